@@ -10,5 +10,6 @@ Core* g_current = &g_standIn;
 
 Core& Core::Current() { return *g_current; }
 void Core::Install(Core* core) { g_current = core ? core : &g_standIn; }
+bool Core::Installed() { return g_current != &g_standIn; }
 
 }  // namespace SoccerNet

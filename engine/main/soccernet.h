@@ -29,10 +29,17 @@ class Core {
     return 0;
   }
   virtual bool IsCongested() { return false; }
+  // Whether this machine hosts the session, and its name as the session
+  // shows it to the others.
+  virtual bool IsHost() { return false; }
+  virtual const char* MachineName() { return ""; }
+  virtual void SetMachineName(const char* /*name*/) {}
 
   // The session the engine uses; null restores the stand-in.
   static Core& Current();
   static void Install(Core* core);
+  // Whether a session installed itself (the stand-in is no network core).
+  static bool Installed();
 };
 
 }  // namespace SoccerNet

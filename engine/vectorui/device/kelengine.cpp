@@ -21,6 +21,7 @@
 #include "engine/main/matchstep.h"
 #include "engine/main/packagemarshaller.h"
 #include "engine/main/services.h"
+#include "engine/main/soccernet.h"
 #include "engine/main/startup.h"
 #include "engine/platform/settings/settings.h"
 #include "engine/platform/shell/shell.h"
@@ -291,6 +292,11 @@ void KelEngineFillFlowServices() {
   s.matchFacts = KelEngineMatchFacts;
   // Only the local machine opens a pause menu here (no peer reports whose
   // menu is open), so the local machine owns it.
+  // The network core is the networking session once one installed itself.
+  s.networkCore = SoccerNet::Core::Installed;
+  s.isHost = [] { return SoccerNet::Core::Current().IsHost(); };
+  s.machineName = [] { return std::string(SoccerNet::Core::Current().MachineName()); };
+  s.setMachineName = [](const char* name) { SoccerNet::Core::Current().SetMachineName(name); };
   s.localMachineIndex = MAIN_localMachine;
   s.pauseOwnerMachine = MAIN_localMachine;
   s.machineHasPad = KelEngineMachineHasPad;

@@ -22,6 +22,7 @@
 #include "engine/main/inputfetcher.h"
 #include "engine/main/matchstep.h"
 #include "engine/main/packagemarshaller.h"
+#include "engine/main/soccernet.h"
 #include "engine/main/startup.h"
 #include "engine/platform/input/controlmapping.h"
 #include "engine/platform/input/devicemanager_testing.h"
@@ -92,6 +93,30 @@ TEST_F(KelEngineFlow, ThePauseMenuListsTheQueuedSubstitutionsByName) {
   EXPECT_EQ(GuiDispatch("GuiGetSubsQueue?s=1"),
             "rtype=obj&playerOnId0=999&playerOnName0=Lanz&playerOffId0=102&playerOffName0=Vrana&count=1&"
             "arr_names=playerOnId,playerOnName,playerOffId,playerOffName&arr_nelements=1,1,1,1");
+}
+
+// The network core is the networking session once one installed itself:
+// before that the movies hear of no host and no machine name.
+TEST_F(KelEngineFlow, TheNetworkCoreIsTheInstalledSession) {
+  struct Session : SoccerNet::Core {
+    bool IsHost() override { return host; }
+    const char* MachineName() override { return name.c_str(); }
+    void SetMachineName(const char* n) override { name = n; }
+    bool host = true;
+    std::string name = "north";
+  } session;
+  EXPECT_EQ(GuiDispatch("GuiIsLocalMachineTheHost"), "0");
+  EXPECT_EQ(GuiDispatch("GuiGetString?k=DAZURI_MACHINE_NAME"), "");
+  SoccerNet::Core::Install(&session);
+  EXPECT_EQ(GuiDispatch("GuiIsLocalMachineTheHost"), "1");
+  EXPECT_EQ(GuiDispatch("GuiGetString?k=DAZURI_MACHINE_NAME"), "north");
+  GuiDispatch("GuiSetString?k=DAZURI_MACHINE_NAME&v=south");
+  EXPECT_EQ(session.name, "south");
+  EXPECT_FALSE(Settings::Instance().Exists("DAZURI_MACHINE_NAME"));
+  session.host = false;
+  EXPECT_EQ(GuiDispatch("GuiIsLocalMachineTheHost"), "0");
+  SoccerNet::Core::Install(nullptr);
+  EXPECT_EQ(GuiDispatch("GuiGetString?k=DAZURI_MACHINE_NAME"), "");
 }
 
 // The movies' language is the text language's two-letter code.

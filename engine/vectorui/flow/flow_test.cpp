@@ -254,10 +254,24 @@ TEST_F(Flow, SettingsReadsAndWrites) {
   EXPECT_FALSE(GuiDazuri().pcOnline);
   Call("GuiSetInt?k=IS_PC_LAN_GAME&v=2");
   EXPECT_FALSE(GuiDazuri().pcLan || GuiDazuri().pcOnline || GuiDazuri().pcDirectIp);
-  // The machine name belongs to a network core this client does not run.
+  // The machine name belongs to the network core: without one it reads
+  // empty and a write changes nothing; with one the core keeps it.
   Call("GuiSetString?k=DAZURI_MACHINE_NAME&v=box");
   EXPECT_FALSE(S().Exists("DAZURI_MACHINE_NAME"));
   EXPECT_EQ(Call("GuiGetString?k=dazuri_machine_name"), "");
+  static std::string machine;
+  machine = "pitchside";
+  GuiFlowServices& f = GuiGetFlowServices();
+  f.networkCore = [] { return true; };
+  f.machineName = [] { return machine; };
+  f.setMachineName = [](const char* name) { machine = name; };
+  EXPECT_EQ(Call("GuiGetString?k=dazuri_machine_name"), "pitchside");
+  Call("GuiSetString?k=Dazuri_Machine_Name&v=box");
+  EXPECT_EQ(machine, "box");
+  EXPECT_FALSE(S().Exists("DAZURI_MACHINE_NAME"));
+  f.networkCore = nullptr;
+  f.machineName = nullptr;
+  f.setMachineName = nullptr;
   for (std::int32_t p : {29, 30, 34, 35}) {
     S().SetInt("PRACTICE_MODE", p);
     EXPECT_EQ(Call("GuiIsGameNewbieTutorial"), p == 30 || p == 34 ? "1" : "0") << p;

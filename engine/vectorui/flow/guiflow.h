@@ -69,6 +69,9 @@ struct GuiFlowServices {
   std::int32_t (*localMachineIndex)() = nullptr;
   std::int32_t (*pauseOwnerMachine)() = nullptr;
   bool (*isHost)() = nullptr;
+  // This machine's name in the network core.
+  std::string (*machineName)() = nullptr;
+  void (*setMachineName)(const char* name) = nullptr;
   // Whether the machine has a pad in one of its six slots.
   bool (*machineHasPad)(std::int32_t machine) = nullptr;
   // The match record and the match.

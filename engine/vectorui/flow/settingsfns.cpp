@@ -112,15 +112,22 @@ void GuiSetInt(InlineString key, std::int32_t value) {
 float GuiGetFloat(InlineString key) { return Settings::Instance().GetFloat(key.c_str()); }
 void GuiSetFloat(InlineString key, float value) { Settings::Instance().SetFloat(key.c_str(), value); }
 
-// The machine name belongs to the network core, which this client does not
-// run: reads answer the empty text and writes change nothing.
+// The machine name belongs to the network core: without one, reads answer
+// the empty text and writes change nothing.
 GuiRawText GuiGetString(InlineString key) {
-  if (GuiNamesEqual(key.c_str(), "DAZURI_MACHINE_NAME")) return {std::string()};
+  if (GuiNamesEqual(key.c_str(), "DAZURI_MACHINE_NAME")) {
+    const GuiFlowServices& v = GuiGetFlowServices();
+    return {v.networkCore && v.networkCore() && v.machineName ? v.machineName() : std::string()};
+  }
   const char* v = Settings::Instance().GetString(key.c_str());
   return {v ? v : ""};
 }
 void GuiSetString(InlineString key, InlineString value) {
-  if (GuiNamesEqual(key.c_str(), "DAZURI_MACHINE_NAME")) return;
+  if (GuiNamesEqual(key.c_str(), "DAZURI_MACHINE_NAME")) {
+    const GuiFlowServices& v = GuiGetFlowServices();
+    if (v.networkCore && v.networkCore() && v.setMachineName) v.setMachineName(value.c_str());
+    return;
+  }
   Settings::Instance().SetString(key.c_str(), value.c_str());
 }
 
