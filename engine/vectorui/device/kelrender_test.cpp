@@ -526,6 +526,56 @@ TEST_F(KelEnginePopup, TheReelsSavingNoticeIsDrawnOverTheReplay) {
   }
 }
 
+// The statistics popup: a featured player's shots on goal show his line
+// beside his own team's emblem; a team statistic both teams with their
+// values and emblems.
+void ShotsFacts(PopupFacts& f) {
+  GoalFacts(f);
+  f.featured = f.scorer;
+  f.featured.side = 1;
+  f.featured.shotsOnGoal = 4;
+  f.teams[0].shots = 7;
+  f.teams[1].shots = 5;
+}
+std::string ShotsText(std::int32_t id) { return id == 5000011 ? "Shots on goal" : id == 758 ? "Shots" : ""; }
+
+TEST_F(KelEnginePopup, TheStatisticsPopupShowsAPlayersLineOrBothTeams) {
+  POPUP_setFactsSource(&ShotsFacts);
+  POPUP_setTextSource(&ShotsText);
+  struct Case {
+    std::int32_t type;
+    const char* shot;
+    int texts;  // non-empty texts drawn
+    const char* homeEmblemVisible;
+    const char* awayEmblemVisible;
+  } const cases[] = {{33, "teamshots-player", 5, "false", "true"}, {22, "teamshots-teams", 5, "true", "true"}};
+  for (const Case& c : cases) {
+    POPUP_show(c.type, 600);
+    for (long i = 0; i < 1000000 && (KelHostPendingReads() || !KelFindMovie("gui_new/popups/TeamShots", true)); ++i) {
+      MAIN_vectorUi().UpdateFlow();
+      std::this_thread::yield();
+    }
+    ASSERT_NE(KelFindMovie("gui_new/popups/TeamShots", true), nullptr) << c.type;
+    for (int i = 0; i < 3; ++i) MAIN_vectorUi().UpdateFlow();
+    char text[64];
+    KelGetVariableText(c.type == 33 ? "string8" : "string5", text, int(sizeof text));
+    EXPECT_STREQ(text, c.type == 33 ? "Ola Berg" : "Blues") << c.type;
+    KelGetVariableText("homeEmblem._visible", text, int(sizeof text));
+    EXPECT_STREQ(text, c.homeEmblemVisible) << c.type;
+    KelGetVariableText("awayEmblem._visible", text, int(sizeof text));
+    EXPECT_STREQ(text, c.awayEmblemVisible) << c.type;
+    const std::vector<std::uint32_t> px = Draw(1, 0);
+    EXPECT_EQ(KelRenderCount().spriteDraws, c.texts) << c.type;
+    if (const char* shots = std::getenv("OB2_KEL_SHOT")) {
+      std::ofstream ppm(std::string(shots) + "/" + c.shot + ".ppm", std::ios::binary);
+      ppm << "P6\n" << kWidth << " " << kHeight << "\n255\n";
+      for (std::uint32_t p : px) ppm << char(p >> 16 & 255) << char(p >> 8 & 255) << char(p & 255);
+    }
+    POPUP_interrupt();
+    MAIN_vectorUi().UpdateFlow();
+  }
+}
+
 TEST_F(KelEnginePopup, TheGoalPopupLeavesAfterItsDuration) {
   // 30 frames of 1/60 s: 500 ms, about 16 movie frames of 33 ms; each
   // match tick's GUI frame counts 32 ms.
