@@ -172,6 +172,14 @@ TEST(GuiAnswers, EscapeAndRecords) {
   sparse["cameraId"][3].Set(std::int32_t(1));
   sparse["cameraId"][1].Set(std::int32_t(2));
   EXPECT_EQ(sparse.Serialize(), "rtype=obj&cameraId3=1&cameraId1=2&arr_names=cameraId&arr_nelements=4");
+  // Members are told apart by the name's hash alone (h = h * 33 + byte from
+  // 5381): "bA" and "ab" hash alike and count as one member, named as first
+  // written.
+  GuiRecord alike;
+  alike["bA"][0].Set(std::int32_t(1));
+  alike["ab"][3].Set(std::int32_t(2));
+  EXPECT_EQ(alike.Object()->FieldCount(), 1);
+  EXPECT_EQ(alike.Serialize(), "rtype=obj&bA0=1&ab3=2&arr_names=bA&arr_nelements=4");
 }
 
 TEST(GuiAnswers, ThirtyThirdArrayFieldIsNotCounted) {
