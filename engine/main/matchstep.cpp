@@ -18,6 +18,7 @@
 #include "engine/platform/data/shellpaths.h"
 #include "engine/platform/shell/shell.h"
 #include "engine/platform/sys/devinput.h"
+#include "engine/platform/sys/setuptiming.h"
 #include "engine/presentation/camera/camerasystem.h"
 
 MAIN_BackEndState g_backEnd;
@@ -258,14 +259,23 @@ std::int32_t MAIN_matchStep() {
 }
 
 void MAIN_initMatchBackEnd(bool restart) {
+  // The loading's timing marks (printed with "CD_TIMING_ON"): the steps
+  // marked "Should be 0" are expected to take no time.
+  static bool audioStarted = false;
+  if (!audioStarted) TraceSetupTime("Audio - Starting");
+  audioStarted = true;
   MAIN_BackEndState& be = g_backEnd;
   be.accumulator = 0;
+  TraceSetupTime("Should be 0");
   if (restart) {
     be.hold = 0;
     be.matchRate = GAME_getTicksPerSecond() * 65536;
   }
+  TraceSetupTime("Should be 0 - load bar");
   g_sim->Init();
+  TraceSetupTime("Audio - AiAUDIO_init (done Audio)");
   MatchEvent_resetSequence();
+  TraceSetupTime("Should be 0 - load bar2");
 }
 
 namespace {

@@ -7,6 +7,7 @@
 
 #include "engine/platform/settings/settings.h"
 #include "engine/platform/sys/print.h"
+#include "engine/platform/sys/setuptiming.h"
 #include "engine/platform/util/rand.h"
 #include "engine/sim/ball/ball.h"
 #include "engine/sim/ball/ballaim.h"
@@ -285,7 +286,9 @@ void BALL_init() {
   // The reference flights of the tables already roll by the threshold of
   // the model in force, at the first start-up as at every later one.
   b.physics.groundThreshold = b.physics.useSlidingFriction ? 0.001f : 0.1f;
+  TraceSetupTime("Should be 0");
   BALL_calculateTables();
+  TraceSetupTime("BALL_calculateTables (Should be 0)");
   BALL_takeOverStadium();
   b.appliedRainAmount = rain;
   b.pendingPossession = 0;

@@ -261,4 +261,3 @@ std::string& GuiSavedHighlightsBuffer();
 void GuiScenarioSetup();
 std::int32_t SlightRandomization(std::int32_t x);
 std::int32_t GetRandomScorerPosition();
-void TraceSetupTime(const char* label, std::int32_t nowHundredths);

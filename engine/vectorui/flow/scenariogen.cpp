@@ -279,8 +279,6 @@ void GuiResumePractice(std::int32_t restart) {
 
 void GuiResumeHighlightReplay() { EVENTBUS_send(183); }
 
-std::int32_t g_lastTrace = -1;
-
 void Put(ScenarioList& list, const ScenarioEvent& ev) {
   if (list.count < kScenarioEvents) list.events[list.count++] = ev;
 }
@@ -408,18 +406,6 @@ void GuiSavedHighlightsEnded(std::int32_t, const void*) {
   GuiEngineLoopState() = 3;
   GuiSavedHighlightsBuffer().clear();
   GuiSavedHighlightsBuffer().shrink_to_fit();
-}
-
-void TraceSetupTime(const char* label, std::int32_t now) {
-  if (!Settings::Instance().GetInt("CD_TIMING_ON")) return;
-  const char* l = label ? label : "";
-  bool tenthIsZero = false;
-  for (int i = 0; i <= 10 && l[i]; ++i) tenthIsZero = i == 10 && l[i] == '0';
-  if (tenthIsZero && g_lastTrace == now) return;
-  if (g_lastTrace < 0) g_lastTrace = now;
-  const std::int32_t elapsed = now - g_lastTrace;
-  PRINT_printf(0, "TIME {%3d} (%2.2f)[%2.2f] (%s)\n", elapsed, elapsed / 100.0, now / 100.0, l);
-  g_lastTrace = now;
 }
 
 void GuiRegisterScenarioFunctions() {
