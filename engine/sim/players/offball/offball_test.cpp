@@ -13,6 +13,7 @@
 #include "engine/sim/match/manage/scenario.h"
 #include "engine/sim/match/pitch.h"
 #include "engine/sim/match/rules/stats.h"
+#include "engine/sim/match/setpieces/wall.h"
 #include "engine/sim/ball/control/dribble.h"
 #include "engine/sim/ai/jostle.h"
 #include "engine/sim/players/anim/canned.h"
@@ -489,6 +490,46 @@ TEST_F(OffBall, WallChargeWaitsItsDelayAndEndsAfterAHundredTicks) {
   BALL_setPossessor(P(1, 7), 0);
   Tick(p, 601);
   EXPECT_EQ(p->task, PT_POSITION);
+}
+
+class WallStand : public OffBall {
+ protected:
+  std::string BankText() const override {
+    return std::string(kPitchTestBank) + R"(
+seq canned SP_FREE_KICK_STAND_LOOP category=3
+  key end=30 limit=30
+)";
+  }
+};
+
+// The wall's standing loop comes with the mirror flag of the charge side:
+// set on the negative side only.
+TEST_F(WallStand, TheStandingLoopIsMirroredOnTheNegativeChargeSide) {
+  Player* p = P(1, 5);
+  const float L = PITCH_constants().halfLength;
+  BALL_placeAt(COORD3{0, 0, L - 600}, false);
+  for (const float wallX : {-100.0f, 100.0f, 0.0f}) {
+    WALL_state().centre = COORD3{wallX, 0, L - 400};
+    const std::int32_t side = WALL_getChargeSide();
+    const MOVERT::CannedSequence* s = nullptr;
+    bool mirrored = true;
+    ASSERT_TRUE(WALL_getStandSequence(p, &s, &mirrored)) << wallX;
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(static_cast<const MOVERT::Sequence*>(s), bank_->Bank()->FindSequence("SP_FREE_KICK_STAND_LOOP"));
+    EXPECT_EQ(mirrored, side < 0) << "wall at x " << wallX << ", side " << side;
+  }
+  // Both sides and the line are met above.
+  WALL_state().centre = COORD3{-100, 0, L - 400};
+  const std::int32_t first = WALL_getChargeSide();
+  WALL_state().centre = COORD3{100, 0, L - 400};
+  EXPECT_EQ(WALL_getChargeSide(), -first);
+}
+
+TEST_F(OffBall, WithoutTheLoopTheBankGivesNoStandSequence) {
+  const MOVERT::CannedSequence* s = nullptr;
+  bool mirrored = false;
+  EXPECT_FALSE(WALL_getStandSequence(P(1, 5), &s, &mirrored));
+  EXPECT_EQ(s, nullptr);
 }
 
 TEST_F(OffBall, AFallenPlayerIsNotKnockedDownAgain) {

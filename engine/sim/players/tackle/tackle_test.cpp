@@ -1072,6 +1072,81 @@ TEST_F(CarrierMarking, AUsersManInPositioningGoesAtTheOtherSidesCarrier) {
   a->controller = nullptr;
 }
 
+// The first defender in positioning goes in on the other side's holder once
+// he can reach the ball cleanly; when no tackle starts he marks him.
+TEST_F(CarrierMarking, TheFirstDefenderTacklesTheHolderHeReachesCleanly) {
+  Settings::Instance().SetFloat("BALL_TACKLE_MAX_HEIGHT", 2);
+  balltackle_BuildAnimationTables();
+  AiPosition* ai = AiPosition::Get();
+  ASSERT_NE(ai, nullptr);
+  // A user's man with the ball loose by the side count: his chase waits.
+  a->controller = &CONTROL_slot(0);
+  const struct {
+    const char* what;
+    bool presser;
+    float z;  // out from the goal line
+    bool goesIn;
+  } cases[] = {
+      {"the first defender, 50 from the ball", true, 350, true},
+      {"not the first defender", false, 350, false},
+      {"the first defender out of reach", true, 200, false},
+  };
+  for (const auto& c : cases) {
+    PLAYER_setTask(a, 5, false, 0, 0, nullptr);
+    a->taskTicks = 3;
+    TACKLE_fields(a).recoveryTick = 0;
+    Place(a, {0, 0, goalZ + out * c.z}, 0, 0);
+    a->actor->SetFacing(goalZ > 0 ? 0.5f : 0.0f);
+    a->team->possessionSide = 0;
+    ai->presser = c.presser ? a : nullptr;
+    PLAYERTASK_position(a);
+    EXPECT_EQ(a->task == 32 || a->task == 31, c.goesIn) << c.what << ": task " << a->task;
+  }
+  ai->presser = nullptr;
+  a->controller = nullptr;
+}
+
+// A ball an opponent struck is gone for unless his side is clearly slower
+// to it: its next touch known and more than 10 ticks before the other's, or
+// the other's unknown.
+TEST_F(ContestMatch, APositionedPlayerGoesForAnOpponentsBallUnlessHisSideIsClearlySlower) {
+  const struct {
+    const char* what;
+    Player* kicker;
+    float own, other;
+    bool goes;
+  } cases[] = {
+      {"an opponent's ball, no race", b, 0, 0, true},
+      {"a team-mate's ball", P(0, 6), 0, 0, false},
+      {"nobody's ball", nullptr, 0, 0, false},
+      {"own touch 9 ticks before", b, 100, 109, true},
+      {"own touch 10 ticks before", b, 100, 110, false},
+      {"own touch later", b, 120, 100, true},
+      {"the other's touch unknown", b, 100, 0, false},
+  };
+  for (const auto& c : cases) {
+    BALL_state().lastKickerOfMotion = c.kicker;
+    a->team->nextTouchTick = c.own;
+    b->team->nextTouchTick = c.other;
+    EXPECT_EQ(POSITION_mayIntercept(a), c.goes) << c.what;
+  }
+  BALL_state().lastKickerOfMotion = nullptr;
+  a->team->nextTouchTick = b->team->nextTouchTick = 0;
+}
+
+// A keeper who won the ball by the strip holds it in his hands; anyone else
+// leaves the hand holder alone.
+TEST_F(ContestMatch, TheStripsHolderBecomesTheHandHolder) {
+  BALL_setPossessor(a, 0);
+  BALL_state().handHolder = nullptr;
+  strip_setHandHolderIfPossessor(b);
+  EXPECT_EQ(BALL_state().handHolder, nullptr);
+  strip_setHandHolderIfPossessor(a);
+  EXPECT_EQ(BALL_state().handHolder, a);
+  BALL_state().handHolder = nullptr;
+  BALL_releasePossessor(a, false, false);
+}
+
 TEST_F(CarrierMarking, AUserMarkerWhoSteeredLatelyPressesOnceTheCarrierIsGoalSide) {
   a->controller = &CONTROL_slot(0);
   PadState* pad = PAD_state(a->controller);
