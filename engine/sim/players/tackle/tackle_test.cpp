@@ -1106,6 +1106,38 @@ TEST_F(CarrierMarking, TheFirstDefenderTacklesTheHolderHeReachesCleanly) {
   a->controller = nullptr;
 }
 
+// In open play the computer side's aggressive tackle may take a positioned
+// player's tick over: the defender it picks goes in at the carrier's feet.
+TEST_F(ContestMatch, TheAggressiveTackleIsConsideredFromPositioning) {
+  Settings::Instance().SetInt("PARVEL/AGGRESSIVE_TACKLE_CHANCE", 100);
+  SIM_setNow(1000);
+  TACTIC_lastAggressiveTackleTick() = 0;
+  if (AiPosition* ai = AiPosition::Get()) ai->presser = nullptr;
+  // The second half, the carrier b in midfield with the ball at his feet
+  // and a defender of a's side just beyond it, facing it.
+  GAME_flow().period = 1;
+  Player* carrier = b;
+  Player* defender = P(0, 7);
+  Place(carrier, {0, 0, 0}, 0, 0);
+  BALL_placeAt(COORD3{0, 0, 30}, false);
+  BALL_state().previousPosition = BALL_state().position;
+  BALL_setPossessor(carrier, 0);
+  PLAYER_setTask(defender, 5, false, 0, 0, nullptr);
+  Place(defender, {0, 0, 120}, 0, 0);
+  defender->actor->SetFacing(0.5f);
+  for (Player* q : {a, carrier, defender}) q->controller = nullptr;
+  a->taskTicks = 3;
+  Place(a, {600, 0, -900}, 0, 0);
+  for (int i = 0; i < 20 && defender->task != PT_STRIP_TACKLE; ++i) {
+    SIM_setNow(SIM_now() + 1);
+    PLAYERTASK_position(a);
+  }
+  EXPECT_EQ(defender->task, PT_STRIP_TACKLE) << "the tactic sent the nearest defender in";
+  EXPECT_EQ(TACTIC_lastAggressiveTackleTick(), SIM_now());
+  GAME_flow().period = 0;
+  BALL_releasePossessor(carrier, false, false);
+}
+
 // A ball an opponent struck is gone for unless his side is clearly slower
 // to it: its next touch known and more than 10 ticks before the other's, or
 // the other's unknown.
