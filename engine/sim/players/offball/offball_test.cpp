@@ -107,6 +107,25 @@ TEST_F(OffBall, StupidTeamFreezesBothSidesInIdle) {
   }
 }
 
+// A player standing out a short hold with an attack run marked starts the
+// run when the hold is over, not only once 14 ticks have passed.
+TEST_F(OffBall, AMarkedRunStartsWhenTheHoldRunsOut) {
+  Player* p = P(0, 6);
+  p->controller = nullptr;
+  const COORD3 at = p->Position();
+  const COORD3 target{at.x, 0, at.z + (at.z > 0 ? -400.0f : 400.0f)};
+  PLAYER_setTask(p, 6, false, 0, 3, nullptr);
+  PLAYER_markAttackRun(p, target, 5);
+  Tick(p, 500);  // takes the countdown
+  for (int i = 1; i <= 3; ++i) {
+    Tick(p, 500 + i);
+    ASSERT_EQ(p->task, 6) << "standing, tick " << i;
+  }
+  Tick(p, 504);
+  EXPECT_EQ(p->task, 4) << "the marked run";
+  EXPECT_EQ(ATTACK_fields(p).pendingRun, 0);
+}
+
 TEST_F(OffBall, InjuriesOffNeverHurt) {
   Settings::Instance().SetInt("OPTIONS/INJURIES", 0);
   Player* p = P(0, 5);
