@@ -481,6 +481,30 @@ TEST_F(OffBall, AChargingKeeperLeavesTheChargeForADecidedSaveTheBallInHisHandsOr
   GOALIEDATA_record(k).saveChosen = GOALIEDATA_record(k).saveInProgress = 0;
 }
 
+// A team-mate on the ball hands a charging keeper back to his guard task,
+// unless an opponent contests him body to body.
+TEST_F(OffBall, ATeamMateOnTheBallEndsTheChargeUnlessHeIsInBodyContact) {
+  GAME_flow().gameState = GS_IN_PLAY;
+  Settings::Instance().SetInt("CHARGE_COMMIT_TIME", 10);
+  Player* k = P(0, 0);
+  Player* mate = P(0, 4);
+  const float goalZ = k->GetOwnGoalLineZ();
+  BALL_placeAt(COORD3{0, 0, goalZ > 0 ? goalZ - 700 : goalZ + 700}, false);
+  if (const Player* holder = BALL_state().possessor) BALL_releasePossessor(holder, false, false);
+  BALL_setPossessor(mate, 0);
+  PLAYER_setTask(mate, 27, false, 0, 0, nullptr);
+  std::int32_t now = 700;
+  for (const bool contact : {false, true}) {
+    DRIBBLE_players()->Info(mate)->partner = contact ? P(1, 9) : nullptr;
+    ASSERT_EQ(PLAYER_isInBodyContact(mate), contact);
+    PLAYER_setTask(k, PT_KEEPER_CHARGE, false, 0, GKPOS_CHARGE, nullptr);
+    Tick(k, now += 10);
+    EXPECT_EQ(k->task == PT_KEEPER_CHARGE, contact) << (contact ? "contested" : "free") << ": task " << k->task;
+  }
+  DRIBBLE_players()->Info(mate)->partner = nullptr;
+  BALL_releasePossessor(mate, false, false);
+}
+
 TEST_F(OffBall, WallChargeWaitsItsDelayAndEndsAfterAHundredTicks) {
   GAME_flow().gameState = GS_FREEKICK;
   if (const Player* holder = BALL_state().possessor) BALL_releasePossessor(holder, false, false);
