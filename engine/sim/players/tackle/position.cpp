@@ -15,6 +15,7 @@
 #include "engine/sim/ball/control/dribble.h"
 #include "engine/sim/ball/control/firsttouch.h"
 #include "engine/sim/ball/control/receiver.h"
+#include "engine/sim/ball/control/trapinstance.h"
 #include "engine/sim/game/game.h"
 #include "engine/sim/game/setup.h"
 #include "engine/sim/game/teams.h"
@@ -169,7 +170,8 @@ bool ShouldTouchLooseBall(Player* p) {
     const float toward = (at.x - ball.position.x) * ball.velocity.x + (at.z - ball.position.z) * ball.velocity.z;
     if (toward > 0) return false;
   }
-  return TEAM_findBallPlayer(side) == nullptr;
+  const Player* mate = TEAM_findBallPlayer(side);
+  return !mate || trap_isOutsideTrapInstances(mate);
 }
 
 // A player left on a group of some other task's (or still jostling) goes
@@ -266,6 +268,14 @@ bool PLAYER_canChallengeController(const Player* p) {
   // No keeper playing the ball out, and a task of his own that allows it.
   if (!TACKLE_isAllowed(p)) return false;
   return ball.controller && IsOpponent(ball.controller, p);
+}
+
+bool trap_isOutsideTrapInstances(const Player* p) {
+  if (!p || !p->actor || p->task != PT_FIRST_TOUCH) return false;
+  const MOVERT::SeqInstPtr cur = p->actor->GetCurrentInstance();
+  if (!cur) return true;
+  const auto type = cur->GetTypeHash();
+  return type != MOVERT::TrapInstance::TypeHash() && type != MOVERT::JostleInstance::TypeHash();
 }
 
 bool POSITION_mayIntercept(const Player* p) {

@@ -249,6 +249,10 @@ bool POSITION_shouldJumpOver(Player* p);
 // kicker of its motion is an opponent and his side is not clearly slower to
 // it by the sides' next touch ticks.
 bool POSITION_mayIntercept(const Player* p);
+// A team-mate in the first touch who plays neither his trap nor a jostle
+// (he is still running onto the ball) leaves a loose ball to the side's
+// designated taker.
+bool trap_isOutsideTrapInstances(const Player* p);
 // Whether a user's man may go at the ball's controller: he has a
 // controller, no keeper has the ball in his hands or is playing it out (in
 // his holding, distribution or strip tasks), his own task allows a

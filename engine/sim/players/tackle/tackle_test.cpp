@@ -821,6 +821,22 @@ TEST_F(ForeignGroups, PositioningPutsAPlayerBackOnHisOwnLocomotion) {
   EXPECT_NE(a->actor->CurrentMoveGroup(), nullptr);
 }
 
+// A team-mate in the first touch who is still running onto the ball leaves
+// a loose ball to the side's taker; one on his trap or jostling keeps it.
+TEST_F(ForeignGroups, OnlyAFirstTouchOffItsTrapAndJostleLeavesTheBall) {
+  const MOVERT::AnimBank* bank = a->actor->Bank();
+  ASSERT_NE(bank, nullptr);
+  EXPECT_FALSE(trap_isOutsideTrapInstances(a)) << "not in the first touch";
+  PLAYER_setTask(a, PT_FIRST_TOUCH, false, 0, 0, nullptr);
+  a->actor->StartMoveGroup(PLAYERS_group(PG_ARM_UP), 0);
+  EXPECT_TRUE(trap_isOutsideTrapInstances(a)) << "running on a move group";
+  MOVERT::SeqInstPtr j = JOSTLE_create(bank, "SLOW_MARKING_JOSTLE_FWD_MG", nullptr, a->actor, 0, 0, 2.5f, 0);
+  ASSERT_TRUE(j);
+  a->actor->PlaySequence(j, 0, 0, nullptr, nullptr, 0, 0, 0);
+  EXPECT_FALSE(trap_isOutsideTrapInstances(a)) << "jostling";
+  PLAYER_setTask(a, 5, false, 0, 0, nullptr);
+}
+
 // --- the strip tackle -------------------------------------------------------------------
 
 TEST_F(ContestTackleTask, StripPlaysTheAnimationForItsSpeedAndBearing) {
