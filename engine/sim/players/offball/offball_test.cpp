@@ -126,6 +126,25 @@ TEST_F(OffBall, AMarkedRunStartsWhenTheHoldRunsOut) {
   EXPECT_EQ(ATTACK_fields(p).pendingRun, 0);
 }
 
+// An injury and its recovery both drop the player's possession mark.
+TEST_F(OffBall, AnInjuryAndItsRecoveryClearThePossessionMark) {
+  Settings::Instance().SetInt("OPTIONS/INJURIES", 1);
+  INJURY_reset();
+  Player* p = P(0, 5);
+  DribblePlayerFields* f = DRIBBLE_players()->Fields(p);
+  ASSERT_NE(f, nullptr);
+  f->possessionMark = 255;
+  INJURY_apply(INJURY_WINDED, p, 0, 1, 0, false);
+  EXPECT_EQ(f->possessionMark, 255) << "a winding leaves it";
+  INJURY_recover(p);
+  INJURY_apply(INJURY_INJURED, p, 0, 1, 0, false);
+  EXPECT_EQ(f->possessionMark, 0) << "injured";
+  f->possessionMark = 100;
+  INJURY_recover(p);
+  EXPECT_EQ(f->possessionMark, 0) << "recovered";
+  INJURY_reset();
+}
+
 TEST_F(OffBall, InjuriesOffNeverHurt) {
   Settings::Instance().SetInt("OPTIONS/INJURIES", 0);
   Player* p = P(0, 5);
