@@ -5,6 +5,7 @@
 #include <cstddef>
 
 #include "engine/platform/settings/settings.h"
+#include "engine/sim/ball/control/dribble.h"
 #include "engine/sim/game/game.h"
 #include "engine/sim/game/teamdata.h"
 #include "engine/sim/match/eventbus.h"
@@ -41,6 +42,13 @@ InjuryState& State(const Player* p) {
 
 std::int32_t InjuriesOption() { return SETTINGS_getInt("OPTIONS/INJURIES"); }
 bool InjuriesOff() { return InjuriesOption() == 0 || GAME_flow().practiceMode > 10; }
+
+// The team AI reads the mark as the player's claim on the ball: an injury
+// and its recovery both drop it.
+void ClearPossessionMark(const Player* p) {
+  if (DribblePlayers* w = DRIBBLE_players())
+    if (DribblePlayerFields* f = w->Fields(p)) f->possessionMark = 0;
+}
 
 struct InjuryEvent {
   const Player* player;
@@ -88,6 +96,7 @@ std::int32_t INJURY_apply(std::int32_t type, Player* p, std::int32_t kind, std::
   p->ApplyMovementSetup();
   if (GAME_flow().gameState == GS_IN_PLAY && p->controller)
     PAD_vibrate(p->controller, kInjuryVibration, 0, kInjuryVibrationTicks);
+  ClearPossessionMark(p);
   f.kind = kind;
   f.severity = severity;
   if (PLAYER_DATA_T* d = p->Data()) {
@@ -116,6 +125,7 @@ void INJURY_recover(Player* p) {
     if (g_injuredCount[side] > 0) --g_injuredCount[side];
     p->hampered = 0;
     p->ApplyMovementSetup();
+    ClearPossessionMark(p);
     f.kind = f.severity = 0;
     if (PLAYER_DATA_T* d = p->Data()) {
       d->injuryFlag = 0;

@@ -5,6 +5,7 @@
 #include "engine/platform/settings/settings.h"
 #include "engine/platform/util/rand.h"
 #include "engine/sim/ball/ball.h"
+#include "engine/sim/ball/control/dribble.h"
 #include "engine/sim/game/game.h"
 #include "engine/sim/match/pitch.h"
 #include "engine/sim/players/anim/bank.h"
@@ -124,7 +125,9 @@ std::int32_t GOALIETASK_charge(Player* keeper) {
   GKBALLTARGET bt;
   gtask_getBallTarget(&bt, keeper);
   COORD3 T = bt.point;
-  if (bt.player && bt.player->team == keeper->team) return PLAYER_setTask(keeper, kTaskKeeper, true, 0, 0, nullptr);
+  // A team-mate on the ball is no threat, unless an opponent is on him.
+  if (bt.player && bt.player->team == keeper->team && !PLAYER_isInBodyContact(bt.player))
+    return PLAYER_setTask(keeper, kTaskKeeper, true, 0, 0, nullptr);
   const float L = PITCH_constants().halfLength;
   const float goalZ = keeper->team && keeper->team->end == 1 ? L : -L;
   if (keeper->Position().z != 0 && Abs(T.z) > Abs(goalZ)) T.z = goalZ > 0 ? goalZ - 48 : goalZ + 48;

@@ -247,6 +247,17 @@ std::int32_t WALL_getChargeSide() {
   return v > 0 ? 1 : -1;
 }
 
+bool WALL_getStandSequence(const Player* p, const MOVERT::CannedSequence** sequence, bool* mirrored) {
+  const MOVERT::AnimBank* bank = p && p->actor ? p->actor->Bank() : nullptr;
+  const MOVERT::CannedSequence* s = bank ? AsCanned(bank->FindSequence("SP_FREE_KICK_STAND_LOOP")) : nullptr;
+  const std::int32_t side = WALL_getChargeSide();
+  if (sequence) *sequence = s;
+  // The mirror flag handed back follows the charge side: set on the
+  // negative side, clear on the positive side and on the kick's line.
+  if (mirrored) *mirrored = side < 0;
+  return s != nullptr;
+}
+
 void BULLETMAN_enter(Player* p) {
   if (!p || p->task == kTaskWallCharge || !p->actor) return;
   PLAYER_setTask(p, kTaskWallCharge, false, 0, 0, nullptr);

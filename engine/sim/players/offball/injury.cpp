@@ -65,6 +65,12 @@ std::int32_t PLAYERTASK_injured(Player* p) {
     if (p->actor) p->actor->SetTargetPosition(p->actor->RootPosition(), 1);
     return 0;
   }
+  // Stood out his countdown with a run still marked: the run starts now.
+  if (run.pendingRun) {
+    run.pendingRun = 0;
+    ATTACK_startRun(p, run.pendingTarget, run.pendingKind, 100);
+    if (p->task != kTaskInjured && p->task != kTaskInjuredTimed) return 1;
+  }
   if (BackToPositioning()) {
     PLAYER_setTask(p, kTaskPosition, false, 0, 0, nullptr);
   } else {

@@ -159,6 +159,9 @@ const MOVERT::CannedSequence* posttackle_ChooseTackleContactAnimation(Player* p)
 const MOVERT::CannedSequence* PLAYER_findFallAnimation(std::int32_t column, const Player* p, float direction,
                                                        std::uint32_t mask);
 std::int32_t WALL_getChargeSide();
+// A wall member's standing loop ("SP_FREE_KICK_STAND_LOOP") and its mirror
+// flag by the charge side; false when the bank lacks the loop.
+bool WALL_getStandSequence(const Player* p, const MOVERT::CannedSequence** sequence, bool* mirrored);
 std::int32_t PLAYER_getAvoidDelay(const Player* p);
 bool PLAYER_shouldGetUp(const Player* p);
 std::int32_t PLAYERTASK_fallen(Player* p);

@@ -13,6 +13,7 @@
 #include "engine/sim/match/manage/scenario.h"
 #include "engine/sim/match/pitch.h"
 #include "engine/sim/match/rules/stats.h"
+#include "engine/sim/match/setpieces/wall.h"
 #include "engine/sim/ball/control/dribble.h"
 #include "engine/sim/ai/jostle.h"
 #include "engine/sim/players/anim/canned.h"
@@ -104,6 +105,44 @@ TEST_F(OffBall, StupidTeamFreezesBothSidesInIdle) {
     EXPECT_EQ(p->actor->speedLimit, 0) << team;
     EXPECT_EQ(p->task, PT_IDLE);
   }
+}
+
+// A player standing out a short hold with an attack run marked starts the
+// run when the hold is over, not only once 14 ticks have passed.
+TEST_F(OffBall, AMarkedRunStartsWhenTheHoldRunsOut) {
+  Player* p = P(0, 6);
+  p->controller = nullptr;
+  const COORD3 at = p->Position();
+  const COORD3 target{at.x, 0, at.z + (at.z > 0 ? -400.0f : 400.0f)};
+  PLAYER_setTask(p, 6, false, 0, 3, nullptr);
+  PLAYER_markAttackRun(p, target, 5);
+  Tick(p, 500);  // takes the countdown
+  for (int i = 1; i <= 3; ++i) {
+    Tick(p, 500 + i);
+    ASSERT_EQ(p->task, 6) << "standing, tick " << i;
+  }
+  Tick(p, 504);
+  EXPECT_EQ(p->task, 4) << "the marked run";
+  EXPECT_EQ(ATTACK_fields(p).pendingRun, 0);
+}
+
+// An injury and its recovery both drop the player's possession mark.
+TEST_F(OffBall, AnInjuryAndItsRecoveryClearThePossessionMark) {
+  Settings::Instance().SetInt("OPTIONS/INJURIES", 1);
+  INJURY_reset();
+  Player* p = P(0, 5);
+  DribblePlayerFields* f = DRIBBLE_players()->Fields(p);
+  ASSERT_NE(f, nullptr);
+  f->possessionMark = 255;
+  INJURY_apply(INJURY_WINDED, p, 0, 1, 0, false);
+  EXPECT_EQ(f->possessionMark, 255) << "a winding leaves it";
+  INJURY_recover(p);
+  INJURY_apply(INJURY_INJURED, p, 0, 1, 0, false);
+  EXPECT_EQ(f->possessionMark, 0) << "injured";
+  f->possessionMark = 100;
+  INJURY_recover(p);
+  EXPECT_EQ(f->possessionMark, 0) << "recovered";
+  INJURY_reset();
 }
 
 TEST_F(OffBall, InjuriesOffNeverHurt) {
@@ -461,6 +500,30 @@ TEST_F(OffBall, AChargingKeeperLeavesTheChargeForADecidedSaveTheBallInHisHandsOr
   GOALIEDATA_record(k).saveChosen = GOALIEDATA_record(k).saveInProgress = 0;
 }
 
+// A team-mate on the ball hands a charging keeper back to his guard task,
+// unless an opponent contests him body to body.
+TEST_F(OffBall, ATeamMateOnTheBallEndsTheChargeUnlessHeIsInBodyContact) {
+  GAME_flow().gameState = GS_IN_PLAY;
+  Settings::Instance().SetInt("CHARGE_COMMIT_TIME", 10);
+  Player* k = P(0, 0);
+  Player* mate = P(0, 4);
+  const float goalZ = k->GetOwnGoalLineZ();
+  BALL_placeAt(COORD3{0, 0, goalZ > 0 ? goalZ - 700 : goalZ + 700}, false);
+  if (const Player* holder = BALL_state().possessor) BALL_releasePossessor(holder, false, false);
+  BALL_setPossessor(mate, 0);
+  PLAYER_setTask(mate, 27, false, 0, 0, nullptr);
+  std::int32_t now = 700;
+  for (const bool contact : {false, true}) {
+    DRIBBLE_players()->Info(mate)->partner = contact ? P(1, 9) : nullptr;
+    ASSERT_EQ(PLAYER_isInBodyContact(mate), contact);
+    PLAYER_setTask(k, PT_KEEPER_CHARGE, false, 0, GKPOS_CHARGE, nullptr);
+    Tick(k, now += 10);
+    EXPECT_EQ(k->task == PT_KEEPER_CHARGE, contact) << (contact ? "contested" : "free") << ": task " << k->task;
+  }
+  DRIBBLE_players()->Info(mate)->partner = nullptr;
+  BALL_releasePossessor(mate, false, false);
+}
+
 TEST_F(OffBall, WallChargeWaitsItsDelayAndEndsAfterAHundredTicks) {
   GAME_flow().gameState = GS_FREEKICK;
   if (const Player* holder = BALL_state().possessor) BALL_releasePossessor(holder, false, false);
@@ -489,6 +552,46 @@ TEST_F(OffBall, WallChargeWaitsItsDelayAndEndsAfterAHundredTicks) {
   BALL_setPossessor(P(1, 7), 0);
   Tick(p, 601);
   EXPECT_EQ(p->task, PT_POSITION);
+}
+
+class WallStand : public OffBall {
+ protected:
+  std::string BankText() const override {
+    return std::string(kPitchTestBank) + R"(
+seq canned SP_FREE_KICK_STAND_LOOP category=3
+  key end=30 limit=30
+)";
+  }
+};
+
+// The wall's standing loop comes with the mirror flag of the charge side:
+// set on the negative side only.
+TEST_F(WallStand, TheStandingLoopIsMirroredOnTheNegativeChargeSide) {
+  Player* p = P(1, 5);
+  const float L = PITCH_constants().halfLength;
+  BALL_placeAt(COORD3{0, 0, L - 600}, false);
+  for (const float wallX : {-100.0f, 100.0f, 0.0f}) {
+    WALL_state().centre = COORD3{wallX, 0, L - 400};
+    const std::int32_t side = WALL_getChargeSide();
+    const MOVERT::CannedSequence* s = nullptr;
+    bool mirrored = true;
+    ASSERT_TRUE(WALL_getStandSequence(p, &s, &mirrored)) << wallX;
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(static_cast<const MOVERT::Sequence*>(s), bank_->Bank()->FindSequence("SP_FREE_KICK_STAND_LOOP"));
+    EXPECT_EQ(mirrored, side < 0) << "wall at x " << wallX << ", side " << side;
+  }
+  // Both sides and the line are met above.
+  WALL_state().centre = COORD3{-100, 0, L - 400};
+  const std::int32_t first = WALL_getChargeSide();
+  WALL_state().centre = COORD3{100, 0, L - 400};
+  EXPECT_EQ(WALL_getChargeSide(), -first);
+}
+
+TEST_F(OffBall, WithoutTheLoopTheBankGivesNoStandSequence) {
+  const MOVERT::CannedSequence* s = nullptr;
+  bool mirrored = false;
+  EXPECT_FALSE(WALL_getStandSequence(P(1, 5), &s, &mirrored));
+  EXPECT_EQ(s, nullptr);
 }
 
 TEST_F(OffBall, AFallenPlayerIsNotKnockedDownAgain) {

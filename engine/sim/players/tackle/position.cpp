@@ -11,9 +11,11 @@
 #include "engine/sim/ai/onetwo.h"
 #include "engine/sim/ai/lbe.h"
 #include "engine/sim/ball/ball.h"
+#include "engine/sim/ball/control/contactsolve.h"
 #include "engine/sim/ball/control/dribble.h"
 #include "engine/sim/ball/control/firsttouch.h"
 #include "engine/sim/ball/control/receiver.h"
+#include "engine/sim/ball/control/trapinstance.h"
 #include "engine/sim/game/game.h"
 #include "engine/sim/game/setup.h"
 #include "engine/sim/game/teams.h"
@@ -45,6 +47,11 @@ constexpr float kRestartRunSpeed = 5;
 // Clear of the ball at a goal kick.
 constexpr float kClearOfBall = 480;
 constexpr float kGoalPostX = 201.408f;
+// A ball an opponent struck is gone for with a header within this reach.
+constexpr float kInterceptReach = 192;
+// The side counts as clearly slower once its next touch comes this many
+// ticks before the other side's.
+constexpr float kRaceSlowerTicks = -10;
 
 // Task 5's record in the player's task data block.
 struct PositionTask {
@@ -163,7 +170,8 @@ bool ShouldTouchLooseBall(Player* p) {
     const float toward = (at.x - ball.position.x) * ball.velocity.x + (at.z - ball.position.z) * ball.velocity.z;
     if (toward > 0) return false;
   }
-  return TEAM_findBallPlayer(side) == nullptr;
+  const Player* mate = TEAM_findBallPlayer(side);
+  return !mate || trap_isOutsideTrapInstances(mate);
 }
 
 // A player left on a group of some other task's (or still jostling) goes
@@ -225,6 +233,16 @@ bool UserFollowsOrder(const Player* p, std::int32_t state, bool keeperHolds) {
   return p->team && p->team->opponent && PITCH_isInPenaltyAreaOfEnd(p->team->opponent->end, &at, 0);
 }
 
+// The tackle decision: the side's first defender goes in on an opposing
+// holder as soon as he can reach the ball cleanly.
+bool ShouldTackleHolder(const Player* p) {
+  const Player* holder = BALL_state().possessor;
+  if (!ReadyToTackle(p) || !holder || !IsOpponent(holder, p)) return false;
+  const AiPosition* ai = AiPosition::Get();
+  if (!ai || ai->presser != p) return false;
+  return balltackle_IsClearToTackle(p, holder);
+}
+
 void PositionExit(Player* p) {
   if (p && p->actor) p->actor->faceBall = 1;
 }
@@ -250,6 +268,23 @@ bool PLAYER_canChallengeController(const Player* p) {
   // No keeper playing the ball out, and a task of his own that allows it.
   if (!TACKLE_isAllowed(p)) return false;
   return ball.controller && IsOpponent(ball.controller, p);
+}
+
+bool trap_isOutsideTrapInstances(const Player* p) {
+  if (!p || !p->actor || p->task != PT_FIRST_TOUCH) return false;
+  const MOVERT::SeqInstPtr cur = p->actor->GetCurrentInstance();
+  if (!cur) return true;
+  const auto type = cur->GetTypeHash();
+  return type != MOVERT::TrapInstance::TypeHash() && type != MOVERT::JostleInstance::TypeHash();
+}
+
+bool POSITION_mayIntercept(const Player* p) {
+  if (!p || !p->team || !p->team->opponent) return false;
+  const Player* kicker = BALL_state().lastKickerOfMotion;
+  if (!kicker || !IsOpponent(kicker, p)) return false;
+  // The sides' ball race: each side's next touch tick, 0 while unknown.
+  const float own = p->team->nextTouchTick, other = p->team->opponent->nextTouchTick;
+  return !(own > 0) || (other > 0 && own - other > kRaceSlowerTicks);
 }
 
 bool POSITION_shouldJumpOver(Player* p) {
@@ -313,6 +348,7 @@ std::int32_t PLAYERTASK_position(Player* p) {
         balltackle_IsClearToTackle(p, c) && balltackle_Start(p, true))
       return 1;
     if (IsOneTwoRunner(p)) return 0;
+    if (p->taskTicks > 1 && POSITION_mayIntercept(p) && dribble_tryHeaderAt(p, kInterceptReach)) return 1;
     const MOVERT::Sequence* current = a->GetCurrentSequence();
     const bool canned = current && current->GetKind() != MOVERT::kKindMoveGroup;
     if (POSITION_shouldJumpOver(p) && !canned) PlayJump(p);
@@ -329,6 +365,10 @@ std::int32_t PLAYERTASK_position(Player* p) {
       DRIBBLE_enterTouchState(p, 0);
       return 1;
     }
+    if (!keeperHolds && ShouldTackleHolder(p)) {
+      if (!balltackle_Start(p, true)) markball_restart(p);
+      return 1;
+    }
     if (balltackle_PlayBlock(p, balltackle_ChooseBlockAnimation(p))) return 1;
   }
   // A scenario's injury that has fallen due for him strikes here.
@@ -340,6 +380,8 @@ std::int32_t PLAYERTASK_position(Player* p) {
   }
   if (outfield && (!p->controller || UserFollowsOrder(p, state, keeperHolds)) &&
       (state == GS_IN_PLAY || state == GS_GOALKICK || state == GS_THROWIN)) {
+    // The computer side's aggressive tackle may take this tick over.
+    if ((state == GS_IN_PLAY || state == GS_GOALKICK) && TACTIC_considerAggressiveTackle()) return 1;
     if (const PositionOrder* order = AIPOS_getOrder(p)) {
       FollowOrder(p, *order);
       return 0;

@@ -330,4 +330,9 @@ bool strip_isFacingBall(const Player* p) {
   return p && p->actor && MATH_absWrappedTurns(p->actor->facing - p->GetHeadingToBall()) < 1.0f / 12;
 }
 
+void strip_setHandHolderIfPossessor(const Player* p) {
+  BALL_STATE_DEF& ball = BALL_state();
+  if (p && ball.possessor == p) ball.handHolder = p;
+}
+
 void strip_install() { PLAYER_setTaskRoutines(kTaskStrip, StripUpdate, nullptr); }

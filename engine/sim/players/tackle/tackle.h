@@ -245,6 +245,14 @@ void TACKLE_resetCollideSettings();
 // --- the position task (task 5) ---------------------------------------------------------
 std::int32_t PLAYERTASK_position(Player* p);
 bool POSITION_shouldJumpOver(Player* p);
+// Whether a player in positioning goes for a ball an opponent struck: the
+// kicker of its motion is an opponent and his side is not clearly slower to
+// it by the sides' next touch ticks.
+bool POSITION_mayIntercept(const Player* p);
+// A team-mate in the first touch who plays neither his trap nor a jostle
+// (he is still running onto the ball) leaves a loose ball to the side's
+// designated taker.
+bool trap_isOutsideTrapInstances(const Player* p);
 // Whether a user's man may go at the ball's controller: he has a
 // controller, no keeper has the ball in his hands or is playing it out (in
 // his holding, distribution or strip tasks), his own task allows a
@@ -268,6 +276,8 @@ bool strip_isJustStarted(const Player* p);
 // The animation end tick in task 34, else 0.
 std::int32_t strip_getAnimationEnd(const Player* p);
 bool strip_isFacingBall(const Player* p);
+// A keeper who won the ball at the carrier's feet holds it in his hands.
+void strip_setHandHolderIfPossessor(const Player* p);
 void strip_install();
 
 // --- marking the ball carrier (task 31) ---------------------------------------------------

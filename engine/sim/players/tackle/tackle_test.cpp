@@ -821,6 +821,22 @@ TEST_F(ForeignGroups, PositioningPutsAPlayerBackOnHisOwnLocomotion) {
   EXPECT_NE(a->actor->CurrentMoveGroup(), nullptr);
 }
 
+// A team-mate in the first touch who is still running onto the ball leaves
+// a loose ball to the side's taker; one on his trap or jostling keeps it.
+TEST_F(ForeignGroups, OnlyAFirstTouchOffItsTrapAndJostleLeavesTheBall) {
+  const MOVERT::AnimBank* bank = a->actor->Bank();
+  ASSERT_NE(bank, nullptr);
+  EXPECT_FALSE(trap_isOutsideTrapInstances(a)) << "not in the first touch";
+  PLAYER_setTask(a, PT_FIRST_TOUCH, false, 0, 0, nullptr);
+  a->actor->StartMoveGroup(PLAYERS_group(PG_ARM_UP), 0);
+  EXPECT_TRUE(trap_isOutsideTrapInstances(a)) << "running on a move group";
+  MOVERT::SeqInstPtr j = JOSTLE_create(bank, "SLOW_MARKING_JOSTLE_FWD_MG", nullptr, a->actor, 0, 0, 2.5f, 0);
+  ASSERT_TRUE(j);
+  a->actor->PlaySequence(j, 0, 0, nullptr, nullptr, 0, 0, 0);
+  EXPECT_FALSE(trap_isOutsideTrapInstances(a)) << "jostling";
+  PLAYER_setTask(a, 5, false, 0, 0, nullptr);
+}
+
 // --- the strip tackle -------------------------------------------------------------------
 
 TEST_F(ContestTackleTask, StripPlaysTheAnimationForItsSpeedAndBearing) {
@@ -1070,6 +1086,113 @@ TEST_F(CarrierMarking, AUsersManInPositioningGoesAtTheOtherSidesCarrier) {
   ASSERT_NE(PLAYER_taskFlags(6) & 0x01, 0u);
   EXPECT_FALSE(PLAYER_canChallengeController(a));
   a->controller = nullptr;
+}
+
+// The first defender in positioning goes in on the other side's holder once
+// he can reach the ball cleanly; when no tackle starts he marks him.
+TEST_F(CarrierMarking, TheFirstDefenderTacklesTheHolderHeReachesCleanly) {
+  Settings::Instance().SetFloat("BALL_TACKLE_MAX_HEIGHT", 2);
+  balltackle_BuildAnimationTables();
+  AiPosition* ai = AiPosition::Get();
+  ASSERT_NE(ai, nullptr);
+  // A user's man with the ball loose by the side count: his chase waits.
+  a->controller = &CONTROL_slot(0);
+  const struct {
+    const char* what;
+    bool presser;
+    float z;  // out from the goal line
+    bool goesIn;
+  } cases[] = {
+      {"the first defender, 50 from the ball", true, 350, true},
+      {"not the first defender", false, 350, false},
+      {"the first defender out of reach", true, 200, false},
+  };
+  for (const auto& c : cases) {
+    PLAYER_setTask(a, 5, false, 0, 0, nullptr);
+    a->taskTicks = 3;
+    TACKLE_fields(a).recoveryTick = 0;
+    Place(a, {0, 0, goalZ + out * c.z}, 0, 0);
+    a->actor->SetFacing(goalZ > 0 ? 0.5f : 0.0f);
+    a->team->possessionSide = 0;
+    ai->presser = c.presser ? a : nullptr;
+    PLAYERTASK_position(a);
+    EXPECT_EQ(a->task == 32 || a->task == 31, c.goesIn) << c.what << ": task " << a->task;
+  }
+  ai->presser = nullptr;
+  a->controller = nullptr;
+}
+
+// In open play the computer side's aggressive tackle may take a positioned
+// player's tick over: the defender it picks goes in at the carrier's feet.
+TEST_F(ContestMatch, TheAggressiveTackleIsConsideredFromPositioning) {
+  Settings::Instance().SetInt("PARVEL/AGGRESSIVE_TACKLE_CHANCE", 100);
+  SIM_setNow(1000);
+  TACTIC_lastAggressiveTackleTick() = 0;
+  if (AiPosition* ai = AiPosition::Get()) ai->presser = nullptr;
+  // The second half, the carrier b in midfield with the ball at his feet
+  // and a defender of a's side just beyond it, facing it.
+  GAME_flow().period = 1;
+  Player* carrier = b;
+  Player* defender = P(0, 7);
+  Place(carrier, {0, 0, 0}, 0, 0);
+  BALL_placeAt(COORD3{0, 0, 30}, false);
+  BALL_state().previousPosition = BALL_state().position;
+  BALL_setPossessor(carrier, 0);
+  PLAYER_setTask(defender, 5, false, 0, 0, nullptr);
+  Place(defender, {0, 0, 120}, 0, 0);
+  defender->actor->SetFacing(0.5f);
+  for (Player* q : {a, carrier, defender}) q->controller = nullptr;
+  a->taskTicks = 3;
+  Place(a, {600, 0, -900}, 0, 0);
+  for (int i = 0; i < 20 && defender->task != PT_STRIP_TACKLE; ++i) {
+    SIM_setNow(SIM_now() + 1);
+    PLAYERTASK_position(a);
+  }
+  EXPECT_EQ(defender->task, PT_STRIP_TACKLE) << "the tactic sent the nearest defender in";
+  EXPECT_EQ(TACTIC_lastAggressiveTackleTick(), SIM_now());
+  GAME_flow().period = 0;
+  BALL_releasePossessor(carrier, false, false);
+}
+
+// A ball an opponent struck is gone for unless his side is clearly slower
+// to it: its next touch known and more than 10 ticks before the other's, or
+// the other's unknown.
+TEST_F(ContestMatch, APositionedPlayerGoesForAnOpponentsBallUnlessHisSideIsClearlySlower) {
+  const struct {
+    const char* what;
+    Player* kicker;
+    float own, other;
+    bool goes;
+  } cases[] = {
+      {"an opponent's ball, no race", b, 0, 0, true},
+      {"a team-mate's ball", P(0, 6), 0, 0, false},
+      {"nobody's ball", nullptr, 0, 0, false},
+      {"own touch 9 ticks before", b, 100, 109, true},
+      {"own touch 10 ticks before", b, 100, 110, false},
+      {"own touch later", b, 120, 100, true},
+      {"the other's touch unknown", b, 100, 0, false},
+  };
+  for (const auto& c : cases) {
+    BALL_state().lastKickerOfMotion = c.kicker;
+    a->team->nextTouchTick = c.own;
+    b->team->nextTouchTick = c.other;
+    EXPECT_EQ(POSITION_mayIntercept(a), c.goes) << c.what;
+  }
+  BALL_state().lastKickerOfMotion = nullptr;
+  a->team->nextTouchTick = b->team->nextTouchTick = 0;
+}
+
+// A keeper who won the ball by the strip holds it in his hands; anyone else
+// leaves the hand holder alone.
+TEST_F(ContestMatch, TheStripsHolderBecomesTheHandHolder) {
+  BALL_setPossessor(a, 0);
+  BALL_state().handHolder = nullptr;
+  strip_setHandHolderIfPossessor(b);
+  EXPECT_EQ(BALL_state().handHolder, nullptr);
+  strip_setHandHolderIfPossessor(a);
+  EXPECT_EQ(BALL_state().handHolder, a);
+  BALL_state().handHolder = nullptr;
+  BALL_releasePossessor(a, false, false);
 }
 
 TEST_F(CarrierMarking, AUserMarkerWhoSteeredLatelyPressesOnceTheCarrierIsGoalSide) {
