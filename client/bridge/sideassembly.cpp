@@ -76,6 +76,18 @@ void CopySideCodesBack(INSTANTTEAM& team, std::vector<SLineupPlayer> const& play
 
 } // namespace
 
+int CheckTacticSet(INSTANTTEAM const& team, int set, bool roomMode, COBPermanentData const* data)
+{
+    data = SideDataOf(data);
+    if (set < 0 || set >= INSTANTTEAM::kSets || !data)
+        return 3;
+    std::vector<SLineupPlayer> players = SideLineupPlayers(team);
+    std::int32_t takers[5];
+    for (int i = 0; i < 5; ++i) takers[i] = static_cast<std::int32_t>(team.TacticSets[set].roles[i]);
+    return CheckLineup(players, takers, static_cast<int>(team.TacticSets[set].formationId), set, SideLineupData(data),
+                       roomMode);
+}
+
 INSTANTTEAM& CGameContext::SideTeam(int side)
 {
     ZRef<INSTANTTEAM>& t = m_sides[side == 1 ? 1 : 0];

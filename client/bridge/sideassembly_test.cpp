@@ -3,6 +3,7 @@
 // match services that hand the sides to the team builder.
 #include "client/bridge/gamecontext.h"
 #include "client/bridge/sideservices.h"
+#include "client/bridge/sidelineup.h"
 
 #include "client/data/static/permanentdata.h"
 #include "client/net/packet.h"
@@ -513,4 +514,32 @@ TEST(CoopEntry, FailuresLeaveTeamRecordZeroAsItWas)
         EXPECT_EQ(kept->Order.GetCount(), 2) << c;
         EXPECT_EQ(kept->Coop.active, 0) << c;
     }
+}
+
+// The slot bar's check of a tactic set: on a copy, the team untouched.
+TEST(SideAssembly, TheTacticSetCheckReadsACopyAndNeedsStaticData)
+{
+    SideWorld w;
+    INSTANTTEAM team;
+    team.TacticSets[1].formationId = 1;
+    for (int i = 0; i < 16; ++i) {
+        auto* p = new ZRefCountedDummy<INSTANTPLAYER>();
+        p->value.PlayerId = 301 + std::uint32_t(i);
+        const std::int16_t code = i < 11 ? kSideCodes[i] : 32;
+        for (std::int16_t& c : p->value.PositionCodes) c = code;
+        p->value.EffectiveStats.preferredPosition = std::uint16_t(i == 0 || i == 11 ? 0 : 5);
+        team.Players.SetAt(std::int32_t(p->value.PlayerId), ZRef<ZRefCountedDummy<INSTANTPLAYER>>(p));
+    }
+    EXPECT_EQ(CheckTacticSet(team, 1, false, w.data.get()), 0);
+    // A field player in goal, the keepers on the bench: no keeper may play.
+    team.GetPlayer(301)->PositionCodes[1] = 32;
+    team.GetPlayer(313)->PositionCodes[1] = 0;
+    EXPECT_EQ(CheckTacticSet(team, 1, false, w.data.get()), 1);
+    EXPECT_EQ(team.GetPlayer(313)->PositionCodes[1], 0) << "the team is left as it was";
+    team.TacticSets[1].formationId = 7;
+    EXPECT_EQ(CheckTacticSet(team, 1, false, w.data.get()), 3) << "an unknown formation";
+    // Without static data of its own the process's are read.
+    team.TacticSets[1].formationId = 1;
+    EXPECT_EQ(CheckTacticSet(team, 1, false, nullptr), CheckTacticSet(team, 1, false, GetPermanentData()));
+    EXPECT_EQ(CheckTacticSet(team, 4, false, w.data.get()), 3);
 }

@@ -12,3 +12,9 @@ COBPermanentData const* SideDataOf(COBPermanentData const* data);
 SLineupData SideLineupData(COBPermanentData const* data);
 // A side player under the key `id` the rules report him by.
 SLineupPlayer SideLineupPlayer(INSTANTPLAYER const& ip, std::int32_t id);
+
+class INSTANTTEAM;
+// The line-up check of tactic set `set` over a copy of the team's players
+// (the team is left as it is): 0 fine, 1 no goalkeeper who may play, 2
+// too few players, 3 an unknown formation or no assignment.
+int CheckTacticSet(INSTANTTEAM const& team, int set, bool roomMode, COBPermanentData const* data);

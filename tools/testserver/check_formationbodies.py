@@ -9,7 +9,8 @@ training return (286). Each body is decoded with struct and codecs alone,
 sharing nothing with the client's writers or the server's readers, and the
 walk's requests are checked: one opening without a body, hint records under
 key 10012 holding a decimal number, the offset reset of set 0 for all
-slots, and the takers with the popup's penalty taker.
+slots, the takers with the popup's penalty taker, and the slot bar's store
+of set 0 into the first free slot.
 
 Usage: check_formationbodies.py OUTPUT_FILE
        check_formationbodies.py --bodies FILE   (each body decoded, one a line)
@@ -71,6 +72,12 @@ def decode_edit(b):
             out["values"] = b.take("<Iii" if sub == 22 else "<bb")
     elif sub in (26, 27):
         out["stored"] = b.take("<B")
+    elif sub == 17:  # the slot bar's store of the set in use as a spare
+        out["target"], out["source"] = b.take("<BB")
+    elif sub == 24:
+        out["a"], out["b"] = b.take("<BB")
+    elif sub == 25:
+        out["set"] = b.take("<B")
     elif sub == 11:  # the condition adjustment on opening
         n = b.take("<H")
         out["players"] = [b.take("<IB") for _ in range(n)]
@@ -135,6 +142,11 @@ def main(path):
     takers = [d for d in edits if d["sub"] == 4 and d["apply"] == 1]
     if not takers or takers[-1]["takers"][4] != 1032:
         fail(f"kick takers {takers}")
+    # The slot bar's add button on the first free slot (1) stored the set
+    # in use (0) there.
+    stores = [d for d in edits if d["sub"] == 17]
+    if stores != [{"kind": stores[0]["kind"] if stores else 0, "apply": 1, "sub": 17, "target": 1, "source": 0}]:
+        fail(f"spare tactic stores {stores}")
     print(f"check_formationbodies: {len(bodies)} bodies decoded: {len(edits)} team edits, {len(hints)} hint records")
 
 

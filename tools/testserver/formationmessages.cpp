@@ -1,7 +1,9 @@
 // The team formation screen's requests and the server's replies.
 #include "tools/testserver/formationmessages.h"
 
+#include <memory>
 #include <string>
+#include <utility>
 
 namespace ob2test {
 
@@ -39,9 +41,16 @@ std::string FormationBodyHex(const Bytes& b)
     return out.empty() ? "-" : out;
 }
 
+Bytes SetBlock(std::uint32_t formation)
+{
+    Bytes block(kFormationBlockBytes, 0);
+    for (int i = 0; i < 4; ++i) block[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(formation >> (8 * i));
+    return block;
+}
+
 }  // namespace
 
-std::optional<OutMessage> AnswerFormationEdit(const Bytes& fields, std::string& what)
+std::optional<OutMessage> AnswerFormationEdit(const Bytes& fields, std::string& what, FormationSets& sets)
 {
     FormationFieldReader r {fields};
     r.Take(1);  // game kind
@@ -60,10 +69,11 @@ std::optional<OutMessage> AnswerFormationEdit(const Bytes& fields, std::string& 
     }
     case 3: {  // formation: id, set, n x (player, code)
         const std::uint32_t id = r.Take(4);
-        r.Take(1);
+        const std::uint32_t set = r.Take(1);
         const std::uint32_t n = r.Take(1);
         for (std::uint32_t i = 0; i < n && r.ok; ++i) r.Take(5);
         if (!r.ok) return std::nullopt;
+        if (set < sets.size()) sets[set] = id;
         w.U32(0).U32(id);
         what = "formation " + std::to_string(id);
         break;
@@ -112,6 +122,33 @@ std::optional<OutMessage> AnswerFormationEdit(const Bytes& fields, std::string& 
         what = "kick takers, captain " + std::to_string(taker[0]) + ", penalty " + std::to_string(taker[4]);
         break;
     }
+    case 17: {  // a spare tactic stored: the target takes the source's formation
+        const std::uint32_t target = r.Take(1), source = r.Take(1);
+        if (!r.ok || r.at != fields.size() || target > 3 || source > 3) return std::nullopt;
+        sets[target] = sets[source];
+        w.U8(static_cast<std::uint8_t>(target)).U16(0).Raw(SetBlock(sets[target]));
+        what = "set " + std::to_string(source) + " stored as spare tactic " + std::to_string(target);
+        break;
+    }
+    case 24: {  // two sets swapped: both blocks as they now stand
+        const std::uint32_t a = r.Take(1), b = r.Take(1);
+        if (!r.ok || r.at != fields.size() || a > 3 || b > 3) return std::nullopt;
+        std::swap(sets[a], sets[b]);
+        w.U8(static_cast<std::uint8_t>(a)).U8(static_cast<std::uint8_t>(b)).U16(0);
+        w.Raw(SetBlock(sets[a])).Raw(SetBlock(sets[b]));
+        what = "sets " + std::to_string(a) + " and " + std::to_string(b) + " swapped";
+        break;
+    }
+    case 25: {  // a spare tactic deleted: the later spares move up one
+        const std::uint32_t set = r.Take(1);
+        if (!r.ok || r.at != fields.size() || set < 1 || set > 3) return std::nullopt;
+        for (std::size_t s = set; s + 1 < sets.size(); ++s) sets[s] = sets[s + 1];
+        sets.back() = 0;
+        w.U8(static_cast<std::uint8_t>(set)).U16(0);
+        for (std::uint32_t f : sets) w.Raw(SetBlock(f));
+        what = "spare tactic " + std::to_string(set) + " deleted";
+        break;
+    }
     case 26: {  // store: the stored set, empty blocks and no codes
         const std::uint32_t which = r.Take(1);
         if (!r.ok) return std::nullopt;
@@ -132,7 +169,8 @@ std::optional<OutMessage> AnswerFormationEdit(const Bytes& fields, std::string& 
 
 Responder WithFormationMessages(Responder inner)
 {
-    return [inner = std::move(inner)](const InMessage& m, const std::function<void(const std::string&)>& log) {
+    auto sets = std::make_shared<FormationSets>(kSampleFormationSets);
+    return [inner = std::move(inner), sets](const InMessage& m, const std::function<void(const std::string&)>& log) {
         if (m.id == 287 || m.id == 284 || m.id == 68 || m.id == 179 || m.id == 286)
             log("[formation] body " + std::to_string(m.id) + ": " + FormationBodyHex(m.fields));
         if (m.id == 287) {
@@ -161,7 +199,7 @@ Responder WithFormationMessages(Responder inner)
         // the room road's.
         if (m.id == 68 && m.fields.size() >= 2 && m.fields[1] != 0) {
             std::string what;
-            if (auto reply = AnswerFormationEdit(m.fields, what)) {
+            if (auto reply = AnswerFormationEdit(m.fields, what, *sets)) {
                 log("[formation] message 68: " + what + "; 64 back");
                 // The takers are the system road's to log as well.
                 std::vector<Answer> answers;

@@ -1,11 +1,13 @@
 #pragma once
 // The server's side of the team formation screen: its team-edit requests
-// (68 with sub-codes 2, 3, 4, 9, 22, 23, 26 and 27) answered with the
+// (68 with sub-codes 2, 3, 4, 9, 17, 22, 23, 24, 25, 26 and 27) answered with the
 // team-edit reply (64) of the same sub-code, read field by field apart from
 // the client's packet code; the screen's opening (287) is answered with a
 // training report (341), a training return (286) with its confirmation
 // (340), and the hint record (284) is logged. Requests it cannot read are
 // logged and passed on.
+#include <array>
+#include <cstdint>
 #include <optional>
 
 #include "tools/testserver/testserver.h"
@@ -13,10 +15,19 @@
 
 namespace ob2test {
 
+// The formation id of each of the user's four tactic sets as the server
+// keeps them (0: the set is not in use); the sample account uses set 0
+// only, in formation 1.
+using FormationSets = std::array<std::uint32_t, 4>;
+constexpr FormationSets kSampleFormationSets {1, 0, 0, 0};
+
 // The reply 64 for a team-edit request body (game kind, apply, sub-code,
 // then the sub-code's fields); none for sub-codes not answered here or a
-// body too short for its sub-code.
-std::optional<OutMessage> AnswerFormationEdit(const Bytes& fields, std::string& what);
+// body too short for its sub-code. The formation change (3), the store of
+// a spare tactic (17), the swap of two sets (24) and the deletion of a
+// spare (25) change `sets`; the blocks the replies carry hold only the
+// sets' formation ids.
+std::optional<OutMessage> AnswerFormationEdit(const Bytes& fields, std::string& what, FormationSets& sets);
 
 Responder WithFormationMessages(Responder inner);
 

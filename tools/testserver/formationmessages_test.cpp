@@ -21,13 +21,55 @@ TEST(FormationMessages, TakersComeBackAsSentAfterTheReplysUser)
     const Bytes takers = Join({U32(1031), U32(1032), U32(1033), U32(1034), U32(1035)});
     const Bytes pairs = Join({U32(1040), U32(7), U32(0)});
     std::string what;
-    auto reply = AnswerFormationEdit(Join({{9, 1, 4}, takers, pairs}), what);
+    FormationSets sets = kSampleFormationSets;
+    auto reply = AnswerFormationEdit(Join({{9, 1, 4}, takers, pairs}), what, sets);
     ASSERT_TRUE(reply);
     EXPECT_EQ(reply->payload, Join({{64, 0, 4}, U32(0), takers, pairs}));
     EXPECT_EQ(what, "kick takers, captain 1031, penalty 1035");
     // Cut short: in the takers, and before the closing 0.
-    EXPECT_FALSE(AnswerFormationEdit(Join({{9, 1, 4}, U32(1031)}), what));
-    EXPECT_FALSE(AnswerFormationEdit(Join({{9, 1, 4}, takers, U32(1040), U32(7)}), what));
+    EXPECT_FALSE(AnswerFormationEdit(Join({{9, 1, 4}, U32(1031)}), what, sets));
+    EXPECT_FALSE(AnswerFormationEdit(Join({{9, 1, 4}, takers, U32(1040), U32(7)}), what, sets));
+}
+
+// The formation id the 134-byte block at `at` of a reply names.
+std::uint32_t BlockFormation(Bytes const& payload, std::size_t at)
+{
+    return payload[at] | payload[at + 1] << 8 | payload[at + 2] << 16 | std::uint32_t(payload[at + 3]) << 24;
+}
+
+TEST(FormationMessages, TheSlotBarsStoreSwapAndDeleteKeepTheSetsFormations)
+{
+    FormationSets sets = kSampleFormationSets;
+    std::string what;
+    // Set 0 changes to formation 2, then is stored as spare 1: the reply
+    // (64: sub-code, set, no codes, the block) names formation 2.
+    ASSERT_TRUE(AnswerFormationEdit(Join({{9, 1, 3}, U32(2), {0, 0}}), what, sets));
+    auto stored = AnswerFormationEdit({9, 1, 17, 1, 0}, what, sets);
+    ASSERT_TRUE(stored);
+    ASSERT_EQ(stored->payload.size(), 3u + 1 + 2 + 134);
+    EXPECT_EQ(Bytes(stored->payload.begin(), stored->payload.begin() + 6), (Bytes {64, 0, 17, 1, 0, 0}));
+    EXPECT_EQ(BlockFormation(stored->payload, 6), 2u);
+    EXPECT_EQ(sets, (FormationSets {2, 2, 0, 0}));
+    // Formation 1 into set 0 again, then sets 0 and 1 swapped: blocks a
+    // and b as they now stand.
+    ASSERT_TRUE(AnswerFormationEdit(Join({{9, 1, 3}, U32(1), {0, 0}}), what, sets));
+    auto swapped = AnswerFormationEdit({9, 1, 24, 0, 1}, what, sets);
+    ASSERT_TRUE(swapped);
+    ASSERT_EQ(swapped->payload.size(), 3u + 4 + 2 * 134);
+    EXPECT_EQ(BlockFormation(swapped->payload, 7), 2u);
+    EXPECT_EQ(BlockFormation(swapped->payload, 7 + 134), 1u);
+    // Spare 1 deleted: spare 2 (none) moves up; four blocks follow.
+    sets = {1, 2, 3, 0};
+    auto deleted = AnswerFormationEdit({9, 1, 25, 1}, what, sets);
+    ASSERT_TRUE(deleted);
+    ASSERT_EQ(deleted->payload.size(), 3u + 3 + 4 * 134);
+    EXPECT_EQ(sets, (FormationSets {1, 3, 0, 0}));
+    EXPECT_EQ(BlockFormation(deleted->payload, 6 + 134), 3u);
+    // Out of range or with bytes left over: no answer, nothing changed.
+    for (Bytes const& bad : {Bytes {9, 1, 17, 4, 0}, Bytes {9, 1, 17, 1, 0, 0}, Bytes {9, 1, 24, 0, 5},
+                             Bytes {9, 1, 25, 0}, Bytes {9, 1, 25}})
+        EXPECT_FALSE(AnswerFormationEdit(bad, what, sets));
+    EXPECT_EQ(sets, (FormationSets {1, 3, 0, 0}));
 }
 
 }  // namespace

@@ -369,6 +369,14 @@ if [ "$walk" = login ]; then
   grep -q '\[testserver\] \[formation\] message 68: kick takers, captain [0-9]*, penalty 1032; 64 back' "$out" ||
     fail "the formation screen's takers (68/4) did not reach the server"
   grep -q '\[CTeamFormationMain\] team-edit reply 4$' "$out" || fail "the formation screen did not read 64/4"
+  # The slot bar: the add button of the first free slot stores the set in
+  # use as spare tactic 1 (68/17, answered with 64/17 naming its
+  # formation), the bar shows it chosen; the main tactic's slot loads again.
+  grep -q '\[PFormationSlotList\] 1 of 4 slots in use, slot 0 chosen$' "$out" || fail "the slot bar did not show the main tactic"
+  grep -q '\[testserver\] \[formation\] message 68: set 0 stored as spare tactic 1; 64 back' "$out" ||
+    fail "the slot bar's store (68/17) did not reach the server"
+  grep -q '\[PFormationSlotList\] 2 of 4 slots in use, slot 1 chosen$' "$out" || fail "the store's reply did not refill the bar"
+  grep -q '\[PFormationSlotList\] slot 0 loaded$' "$out" || fail "choosing the main tactic's slot did not load it"
   grep -q '\[CTeamFormationPane\] left for the screen before' "$out" || fail "the formation screen did not return"
   /usr/bin/python3 "$top/tools/testserver/check_formationbodies.py" "$out" >"$state/formationbodies.txt" 2>&1 ||
     { cat "$state/formationbodies.txt"; fail "the formation screen's request bodies"; }

@@ -94,7 +94,10 @@ public:
 
     // data: the static data (null: the process's).
     int ArrangeSquad(bool allowMissing, int set, const COBPermanentData* data = nullptr);
-    bool ValidateSet(int set, const COBPermanentData* data = nullptr);
+    // Whether set `set` may be stored as a tactic: its formation id clamped
+    // into the formation table, a player on each of the formation's first
+    // eleven places, and more than 15 players.
+    bool CanSaveTactic(int set, const COBPermanentData* data = nullptr);
     void ApplyFormationPositions(int set, const COBPermanentData* data = nullptr);
     INSTANTPLAYER* FindPlayerByCode(std::int16_t code, int set) const;
     bool IsStarter(std::uint32_t id) const;

@@ -11,6 +11,11 @@
 #include "client/screens/team/formationmenu.h"
 #include "client/screens/team/formationpentagon.h"
 #include "client/screens/team/formationrules.h"
+#include "client/screens/team/formationslots.h"
+#include "client/screens/team/teameditmsg.h"
+#include "client/screens/team/tmcommands.h"
+#include "client/ui/common/dragpane.h"
+#include "client/ui/controls/fontctrl.h"
 
 #include "client/core/app/timeutil.h"
 #include "client/data/managers/formationboard.h"
@@ -1879,6 +1884,9 @@ protected:
                                {"xml/_teamformationmode0.xml", SampleLayoutWithTestImages("_teamformationmode0.xml")},
                                {"xml/_teamformationmode1.xml", SampleLayoutWithTestImages("_teamformationmode1.xml")},
                                {"xml/_teamformationmode2.xml", SampleLayoutWithTestImages("_teamformationmode2.xml")},
+                               {"xml/_formationslotlist.xml", SampleLayoutWithTestImages("_formationslotlist.xml")},
+                               {"xml/_formationslotitem.xml", SampleLayoutWithTestImages("_formationslotitem.xml")},
+                               {"xml/_formationslotface.xml", SampleLayoutWithTestImages("_formationslotface.xml")},
                                {"xml/_fmempty.xml", "<pane width=1 height=1><img x=0 y=0 width=1 height=1 visible=0/></pane>"},
                                {"xml/_fmbuttons.xml", "<pane width=540 height=423><btn x=0 y=30 width=540 "
                                                       "height=363 visible=1/><inr sel=0 pane=_fmempty x=0 y=0 visible=0/><btn x=0 "
@@ -1887,7 +1895,8 @@ protected:
                                                       "y=0 width=9 height=9 visible=1/><btn x=0 y=0 width=9 height=9 "
                                                       "visible=1/></pane>"}});
         pm = CPaneMan::GetInstance();
-        ASSERT_TRUE(pm->CreateRoot());
+        pm->SetKeyStateQuery([this](int vk) -> SHORT { return vk == 0x01 && leftHeld ? SHORT(0x8000) : 0; });
+        ASSERT_TRUE(pm->CreateRoot(new CCaptureParentPane()));
         f = std::make_unique<FormationScreen>();
         mgr = std::make_unique<CPositionAdaptabilityMgr>(f->s.d.get());
         f->q.P(5).Name = ZXStringW(u"김민수");
@@ -1908,6 +1917,7 @@ protected:
                       : k == 16 || k == 19 ? "<btn x=0 y=0 width=20 height=20 visible=1/>"
                       : k == 6         ? "<inr sel=0 pane=_fmbuttons x=30 y=40 visible=1/>"
                       : k == 12        ? "<inr sel=1 pane=_teamformationmodes x=680 y=6 visible=1/>"
+                      : k == 3         ? "<inr sel=1 pane=_formationslotlist x=160 y=438 visible=1/>"
                       : k == 5 || k == 7 || k == 8 ? "<inr sel=0 pane=_fmempty x=0 y=0 visible=1/>"
                                        : "<img x=0 y=0 width=1 height=1 visible=0/>";
         layout += "</pane>";
@@ -1949,9 +1959,36 @@ protected:
     static int X(CPane* p) { return p->GetRect().left; }
     std::unique_ptr<TestProgramFolder> folder;
     CPaneMan* pm = nullptr;
+    bool leftHeld = false;
     std::unique_ptr<FormationScreen> f;
     std::unique_ptr<CPositionAdaptabilityMgr> mgr;
     CSelCtrl* Tabs() { return f->main->GetChild<CSelCtrl>(12); }
+    PFormationSlotList* Bar() { return f->main->GetChild<PFormationSlotList>(kFmSlotBar); }
+    PFormationSlotListItem* Slot(int j) { return Bar()->GetChild<PFormationSlotListItem>(j); }
+    std::pair<int, int> CentreOf(CPane* pane)
+    {
+        const PANERECT r = pane->GetRectOnRoot();
+        return {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+    }
+    void Click(CPane* pane)
+    {
+        auto [x, y] = CentreOf(pane);
+        pm->OnWindowMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, y));
+        pm->OnWindowMessage(WM_LBUTTONUP, 0, MAKELPARAM(x, y));
+    }
+    // Sets 0 and 1 in use (4-4-2 and 3-5-2), 2 and 3 free; the bar refilled.
+    void TwoSetsInUse()
+    {
+        f->q.team->TacticSets[1].formationId = k352;
+        for (std::uint32_t id = 1; id <= 11; ++id)
+            f->q.P(id).PositionCodes[1] = kCodes352[id - 1];
+        // The line-up check reads the players' effective main positions.
+        for (std::uint32_t id = 1; id <= 18; ++id)
+            f->q.P(id).EffectiveStats.preferredPosition = f->q.P(id).BaseStats.preferredPosition;
+        f->q.team->TacticSets[2].formationId = 0;
+        f->q.team->TacticSets[3].formationId = 0;
+        f->main->SelectTacticSet(0);
+    }
     bool FieldButtonShown(int b)
     {
         CPane* field = f->main->GetChildByIndex(6);
@@ -2413,4 +2450,150 @@ TEST(formation_Python, TrainingTimeLeftAsPythonsDatetimeCountsIt)
             expected = u"훈련중 (" + std::u16string(want.begin() + 1, want.end()) + (want[0] == 'h' ? u"시간)" : u"분)");
         EXPECT_EQ(TrainingText(true, 0, st(cases[i].end), st(cases[i].now)), expected) << i << " " << want;
     }
+}
+
+// ---------------------------------------------------------------- tactic slot bar
+
+TEST_F(formation_PlayerPanels, TheSlotBarShowsTheSetsInUseAndOffersTheFirstFreeSlot)
+{
+    TwoSetsInUse();
+    ASSERT_NE(Bar(), nullptr);
+    ASSERT_EQ(Bar()->Rows(), 4);
+    auto text = [](PFormationSlotListItem* item, int child) {
+        auto* t = dynamic_cast<CTxtCtrl*>(item->GetChildByIndex(child));
+        return t ? t->GetText() : u"(none)";
+    };
+    auto shown = [](PFormationSlotListItem* item, int child) { return item->GetChildByIndex(child)->IsVisible(); };
+    auto* name0 = dynamic_cast<CNumFontCtrl*>(Slot(0)->GetChildByIndex(PFormationSlotListItem::kFormationName));
+    auto* name1 = dynamic_cast<CNumFontCtrl*>(Slot(1)->GetChildByIndex(PFormationSlotListItem::kFormationName));
+    ASSERT_NE(name0, nullptr);
+    // The main tactic, in use: its name lit; no delete button.
+    EXPECT_EQ(text(Slot(0), PFormationSlotListItem::kName), u"주전술");
+    EXPECT_FALSE(shown(Slot(0), PFormationSlotListItem::kDelete));
+    EXPECT_EQ(name0->m_text, u"4-4-2");
+    EXPECT_EQ(name0->m_imageSet, kSlotNameLit);
+    // A spare tactic: deletable, its name dim.
+    EXPECT_EQ(text(Slot(1), PFormationSlotListItem::kName), u"예비전술1");
+    EXPECT_TRUE(shown(Slot(1), PFormationSlotListItem::kDelete));
+    EXPECT_EQ(name1->m_text, u"3-5-2");
+    EXPECT_EQ(name1->m_imageSet, kSlotNameDim);
+    EXPECT_EQ(Slot(1)->Record()->endSlot, 1) << "the last slot in use";
+    // The first free slot shows only its add button; the next nothing.
+    for (int child : {0, 2, 3, 4})
+        EXPECT_FALSE(shown(Slot(2), child)) << child;
+    EXPECT_TRUE(shown(Slot(2), PFormationSlotListItem::kAdd));
+    for (int child = 0; child <= 6; ++child)
+        EXPECT_FALSE(shown(Slot(3), child)) << child;
+    EXPECT_EQ(Bar()->SelectedSlot(), 0);
+    EXPECT_EQ(f->main->GetTacticSet(), 0);
+}
+
+TEST_F(formation_PlayerPanels, ChoosingASlotLoadsItsSetAndTellsWhatTheSetLacks)
+{
+    TwoSetsInUse();
+    auto* formations = f->main->GetChild<CComboCtrl>(14);
+    const std::size_t sentBefore = f->rec.sent.size();
+    Click(Slot(1)->GetChildByIndex(PFormationSlotListItem::kFace));
+    EXPECT_EQ(Bar()->SelectedSlot(), 1);
+    EXPECT_EQ(f->main->GetTacticSet(), 1);
+    // The combo shows the slot's formation and nothing goes out.
+    EXPECT_EQ(formations->GetText(), u"3-5-2");
+    EXPECT_EQ(f->rec.sent.size(), sentBefore);
+    EXPECT_TRUE(f->told.empty());
+    // The field shows set 1's players: the 3-5-2's codes.
+    EXPECT_EQ(f->main->FieldRows().size(), 11u);
+    // Back to slot 0, then set 1 without a goalkeeper who may play.
+    Click(Slot(0)->GetChildByIndex(PFormationSlotListItem::kFace));
+    EXPECT_EQ(f->main->GetTacticSet(), 0);
+    // Set 1's goal taken by a field player, its keeper injured among the
+    // reserves.
+    f->q.P(17).PositionCodes[1] = 0;
+    f->q.P(1).PositionCodes[1] = 33;
+    f->q.P(1).Status.injury = 3;
+    Click(Slot(1)->GetChildByIndex(PFormationSlotListItem::kFace));
+    ASSERT_FALSE(f->told.empty());
+    EXPECT_NE(f->told.front().find(u"출전할 수 있는 골키퍼가 없습니다"), std::u16string::npos);
+    EXPECT_EQ(f->main->GetTacticSet(), 1) << "the set is loaded all the same";
+}
+
+TEST_F(formation_PlayerPanels, TheAddButtonStoresTheEditedSetUnlessTooFewPlayers)
+{
+    TwoSetsInUse();
+    Click(Slot(1)->GetChildByIndex(PFormationSlotListItem::kFace));
+    Click(Slot(2)->GetChildByIndex(PFormationSlotListItem::kAdd));
+    ASSERT_EQ(f->rec.Count(68, kCopyTacticSubCode), 1);
+    SentRecorder::SSent const& store = f->rec.sent.back();
+    // 68: game kind 9, apply 1, 17, the free slot 2, the set in use 1;
+    // awaited.
+    EXPECT_EQ(store.bytes, (std::vector<std::uint8_t> {68, 0, 9, 1, 17, 2, 1}));
+    EXPECT_EQ(store.replyId, kFormationEditReply);
+    EXPECT_TRUE(f->main->IsHintDone(kHintSpareTactic));
+    // Sixteen players hold the set; fifteen do not.
+    f->q.team->Players.RemoveKey(18);
+    f->q.team->Players.RemoveKey(17);
+    f->q.team->Players.RemoveKey(16);
+    Click(Slot(2)->GetChildByIndex(PFormationSlotListItem::kAdd));
+    EXPECT_EQ(f->rec.Count(68, kCopyTacticSubCode), 1);
+    ASSERT_FALSE(f->told.empty());
+    EXPECT_EQ(f->told.back(), u"<font color='red'>선수가 부족하여 저장할 수 없습니다.</font>");
+}
+
+TEST_F(formation_PlayerPanels, TheDeleteButtonAndADragSendTheirSlots)
+{
+    TwoSetsInUse();
+    Click(Slot(1)->GetChildByIndex(PFormationSlotListItem::kDelete));
+    ASSERT_EQ(f->rec.Count(68, kDeleteTacticSubCode), 1);
+    EXPECT_EQ(f->rec.sent.back().bytes, (std::vector<std::uint8_t> {68, 0, 9, 1, 25, 1}));
+    // Slot 1 held: its left marker only (it is the last slot in use);
+    // slot 0 held: its right marker only.
+    CPane* face1 = Slot(1)->GetChildByIndex(PFormationSlotListItem::kFace);
+    CPane* face0 = Slot(0)->GetChildByIndex(PFormationSlotListItem::kFace);
+    auto [x1, y1] = CentreOf(face1);
+    auto [x0, y0] = CentreOf(face0);
+    leftHeld = true;
+    pm->OnWindowMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x1, y1));
+    EXPECT_TRUE(Slot(1)->GetChildByIndex(PFormationSlotListItem::kLeftMarker)->IsVisible());
+    EXPECT_FALSE(Slot(1)->GetChildByIndex(PFormationSlotListItem::kRightMarker)->IsVisible());
+    EXPECT_EQ(Slot(1)->GetLayer()->GetDepth(), 4) << "the held slot lies over the others";
+    // Dragged onto slot 0: the markers go, a copy follows, the drop asks
+    // for the swap, dragged slot first.
+    pm->OnWindowMessage(WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(x1 + 3, y1 + 1));
+    EXPECT_FALSE(Slot(1)->GetChildByIndex(PFormationSlotListItem::kLeftMarker)->IsVisible());
+    pm->OnWindowMessage(WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(x0, y0));
+    ASSERT_NE(FindDragPane(pm->GetRoot()), nullptr);
+    leftHeld = false;
+    pm->OnWindowMessage(WM_LBUTTONUP, 0, MAKELPARAM(x0, y0));
+    ASSERT_EQ(f->rec.Count(68, kSwapTacticsSubCode), 1);
+    EXPECT_EQ(f->rec.sent.back().bytes, (std::vector<std::uint8_t> {68, 0, 9, 1, 24, 1, 0}));
+    EXPECT_EQ(f->rec.sent.back().replyId, kFormationEditReply);
+    // Slot 0 held shows its right marker only; a drop between the slots
+    // sends nothing.
+    leftHeld = true;
+    pm->OnWindowMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x0, y0));
+    EXPECT_FALSE(Slot(0)->GetChildByIndex(PFormationSlotListItem::kLeftMarker)->IsVisible());
+    EXPECT_TRUE(Slot(0)->GetChildByIndex(PFormationSlotListItem::kRightMarker)->IsVisible());
+    const PANERECT r0 = face0->GetRectOnRoot(), r1 = face1->GetRectOnRoot();
+    const int gap = (r0.right + r1.left) / 2;
+    pm->OnWindowMessage(WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(x0 + 3, y0));
+    pm->OnWindowMessage(WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(gap, y0 + 60));
+    leftHeld = false;
+    pm->OnWindowMessage(WM_LBUTTONUP, 0, MAKELPARAM(gap, y0 + 60));
+    EXPECT_EQ(f->rec.Count(68, kSwapTacticsSubCode), 1);
+}
+
+TEST_F(formation_PlayerPanels, TheStoreReplyRefillsTheBarWithTheNewSlotChosen)
+{
+    TwoSetsInUse();
+    // 64/17: set 2, no codes, the block of a 3-5-2.
+    std::vector<std::uint8_t> body {kCopyTacticSubCode, 2, 0, 0};
+    SFormationSlots block {};
+    block.formationId = k352;
+    body.insert(body.end(), reinterpret_cast<std::uint8_t const*>(&block),
+                reinterpret_cast<std::uint8_t const*>(&block) + sizeof block);
+    f->Reply(body);
+    EXPECT_EQ(Bar()->SelectedSlot(), 2);
+    EXPECT_EQ(f->main->GetTacticSet(), 2);
+    EXPECT_TRUE(Slot(2)->GetChildByIndex(PFormationSlotListItem::kFace)->IsVisible());
+    EXPECT_TRUE(Slot(3)->GetChildByIndex(PFormationSlotListItem::kAdd)->IsVisible());
+    EXPECT_EQ(Slot(0)->Record()->endSlot, 2);
 }

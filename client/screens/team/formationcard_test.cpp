@@ -881,7 +881,7 @@ protected:
         // Child 5 is the screen's pentagon, a container.
         return "<p width=1024 height=708><inr sel=0 pane=_fccard x=100 y=100 visible=1/>"
                "<inr sel=0 pane=_fccard x=700 y=300 visible=1/><inr sel=0 pane=_fclist x=700 y=500 visible=1/>"
-               "<img x=0 y=0 width=1 height=1 visible=0/><img x=0 y=0 width=1 height=1 visible=0/>"
+               "<inr sel=1 pane=_fcarea x=0 y=0 visible=0/><img x=0 y=0 width=1 height=1 visible=0/>"
                "<inr sel=0 pane=_fcarea x=900 y=0 visible=1/><inr sel=0 pane=_fcfield x=0 y=0 visible=1/></p>";
     }
     CTeamFormationFieldListItemBoundary* Area()
@@ -1159,10 +1159,12 @@ protected:
     {
         std::string layout = "<p width=1024 height=708><inr sel=0 pane=_fccard x=0 y=0 visible=1/>"
                              "<inr sel=0 pane=_fccard x=300 y=0 visible=1/><inr sel=0 pane=_fclist x=0 y=300 visible=1/>";
-        // Children 5 (the pentagon) and 7 (the substitutes) are containers.
+        // Children 3 (the slot bar), 5 (the pentagon) and 7 (the
+        // substitutes) are containers.
         for (int k = 3; k < 8; ++k)
-            layout += k == 5 || k == 7 ? "<inr sel=0 pane=_fcmarker x=900 y=0 visible=1/>"
-                                       : "<img x=0 y=0 width=1 height=1 visible=0/>";
+            layout += k == 3   ? "<inr sel=1 pane=_fcarea x=0 y=0 visible=0/>"
+                      : k == 5 || k == 7 ? "<inr sel=0 pane=_fcmarker x=900 y=0 visible=1/>"
+                                         : "<img x=0 y=0 width=1 height=1 visible=0/>";
         return layout + "<inr sel=0 pane=_fcreserve x=600 y=200 visible=1/></p>";
     }
     CTeamFormationListItem* Reserve(int k) { return main->FindById<CTeamFormationListItem>(SStaticID {8, 0, k}); }

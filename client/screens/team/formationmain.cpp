@@ -39,6 +39,7 @@
 #include "client/ui/common/screenswitch.h"
 #include "client/ui/panes/paneman.h"
 #include "client/ui/controls/comboctrl.h"
+#include "client/screens/team/formationslots.h"
 #include "client/ui/controls/selctrl.h"
 #include "client/ui/controls/txtctrl.h"
 #include "client/ui/graphics/layer.h"
@@ -64,6 +65,8 @@ constexpr int kFmFormationCombo = 14, kFmTacticCombo = 15, kFmTacticHelp = 16, k
 // slot instructions' reset (2) and the team tendency help (6) in tactics.
 constexpr int kFmFieldToggle = 5, kFmFieldResetInstructions = 2, kFmFieldTendency = 6;
 constexpr int kFmCaption = 20, kFmStartersWarning = 21, kFmGuide = 22;
+// The right-hand information pane.
+constexpr int kFmRightPane = 10;
 
 using formation_ui::ReplaceFirst;
 
@@ -170,6 +173,7 @@ CTeamFormationMain::CTeamFormationMain() : CTeamFormationMain(DefaultFormationWo
 CTeamFormationMain::CTeamFormationMain(SFormationWorld world) : m_world(std::move(world))
 {
     RegisterChildCreator([]() -> CPane* { return new CTxtCtrl(); }, SStaticID {kFmCaption});
+    RegisterChildCreator([]() -> CPane* { return new PFormationSlotList(); }, SStaticID {kFmSlotBar});
     RegisterChildCreator([]() -> CPane* { return new PTeamFormationMainPentagon(); }, SStaticID {kFmPentagon});
     RegisterChildCreator([]() -> CPane* { return new PTeamFormationLeftPlayer(); }, SStaticID {kFmLeftPanel});
     RegisterChildCreator([]() -> CPane* { return new PTeamFormationRightPlayer(); }, SStaticID {kFmRightPanel});
@@ -278,13 +282,45 @@ int CTeamFormationMain::ReleaseResources()
     return CInrCtrl::ReleaseResources();
 }
 
-void CTeamFormationMain::FillTacticSlots(int set) { SelectTacticSet(set); }
-
-void CTeamFormationMain::SelectTacticSet(int set)
+void CTeamFormationMain::FillTacticSlots(int set)
 {
     m_tacticSet = (set >= 0 && set <= 3) ? set : 0;
+    if (auto* bar = GetChild<PFormationSlotList>(kFmSlotBar))
+        bar->Fill(Team(), m_tacticSet);
     if (m_initialised)
         RefreshLists();
+}
+
+void CTeamFormationMain::SelectTacticSet(int set) { FillTacticSlots(set); }
+
+int CTeamFormationMain::GetTacticSet() const
+{
+    auto* bar = const_cast<CTeamFormationMain*>(this)->GetChild<PFormationSlotList>(kFmSlotBar);
+    if (bar && bar->Rows() == PFormationSlotList::kSlots)
+        return std::max(bar->SelectedSlot(), 0);
+    return m_tacticSet >= 0 && m_tacticSet <= 3 ? m_tacticSet : 0;
+}
+
+void CTeamFormationMain::RefreshFormationMain()
+{
+    m_tacticSet = GetTacticSet();
+    RefreshLists();
+    if (CPane* right = GetChildByIndex(kFmRightPane))
+        right->UpdateAll();
+}
+
+void CTeamFormationMain::SelectFormationInCombo(std::int32_t formationId)
+{
+    if (auto* combo = GetChild<CComboCtrl>(kFmFormationCombo))
+        combo->SelectByData(formationId, 0);
+}
+
+bool CTeamFormationMain::WorldTour() const { return m_world.worldTour && m_world.worldTour(); }
+
+void CTeamFormationMain::Tell(std::u16string const& text)
+{
+    if (m_world.tell)
+        m_world.tell(text);
 }
 
 void CTeamFormationMain::SetDisplayMode(int mode)

@@ -160,8 +160,20 @@ public:
     void MarkMenuPlayer(std::uint32_t player);
     bool MenuOpen() const { return m_menuOpen; }
 
-    int GetTacticSet() const { return m_tacticSet >= 0 && m_tacticSet <= 3 ? m_tacticSet : 0; }
+    // The slot bar's selection when the layout has the bar (0 while it
+    // selects nothing), else the set last chosen.
+    int GetTacticSet() const;
     void SelectTacticSet(int set);
+    // The screen's refresh after a slot was loaded: the lists, then the
+    // right-hand pane's subtree.
+    void RefreshFormationMain();
+    // The formation combo shows the formation (nobody told).
+    void SelectFormationInCombo(std::int32_t formationId);
+    std::uint8_t GameKind() const;
+    // A world-tour room or lobby: the line-up rules' room mode.
+    bool WorldTour() const;
+    // A plain message box.
+    void Tell(std::u16string const& text);
     int DisplayMode() const { return m_mode; }
     // The display-mode selector's change: stores the mode and refills.
     void SetDisplayMode(int mode);
@@ -300,7 +312,6 @@ private:
     void ShowTexts();
     INSTANTTEAM* Team() const;
     COBLeagueContext* League() const;
-    std::uint8_t GameKind() const;
 
     SFormationWorld m_world;
     int m_tacticSet = 0;

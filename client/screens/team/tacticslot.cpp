@@ -47,9 +47,10 @@ std::array<bool, 4> CTacticSlotSelection::SwapButtons(std::array<SRow, 4> const&
     return shown;
 }
 
-std::vector<std::uint8_t> BuildSwapTacticsBody(std::uint8_t gameKind, std::uint8_t a, std::uint8_t b)
+std::vector<std::uint8_t> BuildSwapTacticsBody(std::uint8_t gameKind, std::uint8_t a, std::uint8_t b,
+                                               std::uint8_t apply)
 {
-    return {gameKind, 0, kSwapTacticsSubCode, a, b};
+    return {gameKind, apply, kSwapTacticsSubCode, a, b};
 }
 
 std::vector<std::uint8_t> SwapTacticSlots(SFormationData& a, SFormationData& b, INSTANTTEAM* team,

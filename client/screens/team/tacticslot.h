@@ -21,7 +21,10 @@ class SFormationData : public CTRLDATA {
 public:
     SFormationSlots block;
     std::int32_t slot = 0; // 0 main tactic, 1-3 spare tactics
-    std::uint32_t words[2] = {};
+    // The formation screen's marks: the first empty slot offers the add
+    // button (1); a filled one knows the last filled slot.
+    std::int32_t addFlag = 0;
+    std::int32_t endSlot = 0;
     bool HasFormation() const { return static_cast<std::int32_t>(block.formationId) > 0; }
 };
 
@@ -54,8 +57,9 @@ private:
     bool m_flag = false;
 };
 
-// 68/24: game kind, apply 0, 24, set a, set b.
-std::vector<std::uint8_t> BuildSwapTacticsBody(std::uint8_t gameKind, std::uint8_t a, std::uint8_t b);
+// 68/24: game kind, apply (the team management screen's 0), 24, set a, set b.
+std::vector<std::uint8_t> BuildSwapTacticsBody(std::uint8_t gameKind, std::uint8_t a, std::uint8_t b,
+                                               std::uint8_t apply = 0);
 
 // The swap of rows a (the selected one) and b: the rows keep their slot
 // indexes; with a team its blocks and players' codes of the two sets are
