@@ -111,7 +111,12 @@ class MatchListeners : public BackEndMatchTest {
 };
 
 TEST_F(MatchListeners, ASecondMatchHearsEveryEventThroughTheSameListeners) {
-  TableAtFirstFrame first, second;
+  // A first match after whatever the tests before left in the match state
+  // (not all of it is the listeners'); the two after it are compared.
+  TableAtFirstFrame opening, first, second;
+  Play(&opening);
+  ASSERT_GT(opening.frames, 0);
+  EXPECT_EQ(ListenerTotal(), 0) << "the match's end leaves no listener";
   const std::vector<std::int32_t> heardFirst = Play(&first);
   ASSERT_GT(first.frames, 0);
   EXPECT_EQ(ListenerTotal(), 0) << "the match's end leaves no listener";
@@ -127,8 +132,10 @@ TEST_F(MatchListeners, ASecondMatchHearsEveryEventThroughTheSameListeners) {
   const Table& t = second.table;
   EXPECT_FALSE(t[45].empty()) << "the clock's period end";
   EXPECT_GE(t[84].size(), 2u) << "the wall's, with the others on the set-piece kick";
-  for (std::int32_t id = 0; id < kEventIdCount; ++id)
+  for (std::int32_t id = 0; id < kEventIdCount; ++id) {
+    EXPECT_EQ(first.table[std::size_t(id)], opening.table[std::size_t(id)]) << "event " << id << ": listeners or their order";
     EXPECT_EQ(t[std::size_t(id)], first.table[std::size_t(id)]) << "event " << id << ": listeners or their order";
+  }
 
   // The same seed, the same match: every event heard again, in its order.
   ASSERT_GT(heardFirst.size(), 1000u);
