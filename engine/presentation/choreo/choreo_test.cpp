@@ -23,6 +23,8 @@
 #include "engine/presentation/replay/highlightbuffer.h"
 #include "engine/presentation/replay/replayfile_testing.h"
 #include "engine/presentation/replay/replaylibrary.h"
+#include "engine/presentation/script/scriptengine.h"
+#include "engine/presentation/script/scriptfile.h"
 #include "engine/sim/match/eventbus.h"
 #include "engine/sim/players/ssrand.h"
 
@@ -568,6 +570,19 @@ TEST_F(Choreography, AShortcutSettingEndsTheInstantReplayAtOnce) {
     StepState st;
     EXPECT_EQ(StepInstantReplay(st, 0, 0, 0), 1);
     EXPECT_EQ(Count(151), 0);
+}
+
+// The instant replay stops a cut-scene that is still loading or playing
+// before it looks at the highlight buffer, as it does with no frames.
+TEST_F(Choreography, TheInstantReplayStopsABusyCutScene) {
+    ScriptEngine::Create();
+    ScriptDescriptor script;
+    ASSERT_TRUE(ScriptEngine::Get()->LoadScript(&script));
+    ASSERT_EQ(ScriptEngine::Get()->GetState(), 1);
+    StepState st;
+    EXPECT_EQ(StepInstantReplay(st, 0, 0, 0), 1) << "no highlight buffer: finished";
+    EXPECT_EQ(ScriptEngine::Get()->GetState(), 5) << "stopping";
+    ScriptEngine::Destroy();
 }
 
 TEST_F(Choreography, TheNewestHighlightIsReplayedOnlyWithin900Ticks) {
