@@ -63,6 +63,9 @@ struct ScriptedChoreoMatch final : MatchView {
         return true;
     }
     std::int32_t PeriodKind() const override { return periodKind; }
+    std::int32_t PeriodElapsed() const override { return elapsed; }
+    std::int32_t PeriodLength() const override { return length; }
+    std::int32_t elapsed = 0, length = 0;
     std::int32_t PenaltyState() const override { return penaltyState; }
     bool DuelEnded() const override { return duelEnded; }
     bool ShootoutBoardShown() const override { return board; }
@@ -574,6 +577,37 @@ TEST_F(Choreography, AShortcutSettingEndsTheInstantReplayAtOnce) {
 
 // The instant replay stops a cut-scene that is still loading or playing
 // before it looks at the highlight buffer, as it does with no frames.
+// A lopsided match empties the stands: from the second period on, with a
+// goal difference d above 1, every tick past (100 - 5 d) % of the period
+// takes the attendance down by the factor 0.999945.
+TEST_F(Choreography, TheCrowdLeavesALopsidedMatch) {
+    struct Case {
+        const char* name;
+        std::int32_t period, home, away, elapsed;
+        bool drains;
+    } const cases[] = {
+        {"two up, past 90 %", 1, 2, 0, 2701, true},
+        {"two up, at 90 %", 1, 2, 0, 2700, false},
+        {"two down counts too", 1, 0, 2, 2701, true},
+        {"one up", 1, 1, 0, 2999, false},
+        {"first period", 0, 4, 0, 2999, false},
+        {"four up, past 80 %", 2, 5, 1, 2401, true},
+        {"four up, at 80 %", 2, 5, 1, 2400, false},
+    };
+    for (const Case& c : cases) {
+        Settings::Instance().SetFloat("CROWD_ATTENDANCE_PERCENT", 100.0f);
+        match.period = c.period;
+        match.goals[0] = c.home;
+        match.goals[1] = c.away;
+        match.elapsed = c.elapsed;
+        match.length = 3000;
+        Ticks(1);
+        EXPECT_FLOAT_EQ(Settings::Instance().GetFloatOr("CROWD_ATTENDANCE_PERCENT", 0.0f),
+                        c.drains ? 100.0f * 0.999945f : 100.0f)
+            << c.name;
+    }
+}
+
 TEST_F(Choreography, TheInstantReplayStopsABusyCutScene) {
     ScriptEngine::Create();
     ScriptDescriptor script;
