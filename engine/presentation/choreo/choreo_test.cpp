@@ -66,6 +66,10 @@ struct ScriptedChoreoMatch final : MatchView {
     std::int32_t PeriodElapsed() const override { return elapsed; }
     std::int32_t PeriodLength() const override { return length; }
     std::int32_t elapsed = 0, length = 0;
+    bool ClockRunning() const override { return clockRunning; }
+    void AddIndicator(std::int32_t type, std::int32_t ticks) override { indicators.push_back({type, ticks}); }
+    bool clockRunning = false;
+    std::vector<std::vector<std::int32_t>> indicators;
     std::int32_t PenaltyState() const override { return penaltyState; }
     bool DuelEnded() const override { return duelEnded; }
     bool ShootoutBoardShown() const override { return board; }
@@ -577,6 +581,32 @@ TEST_F(Choreography, AShortcutSettingEndsTheInstantReplayAtOnce) {
 
 // The instant replay stops a cut-scene that is still loading or playing
 // before it looks at the highlight buffer, as it does with no frames.
+// The added-time indicator near a period's end: past 44/45 of the period
+// with match flag bit 1, past its whole length without; once in the first
+// period, up to twice in all by the end of the second.
+TEST_F(Choreography, TheEndOfPeriodIndicatorShowsOnceAPeriod) {
+    match.clockRunning = true;
+    match.length = 4500;
+    match.flags = 0x2;
+    match.elapsed = 4400;  // 4400 x 45 = 198000, not above 4500 x 44
+    Ticks(1);
+    EXPECT_TRUE(match.indicators.empty());
+    match.elapsed = 4401;
+    Ticks(3);
+    ASSERT_EQ(match.indicators.size(), 1u) << "once in the first period";
+    EXPECT_EQ(match.indicators[0], (std::vector<std::int32_t>{10, 400}));
+    match.period = 1;
+    match.flags = 0;
+    match.elapsed = 4500;
+    Ticks(1);
+    EXPECT_EQ(match.indicators.size(), 1u) << "without the flag: only past the whole length";
+    match.elapsed = 4501;
+    Ticks(3);
+    EXPECT_EQ(match.indicators.size(), 2u) << "the second period's, the second in all";
+    match.clockRunning = false;
+    match.period = 0;
+}
+
 // A lopsided match empties the stands: from the second period on, with a
 // goal difference d above 1, every tick past (100 - 5 d) % of the period
 // takes the attendance down by the factor 0.999945.
