@@ -114,17 +114,26 @@ bool MAIN_simulateMatch(Tarn::CParMatch& record) {
   MAIN_MatchSim& sim = *g_sim;
   if (sim.QuickResult(record)) return true;
   if (!sim.SetUpTeams()) return false;
+  // A simulated match is a match of its own for the event bus, as a
+  // back-end run is: it starts with its listeners (the bus was cleared at
+  // the last match's end) and clears them at its end.
+  MAIN_callSeam("event-bus listeners");
+  MAIN_callSeam("rules listeners");
   sim.Init();
   MatchEvent_resetSequence();
   sim.KickOff();
-  StepFloatScope floatScope;
-  const std::int32_t ticksPerSecond = GAME_getTicksPerSecond();
-  const std::int64_t limit = std::int64_t(4) * 3600 * ticksPerSecond;
-  std::int64_t ticks = 0;
-  while (!(sim.Flags() & MAIN_MatchSim::kFlagOver) && ticks++ < limit) sim.Frame(0x10000, 0x3C0000 / ticksPerSecond);
-  if (!(sim.Flags() & MAIN_MatchSim::kFlagOver)) return false;
-  sim.WriteResults(record);
-  return true;
+  bool over = false;
+  {
+    StepFloatScope floatScope;
+    const std::int32_t ticksPerSecond = GAME_getTicksPerSecond();
+    const std::int64_t limit = std::int64_t(4) * 3600 * ticksPerSecond;
+    std::int64_t ticks = 0;
+    while (!(sim.Flags() & MAIN_MatchSim::kFlagOver) && ticks++ < limit) sim.Frame(0x10000, 0x3C0000 / ticksPerSecond);
+    over = (sim.Flags() & MAIN_MatchSim::kFlagOver) != 0;
+    if (over) sim.WriteResults(record);
+  }
+  MAIN_callSeam("event-bus listeners shutdown");
+  return over;
 }
 
 void MAIN_VectorUi::UpdateFlow() {

@@ -79,8 +79,8 @@ grep -q 'BE: Going to FE!' "$out" || fail "no hand-over to the client"
 # The engine's start-up, match and shutdown steps that still have no owner
 # log one line each ("BE: <step>: not present"); a step outside this list
 # lost the owner it has.
-unowned='online play|vector-UI flow reset|vector-UI front end left|event-bus listeners|presentation sequence'
-unowned="$unowned|event-bus listeners shutdown|presentation, replay and HUD clear"
+unowned='online play|vector-UI flow reset|vector-UI front end left|presentation sequence'
+unowned="$unowned|presentation, replay and HUD clear"
 unowned="$unowned|vector-UI match screens and render configuration reset|vector-UI flow reset to the front end"
 lost=$(sed -n 's/^BE: \(.*\): not present$/\1/p' "$out" | sort -u | grep -vxE "$unowned" | tr '\n' ';')
 [ -z "$lost" ] || fail "engine steps without their owner: $lost"

@@ -389,7 +389,8 @@ void Load()
     }
     SetDigitColours(b.digits, false);
     b.addedTime.Load(settings.GetIntOr("VIDEO_MODE", 0));
-    if (!b.listening) b.listening = EVENTBUS_register(kSubstitutionEvent, 8, &OnSubstitutionCount);
+    // At every load: the bus is cleared at each match's end.
+    b.listening = EVENTBUS_register(kSubstitutionEvent, 8, &OnSubstitutionCount);
     b.loaded = true;
 }
 

@@ -4,7 +4,12 @@
 
 #include "engine/platform/settings/settings.h"
 #include "engine/platform/sys/cpu.h"
+#include "engine/render/device/rendercontext.h"
+#include "engine/render/device/view.h"
+#include "engine/render/methods/renderstates.h"
+#include "engine/render/frame/immediate.h"
 #include "engine/render/frame/sgr.h"
+#include "engine/render/frame/sgrview.h"
 #include "platform/base/clocks.h"
 
 namespace RenderManager::RMTransitions {
@@ -13,6 +18,8 @@ namespace {
 
 // The multimedia timer counts milliseconds.
 constexpr std::int32_t kMultimediaRate = 1000;
+// The device's clear flags: depth, and depth with stencil.
+constexpr std::uint32_t kClearDepth = 2, kClearDepthAndStencil = 6;
 
 struct DefaultTransitionHost final : Host {
     void SetFadeLevel(float level) override { SGR_setFade(level); }
@@ -28,6 +35,39 @@ struct DefaultTransitionHost final : Host {
         return mhz_;
     }
     mutable std::uint32_t mhz_ = 0;
+    // The renderer copies the back buffer into its 256 x 256 capture texture
+    // at the next frame's end; the cross-fade draws that copy.
+    void RequestCapture() override { SGR_requestBackBufferGrab(); }
+    // Depth, and stencil when the display has one, with the view's clear
+    // depth: the transition draws over whatever the scene left.
+    void ClearDepth() override {
+        GWGL::View* view = SGR_currentView();
+        if (!view || !view->begun) return;
+        view->Clear(SGR_display().stencilBits > 0 ? kClearDepthAndStencil : kClearDepth);
+    }
+    bool DrawCaptured(std::int32_t alpha) override {
+        if (!SGR_hasCaptureTexture()) return false;
+        float w = 0, h = 0;
+        if (GWGL::RenderContext* screen = SGR_getScreenContext()) screen->GetSize(&w, &h);
+        if (SGR_getProjectionMode() != kSGRPixelProjection) SGR_setProjectionMode(kSGRPixelProjection);
+        SGR_setBlendMode(0);
+        const bool depthTest = SGR_immediateStates().zFunc != D3DCMP_ALWAYS;
+        if (depthTest) SGR_setDepthTest(false);
+        SGR_useCaptureTexture();
+        SGR_resetWorldMatrix();
+        SGR_setColour(std::uint32_t(alpha) << 24 | 0xffffffu);
+        // One strip over the screen: (0, 0), (w, 0), (0, h), (w, h).
+        SGR_beginPrimitive(3);
+        for (int k = 0; k < 4; ++k) {
+            SGR_setTexCoord((k & 1) ? 1.0f : 0.0f, (k & 2) ? 1.0f : 0.0f);
+            SGR_vertex((k & 1) ? w : 0.0f, (k & 2) ? h : 0.0f, 0.0f, 1.0f);
+        }
+        SGR_endPrimitive();
+        SGR_clearTexture();
+        if (depthTest) SGR_setDepthTest(true);
+        SGR_setProjectionMode(kSGRPerspectiveProjection);
+        return true;
+    }
     void BeginFrame() override {
         if (!SGR_isInFrame()) SGR_beginFrame(true);
     }

@@ -23,6 +23,8 @@
 #include "engine/presentation/replay/highlightbuffer.h"
 #include "engine/presentation/replay/replayfile_testing.h"
 #include "engine/presentation/replay/replaylibrary.h"
+#include "engine/presentation/script/scriptengine.h"
+#include "engine/presentation/script/scriptfile.h"
 #include "engine/sim/match/eventbus.h"
 #include "engine/sim/players/ssrand.h"
 
@@ -61,6 +63,13 @@ struct ScriptedChoreoMatch final : MatchView {
         return true;
     }
     std::int32_t PeriodKind() const override { return periodKind; }
+    std::int32_t PeriodElapsed() const override { return elapsed; }
+    std::int32_t PeriodLength() const override { return length; }
+    std::int32_t elapsed = 0, length = 0;
+    bool ClockRunning() const override { return clockRunning; }
+    void AddIndicator(std::int32_t type, std::int32_t ticks) override { indicators.push_back({type, ticks}); }
+    bool clockRunning = false;
+    std::vector<std::vector<std::int32_t>> indicators;
     std::int32_t PenaltyState() const override { return penaltyState; }
     bool DuelEnded() const override { return duelEnded; }
     bool ShootoutBoardShown() const override { return board; }
@@ -568,6 +577,76 @@ TEST_F(Choreography, AShortcutSettingEndsTheInstantReplayAtOnce) {
     StepState st;
     EXPECT_EQ(StepInstantReplay(st, 0, 0, 0), 1);
     EXPECT_EQ(Count(151), 0);
+}
+
+// The instant replay stops a cut-scene that is still loading or playing
+// before it looks at the highlight buffer, as it does with no frames.
+// The added-time indicator near a period's end: past 44/45 of the period
+// with match flag bit 1, past its whole length without; once in the first
+// period, up to twice in all by the end of the second.
+TEST_F(Choreography, TheEndOfPeriodIndicatorShowsOnceAPeriod) {
+    match.clockRunning = true;
+    match.length = 4500;
+    match.flags = 0x2;
+    match.elapsed = 4400;  // 4400 x 45 = 198000, not above 4500 x 44
+    Ticks(1);
+    EXPECT_TRUE(match.indicators.empty());
+    match.elapsed = 4401;
+    Ticks(3);
+    ASSERT_EQ(match.indicators.size(), 1u) << "once in the first period";
+    EXPECT_EQ(match.indicators[0], (std::vector<std::int32_t>{10, 400}));
+    match.period = 1;
+    match.flags = 0;
+    match.elapsed = 4500;
+    Ticks(1);
+    EXPECT_EQ(match.indicators.size(), 1u) << "without the flag: only past the whole length";
+    match.elapsed = 4501;
+    Ticks(3);
+    EXPECT_EQ(match.indicators.size(), 2u) << "the second period's, the second in all";
+    match.clockRunning = false;
+    match.period = 0;
+}
+
+// A lopsided match empties the stands: from the second period on, with a
+// goal difference d above 1, every tick past (100 - 5 d) % of the period
+// takes the attendance down by the factor 0.999945.
+TEST_F(Choreography, TheCrowdLeavesALopsidedMatch) {
+    struct Case {
+        const char* name;
+        std::int32_t period, home, away, elapsed;
+        bool drains;
+    } const cases[] = {
+        {"two up, past 90 %", 1, 2, 0, 2701, true},
+        {"two up, at 90 %", 1, 2, 0, 2700, false},
+        {"two down counts too", 1, 0, 2, 2701, true},
+        {"one up", 1, 1, 0, 2999, false},
+        {"first period", 0, 4, 0, 2999, false},
+        {"four up, past 80 %", 2, 5, 1, 2401, true},
+        {"four up, at 80 %", 2, 5, 1, 2400, false},
+    };
+    for (const Case& c : cases) {
+        Settings::Instance().SetFloat("CROWD_ATTENDANCE_PERCENT", 100.0f);
+        match.period = c.period;
+        match.goals[0] = c.home;
+        match.goals[1] = c.away;
+        match.elapsed = c.elapsed;
+        match.length = 3000;
+        Ticks(1);
+        EXPECT_FLOAT_EQ(Settings::Instance().GetFloatOr("CROWD_ATTENDANCE_PERCENT", 0.0f),
+                        c.drains ? 100.0f * 0.999945f : 100.0f)
+            << c.name;
+    }
+}
+
+TEST_F(Choreography, TheInstantReplayStopsABusyCutScene) {
+    ScriptEngine::Create();
+    ScriptDescriptor script;
+    ASSERT_TRUE(ScriptEngine::Get()->LoadScript(&script));
+    ASSERT_EQ(ScriptEngine::Get()->GetState(), 1);
+    StepState st;
+    EXPECT_EQ(StepInstantReplay(st, 0, 0, 0), 1) << "no highlight buffer: finished";
+    EXPECT_EQ(ScriptEngine::Get()->GetState(), 5) << "stopping";
+    ScriptEngine::Destroy();
 }
 
 TEST_F(Choreography, TheNewestHighlightIsReplayedOnlyWithin900Ticks) {

@@ -10,6 +10,8 @@
 #include "engine/presentation/camera/camerasystem.h"
 #include "engine/presentation/replay/highlightbuffer.h"
 #include "engine/presentation/replay/replaylibrary.h"
+#include "engine/presentation/script/scriptengine.h"
+#include "engine/presentation/script/scriptfile.h"
 #include "engine/render/post/postparams.h"
 #include "engine/sim/match/eventbus.h"
 
@@ -167,6 +169,8 @@ std::int32_t StepInstantReplay(StepState& s, std::int32_t, std::int32_t, std::in
         if (m.Active()) StopReplay();
         return 1;
     }
+    // A cut-scene still loading or on screen gives way to the replay.
+    if (ScriptEngine* script = ScriptEngine::Get(); script && script->IsBusy()) script->Stop();
     HighlightBuffer* hb = HIGHLIGHTS_buffer();
     if (!hb || hb->FrameCount() <= 0) return 1;
     if (skip) {

@@ -837,9 +837,10 @@ bool HighlightBuffer::Deserialize(const std::uint8_t* data, std::size_t size) {
 
 HighlightBuffer* HIGHLIGHTS_buffer() { return g_highlights; }
 
+// The buffer outlives a match; its listener is the match's (the bus is
+// cleared at every match's end) and comes back with each match's start.
 void HIGHLIGHTS_create() {
-  if (g_highlights) return;
-  g_highlights = new HighlightBuffer();
+  if (!g_highlights) g_highlights = new HighlightBuffer();
   EVENTBUS_register(158, 0, HlOnCameraCut);
 }
 

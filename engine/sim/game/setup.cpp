@@ -120,9 +120,14 @@ std::int32_t GAME_setupEngine(const std::int32_t* rigs, std::int32_t rigCount, s
   TEAM_getRecord(0).maySubstitute = TEAM_getRecord(1).maySubstitute = 1;
   BALLPLAY_setupPassing();
   CURVE_init();
+  GAME_registerEngineListeners();
+  return missing;
+}
+
+void GAME_registerEngineListeners() {
+  WALL_registerListeners();
   EVENTBUS_register(45, 0, CLOCK_onPeriodTimeUp);
   EVENTBUS_registerMatchListeners();
-  return missing;
 }
 
 void EVENTBUS_registerMatchListeners() {

@@ -44,3 +44,9 @@ std::int32_t GAME_setupEngine(const std::int32_t* rigs, std::int32_t rigCount, s
 // registers them, and the back end again for every match it loads (a listener
 // already registered is not added twice).
 void EVENTBUS_registerMatchListeners();
+
+// Every listener the set-up above registers, in its order: the wall's, the
+// clock's period end, then the modules' above. The set-up runs once per
+// process, the event bus is cleared at every match's end: the back end runs
+// this again at each match start (through the event bus's match set-ups).
+void GAME_registerEngineListeners();

@@ -188,5 +188,7 @@ void PLAYERS_create();
 void CONTROL_setupAutoSwitching();
 void BALLPLAY_setupTouches();
 void WALL_setup();
+// The wall's listeners alone (the set-up registers them too).
+void WALL_registerListeners();
 void PLAYERS_setupAttributeTables();
 void BALLPLAY_setupPassing();

@@ -1,7 +1,8 @@
 #include "engine/sim/match/eventbus.h"
 
+#include <algorithm>
 #include <cstring>
-
+#include <vector>
 
 namespace {
 
@@ -14,6 +15,11 @@ struct ListenerEntry {
 ListenerEntry table[kEventIdCount];
 bool tableReady = false;
 const unsigned char defaultPayload[kEventPayloadMax] = {};
+
+std::vector<EventListenerSetUp>& MatchSetUps() {
+  static std::vector<EventListenerSetUp> setUps;
+  return setUps;
+}
 
 void ClearTable() {
   for (auto& e : table) {
@@ -80,6 +86,28 @@ void EVENTBUS_send(std::int32_t id, const void* payload, std::size_t payloadByte
 }
 
 void EVENTBUS_clear() { ClearTable(); }
+
+void EVENTBUS_addMatchSetUp(EventListenerSetUp setUp) {
+  std::vector<EventListenerSetUp>& list = MatchSetUps();
+  if (setUp && std::find(list.begin(), list.end(), setUp) == list.end()) list.push_back(setUp);
+}
+
+void EVENTBUS_removeMatchSetUp(EventListenerSetUp setUp) {
+  std::vector<EventListenerSetUp>& list = MatchSetUps();
+  list.erase(std::remove(list.begin(), list.end(), setUp), list.end());
+}
+
+void EVENTBUS_runMatchSetUps() {
+  // A copy: a set-up may add or remove set-ups of its own.
+  const std::vector<EventListenerSetUp> list = MatchSetUps();
+  for (EventListenerSetUp setUp : list) setUp();
+}
+
+EventListener EVENTBUS_listenerAt(std::int32_t id, std::int32_t slot) {
+  if (!tableReady) ClearTable();
+  if (!ValidId(id) || slot < 0 || slot >= kEventListenerSlots) return nullptr;
+  return table[id].listeners[slot];
+}
 
 std::int32_t EVENTBUS_payloadSize(std::int32_t id) {
   if (!tableReady) ClearTable();

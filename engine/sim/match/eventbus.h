@@ -43,11 +43,24 @@ void EVENTBUS_send(const Record& record) {
   static_assert(sizeof(Record) >= kEventPayloadBytes[Id], "payload record shorter than the event's size");
   EVENTBUS_send(Id, &record, sizeof(Record));
 }
+// Empties the table; the back end does it at every match's end, so that
+// each match starts with only the listeners registered for it.
 void EVENTBUS_clear();
+
+// Owners that outlive a match (the engine's set-up, the front end's flow)
+// register their listeners through a set-up kept here: the back end's match
+// start runs every set-up, in the order they were added, on the table the
+// last match's end cleared. Adding one twice keeps its first place.
+using EventListenerSetUp = void (*)();
+void EVENTBUS_addMatchSetUp(EventListenerSetUp setUp);
+void EVENTBUS_removeMatchSetUp(EventListenerSetUp setUp);
+void EVENTBUS_runMatchSetUps();
 
 // Inspection for the owners' checks.
 std::int32_t EVENTBUS_payloadSize(std::int32_t id);
 std::int32_t EVENTBUS_listenerCount(std::int32_t id);
+// The listener in a slot (from 0, in registration order); null past the last.
+EventListener EVENTBUS_listenerAt(std::int32_t id, std::int32_t slot);
 
 struct Player;
 struct RulesFoulRecord;

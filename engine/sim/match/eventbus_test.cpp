@@ -121,6 +121,36 @@ TEST_F(EventBusTest, ClearRemovesEveryListener) {
   EXPECT_EQ(EVENTBUS_payloadSize(209), 0);
 }
 
+// The set-ups of owners that outlive a match run in the order they were
+// added, each once however often it was added, and a removed one no more.
+void SetUpA() { EVENTBUS_register(7, 0, kListeners[0]); }
+void SetUpB() {
+  EVENTBUS_register(7, 0, kListeners[1]);
+  EVENTBUS_register(8, 0, kListeners[1]);
+}
+
+TEST_F(EventBusTest, MatchSetUpsRegisterAgainOnAClearedTable) {
+  EVENTBUS_addMatchSetUp(&SetUpA);
+  EVENTBUS_addMatchSetUp(&SetUpB);
+  EVENTBUS_addMatchSetUp(&SetUpA);
+  for (int match = 0; match < 2; ++match) {
+    EVENTBUS_runMatchSetUps();
+    EXPECT_EQ(EVENTBUS_listenerAt(7, 0), kListeners[0]) << match;
+    EXPECT_EQ(EVENTBUS_listenerAt(7, 1), kListeners[1]) << match;
+    EXPECT_EQ(EVENTBUS_listenerAt(7, 2), nullptr) << match;
+    EXPECT_EQ(EVENTBUS_listenerCount(8), 1) << match;
+    EVENTBUS_clear();
+  }
+  EVENTBUS_removeMatchSetUp(&SetUpA);
+  EVENTBUS_runMatchSetUps();
+  EXPECT_EQ(EVENTBUS_listenerAt(7, 0), kListeners[1]);
+  EXPECT_EQ(EVENTBUS_listenerCount(7), 1);
+  EVENTBUS_removeMatchSetUp(&SetUpB);
+  EVENTBUS_clear();
+  EVENTBUS_runMatchSetUps();
+  EXPECT_EQ(EVENTBUS_listenerCount(7), 0);
+}
+
 TEST_F(EventBusTest, NoticeCarriesCodeAndPlayers) {
   static EventNotice seen;
   EVENTBUS_register(171, kEventPayloadBytes[171], [](std::int32_t, const void* p) {

@@ -33,6 +33,7 @@
 #include "engine/sim/game/game.h"
 #include "engine/sim/game/matchrun.h"
 #include "engine/sim/game/teamdata.h"
+#include "engine/sim/match/eventbus.h"
 #include "engine/sim/match/rules/subs.h"
 #include "engine/sim/practice/tutorial.h"
 #include "engine/vectorui/device/kelrender.h"
@@ -212,7 +213,9 @@ void KelEngineStart() {
   KelGuiPreload();
   RegisterEngineFonts();
   KelGuiInitialize(0);
-  GuiRegisterMatchListeners();
+  // The pause, soak and highlight-viewer listeners are a match's: the bus
+  // is cleared at every match's end, and each match start registers them.
+  EVENTBUS_addMatchSetUp(&GuiRegisterMatchListeners);
   Choreo::ReelFrontEnd& reel = Choreo::ReelFrontEndHooks();
   reel.takeMouse = KelEngineReelTakesMouse;
   reel.loadMovie = GuiGetFlowServices().loadMovie;
@@ -221,6 +224,7 @@ void KelEngineStart() {
 
 void KelEngineStop() {
   if (!g_kelEngineRunning) return;
+  EVENTBUS_removeMatchSetUp(&GuiRegisterMatchListeners);
   Choreo::ReelFrontEndHooks() = Choreo::ReelFrontEnd();
   KelGuiShutdown();
   KelRenderRemove();

@@ -288,8 +288,19 @@ class KelEngineSeams : public KelRenderFrame {
 
 TEST_F(KelEngineSeams, TheStartSeamRunsTheGuiAndTheMatchTickPlaysIt) {
   EXPECT_FALSE(KelEngineGuiRunning());
+  EVENTBUS_clear();
   MAIN_callSeam("vector-UI front end");
   ASSERT_TRUE(KelEngineGuiRunning());
+  // The pause listeners are a match's: none before a match starts, each
+  // match's start registers them on the bus the last match's end cleared.
+  EXPECT_EQ(EVENTBUS_listenerCount(177), 0);
+  for (int match = 0; match < 2; ++match) {
+    EVENTBUS_runMatchSetUps();
+    EXPECT_EQ(EVENTBUS_listenerAt(177, 0), &GuiPauseEvent) << match;
+    EXPECT_EQ(EVENTBUS_listenerAt(178, 0), &GuiPauseEvent) << match;
+    EXPECT_EQ(EVENTBUS_listenerAt(183, 0), &GuiHighlightViewerEvent) << match;
+    EVENTBUS_clear();
+  }
   EXPECT_TRUE(KelRenderInstalled());
   EXPECT_NE(GuiGetFlowServices().setCamera, nullptr) << "the flow reaches the camera system";
   EXPECT_NE(GuiGetFlowServices().setVolumeGroup, nullptr) << "and the audio";
@@ -321,6 +332,8 @@ TEST_F(KelEngineSeams, TheStartSeamRunsTheGuiAndTheMatchTickPlaysIt) {
   EXPECT_FALSE(MAIN_vectorUi().OverlayOpen());
   MAIN_vectorUi().UpdateFlow();  // nothing runs on the stopped runtime
   KelGuiDraw(0);
+  EVENTBUS_runMatchSetUps();
+  EXPECT_EQ(EVENTBUS_listenerCount(177), 0) << "a stopped GUI hears no match";
 }
 
 // The engine's pause with the sample pause menu: event 177 loads
@@ -332,6 +345,8 @@ TEST_F(KelEngineSeams, ThePauseShowsTheSamplePauseMenuWithTheMatchFacts) {
   Settings::Instance().SetString("FE_DIR", OB2_SAMPLE_GUI);
   EVENTBUS_clear();
   MAIN_callSeam("vector-UI front end");
+  // The match's start registers the GUI's match listeners.
+  EVENTBUS_runMatchSetUps();
   ASSERT_TRUE(KelEngineGuiRunning());
   // The running match's record gives the facts.
   auto record = std::make_unique<Tarn::CParMatch>();
@@ -384,6 +399,7 @@ TEST_F(KelEngineSeams, TheEnginesFontsLoadedAfterTheStartShowThePauseMenusTexts)
   std::strcpy(record->teams[0].teamName, "Reds");
   std::strcpy(record->teams[1].teamName, "Blues");
   MAIN_setMatchRecord(record.get());
+  EVENTBUS_runMatchSetUps();  // the match's start
   MAIN_vectorUi().UpdateFlow();
   ASSERT_TRUE(OpenThePauseMenu());
   (void)Draw(1, 0);
@@ -406,6 +422,8 @@ TEST_F(KelEngineSeams, APauseMenuThatCannotBeFoundEndsTheMatch) {
   Settings::Instance().SetString("FE_DIR", (empty.string() + "/").c_str());
   EVENTBUS_clear();
   MAIN_callSeam("vector-UI front end");
+  // The match's start registers the GUI's match listeners.
+  EVENTBUS_runMatchSetUps();
   ASSERT_TRUE(KelEngineGuiRunning());
   auto record = std::make_unique<Tarn::CParMatch>();
   record->eState = 6;
@@ -449,6 +467,8 @@ class KelEnginePopup : public KelEngineSeams {
     Settings::Instance().SetString("FE_DIR", OB2_SAMPLE_GUI);
     EVENTBUS_clear();
     MAIN_callSeam("vector-UI front end");
+    // The match's start registers the GUI's match listeners.
+    EVENTBUS_runMatchSetUps();
     POPUP_setFactsSource(&GoalFacts);
     POPUP_setTextSource(&GoalText);
     POPUP_movieServices() = PopupMovieServices();

@@ -83,6 +83,12 @@ struct Registration {
     MAIN_setSeam("command stream", &CMDQ_allocate);
     MAIN_setSeam("command stream release", &CMDQ_free);
     MAIN_setSeam("rules listeners", &EVENTBUS_registerMatchListeners);
+    // The bus is cleared at every match's end; the next match's start
+    // registers the listeners of the owners that outlive a match again, the
+    // engine set-up's first (its set-up runs once, with the first match).
+    EVENTBUS_addMatchSetUp(&GAME_registerEngineListeners);
+    MAIN_setSeam("event-bus listeners", &EVENTBUS_runMatchSetUps);
+    MAIN_setSeam("event-bus listeners shutdown", &EVENTBUS_clear);
     MAIN_setSeam("team statistics clear", &STATS_reset);
     MAIN_setSeam("match shutdown", [] { g_sim.Shutdown(); });
   }

@@ -336,11 +336,15 @@ void WALL_onEvent(std::int32_t id, const void* payload) {
   StartCharger(team, delay, e.extraFlags);
 }
 
-// Engine set-up: the listeners of the set-piece kick and its animation,
-// and the queues back in their first order.
-void WALL_setup() {
+// The listeners of the set-piece kick and its animation.
+void WALL_registerListeners() {
   EVENTBUS_register(84, 76, WALL_onEvent);
   EVENTBUS_register(108, 76, WALL_onEvent);
+}
+
+// Engine set-up: the queues back in their first order. The listeners are
+// registered with the engine's others, at the set-up's end.
+void WALL_setup() {
   g_wall = WallState{};
   g_wall.stances.Init(4);
   g_wall.cringes.Init(2);

@@ -1,0 +1,149 @@
+// The event bus over the back end's runs: each match's end clears it, and
+// each match's start registers every listener again, so that a second match
+// in the process hears what the first heard, through the same listeners.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "engine/interface/parmatch.h"
+#include "engine/main/backend.h"
+#include "engine/main/gameloop.h"
+#include "engine/main/matchhost.h"
+#include "engine/main/startup.h"
+#include "engine/platform/shell/shell.h"
+#include "engine/platform/sys/gametimer.h"
+#include "engine/sim/game/backend/backendmatch_testing.h"
+#include "engine/sim/game/backend/gamematchsim.h"
+#include "engine/sim/game/clock.h"
+#include "engine/sim/match/eventbus.h"
+
+namespace {
+
+using Table = std::vector<std::vector<EventListener>>;
+
+Table Snapshot() {
+  Table t(kEventIdCount);
+  for (std::int32_t id = 0; id < kEventIdCount; ++id)
+    for (std::int32_t slot = 0; EVENTBUS_listenerAt(id, slot); ++slot) t[std::size_t(id)].push_back(EVENTBUS_listenerAt(id, slot));
+  return t;
+}
+
+std::int32_t ListenerTotal() {
+  std::int32_t n = 0;
+  for (std::int32_t id = 0; id < kEventIdCount; ++id) n += EVENTBUS_listenerCount(id);
+  return n;
+}
+
+// An owner that outlives the matches, as the front end's flow does: its
+// set-up is added once, and it hears every event of every match.
+std::vector<std::int32_t> g_heard;
+// Event 6, the team update, is posted by the frame's housekeeping once a
+// second of the platform's clock, not the match's: it is left out.
+void Hear(std::int32_t id, const void*) {
+  if (id != 6) g_heard.push_back(id);
+}
+void RegisterHearing() {
+  for (std::int32_t id = 0; id < kEventIdCount; ++id) EVENTBUS_register(id, kEventPayloadBytes[id], &Hear);
+}
+
+// Takes the listener table at the match's first frame; ends a match that
+// would not end by itself (two five-second halves take about 2000 frames).
+struct TableAtFirstFrame : MAIN_MatchHost {
+  void FrameStep() override {
+    if (frames++ == 0) table = Snapshot();
+    if (frames == 20000) g_mainLoopState = 3;
+  }
+  int frames = 0;
+  Table table;
+};
+
+struct SimulatedClock {
+  std::uint32_t count = 0;
+};
+
+class MatchListeners : public BackEndMatchTest {
+ protected:
+  void SetUp() override {
+    BackEndMatchTest::SetUp();
+    Settings::Instance().SetInt("HALF_SECONDS", 5);
+    Settings::Instance().SetInt("SIMULATED_TIME", 1);
+    Settings::Instance().SetInt("HOME_TEAM", kSampleTeamIds[0]);
+    Settings::Instance().SetInt("AWAY_TEAM", kSampleTeamIds[1]);
+    MasterTimerClock c;
+    c.read = [](void* u) { return static_cast<SimulatedClock*>(u)->count; };
+    c.yield = [](void* u) { static_cast<SimulatedClock*>(u)->count += 10000000 / 60; };
+    c.user = &clock;
+    c.frequency = 10000000;
+    MasterTimer_setClock(c);
+    record = std::make_unique<Tarn::CParMatch>();
+    Tarn::InitParMatch(*record);
+    record->simEngineRandomSeed = 77;
+    MAIN_setMatchRecord(record.get());
+    // The sample teams, through the record callback as the engine's bridge
+    // gives them.
+    GAME_setRecordCallback(&provider);
+    g_heard.clear();
+    EVENTBUS_addMatchSetUp(&RegisterHearing);
+    g_mainBusy = 0;
+  }
+  void TearDown() override {
+    EVENTBUS_removeMatchSetUp(&RegisterHearing);
+    GAME_setRecordCallback(nullptr);
+    MAIN_setMatchHost(nullptr);
+    MAIN_setMatchRecord(nullptr);
+    MasterTimer_setClock(MasterTimerClock{});
+    BackEndMatchTest::TearDown();
+  }
+  // One match as the client's run plays it, from the front end and back.
+  std::vector<std::int32_t> Play(TableAtFirstFrame* host) {
+    g_heard.clear();
+    MAIN_setMatchHost(host);
+    const int before = g_mainGamesPlayed;
+    MAIN_enterGame();
+    EXPECT_EQ(g_mainGamesPlayed, before + 1);
+    MAIN_setMatchHost(nullptr);
+    return g_heard;
+  }
+  SimulatedClock clock;
+  std::unique_ptr<Tarn::CParMatch> record;
+};
+
+TEST_F(MatchListeners, ASecondMatchHearsEveryEventThroughTheSameListeners) {
+  // A first match after whatever the tests before left in the match state
+  // (not all of it is the listeners'); the two after it are compared.
+  TableAtFirstFrame opening, first, second;
+  Play(&opening);
+  ASSERT_GT(opening.frames, 0);
+  EXPECT_EQ(ListenerTotal(), 0) << "the match's end leaves no listener";
+  const std::vector<std::int32_t> heardFirst = Play(&first);
+  ASSERT_GT(first.frames, 0);
+  EXPECT_EQ(ListenerTotal(), 0) << "the match's end leaves no listener";
+  const std::int32_t goalsFirst[2] = {record->teams[0].teamStats.numGoals, record->teams[1].teamStats.numGoals};
+  const std::int32_t secondsFirst = record->mGameTimeInSeconds;
+
+  const std::vector<std::int32_t> heardSecond = Play(&second);
+  ASSERT_GT(second.frames, 0);
+  EXPECT_EQ(ListenerTotal(), 0);
+
+  // The engine set-up's own listeners (the wall's, the clock's period end)
+  // are among those back for the second match.
+  const Table& t = second.table;
+  EXPECT_FALSE(t[45].empty()) << "the clock's period end";
+  EXPECT_GE(t[84].size(), 2u) << "the wall's, with the others on the set-piece kick";
+  for (std::int32_t id = 0; id < kEventIdCount; ++id) {
+    EXPECT_EQ(first.table[std::size_t(id)], opening.table[std::size_t(id)]) << "event " << id << ": listeners or their order";
+    EXPECT_EQ(t[std::size_t(id)], first.table[std::size_t(id)]) << "event " << id << ": listeners or their order";
+  }
+
+  // The same seed, the same match: every event heard again, in its order.
+  ASSERT_GT(heardFirst.size(), 1000u);
+  EXPECT_EQ(heardSecond, heardFirst);
+  EXPECT_EQ(record->teams[0].teamStats.numGoals, goalsFirst[0]);
+  EXPECT_EQ(record->teams[1].teamStats.numGoals, goalsFirst[1]);
+  EXPECT_EQ(record->mGameTimeInSeconds, secondsFirst);
+  EXPECT_GE(secondsFirst, 10) << "both halves were played";
+}
+
+}  // namespace
