@@ -263,3 +263,96 @@ INSTANTIATE_TEST_SUITE_P(Fouls, TakersFoul,
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
+
+#include <fstream>
+#include <iterator>
+#include <vector>
+
+#include "engine/sim/match/rules/stoppage.h"
+#include "engine/sim/match/setpieces/directfk.h"
+#include "engine/sim/match/setpieces/restartpos.h"
+#include "engine/sim/players/anim/bank.h"
+#include "engine/sim/players/anim/canned.h"
+#include "engine/sim/players/loco/animlist.h"
+#include "engine/sim/players/onpitch/neighbours.h"
+#include "engine/sim/players/onpitch/onpitch.h"
+
+namespace {
+
+// A free kick's restart set-up from a foul in play: the restart's own
+// positions are worked out, a player caught in a looping clip of open play
+// (a trap without a follow-on) is back on his walking locomotion, and the
+// taker stands at his run-up point from the set-up's first tick.
+class TakersSampleBank : public Takers {
+ protected:
+  void SetUp() override {
+    std::ifstream in(OB2_SAMPLE_ANIMBANK, std::ios::binary);
+    bank.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    ASSERT_FALSE(bank.empty()) << OB2_SAMPLE_ANIMBANK;
+    ANIM_setHeadlessBank(bank.data(), bank.size());
+    Takers::SetUp();
+  }
+  void TearDown() override {
+    Takers::TearDown();
+    ANIM_setHeadlessBank(nullptr, 0);
+  }
+  std::vector<char> bank;
+};
+
+TEST_F(TakersSampleBank, AFreeKicksSetUpPlacesTheTakerAndEndsOpenPlaysClips) {
+  run.Start(kSampleTeamIds[0], kSampleTeamIds[1], 23);
+  for (int i = 0; i < 2000 && GAME_flow().gameState != GS_IN_PLAY; ++i) run.Step();
+  ASSERT_EQ(GAME_flow().gameState, GS_IN_PLAY);
+  for (int k = 0; k < 20; ++k) run.Step();
+  TEAM_DEF_T& def = TEAM_getRecord(0);
+  Player* fouler = def.players[4];
+  Player* victim = TEAM_getRecord(1).players[9];
+  Player* trapper = def.players[2];
+  ASSERT_TRUE(fouler && victim && trapper && victim->actor && fouler->actor && trapper->actor);
+  const float goalLine = def.end == 1 ? -PITCH_constants().halfLength : PITCH_constants().halfLength;
+  const COORD3 at{60, 0, goalLine + (goalLine > 0 ? -1400.0f : 1400.0f)};
+  victim->actor->SetPosition(at);
+  fouler->actor->SetPosition(COORD3{at.x + 30, 0, at.z});
+  BALL_placeAt(at, false);
+  // A clip without a follow-on: it loops.
+  const MOVERT::AnimBank* clips = trapper->actor->Bank();
+  ASSERT_NE(clips, nullptr);
+  const MOVERT::CannedSequence* trap = nullptr;
+  for (std::int32_t n = 0; n < clips->SequenceCount() && !trap; ++n) {
+    const MOVERT::CannedSequence* c = SEQ_asCanned(clips->At(n));
+    if (c && !c->GetFollowOnData() && c->GetDuration() > 10) trap = c;
+  }
+  ASSERT_NE(trap, nullptr);
+  RulesFoulPayload f{};
+  f.fouler = fouler;
+  f.victim = victim;
+  f.severity = 1;
+  f.clearFoul = 1;
+  f.source = 5;
+  EVENTBUS_send(55, &f, sizeof f);
+  RestartPositions* store = FORMATION_getRestartPositions();
+  const COORD3 stale{9999, 0, 9999};
+  for (int i = 0; i < 4000 && GAME_flow().gameState != GS_FREEKICK; ++i) {
+    // Until the set-up: stale restart positions, and the trap looping on.
+    for (int t = 0; t < 2; ++t)
+      for (int n = 0; n < 11; ++n) *FORMATION_getRestartPosition(store, t, n) = stale;
+    if (trapper->actor->GetCurrentSequence() != trap)
+      trapper->actor->PlayCannedSequence(trap, trapper->actor->facing, 0, 1, 0, false, nullptr, nullptr, 0, 0, 0);
+    run.Step();
+  }
+  ASSERT_EQ(GAME_flow().gameState, GS_FREEKICK);
+  int fresh = 0;
+  for (int t = 0; t < 2; ++t)
+    for (int n = 0; n < 11; ++n) fresh += FORMATION_getRestartPosition(store, t, n)->x != stale.x;
+  EXPECT_EQ(fresh, 22) << "the free kick's own restart positions";
+  EXPECT_NE(trapper->actor->GetCurrentSequence(), trap) << "the looping trap goes with the stoppage";
+  Player* taker = SETPIECE_getCurrentTaker();
+  ASSERT_NE(taker, nullptr);
+  ASSERT_EQ(taker->task, PT_FREEKICK_TAKER);
+  const DirectFKTask* t = DIRECTFK_record(taker);
+  EXPECT_LT(MATH_distanceXZ(taker->actor->RootPosition(), t->runUpPoint), 1.0f) << "placed, not walking there";
+  EXPECT_EQ(taker->actor->speedLimit, 0.0f);
+  run.Finish();
+}
+
+}  // namespace
