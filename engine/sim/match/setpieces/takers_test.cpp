@@ -32,7 +32,33 @@ class Takers : public GameTest {
     static std::int32_t v = -1;
     return v;
   }
+  // A match of seed 23 in play, then side 0's fifth player fouling side 1's
+  // tenth at depth from side 0's goal line (the ball there): the foul's
+  // report, not yet sent. False when the kick-off never led to play.
+  bool FoulInPlay(float depth, RulesFoulPayload* f) {
+    run.Start(kSampleTeamIds[0], kSampleTeamIds[1], 23);
+    for (int i = 0; i < 2000 && GAME_flow().gameState != GS_IN_PLAY; ++i) run.Step();
+    if (GAME_flow().gameState != GS_IN_PLAY) return false;
+    for (int k = 0; k < 20; ++k) run.Step();
+    TEAM_DEF_T& def = TEAM_getRecord(0);
+    Player* fouler = def.players[4];
+    Player* victim = TEAM_getRecord(1).players[9];
+    if (!fouler || !victim || !victim->actor || !fouler->actor) return false;
+    goalLine = def.end == 1 ? -PITCH_constants().halfLength : PITCH_constants().halfLength;
+    const COORD3 at{60, 0, goalLine + (goalLine > 0 ? -depth : depth)};
+    victim->actor->SetPosition(at);
+    fouler->actor->SetPosition(COORD3{at.x + 30, 0, at.z});
+    BALL_placeAt(at, false);
+    *f = RulesFoulPayload{};
+    f->fouler = fouler;
+    f->victim = victim;
+    f->severity = 1;
+    f->clearFoul = 1;
+    f->source = 5;
+    return true;
+  }
   GameMatchRun run;
+  float goalLine = 0;
 };
 
 TEST_F(Takers, KickOffRollsTheBallAfterTheComputersWait) {
@@ -217,25 +243,8 @@ class TakersFoul : public Takers, public ::testing::WithParamInterface<FoulCase>
 
 TEST_P(TakersFoul, TheRestartGoesOnWithTheBall) {
   const FoulCase c = GetParam();
-  run.Start(kSampleTeamIds[0], kSampleTeamIds[1], 23);
-  for (int i = 0; i < 2000 && GAME_flow().gameState != GS_IN_PLAY; ++i) run.Step();
-  ASSERT_EQ(GAME_flow().gameState, GS_IN_PLAY);
-  for (int k = 0; k < 20; ++k) run.Step();
-  TEAM_DEF_T& def = TEAM_getRecord(0);
-  Player* fouler = def.players[4];
-  Player* victim = TEAM_getRecord(1).players[9];
-  ASSERT_TRUE(fouler && victim && victim->actor && fouler->actor);
-  const float goalLine = def.end == 1 ? -PITCH_constants().halfLength : PITCH_constants().halfLength;
-  const COORD3 at{60, 0, goalLine + (goalLine > 0 ? -c.depth : c.depth)};
-  victim->actor->SetPosition(at);
-  fouler->actor->SetPosition(COORD3{at.x + 30, 0, at.z});
-  BALL_placeAt(at, false);
-  RulesFoulPayload f{};
-  f.fouler = fouler;
-  f.victim = victim;
-  f.severity = 1;
-  f.clearFoul = 1;
-  f.source = 5;
+  RulesFoulPayload f;
+  ASSERT_TRUE(FoulInPlay(c.depth, &f));
   if (c.restart == GS_PENALTY) {
     // The award itself is the rules' (their advantage and play-on checks
     // decide it); here the penalty's restart is set up directly.
@@ -300,20 +309,10 @@ class TakersSampleBank : public Takers {
 };
 
 TEST_F(TakersSampleBank, AFreeKicksSetUpPlacesTheTakerAndEndsOpenPlaysClips) {
-  run.Start(kSampleTeamIds[0], kSampleTeamIds[1], 23);
-  for (int i = 0; i < 2000 && GAME_flow().gameState != GS_IN_PLAY; ++i) run.Step();
-  ASSERT_EQ(GAME_flow().gameState, GS_IN_PLAY);
-  for (int k = 0; k < 20; ++k) run.Step();
-  TEAM_DEF_T& def = TEAM_getRecord(0);
-  Player* fouler = def.players[4];
-  Player* victim = TEAM_getRecord(1).players[9];
-  Player* trapper = def.players[2];
-  ASSERT_TRUE(fouler && victim && trapper && victim->actor && fouler->actor && trapper->actor);
-  const float goalLine = def.end == 1 ? -PITCH_constants().halfLength : PITCH_constants().halfLength;
-  const COORD3 at{60, 0, goalLine + (goalLine > 0 ? -1400.0f : 1400.0f)};
-  victim->actor->SetPosition(at);
-  fouler->actor->SetPosition(COORD3{at.x + 30, 0, at.z});
-  BALL_placeAt(at, false);
+  RulesFoulPayload f;
+  ASSERT_TRUE(FoulInPlay(1400, &f));
+  Player* trapper = TEAM_getRecord(0).players[2];
+  ASSERT_TRUE(trapper && trapper->actor);
   // A clip without a follow-on: it loops.
   const MOVERT::AnimBank* clips = trapper->actor->Bank();
   ASSERT_NE(clips, nullptr);
@@ -323,12 +322,6 @@ TEST_F(TakersSampleBank, AFreeKicksSetUpPlacesTheTakerAndEndsOpenPlaysClips) {
     if (c && !c->GetFollowOnData() && c->GetDuration() > 10) trap = c;
   }
   ASSERT_NE(trap, nullptr);
-  RulesFoulPayload f{};
-  f.fouler = fouler;
-  f.victim = victim;
-  f.severity = 1;
-  f.clearFoul = 1;
-  f.source = 5;
   EVENTBUS_send(55, &f, sizeof f);
   RestartPositions* store = FORMATION_getRestartPositions();
   const COORD3 stale{9999, 0, 9999};
