@@ -871,7 +871,9 @@ std::int32_t DIRECTFK_update(Player* p) {
   if (t->paused) return 0;
   switch (p->subState) {
     case 0:
-      if (p->taskTicks <= 1 && p->actor) PlaceForSetUp(p, t);
+      // Once: the entry runs this tick too, and a second start would replay
+      // the set-up clip from its beginning.
+      if (p->taskTicks <= 1 && p->actor && !(t->setupAnim && Plays(p, t->setupAnim))) PlaceForSetUp(p, t);
       if (p->taskTicks > kSetUpMinTicks && t->setupDone && !(g.matchFlags & MF_RESTART_CLEAR_08)) {
         SendReady(p);
         BALL_setPossessor(p, 0);
