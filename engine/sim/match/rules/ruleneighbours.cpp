@@ -47,5 +47,6 @@ LEAST bool SETPLAY_getZoneTypeBounds(std::int32_t type, float* minX, float* maxX
 LEAST Player* FORMATION_prepareThrowIn() {
   return TEAM_findNearestPlayer(&TEAM_getRecord(GAME_flow().restartTeam), RULES_state().restartSpot, 0, nullptr);
 }
+LEAST void FORMATION_computeRestartPositions(std::int32_t) {}
 LEAST void PRES_setStoppagePoint(float, float, float) {}
 LEAST void SESSION_endPlay(std::int32_t) {}

@@ -39,6 +39,9 @@ bool SETPLAY_getZoneTypeBounds(std::int32_t type, float* minX, float* maxX, floa
 // The throw-in's restart positions for the award: the restart team's
 // taker (null when it has nobody on the pitch).
 Player* FORMATION_prepareThrowIn();
+// Both sides' restart positions for the restart kind, worked out afresh at
+// its set-up.
+void FORMATION_computeRestartPositions(std::int32_t kind);
 // The presentation's stoppage point.
 void PRES_setStoppagePoint(float x, float y, float z);
 // Asks the match session to end play (practice restarts).

@@ -18,6 +18,7 @@
 #include "engine/sim/match/rules/rules.h"
 #include "engine/sim/match/rules/stats.h"
 #include "engine/sim/match/rules/subs.h"
+#include "engine/sim/match/rules/ruleneighbours.h"
 #include "engine/sim/match/setpieces/indicators.h"
 #include "engine/sim/players/onpitch/onpitch.h"
 #include "engine/sim/players/onpitch/orbaactor.h"
@@ -54,6 +55,8 @@ constexpr float kWhistleWait = 50;
 // a shoot-out kick always waits it before its whistle.
 constexpr std::int32_t kIntoPlaceWait = 100;
 constexpr float kInPlaceDistance = 48;
+// The blend into the restart stance.
+constexpr float kStanceBlend = 8;
 
 bool g_intoPlace[2][11];
 
@@ -82,6 +85,15 @@ void RestartSetup() {
     // out: the man coming on is reset, and a task given to the record he
     // takes over (the kick-off taker, say) would be lost with it.
     if (SUBS_isPending() && g.periodKind != PK_SHOOTOUT && g.gameSecond >= 1) SUBS_executePending();
+    // The restart's own positions: the set play's slots go by them.
+    FORMATION_computeRestartPositions(k);
+    // Once only, before the restart's tasks are handed out: a second stance
+    // in this same tick would cut the clips those tasks start at their entry
+    // (the taker's set-up, the wall's stance).
+    if (k != RK_GOALKICK) {
+      TEAM_playRestartStance(0);
+      TEAM_playRestartStance(1);
+    }
     if (k >= RK_KICKOFF && k <= RK_SHOOTOUT) {
       Player* taker = (k == RK_SHOOTOUT) ? RULES_shootoutKicker(g.restartTeam) : RULES_currentRestartTakerMutable();
       if (k == RK_KICKOFF || k == RK_GOALKICK || k == RK_PENALTY) taker = nullptr;
@@ -362,6 +374,19 @@ bool TEAM_isGettingIntoPlace(std::int32_t side) {
   bool any = false;
   for (std::int32_t i = 0; i < 11; ++i) any = StillGettingIntoPlace(side, i) || any;
   return any;
+}
+
+void TEAM_playRestartStance(std::int32_t side) {
+  if (side < 0 || side > 1) return;
+  const TEAM_DEF_T& team = TEAM_getRecord(side);
+  for (std::int32_t i = 0; i < 11 && i < team.playerCount; ++i) {
+    ORBAActor* a = team.players[i] ? team.players[i]->actor : nullptr;
+    if (!a) continue;
+    const MOVERT::MoveGroup* g = a->walkGroup ? a->walkGroup : a->moveGroup;
+    if (g) a->StartMoveGroup(g, kStanceBlend);
+    // No turn chosen in open play is left pending.
+    a->turn.Release();
+  }
 }
 
 bool PLAYER_isGettingIntoPlace(const Player* p) {

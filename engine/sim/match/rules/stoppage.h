@@ -27,6 +27,10 @@ bool TEAM_isGettingIntoPlace(std::int32_t side);
 // One player's flag by the same test: he is still walking to his place
 // (false for a player of neither side's first eleven).
 bool PLAYER_isGettingIntoPlace(const Player* p);
+// Every player of the side goes back on his walking locomotion: a clip of
+// open play without a follow-on (a trap, a reaction) loops, and would hold
+// him short of his restart place for good.
+void TEAM_playRestartStance(std::int32_t side);
 // The foul record's offender and victim and the advantage flag cleared (at
 // the end of every restart set-up).
 void RESTART_clearFoulPlayers();

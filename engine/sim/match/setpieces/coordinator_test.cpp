@@ -217,3 +217,98 @@ TEST_F(Coordinator, EachMatchAndPeriodStartsWithNoSetPlay) {
   EXPECT_EQ(c.chosenTick, -1);
   EXPECT_EQ(c.tmpl, nullptr);
 }
+
+#include "engine/sim/ball/ball.h"
+#include "engine/sim/game/game.h"
+#include "engine/sim/match/rules/rules.h"
+#include "engine/sim/match/setpieces/directfk.h"
+#include "engine/sim/match/setpieces/takersel.h"
+#include "engine/sim/players/onpitch/neighbours.h"
+#include "engine/sim/players/onpitch/onpitch.h"
+#include "engine/sim/players/onpitch/orbaactor.h"
+#include "engine/sim/players/onpitch/player.h"
+
+namespace {
+
+class TakerHandOver : public Coordinator {
+ protected:
+  void TearDown() override {
+    SETPIECE_setDesignatedTaker(nullptr);
+    SETPIECE_setCurrentTaker(nullptr);
+    Coordinator::TearDown();
+  }
+  void Spot(const COORD3& s) {
+    BALL_state().restartSpot = s;
+    RULES_state().restartSpot = s;
+  }
+  std::int32_t InTask(std::int32_t team, std::int32_t task) {
+    std::int32_t n = 0;
+    for (int i = 0; i < 11; ++i) n += P(team, i)->task == task;
+    return n;
+  }
+};
+
+// A set play laid out for a corner is laid out again around the chosen
+// man; only the restart team is re-tasked.
+TEST_F(TakerHandOver, TheChosenManTakesTheSetPlayAndTheDefendersKeepTheirTasks) {
+  const PitchConstants& k = PITCH_constants();
+  SetPlayCoordinator& c = SETPLAY_coordinator();
+  GameFlow& g = GAME_flow();
+  g.restartTeam = 0;
+  g.restartKind = RK_CORNER;
+  g.gameState = GS_CORNER;
+  TEAM_getRecord(0).end = 0;
+  TEAM_getRecord(1).end = 1;
+  const COORD3 S{k.halfWidth, 0, k.halfLength};
+  Spot(S);
+  FORMATION_setRestartPositions(FORMATION_getRestartPositions(), RK_CORNER);
+  c.Reset();
+  c.LoadTemplate(&tmpl, S);
+  c.AssignSlots(0, nullptr);
+  ASSERT_TRUE(c.SetPlayerTasks(false));
+  Player* old = c.taker;
+  ASSERT_NE(old, nullptr);
+  ASSERT_EQ(old->task, PT_FREEKICK_TAKER);
+  Player* chosen = old == P(0, 5) ? P(0, 6) : P(0, 5);
+  // A defender stood down by hand: a re-task of his side would move him.
+  Player* defender = P(1, 4);
+  defender->task = PT_IDLE;
+  SETPIECE_setCurrentTaker(old);
+  old->taskArg = 4321;
+  SETPIECE_setDesignatedTaker(chosen);
+  SETPIECE_applyDesignatedTaker();
+  EXPECT_EQ(SETPIECE_getCurrentTaker(), chosen);
+  EXPECT_EQ(chosen->task, PT_FREEKICK_TAKER);
+  EXPECT_EQ(c.GetPlayerSlot(chosen)->slot->group->type, SPG_TAKER);
+  EXPECT_NE(old->task, PT_FREEKICK_TAKER) << "the old taker goes to his new slot";
+  EXPECT_EQ(InTask(0, PT_FREEKICK_TAKER), 1);
+  EXPECT_EQ(chosen->taskArg, 4321) << "the old deadline";
+  EXPECT_EQ(defender->task, PT_IDLE) << "the defending side is not re-tasked";
+}
+
+// A direct free kick has no set play to lay out again: the chosen man takes
+// it himself, not the player nearest to the ball.
+TEST_F(TakerHandOver, ADirectFreeKickGoesToTheChosenManNotTheNearest) {
+  SetPlayCoordinator& c = SETPLAY_coordinator();
+  GameFlow& g = GAME_flow();
+  c.Reset();
+  g.restartTeam = 0;
+  g.restartKind = RK_FREEKICK;
+  g.gameState = GS_FREEKICK;
+  Player* nearest = P(0, 9);
+  Player* chosen = P(0, 3);
+  const COORD3 at = nearest->actor->RootPosition();
+  Spot(COORD3{at.x + 10, 0, at.z});
+  ASSERT_EQ(TEAM_findNearestPlayer(&TEAM_getRecord(0), BALL_state().restartSpot, -1, nullptr), nearest);
+  DIRECTFK_enter(nearest, false);
+  ASSERT_EQ(nearest->task, PT_FREEKICK_TAKER);
+  SETPIECE_setCurrentTaker(nearest);
+  SETPIECE_setDesignatedTaker(chosen);
+  SETPIECE_applyDesignatedTaker();
+  EXPECT_EQ(SETPIECE_getCurrentTaker(), chosen);
+  EXPECT_EQ(chosen->task, PT_FREEKICK_TAKER);
+  EXPECT_EQ(nearest->task, PT_IDLE);
+  EXPECT_EQ(InTask(0, PT_FREEKICK_TAKER), 1);
+}
+
+}  // namespace

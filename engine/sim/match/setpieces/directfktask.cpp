@@ -218,6 +218,36 @@ void PlayCanned(Player* p, const MOVERT::CannedSequence* s, float facing, float 
   if (p->actor && s) p->actor->PlayCannedSequence(s, facing, 0, rate, blend, mirror, nullptr, nullptr, 0, 0, 0);
 }
 
+// The set-up animation's end: the stance loop follows it on the task's next
+// tick.
+MOVERT::SeqInstPtrRet OnSetUpEnd(MOVERT::Actor*, const MOVERT::SeqInstPtr&, float*, float*, int*, void** nextHandler,
+                                 void* data) {
+  *nextHandler = nullptr;
+  if (DirectFKTask* t = DIRECTFK_record(static_cast<Player*>(data))) t->setupDone = 1;
+  return {};
+}
+
+// The taker stands at his run-up point from the first tick of the set-up:
+// at once, or where the set-up animation's root motion ends there.
+void PlaceForSetUp(Player* p, DirectFKTask* t) {
+  ORBAActor* a = p->actor;
+  const float f = MATH_atan2Turns(BallSpot().x - t->runUpPoint.x, BallSpot().z - t->runUpPoint.z);
+  COORD3 at = t->runUpPoint;
+  if (t->setupAnim) {
+    COORD3 d = t->setupAnim->RootOffsetAt(t->setupAnim->GetDuration(), t->mirrored != 0);
+    float sn, co;
+    MATH_sinCosTurns(f, &sn, &co);
+    at = COORD3{at.x - (d.x * co + d.z * sn), 0, at.z - (-d.x * sn + d.z * co)};
+  }
+  a->SetPosition(at);
+  a->SetTargetPosition(t->runUpPoint, 1);
+  a->SetSpeedLimit(0);
+  a->SetFacing(f);
+  FaceBall(p);
+  if (t->setupAnim)
+    a->PlayCannedSequence(t->setupAnim, f, 0, 1, 0, t->mirrored != 0, OnSetUpEnd, p, 0, 0, 0);
+}
+
 bool Plays(const Player* p, const MOVERT::CannedSequence* s) {
   return s && p->actor && p->actor->GetCurrentSequence() == s;
 }
@@ -841,10 +871,9 @@ std::int32_t DIRECTFK_update(Player* p) {
   if (t->paused) return 0;
   switch (p->subState) {
     case 0:
-      if (p->taskTicks <= 1 && p->actor) {
-        p->actor->SetTargetPosition(t->runUpPoint, 1);
-        FaceBall(p);
-      }
+      // Once: the entry runs this tick too, and a second start would replay
+      // the set-up clip from its beginning.
+      if (p->taskTicks <= 1 && p->actor && !(t->setupAnim && Plays(p, t->setupAnim))) PlaceForSetUp(p, t);
       if (p->taskTicks > kSetUpMinTicks && t->setupDone && !(g.matchFlags & MF_RESTART_CLEAR_08)) {
         SendReady(p);
         BALL_setPossessor(p, 0);

@@ -355,6 +355,10 @@ Player* FORMATION_prepareThrowIn() {
   return FORMATION_throwInPicks(GAME_flow().restartTeam).taker;
 }
 
+void FORMATION_computeRestartPositions(std::int32_t kind) {
+  FORMATION_setRestartPositions(FORMATION_getRestartPositions(), kind);
+}
+
 // The players' kick-off set-up: the pair by the kick-off's restart spots;
 // a given taker of the team keeps the kick and his partner is chosen for him.
 bool FORMATION_pickKickOffPair(std::int32_t team, Player* start, Player** taker, Player** partner) {

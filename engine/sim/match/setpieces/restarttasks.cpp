@@ -9,6 +9,8 @@
 #include "engine/sim/players/onpitch/orbaactor.h"
 #include "engine/sim/players/onpitch/player.h"
 #include "engine/sim/players/simfloat.h"
+#include "engine/sim/players/ssrand.h"
+#include "engine/sim/match/pitch.h"
 
 namespace {
 
@@ -47,6 +49,48 @@ COORD3 THROWIN_pullTarget(const COORD3& ball, const COORD3& target) {
   if (d <= limit || d <= 0) return target;
   const float f = limit / d;
   return COORD3{ball.x + (target.x - ball.x) * f, target.y, ball.z + (target.z - ball.z) * f};
+}
+
+namespace {
+
+constexpr const char* kRandomMoveTag = "?throwin_doRandomMove@@YAXPAUPlayer@@PAU_THROWIN_INFO@@@Z";
+constexpr std::int32_t kRandomMovePeriod = 45;
+constexpr std::int32_t kRandomMoveStagger = 15;
+constexpr float kRandomMoveStep = 120;
+constexpr float kRandomMoveInset = 144;
+constexpr float kRandomMoveNearest = 480;
+constexpr float kRandomMoveFarthest = 1920;
+constexpr float kRandomMoveLeash = 288;
+constexpr float kRandomMoveFast = 4.5f;
+constexpr float kRandomMoveSlow = 1.5f;
+// The stable draw that changes every 100 ticks.
+constexpr int kStable100Slot = 2;
+
+}  // namespace
+
+void THROWIN_randomMove(const Player* taker, Player* const receivers[3], const COORD3 spots[3], std::int32_t planned,
+                        std::int32_t now) {
+  if (!taker || now < 0) return;
+  const std::int32_t phase = now % kRandomMovePeriod;
+  if (phase % kRandomMoveStagger != 0) return;
+  const std::int32_t k = phase / kRandomMoveStagger;
+  Player* r = receivers[k];
+  if (!r || !r->actor) return;
+  const std::uint32_t d = SSRand::Next(kRandomMoveTag, 0);
+  const float heading = float(d % 1000u) / 1000 - 0.5f;
+  const COORD3 at = r->Position();
+  const PitchConstants& pc = PITCH_constants();
+  COORD3 to{at.x + kRandomMoveStep * MATH_sinTurns(heading), 0, at.z + kRandomMoveStep * MATH_cosTurns(heading)};
+  const float maxX = pc.halfWidth - kRandomMoveInset, maxZ = pc.halfLength - kRandomMoveInset;
+  to.x = to.x < -maxX ? -maxX : (to.x > maxX ? maxX : to.x);
+  to.z = to.z < -maxZ ? -maxZ : (to.z > maxZ ? maxZ : to.z);
+  const float fromTaker = MATH_distanceXZ(to, taker->Position());
+  if (fromTaker < kRandomMoveNearest || fromTaker > kRandomMoveFarthest) return;
+  if (MATH_distanceXZ(to, spots[k]) > kRandomMoveLeash) return;
+  bool fast = k == planned || k == 1;
+  if (planned == 1 && k != 1) fast = k == ((SSRand::Stable(kStable100Slot).value % 2 == 0) ? 2 : 0);
+  r->actor->SetTargetPosition(to, 1);
+  r->actor->SetSpeedLimit(fast ? kRandomMoveFast : kRandomMoveSlow);
 }
 
 std::int32_t THROWIN_plannedReceiver(std::int32_t r, bool attackingHalf) {

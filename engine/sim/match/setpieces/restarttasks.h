@@ -17,6 +17,15 @@ std::int32_t KICKOFF_waitTicks(bool controlled, bool setPlayFlag);
 // The first team-mate in the list whose task is the kick-off partner's.
 Player* KICKOFF_findPartner(const Player* taker);
 
+// Keeps the three receivers of a throw-in moving while the taker waits: on
+// ticks 0, 15 and 30 of every 45 receiver 0, 1 or 2 draws a point 120 from
+// him (inside the pitch less 144) and goes there when it lies 480 to 1920
+// from the taker and within 288 of his restart spot: at 4.5 when he is a
+// fast mover (the planned receiver and receiver 1, and with receiver 1
+// planned one of 0 and 2 by the 100-tick stable draw), else at 1.5.
+void THROWIN_randomMove(const Player* taker, Player* const receivers[3], const COORD3 spots[3], std::int32_t planned,
+                        std::int32_t now);
+
 // The throw's target pulled in to "THROW_IN_MAX" yards (30 when the key is
 // missing) from the ball along the same heading.
 COORD3 THROWIN_pullTarget(const COORD3& ball, const COORD3& target);

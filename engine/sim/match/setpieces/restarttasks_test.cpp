@@ -8,6 +8,9 @@
 #include "engine/platform/settings/settings.h"
 #include "engine/sim/players/onpitch/onpitch_testing.h"
 #include "engine/sim/players/simfloat.h"
+#include "engine/sim/players/ssrand.h"
+#include "engine/sim/match/pitch.h"
+#include "engine/sim/players/onpitch/orbaactor.h"
 
 namespace {
 
@@ -49,6 +52,71 @@ TEST_F(ThrowInTest, TargetPulledInToThrowInMax) {
   const COORD3 nearTarget{2900, 0, 100};
   p = THROWIN_pullTarget(ball, nearTarget);
   EXPECT_FLOAT_EQ(p.x, 2900);
+}
+
+// The receivers of a throw-in keep moving while the taker waits: one of
+// them on each of ticks 0, 15 and 30 of every 45, a step of 120 toward a
+// drawn heading, as long as he stays 480 to 1920 from the taker and within
+// 288 of his restart spot.
+TEST_F(ThrowInTest, ReceiversMoveInTurnWithinTheirBounds) {
+  StartMatch();
+  const PitchConstants& pc = PITCH_constants();
+  Player* taker = P(0, 4);
+  taker->actor->SetPosition(COORD3{pc.halfWidth - 10, 0, 0});
+  Player* receivers[3] = {P(0, 5), P(0, 6), P(0, 7)};
+  COORD3 spots[3];
+  auto Place = [&](int k, float fromTaker, float z, float spotOff) {
+    const COORD3 at{pc.halfWidth - 10 - fromTaker, 0, z};
+    receivers[k]->actor->SetPosition(at);
+    spots[k] = COORD3{at.x - spotOff, 0, at.z};
+  };
+  auto Hold = [&] {
+    for (Player* r : receivers) {
+      r->actor->SetTargetPosition(r->actor->RootPosition(), 1);
+      r->actor->SetSpeedLimit(0);
+    }
+  };
+  auto Moved = [&](int k) { return MATH_distanceXZ(receivers[k]->actor->targetPoint, receivers[k]->actor->RootPosition()); };
+  Place(0, 1000, -400, 0);
+  Place(1, 1000, 0, 0);
+  Place(2, 1000, 400, 0);
+  struct Case {
+    std::int32_t now;
+    int mover;  // -1: nobody
+    float speed;
+  } cases[] = {{0, 0, 4.5f}, {15, 1, 4.5f}, {30, 2, 1.5f}, {1, -1, 0}, {44, -1, 0}, {45, 0, 4.5f}, {60, 1, 4.5f}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.now);
+    Hold();
+    THROWIN_randomMove(taker, receivers, spots, 0, c.now);
+    for (int k = 0; k < 3; ++k) {
+      if (k == c.mover) {
+        EXPECT_NEAR(Moved(k), 120, 0.01f);
+        EXPECT_EQ(receivers[k]->actor->speedLimit, c.speed);
+      } else {
+        EXPECT_EQ(Moved(k), 0.0f);
+      }
+    }
+  }
+  // With receiver 1 planned, one of the others is fast by the stable draw.
+  for (std::int32_t v : {4, 7}) {
+    SSRand::Stable(2).value = v;
+    Hold();
+    THROWIN_randomMove(taker, receivers, spots, 1, 0);
+    THROWIN_randomMove(taker, receivers, spots, 1, 30);
+    EXPECT_EQ(receivers[0]->actor->speedLimit, v % 2 ? 4.5f : 1.5f) << v;
+    EXPECT_EQ(receivers[2]->actor->speedLimit, v % 2 ? 1.5f : 4.5f) << v;
+  }
+  // Too near the taker, too far from him, or too far from his own spot: he
+  // stands, whatever the draws.
+  Place(0, 355, 0, 0);      // every step ends within 475 of the taker
+  Place(1, 2045, 0, 0);     // every step ends beyond 1925
+  Place(2, 1000, 400, 410); // every step ends more than 290 from his spot
+  for (std::int32_t now = 0; now < 45 * 40; now += 15) {
+    Hold();
+    THROWIN_randomMove(taker, receivers, spots, 0, now);
+    for (int k = 0; k < 3; ++k) EXPECT_EQ(Moved(k), 0.0f) << k << " at " << now;
+  }
 }
 
 TEST_F(ThrowInTest, PartnerAndReceiverChoice) {

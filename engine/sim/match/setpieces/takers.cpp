@@ -296,6 +296,7 @@ constexpr float kBoxDepth = 864;
 struct ThrowRecord {
   TakerInfo base;
   Player* receivers[3];
+  COORD3 receiverSpots[3];
   std::int32_t planned;
   std::int32_t style;  // 0 to the feet, 1 into space
   std::int32_t throwTick;
@@ -330,7 +331,13 @@ std::int32_t PLAYERTASK_throw_in(Player* p) {
     case 0: {
       EVENTBUS_send(97);
       const ThrowInPicks& picks = FORMATION_throwInPicks(p->team == &TEAM_getRecord(1) ? 1 : 0);
-      for (int k = 0; k < 3; ++k) tr->receivers[k] = picks.mates[k];
+      for (int k = 0; k < 3; ++k) {
+        tr->receivers[k] = picks.mates[k];
+        tr->receiverSpots[k] = COORD3{0, 0, 0};
+        if (picks.mates[k])
+          FORMATION_getPlayerRestartPosition(FORMATION_getRestartPositions(), RK_THROWIN, picks.mates[k],
+                                             &tr->receiverSpots[k]);
+      }
       tr->planned = THROWIN_plannedReceiver(std::int32_t(SSRand::Next(kTakerTag, 0) % 100), attackingHalf);
       in->spot = COORD3{ball.x < 0 ? -(half + 48) : half + 48, 0, ball.z};
       TakerWalkTo(p, in->spot, infield);
@@ -347,11 +354,13 @@ std::int32_t PLAYERTASK_throw_in(Player* p) {
       return 0;
     case 2:
       if (gf.matchFlags & MF_RESTART_CLEAR_08) return 0;
+      THROWIN_randomMove(p, tr->receivers, tr->receiverSpots, tr->planned, TakerNow());
       if (!p->controller && TakerNow() - in->stateTick < kThrowNoControllerTicks) return 0;
       in->stateTick = TakerNow();
       p->subState = 3;
-      [[fallthrough]];
+      return 0;
     case 3: {
+      THROWIN_randomMove(p, tr->receivers, tr->receiverSpots, tr->planned, TakerNow());
       if (p->controller) {
         if (--tr->countdown > 0 && !TakerUserKicks(p)) return 0;
         in->receiver = THROWIN_chooseReceiver(p, nullptr);

@@ -32,7 +32,33 @@ class Takers : public GameTest {
     static std::int32_t v = -1;
     return v;
   }
+  // A match of seed 23 in play, then side 0's fifth player fouling side 1's
+  // tenth at depth from side 0's goal line (the ball there): the foul's
+  // report, not yet sent. False when the kick-off never led to play.
+  bool FoulInPlay(float depth, RulesFoulPayload* f) {
+    run.Start(kSampleTeamIds[0], kSampleTeamIds[1], 23);
+    for (int i = 0; i < 2000 && GAME_flow().gameState != GS_IN_PLAY; ++i) run.Step();
+    if (GAME_flow().gameState != GS_IN_PLAY) return false;
+    for (int k = 0; k < 20; ++k) run.Step();
+    TEAM_DEF_T& def = TEAM_getRecord(0);
+    Player* fouler = def.players[4];
+    Player* victim = TEAM_getRecord(1).players[9];
+    if (!fouler || !victim || !victim->actor || !fouler->actor) return false;
+    goalLine = def.end == 1 ? -PITCH_constants().halfLength : PITCH_constants().halfLength;
+    const COORD3 at{60, 0, goalLine + (goalLine > 0 ? -depth : depth)};
+    victim->actor->SetPosition(at);
+    fouler->actor->SetPosition(COORD3{at.x + 30, 0, at.z});
+    BALL_placeAt(at, false);
+    *f = RulesFoulPayload{};
+    f->fouler = fouler;
+    f->victim = victim;
+    f->severity = 1;
+    f->clearFoul = 1;
+    f->source = 5;
+    return true;
+  }
   GameMatchRun run;
+  float goalLine = 0;
 };
 
 TEST_F(Takers, KickOffRollsTheBallAfterTheComputersWait) {
@@ -217,25 +243,8 @@ class TakersFoul : public Takers, public ::testing::WithParamInterface<FoulCase>
 
 TEST_P(TakersFoul, TheRestartGoesOnWithTheBall) {
   const FoulCase c = GetParam();
-  run.Start(kSampleTeamIds[0], kSampleTeamIds[1], 23);
-  for (int i = 0; i < 2000 && GAME_flow().gameState != GS_IN_PLAY; ++i) run.Step();
-  ASSERT_EQ(GAME_flow().gameState, GS_IN_PLAY);
-  for (int k = 0; k < 20; ++k) run.Step();
-  TEAM_DEF_T& def = TEAM_getRecord(0);
-  Player* fouler = def.players[4];
-  Player* victim = TEAM_getRecord(1).players[9];
-  ASSERT_TRUE(fouler && victim && victim->actor && fouler->actor);
-  const float goalLine = def.end == 1 ? -PITCH_constants().halfLength : PITCH_constants().halfLength;
-  const COORD3 at{60, 0, goalLine + (goalLine > 0 ? -c.depth : c.depth)};
-  victim->actor->SetPosition(at);
-  fouler->actor->SetPosition(COORD3{at.x + 30, 0, at.z});
-  BALL_placeAt(at, false);
-  RulesFoulPayload f{};
-  f.fouler = fouler;
-  f.victim = victim;
-  f.severity = 1;
-  f.clearFoul = 1;
-  f.source = 5;
+  RulesFoulPayload f;
+  ASSERT_TRUE(FoulInPlay(c.depth, &f));
   if (c.restart == GS_PENALTY) {
     // The award itself is the rules' (their advantage and play-on checks
     // decide it); here the penalty's restart is set up directly.
@@ -261,5 +270,82 @@ TEST_P(TakersFoul, TheRestartGoesOnWithTheBall) {
 INSTANTIATE_TEST_SUITE_P(Fouls, TakersFoul,
                          ::testing::Values(FoulCase{"FreeKick", 1400, GS_FREEKICK}, FoulCase{"Penalty", 300, GS_PENALTY}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+
+#include <fstream>
+#include <iterator>
+#include <vector>
+
+#include "engine/sim/match/rules/stoppage.h"
+#include "engine/sim/match/setpieces/directfk.h"
+#include "engine/sim/match/setpieces/restartpos.h"
+#include "engine/sim/players/anim/bank.h"
+#include "engine/sim/players/anim/canned.h"
+#include "engine/sim/players/loco/animlist.h"
+#include "engine/sim/players/onpitch/neighbours.h"
+#include "engine/sim/players/onpitch/onpitch.h"
+
+namespace {
+
+// A free kick's restart set-up from a foul in play: the restart's own
+// positions are worked out, a player caught in a looping clip of open play
+// (a trap without a follow-on) is back on his walking locomotion, and the
+// taker stands at his run-up point from the set-up's first tick.
+class TakersSampleBank : public Takers {
+ protected:
+  void SetUp() override {
+    std::ifstream in(OB2_SAMPLE_ANIMBANK, std::ios::binary);
+    bank.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    ASSERT_FALSE(bank.empty()) << OB2_SAMPLE_ANIMBANK;
+    ANIM_setHeadlessBank(bank.data(), bank.size());
+    Takers::SetUp();
+  }
+  void TearDown() override {
+    Takers::TearDown();
+    ANIM_setHeadlessBank(nullptr, 0);
+  }
+  std::vector<char> bank;
+};
+
+TEST_F(TakersSampleBank, AFreeKicksSetUpPlacesTheTakerAndEndsOpenPlaysClips) {
+  RulesFoulPayload f;
+  ASSERT_TRUE(FoulInPlay(1400, &f));
+  Player* trapper = TEAM_getRecord(0).players[2];
+  ASSERT_TRUE(trapper && trapper->actor);
+  // A clip without a follow-on: it loops.
+  const MOVERT::AnimBank* clips = trapper->actor->Bank();
+  ASSERT_NE(clips, nullptr);
+  const MOVERT::CannedSequence* trap = nullptr;
+  for (std::int32_t n = 0; n < clips->SequenceCount() && !trap; ++n) {
+    const MOVERT::CannedSequence* c = SEQ_asCanned(clips->At(n));
+    if (c && !c->GetFollowOnData() && c->GetDuration() > 10) trap = c;
+  }
+  ASSERT_NE(trap, nullptr);
+  EVENTBUS_send(55, &f, sizeof f);
+  RestartPositions* store = FORMATION_getRestartPositions();
+  const COORD3 stale{9999, 0, 9999};
+  for (int i = 0; i < 4000 && GAME_flow().gameState != GS_FREEKICK; ++i) {
+    // Until the set-up: stale restart positions, and the trap looping on.
+    for (int t = 0; t < 2; ++t)
+      for (int n = 0; n < 11; ++n) *FORMATION_getRestartPosition(store, t, n) = stale;
+    if (trapper->actor->GetCurrentSequence() != trap)
+      trapper->actor->PlayCannedSequence(trap, trapper->actor->facing, 0, 1, 0, false, nullptr, nullptr, 0, 0, 0);
+    run.Step();
+  }
+  ASSERT_EQ(GAME_flow().gameState, GS_FREEKICK);
+  int fresh = 0;
+  for (int t = 0; t < 2; ++t)
+    for (int n = 0; n < 11; ++n) fresh += FORMATION_getRestartPosition(store, t, n)->x != stale.x;
+  EXPECT_EQ(fresh, 22) << "the free kick's own restart positions";
+  EXPECT_NE(trapper->actor->GetCurrentSequence(), trap) << "the looping trap goes with the stoppage";
+  Player* taker = SETPIECE_getCurrentTaker();
+  ASSERT_NE(taker, nullptr);
+  ASSERT_EQ(taker->task, PT_FREEKICK_TAKER);
+  const DirectFKTask* t = DIRECTFK_record(taker);
+  EXPECT_LT(MATH_distanceXZ(taker->actor->RootPosition(), t->runUpPoint), 1.0f) << "placed, not walking there";
+  EXPECT_EQ(taker->actor->speedLimit, 0.0f);
+  run.Finish();
+}
 
 }  // namespace

@@ -315,8 +315,22 @@ void SETPIECE_applyDesignatedTaker() {
   SETPIECE_setCurrentTaker(taker);
   if (kind == 2 || kind == 3 || kind == 5) {
     if (kind == 2) BALL_placeAt(BALL_state().restartSpot, false);
-    SETPLAY_coordinator().AssignSlots(team, taker);
-    TEAM_settask(team, GAME_flow().gameState, taker);
+    SetPlayCoordinator& c = SETPLAY_coordinator();
+    if (c.tmpl) {
+      // The set play is laid out again around the chosen man: he takes a
+      // taker's slot and the restart team alone is re-tasked (the wall and
+      // the defenders keep theirs).
+      c.taker = taker;
+      c.AssignSlots(team, taker);
+      c.SetPlayerTasks(true);
+    } else {
+      // No set play covers this restart (a direct free kick outside the
+      // set-play zones, a goal kick): the old taker steps back to stand
+      // with the rest and the chosen man takes the kick himself.
+      if (old && old != taker && old->team && old->task == PT_FREEKICK_TAKER)
+        PLAYER_setTask(old, old->slot == 0 ? PT_KEEPER : PT_IDLE, false, 0, 0, nullptr);
+      DIRECTFK_enter(taker, false);
+    }
   } else {
     for (int t = 0; t < 2; ++t) TEAM_settask(t, GAME_flow().gameState, taker);
     SETPIECE_setCurrentTaker(taker);

@@ -787,6 +787,7 @@ TEST_F(setpiece_taker_HandOver, TheDesignatedTakerTakesTheRestartWithTheOldDeadl
   SETPIECE_applyDesignatedTaker();
   EXPECT_EQ(SETPIECE_getCurrentTaker(), old) << "only restart kinds 2 to 7";
   GAME_flow().restartKind = 5;
+  GAME_flow().gameState = GS_FREEKICK;
   GAME_flow().restartTeam = 0;
   old->taskArg = 4321;
   SETPIECE_applyDesignatedTaker();
