@@ -269,7 +269,7 @@ void StateApproach(DRIBBLE_INFO_DEF* info, Player* p, bool contested) {
 
 void StateReceive(DRIBBLE_INFO_DEF* info, Player* p, bool contested) {
   if (SIM_now() < info->receiver.readyTick) return;
-  if (trap_chooseAnim(info, p, contested)) return;
+  if (trap_receivePass(info, p) || trap_chooseAnim(info, p, contested)) return;
   ApproachRun(p);
 }
 

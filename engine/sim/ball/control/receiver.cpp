@@ -10,6 +10,7 @@
 #include "engine/sim/ball/control/targeting.h"
 #include "engine/sim/match/pitch.h"
 #include "engine/sim/players/anim/channel.h"
+#include "engine/sim/players/anim/movegroup.h"
 #include "engine/sim/players/loco/geom.h"
 #include "engine/sim/players/loco/loco.h"
 #include "engine/sim/players/loco/locoplayers.h"
@@ -45,6 +46,33 @@ float RecvClampMap(float x, float from0, float from1) {
 }
 
 float Dot(const COORD3& a, const COORD3& b) { return a.x * b.x + a.z * b.z; }
+
+// The pass reception: the receiver runs this far off the ball's line on his
+// side unless he stands this far or more from it; the ticks after the ball
+// passes him at which he touches it at the earliest; the wanted speed of a
+// receiver with time to spare.
+constexpr float kReceiveSideOffset = 64;
+constexpr float kReceiveFarFromLine = 240;
+constexpr std::int32_t kReceiveAfterPass = 10;
+constexpr float kReceiveEasySpeed = 4;
+constexpr std::int32_t kPassKindReceiver = 4;
+
+COORD3 ForecastAt(std::int32_t n) {
+  COORD3 at = BALL_state().position;
+  if (n > 0) BALL_forecastGetPosition(n, true, &at, nullptr);
+  return at;
+}
+
+// The first forecast tick (up to the limit) at which the ball's progress
+// from K along the unit ground direction u reaches the player's.
+float TicksUntilPassed(const COORD3& K, float ux, float uz, const COORD3& at, std::int32_t limit) {
+  const float mine = (at.x - K.x) * ux + (at.z - K.z) * uz;
+  for (std::int32_t k = 0; k <= limit; ++k) {
+    const COORD3 b = ForecastAt(k);
+    if ((b.x - K.x) * ux + (b.z - K.z) * uz >= mine) return static_cast<float>(k);
+  }
+  return static_cast<float>(limit);
+}
 
 }  // namespace
 
@@ -201,6 +229,87 @@ bool trap_isUserPassToRun(DRIBBLE_INFO_DEF* record, Player* p, float* ticks, flo
   if (distance) *distance = MATH_sqrtf(kp2 - along * along > 0 ? kp2 - along * along : 0);
   BallTouchNote note{ball.motionSerial, trap_runOnTouchDelay(record), 0, 0, p};
   BALL_setTouchNote(note);
+  return true;
+}
+
+bool trap_isPassToReceiver(const Player* p, float* ticks, float* distance) {
+  const BALL_STATE_DEF& ball = BALL_state();
+  // No pass hold is kept: a registered pass is always on its way.
+  if (!p || ball.passSerial != ball.motionSerial || ball.passKind != kPassKindReceiver || ball.passReceiver != p)
+    return false;
+  // His reception tick is the one at which the ball reaches the pass's
+  // target; the segment ends at the ball's forecast there.
+  const COORD3 K = ball.forecast.launchPosition;
+  const COORD3 T = ball.passTarget;
+  const float kt = MATH_distanceXZ(K, T);
+  if (kt <= 0) return false;
+  const std::int32_t reception =
+      SIM_floatToInt(TicksUntilPassed(K, (T.x - K.x) / kt, (T.z - K.z) / kt, T, kReachLastTick));
+  const COORD3 E = ForecastAt(reception);
+  const COORD3 KE{E.x - K.x, 0, E.z - K.z};
+  const float len2 = KE.x * KE.x + KE.z * KE.z;
+  if (len2 <= 0) return false;
+  const COORD3 at = Pos(p);
+  const COORD3 KP{at.x - K.x, 0, at.z - K.z};
+  const float t = Dot(KP, KE) / len2;
+  if (t < 0 || t > 1) return false;
+  const float len = MATH_sqrtf(len2);
+  if (distance) *distance = SIM_abs(KP.x * KE.z - KP.z * KE.x) / len;
+  if (ticks) *ticks = TicksUntilPassed(K, KE.x / len, KE.z / len, at, reception);
+  return true;
+}
+
+std::int32_t trap_receptionMargin(bool sideRun, float step) {
+  if (!sideRun) return -2;
+  if (step > 13) return 5;
+  if (step > 10) return 0;
+  if (step > 8) return -5;
+  return -10;
+}
+
+bool trap_receivePass(DRIBBLE_INFO_DEF* record, Player* p) {
+  if (!record || !p) return false;
+  float a = 0, lineDistance = 0;
+  if (!trap_isUserPassToRun(record, p, &a, &lineDistance) && !trap_isPassToReceiver(p, &a, &lineDistance))
+    return false;
+  const BALL_STATE_DEF& ball = BALL_state();
+  const std::int32_t ai = SIM_floatToInt(a);
+  const COORD3 K = ball.forecast.launchPosition;
+  const COORD3 B1 = ForecastAt(ai + 1), B2 = ForecastAt(ai + 2);
+  const float step = MATH_distanceXZ(B1, B2);
+  const COORD3 at = Pos(p);
+  const float c = LOCO_headingTo(K, B1);
+  bool sideRun = lineDistance < kReceiveFarFromLine;
+  COORD3 P = B1;
+  if (sideRun) {
+    const float side = MATH_wrapTurns(LOCO_headingTo(K, at) - c) >= 0 ? 0.25f : -0.25f;
+    P = LOCO_along(B1, kReceiveSideOffset, c + side);
+  }
+  const float w = PLAYER_getMaxSpeed(p);
+  const float N = REACH_timeForPlayer(p, MATH_distanceXZ(at, P), LOCO_headingTo(at, P), w);
+  const std::int32_t C = trap_receptionMargin(sideRun, step);
+  float wanted = w;
+  if (a - static_cast<float>(C) > N) {
+    // With time to spare a registered pass is trapped where it comes.
+    if (ball.passSerial == ball.motionSerial && ball.passKind == kPassKindReceiver) return false;
+    wanted = kReceiveEasySpeed;
+  } else if (!sideRun) {
+    return false;
+  }
+  if (wanted > w) wanted = w;
+  const float needed = N > a + kReceiveAfterPass ? N : a + kReceiveAfterPass;
+  const std::int32_t E = SIM_floatToInt(needed);
+  NEXTTOUCH_claim(p, SIM_now() + E, ForecastAt(E), 0);
+  if (LocoActorState* st = LOCO_players() ? LOCO_players()->ActorState(p) : nullptr) {
+    st->moveTarget = P;
+    st->hasMoveTarget = 1;
+    const float top = st->maxSpeed;
+    st->speedLimit = top < wanted ? top : wanted;
+  }
+  MOVERT::Actor* actor = ActorOf(p);
+  MOVERT::SequenceInstance* inst = actor ? actor->CurrentInstance().get() : nullptr;
+  if (inst && inst->GetSequenceKind() == MOVERT::kKindMoveGroup)
+    static_cast<MOVERT::MoveGroupInstance*>(inst)->SetMoveDirection(LOCO_headingTo(at, P));
   return true;
 }
 

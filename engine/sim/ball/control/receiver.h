@@ -37,6 +37,18 @@ float trap_cruiseSpeed(const Player* p, float ticks, float distance, float accel
 // the ball passes him and his distance from the pass line; notes the ball's
 // touch delay.
 bool trap_isUserPassToRun(DRIBBLE_INFO_DEF* record, Player* p, float* ticks, float* distance);
+// A pass of kind 4 of the current motion aimed at the player: true with
+// the ticks until the ball passes him and his distance from the segment from
+// the kick point to the ball where it reaches the pass's target (he must lie
+// along it).
+bool trap_isPassToReceiver(const Player* p, float* ticks, float* distance);
+// The pass reception of the touch state: the receiver beside the pass line
+// runs to a point 64 off the ball's line on his side and claims the touch;
+// true when it set up the run.
+bool trap_receivePass(DRIBBLE_INFO_DEF* record, Player* p);
+// The receiver's side margin C by the ball's step per tick at the point it
+// passes him (-2 without the side run).
+std::int32_t trap_receptionMargin(bool sideRun, float step);
 // The touch delay of a run-on reception by the record's mode and dummy byte.
 std::int32_t trap_runOnTouchDelay(const DRIBBLE_INFO_DEF* record);
 // Restarts the receiver's run onto the ball arriving in the given ticks (0:
