@@ -162,6 +162,9 @@ struct TrapReceiverRecord {
   std::int32_t headerKind;
   std::uint8_t headerByte;
   std::uint8_t touchline;
+  // Set at each touch state: the approach puts the runner on the standing
+  // group's move group once.
+  std::uint8_t runGroupPending;
 };
 
 struct DRIBBLE_INFO_DEF {

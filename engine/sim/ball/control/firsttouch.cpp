@@ -112,17 +112,6 @@ void CancelTeamTraps(Player* p) {
   }
 }
 
-// The approach run (the targeting instance onto the ball), started when the
-// actor does not play one already.
-void ApproachRun(Player* p) {
-  if (TARGETING_of(p)) {
-    SetSub(p, TRAP_SUB_APPROACH);
-    return;
-  }
-  trap_restartTargeting(p, 0);
-  if (TrapReceiverRecord* r = Recv(p)) r->standKind = 1;
-}
-
 bool TryChestAnims(Player* p, std::int32_t c, const AnimData& last, bool contested) {
   const TrapTables& t = trap_tables();
   const AnimData* F = &t.chest[0];
@@ -270,7 +259,7 @@ void StateApproach(DRIBBLE_INFO_DEF* info, Player* p, bool contested) {
 void StateReceive(DRIBBLE_INFO_DEF* info, Player* p, bool contested) {
   if (SIM_now() < info->receiver.readyTick) return;
   if (trap_receivePass(info, p) || trap_chooseAnim(info, p, contested)) return;
-  ApproachRun(p);
+  trap_approachRun(info, p);
 }
 
 void StateStand(DRIBBLE_INFO_DEF* info, Player* p) {
@@ -426,6 +415,7 @@ std::int32_t DRIBBLE_enterTouchState(Player* p, std::int32_t delay) {
   info->trapLaunched = 0;
   r.pendingRecord = nullptr;
   r.requestClosed = 0;
+  r.runGroupPending = 1;
   SetSub(p, TRAP_SUB_RECEIVE);
   if (DribblePlayerFields* f = Fields(p)) f->touchSerial = BALL_state().motionSerial;
   info->ballSerial = BALL_state().motionSerial;

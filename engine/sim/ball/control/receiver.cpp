@@ -13,6 +13,8 @@
 #include "engine/sim/players/anim/movegroup.h"
 #include "engine/sim/players/loco/geom.h"
 #include "engine/sim/players/loco/loco.h"
+#include "engine/sim/players/loco/turn.h"
+#include "engine/sim/players/anim/bank.h"
 #include "engine/sim/players/loco/locoplayers.h"
 #include "engine/sim/players/simfloat.h"
 #include "engine/sim/players/ssrand.h"
@@ -37,6 +39,8 @@ constexpr std::int32_t kTaskMarkBall = 31;
 constexpr std::int32_t kTaskSecondStand = 2;
 
 constexpr float kContactDistance = 88;
+// The approach's interception reaches the ball up to this height.
+constexpr float kApproachReachHeight = 80;
 constexpr float kStraightOn = 0.04166667f;
 constexpr float kPassedBy = 32;
 
@@ -313,6 +317,124 @@ bool trap_receivePass(DRIBBLE_INFO_DEF* record, Player* p) {
   return true;
 }
 
+namespace {
+
+// A targeting run of the player from the speed, travel offset and phase,
+// arriving at the tick (0: when the interception says).
+MOVERT::SeqInstPtr MakeTargetingRun(Player* p, float speed, float offset, float phase, float tick) {
+  MOVERT::SeqInstPtr run = MOVERT::MakeInstance<MOVERT::PlayerTargeting>(p, speed, offset, phase, tick);
+  if (run) {
+    const LocoActorState* st = LOCO_players() ? LOCO_players()->ActorState(p) : nullptr;
+    static_cast<MOVERT::PlayerTargeting*>(run.get())->targetFacing = st ? st->targetFacing : -50.0f;
+  }
+  return run;
+}
+
+// Once per touch the receiver's locomotion is put on the standing group's
+// move group (unless he runs another move group), so that the approach's
+// speed limit and target steer him.
+void EnsureRunGroup(DRIBBLE_INFO_DEF* record, Player* p) {
+  if (!record->receiver.runGroupPending) return;
+  record->receiver.runGroupPending = 0;
+  MOVERT::Actor* actor = ActorOf(p);
+  MOVERT::AnimBank* bank = MOVERT::MatchBank();
+  const MOVERT::Sequence* g = bank ? bank->FindSequence("PHASE_MARKING_07") : nullptr;
+  if (!actor || !g || g->GetKind() != MOVERT::kKindMoveGroup) return;
+  MOVERT::SequenceInstance* inst = actor->CurrentInstance().get();
+  if (inst && inst->GetSequenceKind() == MOVERT::kKindMoveGroup && inst->GetSequence() != g) return;
+  MOVERT::SeqInstPtr run = MOVERT::MakeInstance<MOVERT::MoveGroupInstance>(
+      static_cast<const MOVERT::MoveGroup*>(g), MATH_wrapTurns(ActorTravel(p) - Facing(p)), ActorSpeed(p), 0.0f);
+  if (run) actor->PlaySequence(run, Facing(p), 4, nullptr, nullptr, 0, 0, 0);
+}
+
+}  // namespace
+
+void trap_approachRun(DRIBBLE_INFO_DEF* record, Player* p) {
+  MOVERT::Actor* actor = ActorOf(p);
+  DribblePlayerFields* f = Fields(p);
+  if (!record || !actor || !f) return;
+  const std::int32_t now = SIM_now();
+  const COORD3 at = Pos(p);
+  const float top = PLAYER_getMaxSpeed(p);
+  std::int32_t H = record->touchStateDeadline - now;
+  COORD3 target = BALL_state().position;
+  bool found = false;
+  if (H > 0) {
+    target = ForecastAt(H);
+    found = REACH_timeForPlayer(p, MATH_distanceXZ(at, target), LOCO_headingTo(at, target), top) <=
+            static_cast<float>(H);
+  }
+  if (!found) {
+    REACH_QUERY q = REACH_QUERY::Init(p, top, kApproachReachHeight, 0, true, 0);
+    q.player = nullptr;  // the approach claims nothing
+    REACH_RESULT r;
+    REACH_interceptBall(q, &r);
+    target = r.point;
+    H = SIM_floatToInt(r.tick);
+  }
+  // The opposing ball player who touches it first: his touch point.
+  DribblePlayers* w = DRIBBLE_players();
+  if (const Player* o = w ? TEAM_findBallPlayer(1 - w->Side(p)) : nullptr) {
+    std::int32_t claim = 0;
+    COORD3 point{0, 0, 0};
+    if (DRIBBLE_getOwnClaim(o, &claim, &point) && claim < now + H) target = point;
+  }
+  LocoActorState* st = LOCO_players() ? LOCO_players()->ActorState(p) : nullptr;
+  if (st) {
+    st->moveTarget = target;
+    st->hasMoveTarget = 1;
+  }
+  const float toTarget = LOCO_headingTo(at, target);
+  const float travel = ActorTravel(p), facing = Facing(p), speed = ActorSpeed(p);
+  const float T1 = MATH_wrapTurns(travel - toTarget), T2 = MATH_wrapTurns(facing - toTarget);
+  const float V = MATH_absWrappedTurns(travel - facing) + kApproachAlignSlack;
+  const bool aligned = V < kApproachAligned || (V >= SIM_abs(T1) && V >= SIM_abs(T2));
+  const float distance = MATH_distanceXZ(at, target);
+  if (speed > kApproachBrakeSpeed && (!aligned || trap_turningTest(speed, T1, distance))) {
+    EnsureRunGroup(record, p);
+    if (st) {
+      st->moveTarget = LOCO_along(at, kApproachBrakeReach, travel);
+      st->targetFacing = LOCO_headingTo(at, BALL_state().position);
+      st->speedLimit = 0;
+    }
+    return;
+  }
+  if (speed <= kApproachBrakeSpeed && MATH_absWrappedTurns(facing - toTarget) > kApproachTurnFacing &&
+      distance > kApproachTurnDistance) {
+    MOVERT::SeqInstPtr turn = TURN_chooseSequence(actor, st, toTarget, toTarget, 5, kTurnStartDirError,
+                                                  kTurnEndDirError, kTurnTurnError, kTurnSpeedError,
+                                                  kTurnExitSpeedError, kTurnThreshold);
+    if (turn) {
+      actor->PlaySequence(turn, facing, SEQ_getBlendTime(turn.get()), trap_onApproachResume, p, 0,
+                          SEQ_getBlendMode(turn.get()), 0);
+      record->receiver.runGroupPending = 0;
+      f->subState = 0;
+      f->counter = 0;
+      return;
+    }
+  }
+  EnsureRunGroup(record, p);
+  trap_restartTargeting(p, static_cast<float>(H > 0 ? H : 0));
+  record->receiver.standKind = 1;
+}
+
+MOVERT::SeqInstPtrRet trap_onApproachResume(MOVERT::Actor*, const MOVERT::SeqInstPtr& current, float* facing,
+                                            float*, int*, void**, void* handlerData) {
+  Player* p = static_cast<Player*>(handlerData);
+  const DRIBBLE_INFO_DEF* info = Info(p);
+  if (!p || !info || !current) return MOVERT::SeqInstPtrRet();
+  if (facing) *facing = Facing(p);
+  const float speed = current->GetSpeed();
+  float offset = 0, phase = 0;
+  if (current->GetSequenceKind() == MOVERT::kKindMoveGroup) {
+    offset = MATH_wrapTurns(current->GetMoveDirection() - Facing(p));
+    phase = current->GetPhase();
+  }
+  const std::int32_t now = SIM_now();
+  const float tick = info->touchStateDeadline > now ? static_cast<float>(info->touchStateDeadline) : 0.0f;
+  return MakeTargetingRun(p, speed, offset, phase, tick);
+}
+
 void trap_restartTargeting(Player* p, float arrival) {
   DribblePlayerFields* f = Fields(p);
   DRIBBLE_INFO_DEF* info = Info(p);
@@ -320,14 +442,9 @@ void trap_restartTargeting(Player* p, float arrival) {
   if (MOVERT::Actor* actor = ActorOf(p)) {
     const float facing = Facing(p);
     const float tick = arrival < 1 ? 0.0f : static_cast<float>(SIM_now()) + arrival;
-    MOVERT::SeqInstPtr run = MOVERT::MakeInstance<MOVERT::PlayerTargeting>(
-        p, ActorSpeed(p), MATH_wrapTurns(ActorTravel(p) - facing), 0.0f, tick);
+    MOVERT::SeqInstPtr run = MakeTargetingRun(p, ActorSpeed(p), MATH_wrapTurns(ActorTravel(p) - facing), 0.0f, tick);
     // Without a free instance the current locomotion goes on.
-    if (run) {
-      const LocoActorState* st = LOCO_players() ? LOCO_players()->ActorState(p) : nullptr;
-      static_cast<MOVERT::PlayerTargeting*>(run.get())->targetFacing = st ? st->targetFacing : -50.0f;
-      actor->PlaySequence(run, facing, 6, nullptr, nullptr, 0, 0, 0);
-    }
+    if (run) actor->PlaySequence(run, facing, 6, nullptr, nullptr, 0, 0, 0);
   }
   f->subState = 0;
   f->counter = 0;

@@ -11,6 +11,7 @@
 #include "engine/sim/ball/control/control_testing.h"
 #include "engine/sim/ball/control/firsttouch.h"
 #include "engine/sim/ball/control/reach.h"
+#include "engine/sim/ball/control/targeting.h"
 #include "engine/sim/match/pitch.h"
 #include "engine/sim/players/loco/geom.h"
 #include "engine/sim/players/loco/animlist.h"
@@ -444,4 +445,40 @@ TEST_F(Reception, LatePassIsRunOntoBesideItsLineAndTimeToSpareIsLeftToTheTrap) {
   // 240 or more from the line he has no side run: a late pass is not his.
   Pass(-30, 240, 4);
   EXPECT_FALSE(trap_receivePass(&R(), p));
+}
+
+TEST_F(Receiver, ApproachBrakesARunnerHeadedAwayAndRestartsTheRunOfOneHeadedAtTheBall) {
+  struct Case {
+    float heading, speed;
+    bool brakes;
+  } cases[] = {
+      // Running away from the ball (along +z, the ball behind him): he
+      // brakes, faster than 1 only.
+      {0, 7, true},
+      {0, 1.2f, true},
+      {0, 0.9f, false},
+      // Running at it: the targeting run restarts.
+      {0.5f, 7, false},
+  };
+  for (const Case& c : cases) {
+    scene.SetTask(p, TASK_FIRST_TOUCH, 0, false);
+    scene.F(p).subState = TRAP_SUB_RECEIVE;
+    scene.Place(p, {0, 0, 0}, c.heading, c.speed);
+    BALL_placeAt({0, 0, -900}, false);
+    BALL_launch(nullptr, {0, 0, 6}, 0, 0, 0, 0);
+    R().touchStateDeadline = SIM_now() + 30;
+    R().receiver.runGroupPending = 1;
+    trap_approachRun(&R(), p);
+    const LocoActorState* st = scene.ActorState(p);
+    if (c.brakes) {
+      EXPECT_EQ(scene.F(p).subState, TRAP_SUB_RECEIVE) << c.speed;
+      EXPECT_EQ(st->speedLimit, 0) << c.speed;
+      EXPECT_NEAR(st->moveTarget.z, 320, 1) << c.speed;
+      EXPECT_NEAR(MATH_absWrappedTurns(st->targetFacing), 0.5f, 1e-3f) << c.speed;
+    } else {
+      EXPECT_EQ(scene.F(p).subState, TRAP_SUB_APPROACH) << c.heading << " " << c.speed;
+      EXPECT_NE(TARGETING_of(p), nullptr) << c.heading << " " << c.speed;
+      EXPECT_EQ(R().receiver.standKind, 1);
+    }
+  }
 }
