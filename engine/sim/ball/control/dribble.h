@@ -348,6 +348,16 @@ class DribblePlayers {
   virtual std::int32_t OneTwoRunnerState(const Player* p);
   // The player's task before his current one (-1 unknown, the default).
   virtual std::int32_t PreviousTask(const Player* p);
+  // The automatic switch onto a computer receiver: the side's number of
+  // user controllers (0, the default), the auto-switch level (0.01 .. 1) of
+  // the pad of its first user-controlled player (false without one), the
+  // side AI's estimate of the pass to the player (false without one: the
+  // default) and the switch itself (the user control of the farthest
+  // controlled team mate moves to him; the default does nothing).
+  virtual std::int32_t SideControllerCount(std::int32_t side);
+  virtual bool FirstUserAutoSwitchLevel(std::int32_t side, float* level);
+  virtual bool PassEstimate(const Player* p, float* reachTime, bool* success, float* bestTime);
+  virtual void AutoSwitchTo(Player* p);
 };
 
 DribblePlayers* DRIBBLE_players();

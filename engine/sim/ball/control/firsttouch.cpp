@@ -436,6 +436,7 @@ void trap_update(Player* p) {
     return;
   }
   if (dribble_runExitTimer(p)) return;
+  trap_autoSwitchCheck(p, info);
   if (info->holdActive) info->direction = info->holdDirection;
   else {
     float heading = 0;
@@ -497,6 +498,51 @@ void trap_requestDirection(Player* p, float heading, std::int32_t value) {
   r->requestFlag = 1;
   r->requestTick = SIM_now();
   r->requestValue = value;
+  trap_checkRequestTurn(p);
+}
+
+std::int32_t trap_sideOf(const Player* p, const Player* other) {
+  const float d = MATH_wrapTurns(LOCO_headingTo(Pos(p), Pos(other)) - Facing(p));
+  if (d > 0.375f || d < -0.375f) return 1;
+  if (d > 0.125f) return 3;
+  if (d < -0.125f) return 2;
+  return 0;
+}
+
+void trap_checkRequestTurn(Player* p) {
+  DRIBBLE_INFO_DEF* info = Info(p);
+  if (!info || info->receiver.requestHandled || !info->partner || trap_sideOf(p, info->partner) == 0) return;
+  info->receiver.requestHandled = 1;
+  DRIBBLE_stopPartner(p);
+}
+
+std::int32_t DribblePlayers::SideControllerCount(std::int32_t) { return 0; }
+bool DribblePlayers::FirstUserAutoSwitchLevel(std::int32_t, float*) { return false; }
+bool DribblePlayers::PassEstimate(const Player*, float*, bool*, float*) { return false; }
+void DribblePlayers::AutoSwitchTo(Player*) {}
+
+void trap_autoSwitchCheck(Player* p, const DRIBBLE_INFO_DEF* record) {
+  DribblePlayers* w = DRIBBLE_players();
+  const DribblePlayerFields* f = Fields(p);
+  if (!w || !record || !f || w->IsUser(p) || record->ballSerial != BALL_state().motionSerial) return;
+  const std::int32_t side = w->Side(p);
+  const std::int32_t controllers = w->SideControllerCount(side);
+  if (controllers < 1) return;
+  float c = kAutoSwitchDefault, level = 0;
+  if (controllers == 1 && w->FirstUserAutoSwitchLevel(side, &level)) c = 100 * level;
+  float r = 0, b = 0;
+  bool success = false;
+  bool toHim = false;
+  if (w->PassEstimate(p, &r, &success, &b)) {
+    if (success)
+      toHim = r < c + kAutoSwitchReachSlack && (r <= b || (b > 0 && c / 10 >= (r - b) / b));
+    else
+      toHim = f->counter > kAutoSwitchFlaglessWait || c + kAutoSwitchFlaglessSlack > r;
+  } else {
+    const float wait = kAutoSwitchWaitBase - c > kAutoSwitchWaitMin ? kAutoSwitchWaitBase - c : kAutoSwitchWaitMin;
+    toHim = static_cast<float>(f->counter) > wait;
+  }
+  if (toHim) w->AutoSwitchTo(p);
 }
 
 MOVERT::SeqInstPtrRet trap_onAnimEnd(MOVERT::Actor*, const MOVERT::SeqInstPtr& current, float* facing, float*,

@@ -55,6 +55,24 @@ void trap_update(Player* p);
 // goes back to the touch state (true).
 bool trap_otherTouchesFirst(Player* p);
 void trap_requestDirection(Player* p, float heading, std::int32_t value);
+// A user's trap direction request against a contest partner beside or
+// behind him resets the pair once (the request-handled byte).
+void trap_checkRequestTurn(Player* p);
+// The side class of the other player seen from the player's facing: 1
+// behind (beyond 0.375 turn), 3 left (beyond 0.125), 2 right (beyond
+// -0.125), else 0 (in front).
+std::int32_t trap_sideOf(const Player* p, const Player* other);
+// A computer receiver whose side has a user: the user control moves to him
+// when the side AI's estimate of the pass says so, or when he has waited
+// long enough without one (by the user's auto-switch level).
+void trap_autoSwitchCheck(Player* p, const DRIBBLE_INFO_DEF* record);
+// The switch value's defaults and the waits of the switch.
+inline constexpr float kAutoSwitchDefault = 50;
+inline constexpr float kAutoSwitchReachSlack = 60;
+inline constexpr std::int32_t kAutoSwitchFlaglessWait = 25;
+inline constexpr float kAutoSwitchFlaglessSlack = 15;
+inline constexpr float kAutoSwitchWaitBase = 50;
+inline constexpr float kAutoSwitchWaitMin = 15;
 // A receiver's first touch at a set piece with the standing ground trap:
 // the trap instance to play and its end callback.
 MOVERT::SeqInstPtrRet trap_startSetPieceReception(Player* p, MOVERT::SequenceEndHandler* endCallback);

@@ -20,6 +20,7 @@
 #include "engine/sim/players/anim/bank.h"
 #include "engine/sim/players/anim/canned.h"
 #include "engine/sim/players/loco/animlist.h"
+#include "engine/sim/players/loco/locoplayers.h"
 #include "engine/sim/players/simfloat.h"
 
 namespace {
@@ -575,3 +576,126 @@ TEST_F(TrapFirstTouch, AStandThatBecomesTheFootStandActsAtOnce) {
 }
 
 }  // namespace
+
+TEST_F(TrapFirstTouch, TheSideClassOfAnotherPlayerByHisBearingFromTheFacing) {
+  struct Case {
+    float bearing;
+    std::int32_t side;
+  } cases[] = {{0, 0},      {0.12f, 0},   {-0.12f, 0}, {0.13f, 3},  {0.372f, 3}, {-0.13f, 2},
+               {-0.372f, 2}, {0.378f, 1}, {-0.378f, 1}, {0.5f, 1}};
+  Player* q = scene.P(1, 2);
+  for (const Case& c : cases) {
+    scene.Place(p, {0, 0, 0}, 0.1f, 0);
+    scene.Place(q, LOCO_along({0, 0, 0}, 100, 0.1f + c.bearing), 0, 0);
+    EXPECT_EQ(trap_sideOf(p, q), c.side) << c.bearing;
+  }
+}
+
+TEST_F(TrapFirstTouch, ARequestAgainstAPartnerBesideHimResetsThePairOnce) {
+  Player* q = scene.P(1, 2);
+  for (float bearing : {0.0f, 0.25f}) {
+    scene.Place(p, {0, 0, 0}, 0, 0);
+    scene.Place(q, LOCO_along({0, 0, 0}, 60, bearing), 0, 0);
+    BALL_placeAt({0, 0, 300}, false);
+    DRIBBLE_enterTouchState(p, 0);
+    scene.SetTask(q, TASK_DRIBBLE, 0, false);
+    scene.F(q).subState = 4;
+    scene.ActorState(q)->rootCorrectionTicks = 5;
+    scene.I(p).partner = q;
+    scene.I(p).receiver.requestHandled = 0;
+    trap_requestDirection(p, 0.1f, 5);
+    const bool beside = bearing != 0;
+    EXPECT_EQ(scene.I(p).receiver.requestHandled, beside ? 1 : 0) << bearing;
+    EXPECT_EQ(scene.F(q).subState, beside ? 0 : 4) << bearing;
+    EXPECT_EQ(scene.ActorState(q)->rootCorrectionTicks, beside ? 0 : 5) << bearing;
+  }
+}
+
+class AutoSwitchScene : public controltest::DribbleScene {
+ public:
+  std::int32_t controllers = 1;
+  bool levelFound = true, estimate = false, success = false;
+  float level = 0.5f, reach = 0, best = 0;
+  int switches = 0;
+  std::int32_t SideControllerCount(std::int32_t side) override { return side == 0 ? controllers : 0; }
+  bool FirstUserAutoSwitchLevel(std::int32_t, float* l) override {
+    *l = level;
+    return levelFound;
+  }
+  bool PassEstimate(const Player*, float* r, bool* s, float* b) override {
+    *r = reach;
+    *s = success;
+    *b = best;
+    return estimate;
+  }
+  void AutoSwitchTo(Player*) override { ++switches; }
+};
+
+TEST(TrapAutoSwitch, TheUserIsSwitchedToTheReceiverByTheEstimateOrTheWait) {
+  AutoSwitchScene scene;
+  ASSERT_TRUE(locotest::LoadBank(locotest::kFixtureBank));
+  Player* p = scene.P(0, 3);
+  scene.Place(p, {0, 0, 0}, 0, 0);
+  BALL_placeAt({0, 0, 300}, false);
+  struct Case {
+    std::int32_t controllers;
+    bool levelFound;
+    float level;
+    bool estimate, success;
+    float reach, best;
+    std::int32_t counter;
+    bool switched;
+  } cases[] = {
+      // Without an estimate: the wait is max(50 - c, 15) ticks, c = 100 x
+      // the level with one controller, else 50.
+      {1, true, 0.2f, false, false, 0, 0, 30, false},
+      {1, true, 0.2f, false, false, 0, 0, 31, true},
+      {1, true, 0.5f, false, false, 0, 0, 15, false},
+      {1, true, 0.5f, false, false, 0, 0, 16, true},
+      {1, false, 0.2f, false, false, 0, 0, 16, true},
+      {2, true, 0.2f, false, false, 0, 0, 16, true},
+      {0, true, 0.2f, false, false, 0, 0, 400, false},
+      // A successful estimate: reach under c + 60, and no later than the
+      // best time or within c / 10 of it in proportion.
+      {1, true, 0.5f, true, true, 40, 40, 0, true},
+      {2, true, 0.2f, true, true, 109.5f, 109.5f, 0, true},
+      {2, true, 0.2f, true, true, 110, 110, 0, false},
+      {1, true, 0.5f, true, true, 110, 110, 0, false},
+      {1, true, 0.5f, true, true, 109, 100, 0, true},
+      {1, true, 0.5f, true, true, 50, 9, 0, true},
+      {1, true, 0.5f, true, true, 50, 8, 0, false},
+      {1, true, 0.5f, true, true, 50, 0, 0, false},
+      // An estimate without success: after 25 ticks, or reach under c + 15.
+      {1, true, 0.5f, true, false, 64, 0, 0, true},
+      {1, true, 0.5f, true, false, 65, 0, 25, false},
+      {1, true, 0.5f, true, false, 65, 0, 26, true},
+  };
+  for (const Case& c : cases) {
+    scene.SetTask(p, TASK_FIRST_TOUCH, 0, false);
+    scene.I(p).ballSerial = BALL_state().motionSerial;
+    scene.F(p).counter = c.counter;
+    scene.controllers = c.controllers;
+    scene.levelFound = c.levelFound;
+    scene.level = c.level;
+    scene.estimate = c.estimate;
+    scene.success = c.success;
+    scene.reach = c.reach;
+    scene.best = c.best;
+    scene.switches = 0;
+    trap_autoSwitchCheck(p, &scene.I(p));
+    EXPECT_EQ(scene.switches, c.switched ? 1 : 0)
+        << c.controllers << " " << c.level << " " << c.estimate << c.success << " " << c.reach << " " << c.best
+        << " " << c.counter;
+  }
+  // A user's own receiver, or one whose record lost the ball, is left alone.
+  scene.estimate = false;
+  scene.switches = 0;
+  scene.F(p).counter = 400;
+  scene.I(p).ballSerial = BALL_state().motionSerial - 1;
+  trap_autoSwitchCheck(p, &scene.I(p));
+  EXPECT_EQ(scene.switches, 0);
+  scene.I(p).ballSerial = BALL_state().motionSerial;
+  scene.Stick(p, 0, 1);
+  trap_autoSwitchCheck(p, &scene.I(p));
+  EXPECT_EQ(scene.switches, 0);
+}

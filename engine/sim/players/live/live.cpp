@@ -241,6 +241,23 @@ class LiveDribblePlayers final : public DribblePlayers {
     return ONETWO_current(&state, &runner, nullptr, nullptr) && runner == p ? static_cast<std::int32_t>(state) : -1;
   }
   std::int32_t PreviousTask(const Player* p) override { return p ? p->previousTask : -1; }
+  bool SideHasUsers(std::int32_t side) override { return TEAM_getRecord(side & 1).humanControllers > 0; }
+  std::int32_t SideControllerCount(std::int32_t side) override { return TEAM_getRecord(side & 1).humanControllers; }
+  bool FirstUserAutoSwitchLevel(std::int32_t side, float* level) override {
+    const Player* user = TEAM_findHumanPlayer(&TEAM_getRecord(side & 1));
+    const PadState* pad = Pad(user);
+    if (!pad) return false;
+    *level = pad->autoSwitchLevel;
+    return true;
+  }
+  // The user control moves to the receiver unless the ball's last kicker is
+  // a team mate and the side has two or more controllers.
+  void AutoSwitchTo(Player* p) override {
+    if (!p) return;
+    const Player* kicker = BALL_state().lastKicker;
+    if (kicker && kicker->Side() == p->Side() && TEAM_getRecord(p->Side() & 1).humanControllers >= 2) return;
+    PLAYER_giveControlFromFarthest(p, kicker);
+  }
   void ReportDribbleLength(const Player* p, std::int32_t ticks) override {
     if (p && ticks > 0) STATS_addHoldTime(p->Side(), p->id, ticks);
   }
