@@ -16,6 +16,7 @@
 #include "engine/sim/ai/lbe.h"
 #include "engine/sim/ai/onetwo.h"
 #include "engine/sim/ai/services/match.h"
+#include "engine/sim/ball/ball.h"
 #include "engine/sim/ball/control/dribble.h"
 #include "engine/sim/ball/control/firsttouch.h"
 #include "engine/sim/ball/control/reach.h"
