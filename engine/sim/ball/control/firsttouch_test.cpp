@@ -42,8 +42,9 @@ seq canned 0SP_RFOOT_TRAP_FACE_0_TO_180R_CP category=1
 
 class TrapFirstTouch : public ::testing::Test {
  protected:
+  virtual std::string Bank() const { return FirstTouchBank(); }
   void SetUp() override {
-    ASSERT_TRUE(locotest::LoadBank(FirstTouchBank()));
+    ASSERT_TRUE(locotest::LoadBank(Bank()));
     Settings::Instance().SetFloat("MISS_DRIBBLE_HEADER_BLIP_RATIO", 0.8f);
     trap_resetBlipRatio();
     trap_initTables();
@@ -698,4 +699,56 @@ TEST(TrapAutoSwitch, TheUserIsSwitchedToTheReceiverByTheEstimateOrTheWait) {
   scene.Stick(p, 0, 1);
   trap_autoSwitchCheck(p, &scene.I(p));
   EXPECT_EQ(scene.switches, 0);
+}
+
+// The sandbox scenario: a low cross from his left rolls to a standing
+// receiver who asks to take it on to his right; he traps it with the
+// standing ground trap (here a trap that turns the ball a quarter turn) at
+// its contact, turns with the ball and dribbles on.
+class TrapScenario : public TrapFirstTouch {
+ protected:
+  // The standing ground trap turns the ball a quarter turn.
+  std::string Bank() const override {
+    std::string bank = FirstTouchBank();
+    const std::string plain = "seq canned 0SP_FOOT_TRAPG category=1\n  tag 27 3 0.0 18 0\n";
+    bank.replace(bank.find(plain), plain.size(), plain + "  tag 21 0 0.25 0.05 0.05\n");
+    return bank;
+  }
+};
+
+TEST_F(TrapScenario, ACrossIsTrappedAndTheReceiverTurnsAndDribbles) {
+  ASSERT_FLOAT_EQ(trap_sequenceTurn(seq), 0.25f);
+  scene.Place(p, {0, 0, 0}, 0, 0);
+  BALL_placeAt({-400, 0, 60}, false);
+  BALL_launch(nullptr, COORD3{11, 0, -1.6f}, 0, 0, 0, 0);
+  DRIBBLE_enterTouchState(p, 0);
+  scene.I(p).ballSerial = BALL_state().motionSerial;
+  scene.Stick(p, 0.25f, 1);
+  bool touched = false, dribbling = false;
+  float trapFacing = -50, outHeading = -50;
+  for (int t = 0; t < 200 && !dribbling; ++t) {
+    scene.Tick();
+    if (scene.B(p).task == TASK_FIRST_TOUCH) {
+      trap_requestDirection(p, 0.25f, 5);
+      trap_update(p);
+    } else if (scene.B(p).task == TASK_DRIBBLE) {
+      DRIBBLE_update(p);
+    }
+    scene.Sync();
+    if (trapFacing < -1 && CurrentOf(p) == seq) trapFacing = scene.B(p).actor->GetFacing();
+    if (!touched && BALL_state().possessor == p) {
+      touched = true;
+      const COORD3 v = BALL_state().velocity;
+      outHeading = LOCO_headingTo(COORD3{0, 0, 0}, COORD3{v.x, 0, v.z});
+    }
+    dribbling = scene.B(p).task == TASK_DRIBBLE && DRIBBLE_hasBall(p);
+  }
+  ASSERT_GT(trapFacing, -1) << "the standing ground trap played";
+  // He faced the cross (it comes from -x) to trap it...
+  EXPECT_LT(MATH_absWrappedTurns(trapFacing - LOCO_headingTo(COORD3{0, 0, 0}, COORD3{-1, 0, 0})), 0.0625f);
+  ASSERT_TRUE(touched) << "its touch gave him the ball";
+  // ...and its touch took the ball a quarter turn off that facing.
+  EXPECT_LT(MATH_absWrappedTurns(outHeading - (trapFacing + 0.25f)), 0.0625f) << outHeading << " " << trapFacing;
+  ASSERT_TRUE(dribbling) << "he dribbles on";
+  EXPECT_GT(MATH_absWrappedTurns(scene.B(p).actor->GetFacing() - trapFacing), 0.125f) << "he turned with the ball";
 }
