@@ -358,6 +358,12 @@ class DribblePlayers {
   virtual bool FirstUserAutoSwitchLevel(std::int32_t side, float* level);
   virtual bool PassEstimate(const Player* p, float* reachTime, bool* success, float* bestTime);
   virtual void AutoSwitchTo(Player* p);
+  // The user's run on with the ball: the player's own move group (null
+  // without one, the default) and his run toward the ball's forecast after
+  // the first 25 steps (the default steers the actor by the user's
+  // movement).
+  virtual const MOVERT::Sequence* OwnMoveGroup(const Player* p);
+  virtual void RunOnToForecast(Player* p);
 };
 
 DribblePlayers* DRIBBLE_players();

@@ -18,6 +18,7 @@
 #include "engine/sim/players/anim/bank.h"
 #include "engine/sim/players/anim/canned.h"
 #include "engine/sim/players/anim/contacts.h"
+#include "engine/sim/players/anim/movegroup.h"
 #include "engine/sim/players/loco/animlist.h"
 #include "engine/sim/players/loco/geom.h"
 #include "engine/sim/players/simfloat.h"
@@ -239,6 +240,7 @@ void StateContest(DRIBBLE_INFO_DEF* info, Player* p) {
 
 void StateApproach(DRIBBLE_INFO_DEF* info, Player* p, bool contested) {
   if (MOVERT::PlayerTargeting* run = TARGETING_of(p)) {
+    if (trap_userRunOnStart(info, p)) return;
     const float toBall = run->GetTicksToTarget();
     if (toBall < 1e6f) {
       const std::int32_t at = SIM_now() + SIM_floatToInt(toBall);
@@ -297,6 +299,7 @@ bool TryTurnTrap(Player* p) {
 // ready tick. A player holding the ball turns with it at the ready tick.
 void StateStandTrap(DRIBBLE_INFO_DEF* info, Player* p, const AnimData& record, bool foot) {
   TrapReceiverRecord& r = info->receiver;
+  if (trap_userRunOnStart(info, p)) return;
   if (foot && r.receptionMode == 1 && BALL_state().groundSpeed > kDummyBallSpeed &&
       trap_checkForGroundDummyTrap(info, p))
     return;
@@ -467,6 +470,7 @@ void trap_update(Player* p) {
     case TRAP_SUB_CONTEST: StateContest(info, p); break;
     case TRAP_SUB_STUMBLE: trap_stateStumble(info, p); break;
     case TRAP_SUB_RETARGET: StateRetarget(info, p); break;
+    case TRAP_SUB_RUN_ON: trap_stateRunOn(info, p); break;
     default: break;
   }
   ++f->counter;
@@ -514,6 +518,72 @@ void trap_checkRequestTurn(Player* p) {
   if (!info || info->receiver.requestHandled || !info->partner || trap_sideOf(p, info->partner) == 0) return;
   info->receiver.requestHandled = 1;
   DRIBBLE_stopPartner(p);
+}
+
+const MOVERT::Sequence* DribblePlayers::OwnMoveGroup(const Player*) { return nullptr; }
+void DribblePlayers::RunOnToForecast(Player* p) {
+  LocoActorState* st = LOCO_players() ? LOCO_players()->ActorState(p) : nullptr;
+  if (!st) return;
+  float speed = 0, heading = 0;
+  trap_userMovement(p, &speed, &heading);
+  st->moveTarget = speed > 0 ? LOCO_along(Pos(p), kRunOnCarrot, heading) : Pos(p);
+  st->hasMoveTarget = 1;
+  st->speedLimit = speed > 0 ? (speed < st->maxSpeed ? speed : st->maxSpeed) : 0;
+}
+
+bool trap_padTowardBall(const Player* p) {
+  const COORD3 ball = BALL_state().position;
+  float stick = 0;
+  if (MATH_distanceXZ(Pos(p), ball) > kRunOnTowardBallReach || !DRIBBLE_players()->StickDirection(p, &stick))
+    return false;
+  return MATH_absWrappedTurns(LOCO_headingTo(Pos(p), ball) - stick) <= kRunOnTowardBall;
+}
+
+bool trap_userRunOnStart(DRIBBLE_INFO_DEF* record, Player* p) {
+  DribblePlayers* w = DRIBBLE_players();
+  float stick = 0;
+  // A centred stick asks for nothing: the run onto the ball goes on.
+  if (!record || !w || !w->IsUser(p) || !w->StickDirection(p, &stick) || trap_padTowardBall(p)) return false;
+  MOVERT::Actor* actor = ActorOf(p);
+  const MOVERT::Sequence* g = w->OwnMoveGroup(p);
+  if (actor && g && g->GetKind() == MOVERT::kKindMoveGroup) {
+    MOVERT::SeqInstPtr run = MOVERT::MakeInstance<MOVERT::MoveGroupInstance>(
+        static_cast<const MOVERT::MoveGroup*>(g), MATH_wrapTurns(ActorTravel(p) - Facing(p)), ActorSpeed(p), 0.0f);
+    if (run) actor->PlaySequence(run, Facing(p), 10, nullptr, nullptr, 0, 0, 0);
+  }
+  SetSub(p, TRAP_SUB_RUN_ON);
+  return true;
+}
+
+void trap_steerRunOn(Player* p) {
+  LocoActorState* st = LOCO_players() ? LOCO_players()->ActorState(p) : nullptr;
+  if (!st) return;
+  const COORD3 at = Pos(p);
+  float stick = 0;
+  if (!DRIBBLE_players()->StickDirection(p, &stick) ||
+      MATH_absWrappedTurns(LOCO_headingTo(at, BALL_state().position) - stick) > kRunOnStopTurn) {
+    st->speedLimit = 0;
+    return;
+  }
+  float speed = 0, heading = 0;
+  trap_userMovement(p, &speed, &heading);
+  st->moveTarget = LOCO_along(at, kRunOnCarrot, heading);
+  st->hasMoveTarget = 1;
+  st->targetFacing = heading;
+  st->speedLimit = speed < st->maxSpeed ? speed : st->maxSpeed;
+}
+
+void trap_stateRunOn(DRIBBLE_INFO_DEF* record, Player* p) {
+  if (trap_chooseAnim(record, p, false)) return;
+  DribblePlayers* w = DRIBBLE_players();
+  if (!w->IsUser(p) || trap_padTowardBall(p)) {
+    DRIBBLE_enterTouchState(p, 0);
+    return;
+  }
+  record->receiver.runOnValue += kRunOnGrowth;
+  const DribblePlayerFields* f = Fields(p);
+  if (f && f->counter < kRunOnSteerSteps) trap_steerRunOn(p);
+  else w->RunOnToForecast(p);
 }
 
 std::int32_t DribblePlayers::SideControllerCount(std::int32_t) { return 0; }

@@ -85,6 +85,23 @@ void trap_clearHeaderBall(Player* p);
 MOVERT::SeqInstPtrRet trap_onAnimEnd(MOVERT::Actor* actor, const MOVERT::SeqInstPtr& current, float* facing,
                                      float* blendTime, int* curve, void** nextHandler, void* handlerData);
 
+// --- the user's run on (sub-state 11) ----------------------------------------------------
+// The run-on steering's limits: the stick points at the ball within 25
+// degrees and 160; the run-on stops when the ball lies more than 110
+// degrees off the stick; the steering carrot; the steps before the run
+// toward the forecast; the run-on value's growth per tick.
+inline constexpr float kRunOnTowardBall = 0.06944445f;
+inline constexpr float kRunOnTowardBallReach = 160;
+inline constexpr float kRunOnStopTurn = 0.30555555f;
+inline constexpr float kRunOnCarrot = 160;
+inline constexpr std::int32_t kRunOnSteerSteps = 25;
+inline constexpr float kRunOnGrowth = 0.25f;
+bool trap_padTowardBall(const Player* p);
+// A user whose stick points away from the ball runs on under his own move
+// group: sub-state 11 (true).
+bool trap_userRunOnStart(DRIBBLE_INFO_DEF* record, Player* p);
+void trap_steerRunOn(Player* p);
+void trap_stateRunOn(DRIBBLE_INFO_DEF* record, Player* p);
 // --- contests ---------------------------------------------------------------------------------
 // Two opponents in their approach runs meet the ball at the same time.
 bool trap_isContestSameTime(Player* p);

@@ -752,3 +752,67 @@ TEST_F(TrapScenario, ACrossIsTrappedAndTheReceiverTurnsAndDribbles) {
   ASSERT_TRUE(dribbling) << "he dribbles on";
   EXPECT_GT(MATH_absWrappedTurns(scene.B(p).actor->GetFacing() - trapFacing), 0.125f) << "he turned with the ball";
 }
+
+TEST_F(TrapFirstTouch, TheStickPointsAtTheBallWithinTwentyFiveDegreesAndOneSixty) {
+  struct Case {
+    float ballZ, stickOff, magnitude;
+    bool toward;
+  } cases[] = {{150, 0, 1, true},         {150, 0.069f, 1, true}, {150, -0.069f, 1, true},
+               {150, 0.0700f, 1, false},  {161, 0, 1, false},     {150, 0, 0, false}};
+  for (const Case& c : cases) {
+    scene.Place(p, {0, 0, 0}, 0, 0);
+    BALL_placeAt({0, 0, c.ballZ}, false);
+    const float toBall = LOCO_headingTo(COORD3{0, 0, 0}, COORD3{0, 0, c.ballZ});
+    scene.Stick(p, toBall + c.stickOff, c.magnitude);
+    EXPECT_EQ(trap_padTowardBall(p), c.toward) << c.ballZ << " " << c.stickOff << " " << c.magnitude;
+  }
+}
+
+// A user whose stick points away from the ball runs on in sub-state 11:
+// for 25 steps he steers by the stick (stopping when the ball lies more
+// than 110 degrees off it); pointing back at the ball hands him to the
+// touch state.
+TEST_F(TrapFirstTouch, AUserRunsOnByHisStickUntilHePointsAtTheBall) {
+  scene.Place(p, {0, 0, 0}, 0, 0);
+  BALL_placeAt({0, 0, 400}, false);
+  DRIBBLE_enterTouchState(p, 0);
+  scene.I(p).ballSerial = BALL_state().motionSerial;
+  const float toBall = LOCO_headingTo(COORD3{0, 0, 0}, COORD3{0, 0, 400});
+  // Centred, or a computer's: no run-on.
+  scene.Stick(p, toBall + 0.25f, 0);
+  EXPECT_FALSE(trap_userRunOnStart(&scene.I(p), p));
+  scene.Stick(p, toBall + 0.25f, 1);
+  ASSERT_TRUE(trap_userRunOnStart(&scene.I(p), p));
+  EXPECT_EQ(scene.F(p).subState, TRAP_SUB_RUN_ON);
+  // 90 degrees off the ball: he steers 160 along the stick.
+  const float before = scene.I(p).receiver.runOnValue;
+  trap_stateRunOn(&scene.I(p), p);
+  EXPECT_FLOAT_EQ(scene.I(p).receiver.runOnValue, before + 0.25f);
+  const LocoActorState* st = scene.ActorState(p);
+  const COORD3 carrot = LOCO_along(COORD3{0, 0, 0}, 160, toBall + 0.25f);
+  EXPECT_NEAR(st->moveTarget.x, carrot.x, 0.5f);
+  EXPECT_NEAR(st->moveTarget.z, carrot.z, 0.5f);
+  EXPECT_GT(st->speedLimit, 0);
+  // 111 degrees off: he stops; 109 he steers.
+  scene.Stick(p, toBall + 0.3083f, 1);
+  trap_stateRunOn(&scene.I(p), p);
+  EXPECT_EQ(st->speedLimit, 0);
+  scene.Stick(p, toBall + 0.3028f, 1);
+  trap_stateRunOn(&scene.I(p), p);
+  EXPECT_GT(st->speedLimit, 0);
+  EXPECT_EQ(scene.F(p).subState, TRAP_SUB_RUN_ON);
+  // From the 25th step on he runs by the stick wherever the ball lies.
+  scene.Stick(p, toBall + 0.3083f, 1);
+  scene.F(p).counter = 24;
+  trap_stateRunOn(&scene.I(p), p);
+  EXPECT_EQ(st->speedLimit, 0);
+  scene.F(p).counter = 25;
+  trap_stateRunOn(&scene.I(p), p);
+  EXPECT_GT(st->speedLimit, 0);
+  // Back toward the ball (within 160): the touch state.
+  BALL_placeAt({0, 0, 150}, false);
+  scene.I(p).ballSerial = BALL_state().motionSerial;
+  scene.Stick(p, toBall, 1);
+  trap_stateRunOn(&scene.I(p), p);
+  EXPECT_EQ(scene.F(p).subState, TRAP_SUB_RECEIVE);
+}

@@ -251,6 +251,12 @@ class LiveDribblePlayers final : public DribblePlayers {
     *level = pad->autoSwitchLevel;
     return true;
   }
+  const MOVERT::Sequence* OwnMoveGroup(const Player* p) override {
+    if (!p) return nullptr;
+    if (p->baseMoveGroup) return p->baseMoveGroup;
+    return p->actor ? p->actor->moveGroup : nullptr;
+  }
+  void RunOnToForecast(Player* p) override { trap_runToForecast(p, false, 0); }
   // The user control moves to the receiver unless the ball's last kicker is
   // a team mate and the side has two or more controllers.
   void AutoSwitchTo(Player* p) override {
