@@ -67,6 +67,20 @@ COORD3 ForecastAt(std::int32_t n) {
   return at;
 }
 
+// The player's place against the ground line from K to E: the parameter t
+// of his projection (0 at K, 1 at E), the line's length and his distance
+// across it; false when K and E coincide.
+bool OnLine(const COORD3& K, const COORD3& E, const COORD3& at, float* t, float* length, float* across) {
+  const COORD3 KE{E.x - K.x, 0, E.z - K.z};
+  const float len2 = KE.x * KE.x + KE.z * KE.z;
+  if (len2 <= 0) return false;
+  const COORD3 KP{at.x - K.x, 0, at.z - K.z};
+  *t = Dot(KP, KE) / len2;
+  *length = MATH_sqrtf(len2);
+  *across = SIM_abs(KP.x * KE.z - KP.z * KE.x) / *length;
+  return true;
+}
+
 // The first forecast tick (up to the limit) at which the ball's progress
 // from K along the unit ground direction u reaches the player's.
 float TicksUntilPassed(const COORD3& K, float ux, float uz, const COORD3& at, std::int32_t limit) {
@@ -218,19 +232,12 @@ std::int32_t trap_runOnTouchDelay(const DRIBBLE_INFO_DEF* record) {
 bool trap_isUserPassToRun(DRIBBLE_INFO_DEF* record, Player* p, float* ticks, float* distance) {
   const BALL_STATE_DEF& ball = BALL_state();
   if (!record || !record->receiver.handOn || ball.groundSpeed < 7 || ball.groundSpeed <= ActorSpeed(p)) return false;
-  const COORD3 K = ball.forecast.launchPosition;
-  const COORD3 B = ball.position;
-  const COORD3 KB{B.x - K.x, 0, B.z - K.z};
-  const float line2 = KB.x * KB.x + KB.z * KB.z;
-  if (line2 <= 0) return false;
-  const COORD3 pos = Pos(p);
-  const COORD3 KP{pos.x - K.x, 0, pos.z - K.z};
-  const float t = Dot(KP, KB) / line2;
-  if (t <= 0 || t >= 1 || (1 - t) * MATH_sqrtf(line2) <= kPassedBy) return false;
-  const float along = t * MATH_sqrtf(line2);
-  const float kp2 = KP.x * KP.x + KP.z * KP.z;
+  float t = 0, length = 0, across = 0;
+  if (!OnLine(ball.forecast.launchPosition, ball.position, Pos(p), &t, &length, &across)) return false;
+  if (t <= 0 || t >= 1 || (1 - t) * length <= kPassedBy) return false;
+  // The ball has passed him already.
   if (ticks) *ticks = 0;
-  if (distance) *distance = MATH_sqrtf(kp2 - along * along > 0 ? kp2 - along * along : 0);
+  if (distance) *distance = across;
   BallTouchNote note{ball.motionSerial, trap_runOnTouchDelay(record), 0, 0, p};
   BALL_setTouchNote(note);
   return true;
@@ -250,16 +257,10 @@ bool trap_isPassToReceiver(const Player* p, float* ticks, float* distance) {
   const std::int32_t reception =
       SIM_floatToInt(TicksUntilPassed(K, (T.x - K.x) / kt, (T.z - K.z) / kt, T, kReachLastTick));
   const COORD3 E = ForecastAt(reception);
-  const COORD3 KE{E.x - K.x, 0, E.z - K.z};
-  const float len2 = KE.x * KE.x + KE.z * KE.z;
-  if (len2 <= 0) return false;
-  const COORD3 at = Pos(p);
-  const COORD3 KP{at.x - K.x, 0, at.z - K.z};
-  const float t = Dot(KP, KE) / len2;
-  if (t < 0 || t > 1) return false;
-  const float len = MATH_sqrtf(len2);
-  if (distance) *distance = SIM_abs(KP.x * KE.z - KP.z * KE.x) / len;
-  if (ticks) *ticks = TicksUntilPassed(K, KE.x / len, KE.z / len, at, reception);
+  float t = 0, length = 0, across = 0;
+  if (!OnLine(K, E, Pos(p), &t, &length, &across) || t < 0 || t > 1) return false;
+  if (distance) *distance = across;
+  if (ticks) *ticks = TicksUntilPassed(K, (E.x - K.x) / length, (E.z - K.z) / length, Pos(p), reception);
   return true;
 }
 
