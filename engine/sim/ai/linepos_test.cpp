@@ -418,6 +418,83 @@ TEST_F(PositioningTest, teamai_positioning_KeeperHoldingBallHasNoPresser) {
   EXPECT_EQ(a->pressingCount, 0);
 }
 
+// The second defender is called only once the possession has lasted more
+// ticks than the side's difficulty wait (parameter 11), with the presser
+// covering the goal less than he does, within his marking distance and no
+// call running.
+TEST_F(PositioningTest, teamai_positioning_SecondDefenderCalledAfterTheDifficultyWait) {
+  scene.SetPlayState(GS_IN_PLAY);
+  AiPosition* a = AiPosition::Get();
+  a->ResetForMatch();
+  Player& carrier = scene.P(0, 9);
+  carrier.position = {0, 0, 300};
+  for (int i = 1; i < 11; ++i) scene.P(1, i).position = {float(i) * 60 - 300, 0, 600};
+  scene.GiveBall(&carrier);
+  scene.Advance();
+  a->Update();
+  const Player* d = a->secondDefender;
+  ASSERT_NE(d, nullptr);
+  // The presser is another defender (chosen before the jobs, he may be the
+  // nearest free one too).
+  a->presser = &scene.P(1, AI_players()->Index(d) == 2 ? 3 : 2);
+  AiPlayerBlock* b = a->Block(d);
+  AiPlayerBlock* pb = a->Block(a->presser);
+  scene.SetDifficulty(11, 180);
+  struct Case {
+    std::int32_t ticks;
+    float presserCover, cover, markDistance;
+    std::uint32_t call;
+    bool called;
+  } cases[] = {
+      {180, 0.2f, 0.5f, 4000, 0, false}, {181, 0.2f, 0.5f, 4000, 0, true}, {400, 0.5f, 0.2f, 4000, 0, false},
+      {400, 0.2f, 0.5f, 1, 0, false},    {400, 0.2f, 0.5f, 4000, 3, false},
+  };
+  for (const Case& c : cases) {
+    TEAM_getRecord(0).attackingTicks = c.ticks;
+    pb->coverWeight = c.presserCover;
+    b->coverWeight = c.cover;
+    b->markDistance = c.markDistance;
+    b->defensiveJob = 0;
+    a->secondDefenderCall = c.call;
+    EXPECT_EQ(a->ShouldCallSecondDefender(d), c.called) << c.ticks << " " << c.presserCover << " " << c.markDistance;
+  }
+  scene.SetDifficulty(11, 0);
+}
+
+// A restart starts the marking assignment afresh: no committed pairs, no
+// pass under way, no step-up alert; the foul clock carries on.
+TEST_F(PositioningTest, teamai_positioning_ARestartClearsTheAssignment) {
+  scene.SetPlayState(GS_IN_PLAY);
+  AiPosition* a = AiPosition::Get();
+  a->ResetForMatch();
+  Player& carrier = scene.P(0, 9);
+  carrier.position = {0, 0, 900};
+  for (int i = 1; i < 11; ++i) {
+    scene.P(0, i).position = {float(i) * 90 - 450, 0, 1300};
+    scene.P(1, i).position = {float(i) * 90 - 450, 0, 1500};
+  }
+  scene.P(0, 9).position = carrier.position;
+  scene.GiveBall(&carrier);
+  for (int t = 0; t < 40 && !(a->assignmentReady && a->markPairCount > 0); ++t) {
+    scene.Advance();
+    InControl(0);
+    a->Update();
+  }
+  ASSERT_TRUE(a->assignmentReady);
+  ASSERT_GT(a->markPairCount, 0);
+  a->stepUpAlert = true;
+  a->stepUpAlertTick = scene.Now();
+  a->lastFoulTick = 77;
+  a->ResetForRestart();
+  EXPECT_FALSE(a->assignmentReady);
+  EXPECT_EQ(a->markPairCount, 0);
+  EXPECT_EQ(a->workPairCount, 0);
+  EXPECT_EQ(a->assignmentPhase, 0);
+  EXPECT_FALSE(a->stepUpAlert);
+  EXPECT_EQ(a->stepUpAlertTick, -1);
+  EXPECT_EQ(a->lastFoulTick, 77);
+}
+
 // A defending side of 0 or 1 outfield players (the rest sent off) has no
 // presser, no second or third defender and gives nobody a job, through
 // every phase of the job assignment; with two, the presser is back.
