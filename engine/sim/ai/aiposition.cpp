@@ -353,11 +353,12 @@ void AiPosition::RefreshContext() {
   std::uint32_t flags = 0;
   if (BALL_forecastGetPosition(30, true, &forecastBall, &flags) == 0) forecastBall = BALL_state().position;
   const Player* ballPlayer = GetBallPlayer();
-  ComputeGoalAngles(ballPlayer);
-  ComputeCover(ballPlayer);
-  RateThreats();
+  // The pressers by the cover and threats as they stood; the threats are
+  // rated at the start of each assignment pass.
   SelectPressers();
   pressingCount = secondCount = 0;
+  ComputeGoalAngles(ballPlayer);
+  ComputeCover(ballPlayer);
   int listed = 0;
   bool call = false;
   for (int i = 1; i < 11; ++i) {

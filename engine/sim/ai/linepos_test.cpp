@@ -495,6 +495,45 @@ TEST_F(PositioningTest, teamai_positioning_ARestartClearsTheAssignment) {
   EXPECT_EQ(a->lastFoulTick, 77);
 }
 
+// The attackers' threats are rated when an assignment pass starts and hold
+// through the pass: an attacker who runs clear of the defence in the middle
+// of it keeps the threat he had.
+TEST_F(PositioningTest, teamai_positioning_ThreatsAreRatedAtThePassStart) {
+  scene.SetPlayState(GS_IN_PLAY);
+  AiPosition* a = AiPosition::Get();
+  a->ResetForMatch();
+  Player& carrier = scene.P(0, 9);
+  carrier.position = {0, 0, 300};
+  for (int i = 1; i < 11; ++i) scene.P(1, i).position = {float(i) * 90 - 450, 0, 1500};
+  Player& runner = scene.P(0, 10);
+  runner.position = {300, 0, 0};
+  scene.GiveBall(&carrier);
+  for (int t = 0; t < 40 && a->assignmentPhase != 1; ++t) {
+    scene.Advance();
+    InControl(0);
+    a->Update();
+  }
+  ASSERT_EQ(a->assignmentPhase, 1) << "a pass under way";
+  const float before = a->Block(&runner)->threat;
+  runner.position = {300, 0, 2200};
+  scene.Advance();
+  InControl(0);
+  a->Update();
+  ASSERT_NE(a->assignmentPhase, 0);
+  EXPECT_FLOAT_EQ(a->Block(&runner)->threat, before);
+  for (int t = 0; t < 40 && a->assignmentPhase != 0; ++t) {
+    scene.Advance();
+    InControl(0);
+    a->Update();
+  }
+  for (int t = 0; t < 40 && a->assignmentPhase != 1; ++t) {
+    scene.Advance();
+    InControl(0);
+    a->Update();
+  }
+  EXPECT_GT(a->Block(&runner)->threat, before) << "rated again at the next pass";
+}
+
 // A defending side of 0 or 1 outfield players (the rest sent off) has no
 // presser, no second or third defender and gives nobody a job, through
 // every phase of the job assignment; with two, the presser is back.
