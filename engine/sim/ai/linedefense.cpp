@@ -385,7 +385,7 @@ Player* AiDefense::SelectNearestFree(const Player* ballPlayer) const {
     for (int j = 0; j < l.current.count && j < kLineMembers; ++j) {
       Player* m = l.current.members[j].player;
       const AiPlayerBlock* b = pos ? pos->Block(m) : nullptr;
-      if (!m || (b && b->defensiveJob == 1)) continue;
+      if (!m || (b && b->defensiveJob == 1) || players.IsHumanControlled(m)) continue;
       const float d = MATH_distanceXZ(centre, players.Position(m));
       if (!best || d < bestD) {
         best = m;

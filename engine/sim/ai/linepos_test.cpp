@@ -434,6 +434,17 @@ TEST_F(PositioningTest, teamai_positioning_SecondDefenderCalledAfterTheDifficult
   a->Update();
   const Player* d = a->secondDefender;
   ASSERT_NE(d, nullptr);
+  {
+    // A defender under a user's control is never the nearest free one.
+    Player* user = const_cast<Player*>(d);
+    user->human = true;
+    a->Update();
+    EXPECT_NE(a->secondDefender, d);
+    EXPECT_NE(a->secondDefender, nullptr);
+    user->human = false;
+    a->Update();
+    ASSERT_EQ(a->secondDefender, d);
+  }
   // The presser is another defender (chosen before the jobs, he may be the
   // nearest free one too).
   a->presser = &scene.P(1, AI_players()->Index(d) == 2 ? 3 : 2);
