@@ -545,6 +545,101 @@ TEST_F(PositioningTest, teamai_positioning_ThreatsAreRatedAtThePassStart) {
   EXPECT_GT(a->Block(&runner)->threat, before) << "rated again at the next pass";
 }
 
+// Goal-side marking of a man: from the ball's side within 720 of the own
+// goal line; else toward the goal by his threat, with more room when the
+// marker stands goal-side and the man faces the goal.
+TEST_F(PositioningTest, teamai_positioning_GoalSideMarkingByThreatAndFacing) {
+  scene.SetPlayState(GS_IN_PLAY);
+  AiPosition* a = AiPosition::Get();
+  a->ResetForMatch();
+  auto* def = static_cast<AiDefense*>(AIPOS_linePositioner(1, false));
+  ASSERT_NE(def, nullptr);
+  const float G = def->OwnGoalZ(), s = def->OwnGoalSign();
+  Player& o = scene.P(0, 9);
+  Player& d = scene.P(1, 4);
+  scene.PlaceBall({0, 0, 0});
+  const float toGoal = s > 0 ? 0.0f : 0.5f;
+  struct Case {
+    float depth;       // the man's distance from the own goal line
+    float markerBack;  // the marker's depth minus the man's (> 0: goal-side)
+    float facing;      // the man's facing off his heading to the goal
+    float threat;
+    float want;        // distance from the man to the marking point
+    bool towardBall;
+  } cases[] = {
+      {500, 200, 0, 0.5f, 120, true},     {719, 200, 0, 0.5f, 120, true},  {721, -200, 0, 0.45f, 168, false},
+      {2000, -200, 0, 0.7f, 336, false},  {2000, 200, 0, 0.475f, 252, false}, {2000, 200, 0.5f, 0.65f, 120, false},
+      {2000, 200, 0.5f, 0.95f, 48, false},
+  };
+  for (const Case& c : cases) {
+    o.position = {0, 0, G - s * c.depth};
+    o.facing = toGoal + c.facing;
+    o.speed = 0;
+    d.position = {0, 0, G - s * (c.depth - c.markerBack)};
+    const COORD3 out = def->MarkGoalSide(&d, &o, c.threat);
+    const float dist = std::sqrt((out.x - o.position.x) * (out.x - o.position.x) + (out.z - o.position.z) * (out.z - o.position.z));
+    EXPECT_NEAR(dist, c.want, 0.05f) << c.depth << " " << c.markerBack << " " << c.threat;
+    const bool nearerBall = std::fabs(out.z) < std::fabs(o.position.z);
+    if (c.want > 0) EXPECT_EQ(nearerBall, c.towardBall) << c.depth;
+  }
+}
+
+// A marker's open-play position blends his zonal point toward the point
+// goal-side of his man: fully for his designated opponent, else by the
+// man's threat, the more the nearer the ball (1200 to 1920 from it).
+TEST_F(PositioningTest, teamai_positioning_MarkingWeightBlendsZonalAndMarkingPoints) {
+  scene.SetPlayState(GS_IN_PLAY);
+  AiPosition* a = AiPosition::Get();
+  a->ResetForMatch();
+  a->Update();
+  auto* def = static_cast<AiDefense*>(AIPOS_linePositioner(1, false));
+  ASSERT_NE(def, nullptr);
+  Player& o = scene.P(0, 9);
+  Player& d = scene.P(1, 4);
+  const LinePositioning* line = nullptr;
+  const LinePositioningMember* member = nullptr;
+  for (int i = 0; i < def->lineCount && !member; ++i)
+    for (int j = 0; j < def->lines[i]->current.count; ++j)
+      if (def->lines[i]->current.members[j].player == &d) {
+        line = def->lines[i];
+        member = &def->lines[i]->current.members[j];
+      }
+  ASSERT_NE(member, nullptr);
+  const float s = def->OwnGoalSign();
+  AiPlayerBlock* b = a->Block(&d);
+  AiPlayerBlock* ob = a->Block(&o);
+  struct Case {
+    std::int32_t job;
+    bool designated;
+    float ballDistance, threat, weight;
+  } cases[] = {
+      {3, true, 2500, 0.1f, 1},     {3, false, 2500, 0.1f, 1.0f / 3}, {3, false, 1000, 0.4f, 0.5f},
+      {3, false, 1560, 0.4f, 0.75f}, {5, false, 1000, 0.8f, 1},        {0, false, 1000, 0.8f, 0},
+      {2, false, 1000, 0.8f, 0},
+  };
+  for (const Case& c : cases) {
+    d.position = {100, 0, s * 1200};
+    o.position = {150, 0, s * 900};
+    o.facing = s > 0 ? 0.5f : 0.0f;
+    scene.PlaceBall({100, 0, s * 1200 - s * c.ballDistance});
+    b->defensiveJob = c.job;
+    b->markTarget = &o;
+    b->pressTarget = nullptr;
+    b->nearBallCarrier = false;
+    b->designatedOpponent = c.designated ? &o : nullptr;
+    ob->threat = c.threat;
+    COORD3 ball{};
+    PredictBallPosition(&ball, 25);
+    COORD3 zonal = def->ZonalPoint(*line, *member, ball);
+    if (line->kind == 5) zonal.z -= s * def->GetForwardDepthOffset(def->OwnGoalZ(), &ball, &d);
+    const COORD3 mark = def->MarkGoalSide(&d, &o, c.threat);
+    const COORD3 out = def->MemberPosition(*line, *member, ball);
+    EXPECT_NEAR(out.x, c.weight * mark.x + (1 - c.weight) * zonal.x, 0.05f) << c.job << " " << c.ballDistance;
+    EXPECT_NEAR(out.z, c.weight * mark.z + (1 - c.weight) * zonal.z, 0.05f) << c.job << " " << c.ballDistance;
+  }
+  b->designatedOpponent = nullptr;
+}
+
 // A defending side of 0 or 1 outfield players (the rest sent off) has no
 // presser, no second or third defender and gives nobody a job, through
 // every phase of the job assignment; with two, the presser is back.
