@@ -640,6 +640,54 @@ TEST_F(PositioningTest, teamai_positioning_MarkingWeightBlendsZonalAndMarkingPoi
   b->designatedOpponent = nullptr;
 }
 
+// A pressing player near the carrier (no man of his own) closes the ball
+// down 240 from it toward the goal in the first 150 ticks of the
+// possession while he stands in the opponents' half (always with tactic
+// slot 4 at 2); otherwise he keeps his zonal point.
+TEST_F(PositioningTest, teamai_positioning_PressingPlayerClosesTheBallDown) {
+  scene.SetPlayState(GS_IN_PLAY);
+  AiPosition* a = AiPosition::Get();
+  a->ResetForMatch();
+  Player& carrier = scene.P(0, 9);
+  const float s = TEAM_ownGoalLineZ(1) < 0 ? -1.0f : 1.0f;
+  carrier.position = {200, 0, -s * 400};
+  scene.GiveBall(&carrier);
+  a->Update();
+  auto* def = static_cast<AiDefense*>(AIPOS_linePositioner(1, false));
+  Player& d = scene.P(1, 6);
+  const LinePositioning* line = nullptr;
+  const LinePositioningMember* member = nullptr;
+  for (int i = 0; i < def->lineCount && !member; ++i)
+    for (int j = 0; j < def->lines[i]->current.count; ++j)
+      if (def->lines[i]->current.members[j].player == &d) {
+        line = def->lines[i];
+        member = &def->lines[i]->current.members[j];
+      }
+  ASSERT_NE(member, nullptr);
+  AiPlayerBlock* b = a->Block(&d);
+  struct Case {
+    std::int32_t ticks, slot4;
+    float depthSign;  // -1: in the opponents' half
+    bool presses;
+  } cases[] = {{150, 0, -1, true}, {151, 0, -1, false}, {100, 0, 1, false}, {400, 2, 1, true}};
+  for (const Case& c : cases) {
+    d.position = {300, 0, c.depthSign * s * 300};
+    TEAM_getRecord(0).attackingTicks = c.ticks;
+    def->tacticSlot4 = c.slot4;
+    b->nearBallCarrier = true;
+    b->markTarget = b->pressTarget = nullptr;
+    a->presser = nullptr;
+    const COORD3 p = carrier.position;
+    const COORD3 z = def->ZonalPoint(*line, *member, p);
+    COORD3 want{};
+    AIMATH_offsetByHeading(&p, 240, a->goalHeading, &want);
+    const bool at = std::fabs(z.x - want.x) < 0.05f && std::fabs(z.z - want.z) < 0.05f;
+    EXPECT_EQ(at, c.presses) << c.ticks << " " << c.slot4 << " " << c.depthSign;
+  }
+  def->tacticSlot4 = 0;
+  b->nearBallCarrier = false;
+}
+
 // A defending side of 0 or 1 outfield players (the rest sent off) has no
 // presser, no second or third defender and gives nobody a job, through
 // every phase of the job assignment; with two, the presser is back.
