@@ -45,6 +45,19 @@ void InControl(int side) {
   TEAM_getRecord(side ^ 1).possessionSide = 2;
 }
 
+// The line holding the player in its current list, and his entry there.
+bool FindCurrent(const AiLinePositioning& pos, const Player* p, const LinePositioning** line,
+                 const LinePositioningMember** member) {
+  for (int i = 0; i < pos.lineCount; ++i)
+    for (int j = 0; j < pos.lines[i]->current.count; ++j)
+      if (pos.lines[i]->current.members[j].player == p) {
+        *line = pos.lines[i];
+        *member = &pos.lines[i]->current.members[j];
+        return true;
+      }
+  return false;
+}
+
 class PositioningTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -54,6 +67,12 @@ class PositioningTest : public ::testing::Test {
     AiPosition::Destroy();
   }
   void TearDown() override { AiPosition::Destroy(); }
+  // One tick of play with side 0 keeping the ball.
+  void Tick(AiPosition* a) {
+    scene.Advance();
+    InControl(0);
+    a->Update();
+  }
   AiScene scene{777};
 };
 
@@ -487,9 +506,7 @@ TEST_F(PositioningTest, teamai_positioning_ARestartClearsTheAssignment) {
   scene.P(0, 9).position = carrier.position;
   scene.GiveBall(&carrier);
   for (int t = 0; t < 40 && !(a->assignmentReady && a->markPairCount > 0); ++t) {
-    scene.Advance();
-    InControl(0);
-    a->Update();
+    Tick(a);
   }
   ASSERT_TRUE(a->assignmentReady);
   ASSERT_GT(a->markPairCount, 0);
@@ -520,27 +537,19 @@ TEST_F(PositioningTest, teamai_positioning_ThreatsAreRatedAtThePassStart) {
   runner.position = {300, 0, 0};
   scene.GiveBall(&carrier);
   for (int t = 0; t < 40 && a->assignmentPhase != 1; ++t) {
-    scene.Advance();
-    InControl(0);
-    a->Update();
+    Tick(a);
   }
   ASSERT_EQ(a->assignmentPhase, 1) << "a pass under way";
   const float before = a->Block(&runner)->threat;
   runner.position = {300, 0, 2200};
-  scene.Advance();
-  InControl(0);
-  a->Update();
+  Tick(a);
   ASSERT_NE(a->assignmentPhase, 0);
   EXPECT_FLOAT_EQ(a->Block(&runner)->threat, before);
   for (int t = 0; t < 40 && a->assignmentPhase != 0; ++t) {
-    scene.Advance();
-    InControl(0);
-    a->Update();
+    Tick(a);
   }
   for (int t = 0; t < 40 && a->assignmentPhase != 1; ++t) {
-    scene.Advance();
-    InControl(0);
-    a->Update();
+    Tick(a);
   }
   EXPECT_GT(a->Block(&runner)->threat, before) << "rated again at the next pass";
 }
@@ -598,13 +607,7 @@ TEST_F(PositioningTest, teamai_positioning_MarkingWeightBlendsZonalAndMarkingPoi
   Player& d = scene.P(1, 4);
   const LinePositioning* line = nullptr;
   const LinePositioningMember* member = nullptr;
-  for (int i = 0; i < def->lineCount && !member; ++i)
-    for (int j = 0; j < def->lines[i]->current.count; ++j)
-      if (def->lines[i]->current.members[j].player == &d) {
-        line = def->lines[i];
-        member = &def->lines[i]->current.members[j];
-      }
-  ASSERT_NE(member, nullptr);
+  ASSERT_TRUE(FindCurrent(*def, &d, &line, &member));
   const float s = def->OwnGoalSign();
   AiPlayerBlock* b = a->Block(&d);
   AiPlayerBlock* ob = a->Block(&o);
@@ -657,13 +660,7 @@ TEST_F(PositioningTest, teamai_positioning_PressingPlayerClosesTheBallDown) {
   Player& d = scene.P(1, 6);
   const LinePositioning* line = nullptr;
   const LinePositioningMember* member = nullptr;
-  for (int i = 0; i < def->lineCount && !member; ++i)
-    for (int j = 0; j < def->lines[i]->current.count; ++j)
-      if (def->lines[i]->current.members[j].player == &d) {
-        line = def->lines[i];
-        member = &def->lines[i]->current.members[j];
-      }
-  ASSERT_NE(member, nullptr);
+  ASSERT_TRUE(FindCurrent(*def, &d, &line, &member));
   AiPlayerBlock* b = a->Block(&d);
   struct Case {
     std::int32_t ticks, slot4;
