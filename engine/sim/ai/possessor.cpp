@@ -1477,6 +1477,9 @@ void BallPossessorAI::Measure(PossessorMeasure& m, const COORD3& point) const {
   const COORD3 B = data.carrierPosition;
   m = PossessorMeasure{};
   AIMATH_distanceAndHeading(&B, &point, &m.distance, &m.heading);
+  // A point where he stands (the ball kept at his feet) lies along his
+  // facing, not along the heading of a zero offset.
+  if (!(m.distance > 0)) m.heading = data.carrierFacing;
   m.headingFromTouch = AIMATH_headingBetween(&data.nextTouchPoint, &point);
   m.facingOffset = MATH_absWrappedTurns(m.heading - data.carrierFacing);
   m.edgeDistance = PITCH_distanceToBoundaryAlong(&B, m.heading, 0, 0);

@@ -338,11 +338,14 @@ TEST_F(teamai_possessor_Decision, APassIsHeldBackForTheFirstFourUpdates) {
 // a ball in the air is headed back 528 toward his own goal line (weight 1).
 TEST_F(teamai_possessor_Decision, WithoutAPredictionTheCarrierKeepsTheBallOrHeadsItBack) {
   Place({0, 0, -1000});
+  carrier->facing = 0.3f;
   Player* mate = &scene.P(0, 10);
   mate->position = {0, 0, -100};
   for (int t = 0; t < 30; ++t) {
     Step();
     ASSERT_EQ(ai.data.targetKind, PLAN_NONE) << t;
+    // The kept ball's target lies along his facing.
+    EXPECT_NEAR(ai.data.targetHeading, carrier->facing, 1e-5f) << t;
     EXPECT_FLOAT_EQ(ai.data.weight, 0.5f) << t;
     EXPECT_FALSE(ai.data.fromPrediction) << t;
     EXPECT_FLOAT_EQ(ai.data.targetPoint.x, carrier->position.x) << t;
@@ -1493,6 +1496,10 @@ TEST_F(teamai_possessor_Decision, UnderPressureAShieldingCarrierTurnedAwayFacesA
   strategy.attackMode = 0;
   strategy.modeStartTick = -1;
   Place({0, 0, -1000});
+  // The plan: a pass to a team mate straight ahead.
+  Player* mate = &scene.P(0, 10);
+  mate->position = {0, 0, 0};
+  Predict(mate, mate->position, 0.8f);
   struct Case {
     float offTarget;
     bool shielding;
