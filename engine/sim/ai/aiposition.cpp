@@ -4,10 +4,12 @@
 #include "engine/sim/ai/aiposition.h"
 #include "engine/sim/ai/userswitch.h"
 
+#include <cfloat>
 #include <cstring>
 
 #include "engine/sim/ai/aisort.h"
 #include "engine/sim/ai/linepos.h"
+#include "engine/sim/ai/polarmap.h"
 #include "engine/sim/ai/services/services.h"
 #include "engine/sim/ball/control/dribbleevents.h"
 #include "engine/sim/game/subsystems.h"
@@ -235,12 +237,7 @@ void AiPosition::ResetForMatch() {
   EVENTBUS_register(84, kEventPayloadBytes[84], PosOnKick);
   lastFoulTick = 0;
   LINEPOS_resetSmoothedBackLines();
-  assignmentPhase = 0;
-  assignmentReady = false;
-  workPairCount = markPairCount = coverCount = 0;
-  nextPair = -1;
-  stepUpAlert = false;
-  stepUpAlertTick = -1;
+  ClearAssignment();
   for (int s = 0; s < 2; ++s) {
     for (int i = 0; i < 11; ++i) blocks[s][i] = AiPlayerBlock{};
     for (int i = 0; i < 11; ++i) {
@@ -266,10 +263,27 @@ void AiPosition::ResetForRestart() {
       b.threat = b.coverWeight = b.coverDistance = b.coverHeading = 0;
       b.markTarget = b.pressTarget = nullptr;
       b.markerCount = 0;
+      b.nearBallCarrier = b.markerClaimed = false;
     }
     if (defense_[s]) defense_[s]->Rearrange();
     if (offense_[s]) offense_[s]->Rearrange();
   }
+  // The marking pairs, the candidates and the step-up alert start afresh;
+  // the foul clock, the second defender's call and the counts carry on.
+  ClearAssignment();
+}
+
+void AiPosition::ClearAssignment() {
+  assignmentPhase = 0;
+  assignmentReady = false;
+  lastJobTick = 0;
+  for (AiMarkPair& p : markPairs) p = AiMarkPair{nullptr, 0, 0, nullptr, nullptr, FLT_MAX};
+  workPairCount = markPairCount = coverCount = 0;
+  for (const Player*& c : coverCandidates) c = nullptr;
+  nextPair = -1;
+  stepUpAlert = false;
+  stepUpAlertTick = -1;
+  postHeadingA = postHeadingB = goalHeading = innerCoverAngle = outerCoverAngle = 0;
 }
 
 void AiPosition::EnsureBuilt(std::int32_t side) {
@@ -322,7 +336,9 @@ void AiPosition::RefreshContext() {
         b.nearBallCarrier = false;
         b.markTarget = b.pressTarget = nullptr;
         b.markerCount = 0;
+        b.markerClaimed = false;
       }
+    assignmentPhase = 0;
     lastJobTick = 0;
   }
   const TEAM_DATA_T& d = TEAM_getData(defendingSide);
@@ -337,11 +353,12 @@ void AiPosition::RefreshContext() {
   std::uint32_t flags = 0;
   if (BALL_forecastGetPosition(30, true, &forecastBall, &flags) == 0) forecastBall = BALL_state().position;
   const Player* ballPlayer = GetBallPlayer();
-  ComputeGoalAngles(ballPlayer);
-  ComputeCover(ballPlayer);
-  RateThreats();
+  // The pressers by the cover and threats as they stood; the threats are
+  // rated at the start of each assignment pass.
   SelectPressers();
   pressingCount = secondCount = 0;
+  ComputeGoalAngles(ballPlayer);
+  ComputeCover(ballPlayer);
   int listed = 0;
   bool call = false;
   for (int i = 1; i < 11; ++i) {
@@ -371,10 +388,21 @@ bool AiPosition::ShouldCallSecondDefender(const Player* d) {
   const AiPlayerBlock* pb = Block(presser);
   if (!b || !pb || !(pb->coverWeight < b->coverWeight)) return false;
   if (!(secondDefenderCall == 0 || b->defensiveJob == 2)) return false;
-  const Player* bp = GetBallPlayer();
-  if (!bp || !(PosDistance(AI_players()->Position(bp), AI_players()->Position(d)) < b->markDistance)) return false;
-  // The difficulty's wait before the call is not available here: no wait.
-  return TEAM_getAttackingTicks() > 0;
+  // His distance as the polar map around the ball records it (from the
+  // ball player without a map).
+  float distance = 0;
+  const PolarOccupancyMap* map = AI_globalMap();
+  if (const PolarOccupancyMap::Record* r = map ? map->GetPlayerRecord(d) : nullptr) {
+    distance = r->distance;
+  } else {
+    const Player* bp = GetBallPlayer();
+    if (!bp) return false;
+    distance = PosDistance(AI_players()->Position(bp), AI_players()->Position(d));
+  }
+  if (!(distance < b->markDistance)) return false;
+  // Only once the possession has lasted the side's difficulty wait.
+  const std::int32_t wait = AI_difficulty(AIDIFF_CALL_2ND_DEFENDER_TIME, AI_players()->Side(d), 0);
+  return TEAM_getAttackingTicks() > wait;
 }
 
 bool AiPosition::ShouldStopSecond(const Player* q) {

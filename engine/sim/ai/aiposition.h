@@ -138,6 +138,9 @@ class AiPosition {
   void SetJob(const Player* q, std::int32_t job);
   bool ShouldStopPressing(const Player* q);
   bool ShouldCallSecondDefender(const Player* d);
+  // The assignment pass, its pairs and candidates, the step-up alert and
+  // the goal angles cleared.
+  void ClearAssignment();
   bool ShouldStopSecond(const Player* q);
   bool ShouldChaseLooseBall(const Player* p);
   void PressOrder(const Player* q);

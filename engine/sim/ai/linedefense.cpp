@@ -35,6 +35,16 @@ constexpr LineCurveRow kDefPullB[5] = {{0, {0, 0, 0, 0, 0, -1.7f}},
                                        {2880, {0, 0, 0, 0, 0, -1.5f}},
                                        {3840, {0, 0, 0, 0, 0, -1.5f}}};
 constexpr float kBoxHalfWidth = 1056;
+// A ball player in control of a ball he does not possess is marked
+// goal-side while the first defender covers at most this much from at
+// least this far.
+constexpr float kDefLooseCover = 0.3f, kDefLooseCoverDistance = 240;
+// Within this of the own goal line a man is marked from the ball's side.
+constexpr float kDefGoalSideNearLine = 720;
+// The pressing players: this far from the ball, fanned out by this turn
+// from the first defender, in the first ticks of the possession.
+constexpr float kDefPressDistance = 240, kDefPressFan = 0.125f;
+constexpr std::int32_t kDefPressTicks = 150;
 
 float DefClamp(float x, float lo, float hi) { return x < lo ? lo : (x > hi ? hi : x); }
 float DefSign(float x) { return x < 0 ? -1.0f : 1.0f; }
@@ -153,7 +163,90 @@ COORD3 AiDefense::ZonalPoint(const LinePositioning& line, const LinePositioningM
   if (f > 1) f = 1;
   z.x = s.x + f * dx;
   z.y = 0;
+  // A pressing player near the carrier with no man of his own closes the
+  // ball down goal-side, fanned out from the first defender.
+  AiPosition* pos = AiPosition::Get();
+  const AiPlayerBlock* b = pos ? pos->Block(m.player) : nullptr;
+  const Player* ctl = BALL_state().controller;
+  if (b && b->nearBallCarrier && !b->markTarget && !b->pressTarget && ctl && AI_players()->FormationSlot(ctl) != 0 &&
+      (tacticSlot4 == 2 || (TEAM_getAttackingTicks() <= kDefPressTicks && DefSign(at.z) != OwnGoalSign()))) {
+    const float H = pos->goalHeading;
+    float K = H;
+    if (const Player* r = pos->presser) {
+      const COORD3 rp = AI_players()->Position(r);
+      const float mh = AIMATH_headingBetween(&p, &at), rh = AIMATH_headingBetween(&p, &rp);
+      if (MATH_absWrappedTurns(mh - H) > MATH_absWrappedTurns(rh - H))
+        K = MATH_wrapTurns(mh + (MATH_wrapTurns(mh - rh) > 0 ? kDefPressFan : -kDefPressFan));
+    }
+    AIMATH_offsetByHeading(&p, kDefPressDistance, K, &z);
+    z.y = 0;
+  }
   return z;
+}
+
+COORD3 AiDefense::MemberPosition(const LinePositioning& line, const LinePositioningMember& m, const COORD3& p) {
+  AiPosition* pos = AiPosition::Get();
+  const AiPlayerBlock* b = pos ? pos->Block(m.player) : nullptr;
+  const bool marking = b && (b->defensiveJob == 3 || b->defensiveJob == 5 || b->defensiveJob == 8);
+  const Player* target = marking ? (b->markTarget ? b->markTarget : b->pressTarget) : nullptr;
+  COORD3 z = ZonalPoint(line, m, p);
+  if (line.kind == 5) z.z -= OwnGoalSign() * GetForwardDepthOffset(OwnGoalZ(), &p, m.player);
+  if (!target) return z;
+  AiPlayers& players = *AI_players();
+  const AiPlayerBlock* tb = pos->Block(target);
+  const float threat = tb ? tb->threat : 0;
+  // The marking point: goal-side of his man; a contained ball player
+  // zonally, unless he controls a ball he does not possess while the first
+  // defender covers little from afar.
+  COORD3 mark;
+  if (b->markTarget) {
+    mark = MarkGoalSide(m.player, b->markTarget, threat);
+  } else {
+    const AiPlayerBlock* rb = pos->presser ? pos->Block(pos->presser) : nullptr;
+    const float rc = rb ? rb->coverWeight : 0, rd = rb ? rb->coverDistance : 0;
+    const BALL_STATE_DEF& ball = BALL_state();
+    if (target == ball.controller && target != ball.possessor && rc <= kDefLooseCover && rd >= kDefLooseCoverDistance)
+      mark = MarkGoalSide(m.player, target, threat);
+    else
+      mark = MarkZonal(m.player, target, b->coverWeight, b->coverDistance, threat, pos->presser, rc);
+  }
+  // The marking weight: full on his designated opponent, else by the
+  // man's threat and the ball's distance.
+  float w = 1;
+  if (target != b->designatedOpponent) {
+    const float d = MATH_distanceXZ(players.Position(m.player), BALL_state().position);
+    w = AIMATH_mapRangeClamped(d, 1200, 1920, AIMATH_mapRangeClamped(threat, 0, 0.8f, 0, 1),
+                               AIMATH_mapRangeClamped(threat, 0, 0.3f, 0, 1));
+  }
+  COORD3 out{w * mark.x + (1 - w) * z.x, 0, w * mark.z + (1 - w) * z.z};
+  return out;
+}
+
+COORD3 AiDefense::MarkGoalSide(const Player* p, const Player* o, float threat) const {
+  AiPlayers& players = *AI_players();
+  const COORD3 goal{0, 0, OwnGoalZ()};
+  const COORD3 op = players.Position(o);
+  const float oToGoal = AIMATH_headingBetween(&op, &goal);
+  const float f = MATH_absWrappedTurns(players.Facing(o) - oToGoal);
+  // Facing the goal he is taken where he will be in 25 ticks.
+  COORD3 q = op;
+  if (f < 0.25f) AIMATH_offsetByHeading(&op, 25 * players.Speed(o), players.MoveDirection(o), &q);
+  q.y = 0;
+  COORD3 out;
+  if (DepthOf(q.z) < kDefGoalSideNearLine) {
+    const COORD3 ball = BALL_state().position;
+    AIMATH_offsetByHeading(&q, 120, AIMATH_headingBetween(&q, &ball), &out);
+  } else {
+    const COORD3 mp = players.Position(p);
+    const float a = MATH_absWrappedTurns(AIMATH_headingBetween(&mp, &op) - oToGoal);
+    // An attacker facing the goal is given more room than one facing away.
+    const float L = a < 0.375f ? AIMATH_mapRangeClamped(threat, 0.2f, 0.7f, 0, 336)
+                               : AIMATH_mapRangeClamped(f, 0, 0.5f, AIMATH_mapRangeClamped(threat, 0.2f, 0.75f, 384, 120),
+                                                        AIMATH_mapRangeClamped(threat, 0.4f, 0.9f, 192, 48));
+    AIMATH_offsetByHeading(&q, L, AIMATH_headingBetween(&q, &goal), &out);
+  }
+  out.y = 0;
+  return out;
 }
 
 void AiDefense::ArrangeKickOff(const LinePositioning& line, LinePositioningMember& m) {
@@ -219,13 +312,18 @@ void AiDefense::ComputeArrangedPositions() {
           if (rearranging) ArrangeKickOff(l, m);
           continue;
         }
-        // Without defensive jobs a member has no marking target: his final
-        // position is his zonal point.
-        COORD3 out = ZonalPoint(l, m, p);
-        if (l.kind == 5) out.z -= sign * GetForwardDepthOffset(OwnGoalZ(), &p, m.player);
-        ClampToBall(&out);
+        COORD3 out = MemberPosition(l, m, p);
+        // The man he marks or contains on the ball keeps him off the ball
+        // clamp and the last-defender rule.
+        const AiPlayerBlock* b = AiPosition::Get() ? AiPosition::Get()->Block(m.player) : nullptr;
+        const BALL_STATE_DEF& ball = BALL_state();
+        const Player* ctl = ball.controller;
+        const bool onHisMan = b && ctl && (ctl == b->markTarget || ctl == b->pressTarget);
+        if (!onHisMan) ClampToBall(&out);
+        const Player* c = ctl ? ctl : ball.possessor;
+        const bool onHisManOrCarrier = b && c && (c == b->markTarget || c == b->pressTarget);
         if (DepthOf(backLineZ) <= DepthOf(team.offsideLine) && team.playerCount > 2 && byDepthCount > 0 &&
-            m.player == byDepth[0])
+            m.player == byDepth[0] && !onHisManOrCarrier)
           ApplyLastDefenderRule(m.player, &out);
         m.arranged = out;
       }
@@ -385,7 +483,7 @@ Player* AiDefense::SelectNearestFree(const Player* ballPlayer) const {
     for (int j = 0; j < l.current.count && j < kLineMembers; ++j) {
       Player* m = l.current.members[j].player;
       const AiPlayerBlock* b = pos ? pos->Block(m) : nullptr;
-      if (!m || (b && b->defensiveJob == 1)) continue;
+      if (!m || (b && b->defensiveJob == 1) || players.IsHumanControlled(m)) continue;
       const float d = MATH_distanceXZ(centre, players.Position(m));
       if (!best || d < bestD) {
         best = m;

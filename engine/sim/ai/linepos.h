@@ -244,6 +244,11 @@ class AiDefense final : public AiLinePositioning {
 
   // The zonal point of a member's slot against the predicted ball.
   COORD3 ZonalPoint(const LinePositioning& line, const LinePositioningMember& m, const COORD3& ball);
+  // A member's open-play position: his zonal point blended toward the
+  // marking point of the man his job gives him by the marking weight.
+  COORD3 MemberPosition(const LinePositioning& line, const LinePositioningMember& m, const COORD3& ball);
+  // The point goal-side of opponent o from which p marks him.
+  COORD3 MarkGoalSide(const Player* p, const Player* o, float opponentThreat) const;
   // The kick-off arrangement: two draws per member.
   void ArrangeKickOff(const LinePositioning& line, LinePositioningMember& m);
   // Clamp to the ball and the last-defender rule on a final position.

@@ -45,6 +45,19 @@ void InControl(int side) {
   TEAM_getRecord(side ^ 1).possessionSide = 2;
 }
 
+// The line holding the player in its current list, and his entry there.
+bool FindCurrent(const AiLinePositioning& pos, const Player* p, const LinePositioning** line,
+                 const LinePositioningMember** member) {
+  for (int i = 0; i < pos.lineCount; ++i)
+    for (int j = 0; j < pos.lines[i]->current.count; ++j)
+      if (pos.lines[i]->current.members[j].player == p) {
+        *line = pos.lines[i];
+        *member = &pos.lines[i]->current.members[j];
+        return true;
+      }
+  return false;
+}
+
 class PositioningTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -54,6 +67,12 @@ class PositioningTest : public ::testing::Test {
     AiPosition::Destroy();
   }
   void TearDown() override { AiPosition::Destroy(); }
+  // One tick of play with side 0 keeping the ball.
+  void Tick(AiPosition* a) {
+    scene.Advance();
+    InControl(0);
+    a->Update();
+  }
   AiScene scene{777};
 };
 
@@ -416,6 +435,254 @@ TEST_F(PositioningTest, teamai_positioning_KeeperHoldingBallHasNoPresser) {
   for (int t = 0; t < 3; ++t) a->Update();
   EXPECT_EQ(a->presser, nullptr);
   EXPECT_EQ(a->pressingCount, 0);
+}
+
+// The second defender is called only once the possession has lasted more
+// ticks than the side's difficulty wait (parameter 11), with the presser
+// covering the goal less than he does, within his marking distance and no
+// call running.
+TEST_F(PositioningTest, teamai_positioning_SecondDefenderCalledAfterTheDifficultyWait) {
+  scene.SetPlayState(GS_IN_PLAY);
+  AiPosition* a = AiPosition::Get();
+  a->ResetForMatch();
+  Player& carrier = scene.P(0, 9);
+  carrier.position = {0, 0, 300};
+  for (int i = 1; i < 11; ++i) scene.P(1, i).position = {float(i) * 60 - 300, 0, 600};
+  scene.GiveBall(&carrier);
+  scene.Advance();
+  a->Update();
+  const Player* d = a->secondDefender;
+  ASSERT_NE(d, nullptr);
+  {
+    // A defender under a user's control is never the nearest free one.
+    Player* user = const_cast<Player*>(d);
+    user->human = true;
+    a->Update();
+    EXPECT_NE(a->secondDefender, d);
+    EXPECT_NE(a->secondDefender, nullptr);
+    user->human = false;
+    a->Update();
+    ASSERT_EQ(a->secondDefender, d);
+  }
+  // The presser is another defender (chosen before the jobs, he may be the
+  // nearest free one too).
+  a->presser = &scene.P(1, AI_players()->Index(d) == 2 ? 3 : 2);
+  AiPlayerBlock* b = a->Block(d);
+  AiPlayerBlock* pb = a->Block(a->presser);
+  scene.SetDifficulty(11, 180);
+  struct Case {
+    std::int32_t ticks;
+    float presserCover, cover, markDistance;
+    std::uint32_t call;
+    bool called;
+  } cases[] = {
+      {180, 0.2f, 0.5f, 4000, 0, false}, {181, 0.2f, 0.5f, 4000, 0, true}, {400, 0.5f, 0.2f, 4000, 0, false},
+      {400, 0.2f, 0.5f, 1, 0, false},    {400, 0.2f, 0.5f, 4000, 3, false},
+  };
+  for (const Case& c : cases) {
+    TEAM_getRecord(0).attackingTicks = c.ticks;
+    pb->coverWeight = c.presserCover;
+    b->coverWeight = c.cover;
+    b->markDistance = c.markDistance;
+    b->defensiveJob = 0;
+    a->secondDefenderCall = c.call;
+    EXPECT_EQ(a->ShouldCallSecondDefender(d), c.called) << c.ticks << " " << c.presserCover << " " << c.markDistance;
+  }
+  scene.SetDifficulty(11, 0);
+}
+
+// A restart starts the marking assignment afresh: no committed pairs, no
+// pass under way, no step-up alert; the foul clock carries on.
+TEST_F(PositioningTest, teamai_positioning_ARestartClearsTheAssignment) {
+  scene.SetPlayState(GS_IN_PLAY);
+  AiPosition* a = AiPosition::Get();
+  a->ResetForMatch();
+  Player& carrier = scene.P(0, 9);
+  carrier.position = {0, 0, 900};
+  for (int i = 1; i < 11; ++i) {
+    scene.P(0, i).position = {float(i) * 90 - 450, 0, 1300};
+    scene.P(1, i).position = {float(i) * 90 - 450, 0, 1500};
+  }
+  scene.P(0, 9).position = carrier.position;
+  scene.GiveBall(&carrier);
+  for (int t = 0; t < 40 && !(a->assignmentReady && a->markPairCount > 0); ++t) {
+    Tick(a);
+  }
+  ASSERT_TRUE(a->assignmentReady);
+  ASSERT_GT(a->markPairCount, 0);
+  a->stepUpAlert = true;
+  a->stepUpAlertTick = scene.Now();
+  a->lastFoulTick = 77;
+  a->ResetForRestart();
+  EXPECT_FALSE(a->assignmentReady);
+  EXPECT_EQ(a->markPairCount, 0);
+  EXPECT_EQ(a->workPairCount, 0);
+  EXPECT_EQ(a->assignmentPhase, 0);
+  EXPECT_FALSE(a->stepUpAlert);
+  EXPECT_EQ(a->stepUpAlertTick, -1);
+  EXPECT_EQ(a->lastFoulTick, 77);
+}
+
+// The attackers' threats are rated when an assignment pass starts and hold
+// through the pass: an attacker who runs clear of the defence in the middle
+// of it keeps the threat he had.
+TEST_F(PositioningTest, teamai_positioning_ThreatsAreRatedAtThePassStart) {
+  scene.SetPlayState(GS_IN_PLAY);
+  AiPosition* a = AiPosition::Get();
+  a->ResetForMatch();
+  Player& carrier = scene.P(0, 9);
+  carrier.position = {0, 0, 300};
+  for (int i = 1; i < 11; ++i) scene.P(1, i).position = {float(i) * 90 - 450, 0, 1500};
+  Player& runner = scene.P(0, 10);
+  runner.position = {300, 0, 0};
+  scene.GiveBall(&carrier);
+  for (int t = 0; t < 40 && a->assignmentPhase != 1; ++t) {
+    Tick(a);
+  }
+  ASSERT_EQ(a->assignmentPhase, 1) << "a pass under way";
+  const float before = a->Block(&runner)->threat;
+  runner.position = {300, 0, 2200};
+  Tick(a);
+  ASSERT_NE(a->assignmentPhase, 0);
+  EXPECT_FLOAT_EQ(a->Block(&runner)->threat, before);
+  for (int t = 0; t < 40 && a->assignmentPhase != 0; ++t) {
+    Tick(a);
+  }
+  for (int t = 0; t < 40 && a->assignmentPhase != 1; ++t) {
+    Tick(a);
+  }
+  EXPECT_GT(a->Block(&runner)->threat, before) << "rated again at the next pass";
+}
+
+// Goal-side marking of a man: from the ball's side within 720 of the own
+// goal line; else toward the goal by his threat, with more room when the
+// marker stands goal-side and the man faces the goal.
+TEST_F(PositioningTest, teamai_positioning_GoalSideMarkingByThreatAndFacing) {
+  scene.SetPlayState(GS_IN_PLAY);
+  AiPosition* a = AiPosition::Get();
+  a->ResetForMatch();
+  auto* def = static_cast<AiDefense*>(AIPOS_linePositioner(1, false));
+  ASSERT_NE(def, nullptr);
+  const float G = def->OwnGoalZ(), s = def->OwnGoalSign();
+  Player& o = scene.P(0, 9);
+  Player& d = scene.P(1, 4);
+  scene.PlaceBall({0, 0, 0});
+  const float toGoal = s > 0 ? 0.0f : 0.5f;
+  struct Case {
+    float depth;       // the man's distance from the own goal line
+    float markerBack;  // the marker's depth minus the man's (> 0: goal-side)
+    float facing;      // the man's facing off his heading to the goal
+    float threat;
+    float want;        // distance from the man to the marking point
+    bool towardBall;
+  } cases[] = {
+      {500, 200, 0, 0.5f, 120, true},     {719, 200, 0, 0.5f, 120, true},  {721, -200, 0, 0.45f, 168, false},
+      {2000, -200, 0, 0.7f, 336, false},  {2000, 200, 0, 0.475f, 252, false}, {2000, 200, 0.5f, 0.65f, 120, false},
+      {2000, 200, 0.5f, 0.95f, 48, false},
+  };
+  for (const Case& c : cases) {
+    o.position = {0, 0, G - s * c.depth};
+    o.facing = toGoal + c.facing;
+    o.speed = 0;
+    d.position = {0, 0, G - s * (c.depth - c.markerBack)};
+    const COORD3 out = def->MarkGoalSide(&d, &o, c.threat);
+    const float dist = std::sqrt((out.x - o.position.x) * (out.x - o.position.x) + (out.z - o.position.z) * (out.z - o.position.z));
+    EXPECT_NEAR(dist, c.want, 0.05f) << c.depth << " " << c.markerBack << " " << c.threat;
+    const bool nearerBall = std::fabs(out.z) < std::fabs(o.position.z);
+    if (c.want > 0) EXPECT_EQ(nearerBall, c.towardBall) << c.depth;
+  }
+}
+
+// A marker's open-play position blends his zonal point toward the point
+// goal-side of his man: fully for his designated opponent, else by the
+// man's threat, the more the nearer the ball (1200 to 1920 from it).
+TEST_F(PositioningTest, teamai_positioning_MarkingWeightBlendsZonalAndMarkingPoints) {
+  scene.SetPlayState(GS_IN_PLAY);
+  AiPosition* a = AiPosition::Get();
+  a->ResetForMatch();
+  a->Update();
+  auto* def = static_cast<AiDefense*>(AIPOS_linePositioner(1, false));
+  ASSERT_NE(def, nullptr);
+  Player& o = scene.P(0, 9);
+  Player& d = scene.P(1, 4);
+  const LinePositioning* line = nullptr;
+  const LinePositioningMember* member = nullptr;
+  ASSERT_TRUE(FindCurrent(*def, &d, &line, &member));
+  const float s = def->OwnGoalSign();
+  AiPlayerBlock* b = a->Block(&d);
+  AiPlayerBlock* ob = a->Block(&o);
+  struct Case {
+    std::int32_t job;
+    bool designated;
+    float ballDistance, threat, weight;
+  } cases[] = {
+      {3, true, 2500, 0.1f, 1},     {3, false, 2500, 0.1f, 1.0f / 3}, {3, false, 1000, 0.4f, 0.5f},
+      {3, false, 1560, 0.4f, 0.75f}, {5, false, 1000, 0.8f, 1},        {0, false, 1000, 0.8f, 0},
+      {2, false, 1000, 0.8f, 0},
+  };
+  for (const Case& c : cases) {
+    d.position = {100, 0, s * 1200};
+    o.position = {150, 0, s * 900};
+    o.facing = s > 0 ? 0.5f : 0.0f;
+    scene.PlaceBall({100, 0, s * 1200 - s * c.ballDistance});
+    b->defensiveJob = c.job;
+    b->markTarget = &o;
+    b->pressTarget = nullptr;
+    b->nearBallCarrier = false;
+    b->designatedOpponent = c.designated ? &o : nullptr;
+    ob->threat = c.threat;
+    COORD3 ball{};
+    PredictBallPosition(&ball, 25);
+    COORD3 zonal = def->ZonalPoint(*line, *member, ball);
+    if (line->kind == 5) zonal.z -= s * def->GetForwardDepthOffset(def->OwnGoalZ(), &ball, &d);
+    const COORD3 mark = def->MarkGoalSide(&d, &o, c.threat);
+    const COORD3 out = def->MemberPosition(*line, *member, ball);
+    EXPECT_NEAR(out.x, c.weight * mark.x + (1 - c.weight) * zonal.x, 0.05f) << c.job << " " << c.ballDistance;
+    EXPECT_NEAR(out.z, c.weight * mark.z + (1 - c.weight) * zonal.z, 0.05f) << c.job << " " << c.ballDistance;
+  }
+  b->designatedOpponent = nullptr;
+}
+
+// A pressing player near the carrier (no man of his own) closes the ball
+// down 240 from it toward the goal in the first 150 ticks of the
+// possession while he stands in the opponents' half (always with tactic
+// slot 4 at 2); otherwise he keeps his zonal point.
+TEST_F(PositioningTest, teamai_positioning_PressingPlayerClosesTheBallDown) {
+  scene.SetPlayState(GS_IN_PLAY);
+  AiPosition* a = AiPosition::Get();
+  a->ResetForMatch();
+  Player& carrier = scene.P(0, 9);
+  const float s = TEAM_ownGoalLineZ(1) < 0 ? -1.0f : 1.0f;
+  carrier.position = {200, 0, -s * 400};
+  scene.GiveBall(&carrier);
+  a->Update();
+  auto* def = static_cast<AiDefense*>(AIPOS_linePositioner(1, false));
+  Player& d = scene.P(1, 6);
+  const LinePositioning* line = nullptr;
+  const LinePositioningMember* member = nullptr;
+  ASSERT_TRUE(FindCurrent(*def, &d, &line, &member));
+  AiPlayerBlock* b = a->Block(&d);
+  struct Case {
+    std::int32_t ticks, slot4;
+    float depthSign;  // -1: in the opponents' half
+    bool presses;
+  } cases[] = {{150, 0, -1, true}, {151, 0, -1, false}, {100, 0, 1, false}, {400, 2, 1, true}};
+  for (const Case& c : cases) {
+    d.position = {300, 0, c.depthSign * s * 300};
+    TEAM_getRecord(0).attackingTicks = c.ticks;
+    def->tacticSlot4 = c.slot4;
+    b->nearBallCarrier = true;
+    b->markTarget = b->pressTarget = nullptr;
+    a->presser = nullptr;
+    const COORD3 p = carrier.position;
+    const COORD3 z = def->ZonalPoint(*line, *member, p);
+    COORD3 want{};
+    AIMATH_offsetByHeading(&p, 240, a->goalHeading, &want);
+    const bool at = std::fabs(z.x - want.x) < 0.05f && std::fabs(z.z - want.z) < 0.05f;
+    EXPECT_EQ(at, c.presses) << c.ticks << " " << c.slot4 << " " << c.depthSign;
+  }
+  def->tacticSlot4 = 0;
+  b->nearBallCarrier = false;
 }
 
 // A defending side of 0 or 1 outfield players (the rest sent off) has no

@@ -963,7 +963,9 @@ void BallPossessorAI::UpdateTacticInfo(const AIManager::AIStrategyData* strategy
                    [](const SupportEvalDepthEntry& a, const SupportEvalDepthEntry& b) { return a.key > b.key ? 1 : 0; });
   // The side's predictions, once most of the short-range drivers have run.
   data.predictionCount = 0;
-  if (tacticPrediction && tacticPrediction->ShortRange().StartedRatio() >= kRankedRatio)
+  if (ranker)
+    data.predictionCount = ranker(data.predictions, rankerContext);
+  else if (tacticPrediction && tacticPrediction->ShortRange().StartedRatio() >= kRankedRatio)
     data.predictionCount = SUPPORTEVAL_rankForMode(data.predictions, tacticPrediction, I);
 }
 
@@ -1323,67 +1325,49 @@ void BallPossessorAI::SetupPassTarget() {
     }
     data.targetSet = data.passLock = false;
   }
+  // The first of the side's ranked predictions (may be none) replaces a
+  // target that is stale, not adopted or gone.
   const ScoredSlot* first = FirstPrediction();
-  if (first) {
-    if (IsTargetStale(first) || !data.fromPrediction || !RefreshTargetFromPrediction()) {
-      AdoptPrediction(*first, false);
-      data.targetTick = now;
-    }
-    if (ShouldRetarget() && bestPass) {
-      data.previousTarget = data.targetPoint;
-      data.previousTargetDistance = data.targetDistance;
-      data.previousTargetHeading = data.targetHeading;
-      AdoptPrediction(*bestPass, true);
-      data.targetTick = now;
-      return;
-    }
-    data.passLock = false;
+  if (IsTargetStale(first) || !data.fromPrediction || !RefreshTargetFromPrediction()) {
+    if (SetTargetFromPrediction(first)) data.targetTick = now;
+  }
+  if (first && ShouldRetarget() && bestPass) {
+    data.previousTarget = data.targetPoint;
+    data.previousTargetDistance = data.targetDistance;
+    data.previousTargetHeading = data.targetHeading;
+    AdoptPrediction(*bestPass, true);
+    data.targetTick = now;
     return;
   }
   data.passLock = false;
-  data.targetTick = now;
-  ChoosePassOrDribble();
 }
 
-void BallPossessorAI::ChoosePassOrDribble() {
-  AiPlayers& players = *AI_players();
-  const COORD3 at = data.carrierPosition;
+bool BallPossessorAI::SetTargetFromPrediction(const ScoredSlot* p) {
+  if (p) {
+    AdoptPrediction(*p, false);
+    return true;
+  }
   data.fromPrediction = false;
   data.adoptedSlot = nullptr;
-  data.weight = 0.5f;
-  const float forward = data.attackedGoalZ - at.z < 0 ? -1.0f : 1.0f;
-  // The most forward free team mate in reach.
-  const bool pressed = data.nearestOpponentDistance < kPressure;
-  float bestGain = pressed ? -400.0f : 300.0f;
-  for (int i = 0; i < 11; ++i) {
-    const Player* m = TEAM_listPlayer(data.side, i);
-    if (!m || m == data.carrier || players.IsUnavailable(m)) continue;
-    const COORD3 q = players.Position(m);
-    const float d = PossessorGround(at, q);
-    if (d < GROUNDPASS_getMinDistance() || d > GROUNDPASS_getMaxDistance() * 1.5f) continue;
-    float free = 1e9f;
-    for (int j = 0; j < 11; ++j) {
-      const Player* o = TEAM_listPlayer(1 - data.side, j);
-      if (!o || players.IsUnavailable(o)) continue;
-      const float od = PossessorGround(q, players.Position(o));
-      if (od < free) free = od;
-    }
-    if (free < 200) continue;
-    const float gain = (q.z - at.z) * forward;
-    if (gain <= bestGain) continue;
-    bestGain = gain;
-    data.receiver = m;
-  }
-  if (data.receiver) {
-    data.targetPoint = players.Position(data.receiver);
-    AIMATH_distanceAndHeading(&at, &data.targetPoint, &data.targetDistance, &data.targetHeading);
+  COORD3 target = data.carrierPosition;
+  target.y = 0;
+  if (data.ballInAir) {
+    // A ball in the air with nobody predicted is headed back toward his own
+    // goal line.
+    target.z += data.ownGoalZ < 0 ? -kHeadBackDistance : kHeadBackDistance;
+    data.targetPoint = target;
+    data.weight = 1;
     data.targetKind = PLAN_PASS;
-    return;
+    AIMATH_distanceAndHeading(&data.carrierPosition, &target, &data.targetDistance, &data.targetHeading);
+    return true;
   }
-  data.targetPoint = COORD3{0, 0, data.attackedGoalZ};
-  data.targetKind = PLAN_DRIBBLE;
-  data.targetHeading = data.goalHeading;
-  data.targetDistance = data.goalDistance;
+  // Otherwise he keeps the ball where he stands.
+  data.targetPoint = target;
+  data.weight = 0.5f;
+  data.targetKind = PLAN_NONE;
+  data.targetDistance = 0;
+  data.targetHeading = data.carrierFacing;
+  return false;
 }
 
 void BallPossessorAI::UpdateContextWeights(const AIManager::AIStrategyData* strategy) {
@@ -1493,6 +1477,9 @@ void BallPossessorAI::Measure(PossessorMeasure& m, const COORD3& point) const {
   const COORD3 B = data.carrierPosition;
   m = PossessorMeasure{};
   AIMATH_distanceAndHeading(&B, &point, &m.distance, &m.heading);
+  // A point where he stands (the ball kept at his feet) lies along his
+  // facing, not along the heading of a zero offset.
+  if (!(m.distance > 0)) m.heading = data.carrierFacing;
   m.headingFromTouch = AIMATH_headingBetween(&data.nextTouchPoint, &point);
   m.facingOffset = MATH_absWrappedTurns(m.heading - data.carrierFacing);
   m.edgeDistance = PITCH_distanceToBoundaryAlong(&B, m.heading, 0, 0);

@@ -365,7 +365,8 @@ class BallPossessorAI final : public AIBallPossessor {
   static constexpr int kActions = 7;
   // Distances (pitch units, 48 to a yard) the plan uses.
   static constexpr float kOwnGoalClearance = 960;
-  static constexpr float kPressure = 150;
+  // A ball in the air with no prediction is headed this far back (in z).
+  static constexpr float kHeadBackDistance = 528;
   // Updates a pass plan is held back after the carrier takes the ball.
   static constexpr std::int32_t kReleaseTicks = 4;
   // Ticks a dribble target is kept before it is chosen again.
@@ -396,6 +397,10 @@ class BallPossessorAI final : public AIBallPossessor {
   std::int32_t lastUpdateTick = -1;
   AIPadEmulater* pad;
   AITacticsManager* tacticPrediction;
+  // When set, the ranked predictions come from here instead of the
+  // manager (a scene that fixes what is predicted); returns the count.
+  int (*ranker)(ScoredSlot* out, void* context) = nullptr;
+  void* rankerContext = nullptr;
   PossessorShotAction shot;
   PossessorGroundPassAction groundPass;
   PossessorLobPassAction lobPass;
@@ -426,7 +431,9 @@ class BallPossessorAI final : public AIBallPossessor {
   // An urgent clearance away from the own goal along the free way
   // nearest the map's reference direction.
   bool SetupClearanceTarget(const AIManager::AIStrategyData* strategy);
-  void ChoosePassOrDribble();
+  // The plan from the first ranked prediction, or without one the header
+  // back or keeping the ball; true when a target was taken.
+  bool SetTargetFromPrediction(const ScoredSlot* p);
   // The point measured from the ball with the carrier's facing.
   void Measure(PossessorMeasure& m, const COORD3& point) const;
   // Moves the point into the free run at or nearest its measured sector,

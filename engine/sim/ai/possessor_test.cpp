@@ -73,10 +73,29 @@ class teamai_possessor_Decision : public ::testing::Test {
     return n;
   }
 
+  // One ranked prediction of the carrier's side: a pass to the receiver at
+  // the target, with the score the side's evaluator would give it.
+  void Predict(Player* receiver, const COORD3& target, float score) {
+    predicted.inUse = 1;
+    predicted.instanceId = 1;
+    predicted.info.team = 0;
+    predicted.info.receiver = receiver;
+    predicted.info.target = target;
+    predictedScore = score;
+    ai.ranker = [](ScoredSlot* out, void* context) {
+      auto* self = static_cast<teamai_possessor_Decision*>(context);
+      out[0] = ScoredSlot{self->predictedScore, &self->predicted};
+      return 1;
+    };
+    ai.rankerContext = this;
+  }
+
   AiScene scene;
   AIPadEmulater pad;
   BallPossessorAI ai{0, nullptr, &pad};
   Player* carrier = nullptr;
+  TacticPredictionSlot predicted{};
+  float predictedScore = 0;
 };
 
 TEST_F(teamai_possessor_Decision, AnOpenGoalIsShotWithTheButtonHeldToItsPowerAndReleasedOnce) {
@@ -297,6 +316,7 @@ TEST_F(teamai_possessor_Decision, APassIsHeldBackForTheFirstFourUpdates) {
   Place({0, 0, -1000});
   Player* mate = &scene.P(0, 10);
   mate->position = {0, 0, -100};
+  Predict(mate, mate->position, 0.8f);
   for (int t = 1; t <= 4; ++t) {
     Step();
     EXPECT_EQ(ai.data.targetKind, PLAN_PASS) << t;
@@ -311,6 +331,41 @@ TEST_F(teamai_possessor_Decision, APassIsHeldBackForTheFirstFourUpdates) {
   ASSERT_EQ(Releases("pass"), 1);
   const COORD3 at = carrier->position;
   EXPECT_NEAR(scene.kicks.Last("pass")->heading, AIMATH_headingBetween(&at, &mate->position), 1e-4f);
+}
+
+// With no prediction ranked the pass search keeps the ball where the
+// carrier stands (weight 0.5), even with a free team mate ahead in range;
+// a ball in the air is headed back 528 toward his own goal line (weight 1).
+TEST_F(teamai_possessor_Decision, WithoutAPredictionTheCarrierKeepsTheBallOrHeadsItBack) {
+  Place({0, 0, -1000});
+  carrier->facing = 0.3f;
+  Player* mate = &scene.P(0, 10);
+  mate->position = {0, 0, -100};
+  for (int t = 0; t < 30; ++t) {
+    Step();
+    ASSERT_EQ(ai.data.targetKind, PLAN_NONE) << t;
+    // The kept ball's target lies along his facing.
+    EXPECT_NEAR(ai.data.targetHeading, carrier->facing, 1e-5f) << t;
+    EXPECT_FLOAT_EQ(ai.data.weight, 0.5f) << t;
+    EXPECT_FALSE(ai.data.fromPrediction) << t;
+    EXPECT_FLOAT_EQ(ai.data.targetPoint.x, carrier->position.x) << t;
+    EXPECT_FLOAT_EQ(ai.data.targetPoint.z, carrier->position.z) << t;
+  }
+  EXPECT_EQ(Presses("pass"), 0);
+  EXPECT_EQ(Presses("lob"), 0);
+  ai.Reset();
+  carrier->task = 5;
+  BALL_state().position.y = 200;
+  BALL_state().nextApexHeight = 300;
+  TEAM_getRecord(0).nextTouchTick = 110;
+  TEAM_getRecord(1).nextTouchTick = 111;
+  ai.Update(carrier, nullptr);
+  ASSERT_TRUE(ai.data.ballInAir);
+  EXPECT_EQ(ai.data.targetKind, PLAN_PASS);
+  EXPECT_FLOAT_EQ(ai.data.weight, 1);
+  EXPECT_FALSE(ai.data.fromPrediction);
+  EXPECT_FLOAT_EQ(ai.data.targetPoint.x, carrier->position.x);
+  EXPECT_FLOAT_EQ(ai.data.targetPoint.z, carrier->position.z - 528);
 }
 
 // The ball task's step decides who acts: the trap while a first touch is
@@ -349,6 +404,7 @@ TEST_F(teamai_possessor_Decision, TheApproachTurnsIntoTheNearestFreeRunByAnEight
   Place({0, 0, -400});
   Player* mate = &scene.P(0, 10);
   mate->position = {0, 0, 500};
+  Predict(mate, mate->position, 0.8f);
   Step();
   ASSERT_EQ(ai.data.targetKind, PLAN_PASS);
   EXPECT_NEAR(MATH_absWrappedTurns(ai.data.approachHeading - ai.data.targetHeading), 0, 1.0f / 32 + 1e-4f)
@@ -1440,6 +1496,10 @@ TEST_F(teamai_possessor_Decision, UnderPressureAShieldingCarrierTurnedAwayFacesA
   strategy.attackMode = 0;
   strategy.modeStartTick = -1;
   Place({0, 0, -1000});
+  // The plan: a pass to a team mate straight ahead.
+  Player* mate = &scene.P(0, 10);
+  mate->position = {0, 0, 0};
+  Predict(mate, mate->position, 0.8f);
   struct Case {
     float offTarget;
     bool shielding;

@@ -64,6 +64,7 @@ std::int32_t AI_difficulty(std::int32_t param, std::int32_t side, std::int32_t f
 // Difficulty parameters the team AI reads.
 enum : std::int32_t {
   AIDIFF_BAD_MARKBALL_PERCENT = 5,
+  AIDIFF_CALL_2ND_DEFENDER_TIME = 11,
   AIDIFF_MIN_TIME_UPDATING_FREEDIR = 12,
   AIDIFF_MIN_TIME_UPDATING_TACTIC = 13,
   AIDIFF_MIN_TIME_UPDATING_RELAY_TACTIC = 14,

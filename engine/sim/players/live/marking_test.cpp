@@ -13,6 +13,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/sim/ai/aimanager.h"
+#include "engine/sim/ai/possessor.h"
+#include "engine/sim/ai/services/match.h"
 #include "engine/sim/ball/ball.h"
 #include "engine/sim/ball/control/dribble.h"
 #include "engine/sim/game/controllers.h"
@@ -79,6 +82,22 @@ class MarkerAgainstDribbler : public pitchtest::PitchTest {
     }
     dribbler = P(0, 7);
     marker = P(1, 5);
+    // The computer dribbler's plan is his own run at the goal he attacks
+    // (one prediction, ranked for him).
+    ownRun.inUse = 1;
+    ownRun.instanceId = 1;
+    ownRun.info.team = 0;
+    ownRun.info.receiver = dribbler;
+    ownRun.info.target = COORD3{0, 0, TEAM_attackedGoalLineZ(0)};
+    AIManager* manager = AI_manager(0);
+    ASSERT_NE(manager, nullptr);
+    auto ai = std::make_unique<BallPossessorAI>(0, nullptr, manager->pad.get());
+    ai->ranker = [](ScoredSlot* out, void* context) {
+      out[0] = ScoredSlot{1, static_cast<TacticPredictionSlot*>(context)};
+      return 1;
+    };
+    ai->rankerContext = &ownRun;
+    manager->SetPossessorAI(std::move(ai));
     dribbler->actor->SetPosition(COORD3{800, 0, -600});
     dribbler->actor->SetFacing(0);
     BALL_placeAt(COORD3{800, 0, -570}, false);
@@ -114,6 +133,7 @@ class MarkerAgainstDribbler : public pitchtest::PitchTest {
     return marker->task == 31 ? MARKINST_of(marker) : nullptr;
   }
   locotest::Clips clips;
+  TacticPredictionSlot ownRun{};
   Player* dribbler = nullptr;
   Player* marker = nullptr;
 };

@@ -4,6 +4,8 @@
 // countdown and goes back to positioning.
 #include "engine/sim/players/live/live.h"
 
+#include "engine/platform/util/engmath.h"
+#include "engine/platform/util/rand.h"
 #include "engine/sim/ai/onetwo.h"
 #include "engine/sim/ball/ball.h"
 #include "engine/sim/ball/control/firsttouch.h"
@@ -27,6 +29,13 @@ constexpr std::int32_t kTaskOneTwoRun = 29;
 constexpr std::int32_t kRunCountdown = 150;
 constexpr std::int32_t kRunCutCountdown = 20;
 constexpr float kOffsideMargin = 32;
+// Leaving a kick's move group (bank category 15) for the running group.
+constexpr std::uint16_t kKickGroupCategory = 15;
+constexpr float kSharpTurn = 0.125f;
+constexpr float kTurnEntrySpeed = 1.5f, kStraightEntrySpeed = 3.0f;
+constexpr std::uint32_t kLatePhaseFlag = 0x4000;
+constexpr float kLateEntryPhase = 0.75f, kEarlyEntryPhase = 0.25f;
+constexpr float kEntryBlend = 10;
 
 // Each pool player's own wall-pass countdown (used once his one-two has
 // ended and he is still on the run).
@@ -91,6 +100,22 @@ std::int32_t OneTwoRunTask(Player* p) {
   PITCH_clampToPitch(&target);
   a->SetTargetPosition(target, 1);
   a->SetSpeedLimit(a->maxSpeed < s ? a->maxSpeed : s);
+  // Still in a kick's move group: into the running group, slower through
+  // a sharp turn toward the aim.
+  const MOVERT::MoveGroup* current = a->IsCurrentMoveGroup() ? a->CurrentMoveGroup() : nullptr;
+  if (current && current->category == kKickGroupCategory && a->Bank()) {
+    const MOVERT::Sequence* g = a->Bank()->FindSequence("PHASE_MOVEGROUP_07");
+    if (g && g->GetKind() == MOVERT::kKindMoveGroup) {
+      const COORD3 at = p->Position();
+      const float toAim = MATH_atan2Turns(aim.x - at.x, aim.z - at.z);
+      const float speed = MATH_absWrappedTurns(toAim - a->direction) > kSharpTurn ? kTurnEntrySpeed : kStraightEntrySpeed;
+      const MOVERT::Sequence* q = a->GetCurrentSequence();
+      const float phase = q && (q->flags & kLatePhaseFlag) ? kLateEntryPhase : kEarlyEntryPhase;
+      MOVERT::SeqInstPtr inst =
+          MOVERT::MakeInstance<MOVERT::MoveGroupInstance>(static_cast<const MOVERT::MoveGroup*>(g), 0.0f, speed, phase);
+      if (inst) a->PlaySequence(inst, a->facing, kEntryBlend, nullptr, nullptr, 0, 0, 0);
+    }
+  }
   return 0;
 }
 
