@@ -360,3 +360,9 @@ private:
 
 // Whether the game context singleton sets up a co-op match.
 inline bool IsCoopMatchNow() { return CGameContext::GetInstance()->IsCoopMatch(); }
+
+// The local user's room record rebuilt from the own team (the own team
+// changed, a squad change, a trade): the user's name, the own league
+// team's serial and record; what the own team does not carry (manager
+// level and value, the decks) stays as the record held it.
+void RebuildLocalUserFromOwnTeam();

@@ -495,10 +495,20 @@ void CRoomTeamMgmtPane::ToggleReady(bool forced)
     if (CPane* mark = GetChildByIndex(kTmOwnReadyMark))
         mark->Show(m_ready ? 1 : 0, 0);
     // Takers, local network information, then the ready request.
-    SendKickTakers();
+    SendSideTakers();
     CDynOptions::GetInstance()->SendControlSettings();
     SendReady();
     LogInfo("[CTeamMgmtPane] ready %d requested", m_ready ? 1 : 0);
+}
+
+void CRoomTeamMgmtPane::SendSideTakers()
+{
+    // The takers are side record 0's set 0 as it stands now, not whatever
+    // the last menu command left behind.
+    if (m_sides[0])
+        SendTakersOf(*m_sides[0]);
+    else
+        SendKickTakers();
 }
 
 void CRoomTeamMgmtPane::SendReady()

@@ -288,6 +288,8 @@ public:
 
 private:
     void SendReady();
+    // Message 68/4 with side record 0's set-0 takers and markers.
+    void SendSideTakers();
     // The server value 197's rest and bonus requests (68/14, 68/15).
     void RestOwnSide();
     void BeginCountdown();

@@ -59,7 +59,7 @@ bool CRoomTeamMgmtPane::BestPosition()
         return false;
     RteSend(BuildFormationChange(*team, 0, ctx.gameType, false));
     RteSend(BuildRoomTacticsBody(*team));
-    SendKickTakers();
+    SendSideTakers();
     UpdateAll();
     LogInfo("[CTeamMgmtPane] best position (68/3, 68/19, 68/4)");
     return true;
@@ -151,7 +151,7 @@ void CRoomTeamMgmtPane::OnTacticSetChanged()
         RteSend(BuildFormationChange(*team, 0, ctx.gameType, false));
         RteSend(BuildRoomTacticsBody(*team));
     }
-    SendKickTakers();
+    SendSideTakers();
 }
 
 void CRoomTeamMgmtPane::ShowSquadButtons()

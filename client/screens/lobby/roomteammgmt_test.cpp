@@ -354,6 +354,32 @@ OBMMPlayer const* TmSidePlayer(CRoomTeamMgmtPane const& s, std::uint32_t id)
     return nullptr;
 }
 
+TEST_F(teammgmt_RoomPane, ReadyTogglesTakersAreTheSidesSetZero)
+{
+    SUserTeamRecord side = TmOwnSide();
+    std::uint32_t (&roles)[5] = side.tacticSets[0].roles;
+    roles[0] = 1043; // captain
+    roles[1] = 1044; // penalty
+    roles[2] = 1045; // free kick
+    roles[3] = 1044; // left corner
+    roles[4] = 1043; // right corner
+    side.markTargets[1044] = 2077;
+    screen->SetSideTeam(0, side);
+    screen->ToggleReady(true);
+    // u8 kind, u8 apply, u8 4; captain, left, right, free kick, penalty;
+    // the starters' (player, target) pairs; u32 0.
+    const std::vector<std::uint8_t> body = LastBody(kTeamEditMessage);
+    auto u32 = [&](std::size_t at) {
+        return std::uint32_t(body.at(at)) | std::uint32_t(body.at(at + 1)) << 8 |
+               std::uint32_t(body.at(at + 2)) << 16 | std::uint32_t(body.at(at + 3)) << 24;
+    };
+    ASSERT_EQ(body.size(), 3u + 5 * 4 + 2 * 8 + 4);
+    EXPECT_EQ(body[2], kKickTakersSubCode);
+    const std::uint32_t want[] = {1043, 1044, 1043, 1045, 1044, 1043, 0, 1044, 2077, 0};
+    for (std::size_t i = 0; i < std::size(want); ++i)
+        EXPECT_EQ(u32(3 + 4 * i), want[i]) << i;
+}
+
 TEST_F(teammgmt_RoomPane, SwapGoesOutAndTheRoomsAnswerExchangesTheCodes)
 {
     screen->SetSideTeam(0, TmOwnSide());

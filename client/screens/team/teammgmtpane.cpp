@@ -5,8 +5,6 @@
 #include "client/core/app/services.h"
 #include "client/data/managers/session.h"
 
-#include <cstring>
-
 namespace {
 
 void PutU32(std::vector<std::uint8_t>& out, std::uint32_t v)
@@ -31,27 +29,6 @@ std::vector<std::uint8_t> BuildKickTakersBody(std::uint8_t gameKind, std::uint8_
     }
     PutU32(body, 0);
     return body;
-}
-
-void RebuildLocalUserFromOwnTeam()
-{
-    CGameContext& ctx = *CGameContext::GetInstance();
-    CMyInfo const& info = *CMyInfo::GetInstance();
-    SLocalTeamData own;
-    own.name = info.GetName();
-    own.serial = TeamRecordSerial(info.m_teamRecord);
-    own.records = {info.m_teamRecord};
-    if (USERINFO const* me = ctx.FindMyUser()) {
-        own.baseTeamIds = {me->baseTeamId};
-        own.managerLevel = me->managerLevel;
-        own.managerValue = me->managerValues[0];
-        for (auto const& bytes : me->decks) {
-            SLocalTeamData::Deck& d = own.decks.emplace_back();
-            d.active = true;
-            std::memcpy(d.bytes, bytes, sizeof d.bytes);
-        }
-    }
-    ctx.BuildLocalUser(false, own);
 }
 
 CTeamMgmtPane::CTeamMgmtPane(std::u16string layout, int actionMode, int actionStyle)

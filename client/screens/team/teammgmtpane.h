@@ -3,6 +3,7 @@
 // need it: the screen's mode and the set-piece takers request (message 68,
 // sub-code 4). The squad, formation and tactic editing that fill the
 // takers belong to the team management screen itself.
+#include "client/bridge/gamecontext.h"
 #include "client/data/managers/userrecords.h"
 #include "client/ui/common/partedpane.h"
 
@@ -28,12 +29,6 @@ struct SKickTakers {
 // The request's body: u8 game kind, u8 apply, u8 4, the five takers, the
 // pairs, u32 0.
 std::vector<std::uint8_t> BuildKickTakersBody(std::uint8_t gameKind, std::uint8_t apply, SKickTakers const& t);
-
-// The local user's room record rebuilt from the own team (messages 116,
-// 117 and 167 kind 18): the user's name, the own league team's serial and
-// record; what the own team does not carry (manager level and value, the
-// decks) stays as the record held it.
-void RebuildLocalUserFromOwnTeam();
 
 class CTeamMgmtPane : public CPartedPane {
 public:
