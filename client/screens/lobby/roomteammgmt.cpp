@@ -1,6 +1,7 @@
 // The room's team management screen: lists, countdown, ready, bridge start
 // and the server's start sequence.
 #include "client/screens/lobby/roomteammgmt.h"
+#include "client/screens/team/tacticslot.h"
 #include "client/screens/team/accessorypane.h"
 #include "client/data/managers/leaguesource.h"
 #include "client/screens/team/sideview.h"
@@ -292,8 +293,16 @@ int CRoomTeamMgmtPane::OnInitialUpdate()
     for (int mark = kTmFirstItemMark; mark <= kTmLastItemMark; ++mark)
         if (CPane* p = GetChildByIndex(mark))
             p->Show(0, 0);
+    // The own team's tactic sets, or the formation page for a team that is
+    // not the user's own.
+    const bool tactics = TacticPageShown();
+    if (CPane* p = GetChildByIndex(kTmFormationPage))
+        p->Show(tactics ? 0 : 1, 0);
+    if (CPane* p = GetChildByIndex(kTmTacticPage))
+        p->Show(tactics ? 1 : 0, 0);
     RefreshOwnSide();
     RefreshOpponentSide(m_opponentBonus);
+    ShowOwnSideView();
     // The managers' tabs, the first manager's candidates shown.
     if (PMatchEntrySub* sub = m_matchEntryMode ? EntrySub() : nullptr)
         if (PMatchEntrySubTab* tabs = sub->Tabs())
@@ -725,6 +734,7 @@ void CRoomTeamMgmtPane::OnCoopEntry(CInPacket& packet)
     FillEntry();
     if (PMatchEntryMain* main = EntryMain())
         main->Show(1, 0);
+    ShowOwnSideView();
     RefreshOpponentSide(m_opponentBonus);
 }
 
@@ -766,6 +776,9 @@ int CRoomTeamMgmtPane::OnPacket(int type, CInPacket& packet)
                 if (CPane* mark = GetChildByIndex(own ? kTmOwnReadyMark : kTmOpponentReadyMark))
                     mark->Show(u->ready ? 1 : 0, 0);
                 LogInfo("[CTeamMgmtPane] user %d ready %d", static_cast<int>(usn), u->ready);
+                RefreshOwnSide();
+                RefreshOpponentSide(m_opponentBonus);
+                ShowOwnSideView();
             }
             return 1;
         }

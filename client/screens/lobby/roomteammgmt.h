@@ -64,6 +64,7 @@ constexpr int kTmOwn = 6, kTmOwnStarting = 0, kTmOwnBench = 1, kTmOwnName = 10, 
 constexpr int kTmOwnFocusName = 16;
 constexpr int kTmOwnReadyMark = 7, kTmOpponentReadyMark = 8;
 constexpr int kTmChat = 38;
+
 // The match entry panes of co-op matches and the frame behind them.
 constexpr int kTmEntryMain = 35, kTmEntrySub = 36, kTmEntryFrame = 37;
 
@@ -273,7 +274,18 @@ public:
     bool RunTacticSetEntry(ETacticSetCommand command);
     // Called by the tactic-slot list after a swap of tactic sets: the own
     // side refreshed, then the formation, the room's tactics and the takers.
-    void OnTacticSetChanged();
+    void OnTacticSetChanged() override;
+    // Formation previous (-1) or next (+1) of the formation page ([33/0/2/0],
+    // [33/0/2/1]): 68/3 with the new formation's places, the pane disabled
+    // until the answer. False when refused or out of the formations.
+    bool ChangeFormation(int delta);
+    // Whether the own side shows on the tactic-set page [34] (the local
+    // user plays his own team outside single-player World Cup matches and
+    // preset-team rooms) rather than on the formation page [33].
+    bool TacticPageShown() const;
+    // The own side view: the tactic slots refilled with their pitch, or the
+    // formation page with the focused player marked.
+    void ShowOwnSideView();
     // A guest sees no best-position button; the tactic-set button shows
     // only over the user's own league team.
     void ShowSquadButtons();

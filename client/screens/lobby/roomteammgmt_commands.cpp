@@ -488,6 +488,8 @@ void CRoomTeamMgmtPane::OnTeamEditReply(std::uint8_t sub, CInPacket& in)
     if (sub == kKickTakersSubCode && LeadsGroup())
         return;
     RefreshOwnSide();
+    if (e.sideView)
+        ShowOwnSideView();
     if (sub == kSwapSubCode && m_matchEntryMode) {
         if (PMatchEntryMain* main = EntryMain())
             main->BlinkPlayers(e.a, e.b);

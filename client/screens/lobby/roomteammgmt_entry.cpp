@@ -1,6 +1,7 @@
 // The room team management screen's squad commands: best position, the
 // tactic-set menu and the requests after a change of tactic sets.
 #include "client/screens/lobby/roomteammgmt.h"
+#include "client/screens/team/tacticslot.h"
 
 #include "client/bridge/gamecontext.h"
 #include "client/core/app/clientapp.h"
@@ -145,6 +146,7 @@ bool CRoomTeamMgmtPane::RunTacticSetEntry(ETacticSetCommand command)
 
 void CRoomTeamMgmtPane::OnTacticSetChanged()
 {
+    ShowOwnSideView();
     RefreshOwnSide();
     CGameContext& ctx = *CGameContext::GetInstance();
     if (INSTANTTEAM* team = ctx.ownTeam.get()) {
@@ -161,4 +163,9 @@ void CRoomTeamMgmtPane::ShowSquadButtons()
         best->Show(LeadsGroup() ? 1 : 0, 0);
     if (CPane* sets = PaneAt({kTmOwn, kTmOwnBench, kTmTacticSetButton}))
         sets->Show(info && info->m_league ? 1 : 0, 0);
+}
+
+bool CRoomTeamMgmtPane::ChangeFormation(int delta)
+{
+    return RequestFormationChange(CGameContext::GetInstance()->ownTeam.get(), delta, m_ready);
 }

@@ -17,6 +17,7 @@
 #include "client/screens/squad/positionlist.h"
 #include "client/screens/team/matchentry.h"
 #include "client/screens/team/sideview.h"
+#include "client/screens/team/tacticslot.h"
 #include "client/ui/common/popupmenu.h"
 #include "client/ui/text/stylefont.h"
 
@@ -386,6 +387,13 @@ int CRoomTeamMgmtPane::OnChildSelChanged(CPaneID* id, std::intptr_t param)
         }
         return 1;
     }
+    // The tactic-set page's tab bar ([34/2]) showed its page: the own lists
+    // and the opponent's are filled again.
+    if (n == 2 && CPaneID::GetIndex(id, 0) == kTmTacticPage && CPaneID::GetIndex(id, 1) == PManageFormation::kTabs) {
+        RefreshOwnSide();
+        RefreshOpponentSide(m_opponentBonus);
+        return 1;
+    }
     return CTeamMgmtPane::OnChildSelChanged(id, param);
 }
 
@@ -401,6 +409,10 @@ int CRoomTeamMgmtPane::OnChildCheckChanged(CPaneID* id, std::intptr_t checked)
 
 int CRoomTeamMgmtPane::OnChildBtnClicked(CPaneID* id, std::intptr_t param)
 {
+    if (const int delta = FormationNavDelta(id)) {
+        ChangeFormation(delta);
+        return 1;
+    }
     if (CPaneID::Length(id) == 3 && CPaneID::GetIndex(id, 0) == kTmOwn && CPaneID::GetIndex(id, 1) == kTmOwnBench) {
         const int button = CPaneID::GetIndex(id, 2);
         if (button == kTmBestPosition) {
@@ -538,4 +550,37 @@ void CRoomTeamMgmtPane::RunPlayerMenuCommand(std::uint32_t player, SPlayerMenuEn
     RefreshOwnSide();
     SendTakersOf(*m_sides[0]);
     LogInfo("[CTeamMgmtPane] menu command %d: player %u takes role %d", entry.command, player, entry.role);
+}
+
+bool CRoomTeamMgmtPane::TacticPageShown() const
+{
+    CGameContext& ctx = *CGameContext::GetInstance();
+    USERINFO const* me = ctx.FindMyUser();
+    return me && me->teamAttribute == 0 && !ctx.IsWorldCupGame() && !ctx.IsPresetTeamSet();
+}
+
+void CRoomTeamMgmtPane::ShowOwnSideView()
+{
+    CGameContext& ctx = *CGameContext::GetInstance();
+    INSTANTTEAM const* team = ctx.ownTeam.get();
+    SFormationSlots const* sets = team ? team->TacticSets : m_sides[0] ? m_sides[0]->tacticSets : nullptr;
+    if (!sets)
+        return;
+    if (TacticPageShown()) {
+        auto* page = GetChild<PManageFormation>(kTmTacticPage);
+        PFormationExSlot* slots = page ? page->Slots() : nullptr;
+        if (!slots)
+            return;
+        slots->ResetSelection();
+        if (PFormationExSlotList* list = slots->List())
+            list->Fill(sets, INSTANTTEAM::kSets);
+        if (PPositionList* pitch = slots->Pitch()) {
+            if (team)
+                pitch->ShowFormation(team, 0, false);
+            else
+                pitch->ShowFormationTemplate(static_cast<std::int32_t>(sets[0].formationId), ePOS_NONE, false);
+        }
+        return;
+    }
+    ShowFormationPage(team, static_cast<std::int32_t>(sets[0].formationId), m_focusPlayer, m_ready);
 }

@@ -211,6 +211,11 @@ int CTeamMgmtPaneSave::OnInitialUpdate()
             TmsShow(GetChildByIndex(hidden), false);
     }
     RefreshOwnSide();
+    // The own formation with previous and next; the tactic-set page is the
+    // rooms'.
+    TmsShow(GetChildByIndex(kTmTacticPage), false);
+    TmsShow(GetChildByIndex(kTmFormationPage), true);
+    ShowOwnSideView();
     SendSaveTeam();
     if (IClientConnection* c = GetClientConnection())
         c->SendMessage(kTeamMgmtShownMessage, nullptr, 0);
@@ -505,6 +510,10 @@ void CTeamMgmtPaneSave::OnTeamEditReply(std::uint8_t sub, CInPacket& in)
         return;
     StoreOwnTeam();
     RefreshOwnSide();
+    if (sub == kSetFormationSubCode || e.sideView) {
+        TmsSyncTeamRecord0(OwnTeam());
+        ShowOwnSideView();
+    }
     LogInfo("[CTeamMgmtPaneSave] team edit %d applied", sub);
     // A position or a swap is saved as the team now stands.
     if (sub == 1 || sub == kSwapSubCode)
@@ -605,10 +614,20 @@ int CTeamMgmtPaneSave::OnChildSelChanged(CPaneID* id, std::intptr_t param)
     return CTeamMgmtPane::OnChildSelChanged(id, param);
 }
 
+void CTeamMgmtPaneSave::ShowOwnSideView()
+{
+    if (INSTANTTEAM const* team = CGameContext::GetInstance()->ownTeam.get())
+        ShowFormationPage(team, static_cast<std::int32_t>(team->TacticSets[0].formationId), m_focusPlayer, false);
+}
+
 int CTeamMgmtPaneSave::OnChildBtnClicked(CPaneID* id, std::intptr_t param)
 {
     if (OnAccessorySlotClicked(id))
         return 1;
+    if (const int delta = FormationNavDelta(id)) {
+        RequestFormationChange(CGameContext::GetInstance()->ownTeam.get(), delta, false);
+        return 1;
+    }
     // The swap marker of an own item swaps the pick with its player.
     if (CPaneID::Length(id) == 5 && CPaneID::GetIndex(id, 4) == kTmItemSwapMarker)
         if (const std::uint32_t player = PlayerAt(id)) {

@@ -42,6 +42,8 @@ public:
     int OnChildMouseEnter(CPaneID* id, std::intptr_t param) override;
 
     void RefreshOwnSide();
+    // The formation page with the own team's set-0 formation.
+    void ShowOwnSideView();
     void SelectPlayer(std::uint32_t player);
     std::uint32_t SelectedPlayer() const { return m_selectedPlayer; }
     // The swap of the pick with the target: the rules, then 68/2.

@@ -9,7 +9,10 @@
 #include "client/data/managers/session.h"
 #include "client/net/packet.h"
 #include "client/screens/lobby/lobby_test_support.h"
+#include "client/screens/lobby/matchentry_test_support.h"
 #include "client/screens/lobby/roomteammgmt.h"
+#include "client/screens/team/tacticslot.h"
+#include "client/ui/controls/txtctrl.h"
 #include "client/screens/team/teameditmsg.h"
 #include "client/screens/team/tmcommands.h"
 #include "platform/msgbox/msgbox.h"
@@ -137,6 +140,44 @@ TEST_F(teammgmt_SaveScreen, TheOwnTeamChangedElsewhereRebuildsTheRecordAndSavesT
         EXPECT_EQ(SentIds(), std::vector<WORD> {kTeamEditMessage}) << id;
         EXPECT_EQ(LastBody(kTeamEditMessage).at(2), kSaveTeamSubCode) << id;
     }
+}
+
+TEST_F(teammgmt_SaveScreen, TheFormationPageAsksTheNextFormationAndShowsItWithTheAnswer)
+{
+    std::unique_ptr<COBPermanentData> data = SampleCoopFormationData();
+    OBFormation f = *data->FindFormation(3);
+    f.name = ZXStringW(u"3-5-2");
+    data->m_formations.SetAt(2, f);
+    CGameContext& ctx = *CGameContext::GetInstance();
+    ctx.ownTeam->TacticSets[0].formationId = 1;
+    screen->OwnTeam().tacticSets[0].formationId = 1;
+    screen->ShowOwnSideView();
+    EXPECT_FALSE(screen->GetChildByIndex(kTmTacticPage)->IsVisible());
+    auto* page = dynamic_cast<PManageTeamMgmt*>(screen->GetChildByIndex(kTmFormationPage));
+    ASSERT_NE(page, nullptr);
+    PFormationEx* formation = page->Formation();
+    ASSERT_NE(formation, nullptr);
+    auto name = [&] { return static_cast<CTxtCtrl*>(formation->GetChildByIndex(PFormationEx::kName))->GetText(); };
+    CPane* nav = formation->GetChildByIndex(PFormationEx::kNav);
+    EXPECT_EQ(name(), u"4-3-3");
+    EXPECT_FALSE(nav->GetChildByIndex(PFormationEx::kPrevious)->IsEnabled());
+    ZRef<CPaneID> next = CPaneID::Make({kTmFormationPage, 0, PFormationEx::kNav, PFormationEx::kNext});
+    screen->OnChildBtnClicked(next.get(), 0);
+    // The stand-alone screen's request applies at once (apply 1).
+    const std::vector<std::uint8_t> body = LastBody(kTeamEditMessage);
+    ASSERT_GE(body.size(), 7u);
+    EXPECT_EQ(body[1], 1);
+    EXPECT_EQ(body[2], kSetFormationSubCode);
+    EXPECT_EQ(body[3], 2);
+    EXPECT_FALSE(screen->IsEnabled());
+    // The answer: formation 2 for the own team, shown with both buttons.
+    Feed(kTeamEditReply, {kSetFormationSubCode, 0xE9, 0x03, 0, 0, 2, 0, 0, 0});
+    EXPECT_TRUE(screen->IsEnabled());
+    EXPECT_EQ(screen->OwnTeam().tacticSets[0].formationId, 2u);
+    EXPECT_EQ(ctx.ownTeam->TacticSets[0].formationId, 2u);
+    EXPECT_EQ(name(), u"3-5-2");
+    EXPECT_TRUE(nav->GetChildByIndex(PFormationEx::kPrevious)->IsEnabled());
+    EXPECT_TRUE(nav->GetChildByIndex(PFormationEx::kNext)->IsEnabled());
 }
 
 } // namespace

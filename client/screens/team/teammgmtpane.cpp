@@ -3,7 +3,12 @@
 
 #include "client/bridge/gamecontext.h"
 #include "client/core/app/services.h"
+#include "client/core/app/log.h"
 #include "client/data/managers/session.h"
+#include "client/screens/team/sideview.h"
+#include "client/screens/team/tacticslot.h"
+#include "client/screens/team/tmcommands.h"
+#include "client/ui/controls/templates.h"
 
 namespace {
 
@@ -34,6 +39,45 @@ std::vector<std::uint8_t> BuildKickTakersBody(std::uint8_t gameKind, std::uint8_
 CTeamMgmtPane::CTeamMgmtPane(std::u16string layout, int actionMode, int actionStyle)
     : CPartedPane(std::move(layout), SCREEN_SHOWS_MAIN_BAR, actionMode, actionStyle)
 {
+    RegisterChildCreator(&NewPane<PManageTeamMgmt>, SStaticID {kTmFormationPage});
+    RegisterChildCreator(&NewPane<PManageFormation>, SStaticID {kTmTacticPage});
+}
+
+int CTeamMgmtPane::FormationNavDelta(CPaneID* id)
+{
+    if (CPaneID::Length(id) != 4 || CPaneID::GetIndex(id, 0) != kTmFormationPage ||
+        CPaneID::GetIndex(id, 1) != PManageTeamMgmt::kFormation || CPaneID::GetIndex(id, 2) != PFormationEx::kNav)
+        return 0;
+    const int button = CPaneID::GetIndex(id, 3);
+    return button == PFormationEx::kPrevious ? -1 : button == PFormationEx::kNext ? 1 : 0;
+}
+
+bool CTeamMgmtPane::RequestFormationChange(INSTANTTEAM* team, int delta, bool ready)
+{
+    if (!team || ready || delta == 0)
+        return false;
+    const int id = static_cast<int>(team->TacticSets[0].formationId) + delta;
+    if (id < 1 || id > FormationCount())
+        return false;
+    const std::vector<std::uint8_t> body =
+        BuildFormationChange(*team, delta, CGameContext::GetInstance()->gameType, GetScreenMode() != 0);
+    if (IClientConnection* c = GetClientConnection())
+        c->SendMessage(kTeamEditMessage, body.data(), body.size());
+    // The answer (64/3) enables the screen again.
+    Enable(0);
+    LogInfo("[CTeamMgmtPane] formation %d asked (68/3)", id);
+    return true;
+}
+
+void CTeamMgmtPane::ShowFormationPage(INSTANTTEAM const* team, std::int32_t formationId, std::uint32_t marked,
+                                      bool ready)
+{
+    auto* page = GetChild<PManageTeamMgmt>(kTmFormationPage);
+    PFormationEx* formation = page ? page->Formation() : nullptr;
+    if (!formation)
+        return;
+    const STmFormationButtons b = FormationButtons(formationId, FormationCount(), ready);
+    formation->ShowFormation(team, formationId, marked, b.previous, b.next);
 }
 
 CTeamMgmtPane::~CTeamMgmtPane() = default;

@@ -14,6 +14,9 @@
 constexpr char16_t kTeamMgmtLayout[] = u"xml\\_teammanagement.xml";
 constexpr std::uint16_t kTeamEditMessage = 68;
 constexpr std::uint8_t kKickTakersSubCode = 4;
+// The formation page (mini pitch, the formation's name, previous and next)
+// and the tactic-set page of rooms (the four tactic slots, the decks).
+constexpr int kTmFormationPage = 33, kTmTacticPage = 34;
 
 // The set-piece takers of tactic set 0 and the markers' targets.
 struct SKickTakers {
@@ -29,6 +32,8 @@ struct SKickTakers {
 // The request's body: u8 game kind, u8 apply, u8 4, the five takers, the
 // pairs, u32 0.
 std::vector<std::uint8_t> BuildKickTakersBody(std::uint8_t gameKind, std::uint8_t apply, SKickTakers const& t);
+
+class INSTANTTEAM;
 
 class CTeamMgmtPane : public CPartedPane {
 public:
@@ -50,6 +55,21 @@ public:
     void SendTakersOf(SUserTeamRecord const& team);
 
     SKickTakers& KickTakers() { return m_takers; }
+    // After a swap of tactic sets in the tactic-slot list: the screen
+    // shows its side again and sends what the change needs.
+    virtual void OnTacticSetChanged() {}
+
+    // The formation page's previous (-1) or next (+1) button under `id`
+    // ([33/0/2/0], [33/0/2/1]); 0 for any other child.
+    static int FormationNavDelta(CPaneID* id);
+    // Formation previous or next of the team's set 0: 68/3 with the new
+    // formation's places (apply = the screen's mode), the screen disabled
+    // until the answer. Nothing without a team, while ready, or outside 1
+    // to the number of formations.
+    bool RequestFormationChange(INSTANTTEAM* team, int delta, bool ready);
+    // The formation page [33]: the formation, its name, the player marked
+    // and the previous and next buttons as the rules allow.
+    void ShowFormationPage(INSTANTTEAM const* team, std::int32_t formationId, std::uint32_t marked, bool ready);
 
 private:
     SKickTakers m_takers;
