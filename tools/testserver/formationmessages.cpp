@@ -1,6 +1,8 @@
 // The team formation screen's requests and the server's replies.
 #include "tools/testserver/formationmessages.h"
 
+#include "tools/testserver/teammgmtroad.h"
+
 #include <string>
 
 namespace ob2test {
@@ -157,6 +159,20 @@ Responder WithFormationMessages(Responder inner)
             return std::vector<Answer> {{OutMessage::Make(340, w.bytes())}};
         }
         if (m.id == 284) log("[formation] hint record (284): " + std::to_string(m.fields.size()) + " bytes");
+        // The stand-alone team management screen's accessories: worn (89/5)
+        // or taken off (89/6) as asked, the item pool's answer back. The
+        // multi-play lobby's 89 {1} is the lobby road's.
+        if (m.id == 89 && m.fields.size() == 13 && (m.fields[0] == 5 || m.fields[0] == 6)) {
+            if (auto a = AnswerItemPool(m.fields)) {
+                FormationFieldReader r {m.fields};
+                r.Take(1);
+                const std::uint32_t code = r.Take(4), player = r.Take(4);
+                log("[formation] message 89: item " + std::to_string(code) +
+                    (m.fields[0] == 5 ? " worn by " : " taken off ") + "player " + std::to_string(player) +
+                    "; 89 back");
+                return std::vector<Answer> {{*a}};
+            }
+        }
         // The formation screen's edits apply at once (1); a room's (0) are
         // the room road's.
         if (m.id == 68 && m.fields.size() >= 2 && m.fields[1] != 0) {

@@ -1,6 +1,9 @@
 // The test server's answers to the formation screen's team edits.
 #include "tools/testserver/formationmessages.h"
 
+#include <string>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 namespace ob2test {
@@ -28,6 +31,30 @@ TEST(FormationMessages, TakersComeBackAsSentAfterTheReplysUser)
     // Cut short: in the takers, and before the closing 0.
     EXPECT_FALSE(AnswerFormationEdit(Join({{9, 1, 4}, U32(1031)}), what));
     EXPECT_FALSE(AnswerFormationEdit(Join({{9, 1, 4}, takers, U32(1040), U32(7)}), what));
+}
+
+TEST(FormationMessages, AnAccessoryTakenOffComesBackAsTheItemPoolsAnswer)
+{
+    std::vector<std::string> lines;
+    auto log = [&](std::string const& l) { lines.push_back(l); };
+    Responder respond = WithFormationMessages(nullptr);
+    // u8 6, item code, player, item serial.
+    InMessage off;
+    off.id = 89;
+    off.fields = Join({{6}, U32(310200), U32(1030), U32(9001)});
+    std::vector<Answer> answers = respond(off, log);
+    ASSERT_EQ(answers.size(), 1u);
+    // 16 state bytes, the kind, the code, the player, a closing byte.
+    EXPECT_EQ(answers[0].message.payload, Join({{89, 0}, Bytes(16, 0), {6}, U32(310200), U32(1030), {0}}));
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.back(), "[formation] message 89: item 310200 taken off player 1030; 89 back");
+    // The multi-play lobby's 89 {1} and a short body are not answered here.
+    InMessage lobby;
+    lobby.id = 89;
+    lobby.fields = {1};
+    EXPECT_TRUE(respond(lobby, log).empty());
+    off.fields.resize(5);
+    EXPECT_TRUE(respond(off, log).empty());
 }
 
 }  // namespace

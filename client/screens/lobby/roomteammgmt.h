@@ -353,9 +353,6 @@ private:
     void TakeIntoEntry(std::uint32_t incoming, std::uint32_t outgoing, std::uint32_t owner);
     void OnRecoveryDone(CInPacket& packet);
     void OnItemPoolAnswer(CInPacket& packet);
-    // An item's answer as it changed team record 0, onto the side the lists
-    // show (the rested side, or the answer's player).
-    void MirrorItemAnswer(std::uint32_t code, std::uint32_t player);
     // The item rules on this screen's state and dialogs.
     STmItemUse ItemRules(std::uint32_t code);
 

@@ -1,5 +1,7 @@
 // The stand-alone team management screen of the own team.
 #include "client/screens/lobby/teammgmtsave.h"
+#include "client/screens/team/tmitemhost.h"
+#include "client/screens/team/tmitems.h"
 
 #include "client/bridge/gamecontext.h"
 #include "client/core/app/log.h"
@@ -418,10 +420,48 @@ void CTeamMgmtPaneSave::OnItemPoolAnswer(CInPacket& in)
         in.ReadU8();
         LogInfo("recv ITEMPOOL_ACTIVATE_PLAYER_ITEM");
         ShowSelectedPlayer(player);
+    } else if (kind == kItemPoolUse || kind == kItemPoolUse2) {
+        // An item used on the own team: team record 0 first, then the
+        // screen's copy, which is the league team's.
+        const std::uint32_t code = in.ReadU32();
+        CGameContext& ctx = *CGameContext::GetInstance();
+        CLeagueItemHost host;
+        std::vector<INSTANTTEAM*> copies;
+        if (ctx.ownTeam)
+            copies.push_back(ctx.ownTeam.get());
+        const STmItemResult r = TmApplyItemResult(code, in, copies, host);
+        if (r.result) {
+            TmMirrorItemAnswer(OwnTeam(), ctx.ownTeam.get(), code, r.player);
+            StoreOwnTeam();
+        }
+        if (!r.message.empty())
+            ShowMessageBox(r.message, 1);
+        if (r.clearSelection)
+            SelectPlayer(0);
+        if (r.refreshOwn)
+            RefreshOwnSide();
+        LogInfo("[CTeamMgmtPaneSave] item %u answered (%d)", code, r.result);
     } else if (kind == 11) {
         std::uint8_t record[64];
         in.ReadBytes(record, sizeof record);
     }
+}
+
+int CTeamMgmtPaneSave::OnUseItem(int itemCode, int count)
+{
+    CGameContext& ctx = *CGameContext::GetInstance();
+    USERINFO* me = ctx.FindMyUser();
+    STmItemContext c;
+    c.roomRecord = me != nullptr;
+    c.presetTeam = me && me->teamAttribute != 0;
+    c.coopMatch = ctx.IsCoopMatch();
+    c.gameType = ctx.gameType;
+    c.standalone = true;
+    c.selected = m_selectedPlayer;
+    c.side0 = ctx.ownTeam.get();
+    c.aiDifficulty = ctx.difficulty;
+    CLeagueItemHost host;
+    return OfferItemUse(itemCode, count, TmUseItem(static_cast<std::uint32_t>(itemCode), c, host));
 }
 
 std::uint32_t CTeamMgmtPaneSave::PlayerAt(CPaneID* id)

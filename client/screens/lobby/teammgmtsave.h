@@ -40,6 +40,9 @@ public:
     int OnChildBtnClicked(CPaneID* id, std::intptr_t param) override;
     int OnChildRClicked(CPaneID* id, std::intptr_t param) override;
     int OnChildMouseEnter(CPaneID* id, std::intptr_t param) override;
+    // An item offered to the screen: the item rules of the own team, then
+    // its fields appended to the request or the request emptied.
+    int OnUseItem(int itemCode, int count) override;
 
     void RefreshOwnSide();
     // The formation page with the own team's set-0 formation.

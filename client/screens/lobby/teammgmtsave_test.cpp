@@ -12,10 +12,14 @@
 #include "client/screens/lobby/matchentry_test_support.h"
 #include "client/screens/lobby/roomteammgmt.h"
 #include "client/screens/team/tacticslot.h"
+#include "client/screens/team/tmitems.h"
 #include "client/ui/controls/txtctrl.h"
 #include "client/screens/team/teameditmsg.h"
 #include "client/screens/team/tmcommands.h"
+#include "client/data/managers/shop.h"
+#include "client/ui/common/itemuse.h"
 #include "platform/msgbox/msgbox.h"
+#include "tools/testserver/teammgmtroad.h"
 
 #include <gtest/gtest.h>
 
@@ -178,6 +182,36 @@ TEST_F(teammgmt_SaveScreen, TheFormationPageAsksTheNextFormationAndShowsItWithTh
     EXPECT_EQ(name(), u"3-5-2");
     EXPECT_TRUE(nav->GetChildByIndex(PFormationEx::kPrevious)->IsEnabled());
     EXPECT_TRUE(nav->GetChildByIndex(PFormationEx::kNext)->IsEnabled());
+}
+
+TEST_F(teammgmt_SaveScreen, AnItemUsedOnTheOwnTeamGoesOutAndItsAnswerRestsBothCopies)
+{
+    CShop shop {u"/nonexistent/ob2/sdl.dat"};
+    OBItemInfo p;
+    p.key = p.itemCode = 610500;
+    shop.AddItemInfo(p);
+    // The whole-team rest: the request goes out as offered and the answer
+    // rests team record 0 and the screen's league team alike.
+    EXPECT_EQ(UseItem(screen.get(), 610500, 1), 1);
+    ASSERT_EQ(Sent(kItemUseMessage), 1);
+    auto rested = ob2test::AnswerItemPool(LastBody(kItemUseMessage));
+    ASSERT_TRUE(rested);
+    std::vector<std::uint8_t> answer(rested->payload.begin() + 2, rested->payload.end());
+    Feed(kItemUseMessage, answer);
+    for (std::uint32_t id : {1029u, 1030u}) {
+        EXPECT_EQ(Fatigue(id), 0) << id;
+        EXPECT_EQ(CGameContext::GetInstance()->ownTeam->GetPlayer(id)->Status.fatigue, 0) << id;
+    }
+    // Nobody tired now: the box, and the request is dropped.
+    std::u16string box;
+    SetMessageBoxResponder([&](std::u16string_view text, std::u16string_view, UINT) {
+        box = std::u16string(text);
+        return IDOK;
+    });
+    EXPECT_EQ(UseItem(screen.get(), 610500, 1), 0);
+    SetMessageBoxResponder(nullptr);
+    EXPECT_EQ(box, u"이미 모든 선수의 체력이 회복되어있습니다.");
+    EXPECT_EQ(Sent(kItemUseMessage), 1);
 }
 
 } // namespace

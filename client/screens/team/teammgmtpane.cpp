@@ -8,6 +8,8 @@
 #include "client/screens/team/sideview.h"
 #include "client/screens/team/tacticslot.h"
 #include "client/screens/team/tmcommands.h"
+#include "client/screens/team/tmitems.h"
+#include "client/ui/common/itemuse.h"
 #include "client/ui/controls/templates.h"
 
 namespace {
@@ -105,4 +107,51 @@ void CTeamMgmtPane::SendTakersOf(SUserTeamRecord const& team)
             m_takers.markers.emplace_back(p.playerId, m != team.markTargets.end() ? m->second : 0u);
         }
     SendKickTakers();
+}
+
+int CTeamMgmtPane::OfferItemUse(int itemCode, int count, STmItemUse const& use)
+{
+    if (!use.result)
+        return CPartedPane::OnUseItem(itemCode, count);
+    if (CSendPacket* request = PendingItemUseRequest()) {
+        if (use.cleared)
+            request->Clear();
+        else if (!use.appended.empty())
+            request->WriteBytes(use.appended.data(), static_cast<std::uint32_t>(use.appended.size()));
+    }
+    LogInfo("[CTeamMgmtPane] item %d %s", itemCode, use.cleared ? "not used" : "taken");
+    return 1;
+}
+
+void TmMirrorItemAnswer(SUserTeamRecord& side, INSTANTTEAM const* team, std::uint32_t code, std::uint32_t player)
+{
+    INSTANTPLAYER const* q = team ? team->GetPlayer(player) : nullptr;
+    for (OBMMPlayer& p : side.players) {
+        switch (code) {
+        case 610500:
+        case 610600:
+        case 690700:
+        case 690800:
+            // The whole side rests.
+            if (code != 610600)
+                p.status.fatigue = 0;
+            if (code != 610500)
+                p.status.condition = 4;
+            continue;
+        default: break;
+        }
+        if (!q || p.playerId != player)
+            continue;
+        switch (code) {
+        case 88000: p.displayName = q->Name; break;
+        case 110100:
+            for (int s = 0; s < INSTANTTEAM::kSets; ++s)
+                p.positions[s] = static_cast<std::uint16_t>(q->PositionCodes[s]);
+            break;
+        case 120100: p.baseStats.extra[0] = q->BaseStats.extra[0]; break;
+        case 190100: p.baseStats.preferredPosition = q->BaseStats.preferredPosition; break;
+        case 610200: p.status.injury = q->Status.injury; break;
+        default: break;
+        }
+    }
 }

@@ -34,6 +34,12 @@ struct SKickTakers {
 std::vector<std::uint8_t> BuildKickTakersBody(std::uint8_t gameKind, std::uint8_t apply, SKickTakers const& t);
 
 class INSTANTTEAM;
+struct STmItemUse;
+
+// An item answer as it changed team record 0, onto a side record the
+// screen shows: the whole side rested, or the answer's player's name,
+// codes, growth value, preferred position or injury.
+void TmMirrorItemAnswer(SUserTeamRecord& side, INSTANTTEAM const* team, std::uint32_t code, std::uint32_t player);
 
 class CTeamMgmtPane : public CPartedPane {
 public:
@@ -67,6 +73,10 @@ public:
     // until the answer. Nothing without a team, while ready, or outside 1
     // to the number of formations.
     bool RequestFormationChange(INSTANTTEAM* team, int delta, bool ready);
+    // The item-use request on offer takes the item's rules: their fields
+    // appended, or the request emptied when they refuse; an item the rules
+    // do not know goes to the pane default.
+    int OfferItemUse(int itemCode, int count, STmItemUse const& use);
     // The formation page [33]: the formation, its name, the player marked
     // and the previous and next buttons as the rules allow.
     void ShowFormationPage(INSTANTTEAM const* team, std::int32_t formationId, std::uint32_t marked, bool ready);
