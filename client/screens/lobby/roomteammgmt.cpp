@@ -1,6 +1,7 @@
 // The room's team management screen: lists, countdown, ready, bridge start
 // and the server's start sequence.
 #include "client/screens/lobby/roomteammgmt.h"
+#include "client/screens/lobby/roomdecks.h"
 #include "client/screens/team/tacticslot.h"
 #include "client/screens/team/accessorypane.h"
 #include "client/data/managers/leaguesource.h"
@@ -227,6 +228,9 @@ CRoomTeamMgmtPane::CRoomTeamMgmtPane(EMainScreen room)
     RegisterChildCreator(&NewPane<_PYrStarting>, SStaticID {kTmOpponent});
     RegisterChildCreator(&NewPane<_PMyPlayer>, SStaticID {kTmOwn});
     RegisterMatchEntryPanes(*this);
+    for (int list : {kTmOwnDecks, kTmOpponentDecks})
+        RegisterChildCreator(&NewPane<PManageDeckActiveListTeamMgmt>,
+                             SStaticID {kTmTacticPage, PManageFormation::kDecks, list});
 }
 
 CRoomTeamMgmtPane::~CRoomTeamMgmtPane() = default;
@@ -300,6 +304,7 @@ int CRoomTeamMgmtPane::OnInitialUpdate()
         p->Show(tactics ? 0 : 1, 0);
     if (CPane* p = GetChildByIndex(kTmTacticPage))
         p->Show(tactics ? 1 : 0, 0);
+    InitSidePages();
     RefreshOwnSide();
     RefreshOpponentSide(m_opponentBonus);
     ShowOwnSideView();

@@ -70,6 +70,9 @@ constexpr int kTmEntryMain = 35, kTmEntrySub = 36, kTmEntryFrame = 37;
 
 class PMatchEntryMain;
 class PMatchEntrySub;
+class PManageDeckActiveListTeamMgmt;
+// The tactic-set page's deck lists under its deck page.
+constexpr int kTmOwnDecks = 1, kTmOpponentDecks = 2;
 
 // The 60-second countdown. Remaining seconds are 60 - elapsed / 1000 in
 // unsigned arithmetic; more than 60 (a clock that stepped back) counts as 0.
@@ -286,6 +289,13 @@ public:
     // The own side view: the tactic slots refilled with their pitch, or the
     // formation page with the focused player marked.
     void ShowOwnSideView();
+    // The deck lists of the tactic-set page ([34/1/1] own, [34/1/2]
+    // opponent; null when the layout lacks them).
+    PManageDeckActiveListTeamMgmt* DeckList(int side);
+    // The deck flag of a side's list records: the side leader's two decks
+    // evaluated on its line-up into its deck list, then the index of the
+    // deck picked there (2: none, no deck, or no deck page).
+    int SideDeckIndex(int side);
     // A guest sees no best-position button; the tactic-set button shows
     // only over the user's own league team.
     void ShowSquadButtons();

@@ -7,6 +7,8 @@
 #include "client/core/app/log.h"
 #include "client/data/managers/leaguesource.h"
 #include "client/data/rules/card.h"
+#include "client/data/rules/decksystem.h"
+#include "client/screens/lobby/roomdecks.h"
 #include "client/data/static/permanentdata.h"
 #include "client/screens/lobby/lobbyhost.h"
 #include "client/screens/lobby/lobbyservices.h"
@@ -222,8 +224,7 @@ void CRoomTeamMgmtPane::FillOwnLists()
         SelectPlayer(pick);
         return;
     }
-    // Rooms show no decks: every record carries 2.
-    const int deck = ActiveDeckIndex(false, false, false, -1);
+    const int deck = SideDeckIndex(0);
     STmOwnRows rows = TmOwnRows(*m_sides[0], CMyCardPool::GetInstance(), m_ownBonus, deck);
     std::vector<InstantPlayerAug>& starting = rows.starting;
     std::vector<InstantPlayerAug>& bench = rows.bench;
@@ -254,7 +255,7 @@ void CRoomTeamMgmtPane::FillOpponentList(bool bonus)
     _PYrPlayerList* list = OpponentList();
     if (!list || !m_sides[1])
         return;
-    const int deck = ActiveDeckIndex(false, false, false, -1);
+    const int deck = SideDeckIndex(1);
     std::vector<InstantYrPlayerAug> rows;
     for (OBMMPlayer const* p : RtlTeamOrder(*m_sides[1]))
         if (OwnListOfCode(p->positions[0]) == ETmOwnList::Starting)
@@ -390,6 +391,12 @@ int CRoomTeamMgmtPane::OnChildSelChanged(CPaneID* id, std::intptr_t param)
     // The tactic-set page's tab bar ([34/2]) showed its page: the own lists
     // and the opponent's are filled again.
     if (n == 2 && CPaneID::GetIndex(id, 0) == kTmTacticPage && CPaneID::GetIndex(id, 1) == PManageFormation::kTabs) {
+        // With the deck page hidden its lists lose their picks.
+        CPane* decks = PaneAt({kTmTacticPage, PManageFormation::kDecks});
+        if (!decks || !decks->IsVisible())
+            for (int side : {0, 1})
+                if (PManageDeckActiveListTeamMgmt* list = DeckList(side))
+                    list->ClearHighlight();
         RefreshOwnSide();
         RefreshOpponentSide(m_opponentBonus);
         return 1;
@@ -411,6 +418,18 @@ int CRoomTeamMgmtPane::OnChildBtnClicked(CPaneID* id, std::intptr_t param)
 {
     if (const int delta = FormationNavDelta(id)) {
         ChangeFormation(delta);
+        return 1;
+    }
+    // A deck button of the tactic-set page's lists ([34/1/1/i/1],
+    // [34/1/2/i/1]): that side's lists are filled again with its deck.
+    if (CPaneID::Length(id) == 5 && CPaneID::GetIndex(id, 0) == kTmTacticPage &&
+        CPaneID::GetIndex(id, 1) == PManageFormation::kDecks &&
+        CPaneID::GetIndex(id, 4) == CWaitingRoomTeamDeckListitem::kBadge) {
+        const int list = CPaneID::GetIndex(id, 2);
+        if (list == kTmOwnDecks)
+            RefreshOwnSide();
+        else if (list == kTmOpponentDecks)
+            RefreshOpponentSide(m_opponentBonus);
         return 1;
     }
     if (CPaneID::Length(id) == 3 && CPaneID::GetIndex(id, 0) == kTmOwn && CPaneID::GetIndex(id, 1) == kTmOwnBench) {
@@ -583,4 +602,44 @@ void CRoomTeamMgmtPane::ShowOwnSideView()
         return;
     }
     ShowFormationPage(team, static_cast<std::int32_t>(sets[0].formationId), m_focusPlayer, m_ready);
+}
+
+PManageDeckActiveListTeamMgmt* CRoomTeamMgmtPane::DeckList(int side)
+{
+    return dynamic_cast<PManageDeckActiveListTeamMgmt*>(
+        PaneAt({kTmTacticPage, PManageFormation::kDecks, side == 0 ? kTmOwnDecks : kTmOpponentDecks}));
+}
+
+int CRoomTeamMgmtPane::SideDeckIndex(int side)
+{
+    CGameContext& ctx = *CGameContext::GetInstance();
+    PManageDeckActiveListTeamMgmt* list = DeckList(side);
+    const bool pages = GetChildByIndex(kTmTacticPage) && DeckList(0) && DeckList(1);
+    const int group = side == 0 ? ctx.GetMyGroup() : ctx.GetOpponentGroup();
+    SRoomUserExtra const* leader = nullptr;
+    if (group != kNoGroup)
+        if (auto it = m_model.extras.find(ctx.GetUserKeyBySlot(std::uint8_t(group * 5))); it != m_model.extras.end())
+            leader = &it->second;
+    const bool hasDeck = leader && m_sides[side] && (leader->decks[0].deckId != 0 || leader->decks[1].deckId != 0);
+    if (!pages || !hasDeck)
+        return ActiveDeckIndex(false, hasDeck, pages, -1);
+    // The side's two decks as its line-up now meets them.
+    DeckActivator activator(nullptr, nullptr, nullptr);
+    SDeckEvaluation evaluations[2];
+    for (int d = 0; d < 2; ++d) {
+        if (leader->decks[d].deckId == 0)
+            continue;
+        SatisfactionMap flags;
+        evaluations[d].hasDeck = true;
+        evaluations[d].deck = leader->decks[d];
+        evaluations[d].satisfied = activator.EvaluateDeck(m_sides[side]->players, leader->decks[d], flags);
+    }
+    const int selected = list->SelectedDeck();
+    list->Fill(evaluations);
+    // The row picked before stays picked when its deck is still there.
+    for (int row = 0; row < list->Rows(); ++row)
+        if (list->ItemCount() > row && selected >= 0 && evaluations[selected].hasDeck &&
+            list->Items()[row]->deck.deckId == evaluations[selected].deck.deckId)
+            list->SelectItem(row, 0, 0);
+    return ActiveDeckIndex(false, hasDeck, pages, list->SelectedDeck());
 }

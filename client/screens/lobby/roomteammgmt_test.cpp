@@ -16,6 +16,7 @@
 #include "client/data/static/offlineresults_test_support.h"
 #include "client/data/static/permanentdata.h"
 #include "client/screens/lobby/lobby_test_support.h"
+#include "client/screens/lobby/roomdecks.h"
 #include "client/screens/team/tacticslot.h"
 #include "client/screens/team/tm_test_support.h"
 #include "client/screens/team/tmcommands.h"
@@ -994,6 +995,49 @@ TEST_F(teammgmt_RoomPane, RoomUsersEnterAndLeaveTheGameContext)
     // A user not in the room removes nobody.
     Feed(ob2test::MakeRoomUserRemove(4004));
     EXPECT_NE(ctx.FindUser(2002), nullptr);
+}
+
+TEST_F(teammgmt_RoomPane, TheDeckPageListsTheLeadersDecksAndThePickedOneMarksTheRecords)
+{
+    // The local user leads his group with one active deck.
+    ob2test::RoomUser me = ob2test::SampleSeatedUser(0, 1001, u"박감독");
+    me.decks.push_back({ob2test::SampleRoomDeck(100, 2, 999999, 1, 0, 5, 0), 1});
+    Feed(ob2test::MakeRoomUserAdd(me));
+    screen->SetSideTeam(0, TmListSide());
+    auto* page = dynamic_cast<PManageFormation*>(screen->GetChildByIndex(kTmTacticPage));
+    ASSERT_NE(page, nullptr);
+    PManageDeckActiveListTeamMgmt* own = screen->DeckList(0);
+    PManageDeckActiveListTeamMgmt* opponent = screen->DeckList(1);
+    ASSERT_NE(own, nullptr);
+    ASSERT_NE(opponent, nullptr);
+    // One row for the one deck; its condition is not in the static data,
+    // so the line-up does not meet it. The opposing leader has none.
+    ASSERT_EQ(own->Items().GetCount(), 1);
+    EXPECT_EQ(own->Items()[0]->deck.deckId, 100u);
+    EXPECT_EQ(own->Items()[0]->state, 2);
+    EXPECT_EQ(opponent->Items().GetCount(), 0);
+    _PMyPlayerList* starting = screen->OwnStartingList();
+    ASSERT_NE(starting, nullptr);
+    ASSERT_GT(starting->Items().GetCount(), 0);
+    EXPECT_EQ(starting->Items()[0]->deckFlag, 2) << "no deck picked";
+    // The tab bar shows the deck page; picking the deck and clicking its
+    // badge fills the own lists with it.
+    auto* tabs = dynamic_cast<CSelCtrlBase*>(page->GetChildByIndex(PManageFormation::kTabs));
+    ASSERT_NE(tabs, nullptr);
+    tabs->SelectItem(1, 1, 0);
+    EXPECT_TRUE(page->GetChildByIndex(PManageFormation::kDecks)->IsVisible());
+    EXPECT_FALSE(page->GetChildByIndex(PManageFormation::kSlots)->IsVisible());
+    own->SelectItem(0, 1, 0);
+    ZRef<CPaneID> badge = CPaneID::Make({kTmTacticPage, PManageFormation::kDecks, kTmOwnDecks, 0,
+                                         CWaitingRoomTeamDeckListitem::kBadge});
+    screen->OnChildBtnClicked(badge.get(), 0);
+    EXPECT_EQ(own->SelectedDeck(), 0);
+    EXPECT_EQ(starting->Items()[0]->deckFlag, 0);
+    // Back on the slots' tab the deck page's pick is gone.
+    tabs->SelectItem(0, 1, 0);
+    EXPECT_FALSE(page->GetChildByIndex(PManageFormation::kDecks)->IsVisible());
+    EXPECT_EQ(own->SelectedDeck(), -1);
+    EXPECT_EQ(starting->Items()[0]->deckFlag, 2);
 }
 
 TEST_F(teammgmt_RoomPane, CoopEntryBlocksGoToTheirSide)

@@ -217,6 +217,7 @@ int CTeamMgmtPaneSave::OnInitialUpdate()
     // rooms'.
     TmsShow(GetChildByIndex(kTmTacticPage), false);
     TmsShow(GetChildByIndex(kTmFormationPage), true);
+    InitSidePages();
     ShowOwnSideView();
     SendSaveTeam();
     if (IClientConnection* c = GetClientConnection())

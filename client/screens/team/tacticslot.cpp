@@ -308,6 +308,33 @@ void ShowTabPage(CPane& pane, int tabBar, int selected)
                 page->Show(i == selected ? 1 : 0, 1);
 }
 
+void InitTabBar(CPane& pane, int tabBar)
+{
+    auto* bar = dynamic_cast<CSelCtrl*>(pane.GetChildByIndex(tabBar));
+    if (!bar)
+        return;
+    if (bar->ItemCount() == 0)
+        for (int i = 0; i < bar->Rows(); ++i)
+            bar->Items().Add(ZRef<CTRLDATA>(new CTRLDATA()));
+    bar->RefreshItems(0);
+    bar->SelectItem(-1, 0, 0);
+    bar->SelectItem(0, 1, 0);
+}
+
+int PManageFormation::OnInitialUpdate()
+{
+    const int r = CInrCtrl::OnInitialUpdate();
+    InitTabBar(*this, kTabs);
+    return r;
+}
+
+int PManageTeamMgmt::OnInitialUpdate()
+{
+    const int r = CInrCtrl::OnInitialUpdate();
+    InitTabBar(*this, kTabs);
+    return r;
+}
+
 PManageFormation::PManageFormation()
 {
     RegisterChildCreator(&NewPane<PFormationExSlot>, SStaticID {kSlots});

@@ -127,6 +127,9 @@ private:
 // A tab pane: its tab bar's selection shows the page of the same index and
 // hides the other pages.
 void ShowTabPage(CPane& pane, int tabBar, int selected);
+// The tab bar's tabs take a record each (a list shows only rows with one)
+// and the first tab is selected, which shows page 0.
+void InitTabBar(CPane& pane, int tabBar);
 
 // The tactic-set page of a room's team management ([34]): 0 the slot pane,
 // 1 the deck page, 2 the tab bar.
@@ -134,6 +137,7 @@ class PManageFormation : public CInrCtrl {
 public:
     enum : int { kSlots = 0, kDecks = 1, kTabs = 2 };
     PManageFormation();
+    int OnInitialUpdate() override;
     int OnChildSelChanged(CPaneID* id, std::intptr_t param) override;
     PFormationExSlot* Slots() { return GetChild<PFormationExSlot>(kSlots); }
 };
@@ -160,6 +164,7 @@ class PManageTeamMgmt : public CInrCtrl {
 public:
     enum : int { kFormation = 0, kLocker = 1, kTabs = 3 };
     PManageTeamMgmt();
+    int OnInitialUpdate() override;
     int OnChildSelChanged(CPaneID* id, std::intptr_t param) override;
     PFormationEx* Formation() { return GetChild<PFormationEx>(kFormation); }
 };

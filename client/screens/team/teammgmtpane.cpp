@@ -155,3 +155,11 @@ void TmMirrorItemAnswer(SUserTeamRecord& side, INSTANTTEAM const* team, std::uin
         }
     }
 }
+
+void CTeamMgmtPane::InitSidePages()
+{
+    if (auto* page = GetChild<PManageTeamMgmt>(kTmFormationPage))
+        page->OnInitialUpdate();
+    if (auto* page = GetChild<PManageFormation>(kTmTacticPage))
+        page->OnInitialUpdate();
+}

@@ -77,6 +77,9 @@ public:
     // appended, or the request emptied when they refuse; an item the rules
     // do not know goes to the pane default.
     int OfferItemUse(int itemCode, int count, STmItemUse const& use);
+    // The formation page [33] and the tactic-set page [34] set up: their
+    // tab bars on their first tab.
+    void InitSidePages();
     // The formation page [33]: the formation, its name, the player marked
     // and the previous and next buttons as the rules allow.
     void ShowFormationPage(INSTANTTEAM const* team, std::int32_t formationId, std::uint32_t marked, bool ready);
