@@ -234,21 +234,8 @@ bool CRoomTeamMgmtPane::LoadTacticSet(bool setA)
 
 STmItemUse CRoomTeamMgmtPane::ItemRules(std::uint32_t code)
 {
-    CGameContext& ctx = *CGameContext::GetInstance();
-    USERINFO* me = ctx.FindMyUser();
-    STmItemContext c;
-    c.roomRecord = me != nullptr;
-    c.presetTeam = me && me->teamAttribute != 0;
-    c.coopMatch = ctx.IsCoopMatch();
-    c.gameType = ctx.gameType;
-    c.standalone = false;
-    c.matchEntryMode = m_matchEntryMode;
-    c.selected = m_selectedPlayer;
-    c.side0 = ctx.ownTeam.get();
-    c.guestMember = me && SlotPosition(me->slot) != 0;
-    c.aiDifficulty = ctx.difficulty;
     CRoomItemHost host;
-    return TmUseItem(code, c, host);
+    return TmUseItem(code, TmScreenItemContext(false, m_matchEntryMode, m_selectedPlayer), host);
 }
 
 bool CRoomTeamMgmtPane::UseTeamItem(std::uint32_t code, std::uint32_t serial, bool category70)

@@ -450,18 +450,8 @@ void CTeamMgmtPaneSave::OnItemPoolAnswer(CInPacket& in)
 
 int CTeamMgmtPaneSave::OnUseItem(int itemCode, int count)
 {
-    CGameContext& ctx = *CGameContext::GetInstance();
-    USERINFO* me = ctx.FindMyUser();
-    STmItemContext c;
-    c.roomRecord = me != nullptr;
-    c.presetTeam = me && me->teamAttribute != 0;
-    c.coopMatch = ctx.IsCoopMatch();
-    c.gameType = ctx.gameType;
-    c.standalone = true;
-    c.selected = m_selectedPlayer;
-    c.side0 = ctx.ownTeam.get();
-    c.aiDifficulty = ctx.difficulty;
     CLeagueItemHost host;
+    const STmItemContext c = TmScreenItemContext(true, false, m_selectedPlayer);
     return OfferItemUse(itemCode, count, TmUseItem(static_cast<std::uint32_t>(itemCode), c, host));
 }
 

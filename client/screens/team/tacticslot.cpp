@@ -321,30 +321,23 @@ void InitTabBar(CPane& pane, int tabBar)
     bar->SelectItem(0, 1, 0);
 }
 
-int PManageFormation::OnInitialUpdate()
+int CTmTabPane::OnInitialUpdate()
 {
     const int r = CInrCtrl::OnInitialUpdate();
-    InitTabBar(*this, kTabs);
+    InitTabBar(*this, m_tabBar);
     return r;
 }
 
-int PManageTeamMgmt::OnInitialUpdate()
+int CTmTabPane::OnChildSelChanged(CPaneID* id, std::intptr_t param)
 {
-    const int r = CInrCtrl::OnInitialUpdate();
-    InitTabBar(*this, kTabs);
-    return r;
+    if (id && !id->Next() && id->Index() == m_tabBar)
+        ShowTabPage(*this, m_tabBar, static_cast<int>(param & 0xFF));
+    return CInrCtrl::OnChildSelChanged(id, param);
 }
 
-PManageFormation::PManageFormation()
+PManageFormation::PManageFormation() : CTmTabPane(kTabs)
 {
     RegisterChildCreator(&NewPane<PFormationExSlot>, SStaticID {kSlots});
-}
-
-int PManageFormation::OnChildSelChanged(CPaneID* id, std::intptr_t param)
-{
-    if (id && !id->Next() && id->Index() == kTabs)
-        ShowTabPage(*this, kTabs, static_cast<int>(param & 0xFF));
-    return CInrCtrl::OnChildSelChanged(id, param);
 }
 
 PFormationEx::PFormationEx()
@@ -378,16 +371,9 @@ void PFormationEx::ShowFormation(INSTANTTEAM const* team, std::int32_t formation
     }
 }
 
-PManageTeamMgmt::PManageTeamMgmt()
+PManageTeamMgmt::PManageTeamMgmt() : CTmTabPane(kTabs)
 {
     RegisterChildCreator(&NewPane<PFormationEx>, SStaticID {kFormation});
-}
-
-int PManageTeamMgmt::OnChildSelChanged(CPaneID* id, std::intptr_t param)
-{
-    if (id && !id->Next() && id->Index() == kTabs)
-        ShowTabPage(*this, kTabs, static_cast<int>(param & 0xFF));
-    return CInrCtrl::OnChildSelChanged(id, param);
 }
 
 int FormationCount()

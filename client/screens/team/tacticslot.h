@@ -131,14 +131,23 @@ void ShowTabPage(CPane& pane, int tabBar, int selected);
 // and the first tab is selected, which shows page 0.
 void InitTabBar(CPane& pane, int tabBar);
 
+// A pane of tabs: its tab bar's selection shows the page of the same index.
+class CTmTabPane : public CInrCtrl {
+public:
+    explicit CTmTabPane(int tabBar) : m_tabBar(tabBar) {}
+    int OnInitialUpdate() override;
+    int OnChildSelChanged(CPaneID* id, std::intptr_t param) override;
+
+private:
+    int m_tabBar;
+};
+
 // The tactic-set page of a room's team management ([34]): 0 the slot pane,
 // 1 the deck page, 2 the tab bar.
-class PManageFormation : public CInrCtrl {
+class PManageFormation : public CTmTabPane {
 public:
     enum : int { kSlots = 0, kDecks = 1, kTabs = 2 };
     PManageFormation();
-    int OnInitialUpdate() override;
-    int OnChildSelChanged(CPaneID* id, std::intptr_t param) override;
     PFormationExSlot* Slots() { return GetChild<PFormationExSlot>(kSlots); }
 };
 
@@ -160,12 +169,10 @@ public:
 
 // The formation page of team management ([33]): 0 the formation page's own
 // part, 1 the locker page, 2 the skills, 3 the tab bar.
-class PManageTeamMgmt : public CInrCtrl {
+class PManageTeamMgmt : public CTmTabPane {
 public:
     enum : int { kFormation = 0, kLocker = 1, kTabs = 3 };
     PManageTeamMgmt();
-    int OnInitialUpdate() override;
-    int OnChildSelChanged(CPaneID* id, std::intptr_t param) override;
     PFormationEx* Formation() { return GetChild<PFormationEx>(kFormation); }
 };
 

@@ -163,3 +163,21 @@ void CTeamMgmtPane::InitSidePages()
     if (auto* page = GetChild<PManageFormation>(kTmTacticPage))
         page->OnInitialUpdate();
 }
+
+STmItemContext TmScreenItemContext(bool standalone, bool matchEntryMode, std::uint32_t selected)
+{
+    CGameContext& ctx = *CGameContext::GetInstance();
+    USERINFO const* me = ctx.FindMyUser();
+    STmItemContext c;
+    c.roomRecord = me != nullptr;
+    c.presetTeam = me && me->teamAttribute != 0;
+    c.coopMatch = ctx.IsCoopMatch();
+    c.gameType = ctx.gameType;
+    c.standalone = standalone;
+    c.matchEntryMode = matchEntryMode;
+    c.selected = selected;
+    c.side0 = ctx.ownTeam.get();
+    c.guestMember = !standalone && me && SlotPosition(me->slot) != 0;
+    c.aiDifficulty = ctx.difficulty;
+    return c;
+}

@@ -35,6 +35,12 @@ std::vector<std::uint8_t> BuildKickTakersBody(std::uint8_t gameKind, std::uint8_
 
 class INSTANTTEAM;
 struct STmItemUse;
+struct STmItemContext;
+
+// The item rules' view of the game context for a team management screen:
+// the local user's room record, the game, team record 0 as side 0, the
+// picked player; a guest member only counts in rooms.
+STmItemContext TmScreenItemContext(bool standalone, bool matchEntryMode, std::uint32_t selected);
 
 // An item answer as it changed team record 0, onto a side record the
 // screen shows: the whole side rested, or the answer's player's name,
