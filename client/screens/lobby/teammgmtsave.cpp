@@ -1,5 +1,6 @@
 // The stand-alone team management screen of the own team.
 #include "client/screens/lobby/teammgmtsave.h"
+#include "client/data/managers/serverdata.h"
 #include "client/screens/team/tmitemhost.h"
 #include "client/screens/team/tmitems.h"
 
@@ -326,6 +327,17 @@ void CTeamMgmtPaneSave::ShowPreview3D()
     ShowSpecialMark(kTmLastItemMark);
 }
 
+bool OwnTeamLeadsWeeklyBoard()
+{
+    // The board's state (message 185) keeps the leader's user number sixth;
+    // the board belongs to the own team when that is the local user's.
+    CWeeklyLeaderBoardMgr const* board = CWeeklyLeaderBoardMgr::Published();
+    CMyInfo const* me = CMyInfo::GetInstance();
+    if (!board || !me->m_user || me->m_user->userId == 0)
+        return false;
+    return static_cast<std::uint32_t>(board->GetState().values[kWeeklyLeaderUserValue]) == me->m_user->userId;
+}
+
 void CTeamMgmtPaneSave::ShowSpecialMark(int lastHidden)
 {
     for (int mark = kTmFirstItemMark; mark <= lastHidden; ++mark)
@@ -333,9 +345,8 @@ void CTeamMgmtPaneSave::ShowSpecialMark(int lastHidden)
     FreeData const* v = CMyInfo::GetInstance()->FindFreeData(kSpecialItemFreeData);
     const std::uint32_t code = v ? static_cast<std::uint32_t>(v->m_nArg1) : 0;
     const bool holds = code != 0 && CUserItemPool::GetInstance()->IsItemAvailable(code, 1);
-    // The weekly leader board names no leading team the client could
-    // compare with its own: that mark is not shown.
-    const int child = SpecialMarkChild(LobbyHost().IsFeatureOn(kWeeklyLeaderFeature), false, code, holds);
+    const int child =
+        SpecialMarkChild(LobbyHost().IsFeatureOn(kWeeklyLeaderFeature), OwnTeamLeadsWeeklyBoard(), code, holds);
     if (child >= 0)
         TmsShow(GetChildByIndex(child), true);
 }

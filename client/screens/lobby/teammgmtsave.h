@@ -120,5 +120,10 @@ private:
     std::uint32_t m_selectedPlayer = 0, m_focusPlayer = 0;
 };
 
+// The weekly leader board's leader is the local user (the user number the
+// board's state keeps at this index), which shows the leader's mark [27].
+constexpr int kWeeklyLeaderUserValue = 5;
+bool OwnTeamLeadsWeeklyBoard();
+
 // The league play screen's team management button opens it over the screen.
 CPane* OpenTeamMgmtSaveScreen();

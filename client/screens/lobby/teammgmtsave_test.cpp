@@ -6,6 +6,7 @@
 
 #include "client/bridge/gamecontext.h"
 #include "client/data/managers/instantteam.h"
+#include "client/data/managers/serverdata.h"
 #include "client/data/managers/session.h"
 #include "client/net/packet.h"
 #include "client/screens/lobby/lobby_test_support.h"
@@ -41,6 +42,30 @@ TEST(teammgmt_PlayerMenu, EntriesNameTheirRolesAndMarkTheHeldOnes)
     const std::uint32_t none[5] = {};
     for (SPlayerMenuEntry const& e : PlayerMenuEntries(0, none))
         EXPECT_EQ(e.text.find(u'\u2713'), std::u16string::npos);
+}
+
+TEST(teammgmt_WeeklyLeader, TheBoardBelongsToTheOwnTeamWhenItsLeaderIsTheLocalUser)
+{
+    CMyInfo& info = *CMyInfo::GetInstance();
+    std::unique_ptr<SMyUserRecord> saved = std::move(info.m_user);
+    CWeeklyLeaderBoardMgr& board = *CWeeklyLeaderBoardMgr::GetInstance();
+    const CWeeklyLeaderBoardMgr::SState before = board.GetState();
+    CWeeklyLeaderBoardMgr::SState state;
+    state.values[kWeeklyLeaderUserValue] = 7001;
+    board.SetState(state);
+    EXPECT_FALSE(OwnTeamLeadsWeeklyBoard()) << "no local user";
+    info.m_user = std::make_unique<SMyUserRecord>();
+    info.m_user->userId = 7001;
+    EXPECT_TRUE(OwnTeamLeadsWeeklyBoard());
+    info.m_user->userId = 7002;
+    EXPECT_FALSE(OwnTeamLeadsWeeklyBoard());
+    // The other values of the state name no leader.
+    state.values[kWeeklyLeaderUserValue] = 0;
+    state.values[4] = 7002;
+    board.SetState(state);
+    EXPECT_FALSE(OwnTeamLeadsWeeklyBoard());
+    board.SetState(before);
+    info.m_user = std::move(saved);
 }
 
 class teammgmt_SaveScreen : public LobbySuite {
