@@ -296,6 +296,10 @@ public:
     // evaluated on its line-up into its deck list, then the index of the
     // deck picked there (2: none, no deck, or no deck page).
     int SideDeckIndex(int side);
+    // The room record of a side's group leader (null: none or not read).
+    SRoomUserExtra const* SideLeaderExtra(int side) const;
+    // The side leader's decks as they hold for each listed player.
+    template <class Row> void TakeDeckResults(int side, std::vector<Row>& rows);
     // A guest sees no best-position button; the tactic-set button shows
     // only over the user's own league team.
     void ShowSquadButtons();

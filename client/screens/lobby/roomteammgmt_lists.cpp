@@ -228,6 +228,8 @@ void CRoomTeamMgmtPane::FillOwnLists()
     STmOwnRows rows = TmOwnRows(*m_sides[0], CMyCardPool::GetInstance(), m_ownBonus, deck);
     std::vector<InstantPlayerAug>& starting = rows.starting;
     std::vector<InstantPlayerAug>& bench = rows.bench;
+    TakeDeckResults(0, starting);
+    TakeDeckResults(0, bench);
     for (_PMyPlayerList* list : {OwnStartingList(), OwnBenchList()})
         if (list)
             list->SetHost(this);
@@ -260,6 +262,7 @@ void CRoomTeamMgmtPane::FillOpponentList(bool bonus)
     for (OBMMPlayer const* p : RtlTeamOrder(*m_sides[1]))
         if (OwnListOfCode(p->positions[0]) == ETmOwnList::Starting)
             rows.push_back(RtlShownPlayer<InstantYrPlayerAug>(*p, nullptr, bonus, deck, *m_sides[1]));
+    TakeDeckResults(1, rows);
     TmFillList(*list, rows, false);
     // The match entry's opponent page lists them too.
     if (PMatchEntrySub* sub = EntrySub())
@@ -612,14 +615,9 @@ PManageDeckActiveListTeamMgmt* CRoomTeamMgmtPane::DeckList(int side)
 
 int CRoomTeamMgmtPane::SideDeckIndex(int side)
 {
-    CGameContext& ctx = *CGameContext::GetInstance();
     PManageDeckActiveListTeamMgmt* list = DeckList(side);
     const bool pages = GetChildByIndex(kTmTacticPage) && DeckList(0) && DeckList(1);
-    const int group = side == 0 ? ctx.GetMyGroup() : ctx.GetOpponentGroup();
-    SRoomUserExtra const* leader = nullptr;
-    if (group != kNoGroup)
-        if (auto it = m_model.extras.find(ctx.GetUserKeyBySlot(std::uint8_t(group * 5))); it != m_model.extras.end())
-            leader = &it->second;
+    SRoomUserExtra const* leader = SideLeaderExtra(side);
     const bool hasDeck = leader && m_sides[side] && (leader->decks[0].deckId != 0 || leader->decks[1].deckId != 0);
     if (!pages || !hasDeck)
         return ActiveDeckIndex(false, hasDeck, pages, -1);
@@ -642,4 +640,36 @@ int CRoomTeamMgmtPane::SideDeckIndex(int side)
             list->Items()[row]->deck.deckId == evaluations[selected].deck.deckId)
             list->SelectItem(row, 0, 0);
     return ActiveDeckIndex(false, hasDeck, pages, list->SelectedDeck());
+}
+
+SRoomUserExtra const* CRoomTeamMgmtPane::SideLeaderExtra(int side) const
+{
+    CGameContext& ctx = *CGameContext::GetInstance();
+    const int group = side == 0 ? ctx.GetMyGroup() : ctx.GetOpponentGroup();
+    if (group == kNoGroup)
+        return nullptr;
+    auto it = m_model.extras.find(ctx.GetUserKeyBySlot(std::uint8_t(group * 5)));
+    return it == m_model.extras.end() ? nullptr : &it->second;
+}
+
+template <class Row> void CRoomTeamMgmtPane::TakeDeckResults(int side, std::vector<Row>& rows)
+{
+    // The side's players as a team with its leader's decks: what each deck
+    // makes of each player (a member, an active holder and its abilities).
+    SRoomUserExtra const* leader = SideLeaderExtra(side);
+    if (!leader || !m_sides[side] || (leader->decks[0].deckId == 0 && leader->decks[1].deckId == 0))
+        return;
+    CGameContext& ctx = *CGameContext::GetInstance();
+    INSTANTTEAM team;
+    ctx.FillTeamFromRecord(team, 0, *m_sides[side], m_sides[side]->tacticSets[0], true, nullptr, nullptr, 0);
+    for (int d = 0; d < 2; ++d)
+        team.Decks[d] = leader->decks[d];
+    if (team.Order.GetCount() == 0)
+        for (OBMMPlayer const& p : m_sides[side]->players)
+            team.Order.Add(static_cast<std::int32_t>(p.playerId));
+    team.ActivateDecks();
+    for (Row& r : rows)
+        if (INSTANTPLAYER const* p = team.GetPlayer(r.PlayerId))
+            for (int d = 0; d < 2; ++d)
+                r.DeckResults[d] = p->DeckResults[d];
 }

@@ -14,6 +14,8 @@
 #include "client/core/framework/zexception.h"
 #include "client/data/managers/names.h"
 #include "client/data/static/offlineresults_test_support.h"
+#include "client/data/rules/decksystem.h"
+#include "client/data/static/deckrecords.h"
 #include "client/data/static/permanentdata.h"
 #include "client/screens/lobby/lobby_test_support.h"
 #include "client/screens/lobby/roomdecks.h"
@@ -35,6 +37,8 @@
 #include "tools/testserver/teammgmtroad.h"
 
 #include <gtest/gtest.h>
+
+#include <map>
 
 namespace {
 
@@ -1038,6 +1042,43 @@ TEST_F(teammgmt_RoomPane, TheDeckPageListsTheLeadersDecksAndThePickedOneMarksThe
     EXPECT_FALSE(page->GetChildByIndex(PManageFormation::kDecks)->IsVisible());
     EXPECT_EQ(own->SelectedDeck(), -1);
     EXPECT_EQ(starting->Items()[0]->deckFlag, 2);
+}
+
+TEST_F(teammgmt_RoomPane, ALeadersDeckHeldByTheLineUpMarksItsPlayersInTheOwnRows)
+{
+    // Condition 41: one of the players 1044 and 1046 in the line-up; the
+    // deck's abilities go to every starter who meets it.
+    std::unique_ptr<COBPermanentData> data = SampleCoopFormationData();
+    SCondition c;
+    c.id = 41;
+    c.requiredCount = 1;
+    c.executer = eEXECUTER_OR;
+    c.clauseA = SConditionClause {ZXStringW(u"11"), ZXStringW(u"1044,1046"), ZXStringW()};
+    data->m_deckConditions.SetAt(41, c);
+    ob2test::RoomUser me = ob2test::SampleSeatedUser(0, 1001, u"박감독");
+    ob2test::DeckFields deck = ob2test::SampleRoomDeck(100, 2, 41, 21, 22, 5, 0);
+    deck.targetMode = eTARGET_SATISFIED;
+    me.decks.push_back({deck, 1});
+    Feed(ob2test::MakeRoomUserAdd(me));
+    screen->SetSideTeam(0, TmListSide());
+    PManageDeckActiveListTeamMgmt* own = screen->DeckList(0);
+    ASSERT_NE(own, nullptr);
+    ASSERT_EQ(own->Items().GetCount(), 1);
+    EXPECT_EQ(own->Items()[0]->state, 0) << "the line-up meets the deck";
+    own->SelectItem(0, 1, 0);
+    screen->RefreshOwnSide();
+    _PMyPlayerList* starting = screen->OwnStartingList();
+    ASSERT_NE(starting, nullptr);
+    std::map<std::uint32_t, std::uint32_t> active;
+    for (auto const& r : starting->Items()) {
+        EXPECT_EQ(r->deckFlag, 0) << r->PlayerId;
+        active[r->PlayerId] = r->DeckResults[0].active;
+        if (r->DeckResults[0].active) {
+            EXPECT_EQ(r->DeckResults[0].a, 21u);
+            EXPECT_EQ(r->DeckResults[0].b, 22u);
+        }
+    }
+    EXPECT_EQ(active, (std::map<std::uint32_t, std::uint32_t> {{1043, 0}, {1044, 1}, {1046, 1}}));
 }
 
 TEST_F(teammgmt_RoomPane, CoopEntryBlocksGoToTheirSide)
