@@ -166,11 +166,18 @@ Responder WithFormationMessages(Responder inner)
             if (auto a = AnswerItemPool(m.fields)) {
                 FormationFieldReader r {m.fields};
                 r.Take(1);
-                const std::uint32_t code = r.Take(4), player = r.Take(4);
-                log("[formation] message 89: item " + std::to_string(code) +
-                    (m.fields[0] == 5 ? " worn by " : " taken off ") + "player " + std::to_string(player) +
-                    "; 89 back");
-                return std::vector<Answer> {{*a}};
+                const std::uint32_t code = r.Take(4), player = r.Take(4), serial = r.Take(4);
+                const bool wear = m.fields[0] == 5;
+                log("[formation] message 89: item " + std::to_string(code) + (wear ? " worn by " : " taken off ") +
+                    "player " + std::to_string(player) + "; 89 back");
+                // The pool's record of the item on the player first (89/11):
+                // usable while worn, spent (count 0, no expiry) once taken
+                // off, which drops it from the client's pool.
+                Writer w;
+                w.Raw(Bytes(16, 0)).U8(11).U32(player).U32(serial).U32(code).Raw(Bytes(16, 0));
+                for (std::uint16_t v : {2030, 12, 2, 31, 23, 59, 59, 0}) w.U16(wear ? v : 0);
+                w.Raw(Bytes(16, 0)).U32(wear ? 1 : 0);
+                return std::vector<Answer> {{OutMessage::Make(89, w.bytes())}, {*a}};
             }
         }
         // The formation screen's edits apply at once (1); a room's (0) are

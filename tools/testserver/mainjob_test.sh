@@ -310,14 +310,15 @@ if [ "$walk" = login ]; then
   # pool holds on him, the default look in the other slots.
   grep -q '\[CTeamMgmtPaneSave\] player 1030 shown: 2 accessories worn' "$out" ||
     fail "the stand-alone screen's pick did not fill the accessory slots"
-  # His first slot takes the worn red hair off (89/6); the item pool's
-  # answer shows him again.
+  # His first slot takes the worn red hair off (89/6); the item pool drops
+  # it (89/11) and the answer shows him again with the other item alone,
+  # no failure box on the way.
   grep -q '\[CTeamMgmtPaneSave\] item 310200 taken off player 1030 (89/6)' "$out" ||
     fail "the stand-alone screen's accessory slot took nothing off"
   grep -q '\[testserver\] \[formation\] message 89: item 310200 taken off player 1030; 89 back' "$out" ||
     fail "the accessory's removal (89/6) was not answered"
-  [ "$(grep -c '\[CTeamMgmtPaneSave\] player 1030 shown' "$out")" -ge 2 ] ||
-    fail "the item pool's answer did not show the player again"
+  grep -q '\[CTeamMgmtPaneSave\] player 1030 shown: 1 accessories worn' "$out" ||
+    fail "the item pool's answer did not show the player without the item"
   grep -q '\[CTeamMgmtPaneSave\] swap 1030/1031 requested (68/2)' "$out" || fail "the stand-alone screen sent no swap"
   grep -q '\[testserver\] \[formation\] message 68: swap 1030 1031 in set 0; 64 back' "$out" ||
     fail "the stand-alone swap (68/2) was not answered"
