@@ -1,6 +1,7 @@
 #include "client/bridge/gamecontext.h"
 
 #include "client/core/app/log.h"
+#include "client/data/managers/session.h"
 #include "client/net/packet.h"
 #include "platform/base/utf.h"
 
@@ -94,6 +95,27 @@ void CGameContext::BuildLocalUser(bool rebuild, SLocalTeamData const& team)
             std::memcpy(me->decks[copied++], deck.bytes, sizeof deck.bytes);
     if (team.hasFreeData)
         for (int i = 0; i < 3; ++i) me->managerValues[1 + i] = team.freeData[i];
+}
+
+void RebuildLocalUserFromOwnTeam()
+{
+    CGameContext& ctx = *CGameContext::GetInstance();
+    CMyInfo const& info = *CMyInfo::GetInstance();
+    SLocalTeamData own;
+    own.name = info.GetName();
+    own.serial = TeamRecordSerial(info.m_teamRecord);
+    own.records = {info.m_teamRecord};
+    if (USERINFO const* me = ctx.FindMyUser()) {
+        own.baseTeamIds = {me->baseTeamId};
+        own.managerLevel = me->managerLevel;
+        own.managerValue = me->managerValues[0];
+        for (auto const& bytes : me->decks) {
+            SLocalTeamData::Deck& d = own.decks.emplace_back();
+            d.active = true;
+            std::memcpy(d.bytes, bytes, sizeof d.bytes);
+        }
+    }
+    ctx.BuildLocalUser(false, own);
 }
 
 void CGameContext::EnterAutoRoom(std::int32_t teamId, std::int32_t kind)

@@ -182,6 +182,9 @@ public:
     bool IsFellowshipMatch() const { return fellowshipIndex < 8; }
     int IsSpecialMatch() const;
     bool IsPlainDirectMatch() const { return directMatch && !IsSpecialMatch(); }
+    // A preset-team room: both preset-team words set (with the local
+    // user's team-kind word).
+    bool IsPresetTeamSet() const { return presetTeamWords[0] != 0 && presetTeamWords[1] != 0; }
     // Match entry: a co-op match whose group's lead seat (the local seat's
     // base seat) holds a user who plays his own squad (team kind 0).
     bool IsMatchEntryMode() const;
@@ -318,6 +321,7 @@ public:
     // Set while the user is in a world-cup PvP room by the screens that enter
     // and leave one.
     std::int32_t worldCupPvpValues[2] = {};
+    std::int32_t presetTeamWords[2] = {};
     std::uint32_t fellowshipIndex = 8;
     // The world-cup PvP tournament the user entered: 1 preliminary, 2 final,
     // 0 none. The lobbies keep it across their reset while an entry waits.
@@ -360,3 +364,9 @@ private:
 
 // Whether the game context singleton sets up a co-op match.
 inline bool IsCoopMatchNow() { return CGameContext::GetInstance()->IsCoopMatch(); }
+
+// The local user's room record rebuilt from the own team (the own team
+// changed, a squad change, a trade): the user's name, the own league
+// team's serial and record; what the own team does not carry (manager
+// level and value, the decks) stays as the record held it.
+void RebuildLocalUserFromOwnTeam();

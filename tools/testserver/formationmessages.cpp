@@ -1,6 +1,8 @@
 // The team formation screen's requests and the server's replies.
 #include "tools/testserver/formationmessages.h"
 
+#include "tools/testserver/teammgmtroad.h"
+
 #include <memory>
 #include <string>
 #include <utility>
@@ -195,6 +197,27 @@ Responder WithFormationMessages(Responder inner)
             return std::vector<Answer> {{OutMessage::Make(340, w.bytes())}};
         }
         if (m.id == 284) log("[formation] hint record (284): " + std::to_string(m.fields.size()) + " bytes");
+        // The stand-alone team management screen's accessories: worn (89/5)
+        // or taken off (89/6) as asked, the item pool's answer back. The
+        // multi-play lobby's 89 {1} is the lobby road's.
+        if (m.id == 89 && m.fields.size() == 13 && (m.fields[0] == 5 || m.fields[0] == 6)) {
+            if (auto a = AnswerItemPool(m.fields)) {
+                FormationFieldReader r {m.fields};
+                r.Take(1);
+                const std::uint32_t code = r.Take(4), player = r.Take(4), serial = r.Take(4);
+                const bool wear = m.fields[0] == 5;
+                log("[formation] message 89: item " + std::to_string(code) + (wear ? " worn by " : " taken off ") +
+                    "player " + std::to_string(player) + "; 89 back");
+                // The pool's record of the item on the player first (89/11):
+                // usable while worn, spent (count 0, no expiry) once taken
+                // off, which drops it from the client's pool.
+                Writer w;
+                w.Raw(Bytes(16, 0)).U8(11).U32(player).U32(serial).U32(code).Raw(Bytes(16, 0));
+                for (std::uint16_t v : {2030, 12, 2, 31, 23, 59, 59, 0}) w.U16(wear ? v : 0);
+                w.Raw(Bytes(16, 0)).U32(wear ? 1 : 0);
+                return std::vector<Answer> {{OutMessage::Make(89, w.bytes())}, {*a}};
+            }
+        }
         // The formation screen's edits apply at once (1); a room's (0) are
         // the room road's.
         if (m.id == 68 && m.fields.size() >= 2 && m.fields[1] != 0) {

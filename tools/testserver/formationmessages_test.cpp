@@ -1,6 +1,9 @@
 // The test server's answers to the formation screen's team edits.
 #include "tools/testserver/formationmessages.h"
 
+#include <string>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 namespace ob2test {
@@ -70,6 +73,36 @@ TEST(FormationMessages, TheSlotBarsStoreSwapAndDeleteKeepTheSetsFormations)
                              Bytes {9, 1, 25, 0}, Bytes {9, 1, 25}})
         EXPECT_FALSE(AnswerFormationEdit(bad, what, sets));
     EXPECT_EQ(sets, (FormationSets {1, 3, 0, 0}));
+}
+
+TEST(FormationMessages, AnAccessoryTakenOffComesBackAsTheItemPoolsAnswer)
+{
+    std::vector<std::string> lines;
+    auto log = [&](std::string const& l) { lines.push_back(l); };
+    Responder respond = WithFormationMessages(nullptr);
+    // u8 6, item code, player, item serial.
+    InMessage off;
+    off.id = 89;
+    off.fields = Join({{6}, U32(310200), U32(1030), U32(9001)});
+    std::vector<Answer> answers = respond(off, log);
+    ASSERT_EQ(answers.size(), 2u);
+    // First the pool's record of the item on him, spent (no expiry, count
+    // 0): 16 state bytes, kind 11, player, serial, code, 16 bytes, the
+    // expiry, 16 bytes, the count.
+    EXPECT_EQ(answers[0].message.payload, Join({{89, 0}, Bytes(16, 0), {11}, U32(1030), U32(9001), U32(310200),
+                                                Bytes(16, 0), Bytes(16, 0), Bytes(16, 0), U32(0)}));
+    // Then the answer: 16 state bytes, the kind, the code, the player and
+    // the closing byte of a change made.
+    EXPECT_EQ(answers[1].message.payload, Join({{89, 0}, Bytes(16, 0), {6}, U32(310200), U32(1030), {1}}));
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.back(), "[formation] message 89: item 310200 taken off player 1030; 89 back");
+    // The multi-play lobby's 89 {1} and a short body are not answered here.
+    InMessage lobby;
+    lobby.id = 89;
+    lobby.fields = {1};
+    EXPECT_TRUE(respond(lobby, log).empty());
+    off.fields.resize(5);
+    EXPECT_TRUE(respond(off, log).empty());
 }
 
 }  // namespace

@@ -420,6 +420,10 @@ Responder WithLobbyMessages(Responder inner, int nation, bool helperInvitation)
         // The multi-play lobby's own 89 {1}, on the channel connection (team
         // selection's goes to the login road).
         case 89:
+            // An accessory worn or taken off (89/5, 89/6) is the formation
+            // road's.
+            if (m.fields.size() == 13 && (m.fields[0] == 5 || m.fields[0] == 6))
+                break;
             log(m.fields.size() == 1 ? "[lobby] message 89: " + std::to_string(m.fields[0])
                                      : std::string("[lobby] message 89: malformed"));
             break;

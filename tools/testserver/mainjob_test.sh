@@ -130,9 +130,10 @@ if [ "$walk" = login ]; then
   # logs every message it gets) and one notice popup is posted. The
   # multi-play lobby sends 89 of its own on each of its two entries (the
   # second back from the room against the computer), which the lobby road
-  # tags.
+  # tags; the stand-alone team management screen sends one more, taking an
+  # accessory off (89/6).
   [ "$(grep -c '\[testserver\] \[lobby\] message 89: 1$' "$out")" = 2 ] || fail "the multi-play lobby's 89 was not sent on each entry"
-  [ "$(grep -c '\[testserver\] message 89 ' "$out")" = 3 ] || fail "message 89 was not sent exactly once from team selection"
+  [ "$(grep -c '\[testserver\] message 89 ' "$out")" = 4 ] || fail "message 89 was not sent exactly once from team selection"
   [ "$(grep -c '\[CTeamSelectPane\] notice popup posted' "$out")" = 1 ] || fail "not exactly one notice popup"
   grep -q '\[CChannelMigration\] re-login result 0' "$out" || fail "the client did not read re-login result 0"
   grep -q '\[testserver\] channel road: lobby entry (message 11) sent' "$out" || fail "no message 11 from the server"
@@ -309,6 +310,15 @@ if [ "$walk" = login ]; then
   # pool holds on him, the default look in the other slots.
   grep -q '\[CTeamMgmtPaneSave\] player 1030 shown: 2 accessories worn' "$out" ||
     fail "the stand-alone screen's pick did not fill the accessory slots"
+  # His first slot takes the worn red hair off (89/6); the item pool drops
+  # it (89/11) and the answer shows him again with the other item alone,
+  # no failure box on the way.
+  grep -q '\[CTeamMgmtPaneSave\] item 310200 taken off player 1030 (89/6)' "$out" ||
+    fail "the stand-alone screen's accessory slot took nothing off"
+  grep -q '\[testserver\] \[formation\] message 89: item 310200 taken off player 1030; 89 back' "$out" ||
+    fail "the accessory's removal (89/6) was not answered"
+  grep -q '\[CTeamMgmtPaneSave\] player 1030 shown: 1 accessories worn' "$out" ||
+    fail "the item pool's answer did not show the player without the item"
   grep -q '\[CTeamMgmtPaneSave\] swap 1030/1031 requested (68/2)' "$out" || fail "the stand-alone screen sent no swap"
   grep -q '\[testserver\] \[formation\] message 68: swap 1030 1031 in set 0; 64 back' "$out" ||
     fail "the stand-alone swap (68/2) was not answered"

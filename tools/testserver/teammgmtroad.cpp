@@ -131,7 +131,8 @@ std::optional<OutMessage> AnswerItemPool(const Bytes& fields)
         std::uint32_t code = 0, player = 0, serial = 0;
         if (!r.U32(code) || !r.U32(player) || !r.U32(serial) || !r.AtEnd())
             return std::nullopt;
-        w.U32(code).U32(player).U8(0);
+        // The closing byte says the change was made (0 would be a failure).
+        w.U32(code).U32(player).U8(1);
         break;
     }
     case 7:

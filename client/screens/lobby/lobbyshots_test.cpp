@@ -22,6 +22,7 @@
 #include "client/screens/lobby/matchentry_test_support.h"
 #include "client/screens/lobby/matchentrypanes.h"
 #include "client/screens/lobby/roomteammgmt.h"
+#include "client/screens/team/tacticslot.h"
 #include "client/screens/lobby/tradepane.h"
 #include "client/screens/lobby/ultimatematch.h"
 #include "client/screens/lobby/userinfocoop.h"
@@ -502,7 +503,16 @@ TEST_F(lobbyshots_Screens, TheRoomTeamManagementForAScreenGrab)
     USERINFO& other = ctx.AddUser(2002);
     other.pairs[2][0] = 1;
     other.pairs[2][1] = 3;
+    // The tactic sets: a main tactic, two spare ones and an empty slot.
+    std::unique_ptr<COBPermanentData> formations = SampleCoopFormationData();
+    own.tacticSets[0].formationId = 3;
+    own.tacticSets[1].formationId = 1;
+    own.tacticSets[3].formationId = 3;
     screen->SetSideTeam(0, own);
+    screen->ShowOwnSideView();
+    if (auto* page = dynamic_cast<PManageFormation*>(screen->GetChildByIndex(kTmTacticPage)))
+        if (PFormationExSlot* slots = page->Slots(); slots && slots->List())
+            slots->List()->SelectItem(1, 1, 0);
     SUserTeamRecord opp = team({{u"강골키", 0}, {u"조수비", 4}, {u"윤공격", 21}});
     opp.players.GetHeadPosition()->status.fatigue = 65;
     opp.players.GetTailPosition()->status.injury = 3;

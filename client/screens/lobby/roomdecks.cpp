@@ -91,6 +91,72 @@ CWaitingRoomTeamDeckActiveList::CWaitingRoomTeamDeckActiveList()
         RegisterChildCreator(&NewPane<CWaitingRoomTeamDeckListitem>, SStaticID {r});
 }
 
+// ------------------------------------------------- team management's decks
+
+PManageDeckActiveListTeamMgmt::PManageDeckActiveListTeamMgmt()
+{
+    for (int r = 0; r < kRows; ++r)
+        RegisterChildCreator(&NewPane<CWaitingRoomTeamDeckListitem>, SStaticID {r});
+}
+
+int PManageDeckActiveListTeamMgmt::OnInitialUpdate()
+{
+    Items().RemoveAll();
+    SelectItem(-1, 0, 0);
+    m_evaluationOfRow[0] = m_evaluationOfRow[1] = -1;
+    return TSelCtrl<SDeckCtrlData>::OnInitialUpdate();
+}
+
+void PManageDeckActiveListTeamMgmt::HideStrips()
+{
+    for (int r = 0; r < kRows; ++r)
+        if (CPane* row = GetChildByIndex(r))
+            if (CPane* strip = row->GetChildByIndex(CWaitingRoomTeamDeckListitem::kStrip))
+                strip->Show(0, 0);
+}
+
+int PManageDeckActiveListTeamMgmt::OnChildCheckChanged(CPaneID* id, std::intptr_t param)
+{
+    // A row's deck button ({row, 1}).
+    if (id && id->Next() && !id->Next()->Next() && id->Next()->Index() == CWaitingRoomTeamDeckListitem::kBadge) {
+        HideStrips();
+        CPane* row = GetChildByIndex(id->Index());
+        if (!param && row && row == GetSelectedRow())
+            SelectItem(-1, 0, 0);
+        if (CPane* strip = row ? row->GetChildByIndex(CWaitingRoomTeamDeckListitem::kStrip) : nullptr)
+            strip->Show(param ? 1 : 0, 1);
+    }
+    return TSelCtrl<SDeckCtrlData>::OnChildCheckChanged(id, param);
+}
+
+void PManageDeckActiveListTeamMgmt::Fill(SDeckEvaluation const (&evaluations)[2])
+{
+    Items().RemoveAll();
+    m_evaluationOfRow[0] = m_evaluationOfRow[1] = -1;
+    for (int e = 0; e < 2; ++e) {
+        if (!evaluations[e].hasDeck)
+            continue;
+        m_evaluationOfRow[Items().GetCount()] = e;
+        ZRef<SDeckCtrlData> row = new SDeckCtrlData();
+        row->deck = evaluations[e].deck;
+        row->state = evaluations[e].satisfied ? 0 : 2;
+        Items().Add(row);
+    }
+    RefreshItems(1);
+}
+
+void PManageDeckActiveListTeamMgmt::ClearHighlight()
+{
+    SelectItem(-1, 0, 0);
+    HideStrips();
+}
+
+int PManageDeckActiveListTeamMgmt::SelectedDeck()
+{
+    const int row = GetCurSel();
+    return row >= 0 && row < kRows ? m_evaluationOfRow[row] : -1;
+}
+
 // ------------------------------------------------------------ the panel
 
 CWaitingroomTeamDeck::CWaitingroomTeamDeck()

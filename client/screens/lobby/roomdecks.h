@@ -56,6 +56,34 @@ public:
     CWaitingRoomTeamDeckActiveList* List() { return GetChild<CWaitingRoomTeamDeckActiveList>(kList); }
 };
 
+// One active deck of a side as the edited line-up meets it.
+struct SDeckEvaluation {
+    bool hasDeck = false;
+    SDeck deck;
+    bool satisfied = false;
+};
+
+// The active decks of one side on team management's tactic-set page
+// ([34/1/1] own, [34/1/2] opponent): a row per evaluation that holds a
+// deck, state 0 when the line-up meets it and 2 otherwise; a clicked row
+// lights its strip.
+class PManageDeckActiveListTeamMgmt : public TSelCtrl<SDeckCtrlData> {
+public:
+    static constexpr int kRows = 2;
+    PManageDeckActiveListTeamMgmt();
+    int OnInitialUpdate() override;
+    int OnChildCheckChanged(CPaneID* id, std::intptr_t param) override;
+    void Fill(SDeckEvaluation const (&evaluations)[2]);
+    // The selection cleared, both strips hidden.
+    void ClearHighlight();
+    // The evaluation (0 or 1) of the selected row; -1 without a selection.
+    int SelectedDeck();
+
+private:
+    void HideStrips();
+    int m_evaluationOfRow[kRows] = {-1, -1};
+};
+
 // The user's active decks (deck id not 0) into the panel's list.
 void ShowUserDecks(CWaitingroomTeamDeck* panel, SRoomUserExtra const& user);
 

@@ -1,6 +1,8 @@
 // The room's team management screen: lists, countdown, ready, bridge start
 // and the server's start sequence.
 #include "client/screens/lobby/roomteammgmt.h"
+#include "client/screens/lobby/roomdecks.h"
+#include "client/screens/team/tacticslot.h"
 #include "client/screens/team/accessorypane.h"
 #include "client/data/managers/leaguesource.h"
 #include "client/screens/team/sideview.h"
@@ -226,6 +228,9 @@ CRoomTeamMgmtPane::CRoomTeamMgmtPane(EMainScreen room)
     RegisterChildCreator(&NewPane<_PYrStarting>, SStaticID {kTmOpponent});
     RegisterChildCreator(&NewPane<_PMyPlayer>, SStaticID {kTmOwn});
     RegisterMatchEntryPanes(*this);
+    for (int list : {kTmOwnDecks, kTmOpponentDecks})
+        RegisterChildCreator(&NewPane<PManageDeckActiveListTeamMgmt>,
+                             SStaticID {kTmTacticPage, PManageFormation::kDecks, list});
 }
 
 CRoomTeamMgmtPane::~CRoomTeamMgmtPane() = default;
@@ -292,8 +297,17 @@ int CRoomTeamMgmtPane::OnInitialUpdate()
     for (int mark = kTmFirstItemMark; mark <= kTmLastItemMark; ++mark)
         if (CPane* p = GetChildByIndex(mark))
             p->Show(0, 0);
+    // The own team's tactic sets, or the formation page for a team that is
+    // not the user's own.
+    const bool tactics = TacticPageShown();
+    if (CPane* p = GetChildByIndex(kTmFormationPage))
+        p->Show(tactics ? 0 : 1, 0);
+    if (CPane* p = GetChildByIndex(kTmTacticPage))
+        p->Show(tactics ? 1 : 0, 0);
+    InitSidePages();
     RefreshOwnSide();
     RefreshOpponentSide(m_opponentBonus);
+    ShowOwnSideView();
     // The managers' tabs, the first manager's candidates shown.
     if (PMatchEntrySub* sub = m_matchEntryMode ? EntrySub() : nullptr)
         if (PMatchEntrySubTab* tabs = sub->Tabs())
@@ -495,10 +509,20 @@ void CRoomTeamMgmtPane::ToggleReady(bool forced)
     if (CPane* mark = GetChildByIndex(kTmOwnReadyMark))
         mark->Show(m_ready ? 1 : 0, 0);
     // Takers, local network information, then the ready request.
-    SendKickTakers();
+    SendSideTakers();
     CDynOptions::GetInstance()->SendControlSettings();
     SendReady();
     LogInfo("[CTeamMgmtPane] ready %d requested", m_ready ? 1 : 0);
+}
+
+void CRoomTeamMgmtPane::SendSideTakers()
+{
+    // The takers are side record 0's set 0 as it stands now, not whatever
+    // the last menu command left behind.
+    if (m_sides[0])
+        SendTakersOf(*m_sides[0]);
+    else
+        SendKickTakers();
 }
 
 void CRoomTeamMgmtPane::SendReady()
@@ -715,6 +739,7 @@ void CRoomTeamMgmtPane::OnCoopEntry(CInPacket& packet)
     FillEntry();
     if (PMatchEntryMain* main = EntryMain())
         main->Show(1, 0);
+    ShowOwnSideView();
     RefreshOpponentSide(m_opponentBonus);
 }
 
@@ -756,6 +781,9 @@ int CRoomTeamMgmtPane::OnPacket(int type, CInPacket& packet)
                 if (CPane* mark = GetChildByIndex(own ? kTmOwnReadyMark : kTmOpponentReadyMark))
                     mark->Show(u->ready ? 1 : 0, 0);
                 LogInfo("[CTeamMgmtPane] user %d ready %d", static_cast<int>(usn), u->ready);
+                RefreshOwnSide();
+                RefreshOpponentSide(m_opponentBonus);
+                ShowOwnSideView();
             }
             return 1;
         }

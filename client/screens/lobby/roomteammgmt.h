@@ -64,11 +64,15 @@ constexpr int kTmOwn = 6, kTmOwnStarting = 0, kTmOwnBench = 1, kTmOwnName = 10, 
 constexpr int kTmOwnFocusName = 16;
 constexpr int kTmOwnReadyMark = 7, kTmOpponentReadyMark = 8;
 constexpr int kTmChat = 38;
+
 // The match entry panes of co-op matches and the frame behind them.
 constexpr int kTmEntryMain = 35, kTmEntrySub = 36, kTmEntryFrame = 37;
 
 class PMatchEntryMain;
 class PMatchEntrySub;
+class PManageDeckActiveListTeamMgmt;
+// The tactic-set page's deck lists under its deck page.
+constexpr int kTmOwnDecks = 1, kTmOpponentDecks = 2;
 
 // The 60-second countdown. Remaining seconds are 60 - elapsed / 1000 in
 // unsigned arithmetic; more than 60 (a clock that stepped back) counts as 0.
@@ -273,7 +277,29 @@ public:
     bool RunTacticSetEntry(ETacticSetCommand command);
     // Called by the tactic-slot list after a swap of tactic sets: the own
     // side refreshed, then the formation, the room's tactics and the takers.
-    void OnTacticSetChanged();
+    void OnTacticSetChanged() override;
+    // Formation previous (-1) or next (+1) of the formation page ([33/0/2/0],
+    // [33/0/2/1]): 68/3 with the new formation's places, the pane disabled
+    // until the answer. False when refused or out of the formations.
+    bool ChangeFormation(int delta);
+    // Whether the own side shows on the tactic-set page [34] (the local
+    // user plays his own team outside single-player World Cup matches and
+    // preset-team rooms) rather than on the formation page [33].
+    bool TacticPageShown() const;
+    // The own side view: the tactic slots refilled with their pitch, or the
+    // formation page with the focused player marked.
+    void ShowOwnSideView();
+    // The deck lists of the tactic-set page ([34/1/1] own, [34/1/2]
+    // opponent; null when the layout lacks them).
+    PManageDeckActiveListTeamMgmt* DeckList(int side);
+    // The deck flag of a side's list records: the side leader's two decks
+    // evaluated on its line-up into its deck list, then the index of the
+    // deck picked there (2: none, no deck, or no deck page).
+    int SideDeckIndex(int side);
+    // The room record of a side's group leader (null: none or not read).
+    SRoomUserExtra const* SideLeaderExtra(int side) const;
+    // The side leader's decks as they hold for each listed player.
+    template <class Row> void TakeDeckResults(int side, std::vector<Row>& rows);
     // A guest sees no best-position button; the tactic-set button shows
     // only over the user's own league team.
     void ShowSquadButtons();
@@ -288,6 +314,8 @@ public:
 
 private:
     void SendReady();
+    // Message 68/4 with side record 0's set-0 takers and markers.
+    void SendSideTakers();
     // The server value 197's rest and bonus requests (68/14, 68/15).
     void RestOwnSide();
     void BeginCountdown();
@@ -339,9 +367,6 @@ private:
     void TakeIntoEntry(std::uint32_t incoming, std::uint32_t outgoing, std::uint32_t owner);
     void OnRecoveryDone(CInPacket& packet);
     void OnItemPoolAnswer(CInPacket& packet);
-    // An item's answer as it changed team record 0, onto the side the lists
-    // show (the rested side, or the answer's player).
-    void MirrorItemAnswer(std::uint32_t code, std::uint32_t player);
     // The item rules on this screen's state and dialogs.
     STmItemUse ItemRules(std::uint32_t code);
 

@@ -234,21 +234,8 @@ bool CRoomTeamMgmtPane::LoadTacticSet(bool setA)
 
 STmItemUse CRoomTeamMgmtPane::ItemRules(std::uint32_t code)
 {
-    CGameContext& ctx = *CGameContext::GetInstance();
-    USERINFO* me = ctx.FindMyUser();
-    STmItemContext c;
-    c.roomRecord = me != nullptr;
-    c.presetTeam = me && me->teamAttribute != 0;
-    c.coopMatch = ctx.IsCoopMatch();
-    c.gameType = ctx.gameType;
-    c.standalone = false;
-    c.matchEntryMode = m_matchEntryMode;
-    c.selected = m_selectedPlayer;
-    c.side0 = ctx.ownTeam.get();
-    c.guestMember = me && SlotPosition(me->slot) != 0;
-    c.aiDifficulty = ctx.difficulty;
     CRoomItemHost host;
-    return TmUseItem(code, c, host);
+    return TmUseItem(code, TmScreenItemContext(false, m_matchEntryMode, m_selectedPlayer), host);
 }
 
 bool CRoomTeamMgmtPane::UseTeamItem(std::uint32_t code, std::uint32_t serial, bool category70)
@@ -265,20 +252,7 @@ bool CRoomTeamMgmtPane::UseTeamItem(std::uint32_t code, std::uint32_t serial, bo
 
 int CRoomTeamMgmtPane::OnUseItem(int itemCode, int count)
 {
-    const auto code = static_cast<std::uint32_t>(itemCode);
-    const STmItemUse use = ItemRules(code);
-    if (!use.result)
-        return CTeamMgmtPane::OnUseItem(itemCode, count);
-    // The item-use request being offered takes the item's fields, or is
-    // emptied so that nothing goes out.
-    if (CSendPacket* request = PendingItemUseRequest()) {
-        if (use.cleared)
-            request->Clear();
-        else if (!use.appended.empty())
-            request->WriteBytes(use.appended.data(), static_cast<std::uint32_t>(use.appended.size()));
-    }
-    LogInfo("[CTeamMgmtPane] item %u %s", code, use.cleared ? "not used" : "taken");
-    return 1;
+    return OfferItemUse(itemCode, count, ItemRules(static_cast<std::uint32_t>(itemCode)));
 }
 
 void TmClearFatigue(SUserTeamRecord& side, std::uint32_t player)
@@ -296,40 +270,6 @@ void CRoomTeamMgmtPane::OnRecoveryDone(CInPacket& in)
     RefreshOwnSide();
     RtmSend(kTmFatigueResetMessage, {});
     LogInfo("[CTeamMgmtPane] recovery done for %u", player);
-}
-
-void CRoomTeamMgmtPane::MirrorItemAnswer(std::uint32_t code, std::uint32_t player)
-{
-    CGameContext& ctx = *CGameContext::GetInstance();
-    INSTANTPLAYER const* q = ctx.ownTeam ? ctx.ownTeam->GetPlayer(player) : nullptr;
-    for (OBMMPlayer& p : m_sides[0]->players) {
-        switch (code) {
-        case 610500:
-        case 610600:
-        case 690700:
-        case 690800:
-            // The whole side rests.
-            if (code != 610600)
-                p.status.fatigue = 0;
-            if (code != 610500)
-                p.status.condition = 4;
-            continue;
-        default: break;
-        }
-        if (!q || p.playerId != player)
-            continue;
-        switch (code) {
-        case 88000: p.displayName = q->Name; break;
-        case 110100:
-            for (int s = 0; s < INSTANTTEAM::kSets; ++s)
-                p.positions[s] = static_cast<std::uint16_t>(q->PositionCodes[s]);
-            break;
-        case 120100: p.baseStats.extra[0] = q->BaseStats.extra[0]; break;
-        case 190100: p.baseStats.preferredPosition = q->BaseStats.preferredPosition; break;
-        case 610200: p.status.injury = q->Status.injury; break;
-        default: break;
-        }
-    }
 }
 
 void CRoomTeamMgmtPane::OnItemPoolAnswer(CInPacket& in)
@@ -358,7 +298,7 @@ void CRoomTeamMgmtPane::OnItemPoolAnswer(CInPacket& in)
             copies.push_back(ctx.ownTeam.get());
         const STmItemResult r = TmApplyItemResult(code, in, copies, host);
         if (m_sides[0] && r.result)
-            MirrorItemAnswer(code, r.player);
+            TmMirrorItemAnswer(*m_sides[0], ctx.ownTeam.get(), code, r.player);
         if (!r.message.empty())
             ShowMessageBox(r.message, 1);
         if (r.clearSelection)
@@ -488,6 +428,8 @@ void CRoomTeamMgmtPane::OnTeamEditReply(std::uint8_t sub, CInPacket& in)
     if (sub == kKickTakersSubCode && LeadsGroup())
         return;
     RefreshOwnSide();
+    if (e.sideView)
+        ShowOwnSideView();
     if (sub == kSwapSubCode && m_matchEntryMode) {
         if (PMatchEntryMain* main = EntryMain())
             main->BlinkPlayers(e.a, e.b);

@@ -1,6 +1,7 @@
 // The room team management screen's squad commands: best position, the
 // tactic-set menu and the requests after a change of tactic sets.
 #include "client/screens/lobby/roomteammgmt.h"
+#include "client/screens/team/tacticslot.h"
 
 #include "client/bridge/gamecontext.h"
 #include "client/core/app/clientapp.h"
@@ -59,7 +60,7 @@ bool CRoomTeamMgmtPane::BestPosition()
         return false;
     RteSend(BuildFormationChange(*team, 0, ctx.gameType, false));
     RteSend(BuildRoomTacticsBody(*team));
-    SendKickTakers();
+    SendSideTakers();
     UpdateAll();
     LogInfo("[CTeamMgmtPane] best position (68/3, 68/19, 68/4)");
     return true;
@@ -145,13 +146,14 @@ bool CRoomTeamMgmtPane::RunTacticSetEntry(ETacticSetCommand command)
 
 void CRoomTeamMgmtPane::OnTacticSetChanged()
 {
+    ShowOwnSideView();
     RefreshOwnSide();
     CGameContext& ctx = *CGameContext::GetInstance();
     if (INSTANTTEAM* team = ctx.ownTeam.get()) {
         RteSend(BuildFormationChange(*team, 0, ctx.gameType, false));
         RteSend(BuildRoomTacticsBody(*team));
     }
-    SendKickTakers();
+    SendSideTakers();
 }
 
 void CRoomTeamMgmtPane::ShowSquadButtons()
@@ -161,4 +163,9 @@ void CRoomTeamMgmtPane::ShowSquadButtons()
         best->Show(LeadsGroup() ? 1 : 0, 0);
     if (CPane* sets = PaneAt({kTmOwn, kTmOwnBench, kTmTacticSetButton}))
         sets->Show(info && info->m_league ? 1 : 0, 0);
+}
+
+bool CRoomTeamMgmtPane::ChangeFormation(int delta)
+{
+    return RequestFormationChange(CGameContext::GetInstance()->ownTeam.get(), delta, m_ready);
 }

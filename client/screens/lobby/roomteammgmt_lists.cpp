@@ -7,6 +7,8 @@
 #include "client/core/app/log.h"
 #include "client/data/managers/leaguesource.h"
 #include "client/data/rules/card.h"
+#include "client/data/rules/decksystem.h"
+#include "client/screens/lobby/roomdecks.h"
 #include "client/data/static/permanentdata.h"
 #include "client/screens/lobby/lobbyhost.h"
 #include "client/screens/lobby/lobbyservices.h"
@@ -17,6 +19,7 @@
 #include "client/screens/squad/positionlist.h"
 #include "client/screens/team/matchentry.h"
 #include "client/screens/team/sideview.h"
+#include "client/screens/team/tacticslot.h"
 #include "client/ui/common/popupmenu.h"
 #include "client/ui/text/stylefont.h"
 
@@ -221,11 +224,12 @@ void CRoomTeamMgmtPane::FillOwnLists()
         SelectPlayer(pick);
         return;
     }
-    // Rooms show no decks: every record carries 2.
-    const int deck = ActiveDeckIndex(false, false, false, -1);
+    const int deck = SideDeckIndex(0);
     STmOwnRows rows = TmOwnRows(*m_sides[0], CMyCardPool::GetInstance(), m_ownBonus, deck);
     std::vector<InstantPlayerAug>& starting = rows.starting;
     std::vector<InstantPlayerAug>& bench = rows.bench;
+    TakeDeckResults(0, starting);
+    TakeDeckResults(0, bench);
     for (_PMyPlayerList* list : {OwnStartingList(), OwnBenchList()})
         if (list)
             list->SetHost(this);
@@ -253,11 +257,12 @@ void CRoomTeamMgmtPane::FillOpponentList(bool bonus)
     _PYrPlayerList* list = OpponentList();
     if (!list || !m_sides[1])
         return;
-    const int deck = ActiveDeckIndex(false, false, false, -1);
+    const int deck = SideDeckIndex(1);
     std::vector<InstantYrPlayerAug> rows;
     for (OBMMPlayer const* p : RtlTeamOrder(*m_sides[1]))
         if (OwnListOfCode(p->positions[0]) == ETmOwnList::Starting)
             rows.push_back(RtlShownPlayer<InstantYrPlayerAug>(*p, nullptr, bonus, deck, *m_sides[1]));
+    TakeDeckResults(1, rows);
     TmFillList(*list, rows, false);
     // The match entry's opponent page lists them too.
     if (PMatchEntrySub* sub = EntrySub())
@@ -386,6 +391,19 @@ int CRoomTeamMgmtPane::OnChildSelChanged(CPaneID* id, std::intptr_t param)
         }
         return 1;
     }
+    // The tactic-set page's tab bar ([34/2]) showed its page: the own lists
+    // and the opponent's are filled again.
+    if (n == 2 && CPaneID::GetIndex(id, 0) == kTmTacticPage && CPaneID::GetIndex(id, 1) == PManageFormation::kTabs) {
+        // With the deck page hidden its lists lose their picks.
+        CPane* decks = PaneAt({kTmTacticPage, PManageFormation::kDecks});
+        if (!decks || !decks->IsVisible())
+            for (int side : {0, 1})
+                if (PManageDeckActiveListTeamMgmt* list = DeckList(side))
+                    list->ClearHighlight();
+        RefreshOwnSide();
+        RefreshOpponentSide(m_opponentBonus);
+        return 1;
+    }
     return CTeamMgmtPane::OnChildSelChanged(id, param);
 }
 
@@ -401,6 +419,22 @@ int CRoomTeamMgmtPane::OnChildCheckChanged(CPaneID* id, std::intptr_t checked)
 
 int CRoomTeamMgmtPane::OnChildBtnClicked(CPaneID* id, std::intptr_t param)
 {
+    if (const int delta = FormationNavDelta(id)) {
+        ChangeFormation(delta);
+        return 1;
+    }
+    // A deck button of the tactic-set page's lists ([34/1/1/i/1],
+    // [34/1/2/i/1]): that side's lists are filled again with its deck.
+    if (CPaneID::Length(id) == 5 && CPaneID::GetIndex(id, 0) == kTmTacticPage &&
+        CPaneID::GetIndex(id, 1) == PManageFormation::kDecks &&
+        CPaneID::GetIndex(id, 4) == CWaitingRoomTeamDeckListitem::kBadge) {
+        const int list = CPaneID::GetIndex(id, 2);
+        if (list == kTmOwnDecks)
+            RefreshOwnSide();
+        else if (list == kTmOpponentDecks)
+            RefreshOpponentSide(m_opponentBonus);
+        return 1;
+    }
     if (CPaneID::Length(id) == 3 && CPaneID::GetIndex(id, 0) == kTmOwn && CPaneID::GetIndex(id, 1) == kTmOwnBench) {
         const int button = CPaneID::GetIndex(id, 2);
         if (button == kTmBestPosition) {
@@ -538,4 +572,104 @@ void CRoomTeamMgmtPane::RunPlayerMenuCommand(std::uint32_t player, SPlayerMenuEn
     RefreshOwnSide();
     SendTakersOf(*m_sides[0]);
     LogInfo("[CTeamMgmtPane] menu command %d: player %u takes role %d", entry.command, player, entry.role);
+}
+
+bool CRoomTeamMgmtPane::TacticPageShown() const
+{
+    CGameContext& ctx = *CGameContext::GetInstance();
+    USERINFO const* me = ctx.FindMyUser();
+    return me && me->teamAttribute == 0 && !ctx.IsWorldCupGame() && !ctx.IsPresetTeamSet();
+}
+
+void CRoomTeamMgmtPane::ShowOwnSideView()
+{
+    CGameContext& ctx = *CGameContext::GetInstance();
+    INSTANTTEAM const* team = ctx.ownTeam.get();
+    SFormationSlots const* sets = team ? team->TacticSets : m_sides[0] ? m_sides[0]->tacticSets : nullptr;
+    if (!sets)
+        return;
+    if (TacticPageShown()) {
+        auto* page = GetChild<PManageFormation>(kTmTacticPage);
+        PFormationExSlot* slots = page ? page->Slots() : nullptr;
+        if (!slots)
+            return;
+        slots->ResetSelection();
+        if (PFormationExSlotList* list = slots->List())
+            list->Fill(sets, INSTANTTEAM::kSets);
+        if (PPositionList* pitch = slots->Pitch()) {
+            if (team)
+                pitch->ShowFormation(team, 0, false);
+            else
+                pitch->ShowFormationTemplate(static_cast<std::int32_t>(sets[0].formationId), ePOS_NONE, false);
+        }
+        return;
+    }
+    ShowFormationPage(team, static_cast<std::int32_t>(sets[0].formationId), m_focusPlayer, m_ready);
+}
+
+PManageDeckActiveListTeamMgmt* CRoomTeamMgmtPane::DeckList(int side)
+{
+    return dynamic_cast<PManageDeckActiveListTeamMgmt*>(
+        PaneAt({kTmTacticPage, PManageFormation::kDecks, side == 0 ? kTmOwnDecks : kTmOpponentDecks}));
+}
+
+int CRoomTeamMgmtPane::SideDeckIndex(int side)
+{
+    PManageDeckActiveListTeamMgmt* list = DeckList(side);
+    const bool pages = GetChildByIndex(kTmTacticPage) && DeckList(0) && DeckList(1);
+    SRoomUserExtra const* leader = SideLeaderExtra(side);
+    const bool hasDeck = leader && m_sides[side] && (leader->decks[0].deckId != 0 || leader->decks[1].deckId != 0);
+    if (!pages || !hasDeck)
+        return ActiveDeckIndex(false, hasDeck, pages, -1);
+    // The side's two decks as its line-up now meets them.
+    DeckActivator activator(nullptr, nullptr, nullptr);
+    SDeckEvaluation evaluations[2];
+    for (int d = 0; d < 2; ++d) {
+        if (leader->decks[d].deckId == 0)
+            continue;
+        SatisfactionMap flags;
+        evaluations[d].hasDeck = true;
+        evaluations[d].deck = leader->decks[d];
+        evaluations[d].satisfied = activator.EvaluateDeck(m_sides[side]->players, leader->decks[d], flags);
+    }
+    const int selected = list->SelectedDeck();
+    list->Fill(evaluations);
+    // The row picked before stays picked when its deck is still there.
+    for (int row = 0; row < list->Rows(); ++row)
+        if (list->ItemCount() > row && selected >= 0 && evaluations[selected].hasDeck &&
+            list->Items()[row]->deck.deckId == evaluations[selected].deck.deckId)
+            list->SelectItem(row, 0, 0);
+    return ActiveDeckIndex(false, hasDeck, pages, list->SelectedDeck());
+}
+
+SRoomUserExtra const* CRoomTeamMgmtPane::SideLeaderExtra(int side) const
+{
+    CGameContext& ctx = *CGameContext::GetInstance();
+    const int group = side == 0 ? ctx.GetMyGroup() : ctx.GetOpponentGroup();
+    if (group == kNoGroup)
+        return nullptr;
+    auto it = m_model.extras.find(ctx.GetUserKeyBySlot(std::uint8_t(group * 5)));
+    return it == m_model.extras.end() ? nullptr : &it->second;
+}
+
+template <class Row> void CRoomTeamMgmtPane::TakeDeckResults(int side, std::vector<Row>& rows)
+{
+    // The side's players as a team with its leader's decks: what each deck
+    // makes of each player (a member, an active holder and its abilities).
+    SRoomUserExtra const* leader = SideLeaderExtra(side);
+    if (!leader || !m_sides[side] || (leader->decks[0].deckId == 0 && leader->decks[1].deckId == 0))
+        return;
+    CGameContext& ctx = *CGameContext::GetInstance();
+    INSTANTTEAM team;
+    ctx.FillTeamFromRecord(team, 0, *m_sides[side], m_sides[side]->tacticSets[0], true, nullptr, nullptr, 0);
+    for (int d = 0; d < 2; ++d)
+        team.Decks[d] = leader->decks[d];
+    if (team.Order.GetCount() == 0)
+        for (OBMMPlayer const& p : m_sides[side]->players)
+            team.Order.Add(static_cast<std::int32_t>(p.playerId));
+    team.ActivateDecks();
+    for (Row& r : rows)
+        if (INSTANTPLAYER const* p = team.GetPlayer(r.PlayerId))
+            for (int d = 0; d < 2; ++d)
+                r.DeckResults[d] = p->DeckResults[d];
 }

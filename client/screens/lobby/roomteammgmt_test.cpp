@@ -14,9 +14,15 @@
 #include "client/core/framework/zexception.h"
 #include "client/data/managers/names.h"
 #include "client/data/static/offlineresults_test_support.h"
+#include "client/data/rules/decksystem.h"
+#include "client/data/static/deckrecords.h"
 #include "client/data/static/permanentdata.h"
 #include "client/screens/lobby/lobby_test_support.h"
+#include "client/screens/lobby/roomdecks.h"
+#include "client/screens/team/tacticslot.h"
+#include "client/screens/team/tm_test_support.h"
 #include "client/screens/team/tmcommands.h"
+#include "client/screens/lobby/matchentry_test_support.h"
 #include "client/screens/team/tmitems.h"
 #include "client/data/managers/shop.h"
 #include "client/ui/common/itemuse.h"
@@ -31,6 +37,8 @@
 #include "tools/testserver/teammgmtroad.h"
 
 #include <gtest/gtest.h>
+
+#include <map>
 
 namespace {
 
@@ -352,6 +360,167 @@ OBMMPlayer const* TmSidePlayer(CRoomTeamMgmtPane const& s, std::uint32_t id)
         if (p.playerId == id)
             return &p;
     return nullptr;
+}
+
+TEST_F(teammgmt_RoomPane, ReadyTogglesTakersAreTheSidesSetZero)
+{
+    SUserTeamRecord side = TmOwnSide();
+    std::uint32_t (&roles)[5] = side.tacticSets[0].roles;
+    roles[0] = 1043; // captain
+    roles[1] = 1044; // penalty
+    roles[2] = 1045; // free kick
+    roles[3] = 1044; // left corner
+    roles[4] = 1043; // right corner
+    side.markTargets[1044] = 2077;
+    screen->SetSideTeam(0, side);
+    screen->ToggleReady(true);
+    // u8 kind, u8 apply, u8 4; captain, left, right, free kick, penalty;
+    // the starters' (player, target) pairs; u32 0.
+    const std::vector<std::uint8_t> body = LastBody(kTeamEditMessage);
+    auto u32 = [&](std::size_t at) {
+        return std::uint32_t(body.at(at)) | std::uint32_t(body.at(at + 1)) << 8 |
+               std::uint32_t(body.at(at + 2)) << 16 | std::uint32_t(body.at(at + 3)) << 24;
+    };
+    ASSERT_EQ(body.size(), 3u + 5 * 4 + 2 * 8 + 4);
+    EXPECT_EQ(body[2], kKickTakersSubCode);
+    const std::uint32_t want[] = {1043, 1044, 1043, 1045, 1044, 1043, 0, 1044, 2077, 0};
+    for (std::size_t i = 0; i < std::size(want); ++i)
+        EXPECT_EQ(u32(3 + 4 * i), want[i]) << i;
+}
+
+// Formations 1 (4-3-3), 2 and 3 (4-4-2) of the static data.
+std::unique_ptr<COBPermanentData> TmThreeFormations()
+{
+    std::unique_ptr<COBPermanentData> data = SampleCoopFormationData();
+    OBFormation f = *data->FindFormation(3);
+    f.name = ZXStringW(u"3-5-2");
+    data->m_formations.SetAt(2, f);
+    return data;
+}
+
+std::u16string TmPaneText(CPane* pane)
+{
+    auto* t = dynamic_cast<CTxtCtrl*>(pane);
+    return t ? t->GetText() : u"(none)";
+}
+
+TEST_F(teammgmt_RoomPane, TheTacticPageShowsTheFourSetsAndASwapExchangesThemAndSends24)
+{
+    std::unique_ptr<COBPermanentData> data = TmThreeFormations();
+    CGameContext& ctx = *CGameContext::GetInstance();
+    ZRef<INSTANTTEAM> team = TmTestTeam({{1043, 0, 0}, {1044, 12}, {1045, 33}});
+    team->TacticSets[0].formationId = 3;
+    team->TacticSets[1].formationId = 1;
+    team->TacticSets[3].formationId = 2; // set 2 stays empty
+    team->GetPlayer(1044)->PositionCodes[1] = 20;
+    team->GetPlayer(1044)->PositionCodes[3] = 7;
+    ctx.ownTeam = team;
+    screen->OnInitialUpdate();
+    // The local user plays his own team: the tactic-set page, not the
+    // formation page.
+    EXPECT_FALSE(screen->GetChildByIndex(kTmFormationPage)->IsVisible());
+    auto* page = dynamic_cast<PManageFormation*>(screen->GetChildByIndex(kTmTacticPage));
+    ASSERT_NE(page, nullptr);
+    EXPECT_TRUE(page->IsVisible());
+    PFormationExSlot* slots = page->Slots();
+    ASSERT_NE(slots, nullptr);
+    PFormationExSlotList* list = slots->List();
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->Items().GetCount(), 4);
+    struct Row {
+        std::u16string slot, formation;
+        bool formationShown, enabled;
+    } const want[] = {{u"주전술", u"4-4-2", true, true},
+                      {u"예비전술 1", u"4-3-3", true, true},
+                      {u"예비전술 2", u"", false, false},
+                      {u"예비전술 3", u"3-5-2", true, true}};
+    for (int r = 0; r < 4; ++r) {
+        PFormationExSlotListItem* item = list->FindItem(r);
+        ASSERT_NE(item, nullptr) << r;
+        EXPECT_EQ(TmPaneText(item->GetChildByIndex(PFormationExSlotListItem::kSlotName)), want[r].slot) << r;
+        CPane* formation = item->GetChildByIndex(PFormationExSlotListItem::kFormationName);
+        EXPECT_EQ(formation->IsVisible() != 0, want[r].formationShown) << r;
+        if (want[r].formationShown)
+            EXPECT_EQ(TmPaneText(formation), want[r].formation) << r;
+        EXPECT_EQ(item->GetChildByIndex(PFormationExSlotListItem::kRow)->IsEnabled() != 0, want[r].enabled) << r;
+    }
+    // Row 1 picked: the other usable rows offer the swap; the empty spare
+    // slot and the picked row do not.
+    list->SelectItem(1, 1, 0);
+    EXPECT_EQ(slots->Selection().Selected(), 1);
+    auto swapShown = [&](int r) {
+        return list->FindItem(r)->GetChildByIndex(PFormationExSlotListItem::kSwap)->IsVisible() != 0;
+    };
+    EXPECT_TRUE(swapShown(0));
+    EXPECT_FALSE(swapShown(1));
+    EXPECT_FALSE(swapShown(2));
+    EXPECT_TRUE(swapShown(3));
+    connection.sent.clear();
+    ZRef<CPaneID> click = CPaneID::Make({PFormationExSlotListItem::kSwap});
+    list->FindItem(3)->OnChildBtnClicked(click.get(), 0);
+    // Team record 0's sets 1 and 3 and the players' codes of both are
+    // exchanged; 68/24 goes out first, then the requests of a changed set.
+    EXPECT_EQ(team->TacticSets[1].formationId, 2u);
+    EXPECT_EQ(team->TacticSets[3].formationId, 1u);
+    EXPECT_EQ(team->GetPlayer(1044)->PositionCodes[1], 7);
+    EXPECT_EQ(team->GetPlayer(1044)->PositionCodes[3], 20);
+    ASSERT_FALSE(connection.sent.empty());
+    EXPECT_EQ(connection.sent[0].id, kTeamEditMessage);
+    EXPECT_EQ(connection.sent[0].fields, (std::vector<std::uint8_t> {ctx.gameType, 0, kSwapTacticsSubCode, 1, 3}));
+    EXPECT_EQ(list->FindItem(3)->LastSent(), kTeamEditMessage);
+    EXPECT_EQ(slots->Selection().Selected(), CTacticSlotSelection::kNone);
+    EXPECT_FALSE(swapShown(0));
+    // The rows show the sets where they now stand.
+    EXPECT_EQ(TmPaneText(list->FindItem(1)->GetChildByIndex(PFormationExSlotListItem::kFormationName)), u"3-5-2");
+    EXPECT_EQ(TmPaneText(list->FindItem(3)->GetChildByIndex(PFormationExSlotListItem::kFormationName)), u"4-3-3");
+    ctx.ownTeam = nullptr;
+}
+
+TEST_F(teammgmt_RoomPane, TheFormationPageOfAnotherTeamAsksThePreviousOrNextFormation)
+{
+    std::unique_ptr<COBPermanentData> data = TmThreeFormations();
+    CGameContext& ctx = *CGameContext::GetInstance();
+    ctx.FindMyUser()->teamAttribute = 5; // not the user's own team
+    ZRef<INSTANTTEAM> team = TmTestTeam({{1043, 0, 0}, {1044, 12}, {1045, 33}});
+    team->TacticSets[0].formationId = 1;
+    ctx.ownTeam = team;
+    screen->OnInitialUpdate();
+    EXPECT_FALSE(screen->GetChildByIndex(kTmTacticPage)->IsVisible());
+    auto* page = dynamic_cast<PManageTeamMgmt*>(screen->GetChildByIndex(kTmFormationPage));
+    ASSERT_NE(page, nullptr);
+    EXPECT_TRUE(page->IsVisible());
+    PFormationEx* formation = page->Formation();
+    ASSERT_NE(formation, nullptr);
+    EXPECT_EQ(TmPaneText(formation->GetChildByIndex(PFormationEx::kName)), u"4-3-3");
+    CPane* nav = formation->GetChildByIndex(PFormationEx::kNav);
+    ASSERT_NE(nav, nullptr);
+    EXPECT_FALSE(nav->GetChildByIndex(PFormationEx::kPrevious)->IsEnabled()) << "no formation below 1";
+    EXPECT_TRUE(nav->GetChildByIndex(PFormationEx::kNext)->IsEnabled());
+    // Previous from formation 1 is refused; next asks formation 2 with the
+    // players' places in it (apply 0 in a room) and waits for the answer.
+    connection.sent.clear();
+    ZRef<CPaneID> previous = CPaneID::Make({kTmFormationPage, 0, PFormationEx::kNav, PFormationEx::kPrevious});
+    screen->OnChildBtnClicked(previous.get(), 0);
+    EXPECT_EQ(Sent(kTeamEditMessage), 0);
+    ZRef<CPaneID> next = CPaneID::Make({kTmFormationPage, 0, PFormationEx::kNav, PFormationEx::kNext});
+    screen->OnChildBtnClicked(next.get(), 0);
+    ASSERT_EQ(Sent(kTeamEditMessage), 1);
+    const std::vector<std::uint8_t> body = LastBody(kTeamEditMessage);
+    EXPECT_EQ(body, BuildFormationChange(*team, 1, ctx.gameType, false));
+    ASSERT_GE(body.size(), 7u);
+    EXPECT_EQ(body[1], 0);
+    EXPECT_EQ(body[2], kSetFormationSubCode);
+    EXPECT_EQ(body[3] | body[4] << 8 | body[5] << 16 | body[6] << 24, 2);
+    EXPECT_EQ(team->TacticSets[0].formationId, 1u) << "the team changes with the answer";
+    EXPECT_FALSE(screen->IsEnabled());
+    // Formation 3 is the last: next is refused there, and while ready.
+    team->TacticSets[0].formationId = 3;
+    EXPECT_FALSE(screen->ChangeFormation(1));
+    team->TacticSets[0].formationId = 2;
+    screen->ToggleReady(true);
+    EXPECT_FALSE(screen->ChangeFormation(1));
+    ctx.ownTeam = nullptr;
+    ctx.FindMyUser()->teamAttribute = 0;
 }
 
 TEST_F(teammgmt_RoomPane, SwapGoesOutAndTheRoomsAnswerExchangesTheCodes)
@@ -830,6 +999,86 @@ TEST_F(teammgmt_RoomPane, RoomUsersEnterAndLeaveTheGameContext)
     // A user not in the room removes nobody.
     Feed(ob2test::MakeRoomUserRemove(4004));
     EXPECT_NE(ctx.FindUser(2002), nullptr);
+}
+
+TEST_F(teammgmt_RoomPane, TheDeckPageListsTheLeadersDecksAndThePickedOneMarksTheRecords)
+{
+    // The local user leads his group with one active deck.
+    ob2test::RoomUser me = ob2test::SampleSeatedUser(0, 1001, u"박감독");
+    me.decks.push_back({ob2test::SampleRoomDeck(100, 2, 999999, 1, 0, 5, 0), 1});
+    Feed(ob2test::MakeRoomUserAdd(me));
+    screen->SetSideTeam(0, TmListSide());
+    auto* page = dynamic_cast<PManageFormation*>(screen->GetChildByIndex(kTmTacticPage));
+    ASSERT_NE(page, nullptr);
+    PManageDeckActiveListTeamMgmt* own = screen->DeckList(0);
+    PManageDeckActiveListTeamMgmt* opponent = screen->DeckList(1);
+    ASSERT_NE(own, nullptr);
+    ASSERT_NE(opponent, nullptr);
+    // One row for the one deck; its condition is not in the static data,
+    // so the line-up does not meet it. The opposing leader has none.
+    ASSERT_EQ(own->Items().GetCount(), 1);
+    EXPECT_EQ(own->Items()[0]->deck.deckId, 100u);
+    EXPECT_EQ(own->Items()[0]->state, 2);
+    EXPECT_EQ(opponent->Items().GetCount(), 0);
+    _PMyPlayerList* starting = screen->OwnStartingList();
+    ASSERT_NE(starting, nullptr);
+    ASSERT_GT(starting->Items().GetCount(), 0);
+    EXPECT_EQ(starting->Items()[0]->deckFlag, 2) << "no deck picked";
+    // The tab bar shows the deck page; picking the deck and clicking its
+    // badge fills the own lists with it.
+    auto* tabs = dynamic_cast<CSelCtrlBase*>(page->GetChildByIndex(PManageFormation::kTabs));
+    ASSERT_NE(tabs, nullptr);
+    tabs->SelectItem(1, 1, 0);
+    EXPECT_TRUE(page->GetChildByIndex(PManageFormation::kDecks)->IsVisible());
+    EXPECT_FALSE(page->GetChildByIndex(PManageFormation::kSlots)->IsVisible());
+    own->SelectItem(0, 1, 0);
+    ZRef<CPaneID> badge = CPaneID::Make({kTmTacticPage, PManageFormation::kDecks, kTmOwnDecks, 0,
+                                         CWaitingRoomTeamDeckListitem::kBadge});
+    screen->OnChildBtnClicked(badge.get(), 0);
+    EXPECT_EQ(own->SelectedDeck(), 0);
+    EXPECT_EQ(starting->Items()[0]->deckFlag, 0);
+    // Back on the slots' tab the deck page's pick is gone.
+    tabs->SelectItem(0, 1, 0);
+    EXPECT_FALSE(page->GetChildByIndex(PManageFormation::kDecks)->IsVisible());
+    EXPECT_EQ(own->SelectedDeck(), -1);
+    EXPECT_EQ(starting->Items()[0]->deckFlag, 2);
+}
+
+TEST_F(teammgmt_RoomPane, ALeadersDeckHeldByTheLineUpMarksItsPlayersInTheOwnRows)
+{
+    // Condition 41: one of the players 1044 and 1046 in the line-up; the
+    // deck's abilities go to every starter who meets it.
+    std::unique_ptr<COBPermanentData> data = SampleCoopFormationData();
+    SCondition c;
+    c.id = 41;
+    c.requiredCount = 1;
+    c.executer = eEXECUTER_OR;
+    c.clauseA = SConditionClause {ZXStringW(u"11"), ZXStringW(u"1044,1046"), ZXStringW()};
+    data->m_deckConditions.SetAt(41, c);
+    ob2test::RoomUser me = ob2test::SampleSeatedUser(0, 1001, u"박감독");
+    ob2test::DeckFields deck = ob2test::SampleRoomDeck(100, 2, 41, 21, 22, 5, 0);
+    deck.targetMode = eTARGET_SATISFIED;
+    me.decks.push_back({deck, 1});
+    Feed(ob2test::MakeRoomUserAdd(me));
+    screen->SetSideTeam(0, TmListSide());
+    PManageDeckActiveListTeamMgmt* own = screen->DeckList(0);
+    ASSERT_NE(own, nullptr);
+    ASSERT_EQ(own->Items().GetCount(), 1);
+    EXPECT_EQ(own->Items()[0]->state, 0) << "the line-up meets the deck";
+    own->SelectItem(0, 1, 0);
+    screen->RefreshOwnSide();
+    _PMyPlayerList* starting = screen->OwnStartingList();
+    ASSERT_NE(starting, nullptr);
+    std::map<std::uint32_t, std::uint32_t> active;
+    for (auto const& r : starting->Items()) {
+        EXPECT_EQ(r->deckFlag, 0) << r->PlayerId;
+        active[r->PlayerId] = r->DeckResults[0].active;
+        if (r->DeckResults[0].active) {
+            EXPECT_EQ(r->DeckResults[0].a, 21u);
+            EXPECT_EQ(r->DeckResults[0].b, 22u);
+        }
+    }
+    EXPECT_EQ(active, (std::map<std::uint32_t, std::uint32_t> {{1043, 0}, {1044, 1}, {1046, 1}}));
 }
 
 TEST_F(teammgmt_RoomPane, CoopEntryBlocksGoToTheirSide)

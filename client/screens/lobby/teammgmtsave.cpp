@@ -1,5 +1,8 @@
 // The stand-alone team management screen of the own team.
 #include "client/screens/lobby/teammgmtsave.h"
+#include "client/data/managers/serverdata.h"
+#include "client/screens/team/tmitemhost.h"
+#include "client/screens/team/tmitems.h"
 
 #include "client/bridge/gamecontext.h"
 #include "client/core/app/log.h"
@@ -211,6 +214,12 @@ int CTeamMgmtPaneSave::OnInitialUpdate()
             TmsShow(GetChildByIndex(hidden), false);
     }
     RefreshOwnSide();
+    // The own formation with previous and next; the tactic-set page is the
+    // rooms'.
+    TmsShow(GetChildByIndex(kTmTacticPage), false);
+    TmsShow(GetChildByIndex(kTmFormationPage), true);
+    InitSidePages();
+    ShowOwnSideView();
     SendSaveTeam();
     if (IClientConnection* c = GetClientConnection())
         c->SendMessage(kTeamMgmtShownMessage, nullptr, 0);
@@ -318,6 +327,17 @@ void CTeamMgmtPaneSave::ShowPreview3D()
     ShowSpecialMark(kTmLastItemMark);
 }
 
+bool OwnTeamLeadsWeeklyBoard()
+{
+    // The board's state (message 185) keeps the leader's user number sixth;
+    // the board belongs to the own team when that is the local user's.
+    CWeeklyLeaderBoardMgr const* board = CWeeklyLeaderBoardMgr::Published();
+    CMyInfo const* me = CMyInfo::GetInstance();
+    if (!board || !me->m_user || me->m_user->userId == 0)
+        return false;
+    return static_cast<std::uint32_t>(board->GetState().values[kWeeklyLeaderUserValue]) == me->m_user->userId;
+}
+
 void CTeamMgmtPaneSave::ShowSpecialMark(int lastHidden)
 {
     for (int mark = kTmFirstItemMark; mark <= lastHidden; ++mark)
@@ -325,9 +345,8 @@ void CTeamMgmtPaneSave::ShowSpecialMark(int lastHidden)
     FreeData const* v = CMyInfo::GetInstance()->FindFreeData(kSpecialItemFreeData);
     const std::uint32_t code = v ? static_cast<std::uint32_t>(v->m_nArg1) : 0;
     const bool holds = code != 0 && CUserItemPool::GetInstance()->IsItemAvailable(code, 1);
-    // The weekly leader board names no leading team the client could
-    // compare with its own: that mark is not shown.
-    const int child = SpecialMarkChild(LobbyHost().IsFeatureOn(kWeeklyLeaderFeature), false, code, holds);
+    const int child =
+        SpecialMarkChild(LobbyHost().IsFeatureOn(kWeeklyLeaderFeature), OwnTeamLeadsWeeklyBoard(), code, holds);
     if (child >= 0)
         TmsShow(GetChildByIndex(child), true);
 }
@@ -413,10 +432,38 @@ void CTeamMgmtPaneSave::OnItemPoolAnswer(CInPacket& in)
         in.ReadU8();
         LogInfo("recv ITEMPOOL_ACTIVATE_PLAYER_ITEM");
         ShowSelectedPlayer(player);
+    } else if (kind == kItemPoolUse || kind == kItemPoolUse2) {
+        // An item used on the own team: team record 0 first, then the
+        // screen's copy, which is the league team's.
+        const std::uint32_t code = in.ReadU32();
+        CGameContext& ctx = *CGameContext::GetInstance();
+        CLeagueItemHost host;
+        std::vector<INSTANTTEAM*> copies;
+        if (ctx.ownTeam)
+            copies.push_back(ctx.ownTeam.get());
+        const STmItemResult r = TmApplyItemResult(code, in, copies, host);
+        if (r.result) {
+            TmMirrorItemAnswer(OwnTeam(), ctx.ownTeam.get(), code, r.player);
+            StoreOwnTeam();
+        }
+        if (!r.message.empty())
+            ShowMessageBox(r.message, 1);
+        if (r.clearSelection)
+            SelectPlayer(0);
+        if (r.refreshOwn)
+            RefreshOwnSide();
+        LogInfo("[CTeamMgmtPaneSave] item %u answered (%d)", code, r.result);
     } else if (kind == 11) {
         std::uint8_t record[64];
         in.ReadBytes(record, sizeof record);
     }
+}
+
+int CTeamMgmtPaneSave::OnUseItem(int itemCode, int count)
+{
+    CLeagueItemHost host;
+    const STmItemContext c = TmScreenItemContext(true, false, m_selectedPlayer);
+    return OfferItemUse(itemCode, count, TmUseItem(static_cast<std::uint32_t>(itemCode), c, host));
 }
 
 std::uint32_t CTeamMgmtPaneSave::PlayerAt(CPaneID* id)
@@ -505,6 +552,10 @@ void CTeamMgmtPaneSave::OnTeamEditReply(std::uint8_t sub, CInPacket& in)
         return;
     StoreOwnTeam();
     RefreshOwnSide();
+    if (sub == kSetFormationSubCode || e.sideView) {
+        TmsSyncTeamRecord0(OwnTeam());
+        ShowOwnSideView();
+    }
     LogInfo("[CTeamMgmtPaneSave] team edit %d applied", sub);
     // A position or a swap is saved as the team now stands.
     if (sub == 1 || sub == kSwapSubCode)
@@ -605,10 +656,20 @@ int CTeamMgmtPaneSave::OnChildSelChanged(CPaneID* id, std::intptr_t param)
     return CTeamMgmtPane::OnChildSelChanged(id, param);
 }
 
+void CTeamMgmtPaneSave::ShowOwnSideView()
+{
+    if (INSTANTTEAM const* team = CGameContext::GetInstance()->ownTeam.get())
+        ShowFormationPage(team, static_cast<std::int32_t>(team->TacticSets[0].formationId), m_focusPlayer, false);
+}
+
 int CTeamMgmtPaneSave::OnChildBtnClicked(CPaneID* id, std::intptr_t param)
 {
     if (OnAccessorySlotClicked(id))
         return 1;
+    if (const int delta = FormationNavDelta(id)) {
+        RequestFormationChange(CGameContext::GetInstance()->ownTeam.get(), delta, false);
+        return 1;
+    }
     // The swap marker of an own item swaps the pick with its player.
     if (CPaneID::Length(id) == 5 && CPaneID::GetIndex(id, 4) == kTmItemSwapMarker)
         if (const std::uint32_t player = PlayerAt(id)) {

@@ -40,8 +40,13 @@ public:
     int OnChildBtnClicked(CPaneID* id, std::intptr_t param) override;
     int OnChildRClicked(CPaneID* id, std::intptr_t param) override;
     int OnChildMouseEnter(CPaneID* id, std::intptr_t param) override;
+    // An item offered to the screen: the item rules of the own team, then
+    // its fields appended to the request or the request emptied.
+    int OnUseItem(int itemCode, int count) override;
 
     void RefreshOwnSide();
+    // The formation page with the own team's set-0 formation.
+    void ShowOwnSideView();
     void SelectPlayer(std::uint32_t player);
     std::uint32_t SelectedPlayer() const { return m_selectedPlayer; }
     // The swap of the pick with the target: the rules, then 68/2.
@@ -114,6 +119,11 @@ private:
     std::unique_ptr<SUserTeamRecord> m_own;
     std::uint32_t m_selectedPlayer = 0, m_focusPlayer = 0;
 };
+
+// The weekly leader board's leader is the local user (the user number the
+// board's state keeps at this index), which shows the leader's mark [27].
+constexpr int kWeeklyLeaderUserValue = 5;
+bool OwnTeamLeadsWeeklyBoard();
 
 // The league play screen's team management button opens it over the screen.
 CPane* OpenTeamMgmtSaveScreen();

@@ -6,13 +6,21 @@
 
 #include "client/bridge/gamecontext.h"
 #include "client/data/managers/instantteam.h"
+#include "client/data/managers/serverdata.h"
 #include "client/data/managers/session.h"
 #include "client/net/packet.h"
 #include "client/screens/lobby/lobby_test_support.h"
+#include "client/screens/lobby/matchentry_test_support.h"
 #include "client/screens/lobby/roomteammgmt.h"
+#include "client/screens/team/tacticslot.h"
+#include "client/screens/team/tmitems.h"
+#include "client/ui/controls/txtctrl.h"
 #include "client/screens/team/teameditmsg.h"
 #include "client/screens/team/tmcommands.h"
+#include "client/data/managers/shop.h"
+#include "client/ui/common/itemuse.h"
 #include "platform/msgbox/msgbox.h"
+#include "tools/testserver/teammgmtroad.h"
 
 #include <gtest/gtest.h>
 
@@ -34,6 +42,30 @@ TEST(teammgmt_PlayerMenu, EntriesNameTheirRolesAndMarkTheHeldOnes)
     const std::uint32_t none[5] = {};
     for (SPlayerMenuEntry const& e : PlayerMenuEntries(0, none))
         EXPECT_EQ(e.text.find(u'\u2713'), std::u16string::npos);
+}
+
+TEST(teammgmt_WeeklyLeader, TheBoardBelongsToTheOwnTeamWhenItsLeaderIsTheLocalUser)
+{
+    CMyInfo& info = *CMyInfo::GetInstance();
+    std::unique_ptr<SMyUserRecord> saved = std::move(info.m_user);
+    CWeeklyLeaderBoardMgr& board = *CWeeklyLeaderBoardMgr::GetInstance();
+    const CWeeklyLeaderBoardMgr::SState before = board.GetState();
+    CWeeklyLeaderBoardMgr::SState state;
+    state.values[kWeeklyLeaderUserValue] = 7001;
+    board.SetState(state);
+    EXPECT_FALSE(OwnTeamLeadsWeeklyBoard()) << "no local user";
+    info.m_user = std::make_unique<SMyUserRecord>();
+    info.m_user->userId = 7001;
+    EXPECT_TRUE(OwnTeamLeadsWeeklyBoard());
+    info.m_user->userId = 7002;
+    EXPECT_FALSE(OwnTeamLeadsWeeklyBoard());
+    // The other values of the state name no leader.
+    state.values[kWeeklyLeaderUserValue] = 0;
+    state.values[4] = 7002;
+    board.SetState(state);
+    EXPECT_FALSE(OwnTeamLeadsWeeklyBoard());
+    board.SetState(before);
+    info.m_user = std::move(saved);
 }
 
 class teammgmt_SaveScreen : public LobbySuite {
@@ -137,6 +169,74 @@ TEST_F(teammgmt_SaveScreen, TheOwnTeamChangedElsewhereRebuildsTheRecordAndSavesT
         EXPECT_EQ(SentIds(), std::vector<WORD> {kTeamEditMessage}) << id;
         EXPECT_EQ(LastBody(kTeamEditMessage).at(2), kSaveTeamSubCode) << id;
     }
+}
+
+TEST_F(teammgmt_SaveScreen, TheFormationPageAsksTheNextFormationAndShowsItWithTheAnswer)
+{
+    std::unique_ptr<COBPermanentData> data = SampleCoopFormationData();
+    OBFormation f = *data->FindFormation(3);
+    f.name = ZXStringW(u"3-5-2");
+    data->m_formations.SetAt(2, f);
+    CGameContext& ctx = *CGameContext::GetInstance();
+    ctx.ownTeam->TacticSets[0].formationId = 1;
+    screen->OwnTeam().tacticSets[0].formationId = 1;
+    screen->ShowOwnSideView();
+    EXPECT_FALSE(screen->GetChildByIndex(kTmTacticPage)->IsVisible());
+    auto* page = dynamic_cast<PManageTeamMgmt*>(screen->GetChildByIndex(kTmFormationPage));
+    ASSERT_NE(page, nullptr);
+    PFormationEx* formation = page->Formation();
+    ASSERT_NE(formation, nullptr);
+    auto name = [&] { return static_cast<CTxtCtrl*>(formation->GetChildByIndex(PFormationEx::kName))->GetText(); };
+    CPane* nav = formation->GetChildByIndex(PFormationEx::kNav);
+    EXPECT_EQ(name(), u"4-3-3");
+    EXPECT_FALSE(nav->GetChildByIndex(PFormationEx::kPrevious)->IsEnabled());
+    ZRef<CPaneID> next = CPaneID::Make({kTmFormationPage, 0, PFormationEx::kNav, PFormationEx::kNext});
+    screen->OnChildBtnClicked(next.get(), 0);
+    // The stand-alone screen's request applies at once (apply 1).
+    const std::vector<std::uint8_t> body = LastBody(kTeamEditMessage);
+    ASSERT_GE(body.size(), 7u);
+    EXPECT_EQ(body[1], 1);
+    EXPECT_EQ(body[2], kSetFormationSubCode);
+    EXPECT_EQ(body[3], 2);
+    EXPECT_FALSE(screen->IsEnabled());
+    // The answer: formation 2 for the own team, shown with both buttons.
+    Feed(kTeamEditReply, {kSetFormationSubCode, 0xE9, 0x03, 0, 0, 2, 0, 0, 0});
+    EXPECT_TRUE(screen->IsEnabled());
+    EXPECT_EQ(screen->OwnTeam().tacticSets[0].formationId, 2u);
+    EXPECT_EQ(ctx.ownTeam->TacticSets[0].formationId, 2u);
+    EXPECT_EQ(name(), u"3-5-2");
+    EXPECT_TRUE(nav->GetChildByIndex(PFormationEx::kPrevious)->IsEnabled());
+    EXPECT_TRUE(nav->GetChildByIndex(PFormationEx::kNext)->IsEnabled());
+}
+
+TEST_F(teammgmt_SaveScreen, AnItemUsedOnTheOwnTeamGoesOutAndItsAnswerRestsBothCopies)
+{
+    CShop shop {u"/nonexistent/ob2/sdl.dat"};
+    OBItemInfo p;
+    p.key = p.itemCode = 610500;
+    shop.AddItemInfo(p);
+    // The whole-team rest: the request goes out as offered and the answer
+    // rests team record 0 and the screen's league team alike.
+    EXPECT_EQ(UseItem(screen.get(), 610500, 1), 1);
+    ASSERT_EQ(Sent(kItemUseMessage), 1);
+    auto rested = ob2test::AnswerItemPool(LastBody(kItemUseMessage));
+    ASSERT_TRUE(rested);
+    std::vector<std::uint8_t> answer(rested->payload.begin() + 2, rested->payload.end());
+    Feed(kItemUseMessage, answer);
+    for (std::uint32_t id : {1029u, 1030u}) {
+        EXPECT_EQ(Fatigue(id), 0) << id;
+        EXPECT_EQ(CGameContext::GetInstance()->ownTeam->GetPlayer(id)->Status.fatigue, 0) << id;
+    }
+    // Nobody tired now: the box, and the request is dropped.
+    std::u16string box;
+    SetMessageBoxResponder([&](std::u16string_view text, std::u16string_view, UINT) {
+        box = std::u16string(text);
+        return IDOK;
+    });
+    EXPECT_EQ(UseItem(screen.get(), 610500, 1), 0);
+    SetMessageBoxResponder(nullptr);
+    EXPECT_EQ(box, u"이미 모든 선수의 체력이 회복되어있습니다.");
+    EXPECT_EQ(Sent(kItemUseMessage), 1);
 }
 
 } // namespace

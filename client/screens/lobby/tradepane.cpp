@@ -449,7 +449,7 @@ void CTradePane::HandleTradeReply(CInPacket& in)
         if (TradeSeam().rebuildLocalUser)
             TradeSeam().rebuildLocalUser();
         else
-            CGameContext::GetInstance()->BuildLocalUser(false, SLocalTeamData {});
+            RebuildLocalUserFromOwnTeam();
         if (auto* own = GetChild<PPlayerLeague>(kTradeOwnPlayers))
             own->Refresh();
         break;

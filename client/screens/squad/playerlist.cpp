@@ -287,9 +287,8 @@ int PPlayerList::OnPacket(int type, CInPacket& packet)
     if (type == kPlayerChangedMessage || type == kPlayerChangedMessage2) {
         SquadNewsFlag() = true;
         if (!PlayerListOffLeague()) {
-            CGameContext* g = CGameContext::GetInstance();
-            if (!g->IsCoopMatch())
-                g->BuildLocalUser(false, SLocalTeamData {});
+            if (!CGameContext::GetInstance()->IsCoopMatch())
+                RebuildLocalUserFromOwnTeam();
             Refresh();
         }
     } else if (type == kSquadRefreshMessage) {

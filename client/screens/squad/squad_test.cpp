@@ -15,6 +15,7 @@
 #include "client/core/app/services.h"
 #include "client/core/app/testsupport_test.h"
 #include "client/data/managers/instantteam.h"
+#include "client/data/managers/session.h"
 #include "client/data/rules/squadplayer.h"
 #include "client/data/static/offlineresults.h"
 #include "client/data/static/offlineresults_test_support.h"
@@ -597,6 +598,38 @@ TEST_F(squad_Panes, OffTheLeagueNoRequestAndNoRebuild)
     League()->List()->OnPacket(kPlayerChangedMessage, in);
     EXPECT_EQ(connection.Count(kSquadRequestMessage), 0);
     EXPECT_TRUE(SquadNewsFlag()) << "the flag keeps its value off the league";
+}
+
+TEST_F(squad_Panes, ASquadChangeRebuildsTheLocalUserFromTheOwnTeam)
+{
+    // On the league a changed squad rebuilds the local user's room record
+    // from the own team: his name, the team's serial and record stay.
+    CGameContext& ctx = *CGameContext::GetInstance();
+    ctx.gameType = 0;
+    ctx.RemoveAllUsers();
+    ctx.SetLocalUsn(3101);
+    ctx.AddUser(3101).managerLevel = 9;
+    CMyInfo& info = *CMyInfo::GetInstance();
+    const ZXStringW savedName = info.m_name;
+    const SUserTeamRecord savedTeam = info.m_teamRecord;
+    info.m_name = u"김감독";
+    info.m_teamRecord = SUserTeamRecord {};
+    info.m_teamRecord.profile.SetU32(0, 7301);
+    ctx.ownTeam = Team({{201, 0, 0, 10, 0}, {202, 3, 3, 30, 2}});
+    Load(true);
+    CSendPacket news(kPlayerChangedMessage);
+    CInPacket in(news);
+    in.ReadU16();
+    League()->List()->OnPacket(kPlayerChangedMessage, in);
+    USERINFO const* me = ctx.FindMyUser();
+    ASSERT_NE(me, nullptr);
+    EXPECT_EQ(std::u16string(me->name.c_str()), u"김감독");
+    EXPECT_EQ(me->csn, 7301u);
+    EXPECT_EQ(me->teamRecords.size(), 1u);
+    EXPECT_EQ(me->managerLevel, 9) << "what the own team does not carry stays";
+    info.m_name = savedName;
+    info.m_teamRecord = savedTeam;
+    ctx.RemoveAllUsers();
 }
 
 } // namespace

@@ -20,6 +20,8 @@ constexpr int kAccessoryTrainerKind = 13, kAccessoryCeremonyKind = 11;
 // may wear: the fourteen slots less those two kinds.
 constexpr int kWornDecorativeLimit = 12;
 constexpr std::uint8_t kItemPoolEquip = 5, kItemPoolUnequip = 6;
+// The item-pool answers of an item used on a player or the team.
+constexpr std::uint8_t kItemPoolUse = 7, kItemPoolUse2 = 15;
 constexpr int kAccessoryPoolState = 5;
 
 // What the slots read of an accessory's catalogue entry.

@@ -144,7 +144,7 @@ SFormationWorld DefaultFormationWorld()
     w.hintRecord = [] { return CMyInfo::GetInstance()->FindFreeData(kFormationMarksFreeData); };
     w.storeHintRecord = [](FreeData const& r) { CMyInfo::GetInstance()->SetFreeData(r); };
     w.tellModeless = [](std::u16string const& text) { ShowModelessMessageBox(text); };
-    w.rebuildLocalUser = [] { CGameContext::GetInstance()->BuildLocalUser(false, SLocalTeamData {}); };
+    w.rebuildLocalUser = [] { RebuildLocalUserFromOwnTeam(); };
     w.conditionAdjustment = [](CPane* screen) { SendAwayAdjustment(screen, true, true); };
     w.guideSwitchRecord = [] { return CMyInfo::GetInstance()->FindFreeData(kFormationGuideSwitchFreeData); };
     w.infoDialog = [] {

@@ -3,9 +3,14 @@
 
 #include "client/bridge/gamecontext.h"
 #include "client/core/app/services.h"
+#include "client/core/app/log.h"
 #include "client/data/managers/session.h"
-
-#include <cstring>
+#include "client/screens/team/sideview.h"
+#include "client/screens/team/tacticslot.h"
+#include "client/screens/team/tmcommands.h"
+#include "client/screens/team/tmitems.h"
+#include "client/ui/common/itemuse.h"
+#include "client/ui/controls/templates.h"
 
 namespace {
 
@@ -33,30 +38,48 @@ std::vector<std::uint8_t> BuildKickTakersBody(std::uint8_t gameKind, std::uint8_
     return body;
 }
 
-void RebuildLocalUserFromOwnTeam()
-{
-    CGameContext& ctx = *CGameContext::GetInstance();
-    CMyInfo const& info = *CMyInfo::GetInstance();
-    SLocalTeamData own;
-    own.name = info.GetName();
-    own.serial = TeamRecordSerial(info.m_teamRecord);
-    own.records = {info.m_teamRecord};
-    if (USERINFO const* me = ctx.FindMyUser()) {
-        own.baseTeamIds = {me->baseTeamId};
-        own.managerLevel = me->managerLevel;
-        own.managerValue = me->managerValues[0];
-        for (auto const& bytes : me->decks) {
-            SLocalTeamData::Deck& d = own.decks.emplace_back();
-            d.active = true;
-            std::memcpy(d.bytes, bytes, sizeof d.bytes);
-        }
-    }
-    ctx.BuildLocalUser(false, own);
-}
-
 CTeamMgmtPane::CTeamMgmtPane(std::u16string layout, int actionMode, int actionStyle)
     : CPartedPane(std::move(layout), SCREEN_SHOWS_MAIN_BAR, actionMode, actionStyle)
 {
+    RegisterChildCreator(&NewPane<PManageTeamMgmt>, SStaticID {kTmFormationPage});
+    RegisterChildCreator(&NewPane<PManageFormation>, SStaticID {kTmTacticPage});
+}
+
+int CTeamMgmtPane::FormationNavDelta(CPaneID* id)
+{
+    if (CPaneID::Length(id) != 4 || CPaneID::GetIndex(id, 0) != kTmFormationPage ||
+        CPaneID::GetIndex(id, 1) != PManageTeamMgmt::kFormation || CPaneID::GetIndex(id, 2) != PFormationEx::kNav)
+        return 0;
+    const int button = CPaneID::GetIndex(id, 3);
+    return button == PFormationEx::kPrevious ? -1 : button == PFormationEx::kNext ? 1 : 0;
+}
+
+bool CTeamMgmtPane::RequestFormationChange(INSTANTTEAM* team, int delta, bool ready)
+{
+    if (!team || ready || delta == 0)
+        return false;
+    const int id = static_cast<int>(team->TacticSets[0].formationId) + delta;
+    if (id < 1 || id > FormationCount())
+        return false;
+    const std::vector<std::uint8_t> body =
+        BuildFormationChange(*team, delta, CGameContext::GetInstance()->gameType, GetScreenMode() != 0);
+    if (IClientConnection* c = GetClientConnection())
+        c->SendMessage(kTeamEditMessage, body.data(), body.size());
+    // The answer (64/3) enables the screen again.
+    Enable(0);
+    LogInfo("[CTeamMgmtPane] formation %d asked (68/3)", id);
+    return true;
+}
+
+void CTeamMgmtPane::ShowFormationPage(INSTANTTEAM const* team, std::int32_t formationId, std::uint32_t marked,
+                                      bool ready)
+{
+    auto* page = GetChild<PManageTeamMgmt>(kTmFormationPage);
+    PFormationEx* formation = page ? page->Formation() : nullptr;
+    if (!formation)
+        return;
+    const STmFormationButtons b = FormationButtons(formationId, FormationCount(), ready);
+    formation->ShowFormation(team, formationId, marked, b.previous, b.next);
 }
 
 CTeamMgmtPane::~CTeamMgmtPane() = default;
@@ -84,4 +107,77 @@ void CTeamMgmtPane::SendTakersOf(SUserTeamRecord const& team)
             m_takers.markers.emplace_back(p.playerId, m != team.markTargets.end() ? m->second : 0u);
         }
     SendKickTakers();
+}
+
+int CTeamMgmtPane::OfferItemUse(int itemCode, int count, STmItemUse const& use)
+{
+    if (!use.result)
+        return CPartedPane::OnUseItem(itemCode, count);
+    if (CSendPacket* request = PendingItemUseRequest()) {
+        if (use.cleared)
+            request->Clear();
+        else if (!use.appended.empty())
+            request->WriteBytes(use.appended.data(), static_cast<std::uint32_t>(use.appended.size()));
+    }
+    LogInfo("[CTeamMgmtPane] item %d %s", itemCode, use.cleared ? "not used" : "taken");
+    return 1;
+}
+
+void TmMirrorItemAnswer(SUserTeamRecord& side, INSTANTTEAM const* team, std::uint32_t code, std::uint32_t player)
+{
+    INSTANTPLAYER const* q = team ? team->GetPlayer(player) : nullptr;
+    for (OBMMPlayer& p : side.players) {
+        switch (code) {
+        case 610500:
+        case 610600:
+        case 690700:
+        case 690800:
+            // The whole side rests.
+            if (code != 610600)
+                p.status.fatigue = 0;
+            if (code != 610500)
+                p.status.condition = 4;
+            continue;
+        default: break;
+        }
+        if (!q || p.playerId != player)
+            continue;
+        switch (code) {
+        case 88000: p.displayName = q->Name; break;
+        case 110100:
+            for (int s = 0; s < INSTANTTEAM::kSets; ++s)
+                p.positions[s] = static_cast<std::uint16_t>(q->PositionCodes[s]);
+            break;
+        case 120100: p.baseStats.extra[0] = q->BaseStats.extra[0]; break;
+        case 190100: p.baseStats.preferredPosition = q->BaseStats.preferredPosition; break;
+        case 610200: p.status.injury = q->Status.injury; break;
+        default: break;
+        }
+    }
+}
+
+void CTeamMgmtPane::InitSidePages()
+{
+    if (auto* page = GetChild<PManageTeamMgmt>(kTmFormationPage))
+        page->OnInitialUpdate();
+    if (auto* page = GetChild<PManageFormation>(kTmTacticPage))
+        page->OnInitialUpdate();
+}
+
+STmItemContext TmScreenItemContext(bool standalone, bool matchEntryMode, std::uint32_t selected)
+{
+    CGameContext& ctx = *CGameContext::GetInstance();
+    USERINFO const* me = ctx.FindMyUser();
+    STmItemContext c;
+    c.roomRecord = me != nullptr;
+    c.presetTeam = me && me->teamAttribute != 0;
+    c.coopMatch = ctx.IsCoopMatch();
+    c.gameType = ctx.gameType;
+    c.standalone = standalone;
+    c.matchEntryMode = matchEntryMode;
+    c.selected = selected;
+    c.side0 = ctx.ownTeam.get();
+    c.guestMember = !standalone && me && SlotPosition(me->slot) != 0;
+    c.aiDifficulty = ctx.difficulty;
+    return c;
 }

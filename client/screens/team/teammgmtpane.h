@@ -3,6 +3,7 @@
 // need it: the screen's mode and the set-piece takers request (message 68,
 // sub-code 4). The squad, formation and tactic editing that fill the
 // takers belong to the team management screen itself.
+#include "client/bridge/gamecontext.h"
 #include "client/data/managers/userrecords.h"
 #include "client/ui/common/partedpane.h"
 
@@ -13,6 +14,9 @@
 constexpr char16_t kTeamMgmtLayout[] = u"xml\\_teammanagement.xml";
 constexpr std::uint16_t kTeamEditMessage = 68;
 constexpr std::uint8_t kKickTakersSubCode = 4;
+// The formation page (mini pitch, the formation's name, previous and next)
+// and the tactic-set page of rooms (the four tactic slots, the decks).
+constexpr int kTmFormationPage = 33, kTmTacticPage = 34;
 
 // The set-piece takers of tactic set 0 and the markers' targets.
 struct SKickTakers {
@@ -29,11 +33,19 @@ struct SKickTakers {
 // pairs, u32 0.
 std::vector<std::uint8_t> BuildKickTakersBody(std::uint8_t gameKind, std::uint8_t apply, SKickTakers const& t);
 
-// The local user's room record rebuilt from the own team (messages 116,
-// 117 and 167 kind 18): the user's name, the own league team's serial and
-// record; what the own team does not carry (manager level and value, the
-// decks) stays as the record held it.
-void RebuildLocalUserFromOwnTeam();
+class INSTANTTEAM;
+struct STmItemUse;
+struct STmItemContext;
+
+// The item rules' view of the game context for a team management screen:
+// the local user's room record, the game, team record 0 as side 0, the
+// picked player; a guest member only counts in rooms.
+STmItemContext TmScreenItemContext(bool standalone, bool matchEntryMode, std::uint32_t selected);
+
+// An item answer as it changed team record 0, onto a side record the
+// screen shows: the whole side rested, or the answer's player's name,
+// codes, growth value, preferred position or injury.
+void TmMirrorItemAnswer(SUserTeamRecord& side, INSTANTTEAM const* team, std::uint32_t code, std::uint32_t player);
 
 class CTeamMgmtPane : public CPartedPane {
 public:
@@ -55,6 +67,28 @@ public:
     void SendTakersOf(SUserTeamRecord const& team);
 
     SKickTakers& KickTakers() { return m_takers; }
+    // After a swap of tactic sets in the tactic-slot list: the screen
+    // shows its side again and sends what the change needs.
+    virtual void OnTacticSetChanged() {}
+
+    // The formation page's previous (-1) or next (+1) button under `id`
+    // ([33/0/2/0], [33/0/2/1]); 0 for any other child.
+    static int FormationNavDelta(CPaneID* id);
+    // Formation previous or next of the team's set 0: 68/3 with the new
+    // formation's places (apply = the screen's mode), the screen disabled
+    // until the answer. Nothing without a team, while ready, or outside 1
+    // to the number of formations.
+    bool RequestFormationChange(INSTANTTEAM* team, int delta, bool ready);
+    // The item-use request on offer takes the item's rules: their fields
+    // appended, or the request emptied when they refuse; an item the rules
+    // do not know goes to the pane default.
+    int OfferItemUse(int itemCode, int count, STmItemUse const& use);
+    // The formation page [33] and the tactic-set page [34] set up: their
+    // tab bars on their first tab.
+    void InitSidePages();
+    // The formation page [33]: the formation, its name, the player marked
+    // and the previous and next buttons as the rules allow.
+    void ShowFormationPage(INSTANTTEAM const* team, std::int32_t formationId, std::uint32_t marked, bool ready);
 
 private:
     SKickTakers m_takers;

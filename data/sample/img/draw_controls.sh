@@ -141,6 +141,11 @@ box sample/tmrow_over.bmp 450 22 '#243656' '#6080b0'
 box sample/tmrow_on.bmp 450 22 '#406020' '#a0e060'
 box sample/tmswap.bmp 56 18 '#a06010' '#ffd040'
 box sample/tmswap_over.bmp 56 18 '#c08020' '#ffffff'
+# The tactic slot rows: off, hovered, picked, an empty spare slot.
+box sample/tslot_off.bmp 290 42 '#18243a' '#304060'
+box sample/tslot_over.bmp 290 42 '#243656' '#6080b0'
+box sample/tslot_on.bmp 290 42 '#406020' '#a0e060'
+box sample/tslot_disabled.bmp 290 42 '#141820' '#283040'
 # Team management item marks: man marking, set pieces, the stamina bar's
 # frame and its three states (fit, tired, spent), and the uniform card
 # frames (no matches left, applied, with the team-card bonus, a card kind).
