@@ -387,6 +387,8 @@ if [ "$walk" = login ]; then
     fail "the slot bar's store (68/17) did not reach the server"
   grep -q '\[PFormationSlotList\] 2 of 4 slots in use, slot 1 chosen$' "$out" || fail "the store's reply did not refill the bar"
   grep -q '\[PFormationSlotList\] slot 0 loaded$' "$out" || fail "choosing the main tactic's slot did not load it"
+  grep -q '\[CFormationInfoDialog\] formation 1 shown$' "$out" || fail "the information button opened no formation information"
+  grep -q '\[CFormationInfoDialog\] closed$' "$out" || fail "the formation information dialog was not closed"
   grep -q '\[CTeamFormationPane\] left for the screen before' "$out" || fail "the formation screen did not return"
   /usr/bin/python3 "$top/tools/testserver/check_formationbodies.py" "$out" >"$state/formationbodies.txt" 2>&1 ||
     { cat "$state/formationbodies.txt"; fail "the formation screen's request bodies"; }

@@ -63,7 +63,10 @@ PPositionList::PPositionList()
 int PPositionList::OnInitialUpdate()
 {
     const int r = CInrCtrl::OnInitialUpdate();
-    Show(0, 0);
+    // Hidden until it is given a formation; a parent that filled it in its
+    // own initial update (which runs first) keeps it shown.
+    if (!m_filled)
+        Show(0, 0);
     return r;
 }
 
@@ -77,6 +80,7 @@ void PPositionList::HideMarkers()
 void PPositionList::ShowFormation(INSTANTTEAM const* team, std::uint32_t chosenSerial, bool mirrored)
 {
     Show(1, 0);
+    m_filled = true;
     const double s = m_small ? kPositionSmallScale : 1.0;
     if (!team || team->Order.GetCount() == 0)
         return;
@@ -117,6 +121,7 @@ void PPositionList::ShowFormation(INSTANTTEAM const* team, std::uint32_t chosenS
 void PPositionList::ShowFormationTemplate(std::int32_t formationId, int chosenCode, bool mirrored)
 {
     Show(1, 0);
+    m_filled = true;
     HideMarkers();
     COBPermanentData const* data = COBPermanentData::Published();
     OBFormation const* f = data ? data->FindFormation(formationId) : nullptr;

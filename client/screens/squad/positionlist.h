@@ -38,4 +38,5 @@ public:
 private:
     void HideMarkers();
     std::int32_t m_small = 0;
+    bool m_filled = false;
 };

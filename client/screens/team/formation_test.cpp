@@ -12,6 +12,8 @@
 #include "client/screens/team/formationpentagon.h"
 #include "client/screens/team/formationrules.h"
 #include "client/screens/team/formationslots.h"
+#include "client/screens/team/formationabout.h"
+#include "client/screens/squad/positionlist.h"
 #include "client/screens/team/teameditmsg.h"
 #include "client/screens/team/tmcommands.h"
 #include "client/ui/common/dragpane.h"
@@ -765,6 +767,7 @@ struct FormationScreen {
     std::optional<FreeData> guideSwitch;
     std::vector<std::vector<SRenewalFee>> renewals;
     std::vector<std::vector<STrainingReportEntry>> reports;
+    std::vector<std::int32_t> formationInfos;
     std::unique_ptr<CTeamFormationMain> main;
     FormationScreen()
     {
@@ -795,6 +798,7 @@ struct FormationScreen {
         w.infoDialog = [this] { ++helpDialogs; };
         w.renewal = [this](std::vector<SRenewalFee> const& fees) { renewals.push_back(fees); };
         w.trainingReport = [this](std::vector<STrainingReportEntry> const& r) { reports.push_back(r); };
+        w.formationInfo = [this](std::int32_t id) { formationInfos.push_back(id); };
         main = std::make_unique<CTeamFormationMain>(w);
     }
     ~FormationScreen()
@@ -1887,6 +1891,9 @@ protected:
                                {"xml/_formationslotlist.xml", SampleLayoutWithTestImages("_formationslotlist.xml")},
                                {"xml/_formationslotitem.xml", SampleLayoutWithTestImages("_formationslotitem.xml")},
                                {"xml/_formationslotface.xml", SampleLayoutWithTestImages("_formationslotface.xml")},
+                               {"xml/_formationinfodialog.xml", SampleLayoutWithTestImages("_formationinfodialog.xml")},
+                               {"xml/_formationopponent.xml", SampleLayoutWithTestImages("_formationopponent.xml")},
+                               {"xml/_tradepositions.xml", SampleLayoutWithTestImages("_tradepositions.xml")},
                                {"xml/_fmempty.xml", "<pane width=1 height=1><img x=0 y=0 width=1 height=1 visible=0/></pane>"},
                                {"xml/_fmbuttons.xml", "<pane width=540 height=423><btn x=0 y=30 width=540 "
                                                       "height=363 visible=1/><inr sel=0 pane=_fmempty x=0 y=0 visible=0/><btn x=0 "
@@ -1915,6 +1922,7 @@ protected:
                       : k >= 20          ? "<txt x=0 y=0 width=300 height=20 visible=0 font_size=12 text=\"\"/>"
                       : k == 14 || k == 15 ? "<cmb x=0 y=0 width=200 height=20 visible=1 font_size=12/>"
                       : k == 16 || k == 19 ? "<btn x=0 y=0 width=20 height=20 visible=1/>"
+                      : k == 9         ? "<btn x=160 y=42 width=110 height=22 visible=1/>"
                       : k == 6         ? "<inr sel=0 pane=_fmbuttons x=30 y=40 visible=1/>"
                       : k == 12        ? "<inr sel=1 pane=_teamformationmodes x=680 y=6 visible=1/>"
                       : k == 3         ? "<inr sel=1 pane=_formationslotlist x=160 y=438 visible=1/>"
@@ -2596,4 +2604,71 @@ TEST_F(formation_PlayerPanels, TheStoreReplyRefillsTheBarWithTheNewSlotChosen)
     EXPECT_TRUE(Slot(2)->GetChildByIndex(PFormationSlotListItem::kFace)->IsVisible());
     EXPECT_TRUE(Slot(3)->GetChildByIndex(PFormationSlotListItem::kAdd)->IsVisible());
     EXPECT_EQ(Slot(0)->Record()->endSlot, 2);
+}
+
+// ---------------------------------------------------------------- formation information
+
+TEST_F(formation_PlayerPanels, TheInformationButtonOpensTheDialogOnTheComboFormation)
+{
+    auto* formations = f->main->GetChild<CComboCtrl>(14);
+    formations->SetCurSel(1, 0);
+    Click(f->main->GetChildByIndex(9));
+    EXPECT_EQ(f->formationInfos, (std::vector<std::int32_t> {k352}));
+}
+
+TEST_F(formation_PlayerPanels, TheInformationDialogShowsAFormationAgainstItsTwoOpponents)
+{
+    OBFormation& f352 = *const_cast<OBFormation*>(f->s.d->FindFormation(k352));
+    f352.matchups[0] = {k442, 0, 60};
+    f352.matchups[1] = {k442, 3, 35};
+    f352.description = ZXStringW(u"미드필드를 두텁게 씁니다.");
+    ZRef<CFormationInfoDialog> dialog = new CFormationInfoDialog(k352, f->s.d.get());
+    ASSERT_NE(dialog->Create(), 0);
+    auto* choice = dialog->GetChild<CComboCtrl>(CFormationInfoDialog::kChoice);
+    ASSERT_NE(choice, nullptr);
+    // Every formation of the table, the one asked for chosen.
+    ASSERT_EQ(choice->Items().size(), 2u);
+    EXPECT_EQ(choice->GetText(), u"3-5-2");
+    EXPECT_EQ(dialog->FormationId(), k352);
+    auto text = [&](int entry, int child) {
+        auto* t = dynamic_cast<CTxtCtrl*>(dialog->GetChildByIndex(entry)->GetChildByIndex(child));
+        return t ? t->GetText() : u"(none)";
+    };
+    EXPECT_EQ(text(3, PFormationOpponent::kName), u"4-4-2");
+    EXPECT_EQ(text(3, PFormationOpponent::kVerdict), u"포메이션에  강함") << "the verdict in red after the text";
+    EXPECT_EQ(text(3, PFormationOpponent::kPercent), u"60%");
+    // Kind 3: weak, and the picture in its state 3.
+    EXPECT_EQ(text(4, PFormationOpponent::kVerdict), u"포메이션에  약함");
+    EXPECT_EQ(text(4, PFormationOpponent::kPercent), u"35%");
+    auto* picture = dynamic_cast<CImgCtrl*>(dialog->GetChildByIndex(4)->GetChildByIndex(PFormationOpponent::kPicture));
+    ASSERT_NE(picture, nullptr);
+    EXPECT_EQ(picture->TStateTrigger<int>::GetState(), 3);
+    EXPECT_EQ(dynamic_cast<CTxtCtrl*>(dialog->GetChildByIndex(CFormationInfoDialog::kDescription))->GetText(),
+              u"미드필드를 두텁게 씁니다.");
+    // The places on the small pitch: shown although the pitch's own start
+    // comes after the dialog's, one marker a place.
+    CPane* places = dialog->GetChildByIndex(CFormationInfoDialog::kPlaces);
+    ASSERT_TRUE(places->IsVisible());
+    ASSERT_EQ(COBPermanentData::Published(), f->s.d.get());
+    int markers = 0;
+    for (int i = 0; i < kPositionMarkers; ++i)
+        markers += places->GetChildByIndex(i)->IsVisible();
+    EXPECT_EQ(markers, 11);
+    // Choosing the other formation shows it; close closes.
+    choice->SetCurSel(0, 1);
+    EXPECT_EQ(dialog->FormationId(), k442);
+    Click(dialog->GetChildByIndex(CFormationInfoDialog::kClose));
+    EXPECT_EQ(dialog->GetParent(), nullptr);
+}
+
+TEST_F(formation_PlayerPanels, AnInformationDialogOnAnUnknownFormationChoosesNothing)
+{
+    ZRef<CFormationInfoDialog> dialog = new CFormationInfoDialog(99, f->s.d.get());
+    ASSERT_NE(dialog->Create(), 0);
+    auto* choice = dialog->GetChild<CComboCtrl>(CFormationInfoDialog::kChoice);
+    EXPECT_EQ(choice->GetCurSel(), -1);
+    EXPECT_EQ(dialog->FormationId(), 99);
+    auto* verdict = dynamic_cast<CTxtCtrl*>(dialog->GetChildByIndex(3)->GetChildByIndex(PFormationOpponent::kVerdict));
+    EXPECT_EQ(verdict->GetText(), u"") << "the layout's own content";
+    dialog->Close();
 }

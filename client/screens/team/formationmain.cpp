@@ -40,6 +40,7 @@
 #include "client/ui/panes/paneman.h"
 #include "client/ui/controls/comboctrl.h"
 #include "client/screens/team/formationslots.h"
+#include "client/screens/team/formationabout.h"
 #include "client/ui/controls/selctrl.h"
 #include "client/ui/controls/txtctrl.h"
 #include "client/ui/graphics/layer.h"
@@ -65,8 +66,8 @@ constexpr int kFmFormationCombo = 14, kFmTacticCombo = 15, kFmTacticHelp = 16, k
 // slot instructions' reset (2) and the team tendency help (6) in tactics.
 constexpr int kFmFieldToggle = 5, kFmFieldResetInstructions = 2, kFmFieldTendency = 6;
 constexpr int kFmCaption = 20, kFmStartersWarning = 21, kFmGuide = 22;
-// The right-hand information pane.
-constexpr int kFmRightPane = 10;
+// The right-hand information pane and the formation information button.
+constexpr int kFmRightPane = 10, kFmFormationInfo = 9;
 
 using formation_ui::ReplaceFirst;
 
@@ -150,6 +151,10 @@ SFormationWorld DefaultFormationWorld()
     w.infoDialog = [] {
         LogInfo("[CTeamFormationMain] formation help dialog");
         ShowTeamFormationInfoDialog();
+    };
+    w.formationInfo = [](std::int32_t formationId) {
+        if (!ShowFormationInfoDialog(formationId))
+            LogError("[CTeamFormationMain] the formation information dialog has no layout");
     };
     w.renewal = [](std::vector<SRenewalFee> const& fees) {
         LogInfo("[CTeamFormationMain] contract renewal of %d players", static_cast<int>(fees.size()));
@@ -471,6 +476,13 @@ int CTeamFormationMain::OnChildBtnClicked(CPaneID* id, std::intptr_t param)
     }
     if (CPaneID::MatchesStaticID(id, SStaticID {kFmField, 5})) {
         SetDetailToggle(!m_toggle);
+        return 1;
+    }
+    if (CPaneID::IsDirect(id, kFmFormationInfo)) {
+        auto* combo = GetChild<CComboCtrl>(kFmFormationCombo);
+        const int sel = combo ? combo->GetCurSel() : -1;
+        if (sel >= 0 && sel < static_cast<int>(combo->Items().size()) && m_world.formationInfo)
+            m_world.formationInfo(combo->Items()[static_cast<std::size_t>(sel)].data);
         return 1;
     }
     return CInrCtrl::OnChildBtnClicked(id, param);

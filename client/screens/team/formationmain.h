@@ -114,6 +114,9 @@ struct SFormationWorld {
     std::function<FreeData const*()> guideSwitchRecord;
     // The formation help dialog, opened when the guide does not start.
     std::function<void()> infoDialog;
+    // The formation information dialog on a formation (the information
+    // button, child 9).
+    std::function<void(std::int32_t formationId)> formationInfo;
     // The contract renewal dialog over the renewal list.
     std::function<void(std::vector<SRenewalFee> const&)> renewal;
     // The training screen's report popup.

@@ -30,3 +30,9 @@ for c in 0 1 2 3 4 5 6 7 8 9 -; do
   convert -size 10x16 xc:"$face" -fill '#b8c4d8' -font DejaVu-Sans-Bold -pointsize 12 -gravity center -annotate +0+0 "$c" \
     -type TrueColor "BMP3:teammanagement/new/${c}g.tga.bmp"
 done
+# The formation information dialog's verdict pictures: strong, weak.
+box sample/fm_strong.bmp 20 20 '#1e5a2a' '#80e090' '+'
+box sample/fm_weak.bmp 20 20 '#5a1a1a' '#e08080' '-'
+# Its frame with the small pitch the places stand on.
+convert -size 400x330 xc:'#14203a' -fill none -stroke '#6f93c8' -draw 'rectangle 0,0 399,329' \
+  sample/trade_pitch.bmp -geometry +16+70 -composite -type TrueColor BMP3:sample/formationinfo_bg.bmp
