@@ -518,6 +518,10 @@ TEST_F(BoxRunTest, teamai_positioning_PlainSupportTurnsIntoAReleaseRunAfterItsOr
   runner.position = {-1200, 0, 1200};
   carrier.position = {0, 0, 0};
   scene.GiveBall(&carrier);
+  // A 4-4-2 with the runner in midfield: a centre back would not go.
+  constexpr std::int32_t k442[11] = {0, 2, 4, 6, 8, 14, 16, 18, 20, 29, 31};
+  for (int i = 0; i < 11; ++i) scene.P(0, i).positionCode = k442[i];
+  AiPosition::Get()->Update();
   ASSERT_TRUE(support->AssignRun(&runner, 0, {-1200, 0, 1300}));
   auto* plain = static_cast<SupportAttackSupport*>(support->RunOf(&runner));
   support->smoothedVelocity = {-5, 0, 5};
