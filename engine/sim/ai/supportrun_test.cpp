@@ -332,6 +332,18 @@ TEST_F(SupportRunTest, teamai_positioning_AvailabilityForRuns) {
     EXPECT_EQ(support->IsAvailable(&mate, true), c.strict) << c.what;
   }
   EXPECT_FALSE(support->IsAvailable(nullptr, true));
+  // On a run of each kind: only a plain support is free for another run;
+  // the strict test also takes the runs its re-use table lets go, never a
+  // cross run (kinds 2 to 6).
+  constexpr bool kStrict[12] = {true, true, false, false, false, false, false, true, true, true, true, true};
+  for (std::uint32_t kind = 0; kind < 12; ++kind) {
+    SetUp();
+    mate.position = {300, 0, 400};
+    mate.task = 5;
+    ASSERT_TRUE(support->AssignRun(&mate, kind, {0, 0, 600})) << kind;
+    EXPECT_EQ(support->IsAvailable(&mate, false), kind == 0) << kind;
+    EXPECT_EQ(support->IsAvailable(&mate, true), kStrict[kind]) << kind;
+  }
 }
 
 TEST_F(SupportRunTest, teamai_positioning_ManagerTakesTheRunOrderAndEndsIt) {
