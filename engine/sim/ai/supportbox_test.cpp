@@ -1,6 +1,8 @@
 // The support play's runs into the box and behind the defence, its cross
 // phase, its mode tests and its plain support placement, in the scripted
 // scene.
+#include <cfloat>
+
 #include <gtest/gtest.h>
 
 #include "engine/sim/ai/aiposition.h"
@@ -499,6 +501,36 @@ TEST_F(BoxRunTest, teamai_positioning_NoModeInThePhasesFirst20TicksNorFor300Afte
   g.stateTick = g.tick;
   tick();
   EXPECT_EQ(support->mode, 3u);
+}
+
+TEST_F(BoxRunTest, teamai_positioning_OverlapTakesNoRunnerAcrossTheBallPlayersSpot) {
+  // The ball player faces his own goal; one gap of the last line ahead of
+  // him. Mate X, just behind him, is the cheaper taker, but his way to the
+  // gap passes 156 from the ball player's projected spot (within 384);
+  // mate Y's way passes well clear.
+  for (int i = 1; i < 11; ++i) scene.P(0, i).position = {float(i * 200 - 1100), 0, -2600};
+  Player& x = scene.P(0, 5);
+  Player& y = scene.P(0, 6);
+  x.position = {-100, 0, 1050};
+  y.position = {1100, 0, 1000};
+  carrier.position = {0, 0, 1400};
+  carrier.facing = 0.5f;
+  scene.GiveBall(&carrier);
+  scene.Advance();
+  support->Prepare();
+  support->smoothedVelocity = {0, 0, 0};
+  SpaceInfo& info = support->spaceInfo;
+  info.count = 1;
+  info.maxScore = 500;
+  info.entries[0] = SpaceEntry{{600, 0, 1848}, 600, 500, 0.1f, FLT_MAX, 0.2777778f, false};
+  ASSERT_TRUE(support->StartOverlap());
+  EXPECT_EQ(support->RunOf(&x), nullptr);
+  const SupportAttack* run = support->RunOf(&y);
+  ASSERT_NE(run, nullptr);
+  EXPECT_EQ(run->kind, 8);
+  EXPECT_FLOAT_EQ(run->target.x, 600);
+  EXPECT_FLOAT_EQ(run->target.z, 1848);
+  EXPECT_EQ(support->overlapRunners.lastStartTick, MATCH_tick());
 }
 
 TEST_F(BoxRunTest, teamai_positioning_PlacementStartsPlainSupportsAndEndsUnconfirmedOnes) {
