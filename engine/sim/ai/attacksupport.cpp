@@ -184,7 +184,7 @@ void AiAttackSupport::Prepare() {
 
 void AiAttackSupport::Update() {
   const Player* p = AI_playerInControl();
-  if (!p || FREEKICK_isCurrentKick()) return;
+  if (!p || MATCH_playState() != kPlayStateOpenPlay || FREEKICK_isCurrentKick()) return;
   AiPlayers* players = AI_players();
   const std::int32_t side = players->Side(p);
   if (!TEAM_isAttacking(side)) return;

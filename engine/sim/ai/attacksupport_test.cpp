@@ -26,6 +26,7 @@ class SupportTest : public ::testing::Test {
   void SetUp() override {
     AiPosition::Destroy();
     scene.LineUp();
+    scene.SetPlayState(GS_IN_PLAY);
     ASSERT_NE(AIATK_get(), nullptr);
   }
   void TearDown() override { AiPosition::Destroy(); }
@@ -180,10 +181,17 @@ TEST_F(SupportTest, teamai_positioning_PhaseCountsAndResetsOnSideChange) {
   BALL_state().handHolder = nullptr;
   AI_updateSupportPositions();
   EXPECT_EQ(s.ticksInPhase, t + 1);
+  // Nor while the ball is out of play.
+  scene.SetPlayState(GS_THROWIN);
+  AI_updateSupportPositions();
+  EXPECT_EQ(s.ticksInPhase, t + 1);
+  scene.SetPlayState(GS_IN_PLAY);
+  AI_updateSupportPositions();
+  EXPECT_EQ(s.ticksInPhase, t + 2);
   // Nobody in control: nothing moves.
   BALL_state().controller = nullptr;
   AI_updateSupportPositions();
-  EXPECT_EQ(s.ticksInPhase, t + 1);
+  EXPECT_EQ(s.ticksInPhase, t + 2);
   EXPECT_EQ(s.mode, 0u);
 }
 

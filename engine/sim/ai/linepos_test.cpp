@@ -111,6 +111,44 @@ TEST_F(PositioningTest, teamai_positioning_KickOffBlockAndBackLine) {
   }
 }
 
+// At a throw-in, a free kick or a goal kick every line stands at its fixed
+// fraction of the block by line kind; at a goal kick the side in control
+// spreads further than the other.
+TEST_F(PositioningTest, teamai_positioning_RestartLineDepthsByKind) {
+  // One line of every kind 0 to 5.
+  constexpr std::int32_t kEveryKind[11] = {0, 2, 4, 6, 10, 12, 16, 22, 24, 27, 30};
+  Codes(scene, kEveryKind);
+  constexpr float kRestart[6] = {0, 0.2f, 0.3f, 0.5f, 0.7f, 0.85f};
+  constexpr float kGoalKickInControl[6] = {0, 0.2f, 0.3f, 0.35f, 0.45f, 0.5f};
+  constexpr float kGoalKickOther[6] = {0, 0.1f, 0.2f, 0.25f, 0.3f, 0.35f};
+  struct Case {
+    std::int32_t state, restart, mode, side;
+    const float* fractions;
+  } cases[] = {
+      {GS_THROWIN, RK_THROWIN, LINEMODE_THROWIN, 0, kRestart},
+      {GS_THROWIN, RK_THROWIN, LINEMODE_THROWIN, 1, kRestart},
+      {GS_FREEKICK, RK_FREEKICK, LINEMODE_FREEKICK, 1, kRestart},
+      {GS_GOALKICK, RK_GOALKICK, LINEMODE_GOALKICK, 0, kGoalKickInControl},
+      {GS_GOALKICK, RK_GOALKICK, LINEMODE_GOALKICK, 1, kGoalKickOther},
+  };
+  for (const Case& c : cases) {
+    scene.SetPlayState(c.state);
+    GAME_flow().restartKind = c.restart;
+    AiDefense d(c.side);
+    d.Reset();
+    // Reset holds the free-kick arrangement back; nothing here releases it.
+    d.freeKickSuppressed = false;
+    d.Rearrange();
+    EXPECT_EQ(d.mode, c.mode) << c.state;
+    ASSERT_EQ(d.lineCount, 6);
+    for (int i = 0; i < d.lineCount; ++i) {
+      const LinePositioning& l = *d.lines[i];
+      ASSERT_GE(l.kind, 0);
+      EXPECT_FLOAT_EQ(l.depthFraction, c.fractions[l.kind]) << "state " << c.state << " side " << c.side << " kind " << l.kind;
+    }
+  }
+}
+
 TEST_F(PositioningTest, teamai_positioning_SlotsCentredAndMirrored) {
   // Three central defenders (codes 4, 5, 6: lateral class 0), the ball on
   // the centre line at x = 0 so the lateral shift is 0.

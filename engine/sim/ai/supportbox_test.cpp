@@ -1,6 +1,8 @@
 // The support play's runs into the box and behind the defence, its cross
 // phase, its mode tests and its plain support placement, in the scripted
 // scene.
+#include <cfloat>
+
 #include <gtest/gtest.h>
 
 #include "engine/sim/ai/aiposition.h"
@@ -399,6 +401,138 @@ TEST_F(BoxRunTest, teamai_positioning_LayoffTestConsumesTheArmingEveryTime) {
   EXPECT_FALSE(support->StartLayoffRelease());
 }
 
+TEST_F(BoxRunTest, teamai_positioning_LayoffReleaseAfterAPassAndItsTarget) {
+  // The ball player P took a pass from Q; the only free mate near him
+  // stands beside or behind him, out of his front cone.
+  Player& q = scene.P(0, 8);
+  struct Case {
+    COORD3 P, runner;
+    // The target's x: -1 or +1 thirds of P's distance to the line from
+    // P's x, or 0 for the runner's own x.
+    float thirds;
+  } cases[] = {
+      // Not wide: P's x moved toward the runner by a third of P's distance
+      // to the offside line.
+      {{0, 0, 0}, {-600, 0, -100}, -1},
+      // Wide of 1040 and short of 2400 deep: the runner's own x.
+      {{700, 0, 0}, {1050, 0, -300}, 0},
+      // Just inside 1040: P's x moved by the third.
+      {{700, 0, 0}, {1030, 0, -300}, 1},
+  };
+  for (const Case& c : cases) {
+    for (int i = 1; i < 11; ++i) {
+      Player& m = scene.P(0, i);
+      m.position = {float(i * 200 - 1100), 0, -2600};
+      m.lineKind = 2;
+      m.kickRequestKind = 0;
+    }
+    carrier.position = c.P;
+    runner.position = c.runner;
+    scene.GiveBall(&carrier);
+    BALL_state().lastPossessor = &q;
+    scene.Advance();
+    support->spaceInfo.count = 0;
+    support->spaceInfo.maxScore = 0;
+    support->smoothedVelocity = {0, 0, 0};
+    // Only after a pass of kind 1.
+    q.kickRequestKind = 2;
+    EXPECT_FALSE(support->StartLayoffRelease()) << c.runner.x;
+    EXPECT_EQ(support->RunOf(&runner), nullptr);
+    q.kickRequestKind = 1;
+    ASSERT_TRUE(support->StartLayoffRelease()) << c.runner.x;
+    const SupportAttack* run = support->RunOf(&runner);
+    ASSERT_NE(run, nullptr);
+    EXPECT_EQ(run->kind, 7);
+    const float line = TEAM_getOffsideLine(0);
+    const float x = c.thirds == 0 ? c.runner.x : c.P.x + c.thirds * (line - c.P.z) / 3;
+    EXPECT_NEAR(run->target.x, x, 0.01f) << c.runner.x;
+    EXPECT_FLOAT_EQ(run->target.z, line);
+    EXPECT_EQ(support->releaseRunner, &runner);
+    EXPECT_TRUE(support->releaseActive);
+    run->~SupportAttack();
+    AiPosition::Get()->Block(&runner)->run = nullptr;
+    AiPosition::Get()->Block(&runner)->supportRun = 0;
+  }
+}
+
+TEST_F(BoxRunTest, teamai_positioning_NoModeInThePhasesFirst20TicksNorFor300AfterAKickOff) {
+  // The ball player wide in the box, the ball near the goal line: the
+  // cross phase starts on the first tick a mode may be chosen. No mate
+  // can take the cross run (all on the back line), so no run starts.
+  const float hl = PITCH_constants().halfLength;
+  for (int i = 1; i < 11; ++i) scene.P(0, i).lineKind = 0;
+  carrier.position = {1000, 0, hl - 400};
+  scene.GiveBall(&carrier);
+  GameFlow& g = GAME_flow();
+  g.previousGameState = GS_THROWIN;
+  auto tick = [&] {
+    scene.Advance();
+    support->Prepare();
+    support->Update();
+  };
+  for (int i = 1; i < 20; ++i) {
+    tick();
+    ASSERT_EQ(support->ticksInPhase, i);
+    EXPECT_EQ(support->mode, 0u) << i;
+    EXPECT_FALSE(support->crossActive) << i;
+  }
+  tick();
+  EXPECT_EQ(support->mode, 3u);
+  EXPECT_TRUE(support->crossActive);
+  // Long into the phase, but the play state left a kick-off 300 ticks ago.
+  support->Init();
+  support->Prepare();
+  support->ticksInPhase = 100;
+  g.previousGameState = GS_KICKOFF;
+  for (int i = 0; i < 3; ++i) {
+    g.stateTick = g.tick + 1 - 300;  // 300 ticks ago at the next tick
+    tick();
+    EXPECT_EQ(support->mode, 0u);
+    EXPECT_FALSE(support->crossActive);
+  }
+  g.stateTick = g.tick + 1 - 301;
+  tick();
+  EXPECT_EQ(support->mode, 3u) << "301 ticks after the kick-off";
+  // Any other earlier play state does not hold the modes back.
+  support->Init();
+  support->Prepare();
+  support->ticksInPhase = 100;
+  g.previousGameState = GS_THROWIN;
+  g.stateTick = g.tick;
+  tick();
+  EXPECT_EQ(support->mode, 3u);
+}
+
+TEST_F(BoxRunTest, teamai_positioning_OverlapTakesNoRunnerAcrossTheBallPlayersSpot) {
+  // The ball player faces his own goal; one gap of the last line ahead of
+  // him. Mate X, just behind him, is the cheaper taker, but his way to the
+  // gap passes 156 from the ball player's projected spot (within 384);
+  // mate Y's way passes well clear.
+  for (int i = 1; i < 11; ++i) scene.P(0, i).position = {float(i * 200 - 1100), 0, -2600};
+  Player& x = scene.P(0, 5);
+  Player& y = scene.P(0, 6);
+  x.position = {-100, 0, 1050};
+  y.position = {1100, 0, 1000};
+  carrier.position = {0, 0, 1400};
+  carrier.facing = 0.5f;
+  scene.GiveBall(&carrier);
+  scene.Advance();
+  support->Prepare();
+  support->smoothedVelocity = {0, 0, 0};
+  SpaceInfo& info = support->spaceInfo;
+  info.count = 1;
+  info.maxScore = 500;
+  info.entries[0] = SpaceEntry{{600, 0, 1848}, 600, 500, 0.1f, FLT_MAX, 0.2777778f, false};
+  ASSERT_TRUE(support->StartOverlap());
+  EXPECT_EQ(support->RunOf(&x), nullptr);
+  const SupportAttack* run = support->RunOf(&y);
+  ASSERT_NE(run, nullptr);
+  EXPECT_EQ(run->kind, 8);
+  EXPECT_FLOAT_EQ(run->target.x, 600);
+  EXPECT_FLOAT_EQ(run->target.z, 1848);
+  EXPECT_EQ(support->overlapRunners.lastStartTick, MATCH_tick());
+}
+
 TEST_F(BoxRunTest, teamai_positioning_PlacementStartsPlainSupportsAndEndsUnconfirmedOnes) {
   carrier.position = {0, 0, 0};
   scene.GiveBall(&carrier);
@@ -518,6 +652,10 @@ TEST_F(BoxRunTest, teamai_positioning_PlainSupportTurnsIntoAReleaseRunAfterItsOr
   runner.position = {-1200, 0, 1200};
   carrier.position = {0, 0, 0};
   scene.GiveBall(&carrier);
+  // A 4-4-2 with the runner in midfield: a centre back would not go.
+  constexpr std::int32_t k442[11] = {0, 2, 4, 6, 8, 14, 16, 18, 20, 29, 31};
+  for (int i = 0; i < 11; ++i) scene.P(0, i).positionCode = k442[i];
+  AiPosition::Get()->Update();
   ASSERT_TRUE(support->AssignRun(&runner, 0, {-1200, 0, 1300}));
   auto* plain = static_cast<SupportAttackSupport*>(support->RunOf(&runner));
   support->smoothedVelocity = {-5, 0, 5};

@@ -4,6 +4,7 @@
 
 #include "engine/sim/ai/aiposition.h"
 #include "engine/sim/ai/attacksupport.h"
+#include "engine/sim/ai/linepos.h"
 #include "engine/sim/ai/polarmap.h"
 #include "engine/sim/ai/services/services.h"
 #include "engine/sim/match/curves.h"
@@ -278,7 +279,11 @@ bool SupportAttackSupport::ShouldSwitchToRelease() {
   bool fails = !s;
   if (s) {
     const float forward = SUPPORT_forward(player);
-    const std::int32_t lineKind = players.TargetLineKind(player), role = players.TargetLineRole(player);
+    // Where he plays now, not where the lines are taking him: a centre back
+    // stepping up into midfield is still one until he gets there.
+    const AiLinePositioning* pos = AIPOS_linePositioner(players.Side(player), true);
+    const std::int32_t lineKind = pos ? pos->GetCurrentLineKind(player) : -1;
+    const std::int32_t role = pos ? pos->GetCurrentRole(player) : -2;
     const COORD3 at = players.Position(player);
     const PolarOccupancyMap* map = AI_globalMap();
     const PolarOccupancyMap::Record* r = map ? map->GetPlayerRecord(player) : nullptr;

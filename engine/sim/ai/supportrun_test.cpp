@@ -7,6 +7,7 @@
 
 #include "engine/sim/ai/aiposition.h"
 #include "engine/sim/ai/attacksupport.h"
+#include "engine/sim/ai/linepos.h"
 #include "engine/sim/ai/polarmap.h"
 #include "engine/sim/ai/scene/aiscene.h"
 #include "engine/sim/ai/services/services.h"
@@ -195,6 +196,11 @@ TEST_F(SupportRunTest, teamai_positioning_ReleaseSwitchAfter31ConsecutiveTicks) 
   runner.position = {-1200, 0, 1200};
   carrier.position = {0, 0, 0};
   scene.GiveBall(&carrier);
+  // A 4-4-2, the runner a midfielder; the lines built, so he has a
+  // current line.
+  constexpr std::int32_t k442[11] = {0, 2, 4, 6, 8, 14, 16, 18, 20, 29, 31};
+  for (int i = 0; i < 11; ++i) scene.P(0, i).positionCode = k442[i];
+  AiPosition::Get()->Update();
   ASSERT_TRUE(support->AssignRun(&runner, 0, {-1200, 0, 1300}));
   SupportAttackSupport* r = Run();
   ASSERT_NE(AI_globalMap(), nullptr);
@@ -220,15 +226,31 @@ TEST_F(SupportRunTest, teamai_positioning_ReleaseSwitchAfter31ConsecutiveTicks) 
     void (*arrange)(SupportRunTest&);
   } cases[] = {
       {"moving back", [](SupportRunTest& f) { f.support->smoothedVelocity.z = -0.01f; }},
-      {"central back", [](SupportRunTest& f) {
-         f.runner.lineKind = 0;
-         f.runner.lineRole = 3;
+      {"playing as a central back", [](SupportRunTest& f) {
+         // His current place is a centre back's, whatever his target line.
+         AiLinePositioning* pos = AIPOS_linePositioner(0, true);
+         ASSERT_NE(pos, nullptr);
+         const Player* back = nullptr;
+         for (int i = 1; i < 11 && !back; ++i) {
+           const Player* q = &f.scene.P(0, i);
+           const std::int32_t role = pos->GetCurrentRole(q);
+           if (pos->GetCurrentLineKind(q) == 0 && role >= 2 && role <= 4) back = q;
+         }
+         ASSERT_NE(back, nullptr);
+         LinePlayerRecord* mine = pos->Record(&f.runner);
+         mine->currentLine = pos->Record(back)->currentLine;
+         mine->currentIndex = pos->Record(back)->currentIndex;
        }},
       {"too central", [](SupportRunTest& f) { f.runner.position.x = -960; }},
       {"heading off by 50 degrees", [](SupportRunTest& f) { f.support->movementHeading += 0.13888889f; }},
   };
+  AiLinePositioning* pos = AIPOS_linePositioner(0, true);
+  ASSERT_NE(pos, nullptr);
+  ASSERT_NE(pos->GetCurrentLineKind(&runner), 0);
+  const LinePlayerRecord own = *pos->Record(&runner);
   for (const Case& c : cases) {
     const SupportAttackSupport::Lane keep = r->lane;
+    *pos->Record(&runner) = own;
     support->smoothedVelocity = {-5, 0, 5};
     support->movementHeading = heading;
     runner.lineKind = runner.lineRole = -1;
@@ -239,6 +261,17 @@ TEST_F(SupportRunTest, teamai_positioning_ReleaseSwitchAfter31ConsecutiveTicks) 
     EXPECT_EQ(r->switchTicks, 0) << c.what;
     r->lane = keep;
   }
+  *pos->Record(&runner) = own;
+  // Only where he plays now counts: a target line in the middle of the
+  // back line does not stop the count.
+  runner.lineKind = 0;
+  runner.lineRole = 3;
+  support->smoothedVelocity = {-5, 0, 5};
+  support->movementHeading = heading;
+  runner.position = {-1200, 0, 1200};
+  r->switchTicks = 30;
+  EXPECT_TRUE(r->ShouldSwitchToRelease()) << "target line in the middle of the back line";
+  runner.lineKind = runner.lineRole = -1;
   // Still moving forward with z exactly 0.
   support->smoothedVelocity = {-5, 0, 0};
   support->movementHeading = heading;
@@ -299,6 +332,18 @@ TEST_F(SupportRunTest, teamai_positioning_AvailabilityForRuns) {
     EXPECT_EQ(support->IsAvailable(&mate, true), c.strict) << c.what;
   }
   EXPECT_FALSE(support->IsAvailable(nullptr, true));
+  // On a run of each kind: only a plain support is free for another run;
+  // the strict test also takes the runs its re-use table lets go, never a
+  // cross run (kinds 2 to 6).
+  constexpr bool kStrict[12] = {true, true, false, false, false, false, false, true, true, true, true, true};
+  for (std::uint32_t kind = 0; kind < 12; ++kind) {
+    SetUp();
+    mate.position = {300, 0, 400};
+    mate.task = 5;
+    ASSERT_TRUE(support->AssignRun(&mate, kind, {0, 0, 600})) << kind;
+    EXPECT_EQ(support->IsAvailable(&mate, false), kind == 0) << kind;
+    EXPECT_EQ(support->IsAvailable(&mate, true), kStrict[kind]) << kind;
+  }
 }
 
 TEST_F(SupportRunTest, teamai_positioning_ManagerTakesTheRunOrderAndEndsIt) {

@@ -141,20 +141,23 @@ void COLLIDE_buildStadiumLines() {
     for (const CollisionObject& o : objects) {
       if (!(o.minPoint[1] < kColLowHeight || o.maxPoint[1] < kColLowHeight)) continue;
       const std::size_t vertices = o.vertices.size() / 3;
-      auto low = [&](std::uint16_t i) { return i < vertices && o.vertices[i * 3 + 1] < kColLowHeight; };
+      auto low = [&](std::uint16_t i) { return o.vertices[i * 3 + 1] < kColLowHeight; };
       auto edge = [&](std::uint16_t a, std::uint16_t b) {
-        // Indices past the vertex array drop the edge.
         if (low(a) && low(b))
           add(COORD3{o.vertices[a * 3], 0, o.vertices[a * 3 + 2]}, COORD3{o.vertices[b * 3], 0, o.vertices[b * 3 + 2]});
       };
+      // Its first-to-second and second-to-third edges; a triangle with a
+      // corner past the vertex array is skipped whole.
+      auto triangle = [&](std::uint16_t a, std::uint16_t b, std::uint16_t c) {
+        if (a >= vertices || b >= vertices || c >= vertices) return;
+        edge(a, b);
+        edge(b, c);
+      };
       for (std::size_t q = 0; q + 3 < o.quads.size(); q += 4) {
         const std::uint16_t* k = &o.quads[q];
-        edge(k[0], k[1]);
-        edge(k[1], k[2]);
+        triangle(k[0], k[1], k[2]);
         // A quad is two triangles unless its last two corners are the same.
-        if (k[3] == k[2]) continue;
-        edge(k[0], k[2]);
-        edge(k[2], k[3]);
+        if (k[3] != k[2]) triangle(k[0], k[2], k[3]);
       }
     }
   };

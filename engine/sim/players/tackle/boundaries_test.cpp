@@ -211,6 +211,30 @@ TEST_F(BoundaryMatch, teamai_positioning_NoStadiumLinesBeyond13000) {
   COLLIDE_freeStadiumLines();
 }
 
+// A triangle gives its first-to-second and second-to-third edges; one
+// with a corner past the object's vertex array gives none.
+TEST(StadiumLines, teamai_positioning_TrianglesPastTheVertexArrayAreSkipped) {
+  struct Case {
+    std::vector<std::uint16_t> quad;
+    std::int32_t lines;
+  } cases[] = {
+      {{0, 1, 2, 2}, 2},  // one triangle
+      {{0, 1, 2, 3}, 4},  // two
+      {{0, 1, 4, 4}, 0},  // its third corner past the four vertices
+      {{0, 1, 2, 4}, 2},  // the second triangle skipped
+      {{4, 1, 2, 3}, 0},  // both share the bad corner
+  };
+  for (const Case& c : cases) {
+    CollisionMesh m{"board", {0, 0, 0, 100, 0, 0, 100, 0, 100, 0, 0, 100}, c.quad, {}};
+    const std::vector<std::uint8_t> bytes = COLLISION_writeMeshes({m});
+    ASSERT_TRUE(PITCH_parseCollision(bytes.data(), bytes.size()));
+    COLLIDE_buildStadiumLines();
+    EXPECT_EQ(COLLIDE_stadiumLineCount(), c.lines) << c.quad[0] << c.quad[1] << c.quad[2] << c.quad[3];
+  }
+  PITCH_freeCollision();
+  COLLIDE_freeStadiumLines();
+}
+
 bool g_scriptOn = false;
 bool ScriptOn() { return g_scriptOn; }
 
