@@ -3,6 +3,8 @@
 // importance of a highlight.
 #include "engine/presentation/choreo/choreo.h"
 
+#include <cstdlib>
+
 #include "engine/data/db/langdb.h"
 #include "engine/hud/overlay/transitions.h"
 #include "engine/platform/data/datafile.h"
@@ -52,6 +54,11 @@ void CameraTransitionTime(std::int32_t time) {
     cs->Current()->modeParameters[1] = time;
     cs->Current()->modeParameters[2] = 0;
 }
+
+// Ticks a cut-scene runs in a soak test before it counts as skipped.
+constexpr std::int32_t kSoakScriptTicks = 120;
+// Ticks the substitution scene gives its cut-scene to load.
+constexpr std::int32_t kSubstitutionLoadTicks = 76;
 
 void StartTransition(int kind, std::int32_t frames) {
     RenderManager::RMTransitions::Start(kind, frames, kind == 2);
@@ -257,6 +264,8 @@ std::int32_t StepPlayScript(StepState& s, std::int32_t a, std::int32_t, std::int
         RenderManager::RMTransitions::Start(4, 45, false);
         return 1;
     }
+    // A soak run does not sit through cut-scenes.
+    if (s.elapsed > kSoakScriptTicks && Settings::Instance().GetIntOr("SUPER_SOAK", 0) != 0) skip = 1;
     if (e->GetSituation() == 1 && s.elapsed < 100) skip = 0;
     if (skip) {
         g_flags.sceneHidden = false;
@@ -296,7 +305,11 @@ std::int32_t StepLoadScript(StepState& s, std::int32_t a, std::int32_t b, std::i
         e->Stop();
         return 1;
     }
+    const bool laggy = Settings::Instance().GetIntOr("LAGGY_ASYNC_LOAD", 0) != 0;
     if (s.subState == 0) {
+        // A test setting that makes every load look slow, by a different
+        // amount each time.
+        if (laggy) g_flags.scriptDelay = std::int32_t(std::uint32_t(std::rand()) % 60u) + 60;
         if (e->IsBusy()) return 0;
         ScriptDescriptor* d = nullptr;
         if (!_CHOREO_chooseUnusedScript(a, b, &d)) {
@@ -316,7 +329,12 @@ std::int32_t StepLoadScript(StepState& s, std::int32_t a, std::int32_t b, std::i
     }
     // Loaded (preparing or waiting for its start) or idle: finished; packs
     // still streaming: not yet.
-    return e->GetState() == 2 ? 0 : 1;
+    const std::int32_t state = e->GetState();
+    if (state == 1 || state == 3) {
+        if (!laggy) return 1;
+        return --g_flags.scriptDelay < 1 ? 1 : 0;
+    }
+    return state == 2 ? 0 : 1;
 }
 
 std::int32_t StepNextPeriod(StepState&, std::int32_t, std::int32_t, std::int32_t) {
@@ -336,22 +354,70 @@ std::int32_t StepNextPeriod(StepState&, std::int32_t, std::int32_t, std::int32_t
     return 1;
 }
 
-std::int32_t StepSubstitutionScene(StepState& s, std::int32_t, std::int32_t, std::int32_t) {
-    if (s.subState == 0 && !g_match->SubstitutionPending()) return 1;
-    // Without a cut-scene of the players changing the picture fades round
-    // the change and play goes on with event 7.
+// The substitution cut-scene: the first leaving player of each side is the
+// cast of a kind-7 script, played between two short fades. The script steps
+// it nests keep their own state pair; without a script engine they report
+// no script and finish, so the scene still fades round the change and play
+// goes on with event 7.
+StepState g_substitutionNested;
+
+std::int32_t StepSubstitutionScene(StepState& s, std::int32_t, std::int32_t, std::int32_t skip) {
+    StepState& nested = g_substitutionNested;
     switch (s.subState) {
         case 0:
+            if (!g_match->SubstitutionPending()) return 1;
+            nested = StepState{};
             s.subState = 1;
             return 0;
         case 1:
             StartTransition(4, 1);
             s.subState = 2;
             return 0;
-        default:
+        case 2:
+            if (ScriptEngine* e = ScriptEngine::Get())
+                e->SetFeaturedPlayers(g_match->LeavingPlayer(0), g_match->LeavingPlayer(1));
+            s.subState = 3;
+            return 0;
+        case 3: {
+            const std::int32_t r = StepLoadScript(nested, 7, 0, 0);
+            ++nested.elapsed;
+            if (r == 1) s.subState = 4;
+            return 0;
+        }
+        case 4:
+            if (s.elapsed < kSubstitutionLoadTicks) return 0;
+            if (ScriptEngine* e = ScriptEngine::Get()) e->SetPitchScaling(true);
+            nested = StepState{};
+            s.subState = 5;
+            return 0;
+        case 5: {
+            // The runner's skip reaches the cut-scene on its first tick only.
+            const std::int32_t r = StepPlayScript(nested, 0, 0, skip && nested.subState == 0 ? 1 : 0);
+            ++nested.elapsed;
+            if (r != 1) return 0;
+            StartTransition(2, 15);
+            s.subState = 6;
+            return 0;
+        }
+        case 6:
+            if (ScriptEngine* e = ScriptEngine::Get()) e->SetPitchScaling(false);
+            s.subState = 7;
+            return 0;
+        case 7:
             StartTransition(4, 1);
             StartTransition(1, 15);
+            s.subState = 8;
+            return 0;
+        case 8:
+        case 9:
+            if (ScriptEngine* e = ScriptEngine::Get()) {
+                e->Stop();
+                e->End();
+            }
             Overlay::ClearAll();
+            s.subState = 10;
+            return 0;
+        default:
             EVENTBUS_send(7);
             return 1;
     }
@@ -641,7 +707,9 @@ std::int32_t MeanLevel() { return std::int32_t(MeanIntensity() + 0.5f); }
 void UpdateChant() {
     const std::int32_t type = g_match->RestartType();
     std::int32_t next = g_flags.crowdChant;
-    if (type == 6 || type == 7 || type == 13 || (type >= 14 && type <= 18) || g_match->PreviousRestartType() == 7) {
+    const ScriptEngine* script = ScriptEngine::Get();
+    if ((script && script->IsPlaying()) || type == 6 || type == 7 || type == 13 || (type >= 14 && type <= 18) ||
+        g_match->PreviousRestartType() == 7) {
         next = 0;
     } else {
         const float mean = MeanIntensity();
@@ -726,6 +794,7 @@ std::int32_t Importance(int team) {
 
 bool HideIndicators() {
     if (!g_flags.whistleMark) return false;
+    if (const ScriptEngine* e = ScriptEngine::Get(); e && e->IsBusy()) return false;
     if (HIGHLIGHTS_isPlaying()) return false;
     if (g_match->MatchFlags() & 0x8) {
         const std::int32_t t = g_match->RestartType();

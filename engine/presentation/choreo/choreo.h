@@ -82,6 +82,12 @@ struct MatchView {
     virtual std::int32_t PeriodElapsed() const { return 0; }
     virtual std::int32_t PeriodLength() const { return 0; }
     virtual bool SubstitutionPending() const { return false; }
+    // The first player of a team (0, 1) leaving the pitch among the pending
+    // substitutions, as team x 11 + index; -1 when the team has none.
+    virtual std::int32_t LeavingPlayer(int team) const {
+        (void)team;
+        return -1;
+    }
     virtual void ApplySubstitutions() {}
     virtual std::int32_t BallTouchCounter() const { return 0; }
     virtual bool BallInPlay() const { return false; }

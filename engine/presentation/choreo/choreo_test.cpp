@@ -8,6 +8,7 @@
 
 #include <unistd.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -25,6 +26,7 @@
 #include "engine/presentation/replay/replaylibrary.h"
 #include "engine/presentation/script/scriptengine.h"
 #include "engine/presentation/script/scriptfile.h"
+#include "engine/presentation/script/scriptfixture_testing.h"
 #include "engine/sim/match/eventbus.h"
 #include "engine/sim/players/ssrand.h"
 
@@ -90,6 +92,10 @@ struct ScriptedChoreoMatch final : MatchView {
     bool shootout = false, hasSituation = false, online = false, sessionPausesLeft = true;
     std::int32_t situationPeriod = 0, peers = 1, possessing = -1, highlightKind = 2;
     std::uint32_t flags = 0;
+    bool SubstitutionPending() const override { return substitution; }
+    std::int32_t LeavingPlayer(int team) const override { return leaving[team & 1]; }
+    bool substitution = false;
+    std::int32_t leaving[2] = {-1, -1};
 };
 
 struct ScriptedPads final : InputView {
@@ -181,6 +187,15 @@ protected:
         match.possessing = 0;
         Ticks(10);
         EVENTBUS_send(15);
+    }
+    // Ticks until the head of queue 0 runs step `step`; the tick count.
+    int TicksToStep(int step) {
+        int n = 0;
+        while (n < 1000 && Queue(0).active && Queue(0).stepIndex < step) {
+            Ticks(1);
+            ++n;
+        }
+        return n;
     }
     void Ticks(int n) {
         for (int i = 0; i < n; ++i) {
@@ -813,4 +828,127 @@ TEST_F(Choreography, EveryMatchPeriodEndResumesTheMatchFlow) {
         EXPECT_FALSE(AnyQueueActive()) << c.sequence;
         EXPECT_EQ(Count(44), 1) << c.sequence;
     }
+}
+
+namespace {
+// A scripts file of one script of a situation (the key -1 the sequences'
+// script steps choose by), one transition long.
+void OneScript(std::int16_t situation) {
+    using namespace scriptfixture;
+    const archivewriter::Bytes packed = Packed({Record{0, 0, situation, -1, {Transition(1, 10)}}}, {"A"});
+    ScriptTable::Destroy();
+    ScriptTable::Create(packed.data(), packed.size());
+}
+
+}  // namespace
+
+TEST_F(Choreography, TheCrowdIsCalmWhileACutScenePlays) {
+    // An all-zero table: the mean is below the band, so the chant state is 1
+    // until a cut-scene plays (a stopping script still plays its end).
+    Ticks(1);
+    ASSERT_EQ(State().crowdChant, 1);
+    ScriptEngine::Create();
+    ScriptDescriptor script;
+    ASSERT_TRUE(ScriptEngine::Get()->LoadScript(&script));
+    Crowd::UpdateChant();
+    EXPECT_EQ(State().crowdChant, 1) << "a script being prepared does not play yet";
+    ScriptEngine::Get()->Stop();
+    ASSERT_TRUE(ScriptEngine::Get()->IsPlaying());
+    Crowd::UpdateChant();
+    EXPECT_EQ(State().crowdChant, 0);
+    ScriptEngine::Destroy();
+    Crowd::UpdateChant();
+    EXPECT_EQ(State().crowdChant, 1);
+}
+
+TEST_F(Choreography, IndicatorsShowWhileTheScriptEngineIsBusy) {
+    State().whistleMark = true;
+    EXPECT_TRUE(HideIndicators());
+    ScriptEngine::Create();
+    EXPECT_TRUE(HideIndicators()) << "an idle engine";
+    ScriptDescriptor script;
+    ASSERT_TRUE(ScriptEngine::Get()->LoadScript(&script));
+    EXPECT_FALSE(HideIndicators());
+    ScriptEngine::Destroy();
+}
+
+TEST_F(Choreography, ASoakRunSkipsACutSceneAfter120Ticks) {
+    // Sequence 5: the script is loaded, waited for (150), then played; the
+    // engine is left preparing (nothing steps it here), so the play step
+    // would wait for ever.
+    OneScript(10);
+    ScriptEngine::Create();
+    Settings::Instance().SetInt("SUPER_SOAK", 1);
+    Push(5);
+    TicksToStep(3);
+    ASSERT_EQ(Queue(0).stepIndex, 3);
+    ASSERT_EQ(ScriptEngine::Get()->GetState(), 1);
+    const int before = Count(154);
+    int ticks = 0;
+    while (Count(154) == before && ticks < 500) {
+        Ticks(1);
+        ++ticks;
+    }
+    // The play step ran first in the tick the wait ended (elapsed 0); it
+    // counts as skipped once elapsed is above 120.
+    EXPECT_EQ(ticks, 121);
+    EXPECT_EQ(ScriptEngine::Get()->GetState(), 5) << "the script is stopped";
+    ScriptEngine::Destroy();
+    ScriptTable::Destroy();
+}
+
+TEST_F(Choreography, ALaggyLoadWaitsARandomSixtyToOneHundredNineteenTicks) {
+    OneScript(10);
+    ScriptEngine::Create();
+    // Without the setting the loaded script ends the step at once.
+    Push(5);
+    Ticks(1);
+    EXPECT_EQ(Queue(0).stepIndex, 1);
+    Queue(0) = ChoreoQueue{};
+    ScriptEngine::Get()->Stop();
+    ScriptEngine::Destroy();
+    ScriptEngine::Create();
+    Settings::Instance().SetInt("LAGGY_ASYNC_LOAD", 1);
+    // The delay is the platform generator's next value mod 60, plus 60.
+    std::srand(7);
+    const std::int32_t drawn = std::int32_t(unsigned(std::rand()) % 60u) + 60;
+    std::srand(7);
+    Push(5);
+    Ticks(1);
+    const std::int32_t delay = State().scriptDelay;
+    ASSERT_EQ(delay, drawn - 1) << "counted down once in the load's first tick";
+    const int more = TicksToStep(1);
+    EXPECT_EQ(more, delay - 1 + 1) << "the step ends in the tick the delay drops below 1";
+    ScriptEngine::Destroy();
+    ScriptTable::Destroy();
+    Settings::Instance().SetInt("LAGGY_ASYNC_LOAD", 0);
+}
+
+TEST_F(Choreography, TheSubstitutionSceneCastsTheLeavingPlayersAndResumesPlay) {
+    EVENTBUS_register(7, kEventPayloadBytes[7], &TraceEvent);
+    ScriptEngine::Create();
+    match.substitution = true;
+    match.leaving[0] = 4;
+    match.leaving[1] = 11 + 9;
+    Push(4);
+    int ticks = 0;
+    while (Count(7) == 0 && ticks < 500) {
+        Ticks(1);
+        ++ticks;
+    }
+    EXPECT_EQ(ScriptEngine::Get()->GetFeaturedPlayer(), 4);
+    // Two ticks of fade and cast, the load, the wait to tick 76, the play,
+    // the fades back and the end: event 7 in the step's 82nd tick. Play
+    // resumes in the same tick, twice: the sequence's own step and the
+    // sequence event 7 queues behind it.
+    EXPECT_EQ(ticks, 82);
+    EXPECT_EQ(Count(44), 2);
+    ScriptEngine::Destroy();
+    // Nothing pending: the scene finishes at once.
+    match.substitution = false;
+    g_trace.clear();
+    Push(4);
+    Ticks(1);
+    EXPECT_EQ(Count(7), 0);
+    EXPECT_EQ(Count(44), 1);
 }
