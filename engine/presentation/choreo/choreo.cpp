@@ -24,6 +24,7 @@ namespace {
 
 ChoreoQueue g_queues[2];
 Flags g_flags;
+EndScreen g_endScreen;
 PauseState g_pauses;
 PauseNotice g_notice;
 OnlineMessage g_message;
@@ -145,19 +146,59 @@ std::int32_t StepApplySubstitutions(StepState&, std::int32_t, std::int32_t, std:
     return 1;
 }
 
+// The pause ends as the menu's closing would end it: event 161 for a
+// recorded pausing user, then event 178.
+void SendPauseEnd() {
+    if (g_flags.pausingController >= 0) EVENTBUS_send(161);
+    SendEventWords(178, {g_flags.pauseScreenType, 0, 0, 0, g_flags.pausingController});
+}
+
 std::int32_t StepOpenMenu(StepState& s, std::int32_t a, std::int32_t, std::int32_t) {
-    if (g_flags.paused) return 1;
+    // A menu already open leaves the step nothing to do. Only on its first
+    // call: the first end-of-period menu it opens pauses the match itself,
+    // and the step then waits for that menu to close.
+    if (s.subState == 0 && g_flags.paused) return 1;
     if (a != 5) {
         SendEventWords(177, {a, 0, 0, 0, 0});
         return 1;
     }
+    if (g_endScreen.twoPlayer) {
+        // One screen serves both players: the period's end needs no menu
+        // where the match simply goes on.
+        const std::int32_t period = g_match->Period();
+        if (g_match->RestartType() != 18 && (period == 0 || period == 2)) {
+            SendPauseEnd();
+            return 1;
+        }
+        if (Settings::Instance().GetIntOr("IS_TOURNAMENT", 0) != 0 && g_match->Goals(0) == g_match->Goals(1)) {
+            g_match->SetHalfRules(3);
+            if (period == 3) {
+                g_match->SetPeriod(4);
+                g_match->SetHalfRules(2);
+            }
+            SendPauseEnd();
+            return 1;
+        }
+        SendEventWords(177, {g_match->FlowState() == 29 ? 0 : 5, 0, 0, 0, 0});
+        return 1;
+    }
     // The end of a period: side A's menu, then side B's once it is closed.
+    EndScreen& es = g_endScreen;
     switch (s.subState) {
         case 0: {
-            const std::int32_t c0 = g_pauses.counters[0], f0 = g_pauses.flags[0];
+            es.sides[0] = 0;
+            es.sides[1] = g_input->SecondPlayer() ? 0 : 1;
+            es.controllers[0] = es.controllers[1] = -1;
+            for (int i = 0; i < kControllerSlots; ++i) {
+                const Controller c = ControllerAt(i);
+                if (c.side == 0 || c.side == 1) es.controllers[c.side] = i;
+            }
+            const std::int32_t side = es.sides[0];
+            const std::int32_t c0 = g_pauses.counters[side], f0 = g_pauses.flags[side];
             g_flags.screenClosed = g_flags.screenClosedCompanion = false;
+            g_flags.pausingController = es.controllers[0];
             SendEventWords(177, {5, c0, c0 + f0, 0, 0});
-            s.subState = 1;
+            s.subState = g_flags.screenClosed ? 2 : 1;
             return 0;
         }
         case 1:
@@ -165,7 +206,10 @@ std::int32_t StepOpenMenu(StepState& s, std::int32_t a, std::int32_t, std::int32
             s.subState = 2;
             [[fallthrough]];
         default: {
-            const std::int32_t c1 = g_pauses.counters[1], f1 = g_pauses.flags[1];
+            if (es.controllers[1] < 0) return 1;
+            const std::int32_t side = es.sides[1];
+            const std::int32_t c1 = g_pauses.counters[side], f1 = g_pauses.flags[side];
+            g_flags.pausingController = es.controllers[1];
             SendEventWords(177, {5, c1, c1 + f1, 1, 0});
             return 1;
         }
@@ -535,6 +579,7 @@ const ChoreoSequence& Sequence(int number) { return kSequences.entries[number < 
 
 ChoreoQueue& Queue(int index) { return g_queues[index & 1]; }
 Flags& State() { return g_flags; }
+EndScreen& EndScreens() { return g_endScreen; }
 PauseState& Pauses() { return g_pauses; }
 PauseNotice& Notice() { return g_notice; }
 OnlineMessage& Message() { return g_message; }
@@ -635,7 +680,7 @@ void PauseState::Reset() {
 }
 
 void PauseState::Release() {
-    SendEventWords(178, {0, 0, 0, 0, g_flags.pausingController});
+    SendEventWords(178, {g_flags.pauseScreenType, 0, 0, 0, g_flags.pausingController});
 }
 
 // ---- overlays -----------------------------------------------------------------

@@ -218,6 +218,8 @@ struct InputView {
         (void)i;
         return {};
     }
+    // A second player takes part (a second controller is active).
+    virtual bool SecondPlayer() const { return false; }
 };
 void SetInputView(InputView* input);
 constexpr int kControllerSlots = 4;
@@ -246,8 +248,21 @@ struct Flags {
     std::int32_t crowdChant = -1;
     std::int32_t pausingController = -1;
     bool replayActive = false;
+    // The screen word of the last pause menu opened (event 177).
+    std::int32_t pauseScreenType = 0;
 };
 Flags& State();
+
+// The end-of-period screens as the front end keeps them: whether it shows
+// one screen for two players (set by the front end; the choreography then
+// ends the pause itself), and the sides and controllers of the two
+// screens the period-end menu step opens one after the other (-1: none).
+struct EndScreen {
+    bool twoPlayer = false;
+    std::int32_t sides[2] = {0, 1};
+    std::int32_t controllers[2] = {-1, -1};
+};
+EndScreen& EndScreens();
 
 // The pause state: per side the pauses used (counters) and left (flags,
 // three at the start), and the users' pause requests.

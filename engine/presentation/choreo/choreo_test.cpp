@@ -21,6 +21,7 @@
 #include "engine/platform/xml/config.h"
 #include "engine/platform/settings/settings_testing.h"
 #include "engine/presentation/choreo/replaycontrol.h"
+#include "engine/presentation/replay/eventpayload.h"
 #include "engine/presentation/replay/highlightbuffer.h"
 #include "engine/presentation/replay/replayfile_testing.h"
 #include "engine/presentation/replay/replaylibrary.h"
@@ -92,6 +93,9 @@ struct ScriptedChoreoMatch final : MatchView {
     bool shootout = false, hasSituation = false, online = false, sessionPausesLeft = true;
     std::int32_t situationPeriod = 0, peers = 1, possessing = -1, highlightKind = 2;
     std::uint32_t flags = 0;
+    void SetHalfRules(std::int32_t rules) override { flowCalls.push_back(100 + rules); }
+    void SetPeriod(std::int32_t p) override { flowCalls.push_back(200 + p); }
+    std::vector<std::int32_t> flowCalls;
     bool SubstitutionPending() const override { return substitution; }
     std::int32_t LeavingPlayer(int team) const override { return leaving[team & 1]; }
     bool substitution = false;
@@ -101,7 +105,9 @@ struct ScriptedChoreoMatch final : MatchView {
 struct ScriptedPads final : InputView {
     int ControllerCount() const override { return 2; }
     Controller Get(int i) const override { return pads[i]; }
+    bool SecondPlayer() const override { return second; }
     Controller pads[2];
+    bool second = false;
 };
 
 // The highlight buffer's view of a scripted match: everything moves with
@@ -951,4 +957,89 @@ TEST_F(Choreography, TheSubstitutionSceneCastsTheLeavingPlayersAndResumesPlay) {
     Ticks(1);
     EXPECT_EQ(Count(7), 0);
     EXPECT_EQ(Count(44), 1);
+}
+
+namespace {
+std::vector<std::vector<std::int32_t>> g_menus;
+void TraceMenu(std::int32_t id, const void* payload) {
+    std::vector<std::int32_t> w{id};
+    for (int i = 0; i < 5; ++i) w.push_back(Presentation::PayloadInt(payload, i));
+    g_menus.push_back(w);
+}
+}  // namespace
+
+TEST_F(Choreography, ThePeriodEndMenuOpensForEachSideWithAController) {
+    EVENTBUS_register(177, kEventPayloadBytes[177], &TraceMenu);
+    EVENTBUS_register(178, kEventPayloadBytes[178], &TraceMenu);
+    const auto run = [this](int sideOfSecondPad) {
+        g_menus.clear();
+        pads.pads[0] = {false, true, 0, true};
+        pads.pads[1] = {false, true, sideOfSecondPad, true};
+        Pauses().counters[1] = 1;
+        Pauses().flags[1] = 2;
+        Push(63);  // Wait(150), Transition(4, 45), OpenMenu(5)
+        TicksToStep(2);
+        Ticks(1);
+        ASSERT_EQ(g_menus.size(), 1u);
+        EXPECT_EQ(g_menus[0], (std::vector<std::int32_t>{177, 5, 0, 3, 0, 0})) << "side A's pauses: none used, 3 left";
+        EXPECT_EQ(State().pausingController, 0);
+        Ticks(3);
+        EXPECT_EQ(g_menus.size(), 1u) << "side B waits for side A's screen to close";
+        SendEventWords(178, {5, 0, 0, 0, 0});
+        Ticks(1);
+    };
+    run(1);
+    ASSERT_EQ(g_menus.size(), 3u);
+    EXPECT_EQ(g_menus[2], (std::vector<std::int32_t>{177, 5, 1, 3, 1, 0}));
+    EXPECT_EQ(State().pausingController, 1);
+    EXPECT_EQ(EndScreens().controllers[1], 1);
+    for (int i = 0; i < 300 && AnyQueueActive(); ++i) Ticks(1);
+    Queue(0) = ChoreoQueue{};
+    SendEventWords(178, {5, 0, 0, 0, 0});
+    // Nobody on side 1: side A's screen only.
+    run(2);
+    EXPECT_EQ(g_menus.size(), 2u);
+    EXPECT_FALSE(Queue(0).active && HeadSequence(0) == 63);
+}
+
+TEST_F(Choreography, WithOneEndScreenForTwoPlayersThePeriodEndGoesOnByItself) {
+    EVENTBUS_register(177, kEventPayloadBytes[177], &TraceMenu);
+    EVENTBUS_register(178, kEventPayloadBytes[178], &TraceMenu);
+    EndScreens().twoPlayer = true;
+    struct Case {
+        std::int32_t period, restartType, flowState, tournament;
+        std::vector<std::int32_t> first;
+        std::vector<std::int32_t> flow;
+    } const cases[] = {
+        {2, 0, 0, 0, {178, 4, 0, 0, 0, -1}, {}},           // the match goes on: the pause ends
+        {2, 18, 0, 0, {177, 5, 0, 0, 0, 0}, {}},           // a stop state: the menu
+        {3, 0, 0, 1, {178, 4, 0, 0, 0, -1}, {103, 204, 102}},  // a level tournament match: extra time ends
+        {1, 0, 29, 0, {177, 0, 0, 0, 0, 0}, {}},           // flow state 29: screen 0
+        {1, 0, 0, 0, {177, 5, 0, 0, 0, 0}, {}},
+    };
+    for (const Case& c : cases) {
+        Queue(0) = ChoreoQueue{};
+        State().paused = false;
+        State().pausingController = -1;
+        State().pauseScreenType = 0;
+        match.period = c.period;
+        match.restartType = c.restartType;
+        match.flowState = c.flowState;
+        match.flowCalls.clear();
+        Settings::Instance().SetInt("IS_TOURNAMENT", c.tournament);
+        g_menus.clear();
+        Push(71);  // OpenMenu(4): the pause screen type the pause end names
+        Ticks(1);
+        g_menus.clear();
+        State().paused = false;
+        Queue(0) = ChoreoQueue{};
+        Push(63);
+        TicksToStep(2);
+        Ticks(1);
+        ASSERT_FALSE(g_menus.empty()) << c.period << " " << c.restartType;
+        EXPECT_EQ(g_menus[0], c.first) << c.period << " " << c.restartType << " " << c.flowState;
+        EXPECT_EQ(match.flowCalls, c.flow) << c.period;
+    }
+    EndScreens().twoPlayer = false;
+    Settings::Instance().SetInt("IS_TOURNAMENT", 0);
 }

@@ -628,6 +628,7 @@ void OnPresentationEvent(std::int32_t id, const void* payload) {
         case 176: Replays().skipView = true; break;
         case 177: {
             const std::int32_t screen = Presentation::PayloadInt(payload, 0);
+            F().pauseScreenType = screen;
             if (screen != 4 && !F().paused) {
                 Push(67);
                 Push(70);
