@@ -676,11 +676,16 @@ bool RunQueues() {
 
 void PauseState::Reset() {
     *this = PauseState{};
+    activeController = g_input->ActiveController();
+    secondActive = g_input->SecondPlayer();
     g_flags.pausingController = -1;
 }
 
+std::int32_t PauseState::SideFlag() const { return ControllerAt(activeController).side == 0 ? flags[0] : flags[1]; }
+
 void PauseState::Release() {
     SendEventWords(178, {g_flags.pauseScreenType, 0, 0, 0, g_flags.pausingController});
+    g_flags.pausingController = activeController;
 }
 
 // ---- overlays -----------------------------------------------------------------

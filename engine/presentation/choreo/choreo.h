@@ -220,6 +220,8 @@ struct InputView {
     }
     // A second player takes part (a second controller is active).
     virtual bool SecondPlayer() const { return false; }
+    // The controller slot the input manager takes as the active one.
+    virtual int ActiveController() const { return 0; }
 };
 void SetInputView(InputView* input);
 constexpr int kControllerSlots = 4;
@@ -271,8 +273,17 @@ struct PauseState {
     std::int32_t flags[2] = {3, 3};
     bool requested[2] = {false, false};
     bool requestMade[2] = {false, false};
+    // The input manager's active controller and second-player flag at the
+    // reset.
+    std::int32_t activeController = 0;
+    bool secondActive = false;
     void Reset();
+    // Ends the pause (event 178 for the pausing user); the active
+    // controller is the pausing one from then on.
     void Release();
+    // The pauses left of the active controller's side (side 1's for a
+    // controller of any side but 0).
+    std::int32_t SideFlag() const;
 };
 PauseState& Pauses();
 

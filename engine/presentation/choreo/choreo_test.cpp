@@ -106,8 +106,10 @@ struct ScriptedPads final : InputView {
     int ControllerCount() const override { return 2; }
     Controller Get(int i) const override { return pads[i]; }
     bool SecondPlayer() const override { return second; }
+    int ActiveController() const override { return active; }
     Controller pads[2];
     bool second = false;
+    int active = 0;
 };
 
 // The highlight buffer's view of a scripted match: everything moves with
@@ -1042,4 +1044,31 @@ TEST_F(Choreography, WithOneEndScreenForTwoPlayersThePeriodEndGoesOnByItself) {
     }
     EndScreens().twoPlayer = false;
     Settings::Instance().SetInt("IS_TOURNAMENT", 0);
+}
+
+TEST_F(Choreography, ThePauseStateFollowsTheActiveController) {
+    EVENTBUS_register(178, kEventPayloadBytes[178], &TraceMenu);
+    pads.pads[0] = {false, true, 0, true};
+    pads.pads[1] = {false, true, 1, true};
+    pads.active = 1;
+    pads.second = true;
+    Pauses().Reset();
+    EXPECT_EQ(Pauses().activeController, 1);
+    EXPECT_TRUE(Pauses().secondActive);
+    Pauses().flags[0] = 2;
+    Pauses().flags[1] = 1;
+    EXPECT_EQ(Pauses().SideFlag(), 1);
+    pads.pads[1].side = 2;
+    EXPECT_EQ(Pauses().SideFlag(), 1) << "a controller of no side counts as side 1";
+    pads.pads[1].side = 0;
+    EXPECT_EQ(Pauses().SideFlag(), 2);
+    // The release names the user who paused; the active controller pauses
+    // from then on.
+    g_menus.clear();
+    State().pausingController = 0;
+    State().pauseScreenType = 6;
+    Pauses().Release();
+    ASSERT_EQ(g_menus.size(), 1u);
+    EXPECT_EQ(g_menus[0], (std::vector<std::int32_t>{178, 6, 0, 0, 0, 0}));
+    EXPECT_EQ(State().pausingController, 1);
 }
