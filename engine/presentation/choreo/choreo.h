@@ -12,6 +12,7 @@
 #include <string>
 
 struct HighlightFacts;
+struct Player;
 
 namespace Choreo {
 
@@ -190,6 +191,9 @@ struct MatchView {
     // The ball left play near the goal: |x| at most the goal width + 480 and
     // y at most the crossbar + 160 (event 33).
     virtual bool OutNearGoal() const { return false; }
+    // The player the rules recorded last (the scorer of a goal); null when
+    // none.
+    virtual const Player* RecordedLast() const { return nullptr; }
     // The match flow's no-celebration bit.
     virtual bool NoCelebration() const { return false; }
     // A user pause request is pending.

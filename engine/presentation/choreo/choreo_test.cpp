@@ -96,6 +96,8 @@ struct ScriptedChoreoMatch final : MatchView {
     void SetHalfRules(std::int32_t rules) override { flowCalls.push_back(100 + rules); }
     void SetPeriod(std::int32_t p) override { flowCalls.push_back(200 + p); }
     std::vector<std::int32_t> flowCalls;
+    const Player* RecordedLast() const override { return scorer; }
+    const Player* scorer = nullptr;
     bool SubstitutionPending() const override { return substitution; }
     std::int32_t LeavingPlayer(int team) const override { return leaving[team & 1]; }
     bool substitution = false;
@@ -1071,4 +1073,31 @@ TEST_F(Choreography, ThePauseStateFollowsTheActiveController) {
     ASSERT_EQ(g_menus.size(), 1u);
     EXPECT_EQ(g_menus[0], (std::vector<std::int32_t>{178, 6, 0, 0, 0, 0}));
     EXPECT_EQ(State().pausingController, 1);
+}
+
+namespace {
+std::vector<EventNotice> g_notices;
+void TraceNotice(std::int32_t, const void* payload) { g_notices.push_back(*static_cast<const EventNotice*>(payload)); }
+}  // namespace
+
+TEST_F(Choreography, AGoalCueNamesTheScorer) {
+    EVENTBUS_register(171, kEventPayloadBytes[171], &TraceNotice);
+    alignas(8) static const unsigned char someone[64] = {};
+    match.scorer = reinterpret_cast<const Player*>(someone);
+    match.period = 1;
+    struct Case {
+        std::int32_t goalClass, cue;
+    } const cases[] = {{2, 25}, {3, 23}, {1, 24}};
+    for (const Case& c : cases) {
+        match.goalClass = c.goalClass;
+        g_notices.clear();
+        std::uint8_t goal[28] = {};
+        goal[12] = 1;  // conceded by side 1
+        EVENTBUS_send(35, goal, sizeof goal);
+        ASSERT_EQ(g_notices.size(), 1u);
+        EXPECT_EQ(g_notices[0].code, c.cue);
+        EXPECT_EQ(g_notices[0].player, match.scorer);
+        EXPECT_EQ(g_notices[0].otherPlayer, nullptr);
+        Queue(0) = ChoreoQueue{};
+    }
 }

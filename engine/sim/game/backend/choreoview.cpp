@@ -134,6 +134,7 @@ struct LiveChoreoView final : Choreo::MatchView {
   // plain class 1.
   std::int32_t GoalClass(int) const override { return 1; }
   std::int32_t StoppageGoalClass() const override { return 1; }
+  const Player* RecordedLast() const override { return RULES_state().scorer; }
   // The restart and penalty takers of events 29, 30 and 160.
   void BallLastInPlay(float* x, float* z) const override {
     const COORD3& at = RULES_state().restartReference;
