@@ -454,11 +454,7 @@ std::int32_t StepSubstitutionScene(StepState& s, std::int32_t, std::int32_t, std
             return 0;
         case 8:
         case 9:
-            if (ScriptEngine* e = ScriptEngine::Get()) {
-                e->Stop();
-                e->End();
-            }
-            Overlay::ClearAll();
+            StepEndScript(nested, 0, 0, 0);
             s.subState = 10;
             return 0;
         default:
