@@ -3,6 +3,8 @@
 // importance of a highlight.
 #include "engine/presentation/choreo/choreo.h"
 
+#include <cstdlib>
+
 #include "engine/data/db/langdb.h"
 #include "engine/hud/overlay/transitions.h"
 #include "engine/platform/data/datafile.h"
@@ -22,6 +24,7 @@ namespace {
 
 ChoreoQueue g_queues[2];
 Flags g_flags;
+EndScreen g_endScreen;
 PauseState g_pauses;
 PauseNotice g_notice;
 OnlineMessage g_message;
@@ -52,6 +55,11 @@ void CameraTransitionTime(std::int32_t time) {
     cs->Current()->modeParameters[1] = time;
     cs->Current()->modeParameters[2] = 0;
 }
+
+// Ticks a cut-scene runs in a soak test before it counts as skipped.
+constexpr std::int32_t kSoakScriptTicks = 120;
+// Ticks the substitution scene gives its cut-scene to load.
+constexpr std::int32_t kSubstitutionLoadTicks = 76;
 
 void StartTransition(int kind, std::int32_t frames) {
     RenderManager::RMTransitions::Start(kind, frames, kind == 2);
@@ -138,19 +146,59 @@ std::int32_t StepApplySubstitutions(StepState&, std::int32_t, std::int32_t, std:
     return 1;
 }
 
+// The pause ends as the menu's closing would end it: event 161 for a
+// recorded pausing user, then event 178.
+void SendPauseEnd() {
+    if (g_flags.pausingController >= 0) EVENTBUS_send(161);
+    SendEventWords(178, {g_flags.pauseScreenType, 0, 0, 0, g_flags.pausingController});
+}
+
 std::int32_t StepOpenMenu(StepState& s, std::int32_t a, std::int32_t, std::int32_t) {
-    if (g_flags.paused) return 1;
+    // A menu already open leaves the step nothing to do. Only on its first
+    // call: the first end-of-period menu it opens pauses the match itself,
+    // and the step then waits for that menu to close.
+    if (s.subState == 0 && g_flags.paused) return 1;
     if (a != 5) {
         SendEventWords(177, {a, 0, 0, 0, 0});
         return 1;
     }
+    if (g_endScreen.twoPlayer) {
+        // One screen serves both players: the period's end needs no menu
+        // where the match simply goes on.
+        const std::int32_t period = g_match->Period();
+        if (g_match->RestartType() != 18 && (period == 0 || period == 2)) {
+            SendPauseEnd();
+            return 1;
+        }
+        if (Settings::Instance().GetIntOr("IS_TOURNAMENT", 0) != 0 && g_match->Goals(0) == g_match->Goals(1)) {
+            g_match->SetHalfRules(3);
+            if (period == 3) {
+                g_match->SetPeriod(4);
+                g_match->SetHalfRules(2);
+            }
+            SendPauseEnd();
+            return 1;
+        }
+        SendEventWords(177, {g_match->FlowState() == 29 ? 0 : 5, 0, 0, 0, 0});
+        return 1;
+    }
     // The end of a period: side A's menu, then side B's once it is closed.
+    EndScreen& es = g_endScreen;
     switch (s.subState) {
         case 0: {
-            const std::int32_t c0 = g_pauses.counters[0], f0 = g_pauses.flags[0];
+            es.sides[0] = 0;
+            es.sides[1] = g_input->SecondPlayer() ? 0 : 1;
+            es.controllers[0] = es.controllers[1] = -1;
+            for (int i = 0; i < kControllerSlots; ++i) {
+                const Controller c = ControllerAt(i);
+                if (c.side == 0 || c.side == 1) es.controllers[c.side] = i;
+            }
+            const std::int32_t side = es.sides[0];
+            const std::int32_t c0 = g_pauses.counters[side], f0 = g_pauses.flags[side];
             g_flags.screenClosed = g_flags.screenClosedCompanion = false;
+            g_flags.pausingController = es.controllers[0];
             SendEventWords(177, {5, c0, c0 + f0, 0, 0});
-            s.subState = 1;
+            s.subState = g_flags.screenClosed ? 2 : 1;
             return 0;
         }
         case 1:
@@ -158,7 +206,10 @@ std::int32_t StepOpenMenu(StepState& s, std::int32_t a, std::int32_t, std::int32
             s.subState = 2;
             [[fallthrough]];
         default: {
-            const std::int32_t c1 = g_pauses.counters[1], f1 = g_pauses.flags[1];
+            if (es.controllers[1] < 0) return 1;
+            const std::int32_t side = es.sides[1];
+            const std::int32_t c1 = g_pauses.counters[side], f1 = g_pauses.flags[side];
+            g_flags.pausingController = es.controllers[1];
             SendEventWords(177, {5, c1, c1 + f1, 1, 0});
             return 1;
         }
@@ -257,6 +308,8 @@ std::int32_t StepPlayScript(StepState& s, std::int32_t a, std::int32_t, std::int
         RenderManager::RMTransitions::Start(4, 45, false);
         return 1;
     }
+    // A soak run does not sit through cut-scenes.
+    if (s.elapsed > kSoakScriptTicks && Settings::Instance().GetIntOr("SUPER_SOAK", 0) != 0) skip = 1;
     if (e->GetSituation() == 1 && s.elapsed < 100) skip = 0;
     if (skip) {
         g_flags.sceneHidden = false;
@@ -296,7 +349,11 @@ std::int32_t StepLoadScript(StepState& s, std::int32_t a, std::int32_t b, std::i
         e->Stop();
         return 1;
     }
+    const bool laggy = Settings::Instance().GetIntOr("LAGGY_ASYNC_LOAD", 0) != 0;
     if (s.subState == 0) {
+        // A test setting that makes every load look slow, by a different
+        // amount each time.
+        if (laggy) g_flags.scriptDelay = std::int32_t(std::uint32_t(std::rand()) % 60u) + 60;
         if (e->IsBusy()) return 0;
         ScriptDescriptor* d = nullptr;
         if (!_CHOREO_chooseUnusedScript(a, b, &d)) {
@@ -316,7 +373,12 @@ std::int32_t StepLoadScript(StepState& s, std::int32_t a, std::int32_t b, std::i
     }
     // Loaded (preparing or waiting for its start) or idle: finished; packs
     // still streaming: not yet.
-    return e->GetState() == 2 ? 0 : 1;
+    const std::int32_t state = e->GetState();
+    if (state == 1 || state == 3) {
+        if (!laggy) return 1;
+        return --g_flags.scriptDelay < 1 ? 1 : 0;
+    }
+    return state == 2 ? 0 : 1;
 }
 
 std::int32_t StepNextPeriod(StepState&, std::int32_t, std::int32_t, std::int32_t) {
@@ -336,22 +398,66 @@ std::int32_t StepNextPeriod(StepState&, std::int32_t, std::int32_t, std::int32_t
     return 1;
 }
 
-std::int32_t StepSubstitutionScene(StepState& s, std::int32_t, std::int32_t, std::int32_t) {
-    if (s.subState == 0 && !g_match->SubstitutionPending()) return 1;
-    // Without a cut-scene of the players changing the picture fades round
-    // the change and play goes on with event 7.
+// The substitution cut-scene: the first leaving player of each side is the
+// cast of a kind-7 script, played between two short fades. The script steps
+// it nests keep their own state pair; without a script engine they report
+// no script and finish, so the scene still fades round the change and play
+// goes on with event 7.
+StepState g_substitutionNested;
+
+std::int32_t StepSubstitutionScene(StepState& s, std::int32_t, std::int32_t, std::int32_t skip) {
+    StepState& nested = g_substitutionNested;
     switch (s.subState) {
         case 0:
+            if (!g_match->SubstitutionPending()) return 1;
+            nested = StepState{};
             s.subState = 1;
             return 0;
         case 1:
             StartTransition(4, 1);
             s.subState = 2;
             return 0;
-        default:
+        case 2:
+            if (ScriptEngine* e = ScriptEngine::Get())
+                e->SetFeaturedPlayers(g_match->LeavingPlayer(0), g_match->LeavingPlayer(1));
+            s.subState = 3;
+            return 0;
+        case 3: {
+            const std::int32_t r = StepLoadScript(nested, 7, 0, 0);
+            ++nested.elapsed;
+            if (r == 1) s.subState = 4;
+            return 0;
+        }
+        case 4:
+            if (s.elapsed < kSubstitutionLoadTicks) return 0;
+            if (ScriptEngine* e = ScriptEngine::Get()) e->SetPitchScaling(true);
+            nested = StepState{};
+            s.subState = 5;
+            return 0;
+        case 5: {
+            // The runner's skip reaches the cut-scene on its first tick only.
+            const std::int32_t r = StepPlayScript(nested, 0, 0, skip && nested.subState == 0 ? 1 : 0);
+            ++nested.elapsed;
+            if (r != 1) return 0;
+            StartTransition(2, 15);
+            s.subState = 6;
+            return 0;
+        }
+        case 6:
+            if (ScriptEngine* e = ScriptEngine::Get()) e->SetPitchScaling(false);
+            s.subState = 7;
+            return 0;
+        case 7:
             StartTransition(4, 1);
             StartTransition(1, 15);
-            Overlay::ClearAll();
+            s.subState = 8;
+            return 0;
+        case 8:
+        case 9:
+            StepEndScript(nested, 0, 0, 0);
+            s.subState = 10;
+            return 0;
+        default:
             EVENTBUS_send(7);
             return 1;
     }
@@ -469,6 +575,7 @@ const ChoreoSequence& Sequence(int number) { return kSequences.entries[number < 
 
 ChoreoQueue& Queue(int index) { return g_queues[index & 1]; }
 Flags& State() { return g_flags; }
+EndScreen& EndScreens() { return g_endScreen; }
 PauseState& Pauses() { return g_pauses; }
 PauseNotice& Notice() { return g_notice; }
 OnlineMessage& Message() { return g_message; }
@@ -565,11 +672,16 @@ bool RunQueues() {
 
 void PauseState::Reset() {
     *this = PauseState{};
+    activeController = g_input->ActiveController();
+    secondActive = g_input->SecondPlayer();
     g_flags.pausingController = -1;
 }
 
+std::int32_t PauseState::SideFlag() const { return ControllerAt(activeController).side == 0 ? flags[0] : flags[1]; }
+
 void PauseState::Release() {
-    SendEventWords(178, {0, 0, 0, 0, g_flags.pausingController});
+    SendEventWords(178, {g_flags.pauseScreenType, 0, 0, 0, g_flags.pausingController});
+    g_flags.pausingController = activeController;
 }
 
 // ---- overlays -----------------------------------------------------------------
@@ -641,7 +753,9 @@ std::int32_t MeanLevel() { return std::int32_t(MeanIntensity() + 0.5f); }
 void UpdateChant() {
     const std::int32_t type = g_match->RestartType();
     std::int32_t next = g_flags.crowdChant;
-    if (type == 6 || type == 7 || type == 13 || (type >= 14 && type <= 18) || g_match->PreviousRestartType() == 7) {
+    const ScriptEngine* script = ScriptEngine::Get();
+    if ((script && script->IsPlaying()) || type == 6 || type == 7 || type == 13 || (type >= 14 && type <= 18) ||
+        g_match->PreviousRestartType() == 7) {
         next = 0;
     } else {
         const float mean = MeanIntensity();
@@ -726,6 +840,7 @@ std::int32_t Importance(int team) {
 
 bool HideIndicators() {
     if (!g_flags.whistleMark) return false;
+    if (const ScriptEngine* e = ScriptEngine::Get(); e && e->IsBusy()) return false;
     if (HIGHLIGHTS_isPlaying()) return false;
     if (g_match->MatchFlags() & 0x8) {
         const std::int32_t t = g_match->RestartType();

@@ -12,6 +12,7 @@
 #include <string>
 
 struct HighlightFacts;
+struct Player;
 
 namespace Choreo {
 
@@ -82,6 +83,12 @@ struct MatchView {
     virtual std::int32_t PeriodElapsed() const { return 0; }
     virtual std::int32_t PeriodLength() const { return 0; }
     virtual bool SubstitutionPending() const { return false; }
+    // The first player of a team (0, 1) leaving the pitch among the pending
+    // substitutions, as team x 11 + index; -1 when the team has none.
+    virtual std::int32_t LeavingPlayer(int team) const {
+        (void)team;
+        return -1;
+    }
     virtual void ApplySubstitutions() {}
     virtual std::int32_t BallTouchCounter() const { return 0; }
     virtual bool BallInPlay() const { return false; }
@@ -184,6 +191,9 @@ struct MatchView {
     // The ball left play near the goal: |x| at most the goal width + 480 and
     // y at most the crossbar + 160 (event 33).
     virtual bool OutNearGoal() const { return false; }
+    // The player the rules recorded last (the scorer of a goal); null when
+    // none.
+    virtual const Player* RecordedLast() const { return nullptr; }
     // The match flow's no-celebration bit.
     virtual bool NoCelebration() const { return false; }
     // A user pause request is pending.
@@ -212,6 +222,10 @@ struct InputView {
         (void)i;
         return {};
     }
+    // A second player takes part (a second controller is active).
+    virtual bool SecondPlayer() const { return false; }
+    // The controller slot the input manager takes as the active one.
+    virtual int ActiveController() const { return 0; }
 };
 void SetInputView(InputView* input);
 constexpr int kControllerSlots = 4;
@@ -240,8 +254,21 @@ struct Flags {
     std::int32_t crowdChant = -1;
     std::int32_t pausingController = -1;
     bool replayActive = false;
+    // The screen word of the last pause menu opened (event 177).
+    std::int32_t pauseScreenType = 0;
 };
 Flags& State();
+
+// The end-of-period screens as the front end keeps them: whether it shows
+// one screen for two players (set by the front end; the choreography then
+// ends the pause itself), and the sides and controllers of the two
+// screens the period-end menu step opens one after the other (-1: none).
+struct EndScreen {
+    bool twoPlayer = false;
+    std::int32_t sides[2] = {0, 1};
+    std::int32_t controllers[2] = {-1, -1};
+};
+EndScreen& EndScreens();
 
 // The pause state: per side the pauses used (counters) and left (flags,
 // three at the start), and the users' pause requests.
@@ -250,8 +277,17 @@ struct PauseState {
     std::int32_t flags[2] = {3, 3};
     bool requested[2] = {false, false};
     bool requestMade[2] = {false, false};
+    // The input manager's active controller and second-player flag at the
+    // reset.
+    std::int32_t activeController = 0;
+    bool secondActive = false;
     void Reset();
+    // Ends the pause (event 178 for the pausing user); the active
+    // controller is the pausing one from then on.
     void Release();
+    // The pauses left of the active controller's side (side 1's for a
+    // controller of any side but 0).
+    std::int32_t SideFlag() const;
 };
 PauseState& Pauses();
 

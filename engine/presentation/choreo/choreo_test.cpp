@@ -8,6 +8,7 @@
 
 #include <unistd.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -20,11 +21,13 @@
 #include "engine/platform/xml/config.h"
 #include "engine/platform/settings/settings_testing.h"
 #include "engine/presentation/choreo/replaycontrol.h"
+#include "engine/presentation/replay/eventpayload.h"
 #include "engine/presentation/replay/highlightbuffer.h"
 #include "engine/presentation/replay/replayfile_testing.h"
 #include "engine/presentation/replay/replaylibrary.h"
 #include "engine/presentation/script/scriptengine.h"
 #include "engine/presentation/script/scriptfile.h"
+#include "engine/presentation/script/scriptfixture_testing.h"
 #include "engine/sim/match/eventbus.h"
 #include "engine/sim/players/ssrand.h"
 
@@ -90,12 +93,25 @@ struct ScriptedChoreoMatch final : MatchView {
     bool shootout = false, hasSituation = false, online = false, sessionPausesLeft = true;
     std::int32_t situationPeriod = 0, peers = 1, possessing = -1, highlightKind = 2;
     std::uint32_t flags = 0;
+    void SetHalfRules(std::int32_t rules) override { flowCalls.push_back(100 + rules); }
+    void SetPeriod(std::int32_t p) override { flowCalls.push_back(200 + p); }
+    std::vector<std::int32_t> flowCalls;
+    const Player* RecordedLast() const override { return scorer; }
+    const Player* scorer = nullptr;
+    bool SubstitutionPending() const override { return substitution; }
+    std::int32_t LeavingPlayer(int team) const override { return leaving[team & 1]; }
+    bool substitution = false;
+    std::int32_t leaving[2] = {-1, -1};
 };
 
 struct ScriptedPads final : InputView {
     int ControllerCount() const override { return 2; }
     Controller Get(int i) const override { return pads[i]; }
+    bool SecondPlayer() const override { return second; }
+    int ActiveController() const override { return active; }
     Controller pads[2];
+    bool second = false;
+    int active = 0;
 };
 
 // The highlight buffer's view of a scripted match: everything moves with
@@ -181,6 +197,15 @@ protected:
         match.possessing = 0;
         Ticks(10);
         EVENTBUS_send(15);
+    }
+    // Ticks until the head of queue 0 runs step `step`; the tick count.
+    int TicksToStep(int step) {
+        int n = 0;
+        while (n < 1000 && Queue(0).active && Queue(0).stepIndex < step) {
+            Ticks(1);
+            ++n;
+        }
+        return n;
     }
     void Ticks(int n) {
         for (int i = 0; i < n; ++i) {
@@ -812,5 +837,267 @@ TEST_F(Choreography, EveryMatchPeriodEndResumesTheMatchFlow) {
         for (int i = 0; i < 2000 && AnyQueueActive(); ++i) Ticks(1);
         EXPECT_FALSE(AnyQueueActive()) << c.sequence;
         EXPECT_EQ(Count(44), 1) << c.sequence;
+    }
+}
+
+namespace {
+// A scripts file of one script of a situation (the key -1 the sequences'
+// script steps choose by), one transition long.
+void OneScript(std::int16_t situation) {
+    using namespace scriptfixture;
+    const archivewriter::Bytes packed = Packed({Record{0, 0, situation, -1, {Transition(1, 10)}}}, {"A"});
+    ScriptTable::Destroy();
+    ScriptTable::Create(packed.data(), packed.size());
+}
+
+}  // namespace
+
+TEST_F(Choreography, TheCrowdIsCalmWhileACutScenePlays) {
+    // An all-zero table: the mean is below the band, so the chant state is 1
+    // until a cut-scene plays (a stopping script still plays its end).
+    Ticks(1);
+    ASSERT_EQ(State().crowdChant, 1);
+    ScriptEngine::Create();
+    ScriptDescriptor script;
+    ASSERT_TRUE(ScriptEngine::Get()->LoadScript(&script));
+    Crowd::UpdateChant();
+    EXPECT_EQ(State().crowdChant, 1) << "a script being prepared does not play yet";
+    ScriptEngine::Get()->Stop();
+    ASSERT_TRUE(ScriptEngine::Get()->IsPlaying());
+    Crowd::UpdateChant();
+    EXPECT_EQ(State().crowdChant, 0);
+    ScriptEngine::Destroy();
+    Crowd::UpdateChant();
+    EXPECT_EQ(State().crowdChant, 1);
+}
+
+TEST_F(Choreography, IndicatorsShowWhileTheScriptEngineIsBusy) {
+    State().whistleMark = true;
+    EXPECT_TRUE(HideIndicators());
+    ScriptEngine::Create();
+    EXPECT_TRUE(HideIndicators()) << "an idle engine";
+    ScriptDescriptor script;
+    ASSERT_TRUE(ScriptEngine::Get()->LoadScript(&script));
+    EXPECT_FALSE(HideIndicators());
+    ScriptEngine::Destroy();
+}
+
+TEST_F(Choreography, ASoakRunSkipsACutSceneAfter120Ticks) {
+    // Sequence 5: the script is loaded, waited for (150), then played; the
+    // engine is left preparing (nothing steps it here), so the play step
+    // would wait for ever.
+    OneScript(10);
+    ScriptEngine::Create();
+    Settings::Instance().SetInt("SUPER_SOAK", 1);
+    Push(5);
+    TicksToStep(3);
+    ASSERT_EQ(Queue(0).stepIndex, 3);
+    ASSERT_EQ(ScriptEngine::Get()->GetState(), 1);
+    const int before = Count(154);
+    int ticks = 0;
+    while (Count(154) == before && ticks < 500) {
+        Ticks(1);
+        ++ticks;
+    }
+    // The play step ran first in the tick the wait ended (elapsed 0); it
+    // counts as skipped once elapsed is above 120.
+    EXPECT_EQ(ticks, 121);
+    EXPECT_EQ(ScriptEngine::Get()->GetState(), 5) << "the script is stopped";
+    ScriptEngine::Destroy();
+    ScriptTable::Destroy();
+}
+
+TEST_F(Choreography, ALaggyLoadWaitsARandomSixtyToOneHundredNineteenTicks) {
+    OneScript(10);
+    ScriptEngine::Create();
+    // Without the setting the loaded script ends the step at once.
+    Push(5);
+    Ticks(1);
+    EXPECT_EQ(Queue(0).stepIndex, 1);
+    Queue(0) = ChoreoQueue{};
+    ScriptEngine::Get()->Stop();
+    ScriptEngine::Destroy();
+    ScriptEngine::Create();
+    Settings::Instance().SetInt("LAGGY_ASYNC_LOAD", 1);
+    // The delay is the platform generator's next value mod 60, plus 60.
+    std::srand(7);
+    const std::int32_t drawn = std::int32_t(unsigned(std::rand()) % 60u) + 60;
+    std::srand(7);
+    Push(5);
+    Ticks(1);
+    const std::int32_t delay = State().scriptDelay;
+    ASSERT_EQ(delay, drawn - 1) << "counted down once in the load's first tick";
+    const int more = TicksToStep(1);
+    EXPECT_EQ(more, delay - 1 + 1) << "the step ends in the tick the delay drops below 1";
+    ScriptEngine::Destroy();
+    ScriptTable::Destroy();
+    Settings::Instance().SetInt("LAGGY_ASYNC_LOAD", 0);
+}
+
+TEST_F(Choreography, TheSubstitutionSceneCastsTheLeavingPlayersAndResumesPlay) {
+    EVENTBUS_register(7, kEventPayloadBytes[7], &TraceEvent);
+    ScriptEngine::Create();
+    match.substitution = true;
+    match.leaving[0] = 4;
+    match.leaving[1] = 11 + 9;
+    Push(4);
+    int ticks = 0;
+    while (Count(7) == 0 && ticks < 500) {
+        Ticks(1);
+        ++ticks;
+    }
+    EXPECT_EQ(ScriptEngine::Get()->GetFeaturedPlayer(), 4);
+    // Two ticks of fade and cast, the load, the wait to tick 76, the play,
+    // the fades back and the end: event 7 in the step's 82nd tick. Play
+    // resumes in the same tick, twice: the sequence's own step and the
+    // sequence event 7 queues behind it.
+    EXPECT_EQ(ticks, 82);
+    EXPECT_EQ(Count(44), 2);
+    ScriptEngine::Destroy();
+    // Nothing pending: the scene finishes at once.
+    match.substitution = false;
+    g_trace.clear();
+    Push(4);
+    Ticks(1);
+    EXPECT_EQ(Count(7), 0);
+    EXPECT_EQ(Count(44), 1);
+}
+
+namespace {
+std::vector<std::vector<std::int32_t>> g_menus;
+void TraceMenu(std::int32_t id, const void* payload) {
+    std::vector<std::int32_t> w{id};
+    for (int i = 0; i < 5; ++i) w.push_back(Presentation::PayloadInt(payload, i));
+    g_menus.push_back(w);
+}
+}  // namespace
+
+TEST_F(Choreography, ThePeriodEndMenuOpensForEachSideWithAController) {
+    EVENTBUS_register(177, kEventPayloadBytes[177], &TraceMenu);
+    EVENTBUS_register(178, kEventPayloadBytes[178], &TraceMenu);
+    const auto run = [this](int sideOfSecondPad) {
+        g_menus.clear();
+        pads.pads[0] = {false, true, 0, true};
+        pads.pads[1] = {false, true, sideOfSecondPad, true};
+        Pauses().counters[1] = 1;
+        Pauses().flags[1] = 2;
+        Push(63);  // Wait(150), Transition(4, 45), OpenMenu(5)
+        TicksToStep(2);
+        Ticks(1);
+        ASSERT_EQ(g_menus.size(), 1u);
+        EXPECT_EQ(g_menus[0], (std::vector<std::int32_t>{177, 5, 0, 3, 0, 0})) << "side A's pauses: none used, 3 left";
+        EXPECT_EQ(State().pausingController, 0);
+        Ticks(3);
+        EXPECT_EQ(g_menus.size(), 1u) << "side B waits for side A's screen to close";
+        SendEventWords(178, {5, 0, 0, 0, 0});
+        Ticks(1);
+    };
+    run(1);
+    ASSERT_EQ(g_menus.size(), 3u);
+    EXPECT_EQ(g_menus[2], (std::vector<std::int32_t>{177, 5, 1, 3, 1, 0}));
+    EXPECT_EQ(State().pausingController, 1);
+    EXPECT_EQ(EndScreens().controllers[1], 1);
+    for (int i = 0; i < 300 && AnyQueueActive(); ++i) Ticks(1);
+    Queue(0) = ChoreoQueue{};
+    SendEventWords(178, {5, 0, 0, 0, 0});
+    // Nobody on side 1: side A's screen only.
+    run(2);
+    EXPECT_EQ(g_menus.size(), 2u);
+    EXPECT_FALSE(Queue(0).active && HeadSequence(0) == 63);
+}
+
+TEST_F(Choreography, WithOneEndScreenForTwoPlayersThePeriodEndGoesOnByItself) {
+    EVENTBUS_register(177, kEventPayloadBytes[177], &TraceMenu);
+    EVENTBUS_register(178, kEventPayloadBytes[178], &TraceMenu);
+    EndScreens().twoPlayer = true;
+    struct Case {
+        std::int32_t period, restartType, flowState, tournament;
+        std::vector<std::int32_t> first;
+        std::vector<std::int32_t> flow;
+    } const cases[] = {
+        {2, 0, 0, 0, {178, 4, 0, 0, 0, -1}, {}},           // the match goes on: the pause ends
+        {2, 18, 0, 0, {177, 5, 0, 0, 0, 0}, {}},           // a stop state: the menu
+        {3, 0, 0, 1, {178, 4, 0, 0, 0, -1}, {103, 204, 102}},  // a level tournament match: extra time ends
+        {1, 0, 29, 0, {177, 0, 0, 0, 0, 0}, {}},           // flow state 29: screen 0
+        {1, 0, 0, 0, {177, 5, 0, 0, 0, 0}, {}},
+    };
+    for (const Case& c : cases) {
+        Queue(0) = ChoreoQueue{};
+        State().paused = false;
+        State().pausingController = -1;
+        State().pauseScreenType = 0;
+        match.period = c.period;
+        match.restartType = c.restartType;
+        match.flowState = c.flowState;
+        match.flowCalls.clear();
+        Settings::Instance().SetInt("IS_TOURNAMENT", c.tournament);
+        g_menus.clear();
+        Push(71);  // OpenMenu(4): the pause screen type the pause end names
+        Ticks(1);
+        g_menus.clear();
+        State().paused = false;
+        Queue(0) = ChoreoQueue{};
+        Push(63);
+        TicksToStep(2);
+        Ticks(1);
+        ASSERT_FALSE(g_menus.empty()) << c.period << " " << c.restartType;
+        EXPECT_EQ(g_menus[0], c.first) << c.period << " " << c.restartType << " " << c.flowState;
+        EXPECT_EQ(match.flowCalls, c.flow) << c.period;
+    }
+    EndScreens().twoPlayer = false;
+    Settings::Instance().SetInt("IS_TOURNAMENT", 0);
+}
+
+TEST_F(Choreography, ThePauseStateFollowsTheActiveController) {
+    EVENTBUS_register(178, kEventPayloadBytes[178], &TraceMenu);
+    pads.pads[0] = {false, true, 0, true};
+    pads.pads[1] = {false, true, 1, true};
+    pads.active = 1;
+    pads.second = true;
+    Pauses().Reset();
+    EXPECT_EQ(Pauses().activeController, 1);
+    EXPECT_TRUE(Pauses().secondActive);
+    Pauses().flags[0] = 2;
+    Pauses().flags[1] = 1;
+    EXPECT_EQ(Pauses().SideFlag(), 1);
+    pads.pads[1].side = 2;
+    EXPECT_EQ(Pauses().SideFlag(), 1) << "a controller of no side counts as side 1";
+    pads.pads[1].side = 0;
+    EXPECT_EQ(Pauses().SideFlag(), 2);
+    // The release names the user who paused; the active controller pauses
+    // from then on.
+    g_menus.clear();
+    State().pausingController = 0;
+    State().pauseScreenType = 6;
+    Pauses().Release();
+    ASSERT_EQ(g_menus.size(), 1u);
+    EXPECT_EQ(g_menus[0], (std::vector<std::int32_t>{178, 6, 0, 0, 0, 0}));
+    EXPECT_EQ(State().pausingController, 1);
+}
+
+namespace {
+std::vector<EventNotice> g_notices;
+void TraceNotice(std::int32_t, const void* payload) { g_notices.push_back(*static_cast<const EventNotice*>(payload)); }
+}  // namespace
+
+TEST_F(Choreography, AGoalCueNamesTheScorer) {
+    EVENTBUS_register(171, kEventPayloadBytes[171], &TraceNotice);
+    alignas(8) static const unsigned char someone[64] = {};
+    match.scorer = reinterpret_cast<const Player*>(someone);
+    match.period = 1;
+    struct Case {
+        std::int32_t goalClass, cue;
+    } const cases[] = {{2, 25}, {3, 23}, {1, 24}};
+    for (const Case& c : cases) {
+        match.goalClass = c.goalClass;
+        g_notices.clear();
+        std::uint8_t goal[28] = {};
+        goal[12] = 1;  // conceded by side 1
+        EVENTBUS_send(35, goal, sizeof goal);
+        ASSERT_EQ(g_notices.size(), 1u);
+        EXPECT_EQ(g_notices[0].code, c.cue);
+        EXPECT_EQ(g_notices[0].player, match.scorer);
+        EXPECT_EQ(g_notices[0].otherPlayer, nullptr);
+        Queue(0) = ChoreoQueue{};
     }
 }

@@ -533,7 +533,7 @@ void OnStoppageEvent(std::int32_t id, const void* payload) {
             } else if (m.Period() != 3) {
                 Push(36);
                 const std::int32_t c = m.GoalClass(scorer);
-                EVENTBUS_sendNotice(c == 2 ? 25 : c == 3 ? 23 : 24, nullptr, nullptr);
+                EVENTBUS_sendNotice(c == 2 ? 25 : c == 3 ? 23 : 24, m.RecordedLast(), nullptr);
             } else {
                 Push(37);
             }
@@ -628,6 +628,7 @@ void OnPresentationEvent(std::int32_t id, const void* payload) {
         case 176: Replays().skipView = true; break;
         case 177: {
             const std::int32_t screen = Presentation::PayloadInt(payload, 0);
+            F().pauseScreenType = screen;
             if (screen != 4 && !F().paused) {
                 Push(67);
                 Push(70);

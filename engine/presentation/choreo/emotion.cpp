@@ -197,6 +197,8 @@ std::int32_t EmotionalEngine::GetTeamPrestige(std::int32_t teamId) {
     CurrentDatabaseScope scope(db);
     QueryRef q = CreateQuery(db, "teams");
     q->SetCondition(AttribEquals<int>("teamid", teamId));
+    // The prestige lives in the career table beside the team's row.
+    q->OuterJoin("career_team_prestige");
     RecordSetRef set(q->Run());
     if (!set || set->GetNumRecords() == 0) return 0;
     return set->GetRecord(0).GetInt("_internationalprestige");

@@ -176,6 +176,19 @@ TEST_F(Emotion, PrestigeDifferenceAtTheToleranceIsRegular) {
     }
 }
 
+TEST_F(Emotion, ThePrestigeIsReadFromTheCareerPrestigeTable) {
+    // A game database keeps the teams' prestige in its own table, one row a
+    // team, beside the "teams" rows.
+    dbtest::TestDb db(
+        "table teams\ncolumn int teamid\ncolumn int opponent\nrow 1 0\nrow 2 0\nend\n"
+        "table career_team_prestige\ncolumn int teamid\ncolumn packed internationalprestige 0 20\nrow 1 3\nrow 2 9\nend\n");
+    match.db = db.Get();
+    Begin();
+    EXPECT_EQ(E().Relation(), kRelationHomeWeaker);
+    EXPECT_FLOAT_EQ(EmotionalEngine::GetEmotion(0), -0.22f);
+    EXPECT_FLOAT_EQ(EmotionalEngine::GetEmotion(1), 0.22f);
+}
+
 TEST_F(Emotion, ASavedPenaltyMovesBothSidesByThePenaltyDeltas) {
     match.minute = 40;
     Begin();

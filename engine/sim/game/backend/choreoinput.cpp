@@ -31,6 +31,14 @@ struct LiveChoreoInput final : Choreo::InputView {
     }
     return c;
   }
+  // The local machine is the active controller; a second player is a
+  // second machine with a side.
+  int ActiveController() const override { return MAIN_localMachine(); }
+  bool SecondPlayer() const override {
+    int humans = 0;
+    for (int machine = 0; machine < Choreo::kControllerSlots; ++machine) humans += Get(machine).human;
+    return humans > 1;
+  }
 };
 LiveChoreoInput g_liveChoreoInput;
 

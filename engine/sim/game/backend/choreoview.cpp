@@ -47,6 +47,20 @@ struct LiveChoreoView final : Choreo::MatchView {
   std::int32_t PeriodLength() const override { return GAME_flow().periodLength; }
   bool SubstitutionPending() const override { return SUBS_isPending(); }
   void ApplySubstitutions() override { SUBS_executePending(); }
+  // The substitution scene casts the first leaving player of each side
+  // among the first four queued substitutions.
+  std::int32_t LeavingPlayer(int team) const override {
+    const SubsState& subs = SUBS_state();
+    for (int i = 0; i < 4; ++i) {
+      const SubsQueueEntry& e = subs.pending[i];
+      if (!e.active || e.team != (team & 1)) continue;
+      TEAM_DEF_T& record = TEAM_getRecord(team & 1);
+      const Player* p = TEAM_findPlayerById(&record, e.keyOff);
+      for (int slot = 0; p && slot < 11; ++slot)
+        if (record.players[slot] == p) return (team & 1) * 11 + slot;
+    }
+    return -1;
+  }
   bool BallInPlay() const override { return GAME_flow().gameState == GS_IN_PLAY; }
   float RestartPointX() const override { return BALL_state().restartSpot.x; }
   std::int32_t RestartTeamSideFlag() const override { return TEAM_getRecord(GAME_flow().restartTeam & 1).end; }
@@ -120,6 +134,7 @@ struct LiveChoreoView final : Choreo::MatchView {
   // plain class 1.
   std::int32_t GoalClass(int) const override { return 1; }
   std::int32_t StoppageGoalClass() const override { return 1; }
+  const Player* RecordedLast() const override { return RULES_state().scorer; }
   // The restart and penalty takers of events 29, 30 and 160.
   void BallLastInPlay(float* x, float* z) const override {
     const COORD3& at = RULES_state().restartReference;
