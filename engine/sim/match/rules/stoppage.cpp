@@ -149,7 +149,10 @@ void RestartSetup() {
   }
   if (g_stop.phase == 2) {
     const std::int32_t k = g.restartKind;
-    REFEREE_setdestination(k);
+    // The referee keeps the place phase 0 gave him: sent again here, with
+    // the restart's tasks handed out, his choice reads set-piece state a
+    // match leaves behind, and a second match of the same seed would part
+    // from the first.
     TEAM_refreshRestartRoles();
     if (k == RK_KICKOFF || g.practiceMode >= 11) CONTROL_switchToNearestPlayer();
     // The restart itself is the takers' from here on; the linesmen take

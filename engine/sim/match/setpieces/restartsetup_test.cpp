@@ -13,6 +13,7 @@
 #include "engine/sim/game/subsystems.h"
 #include "engine/sim/game/teamdata.h"
 #include "engine/sim/game/teams.h"
+#include "engine/sim/game/weather.h"
 #include "engine/sim/match/eventbus.h"
 #include "engine/sim/match/pitch.h"
 #include "engine/sim/match/rules/referee.h"
@@ -218,6 +219,26 @@ TEST_F(RestartSetUpTest, TheGoalKickWalkPullsAUsersTargetToHisReach) {
     user->controller = nullptr;
   }
   run.Finish();
+}
+
+}  // namespace
+
+namespace {
+
+// A ball back from beyond a goal line takes the pitch's wetness at the
+// restart set-up (twice the weather's level); one that never left does not.
+TEST_F(RestartSetUpTest, ABallFromBeyondAGoalLineTakesTheWetness) {
+  for (std::uint32_t bits : {0u, std::uint32_t(BALLSTATUS_OVER_GOAL_LINE), std::uint32_t(BALLSTATUS_GOAL)}) {
+    SCOPED_TRACE(testing::Message() << "status bits " << bits);
+    AwardRestart(RK_GOALKICK, COORD3{200, 0, PITCH_constants().halfLength - 200});
+    const float before = BALL_state().appliedRainAmount;
+    AiWeather::Current().level = 0.4f;
+    BALL_state().status |= bits;
+    STOPPAGE_setStep(2);
+    EXPECT_FLOAT_EQ(BALL_state().appliedRainAmount, bits ? 0.8f : before);
+    AiWeather::Current().level = 0;
+    run.Finish();
+  }
 }
 
 }  // namespace
