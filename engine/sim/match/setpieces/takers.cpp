@@ -39,19 +39,23 @@
 #include "engine/sim/players/onpitch/player.h"
 #include "engine/sim/players/onpitch/tasks.h"
 #include "engine/sim/players/ssrand.h"
+#include "engine/sim/players/simfloat.h"
+#include "engine/sim/ball/control/firsttouch.h"
 
 namespace {
 
 constexpr const char* kTakerTag = "?SETPIECE_takers@@YAHPAUPlayer@@@Z";
 
-// The kick-off pair's alignment when the bank holds no kick-off
-// animations: the taker a stride behind the ball, the partner beside it,
-// the roll reaching him 30 ticks after the contact.
+// The generic kick-off's alignment when the bank holds no kick-off clips:
+// the taker a stride behind the ball, the partner a quarter turn round
+// from him facing back, the roll reaching him 30 ticks after the contact.
 constexpr float kKickOffTakerDistance = 40;
 constexpr float kKickOffPartnerDistance = 120;
-constexpr float kKickOffPassDistance = 120;
 constexpr std::int32_t kKickOffContactTick = 15;
 constexpr std::int32_t kKickOffArrivalTicks = 30;
+constexpr float kKickOffBlend = 12;
+constexpr float kKickOffTrapBlend = 6;
+constexpr std::int32_t PT_WAIT = 6;
 constexpr std::int32_t kKickOffMinWait = 10;
 // Within this of his spot a walking taker counts as arrived; after this
 // many ticks of walking he is put on it.
@@ -196,13 +200,60 @@ COORD3 SETPIECE_along(const COORD3& from, float heading, float d) {
   return COORD3{from.x + d * MATH_sinTurns(heading), 0, from.z + d * MATH_cosTurns(heading)};
 }
 
-KickOffGeometry KICKOFF_geometry(const COORD3& ball, float f) {
+KickOffAlignment KICKOFF_alignment() {
+  KickOffAlignment a;
+  a.startDistance = kKickOffTakerDistance;
+  a.contactTick = kKickOffContactTick;
+  a.contactEndTick = kKickOffContactTick + kKickOffArrivalTicks;
+  a.passAngle = a.partnerAngle = 0.25f;
+  a.passDistance = a.partnerDistance = kKickOffPartnerDistance;
+  a.partnerFacing = -0.25f;
+  a.takerClip = ANIM_findCanned("KICKOFF_01");
+  a.partnerClip = ANIM_findCanned("KICKOFF_01_2");
+  if (!a.takerClip || !a.partnerClip) return a;
+  // The contact tag: start angle (turns) and distance from the ball.
+  const MOVERT::SequenceTag* contact = a.takerClip->FindContactTag();
+  a.startAngle = contact ? contact->F32(4) : 0.0f;
+  a.startDistance = contact ? float(contact->U16(8)) : 0.0f;
+  // The first ball key after the start: its tick, release tick, heading
+  // and distance.
+  for (std::uint32_t i = 0; i < a.takerClip->tagCount; ++i) {
+    const MOVERT::SequenceTag* t = &a.takerClip->tags[i];
+    if (t->id() != 28 || t->U16(2) == 0) continue;
+    a.contactTick = t->U16(2);
+    a.contactEndTick = t->U16(16);
+    a.passAngle = t->F32(4);
+    a.passDistance = t->F32(8);
+    break;
+  }
+  a.partnerFacing = a.partnerClip->GetRelativeFacing(a.takerClip);
+  a.partnerClip->GetRelativePlacement(a.takerClip, &a.partnerDistance, &a.partnerAngle);
+  return a;
+}
+
+KickOffGeometry KICKOFF_geometry(const COORD3& ball, float f, const KickOffAlignment& a) {
   KickOffGeometry g;
-  g.taker = SETPIECE_along(ball, f, -kKickOffTakerDistance);
-  g.partner = SETPIECE_along(g.taker, f + 0.25f, kKickOffPartnerDistance);
-  g.passTarget = SETPIECE_along(ball, f + 0.25f, kKickOffPassDistance);
-  g.partnerFacing = MATH_wrapTurns(f - 0.25f);
+  g.taker = SETPIECE_along(ball, MATH_wrapTurns(a.startAngle + f), -a.startDistance);
+  g.partner = SETPIECE_along(g.taker, MATH_wrapTurns(f + a.partnerAngle), a.partnerDistance);
+  g.passTarget = SETPIECE_along(g.taker, MATH_wrapTurns(a.passAngle + f), a.passDistance);
+  g.partnerFacing = MATH_wrapTurns(f + a.partnerFacing);
   return g;
+}
+
+MOVERT::SeqInstPtrRet KICKOFF_partnerTrapHandler(MOVERT::Actor*, const MOVERT::SeqInstPtr&, float* facing,
+                                                  float* blendTime, int*, void** nextHandler, void* handlerData) {
+  Player* p = static_cast<Player*>(handlerData);
+  if (!p || !p->actor || p->task != PT_KICKOFF_PARTNER) return MOVERT::SeqInstPtrRet();
+  // A stoppage since the roll (the ball placed, not kicked) ends the pair.
+  if (GAME_flow().gameState != GS_IN_PLAY) return MOVERT::SeqInstPtrRet();
+  if (BALL_state().motionSerial != TakerRecord(p)->kickSerial) return MOVERT::SeqInstPtrRet();
+  MOVERT::SequenceEndHandler next = nullptr;
+  MOVERT::SeqInstPtrRet trap = trap_startSetPieceReception(p, &next);
+  if (!trap) return trap;
+  *facing = p->actor->facing;
+  *blendTime = kKickOffTrapBlend;
+  *nextHandler = reinterpret_cast<void*>(next);
+  return trap;
 }
 
 std::int32_t SETPIECE_takerWaitTicks(bool controlled, bool setPlayFlag) {
@@ -219,12 +270,15 @@ std::int32_t PLAYERTASK_kickoff(Player* p) {
   }
   TakerInfo* in = TakerRecord(p);
   const float f = KICKOFF_facing(p->team->end);
-  const KickOffGeometry g = KICKOFF_geometry(BALL_state().position, f);
+  const KickOffAlignment al = KICKOFF_alignment();
+  const KickOffGeometry g = KICKOFF_geometry(BALL_state().position, f, al);
   if (!p->controller) PLAYER_giveControlFromFarthest(p, nullptr);
   switch (p->subState) {
     case 0:
       TakerWalkTo(p, g.taker, f);
       BALL_setPossessor(p, 0);
+      // A side down to one player has nobody for the others to skip.
+      if (p->team->playerCount > 1) RULES_state().restartTaker = p;
       in->stateTick = TakerNow();
       p->subState = 1;
       return 0;
@@ -233,24 +287,43 @@ std::int32_t PLAYERTASK_kickoff(Player* p) {
       if (!TakerArrived(p, g.taker, in->stateTick)) return 0;
       const std::int32_t waited = TakerNow() - in->stateTick;
       if (waited < kKickOffMinWait) return 0;
+      if (!p->controller) PLAYER_giveControlFromFarthest(p, nullptr);
       if (!TakerWaitOver(p, waited, KICKOFF_waitTicks(p->controller != nullptr, TakerSetPlayFlag()))) return 0;
-      in->partner = KICKOFF_findPartner(p);
-      in->deadline = TakerNow() + kKickOffContactTick;
       p->subState = 2;
       [[fallthrough]];
     }
     case 2: {
+      // The pair's clips start together; the roll leaves at the taker's
+      // contact and reaches the partner as his clip ends.
+      in->partner = KICKOFF_findPartner(p);
+      if (p->actor && al.takerClip)
+        p->actor->PlayCannedSequence(al.takerClip, p->actor->facing, 0, 1, kKickOffBlend, false, nullptr, nullptr, 0,
+                                     0, 0);
+      if (Player* mate = in->partner; mate && mate->actor && al.partnerClip)
+        mate->actor->PlayCannedSequence(al.partnerClip, mate->actor->facing, 0, 1, kKickOffBlend, false,
+                                        &KICKOFF_partnerTrapHandler, mate, 0, 0, 0);
+      in->deadline = TakerNow() + al.contactTick;
+      p->subState = 3;
+      return 0;
+    }
+    case 3: {
       if (TakerNow() < in->deadline) return 0;
-      BALL_launchAlongGround(p, g.passTarget, kKickOffArrivalTicks, kKickOffFlags, 0);
+      BALL_launchAlongGround(p, g.passTarget, al.contactEndTick - al.contactTick, kKickOffFlags, 0);
+      const std::int32_t kicked = BALL_state().motionSerial;
+      in->kickSerial = kicked;
+      if (Player* mate = in->partner; mate && mate->task == PT_KICKOFF_PARTNER) TakerRecord(mate)->kickSerial = kicked;
+      BALL_setLastTouchKind(kKickOffTouchKind);
       std::int32_t firstSecond = GAME_flow().periodSecond == 0 ? 1 : 0;
       EVENTBUS_send(88, &firstSecond, sizeof firstSecond);
-      TakerRelease(p, kKickOffTouchKind);
+      TakerAnnounceTaken();
+      BALLPLAY_releaseForSetPiece(p);
       if (Player* mate = in->partner) {
-        if (mate->task == PT_KICKOFF_PARTNER) TakerRecord(mate)->kickSerial = BALL_state().motionSerial;
         BALL_state().passReceiver = mate;
         if (!mate->controller) PLAYER_giveControlFromFarthest(mate, nullptr);
       }
-      TakerDone(p);
+      // He stands out the rest of his clip.
+      const float length = al.takerClip ? al.takerClip->GetDuration() : float(al.contactTick);
+      PLAYER_setTask(p, PT_WAIT, false, 0, SIM_floatToInt(length) - al.contactTick, nullptr);
       return 1;
     }
     default:
@@ -261,23 +334,24 @@ std::int32_t PLAYERTASK_kickoff(Player* p) {
 std::int32_t PLAYERTASK_kickoff_partner(Player* p) {
   if (!p->team) return 0;
   TakerInfo* in = TakerRecord(p);
-  const float f = KICKOFF_facing(p->team->end);
   if (p->subState == 0) {
-    const KickOffGeometry g = KICKOFF_geometry(BALL_state().position, f);
-    TakerWalkTo(p, g.partner, g.partnerFacing);
+    const float f = KICKOFF_facing(p->team->end);
+    const KickOffGeometry g = KICKOFF_geometry(BALL_state().position, f, KICKOFF_alignment());
+    if (p->actor) {
+      p->actor->SetPosition(g.partner);
+      p->actor->SetTargetPosition(g.partner, 1);
+      p->actor->SetFacing(g.partnerFacing);
+    }
     in->spot = g.partner;
-    in->kickSerial = -1;
+    in->kickSerial = BALL_state().motionSerial;
     p->subState = 1;
     return 0;
   }
-  // Once rolled to, he waits for the ball to reach him; any later touch
-  // (or the roll's arrival) hands him back to play.
-  if (GAME_flow().gameState == GS_KICKOFF) {
-    TakerWalkTo(p, in->spot, KICKOFF_facing(p->team->end) - 0.25f);
-    return 0;
-  }
-  const BALL_STATE_DEF& b = BALL_state();
-  if (in->kickSerial >= 0 && b.motionSerial == in->kickSerial && b.ticksSinceLaunch < kKickOffArrivalTicks) return 0;
+  // The roll's own counter is recorded at the pass; any touch after it (his
+  // trap, or someone else's) hands him back to play, as does a stoppage
+  // that comes first.
+  const std::int32_t state = GAME_flow().gameState;
+  if (BALL_state().motionSerial == in->kickSerial && (state == GS_KICKOFF || state == GS_IN_PLAY)) return 0;
   TakerDone(p);
   return 0;
 }

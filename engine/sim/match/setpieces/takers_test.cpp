@@ -12,6 +12,7 @@
 #include "engine/sim/match/rules/rules.h"
 #include "engine/sim/match/setpieces/restarttasks.h"
 #include "engine/sim/match/setpieces/takers.h"
+#include "engine/sim/players/keeper/keepertasks.h"
 #include "engine/sim/players/onpitch/orbaactor.h"
 #include "engine/sim/players/onpitch/player.h"
 #include "engine/sim/players/onpitch/tasks.h"
@@ -129,18 +130,48 @@ TEST_F(Takers, AUsersKickOffGoesOnThePress) {
   run.Finish();
 }
 
-TEST(TakerGeometry, KickOffSpotsFollowTheFacing) {
-  const COORD3 ball{0, 0, 0};
+// The pair's spots from an alignment: the taker behind the ball by his
+// start offset, the partner and the roll's target from the taker's spot,
+// all turned by the kick-off facing.
+TEST(TakerGeometry, KickOffSpotsFollowTheAlignmentAndFacing) {
+  KickOffAlignment a;
+  a.startAngle = 0.1f;
+  a.startDistance = 50;
+  a.passAngle = 0.3f;
+  a.passDistance = 140;
+  a.partnerAngle = 0.2f;
+  a.partnerDistance = 100;
+  a.partnerFacing = -0.4f;
+  const COORD3 ball{30, 0, -20};
   for (float f : {0.0f, 0.25f, -0.194444f, 0.305556f}) {
-    const KickOffGeometry g = KICKOFF_geometry(ball, f);
-    // The taker behind the ball along the facing, the pass square to it.
-    EXPECT_NEAR(MATH_distanceXZ(g.taker, ball), 40, 0.01f);
-    const COORD3 ahead = SETPIECE_along(g.taker, f, 40);
-    EXPECT_NEAR(ahead.x, ball.x, 0.01f);
-    EXPECT_NEAR(ahead.z, ball.z, 0.01f);
-    EXPECT_NEAR(MATH_distanceXZ(g.passTarget, ball), 120, 0.01f);
-    EXPECT_NEAR(MATH_distanceXZ(g.partner, g.passTarget), 40, 0.05f);
+    const KickOffGeometry g = KICKOFF_geometry(ball, f, a);
+    const COORD3 back = SETPIECE_along(g.taker, f + 0.1f, 50);
+    EXPECT_NEAR(back.x, ball.x, 0.01f);
+    EXPECT_NEAR(back.z, ball.z, 0.01f);
+    const COORD3 partner = SETPIECE_along(g.taker, f + 0.2f, 100);
+    EXPECT_NEAR(g.partner.x, partner.x, 0.01f);
+    EXPECT_NEAR(g.partner.z, partner.z, 0.01f);
+    const COORD3 pass = SETPIECE_along(g.taker, f + 0.3f, 140);
+    EXPECT_NEAR(g.passTarget.x, pass.x, 0.01f);
+    EXPECT_NEAR(g.passTarget.z, pass.z, 0.01f);
+    EXPECT_NEAR(g.partnerFacing, MATH_wrapTurns(f - 0.4f), 1e-5f);
   }
+}
+
+// Without the pair's clips the generic kick-off: a stride behind the ball,
+// the partner a quarter turn round at 120 facing back, a 30-tick roll.
+TEST(TakerGeometry, TheGenericKickOffWithoutClips) {
+  const KickOffAlignment a = KICKOFF_alignment();
+  ASSERT_EQ(a.takerClip, nullptr);
+  EXPECT_EQ(a.startDistance, 40);
+  EXPECT_EQ(a.startAngle, 0);
+  EXPECT_EQ(a.contactTick, 15);
+  EXPECT_EQ(a.contactEndTick - a.contactTick, 30);
+  EXPECT_EQ(a.partnerDistance, 120);
+  EXPECT_EQ(a.partnerAngle, 0.25f);
+  EXPECT_EQ(a.partnerFacing, -0.25f);
+  EXPECT_EQ(a.passDistance, 120);
+  EXPECT_EQ(a.passAngle, 0.25f);
 }
 
 TEST(TakerGeometry, WaitTicksByControlAndSetPlayFlag) {
@@ -345,6 +376,85 @@ TEST_F(TakersSampleBank, AFreeKicksSetUpPlacesTheTakerAndEndsOpenPlaysClips) {
   const DirectFKTask* t = DIRECTFK_record(taker);
   EXPECT_LT(MATH_distanceXZ(taker->actor->RootPosition(), t->runUpPoint), 1.0f) << "placed, not walking there";
   EXPECT_EQ(taker->actor->speedLimit, 0.0f);
+  run.Finish();
+}
+
+// The kick-off pair's alignment comes from the sample clips: the taker's
+// contact tag, his first ball key and the two clips' end records.
+TEST_F(TakersSampleBank, TheKickOffAlignmentIsReadFromThePairsClips) {
+  run.Start(kSampleTeamIds[0], kSampleTeamIds[1], 4321);
+  run.Step();
+  const KickOffAlignment a = KICKOFF_alignment();
+  ASSERT_NE(a.takerClip, nullptr);
+  ASSERT_NE(a.partnerClip, nullptr);
+  EXPECT_EQ(a.startDistance, 36);
+  EXPECT_NEAR(a.startAngle, 0, 1e-6f);
+  EXPECT_EQ(a.contactTick, 14);
+  EXPECT_EQ(a.contactEndTick, 44);
+  EXPECT_NEAR(a.passAngle, 0.2f, 1e-6f);
+  EXPECT_NEAR(a.passDistance, 130, 1e-4f);
+  EXPECT_NEAR(a.partnerFacing, -0.3f, 1e-5f);
+  EXPECT_NEAR(a.partnerDistance, 130, 0.01f);
+  EXPECT_NEAR(a.partnerAngle, 0.2f, 1e-4f);
+  run.Finish();
+}
+
+// The kick-off played with the pair's clips: both start together, the
+// roll leaves at the taker's contact and is timed to reach the partner as
+// his clip ends; the taker stands out the rest of his clip (task 6) and
+// the partner takes the ball with the set-piece trap.
+TEST_F(TakersSampleBank, TheKickOffPairPlaysItsClipsAndThePartnerTraps) {
+  run.Start(kSampleTeamIds[0], kSampleTeamIds[1], 4321);
+  Player* taker = nullptr;
+  for (int tick = 0; tick < 400 && !taker; ++tick) {
+    run.Step();
+    for (int side = 0; side < 2 && !taker; ++side) {
+      TEAM_DEF_T& t = TEAM_getRecord(side);
+      for (int i = 0; i < t.playerCount && i < 11; ++i)
+        if (t.players[i] && t.players[i]->task == PT_KICKOFF_TAKER) taker = t.players[i];
+    }
+  }
+  ASSERT_NE(taker, nullptr);
+  Player* partner = KICKOFF_findPartner(taker);
+  ASSERT_NE(partner, nullptr);
+  EXPECT_EQ(RULES_state().restartTaker, taker);
+  const MOVERT::CannedSequence* takerClip = ANIM_findCanned("KICKOFF_01");
+  const MOVERT::CannedSequence* partnerClip = ANIM_findCanned("KICKOFF_01_2");
+  ASSERT_TRUE(takerClip && partnerClip);
+  // Placed by the alignment as soon as his task starts.
+  const KickOffGeometry g =
+      KICKOFF_geometry(BALL_state().position, KICKOFF_facing(taker->team->end), KICKOFF_alignment());
+  EXPECT_LT(MATH_distanceXZ(partner->Position(), g.partner), 1.0f);
+  const std::int32_t serial = BALL_state().motionSerial;
+  std::int32_t clipTick = -1, rollTick = -1;
+  for (int i = 0; i < 1000 && rollTick < 0; ++i) {
+    run.Step();
+    if (clipTick < 0 && taker->actor->GetCurrentSequence() == takerClip) {
+      clipTick = GAME_flow().tick;
+      EXPECT_EQ(partner->actor->GetCurrentSequence(), partnerClip) << "the pair start together";
+    }
+    if (BALL_state().motionSerial != serial) rollTick = GAME_flow().tick;
+  }
+  const std::int32_t rolled = BALL_state().motionSerial;
+  ASSERT_GE(clipTick, 0);
+  ASSERT_GE(rollTick, 0);
+  EXPECT_EQ(rollTick - clipTick, 14) << "the roll at the taker's contact";
+  EXPECT_EQ(BALL_state().passReceiver, partner);
+  EXPECT_EQ(taker->task, 6);
+  EXPECT_EQ(taker->taskArg, 40 - 14) << "the rest of his clip";
+  EXPECT_EQ(partner->task, PT_KICKOFF_PARTNER);
+  // The partner's clip ends 20 ticks after the contact, the ball still
+  // coming: his trap starts then and takes it.
+  int trapped = -1;
+  for (int i = 0; i < 60 && trapped < 0; ++i) {
+    run.Step();
+    if (partner->task == PT_FIRST_TOUCH) trapped = GAME_flow().tick - rollTick;
+  }
+  EXPECT_GE(trapped, 20);
+  EXPECT_LE(trapped, 21);
+  for (int i = 0; i < 60 && BALL_state().possessor != partner && BALL_state().motionSerial == rolled; ++i) run.Step();
+  EXPECT_TRUE(BALL_state().possessor == partner || BALL_state().lastKicker == partner)
+      << "the partner's trap is the next touch";
   run.Finish();
 }
 
