@@ -370,12 +370,16 @@ constexpr float kBoxDepth = 864;
 struct ThrowRecord {
   TakerInfo base;
   Player* receivers[3];
+  Player* markers[3];
   COORD3 receiverSpots[3];
+  COORD3 heldTarget;
   std::int32_t planned;
   std::int32_t style;  // 0 to the feet, 1 into space
   std::int32_t throwTick;
+  std::int32_t releaseTick;
   std::int32_t countdown;
   bool longThrow;
+  bool holdTarget;
 };
 static_assert(sizeof(ThrowRecord) <= kTaskDataBytes);
 
@@ -384,6 +388,56 @@ ThrowRecord* ThrowState(Player* p) { return reinterpret_cast<ThrowRecord*>(p->ta
 Player* ThrowPlannedReceiver(Player* p, const ThrowRecord* tr) {
   Player* r = tr->planned >= 0 && tr->planned < 3 ? tr->receivers[tr->planned] : nullptr;
   return r ? r : THROWIN_chooseReceiver(p, nullptr);
+}
+
+constexpr float kThrowBlend = 8;
+constexpr float kThrowShortestFlight = 576;
+constexpr float kThrowRunToTakerBeyond = 480;
+constexpr float kThrowRunUpfieldBeyond = 1200;
+constexpr float kThrowRunUpfield = 960;
+
+// The computer's receiver 0 or 1 makes a run before the throw: toward the
+// taker (a quarter of the way, then the throw to his feet) or upfield; a
+// run ending far from the ball is held back until the throw may start.
+void ThrowComputerRun(Player* p, ThrowRecord* tr, Player* r, const COORD3& ball) {
+  const std::int32_t now = TakerNow();
+  const COORD3 at = r->Position();
+  COORD3 run = at;
+  bool runs = false;
+  if (SSRand::Next(kTakerTag, 0) & 1) {
+    const float d = MATH_distanceXZ(at, p->Position());
+    if (d > kThrowRunToTakerBeyond) {
+      run = SETPIECE_along(at, r->GetHeadingTo(p->Position()), d / 4);
+      runs = true;
+    }
+    tr->style = 0;
+    tr->throwTick = now + 10 + std::int32_t(SSRand::Next(kTakerTag, 0) % 20);
+  } else {
+    const float goalZ = TakerAttackedGoalZ(r);
+    if ((goalZ > at.z ? goalZ - at.z : at.z - goalZ) > kThrowRunUpfieldBeyond) {
+      run = COORD3{at.x, 0, at.z + (goalZ > 0 ? kThrowRunUpfield : -kThrowRunUpfield)};
+      runs = true;
+    }
+    tr->throwTick = now + 35 + std::int32_t(SSRand::Next(kTakerTag, 0) % 20);
+  }
+  if (!runs || !r->actor) return;
+  run = TakerClampToPitch(run);
+  const float shortest = float(Settings::Instance().GetIntOr("THROW_IN_SHORT", 0)) * kTakerYard;
+  if (MATH_distanceXZ(run, ball) >= shortest) {
+    tr->holdTarget = true;
+    tr->heldTarget = run;
+  } else {
+    r->actor->SetTargetPosition(run, 1);
+  }
+}
+
+// The release tick of a throw clip: its first tag 12, else its first tag 1,
+// else at once.
+std::int32_t ThrowReleaseTicks(const MOVERT::CannedSequence* s) {
+  if (!s) return 0;
+  const MOVERT::SequenceTag* t = s->FindTag(12);
+  if (!t) t = s->FindTag(1);
+  return t ? t->U16(2) : 0;
 }
 
 }  // namespace
@@ -396,17 +450,28 @@ std::int32_t PLAYERTASK_throw_in(Player* p) {
   }
   ThrowRecord* tr = ThrowState(p);
   TakerInfo* in = &tr->base;
+  const std::int32_t now = TakerNow();
   const COORD3 ball = BALL_state().position;
   const float half = PITCH_constants().halfWidth;
   const float infield = p->Position().x < 0 ? 0.25f : -0.25f;
   const bool attackingHalf = (TakerAttackedGoalZ(p) > 0) == (ball.z > 0);
-  if (p->subState <= 5 && !BALL_isPossessor(p)) BALL_setPossessor(p, 1);
+  // The ball stays in his hands until the throw.
+  if (p->subState <= 6 && !BALL_isPossessor(p)) BALL_setPossessor(p, 1);
+  if (p->subState <= 5 && BALL_isPossessor(p)) BALL_state().handHolder = p;
+  if (p->subState < 5 && p->actor) p->actor->SetFacing(infield);
+  if (p->subState >= 1) THROWIN_keepMarkersGoalSide(tr->markers, tr->receivers, now);
   switch (p->subState) {
     case 0: {
       EVENTBUS_send(97);
-      const ThrowInPicks& picks = FORMATION_throwInPicks(p->team == &TEAM_getRecord(1) ? 1 : 0);
+      tr->countdown = 0;
+      tr->holdTarget = false;
+      in->receiver = nullptr;
+      const std::int32_t side = p->team == &TEAM_getRecord(1) ? 1 : 0;
+      const ThrowInPicks& picks = FORMATION_throwInPicks(side);
+      const ThrowInPicks& marks = FORMATION_throwInPicks(side ^ 1);
       for (int k = 0; k < 3; ++k) {
         tr->receivers[k] = picks.mates[k];
+        tr->markers[k] = marks.mates[k];
         tr->receiverSpots[k] = COORD3{0, 0, 0};
         if (picks.mates[k])
           FORMATION_getPlayerRestartPosition(FORMATION_getRestartPositions(), RK_THROWIN, picks.mates[k],
@@ -415,7 +480,7 @@ std::int32_t PLAYERTASK_throw_in(Player* p) {
       tr->planned = THROWIN_plannedReceiver(std::int32_t(SSRand::Next(kTakerTag, 0) % 100), attackingHalf);
       in->spot = COORD3{ball.x < 0 ? -(half + 48) : half + 48, 0, ball.z};
       TakerWalkTo(p, in->spot, infield);
-      in->stateTick = TakerNow();
+      in->stateTick = now;
       p->subState = 1;
       return 0;
     }
@@ -423,69 +488,122 @@ std::int32_t PLAYERTASK_throw_in(Player* p) {
       TakerWalkTo(p, in->spot, infield);
       if (!TakerArrived(p, in->spot, in->stateTick)) return 0;
       tr->countdown = SETPIECE_takerWaitTicks(true, TakerSetPlayFlag());
-      in->stateTick = TakerNow();
+      in->stateTick = now;
       p->subState = 2;
       return 0;
     case 2:
       if (gf.matchFlags & MF_RESTART_CLEAR_08) return 0;
-      THROWIN_randomMove(p, tr->receivers, tr->receiverSpots, tr->planned, TakerNow());
-      if (!p->controller && TakerNow() - in->stateTick < kThrowNoControllerTicks) return 0;
-      in->stateTick = TakerNow();
+      THROWIN_randomMove(p, tr->receivers, tr->receiverSpots, tr->planned, now);
+      if (!p->controller && now - in->stateTick < kThrowNoControllerTicks) return 0;
+      in->stateTick = now;
       p->subState = 3;
       return 0;
     case 3: {
-      THROWIN_randomMove(p, tr->receivers, tr->receiverSpots, tr->planned, TakerNow());
+      THROWIN_randomMove(p, tr->receivers, tr->receiverSpots, tr->planned, now);
       if (p->controller) {
         if (--tr->countdown > 0 && !TakerUserKicks(p)) return 0;
         in->receiver = THROWIN_chooseReceiver(p, nullptr);
         tr->style = 0;
+        tr->throwTick = now;
       } else {
         in->receiver = ThrowPlannedReceiver(p, tr);
         if (in->receiver && MATH_distanceXZ(in->receiver->Position(), p->Position()) >= kThrowComputerReach &&
-            TakerNow() - in->stateTick < kThrowComputerPatience)
+            now - in->stateTick < kThrowComputerPatience)
           return 0;
         tr->style = attackingHalf ? std::int32_t(SSRand::Next(kTakerTag, 0) & 1) : 0;
+        tr->throwTick = now;
+        if (in->receiver && (in->receiver == tr->receivers[0] || in->receiver == tr->receivers[1]))
+          ThrowComputerRun(p, tr, in->receiver, ball);
       }
+      if (!in->receiver) in->receiver = THROWIN_chooseReceiver(p, nullptr);
+      if (p->team->playerCount > 1) RULES_state().restartTaker = p;
       EVENTBUS_send(95);
       GAME_flow().throwInTimer = kThrowInTimerTicks;
       if (!in->receiver) {
         TakerDone(p);
         return 0;
       }
-      // The throw's class by its distance: a medium or long throw winds up
-      // for longer.
-      std::int32_t n = 0;
-      const COORD3 target = TakerClampToPitch(THROWIN_getTarget(in->receiver, ball, tr->style == 1, nullptr, &n));
-      const float d = MATH_distanceXZ(ball, target);
-      Settings& s = Settings::Instance();
-      tr->longThrow = d >= float(s.GetIntOr("THROW_IN_SHORT", 0)) * kTakerYard;
-      tr->throwTick = TakerNow();
-      if (tr->longThrow)
-        tr->throwTick += d >= float(s.GetIntOr("THROW_IN_LONG", 0)) * kTakerYard ? s.GetIntOr("LONG_THROW_IN_DELAY", 0)
-                                                                               : s.GetIntOr("MED_THROW_IN_DELAY", 0);
-      if (p->actor) p->actor->SetFacing(p->GetHeadingTo(target));
-      p->subState = 6;
+      p->subState = 4;
       return 0;
     }
-    case 6: {
-      if (TakerNow() < tr->throwTick || !in->receiver) return 0;
+    case 4:
+      if (now < tr->throwTick) {
+        THROWIN_randomMove(p, tr->receivers, tr->receiverSpots, tr->planned, now);
+        return 0;
+      }
+      p->subState = 5;
+      [[fallthrough]];
+    case 5: {
+      // The throw's clip by its distance: a medium or long throw winds up
+      // for longer; the ball leaves the hands at the clip's release mark.
       std::int32_t n = 0;
-      const COORD3 target = TakerClampToPitch(THROWIN_getTarget(in->receiver, ball, tr->style == 1, nullptr, &n));
+      const COORD3 target = TakerClampToPitch(
+          THROWIN_getTarget(in->receiver, ball, tr->style == 1, tr->holdTarget ? &tr->heldTarget : nullptr, &n));
+      const ThrowClipChoice clip = THROWIN_throwClip(MATH_distanceXZ(ball, target));
+      tr->longThrow = clip.longThrow;
+      if (clip.longThrow) tr->throwTick = now + clip.delay;
+      const MOVERT::CannedSequence* s = ANIM_findCanned(clip.name);
+      const float facing = p->GetHeadingTo(target);
+      if (p->actor && s) p->actor->PlayCannedSequence(s, facing, 0, 1, kThrowBlend, false, nullptr, nullptr, 0, 0, 0);
+      else if (p->actor) p->actor->SetFacing(facing);
+      tr->releaseTick = now + ThrowReleaseTicks(s);
+      p->subState = 6;
+      [[fallthrough]];
+    }
+    case 6: {
+      if (tr->holdTarget) {
+        if (now < tr->throwTick) return 0;
+        if (in->receiver->actor) in->receiver->actor->SetTargetPosition(tr->heldTarget, 1);
+        tr->holdTarget = false;
+      }
+      std::int32_t n = 0;
+      COORD3 target = TakerClampToPitch(THROWIN_getTarget(in->receiver, ball, tr->style == 1, nullptr, &n));
       const float d = MATH_distanceXZ(ball, target);
       const float goalLine = TakerAttackedGoalZ(p);
       const bool nearGoal = attackingHalf && (goalLine > 0 ? goalLine - ball.z : ball.z - goalLine) < kBoxDepth;
-      if (p->actor) p->actor->SetFacing(p->GetHeadingTo(target));
+      if (p->actor && !p->actor->GetCurrentSequence()) p->actor->SetFacing(p->GetHeadingTo(target));
+      if (now < tr->releaseTick) return 0;
+      BALL_state().handHolder = nullptr;
+      // To the feet the ball arrives low: a short throw about the shins, a
+      // longer one by how fast the receiver runs.
+      if (tr->style == 0) {
+        if (!tr->longThrow) {
+          target.y = (SSRand::NextUnit(kTakerTag, 0) * 1.5f - 3 + 2) * 16;
+        } else {
+          const float speed = in->receiver->actor ? in->receiver->actor->speed : 0.0f;
+          target.y = SSRand::NextUnit(kTakerTag, 0) * (speed / 8.75f * 112);
+        }
+      }
       // The throw animation carries the ball over the touchline before it
       // leaves the hands; without it the ball would start wholly out of
       // play behind the taker and be called out at once.
       COORD3& held = BALL_state().position;
       held.x = held.x < -half ? -half : (held.x > half ? half : held.x);
-      BALL_launchToTarget(p, target, THROWIN_throwTicks(d, nearGoal, n), 0, 0, 0, false, false);
+      BALL_launchToTarget(p, target, d < kThrowShortestFlight ? THROWIN_flightTicks(kThrowShortestFlight)
+                                                             : THROWIN_throwTicks(d, nearGoal, n),
+                          0, 0, 0, false, false);
       BALL_state().passReceiver = in->receiver;
-      TakerRelease(p, kThrowTouchKind);
-      EVENTBUS_send(96);
-      TakerDone(p);
+      BALL_setLastTouchKind(kThrowTouchKind);
+      in->kickSerial = BALL_state().motionSerial;
+      BALLPLAY_releaseForSetPiece(p);
+      p->subState = 7;
       return 1;
+    }
+    case 7: {
+      // Play was restarted by another path: he plays on.
+      if (gf.gameState == GS_IN_PLAY) {
+        TakerDone(p);
+        return 0;
+      }
+      if (gf.gameState == 11) return 0;
+      const COORD3 at = BALL_state().position;
+      const bool inside = (at.x < 0 ? -at.x : at.x) <= half &&
+                          (at.z < 0 ? -at.z : at.z) <= PITCH_constants().halfLength;
+      if (!inside && gf.gameState != GS_FREEKICK) return 0;
+      EVENTBUS_send(gf.gameState == GS_SHOOTOUT ? 47 : 46);
+      TakerDone(p);
+      EVENTBUS_send(96);
+      return 0;
     }
     default:
       return 0;

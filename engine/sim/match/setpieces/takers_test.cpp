@@ -458,4 +458,48 @@ TEST_F(TakersSampleBank, TheKickOffPairPlaysItsClipsAndThePartnerTraps) {
   run.Finish();
 }
 
+// A throw-in on the sample bank: the throw's clip by its length plays
+// facing the target and the ball leaves the hands at the clip's release
+// mark (10, 14 or 18 ticks in); once it is in, the taker plays on.
+TEST_F(TakersSampleBank, TheThrowLeavesTheHandsAtItsClipsReleaseMark) {
+  run.Start(kSampleTeamIds[0], kSampleTeamIds[1], 17);
+  for (int i = 0; i < 2000 && GAME_flow().gameState != GS_IN_PLAY; ++i) run.Step();
+  ASSERT_EQ(GAME_flow().gameState, GS_IN_PLAY);
+  for (int k = 0; k < 20; ++k) run.Step();
+  const PitchConstants& pc = PITCH_constants();
+  const COORD3 from{pc.halfWidth - 30, 0, 0.2f * pc.halfLength};
+  BALL_placeAt(from, false);
+  BALL_launchAlongGround(nullptr, COORD3{from.x + 400, 0, from.z}, 20, 0, 0);
+  for (int i = 0; i < 600 && GAME_flow().gameState != GS_THROWIN; ++i) run.Step();
+  ASSERT_EQ(GAME_flow().gameState, GS_THROWIN);
+  struct Clip {
+    const char* name;
+    std::int32_t release;
+  };
+  const Clip clips[3] = {{"KI_THROW_IN", 10}, {"THROW_IN_MED", 14}, {"THROW_IN_LONG", 18}};
+  Player* taker = nullptr;
+  const Clip* playing = nullptr;
+  std::int32_t clipTick = -1, throwTick = -1;
+  const std::int32_t serial = BALL_state().motionSerial;
+  for (int i = 0; i < 1500 && throwTick < 0; ++i) {
+    run.Step();
+    if (!taker) taker = SETPIECE_getCurrentTaker();
+    if (taker && taker->actor && !playing)
+      for (const Clip& c : clips)
+        if (taker->actor->GetCurrentSequence() == ANIM_findCanned(c.name)) {
+          playing = &c;
+          clipTick = GAME_flow().tick;
+        }
+    if (BALL_state().motionSerial != serial) throwTick = GAME_flow().tick;
+  }
+  ASSERT_NE(playing, nullptr) << "no throw clip played";
+  ASSERT_GE(throwTick, 0);
+  EXPECT_EQ(throwTick - clipTick, playing->release) << playing->name;
+  EXPECT_EQ(BALL_state().lastKicker, taker);
+  for (int i = 0; i < 5; ++i) run.Step();
+  EXPECT_EQ(GAME_flow().gameState, GS_IN_PLAY);
+  EXPECT_NE(taker->task, PT_THROWIN_TAKER);
+  run.Finish();
+}
+
 }  // namespace
