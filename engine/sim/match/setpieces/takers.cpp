@@ -10,6 +10,7 @@
 #include "engine/platform/util/rand.h"
 #include "engine/sim/ball/ball.h"
 #include "engine/sim/ball/ballaim.h"
+#include "engine/sim/ball/ballevents.h"
 #include "engine/sim/game/game.h"
 #include "engine/sim/game/setup.h"
 #include "engine/sim/game/subsystems.h"
@@ -380,6 +381,7 @@ struct ThrowRecord {
   std::int32_t countdown;
   bool longThrow;
   bool holdTarget;
+  bool waiting;  // a user may still name the receiver
 };
 static_assert(sizeof(ThrowRecord) <= kTaskDataBytes);
 
@@ -395,6 +397,7 @@ constexpr float kThrowShortestFlight = 576;
 constexpr float kThrowRunToTakerBeyond = 480;
 constexpr float kThrowRunUpfieldBeyond = 1200;
 constexpr float kThrowRunUpfield = 960;
+constexpr float kThrowUserFar = 1200;
 
 // The computer's receiver 0 or 1 makes a run before the throw: toward the
 // taker (a quarter of the way, then the throw to his feet) or upfield; a
@@ -440,7 +443,66 @@ std::int32_t ThrowReleaseTicks(const MOVERT::CannedSequence* s) {
   return t ? t->U16(2) : 0;
 }
 
+// The throw-in's events carry the taker.
+template <int Id>
+void ThrowEvent(const Player* p) {
+  BALL_sendEvent<Id>(BallPlayerFields{p});
+}
+
+// The controllers of both sides go to the players that matter: the
+// throwing side's (up to three) to its receivers in turn, the other side's
+// to the marker of the planned receiver (a missing one: marker j, unless he
+// is already steered), or, when the throwing side has no controller of its
+// own, to the marker of its most advanced receiver.
+void ThrowHandOutControllers(Player* p, ThrowRecord* tr) {
+  TEAM_DEF_T& mine = *p->team;
+  const std::int32_t side = PLAYER_team(p);
+  for (std::int32_t k = 0; k < 3 && k < mine.humanControllers; ++k)
+    if (tr->receivers[k]) PAD_giveToPlayer(k, tr->receivers[k]);
+  const float dir = TakerAttackedGoalZ(p) > 0 ? 1.0f : -1.0f;
+  std::int32_t advanced = -1;
+  for (std::int32_t k = 0; k < 3; ++k)
+    if (tr->receivers[k] &&
+        (advanced < 0 || dir * tr->receivers[k]->Position().z > dir * tr->receivers[advanced]->Position().z))
+      advanced = k;
+  TEAM_DEF_T* other = mine.opponent;
+  if (!other || (side != 0 && side != 1)) return;
+  for (std::int32_t j = 0; j < 3 && j < other->humanControllers; ++j) {
+    Player* to = nullptr;
+    if (advanced < 0 || mine.humanControllers > 0) {
+      to = tr->planned >= 0 && tr->planned < 3 ? tr->markers[tr->planned] : nullptr;
+      if (!to && tr->markers[j] && !tr->markers[j]->controller) to = tr->markers[j];
+    } else {
+      to = tr->markers[advanced];
+    }
+    if (to) PAD_giveToPlayer(j, to);
+  }
+}
+
+// A taker with a pad passes it on: to the first receiver without one, else
+// to his side's player nearest the ball.
+void ThrowTakerHandsOver(Player* p, ThrowRecord* tr) {
+  if (!p->controller) return;
+  Player* to = nullptr;
+  for (Player* r : tr->receivers)
+    if (r && !r->controller) {
+      to = r;
+      break;
+    }
+  if (!to) to = TEAM_findNearestToBall(p->team, p->slot, false);
+  if (to && to != p) PLAYER_switchUserControl(p, to, 1, 0, -1);
+}
+
 }  // namespace
+
+void THROWIN_chooseUserReceiver(Player* taker, Player* receiver, std::int32_t style) {
+  if (!taker || taker->task != PT_THROWIN_TAKER || GAME_flow().gameState != GS_THROWIN) return;
+  ThrowRecord* tr = ThrowState(taker);
+  if (!tr->waiting) return;
+  tr->base.receiver = receiver;
+  tr->style = style ? 1 : 0;
+  tr->waiting = false;
+}
 
 std::int32_t PLAYERTASK_throw_in(Player* p) {
   const GameFlow& gf = GAME_flow();
@@ -456,14 +518,16 @@ std::int32_t PLAYERTASK_throw_in(Player* p) {
   const float infield = p->Position().x < 0 ? 0.25f : -0.25f;
   const bool attackingHalf = (TakerAttackedGoalZ(p) > 0) == (ball.z > 0);
   // The ball stays in his hands until the throw.
+  if (p->subState >= 2) ThrowTakerHandsOver(p, tr);
   if (p->subState <= 6 && !BALL_isPossessor(p)) BALL_setPossessor(p, 1);
   if (p->subState <= 5 && BALL_isPossessor(p)) BALL_state().handHolder = p;
   if (p->subState < 5 && p->actor) p->actor->SetFacing(infield);
   if (p->subState >= 1) THROWIN_keepMarkersGoalSide(tr->markers, tr->receivers, now);
   switch (p->subState) {
     case 0: {
-      EVENTBUS_send(97);
+      ThrowEvent<97>(p);
       tr->countdown = 0;
+      tr->waiting = false;
       tr->holdTarget = false;
       in->receiver = nullptr;
       const std::int32_t side = p->team == &TEAM_getRecord(1) ? 1 : 0;
@@ -487,6 +551,9 @@ std::int32_t PLAYERTASK_throw_in(Player* p) {
     case 1:
       TakerWalkTo(p, in->spot, infield);
       if (!TakerArrived(p, in->spot, in->stateTick)) return 0;
+      ThrowHandOutControllers(p, tr);
+      ThrowTakerHandsOver(p, tr);
+      tr->waiting = true;
       tr->countdown = SETPIECE_takerWaitTicks(true, TakerSetPlayFlag());
       in->stateTick = now;
       p->subState = 2;
@@ -494,16 +561,29 @@ std::int32_t PLAYERTASK_throw_in(Player* p) {
     case 2:
       if (gf.matchFlags & MF_RESTART_CLEAR_08) return 0;
       THROWIN_randomMove(p, tr->receivers, tr->receiverSpots, tr->planned, now);
-      if (!p->controller && now - in->stateTick < kThrowNoControllerTicks) return 0;
+      if (p->team->humanControllers <= 0 && now - in->stateTick < kThrowNoControllerTicks) return 0;
       in->stateTick = now;
       p->subState = 3;
       return 0;
     case 3: {
       THROWIN_randomMove(p, tr->receivers, tr->receiverSpots, tr->planned, now);
-      if (p->controller) {
-        if (--tr->countdown > 0 && !TakerUserKicks(p)) return 0;
-        in->receiver = THROWIN_chooseReceiver(p, nullptr);
-        tr->style = 0;
+      --tr->countdown;
+      if (p->team->humanControllers > 0) {
+        // A user far from the ball is switched to a nearer player; while
+        // the nearest controlled receiver is still that far the wait ends.
+        Player* near = THROWIN_chooseReceiver(p, nullptr);
+        if (near && near->controller && MATH_distanceXZ(near->Position(), ball) > kThrowUserFar) {
+          Player* to = TEAM_findNearestToBall(p->team, p->slot, false);
+          if (to && !to->controller) PLAYER_switchUserControl(near, to, 1, 0, -1);
+          Player* again = THROWIN_chooseReceiver(p, nullptr);
+          if (again && MATH_distanceXZ(again->Position(), ball) > kThrowUserFar) tr->countdown = 0;
+          else return 0;
+        }
+        // A receiver's user who presses a kick command names himself.
+        for (Player* r : tr->receivers)
+          if (r && TakerUserKicks(r)) THROWIN_chooseUserReceiver(p, r, 0);
+        if (tr->countdown > 0 && tr->waiting) return 0;
+        tr->waiting = false;
         tr->throwTick = now;
       } else {
         in->receiver = ThrowPlannedReceiver(p, tr);
@@ -517,7 +597,7 @@ std::int32_t PLAYERTASK_throw_in(Player* p) {
       }
       if (!in->receiver) in->receiver = THROWIN_chooseReceiver(p, nullptr);
       if (p->team->playerCount > 1) RULES_state().restartTaker = p;
-      EVENTBUS_send(95);
+      ThrowEvent<95>(p);
       GAME_flow().throwInTimer = kThrowInTimerTicks;
       if (!in->receiver) {
         TakerDone(p);
@@ -602,7 +682,7 @@ std::int32_t PLAYERTASK_throw_in(Player* p) {
       if (!inside && gf.gameState != GS_FREEKICK) return 0;
       EVENTBUS_send(gf.gameState == GS_SHOOTOUT ? 47 : 46);
       TakerDone(p);
-      EVENTBUS_send(96);
+      ThrowEvent<96>(p);
       return 0;
     }
     default:

@@ -74,3 +74,8 @@ MOVERT::SeqInstPtrRet KICKOFF_partnerTrapHandler(MOVERT::Actor* actor, const MOV
 std::int32_t SETPIECE_takerWaitTicks(bool controlled, bool setPlayFlag);
 // The point d along heading h (turns, 0 along +z) from `from`, on the ground.
 COORD3 SETPIECE_along(const COORD3& from, float heading, float d);
+
+// A user's receiver command at a throw-in: while the taker waits (game state
+// throw-in) names the receiver (one of the three, or the user's own player)
+// and the style (0 to the feet, 1 into space) and ends the wait.
+void THROWIN_chooseUserReceiver(Player* taker, Player* receiver, std::int32_t style);

@@ -311,6 +311,7 @@ INSTANTIATE_TEST_SUITE_P(Fouls, TakersFoul,
 #include "engine/sim/match/rules/stoppage.h"
 #include "engine/sim/match/setpieces/directfk.h"
 #include "engine/sim/match/setpieces/restartpos.h"
+#include "engine/sim/game/subsystems.h"
 #include "engine/sim/players/anim/bank.h"
 #include "engine/sim/players/anim/canned.h"
 #include "engine/sim/players/loco/animlist.h"
@@ -499,6 +500,64 @@ TEST_F(TakersSampleBank, TheThrowLeavesTheHandsAtItsClipsReleaseMark) {
   for (int i = 0; i < 5; ++i) run.Step();
   EXPECT_EQ(GAME_flow().gameState, GS_IN_PLAY);
   EXPECT_NE(taker->task, PT_THROWIN_TAKER);
+  run.Finish();
+}
+
+// A throw-in for a side with a user: his controller goes to the first
+// receiver when the taker is on the line; he never names a receiver, so the
+// throw goes after the 250 ticks of the countdown to the controlled
+// receiver nearest the taker.
+TEST_F(Takers, AUsersThrowInGoesToHisReceiverAfterTheCountdown) {
+  run.Start(kSampleTeamIds[0], kSampleTeamIds[1], 17);
+  for (int i = 0; i < 2000 && GAME_flow().gameState != GS_IN_PLAY; ++i) run.Step();
+  ASSERT_EQ(GAME_flow().gameState, GS_IN_PLAY);
+  for (int k = 0; k < 20; ++k) run.Step();
+  const PitchConstants& pc = PITCH_constants();
+  const COORD3 from{pc.halfWidth - 30, 0, 0.2f * pc.halfLength};
+  BALL_placeAt(from, false);
+  BALL_launchAlongGround(nullptr, COORD3{from.x + 400, 0, from.z}, 20, 0, 0);
+  for (int i = 0; i < 600 && GAME_flow().gameState != GS_THROWIN; ++i) run.Step();
+  ASSERT_EQ(GAME_flow().gameState, GS_THROWIN);
+  Player* taker = nullptr;
+  for (int i = 0; i < 50 && !taker; ++i) {
+    taker = SETPIECE_getCurrentTaker();
+    if (!taker || taker->task != PT_THROWIN_TAKER) {
+      taker = nullptr;
+      run.Step();
+    }
+  }
+  ASSERT_NE(taker, nullptr);
+  ASSERT_LE(taker->subState, 1) << "still walking to the line";
+  // One user on the throwing side, steering a player far from the throw.
+  TEAM_DEF_T& team = *taker->team;
+  const ThrowInPicks& picks = FORMATION_throwInPicks(PLAYER_team(taker));
+  ASSERT_NE(picks.mates[0], nullptr);
+  Player* steered = nullptr;
+  for (int i = 0; i < team.playerCount && i < 11 && !steered; ++i) {
+    Player* q = team.players[i];
+    if (q && q != taker && q->slot != 0 && q != picks.mates[0] && q != picks.mates[1] && q != picks.mates[2]) steered = q;
+  }
+  ASSERT_NE(steered, nullptr);
+  ControllerSlot* pad = &CONTROL_slot(0);
+  pad->player = steered;
+  pad->side = PLAYER_team(taker);
+  steered->controller = pad;
+  team.humanControllers = 1;
+  for (int i = 0; i < 300 && taker->subState < 2; ++i) run.Step();
+  ASSERT_GE(taker->subState, 2);
+  EXPECT_EQ(picks.mates[0]->controller, pad) << "the user's pad goes to the first receiver";
+  const std::int32_t waitFrom = GAME_flow().tick;
+  const std::int32_t serial = BALL_state().motionSerial;
+  std::int32_t thrown = -1;
+  for (int i = 0; i < 800 && thrown < 0; ++i) {
+    run.Step();
+    if (BALL_state().motionSerial != serial) thrown = GAME_flow().tick - waitFrom;
+    else steered = pad->player;
+  }
+  ASSERT_GE(thrown, 250) << "the countdown";
+  EXPECT_LT(thrown, 250 + 90 + 40);
+  EXPECT_EQ(BALL_state().passReceiver, steered) << "the pad's player at the throw";
+  team.humanControllers = 0;
   run.Finish();
 }
 
