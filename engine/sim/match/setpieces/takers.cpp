@@ -33,6 +33,8 @@
 #include "engine/sim/match/setpieces/wall.h"
 #include "engine/sim/players/anim/bank.h"
 #include "engine/sim/players/anim/canned.h"
+#include "engine/sim/players/anim/compositeinst.h"
+#include "engine/sim/players/anim/contacts.h"
 #include "engine/sim/players/keeper/keepertasks.h"
 #include "engine/sim/players/onpitch/neighbours.h"
 #include "engine/sim/players/onpitch/onpitch.h"
@@ -382,6 +384,7 @@ struct ThrowRecord {
   bool longThrow;
   bool holdTarget;
   bool waiting;  // a user may still name the receiver
+  float bodyAim;  // smoothed turn between his facing and his receiver
 };
 static_assert(sizeof(ThrowRecord) <= kTaskDataBytes);
 
@@ -441,6 +444,37 @@ std::int32_t ThrowReleaseTicks(const MOVERT::CannedSequence* s) {
   const MOVERT::SequenceTag* t = s->FindTag(12);
   if (!t) t = s->FindTag(1);
   return t ? t->U16(2) : 0;
+}
+
+constexpr float kThrowHoldParameter = 5;
+constexpr float kThrowAimFollow = 0.05f;
+
+// The taker holds the ball overhead in the composite hold, its blend
+// following the turn from his facing to the receiver he would throw to
+// (smoothed, 5 when square). He takes it up once on the line: played on
+// the walk it would hold him off his locomotion.
+void ThrowHoldPose(Player* p, ThrowRecord* tr) {
+  const MOVERT::AnimBank* bank = PLAYERS_bank();
+  const MOVERT::Sequence* s = bank ? bank->FindSequence("THROW_IN_COMP") : nullptr;
+  if (!s || s->GetKind() != MOVERT::kKindComposite || !p->actor) return;
+  const auto* comp = static_cast<const MOVERT::CompositeSequence*>(s);
+  MOVERT::CompositeSequenceInstance* holding = nullptr;
+  const MOVERT::SeqInstPtr cur = p->actor->GetCurrentInstance();
+  if (cur && cur->GetTypeHash() == MOVERT::CompositeSequenceInstance::TypeHash() && cur->GetSequence() == comp)
+    holding = static_cast<MOVERT::CompositeSequenceInstance*>(cur.get());
+  const Player* r = THROWIN_chooseReceiver(p, ThrowPlannedReceiver(p, tr));
+  const float off = r ? MATH_wrapTurns(p->actor->facing - p->GetHeadingTo(r->Position())) : 0.0f;
+  if (!holding) {
+    MOVERT::SeqInstPtrImpl<MOVERT::CompositeSequenceInstance> hold =
+        MOVERT::MakeInstance<MOVERT::CompositeSequenceInstance>(comp, kThrowHoldParameter, 1.0f, 0.0f, false);
+    if (!hold) return;
+    p->actor->PlaySequence(MOVERT::SeqInstPtr(hold), p->actor->facing, kThrowBlend, nullptr, nullptr, 0, 0, 0);
+    holding = hold.get();
+    tr->bodyAim = off;
+  } else {
+    tr->bodyAim = kThrowAimFollow * off + (1 - kThrowAimFollow) * tr->bodyAim;
+  }
+  if (p->subState < 5) holding->SetParameter((tr->bodyAim / 0.5f + 0.5f) * 10);
 }
 
 // The throw-in's events carry the taker.
@@ -522,6 +556,7 @@ std::int32_t PLAYERTASK_throw_in(Player* p) {
   if (p->subState <= 6 && !BALL_isPossessor(p)) BALL_setPossessor(p, 1);
   if (p->subState <= 5 && BALL_isPossessor(p)) BALL_state().handHolder = p;
   if (p->subState < 5 && p->actor) p->actor->SetFacing(infield);
+  if (p->subState >= 2 && p->subState <= 5) ThrowHoldPose(p, tr);
   if (p->subState >= 1) THROWIN_keepMarkersGoalSide(tr->markers, tr->receivers, now);
   switch (p->subState) {
     case 0: {

@@ -314,6 +314,8 @@ INSTANTIATE_TEST_SUITE_P(Fouls, TakersFoul,
 #include "engine/sim/game/subsystems.h"
 #include "engine/sim/players/anim/bank.h"
 #include "engine/sim/players/anim/canned.h"
+#include "engine/sim/players/anim/compositeinst.h"
+#include "engine/sim/players/simfloat.h"
 #include "engine/sim/players/loco/animlist.h"
 #include "engine/sim/players/onpitch/neighbours.h"
 #include "engine/sim/players/onpitch/onpitch.h"
@@ -482,9 +484,45 @@ TEST_F(TakersSampleBank, TheThrowLeavesTheHandsAtItsClipsReleaseMark) {
   const Clip* playing = nullptr;
   std::int32_t clipTick = -1, throwTick = -1;
   const std::int32_t serial = BALL_state().motionSerial;
+  // While he holds the ball overhead the hold's blend follows the turn to
+  // his receiver, smoothed by 0.05 a tick: p' = 0.05 x target + 0.95 x p.
+  const MOVERT::Sequence* hold = PLAYERS_bank()->FindSequence("THROW_IN_COMP");
+  ASSERT_NE(hold, nullptr);
+  int holds = 0, followed = 0;
+  float lastParameter = -1;
   for (int i = 0; i < 1500 && throwTick < 0; ++i) {
     run.Step();
     if (!taker) taker = SETPIECE_getCurrentTaker();
+    const MOVERT::SeqInstPtr cur = taker && taker->actor ? taker->actor->GetCurrentInstance() : MOVERT::SeqInstPtr();
+    if (cur && cur->GetSequence() == hold) {
+      const float now = static_cast<MOVERT::CompositeSequenceInstance*>(cur.get())->Parameter();
+      EXPECT_GE(now, 0);
+      EXPECT_LE(now, 10);
+      if (lastParameter >= 0) {
+        bool any = false;
+        for (Player* r : FORMATION_throwInPicks(PLAYER_team(taker)).mates) {
+          if (!r) continue;
+          const float off = MATH_wrapTurns(taker->actor->facing - taker->GetHeadingTo(r->Position()));
+          any |= SIM_abs(now - (0.05f * (off / 0.5f + 0.5f) * 10 + 0.95f * lastParameter)) < 0.02f;
+        }
+        followed += any;
+        if (holds > 10 && holds < 14) EXPECT_TRUE(any) << "hold tick " << holds;
+      }
+      ++holds;
+      lastParameter = now;
+      // All three receivers stepped up the line at once: the blend then
+      // eases toward the new turn.
+      if (holds == 10)
+        for (Player* r : FORMATION_throwInPicks(PLAYER_team(taker)).mates)
+          if (r && r->actor) {
+            const COORD3 at = taker->Position();
+            const COORD3 to{at.x > 0 ? at.x - 500 : at.x + 500, 0, at.z + 800};
+            r->actor->SetPosition(to);
+            r->actor->SetTargetPosition(to, 1);
+          }
+    } else {
+      lastParameter = -1;
+    }
     if (taker && taker->actor && !playing)
       for (const Clip& c : clips)
         if (taker->actor->GetCurrentSequence() == ANIM_findCanned(c.name)) {
@@ -494,6 +532,8 @@ TEST_F(TakersSampleBank, TheThrowLeavesTheHandsAtItsClipsReleaseMark) {
     if (BALL_state().motionSerial != serial) throwTick = GAME_flow().tick;
   }
   ASSERT_NE(playing, nullptr) << "no throw clip played";
+  ASSERT_GT(holds, 20) << "the hold before the throw";
+  EXPECT_GE(followed, holds - 2) << "the hold's blend follows the receiver";
   ASSERT_GE(throwTick, 0);
   EXPECT_EQ(throwTick - clipTick, playing->release) << playing->name;
   EXPECT_EQ(BALL_state().lastKicker, taker);
