@@ -58,6 +58,34 @@ class Takers : public GameTest {
     f->source = 5;
     return true;
   }
+  // A match of seed 4321 stepped until its kick-off taker is in his task
+  // (null when he never is).
+  Player* StartToKickOffTaker() {
+    run.Start(kSampleTeamIds[0], kSampleTeamIds[1], 4321);
+    for (int tick = 0; tick < 400; ++tick) {
+      run.Step();
+      for (int side = 0; side < 2; ++side) {
+        TEAM_DEF_T& t = TEAM_getRecord(side);
+        for (int i = 0; i < t.playerCount && i < 11; ++i)
+          if (t.players[i] && t.players[i]->task == PT_KICKOFF_TAKER) return t.players[i];
+      }
+    }
+    return nullptr;
+  }
+  // A match of seed 17 in play, the ball then sent over a touchline: true
+  // once the throw-in is called.
+  bool StartToThrowIn() {
+    run.Start(kSampleTeamIds[0], kSampleTeamIds[1], 17);
+    for (int i = 0; i < 2000 && GAME_flow().gameState != GS_IN_PLAY; ++i) run.Step();
+    if (GAME_flow().gameState != GS_IN_PLAY) return false;
+    for (int k = 0; k < 20; ++k) run.Step();
+    const PitchConstants& pc = PITCH_constants();
+    const COORD3 from{pc.halfWidth - 30, 0, 0.2f * pc.halfLength};
+    BALL_placeAt(from, false);
+    BALL_launchAlongGround(nullptr, COORD3{from.x + 400, 0, from.z}, 20, 0, 0);
+    for (int i = 0; i < 600 && GAME_flow().gameState != GS_THROWIN; ++i) run.Step();
+    return GAME_flow().gameState == GS_THROWIN;
+  }
   GameMatchRun run;
   float goalLine = 0;
 };
@@ -103,16 +131,7 @@ TEST_F(Takers, KickOffRollsTheBallAfterTheComputersWait) {
 // A user's taker kicks off as soon as he presses (after the least wait),
 // long before the computer's 250 ticks.
 TEST_F(Takers, AUsersKickOffGoesOnThePress) {
-  run.Start(kSampleTeamIds[0], kSampleTeamIds[1], 4321);
-  Player* taker = nullptr;
-  for (int tick = 0; tick < 400 && !taker; ++tick) {
-    run.Step();
-    for (int side = 0; side < 2 && !taker; ++side) {
-      TEAM_DEF_T& t = TEAM_getRecord(side);
-      for (int i = 0; i < t.playerCount && i < 11; ++i)
-        if (t.players[i] && t.players[i]->task == PT_KICKOFF_TAKER) taker = t.players[i];
-    }
-  }
+  Player* taker = StartToKickOffTaker();
   ASSERT_NE(taker, nullptr);
   ControllerSlot* pad = &CONTROL_slot(0);
   taker->controller = pad;
@@ -407,16 +426,7 @@ TEST_F(TakersSampleBank, TheKickOffAlignmentIsReadFromThePairsClips) {
 // his clip ends; the taker stands out the rest of his clip (task 6) and
 // the partner takes the ball with the set-piece trap.
 TEST_F(TakersSampleBank, TheKickOffPairPlaysItsClipsAndThePartnerTraps) {
-  run.Start(kSampleTeamIds[0], kSampleTeamIds[1], 4321);
-  Player* taker = nullptr;
-  for (int tick = 0; tick < 400 && !taker; ++tick) {
-    run.Step();
-    for (int side = 0; side < 2 && !taker; ++side) {
-      TEAM_DEF_T& t = TEAM_getRecord(side);
-      for (int i = 0; i < t.playerCount && i < 11; ++i)
-        if (t.players[i] && t.players[i]->task == PT_KICKOFF_TAKER) taker = t.players[i];
-    }
-  }
+  Player* taker = StartToKickOffTaker();
   ASSERT_NE(taker, nullptr);
   Player* partner = KICKOFF_findPartner(taker);
   ASSERT_NE(partner, nullptr);
@@ -465,16 +475,7 @@ TEST_F(TakersSampleBank, TheKickOffPairPlaysItsClipsAndThePartnerTraps) {
 // facing the target and the ball leaves the hands at the clip's release
 // mark (10, 14 or 18 ticks in); once it is in, the taker plays on.
 TEST_F(TakersSampleBank, TheThrowLeavesTheHandsAtItsClipsReleaseMark) {
-  run.Start(kSampleTeamIds[0], kSampleTeamIds[1], 17);
-  for (int i = 0; i < 2000 && GAME_flow().gameState != GS_IN_PLAY; ++i) run.Step();
-  ASSERT_EQ(GAME_flow().gameState, GS_IN_PLAY);
-  for (int k = 0; k < 20; ++k) run.Step();
-  const PitchConstants& pc = PITCH_constants();
-  const COORD3 from{pc.halfWidth - 30, 0, 0.2f * pc.halfLength};
-  BALL_placeAt(from, false);
-  BALL_launchAlongGround(nullptr, COORD3{from.x + 400, 0, from.z}, 20, 0, 0);
-  for (int i = 0; i < 600 && GAME_flow().gameState != GS_THROWIN; ++i) run.Step();
-  ASSERT_EQ(GAME_flow().gameState, GS_THROWIN);
+  ASSERT_TRUE(StartToThrowIn());
   struct Clip {
     const char* name;
     std::int32_t release;
@@ -548,16 +549,7 @@ TEST_F(TakersSampleBank, TheThrowLeavesTheHandsAtItsClipsReleaseMark) {
 // throw goes after the 250 ticks of the countdown to the controlled
 // receiver nearest the taker.
 TEST_F(Takers, AUsersThrowInGoesToHisReceiverAfterTheCountdown) {
-  run.Start(kSampleTeamIds[0], kSampleTeamIds[1], 17);
-  for (int i = 0; i < 2000 && GAME_flow().gameState != GS_IN_PLAY; ++i) run.Step();
-  ASSERT_EQ(GAME_flow().gameState, GS_IN_PLAY);
-  for (int k = 0; k < 20; ++k) run.Step();
-  const PitchConstants& pc = PITCH_constants();
-  const COORD3 from{pc.halfWidth - 30, 0, 0.2f * pc.halfLength};
-  BALL_placeAt(from, false);
-  BALL_launchAlongGround(nullptr, COORD3{from.x + 400, 0, from.z}, 20, 0, 0);
-  for (int i = 0; i < 600 && GAME_flow().gameState != GS_THROWIN; ++i) run.Step();
-  ASSERT_EQ(GAME_flow().gameState, GS_THROWIN);
+  ASSERT_TRUE(StartToThrowIn());
   Player* taker = nullptr;
   for (int i = 0; i < 50 && !taker; ++i) {
     taker = SETPIECE_getCurrentTaker();
