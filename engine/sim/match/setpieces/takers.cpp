@@ -385,6 +385,7 @@ struct ThrowRecord {
   bool holdTarget;
   bool waiting;  // a user may still name the receiver
   float bodyAim;  // smoothed turn between his facing and his receiver
+  std::int32_t flightEnd;  // tick the throw's flight ends
 };
 static_assert(sizeof(ThrowRecord) <= kTaskDataBytes);
 
@@ -694,9 +695,10 @@ std::int32_t PLAYERTASK_throw_in(Player* p) {
       // play behind the taker and be called out at once.
       COORD3& held = BALL_state().position;
       held.x = held.x < -half ? -half : (held.x > half ? half : held.x);
-      BALL_launchToTarget(p, target, d < kThrowShortestFlight ? THROWIN_flightTicks(kThrowShortestFlight)
-                                                             : THROWIN_throwTicks(d, nearGoal, n),
-                          0, 0, 0, false, false);
+      const std::int32_t flight =
+          d < kThrowShortestFlight ? THROWIN_flightTicks(kThrowShortestFlight) : THROWIN_throwTicks(d, nearGoal, n);
+      BALL_launchToTarget(p, target, flight, 0, 0, 0, false, false);
+      tr->flightEnd = now + flight;
       BALL_state().passReceiver = in->receiver;
       BALL_setLastTouchKind(kThrowTouchKind);
       in->kickSerial = BALL_state().motionSerial;
@@ -714,7 +716,10 @@ std::int32_t PLAYERTASK_throw_in(Player* p) {
       const COORD3 at = BALL_state().position;
       const bool inside = (at.x < 0 ? -at.x : at.x) <= half &&
                           (at.z < 0 ? -at.z : at.z) <= PITCH_constants().halfLength;
-      if (!inside && gf.gameState != GS_FREEKICK) return 0;
+      // A throw that never comes in is taken all the same once its flight
+      // is over, so that the rules can call the next restart: waiting for
+      // the ball to come in would stall the match.
+      if (!inside && gf.gameState != GS_FREEKICK && now < tr->flightEnd) return 0;
       EVENTBUS_send(gf.gameState == GS_SHOOTOUT ? 47 : 46);
       TakerDone(p);
       ThrowEvent<96>(p);
