@@ -11,6 +11,7 @@
 #include "engine/sim/ball/ball.h"
 #include "engine/sim/ball/ballaim.h"
 #include "engine/sim/ball/ballevents.h"
+#include "engine/sim/ball/passing.h"
 #include "engine/sim/game/game.h"
 #include "engine/sim/game/setup.h"
 #include "engine/sim/game/subsystems.h"
@@ -402,6 +403,7 @@ constexpr float kThrowRunToTakerBeyond = 480;
 constexpr float kThrowRunUpfieldBeyond = 1200;
 constexpr float kThrowRunUpfield = 960;
 constexpr float kThrowUserFar = 1200;
+constexpr std::int32_t kThrowPassType = 12;
 
 // The computer's receiver 0 or 1 makes a run before the throw: toward the
 // taker (a quarter of the way, then the throw to his feet) or upfield; a
@@ -695,6 +697,9 @@ std::int32_t PLAYERTASK_throw_in(Player* p) {
       // play behind the taker and be called out at once.
       COORD3& held = BALL_state().position;
       held.x = held.x < -half ? -half : (held.x > half ? half : held.x);
+      // The pass the throw counts as, for the receiver's and his side's
+      // reading of it.
+      PassingSys::Get(PLAYER_team(p) & 1).type = kThrowPassType;
       const std::int32_t flight =
           d < kThrowShortestFlight ? THROWIN_flightTicks(kThrowShortestFlight) : THROWIN_throwTicks(d, nearGoal, n);
       BALL_launchToTarget(p, target, flight, 0, 0, 0, false, false);

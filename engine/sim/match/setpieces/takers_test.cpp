@@ -4,6 +4,7 @@
 
 #include "engine/sim/ball/ball.h"
 #include "engine/sim/ball/ballaim.h"
+#include "engine/sim/ball/passing.h"
 #include "engine/sim/game/controllers.h"
 #include "engine/sim/game/gametest.h"
 #include "engine/sim/match/rules/pad.h"
@@ -191,6 +192,24 @@ TEST(TakerGeometry, TheGenericKickOffWithoutClips) {
   EXPECT_EQ(a.partnerFacing, -0.25f);
   EXPECT_EQ(a.passDistance, 120);
   EXPECT_EQ(a.passAngle, 0.25f);
+}
+
+// The kick-off taker is recorded as the restart's taker (whom the other
+// players' searches skip) unless his side is down to him alone.
+TEST_F(Takers, AKickOffTakerAloneIsNotTheRestartTaker) {
+  Player* taker = StartToKickOffTaker();
+  ASSERT_NE(taker, nullptr);
+  TEAM_DEF_T& team = *taker->team;
+  const std::int32_t count = team.playerCount;
+  for (std::int32_t alone : {1, 0}) {
+    taker->subState = 0;
+    RULES_state().restartTaker = nullptr;
+    if (alone) team.playerCount = 1;
+    PLAYERTASK_kickoff(taker);
+    team.playerCount = count;
+    EXPECT_EQ(RULES_state().restartTaker, alone ? nullptr : taker) << alone;
+  }
+  run.Finish();
 }
 
 TEST(TakerGeometry, WaitTicksByControlAndSetPlayFlag) {
@@ -538,6 +557,7 @@ TEST_F(TakersSampleBank, TheThrowLeavesTheHandsAtItsClipsReleaseMark) {
   ASSERT_GE(throwTick, 0);
   EXPECT_EQ(throwTick - clipTick, playing->release) << playing->name;
   EXPECT_EQ(BALL_state().lastKicker, taker);
+  EXPECT_EQ(PassingSys::Get(PLAYER_team(taker) & 1).type, 12) << "the throw is the side's set-piece pass";
   for (int i = 0; i < 5; ++i) run.Step();
   EXPECT_EQ(GAME_flow().gameState, GS_IN_PLAY);
   EXPECT_NE(taker->task, PT_THROWIN_TAKER);
