@@ -204,6 +204,11 @@ void* ZPool::TakeMagazine(int k) noexcept
         PoisonFree(head, c.limit);
         return head;
     }
+    if (!c.freeHead)
+    {
+        m_lock.Unlock();
+        return TakeFreshMagazine(k);
+    }
     void* head = nullptr;
     void* last = nullptr;
     for (std::uint32_t n = 0; n < kMagazine; ++n)
@@ -227,6 +232,75 @@ void* ZPool::TakeMagazine(int k) noexcept
         last = e;
     }
     Link(last) = nullptr;
+    m_lock.Unlock();
+    return head;
+}
+
+// Carving touches a fresh block's pages for the first time (a page fault
+// each, and a heap call per block): done under the lock, every thread of
+// the pool that needs an element waits for it, which is what a process
+// filling many small pieces on several threads at once (the static data
+// load) did most of its waiting on. The blocks are carved unlocked and
+// only linked in under the lock; without other threads the pool ends as
+// it would have with the carving inside (the magazine runs through the
+// blocks oldest first, each in address order; the blocks' list newest
+// first).
+void* ZPool::TakeFreshMagazine(int k) noexcept
+{
+    ZFreeList& c = m_classes[k];
+    ZFreeList fresh{nullptr, nullptr, c.limit, c.perBlock};
+    void* head = nullptr;   // the magazine's first element
+    void* tail = nullptr;   // the last element carved so far
+    void* oldest = nullptr; // the first block carved
+    std::uint32_t carved = 0;
+    while (carved < kMagazine)
+    {
+        fresh.freeHead = nullptr;
+        if (!ZBuildBlock(fresh))
+            break;
+        if (!oldest)
+            oldest = fresh.blockHead;
+        if (tail)
+            Link(tail) = fresh.freeHead;
+        else
+            head = fresh.freeHead;
+        tail = ZBlockElement(fresh, fresh.blockHead, fresh.perBlock - 1);
+        carved += fresh.perBlock;
+    }
+    // A block larger than the magazine leaves its rest on the free list.
+    void* rest = nullptr;
+    if (carved > kMagazine)
+    {
+        void* cut = head;
+        for (std::uint32_t n = 1; n < kMagazine; ++n)
+            cut = Link(cut);
+        rest = Link(cut);
+        Link(cut) = nullptr;
+    }
+    else if (tail)
+        Link(tail) = nullptr;
+    m_lock.Lock();
+    if (oldest)
+    {
+        Link(oldest) = c.blockHead;
+        c.blockHead = fresh.blockHead;
+    }
+    if (rest)
+    {
+        Link(tail) = c.freeHead;
+        c.freeHead = rest;
+    }
+    if (carved < kMagazine)
+    {
+        // The heap ran out: what was carved stays free for later.
+        if (tail)
+        {
+            Link(tail) = c.freeHead;
+            c.freeHead = head;
+        }
+        m_lock.Unlock();
+        return nullptr;
+    }
     m_lock.Unlock();
     return head;
 }

@@ -101,6 +101,8 @@ public:
 
 private:
     void* AllocPooled(int k) noexcept;
+    // TakeMagazine with nothing free: from blocks carved for it.
+    void* TakeFreshMagazine(int k) noexcept;
 
     ZSpinLock m_lock;
     ZFreeList m_classes[kClasses];
