@@ -188,54 +188,6 @@ void* ZPool::AllocPooled(int k) noexcept
     return p;
 }
 
-// The second word of a magazine's first element links the next magazine
-// of the depot.
-static void*& DepotLink(void* head) { return static_cast<void**>(head)[1]; }
-
-void* ZPool::TakeMagazine(int k) noexcept
-{
-    ZFreeList& c = m_classes[k];
-    m_lock.Lock();
-    if (void* head = m_depot[k])
-    {
-        OB2_UNPOISON(static_cast<char*>(head) + sizeof(void*), sizeof(void*));
-        m_depot[k] = DepotLink(head);
-        m_lock.Unlock();
-        PoisonFree(head, c.limit);
-        return head;
-    }
-    if (!c.freeHead)
-    {
-        m_lock.Unlock();
-        return TakeFreshMagazine(k);
-    }
-    void* head = nullptr;
-    void* last = nullptr;
-    for (std::uint32_t n = 0; n < kMagazine; ++n)
-    {
-        if (!c.freeHead && !ZBuildBlock(c))
-        {
-            if (last)
-            {
-                Link(last) = c.freeHead;
-                c.freeHead = head;
-            }
-            m_lock.Unlock();
-            return nullptr;
-        }
-        void* e = c.freeHead;
-        c.freeHead = Link(e);
-        if (last)
-            Link(last) = e;
-        else
-            head = e;
-        last = e;
-    }
-    Link(last) = nullptr;
-    m_lock.Unlock();
-    return head;
-}
-
 // Carving touches a fresh block's pages for the first time (a page fault
 // each, and a heap call per block): done under the lock, every thread of
 // the pool that needs an element waits for it, which is what a process
@@ -245,9 +197,9 @@ void* ZPool::TakeMagazine(int k) noexcept
 // it would have with the carving inside (the magazine runs through the
 // blocks oldest first, each in address order; the blocks' list newest
 // first).
-void* ZPool::TakeFreshMagazine(int k) noexcept
+static void* TakeFreshMagazine(ZFreeList& c, ZSpinLock& lock) noexcept
 {
-    ZFreeList& c = m_classes[k];
+    constexpr std::uint32_t kMagazine = ZPool::kMagazine;
     ZFreeList fresh{nullptr, nullptr, c.limit, c.perBlock};
     void* head = nullptr;   // the magazine's first element
     void* tail = nullptr;   // the last element carved so far
@@ -279,7 +231,7 @@ void* ZPool::TakeFreshMagazine(int k) noexcept
     }
     else if (tail)
         Link(tail) = nullptr;
-    m_lock.Lock();
+    lock.Lock();
     if (oldest)
     {
         Link(oldest) = c.blockHead;
@@ -298,9 +250,57 @@ void* ZPool::TakeFreshMagazine(int k) noexcept
             Link(tail) = c.freeHead;
             c.freeHead = head;
         }
-        m_lock.Unlock();
+        lock.Unlock();
         return nullptr;
     }
+    lock.Unlock();
+    return head;
+}
+
+// The second word of a magazine's first element links the next magazine
+// of the depot.
+static void*& DepotLink(void* head) { return static_cast<void**>(head)[1]; }
+
+void* ZPool::TakeMagazine(int k) noexcept
+{
+    ZFreeList& c = m_classes[k];
+    m_lock.Lock();
+    if (void* head = m_depot[k])
+    {
+        OB2_UNPOISON(static_cast<char*>(head) + sizeof(void*), sizeof(void*));
+        m_depot[k] = DepotLink(head);
+        m_lock.Unlock();
+        PoisonFree(head, c.limit);
+        return head;
+    }
+    if (!c.freeHead)
+    {
+        m_lock.Unlock();
+        return TakeFreshMagazine(c, m_lock);
+    }
+    void* head = nullptr;
+    void* last = nullptr;
+    for (std::uint32_t n = 0; n < kMagazine; ++n)
+    {
+        if (!c.freeHead && !ZBuildBlock(c))
+        {
+            if (last)
+            {
+                Link(last) = c.freeHead;
+                c.freeHead = head;
+            }
+            m_lock.Unlock();
+            return nullptr;
+        }
+        void* e = c.freeHead;
+        c.freeHead = Link(e);
+        if (last)
+            Link(last) = e;
+        else
+            head = e;
+        last = e;
+    }
+    Link(last) = nullptr;
     m_lock.Unlock();
     return head;
 }

@@ -101,8 +101,6 @@ public:
 
 private:
     void* AllocPooled(int k) noexcept;
-    // TakeMagazine with nothing free: from blocks carved for it.
-    void* TakeFreshMagazine(int k) noexcept;
 
     ZSpinLock m_lock;
     ZFreeList m_classes[kClasses];
