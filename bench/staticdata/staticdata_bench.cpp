@@ -219,6 +219,10 @@ void InFreshProcess(benchmark::State& state, Job job)
         return;
     }
     double growth = 0;
+    // What the world's making freed goes back to the system first: the
+    // child's heap then starts from fresh pages, not from copies of the
+    // parent's (which it would copy on its first write to each).
+    malloc_trim(0);
     for (auto _ : state) {
         int fds[2];
         if (pipe(fds) != 0) {
