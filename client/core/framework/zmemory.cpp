@@ -194,34 +194,34 @@ void* ZPool::AllocPooled(int k) noexcept
 // filling many small pieces on several threads at once (the static data
 // load) did most of its waiting on. The blocks are carved unlocked and
 // only linked in under the lock; without other threads the pool ends as
-// it would have with the carving inside (the magazine runs through the
-// blocks oldest first, each in address order; the blocks' list newest
-// first).
-static void* TakeFreshMagazine(ZFreeList& c, ZSpinLock& lock) noexcept
+// it would have with the carving inside (the magazine runs on through the
+// blocks oldest first, each in address order; what the last block has
+// beyond the magazine stays free; the blocks' list newest first).
+//
+// Completes a magazine of which taken elements came from the free list
+// (head .. last; none when taken is 0), with the lock released.
+static void* CompleteMagazine(ZFreeList& c, ZSpinLock& lock, void* head, void* last, std::uint32_t taken) noexcept
 {
     constexpr std::uint32_t kMagazine = ZPool::kMagazine;
     ZFreeList fresh{nullptr, nullptr, c.limit, c.perBlock};
-    void* head = nullptr;   // the magazine's first element
-    void* tail = nullptr;   // the last element carved so far
     void* oldest = nullptr; // the first block carved
-    std::uint32_t carved = 0;
-    while (carved < kMagazine)
+    std::uint32_t have = taken;
+    while (have < kMagazine)
     {
         fresh.freeHead = nullptr;
         if (!ZBuildBlock(fresh))
             break;
         if (!oldest)
             oldest = fresh.blockHead;
-        if (tail)
-            Link(tail) = fresh.freeHead;
+        if (last)
+            Link(last) = fresh.freeHead;
         else
             head = fresh.freeHead;
-        tail = ZBlockElement(fresh, fresh.blockHead, fresh.perBlock - 1);
-        carved += fresh.perBlock;
+        last = ZBlockElement(fresh, fresh.blockHead, fresh.perBlock - 1);
+        have += fresh.perBlock;
     }
-    // A block larger than the magazine leaves its rest on the free list.
     void* rest = nullptr;
-    if (carved > kMagazine)
+    if (have > kMagazine)
     {
         void* cut = head;
         for (std::uint32_t n = 1; n < kMagazine; ++n)
@@ -229,8 +229,8 @@ static void* TakeFreshMagazine(ZFreeList& c, ZSpinLock& lock) noexcept
         rest = Link(cut);
         Link(cut) = nullptr;
     }
-    else if (tail)
-        Link(tail) = nullptr;
+    else if (last)
+        Link(last) = nullptr;
     lock.Lock();
     if (oldest)
     {
@@ -239,15 +239,15 @@ static void* TakeFreshMagazine(ZFreeList& c, ZSpinLock& lock) noexcept
     }
     if (rest)
     {
-        Link(tail) = c.freeHead;
+        Link(last) = c.freeHead;
         c.freeHead = rest;
     }
-    if (carved < kMagazine)
+    if (have < kMagazine)
     {
-        // The heap ran out: what was carved stays free for later.
-        if (tail)
+        // The heap ran out: what was taken and carved stays free.
+        if (last)
         {
-            Link(tail) = c.freeHead;
+            Link(last) = c.freeHead;
             c.freeHead = head;
         }
         lock.Unlock();
@@ -273,25 +273,11 @@ void* ZPool::TakeMagazine(int k) noexcept
         PoisonFree(head, c.limit);
         return head;
     }
-    if (!c.freeHead)
-    {
-        m_lock.Unlock();
-        return TakeFreshMagazine(c, m_lock);
-    }
     void* head = nullptr;
     void* last = nullptr;
-    for (std::uint32_t n = 0; n < kMagazine; ++n)
+    std::uint32_t taken = 0;
+    for (; taken < kMagazine && c.freeHead; ++taken)
     {
-        if (!c.freeHead && !ZBuildBlock(c))
-        {
-            if (last)
-            {
-                Link(last) = c.freeHead;
-                c.freeHead = head;
-            }
-            m_lock.Unlock();
-            return nullptr;
-        }
         void* e = c.freeHead;
         c.freeHead = Link(e);
         if (last)
@@ -300,9 +286,14 @@ void* ZPool::TakeMagazine(int k) noexcept
             head = e;
         last = e;
     }
-    Link(last) = nullptr;
+    if (taken == kMagazine)
+    {
+        Link(last) = nullptr;
+        m_lock.Unlock();
+        return head;
+    }
     m_lock.Unlock();
-    return head;
+    return CompleteMagazine(c, m_lock, head, last, taken);
 }
 
 void ZPool::GiveMagazine(int k, void* head) noexcept

@@ -197,6 +197,34 @@ TEST(ZPool, MagazineFromAnEmptyPoolRunsThroughFreshBlocksOldestFirst)
     }
 }
 
+TEST(ZPool, MagazineTakesTheFewFreeElementsThenAFreshBlock)
+{
+    ZPool pool = MakeGeneral();
+    std::vector<void*> used;
+    for (int i = 0; i < 64; ++i)
+        used.push_back(pool.Alloc(16));
+    ASSERT_EQ(pool.CountBlocks(0), 1);
+    for (int i = 0; i < 10; ++i)
+        pool.Free(used[static_cast<std::size_t>(i)]);
+    const std::vector<void*> got = MagazineElements(pool.TakeMagazine(0));
+    ASSERT_EQ(got.size(), ZPool::kMagazine);
+    ASSERT_EQ(pool.CountBlocks(0), 2);
+    // The ten freed ones first, last freed first; then the new block from
+    // its start, in address order.
+    for (int i = 0; i < 10; ++i)
+        EXPECT_EQ(got[static_cast<std::size_t>(i)], used[static_cast<std::size_t>(9 - i)]) << i;
+    const char* block = static_cast<const char*>(pool.NewestBlock(0));
+    for (int i = 10; i < 64; ++i)
+        EXPECT_EQ(got[static_cast<std::size_t>(i)], block + 32 + (i - 10) * 32) << i;
+    // The block's last ten stay free, in address order, before any block
+    // more is made.
+    for (int i = 54; i < 64; ++i)
+        EXPECT_EQ(pool.Alloc(16), block + 32 + i * 32) << i;
+    EXPECT_EQ(pool.CountBlocks(0), 2);
+    pool.Alloc(16);
+    EXPECT_EQ(pool.CountBlocks(0), 3);
+}
+
 TEST(ZPool, MagazinesTakenOnManyThreadsAtOnceShareNoElement)
 {
     // Empty pools on every take: the threads carve blocks side by side and
