@@ -219,6 +219,10 @@ void InFreshProcess(benchmark::State& state, Job job)
         return;
     }
     double growth = 0;
+    // What the world's making freed goes back to the system first: the
+    // child's heap then starts from fresh pages, not from copies of the
+    // parent's (which it would copy on its first write to each).
+    malloc_trim(0);
     for (auto _ : state) {
         int fds[2];
         if (pipe(fds) != 0) {
@@ -274,7 +278,14 @@ void BM_LoadAllInFreshProcess(benchmark::State& state)
 {
     World& w = TheWorld();
     const int threads = static_cast<int>(state.range(0));
-    InFreshProcess(state, [&w, threads] { return w.Store(threads)->LoadAll() == 1; });
+    // The store outlives the timed job (the child ends without freeing
+    // it): what is timed is the load, as at the client's start, not the
+    // store's teardown.
+    InFreshProcess(state, [&w, threads] {
+        static std::unique_ptr<COBPermanentData> kept;
+        kept = w.Store(threads);
+        return kept->LoadAll() == 1;
+    });
 }
 BENCHMARK(BM_LoadAllInFreshProcess)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(20)->Arg(0)->Arg(1);
 

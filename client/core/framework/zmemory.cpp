@@ -188,6 +188,75 @@ void* ZPool::AllocPooled(int k) noexcept
     return p;
 }
 
+// Carving touches a fresh block's pages for the first time (a page fault
+// each, and a heap call per block): done under the lock, every thread of
+// the pool that needs an element waits for it, which is what a process
+// filling many small pieces on several threads at once (the static data
+// load) did most of its waiting on. The blocks are carved unlocked and
+// only linked in under the lock; without other threads the pool ends as
+// it would have with the carving inside (the magazine runs on through the
+// blocks oldest first, each in address order; what the last block has
+// beyond the magazine stays free; the blocks' list newest first).
+//
+// Completes a magazine of which taken elements came from the free list
+// (head .. last; none when taken is 0), with the lock released.
+static void* CompleteMagazine(ZFreeList& c, ZSpinLock& lock, void* head, void* last, std::uint32_t taken) noexcept
+{
+    constexpr std::uint32_t kMagazine = ZPool::kMagazine;
+    ZFreeList fresh{nullptr, nullptr, c.limit, c.perBlock};
+    void* oldest = nullptr; // the first block carved
+    std::uint32_t have = taken;
+    while (have < kMagazine)
+    {
+        fresh.freeHead = nullptr;
+        if (!ZBuildBlock(fresh))
+            break;
+        if (!oldest)
+            oldest = fresh.blockHead;
+        if (last)
+            Link(last) = fresh.freeHead;
+        else
+            head = fresh.freeHead;
+        last = ZBlockElement(fresh, fresh.blockHead, fresh.perBlock - 1);
+        have += fresh.perBlock;
+    }
+    void* rest = nullptr;
+    if (have > kMagazine)
+    {
+        void* cut = head;
+        for (std::uint32_t n = 1; n < kMagazine; ++n)
+            cut = Link(cut);
+        rest = Link(cut);
+        Link(cut) = nullptr;
+    }
+    else if (last)
+        Link(last) = nullptr;
+    lock.Lock();
+    if (oldest)
+    {
+        Link(oldest) = c.blockHead;
+        c.blockHead = fresh.blockHead;
+    }
+    if (rest)
+    {
+        Link(last) = c.freeHead;
+        c.freeHead = rest;
+    }
+    if (have < kMagazine)
+    {
+        // The heap ran out: what was taken and carved stays free.
+        if (last)
+        {
+            Link(last) = c.freeHead;
+            c.freeHead = head;
+        }
+        lock.Unlock();
+        return nullptr;
+    }
+    lock.Unlock();
+    return head;
+}
+
 // The second word of a magazine's first element links the next magazine
 // of the depot.
 static void*& DepotLink(void* head) { return static_cast<void**>(head)[1]; }
@@ -206,18 +275,9 @@ void* ZPool::TakeMagazine(int k) noexcept
     }
     void* head = nullptr;
     void* last = nullptr;
-    for (std::uint32_t n = 0; n < kMagazine; ++n)
+    std::uint32_t taken = 0;
+    for (; taken < kMagazine && c.freeHead; ++taken)
     {
-        if (!c.freeHead && !ZBuildBlock(c))
-        {
-            if (last)
-            {
-                Link(last) = c.freeHead;
-                c.freeHead = head;
-            }
-            m_lock.Unlock();
-            return nullptr;
-        }
         void* e = c.freeHead;
         c.freeHead = Link(e);
         if (last)
@@ -226,9 +286,14 @@ void* ZPool::TakeMagazine(int k) noexcept
             head = e;
         last = e;
     }
-    Link(last) = nullptr;
+    if (taken == kMagazine)
+    {
+        Link(last) = nullptr;
+        m_lock.Unlock();
+        return head;
+    }
     m_lock.Unlock();
-    return head;
+    return CompleteMagazine(c, m_lock, head, last, taken);
 }
 
 void ZPool::GiveMagazine(int k, void* head) noexcept

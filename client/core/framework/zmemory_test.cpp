@@ -146,6 +146,124 @@ TEST(ZPool, HoldsSixtyFourBitValuesAtTheirAlignment)
     }
 }
 
+// The elements of one magazine, in chain order.
+std::vector<void*> MagazineElements(void* head)
+{
+    std::vector<void*> out;
+    for (void* e = head; e && out.size() <= 2 * ZPool::kMagazine; e = *static_cast<void**>(e))
+        out.push_back(e);
+    return out;
+}
+
+TEST(ZPool, MagazineFromAnEmptyPoolRunsThroughFreshBlocksOldestFirst)
+{
+    ZPool pool = MakeGeneral();
+    const int perBlock[] = {64, 32, 16, 8};
+    const std::uint32_t limit[] = {16, 32, 64, 128};
+    for (int k = 0; k < 4; ++k)
+    {
+        void* head = pool.TakeMagazine(k);
+        const std::vector<void*> got = MagazineElements(head);
+        ASSERT_EQ(got.size(), ZPool::kMagazine) << k;
+        const int blocks = static_cast<int>(ZPool::kMagazine) / perBlock[k];
+        EXPECT_EQ(pool.CountBlocks(k), blocks) << k;
+        // Newest block first in the pool's list; the magazine starts in the
+        // oldest and goes through each block in address order, one element
+        // stride (16-byte header and the rounded class) apart.
+        std::vector<const void*> newestFirst;
+        for (const void* b = pool.NewestBlock(k); b; b = ZPool::OlderBlock(b))
+            newestFirst.push_back(b);
+        ASSERT_EQ(static_cast<int>(newestFirst.size()), blocks);
+        const std::ptrdiff_t stride = 16 + static_cast<std::ptrdiff_t>(limit[k]);
+        for (int b = 0; b < blocks; ++b)
+        {
+            const char* block = static_cast<const char*>(newestFirst[static_cast<std::size_t>(blocks - 1 - b)]);
+            for (int i = 0; i < perBlock[k]; ++i)
+            {
+                const char* e = static_cast<const char*>(got[static_cast<std::size_t>(b * perBlock[k] + i)]);
+                EXPECT_EQ(e, block + 32 + i * stride) << k << " " << b << " " << i;
+                EXPECT_EQ(ZAllocSize(e), limit[k]);
+            }
+        }
+        // Nothing was left on the free list: the next piece needs a block.
+        void* next = pool.Alloc(limit[k]);
+        EXPECT_EQ(pool.CountBlocks(k), blocks + 1) << k;
+        pool.Free(next);
+        // A magazine given back is the next one taken, whole.
+        pool.GiveMagazine(k, head);
+        EXPECT_EQ(pool.TakeMagazine(k), head) << k;
+        EXPECT_EQ(MagazineElements(head), got) << k;
+        pool.GiveChain(k, head);
+    }
+}
+
+TEST(ZPool, MagazineTakesTheFewFreeElementsThenAFreshBlock)
+{
+    ZPool pool = MakeGeneral();
+    std::vector<void*> used;
+    for (int i = 0; i < 64; ++i)
+        used.push_back(pool.Alloc(16));
+    ASSERT_EQ(pool.CountBlocks(0), 1);
+    for (int i = 0; i < 10; ++i)
+        pool.Free(used[static_cast<std::size_t>(i)]);
+    const std::vector<void*> got = MagazineElements(pool.TakeMagazine(0));
+    ASSERT_EQ(got.size(), ZPool::kMagazine);
+    ASSERT_EQ(pool.CountBlocks(0), 2);
+    // The ten freed ones first, last freed first; then the new block from
+    // its start, in address order.
+    for (int i = 0; i < 10; ++i)
+        EXPECT_EQ(got[static_cast<std::size_t>(i)], used[static_cast<std::size_t>(9 - i)]) << i;
+    const char* block = static_cast<const char*>(pool.NewestBlock(0));
+    for (int i = 10; i < 64; ++i)
+        EXPECT_EQ(got[static_cast<std::size_t>(i)], block + 32 + (i - 10) * 32) << i;
+    // The block's last ten stay free, in address order, before any block
+    // more is made.
+    for (int i = 54; i < 64; ++i)
+        EXPECT_EQ(pool.Alloc(16), block + 32 + i * 32) << i;
+    EXPECT_EQ(pool.CountBlocks(0), 2);
+    pool.Alloc(16);
+    EXPECT_EQ(pool.CountBlocks(0), 3);
+}
+
+TEST(ZPool, MagazinesTakenOnManyThreadsAtOnceShareNoElement)
+{
+    // Empty pools on every take: the threads carve blocks side by side and
+    // link them in; an element in two magazines, or a block lost from the
+    // pool's list, shows here.
+    ZPool pool = MakeGeneral();
+    constexpr int kThreads = 4, kTakes = 40;
+    std::vector<std::vector<void*>> taken(kThreads);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t)
+        threads.emplace_back([&, t] {
+            for (int i = 0; i < kTakes; ++i)
+                for (int k = 0; k < 4; ++k)
+                    for (void* e : MagazineElements(pool.TakeMagazine(k)))
+                        taken[static_cast<std::size_t>(t)].push_back(e);
+        });
+    for (auto& th : threads)
+        th.join();
+    std::set<void*> all;
+    std::size_t count = 0;
+    for (const auto& mine : taken)
+    {
+        count += mine.size();
+        all.insert(mine.begin(), mine.end());
+    }
+    EXPECT_EQ(count, std::size_t(kThreads) * kTakes * 4 * ZPool::kMagazine);
+    EXPECT_EQ(all.size(), count);
+    const int perBlock[] = {64, 32, 16, 8};
+    for (int k = 0; k < 4; ++k)
+        EXPECT_EQ(pool.CountBlocks(k), kThreads * kTakes * static_cast<int>(ZPool::kMagazine) / perBlock[k]) << k;
+    for (void* e : all)
+    {
+        bool owned = false;
+        for (int k = 0; k < 4 && !owned; ++k)
+            owned = pool.OwnsElement(k, e);
+        EXPECT_TRUE(owned);
+    }
+}
+
 TEST(ZPool, ProcessPoolsServeManyThreadsWithoutLosingElements)
 {
     // Each thread allocates, stamps and frees pieces of every class many
