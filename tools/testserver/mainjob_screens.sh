@@ -74,6 +74,7 @@ screens=(
   "captainkicker@320x220+352+274|click top 4||주장 임명|역할마다 한 선수를|!컨디션 회복"
   "formationslots@430x50+150+522|click 1 3 0 0 0||주전술|예비전술1"
   "formationinfo@400x330+312+219|click top 7||포메이션 정보|승률"
+  "formationtactics@400x300+312+234|click top 11||팀 성향 도움말|공격 성향"
   "helperbox@340x140+342+310|wait log [CMultiPlayPane] entry sent|key 13|도우미로|초대하였습니다|수락하시겠습니까"
   "searchbox@340x90+342+330|sleep 1500|key 13|상대를 찾지 못했습니다"
   "computerroom|wait log [CWaitingRoomPane] user -1 not ready|key 13|서울 타이거즈|부산 웨이브스|입장하셨습니다"

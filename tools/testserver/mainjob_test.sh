@@ -389,6 +389,9 @@ if [ "$walk" = login ]; then
   grep -q '\[PFormationSlotList\] slot 0 loaded$' "$out" || fail "choosing the main tactic's slot did not load it"
   grep -q '\[CFormationInfoDialog\] formation 1 shown$' "$out" || fail "the information button opened no formation information"
   grep -q '\[CFormationInfoDialog\] closed$' "$out" || fail "the formation information dialog was not closed"
+  grep -q '\[CTeamFormationMain\] display mode 1$' "$out" || fail "the tactics tab was not chosen"
+  grep -q '\[CTeamFormationTendencyInfo\] shown$' "$out" || fail "the tendency button opened no guide"
+  grep -q '\[CTeamFormationTendencyInfo\] closed$' "$out" || fail "the tendency guide's OK did not close it"
   grep -q '\[CTeamFormationPane\] left for the screen before' "$out" || fail "the formation screen did not return"
   /usr/bin/python3 "$top/tools/testserver/check_formationbodies.py" "$out" >"$state/formationbodies.txt" 2>&1 ||
     { cat "$state/formationbodies.txt"; fail "the formation screen's request bodies"; }

@@ -768,6 +768,7 @@ struct FormationScreen {
     std::vector<std::vector<SRenewalFee>> renewals;
     std::vector<std::vector<STrainingReportEntry>> reports;
     std::vector<std::int32_t> formationInfos;
+    int tendencyGuides = 0;
     std::unique_ptr<CTeamFormationMain> main;
     FormationScreen()
     {
@@ -799,6 +800,7 @@ struct FormationScreen {
         w.renewal = [this](std::vector<SRenewalFee> const& fees) { renewals.push_back(fees); };
         w.trainingReport = [this](std::vector<STrainingReportEntry> const& r) { reports.push_back(r); };
         w.formationInfo = [this](std::int32_t id) { formationInfos.push_back(id); };
+        w.tendencyInfo = [this] { ++tendencyGuides; };
         main = std::make_unique<CTeamFormationMain>(w);
     }
     ~FormationScreen()
@@ -1894,6 +1896,7 @@ protected:
                                {"xml/_formationinfodialog.xml", SampleLayoutWithTestImages("_formationinfodialog.xml")},
                                {"xml/_formationopponent.xml", SampleLayoutWithTestImages("_formationopponent.xml")},
                                {"xml/_tradepositions.xml", SampleLayoutWithTestImages("_tradepositions.xml")},
+                               {"xml/_teamformationtendencyinfo.xml", SampleLayoutWithTestImages("_teamformationtendencyinfo.xml")},
                                {"xml/_fmempty.xml", "<pane width=1 height=1><img x=0 y=0 width=1 height=1 visible=0/></pane>"},
                                {"xml/_fmbuttons.xml", "<pane width=540 height=423><btn x=0 y=30 width=540 "
                                                       "height=363 visible=1/><inr sel=0 pane=_fmempty x=0 y=0 visible=0/><btn x=0 "
@@ -2671,4 +2674,16 @@ TEST_F(formation_PlayerPanels, AnInformationDialogOnAnUnknownFormationChoosesNot
     auto* verdict = dynamic_cast<CTxtCtrl*>(dialog->GetChildByIndex(3)->GetChildByIndex(PFormationOpponent::kVerdict));
     EXPECT_EQ(verdict->GetText(), u"") << "the layout's own content";
     dialog->Close();
+}
+
+TEST_F(formation_PlayerPanels, TheTendencyButtonOpensTheGuideWhoseOkClosesIt)
+{
+    // The field's button 6 (the fixture's field has bare buttons).
+    f->main->OnChildBtnClicked(CPaneID::Make({6, 6}).get(), 0);
+    EXPECT_EQ(f->tendencyGuides, 1);
+    ZRef<CTeamFormationTendencyInfo> guide = new CTeamFormationTendencyInfo();
+    ASSERT_NE(guide->Create(), 0);
+    ASSERT_NE(guide->GetParent(), nullptr);
+    Click(guide->GetChildByIndex(kTendencyInfoOk));
+    EXPECT_EQ(guide->GetParent(), nullptr);
 }

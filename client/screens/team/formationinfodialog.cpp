@@ -64,3 +64,23 @@ bool ShowTeamFormationInfoDialog()
         me.FindFreeData(kFormationGuideSwitchFreeData), [](FreeData const& r) { CMyInfo::GetInstance()->SetFreeData(r); });
     return dialog->Create() != 0;
 }
+
+CTeamFormationTendencyInfo::CTeamFormationTendencyInfo() : Base(kTendencyInfoLayout, 6) {}
+
+int CTeamFormationTendencyInfo::OnChildBtnClicked(CPaneID* id, std::intptr_t param)
+{
+    if (!CPaneID::IsDirect(id, kTendencyInfoOk))
+        return Base::OnChildBtnClicked(id, param);
+    LogInfo("[CTeamFormationTendencyInfo] closed");
+    Close();
+    return 1;
+}
+
+bool ShowTeamFormationTendencyInfo()
+{
+    ZRef<CTeamFormationTendencyInfo> dialog = new CTeamFormationTendencyInfo();
+    if (!dialog->Create())
+        return false;
+    LogInfo("[CTeamFormationTendencyInfo] shown");
+    return true;
+}

@@ -32,3 +32,19 @@ private:
 // Opens the dialog over the screen with the user's record 10011; false when
 // its layout is missing.
 bool ShowTeamFormationInfoDialog();
+
+// The team tendency guide the field's tendency button opens: its texts are
+// the layout's; OK (child 11) closes it.
+constexpr char16_t kTendencyInfoLayout[] = u"xml\\_teamformationtendencyinfo.xml";
+constexpr int kTendencyInfoOk = 11;
+
+class CTeamFormationTendencyInfo : public TPartedInitPane<TShadowPane<TClosePane<COBDialog>>> {
+    using Base = TPartedInitPane<TShadowPane<TClosePane<COBDialog>>>;
+
+public:
+    CTeamFormationTendencyInfo();
+    int OnChildBtnClicked(CPaneID* id, std::intptr_t param) override;
+};
+
+// Opens the tendency guide; false when its layout is missing.
+bool ShowTeamFormationTendencyInfo();

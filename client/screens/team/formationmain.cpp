@@ -152,6 +152,10 @@ SFormationWorld DefaultFormationWorld()
         LogInfo("[CTeamFormationMain] formation help dialog");
         ShowTeamFormationInfoDialog();
     };
+    w.tendencyInfo = [] {
+        if (!ShowTeamFormationTendencyInfo())
+            LogError("[CTeamFormationMain] the tendency guide has no layout");
+    };
     w.formationInfo = [](std::int32_t formationId) {
         if (!ShowFormationInfoDialog(formationId))
             LogError("[CTeamFormationMain] the formation information dialog has no layout");
@@ -335,6 +339,7 @@ void CTeamFormationMain::SetDisplayMode(int mode)
     m_mode = std::clamp(mode, 0, 2);
     ShowModeButtons();
     RefreshLists();
+    LogInfo("[CTeamFormationMain] display mode %d", m_mode);
 }
 
 void CTeamFormationMain::ShowModeButtons()
@@ -476,6 +481,11 @@ int CTeamFormationMain::OnChildBtnClicked(CPaneID* id, std::intptr_t param)
     }
     if (CPaneID::MatchesStaticID(id, SStaticID {kFmField, 5})) {
         SetDetailToggle(!m_toggle);
+        return 1;
+    }
+    if (CPaneID::MatchesStaticID(id, SStaticID {kFmField, kFmFieldTendency})) {
+        if (m_world.tendencyInfo)
+            m_world.tendencyInfo();
         return 1;
     }
     if (CPaneID::IsDirect(id, kFmFormationInfo)) {

@@ -117,6 +117,8 @@ struct SFormationWorld {
     // The formation information dialog on a formation (the information
     // button, child 9).
     std::function<void(std::int32_t formationId)> formationInfo;
+    // The team tendency guide (the field's tendency button).
+    std::function<void()> tendencyInfo;
     // The contract renewal dialog over the renewal list.
     std::function<void(std::vector<SRenewalFee> const&)> renewal;
     // The training screen's report popup.
