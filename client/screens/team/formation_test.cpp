@@ -2482,12 +2482,12 @@ TEST_F(formation_PlayerPanels, TheSlotBarShowsTheSetsInUseAndOffersTheFirstFreeS
     EXPECT_EQ(text(Slot(0), PFormationSlotListItem::kName), u"주전술");
     EXPECT_FALSE(shown(Slot(0), PFormationSlotListItem::kDelete));
     EXPECT_EQ(name0->m_text, u"4-4-2");
-    EXPECT_EQ(name0->m_imageSet, kSlotNameLit);
+    EXPECT_EQ(name0->m_imageSet, 6) << "the lit digit pictures";
     // A spare tactic: deletable, its name dim.
     EXPECT_EQ(text(Slot(1), PFormationSlotListItem::kName), u"예비전술1");
     EXPECT_TRUE(shown(Slot(1), PFormationSlotListItem::kDelete));
     EXPECT_EQ(name1->m_text, u"3-5-2");
-    EXPECT_EQ(name1->m_imageSet, kSlotNameDim);
+    EXPECT_EQ(name1->m_imageSet, 7) << "the dim digit pictures";
     EXPECT_EQ(Slot(1)->Record()->endSlot, 1) << "the last slot in use";
     // The first free slot shows only its add button; the next nothing.
     for (int child : {0, 2, 3, 4})
@@ -2566,6 +2566,7 @@ TEST_F(formation_PlayerPanels, TheDeleteButtonAndADragSendTheirSlots)
     EXPECT_TRUE(Slot(1)->GetChildByIndex(PFormationSlotListItem::kLeftMarker)->IsVisible());
     EXPECT_FALSE(Slot(1)->GetChildByIndex(PFormationSlotListItem::kRightMarker)->IsVisible());
     EXPECT_EQ(Slot(1)->GetLayer()->GetDepth(), 4) << "the held slot lies over the others";
+    EXPECT_EQ(dynamic_cast<IDropCursor*>(face0)->GetDropCursor(), 7);
     // Dragged onto slot 0: the markers go, a copy follows, the drop asks
     // for the swap, dragged slot first.
     pm->OnWindowMessage(WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(x1 + 3, y1 + 1));

@@ -836,3 +836,17 @@ std::vector<SCrowding> CardCrowding(std::vector<SFieldPoint> const& points, std:
         }
     return out;
 }
+
+void RaisePaneAmong(CPane* pressed, std::vector<CPane*> const& panes)
+{
+    if (!pressed || !pressed->GetLayer())
+        return;
+    int layered = 0;
+    for (CPane* pane : panes)
+        layered += pane && pane->GetLayer() ? 1 : 0;
+    const int d = pressed->GetLayer()->GetDepth();
+    for (CPane* pane : panes)
+        if (pane && pane != pressed && pane->GetLayer() && pane->GetLayer()->GetDepth() > d)
+            pane->GetLayer()->SetDepth(pane->GetLayer()->GetDepth() - 1);
+    pressed->GetLayer()->SetDepth(layered);
+}

@@ -111,6 +111,11 @@ public:
     int OnLButtonUp(SInputEvent& e) override;
 };
 
+// A pressed pane drawn over its siblings: its layer's depth becomes the
+// number of panes, and those above its old depth come down one (the panes
+// without a layer are not counted).
+void RaisePaneAmong(CPane* pressed, std::vector<CPane*> const& panes);
+
 // The cursor over a marker that takes a drag.
 constexpr int kMarkerDropCursor = 8;
 

@@ -1034,19 +1034,11 @@ CTeamFormationFieldListItem* CTeamFormationMain::FieldRowOf(std::uint32_t player
 
 void CTeamFormationMain::BringCardToFront(std::uint32_t player)
 {
-    CTeamFormationFieldListItem* pressed = FieldRowOf(player);
-    if (!pressed || !pressed->GetLayer())
-        return;
-    std::vector<CTeamFormationFieldListItem*> rows;
+    std::vector<CPane*> rows;
     for (int k = 0; k < 11; ++k)
         if (auto* row = FindById<CTeamFormationFieldListItem>(SStaticID {kFmField, kFmFieldRows, k}))
-            if (row->GetLayer())
-                rows.push_back(row);
-    const int d = pressed->GetLayer()->GetDepth();
-    for (CTeamFormationFieldListItem* row : rows)
-        if (row != pressed && row->GetLayer()->GetDepth() > d)
-            row->GetLayer()->SetDepth(row->GetLayer()->GetDepth() - 1);
-    pressed->GetLayer()->SetDepth(static_cast<int>(rows.size()));
+            rows.push_back(row);
+    RaisePaneAmong(FieldRowOf(player), rows);
 }
 
 void CTeamFormationMain::OfferSwap(CTeamFormationFieldListItemPos* marker)

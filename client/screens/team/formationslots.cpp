@@ -304,14 +304,10 @@ void PFormationSlotList::Fill(INSTANTTEAM const* team, int set)
 
 void PFormationSlotList::BringToFront(CPane* item)
 {
-    if (!item || !item->GetLayer())
-        return;
-    const int old = item->GetLayer()->GetDepth();
+    std::vector<CPane*> items;
     for (int j = 0; j < kSlots; ++j)
-        if (CPane* other = GetChildByIndex(j); other && other != item && other->GetLayer() &&
-                                               other->GetLayer()->GetDepth() > old)
-            other->GetLayer()->SetDepth(other->GetLayer()->GetDepth() - 1);
-    item->GetLayer()->SetDepth(kSlots);
+        items.push_back(GetChildByIndex(j));
+    RaisePaneAmong(item, items);
 }
 
 int PFormationSlotList::OnChildSelChanged(CPaneID* id, std::intptr_t param)
