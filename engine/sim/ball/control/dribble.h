@@ -162,6 +162,9 @@ struct TrapReceiverRecord {
   std::int32_t headerKind;
   std::uint8_t headerByte;
   std::uint8_t touchline;
+  // Set at each touch state: the approach puts the runner on the standing
+  // group's move group once.
+  std::uint8_t runGroupPending;
 };
 
 struct DRIBBLE_INFO_DEF {
@@ -345,6 +348,22 @@ class DribblePlayers {
   virtual std::int32_t OneTwoRunnerState(const Player* p);
   // The player's task before his current one (-1 unknown, the default).
   virtual std::int32_t PreviousTask(const Player* p);
+  // The automatic switch onto a computer receiver: the side's number of
+  // user controllers (0, the default), the auto-switch level (0.01 .. 1) of
+  // the pad of its first user-controlled player (false without one), the
+  // side AI's estimate of the pass to the player (false without one: the
+  // default) and the switch itself (the user control of the farthest
+  // controlled team mate moves to him; the default does nothing).
+  virtual std::int32_t SideControllerCount(std::int32_t side);
+  virtual bool FirstUserAutoSwitchLevel(std::int32_t side, float* level);
+  virtual bool PassEstimate(const Player* p, float* reachTime, bool* success, float* bestTime);
+  virtual void AutoSwitchTo(Player* p);
+  // The user's run on with the ball: the player's own move group (null
+  // without one, the default) and his run toward the ball's forecast after
+  // the first 25 steps (the default steers the actor by the user's
+  // movement).
+  virtual const MOVERT::Sequence* OwnMoveGroup(const Player* p);
+  virtual void RunOnToForecast(Player* p);
 };
 
 DribblePlayers* DRIBBLE_players();

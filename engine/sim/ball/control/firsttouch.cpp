@@ -18,6 +18,7 @@
 #include "engine/sim/players/anim/bank.h"
 #include "engine/sim/players/anim/canned.h"
 #include "engine/sim/players/anim/contacts.h"
+#include "engine/sim/players/anim/movegroup.h"
 #include "engine/sim/players/loco/animlist.h"
 #include "engine/sim/players/loco/geom.h"
 #include "engine/sim/players/simfloat.h"
@@ -110,17 +111,6 @@ void CancelTeamTraps(Player* p) {
     Player* q = w->PlayerAt(side, i);
     if (q && q != p && Task(q) == TASK_FIRST_TOUCH) DRIBBLE_exit(q, true);
   }
-}
-
-// The approach run (the targeting instance onto the ball), started when the
-// actor does not play one already.
-void ApproachRun(Player* p) {
-  if (TARGETING_of(p)) {
-    SetSub(p, TRAP_SUB_APPROACH);
-    return;
-  }
-  trap_restartTargeting(p, 0);
-  if (TrapReceiverRecord* r = Recv(p)) r->standKind = 1;
 }
 
 bool TryChestAnims(Player* p, std::int32_t c, const AnimData& last, bool contested) {
@@ -250,6 +240,7 @@ void StateContest(DRIBBLE_INFO_DEF* info, Player* p) {
 
 void StateApproach(DRIBBLE_INFO_DEF* info, Player* p, bool contested) {
   if (MOVERT::PlayerTargeting* run = TARGETING_of(p)) {
+    if (trap_userRunOnStart(info, p)) return;
     const float toBall = run->GetTicksToTarget();
     if (toBall < 1e6f) {
       const std::int32_t at = SIM_now() + SIM_floatToInt(toBall);
@@ -269,8 +260,8 @@ void StateApproach(DRIBBLE_INFO_DEF* info, Player* p, bool contested) {
 
 void StateReceive(DRIBBLE_INFO_DEF* info, Player* p, bool contested) {
   if (SIM_now() < info->receiver.readyTick) return;
-  if (trap_chooseAnim(info, p, contested)) return;
-  ApproachRun(p);
+  if (trap_receivePass(info, p) || trap_chooseAnim(info, p, contested)) return;
+  trap_approachRun(info, p);
 }
 
 void StateStand(DRIBBLE_INFO_DEF* info, Player* p) {
@@ -308,6 +299,7 @@ bool TryTurnTrap(Player* p) {
 // ready tick. A player holding the ball turns with it at the ready tick.
 void StateStandTrap(DRIBBLE_INFO_DEF* info, Player* p, const AnimData& record, bool foot) {
   TrapReceiverRecord& r = info->receiver;
+  if (trap_userRunOnStart(info, p)) return;
   if (foot && r.receptionMode == 1 && BALL_state().groundSpeed > kDummyBallSpeed &&
       trap_checkForGroundDummyTrap(info, p))
     return;
@@ -426,6 +418,7 @@ std::int32_t DRIBBLE_enterTouchState(Player* p, std::int32_t delay) {
   info->trapLaunched = 0;
   r.pendingRecord = nullptr;
   r.requestClosed = 0;
+  r.runGroupPending = 1;
   SetSub(p, TRAP_SUB_RECEIVE);
   if (DribblePlayerFields* f = Fields(p)) f->touchSerial = BALL_state().motionSerial;
   info->ballSerial = BALL_state().motionSerial;
@@ -446,6 +439,7 @@ void trap_update(Player* p) {
     return;
   }
   if (dribble_runExitTimer(p)) return;
+  trap_autoSwitchCheck(p, info);
   if (info->holdActive) info->direction = info->holdDirection;
   else {
     float heading = 0;
@@ -476,6 +470,7 @@ void trap_update(Player* p) {
     case TRAP_SUB_CONTEST: StateContest(info, p); break;
     case TRAP_SUB_STUMBLE: trap_stateStumble(info, p); break;
     case TRAP_SUB_RETARGET: StateRetarget(info, p); break;
+    case TRAP_SUB_RUN_ON: trap_stateRunOn(info, p); break;
     default: break;
   }
   ++f->counter;
@@ -507,6 +502,117 @@ void trap_requestDirection(Player* p, float heading, std::int32_t value) {
   r->requestFlag = 1;
   r->requestTick = SIM_now();
   r->requestValue = value;
+  trap_checkRequestTurn(p);
+}
+
+std::int32_t trap_sideOf(const Player* p, const Player* other) {
+  const float d = MATH_wrapTurns(LOCO_headingTo(Pos(p), Pos(other)) - Facing(p));
+  if (d > 0.375f || d < -0.375f) return 1;
+  if (d > 0.125f) return 3;
+  if (d < -0.125f) return 2;
+  return 0;
+}
+
+void trap_checkRequestTurn(Player* p) {
+  DRIBBLE_INFO_DEF* info = Info(p);
+  if (!info || info->receiver.requestHandled || !info->partner || trap_sideOf(p, info->partner) == 0) return;
+  info->receiver.requestHandled = 1;
+  DRIBBLE_stopPartner(p);
+}
+
+const MOVERT::Sequence* DribblePlayers::OwnMoveGroup(const Player*) { return nullptr; }
+void DribblePlayers::RunOnToForecast(Player* p) {
+  LocoActorState* st = LOCO_players() ? LOCO_players()->ActorState(p) : nullptr;
+  if (!st) return;
+  float speed = 0, heading = 0;
+  trap_userMovement(p, &speed, &heading);
+  st->moveTarget = speed > 0 ? LOCO_along(Pos(p), kRunOnCarrot, heading) : Pos(p);
+  st->hasMoveTarget = 1;
+  st->speedLimit = speed > 0 ? (speed < st->maxSpeed ? speed : st->maxSpeed) : 0;
+}
+
+bool trap_padTowardBall(const Player* p) {
+  const COORD3 ball = BALL_state().position;
+  float stick = 0;
+  if (MATH_distanceXZ(Pos(p), ball) > kRunOnTowardBallReach || !DRIBBLE_players()->StickDirection(p, &stick))
+    return false;
+  return MATH_absWrappedTurns(LOCO_headingTo(Pos(p), ball) - stick) <= kRunOnTowardBall;
+}
+
+bool trap_userRunOnStart(DRIBBLE_INFO_DEF* record, Player* p) {
+  DribblePlayers* w = DRIBBLE_players();
+  float stick = 0;
+  // A centred stick asks for nothing: the run onto the ball goes on.
+  if (!record || !w || !w->IsUser(p) || !w->StickDirection(p, &stick) || trap_padTowardBall(p)) return false;
+  MOVERT::Actor* actor = ActorOf(p);
+  const MOVERT::Sequence* g = w->OwnMoveGroup(p);
+  if (actor && g && g->GetKind() == MOVERT::kKindMoveGroup) {
+    MOVERT::SeqInstPtr run = MOVERT::MakeInstance<MOVERT::MoveGroupInstance>(
+        static_cast<const MOVERT::MoveGroup*>(g), MATH_wrapTurns(ActorTravel(p) - Facing(p)), ActorSpeed(p), 0.0f);
+    if (run) actor->PlaySequence(run, Facing(p), 10, nullptr, nullptr, 0, 0, 0);
+  }
+  SetSub(p, TRAP_SUB_RUN_ON);
+  return true;
+}
+
+void trap_steerRunOn(Player* p) {
+  LocoActorState* st = LOCO_players() ? LOCO_players()->ActorState(p) : nullptr;
+  if (!st) return;
+  const COORD3 at = Pos(p);
+  float stick = 0;
+  if (!DRIBBLE_players()->StickDirection(p, &stick) ||
+      MATH_absWrappedTurns(LOCO_headingTo(at, BALL_state().position) - stick) > kRunOnStopTurn) {
+    st->speedLimit = 0;
+    return;
+  }
+  float speed = 0, heading = 0;
+  trap_userMovement(p, &speed, &heading);
+  st->moveTarget = LOCO_along(at, kRunOnCarrot, heading);
+  st->hasMoveTarget = 1;
+  st->targetFacing = heading;
+  st->speedLimit = speed < st->maxSpeed ? speed : st->maxSpeed;
+}
+
+void trap_stateRunOn(DRIBBLE_INFO_DEF* record, Player* p) {
+  if (trap_chooseAnim(record, p, false)) return;
+  DribblePlayers* w = DRIBBLE_players();
+  if (!w->IsUser(p) || trap_padTowardBall(p)) {
+    DRIBBLE_enterTouchState(p, 0);
+    return;
+  }
+  record->receiver.runOnValue += kRunOnGrowth;
+  const DribblePlayerFields* f = Fields(p);
+  if (f && f->counter < kRunOnSteerSteps) trap_steerRunOn(p);
+  else w->RunOnToForecast(p);
+}
+
+std::int32_t DribblePlayers::SideControllerCount(std::int32_t) { return 0; }
+bool DribblePlayers::FirstUserAutoSwitchLevel(std::int32_t, float*) { return false; }
+bool DribblePlayers::PassEstimate(const Player*, float*, bool*, float*) { return false; }
+void DribblePlayers::AutoSwitchTo(Player*) {}
+
+void trap_autoSwitchCheck(Player* p, const DRIBBLE_INFO_DEF* record) {
+  DribblePlayers* w = DRIBBLE_players();
+  const DribblePlayerFields* f = Fields(p);
+  if (!w || !record || !f || w->IsUser(p) || record->ballSerial != BALL_state().motionSerial) return;
+  const std::int32_t side = w->Side(p);
+  const std::int32_t controllers = w->SideControllerCount(side);
+  if (controllers < 1) return;
+  float c = kAutoSwitchDefault, level = 0;
+  if (controllers == 1 && w->FirstUserAutoSwitchLevel(side, &level)) c = 100 * level;
+  float r = 0, b = 0;
+  bool success = false;
+  bool toHim = false;
+  if (w->PassEstimate(p, &r, &success, &b)) {
+    if (success)
+      toHim = r < c + kAutoSwitchReachSlack && (r <= b || (b > 0 && c / 10 >= (r - b) / b));
+    else
+      toHim = f->counter > kAutoSwitchFlaglessWait || c + kAutoSwitchFlaglessSlack > r;
+  } else {
+    const float wait = kAutoSwitchWaitBase - c > kAutoSwitchWaitMin ? kAutoSwitchWaitBase - c : kAutoSwitchWaitMin;
+    toHim = static_cast<float>(f->counter) > wait;
+  }
+  if (toHim) w->AutoSwitchTo(p);
 }
 
 MOVERT::SeqInstPtrRet trap_onAnimEnd(MOVERT::Actor*, const MOVERT::SeqInstPtr& current, float* facing, float*,

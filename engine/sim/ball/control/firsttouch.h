@@ -55,6 +55,24 @@ void trap_update(Player* p);
 // goes back to the touch state (true).
 bool trap_otherTouchesFirst(Player* p);
 void trap_requestDirection(Player* p, float heading, std::int32_t value);
+// A user's trap direction request against a contest partner beside or
+// behind him resets the pair once (the request-handled byte).
+void trap_checkRequestTurn(Player* p);
+// The side class of the other player seen from the player's facing: 1
+// behind (beyond 0.375 turn), 3 left (beyond 0.125), 2 right (beyond
+// -0.125), else 0 (in front).
+std::int32_t trap_sideOf(const Player* p, const Player* other);
+// A computer receiver whose side has a user: the user control moves to him
+// when the side AI's estimate of the pass says so, or when he has waited
+// long enough without one (by the user's auto-switch level).
+void trap_autoSwitchCheck(Player* p, const DRIBBLE_INFO_DEF* record);
+// The switch value's defaults and the waits of the switch.
+inline constexpr float kAutoSwitchDefault = 50;
+inline constexpr float kAutoSwitchReachSlack = 60;
+inline constexpr std::int32_t kAutoSwitchFlaglessWait = 25;
+inline constexpr float kAutoSwitchFlaglessSlack = 15;
+inline constexpr float kAutoSwitchWaitBase = 50;
+inline constexpr float kAutoSwitchWaitMin = 15;
 // A receiver's first touch at a set piece with the standing ground trap:
 // the trap instance to play and its end callback.
 MOVERT::SeqInstPtrRet trap_startSetPieceReception(Player* p, MOVERT::SequenceEndHandler* endCallback);
@@ -67,6 +85,23 @@ void trap_clearHeaderBall(Player* p);
 MOVERT::SeqInstPtrRet trap_onAnimEnd(MOVERT::Actor* actor, const MOVERT::SeqInstPtr& current, float* facing,
                                      float* blendTime, int* curve, void** nextHandler, void* handlerData);
 
+// --- the user's run on (sub-state 11) ----------------------------------------------------
+// The run-on steering's limits: the stick points at the ball within 25
+// degrees and 160; the run-on stops when the ball lies more than 110
+// degrees off the stick; the steering carrot; the steps before the run
+// toward the forecast; the run-on value's growth per tick.
+inline constexpr float kRunOnTowardBall = 0.06944445f;
+inline constexpr float kRunOnTowardBallReach = 160;
+inline constexpr float kRunOnStopTurn = 0.30555555f;
+inline constexpr float kRunOnCarrot = 160;
+inline constexpr std::int32_t kRunOnSteerSteps = 25;
+inline constexpr float kRunOnGrowth = 0.25f;
+bool trap_padTowardBall(const Player* p);
+// A user whose stick points away from the ball runs on under his own move
+// group: sub-state 11 (true).
+bool trap_userRunOnStart(DRIBBLE_INFO_DEF* record, Player* p);
+void trap_steerRunOn(Player* p);
+void trap_stateRunOn(DRIBBLE_INFO_DEF* record, Player* p);
 // --- contests ---------------------------------------------------------------------------------
 // Two opponents in their approach runs meet the ball at the same time.
 bool trap_isContestSameTime(Player* p);

@@ -20,6 +20,7 @@
 #include "engine/sim/players/anim/bank.h"
 #include "engine/sim/players/anim/canned.h"
 #include "engine/sim/players/loco/animlist.h"
+#include "engine/sim/players/loco/locoplayers.h"
 #include "engine/sim/players/simfloat.h"
 
 namespace {
@@ -41,8 +42,9 @@ seq canned 0SP_RFOOT_TRAP_FACE_0_TO_180R_CP category=1
 
 class TrapFirstTouch : public ::testing::Test {
  protected:
+  virtual std::string Bank() const { return FirstTouchBank(); }
   void SetUp() override {
-    ASSERT_TRUE(locotest::LoadBank(FirstTouchBank()));
+    ASSERT_TRUE(locotest::LoadBank(Bank()));
     Settings::Instance().SetFloat("MISS_DRIBBLE_HEADER_BLIP_RATIO", 0.8f);
     trap_resetBlipRatio();
     trap_initTables();
@@ -575,3 +577,242 @@ TEST_F(TrapFirstTouch, AStandThatBecomesTheFootStandActsAtOnce) {
 }
 
 }  // namespace
+
+TEST_F(TrapFirstTouch, TheSideClassOfAnotherPlayerByHisBearingFromTheFacing) {
+  struct Case {
+    float bearing;
+    std::int32_t side;
+  } cases[] = {{0, 0},      {0.12f, 0},   {-0.12f, 0}, {0.13f, 3},  {0.372f, 3}, {-0.13f, 2},
+               {-0.372f, 2}, {0.378f, 1}, {-0.378f, 1}, {0.5f, 1}};
+  Player* q = scene.P(1, 2);
+  for (const Case& c : cases) {
+    scene.Place(p, {0, 0, 0}, 0.1f, 0);
+    scene.Place(q, LOCO_along({0, 0, 0}, 100, 0.1f + c.bearing), 0, 0);
+    EXPECT_EQ(trap_sideOf(p, q), c.side) << c.bearing;
+  }
+}
+
+TEST_F(TrapFirstTouch, ARequestAgainstAPartnerBesideHimResetsThePairOnce) {
+  Player* q = scene.P(1, 2);
+  for (float bearing : {0.0f, 0.25f}) {
+    scene.Place(p, {0, 0, 0}, 0, 0);
+    scene.Place(q, LOCO_along({0, 0, 0}, 60, bearing), 0, 0);
+    BALL_placeAt({0, 0, 300}, false);
+    DRIBBLE_enterTouchState(p, 0);
+    scene.SetTask(q, TASK_DRIBBLE, 0, false);
+    scene.F(q).subState = 4;
+    scene.ActorState(q)->rootCorrectionTicks = 5;
+    scene.I(p).partner = q;
+    scene.I(p).receiver.requestHandled = 0;
+    trap_requestDirection(p, 0.1f, 5);
+    const bool beside = bearing != 0;
+    EXPECT_EQ(scene.I(p).receiver.requestHandled, beside ? 1 : 0) << bearing;
+    EXPECT_EQ(scene.F(q).subState, beside ? 0 : 4) << bearing;
+    EXPECT_EQ(scene.ActorState(q)->rootCorrectionTicks, beside ? 0 : 5) << bearing;
+  }
+}
+
+class AutoSwitchScene : public controltest::DribbleScene {
+ public:
+  std::int32_t controllers = 1;
+  bool levelFound = true, estimate = false, success = false;
+  float level = 0.5f, reach = 0, best = 0;
+  int switches = 0;
+  std::int32_t SideControllerCount(std::int32_t side) override { return side == 0 ? controllers : 0; }
+  bool FirstUserAutoSwitchLevel(std::int32_t, float* l) override {
+    *l = level;
+    return levelFound;
+  }
+  bool PassEstimate(const Player*, float* r, bool* s, float* b) override {
+    *r = reach;
+    *s = success;
+    *b = best;
+    return estimate;
+  }
+  void AutoSwitchTo(Player*) override { ++switches; }
+};
+
+TEST(TrapAutoSwitch, TheUserIsSwitchedToTheReceiverByTheEstimateOrTheWait) {
+  AutoSwitchScene scene;
+  ASSERT_TRUE(locotest::LoadBank(locotest::kFixtureBank));
+  Player* p = scene.P(0, 3);
+  scene.Place(p, {0, 0, 0}, 0, 0);
+  BALL_placeAt({0, 0, 300}, false);
+  struct Case {
+    std::int32_t controllers;
+    bool levelFound;
+    float level;
+    bool estimate, success;
+    float reach, best;
+    std::int32_t counter;
+    bool switched;
+  } cases[] = {
+      // Without an estimate: the wait is max(50 - c, 15) ticks, c = 100 x
+      // the level with one controller, else 50.
+      {1, true, 0.2f, false, false, 0, 0, 30, false},
+      {1, true, 0.2f, false, false, 0, 0, 31, true},
+      {1, true, 0.5f, false, false, 0, 0, 15, false},
+      {1, true, 0.5f, false, false, 0, 0, 16, true},
+      {1, false, 0.2f, false, false, 0, 0, 16, true},
+      {2, true, 0.2f, false, false, 0, 0, 16, true},
+      {0, true, 0.2f, false, false, 0, 0, 400, false},
+      // A successful estimate: reach under c + 60, and no later than the
+      // best time or within c / 10 of it in proportion.
+      {1, true, 0.5f, true, true, 40, 40, 0, true},
+      {2, true, 0.2f, true, true, 109.5f, 109.5f, 0, true},
+      {2, true, 0.2f, true, true, 110, 110, 0, false},
+      {1, true, 0.5f, true, true, 110, 110, 0, false},
+      {1, true, 0.5f, true, true, 109, 100, 0, true},
+      {1, true, 0.5f, true, true, 50, 9, 0, true},
+      {1, true, 0.5f, true, true, 50, 8, 0, false},
+      {1, true, 0.5f, true, true, 50, 0, 0, false},
+      // An estimate without success: after 25 ticks, or reach under c + 15.
+      {1, true, 0.5f, true, false, 64, 0, 0, true},
+      {1, true, 0.5f, true, false, 65, 0, 25, false},
+      {1, true, 0.5f, true, false, 65, 0, 26, true},
+  };
+  for (const Case& c : cases) {
+    scene.SetTask(p, TASK_FIRST_TOUCH, 0, false);
+    scene.I(p).ballSerial = BALL_state().motionSerial;
+    scene.F(p).counter = c.counter;
+    scene.controllers = c.controllers;
+    scene.levelFound = c.levelFound;
+    scene.level = c.level;
+    scene.estimate = c.estimate;
+    scene.success = c.success;
+    scene.reach = c.reach;
+    scene.best = c.best;
+    scene.switches = 0;
+    trap_autoSwitchCheck(p, &scene.I(p));
+    EXPECT_EQ(scene.switches, c.switched ? 1 : 0)
+        << c.controllers << " " << c.level << " " << c.estimate << c.success << " " << c.reach << " " << c.best
+        << " " << c.counter;
+  }
+  // A user's own receiver, or one whose record lost the ball, is left alone.
+  scene.estimate = false;
+  scene.switches = 0;
+  scene.F(p).counter = 400;
+  scene.I(p).ballSerial = BALL_state().motionSerial - 1;
+  trap_autoSwitchCheck(p, &scene.I(p));
+  EXPECT_EQ(scene.switches, 0);
+  scene.I(p).ballSerial = BALL_state().motionSerial;
+  scene.Stick(p, 0, 1);
+  trap_autoSwitchCheck(p, &scene.I(p));
+  EXPECT_EQ(scene.switches, 0);
+}
+
+// The sandbox scenario: a low cross from his left rolls to a standing
+// receiver who asks to take it on to his right; he traps it with the
+// standing ground trap (here a trap that turns the ball a quarter turn) at
+// its contact, turns with the ball and dribbles on.
+class TrapScenario : public TrapFirstTouch {
+ protected:
+  // The standing ground trap turns the ball a quarter turn.
+  std::string Bank() const override {
+    std::string bank = FirstTouchBank();
+    const std::string plain = "seq canned 0SP_FOOT_TRAPG category=1\n  tag 27 3 0.0 18 0\n";
+    bank.replace(bank.find(plain), plain.size(), plain + "  tag 21 0 0.25 0.05 0.05\n");
+    return bank;
+  }
+};
+
+TEST_F(TrapScenario, ACrossIsTrappedAndTheReceiverTurnsAndDribbles) {
+  ASSERT_FLOAT_EQ(trap_sequenceTurn(seq), 0.25f);
+  scene.Place(p, {0, 0, 0}, 0, 0);
+  BALL_placeAt({-400, 0, 60}, false);
+  BALL_launch(nullptr, COORD3{11, 0, -1.6f}, 0, 0, 0, 0);
+  DRIBBLE_enterTouchState(p, 0);
+  scene.I(p).ballSerial = BALL_state().motionSerial;
+  scene.Stick(p, 0.25f, 1);
+  bool touched = false, dribbling = false;
+  float trapFacing = -50, outHeading = -50;
+  for (int t = 0; t < 200 && !dribbling; ++t) {
+    scene.Tick();
+    if (scene.B(p).task == TASK_FIRST_TOUCH) {
+      trap_requestDirection(p, 0.25f, 5);
+      trap_update(p);
+    } else if (scene.B(p).task == TASK_DRIBBLE) {
+      DRIBBLE_update(p);
+    }
+    scene.Sync();
+    if (trapFacing < -1 && CurrentOf(p) == seq) trapFacing = scene.B(p).actor->GetFacing();
+    if (!touched && BALL_state().possessor == p) {
+      touched = true;
+      const COORD3 v = BALL_state().velocity;
+      outHeading = LOCO_headingTo(COORD3{0, 0, 0}, COORD3{v.x, 0, v.z});
+    }
+    dribbling = scene.B(p).task == TASK_DRIBBLE && DRIBBLE_hasBall(p);
+  }
+  ASSERT_GT(trapFacing, -1) << "the standing ground trap played";
+  // He faced the cross (it comes from -x) to trap it...
+  EXPECT_LT(MATH_absWrappedTurns(trapFacing - LOCO_headingTo(COORD3{0, 0, 0}, COORD3{-1, 0, 0})), 0.0625f);
+  ASSERT_TRUE(touched) << "its touch gave him the ball";
+  // ...and its touch took the ball a quarter turn off that facing.
+  EXPECT_LT(MATH_absWrappedTurns(outHeading - (trapFacing + 0.25f)), 0.0625f) << outHeading << " " << trapFacing;
+  ASSERT_TRUE(dribbling) << "he dribbles on";
+  EXPECT_GT(MATH_absWrappedTurns(scene.B(p).actor->GetFacing() - trapFacing), 0.125f) << "he turned with the ball";
+}
+
+TEST_F(TrapFirstTouch, TheStickPointsAtTheBallWithinTwentyFiveDegreesAndOneSixty) {
+  struct Case {
+    float ballZ, stickOff, magnitude;
+    bool toward;
+  } cases[] = {{150, 0, 1, true},         {150, 0.069f, 1, true}, {150, -0.069f, 1, true},
+               {150, 0.0700f, 1, false},  {161, 0, 1, false},     {150, 0, 0, false}};
+  for (const Case& c : cases) {
+    scene.Place(p, {0, 0, 0}, 0, 0);
+    BALL_placeAt({0, 0, c.ballZ}, false);
+    const float toBall = LOCO_headingTo(COORD3{0, 0, 0}, COORD3{0, 0, c.ballZ});
+    scene.Stick(p, toBall + c.stickOff, c.magnitude);
+    EXPECT_EQ(trap_padTowardBall(p), c.toward) << c.ballZ << " " << c.stickOff << " " << c.magnitude;
+  }
+}
+
+// A user whose stick points away from the ball runs on in sub-state 11:
+// for 25 steps he steers by the stick (stopping when the ball lies more
+// than 110 degrees off it); pointing back at the ball hands him to the
+// touch state.
+TEST_F(TrapFirstTouch, AUserRunsOnByHisStickUntilHePointsAtTheBall) {
+  scene.Place(p, {0, 0, 0}, 0, 0);
+  BALL_placeAt({0, 0, 400}, false);
+  DRIBBLE_enterTouchState(p, 0);
+  scene.I(p).ballSerial = BALL_state().motionSerial;
+  const float toBall = LOCO_headingTo(COORD3{0, 0, 0}, COORD3{0, 0, 400});
+  // Centred, or a computer's: no run-on.
+  scene.Stick(p, toBall + 0.25f, 0);
+  EXPECT_FALSE(trap_userRunOnStart(&scene.I(p), p));
+  scene.Stick(p, toBall + 0.25f, 1);
+  ASSERT_TRUE(trap_userRunOnStart(&scene.I(p), p));
+  EXPECT_EQ(scene.F(p).subState, TRAP_SUB_RUN_ON);
+  // 90 degrees off the ball: he steers 160 along the stick.
+  const float before = scene.I(p).receiver.runOnValue;
+  trap_stateRunOn(&scene.I(p), p);
+  EXPECT_FLOAT_EQ(scene.I(p).receiver.runOnValue, before + 0.25f);
+  const LocoActorState* st = scene.ActorState(p);
+  const COORD3 carrot = LOCO_along(COORD3{0, 0, 0}, 160, toBall + 0.25f);
+  EXPECT_NEAR(st->moveTarget.x, carrot.x, 0.5f);
+  EXPECT_NEAR(st->moveTarget.z, carrot.z, 0.5f);
+  EXPECT_GT(st->speedLimit, 0);
+  // 111 degrees off: he stops; 109 he steers.
+  scene.Stick(p, toBall + 0.3083f, 1);
+  trap_stateRunOn(&scene.I(p), p);
+  EXPECT_EQ(st->speedLimit, 0);
+  scene.Stick(p, toBall + 0.3028f, 1);
+  trap_stateRunOn(&scene.I(p), p);
+  EXPECT_GT(st->speedLimit, 0);
+  EXPECT_EQ(scene.F(p).subState, TRAP_SUB_RUN_ON);
+  // From the 25th step on he runs by the stick wherever the ball lies.
+  scene.Stick(p, toBall + 0.3083f, 1);
+  scene.F(p).counter = 24;
+  trap_stateRunOn(&scene.I(p), p);
+  EXPECT_EQ(st->speedLimit, 0);
+  scene.F(p).counter = 25;
+  trap_stateRunOn(&scene.I(p), p);
+  EXPECT_GT(st->speedLimit, 0);
+  // Back toward the ball (within 160): the touch state.
+  BALL_placeAt({0, 0, 150}, false);
+  scene.I(p).ballSerial = BALL_state().motionSerial;
+  scene.Stick(p, toBall, 1);
+  trap_stateRunOn(&scene.I(p), p);
+  EXPECT_EQ(scene.F(p).subState, TRAP_SUB_RECEIVE);
+}

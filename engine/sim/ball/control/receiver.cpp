@@ -10,8 +10,11 @@
 #include "engine/sim/ball/control/targeting.h"
 #include "engine/sim/match/pitch.h"
 #include "engine/sim/players/anim/channel.h"
+#include "engine/sim/players/anim/movegroup.h"
 #include "engine/sim/players/loco/geom.h"
 #include "engine/sim/players/loco/loco.h"
+#include "engine/sim/players/loco/turn.h"
+#include "engine/sim/players/anim/bank.h"
 #include "engine/sim/players/loco/locoplayers.h"
 #include "engine/sim/players/simfloat.h"
 #include "engine/sim/players/ssrand.h"
@@ -36,6 +39,8 @@ constexpr std::int32_t kTaskMarkBall = 31;
 constexpr std::int32_t kTaskSecondStand = 2;
 
 constexpr float kContactDistance = 88;
+// The approach's interception reaches the ball up to this height.
+constexpr float kApproachReachHeight = 80;
 constexpr float kStraightOn = 0.04166667f;
 constexpr float kPassedBy = 32;
 
@@ -45,6 +50,47 @@ float RecvClampMap(float x, float from0, float from1) {
 }
 
 float Dot(const COORD3& a, const COORD3& b) { return a.x * b.x + a.z * b.z; }
+
+// The pass reception: the receiver runs this far off the ball's line on his
+// side unless he stands this far or more from it; the ticks after the ball
+// passes him at which he touches it at the earliest; the wanted speed of a
+// receiver with time to spare.
+constexpr float kReceiveSideOffset = 64;
+constexpr float kReceiveFarFromLine = 240;
+constexpr std::int32_t kReceiveAfterPass = 10;
+constexpr float kReceiveEasySpeed = 4;
+constexpr std::int32_t kPassKindReceiver = 4;
+
+COORD3 ForecastAt(std::int32_t n) {
+  COORD3 at = BALL_state().position;
+  if (n > 0) BALL_forecastGetPosition(n, true, &at, nullptr);
+  return at;
+}
+
+// The player's place against the ground line from K to E: the parameter t
+// of his projection (0 at K, 1 at E), the line's length and his distance
+// across it; false when K and E coincide.
+bool OnLine(const COORD3& K, const COORD3& E, const COORD3& at, float* t, float* length, float* across) {
+  const COORD3 KE{E.x - K.x, 0, E.z - K.z};
+  const float len2 = KE.x * KE.x + KE.z * KE.z;
+  if (len2 <= 0) return false;
+  const COORD3 KP{at.x - K.x, 0, at.z - K.z};
+  *t = Dot(KP, KE) / len2;
+  *length = MATH_sqrtf(len2);
+  *across = SIM_abs(KP.x * KE.z - KP.z * KE.x) / *length;
+  return true;
+}
+
+// The first forecast tick (up to the limit) at which the ball's progress
+// from K along the unit ground direction u reaches the player's.
+float TicksUntilPassed(const COORD3& K, float ux, float uz, const COORD3& at, std::int32_t limit) {
+  const float mine = (at.x - K.x) * ux + (at.z - K.z) * uz;
+  for (std::int32_t k = 0; k <= limit; ++k) {
+    const COORD3 b = ForecastAt(k);
+    if ((b.x - K.x) * ux + (b.z - K.z) * uz >= mine) return static_cast<float>(k);
+  }
+  return static_cast<float>(limit);
+}
 
 }  // namespace
 
@@ -186,22 +232,208 @@ std::int32_t trap_runOnTouchDelay(const DRIBBLE_INFO_DEF* record) {
 bool trap_isUserPassToRun(DRIBBLE_INFO_DEF* record, Player* p, float* ticks, float* distance) {
   const BALL_STATE_DEF& ball = BALL_state();
   if (!record || !record->receiver.handOn || ball.groundSpeed < 7 || ball.groundSpeed <= ActorSpeed(p)) return false;
-  const COORD3 K = ball.forecast.launchPosition;
-  const COORD3 B = ball.position;
-  const COORD3 KB{B.x - K.x, 0, B.z - K.z};
-  const float line2 = KB.x * KB.x + KB.z * KB.z;
-  if (line2 <= 0) return false;
-  const COORD3 pos = Pos(p);
-  const COORD3 KP{pos.x - K.x, 0, pos.z - K.z};
-  const float t = Dot(KP, KB) / line2;
-  if (t <= 0 || t >= 1 || (1 - t) * MATH_sqrtf(line2) <= kPassedBy) return false;
-  const float along = t * MATH_sqrtf(line2);
-  const float kp2 = KP.x * KP.x + KP.z * KP.z;
+  float t = 0, length = 0, across = 0;
+  if (!OnLine(ball.forecast.launchPosition, ball.position, Pos(p), &t, &length, &across)) return false;
+  if (t <= 0 || t >= 1 || (1 - t) * length <= kPassedBy) return false;
+  // The ball has passed him already.
   if (ticks) *ticks = 0;
-  if (distance) *distance = MATH_sqrtf(kp2 - along * along > 0 ? kp2 - along * along : 0);
+  if (distance) *distance = across;
   BallTouchNote note{ball.motionSerial, trap_runOnTouchDelay(record), 0, 0, p};
   BALL_setTouchNote(note);
   return true;
+}
+
+bool trap_isPassToReceiver(const Player* p, float* ticks, float* distance) {
+  const BALL_STATE_DEF& ball = BALL_state();
+  // No pass hold is kept: a registered pass is always on its way.
+  if (!p || ball.passSerial != ball.motionSerial || ball.passKind != kPassKindReceiver || ball.passReceiver != p)
+    return false;
+  // His reception tick is the one at which the ball reaches the pass's
+  // target; the segment ends at the ball's forecast there.
+  const COORD3 K = ball.forecast.launchPosition;
+  const COORD3 T = ball.passTarget;
+  const float kt = MATH_distanceXZ(K, T);
+  if (kt <= 0) return false;
+  const std::int32_t reception =
+      SIM_floatToInt(TicksUntilPassed(K, (T.x - K.x) / kt, (T.z - K.z) / kt, T, kReachLastTick));
+  const COORD3 E = ForecastAt(reception);
+  float t = 0, length = 0, across = 0;
+  if (!OnLine(K, E, Pos(p), &t, &length, &across) || t < 0 || t > 1) return false;
+  if (distance) *distance = across;
+  if (ticks) *ticks = TicksUntilPassed(K, (E.x - K.x) / length, (E.z - K.z) / length, Pos(p), reception);
+  return true;
+}
+
+std::int32_t trap_receptionMargin(bool sideRun, float step) {
+  if (!sideRun) return -2;
+  if (step > 13) return 5;
+  if (step > 10) return 0;
+  if (step > 8) return -5;
+  return -10;
+}
+
+bool trap_receivePass(DRIBBLE_INFO_DEF* record, Player* p) {
+  if (!record || !p) return false;
+  float a = 0, lineDistance = 0;
+  if (!trap_isUserPassToRun(record, p, &a, &lineDistance) && !trap_isPassToReceiver(p, &a, &lineDistance))
+    return false;
+  const BALL_STATE_DEF& ball = BALL_state();
+  const std::int32_t ai = SIM_floatToInt(a);
+  const COORD3 K = ball.forecast.launchPosition;
+  const COORD3 B1 = ForecastAt(ai + 1), B2 = ForecastAt(ai + 2);
+  const float step = MATH_distanceXZ(B1, B2);
+  const COORD3 at = Pos(p);
+  const float c = LOCO_headingTo(K, B1);
+  bool sideRun = lineDistance < kReceiveFarFromLine;
+  COORD3 P = B1;
+  if (sideRun) {
+    const float side = MATH_wrapTurns(LOCO_headingTo(K, at) - c) >= 0 ? 0.25f : -0.25f;
+    P = LOCO_along(B1, kReceiveSideOffset, c + side);
+  }
+  const float w = PLAYER_getMaxSpeed(p);
+  const float N = REACH_timeForPlayer(p, MATH_distanceXZ(at, P), LOCO_headingTo(at, P), w);
+  const std::int32_t C = trap_receptionMargin(sideRun, step);
+  float wanted = w;
+  if (a - static_cast<float>(C) > N) {
+    // With time to spare a registered pass is trapped where it comes.
+    if (ball.passSerial == ball.motionSerial && ball.passKind == kPassKindReceiver) return false;
+    wanted = kReceiveEasySpeed;
+  } else if (!sideRun) {
+    return false;
+  }
+  if (wanted > w) wanted = w;
+  const float needed = N > a + kReceiveAfterPass ? N : a + kReceiveAfterPass;
+  const std::int32_t E = SIM_floatToInt(needed);
+  NEXTTOUCH_claim(p, SIM_now() + E, ForecastAt(E), 0);
+  if (LocoActorState* st = LOCO_players() ? LOCO_players()->ActorState(p) : nullptr) {
+    st->moveTarget = P;
+    st->hasMoveTarget = 1;
+    const float top = st->maxSpeed;
+    st->speedLimit = top < wanted ? top : wanted;
+  }
+  MOVERT::Actor* actor = ActorOf(p);
+  MOVERT::SequenceInstance* inst = actor ? actor->CurrentInstance().get() : nullptr;
+  if (inst && inst->GetSequenceKind() == MOVERT::kKindMoveGroup)
+    static_cast<MOVERT::MoveGroupInstance*>(inst)->SetMoveDirection(LOCO_headingTo(at, P));
+  return true;
+}
+
+namespace {
+
+// A targeting run of the player from the speed, travel offset and phase,
+// arriving at the tick (0: when the interception says).
+MOVERT::SeqInstPtr MakeTargetingRun(Player* p, float speed, float offset, float phase, float tick) {
+  MOVERT::SeqInstPtr run = MOVERT::MakeInstance<MOVERT::PlayerTargeting>(p, speed, offset, phase, tick);
+  if (run) {
+    const LocoActorState* st = LOCO_players() ? LOCO_players()->ActorState(p) : nullptr;
+    static_cast<MOVERT::PlayerTargeting*>(run.get())->targetFacing = st ? st->targetFacing : -50.0f;
+  }
+  return run;
+}
+
+// Once per touch the receiver's locomotion is put on the standing group's
+// move group (unless he runs another move group), so that the approach's
+// speed limit and target steer him.
+void EnsureRunGroup(DRIBBLE_INFO_DEF* record, Player* p) {
+  if (!record->receiver.runGroupPending) return;
+  record->receiver.runGroupPending = 0;
+  MOVERT::Actor* actor = ActorOf(p);
+  MOVERT::AnimBank* bank = MOVERT::MatchBank();
+  const MOVERT::Sequence* g = bank ? bank->FindSequence("PHASE_MARKING_07") : nullptr;
+  if (!actor || !g || g->GetKind() != MOVERT::kKindMoveGroup) return;
+  MOVERT::SequenceInstance* inst = actor->CurrentInstance().get();
+  if (inst && inst->GetSequenceKind() == MOVERT::kKindMoveGroup && inst->GetSequence() != g) return;
+  MOVERT::SeqInstPtr run = MOVERT::MakeInstance<MOVERT::MoveGroupInstance>(
+      static_cast<const MOVERT::MoveGroup*>(g), MATH_wrapTurns(ActorTravel(p) - Facing(p)), ActorSpeed(p), 0.0f);
+  if (run) actor->PlaySequence(run, Facing(p), 4, nullptr, nullptr, 0, 0, 0);
+}
+
+}  // namespace
+
+void trap_approachRun(DRIBBLE_INFO_DEF* record, Player* p) {
+  MOVERT::Actor* actor = ActorOf(p);
+  DribblePlayerFields* f = Fields(p);
+  if (!record || !actor || !f) return;
+  const std::int32_t now = SIM_now();
+  const COORD3 at = Pos(p);
+  const float top = PLAYER_getMaxSpeed(p);
+  std::int32_t H = record->touchStateDeadline - now;
+  COORD3 target = BALL_state().position;
+  bool found = false;
+  if (H > 0) {
+    target = ForecastAt(H);
+    found = REACH_timeForPlayer(p, MATH_distanceXZ(at, target), LOCO_headingTo(at, target), top) <=
+            static_cast<float>(H);
+  }
+  if (!found) {
+    REACH_QUERY q = REACH_QUERY::Init(p, top, kApproachReachHeight, 0, true, 0);
+    q.player = nullptr;  // the approach claims nothing
+    REACH_RESULT r;
+    REACH_interceptBall(q, &r);
+    target = r.point;
+    H = SIM_floatToInt(r.tick);
+  }
+  // The opposing ball player who touches it first: his touch point.
+  DribblePlayers* w = DRIBBLE_players();
+  if (const Player* o = w ? TEAM_findBallPlayer(1 - w->Side(p)) : nullptr) {
+    std::int32_t claim = 0;
+    COORD3 point{0, 0, 0};
+    if (DRIBBLE_getOwnClaim(o, &claim, &point) && claim < now + H) target = point;
+  }
+  LocoActorState* st = LOCO_players() ? LOCO_players()->ActorState(p) : nullptr;
+  if (st) {
+    st->moveTarget = target;
+    st->hasMoveTarget = 1;
+  }
+  const float toTarget = LOCO_headingTo(at, target);
+  const float travel = ActorTravel(p), facing = Facing(p), speed = ActorSpeed(p);
+  const float T1 = MATH_wrapTurns(travel - toTarget), T2 = MATH_wrapTurns(facing - toTarget);
+  const float V = MATH_absWrappedTurns(travel - facing) + kApproachAlignSlack;
+  const bool aligned = V < kApproachAligned || (V >= SIM_abs(T1) && V >= SIM_abs(T2));
+  const float distance = MATH_distanceXZ(at, target);
+  if (speed > kApproachBrakeSpeed && (!aligned || trap_turningTest(speed, T1, distance))) {
+    EnsureRunGroup(record, p);
+    if (st) {
+      st->moveTarget = LOCO_along(at, kApproachBrakeReach, travel);
+      st->targetFacing = LOCO_headingTo(at, BALL_state().position);
+      st->speedLimit = 0;
+    }
+    return;
+  }
+  if (speed <= kApproachBrakeSpeed && MATH_absWrappedTurns(facing - toTarget) > kApproachTurnFacing &&
+      distance > kApproachTurnDistance) {
+    MOVERT::SeqInstPtr turn = TURN_chooseSequence(actor, st, toTarget, toTarget, 5, kTurnStartDirError,
+                                                  kTurnEndDirError, kTurnTurnError, kTurnSpeedError,
+                                                  kTurnExitSpeedError, kTurnThreshold);
+    if (turn) {
+      actor->PlaySequence(turn, facing, SEQ_getBlendTime(turn.get()), trap_onApproachResume, p, 0,
+                          SEQ_getBlendMode(turn.get()), 0);
+      record->receiver.runGroupPending = 0;
+      f->subState = 0;
+      f->counter = 0;
+      return;
+    }
+  }
+  EnsureRunGroup(record, p);
+  trap_restartTargeting(p, static_cast<float>(H > 0 ? H : 0));
+  record->receiver.standKind = 1;
+}
+
+MOVERT::SeqInstPtrRet trap_onApproachResume(MOVERT::Actor*, const MOVERT::SeqInstPtr& current, float* facing,
+                                            float*, int*, void**, void* handlerData) {
+  Player* p = static_cast<Player*>(handlerData);
+  const DRIBBLE_INFO_DEF* info = Info(p);
+  if (!p || !info || !current) return MOVERT::SeqInstPtrRet();
+  if (facing) *facing = Facing(p);
+  const float speed = current->GetSpeed();
+  float offset = 0, phase = 0;
+  if (current->GetSequenceKind() == MOVERT::kKindMoveGroup) {
+    offset = MATH_wrapTurns(current->GetMoveDirection() - Facing(p));
+    phase = current->GetPhase();
+  }
+  const std::int32_t now = SIM_now();
+  const float tick = info->touchStateDeadline > now ? static_cast<float>(info->touchStateDeadline) : 0.0f;
+  return MakeTargetingRun(p, speed, offset, phase, tick);
 }
 
 void trap_restartTargeting(Player* p, float arrival) {
@@ -211,14 +443,9 @@ void trap_restartTargeting(Player* p, float arrival) {
   if (MOVERT::Actor* actor = ActorOf(p)) {
     const float facing = Facing(p);
     const float tick = arrival < 1 ? 0.0f : static_cast<float>(SIM_now()) + arrival;
-    MOVERT::SeqInstPtr run = MOVERT::MakeInstance<MOVERT::PlayerTargeting>(
-        p, ActorSpeed(p), MATH_wrapTurns(ActorTravel(p) - facing), 0.0f, tick);
+    MOVERT::SeqInstPtr run = MakeTargetingRun(p, ActorSpeed(p), MATH_wrapTurns(ActorTravel(p) - facing), 0.0f, tick);
     // Without a free instance the current locomotion goes on.
-    if (run) {
-      const LocoActorState* st = LOCO_players() ? LOCO_players()->ActorState(p) : nullptr;
-      static_cast<MOVERT::PlayerTargeting*>(run.get())->targetFacing = st ? st->targetFacing : -50.0f;
-      actor->PlaySequence(run, facing, 6, nullptr, nullptr, 0, 0, 0);
-    }
+    if (run) actor->PlaySequence(run, facing, 6, nullptr, nullptr, 0, 0, 0);
   }
   f->subState = 0;
   f->counter = 0;

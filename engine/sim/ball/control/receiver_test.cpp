@@ -11,6 +11,7 @@
 #include "engine/sim/ball/control/control_testing.h"
 #include "engine/sim/ball/control/firsttouch.h"
 #include "engine/sim/ball/control/reach.h"
+#include "engine/sim/ball/control/targeting.h"
 #include "engine/sim/match/pitch.h"
 #include "engine/sim/players/loco/geom.h"
 #include "engine/sim/players/loco/animlist.h"
@@ -348,3 +349,136 @@ TEST_F(Pressure, TouchModeOneGivesUpWaitingForAFarTurn) {
 }
 
 }  // namespace
+
+TEST(ReceptionMargin, BySideRunAndBallStep) {
+  struct Case {
+    bool side;
+    float step;
+    std::int32_t margin;
+  } cases[] = {{false, 20, -2}, {true, 13.5f, 5}, {true, 13, 0}, {true, 10.5f, 0},
+               {true, 10, -5}, {true, 8.5f, -5}, {true, 8, -10}, {true, 1, -10}};
+  for (const Case& c : cases) EXPECT_EQ(trap_receptionMargin(c.side, c.step), c.margin) << c.side << " " << c.step;
+}
+
+class Reception : public Receiver {
+ protected:
+  static constexpr float kPassSpeed = 24;
+  // A pass from (0, 0, -600) along +z, now at z; the receiver stands
+  // at x beside its line, aimed at by a pass of kind 4.
+  void Pass(float z, float x, std::int32_t kind, float speed = kPassSpeed) {
+    scene.Place(p, {x, 0, 0}, 0, 0);
+    BALL_placeAt({0, 0, -600}, false);
+    BALL_launch(nullptr, {0, 0, speed}, 0, 0, 0, 0);
+    BALL_state().forecast.launchPosition = {0, 0, -600};
+    if (z > -600) {
+      BALL_placeAt({0, 0, z}, true);
+      BALL_launch(nullptr, {0, 0, speed}, 0, 0, 0, 0);
+      BALL_state().forecast.launchPosition = {0, 0, -600};
+    }
+    BALL_state().passSerial = BALL_state().motionSerial;
+    BALL_state().passKind = kind;
+    BALL_state().passReceiver = p;
+    BALL_state().passTarget = {0, 0, 200};
+  }
+  // The first forecast tick at which the ball reaches z = 0.
+  static std::int32_t TickAtLine() {
+    for (int k = 0; k < 480; ++k) {
+      COORD3 at = BALL_state().position;
+      if (k > 0) BALL_forecastGetPosition(k, true, &at, nullptr);
+      if (at.z >= 0) return k;
+    }
+    return -1;
+  }
+};
+
+TEST_F(Reception, PassToReceiverGivesTicksUntilItPassesHimAndHisLineDistance) {
+  Pass(-600, 40, 4);
+  const std::int32_t k = TickAtLine();
+  ASSERT_GT(k, 0);
+  float ticks = -1, distance = -1;
+  ASSERT_TRUE(trap_isPassToReceiver(p, &ticks, &distance));
+  EXPECT_NEAR(distance, 40, 0.5f);
+  EXPECT_EQ(SIM_floatToInt(ticks), k);
+  // Another kind, another receiver or an earlier motion's pass: not his.
+  BALL_state().passKind = 2;
+  EXPECT_FALSE(trap_isPassToReceiver(p, nullptr, nullptr));
+  BALL_state().passKind = 4;
+  BALL_state().passReceiver = q;
+  EXPECT_FALSE(trap_isPassToReceiver(p, nullptr, nullptr));
+  BALL_state().passReceiver = p;
+  BALL_state().passSerial = BALL_state().motionSerial - 1;
+  EXPECT_FALSE(trap_isPassToReceiver(p, nullptr, nullptr));
+  // A target short of him leaves him off the pass's segment.
+  BALL_state().passSerial = BALL_state().motionSerial;
+  BALL_state().passTarget = {0, 0, -200};
+  EXPECT_FALSE(trap_isPassToReceiver(p, nullptr, nullptr));
+}
+
+TEST_F(Reception, LatePassIsRunOntoBesideItsLineAndTimeToSpareIsLeftToTheTrap) {
+  // Far off: he has time to spare and traps the pass where it comes.
+  Pass(-600, 40, 4);
+  EXPECT_FALSE(trap_receivePass(&R(), p));
+  // Close: he runs to 64 off the ball's line on his own side and claims
+  // the touch at least 10 ticks after the ball passes him.
+  for (float x : {40.0f, -40.0f}) {
+    Pass(-300, x, 4);
+    const std::int32_t k = TickAtLine();
+    ASSERT_TRUE(trap_receivePass(&R(), p)) << x;
+    const LocoActorState* st = scene.ActorState(p);
+    ASSERT_TRUE(st->hasMoveTarget);
+    EXPECT_NEAR(st->moveTarget.x, x > 0 ? 64 : -64, 0.5f);
+    std::int32_t claim = 0;
+    ASSERT_TRUE(DRIBBLE_getOwnClaim(p, &claim, nullptr));
+    EXPECT_EQ(claim, SIM_now() + k + 10);
+    EXPECT_FLOAT_EQ(st->speedLimit, PLAYER_getMaxSpeed(p));
+  }
+  // A slow user's pass that has run past him, which he may run on from,
+  // with his point just ahead of him: he jogs there at 4.
+  Pass(60, 0, 2, 8);
+  R().receiver.handOn = 1;
+  R().receiver.receptionMode = 2;
+  COORD3 b1 = BALL_state().position;
+  BALL_forecastGetPosition(1, true, &b1, nullptr);
+  scene.Place(p, {64, 0, b1.z - 40}, 0, 7);
+  ASSERT_TRUE(trap_receivePass(&R(), p));
+  EXPECT_FLOAT_EQ(scene.ActorState(p)->speedLimit, 4);
+  // 240 or more from the line he has no side run: a late pass is not his.
+  Pass(-30, 240, 4);
+  EXPECT_FALSE(trap_receivePass(&R(), p));
+}
+
+TEST_F(Receiver, ApproachBrakesARunnerHeadedAwayAndRestartsTheRunOfOneHeadedAtTheBall) {
+  struct Case {
+    float heading, speed;
+    bool brakes;
+  } cases[] = {
+      // Running away from the ball (along +z, the ball behind him): he
+      // brakes, faster than 1 only.
+      {0, 7, true},
+      {0, 1.2f, true},
+      {0, 0.9f, false},
+      // Running at it: the targeting run restarts.
+      {0.5f, 7, false},
+  };
+  for (const Case& c : cases) {
+    scene.SetTask(p, TASK_FIRST_TOUCH, 0, false);
+    scene.F(p).subState = TRAP_SUB_RECEIVE;
+    scene.Place(p, {0, 0, 0}, c.heading, c.speed);
+    BALL_placeAt({0, 0, -900}, false);
+    BALL_launch(nullptr, {0, 0, 6}, 0, 0, 0, 0);
+    R().touchStateDeadline = SIM_now() + 30;
+    R().receiver.runGroupPending = 1;
+    trap_approachRun(&R(), p);
+    const LocoActorState* st = scene.ActorState(p);
+    if (c.brakes) {
+      EXPECT_EQ(scene.F(p).subState, TRAP_SUB_RECEIVE) << c.speed;
+      EXPECT_EQ(st->speedLimit, 0) << c.speed;
+      EXPECT_NEAR(st->moveTarget.z, 320, 1) << c.speed;
+      EXPECT_NEAR(MATH_absWrappedTurns(st->targetFacing), 0.5f, 1e-3f) << c.speed;
+    } else {
+      EXPECT_EQ(scene.F(p).subState, TRAP_SUB_APPROACH) << c.heading << " " << c.speed;
+      EXPECT_NE(TARGETING_of(p), nullptr) << c.heading << " " << c.speed;
+      EXPECT_EQ(R().receiver.standKind, 1);
+    }
+  }
+}

@@ -6,6 +6,7 @@
 #include "engine/sim/ball/ball.h"
 #include "engine/sim/ball/control/contactsolve.h"
 #include "engine/sim/ball/control/controlinternal.h"
+#include "engine/sim/ball/control/firsttouch.h"
 #include "engine/sim/ball/kick.h"
 #include "engine/sim/match/pitch.h"
 #include "engine/sim/players/anim/bank.h"
@@ -197,8 +198,7 @@ bool DRIBBLE_tryFirstTimeStrike(Player* p, std::uint32_t flags) {
   COORD3 q = LOCO_along(ballAt, -tag.distance, tag.heading + LOCO_headingTo(ballAt, ball.position));
   q.y = 0;
   if (partner && ballAt.y < 88) {
-    const float toPartner = LOCO_headingTo(pos, Pos(info->partner));
-    if (MATH_absWrappedTurns(toPartner - Facing(p)) < 0.125f || (original & STRIKE_JUMP_HEADER)) return false;
+    if (trap_sideOf(p, info->partner) == 0 || (original & STRIKE_JUMP_HEADER)) return false;
   }
   if (!dribble_canReachStrike(pos, q, n, f, partner)) return false;
   ContactSolution member;

@@ -16,6 +16,7 @@
 #include "engine/sim/ai/lbe.h"
 #include "engine/sim/ai/onetwo.h"
 #include "engine/sim/ai/services/match.h"
+#include "engine/sim/ball/ball.h"
 #include "engine/sim/ball/control/dribble.h"
 #include "engine/sim/ball/control/firsttouch.h"
 #include "engine/sim/ball/control/reach.h"
@@ -241,6 +242,29 @@ class LiveDribblePlayers final : public DribblePlayers {
     return ONETWO_current(&state, &runner, nullptr, nullptr) && runner == p ? static_cast<std::int32_t>(state) : -1;
   }
   std::int32_t PreviousTask(const Player* p) override { return p ? p->previousTask : -1; }
+  bool SideHasUsers(std::int32_t side) override { return TEAM_getRecord(side & 1).humanControllers > 0; }
+  std::int32_t SideControllerCount(std::int32_t side) override { return TEAM_getRecord(side & 1).humanControllers; }
+  bool FirstUserAutoSwitchLevel(std::int32_t side, float* level) override {
+    const Player* user = TEAM_findHumanPlayer(&TEAM_getRecord(side & 1));
+    const PadState* pad = Pad(user);
+    if (!pad) return false;
+    *level = pad->autoSwitchLevel;
+    return true;
+  }
+  const MOVERT::Sequence* OwnMoveGroup(const Player* p) override {
+    if (!p) return nullptr;
+    if (p->baseMoveGroup) return p->baseMoveGroup;
+    return p->actor ? p->actor->moveGroup : nullptr;
+  }
+  void RunOnToForecast(Player* p) override { trap_runToForecast(p, false, 0); }
+  // The user control moves to the receiver unless the ball's last kicker is
+  // a team mate and the side has two or more controllers.
+  void AutoSwitchTo(Player* p) override {
+    if (!p) return;
+    const Player* kicker = BALL_state().lastKicker;
+    if (kicker && kicker->Side() == p->Side() && TEAM_getRecord(p->Side() & 1).humanControllers >= 2) return;
+    PLAYER_giveControlFromFarthest(p, kicker);
+  }
   void ReportDribbleLength(const Player* p, std::int32_t ticks) override {
     if (p && ticks > 0) STATS_addHoldTime(p->Side(), p->id, ticks);
   }
