@@ -243,8 +243,8 @@ class PenaltyKeeperScene : public PenaltyKeeperMatch {
   // The kick aimed at the point `aim` gives for the keeper's position and
   // goal line.
   template <typename Aim>
-  Player* StrikeAt(std::int32_t keeperZone, std::int32_t flight, Aim aim) {
-    Player* keeper = PlayToKick(7);
+  Player* StrikeAt(std::int32_t keeperZone, std::int32_t flight, Aim aim, std::uint32_t seed = 7) {
+    Player* keeper = PlayToKick(seed);
     if (!keeper) return nullptr;
     // Set the kick up again from the spot, aimed by hand.
     Player* kicker = PK_shotNote().kicker;
@@ -380,11 +380,12 @@ class PenaltyKeeperGetUpBank : public PenaltyKeeperScene {
   }
   virtual bool FollowUp() const { return true; }
   // The keeper saves a shot at his high left; stepped until he leaves the
-  // save task. Null when the save is not made.
+  // save task. Null when the save is not made. The match of seed 8 leaves
+  // the ball loose after the save, so that the get-up runs its course.
   Player* SaveAndLeave() {
-    Player* keeper = StrikeAt(PKZ_LEFT_HIGH, 22, [&](const COORD3&, float line) {
-      return PK_getZoneTarget(PKZ_LEFT_HIGH, line < 0);
-    });
+    Player* keeper = StrikeAt(
+        PKZ_LEFT_HIGH, 22, [&](const COORD3&, float line) { return PK_getZoneTarget(PKZ_LEFT_HIGH, line < 0); },
+        8);
     if (!keeper || PK_savePlan().result != kPenaltySaveResult) return nullptr;
     for (int i = 0; i < 300 && keeper->task == PT_PENALTY_KEEPER; ++i) run.Step();
     return keeper;

@@ -8,6 +8,7 @@
 #include "engine/sim/players/onpitch/onpitch.h"
 #include "engine/sim/players/onpitch/orbaactor.h"
 #include "engine/sim/players/onpitch/player.h"
+#include "engine/sim/players/onpitch/tasks.h"
 #include "engine/sim/players/simfloat.h"
 #include "engine/sim/players/ssrand.h"
 #include "engine/sim/match/pitch.h"
@@ -150,4 +151,68 @@ std::int32_t THROWIN_throwTicks(float d, bool nearGoal, std::int32_t targetTicks
   if (d > longest) return THROWIN_flightTicks(longest);
   const std::int32_t own = SIM_floatToInt(1.25f * float(THROWIN_flightTicks(d)));
   return own < targetTicks ? own : targetTicks;
+}
+
+namespace {
+
+constexpr float kMarkNearAttacking = 96;
+constexpr float kMarkNearDefending = 240;
+constexpr float kMarkGoalSide = 96;
+constexpr float kMarkStep = 144;
+constexpr float kMarkSpeed = 4.5f;
+constexpr std::int32_t kMarkPeriod = 37;
+
+// The goal z a player attacks (a team defending end 1, at +z, attacks -z).
+float ThrowAttackedGoalZ(const Player* p) {
+  const float half = PITCH_constants().halfLength;
+  return p && p->team && p->team->end == 1 ? -half : half;
+}
+
+}  // namespace
+
+ThrowClipChoice THROWIN_throwClip(float d) {
+  Settings& s = Settings::Instance();
+  if (d < float(s.GetIntOr("THROW_IN_SHORT", 0)) * kUnitsPerYard) return {"KI_THROW_IN", false, 0};
+  if (d >= float(s.GetIntOr("THROW_IN_LONG", 0)) * kUnitsPerYard)
+    return {"THROW_IN_LONG", true, s.GetIntOr("LONG_THROW_IN_DELAY", 0)};
+  return {"THROW_IN_MED", true, s.GetIntOr("MED_THROW_IN_DELAY", 0)};
+}
+
+float THROWIN_markingDistance(bool receiverInAttackingHalf) {
+  return receiverInAttackingHalf ? kMarkNearAttacking : kMarkNearDefending;
+}
+
+bool THROWIN_markerOutOfPlace(const COORD3& markerTarget, bool markerOnPitch, const COORD3& receiver, float goalZ,
+                              bool receiverInAttackingHalf) {
+  if (!markerOnPitch) return true;
+  if (MATH_distanceXZ(markerTarget, receiver) > THROWIN_markingDistance(receiverInAttackingHalf)) return true;
+  const float mine = goalZ - markerTarget.z, theirs = goalZ - receiver.z;
+  return (mine < 0 ? -mine : mine) > (theirs < 0 ? -theirs : theirs) - kMarkGoalSide;
+}
+
+COORD3 THROWIN_markerSpot(const COORD3& receiverTarget, float goalZ) {
+  const float half = PITCH_constants().halfLength;
+  const COORD3 aim{0, 0, goalZ < 0 ? -(half - kMarkStep) : half - kMarkStep};
+  const float d = MATH_distanceXZ(receiverTarget, aim);
+  if (d <= 0) return COORD3{receiverTarget.x, 0, receiverTarget.z};
+  const float f = kMarkStep / d;
+  return COORD3{receiverTarget.x + (aim.x - receiverTarget.x) * f, 0, receiverTarget.z + (aim.z - receiverTarget.z) * f};
+}
+
+void THROWIN_keepMarkersGoalSide(Player* const markers[3], Player* const receivers[3], std::int32_t now) {
+  if (now % kMarkPeriod != 0) return;
+  const PitchConstants& pc = PITCH_constants();
+  for (int k = 0; k < 3; ++k) {
+    Player* m = markers[k];
+    const Player* r = receivers[k];
+    if (!m || !r || !m->actor || !r->actor || m->controller) continue;
+    const float goalZ = ThrowAttackedGoalZ(r);
+    const COORD3 rp = r->Position(), mp = m->Position();
+    const bool attacking = (goalZ > 0) == (rp.z > 0);
+    const bool onPitch = (mp.x < 0 ? -mp.x : mp.x) <= pc.halfWidth && (mp.z < 0 ? -mp.z : mp.z) <= pc.halfLength;
+    if (!THROWIN_markerOutOfPlace(m->actor->targetPoint, onPitch, rp, goalZ, attacking)) continue;
+    PLAYER_setTask(m, PT_POSITION, false, 0, 0, nullptr);
+    m->actor->SetTargetPosition(THROWIN_markerSpot(r->actor->targetPoint, goalZ), 1);
+    m->actor->SetSpeedLimit(kMarkSpeed);
+  }
 }

@@ -48,3 +48,29 @@ COORD3 THROWIN_getTarget(const Player* receiver, const COORD3& ball, bool lead, 
 // below 576; near the attacked goal line at most 2160's, elsewhere at
 // most 1440's; otherwise min(1.25 x the throw's own, the target's ticks).
 std::int32_t THROWIN_throwTicks(float d, bool nearGoal, std::int32_t targetTicks);
+
+// The throw for a target d from the ball: short ("KI_THROW_IN") below
+// "THROW_IN_SHORT" yards, long ("THROW_IN_LONG") from "THROW_IN_LONG"
+// yards, medium ("THROW_IN_MED") between; a medium or long throw winds up
+// for "MED_THROW_IN_DELAY" or "LONG_THROW_IN_DELAY" ticks more.
+struct ThrowClipChoice {
+  const char* name;
+  bool longThrow;
+  std::int32_t delay;
+};
+ThrowClipChoice THROWIN_throwClip(float d);
+
+// The marking distance of a throw-in marker: 96 while his receiver is in
+// the half he attacks, else 240.
+float THROWIN_markingDistance(bool receiverInAttackingHalf);
+// A marker is out of place when his target is farther than the marking
+// distance from his receiver, or not at least 96 nearer the goal the
+// receiver attacks (at z = goalZ) than the receiver, or he is off the pitch.
+bool THROWIN_markerOutOfPlace(const COORD3& markerTarget, bool markerOnPitch, const COORD3& receiver, float goalZ,
+                              bool receiverInAttackingHalf);
+// Where an out-of-place marker goes: the receiver's target moved 144 toward
+// the point (0, 0, +-(half-length - 144)) of the goal at goalZ.
+COORD3 THROWIN_markerSpot(const COORD3& receiverTarget, float goalZ);
+// Every 37th tick the markers without a controller who are out of place go
+// back to play and run (at 4.5) to their receivers' goal side.
+void THROWIN_keepMarkersGoalSide(Player* const markers[3], Player* const receivers[3], std::int32_t now);

@@ -119,6 +119,93 @@ TEST_F(ThrowInTest, ReceiversMoveInTurnWithinTheirBounds) {
   }
 }
 
+// The throw's clip and wind-up by its distance, at the engine's initial
+// settings: short below 15 yards, long from 25, medium between.
+TEST_F(ThrowInTest, TheThrowByItsDistance) {
+  Settings& s = Settings::Instance();
+  s.SetInt("THROW_IN_SHORT", 15);
+  s.SetInt("THROW_IN_LONG", 25);
+  s.SetInt("MED_THROW_IN_DELAY", 20);
+  s.SetInt("LONG_THROW_IN_DELAY", 30);
+  struct Case {
+    float d;
+    const char* name;
+    bool longThrow;
+    std::int32_t delay;
+  };
+  for (const Case& c : {Case{100, "KI_THROW_IN", false, 0}, Case{15 * 48 - 0.5f, "KI_THROW_IN", false, 0},
+                        Case{15 * 48, "THROW_IN_MED", true, 20}, Case{25 * 48 - 0.5f, "THROW_IN_MED", true, 20},
+                        Case{25 * 48, "THROW_IN_LONG", true, 30}, Case{35 * 48, "THROW_IN_LONG", true, 30}}) {
+    const ThrowClipChoice t = THROWIN_throwClip(c.d);
+    EXPECT_STREQ(t.name, c.name) << c.d;
+    EXPECT_EQ(t.longThrow, c.longThrow) << c.d;
+    EXPECT_EQ(t.delay, c.delay) << c.d;
+  }
+}
+
+// A marker stays while his target is goal-side of his receiver (at least
+// 96 nearer the goal the receiver attacks) within the marking distance (96
+// in the receiver's attacking half, 240 in his own) and he is on the pitch.
+TEST(ThrowInMarkers, OutOfPlaceByDistanceGoalSideAndPitch) {
+  EXPECT_EQ(THROWIN_markingDistance(true), 96);
+  EXPECT_EQ(THROWIN_markingDistance(false), 240);
+  const float goal = 2000;  // the receiver attacks +z
+  struct Case {
+    COORD3 marker;
+    bool onPitch;
+    COORD3 receiver;
+    bool attacking;
+    bool out;
+  };
+  for (const Case& c : {
+           Case{{0, 0, 1096}, true, {0, 0, 1000}, true, false},   // 96 goal-side, within 96
+           Case{{0, 0, 1095}, true, {0, 0, 1000}, true, true},    // not quite goal-side
+           Case{{30, 0, 1096}, true, {0, 0, 1000}, true, true},   // 96 goal-side but 100.6 away
+           Case{{30, 0, 1096}, true, {0, 0, -1000}, false, true}, // own half: 240, but not goal-side there
+           Case{{30, 0, -904}, true, {0, 0, -1000}, false, false},
+           Case{{0, 0, -760}, true, {0, 0, -1000}, false, false},  // 240 away
+           Case{{0, 0, -759}, true, {0, 0, -1000}, false, true},
+           Case{{0, 0, 1096}, false, {0, 0, 1000}, true, true},   // off the pitch
+       })
+    EXPECT_EQ(THROWIN_markerOutOfPlace(c.marker, c.onPitch, c.receiver, goal, c.attacking), c.out)
+        << c.marker.x << "," << c.marker.z << " vs " << c.receiver.z;
+}
+
+TEST_F(ThrowInTest, MarkersAreSentGoalSideOnEvery37thTick) {
+  StartMatch();
+  const float hl = PITCH_constants().halfLength;
+  Player* receivers[3] = {P(0, 5), nullptr, nullptr};
+  Player* markers[3] = {P(1, 5), nullptr, nullptr};
+  Player* r = receivers[0];
+  Player* m = markers[0];
+  m->controller = nullptr;
+  const float goalZ = r->team->end == 1 ? -hl : hl;
+  const float dir = goalZ > 0 ? 1.0f : -1.0f;
+  const COORD3 at{400, 0, -dir * 600};  // in the receiver's own half
+  r->actor->SetPosition(at);
+  r->actor->SetTargetPosition(at, 1);
+  // Behind his receiver: out of place, but only looked at on tick 37k.
+  const COORD3 behind{400, 0, at.z - dir * 50};
+  m->actor->SetPosition(behind);
+  m->actor->SetTargetPosition(behind, 1);
+  THROWIN_keepMarkersGoalSide(markers, receivers, 37 * 5 + 1);
+  EXPECT_FLOAT_EQ(m->actor->targetPoint.z, behind.z);
+  THROWIN_keepMarkersGoalSide(markers, receivers, 37 * 5);
+  const COORD3 spot = THROWIN_markerSpot(at, goalZ);
+  EXPECT_NEAR(MATH_distanceXZ(spot, at), 144, 0.01f);
+  EXPECT_NEAR(spot.x, 400 - 400 * 144 / MATH_distanceXZ(at, COORD3{0, 0, dir * (hl - 144)}), 0.01f);
+  EXPECT_NEAR(m->actor->targetPoint.x, spot.x, 0.01f);
+  EXPECT_NEAR(m->actor->targetPoint.z, spot.z, 0.01f);
+  EXPECT_EQ(m->task, PT_POSITION);
+  EXPECT_FLOAT_EQ(m->actor->speedLimit, 4.5f);
+  // Now goal-side within 240: left alone.
+  m->actor->SetPosition(spot);
+  const COORD3 elsewhere{spot.x + 1, 0, spot.z};
+  m->actor->SetTargetPosition(elsewhere, 1);
+  THROWIN_keepMarkersGoalSide(markers, receivers, 37 * 6);
+  EXPECT_FLOAT_EQ(m->actor->targetPoint.x, elsewhere.x);
+}
+
 TEST_F(ThrowInTest, PartnerAndReceiverChoice) {
   StartMatch();
   Player* taker = P(0, 4);

@@ -10,6 +10,8 @@
 #include "engine/platform/util/rand.h"
 #include "engine/sim/ball/ball.h"
 #include "engine/sim/ball/ballaim.h"
+#include "engine/sim/ball/ballevents.h"
+#include "engine/sim/ball/passing.h"
 #include "engine/sim/game/game.h"
 #include "engine/sim/game/setup.h"
 #include "engine/sim/game/subsystems.h"
@@ -32,6 +34,8 @@
 #include "engine/sim/match/setpieces/wall.h"
 #include "engine/sim/players/anim/bank.h"
 #include "engine/sim/players/anim/canned.h"
+#include "engine/sim/players/anim/compositeinst.h"
+#include "engine/sim/players/anim/contacts.h"
 #include "engine/sim/players/keeper/keepertasks.h"
 #include "engine/sim/players/onpitch/neighbours.h"
 #include "engine/sim/players/onpitch/onpitch.h"
@@ -39,19 +43,23 @@
 #include "engine/sim/players/onpitch/player.h"
 #include "engine/sim/players/onpitch/tasks.h"
 #include "engine/sim/players/ssrand.h"
+#include "engine/sim/players/simfloat.h"
+#include "engine/sim/ball/control/firsttouch.h"
 
 namespace {
 
 constexpr const char* kTakerTag = "?SETPIECE_takers@@YAHPAUPlayer@@@Z";
 
-// The kick-off pair's alignment when the bank holds no kick-off
-// animations: the taker a stride behind the ball, the partner beside it,
-// the roll reaching him 30 ticks after the contact.
+// The generic kick-off's alignment when the bank holds no kick-off clips:
+// the taker a stride behind the ball, the partner a quarter turn round
+// from him facing back, the roll reaching him 30 ticks after the contact.
 constexpr float kKickOffTakerDistance = 40;
 constexpr float kKickOffPartnerDistance = 120;
-constexpr float kKickOffPassDistance = 120;
 constexpr std::int32_t kKickOffContactTick = 15;
 constexpr std::int32_t kKickOffArrivalTicks = 30;
+constexpr float kKickOffBlend = 12;
+constexpr float kKickOffTrapBlend = 6;
+constexpr std::int32_t PT_WAIT = 6;
 constexpr std::int32_t kKickOffMinWait = 10;
 // Within this of his spot a walking taker counts as arrived; after this
 // many ticks of walking he is put on it.
@@ -196,13 +204,60 @@ COORD3 SETPIECE_along(const COORD3& from, float heading, float d) {
   return COORD3{from.x + d * MATH_sinTurns(heading), 0, from.z + d * MATH_cosTurns(heading)};
 }
 
-KickOffGeometry KICKOFF_geometry(const COORD3& ball, float f) {
+KickOffAlignment KICKOFF_alignment() {
+  KickOffAlignment a;
+  a.startDistance = kKickOffTakerDistance;
+  a.contactTick = kKickOffContactTick;
+  a.contactEndTick = kKickOffContactTick + kKickOffArrivalTicks;
+  a.passAngle = a.partnerAngle = 0.25f;
+  a.passDistance = a.partnerDistance = kKickOffPartnerDistance;
+  a.partnerFacing = -0.25f;
+  a.takerClip = ANIM_findCanned("KICKOFF_01");
+  a.partnerClip = ANIM_findCanned("KICKOFF_01_2");
+  if (!a.takerClip || !a.partnerClip) return a;
+  // The contact tag: start angle (turns) and distance from the ball.
+  const MOVERT::SequenceTag* contact = a.takerClip->FindContactTag();
+  a.startAngle = contact ? contact->F32(4) : 0.0f;
+  a.startDistance = contact ? float(contact->U16(8)) : 0.0f;
+  // The first ball key after the start: its tick, release tick, heading
+  // and distance.
+  for (std::uint32_t i = 0; i < a.takerClip->tagCount; ++i) {
+    const MOVERT::SequenceTag* t = &a.takerClip->tags[i];
+    if (t->id() != 28 || t->U16(2) == 0) continue;
+    a.contactTick = t->U16(2);
+    a.contactEndTick = t->U16(16);
+    a.passAngle = t->F32(4);
+    a.passDistance = t->F32(8);
+    break;
+  }
+  a.partnerFacing = a.partnerClip->GetRelativeFacing(a.takerClip);
+  a.partnerClip->GetRelativePlacement(a.takerClip, &a.partnerDistance, &a.partnerAngle);
+  return a;
+}
+
+KickOffGeometry KICKOFF_geometry(const COORD3& ball, float f, const KickOffAlignment& a) {
   KickOffGeometry g;
-  g.taker = SETPIECE_along(ball, f, -kKickOffTakerDistance);
-  g.partner = SETPIECE_along(g.taker, f + 0.25f, kKickOffPartnerDistance);
-  g.passTarget = SETPIECE_along(ball, f + 0.25f, kKickOffPassDistance);
-  g.partnerFacing = MATH_wrapTurns(f - 0.25f);
+  g.taker = SETPIECE_along(ball, MATH_wrapTurns(a.startAngle + f), -a.startDistance);
+  g.partner = SETPIECE_along(g.taker, MATH_wrapTurns(f + a.partnerAngle), a.partnerDistance);
+  g.passTarget = SETPIECE_along(g.taker, MATH_wrapTurns(a.passAngle + f), a.passDistance);
+  g.partnerFacing = MATH_wrapTurns(f + a.partnerFacing);
   return g;
+}
+
+MOVERT::SeqInstPtrRet KICKOFF_partnerTrapHandler(MOVERT::Actor*, const MOVERT::SeqInstPtr&, float* facing,
+                                                  float* blendTime, int*, void** nextHandler, void* handlerData) {
+  Player* p = static_cast<Player*>(handlerData);
+  if (!p || !p->actor || p->task != PT_KICKOFF_PARTNER) return MOVERT::SeqInstPtrRet();
+  // A stoppage since the roll (the ball placed, not kicked) ends the pair.
+  if (GAME_flow().gameState != GS_IN_PLAY) return MOVERT::SeqInstPtrRet();
+  if (BALL_state().motionSerial != TakerRecord(p)->kickSerial) return MOVERT::SeqInstPtrRet();
+  MOVERT::SequenceEndHandler next = nullptr;
+  MOVERT::SeqInstPtrRet trap = trap_startSetPieceReception(p, &next);
+  if (!trap) return trap;
+  *facing = p->actor->facing;
+  *blendTime = kKickOffTrapBlend;
+  *nextHandler = reinterpret_cast<void*>(next);
+  return trap;
 }
 
 std::int32_t SETPIECE_takerWaitTicks(bool controlled, bool setPlayFlag) {
@@ -219,12 +274,15 @@ std::int32_t PLAYERTASK_kickoff(Player* p) {
   }
   TakerInfo* in = TakerRecord(p);
   const float f = KICKOFF_facing(p->team->end);
-  const KickOffGeometry g = KICKOFF_geometry(BALL_state().position, f);
+  const KickOffAlignment al = KICKOFF_alignment();
+  const KickOffGeometry g = KICKOFF_geometry(BALL_state().position, f, al);
   if (!p->controller) PLAYER_giveControlFromFarthest(p, nullptr);
   switch (p->subState) {
     case 0:
       TakerWalkTo(p, g.taker, f);
       BALL_setPossessor(p, 0);
+      // A side down to one player has nobody for the others to skip.
+      if (p->team->playerCount > 1) RULES_state().restartTaker = p;
       in->stateTick = TakerNow();
       p->subState = 1;
       return 0;
@@ -233,24 +291,43 @@ std::int32_t PLAYERTASK_kickoff(Player* p) {
       if (!TakerArrived(p, g.taker, in->stateTick)) return 0;
       const std::int32_t waited = TakerNow() - in->stateTick;
       if (waited < kKickOffMinWait) return 0;
+      if (!p->controller) PLAYER_giveControlFromFarthest(p, nullptr);
       if (!TakerWaitOver(p, waited, KICKOFF_waitTicks(p->controller != nullptr, TakerSetPlayFlag()))) return 0;
-      in->partner = KICKOFF_findPartner(p);
-      in->deadline = TakerNow() + kKickOffContactTick;
       p->subState = 2;
       [[fallthrough]];
     }
     case 2: {
+      // The pair's clips start together; the roll leaves at the taker's
+      // contact and reaches the partner as his clip ends.
+      in->partner = KICKOFF_findPartner(p);
+      if (p->actor && al.takerClip)
+        p->actor->PlayCannedSequence(al.takerClip, p->actor->facing, 0, 1, kKickOffBlend, false, nullptr, nullptr, 0,
+                                     0, 0);
+      if (Player* mate = in->partner; mate && mate->actor && al.partnerClip)
+        mate->actor->PlayCannedSequence(al.partnerClip, mate->actor->facing, 0, 1, kKickOffBlend, false,
+                                        &KICKOFF_partnerTrapHandler, mate, 0, 0, 0);
+      in->deadline = TakerNow() + al.contactTick;
+      p->subState = 3;
+      return 0;
+    }
+    case 3: {
       if (TakerNow() < in->deadline) return 0;
-      BALL_launchAlongGround(p, g.passTarget, kKickOffArrivalTicks, kKickOffFlags, 0);
+      BALL_launchAlongGround(p, g.passTarget, al.contactEndTick - al.contactTick, kKickOffFlags, 0);
+      const std::int32_t kicked = BALL_state().motionSerial;
+      in->kickSerial = kicked;
+      if (Player* mate = in->partner; mate && mate->task == PT_KICKOFF_PARTNER) TakerRecord(mate)->kickSerial = kicked;
+      BALL_setLastTouchKind(kKickOffTouchKind);
       std::int32_t firstSecond = GAME_flow().periodSecond == 0 ? 1 : 0;
       EVENTBUS_send(88, &firstSecond, sizeof firstSecond);
-      TakerRelease(p, kKickOffTouchKind);
+      TakerAnnounceTaken();
+      BALLPLAY_releaseForSetPiece(p);
       if (Player* mate = in->partner) {
-        if (mate->task == PT_KICKOFF_PARTNER) TakerRecord(mate)->kickSerial = BALL_state().motionSerial;
         BALL_state().passReceiver = mate;
         if (!mate->controller) PLAYER_giveControlFromFarthest(mate, nullptr);
       }
-      TakerDone(p);
+      // He stands out the rest of his clip.
+      const float length = al.takerClip ? al.takerClip->GetDuration() : float(al.contactTick);
+      PLAYER_setTask(p, PT_WAIT, false, 0, SIM_floatToInt(length) - al.contactTick, nullptr);
       return 1;
     }
     default:
@@ -261,23 +338,24 @@ std::int32_t PLAYERTASK_kickoff(Player* p) {
 std::int32_t PLAYERTASK_kickoff_partner(Player* p) {
   if (!p->team) return 0;
   TakerInfo* in = TakerRecord(p);
-  const float f = KICKOFF_facing(p->team->end);
   if (p->subState == 0) {
-    const KickOffGeometry g = KICKOFF_geometry(BALL_state().position, f);
-    TakerWalkTo(p, g.partner, g.partnerFacing);
+    const float f = KICKOFF_facing(p->team->end);
+    const KickOffGeometry g = KICKOFF_geometry(BALL_state().position, f, KICKOFF_alignment());
+    if (p->actor) {
+      p->actor->SetPosition(g.partner);
+      p->actor->SetTargetPosition(g.partner, 1);
+      p->actor->SetFacing(g.partnerFacing);
+    }
     in->spot = g.partner;
-    in->kickSerial = -1;
+    in->kickSerial = BALL_state().motionSerial;
     p->subState = 1;
     return 0;
   }
-  // Once rolled to, he waits for the ball to reach him; any later touch
-  // (or the roll's arrival) hands him back to play.
-  if (GAME_flow().gameState == GS_KICKOFF) {
-    TakerWalkTo(p, in->spot, KICKOFF_facing(p->team->end) - 0.25f);
-    return 0;
-  }
-  const BALL_STATE_DEF& b = BALL_state();
-  if (in->kickSerial >= 0 && b.motionSerial == in->kickSerial && b.ticksSinceLaunch < kKickOffArrivalTicks) return 0;
+  // The roll's own counter is recorded at the pass; any touch after it (his
+  // trap, or someone else's) hands him back to play, as does a stoppage
+  // that comes first.
+  const std::int32_t state = GAME_flow().gameState;
+  if (BALL_state().motionSerial == in->kickSerial && (state == GS_KICKOFF || state == GS_IN_PLAY)) return 0;
   TakerDone(p);
   return 0;
 }
@@ -296,12 +374,19 @@ constexpr float kBoxDepth = 864;
 struct ThrowRecord {
   TakerInfo base;
   Player* receivers[3];
+  Player* markers[3];
   COORD3 receiverSpots[3];
+  COORD3 heldTarget;
   std::int32_t planned;
   std::int32_t style;  // 0 to the feet, 1 into space
   std::int32_t throwTick;
+  std::int32_t releaseTick;
   std::int32_t countdown;
   bool longThrow;
+  bool holdTarget;
+  bool waiting;  // a user may still name the receiver
+  float bodyAim;  // smoothed turn between his facing and his receiver
+  std::int32_t flightEnd;  // tick the throw's flight ends
 };
 static_assert(sizeof(ThrowRecord) <= kTaskDataBytes);
 
@@ -312,7 +397,149 @@ Player* ThrowPlannedReceiver(Player* p, const ThrowRecord* tr) {
   return r ? r : THROWIN_chooseReceiver(p, nullptr);
 }
 
+constexpr float kThrowBlend = 8;
+constexpr float kThrowShortestFlight = 576;
+constexpr float kThrowRunToTakerBeyond = 480;
+constexpr float kThrowRunUpfieldBeyond = 1200;
+constexpr float kThrowRunUpfield = 960;
+constexpr float kThrowUserFar = 1200;
+constexpr std::int32_t kThrowPassType = 12;
+
+// The computer's receiver 0 or 1 makes a run before the throw: toward the
+// taker (a quarter of the way, then the throw to his feet) or upfield; a
+// run ending far from the ball is held back until the throw may start.
+void ThrowComputerRun(Player* p, ThrowRecord* tr, Player* r, const COORD3& ball) {
+  const std::int32_t now = TakerNow();
+  const COORD3 at = r->Position();
+  COORD3 run = at;
+  bool runs = false;
+  if (SSRand::Next(kTakerTag, 0) & 1) {
+    const float d = MATH_distanceXZ(at, p->Position());
+    if (d > kThrowRunToTakerBeyond) {
+      run = SETPIECE_along(at, r->GetHeadingTo(p->Position()), d / 4);
+      runs = true;
+    }
+    tr->style = 0;
+    tr->throwTick = now + 10 + std::int32_t(SSRand::Next(kTakerTag, 0) % 20);
+  } else {
+    const float goalZ = TakerAttackedGoalZ(r);
+    if ((goalZ > at.z ? goalZ - at.z : at.z - goalZ) > kThrowRunUpfieldBeyond) {
+      run = COORD3{at.x, 0, at.z + (goalZ > 0 ? kThrowRunUpfield : -kThrowRunUpfield)};
+      runs = true;
+    }
+    tr->throwTick = now + 35 + std::int32_t(SSRand::Next(kTakerTag, 0) % 20);
+  }
+  if (!runs || !r->actor) return;
+  run = TakerClampToPitch(run);
+  const float shortest = float(Settings::Instance().GetIntOr("THROW_IN_SHORT", 0)) * kTakerYard;
+  if (MATH_distanceXZ(run, ball) >= shortest) {
+    tr->holdTarget = true;
+    tr->heldTarget = run;
+  } else {
+    r->actor->SetTargetPosition(run, 1);
+  }
+}
+
+// The release tick of a throw clip: its first tag 12, else its first tag 1,
+// else at once.
+std::int32_t ThrowReleaseTicks(const MOVERT::CannedSequence* s) {
+  if (!s) return 0;
+  const MOVERT::SequenceTag* t = s->FindTag(12);
+  if (!t) t = s->FindTag(1);
+  return t ? t->U16(2) : 0;
+}
+
+constexpr float kThrowHoldParameter = 5;
+constexpr float kThrowAimFollow = 0.05f;
+
+// The taker holds the ball overhead in the composite hold, its blend
+// following the turn from his facing to the receiver he would throw to
+// (smoothed, 5 when square). He takes it up once on the line: played on
+// the walk it would hold him off his locomotion.
+void ThrowHoldPose(Player* p, ThrowRecord* tr) {
+  const MOVERT::AnimBank* bank = PLAYERS_bank();
+  const MOVERT::Sequence* s = bank ? bank->FindSequence("THROW_IN_COMP") : nullptr;
+  if (!s || s->GetKind() != MOVERT::kKindComposite || !p->actor) return;
+  const auto* comp = static_cast<const MOVERT::CompositeSequence*>(s);
+  MOVERT::CompositeSequenceInstance* holding = nullptr;
+  const MOVERT::SeqInstPtr cur = p->actor->GetCurrentInstance();
+  if (cur && cur->GetTypeHash() == MOVERT::CompositeSequenceInstance::TypeHash() && cur->GetSequence() == comp)
+    holding = static_cast<MOVERT::CompositeSequenceInstance*>(cur.get());
+  const Player* r = THROWIN_chooseReceiver(p, ThrowPlannedReceiver(p, tr));
+  const float off = r ? MATH_wrapTurns(p->actor->facing - p->GetHeadingTo(r->Position())) : 0.0f;
+  if (!holding) {
+    MOVERT::SeqInstPtrImpl<MOVERT::CompositeSequenceInstance> hold =
+        MOVERT::MakeInstance<MOVERT::CompositeSequenceInstance>(comp, kThrowHoldParameter, 1.0f, 0.0f, false);
+    if (!hold) return;
+    p->actor->PlaySequence(MOVERT::SeqInstPtr(hold), p->actor->facing, kThrowBlend, nullptr, nullptr, 0, 0, 0);
+    holding = hold.get();
+    tr->bodyAim = off;
+  } else {
+    tr->bodyAim = kThrowAimFollow * off + (1 - kThrowAimFollow) * tr->bodyAim;
+  }
+  if (p->subState < 5) holding->SetParameter((tr->bodyAim / 0.5f + 0.5f) * 10);
+}
+
+// The throw-in's events carry the taker.
+template <int Id>
+void ThrowEvent(const Player* p) {
+  BALL_sendEvent<Id>(BallPlayerFields{p});
+}
+
+// The controllers of both sides go to the players that matter: the
+// throwing side's (up to three) to its receivers in turn, the other side's
+// to the marker of the planned receiver (a missing one: marker j, unless he
+// is already steered), or, when the throwing side has no controller of its
+// own, to the marker of its most advanced receiver.
+void ThrowHandOutControllers(Player* p, ThrowRecord* tr) {
+  TEAM_DEF_T& mine = *p->team;
+  const std::int32_t side = PLAYER_team(p);
+  for (std::int32_t k = 0; k < 3 && k < mine.humanControllers; ++k)
+    if (tr->receivers[k]) PAD_giveToPlayer(k, tr->receivers[k]);
+  const float dir = TakerAttackedGoalZ(p) > 0 ? 1.0f : -1.0f;
+  std::int32_t advanced = -1;
+  for (std::int32_t k = 0; k < 3; ++k)
+    if (tr->receivers[k] &&
+        (advanced < 0 || dir * tr->receivers[k]->Position().z > dir * tr->receivers[advanced]->Position().z))
+      advanced = k;
+  TEAM_DEF_T* other = mine.opponent;
+  if (!other || (side != 0 && side != 1)) return;
+  for (std::int32_t j = 0; j < 3 && j < other->humanControllers; ++j) {
+    Player* to = nullptr;
+    if (advanced < 0 || mine.humanControllers > 0) {
+      to = tr->planned >= 0 && tr->planned < 3 ? tr->markers[tr->planned] : nullptr;
+      if (!to && tr->markers[j] && !tr->markers[j]->controller) to = tr->markers[j];
+    } else {
+      to = tr->markers[advanced];
+    }
+    if (to) PAD_giveToPlayer(j, to);
+  }
+}
+
+// A taker with a pad passes it on: to the first receiver without one, else
+// to his side's player nearest the ball.
+void ThrowTakerHandsOver(Player* p, ThrowRecord* tr) {
+  if (!p->controller) return;
+  Player* to = nullptr;
+  for (Player* r : tr->receivers)
+    if (r && !r->controller) {
+      to = r;
+      break;
+    }
+  if (!to) to = TEAM_findNearestToBall(p->team, p->slot, false);
+  if (to && to != p) PLAYER_switchUserControl(p, to, 1, 0, -1);
+}
+
 }  // namespace
+
+void THROWIN_chooseUserReceiver(Player* taker, Player* receiver, std::int32_t style) {
+  if (!taker || taker->task != PT_THROWIN_TAKER || GAME_flow().gameState != GS_THROWIN) return;
+  ThrowRecord* tr = ThrowState(taker);
+  if (!tr->waiting) return;
+  tr->base.receiver = receiver;
+  tr->style = style ? 1 : 0;
+  tr->waiting = false;
+}
 
 std::int32_t PLAYERTASK_throw_in(Player* p) {
   const GameFlow& gf = GAME_flow();
@@ -322,17 +549,31 @@ std::int32_t PLAYERTASK_throw_in(Player* p) {
   }
   ThrowRecord* tr = ThrowState(p);
   TakerInfo* in = &tr->base;
+  const std::int32_t now = TakerNow();
   const COORD3 ball = BALL_state().position;
   const float half = PITCH_constants().halfWidth;
   const float infield = p->Position().x < 0 ? 0.25f : -0.25f;
   const bool attackingHalf = (TakerAttackedGoalZ(p) > 0) == (ball.z > 0);
-  if (p->subState <= 5 && !BALL_isPossessor(p)) BALL_setPossessor(p, 1);
+  // The ball stays in his hands until the throw.
+  if (p->subState >= 2) ThrowTakerHandsOver(p, tr);
+  if (p->subState <= 6 && !BALL_isPossessor(p)) BALL_setPossessor(p, 1);
+  if (p->subState <= 5 && BALL_isPossessor(p)) BALL_state().handHolder = p;
+  if (p->subState < 5 && p->actor) p->actor->SetFacing(infield);
+  if (p->subState >= 2 && p->subState <= 5) ThrowHoldPose(p, tr);
+  if (p->subState >= 1) THROWIN_keepMarkersGoalSide(tr->markers, tr->receivers, now);
   switch (p->subState) {
     case 0: {
-      EVENTBUS_send(97);
-      const ThrowInPicks& picks = FORMATION_throwInPicks(p->team == &TEAM_getRecord(1) ? 1 : 0);
+      ThrowEvent<97>(p);
+      tr->countdown = 0;
+      tr->waiting = false;
+      tr->holdTarget = false;
+      in->receiver = nullptr;
+      const std::int32_t side = p->team == &TEAM_getRecord(1) ? 1 : 0;
+      const ThrowInPicks& picks = FORMATION_throwInPicks(side);
+      const ThrowInPicks& marks = FORMATION_throwInPicks(side ^ 1);
       for (int k = 0; k < 3; ++k) {
         tr->receivers[k] = picks.mates[k];
+        tr->markers[k] = marks.mates[k];
         tr->receiverSpots[k] = COORD3{0, 0, 0};
         if (picks.mates[k])
           FORMATION_getPlayerRestartPosition(FORMATION_getRestartPositions(), RK_THROWIN, picks.mates[k],
@@ -341,77 +582,153 @@ std::int32_t PLAYERTASK_throw_in(Player* p) {
       tr->planned = THROWIN_plannedReceiver(std::int32_t(SSRand::Next(kTakerTag, 0) % 100), attackingHalf);
       in->spot = COORD3{ball.x < 0 ? -(half + 48) : half + 48, 0, ball.z};
       TakerWalkTo(p, in->spot, infield);
-      in->stateTick = TakerNow();
+      in->stateTick = now;
       p->subState = 1;
       return 0;
     }
     case 1:
       TakerWalkTo(p, in->spot, infield);
       if (!TakerArrived(p, in->spot, in->stateTick)) return 0;
+      ThrowHandOutControllers(p, tr);
+      ThrowTakerHandsOver(p, tr);
+      tr->waiting = true;
       tr->countdown = SETPIECE_takerWaitTicks(true, TakerSetPlayFlag());
-      in->stateTick = TakerNow();
+      in->stateTick = now;
       p->subState = 2;
       return 0;
     case 2:
       if (gf.matchFlags & MF_RESTART_CLEAR_08) return 0;
-      THROWIN_randomMove(p, tr->receivers, tr->receiverSpots, tr->planned, TakerNow());
-      if (!p->controller && TakerNow() - in->stateTick < kThrowNoControllerTicks) return 0;
-      in->stateTick = TakerNow();
+      THROWIN_randomMove(p, tr->receivers, tr->receiverSpots, tr->planned, now);
+      if (p->team->humanControllers <= 0 && now - in->stateTick < kThrowNoControllerTicks) return 0;
+      in->stateTick = now;
       p->subState = 3;
       return 0;
     case 3: {
-      THROWIN_randomMove(p, tr->receivers, tr->receiverSpots, tr->planned, TakerNow());
-      if (p->controller) {
-        if (--tr->countdown > 0 && !TakerUserKicks(p)) return 0;
-        in->receiver = THROWIN_chooseReceiver(p, nullptr);
-        tr->style = 0;
+      THROWIN_randomMove(p, tr->receivers, tr->receiverSpots, tr->planned, now);
+      --tr->countdown;
+      if (p->team->humanControllers > 0) {
+        // A user far from the ball is switched to a nearer player; while
+        // the nearest controlled receiver is still that far the wait ends.
+        Player* near = THROWIN_chooseReceiver(p, nullptr);
+        if (near && near->controller && MATH_distanceXZ(near->Position(), ball) > kThrowUserFar) {
+          Player* to = TEAM_findNearestToBall(p->team, p->slot, false);
+          if (to && !to->controller) PLAYER_switchUserControl(near, to, 1, 0, -1);
+          Player* again = THROWIN_chooseReceiver(p, nullptr);
+          if (again && MATH_distanceXZ(again->Position(), ball) > kThrowUserFar) tr->countdown = 0;
+          else return 0;
+        }
+        // A receiver's user who presses a kick command names himself.
+        for (Player* r : tr->receivers)
+          if (r && TakerUserKicks(r)) THROWIN_chooseUserReceiver(p, r, 0);
+        if (tr->countdown > 0 && tr->waiting) return 0;
+        tr->waiting = false;
+        tr->throwTick = now;
       } else {
         in->receiver = ThrowPlannedReceiver(p, tr);
         if (in->receiver && MATH_distanceXZ(in->receiver->Position(), p->Position()) >= kThrowComputerReach &&
-            TakerNow() - in->stateTick < kThrowComputerPatience)
+            now - in->stateTick < kThrowComputerPatience)
           return 0;
         tr->style = attackingHalf ? std::int32_t(SSRand::Next(kTakerTag, 0) & 1) : 0;
+        tr->throwTick = now;
+        if (in->receiver && (in->receiver == tr->receivers[0] || in->receiver == tr->receivers[1]))
+          ThrowComputerRun(p, tr, in->receiver, ball);
       }
-      EVENTBUS_send(95);
+      if (!in->receiver) in->receiver = THROWIN_chooseReceiver(p, nullptr);
+      if (p->team->playerCount > 1) RULES_state().restartTaker = p;
+      ThrowEvent<95>(p);
       GAME_flow().throwInTimer = kThrowInTimerTicks;
       if (!in->receiver) {
         TakerDone(p);
         return 0;
       }
-      // The throw's class by its distance: a medium or long throw winds up
-      // for longer.
-      std::int32_t n = 0;
-      const COORD3 target = TakerClampToPitch(THROWIN_getTarget(in->receiver, ball, tr->style == 1, nullptr, &n));
-      const float d = MATH_distanceXZ(ball, target);
-      Settings& s = Settings::Instance();
-      tr->longThrow = d >= float(s.GetIntOr("THROW_IN_SHORT", 0)) * kTakerYard;
-      tr->throwTick = TakerNow();
-      if (tr->longThrow)
-        tr->throwTick += d >= float(s.GetIntOr("THROW_IN_LONG", 0)) * kTakerYard ? s.GetIntOr("LONG_THROW_IN_DELAY", 0)
-                                                                               : s.GetIntOr("MED_THROW_IN_DELAY", 0);
-      if (p->actor) p->actor->SetFacing(p->GetHeadingTo(target));
-      p->subState = 6;
+      p->subState = 4;
       return 0;
     }
-    case 6: {
-      if (TakerNow() < tr->throwTick || !in->receiver) return 0;
+    case 4:
+      if (now < tr->throwTick) {
+        THROWIN_randomMove(p, tr->receivers, tr->receiverSpots, tr->planned, now);
+        return 0;
+      }
+      p->subState = 5;
+      [[fallthrough]];
+    case 5: {
+      // The throw's clip by its distance: a medium or long throw winds up
+      // for longer; the ball leaves the hands at the clip's release mark.
       std::int32_t n = 0;
-      const COORD3 target = TakerClampToPitch(THROWIN_getTarget(in->receiver, ball, tr->style == 1, nullptr, &n));
+      const COORD3 target = TakerClampToPitch(
+          THROWIN_getTarget(in->receiver, ball, tr->style == 1, tr->holdTarget ? &tr->heldTarget : nullptr, &n));
+      const ThrowClipChoice clip = THROWIN_throwClip(MATH_distanceXZ(ball, target));
+      tr->longThrow = clip.longThrow;
+      if (clip.longThrow) tr->throwTick = now + clip.delay;
+      const MOVERT::CannedSequence* s = ANIM_findCanned(clip.name);
+      const float facing = p->GetHeadingTo(target);
+      if (p->actor && s) p->actor->PlayCannedSequence(s, facing, 0, 1, kThrowBlend, false, nullptr, nullptr, 0, 0, 0);
+      else if (p->actor) p->actor->SetFacing(facing);
+      tr->releaseTick = now + ThrowReleaseTicks(s);
+      p->subState = 6;
+      [[fallthrough]];
+    }
+    case 6: {
+      if (tr->holdTarget) {
+        if (now < tr->throwTick) return 0;
+        if (in->receiver->actor) in->receiver->actor->SetTargetPosition(tr->heldTarget, 1);
+        tr->holdTarget = false;
+      }
+      std::int32_t n = 0;
+      COORD3 target = TakerClampToPitch(THROWIN_getTarget(in->receiver, ball, tr->style == 1, nullptr, &n));
       const float d = MATH_distanceXZ(ball, target);
       const float goalLine = TakerAttackedGoalZ(p);
       const bool nearGoal = attackingHalf && (goalLine > 0 ? goalLine - ball.z : ball.z - goalLine) < kBoxDepth;
-      if (p->actor) p->actor->SetFacing(p->GetHeadingTo(target));
+      if (p->actor && !p->actor->GetCurrentSequence()) p->actor->SetFacing(p->GetHeadingTo(target));
+      if (now < tr->releaseTick) return 0;
+      BALL_state().handHolder = nullptr;
+      // To the feet the ball arrives low: a short throw about the shins, a
+      // longer one by how fast the receiver runs.
+      if (tr->style == 0) {
+        if (!tr->longThrow) {
+          target.y = (SSRand::NextUnit(kTakerTag, 0) * 1.5f - 3 + 2) * 16;
+        } else {
+          const float speed = in->receiver->actor ? in->receiver->actor->speed : 0.0f;
+          target.y = SSRand::NextUnit(kTakerTag, 0) * (speed / 8.75f * 112);
+        }
+      }
       // The throw animation carries the ball over the touchline before it
       // leaves the hands; without it the ball would start wholly out of
       // play behind the taker and be called out at once.
       COORD3& held = BALL_state().position;
       held.x = held.x < -half ? -half : (held.x > half ? half : held.x);
-      BALL_launchToTarget(p, target, THROWIN_throwTicks(d, nearGoal, n), 0, 0, 0, false, false);
+      // The pass the throw counts as, for the receiver's and his side's
+      // reading of it.
+      PassingSys::Get(PLAYER_team(p) & 1).type = kThrowPassType;
+      const std::int32_t flight =
+          d < kThrowShortestFlight ? THROWIN_flightTicks(kThrowShortestFlight) : THROWIN_throwTicks(d, nearGoal, n);
+      BALL_launchToTarget(p, target, flight, 0, 0, 0, false, false);
+      tr->flightEnd = now + flight;
       BALL_state().passReceiver = in->receiver;
-      TakerRelease(p, kThrowTouchKind);
-      EVENTBUS_send(96);
-      TakerDone(p);
+      BALL_setLastTouchKind(kThrowTouchKind);
+      in->kickSerial = BALL_state().motionSerial;
+      BALLPLAY_releaseForSetPiece(p);
+      p->subState = 7;
       return 1;
+    }
+    case 7: {
+      // Play was restarted by another path: he plays on.
+      if (gf.gameState == GS_IN_PLAY) {
+        TakerDone(p);
+        return 0;
+      }
+      if (gf.gameState == 11) return 0;
+      const COORD3 at = BALL_state().position;
+      const bool inside = (at.x < 0 ? -at.x : at.x) <= half &&
+                          (at.z < 0 ? -at.z : at.z) <= PITCH_constants().halfLength;
+      // A throw that never comes in is taken all the same once its flight
+      // is over, so that the rules can call the next restart: waiting for
+      // the ball to come in would stall the match.
+      if (!inside && gf.gameState != GS_FREEKICK && now < tr->flightEnd) return 0;
+      EVENTBUS_send(gf.gameState == GS_SHOOTOUT ? 47 : 46);
+      TakerDone(p);
+      ThrowEvent<96>(p);
+      return 0;
     }
     default:
       return 0;

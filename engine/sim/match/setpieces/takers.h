@@ -10,7 +10,12 @@
 
 #include "engine/platform/util/engmath.h"
 
+#include "engine/sim/players/anim/channel.h"
+
 struct Player;
+namespace MOVERT {
+class CannedSequence;
+}
 
 std::int32_t PLAYERTASK_kickoff(Player* p);
 std::int32_t PLAYERTASK_kickoff_partner(Player* p);
@@ -34,13 +39,34 @@ bool PK_shotStillGoing();
 // Installs the machines above in the player task table (the match set-up).
 void SETPIECE_installTakerTasks();
 
+// The kick-off pair's alignment, read from the taker's and the partner's
+// clips: the taker's start angle (turns) and distance behind the ball (the
+// taker clip's contact tag), the roll's contact and arrival ticks, its
+// angle and distance from the taker's spot (the taker clip's first ball key
+// after its start), and the partner's facing and placement against the
+// taker (the two clips' end records). A missing clip leaves the stand-in
+// values of the generic kick-off; a missing contact tag no start offset.
+struct KickOffAlignment {
+  const MOVERT::CannedSequence* takerClip = nullptr;
+  const MOVERT::CannedSequence* partnerClip = nullptr;
+  float startAngle = 0, startDistance = 0;
+  std::int32_t contactTick = 0, contactEndTick = 0;
+  float passAngle = 0, passDistance = 0;
+  float partnerFacing = 0, partnerDistance = 0, partnerAngle = 0;
+};
+KickOffAlignment KICKOFF_alignment();
 // The kick-off geometry for a ball at B and kick-off facing f: the taker's
-// spot, the partner's spot and the pass's target.
+// spot, the partner's spot and facing and the roll's target.
 struct KickOffGeometry {
   COORD3 taker, partner, passTarget;
   float partnerFacing;
 };
-KickOffGeometry KICKOFF_geometry(const COORD3& ball, float facing);
+KickOffGeometry KICKOFF_geometry(const COORD3& ball, float facing, const KickOffAlignment& a);
+// The partner's clip's end: while the ball's kick counter is still the
+// roll's he takes it with the set-piece trap, else nothing follows.
+MOVERT::SeqInstPtrRet KICKOFF_partnerTrapHandler(MOVERT::Actor* actor, const MOVERT::SeqInstPtr& current,
+                                                  float* facing, float* blendTime, int* curve, void** nextHandler,
+                                                  void* handlerData);
 // Ticks a throw-in or goal kick waits before the computer taker plays it
 // (90), or a user who never presses (250, 500 without the set-play flag).
 // The kick-off has its own waits and a user's free kick or corner the
@@ -48,3 +74,8 @@ KickOffGeometry KICKOFF_geometry(const COORD3& ball, float facing);
 std::int32_t SETPIECE_takerWaitTicks(bool controlled, bool setPlayFlag);
 // The point d along heading h (turns, 0 along +z) from `from`, on the ground.
 COORD3 SETPIECE_along(const COORD3& from, float heading, float d);
+
+// A user's receiver command at a throw-in: while the taker waits (game state
+// throw-in) names the receiver (one of the three, or the user's own player)
+// and the style (0 to the feet, 1 into space) and ends the wait.
+void THROWIN_chooseUserReceiver(Player* taker, Player* receiver, std::int32_t style);

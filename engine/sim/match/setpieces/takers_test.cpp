@@ -4,6 +4,7 @@
 
 #include "engine/sim/ball/ball.h"
 #include "engine/sim/ball/ballaim.h"
+#include "engine/sim/ball/passing.h"
 #include "engine/sim/game/controllers.h"
 #include "engine/sim/game/gametest.h"
 #include "engine/sim/match/rules/pad.h"
@@ -12,6 +13,7 @@
 #include "engine/sim/match/rules/rules.h"
 #include "engine/sim/match/setpieces/restarttasks.h"
 #include "engine/sim/match/setpieces/takers.h"
+#include "engine/sim/players/keeper/keepertasks.h"
 #include "engine/sim/players/onpitch/orbaactor.h"
 #include "engine/sim/players/onpitch/player.h"
 #include "engine/sim/players/onpitch/tasks.h"
@@ -56,6 +58,34 @@ class Takers : public GameTest {
     f->clearFoul = 1;
     f->source = 5;
     return true;
+  }
+  // A match of seed 4321 stepped until its kick-off taker is in his task
+  // (null when he never is).
+  Player* StartToKickOffTaker() {
+    run.Start(kSampleTeamIds[0], kSampleTeamIds[1], 4321);
+    for (int tick = 0; tick < 400; ++tick) {
+      run.Step();
+      for (int side = 0; side < 2; ++side) {
+        TEAM_DEF_T& t = TEAM_getRecord(side);
+        for (int i = 0; i < t.playerCount && i < 11; ++i)
+          if (t.players[i] && t.players[i]->task == PT_KICKOFF_TAKER) return t.players[i];
+      }
+    }
+    return nullptr;
+  }
+  // A match of seed 17 in play, the ball then sent over a touchline: true
+  // once the throw-in is called.
+  bool StartToThrowIn() {
+    run.Start(kSampleTeamIds[0], kSampleTeamIds[1], 17);
+    for (int i = 0; i < 2000 && GAME_flow().gameState != GS_IN_PLAY; ++i) run.Step();
+    if (GAME_flow().gameState != GS_IN_PLAY) return false;
+    for (int k = 0; k < 20; ++k) run.Step();
+    const PitchConstants& pc = PITCH_constants();
+    const COORD3 from{pc.halfWidth - 30, 0, 0.2f * pc.halfLength};
+    BALL_placeAt(from, false);
+    BALL_launchAlongGround(nullptr, COORD3{from.x + 400, 0, from.z}, 20, 0, 0);
+    for (int i = 0; i < 600 && GAME_flow().gameState != GS_THROWIN; ++i) run.Step();
+    return GAME_flow().gameState == GS_THROWIN;
   }
   GameMatchRun run;
   float goalLine = 0;
@@ -102,16 +132,7 @@ TEST_F(Takers, KickOffRollsTheBallAfterTheComputersWait) {
 // A user's taker kicks off as soon as he presses (after the least wait),
 // long before the computer's 250 ticks.
 TEST_F(Takers, AUsersKickOffGoesOnThePress) {
-  run.Start(kSampleTeamIds[0], kSampleTeamIds[1], 4321);
-  Player* taker = nullptr;
-  for (int tick = 0; tick < 400 && !taker; ++tick) {
-    run.Step();
-    for (int side = 0; side < 2 && !taker; ++side) {
-      TEAM_DEF_T& t = TEAM_getRecord(side);
-      for (int i = 0; i < t.playerCount && i < 11; ++i)
-        if (t.players[i] && t.players[i]->task == PT_KICKOFF_TAKER) taker = t.players[i];
-    }
-  }
+  Player* taker = StartToKickOffTaker();
   ASSERT_NE(taker, nullptr);
   ControllerSlot* pad = &CONTROL_slot(0);
   taker->controller = pad;
@@ -129,18 +150,66 @@ TEST_F(Takers, AUsersKickOffGoesOnThePress) {
   run.Finish();
 }
 
-TEST(TakerGeometry, KickOffSpotsFollowTheFacing) {
-  const COORD3 ball{0, 0, 0};
+// The pair's spots from an alignment: the taker behind the ball by his
+// start offset, the partner and the roll's target from the taker's spot,
+// all turned by the kick-off facing.
+TEST(TakerGeometry, KickOffSpotsFollowTheAlignmentAndFacing) {
+  KickOffAlignment a;
+  a.startAngle = 0.1f;
+  a.startDistance = 50;
+  a.passAngle = 0.3f;
+  a.passDistance = 140;
+  a.partnerAngle = 0.2f;
+  a.partnerDistance = 100;
+  a.partnerFacing = -0.4f;
+  const COORD3 ball{30, 0, -20};
   for (float f : {0.0f, 0.25f, -0.194444f, 0.305556f}) {
-    const KickOffGeometry g = KICKOFF_geometry(ball, f);
-    // The taker behind the ball along the facing, the pass square to it.
-    EXPECT_NEAR(MATH_distanceXZ(g.taker, ball), 40, 0.01f);
-    const COORD3 ahead = SETPIECE_along(g.taker, f, 40);
-    EXPECT_NEAR(ahead.x, ball.x, 0.01f);
-    EXPECT_NEAR(ahead.z, ball.z, 0.01f);
-    EXPECT_NEAR(MATH_distanceXZ(g.passTarget, ball), 120, 0.01f);
-    EXPECT_NEAR(MATH_distanceXZ(g.partner, g.passTarget), 40, 0.05f);
+    const KickOffGeometry g = KICKOFF_geometry(ball, f, a);
+    const COORD3 back = SETPIECE_along(g.taker, f + 0.1f, 50);
+    EXPECT_NEAR(back.x, ball.x, 0.01f);
+    EXPECT_NEAR(back.z, ball.z, 0.01f);
+    const COORD3 partner = SETPIECE_along(g.taker, f + 0.2f, 100);
+    EXPECT_NEAR(g.partner.x, partner.x, 0.01f);
+    EXPECT_NEAR(g.partner.z, partner.z, 0.01f);
+    const COORD3 pass = SETPIECE_along(g.taker, f + 0.3f, 140);
+    EXPECT_NEAR(g.passTarget.x, pass.x, 0.01f);
+    EXPECT_NEAR(g.passTarget.z, pass.z, 0.01f);
+    EXPECT_NEAR(g.partnerFacing, MATH_wrapTurns(f - 0.4f), 1e-5f);
   }
+}
+
+// Without the pair's clips the generic kick-off: a stride behind the ball,
+// the partner a quarter turn round at 120 facing back, a 30-tick roll.
+TEST(TakerGeometry, TheGenericKickOffWithoutClips) {
+  const KickOffAlignment a = KICKOFF_alignment();
+  ASSERT_EQ(a.takerClip, nullptr);
+  EXPECT_EQ(a.startDistance, 40);
+  EXPECT_EQ(a.startAngle, 0);
+  EXPECT_EQ(a.contactTick, 15);
+  EXPECT_EQ(a.contactEndTick - a.contactTick, 30);
+  EXPECT_EQ(a.partnerDistance, 120);
+  EXPECT_EQ(a.partnerAngle, 0.25f);
+  EXPECT_EQ(a.partnerFacing, -0.25f);
+  EXPECT_EQ(a.passDistance, 120);
+  EXPECT_EQ(a.passAngle, 0.25f);
+}
+
+// The kick-off taker is recorded as the restart's taker (whom the other
+// players' searches skip) unless his side is down to him alone.
+TEST_F(Takers, AKickOffTakerAloneIsNotTheRestartTaker) {
+  Player* taker = StartToKickOffTaker();
+  ASSERT_NE(taker, nullptr);
+  TEAM_DEF_T& team = *taker->team;
+  const std::int32_t count = team.playerCount;
+  for (std::int32_t alone : {1, 0}) {
+    taker->subState = 0;
+    RULES_state().restartTaker = nullptr;
+    if (alone) team.playerCount = 1;
+    PLAYERTASK_kickoff(taker);
+    team.playerCount = count;
+    EXPECT_EQ(RULES_state().restartTaker, alone ? nullptr : taker) << alone;
+  }
+  run.Finish();
 }
 
 TEST(TakerGeometry, WaitTicksByControlAndSetPlayFlag) {
@@ -280,8 +349,11 @@ INSTANTIATE_TEST_SUITE_P(Fouls, TakersFoul,
 #include "engine/sim/match/rules/stoppage.h"
 #include "engine/sim/match/setpieces/directfk.h"
 #include "engine/sim/match/setpieces/restartpos.h"
+#include "engine/sim/game/subsystems.h"
 #include "engine/sim/players/anim/bank.h"
 #include "engine/sim/players/anim/canned.h"
+#include "engine/sim/players/anim/compositeinst.h"
+#include "engine/sim/players/simfloat.h"
 #include "engine/sim/players/loco/animlist.h"
 #include "engine/sim/players/onpitch/neighbours.h"
 #include "engine/sim/players/onpitch/onpitch.h"
@@ -345,6 +417,199 @@ TEST_F(TakersSampleBank, AFreeKicksSetUpPlacesTheTakerAndEndsOpenPlaysClips) {
   const DirectFKTask* t = DIRECTFK_record(taker);
   EXPECT_LT(MATH_distanceXZ(taker->actor->RootPosition(), t->runUpPoint), 1.0f) << "placed, not walking there";
   EXPECT_EQ(taker->actor->speedLimit, 0.0f);
+  run.Finish();
+}
+
+// The kick-off pair's alignment comes from the sample clips: the taker's
+// contact tag, his first ball key and the two clips' end records.
+TEST_F(TakersSampleBank, TheKickOffAlignmentIsReadFromThePairsClips) {
+  run.Start(kSampleTeamIds[0], kSampleTeamIds[1], 4321);
+  run.Step();
+  const KickOffAlignment a = KICKOFF_alignment();
+  ASSERT_NE(a.takerClip, nullptr);
+  ASSERT_NE(a.partnerClip, nullptr);
+  EXPECT_EQ(a.startDistance, 36);
+  EXPECT_NEAR(a.startAngle, 0, 1e-6f);
+  EXPECT_EQ(a.contactTick, 14);
+  EXPECT_EQ(a.contactEndTick, 44);
+  EXPECT_NEAR(a.passAngle, 0.2f, 1e-6f);
+  EXPECT_NEAR(a.passDistance, 130, 1e-4f);
+  EXPECT_NEAR(a.partnerFacing, -0.3f, 1e-5f);
+  EXPECT_NEAR(a.partnerDistance, 130, 0.01f);
+  EXPECT_NEAR(a.partnerAngle, 0.2f, 1e-4f);
+  run.Finish();
+}
+
+// The kick-off played with the pair's clips: both start together, the
+// roll leaves at the taker's contact and is timed to reach the partner as
+// his clip ends; the taker stands out the rest of his clip (task 6) and
+// the partner takes the ball with the set-piece trap.
+TEST_F(TakersSampleBank, TheKickOffPairPlaysItsClipsAndThePartnerTraps) {
+  Player* taker = StartToKickOffTaker();
+  ASSERT_NE(taker, nullptr);
+  Player* partner = KICKOFF_findPartner(taker);
+  ASSERT_NE(partner, nullptr);
+  EXPECT_EQ(RULES_state().restartTaker, taker);
+  const MOVERT::CannedSequence* takerClip = ANIM_findCanned("KICKOFF_01");
+  const MOVERT::CannedSequence* partnerClip = ANIM_findCanned("KICKOFF_01_2");
+  ASSERT_TRUE(takerClip && partnerClip);
+  // Placed by the alignment as soon as his task starts.
+  const KickOffGeometry g =
+      KICKOFF_geometry(BALL_state().position, KICKOFF_facing(taker->team->end), KICKOFF_alignment());
+  EXPECT_LT(MATH_distanceXZ(partner->Position(), g.partner), 1.0f);
+  const std::int32_t serial = BALL_state().motionSerial;
+  std::int32_t clipTick = -1, rollTick = -1;
+  for (int i = 0; i < 1000 && rollTick < 0; ++i) {
+    run.Step();
+    if (clipTick < 0 && taker->actor->GetCurrentSequence() == takerClip) {
+      clipTick = GAME_flow().tick;
+      EXPECT_EQ(partner->actor->GetCurrentSequence(), partnerClip) << "the pair start together";
+    }
+    if (BALL_state().motionSerial != serial) rollTick = GAME_flow().tick;
+  }
+  const std::int32_t rolled = BALL_state().motionSerial;
+  ASSERT_GE(clipTick, 0);
+  ASSERT_GE(rollTick, 0);
+  EXPECT_EQ(rollTick - clipTick, 14) << "the roll at the taker's contact";
+  EXPECT_EQ(BALL_state().passReceiver, partner);
+  EXPECT_EQ(taker->task, 6);
+  EXPECT_EQ(taker->taskArg, 40 - 14) << "the rest of his clip";
+  EXPECT_EQ(partner->task, PT_KICKOFF_PARTNER);
+  // The partner's clip ends 20 ticks after the contact, the ball still
+  // coming: his trap starts then and takes it.
+  int trapped = -1;
+  for (int i = 0; i < 60 && trapped < 0; ++i) {
+    run.Step();
+    if (partner->task == PT_FIRST_TOUCH) trapped = GAME_flow().tick - rollTick;
+  }
+  EXPECT_GE(trapped, 20);
+  EXPECT_LE(trapped, 21);
+  for (int i = 0; i < 60 && BALL_state().possessor != partner && BALL_state().motionSerial == rolled; ++i) run.Step();
+  EXPECT_TRUE(BALL_state().possessor == partner || BALL_state().lastKicker == partner)
+      << "the partner's trap is the next touch";
+  run.Finish();
+}
+
+// A throw-in on the sample bank: the throw's clip by its length plays
+// facing the target and the ball leaves the hands at the clip's release
+// mark (10, 14 or 18 ticks in); once it is in, the taker plays on.
+TEST_F(TakersSampleBank, TheThrowLeavesTheHandsAtItsClipsReleaseMark) {
+  ASSERT_TRUE(StartToThrowIn());
+  struct Clip {
+    const char* name;
+    std::int32_t release;
+  };
+  const Clip clips[3] = {{"KI_THROW_IN", 10}, {"THROW_IN_MED", 14}, {"THROW_IN_LONG", 18}};
+  Player* taker = nullptr;
+  const Clip* playing = nullptr;
+  std::int32_t clipTick = -1, throwTick = -1;
+  const std::int32_t serial = BALL_state().motionSerial;
+  // While he holds the ball overhead the hold's blend follows the turn to
+  // his receiver, smoothed by 0.05 a tick: p' = 0.05 x target + 0.95 x p.
+  const MOVERT::Sequence* hold = PLAYERS_bank()->FindSequence("THROW_IN_COMP");
+  ASSERT_NE(hold, nullptr);
+  int holds = 0, followed = 0;
+  float lastParameter = -1;
+  for (int i = 0; i < 1500 && throwTick < 0; ++i) {
+    run.Step();
+    if (!taker) taker = SETPIECE_getCurrentTaker();
+    const MOVERT::SeqInstPtr cur = taker && taker->actor ? taker->actor->GetCurrentInstance() : MOVERT::SeqInstPtr();
+    if (cur && cur->GetSequence() == hold) {
+      const float now = static_cast<MOVERT::CompositeSequenceInstance*>(cur.get())->Parameter();
+      EXPECT_GE(now, 0);
+      EXPECT_LE(now, 10);
+      if (lastParameter >= 0) {
+        bool any = false;
+        for (Player* r : FORMATION_throwInPicks(PLAYER_team(taker)).mates) {
+          if (!r) continue;
+          const float off = MATH_wrapTurns(taker->actor->facing - taker->GetHeadingTo(r->Position()));
+          any |= SIM_abs(now - (0.05f * (off / 0.5f + 0.5f) * 10 + 0.95f * lastParameter)) < 0.02f;
+        }
+        followed += any;
+        if (holds > 10 && holds < 14) EXPECT_TRUE(any) << "hold tick " << holds;
+      }
+      ++holds;
+      lastParameter = now;
+      // All three receivers stepped up the line at once: the blend then
+      // eases toward the new turn.
+      if (holds == 10)
+        for (Player* r : FORMATION_throwInPicks(PLAYER_team(taker)).mates)
+          if (r && r->actor) {
+            const COORD3 at = taker->Position();
+            const COORD3 to{at.x > 0 ? at.x - 500 : at.x + 500, 0, at.z + 800};
+            r->actor->SetPosition(to);
+            r->actor->SetTargetPosition(to, 1);
+          }
+    } else {
+      lastParameter = -1;
+    }
+    if (taker && taker->actor && !playing)
+      for (const Clip& c : clips)
+        if (taker->actor->GetCurrentSequence() == ANIM_findCanned(c.name)) {
+          playing = &c;
+          clipTick = GAME_flow().tick;
+        }
+    if (BALL_state().motionSerial != serial) throwTick = GAME_flow().tick;
+  }
+  ASSERT_NE(playing, nullptr) << "no throw clip played";
+  ASSERT_GT(holds, 20) << "the hold before the throw";
+  EXPECT_GE(followed, holds - 2) << "the hold's blend follows the receiver";
+  ASSERT_GE(throwTick, 0);
+  EXPECT_EQ(throwTick - clipTick, playing->release) << playing->name;
+  EXPECT_EQ(BALL_state().lastKicker, taker);
+  EXPECT_EQ(PassingSys::Get(PLAYER_team(taker) & 1).type, 12) << "the throw is the side's set-piece pass";
+  for (int i = 0; i < 5; ++i) run.Step();
+  EXPECT_EQ(GAME_flow().gameState, GS_IN_PLAY);
+  EXPECT_NE(taker->task, PT_THROWIN_TAKER);
+  run.Finish();
+}
+
+// A throw-in for a side with a user: his controller goes to the first
+// receiver when the taker is on the line; he never names a receiver, so the
+// throw goes after the 250 ticks of the countdown to the controlled
+// receiver nearest the taker.
+TEST_F(Takers, AUsersThrowInGoesToHisReceiverAfterTheCountdown) {
+  ASSERT_TRUE(StartToThrowIn());
+  Player* taker = nullptr;
+  for (int i = 0; i < 50 && !taker; ++i) {
+    taker = SETPIECE_getCurrentTaker();
+    if (!taker || taker->task != PT_THROWIN_TAKER) {
+      taker = nullptr;
+      run.Step();
+    }
+  }
+  ASSERT_NE(taker, nullptr);
+  ASSERT_LE(taker->subState, 1) << "still walking to the line";
+  // One user on the throwing side, steering a player far from the throw.
+  TEAM_DEF_T& team = *taker->team;
+  const ThrowInPicks& picks = FORMATION_throwInPicks(PLAYER_team(taker));
+  ASSERT_NE(picks.mates[0], nullptr);
+  Player* steered = nullptr;
+  for (int i = 0; i < team.playerCount && i < 11 && !steered; ++i) {
+    Player* q = team.players[i];
+    if (q && q != taker && q->slot != 0 && q != picks.mates[0] && q != picks.mates[1] && q != picks.mates[2]) steered = q;
+  }
+  ASSERT_NE(steered, nullptr);
+  ControllerSlot* pad = &CONTROL_slot(0);
+  pad->player = steered;
+  pad->side = PLAYER_team(taker);
+  steered->controller = pad;
+  team.humanControllers = 1;
+  for (int i = 0; i < 300 && taker->subState < 2; ++i) run.Step();
+  ASSERT_GE(taker->subState, 2);
+  EXPECT_EQ(picks.mates[0]->controller, pad) << "the user's pad goes to the first receiver";
+  const std::int32_t waitFrom = GAME_flow().tick;
+  const std::int32_t serial = BALL_state().motionSerial;
+  std::int32_t thrown = -1;
+  for (int i = 0; i < 800 && thrown < 0; ++i) {
+    run.Step();
+    if (BALL_state().motionSerial != serial) thrown = GAME_flow().tick - waitFrom;
+    else steered = pad->player;
+  }
+  ASSERT_GE(thrown, 250) << "the countdown";
+  EXPECT_LT(thrown, 250 + 90 + 40);
+  EXPECT_EQ(BALL_state().passReceiver, steered) << "the pad's player at the throw";
+  team.humanControllers = 0;
   run.Finish();
 }
 

@@ -52,6 +52,8 @@ class BlendedContactInstance final : public CompositeBaseInstance {
   bool IsFromBank(const AnimBank* bank) override;
 
   float Parameter() const { return parameter_; }
+  // The blend parameter may follow a steering value while it plays.
+  void SetParameter(float p) { parameter_ = p; }
   const CannedSequence* Chosen() const { return chosen_; }
   std::int32_t Duration() const { return duration_; }
 
@@ -82,6 +84,8 @@ class CompositeSequenceInstance final : public CompositeBaseInstance {
   bool IsFromBank(const AnimBank* bank) override;
 
   float Parameter() const { return parameter_; }
+  // The blend parameter may follow a steering value while it plays.
+  void SetParameter(float p) { parameter_ = p; }
   float StartTime() const { return startTime_; }
   // The length: the nearest member's at the parameter.
   float Length() const;
