@@ -206,7 +206,7 @@ class LiveDribblePlayers final : public DribblePlayers {
   void EnterTouchState(Player* p, std::int32_t ticks) override {
     if (p) DRIBBLE_enterTouchState(p, ticks);
   }
-  float TrapTouchValue(const Player*) override { return 0; }
+  float TrapTouchValue(const Player* p) override { return static_cast<float>(trap_getTouchValue(p)); }
   std::int32_t ReachTicks(const Player* p) override {
     if (!p || !p->actor) return 0;
     REACH_QUERY q = REACH_QUERY::Init(p, PLAYER_getMaxSpeed(p), 80, 0, true, 0);
