@@ -997,6 +997,9 @@ TEST_F(TrapFirstTouch, TheDesiredDirectionIsAimedInsideThePitchNearHisOwnGoal) {
   } cases[] = {
       // In his box 319 off the goal line: 320 toward the line is off.
       {0, off(319), 7, back, true},
+      // Slanting toward the line: toward the point 0.8 of the way there
+      // under the point ahead.
+      {0, off(200), 7, back + 0.1f, true},
       // Slower than 7, only 240 ahead: on the pitch at 241, off at 239.
       {0, off(319), 6.9f, back, false},
       {0, off(239), 6.9f, back, true},
@@ -1019,7 +1022,8 @@ TEST_F(TrapFirstTouch, TheDesiredDirectionIsAimedInsideThePitchNearHisOwnGoal) {
     }
     // Nearer the goal line than the touch line by more than half: toward
     // the point 0.8 of the way to the goal line straight behind.
-    const COORD3 q{c.x, 0, 0.8f * goalZ};
+    const COORD3 ahead = LOCO_along(BALL_state().position, 320, c.direction);
+    const COORD3 q{ahead.x, 0, 0.8f * goalZ};
     EXPECT_NEAR(MATH_absWrappedTurns(d - LOCO_headingTo(BALL_state().position, q)), 0, 1e-4f) << d;
   }
 }
