@@ -585,7 +585,7 @@ bool trap_userCutBack(DRIBBLE_INFO_DEF* record, Player* p) {
   const float toBall = MATH_wrapTurns(record->direction - LOCO_headingTo(at, BALL_state().position));
   if (SIM_abs(toTouch) <= kCutBackStraight && SIM_abs(toBall) <= kCutBackStraight) return false;
   if (trap_raceRatio(p) < kCutBackRaceRatio) {
-    if (side == 0 || side == 1) g_releasedSerial[side] = record->ballSerial;
+    trap_releaseBallForSide(side, record->ballSerial);
     record->ballSerial = -1;
     return true;
   }
@@ -1230,6 +1230,10 @@ bool trap_notReleasedBySide(const Player* p) {
 }
 
 std::int32_t trap_releasedSerial(std::int32_t side) { return side == 0 || side == 1 ? g_releasedSerial[side] : -1; }
+
+void trap_releaseBallForSide(std::int32_t side, std::int32_t serial) {
+  if (side == 0 || side == 1) g_releasedSerial[side] = serial;
+}
 
 void trap_resetReleasedSerials() { g_releasedSerial[0] = g_releasedSerial[1] = -1; }
 

@@ -99,6 +99,7 @@ bool trap_notReleasedBySide(const Player* p);
 // ball he would lose the race to gives it up for his whole side; the next
 // touch state of the side clears it.
 std::int32_t trap_releasedSerial(std::int32_t side);
+void trap_releaseBallForSide(std::int32_t side, std::int32_t serial);
 void trap_resetReleasedSerials();
 // The current targeting instance took its target over from an earlier
 // opponent this tick (false for any other instance).

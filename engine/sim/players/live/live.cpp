@@ -231,6 +231,9 @@ class LiveDribblePlayers final : public DribblePlayers {
   void LooseBall(const Player* p) override {
     if (p) LBE::SendOpponentToBall(p);
   }
+  // The side's next touch minus the other side's: negative while it is
+  // ahead in the race to the ball.
+  float BallRaceMargin(std::int32_t side) override { return TEAM_touchTimeLead(side & 1); }
   bool OffsideLine(std::int32_t side, float* lineZ, float* attackSign) override {
     *lineZ = TEAM_getOffsideLine(side);
     *attackSign = TEAM_attackedGoalLineZ(side) > 0 ? 1.0f : -1.0f;
