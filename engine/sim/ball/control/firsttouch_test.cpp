@@ -38,6 +38,9 @@ seq canned 0SP_LFOOT_TRAP_FACE_0_TO_180L_CP category=1
 seq canned 0SP_RFOOT_TRAP_FACE_0_TO_180R_CP category=1
   tag 27 3 0.0 18 0
   key clip=TURNR end=20 limit=20
+seq canned JUGGLE_TRAP category=6 flags=0x100
+  tag 27 3 0.0 18 0
+  key clip=TURNL end=20 limit=20
 )";
 }
 
@@ -134,6 +137,37 @@ TEST_F(TrapFirstTouch, TheTouchComesAtTheContactTickAndGivesThePlayerTheBall) {
   EXPECT_GE(trap->TouchTicks(), 10);
   EXPECT_GT(trap->TouchTarget().z, 18.0f);
   EXPECT_EQ(scene.announcedTouches, 1);
+}
+
+// A juggle sends the ball up to 96 in 10 ticks under 0.8 of the horizontal
+// air resistance; the next launch flies under the normal physics again.
+TEST_F(TrapFirstTouch, AJuggleFliesUnderLessHorizontalAirResistanceOnce) {
+  Settings::Instance().SetInt("USE_SPECIAL_PHYSICS", 1);
+  const float air = BALL_state().physics.airResistanceXZ;
+  ASSERT_GT(air, 0);
+  const MOVERT::Sequence* juggle = MOVERT::MatchBank()->FindSequence("JUGGLE_TRAP");
+  ASSERT_NE(juggle, nullptr);
+  scene.Place(p, {0, 0, 0}, 0, 0);
+  BALL_placeAt({0, 0, 18}, false);
+  DRIBBLE_enterTouchState(p, 0);
+  auto trap = MOVERT::MakeInstance<MOVERT::TrapInstance>(MOVERT::SeqInstPtr(), juggle, &trap_onTouch, p, 0.0f, false,
+                                                           0, false);
+  ASSERT_TRUE(trap);
+  trap->Start({0, 0, 0}, 0);
+  for (int i = 0; i < 3; ++i) trap->Advance(1);
+  ASSERT_TRUE(trap->Touched());
+  EXPECT_EQ(trap->TouchTicks(), 10);
+  EXPECT_TRUE(BALL_state().physics.specialApplied);
+  EXPECT_FLOAT_EQ(BALL_state().physics.airResistanceXZ, 0.8f * air);
+  COORD3 top{0, 0, 0};
+  BALL_forecastGetPosition(10, true, &top, nullptr);
+  EXPECT_NEAR(top.z, trap->TouchTarget().z, 0.01f) << "on its target in 10 ticks";
+  EXPECT_NEAR(top.x, trap->TouchTarget().x, 0.01f);
+  EXPECT_NEAR(top.y, 96, 1.5f);
+  BALL_launch(nullptr, COORD3{0, 4, 4}, 0, 0, 0, 0);
+  EXPECT_FALSE(BALL_state().physics.specialApplied);
+  EXPECT_FLOAT_EQ(BALL_state().physics.airResistanceXZ, air);
+  Settings::Instance().SetInt("USE_SPECIAL_PHYSICS", 0);
 }
 
 TEST_F(TrapFirstTouch, ABallTouchedByAnotherPlayerIsNotTouched) {
