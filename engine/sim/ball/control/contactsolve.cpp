@@ -525,6 +525,13 @@ bool dribble_mayFlickVolley(const Player* p, float distance, float pressure, std
 
 // --- first-time ground kicks -------------------------------------------------------------------------
 
+std::int32_t dribble_contactStyle(const Player* p, const DRIBBLE_INFO_DEF* info) {
+  if (!info || info->touchCount != 0) return 0;
+  std::int32_t side = 0, fine = 2;
+  trap_ballSide(p, &side, &fine);
+  return side == 1 || side == 2 ? side : 0;
+}
+
 void dribble_addKickAnimation(Player* p, std::uint32_t flags, float angle, CONTACT_LIST* list, std::int32_t foot) {
   DribblePlayers* w = DRIBBLE_players();
   if (!w) return;

@@ -81,6 +81,10 @@ void dribble_addKickAnimation(Player* p, std::uint32_t flags, float angle, CONTA
 bool dribble_mayVolleyShot(const Player* p, float pressure, std::uint32_t flags);
 bool dribble_mayVolleyPass(const Player* p, const COORD3& target, float pressure, std::int32_t sector);
 bool dribble_mayFlickVolley(const Player* p, float distance, float pressure, std::int32_t sector);
+// The contact style of a first contact by the ball's arrival side: 1 from
+// the left, 2 from the right, 0 straight on, chased, or once he has touched
+// the ball.
+std::int32_t dribble_contactStyle(const Player* p, const DRIBBLE_INFO_DEF* info);
 // A header at a ball flying past within reach (8 ticks ahead, at least 96
 // high): the miss and jump headers tried in order, then the header list.
 bool dribble_tryMissHeader(Player* p, ContactSolution* solution, float reach);

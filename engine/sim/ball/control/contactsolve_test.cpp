@@ -293,3 +293,22 @@ TEST_F(Contact, DribblersOwnBallOutOfReachKeepsThePlainKick) {
 }
 
 }  // namespace
+
+namespace {
+
+// The contact style follows the ball's arrival side until the first touch.
+TEST_F(Contact, ContactStyleByTheArrivalSideUntilTheFirstTouch) {
+  struct Case {
+    float ballHeading, ballSpeed;
+    std::int32_t touches, style;
+  } cases[] = {{-0.05f, 10, 0, 1}, {0.2f, 10, 0, 2}, {0.4f, 10, 0, 0}, {0.05f, 4, 0, 0}, {-0.05f, 10, 1, 0}};
+  for (const Case& c : cases) {
+    scene.Place(p, {0, 0, 0}, 0, 3);
+    BALL_state().travelHeading = c.ballHeading;
+    BALL_state().groundSpeed = c.ballSpeed;
+    scene.I(p).touchCount = c.touches;
+    EXPECT_EQ(dribble_contactStyle(p, &scene.I(p)), c.style) << c.ballHeading << " " << c.touches;
+  }
+}
+
+}  // namespace

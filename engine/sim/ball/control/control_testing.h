@@ -8,6 +8,7 @@
 
 #include "engine/sim/ball/ball.h"
 #include "engine/sim/ball/control/dribble.h"
+#include "engine/sim/ball/control/firsttouch.h"
 #include "engine/sim/game/subsystems.h"
 #include "engine/sim/match/eventbus.h"
 #include "engine/sim/players/loco/dribbleinst.h"
@@ -78,7 +79,7 @@ class DribbleScene : public locotest::Scene, public DribblePlayers {
     lastTouchState = p;
     lastTouchStateTicks = ticks;
   }
-  float TrapTouchValue(const Player*) override { return 0; }
+  float TrapTouchValue(const Player* p) override { return static_cast<float>(trap_getTouchValue(p)); }
   std::int32_t ReachTicks(const Player*) override { return 10; }
   const Player* FindLookPartner(const Player*, float) override { return nullptr; }
   void LookAt(const Player*, const COORD3& point) override {

@@ -165,6 +165,9 @@ struct TrapReceiverRecord {
   // Set at each touch state: the approach puts the runner on the standing
   // group's move group once.
   std::uint8_t runGroupPending;
+  // The touch value the ball's other players read (cleared at each touch
+  // state); a byte keeps the record inside the task data block.
+  std::uint8_t touchValue;
 };
 
 struct DRIBBLE_INFO_DEF {

@@ -50,6 +50,11 @@ constexpr std::int32_t kStandKickWindow = 20;
 constexpr float kHighKickBall = 48;
 // The jostled receiver waits while the opponent's ball player is this near.
 constexpr float kRetargetNear = 144;
+// The task of a player who never takes the loose ball.
+constexpr std::int32_t kStandTask = 1;
+
+// Per side: the motion serial of the ball a user gave up (-1 none).
+std::int32_t g_releasedSerial[2] = {-1, -1};
 
 TrapReceiverRecord* Recv(const Player* p) {
   DRIBBLE_INFO_DEF* info = Info(p);
@@ -240,7 +245,7 @@ void StateContest(DRIBBLE_INFO_DEF* info, Player* p) {
 
 void StateApproach(DRIBBLE_INFO_DEF* info, Player* p, bool contested) {
   if (MOVERT::PlayerTargeting* run = TARGETING_of(p)) {
-    if (trap_userRunOnStart(info, p)) return;
+    if (trap_userRunOnStart(info, p) || trap_userCutBack(info, p)) return;
     const float toBall = run->GetTicksToTarget();
     if (toBall < 1e6f) {
       const std::int32_t at = SIM_now() + SIM_floatToInt(toBall);
@@ -350,6 +355,19 @@ void StateWait(DRIBBLE_INFO_DEF* info, Player* p, bool contested) {
   if (now >= info->receiver.readyTick) DRIBBLE_enterTouchState(p, 0);
 }
 
+// The user's run on with the ball: his own move group at his speed and
+// direction, sub-state 11.
+void StartRunOn(Player* p) {
+  MOVERT::Actor* actor = ActorOf(p);
+  const MOVERT::Sequence* g = DRIBBLE_players()->OwnMoveGroup(p);
+  if (actor && g && g->GetKind() == MOVERT::kKindMoveGroup) {
+    MOVERT::SeqInstPtr run = MOVERT::MakeInstance<MOVERT::MoveGroupInstance>(
+        static_cast<const MOVERT::MoveGroup*>(g), MATH_wrapTurns(ActorTravel(p) - Facing(p)), ActorSpeed(p), 0.0f);
+    if (run) actor->PlaySequence(run, Facing(p), 10, nullptr, nullptr, 0, 0, 0);
+  }
+  SetSub(p, TRAP_SUB_RUN_ON);
+}
+
 }  // namespace
 
 std::int32_t DribblePlayers::AttributeGrade(const Player* p, std::int32_t index) {
@@ -415,6 +433,11 @@ std::int32_t DRIBBLE_enterTouchState(Player* p, std::int32_t delay) {
   } else if (!n || n->GetTypeHash() != MOVERT::PlayerTargeting::TypeHash()) {
     r.restart = 1;
   }
+  if (DribblePlayers* w = DRIBBLE_players()) {
+    const std::int32_t side = w->Side(p);
+    if (side == 0 || side == 1) g_releasedSerial[side] = -1;
+  }
+  r.touchValue = 0;
   info->trapLaunched = 0;
   r.pendingRecord = nullptr;
   r.requestClosed = 0;
@@ -544,14 +567,34 @@ bool trap_userRunOnStart(DRIBBLE_INFO_DEF* record, Player* p) {
   float stick = 0;
   // A centred stick asks for nothing: the run onto the ball goes on.
   if (!record || !w || !w->IsUser(p) || !w->StickDirection(p, &stick) || trap_padTowardBall(p)) return false;
-  MOVERT::Actor* actor = ActorOf(p);
-  const MOVERT::Sequence* g = w->OwnMoveGroup(p);
-  if (actor && g && g->GetKind() == MOVERT::kKindMoveGroup) {
-    MOVERT::SeqInstPtr run = MOVERT::MakeInstance<MOVERT::MoveGroupInstance>(
-        static_cast<const MOVERT::MoveGroup*>(g), MATH_wrapTurns(ActorTravel(p) - Facing(p)), ActorSpeed(p), 0.0f);
-    if (run) actor->PlaySequence(run, Facing(p), 10, nullptr, nullptr, 0, 0, 0);
+  StartRunOn(p);
+  return true;
+}
+
+bool trap_userCutBack(DRIBBLE_INFO_DEF* record, Player* p) {
+  DribblePlayers* w = DRIBBLE_players();
+  if (!record || !w || !w->IsUser(p)) return false;
+  const std::int32_t side = w->Side(p);
+  if (w->TeamInPhaseZero(side)) return false;
+  const std::int32_t now = SIM_now();
+  if (now - record->receiver.requestTick < kCutBackRequestGap) return false;
+  COORD3 touch{0, 0, 0};
+  if (!DRIBBLE_getOwnClaim(p, nullptr, &touch)) return false;
+  const COORD3 at = Pos(p);
+  const float toTouch = MATH_wrapTurns(record->direction - LOCO_headingTo(at, touch));
+  const float toBall = MATH_wrapTurns(record->direction - LOCO_headingTo(at, BALL_state().position));
+  if (SIM_abs(toTouch) <= kCutBackStraight && SIM_abs(toBall) <= kCutBackStraight) return false;
+  if (trap_raceRatio(p) < kCutBackRaceRatio) {
+    trap_releaseBallForSide(side, record->ballSerial);
+    record->ballSerial = -1;
+    return true;
   }
-  SetSub(p, TRAP_SUB_RUN_ON);
+  const std::int32_t out = REACH_outOfPlayTick();
+  if (out < 0 || out > kCutBackOutOfPlay || SIM_abs(toTouch) <= kCutBackTurn) return false;
+  const BALL_STATE_DEF& b = BALL_state();
+  auto theirs = [&](const Player* q) { return q && w->Side(q) != side; };
+  if (!theirs(b.possessor) && !theirs(b.lastPossessor) && !theirs(b.lastKicker)) return false;
+  StartRunOn(p);
   return true;
 }
 
@@ -667,6 +710,7 @@ bool trap_chooseAnim(DRIBBLE_INFO_DEF* info, Player* p, bool contested) {
   BALL_forecastGetPosition(8, true, &F8, nullptr);
   const COORD3 at = Pos(p);
   const float d8 = MATH_distanceXZ(at, F8);
+  trap_aimInsidePitch(p);
   const std::int32_t variant = UserRequested(p) ? 1 : 0;
   const float v = ActorSpeed(p);
   bool launched = false;
@@ -1159,4 +1203,66 @@ void trap_noteHeaderBall(Player* p) {
 void trap_clearHeaderBall(Player* p) {
   TrapReceiverRecord* r = Recv(p);
   if (r && ActorOf(p) && Task(p) == TASK_FIRST_TOUCH && SIM_now() - r->headerTick < 12) r->headerByte = 0;
+}
+
+// --- queries for the other subsystems ------------------------------------------------------
+
+bool trap_isEarlyTouch(const Player* p) {
+  if (Task(p) != TASK_FIRST_TOUCH) return false;
+  const Player* c = BALL_state().controller;
+  if (!c || c == p || Task(c) != TASK_FIRST_TOUCH) return true;
+  std::int32_t his = 0, mine = 0;
+  if (!DRIBBLE_getOwnClaim(c, &his, nullptr)) return true;
+  if (!DRIBBLE_getOwnClaim(p, &mine, nullptr)) return false;
+  return mine - his < kEarlyTouchLead;
+}
+
+std::int32_t trap_getTouchValue(const Player* p) {
+  const DRIBBLE_INFO_DEF* info = InBallTask(p) ? Info(p) : nullptr;
+  return info ? info->receiver.touchValue : 0;
+}
+
+bool trap_notReleasedBySide(const Player* p) {
+  DribblePlayers* w = DRIBBLE_players();
+  if (!w || !p || Task(p) == kStandTask) return false;
+  const std::int32_t side = w->Side(p);
+  return side < 0 || side > 1 || g_releasedSerial[side] != BALL_state().motionSerial;
+}
+
+std::int32_t trap_releasedSerial(std::int32_t side) { return side == 0 || side == 1 ? g_releasedSerial[side] : -1; }
+
+void trap_releaseBallForSide(std::int32_t side, std::int32_t serial) {
+  if (side == 0 || side == 1) g_releasedSerial[side] = serial;
+}
+
+void trap_resetReleasedSerials() { g_releasedSerial[0] = g_releasedSerial[1] = -1; }
+
+bool trap_targetingFlag(const Player* p) {
+  const MOVERT::PlayerTargeting* run = TARGETING_of(p);
+  return run && run->TookOverTarget();
+}
+
+bool trap_isHighTouch(const Player* p) {
+  const DRIBBLE_INFO_DEF* info = InBallTask(p) ? Info(p) : nullptr;
+  if (!info || !(info->chargeActive || info->trapLaunched)) return false;
+  return info->touchPoint.y >= (info->kickPending ? kHighTouchHeightKick : kHighTouchHeight);
+}
+
+void trap_aimInsidePitch(Player* p) {
+  DRIBBLE_INFO_DEF* info = Info(p);
+  DribblePlayers* w = DRIBBLE_players();
+  if (!info || !w) return;
+  const PitchConstants& k = PITCH_constants();
+  const COORD3 ball = BALL_state().position;
+  const bool ownBox = PITCH_isInPenaltyAreaOfEnd(w->EndIndex(w->Side(p)), &ball, 0);
+  // Wide: farther across than half the pitch's width.
+  if (!ownBox && SIM_abs(ball.x) <= k.width * 0.5f) return;
+  const float ahead = ActorSpeed(p) < kAimSlowSpeed && !info->sprinting ? kAimAheadSlow : kAimAheadRun;
+  COORD3 q = LOCO_along(ball, ahead, info->direction);
+  if (PITCH_isOnPitch(&q, 0)) return;
+  const float toTouch = k.halfWidth - SIM_abs(ball.x);
+  const float toGoal = k.halfLength - SIM_abs(ball.z);
+  if (toTouch <= 2 * toGoal) q.x = kAimLineFraction * (ball.x < 0 ? -k.halfWidth : k.halfWidth);
+  else q.z = kAimLineFraction * (ball.z < 0 ? -k.halfLength : k.halfLength);
+  info->direction = LOCO_headingTo(ball, q);
 }

@@ -85,6 +85,41 @@ void trap_clearHeaderBall(Player* p);
 MOVERT::SeqInstPtrRet trap_onAnimEnd(MOVERT::Actor* actor, const MOVERT::SeqInstPtr& current, float* facing,
                                      float* blendTime, int* curve, void** nextHandler, void* handlerData);
 
+// --- queries for the other subsystems ------------------------------------------------------
+// In the first touch, and no ball controller in his first touch claims the
+// ball kEarlyTouchLead ticks or more before him.
+inline constexpr std::int32_t kEarlyTouchLead = 20;
+bool trap_isEarlyTouch(const Player* p);
+// The record's touch value (0 from every touch state on; 0 outside a ball task).
+std::int32_t trap_getTouchValue(const Player* p);
+// Not standing in task 1, and his side has not given up this ball (its
+// released-ball serial differs from the ball's motion serial).
+bool trap_notReleasedBySide(const Player* p);
+// The released-ball serial of a side (-1 none): a user who cut back from a
+// ball he would lose the race to gives it up for his whole side; the next
+// touch state of the side clears it.
+std::int32_t trap_releasedSerial(std::int32_t side);
+void trap_releaseBallForSide(std::int32_t side, std::int32_t serial);
+void trap_resetReleasedSerials();
+// The current targeting instance took its target over from an earlier
+// opponent this tick (false for any other instance).
+bool trap_targetingFlag(const Player* p);
+// A kick being charged or a trap launched, with the recorded touch point at
+// least kHighTouchHeight high (kHighTouchHeightKick with a kick queued).
+inline constexpr float kHighTouchHeight = 88;
+inline constexpr float kHighTouchHeightKick = 96;
+bool trap_isHighTouch(const Player* p);
+// Near his own goal or wide, a desired direction whose point ahead of the
+// ball (kAimAheadRun, kAimAheadSlow for a slow player not sprinting) falls
+// off the pitch is turned toward a point kAimLineFraction of the way to the
+// nearer line (the touch line when it is no more than twice as far as the
+// goal line).
+inline constexpr float kAimAheadRun = 320;
+inline constexpr float kAimAheadSlow = 240;
+inline constexpr float kAimSlowSpeed = 7;
+inline constexpr float kAimLineFraction = 0.8f;
+void trap_aimInsidePitch(Player* p);
+
 // --- the user's run on (sub-state 11) ----------------------------------------------------
 // The run-on steering's limits: the stick points at the ball within 25
 // degrees and 160; the run-on stops when the ball lies more than 110
@@ -101,6 +136,19 @@ bool trap_padTowardBall(const Player* p);
 // group: sub-state 11 (true).
 bool trap_userRunOnStart(DRIBBLE_INFO_DEF* record, Player* p);
 void trap_steerRunOn(Player* p);
+// A user turning back from the ball: one who would lose the race to it
+// (race ratio below kCutBackRaceRatio) gives it up for his side; one whose
+// ball is about to leave play off the other side runs on with it instead
+// (sub-state 11). Needs kCutBackRequestGap ticks since his last request and
+// his own next touch; a stick within kCutBackStraight of both the touch
+// point and the ball asks for neither.
+inline constexpr float kCutBackRaceRatio = 0.4f;
+inline constexpr std::int32_t kCutBackRequestGap = 15;
+inline constexpr float kCutBackStraight = 0.05555556f;
+inline constexpr std::int32_t kCutBackOutOfPlay = 25;
+inline constexpr float kCutBackTurn = 0.30555555f;
+bool trap_userCutBack(DRIBBLE_INFO_DEF* record, Player* p);
+
 void trap_stateRunOn(DRIBBLE_INFO_DEF* record, Player* p);
 // --- contests ---------------------------------------------------------------------------------
 // Two opponents in their approach runs meet the ball at the same time.

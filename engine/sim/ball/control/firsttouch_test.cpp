@@ -12,6 +12,7 @@
 #include "engine/platform/settings/settings.h"
 #include "engine/sim/ball/ball.h"
 #include "engine/sim/ball/control/control_testing.h"
+#include "engine/sim/ball/control/reach.h"
 #include "engine/sim/ball/control/trap.h"
 #include "engine/sim/ball/control/trapinstance.h"
 #include "engine/sim/ball/kick.h"
@@ -37,6 +38,9 @@ seq canned 0SP_LFOOT_TRAP_FACE_0_TO_180L_CP category=1
 seq canned 0SP_RFOOT_TRAP_FACE_0_TO_180R_CP category=1
   tag 27 3 0.0 18 0
   key clip=TURNR end=20 limit=20
+seq canned JUGGLE_TRAP category=6 flags=0x100
+  tag 27 3 0.0 18 0
+  key clip=TURNL end=20 limit=20
 )";
 }
 
@@ -133,6 +137,37 @@ TEST_F(TrapFirstTouch, TheTouchComesAtTheContactTickAndGivesThePlayerTheBall) {
   EXPECT_GE(trap->TouchTicks(), 10);
   EXPECT_GT(trap->TouchTarget().z, 18.0f);
   EXPECT_EQ(scene.announcedTouches, 1);
+}
+
+// A juggle sends the ball up to 96 in 10 ticks under 0.8 of the horizontal
+// air resistance; the next launch flies under the normal physics again.
+TEST_F(TrapFirstTouch, AJuggleFliesUnderLessHorizontalAirResistanceOnce) {
+  Settings::Instance().SetInt("USE_SPECIAL_PHYSICS", 1);
+  const float air = BALL_state().physics.airResistanceXZ;
+  ASSERT_GT(air, 0);
+  const MOVERT::Sequence* juggle = MOVERT::MatchBank()->FindSequence("JUGGLE_TRAP");
+  ASSERT_NE(juggle, nullptr);
+  scene.Place(p, {0, 0, 0}, 0, 0);
+  BALL_placeAt({0, 0, 18}, false);
+  DRIBBLE_enterTouchState(p, 0);
+  auto trap = MOVERT::MakeInstance<MOVERT::TrapInstance>(MOVERT::SeqInstPtr(), juggle, &trap_onTouch, p, 0.0f, false,
+                                                           0, false);
+  ASSERT_TRUE(trap);
+  trap->Start({0, 0, 0}, 0);
+  for (int i = 0; i < 3; ++i) trap->Advance(1);
+  ASSERT_TRUE(trap->Touched());
+  EXPECT_EQ(trap->TouchTicks(), 10);
+  EXPECT_TRUE(BALL_state().physics.specialApplied);
+  EXPECT_FLOAT_EQ(BALL_state().physics.airResistanceXZ, 0.8f * air);
+  COORD3 top{0, 0, 0};
+  BALL_forecastGetPosition(10, true, &top, nullptr);
+  EXPECT_NEAR(top.z, trap->TouchTarget().z, 0.01f) << "on its target in 10 ticks";
+  EXPECT_NEAR(top.x, trap->TouchTarget().x, 0.01f);
+  EXPECT_NEAR(top.y, 96, 1.5f);
+  BALL_launch(nullptr, COORD3{0, 4, 4}, 0, 0, 0, 0);
+  EXPECT_FALSE(BALL_state().physics.specialApplied);
+  EXPECT_FLOAT_EQ(BALL_state().physics.airResistanceXZ, air);
+  Settings::Instance().SetInt("USE_SPECIAL_PHYSICS", 0);
 }
 
 TEST_F(TrapFirstTouch, ABallTouchedByAnotherPlayerIsNotTouched) {
@@ -815,4 +850,214 @@ TEST_F(TrapFirstTouch, AUserRunsOnByHisStickUntilHePointsAtTheBall) {
   scene.Stick(p, toBall, 1);
   trap_stateRunOn(&scene.I(p), p);
   EXPECT_EQ(scene.F(p).subState, TRAP_SUB_RECEIVE);
+}
+
+// A user turning back from a ball the opponent reaches first (race ratio
+// below 0.4) gives it up for his side: the record drops the ball, the
+// side's position players leave it alone until a new motion or a touch
+// state of the side. The stick must be 20 degrees off the touch and the
+// ball, and his last request 15 ticks old.
+TEST_F(TrapFirstTouch, AUserWhoLosesTheRaceCutsBackAndHisSideGivesTheBallUp) {
+  Player* o = scene.P(1, 3);
+  Player* mate = scene.P(0, 5);
+  scene.Place(p, {0, 0, 0}, 0, 0);
+  scene.Place(o, {100, 0, 300}, 0, 0);
+  scene.Place(mate, {-200, 0, 0}, 0, 0);
+  BALL_placeAt({0, 0, 300}, false);
+  BALL_launch(nullptr, COORD3{0, 0, -1}, 0, 0, 0, 0);
+  DRIBBLE_enterTouchState(p, 0);
+  const std::int32_t serial = BALL_state().motionSerial;
+  scene.I(p).ballSerial = serial;
+  NEXTTOUCH_claim(p, SIM_now() + 30, COORD3{0, 0, 300}, 0);
+  scene.SetTask(o, TASK_FIRST_TOUCH, 0, false);
+  scene.I(o).receiver.intercept.tick = 20;
+  scene.I(p).receiver.intercept.tick = 31;
+  scene.I(p).receiver.requestTick = SIM_now() - 15;
+  const float toBall = LOCO_headingTo(COORD3{0, 0, 0}, BALL_state().position);
+  scene.Stick(p, toBall, 1);
+  EXPECT_TRUE(trap_notReleasedBySide(mate));
+  struct Case {
+    float stickOff;
+    std::int32_t mine, requestAge;
+    bool cut;
+  } cases[] = {
+      {0.0555f, 31, 15, false},  // within 20 degrees of both
+      {0.5f, 30, 15, false},     // 20 / (30 + 20) = 0.4 is no loss
+      {0.5f, 31, 14, false},     // a request 14 ticks ago
+      {0.0560f, 31, 15, true},
+  };
+  for (const Case& c : cases) {
+    scene.I(p).ballSerial = serial;
+    scene.I(p).receiver.intercept.tick = c.mine;
+    scene.I(p).receiver.requestTick = SIM_now() - c.requestAge;
+    scene.I(p).direction = toBall + c.stickOff;
+    EXPECT_EQ(trap_userCutBack(&scene.I(p), p), c.cut) << c.stickOff << " " << c.mine << " " << c.requestAge;
+  }
+  EXPECT_EQ(scene.I(p).ballSerial, -1) << "he gives the ball up";
+  EXPECT_EQ(trap_releasedSerial(0), serial);
+  EXPECT_EQ(trap_releasedSerial(1), -1);
+  EXPECT_NE(scene.F(p).subState, TRAP_SUB_RUN_ON);
+  EXPECT_FALSE(trap_notReleasedBySide(mate)) << "his side leaves this ball";
+  EXPECT_TRUE(trap_notReleasedBySide(o));
+  // A new motion of the ball is not given up.
+  BALL_launch(nullptr, COORD3{0, 0, -2}, 0, 0, 0, 0);
+  EXPECT_TRUE(trap_notReleasedBySide(mate));
+  // A touch state of the side clears the release.
+  scene.I(p).ballSerial = BALL_state().motionSerial;
+  scene.I(p).direction = toBall + 0.5f;
+  ASSERT_TRUE(trap_userCutBack(&scene.I(p), p));
+  EXPECT_FALSE(trap_notReleasedBySide(mate));
+  DRIBBLE_enterTouchState(mate, 0);
+  EXPECT_EQ(trap_releasedSerial(0), -1);
+  EXPECT_TRUE(trap_notReleasedBySide(p));
+  // A player standing in task 1 never takes the ball.
+  scene.SetTask(mate, 1, 0, false);
+  EXPECT_FALSE(trap_notReleasedBySide(mate));
+}
+
+// Not losing the race, a user turning more than 110 degrees off a ball
+// that leaves play within 25 ticks off the other side runs on with it.
+TEST_F(TrapFirstTouch, AUserWhoseBallGoesOutOffTheOtherSideRunsOnWithIt) {
+  const PitchConstants& pc = PITCH_constants();
+  Player* o = scene.P(1, 3);
+  const COORD3 at{pc.halfWidth - 600, 0, 0};
+  scene.Place(p, at, 0, 0);
+  // The ball rolls toward the touch line from where it leaves play in
+  // exactly n ticks.
+  auto rollOutIn = [&](std::int32_t n) {
+    for (float d = 100; d < 1200; d += 1) {
+      BALL_placeAt({pc.halfWidth - d, 0, 0}, false);
+      BALL_launch(nullptr, COORD3{35, 0, 0}, 0, 0, 0, 0);
+      COORD3 ahead;
+      BALL_forecastGetPosition(40, true, &ahead, nullptr);
+      if (REACH_outOfPlayTick() == n) return true;
+    }
+    return false;
+  };
+  ASSERT_TRUE(rollOutIn(25));
+  DRIBBLE_enterTouchState(p, 0);
+  const COORD3 touch = LOCO_along(BALL_state().position, 60, 0.25f);
+  scene.I(p).receiver.requestTick = SIM_now() - 50;
+  const float toTouch = LOCO_headingTo(at, touch);
+  scene.Stick(p, toTouch, 1);
+  struct Case {
+    float off;
+    const Player* kicker;
+    std::int32_t out;
+    bool run;
+  } cases[] = {{0.3050f, o, 25, false},      {0.3100f, nullptr, 25, false}, {0.3100f, p, 25, false},
+               {0.3100f, o, 26, false},      {0.3100f, o, 25, true}};
+  for (const Case& c : cases) {
+    ASSERT_TRUE(rollOutIn(c.out));
+    scene.I(p).ballSerial = BALL_state().motionSerial;
+    NEXTTOUCH_claim(p, SIM_now() + 5, touch, 0);
+    BALL_state().possessor = BALL_state().lastPossessor = nullptr;
+    BALL_state().lastKicker = c.kicker;
+    scene.F(p).subState = TRAP_SUB_APPROACH;
+    scene.I(p).direction = toTouch + c.off;
+    EXPECT_EQ(trap_userCutBack(&scene.I(p), p), c.run) << c.off << " " << c.out;
+    EXPECT_EQ(scene.F(p).subState == TRAP_SUB_RUN_ON, c.run) << c.off;
+  }
+  EXPECT_EQ(trap_releasedSerial(0), -1);
+  EXPECT_EQ(scene.I(p).ballSerial, BALL_state().motionSerial);
+  // A computer player never cuts back.
+  scene.F(p).subState = TRAP_SUB_APPROACH;
+  scene.B(p).pad = false;
+  EXPECT_FALSE(trap_userCutBack(&scene.I(p), p));
+}
+
+// The queries other subsystems read of a first-touch player.
+TEST_F(TrapFirstTouch, QueriesOfTheFirstTouch) {
+  Player* o = scene.P(1, 3);
+  scene.Place(p, {0, 0, 0}, 0, 0);
+  BALL_placeAt({0, 0, 200}, false);
+  EXPECT_FALSE(trap_isEarlyTouch(p)) << "not in the first touch";
+  DRIBBLE_enterTouchState(p, 0);
+  scene.I(p).ballSerial = BALL_state().motionSerial;
+  NEXTTOUCH_claim(p, SIM_now() + 40, BALL_state().position, 0);
+  scene.SetTask(o, TASK_FIRST_TOUCH, 0, false);
+  scene.I(o).claimTick = 0;
+  BALL_state().controller = o;
+  EXPECT_TRUE(trap_isEarlyTouch(p)) << "a controller without a claim";
+  // The controller's claim 20 ticks before his is no early touch; 19 is.
+  for (std::int32_t lead : {19, 20, 21}) {
+    scene.I(o).claimTick = SIM_now() + 40 - lead;
+    EXPECT_EQ(trap_isEarlyTouch(p), lead < 20) << lead;
+  }
+  scene.SetTask(o, TASK_DRIBBLE, 0, false);
+  EXPECT_TRUE(trap_isEarlyTouch(p)) << "a controller outside the first touch";
+  // The touch value: cleared by every touch state; the dribble's free-ball
+  // test reads it for a first-touch player.
+  scene.I(p).receiver.touchValue = 3;
+  EXPECT_EQ(trap_getTouchValue(p), 3);
+  BALL_state().possessor = o;
+  EXPECT_TRUE(dribble_isBallFree(p, SIM_now()));
+  DRIBBLE_enterTouchState(p, 0);
+  EXPECT_EQ(trap_getTouchValue(p), 0);
+  EXPECT_FALSE(dribble_isBallFree(p, SIM_now()));
+  BALL_state().possessor = nullptr;
+  // A high touch: a trap launched or a kick being charged, the touch point
+  // at least 88 high (96 with a kick queued).
+  struct Case {
+    bool trap, charge, queued;
+    float y;
+    bool high;
+  } cases[] = {{true, false, false, 88, true},  {true, false, false, 87.9f, false}, {false, true, false, 88, true},
+               {false, false, false, 200, false}, {true, false, true, 95.9f, false}, {true, false, true, 96, true}};
+  for (const Case& c : cases) {
+    DRIBBLE_INFO_DEF& i = scene.I(p);
+    i.trapLaunched = c.trap;
+    i.chargeActive = c.charge;
+    i.kickPending = c.queued;
+    i.touchPoint.y = c.y;
+    EXPECT_EQ(trap_isHighTouch(p), c.high) << c.trap << c.charge << c.queued << " " << c.y;
+  }
+  EXPECT_FALSE(trap_targetingFlag(p)) << "no targeting instance";
+}
+
+// Near his own goal or wide, a direction whose point 320 (240 slow) ahead
+// of the ball lies off the pitch turns toward the point 0.8 of the way to
+// the nearer line; elsewhere, or on the pitch, it stays.
+TEST_F(TrapFirstTouch, TheDesiredDirectionIsAimedInsideThePitchNearHisOwnGoal) {
+  const PitchConstants& pc = PITCH_constants();
+  const std::int32_t end = scene.EndIndex(0);
+  const float goalZ = end == 0 ? -pc.halfLength : pc.halfLength;
+  const float back = goalZ < 0 ? 0.5f : 0.0f;  // heading toward his own goal line
+  // The ball n from his goal line.
+  auto off = [&](float n) { return goalZ * (1 - n / pc.halfLength); };
+  struct Case {
+    float x, z, speed, direction;
+    bool turned;
+  } cases[] = {
+      // In his box 319 off the goal line: 320 toward the line is off.
+      {0, off(319), 7, back, true},
+      // Slanting toward the line: toward the point 0.8 of the way there
+      // under the point ahead.
+      {0, off(200), 7, back + 0.1f, true},
+      // Slower than 7, only 240 ahead: on the pitch at 241, off at 239.
+      {0, off(319), 6.9f, back, false},
+      {0, off(239), 6.9f, back, true},
+      // 321 off the line, or toward the halfway line: on the pitch.
+      {0, off(321), 7, back, false},
+      {0, off(319), 7, back + 0.5f, false},
+      // The same ball in midfield is never aimed.
+      {0, 0.5f * pc.halfLength, 7, back, false},
+  };
+  for (const Case& c : cases) {
+    scene.Place(p, {c.x, 0, c.z - 20}, 0, c.speed);
+    BALL_placeAt({c.x, 0, c.z}, false);
+    scene.I(p).direction = MATH_wrapTurns(c.direction);
+    scene.I(p).sprinting = 0;
+    trap_aimInsidePitch(p);
+    const float d = scene.I(p).direction;
+    if (!c.turned) {
+      EXPECT_FLOAT_EQ(d, MATH_wrapTurns(c.direction)) << c.z << " " << c.speed;
+      continue;
+    }
+    // Nearer the goal line than the touch line by more than half: toward
+    // the point 0.8 of the way to the goal line straight behind.
+    const COORD3 ahead = LOCO_along(BALL_state().position, 320, c.direction);
+    const COORD3 q{ahead.x, 0, 0.8f * goalZ};
+    EXPECT_NEAR(MATH_absWrappedTurns(d - LOCO_headingTo(BALL_state().position, q)), 0, 1e-4f) << d;
+  }
 }

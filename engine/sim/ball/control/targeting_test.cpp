@@ -11,6 +11,7 @@
 #include "engine/sim/ball/ball.h"
 #include "engine/sim/ball/control/control_testing.h"
 #include "engine/sim/ball/control/controlinternal.h"
+#include "engine/sim/ball/control/firsttouch.h"
 #include "engine/sim/ball/control/reach.h"
 #include "engine/sim/ball/control/receiver.h"
 #include "engine/sim/players/anim/channel.h"
@@ -101,6 +102,9 @@ TEST_F(Targeting, OpponentArrivingEarlierSetsTheTargetAtFullSpeed) {
   EXPECT_FLOAT_EQ(mine->GetTarget().z, theirs->GetTarget().z);
   EXPECT_FLOAT_EQ(mine->RunSpeed(), PLAYER_getMaxSpeed(p));
   EXPECT_FALSE(theirs->TookOverTarget());
+  // The first touch's query reads the same byte.
+  EXPECT_TRUE(trap_targetingFlag(p));
+  EXPECT_FALSE(trap_targetingFlag(o));
 }
 
 TEST_F(Targeting, SlowRunnerSnapsToTheTargetHeadingFastOneTurns) {

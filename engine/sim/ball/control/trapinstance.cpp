@@ -257,7 +257,11 @@ void TrapInstance::Touch() {
   if (velocitySolved_) {
     BALL_launch(player_, touchVelocity_, 0, 0.01f, 0, 0);
   } else if (IsJuggle(sequence_)) {
+    // Kept up under less horizontal air resistance for this flight only.
+    const BallPhysics& physics = ball.physics;
+    BALL_setSpecialPhysics(physics.airResistanceY, kJuggleAirShare * physics.airResistanceXZ, physics.gravity);
     BALL_launchToTarget(player_, touchTarget_, touchTicks_, 0, 0, 0, false, false);
+    BALL_cancelSpecialPhysics();
   } else {
     BALL_launchWithVerticalSpeed(player_, v, touchTarget_, touchTicks_, 0, touchSpread_, 0.15f);
   }

@@ -11,6 +11,9 @@
 
 struct Player;
 
+// The share of the horizontal air resistance a juggle's flight keeps.
+inline constexpr float kJuggleAirShare = 0.8f;
+
 namespace MOVERT {
 
 class TrapInstance : public SequenceInstance {

@@ -12,6 +12,7 @@
 #include "engine/sim/ai/throughpass.h"
 #include "engine/sim/ball/ball.h"
 #include "engine/sim/ball/control/dribble.h"
+#include "engine/sim/ball/control/firsttouch.h"
 #include "engine/sim/ball/kicksystems.h"
 #include "engine/sim/ball/kickworld.h"
 #include "engine/sim/ball/passing.h"
@@ -80,7 +81,7 @@ class LiveKickWorld final : public KickWorld {
     return true;
   }
   bool InFlaggedDribble(const Player*) override { return false; }
-  std::int32_t TouchValue(const Player*) override { return 0; }
+  std::int32_t TouchValue(const Player* p) override { return trap_getTouchValue(p); }
   std::int32_t TaskDataKind(const Player*) override { return 0; }
   float BodyHeightFactor(const Player* p) override { return p && p->heightScale > 0 ? p->heightScale : 1.0f; }
   float TurnStillToMake(const Player* p) override {

@@ -206,7 +206,7 @@ class LiveDribblePlayers final : public DribblePlayers {
   void EnterTouchState(Player* p, std::int32_t ticks) override {
     if (p) DRIBBLE_enterTouchState(p, ticks);
   }
-  float TrapTouchValue(const Player*) override { return 0; }
+  float TrapTouchValue(const Player* p) override { return static_cast<float>(trap_getTouchValue(p)); }
   std::int32_t ReachTicks(const Player* p) override {
     if (!p || !p->actor) return 0;
     REACH_QUERY q = REACH_QUERY::Init(p, PLAYER_getMaxSpeed(p), 80, 0, true, 0);
@@ -231,6 +231,9 @@ class LiveDribblePlayers final : public DribblePlayers {
   void LooseBall(const Player* p) override {
     if (p) LBE::SendOpponentToBall(p);
   }
+  // The side's next touch minus the other side's: negative while it is
+  // ahead in the race to the ball.
+  float BallRaceMargin(std::int32_t side) override { return TEAM_touchTimeLead(side & 1); }
   bool OffsideLine(std::int32_t side, float* lineZ, float* attackSign) override {
     *lineZ = TEAM_getOffsideLine(side);
     *attackSign = TEAM_attackedGoalLineZ(side) > 0 ? 1.0f : -1.0f;

@@ -19,6 +19,7 @@
 #include "engine/sim/ball/control/trapinstance.h"
 #include "engine/sim/ball/control/trap.h"
 #include "engine/sim/game/controllers.h"
+#include "engine/sim/game/teams.h"
 #include "engine/sim/match/rules/pad.h"
 #include "engine/sim/players/anim/canned.h"
 #include "engine/sim/players/anim/movegroup.h"
@@ -128,6 +129,23 @@ TEST_F(LiveDribble, TheSkillMovesReadTheMatchsPlayers) {
   EXPECT_FALSE(w->HasDatabaseId(p, 93));
   Settings::Instance().SetInt("FORCE_TO_PLAY_LIKE_STAR_DBID", 0);
   EXPECT_FALSE(w->HasDatabaseId(p, 20801));
+}
+
+// The ball control's race margin is the team's touch time lead: own next
+// touch minus the other side's, unknown own touch the largest float.
+TEST_F(LiveDribble, TheBallRaceMarginIsTheSidesTouchTimeLead) {
+  StartMatch();
+  TEAM_DEF_T& a = TEAM_getRecord(0);
+  TEAM_DEF_T& b = TEAM_getRecord(1);
+  struct Case {
+    float own, other, margin;
+  } cases[] = {{120, 130, -10}, {140, 128, 12}, {0, 130, 3.4028235e38f}, {120, 0, -3.4028235e38f}};
+  for (const Case& c : cases) {
+    a.nextTouchTick = c.own;
+    b.nextTouchTick = c.other;
+    EXPECT_FLOAT_EQ(DRIBBLE_players()->BallRaceMargin(0), c.margin) << c.own << ' ' << c.other;
+  }
+  a.nextTouchTick = b.nextTouchTick = 0;
 }
 
 TEST_F(LiveDribble, TheSkillStickValueIsTheUsersSecondStickHold) {

@@ -361,7 +361,7 @@ std::int32_t PLAYERTASK_position(Player* p) {
       markball_restart(p);
       return 1;
     }
-    if (!keeperHolds && ShouldTouchLooseBall(p)) {
+    if (!keeperHolds && trap_notReleasedBySide(p) && ShouldTouchLooseBall(p)) {
       DRIBBLE_enterTouchState(p, 0);
       return 1;
     }
