@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/sim/match/rules/stoppage.h"
 #include "engine/platform/settings/settings.h"
 #include "engine/sim/ball/ball.h"
 #include "engine/sim/game/teamdata.h"
@@ -487,6 +488,7 @@ TEST_F(teamai_goalkeeper_Match, RandomShotsPlayedOutKeepTheKeeperInHisTasksAndRe
   int caught = 0;
   for (int shot = 0; shot < 30; ++shot) {
     GAME_flow().gameState = GS_IN_PLAY;
+    STOPPAGE_start(-1);
     k->actor->SetPosition(COORD3{0, 0, L - 80});
     PLAYER_setTask(k, PT_KEEPER, false, 0, 0, nullptr);
     const COORD3 from{float(SSRand::NextInRange(-900, 900, "test", 0)), 8, L - float(SSRand::NextInRange(400, 1600, "test", 0))};
@@ -508,6 +510,9 @@ TEST_F(teamai_goalkeeper_Match, RandomShotsPlayedOutKeepTheKeeperInHisTasksAndRe
     bool held = BALL_state().possessor == k;
     for (int t = 0; t < 150; ++t) {
       Step(1);
+      // A ball gone out ends the shot: the restart set-up places the keeper
+      // for the goal kick or corner, out of his save tasks.
+      if (STOPPAGE_state().step != 0) break;
       GAME_flow().gameState = GS_IN_PLAY;
       EXPECT_TRUE(allowed.count(k->task)) << "shot " << shot << " tick " << t << " task " << k->task;
       const bool now = BALL_state().possessor == k;
