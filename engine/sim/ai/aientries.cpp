@@ -18,12 +18,17 @@
 #include "engine/sim/ai/throughpass.h"
 #include "engine/sim/ai/userswitch.h"
 #include "engine/sim/game/subsystems.h"
+#include "engine/sim/match/rules/ruleneighbours.h"
 
 namespace {
 std::unique_ptr<AIManager> g_managers[2];
 }  // namespace
 
 AIManager* AI_manager(std::int32_t side) { return g_managers[side & 1].get(); }
+
+void TEAM_updateDpadTactics(std::int32_t side) {
+  if (AIManager* m = AI_manager(side)) m->UpdateDpadTactics();
+}
 
 // Engine set-up: the one prediction manager of the loaded engine. A failed
 // allocation leaves the match without predictions.

@@ -141,7 +141,10 @@ void RULES_register() {
   for (std::int32_t id : {57, 49, 50, 48, 51, 53, 52, 55, 56})
     EVENTBUS_register(id, std::int32_t(kEventPayloadBytes[id]), RULES_onRefereeEvent);
   for (std::int32_t id : {43, 44, 46, 47, 15, 99}) EVENTBUS_register(id, std::int32_t(kEventPayloadBytes[id]), RULES_onClockEvent);
-  EVENTBUS_register(149, 0, STOPPAGE_answerRestartReady);
+  // Without a presentation the rules answer its cues themselves: a
+  // finished stoppage (149), the free-kick award (2), the substitutions'
+  // stop (5) and play resumed after them (7).
+  for (std::int32_t id : {149, 2, 5, 7}) EVENTBUS_register(id, std::int32_t(kEventPayloadBytes[id]), STOPPAGE_answerRestartReady);
 }
 
 void RULES_registerListeners() {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/platform/settings/settings.h"
+#include "engine/platform/util/engmath.h"
 #include "engine/sim/ball/ballevents.h"
 #include "engine/sim/game/periods.h"
 #include "engine/sim/game/subsystems.h"
@@ -13,6 +14,7 @@
 #include "engine/sim/match/rules/rules.h"
 #include "engine/sim/match/rules/stats.h"
 #include "engine/sim/players/onpitch/neighbours.h"
+#include "engine/sim/players/onpitch/orbaactor.h"
 #include "engine/sim/players/onpitch/onpitch_testing.h"
 #include "engine/sim/players/onpitch/standins.h"
 
@@ -106,6 +108,17 @@ TEST_F(MilestoneTest, TwoHalvesExtraTimeAndAShootoutToTheRightResult) {
   PLAYER_setTaskRoutines(PT_KEEPER, &WalkToSpot, nullptr);
   PLAYER_setTaskRoutines(PT_SHOOTOUT_TAKER, &StrikeThePenalty, nullptr);
   StartMatch(3);
+  // The restart set-up puts a throw-in's or corner's taker on the ball;
+  // the stand-in takers do not take it in hand, and a body on the dead
+  // ball would knock it on into the next restart: once the set-up has put
+  // everybody in place (its cue to the linesmen), nobody stands on it.
+  EVENTBUS_register(8, 0, [](std::int32_t, const void*) {
+    const COORD3 ball = BALL_state().position;
+    for (std::int32_t t : {0, 1})
+      for (std::int32_t i = 0; i < TEAM_getRecord(t).playerCount; ++i)
+        if (Player* p = PLAYERS_player(t, i); p && p->actor && MATH_distanceXZ(p->actor->RootPosition(), ball) < 96)
+          p->actor->SetPosition(FORMATION_spawnPosition(p, 8));
+  });
   // The script's restarts go on at once, the ball left where it stands:
   // the takers of the set pieces would play it on into the next restart.
   for (std::int32_t t : {std::int32_t(PT_KICKOFF_TAKER), std::int32_t(PT_THROWIN_TAKER), std::int32_t(PT_PENALTY_TAKER),

@@ -5,6 +5,7 @@
 #include "engine/sim/ball/ball.h"
 #include "engine/sim/game/game.h"
 #include "engine/sim/game/teams.h"
+#include "engine/sim/match/manage/manager.h"
 #include "engine/sim/match/pitch.h"
 #include "engine/sim/match/rules/rules.h"
 #include "engine/sim/players/onpitch/neighbours.h"
@@ -48,5 +49,10 @@ LEAST Player* FORMATION_prepareThrowIn() {
   return TEAM_findNearestPlayer(&TEAM_getRecord(GAME_flow().restartTeam), RULES_state().restartSpot, 0, nullptr);
 }
 LEAST void FORMATION_computeRestartPositions(std::int32_t) {}
+LEAST void TEAM_placeForRestart(std::int32_t, std::int32_t, bool) {}
+LEAST void TEAM_walkToPositions(std::int32_t) {}
+LEAST void TEAM_updateDpadTactics(std::int32_t) {}
+// Without the computer managers no substitution has a reason.
+LEAST std::int32_t MANAGER_getReason(std::int32_t) { return 0; }
 LEAST void PRES_setStoppagePoint(float, float, float) {}
 LEAST void SESSION_endPlay(std::int32_t) {}

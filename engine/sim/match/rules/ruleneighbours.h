@@ -42,6 +42,17 @@ Player* FORMATION_prepareThrowIn();
 // Both sides' restart positions for the restart kind, worked out afresh at
 // its set-up.
 void FORMATION_computeRestartPositions(std::int32_t kind);
+// Every player of the side is put at his restart spot for the kind (kept
+// onside), facing the ball; with resetPlayers each is also reset there.
+void TEAM_placeForRestart(std::int32_t side, std::int32_t kind, bool resetPlayers);
+// Every player of the side is sent, at walking pace on his base move group,
+// to his restart spot for the restart kind running (kept inside the pitch;
+// a user's man farther than 750 from it, 1050 on the side not restarting,
+// is given a target at that distance on the way).
+void TEAM_walkToPositions(std::int32_t side);
+// The side's computer d-pad tactics take their turn (none for a side with
+// users).
+void TEAM_updateDpadTactics(std::int32_t side);
 // The presentation's stoppage point.
 void PRES_setStoppagePoint(float x, float y, float z);
 // Asks the match session to end play (practice restarts).

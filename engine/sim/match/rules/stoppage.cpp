@@ -12,7 +12,9 @@
 #include "engine/sim/game/subsystems.h"
 #include "engine/sim/game/teamdata.h"
 #include "engine/sim/game/teams.h"
+#include "engine/sim/game/weather.h"
 #include "engine/sim/match/eventbus.h"
+#include "engine/sim/match/manage/manager.h"
 #include "engine/sim/match/pitch.h"
 #include "engine/sim/match/rules/referee.h"
 #include "engine/sim/match/rules/rules.h"
@@ -33,6 +35,8 @@ StoppageState g_stop;
 // The booking step's card was a second yellow (a red for the commentary).
 bool g_secondYellow = false;
 bool g_presentationRuns = false;
+// The free-kick award is answered on the referee's next step.
+bool g_awardAnswerDue = false;
 
 std::int32_t Ticks() { return CLOCK_state().stoppageTicks; }
 void End() { g_stop.step = 0; }
@@ -60,12 +64,19 @@ constexpr float kStanceBlend = 8;
 
 bool g_intoPlace[2][11];
 
+void BothSidesStance() {
+  TEAM_playRestartStance(0);
+  TEAM_playRestartStance(1);
+}
+
 void RestartSetup() {
   GameFlow& g = GAME_flow();
   RulesState& r = RULES_state();
+  // A ball back from beyond a goal line takes the pitch's wetness.
+  if (BALL_state().status & (BALLSTATUS_OVER_GOAL_LINE | BALLSTATUS_GOAL)) BALL_updateRain(AiWeather::GetWetness());
   if (g_stop.phase == 0) {
     // Practice and the tutorial start their attempt (and the drill's ball
-    // spot) before the restart is set up.
+    // spot, and its players' places) before the restart is set up.
     PRACTICE_startPlay();
     RULES_releaseAllKeeperHolds();
     const std::int32_t k = g.restartKind;
@@ -79,21 +90,37 @@ void RestartSetup() {
     TEAM_flagGettingIntoPlace(1, true);
     g.focusTarget = 0;
     g.setPieceFlags = 0;
-    IDLES_resetWeights();
-    REFEREE_setdestination(k);
-    // Pending substitutions go on before the restart's tasks are handed
-    // out: the man coming on is reset, and a task given to the record he
-    // takes over (the kick-off taker, say) would be lost with it.
-    if (SUBS_isPending() && g.periodKind != PK_SHOOTOUT && g.gameSecond >= 1) SUBS_executePending();
-    // The restart's own positions: the set play's slots go by them.
+    // The restart's own positions: the players are put there, and the set
+    // play's slots go by them.
     FORMATION_computeRestartPositions(k);
-    // Once only, before the restart's tasks are handed out: a second stance
+    IDLES_resetWeights();
+    TEAM_updateDpadTactics(0);
+    TEAM_updateDpadTactics(1);
+    // A drill has put its own players where it wants them.
+    const bool drill = g.practiceMode != 0;
+    if (!drill) {
+      TEAM_placeForRestart(0, k, false);
+      TEAM_placeForRestart(1, k, false);
+    }
+    // Only before the restart's tasks are handed out: a stance after them
     // in this same tick would cut the clips those tasks start at their entry
     // (the taker's set-up, the wall's stance).
-    if (k != RK_GOALKICK) {
-      TEAM_playRestartStance(0);
-      TEAM_playRestartStance(1);
+    if (k != RK_GOALKICK) BothSidesStance();
+    TEAM_refreshRestartRoles();
+    REFEREE_setdestination(k);
+    if (!drill && k != RK_KICKOFF) {
+      // Reset at their places: the reset puts each back on his base move
+      // group, so the stance (or the goal kick's walk) is played again.
+      TEAM_placeForRestart(0, k, true);
+      TEAM_placeForRestart(1, k, true);
+      if (k == RK_GOALKICK && g.previousGameState != GS_KICKOFF) {
+        TEAM_walkToPositions(0);
+        TEAM_walkToPositions(1);
+      } else {
+        BothSidesStance();
+      }
     }
+    TEAM_refreshRestartRoles();
     if (k >= RK_KICKOFF && k <= RK_SHOOTOUT) {
       Player* taker = (k == RK_SHOOTOUT) ? RULES_shootoutKicker(g.restartTeam) : RULES_currentRestartTakerMutable();
       if (k == RK_KICKOFF || k == RK_GOALKICK || k == RK_PENALTY) taker = nullptr;
@@ -101,8 +128,33 @@ void RestartSetup() {
     }
     NextPhase();
   }
-  if (g_stop.phase == 1) NextPhase();
+  if (g_stop.phase == 1) {
+    // Substitutions wait for the ball to have been in play a second, and
+    // never hold up a shoot-out kick. The flow makes them and sets the
+    // restart up again (control state 7; event 5 with the manager's reason
+    // of the first computer side with one).
+    if (g.gameSecond >= 1 && g.periodKind != PK_SHOOTOUT && SUBS_isPending()) {
+      RULES_pendingAction() = 7;
+      End();
+      const std::int32_t side = SUBS_firstComputerTeamPending();
+      if (side == 0 || side == 1) {
+        const std::int32_t reason = MANAGER_getReason(side);
+        EVENTBUS_send(5, &reason, sizeof reason);
+      } else {
+        EVENTBUS_send(5);
+      }
+      return;
+    }
+    NextPhase();
+  }
   if (g_stop.phase == 2) {
+    const std::int32_t k = g.restartKind;
+    // The referee keeps the place phase 0 gave him: sent again here, with
+    // the restart's tasks handed out, his choice reads set-piece state a
+    // match leaves behind, and a second match of the same seed would part
+    // from the first.
+    TEAM_refreshRestartRoles();
+    if (k == RK_KICKOFF || g.practiceMode >= 11) CONTROL_switchToNearestPlayer();
     // The restart itself is the takers' from here on; the linesmen take
     // their places for it.
     g.flowFlags &= ~FF_CLOCK_STOPPED;
@@ -110,7 +162,7 @@ void RestartSetup() {
     // Phases 3 and 4 count on from here: a shoot-out kick waits its full
     // time, every other restart only while players still walk to their
     // places.
-    g_stop.phase = g.restartKind == RK_SHOOTOUT ? 3 : 4;
+    g_stop.phase = k == RK_SHOOTOUT ? 3 : 4;
   }
   if (g_stop.phase == 3) {
     if (Ticks() < kIntoPlaceWait) return;
@@ -398,6 +450,9 @@ bool PLAYER_isGettingIntoPlace(const Player* p) {
 }
 
 LEAST void STOPPAGE_setStep(std::int32_t step) {
+  // A sequence started (or cleared) in its place supersedes the award's
+  // pending answer.
+  g_awardAnswerDue = false;
   g_stop.step = (step >= 0 && step <= 17) ? step : 0;
   g_stop.phase = 0;
   CLOCK_state().stoppageTicks = 0;
@@ -449,7 +504,6 @@ LEAST void STOPPAGE_runStep() {
       GAME_setState(11, g.restartTeam, nullptr);
       FreeKickAward();
       End();
-      EVENTBUS_send(149);
       break;
     case 6:
       if (g_stop.phase == 0) {
@@ -467,10 +521,13 @@ LEAST void STOPPAGE_runStep() {
       GoalWatch();
       break;
     case 14:
+      // Play resumes with the substitutions made; the restart is set up
+      // again once event 7 is answered.
       SUBS_executePending();
-      EVENTBUS_send(7);
+      g.matchFlags &= ~(0x01u | MF_RESTART_CLEAR_08);
       End();
-      EVENTBUS_send(149);
+      RULES_pendingAction() = 1;
+      EVENTBUS_send(7);
       break;
     case 15:
       if (Ticks() > 50) {
@@ -492,11 +549,24 @@ LEAST void STOPPAGE_runStep() {
 void STOPPAGE_setPresentationRuns(bool runs) { g_presentationRuns = runs; }
 bool STOPPAGE_presentationRuns() { return g_presentationRuns; }
 
-void STOPPAGE_answerRestartReady(std::int32_t, const void*) {
-  if (!g_presentationRuns) REFEREE_addStoppage(0);
+void STOPPAGE_answerRestartReady(std::int32_t id, const void*) {
+  if (g_presentationRuns) return;
+  // The award's other listeners (the linesmen's flags among them) still
+  // have it to hear, and its sequence still runs: the answer waits for the
+  // referee's next step.
+  if (id == 2) {
+    g_awardAnswerDue = true;
+    return;
+  }
+  REFEREE_addStoppage(0);
 }
 
 LEAST void STOPPAGE_periodStartCue() {
+  if (g_awardAnswerDue && g_stop.step == 0) {
+    g_awardAnswerDue = false;
+    if (!g_presentationRuns) REFEREE_addStoppage(0);
+    return;
+  }
   const GameFlow& g = GAME_flow();
   if (g.gameState != GS_FIRST_KICK_AWAITED || g_stop.step != 0 || g.restartDelay > 0 ||
       (g.matchFlags & MF_PRESENTATION))

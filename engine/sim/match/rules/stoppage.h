@@ -44,11 +44,14 @@ bool BALL_isInGoalMouth();
 // choreography). It answers the restart cues itself: the sequences it plays
 // for a stoppage, a goal, a period's end or a period's start end with event
 // 44, which sets up the restart. Without one (runs of the simulation alone)
-// the rules answer instead: a finished stoppage (event 149) at once with
-// event 44, and a period's first kick starts its restart set-up itself.
+// the rules answer instead: a finished stoppage (event 149), the
+// substitutions' stop (5) and play resumed after them (7) at once with
+// event 44, the free-kick award (2) on the referee's next step, and a
+// period's first kick starts its restart set-up itself.
 void STOPPAGE_setPresentationRuns(bool runs);
 bool STOPPAGE_presentationRuns();
-// The rules' own answer to event 149 while no presentation runs.
+// The rules' own answer to events 149, 2, 5 and 7 while no presentation
+// runs.
 void STOPPAGE_answerRestartReady(std::int32_t id, const void* payload);
 // Every tick from the referee's step: a period's first kick that waits with
 // no sequence running starts the restart set-up (without a presentation).

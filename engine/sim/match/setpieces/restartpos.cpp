@@ -11,6 +11,7 @@
 #include "engine/sim/match/setpieces/formation.h"
 #include "engine/sim/match/setpieces/takers.h"
 #include "engine/sim/players/onpitch/neighbours.h"
+#include "engine/sim/players/onpitch/orbaactor.h"
 #include "engine/sim/players/onpitch/player.h"
 #include "engine/sim/players/simfloat.h"
 
@@ -22,6 +23,12 @@ RestartPositions* g_store = nullptr;
 bool g_throwInDone = false;
 ThrowInPicks g_picks[2];
 
+// The goal kick's walk to the restart spots: a user's man is sent at most
+// three times these toward his, at walking pace.
+constexpr float kWalkReachRestartTeam = 250;
+constexpr float kWalkReachOtherTeam = 350;
+constexpr float kWalkSpeed = 3;
+constexpr float kWalkBlend = 8;
 constexpr float kCircleRadius = 480;
 constexpr float kCircleClear = 528;
 constexpr float kTouchlineMargin = 96;
@@ -357,6 +364,48 @@ Player* FORMATION_prepareThrowIn() {
 
 void FORMATION_computeRestartPositions(std::int32_t kind) {
   FORMATION_setRestartPositions(FORMATION_getRestartPositions(), kind);
+}
+
+void TEAM_placeForRestart(std::int32_t side, std::int32_t kind, bool resetPlayers) {
+  if (side < 0 || side > 1) return;
+  RestartPositions* store = FORMATION_getRestartPositions();
+  TEAM_DEF_T& t = TEAM_getRecord(side);
+  for (std::int32_t i = 0; i < t.playerCount && i < 11; ++i) {
+    Player* p = t.players[i];
+    if (!p) continue;
+    COORD3 at{};
+    FORMATION_getPlayerRestartPosition(store, kind, p, &at);
+    if (resetPlayers) p->Reset(&at, 8, 0);
+    else p->PlaceAt(at);
+    // He stands there until his restart task sends him on: his actor
+    // would otherwise walk on toward where open play last sent it.
+    if (p->actor) p->actor->SetTargetPosition(at, 1);
+  }
+}
+
+void TEAM_walkToPositions(std::int32_t side) {
+  if (side < 0 || side > 1) return;
+  const GameFlow& g = GAME_flow();
+  RestartPositions* store = FORMATION_getRestartPositions();
+  TEAM_DEF_T& t = TEAM_getRecord(side);
+  const float reach = 3 * (side == g.restartTeam ? kWalkReachRestartTeam : kWalkReachOtherTeam);
+  for (std::int32_t i = 0; i < t.playerCount && i < 11; ++i) {
+    Player* p = t.players[i];
+    ORBAActor* a = p ? p->actor : nullptr;
+    if (!a) continue;
+    COORD3 to{};
+    FORMATION_getPlayerRestartPosition(store, g.restartKind, p, &to);
+    PITCH_clampToPitch(&to);
+    const COORD3 from = a->RootPosition();
+    const float d = MATH_distanceXZ(from, to);
+    if (p->controller && d > reach) {
+      const float f = reach / d;
+      to = COORD3{from.x + (to.x - from.x) * f, 0, from.z + (to.z - from.z) * f};
+    }
+    a->SetTargetPosition(to, 1);
+    a->SetSpeedLimit(a->maxSpeed < kWalkSpeed ? a->maxSpeed : kWalkSpeed);
+    if (p->baseMoveGroup) a->StartMoveGroup(p->baseMoveGroup, kWalkBlend);
+  }
 }
 
 // The players' kick-off set-up: the pair by the kick-off's restart spots;

@@ -90,6 +90,36 @@ std::int32_t PLAYER_giveControlFromFarthest(Player* p, const Player* except) {
   return PLAYER_switchUserControl(far, p, 1, 0, -1) >= 0 ? 1 : 0;
 }
 
+void CONTROL_switchToNearestPlayer() {
+  const COORD3 ball = BALL_state().position;
+  for (std::int32_t side = 0; side < 2; ++side) {
+    TEAM_DEF_T& t = TEAM_getRecord(side);
+    if (t.humanControllers <= 0) continue;
+    // The men steered before the first switch: a controller moved on is
+    // not moved a second time.
+    Player* steered[11] = {};
+    std::int32_t n = 0;
+    for (std::int32_t i = 0; i < t.playerCount && i < 11; ++i)
+      if (t.players[i] && t.players[i]->controller) steered[n++] = t.players[i];
+    for (std::int32_t k = 0; k < n; ++k) {
+      Player* from = steered[k];
+      Player* best = nullptr;
+      float bestD = 0;
+      for (std::int32_t i = 0; i < t.playerCount && i < 11; ++i) {
+        Player* q = t.players[i];
+        if (!q || (q->controller && q != from)) continue;
+        const COORD3 at = q->Position();
+        const float d = COORD3_distanceSqXZ(&at, &ball);
+        if (!best || d < bestD) {
+          best = q;
+          bestD = d;
+        }
+      }
+      if (best && best != from) PLAYER_switchUserControl(from, best, 1, 0, -1);
+    }
+  }
+}
+
 Player* Player::FindPassTarget(const COORD3& origin, float aim, std::int32_t mode, float parameter,
                                bool ignoreAngle) const {
   if (!team) return nullptr;

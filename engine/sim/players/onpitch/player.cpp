@@ -237,12 +237,7 @@ void TEAM_setFlagAll(std::int32_t team, std::int32_t flag) {
 void Player::Reset(const COORD3* point, std::int32_t spawnSlot, std::int32_t resetFlag) {
   COORD3 at = point ? *point : FORMATION_spawnPosition(this, spawnSlot);
   if (!point) at.y = 0;
-  if (actor) {
-    actor->SetPosition(at);
-    const float h = HeadingTo(at, BALL_state().position);
-    actor->SetFacing(h);
-    actor->targetFacing = h;
-  }
+  PlaceAt(at);
   if (timedCallback && timedCallbackTick >= SIM_now()) PLAYER_lowerArm(this);
   for (std::uint8_t& b : workBlock) b = 0;
   timedCallback = nullptr;
@@ -282,6 +277,14 @@ void Player::Reset(const COORD3* point, std::int32_t spawnSlot, std::int32_t res
     actor->ResetLocomotion(true, baseMoveGroup);
     if (Settings::Instance().GetInt("DISABLE_HEAD_TRACKING") != 0) actor->headTracking = 0;
   }
+}
+
+void Player::PlaceAt(const COORD3& at) {
+  if (!actor) return;
+  actor->SetPosition(at);
+  const float h = HeadingTo(at, BALL_state().position);
+  actor->SetFacing(h);
+  actor->targetFacing = h;
 }
 
 void Player::SetMoveTarget(const COORD3& point) {

@@ -171,6 +171,8 @@ struct Player {
   void SetIdleFlags();
   // Resets the player (no point: the formation spot of spawnSlot).
   void Reset(const COORD3* point, std::int32_t spawnSlot, std::int32_t resetFlag);
+  // Puts the actor at the point, facing (now and wanted) the ball.
+  void PlaceAt(const COORD3& at);
   void SetMoveTarget(const COORD3& point);
   void SetSpeedLimit(float s);
   std::int32_t SetTimedCallback(PlayerCallback fn, std::int32_t delayTicks);
