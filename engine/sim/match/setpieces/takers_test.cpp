@@ -394,6 +394,9 @@ TEST_F(TakersSampleBank, AFreeKicksSetUpPlacesTheTakerAndEndsOpenPlaysClips) {
     if (c && !c->GetFollowOnData() && c->GetDuration() > 10) trap = c;
   }
   ASSERT_NE(trap, nullptr);
+  // The ball with the fouler: the fouled side does not keep it, so the
+  // referee calls the free kick back rather than playing the advantage.
+  BALL_placeAt(f.fouler->Position(), false);
   EVENTBUS_send(55, &f, sizeof f);
   RestartPositions* store = FORMATION_getRestartPositions();
   const COORD3 stale{9999, 0, 9999};

@@ -370,7 +370,9 @@ TEST_F(LiveKick, AShotFromTheRunIsStruckByTheSidesShootingSystem) {
 // within a bounded time: a shot or a pass leaves his foot.
 TEST_F(LiveKick, AComputerCarrierPlaysTheBallOnHisOwn) {
   StartMatch();
-  Step(5);
+  // In play: during the kick-off's set-up nobody plays the ball.
+  for (int i = 0; i < 2000 && GAME_flow().gameState != GS_IN_PLAY; ++i) Step(1);
+  ASSERT_EQ(GAME_flow().gameState, GS_IN_PLAY);
   dribbler = P(0, 7);
   ASSERT_EQ(dribbler->controller, nullptr);
   const float goalZ = TEAM_getRecord(1).end == 0 ? -PITCH_constants().halfLength : PITCH_constants().halfLength;
