@@ -21,6 +21,7 @@
 #include "engine/sim/match/manage/scenario.h"
 #include "engine/sim/match/rules/stats.h"
 #include "engine/sim/players/injury/injury.h"
+#include "engine/sim/players/keeper/keeper.h"
 #include "engine/sim/players/onpitch/onpitch_testing.h"
 #include "engine/sim/players/onpitch/neighbours.h"
 #include "engine/sim/players/onpitch/orbaactor.h"
@@ -542,6 +543,17 @@ seq canned STRIP_STAND_0 category=25 flags=0x24
   tag 27 8 0.0 30 0
   tag 45 3 9
   key end=20 limit=20
+seq canned STRIP_KEEPER category=25 flags=0x30
+  tag 27 2 0.0 30 0
+  tag 27 8 0.0 30 0
+  tag 0 6 0.25 20 0
+  tag 57 10 0
+  tag 45 3 9
+  key end=20 limit=20
+seq canned STRIP_KEEPER_NO_HANDS category=25 flags=0x28
+  tag 27 2 0.0 30 0
+  tag 0 6 0.25 20 0
+  key end=20 limit=20
 seq canned STRIP_90L_FAKE_SHOT category=25
   tag 27 2 0.0 30 0
   key end=24 limit=24
@@ -557,7 +569,7 @@ seq canned SHOT_X category=3 flags=0x800
 class ContestTackleTask : public ContestMatch {
  protected:
   std::string BankText() const override { return TackleBank(); }
-  std::vector<std::int32_t> RecordedEvents() const override { return {55, 118, 120, 121, 122, 125, 129}; }
+  std::vector<std::int32_t> RecordedEvents() const override { return {55, 85, 118, 120, 121, 122, 125, 129}; }
   // b holds the ball 60 in front of a, who stands facing him.
   void Face() {
     Place(a, {0, 0, 0}, 0, 0);
@@ -953,6 +965,75 @@ TEST_F(ContestTackleTask, AFrontStripAgainstAShotPlaysTheFakeShotSave) {
     EXPECT_FLOAT_EQ(b->stamina, breath) << level;
   }
   Settings::Instance().SetInt("OPTIONS/DIFFICULTY_LEVEL", 0);
+}
+
+// A keeper's strip whose animation carries a gather tag brings a ball he
+// met in to the tag's point and ends with it in his hands at the hands'
+// tag; without that tag, or once the ball is kicked anew, nothing is
+// gathered.
+TEST_F(ContestTackleTask, AKeepersStripGathersTheBallIntoHisHands) {
+  Player* k = P(0, 0);
+  const struct {
+    const char* what;
+    float speed;  // picks the animation: 8 the one with both tags, 4 the one without the hands' tag
+    bool kickAnew, holds;
+  } cases[] = {
+      {"gather tag and hands' tag", 8, false, true},
+      {"a new kick after the start", 8, true, false},
+      {"no hands' tag", 4, false, false},
+  };
+  for (const auto& c : cases) {
+    PLAYER_setTask(k, 13, false, 0, 0, nullptr);
+    PLAYER_setTask(b, 5, false, 0, 0, nullptr);
+    Place(k, {0, 0, 0}, 0, c.speed);
+    k->actor->SetFacing(0);
+    k->actor->facing = 0;
+    Place(b, {200, 0, 200}, 0.5f, 0);
+    BALL_state().possessor = nullptr;
+    BALL_placeAt(COORD3{0, 0, 30}, false);
+    BALL_state().previousPosition = BALL_state().position;
+    TACKLE_fields(k).opponent = b;
+    events().clear();
+    PLAYER_setTask(k, 34, true, 0, 1, nullptr);
+    ASSERT_EQ(k->task, 34) << c.what;
+    const std::int32_t start = SIM_now();
+    if (c.kickAnew) BALL_launch(b, COORD3{0, 0, -1}, 0, 0, 0, 0);
+    std::int32_t touched = -1;
+    for (int i = 0; i < 25 && k->task == 34; ++i) {
+      SIM_setNow(SIM_now() + 1);
+      if (touched < 0) {
+        // The ball comes at his shins.
+        BALL_state().previousPosition = COORD3{0, 14, 30};
+        BALL_state().position = COORD3{0, 14, -10};
+        BALL_state().velocity = COORD3{0, 0, -40};
+      }
+      k->taskTick(k);
+      if (touched < 0 && k->subState == 2) {
+        touched = SIM_now();
+        // Brought to the gather tag's point, 20 ahead of where he started
+        // (the ball dead ahead: no mirror), at its frame, 6.
+        COORD3 at{0, 0, 0};
+        BALL_forecastGetPosition(start + 6 - touched, true, &at, nullptr);
+        EXPECT_NEAR(at.x, 0, 0.5f);
+        EXPECT_NEAR(at.z, 20, 0.5f);
+        EXPECT_EQ(BALL_state().possessor, k);
+        EXPECT_EQ(b->task, 5) << "the target goes back to positioning";
+      }
+    }
+    if (c.holds) {
+      ASSERT_EQ(k->task, 18) << c.what;
+      EXPECT_EQ(SIM_now(), start + 10) << "he holds it at the hands' tag";
+      EXPECT_EQ(BALL_state().possessor, k);
+      EXPECT_TRUE(BALL_state().status & BALLSTATUS_IN_HANDS);
+      EXPECT_EQ(GOALIEDATA_GetBallInHands(k), 1);
+      EXPECT_EQ(Count(85), 1) << "the ball-won event";
+    } else {
+      EXPECT_EQ(touched, -1) << c.what;
+      EXPECT_NE(k->task, 18) << c.what;
+      EXPECT_EQ(Count(85), 0) << c.what;
+    }
+    SIM_setNow(start + 100);
+  }
 }
 
 TEST_F(ContestTackleTask, StripWithoutAnAnimationGoesBackToPositioning) {
