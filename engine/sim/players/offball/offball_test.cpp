@@ -500,6 +500,52 @@ TEST_F(OffBall, AChargingKeeperLeavesTheChargeForADecidedSaveTheBallInHisHandsOr
   GOALIEDATA_record(k).saveChosen = GOALIEDATA_record(k).saveInProgress = 0;
 }
 
+// Each charge tick notes the charge's movement class and the ball as his
+// facing target and puts him on the keeper's groups: the intense stance
+// when he runs with a threat inside the full-speed range, the normal one
+// beyond it. The charge counter grows while he charges and starts again
+// once he guards his goal.
+TEST_F(OffBall, AChargeTickSetsTheKeepersStanceAndRecordAndItsCounterRestartsInTheGuard) {
+  GAME_flow().gameState = GS_IN_PLAY;
+  Settings::Instance().SetInt("CHARGE_COMMIT_TIME", 10);
+  Player* k = P(0, 0);
+  Player* runner = P(1, 9);
+  const float goalZ = k->GetOwnGoalLineZ();
+  const float out = goalZ > 0 ? -1.0f : 1.0f;
+  if (const Player* holder = BALL_state().possessor) BALL_releasePossessor(holder, false, false);
+  runner->actor->SetPosition(COORD3{0, 0, goalZ + out * 620});
+  BALL_placeAt(COORD3{0, 0, goalZ + out * 600}, false);
+  BALL_setPossessor(runner, 0);
+  runner->actor->speed = 4;
+  const struct {
+    std::int32_t rangeYards;
+    std::int32_t group;
+  } cases[] = {{100, 4}, {0, 0}};
+  std::int32_t now = 900;
+  for (const auto& c : cases) {
+    Settings::Instance().SetInt("CHARGE_FULLSPEED_RANGE", c.rangeYards);
+    k->actor->SetPosition(COORD3{0, 0, goalZ + out * 60});
+    k->keeperGroupsOn = 0;
+    k->keeperGroup = -1;
+    GOALIEDATA_record(k).shotSector = 0;
+    GOALIEDATA_record(k).chargeCounter = 0;
+    PLAYER_setTask(k, PT_KEEPER_CHARGE, false, 0, GKPOS_CHARGE, nullptr);
+    Tick(k, now += 10);
+    ASSERT_EQ(k->task, PT_KEEPER_CHARGE) << c.rangeYards;
+    EXPECT_EQ(k->keeperGroup, c.group) << c.rangeYards;
+    EXPECT_EQ(k->keeperGroupsOn, 1);
+    EXPECT_EQ(GOALIEDATA_record(k).shotSector, 8);
+    EXPECT_NEAR(GOALIEDATA_record(k).targetHeading, k->GetHeadingToBall(), 1e-5f);
+    Tick(k, now += 1);
+    EXPECT_EQ(GOALIEDATA_record(k).chargeCounter, 2) << "one a charge tick";
+  }
+  PLAYER_setTask(k, PT_KEEPER, false, 0, 0, nullptr);
+  Tick(k, now += 1);
+  EXPECT_EQ(GOALIEDATA_record(k).chargeCounter, 0);
+  BALL_releasePossessor(runner, false, false);
+  Settings::Instance().SetInt("CHARGE_FULLSPEED_RANGE", 0);
+}
+
 // A team-mate on the ball hands a charging keeper back to his guard task,
 // unless an opponent contests him body to body.
 TEST_F(OffBall, ATeamMateOnTheBallEndsTheChargeUnlessHeIsInBodyContact) {
