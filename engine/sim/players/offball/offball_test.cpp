@@ -756,6 +756,28 @@ TEST_F(RouteRun, TheFirstCallRunsTheWaypointsWhateverThePads) {
   p->controller = nullptr;
 }
 
+// The lay-off man walking to his route's first point goes onto his own
+// standing group on the walk's first tick only.
+TEST_F(RouteRun, TheLayoffWalkStartsHisStandingGroupOnItsFirstTick) {
+  GAME_flow().gameState = GS_FREEKICK;
+  Player* p = P(0, 6);
+  ASSERT_TRUE(ROUTE_enter(p, true, false));
+  const MOVERT::MoveGroup* standing = p->baseMoveGroup;
+  const MOVERT::MoveGroup* marking = PLAYERS_group(PG_MARKING_07);
+  ASSERT_NE(standing, nullptr);
+  ASSERT_NE(marking, nullptr);
+  p->previousTask = PT_LAYOFF;
+  for (const std::int32_t ticks : {0, 1}) {
+    p->actor->SetPosition(COORD3{0, 0, 1200});
+    p->actor->StartMoveGroup(marking, 0);
+    p->taskTicks = ticks;
+    Tick(p, 20 + ticks);
+    ASSERT_EQ(p->previousTask, PT_LAYOFF) << "still walking";
+    EXPECT_FLOAT_EQ(p->actor->speedLimit, 7.25f);
+    EXPECT_EQ(p->actor->CurrentMoveGroup(), ticks == 0 ? standing : marking) << ticks;
+  }
+}
+
 TEST_F(RouteRun, PartnersWhoMeetStandingJostleAndTheDefenderShadowsOnTheMarkingGroup) {
   Player* a = P(0, 6);
   Player* d = P(1, 6);
