@@ -1804,6 +1804,34 @@ TEST_F(CarrierMarking, LeavingTheMarkingEndsTheContactTheMansDribbleKnowsOf) {
   EXPECT_EQ(d->inContact, 0);
 }
 
+// With a dribbler on his dribble animation and a next-touch claim
+// standing, the ticks to his next touch are his instance's later planned
+// touch while the earlier one is still to come; the claim's own tick
+// serves everyone else.
+TEST_F(CarrierMarking, TheTicksToADribblersNextTouchComeFromHisInstance) {
+  auto d = MOVERT::MakeInstance<MOVERT::DribbleInstance>(0.0f, 0.0f, 0.0f, nullptr, nullptr, b,
+                                                         const_cast<MOVERT::AnimBank*>(b->actor->Bank()), nullptr);
+  ASSERT_TRUE(d);
+  NEXT_TOUCH_DEF& next = NEXTTOUCH_record();
+  next.valid = 1;
+  next.tick = SIM_now() + 2;
+  next.player = b;
+  BALL_setController(b);
+  EXPECT_EQ(balltackle_GetTicksToNextTouch(), 2) << "on no dribble animation: the claim's tick";
+  b->actor->PlaySequence(MOVERT::SeqInstPtr(d), 0, 0, nullptr, nullptr, 0, 0, 0);
+  ASSERT_TRUE(b->actor->IsDribbling());
+  const struct {
+    std::int32_t earlier, later, ticks;
+  } cases[] = {{3, 7, 7}, {0, 5, 100}, {4, -1, 100}};
+  for (const auto& c : cases) {
+    d->contactTick[0] = c.earlier;
+    d->contactTick[1] = c.later;
+    EXPECT_EQ(balltackle_GetTicksToNextTouch(), c.ticks) << c.earlier << " " << c.later;
+  }
+  next.valid = 0;
+  EXPECT_EQ(balltackle_GetTicksToNextTouch(), 100) << "no claim standing";
+}
+
 TEST_F(ContestMatch, RestartBuildsTheMarkersRecord) {
   PLAYER_setTask(b, 26, false, 0, 0, nullptr);
   BALL_setPossessor(b, 0);
