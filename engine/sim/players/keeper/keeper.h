@@ -97,9 +97,6 @@ struct GOALIEDATA_DEF {
   std::int32_t delayedCountdown;
   std::int32_t delayedKick;
   std::int32_t distributionAction;
-  // Ticks of charge decisions since the charge (task 19) last planned its
-  // run; zero whenever the keeper guards his goal.
-  std::int32_t chargeCounter;
 };
 
 // Save kinds of the record.

@@ -239,8 +239,6 @@ std::int32_t GOALIETASK_guard(Player* keeper) {
   float speed = 4.5f;
   std::int32_t mode = 0;
   if (ball.possessor != keeper) r.ballInHands = 0;
-  // Out of the charge its counter starts again.
-  r.chargeCounter = 0;
   a->maxSpeed = 8.75f;
   if (keeper->taskTicks == 0) keeper->SetKeeperStance(true);
   // 2. The ball is his.

@@ -139,7 +139,9 @@ std::int32_t GOALIETASK_charge(Player* keeper) {
   std::int32_t counter = static_cast<std::int32_t>(reinterpret_cast<std::intptr_t>(keeper->taskOther));
   c = GKCHARGE_commit(c, &keeper->taskArg, &counter, SETTINGS_getInt("CHARGE_COMMIT_TIME"));
   keeper->taskOther = reinterpret_cast<Player*>(static_cast<std::intptr_t>(counter));
-  std::int32_t& k = GOALIEDATA_record(keeper).chargeCounter;
+  // The charge counter is the keeper record's settled ticks: the come-out
+  // decision reads it, and resets it while he is out of this task.
+  std::int32_t& k = GOALIEDATA_record(keeper).settledTicks;
   const COORD3 target = GKCHARGE_moveTarget(keeper->Position(), T, goalZ, L, GoalWidthUnits(), KeeperAngleDegrees(), c, k);
   if (k != 0 && !a->IsCurrentMoveGroup()) {
     const float now = keeper->GetHeadingTo(a->targetPoint);

@@ -503,9 +503,9 @@ TEST_F(OffBall, AChargingKeeperLeavesTheChargeForADecidedSaveTheBallInHisHandsOr
 // Each charge tick notes the charge's movement class and the ball as his
 // facing target and puts him on the keeper's groups: the intense stance
 // when he runs with a threat inside the full-speed range, the normal one
-// beyond it. The charge counter grows while he charges and starts again
-// once he guards his goal.
-TEST_F(OffBall, AChargeTickSetsTheKeepersStanceAndRecordAndItsCounterRestartsInTheGuard) {
+// beyond it. The charge counter (the record's settled ticks, which the
+// come-out decision reads) grows while he charges.
+TEST_F(OffBall, AChargeTickSetsTheKeepersStanceAndRecordAndCountsItsTicks) {
   GAME_flow().gameState = GS_IN_PLAY;
   Settings::Instance().SetInt("CHARGE_COMMIT_TIME", 10);
   Player* k = P(0, 0);
@@ -528,7 +528,7 @@ TEST_F(OffBall, AChargeTickSetsTheKeepersStanceAndRecordAndItsCounterRestartsInT
     k->keeperGroupsOn = 0;
     k->keeperGroup = -1;
     GOALIEDATA_record(k).shotSector = 0;
-    GOALIEDATA_record(k).chargeCounter = 0;
+    GOALIEDATA_record(k).settledTicks = 0;
     PLAYER_setTask(k, PT_KEEPER_CHARGE, false, 0, GKPOS_CHARGE, nullptr);
     Tick(k, now += 10);
     ASSERT_EQ(k->task, PT_KEEPER_CHARGE) << c.rangeYards;
@@ -537,11 +537,8 @@ TEST_F(OffBall, AChargeTickSetsTheKeepersStanceAndRecordAndItsCounterRestartsInT
     EXPECT_EQ(GOALIEDATA_record(k).shotSector, 8);
     EXPECT_NEAR(GOALIEDATA_record(k).targetHeading, k->GetHeadingToBall(), 1e-5f);
     Tick(k, now += 1);
-    EXPECT_EQ(GOALIEDATA_record(k).chargeCounter, 2) << "one a charge tick";
+    EXPECT_EQ(GOALIEDATA_record(k).settledTicks, 2) << "one a charge tick";
   }
-  PLAYER_setTask(k, PT_KEEPER, false, 0, 0, nullptr);
-  Tick(k, now += 1);
-  EXPECT_EQ(GOALIEDATA_record(k).chargeCounter, 0);
   BALL_releasePossessor(runner, false, false);
   Settings::Instance().SetInt("CHARGE_FULLSPEED_RANGE", 0);
 }
