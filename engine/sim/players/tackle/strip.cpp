@@ -56,6 +56,8 @@ struct StripTask {
   std::uint8_t hasGather, gatherPossible;
   COORD3 gatherPoint;
   std::int32_t gatherTick, windowTick;
+  // The tick the follow-up animation starts (or the task ends).
+  std::int32_t nextSwitch;
   // The body contact's injury: its type (0 none) and severity.
   std::int32_t injuryKind, injurySeverity;
 };
@@ -161,6 +163,25 @@ constexpr std::uint16_t kHandsTag = 57, kHandsTagFallback = 58;
 // event (kind 25), in the order the keeper's carry frame looks them up.
 constexpr std::uint16_t kGatherTag = 0, kGatherTagFallback = 25;
 constexpr std::int32_t kKeeperHoldTask = 18;
+
+// The animation's first branch names its follow-up: at the branch's time
+// the follow-up starts, turned by its facing offset, blended over its
+// blend time.
+const MOVERT::TransitionRecord* FirstBranch(const MOVERT::Sequence* s) {
+  return s && s->GetBranchCount(0) > 0 ? s->GetBranch(0, 0) : nullptr;
+}
+
+// The body window from the animation's body tag (its whole length without
+// one).
+void SetBodyWindow(StripTask* s, const MOVERT::Sequence* anim, std::int32_t now) {
+  if (const MOVERT::SequenceTag* body = strip_findTag(anim, kBodyWindowTag)) {
+    s->bodyFirst = now + std::int16_t(body->U16(2));
+    s->bodyLast = now + std::int16_t(body->U16(4));
+  } else {
+    s->bodyFirst = now;
+    s->bodyLast = s->animationEnd;
+  }
+}
 
 const MOVERT::SequenceTag* GatherTag(const MOVERT::Sequence* s) {
   const MOVERT::SequenceTag* t = strip_findTag(s, kGatherTag);
@@ -386,15 +407,10 @@ std::int32_t StripUpdate(Player* p) {
     } else {
       s->gatherPossible = 0;
     }
-    // The body can hit the target inside the animation's body window (its
-    // whole length without one).
-    if (const MOVERT::SequenceTag* body = strip_findTag(anim, kBodyWindowTag)) {
-      s->bodyFirst = now + std::int16_t(body->U16(2));
-      s->bodyLast = now + std::int16_t(body->U16(4));
-    } else {
-      s->bodyFirst = now;
-      s->bodyLast = s->animationEnd;
-    }
+    // The body can hit the target inside the animation's body window.
+    SetBodyWindow(s, anim, now);
+    const MOVERT::TransitionRecord* branch = FirstBranch(anim);
+    s->nextSwitch = branch ? now + branch->time : s->animationEnd + 10;
     TACKLE_reportAttempt(p, s->target, 0);
     p->subState = 1;
     p->taskCountdown = 0;
@@ -406,6 +422,24 @@ std::int32_t StripUpdate(Player* p) {
     BallContact(p, s);
     touchedNow = s->ballTouched && s->touchTick == now;
     if (p->task != kTaskStrip || p->subState == 2) return 0;
+  }
+  if (now >= s->nextSwitch) {
+    s->gatherPossible = 0;
+    const MOVERT::TransitionRecord* branch = FirstBranch(s->animation);
+    const MOVERT::AnimBank* bank = a->Bank();
+    const MOVERT::CannedSequence* next =
+        branch && bank ? SEQ_asCanned(bank->At(branch->targetIndex)) : nullptr;
+    if (!next || next->GetDuration() <= 0) {
+      PLAYER_setTask(p, kTaskPosition, false, 0, 0, nullptr);
+      return 1;
+    }
+    a->PlayCannedSequence(next, MATH_wrapTurns(branch->facingOffset * s->mirror + a->facing), 0, 1,
+                          float(branch->blendTime), s->mirror < 0, nullptr, nullptr, 0, 0, 0);
+    s->animation = next;
+    s->startTick = now;
+    s->animationEnd = now + SIM_floatToInt(next->GetDuration());
+    SetBodyWindow(s, next, now);
+    s->nextSwitch = s->animationEnd + 10;
   }
   BodyContact(p, s, touchedNow, false);
   if (p->task != kTaskStrip) return 0;

@@ -518,6 +518,8 @@ std::string TackleBank() {
   return text + R"(
 record R_TK_STAND data=move speed=0 phase=0 offset=0
 record R_TK_RUN data=move speed=6 phase=0 offset=0
+record R_STRIP_NEXT target=STRIP_HOOK_FOLLOW data=canned time=4 blend=3 facing=0.0
+record R_STRIP_NONE target=STRIP_EMPTY data=canned time=4 blend=3 facing=0.0
 seq canned TK_STAND_M1 category=17 entry=R_TK_STAND
   tag 27 4 0.0 30 0
   key end=30 limit=30
@@ -554,6 +556,17 @@ seq canned STRIP_KEEPER_NO_HANDS category=25 flags=0x28
   tag 27 2 0.0 30 0
   tag 0 6 0.25 20 0
   key end=20 limit=20
+seq canned STRIP_HOOK category=25 flags=0x44
+  tag 27 2 0.1 30 0
+  branches R_STRIP_NEXT
+  key end=20 limit=20
+seq canned STRIP_HOOK_FOLLOW category=26
+  key end=12 limit=12
+seq canned STRIP_HOOK_SHORT category=25 flags=0x48
+  tag 27 2 0.1 30 0
+  branches R_STRIP_NONE
+  key end=20 limit=20
+seq canned STRIP_EMPTY category=26
 seq canned STRIP_90L_FAKE_SHOT category=25
   tag 27 2 0.0 30 0
   key end=24 limit=24
@@ -1033,6 +1046,44 @@ TEST_F(ContestTackleTask, AKeepersStripGathersTheBallIntoHisHands) {
       EXPECT_EQ(Count(85), 0) << c.what;
     }
     SIM_setNow(start + 100);
+  }
+}
+
+// A strip animation's first branch names its follow-up: at the branch's
+// time it plays to its own end; a follow-up of no length ends the strip in
+// the position task there.
+TEST_F(ContestTackleTask, AStripPlaysTheFollowUpItsFirstBranchNames) {
+  const MOVERT::AnimBank* bank = a->actor->Bank();
+  const struct {
+    float speed;
+    const char* follow;
+    std::int32_t endTicks;  // from the start
+  } cases[] = {{0, "STRIP_HOOK_FOLLOW", 4 + 12}, {4, nullptr, 4}};
+  for (const auto& c : cases) {
+    Face();
+    a->actor->speed = c.speed;
+    // The ball a tenth of a turn to his right: bearing flag 64.
+    BALL_placeAt(COORD3{17.63f, 0, 24.27f}, false);
+    BALL_state().previousPosition = BALL_state().position;
+    PLAYER_setTask(a, 5, false, 0, 0, nullptr);
+    PLAYER_setTask(a, 34, true, 0, 1, nullptr);
+    ASSERT_EQ(a->task, 34) << c.speed;
+    const std::int32_t start = SIM_now();
+    for (int i = 0; i < 4; ++i) {
+      SIM_setNow(SIM_now() + 1);
+      a->taskTick(a);
+    }
+    if (c.follow) {
+      ASSERT_EQ(a->task, 34);
+      EXPECT_EQ(a->actor->GetCurrentSequence(), bank->FindSequence(c.follow));
+      EXPECT_EQ(strip_getAnimationEnd(a), start + c.endTicks);
+    }
+    while (a->task == 34 && SIM_now() < start + 40) {
+      SIM_setNow(SIM_now() + 1);
+      a->taskTick(a);
+    }
+    EXPECT_EQ(a->task, 5) << c.speed;
+    EXPECT_EQ(SIM_now(), start + c.endTicks) << c.speed;
   }
 }
 
