@@ -384,7 +384,8 @@ std::int32_t StripUpdate(Player* p) {
     s->startFacing = MATH_wrapTurns(a->facing + correction);
     s->animation = anim;
     s->startTick = now;
-    s->animationEnd = now + SIM_floatToInt(anim->GetDuration());
+    // The strip runs to the end of its last key, its tail included.
+    s->animationEnd = now + SIM_floatToInt(anim->GetEndTime());
     a->PlayCannedSequence(anim, s->startFacing, 0, 1, 8, s->mirror < 0, nullptr, nullptr, 0, 0, 0);
     s->ballTouched = s->bodyContact = s->foul = s->foulReported = 0;
     s->foulAllowed = 1;

@@ -544,7 +544,7 @@ seq canned STRIP_STAND_0 category=25 flags=0x24
   tag 27 2 0.0 30 0
   tag 27 8 0.0 30 0
   tag 45 3 9
-  key end=20 limit=20
+  key end=20 limit=20 tail=4
 seq canned STRIP_KEEPER category=25 flags=0x30
   tag 27 2 0.0 30 0
   tag 27 8 0.0 30 0
@@ -872,7 +872,7 @@ TEST_F(ContestTackleTask, StripPlaysTheAnimationForItsSpeedAndBearing) {
   const MOVERT::Sequence* strip = a->actor->Bank()->FindSequence("STRIP_STAND_0");
   ASSERT_NE(strip, nullptr);
   EXPECT_EQ(a->actor->GetCurrentSequence(), strip) << "standing, the ball dead ahead: flags 4 and 32";
-  EXPECT_EQ(strip_getAnimationEnd(a), SIM_now() + 20);
+  EXPECT_EQ(strip_getAnimationEnd(a), SIM_now() + 20) << "the end of the last key, its tail of 4 included";
   EXPECT_TRUE(strip_isJustStarted(a));
   // Just started until 5 ticks past the body window's last frame, 9.
   const std::int32_t start = SIM_now();
