@@ -100,6 +100,32 @@ TEST_F(UserRun, AUsersManOffTheBallRunsWhereTheStickPointsAfter15Ticks) {
   a->controller = nullptr;
 }
 
+// While the referee books a player the user's man keeps his target, his
+// stick pushed or not.
+TEST_F(UserRun, WhileTheRefereeBooksAPlayerTheUsersManKeepsHisTarget) {
+  a->controller = &CONTROL_slot(0);
+  PadState* pad = PAD_state(a->controller);
+  ASSERT_NE(pad, nullptr);
+  const float L = PITCH_constants().halfLength;
+  GAME_flow().gameState = 10;
+  PLAYER_setTask(a, 5, false, 0, 0, nullptr);
+  Place(a, {-600, 0, -L / 2}, 0, 4);
+  BALL_placeAt(COORD3{600, 0, L / 2}, false);
+  const COORD3 kept{-500, 0, -L / 2 + 100};
+  a->actor->SetTargetPosition(kept, 0);
+  pad->stickHeading = 0.25f;
+  pad->stickDeflection = 1;
+  pad->heldUntil = 0;
+  for (int t = 0; t < 20; ++t) {
+    PLAYERTASK_position(a);
+    ++a->taskTicks;
+    ASSERT_FLOAT_EQ(a->actor->targetPoint.x, kept.x) << t;
+    ASSERT_FLOAT_EQ(a->actor->targetPoint.z, kept.z) << t;
+  }
+  EXPECT_EQ(a->actor->arriveMode, 1) << "arriving precisely";
+  a->controller = nullptr;
+}
+
 // A run the user calls for a team-mate still in a hold countdown (his kick's
 // follow-through) waits for his pass: he is marked to run to the target
 // after it, and does not set off now. A free team-mate is not marked.

@@ -30,10 +30,6 @@ constexpr float kFullSpeedFloor = 3;
 constexpr float kChaseBonus = 0.75f;
 constexpr float kReplanTurn = 0.027777778f;
 
-// Each side's charge counter: ticks of charge decisions since the run was
-// last planned.
-std::int32_t g_chargeCounter[2] = {0, 0};
-
 float Dist(const COORD3& a, const COORD3& b) { return MATH_sqrtf(GroundDistanceSq(a, b)); }
 
 bool ChargeState(std::int32_t s) { return s == 7 || s == GS_IN_PLAY || s == 11; }
@@ -109,6 +105,11 @@ COORD3 GKCHARGE_moveTarget(const COORD3& keeper, const COORD3& target, float goa
 std::int32_t GOALIETASK_charge(Player* keeper) {
   if (!keeper || !keeper->actor) return 0;
   ORBAActor* a = keeper->actor;
+  // Every tick: the charge's movement class, his facing target the ball,
+  // and he moves on the keeper's groups.
+  GOALIEDATA_NoteShotSector(keeper, 8);
+  GOALIEDATA_SetTargetHeading(keeper, keeper->GetHeadingToBall());
+  keeper->keeperGroupsOn = 1;
   const std::int32_t state = GAME_flow().gameState;
   if (!ChargeState(state)) {
     PLAYER_setTask(keeper, kTaskKeeper, false, 0, 0, nullptr);
@@ -121,7 +122,6 @@ std::int32_t GOALIETASK_charge(Player* keeper) {
   // A save under way without one set up (the free save of a loose ball)
   // goes straight to its approach, as the guard task's retry sends it.
   if (GOALIEDATA_GetSaveInProgress(keeper)) return PLAYER_setTask(keeper, kTaskKeeperApproach, true, 0, 0, nullptr);
-  const std::int32_t side = keeper->Side() & 1;
   GKBALLTARGET bt;
   gtask_getBallTarget(&bt, keeper);
   COORD3 T = bt.point;
@@ -133,18 +133,22 @@ std::int32_t GOALIETASK_charge(Player* keeper) {
   if (keeper->Position().z != 0 && Abs(T.z) > Abs(goalZ)) T.z = goalZ > 0 ? goalZ - 48 : goalZ + 48;
   COORD3 unused{0, 0, 0};
   std::int32_t c = gtask_choosePosition(&bt, keeper, &unused);
+  keeper->keeperGroup = 0;
   // The commit mark lives in the task's value, its counter in the other
   // word (both vanish when the task is left).
   std::int32_t counter = static_cast<std::int32_t>(reinterpret_cast<std::intptr_t>(keeper->taskOther));
   c = GKCHARGE_commit(c, &keeper->taskArg, &counter, SETTINGS_getInt("CHARGE_COMMIT_TIME"));
   keeper->taskOther = reinterpret_cast<Player*>(static_cast<std::intptr_t>(counter));
-  std::int32_t& k = g_chargeCounter[side];
+  // The charge counter is the keeper record's settled ticks: the come-out
+  // decision reads it, and resets it while he is out of this task.
+  std::int32_t& k = GOALIEDATA_record(keeper).settledTicks;
   const COORD3 target = GKCHARGE_moveTarget(keeper->Position(), T, goalZ, L, GoalWidthUnits(), KeeperAngleDegrees(), c, k);
   if (k != 0 && !a->IsCurrentMoveGroup()) {
     const float now = keeper->GetHeadingTo(a->targetPoint);
     const float wanted = keeper->GetHeadingTo(target);
     if (MATH_absWrappedTurns(now - wanted) > kReplanTurn) {
       a->RestartLocomotion();
+      keeper->keeperGroup = 0;
       k = 0;
       a->SetTargetPosition(target, 1);
     }
@@ -165,6 +169,8 @@ std::int32_t GOALIETASK_charge(Player* keeper) {
   const float speed = GKCHARGE_speed(bt.player != nullptr, Abs(keeper->Position().z) > Abs(T.z), s,
                                      Dist(keeper->Position(), target), range, c, &keeperState);
   keeper->SetSpeedLimit(speed);
+  // Running with the threat he takes his intense stance (4).
+  keeper->keeperGroup = keeperState;
   a->FaceTowards(BALL_state().position);
   if (c == GKPOS_COME_OUT || c == GKPOS_CHARGE) {
     ++k;
@@ -174,10 +180,7 @@ std::int32_t GOALIETASK_charge(Player* keeper) {
 }
 
 namespace offball {
-void ResetKeeperCharge() { g_chargeCounter[0] = g_chargeCounter[1] = 0; }
-
 void InstallKeeperCharge() {
-  ResetKeeperCharge();
   PLAYER_setTaskRoutines(kTaskKeeperCharge, GOALIETASK_charge, nullptr);
 }
 }  // namespace offball

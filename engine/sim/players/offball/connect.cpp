@@ -44,7 +44,6 @@ void PLAYER_startRestartWait(Player* p, std::int32_t speedHundredths, std::int32
 void OFFBALL_resetMatch() {
   offball::ResetFields();
   offball::ResetOutOfPlay();
-  offball::ResetKeeperCharge();
   ATTACK_resetMatch();
   INJURY_reset();
 }

@@ -500,6 +500,49 @@ TEST_F(OffBall, AChargingKeeperLeavesTheChargeForADecidedSaveTheBallInHisHandsOr
   GOALIEDATA_record(k).saveChosen = GOALIEDATA_record(k).saveInProgress = 0;
 }
 
+// Each charge tick notes the charge's movement class and the ball as his
+// facing target and puts him on the keeper's groups: the intense stance
+// when he runs with a threat inside the full-speed range, the normal one
+// beyond it. The charge counter (the record's settled ticks, which the
+// come-out decision reads) grows while he charges.
+TEST_F(OffBall, AChargeTickSetsTheKeepersStanceAndRecordAndCountsItsTicks) {
+  GAME_flow().gameState = GS_IN_PLAY;
+  Settings::Instance().SetInt("CHARGE_COMMIT_TIME", 10);
+  Player* k = P(0, 0);
+  Player* runner = P(1, 9);
+  const float goalZ = k->GetOwnGoalLineZ();
+  const float out = goalZ > 0 ? -1.0f : 1.0f;
+  if (const Player* holder = BALL_state().possessor) BALL_releasePossessor(holder, false, false);
+  runner->actor->SetPosition(COORD3{0, 0, goalZ + out * 620});
+  BALL_placeAt(COORD3{0, 0, goalZ + out * 600}, false);
+  BALL_setPossessor(runner, 0);
+  runner->actor->speed = 4;
+  const struct {
+    std::int32_t rangeYards;
+    std::int32_t group;
+  } cases[] = {{100, 4}, {0, 0}};
+  std::int32_t now = 900;
+  for (const auto& c : cases) {
+    Settings::Instance().SetInt("CHARGE_FULLSPEED_RANGE", c.rangeYards);
+    k->actor->SetPosition(COORD3{0, 0, goalZ + out * 60});
+    k->keeperGroupsOn = 0;
+    k->keeperGroup = -1;
+    GOALIEDATA_record(k).shotSector = 0;
+    GOALIEDATA_record(k).settledTicks = 0;
+    PLAYER_setTask(k, PT_KEEPER_CHARGE, false, 0, GKPOS_CHARGE, nullptr);
+    Tick(k, now += 10);
+    ASSERT_EQ(k->task, PT_KEEPER_CHARGE) << c.rangeYards;
+    EXPECT_EQ(k->keeperGroup, c.group) << c.rangeYards;
+    EXPECT_EQ(k->keeperGroupsOn, 1);
+    EXPECT_EQ(GOALIEDATA_record(k).shotSector, 8);
+    EXPECT_NEAR(GOALIEDATA_record(k).targetHeading, k->GetHeadingToBall(), 1e-5f);
+    Tick(k, now += 1);
+    EXPECT_EQ(GOALIEDATA_record(k).settledTicks, 2) << "one a charge tick";
+  }
+  BALL_releasePossessor(runner, false, false);
+  Settings::Instance().SetInt("CHARGE_FULLSPEED_RANGE", 0);
+}
+
 // A team-mate on the ball hands a charging keeper back to his guard task,
 // unless an opponent contests him body to body.
 TEST_F(OffBall, ATeamMateOnTheBallEndsTheChargeUnlessHeIsInBodyContact) {
@@ -708,6 +751,28 @@ TEST_F(RouteRun, TheFirstCallRunsTheWaypointsWhateverThePads) {
   Tick(p, 10);
   EXPECT_EQ(p->subState, 1) << "from the next tick the pad counts";
   p->controller = nullptr;
+}
+
+// The lay-off man walking to his route's first point goes onto his own
+// standing group on the walk's first tick only.
+TEST_F(RouteRun, TheLayoffWalkStartsHisStandingGroupOnItsFirstTick) {
+  GAME_flow().gameState = GS_FREEKICK;
+  Player* p = P(0, 6);
+  ASSERT_TRUE(ROUTE_enter(p, true, false));
+  const MOVERT::MoveGroup* standing = p->baseMoveGroup;
+  const MOVERT::MoveGroup* marking = PLAYERS_group(PG_MARKING_07);
+  ASSERT_NE(standing, nullptr);
+  ASSERT_NE(marking, nullptr);
+  p->previousTask = PT_LAYOFF;
+  for (const std::int32_t ticks : {0, 1}) {
+    p->actor->SetPosition(COORD3{0, 0, 1200});
+    p->actor->StartMoveGroup(marking, 0);
+    p->taskTicks = ticks;
+    Tick(p, 20 + ticks);
+    ASSERT_EQ(p->previousTask, PT_LAYOFF) << "still walking";
+    EXPECT_FLOAT_EQ(p->actor->speedLimit, 7.25f);
+    EXPECT_EQ(p->actor->CurrentMoveGroup(), ticks == 0 ? standing : marking) << ticks;
+  }
 }
 
 TEST_F(RouteRun, PartnersWhoMeetStandingJostleAndTheDefenderShadowsOnTheMarkingGroup) {

@@ -68,7 +68,6 @@ void InstallAttackTask();
 void InstallFollowThrough();
 void InstallFallTasks();
 void InstallKeeperCharge();
-void ResetKeeperCharge();
 void ResetOutOfPlay();
 void InstallRouteTask();
 void ConnectSetPlayRoutes();

@@ -39,6 +39,7 @@ constexpr std::int32_t kHoldTicks = 120;
 // the contact ends beyond the second distance.
 constexpr float kJostleStart = 32, kJostleEnd = 35.2f;
 constexpr float kJostleStrengthDefending = 7.5f, kJostleStrengthAttacking = 2.5f;
+constexpr float kLayoffWalkBlend = 12;
 
 RouteSource g_source{};
 
@@ -327,6 +328,9 @@ std::int32_t PLAYERTASK_route(Player* p) {
       p->previousTask = kTaskRoute;
     } else {
       a->SetSpeedLimit(7.25f);
+      // On his first tick of the walk he goes onto his standing group.
+      const MOVERT::MoveGroup* standing = p->baseMoveGroup ? p->baseMoveGroup : a->moveGroup;
+      if (p->taskTicks == 0 && standing && a->CurrentMoveGroup() != standing) a->StartMoveGroup(standing, kLayoffWalkBlend);
     }
     return 0;
   }

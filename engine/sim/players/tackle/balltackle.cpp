@@ -8,6 +8,7 @@
 #include "engine/sim/players/aimath.h"
 #include "engine/sim/players/anim/bank.h"
 #include "engine/sim/players/onpitch/onpitch.h"
+#include "engine/sim/players/loco/dribbleinst.h"
 #include "engine/sim/players/onpitch/orbaactor.h"
 #include "engine/sim/players/onpitch/player.h"
 #include "engine/sim/players/simfloat.h"
@@ -66,9 +67,20 @@ bool balltackle_IsPossessorProtected(const Player* possessor) {
 }
 
 std::int32_t balltackle_GetTicksToNextTouch() {
+  const BALL_STATE_DEF& b = BALL_state();
+  // A dribbler on his dribble animation while a next-touch claim stands:
+  // his instance's planned touches (ticks ahead) say it; the later one
+  // while the earlier is still to come.
+  const Player* holder = b.possessor;
+  if (holder && holder->actor && holder->actor->IsDribbling() && NEXTTOUCH_record().valid) {
+    const MOVERT::SeqInstPtr inst = holder->actor->GetDribbleInstance();
+    std::int32_t first = -1, second = -1;
+    static_cast<const MOVERT::DribbleInstance*>(inst.get())->GetContacts(&first, nullptr, &second, nullptr);
+    return first > 0 && second >= 0 ? second : 100;
+  }
   const Player* who = nullptr;
   std::int32_t tick = 0;
-  if (BALL_state().controller && BALL_getNextTouch(&who, &tick, nullptr, false)) return tick - SIM_now();
+  if (b.controller && BALL_getNextTouch(&who, &tick, nullptr, false)) return tick - SIM_now();
   return 100;
 }
 

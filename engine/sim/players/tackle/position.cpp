@@ -52,6 +52,8 @@ constexpr float kInterceptReach = 192;
 // The side counts as clearly slower once its next touch comes this many
 // ticks before the other side's.
 constexpr float kRaceSlowerTicks = -10;
+// The play state while the referee books a player.
+constexpr std::int32_t kPlayStateBooking = 10;
 
 // Task 5's record in the player's task data block.
 struct PositionTask {
@@ -387,9 +389,11 @@ std::int32_t PLAYERTASK_position(Player* p) {
       return 0;
     }
   }
-  // A computer player, or anyone at a kick-off, a penalty or the shoot-out,
-  // keeps his target and arrives there precisely.
-  if (!p->controller || state == GS_KICKOFF || state == GS_PENALTY || state == GS_SHOOTOUT) {
+  // A computer player, or anyone at a kick-off, a penalty, the shoot-out or
+  // while the referee books a player, keeps his target and arrives there
+  // precisely.
+  if (!p->controller || state == GS_KICKOFF || state == GS_PENALTY || state == GS_SHOOTOUT ||
+      state == kPlayStateBooking) {
     a->SetTargetPosition(a->targetPoint, 1);
     return 0;
   }

@@ -3,10 +3,12 @@
 // that meets a foot inside the animation's strip window is won (the new
 // ball speed from the tackle response with base speed 10), any other part
 // of the body knocks it off; a body contact with the attacker can knock him
-// over and be a foul. Without a strip animation the player goes back to
-// positioning at once.
+// over and be a foul. A goalkeeper whose animation carries a gather tag
+// brings a ball he met in toward that point and ends holding it. Without a
+// strip animation the player goes back to positioning at once.
 #include "engine/platform/util/rand.h"
 #include "engine/sim/ball/ball.h"
+#include "engine/sim/ball/ballaim.h"
 #include "engine/sim/game/game.h"
 #include "engine/sim/game/teams.h"
 #include "engine/sim/match/manage/scenario.h"
@@ -15,6 +17,8 @@
 #include "engine/sim/players/anim/bank.h"
 #include "engine/sim/players/anim/canned.h"
 #include "engine/sim/players/injury/injury.h"
+#include "engine/sim/players/keeper/keeper.h"
+#include "engine/sim/players/keeper/keepertasks.h"
 #include "engine/sim/players/loco/animlist.h"
 #include "engine/sim/players/loco/loco.h"
 #include "engine/sim/players/onpitch/orbaactor.h"
@@ -47,6 +51,13 @@ struct StripTask {
   std::int32_t bodyContactTick;
   std::uint8_t foulAllowed, foul, foulReported;
   Player* target;
+  // The gather: where the animation's gather tag brings the ball and when,
+  // and the tick the hands close on it (the window tick).
+  std::uint8_t hasGather, gatherPossible;
+  COORD3 gatherPoint;
+  std::int32_t gatherTick, windowTick;
+  // The tick the follow-up animation starts (or the task ends).
+  std::int32_t nextSwitch;
   // The body contact's injury: its type (0 none) and severity.
   std::int32_t injuryKind, injurySeverity;
 };
@@ -144,6 +155,38 @@ const MOVERT::SequenceTag* strip_findTag(const MOVERT::Sequence* s, std::uint16_
 }
 
 constexpr std::uint16_t kBodyWindowTag = 45;
+// The hands' tags: the first of them gives the tick the keeper holds the
+// ball.
+constexpr std::uint16_t kHandsTag = 57, kHandsTagFallback = 58;
+// The gather tag is the keeper's carry event that carries a point (frame,
+// angle and reach): the start of the carry (kind 0), else the later carry
+// event (kind 25), in the order the keeper's carry frame looks them up.
+constexpr std::uint16_t kGatherTag = 0, kGatherTagFallback = 25;
+constexpr std::int32_t kKeeperHoldTask = 18;
+
+// The animation's first branch names its follow-up: at the branch's time
+// the follow-up starts, turned by its facing offset, blended over its
+// blend time.
+const MOVERT::TransitionRecord* FirstBranch(const MOVERT::Sequence* s) {
+  return s && s->GetBranchCount(0) > 0 ? s->GetBranch(0, 0) : nullptr;
+}
+
+// The body window from the animation's body tag (its whole length without
+// one).
+void SetBodyWindow(StripTask* s, const MOVERT::Sequence* anim, std::int32_t now) {
+  if (const MOVERT::SequenceTag* body = strip_findTag(anim, kBodyWindowTag)) {
+    s->bodyFirst = now + std::int16_t(body->U16(2));
+    s->bodyLast = now + std::int16_t(body->U16(4));
+  } else {
+    s->bodyFirst = now;
+    s->bodyLast = s->animationEnd;
+  }
+}
+
+const MOVERT::SequenceTag* GatherTag(const MOVERT::Sequence* s) {
+  const MOVERT::SequenceTag* t = strip_findTag(s, kGatherTag);
+  return t ? t : strip_findTag(s, kGatherTagFallback);
+}
 
 bool IsFootRow(std::int32_t row) { return row == 9 || row == 12 || row == 13 || row == 14; }
 
@@ -156,6 +199,7 @@ void StripWin(Player* p, StripTask* s) {
   if (TACKLE_determineCollisionResponse(p, holder ? holder : s->target, s->startPosition, s->touchPoint, 10))
     TACKLE_noteTackleSerial(b.motionSerial);
   TACKLE_fields(p).kickSerial = b.motionSerial;
+  // The start serial follows the won ball, so the gather stays possible.
   s->startSerial = b.motionSerial;
   BALL_setLastTouchKind(128);
   BALL_setPossessor(p, 0);
@@ -163,7 +207,9 @@ void StripWin(Player* p, StripTask* s) {
   BALL_setController(p);
 }
 
-void BodyContact(Player* p, StripTask* s, bool touchedThisTick) {
+// The body contact with the target, in the run (`finish` clear) and, once
+// the keeper gathered the ball, inside the body window (`finish` set).
+void BodyContact(Player* p, StripTask* s, bool touchedThisTick, bool finish) {
   Player* t = s->target;
   if (!t || s->bodyContact) return;
   if (BALLCONTACT_isOnGround(t)) {
@@ -176,11 +222,13 @@ void BodyContact(Player* p, StripTask* s, bool touchedThisTick) {
   const std::int32_t now = SIM_now();
   s->bodyContact = 1;
   s->bodyContactTick = now;
+  s->gatherPossible = 0;
   const COORD3 at = t->Position();
   const bool kickInBox =
       p->team && BALL_state().kickFlags != 0 && PITCH_isInPenaltyAreaOfEnd(p->team->end, &at, 0);
   const bool inWindow = now <= s->bodyLast + 5;
-  const bool foul = !s->ballTouched && s->foulAllowed && !kickInBox && inWindow;
+  const bool foul = finish ? (!s->ballTouched && s->foulAllowed)
+                           : (!s->ballTouched && s->foulAllowed && !kickInBox && inWindow);
   // A scenario's injury due for the man is this contact's and strikes at
   // once; otherwise the injury roll decides (its draws are always taken).
   s->injuryKind = s->injurySeverity = 0;
@@ -194,11 +242,18 @@ void BodyContact(Player* p, StripTask* s, bool touchedThisTick) {
     if (!s->injuryKind) s->injurySeverity = 0;
   }
   const std::int32_t hurt = s->injuryKind ? 4 : 3;
+  const bool strong = t->GetAttributeFraction(16, false) > 0.5f;
   std::int32_t code;
-  if (foul) code = hurt;
-  else if (now <= s->bodyLast) code = t->GetAttributeFraction(16, false) > 0.5f ? 2 : hurt;
+  if (finish) code = s->injuryKind ? 4 : (foul ? (strong ? 2 : 3) : (strong ? 1 : 2));
+  else if (foul) code = hurt;
+  else if (now <= s->bodyLast) code = strong ? 2 : hurt;
   else code = 1;
   PLAYER_startFall(t, p, code, row < 7 ? 1 : 0, 0, 0);
+  if (finish) {
+    // Reported when the keeper takes the ball in his hands.
+    if (foul) s->foul = 1;
+    return;
+  }
   const std::int32_t value = now <= s->bodyLast ? 2 : 1;
   if (foul) {
     s->foul = 1;
@@ -209,8 +264,36 @@ void BodyContact(Player* p, StripTask* s, bool touchedThisTick) {
   }
 }
 
+// A keeper facing the ball brings it in toward the animation's gather
+// point, to be there at the gather tick, and takes it for his own.
+bool Gather(Player* p, StripTask* s) {
+  if (!s->hasGather || !s->gatherPossible) return false;
+  s->gatherPossible = 0;
+  // An outfield player's strip never ends with the ball in his hands.
+  if (p->slot != 0) return false;
+  if (MATH_absWrappedTurns(p->actor->facing - p->GetHeadingToBall()) > 0.25f) return false;
+  if (SIM_abs(s->gatherPoint.z) >= PITCH_constants().halfLength) return false;
+  BALL_STATE_DEF& b = BALL_state();
+  const std::int32_t now = SIM_now();
+  COORD3 v{0, 0, 0};
+  BALL_solveAim(b.position, s->gatherPoint, 0, 0, s->gatherTick > now ? s->gatherTick - now : 1, &v);
+  BALL_launch(p, v, 0, 0, 0, 0);
+  if (b.possessor && b.possessor != p) BALL_releasePossessor(b.possessor, true, true);
+  BALL_setPossessor(p, 0);
+  TACKLE_fields(p).postContactTick = s->animationEnd;
+  if (Player* t = s->target) {
+    TACKLE_fields(t).postContactTick = s->animationEnd;
+    PLAYER_setTask(t, kTaskPosition, false, 0, 0, nullptr);
+  }
+  p->subState = 2;
+  p->taskCountdown = 0;
+  return true;
+}
+
 void BallContact(Player* p, StripTask* s) {
   BALL_STATE_DEF& b = BALL_state();
+  // A new kick of the ball since the start: nothing left to gather.
+  if (b.motionSerial != s->startSerial) s->gatherPossible = 0;
   BODY_CONTACT c{};
   if (!BALLCONTACT_test(p, false, &c)) return;
   s->ballTouched = 1;
@@ -227,6 +310,28 @@ void BallContact(Player* p, StripTask* s) {
   BALL_setLastTouchKind(128);
   TACKLE_fields(p).postContactTick = now;
   if (s->target) TACKLE_fields(s->target).postContactTick = now;
+  Gather(p, s);
+}
+
+// Sub-state 2: the keeper has the ball coming into his hands; at the
+// window tick he holds it.
+std::int32_t StripFinish(Player* p, StripTask* s) {
+  const std::int32_t now = SIM_now();
+  if (now >= s->bodyFirst && now <= s->bodyLast) BodyContact(p, s, false, true);
+  if (p->task != kTaskStrip || now < s->windowTick) return 0;
+  BALL_setPossessor(p, 1);
+  BALL_setHeldInHands(true);
+  strip_setHandHolderIfPossessor(p);
+  GOALIEDATA_SetBallInHands(p, 1);
+  GOALIEDATA_SetDropPending(p, 0);
+  USERKICK_resetTeamInputLeast(p->Side());
+  PLAYER_setTask(p, kKeeperHoldTask, false, 0, 0, nullptr);
+  MATCHREPORT_KeeperSave(p);
+  if (s->foul && !s->foulReported && s->target) {
+    TACKLE_reportFoulContact(p, s->target, 1, s->injuryKind, s->injurySeverity, 2);
+    s->foulReported = 1;
+  }
+  return 1;
 }
 
 std::int32_t StripUpdate(Player* p) {
@@ -279,31 +384,65 @@ std::int32_t StripUpdate(Player* p) {
     s->startFacing = MATH_wrapTurns(a->facing + correction);
     s->animation = anim;
     s->startTick = now;
-    s->animationEnd = now + SIM_floatToInt(anim->GetDuration());
+    // The strip runs to the end of its last key, its tail included.
+    s->animationEnd = now + SIM_floatToInt(anim->GetEndTime());
     a->PlayCannedSequence(anim, s->startFacing, 0, 1, 8, s->mirror < 0, nullptr, nullptr, 0, 0, 0);
     s->ballTouched = s->bodyContact = s->foul = s->foulReported = 0;
     s->foulAllowed = 1;
-    // The body can hit the target inside the animation's body window (its
-    // whole length without one).
-    if (const MOVERT::SequenceTag* body = strip_findTag(anim, kBodyWindowTag)) {
-      s->bodyFirst = now + std::int16_t(body->U16(2));
-      s->bodyLast = now + std::int16_t(body->U16(4));
+    s->gatherPossible = 1;
+    s->hasGather = 0;
+    s->gatherTick = s->windowTick = 0;
+    if (const MOVERT::SequenceTag* g = GatherTag(anim)) {
+      s->hasGather = 1;
+      s->gatherPoint = Along(s->startPosition, float(g->U16(8)), g->F32(4) * s->mirror + s->startFacing);
+      s->gatherTick = now + std::int16_t(g->U16(2));
+      const MOVERT::SequenceTag* hands = strip_findTag(anim, kHandsTag);
+      if (!hands) hands = strip_findTag(anim, kHandsTagFallback);
+      if (hands) {
+        s->windowTick = now + std::int16_t(hands->U16(2));
+      } else {
+        // Without the hands' tag nothing closes on the ball.
+        s->windowTick = s->gatherTick;
+        s->gatherPossible = 0;
+      }
     } else {
-      s->bodyFirst = now;
-      s->bodyLast = s->animationEnd;
+      s->gatherPossible = 0;
     }
+    // The body can hit the target inside the animation's body window.
+    SetBodyWindow(s, anim, now);
+    const MOVERT::TransitionRecord* branch = FirstBranch(anim);
+    s->nextSwitch = branch ? now + branch->time : s->animationEnd + 10;
     TACKLE_reportAttempt(p, s->target, 0);
     p->subState = 1;
     p->taskCountdown = 0;
     return 0;
   }
+  if (p->subState == 2) return StripFinish(p, s);
   bool touchedNow = false;
   if (!s->ballTouched) {
     BallContact(p, s);
     touchedNow = s->ballTouched && s->touchTick == now;
-    if (p->task != kTaskStrip) return 0;
+    if (p->task != kTaskStrip || p->subState == 2) return 0;
   }
-  BodyContact(p, s, touchedNow);
+  if (now >= s->nextSwitch) {
+    s->gatherPossible = 0;
+    const MOVERT::TransitionRecord* branch = FirstBranch(s->animation);
+    const MOVERT::AnimBank* bank = a->Bank();
+    const MOVERT::CannedSequence* next =
+        branch && bank ? SEQ_asCanned(bank->At(branch->targetIndex)) : nullptr;
+    if (!next || next->GetDuration() <= 0) {
+      PLAYER_setTask(p, kTaskPosition, false, 0, 0, nullptr);
+      return 1;
+    }
+    a->PlayCannedSequence(next, MATH_wrapTurns(branch->facingOffset * s->mirror + a->facing), 0, 1,
+                          float(branch->blendTime), s->mirror < 0, nullptr, nullptr, 0, 0, 0);
+    s->animation = next;
+    s->startTick = now;
+    s->animationEnd = now + SIM_floatToInt(next->GetDuration());
+    SetBodyWindow(s, next, now);
+    s->nextSwitch = s->animationEnd + 10;
+  }
+  BodyContact(p, s, touchedNow, false);
   if (p->task != kTaskStrip) return 0;
   if (now >= s->animationEnd) {
     if (!s->ballTouched && !s->bodyContact) TACKLE_reportResult(p, s->target, 5, 0);

@@ -21,6 +21,7 @@
 #include "engine/sim/match/manage/scenario.h"
 #include "engine/sim/match/rules/stats.h"
 #include "engine/sim/players/injury/injury.h"
+#include "engine/sim/players/keeper/keeper.h"
 #include "engine/sim/players/onpitch/onpitch_testing.h"
 #include "engine/sim/players/onpitch/neighbours.h"
 #include "engine/sim/players/onpitch/orbaactor.h"
@@ -517,6 +518,8 @@ std::string TackleBank() {
   return text + R"(
 record R_TK_STAND data=move speed=0 phase=0 offset=0
 record R_TK_RUN data=move speed=6 phase=0 offset=0
+record R_STRIP_NEXT target=STRIP_HOOK_FOLLOW data=canned time=4 blend=3 facing=0.0
+record R_STRIP_NONE target=STRIP_EMPTY data=canned time=4 blend=3 facing=0.0
 seq canned TK_STAND_M1 category=17 entry=R_TK_STAND
   tag 27 4 0.0 30 0
   key end=30 limit=30
@@ -541,7 +544,29 @@ seq canned STRIP_STAND_0 category=25 flags=0x24
   tag 27 2 0.0 30 0
   tag 27 8 0.0 30 0
   tag 45 3 9
+  key end=20 limit=20 tail=4
+seq canned STRIP_KEEPER category=25 flags=0x30
+  tag 27 2 0.0 30 0
+  tag 27 8 0.0 30 0
+  tag 0 6 0.25 20 0
+  tag 57 10 0
+  tag 45 3 9
   key end=20 limit=20
+seq canned STRIP_KEEPER_NO_HANDS category=25 flags=0x28
+  tag 27 2 0.0 30 0
+  tag 0 6 0.25 20 0
+  key end=20 limit=20
+seq canned STRIP_HOOK category=25 flags=0x44
+  tag 27 2 0.1 30 0
+  branches R_STRIP_NEXT
+  key end=20 limit=20
+seq canned STRIP_HOOK_FOLLOW category=26
+  key end=12 limit=12
+seq canned STRIP_HOOK_SHORT category=25 flags=0x48
+  tag 27 2 0.1 30 0
+  branches R_STRIP_NONE
+  key end=20 limit=20
+seq canned STRIP_EMPTY category=26
 seq canned STRIP_90L_FAKE_SHOT category=25
   tag 27 2 0.0 30 0
   key end=24 limit=24
@@ -557,7 +582,7 @@ seq canned SHOT_X category=3 flags=0x800
 class ContestTackleTask : public ContestMatch {
  protected:
   std::string BankText() const override { return TackleBank(); }
-  std::vector<std::int32_t> RecordedEvents() const override { return {55, 118, 120, 121, 122, 125, 129}; }
+  std::vector<std::int32_t> RecordedEvents() const override { return {55, 85, 118, 120, 121, 122, 125, 129}; }
   // b holds the ball 60 in front of a, who stands facing him.
   void Face() {
     Place(a, {0, 0, 0}, 0, 0);
@@ -847,7 +872,7 @@ TEST_F(ContestTackleTask, StripPlaysTheAnimationForItsSpeedAndBearing) {
   const MOVERT::Sequence* strip = a->actor->Bank()->FindSequence("STRIP_STAND_0");
   ASSERT_NE(strip, nullptr);
   EXPECT_EQ(a->actor->GetCurrentSequence(), strip) << "standing, the ball dead ahead: flags 4 and 32";
-  EXPECT_EQ(strip_getAnimationEnd(a), SIM_now() + 20);
+  EXPECT_EQ(strip_getAnimationEnd(a), SIM_now() + 20) << "the end of the last key, its tail of 4 included";
   EXPECT_TRUE(strip_isJustStarted(a));
   // Just started until 5 ticks past the body window's last frame, 9.
   const std::int32_t start = SIM_now();
@@ -953,6 +978,113 @@ TEST_F(ContestTackleTask, AFrontStripAgainstAShotPlaysTheFakeShotSave) {
     EXPECT_FLOAT_EQ(b->stamina, breath) << level;
   }
   Settings::Instance().SetInt("OPTIONS/DIFFICULTY_LEVEL", 0);
+}
+
+// A keeper's strip whose animation carries a gather tag brings a ball he
+// met in to the tag's point and ends with it in his hands at the hands'
+// tag; without that tag, or once the ball is kicked anew, nothing is
+// gathered.
+TEST_F(ContestTackleTask, AKeepersStripGathersTheBallIntoHisHands) {
+  Player* k = P(0, 0);
+  const struct {
+    const char* what;
+    float speed;  // picks the animation: 8 the one with both tags, 4 the one without the hands' tag
+    bool kickAnew, holds;
+  } cases[] = {
+      {"gather tag and hands' tag", 8, false, true},
+      {"a new kick after the start", 8, true, false},
+      {"no hands' tag", 4, false, false},
+  };
+  for (const auto& c : cases) {
+    PLAYER_setTask(k, 13, false, 0, 0, nullptr);
+    PLAYER_setTask(b, 5, false, 0, 0, nullptr);
+    Place(k, {0, 0, 0}, 0, c.speed);
+    k->actor->SetFacing(0);
+    k->actor->facing = 0;
+    Place(b, {200, 0, 200}, 0.5f, 0);
+    BALL_state().possessor = nullptr;
+    BALL_placeAt(COORD3{0, 0, 30}, false);
+    BALL_state().previousPosition = BALL_state().position;
+    TACKLE_fields(k).opponent = b;
+    events().clear();
+    PLAYER_setTask(k, 34, true, 0, 1, nullptr);
+    ASSERT_EQ(k->task, 34) << c.what;
+    const std::int32_t start = SIM_now();
+    if (c.kickAnew) BALL_launch(b, COORD3{0, 0, -1}, 0, 0, 0, 0);
+    std::int32_t touched = -1;
+    for (int i = 0; i < 25 && k->task == 34; ++i) {
+      SIM_setNow(SIM_now() + 1);
+      if (touched < 0) {
+        // The ball comes at his shins.
+        BALL_state().previousPosition = COORD3{0, 14, 30};
+        BALL_state().position = COORD3{0, 14, -10};
+        BALL_state().velocity = COORD3{0, 0, -40};
+      }
+      k->taskTick(k);
+      if (touched < 0 && k->subState == 2) {
+        touched = SIM_now();
+        // Brought to the gather tag's point, 20 ahead of where he started
+        // (the ball dead ahead: no mirror), at its frame, 6.
+        COORD3 at{0, 0, 0};
+        BALL_forecastGetPosition(start + 6 - touched, true, &at, nullptr);
+        EXPECT_NEAR(at.x, 0, 0.5f);
+        EXPECT_NEAR(at.z, 20, 0.5f);
+        EXPECT_EQ(BALL_state().possessor, k);
+        EXPECT_EQ(b->task, 5) << "the target goes back to positioning";
+      }
+    }
+    if (c.holds) {
+      ASSERT_EQ(k->task, 18) << c.what;
+      EXPECT_EQ(SIM_now(), start + 10) << "he holds it at the hands' tag";
+      EXPECT_EQ(BALL_state().possessor, k);
+      EXPECT_TRUE(BALL_state().status & BALLSTATUS_IN_HANDS);
+      EXPECT_EQ(GOALIEDATA_GetBallInHands(k), 1);
+      EXPECT_EQ(Count(85), 1) << "the ball-won event";
+    } else {
+      EXPECT_EQ(touched, -1) << c.what;
+      EXPECT_NE(k->task, 18) << c.what;
+      EXPECT_EQ(Count(85), 0) << c.what;
+    }
+    SIM_setNow(start + 100);
+  }
+}
+
+// A strip animation's first branch names its follow-up: at the branch's
+// time it plays to its own end; a follow-up of no length ends the strip in
+// the position task there.
+TEST_F(ContestTackleTask, AStripPlaysTheFollowUpItsFirstBranchNames) {
+  const MOVERT::AnimBank* bank = a->actor->Bank();
+  const struct {
+    float speed;
+    const char* follow;
+    std::int32_t endTicks;  // from the start
+  } cases[] = {{0, "STRIP_HOOK_FOLLOW", 4 + 12}, {4, nullptr, 4}};
+  for (const auto& c : cases) {
+    Face();
+    a->actor->speed = c.speed;
+    // The ball a tenth of a turn to his right: bearing flag 64.
+    BALL_placeAt(COORD3{17.63f, 0, 24.27f}, false);
+    BALL_state().previousPosition = BALL_state().position;
+    PLAYER_setTask(a, 5, false, 0, 0, nullptr);
+    PLAYER_setTask(a, 34, true, 0, 1, nullptr);
+    ASSERT_EQ(a->task, 34) << c.speed;
+    const std::int32_t start = SIM_now();
+    for (int i = 0; i < 4; ++i) {
+      SIM_setNow(SIM_now() + 1);
+      a->taskTick(a);
+    }
+    if (c.follow) {
+      ASSERT_EQ(a->task, 34);
+      EXPECT_EQ(a->actor->GetCurrentSequence(), bank->FindSequence(c.follow));
+      EXPECT_EQ(strip_getAnimationEnd(a), start + c.endTicks);
+    }
+    while (a->task == 34 && SIM_now() < start + 40) {
+      SIM_setNow(SIM_now() + 1);
+      a->taskTick(a);
+    }
+    EXPECT_EQ(a->task, 5) << c.speed;
+    EXPECT_EQ(SIM_now(), start + c.endTicks) << c.speed;
+  }
 }
 
 TEST_F(ContestTackleTask, StripWithoutAnAnimationGoesBackToPositioning) {
@@ -1721,6 +1853,34 @@ TEST_F(CarrierMarking, LeavingTheMarkingEndsTheContactTheMansDribbleKnowsOf) {
   d->inContact = 1;
   PLAYER_setTask(a, 5, false, 0, 0, nullptr);
   EXPECT_EQ(d->inContact, 0);
+}
+
+// With a dribbler on his dribble animation and a next-touch claim
+// standing, the ticks to his next touch are his instance's later planned
+// touch while the earlier one is still to come; the claim's own tick
+// serves everyone else.
+TEST_F(CarrierMarking, TheTicksToADribblersNextTouchComeFromHisInstance) {
+  auto d = MOVERT::MakeInstance<MOVERT::DribbleInstance>(0.0f, 0.0f, 0.0f, nullptr, nullptr, b,
+                                                         const_cast<MOVERT::AnimBank*>(b->actor->Bank()), nullptr);
+  ASSERT_TRUE(d);
+  NEXT_TOUCH_DEF& next = NEXTTOUCH_record();
+  next.valid = 1;
+  next.tick = SIM_now() + 2;
+  next.player = b;
+  BALL_setController(b);
+  EXPECT_EQ(balltackle_GetTicksToNextTouch(), 2) << "on no dribble animation: the claim's tick";
+  b->actor->PlaySequence(MOVERT::SeqInstPtr(d), 0, 0, nullptr, nullptr, 0, 0, 0);
+  ASSERT_TRUE(b->actor->IsDribbling());
+  const struct {
+    std::int32_t earlier, later, ticks;
+  } cases[] = {{3, 7, 7}, {0, 5, 100}, {4, -1, 100}};
+  for (const auto& c : cases) {
+    d->contactTick[0] = c.earlier;
+    d->contactTick[1] = c.later;
+    EXPECT_EQ(balltackle_GetTicksToNextTouch(), c.ticks) << c.earlier << " " << c.later;
+  }
+  next.valid = 0;
+  EXPECT_EQ(balltackle_GetTicksToNextTouch(), 100) << "no claim standing";
 }
 
 TEST_F(ContestMatch, RestartBuildsTheMarkersRecord) {
