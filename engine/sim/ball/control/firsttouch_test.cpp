@@ -50,6 +50,13 @@ seq canned LONG_FIXED_TRAP category=1
   tag 27 3 0.0 18 0
   tag 6 0 0
   key clip=TURNL end=90 limit=90
+seq canned WALKING_TRAP category=1
+  tag 27 3 0.0 18 0
+  key clip=WALK end=20 limit=20
+seq canned WALK_THEN_STAND_TRAP category=1
+  tag 27 3 0.0 18 0
+  key clip=WALK end=10 limit=10
+  key clip=TURNL origin=10 end=10 limit=10
 seq canned FIXED_RATE_TRAP category=1
   tag 27 3 0.0 18 0
   tag 6 0 0
@@ -1248,4 +1255,15 @@ TEST_F(TrapFirstTouch, TheDesiredDirectionIsAimedInsideThePitchNearHisOwnGoal) {
     const COORD3 q{ahead.x, 0, 0.8f * goalZ};
     EXPECT_NEAR(MATH_absWrappedTurns(d - LOCO_headingTo(BALL_state().position, q)), 0, 1e-4f) << d;
   }
+}
+
+// The touch starts from where the animation's keys will have taken him: a
+// trap that stops walking after tick 10 sends the ball 10 short of one that
+// walks on to its end at the same pace.
+TEST_F(TrapSolvedTouch, TheTouchStartsWhereTheAnimationsRootTravelEnds) {
+  const SolvedTouch walking = Touch("WALKING_TRAP", 0, 0), stopping = Touch("WALK_THEN_STAND_TRAP", 0, 0);
+  ASSERT_TRUE(walking.touched && stopping.touched);
+  ASSERT_EQ(walking.ticks, stopping.ticks);
+  EXPECT_NEAR(walking.target.z - stopping.target.z, 10, 1e-3f);
+  EXPECT_NEAR(walking.target.x, stopping.target.x, 1e-3f);
 }
