@@ -1267,3 +1267,49 @@ TEST_F(TrapSolvedTouch, TheTouchStartsWhereTheAnimationsRootTravelEnds) {
   EXPECT_NEAR(walking.target.z - stopping.target.z, 10, 1e-3f);
   EXPECT_NEAR(walking.target.x, stopping.target.x, 1e-3f);
 }
+
+// The second sandbox scenario: two opponents going for one ball are linked
+// as contest partners and held shoulder to shoulder, 48 apart, while it
+// comes; the one it reaches first traps it, which ends the contest: his
+// partner is let go and he has the ball.
+TEST_F(TrapScenario, TwoPlayersContestABallUntilTheOneItReachesTrapsIt) {
+  Player* o = scene.P(1, 4);
+  scene.Place(p, {0, 0, 0}, 0, 0);
+  scene.Place(o, {45, 0, 0}, 0, 0);
+  BALL_placeAt({0, 0, 200}, false);
+  BALL_launch(nullptr, COORD3{0, 0, -12.0f}, 0, 0, 0, 0);
+  DRIBBLE_enterTouchState(p, 0);
+  scene.I(p).ballSerial = BALL_state().motionSerial;
+  // The other side's ball player runs for it too.
+  scene.SetTask(o, TASK_DRIBBLE, 0, false);
+  scene.I(o).ballSerial = BALL_state().motionSerial;
+  NEXTTOUCH_claim(p, SIM_now() + 40, COORD3{0, 0, 18}, 0);
+  ASSERT_TRUE(trap_startContest(&scene.I(p), p));
+  int contestTicks = 0, endTick = -1, touchTick = -1;
+  for (int t = 0; t < 60 && touchTick < 0; ++t) {
+    scene.Tick();
+    for (Player* q : {p, o}) {
+      if (scene.B(q).task == TASK_FIRST_TOUCH) trap_update(q);
+      else if (scene.B(q).task == TASK_DRIBBLE) DRIBBLE_update(q);
+    }
+    scene.Sync();
+    const float d = MATH_distanceXZ(scene.B(p).actor->RootPosition(), scene.B(o).actor->RootPosition());
+    const bool linked = scene.I(p).partner == o && scene.I(o).partner == p;
+    if (linked && scene.F(p).subState == TRAP_SUB_CONTEST && scene.F(o).subState == TRAP_SUB_CONTEST) {
+      ++contestTicks;
+      // Pushed apart to 48, and held there.
+      if (t > 0) EXPECT_NEAR(d, 48, 0.5f) << t;
+    } else if (endTick < 0) {
+      endTick = t;
+      EXPECT_EQ(scene.I(p).partner, nullptr) << "the contest ended for both";
+      EXPECT_EQ(scene.I(o).partner, nullptr);
+      EXPECT_NE(scene.F(o).subState, TRAP_SUB_CONTEST);
+    }
+    if (BALL_state().possessor) touchTick = t;
+  }
+  EXPECT_GT(contestTicks, 5) << "they contested while the ball came";
+  ASSERT_GE(endTick, 0) << "the contest ended";
+  ASSERT_GE(touchTick, endTick) << "after the contest the ball was touched";
+  EXPECT_EQ(BALL_state().possessor, p) << "by the one it came to";
+  EXPECT_EQ(scene.I(p).touchCount, 1);
+}
