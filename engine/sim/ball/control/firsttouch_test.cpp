@@ -363,6 +363,18 @@ TEST_F(TrapFirstTouch, AUsersTouchGoesFromTheBallByHisPlanAndClaimsNothing) {
   EXPECT_GT(trap->TouchTarget().z, 18 + 18) << "at least his distance to the ball beyond it";
   EXPECT_GE(trap->TouchTicks(), 70) << "a request of 50 gives 30 ticks over the 40";
   EXPECT_FALSE(DRIBBLE_getOwnClaim(p, nullptr, nullptr));
+  // The ball notes his touch: this motion, this player.
+  EXPECT_EQ(BALL_state().touchNote.motionSerial, BALL_state().motionSerial);
+  EXPECT_EQ(BALL_state().touchNote.player, p);
+  // A computer's touch notes nothing.
+  BALL_placeAt({0, 0, 18}, false);
+  DRIBBLE_enterTouchState(p, 0);
+  scene.I(p).ballSerial = BALL_state().motionSerial;
+  auto computer = Make(0, false);
+  computer->Start({0, 0, 0}, 0);
+  for (int i = 0; i < 3; ++i) computer->Advance(1);
+  ASSERT_TRUE(computer->Touched());
+  EXPECT_NE(BALL_state().touchNote.motionSerial, BALL_state().motionSerial);
 }
 
 TEST_F(TrapFirstTouch, ABallTouchedByAnotherPlayerIsNotTouched) {

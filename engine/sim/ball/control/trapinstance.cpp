@@ -325,6 +325,9 @@ void TrapInstance::Touch() {
     BALL_cancelSpecialPhysics();
   } else if (userDirected_) {
     BALL_launchWithVerticalSpeed(player_, v, touchTarget_, touchTicks_, 0, kTouchBackSpin, 0.15f);
+    // The ball notes the user's own touch: his next touch of this motion
+    // keeps the possession.
+    BALL_setTouchNote(BallTouchNote{BALL_state().motionSerial, 0, 0, 0, player_});
   } else {
     BALL_launchWithVerticalSpeed(player_, v, touchTarget_, touchTicks_, 0, touchSpread_, 0.15f);
   }
