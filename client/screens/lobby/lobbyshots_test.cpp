@@ -529,6 +529,8 @@ TEST_F(lobbyshots_Screens, TheRoomTeamManagementForAScreenGrab)
                 copy.SlotFlag = item == 2 ? 1 : 0;
                 list->FillItem(list->GetChildByIndex(item), copy);
             }
+    // The midfielder picked: his card under the opponent's list.
+    screen->SelectPlayer(3);
     COBGraph::Instance()->Render();
     // OB2_TEAMMGMT_SHOT names a file for the frame ("<name>.ppm").
     s_device->ShotIfAsked("OB2_TEAMMGMT_SHOT", s_device->ReadBack());

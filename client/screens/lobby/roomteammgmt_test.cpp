@@ -19,6 +19,11 @@
 #include "client/data/static/permanentdata.h"
 #include "client/screens/lobby/lobby_test_support.h"
 #include "client/screens/lobby/roomdecks.h"
+#include "client/screens/squad/playerattr.h"
+#include "client/screens/squad/playerhistory.h"
+#include "client/screens/squad/playerinfo.h"
+#include "client/ui/panes/paneman.h"
+#include "client/ui/controls/txtctrl.h"
 #include "client/screens/team/tacticslot.h"
 #include "client/screens/team/tm_test_support.h"
 #include "client/screens/team/tmcommands.h"
@@ -623,6 +628,104 @@ std::vector<std::uint32_t> TmListIds(_PMyPlayerList& list)
 }
 
 CRawBtnCtrl* TmLineButton(_PMyPlayerList& list, int item) { return RowButton(list.GetChildByIndex(item)); }
+
+// The card's attribute pane: the player and the attribute 0 it totals.
+std::pair<std::uint32_t, int> TmCardShows(CRoomTeamMgmtPane& screen)
+{
+    PPlayerInfo2* card = screen.PlayerCard();
+    auto* attr = card ? card->GetChild<PPlayerAttr>(kInfoAttr) : nullptr;
+    if (!card || !attr)
+        return {~0u, -1};
+    return {card->Shown(), static_cast<int>(attr->Totals().attr[0])};
+}
+
+TEST_F(teammgmt_RoomPane, ThePlayerCardShowsThePickOrTheHoveredPlayerOfEachSideWithEffectiveAttributes)
+{
+    SUserTeamRecord own = TmListSide();
+    SUserTeamRecord opponent = TmListSide();
+    // The opponent's 1046 is a different man: attribute 0 at 70.
+    for (OBMMPlayer& p : opponent.players)
+        if (p.playerId == 1046)
+            p.baseStats.attr[0] = 70;
+    screen->SetSideTeam(0, own);
+    screen->SetSideTeam(1, opponent);
+    PPlayerInfo2* card = screen->PlayerCard();
+    ASSERT_NE(card, nullptr);
+    EXPECT_EQ(TmCardShows(*screen).first, 0u);
+    // The pick: his own side's record, in the card's first place.
+    screen->SelectPlayer(1046);
+    EXPECT_EQ(TmCardShows(*screen), std::make_pair(1046u, 50));
+    EXPECT_EQ(card->Side(), 0);
+    // Hovering another own player keeps the pick on the card.
+    _PMyPlayerList* starting = screen->OwnStartingList();
+    ASSERT_NE(starting, nullptr);
+    const int other = starting->ItemOfPlayer(1043);
+    ASSERT_GE(other, 0);
+    ZRef<CPaneID> ownItem = CPaneID::Make({kTmOwn, kTmOwnStarting, kTmStartingList, other, kTmItemName});
+    screen->OnChildMouseEnter(ownItem.get(), 0);
+    EXPECT_EQ(TmCardShows(*screen).first, 1046u);
+    // An opponent hovered: his side's record in the second place, and the
+    // opponent's bonus adds 1 when his side is shown again.
+    _PYrPlayerList* list = screen->OpponentList();
+    ASSERT_NE(list, nullptr);
+    int at = -1;
+    for (int i = 0; i < list->Rows(); ++i)
+        if (InstantYrPlayerAug const* r = list->ItemRecord(i); r && r->PlayerId == 1046)
+            at = i;
+    ASSERT_GE(at, 0);
+    ZRef<CPaneID> yrItem = CPaneID::Make({kTmOpponent, kTmOpponentList, at, kTmYrItemName});
+    screen->OnChildMouseEnter(yrItem.get(), 0);
+    EXPECT_EQ(TmCardShows(*screen), std::make_pair(1046u, 70));
+    EXPECT_EQ(card->Side(), 1);
+    screen->RefreshOpponentSide(true);
+    EXPECT_EQ(TmCardShows(*screen), std::make_pair(1046u, 71));
+}
+
+TEST_F(teammgmt_RoomPane, ALegendsCardOpensHisHistoryAndAPlainPlayersShowsNoButton)
+{
+    SPermanentDataSetup setup;
+    setup.loadThreads = 1;
+    COBPermanentData data(std::move(setup));
+    OBPlayer legend, plain;
+    legend.playerClass = 3;
+    data.m_players.SetAt(1043, plain);
+    data.m_players.SetAt(1046, legend);
+    data.m_legendaryIds.Add(1046);
+    data.m_legendaryTexts.Add(ZXStringW(u"첫 우승 <font color='red'>1998</font>"));
+    ASSERT_EQ(COBPermanentData::Published(), &data);
+    screen->SetSideTeam(0, TmListSide());
+    PPlayerInfo2* card = screen->PlayerCard();
+    ASSERT_NE(card, nullptr);
+    CPane* button = card->GetChildByIndex(kInfoExtraButton);
+    ASSERT_NE(button, nullptr);
+    ZRef<CPaneID> click = CPaneID::Make({kTmPlayerInfo, kTmPlayerCard, kInfoExtraButton});
+    auto openDialogs = [] {
+        std::vector<CLegendaryHistoryDialog*> found;
+        if (CPane* root = CPaneMan::PublishedRoot())
+            root->WalkDepthFirst(false, [&](CPane* p) {
+                if (auto* d = dynamic_cast<CLegendaryHistoryDialog*>(p))
+                    found.push_back(d);
+                return false;
+            });
+        return found;
+    };
+    screen->SelectPlayer(1043);
+    EXPECT_FALSE(button->IsVisible());
+    screen->SelectPlayer(1046);
+    EXPECT_TRUE(button->IsVisible());
+    screen->OnChildBtnClicked(click.get(), 0);
+    std::vector<CLegendaryHistoryDialog*> dialogs = openDialogs();
+    ASSERT_EQ(dialogs.size(), 1u);
+    EXPECT_EQ(dialogs[0]->Player(), 1046u);
+    auto* history = dialogs[0]->GetChild<PPlayerHistory>(kLegendaryHistoryPane);
+    ASSERT_NE(history, nullptr);
+    auto* text = history->GetChild<CTxtCtrl>(PPlayerHistory::kText);
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->GetText(), u"첫 우승 1998");
+    dialogs[0]->Close();
+    // A player without a history text opens an empty one.
+    EXPECT_EQ(LegendaryHistoryText(1043, &data), u"");
+}
 
 TEST_F(teammgmt_RoomPane, ListsHoldTheSidesAndAPickSwapsByTheMarkerOfAnotherItem)
 {
