@@ -282,6 +282,7 @@ struct SUserTeamRecord;
 class CCardPool;
 struct STmOwnRows {
     std::vector<InstantPlayerAug> starting, bench;
+    std::vector<INSTANTPLAYER> locker; // code 36
 };
 STmOwnRows TmOwnRows(SUserTeamRecord const& side, CCardPool* pool, bool bonus, int deck);
 // A shown player with his effective attributes: the record's worn

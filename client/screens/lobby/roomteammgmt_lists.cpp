@@ -108,6 +108,8 @@ STmOwnRows TmOwnRows(SUserTeamRecord const& side, CCardPool* pool, bool bonus, i
             rows.starting.push_back(RtlShownPlayer<InstantPlayerAug>(*p, pool, bonus, deck, side));
         else if (where == ETmOwnList::Bench)
             rows.bench.push_back(RtlShownPlayer<InstantPlayerAug>(*p, pool, bonus, deck, side));
+        else if (where == ETmOwnList::Locker)
+            rows.locker.push_back(TmShownInstant(*p, pool, bonus, side));
     }
     return rows;
 }
@@ -256,6 +258,7 @@ void CRoomTeamMgmtPane::FillOwnLists()
     // The bench keeps its page.
     if (_PMyPlayerList* list = OwnBenchList())
         TmFillList(*list, bench, true);
+    ShowLocker(rows.locker);
     LogInfo("[CTeamMgmtPane] own lists: %d starting (first %u), %d bench", static_cast<int>(starting.size()),
             starting.empty() ? 0u : starting.front().PlayerId, static_cast<int>(bench.size()));
     // Both lists empty: the focus views are reset.

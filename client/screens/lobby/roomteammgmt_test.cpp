@@ -20,6 +20,8 @@
 #include "client/screens/lobby/lobby_test_support.h"
 #include "client/screens/lobby/roomdecks.h"
 #include "client/screens/squad/playerattr.h"
+#include "client/screens/team/lockplayer.h"
+#include "client/data/managers/leaguecontext.h"
 #include "client/screens/squad/playerhistory.h"
 #include "client/screens/squad/playerinfo.h"
 #include "client/ui/panes/paneman.h"
@@ -725,6 +727,96 @@ TEST_F(teammgmt_RoomPane, ALegendsCardOpensHisHistoryAndAPlainPlayersShowsNoButt
     dialogs[0]->Close();
     // A player without a history text opens an empty one.
     EXPECT_EQ(LegendaryHistoryText(1043, &data), u"");
+}
+
+TEST_F(teammgmt_RoomPane, TheLockerListsTheKeptPlayersThreeToAPageAndKeepsItsPage)
+{
+    SPermanentDataSetup setup;
+    setup.loadThreads = 1;
+    COBPermanentData data(std::move(setup));
+    OBPlayer legend;
+    legend.playerClass = 3;
+    data.m_players.SetAt(1202, legend);
+    SUserTeamRecord own = TmListSide();
+    auto keep = [&own](std::uint32_t id, std::int16_t attr) {
+        OBMMPlayer p;
+        p.playerId = id;
+        p.baseStats.attr[0] = attr;
+        for (auto& code : p.positions)
+            code = ePOS_LOCK;
+        own.players.AddTail(p);
+    };
+    // 1201 sums to 1500 (star), 1202 is a legend at 1550, 1203 at 1450,
+    // 1204 at 100.
+    keep(1201, 1500);
+    keep(1202, 1550);
+    keep(1203, 1450);
+    screen->SetSideTeam(0, own);
+    _PLockPlayerPane* locker = screen->Locker();
+    ASSERT_NE(locker, nullptr);
+    _PLockPlayerList* list = locker->List();
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->Rows(), kLockRows);
+    EXPECT_EQ(list->ItemCount(), 3);
+    EXPECT_EQ(list->GetPageCount(), 1);
+    auto background = [&](int row) {
+        auto* button = dynamic_cast<CRawBtnCtrl*>(list->GetChildByIndex(row)->GetChildByIndex(kLockLineFirst));
+        BTNSTATEDATA* d = button ? button->BtnData(BTN_STATE_NORMAL) : nullptr;
+        return d ? d->path : std::u16string(u"?");
+    };
+    // Team order: the star, the legend whatever his sum, the 1400s.
+    ASSERT_NE(list->ItemRecord(0), nullptr);
+    EXPECT_EQ(list->ItemRecord(0)->PlayerId, 1201u);
+    EXPECT_EQ(background(0), u"teammanagement\\new\\_starplayer_lock_bg1.tga");
+    EXPECT_EQ(background(1), u"teammanagement\\new\\_legendaryplayer_lock_bg.tga");
+    EXPECT_EQ(background(2), u"teammanagement\\new\\_starplayer_lock_bg.tga");
+    EXPECT_EQ(dynamic_cast<CTxtCtrl*>(list->GetChildByIndex(0)->GetChildByIndex(kLockTotal))->GetText(), u"1500");
+    EXPECT_EQ(list->GetChildByIndex(0)->GetChildByIndex(kLockName)->GetTooltipText(), u"우클릭 : 선수정보");
+    // A fourth: two pages, he on the second, which a refill keeps.
+    keep(1204, 100);
+    screen->SetSideTeam(0, own);
+    EXPECT_EQ(list->GetPageCount(), 2);
+    list->SetPage(1);
+    ASSERT_NE(list->ItemRecord(0), nullptr);
+    EXPECT_EQ(list->ItemRecord(0)->PlayerId, 1204u);
+    EXPECT_EQ(list->ItemRecord(1), nullptr);
+    EXPECT_EQ(background(0), u"");
+    screen->RefreshOwnSide();
+    EXPECT_EQ(list->GetPage(), 1);
+    // Back to three: page 2 is gone, the list shows page 1.
+    own.players.RemoveTail();
+    screen->SetSideTeam(0, own);
+    EXPECT_EQ(list->GetPage(), 0);
+    ASSERT_NE(list->ItemRecord(0), nullptr);
+    EXPECT_EQ(list->ItemRecord(0)->PlayerId, 1201u);
+}
+
+TEST_F(teammgmt_RoomPane, ReleasingAKeptPlayerAsksThenSends68SubCode1WhileHeIsStillKept)
+{
+    SUserTeamRecord own = TmListSide();
+    OBMMPlayer kept;
+    kept.playerId = 1201;
+    for (auto& code : kept.positions)
+        code = ePOS_LOCK;
+    own.players.AddTail(kept);
+    screen->SetSideTeam(0, own);
+    _PLockPlayerPane* locker = screen->Locker();
+    ASSERT_NE(locker, nullptr);
+    COBLeagueContext league;
+    league.m_squad.AddTail(kept);
+    // Cancelled: nothing.
+    SetMessageBoxResponder([](std::u16string_view, std::u16string_view, UINT) { return IDCANCEL; });
+    connection.sent.clear();
+    EXPECT_FALSE(locker->ReleaseKeep(1201, &league));
+    EXPECT_TRUE(connection.sent.empty());
+    AcceptBoxes();
+    EXPECT_TRUE(locker->ReleaseKeep(1201, &league));
+    EXPECT_EQ(LastBody(kTeamEditMessage), (std::vector<std::uint8_t> {0, 1, 1, 0xB1, 0x04, 0, 0, 36, 0}));
+    // His code changed meanwhile: nothing after the confirmation.
+    league.m_squad.GetHeadPosition()->positions[0] = 33;
+    connection.sent.clear();
+    EXPECT_FALSE(locker->ReleaseKeep(1201, &league));
+    EXPECT_TRUE(connection.sent.empty());
 }
 
 TEST_F(teammgmt_RoomPane, ListsHoldTheSidesAndAPickSwapsByTheMarkerOfAnotherItem)

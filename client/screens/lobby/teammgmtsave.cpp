@@ -243,6 +243,7 @@ void CTeamMgmtPaneSave::RefreshOwnSide()
         TmFillList(*list, rows.starting, false);
     if (_PMyPlayerList* list = OwnBenchList())
         TmFillList(*list, rows.bench, true);
+    ShowLocker(rows.locker);
     // The pick stays selected in the list that holds him now.
     const std::uint32_t pick = m_selectedPlayer;
     m_selectedPlayer = 0;

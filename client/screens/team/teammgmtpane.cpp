@@ -9,6 +9,7 @@
 #include "client/data/static/permanentdata.h"
 #include "client/screens/squad/playerhistory.h"
 #include "client/screens/squad/playerinfo.h"
+#include "client/screens/team/lockplayer.h"
 #include "client/screens/team/sideview.h"
 #include "client/screens/team/tacticslot.h"
 #include "client/screens/team/tmcommands.h"
@@ -48,6 +49,18 @@ CTeamMgmtPane::CTeamMgmtPane(std::u16string layout, int actionMode, int actionSt
     RegisterChildCreator(&NewPane<PManageTeamMgmt>, SStaticID {kTmFormationPage});
     RegisterChildCreator(&NewPane<PManageFormation>, SStaticID {kTmTacticPage});
     RegisterChildCreator(&NewPane<PPlayerInfoPane>, SStaticID {kTmPlayerInfo});
+}
+
+_PLockPlayerPane* CTeamMgmtPane::Locker()
+{
+    auto* page = GetChild<PManageTeamMgmt>(kTmFormationPage);
+    return page ? page->Locker() : nullptr;
+}
+
+void CTeamMgmtPane::ShowLocker(std::vector<INSTANTPLAYER> const& kept)
+{
+    if (_PLockPlayerPane* locker = Locker())
+        locker->ShowPlayers(kept);
 }
 
 PPlayerInfo2* CTeamMgmtPane::PlayerCard()

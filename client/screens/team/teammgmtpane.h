@@ -39,6 +39,7 @@ std::vector<std::uint8_t> BuildKickTakersBody(std::uint8_t gameKind, std::uint8_
 class INSTANTPLAYER;
 class INSTANTTEAM;
 class PPlayerInfo2;
+class _PLockPlayerPane;
 struct STmItemUse;
 struct STmItemContext;
 
@@ -95,6 +96,10 @@ public:
     // and the previous and next buttons as the rules allow.
     void ShowFormationPage(INSTANTTEAM const* team, std::int32_t formationId, std::uint32_t marked, bool ready);
 
+    // The locker page [33/1] (null when the layout lacks it) and its list
+    // of the own side's kept players.
+    _PLockPlayerPane* Locker();
+    void ShowLocker(std::vector<INSTANTPLAYER> const& kept);
     // The player card [1/1] (null when the layout lacks it).
     PPlayerInfo2* PlayerCard();
     // The card shows the player in its first (0) or second (1) place with

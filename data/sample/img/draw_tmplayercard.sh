@@ -22,3 +22,5 @@ box teammanagement/new/_legendaryplayer_lock_bg.tga.bmp 450 22 '#5a3a10' '#d8b05
 box teammanagement/_orbaworld11_lock_bg.tga.bmp 450 22 '#103a4a' '#60c0d8'
 box teammanagement/new/_starplayer_lock_bg1.tga.bmp 450 22 '#4a1a3a' '#d870b0'
 box teammanagement/new/_starplayer_lock_bg.tga.bmp 450 22 '#3a2a4a' '#a080d0'
+convert -size 180x22 xc:'#18284a' -fill '#ffe070' -font /usr/share/fonts/truetype/nanum/NanumSquareRoundB.ttf -pointsize 15 \
+  -gravity west -annotate +2+0 '보관 선수' -type TrueColor BMP3:sample/lockcaption.bmp
