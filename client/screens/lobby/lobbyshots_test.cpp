@@ -22,6 +22,8 @@
 #include "client/screens/lobby/matchentry_test_support.h"
 #include "client/screens/lobby/matchentrypanes.h"
 #include "client/screens/lobby/roomteammgmt.h"
+#include "client/screens/squad/playerhistory.h"
+#include "client/screens/team/tacticslot.h"
 #include "client/screens/team/tacticslot.h"
 #include "client/screens/lobby/tradepane.h"
 #include "client/screens/lobby/ultimatematch.h"
@@ -76,7 +78,7 @@ protected:
         for (auto const& e : std::filesystem::directory_iterator(TestSourceDir() / "data/sample/img/sample"))
             files["img/sample/" + e.path().filename().string()] = SampleImage(e.path());
         for (char const* folder : {"lobby", "waitingroom", "common", "result", "career_lobby/new", "deck", "worldtour",
-                                   "teammanagement"})
+                                   "teammanagement", "teammanagement/new"})
             for (auto const& e : std::filesystem::directory_iterator(TestSourceDir() / "data/sample/img" / folder))
                 if (e.path().extension() == ".bmp")
                     files[std::string("img/") + folder + "/" + e.path().filename().string()] = SampleImage(e.path());
@@ -576,6 +578,51 @@ TEST_F(lobbyshots_Screens, TheBuffTooltipOfATeamListForAScreenGrab)
     GrabRoot("teammgmt_bufftooltip.png");
     Hold(2000);
     delete cursor;
+    screen->Close();
+    ctx.RemoveAllUsers();
+    SetMessageBoxResponder(nullptr);
+}
+
+// The formation page's kept players tab with a legend and a star among
+// them, and the legend's history popup over the screen.
+TEST_F(lobbyshots_Screens, TheLockerTabAndALegendsHistoryForAScreenGrab)
+{
+    SPermanentDataSetup setup;
+    setup.loadThreads = 1;
+    COBPermanentData data(std::move(setup));
+    OBPlayer legend;
+    legend.playerClass = 3;
+    legend.displayName = ZXStringW(u"전설수비");
+    data.m_players.SetAt(2, legend);
+    data.m_legendaryIds.Add(2);
+    data.m_legendaryTexts.Add(ZXStringW(u"1990년대 리그를 대표한 수비수.\n<font color='yellow'>세 번의 우승</font>과 "
+                                        u"두 번의 올해의 선수상을 받았다.\n은퇴 후에도 팬들이 가장 사랑한 선수로 꼽힌다."));
+    CGameContext& ctx = *CGameContext::GetInstance();
+    ZRef<CRoomTeamMgmtPane> screen = OpenRoomTeamMgmt(false);
+    ASSERT_TRUE(screen);
+    SUserTeamRecord own = ShotTeam({{u"김골키", 0}, {u"전설수비", 36}, {u"박보관", 36}, {u"이보관", 36}, {u"최공격", 20}});
+    int i = 0;
+    for (OBMMPlayer& p : own.players) {
+        for (auto& code : p.positions)
+            code = p.positions[0];
+        p.baseStats.attr[0] = static_cast<std::int16_t>(i == 2 ? 1520 : i == 3 ? 900 : 1300);
+        ++i;
+    }
+    screen->SetSideTeam(0, own);
+    // The formation page in the tactic page's place, on its second tab.
+    screen->GetChildByIndex(kTmTacticPage)->Show(0, 0);
+    CPane* page = screen->GetChildByIndex(kTmFormationPage);
+    page->Show(1, 0);
+    if (auto* tabs = dynamic_cast<CSelCtrl*>(page->GetChildByIndex(PManageTeamMgmt::kTabs)))
+        tabs->SelectItem(1, 1, 0);
+    ASSERT_TRUE(page->GetChildByIndex(PManageTeamMgmt::kLocker)->IsVisible());
+    screen->SelectPlayer(1);
+    COBGraph::Instance()->Render();
+    GrabRoot("teammgmt_locker.png");
+    ASSERT_TRUE(OpenLegendaryHistory(2));
+    COBGraph::Instance()->Render();
+    GrabRoot("legendaryhistory.png");
+    Hold(2000);
     screen->Close();
     ctx.RemoveAllUsers();
     SetMessageBoxResponder(nullptr);

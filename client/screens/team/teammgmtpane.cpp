@@ -78,6 +78,8 @@ void CTeamMgmtPane::ShowPlayerCard(int place, INSTANTPLAYER const* player, bool 
         ClearPlayerCard();
         return;
     }
+    if (card->Shown() != player->PlayerId || card->Side() != place)
+        LogInfo("[CTeamMgmtPane] card shows player %u in place %d", player->PlayerId, place);
     card->SetInstantPlayer(place, player, detail);
     COBPermanentData const* data = COBPermanentData::Published();
     OBPlayer const* record = data ? data->FindPlayer(static_cast<std::int32_t>(player->PlayerId)) : nullptr;

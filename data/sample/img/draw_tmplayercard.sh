@@ -15,12 +15,13 @@ box sample/tmcard_bg.bmp 470 84 '#18284a' '#9cc2ff'
 box sample/history_bg.bmp 380 280 '#1a2236' '#d8b050'
 box sample/history_up.bmp 16 16 '#26344e' '#9cc2ff' '^'
 box sample/history_down.bmp 16 16 '#26344e' '#9cc2ff' 'v'
-box sample/lockrow.bmp 450 22 '#22324e' '#3c5070'
-box sample/lockrow_over.bmp 450 22 '#34507a' '#9cc2ff'
+box sample/lockrow.bmp 450 22 '#c8d0e0' '#a0a8b8'
+box sample/lockrow_over.bmp 450 22 '#5a78a8' '#ffffff'
 mkdir -p teammanagement/new
-box teammanagement/new/_legendaryplayer_lock_bg.tga.bmp 450 22 '#5a3a10' '#d8b050'
-box teammanagement/_orbaworld11_lock_bg.tga.bmp 450 22 '#103a4a' '#60c0d8'
-box teammanagement/new/_starplayer_lock_bg1.tga.bmp 450 22 '#4a1a3a' '#d870b0'
-box teammanagement/new/_starplayer_lock_bg.tga.bmp 450 22 '#3a2a4a' '#a080d0'
-convert -size 180x22 xc:'#18284a' -fill '#ffe070' -font /usr/share/fonts/truetype/nanum/NanumSquareRoundB.ttf -pointsize 15 \
-  -gravity west -annotate +2+0 '보관 선수' -type TrueColor BMP3:sample/lockcaption.bmp
+box teammanagement/new/_legendaryplayer_lock_bg.tga.bmp 450 22 '#f0d890' '#b08820'
+box teammanagement/_orbaworld11_lock_bg.tga.bmp 450 22 '#a8e0ec' '#3090b0'
+box teammanagement/new/_starplayer_lock_bg1.tga.bmp 450 22 '#f0b8dc' '#b04890'
+box teammanagement/new/_starplayer_lock_bg.tga.bmp 450 22 '#d8c8f0' '#8060c0'
+# The kept players' page: its caption over a light panel behind the rows.
+convert -size 450x118 xc:'#18284a' -fill '#ffe070' -font /usr/share/fonts/truetype/nanum/NanumSquareRoundB.ttf -pointsize 15 \
+  -gravity northwest -annotate +2+2 '보관 선수' -fill '#c8d0e0' -draw 'rectangle 0,52 449,117' -type TrueColor BMP3:sample/lockcaption.bmp
