@@ -17,6 +17,7 @@
 #include "client/screens/team/formationcard.h"
 #include "client/ui/panes/paneman.h"
 #include "client/screens/squad/positionlist.h"
+#include "client/screens/team/lockplayer.h"
 #include "client/screens/team/matchentry.h"
 #include "client/screens/team/sideview.h"
 #include "client/screens/team/tacticslot.h"
@@ -318,6 +319,8 @@ void CRoomTeamMgmtPane::SelectPlayer(std::uint32_t player)
             main->SelectPlayer(*m_entryTeam, player);
     } else {
         TmSelectInOwnLists(player, {OwnStartingList(), OwnBenchList()});
+        if (_PLockPlayerPane* locker = Locker(); locker && locker->List())
+            locker->List()->SelectPlayer(player);
     }
     ShowRoomPlayerCard();
 }

@@ -772,6 +772,11 @@ TEST_F(teammgmt_RoomPane, TheLockerListsTheKeptPlayersThreeToAPageAndKeepsItsPag
     EXPECT_EQ(background(2), u"teammanagement\\new\\_starplayer_lock_bg.tga");
     EXPECT_EQ(dynamic_cast<CTxtCtrl*>(list->GetChildByIndex(0)->GetChildByIndex(kLockTotal))->GetText(), u"1500");
     EXPECT_EQ(list->GetChildByIndex(0)->GetChildByIndex(kLockName)->GetTooltipText(), u"우클릭 : 선수정보");
+    // A kept player picked is selected in the locker, the others in theirs.
+    screen->SelectPlayer(1202);
+    EXPECT_EQ(list->GetCurSel(), 1);
+    screen->SelectPlayer(1046);
+    EXPECT_EQ(list->GetCurSel(), -1);
     // A fourth: two pages, he on the second, which a refill keeps.
     keep(1204, 100);
     screen->SetSideTeam(0, own);

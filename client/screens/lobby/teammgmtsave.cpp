@@ -21,6 +21,7 @@
 #include "client/screens/lobby/roomteammgmt.h"
 #include "client/screens/team/formationmain.h"
 #include "client/screens/team/lineupcheck.h"
+#include "client/screens/team/lockplayer.h"
 #include "client/screens/team/sideview.h"
 #include "client/screens/team/teameditreply.h"
 #include "client/screens/team/tmcommands.h"
@@ -254,6 +255,8 @@ void CTeamMgmtPaneSave::SelectPlayer(std::uint32_t player)
 {
     m_selectedPlayer = player;
     TmSelectInOwnLists(player, {OwnStartingList(), OwnBenchList()});
+    if (_PLockPlayerPane* locker = Locker(); locker && locker->List())
+        locker->List()->SelectPlayer(player);
     if (player)
         ShowSelectedPlayer(player);
 }

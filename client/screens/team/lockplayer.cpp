@@ -154,6 +154,21 @@ InstantLockPlayerAug const* _PLockPlayerList::ItemRecord(int row)
     return r && r->PlayerId ? r : nullptr;
 }
 
+int _PLockPlayerList::RowOfPlayer(std::uint32_t player)
+{
+    for (int i = 0; player && i < Rows(); ++i)
+        if (InstantLockPlayerAug const* r = ItemRecord(i); r && r->PlayerId == player)
+            return i;
+    return -1;
+}
+
+void _PLockPlayerList::SelectPlayer(std::uint32_t player)
+{
+    const int row = RowOfPlayer(player);
+    if (GetCurSel() != row)
+        SelectItem(row, 0, 0);
+}
+
 _PLockPlayerPane::_PLockPlayerPane()
 {
     RegisterChildCreator(&NewPane<_PLockPlayerList>, SStaticID {kList});

@@ -57,6 +57,10 @@ public:
     int OnChildItemData(CPaneID* id, std::intptr_t param) override;
     int OnChildMouseEnter(CPaneID* id, std::intptr_t param) override;
     InstantLockPlayerAug const* ItemRecord(int row);
+    // The row showing the player (-1: not on the page); selecting 0 or a
+    // player not shown clears the selection.
+    int RowOfPlayer(std::uint32_t player);
+    void SelectPlayer(std::uint32_t player);
 };
 
 // The pane: 0 an image, 1 the list, 2 the page control.
