@@ -21,6 +21,7 @@
 #include "client/screens/lobby/roomdecks.h"
 #include "client/screens/squad/playerattr.h"
 #include "client/screens/team/lockplayer.h"
+#include "client/screens/team/playerinfodetail.h"
 #include "client/data/managers/leaguecontext.h"
 #include "client/screens/squad/playerhistory.h"
 #include "client/screens/squad/playerinfo.h"
@@ -822,6 +823,63 @@ TEST_F(teammgmt_RoomPane, ReleasingAKeptPlayerAsksThenSends68SubCode1WhileHeIsSt
     connection.sent.clear();
     EXPECT_FALSE(locker->ReleaseKeep(1201, &league));
     EXPECT_TRUE(connection.sent.empty());
+}
+
+TEST_F(teammgmt_RoomPane, ARightClickOnAKeptPlayerOpensHisDetailsFromTeamRecordZero)
+{
+    SUserTeamRecord own = TmListSide();
+    OBMMPlayer kept;
+    kept.playerId = 1201;
+    for (auto& code : kept.positions)
+        code = ePOS_LOCK;
+    own.players.AddTail(kept);
+    screen->SetSideTeam(0, own);
+    CGameContext& ctx = *CGameContext::GetInstance();
+    ZRef<INSTANTTEAM> saved = ctx.ownTeam;
+    ctx.ownTeam = new INSTANTTEAM();
+    INSTANTPLAYER p;
+    p.PlayerId = 1201;
+    p.LevelIndex = 998;
+    p.CardBonusResult = 2;
+    p.Card.grade = 3;
+    ctx.ownTeam->Players.SetAt(1201, ZRef<ZRefCountedDummy<INSTANTPLAYER>>(new ZRefCountedDummy<INSTANTPLAYER>(p)));
+    _PLockPlayerPane* locker = screen->Locker();
+    ASSERT_NE(locker, nullptr);
+    auto openDetails = [] {
+        std::vector<CPlayerInfoDetailDialog*> found;
+        if (CPane* root = CPaneMan::PublishedRoot())
+            root->WalkDepthFirst(false, [&](CPane* pane) {
+                if (auto* d = dynamic_cast<CPlayerInfoDetailDialog*>(pane))
+                    found.push_back(d);
+                return false;
+            });
+        return found;
+    };
+    auto text = [](CPane* pane, int child) {
+        auto* t = pane ? dynamic_cast<CTxtCtrl*>(pane->GetChildByIndex(child)) : nullptr;
+        return t ? t->GetText() : std::u16string(u"?");
+    };
+    ZRef<CPaneID> click = CPaneID::Make({_PLockPlayerPane::kList, 0, kLockName});
+    EXPECT_EQ(locker->OnChildRClicked(click.get(), 0), 1);
+    std::vector<CPlayerInfoDetailDialog*> dialogs = openDetails();
+    ASSERT_EQ(dialogs.size(), 1u);
+    PPlayerInfoDetail* detail = dialogs[0]->Detail();
+    ASSERT_NE(detail, nullptr);
+    EXPECT_EQ(detail->Shown(), 1201u);
+    // Level 998 reads 999; a doubled grade-3 card four plus two.
+    EXPECT_EQ(text(detail, kDetailLevel), u"999");
+    EXPECT_EQ(text(detail, kDetailCardBonus), u"+6");
+    EXPECT_TRUE(detail->GetChildByIndex(kDetailCardFrame)->IsVisible());
+    // Its close button (1) closes it.
+    ZRef<CPaneID> close = CPaneID::Make({kDetailDialogClose});
+    dialogs[0]->OnChildBtnClicked(close.get(), 0);
+    // A player team record 0 does not hold: the dialog opens empty.
+    ZRef<CPlayerInfoDetailDialog> empty = CPlayerInfoDetailDialog::Show(4242);
+    ASSERT_TRUE(empty);
+    EXPECT_EQ(empty->Detail()->Shown(), 0u);
+    EXPECT_EQ(text(empty->Detail(), kDetailLevel), u"0");
+    empty->Close();
+    ctx.ownTeam = saved;
 }
 
 TEST_F(teammgmt_RoomPane, ListsHoldTheSidesAndAPickSwapsByTheMarkerOfAnotherItem)

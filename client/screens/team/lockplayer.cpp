@@ -16,6 +16,7 @@
 #include "client/screens/squad/playerbuff.h"
 #include "client/screens/squad/playerinfo.h"
 #include "client/screens/team/formationmain.h"
+#include "client/screens/team/playerinfodetail.h"
 #include "client/screens/team/teameditmsg.h"
 #include "client/screens/team/teammgmtpane.h"
 #include "client/ui/common/obdialog.h"
@@ -28,12 +29,6 @@ namespace {
 
 constexpr std::uint32_t kLockLitColour = 0xFFFFFFFFu, kLockDarkColour = 0xFF333333u, kLockTextColour = 0xFF000000u;
 constexpr int kLockNation1FontSize = 10;
-
-std::function<void(std::uint32_t)>& DetailOpener()
-{
-    static std::function<void(std::uint32_t)> open;
-    return open;
-}
 
 void LockText(CPane* pane, std::u16string const& text)
 {
@@ -231,9 +226,7 @@ int _PLockPlayerPane::OnChildRClicked(CPaneID* id, std::intptr_t param)
     if (CPaneID::Length(id) >= 2 && CPaneID::GetIndex(id, 0) == kList)
         if (_PLockPlayerList* list = List())
             if (InstantLockPlayerAug const* row = list->ItemRecord(CPaneID::GetIndex(id, 1))) {
-                LogInfo("[_PLockPlayerPane] details of player %u asked", row->PlayerId);
-                if (DetailOpener())
-                    DetailOpener()(row->PlayerId);
+                CPlayerInfoDetailDialog::Show(row->PlayerId);
                 return 1;
             }
     return TAutoPrevNextCtrl<_PLockPlayerList, CInrCtrl>::OnChildRClicked(id, param);
@@ -258,5 +251,3 @@ bool _PLockPlayerPane::ReleaseKeep(std::uint32_t player, COBLeagueContext const*
     LogInfo("[_PLockPlayerPane] player %u released (68/1)", player);
     return true;
 }
-
-void _PLockPlayerPane::SetDetailOpener(std::function<void(std::uint32_t)> open) { DetailOpener() = std::move(open); }

@@ -9,7 +9,6 @@
 #include "client/ui/controls/statemachine.h"
 
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -82,7 +81,4 @@ public:
     // After the confirmation, 68/1 with code 36 when the league squad (null:
     // the user's) still keeps the player; whether it went out.
     bool ReleaseKeep(std::uint32_t player, COBLeagueContext const* league = nullptr);
-    // The detail dialog of a row's player; none is built yet, so the
-    // request is only logged unless a test sets one.
-    static void SetDetailOpener(std::function<void(std::uint32_t)> open);
 };
