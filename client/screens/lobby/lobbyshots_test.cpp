@@ -24,6 +24,7 @@
 #include "client/screens/lobby/roomteammgmt.h"
 #include "client/screens/squad/playerhistory.h"
 #include "client/screens/team/tacticslot.h"
+#include "client/screens/team/playerinfodetail.h"
 #include "client/screens/team/tacticslot.h"
 #include "client/screens/lobby/tradepane.h"
 #include "client/screens/lobby/ultimatematch.h"
@@ -619,9 +620,28 @@ TEST_F(lobbyshots_Screens, TheLockerTabAndALegendsHistoryForAScreenGrab)
     screen->SelectPlayer(1);
     COBGraph::Instance()->Render();
     GrabRoot("teammgmt_locker.png");
-    ASSERT_TRUE(OpenLegendaryHistory(2));
+    ZRef<CLegendaryHistoryDialog> history = OpenLegendaryHistory(2);
+    ASSERT_TRUE(history);
     COBGraph::Instance()->Render();
     GrabRoot("legendaryhistory.png");
+    history->Close();
+    // A kept player's details over the screen (team record 0 holds him).
+    ZRef<INSTANTTEAM> saved = ctx.ownTeam;
+    ctx.ownTeam = new INSTANTTEAM();
+    INSTANTPLAYER shown;
+    shown.PlayerId = 2;
+    shown.LevelIndex = 41;
+    shown.CardBonusResult = 1;
+    shown.Card.grade = 6;
+    shown.BaseStats.attr[0] = 70;
+    shown.EffectiveStats.attr[0] = 74;
+    ctx.ownTeam->Players.SetAt(2, ZRef<ZRefCountedDummy<INSTANTPLAYER>>(new ZRefCountedDummy<INSTANTPLAYER>(shown)));
+    ZRef<CPlayerInfoDetailDialog> details = CPlayerInfoDetailDialog::Show(2);
+    ASSERT_TRUE(details);
+    COBGraph::Instance()->Render();
+    GrabRoot("playerdetail.png");
+    details->Close();
+    ctx.ownTeam = saved;
     Hold(2000);
     screen->Close();
     ctx.RemoveAllUsers();

@@ -76,11 +76,11 @@ int CLegendaryHistoryDialog::OnInitialUpdate()
     return Base::OnInitialUpdate();
 }
 
-bool OpenLegendaryHistory(std::uint32_t player)
+ZRef<CLegendaryHistoryDialog> OpenLegendaryHistory(std::uint32_t player)
 {
     ZRef<CLegendaryHistoryDialog> dialog = new CLegendaryHistoryDialog(player);
     if (!dialog->Create())
-        return false;
+        return nullptr;
     LogInfo("[CLegendaryHistoryDialog] player %u", player);
-    return true;
+    return dialog;
 }

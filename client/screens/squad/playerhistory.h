@@ -49,5 +49,5 @@ private:
     std::uint32_t m_player;
 };
 
-// Opens the history popup of the player; false when its layout is missing.
-bool OpenLegendaryHistory(std::uint32_t player);
+// Opens the history popup of the player; null when its layout is missing.
+ZRef<CLegendaryHistoryDialog> OpenLegendaryHistory(std::uint32_t player);
