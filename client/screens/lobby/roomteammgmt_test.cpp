@@ -811,9 +811,14 @@ TEST_F(teammgmt_RoomPane, ReleasingAKeptPlayerAsksThenSends68SubCode1WhileHeIsSt
     COBLeagueContext league;
     league.m_squad.AddTail(kept);
     // Cancelled: nothing.
-    SetMessageBoxResponder([](std::u16string_view, std::u16string_view, UINT) { return IDCANCEL; });
+    std::u16string asked;
+    SetMessageBoxResponder([&asked](std::u16string_view text, std::u16string_view, UINT) {
+        asked = std::u16string(text);
+        return IDCANCEL;
+    });
     connection.sent.clear();
     EXPECT_FALSE(locker->ReleaseKeep(1201, &league));
+    EXPECT_EQ(asked, u"선택한 선수를 해제 하시겠습니까?");
     EXPECT_TRUE(connection.sent.empty());
     AcceptBoxes();
     EXPECT_TRUE(locker->ReleaseKeep(1201, &league));
