@@ -632,6 +632,19 @@ std::vector<std::uint32_t> TmListIds(_PMyPlayerList& list)
 
 CRawBtnCtrl* TmLineButton(_PMyPlayerList& list, int item) { return RowButton(list.GetChildByIndex(item)); }
 
+// The popups of a kind open under the root.
+template <class T> std::vector<T*> TmOpenPopups()
+{
+    std::vector<T*> found;
+    if (CPane* root = CPaneMan::PublishedRoot())
+        root->WalkDepthFirst(false, [&](CPane* pane) {
+            if (auto* d = dynamic_cast<T*>(pane))
+                found.push_back(d);
+            return false;
+        });
+    return found;
+}
+
 // The card's attribute pane: the player and the attribute 0 it totals.
 std::pair<std::uint32_t, int> TmCardShows(CRoomTeamMgmtPane& screen)
 {
@@ -702,22 +715,12 @@ TEST_F(teammgmt_RoomPane, ALegendsCardOpensHisHistoryAndAPlainPlayersShowsNoButt
     CPane* button = card->GetChildByIndex(kInfoExtraButton);
     ASSERT_NE(button, nullptr);
     ZRef<CPaneID> click = CPaneID::Make({kTmPlayerInfo, kTmPlayerCard, kInfoExtraButton});
-    auto openDialogs = [] {
-        std::vector<CLegendaryHistoryDialog*> found;
-        if (CPane* root = CPaneMan::PublishedRoot())
-            root->WalkDepthFirst(false, [&](CPane* p) {
-                if (auto* d = dynamic_cast<CLegendaryHistoryDialog*>(p))
-                    found.push_back(d);
-                return false;
-            });
-        return found;
-    };
     screen->SelectPlayer(1043);
     EXPECT_FALSE(button->IsVisible());
     screen->SelectPlayer(1046);
     EXPECT_TRUE(button->IsVisible());
     screen->OnChildBtnClicked(click.get(), 0);
-    std::vector<CLegendaryHistoryDialog*> dialogs = openDialogs();
+    std::vector<CLegendaryHistoryDialog*> dialogs = TmOpenPopups<CLegendaryHistoryDialog>();
     ASSERT_EQ(dialogs.size(), 1u);
     EXPECT_EQ(dialogs[0]->Player(), 1046u);
     auto* history = dialogs[0]->GetChild<PPlayerHistory>(kLegendaryHistoryPane);
@@ -850,23 +853,13 @@ TEST_F(teammgmt_RoomPane, ARightClickOnAKeptPlayerOpensHisDetailsFromTeamRecordZ
     ctx.ownTeam->Players.SetAt(1201, ZRef<ZRefCountedDummy<INSTANTPLAYER>>(new ZRefCountedDummy<INSTANTPLAYER>(p)));
     _PLockPlayerPane* locker = screen->Locker();
     ASSERT_NE(locker, nullptr);
-    auto openDetails = [] {
-        std::vector<CPlayerInfoDetailDialog*> found;
-        if (CPane* root = CPaneMan::PublishedRoot())
-            root->WalkDepthFirst(false, [&](CPane* pane) {
-                if (auto* d = dynamic_cast<CPlayerInfoDetailDialog*>(pane))
-                    found.push_back(d);
-                return false;
-            });
-        return found;
-    };
     auto text = [](CPane* pane, int child) {
         auto* t = pane ? dynamic_cast<CTxtCtrl*>(pane->GetChildByIndex(child)) : nullptr;
         return t ? t->GetText() : std::u16string(u"?");
     };
     ZRef<CPaneID> click = CPaneID::Make({_PLockPlayerPane::kList, 0, kLockName});
     EXPECT_EQ(locker->OnChildRClicked(click.get(), 0), 1);
-    std::vector<CPlayerInfoDetailDialog*> dialogs = openDetails();
+    std::vector<CPlayerInfoDetailDialog*> dialogs = TmOpenPopups<CPlayerInfoDetailDialog>();
     ASSERT_EQ(dialogs.size(), 1u);
     PPlayerInfoDetail* detail = dialogs[0]->Detail();
     ASSERT_NE(detail, nullptr);
