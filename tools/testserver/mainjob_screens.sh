@@ -65,7 +65,7 @@ screens=(
   "userinfodeck|click top 7 5||활성 덱|Squad"
   "userinfocoop|click top 198||이전 기록|지난 기록|난이도"
   "room@340x90+342+330|click bar 12||경기장|12승 4패|컴퓨터 난이도 2|!선택되었습니다"
-  "teammgmtsave@194x320+800+100|wait log [CTeamMgmtPaneSave] player 1030 picked||파란 손목밴드|기본 세레모니|기본 축구화"
+  "teammgmtsave@194x320+800+100|wait log [CTeamMgmtPaneSave] player 1030 picked||파란 손목밴드|기본 세레모니|기본 축구화|대한민국|1989.1.26"
   "trainingreport@640x40+182+269|click trainingreport 22||훈련 보고서|알프스|5경기|획득했습니다"
   "formation@450x60+590+130|click 1 6 3||교체 선수|오지훈|신태양|M. Hayes"
   "formationswap@450x60+590+130|click top 0||교체 선수|오지훈|A. Cook"

@@ -266,6 +266,9 @@ if [ "$walk" = login ]; then
   # answered by 64/2 to the room.
   grep -q '\[CTeamMgmtPane\] swap 1030/1031 requested (68/2)' "$out" || fail "the list clicks sent no swap (68/2)"
   grep -q '\[testserver\] \[room\] message 68/2: 64 to the room' "$out" || fail "the server did not answer the swap"
+  # The pick shows on the player card under the opponent's list.
+  sed -n '/\[CTeamMgmtPane\] room team management shown/,/\[CTeamMgmtPane\] match over/p' "$out" |
+    grep '\[CTeamMgmtPane\] card shows player 1030 in place 0' >/dev/null || fail "the room's pick did not show on the card"
   grep -q '\[CTeamMgmtPane\] team edit 2 applied to side 0' "$out" || fail "the swap's answer (64/2) was not applied"
   grep -q '\[CTeamMgmtPane::OnInitialUpdate\] InitParMatch' "$out" || fail "team management did not start the bridge"
   [ "$(grep -c '\[CGWCSystem::OBInitializeMatchOnly\] FillParMatch result-1' "$out")" -ge 2 ] ||
@@ -310,6 +313,8 @@ if [ "$walk" = login ]; then
   # pool holds on him, the default look in the other slots.
   grep -q '\[CTeamMgmtPaneSave\] player 1030 shown: 2 accessories worn' "$out" ||
     fail "the stand-alone screen's pick did not fill the accessory slots"
+  sed -n '/\[CTeamMgmtPaneSave\] shown: 11 starting/,$p' "$out" |
+    grep '\[CTeamMgmtPane\] card shows player 1030 in place 0' >/dev/null || fail "the stand-alone pick did not show on the card"
   # His first slot takes the worn red hair off (89/6); the item pool drops
   # it (89/11) and the answer shows him again with the other item alone,
   # no failure box on the way.

@@ -22,6 +22,9 @@
 #include "client/screens/lobby/matchentry_test_support.h"
 #include "client/screens/lobby/matchentrypanes.h"
 #include "client/screens/lobby/roomteammgmt.h"
+#include "client/screens/squad/playerhistory.h"
+#include "client/screens/team/tacticslot.h"
+#include "client/screens/team/playerinfodetail.h"
 #include "client/screens/team/tacticslot.h"
 #include "client/screens/lobby/tradepane.h"
 #include "client/screens/lobby/ultimatematch.h"
@@ -76,7 +79,7 @@ protected:
         for (auto const& e : std::filesystem::directory_iterator(TestSourceDir() / "data/sample/img/sample"))
             files["img/sample/" + e.path().filename().string()] = SampleImage(e.path());
         for (char const* folder : {"lobby", "waitingroom", "common", "result", "career_lobby/new", "deck", "worldtour",
-                                   "teammanagement"})
+                                   "teammanagement", "teammanagement/new"})
             for (auto const& e : std::filesystem::directory_iterator(TestSourceDir() / "data/sample/img" / folder))
                 if (e.path().extension() == ".bmp")
                     files[std::string("img/") + folder + "/" + e.path().filename().string()] = SampleImage(e.path());
@@ -529,6 +532,8 @@ TEST_F(lobbyshots_Screens, TheRoomTeamManagementForAScreenGrab)
                 copy.SlotFlag = item == 2 ? 1 : 0;
                 list->FillItem(list->GetChildByIndex(item), copy);
             }
+    // The midfielder picked: his card under the opponent's list.
+    screen->SelectPlayer(3);
     COBGraph::Instance()->Render();
     // OB2_TEAMMGMT_SHOT names a file for the frame ("<name>.ppm").
     s_device->ShotIfAsked("OB2_TEAMMGMT_SHOT", s_device->ReadBack());
@@ -574,6 +579,70 @@ TEST_F(lobbyshots_Screens, TheBuffTooltipOfATeamListForAScreenGrab)
     GrabRoot("teammgmt_bufftooltip.png");
     Hold(2000);
     delete cursor;
+    screen->Close();
+    ctx.RemoveAllUsers();
+    SetMessageBoxResponder(nullptr);
+}
+
+// The formation page's kept players tab with a legend and a star among
+// them, and the legend's history popup over the screen.
+TEST_F(lobbyshots_Screens, TheLockerTabAndALegendsHistoryForAScreenGrab)
+{
+    SPermanentDataSetup setup;
+    setup.loadThreads = 1;
+    COBPermanentData data(std::move(setup));
+    OBPlayer legend;
+    legend.playerClass = 3;
+    legend.displayName = ZXStringW(u"전설수비");
+    data.m_players.SetAt(2, legend);
+    data.m_legendaryIds.Add(2);
+    data.m_legendaryTexts.Add(ZXStringW(u"1990년대 리그를 대표한 수비수.\n<font color='yellow'>세 번의 우승</font>과 "
+                                        u"두 번의 올해의 선수상을 받았다.\n은퇴 후에도 팬들이 가장 사랑한 선수로 꼽힌다."));
+    CGameContext& ctx = *CGameContext::GetInstance();
+    ZRef<CRoomTeamMgmtPane> screen = OpenRoomTeamMgmt(false);
+    ASSERT_TRUE(screen);
+    SUserTeamRecord own = ShotTeam({{u"김골키", 0}, {u"전설수비", 36}, {u"박보관", 36}, {u"이보관", 36}, {u"최공격", 20}});
+    int i = 0;
+    for (OBMMPlayer& p : own.players) {
+        for (auto& code : p.positions)
+            code = p.positions[0];
+        p.baseStats.attr[0] = static_cast<std::int16_t>(i == 2 ? 1520 : i == 3 ? 900 : 1300);
+        ++i;
+    }
+    screen->SetSideTeam(0, own);
+    // The formation page in the tactic page's place, on its second tab.
+    screen->GetChildByIndex(kTmTacticPage)->Show(0, 0);
+    CPane* page = screen->GetChildByIndex(kTmFormationPage);
+    page->Show(1, 0);
+    if (auto* tabs = dynamic_cast<CSelCtrl*>(page->GetChildByIndex(PManageTeamMgmt::kTabs)))
+        tabs->SelectItem(1, 1, 0);
+    ASSERT_TRUE(page->GetChildByIndex(PManageTeamMgmt::kLocker)->IsVisible());
+    screen->SelectPlayer(1);
+    COBGraph::Instance()->Render();
+    GrabRoot("teammgmt_locker.png");
+    ZRef<CLegendaryHistoryDialog> history = OpenLegendaryHistory(2);
+    ASSERT_TRUE(history);
+    COBGraph::Instance()->Render();
+    GrabRoot("legendaryhistory.png");
+    history->Close();
+    // A kept player's details over the screen (team record 0 holds him).
+    ZRef<INSTANTTEAM> saved = ctx.ownTeam;
+    ctx.ownTeam = new INSTANTTEAM();
+    INSTANTPLAYER shown;
+    shown.PlayerId = 2;
+    shown.LevelIndex = 41;
+    shown.CardBonusResult = 1;
+    shown.Card.grade = 6;
+    shown.BaseStats.attr[0] = 70;
+    shown.EffectiveStats.attr[0] = 74;
+    ctx.ownTeam->Players.SetAt(2, ZRef<ZRefCountedDummy<INSTANTPLAYER>>(new ZRefCountedDummy<INSTANTPLAYER>(shown)));
+    ZRef<CPlayerInfoDetailDialog> details = CPlayerInfoDetailDialog::Show(2);
+    ASSERT_TRUE(details);
+    COBGraph::Instance()->Render();
+    GrabRoot("playerdetail.png");
+    details->Close();
+    ctx.ownTeam = saved;
+    Hold(2000);
     screen->Close();
     ctx.RemoveAllUsers();
     SetMessageBoxResponder(nullptr);

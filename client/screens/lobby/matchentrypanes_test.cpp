@@ -22,6 +22,8 @@
 #include "tools/testserver/roomroad.h"
 #include "tools/testserver/teammgmtroad.h"
 
+#include "client/screens/squad/playerinfo.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -323,6 +325,39 @@ TEST_F(matchentry_Panes, PlacedCandidatesAndTheSwapButton)
     screen->SelectPlayer(1030);
     ctx.FindMyUser()->slot = 2;
     EXPECT_FALSE(hover(free));
+}
+
+TEST_F(matchentry_Panes, AHoveredCandidateShowsOnTheCardAsHisOwnersTeamHoldsHim)
+{
+    Open();
+    SelectTab(1);
+    PMatchEntrySublist& list = *Sub().Characters()->List();
+    int at = -1;
+    for (int i = 0; i < list.Rows(); ++i)
+        if (InstantYrPlayerAug const* r = list.ItemRecord(i); r && r->PlayerId == 1102)
+            at = i;
+    ASSERT_GE(at, 0);
+    PPlayerInfo2* card = screen->PlayerCard();
+    ASSERT_NE(card, nullptr);
+    ZRef<CPaneID> hover = CPaneID::Make({kTmEntrySub, kMsCharacters, kMcList, at, 0});
+    screen->OnChildMouseEnter(hover.get(), 0);
+    EXPECT_EQ(screen->FocusPlayer(), 1102u);
+    EXPECT_EQ(screen->FocusOwner(), static_cast<std::uint32_t>(ob2test::kCoopPartnerUser));
+    EXPECT_EQ(card->Shown(), 1102u);
+    EXPECT_EQ(card->Side(), 0);
+    // His owner gone from the room: the card is emptied.
+    CGameContext& ctx = *CGameContext::GetInstance();
+    USERINFO const partner = *ctx.FindUser(ob2test::kCoopPartnerUser);
+    ctx.RemoveUser(ob2test::kCoopPartnerUser);
+    screen->UpdateOwnerCard();
+    EXPECT_EQ(card->Shown(), 0u);
+    // Back, but his team no longer lists the player.
+    USERINFO& back = ctx.AddUser(ob2test::kCoopPartnerUser);
+    back = partner;
+    for (SUserTeamRecord& r : back.teamRecords)
+        r.players.RemoveAll();
+    screen->OnChildMouseEnter(hover.get(), 0);
+    EXPECT_EQ(card->Shown(), 0u);
 }
 
 TEST_F(matchentry_Panes, TheReplacedTabKeepsReplaceAllDisabledUntilBestPosition)

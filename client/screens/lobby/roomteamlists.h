@@ -282,8 +282,17 @@ struct SUserTeamRecord;
 class CCardPool;
 struct STmOwnRows {
     std::vector<InstantPlayerAug> starting, bench;
+    std::vector<INSTANTPLAYER> locker; // code 36
 };
 STmOwnRows TmOwnRows(SUserTeamRecord const& side, CCardPool* pool, bool bonus, int deck);
+// A shown player with his effective attributes: the record's worn
+// accessories (or `accessories` in their place, a try-on), the bonus
+// block, the pool's best card, +1 with the side's bonus, the training
+// bonus; the marking target the side keeps.
+INSTANTPLAYER TmShownInstant(OBMMPlayer const& p, CCardPool* pool, bool sideBonus, SUserTeamRecord const& side,
+                             std::uint32_t const (*accessories)[14] = nullptr);
+// The side's player (null: not in the side).
+OBMMPlayer const* TmSidePlayer(SUserTeamRecord const& side, std::uint32_t player);
 // The match entry's team from side record 0: its players in team order
 // (starters by code first) with their marking targets, the co-op owners of
 // team record 0 (none: every player the side's own) and, under key 0, the

@@ -297,6 +297,8 @@ int CRoomTeamMgmtPane::OnInitialUpdate()
     for (int mark = kTmFirstItemMark; mark <= kTmLastItemMark; ++mark)
         if (CPane* p = GetChildByIndex(mark))
             p->Show(0, 0);
+    ClearPlayerCard();
+    m_focusOwner = 0;
     // The own team's tactic sets, or the formation page for a team that is
     // not the user's own.
     const bool tactics = TacticPageShown();

@@ -233,6 +233,22 @@ public:
     void SelectPlayer(std::uint32_t player);
     std::uint32_t SelectedPlayer() const { return m_selectedPlayer; }
     std::uint32_t FocusPlayer() const { return m_focusPlayer; }
+    std::uint32_t FocusOwner() const { return m_focusOwner; }
+    // The player card [1/1] in its first place: the selected (else the
+    // focused) player of side record 0 with his effective attributes under
+    // the own bonus (in match entry the cards are his owner's: the own card
+    // pool for the local user's players, none for a partner's). A player
+    // the side does not hold leaves the card as it is.
+    void ShowRoomPlayerCard();
+    // The focused player of side record 1 in the card's second place, with
+    // the opponent's bonus.
+    void ShowOpponentPlayerCard();
+    // Match entry: the focused candidate as his owner's team record holds
+    // him (the owner's candidates, codes below 36); an owner or player not
+    // found empties the card.
+    void UpdateOwnerCard();
+    // A candidate of the managers' tab hovered: he and his owner focused.
+    void FocusCandidate(std::uint32_t player, std::uint32_t owner);
     // The lists (null when the layout lacks them).
     _PMyPlayerList* OwnStartingList();
     _PMyPlayerList* OwnBenchList();
@@ -379,7 +395,7 @@ private:
     CRoomMatchPrep m_prep;
     ZRef<CConnectingDialog> m_connecting;
     std::u16string m_systemLines;
-    std::uint32_t m_selectedPlayer = 0, m_focusPlayer = 0;
+    std::uint32_t m_selectedPlayer = 0, m_focusPlayer = 0, m_focusOwner = 0;
     bool m_ownBonus = false, m_opponentBonus = false, m_multiPlay = false;
     bool m_matchEntryMode = false;
     ZRef<INSTANTTEAM> m_entryTeam;

@@ -17,6 +17,7 @@
 #include "client/screens/team/formationcard.h"
 #include "client/ui/panes/paneman.h"
 #include "client/screens/squad/positionlist.h"
+#include "client/screens/team/lockplayer.h"
 #include "client/screens/team/matchentry.h"
 #include "client/screens/team/sideview.h"
 #include "client/screens/team/tacticslot.h"
@@ -32,13 +33,7 @@ namespace {
 template <class Record>
 Record RtlShownPlayer(OBMMPlayer const& p, CCardPool* pool, bool sideBonus, int deck, SUserTeamRecord const& side)
 {
-    INSTANTPLAYER shown;
-    shown.Fill(p, false, pool, 0, true, 0);
-    shown.AddBonusSteps(pool, false, sideBonus, nullptr);
-    // The marking target the room's takers reply gave him.
-    auto target = side.markTargets.find(p.playerId);
-    shown.SlotValue = target != side.markTargets.end() ? target->second : 0;
-    return Record(shown, deck);
+    return Record(TmShownInstant(p, pool, sideBonus, side), deck);
 }
 
 // The side's players in team order, starters by their code first.
@@ -53,6 +48,30 @@ std::vector<OBMMPlayer const*> RtlTeamOrder(SUserTeamRecord const& team)
 }
 
 } // namespace
+
+INSTANTPLAYER TmShownInstant(OBMMPlayer const& p, CCardPool* pool, bool sideBonus, SUserTeamRecord const& side,
+                             std::uint32_t const (*accessories)[14])
+{
+    INSTANTPLAYER shown;
+    shown.Fill(p, false, pool, 0, true, 0);
+    if (accessories)
+        std::copy(std::begin(*accessories), std::end(*accessories), std::begin(shown.Accessories));
+    shown.AddBonusSteps(pool, false, sideBonus, nullptr);
+    // The marking target the room's takers reply gave him.
+    auto target = side.markTargets.find(p.playerId);
+    shown.SlotValue = target != side.markTargets.end() ? target->second : 0;
+    return shown;
+}
+
+OBMMPlayer const* TmSidePlayer(SUserTeamRecord const& side, std::uint32_t player)
+{
+    if (player == 0)
+        return nullptr;
+    for (OBMMPlayer const& p : side.players)
+        if (p.playerId == player)
+            return &p;
+    return nullptr;
+}
 
 ZRef<INSTANTTEAM> TmEntryTeam(SUserTeamRecord const& side, INSTANTTEAM const* record0, CCardPool* ownCards)
 {
@@ -90,6 +109,8 @@ STmOwnRows TmOwnRows(SUserTeamRecord const& side, CCardPool* pool, bool bonus, i
             rows.starting.push_back(RtlShownPlayer<InstantPlayerAug>(*p, pool, bonus, deck, side));
         else if (where == ETmOwnList::Bench)
             rows.bench.push_back(RtlShownPlayer<InstantPlayerAug>(*p, pool, bonus, deck, side));
+        else if (where == ETmOwnList::Locker)
+            rows.locker.push_back(TmShownInstant(*p, pool, bonus, side));
     }
     return rows;
 }
@@ -238,6 +259,7 @@ void CRoomTeamMgmtPane::FillOwnLists()
     // The bench keeps its page.
     if (_PMyPlayerList* list = OwnBenchList())
         TmFillList(*list, bench, true);
+    ShowLocker(rows.locker);
     LogInfo("[CTeamMgmtPane] own lists: %d starting (first %u), %d bench", static_cast<int>(starting.size()),
             starting.empty() ? 0u : starting.front().PlayerId, static_cast<int>(bench.size()));
     // Both lists empty: the focus views are reset.
@@ -245,7 +267,8 @@ void CRoomTeamMgmtPane::FillOwnLists()
         m_focusPlayer = 0;
         SetPaneText(PaneAt({kTmOwn, kTmOwnStarting, kTmOwnFocusName}), u"");
     }
-    // The pick stays selected in the list that holds him now.
+    // The pick stays selected in the list that holds him now; the card
+    // shows him (or the focused player) as the lists now hold him.
     const std::uint32_t pick = m_selectedPlayer;
     m_selectedPlayer = 0;
     SelectPlayer(pick);
@@ -264,6 +287,7 @@ void CRoomTeamMgmtPane::FillOpponentList(bool bonus)
             rows.push_back(RtlShownPlayer<InstantYrPlayerAug>(*p, nullptr, bonus, deck, *m_sides[1]));
     TakeDeckResults(1, rows);
     TmFillList(*list, rows, false);
+    ShowOpponentPlayerCard();
     // The match entry's opponent page lists them too.
     if (PMatchEntrySub* sub = EntrySub())
         if (PMatchEntrySubOpponent* page = sub->Opponent())
@@ -293,9 +317,68 @@ void CRoomTeamMgmtPane::SelectPlayer(std::uint32_t player)
     if (m_matchEntryMode) {
         if (PMatchEntryMain* main = EntryMain(); main && m_entryTeam)
             main->SelectPlayer(*m_entryTeam, player);
-        return;
+    } else {
+        TmSelectInOwnLists(player, {OwnStartingList(), OwnBenchList()});
+        if (_PLockPlayerPane* locker = Locker(); locker && locker->List())
+            locker->List()->SelectPlayer(player);
     }
-    TmSelectInOwnLists(player, {OwnStartingList(), OwnBenchList()});
+    ShowRoomPlayerCard();
+}
+
+void CRoomTeamMgmtPane::ShowRoomPlayerCard()
+{
+    if (!m_sides[0])
+        return;
+    const std::uint32_t player = m_selectedPlayer ? m_selectedPlayer : m_focusPlayer;
+    OBMMPlayer const* p = TmSidePlayer(*m_sides[0], player);
+    if (!p)
+        return;
+    CCardPool* pool = CMyCardPool::GetInstance();
+    // A partner's player in the entry carries his owner's cards, which the
+    // local user does not hold.
+    if (m_matchEntryMode && m_entryTeam) {
+        const std::uint32_t owner = m_entryTeam->FindCoopValue(player);
+        if (owner != 0 && owner != static_cast<std::uint32_t>(CGameContext::GetInstance()->LocalUsn()))
+            pool = nullptr;
+    }
+    const INSTANTPLAYER shown = TmShownInstant(*p, pool, m_ownBonus, *m_sides[0]);
+    ShowPlayerCard(0, &shown, false);
+}
+
+void CRoomTeamMgmtPane::ShowOpponentPlayerCard()
+{
+    OBMMPlayer const* p = m_sides[1] ? TmSidePlayer(*m_sides[1], m_focusPlayer) : nullptr;
+    if (!p)
+        return;
+    const INSTANTPLAYER shown = TmShownInstant(*p, nullptr, m_opponentBonus, *m_sides[1]);
+    ShowPlayerCard(1, &shown, false);
+}
+
+void CRoomTeamMgmtPane::UpdateOwnerCard()
+{
+    if (!m_matchEntryMode)
+        return;
+    CGameContext& ctx = *CGameContext::GetInstance();
+    USERINFO const* owner = m_focusOwner ? ctx.FindUser(static_cast<long>(m_focusOwner)) : nullptr;
+    if (owner && m_focusPlayer)
+        for (auto record = owner->teamRecords.rbegin(); record != owner->teamRecords.rend(); ++record) {
+            OBMMPlayer const* p = TmSidePlayer(*record, m_focusPlayer);
+            if (!p || p->positions[0] >= ePOS_LOCK)
+                continue;
+            CCardPool* pool =
+                static_cast<long>(m_focusOwner) == ctx.LocalUsn() ? CMyCardPool::GetInstance() : nullptr;
+            const INSTANTPLAYER shown = TmShownInstant(*p, pool, m_ownBonus, *record);
+            ShowPlayerCard(0, &shown, false);
+            return;
+        }
+    ClearPlayerCard();
+}
+
+void CRoomTeamMgmtPane::FocusCandidate(std::uint32_t player, std::uint32_t owner)
+{
+    m_focusPlayer = player;
+    m_focusOwner = owner;
+    UpdateOwnerCard();
 }
 
 std::uint32_t CRoomTeamMgmtPane::PlayerAt(CPaneID* id, int& side)
@@ -342,6 +425,11 @@ void CRoomTeamMgmtPane::SetFocus(std::uint32_t player, int side)
     if (player == m_focusPlayer || !m_sides[side])
         return;
     m_focusPlayer = player;
+    m_focusOwner = 0;
+    if (side == 0 && !m_selectedPlayer)
+        ShowRoomPlayerCard();
+    else if (side == 1)
+        ShowOpponentPlayerCard();
     if (m_matchEntryMode) {
         if (PMatchEntryMain* main = EntryMain(); main && side == 0 && m_entryTeam)
             main->ShowPlayer(*m_entryTeam, player);
@@ -423,6 +511,8 @@ int CRoomTeamMgmtPane::OnChildBtnClicked(CPaneID* id, std::intptr_t param)
         ChangeFormation(delta);
         return 1;
     }
+    if (OnCardHistoryClicked(id, m_selectedPlayer))
+        return 1;
     // A deck button of the tactic-set page's lists ([34/1/1/i/1],
     // [34/1/2/i/1]): that side's lists are filled again with its deck.
     if (CPaneID::Length(id) == 5 && CPaneID::GetIndex(id, 0) == kTmTacticPage &&
@@ -531,6 +621,14 @@ int CRoomTeamMgmtPane::OnChildMouseEnter(CPaneID* id, std::intptr_t param)
     int side = 0;
     if (const std::uint32_t player = PlayerAt(id, side))
         SetFocus(player, side);
+    // A manager's candidate ([36/1/0/i/..]): his owner's card.
+    if (m_matchEntryMode && CPaneID::Length(id) >= 4 && CPaneID::GetIndex(id, 0) == kTmEntrySub &&
+        CPaneID::GetIndex(id, 1) == kMsCharacters && CPaneID::GetIndex(id, 2) == kMcList) {
+        PMatchEntrySub* sub = EntrySub();
+        PMatchEntrySublist* list = sub && sub->Characters() ? sub->Characters()->List() : nullptr;
+        if (SMatchEntrySubInstantPlayer const* c = list ? list->Candidate(CPaneID::GetIndex(id, 3)) : nullptr)
+            FocusCandidate(c->PlayerId, c->owner);
+    }
     return CTeamMgmtPane::OnChildMouseEnter(id, param);
 }
 

@@ -19,6 +19,14 @@
 #include "client/data/static/permanentdata.h"
 #include "client/screens/lobby/lobby_test_support.h"
 #include "client/screens/lobby/roomdecks.h"
+#include "client/screens/squad/playerattr.h"
+#include "client/screens/team/lockplayer.h"
+#include "client/screens/team/playerinfodetail.h"
+#include "client/data/managers/leaguecontext.h"
+#include "client/screens/squad/playerhistory.h"
+#include "client/screens/squad/playerinfo.h"
+#include "client/ui/panes/paneman.h"
+#include "client/ui/controls/txtctrl.h"
 #include "client/screens/team/tacticslot.h"
 #include "client/screens/team/tm_test_support.h"
 #include "client/screens/team/tmcommands.h"
@@ -623,6 +631,254 @@ std::vector<std::uint32_t> TmListIds(_PMyPlayerList& list)
 }
 
 CRawBtnCtrl* TmLineButton(_PMyPlayerList& list, int item) { return RowButton(list.GetChildByIndex(item)); }
+
+// The popups of a kind open under the root.
+template <class T> std::vector<T*> TmOpenPopups()
+{
+    std::vector<T*> found;
+    if (CPane* root = CPaneMan::PublishedRoot())
+        root->WalkDepthFirst(false, [&](CPane* pane) {
+            if (auto* d = dynamic_cast<T*>(pane))
+                found.push_back(d);
+            return false;
+        });
+    return found;
+}
+
+// The card's attribute pane: the player and the attribute 0 it totals.
+std::pair<std::uint32_t, int> TmCardShows(CRoomTeamMgmtPane& screen)
+{
+    PPlayerInfo2* card = screen.PlayerCard();
+    auto* attr = card ? card->GetChild<PPlayerAttr>(kInfoAttr) : nullptr;
+    if (!card || !attr)
+        return {~0u, -1};
+    return {card->Shown(), static_cast<int>(attr->Totals().attr[0])};
+}
+
+TEST_F(teammgmt_RoomPane, ThePlayerCardShowsThePickOrTheHoveredPlayerOfEachSideWithEffectiveAttributes)
+{
+    SUserTeamRecord own = TmListSide();
+    SUserTeamRecord opponent = TmListSide();
+    // The opponent's 1046 is a different man: attribute 0 at 70.
+    for (OBMMPlayer& p : opponent.players)
+        if (p.playerId == 1046)
+            p.baseStats.attr[0] = 70;
+    screen->SetSideTeam(0, own);
+    screen->SetSideTeam(1, opponent);
+    PPlayerInfo2* card = screen->PlayerCard();
+    ASSERT_NE(card, nullptr);
+    EXPECT_EQ(TmCardShows(*screen).first, 0u);
+    // The pick: his own side's record, in the card's first place.
+    screen->SelectPlayer(1046);
+    EXPECT_EQ(TmCardShows(*screen), std::make_pair(1046u, 50));
+    EXPECT_EQ(card->Side(), 0);
+    // Hovering another own player keeps the pick on the card.
+    _PMyPlayerList* starting = screen->OwnStartingList();
+    ASSERT_NE(starting, nullptr);
+    const int other = starting->ItemOfPlayer(1043);
+    ASSERT_GE(other, 0);
+    ZRef<CPaneID> ownItem = CPaneID::Make({kTmOwn, kTmOwnStarting, kTmStartingList, other, kTmItemName});
+    screen->OnChildMouseEnter(ownItem.get(), 0);
+    EXPECT_EQ(TmCardShows(*screen).first, 1046u);
+    // An opponent hovered: his side's record in the second place, and the
+    // opponent's bonus adds 1 when his side is shown again.
+    _PYrPlayerList* list = screen->OpponentList();
+    ASSERT_NE(list, nullptr);
+    int at = -1;
+    for (int i = 0; i < list->Rows(); ++i)
+        if (InstantYrPlayerAug const* r = list->ItemRecord(i); r && r->PlayerId == 1046)
+            at = i;
+    ASSERT_GE(at, 0);
+    ZRef<CPaneID> yrItem = CPaneID::Make({kTmOpponent, kTmOpponentList, at, kTmYrItemName});
+    screen->OnChildMouseEnter(yrItem.get(), 0);
+    EXPECT_EQ(TmCardShows(*screen), std::make_pair(1046u, 70));
+    EXPECT_EQ(card->Side(), 1);
+    screen->RefreshOpponentSide(true);
+    EXPECT_EQ(TmCardShows(*screen), std::make_pair(1046u, 71));
+}
+
+TEST_F(teammgmt_RoomPane, ALegendsCardOpensHisHistoryAndAPlainPlayersShowsNoButton)
+{
+    SPermanentDataSetup setup;
+    setup.loadThreads = 1;
+    COBPermanentData data(std::move(setup));
+    OBPlayer legend, plain;
+    legend.playerClass = 3;
+    data.m_players.SetAt(1043, plain);
+    data.m_players.SetAt(1046, legend);
+    data.m_legendaryIds.Add(1046);
+    data.m_legendaryTexts.Add(ZXStringW(u"첫 우승 <font color='red'>1998</font>"));
+    ASSERT_EQ(COBPermanentData::Published(), &data);
+    screen->SetSideTeam(0, TmListSide());
+    PPlayerInfo2* card = screen->PlayerCard();
+    ASSERT_NE(card, nullptr);
+    CPane* button = card->GetChildByIndex(kInfoExtraButton);
+    ASSERT_NE(button, nullptr);
+    ZRef<CPaneID> click = CPaneID::Make({kTmPlayerInfo, kTmPlayerCard, kInfoExtraButton});
+    screen->SelectPlayer(1043);
+    EXPECT_FALSE(button->IsVisible());
+    screen->SelectPlayer(1046);
+    EXPECT_TRUE(button->IsVisible());
+    screen->OnChildBtnClicked(click.get(), 0);
+    std::vector<CLegendaryHistoryDialog*> dialogs = TmOpenPopups<CLegendaryHistoryDialog>();
+    ASSERT_EQ(dialogs.size(), 1u);
+    EXPECT_EQ(dialogs[0]->Player(), 1046u);
+    auto* history = dialogs[0]->GetChild<PPlayerHistory>(kLegendaryHistoryPane);
+    ASSERT_NE(history, nullptr);
+    auto* text = history->GetChild<CTxtCtrl>(PPlayerHistory::kText);
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->GetText(), u"첫 우승 1998");
+    dialogs[0]->Close();
+    // A player without a history text opens an empty one.
+    EXPECT_EQ(LegendaryHistoryText(1043, &data), u"");
+}
+
+TEST_F(teammgmt_RoomPane, TheLockerListsTheKeptPlayersThreeToAPageAndKeepsItsPage)
+{
+    SPermanentDataSetup setup;
+    setup.loadThreads = 1;
+    COBPermanentData data(std::move(setup));
+    OBPlayer legend;
+    legend.playerClass = 3;
+    data.m_players.SetAt(1202, legend);
+    SUserTeamRecord own = TmListSide();
+    auto keep = [&own](std::uint32_t id, std::int16_t attr) {
+        OBMMPlayer p;
+        p.playerId = id;
+        p.baseStats.attr[0] = attr;
+        for (auto& code : p.positions)
+            code = ePOS_LOCK;
+        own.players.AddTail(p);
+    };
+    // 1201 sums to 1500 (star), 1202 is a legend at 1550, 1203 at 1450,
+    // 1204 at 100.
+    keep(1201, 1500);
+    keep(1202, 1550);
+    keep(1203, 1450);
+    screen->SetSideTeam(0, own);
+    _PLockPlayerPane* locker = screen->Locker();
+    ASSERT_NE(locker, nullptr);
+    _PLockPlayerList* list = locker->List();
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->Rows(), kLockRows);
+    EXPECT_EQ(list->ItemCount(), 3);
+    EXPECT_EQ(list->GetPageCount(), 1);
+    auto background = [&](int row) {
+        auto* button = dynamic_cast<CRawBtnCtrl*>(list->GetChildByIndex(row)->GetChildByIndex(kLockLineFirst));
+        BTNSTATEDATA* d = button ? button->BtnData(BTN_STATE_NORMAL) : nullptr;
+        return d ? d->path : std::u16string(u"?");
+    };
+    // Team order: the star, the legend whatever his sum, the 1400s.
+    ASSERT_NE(list->ItemRecord(0), nullptr);
+    EXPECT_EQ(list->ItemRecord(0)->PlayerId, 1201u);
+    EXPECT_EQ(background(0), u"teammanagement\\new\\_starplayer_lock_bg1.tga");
+    EXPECT_EQ(background(1), u"teammanagement\\new\\_legendaryplayer_lock_bg.tga");
+    EXPECT_EQ(background(2), u"teammanagement\\new\\_starplayer_lock_bg.tga");
+    EXPECT_EQ(dynamic_cast<CTxtCtrl*>(list->GetChildByIndex(0)->GetChildByIndex(kLockTotal))->GetText(), u"1500");
+    EXPECT_EQ(list->GetChildByIndex(0)->GetChildByIndex(kLockName)->GetTooltipText(), u"우클릭 : 선수정보");
+    // A kept player picked is selected in the locker, the others in theirs.
+    screen->SelectPlayer(1202);
+    EXPECT_EQ(list->GetCurSel(), 1);
+    screen->SelectPlayer(1046);
+    EXPECT_EQ(list->GetCurSel(), -1);
+    // A fourth: two pages, he on the second, which a refill keeps.
+    keep(1204, 100);
+    screen->SetSideTeam(0, own);
+    EXPECT_EQ(list->GetPageCount(), 2);
+    list->SetPage(1);
+    ASSERT_NE(list->ItemRecord(0), nullptr);
+    EXPECT_EQ(list->ItemRecord(0)->PlayerId, 1204u);
+    EXPECT_EQ(list->ItemRecord(1), nullptr);
+    EXPECT_EQ(background(0), u"");
+    screen->RefreshOwnSide();
+    EXPECT_EQ(list->GetPage(), 1);
+    // Back to three: page 2 is gone, the list shows page 1.
+    own.players.RemoveTail();
+    screen->SetSideTeam(0, own);
+    EXPECT_EQ(list->GetPage(), 0);
+    ASSERT_NE(list->ItemRecord(0), nullptr);
+    EXPECT_EQ(list->ItemRecord(0)->PlayerId, 1201u);
+}
+
+TEST_F(teammgmt_RoomPane, ReleasingAKeptPlayerAsksThenSends68SubCode1WhileHeIsStillKept)
+{
+    SUserTeamRecord own = TmListSide();
+    OBMMPlayer kept;
+    kept.playerId = 1201;
+    for (auto& code : kept.positions)
+        code = ePOS_LOCK;
+    own.players.AddTail(kept);
+    screen->SetSideTeam(0, own);
+    _PLockPlayerPane* locker = screen->Locker();
+    ASSERT_NE(locker, nullptr);
+    COBLeagueContext league;
+    league.m_squad.AddTail(kept);
+    // Cancelled: nothing.
+    std::u16string asked;
+    SetMessageBoxResponder([&asked](std::u16string_view text, std::u16string_view, UINT) {
+        asked = std::u16string(text);
+        return IDCANCEL;
+    });
+    connection.sent.clear();
+    EXPECT_FALSE(locker->ReleaseKeep(1201, &league));
+    EXPECT_EQ(asked, u"선택한 선수를 해제 하시겠습니까?");
+    EXPECT_TRUE(connection.sent.empty());
+    AcceptBoxes();
+    EXPECT_TRUE(locker->ReleaseKeep(1201, &league));
+    EXPECT_EQ(LastBody(kTeamEditMessage), (std::vector<std::uint8_t> {0, 1, 1, 0xB1, 0x04, 0, 0, 36, 0}));
+    // His code changed meanwhile: nothing after the confirmation.
+    league.m_squad.GetHeadPosition()->positions[0] = 33;
+    connection.sent.clear();
+    EXPECT_FALSE(locker->ReleaseKeep(1201, &league));
+    EXPECT_TRUE(connection.sent.empty());
+}
+
+TEST_F(teammgmt_RoomPane, ARightClickOnAKeptPlayerOpensHisDetailsFromTeamRecordZero)
+{
+    SUserTeamRecord own = TmListSide();
+    OBMMPlayer kept;
+    kept.playerId = 1201;
+    for (auto& code : kept.positions)
+        code = ePOS_LOCK;
+    own.players.AddTail(kept);
+    screen->SetSideTeam(0, own);
+    CGameContext& ctx = *CGameContext::GetInstance();
+    ZRef<INSTANTTEAM> saved = ctx.ownTeam;
+    ctx.ownTeam = new INSTANTTEAM();
+    INSTANTPLAYER p;
+    p.PlayerId = 1201;
+    p.LevelIndex = 998;
+    p.CardBonusResult = 2;
+    p.Card.grade = 3;
+    ctx.ownTeam->Players.SetAt(1201, ZRef<ZRefCountedDummy<INSTANTPLAYER>>(new ZRefCountedDummy<INSTANTPLAYER>(p)));
+    _PLockPlayerPane* locker = screen->Locker();
+    ASSERT_NE(locker, nullptr);
+    auto text = [](CPane* pane, int child) {
+        auto* t = pane ? dynamic_cast<CTxtCtrl*>(pane->GetChildByIndex(child)) : nullptr;
+        return t ? t->GetText() : std::u16string(u"?");
+    };
+    ZRef<CPaneID> click = CPaneID::Make({_PLockPlayerPane::kList, 0, kLockName});
+    EXPECT_EQ(locker->OnChildRClicked(click.get(), 0), 1);
+    std::vector<CPlayerInfoDetailDialog*> dialogs = TmOpenPopups<CPlayerInfoDetailDialog>();
+    ASSERT_EQ(dialogs.size(), 1u);
+    PPlayerInfoDetail* detail = dialogs[0]->Detail();
+    ASSERT_NE(detail, nullptr);
+    EXPECT_EQ(detail->Shown(), 1201u);
+    // Level 998 reads 999; a doubled grade-3 card four plus two.
+    EXPECT_EQ(text(detail, kDetailLevel), u"999");
+    EXPECT_EQ(text(detail, kDetailCardBonus), u"+6");
+    EXPECT_TRUE(detail->GetChildByIndex(kDetailCardFrame)->IsVisible());
+    // Its close button (1) closes it.
+    ZRef<CPaneID> close = CPaneID::Make({kDetailDialogClose});
+    dialogs[0]->OnChildBtnClicked(close.get(), 0);
+    // A player team record 0 does not hold: the dialog opens empty.
+    ZRef<CPlayerInfoDetailDialog> empty = CPlayerInfoDetailDialog::Show(4242);
+    ASSERT_TRUE(empty);
+    EXPECT_EQ(empty->Detail()->Shown(), 0u);
+    EXPECT_EQ(text(empty->Detail(), kDetailLevel), u"0");
+    empty->Close();
+    ctx.ownTeam = saved;
+}
 
 TEST_F(teammgmt_RoomPane, ListsHoldTheSidesAndAPickSwapsByTheMarkerOfAnotherItem)
 {

@@ -21,6 +21,7 @@
 #include "client/screens/lobby/roomteammgmt.h"
 #include "client/screens/team/formationmain.h"
 #include "client/screens/team/lineupcheck.h"
+#include "client/screens/team/lockplayer.h"
 #include "client/screens/team/sideview.h"
 #include "client/screens/team/teameditreply.h"
 #include "client/screens/team/tmcommands.h"
@@ -185,6 +186,7 @@ int CTeamMgmtPaneSave::OnInitialUpdate()
     LoadOwnTeam();
     TmsSyncTeamRecord0(OwnTeam());
     m_selectedPlayer = m_focusPlayer = 0;
+    ClearPlayerCard();
     // The squad for the 3D preview, the captain first; the preview stays
     // hidden (its frame shown) until a player is picked.
     BuildS3DPlayerList(ctx.ownTeam->Players, m_preview3D, ctx.ownTeam->TacticSets[0].roles[0]);
@@ -242,6 +244,7 @@ void CTeamMgmtPaneSave::RefreshOwnSide()
         TmFillList(*list, rows.starting, false);
     if (_PMyPlayerList* list = OwnBenchList())
         TmFillList(*list, rows.bench, true);
+    ShowLocker(rows.locker);
     // The pick stays selected in the list that holds him now.
     const std::uint32_t pick = m_selectedPlayer;
     m_selectedPlayer = 0;
@@ -252,6 +255,8 @@ void CTeamMgmtPaneSave::SelectPlayer(std::uint32_t player)
 {
     m_selectedPlayer = player;
     TmSelectInOwnLists(player, {OwnStartingList(), OwnBenchList()});
+    if (_PLockPlayerPane* locker = Locker(); locker && locker->List())
+        locker->List()->SelectPlayer(player);
     if (player)
         ShowSelectedPlayer(player);
 }
@@ -279,6 +284,7 @@ void CTeamMgmtPaneSave::ShowSelectedPlayer(std::uint32_t player)
         if (m_preview3D[i].playerId == player)
             m_previewIndex = static_cast<int>(i);
     FillAccessorySlots();
+    ShowSelectedCard(false);
     ShowPreview3D();
     int worn = 0;
     for (int i = 0; i < kAccessorySlots; ++i)
@@ -324,7 +330,25 @@ void CTeamMgmtPaneSave::ShowPreview3D()
         }
     }
     TmsShow(GetChildByIndex(kTmPreviewFrame), !shown);
+    ShowSelectedCard(true);
     ShowSpecialMark(kTmLastItemMark);
+}
+
+void CTeamMgmtPaneSave::ShowSelectedCard(bool withSlots)
+{
+    OBMMPlayer const* p = m_own ? TmSidePlayer(*m_own, m_selectedPlayer) : nullptr;
+    if (!p) {
+        ClearPlayerCard();
+        return;
+    }
+    std::uint32_t codes[14] = {};
+    if (withSlots)
+        for (int i = 0; i < kAccessorySlots && i < 14; ++i)
+            codes[i] = m_slots.Slots()[static_cast<std::size_t>(i)].code;
+    const INSTANTPLAYER shown =
+        TmShownInstant(*p, CMyCardPool::GetInstance(), false, *m_own, withSlots ? &codes : nullptr);
+    CGameContext const& ctx = *CGameContext::GetInstance();
+    ShowPlayerCard(0, &shown, ctx.gameType != 2 && !ctx.IsWorldCupGame());
 }
 
 bool OwnTeamLeadsWeeklyBoard()
@@ -665,6 +689,8 @@ void CTeamMgmtPaneSave::ShowOwnSideView()
 int CTeamMgmtPaneSave::OnChildBtnClicked(CPaneID* id, std::intptr_t param)
 {
     if (OnAccessorySlotClicked(id))
+        return 1;
+    if (OnCardHistoryClicked(id, m_selectedPlayer))
         return 1;
     if (const int delta = FormationNavDelta(id)) {
         RequestFormationChange(CGameContext::GetInstance()->ownTeam.get(), delta, false);

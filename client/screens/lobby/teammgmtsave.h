@@ -61,6 +61,11 @@ public:
     // them and shown on [29] (hidden without the engine's player viewer),
     // the special item's mark.
     void ShowSelectedPlayer(std::uint32_t player);
+    // The player card [1/1]: the selected player of the own team with his
+    // effective attributes (with the slots' accessories in place of what he
+    // wears when `withSlots`, the try-ons), its detail flag set unless the
+    // game kind is 2 or a World Cup game.
+    void ShowSelectedCard(bool withSlots);
     void ResetAccessorySlots();
     void FillAccessorySlots();
     void ShowPreview3D();

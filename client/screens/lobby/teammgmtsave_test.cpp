@@ -22,6 +22,8 @@
 #include "platform/msgbox/msgbox.h"
 #include "tools/testserver/teammgmtroad.h"
 
+#include "client/screens/squad/playerinfo.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -169,6 +171,36 @@ TEST_F(teammgmt_SaveScreen, TheOwnTeamChangedElsewhereRebuildsTheRecordAndSavesT
         EXPECT_EQ(SentIds(), std::vector<WORD> {kTeamEditMessage}) << id;
         EXPECT_EQ(LastBody(kTeamEditMessage).at(2), kSaveTeamSubCode) << id;
     }
+}
+
+TEST_F(teammgmt_SaveScreen, ThePickedPlayerShowsOnTheCardInDetailUnlessTheGameKindIsTwo)
+{
+    PPlayerInfo2* card = screen->PlayerCard();
+    ASSERT_NE(card, nullptr);
+    CPane* name = card->GetChildByIndex(kInfoName);
+    CPane* value = card->GetChildByIndex(kInfoValue);
+    ASSERT_TRUE(name && value);
+    EXPECT_EQ(card->Shown(), 0u);
+    CGameContext& ctx = *CGameContext::GetInstance();
+    const std::int32_t kind = ctx.gameType;
+    struct Case {
+        std::int32_t gameType;
+        bool detail;
+    };
+    for (Case c : {Case {0, true}, Case {2, false}}) {
+        ctx.gameType = c.gameType;
+        screen->SelectPlayer(1029);
+        EXPECT_EQ(card->Shown(), 1029u) << c.gameType;
+        EXPECT_EQ(card->Side(), 0) << c.gameType;
+        EXPECT_EQ(value->IsVisible(), c.detail) << c.gameType;
+        EXPECT_EQ(name->IsVisible(), !c.detail) << c.gameType;
+        screen->SelectPlayer(1030);
+        EXPECT_EQ(card->Shown(), 1030u) << c.gameType;
+    }
+    ctx.gameType = kind;
+    // A player the own team does not hold empties the card.
+    screen->ShowSelectedPlayer(4242);
+    EXPECT_EQ(card->Shown(), 0u);
 }
 
 TEST_F(teammgmt_SaveScreen, TheFormationPageAsksTheNextFormationAndShowsItWithTheAnswer)

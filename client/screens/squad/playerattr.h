@@ -68,6 +68,8 @@ public:
 
     PlayerStatBlock const& Working() const { return m_working; }
     PlayerStatBlock const& Record() const { return m_record; }
+    // The block with every bonus the pane was given.
+    PlayerStatBlock const& Totals() const { return m_totals; }
     std::uint32_t Player() const { return m_player; }
     int Side() const { return m_side; }
 

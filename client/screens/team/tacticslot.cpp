@@ -1,5 +1,6 @@
 // The tactic slot list's selection and swap.
 #include "client/screens/team/tacticslot.h"
+#include "client/screens/team/lockplayer.h"
 
 #include "client/bridge/gamecontext.h"
 #include "client/core/app/log.h"
@@ -375,7 +376,10 @@ void PFormationEx::ShowFormation(INSTANTTEAM const* team, std::int32_t formation
 PManageTeamMgmt::PManageTeamMgmt() : CTmTabPane(kTabs)
 {
     RegisterChildCreator(&NewPane<PFormationEx>, SStaticID {kFormation});
+    RegisterChildCreator(&NewPane<_PLockPlayerPane>, SStaticID {kLocker});
 }
+
+_PLockPlayerPane* PManageTeamMgmt::Locker() { return GetChild<_PLockPlayerPane>(kLocker); }
 
 int FormationCount()
 {

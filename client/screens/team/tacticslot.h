@@ -173,11 +173,13 @@ public:
 
 // The formation page of team management ([33]): 0 the formation page's own
 // part, 1 the locker page, 2 the skills, 3 the tab bar.
+class _PLockPlayerPane;
 class PManageTeamMgmt : public CTmTabPane {
 public:
     enum : int { kFormation = 0, kLocker = 1, kTabs = 3 };
     PManageTeamMgmt();
     PFormationEx* Formation() { return GetChild<PFormationEx>(kFormation); }
+    _PLockPlayerPane* Locker();
 };
 
 // The number of formations of the static data (0 without it).

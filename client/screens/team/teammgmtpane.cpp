@@ -5,6 +5,11 @@
 #include "client/core/app/services.h"
 #include "client/core/app/log.h"
 #include "client/data/managers/session.h"
+#include "client/data/managers/instantplayer.h"
+#include "client/data/static/permanentdata.h"
+#include "client/screens/squad/playerhistory.h"
+#include "client/screens/squad/playerinfo.h"
+#include "client/screens/team/lockplayer.h"
 #include "client/screens/team/sideview.h"
 #include "client/screens/team/tacticslot.h"
 #include "client/screens/team/tmcommands.h"
@@ -43,6 +48,60 @@ CTeamMgmtPane::CTeamMgmtPane(std::u16string layout, int actionMode, int actionSt
 {
     RegisterChildCreator(&NewPane<PManageTeamMgmt>, SStaticID {kTmFormationPage});
     RegisterChildCreator(&NewPane<PManageFormation>, SStaticID {kTmTacticPage});
+    RegisterChildCreator(&NewPane<PPlayerInfoPane>, SStaticID {kTmPlayerInfo});
+}
+
+_PLockPlayerPane* CTeamMgmtPane::Locker()
+{
+    auto* page = GetChild<PManageTeamMgmt>(kTmFormationPage);
+    return page ? page->Locker() : nullptr;
+}
+
+void CTeamMgmtPane::ShowLocker(std::vector<INSTANTPLAYER> const& kept)
+{
+    if (_PLockPlayerPane* locker = Locker())
+        locker->ShowPlayers(kept);
+}
+
+PPlayerInfo2* CTeamMgmtPane::PlayerCard()
+{
+    auto* frame = GetChild<PPlayerInfoPane>(kTmPlayerInfo);
+    return frame ? frame->Body() : nullptr;
+}
+
+void CTeamMgmtPane::ShowPlayerCard(int place, INSTANTPLAYER const* player, bool detail)
+{
+    PPlayerInfo2* card = PlayerCard();
+    if (!card)
+        return;
+    if (!player) {
+        ClearPlayerCard();
+        return;
+    }
+    if (card->Shown() != player->PlayerId || card->Side() != place)
+        LogInfo("[CTeamMgmtPane] card shows player %u in place %d", player->PlayerId, place);
+    card->SetInstantPlayer(place, player, detail);
+    COBPermanentData const* data = COBPermanentData::Published();
+    OBPlayer const* record = data ? data->FindPlayer(static_cast<std::int32_t>(player->PlayerId)) : nullptr;
+    card->ShowExtraButton(record && record->playerClass == 3);
+}
+
+void CTeamMgmtPane::ClearPlayerCard()
+{
+    if (PPlayerInfo2* card = PlayerCard()) {
+        card->Clear();
+        card->ShowExtraButton(false);
+    }
+}
+
+bool CTeamMgmtPane::OnCardHistoryClicked(CPaneID* id, std::uint32_t player)
+{
+    if (CPaneID::Length(id) != 3 || CPaneID::GetIndex(id, 0) != kTmPlayerInfo ||
+        CPaneID::GetIndex(id, 1) != kTmPlayerCard || CPaneID::GetIndex(id, 2) != kTmCardHistoryButton)
+        return false;
+    if (player)
+        OpenLegendaryHistory(player);
+    return true;
 }
 
 int CTeamMgmtPane::FormationNavDelta(CPaneID* id)

@@ -17,6 +17,9 @@ constexpr std::uint8_t kKickTakersSubCode = 4;
 // The formation page (mini pitch, the formation's name, previous and next)
 // and the tactic-set page of rooms (the four tactic slots, the decks).
 constexpr int kTmFormationPage = 33, kTmTacticPage = 34;
+// The selected player's information [1] and its card [1/1], whose button
+// 22 shows for a legendary player and opens his history.
+constexpr int kTmPlayerInfo = 1, kTmPlayerCard = 1, kTmCardHistoryButton = 22;
 
 // The set-piece takers of tactic set 0 and the markers' targets.
 struct SKickTakers {
@@ -33,7 +36,10 @@ struct SKickTakers {
 // pairs, u32 0.
 std::vector<std::uint8_t> BuildKickTakersBody(std::uint8_t gameKind, std::uint8_t apply, SKickTakers const& t);
 
+class INSTANTPLAYER;
 class INSTANTTEAM;
+class PPlayerInfo2;
+class _PLockPlayerPane;
 struct STmItemUse;
 struct STmItemContext;
 
@@ -89,6 +95,21 @@ public:
     // The formation page [33]: the formation, its name, the player marked
     // and the previous and next buttons as the rules allow.
     void ShowFormationPage(INSTANTTEAM const* team, std::int32_t formationId, std::uint32_t marked, bool ready);
+
+    // The locker page [33/1] (null when the layout lacks it) and its list
+    // of the own side's kept players.
+    _PLockPlayerPane* Locker();
+    void ShowLocker(std::vector<INSTANTPLAYER> const& kept);
+    // The player card [1/1] (null when the layout lacks it).
+    PPlayerInfo2* PlayerCard();
+    // The card shows the player in its first (0) or second (1) place with
+    // the detail flag; a legendary player (table kind 3) gets the history
+    // button. None: the card is cleared.
+    void ShowPlayerCard(int place, INSTANTPLAYER const* player, bool detail);
+    void ClearPlayerCard();
+    // A click on the card's history button [1/1/22]: the legendary history
+    // of the player (0: nothing opens). False for any other child.
+    bool OnCardHistoryClicked(CPaneID* id, std::uint32_t player);
 
 private:
     SKickTakers m_takers;

@@ -1,0 +1,86 @@
+// The history pane and the legendary history popup.
+#include "client/screens/squad/playerhistory.h"
+
+#include "client/core/app/clientapp.h"
+#include "client/core/app/log.h"
+#include "client/data/static/permanentdata.h"
+#include "client/ui/controls/btnctrl.h"
+#include "client/ui/controls/txtctrl.h"
+
+#include <algorithm>
+
+PPlayerHistory::PPlayerHistory()
+{
+    RegisterChildCreator(&NewPane<CTxtCtrl>, SStaticID {kText});
+    RegisterChildCreator(&NewPane<CBtnCtrl>, SStaticID {kUp});
+    RegisterChildCreator(&NewPane<CBtnCtrl>, SStaticID {kDown});
+}
+
+CTxtCtrl* PPlayerHistory::Text() { return GetChild<CTxtCtrl>(kText); }
+
+void PPlayerHistory::SetHistoryText(std::u16string const& text)
+{
+    m_first = 0;
+    if (CTxtCtrl* t = Text()) {
+        t->SetLineRange({0, 0});
+        t->SetText(text, 1);
+    }
+}
+
+void PPlayerHistory::ScrollBy(int lines)
+{
+    CTxtCtrl* t = Text();
+    if (!t)
+        return;
+    const int last = t->GetScrollRange().second;
+    const int first = std::clamp(m_first + lines, 0, last);
+    if (first == m_first)
+        return;
+    m_first = first;
+    t->SetLineRange({0, first});
+}
+
+int PPlayerHistory::OnChildBtnClicked(CPaneID* id, std::intptr_t param)
+{
+    if (CPaneID::IsDirect(id, kUp)) {
+        ScrollBy(-1);
+        return 1;
+    }
+    if (CPaneID::IsDirect(id, kDown)) {
+        ScrollBy(1);
+        return 1;
+    }
+    return CInrCtrl::OnChildBtnClicked(id, param);
+}
+
+std::u16string LegendaryHistoryText(std::uint32_t player, COBPermanentData const* data)
+{
+    if (!data)
+        data = COBPermanentData::Published();
+    if (!data)
+        return {};
+    const ZXStringW text = data->GetLegendaryText(static_cast<std::int32_t>(player));
+    return std::u16string(text.c_str(), static_cast<std::size_t>(text.GetLength()));
+}
+
+CLegendaryHistoryDialog::CLegendaryHistoryDialog(std::uint32_t player)
+    : Base(kLegendaryHistoryLayout, 6), m_player(player)
+{
+    RegisterChildCreator(&NewPane<PPlayerHistory>, SStaticID {kLegendaryHistoryPane});
+}
+
+int CLegendaryHistoryDialog::OnInitialUpdate()
+{
+    if (auto* history = GetChild<PPlayerHistory>(kLegendaryHistoryPane))
+        history->SetHistoryText(Localized(LegendaryHistoryText(m_player)));
+    return Base::OnInitialUpdate();
+}
+
+ZRef<CLegendaryHistoryDialog> OpenLegendaryHistory(std::uint32_t player)
+{
+    ZRef<CLegendaryHistoryDialog> dialog = new CLegendaryHistoryDialog(player);
+    if (!dialog->Create())
+        return nullptr;
+    LogInfo("[CLegendaryHistoryDialog] player %u", player);
+    return dialog;
+}

@@ -1,0 +1,53 @@
+#pragma once
+// A player's history text in a pane that scrolls it by lines, and the
+// popup that shows a legendary player's history.
+#include "client/ui/common/obdialog.h"
+#include "client/ui/controls/closepane.h"
+#include "client/ui/controls/inrctrl.h"
+
+#include <cstdint>
+#include <string>
+
+class COBPermanentData;
+class CTxtCtrl;
+
+// Children: 0 a label, 1 the text, 2 and 3 scroll up and down by a line,
+// 4 the thumb (laid out, not dragged).
+class PPlayerHistory : public CInrCtrl {
+public:
+    enum : int { kText = 1, kUp = 2, kDown = 3, kThumb = 4 };
+    PPlayerHistory();
+    // The rich text laid out again from its first line.
+    void SetHistoryText(std::u16string const& text);
+    // Moves the first shown line by `lines`, within the text's range.
+    void ScrollBy(int lines);
+    int FirstLine() const { return m_first; }
+    int OnChildBtnClicked(CPaneID* id, std::intptr_t param) override;
+
+private:
+    CTxtCtrl* Text();
+    int m_first = 0;
+};
+
+// The history text of a legendary player as the static data keeps it, ""
+// for a player not in the legendary table (null data: the process's).
+std::u16string LegendaryHistoryText(std::uint32_t player, COBPermanentData const* data = nullptr);
+
+constexpr char16_t kLegendaryHistoryLayout[] = u"xml\\_playerhistorylegenday_popup.xml";
+// Children: 0 the frame, 1 the history pane.
+constexpr int kLegendaryHistoryPane = 1;
+
+class CLegendaryHistoryDialog : public TPartedInitPane<TShadowPane<TClosePane<COBDialog>>> {
+    using Base = TPartedInitPane<TShadowPane<TClosePane<COBDialog>>>;
+
+public:
+    explicit CLegendaryHistoryDialog(std::uint32_t player);
+    int OnInitialUpdate() override;
+    std::uint32_t Player() const { return m_player; }
+
+private:
+    std::uint32_t m_player;
+};
+
+// Opens the history popup of the player; null when its layout is missing.
+ZRef<CLegendaryHistoryDialog> OpenLegendaryHistory(std::uint32_t player);
