@@ -1911,8 +1911,9 @@ protected:
         mgr = std::make_unique<CPositionAdaptabilityMgr>(f->s.d.get());
         f->q.P(5).Name = ZXStringW(u"김민수");
         f->q.P(5).BaseStats.preferredPosition = 8;
-        f->q.P(5).EffectiveStats.attr[0] = 60;
-        f->q.P(5).EffectiveStats.bonusPoints = -3;
+        // The screen's fills work his effective block out from his base.
+        f->q.P(5).BaseStats.attr[0] = 60;
+        f->q.P(5).BaseStats.bonusPoints = -3;
         f->q.team->TacticSets[0].roles[0] = 5;
         // The screen's two panels (1, 2), the pentagon (5), a field of bare
         // buttons (6), empty lists (7, 8), the display-mode tabs (12), the

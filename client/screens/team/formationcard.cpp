@@ -128,6 +128,13 @@ CTeamFormationFieldListItemPos::CTeamFormationFieldListItemPos()
     RegisterChildCreator([]() -> CPane* { return new CFormationListItemBtn(); }, SStaticID {kMarkerButton});
 }
 
+int CTeamFormationFieldListItemPos::OnInitialUpdate()
+{
+    const int r = CInrCtrl::OnInitialUpdate();
+    formation_ui::DrawScaled(GetChildByIndex(kMarkerLabel), kMarkerLabelZoom);
+    return r;
+}
+
 bool CTeamFormationFieldListItemPos::OnPitch()
 {
     return dynamic_cast<CTeamFormationFieldListItemMain*>(GetParent()) != nullptr;

@@ -1159,11 +1159,12 @@ protected:
     {
         std::string layout = "<p width=1024 height=708><inr sel=0 pane=_fccard x=0 y=0 visible=1/>"
                              "<inr sel=0 pane=_fccard x=300 y=0 visible=1/><inr sel=0 pane=_fclist x=0 y=300 visible=1/>";
-        // Children 3 (the slot bar), 5 (the pentagon) and 7 (the
-        // substitutes) are containers.
+        // Children 3 (the slot bar), 5 (the pentagon), 6 (the field, hidden
+        // here) and 7 (the substitutes) are containers.
         for (int k = 3; k < 8; ++k)
             layout += k == 3   ? "<inr sel=1 pane=_fcarea x=0 y=0 visible=0/>"
                       : k == 5 || k == 7 ? "<inr sel=0 pane=_fcmarker x=900 y=0 visible=1/>"
+                      : k == 6           ? "<inr sel=0 pane=_fcmarker x=900 y=0 visible=0/>"
                                          : "<img x=0 y=0 width=1 height=1 visible=0/>";
         return layout + "<inr sel=0 pane=_fcreserve x=600 y=200 visible=1/></p>";
     }

@@ -49,6 +49,7 @@ int PTeamFormationAdaptability::OnInitialUpdate()
 {
     const int r = CInrCtrl::OnInitialUpdate();
     SetText(GetChildByIndex(kAdaptPercent), std::u16string());
+    formation_ui::DrawScaled(GetChildByIndex(kAdaptName), kAdaptNameZoom);
     return r;
 }
 
