@@ -254,6 +254,8 @@ void CTeamFormationFieldListItemPos::SetLabel(std::u16string const& text, std::u
     if (auto* label = dynamic_cast<CTxtCtrl*>(GetChildByIndex(kMarkerLabel))) {
         label->SetFontColor(colour);
         label->SetText(text, 1);
+        // A text may give the label a new canvas at full size.
+        formation_ui::DrawScaled(label, kMarkerLabelZoom);
     }
 }
 
