@@ -2316,6 +2316,39 @@ TEST_F(formation_PlayerPanels, TheFieldShowsTheChosenDecksLegend)
     CPane::RemoveChild(pm->GetRoot(), field.get());
 }
 
+TEST_F(formation_PlayerPanels, TheFieldOpensWithAreaAndMenuHiddenAndTheToggleOff)
+{
+    // 0 the anchor, 1 the drop area, 5 the toggle, 7 the list, 8 the menu.
+    std::string layout = "<pane width=540 height=423><btn x=10 y=30 width=500 height=300 visible=1/>";
+    for (int k = 1; k < 9; ++k)
+        layout += k == 5   ? "<btn x=0 y=399 width=90 height=20 visible=1 checkbox=1/>"
+                  : k == 7 ? "<img x=0 y=0 width=500 height=300 visible=1/>"
+                           : "<img x=0 y=0 width=9 height=9 visible=1/>";
+    layout += "</pane>";
+    ZRef<CTeamFormationField> field = new CTeamFormationField();
+    ASSERT_EQ(LoadLayoutText(field.get(), std::u16string(layout.begin(), layout.end()), u"t", pm->GetRoot(), 0, -1, 0),
+              1);
+    auto* toggle = dynamic_cast<CRawBtnCtrl*>(field->GetChildByIndex(5));
+    ASSERT_NE(toggle, nullptr);
+    toggle->SetCheck(1, 0);
+    field->OnInitialUpdate();
+    EXPECT_FALSE(field->GetChildByIndex(1)->IsVisible());
+    EXPECT_FALSE(field->GetChildByIndex(8)->IsVisible());
+    EXPECT_TRUE(field->GetChildByIndex(0)->IsVisible());
+    EXPECT_EQ(toggle->GetCheck(), 0);
+    EXPECT_EQ(field->GetChildByIndex(7)->GetRect().left, 10);
+    EXPECT_EQ(field->GetChildByIndex(7)->GetRect().top, 30);
+    CPane::RemoveChild(pm->GetRoot(), field.get());
+    // The screen opened again starts with the toggle off, and its rows too.
+    f->main->SetDetailToggle(true);
+    ASSERT_TRUE(f->main->DetailToggle());
+    f->main->OnInitialUpdate();
+    EXPECT_FALSE(f->main->DetailToggle());
+    ASSERT_FALSE(f->main->FieldRows().empty());
+    for (STeamFormationInfo const& r : f->main->FieldRows())
+        EXPECT_EQ(r.detailToggle, 0);
+}
+
 TEST_F(formation_PlayerPanels, TheDeckChosenInTheManagePaneIsTheRowsDeckSlot)
 {
     auto* decks = f->main->FindById<TSelCtrl<SDeckCtrlData>>(SStaticID {13, 0, 1});

@@ -3,8 +3,26 @@
 
 #include "client/screens/team/formationcard.h"
 #include "client/screens/team/formationmain.h"
+#include "client/screens/team/formationmenu.h"
 #include "client/ui/common/deckinfo.h"
+#include "client/ui/controls/btnctrl.h"
 #include "client/ui/controls/imgctrl.h"
+
+int CTeamFormationField::OnInitialUpdate()
+{
+    const int r = CInrCtrl::OnInitialUpdate();
+    for (int child : {static_cast<int>(kFieldDropArea), kFieldMenuChild})
+        if (CPane* p = GetChildByIndex(child))
+            p->Show(0, 0);
+    if (auto* toggle = dynamic_cast<CRawBtnCtrl*>(GetChildByIndex(kFieldToggle)))
+        toggle->SetCheck(0, 0);
+    CPane* anchor = GetChildByIndex(kFieldAnchor);
+    if (CPane* list = GetChildByIndex(kFieldListChild); list && anchor) {
+        const PANERECT a = anchor->GetRect();
+        list->SetPosition(a.left, a.top, 0);
+    }
+    return r;
+}
 
 int CTeamFormationField::OnMouseMove(SInputEvent& e)
 {

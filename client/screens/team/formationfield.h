@@ -22,8 +22,15 @@ enum : int {
 // The deck kind whose warning image shows.
 constexpr int kFieldDeckWarnKind = 2;
 
+// The field's own children it sets up besides the list (7) and the menu
+// (8): the anchor under the cards (0), the drop area (1), the toggle (5).
+enum : int { kFieldAnchor = 0, kFieldDropArea = 1, kFieldToggle = 5 };
+
 class CTeamFormationField : public CInrCtrl {
 public:
+    // Opens with the drop area and the menu hidden, the toggle unchecked and
+    // the field list at the anchor's place.
+    int OnInitialUpdate() override;
     int OnMouseMove(SInputEvent& e) override;
     // A marker's drag over the field's open ground (no marker or drop area
     // took it) clears the player panel while it hovers; the field itself

@@ -238,6 +238,8 @@ int CTeamFormationMain::OnInitialUpdate()
     m_initialised = false;
     m_tacticSet = 0;
     m_reserveTop = 0;
+    // The field opens with its detail toggle off.
+    m_toggle = false;
     m_selected = m_focus = 0;
     if (TSelCtrl<SDeckCtrlData>* decks = DeckList())
         decks->SetSelection(nullptr, 0, 0);
