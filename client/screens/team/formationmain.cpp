@@ -512,6 +512,18 @@ int CTeamFormationMain::OnChildBtnClicked(CPaneID* id, std::intptr_t param)
     if (id && CPaneID::Length(id) >= 5 && CPaneID::GetIndex(id, 0) == kFmManage &&
         CPaneID::GetIndex(id, 1) == kFmManageDecks && CPaneID::GetIndex(id, 2) == kFmManageDeckList) {
         RefreshLists();
+        TSelCtrl<SDeckCtrlData>* decks = DeckList();
+        const int chosen = decks ? decks->GetCurSel() : -1;
+        if (chosen >= 0 && chosen < decks->Items().GetCount() && decks->Items()[chosen]) {
+            int members = 0;
+            for (auto const* rows : {&m_field, &m_subs, &m_reserve})
+                for (STeamFormationInfo const& r : *rows)
+                    members += r.DeckResults[chosen].active != 0 ? 1 : 0;
+            LogInfo("[CTeamFormationMain] deck %u chosen: %d players get its abilities",
+                    decks->Items()[chosen]->deck.deckId, members);
+        } else {
+            LogInfo("[CTeamFormationMain] no deck chosen");
+        }
         return 1;
     }
     if (CPaneID::IsDirect(id, kFmFormationInfo)) {
