@@ -249,6 +249,25 @@ OutMessage MakeTeamCounterUpdate(std::uint16_t value)
     return OutMessage::Make(170, w.bytes());
 }
 
+namespace {
+
+void WriteDecks(Writer& w, const std::vector<DeckFields>& decks)
+{
+    w.U32(static_cast<std::uint32_t>(decks.size()));
+    for (const DeckFields& d : decks)
+        w.U32(d.kind).U8(d.active).U32(d.id).U8(d.targetMode).U32(d.condition).U32(d.ability1).U32(d.ability2)
+            .U32(d.remaining).U8(d.rechargeable);
+}
+
+}  // namespace
+
+OutMessage MakeDeckList(const std::vector<DeckFields>& decks)
+{
+    Writer w;
+    WriteDecks(w, decks);
+    return OutMessage::Make(345, w.bytes());
+}
+
 OutMessage MakeUserTeamInfo(const UserTeamInfo& u, bool feature36, bool feature46, bool feature52)
 {
     Writer w;
@@ -280,12 +299,8 @@ OutMessage MakeUserTeamInfo(const UserTeamInfo& u, bool feature36, bool feature4
     w.Raw(Bytes(536, u.blockFill));
     if (feature36)
         WriteFormationRecords(w, u.formationRecords, -1);
-    if (feature46) {
-        w.U32(static_cast<std::uint32_t>(u.decks.size()));
-        for (const DeckFields& d : u.decks)
-            w.U32(d.kind).U8(d.active).U32(d.id).U8(d.targetMode).U32(d.condition).U32(d.ability1).U32(d.ability2)
-                .U32(d.remaining).U8(d.rechargeable);
-    }
+    if (feature46)
+        WriteDecks(w, u.decks);
     if (feature52) {
         w.U32(u.coopValue).Raw(Bytes(32, 0));
         w.U8(static_cast<std::uint8_t>(u.coopResults.size()));

@@ -154,6 +154,8 @@ struct UserTeamInfo {
     std::vector<std::uint32_t> coopResults;
 };
 OutMessage MakeUserTeamInfo(const UserTeamInfo& u, bool feature36, bool feature46, bool feature52);
+// 345: the user's own decks (u32 count, the 27-byte decks).
+OutMessage MakeDeckList(const std::vector<DeckFields>& decks);
 // The same with the nation's switches 36, 46 and 52, as its client reads it.
 OutMessage MakeUserTeamInfoForNation(const UserTeamInfo& u, int nation);
 

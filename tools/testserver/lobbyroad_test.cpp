@@ -47,7 +47,19 @@ TEST(LobbyRoad, TheResponderAnswersAndWelcomesOnce)
     auto log = [&](const std::string& l) { lines.push_back(l); };
     InMessage m;
     m.id = 215;
-    EXPECT_EQ(r(m, log).size(), 3u);
+    auto welcome = r(m, log);
+    ASSERT_EQ(welcome.size(), 4u);
+    // The user's decks (345): a count of three 27-byte decks, the first
+    // 303 of grade 9 active, the third put away.
+    Bytes const& decks = welcome[3].message.payload;
+    ASSERT_EQ(decks.size(), 2u + 4 + 3 * 27);
+    EXPECT_EQ(decks[0] | decks[1] << 8, 345);
+    EXPECT_EQ(decks[2], 3);
+    EXPECT_EQ(decks[6], 9) << "grade";
+    EXPECT_EQ(decks[10], 1) << "active";
+    EXPECT_EQ(decks[11] | decks[12] << 8, 303);
+    EXPECT_EQ(decks[6 + 27 + 4], 1) << "the second active";
+    EXPECT_EQ(decks[6 + 2 * 27 + 4], 0) << "the third put away";
     EXPECT_EQ(r(m, log).size(), 0u) << "once";
     m.id = 122;
     m.fields = {6, 0x59, 0x1B, 0, 0};  // older than 7001

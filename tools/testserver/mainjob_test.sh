@@ -397,6 +397,12 @@ if [ "$walk" = login ]; then
   grep -q '\[CTeamFormationMain\] display mode 1$' "$out" || fail "the tactics tab was not chosen"
   grep -q '\[CTeamFormationTendencyInfo\] shown$' "$out" || fail "the tendency button opened no guide"
   grep -q '\[CTeamFormationTendencyInfo\] closed$' "$out" || fail "the tendency guide's OK did not close it"
+  # The manage pane lists the decks the lobby's welcome sent (345); the
+  # first (303, condition 2) gives its abilities to two starters.
+  grep -q '\[lobby\] lobby messages sent: .*the decks (345)$' "$out" || fail "the lobby's welcome sent no decks"
+  grep -q '\[CTeamFormationMain\] deck 303 chosen: 2 players get its abilities$' "$out" ||
+    fail "choosing the manage pane's first deck marked no deck members"
+  grep -q '\[CTeamFormationMain\] no deck chosen$' "$out" || fail "a second click on the chosen deck did not unchoose it"
   grep -q '\[CTeamFormationPane\] left for the screen before' "$out" || fail "the formation screen did not return"
   /usr/bin/python3 "$top/tools/testserver/check_formationbodies.py" "$out" >"$state/formationbodies.txt" 2>&1 ||
     { cat "$state/formationbodies.txt"; fail "the formation screen's request bodies"; }

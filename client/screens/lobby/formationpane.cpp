@@ -1,6 +1,7 @@
 // The team formation full screen: room messages while shown, and the way
 // back.
 #include "client/screens/lobby/formationpane.h"
+#include "client/screens/lobby/managepane.h"
 
 #include "client/bridge/gamecontext.h"
 #include "client/core/app/log.h"
@@ -32,6 +33,8 @@ CPane* NewTeamFormationPane()
 CTeamFormationPane::CTeamFormationPane() : CPartedPane(kTeamFormationLayout, kTeamFormationScreenFlags, 0, 1)
 {
     RegisterChildCreator([]() -> CPane* { return new CTeamFormationMain(); }, SStaticID {1});
+    // The body's manage pane (the active deck list is the lobby's).
+    RegisterChildCreator([]() -> CPane* { return new PManage(); }, SStaticID {1, 13});
 }
 
 CTeamFormationPane::~CTeamFormationPane() = default;

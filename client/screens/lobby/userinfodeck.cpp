@@ -183,15 +183,23 @@ int CUserinfoDecklist::OnChildMouseEnter(CPaneID* id, std::intptr_t param)
     return TSelCtrl<SDeckCtrlData>::OnChildMouseEnter(id, param);
 }
 
+bool UnchooseOnUncheck(TSelCtrl<SDeckCtrlData>& list, CPaneID* id, std::intptr_t state)
+{
+    if (!id || state)
+        return false;
+    auto* button = list.FindByID<CRawBtnCtrl>(id);
+    CPane* row = button ? ChildOnPath(&list, button) : nullptr;
+    if (!row || row != list.GetSelectedRow())
+        return false;
+    list.SetSelection(nullptr, 0, 0);
+    CPaneMan::GetInstance()->RouteNotify(list.GetPaneID(), NK_SEL_CHANGED, nullptr, 0);
+    return true;
+}
+
 int CUserinfoDecklist::OnChildCheckChanged(CPaneID* id, std::intptr_t state)
 {
     // A click on the selected deck takes the selection away.
-    if (id && !state)
-        if (auto* button = FindByID<CRawBtnCtrl>(id))
-            if (CPane* row = ChildOnPath(this, button); row && row == GetSelectedRow()) {
-                SetSelection(nullptr, 0, 0);
-                CPaneMan::GetInstance()->RouteNotify(GetPaneID(), NK_SEL_CHANGED, nullptr, 0);
-            }
+    UnchooseOnUncheck(*this, id, state);
     return TSelCtrl<SDeckCtrlData>::OnChildCheckChanged(id, state);
 }
 

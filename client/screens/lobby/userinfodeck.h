@@ -43,6 +43,10 @@ public:
 // disabled ("_d") or checked ("_c").
 std::u16string DeckButtonImage(SDeckCtrlData const& record, char16_t const* look);
 
+// A click that unchecks the chosen row's deck button ({row, 0}) leaves the
+// list with nothing chosen (told as a selection change); true when it did.
+bool UnchooseOnUncheck(TSelCtrl<SDeckCtrlData>& list, CPaneID* id, std::intptr_t state);
+
 // The two active decks.
 class PDeckMainActiveList : public TSelCtrl<SDeckCtrlData> {
 public:

@@ -4,6 +4,7 @@
 // formation change, stored sets and team-edit replies.
 #include "client/screens/team/captainkicker.h"
 #include "client/screens/team/formationdisplay.h"
+#include "client/screens/team/formationfield.h"
 #include "client/screens/team/formationinfodialog.h"
 #include "client/screens/team/formationitems.h"
 #include "client/screens/team/tmitems.h"
@@ -15,7 +16,9 @@
 #include "client/screens/team/formationabout.h"
 #include "client/screens/squad/positionlist.h"
 #include "client/screens/team/teameditmsg.h"
+#include "client/screens/team/tacticslot.h"
 #include "client/screens/team/tmcommands.h"
+#include "client/ui/common/deckinfo.h"
 #include "client/ui/common/dragpane.h"
 #include "client/ui/controls/fontctrl.h"
 
@@ -1898,6 +1901,21 @@ protected:
                                {"xml/_tradepositions.xml", SampleLayoutWithTestImages("_tradepositions.xml")},
                                {"xml/_teamformationtendencyinfo.xml", SampleLayoutWithTestImages("_teamformationtendencyinfo.xml")},
                                {"xml/_fmempty.xml", "<pane width=1 height=1><img x=0 y=0 width=1 height=1 visible=0/></pane>"},
+                               // The manage pane: its deck page (0) with the
+                               // two-row deck list (1), two more pages and
+                               // the tab bar (3).
+                               {"xml/_fmmanage.xml", "<pane width=340 height=200><inr sel=0 pane=_fmdeckpage x=0 "
+                                                     "y=30 visible=1/><img x=0 y=0 width=1 height=1 visible=0/><img "
+                                                     "x=0 y=0 width=1 height=1 visible=0/><inr sel=1 "
+                                                     "pane=_teamformationmodes x=0 y=0 visible=1/></pane>"},
+                               {"xml/_fmdeckpage.xml", "<pane width=200 height=100><img x=0 y=0 width=1 height=1 "
+                                                       "visible=1/><inr sel=0 pane=_fmdecklist x=0 y=0 "
+                                                       "visible=1/></pane>"},
+                               {"xml/_fmdecklist.xml", "<pane width=200 height=60><inr sel=0 pane=_fmdeckrow x=0 y=0 "
+                                                       "visible=1/><inr sel=0 pane=_fmdeckrow x=100 y=0 "
+                                                       "visible=1/></pane>"},
+                               {"xml/_fmdeckrow.xml", "<pane width=96 height=60><btn x=0 y=0 width=48 height=48 "
+                                                      "visible=1 checkbox=1/></pane>"},
                                {"xml/_fmbuttons.xml", "<pane width=540 height=423><btn x=0 y=30 width=540 "
                                                       "height=363 visible=1/><inr sel=0 pane=_fmempty x=0 y=0 visible=0/><btn x=0 "
                                                       "y=0 width=9 height=9 visible=1/><btn x=0 y=0 width=9 height=9 "
@@ -1911,8 +1929,9 @@ protected:
         mgr = std::make_unique<CPositionAdaptabilityMgr>(f->s.d.get());
         f->q.P(5).Name = ZXStringW(u"김민수");
         f->q.P(5).BaseStats.preferredPosition = 8;
-        f->q.P(5).EffectiveStats.attr[0] = 60;
-        f->q.P(5).EffectiveStats.bonusPoints = -3;
+        // The screen's fills work his effective block out from his base.
+        f->q.P(5).BaseStats.attr[0] = 60;
+        f->q.P(5).BaseStats.bonusPoints = -3;
         f->q.team->TacticSets[0].roles[0] = 5;
         // The screen's two panels (1, 2), the pentagon (5), a field of bare
         // buttons (6), empty lists (7, 8), the display-mode tabs (12), the
@@ -1929,9 +1948,11 @@ protected:
                       : k == 6         ? "<inr sel=0 pane=_fmbuttons x=30 y=40 visible=1/>"
                       : k == 12        ? "<inr sel=1 pane=_teamformationmodes x=680 y=6 visible=1/>"
                       : k == 3         ? "<inr sel=1 pane=_formationslotlist x=160 y=438 visible=1/>"
+                      : k == 13        ? "<inr sel=0 pane=_fmmanage x=600 y=330 visible=1/>"
                       : k == 5 || k == 7 || k == 8 ? "<inr sel=0 pane=_fmempty x=0 y=0 visible=1/>"
                                        : "<img x=0 y=0 width=1 height=1 visible=0/>";
         layout += "</pane>";
+        f->main->RegisterChildCreator([]() -> CPane* { return new TSelCtrl<SDeckCtrlData>(); }, SStaticID {13, 0, 1});
         ASSERT_EQ(LoadLayoutText(f->main.get(), std::u16string(layout.begin(), layout.end()), u"t", pm->GetRoot(), 0,
                                  -1, 0),
                   1);
@@ -2186,6 +2207,215 @@ TEST_F(formation_PlayerPanels, EmptyUntilAPlayerAndFilledFromTheTeam)
 // mark carries the legendary tooltip (the mark's lines in blue under his
 // name), which the pointer over the mark shows; an ordinary player's mark
 // carries none.
+TEST_F(formation_PlayerPanels, TheShortPositionNameIsDrawnAtNinetyThreePercent)
+{
+    CPane* name = C(C(Left(), kPanelOwnLine), kAdaptName);
+    ASSERT_NE(name->GetLayer(), nullptr);
+    // The layout's rectangle (the drawing is scaled, the rectangle kept).
+    name->RestoreLayerGeometry();
+    const PANERECT r = name->GetRect();
+    auto drawn = [&] {
+        return std::pair {name->GetLayer()->GetSizeVec()->GetLocalX(), name->GetLayer()->GetSizeVec()->GetLocalY()};
+    };
+    const std::pair scaled {static_cast<int>((r.right - r.left) * 0.93f), static_cast<int>((r.bottom - r.top) * 0.93f)};
+    ASSERT_NE(scaled.first, r.right - r.left);
+    // Drawn scaled from the start, and again after each text (a text may
+    // make the control a new canvas of its full size).
+    C(Left(), kPanelOwnLine)->OnInitialUpdate();
+    EXPECT_EQ(drawn(), scaled);
+    Left()->SetPlayer(5);
+    EXPECT_EQ(drawn(), scaled);
+    Left()->SetPlayer(6);
+    EXPECT_EQ(drawn(), scaled) << "from the rectangle each time, not from the last scale";
+    EXPECT_EQ(name->GetRect().left, r.left);
+    EXPECT_EQ(name->GetRect().top, r.top);
+}
+
+TEST_F(formation_PlayerPanels, AFreeMouseMoveOverTheFieldClearsTheFocus)
+{
+    auto* field = f->main->GetChild<CTeamFormationField>(6);
+    ASSERT_NE(field, nullptr);
+    f->main->SetFocusPlayer(5);
+    ASSERT_EQ(f->main->FocusPlayer(), 5u);
+    SInputEvent held {};
+    held.type = IE_MOUSEMOVE;
+    held.modifiers = IEM_LBUTTON;
+    held.x = held.y = 100;
+    field->OnMouseMove(held);
+    EXPECT_EQ(f->main->FocusPlayer(), 5u) << "a drag in progress keeps him";
+    SInputEvent up = held;
+    up.modifiers = 0;
+    field->OnMouseMove(up);
+    EXPECT_EQ(f->main->FocusPlayer(), 0u);
+}
+
+TEST_F(formation_PlayerPanels, AMarkerDragOverTheOpenFieldClearsTheComparedPanel)
+{
+    auto* field = f->main->GetChild<CTeamFormationField>(6);
+    ASSERT_NE(field, nullptr);
+    f->main->SetFocusPlayer(5);
+    f->main->ShowPlayerPanel(6);
+    ASSERT_EQ(Right()->PlayerId(), 6u);
+    ZRef<CDragData> other = new CDragData(field);
+    other->overTarget = 1;
+    ZRef<CTeamFormationDragData> drag = new CTeamFormationDragData(field);
+    drag->overTarget = 0;
+    struct Case {
+        CDragData* data;
+        CPaneID* id;
+        std::uint32_t right;
+    } const cases[] = {
+        {other.get(), nullptr, 6},     // not a marker's drag
+        {drag.get(), nullptr, 6},      // the drop itself
+        {drag.get(), field->GetPaneID(), 6}, // a child's notification
+    };
+    for (Case const& c : cases) {
+        EXPECT_EQ(field->OnChildDropped(c.id, reinterpret_cast<std::intptr_t>(c.data)), 0);
+        EXPECT_EQ(Right()->PlayerId(), c.right);
+    }
+    drag->overTarget = 1;
+    EXPECT_EQ(field->OnChildDropped(nullptr, reinterpret_cast<std::intptr_t>(drag.get())), 0) << "it takes nothing";
+    EXPECT_EQ(Right()->PlayerId(), 0u);
+}
+
+TEST_F(formation_PlayerPanels, TheFieldShowsTheChosenDecksLegend)
+{
+    // Children 0-8 stand for the field's own; 9-13 the deck legend, 12 a
+    // two-state image.
+    std::string layout = "<pane width=540 height=423>";
+    for (int k = 0; k < 9; ++k)
+        layout += "<img x=0 y=0 width=1 height=1 visible=1/>";
+    layout += "<txt x=0 y=0 width=90 height=14 visible=1 text=\"\"/><img x=0 y=0 width=9 height=9 visible=1/>"
+              "<img x=0 y=0 width=9 height=9 visible=1/><img x=0 y=0 width=9 height=9 visible=1 "
+              "imgpath=\"sample\\a.bmp;sample\\b.bmp\"/><txt x=0 y=0 width=90 height=14 visible=1 text=\"\"/></pane>";
+    ZRef<CTeamFormationField> field = new CTeamFormationField();
+    ASSERT_EQ(LoadLayoutText(field.get(), std::u16string(layout.begin(), layout.end()), u"t", pm->GetRoot(), 0, -1, 0),
+              1);
+    SDeckCtrlData met, unmet, open;
+    met.state = 0;
+    open.state = 1;
+    unmet.state = 2;
+    struct Case {
+        SDeckCtrlData const* deck;
+        int mode;
+        bool shown, warning;
+        int modeState;
+    } const cases[] = {
+        {nullptr, 0, false, false, 0}, {&met, 0, true, false, 0},  {&open, 1, true, false, 0},
+        {&unmet, 2, true, true, 1},    {&met, 2, true, false, 1},  {nullptr, 2, false, false, 1},
+    };
+    for (Case const& c : cases) {
+        field->ShowDeckInfo(c.deck, c.mode);
+        for (int k : {kFieldDeckText, kFieldDeckImage, kFieldDeckModeImage, kFieldDeckCaption})
+            EXPECT_EQ(field->GetChildByIndex(k)->IsVisible() != 0, c.shown) << k << " mode " << c.mode;
+        EXPECT_EQ(field->GetChildByIndex(kFieldDeckKindImage)->IsVisible() != 0, c.warning) << c.mode;
+        EXPECT_EQ(dynamic_cast<CImgCtrl*>(field->GetChildByIndex(kFieldDeckModeImage))->GetState(), c.modeState);
+        for (int k = 0; k < 9; ++k)
+            EXPECT_TRUE(field->GetChildByIndex(k)->IsVisible()) << "the field's own " << k;
+    }
+    CPane::RemoveChild(pm->GetRoot(), field.get());
+}
+
+TEST_F(formation_PlayerPanels, TheFieldOpensWithAreaAndMenuHiddenAndTheToggleOff)
+{
+    // 0 the anchor, 1 the drop area, 5 the toggle, 7 the list, 8 the menu.
+    std::string layout = "<pane width=540 height=423><btn x=10 y=30 width=500 height=300 visible=1/>";
+    for (int k = 1; k < 9; ++k)
+        layout += k == 5   ? "<btn x=0 y=399 width=90 height=20 visible=1 checkbox=1/>"
+                  : k == 7 ? "<img x=0 y=0 width=500 height=300 visible=1/>"
+                           : "<img x=0 y=0 width=9 height=9 visible=1/>";
+    layout += "</pane>";
+    ZRef<CTeamFormationField> field = new CTeamFormationField();
+    ASSERT_EQ(LoadLayoutText(field.get(), std::u16string(layout.begin(), layout.end()), u"t", pm->GetRoot(), 0, -1, 0),
+              1);
+    auto* toggle = dynamic_cast<CRawBtnCtrl*>(field->GetChildByIndex(5));
+    ASSERT_NE(toggle, nullptr);
+    toggle->SetCheck(1, 0);
+    field->OnInitialUpdate();
+    EXPECT_FALSE(field->GetChildByIndex(1)->IsVisible());
+    EXPECT_FALSE(field->GetChildByIndex(8)->IsVisible());
+    EXPECT_TRUE(field->GetChildByIndex(0)->IsVisible());
+    EXPECT_EQ(toggle->GetCheck(), 0);
+    EXPECT_EQ(field->GetChildByIndex(7)->GetRect().left, 10);
+    EXPECT_EQ(field->GetChildByIndex(7)->GetRect().top, 30);
+    CPane::RemoveChild(pm->GetRoot(), field.get());
+    // The screen opened again starts with the toggle off, and its rows too.
+    f->main->SetDetailToggle(true);
+    ASSERT_TRUE(f->main->DetailToggle());
+    f->main->OnInitialUpdate();
+    EXPECT_FALSE(f->main->DetailToggle());
+    ASSERT_FALSE(f->main->FieldRows().empty());
+    for (STeamFormationInfo const& r : f->main->FieldRows())
+        EXPECT_EQ(r.detailToggle, 0);
+}
+
+TEST_F(formation_PlayerPanels, TheDeckChosenInTheManagePaneIsTheRowsDeckSlot)
+{
+    auto* decks = f->main->FindById<TSelCtrl<SDeckCtrlData>>(SStaticID {13, 0, 1});
+    ASSERT_NE(decks, nullptr);
+    ASSERT_EQ(f->main->DeckList(), decks);
+    for (std::uint32_t id : {501u, 502u}) {
+        ZRef<SDeckCtrlData> d = new SDeckCtrlData();
+        d->deck.deckId = id;
+        d->deck.active = 1;
+        decks->Items().Add(d);
+    }
+    decks->RefreshItems(1);
+    f->main->RefreshLists();
+    auto slots = [&] {
+        std::vector<int> out;
+        for (auto const* rows : {&f->main->FieldRows(), &f->main->SubRows(), &f->main->ReserveRows()})
+            for (STeamFormationInfo const& r : *rows)
+                out.push_back(r.deckSlot);
+        return out;
+    };
+    const std::size_t players = f->main->FieldRows().size() + f->main->SubRows().size() + f->main->ReserveRows().size();
+    ASSERT_GT(players, 11u);
+    EXPECT_EQ(slots(), std::vector<int>(players, 2)) << "nothing chosen";
+    // Choosing the second deck: every row marks deck slot 1, the team's
+    // deck slots being the list's decks.
+    Click(decks->GetChildByIndex(1)->GetChildByIndex(0));
+    ASSERT_EQ(decks->GetCurSel(), 1);
+    EXPECT_EQ(slots(), std::vector<int>(players, 1));
+    EXPECT_EQ(f->q.team->Decks[0].deckId, 501u);
+    EXPECT_EQ(f->q.team->Decks[1].deckId, 502u);
+    // Another page of the manage pane: no deck is chosen any more.
+    auto* tabs = f->main->FindById<CSelCtrl>(SStaticID {13, 3});
+    ASSERT_NE(tabs, nullptr);
+    // The tabs as the manage pane sets them up: a record each, the deck
+    // page's chosen (told, and changing nothing).
+    InitTabBar(*f->main->GetChildByIndex(13), 3);
+    ASSERT_EQ(decks->GetCurSel(), 1);
+    Click(tabs->GetChildByIndex(1)->GetChildByIndex(0));
+    ASSERT_EQ(tabs->GetCurSel(), 1);
+    EXPECT_EQ(decks->GetCurSel(), -1);
+    EXPECT_EQ(slots(), std::vector<int>(players, 2));
+    // The deck page's own tab leaves the choice alone.
+    Click(decks->GetChildByIndex(0)->GetChildByIndex(0));
+    ASSERT_EQ(decks->GetCurSel(), 0);
+    Click(tabs->GetChildByIndex(0)->GetChildByIndex(0));
+    EXPECT_EQ(decks->GetCurSel(), 0);
+    EXPECT_EQ(slots(), std::vector<int>(players, 0));
+}
+
+TEST_F(formation_PlayerPanels, EveryFillWorksTheEffectiveValuesOutFromTheBase)
+{
+    INSTANTPLAYER& p = f->q.P(6);
+    p.BaseStats.attr[0] = 40;
+    p.BonusStats.attr[0] = 7;
+    // Stale values from before: overwritten, not added to.
+    p.EffectiveStats.attr[0] = 3;
+    p.CardBonusResult = 1;
+    f->main->RefreshLists();
+    EXPECT_EQ(p.EffectiveStats.attr[0], 47);
+    EXPECT_EQ(p.CardBonusResult, -1) << "the team has no card of his";
+    for (STeamFormationInfo const& r : f->main->FieldRows())
+        if (r.PlayerId == 6)
+            EXPECT_EQ(r.EffectiveStats.attr[0], 47);
+    f->main->RefreshLists();
+    EXPECT_EQ(p.EffectiveStats.attr[0], 47);
+}
+
 TEST_F(formation_PlayerPanels, ALegendsBuffMarkShowsHisBuffTooltip)
 {
     OBPlayer legend;

@@ -128,6 +128,13 @@ CTeamFormationFieldListItemPos::CTeamFormationFieldListItemPos()
     RegisterChildCreator([]() -> CPane* { return new CFormationListItemBtn(); }, SStaticID {kMarkerButton});
 }
 
+int CTeamFormationFieldListItemPos::OnInitialUpdate()
+{
+    const int r = CInrCtrl::OnInitialUpdate();
+    formation_ui::DrawScaled(GetChildByIndex(kMarkerLabel), kMarkerLabelZoom);
+    return r;
+}
+
 bool CTeamFormationFieldListItemPos::OnPitch()
 {
     return dynamic_cast<CTeamFormationFieldListItemMain*>(GetParent()) != nullptr;
@@ -247,6 +254,8 @@ void CTeamFormationFieldListItemPos::SetLabel(std::u16string const& text, std::u
     if (auto* label = dynamic_cast<CTxtCtrl*>(GetChildByIndex(kMarkerLabel))) {
         label->SetFontColor(colour);
         label->SetText(text, 1);
+        // A text may give the label a new canvas at full size.
+        formation_ui::DrawScaled(label, kMarkerLabelZoom);
     }
 }
 

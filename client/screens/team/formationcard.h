@@ -118,6 +118,8 @@ void RaisePaneAmong(CPane* pressed, std::vector<CPane*> const& panes);
 
 // The cursor over a marker that takes a drag.
 constexpr int kMarkerDropCursor = 8;
+// The scale the marker's position label is drawn at.
+constexpr float kMarkerLabelZoom = 0.93f;
 
 // The round marker of a card or list row (its button and position label).
 // As a drop target it hands a marker dropped on it to the formation
@@ -126,6 +128,8 @@ constexpr int kMarkerDropCursor = 8;
 class CTeamFormationFieldListItemPos : public CInrCtrl, public IDropCursor {
 public:
     CTeamFormationFieldListItemPos();
+    // The position label is drawn a little smaller (kMarkerLabelZoom).
+    int OnInitialUpdate() override;
     int OnLButtonDown(SInputEvent& e) override;
     int OnChildDropped(CPaneID* id, std::intptr_t param) override;
     // Pointing at the button offers the swap popup.

@@ -1131,6 +1131,62 @@ TEST_F(formationcard_Glide, TheSwapPopupClosesWhenLeftOrTheSelectionChanges)
     EXPECT_TRUE(sent.empty());
 }
 
+TEST_F(formationcard_Glide, TheFocusEndsWhenTheMouseMovesOverTheFieldWithTheButtonUp)
+{
+    CPane* marker = Row(0)->Card()->GetChildByIndex(kCardMarker);
+    const PANERECT m = marker->GetRectOnRoot();
+    leftHeld = true;
+    pm->OnWindowMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(m.left + 4, m.top + 4));
+    ASSERT_EQ(main->FocusPlayer(), 1001u);
+    // The release went elsewhere (outside the window): the next move over
+    // the pitch without the button ends the focus and the drop area.
+    leftHeld = false;
+    pm->OnWindowMessage(WM_MOUSEMOVE, 0, MAKELPARAM(300, 380));
+    EXPECT_EQ(main->FocusPlayer(), 0u);
+    EXPECT_FALSE(main->FindById<CPane>(SStaticID {6, 1})->IsVisible());
+}
+
+TEST_F(formationcard_Glide, InTacticsTheArrowsRestWhileAPlayerIsPressed)
+{
+    auto arrows = [&] {
+        std::vector<int> out;
+        for (int k : {0, 1})
+            out.push_back(Row(k)->Card()->GetChildByIndex(kCardArrow)->IsEnabled());
+        return out;
+    };
+    CPane* marker = Row(0)->Card()->GetChildByIndex(kCardMarker);
+    const PANERECT m = marker->GetRectOnRoot();
+    struct Case {
+        int mode;
+        std::vector<int> pressed;
+    } const cases[] = {{kFormationModeBasic, {1, 1}}, {kFormationModeTactics, {0, 0}}, {kFormationModeManage, {1, 1}}};
+    for (Case const& c : cases) {
+        main->SetDisplayMode(c.mode);
+        leftHeld = true;
+        pm->OnWindowMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(m.left + 4, m.top + 4));
+        ASSERT_EQ(main->FocusPlayer(), 1001u);
+        EXPECT_EQ(arrows(), c.pressed) << c.mode;
+        leftHeld = false;
+        pm->OnWindowMessage(WM_LBUTTONUP, 0, MAKELPARAM(m.left + 4, m.top + 4));
+        EXPECT_EQ(main->FocusPlayer(), 0u);
+        EXPECT_EQ(arrows(), (std::vector<int> {1, 1})) << c.mode;
+    }
+}
+
+TEST_F(formationcard_Glide, TheMarkersPositionLabelIsDrawnAtNinetyThreePercent)
+{
+    // The fixture's label is 32 x 14; drawn at 29 x 13 from its corner,
+    // after every fill.
+    for (int round = 0; round < 2; ++round) {
+        CPane* label = Row(0)->Card()->GetChildByIndex(kCardMarker)->GetChildByIndex(kMarkerLabel);
+        EXPECT_EQ(label->GetLayer()->GetSizeVec()->GetLocalX(), 29);
+        EXPECT_EQ(label->GetLayer()->GetSizeVec()->GetLocalY(), 13);
+        EXPECT_EQ(label->GetLayer()->GetPosVec()->GetLocalX(), 0);
+        EXPECT_EQ(label->GetLayer()->GetPosVec()->GetLocalY(), 9);
+        main->SetDisplayMode(kFormationModeTactics);
+    }
+}
+
 // The reserve list of eight players, five shown, beside a pitch card.
 class formationcard_Scroll : public formationcard_Drag {
 protected:
@@ -1159,11 +1215,12 @@ protected:
     {
         std::string layout = "<p width=1024 height=708><inr sel=0 pane=_fccard x=0 y=0 visible=1/>"
                              "<inr sel=0 pane=_fccard x=300 y=0 visible=1/><inr sel=0 pane=_fclist x=0 y=300 visible=1/>";
-        // Children 3 (the slot bar), 5 (the pentagon) and 7 (the
-        // substitutes) are containers.
+        // Children 3 (the slot bar), 5 (the pentagon), 6 (the field, hidden
+        // here) and 7 (the substitutes) are containers.
         for (int k = 3; k < 8; ++k)
             layout += k == 3   ? "<inr sel=1 pane=_fcarea x=0 y=0 visible=0/>"
                       : k == 5 || k == 7 ? "<inr sel=0 pane=_fcmarker x=900 y=0 visible=1/>"
+                      : k == 6           ? "<inr sel=0 pane=_fcmarker x=900 y=0 visible=0/>"
                                          : "<img x=0 y=0 width=1 height=1 visible=0/>";
         return layout + "<inr sel=0 pane=_fcreserve x=600 y=200 visible=1/></p>";
     }

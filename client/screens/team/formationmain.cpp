@@ -25,6 +25,7 @@
 #include "client/net/packet.h"
 #include "client/screens/squad/renewaldialog.h"
 #include "client/screens/team/formationcard.h"
+#include "client/screens/team/formationfield.h"
 #include "client/screens/team/formationinfodialog.h"
 #include "client/screens/team/formationitems.h"
 #include "client/data/static/ratingrules.h"
@@ -33,6 +34,7 @@
 #include "client/screens/team/teameditmsg.h"
 #include "client/screens/team/teameditreply.h"
 #include "client/screens/team/tmcommands.h"
+#include "client/ui/common/deckinfo.h"
 #include "client/ui/common/matchhelpers.h"
 #include "client/ui/common/obdialog.h"
 #include "client/ui/common/panesearch.h"
@@ -68,6 +70,9 @@ constexpr int kFmFieldToggle = 5, kFmFieldResetInstructions = 2, kFmFieldTendenc
 constexpr int kFmCaption = 20, kFmStartersWarning = 21, kFmGuide = 22;
 // The right-hand information pane and the formation information button.
 constexpr int kFmRightPane = 10, kFmFormationInfo = 9;
+// The manage pane: its deck page's active deck list ([13, 0, 1]) and its
+// tab bar ([13, 3]).
+constexpr int kFmManage = 13, kFmManageDecks = 0, kFmManageDeckList = 1, kFmManageTabs = 3;
 
 using formation_ui::ReplaceFirst;
 
@@ -182,6 +187,7 @@ CTeamFormationMain::CTeamFormationMain() : CTeamFormationMain(DefaultFormationWo
 CTeamFormationMain::CTeamFormationMain(SFormationWorld world) : m_world(std::move(world))
 {
     RegisterChildCreator([]() -> CPane* { return new CTxtCtrl(); }, SStaticID {kFmCaption});
+    RegisterChildCreator([]() -> CPane* { return new CTeamFormationField(); }, SStaticID {kFmField});
     RegisterChildCreator([]() -> CPane* { return new PFormationSlotList(); }, SStaticID {kFmSlotBar});
     RegisterChildCreator([]() -> CPane* { return new PTeamFormationMainPentagon(); }, SStaticID {kFmPentagon});
     RegisterChildCreator([]() -> CPane* { return new PTeamFormationLeftPlayer(); }, SStaticID {kFmLeftPanel});
@@ -232,7 +238,11 @@ int CTeamFormationMain::OnInitialUpdate()
     m_initialised = false;
     m_tacticSet = 0;
     m_reserveTop = 0;
+    // The field opens with its detail toggle off.
+    m_toggle = false;
     m_selected = m_focus = 0;
+    if (TSelCtrl<SDeckCtrlData>* decks = DeckList())
+        decks->SetSelection(nullptr, 0, 0);
     // The pentagon reads the players of the screen's league record.
     if (auto* pentagon = GetChild<PTeamFormationMainPentagon>(kFmPentagon))
         pentagon->SetLookup([this](std::uint32_t id) -> OBMMPlayer const* {
@@ -415,6 +425,15 @@ int CTeamFormationMain::OnChildSelChanged(CPaneID* id, std::intptr_t param)
         }
         return 1;
     }
+    // Another page of the manage pane than the decks: no deck is chosen.
+    if (CPaneID::MatchesStaticID(id, SStaticID {kFmManage, kFmManageTabs})) {
+        if ((param & 0xFF) != 0)
+            if (TSelCtrl<SDeckCtrlData>* decks = DeckList()) {
+                decks->SetSelection(nullptr, 0, 0);
+                RefreshLists();
+            }
+        return CInrCtrl::OnChildSelChanged(id, param);
+    }
     if (child == kFmModeTabs) {
         const int mode = static_cast<int>(param & 0xFF);
         if (mode >= 0 && mode <= 2 && mode != m_mode)
@@ -486,6 +505,25 @@ int CTeamFormationMain::OnChildBtnClicked(CPaneID* id, std::intptr_t param)
     if (CPaneID::MatchesStaticID(id, SStaticID {kFmField, kFmFieldTendency})) {
         if (m_world.tendencyInfo)
             m_world.tendencyInfo();
+        return 1;
+    }
+    // A deck chosen or unchosen in the manage pane (the list has taken the
+    // click by now): the members of the chosen deck are marked.
+    if (id && CPaneID::Length(id) >= 5 && CPaneID::GetIndex(id, 0) == kFmManage &&
+        CPaneID::GetIndex(id, 1) == kFmManageDecks && CPaneID::GetIndex(id, 2) == kFmManageDeckList) {
+        RefreshLists();
+        TSelCtrl<SDeckCtrlData>* decks = DeckList();
+        const int chosen = decks ? decks->GetCurSel() : -1;
+        if (chosen >= 0 && chosen < decks->Items().GetCount() && decks->Items()[chosen]) {
+            int members = 0;
+            for (auto const* rows : {&m_field, &m_subs, &m_reserve})
+                for (STeamFormationInfo const& r : *rows)
+                    members += r.DeckResults[chosen].active != 0 ? 1 : 0;
+            LogInfo("[CTeamFormationMain] deck %u chosen: %d players get its abilities",
+                    decks->Items()[chosen]->deck.deckId, members);
+        } else {
+            LogInfo("[CTeamFormationMain] no deck chosen");
+        }
         return 1;
     }
     if (CPaneID::IsDirect(id, kFmFormationInfo)) {
@@ -689,9 +727,11 @@ void CTeamFormationMain::RefreshLists()
         CPaneMan* pm = CPaneMan::Published();
         m_leagueSituation = FormationLeagueSituation(pm ? pm->GetRoot() : nullptr, *CGameContext::GetInstance());
     }
-    m_field = BuildFieldRows(*team, set, set, m_mode, m_toggle, 2, m_world.data);
-    m_subs = BuildSideRows(*team, set, false, m_mode, m_toggle, 2);
-    m_reserve = BuildSideRows(*team, set, true, m_mode, m_toggle, 2);
+    RecomputeFormationStats(*team);
+    const std::uint8_t deck = EvaluateChosenDeck(*team);
+    m_field = BuildFieldRows(*team, set, set, m_mode, m_toggle, deck, m_world.data);
+    m_subs = BuildSideRows(*team, set, false, m_mode, m_toggle, deck);
+    m_reserve = BuildSideRows(*team, set, true, m_mode, m_toggle, deck);
     // Players in training carry their record's timing.
     if (COBLeagueContext* league = League())
         for (STeamFormationInfo& row : m_reserve)
@@ -716,6 +756,33 @@ void CTeamFormationMain::RefreshLists()
     if (m_selected && !listed(m_selected))
         m_selected = 0;
     ShowTexts();
+}
+
+TSelCtrl<SDeckCtrlData>* CTeamFormationMain::DeckList()
+{
+    return FindById<TSelCtrl<SDeckCtrlData>>(SStaticID {kFmManage, kFmManageDecks, kFmManageDeckList});
+}
+
+std::uint8_t CTeamFormationMain::EvaluateChosenDeck(INSTANTTEAM& team)
+{
+    TSelCtrl<SDeckCtrlData>* decks = DeckList();
+    auto* field = GetChild<CTeamFormationField>(kFmField);
+    if (!decks) {
+        if (field)
+            field->ShowDeckInfo(nullptr, m_mode);
+        return kNoFormationDeck;
+    }
+    // The team's deck slots are the list's decks in its order, so that a
+    // player's result for slot k is his result for the list's deck k.
+    auto const& items = decks->Items();
+    for (int k = 0; k < 2; ++k)
+        team.Decks[k] = k < items.GetCount() && items[k] ? items[k]->deck : SDeck();
+    team.ActivateDecks(m_world.data);
+    const int chosen = decks->GetCurSel();
+    const bool some = chosen >= 0 && chosen < 2 && chosen < items.GetCount() && items[chosen];
+    if (field)
+        field->ShowDeckInfo(some ? items[chosen].get() : nullptr, m_mode);
+    return some ? static_cast<std::uint8_t>(chosen) : kNoFormationDeck;
 }
 
 void CTeamFormationMain::ShowTexts()
@@ -984,6 +1051,14 @@ void CTeamFormationMain::SetFocusPlayer(std::uint32_t id)
 
 void CTeamFormationMain::ShowFocusBoundary(bool on, std::uint32_t id)
 {
+    // In tactics mode the cards' tendency arrows rest while a player is
+    // pressed, so that his drag is not taken for an arrow's.
+    if (m_mode == kFormationModeTactics)
+        for (int k = 0; k < 11; ++k)
+            if (auto* row = FindById<CTeamFormationFieldListItem>(SStaticID {kFmField, kFmFieldRows, k}))
+                if (CPane* card = row->Card())
+                    if (CPane* arrow = card->GetChildByIndex(kCardArrow))
+                        arrow->Enable(on ? 0 : 1);
     auto* area = FindById<CTeamFormationFieldListItemBoundary>(SStaticID {kFmField, kFmFieldArea});
     if (!area)
         return;

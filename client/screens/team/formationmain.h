@@ -14,6 +14,7 @@
 #include "client/screens/team/trainingreport.h"
 #include "client/core/framework/zref.h"
 #include "client/ui/controls/inrctrl.h"
+#include "client/ui/controls/selctrl.h"
 
 #include <cstdint>
 #include <functional>
@@ -22,6 +23,7 @@
 #include <vector>
 
 class COBLeagueContext;
+struct SDeckCtrlData;
 class ITmItemHost;
 class COBPermanentData;
 class INSTANTTEAM;
@@ -294,7 +296,13 @@ public:
     void MarkSuitable(std::uint32_t dragged, bool hovering);
     int ReserveTop() const { return m_reserveTop; }
 
+    // The active deck list of the manage pane (null without one).
+    TSelCtrl<SDeckCtrlData>* DeckList();
+
 private:
+    // The deck chosen in the manage pane, evaluated over the team: the
+    // deck slot the rows mark (kNoFormationDeck when none is chosen).
+    std::uint8_t EvaluateChosenDeck(INSTANTTEAM& team);
     void ApplyEditReply(CInPacket& packet);
     void OnItemPool(CInPacket& in);
     void OnPlayerReply(CInPacket& in);

@@ -49,6 +49,7 @@ int PTeamFormationAdaptability::OnInitialUpdate()
 {
     const int r = CInrCtrl::OnInitialUpdate();
     SetText(GetChildByIndex(kAdaptPercent), std::u16string());
+    formation_ui::DrawScaled(GetChildByIndex(kAdaptName), kAdaptNameZoom);
     return r;
 }
 
@@ -69,6 +70,8 @@ bool PTeamFormationAdaptability::SetPlayers(std::uint32_t a, std::uint32_t b, bo
     if (char16_t const* path = LineIcon(GetPositidaZuri(line.code)); path && icon)
         icon->SetBkImage(path, 0, 0);
     SetText(GetChildByIndex(kAdaptName), ToU16String(GetPositionName(line.code, true)));
+    // A text may give the control a new canvas at full size.
+    formation_ui::DrawScaled(GetChildByIndex(kAdaptName), kAdaptNameZoom);
     SetText(GetChildByIndex(kAdaptPercent), line.percent);
     MoveChildX(icon, line.iconX);
     MoveChildX(GetChildByIndex(kAdaptName), line.nameX);

@@ -44,6 +44,9 @@ enum : std::uint8_t {
 // slot index of a row whose code the formation does not list.
 constexpr std::uint8_t kAllSlots = 11;
 
+// The deck slot of a row while no deck is chosen.
+constexpr std::uint8_t kNoFormationDeck = 2;
+
 // Display modes of the screen and its lists.
 enum : int { kFormationModeBasic = 0, kFormationModeTactics = 1, kFormationModeManage = 2 };
 
@@ -60,13 +63,20 @@ struct STeamFormationInfo : INSTANTPLAYER {
     OBTrainingRecord training;
     std::int32_t trainingMatches = 0, trainingTimed = 0;
     SYSTEMTIME trainingEnd {};
-    std::uint8_t deckSlot = 2;
+    std::uint8_t deckSlot = kNoFormationDeck;
     // The display mode and the toggle take no part.
     bool operator==(STeamFormationInfo const& o) const
     {
         return IsSame(o) && slotIndex == o.slotIndex && listTag == o.listTag && deckSlot == o.deckSlot;
     }
 };
+
+// Every player's effective values as the squad screens compute them (his
+// base attributes with his accessories and bonus block, the best of the
+// team's own cards, the training bonus), written back into the team: the
+// effective block, the uniform-card state, the training bonus and the
+// rating.
+void RecomputeFormationStats(INSTANTTEAM& team);
 
 // The field's rows for a tactic set: the starters (code below 32 in
 // `listSet`) in team order, each with the index of his code in `set` among

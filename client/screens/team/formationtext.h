@@ -46,4 +46,14 @@ inline void MoveChildX(CPane* pane, int x)
     pane->SetPosition(x, r.top, 0);
 }
 
+// The pane drawn at a scale from its top left (its rectangle kept); a
+// second call scales from the rectangle again, not from the last scale.
+inline void DrawScaled(CPane* pane, float scale)
+{
+    if (!pane)
+        return;
+    pane->RestoreLayerGeometry();
+    pane->Zoom(scale, 0, 0);
+}
+
 } // namespace formation_ui
