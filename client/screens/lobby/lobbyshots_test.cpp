@@ -6,6 +6,8 @@
 #include "client/screens/lobby/lobby_test_support.h"
 #include "client/screens/lobby/makeroom.h"
 #include "client/screens/lobby/matchinvite.h"
+#include "client/screens/lobby/matchsimulation.h"
+#include "client/data/managers/fellowshipclient.h"
 #include "client/screens/lobby/infopane.h"
 #include "client/screens/lobby/multiplay.h"
 #include "client/screens/lobby/roomdecks.h"
@@ -282,6 +284,76 @@ TEST_F(lobbyshots_Screens, ShownInTheWindowForAScreenGrab)
 
 // The league play screen's notice pane with line-up, PC-room and
 // evaluation notices, the second row selected.
+TEST_F(lobbyshots_Screens, TheInviteTabsFromTheirModelsAndTheSimulationForAScreenGrab)
+{
+    // A friend on line in a channel, and a fellowship of three whose
+    // leader's and member's records have come.
+    FriendStore().AddFriend(4601, 601, OBMyFriend {});
+    SFriendInfo* f = FriendStore().Find(601, 4601);
+    f->state = kFriendStateLocated;
+    f->location = ZXStringW(u"자유 1채널");
+    f->nickname = ZXStringW(u"강감독");
+    CFellowshipClient* model = CFellowshipClient::GetInstance();
+    Fellowship::Member own;
+    own.memberId = 77;
+    own.grade = 3;
+    model->SetMember(own);
+    Fellowship::Team team;
+    team.data.values[0] = 77;
+    struct Row {
+        std::uint32_t csn;
+        char16_t const* name;
+        std::uint32_t score, region;
+    } const rows[] = {{70, u"원정대장", 420, 4}, {71, u"원정대원", 135, 0}, {1001, u"박감독", 60, 4}};
+    for (Row const& r : rows) {
+        ZRef<Fellowship::Member> m = new Fellowship::Member;
+        m->memberId = 77;
+        m->values[0] = r.csn + 500;
+        m->values[1] = r.csn;
+        m->grade = 3;
+        m->value = r.score;
+        m->last = r.region;
+        m->name = ZXStringW(r.name);
+        team.members.SetAt(static_cast<long>(r.csn), m);
+    }
+    model->SetMyTeam(team, 1001);
+    for (Row const& r : rows) {
+        SUserInfoResult info;
+        info.header[0] = r.csn + 500;
+        info.profile.SetU32(SUserBaseInfo::kUserIdAt, r.csn);
+        info.profile.SetU32(SUserBaseInfo::kExperienceAt, 5000);
+        model->StoreMemberInfo(info);
+    }
+    SRoomInviteSetup invite;
+    invite.capacity = 4;
+    ZRef<CRoomInvite> popup = new CRoomInvite(invite);
+    ASSERT_TRUE(popup->Create());
+    popup->Panel()->SetLocalUser({1001, false});
+    popup->Panel()->SetMaxInvites(3);
+    EXPECT_EQ(popup->Panel()->TabRows(kInviteFriendTab).size(), 1u);
+    EXPECT_EQ(popup->Panel()->TabRows(kInviteFellowshipTab).size(), 2u);
+    popup->Panel()->ShowTab(kInviteFriendTab);
+    GrabRoot("invite_friends.png");
+    Hold(1500);
+    popup->Panel()->ShowTab(kInviteFellowshipTab);
+    popup->Panel()->TogglePick(kInviteFellowshipTab, 0);
+    GrabRoot("invite_fellowship.png");
+    Hold(1500);
+    popup->Close();
+    model->SetMember(Fellowship::Member {});
+    FriendStore().Friends().RemoveAll();
+
+    // The league simulation screen part way through its display.
+    ZRef<CLeagueSimulationPane> sim = new CLeagueSimulationPane();
+    ASSERT_TRUE(sim->Create(0));
+    sim->Show(1, 0);
+    sim->OnInitialUpdate();
+    sim->StartSimulation(kSimFlagOwnMatch | kSimFlagNoRequest);
+    GrabRoot("simulation.png");
+    Hold(1500);
+    sim->Close();
+}
+
 TEST_F(lobbyshots_Screens, TheMatchInvitationForAScreenGrab)
 {
     SMatchInvitation i;
