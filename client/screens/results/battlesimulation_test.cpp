@@ -124,6 +124,10 @@ TEST_F(battlesim_Screen, LeavingByMessage44SendsNoReport)
 {
     CBattleSimulationPane* sim = SwitchToBattleSimulationPane();
     ASSERT_NE(sim, nullptr);
+    // The layout's five children; the chat (4) shown by the start.
+    ASSERT_NE(sim->GetChildByIndex(kBattleChatChild), nullptr);
+    EXPECT_TRUE(sim->GetChildByIndex(kBattleChatChild)->IsVisible());
+    EXPECT_TRUE(sim->IsVisible());
     connection.sent.clear();
     CInPacket leave = Incoming(CSendPacket(kBattleLeaveMessage));
     EXPECT_EQ(sim->OnPacket(kBattleLeaveMessage, leave), 1);
