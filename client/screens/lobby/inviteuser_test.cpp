@@ -80,40 +80,12 @@ TEST_F(inviteuser_Panel, TheFriendsAndFellowshipTabsFillFromTheirModels)
                    {20, 21, kFriendStateOnline, u"1채널"},
                    {30, 31, kFriendStateLocated, u""},
                    {40, 0, kFriendStateLocated, u"1채널"}};
-    for (Friend const& f : friends) {
-        FriendStore().AddFriend(f.p2, f.p1, OBMyFriend {});
-        SFriendInfo* info = FriendStore().Find(f.p1, f.p2);
-        info->state = f.state;
-        info->location = ZXStringW(f.location);
-        info->nickname = ZXStringW(u"가");
-    }
+    for (Friend const& f : friends)
+        AddTestFriend(f.p1, f.p2, f.state, f.location, u"가");
     // The fellowship: the leader (csn 70) with its user record, a member
     // whose record has not come (72) and the local user (1001).
+    SetTestFellowship(1001, {{70, u"대장", 40, 4, true}, {72, u"대원", 5, 4, false}, {1001, u"나", 5, 4, true}});
     CFellowshipClient* model = CFellowshipClient::GetInstance();
-    Fellowship::Member own;
-    own.memberId = 77;
-    own.grade = 3;
-    model->SetMember(own);
-    Fellowship::Team team;
-    team.data.values[0] = 77;
-    for (auto [csn, name] : {std::pair {70u, u"대장"}, std::pair {72u, u"대원"}, std::pair {1001u, u"나"}}) {
-        ZRef<Fellowship::Member> m = new Fellowship::Member;
-        m->memberId = 77;
-        m->values[0] = csn + 500;
-        m->values[1] = csn;
-        m->grade = 3;
-        m->value = csn == 70 ? 40 : 5;
-        m->last = 4;
-        m->name = ZXStringW(name);
-        team.members.SetAt(static_cast<long>(csn), m);
-    }
-    model->SetMyTeam(team, 1001);
-    for (std::uint32_t csn : {70u, 1001u}) {
-        SUserInfoResult r;
-        r.header[0] = csn + 500;
-        r.profile.SetU32(SUserBaseInfo::kUserIdAt, csn);
-        ASSERT_TRUE(model->StoreMemberInfo(r));
-    }
     panel->SetLocalUser({1001, false});
     panel->SetMaxInvites(2);
 

@@ -282,48 +282,15 @@ TEST_F(lobbyshots_Screens, ShownInTheWindowForAScreenGrab)
     Hold(3000);
 }
 
-// The league play screen's notice pane with line-up, PC-room and
-// evaluation notices, the second row selected.
+// The room invite popup's friends and fellowship tabs filled from their
+// models, and the league simulation screen.
 TEST_F(lobbyshots_Screens, TheInviteTabsFromTheirModelsAndTheSimulationForAScreenGrab)
 {
     // A friend on line in a channel, and a fellowship of three whose
     // leader's and member's records have come.
-    FriendStore().AddFriend(4601, 601, OBMyFriend {});
-    SFriendInfo* f = FriendStore().Find(601, 4601);
-    f->state = kFriendStateLocated;
-    f->location = ZXStringW(u"자유 1채널");
-    f->nickname = ZXStringW(u"강감독");
+    AddTestFriend(601, 4601, kFriendStateLocated, u"자유 1채널", u"강감독");
+    SetTestFellowship(1001, {{70, u"원정대장", 420, 4, true}, {71, u"원정대원", 135, 0, true}, {1001, u"박감독", 60, 4, true}});
     CFellowshipClient* model = CFellowshipClient::GetInstance();
-    Fellowship::Member own;
-    own.memberId = 77;
-    own.grade = 3;
-    model->SetMember(own);
-    Fellowship::Team team;
-    team.data.values[0] = 77;
-    struct Row {
-        std::uint32_t csn;
-        char16_t const* name;
-        std::uint32_t score, region;
-    } const rows[] = {{70, u"원정대장", 420, 4}, {71, u"원정대원", 135, 0}, {1001, u"박감독", 60, 4}};
-    for (Row const& r : rows) {
-        ZRef<Fellowship::Member> m = new Fellowship::Member;
-        m->memberId = 77;
-        m->values[0] = r.csn + 500;
-        m->values[1] = r.csn;
-        m->grade = 3;
-        m->value = r.score;
-        m->last = r.region;
-        m->name = ZXStringW(r.name);
-        team.members.SetAt(static_cast<long>(r.csn), m);
-    }
-    model->SetMyTeam(team, 1001);
-    for (Row const& r : rows) {
-        SUserInfoResult info;
-        info.header[0] = r.csn + 500;
-        info.profile.SetU32(SUserBaseInfo::kUserIdAt, r.csn);
-        info.profile.SetU32(SUserBaseInfo::kExperienceAt, 5000);
-        model->StoreMemberInfo(info);
-    }
     SRoomInviteSetup invite;
     invite.capacity = 4;
     ZRef<CRoomInvite> popup = new CRoomInvite(invite);
@@ -354,6 +321,8 @@ TEST_F(lobbyshots_Screens, TheInviteTabsFromTheirModelsAndTheSimulationForAScree
     sim->Close();
 }
 
+// The league play screen's notice pane with line-up, PC-room and
+// evaluation notices, the second row selected.
 TEST_F(lobbyshots_Screens, TheMatchInvitationForAScreenGrab)
 {
     SMatchInvitation i;
