@@ -24,6 +24,82 @@ std::u16string CFellowshipClient::GetAreaName(int region)
     return GetRegionName(region);
 }
 
+namespace {
+
+constexpr std::uint16_t kUserInfoQuery = 49;
+constexpr std::uint16_t kUserInfoQueryKind = 11;
+// The last byte of a member's query: its answer stays out of the popup.
+constexpr std::uint8_t kMemberQueryLast = 3;
+
+bool HasKey(const Fellowship::MemberMap& map, std::uint32_t csn) { return map.Lookup(static_cast<long>(csn)) != nullptr; }
+
+} // namespace
+
+void CFellowshipClient::SetMyTeam(const Fellowship::Team& team, std::uint32_t ownCsn)
+{
+    ZRef<Fellowship::Team> copy = new Fellowship::Team;
+    copy->data = team.data;
+    for (const auto& e : team.members)
+        copy->members.SetAt(e.key, e.value);
+    for (const auto& e : team.others)
+        copy->others.SetAt(e.key, e.value);
+    m_myTeam = copy;
+    if (ZRef<Fellowship::Member>* own = m_myTeam->members.Lookup(static_cast<long>(ownCsn)); own && *own)
+        m_member = **own;
+}
+
+bool CFellowshipClient::IsTeamMember(std::uint32_t csn) const { return m_myTeam && HasKey(m_myTeam->members, csn); }
+
+bool CFellowshipClient::IsApplicant(std::uint32_t csn) const { return m_myTeam && HasKey(m_myTeam->others, csn); }
+
+const SUserInfoResult* CFellowshipClient::FindMemberInfo(std::uint32_t csn) const
+{
+    const auto it = m_memberInfos.find(csn);
+    return it == m_memberInfos.end() ? nullptr : &it->second;
+}
+
+bool CFellowshipClient::StoreMemberInfo(const SUserInfoResult& info)
+{
+    const std::uint32_t csn = info.profile.GetUserId();
+    if (!IsTeamMember(csn) && !IsApplicant(csn))
+        return false;
+    m_memberInfos.insert_or_assign(csn, info);
+    return true;
+}
+
+CSendPacket CFellowshipClient::MemberInfoRequest(std::uint32_t usn, std::uint32_t csn)
+{
+    CSendPacket p(kUserInfoQuery);
+    p.WriteU32(usn);
+    p.WriteU16(kUserInfoQueryKind);
+    p.WriteU8(0);
+    p.WriteU32(csn);
+    p.WriteU8(kMemberQueryLast);
+    return p;
+}
+
+void CFellowshipClient::OnTeamInfo(CInPacket& in, std::uint32_t ownCsn,
+                                   const std::function<void(const CSendPacket&)>& send)
+{
+    // Read whole first: a short body keeps the fellowship held.
+    Fellowship::Team team;
+    team.Read(in);
+    const std::uint32_t id = team.data.values[0];
+    if (static_cast<std::int32_t>(id) <= 0 || id != m_member.memberId) {
+        LogInfo("[CFellowshipClient] fellowship %u dropped (not the own one)", id);
+        return;
+    }
+    SetMyTeam(team, ownCsn);
+    const auto ask = [&](const Fellowship::MemberMap& map) {
+        for (const auto& e : map)
+            if (e.value)
+                send(MemberInfoRequest(e.value->values[0], e.value->values[1]));
+    };
+    ask(m_myTeam->members);
+    if (m_member.grade == 4 || m_member.grade == 5)
+        ask(m_myTeam->others);
+}
+
 void CFellowshipClient::AddLocalChatLine(const SChatMsg& line)
 {
     m_pendingChat.push_back(line);

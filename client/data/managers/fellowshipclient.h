@@ -9,13 +9,15 @@
 #include "client/data/managers/chatmsg.h"
 #include "client/data/managers/fellowshipmember.h"
 #include "client/data/managers/fellowshiprecords.h"
+#include "client/data/managers/userinforesult.h"
+#include "client/net/packet.h"
 
 #include <cstdint>
 #include <deque>
+#include <functional>
+#include <map>
 #include <memory>
 #include <string>
-
-class CInPacket;
 
 class CFellowshipClient : public TAutoSingleton<CFellowshipClient>
 {
@@ -32,7 +34,14 @@ public:
     };
 
     CFellowshipClient() = default;
-    void SetMember(const Fellowship::Member& member) { m_member = member; }
+    // A new own membership: the own fellowship and its members' records
+    // are let go.
+    void SetMember(const Fellowship::Member& member)
+    {
+        m_myTeam = nullptr;
+        m_memberInfos.clear();
+        m_member = member;
+    }
     const Fellowship::Member& GetMember() const { return m_member; }
     Fellowship::Member& Member() { return m_member; }
     // The own fellowship's id (0 without one).
@@ -43,6 +52,29 @@ public:
     // The regions as areas: "유럽 A" to "유럽 D" for the four European
     // regions, the others as their region names; empty outside 0 to 7.
     static std::u16string GetAreaName(int region);
+
+    // The own fellowship with its members and applicants (null while not
+    // loaded). Setting it copies the own member record out of it when the
+    // own csn is among the members.
+    const Fellowship::Team* MyTeam() const { return m_myTeam.get(); }
+    void SetMyTeam(const Fellowship::Team& team, std::uint32_t ownCsn);
+    bool IsTeamMember(std::uint32_t csn) const;
+    bool IsApplicant(std::uint32_t csn) const;
+    // The user-info results of members and applicants, by csn.
+    const SUserInfoResult* FindMemberInfo(std::uint32_t csn) const;
+    // Keeps a result whose csn is a member or applicant of the own
+    // fellowship (replacing an older one); true when kept.
+    bool StoreMemberInfo(const SUserInfoResult& info);
+    // Message 189 sub-code 2 (after the sub-code and its ok byte): a whole
+    // fellowship. The own one (its id the own membership's) replaces the
+    // held one and every member's user record is asked for, the
+    // applicants' too for a vice-leader or leader; others are dropped.
+    // `send` takes the requests. A short body throws and keeps the held
+    // fellowship.
+    void OnTeamInfo(CInPacket& in, std::uint32_t ownCsn, const std::function<void(const CSendPacket&)>& send);
+    // The user-info query for a member: 49 {u32 usn, u16 11, u8 0, u32 csn,
+    // u8 3}; its answer does not open the user information popup.
+    static CSendPacket MemberInfoRequest(std::uint32_t usn, std::uint32_t csn);
 
     // The opponents by csn and their fellowship.
     ZMap<long, SOpponent, long>& Opponents() { return m_opponents; }
@@ -83,6 +115,8 @@ public:
 
 private:
     Fellowship::Member m_member;
+    ZRef<Fellowship::Team> m_myTeam;
+    std::map<std::uint32_t, SUserInfoResult> m_memberInfos;
     ZMap<long, SOpponent, long> m_opponents;
     std::unique_ptr<Fellowship::TeamData> m_opponentTeam;
     std::unique_ptr<Fellowship::TeamData> m_ownTeam;

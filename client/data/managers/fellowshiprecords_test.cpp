@@ -1,6 +1,7 @@
 // The fellowship records read from bytes written field by field, and the
 // season and match-hour rules.
 #include "client/data/managers/fellowshiprecords.h"
+#include "client/data/managers/fellowshipclient.h"
 
 #include "client/core/framework/zutil.h"
 #include "client/net/packet.h"
@@ -28,17 +29,18 @@ void WriteStatistics(CSendPacket& out, std::uint32_t first)
         out.WriteU32(first + 1 + i);
 }
 
-void WriteMember(CSendPacket& out, std::uint32_t id, std::uint8_t grade)
+void WriteMember(CSendPacket& out, std::uint32_t id, std::uint8_t grade, std::uint32_t usn = 1, std::uint32_t csn = 2,
+                 std::uint32_t score = 3, std::u16string const& name = u"member", std::uint32_t region = 4)
 {
     out.WriteU32(id);
-    out.WriteU32(1);
-    out.WriteU32(2);
+    out.WriteU32(usn);
+    out.WriteU32(csn);
     out.WriteU8(grade);
-    out.WriteU32(3);
-    PutString(out, u"member");
+    out.WriteU32(score);
+    PutString(out, name);
     WriteStatistics(out, 0);
     WriteTime(out, Time(2012, 1, 1));
-    out.WriteU32(4);
+    out.WriteU32(region);
 }
 
 void WriteTeamData(CSendPacket& out, std::uint32_t first)
@@ -252,4 +254,96 @@ TEST(fellowship_Records, RankAdvertiseAndRegionTeams)
     EXPECT_TRUE(rt.regions[0].empty());
     ASSERT_EQ(rt.regions[5].size(), 2u);
     EXPECT_EQ(rt.regions[5][1].values[0], 20u);
+}
+
+namespace {
+
+// A whole fellowship 77 as message 189 sub-code 2 carries it after its two
+// bytes: two members (csn 70, a leader; csn 1001, the local user) and one
+// applicant (csn 80).
+CSendPacket OwnFellowship(std::uint32_t id, std::uint8_t ownGrade = 3)
+{
+    CSendPacket out;
+    WriteTeamData(out, id);
+    out.WriteU32(2);
+    out.WriteU32(70);
+    WriteMember(out, id, 5, 601, 70, 40, u"대장");
+    out.WriteU32(1001);
+    WriteMember(out, id, ownGrade, 900, 1001, 25, u"나");
+    out.WriteU32(1);
+    out.WriteU32(80);
+    WriteMember(out, id, 1, 602, 80, 0, u"지원자");
+    return out;
+}
+
+SUserInfoResult UserRecord(std::uint32_t usn, std::uint32_t csn)
+{
+    SUserInfoResult r;
+    r.header[0] = usn;
+    r.profile.SetU32(SUserBaseInfo::kUserIdAt, csn);
+    return r;
+}
+
+} // namespace
+
+TEST(fellowship_Model, TheOwnFellowshipAsksForTheRecordsOfItsMembersAndKeepsOnlyTheirs)
+{
+    // The applicants are asked for only by a vice-leader or leader, as the
+    // fellowship's own record of the local user says.
+    for (auto [grade, asked] : {std::pair {3, 2u}, std::pair {4, 3u}, std::pair {5, 3u}}) {
+        CFellowshipClient model;
+        Member own;
+        own.memberId = 77;
+        own.grade = 3;
+        model.SetMember(own);
+        std::vector<std::vector<std::uint8_t>> sent;
+        const auto send = [&](CSendPacket const& p) { sent.emplace_back(p.GetPayload(), p.GetPayload() + p.GetLength()); };
+        CInPacket in = In(OwnFellowship(77, static_cast<std::uint8_t>(grade)));
+        model.OnTeamInfo(in, 1001, send);
+        ASSERT_NE(model.MyTeam(), nullptr);
+        EXPECT_EQ(sent.size(), asked) << "grade " << grade;
+        // The member's query 49: u32 usn, u16 11, u8 0, u32 csn, u8 3.
+        const std::vector<std::uint8_t> leader {49, 0, 0x59, 0x02, 0, 0, 11, 0, 0, 70, 0, 0, 0, 3};
+        EXPECT_NE(std::find(sent.begin(), sent.end(), leader), sent.end());
+        // The own member record is taken from the fellowship.
+        EXPECT_EQ(model.GetMember().value, 25u);
+        EXPECT_EQ(model.GetMember().grade, grade);
+        EXPECT_TRUE(model.IsTeamMember(70));
+        EXPECT_TRUE(model.IsApplicant(80));
+        EXPECT_FALSE(model.IsTeamMember(80));
+
+        EXPECT_TRUE(model.StoreMemberInfo(UserRecord(601, 70)));
+        EXPECT_TRUE(model.StoreMemberInfo(UserRecord(602, 80)));
+        EXPECT_FALSE(model.StoreMemberInfo(UserRecord(603, 99))) << "not of the fellowship";
+        EXPECT_EQ(model.FindMemberInfo(99), nullptr);
+        ASSERT_NE(model.FindMemberInfo(70), nullptr);
+        EXPECT_EQ(model.FindMemberInfo(70)->header[0], 601u);
+    }
+}
+
+TEST(fellowship_Model, AnotherFellowshipOrAShortBodyKeepsTheHeldOne)
+{
+    CFellowshipClient model;
+    Member own;
+    own.memberId = 77;
+    own.grade = 3;
+    model.SetMember(own);
+    int sent = 0;
+    const auto send = [&](CSendPacket const&) { ++sent; };
+    CInPacket other = In(OwnFellowship(78));
+    model.OnTeamInfo(other, 1001, send);
+    EXPECT_EQ(model.MyTeam(), nullptr);
+    EXPECT_EQ(sent, 0);
+    CInPacket in = In(OwnFellowship(77));
+    model.OnTeamInfo(in, 1001, send);
+    ASSERT_NE(model.MyTeam(), nullptr);
+    CSendPacket cut;
+    WriteTeamData(cut, 77);
+    cut.WriteU32(2);
+    CInPacket bad = In(cut);
+    sent = 0;
+    ExpectShortRead([&] { model.OnTeamInfo(bad, 1001, send); });
+    EXPECT_EQ(sent, 0);
+    ASSERT_NE(model.MyTeam(), nullptr);
+    EXPECT_EQ(model.MyTeam()->members.GetCount(), 2u) << "the held fellowship stays";
 }

@@ -51,6 +51,11 @@ void CFriendStore::LoadFriends(CInPacket& in)
     // Read whole before anything changes: a short body keeps the store.
     CFriendList read;
     ReadFriendList(in, read);
+    LoadFriends(read);
+}
+
+void CFriendStore::LoadFriends(CFriendList const& read)
+{
     m_friends.RemoveAll();
     const std::uint32_t now = Now();
     std::vector<FRIEND> added;

@@ -90,6 +90,9 @@ public:
     // rebuilt, and messages 20 and 49 go out for every friend. A short body
     // throws the packet-read error and leaves the store as it was.
     void LoadFriends(CInPacket& in);
+    // The same rebuild from a list the friend-list reader already filled
+    // (the login data reads the section once for both models).
+    void LoadFriends(CFriendList const& read);
     // Returns part 2; a present key changes nothing.
     std::uint32_t AddFriend(std::uint32_t part2, std::uint32_t part1, OBMyFriend const& block);
     void RemoveFriend(std::uint32_t part1, std::uint32_t part2) { m_friends.RemoveKey(FRIEND {part1, part2}); }
@@ -111,6 +114,7 @@ public:
     bool ShowNextLoginNotice();
 
     FriendInfoMap const& Friends() const { return m_friends; }
+    FriendInfoMap& Friends() { return m_friends; }
     std::vector<SFriendRequestEntry> const& Requests() const { return m_requests; }
 
 private:

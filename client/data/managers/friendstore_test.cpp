@@ -1,6 +1,7 @@
 // The friend store: presence and the login-notice rule, sequences, the
 // notice order and text, requests, the key hash and the two messages.
 #include "client/data/managers/friendstore.h"
+#include "client/data/managers/loginsections.h"
 
 #include "client/net/packet.h"
 #include "platform/testing/capture.h"
@@ -244,10 +245,9 @@ TEST(friends_Messages, PythonStructDecodes20And49)
     EXPECT_EQ(out, "(20, 16909060, 2695938256) (49, 16909060, 11, 0, 2695938256, 2)\n");
 }
 
-TEST(friends_Load, RebuildsTheStoreAndAsksAboutEveryFriend)
+// A friend-list body: friends 10/11 ("가") and 20/21 ("나"), request 333.
+CSendPacket FriendListBody()
 {
-    FriendStoreRig r;
-    r.Add(77, 77);
     CSendPacket body(0);
     body.WriteU8(2);
     for (std::uint32_t k : {10u, 20u}) {
@@ -266,6 +266,14 @@ TEST(friends_Load, RebuildsTheStoreAndAsksAboutEveryFriend)
     body.WriteString(ZXStringW(u"요청"));
     std::uint8_t time[16] = {};
     body.WriteBytes(time, 16);
+    return body;
+}
+
+TEST(friends_Load, RebuildsTheStoreAndAsksAboutEveryFriend)
+{
+    FriendStoreRig r;
+    r.Add(77, 77);
+    CSendPacket body = FriendListBody();
     CInPacket in(body);
     in.ReadU16();
     r.store.LoadFriends(in);
@@ -285,4 +293,27 @@ TEST(friends_Load, RebuildsTheStoreAndAsksAboutEveryFriend)
     bad.ReadU16();
     EXPECT_ANY_THROW(r.store.LoadFriends(bad));
     EXPECT_EQ(r.store.Friends().GetCount(), 2u);
+}
+
+TEST(friends_Load, TheLoginDataFillsTheFriendListAndTheStore)
+{
+    std::vector<std::vector<std::uint8_t>> sent;
+    CFriendStore::SHooks h;
+    h.send = [&](CSendPacket const& p) { sent.emplace_back(p.GetPayload(), p.GetPayload() + p.GetLength()); };
+    FriendStore().SetHooks(h);
+    CSendPacket body = FriendListBody();
+    CInPacket in(body);
+    in.ReadU16();
+    CClientLoginSections().ReadFriendList(in);
+    EXPECT_EQ(in.GetRemaining(), 0u) << "the section is read once";
+    EXPECT_EQ(CFriendList::GetInstance()->m_friends.GetCount(), 2u);
+    ASSERT_NE(FriendStore().Find(20, 21), nullptr);
+    EXPECT_EQ(FriendStore().Find(20, 21)->nickname, ZXStringW(u"나"));
+    // 20 and 49 for each friend.
+    ASSERT_EQ(sent.size(), 4u);
+    EXPECT_EQ(sent[0][0], 20);
+    EXPECT_EQ(sent[1][0], 49);
+    FriendStore().Friends().RemoveAll();
+    FriendStore().SetHooks({});
+    CFriendList::GetInstance()->m_friends.RemoveAll();
 }

@@ -5,6 +5,7 @@
 #include "client/core/framework/zexception.h"
 #include "client/data/managers/bingopool.h"
 #include "client/data/managers/friendlist.h"
+#include "client/data/managers/friendstore.h"
 #include "client/data/rules/card.h"
 #include "client/data/static/features.h"
 #include "client/net/packet.h"
@@ -26,7 +27,14 @@ void CClientLoginSections::ReadCardPool(CInPacket& in) { CMyCardPool::GetInstanc
 
 void CClientLoginSections::ReadManagerList(CInPacket& in) { CMyBingoPool::GetInstance()->ReadBoards(in); }
 
-void CClientLoginSections::ReadFriendList(CInPacket& in) { ::ReadFriendList(in, *CFriendList::GetInstance()); }
+// The section fills the friend list and rebuilds the friend store from it
+// (which asks the server for each friend's presence: 20 and 49).
+void CClientLoginSections::ReadFriendList(CInPacket& in)
+{
+    CFriendList* list = CFriendList::GetInstance();
+    ::ReadFriendList(in, *list);
+    FriendStore().LoadFriends(*list);
+}
 
 void CClientLoginSections::ReadFellowship(CInPacket& in, bool present)
 {

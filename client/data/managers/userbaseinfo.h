@@ -20,6 +20,7 @@ struct SUserBaseInfo
     static constexpr int kUserIdAt = 0;
     static constexpr int kNicknameAt = 4;
     static constexpr int kNicknameChars = 17; // up to the team id
+    static constexpr int kExperienceAt = 34; // the manager's experience
     static constexpr int kTeamIdAt = 38;
     static constexpr int kOwnTeamNameAt = 42;
     static constexpr int kOwnTeamNameChars = 17; // up to the crest number
@@ -63,6 +64,7 @@ struct SUserBaseInfo
                        std::uint32_t f, std::uint32_t g);
 
     std::uint32_t GetUserId() const { return U32(kUserIdAt); }
+    std::uint32_t GetExperience() const { return U32(kExperienceAt); }
     // The nickname the block carries inline at byte 4.
     ZXStringW GetNickname() const;
     std::uint32_t TourWord(int word) const { return U32(kStateBlockAt + 4 * word); }

@@ -5,6 +5,7 @@
 #include "client/core/app/clientapp.h"
 #include "client/core/app/log.h"
 #include "client/core/framework/zexception.h"
+#include "client/data/managers/fellowshipclient.h"
 #include "client/data/managers/leaguecontext.h"
 #include "client/data/managers/leaguesource.h"
 #include "client/data/managers/userlistitem.h"
@@ -17,6 +18,51 @@
 #include "client/ui/text/stylefont.h"
 
 #include <algorithm>
+
+std::vector<SInviteCandidate> FriendInviteRows(FriendInfoMap const& friends, COBPermanentData const* data)
+{
+    std::vector<SInviteCandidate> rows;
+    for (auto const& e : friends) {
+        SFriendInfo const& f = e.value;
+        if (f.part1 == 0 || f.part2 == 0 || f.location.IsEmpty() || f.state != kFriendStateLocated)
+            continue;
+        SInviteCandidate c;
+        c.usn = f.part1;
+        c.csn = f.part2;
+        c.name = ToU16String(f.nickname);
+        c.status = ToU16String(f.location);
+        const auto experience = static_cast<std::int32_t>(f.display.profile.GetExperience());
+        c.level = data ? data->GetManagerLevel(experience) : 0;
+        rows.push_back(std::move(c));
+    }
+    return rows;
+}
+
+std::vector<SInviteCandidate> FellowshipInviteRows(CFellowshipClient const& model, std::uint32_t ownCsn,
+                                                   COBPermanentData const* data)
+{
+    std::vector<SInviteCandidate> rows;
+    Fellowship::Team const* team = model.MyTeam();
+    if (!team)
+        return rows;
+    for (auto const& e : team->members) {
+        Fellowship::Member const* m = e.value.get();
+        const auto csn = static_cast<std::uint32_t>(e.key);
+        SUserInfoResult const* info = m && csn != ownCsn ? model.FindMemberInfo(csn) : nullptr;
+        if (!info)
+            continue;
+        SInviteCandidate c;
+        c.usn = info->header[0];
+        c.csn = info->profile.GetUserId();
+        c.name = ToU16String(m->name);
+        c.status = CFellowshipClient::GetRegionName(static_cast<int>(m->last));
+        c.value = m->value;
+        const auto experience = static_cast<std::int32_t>(info->profile.GetExperience());
+        c.level = data ? data->GetManagerLevel(experience) : 0;
+        rows.push_back(std::move(c));
+    }
+    return rows;
+}
 
 CInviteUser::CInviteUser()
 {
@@ -42,6 +88,9 @@ void CInviteUser::RefreshTab(int tab, bool fromTop)
 void CInviteUser::SetMaxInvites(int places)
 {
     m_places = places < 0 ? 0 : places;
+    COBPermanentData const* data = COBPermanentData::Published();
+    SetTabRows(kInviteFriendTab, FriendInviteRows(FriendStore().Friends(), data));
+    SetTabRows(kInviteFellowshipTab, FellowshipInviteRows(*CFellowshipClient::GetInstance(), m_local.csn, data));
     m_pickedNames.clear();
     for (std::vector<SInviteCandidate>& tab : m_rows)
         for (SInviteCandidate& r : tab)

@@ -3,6 +3,7 @@
 // offers, its request for the candidates and the picked users it hands to
 // the game context. The panel's tabs and rows belong to the room screens;
 // this is the part the room-making dialog drives.
+#include "client/data/managers/friendstore.h"
 #include "client/screens/lobby/inviteuserlist.h"
 #include "client/ui/controls/inrctrl.h"
 
@@ -28,6 +29,8 @@ enum : int {
 
 struct SInviteUserListItem;
 class CInPacket;
+class CFellowshipClient;
+class COBPermanentData;
 
 // The channel page (message 40) as the panel reads it: u32 total, u16 (not
 // used), u16 page, u8 n, n user rows, u8 (not used).
@@ -55,6 +58,18 @@ struct SInviteRoom {
 };
 
 constexpr int kInviteTabs = 4;
+constexpr int kInviteFriendTab = 0;
+constexpr int kInviteFellowshipTab = 1;
+
+// The friends tab: every friend with both serials, a place (the location
+// text) and the located state; in the store's order.
+std::vector<SInviteCandidate> FriendInviteRows(FriendInfoMap const& friends,
+                                               COBPermanentData const* data);
+// The fellowship tab: every member of the own fellowship but the local
+// user whose user record the model holds, with the member's region as the
+// place and its contribution as the value.
+std::vector<SInviteCandidate> FellowshipInviteRows(CFellowshipClient const& model, std::uint32_t ownCsn,
+                                                   COBPermanentData const* data);
 constexpr char16_t kInviteNobodyPicked[] = u"초대할 사용자를 선택해주세요.";
 constexpr char16_t kInviteNoFreeSeat[] = u"빈 슬롯이 없어 초대할 수 없습니다.";
 
@@ -67,8 +82,9 @@ struct SPickedInvitee {
 class CInviteUser : public CInrCtrl {
 public:
     CInviteUser();
-    // Asks the server for the candidates (48: u8 1, u16 0, reply 40) and
-    // shows the place count.
+    // Fills the friends and fellowship tabs from their models, asks the
+    // server for the channel's users (48: u8 1, u16 0, reply 40) and shows
+    // the place count; nothing is picked afterwards.
     void SetMaxInvites(int places);
     int MaxInvites() const { return m_places; }
     // Forgets what was shown of the candidate list.

@@ -4,6 +4,7 @@
 #include "client/screens/lobby/inviteuser.h"
 
 #include "client/bridge/gamecontext.h"
+#include "client/data/managers/fellowshipclient.h"
 #include "client/screens/lobby/lobby_test_support.h"
 #include "client/screens/lobby/roominvite.h"
 #include "client/ui/controls/btnctrl.h"
@@ -67,6 +68,49 @@ protected:
     std::vector<std::u16string> boxes;
     bool allTabs[kInviteTabs] = {true, true, true, true};
 };
+
+TEST_F(inviteuser_Panel, TheFriendsAndFellowshipTabsFillFromTheirModels)
+{
+    // Friends: only one with both serials, a place and the located state.
+    struct Friend {
+        std::uint32_t p1, p2;
+        int state;
+        char16_t const* location;
+    } friends[] = {{10, 11, kFriendStateLocated, u"1채널"},
+                   {20, 21, kFriendStateOnline, u"1채널"},
+                   {30, 31, kFriendStateLocated, u""},
+                   {40, 0, kFriendStateLocated, u"1채널"}};
+    for (Friend const& f : friends)
+        AddTestFriend(f.p1, f.p2, f.state, f.location, u"가");
+    // The fellowship: the leader (csn 70) with its user record, a member
+    // whose record has not come (72) and the local user (1001).
+    SetTestFellowship(1001, {{70, u"대장", 40, 4, true}, {72, u"대원", 5, 4, false}, {1001, u"나", 5, 4, true}});
+    CFellowshipClient* model = CFellowshipClient::GetInstance();
+    panel->SetLocalUser({1001, false});
+    panel->SetMaxInvites(2);
+
+    ASSERT_EQ(panel->TabRows(kInviteFriendTab).size(), 1u);
+    SInviteCandidate const& f = panel->TabRows(kInviteFriendTab)[0];
+    EXPECT_EQ(f.usn, 10u);
+    EXPECT_EQ(f.csn, 11u);
+    EXPECT_EQ(f.status, u"1채널");
+    ASSERT_EQ(panel->TabRows(kInviteFellowshipTab).size(), 1u);
+    SInviteCandidate const& m = panel->TabRows(kInviteFellowshipTab)[0];
+    EXPECT_EQ(m.usn, 570u);
+    EXPECT_EQ(m.csn, 70u);
+    EXPECT_EQ(m.name, u"대장");
+    EXPECT_EQ(m.status, u"아시아, 호주") << "the member's region";
+    EXPECT_EQ(m.value, 40u) << "the contribution";
+    // Picked from the fellowship tab, the leader is invited like any user.
+    EXPECT_TRUE(panel->TogglePick(kInviteFellowshipTab, 0));
+    SInviteRoom room;
+    EXPECT_TRUE(panel->SendInvites(room, allTabs));
+    ASSERT_EQ(Invited().size(), 1u);
+    EXPECT_EQ(Invited()[0].first, 570u);
+
+    model->SetMember(Fellowship::Member {});
+    FriendStore().Friends().RemoveAll();
+}
 
 TEST_F(inviteuser_Panel, TheLimitCountsDistinctNamesAndUndoesTheCheckPastIt)
 {

@@ -3,6 +3,8 @@
 // Korean region, the lobby's main pane as the root, a host whose answers the
 // test sets, a connection that records every message, a scripted modal loop
 // and a fake clock.
+#include "client/data/managers/fellowshipclient.h"
+#include "client/data/managers/friendstore.h"
 #include "client/net/packet.h"
 #include "client/screens/lobby/lobbyhost.h"
 #include "client/screens/lobby/mainbar.h"
@@ -186,3 +188,56 @@ protected:
     ScriptedModalLoop loop;
     TestClock clock;
 };
+
+// A friend in the friend store with its state, place and nickname.
+inline void AddTestFriend(std::uint32_t part1, std::uint32_t part2, int state, char16_t const* location,
+                          char16_t const* nickname)
+{
+    FriendStore().AddFriend(part2, part1, OBMyFriend {});
+    SFriendInfo* f = FriendStore().Find(part1, part2);
+    f->state = state;
+    f->location = ZXStringW(location);
+    f->nickname = ZXStringW(nickname);
+}
+
+// A member of the test fellowship: csn (usn is csn + 500), nickname,
+// contribution, region and whether its user record has come.
+struct STestFellowshipMember {
+    std::uint32_t csn;
+    char16_t const* name;
+    std::uint32_t score, region;
+    bool record;
+};
+// Fellowship 77 of these members, the local user (ownCsn) a member of it,
+// in the fellowship model.
+inline void SetTestFellowship(std::uint32_t ownCsn, std::initializer_list<STestFellowshipMember> members)
+{
+    CFellowshipClient* model = CFellowshipClient::GetInstance();
+    Fellowship::Member own;
+    own.memberId = 77;
+    own.grade = 3;
+    model->SetMember(own);
+    Fellowship::Team team;
+    team.data.values[0] = 77;
+    for (STestFellowshipMember const& r : members) {
+        ZRef<Fellowship::Member> m = new Fellowship::Member;
+        m->memberId = 77;
+        m->values[0] = r.csn + 500;
+        m->values[1] = r.csn;
+        m->grade = 3;
+        m->value = r.score;
+        m->last = r.region;
+        m->name = ZXStringW(r.name);
+        team.members.SetAt(static_cast<long>(r.csn), m);
+    }
+    model->SetMyTeam(team, ownCsn);
+    for (STestFellowshipMember const& r : members) {
+        if (!r.record)
+            continue;
+        SUserInfoResult info;
+        info.header[0] = r.csn + 500;
+        info.profile.SetU32(SUserBaseInfo::kUserIdAt, r.csn);
+        info.profile.SetU32(SUserBaseInfo::kExperienceAt, 5000);
+        model->StoreMemberInfo(info);
+    }
+}

@@ -6,6 +6,8 @@
 #include "client/screens/lobby/lobby_test_support.h"
 #include "client/screens/lobby/makeroom.h"
 #include "client/screens/lobby/matchinvite.h"
+#include "client/screens/lobby/matchsimulation.h"
+#include "client/data/managers/fellowshipclient.h"
 #include "client/screens/lobby/infopane.h"
 #include "client/screens/lobby/multiplay.h"
 #include "client/screens/lobby/roomdecks.h"
@@ -281,6 +283,45 @@ TEST_F(lobbyshots_Screens, ShownInTheWindowForAScreenGrab)
     ZRef<PRingPopupList> ring = new PRingPopupList();
     ASSERT_EQ(ShowRingPopupList(0, 190, commands, ring.get(), exp.get(), 1), 1);
     Hold(3000);
+}
+
+// The room invite popup's friends and fellowship tabs filled from their
+// models, and the league simulation screen.
+TEST_F(lobbyshots_Screens, TheInviteTabsFromTheirModelsAndTheSimulationForAScreenGrab)
+{
+    // A friend on line in a channel, and a fellowship of three whose
+    // leader's and member's records have come.
+    AddTestFriend(601, 4601, kFriendStateLocated, u"자유 1채널", u"강감독");
+    SetTestFellowship(1001, {{70, u"원정대장", 420, 4, true}, {71, u"원정대원", 135, 0, true}, {1001, u"박감독", 60, 4, true}});
+    CFellowshipClient* model = CFellowshipClient::GetInstance();
+    SRoomInviteSetup invite;
+    invite.capacity = 4;
+    ZRef<CRoomInvite> popup = new CRoomInvite(invite);
+    ASSERT_TRUE(popup->Create());
+    popup->Panel()->SetLocalUser({1001, false});
+    popup->Panel()->SetMaxInvites(3);
+    EXPECT_EQ(popup->Panel()->TabRows(kInviteFriendTab).size(), 1u);
+    EXPECT_EQ(popup->Panel()->TabRows(kInviteFellowshipTab).size(), 2u);
+    popup->Panel()->ShowTab(kInviteFriendTab);
+    GrabRoot("invite_friends.png");
+    Hold(1500);
+    popup->Panel()->ShowTab(kInviteFellowshipTab);
+    popup->Panel()->TogglePick(kInviteFellowshipTab, 0);
+    GrabRoot("invite_fellowship.png");
+    Hold(1500);
+    popup->Close();
+    model->SetMember(Fellowship::Member {});
+    FriendStore().Friends().RemoveAll();
+
+    // The league simulation screen part way through its display.
+    ZRef<CLeagueSimulationPane> sim = new CLeagueSimulationPane();
+    ASSERT_TRUE(sim->Create(0));
+    sim->Show(1, 0);
+    sim->OnInitialUpdate();
+    sim->StartSimulation(kSimFlagOwnMatch | kSimFlagNoRequest);
+    GrabRoot("simulation.png");
+    Hold(1500);
+    sim->Close();
 }
 
 // The league play screen's notice pane with line-up, PC-room and

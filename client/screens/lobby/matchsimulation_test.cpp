@@ -6,6 +6,7 @@
 #include "client/screens/lobby/lobby_test_support.h"
 #include "client/ui/controls/prgctrl.h"
 #include "client/ui/controls/txtctrl.h"
+#include "client/ui/panes/timerman.h"
 
 #include "platform/testing/capture.h"
 
@@ -73,6 +74,67 @@ TEST_F(simstart_Start, PythonStructDecodes90)
     if (status != 0)
         GTEST_SKIP() << "python3 is not available";
     EXPECT_EQ(out, "4 (1, 0, 4, 8)\n");
+}
+
+// A simulation screen that counts its ends.
+class CCountingSimulation : public CMatchSimulationPane {
+public:
+    void OnSimulationEnd() override { ++ends; }
+    int ends = 0;
+};
+
+TEST_F(simstart_Start, TheServersWordEndsTheDisplayAtTheFirstTickAtTheLimit)
+{
+    ZRef<CCountingSimulation> pane = new CCountingSimulation();
+    ASSERT_TRUE(pane->Create(1));
+    pane->StartSimulation(kSimFlagNoRequest | kSimFlagOwnMatch);
+    pane->SetTickCount(3);
+    connection.sent.clear();
+    // 116 before the limit only marks the pane, and is consumed.
+    CInPacket finished = Incoming(CSendPacket(kSimServerFinished));
+    EXPECT_EQ(pane->OnPacket(kSimServerFinished, finished), 1);
+    EXPECT_TRUE(pane->ServerFinished());
+    // Each tick waits 16 ms longer than the last, from 100 ms.
+    pane->OnTimer(kTimerSimTick, 0);
+    EXPECT_EQ(pane->NextWaitMs(), 116);
+    pane->OnTimer(kTimerSimTick, 0);
+    EXPECT_EQ(pane->NextWaitMs(), 132);
+    EXPECT_EQ(pane->ends, 0);
+    EXPECT_TRUE(CTimerMan::GetInstance()->HasTimer(pane.get(), kTimerSimTick));
+    pane->OnTimer(kTimerSimTick, 0);
+    EXPECT_EQ(pane->ends, 1);
+    EXPECT_EQ(Sent(kSimEndedMessage), 1);
+    EXPECT_TRUE(LastBody(kSimEndedMessage).empty());
+    EXPECT_FALSE(CTimerMan::GetInstance()->HasTimer(pane.get(), kTimerSimTick));
+    pane->Close();
+}
+
+TEST_F(simstart_Start, WithoutTheServersWordOnlyTheVoidingDisplayEnds)
+{
+    ZRef<CCountingSimulation> pane = new CCountingSimulation();
+    ASSERT_TRUE(pane->Create(1));
+    pane->StartSimulation(kSimFlagNoRequest);
+    pane->SetTickCount(2);
+    connection.sent.clear();
+    for (int i = 0; i < 5; ++i)
+        pane->OnTimer(kTimerSimTick, 0);
+    EXPECT_EQ(pane->ends, 0) << "past the limit, still waiting for 116";
+    EXPECT_TRUE(CTimerMan::GetInstance()->HasTimer(pane.get(), kTimerSimTick));
+    pane->Close();
+
+    // The voiding display: ten ticks, then the end with no 91.
+    ZRef<CCountingSimulation> voiding = new CCountingSimulation();
+    ASSERT_TRUE(voiding->Create(1));
+    voiding->StartSimulation(kSimFlagVoid);
+    for (int i = 1; i < kSimVoidTicks; ++i)
+        voiding->OnTimer(kTimerSimVoid, 0);
+    EXPECT_EQ(voiding->ends, 0);
+    voiding->OnTimer(kTimerSimVoid, 0);
+    EXPECT_EQ(voiding->ends, 1);
+    EXPECT_TRUE(voiding->SecondPhaseDone());
+    EXPECT_FALSE(CTimerMan::GetInstance()->HasTimer(voiding.get(), kTimerSimVoid));
+    EXPECT_EQ(Sent(kSimEndedMessage), 0);
+    voiding->Close();
 }
 
 TEST(simstart_Ticks, TheCurrentRoundClampedAndNoneForAnEmptySchedule)

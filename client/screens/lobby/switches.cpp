@@ -84,6 +84,7 @@ void RegisterLobbyScreens()
         ShowLevelUpRewardChoice(std::move(candidates));
     });
     RegisterLobbyMain();
+    RegisterMatchSimulationScreens();
     // A squad row's double click goes to the team formation screen.
     SetPlayerRowFormationOpener([] { OpenTeamFormationScreen(); });
     // The lobby's main screens' location codes.

@@ -5,6 +5,7 @@
 #include "client/screens/lobby/switches.h"
 
 #include "client/bridge/gamecontext.h"
+#include "client/screens/lobby/matchsimulation.h"
 #include "client/screens/lobby/modeteammgmt.h"
 #include "client/screens/lobby/lobby_test_support.h"
 #include "client/screens/lobby/lobbyservices.h"
@@ -181,6 +182,30 @@ TEST_F(switches_Main, TheLobbyScreensNameTheirLocation)
     EXPECT_EQ(GetLocationCode(team), 'T') << "a team management screen";
     ZRef<CPane> other = new CPartedPane(u"");
     EXPECT_EQ(GetLocationCode(other.get()), 0);
+}
+
+TEST_F(switches_Main, TheAfcSimulationStartsWithNoFlagsAndEndsInTheAfcLobby)
+{
+    CMatchSimulationPane* sim = OpenAfcSimulationScreen(0);
+    ASSERT_NE(sim, nullptr);
+    EXPECT_TRUE(IsPaneOfClass<CAfcSimulationPane>(sim));
+    EXPECT_FALSE(IsPaneOfClass<CWorldCupPvESimulationPane>(sim));
+    EXPECT_EQ(GetMainScreen(pm->GetRoot()), sim);
+    // Started with flags 0: message 90 asks for nothing.
+    ASSERT_EQ(connection.Count(kSimulationStartMessage), 1);
+    EXPECT_EQ(connection.sent.back().fields, (std::vector<std::uint8_t> {0, 0, 0, 0}));
+    // The cached screen is used again.
+    EXPECT_EQ(OpenAfcSimulationScreen(0), sim);
+    EXPECT_EQ(Count<CAfcSimulationPane>(), 1);
+    sim->SetTickCount(1);
+    const CSendPacket finished(kSimServerFinished);
+    CInPacket in(finished);
+    in.ReadU16();
+    sim->OnPacket(kSimServerFinished, in);
+    sim->OnTimer(kTimerSimTick, 0);
+    EXPECT_EQ(connection.Count(kSimEndedMessage), 1);
+    EXPECT_TRUE(IsPaneOfClass<CAFCLobbyStandIn>(GetMainScreen(pm->GetRoot())));
+    EXPECT_EQ(Count<CAfcSimulationPane>(), 0) << "the simulation screen is closed";
 }
 
 TEST_F(switches_Main, TheAfcMoveButtonSendsTheTakersBeforeSwitching)

@@ -56,10 +56,13 @@ std::uint64_t IMovieSaveHost::FreeBytes(std::filesystem::path const& path)
 
 bool IMovieSaveHost::Box(std::u16string const& text, int kind) { return LobbyHost().ShowMessage(text, kind); }
 
-void IMovieSaveHost::PauseMusic()
+bool IMovieSaveHost::PauseMusic()
 {
-    if (CSoundMan* s = CSoundMan::Published())
-        s->PauseMusic();
+    CSoundMan* s = CSoundMan::Published();
+    if (!s || !s->IsMusicPlaying())
+        return false;
+    s->PauseMusic();
+    return true;
 }
 
 void IMovieSaveHost::ResumeMusic()
@@ -104,7 +107,7 @@ EMovieSave SaveHighlightsMovie(IMovieSaveHost& host, Tarn::CParMatch const* matc
     }
     if (!host.Box(MovieSaveFormat(FormatLocalized(kMovieConfirmText)), 3))
         return EMovieSave::Cancelled;
-    host.PauseMusic();
+    const bool paused = host.PauseMusic();
     const int status = host.Replay();
     EMovieSave outcome;
     if (status == 0) {
@@ -116,6 +119,7 @@ EMovieSave SaveHighlightsMovie(IMovieSaveHost& host, Tarn::CParMatch const* matc
         host.Box(MovieSaveFormat(FormatLocalized(kMovieFailedText)), 1);
         outcome = EMovieSave::Failed;
     }
-    host.ResumeMusic();
+    if (paused)
+        host.ResumeMusic();
     return outcome;
 }

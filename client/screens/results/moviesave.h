@@ -35,7 +35,9 @@ public:
     virtual std::uint64_t FreeBytes(std::filesystem::path const& path);
     // A box with OK (kind 1) or OK and Cancel (kind 3); true for OK.
     virtual bool Box(std::u16string const& text, int kind);
-    virtual void PauseMusic();
+    // Pauses the music when it plays; true when it did (only then is it
+    // resumed after the replay).
+    virtual bool PauseMusic();
     virtual void ResumeMusic();
     // The bridge's blocking replay run; its status word.
     virtual int Replay();

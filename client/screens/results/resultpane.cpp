@@ -17,6 +17,7 @@
 #include "client/screens/lobby/lobbyhost.h"
 #include "client/screens/lobby/mainbar.h"
 #include "client/screens/lobby/matchstart.h"
+#include "client/screens/lobby/matchsimulation.h"
 #include "client/screens/lobby/switches.h"
 #include "client/core/app/clientapp.h"
 #include "client/core/app/pcroom.h"
@@ -220,9 +221,11 @@ void IResultHost::Go(EResultTarget target)
     case EResultTarget::WorldCupPVPLobby: SwitchToWorldCupPVPLobby(); return;
     case EResultTarget::MultiPlay: SwitchToMultiPlayPane(); return;
     case EResultTarget::LeaguePlay: SwitchToMainScreen(EMainScreen::LeaguePlay); return;
-    case EResultTarget::LeagueSimulation:
-    case EResultTarget::AfcSimulation:
-    case EResultTarget::WorldCupPvESimulation: SwitchToMatchSimulation(); return;
+    // The simulation screens start at once with flags 0 and return to
+    // their lobbies when the display ends.
+    case EResultTarget::LeagueSimulation: OpenLeagueSimulationScreen(0); return;
+    case EResultTarget::AfcSimulation: OpenAfcSimulationScreen(0); return;
+    case EResultTarget::WorldCupPvESimulation: OpenWorldCupPvESimulationScreen(0); return;
     case EResultTarget::Coop: SwitchToCoop(); return;
     case EResultTarget::WaitingRoom: SwitchToWaitingRoom(); return;
     case EResultTarget::WorldCupPVPRoom: SwitchToWorldCupPVPRoom(); return;

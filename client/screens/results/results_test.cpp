@@ -1144,7 +1144,11 @@ public:
         kinds.push_back(kind);
         return kind != 3 || confirm;
     }
-    void PauseMusic() override { music += 'P'; }
+    bool PauseMusic() override
+    {
+        music += 'P';
+        return playing;
+    }
     void ResumeMusic() override { music += 'R'; }
     int Replay() override
     {
@@ -1153,7 +1157,7 @@ public:
     }
     std::filesystem::path folder;
     std::uint64_t free = 1ull << 33;
-    bool confirm = true;
+    bool confirm = true, playing = true;
     int status = 0, replays = 0;
     std::string music;
     std::vector<std::u16string> boxes;
@@ -1209,6 +1213,15 @@ TEST(results_Movie, SaveOutcomes)
         EXPECT_EQ(host.boxes.back(), c.lastBox);
         EXPECT_EQ(host.music, c.music);
         EXPECT_EQ(host.replays, c.music.empty() ? 0 : 1);
+    }
+    // Music that was not playing is not started after the replay.
+    {
+        CMovieTestHost host;
+        host.folder = dir / "replay";
+        host.playing = false;
+        setPaths("hl.rpl", "hl.avi");
+        EXPECT_EQ(SaveHighlightsMovie(host, m.get()), EMovieSave::Saved);
+        EXPECT_EQ(host.music, "P");
     }
     // The real free-space source measures the replay file's file system.
     IMovieSaveHost real;

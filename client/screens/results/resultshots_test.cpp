@@ -14,6 +14,7 @@
 #include "client/screens/results/resultfield.h"
 #include "client/screens/results/resultmain.h"
 #include "client/screens/results/resultpane.h"
+#include "client/screens/results/battlesimulation.h"
 #include "client/screens/results/resultrewardbox.h"
 #include "client/screens/results/stwinnerpopup.h"
 #include "client/screens/results/userinfo.h"
@@ -420,6 +421,14 @@ TEST_F(resultshots_Screen, ShownInTheWindowForAScreenGrab)
         SetSquadEntryLookup({});
         CGameContext::GetInstance()->ownTeam = nullptr;
         screen->Close();
+
+        // The battle simulation screen during its two minutes.
+        ZRef<CBattleSimulationPane> battle = new CBattleSimulationPane();
+        ASSERT_TRUE(battle->Create(0));
+        battle->OnInitialUpdate();
+        battle->Show(1, 0);
+        ShowAndGrab("battlesimulation.png");
+        battle->Close();
     }
     data.reset();
     SetResultHost(nullptr);

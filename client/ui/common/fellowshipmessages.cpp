@@ -6,6 +6,7 @@
 #include "client/data/managers/fellowshipclient.h"
 #include "client/data/managers/session.h"
 #include "client/data/managers/shop.h"
+#include "client/data/managers/userteaminfo.h"
 #include "client/net/clientsocket.h"
 #include "client/net/packet.h"
 #include "client/ui/common/handlerseams.h"
@@ -176,8 +177,34 @@ int OnFellowshipBuff(CInPacket& in)
     return 0;
 }
 
+int OnFellowshipInfo(CInPacket& in)
+{
+    const std::uint8_t sub = in.ReadU8();
+    if (in.ReadU8() == 0)
+        return 0;
+    // The whole own fellowship; the model's other answers are read by the
+    // screens that ask for them.
+    if (sub == kFellowshipTeamAnswer)
+        CFellowshipClient::GetInstance()->OnTeamInfo(in, g_ui->OwnUserNumber(),
+                                                     [](const CSendPacket& p) { g_ui->Send(p); });
+    return 0;
+}
+
+int OnFellowshipMemberInfo(CInPacket& in)
+{
+    CFellowshipClient* model = CFellowshipClient::GetInstance();
+    if (!model->MyTeam())
+        return 0;
+    SUserInfoResult info;
+    ReadUserTeamInfo(info, in);
+    model->StoreMemberInfo(info);
+    return 0;
+}
+
 void RegisterFellowshipMessageHandlers(CClientSocket& socket)
 {
+    socket.SetHandler(kFellowshipInfoMessage, OnFellowshipInfo);
+    socket.SetHandler(kUserInfoAnswerMessage, OnFellowshipMemberInfo);
     socket.SetHandler(kFellowshipReplyMessage, OnFellowshipReply);
     socket.SetMatchHandler(kFellowshipReplyMessage, OnFellowshipReplyInMatch);
     socket.SetHandler(kFellowshipMatchResultMessage, OnFellowshipMatchResult);

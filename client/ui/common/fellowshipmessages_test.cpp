@@ -5,6 +5,8 @@
 #include "client/net/packet.h"
 #include "client/ui/common/handlertest_util.h"
 #include "client/ui/common/noticemessages.h"
+#include "client/ui/text/text_test_support.h"
+#include "tools/testserver/lobbyroad.h"
 
 #include <gtest/gtest.h>
 
@@ -233,4 +235,70 @@ TEST_F(fellowship_Messages, RegionNames)
     for (int r = 0; r <= 8; ++r)
         EXPECT_EQ(CFellowshipClient::GetAreaName(r), areas[r]) << r;
     EXPECT_EQ(CFellowshipClient::GetAreaName(-1), u"");
+}
+
+// The whole own fellowship (189 sub-code 2) asks for its members' records;
+// their answers (41) are kept by the model, another user's answer is not.
+TEST_F(fellowship_Messages, TheOwnFellowshipAndItsMembersRecords)
+{
+    // The user record's reader asks the region's features.
+    TextTestRegion region("korea");
+    CFellowshipClient* global = CFellowshipClient::GetInstance();
+    Fellowship::Member me;
+    me.memberId = 55;
+    me.grade = 3;
+    global->SetMember(me);
+    // The test server's user 2002 is csn 5002.
+    CSendPacket info(kFellowshipInfoMessage);
+    info.WriteU8(kFellowshipTeamAnswer);
+    info.WriteU8(1);
+    info.WriteU32(55);
+    for (int i = 0; i < 2; ++i)
+        info.WriteU32(0);
+    info.WriteU8(0);
+    info.WriteU8(0);
+    info.WriteU32(0);
+    info.WriteU32(0);
+    for (int i = 0; i < 6; ++i)
+        PutString(info, u"");
+    const SYSTEMTIME t {};
+    for (int i = 0; i < 2; ++i)
+        info.WriteBytes(&t, sizeof t);
+    for (int i = 0; i < 25; ++i)
+        info.WriteU32(0);
+    info.WriteU32(0);
+    info.WriteU32(0);
+    info.WriteU32(1);
+    info.WriteU32(5002);
+    info.WriteU32(55);
+    info.WriteU32(2002);
+    info.WriteU32(5002);
+    info.WriteU8(5);
+    info.WriteU32(30);
+    PutString(info, u"이감독");
+    for (int i = 0; i < 25; ++i)
+        info.WriteU32(0);
+    info.WriteBytes(&t, sizeof t);
+    info.WriteU32(2);
+    info.WriteU32(0);
+    Run(OnFellowshipInfo, info);
+    ASSERT_NE(global->MyTeam(), nullptr);
+    ASSERT_EQ(ui.sent.size(), 1u);
+    CInPacket ask(ui.sent[0]);
+    EXPECT_EQ(ask.ReadU16(), 49);
+    EXPECT_EQ(ask.ReadU32(), 2002u);
+    EXPECT_EQ(ask.ReadU16(), 11);
+    EXPECT_EQ(ask.ReadU8(), 0);
+    EXPECT_EQ(ask.ReadU32(), 5002u);
+    EXPECT_EQ(ask.ReadU8(), 3);
+
+    for (std::uint32_t key : {2003u, 2002u}) {
+        ob2test::Bytes wire;
+        CInPacket in = OpenServerMessage(ob2test::MakeUserInformation(key, 0), kUserInfoAnswerMessage, wire);
+        EXPECT_EQ(OnFellowshipMemberInfo(in), 0) << "the panes see it too";
+    }
+    EXPECT_EQ(global->FindMemberInfo(5003), nullptr);
+    ASSERT_NE(global->FindMemberInfo(5002), nullptr);
+    EXPECT_EQ(global->FindMemberInfo(5002)->header[0], 2002u);
+    global->SetMember(Fellowship::Member {});
 }

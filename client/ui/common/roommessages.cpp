@@ -6,6 +6,7 @@
 #include "client/core/app/log.h"
 #include "client/core/app/translatedformat.h"
 #include "client/data/managers/session.h"
+#include "client/data/managers/friendstore.h"
 #include "client/data/managers/usercache.h"
 #include "client/net/clientsocket.h"
 #include "client/net/packet.h"
@@ -133,9 +134,16 @@ int OnUserPresence(CInPacket& in)
     summary.Read(in);
     if (!add) {
         UserCache::GetInstance()->Remove(a, b);
+        FriendStore().RemoveFriend(a, b);
         return 0;
     }
     UserCache::GetInstance()->Add(a, b, summary);
+    // The accepted friend joins the friend store (a present one is kept);
+    // the two queries below are the ones every new friend gets.
+    OBMyFriend entry;
+    entry.first = a;
+    entry.second = b;
+    FriendStore().AddFriend(b, a, entry);
     CSendPacket info(kUserInfoRequest);
     info.WriteU32(a);
     info.WriteU32(b);

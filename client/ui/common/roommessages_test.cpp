@@ -1,5 +1,6 @@
 // Room, user and team-record messages as the test server writes them.
 #include "client/ui/common/roommessages.h"
+#include "client/data/managers/friendstore.h"
 
 #include "client/bridge/gamecontext.h"
 #include "client/data/managers/session.h"
@@ -117,11 +118,18 @@ TEST_F(RoomMessages, PresenceAddsOnceAndAsksForTheUser)
     EXPECT_EQ(state.ReadU8(), 2u);
     EXPECT_EQ(state.GetRemaining(), 0u);
 
-    // A second arrival keeps the first summary.
+    // The accepted friend is in the friend store, keyed (7, 8).
+    ASSERT_NE(FriendStore().Find(7, 8), nullptr);
+    EXPECT_EQ(FriendStore().Find(7, 8)->state, kFriendStateOnline);
+    FriendStore().Find(7, 8)->nickname = ZXStringW(u"친구");
+
+    // A second arrival keeps the first summary and the store's record.
     Receive(ob2test::MakeUserPresence(true, true, 7, 8, Summary(0x11)), OnUserPresence);
     EXPECT_EQ(cache->Find(7, 8)->summary.block[0], 0xAB);
+    EXPECT_EQ(FriendStore().Find(7, 8)->nickname, ZXStringW(u"친구"));
     Receive(ob2test::MakeUserPresence(true, false, 7, 8, Summary(0)), OnUserPresence);
     EXPECT_FALSE(cache->Find(7, 8));
+    EXPECT_EQ(FriendStore().Find(7, 8), nullptr);
 }
 
 TEST_F(RoomMessages, ResultsCountForCachedUsersAndTheSixthDropsTheOldest)

@@ -1,0 +1,131 @@
+// The battle simulation screen and its three ways out.
+#include "client/screens/results/battlesimulation.h"
+
+#include "client/bridge/battlecontext.h"
+#include "client/bridge/gwcsystem.h"
+#include "client/core/app/options.h"
+#include "client/core/app/soundman.h"
+#include "client/net/packet.h"
+#include "client/screens/results/resultpane.h"
+#include "client/screens/results/resultrecord.h"
+#include "client/ui/common/screens.h"
+#include "client/screens/lobby/switches.h"
+#include "client/ui/common/screenswitch.h"
+#include "engine/interface/parmatch.h"
+
+#include <cstring>
+
+SMatchResultRecord BattleResultRecord(BattleResult const& r)
+{
+    SMatchResultRecord out;
+    out.a = r.id1;
+    out.b = r.id2;
+    out.c = static_cast<std::uint8_t>(r.code);
+    out.d = static_cast<std::uint8_t>(r.flag);
+    out.e = static_cast<std::uint8_t>(r.kind);
+    for (int s = 0; s < 2; ++s) {
+        BattleTeamResult const& side = r.sides[s];
+        SResultTeamRecord& team = out.teams[s];
+        team.teamId = side.words[0];
+        team.values[0] = side.words[1];
+        team.values[1] = side.words[2];
+        static_assert(sizeof team.stats == sizeof side.stats);
+        std::memcpy(team.stats, side.stats.data(), sizeof team.stats);
+        team.players = side.players;
+        team.extra = side.results;
+    }
+    out.block = r.summary;
+    out.goals = r.scoring;
+    out.cards = r.bookings;
+    out.substitutions = r.injuries;
+    out.fourth = r.substitutions;
+    return out;
+}
+
+CBattleSimulationPane::CBattleSimulationPane() : CPartedPane(kBattleSimulationLayout, kBattleSimulationFlags) {}
+
+int CBattleSimulationPane::OnInitialUpdate()
+{
+    CSoundMan::GetInstance()->StopMusic();
+    if (CPane* chat = GetChildByIndex(kBattleChatChild))
+        chat->Show(1, 0);
+    SetTimer(kBattleSimulationTimer, static_cast<int>(kBattleSimulationMs), 0);
+    return CPartedPane::OnInitialUpdate();
+}
+
+void CBattleSimulationPane::RestoreSound()
+{
+    CSoundMan* sound = CSoundMan::GetInstance();
+    sound->SetLobbyMusicAllowed(true);
+    sound->ResumeMusic();
+    if (CDynOptions* o = CDynOptions::Instance()) {
+        sound->SetMusicVolume(10 * o->menu);
+        sound->SetEffectVolume(10 * o->effect);
+    }
+}
+
+void CBattleSimulationPane::Finish(bool timedOut)
+{
+    // The switch below closes this screen.
+    ZRef<CBattleSimulationPane> hold(this);
+    RestoreSound();
+    KillTimer(kBattleSimulationTimer);
+    CBattleGameContext* battle = CBattleGameContext::GetInstance();
+    const auto points = static_cast<std::uint32_t>(battle->battleValue);
+    if (timedOut)
+        battle->AddSideBonuses();
+    Close();
+    if (CGWCSystem* bridge = CGWCSystem::GetInstance())
+        if (Tarn::CParMatch* m = bridge->CurrentMatch())
+            m->status = 0;
+    CResultPane* result = OpenResultScreen(false);
+    if (!result)
+        return;
+    result->SetEndState(0);
+    IResultHost& host = ResultHost();
+    SendSimulatedResult(result, BattleResultRecord(battle->result), points, static_cast<std::uint8_t>(host.LocalSide()),
+                        static_cast<std::uint8_t>(host.SeriesOwnWins()));
+}
+
+int CBattleSimulationPane::OnAppEvent2050(std::uint32_t)
+{
+    Finish(false);
+    return 1;
+}
+
+void CBattleSimulationPane::OnTimer(std::int32_t id, std::uint32_t value)
+{
+    if (id == kBattleSimulationTimer) {
+        Finish(true);
+        return;
+    }
+    CPartedPane::OnTimer(id, value);
+}
+
+int CBattleSimulationPane::OnPacket(int type, CInPacket& packet)
+{
+    if (CPartedPane::OnPacket(type, packet))
+        return 1;
+    if (type != kBattleLeaveMessage)
+        return 0;
+    RestoreSound();
+    KillTimer(kBattleSimulationTimer);
+    SwitchToMultiPlayPane();
+    return 1;
+}
+
+namespace {
+
+CPane* NewBattleSimulation()
+{
+    ZRef<CBattleSimulationPane> s = new CBattleSimulationPane();
+    return s->Create(0) ? s.get() : nullptr;
+}
+
+}  // namespace
+
+CBattleSimulationPane* SwitchToBattleSimulationPane()
+{
+    return static_cast<CBattleSimulationPane*>(
+        SwitchMainScreen(&IsPaneOfClass<CBattleSimulationPane>, &NewBattleSimulation));
+}
