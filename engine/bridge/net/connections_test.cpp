@@ -123,9 +123,10 @@ TEST(Connections, KeepAliveEveryFourSecondsAndTheSilenceTimeOutAtTwelve) {
     host.UpdateAll();
     if (!host.IsConnected(h)) lostAt = second;
   }
-  // The last keep-alive left at most 4 s before the client went quiet.
-  EXPECT_GE(lostAt, 9);
-  EXPECT_LE(lostAt, 13);
+  // Keep-alives leave once more than 4 s passed since the last send: with
+  // 1 s steps at 5, 10, ... 40 s. The host gives up once more than 12 s
+  // passed since the last one: 13 s after the client went quiet.
+  EXPECT_EQ(lostAt, 13);
   ASSERT_EQ(g_events.size(), 1u);
   EXPECT_EQ(g_events[0], std::make_pair(int(SoccerNet::kEventTimedOut), h));
   EXPECT_TRUE(host.GetConnection(h)->IsFree());

@@ -40,8 +40,8 @@ TEST(Core, ACheckpointDropsTheSilentPeerAtItsDeadlineAndKeepsTheOthers) {
   Star star(3);
   g_dropped.clear();
   star.host.SetEventHandler(SoccerNet::kEventDropped, &Dropped);
-  std::thread a([&] { star.peers[0]->Checkpoint(SoccerNet::kBusyReceiveMs * 3, 7); });
-  std::thread b([&] { star.peers[1]->Checkpoint(SoccerNet::kBusyReceiveMs * 3, 7); });
+  std::thread a([&] { star.peers[0]->Checkpoint(60000, 7); });
+  std::thread b([&] { star.peers[1]->Checkpoint(60000, 7); });
   const std::uint32_t start = clock.Now();
   star.host.Checkpoint(60000, 7);
   const std::uint32_t waited = clock.Now() - start;
@@ -90,6 +90,10 @@ TEST(Core, APeerAnsweringAnEarlierCheckpointIsDisconnected) {
 
 TEST(Core, RefusalsAndAnswersWithoutPeers) {
   Core core;
+  EXPECT_EQ(core.Connections().GetConnectionCount(), 5);
+  EXPECT_EQ(core.Connections().LocalPort(), 3658) << "every connection's local UDP port";
+  EXPECT_EQ(core.Machines().Capacity(), 6);
+  EXPECT_EQ(core.PacketWidth(), 512);
   EXPECT_FALSE(core.IsActive());
   char buffer[8];
   EXPECT_EQ(core.BusyReceive(SoccerNet::FourCC("seed"), buffer, 4, -1), 0) << "inactive: no wait";

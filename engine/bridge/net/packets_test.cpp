@@ -115,8 +115,8 @@ TEST_F(Loopback, BusyReceiveGivesUpAfterTwentySecondsOfItsClock) {
   const std::uint32_t start = clock.Now();
   EXPECT_EQ(packets.BusyReceiveData(kA, buffer, sizeof buffer, -1), 0);
   const std::uint32_t waited = clock.Now() - start;
-  EXPECT_GT(waited, SoccerNet::kBusyReceiveMs);
-  EXPECT_LT(waited, SoccerNet::kBusyReceiveMs + 30);
+  EXPECT_GT(waited, 20000u);
+  EXPECT_LT(waited, 20030u);
   // A packet already on its way is taken on the first pass.
   ASSERT_TRUE(packets.Send(kA, "late", 4, 0));
   EXPECT_EQ(packets.BusyReceiveData(kA, buffer, sizeof buffer, -1), 4);
