@@ -18,6 +18,14 @@ namespace {
 // Greeting datagrams, outside the record kinds the connections use.
 constexpr std::uint8_t kHello = 0xF0, kWelcome = 0xF1;
 constexpr int kDatagram = 1 + kPacketImage;
+
+sockaddr_in PeerSocketAddress(std::uint32_t address, int port) {
+  sockaddr_in to{};
+  to.sin_family = AF_INET;
+  to.sin_port = htons(std::uint16_t(port));
+  to.sin_addr.s_addr = htonl(address);
+  return to;
+}
 }  // namespace
 
 UdpLink::~UdpLink() {
@@ -50,11 +58,8 @@ UdpLink* UdpLink::Open(bool listen, std::uint32_t address, int port, int localPo
 }
 
 void UdpLink::Greet(std::uint8_t kind) {
-  sockaddr_in to{};
-  to.sin_family = AF_INET;
-  to.sin_port = htons(std::uint16_t(peerPort_));
-  to.sin_addr.s_addr = htonl(peerAddress_);
-  ::sendto(fd_, &kind, 1, 0, reinterpret_cast<sockaddr*>(&to), sizeof to);
+  const sockaddr_in to = PeerSocketAddress(peerAddress_, peerPort_);
+  ::sendto(fd_, &kind, 1, 0, reinterpret_cast<const sockaddr*>(&to), sizeof to);
 }
 
 bool UdpLink::Poll() {
@@ -86,11 +91,8 @@ int UdpLink::Write(int kind, const void* data, int length) {
   std::uint8_t d[kDatagram];
   d[0] = std::uint8_t(kind);
   if (length) std::memcpy(d + 1, data, std::size_t(length));
-  sockaddr_in to{};
-  to.sin_family = AF_INET;
-  to.sin_port = htons(std::uint16_t(peerPort_));
-  to.sin_addr.s_addr = htonl(peerAddress_);
-  const ssize_t n = ::sendto(fd_, d, std::size_t(length) + 1, 0, reinterpret_cast<sockaddr*>(&to), sizeof to);
+  const sockaddr_in to = PeerSocketAddress(peerAddress_, peerPort_);
+  const ssize_t n = ::sendto(fd_, d, std::size_t(length) + 1, 0, reinterpret_cast<const sockaddr*>(&to), sizeof to);
   return n > 0 ? int(n) : -1;
 }
 
@@ -126,10 +128,7 @@ bool RealConnection::Listen(std::uint32_t address, int port) {
     Trace("Must specify the port for listening!\n");
     return false;
   }
-  peerAddress_ = address;
-  peerPort_ = port;
-  hostSide_ = true;
-  return Open();
+  return Open(address, port, true);
 }
 
 bool RealConnection::Connect(std::uint32_t address, int port) {
@@ -141,13 +140,13 @@ bool RealConnection::Connect(std::uint32_t address, int port) {
     Trace("Must specify the IP address for contacting!\n");
     return false;
   }
-  peerAddress_ = address;
-  peerPort_ = port;
-  hostSide_ = false;
-  return Open();
+  return Open(address, port, false);
 }
 
-bool RealConnection::Open() {
+bool RealConnection::Open(std::uint32_t address, int port, bool hostSide) {
+  peerAddress_ = address;
+  peerPort_ = port;
+  hostSide_ = hostSide;
   if (utility_) return true;
   stats_ = Statistics{};
   const int localPort = owner_ ? owner_->LocalPort() : kLocalUdpPort;

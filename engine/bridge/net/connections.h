@@ -137,7 +137,7 @@ class RealConnection : public Connection {
   int LocalPort() const;
 
  private:
-  bool Open();
+  bool Open(std::uint32_t address, int port, bool hostSide);
   void ObserverStep();
   void ResetObserver();
 
