@@ -175,7 +175,11 @@ bool Core::Send(std::uint32_t type, const void* data, int length, int destinatio
 }
 
 int Core::Receive(std::uint32_t type, void* buffer, int size, int source) {
-  return IsActive() ? packets_.Receive(type, buffer, size, source) : 0;
+  return ReceiveFrom(type, buffer, size, source, nullptr);
+}
+
+int Core::ReceiveFrom(std::uint32_t type, void* buffer, int size, int source, int* from) {
+  return IsActive() ? packets_.Receive(type, buffer, size, source, from) : 0;
 }
 
 int Core::BusyReceive(std::uint32_t type, void* buffer, int size, int source) {

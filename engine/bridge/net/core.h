@@ -128,6 +128,8 @@ class Core : public Interface {
   bool Send(std::uint32_t type, const void* data, int length, int destination) override;
   void Handshake(std::uint32_t value) override;
   int Receive(std::uint32_t type, void* buffer, int size, int source) override;
+  // As Receive, with the packet's source connection in `from`.
+  int ReceiveFrom(std::uint32_t type, void* buffer, int size, int source, int* from);
   int BusyReceive(std::uint32_t type, void* buffer, int size, int source) override;
   bool HasPacket(std::uint32_t type) override { return packets_.HasPacket(type); }
   bool IsCongested() override { return IsActive() && packets_.IsNearlyFull(); }

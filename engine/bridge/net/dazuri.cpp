@@ -6,6 +6,7 @@
 
 #include "engine/bridge/net/discotesters.h"
 #include "engine/main/inputfetcher.h"
+#include "engine/main/soccernet.h"
 #include "engine/main/startup.h"
 #include "engine/platform/settings/settings.h"
 #include "engine/platform/sys/print.h"
@@ -20,6 +21,32 @@ namespace ORBA::Dazuri {
 namespace {
 SoccerNet::Interface* g_core = nullptr;
 State g_state;
+
+// The engine's input exchange and the scripts reach the core as the match
+// networking session; session peer ids are the core's connection indices.
+class CoreSession final : public SoccerNet::Session {
+ public:
+  std::int32_t GetLocalIndex() override { return std::int32_t(GetLocalMachineId()); }
+  bool Send(std::uint32_t kind, const void* data, std::size_t length, std::int32_t to) override {
+    return g_core && length <= std::size_t(SoccerNet::kPacketMaxData) && g_core->Send(kind, data, int(length), to);
+  }
+  std::size_t Receive(std::uint32_t kind, void* buffer, std::size_t capacity, std::int32_t peer,
+                      std::int32_t* from) override {
+    auto* core = static_cast<SoccerNet::Core*>(g_core);
+    if (!core) return 0;
+    int source = -1;
+    const int n = core->ReceiveFrom(kind, buffer, int(capacity), peer, &source);
+    if (n > 0 && from) *from = source;
+    return n > 0 ? std::size_t(n) : 0;
+  }
+  bool IsCongested() override { return g_core && g_core->IsCongested(); }
+  bool IsHost() override { return ORBA::Dazuri::IsHost() != 0; }
+  const char* MachineName() override { return g_core ? g_core->GetLocalName() : ""; }
+  void SetMachineName(const char* name) override {
+    if (g_core) g_core->SetLocalName(name);
+  }
+};
+CoreSession g_session;
 // The service host asked when the setting names none. No default service
 // is known to this build: an empty host makes the lookup fail at once
 // instead of reaching somebody else's machine.
@@ -30,6 +57,7 @@ State& Module() { return g_state; }
 
 void Init() {
   SoccerNet::Core::Instance(&g_core);
+  SoccerNet::Session::Install(&g_session);
   // The tester table is the core's static four; the tray starts clear.
   SoccerNet::TheDiscoTray().SetState(SoccerNet::DiscoTester::kClear);
   SoccerNet::TheDiscoTray().TakeDisconnected();
@@ -37,7 +65,10 @@ void Init() {
                kConnections);
 }
 
-void Shutdown() { g_core = nullptr; }
+void Shutdown() {
+  SoccerNet::Session::Install(nullptr);
+  g_core = nullptr;
+}
 SoccerNet::Interface* GetCore() { return g_core; }
 
 void Reset() {

@@ -11,6 +11,7 @@
 
 #include "engine/bridge/net/discotesters.h"
 #include "engine/bridge/net/net_testing.h"
+#include "engine/main/soccernet.h"
 #include "engine/main/startup.h"
 #include "engine/platform/settings/settings.h"
 #include "engine/platform/settings/settings_testing.h"
@@ -39,6 +40,12 @@ TEST(Dazuri, WithoutACoreEveryOperationAnswersNothingAndTheStartUpStepMakesIt) {
   EXPECT_EQ(SoccerNet::TheDiscoTray().State(), SoccerNet::DiscoTester::kClear);
   EXPECT_FALSE(Dazuri::GetCore()->IsActive()) << "no service until a session opens one";
   EXPECT_EQ(Dazuri::IsHost(), 0);
+  // The engine's session is the core now: the machine name is the core's.
+  ASSERT_TRUE(SoccerNet::Session::Installed());
+  SoccerNet::Session::Current().SetMachineName("Box");
+  EXPECT_STREQ(Dazuri::GetCore()->GetLocalName(), "Box");
+  EXPECT_FALSE(SoccerNet::Session::Current().IsHost());
+  EXPECT_EQ(SoccerNet::Session::Current().GetLocalIndex(), 0);
 }
 
 TEST(Dazuri, DebugValuesOnlyWhileSwitchedOn) {

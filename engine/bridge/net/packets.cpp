@@ -201,7 +201,7 @@ bool PacketManager::Update() {
   return true;
 }
 
-int PacketManager::Receive(std::uint32_t type, void* buffer, int size, int source) {
+int PacketManager::Receive(std::uint32_t type, void* buffer, int size, int source, int* from) {
   for (int i = 0; i < incoming_.Count(); ++i) {
     PacketSlot* p = incoming_.GetElementAt(i);
     if (!p || TypeOf(*p) != type) continue;
@@ -213,6 +213,7 @@ int PacketManager::Receive(std::uint32_t type, void* buffer, int size, int sourc
     }
     if (length == 0) return 0;
     std::memcpy(buffer, p->image + kPacketHeader, std::size_t(length));
+    if (from) *from = p->recipients.First();
     incoming_.RemoveElementAt(i);
     p->free = true;
     return length;

@@ -90,7 +90,8 @@ class PacketManager {
   bool Update();
   // Bytes copied; 0 when nothing suitable is queued. Source -1: any; a size
   // of 0 or less sets no limit.
-  int Receive(std::uint32_t type, void* buffer, int size, int source);
+  // `from` (may be null) receives the packet's source connection.
+  int Receive(std::uint32_t type, void* buffer, int size, int source, int* from = nullptr);
   bool HasPacket(std::uint32_t type) const;
   int BusyReceiveData(std::uint32_t type, void* buffer, int size, int source);
   bool Clear();

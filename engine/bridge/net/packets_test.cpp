@@ -90,8 +90,10 @@ TEST_F(Loopback, ReceivingByTypeAndSourceKeepsTheOthersInOrder) {
   EXPECT_FALSE(packets.HasPacket(kB));
   std::memset(buffer, 0, sizeof buffer);
   EXPECT_EQ(packets.Receive(kA, buffer, 4, -1), 0) << "too small: the packet stays";
-  EXPECT_EQ(packets.Receive(kA, buffer, sizeof buffer, -1), 5);
+  int from = -9;
+  EXPECT_EQ(packets.Receive(kA, buffer, sizeof buffer, -1, &from), 5);
   EXPECT_STREQ(buffer, "first");
+  EXPECT_EQ(from, 0) << "the connection it came through";
   EXPECT_EQ(packets.Receive(kA, buffer, 0, -1), 5) << "size 0: no limit";
   EXPECT_EQ(packets.GetIncomingCount(), 0);
 }
