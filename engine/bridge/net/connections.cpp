@@ -12,6 +12,27 @@
 
 namespace SoccerNet {
 
+// ---- local address ----------------------------------------------------------
+
+std::uint32_t ProbeLocalAddress() {
+  // The interface that routes toward a public address: a documentation
+  // address, so that connecting the probe socket sends nothing anywhere.
+  std::uint32_t address = 0;
+  const int fd = ::socket(AF_INET, SOCK_DGRAM, 0);
+  if (fd < 0) return 0;
+  sockaddr_in probe{};
+  probe.sin_family = AF_INET;
+  probe.sin_port = htons(53);
+  probe.sin_addr.s_addr = htonl(0xC6336401);  // 198.51.100.1
+  if (::connect(fd, reinterpret_cast<sockaddr*>(&probe), sizeof probe) == 0) {
+    sockaddr_in local{};
+    socklen_t len = sizeof local;
+    if (::getsockname(fd, reinterpret_cast<sockaddr*>(&local), &len) == 0) address = ntohl(local.sin_addr.s_addr);
+  }
+  ::close(fd);
+  return address;
+}
+
 // ---- UDP link ---------------------------------------------------------------
 
 namespace {
@@ -140,6 +161,7 @@ bool RealConnection::Connect(std::uint32_t address, int port) {
     Trace("Must specify the IP address for contacting!\n");
     return false;
   }
+  if (address == ProbeLocalAddress()) return false;  // this machine
   return Open(address, port, false);
 }
 
@@ -314,6 +336,7 @@ bool TestConnection::Listen(std::uint32_t address, int port) {
 }
 
 bool TestConnection::Connect(std::uint32_t address, int port) {
+  if (address != 0 && address == ProbeLocalAddress()) return false;
   peerAddress_ = address;
   peerPort_ = port ? port : 1234;
   hostSide_ = false;

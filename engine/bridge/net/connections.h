@@ -34,6 +34,10 @@ constexpr int kStatRefresh = 0, kStatLatency = 4, kStatPeerLatency = 5, kStatLas
 
 class Connection;
 
+// This machine's address toward the public network (host order), 0 when
+// it has no route there.
+std::uint32_t ProbeLocalAddress();
+
 class ConnectionEvents {
  public:
   virtual void OnConnectionDropped(Connection* c) = 0;

@@ -40,6 +40,10 @@ TEST(Connections, TheRoleFollowsTheLastTwoOpenings) {
   ASSERT_TRUE(m.OpenService(2));
   EXPECT_FALSE(m.OpenService(1)) << "one service at a time";
   EXPECT_TRUE(m.IsActive()) << "a client service with a host role, connecting";
+  if (const std::uint32_t self = SoccerNet::ProbeLocalAddress()) {
+    EXPECT_EQ(m.Connect(self, 9), -1) << "not to this machine";
+    EXPECT_EQ(m.GetRole(), 1);
+  }
   m.DisconnectAll();
   EXPECT_EQ(m.GetService(), 0);
   EXPECT_EQ(m.FirstFree(), 0);

@@ -127,22 +127,7 @@ bool Core::HasClientService() { return IsActive() && connections_.GetService() =
 
 std::uint32_t Core::GetLocalAddress() {
   if (machines_.Local().address == 0) {
-    // The interface that routes toward a public address: a documentation
-    // address, so that connecting the probe socket sends nothing anywhere.
-    std::uint32_t address = 0;
-    const int fd = ::socket(AF_INET, SOCK_DGRAM, 0);
-    if (fd >= 0) {
-      sockaddr_in probe{};
-      probe.sin_family = AF_INET;
-      probe.sin_port = htons(53);
-      probe.sin_addr.s_addr = htonl(0xC6336401);  // 198.51.100.1
-      if (::connect(fd, reinterpret_cast<sockaddr*>(&probe), sizeof probe) == 0) {
-        sockaddr_in local{};
-        socklen_t len = sizeof local;
-        if (::getsockname(fd, reinterpret_cast<sockaddr*>(&local), &len) == 0) address = ntohl(local.sin_addr.s_addr);
-      }
-      ::close(fd);
-    }
+    const std::uint32_t address = ProbeLocalAddress();
     machines_.Local().address = address ? address : INADDR_LOOPBACK;
     Trace("Local IP Address: %08x \n", machines_.Local().address);
   }

@@ -85,6 +85,7 @@ void ResetAll() {
   Reset();
   g_state.xboxOnline = g_state.ps2Dazuri = false;
   g_state.matchActive = false;
+  for (std::int32_t& w : g_state.selection) w = -1;
 }
 
 void Update() {
@@ -236,6 +237,8 @@ void P2PConnect::SynchronizeSettings() {
   std::int32_t ids[2] = {own, own};
   Exchange(kTypeController, &ids[0], 4, true);
   Exchange(kTypeController, &ids[1], 4, false);
+  g_state.selection[2] = ids[0];
+  g_state.selection[3] = ids[1];
   if (hooks.applyControllers) hooks.applyControllers(ids[0], ids[1]);
   Barrier();
   Barrier();

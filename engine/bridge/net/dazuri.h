@@ -34,6 +34,9 @@ struct State {
   bool display = false;
   std::uint32_t frameValue = 0;
   std::uint32_t frameSets = 0;
+  // The front end's online selection words; 2 and 3 take the controller
+  // pair both machines agree on.
+  std::int32_t selection[7] = {};
 };
 State& Module();
 
@@ -82,7 +85,8 @@ class P2PConnect {
     std::function<std::uint32_t()> draw;
     // The front end's option profile written into the store.
     std::function<void()> writeOptions;
-    // User 0's controller id, and the pair both machines end with.
+    // User 0's controller id, and the pair both machines end with (after
+    // the selection words have taken it).
     std::function<std::int32_t()> localController;
     std::function<void(std::int32_t host, std::int32_t client)> applyControllers;
   };

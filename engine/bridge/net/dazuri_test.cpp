@@ -86,6 +86,7 @@ TEST(Dazuri, ResetClearsTheStatusBytesAndTheEndOfGameSetting) {
   EXPECT_EQ(Settings::Instance().GetInt("GUI/DAZURI_END_GAME"), 0);
   Dazuri::ResetAll();
   EXPECT_FALSE(Dazuri::Module().matchActive);
+  for (std::int32_t w : Dazuri::Module().selection) EXPECT_EQ(w, -1);
   f.pcOnline = false;
 }
 
@@ -187,6 +188,8 @@ TEST(DazuriP2P, BothMachinesEndWithTheHostsSeedTeamsNamesOptionsAndBothControlle
   EXPECT_EQ(p.hostIds[1], 6);
   EXPECT_EQ(p.clientIds[0], 3);
   EXPECT_EQ(p.clientIds[1], 6);
+  EXPECT_EQ(Dazuri::Module().selection[2], 3);
+  EXPECT_EQ(Dazuri::Module().selection[3], 6);
   EXPECT_TRUE(p.hostCore.Connections().IsConnected(0));
 }
 
