@@ -21,10 +21,11 @@ namespace {
 
 namespace Dazuri = ORBA::Dazuri;
 
-// Declared first: the process has no core until the start-up step runs.
 TEST(Dazuri, WithoutACoreEveryOperationAnswersNothingAndTheStartUpStepMakesIt) {
   TestSettingsStore store;
+  Dazuri::Shutdown();  // the module forgets its core (which lives on) and the session
   ASSERT_EQ(Dazuri::GetCore(), nullptr);
+  EXPECT_FALSE(SoccerNet::Session::Installed());
   EXPECT_EQ(Dazuri::IsHost(), 0);
   EXPECT_EQ(Dazuri::HasPeerService(), 0);
   EXPECT_EQ(Dazuri::GetLocalMachineId(), 0u);
@@ -51,6 +52,7 @@ TEST(Dazuri, WithoutACoreEveryOperationAnswersNothingAndTheStartUpStepMakesIt) {
 TEST(Dazuri, DebugValuesOnlyWhileSwitchedOn) {
   TestSettingsStore store;
   Dazuri::Init();
+  Dazuri::Reset();  // an empty machine list: the local address is not known yet
   Settings& s = Settings::Instance();
   s.SetInt("DAZURI/DEBUG_ON", 0);
   Dazuri::Update();
