@@ -553,22 +553,14 @@ int ConnectionManager::ReceiveFrom(int index, void* buffer, int size) {
   return c->IsConnected() ? c->Receive(buffer, size) : 0;
 }
 
-void ConnectionManager::UpdateAll() {
+void ConnectionManager::ForEachConnected(void (Connection::*step)()) {
   for (Connection* c : connections_)
-    if (c->IsConnected()) c->Update();
+    if (c->IsConnected()) (c->*step)();
 }
-void ConnectionManager::ClearLossHistoryAll() {
-  for (Connection* c : connections_)
-    if (c->IsConnected()) c->ClearLossHistory();
-}
-void ConnectionManager::SuspendTimeoutsAll() {
-  for (Connection* c : connections_)
-    if (c->IsConnected()) c->SuspendTimeouts();
-}
-void ConnectionManager::ResumeTimeoutsAll() {
-  for (Connection* c : connections_)
-    if (c->IsConnected()) c->ResumeTimeouts();
-}
+void ConnectionManager::UpdateAll() { ForEachConnected(&Connection::Update); }
+void ConnectionManager::ClearLossHistoryAll() { ForEachConnected(&Connection::ClearLossHistory); }
+void ConnectionManager::SuspendTimeoutsAll() { ForEachConnected(&Connection::SuspendTimeouts); }
+void ConnectionManager::ResumeTimeoutsAll() { ForEachConnected(&Connection::ResumeTimeouts); }
 
 const Statistics& ConnectionManager::GetStatistics() {
   average_ = Statistics{};

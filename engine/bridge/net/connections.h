@@ -245,6 +245,7 @@ class ConnectionManager : public ConnectionEvents {
 
  private:
   void Deliver(int kind, Connection* c);
+  void ForEachConnected(void (Connection::*step)());
   EventHandler handlers_[3] = {};
   int count_;
   std::vector<Connection*> connections_;
