@@ -47,6 +47,16 @@ sockaddr_in PeerSocketAddress(std::uint32_t address, int port) {
   to.sin_addr.s_addr = htonl(address);
   return to;
 }
+
+// One waiting datagram and its source (host order); 0 or less when none.
+ssize_t ReceiveDatagram(int fd, std::uint8_t* buffer, std::size_t size, std::uint32_t* address, int* port) {
+  sockaddr_in from{};
+  socklen_t len = sizeof from;
+  const ssize_t n = ::recvfrom(fd, buffer, size, 0, reinterpret_cast<sockaddr*>(&from), &len);
+  *address = ntohl(from.sin_addr.s_addr);
+  *port = ntohs(from.sin_port);
+  return n;
+}
 }  // namespace
 
 UdpLink::~UdpLink() {
@@ -89,12 +99,10 @@ bool UdpLink::Poll() {
   if (!listen_) Greet(kHello);
   std::uint8_t d[kDatagram];
   for (;;) {
-    sockaddr_in from{};
-    socklen_t len = sizeof from;
-    const ssize_t n = ::recvfrom(fd_, d, sizeof d, 0, reinterpret_cast<sockaddr*>(&from), &len);
+    std::uint32_t a = 0;
+    int p = 0;
+    const ssize_t n = ReceiveDatagram(fd_, d, sizeof d, &a, &p);
     if (n <= 0) return false;
-    const std::uint32_t a = ntohl(from.sin_addr.s_addr);
-    const int p = ntohs(from.sin_port);
     if (listen_) {
       if (d[0] != kHello || (peerAddress_ && peerAddress_ != a)) continue;
       peerAddress_ = a;
@@ -121,11 +129,11 @@ bool UdpLink::Read(int* kind, std::uint8_t* data, int* length, int capacity) {
   if (fd_ < 0 || !established_) return false;
   std::uint8_t d[kDatagram];
   for (;;) {
-    sockaddr_in from{};
-    socklen_t len = sizeof from;
-    const ssize_t n = ::recvfrom(fd_, d, sizeof d, 0, reinterpret_cast<sockaddr*>(&from), &len);
+    std::uint32_t a = 0;
+    int p = 0;
+    const ssize_t n = ReceiveDatagram(fd_, d, sizeof d, &a, &p);
     if (n <= 0) return false;
-    if (ntohl(from.sin_addr.s_addr) != peerAddress_ || ntohs(from.sin_port) != peerPort_) continue;
+    if (a != peerAddress_ || p != peerPort_) continue;  // only the peer's records count
     if (d[0] == kHello) {  // the peer missed the answer
       Greet(kWelcome);
       continue;

@@ -104,8 +104,6 @@ class UdpLink {
   std::uint32_t peerAddress_ = 0;
   int peerPort_ = 0;
   int localPort_ = 0;
-  // A record read while greeting, handed out by the next Read.
-  std::vector<std::uint8_t> held_;
 };
 
 class ConnectionManager;
