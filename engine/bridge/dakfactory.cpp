@@ -1,4 +1,5 @@
 #include "engine/bridge/dakfactory.h"
+#include "engine/bridge/net/dazuri.h"
 #include "engine/bridge/scenefrontend.h"
 
 #include "engine/bridge/callbackswrapper.h"
@@ -170,6 +171,8 @@ bool DakFactory::Initialize(DakInitParams const* params, DakInitHandles* out, bo
     // The renderer's singletons and configuration, and the databases' match
     // state.
     ENGINESTEPS_install();
+    // The online module's core, made at start-up when online play is on.
+    ORBA::Dazuri::InstallSteps();
     // The match flow turns the client's record into its teams through the
     // set-up callback, installed by the engine's start-up.
     MAIN_setSeam("match-record callback", [] { GAME_setRecordCallback(&ParvelTarnCallback::Instance()); });

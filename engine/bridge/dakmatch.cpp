@@ -1,4 +1,5 @@
 #include "engine/bridge/dakmatch.h"
+#include "engine/bridge/net/dazuri.h"
 
 #include "engine/bridge/callbackswrapper.h"
 #include "engine/bridge/dakfactory.h"
@@ -86,6 +87,7 @@ public:
             g_mainLoopState = 3;
         TheMatchEventQueue().Heartbeat(GetTickCount(), MAIN_matchSim().FrameNumber(),
                                        DakFactory::Instance().GetCallbacks());
+        ORBA::Dazuri::Update();
     }
     void EventReported(std::uint32_t const (&words)[6]) override
     {

@@ -1,7 +1,7 @@
 // The renderer's and the database's steps of the start-up and the match.
 #include "engine/bridge/enginesteps.h"
 
-#include "engine/bridge/discotesters.h"
+#include "engine/bridge/net/discotesters.h"
 #include "engine/data/db/dbmodes.h"
 #include "engine/main/startup.h"
 #include "engine/presentation/replay/replaylibrary.h"

@@ -228,8 +228,8 @@ OrbaInput::MouseState FeMouse(std::int32_t user) {
 }  // namespace
 
 // The front end's current user is the local one until the flow keeps its own.
-std::int32_t MAIN_FeInputSource::CurrentUser() { return SoccerNet::Core::Current().GetLocalIndex(); }
-std::int32_t MAIN_FeInputSource::LocalPlayer() { return SoccerNet::Core::Current().GetLocalIndex(); }
+std::int32_t MAIN_FeInputSource::CurrentUser() { return SoccerNet::Session::Current().GetLocalIndex(); }
+std::int32_t MAIN_FeInputSource::LocalPlayer() { return SoccerNet::Session::Current().GetLocalIndex(); }
 // The peer session's online-match query, not its connection type: a match
 // against the computer runs in the session with no connection, and its
 // pause menu takes the pointer as an online one does.

@@ -58,8 +58,8 @@ class DazuriExchange {
  public:
   void Init();
   void SetUserStores(UserStores* stores) { stores_ = stores; }
-  // Null: SoccerNet::Core::Current().
-  void SetSession(SoccerNet::Core* core) { core_ = core; }
+  // Null: SoccerNet::Session::Current().
+  void SetSession(SoccerNet::Session* core) { core_ = core; }
   void SetTelemetry(ExchangeTelemetry* telemetry) { telemetry_ = telemetry; }
   void SetBackBuffer(BackBuffer screen) { screen_ = screen; }
 
@@ -98,7 +98,7 @@ class DazuriExchange {
   std::uint32_t Rejected() const { return rejected_; }
 
  private:
-  SoccerNet::Core& Core() { return core_ ? *core_ : SoccerNet::Core::Current(); }
+  SoccerNet::Session& Core() { return core_ ? *core_ : SoccerNet::Session::Current(); }
   std::int32_t LocalUser();
   void UpdateLateness();
   void SendLocalPackage();
@@ -116,7 +116,7 @@ class DazuriExchange {
   InputPackage local_{};
   std::uint8_t lastSent_[kPackageBytes] = {};
   UserStores* stores_ = nullptr;
-  SoccerNet::Core* core_ = nullptr;
+  SoccerNet::Session* core_ = nullptr;
   ExchangeTelemetry* telemetry_ = nullptr;
   BackBuffer screen_{};
   std::uint8_t localReady_ = 0;

@@ -29,7 +29,7 @@ DazuriInputFetcher::DazuriInputFetcher() {
   stores_.hooks = &defaults_;
 }
 
-void DazuriInputFetcher::SetServices(FetcherServices* services, SoccerNet::Core* session) {
+void DazuriInputFetcher::SetServices(FetcherServices* services, SoccerNet::Session* session) {
   services_ = services;
   session_ = session;
   stores_.hooks = &Services();

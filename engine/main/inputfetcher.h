@@ -53,8 +53,8 @@ class InputDistributionInterface {
 class DazuriInputFetcher : public InputDistributionInterface {
  public:
   DazuriInputFetcher();
-  // Null: the stand-ins (no camera, no record, SoccerNet::Core::Current()).
-  void SetServices(FetcherServices* services, SoccerNet::Core* session);
+  // Null: the stand-ins (no camera, no record, SoccerNet::Session::Current()).
+  void SetServices(FetcherServices* services, SoccerNet::Session* session);
   void SetListener(PackageMarshaller* listener) { listener_ = listener; }
 
   bool Fetch(const DeviceState& state, std::int32_t slot);
@@ -80,7 +80,7 @@ class DazuriInputFetcher : public InputDistributionInterface {
 
  private:
   FetcherServices& Services() { return services_ ? *services_ : defaults_; }
-  SoccerNet::Core& Session() { return session_ ? *session_ : SoccerNet::Core::Current(); }
+  SoccerNet::Session& Session() { return session_ ? *session_ : SoccerNet::Session::Current(); }
   std::int32_t LocalUser();
   InputContainer MakeRecord(const DeviceState& state, std::int32_t slot);
   bool FetchReplay();
@@ -88,7 +88,7 @@ class DazuriInputFetcher : public InputDistributionInterface {
   PackageMarshaller* listener_ = nullptr;
   FetcherServices* services_ = nullptr;
   FetcherServices defaults_;
-  SoccerNet::Core* session_ = nullptr;
+  SoccerNet::Session* session_ = nullptr;
   DazuriExchange exchange_;
   UserStores stores_;
   bool active_ = false;

@@ -46,7 +46,7 @@ void MAIN_initInput() {
   g_previousConfig.reset();
   // Until a peer session opens the users it plays with, the local user's
   // own input drives the match.
-  fetcher.OpenUser(SoccerNet::Core::Current().GetLocalIndex());
+  fetcher.OpenUser(SoccerNet::Session::Current().GetLocalIndex());
   InputSystem::InputMarshaller::Install(&marshaller);
   for (int slot = 0; slot < OrbaInput::kDeviceSlots; ++slot)
     PRINT_printf(PRINT_INPUT, "Input: slot %d \"%s\"\n", slot, g_devices->GetPoller(slot)->Info().name);

@@ -151,7 +151,7 @@ void InputStepServices::ReportDesync(std::int32_t user) {
   PRINT_printf(PRINT_INPUT, "Input: user %d is out of step with this engine\n", user);
 }
 
-std::int32_t InputStepServices::LocalUser() { return SoccerNet::Core::Current().GetLocalIndex(); }
+std::int32_t InputStepServices::LocalUser() { return SoccerNet::Session::Current().GetLocalIndex(); }
 
 InputStepServices& InputStepServices::Current() { return *g_services; }
 void InputStepServices::Install(InputStepServices* services) { g_services = services ? services : &g_standIn; }
@@ -350,7 +350,7 @@ const DeviceState& GetLatestState(std::int32_t user, std::int32_t slot) {
 void SetKeyboardSnapshot(const KeyboardState& state) { g_lastKeyboardState = state; }
 
 void GetBoundControlName(std::int32_t action, char* buffer, std::size_t size) {
-  const std::int32_t local = SoccerNet::Core::Current().GetLocalIndex();
+  const std::int32_t local = SoccerNet::Session::Current().GetLocalIndex();
   const Tarn::CParMatch* record = MAIN_matchRecord();
   if (!record || local < 0 || local >= kUsers) return;
   // The record's device slot is used only when it names one of the six.

@@ -357,7 +357,7 @@ TEST_F(input_step, BoundControlNameOfTheRecordsDevice) {
   ControllerConfig::SetCurrent(&config);
   Tarn::CParMatch record{};
   MAIN_setMatchRecord(&record);
-  const std::int32_t local = SoccerNet::Core::Current().GetLocalIndex();
+  const std::int32_t local = SoccerNet::Session::Current().GetLocalIndex();
   ASSERT_GE(local, 0);
   ASSERT_LT(local, kUsers);
 

@@ -12,7 +12,7 @@
 
 class MemoryNet;
 
-class MemoryCore : public SoccerNet::Core {
+class MemoryCore : public SoccerNet::Session {
  public:
   MemoryCore(MemoryNet& net, std::int32_t id, std::int32_t localIndex) : net_(net), id_(id), local_(localIndex) {}
   std::int32_t GetLocalIndex() override { return local_; }

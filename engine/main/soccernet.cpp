@@ -4,12 +4,12 @@
 namespace SoccerNet {
 
 namespace {
-Core g_standIn;
-Core* g_current = &g_standIn;
+Session g_standIn;
+Session* g_current = &g_standIn;
 }  // namespace
 
-Core& Core::Current() { return *g_current; }
-void Core::Install(Core* core) { g_current = core ? core : &g_standIn; }
-bool Core::Installed() { return g_current != &g_standIn; }
+Session& Session::Current() { return *g_current; }
+void Session::Install(Session* core) { g_current = core ? core : &g_standIn; }
+bool Session::Installed() { return g_current != &g_standIn; }
 
 }  // namespace SoccerNet

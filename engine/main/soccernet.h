@@ -11,9 +11,9 @@ namespace SoccerNet {
 constexpr std::int32_t kAllPeers = -1;
 constexpr std::int32_t kAnyPeer = -1;
 
-class Core {
+class Session {
  public:
-  virtual ~Core() = default;
+  virtual ~Session() = default;
   // The local user index 0 to 3.
   virtual std::int32_t GetLocalIndex() { return 0; }
   // `to` is a session peer id or kAllPeers; kinds whose top byte is 0x7E
@@ -36,8 +36,8 @@ class Core {
   virtual void SetMachineName(const char* /*name*/) {}
 
   // The session the engine uses; null restores the stand-in.
-  static Core& Current();
-  static void Install(Core* core);
+  static Session& Current();
+  static void Install(Session* core);
   // Whether a session installed itself (the stand-in is no network core).
   static bool Installed();
 };

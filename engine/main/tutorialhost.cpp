@@ -19,7 +19,7 @@ std::int32_t MAIN_TutorialHost::LoopTick() {
 // when there is none.
 std::int32_t MAIN_TutorialHost::DeviceSlot() {
   const Tarn::CParMatch* record = MAIN_matchRecord();
-  const std::int32_t local = SoccerNet::Core::Current().GetLocalIndex();
+  const std::int32_t local = SoccerNet::Session::Current().GetLocalIndex();
   if (!record || local < 0 || local >= kTutorialHostUsers) return 2;
   return record->users[local].controllerId;
 }

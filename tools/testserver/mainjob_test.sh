@@ -76,10 +76,14 @@ grep -q 'BE: back end ready' "$out" || fail "the engine's back end"
 grep -q 'BE: controller configuration .*input_user.ini, 2 sections' "$out" || fail "the controller configuration"
 grep -q 'BE: 7 of 7 data files loaded, motion archive open' "$out" || fail "the engine's data files"
 grep -q 'BE: Going to FE!' "$out" || fail "no hand-over to the client"
+# Online play is on in the engine's defaults: its network core is made at
+# start-up, with no service open until a peer session opens one.
+grep -q '^BE: online play: network core ready, 5 connections, no service open$' "$out" ||
+  fail "the online module did not make its network core"
 # The engine's start-up, match and shutdown steps that still have no owner
 # log one line each ("BE: <step>: not present"); a step outside this list
 # lost the owner it has.
-unowned='online play|vector-UI flow reset|vector-UI front end left|presentation sequence'
+unowned='vector-UI flow reset|vector-UI front end left|presentation sequence'
 unowned="$unowned|presentation, replay and HUD clear"
 unowned="$unowned|vector-UI match screens and render configuration reset|vector-UI flow reset to the front end"
 lost=$(sed -n 's/^BE: \(.*\): not present$/\1/p' "$out" | sort -u | grep -vxE "$unowned" | tr '\n' ';')

@@ -297,10 +297,10 @@ void KelEngineFillFlowServices() {
   // Only the local machine opens a pause menu here (no peer reports whose
   // menu is open), so the local machine owns it.
   // The network core is the networking session once one installed itself.
-  s.networkCore = SoccerNet::Core::Installed;
-  s.isHost = [] { return SoccerNet::Core::Current().IsHost(); };
-  s.machineName = [] { return std::string(SoccerNet::Core::Current().MachineName()); };
-  s.setMachineName = [](const char* name) { SoccerNet::Core::Current().SetMachineName(name); };
+  s.networkCore = SoccerNet::Session::Installed;
+  s.isHost = [] { return SoccerNet::Session::Current().IsHost(); };
+  s.machineName = [] { return std::string(SoccerNet::Session::Current().MachineName()); };
+  s.setMachineName = [](const char* name) { SoccerNet::Session::Current().SetMachineName(name); };
   s.localMachineIndex = MAIN_localMachine;
   s.pauseOwnerMachine = MAIN_localMachine;
   s.machineHasPad = KelEngineMachineHasPad;

@@ -98,7 +98,7 @@ TEST_F(KelEngineFlow, ThePauseMenuListsTheQueuedSubstitutionsByName) {
 // The network core is the networking session once one installed itself:
 // before that the movies hear of no host and no machine name.
 TEST_F(KelEngineFlow, TheNetworkCoreIsTheInstalledSession) {
-  struct Session : SoccerNet::Core {
+  struct Session : SoccerNet::Session {
     bool IsHost() override { return host; }
     const char* MachineName() override { return name.c_str(); }
     void SetMachineName(const char* n) override { name = n; }
@@ -107,7 +107,7 @@ TEST_F(KelEngineFlow, TheNetworkCoreIsTheInstalledSession) {
   } session;
   EXPECT_EQ(GuiDispatch("GuiIsLocalMachineTheHost"), "0");
   EXPECT_EQ(GuiDispatch("GuiGetString?k=DAZURI_MACHINE_NAME"), "");
-  SoccerNet::Core::Install(&session);
+  SoccerNet::Session::Install(&session);
   EXPECT_EQ(GuiDispatch("GuiIsLocalMachineTheHost"), "1");
   EXPECT_EQ(GuiDispatch("GuiGetString?k=DAZURI_MACHINE_NAME"), "north");
   GuiDispatch("GuiSetString?k=DAZURI_MACHINE_NAME&v=south");
@@ -115,7 +115,7 @@ TEST_F(KelEngineFlow, TheNetworkCoreIsTheInstalledSession) {
   EXPECT_FALSE(Settings::Instance().Exists("DAZURI_MACHINE_NAME"));
   session.host = false;
   EXPECT_EQ(GuiDispatch("GuiIsLocalMachineTheHost"), "0");
-  SoccerNet::Core::Install(nullptr);
+  SoccerNet::Session::Install(nullptr);
   EXPECT_EQ(GuiDispatch("GuiGetString?k=DAZURI_MACHINE_NAME"), "");
 }
 

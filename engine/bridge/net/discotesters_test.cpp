@@ -1,8 +1,7 @@
 // The disconnection testers: their states, the activity thresholds and the
 // tray's mark, and the match loading's switch of the tray.
-#include "engine/bridge/discotesters.h"
+#include "engine/bridge/net/discotesters.h"
 
-#include "engine/bridge/enginesteps.h"
 #include "engine/main/startup.h"
 
 #include <gtest/gtest.h>
@@ -99,7 +98,7 @@ TEST(DiscoTesters, TheCoreHasItsFourTestersAndTheMatchLoadingClearsTheTray)
     EXPECT_NE(dynamic_cast<SoccerNet::DiscoDupe*>(testers[2]), nullptr);
     EXPECT_EQ(testers[3], &SoccerNet::TheDiscoTray());
     SoccerNet::TheDiscoTray().SetState(DiscoTester::kFirst);
-    ENGINESTEPS_install();
+    DISCO_installMatchStep();
     MAIN_callSeam("LAN discovery match state");
     EXPECT_EQ(SoccerNet::TheDiscoTray().State(), DiscoTester::kClear);
     EXPECT_FALSE(SoccerNet::TheDiscoTray().TakeDisconnected());

@@ -1,5 +1,5 @@
 // The disconnection testers of the match networking core.
-#include "engine/bridge/discotesters.h"
+#include "engine/bridge/net/discotesters.h"
 
 #include "engine/main/startup.h"
 #include "engine/platform/sys/print.h"

@@ -1,0 +1,113 @@
+#pragma once
+// The engine's one door to the match networking core: made at start-up,
+// reached by the match loop, the simulation and the scripts through plain
+// routines that do nothing (or answer 0) while there is no core, and the
+// set-up exchanges that make two machines agree on seeds, teams, names,
+// options and controllers before an online match.
+#include <cstdint>
+#include <functional>
+
+#include "engine/bridge/net/core.h"
+
+class Settings;
+
+namespace ORBA::Dazuri {
+
+constexpr int kUdpPort = 3658;
+constexpr int kPacketWidth = 512;
+constexpr int kConnections = 5;
+constexpr int kMaxMachines = 6;
+constexpr std::uint32_t kBarrierMs = 60000;
+constexpr std::uint32_t kBarrierPauseMs = 50;
+
+constexpr std::uint32_t kTypeSeed = SoccerNet::FourCC("seed");
+constexpr std::uint32_t kTypeInt = SoccerNet::FourCC("vint");
+constexpr std::uint32_t kTypeText = SoccerNet::FourCC("vstr");
+constexpr std::uint32_t kTypeController = SoccerNet::FourCC("ctrl");
+constexpr int kTextBytes = 128;
+
+// The module's own state; the three PC mode flags and the status bytes the
+// scripts see live with the front end's online flags.
+struct State {
+  bool xboxOnline = false, ps2Dazuri = false, pcFakeLan = false;
+  bool matchActive = false;
+  bool display = false;
+  std::uint32_t frameValue = 0;
+  std::uint32_t frameSets = 0;
+  // The front end's online selection words; 2 and 3 take the controller
+  // pair both machines agree on.
+  std::int32_t selection[7] = {};
+};
+State& Module();
+
+void Init();
+void Shutdown();
+SoccerNet::Interface* GetCore();
+void Reset();
+void ResetAll();
+void Update();
+void SyncBarrier(std::uint32_t value);
+std::uint32_t GetLocalMachineId();
+int HasClientService();
+int HasPeerService();
+int IsHost();
+void SuspendTimeouts();
+void ResumeTimeouts();
+inline bool IsSupported() { return true; }
+bool UseUdpRelay();
+const char* GetCrossgateServerAddress();
+const char* GetGameFeatureId();
+void SetFrameValue(std::uint32_t value);
+std::uint32_t GetFrameValue();
+
+// Memory of the networking classes.
+void* SoccerNetAlloc(std::size_t size, const char* name);
+void SoccerNetFree(void* memory);
+
+// The engine's start-up step "online play" and the frame step, installed
+// with the factory.
+void InstallSteps();
+
+// The two-machine set-up. The host listens and decides every exchange's
+// direction; a packet that does not come within the busy receive's 20 s
+// leaves the waiting machine's own value.
+class P2PConnect {
+ public:
+  struct Hooks {
+    // The core to talk through (null: the module's) and the settings store.
+    SoccerNet::Interface* core = nullptr;
+    Settings* settings = nullptr;
+    // The barrier (default: the module's sync barrier on this core).
+    std::function<void()> barrier;
+    // Seeds every random generator (default: simulation, engine, scripts).
+    std::function<void(std::uint32_t)> seed;
+    // Draws the machine's own seed (default: the simulation's generator).
+    std::function<std::uint32_t()> draw;
+    // The front end's option profile written into the store.
+    std::function<void()> writeOptions;
+    // User 0's controller id, and the pair both machines end with (after
+    // the selection words have taken it).
+    std::function<std::int32_t()> localController;
+    std::function<void(std::int32_t host, std::int32_t client)> applyControllers;
+  };
+
+  bool host = false;
+  Hooks hooks;
+
+  void SynchronizeMachines();
+  void SynchronizeSettings();
+
+  // One exchange: sent by the host when hostSends, else by the client.
+  void Exchange(std::uint32_t type, void* buffer, int size, bool hostSends);
+  void ExchangeInt(const char* key, bool hostSends);
+  void ExchangeText(const char* key, bool hostSends);
+
+ private:
+  SoccerNet::Interface* Core();
+  Settings& Store();
+  void Barrier();
+};
+
+P2PConnect& TheP2PConnect();
+
+}  // namespace ORBA::Dazuri

@@ -1,0 +1,212 @@
+// The online module: its start-up step, its answers without a core, the
+// debug values, the feature id, and the two-machine set-up between cores
+// on real UDP sockets.
+#include "engine/bridge/net/dazuri.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "engine/bridge/net/discotesters.h"
+#include "engine/bridge/net/net_testing.h"
+#include "engine/main/soccernet.h"
+#include "engine/main/startup.h"
+#include "engine/platform/settings/settings.h"
+#include "engine/platform/settings/settings_testing.h"
+#include "engine/vectorui/flow/guiflow.h"
+
+namespace {
+
+namespace Dazuri = ORBA::Dazuri;
+
+TEST(Dazuri, WithoutACoreEveryOperationAnswersNothingAndTheStartUpStepMakesIt) {
+  TestSettingsStore store;
+  Dazuri::Shutdown();  // the module forgets its core (which lives on) and the session
+  ASSERT_EQ(Dazuri::GetCore(), nullptr);
+  EXPECT_FALSE(SoccerNet::Session::Installed());
+  EXPECT_EQ(Dazuri::IsHost(), 0);
+  EXPECT_EQ(Dazuri::HasPeerService(), 0);
+  EXPECT_EQ(Dazuri::GetLocalMachineId(), 0u);
+  Dazuri::SyncBarrier(3);  // no core: no wait
+  Dazuri::Update();
+  SoccerNet::TheDiscoTray().SetState(SoccerNet::DiscoTester::kDisconnected);
+  Dazuri::InstallSteps();
+  testing::internal::CaptureStdout();
+  MAIN_callSeam("online play");
+  const std::string out = testing::internal::GetCapturedStdout();
+  EXPECT_EQ(out.find("not present"), std::string::npos) << out;
+  ASSERT_NE(Dazuri::GetCore(), nullptr);
+  EXPECT_EQ(SoccerNet::TheDiscoTray().State(), SoccerNet::DiscoTester::kClear);
+  EXPECT_FALSE(Dazuri::GetCore()->IsActive()) << "no service until a session opens one";
+  EXPECT_EQ(Dazuri::IsHost(), 0);
+  // The engine's session is the core now: the machine name is the core's.
+  ASSERT_TRUE(SoccerNet::Session::Installed());
+  SoccerNet::Session::Current().SetMachineName("Box");
+  EXPECT_STREQ(Dazuri::GetCore()->GetLocalName(), "Box");
+  EXPECT_FALSE(SoccerNet::Session::Current().IsHost());
+  EXPECT_EQ(SoccerNet::Session::Current().GetLocalIndex(), 0);
+}
+
+TEST(Dazuri, DebugValuesOnlyWhileSwitchedOn) {
+  TestSettingsStore store;
+  Dazuri::Init();
+  Dazuri::Reset();  // an empty machine list: the local address is not known yet
+  Settings& s = Settings::Instance();
+  s.SetInt("DAZURI/DEBUG_ON", 0);
+  Dazuri::Update();
+  EXPECT_FALSE(s.Exists("DAZURI/DEBUG_MY_IP"));
+  EXPECT_FALSE(s.Exists("DAZURI/DEBUG_THEIR_IP"));
+  s.SetInt("DAZURI/DEBUG_ON", 1);
+  Dazuri::Update();
+  const char* mine = s.GetString("DAZURI/DEBUG_MY_IP");
+  ASSERT_NE(mine, nullptr);
+  EXPECT_EQ(Dazuri::GetCore()->TextToAddress(mine), Dazuri::GetCore()->GetLocalAddress());
+  // The local record is machine 0, the only one present; its address was
+  // still unknown when the machines were walked, before the local address.
+  EXPECT_STREQ(s.GetString("DAZURI/DEBUG_THEIR_IP"), "0.0.0.0");
+  Dazuri::Update();
+  EXPECT_STREQ(s.GetString("DAZURI/DEBUG_THEIR_IP"), s.GetString("DAZURI/DEBUG_MY_IP"));
+}
+
+TEST(Dazuri, ResetClearsTheStatusBytesAndTheEndOfGameSetting) {
+  TestSettingsStore store;
+  Dazuri::Init();
+  GuiDazuriFlags& f = GuiDazuri();
+  f.disconnected = f.outOfSync = f.duplicateLogin = f.blameOther = true;
+  f.pcOnline = true;
+  Dazuri::SetFrameValue(9);
+  Dazuri::Module().matchActive = true;
+  Settings::Instance().SetInt("GUI/DAZURI_END_GAME", 1);
+  Dazuri::Reset();
+  EXPECT_FALSE(f.disconnected || f.outOfSync || f.duplicateLogin || f.blameOther);
+  EXPECT_TRUE(f.pcOnline) << "the mode stays";
+  EXPECT_EQ(Dazuri::GetFrameValue(), 0u);
+  EXPECT_EQ(Dazuri::Module().frameSets, 0u);
+  EXPECT_TRUE(Dazuri::Module().matchActive) << "only the full reset ends the match flag";
+  EXPECT_EQ(Settings::Instance().GetInt("GUI/DAZURI_END_GAME"), 0);
+  Dazuri::ResetAll();
+  EXPECT_FALSE(Dazuri::Module().matchActive);
+  for (std::int32_t w : Dazuri::Module().selection) EXPECT_EQ(w, -1);
+  f.pcOnline = false;
+}
+
+TEST(Dazuri, GameFeatureIdByRegionFirstMatchWins) {
+  struct Case {
+    const char* iso;
+    int langUi;
+    const char* id;
+  } const cases[] = {
+      {"chi", 0, "DA2-CN"}, {"na", 0, "DA2-EN"}, {"na", 2, "DA2-EN"}, {"jpn", 0, "DA2-JP"},
+      {"ind", 0, "DA2-ID"}, {"kor", 0, "orba-online"}, {nullptr, 0, "orba-online"},
+  };
+  for (const Case& c : cases) {
+    TestSettingsStore store;
+    if (c.iso) Settings::Instance().SetString("ISO_TYPE", c.iso);
+    Settings::Instance().SetInt("LANG_UI", c.langUi);
+    GuiForgetRegionTests();
+    EXPECT_STREQ(Dazuri::GetGameFeatureId(), c.id) << (c.iso ? c.iso : "(none)");
+    EXPECT_FALSE(Dazuri::UseUdpRelay());
+    Settings::Instance().SetInt("COMM_USE_UDPRELAY", 1);
+    EXPECT_TRUE(Dazuri::UseUdpRelay());
+  }
+  GuiForgetRegionTests();
+}
+
+// A settings store of its own for each machine.
+struct Store {
+  std::vector<std::uint64_t> block = std::vector<std::uint64_t>(Settings::BlockSize(256, 16384) / 8 + 1);
+  Settings settings;
+  Store() { settings.Init(256, block.data(), Settings::BlockSize(256, 16384), nullptr); }
+  ~Store() { settings.Shutdown(); }
+};
+
+struct Pair {
+  SoccerNet::Core hostCore, clientCore;
+  Store hostStore, clientStore;
+  Dazuri::P2PConnect host, client;
+  std::uint32_t hostSeed = 0, clientSeed = 0;
+  std::int32_t hostIds[2] = {-1, -1}, clientIds[2] = {-1, -1};
+  Pair() {
+    int h, c;
+    EXPECT_TRUE(nettest::ConnectPair(hostCore.Connections(), clientCore.Connections(), &h, &c));
+    hostCore.Connections().OpenService(1);
+    clientCore.Connections().OpenService(1);
+    host.host = true;
+    host.hooks.core = &hostCore;
+    host.hooks.settings = &hostStore.settings;
+    host.hooks.draw = [] { return 111u; };
+    host.hooks.seed = [this](std::uint32_t s) { hostSeed = s; };
+    host.hooks.localController = [] { return 3; };
+    host.hooks.applyControllers = [this](std::int32_t a, std::int32_t b) { hostIds[0] = a, hostIds[1] = b; };
+    client.hooks.core = &clientCore;
+    client.hooks.settings = &clientStore.settings;
+    client.hooks.draw = [] { return 222u; };
+    client.hooks.seed = [this](std::uint32_t s) { clientSeed = s; };
+    client.hooks.localController = [] { return 6; };
+    client.hooks.applyControllers = [this](std::int32_t a, std::int32_t b) { clientIds[0] = a, clientIds[1] = b; };
+  }
+  void Run() {
+    std::thread other([this] {
+      client.SynchronizeMachines();
+      client.SynchronizeSettings();
+    });
+    host.SynchronizeMachines();
+    host.SynchronizeSettings();
+    other.join();
+  }
+};
+
+TEST(DazuriP2P, BothMachinesEndWithTheHostsSeedTeamsNamesOptionsAndBothControllers) {
+  Pair p;
+  Settings& hs = p.hostStore.settings;
+  Settings& cs = p.clientStore.settings;
+  hs.SetInt("OPTIONS/MYTEAM", 5);
+  hs.SetInt("OPTIONS/MYLEAGUE", 2);
+  hs.SetString("HOME_PLAYER_NAME", "Hosty");
+  hs.SetInt("OPTIONS/HALF_LENGTH", 7);
+  hs.SetInt("OPTIONS/WEATHER", 3);
+  cs.SetInt("OPTIONS/MYTEAM", 0);
+  cs.SetInt("OPTIONS/MYLEAGUE", 4);
+  cs.SetString("AWAY_PLAYER_NAME", "Guest");
+  cs.SetInt("OPTIONS/HALF_LENGTH", 2);
+  cs.SetInt("OPTIONS/AWAY_AUTO_SWITCH_LEVEL", 9);
+  p.Run();
+  EXPECT_EQ(p.hostSeed, 111u);
+  EXPECT_EQ(p.clientSeed, 111u) << "the client takes the host's seed";
+  for (Settings* s : {&hs, &cs}) {
+    EXPECT_EQ(s->GetInt("DAZURI/HOMETEAM"), 5);
+    EXPECT_EQ(s->GetInt("DAZURI/HOMELEAGUE"), 2);
+    EXPECT_EQ(s->GetInt("DAZURI/AWAYTEAM"), 1) << "a team below 1 is sent as 1";
+    EXPECT_EQ(s->GetInt("DAZURI/AWAYLEAGUE"), 4);
+    EXPECT_STREQ(s->GetString("HOME_PLAYER_NAME"), "Hosty");
+    EXPECT_STREQ(s->GetString("AWAY_PLAYER_NAME"), "Guest");
+    EXPECT_EQ(s->GetInt("OPTIONS/HALF_LENGTH"), 7);
+    EXPECT_EQ(s->GetInt("OPTIONS/WEATHER"), 3);
+    EXPECT_EQ(s->GetInt("OPTIONS/AWAY_AUTO_SWITCH_LEVEL"), 9);
+  }
+  EXPECT_EQ(p.hostIds[0], 3);
+  EXPECT_EQ(p.hostIds[1], 6);
+  EXPECT_EQ(p.clientIds[0], 3);
+  EXPECT_EQ(p.clientIds[1], 6);
+  EXPECT_EQ(Dazuri::Module().selection[2], 3);
+  EXPECT_EQ(Dazuri::Module().selection[3], 6);
+  EXPECT_TRUE(p.hostCore.Connections().IsConnected(0));
+}
+
+TEST(DazuriP2P, OnlinePlayKeepsEachMachinesOwnMatchRules) {
+  Pair p;
+  p.hostStore.settings.SetInt("OPTIONS/HALF_LENGTH", 7);
+  p.hostStore.settings.SetInt("OPTIONS/OFFSIDE", 1);
+  p.clientStore.settings.SetInt("OPTIONS/HALF_LENGTH", 2);
+  p.hostStore.settings.SetInt("LIGHTING", 4);
+  GuiDazuri().pcOnline = true;
+  p.Run();
+  GuiDazuri().pcOnline = false;
+  EXPECT_EQ(p.clientStore.settings.GetInt("OPTIONS/HALF_LENGTH"), 2);
+  EXPECT_EQ(p.clientStore.settings.GetInt("OPTIONS/OFFSIDE"), 0);
+  EXPECT_EQ(p.clientStore.settings.GetInt("LIGHTING"), 4) << "lighting is exchanged in every mode";
+}
+
+}  // namespace

@@ -1,0 +1,65 @@
+#pragma once
+// For tests: a clock that moves only when read (or when told), and
+// connections between cores in one process over real UDP sockets on the
+// loopback address.
+#include <arpa/inet.h>
+
+#include <atomic>
+#include <cstdint>
+#include <thread>
+
+#include "engine/bridge/net/core.h"
+
+namespace nettest {
+
+// Each read advances the clock by `step` ms, so waits that count time end
+// after a fixed number of passes whatever the machine's load.
+struct FakeClock {
+  static std::atomic<std::uint32_t>& Now() {
+    static std::atomic<std::uint32_t> now{1000};
+    return now;
+  }
+  static std::atomic<std::uint32_t>& Step() {
+    static std::atomic<std::uint32_t> step{0};
+    return step;
+  }
+  static std::uint32_t Read() { return Now().fetch_add(Step()) ; }
+  explicit FakeClock(std::uint32_t step = 0) {
+    Now() = 1000;
+    Step() = step;
+    SoccerNet::SetTickSource(&Read);
+  }
+  ~FakeClock() { SoccerNet::SetTickSource(nullptr); }
+  void Advance(std::uint32_t ms) { Now() += ms; }
+};
+
+inline const std::uint32_t kLoopback = INADDR_LOOPBACK;
+
+// Polls both connections until each side is connected; false when the
+// greeting never completes (a bounded number of passes, not a time).
+inline bool PollPair(SoccerNet::ConnectionManager& a, int ia, SoccerNet::ConnectionManager& b, int ib) {
+  for (int pass = 0; pass < 5000; ++pass) {
+    const bool ca = a.PollConnect(ia), cb = b.PollConnect(ib);
+    if (ca && cb) return true;
+    std::this_thread::yield();
+  }
+  return false;
+}
+
+// The host listens on a fresh port; the client connects to it. Returns the
+// pair's connection indices through the out values.
+inline bool ConnectPair(SoccerNet::ConnectionManager& host, SoccerNet::ConnectionManager& client, int* hostIndex,
+                        int* clientIndex) {
+  host.SetLocalPort(0);
+  client.SetLocalPort(0);
+  const int h = host.Listen(kLoopback, 1);
+  if (h < 0) return false;
+  const int port = static_cast<SoccerNet::RealConnection*>(host.GetConnection(h))->LocalPort();
+  const int c = client.Connect(kLoopback, port);
+  if (c < 0) return false;
+  *hostIndex = h;
+  *clientIndex = c;
+  return PollPair(host, h, client, c);
+}
+
+}  // namespace nettest
