@@ -1929,7 +1929,7 @@ protected:
                       : k == 6         ? "<inr sel=0 pane=_fmbuttons x=30 y=40 visible=1/>"
                       : k == 12        ? "<inr sel=1 pane=_teamformationmodes x=680 y=6 visible=1/>"
                       : k == 3         ? "<inr sel=1 pane=_formationslotlist x=160 y=438 visible=1/>"
-                      : k == 5 || k == 7 || k == 8 ? "<inr sel=0 pane=_fmempty x=0 y=0 visible=1/>"
+                      : k == 5 || k == 7 || k == 8 || k == 10 ? "<inr sel=0 pane=_fmempty x=0 y=0 visible=1/>"
                                        : "<img x=0 y=0 width=1 height=1 visible=0/>";
         layout += "</pane>";
         ASSERT_EQ(LoadLayoutText(f->main.get(), std::u16string(layout.begin(), layout.end()), u"t", pm->GetRoot(), 0,
