@@ -229,6 +229,8 @@ void PPositionAdaptabilityGraph::Refresh()
     SAdaptabilityRows built =
         BuildAdaptabilityRows(*team, *mgr, screen->GetTacticSet(), m_previewA, m_previewB, screen->SelectedPlayer());
     m_misplaced = built.misplaced;
+    m_players = static_cast<int>(built.rows.size());
+    m_average = built.average;
     if (auto* list = GetChild<PPositionAdaptabilityBarList>(kBars)) {
         list->Items().RemoveAll();
         for (int i = 0; i < list->Rows(); ++i) {

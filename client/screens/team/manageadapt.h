@@ -86,8 +86,11 @@ public:
     std::uint32_t PreviewA() const { return m_previewA; }
     std::uint32_t PreviewB() const { return m_previewB; }
     bool Misplaced() const { return m_misplaced; }
+    int Players() const { return m_players; }
+    int Average() const { return m_average; }
 
 private:
+    int m_players = 0, m_average = 0;
     std::uint32_t m_previewA = 0, m_previewB = 0;
     bool m_misplaced = false;
     bool m_refreshing = false;

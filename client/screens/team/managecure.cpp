@@ -240,27 +240,32 @@ void CCureDialog::StartCure()
 
 int CCureDialog::OnUseItem(int itemCode, int count)
 {
-    (void)count;
     if (static_cast<std::uint32_t>(itemCode) != kCureItem)
         return Base::OnUseItem(itemCode, count);
     CSendPacket* request = PendingItemUseRequest();
     if (!request)
         return 0;
-    if (m_queue.empty()) {
+    if (!WriteStep(*request)) {
         request->Clear();
         Refresh();
         if (CPane* b = GetChildByIndex(kCureAll))
             b->Enable(1);
-        return 1;
     }
+    return 1;
+}
+
+bool CCureDialog::WriteStep(CSendPacket& request)
+{
+    if (m_queue.empty())
+        return false;
     int left = m_stepItems;
     for (auto it = m_queue.rbegin(); it != m_queue.rend() && left > 0; ++it) {
         const int d = std::min(GetInjuryIconState(it->days), left);
-        request->WriteU32(it->player);
-        request->WriteU32(static_cast<std::uint32_t>(d));
+        request.WriteU32(it->player);
+        request.WriteU32(static_cast<std::uint32_t>(d));
         left -= d;
     }
-    return 1;
+    return true;
 }
 
 void CCureDialog::OnItemUseResult(CInPacket& in)

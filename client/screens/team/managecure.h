@@ -15,6 +15,7 @@
 #include <vector>
 
 class CInPacket;
+class CSendPacket;
 
 constexpr std::uint32_t kCureItem = 610200;
 constexpr char16_t kCureLayout[] = u"xml\\_cure.xml";
@@ -82,6 +83,10 @@ public:
     void Refresh();
     void CureAll();
     void StartCure();
+    // The step's pairs into the item-use request: from the queue's last
+    // player to its first, each his grade's items while the step's last.
+    // False (nothing written) when the queue is empty.
+    bool WriteStep(CSendPacket& request);
     // The result's (player, items used) pairs up to the end of the reply.
     void OnItemUseResult(CInPacket& in);
 

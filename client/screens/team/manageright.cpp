@@ -217,6 +217,14 @@ int PTeamManageRight::OnInitialUpdate()
     if (PMyPlayerAll* all = AllPlayers())
         all->Refresh();
     m_warningAllowed = 1;
+    // The selector shows a tab per record.
+    if (auto* tabs = GetChild<CSelCtrl>(kTabs); tabs && tabs->ItemCount() != 3) {
+        tabs->Items().RemoveAll();
+        for (int i = 0; i < 3; ++i)
+            tabs->Items().Add(ZRef<CTRLDATA>(new CTRLDATA()));
+        tabs->RefreshItems(0);
+        tabs->SelectItem(m_tab, 0, 0);
+    }
     const int r = CInrCtrl::OnInitialUpdate();
     ShowPages(m_tab);
     return r;
@@ -268,8 +276,14 @@ int PTeamManageRight::OnChildSelChanged(CPaneID* id, std::intptr_t param)
         formation_ui::ShowChild(GetChildByIndex(kWarning), false);
         m_warningAllowed = 0;
         SetAdaptabilityWarning(false);
-        if (PPositionAdaptabilityGraph* graph = Graph())
+        if (PPositionAdaptabilityGraph* graph = Graph()) {
             graph->Refresh();
+            LogInfo("[PTeamManageRight] tab 1: %d players, average %d%%", graph->Players(), graph->Average());
+        }
+    } else if (tab == kTabAllPlayers) {
+        PMyPlayerAll* all = AllPlayers();
+        _PMyPlayerAllList* list = all ? all->List() : nullptr;
+        LogInfo("[PTeamManageRight] tab 0: %d players", list ? list->ItemCount() : 0);
     } else if (tab == kTabInfo) {
         CTeamFormationMain* screen = Screen();
         INSTANTTEAM* team = screen ? screen->GetTeam() : nullptr;

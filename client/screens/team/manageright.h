@@ -82,6 +82,7 @@ public:
     int OnChildSelChanged(CPaneID* id, std::intptr_t param) override;
     int OnChildBtnClicked(CPaneID* id, std::intptr_t param) override;
 
+    void SetActions(SManageRightActions actions) { m_actions = std::move(actions); }
     void UpdateButtons();
     void SetAdaptabilityWarning(bool on);
     bool WarningAllowed() const { return m_warningAllowed != 0; }
