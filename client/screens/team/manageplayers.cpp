@@ -15,6 +15,7 @@
 #include "client/core/app/clientapp.h"
 #include "client/core/app/nation.h"
 #include "client/data/managers/instantteam.h"
+#include "client/data/managers/leaguecontext.h"
 #include "client/data/managers/names.h"
 #include "client/data/managers/newsboard.h"
 #include "client/data/rules/card.h"
@@ -204,8 +205,15 @@ void _PMyPlayerAllList::FillRow(PMyPlayerAllListItem& row, InstantPlayerEx const
         if (auto* f = dynamic_cast<CFontCtrl*>(position))
             f->SetFontSize(kSmallFont, 1);
     SetText(position, ToU16String(GetPositionName(code, true)));
-    if (position)
-        position->SetTooltipText(GetLongPositionName(code));
+    if (position) {
+        std::u16string tip = GetLongPositionName(code);
+        // A trainee's tooltip names the matches his training has left.
+        COBLeagueContext const* league = screen ? screen->LeagueContext() : nullptr;
+        OBMMPlayer const* entry = code == kAllTrainingCode && league ? league->FindPlayer(p.PlayerId) : nullptr;
+        if (OBTrainingRecord const* training = entry ? FindCurrentTraining(*entry) : nullptr)
+            tip += TmText(u" %d경기", "i", static_cast<int>(STrainingProgress(*training).remaining));
+        position->SetTooltipText(tip);
+    }
     // 3: the name, the buff mark and the matches played.
     CPane* name = row.GetChildByIndex(R::kName);
     SetText(name, ToU16String(GetPlayerNameWithIcon(id, data)));

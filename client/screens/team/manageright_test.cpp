@@ -295,6 +295,17 @@ TEST_F(manage_RightPane, AllPlayersInSquadOrderWithoutKeptAndSortedByEveryKeyCli
     };
     const std::vector<std::uint32_t> squad = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 13, 14};
     EXPECT_EQ(ids(), squad);
+    // The trainee, last on the second page, names his matches left.
+    OBTrainingRecord training;
+    training.bytes[0] = 4;
+    training.bytes[STrainingProgress::kRemainingAt] = 3;
+    q.L(14).training.SetAt(4, training);
+    q.L(14).carried4 = 4;
+    list->SetPage(1);
+    auto* trainee = list->GetChild<PMyPlayerAllListItem>(1);
+    EXPECT_EQ(static_cast<CTxtCtrl*>(trainee->GetChildByIndex(PMyPlayerAllListItem::kPosition))->GetText(), u"TRA");
+    EXPECT_EQ(trainee->GetChildByIndex(PMyPlayerAllListItem::kPosition)->GetTooltipText(), u"훈련중 3경기");
+    list->SetPage(0);
     EXPECT_EQ(list->Rows(), kAllPlayersRows);
     EXPECT_EQ(list->GetPageCount(), 2);
     // Fatigue: 3 and 5 the most tired; the first click sorts descending,
