@@ -351,7 +351,25 @@ void PMyPlayerAll::Refresh()
     _PMyPlayerAllList* list = List();
     if (!team || !list)
         return;
-    team->ArrangeSquad(true, 0, screen->StaticData());
+    // The squad's order for set 0 (the formation's places, then everyone
+    // substitutes, then everyone else, each in the squad's own order) without arranging the team itself:
+    // arranging would also move reserves to the bench here, behind the
+    // server's back, on every refresh of the screen.
+    std::vector<std::int32_t> order;
+    COBPermanentData const* data = screen->StaticData() ? screen->StaticData() : COBPermanentData::Published();
+    if (OBFormation const* f = data ? data->FindFormation(static_cast<std::int32_t>(team->TacticSets[0].formationId))
+                                    : nullptr)
+        for (int i = 0; i <= 10; ++i)
+            for (auto const& e : team->Players)
+                if (e.value && e.value->value.PositionCodes[0] == f->positions[i]) {
+                    order.push_back(e.key);
+                    break;
+                }
+    for (bool bench : {true, false})
+        for (auto const& e : team->Players)
+            if (e.value && (e.value->value.PositionCodes[0] == kAllSubCode) == bench &&
+                std::find(order.begin(), order.end(), e.key) == order.end())
+                order.push_back(e.key);
     // The squad's own cards in a pool of their own.
     CCardPool pool;
     if (ZList<SCard> const* cards = team->FindCards(0))
@@ -361,7 +379,7 @@ void PMyPlayerAll::Refresh()
     list->Items().RemoveAll();
     list->RefreshItems(0);
     for (int pass = 0; pass < 2; ++pass)
-        for (std::int32_t id : team->Order) {
+        for (std::int32_t id : order) {
             INSTANTPLAYER* p = team->GetPlayer(static_cast<std::uint32_t>(id));
             if (!p)
                 continue;

@@ -291,6 +291,7 @@ int PTeamManageRight::OnChildSelChanged(CPaneID* id, std::intptr_t param)
         if (selected > 0 && team)
             if (PPlayerInfoSmall* info = Info())
                 info->SetInstantPlayer(0, team->GetPlayer(selected), false);
+        LogInfo("[PTeamManageRight] tab 2: player %u", selected);
     }
     return 1;
 }

@@ -340,6 +340,8 @@ TEST_F(manage_RightPane, RowsShowStaminaConditionAndInjury)
     q.P(2).Status.condition = 9;
     q.P(3).Status.injury = 4;
     screen->RefreshRightPane();
+    // Listing arranges nothing: the reserve is no substitute now.
+    EXPECT_EQ(q.P(14).PositionCodes[0], 33);
     _PMyPlayerAllList* list = Right()->AllPlayers()->List();
     auto row = [&](int i) { return list->GetChild<PMyPlayerAllListItem>(i); };
     auto bar = [&](int i) { return static_cast<CPrgCtrl*>(row(i)->GetChildByIndex(PMyPlayerAllListItem::kStamina)); };
