@@ -123,23 +123,20 @@ CCureDialog::CCureDialog() : CCureDialog(SCureWorld {}) {}
 
 CCureDialog::CCureDialog(SCureWorld world) : Base(kCureLayout, 2), m_world(std::move(world))
 {
+    // What the caller left empty is the process's own.
     SCureWorld d = DefaultCureWorld();
-    if (!m_world.injured)
-        m_world.injured = d.injured;
-    if (!m_world.itemsOf)
-        m_world.itemsOf = d.itemsOf;
-    if (!m_world.nationCode)
-        m_world.nationCode = d.nationCode;
-    if (!m_world.nameOf)
-        m_world.nameOf = d.nameOf;
-    if (!m_world.itemName)
-        m_world.itemName = d.itemName;
-    if (!m_world.tell)
-        m_world.tell = d.tell;
-    if (!m_world.useItem)
-        m_world.useItem = d.useItem;
-    if (!m_world.buyItem)
-        m_world.buyItem = d.buyItem;
+    const auto orDefault = [](auto& mine, auto const& theirs) {
+        if (!mine)
+            mine = theirs;
+    };
+    orDefault(m_world.injured, d.injured);
+    orDefault(m_world.itemsOf, d.itemsOf);
+    orDefault(m_world.nationCode, d.nationCode);
+    orDefault(m_world.nameOf, d.nameOf);
+    orDefault(m_world.itemName, d.itemName);
+    orDefault(m_world.tell, d.tell);
+    orDefault(m_world.useItem, d.useItem);
+    orDefault(m_world.buyItem, d.buyItem);
     RegisterChildCreator(&NewCurePane<PCureScrollList>, SStaticID {kList});
 }
 

@@ -72,12 +72,15 @@ int EffectiveCondition(INSTANTPLAYER const& p)
     return ConditionOf(p.Status.condition, effect);
 }
 
+// Every player of the line-up and the bench holds a usable card of the
+// squad's own, and there are enough of them for the team card.
 bool TeamCardEffect(INSTANTTEAM const& team, CCardPool& pool)
 {
     int starters = 0;
     for (std::int32_t id : team.Order) {
         INSTANTPLAYER const* p = team.GetPlayer(static_cast<std::uint32_t>(id));
-        if (!p || p->PositionCodes[0] < 0 || p->PositionCodes[0] >= kAllSubCode)
+        // The line-up and the bench count.
+        if (!p || p->PositionCodes[0] < 0 || p->PositionCodes[0] > kAllSubCode)
             continue;
         SCard best;
         if (!pool.FindBestCard(p->PlayerId, best, 1) || !IsCardUsable(best))

@@ -28,6 +28,7 @@
 #include "client/ui/controls/imgctrl.h"
 #include "client/ui/controls/selctrl.h"
 #include "client/ui/controls/txtctrl.h"
+#include "client/ui/panes/paneman.h"
 
 namespace {
 
@@ -42,17 +43,8 @@ CPane* NewRightPane()
     return new T();
 }
 
-bool Confirm(std::u16string const& text)
-{
-    auto const& s = PlayerMenuServices();
-    return s.confirm && s.confirm(text);
-}
-
-void Notice(std::u16string const& text)
-{
-    if (auto const& s = PlayerMenuServices(); s.notice)
-        s.notice(text);
-}
+bool Confirm(std::u16string const& text) { return PlayerMenuConfirm(text); }
+void Notice(std::u16string const& text) { PlayerMenuNotice(text); }
 
 // Recovery for everyone in LP: 100 LP per started ten points of each
 // player's fatigue.
@@ -160,8 +152,36 @@ void RecontractAllFromPane(CPane* owner)
 
 PTeamManageRight::PTeamManageRight() : PTeamManageRight(SManageRightActions {}) {}
 
+bool FormationInfoPaneShown()
+{
+    CPaneMan* pm = CPaneMan::Published();
+    CPane* root = pm ? pm->GetRoot() : nullptr;
+    if (!root)
+        return false;
+    // The formation screen among the shown panes, then its pane's
+    // information page, shown all the way up.
+    CTeamFormationMain* screen = nullptr;
+    std::vector<CPane*> todo {root};
+    while (!todo.empty() && !screen) {
+        CPane* p = todo.back();
+        todo.pop_back();
+        if (!p->IsVisible())
+            continue;
+        screen = dynamic_cast<CTeamFormationMain*>(p);
+        for (ZRef<CPane> const& c : p->Children())
+            todo.push_back(c.get());
+    }
+    PTeamManageRight* right = screen ? screen->RightPane() : nullptr;
+    PPlayerInfoSmall* info = right ? right->FindPlayerInfoSmall() : nullptr;
+    for (CPane* p = info; p; p = p->GetParent())
+        if (!p->IsVisible())
+            return false;
+    return info != nullptr;
+}
+
 PTeamManageRight::PTeamManageRight(SManageRightActions actions) : m_actions(std::move(actions))
 {
+    SetPlayerInfoPaneQuery(&FormationInfoPaneShown);
     RegisterChildCreator(&NewRightPane<CImgCtrl>, SStaticID {kImage});
     RegisterChildCreator(&NewRightPane<PPositionAdaptabilityGraph>, SStaticID {kGraph});
     RegisterChildCreator(&NewRightPane<PPlayerInfoSmall>, SStaticID {kInfo});

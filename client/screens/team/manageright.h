@@ -110,6 +110,10 @@ private:
     int m_tab = 0;
 };
 
+// Whether the shown formation screen's right-hand pane shows its small
+// information page (the player menus then offer no "show information").
+bool FormationInfoPaneShown();
+
 // Recover everyone's stamina: asks, then item 610500 by the first free,
 // membership, premium or held use, else pays in LP (135 for all).
 void RecoverAllStaminaFromPane(CPane* owner, bool pcRoomOrFeature);

@@ -261,9 +261,17 @@ TEST_F(manage_RightPane, TheInformationTabShowsTheSelectedPlayerAndClearingEmpti
     // The screen starts on the all-players tab.
     EXPECT_EQ(Right()->CurrentTab(), PTeamManageRight::kTabAllPlayers);
     EXPECT_FALSE(Shown(info));
+    // The player menus offer "show information" only while the page is
+    // away.
+    ZRef<SPopupMenuData> showInfo = CreatePlayerMenuCommand(kCmdShowInfo);
+    ASSERT_TRUE(showInfo);
+    EXPECT_FALSE(FormationInfoPaneShown());
+    EXPECT_TRUE(showInfo->IsApplicable(q.P(7)));
     // On the information tab a pick shows at once.
     Right()->SelectTab(PTeamManageRight::kTabInfo);
     EXPECT_TRUE(Shown(info));
+    EXPECT_TRUE(FormationInfoPaneShown());
+    EXPECT_FALSE(showInfo->IsApplicable(q.P(7)));
     screen->SelectPlayer(7);
     EXPECT_EQ(info->Shown(), 7u);
     EXPECT_TRUE(Shown(info->GetChildByIndex(PPlayerInfoSmall::kLevelText)));
@@ -640,6 +648,61 @@ TEST_F(manage_RightPane, RecontractAllSendsTheRenewablePlayersInSquadOrder)
     SetPlayerMenuServices(s);
     RecontractAllFromPane(Right());
     EXPECT_EQ(asked.back(), u"LP가 부족합니다.");
+    EXPECT_EQ(sent.size(), 1u);
+    SetPlayerMenuServices({});
+}
+
+// ---------------------------------------------------------------- everyone's stamina
+
+TEST_F(manage_RightPane, StaminaForAllTakesTheItemByTheRuleElsePaysInLp)
+{
+    q.P(2).Status.fatigue = 11; // 200 LP
+    q.P(3).Status.fatigue = 1;  // 100 LP
+    std::vector<std::u16string> boxes;
+    std::vector<std::uint32_t> used;
+    std::vector<std::vector<std::uint8_t>> sent;
+    bool product = false;
+    int held = 0;
+    SItemUseFacts facts;
+    SPlayerMenuServices s;
+    s.confirm = [&](std::u16string const& t) {
+        boxes.push_back(t);
+        return true;
+    };
+    s.notice = [&](std::u16string const& t) { boxes.push_back(t); };
+    s.hasProduct = [&](std::uint32_t item) { return product && item == 610500; };
+    s.heldCount = [&](std::uint32_t) { return held; };
+    s.itemAvailable = [](std::uint32_t) { return true; };
+    s.itemUseFacts = [&](std::uint32_t) { return facts; };
+    s.useItem = [&](std::uint32_t item) { used.push_back(item); };
+    s.send = [&](CPane*, CSendPacket const& p, int, int) { sent.emplace_back(p.GetPayload(), p.GetPayload() + p.GetLength()); };
+    SetPlayerMenuServices(s);
+    // Without the shop's product the feature is not open.
+    RecoverAllStaminaFromPane(Right(), false);
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_EQ(boxes[0], u"모든 선수의 체력을 회복 합니다.");
+    EXPECT_EQ(boxes[1], u"This feature is currently unavailable");
+    product = true;
+    // A free use a day, used up by the PC-room rule alone, opens to the
+    // feature switch here.
+    facts.pcRoomFreeCount = 1;
+    RecoverAllStaminaFromPane(Right(), true);
+    EXPECT_EQ(used, (std::vector<std::uint32_t> {610500}));
+    // Nothing free and none held: the LP for everyone (135, player 0).
+    boxes.clear();
+    RecoverAllStaminaFromPane(Right(), false);
+    EXPECT_EQ(used.size(), 1u);
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_EQ(boxes[1], u"전체 선수의 체력을 회복하는 데 <font color='blue'>300 LP</font> 가 필요합니다.\n 회복하시겠습니까?");
+    ASSERT_EQ(sent.size(), 1u);
+    ASSERT_EQ(sent[0].size(), 2u + 2 + 12);
+    EXPECT_EQ(sent[0][0] | sent[0][1] << 8, 135);
+    EXPECT_EQ(sent[0][3], 1) << "stand-alone";
+    EXPECT_EQ(sent[0][8] | sent[0][9] << 8 | sent[0][10] << 16 | sent[0][11] << 24, 0) << "every player";
+    // A held item is used before paying.
+    held = 1;
+    RecoverAllStaminaFromPane(Right(), false);
+    EXPECT_EQ(used.size(), 2u);
     EXPECT_EQ(sent.size(), 1u);
     SetPlayerMenuServices({});
 }
