@@ -69,7 +69,7 @@ screens=(
   "trainingreport@640x40+182+269|click trainingreport 22||훈련 보고서|알프스|5경기|획득했습니다"
   "formation@450x60+590+130|click 1 6 3||교체 선수|오지훈|신태양|M. Hayes"
   "formationswap@450x60+590+130|click top 0||교체 선수|오지훈|A. Cook"
-  "formationmenu@450x60+590+130|point 1 6 8 2||교체 선수|오지훈|A. Cook"
+  "formationmenu@450x60+590+130|point 1 6 8 2||교체 선수|오지훈|Cook"
   "formationring@160x44+250+340|click top 0||컨디션 회복"
   "captainkicker@320x220+352+274|click top 4||주장 임명|역할마다 한 선수를|!선수정보"
   "formationslots@430x50+150+522|click 1 3 0 0 0||주전술|예비전술1"
