@@ -407,6 +407,9 @@ if [ "$walk" = login ]; then
   grep -q '\[CTeamFormationMain\] deck 303 chosen: 2 players get its abilities$' "$out" ||
     fail "choosing the manage pane's first deck marked no deck members"
   grep -q '\[CTeamFormationMain\] no deck chosen$' "$out" || fail "a second click on the chosen deck did not unchoose it"
+  grep -q '\[PTeamManageRight\] tab 1: 10 players, average [0-9]*%$' "$out" ||
+    fail "the right-hand pane's adaptability tab did not show the ten outfield starters"
+  grep -q '\[PTeamManageRight\] tab 0: 17 players$' "$out" || fail "the right-hand pane's first tab did not list the squad"
   grep -q '\[CTeamFormationPane\] left for the screen before' "$out" || fail "the formation screen did not return"
   /usr/bin/python3 "$top/tools/testserver/check_formationbodies.py" "$out" >"$state/formationbodies.txt" 2>&1 ||
     { cat "$state/formationbodies.txt"; fail "the formation screen's request bodies"; }

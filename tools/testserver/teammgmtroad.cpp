@@ -4,6 +4,9 @@
 #include "tools/testserver/fieldreader.h"
 #include "tools/testserver/teameditroad.h"
 
+#include <utility>
+#include <vector>
+
 namespace ob2test {
 
 namespace {
@@ -182,13 +185,35 @@ std::optional<OutMessage> AnswerItemPool(const Bytes& fields)
                 return std::nullopt;
             w.U32(0);
             break;
-        case 610200:
+        case 610200: {
+            // The cure dialog's use: (player, items) pairs, answered as the
+            // client reads a use's result (a word, the result 0, then the
+            // pairs used); one player alone is a single cure.
+            std::vector<std::pair<std::uint32_t, std::uint32_t>> pairs;
+            Reader probe(fields);
+            std::uint8_t k = 0;
+            std::uint32_t skip = 0;
+            probe.U8(k), probe.U32(skip), probe.U32(skip);
+            std::uint32_t a = 0, b = 0;
+            while (probe.U32(a) && probe.U32(b))
+                pairs.push_back({a, b});
+            if (probe.AtEnd() && !pairs.empty()) {
+                w.U32(0).U32(0);
+                for (auto const& [who, items] : pairs)
+                    w.U32(who).U32(items);
+                return OutMessage::Make(kItemPoolId, w.bytes());
+            }
+            if (!r.U32(player))
+                return std::nullopt;
+            w.U32(player);
+            break;
+        }
         case 610700:
         case 1100:
         case 32000:
             if (!r.U32(player))
                 return std::nullopt;
-            if (code == 610200 || code == 610700)
+            if (code == 610700)
                 w.U32(player);
             break;
         default: break;

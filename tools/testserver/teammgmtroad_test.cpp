@@ -108,6 +108,15 @@ TEST(teammgmtroad_ItemPool, KindsFiveSixSevenElevenFifteen)
     ASSERT_TRUE(record);
     EXPECT_EQ(Fields(*record).size(), 16u + 1 + 64);
 
+    // The cure dialog's pairs come back as used, after a word and the result.
+    auto cure = AnswerItemPool(Writer().U8(7).U32(610200).U32(1).U32(3).U32(3).U32(2).U32(1).bytes());
+    ASSERT_TRUE(cure);
+    EXPECT_EQ(Fields(*cure),
+              Writer().Raw(Bytes(16, 0)).U8(7).U32(610200).U32(0).U32(0).U32(3).U32(3).U32(2).U32(1).bytes());
+    auto one = AnswerItemPool(Writer().U8(7).U32(610200).U32(1).U32(12).bytes());
+    ASSERT_TRUE(one);
+    EXPECT_EQ(Fields(*one), Writer().Raw(Bytes(16, 0)).U8(7).U32(610200).U32(12).bytes());
+    EXPECT_FALSE(AnswerItemPool(Writer().U8(7).U32(610200).U32(1).U32(3).U32(3).U16(2).bytes()));
     EXPECT_FALSE(AnswerItemPool(Writer().U8(7).U32(110100).U32(78).U32(12).bytes())); // short
     EXPECT_FALSE(AnswerItemPool(Writer().U8(5).U32(1).bytes()));
     EXPECT_FALSE(AnswerItemPool(Writer().U8(9).bytes()));

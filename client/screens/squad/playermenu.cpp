@@ -565,9 +565,16 @@ std::u16string U16(ZXStringW const& s) { return std::u16string(s.c_str(), static
 // the room's game context and the client's boxes. Screens that are not in
 // this client yet (the card market and the buy dialog) are logged as what
 // would open; the captain and kicker popup is the owner's.
+std::function<bool()>& InfoPaneQuery()
+{
+    static std::function<bool()> query;
+    return query;
+}
+
 SPlayerMenuServices DefaultPlayerMenuServices()
 {
     SPlayerMenuServices s;
+    s.infoPaneShown = [] { return InfoPaneQuery() && InfoPaneQuery()(); };
     s.featureOn = [](int f) { return COBPermanentData::GetInstance()->Feature(f); };
     s.squadPlayer = [](std::uint32_t id) -> OBMMPlayer const* {
         std::shared_ptr<COBLeagueContext> league = GetMyLeagueContext();
@@ -689,6 +696,11 @@ void SetPlayerMenuServices(SPlayerMenuServices services)
 }
 
 SPlayerMenuServices const& PlayerMenuServices() { return Services(); }
+
+void SetPlayerInfoPaneQuery(std::function<bool()> query) { InfoPaneQuery() = std::move(query); }
+
+bool PlayerMenuConfirm(std::u16string const& text) { return Confirm(text); }
+void PlayerMenuNotice(std::u16string const& text) { Notice(text); }
 
 std::u16string PlayerMenuLabel(int id)
 {

@@ -175,6 +175,15 @@ struct SPlayerMenuServices {
 void SetPlayerMenuServices(SPlayerMenuServices services);
 SPlayerMenuServices const& PlayerMenuServices();
 
+// What the default services ask to know whether the formation screen's
+// small player-information pane is shown (none: it is not); the screens
+// that hold that pane set it.
+void SetPlayerInfoPaneQuery(std::function<bool()> query);
+
+// The services' OK/Cancel question (false without one) and OK box.
+bool PlayerMenuConfirm(std::u16string const& text);
+void PlayerMenuNotice(std::u16string const& text);
+
 // The label of a command id (empty for an id without a command).
 std::u16string PlayerMenuLabel(int id);
 // A new command, or null for an id without one, and for the market search

@@ -1950,6 +1950,7 @@ protected:
                       : k == 3         ? "<inr sel=1 pane=_formationslotlist x=160 y=438 visible=1/>"
                       : k == 13        ? "<inr sel=0 pane=_fmmanage x=600 y=330 visible=1/>"
                       : k == 5 || k == 7 || k == 8 ? "<inr sel=0 pane=_fmempty x=0 y=0 visible=1/>"
+                      : k == 5 || k == 7 || k == 8 || k == 10 ? "<inr sel=0 pane=_fmempty x=0 y=0 visible=1/>"
                                        : "<img x=0 y=0 width=1 height=1 visible=0/>";
         layout += "</pane>";
         f->main->RegisterChildCreator([]() -> CPane* { return new TSelCtrl<SDeckCtrlData>(); }, SStaticID {13, 0, 1});

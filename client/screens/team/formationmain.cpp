@@ -1,6 +1,7 @@
 // The team formation screen's body: fills, modes, formation and stored
 // sets, drops with their delayed requests, hints and the team-edit replies.
 #include "client/screens/team/formationmain.h"
+#include "client/screens/team/manageright.h"
 #include "client/screens/team/formationmenu.h"
 #include "client/screens/team/tmitemhost.h"
 #include "client/screens/team/tmitems.h"
@@ -192,6 +193,7 @@ CTeamFormationMain::CTeamFormationMain(SFormationWorld world) : m_world(std::mov
     RegisterChildCreator([]() -> CPane* { return new PTeamFormationMainPentagon(); }, SStaticID {kFmPentagon});
     RegisterChildCreator([]() -> CPane* { return new PTeamFormationLeftPlayer(); }, SStaticID {kFmLeftPanel});
     RegisterChildCreator([]() -> CPane* { return new PTeamFormationRightPlayer(); }, SStaticID {kFmRightPanel});
+    RegisterChildCreator([]() -> CPane* { return new PTeamManageRight(); }, SStaticID {kFmRightPane});
     for (int panel : {kFmLeftPanel, kFmRightPanel})
         for (int line : {kPanelOwnLine, kPanelComparedLine})
             RegisterChildCreator([]() -> CPane* { return new PTeamFormationAdaptability(); }, SStaticID {panel, line});
@@ -262,9 +264,12 @@ int CTeamFormationMain::OnInitialUpdate()
     FillTacticSlots(0);
     m_initialised = true;
     RefreshLists();
+    UpdatePlayerCard(false);
     if (CPane* help = GetChildByIndex(kFmSpareHelp))
         help->SetTooltipText(Localized(u"'+' 버튼을 눌러 최대 3개의 예비 전술을 만들 수 있으며, \n경기 중 사용 전술을 "
                                        u"숫자패드 0번을 눌러 실시간으로 전환할 수 있습니다."));
+    SelectPlayer(0);
+    SelectInfoTab(PTeamManageRight::kTabAllPlayers);
     // Conditions only go up to each player's best card here (no away drop).
     if (m_world.conditionAdjustment)
         m_world.conditionAdjustment(this);
@@ -756,6 +761,7 @@ void CTeamFormationMain::RefreshLists()
     if (m_selected && !listed(m_selected))
         m_selected = 0;
     ShowTexts();
+    RefreshRightPane();
 }
 
 TSelCtrl<SDeckCtrlData>* CTeamFormationMain::DeckList()
@@ -995,6 +1001,15 @@ void CTeamFormationMain::SelectPlayer(std::uint32_t id)
     m_selected = id;
     CloseFieldMenu();
     ShowLeftPanel(id);
+    // A player picked shows in the information page (at once while that
+    // page is open); none empties it.
+    if (id != 0) {
+        PTeamManageRight* right = RightPane();
+        UpdatePlayerCard(right && right->CurrentTab() == PTeamManageRight::kTabInfo);
+    } else {
+        ResetPlayerCard();
+    }
+    RefreshAdaptabilityGraph();
 }
 
 void CTeamFormationMain::ShowLeftPanel(std::uint32_t id)
@@ -1686,6 +1701,7 @@ int CTeamFormationMain::OnPacket(int type, CInPacket& packet)
             CSendPacket after(kFatigueResetAnswer);
             FormationSend(this, after);
             RunStartersCheck();
+            SelectInfoTab(PTeamManageRight::kTabAllPlayers);
         });
         return 0;
     case 241:
@@ -1756,6 +1772,10 @@ void CTeamFormationMain::OnItemPool(CInPacket& in)
         // The adaptability graph (190100) and the info pane's first tab
         // (610500, 610600, 690700) live in the right-hand pane.
         LogInfo("[CTeamFormationMain] item pool: item %u used (%d)", code, result);
+        if (code == 190100)
+            RefreshAdaptabilityGraph();
+        else if (code == 610500 || code == 610600 || code == 690700)
+            SelectInfoTab(PTeamManageRight::kTabAllPlayers);
         // A use that went through carries the screen's result after it.
         if (result >= 0)
             ApplyItemResult(static_cast<int>(code), in);
@@ -1792,6 +1812,7 @@ void CTeamFormationMain::OnPlayerReply(CInPacket& in)
         }
         if (!fees.empty() && m_world.renewal)
             m_world.renewal(fees);
+        SelectInfoTab(PTeamManageRight::kTabAllPlayers);
         return;
     }
     case 17: {

@@ -25,6 +25,7 @@
 class COBLeagueContext;
 struct SDeckCtrlData;
 class ITmItemHost;
+class PTeamManageRight;
 class COBPermanentData;
 class INSTANTTEAM;
 
@@ -42,6 +43,8 @@ constexpr int kGuideFadeOutMs = 2000;
 // The reserve list re-shows its rows (training time left) every minute.
 constexpr std::int32_t kReserveRefreshTimer = 0x74637574;
 constexpr int kReserveRefreshMs = 60000;
+// The right-hand pane's child of the screen.
+constexpr int kFormationRightPane = 10;
 // Rows each list shows.
 constexpr int kFormationListRows = 5;
 // The adaptability from which a list player suits a dragged one's place.
@@ -298,6 +301,20 @@ public:
 
     // The active deck list of the manage pane (null without one).
     TSelCtrl<SDeckCtrlData>* DeckList();
+    // The right-hand pane (child 10; null when the layout has none) and what
+    // the screen does with it.
+    PTeamManageRight* RightPane();
+    // Shows the selected player in the pane's information page (see the
+    // definition for when it waits).
+    void UpdatePlayerCard(bool forced);
+    // The information page emptied, its level and face hidden.
+    void ResetPlayerCard();
+    void SelectInfoTab(int tab);
+    // The adaptability page previews source over target (0, 0: none).
+    void CompareAdaptability(std::uint32_t source, std::uint32_t target);
+    void RefreshAdaptabilityGraph();
+    // The pane's buttons, its all-players page and its graph refreshed.
+    void RefreshRightPane();
 
 private:
     // The deck chosen in the manage pane, evaluated over the team: the
