@@ -254,10 +254,22 @@ TEST(SideAssembly, BothSidesAndTheServicesHandThemToTheTeamBuilder)
     EXPECT_EQ(room.ctx->SideTeam(0).OwnerId, 7u);
     EXPECT_EQ(room.ctx->SideTeam(1).OwnerId, 9u);
 
+    // The lower side's squad carries two skill items in places 2 and 4.
+    for (auto [code, place] : {std::pair {460120u, 2}, std::pair {460150u, 4}}) {
+        OBSkillInventory* s = room.ctx->SideTeam(0).SkillItems.AddTailNew();
+        s->Set<std::uint32_t>(0, code);
+        s->Set<std::int16_t>(4, std::int16_t(place));
+    }
     CSideMatchServices services(*room.ctx, room.world.data.get());
     SMatchTeam lower, higher;
     ASSERT_TRUE(services.SideTeam(0, lower));
     ASSERT_TRUE(services.SideTeam(1, higher));
+    ASSERT_EQ(lower.team.skillMoves.size(), 2u);
+    EXPECT_EQ(lower.team.skillMoves[0].item, 460120);
+    EXPECT_EQ(lower.team.skillMoves[0].slot, 2);
+    EXPECT_EQ(lower.team.skillMoves[1].item, 460150);
+    EXPECT_EQ(lower.team.skillMoves[1].slot, 4);
+    EXPECT_TRUE(higher.team.skillMoves.empty());
     EXPECT_EQ(lower.team.teamId, kStaticTeam);
     EXPECT_EQ(lower.team.leagueId, 78);
     EXPECT_TRUE(lower.team.userTeam);

@@ -59,6 +59,10 @@ bool CSideMatchServices::SideTeam(int side, SMatchTeam& out)
     const int active = m_active[side == 1 ? 1 : 0];
     out.team.formationId = static_cast<std::int32_t>(team.TacticSets[active].formationId);
     for (int i = 0; i < team.Order.GetCount() && out.players.size() < 29; ++i) out.players.push_back(team.Order[i]);
+    // The squad's equipped skill items, each in its place (1 to 4) as the
+    // skill-move slot; the team builder keeps the known ones.
+    for (OBSkillInventory const& s : team.SkillItems)
+        out.team.skillMoves.push_back({static_cast<std::int32_t>(s.ItemCode()), s.Place()});
     return true;
 }
 

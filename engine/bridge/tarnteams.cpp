@@ -234,6 +234,11 @@ void ParvelTarnCallback::ApplyKits(TEAM_DATA_T* block, std::int32_t, std::int32_
     t.dekeCoolTime = team.dekeCoolTimeInSecs;
     t.dekePenalty = team.dekeEnergyPenalty;
     ClampInt(t.dekePenalty, 0, 100);
+    if (block) {
+        std::memcpy(block->skillSlots, t.dekeSlots, sizeof block->skillSlots);
+        block->skillCost = t.dekePenalty;
+        block->skillCoolDown = t.dekeCoolTime;
+    }
 
     // 7. Item names as wide texts that fit the HUD.
     for (Tarn::SItem& item : t.items) {

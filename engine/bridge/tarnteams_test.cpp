@@ -500,6 +500,29 @@ TEST_F(SetupTeams, TeamFieldsFormationsTacticsAndTheUserSide)
     EXPECT_EQ(GWC::TheVisualWorld().kits[1][1].nRenderingKit, 2);
 }
 
+// The skill moves the record gives each side reach the match's team block:
+// the slots as they stand, the cost clamped to 0..100 and the cool-down.
+TEST_F(SetupTeams, TheSidesSkillMovesReachTheTeamBlock)
+{
+    Squad(0, 2);
+    Squad(1, 2);
+    Tarn::STeam& away = record->teams[1];
+    const std::int32_t slots[4] = {5000039, 0, 5000052, -1};
+    std::memcpy(away.dekeSlot, slots, sizeof slots);
+    away.dekeEnergyPenalty = 140;
+    away.dekeCoolTimeInSecs = 7;
+    Callback().ApplySetup(1, 2);
+    TEAM_DATA_T blocks[2] {};
+    blocks[0].skillSlots[0] = 99;
+    Callback().ApplyKits(&blocks[0], 0, 0);
+    Callback().ApplyKits(&blocks[1], 0, 1);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(blocks[1].skillSlots[i], slots[i]) << i;
+    EXPECT_EQ(blocks[1].skillCost, 100);
+    EXPECT_EQ(blocks[1].skillCoolDown, 7);
+    EXPECT_EQ(blocks[0].skillSlots[0], record->teams[0].dekeSlot[0]) << "the home side's own";
+}
+
 TEST_F(SetupTeams, ACustomKitIsDrawnAsTheSidesOwn)
 {
     Squad(1, 1);

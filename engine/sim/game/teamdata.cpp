@@ -112,6 +112,8 @@ void TEAM_reset(TEAM_DATA_T* team, bool isHome, std::int32_t teamId) {
   std::memset(team->tactics, 0, sizeof team->tactics);
   std::memcpy(team->teamSettings, kTeamSettingsAtReset, sizeof team->teamSettings);
   team->teamId = teamId;
+  std::memset(team->skillSlots, 0, sizeof team->skillSlots);
+  team->skillCost = team->skillCoolDown = 0;
   // The provider fills what it knows of each player; what the last match
   // wrote into the entries (minutes, stats, stamina, substitutions, the
   // set-up words) must not carry into this one, or a second match with the

@@ -87,6 +87,12 @@ struct TEAM_DATA_T {
   std::int32_t tactics[7];
   std::int32_t savedTactics[7];
   std::int32_t teamSettings[16];
+  // The skill moves the team brought: a move id per slot (0 or below for an
+  // empty slot), the energy a move costs in hundredths and a slot's
+  // cool-down in seconds.
+  std::int32_t skillSlots[4];
+  std::int32_t skillCost;
+  std::int32_t skillCoolDown;
 };
 
 // The object that fills the team blocks from the client's match set-up or

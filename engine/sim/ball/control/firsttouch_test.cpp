@@ -6,11 +6,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 
 #include "engine/platform/settings/settings.h"
 #include "engine/sim/ball/ball.h"
+#include "engine/sim/ball/ballaim.h"
 #include "engine/sim/ball/control/control_testing.h"
 #include "engine/sim/ball/control/reach.h"
 #include "engine/sim/ball/control/trap.h"
@@ -40,6 +42,24 @@ seq canned 0SP_RFOOT_TRAP_FACE_0_TO_180R_CP category=1
   key clip=TURNR end=20 limit=20
 seq canned JUGGLE_TRAP category=6 flags=0x100
   tag 27 3 0.0 18 0
+  key clip=TURNL end=20 limit=20
+seq canned SHORT_TRAP category=1
+  tag 27 3 0.0 18 0
+  key clip=TURNL end=8 limit=8
+seq canned LONG_FIXED_TRAP category=1
+  tag 27 3 0.0 18 0
+  tag 6 0 0
+  key clip=TURNL end=90 limit=90
+seq canned WALKING_TRAP category=1
+  tag 27 3 0.0 18 0
+  key clip=WALK end=20 limit=20
+seq canned WALK_THEN_STAND_TRAP category=1
+  tag 27 3 0.0 18 0
+  key clip=WALK end=10 limit=10
+  key clip=TURNL origin=10 end=10 limit=10
+seq canned FIXED_RATE_TRAP category=1
+  tag 27 3 0.0 18 0
+  tag 6 0 0
   key clip=TURNL end=20 limit=20
 )";
 }
@@ -168,6 +188,193 @@ TEST_F(TrapFirstTouch, AJuggleFliesUnderLessHorizontalAirResistanceOnce) {
   EXPECT_FALSE(BALL_state().physics.specialApplied);
   EXPECT_FLOAT_EQ(BALL_state().physics.airResistanceXZ, air);
   Settings::Instance().SetInt("USE_SPECIAL_PHYSICS", 0);
+}
+
+// The user's directed touch: a fixed-rate trap's two set plans, else ticks
+// by the request value (clamped to 1.5 x 25) and the animation left beyond
+// 8 ticks, and the distance of his run plus his distance to the ball.
+TEST(TrapUserTouchPlan, TheUsersTouchByRateByteRequestAndRemainingTicks) {
+  struct Case {
+    bool fixed, lofted;
+    float remaining;
+    std::int32_t request;
+    float distance, ticks, vertical;
+    bool verticalSet;
+  } cases[] = {
+      {true, true, 12, 0, 384, 60, 7.5f, true},
+      {true, false, 12, 90, 288, 22, 3.5f, true},
+      {false, false, 0, 0, 30, 40, 0, false},
+      {false, false, 0, 25, 30, 60, 0, false},
+      {false, false, 0, 37, 30, 69.6f, 0, false},
+      {false, false, 0, 38, 30, 70, 0, false},
+      {false, false, 0, 500, 30, 70, 0, false},
+      {false, false, 0, -20, 30, 40, 0, false},
+  };
+  const COORD3 ball{0, 0, 30}, point{0, 0, 0};
+  for (const Case& c : cases) {
+    const UserTouchPlan plan = trap_planUserTouch(ball, point, c.remaining, c.request, 4, 6, 0.5f, c.fixed, c.lofted);
+    EXPECT_FLOAT_EQ(plan.distance, c.distance) << c.fixed << c.lofted << " " << c.request;
+    EXPECT_FLOAT_EQ(plan.ticks, c.ticks) << c.fixed << c.lofted << " " << c.request;
+    EXPECT_EQ(plan.verticalSpeedSet, c.verticalSet);
+    if (c.verticalSet) {
+      EXPECT_FLOAT_EQ(plan.verticalSpeed, c.vertical);
+    }
+  }
+  // The animation left beyond 8 ticks lengthens the touch; the run over it
+  // adds to the distance.
+  const UserTouchPlan late = trap_planUserTouch(ball, point, 20, 0, 4, 6, 0.5f, false, false);
+  EXPECT_FLOAT_EQ(late.ticks, 52);
+  EXPECT_FLOAT_EQ(late.distance, 30 + REACH_distanceInTime(4, 20, 6, 0.5f));
+}
+
+TEST(TrapQuickBall, ABallFasterThanTwentyLeavesFasterByAQuarterOfTheExcess) {
+  const COORD3 v{3, 0, 4};
+  struct Case {
+    float incoming, speed;
+  } cases[] = {{0, 5}, {19.9f, 5}, {20, 5}, {24, 6}, {28, 7}, {60, 15}};
+  for (const Case& c : cases) {
+    const COORD3 w = trap_quickBallBoost(v, c.incoming);
+    EXPECT_NEAR(MATH_sqrtf(w.x * w.x + w.y * w.y + w.z * w.z), c.speed, 1e-4f) << c.incoming;
+    EXPECT_NEAR(w.x * 4 - w.z * 3, 0, 1e-4f) << "the direction is kept";
+  }
+}
+
+// A computer trap's touch: the trap's root and the ball at its contact, 18
+// ahead of him at a height; what the touch launched, where to and in how
+// many ticks.
+struct SolvedTouch {
+  bool touched = false, solved = false;
+  COORD3 launched{0, 0, 0}, target{0, 0, 0};
+  std::int32_t ticks = 0;
+};
+
+class TrapSolvedTouch : public TrapFirstTouch {
+ protected:
+  SolvedTouch Touch(const char* name, float height, float incoming, float z = 18) {
+    SolvedTouch out;
+    const MOVERT::Sequence* s = MOVERT::MatchBank()->FindSequence(name);
+    if (!s) return out;
+    scene.Place(p, {0, 0, 0}, 0, 0);
+    BALL_placeAt({0, height, z}, false);
+    BALL_launch(nullptr, COORD3{0, 0, -incoming}, 0, 0, 0, 0);
+    DRIBBLE_enterTouchState(p, 0);
+    scene.I(p).ballSerial = BALL_state().motionSerial;
+    auto trap = MOVERT::MakeInstance<MOVERT::TrapInstance>(MOVERT::SeqInstPtr(), s, &trap_onTouch, p, 0.0f, false, 0,
+                                                             false);
+    trap->Start({0, 0, 0}, 0);
+    for (int i = 0; i < 3; ++i) trap->Advance(1);
+    out.touched = trap->Touched();
+    out.solved = trap->VelocitySolved();
+    out.launched = BALL_state().velocity;
+    out.target = trap->TouchTarget();
+    out.ticks = trap->TouchTicks();
+    return out;
+  }
+};
+
+// The touch is the solver's answer from the ball to the target's ground
+// point 6 ticks after the touch ticks, arriving no faster than 3 and
+// launched no steeper than 2.75 (1 and 2 for a fixed-rate trap); unsolved,
+// the ball is launched by target and ticks.
+TEST_F(TrapSolvedTouch, TheTouchIsSolvedToArriveGentlyWithinTheLimits) {
+  struct Case {
+    const char* sequence;
+    float z, height;
+    float arrival, lift;
+  } cases[] = {
+      // Each limit decides one of these: the short trap's lift at 0 and 5,
+      // its arrival from 80 behind at 40 and 50; the long fixed-rate trap's
+      // both at 70 and its arrival from 40 behind at 60.
+      {"SHORT_TRAP", 18, 0, 3, 2.75f},       {"SHORT_TRAP", 18, 5, 3, 2.75f},
+      {"SHORT_TRAP", -80, 40, 3, 2.75f},     {"SHORT_TRAP", -80, 50, 3, 2.75f},
+      {"0SP_FOOT_TRAPG", 18, 20, 3, 2.75f},  {"FIXED_RATE_TRAP", 18, 20, 1, 2},
+      {"LONG_FIXED_TRAP", 18, 70, 1, 2},     {"LONG_FIXED_TRAP", -40, 60, 1, 2},
+  };
+  int solved = 0, unsolved = 0;
+  for (const Case& c : cases) {
+    const SolvedTouch t = Touch(c.sequence, c.height, 5, c.z);
+    ASSERT_TRUE(t.touched) << c.sequence;
+    COORD3 expected{0, 0, 0};
+    const bool ok = BALL_solveArrivalInTime({0, c.height, c.z}, {t.target.x, 0, t.target.z}, t.ticks + 6, 0, 0,
+                                            c.arrival, c.lift, &expected);
+    EXPECT_EQ(t.solved, ok) << c.sequence << " " << c.z << " " << c.height;
+    if (ok && t.solved) {
+      ++solved;
+      EXPECT_NEAR(t.launched.x, expected.x, 1e-4f) << c.sequence << " " << c.z << " " << c.height;
+      EXPECT_NEAR(t.launched.y, expected.y, 1e-4f) << c.sequence << " " << c.z << " " << c.height;
+      EXPECT_NEAR(t.launched.z, expected.z, 1e-4f) << c.sequence << " " << c.z << " " << c.height;
+    } else if (!ok) {
+      ++unsolved;
+    }
+  }
+  EXPECT_GT(solved, 0);
+  EXPECT_GT(unsolved, 0);
+}
+
+// The same touch of a ball that comes faster than 20 leaves by a quarter of
+// the excess faster.
+TEST_F(TrapSolvedTouch, ASolvedTouchOfAQuickBallLeavesFasterByAQuarterOfTheExcess) {
+  const SolvedTouch slow = Touch("SHORT_TRAP", 20, 5), quick = Touch("SHORT_TRAP", 20, 28);
+  ASSERT_TRUE(slow.solved && quick.solved);
+  const COORD3 s = slow.launched, q = quick.launched;
+  EXPECT_NEAR(MATH_sqrtf(q.x * q.x + q.y * q.y + q.z * q.z) - MATH_sqrtf(s.x * s.x + s.y * s.y + s.z * s.z), 2.0f,
+              1e-3f);
+}
+
+// A fixed-rate trap plays at its own rate and, met high, takes at least
+// the ball's height mapped from 50..95 onto 30..40 ticks.
+TEST_F(TrapFirstTouch, AFixedRateTrapMetHighTakesItsTicksFromTheBallsHeight) {
+  const MOVERT::Sequence* fixed = MOVERT::MatchBank()->FindSequence("FIXED_RATE_TRAP");
+  ASSERT_NE(fixed, nullptr);
+  ASSERT_TRUE(trap_fixedRate(fixed));
+  ASSERT_FALSE(trap_fixedRate(seq));
+  struct Case {
+    float height;
+    std::int32_t ticks;
+  } cases[] = {{95, 40}, {200, 40}, {72.5f, 35}, {50, 30}, {40, 30}};
+  for (const Case& c : cases) {
+    scene.Place(p, {0, 0, 0}, 0, 0);
+    BALL_placeAt({0, c.height, 18}, false);
+    DRIBBLE_enterTouchState(p, 0);
+    scene.I(p).ballSerial = BALL_state().motionSerial;
+    auto trap = MOVERT::MakeInstance<MOVERT::TrapInstance>(MOVERT::SeqInstPtr(), fixed, &trap_onTouch, p, 0.0f, false,
+                                                             0, false);
+    trap->Start({0, 0, 0}, 0);
+    for (int i = 0; i < 3; ++i) trap->Advance(1);
+    ASSERT_TRUE(trap->Touched());
+    EXPECT_EQ(trap->TouchTicks(), c.ticks) << c.height;
+  }
+}
+
+// The user's touch goes from the ball along his direction by his plan,
+// and leaves the next touch unclaimed: only a computer touch claims it.
+TEST_F(TrapFirstTouch, AUsersTouchGoesFromTheBallByHisPlanAndClaimsNothing) {
+  scene.Place(p, {0, 0, 0}, 0, 0);
+  BALL_placeAt({0, 0, 18}, false);
+  DRIBBLE_enterTouchState(p, 0);
+  scene.I(p).ballSerial = BALL_state().motionSerial;
+  auto trap = MOVERT::MakeInstance<MOVERT::TrapInstance>(MOVERT::SeqInstPtr(), seq, &trap_onTouch, p, 0.0f, true, 50,
+                                                           false);
+  trap->Start({0, 0, 0}, 0);
+  for (int i = 0; i < 3; ++i) trap->Advance(1);
+  ASSERT_TRUE(trap->Touched());
+  EXPECT_FALSE(trap->VelocitySolved());
+  EXPECT_NEAR(trap->TouchTarget().x, 0, 1e-3f);
+  EXPECT_GT(trap->TouchTarget().z, 18 + 18) << "at least his distance to the ball beyond it";
+  EXPECT_GE(trap->TouchTicks(), 70) << "a request of 50 gives 30 ticks over the 40";
+  EXPECT_FALSE(DRIBBLE_getOwnClaim(p, nullptr, nullptr));
+  // The ball notes his touch: this motion, this player.
+  EXPECT_EQ(BALL_state().touchNote.motionSerial, BALL_state().motionSerial);
+  EXPECT_EQ(BALL_state().touchNote.player, p);
+  // A computer's touch notes nothing.
+  BALL_placeAt({0, 0, 18}, false);
+  DRIBBLE_enterTouchState(p, 0);
+  scene.I(p).ballSerial = BALL_state().motionSerial;
+  auto computer = Make(0, false);
+  computer->Start({0, 0, 0}, 0);
+  for (int i = 0; i < 3; ++i) computer->Advance(1);
+  ASSERT_TRUE(computer->Touched());
+  EXPECT_NE(BALL_state().touchNote.motionSerial, BALL_state().motionSerial);
 }
 
 TEST_F(TrapFirstTouch, ABallTouchedByAnotherPlayerIsNotTouched) {
@@ -1060,4 +1267,61 @@ TEST_F(TrapFirstTouch, TheDesiredDirectionIsAimedInsideThePitchNearHisOwnGoal) {
     const COORD3 q{ahead.x, 0, 0.8f * goalZ};
     EXPECT_NEAR(MATH_absWrappedTurns(d - LOCO_headingTo(BALL_state().position, q)), 0, 1e-4f) << d;
   }
+}
+
+// The touch starts from where the animation's keys will have taken him: a
+// trap that stops walking after tick 10 sends the ball 10 short of one that
+// walks on to its end at the same pace.
+TEST_F(TrapSolvedTouch, TheTouchStartsWhereTheAnimationsRootTravelEnds) {
+  const SolvedTouch walking = Touch("WALKING_TRAP", 0, 0), stopping = Touch("WALK_THEN_STAND_TRAP", 0, 0);
+  ASSERT_TRUE(walking.touched && stopping.touched);
+  ASSERT_EQ(walking.ticks, stopping.ticks);
+  EXPECT_NEAR(walking.target.z - stopping.target.z, 10, 1e-3f);
+  EXPECT_NEAR(walking.target.x, stopping.target.x, 1e-3f);
+}
+
+// The second sandbox scenario: two opponents going for one ball are linked
+// as contest partners and held shoulder to shoulder, 48 apart, while it
+// comes; the one it reaches first traps it, which ends the contest: his
+// partner is let go and he has the ball.
+TEST_F(TrapScenario, TwoPlayersContestABallUntilTheOneItReachesTrapsIt) {
+  Player* o = scene.P(1, 4);
+  scene.Place(p, {0, 0, 0}, 0, 0);
+  scene.Place(o, {45, 0, 0}, 0, 0);
+  BALL_placeAt({0, 0, 200}, false);
+  BALL_launch(nullptr, COORD3{0, 0, -12.0f}, 0, 0, 0, 0);
+  DRIBBLE_enterTouchState(p, 0);
+  scene.I(p).ballSerial = BALL_state().motionSerial;
+  // The other side's ball player runs for it too.
+  scene.SetTask(o, TASK_DRIBBLE, 0, false);
+  scene.I(o).ballSerial = BALL_state().motionSerial;
+  NEXTTOUCH_claim(p, SIM_now() + 40, COORD3{0, 0, 18}, 0);
+  ASSERT_TRUE(trap_startContest(&scene.I(p), p));
+  int contestTicks = 0, endTick = -1, touchTick = -1;
+  for (int t = 0; t < 60 && touchTick < 0; ++t) {
+    scene.Tick();
+    for (Player* q : {p, o}) {
+      if (scene.B(q).task == TASK_FIRST_TOUCH) trap_update(q);
+      else if (scene.B(q).task == TASK_DRIBBLE) DRIBBLE_update(q);
+    }
+    scene.Sync();
+    const float d = MATH_distanceXZ(scene.B(p).actor->RootPosition(), scene.B(o).actor->RootPosition());
+    const bool linked = scene.I(p).partner == o && scene.I(o).partner == p;
+    if (linked && scene.F(p).subState == TRAP_SUB_CONTEST && scene.F(o).subState == TRAP_SUB_CONTEST) {
+      ++contestTicks;
+      // Pushed apart to 48, and held there.
+      if (t > 0) EXPECT_NEAR(d, 48, 0.5f) << t;
+    } else if (endTick < 0) {
+      endTick = t;
+      EXPECT_EQ(scene.I(p).partner, nullptr) << "the contest ended for both";
+      EXPECT_EQ(scene.I(o).partner, nullptr);
+      EXPECT_NE(scene.F(o).subState, TRAP_SUB_CONTEST);
+    }
+    if (BALL_state().possessor) touchTick = t;
+  }
+  EXPECT_GT(contestTicks, 5) << "they contested while the ball came";
+  ASSERT_GE(endTick, 0) << "the contest ended";
+  ASSERT_GE(touchTick, endTick) << "after the contest the ball was touched";
+  EXPECT_EQ(BALL_state().possessor, p) << "by the one it came to";
+  EXPECT_EQ(scene.I(p).touchCount, 1);
 }

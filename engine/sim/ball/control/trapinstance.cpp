@@ -29,6 +29,8 @@ using namespace dribblecontrol;
 constexpr int kTouchRateCurve = 108;
 constexpr int kUserTouchRateCurve = 109;
 constexpr int kOutTurnCurve = 113;
+// The back spin of a solved or a user's touch.
+constexpr float kTouchBackSpin = 0.01f;
 // The ball control attribute.
 constexpr int kControlAttribute = 4;
 
@@ -57,6 +59,34 @@ std::int32_t trap_octant(float a) {
   o %= 8;
   if (o < 0) o += 8;
   return o;
+}
+
+bool trap_fixedRate(const MOVERT::Sequence* s) { return s && s->FindTag(kFixedRateTag) != nullptr; }
+
+UserTouchPlan trap_planUserTouch(const COORD3& ball, const COORD3& point, float remaining, std::int32_t request,
+                                 float travel, float top, float rating, bool fixed, bool lofted) {
+  UserTouchPlan plan;
+  if (fixed) {
+    plan.distance = lofted ? 384.0f : 288.0f;
+    plan.ticks = lofted ? 60.0f : remaining + 10;
+    plan.verticalSpeed = lofted ? 7.5f : 3.5f;
+    plan.verticalSpeedSet = true;
+    return plan;
+  }
+  float pace = static_cast<float>(request) / 25;
+  if (pace < 0) pace = 0;
+  if (pace > 1.5f) pace = 1.5f;
+  plan.ticks = pace * 20 + (remaining > 8 ? remaining - 8 : 0.0f) + 40;
+  plan.distance = REACH_distanceInTime(travel, remaining, top, rating) + MATH_distanceXZ(point, ball);
+  return plan;
+}
+
+COORD3 trap_quickBallBoost(const COORD3& v, float incomingGroundSpeed) {
+  if (!(incomingGroundSpeed > kQuickBallSpeed)) return v;
+  const float s = MATH_sqrtf(v.x * v.x + v.y * v.y + v.z * v.z);
+  if (!(s > 0)) return v;
+  const float k = ((incomingGroundSpeed - kQuickBallSpeed) * kQuickBallShare + s) / s;
+  return COORD3{v.x * k, v.y * k, v.z * k};
 }
 
 // The pool's slots are sized for the dribble instance.
@@ -197,28 +227,58 @@ float TrapInstance::PlanTouch() {
   touchSpread_ = 0;
   COORD3 B = ball.position;
   BALL_forecastGetPosition(SIM_floatToInt(ticksToContact_ > 0 ? ticksToContact_ : 0.0f), true, &B, nullptr);
-  const float v = 0.3f * ball.velocity.y;
+  const bool lofted = B.y > kLoftedTouchHeight;
+  float v = 0.3f * ball.velocity.y;
   float R = inner_ ? inner_->GetRemainingTime() : 0.0f;
   if (R > 1e6f) R = 0;
   if (R < 10) extraTicks_ = 10 - SIM_floatToInt(R);
+  const bool fixed = trap_fixedRate(sequence_);
   float travel = inner_ ? inner_->GetSpeed() : 0.0f;
-  const float rate = SetTouchRate(travel, false);
+  const float rate = SetTouchRate(travel, fixed);
   travel *= rate;
   R /= rate;
-  // Where the player will be when the animation ends, moved onto the line
-  // the ball leaves along.
+  // Where the player will be when the animation ends (the root travel its
+  // keys have left), moved onto the line the ball leaves along.
   COORD3 S0 = LOCO_along(root_, travel * R, facing_);
+  if (inner_ && inner_->GetTypeHash() == CannedSequenceInstance::TypeHash()) {
+    auto* canned = static_cast<CannedSequenceInstance*>(inner_.get());
+    if (const CannedSequence* cs = canned->Canned()) {
+      const Motion m = cs->RootMotionBetween(canned->GetTime(), cs->GetDuration(), canned->GetTime(), canned->Mirror());
+      S0 = LOCO_along(root_, m.distance, MATH_wrapTurns(facing_ + m.angle));
+    }
+  }
   const COORD3 B10 = LOCO_along(B, 10, outDirection_);
   const float ax = B.x - S0.x, az = B.z - S0.z, bx = B10.x - B.x, bz = B10.z - B.z;
   S0 = LOCO_along(S0, 0.1f * (az * bx - ax * bz), MATH_wrapTurns(outDirection_ - 0.25f));
   if (extraTicks_ > 0) S0 = LOCO_along(S0, static_cast<float>(extraTicks_) * (travel < 7 ? travel : 7.0f), outDirection_);
-  const float H = R + static_cast<float>(extraTicks_) + 10;
   const bool padSprint = DRIBBLE_players() && player_ && DRIBBLE_players()->PadControlActive(player_, 11);
   const float top = padSprint ? PLAYER_getMaxSpeed(player_) : 6.0f;
   const float rating = DRIBBLE_players() && player_ ? DRIBBLE_players()->AttributeFraction(player_, 1) : 0.5f;
-  const float distance = REACH_distanceInTime(travel, H - (static_cast<float>(extraTicks_) + R), top, rating) + 60;
-  touchTarget_ = LOCO_along(S0, distance, outDirection_);
   velocitySolved_ = 0;
+  float H = R + static_cast<float>(extraTicks_) + 10;
+  if (userDirected_) {
+    const UserTouchPlan plan = trap_planUserTouch(ball.position, S0, R, requestValue_, travel, top, rating, fixed, lofted);
+    touchTarget_ = LOCO_along(ball.position, plan.distance, outDirection_);
+    H = plan.ticks;
+    if (plan.verticalSpeedSet) v = plan.verticalSpeed;
+  } else {
+    if (fixed) {
+      const float hb = ball.position.y < 50 ? 50.0f : (ball.position.y > 95 ? 95.0f : ball.position.y);
+      const float least = 30 + (hb - 50) * (10.0f / 45.0f);
+      if (H < least) H = least;
+    }
+    const float distance = REACH_distanceInTime(travel, H - (static_cast<float>(extraTicks_) + R), top, rating) + 60;
+    touchTarget_ = LOCO_along(S0, distance, outDirection_);
+    // Arriving gently: no faster than the first limit, launched no steeper
+    // than the second.
+    COORD3 solved{0, 0, 0};
+    if (BALL_solveArrivalInTime(ball.position, COORD3{touchTarget_.x, 0, touchTarget_.z}, SIM_floatToInt(H) + 6, 0, 0,
+                                fixed ? kFixedArrivalLimit : kArrivalLimit, fixed ? kFixedLiftLimit : kLiftLimit,
+                                &solved)) {
+      velocitySolved_ = 1;
+      touchVelocity_ = trap_quickBallBoost(solved, ball.groundSpeed);
+    }
+  }
   if (MATH_absWrappedTurns(LOCO_headingTo(ball.position, touchTarget_) - outDirection_) > 0.25f)
     touchTarget_ = LOCO_along(ball.position, 5, outDirection_);
   touchTarget_.y = 0;
@@ -229,8 +289,9 @@ float TrapInstance::PlanTouch() {
     touchTarget_ = LOCO_along(root_, 1.3f * ground, outDirection_);
     touchTarget_.y = 96;
     touchTicks_ = 10;
+    velocitySolved_ = 0;
   }
-  if (player_) NEXTTOUCH_claim(player_, SIM_now() + touchTicks_, touchTarget_, 0);
+  if (player_ && !userDirected_) NEXTTOUCH_claim(player_, SIM_now() + touchTicks_, touchTarget_, 0);
   return v;
 }
 
@@ -255,13 +316,18 @@ void TrapInstance::Touch() {
                                            std::uint8_t(meant == player_), ball.touchNote.a, std::uint8_t(sameSide)});
   }
   if (velocitySolved_) {
-    BALL_launch(player_, touchVelocity_, 0, 0.01f, 0, 0);
+    BALL_launch(player_, touchVelocity_, 0, kTouchBackSpin, 0, 0);
   } else if (IsJuggle(sequence_)) {
     // Kept up under less horizontal air resistance for this flight only.
     const BallPhysics& physics = ball.physics;
     BALL_setSpecialPhysics(physics.airResistanceY, kJuggleAirShare * physics.airResistanceXZ, physics.gravity);
     BALL_launchToTarget(player_, touchTarget_, touchTicks_, 0, 0, 0, false, false);
     BALL_cancelSpecialPhysics();
+  } else if (userDirected_) {
+    BALL_launchWithVerticalSpeed(player_, v, touchTarget_, touchTicks_, 0, kTouchBackSpin, 0.15f);
+    // The ball notes the user's own touch: his next touch of this motion
+    // keeps the possession.
+    BALL_setTouchNote(BallTouchNote{BALL_state().motionSerial, 0, 0, 0, player_});
   } else {
     BALL_launchWithVerticalSpeed(player_, v, touchTarget_, touchTicks_, 0, touchSpread_, 0.15f);
   }

@@ -13,6 +13,17 @@ struct Player;
 
 // The share of the horizontal air resistance a juggle's flight keeps.
 inline constexpr float kJuggleAirShare = 0.8f;
+// A ball met above this height is touched as a lofted one.
+inline constexpr float kLoftedTouchHeight = 24.0f;
+// The tag that plays a trap at its own rate.
+inline constexpr int kFixedRateTag = 6;
+// The computer's touch is solved to arrive no faster than the first limit,
+// launched no steeper than the second; tighter for a fixed-rate trap.
+inline constexpr float kArrivalLimit = 3.0f, kLiftLimit = 2.75f;
+inline constexpr float kFixedArrivalLimit = 1.0f, kFixedLiftLimit = 2.0f;
+// A ball met faster than this leaves the touch faster by a share of the
+// excess.
+inline constexpr float kQuickBallSpeed = 20.0f, kQuickBallShare = 0.25f;
 
 namespace MOVERT {
 
@@ -105,6 +116,22 @@ class TrapInstance : public SequenceInstance {
 
 }  // namespace MOVERT
 
+// Whether a trap sequence plays at its own rate (its rate tag).
+bool trap_fixedRate(const MOVERT::Sequence* s);
+// The user's directed touch: how far along his direction from the ball, in
+// how many ticks, and (when it sets one) the vertical speed. Without the
+// fixed rate the ticks grow with the request value and the remaining
+// animation, the distance is his run over the remaining ticks plus his
+// distance to the ball.
+struct UserTouchPlan {
+  float distance = 0, ticks = 0, verticalSpeed = 0;
+  bool verticalSpeedSet = false;
+};
+UserTouchPlan trap_planUserTouch(const COORD3& ball, const COORD3& point, float remaining, std::int32_t request,
+                                 float travel, float top, float rating, bool fixed, bool lofted);
+// The solved touch velocity of a ball met above the quick speed: longer by
+// a quarter of the excess, same direction.
+COORD3 trap_quickBallBoost(const COORD3& v, float incomingGroundSpeed);
 // The octant of an angle (turns): 0..7 with octant 0 around 0.
 std::int32_t trap_octant(float a);
 // The touch callback: the player in task 26 or 27 takes the ball.

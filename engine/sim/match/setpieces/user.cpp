@@ -613,10 +613,16 @@ void UserUpdateStickB(ControllerSlot& slot, PadState& s, Player* p) {
   for (int k = 0; k < 4; ++k) skills = skills || c[18 + k] != 0;
   if (skills) {
     fromStickA();
+    // A skill-slot button plays its slot's move toward stick A's side of
+    // the player's facing (centred without a direction).
     const Player* holder = BALL_state().possessor;
     if (holder && holder->team == p->team) {
+      float angle = 0, magnitude = 0;
+      PAD_stickToAngle(c[3], c[2], &angle, &magnitude);
+      const float x =
+          magnitude > 0 ? MATH_wrapTurns(MATH_wrapTurns(float(c[30]) / 1024 + angle) - UserFacing(p)) : 0.0f;
       for (int k = 0; k < 4; ++k)
-        if (c[18 + k] != 0) USER_services().SkillStick(p);
+        if (c[18 + k] != 0) USER_skillMove(p, x, k);
     }
     c[2] = own2;
     c[3] = own3;

@@ -872,6 +872,40 @@ TEST_F(user_Moves, InAFirstTouchWithNoTrapRunningTheFlickSetsTheTouchDirection) 
   EXPECT_TRUE(fake.calls.empty());
 }
 
+// The skill-slot buttons (controls 18 to 21) play their slot's move with
+// stick A's direction relative to the facing, not the second stick's flick.
+TEST_F(user_Moves, ASkillSlotButtonPlaysItsSlotTowardTheStickRelativeToTheFacing) {
+  Possess(p);
+  p->task = PT_DRIBBLE;
+  p->actor->facing = 0.1f;
+  BALL_state().motionSerial = 50;
+  In()[1] = 127;  // stick A right: heading 0.25
+  In()[18 + 2] = 1;
+  Tick();
+  EXPECT_EQ(fake.Count("star"), 0);
+  ASSERT_EQ(fake.Count("skill"), 1);
+  EXPECT_NEAR(fake.Last("skill")->d, 0.15f, 1e-5f);
+  EXPECT_EQ(fake.Last("skill")->a, 2);
+  // Centred, on the next ball motion: the centred move of slot 0.
+  In()[1] = 0;
+  In()[18 + 2] = 0;
+  In()[18] = 1;
+  BALL_state().motionSerial = 51;
+  Tick();
+  ASSERT_EQ(fake.Count("skill"), 2);
+  EXPECT_EQ(fake.Last("skill")->d, 0.0f);
+  EXPECT_EQ(fake.Last("skill")->a, 0);
+  // Without his side on the ball, nothing.
+  In()[18] = 0;
+  In()[19] = 1;
+  BALL_state().motionSerial = 52;
+  Possess(P(1, 5));
+  Tick();
+  EXPECT_EQ(fake.Count("skill"), 2);
+  In()[19] = 0;
+  p->task = PT_POSITION;
+}
+
 TEST_F(user_Moves, ASkillSlotsMoveOncePerBallMotionWhileDribbling) {
   p->task = PT_DRIBBLE;
   BALL_state().motionSerial = 40;

@@ -11,6 +11,8 @@
 // notices) is not built yet: those answer "nobody" and do nothing.
 #include "engine/sim/players/live/live.h"
 
+#include <cstring>
+
 #include "engine/sim/ai/aimanager.h"
 #include "engine/sim/ai/aipad.h"
 #include "engine/sim/ai/lbe.h"
@@ -22,7 +24,9 @@
 #include "engine/sim/ball/control/reach.h"
 #include "engine/sim/ball/control/skillmoves.h"
 #include "engine/sim/ball/passing.h"
+#include "engine/sim/game/controllers.h"
 #include "engine/sim/game/game.h"
+#include "engine/sim/game/teamdata.h"
 #include "engine/sim/game/teams.h"
 #include "engine/sim/match/manage/difficulty.h"
 #include "engine/sim/match/rules/pad.h"
@@ -303,27 +307,54 @@ LiveLocoPlayers g_loco;
 LiveDribblePlayers g_dribble;
 
 // The skill moves' reads of a match's players: their star ids and
-// attribute grades, and their side's passing system. The team records and
-// pads carry no skill slots, cost or cool-down counters yet, so a slot
-// holds no move; the side's emotion level is not kept (0).
+// attribute grades, the skill moves their team brought (the team block's
+// slots, cost and cool-down), their controller's four countdowns as the
+// slots' cool-downs and their stamina as the energy a move costs, and their
+// side's passing system. No session plays another machine's pads here, so
+// every controller is this machine's; the pads' refusal message words have
+// no writer and stay 0 (no message); the side's emotion level is not kept
+// (0).
 class LiveSkillPlayers final : public SkillMovePlayers {
  public:
   bool HasDatabaseId(const Player* p, std::int32_t id) override { return p && p->IsStar(id); }
   std::int32_t AttributeClass(const Player* p, std::int32_t index) override {
     return p ? p->GetAttributeGrade(index) : 0;
   }
-  float Energy(const Player*) override { return 1; }
-  void SetEnergy(Player*, float) override {}
-  std::int32_t SlotSkillId(std::int32_t, std::int32_t) override { return 0; }
-  std::int32_t SkillCost(std::int32_t) override { return 0; }
-  std::int32_t SlotCoolDownSeconds(std::int32_t) override { return 0; }
-  std::int32_t* PadCoolDown(const Player*, std::int32_t) override { return nullptr; }
-  std::int32_t* PadMessageWord(const Player*, std::int32_t) override { return nullptr; }
-  bool IsLocalController(const Player*) override { return false; }
+  float Energy(const Player* p) override { return p ? p->stamina : 0.0f; }
+  void SetEnergy(Player* p, float energy) override {
+    if (p) p->stamina = energy;
+  }
+  std::int32_t SlotSkillId(std::int32_t side, std::int32_t slot) override {
+    return slot >= 0 && slot < kSkillSlots ? TEAM_getData(side & 1).skillSlots[slot] : 0;
+  }
+  std::int32_t SkillCost(std::int32_t side) override { return TEAM_getData(side & 1).skillCost; }
+  std::int32_t SlotCoolDownSeconds(std::int32_t side) override { return TEAM_getData(side & 1).skillCoolDown; }
+  std::int32_t* PadCoolDown(const Player* p, std::int32_t slot) override {
+    if (!p || !p->controller || slot < 0 || slot >= kSkillSlots) return nullptr;
+    return &p->controller->timers[slot];
+  }
+  std::int32_t* PadMessageWord(const Player* p, std::int32_t slot) override {
+    const std::int32_t pad = p ? PAD_index(p->controller) : -1;
+    if (pad < 0 || pad >= kControllerSlots || slot < 0 || slot >= kSkillSlots) return nullptr;
+    return &messageWords[pad][p->Side() & 1][slot];
+  }
+  bool IsLocalController(const Player* p) override { return p && p->controller; }
   float EmotionLevel(std::int32_t) override { return 0; }
   std::int32_t PassType(std::int32_t side) override { return PassingSys::Get(side & 1).type; }
-  void ShowSlotCoolDown(const Player*, std::int32_t, std::int32_t) override {}
-  void ShowEnergyGauge(const Player*) override {}
+  // The slot's cool-down indicator (21 + slot for side 0, 25 + slot for
+  // side 1) for its ticks, and the player's energy gauge for a tick. The
+  // gauge's boost, flag and level values have no source here (0).
+  void ShowSlotCoolDown(const Player* p, std::int32_t slot, std::int32_t ticks) override {
+    const std::int32_t side = p->Side() & 1;
+    INDICATOR_set(p, (side == 0 ? kSlotIndicatorSide0 : kSlotIndicatorSide1) + slot, ticks, float(side), 0, 0, 0);
+  }
+  void ShowEnergyGauge(const Player* p) override { INDICATOR_set(p, p->Side() & 1, 1, p->stamina, 0, 0, 0); }
+  void Reset() { std::memset(messageWords, 0, sizeof messageWords); }
+
+ private:
+  static constexpr std::int32_t kControllerSlots = 25;
+  static constexpr std::int32_t kSlotIndicatorSide0 = 21, kSlotIndicatorSide1 = 25;
+  std::int32_t messageWords[kControllerSlots][2][kSkillSlots] = {};
 };
 LiveSkillPlayers g_skill;
 
@@ -367,6 +398,7 @@ void MarkRunAfterPass(Player* r, const COORD3& target) {
 
 void LIVE_resetMatch() {
   for (PerPlayer& e : g_per) e = PerPlayer{};
+  g_skill.Reset();
   g_spare = PerPlayer{};
 }
 

@@ -18,9 +18,12 @@
 #include "engine/sim/ball/control/skillmoves.h"
 #include "engine/sim/ball/control/trapinstance.h"
 #include "engine/sim/ball/control/trap.h"
+#include "engine/sim/ball/hudskillslots.h"
 #include "engine/sim/game/controllers.h"
+#include "engine/sim/game/teamdata.h"
 #include "engine/sim/game/teams.h"
 #include "engine/sim/match/rules/pad.h"
+#include "engine/sim/match/setpieces/indicators.h"
 #include "engine/sim/players/anim/canned.h"
 #include "engine/sim/players/anim/movegroup.h"
 #include "engine/sim/players/live/live.h"
@@ -129,6 +132,62 @@ TEST_F(LiveDribble, TheSkillMovesReadTheMatchsPlayers) {
   EXPECT_FALSE(w->HasDatabaseId(p, 93));
   Settings::Instance().SetInt("FORCE_TO_PLAY_LIKE_STAR_DBID", 0);
   EXPECT_FALSE(w->HasDatabaseId(p, 20801));
+}
+
+// The skill slots are the team block's; a slot's cool-down is the user's
+// controller countdown that the frame driver steps; the energy a move costs
+// is the player's stamina. Charging the slot the HUD noted costs the energy
+// and starts the countdown.
+TEST_F(LiveDribble, TheSkillSlotsAreTheTeamsAndCountDownOnTheUsersController) {
+  StartDribble();
+  SkillMovePlayers* w = SKILL_players();
+  ASSERT_NE(w, nullptr);
+  const std::int32_t side = dribbler->Side();
+  TEAM_DATA_T& team = TEAM_getData(side);
+  const std::int32_t slots[4] = {0, 5000052, 0, 5000039};
+  std::memcpy(team.skillSlots, slots, sizeof slots);
+  team.skillCost = 10;
+  team.skillCoolDown = 3;
+  EXPECT_EQ(w->SlotSkillId(side, 1), 5000052);
+  EXPECT_EQ(w->SlotSkillId(side, 3), 5000039);
+  EXPECT_EQ(w->SlotSkillId(side, 0), 0);
+  EXPECT_EQ(w->SlotSkillId(side, 4), 0);
+  EXPECT_EQ(w->SkillCost(side), 10);
+  EXPECT_EQ(w->SlotCoolDownSeconds(side), 3);
+  EXPECT_EQ(w->PadCoolDown(dribbler, 1), &CONTROL_slot(0).timers[1]);
+  Player* computer = P(0, 5);
+  EXPECT_EQ(w->PadCoolDown(computer, 1), nullptr);
+  EXPECT_TRUE(w->IsLocalController(dribbler));
+  EXPECT_FALSE(w->IsLocalController(computer));
+  ASSERT_NE(w->PadMessageWord(dribbler, 1), nullptr);
+  EXPECT_EQ(*w->PadMessageWord(dribbler, 1), 0);
+  dribbler->stamina = 0.8f;
+  EXPECT_FLOAT_EQ(w->Energy(dribbler), 0.8f);
+
+  HUD_registerSkillSlotListener();
+  EVENTBUS_send<194>(HudSlotFields{static_cast<std::int16_t>(side), 1});
+  DRIBBLE_players()->Info(dribbler)->deke.skillSlot = 1;
+  DRIBBLE_chargeSkillSlot(dribbler);
+  EXPECT_NEAR(dribbler->stamina, 0.7f, 1e-6f);
+  EXPECT_EQ(CONTROL_slot(0).timers[1], 150);
+  // The local user sees the slot's cool-down (type 21 + slot for side 0,
+  // 25 + slot for side 1) and his energy gauge.
+  const std::int32_t slotType = (side == 0 ? 21 : 25) + 1;
+  bool coolDownShown = false;
+  for (std::int32_t i = 0; i < INDICATOR_table().count; ++i) {
+    const Indicator& e = INDICATOR_table().entries[i];
+    if (e.type == slotType && e.remaining > 0) {
+      coolDownShown = true;
+      EXPECT_EQ(e.duration, 150);
+      EXPECT_FLOAT_EQ(e.values[0], float(side));
+    }
+  }
+  EXPECT_TRUE(coolDownShown);
+  Tick();
+  Tick();
+  EXPECT_EQ(CONTROL_slot(0).timers[1], 148) << "the frame driver counts it down";
+  std::memset(team.skillSlots, 0, sizeof team.skillSlots);
+  team.skillCost = team.skillCoolDown = 0;
 }
 
 // The ball control's race margin is the team's touch time lead: own next
