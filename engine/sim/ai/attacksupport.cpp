@@ -92,6 +92,11 @@ bool TriggerZone::Contains(const COORD3& p) const {
 AiAttackSupport::AiAttackSupport() { Init(); }
 
 void AiAttackSupport::Init() {
+  // The published support target outlives the support (the positioning is
+  // made again each match) and is written only where runners are counted:
+  // left as the last match ended, the next one's predictions would feed the
+  // player it names until its first count.
+  AIATK_view() = AiAttackSupportView{};
   attackingSide = 0;
   advance = goalwardCos = momentumSign = 0;
   playerInControl = nullptr;

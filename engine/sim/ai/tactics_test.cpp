@@ -437,9 +437,25 @@ TEST_F(teamai_foundation_Prediction, TheFedTeamMateComesFirst) {
   EXPECT_EQ(m().ShortRange().At(0).driver.player, &scene.P(0, 10));
   // Not as far up as the player at the ball: he takes his turn by distance.
   AI_resetTeams();
+  AIATK_view().supportTarget = &scene.P(0, 10);
   scene.P(0, 10).position = {1000, 0, 100};
   scene.Tick();
   EXPECT_NE(m().ShortRange().At(0).driver.player, &scene.P(0, 10));
+}
+
+// The team mate the last match fed is nobody's to feed in the next one: the
+// match start forgets him, and the nearest team mate comes first.
+TEST_F(teamai_foundation_Prediction, TheNextMatchStartsWithNobodyFed) {
+  Player& c = scene.P(0, 6);
+  c.position = {-400, 0, 600};
+  scene.P(0, 10).position = {300, 0, 1400};
+  AIATK_view().supportTarget = &scene.P(0, 10);
+  AI_releaseTeams();
+  AI_resetTeams();
+  scene.GiveBall(&c);
+  scene.Tick();
+  EXPECT_NE(m().ShortRange().At(0).driver.player, &scene.P(0, 10));
+  EXPECT_NE(m().ShortRange().At(0).driver.player, nullptr);
 }
 
 TEST_F(teamai_foundation_Prediction, WithoutAManagerNothingBreaks) {
