@@ -23,6 +23,7 @@
 #include "engine/sim/match/rules/subs.h"
 #include "engine/sim/players/onpitch/neighbours.h"
 #include "engine/sim/players/onpitch/onpitch_testing.h"
+#include "engine/sim/players/onpitch/orbaactor.h"
 
 namespace {
 
@@ -662,6 +663,73 @@ TEST_F(RulesTest, ARemovalThatLeavesSixForfeitsWithTheListUnchanged) {
   EXPECT_TRUE(TEAM_findPlayerDataOrNull(&TEAM_getData(1), key)->unavailable);
 }
 
+// A user steering the man sent off is moved to the team mate nearest the
+// ball; a sending-off refused (the side forfeits) leaves him where he is.
+TEST_F(RulesTest, TheRemovalMovesItsUserToTheTeamMateNearestTheBall) {
+  InPlay();
+  TEAM_DEF_T& r = TEAM_getRecord(1);
+  Player* off = r.players[4];
+  Player* near = r.players[7];
+  off->controller = &CONTROL_slot(0);
+  r.humanControllers = 1;
+  BALL_placeAt(near->Position(), false);
+  SetFoul(2, off, P(0, 6), off->Position());
+  STOPPAGE_start(4);
+  EXPECT_EQ(off->controller, nullptr);
+  EXPECT_EQ(near->controller, &CONTROL_slot(0));
+  EXPECT_EQ(r.playerCount, 10);
+
+  r.playerCount = 7;
+  Player* last = r.players[3];
+  near->controller = nullptr;
+  last->controller = &CONTROL_slot(0);
+  SetFoul(2, last, P(0, 6), last->Position());
+  STOPPAGE_start(4);
+  EXPECT_EQ(last->controller, &CONTROL_slot(0)) << "still on the pitch";
+  r.playerCount = 11;
+  last->controller = nullptr;
+  r.humanControllers = 0;
+}
+
+namespace {
+struct Whistle {
+  float x, y, z;
+  std::int32_t matchOver;
+};
+std::vector<Whistle>& Whistles() {
+  static std::vector<Whistle> w;
+  return w;
+}
+void OnPeriodEnd(std::int32_t, const void* payload) {
+  Whistle w{};
+  if (payload) std::memcpy(&w, payload, sizeof w);
+  else w.matchOver = -1;
+  Whistles().push_back(w);
+}
+}  // namespace
+
+// The end of period's whistle carries the referee's place and whether the
+// stop record ends the match.
+TEST_F(RulesTest, TheEndOfPeriodsWhistleSaysWhetherTheMatchIsOver) {
+  for (const std::int32_t choice : {1, 2}) {
+    InPlay();
+    Whistles().clear();
+    EVENTBUS_register(4, kEventPayloadBytes[4], &OnPeriodEnd);
+    RULES_state().stop.stopChoice = choice;
+    STOPPAGE_start(7);
+    for (int t = 1; t <= 41 && Whistles().empty(); ++t) {
+      CLOCK_state().stoppageTicks = t;
+      STOPPAGE_runStep();
+    }
+    ASSERT_EQ(Whistles().size(), 1u) << choice;
+    EXPECT_EQ(Whistles()[0].matchOver, choice == 2 ? 1 : 0);
+    const COORD3 ref = REFEREE_actor() ? REFEREE_actor()->RootPosition() : COORD3{0, 0, 0};
+    EXPECT_FLOAT_EQ(Whistles()[0].x, ref.x);
+    EXPECT_FLOAT_EQ(Whistles()[0].z, ref.z);
+    run.Finish();
+  }
+}
+
 TEST_F(RulesTest, AnAwayTeamWithTenUnavailableStartersPlaysPracticeModeTen) {
   StartMatch();
   TEAM_DATA_T& d = TEAM_getData(1);
@@ -748,6 +816,8 @@ TEST_F(RulesTest, TheGoalWatchEndsAfterNinetyFiveTicksAndBadIdsClear) {
     BALL_state().tickFlags &= ~BALLFC_AT_REST;
     BALL_state().position = {0, 40, AttackedSign(0) * (hl - 300)};
     BALL_state().velocity = {0, 0, AttackedSign(0) * 10};
+    BALL_state().possessor = nullptr;
+    BALL_state().lastPossessor = nullptr;
     EXPECT_EQ(STOPPAGE_start(11), 1);
   };
   // The ball on its way at goal: the watch runs on, then ends at 96 ticks.
@@ -768,6 +838,28 @@ TEST_F(RulesTest, TheGoalWatchEndsAfterNinetyFiveTicksAndBadIdsClear) {
   BALL_state().position.x = K().goalHalfWidth + 49;
   STOPPAGE_runStep();
   EXPECT_NE(STOPPAGE_step(), 11);
+  // The keeper has it: the kick is over. The kicking side's man on it: it
+  // goes on.
+  const std::int32_t kicking = GAME_flow().restartTeam;
+  watch();
+  BALL_state().possessor = TEAM_getRecord(1 - kicking).players[0];
+  STOPPAGE_runStep();
+  EXPECT_NE(STOPPAGE_step(), 11);
+  watch();
+  BALL_state().possessor = TEAM_getRecord(kicking).players[5];
+  STOPPAGE_runStep();
+  EXPECT_EQ(STOPPAGE_step(), 11);
+  // Coming back out of the goal mouth: over once someone but the kicker
+  // touched it last (a parry), not while the kick is the kicker's alone.
+  for (const bool parried : {true, false}) {
+    watch();
+    BALL_state().lastPossessor =
+        parried ? TEAM_getRecord(1 - kicking).players[0] : RULES_shootoutKicker(kicking);
+    BALL_state().position = {0, 40, AttackedSign(0) * (hl - 300)};
+    BALL_state().velocity = {0, 0, -AttackedSign(0) * 10};
+    STOPPAGE_runStep();
+    EXPECT_EQ(STOPPAGE_step() != 11, parried) << parried;
+  }
   // An id outside the table clears the running sequence.
   watch();
   EXPECT_EQ(STOPPAGE_start(18), 0);

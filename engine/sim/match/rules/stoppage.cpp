@@ -54,6 +54,10 @@ struct RestartWhistle {
   COORD3 position;
 };
 static_assert(sizeof(RestartWhistle) >= kEventPayloadBytes[111]);
+struct PeriodEndWhistle {
+  COORD3 position;
+  std::int32_t matchOver;  // 1 when the stop record ends the match
+};
 constexpr float kWhistleWait = 50;
 // The restart waits this long at most for the players to get into place;
 // a shoot-out kick always waits it before its whistle.
@@ -289,6 +293,8 @@ void SendingOff() {
     RULES_awardForfeit(team);
     EVENTBUS_send(45);
   }
+  // A user steering the man sent off takes over a team mate.
+  if (p->controller && p->unavailable) CONTROL_moveToNearestTeamMate(const_cast<Player*>(p));
 }
 
 void EndOfPeriod() {
@@ -297,7 +303,13 @@ void EndOfPeriod() {
     if (!forfeit && Ticks() <= 40) return;
     EVENTBUS_send(43);
     RULES_releaseHoldsAndRestate();
-    EVENTBUS_send(4);
+    // The referee's place and whether the match is over (its listeners end
+    // a soak run there).
+    PeriodEndWhistle w{};
+    const ORBAActor* ref = REFEREE_actor();
+    w.position = ref ? ref->RootPosition() : COORD3{0, 0, 0};
+    w.matchOver = RULES_state().stop.stopChoice == 2 ? 1 : 0;
+    EVENTBUS_send<4>(w);
     NextPhase();
     if (forfeit) {
       End();
@@ -319,7 +331,17 @@ void GoalWatch() {
   const bool stopped = (b.tickFlags & BALLFC_AT_REST) && b.ticksSinceLaunch > 0;
   const bool out =
       SIM_abs(b.position.z) > k.halfLength + 48 || SIM_abs(b.position.x) > k.goalHalfWidth + 48 || stopped;
-  if (out || Ticks() > 95) {
+  // The kick is over once the other side has the ball (the keeper caught
+  // it), or once a touch after the kicker's has sent it wide or back out of
+  // the goal mouth (a parry).
+  const std::int32_t kicking = GAME_flow().restartTeam;
+  bool decided = false;
+  if (b.possessor) {
+    decided = TeamOf(b.possessor) != kicking;
+  } else if (b.lastPossessor && b.lastPossessor != RULES_shootoutKicker(kicking)) {
+    decided = BALL_isOutWide() && !BALL_isInGoalMouth();
+  }
+  if (out || decided || Ticks() > 95) {
     End();
     EVENTBUS_send(50);
   }

@@ -116,6 +116,9 @@ bool PLAYER_accelerateTo(const Player* p, float ticks, float targetSpeed, float*
 std::int32_t PLAYER_switchUserControl(Player* from, Player* to, std::int32_t notify, std::int32_t reason,
                                       std::int32_t timer);
 std::int32_t PLAYER_giveControlFromFarthest(Player* p, const Player* except);
+// Moves the user's controller from this man to the available team mate
+// nearest the ball (not one another user steers); false when none.
+bool CONTROL_moveToNearestTeamMate(Player* from);
 // Each user's controller moves to the man of his side nearest the ball
 // whom no other user steers (a kick-off's and the drills' restart).
 void CONTROL_switchToNearestPlayer();
