@@ -8,7 +8,9 @@
 #include <vector>
 
 #include "engine/platform/settings/settings.h"
+#include "engine/sim/ai/aiposition.h"
 #include "engine/sim/ball/ballevents.h"
+#include "engine/sim/ball/shooting.h"
 #include "engine/sim/game/clock.h"
 #include "engine/sim/game/controllers.h"
 #include "engine/sim/game/periods.h"
@@ -1179,6 +1181,93 @@ TEST_F(RulesTest, TheAdvantageIsPlayedOnOrCalledBack) {
     EXPECT_EQ(RULES_state().advantage, 0) << c.name;
   }
 }
+
+namespace {
+
+// The advantage by the ball's forecast, the fouled side's shot and the
+// team AI's view of the player on the ball (the hurt victim's race to the
+// ball needs the players' ball tasks: the set pieces' tests have it).
+TEST_F(RulesTest, TheAdvantageFollowsTheBallAndThePlayers) {
+  InPlay();
+  const float hl = K().halfLength;
+  const float own = TEAM_getRecord(0).end == 1 ? 1.0f : -1.0f;  // the offender's (side 0) own end
+  Player* offender = P(0, 5);
+  Player* victim = P(1, 9);
+  Player* mate = P(1, 8);
+  struct Case {
+    const char* name;
+    float foulZ;
+    int outIn, goalIn;  // forecast ticks ahead of the ball's flight start; -1 none
+    float ballZ;        // as a fraction of the half length toward the end side 1 attacks
+    bool shotInFlight;  // the fouled side's shot is the current kick
+    int holder;         // -1 nobody, 0 offender's side, 1 fouled side (last possessor)
+    float listedBeyond;  // a listed attacker this far beyond the line; 0 none
+    bool dangerousVictim, victimDown;
+    std::int32_t booking;
+    int decidedAt;
+    bool playOn;
+  } const cases[] = {
+      {"the ball goes out next tick", 0, 1, -1, 0, false, 1, 0, false, false, 0, 1, false},
+      {"out in two ticks, into the goal the fouled side attacks", 0, 2, 2, 0.9f, false, -1, 0, false, false, 0,
+       20, true},
+      {"out in two ticks with a goal, at the fouled side's own end", 0, 2, 2, -0.9f, false, -1, 0, false, false,
+       0, 1, false},
+      {"a goal 54 ticks away", 0, 54, 54, 0.5f, false, -1, 0, false, false, 0, 20, true},
+      {"a goal 55 ticks away waits", 0, 55, 55, 0.5f, false, -1, 0, false, false, 0, 191, false},
+      {"the fouled side's shot in flight", 0, -1, -1, 0.5f, true, 0, 0, false, false, 0, 31, true},
+      {"a listed attacker 49 beyond the line", 0, -1, -1, 0.5f, false, 1, 49, false, false, 1, 20, true},
+      {"a listed attacker 47 beyond the line", 0, -1, -1, 0.5f, false, 1, 47, false, false, 1, 20, false},
+      {"a card due to a victim in a dangerous place", 0, -1, -1, 0.5f, false, 1, 0, true, false, 1, 120, true},
+      {"victim down, nobody on the ball", own * (hl - 300), -1, -1, 0.5f, false, -1, 0, false, true, 0, 191,
+       false},
+  };
+  for (const Case& c : cases) {
+    SetFoul(c.booking, offender, victim, COORD3{100, 0, c.foulZ});
+    BALL_STATE_DEF& b = BALL_state();
+    b.possessor = b.controller = b.lastPossessor = nullptr;
+    b.status = 0;
+    b.ticksSinceLaunch = 30;
+    b.forecast.available = 100;
+    b.forecast.eventTicks[FCTICK_GOAL_LINE] = std::int16_t(c.outIn < 0 ? -1 : 30 + c.outIn);
+    b.forecast.eventTicks[FCTICK_GOAL] = std::int16_t(c.goalIn < 0 ? -1 : 30 + c.goalIn);
+    const float attackedBy1 = TEAM_getRecord(1).end == 1 ? -1.0f : 1.0f;
+    b.position = COORD3{0, 0, c.ballZ * attackedBy1 * hl};
+    ShootingSys::Get(1).launchKick = c.shotInFlight ? b.motionSerial : b.motionSerial - 1;
+    if (c.holder >= 0) b.lastPossessor = c.holder == 0 ? P(0, 7) : mate;
+    // The mate beyond side 0's offside line.
+    TEAM_getRecord(0).offsideLine = attackedBy1 * 1000;
+    mate->actor->SetPosition(COORD3{0, 0, attackedBy1 * (1000 + c.listedBeyond)});
+    // The defence's listed attackers and the victim's threat.
+    AiPosition* ai = AiPosition::Get();
+    ASSERT_NE(ai, nullptr);
+    ai->workPairCount = c.listedBeyond > 0 ? 1 : 0;
+    ai->workPairs[0].attacker = mate;
+    ai->maxCoverWeight = 0;
+    ai->Block(victim)->threat = c.dangerousVictim ? 0.95f : 0.5f;
+    const std::int32_t task = victim->task, countdown = victim->taskCountdown;
+    if (c.victimDown) {
+      victim->task = 33;
+      victim->taskCountdown = 61;
+    }
+    events().clear();
+    STOPPAGE_setStep(17);
+    int decided = -1;
+    for (int t = 1; t <= 250 && decided < 0; ++t) {
+      CLOCK_state().stoppageTicks = t;
+      STOPPAGE_runStep();
+      if (STOPPAGE_step() != 17) decided = t;
+    }
+    victim->task = task;
+    victim->taskCountdown = countdown;
+    ai->workPairCount = 0;
+    EXPECT_EQ(decided, c.decidedAt) << c.name;
+    EXPECT_EQ(Saw(118) && Saw(119), c.playOn) << c.name;
+    EXPECT_EQ(Saw(56), !c.playOn) << c.name;
+  }
+  BALL_state().forecast.eventTicks[FCTICK_GOAL_LINE] = BALL_state().forecast.eventTicks[FCTICK_GOAL] = -1;
+}
+
+}  // namespace
 
 // When the ball is played the team-mates beyond the offside line become
 // candidates and their side is marked; the candidate who then gains the
