@@ -122,6 +122,7 @@ void RestartSetup() {
       if (k == RK_GOALKICK && g.previousGameState != GS_KICKOFF) {
         TEAM_walkToPositions(0);
         TEAM_walkToPositions(1);
+        TEAM_flagHumanOutfielders(1 - g.restartTeam);
       } else {
         BothSidesStance();
       }

@@ -242,3 +242,32 @@ TEST_F(RestartSetUpTest, ABallFromBeyondAGoalLineTakesTheWetness) {
 }
 
 }  // namespace
+
+namespace {
+
+// At a goal kick after open play the users' outfield men of the side not
+// restarting are flagged (a keeper, a computer's man and the restarting
+// side's users are not); after a kick-off there is no walk and no flag, and
+// the flags go with the return to open play.
+TEST_F(RestartSetUpTest, AGoalKicksWalkFlagsTheOtherSidesUsers) {
+  for (const bool afterKickOff : {false, true}) {
+    SCOPED_TRACE(afterKickOff ? "after a kick-off" : "after open play");
+    AwardRestart(RK_GOALKICK, COORD3{200, 0, PITCH_constants().halfLength - 200});
+    if (afterKickOff) GAME_flow().previousGameState = GS_KICKOFF;
+    Player* user = P(0, 5);
+    Player* keeper = P(0, 0);
+    Player* restarting = P(1, 5);
+    for (Player* p : {user, keeper, restarting}) p->controller = &CONTROL_slot(1);
+    STOPPAGE_setStep(2);
+    EXPECT_EQ(user->teamFlag, afterKickOff ? 0 : 1);
+    EXPECT_EQ(keeper->teamFlag, 0);
+    EXPECT_EQ(restarting->teamFlag, 0);
+    EXPECT_EQ(P(0, 6)->teamFlag, 0) << "a computer's man";
+    GAME_setState(GS_IN_PLAY, 1, nullptr);
+    EXPECT_EQ(user->teamFlag, 0);
+    for (Player* p : {user, keeper, restarting}) p->controller = nullptr;
+    run.Finish();
+  }
+}
+
+}  // namespace

@@ -107,6 +107,9 @@ float GK_timeToReach(Player* keeper, const COORD3& point, float skill, std::int3
 void TEAM_setTaskAll(std::int32_t team, std::int32_t task, std::int32_t exceptTask, std::int32_t exceptSlot);
 void TEAM_releaseAll(std::int32_t team, std::int32_t exceptSlot, std::int32_t exceptSlot2);
 bool TEAM_anyFlagged(std::int32_t team);
+// The side's outfield players with a user's controller get the team flag
+// (the others keep theirs); entering open play clears it.
+void TEAM_flagHumanOutfielders(std::int32_t team);
 void PLAYERS_flushActorCaches();
 
 // --- kinematics ---
