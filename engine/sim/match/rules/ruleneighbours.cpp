@@ -7,6 +7,7 @@
 #include "engine/platform/util/engmath.h"
 #include "engine/sim/ball/ball.h"
 #include "engine/sim/game/game.h"
+#include "engine/sim/game/subsystems.h"
 #include "engine/sim/game/teams.h"
 #include "engine/sim/match/manage/manager.h"
 #include "engine/sim/match/pitch.h"

@@ -156,10 +156,13 @@ void RestartSetup() {
   }
   if (g_stop.phase == 2) {
     const std::int32_t k = g.restartKind;
-    // The referee keeps the place phase 0 gave him: sent again here, with
-    // the restart's tasks handed out, his choice reads set-piece state a
-    // match leaves behind, and a second match of the same seed would part
-    // from the first.
+    // The referee is sent again now that the restart's tasks are handed
+    // out: his place at a free kick or a goal kick goes by its taker. The
+    // stance is not played again: this phase follows phase 0 in the same
+    // tick, where every man already took it, and played now it would only
+    // cut the clips the restart's tasks start at their entry (the taker's
+    // set-up, the wall's stance).
+    REFEREE_setdestination(k);
     TEAM_refreshRestartRoles();
     if (k == RK_KICKOFF || g.practiceMode >= 11) CONTROL_switchToNearestPlayer();
     // The restart itself is the takers' from here on; the linesmen take
@@ -419,20 +422,20 @@ void Advantage() {
   const RulesFoulRecord& f = r.foul;
   const std::int32_t offender = TeamOf(f.fouler);
   const std::int32_t victim = f.victim ? TeamOf(f.victim) : (offender >= 0 ? 1 - offender : -1);
-  if (victim < 0) {
-    CallBack();
-    return;
-  }
   // The ball about to leave the pitch ends the advantage, unless it is
   // going in at the end the fouled side attacks.
   const AdvantageForecast fc = ReadAdvantageForecast();
   const std::int32_t d = fc.outTick >= 0 ? fc.outTick - fc.start : 0;
-  if ((d == 1 || d == 2) && !(fc.goalTick >= 0 && BallInAttackedHalf(victim))) {
+  if ((d == 1 || d == 2) && !(fc.goalTick >= 0 && victim >= 0 && BallInAttackedHalf(victim))) {
     CallBack();
     return;
   }
   // Nothing else is decided in the first 20 ticks.
   if (t < 20) return;
+  if (victim < 0) {
+    CallBack();
+    return;
+  }
   if (t > 40 && !g_stop.indicatorShown) {
     g_stop.indicatorShown = true;
     INDICATOR_add(nullptr, 8, 190, 30, 20, 0, 0);

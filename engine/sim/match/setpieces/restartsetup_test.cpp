@@ -22,6 +22,7 @@
 #include "engine/sim/match/rules/stoppage.h"
 #include "engine/sim/match/rules/subs.h"
 #include "engine/sim/match/setpieces/restartpos.h"
+#include "engine/sim/players/onpitch/neighbours.h"
 #include "engine/sim/players/onpitch/onpitch.h"
 #include "engine/sim/players/onpitch/onpitch_testing.h"
 #include "engine/sim/players/onpitch/orbaactor.h"
@@ -268,6 +269,26 @@ TEST_F(RestartSetUpTest, AGoalKicksWalkFlagsTheOtherSidesUsers) {
     for (Player* p : {user, keeper, restarting}) p->controller = nullptr;
     run.Finish();
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The referee's place for a free kick goes by its taker, who is only known
+// once the set-up has handed out the restart's tasks: the set-up sends the
+// referee again after that, level with the taker.
+TEST_F(RestartSetUpTest, TheRefereeIsSentForTheFreeKicksTaker) {
+  AwardRestart(RK_FREEKICK, COORD3{200, 0, 0.3f * PITCH_constants().halfLength});
+  SETPIECE_setCurrentTaker(nullptr);
+  STOPPAGE_setStep(2);
+  const Player* taker = SETPIECE_getCurrentTaker();
+  ASSERT_NE(taker, nullptr);
+  ASSERT_EQ(PLAYER_team(taker), 1);
+  const float z = taker->Position().z;
+  EXPECT_FLOAT_EQ(REFEREE_state().destination.z, z);
+  EXPECT_FLOAT_EQ(REFEREE_state().destination.x, z / 2);
+  run.Finish();
 }
 
 }  // namespace
