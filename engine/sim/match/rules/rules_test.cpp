@@ -851,6 +851,13 @@ TEST_F(RulesTest, TheGoalWatchEndsAfterNinetyFiveTicksAndBadIdsClear) {
   BALL_state().possessor = TEAM_getRecord(kicking).players[5];
   STOPPAGE_runStep();
   EXPECT_EQ(STOPPAGE_step(), 11);
+  // ... unless the keeper's parry sent it back out to him.
+  watch();
+  BALL_state().possessor = TEAM_getRecord(kicking).players[5];
+  BALL_state().lastPossessor = TEAM_getRecord(1 - kicking).players[0];
+  BALL_state().velocity = {0, 0, -AttackedSign(0) * 10};
+  STOPPAGE_runStep();
+  EXPECT_NE(STOPPAGE_step(), 11) << "a parry to the kicking side";
   // Coming back out of the goal mouth: over once someone but the kicker
   // touched it last (a parry), not while the kick is the kicker's alone.
   for (const bool parried : {true, false}) {

@@ -318,6 +318,8 @@ void EndOfPeriod() {
     EVENTBUS_send<4>(w);
     NextPhase();
     if (forfeit) {
+      // Ended at once, and still answered: without event 149 nothing would
+      // end a forfeited match that no presentation runs.
       End();
       EVENTBUS_send(149);
       return;
@@ -342,8 +344,8 @@ void GoalWatch() {
   // the goal mouth (a parry).
   const std::int32_t kicking = GAME_flow().restartTeam;
   bool decided = false;
-  if (b.possessor) {
-    decided = TeamOf(b.possessor) != kicking;
+  if (b.possessor && TeamOf(b.possessor) != kicking) {
+    decided = true;
   } else if (b.lastPossessor && b.lastPossessor != RULES_shootoutKicker(kicking)) {
     decided = BALL_isOutWide() && !BALL_isInGoalMouth();
   }
