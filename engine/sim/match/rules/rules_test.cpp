@@ -22,6 +22,7 @@
 #include "engine/sim/match/rules/rules.h"
 #include "engine/sim/match/rules/stats.h"
 #include "engine/sim/match/rules/stoppage.h"
+#include "engine/sim/match/rules/stoppage_testing.h"
 #include "engine/sim/match/rules/subs.h"
 #include "engine/sim/players/onpitch/neighbours.h"
 #include "engine/sim/players/onpitch/onpitch_testing.h"
@@ -1176,12 +1177,8 @@ TEST_F(RulesTest, TheAdvantageIsPlayedOnOrCalledBack) {
     events().clear();
     STOPPAGE_setStep(17);
     EXPECT_EQ(RULES_state().advantage, 1) << c.name;
-    int decided = -1;
-    for (int t = 1; t <= 250 && decided < 0; ++t) {
-      CLOCK_state().stoppageTicks = t;
-      STOPPAGE_runStep();
-      if (STOPPAGE_step() != 17) decided = t;  // the booking step may follow
-    }
+    // The booking step may follow.
+    const int decided = STOPPAGE_runUntilReplaced(17, 250);
     EXPECT_EQ(decided, c.decidedAt) << c.name;
     EXPECT_EQ(Saw(118) && Saw(119), c.playOn) << c.name;
     EXPECT_EQ(Saw(56), !c.playOn) << c.name;
@@ -1253,17 +1250,12 @@ TEST_F(RulesTest, TheAdvantageFollowsTheBallAndThePlayers) {
     ai->Block(victim)->threat = c.dangerousVictim ? 0.95f : 0.5f;
     const std::int32_t task = victim->task, countdown = victim->taskCountdown;
     if (c.victimDown) {
-      victim->task = 33;
+      victim->task = PT_FALLEN;
       victim->taskCountdown = 61;
     }
     events().clear();
     STOPPAGE_setStep(17);
-    int decided = -1;
-    for (int t = 1; t <= 250 && decided < 0; ++t) {
-      CLOCK_state().stoppageTicks = t;
-      STOPPAGE_runStep();
-      if (STOPPAGE_step() != 17) decided = t;
-    }
+    const int decided = STOPPAGE_runUntilReplaced(17, 250);
     victim->task = task;
     victim->taskCountdown = countdown;
     ai->workPairCount = 0;

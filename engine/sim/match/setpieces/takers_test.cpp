@@ -348,6 +348,7 @@ INSTANTIATE_TEST_SUITE_P(Fouls, TakersFoul,
 
 #include "engine/sim/game/clock.h"
 #include "engine/sim/match/rules/stoppage.h"
+#include "engine/sim/match/rules/stoppage_testing.h"
 #include "engine/sim/match/setpieces/directfk.h"
 #include "engine/sim/match/setpieces/restartpos.h"
 #include "engine/sim/game/subsystems.h"
@@ -658,12 +659,7 @@ TEST_F(Takers, AHurtVictimsAdvantageEndsWhenTheOffendersSideHasTheBall) {
     victim->taskCountdown = c.downFor;
     TEAM_getRecord(c.onBall).players[7]->task = PT_FIRST_TOUCH;
     STOPPAGE_setStep(17);
-    int decided = -1;
-    for (int t = 1; t <= 250 && decided < 0; ++t) {
-      CLOCK_state().stoppageTicks = t;
-      STOPPAGE_runStep();
-      if (STOPPAGE_step() != 17) decided = t;
-    }
+    const int decided = STOPPAGE_runUntilReplaced(17, 250);
     EXPECT_EQ(decided, c.decidedAt) << c.name;
     run.Finish();
   }
