@@ -1298,6 +1298,13 @@ TEST_F(RulesTest, PlayingTheBallRecordsTheOffsideCandidates) {
     level->actor->SetPosition(COORD3{300, 0, s * 1384});
     RULES_recordOffsideCandidates(P(0, 6));
     EXPECT_EQ(RULES_state().offsideCount, 1);
+    // Nobody while a throw-in's timer runs (a throw has no offside).
+    GAME_flow().throwInTimer = 1;
+    RULES_recordOffsideCandidates(P(0, 6));
+    EXPECT_EQ(RULES_state().offsideCount, 0) << "a throw-in's timer runs";
+    GAME_flow().throwInTimer = 0;
+    RULES_recordOffsideCandidates(P(0, 6));
+    EXPECT_EQ(RULES_state().offsideCount, 1);
     // The forward gains the ball: offside, a free kick to the other side.
     RULES_checkPossession(forward);
     EXPECT_EQ(GAME_flow().restartKind, RK_FREEKICK);
