@@ -79,3 +79,20 @@ void AI_releaseTeams() {
   AI_destroyGlobalMap();
   SETPLAY_freeDefinitions();
 }
+
+// The advantage's questions to the positioning manager and the loose-ball
+// evaluation.
+bool AI_isListedAttacker(const Player* p) {
+  const AiPosition* a = p ? AiPosition::Get() : nullptr;
+  if (!a) return false;
+  for (std::int32_t i = 0; i < a->workPairCount; ++i)
+    if (a->workPairs[i].attacker == p) return true;
+  return false;
+}
+
+bool AI_isDangerousPosition(const Player* p) {
+  AiPosition* a = p ? AiPosition::Get() : nullptr;
+  return a && a->IsDangerous(p);
+}
+
+float AI_ticksToBall(const Player* p) { return LBE::GetTicksToBall(p); }

@@ -36,6 +36,7 @@ void BeginRestart(std::int32_t state) {
   g.matchFlags &= ~(MF_RESTART_CLEAR_02 | MF_RESTART_CLEAR_08);
   g.possessionTicks = g.steadyPossessionTicks = 0;
   RULES_clearRestartRecords();
+  INDICATOR_resetForRestart();
   g.focusTarget = 0;
   BALL_STATE_DEF& ball = BALL_state();
   ball.restartSpot = ball.position;

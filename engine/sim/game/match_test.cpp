@@ -21,6 +21,7 @@
 #include "engine/sim/match/rules/pad.h"
 #include "engine/sim/match/rules/rules.h"
 #include "engine/sim/match/setpieces/coordinator.h"
+#include "engine/sim/match/setpieces/indicators.h"
 #include "engine/sim/match/setpieces/setplay.h"
 #include "engine/sim/match/pitch.h"
 #include "engine/sim/players/onpitch/onpitch.h"
@@ -499,6 +500,35 @@ TEST_F(Shootout, TheShootoutKickersPadBeatsWithThePressure) {
   for (const Beat& b : beats)
     EXPECT_TRUE(b.phase == 75 || b.phase == 90 || (b.strength == 4 && b.ticks == 5)) << b.phase << " " << b.strength;
   EXPECT_EQ(beats.back().strength, 4) << "the kick";
+  run.Finish();
+}
+
+}  // namespace
+
+namespace {
+
+// Each restart's set-up starts with an empty indicator table: a mark posted
+// in the play before (a tactic banner, a player's bar) is gone.
+TEST_F(MatchLoop, EveryRestartSetUpClearsTheIndicators) {
+  StartMatch();
+  struct Case {
+    const char* name;
+    void (*setUp)();
+  } const cases[] = {
+      {"kick-off", [] { GAME_setupKickOff(); }},
+      {"throw-in", [] { GAME_setupThrowIn(0, COORD3{PITCH_constants().halfWidth, 0, 300}); }},
+      {"corner", [] { GAME_setupCorner(0, 1); }},
+      {"goal kick", [] { GAME_setupGoalKick(1); }},
+      {"penalty", [] { GAME_setupPenalty(0); }},
+      {"free kick", [] { GAME_setupFreeKick(1, COORD3{0, 0, 400}); }},
+  };
+  for (const Case& c : cases) {
+    ASSERT_TRUE(INDICATOR_add(nullptr, 15, 100, 0, 0, 0, 0)) << c.name;
+    ASSERT_TRUE(INDICATOR_isShowing(-1, 15)) << c.name;
+    c.setUp();
+    EXPECT_FALSE(INDICATOR_isShowing(-1, 15)) << c.name;
+    EXPECT_EQ(INDICATOR_table().count, 0) << c.name;
+  }
   run.Finish();
 }
 

@@ -169,6 +169,8 @@ void KICKGAUGE_reset(std::int32_t team);
 float KICKGAUGE_read(std::int32_t team);
 std::uint32_t KICKGAUGE_modeBits(std::int32_t team);
 void INDICATOR_step();
+// Every restart set-up starts with an empty indicator table.
+void INDICATOR_resetForRestart();
 void PRACTICE_scriptStep();
 // Practice mode and the tutorial: match initialisation, every start and
 // restart of play, and their listeners on the event bus.

@@ -294,7 +294,9 @@ void RULES_recordOffsideCandidates(const Player* p) {
   RULES_clearOffsideCandidates();
   TEAM_getRecord(0).offsideWatch = TEAM_getRecord(1).offsideWatch = 0;
   const std::int32_t state = GAME_flow().gameState;
-  if (state == GS_PENALTY || state == 6 || !RULES_offsidesOn() || !p || !p->team) return;
+  // Nobody is offside from a throw-in: its timer blocks the candidates.
+  if (state == GS_PENALTY || state == 6 || GAME_flow().throwInTimer > 0 || !RULES_offsidesOn() || !p || !p->team)
+    return;
   TEAM_DEF_T& side = *p->team;
   const Player* front = side.frontLinePlayer;
   if (!front || front == p || !side.opponent) return;

@@ -2,8 +2,12 @@
 // so that the owner's own definition replaces it when linked.
 #include "engine/sim/match/rules/ruleneighbours.h"
 
+#include <cfloat>
+
+#include "engine/platform/util/engmath.h"
 #include "engine/sim/ball/ball.h"
 #include "engine/sim/game/game.h"
+#include "engine/sim/game/subsystems.h"
 #include "engine/sim/game/teams.h"
 #include "engine/sim/match/manage/manager.h"
 #include "engine/sim/match/pitch.h"
@@ -54,5 +58,12 @@ LEAST void TEAM_walkToPositions(std::int32_t) {}
 LEAST void TEAM_updateDpadTactics(std::int32_t) {}
 // Without the computer managers no substitution has a reason.
 LEAST std::int32_t MANAGER_getReason(std::int32_t) { return 0; }
+// Without the team AI nobody is listed or dangerous, and the ticks to the
+// ball go by the ground distance to it (only their order is read).
+LEAST bool AI_isListedAttacker(const Player*) { return false; }
+LEAST bool AI_isDangerousPosition(const Player*) { return false; }
+LEAST float AI_ticksToBall(const Player* p) {
+  return p ? MATH_distanceXZ(PLAYER_actorPosition(p), BALL_state().position) : FLT_MAX;
+}
 LEAST void PRES_setStoppagePoint(float, float, float) {}
 LEAST void SESSION_endPlay(std::int32_t) {}

@@ -53,6 +53,12 @@ void TEAM_walkToPositions(std::int32_t side);
 // The side's computer d-pad tactics take their turn (none for a side with
 // users).
 void TEAM_updateDpadTactics(std::int32_t side);
+// What the advantage reads of the team AI: the player is among the
+// attackers its defence listed for marking; he stands where his threat
+// makes him dangerous; the ticks he needs to reach the ball.
+bool AI_isListedAttacker(const Player* p);
+bool AI_isDangerousPosition(const Player* p);
+float AI_ticksToBall(const Player* p);
 // The presentation's stoppage point.
 void PRES_setStoppagePoint(float x, float y, float z);
 // Asks the match session to end play (practice restarts).

@@ -8,7 +8,9 @@
 #include <vector>
 
 #include "engine/platform/settings/settings.h"
+#include "engine/sim/ai/aiposition.h"
 #include "engine/sim/ball/ballevents.h"
+#include "engine/sim/ball/shooting.h"
 #include "engine/sim/game/clock.h"
 #include "engine/sim/game/controllers.h"
 #include "engine/sim/game/periods.h"
@@ -20,9 +22,11 @@
 #include "engine/sim/match/rules/rules.h"
 #include "engine/sim/match/rules/stats.h"
 #include "engine/sim/match/rules/stoppage.h"
+#include "engine/sim/match/rules/stoppage_testing.h"
 #include "engine/sim/match/rules/subs.h"
 #include "engine/sim/players/onpitch/neighbours.h"
 #include "engine/sim/players/onpitch/onpitch_testing.h"
+#include "engine/sim/players/onpitch/orbaactor.h"
 
 namespace {
 
@@ -662,6 +666,73 @@ TEST_F(RulesTest, ARemovalThatLeavesSixForfeitsWithTheListUnchanged) {
   EXPECT_TRUE(TEAM_findPlayerDataOrNull(&TEAM_getData(1), key)->unavailable);
 }
 
+// A user steering the man sent off is moved to the team mate nearest the
+// ball; a sending-off refused (the side forfeits) leaves him where he is.
+TEST_F(RulesTest, TheRemovalMovesItsUserToTheTeamMateNearestTheBall) {
+  InPlay();
+  TEAM_DEF_T& r = TEAM_getRecord(1);
+  Player* off = r.players[4];
+  Player* near = r.players[7];
+  off->controller = &CONTROL_slot(0);
+  r.humanControllers = 1;
+  BALL_placeAt(near->Position(), false);
+  SetFoul(2, off, P(0, 6), off->Position());
+  STOPPAGE_start(4);
+  EXPECT_EQ(off->controller, nullptr);
+  EXPECT_EQ(near->controller, &CONTROL_slot(0));
+  EXPECT_EQ(r.playerCount, 10);
+
+  r.playerCount = 7;
+  Player* last = r.players[3];
+  near->controller = nullptr;
+  last->controller = &CONTROL_slot(0);
+  SetFoul(2, last, P(0, 6), last->Position());
+  STOPPAGE_start(4);
+  EXPECT_EQ(last->controller, &CONTROL_slot(0)) << "still on the pitch";
+  r.playerCount = 11;
+  last->controller = nullptr;
+  r.humanControllers = 0;
+}
+
+namespace {
+struct Whistle {
+  float x, y, z;
+  std::int32_t matchOver;
+};
+std::vector<Whistle>& Whistles() {
+  static std::vector<Whistle> w;
+  return w;
+}
+void OnPeriodEnd(std::int32_t, const void* payload) {
+  Whistle w{};
+  if (payload) std::memcpy(&w, payload, sizeof w);
+  else w.matchOver = -1;
+  Whistles().push_back(w);
+}
+}  // namespace
+
+// The end of period's whistle carries the referee's place and whether the
+// stop record ends the match.
+TEST_F(RulesTest, TheEndOfPeriodsWhistleSaysWhetherTheMatchIsOver) {
+  for (const std::int32_t choice : {1, 2}) {
+    InPlay();
+    Whistles().clear();
+    EVENTBUS_register(4, kEventPayloadBytes[4], &OnPeriodEnd);
+    RULES_state().stop.stopChoice = choice;
+    STOPPAGE_start(7);
+    for (int t = 1; t <= 41 && Whistles().empty(); ++t) {
+      CLOCK_state().stoppageTicks = t;
+      STOPPAGE_runStep();
+    }
+    ASSERT_EQ(Whistles().size(), 1u) << choice;
+    EXPECT_EQ(Whistles()[0].matchOver, choice == 2 ? 1 : 0);
+    const COORD3 ref = REFEREE_actor() ? REFEREE_actor()->RootPosition() : COORD3{0, 0, 0};
+    EXPECT_FLOAT_EQ(Whistles()[0].x, ref.x);
+    EXPECT_FLOAT_EQ(Whistles()[0].z, ref.z);
+    run.Finish();
+  }
+}
+
 TEST_F(RulesTest, AnAwayTeamWithTenUnavailableStartersPlaysPracticeModeTen) {
   StartMatch();
   TEAM_DATA_T& d = TEAM_getData(1);
@@ -748,6 +819,8 @@ TEST_F(RulesTest, TheGoalWatchEndsAfterNinetyFiveTicksAndBadIdsClear) {
     BALL_state().tickFlags &= ~BALLFC_AT_REST;
     BALL_state().position = {0, 40, AttackedSign(0) * (hl - 300)};
     BALL_state().velocity = {0, 0, AttackedSign(0) * 10};
+    BALL_state().possessor = nullptr;
+    BALL_state().lastPossessor = nullptr;
     EXPECT_EQ(STOPPAGE_start(11), 1);
   };
   // The ball on its way at goal: the watch runs on, then ends at 96 ticks.
@@ -768,6 +841,35 @@ TEST_F(RulesTest, TheGoalWatchEndsAfterNinetyFiveTicksAndBadIdsClear) {
   BALL_state().position.x = K().goalHalfWidth + 49;
   STOPPAGE_runStep();
   EXPECT_NE(STOPPAGE_step(), 11);
+  // The keeper has it: the kick is over. The kicking side's man on it: it
+  // goes on.
+  const std::int32_t kicking = GAME_flow().restartTeam;
+  watch();
+  BALL_state().possessor = TEAM_getRecord(1 - kicking).players[0];
+  STOPPAGE_runStep();
+  EXPECT_NE(STOPPAGE_step(), 11);
+  watch();
+  BALL_state().possessor = TEAM_getRecord(kicking).players[5];
+  STOPPAGE_runStep();
+  EXPECT_EQ(STOPPAGE_step(), 11);
+  // ... unless the keeper's parry sent it back out to him.
+  watch();
+  BALL_state().possessor = TEAM_getRecord(kicking).players[5];
+  BALL_state().lastPossessor = TEAM_getRecord(1 - kicking).players[0];
+  BALL_state().velocity = {0, 0, -AttackedSign(0) * 10};
+  STOPPAGE_runStep();
+  EXPECT_NE(STOPPAGE_step(), 11) << "a parry to the kicking side";
+  // Coming back out of the goal mouth: over once someone but the kicker
+  // touched it last (a parry), not while the kick is the kicker's alone.
+  for (const bool parried : {true, false}) {
+    watch();
+    BALL_state().lastPossessor =
+        parried ? TEAM_getRecord(1 - kicking).players[0] : RULES_shootoutKicker(kicking);
+    BALL_state().position = {0, 40, AttackedSign(0) * (hl - 300)};
+    BALL_state().velocity = {0, 0, -AttackedSign(0) * 10};
+    STOPPAGE_runStep();
+    EXPECT_EQ(STOPPAGE_step() != 11, parried) << parried;
+  }
   // An id outside the table clears the running sequence.
   watch();
   EXPECT_EQ(STOPPAGE_start(18), 0);
@@ -1075,18 +1177,96 @@ TEST_F(RulesTest, TheAdvantageIsPlayedOnOrCalledBack) {
     events().clear();
     STOPPAGE_setStep(17);
     EXPECT_EQ(RULES_state().advantage, 1) << c.name;
-    int decided = -1;
-    for (int t = 1; t <= 250 && decided < 0; ++t) {
-      CLOCK_state().stoppageTicks = t;
-      STOPPAGE_runStep();
-      if (STOPPAGE_step() != 17) decided = t;  // the booking step may follow
-    }
+    // The booking step may follow.
+    const int decided = STOPPAGE_runUntilReplaced(17, 250);
     EXPECT_EQ(decided, c.decidedAt) << c.name;
     EXPECT_EQ(Saw(118) && Saw(119), c.playOn) << c.name;
     EXPECT_EQ(Saw(56), !c.playOn) << c.name;
     EXPECT_EQ(RULES_state().advantage, 0) << c.name;
   }
 }
+
+namespace {
+
+// The advantage by the ball's forecast, the fouled side's shot and the
+// team AI's view of the player on the ball (the hurt victim's race to the
+// ball needs the players' ball tasks: the set pieces' tests have it).
+TEST_F(RulesTest, TheAdvantageFollowsTheBallAndThePlayers) {
+  InPlay();
+  const float hl = K().halfLength;
+  const float own = TEAM_getRecord(0).end == 1 ? 1.0f : -1.0f;  // the offender's (side 0) own end
+  Player* offender = P(0, 5);
+  Player* victim = P(1, 9);
+  Player* mate = P(1, 8);
+  struct Case {
+    const char* name;
+    float foulZ;
+    int outIn, goalIn;  // forecast ticks ahead of the ball's flight start; -1 none
+    float ballZ;        // as a fraction of the half length toward the end side 1 attacks
+    bool shotInFlight;  // the fouled side's shot is the current kick
+    int holder;         // -1 nobody, 0 offender's side, 1 fouled side (last possessor)
+    float listedBeyond;  // a listed attacker this far beyond the line; 0 none
+    bool dangerousVictim, victimDown;
+    std::int32_t booking;
+    int decidedAt;
+    bool playOn;
+  } const cases[] = {
+      {"the ball goes out next tick", 0, 1, -1, 0, false, 1, 0, false, false, 0, 1, false},
+      {"out in two ticks, into the goal the fouled side attacks", 0, 2, 2, 0.9f, false, -1, 0, false, false, 0,
+       20, true},
+      {"out in two ticks with a goal, at the fouled side's own end", 0, 2, 2, -0.9f, false, -1, 0, false, false,
+       0, 1, false},
+      {"a goal 54 ticks away", 0, 54, 54, 0.5f, false, -1, 0, false, false, 0, 20, true},
+      {"a goal 55 ticks away waits", 0, 55, 55, 0.5f, false, -1, 0, false, false, 0, 191, false},
+      {"the fouled side's shot in flight", 0, -1, -1, 0.5f, true, 0, 0, false, false, 0, 31, true},
+      {"a listed attacker 49 beyond the line", 0, -1, -1, 0.5f, false, 1, 49, false, false, 1, 20, true},
+      {"a listed attacker 47 beyond the line", 0, -1, -1, 0.5f, false, 1, 47, false, false, 1, 20, false},
+      {"a card due to a victim in a dangerous place", 0, -1, -1, 0.5f, false, 1, 0, true, false, 1, 120, true},
+      {"victim down, nobody on the ball", own * (hl - 300), -1, -1, 0.5f, false, -1, 0, false, true, 0, 191,
+       false},
+  };
+  for (const Case& c : cases) {
+    SetFoul(c.booking, offender, victim, COORD3{100, 0, c.foulZ});
+    BALL_STATE_DEF& b = BALL_state();
+    b.possessor = b.controller = b.lastPossessor = nullptr;
+    b.status = 0;
+    b.ticksSinceLaunch = 30;
+    b.forecast.available = 100;
+    b.forecast.eventTicks[FCTICK_GOAL_LINE] = std::int16_t(c.outIn < 0 ? -1 : 30 + c.outIn);
+    b.forecast.eventTicks[FCTICK_GOAL] = std::int16_t(c.goalIn < 0 ? -1 : 30 + c.goalIn);
+    const float attackedBy1 = TEAM_getRecord(1).end == 1 ? -1.0f : 1.0f;
+    b.position = COORD3{0, 0, c.ballZ * attackedBy1 * hl};
+    ShootingSys::Get(1).launchKick = c.shotInFlight ? b.motionSerial : b.motionSerial - 1;
+    if (c.holder >= 0) b.lastPossessor = c.holder == 0 ? P(0, 7) : mate;
+    // The mate beyond side 0's offside line.
+    TEAM_getRecord(0).offsideLine = attackedBy1 * 1000;
+    mate->actor->SetPosition(COORD3{0, 0, attackedBy1 * (1000 + c.listedBeyond)});
+    // The defence's listed attackers and the victim's threat.
+    AiPosition* ai = AiPosition::Get();
+    ASSERT_NE(ai, nullptr);
+    ai->workPairCount = c.listedBeyond > 0 ? 1 : 0;
+    ai->workPairs[0].attacker = mate;
+    ai->maxCoverWeight = 0;
+    ai->Block(victim)->threat = c.dangerousVictim ? 0.95f : 0.5f;
+    const std::int32_t task = victim->task, countdown = victim->taskCountdown;
+    if (c.victimDown) {
+      victim->task = PT_FALLEN;
+      victim->taskCountdown = 61;
+    }
+    events().clear();
+    STOPPAGE_setStep(17);
+    const int decided = STOPPAGE_runUntilReplaced(17, 250);
+    victim->task = task;
+    victim->taskCountdown = countdown;
+    ai->workPairCount = 0;
+    EXPECT_EQ(decided, c.decidedAt) << c.name;
+    EXPECT_EQ(Saw(118) && Saw(119), c.playOn) << c.name;
+    EXPECT_EQ(Saw(56), !c.playOn) << c.name;
+  }
+  BALL_state().forecast.eventTicks[FCTICK_GOAL_LINE] = BALL_state().forecast.eventTicks[FCTICK_GOAL] = -1;
+}
+
+}  // namespace
 
 // When the ball is played the team-mates beyond the offside line become
 // candidates and their side is marked; the candidate who then gains the
@@ -1116,6 +1296,13 @@ TEST_F(RulesTest, PlayingTheBallRecordsTheOffsideCandidates) {
     EXPECT_FLOAT_EQ(RULES_state().offsideTeamValue[0], s * 1400);
     // A man 16 short of it is not recorded.
     level->actor->SetPosition(COORD3{300, 0, s * 1384});
+    RULES_recordOffsideCandidates(P(0, 6));
+    EXPECT_EQ(RULES_state().offsideCount, 1);
+    // Nobody while a throw-in's timer runs (a throw has no offside).
+    GAME_flow().throwInTimer = 1;
+    RULES_recordOffsideCandidates(P(0, 6));
+    EXPECT_EQ(RULES_state().offsideCount, 0) << "a throw-in's timer runs";
+    GAME_flow().throwInTimer = 0;
     RULES_recordOffsideCandidates(P(0, 6));
     EXPECT_EQ(RULES_state().offsideCount, 1);
     // The forward gains the ball: offside, a free kick to the other side.

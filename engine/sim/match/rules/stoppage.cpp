@@ -5,6 +5,8 @@
 #include "engine/sim/match/rules/stoppage.h"
 
 #include "engine/sim/ball/ball.h"
+#include "engine/sim/ball/control/dribble.h"
+#include "engine/sim/ball/shooting.h"
 #include "engine/platform/util/engmath.h"
 #include "engine/sim/game/clock.h"
 #include "engine/sim/game/game.h"
@@ -54,6 +56,10 @@ struct RestartWhistle {
   COORD3 position;
 };
 static_assert(sizeof(RestartWhistle) >= kEventPayloadBytes[111]);
+struct PeriodEndWhistle {
+  COORD3 position;
+  std::int32_t matchOver;  // 1 when the stop record ends the match
+};
 constexpr float kWhistleWait = 50;
 // The restart waits this long at most for the players to get into place;
 // a shoot-out kick always waits it before its whistle.
@@ -116,6 +122,7 @@ void RestartSetup() {
       if (k == RK_GOALKICK && g.previousGameState != GS_KICKOFF) {
         TEAM_walkToPositions(0);
         TEAM_walkToPositions(1);
+        TEAM_flagHumanOutfielders(1 - g.restartTeam);
       } else {
         BothSidesStance();
       }
@@ -149,10 +156,13 @@ void RestartSetup() {
   }
   if (g_stop.phase == 2) {
     const std::int32_t k = g.restartKind;
-    // The referee keeps the place phase 0 gave him: sent again here, with
-    // the restart's tasks handed out, his choice reads set-piece state a
-    // match leaves behind, and a second match of the same seed would part
-    // from the first.
+    // The referee is sent again now that the restart's tasks are handed
+    // out: his place at a free kick or a goal kick goes by its taker. The
+    // stance is not played again: this phase follows phase 0 in the same
+    // tick, where every man already took it, and played now it would only
+    // cut the clips the restart's tasks start at their entry (the taker's
+    // set-up, the wall's stance).
+    REFEREE_setdestination(k);
     TEAM_refreshRestartRoles();
     if (k == RK_KICKOFF || g.practiceMode >= 11) CONTROL_switchToNearestPlayer();
     // The restart itself is the takers' from here on; the linesmen take
@@ -289,6 +299,8 @@ void SendingOff() {
     RULES_awardForfeit(team);
     EVENTBUS_send(45);
   }
+  // A user steering the man sent off takes over a team mate.
+  if (p->controller && p->unavailable) CONTROL_moveToNearestTeamMate(const_cast<Player*>(p));
 }
 
 void EndOfPeriod() {
@@ -297,9 +309,17 @@ void EndOfPeriod() {
     if (!forfeit && Ticks() <= 40) return;
     EVENTBUS_send(43);
     RULES_releaseHoldsAndRestate();
-    EVENTBUS_send(4);
+    // The referee's place and whether the match is over (its listeners end
+    // a soak run there).
+    PeriodEndWhistle w{};
+    const ORBAActor* ref = REFEREE_actor();
+    w.position = ref ? ref->RootPosition() : COORD3{0, 0, 0};
+    w.matchOver = RULES_state().stop.stopChoice == 2 ? 1 : 0;
+    EVENTBUS_send<4>(w);
     NextPhase();
     if (forfeit) {
+      // Ended at once, and still answered: without event 149 nothing would
+      // end a forfeited match that no presentation runs.
       End();
       EVENTBUS_send(149);
       return;
@@ -319,7 +339,17 @@ void GoalWatch() {
   const bool stopped = (b.tickFlags & BALLFC_AT_REST) && b.ticksSinceLaunch > 0;
   const bool out =
       SIM_abs(b.position.z) > k.halfLength + 48 || SIM_abs(b.position.x) > k.goalHalfWidth + 48 || stopped;
-  if (out || Ticks() > 95) {
+  // The kick is over once the other side has the ball (the keeper caught
+  // it), or once a touch after the kicker's has sent it wide or back out of
+  // the goal mouth (a parry).
+  const std::int32_t kicking = GAME_flow().restartTeam;
+  bool decided = false;
+  if (b.possessor && TeamOf(b.possessor) != kicking) {
+    decided = true;
+  } else if (b.lastPossessor && b.lastPossessor != RULES_shootoutKicker(kicking)) {
+    decided = BALL_isOutWide() && !BALL_isInGoalMouth();
+  }
+  if (out || decided || Ticks() > 95) {
     End();
     EVENTBUS_send(50);
   }
@@ -345,6 +375,44 @@ void CallBack() {
   EVENTBUS_send(56);
 }
 
+// The two forecast ticks the advantage watches: the ball's first tick
+// beyond a touch line or an end line, and its goal tick (-1 when the
+// forecast has none).
+struct AdvantageForecast {
+  std::int32_t outTick;
+  std::int32_t goalTick;
+  std::int32_t start;  // the forecast's start: the ticks of the flight so far
+};
+AdvantageForecast ReadAdvantageForecast() {
+  const BALL_STATE_DEF& b = BALL_state();
+  return {b.forecast.eventTicks[FCTICK_GOAL_LINE], b.forecast.eventTicks[FCTICK_GOAL], b.ticksSinceLaunch};
+}
+
+// The ball lies in the half the side attacks (a side of end 1 attacks -z).
+bool BallInAttackedHalf(std::int32_t side) {
+  const float z = BALL_state().position.z;
+  return TEAM_getRecord(side).end == 1 ? z < 0 : z > 0;
+}
+
+// A fouled player still down: the fall task with more than 60 ticks of his
+// fall left to play.
+constexpr std::int32_t kDownLongTicks = 60;
+bool DownForLong(const Player* p) { return p && p->task == PT_FALLEN && p->taskCountdown > kDownLongTicks; }
+
+// The last resort: the fouled man lying hurt while the offender's side gets
+// to the ball first has the foul given at once; otherwise the longest wait.
+void AdvantageByTheBall(const RulesFoulRecord& f, std::int32_t offender, std::int32_t victim, std::int32_t t) {
+  if (!f.ignoreSeverity && DownForLong(f.victim) && offender >= 0) {
+    const Player* theirs = TEAM_findBallPlayer(offender);
+    const Player* ours = TEAM_findBallPlayer(victim);
+    if (theirs && (!ours || AI_ticksToBall(theirs) <= AI_ticksToBall(ours))) {
+      CallBack();
+      return;
+    }
+  }
+  if (t >= 191) CallBack();
+}
+
 void Advantage() {
   RulesState& r = RULES_state();
   if (g_stop.phase == 0) {
@@ -353,42 +421,69 @@ void Advantage() {
     return;
   }
   const std::int32_t t = Ticks();
-  // Nothing is decided in the first 20 ticks.
-  if (t < 20) return;
-  if (t > 40 && !g_stop.indicatorShown) {
-    g_stop.indicatorShown = true;
-    INDICATOR_add(nullptr, 8, 190, 30, 20, 0, 0);
-  }
   const RulesFoulRecord& f = r.foul;
   const std::int32_t offender = TeamOf(f.fouler);
   const std::int32_t victim = f.victim ? TeamOf(f.victim) : (offender >= 0 ? 1 - offender : -1);
+  // The ball about to leave the pitch ends the advantage, unless it is
+  // going in at the end the fouled side attacks.
+  const AdvantageForecast fc = ReadAdvantageForecast();
+  const std::int32_t d = fc.outTick >= 0 ? fc.outTick - fc.start : 0;
+  if ((d == 1 || d == 2) && !(fc.goalTick >= 0 && victim >= 0 && BallInAttackedHalf(victim))) {
+    CallBack();
+    return;
+  }
+  // Nothing else is decided in the first 20 ticks.
+  if (t < 20) return;
   if (victim < 0) {
     CallBack();
     return;
+  }
+  if (t > 40 && !g_stop.indicatorShown) {
+    g_stop.indicatorShown = true;
+    INDICATOR_add(nullptr, 8, 190, 30, 20, 0, 0);
   }
   // A foul in the victim's own box gives him the free kick at once.
   if (PITCH_isInPenaltyAreaOfEnd(TEAM_getRecord(victim).end, &f.foulSpot, 0)) {
     CallBack();
     return;
   }
-  // In the offender's box only the wait decides (a penalty is at stake).
-  if (!PITCH_isInPenaltyAreaOfEnd(TEAM_getRecord(1 - victim).end, &f.foulSpot, 0)) {
-    const BALL_STATE_DEF& b = BALL_state();
-    const Player* u = b.possessor;
-    if (!u && b.lastPossessor && b.lastPossessor != f.victim && b.lastPossessor != f.fouler) u = b.lastPossessor;
-    if (!u) u = b.controller;
-    if (u) {
-      // The fouled side keeps the ball: play on, unless a card is due
-      // to a fouled player still there.
-      if (TeamOf(u) == victim && (!f.victim || f.booking == 0)) {
-        if (t >= 120) PlayOn();
-        return;
-      }
-      CallBack();
+  // A goal on its way within 55 ticks stands.
+  if (fc.goalTick >= 0 && BALL_isGoalPredicted() && d < 55) {
+    PlayOn();
+    return;
+  }
+  // In the offender's box only the ball decides (a penalty is at stake).
+  if (PITCH_isInPenaltyAreaOfEnd(TEAM_getRecord(1 - victim).end, &f.foulSpot, 0)) {
+    AdvantageByTheBall(f, offender, victim, t);
+    return;
+  }
+  // The fouled side's shot is the ball's current flight: it is let run.
+  const BALL_STATE_DEF& b = BALL_state();
+  if (ShootingSys::Exists(victim) && ShootingSys::Get(victim).GetLaunchKickNumber() == b.motionSerial) {
+    if (t > fc.start) PlayOn();
+    return;
+  }
+  const Player* u = b.possessor;
+  if (!u && b.lastPossessor && b.lastPossessor != f.victim && b.lastPossessor != f.fouler) u = b.lastPossessor;
+  if (!u && b.status != 0 && (b.status & 0xC0u) == 0) u = b.controller;
+  if (!u) {
+    AdvantageByTheBall(f, offender, victim, t);
+    return;
+  }
+  // An attacker the defence has listed, well beyond its line: play on.
+  if (AI_isListedAttacker(u) && u->GetDepthBeyondOffsideLine() > 48) {
+    PlayOn();
+    return;
+  }
+  if (TeamOf(u) == victim) {
+    // The fouled side keeps the ball: play on, unless a card is due to a
+    // fouled player who is not in a dangerous place.
+    if (!f.victim || AI_isDangerousPosition(f.victim) || f.booking == 0) {
+      if (t >= 120) PlayOn();
       return;
     }
   }
-  if (t >= 191) CallBack();
+  CallBack();
 }
 
 }  // namespace

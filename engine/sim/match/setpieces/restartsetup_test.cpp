@@ -22,6 +22,7 @@
 #include "engine/sim/match/rules/stoppage.h"
 #include "engine/sim/match/rules/subs.h"
 #include "engine/sim/match/setpieces/restartpos.h"
+#include "engine/sim/players/onpitch/neighbours.h"
 #include "engine/sim/players/onpitch/onpitch.h"
 #include "engine/sim/players/onpitch/onpitch_testing.h"
 #include "engine/sim/players/onpitch/orbaactor.h"
@@ -239,6 +240,55 @@ TEST_F(RestartSetUpTest, ABallFromBeyondAGoalLineTakesTheWetness) {
     AiWeather::Current().level = 0;
     run.Finish();
   }
+}
+
+}  // namespace
+
+namespace {
+
+// At a goal kick after open play the users' outfield men of the side not
+// restarting are flagged (a keeper, a computer's man and the restarting
+// side's users are not); after a kick-off there is no walk and no flag, and
+// the flags go with the return to open play.
+TEST_F(RestartSetUpTest, AGoalKicksWalkFlagsTheOtherSidesUsers) {
+  for (const bool afterKickOff : {false, true}) {
+    SCOPED_TRACE(afterKickOff ? "after a kick-off" : "after open play");
+    AwardRestart(RK_GOALKICK, COORD3{200, 0, PITCH_constants().halfLength - 200});
+    if (afterKickOff) GAME_flow().previousGameState = GS_KICKOFF;
+    Player* user = P(0, 5);
+    Player* keeper = P(0, 0);
+    Player* restarting = P(1, 5);
+    for (Player* p : {user, keeper, restarting}) p->controller = &CONTROL_slot(1);
+    STOPPAGE_setStep(2);
+    EXPECT_EQ(user->teamFlag, afterKickOff ? 0 : 1);
+    EXPECT_EQ(keeper->teamFlag, 0);
+    EXPECT_EQ(restarting->teamFlag, 0);
+    EXPECT_EQ(P(0, 6)->teamFlag, 0) << "a computer's man";
+    GAME_setState(GS_IN_PLAY, 1, nullptr);
+    EXPECT_EQ(user->teamFlag, 0);
+    for (Player* p : {user, keeper, restarting}) p->controller = nullptr;
+    run.Finish();
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// The referee's place for a free kick goes by its taker, who is only known
+// once the set-up has handed out the restart's tasks: the set-up sends the
+// referee again after that, level with the taker.
+TEST_F(RestartSetUpTest, TheRefereeIsSentForTheFreeKicksTaker) {
+  AwardRestart(RK_FREEKICK, COORD3{200, 0, 0.3f * PITCH_constants().halfLength});
+  SETPIECE_setCurrentTaker(nullptr);
+  STOPPAGE_setStep(2);
+  const Player* taker = SETPIECE_getCurrentTaker();
+  ASSERT_NE(taker, nullptr);
+  ASSERT_EQ(PLAYER_team(taker), 1);
+  const float z = taker->Position().z;
+  EXPECT_FLOAT_EQ(REFEREE_state().destination.z, z);
+  EXPECT_FLOAT_EQ(REFEREE_state().destination.x, z / 2);
+  run.Finish();
 }
 
 }  // namespace

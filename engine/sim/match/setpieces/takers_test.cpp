@@ -346,7 +346,9 @@ INSTANTIATE_TEST_SUITE_P(Fouls, TakersFoul,
 #include <iterator>
 #include <vector>
 
+#include "engine/sim/game/clock.h"
 #include "engine/sim/match/rules/stoppage.h"
+#include "engine/sim/match/rules/stoppage_testing.h"
 #include "engine/sim/match/setpieces/directfk.h"
 #include "engine/sim/match/setpieces/restartpos.h"
 #include "engine/sim/game/subsystems.h"
@@ -614,6 +616,53 @@ TEST_F(Takers, AUsersThrowInGoesToHisReceiverAfterTheCountdown) {
   EXPECT_EQ(BALL_state().passReceiver, steered) << "the pad's player at the throw";
   team.humanControllers = 0;
   run.Finish();
+}
+
+}  // namespace
+
+namespace {
+
+// An advantage for a foul in the offender's box while the fouled man is
+// still down: it is called back as soon as only the offender's side has a
+// man on the ball; while the fouled side has one, or once he is nearly up,
+// it waits its longest.
+TEST_F(Takers, AHurtVictimsAdvantageEndsWhenTheOffendersSideHasTheBall) {
+  struct Case {
+    const char* name;
+    int onBall;  // the side with a man on the ball
+    std::int32_t downFor;
+    int decidedAt;
+  } const cases[] = {
+      {"offender's side on the ball", 0, 61, 20},
+      {"fouled side on the ball", 1, 61, 191},
+      {"the victim about to get up", 0, 60, 191},
+  };
+  for (const Case& c : cases) {
+    RulesFoulPayload f;
+    ASSERT_TRUE(FoulInPlay(1400, &f)) << c.name;
+    RulesFoulRecord& r = RULES_state().foul;
+    r = RulesFoulRecord{};
+    r.kind = 3;
+    r.fouler = f.fouler;
+    r.victim = f.victim;
+    // In the box the offender (side 0) defends.
+    const float ownEnd = TEAM_getRecord(0).end == 1 ? 1.0f : -1.0f;
+    r.foulSpot = COORD3{60, 0, ownEnd * (PITCH_constants().halfLength - 300)};
+    BALL_STATE_DEF& b = BALL_state();
+    b.possessor = b.controller = b.lastPossessor = nullptr;
+    b.status = 0;
+    for (int side = 0; side < 2; ++side)
+      for (int i = 0; i < 11; ++i)
+        if (Player* p = TEAM_getRecord(side).players[i]) p->task = PT_POSITION;
+    Player* victim = const_cast<Player*>(f.victim);
+    victim->task = PT_FALLEN;
+    victim->taskCountdown = c.downFor;
+    TEAM_getRecord(c.onBall).players[7]->task = PT_FIRST_TOUCH;
+    STOPPAGE_setStep(17);
+    const int decided = STOPPAGE_runUntilReplaced(17, 250);
+    EXPECT_EQ(decided, c.decidedAt) << c.name;
+    run.Finish();
+  }
 }
 
 }  // namespace

@@ -90,8 +90,26 @@ std::int32_t PLAYER_giveControlFromFarthest(Player* p, const Player* except) {
   return PLAYER_switchUserControl(far, p, 1, 0, -1) >= 0 ? 1 : 0;
 }
 
-void CONTROL_switchToNearestPlayer() {
+bool CONTROL_moveToNearestTeamMate(Player* from) {
+  if (!from || !from->controller || !from->team) return false;
   const COORD3 ball = BALL_state().position;
+  TEAM_DEF_T& t = *from->team;
+  Player* best = nullptr;
+  float bestD = 0;
+  for (std::int32_t i = 0; i < t.playerCount && i < 11; ++i) {
+    Player* q = t.players[i];
+    if (!q || q->unavailable || (q->controller && q != from)) continue;
+    const COORD3 at = q->Position();
+    const float d = COORD3_distanceSqXZ(&at, &ball);
+    if (!best || d < bestD) {
+      best = q;
+      bestD = d;
+    }
+  }
+  return best && best != from && PLAYER_switchUserControl(from, best, 1, 0, -1) >= 0;
+}
+
+void CONTROL_switchToNearestPlayer() {
   for (std::int32_t side = 0; side < 2; ++side) {
     TEAM_DEF_T& t = TEAM_getRecord(side);
     if (t.humanControllers <= 0) continue;
@@ -101,22 +119,7 @@ void CONTROL_switchToNearestPlayer() {
     std::int32_t n = 0;
     for (std::int32_t i = 0; i < t.playerCount && i < 11; ++i)
       if (t.players[i] && t.players[i]->controller) steered[n++] = t.players[i];
-    for (std::int32_t k = 0; k < n; ++k) {
-      Player* from = steered[k];
-      Player* best = nullptr;
-      float bestD = 0;
-      for (std::int32_t i = 0; i < t.playerCount && i < 11; ++i) {
-        Player* q = t.players[i];
-        if (!q || (q->controller && q != from)) continue;
-        const COORD3 at = q->Position();
-        const float d = COORD3_distanceSqXZ(&at, &ball);
-        if (!best || d < bestD) {
-          best = q;
-          bestD = d;
-        }
-      }
-      if (best && best != from) PLAYER_switchUserControl(from, best, 1, 0, -1);
-    }
+    for (std::int32_t k = 0; k < n; ++k) CONTROL_moveToNearestTeamMate(steered[k]);
   }
 }
 

@@ -107,6 +107,9 @@ float GK_timeToReach(Player* keeper, const COORD3& point, float skill, std::int3
 void TEAM_setTaskAll(std::int32_t team, std::int32_t task, std::int32_t exceptTask, std::int32_t exceptSlot);
 void TEAM_releaseAll(std::int32_t team, std::int32_t exceptSlot, std::int32_t exceptSlot2);
 bool TEAM_anyFlagged(std::int32_t team);
+// The side's outfield players with a user's controller get the team flag
+// (the others keep theirs); entering open play clears it.
+void TEAM_flagHumanOutfielders(std::int32_t team);
 void PLAYERS_flushActorCaches();
 
 // --- kinematics ---
@@ -116,6 +119,9 @@ bool PLAYER_accelerateTo(const Player* p, float ticks, float targetSpeed, float*
 std::int32_t PLAYER_switchUserControl(Player* from, Player* to, std::int32_t notify, std::int32_t reason,
                                       std::int32_t timer);
 std::int32_t PLAYER_giveControlFromFarthest(Player* p, const Player* except);
+// Moves the user's controller from this man to the available team mate
+// nearest the ball (not one another user steers); false when none.
+bool CONTROL_moveToNearestTeamMate(Player* from);
 // Each user's controller moves to the man of his side nearest the ball
 // whom no other user steers (a kick-off's and the drills' restart).
 void CONTROL_switchToNearestPlayer();

@@ -234,6 +234,14 @@ void TEAM_setFlagAll(std::int32_t team, std::int32_t flag) {
     if (t.players[i]) t.players[i]->teamFlag = std::uint8_t(flag ? 1 : 0);
 }
 
+void TEAM_flagHumanOutfielders(std::int32_t team) {
+  TEAM_DEF_T& t = TEAM_getRecord(team);
+  for (int i = 0; i < t.playerCount && i < 11; ++i) {
+    Player* p = t.players[i];
+    if (p && p->controller && p->slot != 0) p->teamFlag = 1;
+  }
+}
+
 void Player::Reset(const COORD3* point, std::int32_t spawnSlot, std::int32_t resetFlag) {
   COORD3 at = point ? *point : FORMATION_spawnPosition(this, spawnSlot);
   if (!point) at.y = 0;
