@@ -277,8 +277,16 @@ Player* FindFirstToBall(std::int32_t side, float maxTicks, float bonus, float* t
     }
   }
   if (!fallbackToNearest || n == 0) return nullptr;
+  // Where the ball leaves over the goal line, or where it is 200 ticks on
+  // when it does not (or only at once, or only that late).
   COORD3 P = LbeBall();
-  BALL_forecastGetPosition(std::int32_t(kHorizon), true, &P, nullptr);
+  std::int32_t ahead = 0;
+  const std::int32_t crossing = BALL_state().forecast.eventTicks[FCTICK_GOAL_LINE];
+  if (!(crossing >= 0 && BALL_forecastGetEntry(crossing, &P, &ahead, nullptr) && ahead > 0 &&
+        float(ahead) < kHorizon)) {
+    P = LbeBall();
+    BALL_forecastGetPosition(std::int32_t(kHorizon), true, &P, nullptr);
+  }
   std::int32_t nearest = 0;
   float d = LbeGroundSq({c[0].x, 0, c[0].z}, P);
   for (std::int32_t i = 1; i < n; ++i) {

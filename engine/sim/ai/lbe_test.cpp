@@ -138,4 +138,23 @@ TEST_F(teamai_services_Lbe, TheNearestIsTheFallbackWhenNobodyIsPlaced) {
   EXPECT_FALSE(LBE::SideSearched(0));
 }
 
+TEST_F(teamai_services_Lbe, TheFallbackLooksWhereTheBallCrossesTheGoalLine) {
+  // The ball rolls 10 a tick up the pitch. One man waits where it crosses
+  // the goal line 60 ticks on, one where it is 200 ticks on.
+  for (int i = 0; i < 11; ++i) scene.P(1, i).position = {float(3000 + 100 * i), 0, 0};
+  scene.P(1, 7).position = {0, 0, 600};
+  scene.P(1, 8).position = {0, 0, 2010};
+  struct Case {
+    std::int16_t crossing;
+    int expected;
+  } cases[] = {{59, 7}, {-1, 8}, {0, 8}, {230, 8}};
+  for (const Case& c : cases) {
+    scene.PlaceBall({0, 0, 0});
+    scene.Kick({0, 0, 10}, nullptr);
+    BALL_state().forecast.eventTicks[FCTICK_GOAL_LINE] = c.crossing;
+    COORD3 point{};
+    EXPECT_EQ(LBE::FindFirstToBall(1, 150, 5, nullptr, nullptr, &point, true), &scene.P(1, c.expected)) << c.crossing;
+  }
+}
+
 }  // namespace

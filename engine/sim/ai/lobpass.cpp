@@ -26,6 +26,16 @@ struct LobThroughState {
 };
 LobThroughState g_lobThrough;
 
+constexpr std::int32_t kLobThroughCandidates = 33;
+
+// Kept 48 inside the touch and goal lines.
+COORD3 LobInsidePitch(COORD3 p) {
+  const PitchConstants& k = PITCH_constants();
+  p.x = passeval::Clamp(p.x, -(k.halfWidth - 48), k.halfWidth - 48);
+  p.z = passeval::Clamp(p.z, -(k.halfLength - 48), k.halfLength - 48);
+  return p;
+}
+
 constexpr float kLobPowerSpan = 2880;
 constexpr float kSixteenthTurn = 0.0625f;
 constexpr float kLobPull = 0.1f;
@@ -48,6 +58,23 @@ void LobLoad(PassingSys* request, bool groundOrigin) {
   g_lob.receiver = request->receiver;
   if (g_lob.passer) g_lob.attackHeading = passeval::AttackHeading(g_lob.passer);
 }
+
+// The space ahead of a lobbed through ball's receiver comes from the pass
+// system, which needs a match's kick world; tests connect their own.
+std::int32_t LobSpaceFromWorld(const Player* receiver, COORD3* out, std::int32_t most) {
+  if (!KICKSYS_world() || !receiver) return 0;
+  COORD3 space[kOpenSpaceMax];
+  int n = 0;
+  PASS_findOpenSpace(receiver, false, space, &n);
+  if (n > most) n = most;
+  for (int i = 0; i < n; ++i) out[i] = space[i];
+  return n;
+}
+float LobSpaceValueFromWorld(PassingSys* request, const COORD3& point, const COORD3& R) {
+  return request && KICKSYS_world() ? request->ScorePassTarget(point, R, true) : 0;
+}
+LOBTHROUGH_SpaceFinder g_lobSpace = LobSpaceFromWorld;
+LOBTHROUGH_SpaceValue g_lobSpaceValue = LobSpaceValueFromWorld;
 
 // The distance to the nearest opponent of the player; far when none.
 float LobFreedom(const Player* s) {
@@ -95,7 +122,19 @@ float LOBPASS_getMinDistance() { return kLobMinDistance; }
 float LOBPASS_getMaxDistance() { return kLobMaxDistance; }
 float LOBPASS_powerForDistance(float d) { return passeval::Clamp((d - kLobMinDistance) / kLobPowerSpan, 0, 1); }
 
-void LOBPASS_loadContext(PassingSys* request) { LobLoad(request, true); }
+void LOBPASS_loadContext(PassingSys* request) {
+  LobLoad(request, true);
+  // A side that keeps winning the ball back lofts it ever wider: a turn of
+  // pi/180 for each possession after the sixth.
+  const std::int32_t run = BALL_state().ownHalfPossessionCount;
+  if (request && run > kLobTurnAfterPossessions)
+    g_lob.aim += float(run - kLobTurnAfterPossessions) * kLobTurnPerPossession;
+}
+
+void LOBTHROUGH_connectSpace(LOBTHROUGH_SpaceFinder finder, LOBTHROUGH_SpaceValue value) {
+  g_lobSpace = finder ? finder : LobSpaceFromWorld;
+  g_lobSpaceValue = value ? value : LobSpaceValueFromWorld;
+}
 
 COORD3 LOBPASS_aimPoint() { return passeval::Along(g_lob.origin, g_lob.power * kLobPowerSpan + kLobMinDistance, g_lob.aim); }
 
@@ -161,13 +200,8 @@ void LOBTHROUGH_calcTarget(PassingSys* request, COORD3* outTarget, std::int32_t*
   if (!g_lob.receiver) {
     T = passeval::Along(g_lob.origin, passeval::Map(g_lob.power, 0, 1, kLobMinDistance, 720), g_lob.aim);
   } else {
-    // No space candidates are offered: the default point ahead of him,
-    // toward the attacked goal, by his forward speed.
     const COORD3 r = LobPl().Position(g_lob.receiver);
-    COORD3 R = r;
-    const COORD3 v = LobPl().Velocity(g_lob.receiver);
-    R.x += 8 * v.x;
-    R.z += 8 * v.z;
+    const COORD3 R = passeval::Predicted(g_lob.receiver, 8);
     const bool ownHalf = (R.z < 0) == (TEAM_ownGoalLineZ(LobSide(g_lob.passer)) < 0);
     g_lobThrough.runLimit = ownHalf ? 816.0f : 960.0f;
     const COORD3 goal{0, 0, TEAM_attackedGoalLineZ(LobSide(g_lob.passer))};
@@ -175,13 +209,38 @@ void LOBTHROUGH_calcTarget(PassingSys* request, COORD3* outTarget, std::int32_t*
     const float dir = AIMATH_headingMidway(g_lob.attackHeading, g);
     const float s = LobPl().Speed(g_lob.receiver);
     const float len = MATH_distanceXZ(r, goal);
+    // The z part of the unit direction toward the goal centre: his speed
+    // toward goal when he runs along the pitch.
     const float cosG = len > 0 ? (goal.z - r.z) / len : 0;
-    const float m = ownHalf ? 480.0f : 720.0f;
-    const float run = passeval::Map(cosG * s > 0 ? cosG * s : 0, 0, 8.75f, m, g_lobThrough.runLimit);
-    T = passeval::Along(r, run, dir);
-    const PitchConstants& k = PITCH_constants();
-    T.x = passeval::Clamp(T.x, -(k.halfWidth - 48), k.halfWidth - 48);
-    T.z = passeval::Clamp(T.z, -(k.halfLength - 48), k.halfLength - 48);
+    const float runLimit = g_lobThrough.runLimit;
+    COORD3 space[kLobThroughCandidates];
+    const std::int32_t n = g_lobSpace(g_lob.receiver, space, kLobThroughCandidates);
+    if (n <= 0) {
+      // No space offered: the default point ahead of him, toward the
+      // attacked goal, by his forward speed.
+      const float m = ownHalf ? 480.0f : 720.0f;
+      const float run = passeval::Map(cosG * s > 0 ? cosG * s : 0, 0, 8.75f, m, runLimit);
+      T = LobInsidePitch(passeval::Along(r, run, dir));
+    } else {
+      // The candidates are brought within his reach: none closer than the
+      // near run (those go ahead of him toward goal), none beyond the run
+      // limit; the best valued wins, the first of equals kept.
+      const float nearRun = ownHalf ? 144.0f : 240.0f;
+      const float run = passeval::Map(cosG * s, -8.75f, 8.75f, nearRun, runLimit);
+      T = request->target;
+      float best = 0;
+      for (std::int32_t i = 0; i < n; ++i) {
+        COORD3 p = space[i];
+        const float d = MATH_distanceXZ(p, r);
+        if (d < nearRun) p = LobInsidePitch(passeval::Along(r, run, dir));
+        else if (d > runLimit) p = passeval::Along(r, runLimit, AIMATH_headingBetween(&r, &p));
+        const float v = g_lobSpaceValue(request, p, R);
+        if (v > best) {
+          best = v;
+          T = p;
+        }
+      }
+    }
   }
   float h = 0;
   if (applyError) LobError(&T, &h, e1, e2, true);

@@ -12,6 +12,19 @@ class PassingSys;
 
 inline constexpr float kLobMinDistance = 480;
 inline constexpr float kLobMaxDistance = 3360;
+// The lob's aim turns by kLobTurnPerPossession (turns) for each consecutive
+// possession of the passer's side beyond kLobTurnAfterPossessions.
+inline constexpr std::int32_t kLobTurnAfterPossessions = 6;
+inline constexpr float kLobTurnPerPossession = 0.017453292f;
+
+// The space candidates ahead of a lobbed through ball's receiver (at most
+// `most`, written to out) and a candidate's value as a pass target for the
+// receiver's predicted point R (larger is better). By default both come from
+// the pass system in a match's kick world.
+using LOBTHROUGH_SpaceFinder = std::int32_t (*)(const Player* receiver, COORD3* out, std::int32_t most);
+using LOBTHROUGH_SpaceValue = float (*)(PassingSys* request, const COORD3& point, const COORD3& R);
+// Null restores the default.
+void LOBTHROUGH_connectSpace(LOBTHROUGH_SpaceFinder finder, LOBTHROUGH_SpaceValue value);
 
 void LOBPASS_reset();
 void LOBTHROUGH_reset();

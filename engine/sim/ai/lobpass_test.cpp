@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "engine/platform/util/rand.h"
 #include "engine/sim/ai/scene/aiscene.h"
 #include "engine/sim/ai/services/match.h"
@@ -113,6 +115,81 @@ TEST_F(teamai_services_Lob, AnUnskilledPasserLoftsTheThroughBallHigher) {
   EXPECT_LE(lowSkill / 20, 8 * 48 + 1e-3f);
   // The target lies ahead of him toward the goal he attacks.
   EXPECT_GT(t.z * TEAM_attackedGoalLineZ(0), r.position.z * TEAM_attackedGoalLineZ(0));
+}
+
+TEST_F(teamai_services_Lob, TheAimTurnsADegreeForEachPossessionAfterTheSixth) {
+  struct Case {
+    std::int32_t run;
+    float turn;
+  } cases[] = {{0, 0}, {6, 0}, {7, 0.017453292f}, {8, 0.034906585f}};
+  for (const Case& c : cases) {
+    BALL_state().ownHalfPossessionCount = c.run;
+    LOBPASS_loadContext(pass);
+    const COORD3 a = LOBPASS_aimPoint();
+    EXPECT_NEAR(MATH_atan2Turns(a.x, a.z), c.turn, 1e-5f) << c.run;
+    EXPECT_NEAR(MATH_distanceXZ({0, 0, 0}, a), 1920, 0.5f) << c.run;
+  }
+  BALL_state().ownHalfPossessionCount = 0;
+}
+
+// The space candidates a lobbed through ball is offered, and the points
+// the evaluation asks the value of.
+struct LobSpaceFake {
+  std::vector<COORD3> offered;
+  std::vector<COORD3> asked;
+  std::vector<float> values;
+};
+LobSpaceFake* g_space = nullptr;
+std::int32_t FakeSpace(const Player*, COORD3* out, std::int32_t most) {
+  std::int32_t n = 0;
+  for (const COORD3& c : g_space->offered)
+    if (n < most) out[n++] = c;
+  return n;
+}
+float FakeSpaceValue(PassingSys*, const COORD3& p, const COORD3&) {
+  g_space->asked.push_back(p);
+  return g_space->values[g_space->asked.size() - 1];
+}
+
+TEST_F(teamai_services_Lob, TheLobbedThroughBallTakesTheBestSpaceWithinHisRun) {
+  // A standing receiver in the attacking half: near run 240, run limit 960,
+  // and the run ahead of him mapRange(0, -8.75, 8.75, 240, 960) = 600.
+  Player& r = Mate(7, 1500, 0);
+  pass->receiver = &r;
+  pass->target = {-777, 0, 0};
+  LobSpaceFake fake;
+  g_space = &fake;
+  LOBTHROUGH_connectSpace(FakeSpace, FakeSpaceValue);
+  fake.offered = {{0, 0, 1600}, {0, 0, 3500}, {300, 0, 1800}};
+  fake.values = {0.2f, 0.5f, 0.4f};
+  COORD3 t{};
+  LOBTHROUGH_calcTarget(pass, &t, nullptr, nullptr, nullptr, nullptr, false);
+  ASSERT_EQ(fake.asked.size(), 3u);
+  // Too near: moved 600 ahead of him toward goal; too far: cut to 960.
+  EXPECT_NEAR(fake.asked[0].z, 2100, 0.5f);
+  EXPECT_NEAR(fake.asked[0].x, 0, 0.5f);
+  EXPECT_NEAR(fake.asked[1].z, 2460, 0.5f);
+  EXPECT_NEAR(fake.asked[2].x, 300, 1e-3f);
+  EXPECT_NEAR(fake.asked[2].z, 1800, 1e-3f);
+  EXPECT_NEAR(t.z, 2460, 0.5f);
+  // Equal values keep the first; none above 0 keeps the request's target.
+  fake.asked.clear();
+  fake.values = {0.3f, 0.3f, 0.3f};
+  LOBTHROUGH_calcTarget(pass, &t, nullptr, nullptr, nullptr, nullptr, false);
+  EXPECT_NEAR(t.z, 2100, 0.5f);
+  fake.asked.clear();
+  fake.values = {0, 0, 0};
+  LOBTHROUGH_calcTarget(pass, &t, nullptr, nullptr, nullptr, nullptr, false);
+  EXPECT_NEAR(t.x, -777, 1e-3f);
+  // In his own half the run limit is 816.
+  r.position = {0, 0, -1500};
+  fake.asked.clear();
+  fake.offered = {{0, 0, 1500}};
+  fake.values = {1};
+  LOBTHROUGH_calcTarget(pass, &t, nullptr, nullptr, nullptr, nullptr, false);
+  EXPECT_NEAR(t.z, -1500 + 816, 0.5f);
+  LOBTHROUGH_connectSpace(nullptr, nullptr);
+  g_space = nullptr;
 }
 
 }  // namespace

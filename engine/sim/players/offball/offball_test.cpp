@@ -692,8 +692,9 @@ Player* TestPartner(const Player* p) { return g_partnerOf[p - PLAYERS_pool()]; }
 
 class RouteRun : public OffBall {
  protected:
-  // The marking group the defending partner shadows on and the four jostle
-  // groups partners push on.
+  // The marking group the defending partner shadows on, the standing jostle
+  // group route partners push on, and the four contest jostle groups (which
+  // a route jostle must not take).
   std::string BankText() const override {
     return std::string(kPitchTestBank) + R"(
 seq move PHASE_MARKING_07
@@ -705,6 +706,8 @@ seq move SLOW_MARKING_JOSTLE_LEFT_MG
 seq move SLOW_MARKING_JOSTLE_BACK_MG
   mgmember WALK_P
 seq move SLOW_MARKING_JOSTLE_RIGHT_MG
+  mgmember WALK_P
+seq move STAND_JOSTLE_MG
   mgmember WALK_P
 )";
   }
@@ -790,8 +793,8 @@ TEST_F(RouteRun, PartnersWhoMeetStandingJostleAndTheDefenderShadowsOnTheMarkingG
   const MOVERT::SeqInstPtr cur = a->actor->GetCurrentInstance();
   ASSERT_TRUE(cur);
   EXPECT_EQ(cur->GetTypeHash(), MOVERT::JostleInstance::TypeHash());
-  EXPECT_EQ(cur->GetSequence(), a->actor->Bank()->FindSequence("SLOW_MARKING_JOSTLE_BACK_MG"))
-      << "the ball behind him, the partner ahead: his back group";
+  EXPECT_EQ(cur->GetSequence(), a->actor->Bank()->FindSequence("STAND_JOSTLE_MG"))
+      << "route partners push on the standing jostle group, whatever their sides";
   // 35.2 apart they part: back on his own locomotion, sub-state 0.
   d->actor->SetPosition(COORD3{0, 0, 1536});
   Tick(a, 11);

@@ -38,6 +38,7 @@ constexpr std::int32_t kHoldTicks = 120;
 // Partners closer than this who both stand nearly still start jostling;
 // the contact ends beyond the second distance.
 constexpr float kJostleStart = 32, kJostleEnd = 35.2f;
+constexpr const char* kRouteJostleGroup = "STAND_JOSTLE_MG";
 constexpr float kJostleStrengthDefending = 7.5f, kJostleStrengthAttacking = 2.5f;
 constexpr float kLayoffWalkBlend = 12;
 
@@ -110,7 +111,9 @@ bool StartJostle(Player* p, RouteTask* r) {
   const float toPartner = p->GetHeadingToPlayer(q);
   const float facing = p->GetHeadingToBall();
   const float strength = r->defending ? kJostleStrengthDefending : kJostleStrengthAttacking;
-  MOVERT::SeqInstPtr j = JOSTLE_create(a->Bank(), JOSTLE_moveGroupName(facing - toPartner), nullptr, a, facing,
+  // Route partners push on the standing group; the four side groups belong
+  // to the first-touch contest.
+  MOVERT::SeqInstPtr j = JOSTLE_create(a->Bank(), kRouteJostleGroup, nullptr, a, facing,
                                        toPartner, strength, a->speed);
   if (!j) return false;
   a->PlaySequence(j, facing, 8, nullptr, nullptr, 0, 0, 0);
