@@ -360,6 +360,9 @@ struct COBPermanentData::SSquadRows
         std::vector<SPart> found(static_cast<std::size_t>(t.PartCount()));
         store.RunParts(t.PartCount(), [&](int i) {
             std::vector<SRow> rows; // handed over at the end: parts share cache lines
+            // Room for the part's rows at a dozen characters a row (a row
+            // takes about 15): growing the vector would copy the rows again.
+            rows.reserve(static_cast<std::size_t>(t.Text().GetLength() / t.PartCount() / 12 + 16));
             auto r = t.PartReader(i);
             while (r->NextRecord()) {
                 SRow row;
@@ -375,6 +378,13 @@ struct COBPermanentData::SSquadRows
             part.endedTable = r->EndedTable();
             part.cut = r->WasCut();
         });
+        std::size_t count = 0;
+        for (SPart& part : found) {
+            count += part.rows.size();
+            if (part.endedTable)
+                break;
+        }
+        rows.reserve(count);
         for (SPart& part : found) {
             cut = cut || part.cut;
             rows.insert(rows.end(), part.rows.begin(), part.rows.end());

@@ -229,37 +229,10 @@ void CDropper::Drop(std::shared_ptr<void> what)
     s.changed.notify_all();
 }
 
-CTakeAhead::CTakeAhead(ZRecycler& recycler, std::size_t guess, bool ahead, bool inAddressOrder)
-    : m_recycler(recycler), m_inAddressOrder(inAddressOrder)
+std::vector<void*> TakeRecycled(ZRecycler& recycler, std::size_t n, bool inAddressOrder)
 {
-    if (ahead && guess > 0)
-        m_ahead.Start([this, guess] {
-            m_taken.resize(guess);
-            if (!m_recycler.TakeMany(m_taken.data(), guess) && m_inAddressOrder)
-                std::sort(m_taken.begin(), m_taken.end(), std::less<void*>());
-        });
-}
-
-CTakeAhead::~CTakeAhead()
-{
-    m_ahead.Wait(); // before the elements go back
-    for (void* p : m_taken)
-        m_recycler.GiveBack(p);
-}
-
-std::vector<void*> CTakeAhead::Take(std::size_t n)
-{
-    m_ahead.Join();
-    std::vector<void*> out;
-    out.swap(m_taken);
-    if (out.size() < n) {
-        const std::size_t had = out.size();
-        out.resize(n);
-        if (!m_recycler.TakeMany(out.data() + had, n - had) && m_inAddressOrder)
-            std::sort(out.begin(), out.end(), std::less<void*>());
-    } else {
-        m_taken.assign(out.begin() + static_cast<std::ptrdiff_t>(n), out.end());
-        out.resize(n);
-    }
+    std::vector<void*> out(n);
+    if (!recycler.TakeMany(out.data(), n) && inAddressOrder)
+        std::sort(out.begin(), out.end(), std::less<void*>());
     return out;
 }

@@ -450,8 +450,6 @@ public:
             m_visits = m_store.GatherJerseyVisits();
             m_lines[0] = hold.Take();
         }
-        // The index's memory is taken while the jersey names are set.
-        m_indexMemory.emplace(IndexPair::Recycler(), m_store.m_players.GetCount(), true, false);
         m_thread.Start([this] { Build([this] { m_store.SetJerseyNames(m_visits); }, false); });
     }
     // Right after the player table (m_squadSlotPlaces).
@@ -466,7 +464,6 @@ public:
                 JerseyDone();     // nothing for a removal to wait for
                 return;
             }
-            m_indexMemory.emplace(IndexPair::Recycler(), m_store.m_players.GetCount(), true, false);
             Build(
                 [this] {
                     // Nothing else writes the teams' marks meanwhile; they
@@ -561,14 +558,13 @@ private:
                 return; // LoadAll stops before the index's turn
         }
         CLogHold hold;
-        m_store.BuildDisplayNameIndex(&*m_indexMemory);
+        m_store.BuildDisplayNameIndex();
         m_lines[1] = hold.Take();
     }
 
     COBPermanentData& m_store;
     SJerseyVisits m_visits;
     std::vector<CLog::HeldLine> m_lines[2];
-    std::optional<CTakeAhead> m_indexMemory;
     std::vector<std::pair<OBTeam*, std::int32_t>> m_marks; // leagueInfoSet before an early start
     void JerseyDone()
     {
