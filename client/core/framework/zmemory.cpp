@@ -175,6 +175,7 @@ bool ZBuildBlocksTogether(ZFreeList& list, std::size_t blocks) noexcept
     char* region = static_cast<char*>(platform::MapLargeBlock(blocks * bytes, &mapped));
     if (!region)
         return false;
+    OB2_LEAK_ROOT(region, mapped);
     for (std::size_t b = 0; b < blocks; ++b)
     {
         char* block = region + b * bytes + kHeader;
