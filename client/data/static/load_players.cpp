@@ -169,17 +169,16 @@ int COBPermanentData::LoadPlayerTable()
     {
         CTextPool pool;
     };
-    // Kept until the records are made, then freed on another thread
-    // (DropLater).
+    // Kept until the records are made.
     struct SLeftovers
     {
         std::vector<SPart> found;
         std::vector<SPool> names;
     };
-    const auto leftovers = std::make_shared<SLeftovers>();
-    std::vector<SPart>& found = leftovers->found;
+    SLeftovers leftovers;
+    std::vector<SPart>& found = leftovers.found;
     found.resize(static_cast<std::size_t>(t.PartCount()));
-    std::vector<SPool>& names = leftovers->names;
+    std::vector<SPool>& names = leftovers.names;
     names.resize(static_cast<std::size_t>(std::max(s_workers ? s_workers->Threads() : m_loadThreads, 1)));
     // A fresh store makes its records apart on the loading threads and links
     // them into the map afterwards, as adding them row by row would have.
@@ -317,7 +316,6 @@ int COBPermanentData::LoadPlayerTable()
         if (squadBlocks)
             m_squadSlotPlaces = std::move(squad);
     }
-    DropLater(leftovers);
     LogInfo("Load [%s] success. num[%d]\n", "player.db", static_cast<int>(m_players.GetCount()));
     return 1;
 }

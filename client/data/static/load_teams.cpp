@@ -632,7 +632,7 @@ int COBPermanentData::LoadTeamPlayerTable()
         if (n0 == 0 && m_loading)
             m_squadPlaces.emplace(team, std::move(list.places));
     }
-    DropMembersLater(m_squadPlaceOfRow, teamLists);
+    FreeMembers(m_squadPlaceOfRow, teamLists);
     if (!m_loading)
         m_squadPlaceBlocks.clear();
     LogInfo("Load [%s] success. num[%d]\n", "teamplayer.db", static_cast<int>(m_teams.GetCount()));
@@ -774,7 +774,7 @@ void COBPermanentData::SortSquads()
             }
         }
     });
-    DropMembersLater(m_squadPlaces, m_squadPlaceBlocks);
+    FreeMembers(m_squadPlaces, m_squadPlaceBlocks);
     if (ratingsAhead && !blockMissing) {
         for (std::uint32_t t = 0; t < teams.size(); ++t)
             if (inLeague[t])
@@ -908,7 +908,7 @@ void COBPermanentData::BuildTeamRatings()
                                    std::move(distances.offGrid)};
         }
     });
-    DropMembersLater(m_ratingBlocks); // read through the visits until here
+    FreeMembers(m_ratingBlocks); // read through the visits until here
 
     std::vector<SLeagueStrength> entries;
     entries.reserve(visits.size());

@@ -180,55 +180,6 @@ void CAheadThread::Join()
         std::rethrow_exception(std::exchange(m_failure, nullptr));
 }
 
-struct CDropper::SState
-{
-    std::mutex lock;
-    std::condition_variable changed;
-    std::vector<std::shared_ptr<void>> queue;
-    bool stop = false;
-    std::thread thread;
-
-    void Loop()
-    {
-        std::unique_lock<std::mutex> l(lock);
-        for (;;) {
-            changed.wait(l, [this] { return stop || !queue.empty(); });
-            if (queue.empty())
-                return; // stop, with nothing left
-            std::vector<std::shared_ptr<void>> now;
-            now.swap(queue);
-            l.unlock();
-            now.clear(); // the frees, outside the lock
-            l.lock();
-        }
-    }
-};
-
-CDropper::CDropper() : m_state(std::make_unique<SState>()) {}
-
-CDropper::~CDropper()
-{
-    {
-        std::lock_guard<std::mutex> l(m_state->lock);
-        m_state->stop = true;
-    }
-    m_state->changed.notify_all();
-    if (m_state->thread.joinable())
-        m_state->thread.join();
-}
-
-void CDropper::Drop(std::shared_ptr<void> what)
-{
-    SState& s = *m_state;
-    {
-        std::lock_guard<std::mutex> l(s.lock);
-        s.queue.push_back(std::move(what));
-        if (!s.thread.joinable())
-            s.thread = std::thread([&s] { s.Loop(); });
-    }
-    s.changed.notify_all();
-}
-
 std::vector<void*> TakeRecycled(ZRecycler& recycler, std::size_t n, bool inAddressOrder)
 {
     std::vector<void*> out(n);

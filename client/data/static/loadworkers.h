@@ -67,25 +67,6 @@ private:
     bool m_started = false;
 };
 
-// Frees what it is handed on a thread of its own, in the order handed (the
-// thread is made on the first hand-over: one thread however many times a
-// load hands something over). The destructor returns once all of it is
-// gone.
-class CDropper
-{
-public:
-    CDropper();
-    ~CDropper();
-    CDropper(const CDropper&) = delete;
-    CDropper& operator=(const CDropper&) = delete;
-
-    void Drop(std::shared_ptr<void> what);
-
-private:
-    struct SState;
-    std::unique_ptr<SState> m_state;
-};
-
 // n elements of a recycler at once (ZRecycler::TakeMany), in address order
 // when inAddressOrder (for records that are made one after another and
 // walked in that order many times: a free list that earlier frees left

@@ -154,38 +154,3 @@ TEST(LoadWorkers, WorkerNumbersAreTheThreadsOwn)
     }
 }
 
-TEST(Dropper, FreesOnItsOwnThreadInOrderAndWaitsForIt)
-{
-    // What a dropped object's destructor saw: its number and its thread.
-    struct SSeen
-    {
-        std::mutex lock;
-        std::vector<int> order;
-        std::set<std::thread::id> threads;
-    } seen;
-    struct SSlow
-    {
-        SSlow(SSeen& s, int n) : seen(s), number(n) {}
-        SSeen& seen;
-        int number;
-        ~SSlow()
-        {
-            std::this_thread::sleep_for(std::chrono::milliseconds(number == 0 ? 30 : 1));
-            std::lock_guard<std::mutex> l(seen.lock);
-            seen.order.push_back(number);
-            seen.threads.insert(std::this_thread::get_id());
-        }
-    };
-    {
-        CDropper d;
-        for (int i = 0; i < 5; ++i)
-            d.Drop(std::make_shared<SSlow>(seen, i));
-        // Handed over once the thread has gone idle: the same thread frees it.
-        std::this_thread::sleep_for(std::chrono::milliseconds(60));
-        d.Drop(std::make_shared<SSlow>(seen, 5));
-    } // the first takes 30 ms: the destructor must not return before all are gone
-    EXPECT_EQ(seen.order, (std::vector<int> {0, 1, 2, 3, 4, 5}));
-    ASSERT_EQ(seen.threads.size(), 1u);
-    EXPECT_NE(*seen.threads.begin(), std::this_thread::get_id());
-    CDropper idle; // never handed anything: no thread, nothing to wait for
-}

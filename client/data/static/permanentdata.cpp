@@ -41,15 +41,6 @@ COBPermanentData::COBPermanentData(SPermanentDataSetup setup)
 
 COBPermanentData::~COBPermanentData() { CKeyDataIndex::Instance().DropNamesLater(this); }
 
-void COBPermanentData::DropLater(std::shared_ptr<void> leftovers)
-{
-    if (!m_loading || m_loadThreads <= 1)
-        return; // freed by the caller's release
-    if (!m_dropping)
-        m_dropping = std::make_unique<CDropper>();
-    m_dropping->Drop(std::move(leftovers));
-}
-
 // ---------------------------------------------------------------------------
 // Table reading
 
@@ -592,7 +583,6 @@ int COBPermanentData::LoadAll()
         COBPermanentData& store;
         ~SUse()
         {
-            store.m_dropping.reset(); // what it was handed is gone, and so is its thread
             s_workers = nullptr;
             store.m_loading = false;
             store.m_early = nullptr;

@@ -70,7 +70,6 @@ struct SPermanentLoadResult
 };
 
 class CLoadWorkers;
-class CDropper;
 
 class COBPermanentData : public TAutoSingleton<COBPermanentData>
 {
@@ -599,19 +598,13 @@ private:
     void WaitSquadRowsAhead() noexcept;
     // The early steps of a running LoadAll (null when none run ahead).
     CEarlySteps* m_early = nullptr;
-    // What a step of LoadAll leaves behind is freed on a thread of its own
-    // while the next steps run (freeing the player table's rows and name
-    // pools takes milliseconds); LoadAll waits for it before it returns.
-    void DropLater(std::shared_ptr<void> leftovers);
-    // The same for what a step is done with (members or its own locals);
-    // they are left empty.
+    // Frees what a step is done with (members or its own locals) as soon as
+    // it is done with them; they are left empty.
     template <class... T>
-    void DropMembersLater(T&... members)
+    static void FreeMembers(T&... members)
     {
-        DropLater(std::make_shared<std::tuple<T...>>(std::move(members)...));
         ((members = T {}), ...);
     }
-    std::unique_ptr<CDropper> m_dropping; // waits for what it was handed when it goes
     // Waits for the team tables that load ahead (team, kit and line-up
     // tables); true when they did and all loaded.
     bool TeamTablesAhead();
