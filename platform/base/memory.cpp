@@ -21,9 +21,9 @@ void PopulateForWrite(void* p, std::size_t n) noexcept
 
 void* MapLargeBlock(std::size_t n, std::size_t* mapped) noexcept
 {
-    const std::size_t size = (n + kLargePage - 1) / kLargePage * kLargePage;
-    if (size == 0 || size < n)
+    if (n == 0 || n > SIZE_MAX - 2 * kLargePage)
         return nullptr;
+    const std::size_t size = (n + kLargePage - 1) / kLargePage * kLargePage;
     // Mapped one large page longer, and the unaligned ends given back.
     void* raw = mmap(nullptr, size + kLargePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (raw == MAP_FAILED)

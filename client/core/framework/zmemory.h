@@ -145,8 +145,9 @@ bool ZBuildBlock(ZFreeList& list) noexcept;
 // their own backed by large pages where the system has them (a bulk of
 // many thousand elements then costs a page fault per 2 MiB, not per 4
 // KiB), and pushes them as that many ZBuildBlock calls would, the blocks
-// in address order. For lists whose blocks are never given back (the mapping is not a heap
-// allocation). False, and nothing carved, when no memory is left.
+// in address order. For lists whose blocks are never given back (the
+// mapping is not a heap allocation). False, and nothing carved, when no
+// memory is left.
 bool ZBuildBlocksTogether(ZFreeList& list, std::size_t blocks) noexcept;
 // Element i of a block that ZBuildBlock carved for list.
 void* ZBlockElement(const ZFreeList& list, void* block, std::uint32_t i) noexcept;
