@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <sys/mman.h>
 #include <unistd.h>
 #include <vector>
@@ -40,4 +41,24 @@ TEST(Memory, PopulateForWriteBacksTheWholePagesInsideTheRange)
     platform::PopulateForWrite(base, 0); // nothing to do
     platform::PopulateForWrite(base + 1, page); // no whole page inside
     munmap(base, pages * page);
+}
+
+// Whole large pages, aligned to one, zero and writable to the last byte.
+TEST(Memory, LargeBlocksAreWholeAlignedLargePages)
+{
+    std::size_t mapped = 0;
+    EXPECT_EQ(platform::MapLargeBlock(0, &mapped), nullptr);
+    for (std::size_t n : {std::size_t(1), platform::kLargePage, 3 * platform::kLargePage + 5}) {
+        auto* p = static_cast<unsigned char*>(platform::MapLargeBlock(n, &mapped));
+        ASSERT_NE(p, nullptr) << n;
+        EXPECT_EQ(reinterpret_cast<std::uintptr_t>(p) % platform::kLargePage, 0u) << n;
+        EXPECT_EQ(mapped, (n + platform::kLargePage - 1) / platform::kLargePage * platform::kLargePage) << n;
+        for (std::size_t i = 0; i < mapped; i += 4096)
+            ASSERT_EQ(p[i], 0) << i;
+        p[0] = 1;
+        p[mapped - 1] = 2;
+        EXPECT_EQ(p[mapped - 1], 2);
+        platform::ReleaseLargeBlock(p, mapped);
+    }
+    EXPECT_EQ(platform::MapLargeBlock(SIZE_MAX - 5, &mapped), nullptr);
 }

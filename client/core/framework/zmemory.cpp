@@ -1,6 +1,7 @@
 #include "client/core/framework/zmemory.h"
 
 #include "client/core/framework/zsanitizer.h"
+#include "platform/base/memory.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -136,12 +137,11 @@ void* ZBlockElement(const ZFreeList& list, void* block, std::uint32_t i) noexcep
     return static_cast<char*>(block) + kHeader + kHeader + i * Stride(list.limit);
 }
 
-bool ZBuildBlock(ZFreeList& list) noexcept
+// Pushes the block at block (its size word written as ZHeapAlloc writes
+// it) and its elements.
+static void FormatBlock(ZFreeList& list, char* block) noexcept
 {
     const std::size_t stride = Stride(list.limit);
-    char* block = static_cast<char*>(ZHeapAlloc(kHeader + list.perBlock * stride));
-    if (!block)
-        return false;
     Link(block) = list.blockHead;
     list.blockHead = block;
     // Elements chained in address order; the last one links what was free.
@@ -153,6 +153,35 @@ bool ZBuildBlock(ZFreeList& list) noexcept
         PoisonFree(e, list.limit);
     }
     list.freeHead = ZBlockElement(list, block, 0);
+}
+
+bool ZBuildBlock(ZFreeList& list) noexcept
+{
+    char* block = static_cast<char*>(ZHeapAlloc(kHeader + list.perBlock * Stride(list.limit)));
+    if (!block)
+        return false;
+    FormatBlock(list, block);
+    return true;
+}
+
+bool ZBuildBlocksTogether(ZFreeList& list, std::size_t blocks) noexcept
+{
+    // Laid out as ZHeapAlloc would hand them out one after another: the
+    // heap header, then the block.
+    const std::size_t bytes = kHeader + kHeader + list.perBlock * Stride(list.limit);
+    if (blocks == 0 || blocks > SIZE_MAX / bytes)
+        return false;
+    std::size_t mapped = 0;
+    char* region = static_cast<char*>(platform::MapLargeBlock(blocks * bytes, &mapped));
+    if (!region)
+        return false;
+    OB2_LEAK_ROOT(region, mapped);
+    for (std::size_t b = 0; b < blocks; ++b)
+    {
+        char* block = region + b * bytes + kHeader;
+        *reinterpret_cast<std::uint32_t*>(block - 4) = static_cast<std::uint32_t>(bytes - kHeader);
+        FormatBlock(list, block);
+    }
     return true;
 }
 

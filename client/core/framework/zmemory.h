@@ -141,5 +141,13 @@ void ZHeapFree(void* p) noexcept;
 // Carves one block for a free list and pushes its elements; false when the
 // heap is exhausted. The caller holds the list's lock.
 bool ZBuildBlock(ZFreeList& list) noexcept;
+// Carves blocks blocks at once, next to each other in one mapping of
+// their own backed by large pages where the system has them (a bulk of
+// many thousand elements then costs a page fault per 2 MiB, not per 4
+// KiB), and pushes them as that many ZBuildBlock calls would, the blocks
+// in address order. For lists whose blocks are never given back (the
+// mapping is not a heap allocation). False, and nothing carved, when no
+// memory is left.
+bool ZBuildBlocksTogether(ZFreeList& list, std::size_t blocks) noexcept;
 // Element i of a block that ZBuildBlock carved for list.
 void* ZBlockElement(const ZFreeList& list, void* block, std::uint32_t i) noexcept;

@@ -1,6 +1,7 @@
 #include "client/core/framework/zmemory.h"
 #include "client/core/framework/zrecyclable.h"
 #include "client/core/framework/zsanitizer.h"
+#include "platform/base/memory.h"
 
 #include <gtest/gtest.h>
 
@@ -448,3 +449,51 @@ TEST(ZPoolDeathTest, FreedElementsArePoisonedUnderAddressSanitizer)
 #endif
 
 } // namespace
+
+struct BulkBig : ZRecyclable<BulkBig, 16>
+{
+    char payload[1000];
+};
+
+// A bulk take of a mebibyte of elements or more is carved in one piece: the
+// blocks lie next to each other in one mapping that starts on a large page,
+// laid out as heap blocks would be (sizes words included), and they serve
+// the recycler as any other block.
+TEST(ZRecyclable, ABulkTakeOfAMebibyteIsCarvedInOnePiece)
+{
+    ZRecycler& r = BulkBig::Recycler();
+    const std::size_t n = ZRecycler::kTogetherFrom / sizeof(BulkBig) + 37;
+    std::vector<void*> got(n);
+    ASSERT_TRUE(r.TakeMany(got.data(), n));
+    const int blocks = static_cast<int>((n + 15) / 16);
+    EXPECT_EQ(r.CountBlocks(), blocks);
+    ASSERT_TRUE(std::is_sorted(got.begin(), got.end(), std::less<void*>()));
+    // The first element follows the block's heap header, its link word and
+    // its own header.
+    const std::uintptr_t first = reinterpret_cast<std::uintptr_t>(got.front());
+    EXPECT_EQ((first - 48) % platform::kLargePage, 0u);
+    const std::size_t stride = 16 + (sizeof(BulkBig) + 15) / 16 * 16;
+    const std::size_t blockBytes = 16 + 16 + 16 * stride;
+    for (std::size_t i = 0; i < n; ++i) {
+        const std::uintptr_t at = reinterpret_cast<std::uintptr_t>(got[i]);
+        ASSERT_EQ(at - first, i / 16 * blockBytes + i % 16 * stride) << i;
+        ASSERT_EQ(ZAllocSize(got[i]), sizeof(BulkBig)) << i;
+        std::memset(got[i], 0x5a, sizeof(BulkBig));
+    }
+    // What the last block holds beyond n is free, then the rest: all of it
+    // comes back before a new block is carved.
+    std::vector<void*> more(static_cast<std::size_t>(blocks) * 16 - n);
+    EXPECT_FALSE(r.TakeMany(more.data(), more.size()));
+    for (void* p : more)
+        EXPECT_EQ(std::count(got.begin(), got.end(), p), 0);
+    for (void* p : got)
+        r.GiveBack(p);
+    for (void* p : more)
+        r.GiveBack(p);
+    std::vector<void*> again(n);
+    EXPECT_TRUE(r.TakeMany(again.data(), n));
+    EXPECT_EQ(again, got);
+    EXPECT_EQ(r.CountBlocks(), blocks);
+    for (void* p : again)
+        r.GiveBack(p);
+}

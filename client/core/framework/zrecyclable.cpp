@@ -38,6 +38,16 @@ bool ZRecycler::TakeMany(void** out, std::size_t n)
     const bool byBlock = m_free == m_carved && 2 * n >= m_carved && n > 0;
     if (byBlock)
     {
+        // A bulk of many blocks is carved in one piece (see
+        // ZBuildBlocksTogether); a smaller one, or one the system cannot
+        // map, block by block.
+        const std::size_t perBlock = m_list.perBlock;
+        const std::size_t missing = m_free < n ? (n - m_free + perBlock - 1) / perBlock : 0;
+        if (missing * perBlock * m_list.limit >= kTogetherFrom && ZBuildBlocksTogether(m_list, missing))
+        {
+            m_carved += missing * perBlock;
+            m_free += missing * perBlock;
+        }
         while (m_free < n)
             if (!BuildBlock())
             {

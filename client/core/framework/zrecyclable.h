@@ -23,6 +23,9 @@ public:
     // that earlier frees may have scattered over memory (a cache miss per
     // element).
     bool TakeMany(void** out, std::size_t n);
+    // A bulk take that carves at least this many bytes of elements carves
+    // them in one piece (ZBuildBlocksTogether).
+    static constexpr std::size_t kTogetherFrom = std::size_t(1) << 20;
     void GiveBack(void* p) noexcept;
 
     std::uint32_t ElementSize() const noexcept { return m_list.limit; }

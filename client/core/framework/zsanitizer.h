@@ -22,9 +22,14 @@
 #include <sanitizer/asan_interface.h>
 #define OB2_POISON(p, n) ASAN_POISON_MEMORY_REGION((p), (n))
 #define OB2_UNPOISON(p, n) ASAN_UNPOISON_MEMORY_REGION((p), (n))
+// Memory mapped outside the heap that holds pointers to heap memory: the
+// leak checker scans it as it scans the heap.
+#include <sanitizer/lsan_interface.h>
+#define OB2_LEAK_ROOT(p, n) __lsan_register_root_region((p), (n))
 #else
 #define OB2_POISON(p, n) ((void)(p), (void)(n))
 #define OB2_UNPOISON(p, n) ((void)(p), (void)(n))
+#define OB2_LEAK_ROOT(p, n) ((void)(p), (void)(n))
 #endif
 
 // A free pool element keeps its first word (the free-list link) readable;

@@ -169,37 +169,21 @@ int COBPermanentData::LoadPlayerTable()
     {
         CTextPool pool;
     };
-    // Kept until the records are made, then freed on another thread
-    // (DropLater) with the memory taken ahead that was left over.
+    // Kept until the records are made.
     struct SLeftovers
     {
         std::vector<SPart> found;
         std::vector<SPool> names;
-        std::optional<CTakeAhead> memory;
     };
-    const auto leftovers = std::make_shared<SLeftovers>();
-    std::vector<SPart>& found = leftovers->found;
+    SLeftovers leftovers;
+    std::vector<SPart>& found = leftovers.found;
     found.resize(static_cast<std::size_t>(t.PartCount()));
-    std::vector<SPool>& names = leftovers->names;
+    std::vector<SPool>& names = leftovers.names;
     names.resize(static_cast<std::size_t>(std::max(s_workers ? s_workers->Threads() : m_loadThreads, 1)));
     // A fresh store makes its records apart on the loading threads and links
     // them into the map afterwards, as adding them row by row would have.
     using Pair = ZMap<std::int32_t, OBPlayer, std::int32_t>::_PAIR;
     const bool fresh = m_players.IsEmpty();
-    // Their memory is taken while the rows are read. The records at the
-    // text's start guess the count; the guess stays below one record per
-    // 128 characters (a real row is longer), so that a table of many short
-    // records cannot make it take memory far beyond the text's own size.
-    std::size_t guess = 0;
-    if (fresh) {
-        const std::u16string_view text = View(t.Text());
-        const std::size_t sample = std::min<std::size_t>(text.size(), 1 << 16);
-        const std::size_t ends = static_cast<std::size_t>(
-            std::count_if(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(sample),
-                          [](char16_t c) { return c == u'~' || c == u'\n'; }));
-        guess = sample ? std::min(text.size() / sample * ends + ends, text.size() / 128) : 0;
-    }
-    CTakeAhead& memory = leftovers->memory.emplace(Pair::Recycler(), guess, fresh && m_loadThreads > 1, true);
     RunParts(t.PartCount(), [&](int i) {
         // Filled here and handed over at the end: parts next to each other
         // in found share cache lines, and growing their vectors in place
@@ -307,7 +291,7 @@ int COBPermanentData::LoadPlayerTable()
         // when it could be read ahead (see LoadTeamPlayerTable).
         SSlotPlaces squad = SquadPlacesAhead();
         const bool squadBlocks = !squad.first.empty();
-        std::vector<void*> taken = memory.Take(n);
+        std::vector<void*> taken = TakeRecycled(Pair::Recycler(), n, true);
         std::vector<Pair*> pairs(n);
         for (std::uint32_t i = 0; i < n; ++i)
             pairs[i] = static_cast<Pair*>(taken[i]);
@@ -332,7 +316,6 @@ int COBPermanentData::LoadPlayerTable()
         if (squadBlocks)
             m_squadSlotPlaces = std::move(squad);
     }
-    DropLater(leftovers);
     LogInfo("Load [%s] success. num[%d]\n", "player.db", static_cast<int>(m_players.GetCount()));
     return 1;
 }
@@ -600,9 +583,7 @@ void COBPermanentData::RemoveNameSpaces(ZXStringW& text)
         text = text.Mid(i + 1) + text.Left(i);
 }
 
-void COBPermanentData::BuildDisplayNameIndex() { BuildDisplayNameIndex(nullptr); }
-
-void COBPermanentData::BuildDisplayNameIndex(CTakeAhead* memoryAhead)
+void COBPermanentData::BuildDisplayNameIndex()
 {
     // The same map as adding every player's id under its name in player
     // (map) order, built on the loading threads: the players are walked in
@@ -612,12 +593,7 @@ void COBPermanentData::BuildDisplayNameIndex(CTakeAhead* memoryAhead)
     // linked them.
     m_displayNameIndex.RemoveAll();
     m_searchKeysBuilt = false;
-    // The pairs' memory is taken while the names are walked and grouped (at
-    // most one pair per player), unless it was taken earlier still.
     using Pair = IndexPair;
-    std::optional<CTakeAhead> own;
-    CTakeAhead& memory =
-        memoryAhead ? *memoryAhead : own.emplace(Pair::Recycler(), m_players.GetCount(), m_loadThreads > 1, false);
     struct SPlayer
     {
         const ZXStringW* name;
@@ -762,7 +738,7 @@ void COBPermanentData::BuildDisplayNameIndex(CTakeAhead* memoryAhead)
     // A look-up of a known name after the last new one may grow the table.
     const ZMapLayout layout =
         ZMapReplayAdds(hashes.data(), count, m_displayNameIndex.GetBucketCount(), lastKnown > lastNew);
-    const std::vector<void*> taken = memory.Take(count);
+    const std::vector<void*> taken = TakeRecycled(Pair::Recycler(), count, false);
     std::vector<Pair*> pairs(count);
     const int parts = PartsFor(count);
     RunParts(parts, [&](int part) {

@@ -360,6 +360,9 @@ struct COBPermanentData::SSquadRows
         std::vector<SPart> found(static_cast<std::size_t>(t.PartCount()));
         store.RunParts(t.PartCount(), [&](int i) {
             std::vector<SRow> rows; // handed over at the end: parts share cache lines
+            // Room for the part's rows at a dozen characters a row (a row
+            // takes about 15): growing the vector would copy the rows again.
+            rows.reserve(static_cast<std::size_t>(t.Text().GetLength() / t.PartCount() / 12 + 16));
             auto r = t.PartReader(i);
             while (r->NextRecord()) {
                 SRow row;
@@ -375,6 +378,13 @@ struct COBPermanentData::SSquadRows
             part.endedTable = r->EndedTable();
             part.cut = r->WasCut();
         });
+        std::size_t count = 0;
+        for (SPart& part : found) {
+            count += part.rows.size();
+            if (part.endedTable)
+                break;
+        }
+        rows.reserve(count);
         for (SPart& part : found) {
             cut = cut || part.cut;
             rows.insert(rows.end(), part.rows.begin(), part.rows.end());
@@ -622,7 +632,7 @@ int COBPermanentData::LoadTeamPlayerTable()
         if (n0 == 0 && m_loading)
             m_squadPlaces.emplace(team, std::move(list.places));
     }
-    DropMembersLater(m_squadPlaceOfRow, teamLists);
+    FreeMembers(m_squadPlaceOfRow, teamLists);
     if (!m_loading)
         m_squadPlaceBlocks.clear();
     LogInfo("Load [%s] success. num[%d]\n", "teamplayer.db", static_cast<int>(m_teams.GetCount()));
@@ -764,7 +774,7 @@ void COBPermanentData::SortSquads()
             }
         }
     });
-    DropMembersLater(m_squadPlaces, m_squadPlaceBlocks);
+    FreeMembers(m_squadPlaces, m_squadPlaceBlocks);
     if (ratingsAhead && !blockMissing) {
         for (std::uint32_t t = 0; t < teams.size(); ++t)
             if (inLeague[t])
@@ -898,7 +908,7 @@ void COBPermanentData::BuildTeamRatings()
                                    std::move(distances.offGrid)};
         }
     });
-    DropMembersLater(m_ratingBlocks); // read through the visits until here
+    FreeMembers(m_ratingBlocks); // read through the visits until here
 
     std::vector<SLeagueStrength> entries;
     entries.reserve(visits.size());

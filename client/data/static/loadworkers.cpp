@@ -180,86 +180,10 @@ void CAheadThread::Join()
         std::rethrow_exception(std::exchange(m_failure, nullptr));
 }
 
-struct CDropper::SState
+std::vector<void*> TakeRecycled(ZRecycler& recycler, std::size_t n, bool inAddressOrder)
 {
-    std::mutex lock;
-    std::condition_variable changed;
-    std::vector<std::shared_ptr<void>> queue;
-    bool stop = false;
-    std::thread thread;
-
-    void Loop()
-    {
-        std::unique_lock<std::mutex> l(lock);
-        for (;;) {
-            changed.wait(l, [this] { return stop || !queue.empty(); });
-            if (queue.empty())
-                return; // stop, with nothing left
-            std::vector<std::shared_ptr<void>> now;
-            now.swap(queue);
-            l.unlock();
-            now.clear(); // the frees, outside the lock
-            l.lock();
-        }
-    }
-};
-
-CDropper::CDropper() : m_state(std::make_unique<SState>()) {}
-
-CDropper::~CDropper()
-{
-    {
-        std::lock_guard<std::mutex> l(m_state->lock);
-        m_state->stop = true;
-    }
-    m_state->changed.notify_all();
-    if (m_state->thread.joinable())
-        m_state->thread.join();
-}
-
-void CDropper::Drop(std::shared_ptr<void> what)
-{
-    SState& s = *m_state;
-    {
-        std::lock_guard<std::mutex> l(s.lock);
-        s.queue.push_back(std::move(what));
-        if (!s.thread.joinable())
-            s.thread = std::thread([&s] { s.Loop(); });
-    }
-    s.changed.notify_all();
-}
-
-CTakeAhead::CTakeAhead(ZRecycler& recycler, std::size_t guess, bool ahead, bool inAddressOrder)
-    : m_recycler(recycler), m_inAddressOrder(inAddressOrder)
-{
-    if (ahead && guess > 0)
-        m_ahead.Start([this, guess] {
-            m_taken.resize(guess);
-            if (!m_recycler.TakeMany(m_taken.data(), guess) && m_inAddressOrder)
-                std::sort(m_taken.begin(), m_taken.end(), std::less<void*>());
-        });
-}
-
-CTakeAhead::~CTakeAhead()
-{
-    m_ahead.Wait(); // before the elements go back
-    for (void* p : m_taken)
-        m_recycler.GiveBack(p);
-}
-
-std::vector<void*> CTakeAhead::Take(std::size_t n)
-{
-    m_ahead.Join();
-    std::vector<void*> out;
-    out.swap(m_taken);
-    if (out.size() < n) {
-        const std::size_t had = out.size();
-        out.resize(n);
-        if (!m_recycler.TakeMany(out.data() + had, n - had) && m_inAddressOrder)
-            std::sort(out.begin(), out.end(), std::less<void*>());
-    } else {
-        m_taken.assign(out.begin() + static_cast<std::ptrdiff_t>(n), out.end());
-        out.resize(n);
-    }
+    std::vector<void*> out(n);
+    if (!recycler.TakeMany(out.data(), n) && inAddressOrder)
+        std::sort(out.begin(), out.end(), std::less<void*>());
     return out;
 }

@@ -67,47 +67,8 @@ private:
     bool m_started = false;
 };
 
-// Frees what it is handed on a thread of its own, in the order handed (the
-// thread is made on the first hand-over: one thread however many times a
-// load hands something over). The destructor returns once all of it is
-// gone.
-class CDropper
-{
-public:
-    CDropper();
-    ~CDropper();
-    CDropper(const CDropper&) = delete;
-    CDropper& operator=(const CDropper&) = delete;
-
-    void Drop(std::shared_ptr<void> what);
-
-private:
-    struct SState;
-    std::unique_ptr<SState> m_state;
-};
-
-// Elements of a recycler taken on a thread of its own while the caller does
-// other work. Taking walks the recycler's free list, whose links lie in the
-// elements: a list scattered over memory costs a cache miss per element.
-// Take hands out exactly n: more are taken when the guess fell short, and
-// what was taken beyond n goes back (also when Take is never called).
-// inAddressOrder: they come in address order (for records that are made
-// one after another and walked in that order many times; a free list that
-// earlier frees left scattered would put them all over memory).
-class CTakeAhead
-{
-public:
-    // ahead false: nothing is taken before Take.
-    CTakeAhead(ZRecycler& recycler, std::size_t guess, bool ahead, bool inAddressOrder);
-    ~CTakeAhead();
-    CTakeAhead(const CTakeAhead&) = delete;
-    CTakeAhead& operator=(const CTakeAhead&) = delete;
-
-    std::vector<void*> Take(std::size_t n);
-
-private:
-    ZRecycler& m_recycler;
-    bool m_inAddressOrder;
-    std::vector<void*> m_taken;
-    CAheadThread m_ahead;
-};
+// n elements of a recycler at once (ZRecycler::TakeMany), in address order
+// when inAddressOrder (for records that are made one after another and
+// walked in that order many times: a free list that earlier frees left
+// scattered would put them all over memory).
+std::vector<void*> TakeRecycled(ZRecycler& recycler, std::size_t n, bool inAddressOrder);

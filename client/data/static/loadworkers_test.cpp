@@ -62,42 +62,30 @@ struct STakeElement : ZRecyclable<STakeElement>
 };
 } // namespace
 
-// Exactly n distinct elements whatever the guess, and what was taken beyond
-// them goes back: the same cycle again needs no new blocks.
-TEST(TakeAhead, HandsOutExactlyNAndGivesTheRestBack)
+// Exactly n distinct elements (in address order when asked), and given
+// back they serve the same take again without new blocks.
+TEST(TakeRecycled, HandsOutExactlyNAndTheyServeTheNextTake)
 {
     ZRecycler& r = STakeElement::Recycler();
-    struct SCase
-    {
-        std::size_t guess, n;
-        bool ahead, take;
-    };
-    const SCase cases[] = {{0, 100, true, true},   {100, 100, true, true},  {500, 100, true, true},
-                           {30, 700, true, true},   {500, 100, false, true}, {800, 0, true, false},
-                           {800, 300, true, false}, {0, 0, true, true}};
-    for (const SCase& c : cases) {
+    for (std::size_t n : {std::size_t(0), std::size_t(1), std::size_t(100), std::size_t(700)}) {
         for (bool ordered : {true, false}) {
             int blocks = -1;
             for (int round = 0; round < 3; ++round) {
-                std::vector<void*> got;
-                {
-                    CTakeAhead ahead(r, c.guess, c.ahead, ordered);
-                    if (c.take)
-                        got = ahead.Take(c.n);
-                }
-                ASSERT_EQ(got.size(), c.take ? c.n : 0u) << c.guess << " " << c.n;
+                std::vector<void*> got = TakeRecycled(r, n, ordered);
+                ASSERT_EQ(got.size(), n);
                 EXPECT_EQ(std::set<void*>(got.begin(), got.end()).size(), got.size());
                 if (ordered) {
-                    EXPECT_TRUE(std::is_sorted(got.begin(), got.end(), std::less<void*>())) << c.guess << " " << c.n;
+                    EXPECT_TRUE(std::is_sorted(got.begin(), got.end(), std::less<void*>())) << n;
                 }
-                // Given back in address order, so that the next round's free
-                // list runs backwards.
+                // Given back scattered: the next round's free list runs all
+                // over the blocks.
+                std::reverse(got.begin() + static_cast<std::ptrdiff_t>(got.size() / 2), got.end());
                 for (void* p : got)
                     STakeElement::GiveBack(p);
                 if (round == 0)
                     blocks = r.CountBlocks();
                 else
-                    EXPECT_EQ(r.CountBlocks(), blocks) << c.guess << " " << c.n << ": taken elements were kept";
+                    EXPECT_EQ(r.CountBlocks(), blocks) << n << ": taken elements were kept";
             }
         }
     }
@@ -166,38 +154,3 @@ TEST(LoadWorkers, WorkerNumbersAreTheThreadsOwn)
     }
 }
 
-TEST(Dropper, FreesOnItsOwnThreadInOrderAndWaitsForIt)
-{
-    // What a dropped object's destructor saw: its number and its thread.
-    struct SSeen
-    {
-        std::mutex lock;
-        std::vector<int> order;
-        std::set<std::thread::id> threads;
-    } seen;
-    struct SSlow
-    {
-        SSlow(SSeen& s, int n) : seen(s), number(n) {}
-        SSeen& seen;
-        int number;
-        ~SSlow()
-        {
-            std::this_thread::sleep_for(std::chrono::milliseconds(number == 0 ? 30 : 1));
-            std::lock_guard<std::mutex> l(seen.lock);
-            seen.order.push_back(number);
-            seen.threads.insert(std::this_thread::get_id());
-        }
-    };
-    {
-        CDropper d;
-        for (int i = 0; i < 5; ++i)
-            d.Drop(std::make_shared<SSlow>(seen, i));
-        // Handed over once the thread has gone idle: the same thread frees it.
-        std::this_thread::sleep_for(std::chrono::milliseconds(60));
-        d.Drop(std::make_shared<SSlow>(seen, 5));
-    } // the first takes 30 ms: the destructor must not return before all are gone
-    EXPECT_EQ(seen.order, (std::vector<int> {0, 1, 2, 3, 4, 5}));
-    ASSERT_EQ(seen.threads.size(), 1u);
-    EXPECT_NE(*seen.threads.begin(), std::this_thread::get_id());
-    CDropper idle; // never handed anything: no thread, nothing to wait for
-}

@@ -2,6 +2,7 @@
 // same records, the same map orders and the same log lines in the same
 // order, whatever the number of threads.
 #include "client/data/static/staticdata_test.h"
+#include "client/core/framework/zrecyclable.h"
 #include "client/data/static/textrules.h"
 
 #include <algorithm>
@@ -22,7 +23,8 @@ std::u16string N(long long v) { return U(std::to_string(v)); }
 // several squads, unknown teams and players, positions off the grid, and an
 // empty record near the end of the player and squad tables after which
 // nothing may be read.
-void BigWorld(TestWorld& w, unsigned seed)
+// rows: the player table's rows (two thirds of them distinct players).
+void BigWorld(TestWorld& w, unsigned seed, int rows = 1500)
 {
     std::mt19937 rng(seed);
     auto pick = [&](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
@@ -35,9 +37,9 @@ void BigWorld(TestWorld& w, unsigned seed)
     const int nations[] = {14, 166, 167, 999};
     const char16_t* words[] = {u"all", u"all", u"all", u"japan", u"korea all"};
     std::u16string players;
-    const int kPlayers = 1500;
-    for (int row = 0; row < kPlayers; ++row) {
-        const int id = row < 1000 ? 1 + row : 1 + pick(1000); // later rows repeat ids
+    const int distinct = rows * 2 / 3;
+    for (int row = 0; row < rows; ++row) {
+        const int id = row < distinct ? 1 + row : 1 + pick(distinct); // later rows repeat ids
         std::vector<std::u16string> c(77, u"0");
         c[0] = N(id);
         c[1] = firsts[pick(5)];
@@ -60,7 +62,7 @@ void BigWorld(TestWorld& w, unsigned seed)
         for (size_t i = 0; i < c.size(); ++i)
             r += (i ? u"|" : u"") + c[i];
         players += r + (pick(4) == 0 ? u"\r\n" : u"~");
-        if (row == 1300)
+        if (row == rows * 13 / 15)
             players += u"~"; // an empty record: the table ends here
     }
     std::u16string teams, leagueTeams, squads;
@@ -125,8 +127,10 @@ void BigWorld(TestWorld& w, unsigned seed)
 
 std::string Text(const ZXStringW& s) { return std::string(s.GetData() ? "" : "(null)") + LogText(W(s)); }
 
+} // namespace
+
 // Everything the steps fill, in map order.
-std::string Dump(const COBPermanentData& s)
+std::string DumpStore(const COBPermanentData& s)
 {
     std::ostringstream o;
     for (auto& e : s.m_players) {
@@ -199,6 +203,18 @@ std::string Dump(const COBPermanentData& s)
     }
     return o.str();
 }
+
+std::uint64_t Fnv1a64(std::string_view text)
+{
+    std::uint64_t h = 14695981039346656037ull;
+    for (unsigned char c : text)
+        h = (h ^ c) * 1099511628211ull;
+    return h;
+}
+
+namespace {
+
+std::string Dump(const COBPermanentData& s) { return DumpStore(s); }
 
 // The lines without their time stamps ("dd-hh:mm:ss] L yyyymmddhhmmss ").
 std::string Lines(const LogCapture& log)
@@ -468,4 +484,39 @@ TEST(ParallelLoad, WalksSeePlayersAddedOrRemovedAfterTheLoad)
         EXPECT_EQ(codeOf(99999), 2);
         EXPECT_EQ(codeOf(removed), 0x10000);
     }
+}
+
+// What a load gives is pinned by its digest (the dump and the log lines),
+// so that a change made for speed alone cannot change it: fuzzed worlds and
+// one large enough for the player records to be carved in bulk, on one
+// thread and on four.
+TEST(ParallelLoad, TheLoadedStoreKeepsItsDigest)
+{
+    struct SCase
+    {
+        unsigned seed;
+        int rows;
+        std::uint64_t store, lines;
+    };
+    const SCase cases[] = {
+        {1, 1500, 0xbb0f5fd9870f771cull, 0x10709fff18914338ull},
+        {2, 1500, 0xdf30487b73decb54ull, 0xfd2027bd44dea12cull},
+        {3, 1500, 0xdf7dc443032fa81eull, 0x13d337fb29ea43d0ull},
+        {7, 9000, 0x4f6529e6ffbf072eull, 0xbd66b8d8df80c17bull},
+    };
+    for (const SCase& c : cases)
+        for (int threads : {1, 4}) {
+            TestWorld w(4);
+            w.loadThreads = threads;
+            BigWorld(w, c.seed, c.rows);
+            auto s = w.Make();
+            LogCapture log;
+            ASSERT_EQ(s->LoadAll(), 1);
+            if (c.rows > 1500) // large enough for the bulk carving
+                EXPECT_GT(s->m_players.GetCount() * sizeof(ZMap<std::int32_t, OBPlayer, std::int32_t>::_PAIR),
+                          ZRecycler::kTogetherFrom);
+            const std::string dump = Dump(*s);
+            EXPECT_EQ(Fnv1a64(dump), c.store) << "seed " << c.seed << ", " << threads << " threads";
+            EXPECT_EQ(Fnv1a64(Lines(log)), c.lines) << "seed " << c.seed << ", " << threads << " threads";
+        }
 }

@@ -41,15 +41,6 @@ COBPermanentData::COBPermanentData(SPermanentDataSetup setup)
 
 COBPermanentData::~COBPermanentData() { CKeyDataIndex::Instance().DropNamesLater(this); }
 
-void COBPermanentData::DropLater(std::shared_ptr<void> leftovers)
-{
-    if (!m_loading || m_loadThreads <= 1)
-        return; // freed by the caller's release
-    if (!m_dropping)
-        m_dropping = std::make_unique<CDropper>();
-    m_dropping->Drop(std::move(leftovers));
-}
-
 // ---------------------------------------------------------------------------
 // Table reading
 
@@ -450,8 +441,6 @@ public:
             m_visits = m_store.GatherJerseyVisits();
             m_lines[0] = hold.Take();
         }
-        // The index's memory is taken while the jersey names are set.
-        m_indexMemory.emplace(IndexPair::Recycler(), m_store.m_players.GetCount(), true, false);
         m_thread.Start([this] { Build([this] { m_store.SetJerseyNames(m_visits); }, false); });
     }
     // Right after the player table (m_squadSlotPlaces).
@@ -466,7 +455,6 @@ public:
                 JerseyDone();     // nothing for a removal to wait for
                 return;
             }
-            m_indexMemory.emplace(IndexPair::Recycler(), m_store.m_players.GetCount(), true, false);
             Build(
                 [this] {
                     // Nothing else writes the teams' marks meanwhile; they
@@ -561,14 +549,13 @@ private:
                 return; // LoadAll stops before the index's turn
         }
         CLogHold hold;
-        m_store.BuildDisplayNameIndex(&*m_indexMemory);
+        m_store.BuildDisplayNameIndex();
         m_lines[1] = hold.Take();
     }
 
     COBPermanentData& m_store;
     SJerseyVisits m_visits;
     std::vector<CLog::HeldLine> m_lines[2];
-    std::optional<CTakeAhead> m_indexMemory;
     std::vector<std::pair<OBTeam*, std::int32_t>> m_marks; // leagueInfoSet before an early start
     void JerseyDone()
     {
@@ -596,7 +583,6 @@ int COBPermanentData::LoadAll()
         COBPermanentData& store;
         ~SUse()
         {
-            store.m_dropping.reset(); // what it was handed is gone, and so is its thread
             s_workers = nullptr;
             store.m_loading = false;
             store.m_early = nullptr;

@@ -48,7 +48,7 @@ struct SPermanentDataSetup
     // the machine's (at most four). The loaded data and the log lines
     // never depend on it. With more than one, some steps also run ahead of
     // their turn on threads of their own (the jersey names and the name
-    // index with as many workers again), and memory is taken ahead.
+    // index with as many workers again).
     int loadThreads = 0;
     // The offline game result store the load feeds (null: the process's).
     COfflineGameResultMgr* offlineResults = nullptr;
@@ -70,8 +70,6 @@ struct SPermanentLoadResult
 };
 
 class CLoadWorkers;
-class CTakeAhead;
-class CDropper;
 
 class COBPermanentData : public TAutoSingleton<COBPermanentData>
 {
@@ -545,10 +543,7 @@ private:
     void PrefetchPlayer(std::uint32_t slot, bool names) const;
     // How many items ahead of a walk records or table entries are fetched.
     static constexpr std::size_t kFetchAhead = 8;
-    // The display-name index with its pairs' memory taken ahead (null:
-    // taken here).
     using IndexPair = ZMap<ZXStringW, ZArray<std::int32_t>, ZXStringW>::_PAIR;
-    void BuildDisplayNameIndex(CTakeAhead* memoryAhead);
     // Runs part(0) .. part(parts - 1) on the loading threads (LoadAll's, or
     // threads made for this call) and returns when all have finished.
     void RunParts(int parts, const std::function<void(int)>& part) const;
@@ -603,19 +598,13 @@ private:
     void WaitSquadRowsAhead() noexcept;
     // The early steps of a running LoadAll (null when none run ahead).
     CEarlySteps* m_early = nullptr;
-    // What a step of LoadAll leaves behind is freed on a thread of its own
-    // while the next steps run (freeing the player table's rows and name
-    // pools takes milliseconds); LoadAll waits for it before it returns.
-    void DropLater(std::shared_ptr<void> leftovers);
-    // The same for what a step is done with (members or its own locals);
-    // they are left empty.
+    // Frees what a step is done with (members or its own locals) as soon as
+    // it is done with them; they are left empty.
     template <class... T>
-    void DropMembersLater(T&... members)
+    static void FreeMembers(T&... members)
     {
-        DropLater(std::make_shared<std::tuple<T...>>(std::move(members)...));
         ((members = T {}), ...);
     }
-    std::unique_ptr<CDropper> m_dropping; // waits for what it was handed when it goes
     // Waits for the team tables that load ahead (team, kit and line-up
     // tables); true when they did and all loaded.
     bool TeamTablesAhead();

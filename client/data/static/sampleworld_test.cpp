@@ -86,6 +86,9 @@ TEST(SampleWorld, LoadsFromTheSampleRegionFolder)
     COBPermanentData* s = COBPermanentData::Published();
     ASSERT_NE(s, nullptr);
     EXPECT_EQ(s->LastLoadResult().result, 1) << s->LastLoadResult().failedTable;
+    // Everything the sample loads, pinned (a change made for speed alone
+    // must not change it).
+    EXPECT_EQ(Fnv1a64(DumpStore(*s)), 0x54be3dfb056cbbdull);
     EXPECT_EQ(log.Count("can't open file"), 0);
     EXPECT_EQ(log.Count("Load [curses.db] success. num[5/4]"), 1);
     EXPECT_EQ(log.Count("Load [LeagueNews.db] success. num[70]"), 1);

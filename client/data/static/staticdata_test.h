@@ -10,9 +10,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 struct LogCapture {
@@ -106,3 +108,8 @@ struct WarningBoxCount {
     }
     ~WarningBoxCount() { SetMessageBoxResponder(nullptr); }
 };
+
+// Everything LoadAll's steps fill, in map order, as text; and a digest of
+// such a text (64-bit FNV-1a).
+std::string DumpStore(const COBPermanentData& s);
+std::uint64_t Fnv1a64(std::string_view text);
