@@ -97,6 +97,7 @@ void HashTeams(Fnv& h) {
     h.P(r.activePlayer); h.P(r.lastLinePlayer); h.P(r.frontLinePlayer); h.P(r.firstToBall);
     h.P(r.ballChaser); h.P(r.ballPresser); h.P(r.roleA); h.P(r.goalkeeper); h.P(r.pressTarget);
     for (const Player* p : r.setPiecePlayers) h.P(p);
+    for (const Player* p : r.throwMates) h.P(p);
     h.P(r.pathInterceptor); h.I(r.setPieceIndex); h.I(r.subOffPlayer); h.I(r.possessionSide);
     h.I(r.previousPossessionSide); h.B(r.attacking); h.I(r.sideTicks); h.I(r.attackingTicks);
     h.F(r.nextTouchTick); h.I(r.hadPossession); h.I(r.playerCount); h.I(r.humanControllers);

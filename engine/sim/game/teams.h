@@ -21,6 +21,9 @@ struct TEAM_DEF_T {
   Player* goalkeeper;
   Player* pressTarget;
   Player* setPiecePlayers[4];
+  // The throw-in receivers (the throwing team) or their markers (the other
+  // team) that the throw-in arrangement picked.
+  Player* throwMates[3];
   Player* pathInterceptor;
   std::int32_t setPieceIndex;
   std::int32_t subOffPlayer;

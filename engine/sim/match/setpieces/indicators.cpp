@@ -3,6 +3,8 @@
 
 #include "engine/sim/game/game.h"
 #include "engine/sim/game/subsystems.h"
+#include "engine/sim/game/teams.h"
+#include "engine/sim/match/setpieces/directfk.h"
 #include "engine/sim/players/onpitch/neighbours.h"
 #include "engine/sim/players/onpitch/player.h"
 
@@ -51,11 +53,9 @@ bool INDICATOR_add(const Player* p, std::int32_t type, std::int32_t ticks, float
   return false;
 }
 
-// The landed callers ignore the answer; a post for a player without a slot
-// does nothing.
-void INDICATOR_set(const Player* p, std::int32_t type, std::int32_t ticks, float a, float b, float c, float d) {
+bool INDICATOR_set(const Player* p, std::int32_t type, std::int32_t ticks, float a, float b, float c, float d) {
   std::int32_t slot;
-  if (!PostSlot(p, &slot)) return;
+  if (!PostSlot(p, &slot)) return false;
   std::int32_t freeIndex = -1;
   for (int i = g_table.count - 1; i >= 0; --i) {
     Indicator& e = g_table.entries[i];
@@ -67,15 +67,15 @@ void INDICATOR_set(const Player* p, std::int32_t type, std::int32_t ticks, float
     if (e.slot == slot && ticks >= e.remaining) {
       e.remaining = e.duration = std::int16_t(ticks);
       e.values[0] = a, e.values[1] = b, e.values[2] = c, e.values[3] = d;
-      return;
+      return true;
     }
     // The per-player bars never have more than one entry.
     if (type == 0 || type == 1) {
       Fill(e, slot, type, ticks, a, b, c, d);
-      return;
+      return true;
     }
   }
-  INDICATOR_write(freeIndex >= 0 ? freeIndex : g_table.count, slot, type, ticks, a, b, c, d);
+  return INDICATOR_write(freeIndex >= 0 ? freeIndex : g_table.count, slot, type, ticks, a, b, c, d);
 }
 
 bool INDICATOR_cancel(const Player* p, std::int32_t type) {
@@ -122,9 +122,22 @@ void INDICATOR_hide(Indicator* entry) {
   if (entry) entry->hidden = 1;
 }
 
+void GAUGE_resetDisplay() {
+  for (int t = 0; t < 2; ++t) {
+    KickPowerBar& bar = GAME_kickPowerBar(t);
+    const TEAM_DEF_T& record = TEAM_getRecord(t);
+    bar = KickPowerBar{};
+    bar.end = record.end;
+    bar.teamHasUsers = record.humanControllers > 0;
+  }
+}
+
 void INDICATOR_resetForRestart() {
   for (Indicator& e : g_table.entries) e.remaining = 0;
   g_table.cursor = g_table.count = 0;
+  GAUGE_resetDisplay();
+  // A new restart shows no aim line of the last set piece.
+  DIRECTFK_aim() = SetPieceAim{};
 }
 
 // The match loop's entries.

@@ -37,4 +37,13 @@ bool INDICATOR_write(std::int32_t index, std::int32_t slot, std::int32_t type, s
 void INDICATOR_rewind();
 Indicator* INDICATOR_next();
 void INDICATOR_hide(Indicator* entry);
+// Refreshes the entry of the type for the player's slot, or writes a new
+// one; false when the player has no slot or the table is full.
+bool INDICATOR_set(const Player* p, std::int32_t type, std::int32_t ticks, float a, float b, float c, float d);
+// Every restart set-up: the table emptied, both teams' kick power bars
+// cleared (each keeping its end and whether users play the team), and the
+// set piece's shared aim zeroed.
 void INDICATOR_resetForRestart();
+// Both teams' kick power bars (GAME_kickPowerBar) cleared but for the
+// team's end and whether it has users.
+void GAUGE_resetDisplay();

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/sim/game/game.h"
+#include "engine/sim/game/teams.h"
+#include "engine/sim/match/setpieces/directfk.h"
 #include "engine/sim/players/onpitch/neighbours.h"
 #include "engine/sim/players/onpitch/onpitch_testing.h"
 
@@ -60,6 +62,12 @@ TEST_F(Indicators, SetRefreshesOrAddsASecondEntry) {
   INDICATOR_set(p, 15, 100, 2, 0, 0, 0);
   EXPECT_EQ(Live(15), 1);
   EXPECT_EQ(INDICATOR_table().entries[0].values[0], 2);
+  // A full table refuses a new type.
+  for (int i = 1; i < kIndicatorCount; ++i) ASSERT_TRUE(INDICATOR_set(P(0, 1), 100 + i, 5, 0, 0, 0, 0)) << i;
+  EXPECT_FALSE(INDICATOR_set(P(0, 1), 99, 5, 0, 0, 0, 0));
+  EXPECT_TRUE(INDICATOR_set(p, 15, 100, 2, 0, 0, 0)) << "a refresh needs no free entry";
+  INDICATOR_resetForRestart();
+  INDICATOR_set(p, 15, 100, 2, 0, 0, 0);
   EXPECT_EQ(INDICATOR_table().entries[0].slot, 3);
   INDICATOR_set(p, 15, 120, 3, 0, 0, 0);
   INDICATOR_set(p, 15, 100, 4, 0, 0, 0);  // fewer ticks than remain
@@ -89,13 +97,51 @@ TEST_F(Indicators, CountdownHidingAndPlayersWithoutASlot) {
 
   g_missingKey = P(0, 5)->id;
   EXPECT_FALSE(INDICATOR_add(P(0, 5), 8, 50, 0, 0, 0, 0));
-  INDICATOR_set(P(0, 5), 8, 50, 0, 0, 0, 0);
+  EXPECT_FALSE(INDICATOR_set(P(0, 5), 8, 50, 0, 0, 0, 0));
   EXPECT_EQ(Live(8), 0);
+  EXPECT_TRUE(INDICATOR_set(P(0, 6), 8, 50, 0, 0, 0, 0));
+  EXPECT_TRUE(INDICATOR_cancel(P(0, 6), 8));
   EXPECT_TRUE(INDICATOR_add(nullptr, 8, 50, 0, 0, 0, 0));
   EXPECT_TRUE(INDICATOR_isShowing(-1, 8));
   INDICATOR_resetForRestart();
   EXPECT_EQ(INDICATOR_table().count, 0);
   EXPECT_FALSE(INDICATOR_isShowing(-1, 8));
+}
+
+// A restart set-up clears both teams' kick power bars, keeping in each the
+// team's end and whether users play it, and the set piece's shared aim.
+TEST_F(Indicators, ARestartClearsThePowerBarsAndTheSetPieceAim) {
+  TEAM_getRecord(0).humanControllers = 1;
+  TEAM_getRecord(1).humanControllers = 0;
+  const std::int32_t ends[2] = {TEAM_getRecord(0).end, TEAM_getRecord(1).end};
+  for (int t = 0; t < 2; ++t) {
+    KickPowerBar& bar = GAME_kickPowerBar(t);
+    bar.visible = bar.power = bar.rangeFade = bar.pulse = 0.5f;
+    bar.fade[0] = bar.fade[1] = 0.5f;
+    bar.style = 3;
+    bar.rangeHint = 1;
+    bar.playerId = 7;
+    bar.end = 5;
+    bar.teamHasUsers = 7;
+  }
+  DIRECTFK_aim().phase = 4;
+  DIRECTFK_aim().point = COORD3{10, 20, 30};
+  INDICATOR_resetForRestart();
+  for (int t = 0; t < 2; ++t) {
+    const KickPowerBar& bar = GAME_kickPowerBar(t);
+    EXPECT_EQ(bar.visible, 0) << t;
+    EXPECT_EQ(bar.power, 0) << t;
+    EXPECT_EQ(bar.rangeFade, 0) << t;
+    EXPECT_EQ(bar.pulse, 0) << t;
+    EXPECT_EQ(bar.fade[0] + bar.fade[1], 0) << t;
+    EXPECT_EQ(bar.style, 0) << t;
+    EXPECT_EQ(bar.rangeHint, 0) << t;
+    EXPECT_EQ(bar.playerId, 0) << t;
+    EXPECT_EQ(bar.end, ends[t]) << t;
+    EXPECT_EQ(bar.teamHasUsers, t == 0 ? 1 : 0) << t;
+  }
+  EXPECT_EQ(DIRECTFK_aim().phase, 0);
+  EXPECT_EQ(DIRECTFK_aim().point.x + DIRECTFK_aim().point.y + DIRECTFK_aim().point.z, 0);
 }
 
 }  // namespace

@@ -23,6 +23,13 @@ RestartPositions* g_store = nullptr;
 bool g_throwInDone = false;
 ThrowInPicks g_picks[2];
 
+void ClearThrowInPicks() {
+  for (int t = 0; t < 2; ++t) {
+    g_picks[t] = ThrowInPicks{};
+    for (Player*& m : TEAM_getRecord(t).throwMates) m = nullptr;
+  }
+}
+
 // The goal kick's walk to the restart spots: a user's man is sent at most
 // three times these toward his, at walking pace.
 constexpr float kWalkReachRestartTeam = 250;
@@ -138,12 +145,10 @@ void ThrowInArrangement(RestartPositions* s) {
     }
   }
   const int a = RestartTeam();
-  const TEAM_DEF_T& A = TEAM_getRecord(a);
-  const TEAM_DEF_T& D = TEAM_getRecord(a ^ 1);
+  TEAM_DEF_T& A = TEAM_getRecord(a);
+  TEAM_DEF_T& D = TEAM_getRecord(a ^ 1);
   ThrowInPicks& pa = g_picks[a];
-  ThrowInPicks& pd = g_picks[a ^ 1];
-  pa = ThrowInPicks{};
-  pd = ThrowInPicks{};
+  ClearThrowInPicks();
 
   const bool deepInAttack = (B.z < 0) != (k.goalLineZ[A.end & 1] < 0) && SIM_abs(B.z) >= kThrowInDeepZ;
   Pick picks[11];
@@ -177,7 +182,7 @@ void ThrowInArrangement(RestartPositions* s) {
     }
     receiverSpots[r] = at;
     s->spots[a][receivers[r].index] = at;
-    pa.mates[r] = receivers[r].p;
+    A.throwMates[r] = receivers[r].p;
   }
 
   count = 0;
@@ -196,7 +201,7 @@ void ThrowInArrangement(RestartPositions* s) {
       at.z += dz / len * kMarkerGoalSide;
     }
     s->spots[a ^ 1][picks[r].index] = at;
-    pd.mates[r] = picks[r].p;
+    D.throwMates[r] = picks[r].p;
   }
 }
 
@@ -425,8 +430,8 @@ void FORMATION_setup() {
   FORMATION_loadTable();
   FORMATION_clearRestartPositions(FORMATION_getRestartPositions());
   FORMATION_clearThrowInFlag();
-  g_picks[0] = g_picks[1] = ThrowInPicks{};
+  ClearThrowInPicks();
   SETPIECE_installTakerTasks();
 }
 
-void FORMATION_release() { g_picks[0] = g_picks[1] = ThrowInPicks{}; }
+void FORMATION_release() { ClearThrowInPicks(); }

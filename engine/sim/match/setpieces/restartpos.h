@@ -13,11 +13,10 @@ struct RestartPositions {
   COORD3* spots[2];  // 11 each, by the player's list index
 };
 
-// The throw-in's picks of a team: its taker (the attacking team's only)
-// and three receivers (attacking team) or their markers (defending team).
+// The throw-in's pick of a team: its taker (the attacking team's only); the
+// three receivers or their markers are the teams' throwMates.
 struct ThrowInPicks {
   Player* taker;
-  Player* mates[3];
 };
 
 RestartPositions* FORMATION_getRestartPositions();

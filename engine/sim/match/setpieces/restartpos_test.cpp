@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/sim/game/teams.h"
 #include "engine/sim/match/pitch.h"
 #include "engine/sim/match/rules/rules.h"
 #include "engine/sim/match/setpieces/formation.h"
@@ -142,16 +143,16 @@ TEST_F(RestartPositionsTest, ThrowInAtHalfwayTheNearestTakesIt) {
   EXPECT_EQ(d.taker, nullptr);
   // Receiver 1 ahead (team 0 attacks +z), receiver 3 behind, on the
   // infield side (t = -1 for B.x < 0).
-  ASSERT_NE(a.mates[0], nullptr);
-  ASSERT_NE(a.mates[2], nullptr);
-  EXPECT_FLOAT_EQ(Spot(0, a.mates[0]->index).x, B.x + 288);
-  EXPECT_FLOAT_EQ(Spot(0, a.mates[0]->index).z, 624);
-  EXPECT_FLOAT_EQ(Spot(0, a.mates[1]->index).x, B.x + 960);
-  EXPECT_FLOAT_EQ(Spot(0, a.mates[2]->index).z, -528);
+  ASSERT_NE(TEAM_getRecord(0).throwMates[0], nullptr);
+  ASSERT_NE(TEAM_getRecord(0).throwMates[2], nullptr);
+  EXPECT_FLOAT_EQ(Spot(0, TEAM_getRecord(0).throwMates[0]->index).x, B.x + 288);
+  EXPECT_FLOAT_EQ(Spot(0, TEAM_getRecord(0).throwMates[0]->index).z, 624);
+  EXPECT_FLOAT_EQ(Spot(0, TEAM_getRecord(0).throwMates[1]->index).x, B.x + 960);
+  EXPECT_FLOAT_EQ(Spot(0, TEAM_getRecord(0).throwMates[2]->index).z, -528);
   // Each marker 144 goal-side of his receiver, toward (0, +(hl - 144)).
   for (int k = 0; k < 3; ++k) {
-    ASSERT_NE(d.mates[k], nullptr);
-    const COORD3 r = Spot(0, a.mates[k]->index), m = Spot(1, d.mates[k]->index);
+    ASSERT_NE(TEAM_getRecord(1).throwMates[k], nullptr);
+    const COORD3 r = Spot(0, TEAM_getRecord(0).throwMates[k]->index), m = Spot(1, TEAM_getRecord(1).throwMates[k]->index);
     EXPECT_NEAR(MATH_distanceXZ(r, m), 144, 0.05f);
     EXPECT_GT(m.z, r.z);
   }
@@ -175,10 +176,10 @@ TEST_F(RestartPositionsTest, ThrowInNearTheCornerPullsReceiversBackAndPenalisesL
   FORMATION_setRestartPositions(store, RK_THROWIN);
   const ThrowInPicks& a = FORMATION_throwInPicks(0);
   EXPECT_EQ(a.taker, P(0, 5));
-  ASSERT_NE(a.mates[0], nullptr);
+  ASSERT_NE(TEAM_getRecord(0).throwMates[0], nullptr);
   // Receiver 1 would stand 524 beyond the goal line: back to hl - 48 and
   // 262 farther infield.
-  const COORD3 r1 = Spot(0, a.mates[0]->index);
+  const COORD3 r1 = Spot(0, TEAM_getRecord(0).throwMates[0]->index);
   EXPECT_FLOAT_EQ(r1.z, hl - 48);
   EXPECT_FLOAT_EQ(r1.x, hw - 288 - 262);
 }

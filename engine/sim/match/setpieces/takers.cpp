@@ -569,14 +569,14 @@ std::int32_t PLAYERTASK_throw_in(Player* p) {
       tr->holdTarget = false;
       in->receiver = nullptr;
       const std::int32_t side = p->team == &TEAM_getRecord(1) ? 1 : 0;
-      const ThrowInPicks& picks = FORMATION_throwInPicks(side);
-      const ThrowInPicks& marks = FORMATION_throwInPicks(side ^ 1);
+      Player* const* picks = TEAM_getRecord(side).throwMates;
+      Player* const* marks = TEAM_getRecord(side ^ 1).throwMates;
       for (int k = 0; k < 3; ++k) {
-        tr->receivers[k] = picks.mates[k];
-        tr->markers[k] = marks.mates[k];
+        tr->receivers[k] = picks[k];
+        tr->markers[k] = marks[k];
         tr->receiverSpots[k] = COORD3{0, 0, 0};
-        if (picks.mates[k])
-          FORMATION_getPlayerRestartPosition(FORMATION_getRestartPositions(), RK_THROWIN, picks.mates[k],
+        if (picks[k])
+          FORMATION_getPlayerRestartPosition(FORMATION_getRestartPositions(), RK_THROWIN, picks[k],
                                              &tr->receiverSpots[k]);
       }
       tr->planned = THROWIN_plannedReceiver(std::int32_t(SSRand::Next(kTakerTag, 0) % 100), attackingHalf);

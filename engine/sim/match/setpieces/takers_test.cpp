@@ -525,7 +525,7 @@ TEST_F(TakersSampleBank, TheThrowLeavesTheHandsAtItsClipsReleaseMark) {
       EXPECT_LE(now, 10);
       if (lastParameter >= 0) {
         bool any = false;
-        for (Player* r : FORMATION_throwInPicks(PLAYER_team(taker)).mates) {
+        for (Player* r : TEAM_getRecord(PLAYER_team(taker)).throwMates) {
           if (!r) continue;
           const float off = MATH_wrapTurns(taker->actor->facing - taker->GetHeadingTo(r->Position()));
           any |= SIM_abs(now - (0.05f * (off / 0.5f + 0.5f) * 10 + 0.95f * lastParameter)) < 0.02f;
@@ -538,7 +538,7 @@ TEST_F(TakersSampleBank, TheThrowLeavesTheHandsAtItsClipsReleaseMark) {
       // All three receivers stepped up the line at once: the blend then
       // eases toward the new turn.
       if (holds == 10)
-        for (Player* r : FORMATION_throwInPicks(PLAYER_team(taker)).mates)
+        for (Player* r : TEAM_getRecord(PLAYER_team(taker)).throwMates)
           if (r && r->actor) {
             const COORD3 at = taker->Position();
             const COORD3 to{at.x > 0 ? at.x - 500 : at.x + 500, 0, at.z + 800};
@@ -587,12 +587,12 @@ TEST_F(Takers, AUsersThrowInGoesToHisReceiverAfterTheCountdown) {
   ASSERT_LE(taker->subState, 1) << "still walking to the line";
   // One user on the throwing side, steering a player far from the throw.
   TEAM_DEF_T& team = *taker->team;
-  const ThrowInPicks& picks = FORMATION_throwInPicks(PLAYER_team(taker));
-  ASSERT_NE(picks.mates[0], nullptr);
+  Player* const* mates = TEAM_getRecord(PLAYER_team(taker)).throwMates;
+  ASSERT_NE(mates[0], nullptr);
   Player* steered = nullptr;
   for (int i = 0; i < team.playerCount && i < 11 && !steered; ++i) {
     Player* q = team.players[i];
-    if (q && q != taker && q->slot != 0 && q != picks.mates[0] && q != picks.mates[1] && q != picks.mates[2]) steered = q;
+    if (q && q != taker && q->slot != 0 && q != mates[0] && q != mates[1] && q != mates[2]) steered = q;
   }
   ASSERT_NE(steered, nullptr);
   ControllerSlot* pad = &CONTROL_slot(0);
@@ -602,7 +602,7 @@ TEST_F(Takers, AUsersThrowInGoesToHisReceiverAfterTheCountdown) {
   team.humanControllers = 1;
   for (int i = 0; i < 300 && taker->subState < 2; ++i) run.Step();
   ASSERT_GE(taker->subState, 2);
-  EXPECT_EQ(picks.mates[0]->controller, pad) << "the user's pad goes to the first receiver";
+  EXPECT_EQ(mates[0]->controller, pad) << "the user's pad goes to the first receiver";
   const std::int32_t waitFrom = GAME_flow().tick;
   const std::int32_t serial = BALL_state().motionSerial;
   std::int32_t thrown = -1;

@@ -181,7 +181,7 @@ LEAST void SETPIECE_setCurrentTaker(Player* p) { g_setPieceTaker = p; }
 LEAST Player* SETPIECE_getCurrentTaker() { return g_setPieceTaker; }
 LEAST float SETPIECE_getTakerAim(const Player*) { return 0; }
 
-LEAST void INDICATOR_set(const Player*, std::int32_t, std::int32_t, float, float, float, float) {}
+LEAST bool INDICATOR_set(const Player*, std::int32_t, std::int32_t, float, float, float, float) { return false; }
 
 // A 4-4-2 in the team's own half, the goalkeeper on his line.
 LEAST COORD3 FORMATION_spawnPosition(const Player* p, std::int32_t) {

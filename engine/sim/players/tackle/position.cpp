@@ -245,6 +245,13 @@ bool ShouldTackleHolder(const Player* p) {
   return balltackle_IsClearToTackle(p, holder);
 }
 
+bool IsThrowMate(const Player* p) {
+  if (!p->team) return false;
+  for (const Player* m : p->team->throwMates)
+    if (m == p) return true;
+  return false;
+}
+
 void PositionExit(Player* p) {
   if (p && p->actor) p->actor->faceBall = 1;
 }
@@ -382,8 +389,11 @@ std::int32_t PLAYERTASK_position(Player* p) {
   }
   if (outfield && (!p->controller || UserFollowsOrder(p, state, keeperHolds)) &&
       (state == GS_IN_PLAY || state == GS_GOALKICK || state == GS_THROWIN)) {
+    // At a throw-in the throw-in task moves the side's three picked men
+    // (the receivers, or the other side's markers).
+    if (state == GS_THROWIN && IsThrowMate(p)) return 0;
     // The computer side's aggressive tackle may take this tick over.
-    if ((state == GS_IN_PLAY || state == GS_GOALKICK) && TACTIC_considerAggressiveTackle()) return 1;
+    if (TACTIC_considerAggressiveTackle()) return 1;
     if (const PositionOrder* order = AIPOS_getOrder(p)) {
       FollowOrder(p, *order);
       return 0;

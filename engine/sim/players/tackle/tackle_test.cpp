@@ -26,6 +26,7 @@
 #include "engine/sim/players/onpitch/neighbours.h"
 #include "engine/sim/players/onpitch/orbaactor.h"
 #include "engine/sim/ai/aiposition.h"
+#include "engine/sim/game/teams.h"
 #include "engine/sim/ai/jostle.h"
 #include "engine/sim/match/pitch.h"
 #include "engine/sim/match/rules/pad.h"
@@ -723,6 +724,44 @@ TEST_F(ContestMatch, ARunnersOrderWithoutPreciseArrivalIsFollowedThroughItsPoint
   b->order.valid = false;
   EXPECT_EQ(AIPOS_getOrder(a), nullptr);
   b->order.valid = true;
+}
+
+// At a throw-in the side's three picked men (receivers, or the other side's
+// markers) are moved by the throw-in task: positioning leaves their targets
+// alone, while everyone else follows his order.
+TEST_F(ContestMatch, AtAThrowInThePickedMenKeepTheirTargets) {
+  Step(3);
+  PLAYER_setTask(a, 5, false, 0, 0, nullptr);
+  PLAYER_setTask(P(0, 6), 5, false, 0, 0, nullptr);
+  PLAYER_setTask(b, 5, false, 0, 0, nullptr);
+  Step(1);
+  GAME_flow().gameState = GS_THROWIN;
+  for (TEAM_DEF_T* t : {&TEAM_getRecord(0), &TEAM_getRecord(1)})
+    for (Player*& m : t->throwMates) m = nullptr;
+  TEAM_getRecord(0).throwMates[1] = a;  // a receiver
+  TEAM_getRecord(1).throwMates[0] = b;  // a marker
+  const COORD3 kept{-300, 0, 420};
+  for (Player* who : {a, P(0, 6), b}) {
+    ASSERT_EQ(who->task, 5);
+    AiPlayerBlock* blk = AiPosition::Get()->Block(who);
+    ASSERT_NE(blk, nullptr);
+    blk->order.target = blk->order.look = {500, 0, -700};
+    blk->order.speed = 3;
+    blk->order.valid = true;
+    ASSERT_NE(AIPOS_getOrder(who), nullptr);
+    who->actor->SetTargetPosition(kept, 0);
+    PLAYERTASK_position(who);
+  }
+  for (Player* picked : {a, b}) {
+    EXPECT_FLOAT_EQ(picked->actor->targetPoint.x, kept.x);
+    EXPECT_FLOAT_EQ(picked->actor->targetPoint.z, kept.z);
+  }
+  EXPECT_FLOAT_EQ(P(0, 6)->actor->targetPoint.x, 500) << "a team-mate not picked follows his order";
+  EXPECT_FLOAT_EQ(P(0, 6)->actor->targetPoint.z, -700);
+  // Out of the throw-in the same man follows his order again.
+  GAME_flow().gameState = GS_IN_PLAY;
+  PLAYERTASK_position(a);
+  EXPECT_FLOAT_EQ(a->actor->targetPoint.x, 500);
 }
 
 TEST_F(ContestMatch, TheFreeKickWanderChangesNoSoonerThan121Ticks) {
