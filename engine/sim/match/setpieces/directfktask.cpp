@@ -95,6 +95,13 @@ constexpr float kFreeOfOpponents = 384.0f;
 constexpr float kShortPassMin = 144.0f, kShortPassRange = 1920.0f;
 constexpr float kPassToMateCone = 0.2083f;
 constexpr std::int32_t kComputerKickTick = 191;
+// The aiming taker's display indicators: the attacked end (attacking free
+// kicks) and the partner hint with its text, shown for the first 150 ticks.
+constexpr std::int32_t kFreeKickEndIndicator = 12;
+constexpr std::int32_t kPartnerHintIndicator = 6;
+constexpr std::int32_t kPartnerHintTicks = 150;
+constexpr std::int32_t kPartnerHint = 10026;
+constexpr std::int32_t kGoalKickPartnerHint = 1960;
 constexpr std::int32_t kRunUpWaitMax = 99;
 constexpr std::int32_t kRunUpLead = 60;
 constexpr float kArrived = 8.0f;
@@ -932,6 +939,14 @@ std::int32_t DIRECTFK_update(Player* p) {
           }
         }
       }
+      // The aids on screen: the end under attack at an attacking free
+      // kick, and for a user's taker with a partner the hint naming the
+      // partner's button over the first ticks of his aim.
+      if (in.situation == 0 && p->team)
+        INDICATOR_set(p, kFreeKickEndIndicator, 1, float(TEAM_getRecord(1 - (p->team->index & 1)).end & 1), 0, 0, 0);
+      if (t->hasPartner && p->controller && p->taskTicks <= kPartnerHintTicks)
+        INDICATOR_set(p, kPartnerHintIndicator, 1, float(in.situation == 2 ? kGoalKickPartnerHint : kPartnerHint), 0,
+                      0, 0);
       if (decided) {
         ChooseKickAnim(p, t, in.power);
         DIRECTFK_placeTaker(p);

@@ -350,6 +350,7 @@ INSTANTIATE_TEST_SUITE_P(Fouls, TakersFoul,
 #include "engine/sim/match/rules/stoppage.h"
 #include "engine/sim/match/rules/stoppage_testing.h"
 #include "engine/sim/match/setpieces/directfk.h"
+#include "engine/sim/match/setpieces/indicators.h"
 #include "engine/sim/match/setpieces/restartpos.h"
 #include "engine/sim/game/subsystems.h"
 #include "engine/sim/players/anim/bank.h"
@@ -422,6 +423,52 @@ TEST_F(TakersSampleBank, AFreeKicksSetUpPlacesTheTakerAndEndsOpenPlaysClips) {
   const DirectFKTask* t = DIRECTFK_record(taker);
   EXPECT_LT(MATH_distanceXZ(taker->actor->RootPosition(), t->runUpPoint), 1.0f) << "placed, not walking there";
   EXPECT_EQ(taker->actor->speedLimit, 0.0f);
+  run.Finish();
+}
+
+// An aiming free-kick taker posts his aids every tick: the end under
+// attack (an attacking free kick) and, while a user steers him and he has a
+// partner, the partner hint for the first 150 ticks of the aim.
+TEST_F(Takers, TheAimingTakerShowsTheAttackedEndAndThePartnerHint) {
+  RulesFoulPayload f;
+  // 1400 short of the goal that the fouled side attacks.
+  ASSERT_TRUE(FoulInPlay(2 * PITCH_constants().halfLength - 1400, &f));
+  BALL_placeAt(f.fouler->Position(), false);
+  EVENTBUS_send(55, &f, sizeof f);
+  Player* taker = nullptr;
+  for (int i = 0; i < 4000 && !taker; ++i) {
+    run.Step();
+    Player* p = SETPIECE_getCurrentTaker();
+    if (GAME_flow().gameState == GS_FREEKICK && p && p->task == PT_FREEKICK_TAKER && p->subState == 1) taker = p;
+  }
+  ASSERT_NE(taker, nullptr);
+  const DirectFKTask* t = DIRECTFK_record(taker);
+  ASSERT_EQ(t->info.situation, 0) << "an attacking free kick";
+  taker->controller = &CONTROL_slot(0);
+  const std::int32_t slot = INDICATOR_getPlayerSlot(taker);
+  // The first live entry of a type for the taker: its first value, or -1.
+  auto shown = [&](std::int32_t type) {
+    const IndicatorTable& table = INDICATOR_table();
+    for (std::int32_t i = 0; i < table.count; ++i) {
+      const Indicator& e = table.entries[i];
+      if (e.remaining > 0 && e.type == type && e.slot == slot) return e.values[0];
+    }
+    return -1.0f;
+  };
+  const float attackedEnd = float(TEAM_getRecord(1 - taker->team->index).end);
+  run.Step();
+  ASSERT_EQ(taker->subState, 1);
+  ASSERT_TRUE(t->hasPartner) << "a lay-off man is at hand";
+  EXPECT_EQ(shown(12), attackedEnd);
+  EXPECT_TRUE(INDICATOR_isShowing(slot, 12));
+  EXPECT_EQ(shown(6), 10026.0f);
+  while (taker->subState == 1 && taker->taskTicks < 150) run.Step();
+  ASSERT_EQ(taker->subState, 1);
+  EXPECT_EQ(shown(6), 10026.0f) << "the hint's last tick";
+  run.Step();
+  ASSERT_EQ(taker->subState, 1);
+  EXPECT_EQ(shown(6), -1.0f) << "the hint is over";
+  EXPECT_EQ(shown(12), attackedEnd) << "the attacked end stays while he aims";
   run.Finish();
 }
 
