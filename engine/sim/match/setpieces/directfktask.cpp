@@ -28,6 +28,7 @@
 #include "engine/sim/match/setpieces/directfkinternal.h"
 #include "engine/sim/match/setpieces/layoff.h"
 #include "engine/sim/match/setpieces/takers.h"
+#include "engine/sim/match/setpieces/takersel.h"
 #include "engine/sim/ball/passing.h"
 #include "engine/sim/ball/kickworld.h"
 #include "engine/sim/game/teamdata.h"
@@ -874,6 +875,12 @@ std::int32_t DIRECTFK_update(Player* p) {
   if (p->subState <= 3 && t->setupDone && t->stanceLoop && !Plays(p, t->stanceLoop))
     PlayCanned(p, t->stanceLoop, p->actor ? p->actor->facing : 0, p->taskTicks <= 1 ? 0 : 10, t->mirrored);
   if (!IsCurrentTaker(p)) return 0;
+  // Until the kick a user of the side steers the taker; while he aims
+  // with the gauge at rest, control 11 holds the aim for the taker
+  // selector's prompt.
+  if (p->subState <= 4 && !p->controller && p->team && p->team->humanControllers > 0)
+    PAD_giveToPlayer(p->team->setPieceIndex, p);
+  if (p->subState == 1 && in.situation != 2 && GAUGE_getFillRate(p) == 0) SETPIECE_updateTakerSelection(p);
   if (p->taskArg == 0) p->taskArg = DIRECTFK_decisionDeadline(Now(), GAME_tunables().cpuSetPlays != 0);
   if (t->paused) return 0;
   switch (p->subState) {

@@ -14,6 +14,7 @@
 #include "engine/sim/match/setpieces/restarttasks.h"
 #include "engine/sim/match/setpieces/takers.h"
 #include "engine/sim/players/keeper/keepertasks.h"
+#include "engine/sim/players/onpitch/neighbours.h"
 #include "engine/sim/players/onpitch/orbaactor.h"
 #include "engine/sim/players/onpitch/player.h"
 #include "engine/sim/players/onpitch/tasks.h"
@@ -86,6 +87,21 @@ class Takers : public GameTest {
     BALL_launchAlongGround(nullptr, COORD3{from.x + 400, 0, from.z}, 20, 0, 0);
     for (int i = 0; i < 600 && GAME_flow().gameState != GS_THROWIN; ++i) run.Step();
     return GAME_flow().gameState == GS_THROWIN;
+  }
+  // A foul 1400 short of the goal that the fouled side attacks, stepped
+  // until its free-kick taker aims (null when he never does).
+  Player* ToAimingFreeKickTaker() {
+    RulesFoulPayload f;
+    if (!FoulInPlay(2 * PITCH_constants().halfLength - 1400, &f)) return nullptr;
+    // The ball with the fouler: the free kick is called back, no advantage.
+    BALL_placeAt(f.fouler->Position(), false);
+    EVENTBUS_send(55, &f, sizeof f);
+    for (int i = 0; i < 4000; ++i) {
+      run.Step();
+      Player* p = SETPIECE_getCurrentTaker();
+      if (GAME_flow().gameState == GS_FREEKICK && p && p->task == PT_FREEKICK_TAKER && p->subState == 1) return p;
+    }
+    return nullptr;
   }
   GameMatchRun run;
   float goalLine = 0;
@@ -430,17 +446,7 @@ TEST_F(TakersSampleBank, AFreeKicksSetUpPlacesTheTakerAndEndsOpenPlaysClips) {
 // attack (an attacking free kick) and, while a user steers him and he has a
 // partner, the partner hint for the first 150 ticks of the aim.
 TEST_F(Takers, TheAimingTakerShowsTheAttackedEndAndThePartnerHint) {
-  RulesFoulPayload f;
-  // 1400 short of the goal that the fouled side attacks.
-  ASSERT_TRUE(FoulInPlay(2 * PITCH_constants().halfLength - 1400, &f));
-  BALL_placeAt(f.fouler->Position(), false);
-  EVENTBUS_send(55, &f, sizeof f);
-  Player* taker = nullptr;
-  for (int i = 0; i < 4000 && !taker; ++i) {
-    run.Step();
-    Player* p = SETPIECE_getCurrentTaker();
-    if (GAME_flow().gameState == GS_FREEKICK && p && p->task == PT_FREEKICK_TAKER && p->subState == 1) taker = p;
-  }
+  Player* taker = ToAimingFreeKickTaker();
   ASSERT_NE(taker, nullptr);
   const DirectFKTask* t = DIRECTFK_record(taker);
   ASSERT_EQ(t->info.situation, 0) << "an attacking free kick";
@@ -469,6 +475,39 @@ TEST_F(Takers, TheAimingTakerShowsTheAttackedEndAndThePartnerHint) {
   ASSERT_EQ(taker->subState, 1);
   EXPECT_EQ(shown(6), -1.0f) << "the hint is over";
   EXPECT_EQ(shown(12), attackedEnd) << "the attacked end stays while he aims";
+  run.Finish();
+}
+
+// A user's free-kick taker holding control 11 while he aims: after 25
+// ticks the taker selector's prompt opens (event 202) and his aim holds,
+// past the computer's decision tick, until he lets go (event 206).
+TEST_F(Takers, ControlElevenHoldsTheFreeKickAimForTheTakerPrompt) {
+  static int opened = 0, confirmed = 0;
+  opened = confirmed = 0;
+  EVENTBUS_register(202, 0, [](std::int32_t, const void*) { ++opened; });
+  EVENTBUS_register(206, 0, [](std::int32_t, const void*) { ++confirmed; });
+  Player* taker = ToAimingFreeKickTaker();
+  ASSERT_NE(taker, nullptr);
+  ControllerSlot* pad = &CONTROL_slot(0);
+  taker->controller = pad;
+  const DirectFKTask* t = DIRECTFK_record(taker);
+  PAD_state(pad)->commands[11] = 1;
+  while (taker->subState == 1 && taker->taskTicks < 25) run.Step();
+  ASSERT_EQ(taker->subState, 1);
+  EXPECT_EQ(t->paused, 0) << "not before 25 ticks";
+  EXPECT_EQ(opened, 0);
+  run.Step();
+  EXPECT_EQ(t->paused, 1);
+  EXPECT_EQ(opened, 1);
+  for (int i = 0; i < 300; ++i) run.Step();
+  EXPECT_EQ(taker->subState, 1) << "the aim holds while the prompt is open";
+  EXPECT_EQ(opened, 1);
+  PAD_state(pad)->commands[11] = 0;
+  run.Step();
+  EXPECT_EQ(t->paused, 0);
+  EXPECT_EQ(confirmed, 1);
+  for (int i = 0; i < 100 && taker->task == PT_FREEKICK_TAKER && taker->subState == 1; ++i) run.Step();
+  EXPECT_NE(taker->subState, 1) << "the computer's decision goes on once released";
   run.Finish();
 }
 
