@@ -55,6 +55,7 @@ constexpr const char* kCpuTag = "?DIRECTFK_updateCPUTargetParams@@YAXPAUDirectFK
 constexpr const char* kCallTag = "?DIRECTFK_getPosition@@YAXPAVPlayer@@@Z";
 constexpr const char* kSearchTag = "?DIRECTFK_searchForPassReceiver@@YA_NPAVPlayer@@@Z";
 constexpr const char* kShotTag = "?directfk_getBallVelocity@@YAXPAVPlayer@@MPAUvec3@@@Z";
+constexpr const char* kLoftTag = "?DIRECTFK_calculateShotLaunchVelocity@@YAXPAUDirectFKInfo@@MMMMM@Z";
 
 constexpr float kDegree = 1.0f / 360.0f;
 // By situation (attacking free kick, other free kick, goal kick, corner):
@@ -1225,7 +1226,21 @@ void LaunchLofted(Player* kicker, DirectFKInfo& in, const LoftRange& r, std::uin
   std::int32_t n = in.kickType == 6 && in.passTicks > 0 ? in.passTicks
                                                          : BALL_lobTicksByApex(from, to, r.minH + (r.maxH - r.minH) * power);
   if (n < 10) n = 10;
-  BALL_launchToTarget(kicker, to, n, in.sidespin, in.verticalSpin, flags, false, false);
+  if (in.situation != 3 || in.kickType == 6) {
+    BALL_launchToTarget(kicker, to, n, in.sidespin, in.verticalSpin, flags, false, false);
+  } else {
+    // A corner's lofted ball drifts up to a degree off its aim (-1 to 0.98
+    // degrees), and one struck at full power carries the corner's kick
+    // error as well.
+    COORD3 v{0, 0, 0};
+    BALL_solveAim(from, to, in.sidespin, in.verticalSpin, n, &v);
+    const float h = float(SSRand::Next(kLoftTag, 1) % 100) / 100 * 2 - 1;
+    v = DIRECTFK_rotateYaw(h / 360, v);
+    if (in.power == 1.0f)
+      directfk_applyKickError(&in, kicker->GetAttributeFraction(34, false), &v, &in.verticalSpin,
+                              -Settings::Instance().GetFloatOr("DFK_LOB_MAX_TOPSPIN", 0));
+    BALL_launch(kicker, v, in.sidespin, in.verticalSpin, 0, flags);
+  }
   in.passTarget = to;
   in.passTicks = n;
 }
