@@ -711,6 +711,8 @@ void Strike(Player* p, DirectFKTask* t) {
                                                                 st.GetFloatOr("DFK_LOB_MAX_TOPSPIN", 0));
     }
     LaunchLofted(p, in, LoftFor(t), bits | 1);
+    // The computer's long ball is played to its man as a pass is.
+    if (in.kickType == 6 && in.receiver) BALL_state().passReceiver = in.receiver;
   } else {
     LaunchShot(p, t, bits | 4);
     // Where the shot is 100 ticks on is its aim from now on, reached at

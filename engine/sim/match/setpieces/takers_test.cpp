@@ -511,6 +511,30 @@ TEST_F(Takers, ControlElevenHoldsTheFreeKickAimForTheTakerPrompt) {
   run.Finish();
 }
 
+// A computer's long ball from a free kick in his own half is played to the
+// team mate it picked, published as the ball's receiver like a pass's.
+TEST_F(Takers, AComputersLongBallNamesItsReceiver) {
+  RulesFoulPayload f;
+  ASSERT_TRUE(FoulInPlay(2400, &f));
+  BALL_placeAt(f.fouler->Position(), false);
+  EVENTBUS_send(55, &f, sizeof f);
+  for (int i = 0; i < 4000 && GAME_flow().gameState != GS_FREEKICK; ++i) run.Step();
+  ASSERT_EQ(GAME_flow().gameState, GS_FREEKICK);
+  const Player* receiver = nullptr;
+  const std::int32_t serial = BALL_state().motionSerial;
+  for (int i = 0; i < 1500 && BALL_state().motionSerial == serial; ++i) {
+    Player* taker = SETPIECE_getCurrentTaker();
+    if (const DirectFKTask* t = taker ? DIRECTFK_record(taker) : nullptr) {
+      receiver = t->info.kickType == 6 ? t->info.receiver : nullptr;
+    }
+    run.Step();
+  }
+  ASSERT_NE(BALL_state().motionSerial, serial) << "the free kick was taken";
+  ASSERT_NE(receiver, nullptr) << "a long ball with its man";
+  EXPECT_EQ(BALL_state().passReceiver, receiver);
+  run.Finish();
+}
+
 // The kick-off pair's alignment comes from the sample clips: the taker's
 // contact tag, his first ball key and the two clips' end records.
 TEST_F(TakersSampleBank, TheKickOffAlignmentIsReadFromThePairsClips) {
