@@ -901,7 +901,7 @@ std::int32_t DIRECTFK_update(Player* p) {
     case 1: {
       FaceBall(p);
       if (p->taskTicks <= 1) t->hasPartner = DIRECTFK_findPartner(p) ? 1 : 0;
-      if (!in.stickTime && !(in.situation == 2 && p->taskTicks <= 1)) {
+      if (GAUGE_getFillRate(p) == 0 && !in.stickTime && !(in.situation == 2 && p->taskTicks <= 1)) {
         GetPosition(p, t);
         // With control 13 held the stick moves a ready lay-off man across
         // the ball instead of the aim.

@@ -367,6 +367,7 @@ INSTANTIATE_TEST_SUITE_P(Fouls, TakersFoul,
 #include "engine/sim/match/rules/stoppage_testing.h"
 #include "engine/sim/match/setpieces/directfk.h"
 #include "engine/sim/match/setpieces/indicators.h"
+#include "engine/sim/ai/kickgauge.h"
 #include "engine/sim/match/setpieces/restartpos.h"
 #include "engine/sim/game/subsystems.h"
 #include "engine/sim/players/anim/bank.h"
@@ -508,6 +509,31 @@ TEST_F(Takers, ControlElevenHoldsTheFreeKickAimForTheTakerPrompt) {
   EXPECT_EQ(confirmed, 1);
   for (int i = 0; i < 100 && taker->task == PT_FREEKICK_TAKER && taker->subState == 1; ++i) run.Step();
   EXPECT_NE(taker->subState, 1) << "the computer's decision goes on once released";
+  run.Finish();
+}
+
+// A user's free-kick taker turns his aim with the stick only while the
+// power gauge is at rest: once a charge runs, the aim stays.
+TEST_F(Takers, TheFreeKickAimHoldsWhileThePowerGaugeFills) {
+  Player* taker = ToAimingFreeKickTaker();
+  ASSERT_NE(taker, nullptr);
+  ControllerSlot* pad = &CONTROL_slot(0);
+  taker->controller = pad;
+  const DirectFKTask* t = DIRECTFK_record(taker);
+  auto pushRight = [&] {
+    PAD_state(pad)->stickHeading = 0.25f;
+    PAD_state(pad)->stickDeflection = 1;
+    run.Step();
+  };
+  const float before = t->info.aimHeading;
+  for (int i = 0; i < 5; ++i) pushRight();
+  ASSERT_EQ(taker->subState, 1);
+  const float turned = t->info.aimHeading;
+  EXPECT_NE(turned, before) << "the stick turns the aim";
+  GAUGE_record(taker->team->index)->fillRate = 3449;
+  for (int i = 0; i < 5; ++i) pushRight();
+  ASSERT_EQ(taker->subState, 1);
+  EXPECT_EQ(t->info.aimHeading, turned) << "not while the gauge fills";
   run.Finish();
 }
 
