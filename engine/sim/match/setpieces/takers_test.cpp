@@ -103,6 +103,12 @@ class Takers : public GameTest {
     }
     return nullptr;
   }
+  // The first user's pad steering the player.
+  static ControllerSlot* SteerByUser(Player* p) {
+    ControllerSlot* pad = &CONTROL_slot(0);
+    p->controller = pad;
+    return pad;
+  }
   GameMatchRun run;
   float goalLine = 0;
 };
@@ -150,8 +156,7 @@ TEST_F(Takers, KickOffRollsTheBallAfterTheComputersWait) {
 TEST_F(Takers, AUsersKickOffGoesOnThePress) {
   Player* taker = StartToKickOffTaker();
   ASSERT_NE(taker, nullptr);
-  ControllerSlot* pad = &CONTROL_slot(0);
-  taker->controller = pad;
+  ControllerSlot* pad = SteerByUser(taker);
   const std::int32_t serial = BALL_state().motionSerial;
   const std::int32_t start = GAME_flow().tick;
   int kicked = -1;
@@ -451,7 +456,7 @@ TEST_F(Takers, TheAimingTakerShowsTheAttackedEndAndThePartnerHint) {
   ASSERT_NE(taker, nullptr);
   const DirectFKTask* t = DIRECTFK_record(taker);
   ASSERT_EQ(t->info.situation, 0) << "an attacking free kick";
-  taker->controller = &CONTROL_slot(0);
+  SteerByUser(taker);
   const std::int32_t slot = INDICATOR_getPlayerSlot(taker);
   // The first live entry of a type for the taker: its first value, or -1.
   auto shown = [&](std::int32_t type) {
@@ -489,8 +494,7 @@ TEST_F(Takers, ControlElevenHoldsTheFreeKickAimForTheTakerPrompt) {
   EVENTBUS_register(206, 0, [](std::int32_t, const void*) { ++confirmed; });
   Player* taker = ToAimingFreeKickTaker();
   ASSERT_NE(taker, nullptr);
-  ControllerSlot* pad = &CONTROL_slot(0);
-  taker->controller = pad;
+  ControllerSlot* pad = SteerByUser(taker);
   const DirectFKTask* t = DIRECTFK_record(taker);
   PAD_state(pad)->commands[11] = 1;
   while (taker->subState == 1 && taker->taskTicks < 25) run.Step();
@@ -517,8 +521,7 @@ TEST_F(Takers, ControlElevenHoldsTheFreeKickAimForTheTakerPrompt) {
 TEST_F(Takers, TheFreeKickAimHoldsWhileThePowerGaugeFills) {
   Player* taker = ToAimingFreeKickTaker();
   ASSERT_NE(taker, nullptr);
-  ControllerSlot* pad = &CONTROL_slot(0);
-  taker->controller = pad;
+  ControllerSlot* pad = SteerByUser(taker);
   const DirectFKTask* t = DIRECTFK_record(taker);
   auto pushRight = [&] {
     PAD_state(pad)->stickHeading = 0.25f;
