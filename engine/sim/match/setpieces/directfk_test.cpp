@@ -4,9 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "engine/platform/settings/settings.h"
 #include "engine/platform/util/rand.h"
+#include "engine/sim/ball/ball.h"
 #include "engine/sim/game/game.h"
+#include "engine/sim/match/setpieces/cpusetpiece.h"
+#include "engine/sim/match/setpieces/directfkinternal.h"
 #include "engine/sim/players/onpitch/onpitch_testing.h"
 #include "engine/sim/players/simfloat.h"
 #include "engine/sim/players/ssrand.h"
@@ -150,6 +155,39 @@ TEST_F(DirectFreeKickShot, OnlyAFullPowerCornerUsesTheCornerErrorSettings) {
   }
   EXPECT_GT(moved, 25) << "at 0.99 the 5-degree error applies";
   Settings::Instance().SetFloat("PARVEL/CORNERKICK_ERROR_DEGREES_WHEN_MAXPOWER", 5);
+}
+
+// A lofted kick leaves along its aim; a corner's drifts up to a degree off
+// it, and one struck at full power carries the corner's kick error too.
+TEST_F(DirectFreeKickShot, ACornersLoftedBallDriftsOffItsAimAndAtFullPowerCarriesTheError) {
+  StartMatch();
+  Step(2);
+  SSRand::Seed(11);
+  const COORD3 spot{-1500, 0, 2400};
+  const float aim = 0.3f;
+  // The launch's heading off the aim, in degrees.
+  auto launchOff = [&](std::int32_t situation, float power) {
+    BALL_placeAt(spot, false);
+    BALL_state().restartSpot = spot;
+    DirectFKInfo info{};
+    info.situation = situation;
+    info.aimHeading = aim;
+    info.power = power;
+    dfk::LaunchLofted(P(0, 9), info, LoftRange{720, 2400, 176, 320}, 1);
+    const COORD3 v = BALL_state().velocity;
+    return MATH_wrapTurns(std::atan2(v.x, v.z) / (2 * 3.14159265f) - aim) * 360;
+  };
+  float most[3] = {0, 0, 0};
+  for (int i = 0; i < 40; ++i) {
+    EXPECT_NEAR(launchOff(0, 0.5f), 0, 1e-3f) << "a free kick's lob goes along its aim";
+    const float drift = SIM_abs(launchOff(3, 0.5f));
+    EXPECT_LE(drift, 1.0f + 1e-3f);
+    most[1] = drift > most[1] ? drift : most[1];
+    const float full = SIM_abs(launchOff(3, 1.0f));
+    most[2] = full > most[2] ? full : most[2];
+  }
+  EXPECT_GT(most[1], 0.5f) << "the corner's drift";
+  EXPECT_GT(most[2], 1.5f) << "the full-power corner's error beyond the drift";
 }
 
 TEST(DirectFreeKick, ComputerDrivenSpeedByRunUpAngle) {

@@ -28,6 +28,7 @@
 #include "engine/sim/match/setpieces/directfkinternal.h"
 #include "engine/sim/match/setpieces/layoff.h"
 #include "engine/sim/match/setpieces/takers.h"
+#include "engine/sim/match/setpieces/takersel.h"
 #include "engine/sim/ball/passing.h"
 #include "engine/sim/ball/kickworld.h"
 #include "engine/sim/game/teamdata.h"
@@ -54,6 +55,7 @@ constexpr const char* kCpuTag = "?DIRECTFK_updateCPUTargetParams@@YAXPAUDirectFK
 constexpr const char* kCallTag = "?DIRECTFK_getPosition@@YAXPAVPlayer@@@Z";
 constexpr const char* kSearchTag = "?DIRECTFK_searchForPassReceiver@@YA_NPAVPlayer@@@Z";
 constexpr const char* kShotTag = "?directfk_getBallVelocity@@YAXPAVPlayer@@MPAUvec3@@@Z";
+constexpr const char* kLoftTag = "?DIRECTFK_calculateShotLaunchVelocity@@YAXPAUDirectFKInfo@@MMMMM@Z";
 
 constexpr float kDegree = 1.0f / 360.0f;
 // By situation (attacking free kick, other free kick, goal kick, corner):
@@ -95,6 +97,13 @@ constexpr float kFreeOfOpponents = 384.0f;
 constexpr float kShortPassMin = 144.0f, kShortPassRange = 1920.0f;
 constexpr float kPassToMateCone = 0.2083f;
 constexpr std::int32_t kComputerKickTick = 191;
+// The aiming taker's display indicators: the attacked end (attacking free
+// kicks) and the partner hint with its text, shown for the first 150 ticks.
+constexpr std::int32_t kFreeKickEndIndicator = 12;
+constexpr std::int32_t kPartnerHintIndicator = 6;
+constexpr std::int32_t kPartnerHintTicks = 150;
+constexpr std::int32_t kPartnerHint = 10026;
+constexpr std::int32_t kGoalKickPartnerHint = 1960;
 constexpr std::int32_t kRunUpWaitMax = 99;
 constexpr std::int32_t kRunUpLead = 60;
 constexpr float kArrived = 8.0f;
@@ -702,6 +711,8 @@ void Strike(Player* p, DirectFKTask* t) {
                                                                 st.GetFloatOr("DFK_LOB_MAX_TOPSPIN", 0));
     }
     LaunchLofted(p, in, LoftFor(t), bits | 1);
+    // The computer's long ball is played to its man as a pass is.
+    if (in.kickType == 6 && in.receiver) BALL_state().passReceiver = in.receiver;
   } else {
     LaunchShot(p, t, bits | 4);
     // Where the shot is 100 ticks on is its aim from now on, reached at
@@ -867,6 +878,12 @@ std::int32_t DIRECTFK_update(Player* p) {
   if (p->subState <= 3 && t->setupDone && t->stanceLoop && !Plays(p, t->stanceLoop))
     PlayCanned(p, t->stanceLoop, p->actor ? p->actor->facing : 0, p->taskTicks <= 1 ? 0 : 10, t->mirrored);
   if (!IsCurrentTaker(p)) return 0;
+  // Until the kick a user of the side steers the taker; while he aims
+  // with the gauge at rest, control 11 holds the aim for the taker
+  // selector's prompt.
+  if (p->subState <= 4 && !p->controller && p->team && p->team->humanControllers > 0)
+    PAD_giveToPlayer(p->team->setPieceIndex, p);
+  if (p->subState == 1 && in.situation != 2 && GAUGE_getFillRate(p) == 0) SETPIECE_updateTakerSelection(p);
   if (p->taskArg == 0) p->taskArg = DIRECTFK_decisionDeadline(Now(), GAME_tunables().cpuSetPlays != 0);
   if (t->paused) return 0;
   switch (p->subState) {
@@ -884,7 +901,7 @@ std::int32_t DIRECTFK_update(Player* p) {
     case 1: {
       FaceBall(p);
       if (p->taskTicks <= 1) t->hasPartner = DIRECTFK_findPartner(p) ? 1 : 0;
-      if (!in.stickTime && !(in.situation == 2 && p->taskTicks <= 1)) {
+      if (GAUGE_getFillRate(p) == 0 && !in.stickTime && !(in.situation == 2 && p->taskTicks <= 1)) {
         GetPosition(p, t);
         // With control 13 held the stick moves a ready lay-off man across
         // the ball instead of the aim.
@@ -932,6 +949,14 @@ std::int32_t DIRECTFK_update(Player* p) {
           }
         }
       }
+      // The aids on screen: the end under attack at an attacking free
+      // kick, and for a user's taker with a partner the hint naming the
+      // partner's button over the first ticks of his aim.
+      if (in.situation == 0 && p->team)
+        INDICATOR_set(p, kFreeKickEndIndicator, 1, float(TEAM_getRecord(1 - (p->team->index & 1)).end & 1), 0, 0, 0);
+      if (t->hasPartner && p->controller && p->taskTicks <= kPartnerHintTicks)
+        INDICATOR_set(p, kPartnerHintIndicator, 1, float(in.situation == 2 ? kGoalKickPartnerHint : kPartnerHint), 0,
+                      0, 0);
       if (decided) {
         ChooseKickAnim(p, t, in.power);
         DIRECTFK_placeTaker(p);
@@ -1203,7 +1228,21 @@ void LaunchLofted(Player* kicker, DirectFKInfo& in, const LoftRange& r, std::uin
   std::int32_t n = in.kickType == 6 && in.passTicks > 0 ? in.passTicks
                                                          : BALL_lobTicksByApex(from, to, r.minH + (r.maxH - r.minH) * power);
   if (n < 10) n = 10;
-  BALL_launchToTarget(kicker, to, n, in.sidespin, in.verticalSpin, flags, false, false);
+  if (in.situation != 3 || in.kickType == 6) {
+    BALL_launchToTarget(kicker, to, n, in.sidespin, in.verticalSpin, flags, false, false);
+  } else {
+    // A corner's lofted ball drifts up to a degree off its aim (-1 to 0.98
+    // degrees), and one struck at full power carries the corner's kick
+    // error as well.
+    COORD3 v{0, 0, 0};
+    BALL_solveAim(from, to, in.sidespin, in.verticalSpin, n, &v);
+    const float h = float(SSRand::Next(kLoftTag, 1) % 100) / 100 * 2 - 1;
+    v = DIRECTFK_rotateYaw(h / 360, v);
+    if (in.power == 1.0f)
+      directfk_applyKickError(&in, kicker->GetAttributeFraction(34, false), &v, &in.verticalSpin,
+                              -Settings::Instance().GetFloatOr("DFK_LOB_MAX_TOPSPIN", 0));
+    BALL_launch(kicker, v, in.sidespin, in.verticalSpin, 0, flags);
+  }
   in.passTarget = to;
   in.passTicks = n;
 }

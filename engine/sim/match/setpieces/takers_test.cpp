@@ -14,6 +14,7 @@
 #include "engine/sim/match/setpieces/restarttasks.h"
 #include "engine/sim/match/setpieces/takers.h"
 #include "engine/sim/players/keeper/keepertasks.h"
+#include "engine/sim/players/onpitch/neighbours.h"
 #include "engine/sim/players/onpitch/orbaactor.h"
 #include "engine/sim/players/onpitch/player.h"
 #include "engine/sim/players/onpitch/tasks.h"
@@ -87,6 +88,27 @@ class Takers : public GameTest {
     for (int i = 0; i < 600 && GAME_flow().gameState != GS_THROWIN; ++i) run.Step();
     return GAME_flow().gameState == GS_THROWIN;
   }
+  // A foul 1400 short of the goal that the fouled side attacks, stepped
+  // until its free-kick taker aims (null when he never does).
+  Player* ToAimingFreeKickTaker() {
+    RulesFoulPayload f;
+    if (!FoulInPlay(2 * PITCH_constants().halfLength - 1400, &f)) return nullptr;
+    // The ball with the fouler: the free kick is called back, no advantage.
+    BALL_placeAt(f.fouler->Position(), false);
+    EVENTBUS_send(55, &f, sizeof f);
+    for (int i = 0; i < 4000; ++i) {
+      run.Step();
+      Player* p = SETPIECE_getCurrentTaker();
+      if (GAME_flow().gameState == GS_FREEKICK && p && p->task == PT_FREEKICK_TAKER && p->subState == 1) return p;
+    }
+    return nullptr;
+  }
+  // The first user's pad steering the player.
+  static ControllerSlot* SteerByUser(Player* p) {
+    ControllerSlot* pad = &CONTROL_slot(0);
+    p->controller = pad;
+    return pad;
+  }
   GameMatchRun run;
   float goalLine = 0;
 };
@@ -134,8 +156,7 @@ TEST_F(Takers, KickOffRollsTheBallAfterTheComputersWait) {
 TEST_F(Takers, AUsersKickOffGoesOnThePress) {
   Player* taker = StartToKickOffTaker();
   ASSERT_NE(taker, nullptr);
-  ControllerSlot* pad = &CONTROL_slot(0);
-  taker->controller = pad;
+  ControllerSlot* pad = SteerByUser(taker);
   const std::int32_t serial = BALL_state().motionSerial;
   const std::int32_t start = GAME_flow().tick;
   int kicked = -1;
@@ -350,6 +371,8 @@ INSTANTIATE_TEST_SUITE_P(Fouls, TakersFoul,
 #include "engine/sim/match/rules/stoppage.h"
 #include "engine/sim/match/rules/stoppage_testing.h"
 #include "engine/sim/match/setpieces/directfk.h"
+#include "engine/sim/match/setpieces/indicators.h"
+#include "engine/sim/ai/kickgauge.h"
 #include "engine/sim/match/setpieces/restartpos.h"
 #include "engine/sim/game/subsystems.h"
 #include "engine/sim/players/anim/bank.h"
@@ -422,6 +445,122 @@ TEST_F(TakersSampleBank, AFreeKicksSetUpPlacesTheTakerAndEndsOpenPlaysClips) {
   const DirectFKTask* t = DIRECTFK_record(taker);
   EXPECT_LT(MATH_distanceXZ(taker->actor->RootPosition(), t->runUpPoint), 1.0f) << "placed, not walking there";
   EXPECT_EQ(taker->actor->speedLimit, 0.0f);
+  run.Finish();
+}
+
+// An aiming free-kick taker posts his aids every tick: the end under
+// attack (an attacking free kick) and, while a user steers him and he has a
+// partner, the partner hint for the first 150 ticks of the aim.
+TEST_F(Takers, TheAimingTakerShowsTheAttackedEndAndThePartnerHint) {
+  Player* taker = ToAimingFreeKickTaker();
+  ASSERT_NE(taker, nullptr);
+  const DirectFKTask* t = DIRECTFK_record(taker);
+  ASSERT_EQ(t->info.situation, 0) << "an attacking free kick";
+  SteerByUser(taker);
+  const std::int32_t slot = INDICATOR_getPlayerSlot(taker);
+  // The first live entry of a type for the taker: its first value, or -1.
+  auto shown = [&](std::int32_t type) {
+    const IndicatorTable& table = INDICATOR_table();
+    for (std::int32_t i = 0; i < table.count; ++i) {
+      const Indicator& e = table.entries[i];
+      if (e.remaining > 0 && e.type == type && e.slot == slot) return e.values[0];
+    }
+    return -1.0f;
+  };
+  const float attackedEnd = float(TEAM_getRecord(1 - taker->team->index).end);
+  run.Step();
+  ASSERT_EQ(taker->subState, 1);
+  ASSERT_TRUE(t->hasPartner) << "a lay-off man is at hand";
+  EXPECT_EQ(shown(12), attackedEnd);
+  EXPECT_TRUE(INDICATOR_isShowing(slot, 12));
+  EXPECT_EQ(shown(6), 10026.0f);
+  while (taker->subState == 1 && taker->taskTicks < 150) run.Step();
+  ASSERT_EQ(taker->subState, 1);
+  EXPECT_EQ(shown(6), 10026.0f) << "the hint's last tick";
+  run.Step();
+  ASSERT_EQ(taker->subState, 1);
+  EXPECT_EQ(shown(6), -1.0f) << "the hint is over";
+  EXPECT_EQ(shown(12), attackedEnd) << "the attacked end stays while he aims";
+  run.Finish();
+}
+
+// A user's free-kick taker holding control 11 while he aims: after 25
+// ticks the taker selector's prompt opens (event 202) and his aim holds,
+// past the computer's decision tick, until he lets go (event 206).
+TEST_F(Takers, ControlElevenHoldsTheFreeKickAimForTheTakerPrompt) {
+  static int opened = 0, confirmed = 0;
+  opened = confirmed = 0;
+  EVENTBUS_register(202, 0, [](std::int32_t, const void*) { ++opened; });
+  EVENTBUS_register(206, 0, [](std::int32_t, const void*) { ++confirmed; });
+  Player* taker = ToAimingFreeKickTaker();
+  ASSERT_NE(taker, nullptr);
+  ControllerSlot* pad = SteerByUser(taker);
+  const DirectFKTask* t = DIRECTFK_record(taker);
+  PAD_state(pad)->commands[11] = 1;
+  while (taker->subState == 1 && taker->taskTicks < 25) run.Step();
+  ASSERT_EQ(taker->subState, 1);
+  EXPECT_EQ(t->paused, 0) << "not before 25 ticks";
+  EXPECT_EQ(opened, 0);
+  run.Step();
+  EXPECT_EQ(t->paused, 1);
+  EXPECT_EQ(opened, 1);
+  for (int i = 0; i < 300; ++i) run.Step();
+  EXPECT_EQ(taker->subState, 1) << "the aim holds while the prompt is open";
+  EXPECT_EQ(opened, 1);
+  PAD_state(pad)->commands[11] = 0;
+  run.Step();
+  EXPECT_EQ(t->paused, 0);
+  EXPECT_EQ(confirmed, 1);
+  for (int i = 0; i < 100 && taker->task == PT_FREEKICK_TAKER && taker->subState == 1; ++i) run.Step();
+  EXPECT_NE(taker->subState, 1) << "the computer's decision goes on once released";
+  run.Finish();
+}
+
+// A user's free-kick taker turns his aim with the stick only while the
+// power gauge is at rest: once a charge runs, the aim stays.
+TEST_F(Takers, TheFreeKickAimHoldsWhileThePowerGaugeFills) {
+  Player* taker = ToAimingFreeKickTaker();
+  ASSERT_NE(taker, nullptr);
+  ControllerSlot* pad = SteerByUser(taker);
+  const DirectFKTask* t = DIRECTFK_record(taker);
+  auto pushRight = [&] {
+    PAD_state(pad)->stickHeading = 0.25f;
+    PAD_state(pad)->stickDeflection = 1;
+    run.Step();
+  };
+  const float before = t->info.aimHeading;
+  for (int i = 0; i < 5; ++i) pushRight();
+  ASSERT_EQ(taker->subState, 1);
+  const float turned = t->info.aimHeading;
+  EXPECT_NE(turned, before) << "the stick turns the aim";
+  GAUGE_record(taker->team->index)->fillRate = 3449;
+  for (int i = 0; i < 5; ++i) pushRight();
+  ASSERT_EQ(taker->subState, 1);
+  EXPECT_EQ(t->info.aimHeading, turned) << "not while the gauge fills";
+  run.Finish();
+}
+
+// A computer's long ball from a free kick in his own half is played to the
+// team mate it picked, published as the ball's receiver like a pass's.
+TEST_F(Takers, AComputersLongBallNamesItsReceiver) {
+  RulesFoulPayload f;
+  ASSERT_TRUE(FoulInPlay(2400, &f));
+  BALL_placeAt(f.fouler->Position(), false);
+  EVENTBUS_send(55, &f, sizeof f);
+  for (int i = 0; i < 4000 && GAME_flow().gameState != GS_FREEKICK; ++i) run.Step();
+  ASSERT_EQ(GAME_flow().gameState, GS_FREEKICK);
+  const Player* receiver = nullptr;
+  const std::int32_t serial = BALL_state().motionSerial;
+  for (int i = 0; i < 1500 && BALL_state().motionSerial == serial; ++i) {
+    Player* taker = SETPIECE_getCurrentTaker();
+    if (const DirectFKTask* t = taker ? DIRECTFK_record(taker) : nullptr) {
+      receiver = t->info.kickType == 6 ? t->info.receiver : nullptr;
+    }
+    run.Step();
+  }
+  ASSERT_NE(BALL_state().motionSerial, serial) << "the free kick was taken";
+  ASSERT_NE(receiver, nullptr) << "a long ball with its man";
+  EXPECT_EQ(BALL_state().passReceiver, receiver);
   run.Finish();
 }
 

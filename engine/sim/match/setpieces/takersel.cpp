@@ -58,9 +58,18 @@ bool TakerTask(std::int32_t task) {
   return task == PT_PENALTY_TAKER || task == PT_SHOOTOUT_TAKER || task == PT_FREEKICK_TAKER;
 }
 
+// The selector's flag and next-allowed tick: a free-kick taker keeps them
+// in his record (his task data's first bytes are its aim), the penalty
+// takers at the front of their task data.
+std::uint8_t* SelectorFlag(Player* p) {
+  if (DirectFKTask* t = p->task == PT_FREEKICK_TAKER ? DIRECTFK_record(p) : nullptr) return &t->paused;
+  return reinterpret_cast<std::uint8_t*>(p->taskData + kSelectorFlagByte);
+}
+
 void SelectorSet(Player* p, bool open, std::int32_t next) {
-  p->taskData[kSelectorFlagByte] = open ? 1 : 0;
-  std::memcpy(p->taskData + kSelectorTickByte, &next, sizeof next);
+  *SelectorFlag(p) = open ? 1 : 0;
+  if (DirectFKTask* t = p->task == PT_FREEKICK_TAKER ? DIRECTFK_record(p) : nullptr) t->pauseTimer = next;
+  else std::memcpy(p->taskData + kSelectorTickByte, &next, sizeof next);
 }
 
 void SelectorSend(std::int32_t id, Player* p) {
@@ -105,11 +114,14 @@ bool SETPIECE_chooseTaker(Player* p) {
   return changed;
 }
 
-bool SETPIECE_isSelectorOpen(const Player* p) { return p && p->taskData[kSelectorFlagByte] != 0; }
+bool SETPIECE_isSelectorOpen(const Player* p) { return p && *SelectorFlag(const_cast<Player*>(p)) != 0; }
 
 std::int32_t SETPIECE_selectorNextTick(const Player* p) {
   std::int32_t t = 0;
-  if (p) std::memcpy(&t, p->taskData + kSelectorTickByte, sizeof t);
+  if (!p) return t;
+  if (const DirectFKTask* r = p->task == PT_FREEKICK_TAKER ? DIRECTFK_record(const_cast<Player*>(p)) : nullptr)
+    return r->pauseTimer;
+  std::memcpy(&t, p->taskData + kSelectorTickByte, sizeof t);
   return t;
 }
 
@@ -117,7 +129,7 @@ void SETPIECE_cancelTakerSelection() {
   Player* taker = SETPIECE_getCurrentTaker();
   if (!taker || (taker->task != PT_FREEKICK_TAKER && taker->task != PT_PENALTY_TAKER)) return;
   if (SETPIECE_isSelectorOpen(taker)) SelectorSend(kSelectorClose, nullptr);
-  taker->taskData[kSelectorFlagByte] = 0;
+  *SelectorFlag(taker) = 0;
 }
 
 bool SETPIECE_isOtherTakerPending() {

@@ -114,6 +114,12 @@ WallInfo* WALL_resetInfo(Player* p) {
 
 WallState& WALL_state() { return g_wall; }
 
+COORD3 WALL_shuffledPoint(const WallInfo& w) {
+  const float along = MATH_wrapTurns(w.facing - g_wall.averageTurn);
+  const float d = float(w.shuffleOffset) * g_wall.averageStep;
+  return COORD3{w.point.x + d * MATH_sinTurns(along), 0, w.point.z + d * MATH_cosTurns(along)};
+}
+
 void WALL_connectCharger(WallChargerPrepare prepare, WallChargerStart start) {
   g_chargerPrepare = prepare;
   g_chargerStart = start;
@@ -508,6 +514,10 @@ std::int32_t WALL_update(Player* p) {
     case 2:
       // Back to the stance once the command's animation has ended.
       if (now < w->animEndTick) return 0;
+      // A finished shuffle leaves him exactly his steps off his wall place,
+      // whatever the clip's own root motion came to.
+      if (a && (w->command == WC_SHUFFLE_LEFT || w->command == WC_SHUFFLE_RIGHT))
+        a->SetPosition(WALL_shuffledPoint(*w));
       w->command = WC_NONE;
       p->subState = 1;
       p->taskTicks = 0;

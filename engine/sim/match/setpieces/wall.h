@@ -60,6 +60,9 @@ struct WallState {
   std::uint32_t chargerFlags;
 };
 WallState& WALL_state();
+// His place after his shuffles: his wall point moved by his shuffle steps
+// along his facing less the shuffles' average turn.
+COORD3 WALL_shuffledPoint(const WallInfo& w);
 
 // The team that defends the current restart.
 std::int32_t WALL_defendingTeam();

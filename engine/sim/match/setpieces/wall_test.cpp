@@ -219,3 +219,41 @@ TEST(setpiece_wall_Queue, PopsEveryItemOnceBeforeReshuffling) {
 }
 
 }  // namespace
+
+namespace {
+
+// A finished shuffle puts him his steps off his wall place along his facing
+// less the shuffles' average turn, wherever the clip's root motion left
+// him; any other command's end leaves him where he stands.
+TEST_F(setpiece_wall, AFinishedShuffleLeavesHimExactlyHisStepsOffHisPlace) {
+  GameFlow& g = GAME_flow();
+  const std::int32_t state = g.gameState;
+  g.gameState = GS_FREEKICK;
+  WALL_state().averageTurn = 0.25f;  // with his facing 0.5: along +x
+  struct Case {
+    std::int32_t command, offset;
+    COORD3 expected;
+  };
+  const COORD3 left{-37, 0, -1190};
+  for (const Case& c : {Case{WC_SHUFFLE_LEFT, -1, COORD3{-50, 0, -1200}}, Case{WC_SHUFFLE_RIGHT, 2, COORD3{40, 0, -1200}},
+                        Case{WC_JUMP, 1, left}}) {
+    Player* p = Wall(1);
+    WallInfo& w = W(1);
+    w.point = COORD3{-20, 0, -1200};
+    w.facing = 0.5f;
+    w.command = c.command;
+    w.shuffleOffset = c.offset;
+    w.animEndTick = SIM_now();
+    p->subState = 2;
+    p->actor->SetPosition(left);
+    WALL_update(p);
+    EXPECT_EQ(p->subState, 1);
+    EXPECT_EQ(w.command, WC_NONE);
+    const COORD3 at = p->actor->RootPosition();
+    EXPECT_NEAR(at.x, c.expected.x, 1e-3f) << c.command;
+    EXPECT_NEAR(at.z, c.expected.z, 1e-3f) << c.command;
+  }
+  g.gameState = state;
+}
+
+}  // namespace
