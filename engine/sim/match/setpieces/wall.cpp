@@ -505,7 +505,9 @@ std::int32_t WALL_update(Player* p) {
         w->command = WC_NONE;
         return 0;
       }
-      a->PlayCannedSequence(s, a->facing, 0, 1, kCommandBlend, mirror, nullptr, nullptr, 0, 0, 0);
+      // Blended in over the clip's own blend time from the bank.
+      const float stored = SEQ_getBlendTimeOf(s);
+      a->PlayCannedSequence(s, a->facing, 0, 1, stored > 0 ? stored : kCommandBlend, mirror, nullptr, nullptr, 0, 0, 0);
       w->animEndTick = now + SIM_floatToInt(s->GetDuration());
       p->subState = 2;
       p->taskTicks = 0;

@@ -12,7 +12,10 @@
 #include "engine/sim/game/controllers.h"
 #include "engine/sim/game/teams.h"
 #include "engine/sim/match/eventbus.h"
+#include "engine/sim/players/anim/channel.h"
 #include "engine/sim/players/onpitch/onpitch_testing.h"
+#include "engine/sim/players/onpitch/orbaactor.h"
+#include "engine/sim/players/onpitch/testbank.h"
 #include "engine/sim/players/simfloat.h"
 #include "engine/sim/players/ssrand.h"
 
@@ -254,6 +257,40 @@ TEST_F(setpiece_wall, AFinishedShuffleLeavesHimExactlyHisStepsOffHisPlace) {
     EXPECT_NEAR(at.z, c.expected.z, 1e-3f) << c.command;
   }
   g.gameState = state;
+}
+
+}  // namespace
+
+namespace {
+
+// A wall whose bank holds the cringe with a blend time of its own (11) and
+// the jump without one.
+class setpiece_wall_Blend : public setpiece_wall {
+ protected:
+  std::string BankText() const override {
+    // Record 0 is every entry-less sequence's: no blend time of its own.
+    return std::string(kPitchTestBank) + "record NO_BLEND target=STAND_C\n"
+           "record WALL_CRINGE_IN target=SP_WALL_CRINGE blend=11\n"
+           "seq canned SP_WALL_CRINGE entry=WALL_CRINGE_IN\n  key end=30 limit=30\n"
+           "seq canned SP_WALL_JUMP\n  key end=30 limit=30\n";
+  }
+};
+
+TEST_F(setpiece_wall_Blend, ACommandsClipBlendsInOverItsOwnTimeOrSixTicks) {
+  GAME_flow().gameState = GS_FREEKICK;
+  const struct {
+    WallCommand command;
+    float blend;
+  } cases[] = {{WC_CRINGE, 11}, {WC_JUMP, 6}};
+  for (const auto& c : cases) {
+    Player* p = Wall(0);
+    p->subState = 1;
+    W(0).command = c.command;
+    W(0).commandTick = SIM_now();
+    WALL_update(p);
+    ASSERT_EQ(p->subState, 2) << c.command;
+    EXPECT_FLOAT_EQ(p->actor->Channel()->GetBlendDuration(), c.blend) << c.command;
+  }
 }
 
 }  // namespace
