@@ -2,6 +2,7 @@
 #include "client/screens/lobby/managepane.h"
 
 #include "client/data/rules/decksystem.h"
+#include "client/screens/team/lockplayer.h"
 
 CManageDeck::CManageDeck()
 {
@@ -34,4 +35,7 @@ int CManageDeckActiveList::OnChildCheckChanged(CPaneID* id, std::intptr_t state)
 PManage::PManage() : CTmTabPane(kTabs)
 {
     RegisterChildCreator(&NewPane<CManageDeck>, SStaticID {kDecks});
+    RegisterChildCreator(&NewPane<_PLockPlayerPane>, SStaticID {kLocker});
 }
+
+_PLockPlayerPane* PManage::Locker() { return GetChild<_PLockPlayerPane>(kLocker); }

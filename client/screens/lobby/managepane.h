@@ -7,6 +7,7 @@
 #include "client/screens/team/tacticslot.h"
 
 class CDeckSystemBase;
+class _PLockPlayerPane;
 
 // The deck page: 0 its picture, 1 the active deck list.
 class CManageDeck : public CInrCtrl {
@@ -32,6 +33,7 @@ private:
 // bar's selection shows its page alone.
 class PManage : public CTmTabPane {
 public:
-    enum : int { kDecks = 0, kTabs = 3 };
+    enum : int { kDecks = 0, kLocker = 1, kTabs = 3 };
     PManage();
+    _PLockPlayerPane* Locker();
 };

@@ -384,7 +384,7 @@ box sample/fm_help.bmp 20 20 '#2d4f86' '#9cc2ff' '?'
 convert -size 1024x708 gradient:'#14203a-#0a1020' -type TrueColor BMP3:sample/screen_bg.bmp
 convert -size 1024x618 gradient:'#14203a-#0a1020' \
   sample/fm_listbg.bmp -geometry +600+70 -composite sample/fm_listbg.bmp -geometry +810+70 -composite \
-  -fill '#e4eaf0' -stroke '#8090a0' -draw 'rectangle 30,518 294,609' -draw 'rectangle 305,518 569,609' \
+  -fill '#e4eaf0' -stroke '#8090a0' -draw 'rectangle 8,518 272,609' -draw 'rectangle 277,518 541,609' \
   -type TrueColor BMP3:sample/formation_bg.bmp
 convert -size 800x600 gradient:'#14203a-#0a1020' -type TrueColor BMP3:sample/sim_bg.bmp
 # A tall button for two-line captions: normal, hovered, pressed, disabled.
