@@ -3,6 +3,7 @@
 
 #include "client/data/rules/decksystem.h"
 #include "client/screens/team/lockplayer.h"
+#include "client/screens/team/skillslots.h"
 
 CManageDeck::CManageDeck()
 {
@@ -36,6 +37,9 @@ PManage::PManage() : CTmTabPane(kTabs)
 {
     RegisterChildCreator(&NewPane<CManageDeck>, SStaticID {kDecks});
     RegisterChildCreator(&NewPane<_PLockPlayerPane>, SStaticID {kLocker});
+    RegisterChildCreator(&NewPane<PSkill>, SStaticID {kSkills});
 }
+
+PSkill* PManage::Skills() { return GetChild<PSkill>(kSkills); }
 
 _PLockPlayerPane* PManage::Locker() { return GetChild<_PLockPlayerPane>(kLocker); }

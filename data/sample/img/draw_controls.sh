@@ -378,6 +378,9 @@ box sample/fm_captain.bmp 16 16 '#f0c020' '#604000' 'C'
 box sample/fm_buff.bmp 16 16 '#c04080' '#ffffff' 'B'
 # The help marks that carry the stored sets' and spare tactics' tooltips.
 box sample/fm_help.bmp 20 20 '#2d4f86' '#9cc2ff' '?'
+# The manage pane's skill slots: an empty slot and the lock of a closed one.
+box sample/fm_skillslot.bmp 40 40 '#1c2c48' '#6080b0'
+box sample/fm_skilllock.bmp 16 16 '#604020' '#ffffff' 'L'
 # The full screens' backgrounds (the trade screen's, the formation screen's and the match
 # simulation's), each of its screen's size: the controls draw pictures at
 # their own size.
