@@ -7,6 +7,7 @@
 #include "client/screens/team/managecure.h"
 #include "client/screens/team/manageplayers.h"
 #include "client/screens/team/manageright.h"
+#include "client/screens/team/tm_test_support.h"
 #include "client/screens/squad/playerhistory.h"
 #include "client/screens/squad/playermenu.h"
 
@@ -292,19 +293,6 @@ TEST_F(manage_RightPane, TheInformationTabShowsTheSelectedPlayerAndClearingEmpti
 
 namespace {
 
-// The popups of a kind open under the root.
-template <class T> std::vector<T*> OpenPopups()
-{
-    std::vector<T*> found;
-    if (CPane* root = CPaneMan::PublishedRoot())
-        root->WalkDepthFirst(false, [&](CPane* pane) {
-            if (auto* d = dynamic_cast<T*>(pane))
-                found.push_back(d);
-            return false;
-        });
-    return found;
-}
-
 void ClickOnRoot(CPaneMan* pm, CPane* pane)
 {
     const PANERECT r = pane->GetRectOnRoot();
@@ -322,11 +310,11 @@ TEST_F(manage_RightPane, TheHistoryButtonOpensTheSelectedAndFieldButtonZeroRetur
     history->Show(1, 0);
     // Nobody selected: nothing opens.
     ClickOnRoot(pm, history);
-    EXPECT_TRUE(OpenPopups<CLegendaryHistoryDialog>().empty());
+    EXPECT_TRUE(TmOpenPopups<CLegendaryHistoryDialog>().empty());
     screen->SelectPlayer(7);
     history->Show(1, 0);
     ClickOnRoot(pm, history);
-    std::vector<CLegendaryHistoryDialog*> dialogs = OpenPopups<CLegendaryHistoryDialog>();
+    std::vector<CLegendaryHistoryDialog*> dialogs = TmOpenPopups<CLegendaryHistoryDialog>();
     ASSERT_EQ(dialogs.size(), 1u);
     EXPECT_EQ(dialogs[0]->Player(), 7u);
     dialogs[0]->Close();
