@@ -187,7 +187,7 @@ protected:
     void SetUp() override
     {
         FormationManage::SetUp();
-        for (std::uint32_t code : {460110u, 460120u, 460130u, kSkillSlotAddItem})
+        for (std::uint32_t code : {460110u, 460120u, 460130u, 460100u})
             catalogue.Add(code, true).texts[1] = ZXStringW(u"개인기");
         SetHandlerSendSink([this](CPane*, CSendPacket const& p, int, int) {
             sent.emplace_back(p.GetPayload(), p.GetPayload() + p.GetLength());
@@ -249,7 +249,7 @@ TEST_F(FormationManageSkills, SlotsOpenByTheAdditionItemAndShowTheEquippedSkills
     EXPECT_TRUE(Shown(3, PSkillListItem::kLock));
     EXPECT_TRUE(Shown(2, PSkillListItem::kEmpty));
     for (auto [count, open] : {std::pair {1, 2}, std::pair {2, 3}, std::pair {3, 4}}) {
-        own.AddInventory(SkillEntry(kSkillSlotAddItem, count));
+        own.AddInventory(SkillEntry(460100, count)); // the slot-addition item
         p->Skills()->RefillSlots();
         for (int slot = 1; slot <= kSkillSlotCount; ++slot) {
             EXPECT_EQ(IsSkillSlotLocked(slot, *CUserItemPool::GetInstance()), slot > open) << count << " " << slot;
