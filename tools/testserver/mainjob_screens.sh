@@ -72,7 +72,7 @@ screens=(
   "formationmenu@450x60+590+130|point 1 6 8 2||교체 선수|오지훈|Cook"
   "formationring@160x44+250+340|click top 0||컨디션 회복"
   "captainkicker@320x220+352+274|click top 4||주장 임명|역할마다 한 선수를|!선수정보"
-  "formationslots@430x50+120+522|click 1 3 0 0 0||주전술|예비전술1"
+  "formationslots@430x50+150+522|click 1 3 0 0 0||주전술|예비전술1"
   "formationinfo@400x330+312+219|click top 7||포메이션 정보|3-5-2|측면 공격에"
   "formationtactics@400x300+312+234|click top 11||팀 성향 도움말|공격 성향"
   "formationdeck@440x30+30+566|sleep 700||선택한 덱|덱 조건을 충족하는 선수"
