@@ -769,9 +769,11 @@ void CTeamFormationMain::RefreshLists()
         m_selected = 0;
     ShowTexts();
     RefreshRightPane();
-    // The manage pane's kept players follow the line-up.
+    // The manage pane's kept players follow the line-up. The rows above
+    // were built in the team's order: the squad is not arranged again
+    // here, which would reorder the next fill's rows under the pointer.
     if (auto* locker = FindById<_PLockPlayerPane>(SStaticID {kFmManage, kFmManageLocker}))
-        locker->FillList(team);
+        locker->ShowPlayers(KeptPlayers(*team, set));
 }
 
 TSelCtrl<SDeckCtrlData>* CTeamFormationMain::DeckList()
