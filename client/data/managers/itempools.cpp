@@ -323,6 +323,13 @@ std::int16_t CSkillItemPool::FindPlace(std::uint32_t code) const
     return e ? e->Place() : 0;
 }
 
+std::uint32_t CSkillItemPool::CodeAt(std::int16_t place) const
+{
+    CCriticalSectionScope lock(m_lock);
+    const OBSkillInventory* e = m_items.FindIf([&](const OBSkillInventory& s) { return s.Place() == place; });
+    return e ? e->ItemCode() : 0;
+}
+
 namespace {
 
 OBSkillInventory SkillAt(std::uint32_t code, std::int16_t place)

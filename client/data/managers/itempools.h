@@ -158,6 +158,8 @@ class CSkillItemPool : public TAutoSingleton<CSkillItemPool>
 public:
     void Read(CInPacket& in);
     std::int16_t FindPlace(std::uint32_t code) const;
+    // The code equipped at the place, 0 when it is empty.
+    std::uint32_t CodeAt(std::int16_t place) const;
     // Empties the place, then puts the code there when both are non-zero;
     // true when the place was taken.
     bool SetPlace(std::uint32_t code, std::int16_t place);

@@ -6,9 +6,12 @@
 #include "client/bridge/gamecontext.h"
 #include "client/net/packet.h"
 #include "client/screens/lobby/lobby_test_support.h"
+#include "client/screens/lobby/managepane.h"
 #include "client/screens/lobby/switches.h"
 #include "client/screens/login/option_test_support.h"
 #include "client/screens/team/formationmain.h"
+#include "client/screens/team/lockplayer.h"
+#include "client/data/managers/instantteam.h"
 #include "client/ui/common/screens.h"
 
 namespace {
@@ -142,4 +145,61 @@ TEST_F(formation_FullScreen, LeavingAfterTheRoomClosed)
     screen->OnAppEvent2049(0);
     EXPECT_TRUE(coop->IsVisible());
     EXPECT_NE(ctx->FindUser(5), nullptr);
+}
+
+namespace {
+
+INSTANTPLAYER KeptTestPlayer(std::uint32_t id, std::int16_t code)
+{
+    INSTANTPLAYER p;
+    p.PlayerId = id;
+    for (std::int16_t& c : p.PositionCodes)
+        c = code;
+    p.Name = ZXStringW(u"보관선수");
+    return p;
+}
+
+void AddKeptTestPlayer(INSTANTTEAM& team, INSTANTPLAYER const& p)
+{
+    auto* holder = new ZRefCountedDummy<INSTANTPLAYER>();
+    holder->value = p;
+    team.Players.SetAt(static_cast<std::int32_t>(p.PlayerId), ZRef<ZRefCountedDummy<INSTANTPLAYER>>(holder));
+    team.Order.Add(static_cast<std::int32_t>(p.PlayerId));
+}
+
+std::vector<std::uint32_t> KeptIds(_PLockPlayerPane& locker)
+{
+    std::vector<std::uint32_t> ids;
+    for (auto const& r : locker.List()->Items())
+        ids.push_back(r->PlayerId);
+    return ids;
+}
+
+} // namespace
+
+TEST_F(formation_FullScreen, TheManagePaneKeepsTheKeptPlayersAndTheSkillsBesideTheDecks)
+{
+    ZRef<INSTANTTEAM> team = new INSTANTTEAM();
+    AddKeptTestPlayer(*team, KeptTestPlayer(1, 0));
+    AddKeptTestPlayer(*team, KeptTestPlayer(2, ePOS_LOCK));
+    AddKeptTestPlayer(*team, KeptTestPlayer(3, ePOS_SUB));
+    ctx->ownTeam = team;
+    SwitchToMainScreen(EMainScreen::LeaguePlay);
+    CTeamFormationPane* screen = Open();
+    ASSERT_NE(screen, nullptr);
+    auto* main = screen->FindById<CTeamFormationMain>(SStaticID {1});
+    ASSERT_NE(main, nullptr);
+    auto* manage = main->GetChild<PManage>(13);
+    ASSERT_NE(manage, nullptr);
+    _PLockPlayerPane* locker = manage->Locker();
+    ASSERT_NE(locker, nullptr);
+    ASSERT_NE(locker->List(), nullptr);
+    EXPECT_EQ(KeptIds(*locker), (std::vector<std::uint32_t> {2}));
+    EXPECT_FALSE(locker->IsVisible()) << "the decks page shows first";
+    // The screen's refresh takes a newly kept player into the page.
+    for (std::int16_t& c : team->GetPlayer(3)->PositionCodes)
+        c = ePOS_LOCK;
+    main->RefreshLists();
+    EXPECT_EQ(KeptIds(*locker), (std::vector<std::uint32_t> {2, 3}));
+    ctx->ownTeam = nullptr;
 }

@@ -2,6 +2,8 @@
 #include "client/screens/lobby/managepane.h"
 
 #include "client/data/rules/decksystem.h"
+#include "client/screens/team/lockplayer.h"
+#include "client/screens/team/skillslots.h"
 
 CManageDeck::CManageDeck()
 {
@@ -34,4 +36,10 @@ int CManageDeckActiveList::OnChildCheckChanged(CPaneID* id, std::intptr_t state)
 PManage::PManage() : CTmTabPane(kTabs)
 {
     RegisterChildCreator(&NewPane<CManageDeck>, SStaticID {kDecks});
+    RegisterChildCreator(&NewPane<_PLockPlayerPane>, SStaticID {kLocker});
+    RegisterChildCreator(&NewPane<PSkill>, SStaticID {kSkills});
 }
+
+PSkill* PManage::Skills() { return GetChild<PSkill>(kSkills); }
+
+_PLockPlayerPane* PManage::Locker() { return GetChild<_PLockPlayerPane>(kLocker); }

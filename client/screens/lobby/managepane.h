@@ -7,6 +7,8 @@
 #include "client/screens/team/tacticslot.h"
 
 class CDeckSystemBase;
+class _PLockPlayerPane;
+class PSkill;
 
 // The deck page: 0 its picture, 1 the active deck list.
 class CManageDeck : public CInrCtrl {
@@ -32,6 +34,8 @@ private:
 // bar's selection shows its page alone.
 class PManage : public CTmTabPane {
 public:
-    enum : int { kDecks = 0, kTabs = 3 };
+    enum : int { kDecks = 0, kLocker = 1, kSkills = 2, kTabs = 3 };
     PManage();
+    _PLockPlayerPane* Locker();
+    PSkill* Skills();
 };

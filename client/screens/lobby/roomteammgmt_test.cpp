@@ -632,19 +632,6 @@ std::vector<std::uint32_t> TmListIds(_PMyPlayerList& list)
 
 CRawBtnCtrl* TmLineButton(_PMyPlayerList& list, int item) { return RowButton(list.GetChildByIndex(item)); }
 
-// The popups of a kind open under the root.
-template <class T> std::vector<T*> TmOpenPopups()
-{
-    std::vector<T*> found;
-    if (CPane* root = CPaneMan::PublishedRoot())
-        root->WalkDepthFirst(false, [&](CPane* pane) {
-            if (auto* d = dynamic_cast<T*>(pane))
-                found.push_back(d);
-            return false;
-        });
-    return found;
-}
-
 // The card's attribute pane: the player and the attribute 0 it totals.
 std::pair<std::uint32_t, int> TmCardShows(CRoomTeamMgmtPane& screen)
 {

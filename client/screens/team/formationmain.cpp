@@ -24,7 +24,9 @@
 #include "client/data/static/permanentdata.h"
 #include "client/data/static/textrules.h"
 #include "client/net/packet.h"
+#include "client/screens/squad/playerhistory.h"
 #include "client/screens/squad/renewaldialog.h"
+#include "client/screens/team/lockplayer.h"
 #include "client/screens/team/formationcard.h"
 #include "client/screens/team/formationfield.h"
 #include "client/screens/team/formationinfodialog.h"
@@ -73,7 +75,9 @@ constexpr int kFmCaption = 20, kFmStartersWarning = 21, kFmGuide = 22;
 constexpr int kFmRightPane = 10, kFmFormationInfo = 9;
 // The manage pane: its deck page's active deck list ([13, 0, 1]) and its
 // tab bar ([13, 3]).
-constexpr int kFmManage = 13, kFmManageDecks = 0, kFmManageDeckList = 1, kFmManageTabs = 3;
+constexpr int kFmManage = 13, kFmManageDecks = 0, kFmManageDeckList = 1, kFmManageLocker = 1, kFmManageTabs = 3;
+// The right-hand pane's information page and its legendary history button.
+constexpr int kFmRightInfo = 2, kFmRightHistory = 22;
 
 using formation_ui::ReplaceFirst;
 
@@ -491,8 +495,12 @@ int CTeamFormationMain::OnChildBtnClicked(CPaneID* id, std::intptr_t param)
         return 1;
     }
     if (CPaneID::MatchesStaticID(id, SStaticID {kFmField, 0})) {
-        SelectPlayer(0);
-        m_focus = 0;
+        ClearFieldSelection();
+        return 1;
+    }
+    if (CPaneID::MatchesStaticID(id, SStaticID {kFormationRightPane, kFmRightInfo, kFmRightHistory})) {
+        if (m_selected)
+            OpenLegendaryHistory(m_selected);
         return 1;
     }
     if (CPaneID::MatchesStaticID(id, SStaticID {kFmField, 2}) || CPaneID::MatchesStaticID(id, SStaticID {kFmField, 3})) {
@@ -544,8 +552,7 @@ int CTeamFormationMain::OnChildBtnClicked(CPaneID* id, std::intptr_t param)
 int CTeamFormationMain::OnChildRClicked(CPaneID* id, std::intptr_t param)
 {
     if (CPaneID::MatchesStaticID(id, SStaticID {kFmField, 0})) {
-        SelectPlayer(0);
-        m_focus = 0;
+        ClearFieldSelection();
         return 1;
     }
     if (!id || CPaneID::Length(id) < 3)
@@ -762,6 +769,11 @@ void CTeamFormationMain::RefreshLists()
         m_selected = 0;
     ShowTexts();
     RefreshRightPane();
+    // The manage pane's kept players follow the line-up. The rows above
+    // were built in the team's order: the squad is not arranged again
+    // here, which would reorder the next fill's rows under the pointer.
+    if (auto* locker = FindById<_PLockPlayerPane>(SStaticID {kFmManage, kFmManageLocker}))
+        locker->ShowPlayers(KeptPlayers(*team, set));
 }
 
 TSelCtrl<SDeckCtrlData>* CTeamFormationMain::DeckList()
@@ -1224,7 +1236,10 @@ int CTeamFormationMain::DropOnPitchMarker(std::uint32_t source, bool sourceOnPit
             SendEdit(out, false);
         }
     }
-    // The target is the player compared with the dragged one.
+    // The target is the player compared with the dragged one, on the
+    // adaptability page as the line-up would be after the swap.
+    SelectCompareTab();
+    CompareAdaptability(source, target);
     ShowPlayerPanel(target);
     return 1;
 }
@@ -1252,7 +1267,10 @@ int CTeamFormationMain::DropOnListMarker(std::uint32_t source, bool sourceOnPitc
             SendEdit(out, false);
         }
     }
+    SelectCompareTab();
     ShowPlayerPanel(target);
+    if (sourceOnPitch)
+        CompareAdaptability(source, target);
     return 1;
 }
 

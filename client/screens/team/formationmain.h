@@ -310,6 +310,11 @@ public:
     // The information page emptied, its level and face hidden.
     void ResetPlayerCard();
     void SelectInfoTab(int tab);
+    // The right-hand pane on its adaptability page.
+    void SelectCompareTab();
+    // No player selected (marks, menu, card and both panels reset), the
+    // adaptability graph refreshed and the right-hand pane on its first page.
+    void ClearFieldSelection();
     // The adaptability page previews source over target (0, 0: none).
     void CompareAdaptability(std::uint32_t source, std::uint32_t target);
     void RefreshAdaptabilityGraph();

@@ -182,15 +182,22 @@ void _PLockPlayerPane::FillList(INSTANTTEAM* team)
         team = CGameContext::GetInstance()->ownTeam.get();
     CTeamFormationMain* formation = FindTeamFormationMain(this);
     const int set = formation ? std::clamp(formation->GetTacticSet(), 0, 3) : 0;
-    std::vector<INSTANTPLAYER> kept;
-    if (team) {
+    // Inside the formation screen the team instance is the screen's line-up,
+    // whose order places the field's rows: arranging it here would move
+    // the players under the pointer, so only the list is filled.
+    if (team && !formation)
         team->ArrangeSquad(true, set);
-        for (std::int32_t id : team->Order)
-            if (INSTANTPLAYER const* p = team->GetPlayer(static_cast<std::uint32_t>(id)))
-                if (p->PositionCodes[set] == ePOS_LOCK)
-                    kept.push_back(*p);
-    }
-    ShowPlayers(kept);
+    ShowPlayers(team ? KeptPlayers(*team, set) : std::vector<INSTANTPLAYER>());
+}
+
+std::vector<INSTANTPLAYER> KeptPlayers(INSTANTTEAM& team, int set)
+{
+    std::vector<INSTANTPLAYER> kept;
+    for (std::int32_t id : team.Order)
+        if (INSTANTPLAYER const* p = team.GetPlayer(static_cast<std::uint32_t>(id)))
+            if (p->PositionCodes[set] == ePOS_LOCK)
+                kept.push_back(*p);
+    return kept;
 }
 
 void _PLockPlayerPane::ShowPlayers(std::vector<INSTANTPLAYER> const& kept)

@@ -48,6 +48,9 @@ public:
 // 1499); none below.
 std::u16string LockRowBackground(int kind, int total);
 
+// The team's players kept (code 36) in the set, in team order.
+std::vector<INSTANTPLAYER> KeptPlayers(INSTANTTEAM& team, int set);
+
 class _PLockPlayerList : public TSelCtrl<InstantLockPlayerAug>, public TStateMachine<BTN_STATE> {
 public:
     _PLockPlayerList();

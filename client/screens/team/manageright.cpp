@@ -446,6 +446,15 @@ void CTeamFormationMain::SelectInfoTab(int tab)
         right->SelectTab(tab);
 }
 
+void CTeamFormationMain::SelectCompareTab() { SelectInfoTab(PTeamManageRight::kTabGraph); }
+
+void CTeamFormationMain::ClearFieldSelection()
+{
+    SelectPlayer(0);
+    m_focus = 0;
+    SelectInfoTab(PTeamManageRight::kTabAllPlayers);
+}
+
 void CTeamFormationMain::CompareAdaptability(std::uint32_t source, std::uint32_t target)
 {
     PTeamManageRight* right = RightPane();

@@ -7,6 +7,8 @@
 #include "client/screens/team/managecure.h"
 #include "client/screens/team/manageplayers.h"
 #include "client/screens/team/manageright.h"
+#include "client/screens/team/tm_test_support.h"
+#include "client/screens/squad/playerhistory.h"
 #include "client/screens/squad/playermenu.h"
 
 #include "client/core/app/testsupport_test.h"
@@ -117,7 +119,8 @@ std::vector<std::pair<std::string, std::string>> ManageLayouts()
          {"_teammanageright.xml", "_teammanagetabs.xml", "_teammanagetab0.xml", "_teammanagetab1.xml",
           "_teammanagetab2.xml", "_teammanageplayers.xml", "_teammanagelist.xml", "_teammanagerow.xml",
           "_teammanagegraph.xml", "_teammanagebars.xml", "_teammanagebar.xml", "_teammanageinfo.xml",
-          "_teammanageempty.xml", "_tradepager.xml", "_cure.xml", "_curescroll.xml", "_curelist.xml", "_curerow.xml"})
+          "_teammanageempty.xml", "_tradepager.xml", "_cure.xml", "_curescroll.xml", "_curelist.xml", "_curerow.xml",
+          "_playerhistorylegenday_popup.xml", "_playerhistory.xml"})
         files.push_back({std::string("xml/") + name, SampleLayoutWithTestImages(name)});
     return files;
 }
@@ -286,6 +289,75 @@ TEST_F(manage_RightPane, TheInformationTabShowsTheSelectedPlayerAndClearingEmpti
     // Opening the information tab fills it with the selected player.
     Right()->SelectTab(PTeamManageRight::kTabInfo);
     EXPECT_EQ(info->Shown(), 8u);
+}
+
+namespace {
+
+void ClickOnRoot(CPaneMan* pm, CPane* pane)
+{
+    const PANERECT r = pane->GetRectOnRoot();
+    pm->OnWindowMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(r.left + 2, r.top + 2));
+    pm->OnWindowMessage(WM_LBUTTONUP, 0, MAKELPARAM(r.left + 2, r.top + 2));
+}
+
+} // namespace
+
+TEST_F(manage_RightPane, TheHistoryButtonOpensTheSelectedAndFieldButtonZeroReturnsToTheFirstTab)
+{
+    Right()->SelectTab(PTeamManageRight::kTabInfo);
+    CPane* history = Right()->Info()->GetChildByIndex(22);
+    ASSERT_NE(history, nullptr);
+    history->Show(1, 0);
+    // Nobody selected: nothing opens.
+    ClickOnRoot(pm, history);
+    EXPECT_TRUE(TmOpenPopups<CLegendaryHistoryDialog>().empty());
+    screen->SelectPlayer(7);
+    history->Show(1, 0);
+    ClickOnRoot(pm, history);
+    std::vector<CLegendaryHistoryDialog*> dialogs = TmOpenPopups<CLegendaryHistoryDialog>();
+    ASSERT_EQ(dialogs.size(), 1u);
+    EXPECT_EQ(dialogs[0]->Player(), 7u);
+    dialogs[0]->Close();
+    // The field's button 0: no selection, and the pane back on its first tab.
+    ZRef<CPaneID> fieldButton = CPaneID::Make({6, 0});
+    for (bool right : {false, true}) {
+        screen->SelectPlayer(7);
+        Right()->SelectTab(PTeamManageRight::kTabGraph);
+        if (right)
+            screen->OnChildRClicked(fieldButton.get(), 0);
+        else
+            screen->OnChildBtnClicked(fieldButton.get(), 0);
+        EXPECT_EQ(screen->SelectedPlayer(), 0u) << right;
+        EXPECT_EQ(Right()->CurrentTab(), PTeamManageRight::kTabAllPlayers) << right;
+    }
+}
+
+TEST_F(manage_RightPane, ADragOverAPlayerPreviewsTheSwapOnTheAdaptabilityPage)
+{
+    PPositionAdaptabilityGraph* graph = Right()->Graph();
+    ASSERT_NE(graph, nullptr);
+    // Pitch over pitch, hovering and dropped: the page opens on the pair.
+    for (bool query : {true, false}) {
+        Right()->SelectTab(PTeamManageRight::kTabAllPlayers);
+        graph->SetPreview(0, 0);
+        EXPECT_EQ(screen->DropOnPitchMarker(2, true, 3, query), 1);
+        EXPECT_EQ(Right()->CurrentTab(), PTeamManageRight::kTabGraph) << query;
+        EXPECT_EQ(graph->PreviewA(), 2u) << query;
+        EXPECT_EQ(graph->PreviewB(), 3u) << query;
+    }
+    // Pitch over the bench: compared too; bench over bench: the page opens,
+    // nothing is compared.
+    Right()->SelectTab(PTeamManageRight::kTabAllPlayers);
+    graph->SetPreview(0, 0);
+    EXPECT_EQ(screen->DropOnListMarker(4, true, 12, true), 1);
+    EXPECT_EQ(Right()->CurrentTab(), PTeamManageRight::kTabGraph);
+    EXPECT_EQ(graph->PreviewA(), 4u);
+    EXPECT_EQ(graph->PreviewB(), 12u);
+    Right()->SelectTab(PTeamManageRight::kTabAllPlayers);
+    graph->SetPreview(0, 0);
+    EXPECT_EQ(screen->DropOnListMarker(14, false, 12, true), 1);
+    EXPECT_EQ(Right()->CurrentTab(), PTeamManageRight::kTabGraph);
+    EXPECT_EQ(graph->PreviewA(), 0u);
 }
 
 TEST_F(manage_RightPane, AllPlayersInSquadOrderWithoutKeptAndSortedByEveryKeyClicked)

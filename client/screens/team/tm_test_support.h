@@ -2,6 +2,7 @@
 // Test squads for the team management rules: a team instance built from
 // (id, set-0 code, preferred position) rows in team order.
 #include "client/data/managers/instantteam.h"
+#include "client/ui/panes/paneman.h"
 
 #include <cstdint>
 #include <vector>
@@ -32,4 +33,17 @@ inline ZRef<INSTANTTEAM> TmTestTeam(std::vector<STmTestRow> const& rows)
     for (STmTestRow const& r : rows)
         TmTestAdd(*t, r);
     return t;
+}
+
+// The popups of a kind open under the root.
+template <class T> std::vector<T*> TmOpenPopups()
+{
+    std::vector<T*> found;
+    if (CPane* root = CPaneMan::PublishedRoot())
+        root->WalkDepthFirst(false, [&](CPane* pane) {
+            if (auto* d = dynamic_cast<T*>(pane))
+                found.push_back(d);
+            return false;
+        });
+    return found;
 }

@@ -378,13 +378,16 @@ box sample/fm_captain.bmp 16 16 '#f0c020' '#604000' 'C'
 box sample/fm_buff.bmp 16 16 '#c04080' '#ffffff' 'B'
 # The help marks that carry the stored sets' and spare tactics' tooltips.
 box sample/fm_help.bmp 20 20 '#2d4f86' '#9cc2ff' '?'
+# The manage pane's skill slots: an empty slot and the lock of a closed one.
+box sample/fm_skillslot.bmp 40 40 '#1c2c48' '#6080b0'
+box sample/fm_skilllock.bmp 16 16 '#604020' '#ffffff' 'L'
 # The full screens' backgrounds (the trade screen's, the formation screen's and the match
 # simulation's), each of its screen's size: the controls draw pictures at
 # their own size.
 convert -size 1024x708 gradient:'#14203a-#0a1020' -type TrueColor BMP3:sample/screen_bg.bmp
 convert -size 1024x618 gradient:'#14203a-#0a1020' \
   sample/fm_listbg.bmp -geometry +600+70 -composite sample/fm_listbg.bmp -geometry +810+70 -composite \
-  -fill '#e4eaf0' -stroke '#8090a0' -draw 'rectangle 30,518 294,609' -draw 'rectangle 305,518 569,609' \
+  -fill '#e4eaf0' -stroke '#8090a0' -draw 'rectangle 8,518 272,609' -draw 'rectangle 277,518 541,609' \
   -type TrueColor BMP3:sample/formation_bg.bmp
 convert -size 800x600 gradient:'#14203a-#0a1020' -type TrueColor BMP3:sample/sim_bg.bmp
 # A tall button for two-line captions: normal, hovered, pressed, disabled.

@@ -1,0 +1,86 @@
+#pragma once
+// The skill slots of the management tab panes: four numbered slots, each
+// showing the special move equipped there (from the skill pool) or, when
+// empty, a placeholder or the lock of a slot not yet opened. A click on an
+// equipped slot takes its skill off; the item messages refill the view.
+#include "client/data/managers/session.h"
+#include "client/ui/controls/inrctrl.h"
+#include "client/ui/controls/selctrl.h"
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+class CSendPacket;
+class CSkillItemPool;
+class CUserItemPool;
+
+constexpr std::uint16_t kSkillItemMessage = 89;
+constexpr std::uint8_t kSkillEquipKind = 19, kSkillTakeOutKind = 20;
+// The slot-addition item: at remaining count c the slots up to c + 1 open.
+constexpr std::uint32_t kSkillSlotAddItem = 460100;
+constexpr int kSkillSlotCount = 4;
+constexpr char16_t kSkillHelpText[] = u"개인기를 슬롯에 장착하시면 해당 슬롯의 숫자키를\n눌러 게임 중에 발동시킬 수 "
+                                      u"있습니다. 잠긴 슬롯은\n슬롯추가 아이템으로 열 수 있습니다.";
+constexpr char16_t kSkillTakeOutFailed[] = u"<font color = 'blue'>%s</font> 아이템 해제 실패 하였습니다.";
+
+// A slot's record: the displayed item (kind 3 over the owned entry; no kind
+// when empty) and the slot number from 1.
+class OBDPSlotItem : public CTRLDATA {
+public:
+    OBDPItem item;
+    std::int16_t slot = 0;
+    std::uint32_t Code() const { return item.kind == 3 ? item.inventoryItemCode : 0; }
+};
+inline bool SameRecord(OBDPSlotItem const& a, OBDPSlotItem const& b)
+{
+    return a.slot == b.slot && a.Code() == b.Code();
+}
+
+// Slot n is locked without the slot-addition item, or when its remaining
+// count plus 1 is below n.
+bool IsSkillSlotLocked(int slot, CUserItemPool const& items);
+
+// Where the failure texts go: a message box (OK) unless a test records them.
+void SetSkillNoticeSink(std::function<void(std::u16string const&)> sink);
+// 89 {20, code, slot} when the catalogue knows the code and both are not 0;
+// else the failure box with the product's name. Whether it went out.
+bool SendSkillTakeOut(std::uint32_t code, std::int16_t slot);
+
+// A slot: 0 the skill's button, 1 the empty placeholder, 2 the lock mark,
+// 3/4 the small amount badge and text (below 100), 5/6 the wide ones.
+class PSkillListItem : public CInrCtrl {
+public:
+    enum : int { kButton = 0, kEmpty = 1, kLock = 2, kBadge = 3, kBadgeText = 4, kWideBadge = 5, kWideBadgeText = 6 };
+    std::u16string GetTooltipText() override { return {}; }
+    int OnChildBtnClicked(CPaneID* id, std::intptr_t param) override;
+    // The record received: a skill the user no longer has is taken off
+    // first; then the row shows it.
+    void SetSlot(OBDPSlotItem const& r);
+    void ShowSlot();
+    OBDPSlotItem const& Slot() const { return m_slot; }
+
+private:
+    OBDPSlotItem m_slot;
+};
+
+class PSkillList : public TSelCtrl<OBDPSlotItem> {
+public:
+    PSkillList();
+    int OnChildItemData(CPaneID* id, std::intptr_t param) override;
+};
+
+// 0 the background, 1 the slots, 2 the popup's place, 3-6 the slot numbers,
+// 7 the help button.
+class PSkill : public CInrCtrl {
+public:
+    enum : int { kList = 1, kFirstNumber = 3, kHelp = 7 };
+    PSkill();
+    int OnInitialUpdate() override;
+    int OnPacket(int type, CInPacket& in) override;
+    int OnClose() override;
+    PSkillList* List() { return GetChild<PSkillList>(kList); }
+    // One row per slot from the skill pool (null: the process's) and the
+    // user's items: an entry the user still owns shows as a kind-3 item.
+    void RefillSlots(CSkillItemPool const* pool = nullptr, CUserItemPool const* items = nullptr);
+};
