@@ -76,7 +76,7 @@ screens=(
   "formationinfo@400x330+312+219|click top 7||포메이션 정보|3-5-2|측면 공격에"
   "formationtactics@400x300+312+234|click top 11||팀 성향 도움말|공격 성향"
   "formationdeck@440x30+30+566|sleep 700||선택한 덱|덱 조건을 충족하는 선수"
-  "teamright@264x290+756+410|click 1 10 11 2 0||장착 아이템 관리|모든 부상 선수 치료|LCM"
+  "teamright@264x290+756+410|click 1 10 11 2 0||모든 선수 체력|모든 부상 선수 치료|LCM"
   "teaminfo@264x290+756+410|click 1 10 11 0 0||생년월일|몸무게"
   "helperbox@340x140+342+310|wait log [CMultiPlayPane] entry sent|key 13|도우미로|초대하였습니다|수락하시겠습니까"
   "searchbox@340x90+342+330|sleep 1500|key 13|상대를 찾지 못했습니다"
