@@ -143,8 +143,6 @@ void CInviteUser::SetMaxInvites(int places)
             r.selected = false;
     for (int t = 0; t < kInviteTabs; ++t)
         RefreshTab(t, false);
-    while (static_cast<int>(m_picked.size()) > m_places)
-        m_picked.pop_back();
     CSendPacket p(kInviteCandidatesMessage);
     p.WriteU8(1);
     p.WriteU16(0);
@@ -162,26 +160,29 @@ void CInviteUser::FillClubTab()
 
 void CInviteUser::ResetList() { SetPaneText(GetChildByIndex(kInvitePickedText), u""); }
 
-bool CInviteUser::Pick(SPickedInvitee const& user)
+bool CInviteUser::TabOffered(int tab)
 {
-    if (static_cast<int>(m_picked.size()) >= m_places)
-        return false;
-    for (SPickedInvitee const& p : m_picked)
-        if (p.usn == user.usn)
-            return false;
-    m_picked.push_back(user);
-    return true;
+    CPane* selector = GetChildByIndex(kInviteTabSelector);
+    if (!selector)
+        return true;
+    CPane* button = selector->GetChildByIndex(tab);
+    return button && button->IsVisible();
 }
 
 void CInviteUser::StoreInvitees()
 {
+    bool shown[kInviteTabs];
+    for (int t = 0; t < kInviteTabs; ++t)
+        shown[t] = TabOffered(t);
     CGameContext* ctx = CGameContext::GetInstance();
     ctx->invitees.RemoveAll();
-    for (SPickedInvitee const& p : m_picked) {
+    for (SInviteCandidate const& c : CollectPicks(shown)) {
         SInviteUserListItem item;
-        item.usn = p.usn;
-        item.name = ZXString<char16_t>(p.name.c_str());
-        item.level = p.level;
+        item.usn = c.usn;
+        item.csn = c.csn;
+        item.name = ZXString<char16_t>(c.name.c_str());
+        item.level = c.level;
+        item.inMatch = c.status == Localized(u"게임중");
         ctx->invitees.AddTail(item);
     }
 }

@@ -89,12 +89,6 @@ constexpr std::uint32_t kInviteClubRefillResults[] = {0, 1, 3, 4, 14};
 constexpr char16_t kInviteNobodyPicked[] = u"초대할 사용자를 선택해주세요.";
 constexpr char16_t kInviteNoFreeSeat[] = u"빈 슬롯이 없어 초대할 수 없습니다.";
 
-struct SPickedInvitee {
-    std::uint32_t usn = 0;
-    std::u16string name;
-    std::int32_t level = 0;
-};
-
 class CInviteUser : public CInrCtrl {
 public:
     CInviteUser();
@@ -105,11 +99,12 @@ public:
     int MaxInvites() const { return m_places; }
     // Forgets what was shown of the candidate list.
     void ResetList();
-    // Picks a user; refused past the place count or twice.
-    bool Pick(SPickedInvitee const& user);
-    std::vector<SPickedInvitee> const& Picked() const { return m_picked; }
-    // The game context's invitation list becomes the picked users.
+    // The game context's invitation list becomes the checked rows of the
+    // offered tabs (a team serial once), for the room made with them.
     void StoreInvitees();
+    // Whether the tab selector offers a tab (its button is shown); every
+    // tab when the layout has no selector.
+    bool TabOffered(int tab);
     // The tab the selector (child 8) shows: 0 friends to 3 club members.
     void SetTab(int tab) { m_tab = tab < 0 || tab > 3 ? 0 : tab; }
     // Shows the tab's list (children 4 to 7) alone and remembers the tab.
@@ -159,7 +154,6 @@ private:
     std::vector<std::u16string> m_pickedNames;
     int m_places = 0;
     int m_tab = 0;
-    std::vector<SPickedInvitee> m_picked;
     bool m_ready = false;
     SInviteLocalUser m_local;
     SInviteChannelPage m_channelPage;
