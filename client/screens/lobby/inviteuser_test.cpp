@@ -92,18 +92,7 @@ TEST_F(inviteuser_Panel, TheFriendsAndFellowshipTabsFillFromTheirModels)
     CFellowshipClient* model = CFellowshipClient::GetInstance();
     // The leader's record carries his representative badge: his
     // fellowship's mark.
-    SUserInfoResult leader;
-    leader.header[0] = 570;
-    leader.profile.SetU32(SUserBaseInfo::kUserIdAt, 70);
-    leader.profile.SetU32(SUserBaseInfo::kExperienceAt, 5000);
-    FreeData badge;
-    badge.id = kInviteBadgeFreeData;
-    badge.m_nArg1 = kBadgeFellowship;
-    badge.arg2 = 3;
-    badge.arg3 = 4;
-    badge.text = ZXStringW(u"바다");
-    leader.freeData.SetAt(kInviteBadgeFreeData, badge);
-    model->StoreMemberInfo(leader);
+    SetTestMemberBadge(70, kBadgeFellowship, 3, 4, u"바다");
     panel->SetLocalUser({1001, false});
     panel->SetMaxInvites(2);
 

@@ -182,6 +182,7 @@ TEST_F(lobbyshots_Screens, ShownInTheWindowForAScreenGrab)
         host.ms += 10;
         d->OnTimer(kInvitePanelSlideTimer, 0);
     }
+    GrabRoot("makeroom_invite.png");
     Hold(3000);
     d->Close();
 
@@ -296,20 +297,8 @@ TEST_F(lobbyshots_Screens, TheInviteTabsFromTheirModelsAndTheSimulationForAScree
     SetTestFellowship(1001, {{70, u"원정대장", 420, 4, true}, {71, u"원정대원", 135, 0, true}, {1001, u"박감독", 60, 4, true}});
     CFellowshipClient* model = CFellowshipClient::GetInstance();
     // The leader wears his fellowship's mark, the member a quest badge.
-    for (auto const& [csn, code] : {std::pair<std::uint32_t, std::int32_t> {70, kBadgeFellowship}, {71, 501}}) {
-        SUserInfoResult info;
-        info.header[0] = csn + 500;
-        info.profile.SetU32(SUserBaseInfo::kUserIdAt, csn);
-        info.profile.SetU32(SUserBaseInfo::kExperienceAt, 5000);
-        FreeData badge;
-        badge.id = kInviteBadgeFreeData;
-        badge.m_nArg1 = code;
-        badge.arg2 = 2;
-        badge.arg3 = 1;
-        badge.text = ZXStringW(u"바다");
-        info.freeData.SetAt(kInviteBadgeFreeData, badge);
-        model->StoreMemberInfo(info);
-    }
+    SetTestMemberBadge(70, kBadgeFellowship, 2, 1, u"바다");
+    SetTestMemberBadge(71, 501, 0, 0, u"");
     SRoomInviteSetup invite;
     invite.capacity = 4;
     ZRef<CRoomInvite> popup = new CRoomInvite(invite);
