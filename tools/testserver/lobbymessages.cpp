@@ -356,7 +356,7 @@ void WriteUserListRow(Writer& w, const ChannelUser& u)
 {
     w.U32(u.serial).U32(u.userNo).U32(u.experience).Str(u.name).Str(u.location).U32(0);
     w.U8(0).U8(0).U8(0).U32(0);                // PC room, premium, reserved, world-tour rank
-    w.U32(0).U32(0).U32(0).Str(u"");           // badge code, background, emblem, text
+    w.U32(static_cast<std::uint32_t>(u.badgeCode)).U32(u.badgeBack).U32(u.badgeMark).Str(u.badgeText);
     w.U32(0).U32(0).U8(0).U32(0);              // extra value and limit, friend state, menu value
     w.U32(0xFFFFFFFFu).U32(0).U8(0).U32(0);    // world-tour tier -1, reserved, extra flag, grace level
     w.Str(u"");                                // profile

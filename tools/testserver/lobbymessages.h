@@ -26,6 +26,11 @@ struct ChannelUser {
     std::uint32_t serial = 0, userNo = 0, experience = 0;
     std::u16string name, location;
     std::uint8_t operatorByte = 0;
+    // The representative badge: 0 none chosen, 1 a fellowship mark (back
+    // and front numbers), 1000 a club mark, else a quest badge's id.
+    std::int32_t badgeCode = 0;
+    std::uint32_t badgeBack = 0, badgeMark = 0;
+    std::u16string badgeText;
 };
 OutMessage MakeChannelUserPage(std::uint32_t total, std::uint16_t page, const std::vector<ChannelUser>& users);
 // A user-list row as 40 and the other user lists carry it.

@@ -322,12 +322,13 @@ Responder WithLobbyMessages(Responder inner, int nation, bool helperInvitation)
                 log("[lobby] message 136: malformed");
             break;
         case 14: log("[lobby] message 14: guide opened"); break;
-        // The invitation panel's channel users: one in the lobby, one in a
-        // match and the local user's own row, which the panel leaves out.
+        // The invitation panel's channel users: one in the lobby with his
+        // fellowship's mark, one in a match with a quest badge, and the
+        // local user's own row, which the panel leaves out.
         case 48:
             out.push_back({MakeChannelUserPage(3, 0,
-                                               {{2002, 5002, 400, u"이감독", u"로비", 0},
-                                                {2003, 5003, 900, u"최감독", u"게임중", 0},
+                                               {{2002, 5002, 400, u"이감독", u"로비", 0, 1, 2, 1, u"바다"},
+                                                {2003, 5003, 900, u"최감독", u"게임중", 0, 501},
                                                 {1001, 1001, 250, u"박감독", u"로비", 0}})});
             log("[lobby] message 48: channel users sent (40)");
             break;

@@ -5,10 +5,13 @@
 #include "client/core/app/clientapp.h"
 #include "client/core/app/log.h"
 #include "client/core/framework/zexception.h"
+#include "client/data/managers/clubmanager.h"
+#include "client/data/managers/clubrecords.h"
 #include "client/data/managers/fellowshipclient.h"
 #include "client/data/managers/leaguecontext.h"
 #include "client/data/managers/leaguesource.h"
 #include "client/data/managers/userlistitem.h"
+#include "client/data/static/features.h"
 #include "client/data/static/permanentdata.h"
 #include "client/net/packet.h"
 #include "client/screens/lobby/lobbyhost.h"
@@ -18,6 +21,18 @@
 #include "client/ui/text/stylefont.h"
 
 #include <algorithm>
+
+namespace {
+
+void TakeBadge(SInviteCandidate& c, FreeData const& badge)
+{
+    c.badgeCode = badge.m_nArg1;
+    c.badgeBack = badge.arg2;
+    c.badgeMark = badge.arg3;
+    c.badgeText = ToU16String(badge.text);
+}
+
+} // namespace
 
 std::vector<SInviteCandidate> FriendInviteRows(FriendInfoMap const& friends, COBPermanentData const* data)
 {
@@ -59,6 +74,36 @@ std::vector<SInviteCandidate> FellowshipInviteRows(CFellowshipClient const& mode
         c.value = m->value;
         const auto experience = static_cast<std::int32_t>(info->profile.GetExperience());
         c.level = data ? data->GetManagerLevel(experience) : 0;
+        if (FreeData const* badge = info->freeData.Lookup(kInviteBadgeFreeData))
+            TakeBadge(c, *badge);
+        rows.push_back(std::move(c));
+    }
+    return rows;
+}
+
+std::vector<SInviteCandidate> ClubInviteRows(CClubManager_Client const& model, std::uint32_t ownCsn,
+                                             COBPermanentData const* data)
+{
+    std::vector<SInviteCandidate> rows;
+    const auto& members = model.Members();
+    if (!model.GetMyClub() || members.GetCount() < 1 || model.MyGrade() < 1 || model.MyGrade() > 4 ||
+        model.MyState() != static_cast<std::int32_t>(CClubManager_Client::kJoinedState))
+        return rows;
+    for (auto const& e : members) {
+        Club::SClubMemberInfo const& m = e.value;
+        if (m.UserId() == ownCsn || m.online == 0 || (m.State() != 1 && m.State() != 2) || m.value2 == 0)
+            continue;
+        // The member's leading values: an account serial, the user id (the
+        // team serial) and the manager's experience; the figure after the
+        // gap is its value.
+        SInviteCandidate c;
+        c.usn = m.head[1];
+        c.csn = m.UserId();
+        c.name = ToU16String(m.name);
+        c.value = m.afterGap;
+        c.level = data ? data->GetManagerLevel(static_cast<std::int32_t>(m.head[3])) : 0;
+        if (m.freeData.id == kInviteBadgeFreeData)
+            TakeBadge(c, m.freeData);
         rows.push_back(std::move(c));
     }
     return rows;
@@ -91,14 +136,13 @@ void CInviteUser::SetMaxInvites(int places)
     COBPermanentData const* data = COBPermanentData::Published();
     SetTabRows(kInviteFriendTab, FriendInviteRows(FriendStore().Friends(), data));
     SetTabRows(kInviteFellowshipTab, FellowshipInviteRows(*CFellowshipClient::GetInstance(), m_local.csn, data));
+    FillClubTab();
     m_pickedNames.clear();
     for (std::vector<SInviteCandidate>& tab : m_rows)
         for (SInviteCandidate& r : tab)
             r.selected = false;
     for (int t = 0; t < kInviteTabs; ++t)
         RefreshTab(t, false);
-    while (static_cast<int>(m_picked.size()) > m_places)
-        m_picked.pop_back();
     CSendPacket p(kInviteCandidatesMessage);
     p.WriteU8(1);
     p.WriteU16(0);
@@ -106,28 +150,39 @@ void CInviteUser::SetMaxInvites(int places)
     SetPaneText(GetChildByIndex(kInviteLimitText), LobbyFormat(kInvitePlacesText, m_places));
 }
 
+void CInviteUser::FillClubTab()
+{
+    SetTabRows(kInviteClubTab, IsFeatureOn(kInviteClubFeature)
+                                   ? ClubInviteRows(*CClubManager_Client::GetInstance(), m_local.csn,
+                                                    COBPermanentData::Published())
+                                   : std::vector<SInviteCandidate> {});
+}
+
 void CInviteUser::ResetList() { SetPaneText(GetChildByIndex(kInvitePickedText), u""); }
 
-bool CInviteUser::Pick(SPickedInvitee const& user)
+bool CInviteUser::TabOffered(int tab)
 {
-    if (static_cast<int>(m_picked.size()) >= m_places)
-        return false;
-    for (SPickedInvitee const& p : m_picked)
-        if (p.usn == user.usn)
-            return false;
-    m_picked.push_back(user);
-    return true;
+    CPane* selector = GetChildByIndex(kInviteTabSelector);
+    if (!selector)
+        return true;
+    CPane* button = selector->GetChildByIndex(tab);
+    return button && button->IsVisible();
 }
 
 void CInviteUser::StoreInvitees()
 {
+    bool shown[kInviteTabs];
+    for (int t = 0; t < kInviteTabs; ++t)
+        shown[t] = TabOffered(t);
     CGameContext* ctx = CGameContext::GetInstance();
     ctx->invitees.RemoveAll();
-    for (SPickedInvitee const& p : m_picked) {
+    for (SInviteCandidate const& c : CollectPicks(shown)) {
         SInviteUserListItem item;
-        item.usn = p.usn;
-        item.name = ZXString<char16_t>(p.name.c_str());
-        item.level = p.level;
+        item.usn = c.usn;
+        item.csn = c.csn;
+        item.name = ZXString<char16_t>(c.name.c_str());
+        item.level = c.level;
+        item.inMatch = c.status == Localized(u"게임중");
         ctx->invitees.AddTail(item);
     }
 }
@@ -284,6 +339,24 @@ int CInviteUser::OnPacket(int type, CInPacket& packet)
     const std::uint32_t body = packet.GetReadPos();
     CInrCtrl::OnPacket(type, packet);
     packet.SetReadPos(body);
+    if (type == kInviteClubMemberList || type == kInviteClubMemberGone) {
+        FillClubTab();
+        return 0;
+    }
+    if (type == kInviteClubEvent) {
+        try {
+            std::uint8_t skip[16];
+            packet.ReadBytes(skip, sizeof(skip));
+            const std::uint32_t result = packet.ReadU32();
+            if (std::find(std::begin(kInviteClubRefillResults), std::end(kInviteClubRefillResults), result) !=
+                std::end(kInviteClubRefillResults))
+                FillClubTab();
+        } catch (ZException const& e) {
+            LogError("[CInviteUser] club event not read (%#x)", static_cast<unsigned>(e.GetCode()));
+        }
+        packet.SetReadPos(body);
+        return 0;
+    }
     if (type != kInviteCandidatesReply || !m_ready)
         return 0;
     try {
@@ -307,6 +380,10 @@ int CInviteUser::OnPacket(int type, CInPacket& packet)
             c.status = item.location;
             c.value = item.points;
             c.level = data ? data->GetManagerLevel(static_cast<std::int32_t>(item.managerExp)) : 0;
+            c.badgeCode = item.badgeCode;
+            c.badgeBack = static_cast<std::int32_t>(item.badgeBack);
+            c.badgeMark = static_cast<std::int32_t>(item.badgeMark);
+            c.badgeText = item.badgeText;
             rows.push_back(std::move(c));
         }
         packet.ReadU8();

@@ -30,6 +30,7 @@ enum : int {
 struct SInviteUserListItem;
 class CInPacket;
 class CFellowshipClient;
+class CClubManager_Client;
 class COBPermanentData;
 
 // The channel page (message 40) as the panel reads it: u32 total, u16 (not
@@ -70,14 +71,23 @@ std::vector<SInviteCandidate> FriendInviteRows(FriendInfoMap const& friends,
 // place and its contribution as the value.
 std::vector<SInviteCandidate> FellowshipInviteRows(CFellowshipClient const& model, std::uint32_t ownCsn,
                                                    COBPermanentData const* data);
+// The club tab: with the club's data and members held and the local user
+// a joined member (grade 1 to 4, state 2), every other member on line
+// whose state is 1 or 2 and whose listing value is set.
+std::vector<SInviteCandidate> ClubInviteRows(CClubManager_Client const& model, std::uint32_t ownCsn,
+                                             COBPermanentData const* data);
+// The free data that carries a user's representative badge.
+constexpr std::int32_t kInviteBadgeFreeData = 1010;
+constexpr int kInviteClubFeature = 26;
+constexpr int kInviteClubTab = 3;
+// The club messages after which the club tab is filled again: the member
+// list and a member's removal, and a club event whose result is one of
+// kInviteClubRefillResults.
+constexpr std::uint16_t kInviteClubMemberList = 291, kInviteClubMemberGone = 326, kInviteClubEvent = 307;
+constexpr std::uint32_t kInviteClubRefillResults[] = {0, 1, 3, 4, 14};
+
 constexpr char16_t kInviteNobodyPicked[] = u"초대할 사용자를 선택해주세요.";
 constexpr char16_t kInviteNoFreeSeat[] = u"빈 슬롯이 없어 초대할 수 없습니다.";
-
-struct SPickedInvitee {
-    std::uint32_t usn = 0;
-    std::u16string name;
-    std::int32_t level = 0;
-};
 
 class CInviteUser : public CInrCtrl {
 public:
@@ -89,11 +99,12 @@ public:
     int MaxInvites() const { return m_places; }
     // Forgets what was shown of the candidate list.
     void ResetList();
-    // Picks a user; refused past the place count or twice.
-    bool Pick(SPickedInvitee const& user);
-    std::vector<SPickedInvitee> const& Picked() const { return m_picked; }
-    // The game context's invitation list becomes the picked users.
+    // The game context's invitation list becomes the checked rows of the
+    // offered tabs (a team serial once), for the room made with them.
     void StoreInvitees();
+    // Whether the tab selector offers a tab (its button is shown); every
+    // tab when the layout has no selector.
+    bool TabOffered(int tab);
     // The tab the selector (child 8) shows: 0 friends to 3 club members.
     void SetTab(int tab) { m_tab = tab < 0 || tab > 3 ? 0 : tab; }
     // Shows the tab's list (children 4 to 7) alone and remembers the tab.
@@ -107,8 +118,9 @@ public:
     // The panel takes channel pages once its layout is loaded.
     void OnLayoutLoaded() override;
     bool Ready() const { return m_ready; }
-    // Message 40 fills the channel tab; never consumed (other user lists
-    // read the page too). A short page keeps the rows held.
+    // Message 40 fills the channel tab; 291, 326 and (with a refill
+    // result) 307 fill the club tab again. None is consumed (other panes
+    // read them too). A short page keeps the rows held.
     int OnPacket(int type, CInPacket& packet) override;
     void SetLocalUser(SInviteLocalUser local) { m_local = local; }
     SInviteChannelPage const& ChannelPage() const { return m_channelPage; }
@@ -133,13 +145,15 @@ public:
     bool SendInvites(SInviteRoom const& room, bool const shownTabs[kInviteTabs]);
 
 private:
+    // The club tab from the club model, empty while the server has clubs
+    // off.
+    void FillClubTab();
     // The tab's list shows its rows again (from the top when `fromTop`).
     void RefreshTab(int tab, bool fromTop);
     std::vector<SInviteCandidate> m_rows[kInviteTabs];
     std::vector<std::u16string> m_pickedNames;
     int m_places = 0;
     int m_tab = 0;
-    std::vector<SPickedInvitee> m_picked;
     bool m_ready = false;
     SInviteLocalUser m_local;
     SInviteChannelPage m_channelPage;

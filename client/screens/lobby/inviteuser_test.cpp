@@ -4,7 +4,11 @@
 #include "client/screens/lobby/inviteuser.h"
 
 #include "client/bridge/gamecontext.h"
+#include "client/data/managers/clubmanager.h"
+#include "client/data/managers/clubrecords.h"
 #include "client/data/managers/fellowshipclient.h"
+#include "client/data/static/features.h"
+#include "client/ui/controls/imgctrl.h"
 #include "client/screens/lobby/lobby_test_support.h"
 #include "client/screens/lobby/roominvite.h"
 #include "client/ui/controls/btnctrl.h"
@@ -86,6 +90,9 @@ TEST_F(inviteuser_Panel, TheFriendsAndFellowshipTabsFillFromTheirModels)
     // whose record has not come (72) and the local user (1001).
     SetTestFellowship(1001, {{70, u"대장", 40, 4, true}, {72, u"대원", 5, 4, false}, {1001, u"나", 5, 4, true}});
     CFellowshipClient* model = CFellowshipClient::GetInstance();
+    // The leader's record carries his representative badge: his
+    // fellowship's mark.
+    SetTestMemberBadge(70, kBadgeFellowship, 3, 4, u"바다");
     panel->SetLocalUser({1001, false});
     panel->SetMaxInvites(2);
 
@@ -101,6 +108,11 @@ TEST_F(inviteuser_Panel, TheFriendsAndFellowshipTabsFillFromTheirModels)
     EXPECT_EQ(m.name, u"대장");
     EXPECT_EQ(m.status, u"아시아, 호주") << "the member's region";
     EXPECT_EQ(m.value, 40u) << "the contribution";
+    EXPECT_EQ(m.badgeCode, kBadgeFellowship);
+    EXPECT_EQ(m.badgeBack, 3);
+    EXPECT_EQ(m.badgeMark, 4);
+    EXPECT_EQ(m.badgeText, u"바다");
+    EXPECT_EQ(f.badgeCode, kBadgeNone) << "a friend's record carries no badge";
     // Picked from the fellowship tab, the leader is invited like any user.
     EXPECT_TRUE(panel->TogglePick(kInviteFellowshipTab, 0));
     SInviteRoom room;
@@ -220,6 +232,115 @@ TEST_F(inviteuser_Panel, ChannelPageFillsTheChannelTab)
     feed(*panel, cut);
     EXPECT_EQ(panel->TabRows(kInviteChannelTab).size(), 3u);
     EXPECT_EQ(panel->ChannelPage().pageCount, 0u);
+}
+
+// The club tab: only with clubs on and the local user a joined member;
+// other members on line, in state 1 or 2, with their listing value set.
+// The club's member list, a member's removal and a club event of a
+// refill result fill it again.
+TEST_F(inviteuser_Panel, TheClubTabTakesTheMembersOnLineAndRefillsOnClubMessages)
+{
+    CClubManager_Client* clubs = CClubManager_Client::GetInstance();
+    Club::SClubInfo club;
+    club.clubId = 9;
+    clubs->StoreClub(club);
+    clubs->SetMyClubId(9);
+    const auto member = [](std::uint32_t csn, char16_t const* name, std::uint32_t online, std::uint32_t state,
+                           std::uint32_t listed) {
+        Club::SClubMemberInfo m;
+        m.head[1] = csn + 500;
+        m.head[2] = csn;
+        m.head[3] = 5000;
+        m.name = ZXStringW(name);
+        m.online = online;
+        m.SetState(state);
+        m.value2 = listed;
+        m.afterGap = csn * 10;
+        return m;
+    };
+    std::vector<Club::SClubMemberInfo> members = {
+        member(1001, u"나", 1, 2, 1),       member(601, u"김", 1, 2, 1), member(602, u"이", 0, 2, 1),
+        member(603, u"박", 1, 3, 1),        member(604, u"최", 1, 1, 0), member(605, u"정", 1, 1, 7),
+    };
+    members[1].freeData.id = kInviteBadgeFreeData;
+    members[1].freeData.m_nArg1 = kBadgeClub;
+    members[1].freeData.arg2 = 0;
+    members[1].freeData.arg3 = 2;
+    clubs->SetMyMembers(members);
+    clubs->SetMyGrade(2, false);
+    clubs->SetMyState(2, false);
+    panel->SetLocalUser({1001, false});
+    const auto names = [&] {
+        std::vector<std::u16string> out;
+        for (SInviteCandidate const& r : panel->TabRows(kInviteClubTab))
+            out.push_back(r.name);
+        return out;
+    };
+
+    auto* features = GetFeatureMap();
+    const int* held = features->Lookup(static_cast<eFeatures>(kInviteClubFeature));
+    const int before = held ? *held : -1;
+    features->RemoveKey(static_cast<eFeatures>(kInviteClubFeature));
+    panel->SetMaxInvites(2);
+    EXPECT_TRUE(names().empty()) << "clubs off";
+    GetFeatureMap()->SetAt(static_cast<eFeatures>(kInviteClubFeature), 1);
+    panel->SetMaxInvites(2);
+    EXPECT_EQ(names(), (std::vector<std::u16string> {u"김", u"정"}));
+    ASSERT_FALSE(panel->TabRows(kInviteClubTab).empty());
+    SInviteCandidate const& kim = panel->TabRows(kInviteClubTab)[0];
+    EXPECT_EQ(kim.usn, 1101u);
+    EXPECT_EQ(kim.csn, 601u);
+    EXPECT_EQ(kim.value, 6010u);
+    EXPECT_EQ(kim.status, u"");
+    EXPECT_EQ(kim.badgeCode, kBadgeClub);
+    EXPECT_EQ(kim.badgeMark, 2);
+    EXPECT_EQ(panel->TabRows(kInviteClubTab)[1].badgeCode, kBadgeNone);
+
+    // A pending member (state 1) sees no club tab.
+    clubs->SetMyState(1, false);
+    panel->SetMaxInvites(2);
+    EXPECT_TRUE(names().empty());
+    clubs->SetMyState(2, false);
+
+    const auto feed = [&](int type, std::vector<std::uint8_t> const& body) {
+        CInPacket in = CInPacket::FromPayload(body.data(), body.size());
+        EXPECT_EQ(panel->OnPacket(type, in), 0) << type << ": never consumed";
+    };
+    const auto event = [](std::uint32_t result) {
+        std::vector<std::uint8_t> b(20, 0);
+        b[16] = static_cast<std::uint8_t>(result);
+        return b;
+    };
+    // Each message below finds one more member on line.
+    const struct {
+        int type;
+        std::vector<std::uint8_t> body;
+        bool refills;
+    } cases[] = {
+        {kInviteClubMemberList, {}, true}, {kInviteClubMemberGone, {}, true}, {kInviteClubEvent, event(0), true},
+        {kInviteClubEvent, event(1), true}, {kInviteClubEvent, event(3), true}, {kInviteClubEvent, event(4), true},
+        {kInviteClubEvent, event(14), true}, {kInviteClubEvent, event(2), false}, {kInviteClubEvent, event(5), false},
+        {kInviteClubEvent, {1, 2, 3}, false},
+    };
+    for (auto const& c : cases) {
+        members[2].online = 0;
+        clubs->SetMyMembers(members);
+        clubs->SetMyGrade(2, false);
+        clubs->SetMyState(2, false);
+        panel->SetMaxInvites(2);
+        ASSERT_EQ(names().size(), 2u);
+        members[2].online = 1;
+        clubs->SetMyMembers(members);
+        clubs->SetMyGrade(2, false);
+        clubs->SetMyState(2, false);
+        feed(c.type, c.body);
+        EXPECT_EQ(names().size(), c.refills ? 3u : 2u) << c.type << " " << (c.body.size() > 16 ? c.body[16] : -1);
+    }
+
+    features->RemoveKey(static_cast<eFeatures>(kInviteClubFeature));
+    if (before >= 0)
+        features->SetAt(static_cast<eFeatures>(kInviteClubFeature), before);
+    clubs->Reset(false, false);
 }
 
 class inviteuser_Popup : public inviteuser_Panel {
@@ -354,6 +475,65 @@ TEST_F(inviteuser_Popup, TheTabsRowsShowFourCandidatesScrollAndPick)
     EXPECT_EQ(title->GetText(), u"기여도");
     Click(panel, {kInviteTabSelector, 2});
     EXPECT_EQ(title->GetText(), u"스탯");
+}
+
+// A row's badge from the channel page on the sample layout: a fellowship
+// mark in two layers, a quest badge in one, nothing for a user
+// whose badge is not known, a club mark; the grade frame stays hidden. A
+// row that shows another user after scrolling keeps no mark front of the
+// user before.
+TEST_F(inviteuser_Popup, TheRowsShowEachUsersBadge)
+{
+    SRoomInviteSetup setup;
+    setup.capacity = 4;
+    ZRef<CRoomInvite> popup = Open(setup);
+    CInviteUser* panel = popup->Panel();
+    ASSERT_TRUE(panel && panel->Ready());
+    panel->SetLocalUser({7001, false});
+    std::vector<ob2test::ChannelUser> users = {
+        {2002, 5002, 400, u"이감독", u"로비", 0, kBadgeFellowship, 2, 1, u"바다"},
+        {2003, 5003, 900, u"최감독", u"로비", 0, 501},
+        {2004, 5004, 100, u"강감독", u"로비", 0, kBadgeNone},
+        {2005, 5005, 100, u"조감독", u"로비", 0, kBadgeClub, 0, 2, u"번개"},
+        {2006, 5006, 100, u"윤감독", u"로비", 0, kBadgeNotChosen},
+    };
+    const ob2test::OutMessage page = ob2test::MakeChannelUserPage(5, 0, users);
+    CInPacket in = CInPacket::FromPayload(page.payload.data(), page.payload.size());
+    in.ReadU16();
+    panel->OnPacket(kInviteCandidatesReply, in);
+    ASSERT_EQ(panel->TabRows(kInviteChannelTab).size(), 5u);
+    panel->ShowTab(kInviteChannelTab);
+    auto* tab = panel->GetChild<CInviteScrollList>(kInviteFirstTab + kInviteChannelTab);
+    ASSERT_TRUE(tab && tab->List());
+    CInviteUserList* list = tab->List();
+    const auto badge = [&](int row) {
+        return list->GetChildByIndex(row)->GetChild<CImgDuoLayer>(CInviteUserItem::kBadgeImage);
+    };
+    const struct {
+        int row;
+        bool shown;
+        std::u16string back;
+        bool front;
+    } rows[] = {
+        {0, true, u"fellowship\\_mark_b_35_02.tga", true},
+        {1, true, u"", false},
+        {2, false, u"", false},
+        {3, true, u"club\\new\\mark\\club_mark_bg1_s.tga", true},
+    };
+    for (auto const& r : rows) {
+        CImgDuoLayer* image = badge(r.row);
+        ASSERT_TRUE(image) << r.row;
+        EXPECT_EQ(image->IsVisible(), r.shown) << r.row;
+        if (!r.back.empty())
+            EXPECT_EQ(image->GetLastImagePath(), r.back) << r.row;
+        EXPECT_EQ(image->GetOverlay() != nullptr, r.front) << r.row;
+        EXPECT_FALSE(list->GetChildByIndex(r.row)->GetChildByIndex(CInviteUserItem::kBadgePanel)->IsVisible());
+    }
+    // One row down: row 0 shows the quest badge's user.
+    Click(tab, {CInviteScrollList::kDown});
+    ASSERT_EQ(list->GetFirstIndex(), 1);
+    EXPECT_EQ(badge(0)->GetOverlay(), nullptr) << "the last user's mark front is gone";
+    EXPECT_EQ(badge(2)->GetLastImagePath(), u"club\\new\\mark\\club_mark_bg1_s.tga");
 }
 
 TEST_F(inviteuser_Popup, InviteClosesOnlyAfterSendingAndCancelCloses)

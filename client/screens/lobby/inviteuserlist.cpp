@@ -4,6 +4,7 @@
 
 #include "client/screens/lobby/lobbyhost.h"
 #include "client/ui/controls/btnctrl.h"
+#include "client/ui/controls/imgctrl.h"
 #include "client/ui/controls/scrollpane.h"
 #include "client/ui/panes/paneman.h"
 
@@ -14,6 +15,11 @@ namespace {
 CPane* NewInviteThumb() { return new TScrollThumb<2>(); }
 
 } // namespace
+
+CInviteUserItem::CInviteUserItem()
+{
+    RegisterChildCreator(&NewPane<CImgDuoLayer>, SStaticID {kBadgeImage});
+}
 
 int CInviteUserItem::OnChildItemData(CPaneID* id, std::intptr_t param)
 {
@@ -28,11 +34,17 @@ int CInviteUserItem::OnChildItemData(CPaneID* id, std::intptr_t param)
     SetPaneText(GetChildByIndex(kValue), LobbyFormat(u"%d", static_cast<int>(u.value)));
     if (auto* check = GetChild<CRawBtnCtrl>(kCheck))
         check->SetCheck(u.selected ? 1 : 0, 0);
-    // The badge display has no pictures to show here: both badge children
-    // stay hidden.
-    for (int badge : {kBadgeImage, kBadgePanel})
-        if (CPane* p = GetChildByIndex(badge))
-            p->Show(0, 0);
+    // The grade frame (child 2) stays hidden; the image shows the badge, or
+    // nothing for a user whose badge is not known.
+    // A row shows one user after another as the list scrolls: a quest
+    // badge, which draws one layer, must not keep the last user's mark
+    // front.
+    auto* badge = GetChild<CImgDuoLayer>(kBadgeImage);
+    if (badge)
+        badge->SetOverlayImage(u"");
+    SetBadgeImage(this, badge, GetChildByIndex(kBadgePanel), u.badgeCode, u.badgeBack, u.badgeMark, u.badgeText);
+    if (badge)
+        badge->Show(u.badgeCode == kBadgeNone ? 0 : 1, 0);
     return CInrCtrl::OnChildItemData(id, param);
 }
 

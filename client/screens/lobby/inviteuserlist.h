@@ -3,6 +3,7 @@
 // level, nickname, value), the list that shows four of a tab's candidates
 // and scrolls a row at a time, and the tab pane around it with its up and
 // down buttons and thumb.
+#include "client/ui/common/badgeimage.h"
 #include "client/ui/controls/inrctrl.h"
 #include "client/ui/controls/selctrl.h"
 
@@ -20,6 +21,12 @@ struct SInviteCandidate {
     // The third column: the starting stat total, or on the fellowship tab
     // the member's contribution.
     std::uint32_t value = 0;
+    // The representative badge: its code (a fellowship or club mark, a
+    // quest badge, none chosen, or nothing known), the mark's two picture
+    // numbers and the name its tooltip shows.
+    std::int32_t badgeCode = kBadgeNone;
+    std::int32_t badgeBack = 0, badgeMark = 0;
+    std::u16string badgeText;
     bool selected = false;
 };
 
@@ -40,6 +47,8 @@ constexpr char16_t kInviteLevelMarkup[] = u"<img>accomplishments\\_lvl.tga</img>
 class CInviteUserItem : public CInrCtrl {
 public:
     enum : int { kBadgeImage = 1, kBadgePanel = 2, kCheck = 3, kLevel = 4, kName = 5, kValue = 6 };
+    // The badge image is a two-layer image (a mark's back and front).
+    CInviteUserItem();
     // Fills the row from its record (a serial of 1 or more); the list hides
     // the rows past its end.
     int OnChildItemData(CPaneID* id, std::intptr_t param) override;

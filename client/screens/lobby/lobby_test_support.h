@@ -241,3 +241,23 @@ inline void SetTestFellowship(std::uint32_t ownCsn, std::initializer_list<STestF
         model->StoreMemberInfo(info);
     }
 }
+
+// Stores the user record of a member of the test fellowship (usn csn +
+// 500) wearing a representative badge: its code, the mark's two numbers
+// and the name.
+inline void SetTestMemberBadge(std::uint32_t csn, std::int32_t code, std::int32_t back, std::int32_t mark,
+                               char16_t const* name)
+{
+    SUserInfoResult info;
+    info.header[0] = csn + 500;
+    info.profile.SetU32(SUserBaseInfo::kUserIdAt, csn);
+    info.profile.SetU32(SUserBaseInfo::kExperienceAt, 5000);
+    FreeData badge;
+    badge.id = 1010;
+    badge.m_nArg1 = code;
+    badge.arg2 = back;
+    badge.arg3 = mark;
+    badge.text = ZXStringW(name);
+    info.freeData.SetAt(badge.id, badge);
+    CFellowshipClient::GetInstance()->StoreMemberInfo(info);
+}

@@ -39,6 +39,7 @@
 #include "client/screens/lobby/waitingroom.h"
 #include "platform/msgbox/msgbox.h"
 #include "tools/testserver/roomroad.h"
+#include "tools/testserver/lobbymessages.h"
 
 #include "client/data/static/deckrecords.h"
 #include "client/data/static/offlineresults_test_support.h"
@@ -81,7 +82,7 @@ protected:
         for (auto const& e : std::filesystem::directory_iterator(TestSourceDir() / "data/sample/img/sample"))
             files["img/sample/" + e.path().filename().string()] = SampleImage(e.path());
         for (char const* folder : {"lobby", "waitingroom", "common", "result", "career_lobby/new", "deck", "worldtour",
-                                   "teammanagement", "teammanagement/new"})
+                                   "teammanagement", "teammanagement/new", "fellowship", "quest/badge"})
             for (auto const& e : std::filesystem::directory_iterator(TestSourceDir() / "data/sample/img" / folder))
                 if (e.path().extension() == ".bmp")
                     files[std::string("img/") + folder + "/" + e.path().filename().string()] = SampleImage(e.path());
@@ -181,6 +182,7 @@ TEST_F(lobbyshots_Screens, ShownInTheWindowForAScreenGrab)
         host.ms += 10;
         d->OnTimer(kInvitePanelSlideTimer, 0);
     }
+    GrabRoot("makeroom_invite.png");
     Hold(3000);
     d->Close();
 
@@ -294,6 +296,9 @@ TEST_F(lobbyshots_Screens, TheInviteTabsFromTheirModelsAndTheSimulationForAScree
     AddTestFriend(601, 4601, kFriendStateLocated, u"자유 1채널", u"강감독");
     SetTestFellowship(1001, {{70, u"원정대장", 420, 4, true}, {71, u"원정대원", 135, 0, true}, {1001, u"박감독", 60, 4, true}});
     CFellowshipClient* model = CFellowshipClient::GetInstance();
+    // The leader wears his fellowship's mark, the member a quest badge.
+    SetTestMemberBadge(70, kBadgeFellowship, 2, 1, u"바다");
+    SetTestMemberBadge(71, 501, 0, 0, u"");
     SRoomInviteSetup invite;
     invite.capacity = 4;
     ZRef<CRoomInvite> popup = new CRoomInvite(invite);
@@ -308,6 +313,19 @@ TEST_F(lobbyshots_Screens, TheInviteTabsFromTheirModelsAndTheSimulationForAScree
     popup->Panel()->ShowTab(kInviteFellowshipTab);
     popup->Panel()->TogglePick(kInviteFellowshipTab, 0);
     GrabRoot("invite_fellowship.png");
+    Hold(1500);
+    // The channel's users as the test server sends them, badges and all.
+    const ob2test::OutMessage page = ob2test::MakeChannelUserPage(
+        4, 0,
+        {{2002, 5002, 400, u"이감독", u"로비", 0, kBadgeFellowship, 2, 1, u"바다"},
+         {2003, 5003, 900, u"최감독", u"게임중", 0, 501},
+         {2004, 5004, 100, u"강감독", u"로비", 0, kBadgeNotChosen},
+         {2005, 5005, 100, u"조감독", u"로비", 0, kBadgeClub, 0, 1, u"번개"}});
+    CInPacket in = CInPacket::FromPayload(page.payload.data(), page.payload.size());
+    in.ReadU16();
+    popup->Panel()->OnPacket(kInviteCandidatesReply, in);
+    popup->Panel()->ShowTab(kInviteChannelTab);
+    GrabRoot("invite_channel.png");
     Hold(1500);
     popup->Close();
     model->SetMember(Fellowship::Member {});

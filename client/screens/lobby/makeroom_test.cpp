@@ -234,16 +234,26 @@ TEST_F(makeroom_Dialog, CoopWithThreePlayersOffersTwoPlacesAndSlidesThePanelOpen
     EXPECT_TRUE(d->InvitePanel()->IsVisible());
 
     d->CoopCountList()->SetCurSel(1, 1);
-    ASSERT_TRUE(d->InvitePanel()->Pick({501, u"친구1", 3}));
-    ASSERT_TRUE(d->InvitePanel()->Pick({502, u"친구2", 4}));
-    EXPECT_FALSE(d->InvitePanel()->Pick({503, u"친구3", 5})) << "two places";
+    // Rows checked on an offered tab become the room's invitations (co-op
+    // offers no friends tab).
+    std::vector<SInviteCandidate> rows(3);
+    for (std::uint32_t i = 0; i < 3; ++i) {
+        rows[i].usn = 501 + i;
+        rows[i].csn = 4501 + i;
+        rows[i].name = u"친구" + std::u16string(1, char16_t(u'1' + i));
+    }
+    d->InvitePanel()->SetTabRows(kInviteChannelTab, rows);
+    ASSERT_TRUE(d->InvitePanel()->TogglePick(kInviteChannelTab, 0));
+    ASSERT_TRUE(d->InvitePanel()->TogglePick(kInviteChannelTab, 1));
+    EXPECT_FALSE(d->InvitePanel()->TogglePick(kInviteChannelTab, 2)) << "two places";
     loop.Then([&] { Click(d.get(), {kMakeRoomButtons, kMakeRoomOk}); });
     EXPECT_EQ(d->DoModal(), kMakeRoomOk);
     EXPECT_EQ(s.mode, 6);
     EXPECT_EQ(s.count, 3);
     EXPECT_EQ(s.playTime, 0);
     EXPECT_EQ(s.friendsOnly, 1);
-    EXPECT_EQ(CGameContext::GetInstance()->invitees.GetCount(), 2);
+    ASSERT_EQ(CGameContext::GetInstance()->invitees.GetCount(), 2);
+    EXPECT_EQ(CGameContext::GetInstance()->invitees.GetHeadPosition()->csn, 4501u);
 }
 
 TEST_F(makeroom_Dialog, TheFriendsOnlyBoxSlidesThePanelUnlessInvitationsAreForbidden)

@@ -19,8 +19,8 @@ CPane* CRoomInvite::TabButton(int tab)
 
 bool CRoomInvite::TabOffered(int tab)
 {
-    CPane* b = TabButton(tab);
-    return b && b->IsVisible();
+    CInviteUser* panel = Panel();
+    return panel && panel->GetChildByIndex(kInviteTabSelector) && panel->TabOffered(tab);
 }
 
 int CRoomInvite::OnInitialUpdate()

@@ -187,10 +187,11 @@ box sample/btw_disabled.bmp 120 24 '#505050' '#808080'
 box sample/makeroom.bmp 400 250 '#1c2433' '#9cc2ff'
 field sample/makeroom.bmp 94 40 288 24
 field sample/makeroom.bmp 94 70 154 24
-box sample/makeroom_panel.bmp 400 220 '#16202c' '#9cc2ff'
-# The invitation panel's column header and its candidate rows.
+box sample/makeroom_panel.bmp 400 330 '#16202c' '#9cc2ff'
+# The invitation panel's column header and its candidate rows (tall enough
+# for a 48-pixel badge).
 box sample/invite_head.bmp 368 18 '#243656' '#6080b0'
-box sample/invite_row.bmp 336 22 '#18243a' '#304060'
+box sample/invite_row.bmp 336 50 '#18243a' '#304060'
 # The multi-play lobby's room list: its rows (off, hovered, selected;
 # light, under the dark text of rooms that no operator opened), its buttons
 # and its filter, each at its control's size.

@@ -18,6 +18,9 @@ convert -size 35x35 xc:none -fill '#3a6a3a' -stroke '#d0e0d0' -strokewidth 2 -dr
   -type TrueColorAlpha "BMP:../fellowship/_mark_b_35_2.tga.bmp"
 convert -size 35x35 xc:none -fill '#f0f0f0' -stroke none -draw "polygon 17,6 29,28 5,28" \
   -type TrueColorAlpha "BMP:../fellowship/_mark_f_35_1.tga.bmp"
+# The same mark as a badge names it, its codes written with two digits.
+cp ../fellowship/_mark_b_35_2.tga.bmp ../fellowship/_mark_b_35_02.tga.bmp
+cp ../fellowship/_mark_f_35_1.tga.bmp ../fellowship/_mark_f_35_01.tga.bmp
 # The badge page's frame: the options' frame with a light panel under the
 # badges, so that their dark names read.
 convert ../sample/option_bg.bmp -fill '#dfe3ea' -stroke '#8a94a6' -strokewidth 1 -draw "roundrectangle 26,124 670,478 6,6" \
