@@ -145,8 +145,9 @@ TEST(GameContextRooms, LocalUserFromTheOwnTeam)
     team.managerLevel = 3;
     team.serial = 42;
     team.records.resize(2);
+    team.records[0].profile.SetU32(SUserBaseInfo::kTeamIdAt, 10);
     team.records[1].profile.SetU32(0, 42);
-    team.baseTeamIds = {10, 20};
+    team.records[1].profile.SetU32(SUserBaseInfo::kTeamIdAt, 20);
     team.managerValue = 99;
     team.decks.resize(4);
     for (int i = 0; i < 4; ++i) {
