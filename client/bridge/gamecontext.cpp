@@ -97,7 +97,7 @@ void CGameContext::BuildLocalUser(bool rebuild, SLocalTeamData const& team)
     me->teamAttribute = 0;
     me->baseTeamId = active->profile.GetTeamId();
     me->managerValues[0] = team.managerValue;
-    std::memset(me->decks, 0, sizeof me->decks);
+    ClearSideLists(*me);
     int copied = 0;
     for (auto const& deck : team.decks)
         if (deck.active && copied < 2)
@@ -115,6 +115,12 @@ void CGameContext::BuildLocalUser(bool rebuild, SLocalTeamData const& team)
     BuildMatchTeams();
 }
 
+void CGameContext::ClearSideLists(USERINFO& user)
+{
+    for (auto& deck : user.decks)
+        std::memset(deck, 0, sizeof deck);
+}
+
 void RebuildLocalUserFromOwnTeam()
 {
     CGameContext& ctx = *CGameContext::GetInstance();
@@ -123,8 +129,6 @@ void RebuildLocalUserFromOwnTeam()
     own.name = info.GetName();
     own.serial = TeamRecordSerial(info.m_teamRecord);
     own.records = {info.m_teamRecord};
-    if (COBPermanentData const* data = COBPermanentData::Published())
-        own.managerLevel = data->GetManagerLevel(static_cast<std::int32_t>(info.m_teamRecord.profile.GetExperience()));
     CMyCardPool::GetInstance()->CopyCards(own.cards);
     if (FreeData const* free = info.FindFreeData(kLocalUserFreeDataKey)) {
         own.hasFreeData = true;
@@ -132,7 +136,15 @@ void RebuildLocalUserFromOwnTeam()
         own.freeData[1] = static_cast<std::uint32_t>(free->arg2);
         own.freeData[2] = static_cast<std::uint32_t>(free->arg3);
     }
-    if (USERINFO const* me = ctx.FindMyUser()) {
+    USERINFO const* me = ctx.FindMyUser();
+    // The level from the manager's experience through the level table; with
+    // no table loaded (no static data yet) the level the record held stays.
+    COBPermanentData const* data = COBPermanentData::Published();
+    if (data && data->m_managerExp.GetCount() > 0)
+        own.managerLevel = data->GetManagerLevel(static_cast<std::int32_t>(info.m_teamRecord.profile.GetExperience()));
+    else if (me)
+        own.managerLevel = me->managerLevel;
+    if (me) {
         own.managerValue = me->managerValues[0];
         for (auto const& bytes : me->decks) {
             SLocalTeamData::Deck& d = own.decks.emplace_back();

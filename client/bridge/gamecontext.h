@@ -223,6 +223,9 @@ public:
     // record of the active serial nothing further changes. Ends by building
     // both sides (BuildMatchTeams).
     void BuildLocalUser(bool rebuild, SLocalTeamData const& team);
+    // Empties a room user's two per-side deck records, side 0 then side 1,
+    // before they are filled again.
+    static void ClearSideLists(USERINFO& user);
     // The own team as the team re-send (message 18) carries it, tactic set
     // 0 arranged first: u16 n, per player u32 id, u8 code in set 0 and the
     // four codes (8 bytes), then set 0's 134-byte block. Without a team:
