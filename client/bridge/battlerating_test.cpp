@@ -145,8 +145,9 @@ TEST(GameContextRooms, LocalUserFromTheOwnTeam)
     team.managerLevel = 3;
     team.serial = 42;
     team.records.resize(2);
+    team.records[0].profile.SetU32(SUserBaseInfo::kTeamIdAt, 10);
     team.records[1].profile.SetU32(0, 42);
-    team.baseTeamIds = {10, 20};
+    team.records[1].profile.SetU32(SUserBaseInfo::kTeamIdAt, 20);
     team.managerValue = 99;
     team.decks.resize(4);
     for (int i = 0; i < 4; ++i) {
@@ -175,6 +176,24 @@ TEST(GameContextRooms, LocalUserFromTheOwnTeam)
     EXPECT_EQ(me.decks[0][0], 1);
     EXPECT_EQ(me.decks[1][0], 3);
     EXPECT_EQ(ctx->FindTeamRecord(42), &me.teamRecords[1]);
+
+    // Both deck records are emptied before the copy: with one active deck
+    // the second holds nothing of before.
+    ctx->FindUser(7)->decks[1][7] = 9;
+    team.decks[2].active = false;
+    team.decks[3].active = false;
+    ctx->BuildLocalUser(false, team);
+    EXPECT_EQ(ctx->FindUser(7)->decks[0][0], 1);
+    EXPECT_EQ(ctx->FindUser(7)->decks[1][0], 0);
+    EXPECT_EQ(ctx->FindUser(7)->decks[1][7], 0);
+    team.decks[2].active = true;
+    team.decks[3].active = true;
+    USERINFO lists;
+    lists.decks[0][79] = 1;
+    lists.decks[1][0] = 2;
+    CGameContext::ClearSideLists(lists);
+    EXPECT_EQ(lists.decks[0][79], 0);
+    EXPECT_EQ(lists.decks[1][0], 0);
 
     // Present local user, no rebuild: the others stay.
     ctx->AddUser(8).slot = 5;

@@ -1,7 +1,11 @@
 #include "client/bridge/gamecontext.h"
 
+#include "client/bridge/roomuserteams.h"
+
 #include "client/core/app/log.h"
 #include "client/data/managers/session.h"
+#include "client/data/rules/card.h"
+#include "client/data/static/permanentdata.h"
 #include "client/net/packet.h"
 #include "platform/base/utf.h"
 
@@ -78,23 +82,43 @@ void CGameContext::BuildLocalUser(bool rebuild, SLocalTeamData const& team)
     me->name = team.name;
     me->managerLevel = team.managerLevel;
     me->csn = team.serial;
-    me->teamRecords = team.records;
-    std::size_t found = team.records.size();
-    for (std::size_t i = 0; i < team.records.size() && found == team.records.size(); ++i)
-        if (TeamRecordSerial(team.records[i]) == me->csn)
-            found = i;
-    if (found == team.records.size())
+    // Every own team into the record by its serial: a record the user held
+    // already is updated in place (every one of that serial), a new one is
+    // appended; records of teams the own data no longer holds stay.
+    for (SUserTeamRecord const& own : team.records) {
+        const std::uint32_t id = TeamRecordSerial(own);
+        SetRoomUserTeam(*me, id, own.profile, own.tacticSets);
+        SetRoomUserTeamDeck(*me, std::nullopt, id, own.tail);
+        SetRoomUserTeamFreeData(id, own.freeData, *me);
+    }
+    SUserTeamRecord* active = FindRoomUserTeam(*me, me->csn);
+    if (!active)
         return;
     me->teamAttribute = 0;
-    me->baseTeamId = found < team.baseTeamIds.size() ? team.baseTeamIds[found] : 0;
+    me->baseTeamId = active->profile.GetTeamId();
     me->managerValues[0] = team.managerValue;
-    std::memset(me->decks, 0, sizeof me->decks);
+    ClearSideLists(*me);
     int copied = 0;
     for (auto const& deck : team.decks)
         if (deck.active && copied < 2)
             std::memcpy(me->decks[copied++], deck.bytes, sizeof deck.bytes);
+    me->cards = team.cards;
+    // The active team's players from the last own record of its serial,
+    // the record the lookups find.
+    for (auto own = team.records.rbegin(); own != team.records.rend(); ++own)
+        if (TeamRecordSerial(*own) == me->csn) {
+            SetRoomUserTeamPlayers(me->csn, own->players, *me);
+            break;
+        }
     if (team.hasFreeData)
         for (int i = 0; i < 3; ++i) me->managerValues[1 + i] = team.freeData[i];
+    BuildMatchTeams();
+}
+
+void CGameContext::ClearSideLists(USERINFO& user)
+{
+    for (auto& deck : user.decks)
+        std::memset(deck, 0, sizeof deck);
 }
 
 void RebuildLocalUserFromOwnTeam()
@@ -105,9 +129,22 @@ void RebuildLocalUserFromOwnTeam()
     own.name = info.GetName();
     own.serial = TeamRecordSerial(info.m_teamRecord);
     own.records = {info.m_teamRecord};
-    if (USERINFO const* me = ctx.FindMyUser()) {
-        own.baseTeamIds = {me->baseTeamId};
+    CMyCardPool::GetInstance()->CopyCards(own.cards);
+    if (FreeData const* free = info.FindFreeData(kLocalUserFreeDataKey)) {
+        own.hasFreeData = true;
+        own.freeData[0] = static_cast<std::uint32_t>(free->m_nArg1);
+        own.freeData[1] = static_cast<std::uint32_t>(free->arg2);
+        own.freeData[2] = static_cast<std::uint32_t>(free->arg3);
+    }
+    USERINFO const* me = ctx.FindMyUser();
+    // The level from the manager's experience through the level table; with
+    // no table loaded (no static data yet) the level the record held stays.
+    COBPermanentData const* data = COBPermanentData::Published();
+    if (data && data->m_managerExp.GetCount() > 0)
+        own.managerLevel = data->GetManagerLevel(static_cast<std::int32_t>(info.m_teamRecord.profile.GetExperience()));
+    else if (me)
         own.managerLevel = me->managerLevel;
+    if (me) {
         own.managerValue = me->managerValues[0];
         for (auto const& bytes : me->decks) {
             SLocalTeamData::Deck& d = own.decks.emplace_back();
@@ -127,6 +164,7 @@ void CGameContext::EnterAutoRoom(std::int32_t teamId, std::int32_t kind)
     autoRoomKind = kind;
     autoRoom = 1;
     directMatch = 1;
+    BuildMatchTeams();
 }
 
 CGameContext::~CGameContext() = default;

@@ -13,11 +13,16 @@
 #include "client/data/managers/instantteam.h"
 #include "client/data/managers/roomrecord.h"
 #include "client/data/managers/userrecords.h"
+#include "client/data/rules/card.h"
 
 #include <cstdint>
 #include <vector>
 
 class CInPacket;
+
+// The league context's free data whose three integers are the local user's
+// second to fourth manager values.
+constexpr std::int32_t kLocalUserFreeDataKey = 1010;
 
 // Seat codes: group x 5 + position; 'M' no seat.
 constexpr std::uint8_t kNoSlot = 'M';
@@ -56,6 +61,8 @@ struct USERINFO {
     std::vector<SUserTeamRecord> teamRecords;
     std::int32_t flagged = 0;
     std::uint8_t roomByteA = 0, roomByteB = 0;
+    // The user's cards for the match (the local user's: the card pool's).
+    ZList<SCard> cards;
     std::uint8_t status = 0;
     std::int32_t tacticIndex = -1;
     std::uint8_t blockA[28] = {};
@@ -112,8 +119,9 @@ struct SLocalTeamData {
     ZXString<char16_t> name;
     std::int32_t managerLevel = -1; // from the manager's experience
     std::uint32_t serial = 0;       // the active team's serial
+    // The own teams; the active one's base team is its block's team id.
     std::vector<SUserTeamRecord> records;
-    std::vector<std::int32_t> baseTeamIds; // per record
+    ZList<SCard> cards; // the card pool's
     std::uint32_t managerValue = 0;
     // The deck system's decks in its order, with their active marks.
     struct Deck {
@@ -121,7 +129,8 @@ struct SLocalTeamData {
         std::uint8_t bytes[80] = {};
     };
     std::vector<Deck> decks;
-    // The league context's free data of key 1010, when it holds it.
+    // The league context's free data of key 1010 (its three integers), when
+    // it holds it.
     bool hasFreeData = false;
     std::uint32_t freeData[3] = {};
 };
@@ -209,15 +218,22 @@ public:
     void SetDifficulty(std::int32_t value) { difficulty = value; }
     // The local user's room record from the own team (not in rooms of game
     // type 2 nor in practice rooms). With `rebuild`, or when the local user
-    // is missing, the room keeps the local user alone, in seat 0.
+    // is missing, the room keeps the local user alone, in seat 0. The own
+    // teams go into the user's team records by their serials; without a
+    // record of the active serial nothing further changes. Ends by building
+    // both sides (BuildMatchTeams).
     void BuildLocalUser(bool rebuild, SLocalTeamData const& team);
+    // Empties a room user's two per-side deck records, side 0 then side 1,
+    // before they are filled again.
+    static void ClearSideLists(USERINFO& user);
     // The own team as the team re-send (message 18) carries it, tactic set
     // 0 arranged first: u16 n, per player u32 id, u8 code in set 0 and the
     // four codes (8 bytes), then set 0's 134-byte block. Without a team:
     // a count of 0 and an empty block.
     void WriteTeam(bool rebuild, CSendPacket& out);
     // An automatic private room for a direct match: the local user (when
-    // seated) plays team `teamId` as a game-data team.
+    // seated) plays team `teamId` as a game-data team; both sides are built
+    // again.
     void EnterAutoRoom(std::int32_t teamId, std::int32_t kind);
 
     // Side assembly: the two side instances of the match (0 the own group,

@@ -13,7 +13,13 @@
 #include <cstring>
 #include <vector>
 
-COBPermanentData const* SideDataOf(COBPermanentData const* data) { return data ? data : GetPermanentData(); }
+// The process's static data only once it exists: side assembly runs on
+// every room-record change, and making the store here would read the pack
+// files from inside a message handler (ending a process that has none).
+COBPermanentData const* SideDataOf(COBPermanentData const* data)
+{
+    return data ? data : COBPermanentData::Published();
+}
 
 SLineupData SideLineupData(COBPermanentData const* data)
 {

@@ -303,6 +303,75 @@ TEST(SideAssembly, BothSidesAndTheServicesHandThemToTheTeamBuilder)
     EXPECT_FALSE(services.SideTeam(1, higher));
 }
 
+TEST(SideAssembly, TheLocalUserIsFilledByTeamSerialAndBuildsTheSides)
+{
+    SideRoom room;
+    // Held before: two records of serial 7 (stale, no players) and one of
+    // another team.
+    SUserTeamRecord stale = Record(7, 0, 3);
+    room.ctx->SideTeam(0).Clear(); // the sides outlive the room
+    room.Me().teamRecords = {stale, Record(5, 0, 3), stale};
+    SLocalTeamData own;
+    own.name = u"me";
+    own.serial = 7;
+    SUserTeamRecord mine = Record(7, 16, 1);
+    mine.profile.SetU32(SUserBaseInfo::kTeamIdAt, std::uint32_t(kStaticTeam));
+    mine.profile.lp = 55;
+    mine.tacticSets[10].formationId = 2; // stored set A
+    mine.tail[0] = 0x5A;
+    mine.freeData.SetAt(197, FreeData {});
+    own.records = {mine};
+    SCard card;
+    card.cardId = 3;
+    card.playerId = 201;
+    own.cards.AddTail(card);
+    room.ctx->BuildLocalUser(false, own);
+
+    USERINFO const& me = room.Me();
+    ASSERT_EQ(me.teamRecords.size(), 3u);
+    // Block and tactic blocks into both records of the serial ...
+    for (std::size_t i : {0u, 2u}) {
+        EXPECT_EQ(me.teamRecords[i].profile.lp, 55u) << i;
+        EXPECT_EQ(me.teamRecords[i].tacticSets[0].formationId, 1u) << i;
+        EXPECT_EQ(me.teamRecords[i].tacticSets[10].formationId, 2u) << i;
+    }
+    EXPECT_EQ(me.teamRecords[1].tacticSets[0].formationId, 3u);
+    // ... players, deck block and free data into the last one only.
+    EXPECT_EQ(me.teamRecords[2].players.GetCount(), 16);
+    EXPECT_EQ(me.teamRecords[0].players.GetCount(), 0);
+    EXPECT_EQ(me.teamRecords[2].tail[0], 0x5A);
+    EXPECT_EQ(me.teamRecords[0].tail[0], 0);
+    EXPECT_EQ(me.teamRecords[2].freeData.GetCount(), 1u);
+    EXPECT_EQ(me.teamRecords[0].freeData.GetCount(), 0u);
+    // The base team is the active record's own; the cards the pool's.
+    EXPECT_EQ(me.baseTeamId, kStaticTeam);
+    ASSERT_EQ(me.cards.GetCount(), 1);
+    EXPECT_EQ((*me.cards.begin()).cardId, 3u);
+    // Both sides were built again, from the record's new tactic blocks
+    // (FindTeamRecord takes the first record of the serial).
+    EXPECT_EQ(room.ctx->SideTeam(0).OwnerId, 7u);
+    EXPECT_EQ(room.ctx->SideTeam(0).TacticSets[0].formationId, 1u);
+
+    // A user without records gets the first one; without a record of the
+    // active serial the sides are left alone.
+    room.ctx->SideTeam(0).OwnerId = 0;
+    room.Me().teamRecords.clear();
+    own.serial = 8;
+    room.ctx->BuildLocalUser(false, own);
+    ASSERT_EQ(room.Me().teamRecords.size(), 1u);
+    EXPECT_EQ(TeamRecordSerial(room.Me().teamRecords[0]), 7u);
+    EXPECT_EQ(room.Me().teamRecords[0].players.GetCount(), 0);
+    EXPECT_EQ(room.ctx->SideTeam(0).OwnerId, 0u);
+}
+
+TEST(SideAssembly, AnAutomaticRoomBuildsTheSidesWithItsTeam)
+{
+    SideRoom room;
+    room.ctx->EnterAutoRoom(kStaticTeam, 1);
+    EXPECT_EQ(room.Me().teamAttribute, 78);
+    EXPECT_EQ(room.ctx->SideTeam(0).Order.GetCount(), 14);
+}
+
 TEST(SideAssembly, CardValuesKeepTheirConstantEntries)
 {
     PlayerStatBlock b;

@@ -4,7 +4,7 @@
 #include "client/screens/team/matchentry.h"
 
 #include "client/data/managers/userrecords.h"
-#include "client/screens/team/roomuserteams.h"
+#include "client/bridge/roomuserteams.h"
 #include "client/screens/team/tm_test_support.h"
 
 #include <gtest/gtest.h>
@@ -113,49 +113,66 @@ TEST(matchentry_Hover, SwapButtonRule)
     EXPECT_FALSE(CandidateSwapShown(true, 2, entry.get(), 0, true));
 }
 
+// A team record whose block carries the team serial the lookups compare.
+SUserTeamRecord RecordOfSerial(std::uint32_t serial, std::int32_t baseTeam = 0)
+{
+    SUserTeamRecord r = RecordWith(baseTeam, {});
+    r.profile.SetU32(0, serial);
+    return r;
+}
+
 TEST(matchentry_RoomUserTeam, DuplicateIdsSetBothOtherOperationsOnlyTheLast)
 {
-    ZArray<SUserTeamRecord> teams;
-    EXPECT_EQ(FindRoomUserTeam(teams, 7), nullptr);
+    USERINFO user;
+    EXPECT_EQ(FindRoomUserTeam(user, 7), nullptr);
     SFormationSlots sets[SUserTeamRecord::kTacticSets];
     sets[0].formationId = 4;
-    SUserBaseInfo profile = RecordWith(7, {}).profile;
+    sets[11].formationId = 5; // stored set B, the last of the twelve
+    SUserBaseInfo profile = RecordOfSerial(7).profile;
     profile.lp = 123;
-    SetRoomUserTeam(teams, 7, profile, sets);
-    ASSERT_EQ(teams.GetCount(), 1);
-    EXPECT_EQ(teams[0].profile.GetTeamId(), 7);
-    *teams.InsertAt(-1) = RecordWith(7, {});
-    *teams.InsertAt(-1) = RecordWith(8, {});
+    SetRoomUserTeam(user, 7, profile, sets);
+    ASSERT_EQ(user.teamRecords.size(), 1u);
+    EXPECT_EQ(TeamRecordSerial(user.teamRecords[0]), 7u);
+    EXPECT_EQ(user.teamRecords[0].tacticSets[11].formationId, 5u);
+    // The serial is the key, not the block's base team id.
+    user.teamRecords.push_back(RecordOfSerial(7, 8));
+    user.teamRecords.push_back(RecordOfSerial(8, 7));
     sets[0].formationId = 9;
-    SetRoomUserTeam(teams, 7, profile, sets);
-    EXPECT_EQ(teams[0].tacticSets[0].formationId, 9u);
-    EXPECT_EQ(teams[1].tacticSets[0].formationId, 9u);
-    EXPECT_EQ(teams[1].profile.lp, 123u);
-    EXPECT_EQ(teams[2].tacticSets[0].formationId, 0u);
-    EXPECT_EQ(FindRoomUserTeam(teams, 7), &teams[1]);
+    SetRoomUserTeam(user, 7, profile, sets);
+    ASSERT_EQ(user.teamRecords.size(), 3u);
+    EXPECT_EQ(user.teamRecords[0].tacticSets[0].formationId, 9u);
+    EXPECT_EQ(user.teamRecords[1].tacticSets[0].formationId, 9u);
+    EXPECT_EQ(user.teamRecords[1].profile.lp, 123u);
+    EXPECT_EQ(user.teamRecords[2].tacticSets[0].formationId, 0u);
+    EXPECT_EQ(FindRoomUserTeam(user, 7), &user.teamRecords[1]);
+    EXPECT_EQ(FindRoomUserTeam(user, 8), &user.teamRecords[2]);
 
-    SetRoomUserTeamPlayers(teams, 7, RecordWith(7, {{1, 0}, {2, 32}}).players);
-    EXPECT_EQ(teams[1].players.GetCount(), 2);
-    EXPECT_EQ(teams[0].players.GetCount(), 0);
+    SetRoomUserTeamPlayers(7, RecordWith(7, {{1, 0}, {2, 32}}).players, user);
+    EXPECT_EQ(user.teamRecords[1].players.GetCount(), 2);
+    EXPECT_EQ(user.teamRecords[0].players.GetCount(), 0);
+    // Emptied first, then the given list in its order.
+    SetRoomUserTeamPlayers(7, RecordWith(7, {{3, 0}}).players, user);
+    ASSERT_EQ(user.teamRecords[1].players.GetCount(), 1);
+    EXPECT_EQ((*user.teamRecords[1].players.begin()).playerId, 3u);
 
     std::uint8_t block[SUserTeamRecord::kTailBytes];
     std::memset(block, 0xAB, sizeof block);
-    SetRoomUserTeamDeck(teams, std::nullopt, 7, nullptr);
-    EXPECT_EQ(teams[1].tail[0], 0);
-    SetRoomUserTeamDeck(teams, std::nullopt, 7, block);
-    EXPECT_EQ(teams[1].tail[23], 0xAB);
-    EXPECT_EQ(teams[0].tail[23], 0);
-    SetRoomUserTeamDeck(teams, 0x01020304u, 7, block);
-    EXPECT_EQ(teams[1].tail[0], 4);
-    EXPECT_EQ(teams[1].tail[4], 0xAB);
+    SetRoomUserTeamDeck(user, std::nullopt, 7, nullptr);
+    EXPECT_EQ(user.teamRecords[1].tail[0], 0);
+    SetRoomUserTeamDeck(user, std::nullopt, 7, block);
+    EXPECT_EQ(user.teamRecords[1].tail[23], 0xAB);
+    EXPECT_EQ(user.teamRecords[0].tail[23], 0);
+    SetRoomUserTeamDeck(user, 0x01020304u, 7, block);
+    EXPECT_EQ(user.teamRecords[1].tail[0], 4);
+    EXPECT_EQ(user.teamRecords[1].tail[4], 0xAB);
 
     ZMap<std::int32_t, FreeData, std::int32_t> free;
     free.SetAt(197, FreeData {});
-    SetRoomUserTeamFreeData(teams, 7, free);
-    EXPECT_EQ(teams[1].freeData.GetCount(), 1u);
-    EXPECT_EQ(teams[0].freeData.GetCount(), 0u);
-    SetRoomUserTeamFreeData(teams, 99, free); // no such record: nothing
-    EXPECT_EQ(teams.GetCount(), 3);
+    SetRoomUserTeamFreeData(7, free, user);
+    EXPECT_EQ(user.teamRecords[1].freeData.GetCount(), 1u);
+    EXPECT_EQ(user.teamRecords[0].freeData.GetCount(), 0u);
+    SetRoomUserTeamFreeData(99, free, user); // no such record: nothing
+    EXPECT_EQ(user.teamRecords.size(), 3u);
 }
 
 } // namespace
