@@ -1,35 +1,63 @@
 // The connection manager, the UDP links and the loopback connections.
 #include "engine/bridge/net/connections.h"
 
-#include <arpa/inet.h>
-#include <fcntl.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstring>
 
+#include "platform/net/eventselect.h"
+#include "platform/net/winsock.h"
+
 namespace SoccerNet {
 
+using ws::HostToNet16;
+using ws::HostToNet32;
+using ws::NetToHost16;
+using ws::NetToHost32;
+
 // ---- local address ----------------------------------------------------------
+
+namespace {
+// The socket layer is started for as long as a socket of ours is open
+// (its start-up and clean-up are counted).
+bool StartSockets() {
+  WSADATA data;
+  return WSAStartup(0x0202, &data) == 0;
+}
+
+SOCKET OpenDatagramSocket() {
+  if (!StartSockets()) return INVALID_SOCKET;
+  const SOCKET s = WSASocketW(AF_INET, SOCK_DGRAM, IPPROTO_UDP, nullptr, 0, 0);
+  if (s == INVALID_SOCKET) WSACleanup();
+  return s;
+}
+
+void CloseDatagramSocket(SOCKET s) {
+  closesocket(s);
+  WSACleanup();
+}
+
+SOCKADDR_IN SocketAddress(std::uint32_t address, int port) {
+  SOCKADDR_IN to{};
+  to.sin_family = AF_INET;
+  to.sin_port = HostToNet16(std::uint16_t(port));
+  to.sin_addr.s_addr = HostToNet32(address);
+  return to;
+}
+}  // namespace
 
 std::uint32_t ProbeLocalAddress() {
   // The interface that routes toward a public address: a documentation
   // address, so that connecting the probe socket sends nothing anywhere.
   std::uint32_t address = 0;
-  const int fd = ::socket(AF_INET, SOCK_DGRAM, 0);
-  if (fd < 0) return 0;
-  sockaddr_in probe{};
-  probe.sin_family = AF_INET;
-  probe.sin_port = htons(53);
-  probe.sin_addr.s_addr = htonl(0xC6336401);  // 198.51.100.1
-  if (::connect(fd, reinterpret_cast<sockaddr*>(&probe), sizeof probe) == 0) {
-    sockaddr_in local{};
-    socklen_t len = sizeof local;
-    if (::getsockname(fd, reinterpret_cast<sockaddr*>(&local), &len) == 0) address = ntohl(local.sin_addr.s_addr);
+  const SOCKET s = OpenDatagramSocket();
+  if (s == INVALID_SOCKET) return 0;
+  const SOCKADDR_IN probe = SocketAddress(0xC6336401, 53);  // 198.51.100.1
+  if (connect(s, reinterpret_cast<const SOCKADDR*>(&probe), sizeof probe) == 0) {
+    SOCKADDR_IN local{};
+    int len = sizeof local;
+    if (getsockname(s, reinterpret_cast<SOCKADDR*>(&local), &len) == 0) address = NetToHost32(local.sin_addr.s_addr);
   }
-  ::close(fd);
+  CloseDatagramSocket(s);
   return address;
 }
 
@@ -40,68 +68,58 @@ namespace {
 constexpr std::uint8_t kHello = 0xF0, kWelcome = 0xF1;
 constexpr int kDatagram = 1 + kPacketImage;
 
-sockaddr_in PeerSocketAddress(std::uint32_t address, int port) {
-  sockaddr_in to{};
-  to.sin_family = AF_INET;
-  to.sin_port = htons(std::uint16_t(port));
-  to.sin_addr.s_addr = htonl(address);
-  return to;
-}
-
 // One waiting datagram and its source (host order); 0 or less when none.
-ssize_t ReceiveDatagram(int fd, std::uint8_t* buffer, std::size_t size, std::uint32_t* address, int* port) {
-  sockaddr_in from{};
-  socklen_t len = sizeof from;
-  const ssize_t n = ::recvfrom(fd, buffer, size, 0, reinterpret_cast<sockaddr*>(&from), &len);
-  *address = ntohl(from.sin_addr.s_addr);
-  *port = ntohs(from.sin_port);
+int ReceiveDatagram(SOCKET s, std::uint8_t* buffer, int size, std::uint32_t* address, int* port) {
+  SOCKADDR_IN from{};
+  int len = sizeof from;
+  const int n = recvfrom(s, reinterpret_cast<char*>(buffer), size, 0, reinterpret_cast<SOCKADDR*>(&from), &len);
+  *address = NetToHost32(from.sin_addr.s_addr);
+  *port = NetToHost16(from.sin_port);
   return n;
 }
 }  // namespace
 
 UdpLink::~UdpLink() {
-  if (fd_ >= 0) ::close(fd_);
+  if (socket_ != INVALID_SOCKET) CloseDatagramSocket(socket_);
 }
 
 UdpLink* UdpLink::Open(bool listen, std::uint32_t address, int port, int localPort) {
-  const int fd = ::socket(AF_INET, SOCK_DGRAM, 0);
-  if (fd < 0) return nullptr;
-  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
-  int on = 1;
-  ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
-  sockaddr_in local{};
-  local.sin_family = AF_INET;
-  local.sin_port = htons(std::uint16_t(localPort));
-  local.sin_addr.s_addr = htonl(INADDR_ANY);
-  if (::bind(fd, reinterpret_cast<sockaddr*>(&local), sizeof local) != 0) {
-    ::close(fd);
+  const SOCKET s = OpenDatagramSocket();
+  if (s == INVALID_SOCKET) return nullptr;
+  ULONG nonBlocking = 1;
+  ioctlsocket(s, FIONBIO, &nonBlocking);
+  const char on = 1;
+  setsockopt(s, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+  SOCKADDR_IN local = SocketAddress(INADDR_ANY, localPort);
+  if (bind(s, reinterpret_cast<const SOCKADDR*>(&local), sizeof local) != 0) {
+    CloseDatagramSocket(s);
     return nullptr;
   }
-  socklen_t len = sizeof local;
-  ::getsockname(fd, reinterpret_cast<sockaddr*>(&local), &len);
+  int len = sizeof local;
+  getsockname(s, reinterpret_cast<SOCKADDR*>(&local), &len);
   UdpLink* link = new UdpLink;
-  link->fd_ = fd;
+  link->socket_ = s;
   link->listen_ = listen;
   link->peerAddress_ = address;
   link->peerPort_ = port;
-  link->localPort_ = ntohs(local.sin_port);
+  link->localPort_ = NetToHost16(local.sin_port);
   return link;
 }
 
 void UdpLink::Greet(std::uint8_t kind) {
-  const sockaddr_in to = PeerSocketAddress(peerAddress_, peerPort_);
-  ::sendto(fd_, &kind, 1, 0, reinterpret_cast<const sockaddr*>(&to), sizeof to);
+  const SOCKADDR_IN to = SocketAddress(peerAddress_, peerPort_);
+  sendto(socket_, reinterpret_cast<const char*>(&kind), 1, 0, reinterpret_cast<const SOCKADDR*>(&to), sizeof to);
 }
 
 bool UdpLink::Poll() {
-  if (fd_ < 0) return false;
+  if (socket_ == INVALID_SOCKET) return false;
   if (established_) return true;
   if (!listen_) Greet(kHello);
   std::uint8_t d[kDatagram];
   for (;;) {
     std::uint32_t a = 0;
     int p = 0;
-    const ssize_t n = ReceiveDatagram(fd_, d, sizeof d, &a, &p);
+    const int n = ReceiveDatagram(socket_, d, int(sizeof d), &a, &p);
     if (n <= 0) return false;
     if (listen_) {
       if (d[0] != kHello || (peerAddress_ && peerAddress_ != a)) continue;
@@ -116,22 +134,23 @@ bool UdpLink::Poll() {
 }
 
 int UdpLink::Write(int kind, const void* data, int length) {
-  if (fd_ < 0 || !established_ || length < 0 || length > kPacketImage) return -1;
+  if (socket_ == INVALID_SOCKET || !established_ || length < 0 || length > kPacketImage) return -1;
   std::uint8_t d[kDatagram];
   d[0] = std::uint8_t(kind);
   if (length) std::memcpy(d + 1, data, std::size_t(length));
-  const sockaddr_in to = PeerSocketAddress(peerAddress_, peerPort_);
-  const ssize_t n = ::sendto(fd_, d, std::size_t(length) + 1, 0, reinterpret_cast<const sockaddr*>(&to), sizeof to);
+  const SOCKADDR_IN to = SocketAddress(peerAddress_, peerPort_);
+  const int n =
+      sendto(socket_, reinterpret_cast<const char*>(d), length + 1, 0, reinterpret_cast<const SOCKADDR*>(&to), sizeof to);
   return n > 0 ? int(n) : -1;
 }
 
 bool UdpLink::Read(int* kind, std::uint8_t* data, int* length, int capacity) {
-  if (fd_ < 0 || !established_) return false;
+  if (socket_ == INVALID_SOCKET || !established_) return false;
   std::uint8_t d[kDatagram];
   for (;;) {
     std::uint32_t a = 0;
     int p = 0;
-    const ssize_t n = ReceiveDatagram(fd_, d, sizeof d, &a, &p);
+    const int n = ReceiveDatagram(socket_, d, int(sizeof d), &a, &p);
     if (n <= 0) return false;
     if (a != peerAddress_ || p != peerPort_) continue;  // only the peer's records count
     if (d[0] == kHello) {  // the peer missed the answer
@@ -181,8 +200,9 @@ bool RealConnection::Open(std::uint32_t address, int port, bool hostSide) {
   stats_ = Statistics{};
   const int localPort = owner_ ? owner_->LocalPort() : kLocalUdpPort;
   char text[64];
-  in_addr a{htonl(peerAddress_)};
-  std::snprintf(text, sizeof text, "%s:%d:%d", inet_ntoa(a), localPort, peerPort_);
+  char dotted[16];
+  ws::inet_ntoa_r(HostToNet32(peerAddress_), dotted);
+  std::snprintf(text, sizeof text, "%s:%d:%d", dotted, localPort, peerPort_);
   Trace("Opening connection to %s...", text);
   utility_ = UdpLink::Open(hostSide_, peerAddress_, hostSide_ ? 0 : peerPort_, localPort);
   if (!utility_) {

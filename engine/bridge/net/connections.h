@@ -93,12 +93,12 @@ class UdpLink {
   std::uint32_t PeerAddress() const { return peerAddress_; }
   int PeerPort() const { return peerPort_; }
   int LocalPort() const { return localPort_; }
-  bool Alive() const { return fd_ >= 0; }
+  bool Alive() const { return socket_ != ~std::uintptr_t(0); }
 
  private:
   UdpLink() = default;
   void Greet(std::uint8_t kind);
-  int fd_ = -1;
+  std::uintptr_t socket_ = ~std::uintptr_t(0);  // the socket layer's handle; ~0 none
   bool listen_ = false;
   bool established_ = false;
   std::uint32_t peerAddress_ = 0;

@@ -1,13 +1,14 @@
 // The match networking core.
 #include "engine/bridge/net/core.h"
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-
 #include <cstdio>
 #include <cstring>
 
+#include "platform/net/eventselect.h"
+
 namespace SoccerNet {
+
+using ws::NetToHost32;
 
 // ---- machines ---------------------------------------------------------------
 
@@ -80,9 +81,8 @@ void MachineList::Clear() {
 
 // ---- core -------------------------------------------------------------------
 
-Core::Core(int kind) : connections_(kCoreConnections, kind), packets_(connections_), machines_(kMaxMachines) {
-  // POSIX sockets need no start-up of their own.
-}
+// The socket layer is started by each link while it is open.
+Core::Core(int kind) : connections_(kCoreConnections, kind), packets_(connections_), machines_(kMaxMachines) {}
 
 Core::~Core() { packets_.Clear(); }
 
@@ -126,7 +126,7 @@ bool Core::HasClientService() { return IsActive() && connections_.GetService() =
 std::uint32_t Core::GetLocalAddress() {
   if (machines_.Local().address == 0) {
     const std::uint32_t address = ProbeLocalAddress();
-    machines_.Local().address = address ? address : INADDR_LOOPBACK;
+    machines_.Local().address = address ? address : kLoopbackAddress;
     Trace("Local IP Address: %08x \n", machines_.Local().address);
   }
   return machines_.Local().address;
@@ -248,9 +248,9 @@ const char* Core::AddressToText(std::uint32_t address) {
 }
 
 std::uint32_t Core::TextToAddress(const char* text) {
-  in_addr a{};
-  if (!text || ::inet_pton(AF_INET, text, &a) != 1) return 0;
-  return ntohl(a.s_addr);
+  std::uint32_t a = 0;
+  if (!text || !ws::inet_pton4(text, &a)) return 0;
+  return NetToHost32(a);
 }
 
 bool Core::IsLagging() {

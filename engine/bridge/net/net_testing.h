@@ -2,7 +2,6 @@
 // For tests: a clock that moves only when read (or when told), and
 // connections between cores in one process over real UDP sockets on the
 // loopback address.
-#include <arpa/inet.h>
 
 #include <atomic>
 #include <cstdint>
@@ -33,7 +32,7 @@ struct FakeClock {
   void Advance(std::uint32_t ms) { Now() += ms; }
 };
 
-inline const std::uint32_t kLoopback = INADDR_LOOPBACK;
+inline const std::uint32_t kLoopback = SoccerNet::kLoopbackAddress;
 
 // Polls both connections until each side is connected; false when the
 // greeting never completes (a bounded number of passes, not a time).
