@@ -5,6 +5,7 @@
 
 #include "engine/platform/settings/settings.h"
 #include "engine/sim/ai/aisort.h"
+#include "engine/sim/ai/groundpass.h"
 #include "engine/sim/ai/onetwo.h"
 #include "engine/sim/ai/services/services.h"
 #include "engine/sim/ball/ball.h"
@@ -163,11 +164,21 @@ std::int32_t GetReactionTicks(const Player* p) {
 bool GetTicksToBallPair(const Player* p, float* first, float* second) {
   if (!p) return false;
   if (LbeInBallTask(p)) {
-    std::int32_t tick = 0;
-    if (!AI_ballControl()->TouchClaim(p, &tick, nullptr)) return false;
-    const float t = float(tick - LbeNow());
-    if (first) *first = t;
-    if (second) *second = t;
+    AiBallControl& control = *AI_ballControl();
+    if (control.CarriesBall(p)) {
+      // With the ball at his feet both times are his run to his next touch
+      // (to the ball itself while he has none claimed).
+      COORD3 at = LbeBall();
+      control.TouchClaim(p, nullptr, &at);
+      const float t = GROUNDPASS_arrivalTicks(p, at);
+      if (first) *first = t;
+      if (second) *second = t;
+      return true;
+    }
+    std::int32_t earliest = 0, claim = 0;
+    if (!control.TouchTiming(p, &earliest, &claim)) return false;
+    if (first) *first = float(earliest - LbeNow());
+    if (second) *second = float(claim - LbeNow());
     return true;
   }
   float need = 0, at = 0;
@@ -217,7 +228,8 @@ Player* FindFirstToBall(std::int32_t side, float maxTicks, float bonus, float* t
     if (!p || LbePl().IsUnavailable(p)) continue;
     ++onPitch;
     const std::int32_t task = LbePl().Task(p);
-    if (!g_mustPlayWithFeet(p) || task == kTaskPlaceBall || task == kTaskNone) continue;
+    if (!g_mustPlayWithFeet(p) || LbePl().IsSetPieceTaker(p) || task == kTaskPlaceBall || task == kTaskNone)
+      continue;
     const COORD3 at = LbePl().Position(p);
     c[n++] = Candidate{p, at.x, at.z, kNoTicks, 0};
   }

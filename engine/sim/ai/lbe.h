@@ -41,12 +41,18 @@ float ContestMargin();
 bool GetSideBallPlayerTicks(std::int32_t side, float* ticks);
 // 0 to 25: ticks the player needs before he reacts to a loose ball.
 std::int32_t GetReactionTicks(const Player* p);
-// The player's two interception times (first the earlier).
+// The player's two interception times (first the earlier): for a ball
+// player (task 26 or 27) carrying the ball both are his run to his next
+// touch, else his touch timing (the earliest touch still pending, then his
+// claim; false without one); anyone else's come from the interception
+// solver.
 bool GetTicksToBallPair(const Player* p, float* first, float* second);
 float GetTicksToBall(const Player* p);
 bool GetTicksToBallBothSides(const Player* p, float* own, const Player** rival, float* rivalTicks);
 
 Player* FindFirstPlayer(bool* hasClaim, float* ticks, float* ticks2, COORD3* point);
+// The side's first player at the ball. The taker of the current set piece
+// is no candidate: he may not play the ball again before another player has.
 Player* FindFirstToBall(std::int32_t side, float maxTicks, float bonus, float* ticks, float* ticks2, COORD3* point,
                         bool fallbackToNearest);
 // sides 0 or 1, or -1 for both; the faster side wins, ties go to side 1.

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/sim/ai/groundpass.h"
 #include "engine/sim/ai/scene/aiscene.h"
 #include "engine/sim/ball/ball.h"
 
@@ -136,6 +137,66 @@ TEST_F(teamai_services_Lbe, TheNearestIsTheFallbackWhenNobodyIsPlaced) {
   LBE::FindFirstToBallMarked(150, &ticks, 1);
   EXPECT_TRUE(LBE::SideSearched(1));
   EXPECT_FALSE(LBE::SideSearched(0));
+}
+
+TEST_F(teamai_services_Lbe, TheSetPieceTakerIsNoCandidate) {
+  // He may not play the ball twice: the man nearest the ball is passed over
+  // while he takes the set piece, and the next nearest answers.
+  for (int i = 0; i < 11; ++i) scene.P(1, i).position = {float(1000 + 100 * i), 0, 0};
+  scene.P(1, 7).position = {30, 0, 40};
+  scene.P(1, 8).position = {60, 0, 80};
+  EXPECT_EQ(LBE::FindFirstToBall(1, 150, 5, nullptr, nullptr, nullptr, true), &scene.P(1, 7));
+  scene.P(1, 7).setPieceTaker = true;
+  EXPECT_EQ(LBE::FindFirstToBall(1, 150, 5, nullptr, nullptr, nullptr, true), &scene.P(1, 8));
+  // The other side's taker does not matter to this side.
+  scene.P(1, 7).setPieceTaker = false;
+  scene.P(0, 7).setPieceTaker = true;
+  EXPECT_EQ(LBE::FindFirstToBall(1, 150, 5, nullptr, nullptr, nullptr, true), &scene.P(1, 7));
+}
+
+TEST_F(teamai_services_Lbe, ABallPlayersPairIsHisCarryRunOrHisTouchTiming) {
+  // A dribbler with the ball at his feet 300 ahead of him (his claimed next
+  // touch 12 ticks on, or the ball itself without a claim) and a first-touch
+  // receiver whose earliest touch is 4 ticks on and his claim 9.
+  Player& carrier = scene.P(0, 5);
+  carrier.task = 26;
+  carrier.position = {0, 0, -300};
+  carrier.speed = 3;
+  carrier.carriesBall = true;
+  Player& receiver = scene.P(0, 6);
+  receiver.task = 27;
+  const std::int32_t now = scene.Now();
+  const float run = GROUNDPASS_arrivalTicks(&carrier, {0, 0, 0});
+  ASSERT_GT(run, 0);
+  const float runFar = GROUNDPASS_arrivalTicks(&carrier, {0, 0, 300});
+  struct Case {
+    const char* name;
+    Player* p;
+    bool claim;
+    COORD3 touchPoint;
+    std::int32_t earliest;
+    bool ok;
+    float first, second;
+  } cases[] = {
+      {"carrier, no claim", &carrier, false, {}, 0, true, run, run},
+      {"carrier, claim ahead", &carrier, true, {0, 0, 300}, 0, true, runFar, runFar},
+      {"receiver", &receiver, true, {0, 0, 0}, now + 4, true, 4, 9},
+      {"receiver, claim alone", &receiver, true, {0, 0, 0}, 0, true, 9, 9},
+      {"receiver without a claim", &receiver, false, {0, 0, 0}, 0, false, 0, 0},
+  };
+  for (const Case& c : cases) {
+    c.p->hasTouch = c.claim;
+    c.p->touchTick = now + (c.p == &carrier ? 12 : 9);
+    c.p->touchPoint = c.touchPoint;
+    c.p->touchEarliest = c.earliest;
+    float first = -1, second = -1;
+    EXPECT_EQ(LBE::GetTicksToBallPair(c.p, &first, &second), c.ok) << c.name;
+    if (!c.ok) continue;
+    EXPECT_FLOAT_EQ(first, c.first) << c.name;
+    EXPECT_FLOAT_EQ(second, c.second) << c.name;
+  }
+  // The carrier's run is not the claim's 12 ticks.
+  EXPECT_NE(runFar, 12.0f);
 }
 
 TEST_F(teamai_services_Lbe, TheFallbackLooksWhereTheBallCrossesTheGoalLine) {

@@ -356,6 +356,14 @@ bool AiScene::TouchClaim(const Player* p, std::int32_t* tick, COORD3* point) {
   return true;
 }
 
+bool AiScene::TouchTiming(const Player* p, std::int32_t* earliest, std::int32_t* claim) {
+  std::int32_t tick = 0;
+  if (!TouchClaim(p, &tick, nullptr)) return false;
+  *claim = tick;
+  *earliest = p->touchEarliest ? p->touchEarliest : tick;
+  return true;
+}
+
 std::int32_t AiScene::LobFlightTicks(const COORD3&, const COORD3&, float apex) {
   lastApex = apex;
   return lobTicks;

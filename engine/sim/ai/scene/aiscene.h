@@ -38,6 +38,8 @@ struct Player {
   bool unavailable = false;
   bool human = false;
   bool goalThreat = false;
+  // He takes the current set piece.
+  bool setPieceTaker = false;
   std::int32_t cautions = 0;
   float condition = 1;
   std::int32_t lineKind = -1;
@@ -49,10 +51,13 @@ struct Player {
   // The arm-up call: raised (and the ticks asked), how often, lowered.
   bool armUp = false;
   std::int32_t armTicks = 0, armRaises = 0, armLowers = 0;
-  // The next touch claim (ball control).
+  // The next touch claim (ball control), the earliest of his touches still
+  // pending (0: the claim's) and whether his dribble carries the ball.
   bool hasTouch = false;
   std::int32_t touchTick = 0;
   COORD3 touchPoint{0, 0, 0};
+  std::int32_t touchEarliest = 0;
+  bool carriesBall = false;
   // The ball task's sub-state (-1: 1 in the dribble, 0 in the first
   // touch), a touch under way and the dribble's kick begun.
   std::int32_t ballSubState = -1;
@@ -186,6 +191,7 @@ class AiScene final : public AiPlayers, public AiBallControl, public PitchPlayer
   bool IsUnavailable(const Player* p) override { return p->unavailable; }
   bool IsHumanControlled(const Player* p) override { return p->human; }
   bool IsGoalThreat(const Player* p) override { return p->goalThreat; }
+  bool IsSetPieceTaker(const Player* p) override { return p->setPieceTaker; }
   std::int32_t Cautions(const Player* p) override { return p->cautions; }
   float Condition(const Player* p) override { return p->condition; }
   float Attribute(const Player* p, std::int32_t i) override { return i >= 0 && i < 40 ? p->attributes[i] : 0; }
@@ -212,6 +218,8 @@ class AiScene final : public AiPlayers, public AiBallControl, public PitchPlayer
 
   // AiBallControl.
   bool TouchClaim(const Player* p, std::int32_t* tick, COORD3* point) override;
+  bool CarriesBall(const Player* p) override { return p->carriesBall; }
+  bool TouchTiming(const Player* p, std::int32_t* earliest, std::int32_t* claim) override;
   // The match's pending touch (the next-touch record) the test sets.
   bool pendingTouch = false;
   std::int32_t pendingTouchTick = 0;

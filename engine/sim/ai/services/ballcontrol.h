@@ -21,6 +21,20 @@ class AiBallControl {
   // `PLAYER_getTouchClaim`: the player's planned next touch (task 26 or
   // 27) when it is not in the past.
   virtual bool TouchClaim(const Player* p, std::int32_t* tick, COORD3* point) = 0;
+  // `PLAYER_isDribblingBall`: a dribbler (task 26) whose dribble carries
+  // the ball (his touch started its current motion). The default carries
+  // nothing.
+  virtual bool CarriesBall(const Player*) { return false; }
+  // The timing of a ball player's next touch (task 26 or 27,
+  // `DRIBBLE_getClaimTimes`): the earliest of his touches still pending and
+  // the tick of his claim; false without a claim still ahead. The default
+  // has the claim alone, for both.
+  virtual bool TouchTiming(const Player* p, std::int32_t* earliest, std::int32_t* claim) {
+    std::int32_t tick = 0;
+    if (!TouchClaim(p, &tick, nullptr)) return false;
+    *earliest = *claim = tick;
+    return true;
+  }
   // The match's pending touch: the engine-wide next-touch record (the
   // earliest touch claimed by either side's ball player) while one stands
   // and its tick is not past. The default has none.

@@ -48,6 +48,10 @@ class AiPlayers {
   virtual bool IsHumanControlled(const Player*) { return false; }
   // `PLAYER_isGoalThreat`.
   virtual bool IsGoalThreat(const Player* p) = 0;
+  // He takes the current set piece: the rules' restart taker, from the
+  // restart's award until another player plays the ball (he may not play it
+  // twice). The default has no set pieces.
+  virtual bool IsSetPieceTaker(const Player*) { return false; }
   // His condition: 1 fresh, falling toward 0 as he tires.
   virtual float Condition(const Player*) { return 1; }
   // His caution count in the team data.

@@ -50,6 +50,12 @@ class LiveBallControl final : public AiBallControl {
     if (point) *point = at;
     return true;
   }
+  bool CarriesBall(const Player* p) override {
+    return AI_players()->Task(p) == PTASK_DRIBBLE && DRIBBLE_hasBall(p);
+  }
+  bool TouchTiming(const Player* p, std::int32_t* earliest, std::int32_t* claim) override {
+    return DRIBBLE_players() && DRIBBLE_players()->Info(p) && DRIBBLE_getClaimTimes(p, earliest, claim);
+  }
   bool PendingTouch(std::int32_t* tick, COORD3* point) override {
     return BALL_getNextTouch(nullptr, tick, point, false);
   }

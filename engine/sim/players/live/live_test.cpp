@@ -9,6 +9,7 @@
 
 #include "engine/sim/ai/aimanager.h"
 #include "engine/sim/ai/groundpass.h"
+#include "engine/sim/ai/lbe.h"
 #include "engine/sim/ai/services/ballcontrol.h"
 #include "engine/sim/ball/ball.h"
 #include "engine/sim/ball/kick.h"
@@ -23,6 +24,7 @@
 #include "engine/sim/game/teamdata.h"
 #include "engine/sim/game/teams.h"
 #include "engine/sim/match/rules/pad.h"
+#include "engine/sim/match/rules/rules.h"
 #include "engine/sim/match/setpieces/indicators.h"
 #include "engine/sim/players/anim/canned.h"
 #include "engine/sim/players/anim/movegroup.h"
@@ -112,6 +114,52 @@ TEST_F(LiveDribble, AUserRunsWithTheBallAlongHisStick) {
   const COORD3 at = dribbler->Position();
   EXPECT_GT(at.z - startZ, 200.0f) << "he ran up the pitch";
   EXPECT_LT(MATH_distanceXZ(at, BALL_state().position), 160.0f) << "with the ball at his feet";
+}
+
+// The loose-ball evaluation reads the dribble: while he carries the ball
+// a dribbler's two times are both his run to his claimed next touch.
+TEST_F(LiveDribble, ACarryingDribblersTimesAreHisRunToHisNextTouch) {
+  StartDribble();
+  std::int32_t claim = 0;
+  COORD3 point{};
+  bool checked = false;
+  for (int i = 0; i < 60 && dribbler->task == TASK_DRIBBLE && !checked; ++i) {
+    Tick();
+    if (!DRIBBLE_hasBall(dribbler) || !DRIBBLE_getOwnClaim(dribbler, &claim, &point)) continue;
+    float first = -1, second = -1;
+    ASSERT_TRUE(LBE::GetTicksToBallPair(dribbler, &first, &second));
+    const float run = GROUNDPASS_arrivalTicks(dribbler, point);
+    EXPECT_FLOAT_EQ(first, run);
+    EXPECT_FLOAT_EQ(second, run);
+    EXPECT_NE(first, float(claim - SIM_now())) << "the run, not the claim's ticks";
+    checked = true;
+  }
+  EXPECT_TRUE(checked) << "he never carried the ball with a claim ahead";
+}
+
+// The loose-ball search of a match passes over the rules' restart taker:
+// he may not play the ball again before another player has.
+TEST_F(LiveDribble, TheLooseBallSearchPassesOverTheRestartTaker) {
+  StartMatch();
+  for (int i = 0; i < 2000 && GAME_flow().gameState != GS_IN_PLAY; ++i) Step(1);
+  ASSERT_EQ(GAME_flow().gameState, GS_IN_PLAY);
+  if (const Player* holder = BALL_state().possessor) BALL_releasePossessor(holder, false, false);
+  const COORD3 spot{1200, 0, -1800};
+  BALL_placeAt(spot, false);
+  Player* nearest = P(0, 7);
+  nearest->actor->SetPosition(COORD3{spot.x, 0, spot.z + 40});
+  P(0, 8)->actor->SetPosition(COORD3{spot.x - 200, 0, spot.z + 200});
+  const Player* saved = RULES_state().restartTaker;
+  RULES_state().restartTaker = nullptr;
+  EXPECT_EQ(LBE::FindFirstToBall(0, 150, 5, nullptr, nullptr, nullptr, true), nearest);
+  RULES_state().restartTaker = nearest;
+  const Player* other = LBE::FindFirstToBall(0, 150, 5, nullptr, nullptr, nullptr, true);
+  EXPECT_NE(other, nullptr);
+  EXPECT_NE(other, nearest);
+  // The other side's taker is none of this side's business.
+  RULES_state().restartTaker = P(1, 7);
+  EXPECT_EQ(LBE::FindFirstToBall(0, 150, 5, nullptr, nullptr, nullptr, true), nearest);
+  RULES_state().restartTaker = saved;
 }
 
 // The dribble's skill-stick value is the user's second-stick hold count:

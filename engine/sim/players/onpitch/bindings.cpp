@@ -149,6 +149,7 @@ class LiveAiPlayers final : public AiPlayers {
   bool IsUnavailable(const Player* p) override { return p && p->unavailable; }
   bool IsHumanControlled(const Player* p) override { return p && p->controller; }
   bool IsGoalThreat(const Player* p) override { return PLAYER_isGoalThreat(p); }
+  bool IsSetPieceTaker(const Player* p) override { return p && p == RULES_currentRestartTaker(); }
   float Condition(const Player* p) override { return p ? p->stamina : 1.0f; }
   std::int32_t Cautions(const Player* p) override {
     const PLAYER_DATA_T* e = p ? p->Data() : nullptr;
