@@ -372,7 +372,7 @@ Player* FindFirstPlayer(bool* hasClaim, float* ticks, float* ticks2, COORD3* poi
 
 bool ShouldTeammateContest(const Player* p, float ticks, float otherTicks) {
   if (!p) return false;
-  if (LbePl().Task(p) == PTASK_DRIBBLE && DRIBBLE_isHolding(p)) return false;
+  if (AI_ballControl()->CarriesBall(p)) return false;
   if (g_lbe.reaction > LbeFlight() || ticks <= 30) return false;
   // The one-two's runner awaiting the return counts its remaining time off.
   if (const OneTwoPassController* o = OneTwoPassController::Get();

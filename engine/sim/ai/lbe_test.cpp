@@ -115,6 +115,10 @@ TEST_F(teamai_services_Lbe, ATeamMateContestsOnlyWhenClearlyQuicker) {
   EXPECT_FALSE(LBE::ShouldTeammateContest(&p, 60, 0));
   LBE::SetReactionMargin(0);
   EXPECT_TRUE(LBE::ShouldTeammateContest(&p, 60, 0));
+  // A dribbler carrying the ball never.
+  p.task = 26;
+  p.carriesBall = true;
+  EXPECT_FALSE(LBE::ShouldTeammateContest(&p, 60, 0));
 }
 
 TEST_F(teamai_services_Lbe, CandidatesSortByTicksThenDistance) {
