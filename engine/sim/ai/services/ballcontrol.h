@@ -22,8 +22,8 @@ class AiBallControl {
   // 27) when it is not in the past.
   virtual bool TouchClaim(const Player* p, std::int32_t* tick, COORD3* point) = 0;
   // `PLAYER_isDribblingBall`: a dribbler (task 26) whose dribble carries
-  // the ball (his touch started its current motion). The default carries
-  // nothing.
+  // the ball (`DRIBBLE_hasBall`: the ball's motion is his last touch's and
+  // nothing has struck it since). The default carries nothing.
   virtual bool CarriesBall(const Player*) { return false; }
   // The timing of a ball player's next touch (task 26 or 27,
   // `DRIBBLE_getClaimTimes`): the earliest of his touches still pending and
