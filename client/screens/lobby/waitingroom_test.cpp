@@ -221,11 +221,14 @@ TEST(waitingroom_Messages, TheLocalUsersDeckRowIsTheRowTheRoomBringsForIt)
     d.rechargeable = 1;
     RoomUser u = Guest();
     u.decks.push_back({d, 0});
-    CGameContext ctx;
-    CWaitingRoomModel room;
-    ASSERT_EQ(AddUser(room, ctx, ob2test::MakeRoomUserAdd(u)), 2002);
-
     CGameContext& local = *CGameContext::GetInstance();
+    local.Reset();
+    local.RemoveAllUsers();
+    CWaitingRoomModel room;
+    ASSERT_EQ(AddUser(room, local, ob2test::MakeRoomUserAdd(u)), 2002);
+    std::uint8_t brought[2][RoomDeck::kBytes];
+    std::copy(&local.FindUser(2002)->decks[0][0], &local.FindUser(2002)->decks[0][0] + sizeof brought, &brought[0][0]);
+
     local.Reset();
     local.RemoveAllUsers();
     local.gameType = 0;
@@ -249,8 +252,7 @@ TEST(waitingroom_Messages, TheLocalUsersDeckRowIsTheRowTheRoomBringsForIt)
     ASSERT_NE(local.FindMyUser(), nullptr);
     for (int k = 0; k < 2; ++k) {
         auto const& mine = local.FindMyUser()->decks[k];
-        auto const& brought = ctx.FindUser(2002)->decks[k];
-        EXPECT_TRUE(std::equal(std::begin(mine), std::end(mine), std::begin(brought))) << k;
+        EXPECT_TRUE(std::equal(std::begin(mine), std::end(mine), std::begin(brought[k]))) << k;
     }
     local.RemoveAllUsers();
     local.Reset();

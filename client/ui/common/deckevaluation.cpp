@@ -1,5 +1,6 @@
-// The deck lists' display evaluation: the three display executers and the
-// state and counts of a deck list row.
+// The deck screens' display evaluation: the three display executers, the
+// state and counts of a deck list row, a deck's evaluation over the squad
+// and a squad player's mark.
 #include "client/ui/common/deckevaluation.h"
 
 #include "client/data/managers/instantteam.h"
@@ -155,4 +156,47 @@ void SDeckCtrlData::UpdateSatisfaction(CDeckSystemBase const* model, COBPermanen
         starters2 = s.starters2;
         bench2 = s.bench2;
     }
+}
+
+void SDeckEvaluation::Init(std::uint32_t id, CDeckSystemBase const* model, COBPermanentData const* data)
+{
+    *this = SDeckEvaluation {};
+    deckId = id;
+    if (id == 0)
+        return;
+    model = model ? model : CDeckSystemBase::GetInstance();
+    data = data ? data : COBPermanentData::Published();
+    if (!model)
+        return;
+    satisfied = model->EvaluateDeck(id, players);
+    if (SDeck const* found = model->FindDeck(id)) {
+        hasDeck = true;
+        deck = *found;
+        condition = data ? data->FindDeckCondition(static_cast<std::int32_t>(found->conditionId)) : nullptr;
+    }
+}
+
+void GetDeckPlayerMark(std::uint32_t playerId, std::int32_t positionCode, SDeckEvaluation const& evaluation,
+                       std::uint8_t& mark, bool& effect, bool* counts)
+{
+    mark = 0;
+    effect = false;
+    if (counts)
+        *counts = false;
+    if (!evaluation.hasDeck || !evaluation.condition)
+        return;
+    const bool starter = positionCode < ePOS_SUB;
+    std::uint8_t const* bits = evaluation.players.Lookup(static_cast<std::int32_t>(playerId));
+    if (bits && *bits) {
+        const int group = GroupOf(evaluation.condition->executer, *bits);
+        mark = group < 0 ? 0 : static_cast<std::uint8_t>(group + 1);
+        if (mark && starter && counts)
+            *counts = true;
+    }
+    if (!evaluation.satisfied || !starter)
+        return;
+    if (evaluation.deck.targetMode == eTARGET_SATISFIED)
+        effect = mark != 0;
+    else if (evaluation.deck.targetMode == eTARGET_PLACED)
+        effect = true;
 }

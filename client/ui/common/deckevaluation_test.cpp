@@ -222,3 +222,99 @@ TEST(DeckRowSatisfaction, WithoutTheConditionNothingChanges)
     r.UpdateSatisfaction(&world.model, world.w.data.get(), &world.league);
     EXPECT_EQ(Result(r.state, r.starters1, r.bench1, r.starters2, r.bench2), Result(1, 4, 7, 0, 7));
 }
+
+TEST(DeckEvaluation, InitFromTheDeckModel)
+{
+    DeckModelWorld world(3, eEXECUTER_OR);
+    world.Row();
+    SDeckEvaluation e;
+    e.Init(8, &world.model, world.w.data.get());
+    EXPECT_EQ(e.deckId, 8u);
+    EXPECT_TRUE(e.hasDeck);
+    EXPECT_EQ(e.deck.conditionId, 1u);
+    ASSERT_NE(e.condition, nullptr);
+    EXPECT_EQ(e.condition->id, 1);
+    EXPECT_TRUE(e.satisfied);
+    // Players 1 to 4 meet clause A, player 5 clause B; the starters are
+    // marked placed.
+    ASSERT_EQ(e.players.GetCount(), 5u);
+    EXPECT_EQ(*e.players.Lookup(1), A | P);
+    EXPECT_EQ(*e.players.Lookup(4), A);
+    EXPECT_EQ(*e.players.Lookup(5), B | P);
+
+    // A deck the model lacks: no record, no condition, not satisfied.
+    e.Init(77, &world.model, world.w.data.get());
+    EXPECT_EQ(e.deckId, 77u);
+    EXPECT_FALSE(e.hasDeck);
+    EXPECT_EQ(e.condition, nullptr);
+    EXPECT_FALSE(e.satisfied);
+    EXPECT_EQ(e.players.GetCount(), 0u);
+
+    // Deck id 0: only cleared.
+    e.Init(8, &world.model, world.w.data.get());
+    e.Init(0, &world.model, world.w.data.get());
+    EXPECT_FALSE(e.hasDeck);
+    EXPECT_FALSE(e.satisfied);
+    EXPECT_EQ(e.players.GetCount(), 0u);
+}
+
+TEST(DeckEvaluation, APlayersMarkAndWhetherHeReceivesTheAbilities)
+{
+    struct Case {
+        const char* name;
+        std::uint8_t kind;
+        bool satisfied;
+        std::uint8_t scope;
+        std::uint8_t bits; // 0: not in the evaluation
+        std::int32_t code;
+        std::uint8_t mark;
+        bool effect, counts;
+    };
+    const Case cases[] = {
+        {"either clause: A, a starter", eEXECUTER_OR, false, eTARGET_SATISFIED, A | P, 5, 1, false, true},
+        {"either clause: B, on the bench", eEXECUTER_OR, false, eTARGET_SATISFIED, B, 32, 1, false, false},
+        {"the last pitch code is a starter's", eEXECUTER_OR, false, eTARGET_SATISFIED, A | P, 31, 1, false, true},
+        {"both clauses: A alone is no mark", eEXECUTER_AND, false, eTARGET_SATISFIED, A | P, 5, 0, false, false},
+        {"both clauses: both", eEXECUTER_AND, false, eTARGET_SATISFIED, A | B | P, 5, 1, false, true},
+        {"two groups: both clauses mark the first", eEXECUTER_COMBI, false, eTARGET_SATISFIED, A | B, 33, 1, false,
+         false},
+        {"two groups: B marks the second", eEXECUTER_COMBI, false, eTARGET_SATISFIED, B | P, 7, 2, false, true},
+        {"satisfied, scope 1: a marked starter", eEXECUTER_OR, true, eTARGET_SATISFIED, A | P, 5, 1, true, true},
+        {"satisfied, scope 1: an unmarked starter", eEXECUTER_AND, true, eTARGET_SATISFIED, A | P, 5, 0, false,
+         false},
+        {"satisfied, scope 1: a marked bench player", eEXECUTER_OR, true, eTARGET_SATISFIED, A, 32, 1, false, false},
+        {"satisfied, scope 2: every starter", eEXECUTER_OR, true, eTARGET_PLACED, 0, 5, 0, true, false},
+        {"satisfied, scope 2: no bench player", eEXECUTER_OR, true, eTARGET_PLACED, 0, 32, 0, false, false},
+        {"satisfied, scope 0: the list ranks them", eEXECUTER_OR, true, eTARGET_BEST_N, A | P, 5, 1, false, true},
+        {"an unknown kind marks nobody", 5, true, eTARGET_SATISFIED, A | B | P, 5, 0, false, false},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.name);
+        SCondition condition = Condition(2, c.kind);
+        SDeckEvaluation e;
+        e.hasDeck = true;
+        e.deck.deckId = 8;
+        e.deck.targetMode = c.scope;
+        e.condition = &condition;
+        e.satisfied = c.satisfied;
+        if (c.bits)
+            e.players.SetAt(41, c.bits);
+        std::uint8_t mark = 9;
+        bool effect = true, counts = true;
+        GetDeckPlayerMark(41, c.code, e, mark, effect, &counts);
+        EXPECT_EQ(mark, c.mark);
+        EXPECT_EQ(effect, c.effect);
+        EXPECT_EQ(counts, c.counts);
+        // Without the counts flag asked for, the same mark.
+        GetDeckPlayerMark(41, c.code, e, mark, effect);
+        EXPECT_EQ(mark, c.mark);
+        // Without a condition, or without a deck, nothing.
+        e.condition = nullptr;
+        GetDeckPlayerMark(41, c.code, e, mark, effect, &counts);
+        EXPECT_EQ(mark + effect + counts, 0);
+        e.condition = &condition;
+        e.hasDeck = false;
+        GetDeckPlayerMark(41, c.code, e, mark, effect, &counts);
+        EXPECT_EQ(mark + effect + counts, 0);
+    }
+}
