@@ -23,15 +23,6 @@
 
 namespace {
 
-SCondition Condition(std::uint8_t required, std::uint8_t executer)
-{
-    SCondition c;
-    c.id = 1;
-    c.requiredCount = required;
-    c.executer = executer;
-    return c;
-}
-
 SatisfactionMap Flags(std::initializer_list<std::uint8_t> flags)
 {
     SatisfactionMap m;
@@ -52,7 +43,7 @@ struct DeckFixture
 
     explicit DeckFixture(std::uint8_t required = 2, std::uint8_t executer = eEXECUTER_OR)
     {
-        SCondition c = Condition(required, executer);
+        SCondition c = DeckCondition(required, executer);
         c.clauseA = SConditionClause {ZXStringW(u"9"), ZXStringW(u"20"), ZXStringW()};
         c.clauseB = SConditionClause {ZXStringW(u"15"), ZXStringW(u"185"), ZXStringW(u"195")};
         w.data->m_deckConditions.SetAt(1, c);
@@ -122,7 +113,7 @@ TEST(DeckExecuters, CountPlacedPlayersByRule)
         {"combi: N = 0 with nobody", combi, 0, Flags({}), true},
     };
     for (const SCase& c : cases)
-        EXPECT_EQ(c.executer.Execute(Condition(c.required, 0), c.flags), c.want) << c.name;
+        EXPECT_EQ(c.executer.Execute(DeckCondition(c.required, 0), c.flags), c.want) << c.name;
 }
 
 TEST(DeckSystem, EvaluatesOverTheSquad)

@@ -228,6 +228,7 @@ TEST(waitingroom_Messages, TheLocalUsersDeckRowIsTheRowTheRoomBringsForIt)
     ASSERT_EQ(AddUser(room, local, ob2test::MakeRoomUserAdd(u)), 2002);
     std::uint8_t brought[2][RoomDeck::kBytes];
     std::copy(&local.FindUser(2002)->decks[0][0], &local.FindUser(2002)->decks[0][0] + sizeof brought, &brought[0][0]);
+    ASSERT_EQ(LoadRoomDeck(brought[0]).deckId, 301u);
 
     local.Reset();
     local.RemoveAllUsers();
@@ -237,17 +238,8 @@ TEST(waitingroom_Messages, TheLocalUsersDeckRowIsTheRowTheRoomBringsForIt)
     own.serial = 42;
     own.records.resize(1);
     own.records[0].profile.SetU32(0, 42);
-    SDeck deck;
-    deck.deckKind = d.kind;
-    deck.active = d.active;
-    deck.deckId = d.id;
-    deck.targetMode = d.targetMode;
-    deck.conditionId = d.condition;
-    deck.abilityId1 = d.ability1;
-    deck.abilityId2 = d.ability2;
-    deck.remainingGames = d.remaining;
-    deck.rechargeable = d.rechargeable;
-    own.decks = {deck};
+    // The same deck in the local user's deck system.
+    own.decks = {room.extras[2002].decks[0]};
     local.BuildLocalUser(true, own);
     ASSERT_NE(local.FindMyUser(), nullptr);
     for (int k = 0; k < 2; ++k) {

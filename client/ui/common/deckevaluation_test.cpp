@@ -56,15 +56,6 @@ struct Evaluation {
     }
 };
 
-SCondition Condition(std::uint8_t required, std::uint8_t kind)
-{
-    SCondition c;
-    c.id = 1;
-    c.requiredCount = required;
-    c.executer = kind;
-    return c;
-}
-
 SDeckSatisfaction Result(std::uint8_t state, std::uint8_t s1, std::uint8_t b1, std::uint8_t s2 = 0,
                          std::uint8_t b2 = 0)
 {
@@ -120,7 +111,7 @@ TEST(DeckDisplayExecuters, CountStartersAndTheBenchThatCouldComplete)
         Evaluation e(c.entries);
         SClientDeckExecuter const* executer = ClientDeckExecuter(c.kind);
         ASSERT_NE(executer, nullptr);
-        EXPECT_EQ(executer->Execute(Condition(c.required, c.kind), e.players, &e.league), c.want);
+        EXPECT_EQ(executer->Execute(DeckCondition(c.required, c.kind), e.players, &e.league), c.want);
     }
 }
 
@@ -147,7 +138,7 @@ struct DeckModelWorld {
 
     DeckModelWorld(std::uint8_t required, std::uint8_t kind)
     {
-        SCondition c = Condition(required, kind);
+        SCondition c = DeckCondition(required, kind);
         c.clauseA = Clause(u"9", u"20");
         c.clauseB = Clause(u"15", u"185", u"195");
         w.data->m_deckConditions.SetAt(1, c);
@@ -290,7 +281,7 @@ TEST(DeckEvaluation, APlayersMarkAndWhetherHeReceivesTheAbilities)
     };
     for (Case const& c : cases) {
         SCOPED_TRACE(c.name);
-        SCondition condition = Condition(2, c.kind);
+        SCondition condition = DeckCondition(2, c.kind);
         SDeckEvaluation e;
         e.hasDeck = true;
         e.deck.deckId = 8;
