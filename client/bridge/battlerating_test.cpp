@@ -149,11 +149,6 @@ TEST(GameContextRooms, LocalUserFromTheOwnTeam)
     team.records[1].profile.SetU32(0, 42);
     team.records[1].profile.SetU32(SUserBaseInfo::kTeamIdAt, 20);
     team.managerValue = 99;
-    team.decks.resize(4);
-    for (int i = 0; i < 4; ++i) {
-        team.decks[std::size_t(i)].active = i != 1;
-        team.decks[std::size_t(i)].bytes[0] = std::uint8_t(i + 1);
-    }
     team.hasFreeData = true;
     team.freeData[0] = 5;
     team.freeData[2] = 6;
@@ -172,28 +167,7 @@ TEST(GameContextRooms, LocalUserFromTheOwnTeam)
     EXPECT_EQ(me.managerValues[0], 99u);
     EXPECT_EQ(me.managerValues[1], 5u);
     EXPECT_EQ(me.managerValues[3], 6u);
-    // The first two active decks, in the deck system's order.
-    EXPECT_EQ(me.decks[0][0], 1);
-    EXPECT_EQ(me.decks[1][0], 3);
     EXPECT_EQ(ctx->FindTeamRecord(42), &me.teamRecords[1]);
-
-    // Both deck records are emptied before the copy: with one active deck
-    // the second holds nothing of before.
-    ctx->FindUser(7)->decks[1][7] = 9;
-    team.decks[2].active = false;
-    team.decks[3].active = false;
-    ctx->BuildLocalUser(false, team);
-    EXPECT_EQ(ctx->FindUser(7)->decks[0][0], 1);
-    EXPECT_EQ(ctx->FindUser(7)->decks[1][0], 0);
-    EXPECT_EQ(ctx->FindUser(7)->decks[1][7], 0);
-    team.decks[2].active = true;
-    team.decks[3].active = true;
-    USERINFO lists;
-    lists.decks[0][79] = 1;
-    lists.decks[1][0] = 2;
-    CGameContext::ClearSideLists(lists);
-    EXPECT_EQ(lists.decks[0][79], 0);
-    EXPECT_EQ(lists.decks[1][0], 0);
 
     // Present local user, no rebuild: the others stay.
     ctx->AddUser(8).slot = 5;

@@ -9,7 +9,6 @@
 #include "client/net/packet.h"
 #include "platform/base/utf.h"
 
-#include <cstring>
 #include <string>
 
 namespace {
@@ -99,9 +98,9 @@ void CGameContext::BuildLocalUser(bool rebuild, SLocalTeamData const& team)
     me->managerValues[0] = team.managerValue;
     ClearSideLists(*me);
     int copied = 0;
-    for (auto const& deck : team.decks)
+    for (SDeck const& deck : team.decks)
         if (deck.active && copied < 2)
-            std::memcpy(me->decks[copied++], deck.bytes, sizeof deck.bytes);
+            StoreRoomDeck(deck, RoomDeck::kNewRowState, me->decks[copied++]);
     me->cards = team.cards;
     // The active team's players from the last own record of its serial,
     // the record the lookups find.
@@ -118,7 +117,7 @@ void CGameContext::BuildLocalUser(bool rebuild, SLocalTeamData const& team)
 void CGameContext::ClearSideLists(USERINFO& user)
 {
     for (auto& deck : user.decks)
-        std::memset(deck, 0, sizeof deck);
+        ClearRoomDeck(deck);
 }
 
 void RebuildLocalUserFromOwnTeam()
@@ -144,15 +143,17 @@ void RebuildLocalUserFromOwnTeam()
         own.managerLevel = data->GetManagerLevel(static_cast<std::int32_t>(info.m_teamRecord.profile.GetExperience()));
     else if (me)
         own.managerLevel = me->managerLevel;
-    if (me) {
+    if (me)
         own.managerValue = me->managerValues[0];
-        for (auto const& bytes : me->decks) {
-            SLocalTeamData::Deck& d = own.decks.emplace_back();
-            d.active = true;
-            std::memcpy(d.bytes, bytes, sizeof d.bytes);
-        }
-    }
+    TakeDeckSystemDecks(own, *CDeckSystemBase::GetInstance());
     ctx.BuildLocalUser(false, own);
+}
+
+void TakeDeckSystemDecks(SLocalTeamData& own, CDeckSystemBase const& model)
+{
+    own.decks.clear();
+    for (auto const& deck : model.Decks())
+        own.decks.push_back(deck.value);
 }
 
 void CGameContext::EnterAutoRoom(std::int32_t teamId, std::int32_t kind)

@@ -44,6 +44,11 @@ class CSendPacket;
 inline std::uint32_t TeamRecordSerial(SUserTeamRecord const& r) { return r.profile.U32(0); }
 
 struct USERINFO {
+    USERINFO()
+    {
+        for (auto& deck : decks)
+            ClearRoomDeck(deck);
+    }
     std::uint8_t slot = kNoSlot;
     ZXString<char16_t> name;
     std::uint32_t userValue = 0;
@@ -74,7 +79,9 @@ struct USERINFO {
     std::uint8_t tactics[134] = {};
     std::int32_t natState = 5;
     std::int32_t pairs[9][2] = {};
-    std::uint8_t decks[2][80] = {};
+    // The user's two active decks as deck list rows (RoomDeck); deck id 0
+    // an empty row.
+    std::uint8_t decks[2][RoomDeck::kBytes] = {};
     std::uint16_t deckValue = 0;
     std::int32_t ready = 0;
     // The value of the user's opponent in a one-to-one mode room (0: none).
@@ -124,11 +131,7 @@ struct SLocalTeamData {
     ZList<SCard> cards; // the card pool's
     std::uint32_t managerValue = 0;
     // The deck system's decks in its order, with their active marks.
-    struct Deck {
-        bool active = false;
-        std::uint8_t bytes[80] = {};
-    };
-    std::vector<Deck> decks;
+    std::vector<SDeck> decks;
     // The league context's free data of key 1010 (its three integers), when
     // it holds it.
     bool hasFreeData = false;
@@ -223,8 +226,7 @@ public:
     // record of the active serial nothing further changes. Ends by building
     // both sides (BuildMatchTeams).
     void BuildLocalUser(bool rebuild, SLocalTeamData const& team);
-    // Empties a room user's two per-side deck records, side 0 then side 1,
-    // before they are filled again.
+    // Empties a room user's two deck rows before they are filled again.
     static void ClearSideLists(USERINFO& user);
     // The own team as the team re-send (message 18) carries it, tactic set
     // 0 arranged first: u16 n, per player u32 id, u8 code in set 0 and the
@@ -250,7 +252,7 @@ public:
     // and the squad arranged.
     bool FillTeamFromRecord(INSTANTTEAM& team, std::int32_t baseTeamId, SUserTeamRecord const& record,
                             SFormationSlots const& tactic, bool fourBlocks, USERINFO const* user,
-                            std::uint8_t const (*decks)[80], std::uint32_t flags);
+                            std::uint8_t const (*decks)[RoomDeck::kBytes], std::uint32_t flags);
     // A side with a team of the static data; false without such a team.
     bool FillStaticTeam(INSTANTTEAM& team, std::int32_t teamAttribute, std::int32_t staticTeamId,
                         USERINFO const* user);
@@ -383,6 +385,9 @@ inline bool IsCoopMatchNow() { return CGameContext::GetInstance()->IsCoopMatch()
 
 // The local user's room record rebuilt from the own team (the own team
 // changed, a squad change, a trade): the user's name, the own league
-// team's serial and record; what the own team does not carry (manager
-// level and value, the decks) stays as the record held it.
+// team's serial and record and the deck system's active decks; what the
+// own team does not carry (manager level and value) stays as the record
+// held it.
 void RebuildLocalUserFromOwnTeam();
+// The deck system's decks, in its order, into the own team data.
+void TakeDeckSystemDecks(SLocalTeamData& own, CDeckSystemBase const& model);

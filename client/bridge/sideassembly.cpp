@@ -162,7 +162,7 @@ bool CGameContext::BuildSideTeam(int side, USERINFO const& user)
 
 bool CGameContext::FillTeamFromRecord(INSTANTTEAM& team, std::int32_t baseTeamId, SUserTeamRecord const& record,
                                       SFormationSlots const& tactic, bool fourBlocks, USERINFO const* user,
-                                      std::uint8_t const (*decks)[80], std::uint32_t flags)
+                                      std::uint8_t const (*decks)[RoomDeck::kBytes], std::uint32_t flags)
 {
     COBPermanentData const* data = SideDataOf(sideData);
     team.Clear();
@@ -186,9 +186,8 @@ bool CGameContext::FillTeamFromRecord(INSTANTTEAM& team, std::int32_t baseTeamId
     team.TacticSets[0] = tactic;
     for (int k = 1; k < INSTANTTEAM::kSets; ++k)
         team.TacticSets[k] = fourBlocks ? record.tacticSets[k] : SFormationSlots {};
-    // The users' 80-byte deck records have no reader into the side's decks
-    // yet: every side plays without decks for now.
-    (void)decks;
+    for (int k = 0; k < 2; ++k)
+        team.Decks[k] = decks ? LoadRoomDeck(decks[k]) : SDeck {};
     team.Order.RemoveAll();
     team.Players.RemoveAll();
     for (OBMMPlayer const& mp : record.players) {

@@ -5,11 +5,13 @@
 #include "client/bridge/sideservices.h"
 #include "client/bridge/sidelineup.h"
 
+#include "client/data/rules/decksystem.h"
 #include "client/data/static/permanentdata.h"
 #include "client/net/packet.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <set>
 #include <stdexcept>
@@ -623,4 +625,83 @@ TEST(SideAssembly, TheTacticSetCheckReadsACopyAndNeedsStaticData)
     team.TacticSets[1].formationId = 1;
     EXPECT_EQ(CheckTacticSet(team, 1, false, nullptr), CheckTacticSet(team, 1, false, GetPermanentData()));
     EXPECT_EQ(CheckTacticSet(team, 4, false, w.data.get()), 3);
+}
+
+TEST(SideAssembly, TheLocalUserTakesTheDeckSystemsFirstTwoActiveDecks)
+{
+    SideWorld world;
+    CAbilitySystem abilities(world.data.get());
+    // Deck ids whose order in the deck system is not the order they came
+    // in; the flag says which are active.
+    struct Case {
+        const char* name;
+        std::vector<std::pair<std::uint32_t, bool>> decks;
+    };
+    const Case cases[] = {
+        {"four, three active", {{40, true}, {5, false}, {33, true}, {70, true}}},
+        {"all active", {{40, true}, {5, true}, {33, true}, {70, true}}},
+        {"one active", {{40, false}, {5, true}, {33, false}}},
+        {"none active", {{40, false}, {5, false}}},
+        {"none", {}},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.name);
+        CDeckSystemBase model(&abilities);
+        std::vector<std::uint32_t> added;
+        for (auto const& [id, active] : c.decks) {
+            SDeck d;
+            d.deckId = id;
+            d.deckKind = id % 17 + 1;
+            d.conditionId = 900 + id; // unknown: no holders are handed out
+            d.abilityId1 = id + 1;
+            d.remainingGames = 3;
+            d.active = active ? 1 : 0;
+            model.AddDeck(d);
+            added.push_back(id);
+        }
+        std::vector<std::uint32_t> order, activeOrder;
+        for (auto const& d : model.Decks()) {
+            order.push_back(d.key);
+            if (d.value.active)
+                activeOrder.push_back(d.key);
+        }
+        if (c.decks.size() > 2) {
+            ASSERT_NE(order, added) << "the fixture must tell the model's order from the arrival order";
+        }
+
+        SideRoom room;
+        room.ctx->SideTeam(0).Clear();
+        SLocalTeamData own;
+        own.serial = 7;
+        SUserTeamRecord mine = Record(7, 16, 1);
+        mine.profile.SetU32(SUserBaseInfo::kTeamIdAt, std::uint32_t(kStaticTeam));
+        own.records = {mine};
+        TakeDeckSystemDecks(own, model);
+        // Rows of an earlier fill must not survive.
+        StoreRoomDeck(SDeck {}, 0, room.Me().decks[0]);
+        room.Me().decks[1][RoomDeck::kDeckIdAt] = 99;
+        room.ctx->BuildLocalUser(false, own);
+
+        USERINFO const& me = room.Me();
+        for (std::size_t k = 0; k < 2; ++k) {
+            std::uint8_t state = 0;
+            const SDeck row = LoadRoomDeck(me.decks[k], &state);
+            EXPECT_EQ(state, RoomDeck::kNewRowState) << k;
+            // Side assembly hands the rows to the own side.
+            EXPECT_EQ(room.ctx->SideTeam(0).Decks[k].deckId, row.deckId) << k;
+            if (k >= activeOrder.size()) {
+                std::uint8_t empty[RoomDeck::kBytes];
+                ClearRoomDeck(empty);
+                EXPECT_TRUE(std::equal(std::begin(empty), std::end(empty), std::begin(me.decks[k]))) << k;
+                continue;
+            }
+            SDeck const& want = *model.FindDeck(activeOrder[k]);
+            EXPECT_EQ(row.deckId, want.deckId) << k;
+            EXPECT_EQ(row.deckKind, want.deckKind) << k;
+            EXPECT_EQ(row.conditionId, want.conditionId) << k;
+            EXPECT_EQ(row.abilityId1, want.abilityId1) << k;
+            EXPECT_EQ(row.remainingGames, 3u) << k;
+            EXPECT_EQ(row.active, 1u) << k;
+        }
+    }
 }

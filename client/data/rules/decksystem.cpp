@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <iterator>
 #include <vector>
 
 void SDeckBase::Init() { *this = SDeckBase {}; }
@@ -42,6 +44,60 @@ void SDeck::Read(CInPacket& in)
     abilityId2 = in.ReadU32();
     remainingGames = in.ReadU32();
     rechargeable = in.ReadU8();
+}
+
+namespace {
+
+// The host is little-endian, like the row.
+void PutU32(std::uint8_t* at, std::uint32_t v) { std::memcpy(at, &v, sizeof v); }
+
+std::uint32_t GetU32(const std::uint8_t* at)
+{
+    std::uint32_t v = 0;
+    std::memcpy(&v, at, sizeof v);
+    return v;
+}
+
+} // namespace
+
+void ClearRoomDeck(std::uint8_t (&row)[RoomDeck::kBytes])
+{
+    std::fill(std::begin(row), std::end(row), std::uint8_t {0});
+    row[RoomDeck::kStateAt] = RoomDeck::kNewRowState;
+}
+
+void StoreRoomDeck(const SDeck& deck, std::uint8_t state, std::uint8_t (&row)[RoomDeck::kBytes])
+{
+    using namespace RoomDeck;
+    ClearRoomDeck(row);
+    PutU32(row + kDeckIdAt, deck.deckId);
+    row[kTargetModeAt] = deck.targetMode;
+    PutU32(row + kConditionAt, deck.conditionId);
+    PutU32(row + kAbility1At, deck.abilityId1);
+    PutU32(row + kAbility2At, deck.abilityId2);
+    PutU32(row + kRemainingAt, deck.remainingGames);
+    row[kRechargeableAt] = deck.rechargeable;
+    PutU32(row + kGradeAt, deck.deckKind);
+    PutU32(row + kActiveAt, deck.active);
+    row[kStateAt] = state;
+}
+
+SDeck LoadRoomDeck(const std::uint8_t (&row)[RoomDeck::kBytes], std::uint8_t* state)
+{
+    using namespace RoomDeck;
+    SDeck deck;
+    deck.deckId = GetU32(row + kDeckIdAt);
+    deck.targetMode = row[kTargetModeAt];
+    deck.conditionId = GetU32(row + kConditionAt);
+    deck.abilityId1 = GetU32(row + kAbility1At);
+    deck.abilityId2 = GetU32(row + kAbility2At);
+    deck.remainingGames = GetU32(row + kRemainingAt);
+    deck.rechargeable = row[kRechargeableAt];
+    deck.deckKind = GetU32(row + kGradeAt);
+    deck.active = GetU32(row + kActiveAt);
+    if (state)
+        *state = row[kStateAt];
+    return deck;
 }
 
 namespace {

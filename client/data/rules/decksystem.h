@@ -9,6 +9,7 @@
 #include "client/core/framework/zsingleton.h"
 #include "client/data/rules/abilitysystem.h"
 
+#include <cstddef>
 #include <cstdint>
 
 class CInPacket;
@@ -46,6 +47,40 @@ struct SDeck : SDeckBase
     std::uint32_t deckKind = 0;
     std::uint32_t active = 0;
 };
+
+// A deck as a room user record keeps it: the deck list row of the 32-bit
+// client, 80 bytes, so that the local user's decks and those the room
+// user message brings are one form. The row base (table, reference count,
+// number, text address) took offsets 0 to 15; no address is kept here, so
+// they stay 0. The deck fields follow at their natural alignment, then the
+// five list marks (0 for a room user), the satisfaction state and the four
+// counts (0), then padding.
+namespace RoomDeck
+{
+constexpr std::size_t kBytes = 80;
+constexpr std::size_t kDeckIdAt = 16;
+constexpr std::size_t kTargetModeAt = 20;
+constexpr std::size_t kConditionAt = 24;
+constexpr std::size_t kAbility1At = 28;
+constexpr std::size_t kAbility2At = 32;
+constexpr std::size_t kRemainingAt = 36;
+constexpr std::size_t kRechargeableAt = 40;
+constexpr std::size_t kGradeAt = 44;
+constexpr std::size_t kActiveAt = 48;
+constexpr std::size_t kMarksAt = 52; // five u32
+constexpr std::size_t kStateAt = 72;
+constexpr std::size_t kCountsAt = 73; // four u8
+// The state of a new row: the condition cannot be met.
+constexpr std::uint8_t kNewRowState = 2;
+} // namespace RoomDeck
+
+// An empty row: every byte 0 but the state of a new row.
+void ClearRoomDeck(std::uint8_t (&row)[RoomDeck::kBytes]);
+// The row cleared, then the deck and its satisfaction state (0 met, 1 the
+// bench could meet it, 2 not) written into it.
+void StoreRoomDeck(const SDeck& deck, std::uint8_t state, std::uint8_t (&row)[RoomDeck::kBytes]);
+// The deck a row holds (deck id 0: none), and its state when asked.
+SDeck LoadRoomDeck(const std::uint8_t (&row)[RoomDeck::kBytes], std::uint8_t* state = nullptr);
 
 // Satisfaction flags of one squad player.
 enum ECONDITION_SATISFACTION : std::uint8_t

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -21,15 +22,6 @@
 #include <vector>
 
 namespace {
-
-SCondition Condition(std::uint8_t required, std::uint8_t executer)
-{
-    SCondition c;
-    c.id = 1;
-    c.requiredCount = required;
-    c.executer = executer;
-    return c;
-}
 
 SatisfactionMap Flags(std::initializer_list<std::uint8_t> flags)
 {
@@ -51,7 +43,7 @@ struct DeckFixture
 
     explicit DeckFixture(std::uint8_t required = 2, std::uint8_t executer = eEXECUTER_OR)
     {
-        SCondition c = Condition(required, executer);
+        SCondition c = DeckCondition(required, executer);
         c.clauseA = SConditionClause {ZXStringW(u"9"), ZXStringW(u"20"), ZXStringW()};
         c.clauseB = SConditionClause {ZXStringW(u"15"), ZXStringW(u"185"), ZXStringW(u"195")};
         w.data->m_deckConditions.SetAt(1, c);
@@ -121,7 +113,7 @@ TEST(DeckExecuters, CountPlacedPlayersByRule)
         {"combi: N = 0 with nobody", combi, 0, Flags({}), true},
     };
     for (const SCase& c : cases)
-        EXPECT_EQ(c.executer.Execute(Condition(c.required, 0), c.flags), c.want) << c.name;
+        EXPECT_EQ(c.executer.Execute(DeckCondition(c.required, 0), c.flags), c.want) << c.name;
 }
 
 TEST(DeckSystem, EvaluatesOverTheSquad)
@@ -348,4 +340,59 @@ TEST(DeckSystem, TheSampleDeckHoldsForTheSampleSquad)
         others.AddTail(SquadPlayer(static_cast<std::uint32_t>(id), 5));
     SatisfactionMap none;
     EXPECT_FALSE(activator.EvaluateDeck(others, deck, none));
+}
+
+TEST(DeckSystem, RoomDeckRowLayout)
+{
+    // The room user record's row is the 32-bit deck list row, byte for
+    // byte: the fields at these offsets, the rest 0.
+    EXPECT_EQ(RoomDeck::kBytes, 80u);
+    SDeck d;
+    d.deckId = 0x11223344;
+    d.targetMode = 2;
+    d.conditionId = 0x0A0B0C0D;
+    d.abilityId1 = 501;
+    d.abilityId2 = 502;
+    d.remainingGames = 0xFFFFFFFF;
+    d.rechargeable = 1;
+    d.deckKind = 17;
+    d.active = 1;
+    std::uint8_t row[RoomDeck::kBytes];
+    std::fill(std::begin(row), std::end(row), std::uint8_t {0xEE});
+    StoreRoomDeck(d, 1, row);
+    struct Field {
+        const char* name;
+        std::size_t at, width;
+        std::uint32_t value;
+    };
+    const Field fields[] = {
+        {"deck id", 16, 4, 0x11223344}, {"target scope", 20, 1, 2}, {"condition", 24, 4, 0x0A0B0C0D},
+        {"ability 1", 28, 4, 501},      {"ability 2", 32, 4, 502},  {"remaining", 36, 4, 0xFFFFFFFF},
+        {"rechargeable", 40, 1, 1},     {"grade", 44, 4, 17},       {"active", 48, 4, 1},
+        {"state", 72, 1, 1},
+    };
+    std::vector<bool> covered(RoomDeck::kBytes, false);
+    for (const Field& f : fields) {
+        std::uint32_t v = 0;
+        for (std::size_t i = 0; i < f.width; ++i) {
+            v |= static_cast<std::uint32_t>(row[f.at + i]) << (8 * i);
+            covered[f.at + i] = true;
+        }
+        EXPECT_EQ(v, f.value) << f.name;
+    }
+    for (std::size_t i = 0; i < RoomDeck::kBytes; ++i)
+        EXPECT_TRUE(covered[i] || row[i] == 0) << "byte " << i << " holds " << int(row[i]);
+
+    std::uint8_t state = 9;
+    const SDeck back = LoadRoomDeck(row, &state);
+    EXPECT_EQ(state, 1);
+    std::uint8_t again[RoomDeck::kBytes];
+    StoreRoomDeck(back, state, again);
+    EXPECT_TRUE(std::equal(std::begin(row), std::end(row), std::begin(again)));
+
+    // An empty row is a new list row: deck id 0, state 2.
+    ClearRoomDeck(row);
+    EXPECT_EQ(LoadRoomDeck(row, &state).deckId, 0u);
+    EXPECT_EQ(state, 2);
+    EXPECT_EQ(std::count(std::begin(row), std::end(row), 0), 79);
 }

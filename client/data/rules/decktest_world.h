@@ -73,6 +73,16 @@ inline SConditionClause Clause(const char16_t* type, const char16_t* p1 = u"", c
     return SConditionClause {ZXStringW(type), ZXStringW(p1), ZXStringW(p2)};
 }
 
+// Deck condition 1 with its required count and executer kind, no clauses.
+inline SCondition DeckCondition(std::uint8_t required, std::uint8_t executer)
+{
+    SCondition c;
+    c.id = 1;
+    c.requiredCount = required;
+    c.executer = executer;
+    return c;
+}
+
 // Game type 4 between team 20 (own) and team 10, for the given player.
 inline SMatchContext MatchBetweenTheTwoTeams(const OBMMPlayer& player)
 {

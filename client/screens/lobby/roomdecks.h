@@ -3,6 +3,7 @@
 // the side's lead as small badges, which show the deck in a shared
 // information rollover while the mouse rests on them; and which rooms show
 // them.
+#include "client/ui/common/deckevaluation.h"
 #include "client/ui/common/deckinfo.h"
 #include "client/ui/controls/selctrl.h"
 
@@ -54,13 +55,6 @@ public:
     CWaitingroomTeamDeck();
     int OnInitialUpdate() override;
     CWaitingRoomTeamDeckActiveList* List() { return GetChild<CWaitingRoomTeamDeckActiveList>(kList); }
-};
-
-// One active deck of a side as the edited line-up meets it.
-struct SDeckEvaluation {
-    bool hasDeck = false;
-    SDeck deck;
-    bool satisfied = false;
 };
 
 // The active decks of one side on team management's tactic-set page

@@ -238,6 +238,8 @@ long CWaitingRoomModel::ReadUserAdd(CInPacket& in, CGameContext& ctx)
     for (int d = 0; d < decks && d < 2; ++d) {
         x.decks[d].Read(in);
         x.deckStates[d] = in.ReadU8() == 1 ? 0 : 2;
+        // Side assembly reads the decks from the context's record.
+        StoreRoomDeck(x.decks[d], static_cast<std::uint8_t>(x.deckStates[d]), u.decks[d]);
     }
     if (u.slot != kNoSlot && u.slot > 100)
         return 0;

@@ -10,6 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
+
 namespace {
 
 using ob2test::OutMessage;
@@ -187,6 +190,64 @@ TEST(waitingroom_Messages, ADeckCountOfThreeReadsTwoDecksAndTheirStates)
     EXPECT_EQ(x.decks[1].deckId, 101u);
     EXPECT_EQ(x.deckStates[0], 0);
     EXPECT_EQ(x.deckStates[1], 2);
+    // The context's record holds the same two decks as rows, with their
+    // states, for side assembly.
+    USERINFO const& user = *ctx.FindUser(2002);
+    for (int k = 0; k < 2; ++k) {
+        std::uint8_t state = 9;
+        const SDeck row = LoadRoomDeck(user.decks[k], &state);
+        EXPECT_EQ(row.deckId, x.decks[k].deckId) << k;
+        EXPECT_EQ(row.deckKind, 1u) << k;
+        EXPECT_EQ(row.active, 1u) << k;
+        EXPECT_EQ(row.remainingGames, 5u) << k;
+        EXPECT_EQ(state, x.deckStates[k]) << k;
+    }
+}
+
+TEST(waitingroom_Messages, TheLocalUsersDeckRowIsTheRowTheRoomBringsForIt)
+{
+    // One deck as message 48 brings it for another user (state byte not 1)
+    // and as the local user's record takes it from the deck system: the two
+    // rows are the same bytes.
+    ob2test::DeckFields d;
+    d.kind = 12;
+    d.active = 1;
+    d.id = 301;
+    d.targetMode = 1;
+    d.condition = 7;
+    d.ability1 = 31;
+    d.ability2 = 32;
+    d.remaining = 0xFFFFFFFF;
+    d.rechargeable = 1;
+    RoomUser u = Guest();
+    u.decks.push_back({d, 0});
+    CGameContext& local = *CGameContext::GetInstance();
+    local.Reset();
+    local.RemoveAllUsers();
+    CWaitingRoomModel room;
+    ASSERT_EQ(AddUser(room, local, ob2test::MakeRoomUserAdd(u)), 2002);
+    std::uint8_t brought[2][RoomDeck::kBytes];
+    std::copy(&local.FindUser(2002)->decks[0][0], &local.FindUser(2002)->decks[0][0] + sizeof brought, &brought[0][0]);
+    ASSERT_EQ(LoadRoomDeck(brought[0]).deckId, 301u);
+
+    local.Reset();
+    local.RemoveAllUsers();
+    local.gameType = 0;
+    local.SetLocalUsn(7);
+    SLocalTeamData own;
+    own.serial = 42;
+    own.records.resize(1);
+    own.records[0].profile.SetU32(0, 42);
+    // The same deck in the local user's deck system.
+    own.decks = {room.extras[2002].decks[0]};
+    local.BuildLocalUser(true, own);
+    ASSERT_NE(local.FindMyUser(), nullptr);
+    for (int k = 0; k < 2; ++k) {
+        auto const& mine = local.FindMyUser()->decks[k];
+        EXPECT_TRUE(std::equal(std::begin(mine), std::end(mine), std::begin(brought[k]))) << k;
+    }
+    local.RemoveAllUsers();
+    local.Reset();
 }
 
 TEST(waitingroom_Messages, ShortBodiesThrowAndChangeNothing)

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <string>
 
+class COBLeagueContext;
 class COBPermanentData;
 
 // Deck grades 1 to 17.
@@ -26,6 +27,14 @@ struct SDeckCtrlData : CTRLDATA {
     // 0 satisfied, 1 the bench could satisfy it, 2 not satisfiable.
     std::uint8_t state = 2;
     std::uint8_t starters1 = 0, bench1 = 0, starters2 = 0, bench2 = 0;
+
+    // State and counts recomputed: satisfied when the deck model (null: the
+    // user's) finds the deck's condition met, else as the display executer
+    // of the condition's kind counts the model's evaluation, bench players
+    // looked up in `squad` (null: the user's league context). Nothing
+    // changes when the data (null: the published) lack the condition.
+    void UpdateSatisfaction(CDeckSystemBase const* model = nullptr, COBPermanentData const* data = nullptr,
+                            COBLeagueContext const* squad = nullptr);
 };
 
 // One place of the progress bar: 0 its picture (state 0 a starter covers
