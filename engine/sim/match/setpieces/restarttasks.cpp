@@ -161,6 +161,9 @@ constexpr float kMarkGoalSide = 96;
 constexpr float kMarkStep = 144;
 constexpr float kMarkSpeed = 4.5f;
 constexpr std::int32_t kMarkPeriod = 37;
+constexpr float kWatchRunSpeed = 4.5f;
+constexpr float kRunTowardGoalBeyond = 1200;
+constexpr float kRunTowardGoal = 960;
 
 // The goal z a player attacks (a team defending end 1, at +z, attacks -z).
 float ThrowAttackedGoalZ(const Player* p) {
@@ -215,4 +218,21 @@ void THROWIN_keepMarkersGoalSide(Player* const markers[3], Player* const receive
     m->actor->SetTargetPosition(THROWIN_markerSpot(r->actor->targetPoint, goalZ), 1);
     m->actor->SetSpeedLimit(kMarkSpeed);
   }
+}
+
+void THROWIN_faceTargets(Player* const players[3], const COORD3& takerTarget) {
+  for (int k = 0; k < 3; ++k) {
+    ORBAActor* a = players[k] ? players[k]->actor : nullptr;
+    if (!a) continue;
+    a->FaceTowards(a->speed > kWatchRunSpeed ? a->targetPoint : takerTarget);
+  }
+}
+
+bool THROWIN_runTowardGoal(const COORD3& at, float goalZ, COORD3* run) {
+  const COORD3 goal{0, 0, goalZ};
+  const float d = MATH_distanceXZ(at, goal);
+  if (d <= kRunTowardGoalBeyond) return false;
+  const float f = kRunTowardGoal / d;
+  *run = COORD3{at.x + (goal.x - at.x) * f, 0, at.z + (goal.z - at.z) * f};
+  return true;
 }

@@ -74,3 +74,10 @@ COORD3 THROWIN_markerSpot(const COORD3& receiverTarget, float goalZ);
 // Every 37th tick the markers without a controller who are out of place go
 // back to play and run (at 4.5) to their receivers' goal side.
 void THROWIN_keepMarkersGoalSide(Player* const markers[3], Player* const receivers[3], std::int32_t now);
+// The receivers and markers watch the throw: each faces his own target
+// while he runs faster than 4.5, else the taker's target point.
+void THROWIN_faceTargets(Player* const players[3], const COORD3& takerTarget);
+// The computer receiver's run toward the goal he attacks (the centre of its
+// goal line at goalZ): 960 toward it when he is more than 1200 from it;
+// false (no run) when nearer.
+bool THROWIN_runTowardGoal(const COORD3& at, float goalZ, COORD3* run);

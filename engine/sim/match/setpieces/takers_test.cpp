@@ -541,27 +541,46 @@ TEST_F(Takers, TheFreeKickAimHoldsWhileThePowerGaugeFills) {
 }
 
 // A computer's long ball from a free kick in his own half is played to the
-// team mate it picked, published as the ball's receiver like a pass's.
+// team mate it picked, published as the ball's receiver like a pass's, from
+// either depth. This program's locomotion is a stand-in that never walks a
+// man to where the restart distance sends him: the fouler's side is put
+// there (480 off the ball), else a man left on the ball takes the kick at
+// once and the touch clears the receiver.
 TEST_F(Takers, AComputersLongBallNamesItsReceiver) {
-  RulesFoulPayload f;
-  ASSERT_TRUE(FoulInPlay(2400, &f));
-  BALL_placeAt(f.fouler->Position(), false);
-  EVENTBUS_send(55, &f, sizeof f);
-  for (int i = 0; i < 4000 && GAME_flow().gameState != GS_FREEKICK; ++i) run.Step();
-  ASSERT_EQ(GAME_flow().gameState, GS_FREEKICK);
-  const Player* receiver = nullptr;
-  const std::int32_t serial = BALL_state().motionSerial;
-  for (int i = 0; i < 1500 && BALL_state().motionSerial == serial; ++i) {
-    Player* taker = SETPIECE_getCurrentTaker();
-    if (const DirectFKTask* t = taker ? DIRECTFK_record(taker) : nullptr) {
-      receiver = t->info.kickType == 6 ? t->info.receiver : nullptr;
+  for (const float depth : {2400.0f, 1800.0f}) {
+    SCOPED_TRACE(depth);
+    RulesFoulPayload f;
+    ASSERT_TRUE(FoulInPlay(depth, &f));
+    BALL_placeAt(f.fouler->Position(), false);
+    EVENTBUS_send(55, &f, sizeof f);
+    for (int i = 0; i < 4000 && GAME_flow().gameState != GS_FREEKICK; ++i) run.Step();
+    ASSERT_EQ(GAME_flow().gameState, GS_FREEKICK);
+    const Player* receiver = nullptr;
+    const std::int32_t serial = BALL_state().motionSerial;
+    for (int i = 0; i < 1500 && BALL_state().motionSerial == serial; ++i) {
+      Player* taker = SETPIECE_getCurrentTaker();
+      if (const DirectFKTask* t = taker ? DIRECTFK_record(taker) : nullptr) {
+        receiver = t->info.kickType == 6 ? t->info.receiver : nullptr;
+      }
+      const COORD3 spot = BALL_state().restartSpot;
+      TEAM_DEF_T& fouling = TEAM_getRecord(PLAYER_team(f.fouler));
+      for (int k = 0; k < fouling.playerCount && k < 11; ++k) {
+        ORBAActor* a = fouling.players[k] ? fouling.players[k]->actor : nullptr;
+        const float d = a ? MATH_distanceXZ(a->RootPosition(), spot) : 0;
+        if (!a || d >= 480) continue;
+        const COORD3 at = a->RootPosition();
+        const COORD3 off = d > 0 ? COORD3{spot.x + (at.x - spot.x) * 480 / d, 0, spot.z + (at.z - spot.z) * 480 / d}
+                                 : COORD3{spot.x, 0, spot.z + 480};
+        a->SetPosition(off);
+        a->SetTargetPosition(off, 1);
+      }
+      run.Step();
     }
-    run.Step();
+    ASSERT_NE(BALL_state().motionSerial, serial) << "the free kick was taken";
+    ASSERT_NE(receiver, nullptr) << "a long ball with its man";
+    EXPECT_EQ(BALL_state().passReceiver, receiver);
+    run.Finish();
   }
-  ASSERT_NE(BALL_state().motionSerial, serial) << "the free kick was taken";
-  ASSERT_NE(receiver, nullptr) << "a long ball with its man";
-  EXPECT_EQ(BALL_state().passReceiver, receiver);
-  run.Finish();
 }
 
 // The kick-off pair's alignment comes from the sample clips: the taker's
@@ -754,6 +773,128 @@ TEST_F(Takers, AUsersThrowInGoesToHisReceiverAfterTheCountdown) {
   EXPECT_LT(thrown, 250 + 90 + 40);
   EXPECT_EQ(BALL_state().passReceiver, steered) << "the pad's player at the throw";
   team.humanControllers = 0;
+  run.Finish();
+}
+
+// The throw-in task started afresh: on his first tick the taker stands on
+// the line (his target the touchline point, speed limit 0) holding the ball
+// overhead in the composite hold and is recorded as the thrower; his
+// receivers and their markers are sent back to their restart spots and
+// become the throw's options for the switch of control; from then on those
+// of them not running watch the taker's target point.
+TEST_F(TakersSampleBank, TheThrowInStartsOnTheLineWithItsMenAtTheirSpots) {
+  ASSERT_TRUE(StartToThrowIn());
+  Player* taker = SETPIECE_getCurrentTaker();
+  ASSERT_NE(taker, nullptr);
+  ASSERT_EQ(taker->task, PT_THROWIN_TAKER);
+  const std::int32_t side = PLAYER_team(taker);
+  Player* const* mates = TEAM_getRecord(side).throwMates;
+  Player* const* marks = TEAM_getRecord(side ^ 1).throwMates;
+  for (int k = 0; k < 3; ++k) {
+    ASSERT_TRUE(mates[k] && mates[k]->actor) << k;
+    ASSERT_TRUE(marks[k] && marks[k]->actor) << k;
+    mates[k]->actor->SetTargetPosition(COORD3{0, 0, 0}, 1);
+    marks[k]->actor->SetTargetPosition(COORD3{0, 0, 0}, 1);
+  }
+  RULES_state().thrower = nullptr;
+  PLAYERS_throwInOptions().active = false;
+  PLAYER_setTask(taker, PT_THROWIN_TAKER, false, 0, 0, nullptr);
+  run.Step();
+  ASSERT_EQ(taker->task, PT_THROWIN_TAKER);
+  ASSERT_EQ(taker->subState, 1);
+  const COORD3 ball = BALL_state().position;
+  const float hw = PITCH_constants().halfWidth;
+  EXPECT_FLOAT_EQ(taker->actor->targetPoint.x, ball.x < 0 ? -(hw + 48) : hw + 48);
+  EXPECT_FLOAT_EQ(taker->actor->targetPoint.z, ball.z);
+  EXPECT_EQ(taker->actor->speedLimit, 0.0f);
+  const MOVERT::SeqInstPtr cur = taker->actor->GetCurrentInstance();
+  EXPECT_TRUE(cur && cur->GetSequence() == PLAYERS_bank()->FindSequence("THROW_IN_COMP"))
+      << "the ball held overhead from his first tick";
+  EXPECT_EQ(RULES_state().thrower, taker);
+  const ThrowInOptions& options = PLAYERS_throwInOptions();
+  EXPECT_TRUE(options.active);
+  const float goalZ = taker->team->end == 1 ? -PITCH_constants().halfLength : PITCH_constants().halfLength;
+  for (int k = 0; k < 3; ++k) {
+    EXPECT_EQ(options.options[side][k], mates[k]) << k;
+    EXPECT_EQ(options.options[side ^ 1][k], marks[k]) << k;
+    COORD3 spot{};
+    FORMATION_getPlayerRestartPosition(FORMATION_getRestartPositions(), RK_THROWIN, mates[k], &spot);
+    EXPECT_LT(MATH_distanceXZ(mates[k]->actor->targetPoint, spot), 0.01f) << "receiver " << k;
+    FORMATION_getPlayerRestartPosition(FORMATION_getRestartPositions(), RK_THROWIN, marks[k], &spot);
+    // On a 37th tick an out-of-place marker is sent goal-side instead.
+    const COORD3 goalSide = THROWIN_markerSpot(mates[k]->actor->targetPoint, goalZ);
+    const COORD3 m = marks[k]->actor->targetPoint;
+    EXPECT_TRUE(MATH_distanceXZ(m, spot) < 0.01f || MATH_distanceXZ(m, goalSide) < 0.01f) << "marker " << k;
+  }
+  const COORD3 watched = taker->actor->targetPoint;
+  int watching = 0;
+  for (int i = 0; i < 20; ++i) {
+    run.Step();
+    ASSERT_EQ(taker->task, PT_THROWIN_TAKER);
+    for (Player* const* men : {mates, marks})
+      for (int k = 0; k < 3; ++k) {
+        const ORBAActor* a = men[k]->actor;
+        if (a->speed > 4.5f) continue;
+        const COORD3 at = a->RootPosition();
+        EXPECT_NEAR(MATH_absWrappedTurns(a->facingRequest - MATH_atan2Turns(watched.x - at.x, watched.z - at.z)), 0,
+                    1e-4f);
+        ++watching;
+      }
+  }
+  EXPECT_GT(watching, 60);
+  run.Finish();
+}
+
+// A user whose receiver is far from the ball when the throw is to be
+// decided is switched on to the next of the throw's options (the next
+// receiver without a controller), not to whoever is nearest the ball.
+TEST_F(Takers, AFarUsersControlMovesOnToTheNextThrowInOption) {
+  ASSERT_TRUE(StartToThrowIn());
+  Player* taker = SETPIECE_getCurrentTaker();
+  ASSERT_TRUE(taker && taker->task == PT_THROWIN_TAKER);
+  TEAM_DEF_T& team = *taker->team;
+  Player* const* mates = TEAM_getRecord(PLAYER_team(taker)).throwMates;
+  for (int k = 0; k < 3; ++k) ASSERT_TRUE(mates[k] && mates[k]->actor) << k;
+  ControllerSlot* pad = &CONTROL_slot(0);
+  pad->player = mates[0];
+  pad->side = PLAYER_team(taker);
+  mates[0]->controller = pad;
+  team.humanControllers = 1;
+  PLAYER_setTask(taker, PT_THROWIN_TAKER, false, 0, 0, nullptr);
+  for (int i = 0; i < 300 && taker->subState < 3; ++i) run.Step();
+  ASSERT_EQ(taker->subState, 3);
+  ASSERT_EQ(pad->player, mates[0]);
+  const COORD3 ball = BALL_state().position;
+  const COORD3 far{ball.x > 0 ? ball.x - 1800 : ball.x + 1800, 0, ball.z};
+  mates[0]->actor->SetPosition(far);
+  mates[0]->actor->SetTargetPosition(far, 1);
+  run.Step();
+  EXPECT_EQ(pad->player, mates[1]);
+  EXPECT_EQ(mates[1]->controller, pad);
+  EXPECT_EQ(mates[0]->controller, nullptr);
+  team.humanControllers = 0;
+  run.Finish();
+}
+
+// The task goes on while the game state is the restart kind's: a free kick
+// called while the throw is in the air ends it in its last step, with the
+// throw taken (46) and the task's end (96).
+TEST_F(Takers, AThrowInEndsWithItsEventsInTheRestartKindsState) {
+  static int ended = 0;
+  ended = 0;
+  ASSERT_TRUE(StartToThrowIn());
+  EVENTBUS_register(96, std::int32_t(kEventPayloadBytes[96]), [](std::int32_t, const void*) { ++ended; });
+  Player* taker = SETPIECE_getCurrentTaker();
+  ASSERT_TRUE(taker && taker->task == PT_THROWIN_TAKER);
+  for (int i = 0; i < 1500 && taker->task == PT_THROWIN_TAKER && taker->subState != 7; ++i) run.Step();
+  ASSERT_EQ(taker->task, PT_THROWIN_TAKER);
+  ASSERT_EQ(taker->subState, 7);
+  ASSERT_EQ(ended, 0);
+  GAME_flow().gameState = GS_FREEKICK;
+  GAME_flow().restartKind = RK_FREEKICK;
+  PLAYERTASK_throw_in(taker);
+  EXPECT_EQ(ended, 1);
+  EXPECT_NE(taker->task, PT_THROWIN_TAKER);
   run.Finish();
 }
 
