@@ -732,6 +732,9 @@ std::int32_t PLAYERTASK_throw_in(Player* p) {
       BALL_setLastTouchKind(kThrowTouchKind);
       in->kickSerial = BALL_state().motionSerial;
       BALLPLAY_releaseForSetPiece(p);
+      // Nobody is offside from a throw: the timer that keeps the kick from
+      // recording candidates may have run out while the taker waited.
+      RULES_clearOffsideCandidates();
       p->subState = 7;
       return 1;
     }

@@ -876,6 +876,46 @@ TEST_F(Takers, AFarUsersControlMovesOnToTheNextThrowInOption) {
   run.Finish();
 }
 
+// Nobody is offside from a throw-in: a throw released after the throw-in
+// timer has run out (a computer receiver's run holds it back up to 55
+// ticks past the decision) leaves no offside candidates from its kick,
+// though a team mate stands beyond the line.
+TEST_F(Takers, AThrowLeavesNoOffsideCandidates) {
+  ASSERT_TRUE(StartToThrowIn());
+  Player* taker = SETPIECE_getCurrentTaker();
+  ASSERT_TRUE(taker && taker->task == PT_THROWIN_TAKER);
+  TEAM_DEF_T& team = *taker->team;
+  Player* const* mates = TEAM_getRecord(PLAYER_team(taker)).throwMates;
+  Player* forward = nullptr;
+  for (int i = team.playerCount < 11 ? team.playerCount - 1 : 10; i > 0 && !forward; --i) {
+    Player* q = team.players[i];
+    if (q && q != taker && q != mates[0] && q != mates[1] && q != mates[2] && q->actor) forward = q;
+  }
+  ASSERT_NE(forward, nullptr);
+  const float goalZ = team.end == 1 ? -PITCH_constants().halfLength : PITCH_constants().halfLength;
+  const COORD3 beyond{0, 0, goalZ > 0 ? goalZ - 60 : goalZ + 60};
+  const std::int32_t serial = BALL_state().motionSerial;
+  for (int i = 0; i < 1500 && BALL_state().motionSerial == serial; ++i) {
+    if (taker->subState >= 4) GAME_flow().throwInTimer = 0;
+    forward->actor->SetPosition(beyond);
+    forward->actor->SetTargetPosition(beyond, 1);
+    // The receivers held on their spots: none takes the ball in the tick
+    // of the throw (this program's stand-in locomotion lets them drift).
+    for (Player* r : {mates[0], mates[1], mates[2]}) {
+      COORD3 spot{};
+      FORMATION_getPlayerRestartPosition(FORMATION_getRestartPositions(), RK_THROWIN, r, &spot);
+      r->actor->SetPosition(spot);
+      r->actor->SetTargetPosition(spot, 1);
+    }
+    run.Step();
+  }
+  ASSERT_NE(BALL_state().motionSerial, serial) << "the throw was taken";
+  ASSERT_EQ(BALL_state().lastKicker, taker) << "only the throw so far";
+  EXPECT_GT(forward->GetDepthBeyondOffsideLine(), 0) << "he stands offside";
+  EXPECT_EQ(RULES_state().offsideCount, 0);
+  run.Finish();
+}
+
 // The task goes on while the game state is the restart kind's: a free kick
 // called while the throw is in the air ends it in its last step, with the
 // throw taken (46) and the task's end (96).
