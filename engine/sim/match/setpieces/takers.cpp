@@ -536,7 +536,11 @@ void ThrowTakerHandsOver(Player* p, ThrowRecord* tr) {
 void THROWIN_chooseUserReceiver(Player* taker, Player* receiver, std::int32_t style) {
   if (!taker || taker->task != PT_THROWIN_TAKER || GAME_flow().gameState != GS_THROWIN) return;
   ThrowRecord* tr = ThrowState(taker);
-  if (!tr->waiting) return;
+  if (!tr->waiting || !receiver) return;
+  // One of his three receivers, or a user's own man of his side.
+  const bool named = receiver == tr->receivers[0] || receiver == tr->receivers[1] || receiver == tr->receivers[2] ||
+                     (receiver->controller && receiver->team == taker->team && receiver != taker);
+  if (!named) return;
   tr->base.receiver = receiver;
   tr->style = style ? 1 : 0;
   tr->waiting = false;

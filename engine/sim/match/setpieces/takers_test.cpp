@@ -876,6 +876,44 @@ TEST_F(Takers, AFarUsersControlMovesOnToTheNextThrowInOption) {
   run.Finish();
 }
 
+// A user's receiver command names one of the three receivers (or his own
+// man) and the style and ends the wait: the throw goes to him at once, not
+// after the countdown. An opponent named is no receiver: the wait goes on.
+TEST_F(Takers, AUsersNamedReceiverGetsTheThrowAtOnce) {
+  ASSERT_TRUE(StartToThrowIn());
+  Player* taker = SETPIECE_getCurrentTaker();
+  ASSERT_TRUE(taker && taker->task == PT_THROWIN_TAKER);
+  TEAM_DEF_T& team = *taker->team;
+  Player* const* mates = TEAM_getRecord(PLAYER_team(taker)).throwMates;
+  Player* const* marks = TEAM_getRecord(PLAYER_team(taker) ^ 1).throwMates;
+  ASSERT_TRUE(mates[2] && marks[0]);
+  ControllerSlot* pad = &CONTROL_slot(0);
+  pad->player = mates[0];
+  pad->side = PLAYER_team(taker);
+  mates[0]->controller = pad;
+  team.humanControllers = 1;
+  PLAYER_setTask(taker, PT_THROWIN_TAKER, false, 0, 0, nullptr);
+  for (int i = 0; i < 300 && taker->subState < 3; ++i) run.Step();
+  ASSERT_EQ(taker->subState, 3);
+  const std::int32_t serial = BALL_state().motionSerial;
+  THROWIN_chooseUserReceiver(taker, marks[0], 1);
+  for (int i = 0; i < 100; ++i) run.Step();
+  ASSERT_EQ(BALL_state().motionSerial, serial) << "still waiting for a receiver";
+  ASSERT_EQ(taker->subState, 3);
+  THROWIN_chooseUserReceiver(taker, mates[2], 1);
+  const std::int32_t from = GAME_flow().tick;
+  std::int32_t thrown = -1;
+  for (int i = 0; i < 200 && thrown < 0; ++i) {
+    run.Step();
+    if (BALL_state().motionSerial != serial) thrown = GAME_flow().tick - from;
+  }
+  ASSERT_GE(thrown, 0);
+  EXPECT_LT(thrown, 60) << "the wait ends with the command";
+  EXPECT_EQ(BALL_state().passReceiver, mates[2]);
+  team.humanControllers = 0;
+  run.Finish();
+}
+
 // Nobody is offside from a throw-in: a throw released after the throw-in
 // timer has run out (a computer receiver's run holds it back up to 55
 // ticks past the decision) leaves no offside candidates from its kick,
