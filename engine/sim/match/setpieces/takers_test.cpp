@@ -200,8 +200,12 @@ TEST(TakerGeometry, KickOffSpotsFollowTheAlignmentAndFacing) {
 }
 
 // Without the pair's clips the generic kick-off: a stride behind the ball,
-// the partner a quarter turn round at 120 facing back, a 30-tick roll.
-TEST(TakerGeometry, TheGenericKickOffWithoutClips) {
+// the partner a quarter turn round at 120 facing back, a 30-tick roll. The
+// match is set up on the bank without them (an earlier test's match may
+// have left the sample bank as the match's).
+TEST_F(Takers, TheGenericKickOffWithoutClips) {
+  run.Start(kSampleTeamIds[0], kSampleTeamIds[1], 4321);
+  run.Step();
   const KickOffAlignment a = KICKOFF_alignment();
   ASSERT_EQ(a.takerClip, nullptr);
   EXPECT_EQ(a.startDistance, 40);
@@ -213,6 +217,7 @@ TEST(TakerGeometry, TheGenericKickOffWithoutClips) {
   EXPECT_EQ(a.partnerFacing, -0.25f);
   EXPECT_EQ(a.passDistance, 120);
   EXPECT_EQ(a.passAngle, 0.25f);
+  run.Finish();
 }
 
 // The kick-off taker is recorded as the restart's taker (whom the other
