@@ -870,6 +870,12 @@ TEST_F(Takers, AFarUsersControlMovesOnToTheNextThrowInOption) {
   ASSERT_EQ(taker->subState, 3);
   ASSERT_EQ(pad->player, mates[0]);
   const COORD3 ball = BALL_state().position;
+  // Within 1200 of the ball he keeps the pad.
+  const COORD3 near{ball.x > 0 ? ball.x - 1150 : ball.x + 1150, 0, ball.z};
+  mates[0]->actor->SetPosition(near);
+  mates[0]->actor->SetTargetPosition(near, 1);
+  run.Step();
+  ASSERT_EQ(pad->player, mates[0]);
   const COORD3 far{ball.x > 0 ? ball.x - 1800 : ball.x + 1800, 0, ball.z};
   mates[0]->actor->SetPosition(far);
   mates[0]->actor->SetTargetPosition(far, 1);
@@ -878,6 +884,46 @@ TEST_F(Takers, AFarUsersControlMovesOnToTheNextThrowInOption) {
   EXPECT_EQ(mates[1]->controller, pad);
   EXPECT_EQ(mates[0]->controller, nullptr);
   team.humanControllers = 0;
+  run.Finish();
+}
+
+// A computer side's throw: its taker waits 90 ticks once the controllers
+// are handed out, then for as long as his receiver stands 1440 or more
+// from him, but no more than 251 ticks.
+TEST_F(Takers, AComputersThrowWaitsForItsReceiverWithinReach) {
+  ASSERT_TRUE(StartToThrowIn());
+  for (int i = 0; i < 300 && (GAME_flow().matchFlags & MF_RESTART_CLEAR_08); ++i) run.Step();
+  ASSERT_FALSE(GAME_flow().matchFlags & MF_RESTART_CLEAR_08);
+  Player* taker = SETPIECE_getCurrentTaker();
+  ASSERT_TRUE(taker && taker->task == PT_THROWIN_TAKER);
+  ASSERT_EQ(taker->team->humanControllers, 0);
+  Player* const* mates = TEAM_getRecord(PLAYER_team(taker)).throwMates;
+  for (int k = 0; k < 3; ++k) ASSERT_TRUE(mates[k] && mates[k]->actor) << k;
+  struct Case {
+    float fromTaker;
+    int waited;
+  };
+  for (const Case c : {Case{1600, 251}, Case{1400, 1}}) {
+    SCOPED_TRACE(c.fromTaker);
+    PLAYER_setTask(taker, PT_THROWIN_TAKER, false, 0, 0, nullptr);
+    for (int i = 0; i < 5 && taker->subState < 2; ++i) run.Step();
+    ASSERT_EQ(taker->subState, 2);
+    int steps = 0;
+    for (; steps < 200 && taker->subState == 2; ++steps) run.Step();
+    EXPECT_EQ(steps, 90) << "the computer's wait after the hand-out";
+    ASSERT_EQ(taker->subState, 3);
+    const COORD3 at = taker->Position();
+    const COORD3 away{at.x > 0 ? at.x - c.fromTaker : at.x + c.fromTaker, 0, at.z};
+    steps = 0;
+    for (; steps < 400 && taker->subState == 3; ++steps) {
+      for (Player* r : {mates[0], mates[1], mates[2]}) {
+        r->actor->SetPosition(away);
+        r->actor->SetTargetPosition(away, 1);
+      }
+      run.Step();
+    }
+    EXPECT_EQ(steps, c.waited);
+  }
   run.Finish();
 }
 
@@ -907,6 +953,10 @@ TEST_F(Takers, AUsersNamedReceiverGetsTheThrowAtOnce) {
   ASSERT_EQ(taker->subState, 3);
   THROWIN_chooseUserReceiver(taker, mates[2], 1);
   const std::int32_t from = GAME_flow().tick;
+  // Decided on the next tick: the throw-in timer (no offside) starts.
+  run.Step();
+  ASSERT_EQ(taker->subState, 4);
+  EXPECT_EQ(GAME_flow().throwInTimer, 50);
   std::int32_t thrown = -1;
   for (int i = 0; i < 200 && thrown < 0; ++i) {
     run.Step();
