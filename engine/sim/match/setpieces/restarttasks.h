@@ -48,6 +48,10 @@ COORD3 THROWIN_getTarget(const Player* receiver, const COORD3& ball, bool lead, 
 // below 576; near the attacked goal line at most 2160's, elsewhere at
 // most 1440's; otherwise min(1.25 x the throw's own, the target's ticks).
 std::int32_t THROWIN_throwTicks(float d, bool nearGoal, std::int32_t targetTicks);
+// Whether a throw from `ball` counts as near the goal the taker attacks (at
+// z = goalZ): in its half and less than the penalty area's depth (864) from
+// its goal line.
+bool THROWIN_isNearGoal(const COORD3& ball, float goalZ);
 
 // The throw for a target d from the ball: short ("KI_THROW_IN") below
 // "THROW_IN_SHORT" yards, long ("THROW_IN_LONG") from "THROW_IN_LONG"
@@ -81,3 +85,6 @@ void THROWIN_faceTargets(Player* const players[3], const COORD3& takerTarget);
 // goal line at goalZ): 960 toward it when he is more than 1200 from it;
 // false (no run) when nearer.
 bool THROWIN_runTowardGoal(const COORD3& at, float goalZ, COORD3* run);
+// The computer receiver's run toward the taker: a quarter of the way when
+// he is more than 480 from him; false (no run) when nearer.
+bool THROWIN_runTowardTaker(const COORD3& at, const COORD3& taker, COORD3* run);

@@ -309,4 +309,36 @@ TEST(ThrowIn, TheComputersRunTowardTheGoal) {
   }
 }
 
+
+// The computer receiver's run toward the taker: a quarter of the way, only
+// from more than 480 off.
+TEST(ThrowIn, TheComputersRunTowardTheTaker) {
+  const COORD3 taker{2000, 0, 100};
+  struct Case {
+    COORD3 at;
+    bool runs;
+  };
+  for (const Case& c : {Case{{1000, 0, 100}, true}, Case{{1519, 0, 100}, true}, Case{{1520, 0, 100}, false},
+                        Case{{1700, 0, -200}, false}, Case{{1200, 0, 700}, true}}) {
+    COORD3 run{};
+    ASSERT_EQ(THROWIN_runTowardTaker(c.at, taker, &run), c.runs) << c.at.x << "," << c.at.z;
+    if (!c.runs) continue;
+    const float d = MATH_distanceXZ(c.at, taker);
+    EXPECT_NEAR(MATH_distanceXZ(c.at, run), d / 4, 0.01f);
+    EXPECT_NEAR(MATH_distanceXZ(run, taker), d * 3 / 4, 0.01f) << "straight at him";
+  }
+}
+
+// Near the goal for the throw's longest flight: in the half the taker
+// attacks, less than 864 from its goal line.
+TEST(ThrowIn, NearTheGoalWithinThePenaltyAreasDepth) {
+  const float goalZ = 3000;
+  struct Case {
+    float z, goal;
+    bool near;
+  };
+  for (const Case& c : {Case{2137, goalZ, true}, Case{2136, goalZ, false}, Case{2900, goalZ, true},
+                        Case{-2900, goalZ, false}, Case{-2137, -goalZ, true}, Case{-2136, -goalZ, false}})
+    EXPECT_EQ(THROWIN_isNearGoal(COORD3{1700, 0, c.z}, c.goal), c.near) << c.z << " " << c.goal;
+}
 }  // namespace

@@ -368,7 +368,6 @@ constexpr std::int32_t kThrowNoControllerTicks = 90;
 constexpr std::int32_t kThrowComputerPatience = 251;
 constexpr float kThrowComputerReach = 1440;
 constexpr std::int32_t kThrowInTimerTicks = 50;
-constexpr float kBoxDepth = 864;
 
 // The throw-in's own record beside the taker's.
 struct ThrowRecord {
@@ -407,8 +406,6 @@ Player* ThrowPlannedReceiver(Player* p, const ThrowRecord* tr) {
 }
 
 constexpr float kThrowBlend = 8;
-constexpr float kThrowShortestFlight = 576;
-constexpr float kThrowRunToTakerBeyond = 480;
 constexpr float kThrowUserFar = 1200;
 constexpr std::int32_t kThrowPassType = 12;
 
@@ -422,11 +419,7 @@ void ThrowComputerRun(Player* p, ThrowRecord* tr, Player* r, const COORD3& ball)
   COORD3 run = at;
   bool runs = false;
   if (SSRand::Next(kTakerTag, 0) & 1) {
-    const float d = MATH_distanceXZ(at, p->Position());
-    if (d > kThrowRunToTakerBeyond) {
-      run = SETPIECE_along(at, r->GetHeadingTo(p->Position()), d / 4);
-      runs = true;
-    }
+    runs = THROWIN_runTowardTaker(at, p->Position(), &run);
     tr->style = 0;
     tr->throwTick = now + 10 + std::int32_t(SSRand::Next(kTakerTag, 0) % 20);
   } else {
@@ -705,8 +698,7 @@ std::int32_t PLAYERTASK_throw_in(Player* p) {
       std::int32_t n = 0;
       COORD3 target = TakerClampToPitch(THROWIN_getTarget(in->receiver, ball, tr->style == 1, nullptr, &n));
       const float d = MATH_distanceXZ(ball, target);
-      const float goalLine = TakerAttackedGoalZ(p);
-      const bool nearGoal = attackingHalf && (goalLine > 0 ? goalLine - ball.z : ball.z - goalLine) < kBoxDepth;
+      const bool nearGoal = THROWIN_isNearGoal(ball, TakerAttackedGoalZ(p));
       if (p->actor) p->actor->SetFacing(p->GetHeadingTo(target));
       if (now < tr->releaseTick) return 0;
       BALL_state().handHolder = nullptr;
@@ -728,8 +720,7 @@ std::int32_t PLAYERTASK_throw_in(Player* p) {
       // The pass the throw counts as, for the receiver's and his side's
       // reading of it.
       PassingSys::Get(PLAYER_team(p) & 1).type = kThrowPassType;
-      const std::int32_t flight =
-          d < kThrowShortestFlight ? THROWIN_flightTicks(kThrowShortestFlight) : THROWIN_throwTicks(d, nearGoal, n);
+      const std::int32_t flight = THROWIN_throwTicks(d, nearGoal, n);
       BALL_launchToTarget(p, target, flight, 0, 0, 0, false, false);
       tr->flightEnd = now + flight;
       BALL_state().passReceiver = in->receiver;

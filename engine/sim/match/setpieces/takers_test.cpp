@@ -847,6 +847,26 @@ TEST_F(TakersSampleBank, TheThrowInStartsOnTheLineWithItsMenAtTheirSpots) {
       }
   }
   EXPECT_GT(watching, 60);
+  // The hold's blend eases toward the turn to his receiver, 0.05 of the way
+  // a tick: all three sent round behind him, far off his last turn.
+  ASSERT_LT(taker->subState, 5);
+  const auto Blend = [&] {
+    const MOVERT::SeqInstPtr hold = taker->actor->GetCurrentInstance();
+    EXPECT_TRUE(hold && hold->GetSequence() == PLAYERS_bank()->FindSequence("THROW_IN_COMP"));
+    return hold ? static_cast<MOVERT::CompositeSequenceInstance*>(hold.get())->Parameter() : -1.0f;
+  };
+  const COORD3 t = taker->Position();
+  const COORD3 behind{t.x > 0 ? t.x - 300 : t.x + 300, 0, t.z - 1200};
+  for (Player* r : {mates[0], mates[1], mates[2]}) {
+    r->actor->SetPosition(behind);
+    r->actor->SetTargetPosition(behind, 1);
+  }
+  const float before = Blend();
+  run.Step();
+  const float off = MATH_wrapTurns(taker->actor->facing - taker->GetHeadingTo(mates[0]->Position()));
+  const float turned = (off / 0.5f + 0.5f) * 10;
+  ASSERT_GT(SIM_abs(turned - before), 2.0f) << "a turn well off the last";
+  EXPECT_NEAR(Blend(), 0.05f * turned + 0.95f * before, 0.02f);
   run.Finish();
 }
 
@@ -1004,6 +1024,7 @@ TEST_F(Takers, AThrowLeavesNoOffsideCandidates) {
   }
   ASSERT_NE(BALL_state().motionSerial, serial) << "the throw was taken";
   ASSERT_EQ(BALL_state().lastKicker, taker) << "only the throw so far";
+  EXPECT_EQ(BALL_state().lastTouchKind, 256) << "the throw's contact kind";
   EXPECT_GT(forward->GetDepthBeyondOffsideLine(), 0) << "he stands offside";
   EXPECT_EQ(RULES_state().offsideCount, 0);
   run.Finish();
