@@ -1,8 +1,9 @@
 #pragma once
 // The kick-off pair's and the throw-in taker's decisions that do not need
 // the animations: the kick-off facing and wait, the partner, the throw's
-// pulled-in target, the receiver choice and the computer's planned
-// receiver.
+// pulled-in target, flight and clip, the receiver choice, the computer's
+// planned receiver and his runs, and the receivers' and markers' moves and
+// facing.
 #include <cstdint>
 
 #include "engine/platform/util/engmath.h"
