@@ -7,6 +7,7 @@
 #include "engine/sim/ball/passing.h"
 #include "engine/sim/game/controllers.h"
 #include "engine/sim/game/gametest.h"
+#include "engine/sim/game/subsystems.h"
 #include "engine/sim/match/rules/pad.h"
 #include "engine/sim/game/teams.h"
 #include "engine/sim/match/pitch.h"
@@ -87,6 +88,29 @@ class Takers : public GameTest {
     BALL_launchAlongGround(nullptr, COORD3{from.x + 400, 0, from.z}, 20, 0, 0);
     for (int i = 0; i < 600 && GAME_flow().gameState != GS_THROWIN; ++i) run.Step();
     return GAME_flow().gameState == GS_THROWIN;
+  }
+  // Seed 17's throw-in with one user on the throwing side, steering its
+  // first receiver, the task started afresh and stepped to its decision
+  // (null when it never gets there).
+  Player* ToUsersThrowInDecision() {
+    if (!StartToThrowIn()) return nullptr;
+    Player* taker = SETPIECE_getCurrentTaker();
+    if (!taker || taker->task != PT_THROWIN_TAKER) return nullptr;
+    Player* first = TEAM_getRecord(PLAYER_team(taker)).throwMates[0];
+    if (!first || !first->actor) return nullptr;
+    ControllerSlot* pad = &CONTROL_slot(0);
+    pad->player = first;
+    pad->side = PLAYER_team(taker);
+    first->controller = pad;
+    taker->team->humanControllers = 1;
+    PLAYER_setTask(taker, PT_THROWIN_TAKER, false, 0, 0, nullptr);
+    for (int i = 0; i < 300 && taker->subState < 3; ++i) run.Step();
+    return taker->subState == 3 ? taker : nullptr;
+  }
+  // The player put at a point and held there.
+  static void PutAt(Player* p, const COORD3& at) {
+    p->actor->SetPosition(at);
+    p->actor->SetTargetPosition(at, 1);
   }
   // A foul 1400 short of the goal that the fouled side attacks, stepped
   // until its free-kick taker aims (null when he never does).
@@ -857,10 +881,7 @@ TEST_F(TakersSampleBank, TheThrowInStartsOnTheLineWithItsMenAtTheirSpots) {
   };
   const COORD3 t = taker->Position();
   const COORD3 behind{t.x > 0 ? t.x - 300 : t.x + 300, 0, t.z - 1200};
-  for (Player* r : {mates[0], mates[1], mates[2]}) {
-    r->actor->SetPosition(behind);
-    r->actor->SetTargetPosition(behind, 1);
-  }
+  for (Player* r : {mates[0], mates[1], mates[2]}) PutAt(r, behind);
   const float before = Blend();
   run.Step();
   const float off = MATH_wrapTurns(taker->actor->facing - taker->GetHeadingTo(mates[0]->Position()));
@@ -874,31 +895,19 @@ TEST_F(TakersSampleBank, TheThrowInStartsOnTheLineWithItsMenAtTheirSpots) {
 // decided is switched on to the next of the throw's options (the next
 // receiver without a controller), not to whoever is nearest the ball.
 TEST_F(Takers, AFarUsersControlMovesOnToTheNextThrowInOption) {
-  ASSERT_TRUE(StartToThrowIn());
-  Player* taker = SETPIECE_getCurrentTaker();
-  ASSERT_TRUE(taker && taker->task == PT_THROWIN_TAKER);
+  Player* taker = ToUsersThrowInDecision();
+  ASSERT_NE(taker, nullptr);
   TEAM_DEF_T& team = *taker->team;
   Player* const* mates = TEAM_getRecord(PLAYER_team(taker)).throwMates;
   for (int k = 0; k < 3; ++k) ASSERT_TRUE(mates[k] && mates[k]->actor) << k;
   ControllerSlot* pad = &CONTROL_slot(0);
-  pad->player = mates[0];
-  pad->side = PLAYER_team(taker);
-  mates[0]->controller = pad;
-  team.humanControllers = 1;
-  PLAYER_setTask(taker, PT_THROWIN_TAKER, false, 0, 0, nullptr);
-  for (int i = 0; i < 300 && taker->subState < 3; ++i) run.Step();
-  ASSERT_EQ(taker->subState, 3);
   ASSERT_EQ(pad->player, mates[0]);
   const COORD3 ball = BALL_state().position;
   // Within 1200 of the ball he keeps the pad.
-  const COORD3 near{ball.x > 0 ? ball.x - 1150 : ball.x + 1150, 0, ball.z};
-  mates[0]->actor->SetPosition(near);
-  mates[0]->actor->SetTargetPosition(near, 1);
+  PutAt(mates[0], COORD3{ball.x > 0 ? ball.x - 1150 : ball.x + 1150, 0, ball.z});
   run.Step();
   ASSERT_EQ(pad->player, mates[0]);
-  const COORD3 far{ball.x > 0 ? ball.x - 1800 : ball.x + 1800, 0, ball.z};
-  mates[0]->actor->SetPosition(far);
-  mates[0]->actor->SetTargetPosition(far, 1);
+  PutAt(mates[0], COORD3{ball.x > 0 ? ball.x - 1800 : ball.x + 1800, 0, ball.z});
   run.Step();
   EXPECT_EQ(pad->player, mates[1]);
   EXPECT_EQ(mates[1]->controller, pad);
@@ -936,10 +945,7 @@ TEST_F(Takers, AComputersThrowWaitsForItsReceiverWithinReach) {
     const COORD3 away{at.x > 0 ? at.x - c.fromTaker : at.x + c.fromTaker, 0, at.z};
     steps = 0;
     for (; steps < 400 && taker->subState == 3; ++steps) {
-      for (Player* r : {mates[0], mates[1], mates[2]}) {
-        r->actor->SetPosition(away);
-        r->actor->SetTargetPosition(away, 1);
-      }
+      for (Player* r : {mates[0], mates[1], mates[2]}) PutAt(r, away);
       run.Step();
     }
     EXPECT_EQ(steps, c.waited);
@@ -951,21 +957,12 @@ TEST_F(Takers, AComputersThrowWaitsForItsReceiverWithinReach) {
 // man) and the style and ends the wait: the throw goes to him at once, not
 // after the countdown. An opponent named is no receiver: the wait goes on.
 TEST_F(Takers, AUsersNamedReceiverGetsTheThrowAtOnce) {
-  ASSERT_TRUE(StartToThrowIn());
-  Player* taker = SETPIECE_getCurrentTaker();
-  ASSERT_TRUE(taker && taker->task == PT_THROWIN_TAKER);
+  Player* taker = ToUsersThrowInDecision();
+  ASSERT_NE(taker, nullptr);
   TEAM_DEF_T& team = *taker->team;
   Player* const* mates = TEAM_getRecord(PLAYER_team(taker)).throwMates;
   Player* const* marks = TEAM_getRecord(PLAYER_team(taker) ^ 1).throwMates;
   ASSERT_TRUE(mates[2] && marks[0]);
-  ControllerSlot* pad = &CONTROL_slot(0);
-  pad->player = mates[0];
-  pad->side = PLAYER_team(taker);
-  mates[0]->controller = pad;
-  team.humanControllers = 1;
-  PLAYER_setTask(taker, PT_THROWIN_TAKER, false, 0, 0, nullptr);
-  for (int i = 0; i < 300 && taker->subState < 3; ++i) run.Step();
-  ASSERT_EQ(taker->subState, 3);
   const std::int32_t serial = BALL_state().motionSerial;
   THROWIN_chooseUserReceiver(taker, marks[0], 1);
   for (int i = 0; i < 100; ++i) run.Step();
@@ -1010,15 +1007,13 @@ TEST_F(Takers, AThrowLeavesNoOffsideCandidates) {
   const std::int32_t serial = BALL_state().motionSerial;
   for (int i = 0; i < 1500 && BALL_state().motionSerial == serial; ++i) {
     if (taker->subState >= 4) GAME_flow().throwInTimer = 0;
-    forward->actor->SetPosition(beyond);
-    forward->actor->SetTargetPosition(beyond, 1);
+    PutAt(forward, beyond);
     // The receivers held on their spots: none takes the ball in the tick
     // of the throw (this program's stand-in locomotion lets them drift).
     for (Player* r : {mates[0], mates[1], mates[2]}) {
       COORD3 spot{};
       FORMATION_getPlayerRestartPosition(FORMATION_getRestartPositions(), RK_THROWIN, r, &spot);
-      r->actor->SetPosition(spot);
-      r->actor->SetTargetPosition(spot, 1);
+      PutAt(r, spot);
     }
     run.Step();
   }
