@@ -24,6 +24,7 @@ constexpr float kUnitsPerYard = 48;
 constexpr float kThrowShortest = 576;
 constexpr float kThrowNearGoalLongest = 2160;
 constexpr float kThrowLongest = 1440;
+constexpr float kBoxDepth = 864;
 constexpr float kLeadSpeedCap = 6.5f;
 constexpr float kStandingReceiverSpeed = 6;
 
@@ -153,6 +154,11 @@ std::int32_t THROWIN_throwTicks(float d, bool nearGoal, std::int32_t targetTicks
   return own < targetTicks ? own : targetTicks;
 }
 
+bool THROWIN_isNearGoal(const COORD3& ball, float goalZ) {
+  const float fromLine = goalZ > 0 ? goalZ - ball.z : ball.z - goalZ;
+  return (goalZ > 0) == (ball.z > 0) && fromLine < kBoxDepth;
+}
+
 namespace {
 
 constexpr float kMarkNearAttacking = 96;
@@ -161,6 +167,10 @@ constexpr float kMarkGoalSide = 96;
 constexpr float kMarkStep = 144;
 constexpr float kMarkSpeed = 4.5f;
 constexpr std::int32_t kMarkPeriod = 37;
+constexpr float kWatchRunSpeed = 4.5f;
+constexpr float kRunTowardGoalBeyond = 1200;
+constexpr float kRunTowardGoal = 960;
+constexpr float kRunTowardTakerBeyond = 480;
 
 // The goal z a player attacks (a team defending end 1, at +z, attacks -z).
 float ThrowAttackedGoalZ(const Player* p) {
@@ -215,4 +225,27 @@ void THROWIN_keepMarkersGoalSide(Player* const markers[3], Player* const receive
     m->actor->SetTargetPosition(THROWIN_markerSpot(r->actor->targetPoint, goalZ), 1);
     m->actor->SetSpeedLimit(kMarkSpeed);
   }
+}
+
+void THROWIN_faceTargets(Player* const players[3], const COORD3& takerTarget) {
+  for (int k = 0; k < 3; ++k) {
+    ORBAActor* a = players[k] ? players[k]->actor : nullptr;
+    if (!a) continue;
+    a->FaceTowards(a->speed > kWatchRunSpeed ? a->targetPoint : takerTarget);
+  }
+}
+
+bool THROWIN_runTowardGoal(const COORD3& at, float goalZ, COORD3* run) {
+  const COORD3 goal{0, 0, goalZ};
+  const float d = MATH_distanceXZ(at, goal);
+  if (d <= kRunTowardGoalBeyond) return false;
+  const float f = kRunTowardGoal / d;
+  *run = COORD3{at.x + (goal.x - at.x) * f, 0, at.z + (goal.z - at.z) * f};
+  return true;
+}
+
+bool THROWIN_runTowardTaker(const COORD3& at, const COORD3& taker, COORD3* run) {
+  if (MATH_distanceXZ(at, taker) <= kRunTowardTakerBeyond) return false;
+  *run = COORD3{at.x + (taker.x - at.x) / 4, 0, at.z + (taker.z - at.z) / 4};
+  return true;
 }

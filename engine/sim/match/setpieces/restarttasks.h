@@ -1,8 +1,9 @@
 #pragma once
 // The kick-off pair's and the throw-in taker's decisions that do not need
 // the animations: the kick-off facing and wait, the partner, the throw's
-// pulled-in target, the receiver choice and the computer's planned
-// receiver.
+// pulled-in target, flight and clip, the receiver choice, the computer's
+// planned receiver and his runs, and the receivers' and markers' moves and
+// facing.
 #include <cstdint>
 
 #include "engine/platform/util/engmath.h"
@@ -48,6 +49,10 @@ COORD3 THROWIN_getTarget(const Player* receiver, const COORD3& ball, bool lead, 
 // below 576; near the attacked goal line at most 2160's, elsewhere at
 // most 1440's; otherwise min(1.25 x the throw's own, the target's ticks).
 std::int32_t THROWIN_throwTicks(float d, bool nearGoal, std::int32_t targetTicks);
+// Whether a throw from `ball` counts as near the goal the taker attacks (at
+// z = goalZ): in its half and less than the penalty area's depth (864) from
+// its goal line.
+bool THROWIN_isNearGoal(const COORD3& ball, float goalZ);
 
 // The throw for a target d from the ball: short ("KI_THROW_IN") below
 // "THROW_IN_SHORT" yards, long ("THROW_IN_LONG") from "THROW_IN_LONG"
@@ -74,3 +79,13 @@ COORD3 THROWIN_markerSpot(const COORD3& receiverTarget, float goalZ);
 // Every 37th tick the markers without a controller who are out of place go
 // back to play and run (at 4.5) to their receivers' goal side.
 void THROWIN_keepMarkersGoalSide(Player* const markers[3], Player* const receivers[3], std::int32_t now);
+// The receivers and markers watch the throw: each faces his own target
+// while he runs faster than 4.5, else the taker's target point.
+void THROWIN_faceTargets(Player* const players[3], const COORD3& takerTarget);
+// The computer receiver's run toward the goal he attacks (the centre of its
+// goal line at goalZ): 960 toward it when he is more than 1200 from it;
+// false (no run) when nearer.
+bool THROWIN_runTowardGoal(const COORD3& at, float goalZ, COORD3* run);
+// The computer receiver's run toward the taker: a quarter of the way when
+// he is more than 480 from him; false (no run) when nearer.
+bool THROWIN_runTowardTaker(const COORD3& at, const COORD3& taker, COORD3* run);

@@ -1,11 +1,13 @@
 // The kick-off's facing, wait and partner; the throw-in's pulled-in target
-// with and without "THROW_IN_MAX", the planned receiver and the receiver
-// choice.
+// with and without "THROW_IN_MAX", the planned receiver, the receiver
+// choice, the receivers' and markers' moves and facing, and the computer
+// receiver's run.
 #include "engine/sim/match/setpieces/restarttasks.h"
 
 #include <gtest/gtest.h>
 
 #include "engine/platform/settings/settings.h"
+#include "engine/platform/util/rand.h"
 #include "engine/sim/players/onpitch/onpitch_testing.h"
 #include "engine/sim/players/simfloat.h"
 #include "engine/sim/players/ssrand.h"
@@ -253,3 +255,90 @@ TEST_F(ThrowInFlight, TargetWithoutAReceiverIsTheBallsSpotPulledIn) {
   EXPECT_NEAR(MATH_distanceXZ(ball, t), 30 * 48, 0.5f) << "THROW_IN_MAX missing: 30 yards";
   EXPECT_EQ(n, THROWIN_flightTicks(MATH_distanceXZ(ball, t)));
 }
+
+namespace {
+
+// While the taker waits, his receivers and their markers watch him: each
+// faces the taker's target point unless he runs faster than 4.5, when he
+// faces where he is going.
+TEST_F(ThrowInTest, ReceiversAndMarkersFaceTheTakerUnlessRunning) {
+  StartMatch();
+  const COORD3 takerTarget{PITCH_constants().halfWidth + 48, 0, 300};
+  Player* watchers[3] = {P(0, 5), P(0, 6), nullptr};
+  struct Case {
+    float speed;
+    bool ownTarget;
+  };
+  for (const Case c : {Case{0, false}, Case{4.5f, false}, Case{4.51f, true}, Case{7, true}}) {
+    for (int k = 0; k < 2; ++k) {
+      ORBAActor* a = watchers[k]->actor;
+      const COORD3 at{-200.0f + 400 * k, 0, -600};
+      a->SetPosition(at);
+      a->SetTargetPosition(COORD3{at.x, 0, at.z - 500}, 1);
+      a->facingRequest = 0.123f;
+      a->speed = c.speed;
+    }
+    THROWIN_faceTargets(watchers, takerTarget);
+    for (int k = 0; k < 2; ++k) {
+      ORBAActor* a = watchers[k]->actor;
+      const COORD3 at = a->RootPosition();
+      const COORD3 to = c.ownTarget ? a->targetPoint : takerTarget;
+      EXPECT_NEAR(a->facingRequest, MATH_atan2Turns(to.x - at.x, to.z - at.z), 1e-5f) << c.speed << " " << k;
+    }
+  }
+}
+
+// A computer receiver's run toward the goal he attacks: 960 toward the
+// centre of its goal line, only when he is more than 1200 from it (a wide
+// man near the line runs in diagonally).
+TEST(ThrowIn, TheComputersRunTowardTheGoal) {
+  const float goalZ = 3000;
+  struct Case {
+    COORD3 at;
+    bool runs;
+  };
+  for (const Case& c : {Case{{1500, 0, 2000}, true},  // 1000 from the line, 1803 from the goal
+                        Case{{0, 0, 1790}, true}, Case{{0, 0, 1800}, false}, Case{{300, 0, 1900}, false},
+                        Case{{-900, 0, -2000}, true}}) {
+    COORD3 run{};
+    ASSERT_EQ(THROWIN_runTowardGoal(c.at, goalZ, &run), c.runs) << c.at.x << "," << c.at.z;
+    if (!c.runs) continue;
+    const COORD3 goal{0, 0, goalZ};
+    EXPECT_NEAR(MATH_distanceXZ(c.at, run), 960, 0.01f);
+    EXPECT_NEAR(MATH_distanceXZ(run, goal), MATH_distanceXZ(c.at, goal) - 960, 0.01f) << "straight at the goal";
+  }
+}
+
+
+// The computer receiver's run toward the taker: a quarter of the way, only
+// from more than 480 off.
+TEST(ThrowIn, TheComputersRunTowardTheTaker) {
+  const COORD3 taker{2000, 0, 100};
+  struct Case {
+    COORD3 at;
+    bool runs;
+  };
+  for (const Case& c : {Case{{1000, 0, 100}, true}, Case{{1519, 0, 100}, true}, Case{{1520, 0, 100}, false},
+                        Case{{1700, 0, -200}, false}, Case{{1200, 0, 700}, true}}) {
+    COORD3 run{};
+    ASSERT_EQ(THROWIN_runTowardTaker(c.at, taker, &run), c.runs) << c.at.x << "," << c.at.z;
+    if (!c.runs) continue;
+    const float d = MATH_distanceXZ(c.at, taker);
+    EXPECT_NEAR(MATH_distanceXZ(c.at, run), d / 4, 0.01f);
+    EXPECT_NEAR(MATH_distanceXZ(run, taker), d * 3 / 4, 0.01f) << "straight at him";
+  }
+}
+
+// Near the goal for the throw's longest flight: in the half the taker
+// attacks, less than 864 from its goal line.
+TEST(ThrowIn, NearTheGoalWithinThePenaltyAreasDepth) {
+  const float goalZ = 3000;
+  struct Case {
+    float z, goal;
+    bool near;
+  };
+  for (const Case& c : {Case{2137, goalZ, true}, Case{2136, goalZ, false}, Case{2900, goalZ, true},
+                        Case{-2900, goalZ, false}, Case{-2137, -goalZ, true}, Case{-2136, -goalZ, false}})
+    EXPECT_EQ(THROWIN_isNearGoal(COORD3{1700, 0, c.z}, c.goal), c.near) << c.z << " " << c.goal;
+}
+}  // namespace

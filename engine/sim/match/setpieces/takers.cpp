@@ -368,7 +368,6 @@ constexpr std::int32_t kThrowNoControllerTicks = 90;
 constexpr std::int32_t kThrowComputerPatience = 251;
 constexpr float kThrowComputerReach = 1440;
 constexpr std::int32_t kThrowInTimerTicks = 50;
-constexpr float kBoxDepth = 864;
 
 // The throw-in's own record beside the taker's.
 struct ThrowRecord {
@@ -392,41 +391,39 @@ static_assert(sizeof(ThrowRecord) <= kTaskDataBytes);
 
 ThrowRecord* ThrowState(Player* p) { return reinterpret_cast<ThrowRecord*>(p->taskData); }
 
+Player* ThrowPlanned(const ThrowRecord* tr) {
+  return tr->planned >= 0 && tr->planned < 3 ? tr->receivers[tr->planned] : nullptr;
+}
+
+// The receiver the taker would throw to now: the controlled team-mate
+// nearest him, else the planned receiver.
+Player* ThrowChooseReceiver(Player* p, const ThrowRecord* tr) { return THROWIN_chooseReceiver(p, ThrowPlanned(tr)); }
+
+// The computer's receiver: the planned one, else as the choice goes.
 Player* ThrowPlannedReceiver(Player* p, const ThrowRecord* tr) {
-  Player* r = tr->planned >= 0 && tr->planned < 3 ? tr->receivers[tr->planned] : nullptr;
-  return r ? r : THROWIN_chooseReceiver(p, nullptr);
+  Player* r = ThrowPlanned(tr);
+  return r ? r : ThrowChooseReceiver(p, tr);
 }
 
 constexpr float kThrowBlend = 8;
-constexpr float kThrowShortestFlight = 576;
-constexpr float kThrowRunToTakerBeyond = 480;
-constexpr float kThrowRunUpfieldBeyond = 1200;
-constexpr float kThrowRunUpfield = 960;
 constexpr float kThrowUserFar = 1200;
 constexpr std::int32_t kThrowPassType = 12;
 
 // The computer's receiver 0 or 1 makes a run before the throw: toward the
-// taker (a quarter of the way, then the throw to his feet) or upfield; a
-// run ending far from the ball is held back until the throw may start.
+// taker (a quarter of the way, then the throw to his feet) or toward the
+// goal he attacks; a run ending far from the ball is held back until the
+// throw may start.
 void ThrowComputerRun(Player* p, ThrowRecord* tr, Player* r, const COORD3& ball) {
   const std::int32_t now = TakerNow();
   const COORD3 at = r->Position();
   COORD3 run = at;
   bool runs = false;
   if (SSRand::Next(kTakerTag, 0) & 1) {
-    const float d = MATH_distanceXZ(at, p->Position());
-    if (d > kThrowRunToTakerBeyond) {
-      run = SETPIECE_along(at, r->GetHeadingTo(p->Position()), d / 4);
-      runs = true;
-    }
+    runs = THROWIN_runTowardTaker(at, p->Position(), &run);
     tr->style = 0;
     tr->throwTick = now + 10 + std::int32_t(SSRand::Next(kTakerTag, 0) % 20);
   } else {
-    const float goalZ = TakerAttackedGoalZ(r);
-    if ((goalZ > at.z ? goalZ - at.z : at.z - goalZ) > kThrowRunUpfieldBeyond) {
-      run = COORD3{at.x, 0, at.z + (goalZ > 0 ? kThrowRunUpfield : -kThrowRunUpfield)};
-      runs = true;
-    }
+    runs = THROWIN_runTowardGoal(at, TakerAttackedGoalZ(r), &run);
     tr->throwTick = now + 35 + std::int32_t(SSRand::Next(kTakerTag, 0) % 20);
   }
   if (!runs || !r->actor) return;
@@ -454,8 +451,7 @@ constexpr float kThrowAimFollow = 0.05f;
 
 // The taker holds the ball overhead in the composite hold, its blend
 // following the turn from his facing to the receiver he would throw to
-// (smoothed, 5 when square). He takes it up once on the line: played on
-// the walk it would hold him off his locomotion.
+// (taken as it is on his first tick, then smoothed; 5 when square).
 void ThrowHoldPose(Player* p, ThrowRecord* tr) {
   const MOVERT::AnimBank* bank = PLAYERS_bank();
   const MOVERT::Sequence* s = bank ? bank->FindSequence("THROW_IN_COMP") : nullptr;
@@ -465,7 +461,7 @@ void ThrowHoldPose(Player* p, ThrowRecord* tr) {
   const MOVERT::SeqInstPtr cur = p->actor->GetCurrentInstance();
   if (cur && cur->GetTypeHash() == MOVERT::CompositeSequenceInstance::TypeHash() && cur->GetSequence() == comp)
     holding = static_cast<MOVERT::CompositeSequenceInstance*>(cur.get());
-  const Player* r = THROWIN_chooseReceiver(p, ThrowPlannedReceiver(p, tr));
+  const Player* r = ThrowChooseReceiver(p, tr);
   const float off = r ? MATH_wrapTurns(p->actor->facing - p->GetHeadingTo(r->Position())) : 0.0f;
   if (!holding) {
     MOVERT::SeqInstPtrImpl<MOVERT::CompositeSequenceInstance> hold =
@@ -473,10 +469,8 @@ void ThrowHoldPose(Player* p, ThrowRecord* tr) {
     if (!hold) return;
     p->actor->PlaySequence(MOVERT::SeqInstPtr(hold), p->actor->facing, kThrowBlend, nullptr, nullptr, 0, 0, 0);
     holding = hold.get();
-    tr->bodyAim = off;
-  } else {
-    tr->bodyAim = kThrowAimFollow * off + (1 - kThrowAimFollow) * tr->bodyAim;
   }
+  tr->bodyAim = p->subState == 0 ? off : kThrowAimFollow * off + (1 - kThrowAimFollow) * tr->bodyAim;
   if (p->subState < 5) holding->SetParameter((tr->bodyAim / 0.5f + 0.5f) * 10);
 }
 
@@ -535,7 +529,11 @@ void ThrowTakerHandsOver(Player* p, ThrowRecord* tr) {
 void THROWIN_chooseUserReceiver(Player* taker, Player* receiver, std::int32_t style) {
   if (!taker || taker->task != PT_THROWIN_TAKER || GAME_flow().gameState != GS_THROWIN) return;
   ThrowRecord* tr = ThrowState(taker);
-  if (!tr->waiting) return;
+  if (!tr->waiting || !receiver) return;
+  // One of his three receivers, or a user's own man of his side.
+  const bool named = receiver == tr->receivers[0] || receiver == tr->receivers[1] || receiver == tr->receivers[2] ||
+                     (receiver->controller && receiver->team == taker->team && receiver != taker);
+  if (!named) return;
   tr->base.receiver = receiver;
   tr->style = style ? 1 : 0;
   tr->waiting = false;
@@ -543,7 +541,8 @@ void THROWIN_chooseUserReceiver(Player* taker, Player* receiver, std::int32_t st
 
 std::int32_t PLAYERTASK_throw_in(Player* p) {
   const GameFlow& gf = GAME_flow();
-  if ((gf.gameState != GS_THROWIN && gf.gameState != GS_IN_PLAY) || (gf.matchFlags & MF_RESTART_CLEAR_02) || !p->team) {
+  if ((gf.gameState != GS_IN_PLAY && gf.gameState != gf.restartKind) || (gf.matchFlags & MF_RESTART_CLEAR_02) ||
+      !p->team) {
     TakerDone(p);
     return 0;
   }
@@ -559,8 +558,13 @@ std::int32_t PLAYERTASK_throw_in(Player* p) {
   if (p->subState <= 6 && !BALL_isPossessor(p)) BALL_setPossessor(p, 1);
   if (p->subState <= 5 && BALL_isPossessor(p)) BALL_state().handHolder = p;
   if (p->subState < 5 && p->actor) p->actor->SetFacing(infield);
-  if (p->subState >= 2 && p->subState <= 5) ThrowHoldPose(p, tr);
-  if (p->subState >= 1) THROWIN_keepMarkersGoalSide(tr->markers, tr->receivers, now);
+  if (p->subState <= 5) ThrowHoldPose(p, tr);
+  if (p->subState >= 1) {
+    THROWIN_keepMarkersGoalSide(tr->markers, tr->receivers, now);
+    const COORD3 watched = p->actor ? p->actor->targetPoint : in->spot;
+    THROWIN_faceTargets(tr->receivers, watched);
+    THROWIN_faceTargets(tr->markers, watched);
+  }
   switch (p->subState) {
     case 0: {
       ThrowEvent<97>(p);
@@ -568,27 +572,43 @@ std::int32_t PLAYERTASK_throw_in(Player* p) {
       tr->waiting = false;
       tr->holdTarget = false;
       in->receiver = nullptr;
+      RULES_state().thrower = p;
+      // The receivers and their markers go to their restart spots; the
+      // switch of control reads them as the throw's options.
       const std::int32_t side = p->team == &TEAM_getRecord(1) ? 1 : 0;
       Player* const* picks = TEAM_getRecord(side).throwMates;
       Player* const* marks = TEAM_getRecord(side ^ 1).throwMates;
+      RestartPositions* store = FORMATION_getRestartPositions();
+      ThrowInOptions& options = PLAYERS_throwInOptions();
       for (int k = 0; k < 3; ++k) {
         tr->receivers[k] = picks[k];
         tr->markers[k] = marks[k];
         tr->receiverSpots[k] = COORD3{0, 0, 0};
-        if (picks[k])
-          FORMATION_getPlayerRestartPosition(FORMATION_getRestartPositions(), RK_THROWIN, picks[k],
-                                             &tr->receiverSpots[k]);
+        if (picks[k]) {
+          FORMATION_getPlayerRestartPosition(store, RK_THROWIN, picks[k], &tr->receiverSpots[k]);
+          if (picks[k]->actor) picks[k]->actor->SetTargetPosition(tr->receiverSpots[k], 1);
+        }
+        if (marks[k] && marks[k]->actor) {
+          COORD3 at{};
+          FORMATION_getPlayerRestartPosition(store, RK_THROWIN, marks[k], &at);
+          marks[k]->actor->SetTargetPosition(at, 1);
+        }
+        options.options[side][k] = picks[k];
+        options.options[side ^ 1][k] = marks[k];
       }
+      options.active = true;
       tr->planned = THROWIN_plannedReceiver(std::int32_t(SSRand::Next(kTakerTag, 0) % 100), attackingHalf);
+      // He stands where the restart put him, on the line, until the throw.
       in->spot = COORD3{ball.x < 0 ? -(half + 48) : half + 48, 0, ball.z};
-      TakerWalkTo(p, in->spot, infield);
+      if (p->actor) {
+        p->actor->SetTargetPosition(in->spot, 1);
+        p->actor->SetSpeedLimit(0);
+      }
       in->stateTick = now;
       p->subState = 1;
       return 0;
     }
     case 1:
-      TakerWalkTo(p, in->spot, infield);
-      if (!TakerArrived(p, in->spot, in->stateTick)) return 0;
       ThrowHandOutControllers(p, tr);
       ThrowTakerHandsOver(p, tr);
       tr->waiting = true;
@@ -607,13 +627,13 @@ std::int32_t PLAYERTASK_throw_in(Player* p) {
       THROWIN_randomMove(p, tr->receivers, tr->receiverSpots, tr->planned, now);
       --tr->countdown;
       if (p->team->humanControllers > 0) {
-        // A user far from the ball is switched to a nearer player; while
-        // the nearest controlled receiver is still that far the wait ends.
-        Player* near = THROWIN_chooseReceiver(p, nullptr);
-        if (near && near->controller && MATH_distanceXZ(near->Position(), ball) > kThrowUserFar) {
-          Player* to = TEAM_findNearestToBall(p->team, p->slot, false);
-          if (to && !to->controller) PLAYER_switchUserControl(near, to, 1, 0, -1);
-          Player* again = THROWIN_chooseReceiver(p, nullptr);
+        // A user far from the ball is switched on to the next of the
+        // throw's options; while the receiver is still that far the wait
+        // ends.
+        Player* near = ThrowChooseReceiver(p, tr);
+        if (near && MATH_distanceXZ(near->Position(), ball) > kThrowUserFar) {
+          if (near->controller) near->AutoSwitchControl(true);
+          Player* again = ThrowChooseReceiver(p, tr);
           if (again && MATH_distanceXZ(again->Position(), ball) > kThrowUserFar) tr->countdown = 0;
           else return 0;
         }
@@ -633,8 +653,9 @@ std::int32_t PLAYERTASK_throw_in(Player* p) {
         if (in->receiver && (in->receiver == tr->receivers[0] || in->receiver == tr->receivers[1]))
           ThrowComputerRun(p, tr, in->receiver, ball);
       }
-      if (!in->receiver) in->receiver = THROWIN_chooseReceiver(p, nullptr);
+      if (!in->receiver) in->receiver = ThrowChooseReceiver(p, tr);
       if (p->team->playerCount > 1) RULES_state().restartTaker = p;
+      RULES_state().thrower = p;
       ThrowEvent<95>(p);
       GAME_flow().throwInTimer = kThrowInTimerTicks;
       if (!in->receiver) {
@@ -677,9 +698,8 @@ std::int32_t PLAYERTASK_throw_in(Player* p) {
       std::int32_t n = 0;
       COORD3 target = TakerClampToPitch(THROWIN_getTarget(in->receiver, ball, tr->style == 1, nullptr, &n));
       const float d = MATH_distanceXZ(ball, target);
-      const float goalLine = TakerAttackedGoalZ(p);
-      const bool nearGoal = attackingHalf && (goalLine > 0 ? goalLine - ball.z : ball.z - goalLine) < kBoxDepth;
-      if (p->actor && !p->actor->GetCurrentSequence()) p->actor->SetFacing(p->GetHeadingTo(target));
+      const bool nearGoal = THROWIN_isNearGoal(ball, TakerAttackedGoalZ(p));
+      if (p->actor) p->actor->SetFacing(p->GetHeadingTo(target));
       if (now < tr->releaseTick) return 0;
       BALL_state().handHolder = nullptr;
       // To the feet the ball arrives low: a short throw about the shins, a
@@ -700,14 +720,16 @@ std::int32_t PLAYERTASK_throw_in(Player* p) {
       // The pass the throw counts as, for the receiver's and his side's
       // reading of it.
       PassingSys::Get(PLAYER_team(p) & 1).type = kThrowPassType;
-      const std::int32_t flight =
-          d < kThrowShortestFlight ? THROWIN_flightTicks(kThrowShortestFlight) : THROWIN_throwTicks(d, nearGoal, n);
+      const std::int32_t flight = THROWIN_throwTicks(d, nearGoal, n);
       BALL_launchToTarget(p, target, flight, 0, 0, 0, false, false);
       tr->flightEnd = now + flight;
       BALL_state().passReceiver = in->receiver;
       BALL_setLastTouchKind(kThrowTouchKind);
       in->kickSerial = BALL_state().motionSerial;
       BALLPLAY_releaseForSetPiece(p);
+      // Nobody is offside from a throw: the timer that keeps the kick from
+      // recording candidates may have run out while the taker waited.
+      RULES_clearOffsideCandidates();
       p->subState = 7;
       return 1;
     }

@@ -7,6 +7,7 @@
 #include "engine/sim/ball/passing.h"
 #include "engine/sim/game/controllers.h"
 #include "engine/sim/game/gametest.h"
+#include "engine/sim/game/subsystems.h"
 #include "engine/sim/match/rules/pad.h"
 #include "engine/sim/game/teams.h"
 #include "engine/sim/match/pitch.h"
@@ -87,6 +88,29 @@ class Takers : public GameTest {
     BALL_launchAlongGround(nullptr, COORD3{from.x + 400, 0, from.z}, 20, 0, 0);
     for (int i = 0; i < 600 && GAME_flow().gameState != GS_THROWIN; ++i) run.Step();
     return GAME_flow().gameState == GS_THROWIN;
+  }
+  // Seed 17's throw-in with one user on the throwing side, steering its
+  // first receiver, the task started afresh and stepped to its decision
+  // (null when it never gets there).
+  Player* ToUsersThrowInDecision() {
+    if (!StartToThrowIn()) return nullptr;
+    Player* taker = SETPIECE_getCurrentTaker();
+    if (!taker || taker->task != PT_THROWIN_TAKER) return nullptr;
+    Player* first = TEAM_getRecord(PLAYER_team(taker)).throwMates[0];
+    if (!first || !first->actor) return nullptr;
+    ControllerSlot* pad = &CONTROL_slot(0);
+    pad->player = first;
+    pad->side = PLAYER_team(taker);
+    first->controller = pad;
+    taker->team->humanControllers = 1;
+    PLAYER_setTask(taker, PT_THROWIN_TAKER, false, 0, 0, nullptr);
+    for (int i = 0; i < 300 && taker->subState < 3; ++i) run.Step();
+    return taker->subState == 3 ? taker : nullptr;
+  }
+  // The player put at a point and held there.
+  static void PutAt(Player* p, const COORD3& at) {
+    p->actor->SetPosition(at);
+    p->actor->SetTargetPosition(at, 1);
   }
   // A foul 1400 short of the goal that the fouled side attacks, stepped
   // until its free-kick taker aims (null when he never does).
@@ -200,8 +224,12 @@ TEST(TakerGeometry, KickOffSpotsFollowTheAlignmentAndFacing) {
 }
 
 // Without the pair's clips the generic kick-off: a stride behind the ball,
-// the partner a quarter turn round at 120 facing back, a 30-tick roll.
-TEST(TakerGeometry, TheGenericKickOffWithoutClips) {
+// the partner a quarter turn round at 120 facing back, a 30-tick roll. The
+// match is set up on the bank without them (an earlier test's match may
+// have left the sample bank as the match's).
+TEST_F(Takers, TheGenericKickOffWithoutClips) {
+  run.Start(kSampleTeamIds[0], kSampleTeamIds[1], 4321);
+  run.Step();
   const KickOffAlignment a = KICKOFF_alignment();
   ASSERT_EQ(a.takerClip, nullptr);
   EXPECT_EQ(a.startDistance, 40);
@@ -213,6 +241,7 @@ TEST(TakerGeometry, TheGenericKickOffWithoutClips) {
   EXPECT_EQ(a.partnerFacing, -0.25f);
   EXPECT_EQ(a.passDistance, 120);
   EXPECT_EQ(a.passAngle, 0.25f);
+  run.Finish();
 }
 
 // The kick-off taker is recorded as the restart's taker (whom the other
@@ -541,27 +570,46 @@ TEST_F(Takers, TheFreeKickAimHoldsWhileThePowerGaugeFills) {
 }
 
 // A computer's long ball from a free kick in his own half is played to the
-// team mate it picked, published as the ball's receiver like a pass's.
+// team mate it picked, published as the ball's receiver like a pass's, from
+// either depth. This program's locomotion is a stand-in that never walks a
+// man to where the restart distance sends him: the fouler's side is put
+// there (480 off the ball), else a man left on the ball takes the kick at
+// once and the touch clears the receiver.
 TEST_F(Takers, AComputersLongBallNamesItsReceiver) {
-  RulesFoulPayload f;
-  ASSERT_TRUE(FoulInPlay(2400, &f));
-  BALL_placeAt(f.fouler->Position(), false);
-  EVENTBUS_send(55, &f, sizeof f);
-  for (int i = 0; i < 4000 && GAME_flow().gameState != GS_FREEKICK; ++i) run.Step();
-  ASSERT_EQ(GAME_flow().gameState, GS_FREEKICK);
-  const Player* receiver = nullptr;
-  const std::int32_t serial = BALL_state().motionSerial;
-  for (int i = 0; i < 1500 && BALL_state().motionSerial == serial; ++i) {
-    Player* taker = SETPIECE_getCurrentTaker();
-    if (const DirectFKTask* t = taker ? DIRECTFK_record(taker) : nullptr) {
-      receiver = t->info.kickType == 6 ? t->info.receiver : nullptr;
+  for (const float depth : {2400.0f, 1800.0f}) {
+    SCOPED_TRACE(depth);
+    RulesFoulPayload f;
+    ASSERT_TRUE(FoulInPlay(depth, &f));
+    BALL_placeAt(f.fouler->Position(), false);
+    EVENTBUS_send(55, &f, sizeof f);
+    for (int i = 0; i < 4000 && GAME_flow().gameState != GS_FREEKICK; ++i) run.Step();
+    ASSERT_EQ(GAME_flow().gameState, GS_FREEKICK);
+    const Player* receiver = nullptr;
+    const std::int32_t serial = BALL_state().motionSerial;
+    for (int i = 0; i < 1500 && BALL_state().motionSerial == serial; ++i) {
+      Player* taker = SETPIECE_getCurrentTaker();
+      if (const DirectFKTask* t = taker ? DIRECTFK_record(taker) : nullptr) {
+        receiver = t->info.kickType == 6 ? t->info.receiver : nullptr;
+      }
+      const COORD3 spot = BALL_state().restartSpot;
+      TEAM_DEF_T& fouling = TEAM_getRecord(PLAYER_team(f.fouler));
+      for (int k = 0; k < fouling.playerCount && k < 11; ++k) {
+        ORBAActor* a = fouling.players[k] ? fouling.players[k]->actor : nullptr;
+        const float d = a ? MATH_distanceXZ(a->RootPosition(), spot) : 0;
+        if (!a || d >= 480) continue;
+        const COORD3 at = a->RootPosition();
+        const COORD3 off = d > 0 ? COORD3{spot.x + (at.x - spot.x) * 480 / d, 0, spot.z + (at.z - spot.z) * 480 / d}
+                                 : COORD3{spot.x, 0, spot.z + 480};
+        a->SetPosition(off);
+        a->SetTargetPosition(off, 1);
+      }
+      run.Step();
     }
-    run.Step();
+    ASSERT_NE(BALL_state().motionSerial, serial) << "the free kick was taken";
+    ASSERT_NE(receiver, nullptr) << "a long ball with its man";
+    EXPECT_EQ(BALL_state().passReceiver, receiver);
+    run.Finish();
   }
-  ASSERT_NE(BALL_state().motionSerial, serial) << "the free kick was taken";
-  ASSERT_NE(receiver, nullptr) << "a long ball with its man";
-  EXPECT_EQ(BALL_state().passReceiver, receiver);
-  run.Finish();
 }
 
 // The kick-off pair's alignment comes from the sample clips: the taker's
@@ -754,6 +802,248 @@ TEST_F(Takers, AUsersThrowInGoesToHisReceiverAfterTheCountdown) {
   EXPECT_LT(thrown, 250 + 90 + 40);
   EXPECT_EQ(BALL_state().passReceiver, steered) << "the pad's player at the throw";
   team.humanControllers = 0;
+  run.Finish();
+}
+
+// The throw-in task started afresh: on his first tick the taker stands on
+// the line (his target the touchline point, speed limit 0) holding the ball
+// overhead in the composite hold and is recorded as the thrower; his
+// receivers and their markers are sent back to their restart spots and
+// become the throw's options for the switch of control; from then on those
+// of them not running watch the taker's target point.
+TEST_F(TakersSampleBank, TheThrowInStartsOnTheLineWithItsMenAtTheirSpots) {
+  ASSERT_TRUE(StartToThrowIn());
+  Player* taker = SETPIECE_getCurrentTaker();
+  ASSERT_NE(taker, nullptr);
+  ASSERT_EQ(taker->task, PT_THROWIN_TAKER);
+  const std::int32_t side = PLAYER_team(taker);
+  Player* const* mates = TEAM_getRecord(side).throwMates;
+  Player* const* marks = TEAM_getRecord(side ^ 1).throwMates;
+  for (int k = 0; k < 3; ++k) {
+    ASSERT_TRUE(mates[k] && mates[k]->actor) << k;
+    ASSERT_TRUE(marks[k] && marks[k]->actor) << k;
+    mates[k]->actor->SetTargetPosition(COORD3{0, 0, 0}, 1);
+    marks[k]->actor->SetTargetPosition(COORD3{0, 0, 0}, 1);
+  }
+  RULES_state().thrower = nullptr;
+  PLAYERS_throwInOptions().active = false;
+  PLAYER_setTask(taker, PT_THROWIN_TAKER, false, 0, 0, nullptr);
+  run.Step();
+  ASSERT_EQ(taker->task, PT_THROWIN_TAKER);
+  ASSERT_EQ(taker->subState, 1);
+  const COORD3 ball = BALL_state().position;
+  const float hw = PITCH_constants().halfWidth;
+  EXPECT_FLOAT_EQ(taker->actor->targetPoint.x, ball.x < 0 ? -(hw + 48) : hw + 48);
+  EXPECT_FLOAT_EQ(taker->actor->targetPoint.z, ball.z);
+  EXPECT_EQ(taker->actor->speedLimit, 0.0f);
+  const MOVERT::SeqInstPtr cur = taker->actor->GetCurrentInstance();
+  EXPECT_TRUE(cur && cur->GetSequence() == PLAYERS_bank()->FindSequence("THROW_IN_COMP"))
+      << "the ball held overhead from his first tick";
+  EXPECT_EQ(RULES_state().thrower, taker);
+  const ThrowInOptions& options = PLAYERS_throwInOptions();
+  EXPECT_TRUE(options.active);
+  const float goalZ = taker->team->end == 1 ? -PITCH_constants().halfLength : PITCH_constants().halfLength;
+  for (int k = 0; k < 3; ++k) {
+    EXPECT_EQ(options.options[side][k], mates[k]) << k;
+    EXPECT_EQ(options.options[side ^ 1][k], marks[k]) << k;
+    COORD3 spot{};
+    FORMATION_getPlayerRestartPosition(FORMATION_getRestartPositions(), RK_THROWIN, mates[k], &spot);
+    EXPECT_LT(MATH_distanceXZ(mates[k]->actor->targetPoint, spot), 0.01f) << "receiver " << k;
+    FORMATION_getPlayerRestartPosition(FORMATION_getRestartPositions(), RK_THROWIN, marks[k], &spot);
+    // On a 37th tick an out-of-place marker is sent goal-side instead.
+    const COORD3 goalSide = THROWIN_markerSpot(mates[k]->actor->targetPoint, goalZ);
+    const COORD3 m = marks[k]->actor->targetPoint;
+    EXPECT_TRUE(MATH_distanceXZ(m, spot) < 0.01f || MATH_distanceXZ(m, goalSide) < 0.01f) << "marker " << k;
+  }
+  const COORD3 watched = taker->actor->targetPoint;
+  int watching = 0;
+  for (int i = 0; i < 20; ++i) {
+    run.Step();
+    ASSERT_EQ(taker->task, PT_THROWIN_TAKER);
+    for (Player* const* men : {mates, marks})
+      for (int k = 0; k < 3; ++k) {
+        const ORBAActor* a = men[k]->actor;
+        if (a->speed > 4.5f) continue;
+        const COORD3 at = a->RootPosition();
+        EXPECT_NEAR(MATH_absWrappedTurns(a->facingRequest - MATH_atan2Turns(watched.x - at.x, watched.z - at.z)), 0,
+                    1e-4f);
+        ++watching;
+      }
+  }
+  EXPECT_GT(watching, 60);
+  // The hold's blend eases toward the turn to his receiver, 0.05 of the way
+  // a tick: all three sent round behind him, far off his last turn.
+  ASSERT_LT(taker->subState, 5);
+  const auto Blend = [&] {
+    const MOVERT::SeqInstPtr hold = taker->actor->GetCurrentInstance();
+    EXPECT_TRUE(hold && hold->GetSequence() == PLAYERS_bank()->FindSequence("THROW_IN_COMP"));
+    return hold ? static_cast<MOVERT::CompositeSequenceInstance*>(hold.get())->Parameter() : -1.0f;
+  };
+  const COORD3 t = taker->Position();
+  const COORD3 behind{t.x > 0 ? t.x - 300 : t.x + 300, 0, t.z - 1200};
+  for (Player* r : {mates[0], mates[1], mates[2]}) PutAt(r, behind);
+  const float before = Blend();
+  run.Step();
+  const float off = MATH_wrapTurns(taker->actor->facing - taker->GetHeadingTo(mates[0]->Position()));
+  const float turned = (off / 0.5f + 0.5f) * 10;
+  ASSERT_GT(SIM_abs(turned - before), 2.0f) << "a turn well off the last";
+  EXPECT_NEAR(Blend(), 0.05f * turned + 0.95f * before, 0.02f);
+  run.Finish();
+}
+
+// A user whose receiver is far from the ball when the throw is to be
+// decided is switched on to the next of the throw's options (the next
+// receiver without a controller), not to whoever is nearest the ball.
+TEST_F(Takers, AFarUsersControlMovesOnToTheNextThrowInOption) {
+  Player* taker = ToUsersThrowInDecision();
+  ASSERT_NE(taker, nullptr);
+  TEAM_DEF_T& team = *taker->team;
+  Player* const* mates = TEAM_getRecord(PLAYER_team(taker)).throwMates;
+  for (int k = 0; k < 3; ++k) ASSERT_TRUE(mates[k] && mates[k]->actor) << k;
+  ControllerSlot* pad = &CONTROL_slot(0);
+  ASSERT_EQ(pad->player, mates[0]);
+  const COORD3 ball = BALL_state().position;
+  // Within 1200 of the ball he keeps the pad.
+  PutAt(mates[0], COORD3{ball.x > 0 ? ball.x - 1150 : ball.x + 1150, 0, ball.z});
+  run.Step();
+  ASSERT_EQ(pad->player, mates[0]);
+  PutAt(mates[0], COORD3{ball.x > 0 ? ball.x - 1800 : ball.x + 1800, 0, ball.z});
+  run.Step();
+  EXPECT_EQ(pad->player, mates[1]);
+  EXPECT_EQ(mates[1]->controller, pad);
+  EXPECT_EQ(mates[0]->controller, nullptr);
+  team.humanControllers = 0;
+  run.Finish();
+}
+
+// A computer side's throw: its taker waits 90 ticks once the controllers
+// are handed out, then for as long as his receiver stands 1440 or more
+// from him, but no more than 251 ticks.
+TEST_F(Takers, AComputersThrowWaitsForItsReceiverWithinReach) {
+  ASSERT_TRUE(StartToThrowIn());
+  for (int i = 0; i < 300 && (GAME_flow().matchFlags & MF_RESTART_CLEAR_08); ++i) run.Step();
+  ASSERT_FALSE(GAME_flow().matchFlags & MF_RESTART_CLEAR_08);
+  Player* taker = SETPIECE_getCurrentTaker();
+  ASSERT_TRUE(taker && taker->task == PT_THROWIN_TAKER);
+  ASSERT_EQ(taker->team->humanControllers, 0);
+  Player* const* mates = TEAM_getRecord(PLAYER_team(taker)).throwMates;
+  for (int k = 0; k < 3; ++k) ASSERT_TRUE(mates[k] && mates[k]->actor) << k;
+  struct Case {
+    float fromTaker;
+    int waited;
+  };
+  for (const Case c : {Case{1600, 251}, Case{1400, 1}}) {
+    SCOPED_TRACE(c.fromTaker);
+    PLAYER_setTask(taker, PT_THROWIN_TAKER, false, 0, 0, nullptr);
+    for (int i = 0; i < 5 && taker->subState < 2; ++i) run.Step();
+    ASSERT_EQ(taker->subState, 2);
+    int steps = 0;
+    for (; steps < 200 && taker->subState == 2; ++steps) run.Step();
+    EXPECT_EQ(steps, 90) << "the computer's wait after the hand-out";
+    ASSERT_EQ(taker->subState, 3);
+    const COORD3 at = taker->Position();
+    const COORD3 away{at.x > 0 ? at.x - c.fromTaker : at.x + c.fromTaker, 0, at.z};
+    steps = 0;
+    for (; steps < 400 && taker->subState == 3; ++steps) {
+      for (Player* r : {mates[0], mates[1], mates[2]}) PutAt(r, away);
+      run.Step();
+    }
+    EXPECT_EQ(steps, c.waited);
+  }
+  run.Finish();
+}
+
+// A user's receiver command names one of the three receivers (or his own
+// man) and the style and ends the wait: the throw goes to him at once, not
+// after the countdown. An opponent named is no receiver: the wait goes on.
+TEST_F(Takers, AUsersNamedReceiverGetsTheThrowAtOnce) {
+  Player* taker = ToUsersThrowInDecision();
+  ASSERT_NE(taker, nullptr);
+  TEAM_DEF_T& team = *taker->team;
+  Player* const* mates = TEAM_getRecord(PLAYER_team(taker)).throwMates;
+  Player* const* marks = TEAM_getRecord(PLAYER_team(taker) ^ 1).throwMates;
+  ASSERT_TRUE(mates[2] && marks[0]);
+  const std::int32_t serial = BALL_state().motionSerial;
+  THROWIN_chooseUserReceiver(taker, marks[0], 1);
+  for (int i = 0; i < 100; ++i) run.Step();
+  ASSERT_EQ(BALL_state().motionSerial, serial) << "still waiting for a receiver";
+  ASSERT_EQ(taker->subState, 3);
+  THROWIN_chooseUserReceiver(taker, mates[2], 1);
+  const std::int32_t from = GAME_flow().tick;
+  // Decided on the next tick: the throw-in timer (no offside) starts.
+  run.Step();
+  ASSERT_EQ(taker->subState, 4);
+  EXPECT_EQ(GAME_flow().throwInTimer, 50);
+  std::int32_t thrown = -1;
+  for (int i = 0; i < 200 && thrown < 0; ++i) {
+    run.Step();
+    if (BALL_state().motionSerial != serial) thrown = GAME_flow().tick - from;
+  }
+  ASSERT_GE(thrown, 0);
+  EXPECT_LT(thrown, 60) << "the wait ends with the command";
+  EXPECT_EQ(BALL_state().passReceiver, mates[2]);
+  team.humanControllers = 0;
+  run.Finish();
+}
+
+// Nobody is offside from a throw-in: a throw released after the throw-in
+// timer has run out (a computer receiver's run holds it back up to 55
+// ticks past the decision) leaves no offside candidates from its kick,
+// though a team mate stands beyond the line.
+TEST_F(Takers, AThrowLeavesNoOffsideCandidates) {
+  ASSERT_TRUE(StartToThrowIn());
+  Player* taker = SETPIECE_getCurrentTaker();
+  ASSERT_TRUE(taker && taker->task == PT_THROWIN_TAKER);
+  TEAM_DEF_T& team = *taker->team;
+  Player* const* mates = TEAM_getRecord(PLAYER_team(taker)).throwMates;
+  Player* forward = nullptr;
+  for (int i = team.playerCount < 11 ? team.playerCount - 1 : 10; i > 0 && !forward; --i) {
+    Player* q = team.players[i];
+    if (q && q != taker && q != mates[0] && q != mates[1] && q != mates[2] && q->actor) forward = q;
+  }
+  ASSERT_NE(forward, nullptr);
+  const float goalZ = team.end == 1 ? -PITCH_constants().halfLength : PITCH_constants().halfLength;
+  const COORD3 beyond{0, 0, goalZ > 0 ? goalZ - 60 : goalZ + 60};
+  const std::int32_t serial = BALL_state().motionSerial;
+  for (int i = 0; i < 1500 && BALL_state().motionSerial == serial; ++i) {
+    if (taker->subState >= 4) GAME_flow().throwInTimer = 0;
+    PutAt(forward, beyond);
+    // The receivers held on their spots: none takes the ball in the tick
+    // of the throw (this program's stand-in locomotion lets them drift).
+    for (Player* r : {mates[0], mates[1], mates[2]}) {
+      COORD3 spot{};
+      FORMATION_getPlayerRestartPosition(FORMATION_getRestartPositions(), RK_THROWIN, r, &spot);
+      PutAt(r, spot);
+    }
+    run.Step();
+  }
+  ASSERT_NE(BALL_state().motionSerial, serial) << "the throw was taken";
+  ASSERT_EQ(BALL_state().lastKicker, taker) << "only the throw so far";
+  EXPECT_EQ(BALL_state().lastTouchKind, 256) << "the throw's contact kind";
+  EXPECT_GT(forward->GetDepthBeyondOffsideLine(), 0) << "he stands offside";
+  EXPECT_EQ(RULES_state().offsideCount, 0);
+  run.Finish();
+}
+
+// The task goes on while the game state is the restart kind's: a free kick
+// called while the throw is in the air ends it in its last step, with the
+// throw taken (46) and the task's end (96).
+TEST_F(Takers, AThrowInEndsWithItsEventsInTheRestartKindsState) {
+  static int ended = 0;
+  ended = 0;
+  ASSERT_TRUE(StartToThrowIn());
+  EVENTBUS_register(96, std::int32_t(kEventPayloadBytes[96]), [](std::int32_t, const void*) { ++ended; });
+  Player* taker = SETPIECE_getCurrentTaker();
+  ASSERT_TRUE(taker && taker->task == PT_THROWIN_TAKER);
+  for (int i = 0; i < 1500 && taker->task == PT_THROWIN_TAKER && taker->subState != 7; ++i) run.Step();
+  ASSERT_EQ(taker->task, PT_THROWIN_TAKER);
+  ASSERT_EQ(taker->subState, 7);
+  ASSERT_EQ(ended, 0);
+  GAME_flow().gameState = GS_FREEKICK;
+  GAME_flow().restartKind = RK_FREEKICK;
+  PLAYERTASK_throw_in(taker);
+  EXPECT_EQ(ended, 1);
+  EXPECT_NE(taker->task, PT_THROWIN_TAKER);
   run.Finish();
 }
 

@@ -26,6 +26,7 @@
 #include "engine/sim/players/onpitch/neighbours.h"
 #include "engine/sim/players/onpitch/onpitch_testing.h"
 #include "engine/sim/players/onpitch/orbaactor.h"
+#include "engine/sim/players/onpitch/tasks.h"
 #include "engine/sim/players/simfloat.h"
 #include "engine/sim/practice/tutorial.h"
 
@@ -101,6 +102,9 @@ class UserFixture : public PitchTest {
     PAD_resetAll();
     GAUGE_resetAll();
     p = P(0, 9);
+    // A man in open play, whoever the kick-off's restart positions made
+    // its pair.
+    PLAYER_setTask(p, PT_POSITION, false, 0, 0, nullptr);
     for (int t = 0; t < 2; ++t)
       for (int i = 0; i < 11; ++i)
         if (Player* q = P(t, i)) q->controller = nullptr;
