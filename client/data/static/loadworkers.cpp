@@ -161,16 +161,20 @@ void CAheadThread::Wait() noexcept
         m_thread.join();
 }
 
-void CAheadThread::Start(std::function<void()> work)
+void CAheadThread::Start(std::function<void()> work, bool ownThread)
 {
     m_started = true;
-    m_thread = std::thread([this, work = std::move(work)] {
+    auto run = [this, work = std::move(work)] {
         try {
             work();
         } catch (...) {
             m_failure = std::current_exception();
         }
-    });
+    };
+    if (ownThread)
+        m_thread = std::thread(std::move(run));
+    else
+        run();
 }
 
 void CAheadThread::Join()
