@@ -395,8 +395,8 @@ struct COBPermanentData::SSquadRows
 };
 
 // The squad table read ahead of its turn on a thread of its own, while the
-// player table loads (before it on a load with one thread): reading it
-// needs nothing loaded. Its lines are held for the step's turn.
+// player table loads: reading it needs nothing loaded. Its lines are held
+// for the step's turn.
 struct COBPermanentData::SSquadRowsAhead
 {
     SSquadRows read;
@@ -424,7 +424,7 @@ void COBPermanentData::StartSquadRowsAhead()
         // here rather than at the player table's end.
         if (a->read.opened && TeamTablesAhead())
             a->read.LookUpTeams(m_teams);
-    }, m_loadThreads > 1);
+    });
     m_squadRowsAhead = std::move(ahead);
 }
 

@@ -161,20 +161,16 @@ void CAheadThread::Wait() noexcept
         m_thread.join();
 }
 
-void CAheadThread::Start(std::function<void()> work, bool ownThread)
+void CAheadThread::Start(std::function<void()> work)
 {
     m_started = true;
-    auto run = [this, work = std::move(work)] {
+    m_thread = std::thread([this, work = std::move(work)] {
         try {
             work();
         } catch (...) {
             m_failure = std::current_exception();
         }
-    };
-    if (ownThread)
-        m_thread = std::thread(std::move(run));
-    else
-        run();
+    });
 }
 
 void CAheadThread::Join()

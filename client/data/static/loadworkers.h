@@ -44,10 +44,9 @@ private:
     std::unique_ptr<SShared> m_shared;
 };
 
-// Work started ahead of its turn on a thread of its own, or done at once on
-// the caller's (a load with one thread takes the same order of work without
-// a second thread). Join waits for it and rethrows what it threw; Wait and
-// the destructor only wait, so the work never outlives what it uses.
+// Work started ahead of its turn on a thread of its own. Join waits for it
+// and rethrows what it threw; Wait and the destructor only wait, so the
+// work never outlives what it uses.
 class CAheadThread
 {
 public:
@@ -56,7 +55,7 @@ public:
     CAheadThread(const CAheadThread&) = delete;
     CAheadThread& operator=(const CAheadThread&) = delete;
 
-    void Start(std::function<void()> work, bool ownThread = true);
+    void Start(std::function<void()> work);
     bool Started() const { return m_started; }
     // Nothing when the work was never started or was joined before.
     void Join();

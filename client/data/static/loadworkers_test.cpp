@@ -123,26 +123,6 @@ TEST(AheadThread, JoinRethrowsOnceAndWaitOnlyWaits)
     EXPECT_EQ(ran, 1);
 }
 
-// Without a thread of its own the work is done within Start, on the
-// caller's thread; what it threw waits for Join as on a thread.
-TEST(AheadThread, WorkWithoutAThreadIsDoneAtStart)
-{
-    const std::thread::id caller = std::this_thread::get_id();
-    std::thread::id ranOn;
-    CAheadThread inPlace;
-    inPlace.Start(
-        [&] {
-            ranOn = std::this_thread::get_id();
-            throw std::runtime_error("at once");
-        },
-        false);
-    EXPECT_TRUE(inPlace.Started());
-    EXPECT_EQ(ranOn, caller);
-    EXPECT_NO_THROW(inPlace.Wait());
-    EXPECT_THROW(inPlace.Join(), std::runtime_error);
-    EXPECT_NO_THROW(inPlace.Join());
-}
-
 // Parts that run at the same time never share a worker number, and every
 // number lies within the workers; outside a run the number is 0.
 TEST(LoadWorkers, WorkerNumbersAreTheThreadsOwn)

@@ -274,8 +274,7 @@ TEST(ParallelLoad, AnyNumberOfThreadsLoadsWhatOneThreadLoads)
 
 // A table that is missing or cannot be read stops the load at its step,
 // whatever loaded ahead of its turn: the result, the log and every table
-// are those of one thread, and those of the load that ran every step in its
-// turn (pinned by digest).
+// are those of one thread (and pinned by digest).
 TEST(ParallelLoad, AFailingTableLeavesWhatOneThreadLeaves)
 {
     struct SCase
@@ -283,8 +282,8 @@ TEST(ParallelLoad, AFailingTableLeavesWhatOneThreadLeaves)
         const char16_t* table;
         bool throws; // else missing
         int step;
-        // The digests of the store's dump and of the log lines, taken from
-        // the load before one thread took the order of work of several.
+        // The digests of the store's dump and of the log lines, so that a
+        // change made for speed alone cannot change what a failure leaves.
         std::uint64_t store, lines;
     };
     const SCase cases[] = {

@@ -242,9 +242,7 @@ const SLoadStep kLoadOrder[] = {
 };
 
 // Runs of steps that may load ahead of their turn, on a thread of their own
-// while the player table loads (the largest step), or right before it on a
-// load with one thread (the player records are then made with their squad
-// blocks, as on several threads): each reads only tables
+// while the player table loads (the largest step): each reads only tables
 // loaded before the player table and fills maps that no step before its
 // turn reads. They run ahead only into empty maps, so that a failure before
 // their turn can leave those maps as they were by emptying them again.
@@ -280,9 +278,8 @@ struct SEarlyOutcome
 
 } // namespace
 
-// The early runs of one LoadAll: started together on one thread (the
-// caller's when the load has one), in step order (each run stops at its
-// first failing step, as LoadAll does).
+// The early runs of one LoadAll: started together on one thread, in step
+// order (each run stops at its first failing step, as LoadAll does).
 class COBPermanentData::CEarlySteps
 {
 public:
@@ -294,7 +291,7 @@ public:
             if (run.empty(m_store))
                 m_runs.push_back(&run);
         if (!m_runs.empty())
-            m_thread.Start([this] { Run(); }, m_store.m_loadThreads > 1);
+            m_thread.Start([this] { Run(); });
     }
     // The outcome of step (null when it does not run ahead), once it is
     // there.
@@ -628,7 +625,7 @@ int COBPermanentData::LoadAll()
                 (this->*s.build)();
             continue;
         }
-        if (s.step == kEarlyFromStep) {
+        if (s.step == kEarlyFromStep && m_loadThreads > 1) {
             early.Start();
             m_early = &early;
             StartSquadRowsAhead();
@@ -664,7 +661,7 @@ int COBPermanentData::LoadAll()
                      s.table);
             return 0;
         }
-        if (s.step == kEarlyFromStep && m_loadThreads > 1 && m_squadBlocksAhead && !m_squadSlotPlaces.first.empty() &&
+        if (s.step == kEarlyFromStep && m_squadBlocksAhead && !m_squadSlotPlaces.first.empty() &&
             CNamesAhead::Possible() && m_displayNameIndex.IsEmpty()) {
             names.StartEarly();
             m_beforePlayersRemoved = [&names] { names.WaitJerseyNames(); };
