@@ -143,12 +143,14 @@ const std::uint8_t* DescrambleInPlace(CMemoryChunk& chunk)
     return bytes;
 }
 
-// Pieces of a UTF-16 body read in parallel: one per 2 MiB, at least two
-// once there is that much and at most 16; smaller bodies are one piece.
+// Pieces of a UTF-16 body read in parallel: one per 512 KiB, at least two
+// once there is that much and at most 64; smaller bodies are one piece. A
+// piece is backed, read and descrambled while it stays in a core's cache
+// (with 2 MiB pieces each of the three passes went out to memory).
 int TextParts(std::uint32_t bodyBytes)
 {
-    constexpr std::uint32_t kPieceBytes = 2u << 20;
-    constexpr std::uint32_t kMaxParts = 16;
+    constexpr std::uint32_t kPieceBytes = 512u << 10;
+    constexpr std::uint32_t kMaxParts = 64;
     if (bodyBytes < kPieceBytes)
         return 1;
     return static_cast<int>(std::clamp(bodyBytes / kPieceBytes, 2u, kMaxParts));

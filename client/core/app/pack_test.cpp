@@ -298,6 +298,7 @@ std::u16string Std(const ZXStringW& s)
 TEST(Pack, TextReadInPartsEqualsThePlainRead)
 {
     constexpr std::uint32_t kMiB = 1u << 20;
+    constexpr std::uint32_t kPieceUnits = 1u << 18; // 512 KiB of UTF-16 body: the first body read in parts
     struct Entry {
         std::string name;
         std::string bytes;
@@ -306,9 +307,9 @@ TEST(Pack, TextReadInPartsEqualsThePlainRead)
     std::mt19937 rng(21);
     std::vector<Entry> entries = {
         {"t/small", Utf16Entry(rng, 100, false), false},
-        {"t/below", Utf16Entry(rng, kMiB - 1, true), false},
-        {"t/at", Utf16Entry(rng, kMiB, false), true},
-        {"t/odd", Utf16Entry(rng, kMiB + 7, true), true},
+        {"t/below", Utf16Entry(rng, kPieceUnits - 1, true), false},
+        {"t/at", Utf16Entry(rng, kPieceUnits, false), true},
+        {"t/odd", Utf16Entry(rng, kPieceUnits + 7, true), true},
         {"t/large", Utf16Entry(rng, 3 * kMiB + 1, false), true},
         {"t/utf8", "\xEF\xBB\xBF" + std::string(2 * kMiB, 'u'), false},
         {"t/ansi", std::string(2 * kMiB, 'a') + "\xC7\xD1", false},

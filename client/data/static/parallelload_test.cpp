@@ -274,7 +274,7 @@ TEST(ParallelLoad, AnyNumberOfThreadsLoadsWhatOneThreadLoads)
 
 // A table that is missing or cannot be read stops the load at its step,
 // whatever loaded ahead of its turn: the result, the log and every table
-// are those of one thread.
+// are those of one thread (and pinned by digest).
 TEST(ParallelLoad, AFailingTableLeavesWhatOneThreadLeaves)
 {
     struct SCase
@@ -282,17 +282,36 @@ TEST(ParallelLoad, AFailingTableLeavesWhatOneThreadLeaves)
         const char16_t* table;
         bool throws; // else missing
         int step;
+        // The digests of the store's dump and of the log lines, so that a
+        // change made for speed alone cannot change what a failure leaves.
+        std::uint64_t store, lines;
     };
-    const SCase cases[] = {{u"player.db", false, 12},    {u"team.db", true, 13},         {u"teamkit.db", false, 14},
-                           {u"teamwrite.db", true, 15},  {u"teamplayer.db", false, 16}, {u"teamplayer.db", true, 16},  {u"player_kor.db", true, 20},
-                           {u"famousplayer.db", false, 21}, {u"league_old.db", false, 27}, {u"team_old.db", true, 29},
-                           {u"curses.db", false, 18}, {u"growth.db", true, 9}, {u"curves.db", false, 11},
-                           {u"difficulty.db", false, 19}, {u"clubnamelow.db", true, 46},
-                           {u"LoadingMessage.db", false, 50}, {u"schedule.db", true, 17},
-                           {u"BestPlayersAtEachPosition.db", false, 53}, {u"formationinfo.db", true, 52},
-                           {u"SpecialMatch.db", false, 40}, {u"DreamteamCoupon_Players.db", true, 51},
-                           {u"questinfo.db", false, 31}, {u"BingoReward.db", true, 34},
-                           {u"WorldCupReward.db", false, 24}};
+    const SCase cases[] = {
+        {u"player.db", false, 12, 0x137d04e68b46b934ull, 0xb8113936b87f1c4dull},
+        {u"team.db", true, 13, 0x4fa53f714e9bc4faull, 0x6809376c660c7033ull},
+        {u"teamkit.db", false, 14, 0xe26bf3e35f53dbd6ull, 0x5857c526a032fb32ull},
+        {u"teamwrite.db", true, 15, 0x978cee80934dd0f2ull, 0xf967413c491a2207ull},
+        {u"teamplayer.db", false, 16, 0xec536d65a20cb07bull, 0xc63a9219fa53f83aull},
+        {u"teamplayer.db", true, 16, 0xec536d65a20cb07bull, 0x9fda5349aa5951a6ull},
+        {u"player_kor.db", true, 20, 0xe04445b254b6ebafull, 0x07b92a5505cfa538ull},
+        {u"famousplayer.db", false, 21, 0xd94dc43f9e7a7b10ull, 0x077c88599e85aee1ull},
+        {u"league_old.db", false, 27, 0xb9ef69bbbb5819b6ull, 0x57d6c79d279fd82dull},
+        {u"team_old.db", true, 29, 0xdbb8cd0b214a2698ull, 0xaa57f9dcfea18912ull},
+        {u"curses.db", false, 18, 0x6ab52774e65959b5ull, 0x559a983bb9e80db8ull},
+        {u"growth.db", true, 9, 0x14ecf2ca9f224588ull, 0x2d450d1973fe69ecull},
+        {u"curves.db", false, 11, 0x0a0262c6ba568d4eull, 0x2210fa2f43968915ull},
+        {u"difficulty.db", false, 19, 0x85d6c32061145c31ull, 0xe5993d477a3960ccull},
+        {u"clubnamelow.db", true, 46, 0xe89a766a084fabcbull, 0xf31aabfde6d7b68dull},
+        {u"LoadingMessage.db", false, 50, 0xe89a766a084fabcbull, 0xdcb1cb00360524b1ull},
+        {u"schedule.db", true, 17, 0x7acd8ac99416d2feull, 0x3cf952185716fd90ull},
+        {u"BestPlayersAtEachPosition.db", false, 53, 0xe89a766a084fabcbull, 0x88c974d8e0e13c65ull},
+        {u"formationinfo.db", true, 52, 0xe89a766a084fabcbull, 0x8f52ada86ff047daull},
+        {u"SpecialMatch.db", false, 40, 0x4176fd1fc4dad65eull, 0x1a6ebd141f4a8709ull},
+        {u"DreamteamCoupon_Players.db", true, 51, 0xe89a766a084fabcbull, 0xd981797dbd994eb8ull},
+        {u"questinfo.db", false, 31, 0x5d90efe1761eefd9ull, 0xaf3c320ac797767full},
+        {u"BingoReward.db", true, 34, 0x4176fd1fc4dad65eull, 0x1bb6163f24c0163aull},
+        {u"WorldCupReward.db", false, 24, 0xc36f916d04115d49ull, 0xdb24093395872526ull},
+    };
     for (const SCase& c : cases) {
         std::string want, wantLog;
         for (int threads : {1, 4}) {
@@ -309,6 +328,8 @@ TEST(ParallelLoad, AFailingTableLeavesWhatOneThreadLeaves)
             EXPECT_EQ(s->LoadAll(), 0);
             EXPECT_EQ(s->LastLoadResult().failedStep, c.step) << LogText(c.table);
             const std::string got = Dump(*s), lines = Lines(log);
+            EXPECT_EQ(Fnv1a64(got), c.store) << LogText(c.table) << ", " << threads << " threads";
+            EXPECT_EQ(Fnv1a64(lines), c.lines) << LogText(c.table) << ", " << threads << " threads";
             if (threads == 1) {
                 want = got;
                 wantLog = lines;
