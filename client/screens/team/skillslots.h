@@ -11,6 +11,7 @@
 #include <functional>
 #include <string>
 
+class CRawBtnCtrl;
 class CSendPacket;
 class CSkillItemPool;
 class CUserItemPool;
@@ -23,6 +24,25 @@ constexpr int kSkillSlotCount = 4;
 constexpr char16_t kSkillHelpText[] = u"개인기를 슬롯에 장착하시면 해당 슬롯의 숫자키를\n눌러 게임 중에 발동시킬 수 "
                                       u"있습니다. 잠긴 슬롯은\n슬롯추가 아이템으로 열 수 있습니다.";
 constexpr char16_t kSkillTakeOutFailed[] = u"<font color = 'blue'>%s</font> 아이템 해제 실패 하였습니다.";
+
+// Both kinds of skill row keep their amount badges at these children, the
+// badge's text right after it.
+constexpr int kSkillBadge = 3, kSkillWideBadge = 5;
+
+// What the slot rows and the popup's rows show alike.
+namespace skill_ui {
+// Show or hide without telling the parent.
+void ShowQuiet(CPane* pane, bool on);
+void SetAlphaOffset(CPane* pane, int value);
+// `shown` for the button states 0, 6, 5 and 2, `pressed` for 1, 3 and 4;
+// then state 6 and back to 0.
+void SetButtonImages(CRawBtnCtrl* button, std::u16string const& shown, std::u16string const& pressed);
+// The badges' pictures and the amount n; the small badge shows 0 < n < 100,
+// the wide one n >= 100, neither unless `shown`.
+void ShowBadges(CPane* row, std::int32_t n, bool shown);
+// "item\<icon>_s.tga" for an owned entry, "item\<icon>_b.tga" else.
+std::u16string ItemPicture(std::u16string const& icon, bool owned);
+} // namespace skill_ui
 
 // A slot's record: the displayed item (kind 3 over the owned entry; no kind
 // when empty) and the slot number from 1.
@@ -51,9 +71,15 @@ bool SendSkillTakeOut(std::uint32_t code, std::int16_t slot);
 // 3/4 the small amount badge and text (below 100), 5/6 the wide ones.
 class PSkillListItem : public CInrCtrl {
 public:
-    enum : int { kButton = 0, kEmpty = 1, kLock = 2, kBadge = 3, kBadgeText = 4, kWideBadge = 5, kWideBadgeText = 6 };
+    enum : int {
+        kButton = 0, kEmpty = 1, kLock = 2, kBadge = kSkillBadge, kBadgeText = 4, kWideBadge = kSkillWideBadge,
+        kWideBadgeText = 6
+    };
     std::u16string GetTooltipText() override { return {}; }
     int OnChildBtnClicked(CPaneID* id, std::intptr_t param) override;
+    // The mouse over the row itself opens the skill popup for its slot,
+    // unless the slot is locked.
+    int OnChildMouseEnter(CPaneID* id, std::intptr_t param) override;
     // The record received: a skill the user no longer has is taken off
     // first; then the row shows it.
     void SetSlot(OBDPSlotItem const& r);
