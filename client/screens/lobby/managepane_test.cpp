@@ -616,3 +616,14 @@ TEST_F(FormationManageSkillKind, HoveringARowShowsItsInformationLeftwardsAtTheSc
     Slot(0)->OnChildMouseEnter(nullptr, 0);
     EXPECT_TRUE(loop.script.empty());
 }
+
+TEST_F(FormationManageSkillKind, ThePaneTreesUpdateShowsASlotOpenedSince)
+{
+    PManage* p = OpenSkills();
+    EXPECT_TRUE(Shown(1, PSkillListItem::kLock));
+    CUserItemPool::GetInstance()->own.AddInventory(SkillEntry(kSkillSlotAddItem, 1));
+    p->UpdateAll();
+    EXPECT_FALSE(Shown(1, PSkillListItem::kLock));
+    EXPECT_TRUE(Shown(1, PSkillListItem::kEmpty));
+    EXPECT_TRUE(Shown(2, PSkillListItem::kLock));
+}

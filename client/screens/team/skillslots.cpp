@@ -167,6 +167,13 @@ void PSkillListItem::ShowSlot()
     }
 }
 
+void PSkillListItem::OnUpdate()
+{
+    if (m_slot.slot != 0)
+        ShowSlot();
+    CInrCtrl::OnUpdate();
+}
+
 int PSkillListItem::OnChildBtnClicked(CPaneID* id, std::intptr_t param)
 {
     if (CPaneID::IsDirect(id, kButton))

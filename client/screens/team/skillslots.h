@@ -84,6 +84,9 @@ public:
     // first; then the row shows it.
     void SetSlot(OBDPSlotItem const& r);
     void ShowSlot();
+    // The pane tree's update shows the slot again (a lock the slot-addition
+    // item has opened since).
+    void OnUpdate() override;
     OBDPSlotItem const& Slot() const { return m_slot; }
 
 private:
