@@ -23,6 +23,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <stdexcept>
 
 namespace {
 
@@ -353,7 +354,10 @@ protected:
     PSkillKindPane* Popup() { return pm->GetRoot()->GetNthDescendant<PSkillKindPane>(0, true); }
     static PSkillkindlistItem* Row(PSkillKindPane* popup, int list, int i)
     {
-        return dynamic_cast<PSkillkindlistItem*>(popup->List(list)->GetChildByIndex(i));
+        auto* row = dynamic_cast<PSkillkindlistItem*>(popup->List(list)->GetChildByIndex(i));
+        if (!row)
+            throw std::runtime_error("no skill row " + std::to_string(i)); // a failure, not a crash
+        return row;
     }
     static std::vector<std::pair<int, std::uint32_t>> Offered(std::vector<OBDPSkillItem> const& items)
     {
@@ -600,7 +604,13 @@ TEST_F(FormationManageSkillKind, HoveringARowShowsItsInformationLeftwardsAtTheSc
         EXPECT_EQ(info->GetChildByIndex(PSkillKindInvenInfo::kPicture)->GetLastImagePath(), u"common\\_iteminfo_bg.tga");
         popup->OnChildMouseLeave(id.get(), 0);
         EXPECT_FALSE(info->IsVisible());
-        // Where the box would pass the screen's right edge it opens leftwards.
+        // Up to the screen's right edge it opens rightwards; where it would
+        // pass the edge, leftwards.
+        popup->SetPosition(1024 - infoWidth, popup->GetRect().top, 0);
+        popup->OnChildMouseEnter(id.get(), 0);
+        EXPECT_EQ(info->GetRect().left, row->GetRect().left);
+        EXPECT_EQ(info->GetChildByIndex(PSkillKindInvenInfo::kPicture)->GetLastImagePath(), u"common\\_iteminfo_bg.tga");
+        popup->OnChildMouseLeave(id.get(), 0);
         popup->SetPosition(1024 - infoWidth + 1, popup->GetRect().top, 0);
         popup->OnChildMouseEnter(id.get(), 0);
         EXPECT_EQ(info->GetRect().left, row->GetRect().left + width - infoWidth);
