@@ -144,25 +144,9 @@ int PSkillkindlistItem::OnChildRClicked(CPaneID* id, std::intptr_t param)
     return CInrCtrl::OnChildRClicked(id, param);
 }
 
-PSkillkindlist::PSkillkindlist()
-{
-    for (int i = 0; i < kSkillKindRows; ++i)
-        RegisterChildCreator(&NewPane<PSkillkindlistItem>, SStaticID {i});
-}
-
-int PSkillkindlist::OnChildItemData(CPaneID* id, std::intptr_t param)
-{
-    if (!id || id->Next())
-        return 1;
-    if (auto* row = dynamic_cast<PSkillkindlistItem*>(GetChildByIndex(id->Index())))
-        if (auto const* record = reinterpret_cast<OBDPSkillItem const*>(param))
-            row->SetItem(*record);
-    return 1;
-}
-
 // ----------------------------------------------------------------- popup
 
-PSkillKindPane::PSkillKindPane() : CRolloutSuicidePane(kSkillKindLayout, kSkillKindLayoutFlags)
+PSkillKindPane::PSkillKindPane() : CRolloutSuicidePane(kSkillKindLayout, kSkillKindDepth)
 {
     RegisterChildCreator(&NewPane<PSkillkindlist>, SStaticID {kFirstList});
     RegisterChildCreator(&NewPane<PSkillkindlist>, SStaticID {kSecondList});

@@ -3,6 +3,7 @@
 // ones first hand, others as the shop sells them), one or two lists of
 // five, an information box over the hovered row; a click equips the skill
 // into the slot (89 kind 19), a right click opens its purchase.
+#include "client/screens/team/skillslots.h"
 #include "client/ui/common/popupmenu.h"
 #include "client/ui/controls/selctrl.h"
 
@@ -11,7 +12,9 @@
 #include <vector>
 
 constexpr char16_t kSkillKindLayout[] = u"xml\\_skillkindpane.xml";
-constexpr int kSkillKindLayoutFlags = 2;
+// Over the main bar (depth 4) and the screens, as the other self-closing
+// popups: the slots sit just above the bar, and the popup reaches over it.
+constexpr int kSkillKindDepth = 6;
 // Offered always, and beside them outside Korea (nation code not 0).
 constexpr std::uint32_t kSkillCodesEverywhere[] = {460110, 460120};
 constexpr std::uint32_t kSkillCodesAbroad[] = {460130, 460140, 460150, 460160};
@@ -57,6 +60,7 @@ public:
     int OnChildBtnClicked(CPaneID* id, std::intptr_t param) override;
     int OnChildRClicked(CPaneID* id, std::intptr_t param) override;
     void SetItem(OBDPSkillItem const& item);
+    void Take(OBDPSkillItem const& item) { SetItem(item); }
     OBDPSkillItem const& Item() const { return m_item; }
     // The information box's texts: "[name]", the product's text slot 1 and
     // " (period)".
@@ -69,10 +73,7 @@ private:
     std::u16string m_name, m_description, m_period;
 };
 
-class PSkillkindlist : public TSelCtrl<OBDPSkillItem> {
-public:
-    PSkillkindlist();
-    int OnChildItemData(CPaneID* id, std::intptr_t param) override;
+class PSkillkindlist : public TSkillRowList<OBDPSkillItem, PSkillkindlistItem, kSkillKindRows> {
 };
 
 // The information box: 0 its picture, 1 the text.

@@ -195,22 +195,6 @@ int PSkillListItem::OnChildMouseEnter(CPaneID* id, std::intptr_t param)
     return CInrCtrl::OnChildMouseEnter(id, param);
 }
 
-PSkillList::PSkillList()
-{
-    for (int i = 0; i < kSkillSlotCount; ++i)
-        RegisterChildCreator(&NewPane<PSkillListItem>, SStaticID {i});
-}
-
-int PSkillList::OnChildItemData(CPaneID* id, std::intptr_t param)
-{
-    if (!id || id->Next())
-        return 1;
-    auto* row = dynamic_cast<PSkillListItem*>(GetChildByIndex(id->Index()));
-    if (auto const* record = reinterpret_cast<OBDPSlotItem const*>(param); row && record && record->slot != 0)
-        row->SetSlot(*record);
-    return 1;
-}
-
 PSkill::PSkill() { RegisterChildCreator(&NewPane<PSkillList>, SStaticID {kList}); }
 
 int PSkill::OnInitialUpdate()

@@ -83,6 +83,12 @@ public:
     // The record received: a skill the user no longer has is taken off
     // first; then the row shows it.
     void SetSlot(OBDPSlotItem const& r);
+    // A record of the list: the rows past the slots (slot 0) keep theirs.
+    void Take(OBDPSlotItem const& r)
+    {
+        if (r.slot != 0)
+            SetSlot(r);
+    }
     void ShowSlot();
     // The pane tree's update shows the slot again (a lock the slot-addition
     // item has opened since).
@@ -93,10 +99,27 @@ private:
     OBDPSlotItem m_slot;
 };
 
-class PSkillList : public TSelCtrl<OBDPSlotItem> {
+// A list of Rows rows of Row, each handed its record through Row::Take.
+template <class Record, class Row, int Rows>
+class TSkillRowList : public TSelCtrl<Record> {
 public:
-    PSkillList();
-    int OnChildItemData(CPaneID* id, std::intptr_t param) override;
+    TSkillRowList()
+    {
+        for (int i = 0; i < Rows; ++i)
+            this->RegisterChildCreator(&NewPane<Row>, SStaticID {i});
+    }
+    int OnChildItemData(CPaneID* id, std::intptr_t param) override
+    {
+        if (!id || id->Next())
+            return 1;
+        if (auto* row = dynamic_cast<Row*>(this->GetChildByIndex(id->Index())))
+            if (auto const* record = reinterpret_cast<Record const*>(param))
+                row->Take(*record);
+        return 1;
+    }
+};
+
+class PSkillList : public TSkillRowList<OBDPSlotItem, PSkillListItem, kSkillSlotCount> {
 };
 
 // 0 the background, 1 the slots, 2 the popup's place, 3-6 the slot numbers,
