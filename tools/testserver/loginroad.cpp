@@ -338,6 +338,7 @@ std::optional<Account> ParseAccount(const std::string& xml, std::string& error)
             pr.billing = Text(e, "billing");
             pr.amount = Text(e, "amount");
             pr.icon = Text(e, "icon");
+            pr.unit = Text(e, "unit");
             pr.summary = Text(e, "summary");
             pr.quantity = static_cast<std::uint32_t>(Num(e, "quantity", ok));
             a.products.push_back(pr);
@@ -502,7 +503,8 @@ ShopCatalogue AccountCatalogue(const Account& a)
         sp.quantity = p.quantity;
         sp.currency = p.currency;
         sp.billing = p.billing;
-        sp.texts[10] = p.amount;  // slot 11: the wire leaves slot 9 out
+        sp.texts[9] = p.unit;     // slot 10: the wire leaves slot 9 out
+        sp.texts[10] = p.amount;  // slot 11
         c.products.push_back(sp);
     }
     for (const CatalogueAccessory& k : a.accessories) {

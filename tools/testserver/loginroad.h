@@ -73,6 +73,7 @@ struct CatalogueProduct {
     std::u16string icon, summary;  // text slots 5 and 1 (none: the English name)
     char16_t currency = u'C';
     std::u16string billing, amount;  // the billing code; the amount text (slot 11)
+    std::u16string unit;             // the unit word after counts (slot 10)
 };
 
 struct Account {
