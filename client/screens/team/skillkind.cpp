@@ -8,9 +8,7 @@
 #include "client/core/app/nation.h"
 #include "client/data/managers/itempools.h"
 #include "client/data/managers/shop.h"
-#include "client/net/packet.h"
 #include "client/screens/team/skillslots.h"
-#include "client/ui/common/handlerseams.h"
 #include "client/ui/common/itemuse.h"
 #include "client/ui/controls/btnctrl.h"
 #include "client/ui/controls/txtctrl.h"
@@ -70,11 +68,7 @@ bool IsSkillForSale(OBDPSkillItem const& item)
 
 void SendSkillEquip(std::uint32_t code, std::int16_t slot)
 {
-    CSendPacket out(kSkillItemMessage);
-    out.WriteU8(kSkillEquipKind);
-    out.WriteU32(code);
-    out.WriteU8(static_cast<std::uint8_t>(slot));
-    HandlerSend(out);
+    SendSkillRequest(kSkillEquipKind, code, slot);
     LogInfo("[PSkillKindPane] equip %u into slot %d", code, slot);
 }
 

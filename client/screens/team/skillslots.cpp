@@ -120,13 +120,18 @@ bool SendSkillTakeOut(std::uint32_t code, std::int16_t slot)
             ShowMessageBox(text, 1);
         return false;
     }
+    SendSkillRequest(kSkillTakeOutKind, code, slot);
+    LogInfo("[PSkill] take %u out of slot %d", code, slot);
+    return true;
+}
+
+void SendSkillRequest(std::uint8_t kind, std::uint32_t code, std::int16_t slot)
+{
     CSendPacket out(kSkillItemMessage);
-    out.WriteU8(kSkillTakeOutKind);
+    out.WriteU8(kind);
     out.WriteU32(code);
     out.WriteU8(static_cast<std::uint8_t>(slot));
     HandlerSend(out);
-    LogInfo("[PSkill] take %u out of slot %d", code, slot);
-    return true;
 }
 
 void PSkillListItem::SetSlot(OBDPSlotItem const& r)

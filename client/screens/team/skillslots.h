@@ -63,6 +63,8 @@ bool IsSkillSlotLocked(int slot, CUserItemPool const& items);
 
 // Where the failure texts go: a message box (OK) unless a test records them.
 void SetSkillNoticeSink(std::function<void(std::u16string const&)> sink);
+// 89 {kind, code, slot}, sent on the connection with no reply awaited.
+void SendSkillRequest(std::uint8_t kind, std::uint32_t code, std::int16_t slot);
 // 89 {20, code, slot} when the catalogue knows the code and both are not 0;
 // else the failure box with the product's name. Whether it went out.
 bool SendSkillTakeOut(std::uint32_t code, std::int16_t slot);
