@@ -208,10 +208,11 @@ void PutGift(Writer& w, const AccountGift& g)
 }
 
 void PutUserItemSection(Writer& w, const std::vector<AccountItem>& items, const std::vector<AccountInUseItem>& inUse,
-                        const std::vector<AccountPlayerItem>& onPlayers)
+                        const std::vector<AccountPlayerItem>& onPlayers,
+                        const std::vector<std::pair<std::uint32_t, std::uint16_t>>& skills)
 {
     // Own pool (held items, items in use, items on players, no fellowship
-    // items), the shared pool's four empty lists, no skill items.
+    // items), the shared pool's four empty lists, the skill items.
     w.U16(static_cast<std::uint16_t>(items.size()));
     for (const AccountItem& i : items) w.U16(static_cast<std::uint16_t>(i.slot)).U16(0).U32(i.itemCode).U32(i.value);
     w.U16(static_cast<std::uint16_t>(inUse.size()));
@@ -232,7 +233,9 @@ void PutUserItemSection(Writer& w, const std::vector<AccountItem>& items, const 
         w.U32(1);
     }
     for (int i = 0; i < 5; ++i) w.U16(0);
-    w.U16(0);
+    // 8 bytes each: the code, the slot, two bytes kept as they are.
+    w.U16(static_cast<std::uint16_t>(skills.size()));
+    for (const auto& [code, place] : skills) w.U32(code).U16(place).U16(0);
 }
 
 std::optional<Account> ParseAccount(const std::string& xml, std::string& error)
@@ -307,6 +310,16 @@ std::optional<Account> ParseAccount(const std::string& xml, std::string& error)
             i.itemCode = static_cast<std::uint32_t>(Num(e, "code", ok));
             i.value = static_cast<std::uint32_t>(Num(e, "value", ok));
             a.items.push_back(i);
+        } else if (e.name == "inuse") {
+            AccountInUseItem i;
+            i.slot = static_cast<std::int16_t>(Num(e, "slot", ok));
+            i.itemCode = static_cast<std::uint32_t>(Num(e, "code", ok));
+            i.count = static_cast<std::int32_t>(Num(e, "count", ok));
+            i.expiry = {2030, 12, 2, 31, 23, 59, 59, 0};
+            a.inUse.push_back(i);
+        } else if (e.name == "skill") {
+            a.skills.emplace_back(static_cast<std::uint32_t>(Num(e, "code", ok)),
+                                  static_cast<std::uint16_t>(Num(e, "slot", ok)));
         } else if (e.name == "session") {
             a.session.value = static_cast<std::uint16_t>(Num(e, "value", ok));
             a.session.first = Text(e, "first");
@@ -324,6 +337,10 @@ std::optional<Account> ParseAccount(const std::string& xml, std::string& error)
                 pr.currency = c[0];
             pr.billing = Text(e, "billing");
             pr.amount = Text(e, "amount");
+            pr.icon = Text(e, "icon");
+            pr.unit = Text(e, "unit");
+            pr.summary = Text(e, "summary");
+            pr.quantity = static_cast<std::uint32_t>(Num(e, "quantity", ok));
             a.products.push_back(pr);
         } else if (e.name == "category") {
             CatalogueCategory k;
@@ -481,10 +498,13 @@ ShopCatalogue AccountCatalogue(const Account& a)
         sp.saleStart = {2026, 1, 4, 1, 0, 0, 0, 0};
         sp.saleEnd = {2030, 12, 2, 31, 23, 59, 59, 0};
         sp.texts[0] = p.name;
-        sp.texts[1] = p.nameEn;
+        sp.texts[1] = p.summary.empty() ? p.nameEn : p.summary;
+        sp.texts[5] = p.icon;
+        sp.quantity = p.quantity;
         sp.currency = p.currency;
         sp.billing = p.billing;
-        sp.texts[10] = p.amount;  // slot 11: the wire leaves slot 9 out
+        sp.texts[9] = p.unit;     // slot 10: the wire leaves slot 9 out
+        sp.texts[10] = p.amount;  // slot 11
         c.products.push_back(sp);
     }
     for (const CatalogueAccessory& k : a.accessories) {
@@ -542,7 +562,7 @@ OutMessage BuildLoginReply(const Account& a, const LoginSwitches& s, std::vector
     w.U16(static_cast<std::uint16_t>(a.gifts.size()));
     for (const AccountGift& g : a.gifts) PutGift(w, g);
     mark();
-    PutUserItemSection(w, a.items, {}, a.playerItems);
+    PutUserItemSection(w, a.items, a.inUse, a.playerItems, a.skills);
     mark();
     w.U16(a.session.value).Str(a.session.first).Str(a.session.second).U8(a.session.flag);
     if (s.keyed) {

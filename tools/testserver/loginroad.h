@@ -68,9 +68,12 @@ struct PromotionEvent {
 
 struct CatalogueProduct {
     std::uint32_t id = 0, itemCode = 0, price = 0;
+    std::uint32_t quantity = 0;  // units granted; non-zero: a count-based item
     std::u16string name, nameEn;
+    std::u16string icon, summary;  // text slots 5 and 1 (none: the English name)
     char16_t currency = u'C';
     std::u16string billing, amount;  // the billing code; the amount text (slot 11)
+    std::u16string unit;             // the unit word after counts (slot 10)
 };
 
 struct Account {
@@ -86,6 +89,9 @@ struct Account {
     // The item boxes of the keyed section (switch 16): box code and its item codes.
     std::vector<std::pair<std::uint32_t, std::vector<std::uint32_t>>> boxes;
     std::vector<AccountItem> items;
+    // Items in use and the equipped skills (item code, slot from 1).
+    std::vector<AccountInUseItem> inUse;
+    std::vector<std::pair<std::uint32_t, std::uint16_t>> skills;
     struct SessionRecord { std::uint16_t value = 0; std::u16string first, second; std::uint8_t flag = 0; } session;
     std::uint8_t bridgeFlag = 0;
     std::vector<CatalogueProduct> products;
@@ -153,7 +159,8 @@ std::string ToUtf8(const std::u16string& s);
 void PutGift(Writer& w, const AccountGift& g);
 void PutUserItemSection(Writer& w, const std::vector<AccountItem>& items,
                         const std::vector<AccountInUseItem>& inUse = {},
-                        const std::vector<AccountPlayerItem>& onPlayers = {});
+                        const std::vector<AccountPlayerItem>& onPlayers = {},
+                        const std::vector<std::pair<std::uint32_t, std::uint16_t>>& skills = {});
 
 // Reads the account file; nullopt with the reason in `error`.
 std::optional<Account> LoadAccount(const std::string& path, std::string& error);

@@ -41,6 +41,7 @@
 #include "tools/testserver/regionalroad.h"
 #include "tools/testserver/safetylockserver.h"
 #include "tools/testserver/screenmessages.h"
+#include "tools/testserver/skillmessages.h"
 #include "tools/testserver/systemmessages.h"
 #include "tools/testserver/teamselectroad.h"
 #include "tools/testserver/testserver.h"
@@ -204,12 +205,13 @@ int main(int argc, char** argv)
         // The channel server seats the user in the sample room (as the first
         // manager) once the lobby's guide was opened a second time.
         const ob2test::ManagerSlot* first = account->managers.empty() ? nullptr : &account->managers.front();
-        ro.secondRespond = ob2test::WithSystemMessages(ob2test::WithTradeMessages(ob2test::WithLobbyMessages(
+        // The skill slots' requests are answered ahead of the lobby road's 89.
+        ro.secondRespond = ob2test::WithSkillMessages(ob2test::WithSystemMessages(ob2test::WithTradeMessages(ob2test::WithLobbyMessages(
             ob2test::WithFormationMessages(ob2test::WithRoomRoad(nullptr, account->userNumber,
                                                                  first ? first->managerName : u"",
                                                                  first ? first->teamId : 0,
                                                                  first ? first->managerExperience : 0)),
-            road.nation, moreAccounts.empty()), road.nation));
+            road.nation, moreAccounts.empty()), road.nation)), ob2test::AccountSkillSlots(*account));
         ob2test::AddAccounts(ro, *account, moreAccounts, road);
         channel = std::make_unique<ob2test::ChannelRoad>(std::move(ro));
         started = channel->Start();

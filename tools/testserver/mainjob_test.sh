@@ -135,9 +135,10 @@ if [ "$walk" = login ]; then
   # multi-play lobby sends 89 of its own on each of its two entries (the
   # second back from the room against the computer), which the lobby road
   # tags; the stand-alone team management screen sends one more, taking an
-  # accessory off (89/6).
+  # accessory off (89/6), and the formation screen's skill tab two, moving
+  # a skill from slot 1 to slot 2 (89/20, 89/19).
   [ "$(grep -c '\[testserver\] \[lobby\] message 89: 1$' "$out")" = 2 ] || fail "the multi-play lobby's 89 was not sent on each entry"
-  [ "$(grep -c '\[testserver\] message 89 ' "$out")" = 4 ] || fail "message 89 was not sent exactly once from team selection"
+  [ "$(grep -c '\[testserver\] message 89 ' "$out")" = 6 ] || fail "message 89 was not sent exactly once from team selection"
   [ "$(grep -c '\[CTeamSelectPane\] notice popup posted' "$out")" = 1 ] || fail "not exactly one notice popup"
   grep -q '\[CChannelMigration\] re-login result 0' "$out" || fail "the client did not read re-login result 0"
   grep -q '\[testserver\] channel road: lobby entry (message 11) sent' "$out" || fail "no message 11 from the server"
@@ -407,6 +408,15 @@ if [ "$walk" = login ]; then
   grep -q '\[CTeamFormationMain\] deck 303 chosen: 2 players get its abilities$' "$out" ||
     fail "choosing the manage pane's first deck marked no deck members"
   grep -q '\[CTeamFormationMain\] no deck chosen$' "$out" || fail "a second click on the chosen deck did not unchoose it"
+  # The skill tab: the popup of slot 2 offers the account's skill and one
+  # for sale; the skill moves from slot 1 to slot 2 on the server and in
+  # the slots.
+  grep -q '\[PSkillKindPane\] slot 2: 2 skills offered$' "$out" || fail "slot 2 opened no skill popup of two skills"
+  grep -q '\[testserver\] \[skill\] message 89/20: skill 460110 taken out of slot 1$' "$out" ||
+    fail "the moved skill was not taken out of slot 1 (89/20)"
+  grep -q '\[testserver\] \[skill\] message 89/19: skill 460110 equipped in slot 2$' "$out" ||
+    fail "the skill was not equipped in slot 2 (89/19)"
+  grep -q '\[PSkill\] slots refilled: 0 460110 0 0$' "$out" || fail "the server's pool update did not refill the slots"
   grep -q '\[PTeamManageRight\] tab 1: 10 players, average [0-9]*%$' "$out" ||
     fail "the right-hand pane's adaptability tab did not show the ten outfield starters"
   grep -q '\[PTeamManageRight\] tab 0: 17 players$' "$out" || fail "the right-hand pane's first tab did not list the squad"

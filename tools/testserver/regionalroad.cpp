@@ -191,7 +191,7 @@ OutMessage BuildRegionalLoginReply(const Account& a, int nation)
     Writer rest;
     rest.U16(static_cast<std::uint16_t>(a.gifts.size()));
     for (const AccountGift& g : a.gifts) PutGift(rest, g);
-    PutUserItemSection(rest, a.items, {}, a.playerItems);
+    PutUserItemSection(rest, a.items, a.inUse, a.playerItems, a.skills);
     if (s.regional) rest.U32(a.cityId).U32(a.regionCrc);
     if (s.pcRoomKind2) {
         for (int i = 0; i < 6; ++i) rest.U8(0);

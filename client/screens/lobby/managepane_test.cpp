@@ -14,8 +14,16 @@
 #include "client/data/managers/itemtest_catalogue.h"
 #include "client/net/packet.h"
 #include "client/ui/common/handlerseams.h"
+#include "client/core/app/nation.h"
+#include "client/data/managers/shop.h"
+#include "client/screens/team/formationtext.h"
+#include "client/screens/team/skillkind.h"
+#include "client/ui/common/purchasemessages.h"
 
 #include <gtest/gtest.h>
+
+#include <cstring>
+#include <stdexcept>
 
 namespace {
 
@@ -295,4 +303,337 @@ TEST_F(FormationManageSkills, AClickTakesTheSkillOffAndTheItemMessageRefills)
     EXPECT_EQ(sent.size(), 1u);
     ASSERT_EQ(boxes.size(), 2u);
     EXPECT_EQ(boxes[1], u"<font color = 'blue'>개인기</font> 아이템 해제 실패 하였습니다.");
+}
+
+// The skill popup over the sample layouts: it opens beside an open slot,
+// offers the skills the nation sells (owned ones first hand), equips the
+// one clicked into its slot and offers the others for sale.
+class FormationManageSkillKind : public FormationManageSkills {
+protected:
+    void SetUp() override
+    {
+        FormationManageSkills::SetUp();
+        // The shop's catalogue is the process's, as once the server sent it.
+        SetItemCatalogue(const_cast<IItemCatalogue*>(&shop.GetItemCatalogueView()));
+        std::int32_t key = 1;
+        for (std::uint32_t code : {460100u, 460110u, 460120u, 460130u, 460140u, 460150u, 460160u})
+            Product(key++, code, u'O');
+        RegisterDialogOpener("CShopItemDlg", [this](SDialogRequest const& r) { purchases.push_back(r.values); });
+    }
+    void TearDown() override
+    {
+        RegisterDialogOpener("CShopItemDlg", {});
+        SetNationCodeForTesting(-1);
+        FormationManageSkills::TearDown();
+    }
+    OBItemInfo& Product(std::int32_t key, std::uint32_t code, char16_t state)
+    {
+        OBItemInfo p;
+        p.key = key;
+        p.itemCode = static_cast<std::int32_t>(code);
+        p.countBased = true;
+        p.saleState = state;
+        p.kind = u'C';
+        p.saleEnd = {2999, 12, 0, 31, 0, 0, 0, 0};
+        const std::u16string n = u"S" + formation_ui::Number(code);
+        p.name = p.texts[0] = ZXStringW(n.c_str());
+        p.texts[1] = ZXStringW((n + u" 설명").c_str());
+        p.iconName = p.texts[5] = ZXStringW((u"skill_" + formation_ui::Number(code)).c_str());
+        p.texts[10] = ZXStringW(u"회");
+        // A billing code: the shop offers it for purchase.
+        std::memcpy(p.block + SProductFields::kLabelAt, u"B1", 4);
+        shop.AddItemInfo(p);
+        return *shop.FindItemInfo(key);
+    }
+    PManage* OpenSkills()
+    {
+        PManage* p = Open({});
+        p->GetChild<CSelCtrl>(PManage::kTabs)->SelectItem(PManage::kSkills, 1, 0);
+        return p;
+    }
+    PSkillKindPane* Popup() { return pm->GetRoot()->GetNthDescendant<PSkillKindPane>(0, true); }
+    static PSkillkindlistItem* Row(PSkillKindPane* popup, int list, int i)
+    {
+        auto* row = dynamic_cast<PSkillkindlistItem*>(popup->List(list)->GetChildByIndex(i));
+        if (!row)
+            throw std::runtime_error("no skill row " + std::to_string(i)); // a failure, not a crash
+        return row;
+    }
+    static std::vector<std::pair<int, std::uint32_t>> Offered(std::vector<OBDPSkillItem> const& items)
+    {
+        std::vector<std::pair<int, std::uint32_t>> out;
+        for (auto const& i : items)
+            out.emplace_back(i.kind, i.code);
+        return out;
+    }
+    static std::vector<std::pair<int, std::uint32_t>> Listed(PSkillkindlist* list)
+    {
+        std::vector<std::pair<int, std::uint32_t>> out;
+        for (auto const& i : list->Items())
+            out.emplace_back(i->kind, i->code);
+        return out;
+    }
+    static void Click(PSkillkindlistItem* row, bool right)
+    {
+        ZRef<CPaneID> id = CPaneID::Make({PSkillkindlistItem::kButton});
+        right ? row->OnChildRClicked(id.get(), 0) : row->OnChildBtnClicked(id.get(), 0);
+    }
+
+    CShop shop {u"/nonexistent/ob2/sdl.dat"};
+    std::vector<std::vector<std::int64_t>> purchases;
+};
+
+TEST_F(FormationManageSkillKind, AnOpenSlotOpensThePopupBesideItALockedOneNothing)
+{
+    CItemPool& own = CUserItemPool::GetInstance()->own;
+    // Without the slot-addition item slot 1 alone opens; at count 1 slots
+    // 1 and 2; at count 3 all four.
+    for (auto [count, open] : {std::pair {0, 1}, std::pair {1, 2}, std::pair {3, 4}}) {
+        if (count)
+            own.AddInventory(SkillEntry(kSkillSlotAddItem, count));
+        PManage* p = OpenSkills();
+        for (int slot = 1; slot <= kSkillSlotCount; ++slot) {
+            PSkillListItem* row = Slot(slot - 1);
+            int seen = 0;
+            if (slot <= open)
+                loop.Then([&, row, slot] {
+                    PSkillKindPane* popup = Popup();
+                    ASSERT_NE(popup, nullptr);
+                    ++seen;
+                    EXPECT_EQ(popup->Slot(), slot);
+                    const PANERECT r = row->GetRectOnRoot(), m = popup->GetRectOnRoot();
+                    EXPECT_EQ(m.right, r.left) << "to the left of the row";
+                    EXPECT_EQ(m.top, r.top - 7);
+                    EXPECT_EQ(popup->m_openerArea, (PANERECT {m.left, r.top, r.right, r.bottom}));
+                    EXPECT_TRUE(popup->GetFlags() & PANE_HOVER_CHILDREN_ONLY);
+                    popup->EndDialog(-1);
+                });
+            EXPECT_EQ(row->OnChildMouseEnter(nullptr, 0), slot <= open ? 0 : 1) << count << " " << slot;
+            EXPECT_EQ(seen, slot <= open ? 1 : 0) << count << " " << slot;
+            EXPECT_TRUE(loop.script.empty());
+            EXPECT_EQ(Popup(), nullptr) << "closed when it ends";
+        }
+        p->Close();
+    }
+    // The mouse itself: moving onto slot 1 opens it; leaving both the popup
+    // and the row ends it.
+    OpenSkills();
+    const PANERECT r = Slot(0)->GetRectOnRoot();
+    bool ran = false;
+    loop.Then([&] {
+        ran = true;
+        ASSERT_NE(Popup(), nullptr);
+        pm->OnWindowMessage(WM_MOUSEMOVE, 0, MAKELPARAM(r.right + 40, r.bottom + 40));
+    });
+    pm->OnWindowMessage(WM_MOUSEMOVE, 0, MAKELPARAM(r.left + 5, r.top + 5));
+    EXPECT_TRUE(ran);
+    EXPECT_EQ(Popup(), nullptr);
+}
+
+TEST_F(FormationManageSkillKind, TheOfferedSkillsFollowTheNationAndWhatTheUserHolds)
+{
+    CItemPool& own = CUserItemPool::GetInstance()->own;
+    own.AddInventory(SkillEntry(460110, 7));
+    own.AddInventory(SkillEntry(460150, 120));
+    own.AddInventory(SkillEntry(460160, 0)); // used up: offered for sale
+    // 460130 and 460140 are no longer sold, and not held.
+    shop.FindItemInfo(4)->saleState = u'N';
+    shop.FindItemInfo(5)->saleState = u'N';
+    using Offer = std::vector<std::pair<int, std::uint32_t>>;
+    // Korea offers the first two alone.
+    SetNationCodeForTesting(0);
+    EXPECT_EQ(Offered(OfferedSkills(GetNationCode())), (Offer {{3, 460110}, {0, 460120}}));
+    SetNationCodeForTesting(1);
+    const Offer abroad {{3, 460110}, {0, 460120}, {3, 460150}, {0, 460160}};
+    EXPECT_EQ(Offered(OfferedSkills(GetNationCode())), abroad);
+    // A held skill whose product left sale state 'O' is offered no more.
+    shop.FindItemInfo(6)->saleState = u'N';
+    EXPECT_EQ(Offered(OfferedSkills(1)), (Offer {{3, 460110}, {0, 460120}, {0, 460160}}));
+    shop.FindItemInfo(6)->saleState = u'O';
+
+    OpenSkills();
+    loop.Then([&] {
+        PSkillKindPane* popup = Popup();
+        ASSERT_NE(popup, nullptr);
+        EXPECT_EQ(Listed(popup->List(PSkillKindPane::kFirstList)), abroad);
+        struct Want {
+            int row;
+            bool owned, small, wide;
+            char16_t const* amount;
+        } const wants[] = {
+            {0, true, true, false, u"7"},
+            {1, false, false, false, u""},
+            {2, true, false, true, u"120"},
+            {3, false, false, false, u""},
+        };
+        for (Want const& w : wants) {
+            PSkillkindlistItem* row = Row(popup, PSkillKindPane::kFirstList, w.row);
+            auto* button = row->GetChild<CRawBtnCtrl>(PSkillkindlistItem::kButton);
+            const std::u16string icon = u"item\\skill_" + formation_ui::Number(row->Item().code);
+            EXPECT_TRUE(button->IsVisible()) << w.row;
+            for (int state : {0, 6, 5, 2})
+                EXPECT_EQ(button->BtnData(BTN_STATE(state))->path, icon + (w.owned ? u"_s.tga" : u"_b.tga")) << w.row;
+            for (int state : {1, 3, 4})
+                EXPECT_EQ(button->BtnData(BTN_STATE(state))->path, icon + u"_s.tga") << "pressed: the owned look";
+            EXPECT_FALSE(row->GetChildByIndex(PSkillkindlistItem::kEmpty)->IsVisible()) << w.row;
+            EXPECT_EQ(row->GetChildByIndex(PSkillkindlistItem::kBadge)->IsVisible(), w.small) << w.row;
+            EXPECT_EQ(row->GetChildByIndex(PSkillkindlistItem::kWideBadge)->IsVisible(), w.wide) << w.row;
+            if (w.small || w.wide)
+                EXPECT_EQ(static_cast<CTxtCtrl*>(row->GetChildByIndex(w.small ? PSkillkindlistItem::kBadgeText
+                                                                               : PSkillkindlistItem::kWideBadgeText))
+                              ->GetText(),
+                          w.amount);
+            EXPECT_EQ(row->GetTooltipText(), u"클릭 : 장착, 우클릭 : 구매") << w.row;
+            EXPECT_EQ(row->NameText(), u"[S" + formation_ui::Number(row->Item().code) + u"]");
+        }
+        EXPECT_EQ(Row(popup, PSkillKindPane::kFirstList, 0)->PeriodText(), u" (7 회)");
+        // The fifth row has no record: the list hides it. A row emptied
+        // shows its placeholder and no tooltip.
+        EXPECT_FALSE(Row(popup, PSkillKindPane::kFirstList, 4)->IsVisible());
+        PSkillkindlistItem* empty = Row(popup, PSkillKindPane::kFirstList, 0);
+        empty->SetItem(OBDPSkillItem());
+        EXPECT_TRUE(empty->GetChildByIndex(PSkillkindlistItem::kEmpty)->IsVisible());
+        EXPECT_FALSE(empty->GetChildByIndex(PSkillkindlistItem::kButton)->IsVisible());
+        EXPECT_EQ(empty->GetChildByIndex(PSkillkindlistItem::kEmpty)->GetLayer()->GetAlphaVec()->GetLocalX(), -144);
+        EXPECT_TRUE(empty->GetTooltipText().empty());
+        popup->EndDialog(-1);
+    });
+    Slot(0)->OnChildMouseEnter(nullptr, 0);
+    EXPECT_TRUE(loop.script.empty());
+}
+
+TEST_F(FormationManageSkillKind, AClickEquipsIntoThePopupsSlotTakingTheSkillOutOfItsOldSlotFirst)
+{
+    CItemPool& own = CUserItemPool::GetInstance()->own;
+    own.AddInventory(SkillEntry(460110, 7));
+    own.AddInventory(SkillEntry(kSkillSlotAddItem, 3));
+    CSkillItemPool::GetInstance()->Put(460110, 2);
+    PManage* p = OpenSkills();
+    loop.Then([&] {
+        PSkillKindPane* popup = Popup();
+        ASSERT_NE(popup, nullptr);
+        Click(Row(popup, PSkillKindPane::kFirstList, 0), false);
+        ASSERT_EQ(sent.size(), 2u);
+        EXPECT_EQ(sent[0], (std::vector<std::uint8_t> {89, 0, kSkillTakeOutKind, 0x4E, 0x05, 0x07, 0x00, 2}));
+        EXPECT_EQ(sent[1], (std::vector<std::uint8_t> {89, 0, kSkillEquipKind, 0x4E, 0x05, 0x07, 0x00, 3}));
+        // A skill the user does not hold goes in nowhere: its right click
+        // offers the purchase (mode 1, no shop category).
+        PSkillkindlistItem* forSale = Row(popup, PSkillKindPane::kFirstList, 1);
+        ASSERT_EQ(forSale->Item().code, 460120u);
+        EXPECT_EQ(forSale->OnChildBtnClicked(CPaneID::Make({PSkillkindlistItem::kButton}).get(), 0), 1);
+        EXPECT_EQ(sent.size(), 2u);
+        Click(forSale, true);
+        EXPECT_EQ(purchases, (std::vector<std::vector<std::int64_t>> {{460120, 1, 0}}));
+        // The server's answer moves the skill while the popup stays open.
+        CSkillItemPool::GetInstance()->SetPlace(0, 2);
+        CSkillItemPool::GetInstance()->SetPlace(460110, 3);
+        std::vector<std::uint8_t> body = SkillItemsUpdate(21);
+        CInPacket in = CInPacket::FromPayload(body.data(), body.size());
+        p->Skills()->OnPacket(kSkillItemMessage, in);
+        EXPECT_EQ(Slot(1)->Slot().Code(), 0u);
+        EXPECT_EQ(Slot(2)->Slot().Code(), 460110u);
+        EXPECT_EQ(Popup(), popup);
+        // An owned skill whose product left sale state 'O' is not for sale.
+        shop.FindItemInfo(2)->saleState = u'N';
+        Click(Row(popup, PSkillKindPane::kFirstList, 0), true);
+        EXPECT_EQ(purchases.size(), 1u);
+        popup->EndDialog(-1);
+    });
+    Slot(2)->OnChildMouseEnter(nullptr, 0);
+    EXPECT_TRUE(loop.script.empty());
+    EXPECT_TRUE(boxes.empty());
+}
+
+TEST_F(FormationManageSkillKind, ExpandingSplitsTheSkillsFiveAndTheRestCollapsingJoinsThem)
+{
+    SetNationCodeForTesting(1);
+    OpenSkills();
+    loop.Then([&] {
+        PSkillKindPane* popup = Popup();
+        ASSERT_NE(popup, nullptr);
+        auto shown = [&] {
+            std::vector<int> v;
+            for (int i : {PSkillKindPane::kSecondGround, PSkillKindPane::kSecondList, PSkillKindPane::kCollapse,
+                          PSkillKindPane::kExpand})
+                v.push_back(popup->GetChildByIndex(i)->IsVisible());
+            return v;
+        };
+        EXPECT_EQ(shown(), (std::vector<int> {0, 0, 0, 1}));
+        EXPECT_EQ(Listed(popup->List(PSkillKindPane::kFirstList)).size(), 6u);
+        ZRef<CPaneID> expand = CPaneID::Make({PSkillKindPane::kExpand});
+        EXPECT_EQ(popup->OnChildBtnClicked(expand.get(), 0), 1);
+        EXPECT_EQ(shown(), (std::vector<int> {1, 1, 1, 0}));
+        using Offer = std::vector<std::pair<int, std::uint32_t>>;
+        EXPECT_EQ(Listed(popup->List(PSkillKindPane::kFirstList)),
+                  (Offer {{0, 460110}, {0, 460120}, {0, 460130}, {0, 460140}, {0, 460150}}));
+        EXPECT_EQ(Listed(popup->List(PSkillKindPane::kSecondList)), (Offer {{0, 460160}}));
+        EXPECT_EQ(Row(popup, PSkillKindPane::kSecondList, 0)->Item().code, 460160u);
+        ZRef<CPaneID> collapse = CPaneID::Make({PSkillKindPane::kCollapse});
+        EXPECT_EQ(popup->OnChildBtnClicked(collapse.get(), 0), 1);
+        EXPECT_EQ(shown(), (std::vector<int> {0, 0, 0, 1}));
+        EXPECT_EQ(Listed(popup->List(PSkillKindPane::kFirstList)).size(), 6u);
+        EXPECT_TRUE(Listed(popup->List(PSkillKindPane::kSecondList)).empty());
+        EXPECT_TRUE(popup->GetFlags() & PANE_HOVER_CHILDREN_ONLY);
+        popup->EndDialog(-1);
+    });
+    Slot(0)->OnChildMouseEnter(nullptr, 0);
+    EXPECT_TRUE(loop.script.empty());
+}
+
+TEST_F(FormationManageSkillKind, HoveringARowShowsItsInformationLeftwardsAtTheScreensEdge)
+{
+    CUserItemPool::GetInstance()->own.AddInventory(SkillEntry(460110, 7));
+    OpenSkills();
+    loop.Then([&] {
+        PSkillKindPane* popup = Popup();
+        ASSERT_NE(popup, nullptr);
+        CPane* info = popup->GetChildByIndex(PSkillKindPane::kInfo);
+        ASSERT_FALSE(info->IsVisible());
+        const int top = info->GetRect().top, infoWidth = info->GetRect().right - info->GetRect().left;
+        const int width = popup->GetRect().right - popup->GetRect().left;
+        PSkillkindlistItem* row = Row(popup, PSkillKindPane::kFirstList, 1);
+        ZRef<CPaneID> id = CPaneID::Make({PSkillKindPane::kFirstList, 1});
+        popup->OnChildMouseEnter(id.get(), 0);
+        ASSERT_TRUE(info->IsVisible());
+        auto* text = info->GetChild<CTxtCtrl>(PSkillKindInvenInfo::kText);
+        // The markup laid out: name, period (for sale: the price), description.
+        EXPECT_EQ(text->GetText(),
+                  u"[S460120]  (" + ToU16String(shop.FindItemInfo(3)->GetPriceText()) + u")\nS460120 설명");
+        EXPECT_EQ(info->GetRect().left, row->GetRect().left);
+        EXPECT_EQ(info->GetRect().top, top);
+        EXPECT_EQ(info->GetChildByIndex(PSkillKindInvenInfo::kPicture)->GetLastImagePath(), u"common\\_iteminfo_bg.tga");
+        popup->OnChildMouseLeave(id.get(), 0);
+        EXPECT_FALSE(info->IsVisible());
+        // Up to the screen's right edge it opens rightwards; where it would
+        // pass the edge, leftwards.
+        popup->SetPosition(1024 - infoWidth, popup->GetRect().top, 0);
+        popup->OnChildMouseEnter(id.get(), 0);
+        EXPECT_EQ(info->GetRect().left, row->GetRect().left);
+        EXPECT_EQ(info->GetChildByIndex(PSkillKindInvenInfo::kPicture)->GetLastImagePath(), u"common\\_iteminfo_bg.tga");
+        popup->OnChildMouseLeave(id.get(), 0);
+        popup->SetPosition(1024 - infoWidth + 1, popup->GetRect().top, 0);
+        popup->OnChildMouseEnter(id.get(), 0);
+        EXPECT_EQ(info->GetRect().left, row->GetRect().left + width - infoWidth);
+        EXPECT_EQ(info->GetChildByIndex(PSkillKindInvenInfo::kPicture)->GetLastImagePath(),
+                  u"common\\_iteminfo_bg1.tga");
+        popup->OnChildMouseLeave(id.get(), 0);
+        // An empty row shows no box.
+        ZRef<CPaneID> emptyRow = CPaneID::Make({PSkillKindPane::kFirstList, 4});
+        popup->OnChildMouseEnter(emptyRow.get(), 0);
+        EXPECT_FALSE(info->IsVisible());
+        popup->EndDialog(-1);
+    });
+    Slot(0)->OnChildMouseEnter(nullptr, 0);
+    EXPECT_TRUE(loop.script.empty());
+}
+
+TEST_F(FormationManageSkillKind, ThePaneTreesUpdateShowsASlotOpenedSince)
+{
+    PManage* p = OpenSkills();
+    EXPECT_TRUE(Shown(1, PSkillListItem::kLock));
+    CUserItemPool::GetInstance()->own.AddInventory(SkillEntry(kSkillSlotAddItem, 1));
+    p->UpdateAll();
+    EXPECT_FALSE(Shown(1, PSkillListItem::kLock));
+    EXPECT_TRUE(Shown(1, PSkillListItem::kEmpty));
+    EXPECT_TRUE(Shown(2, PSkillListItem::kLock));
 }

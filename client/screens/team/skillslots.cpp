@@ -8,6 +8,7 @@
 #include "client/data/managers/useritems.h"
 #include "client/net/packet.h"
 #include "client/screens/team/formationtext.h"
+#include "client/screens/team/skillkind.h"
 #include "client/ui/common/handlerseams.h"
 #include "client/ui/common/obdialog.h"
 #include "client/ui/controls/btnctrl.h"
@@ -20,18 +21,6 @@ constexpr int kEmptyAlpha = -144;
 constexpr char16_t kSmallBadgePicture[] = u"itemslot\\number_bg.tga";
 constexpr char16_t kWideBadgePicture[] = u"itemslot\\number_bg1.tga";
 
-void ShowQuiet(CPane* pane, bool on)
-{
-    if (pane)
-        pane->Show(on ? 1 : 0, 0);
-}
-
-void SetAlphaOffset(CPane* pane, int value)
-{
-    if (pane && pane->GetLayer())
-        SetVecLocal(pane->GetLayer()->GetAlphaVec(), value, 0);
-}
-
 void SetPaneText(CPane* pane, std::u16string const& text)
 {
     if (auto* t = dynamic_cast<CTxtCtrl*>(pane))
@@ -42,17 +31,6 @@ void SetImage(CPane* pane, std::u16string const& path)
 {
     if (pane)
         pane->SetBkImage(path, 0, 0);
-}
-
-void SetAllButtonImages(CRawBtnCtrl* button, std::u16string const& path)
-{
-    for (BTN_STATE s : {BTN_STATE(0), BTN_STATE(6), BTN_STATE(5), BTN_STATE(2), BTN_STATE(1), BTN_STATE(3),
-                        BTN_STATE(4)}) {
-        BTNSTATEDATA const* old = button->BtnData(s);
-        button->TStateMachine<BTN_STATE>::SetStateData(s, new BTNSTATEDATA(path, old ? old->color : 0xFFFFFFFFu));
-    }
-    button->SetBtnState(BTN_STATE(6));
-    button->SetBtnState(BTN_STATE(0));
 }
 
 SItemCatalogueEntry const* Product(std::uint32_t code)
@@ -70,6 +48,57 @@ std::u16string ProductName(std::uint32_t code)
 std::function<void(std::u16string const&)> g_noticeSink;
 
 } // namespace
+
+namespace skill_ui {
+
+void ShowQuiet(CPane* pane, bool on)
+{
+    if (pane)
+        pane->Show(on ? 1 : 0, 0);
+}
+
+void SetAlphaOffset(CPane* pane, int value)
+{
+    if (pane && pane->GetLayer())
+        SetVecLocal(pane->GetLayer()->GetAlphaVec(), value, 0);
+}
+
+void SetButtonImages(CRawBtnCtrl* button, std::u16string const& shown, std::u16string const& pressed)
+{
+    if (!button)
+        return;
+    // States 0, 6, 5 and 2 take the first picture; 1, 3 and 4 the second.
+    for (int s : {0, 6, 5, 2, 1, 3, 4}) {
+        const BTN_STATE state = BTN_STATE(s);
+        BTNSTATEDATA const* old = button->BtnData(state);
+        std::u16string const& path = s == 1 || s == 3 || s == 4 ? pressed : shown;
+        button->TStateMachine<BTN_STATE>::SetStateData(state, new BTNSTATEDATA(path, old ? old->color : 0xFFFFFFFFu));
+    }
+    button->SetBtnState(BTN_STATE(6));
+    button->SetBtnState(BTN_STATE(0));
+}
+
+void ShowBadges(CPane* row, std::int32_t n, bool shown)
+{
+    SetImage(row->GetChildByIndex(kSkillBadge), kSmallBadgePicture);
+    SetImage(row->GetChildByIndex(kSkillWideBadge), kWideBadgePicture);
+    const std::u16string amount = formation_ui::Number(n);
+    SetPaneText(row->GetChildByIndex(kSkillBadge + 1), amount);
+    SetPaneText(row->GetChildByIndex(kSkillWideBadge + 1), amount);
+    // Two digits fit the small badge.
+    const bool small = shown && n > 0 && n < 100, wide = shown && n >= 100;
+    ShowQuiet(row->GetChildByIndex(kSkillBadge), small);
+    ShowQuiet(row->GetChildByIndex(kSkillBadge + 1), small);
+    ShowQuiet(row->GetChildByIndex(kSkillWideBadge), wide);
+    ShowQuiet(row->GetChildByIndex(kSkillWideBadge + 1), wide);
+}
+
+std::u16string ItemPicture(std::u16string const& icon, bool owned)
+{
+    return u"item\\" + icon + (owned ? u"_s.tga" : u"_b.tga");
+}
+
+} // namespace skill_ui
 
 void SetSkillNoticeSink(std::function<void(std::u16string const&)> sink) { g_noticeSink = std::move(sink); }
 
@@ -91,13 +120,18 @@ bool SendSkillTakeOut(std::uint32_t code, std::int16_t slot)
             ShowMessageBox(text, 1);
         return false;
     }
+    SendSkillRequest(kSkillTakeOutKind, code, slot);
+    LogInfo("[PSkill] take %u out of slot %d", code, slot);
+    return true;
+}
+
+void SendSkillRequest(std::uint8_t kind, std::uint32_t code, std::int16_t slot)
+{
     CSendPacket out(kSkillItemMessage);
-    out.WriteU8(kSkillTakeOutKind);
+    out.WriteU8(kind);
     out.WriteU32(code);
     out.WriteU8(static_cast<std::uint8_t>(slot));
     HandlerSend(out);
-    LogInfo("[PSkill] take %u out of slot %d", code, slot);
-    return true;
 }
 
 void PSkillListItem::SetSlot(OBDPSlotItem const& r)
@@ -112,38 +146,37 @@ void PSkillListItem::SetSlot(OBDPSlotItem const& r)
 void PSkillListItem::ShowSlot()
 {
     for (int i = 0; i < static_cast<int>(Children().size()); ++i)
-        ShowQuiet(GetChildByIndex(i), true);
-    ShowQuiet(GetChildByIndex(kEmpty), false);
-    ShowQuiet(GetChildByIndex(kLock), false);
+        skill_ui::ShowQuiet(GetChildByIndex(i), true);
+    skill_ui::ShowQuiet(GetChildByIndex(kEmpty), false);
+    skill_ui::ShowQuiet(GetChildByIndex(kLock), false);
     const std::uint32_t code = m_slot.Code();
     if (code) {
         OBUserInventory const* owned = CUserItemPool::GetInstance()->FindItem(code);
         if (auto* button = dynamic_cast<CRawBtnCtrl*>(GetChildByIndex(kButton))) {
-            SetAlphaOffset(button, 0);
-            if (owned)
-                SetAllButtonImages(button, u"item\\" + ToU16String(owned->GetIconName()) + u"_s.tga");
+            skill_ui::SetAlphaOffset(button, 0);
+            if (owned) {
+                const std::u16string picture = skill_ui::ItemPicture(ToU16String(owned->GetIconName()), true);
+                skill_ui::SetButtonImages(button, picture, picture);
+            }
         }
-        SetImage(GetChildByIndex(kBadge), kSmallBadgePicture);
-        SetImage(GetChildByIndex(kWideBadge), kWideBadgePicture);
-        const std::int32_t n = owned ? owned->Count() : 0;
-        const std::u16string amount = formation_ui::Number(n);
-        SetPaneText(GetChildByIndex(kBadgeText), amount);
-        SetPaneText(GetChildByIndex(kWideBadgeText), amount);
-        const bool small = n > 0 && n < 100, wide = n >= 100;
-        ShowQuiet(GetChildByIndex(kBadge), small);
-        ShowQuiet(GetChildByIndex(kBadgeText), small);
-        ShowQuiet(GetChildByIndex(kWideBadge), wide);
-        ShowQuiet(GetChildByIndex(kWideBadgeText), wide);
+        skill_ui::ShowBadges(this, owned ? owned->Count() : 0, true);
         return;
     }
     for (int i = 0; i < static_cast<int>(Children().size()); ++i)
-        ShowQuiet(GetChildByIndex(i), false);
-    ShowQuiet(GetChildByIndex(kEmpty), true);
-    SetAlphaOffset(GetChildByIndex(kEmpty), kEmptyAlpha);
+        skill_ui::ShowQuiet(GetChildByIndex(i), false);
+    skill_ui::ShowQuiet(GetChildByIndex(kEmpty), true);
+    skill_ui::SetAlphaOffset(GetChildByIndex(kEmpty), kEmptyAlpha);
     if (m_slot.slot != 1 && IsSkillSlotLocked(m_slot.slot, *CUserItemPool::GetInstance())) {
-        ShowQuiet(GetChildByIndex(kButton), true);
-        ShowQuiet(GetChildByIndex(kLock), true);
+        skill_ui::ShowQuiet(GetChildByIndex(kButton), true);
+        skill_ui::ShowQuiet(GetChildByIndex(kLock), true);
     }
+}
+
+void PSkillListItem::OnUpdate()
+{
+    if (m_slot.slot != 0)
+        ShowSlot();
+    CInrCtrl::OnUpdate();
 }
 
 int PSkillListItem::OnChildBtnClicked(CPaneID* id, std::intptr_t param)
@@ -155,20 +188,16 @@ int PSkillListItem::OnChildBtnClicked(CPaneID* id, std::intptr_t param)
     return CInrCtrl::OnChildBtnClicked(id, param);
 }
 
-PSkillList::PSkillList()
+int PSkillListItem::OnChildMouseEnter(CPaneID* id, std::intptr_t param)
 {
-    for (int i = 0; i < kSkillSlotCount; ++i)
-        RegisterChildCreator(&NewPane<PSkillListItem>, SStaticID {i});
-}
-
-int PSkillList::OnChildItemData(CPaneID* id, std::intptr_t param)
-{
-    if (!id || id->Next())
-        return 1;
-    auto* row = dynamic_cast<PSkillListItem*>(GetChildByIndex(id->Index()));
-    if (auto const* record = reinterpret_cast<OBDPSlotItem const*>(param); row && record && record->slot != 0)
-        row->SetSlot(*record);
-    return 1;
+    if (!id) {
+        if (m_slot.slot != 1 && IsSkillSlotLocked(m_slot.slot, *CUserItemPool::GetInstance()))
+            return 1;
+        // A row that has no slot yet (before the first fill) opens nothing.
+        if (m_slot.slot != 0)
+            RunSkillKindPane(this, m_slot.slot);
+    }
+    return CInrCtrl::OnChildMouseEnter(id, param);
 }
 
 PSkill::PSkill() { RegisterChildCreator(&NewPane<PSkillList>, SStaticID {kList}); }
@@ -204,6 +233,10 @@ void PSkill::RefillSlots(CSkillItemPool const* pool, CUserItemPool const* items)
         list->Items().Add(slot);
     }
     list->RefreshItems(1);
+    auto const& rows = list->Items();
+    static_assert(kSkillSlotCount == 4, "the log names four slots");
+    LogInfo("[PSkill] slots refilled: %u %u %u %u", rows[0]->Code(), rows[1]->Code(), rows[2]->Code(),
+            rows[3]->Code());
 }
 
 int PSkill::OnPacket(int type, CInPacket& in)

@@ -11,6 +11,7 @@
 #include <functional>
 #include <string>
 
+class CRawBtnCtrl;
 class CSendPacket;
 class CSkillItemPool;
 class CUserItemPool;
@@ -23,6 +24,25 @@ constexpr int kSkillSlotCount = 4;
 constexpr char16_t kSkillHelpText[] = u"개인기를 슬롯에 장착하시면 해당 슬롯의 숫자키를\n눌러 게임 중에 발동시킬 수 "
                                       u"있습니다. 잠긴 슬롯은\n슬롯추가 아이템으로 열 수 있습니다.";
 constexpr char16_t kSkillTakeOutFailed[] = u"<font color = 'blue'>%s</font> 아이템 해제 실패 하였습니다.";
+
+// Both kinds of skill row keep their amount badges at these children, the
+// badge's text right after it.
+constexpr int kSkillBadge = 3, kSkillWideBadge = 5;
+
+// What the slot rows and the popup's rows show alike.
+namespace skill_ui {
+// Show or hide without telling the parent.
+void ShowQuiet(CPane* pane, bool on);
+void SetAlphaOffset(CPane* pane, int value);
+// `shown` for the button states 0, 6, 5 and 2, `pressed` for 1, 3 and 4;
+// then state 6 and back to 0.
+void SetButtonImages(CRawBtnCtrl* button, std::u16string const& shown, std::u16string const& pressed);
+// The badges' pictures and the amount n; the small badge shows 0 < n < 100,
+// the wide one n >= 100, neither unless `shown`.
+void ShowBadges(CPane* row, std::int32_t n, bool shown);
+// "item\<icon>_s.tga" for an owned entry, "item\<icon>_b.tga" else.
+std::u16string ItemPicture(std::u16string const& icon, bool owned);
+} // namespace skill_ui
 
 // A slot's record: the displayed item (kind 3 over the owned entry; no kind
 // when empty) and the slot number from 1.
@@ -43,6 +63,8 @@ bool IsSkillSlotLocked(int slot, CUserItemPool const& items);
 
 // Where the failure texts go: a message box (OK) unless a test records them.
 void SetSkillNoticeSink(std::function<void(std::u16string const&)> sink);
+// 89 {kind, code, slot}, sent on the connection with no reply awaited.
+void SendSkillRequest(std::uint8_t kind, std::uint32_t code, std::int16_t slot);
 // 89 {20, code, slot} when the catalogue knows the code and both are not 0;
 // else the failure box with the product's name. Whether it went out.
 bool SendSkillTakeOut(std::uint32_t code, std::int16_t slot);
@@ -51,23 +73,55 @@ bool SendSkillTakeOut(std::uint32_t code, std::int16_t slot);
 // 3/4 the small amount badge and text (below 100), 5/6 the wide ones.
 class PSkillListItem : public CInrCtrl {
 public:
-    enum : int { kButton = 0, kEmpty = 1, kLock = 2, kBadge = 3, kBadgeText = 4, kWideBadge = 5, kWideBadgeText = 6 };
+    enum : int {
+        kButton = 0, kEmpty = 1, kLock = 2, kBadge = kSkillBadge, kBadgeText = 4, kWideBadge = kSkillWideBadge,
+        kWideBadgeText = 6
+    };
     std::u16string GetTooltipText() override { return {}; }
     int OnChildBtnClicked(CPaneID* id, std::intptr_t param) override;
+    // The mouse over the row itself opens the skill popup for its slot,
+    // unless the slot is locked.
+    int OnChildMouseEnter(CPaneID* id, std::intptr_t param) override;
     // The record received: a skill the user no longer has is taken off
     // first; then the row shows it.
     void SetSlot(OBDPSlotItem const& r);
+    // A record of the list: the rows past the slots (slot 0) keep theirs.
+    void Take(OBDPSlotItem const& r)
+    {
+        if (r.slot != 0)
+            SetSlot(r);
+    }
     void ShowSlot();
+    // The pane tree's update shows the slot again (a lock the slot-addition
+    // item has opened since).
+    void OnUpdate() override;
     OBDPSlotItem const& Slot() const { return m_slot; }
 
 private:
     OBDPSlotItem m_slot;
 };
 
-class PSkillList : public TSelCtrl<OBDPSlotItem> {
+// A list of Rows rows of Row, each handed its record through Row::Take.
+template <class Record, class Row, int Rows>
+class TSkillRowList : public TSelCtrl<Record> {
 public:
-    PSkillList();
-    int OnChildItemData(CPaneID* id, std::intptr_t param) override;
+    TSkillRowList()
+    {
+        for (int i = 0; i < Rows; ++i)
+            this->RegisterChildCreator(&NewPane<Row>, SStaticID {i});
+    }
+    int OnChildItemData(CPaneID* id, std::intptr_t param) override
+    {
+        if (!id || id->Next())
+            return 1;
+        if (auto* row = dynamic_cast<Row*>(this->GetChildByIndex(id->Index())))
+            if (auto const* record = reinterpret_cast<Record const*>(param))
+                row->Take(*record);
+        return 1;
+    }
+};
+
+class PSkillList : public TSkillRowList<OBDPSlotItem, PSkillListItem, kSkillSlotCount> {
 };
 
 // 0 the background, 1 the slots, 2 the popup's place, 3-6 the slot numbers,
