@@ -324,6 +324,8 @@ std::optional<Account> ParseAccount(const std::string& xml, std::string& error)
                 pr.currency = c[0];
             pr.billing = Text(e, "billing");
             pr.amount = Text(e, "amount");
+            pr.icon = Text(e, "icon");
+            if (e.Attr("kind")) pr.accessoryKind = static_cast<std::uint32_t>(Num(e, "kind", ok));
             a.products.push_back(pr);
         } else if (e.name == "category") {
             CatalogueCategory k;
@@ -485,6 +487,8 @@ ShopCatalogue AccountCatalogue(const Account& a)
         sp.currency = p.currency;
         sp.billing = p.billing;
         sp.texts[10] = p.amount;  // slot 11: the wire leaves slot 9 out
+        sp.texts[5] = p.icon;
+        sp.accessoryKind = p.accessoryKind;
         c.products.push_back(sp);
     }
     for (const CatalogueAccessory& k : a.accessories) {

@@ -71,6 +71,8 @@ struct CatalogueProduct {
     std::u16string name, nameEn;
     char16_t currency = u'C';
     std::u16string billing, amount;  // the billing code; the amount text (slot 11)
+    std::u16string icon;             // the icon name (slot 5)
+    std::uint32_t accessoryKind = 0; // 1 to 14 for an accessory
 };
 
 struct Account {

@@ -121,7 +121,7 @@ void CAccessorySlots::RemoveTried(int slot, AccessorySlotLookup const& lookup)
 }
 
 SEquipCheck CheckEquip(SAccessoryItem const& item, std::vector<SAccessoryItem> const& worn,
-                       AccessorySlotLookup const& lookup)
+                       AccessorySlotLookup const& lookup, EEquipTexts texts)
 {
     SAccessoryInfo const* info = lookup ? lookup(item.code) : nullptr;
     if (!info)
@@ -141,15 +141,20 @@ SEquipCheck CheckEquip(SAccessoryItem const& item, std::vector<SAccessoryItem> c
         if (wi->ceremonyCode == 0 && wi->kind != kAccessoryTrainerKind)
             ++decorative;
     }
+    auto once = [](std::u16string const& name) {
+        return TmText(u"<font color='blue'>%s</font> 는 하나만 장착할 수 있습니다.\n해제 후 장착 해주세요.", "s", name.c_str());
+    };
+    auto already = [](std::u16string const& name) {
+        return TmText(u"이미  <font color='blue'>%s</font> 를 장착 하고 있습니다.\n해제 후 장착 해주세요.", "s",
+                      name.c_str());
+    };
+    const bool popup = texts == EEquipTexts::Popup;
     if (!info->paired && sameKind > 0)
-        return {false, TmText(u"<font color='blue'>%s</font> 는 하나만 장착할 수 있습니다.\n해제 후 장착 해주세요.", "s",
-                              wornName.c_str())};
+        return {false, popup ? already(wornName) : once(wornName)};
     if (info->onePerPlayer && sameCode > 0)
-        return {false, TmText(u"이미  <font color='blue'>%s</font> 를 장착 하고 있습니다.\n해제 후 장착 해주세요.", "s",
-                              info->name.c_str())};
+        return {false, popup ? once(wornName) : already(info->name)};
     if (info->paired && sameKind >= 2)
-        return {false, TmText(u"이미  <font color='blue'>%s</font> 를 장착 하고 있습니다.\n해제 후 장착 해주세요.", "s",
-                              wornName.c_str())};
+        return {false, already(wornName)};
     const bool exempt = info->kind == kAccessoryTrainerKind || info->ceremonyCode != 0;
     if (decorative >= kWornDecorativeLimit && !exempt) {
         // The text names the enforced limit.
