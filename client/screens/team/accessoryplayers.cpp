@@ -280,7 +280,7 @@ int PAccessoryManagePlayerListItem::OnChildBtnClicked(CPaneID* id, std::intptr_t
         AskClock(this);
         m_mode = CPaneID::IsDirect(id, kEquipAll) ? 1 : 2;
         LogInfo("[PAccessoryManagePlayerList] squad %s asked (283)", m_mode == 1 ? "equip" : "take-off");
-        return 1;
+        return 0;
     }
     if (popup && CPaneID::Length(id) >= 2 && CPaneID::GetIndex(id, 0) == kDetail) {
         if (CPaneID::Length(id) == 2 && CPaneID::GetIndex(id, 1) == PAccessoryManagePlayerListItemDetail::kQuick)
@@ -414,7 +414,8 @@ int PQuickEquipPopupMenu::OnChildBtnClicked(CPaneID* id, std::intptr_t param)
             AskClock(this);
             m_mode = b;
             LogInfo("[PQuickEquipPopupMenu] mode %d for player %u asked (283)", m_mode, m_player);
-            return 1;
+            // The popup hides the menu on every click inside it.
+            return 0;
         }
     return TSwallowPane<CInrCtrl>::OnChildBtnClicked(id, param);
 }
