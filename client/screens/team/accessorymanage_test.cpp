@@ -37,7 +37,17 @@ std::map<std::uint32_t, SAccessoryInfo>& Look()
 {
     static std::map<std::uint32_t, SAccessoryInfo> m;
     if (m.empty()) {
-        auto put = [](std::uint32_t code, int kind, char16_t const* name, bool once = false) {
+        // The icons are the sample's (data/sample/img/item).
+        auto icon = [](std::uint32_t code) -> std::u16string {
+            const std::map<std::uint32_t, std::uint32_t> stand {{500001, 310200}, {500004, 310300}, {500002, 340500},
+                                                                {500003, 340600}, {380200, 380100},
+                                                                {kPromotionCeremony, 380100}};
+            auto it = stand.find(code);
+            const std::uint32_t shown = it != stand.end() ? it->second : code >= 520000 ? 370200 : code;
+            const std::string s = "acc_" + std::to_string(shown);
+            return std::u16string(s.begin(), s.end());
+        };
+        auto put = [icon](std::uint32_t code, int kind, char16_t const* name, bool once = false) {
             SAccessoryInfo& i = m[code];
             i.kind = kind;
             i.paired = IsPairedAccessoryKind(kind);
@@ -45,7 +55,7 @@ std::map<std::uint32_t, SAccessoryInfo>& Look()
             i.model = static_cast<std::int32_t>(code % 1000);
             i.name = name;
             i.text1 = std::u16string(u"EN ") + name;
-            i.icon = u"acc";
+            i.icon = icon(code);
         };
         for (int p = 0; p < kAccessorySlots; ++p)
             put(kAccessoryDefaults[p], kPositionKinds[p], u"기본");
@@ -74,7 +84,7 @@ SAccessoryItem Worn(std::uint32_t code, std::uint32_t serial, std::uint32_t play
     return {code, serial, player, kAccessoryPoolState, true};
 }
 
-OBUserPlayerInventory Entry(std::uint32_t player, std::uint32_t serial, std::uint32_t code, int year = 2099)
+OBUserPlayerInventory Entry(std::uint32_t player, std::uint32_t serial, std::uint32_t code, int year = 2030)
 {
     OBUserPlayerInventory e;
     e.Set<std::uint32_t>(0, player);

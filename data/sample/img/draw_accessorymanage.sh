@@ -15,7 +15,7 @@ box() {  # box <file> <w> <h> <fill> <border> [label [pointsize]]
 }
 panel='#101c30'
 box sample/acc_bg.bmp 1000 560 "$panel" '#4a6a9a'
-box sample/acc_nobody.bmp 200 110 '#18243a' '#4a6a9a' 'NO PLAYER' 14
+box sample/acc_nobody.bmp 200 110 '#18243a' '#4a6a9a'
 box sample/acc_empty.bmp 44 44 '#1a2230' '#3a4658'
 box sample/acc_emptyframe.bmp 44 44 '#1a2230' '#5a6678'
 box sample/acc_empty_small.bmp 24 24 '#1a2230' '#3a4658'
@@ -27,12 +27,19 @@ for l in 0:G:'#c08020' 1:D:'#2080c0' 2:M:'#20a040' 3:F:'#c03030'; do
   IFS=: read -r n t c <<<"$l"
   box "sample/acc_line$n.bmp" 20 20 "$c" '#ffffff' "$t" 11
 done
-# The row's band: selected (state 0, dark text on light), then one per line.
-box sample/acc_row.bmp 740 32 '#dfe6f0' '#8fa0b8'
-box sample/acc_row1.bmp 740 32 '#f0e2c8' '#b89a60'
-box sample/acc_row2.bmp 740 32 '#d4e4f4' '#6a8ab0'
-box sample/acc_row3.bmp 740 32 '#d8eed8' '#6aa06a'
-box sample/acc_row4.bmp 740 32 '#f2d8d8' '#b06a6a'
+# The row's band beside the line badge (state 0 without a line, then one
+# per line); the row's buttons.
+box sample/acc_row.bmp 712 32 '#dfe6f0' '#8fa0b8'
+box sample/acc_row1.bmp 712 32 '#f0e2c8' '#b89a60'
+box sample/acc_row2.bmp 712 32 '#d4e4f4' '#6a8ab0'
+box sample/acc_row3.bmp 712 32 '#d8eed8' '#6aa06a'
+box sample/acc_row4.bmp 712 32 '#f2d8d8' '#b06a6a'
+box sample/acc_btn.bmp 90 22 '#1e3458' '#6f93c8'
+box sample/acc_btn_over.bmp 90 22 '#2a4a7a' '#ffffff'
+box sample/acc_btn_pressed.bmp 90 22 '#16243c' '#ffffff'
+box sample/acc_wbtn.bmp 110 22 '#1e3458' '#6f93c8'
+box sample/acc_wbtn_over.bmp 110 22 '#2a4a7a' '#ffffff'
+box sample/acc_wbtn_pressed.bmp 110 22 '#16243c' '#ffffff'
 box sample/acc_menu.bmp 180 100 '#18243a' '#8fb0e0'
 box sample/acc_menubtn.bmp 160 26 '#1e3458' '#6f93c8'
 box sample/acc_menubtn_over.bmp 160 26 '#2a4a7a' '#ffffff'
@@ -45,7 +52,7 @@ box sample/acc_down.bmp 20 20 '#1e3458' '#6f93c8' '-' 12
 box sample/acc_down_over.bmp 20 20 '#2a4a7a' '#ffffff' '-' 12
 box sample/acc_updown_off.bmp 20 20 '#1a2230' '#3a4658'
 box itemslot/number_bg.tga.bmp 16 14 '#000000' '#808080'
-box itemslot/number_bg1.tga.bmp 28 14 '#000000' '#808080'
+box itemslot/number_bg1.tga.bmp 40 14 '#000000' '#808080'
 box common/_iteminfo_bg.tga.bmp 220 64 '#fff8d8' '#806020'
 box common/_iteminfo_bg1.tga.bmp 220 64 '#f8f0c8' '#806020'
 # Small icons by kind: worn (blue), placeholder ("1", grey), hovered ("_r").
