@@ -408,5 +408,7 @@ int RunAccessoryKindPane(IAccessoryKindManagePane* owner, SAccessoryItem const& 
         pane->m_openerArea = {x, o.top - 5, o.right, o.bottom};
     }
     LogInfo("[PAccessoryKindPane] opened for item %u (%s)", item.code, right ? "right" : "left");
-    return pane->DoModal();
+    const int r = pane->DoModal();
+    LogInfo("[PAccessoryKindPane] closed (%d)", r);
+    return r;
 }
