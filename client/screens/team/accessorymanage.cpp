@@ -490,6 +490,7 @@ int PAccessoryManageItemList::OnChildMouseEnter(CPaneID* id, std::intptr_t param
     CPane* row = InRange(position) ? GetChildByIndex(position) : nullptr;
     CPane* button = row ? row->GetChildByIndex(PAccessorlistItem::kButton) : nullptr;
     if (popup && popup->SelectedPlayer() != 0 && button && CPaneID::Length(id) == 2 &&
+        CPaneID::GetIndex(id, 1) == PAccessorlistItem::kButton &&
         m_positions.Get()[static_cast<std::size_t>(position)].code != 0 && !PAccessoryKindPane::Open())
         RunAccessoryKindPane(popup, m_positions.Get()[static_cast<std::size_t>(position)], button, true);
     return TSelCtrl<SAccessoryRow>::OnChildMouseEnter(id, param);
