@@ -15,6 +15,9 @@ namespace {
 constexpr std::size_t kFormationBlockBytes = 134;
 // A player of the sample squad (data/sample/server/account.xml).
 constexpr std::uint32_t kReportedTrainee = 1040;
+// The expiry of the sample's items, and one long past for a spent record.
+constexpr std::array<std::uint16_t, 8> kItemExpiry {2030, 12, 2, 31, 23, 59, 59, 0};
+constexpr std::array<std::uint16_t, 8> kSpentExpiry {2000, 1, 6, 1, 0, 0, 0, 0};
 // The clock the quick equip's 283 is answered with (the sample's server time).
 constexpr std::array<std::uint16_t, 8> kSampleClock {2026, 12, 4, 17, 12, 0, 0, 0};
 
@@ -64,11 +67,12 @@ std::optional<std::vector<AccessoryMove>> ReadAccessoryBatch(const Bytes& fields
 
 OutMessage ItemMovedMessage(const std::vector<AccessoryMove>& moves)
 {
-    // Per move the record that goes (spent: count 0, no expiry) and the one
-    // that stays: worn by the player, or back with nobody.
+    // Per move the record that goes (spent: no use left and run out; an
+    // empty expiry would read as one that never runs out) and the one that
+    // stays: worn by the player, or back with nobody.
     auto record = [](Writer& w, std::uint32_t player, std::uint32_t serial, std::uint32_t code, bool live) {
         w.U32(player).U32(serial).U32(code).Raw(Bytes(16, 0));
-        for (std::uint16_t v : {2030, 12, 2, 31, 23, 59, 59, 0}) w.U16(live ? v : 0);
+        for (std::uint16_t v : live ? kItemExpiry : kSpentExpiry) w.U16(v);
         w.Raw(Bytes(16, 0)).U32(live ? 1 : 0);
     };
     Writer w;

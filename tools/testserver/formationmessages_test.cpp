@@ -1,6 +1,7 @@
 // The test server's answers to the formation screen's team edits.
 #include "tools/testserver/formationmessages.h"
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -77,13 +78,15 @@ TEST(FormationMessages, TheSlotBarsStoreSwapAndDeleteKeepTheSetsFormations)
 }
 
 // A player-item record as the answers write it: player, serial, code, 16
-// bytes, the expiry, 16 bytes, the count.
+// bytes, the expiry (long past for a spent one), 16 bytes, the count.
 Bytes ItemRecord(std::uint32_t player, std::uint32_t serial, std::uint32_t code, bool live)
 {
     Bytes expiry;
-    for (std::uint16_t v : {2030, 12, 2, 31, 23, 59, 59, 0}) {
-        expiry.push_back(static_cast<std::uint8_t>(live ? v & 0xFF : 0));
-        expiry.push_back(static_cast<std::uint8_t>(live ? v >> 8 : 0));
+    const std::array<std::uint16_t, 8> time = live ? std::array<std::uint16_t, 8> {2030, 12, 2, 31, 23, 59, 59, 0}
+                                                   : std::array<std::uint16_t, 8> {2000, 1, 6, 1, 0, 0, 0, 0};
+    for (std::uint16_t v : time) {
+        expiry.push_back(static_cast<std::uint8_t>(v & 0xFF));
+        expiry.push_back(static_cast<std::uint8_t>(v >> 8));
     }
     return Join({U32(player), U32(serial), U32(code), Bytes(16, 0), expiry, Bytes(16, 0), U32(live ? 1 : 0)});
 }

@@ -625,7 +625,8 @@ int CAccessoryManage::OnPacket(int type, CInPacket& packet)
             list->Fill(m_squad.get());
         if (PAccessoryManagePlayerList* list = PlayerList())
             list->SelectPlayer(m_selected);
-        LogInfo("[CAccessoryManage] item pool %u: player %u shown again", sub, m_selected);
+        LogInfo("[CAccessoryManage] item pool %u: player %u shown again, %d worn", sub, m_selected,
+                static_cast<int>(WornAccessories(m_selected).size()));
     }
     return Base::OnPacket(type, packet);
 }

@@ -377,6 +377,9 @@ TEST_F(accmanage_Popup, OpensOnTheSquadAndSelectsPlayers)
     EXPECT_FALSE(Row(1)->GetChildByIndex(PAccessoryManagePlayerListItem::kEquipAll)->IsVisible());
     EXPECT_EQ(Row(3)->Record().kind, kRowSubstitutes);
     EXPECT_EQ(static_cast<CTxtCtrl*>(Row(3)->GetChildByIndex(0)->GetChildByIndex(1))->GetText(), u"교체선수");
+    CPane* position = Row(1)->GetChildByIndex(PAccessoryManagePlayerListItem::kDetail)
+                          ->GetChildByIndex(PAccessoryManagePlayerListItemDetail::kPosition);
+    EXPECT_EQ(position->GetTooltipText(), u"골키퍼 (Goal Keeper)");
     // Nobody selected: the frame image, every placeholder, no request on a
     // position click.
     PAccessoryManagePlayer* player = popup->PlayerPane();

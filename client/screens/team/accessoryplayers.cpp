@@ -4,6 +4,7 @@
 
 #include "client/screens/team/accessorykind.h"
 #include "client/screens/team/formationtext.h"
+#include "client/screens/squad/playerinfo.h"
 
 #include "client/core/app/log.h"
 #include "client/data/managers/instantteam.h"
@@ -223,6 +224,8 @@ void PAccessoryManagePlayerListItemDetail::Fill(SPlayerSimpleData const& record)
     for (int b = kFirstLine; b < kLineImage; ++b)
         ShowChild(GetChildByIndex(b), b == line);
     SetText(GetChildByIndex(kPosition), ToU16String(GetPositionName(record.lineup, false)));
+    if (CPane* position = GetChildByIndex(kPosition))
+        position->SetTooltipText(GetLongPositionName(record.lineup));
     SetText(GetChildByIndex(kName), ToU16String(GetPlayerNameWithIcon(record.player)));
     if (auto* items = GetChild<PAccessoryManageSmallItemList>(kItems))
         items->Fill(static_cast<std::uint32_t>(record.player));
@@ -405,6 +408,7 @@ void PQuickEquipPopupMenu::SetUp()
     set(kEquipAll, Localized(u"전체 착용"), Localized(u"보유 중인 모든 아이템을 착용합니다."));
     set(kEquipLine, LineText(m_line), LineTooltip(m_line));
     set(kUnequipAll, Localized(u"장착 해제"), Localized(u"장착한 모든 아이템을 해제합니다."));
+    LogInfo("[PQuickEquipPopupMenu] set up for player %u, line %d", m_player, m_line);
 }
 
 int PQuickEquipPopupMenu::OnChildBtnClicked(CPaneID* id, std::intptr_t param)
