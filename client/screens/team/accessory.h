@@ -100,6 +100,10 @@ std::vector<std::uint8_t> BuildEquipBody(SAccessoryItem const& item, std::uint32
 // is equipped on the selected player.
 std::vector<std::uint8_t> BuildUnequipBody(SAccessoryItem const& item, std::uint32_t player);
 std::u16string EquipFailedText(std::u16string const& name);
+// The refusal of a second copy of a one-per-player item, and of a second
+// item where the worn one leaves no room.
+std::u16string OnlyOnceText(std::u16string const& name);
+std::u16string AlreadyWearingText(std::u16string const& name);
 std::u16string UnequipFailedText(std::u16string const& name);
 
 // EquipItem: the checks, then the request; `text` is the refusal or the

@@ -166,6 +166,8 @@ SAccessoryWorld& WorldStore()
 
 SAccessoryInfo const* Look(std::uint32_t code) { return code ? AccessoryWorld().lookup(code) : nullptr; }
 
+} // namespace
+
 void SetButtonImages(CRawBtnCtrl* button, std::array<std::u16string, 7> const& images)
 {
     if (!button)
@@ -178,8 +180,6 @@ void SetButtonImages(CRawBtnCtrl* button, std::array<std::u16string, 7> const& i
     button->SetBtnState(BTN_STATE_DISABLED);
     button->SetBtnState(BTN_STATE_NORMAL);
 }
-
-} // namespace
 
 SAccessoryWorld& AccessoryWorld()
 {
@@ -729,8 +729,7 @@ void CAccessoryManage::TryOnItem(SAccessoryItem const& item)
             sameCode = sameCode || it.code == item.code;
         }
     if (info->onePerPlayer && sameCode) {
-        w.tell(TmText(u"<font color='blue'>%s</font> 는 하나만 장착할 수 있습니다.\n해제 후 장착 해주세요.", "s",
-                      wornName.c_str()));
+        w.tell(OnlyOnceText(wornName));
         return;
     }
     PAccessoryManagePlayer* pane = PlayerPane();

@@ -203,6 +203,11 @@ private:
     std::uint32_t m_quickPlayer = 0;
 };
 
+// A button's images of its seven states (normal first), then its normal
+// look again.
+class CRawBtnCtrl;
+void SetButtonImages(CRawBtnCtrl* button, std::array<std::u16string, 7> const& images);
+
 // The popup a pane lies in, or null.
 CAccessoryManage* OwnerPopup(CPane* pane);
 

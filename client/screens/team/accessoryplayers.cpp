@@ -121,15 +121,10 @@ int PAccessoryManageSmallItemListItem::OnChildItemData(CPaneID* id, std::intptr_
     }
     Show(1, 0);
     const std::u16string base = ImageBase(m_item, kind);
-    if (auto* button = dynamic_cast<CRawBtnCtrl*>(GetChildByIndex(0))) {
-        for (int s = 0; s < 7; ++s) {
-            BTNSTATEDATA const* old = button->BtnData(static_cast<BTN_STATE>(s));
-            button->TStateMachine<BTN_STATE>::SetStateData(
-                static_cast<BTN_STATE>(s),
-                new BTNSTATEDATA(base + (s == 0 || s == 6 ? u".tga" : u"_r.tga"), old ? old->color : 0xFFFFFFFFu));
-        }
-        button->SetBtnState(BTN_STATE_NORMAL);
-    }
+    std::array<std::u16string, 7> images;
+    for (int s = 0; s < 7; ++s)
+        images[static_cast<std::size_t>(s)] = base + (s == 0 || s == 6 ? u".tga" : u"_r.tga");
+    SetButtonImages(dynamic_cast<CRawBtnCtrl*>(GetChildByIndex(0)), images);
     return 1;
 }
 

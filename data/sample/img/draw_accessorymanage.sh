@@ -52,7 +52,7 @@ box sample/acc_down.bmp 20 20 '#1e3458' '#6f93c8' '-' 12
 box sample/acc_down_over.bmp 20 20 '#2a4a7a' '#ffffff' '-' 12
 box sample/acc_updown_off.bmp 20 20 '#1a2230' '#3a4658'
 box itemslot/number_bg.tga.bmp 16 14 '#000000' '#808080'
-box itemslot/number_bg1.tga.bmp 40 14 '#000000' '#808080'
+box itemslot/number_bg1.tga.bmp 44 14 '#000000' '#808080'
 box common/_iteminfo_bg.tga.bmp 220 64 '#fff8d8' '#806020'
 box common/_iteminfo_bg1.tga.bmp 220 64 '#f8f0c8' '#806020'
 # Small icons by kind: worn (blue), placeholder ("1", grey), hovered ("_r").
