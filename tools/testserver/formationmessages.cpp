@@ -1,6 +1,7 @@
 // The team formation screen's requests and the server's replies.
 #include "tools/testserver/formationmessages.h"
 
+#include "tools/testserver/pushmessages.h"
 #include "tools/testserver/teammgmtroad.h"
 
 #include <memory>
@@ -14,6 +15,11 @@ namespace {
 constexpr std::size_t kFormationBlockBytes = 134;
 // A player of the sample squad (data/sample/server/account.xml).
 constexpr std::uint32_t kReportedTrainee = 1040;
+// The expiry of the sample's items, and one long past for a spent record.
+constexpr std::array<std::uint16_t, 8> kItemExpiry {2030, 12, 2, 31, 23, 59, 59, 0};
+constexpr std::array<std::uint16_t, 8> kSpentExpiry {2000, 1, 6, 1, 0, 0, 0, 0};
+// The clock the quick equip's 283 is answered with (the sample's server time).
+constexpr std::array<std::uint16_t, 8> kSampleClock {2026, 12, 4, 17, 12, 0, 0, 0};
 
 struct FormationFieldReader {
     const Bytes& b;
@@ -31,6 +37,54 @@ struct FormationFieldReader {
         return v;
     }
 };
+
+} // namespace
+
+std::optional<std::vector<AccessoryMove>> ReadAccessoryBatch(const Bytes& fields)
+{
+    FormationFieldReader r {fields};
+    if (r.Take(1) != 22)
+        return std::nullopt;
+    std::vector<AccessoryMove> moves;
+    for (bool wear : {false, true}) {
+        const std::uint32_t n = r.Take(4);
+        // Each entry is 12 bytes: a count the body cannot hold is refused.
+        if (!r.ok || n > (fields.size() - r.at) / 12)
+            return std::nullopt;
+        for (std::uint32_t i = 0; i < n; ++i) {
+            AccessoryMove mv;
+            mv.serial = r.Take(4);
+            mv.player = r.Take(4);
+            mv.code = r.Take(4);
+            mv.wear = wear;
+            moves.push_back(mv);
+        }
+    }
+    if (!r.ok || r.at != fields.size())
+        return std::nullopt;
+    return moves;
+}
+
+OutMessage ItemMovedMessage(const std::vector<AccessoryMove>& moves)
+{
+    // Per move the record that goes (spent: no use left and run out; an
+    // empty expiry would read as one that never runs out) and the one that
+    // stays: worn by the player, or back with nobody.
+    auto record = [](Writer& w, std::uint32_t player, std::uint32_t serial, std::uint32_t code, bool live) {
+        w.U32(player).U32(serial).U32(code).Raw(Bytes(16, 0));
+        for (std::uint16_t v : live ? kItemExpiry : kSpentExpiry) w.U16(v);
+        w.Raw(Bytes(16, 0)).U32(live ? 1 : 0);
+    };
+    Writer w;
+    w.Raw(Bytes(16, 0)).U8(23).U32(static_cast<std::uint32_t>(2 * moves.size()));
+    for (const AccessoryMove& mv : moves) {
+        record(w, mv.wear ? 0 : mv.player, mv.serial, mv.code, false);
+        record(w, mv.wear ? mv.player : 0, mv.serial, mv.code, true);
+    }
+    return OutMessage::Make(89, w.bytes());
+}
+
+namespace {
 
 std::string FormationBodyHex(const Bytes& b)
 {
@@ -197,9 +251,9 @@ Responder WithFormationMessages(Responder inner)
             return std::vector<Answer> {{OutMessage::Make(340, w.bytes())}};
         }
         if (m.id == 284) log("[formation] hint record (284): " + std::to_string(m.fields.size()) + " bytes");
-        // The stand-alone team management screen's accessories: worn (89/5)
-        // or taken off (89/6) as asked, the item pool's answer back. The
-        // multi-play lobby's 89 {1} is the lobby road's.
+        // Accessories worn (89/5) or taken off (89/6) as asked, one at a
+        // time or as a batch (89/22): the item pool's records of the items
+        // first (89/23), then the answer.
         if (m.id == 89 && m.fields.size() == 13 && (m.fields[0] == 5 || m.fields[0] == 6)) {
             if (auto a = AnswerItemPool(m.fields)) {
                 FormationFieldReader r {m.fields};
@@ -208,15 +262,23 @@ Responder WithFormationMessages(Responder inner)
                 const bool wear = m.fields[0] == 5;
                 log("[formation] message 89: item " + std::to_string(code) + (wear ? " worn by " : " taken off ") +
                     "player " + std::to_string(player) + "; 89 back");
-                // The pool's record of the item on the player first (89/11):
-                // usable while worn, spent (count 0, no expiry) once taken
-                // off, which drops it from the client's pool.
-                Writer w;
-                w.Raw(Bytes(16, 0)).U8(11).U32(player).U32(serial).U32(code).Raw(Bytes(16, 0));
-                for (std::uint16_t v : {2030, 12, 2, 31, 23, 59, 59, 0}) w.U16(wear ? v : 0);
-                w.Raw(Bytes(16, 0)).U32(wear ? 1 : 0);
-                return std::vector<Answer> {{OutMessage::Make(89, w.bytes())}, {*a}};
+                return std::vector<Answer> {{ItemMovedMessage({{serial, player, code, wear}})}, {*a}};
             }
+        }
+        if (m.id == 89 && !m.fields.empty() && m.fields[0] == 22) {
+            if (auto moves = ReadAccessoryBatch(m.fields)) {
+                log("[formation] message 89/22: " + std::to_string(moves->size()) + " accessories moved; 89 back");
+                Writer w;
+                w.Raw(Bytes(16, 0)).U8(22).U8(1);
+                return std::vector<Answer> {{ItemMovedMessage(*moves)}, {OutMessage::Make(89, w.bytes())}};
+            }
+            log("[formation] message 89/22 does not read");
+            return std::vector<Answer> {};
+        }
+        // The server's clock (338) for the quick equip's batch.
+        if (m.id == 283 && m.fields.empty()) {
+            log("[formation] message 283: the clock (338) back");
+            return std::vector<Answer> {{ServerClockMessage(kSampleClock)}};
         }
         // The formation screen's edits apply at once (1); a room's (0) are
         // the room road's.

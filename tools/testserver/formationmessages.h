@@ -4,11 +4,15 @@
 // team-edit reply (64) of the same sub-code, read field by field apart from
 // the client's packet code; the screen's opening (287) is answered with a
 // training report (341), a training return (286) with its confirmation
-// (340), and the hint record (284) is logged. Requests it cannot read are
-// logged and passed on.
+// (340), and the hint record (284) is logged. The accessories of the team
+// screens and of the equipment popup are put on and taken off (89 sub-codes
+// 5, 6 and 22, answered with the item pool's records and the answer), and
+// the quick equip's clock request (283) gets the server's clock (338).
+// Requests it cannot read are logged and passed on.
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 #include "tools/testserver/testserver.h"
 #include "tools/testserver/wire.h"
@@ -30,5 +34,16 @@ constexpr FormationSets kSampleFormationSets {1, 0, 0, 0};
 std::optional<OutMessage> AnswerFormationEdit(const Bytes& fields, std::string& what, FormationSets& sets);
 
 Responder WithFormationMessages(Responder inner);
+
+// An accessory put on (wear) or taken off a player.
+struct AccessoryMove {
+    std::uint32_t serial = 0, player = 0, code = 0;
+    bool wear = false;
+};
+// 89/22's two lists (take off, then put on: u32 count, then entry key,
+// player and item code each); nullopt when the body does not read whole.
+std::optional<std::vector<AccessoryMove>> ReadAccessoryBatch(const Bytes& fields);
+// 89/23 with two records per move: the one that goes and the one that stays.
+OutMessage ItemMovedMessage(const std::vector<AccessoryMove>& moves);
 
 }  // namespace ob2test

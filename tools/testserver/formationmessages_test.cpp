@@ -1,6 +1,7 @@
 // The test server's answers to the formation screen's team edits.
 #include "tools/testserver/formationmessages.h"
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,7 @@ namespace ob2test {
 namespace {
 
 Bytes U32(std::uint32_t v) { return {std::uint8_t(v), std::uint8_t(v >> 8), std::uint8_t(v >> 16), std::uint8_t(v >> 24)}; }
+Bytes U16(std::uint16_t v) { return {std::uint8_t(v), std::uint8_t(v >> 8)}; }
 Bytes Join(std::initializer_list<Bytes> parts)
 {
     Bytes out;
@@ -75,7 +77,21 @@ TEST(FormationMessages, TheSlotBarsStoreSwapAndDeleteKeepTheSetsFormations)
     EXPECT_EQ(sets, (FormationSets {1, 3, 0, 0}));
 }
 
-TEST(FormationMessages, AnAccessoryTakenOffComesBackAsTheItemPoolsAnswer)
+// A player-item record as the answers write it: player, serial, code, 16
+// bytes, the expiry (long past for a spent one), 16 bytes, the count.
+Bytes ItemRecord(std::uint32_t player, std::uint32_t serial, std::uint32_t code, bool live)
+{
+    Bytes expiry;
+    const std::array<std::uint16_t, 8> time = live ? std::array<std::uint16_t, 8> {2030, 12, 2, 31, 23, 59, 59, 0}
+                                                   : std::array<std::uint16_t, 8> {2000, 1, 6, 1, 0, 0, 0, 0};
+    for (std::uint16_t v : time) {
+        expiry.push_back(static_cast<std::uint8_t>(v & 0xFF));
+        expiry.push_back(static_cast<std::uint8_t>(v >> 8));
+    }
+    return Join({U32(player), U32(serial), U32(code), Bytes(16, 0), expiry, Bytes(16, 0), U32(live ? 1 : 0)});
+}
+
+TEST(FormationMessages, AnAccessoryTakenOffComesBackAsTheItemPoolsRecordsAndAnswer)
 {
     std::vector<std::string> lines;
     auto log = [&](std::string const& l) { lines.push_back(l); };
@@ -86,16 +102,21 @@ TEST(FormationMessages, AnAccessoryTakenOffComesBackAsTheItemPoolsAnswer)
     off.fields = Join({{6}, U32(310200), U32(1030), U32(9001)});
     std::vector<Answer> answers = respond(off, log);
     ASSERT_EQ(answers.size(), 2u);
-    // First the pool's record of the item on him, spent (no expiry, count
-    // 0): 16 state bytes, kind 11, player, serial, code, 16 bytes, the
-    // expiry, 16 bytes, the count.
-    EXPECT_EQ(answers[0].message.payload, Join({{89, 0}, Bytes(16, 0), {11}, U32(1030), U32(9001), U32(310200),
-                                                Bytes(16, 0), Bytes(16, 0), Bytes(16, 0), U32(0)}));
+    // First the pool's two records (89/23): the worn one spent, the item
+    // back with nobody.
+    EXPECT_EQ(answers[0].message.payload, Join({{89, 0}, Bytes(16, 0), {23}, U32(2), ItemRecord(1030, 9001, 310200, false),
+                                                ItemRecord(0, 9001, 310200, true)}));
     // Then the answer: 16 state bytes, the kind, the code, the player and
     // the closing byte of a change made.
     EXPECT_EQ(answers[1].message.payload, Join({{89, 0}, Bytes(16, 0), {6}, U32(310200), U32(1030), {1}}));
     ASSERT_FALSE(lines.empty());
     EXPECT_EQ(lines.back(), "[formation] message 89: item 310200 taken off player 1030; 89 back");
+    // Put on: the free record goes, the worn one stays.
+    off.fields[0] = 5;
+    answers = respond(off, log);
+    ASSERT_EQ(answers.size(), 2u);
+    EXPECT_EQ(answers[0].message.payload, Join({{89, 0}, Bytes(16, 0), {23}, U32(2), ItemRecord(0, 9001, 310200, false),
+                                                ItemRecord(1030, 9001, 310200, true)}));
     // The multi-play lobby's 89 {1} and a short body are not answered here.
     InMessage lobby;
     lobby.id = 89;
@@ -103,6 +124,40 @@ TEST(FormationMessages, AnAccessoryTakenOffComesBackAsTheItemPoolsAnswer)
     EXPECT_TRUE(respond(lobby, log).empty());
     off.fields.resize(5);
     EXPECT_TRUE(respond(off, log).empty());
+}
+
+TEST(FormationMessages, TheQuickEquipsClockAndBatch)
+{
+    std::vector<std::string> lines;
+    auto log = [&](std::string const& l) { lines.push_back(l); };
+    Responder respond = WithFormationMessages(nullptr);
+    InMessage clock;
+    clock.id = 283;
+    std::vector<Answer> answers = respond(clock, log);
+    ASSERT_EQ(answers.size(), 1u);
+    EXPECT_EQ(answers[0].message.payload,
+              Join({{0x52, 0x01}, U16(2026), U16(12), U16(4), U16(17), U16(12), U16(0), U16(0), U16(0)}));
+    // One taken off 1030, two put on 1031.
+    InMessage batch;
+    batch.id = 89;
+    batch.fields = Join({{22}, U32(1), U32(9001), U32(1030), U32(310200), U32(2), U32(9003), U32(1031), U32(310300),
+                         U32(9004), U32(1031), U32(340600)});
+    answers = respond(batch, log);
+    ASSERT_EQ(answers.size(), 2u);
+    EXPECT_EQ(answers[0].message.payload,
+              Join({{89, 0}, Bytes(16, 0), {23}, U32(6), ItemRecord(1030, 9001, 310200, false),
+                    ItemRecord(0, 9001, 310200, true), ItemRecord(0, 9003, 310300, false),
+                    ItemRecord(1031, 9003, 310300, true), ItemRecord(0, 9004, 340600, false),
+                    ItemRecord(1031, 9004, 340600, true)}));
+    EXPECT_EQ(answers[1].message.payload, Join({{89, 0}, Bytes(16, 0), {22}, {1}}));
+    EXPECT_EQ(lines.back(), "[formation] message 89/22: 3 accessories moved; 89 back");
+    // Counts the body cannot hold, or bytes left over: no answer.
+    for (Bytes const& bad : {Join({{22}, U32(5), U32(1)}), Join({{22}, U32(0), U32(0), {7}}), Bytes {22},
+                             Join({{22}, U32(0xFFFFFFFFu), U32(0)})}) {
+        batch.fields = bad;
+        EXPECT_TRUE(respond(batch, log).empty());
+        EXPECT_FALSE(ReadAccessoryBatch(bad));
+    }
 }
 
 }  // namespace

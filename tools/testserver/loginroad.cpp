@@ -341,6 +341,7 @@ std::optional<Account> ParseAccount(const std::string& xml, std::string& error)
             pr.unit = Text(e, "unit");
             pr.summary = Text(e, "summary");
             pr.quantity = static_cast<std::uint32_t>(Num(e, "quantity", ok));
+            if (e.Attr("kind")) pr.accessoryKind = static_cast<std::uint32_t>(Num(e, "kind", ok));
             a.products.push_back(pr);
         } else if (e.name == "category") {
             CatalogueCategory k;
@@ -505,6 +506,7 @@ ShopCatalogue AccountCatalogue(const Account& a)
         sp.billing = p.billing;
         sp.texts[9] = p.unit;     // slot 10: the wire leaves slot 9 out
         sp.texts[10] = p.amount;  // slot 11
+        sp.accessoryKind = p.accessoryKind;
         c.products.push_back(sp);
     }
     for (const CatalogueAccessory& k : a.accessories) {

@@ -74,6 +74,7 @@ struct CatalogueProduct {
     char16_t currency = u'C';
     std::u16string billing, amount;  // the billing code; the amount text (slot 11)
     std::u16string unit;             // the unit word after counts (slot 10)
+    std::uint32_t accessoryKind = 0; // 1 to 14 for an accessory
 };
 
 struct Account {

@@ -81,6 +81,7 @@ screens=(
   "skillmoved|click 1 13 3 0 0||교체 선수|!속이는 개인기입니다"
   "teamright@264x290+756+410|click 1 10 11 2 0||모든 선수 체력|모든 부상 선수 치료|LCM"
   "teaminfo@264x290+756+410|click 1 10 11 0 0||생년월일|몸무게"
+  "accessorymanage|click accessorymanage 7||장착 아이템 관리|주전선수|교체선수"
   "helperbox@340x140+342+310|wait log [CMultiPlayPane] entry sent|key 13|도우미로|초대하였습니다|수락하시겠습니까"
   "searchbox@340x90+342+330|sleep 1500|key 13|상대를 찾지 못했습니다"
   "computerroom|wait log [CWaitingRoomPane] user -1 not ready|key 13|서울 타이거즈|부산 웨이브스|입장하셨습니다"

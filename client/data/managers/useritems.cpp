@@ -165,6 +165,8 @@ bool OBUserPlayerInventory::IsUsable(const SYSTEMTIME* now) const
     return c && IsItemUsable(Count(), Expiry(), c->countBased, 1, NowOr(now));
 }
 
+bool IsPlayerItemValid(const OBUserPlayerInventory& item, const SYSTEMTIME* now) { return item.IsUsable(now); }
+
 ZXStringW OBUserPlayerInventory::GetName() const { return TextOf(ByCode(ItemCode()), 0); }
 ZXStringW OBUserPlayerInventory::GetIconName() const { return TextOf(ByCode(ItemCode()), 5); }
 ZXStringW OBUserPlayerInventory::GetText(int index) const { return TextOf(ByCode(ItemCode()), index); }

@@ -147,6 +147,11 @@ struct OBUserPlayerInventory : SRawRecord<64>
     ZXStringW GetRemainingTimeText(const SYSTEMTIME* now = nullptr) const;
 };
 
+// Whether an item the user holds for a player still counts: its product is
+// in the catalogue and, by that product, it has not run out (period) and
+// has a use left (count-based).
+bool IsPlayerItemValid(const OBUserPlayerInventory& item, const SYSTEMTIME* now = nullptr);
+
 // A fellowship item (64 bytes): item code at 16, total count at 20, used
 // count at 28, the expiry at 48.
 struct OBFellowshipInventory : SRawRecord<64>

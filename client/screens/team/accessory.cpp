@@ -75,8 +75,7 @@ std::u16string CAccessorySlots::TryOn(SAccessoryItem const& item, std::vector<SA
     if (info->onePerPlayer)
         for (SAccessoryItem const& w : worn)
             if (w.code == item.code)
-                return TmText(u"<font color='blue'>%s</font> 는 하나만 장착할 수 있습니다.\n해제 후 장착 해주세요.", "s",
-                              info->name.c_str());
+                return OnlyOnceText(info->name);
     SAccessoryItem copy = item;
     copy.owner = 0;
     copy.state = kAccessoryPoolState;
@@ -121,7 +120,7 @@ void CAccessorySlots::RemoveTried(int slot, AccessorySlotLookup const& lookup)
 }
 
 SEquipCheck CheckEquip(SAccessoryItem const& item, std::vector<SAccessoryItem> const& worn,
-                       AccessorySlotLookup const& lookup)
+                       AccessorySlotLookup const& lookup, EEquipTexts texts)
 {
     SAccessoryInfo const* info = lookup ? lookup(item.code) : nullptr;
     if (!info)
@@ -141,15 +140,13 @@ SEquipCheck CheckEquip(SAccessoryItem const& item, std::vector<SAccessoryItem> c
         if (wi->ceremonyCode == 0 && wi->kind != kAccessoryTrainerKind)
             ++decorative;
     }
+    const bool popup = texts == EEquipTexts::Popup;
     if (!info->paired && sameKind > 0)
-        return {false, TmText(u"<font color='blue'>%s</font> 는 하나만 장착할 수 있습니다.\n해제 후 장착 해주세요.", "s",
-                              wornName.c_str())};
+        return {false, popup ? AlreadyWearingText(wornName) : OnlyOnceText(wornName)};
     if (info->onePerPlayer && sameCode > 0)
-        return {false, TmText(u"이미  <font color='blue'>%s</font> 를 장착 하고 있습니다.\n해제 후 장착 해주세요.", "s",
-                              info->name.c_str())};
+        return {false, popup ? OnlyOnceText(wornName) : AlreadyWearingText(info->name)};
     if (info->paired && sameKind >= 2)
-        return {false, TmText(u"이미  <font color='blue'>%s</font> 를 장착 하고 있습니다.\n해제 후 장착 해주세요.", "s",
-                              wornName.c_str())};
+        return {false, AlreadyWearingText(wornName)};
     const bool exempt = info->kind == kAccessoryTrainerKind || info->ceremonyCode != 0;
     if (decorative >= kWornDecorativeLimit && !exempt) {
         // The text names the enforced limit.
@@ -180,6 +177,16 @@ std::vector<std::uint8_t> BuildUnequipBody(SAccessoryItem const& item, std::uint
 std::u16string EquipFailedText(std::u16string const& name)
 {
     return TmText(u"<font color = 'blue'>%s</font> 아이템 장착 실패 하였습니다.", "s", name.c_str());
+}
+
+std::u16string OnlyOnceText(std::u16string const& name)
+{
+    return TmText(u"<font color='blue'>%s</font> 는 하나만 장착할 수 있습니다.\n해제 후 장착 해주세요.", "s", name.c_str());
+}
+
+std::u16string AlreadyWearingText(std::u16string const& name)
+{
+    return TmText(u"이미  <font color='blue'>%s</font> 를 장착 하고 있습니다.\n해제 후 장착 해주세요.", "s", name.c_str());
 }
 
 std::u16string UnequipFailedText(std::u16string const& name)

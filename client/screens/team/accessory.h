@@ -34,6 +34,11 @@ struct SAccessoryInfo {
     std::int32_t model = 0;
     std::uint32_t colour = 0, base = 0;
     std::u16string name;
+    // The product's text slot 1, its icon name, whether it is on sale and
+    // used up by count, and its purchase and use level ranges.
+    std::u16string text1, icon, priceText;
+    bool onSale = true, countBased = false;
+    std::uint32_t buyLevels[2] = {1, 999}, useLevels[2] = {1, 999};
 };
 using AccessorySlotLookup = std::function<SAccessoryInfo const*(std::uint32_t code)>;
 
@@ -80,8 +85,13 @@ struct SEquipCheck {
     bool ok = false;
     std::u16string text;
 };
+// The equipment popup names the refusals the other way round from the team
+// management screen: a second item of a one-position kind is "already
+// wearing" the worn one, a second copy of a one-per-player item "can be
+// worn only once" (both with the worn item's name).
+enum class EEquipTexts { TeamScreen, Popup };
 SEquipCheck CheckEquip(SAccessoryItem const& item, std::vector<SAccessoryItem> const& worn,
-                       AccessorySlotLookup const& lookup);
+                       AccessorySlotLookup const& lookup, EEquipTexts texts = EEquipTexts::TeamScreen);
 // 89 kind 5: u8 5, u32 code, u32 player, u32 serial; empty (and the failure
 // text) when the item has no code, is worn by someone, has no serial or no
 // player is selected.
@@ -90,6 +100,10 @@ std::vector<std::uint8_t> BuildEquipBody(SAccessoryItem const& item, std::uint32
 // is equipped on the selected player.
 std::vector<std::uint8_t> BuildUnequipBody(SAccessoryItem const& item, std::uint32_t player);
 std::u16string EquipFailedText(std::u16string const& name);
+// The refusal of a second copy of a one-per-player item, and of a second
+// item where the worn one leaves no room.
+std::u16string OnlyOnceText(std::u16string const& name);
+std::u16string AlreadyWearingText(std::u16string const& name);
 std::u16string UnequipFailedText(std::u16string const& name);
 
 // EquipItem: the checks, then the request; `text` is the refusal or the

@@ -35,6 +35,16 @@ SAccessoryInfo const* FindShopAccessory(CShop const& shop, std::uint32_t code)
         info.ceremonyCode = info.model;
     info.display = (info.kind >= 1 && info.kind <= 12) || info.kind == 14;
     info.name = std::u16string(product->name.c_str());
+    info.text1 = std::u16string(product->texts[1].c_str());
+    info.icon = std::u16string(product->GetIconName().c_str());
+    info.priceText = std::u16string(product->GetPriceText().c_str());
+    info.onSale = product->IsOnSale();
+    info.countBased = product->countBased;
+    // Purchase levels at 190 and 194, use levels at 198 and 202.
+    for (int i = 0; i < 2; ++i) {
+        info.buyLevels[i] = product->BlockU32(190 + 4 * i);
+        info.useLevels[i] = product->BlockU32(198 + 4 * i);
+    }
     std::lock_guard<std::mutex> g(lock);
     SAccessoryInfo& slot = records[code];
     slot = std::move(info);

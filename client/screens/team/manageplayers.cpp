@@ -15,6 +15,7 @@
 #include "client/core/app/clientapp.h"
 #include "client/core/app/nation.h"
 #include "client/data/managers/instantteam.h"
+#include "client/data/managers/itempools.h"
 #include "client/data/managers/leaguecontext.h"
 #include "client/data/managers/names.h"
 #include "client/data/managers/newsboard.h"
@@ -101,6 +102,22 @@ SSortKey GetSortKey(InstantPlayerEx const& r, int column)
     case 4: return SSortKey(static_cast<std::int32_t>(SumPlayerStats(r.EffectiveStats, false)));
     case 5: return SSortKey(static_cast<std::int32_t>(r.Status.fatigue));
     default: return SSortKey(ZXStringW());
+    }
+}
+
+void DropExpiredAccessories(INSTANTTEAM& team, std::vector<std::int32_t> const& order, CItemPool const& items,
+                            SYSTEMTIME const* now)
+{
+    for (std::int32_t id : order) {
+        INSTANTPLAYER* p = team.GetPlayer(static_cast<std::uint32_t>(id));
+        if (!p)
+            continue;
+        for (std::uint32_t& code : p->Accessories) {
+            OBUserPlayerInventory const* held =
+                code ? items.FindPlayerInventory(static_cast<std::uint32_t>(id), code) : nullptr;
+            if (held && !IsPlayerItemValid(*held, now))
+                code = 0;
+        }
     }
 }
 
@@ -373,6 +390,8 @@ void PMyPlayerAll::Refresh()
             if (e.value && (e.value->value.PositionCodes[0] == kAllSubCode) == bench &&
                 std::find(order.begin(), order.end(), e.key) == order.end())
                 order.push_back(e.key);
+    // Accessories that have run out no longer count for the player.
+    DropExpiredAccessories(*team, order, CUserItemPool::GetInstance()->own);
     // The squad's own cards in a pool of their own.
     CCardPool pool;
     if (ZList<SCard> const* cards = team->FindCards(0))

@@ -8,6 +8,7 @@
 #include "client/ui/common/bufftooltip.h"
 #include "client/ui/controls/inrctrl.h"
 #include "client/ui/controls/selctrl.h"
+#include "platform/base/wintypes.h"
 
 #include <cstdint>
 #include <utility>
@@ -76,3 +77,9 @@ public:
 // (teamCard: the squad's team-card effect), the training bonus and the
 // stat total.
 void ComputeAllPlayersFigures(INSTANTPLAYER& p, CCardPool* pool, bool teamCard);
+// Every accessory code of the listed players whose item the pool holds for
+// the player but no longer valid is cleared (0).
+class CItemPool;
+class INSTANTTEAM;
+void DropExpiredAccessories(INSTANTTEAM& team, std::vector<std::int32_t> const& order, CItemPool const& items,
+                            SYSTEMTIME const* now = nullptr);

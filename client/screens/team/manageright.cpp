@@ -2,6 +2,8 @@
 // buttons and the adaptability warning.
 #include "client/screens/team/manageright.h"
 
+#include "client/screens/team/accessorymanage.h"
+
 #include "client/screens/team/formationmain.h"
 #include "client/screens/team/formationtext.h"
 #include "client/screens/team/manageadapt.h"
@@ -349,6 +351,8 @@ int PTeamManageRight::OnChildBtnClicked(CPaneID* id, std::intptr_t param)
     if (is(kAccessory)) {
         if (m_actions.accessoryManage)
             m_actions.accessoryManage();
+        else
+            OpenAccessoryManage();
         if (m_actions.clearNewEquipment)
             m_actions.clearNewEquipment();
         formation_ui::ShowChild(GetChildByIndex(kNewEquipment), false);

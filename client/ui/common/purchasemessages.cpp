@@ -504,8 +504,11 @@ int OnItemUseResult(CInPacket& in)
         break;
     }
     case 23: {
-        in.ReadU32();
-        items->own.SetPlayerInventory(ReadRecord<OBUserPlayerInventory>(in));
+        // A count, then that many records (a count the body cannot hold is
+        // refused before any is taken).
+        const std::uint32_t n = in.ReadBoundedCount(4, OBUserPlayerInventory::kSize);
+        for (std::uint32_t i = 0; i < n; ++i)
+            items->own.SetPlayerInventory(ReadRecord<OBUserPlayerInventory>(in));
         break;
     }
     default:

@@ -26,7 +26,5 @@ for entry in 460110:'#c0392b' 460120:'#2e86c1' 460130:'#28b463' 460140:'#d68910'
   box "item/skill_${code}_b.tga.bmp" 40 40 '#404850' "$colour" "S$n" 14
   n=$((n + 1))
 done
-box itemslot/number_bg.tga.bmp 16 14 '#b03a2e' '#b03a2e'
-box itemslot/number_bg1.tga.bmp 22 14 '#b03a2e' '#b03a2e'
-box common/_iteminfo_bg.tga.bmp 220 62 '#fdf6e3' '#8a6d3b'
-box common/_iteminfo_bg1.tga.bmp 220 62 '#fdf6e3' '#3b6d8a'
+# The count badges and the information box's backs are the item controls'
+# shared pictures, drawn with the equipment popup's (draw_accessorymanage.sh).
