@@ -327,14 +327,20 @@ BENCHMARK(BM_LoadAll)->Unit(benchmark::kMillisecond)->MinTime(3.0)->Arg(0)->Arg(
 void BM_NameSearchPerKeystroke(benchmark::State& state)
 {
     World& w = TheWorld();
-    static std::unique_ptr<COBPermanentData> store;
     g_loadedHere = true;
-    if (!store) {
-        store = w.Store();
-        store->LoadAll();
+    // Made in the static's initialiser: its destruction is then registered
+    // after the store's singleton holder registered its own exit handler
+    // (at the first store of the process), so at exit the owner deletes the
+    // store first and the holder finds none. Made first and assigned after,
+    // the holder's handler would run first and delete the store under the
+    // owner.
+    static const std::unique_ptr<COBPermanentData> store = [&w] {
+        auto s = w.Store();
+        s->LoadAll();
         ZArray<std::int32_t> warm;
-        store->SearchPlayersByName(u"", warm); // builds the search keys once
-    }
+        s->SearchPlayersByName(u"", warm); // builds the search keys once
+        return s;
+    }();
     const char16_t* typed[] = {u"k", u"ka", u"kal", u"kalo", u"kalo ", u"kalo m", u"kalo mi"};
     ZArray<std::int32_t> out;
     size_t i = 0;

@@ -89,6 +89,15 @@ TEST(Globals, ExitHandlersRegisteredLaterRunFirst)
     EXPECT_EQ(ran.size(), 8u);
 }
 
+// Only the program builds its globals: a test program that links this
+// module (and uses the globals' own file) must not have had the client's
+// crash handler, sockets and text tables built before its main ran.
+TEST(Globals, TestProgramsBuildNoProgramGlobals)
+{
+    EXPECT_TRUE(GetProgramGlobals().InitOrder().empty());
+    EXPECT_EQ(GetProgramGlobals().PendingExitHandlers(), 0u);
+}
+
 TEST(Globals, SocketCleanUpWaitsForTheBusyFlagAtMostFiftyTimes)
 {
     SetSocketsBusyPollForTests(2);

@@ -62,8 +62,12 @@ std::u16string LowerKeyText(std::u16string_view text)
 
 CKeyDataIndex& CKeyDataIndex::Instance()
 {
-    static CKeyDataIndex index;
-    return index;
+    // Never destroyed: the static data store that fills it on its first
+    // load is deleted at exit by its singleton holder's handler, which was
+    // registered before the index was made and so runs after a static
+    // index's destructor; the store's destructor still drops its names.
+    static CKeyDataIndex* index = new CKeyDataIndex;
+    return *index;
 }
 
 void CKeyDataIndex::CNames::Reserve(std::size_t names, std::size_t chars)
