@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <cstddef>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
@@ -42,6 +43,8 @@ struct Module {
     char path[512];
 };
 struct ModuleTable {
+    // The loader's counts of loads and unloads when the table was taken.
+    unsigned long long adds, subs;
     int count;
     Module modules[256];
 };
@@ -56,6 +59,16 @@ void CopyPath(char (&to)[512], char const* from)
         n = sizeof to - 1;
     std::memcpy(to, from, n);
     to[n] = 0;
+}
+
+int ReadCounts(dl_phdr_info* dl, std::size_t size, void* data)
+{
+    auto* counts = static_cast<unsigned long long*>(data);
+    if (size >= offsetof(dl_phdr_info, dlpi_subs) + sizeof dl->dlpi_subs) {
+        counts[0] = dl->dlpi_adds;
+        counts[1] = dl->dlpi_subs;
+    }
+    return 1;
 }
 
 int AddModule(dl_phdr_info* dl, std::size_t, void* data)
@@ -244,7 +257,14 @@ void RestoreCrashHandlers()
 void RefreshCrashModules()
 {
     std::lock_guard<std::mutex> g(g_refreshLock);
-    ModuleTable* next = g_modules.load() == &g_tables[0] ? &g_tables[1] : &g_tables[0];
+    unsigned long long counts[2] = {~0ull, ~0ull};
+    dl_iterate_phdr(ReadCounts, counts);
+    ModuleTable const* current = g_modules.load();
+    if (current && current->adds == counts[0] && current->subs == counts[1] && counts[0] != ~0ull)
+        return;
+    ModuleTable* next = current == &g_tables[0] ? &g_tables[1] : &g_tables[0];
+    next->adds = counts[0];
+    next->subs = counts[1];
     next->count = 0;
     dl_iterate_phdr(AddModule, next);
     g_modules.store(next);

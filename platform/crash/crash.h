@@ -79,8 +79,9 @@ struct ADDRESS_INFO {
     std::uintptr_t moduleOffset;
 };
 bool DescribeAddress(void const* address, ADDRESS_INFO& info);
-// Takes the loaded modules' address ranges again (after a library is loaded
-// or unloaded).
+// Takes the loaded modules' address ranges again when a library was loaded
+// or unloaded since the last time; cheap otherwise, so that the message
+// pump can call it and catch libraries that other libraries load.
 void RefreshCrashModules();
 
 // Windows name of an exception code not in the caller's own table

@@ -133,3 +133,15 @@ TEST(Crash, ALibraryLoadedAfterInstallIsDescribed)
     EXPECT_NE(std::string(info.modulePath).find("liblua5.1.so.0"), std::string::npos) << info.modulePath;
     FreeLibrary(lua);
 }
+
+TEST(Crash, ALibraryLoadedBehindOurBackIsDescribedAfterARefresh)
+{
+    RefreshCrashModules();
+    void* lua = dlopen("/usr/lib/x86_64-linux-gnu/liblua5.1.so.0", RTLD_NOW | RTLD_LOCAL);
+    ASSERT_NE(lua, nullptr);
+    RefreshCrashModules();
+    ADDRESS_INFO info;
+    ASSERT_TRUE(DescribeAddress(dlsym(lua, "lua_close"), info));
+    EXPECT_NE(std::string(info.modulePath).find("liblua5.1.so.0"), std::string::npos) << info.modulePath;
+    dlclose(lua);
+}
