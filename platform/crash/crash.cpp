@@ -1,11 +1,20 @@
 #include "platform/crash/crash.h"
 
+#include "platform/base/clocks.h"
+
+#include <algorithm>
 #include <atomic>
+#include <cerrno>
+#include <cstddef>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
-#include <dlfcn.h>
+#include <ctime>
 #include <execinfo.h>
+#include <fcntl.h>
+#include <link.h>
+#include <mutex>
+#include <pthread.h>
 #include <sys/syscall.h>
 #include <ucontext.h>
 #include <unistd.h>
@@ -17,6 +26,110 @@ struct sigaction g_previous[kSignalCount];
 std::atomic<CrashFilter> g_filter {nullptr};
 std::atomic<bool> g_installed {false};
 alignas(16) char g_altStack[64 * 1024];
+// Seconds to add to UTC for local time, taken at install: the time zone
+// functions lock and may load files, which a fault handler cannot do.
+std::atomic<long long> g_localOffset {0};
+// Set while this thread runs the handler. Initial-exec so that reaching it
+// from the handler never allocates (this library is linked, not loaded).
+thread_local int t_inHandler __attribute__((tls_model("initial-exec"))) = 0;
+
+// ---------------------------------------------------------------- modules
+
+// The loaded modules' address ranges, taken outside the handler: dladdr
+// and dl_iterate_phdr lock the loader's state, which the faulting thread
+// may hold. Two tables so that a refresh never rewrites the one in use.
+struct Module {
+    std::uintptr_t begin, end;
+    char path[512];
+};
+struct ModuleTable {
+    // The loader's counts of loads and unloads when the table was taken.
+    unsigned long long adds, subs;
+    int count;
+    Module modules[256];
+};
+ModuleTable g_tables[2];
+std::atomic<ModuleTable const*> g_modules {nullptr};
+std::mutex g_refreshLock;
+
+void CopyPath(char (&to)[512], char const* from)
+{
+    std::size_t n = std::strlen(from);
+    if (n >= sizeof to)
+        n = sizeof to - 1;
+    std::memcpy(to, from, n);
+    to[n] = 0;
+}
+
+int ReadCounts(dl_phdr_info* dl, std::size_t size, void* data)
+{
+    auto* counts = static_cast<unsigned long long*>(data);
+    if (size >= offsetof(dl_phdr_info, dlpi_subs) + sizeof dl->dlpi_subs) {
+        counts[0] = dl->dlpi_adds;
+        counts[1] = dl->dlpi_subs;
+    }
+    return 1;
+}
+
+int AddModule(dl_phdr_info* dl, std::size_t, void* data)
+{
+    auto& table = *static_cast<ModuleTable*>(data);
+    if (table.count == static_cast<int>(sizeof table.modules / sizeof table.modules[0]))
+        return 1;
+    std::uintptr_t low = UINTPTR_MAX, high = 0;
+    for (int i = 0; i < dl->dlpi_phnum; ++i) {
+        ElfW(Phdr) const& ph = dl->dlpi_phdr[i];
+        if (ph.p_type != PT_LOAD)
+            continue;
+        std::uintptr_t from = dl->dlpi_addr + ph.p_vaddr;
+        low = std::min(low, from & ~static_cast<std::uintptr_t>(0xFFF));
+        high = std::max<std::uintptr_t>(high, from + ph.p_memsz);
+    }
+    if (low >= high)
+        return 0;
+    Module& m = table.modules[table.count++];
+    m.begin = low;
+    m.end = high;
+    if (dl->dlpi_name && *dl->dlpi_name) {
+        CopyPath(m.path, dl->dlpi_name);
+    } else {
+        // The program itself has no name here.
+        char exe[sizeof m.path];
+        ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
+        exe[n > 0 ? n : 0] = 0;
+        CopyPath(m.path, exe);
+    }
+    return 0;
+}
+
+// ---------------------------------------------------------------- the handler
+
+[[noreturn]] void EndWithDefaultAction(int sig)
+{
+    struct sigaction dfl {};
+    dfl.sa_handler = SIG_DFL;
+    sigemptyset(&dfl.sa_mask);
+    sigaction(sig, &dfl, nullptr);
+    sigset_t only;
+    sigemptyset(&only);
+    sigaddset(&only, sig);
+    pthread_sigmask(SIG_UNBLOCK, &only, nullptr);
+    raise(sig);
+    _exit(128 + sig);
+}
+
+void FaultLocalTime(SYSTEMTIME& out)
+{
+    timespec ts {};
+    clock_gettime(CLOCK_REALTIME, &ts);
+    long long seconds = static_cast<long long>(ts.tv_sec) + g_localOffset.load(std::memory_order_relaxed);
+    if (seconds < 0)
+        seconds = 0;
+    FILETIME ft = platform::U64ToFileTime(platform::kUnixEpochAsFileTime +
+                                          static_cast<ULONGLONG>(seconds) * 10000000ull +
+                                          static_cast<ULONGLONG>(ts.tv_nsec) / 100);
+    FileTimeToSystemTime(&ft, &out);
+}
 
 DWORD CodeFor(int sig, siginfo_t const* si)
 {
@@ -44,8 +157,15 @@ DWORD CodeFor(int sig, siginfo_t const* si)
 
 void Handler(int sig, siginfo_t* si, void* uc)
 {
-    static CRASH_INFO info;
+    // A fault while this thread reports one: the report cannot be trusted
+    // to finish, so end as the process would without us.
+    if (t_inHandler)
+        EndWithDefaultAction(sig);
+    t_inHandler = 1;
+    // On the stack: two threads may fault at once.
+    CRASH_INFO info;
     std::memset(&info, 0, sizeof info);
+    FaultLocalTime(info.localTime);
     info.code = CodeFor(sig, si);
     info.signal = sig;
     info.dataAddress = si ? si->si_addr : nullptr;
@@ -99,6 +219,11 @@ void Install()
     // Load the unwinder now; loading it inside the handler could allocate.
     void* warm[2];
     backtrace(warm, 2);
+    time_t now = time(nullptr);
+    tm local {};
+    localtime_r(&now, &local);
+    g_localOffset = local.tm_gmtoff;
+    RefreshCrashModules();
     stack_t ss {};
     ss.ss_sp = g_altStack;
     ss.ss_size = sizeof g_altStack;
@@ -129,28 +254,71 @@ void RestoreCrashHandlers()
     g_filter.store(nullptr);
 }
 
-bool DescribeAddress(void const* address, ADDRESS_INFO& info)
+void RefreshCrashModules()
 {
-    info = {};
-    Dl_info dl {};
-    if (!address || !dladdr(address, &dl) || !dl.dli_fname)
-        return false;
-    info.modulePath = dl.dli_fname;
-    auto a = reinterpret_cast<std::uintptr_t>(address);
-    info.moduleOffset = a - reinterpret_cast<std::uintptr_t>(dl.dli_fbase);
-    if (dl.dli_sname) {
-        info.symbol = dl.dli_sname;
-        info.symbolOffset = a - reinterpret_cast<std::uintptr_t>(dl.dli_saddr);
-    }
-    return true;
+    std::lock_guard<std::mutex> g(g_refreshLock);
+    unsigned long long counts[2] = {~0ull, ~0ull};
+    dl_iterate_phdr(ReadCounts, counts);
+    ModuleTable const* current = g_modules.load();
+    if (current && current->adds == counts[0] && current->subs == counts[1] && counts[0] != ~0ull)
+        return;
+    ModuleTable* next = current == &g_tables[0] ? &g_tables[1] : &g_tables[0];
+    next->adds = counts[0];
+    next->subs = counts[1];
+    next->count = 0;
+    dl_iterate_phdr(AddModule, next);
+    g_modules.store(next);
 }
 
-std::u16string DescribeExceptionCode(DWORD code)
+bool DescribeAddress(void const* address, ADDRESS_INFO& info)
+{
+    info = {"", 0};
+    ModuleTable const* table = g_modules.load();
+    auto a = reinterpret_cast<std::uintptr_t>(address);
+    if (!address || !table)
+        return false;
+    for (int i = 0; i < table->count; ++i) {
+        Module const& m = table->modules[i];
+        if (a >= m.begin && a < m.end) {
+            info.modulePath = m.path;
+            info.moduleOffset = a - m.begin;
+            return true;
+        }
+    }
+    return false;
+}
+
+char16_t const* DescribeExceptionCode(DWORD code)
 {
     switch (code) {
     case STATUS_FATAL_APP_EXIT: return u"FATAL_APP_EXIT";
     case 0xC0000409: return u"STACK_BUFFER_OVERRUN";
-    default: return {};
+    default: return u"";
     }
 }
 
+int OpenCrashReport(char const* path, bool replace)
+{
+    int fd;
+    do
+        fd = open(path, O_WRONLY | O_CREAT | O_CLOEXEC | (replace ? O_TRUNC : O_APPEND), 0644);
+    while (fd < 0 && errno == EINTR);
+    return fd;
+}
+
+bool WriteCrashReport(int file, void const* data, std::size_t size)
+{
+    auto p = static_cast<char const*>(data);
+    while (size > 0) {
+        ssize_t n = write(file, p, size);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        p += n;
+        size -= static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+void CloseCrashReport(int file) { close(file); }

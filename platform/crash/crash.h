@@ -3,10 +3,14 @@
 // illegal instruction, arithmetic fault, bus error, trap, abort) reaches the
 // installed filter with the Windows exception code that stands for it, the
 // registers of the faulting context and the call stack at the fault.
+//
+// The filter runs inside a signal handler, often with the heap or another
+// lock of the C library held by the faulting code: everything below that a
+// filter may call allocates nothing, takes no lock and uses no stdio.
 #include "platform/base/wintypes.h"
 
+#include <cstddef>
 #include <cstdint>
-#include <string>
 
 constexpr DWORD EXCEPTION_ACCESS_VIOLATION = 0xC0000005;
 constexpr DWORD EXCEPTION_DATATYPE_MISALIGNMENT = 0x80000002;
@@ -48,6 +52,9 @@ struct CRASH_INFO {
     // The call stack from the fault outward.
     void* frames[64];
     int frameCount;
+    // Local time of the fault, from the clock and the time zone offset
+    // taken when the handlers were installed.
+    SYSTEMTIME localTime;
 };
 
 using CrashFilter = LONG (*)(CRASH_INFO const* info);
@@ -55,23 +62,35 @@ using CrashFilter = LONG (*)(CRASH_INFO const* info);
 // Installs the fault handlers on the first call; returns the filter that was
 // in place. A null filter leaves the handlers installed and lets faults end
 // the process as they would without them. Whatever the filter answers, the
-// process then ends with the fault's own signal.
+// process then ends with the fault's own signal. A fault on a thread that is
+// already inside the filter ends the process at once with that fault's
+// default action.
 CrashFilter SetUnhandledExceptionFilter(CrashFilter filter);
 
 // Puts the signal dispositions back as they were before the first install.
 void RestoreCrashHandlers();
 
-// The module (shared object or program) containing an address, the nearest
-// exported symbol and the offsets. False when no module contains it.
+// The module (shared object or program) containing an address and the
+// offset from its base. False when no module contains it. The modules are
+// those loaded when the handlers were installed or at the last
+// RefreshCrashModules; the path stays valid until the next refresh.
 struct ADDRESS_INFO {
-    std::string modulePath;
-    std::string symbol;       // empty when unknown
-    std::uintptr_t symbolOffset;
+    char const* modulePath;
     std::uintptr_t moduleOffset;
 };
 bool DescribeAddress(void const* address, ADDRESS_INFO& info);
+// Takes the loaded modules' address ranges again when a library was loaded
+// or unloaded since the last time; cheap otherwise, so that the message
+// pump can call it and catch libraries that other libraries load.
+void RefreshCrashModules();
 
 // Windows name of an exception code not in the caller's own table
 // (stand-in for the system's message table); empty when unknown.
-std::u16string DescribeExceptionCode(DWORD code);
+char16_t const* DescribeExceptionCode(DWORD code);
+
+// Report file output from inside the filter. OpenCrashReport gives -1 when
+// the file cannot be opened; replace false appends at the end.
+int OpenCrashReport(char const* path, bool replace);
+bool WriteCrashReport(int file, void const* data, std::size_t size);
+void CloseCrashReport(int file);
 

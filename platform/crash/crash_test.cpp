@@ -1,6 +1,12 @@
 #include "platform/crash/crash.h"
 
+#include "platform/library/library.h"
+
 #include <gtest/gtest.h>
+
+#include <dlfcn.h>
+#include <filesystem>
+#include <string>
 
 #include <csignal>
 #include <cstdint>
@@ -77,5 +83,65 @@ TEST(Crash, AbortIsReportedAsFatalAppExit)
     EXPECT_EQ(out.substr(0, 8), "40000015") << out;
     ASSERT_TRUE(WIFSIGNALED(status));
     EXPECT_EQ(WTERMSIG(status), SIGABRT);
-    EXPECT_EQ(DescribeExceptionCode(0x40000015), u"FATAL_APP_EXIT");
+    EXPECT_EQ(std::u16string(DescribeExceptionCode(0x40000015)), u"FATAL_APP_EXIT");
+    EXPECT_EQ(std::u16string(DescribeExceptionCode(0x12345678)), u"");
+}
+
+namespace {
+__attribute__((noinline)) int InThisProgram() { return 1; }
+} // namespace
+
+// The module table taken outside the fault handler names what the loader
+// itself names: the same module and the same offset from its base.
+TEST(Crash, DescribeAddressAgreesWithTheLoader)
+{
+    RefreshCrashModules();
+    int onStack = 0;
+    struct Case {
+        char const* what;
+        void const* address;
+    } const cases[] = {
+        {"program", reinterpret_cast<void const*>(&InThisProgram)},
+        {"libc", reinterpret_cast<void const*>(&write)},
+        {"libstdc++", reinterpret_cast<void const*>(&std::terminate)},
+        {"stack", &onStack},
+        {"null", nullptr},
+    };
+    std::string const exe = std::filesystem::canonical("/proc/self/exe").string();
+    for (auto const& c : cases) {
+        ADDRESS_INFO info;
+        Dl_info dl {};
+        bool loaderKnows = c.address && dladdr(c.address, &dl) && dl.dli_fname;
+        ASSERT_EQ(DescribeAddress(c.address, info), loaderKnows) << c.what;
+        if (!loaderKnows)
+            continue;
+        EXPECT_EQ(info.moduleOffset, reinterpret_cast<std::uintptr_t>(c.address) - reinterpret_cast<std::uintptr_t>(dl.dli_fbase))
+            << c.what;
+        bool program = std::string(c.what) == "program";
+        EXPECT_EQ(std::string(info.modulePath), program ? exe : std::string(dl.dli_fname)) << c.what;
+    }
+}
+
+TEST(Crash, ALibraryLoadedAfterInstallIsDescribed)
+{
+    // Taken before the load: the load itself must refresh it.
+    RefreshCrashModules();
+    HMODULE lua = LoadLibraryW(u"/usr/lib/x86_64-linux-gnu/liblua5.1.so.0");
+    ASSERT_NE(lua, nullptr);
+    ADDRESS_INFO info;
+    ASSERT_TRUE(DescribeAddress(reinterpret_cast<void const*>(GetProcAddress(lua, "lua_newstate")), info));
+    EXPECT_NE(std::string(info.modulePath).find("liblua5.1.so.0"), std::string::npos) << info.modulePath;
+    FreeLibrary(lua);
+}
+
+TEST(Crash, ALibraryLoadedBehindOurBackIsDescribedAfterARefresh)
+{
+    RefreshCrashModules();
+    void* lua = dlopen("/usr/lib/x86_64-linux-gnu/liblua5.1.so.0", RTLD_NOW | RTLD_LOCAL);
+    ASSERT_NE(lua, nullptr);
+    RefreshCrashModules();
+    ADDRESS_INFO info;
+    ASSERT_TRUE(DescribeAddress(dlsym(lua, "lua_close"), info));
+    EXPECT_NE(std::string(info.modulePath).find("liblua5.1.so.0"), std::string::npos) << info.modulePath;
+    dlclose(lua);
 }

@@ -2,6 +2,7 @@
 
 #include "platform/base/lasterror.h"
 #include "platform/base/utf.h"
+#include "platform/crash/crash.h"
 #include "platform/paths/paths.h"
 
 #include <dlfcn.h>
@@ -41,6 +42,8 @@ HMODULE LoadLibraryW(char16_t const* name)
         SetLastError(ERROR_MOD_NOT_FOUND);
         return nullptr;
     }
+    // Crash reports name the module of each address from this list.
+    RefreshCrashModules();
     return static_cast<HMODULE>(h);
 }
 
@@ -65,7 +68,9 @@ BOOL FreeLibrary(HMODULE module)
 {
     if (!module)
         return FALSE;
-    return dlclose(static_cast<void*>(module)) == 0 ? TRUE : FALSE;
+    BOOL closed = dlclose(static_cast<void*>(module)) == 0 ? TRUE : FALSE;
+    RefreshCrashModules();
+    return closed;
 }
 
 char const* GetLastLibraryError()

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <ctime>
 
 extern char** environ;
 
@@ -28,7 +29,8 @@ ChildEnd EndOf(int pid)
         end.exited = true;
         end.code = WEXITSTATUS(status);
     }
-    end.killed = WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+    end.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
+    end.killed = end.signal == SIGKILL;
     return end;
 }
 
@@ -68,6 +70,19 @@ ChildEnd ChildProcess::Wait()
     ChildEnd end = EndOf(m_pid);
     m_pid = -1;
     return end;
+}
+
+ChildEnd ChildProcess::WaitAtMost(int milliseconds)
+{
+    for (int waited = 0; m_pid > 0 && waited < milliseconds; waited += 10) {
+        siginfo_t info {};
+        if (waitid(P_PID, static_cast<id_t>(m_pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == m_pid)
+            return Wait();
+        timespec tick {0, 10 * 1000 * 1000};
+        nanosleep(&tick, nullptr);
+    }
+    Kill();
+    return Wait();
 }
 
 void EndChildNow(int code)

@@ -11,6 +11,7 @@ struct ChildEnd {
     bool exited = false;  // it ended through an exit, with `code`
     int code = -1;
     bool killed = false;  // it was ended by the uncatchable kill signal
+    int signal = 0;       // the signal that ended it, 0 when none did
 };
 
 // A copy of this process that runs `body` and then ends with code 0. The
@@ -28,6 +29,9 @@ public:
     // Sends the uncatchable kill; Wait() then tells how it ended.
     void Kill();
     ChildEnd Wait();
+    // Wait, but a child still running after `milliseconds` is killed first:
+    // a safety net for tests of code that must not hang.
+    ChildEnd WaitAtMost(int milliseconds);
 
 private:
     int m_pid = -1;

@@ -4,6 +4,7 @@
 
 #include "platform/base/threads.h"
 #include "platform/base/utf.h"
+#include "platform/crash/crash.h"
 #include "platform/imm/imm.h"
 #include "platform/trace/trace.h"
 
@@ -609,6 +610,9 @@ BOOL InSendMessage()
 
 BOOL PeekMessageW(MSG* msg, HWND w, UINT lo, UINT hi, UINT remove)
 {
+    // Libraries that SDL, the GL driver or others load themselves: crash
+    // reports name their addresses only once they are in the crash table.
+    RefreshCrashModules();
     std::unique_lock<WindowLock> lk(g_lock);
     DWORD self = CurrentThreadId();
     Queue* q = &g_queues[self];
@@ -623,6 +627,7 @@ BOOL GetMessageW(MSG* msg, HWND w, UINT lo, UINT hi)
 {
     if (!msg)
         return -1;
+    RefreshCrashModules();
     std::unique_lock<WindowLock> lk(g_lock);
     DWORD self = CurrentThreadId();
     for (;;) {

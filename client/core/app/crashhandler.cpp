@@ -1,14 +1,14 @@
-#include "client/core/app/apppath.h"
 #include "client/core/app/crashhandler.h"
 
+#include "client/core/app/apppath.h"
 #include "client/core/app/nation.h"
-#include "platform/base/clocks.h"
 #include "platform/base/threads.h"
-#include "platform/base/utf.h"
+#include "platform/base/utf_codec.h"
 #include "platform/paths/paths.h"
 
-#include <cstdarg>
-#include <cstdio>
+#include <algorithm>
+#include <cstring>
+#include <string_view>
 
 namespace {
 struct CodeName {
@@ -41,17 +41,117 @@ CodeName const kNames[] = {
     {0xE8000001u, u"ZTL_DEADLOCK"},
 };
 
-// One piece of the report, formatted into at most 1024 characters.
-void Append(std::u16string& out, char const* format, ...) __attribute__((format(printf, 2, 3)));
-void Append(std::u16string& out, char const* format, ...)
+// Appends v in hexadecimal (upper case) or decimal, at least `digits`
+// digits with leading zeros, as far as cap allows.
+template <class C>
+void PutNumber(C* out, std::size_t& length, std::size_t cap, unsigned long long v, int digits, unsigned base)
 {
-    char buf[1024];
-    va_list args;
-    va_start(args, format);
-    int n = std::vsnprintf(buf, sizeof buf, format, args);
-    va_end(args);
-    if (n > 0)
-        out += platform::Utf8ToUtf16(std::string_view(buf, std::min<size_t>(static_cast<size_t>(n), sizeof buf - 1)));
+    C text[24];
+    int n = 0;
+    do {
+        unsigned d = static_cast<unsigned>(v % base);
+        text[n++] = static_cast<C>(d < 10 ? '0' + d : 'A' + d - 10);
+        v /= base;
+    } while (v != 0 && n < 24);
+    while (n < digits && n < 24)
+        text[n++] = static_cast<C>('0');
+    while (n > 0 && length < cap)
+        out[length++] = text[--n];
+}
+
+// Numbers in a piece: hexadecimal (upper case) or decimal, zero-padded to
+// at least `digits` digits.
+struct Hex {
+    unsigned long long value;
+    int digits;
+};
+struct Dec {
+    unsigned long long value;
+    int digits = 1;
+};
+
+// One piece of the report. The pieces go through buffers of 1024
+// characters, so a longer piece is cut after 1023.
+class Piece {
+public:
+    explicit Piece(ZExceptionHandler::Sink& sink) : m_sink(sink) {}
+    Piece& operator<<(char const* utf8)
+    {
+        platform::DecodeUtf8To(std::string_view(utf8), *this, nullptr);
+        return *this;
+    }
+    Piece& Wide(char16_t const* text, std::size_t length)
+    {
+        for (std::size_t i = 0; i < length; ++i)
+            push_back(text[i]);
+        return *this;
+    }
+    Piece& operator<<(Hex n)
+    {
+        PutNumber(m_text, m_length, kCap, n.value, n.digits, 16);
+        return *this;
+    }
+    Piece& operator<<(Dec n)
+    {
+        PutNumber(m_text, m_length, kCap, n.value, n.digits, 10);
+        return *this;
+    }
+    // Hands the piece to the sink and starts the next.
+    void End()
+    {
+        m_sink.Put(m_text, m_length);
+        m_length = 0;
+    }
+    void push_back(char16_t c)
+    {
+        if (m_length < kCap)
+            m_text[m_length++] = c;
+    }
+
+private:
+    static constexpr std::size_t kCap = 1023;
+    ZExceptionHandler::Sink& m_sink;
+    char16_t m_text[kCap];
+    std::size_t m_length = 0;
+};
+
+class StringSink final : public ZExceptionHandler::Sink {
+public:
+    void Put(char16_t const* text, std::size_t length) override { out.append(text, length); }
+    std::u16string out;
+};
+
+// UTF-16LE into a fixed buffer, written out when it fills and at the end.
+class FileSink final : public ZExceptionHandler::Sink {
+public:
+    explicit FileSink(int file) : m_file(file) {}
+    void Put(char16_t const* text, std::size_t length) override
+    {
+        for (std::size_t i = 0; i < length; ++i) {
+            if (m_used + 2 > sizeof m_bytes)
+                Flush();
+            m_bytes[m_used++] = static_cast<unsigned char>(text[i] & 0xFF);
+            m_bytes[m_used++] = static_cast<unsigned char>(text[i] >> 8);
+        }
+    }
+    void Flush()
+    {
+        WriteCrashReport(m_file, m_bytes, m_used);
+        m_used = 0;
+    }
+
+private:
+    int m_file;
+    unsigned char m_bytes[4096];
+    std::size_t m_used = 0;
+};
+
+template <std::size_t N>
+void CopyCut(char (&to)[N], std::string const& from)
+{
+    std::size_t n = std::min(from.size(), N - 1);
+    std::memcpy(to, from.data(), n);
+    to[n] = 0;
 }
 
 std::u16string BaseName()
@@ -63,7 +163,7 @@ std::u16string BaseName()
 
 } // namespace
 
-std::u16string ExceptionCodeName(DWORD code)
+char16_t const* ExceptionCodeName(DWORD code)
 {
     for (auto const& n : kNames)
         if (n.code == code)
@@ -86,9 +186,12 @@ void ZExceptionHandler::Install()
     m_overwrite = false;
     m_terminate = false;
     m_minidump = true;
-    m_logFile.clear();
-    m_extra.clear();
-    m_programDir = GetModuleFolder() + u"/";
+    m_hook = nullptr;
+    m_logFile[0] = 0;
+    m_extraLength = 0;
+    // The built report name's fixed part, made now: the fault handler
+    // cannot convert or allocate.
+    CopyCut(m_namePrefix, PosixPath(GetModuleFolder() + u"/" + BaseName()));
     m_previous = SetUnhandledExceptionFilter(&ZExceptionHandler::Filter);
 }
 
@@ -105,7 +208,7 @@ void ZExceptionHandler::SetLogFile(std::u16string path, bool overwrite, bool ter
 {
     if (path.size() > 260)
         path.resize(260);
-    m_logFile = std::move(path);
+    CopyCut(m_logFile, PosixPath(path));
     m_overwrite = overwrite;
     m_terminate = terminate;
 }
@@ -116,87 +219,123 @@ void ZExceptionHandler::SetMinidump(bool enabled, DWORD type)
     m_minidumpType = type;
 }
 
-std::u16string ZExceptionHandler::FormatReport(CRASH_INFO const& info) const
+void ZExceptionHandler::SetExtraText(std::u16string const& text)
 {
-    std::u16string r;
-    SYSTEMTIME t {};
-    GetLocalTime(&t);
-    Append(r, "==== %d/%d/%d %02d:%02d:%02d.%03d ==============================\r\n", t.wYear, t.wMonth, t.wDay,
-           t.wHour, t.wMinute, t.wSecond, t.wMilliseconds);
-    Append(r, "PID(%X), TID(%X)\r\n", info.processId, info.threadId);
-    Append(r, "Exception code: %08X %s", info.code, platform::Utf16ToUtf8(ExceptionCodeName(info.code)).c_str());
+    m_extraLength = std::min(text.size(), sizeof m_extra / sizeof m_extra[0] - 1);
+    std::memcpy(m_extra, text.data(), m_extraLength * sizeof(char16_t));
+}
+
+void ZExceptionHandler::WriteReport(CRASH_INFO const& info, Sink& out) const
+{
+    SYSTEMTIME const& t = info.localTime;
+    Piece p(out);
+    p << "==== " << Dec {t.wYear} << "/" << Dec {t.wMonth} << "/" << Dec {t.wDay} << " " << Dec {t.wHour, 2} << ":"
+      << Dec {t.wMinute, 2} << ":" << Dec {t.wSecond, 2} << "." << Dec {t.wMilliseconds, 3}
+      << " ==============================\r\n";
+    p.End();
+    p << "PID(" << Hex {info.processId, 1} << "), TID(" << Hex {info.threadId, 1} << ")\r\n";
+    p.End();
+    char16_t const* name = ExceptionCodeName(info.code);
+    p << "Exception code: " << Hex {info.code, 8} << " ";
+    p.Wide(name, std::char_traits<char16_t>::length(name)).End();
     ADDRESS_INFO where;
     bool known = DescribeAddress(info.address, where);
     // The module's "section" is the module itself here: 01 and the offset
     // from its base; an address in no module gives 00, 0 and no path.
-    Append(r, "\r\nFault Address:  %016llX %02X:%016llX\r\nModule: %s\r\n",
-           static_cast<unsigned long long>(reinterpret_cast<std::uintptr_t>(info.address)), known ? 1 : 0,
-           static_cast<unsigned long long>(known ? where.moduleOffset : 0), known ? where.modulePath.c_str() : "");
-    Append(r, "Extra : %s", platform::Utf16ToUtf8(m_extra).c_str());
-    Append(r, "\r\nRegisters:\r\n");
-    Append(r, "RAX:%016llX\r\nRBX:%016llX\r\nRCX:%016llX\r\nRDX:%016llX\r\nRSI:%016llX\r\nRDI:%016llX\r\n",
-           static_cast<unsigned long long>(info.rax), static_cast<unsigned long long>(info.rbx),
-           static_cast<unsigned long long>(info.rcx), static_cast<unsigned long long>(info.rdx),
-           static_cast<unsigned long long>(info.rsi), static_cast<unsigned long long>(info.rdi));
-    Append(r, "CS:RIP:%04X:%016llX\r\n", info.cs, static_cast<unsigned long long>(info.rip));
-    Append(r, "SS:RSP:%04X:%016llX  RBP:%016llX\r\n", info.ss, static_cast<unsigned long long>(info.rsp),
-           static_cast<unsigned long long>(info.rbp));
-    Append(r, "DS:%04X  ES:%04X  FS:%04X  GS:%04X\r\n", info.ds, info.es, info.fs, info.gs);
-    Append(r, "Flags:%08X\r\n", static_cast<unsigned>(info.flags));
-    Append(r, "\r\nCall stack:\r\n");
-    Append(r, "Address           Frame\r\n");
-    for (int i = 0; i < info.frameCount; ++i) {
-        auto pc = static_cast<unsigned long long>(reinterpret_cast<std::uintptr_t>(info.frames[i]));
-        Append(r, "%016llX  %02d  ", pc, i);
+    p << "\r\nFault Address:  " << Hex {reinterpret_cast<std::uintptr_t>(info.address), 16} << " "
+      << Hex {known ? 1u : 0u, 2} << ":" << Hex {known ? where.moduleOffset : 0, 16} << "\r\nModule: "
+      << (known ? where.modulePath : "") << "\r\n";
+    p.End();
+    p << "Extra : ";
+    p.Wide(m_extra, m_extraLength).End();
+    p << "\r\nRegisters:\r\n";
+    p.End();
+    p << "RAX:" << Hex {info.rax, 16} << "\r\nRBX:" << Hex {info.rbx, 16} << "\r\nRCX:" << Hex {info.rcx, 16}
+      << "\r\nRDX:" << Hex {info.rdx, 16} << "\r\nRSI:" << Hex {info.rsi, 16} << "\r\nRDI:" << Hex {info.rdi, 16}
+      << "\r\n";
+    p.End();
+    p << "CS:RIP:" << Hex {info.cs, 4} << ":" << Hex {info.rip, 16} << "\r\n";
+    p.End();
+    p << "SS:RSP:" << Hex {info.ss, 4} << ":" << Hex {info.rsp, 16} << "  RBP:" << Hex {info.rbp, 16} << "\r\n";
+    p.End();
+    p << "DS:" << Hex {info.ds, 4} << "  ES:" << Hex {info.es, 4} << "  FS:" << Hex {info.fs, 4} << "  GS:"
+      << Hex {info.gs, 4} << "\r\n";
+    p.End();
+    p << "Flags:" << Hex {static_cast<std::uint32_t>(info.flags), 8} << "\r\n";
+    p.End();
+    p << "\r\nCall stack:\r\n";
+    p.End();
+    p << "Address           Frame\r\n";
+    p.End();
+    for (int i = 0; i < info.frameCount && i < 64; ++i) {
+        auto pc = reinterpret_cast<std::uintptr_t>(info.frames[i]);
+        p << Hex {pc, 16} << "  " << Dec {static_cast<unsigned>(i), 2} << "  ";
+        p.End();
         ADDRESS_INFO a;
         if (!DescribeAddress(info.frames[i], a))
-            Append(r, "0000:%016llX []\r\n", pc);
-        else if (!a.symbol.empty())
-            Append(r, "%s()+%llX [%s]\r\n", a.symbol.c_str(), static_cast<unsigned long long>(a.symbolOffset),
-                   a.modulePath.c_str());
+            p << "0000:" << Hex {pc, 16} << " []\r\n";
         else
-            Append(r, "0001:%016llX [%s]\r\n", static_cast<unsigned long long>(a.moduleOffset), a.modulePath.c_str());
+            p << "0001:" << Hex {a.moduleOffset, 16} << " [" << a.modulePath << "]\r\n";
+        p.End();
     }
-    Append(r, "\r\n");
-    return r;
+    p << "\r\n";
+    p.End();
+}
+
+std::u16string ZExceptionHandler::FormatReport(CRASH_INFO const& info) const
+{
+    StringSink sink;
+    WriteReport(info, sink);
+    return std::move(sink.out);
 }
 
 void ZExceptionHandler::WriteReportFile(CRASH_INFO const& info)
 {
-    std::u16string name = m_logFile;
-    if (name.empty()) {
-        SYSTEMTIME t {};
-        GetLocalTime(&t);
-        char buf[64];
-        std::snprintf(buf, sizeof buf, "_CRASH_%04u%02u%02u%02u%02u%02u.LOG", t.wYear, t.wMonth, t.wDay, t.wHour,
-                      t.wMinute, t.wSecond);
-        name = m_programDir + BaseName() + platform::Utf8ToUtf16(buf);
+    char built[kPathBytes];
+    char const* name = m_logFile;
+    if (!*name) {
+        SYSTEMTIME const& t = info.localTime;
+        std::size_t n = std::strlen(m_namePrefix);
+        std::memcpy(built, m_namePrefix, n);
+        auto put = [&](char const* text) {
+            for (; *text && n < sizeof built - 1; ++text)
+                built[n++] = *text;
+        };
+        put("_CRASH_");
+        PutNumber(built, n, sizeof built - 1, t.wYear, 4, 10);
+        for (unsigned v : {t.wMonth, t.wDay, t.wHour, t.wMinute, t.wSecond})
+            PutNumber(built, n, sizeof built - 1, v, 2, 10);
+        put(".LOG");
+        built[n] = 0;
+        name = built;
     }
-    std::lock_guard<std::mutex> g(m_lock);
-    FILE* f = std::fopen(PosixPath(name).c_str(), m_overwrite ? "wb" : "ab");
-    if (!f)
-        return;
-    std::u16string text = FormatReport(info);
-    unsigned char bom[2] = {0xFF, 0xFE};
-    std::fwrite(bom, 1, 2, f);
-    std::string bytes;
-    for (char16_t c : text) {
-        bytes.push_back(static_cast<char>(c & 0xFF));
-        bytes.push_back(static_cast<char>(c >> 8));
+    if (m_hook)
+        m_hook(0, name);
+    int file = OpenCrashReport(name, m_overwrite);
+    if (file >= 0) {
+        FileSink sink(file);
+        char16_t const bom = 0xFEFF;
+        sink.Put(&bom, 1);
+        WriteReport(info, sink);
+        sink.Flush();
+        CloseCrashReport(file);
     }
-    std::fwrite(bytes.data(), 1, bytes.size(), f);
-    std::fflush(f);
-    std::fclose(f);
+    if (m_hook)
+        m_hook(1, name);
 }
 
 LONG ZExceptionHandler::Filter(CRASH_INFO const* info)
 {
+    // One thread reports at a time. A fault on the thread that is reporting
+    // never gets here: the fault handler ends the process for it.
     ZExceptionHandler& h = GetExceptionHandler();
     while (h.m_busy.exchange(1) != 0)
         Sleep(100);
     h.WriteReportFile(*info);
     // No minidumps on this platform: the text report stands for them.
     h.m_busy = 0;
+    // Returning ends the process: a thread that faulted at about the same
+    // time gets a second to take the busy word and finish its report.
     Sleep(1000);
     while (h.m_busy.load() != 0)
         Sleep(1000);
