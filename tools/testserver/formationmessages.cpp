@@ -18,8 +18,6 @@ constexpr std::uint32_t kReportedTrainee = 1040;
 // The expiry of the sample's items, and one long past for a spent record.
 constexpr std::array<std::uint16_t, 8> kItemExpiry {2030, 12, 2, 31, 23, 59, 59, 0};
 constexpr std::array<std::uint16_t, 8> kSpentExpiry {2000, 1, 6, 1, 0, 0, 0, 0};
-// The clock the quick equip's 283 is answered with (the sample's server time).
-constexpr std::array<std::uint16_t, 8> kSampleClock {2026, 12, 4, 17, 12, 0, 0, 0};
 
 struct FormationFieldReader {
     const Bytes& b;
@@ -76,7 +74,8 @@ OutMessage ItemMovedMessage(const std::vector<AccessoryMove>& moves)
         w.Raw(Bytes(16, 0)).U32(live ? 1 : 0);
     };
     Writer w;
-    w.Raw(Bytes(16, 0)).U8(23).U32(static_cast<std::uint32_t>(2 * moves.size()));
+    PutServerClock(w);
+    w.U8(23).U32(static_cast<std::uint32_t>(2 * moves.size()));
     for (const AccessoryMove& mv : moves) {
         record(w, mv.wear ? 0 : mv.player, mv.serial, mv.code, false);
         record(w, mv.wear ? mv.player : 0, mv.serial, mv.code, true);
@@ -269,7 +268,8 @@ Responder WithFormationMessages(Responder inner)
             if (auto moves = ReadAccessoryBatch(m.fields)) {
                 log("[formation] message 89/22: " + std::to_string(moves->size()) + " accessories moved; 89 back");
                 Writer w;
-                w.Raw(Bytes(16, 0)).U8(22).U8(1);
+                PutServerClock(w);
+                w.U8(22).U8(1);
                 return std::vector<Answer> {{ItemMovedMessage(*moves)}, {OutMessage::Make(89, w.bytes())}};
             }
             log("[formation] message 89/22 does not read");
@@ -278,7 +278,7 @@ Responder WithFormationMessages(Responder inner)
         // The server's clock (338) for the quick equip's batch.
         if (m.id == 283 && m.fields.empty()) {
             log("[formation] message 283: the clock (338) back");
-            return std::vector<Answer> {{ServerClockMessage(kSampleClock)}};
+            return std::vector<Answer> {{ServerClockMessage(ServerClock())}};
         }
         // The formation screen's edits apply at once (1); a room's (0) are
         // the room road's.

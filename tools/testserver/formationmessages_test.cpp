@@ -1,5 +1,6 @@
 // The test server's answers to the formation screen's team edits.
 #include "tools/testserver/formationmessages.h"
+#include "tools/testserver/pushmessages.h"
 
 #include <array>
 #include <string>
@@ -131,12 +132,16 @@ TEST(FormationMessages, TheQuickEquipsClockAndBatch)
     std::vector<std::string> lines;
     auto log = [&](std::string const& l) { lines.push_back(l); };
     Responder respond = WithFormationMessages(nullptr);
+    // The server's clock answers 283 and opens every item message: the
+    // client takes that stamp as the server's time.
+    const std::array<std::uint16_t, 8> before = ServerClock();
+    SetServerClock({2026, 12, 4, 17, 12, 0, 0, 0});
+    const Bytes stamp = Join({U16(2026), U16(12), U16(4), U16(17), U16(12), U16(0), U16(0), U16(0)});
     InMessage clock;
     clock.id = 283;
     std::vector<Answer> answers = respond(clock, log);
     ASSERT_EQ(answers.size(), 1u);
-    EXPECT_EQ(answers[0].message.payload,
-              Join({{0x52, 0x01}, U16(2026), U16(12), U16(4), U16(17), U16(12), U16(0), U16(0), U16(0)}));
+    EXPECT_EQ(answers[0].message.payload, Join({{0x52, 0x01}, stamp}));
     // One taken off 1030, two put on 1031.
     InMessage batch;
     batch.id = 89;
@@ -145,11 +150,12 @@ TEST(FormationMessages, TheQuickEquipsClockAndBatch)
     answers = respond(batch, log);
     ASSERT_EQ(answers.size(), 2u);
     EXPECT_EQ(answers[0].message.payload,
-              Join({{89, 0}, Bytes(16, 0), {23}, U32(6), ItemRecord(1030, 9001, 310200, false),
+              Join({{89, 0}, stamp, {23}, U32(6), ItemRecord(1030, 9001, 310200, false),
                     ItemRecord(0, 9001, 310200, true), ItemRecord(0, 9003, 310300, false),
                     ItemRecord(1031, 9003, 310300, true), ItemRecord(0, 9004, 340600, false),
                     ItemRecord(1031, 9004, 340600, true)}));
-    EXPECT_EQ(answers[1].message.payload, Join({{89, 0}, Bytes(16, 0), {22}, {1}}));
+    EXPECT_EQ(answers[1].message.payload, Join({{89, 0}, stamp, {22}, {1}}));
+    SetServerClock(before);
     EXPECT_EQ(lines.back(), "[formation] message 89/22: 3 accessories moved; 89 back");
     // Counts the body cannot hold, or bytes left over: no answer.
     for (Bytes const& bad : {Join({{22}, U32(5), U32(1)}), Join({{22}, U32(0), U32(0), {7}}), Bytes {22},

@@ -41,6 +41,7 @@
 #include "tools/testserver/regionalroad.h"
 #include "tools/testserver/safetylockserver.h"
 #include "tools/testserver/screenmessages.h"
+#include "tools/testserver/pushmessages.h"
 #include "tools/testserver/skillmessages.h"
 #include "tools/testserver/systemmessages.h"
 #include "tools/testserver/teamselectroad.h"
@@ -133,6 +134,7 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "ob2testserver: account %s: %s\n", accountPath.c_str(), error.c_str());
             return 2;
         }
+        ob2test::SetServerClock(account->serverTime);
         for (const std::string& path : moreAccountPaths) {
             auto more = ob2test::LoadAccount(path, error);
             if (!more) {

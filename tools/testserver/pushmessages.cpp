@@ -21,6 +21,21 @@ OutMessage ServerClockMessage(const std::array<std::uint16_t, 8>& time)
     return OutMessage::Make(338, w.bytes());
 }
 
+namespace {
+std::array<std::uint16_t, 8>& Clock()
+{
+    static std::array<std::uint16_t, 8> clock {};
+    return clock;
+}
+}  // namespace
+
+void SetServerClock(const std::array<std::uint16_t, 8>& time) { Clock() = time; }
+const std::array<std::uint16_t, 8>& ServerClock() { return Clock(); }
+void PutServerClock(Writer& w)
+{
+    for (std::uint16_t v : Clock()) w.U16(v);
+}
+
 OutMessage BingoBoardsMessage(const std::vector<BingoBoard>& boards)
 {
     Writer w;

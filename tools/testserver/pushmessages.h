@@ -21,6 +21,12 @@ OutMessage OfflineDefinitionMessage(const std::u16string& definition);
 OutMessage LeagueNewsMessage(const std::vector<NewsItem>& items);
 // 338: year, month, weekday, day, hour, minute, second, millisecond.
 OutMessage ServerClockMessage(const std::array<std::uint16_t, 8>& time);
+// The server's clock: the account's time (its login reply's) once the server
+// has set it, else all zero. The client takes the stamp that opens the item
+// messages (89) as the server's time, so every one of them carries this.
+void SetServerClock(const std::array<std::uint16_t, 8>& time);
+const std::array<std::uint16_t, 8>& ServerClock();
+void PutServerClock(Writer& w);
 // 248: the boards as the login data carries them.
 OutMessage BingoBoardsMessage(const std::vector<BingoBoard>& boards);
 // 250: no body.

@@ -2,6 +2,7 @@
 #include "tools/testserver/teammgmtroad.h"
 
 #include "tools/testserver/fieldreader.h"
+#include "tools/testserver/pushmessages.h"
 #include "tools/testserver/teameditroad.h"
 
 #include <utility>
@@ -127,7 +128,8 @@ std::optional<OutMessage> AnswerItemPool(const Bytes& fields)
     if (!r.U8(kind))
         return std::nullopt;
     Writer w;
-    w.Raw(Bytes(16, 0)).U8(kind);
+    PutServerClock(w);
+    w.U8(kind);
     switch (kind) {
     case 5:
     case 6: {
