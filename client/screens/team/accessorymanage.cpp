@@ -621,10 +621,10 @@ int CAccessoryManage::OnPacket(int type, CInPacket& packet)
             return 1;
         if (PAccessoryManagePlayer* player = PlayerPane())
             player->ShowPlayer(m_selected);
-        if (PAccessoryManagePlayerList* list = PlayerList())
+        if (PAccessoryManagePlayerList* list = PlayerList()) {
             list->Fill(m_squad.get());
-        if (PAccessoryManagePlayerList* list = PlayerList())
             list->SelectPlayer(m_selected);
+        }
         LogInfo("[CAccessoryManage] item pool %u: player %u shown again, %d worn", sub, m_selected,
                 static_cast<int>(WornAccessories(m_selected).size()));
     }
