@@ -33,8 +33,9 @@ std::atomic<long long> g_localOffset {0};
 // thread-local: where this library is loaded after start-up, a thread's
 // first touch of its thread-local block allocates, which the handler cannot
 // do (the fault may be inside the allocator), and the initial-exec model
-// that avoids it keeps the library from loading at all. A thread beyond
-// these slots reports without the guard against a fault inside its report.
+// that avoids it needs room such a load may not find, failing the load. A
+// thread beyond these slots reports without the guard against a fault
+// inside its report.
 std::atomic<pid_t> g_reporting[16];
 
 // False when the calling thread already runs the handler; otherwise it is
