@@ -65,6 +65,64 @@ foreach(lib Orba_z jxmovie peerwire)
   ob2_link_parts(${lib})
 endforeach()
 
+# Hosts of someone else's load the three libraries at run time: a C program
+# linking only the C library and the loader's (cmake/loadhost.c), and
+# Python's ctypes, which also checks every shared library of the build for
+# what keeps a library from loading after start-up (cmake/loadhost.py).
+if(OB2_TESTS)
+  add_executable(ob2_loadhost cmake/loadhost.c)
+  # Built without the project's options: a foreign host carries no
+  # sanitizer runtime of its own.
+  set_target_properties(ob2_loadhost PROPERTIES COMPILE_OPTIONS "-Wall;-Wextra" LINK_OPTIONS "")
+  target_link_libraries(ob2_loadhost PRIVATE ${CMAKE_DL_LIBS})
+  add_dependencies(ob2_loadhost Orba_z jxmovie peerwire)
+  find_package(Python3 REQUIRED COMPONENTS Interpreter)
+  # The interpreter itself, not a launcher script in front of it: a shell
+  # started with a sanitizer runtime preloaded may not run.
+  execute_process(COMMAND ${Python3_EXECUTABLE} -c "import sys; print(sys.executable)"
+                  OUTPUT_VARIABLE python OUTPUT_STRIP_TRAILING_WHITESPACE)
+  add_test(NAME Deliverables.LoadIntoAHostInC
+           COMMAND ob2_loadhost ${CMAKE_BINARY_DIR} ${CMAKE_BINARY_DIR}/Testing/loadhost)
+  add_test(NAME Deliverables.LoadIntoPythonCtypes
+           COMMAND ${python} ${CMAKE_SOURCE_DIR}/cmake/loadhost.py ${CMAKE_BINARY_DIR}
+                   ${CMAKE_BINARY_DIR}/Testing/loadhost)
+  set_tests_properties(Deliverables.LoadIntoAHostInC Deliverables.LoadIntoPythonCtypes PROPERTIES
+                       LABELS ob2_deliverables TIMEOUT 120)
+  # Sanitized libraries load into a host without the runtime only when the
+  # host is started with the runtime loaded first, as their users must too.
+  # Leaks are not checked there: the peer connector's packet pool is kept
+  # to the end on purpose, and a library unloaded with it leaves it
+  # unreachable.
+  set(runtimes)
+  if(OB2_SANITIZE)
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+      set(runtimes libclang_rt.asan-x86_64.so)
+    else()
+      set(runtimes libasan.so libubsan.so)
+    endif()
+  elseif(OB2_TSAN)
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+      set(runtimes libclang_rt.tsan-x86_64.so)
+    else()
+      set(runtimes libtsan.so)
+    endif()
+  endif()
+  if(runtimes)
+    set(preload)
+    foreach(r ${runtimes})
+      execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=${r} OUTPUT_VARIABLE path
+                      OUTPUT_STRIP_TRAILING_WHITESPACE)
+      if(NOT IS_ABSOLUTE "${path}" OR NOT EXISTS "${path}")
+        message(FATAL_ERROR "no ${r} beside ${CMAKE_CXX_COMPILER} for the library loading tests")
+      endif()
+      list(APPEND preload ${path})
+    endforeach()
+    list(JOIN preload ":" preload)
+    set_tests_properties(Deliverables.LoadIntoAHostInC Deliverables.LoadIntoPythonCtypes PROPERTIES
+                         ENVIRONMENT "LD_PRELOAD=${preload};ASAN_OPTIONS=detect_leaks=0;TSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/cmake/loadhost.tsan.supp")
+  endif()
+endif()
+
 # The client in a window of a private X server: how it ends on SIGTERM and
 # when its display goes away.
 if(OB2_TESTS)
