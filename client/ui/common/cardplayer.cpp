@@ -68,7 +68,8 @@ int PCardPlayer::OnInitialUpdate()
 
 void PCardPlayer::KeepLayoutPlaces()
 {
-    if (m_placesKept)
+    // Once the layout has made the lines, before any refresh moved them.
+    if (m_placesKept || !GetChildByIndex(kCardFaceLeague))
         return;
     m_placesKept = true;
     for (int c = 0; c < kCardFaceChildren; ++c)
