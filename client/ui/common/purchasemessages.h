@@ -2,6 +2,8 @@
 // The server's answers about purchases and item use: the purchase kinds of
 // message 85 with their LP notices, and message 89 with its subtypes (item
 // lists, gifts, equipping, use and single pool updates).
+#include "client/ui/common/dialogrequests.h"
+
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -21,15 +23,6 @@ struct SLastItemOperation
 };
 SLastItemOperation& LastItemOperation();
 
-// A dialog the handler asks for, by its name, with the values and texts
-// it passes. The screens that own the dialogs are built apart.
-struct SDialogRequest
-{
-    std::string name;
-    std::vector<std::int64_t> values;
-    std::vector<std::u16string> texts;
-};
-
 // What these handlers reach of the screens. The default shows the message
 // boxes, updates the published pane tree and only logs what belongs to
 // screens that install their own.
@@ -48,16 +41,12 @@ public:
     // notice was closed.
     virtual void NotifyItemUsed(std::uint32_t itemCode);
     virtual void NotifyItemUsedClosed(std::uint32_t itemCode);
+    // The request's registered dialog; only logged when none is.
     virtual void OpenDialog(const SDialogRequest& request);
 };
 // Null restores the default.
 void SetPurchaseUi(IPurchaseUi* ui);
 IPurchaseUi& PurchaseUi();
-// The screens' dialogs that the default UI opens by request name (others
-// are only logged); an empty opener removes the name.
-void RegisterDialogOpener(std::string const& name, std::function<void(const SDialogRequest&)> opener);
-// Opens the request's registered dialog; false when none is registered.
-bool OpenRegisteredDialog(const SDialogRequest& request);
 
 // The LP notice of a purchase of `lp` LP: by premium grade and tier, and
 // without a grade by the PC room. Empty for a premium tier without a text.
