@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 
 class CTRLDATA : public ZRefCounted {
 public:

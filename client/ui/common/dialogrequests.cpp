@@ -2,6 +2,7 @@
 #include "client/ui/common/dialogrequests.h"
 
 #include <map>
+#include <utility>
 
 namespace {
 std::map<std::string, std::function<void(const SDialogRequest&)>>& DialogOpeners()
