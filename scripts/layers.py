@@ -318,6 +318,17 @@ def main(argv):
         print(f'largest include circle: {len(circle)} units, {files} files, in {", ".join(folders) or "none"}')
         for u in circle:
             print('  ' + ' '.join(sorted(members[u])))
+        # The same among folders: a folder includes another when one of its
+        # files includes one of the other's.
+        order = Order(read_layers(root))
+        between = collections.defaultdict(set)
+        for u, us in graph.items():
+            for v in us:
+                a, b = order.folder(os.path.relpath(u, 'client')), order.folder(os.path.relpath(v, 'client'))
+                if a and b and a != b:
+                    between[name(a)].add(name(b))
+        ring = largest_circle(between, set(between) | {b for bs in between.values() for b in bs})
+        print(f'largest folder circle: {len(ring)} folders' + (': ' + ', '.join(ring) if ring else ''))
         return 0
     order, libs, faults = check(root)
     if build:

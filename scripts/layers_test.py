@@ -126,11 +126,22 @@ class Circles(Tree):
         code, out = run(self.root, '--cycles')
         self.assertEqual(code, 0, out)
         self.assertEqual(out.splitlines()[0], 'largest include circle: 2 units, 4 files, in client/core')
+        self.assertEqual(out.splitlines()[-1], 'largest folder circle: 0 folders')
+
+    def test_folders_that_include_each_other_make_a_folder_circle(self):
+        # core/a.cpp -> ui/u.h -> net/n.h and data/d.h -> core/a.h: four
+        # folders in one circle.
+        self.plant({'client/core/a.cpp': '#include "client/ui/u.h"\n'})
+        code, out = run(self.root, '--cycles')
+        self.assertEqual(code, 0, out)
+        self.assertEqual(out.splitlines()[-1], 'largest folder circle: 4 folders: '
+                                               'client/core, client/data, client/net, client/ui')
 
     def test_a_tree_without_a_circle_says_so(self):
         self.plant({})
         code, out = run(self.root, '--cycles')
-        self.assertEqual((code, out), (0, 'largest include circle: 0 units, 0 files, in none\n'))
+        self.assertEqual((code, out), (0, 'largest include circle: 0 units, 0 files, in none\n'
+                                          'largest folder circle: 0 folders\n'))
 
 
 @unittest.skipUnless(shutil.which('c++') and shutil.which('ar') and shutil.which('nm'), 'needs c++, ar and nm')
