@@ -6,9 +6,9 @@
 # arguments, in every file git tracks under client/, tools/ and bench/.
 # Safe to run again.
 set -euo pipefail
-cd "$(dirname "$0")/.."
 handlers='cardmessages|clubmessages|deckmessages|eventmessages|fellowshipmessages|noticemessages|purchasemessages|rewardmessages|roommessages|safetylockmessage|usermessages|worldcupmessages|timebasedreward'
 if [ "$#" -eq 0 ]; then
+  cd "$(dirname "$0")/.."
   mapfile -t files < <(git ls-files client tools bench)
   set -- "${files[@]}"
 fi
