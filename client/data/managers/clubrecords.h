@@ -11,7 +11,7 @@
 #include "client/core/framework/zmap.h"
 #include "client/core/framework/zxstring.h"
 #include "client/data/managers/freedata.h"
-#include "client/data/static/ctrldata.h"
+#include "client/data/static/sortkey.h"
 #include "platform/base/wintypes.h"
 
 #include <cstdint>

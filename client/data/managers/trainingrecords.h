@@ -8,7 +8,7 @@
 #include "client/core/framework/zlist.h"
 #include "client/core/framework/zref.h"
 #include "client/core/framework/zxstring.h"
-#include "client/data/static/ctrldata.h"
+#include "client/data/static/sortkey.h"
 #include "client/data/static/moderecords.h"
 #include "platform/base/wintypes.h"
 

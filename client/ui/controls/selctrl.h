@@ -3,10 +3,10 @@
 // page from an array of records (TSelCtrl), or row by row (its scrolling
 // variant); the containers that page lists with pager panes
 // (TAutoPrevNextCtrl) and sort them by clicked column buttons
-// (TAutoSortCtrl) on the records' sort keys (client/data/static/ctrldata.h).
+// (TAutoSortCtrl) on the records' sort keys (client/data/static/sortkey.h).
 #include "client/core/framework/zarray.h"
 #include "client/core/framework/zxstring.h"
-#include "client/data/static/ctrldata.h"
+#include "client/data/static/sortkey.h"
 #include "client/ui/controls/btnctrl.h"
 #include "client/ui/controls/inrctrl.h"
 #include "client/ui/controls/txtctrl.h"

@@ -1,5 +1,5 @@
 // The sort key order of list records.
-#include "client/data/static/ctrldata.h"
+#include "client/data/static/sortkey.h"
 
 bool operator<(SSortKey const& a, SSortKey const& b)
 {
