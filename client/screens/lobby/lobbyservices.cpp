@@ -31,7 +31,7 @@
 #include "client/screens/lobby/mainpane.h"
 #include "client/screens/lobby/matchinvite.h"
 #include "client/screens/lobby/memobox.h"
-#include "client/ui/common/eventmessages.h"
+#include "client/handlers/eventmessages.h"
 #include "client/ui/common/inputscript.h"
 #include "client/ui/common/screens.h"
 #include "client/ui/common/screenswitch.h"

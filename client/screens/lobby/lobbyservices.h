@@ -3,7 +3,7 @@
 // services of the main bar, the root's announcements and the server's text
 // balloon; the guide window of the event list; the memo messages; and the
 // league play screen's frame, the lobby's home screen.
-#include "client/net/handlers/teamhandlers.h"
+#include "client/handlers/teamhandlers.h"
 #include "client/ui/common/partedpane.h"
 #include "client/ui/panes/screenservices.h"
 

@@ -49,7 +49,7 @@
 #include "tools/testserver/matchroad.h"
 #include "tools/testserver/resultroad.h"
 #include "client/screens/tournaments/specialevent.h"
-#include "client/ui/common/eventmessages.h"
+#include "client/handlers/eventmessages.h"
 #include "client/ui/notice/neweventreward.h"
 #include "client/ui/notice/levelupreward.h"
 #include "client/data/managers/freedata.h"
