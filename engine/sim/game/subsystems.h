@@ -3,9 +3,8 @@
 // players, ball play, team AI, rules and referee, momentum, ratings,
 // difficulty, CPU managers, formations, substitutions, set plays, scenarios,
 // indicators, controllers, presentation and statistics. Each entry is
-// declared here by its owner's name; until its owner lands, the stand-ins of
-// engine/sim/stubs answer (as weak definitions that the owner's own
-// definition replaces when both are linked).
+// declared here by its owner's name and defined by its owner; the spine's
+// library links every owner.
 #include <cstdint>
 
 #include "engine/platform/util/engmath.h"
