@@ -45,13 +45,14 @@ TEST_F(Packs, OneShotUsesTheWholeBufferTwoShotsAlternateHalves) {
     ScriptPackLoader loader;
     loader.SetPackFolder(Folder());
     loader.LayOut({"A"});
-    EXPECT_EQ(loader.ReadSize(), kScriptPackBuffer);
+    EXPECT_EQ(loader.ReadSize(), 339968u) << "0x53000, the whole pack buffer";
     ASSERT_TRUE(loader.Slot(0).loaded);
     EXPECT_FALSE(loader.Slot(0).refused) << "200000 bytes fit the whole buffer";
     EXPECT_TRUE(HasMember(loader.Slot(0), "A.bnk"));
 
     loader.LayOut({"B", "C"});
-    EXPECT_EQ(loader.ReadSize(), kScriptPackHalf);
+    EXPECT_EQ(loader.ReadSize(), 169984u) << "0x29800, half of it";
+    EXPECT_EQ(loader.Part(1) - loader.Part(0), 169984);
     ASSERT_TRUE(loader.Slot(0).loaded);
     EXPECT_EQ(loader.Slot(0).half, 0);
     EXPECT_EQ(loader.Slot(0).archive, loader.Part(0));
@@ -93,7 +94,7 @@ TEST_F(Packs, TheFirstSlotComesFromTheMemoryArchive) {
     EXPECT_TRUE(loader.Slot(1).loaded);
     // The release waits 20 pumps; then the memory archive is freed.
     loader.ScheduleRelease(0);
-    for (int i = 0; i < kScriptPackReleaseDelay - 1; ++i) loader.Pump(false);
+    for (int i = 0; i < 19; ++i) loader.Pump(false);
     EXPECT_TRUE(loader.Slot(0).wanted);
     loader.Pump(false);
     EXPECT_FALSE(loader.Slot(0).wanted);
