@@ -20,6 +20,15 @@
 #include "engine/sim/players/simfloat.h"
 #include "platform/testing/sourcedir.h"
 
+// The steering request of the animation pass, counted per player (the
+// locomotion module's own request plans the instance).
+namespace {
+int g_requests[22];
+}  // namespace
+void PLAYER_requestLocomotion(Player* p, float, float, bool, std::int32_t, std::int32_t) {
+  ++g_requests[PLAYER_team(p) * 11 + PLAYER_index(p)];
+}
+
 namespace {
 
 using pitchtest::PitchTest;
@@ -103,24 +112,19 @@ TEST_F(PlayerTest, OneOnOneAndDebugTaskParkTheOthersBehindTheirGoal) {
   s.SetInt("DEBUG_TASK", 0);
 }
 
-// The locomotion's steering request marks the actor as steered for the
-// tick; the mark is cleared before each pass, so it counts the requests.
 TEST_F(PlayerTest, SteeringRunsForAPlayerOnOneTickInFour) {
   StartMatch();
-  int requests[11] = {};
+  for (int& r : g_requests) r = 0;
   for (int i = 0; i < 11; ++i) P(0, i)->actor->SetTargetPosition(COORD3{2000, 0, 2000}, 1);
   const std::int32_t start = SIM_now();
   for (int k = 0; k < 16; ++k) {
     SIM_setNow(start + k);
     for (int i = 1; i < 11; ++i) {
-      ORBAActor* a = P(0, i)->actor;
-      a->SetTargetPosition(COORD3{2000, 0, 2000}, 1);
-      a->skipSteering = 0;
+      P(0, i)->actor->SetTargetPosition(COORD3{2000, 0, 2000}, 1);
       PLAYER_updateAnimation(P(0, i));
-      if (a->skipSteering) ++requests[i];
     }
   }
-  for (int i = 1; i < 11; ++i) EXPECT_EQ(requests[i], 4) << i;
+  for (int i = 1; i < 11; ++i) EXPECT_EQ(g_requests[i], 4) << i;
 }
 
 TEST_F(PlayerTest, AttributesScaleWithConditionAndHamperedLosesFifty) {
