@@ -6,7 +6,7 @@
 #include "client/screens/lobby/lobby_test_support.h"
 #include "client/screens/lobby/lobbyservices.h"
 #include "client/screens/lobby/ultimatematch.h"
-#include "client/ui/common/clubmessages.h"
+#include "client/handlers/clubmessages.h"
 #include "client/ui/common/usermenu.h"
 #include "client/ui/controls/txtctrl.h"
 #include "client/ui/panes/screenservices.h"
