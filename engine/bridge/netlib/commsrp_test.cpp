@@ -119,12 +119,12 @@ TEST(CommSrp, UnreliablePacketsKeepTheReserveFree) {
     peer.SendTo(port, unreliable, 2);
     const std::uint8_t last[2] = {std::uint8_t(128 + c.reliableFirst), 'z'};
     peer.SendTo(port, last, 2);
+    // Everything read before anything is taken out.
+    ASSERT_TRUE(WaitFor([&] { return t.t->stats.datagramsReceived == std::uint32_t(c.reliableFirst + 3); }));
     std::vector<std::string> got;
-    ASSERT_TRUE(WaitFor([&] {
-      std::string s;
-      while ((s = t.Take()) != "<none>") got.push_back(s);
-      return !got.empty() && got.back() == "z";
-    })) << c.reliableFirst;
+    for (std::string s = t.Take(); s != "<none>"; s = t.Take()) got.push_back(s);
+    ASSERT_FALSE(got.empty());
+    EXPECT_EQ(got.back(), "z");
     EXPECT_EQ(std::count(got.begin(), got.end(), "u"), c.stored ? 1 : 0) << c.reliableFirst;
   }
 }

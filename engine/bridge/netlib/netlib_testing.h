@@ -144,6 +144,7 @@ struct SendWatch {
     NetSocket* socket;
     std::vector<std::uint8_t> bytes;
     int port;  // the destination's
+    std::uint32_t tick;
   };
   std::mutex lock;
   std::vector<Sent> sent;
@@ -156,7 +157,7 @@ struct SendWatch {
     std::vector<std::uint8_t> bytes(static_cast<const std::uint8_t*>(data),
                                     static_cast<const std::uint8_t*>(data) + length);
     std::lock_guard<std::mutex> g(w->lock);
-    w->sent.push_back({s, bytes, to ? NetAddrGetPort(to) : 0});
+    w->sent.push_back({s, bytes, to ? NetAddrGetPort(to) : 0, NetSockTick()});
     return w->drop && w->drop(bytes) ? length : 0;
   }
   std::vector<Sent> Take() {

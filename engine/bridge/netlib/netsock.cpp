@@ -147,6 +147,13 @@ bool Listed(const NetSocket* s) {
 // The one receive thread of every datagram socket. The global lock comes
 // before the receive-event lock everywhere, and no record lock is held
 // while another is taken.
+//
+// A routine that only tries its module's lock may find it busy and leave
+// the datagram where it is; such a datagram is offered to it again after a
+// short wait instead of waiting for the routine's next periodic call (or
+// for ever, without one).
+constexpr DWORD kRetryMs = 2;
+
 DWORD ReceiveThread(LPVOID) {
   Module* m = g_module;
   HANDLE events[MAXIMUM_WAIT_OBJECTS];
@@ -155,19 +162,24 @@ DWORD ReceiveThread(LPVOID) {
     NetLockEnter(nullptr);
     NetLockEnter(&m->recvEventLock);
     DWORD n = 1;
+    bool untaken = false;
     events[0] = m->wake;
     listed[0] = nullptr;
     for (NetSocket* s = m->sockets; s && n < MAXIMUM_WAIT_OBJECTS; s = s->next) {
       if (!IsDatagram(s) || s->isVirtual || s->os.load() == INVALID_SOCKET) continue;
       NetLockEnter(&s->recvLock);
+      const bool waiting = s->held != 0;  // left by the last call
       bool arrived = false;
-      if (s->held == 0) {
+      if (!waiting) {
         arrived = Collect(s);
         if (s->held == 0) arrived = PostReceive(s) || arrived;
       }
-      const bool wait = s->held == 0 && s->pending;
       NetLockLeave(&s->recvLock);
-      if (arrived) CallOnArrival(s);
+      if (arrived || waiting) CallOnArrival(s);
+      NetLockEnter(&s->recvLock);
+      const bool wait = s->held == 0 && s->pending;
+      untaken = untaken || (s->held != 0 && (s->callbackFlags & kNetSockCallOnReceive) && s->routine);
+      NetLockLeave(&s->recvLock);
       if (!wait) continue;
       events[n] = s->overlapped.hEvent;
       listed[n] = s;
@@ -175,7 +187,7 @@ DWORD ReceiveThread(LPVOID) {
     }
     NetLockLeave(&m->recvEventLock);
     NetLockLeave(nullptr);
-    const DWORD r = WaitForMultipleObjects(n, events, FALSE, INFINITE);
+    const DWORD r = WaitForMultipleObjects(n, events, FALSE, untaken ? kRetryMs : INFINITE);
     if (r >= WAIT_OBJECT_0 + 1 && r < WAIT_OBJECT_0 + n) {
       NetLockEnter(nullptr);
       NetLockEnter(&m->recvEventLock);
@@ -763,6 +775,8 @@ int NetSockSetCallback(NetSocket* socket, int flags, std::uint32_t periodMs, voi
   socket->lastCall.store(NetSockTick());
   NetLockLeave(&socket->recvLock);
   NetLockLeave(nullptr);
+  // A datagram may already be held for the new routine.
+  Wake();
   return 0;
 }
 
