@@ -4,6 +4,7 @@
 // loopback address.
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <thread>
 
@@ -35,12 +36,14 @@ struct FakeClock {
 inline const std::uint32_t kLoopback = SoccerNet::kLoopbackAddress;
 
 // Polls both connections until each side is connected; false when the
-// greeting never completes (a bounded number of passes, not a time).
+// handshake has not completed after 10 s of real time (a guard against a
+// hang: the network library's threads answer within milliseconds).
 inline bool PollPair(SoccerNet::ConnectionManager& a, int ia, SoccerNet::ConnectionManager& b, int ib) {
-  for (int pass = 0; pass < 5000; ++pass) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (std::chrono::steady_clock::now() < end) {
     const bool ca = a.PollConnect(ia), cb = b.PollConnect(ib);
     if (ca && cb) return true;
-    std::this_thread::yield();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
   return false;
 }

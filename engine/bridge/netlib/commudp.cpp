@@ -529,6 +529,8 @@ int Connect(CommTransport* ct, const char* address) {
   ResetLink(t);
   t->peer = ends.peer;
   t->state = kUdpConnecting;
+  // The first request goes at once rather than at the first timer run.
+  SendControl(t, kUdpConnectRequest, std::uint32_t(t->key));
   NetLockLeave(&g.lock);
   return 0;
 }
