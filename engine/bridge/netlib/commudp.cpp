@@ -652,7 +652,8 @@ int Receive(CommTransport* ct, void* buffer, int size, std::uint32_t* time) {
 int CommUDPSplitBundle(const std::uint8_t* payload, int length, int appended, int* offsets, int* lengths) {
   using namespace cudp;
   if (appended < 1 || appended > 15 || length < appended) return -1;
-  // From the end: each older packet's length byte follows its bytes.
+  // From the end: each older packet's length byte follows its bytes, and
+  // the last of them belongs to the oldest packet.
   int end = length;
   for (int k = 0; k < appended; ++k) {
     if (end < 1) return -1;
@@ -663,11 +664,7 @@ int CommUDPSplitBundle(const std::uint8_t* payload, int length, int appended, in
     lengths[k] = n;
     end = start;
   }
-  // They were found newest to oldest; the newest of all is what is left.
-  for (int a = 0, b = appended - 1; a < b; ++a, --b) {
-    std::swap(offsets[a], offsets[b]);
-    std::swap(lengths[a], lengths[b]);
-  }
+  // What is left is the newest packet of all.
   offsets[appended] = 0;
   lengths[appended] = end;
   return appended + 1;

@@ -368,6 +368,38 @@ TEST(CommUdp, ListenAndConnectRefuseWhatTheyCannotDo) {
   EXPECT_EQ(c.t->Receive(c.t, nullptr, 0, nullptr), -7);
 }
 
+// A bundle's payload: the newest packet, then each older one newest first,
+// each followed by its length byte.
+TEST(CommUdp, BundlesSplitOldestFirstAndMalformedOnesAreRefusedWhole) {
+  struct Case {
+    std::vector<std::uint8_t> payload;
+    int appended;
+    std::vector<std::string> packets;  // oldest first; empty: refused
+  };
+  const Case cases[] = {
+      {{'N', 'E', 'W', 'b', 1, 'a', 'a', 2}, 2, {"aa", "b", "NEW"}},
+      {{'x', 0, 0}, 2, {"", "", "x"}},
+      {{1, 'q', 2}, 1, {"\x01q", ""}},           // the older packet takes every byte
+      {{'a', 'b', 50}, 1, {}},                    // reaching before the payload
+      {{'a', 'b', 'c'}, 5, {}},                   // five length bytes in three bytes
+      {{}, 1, {}},
+      {std::vector<std::uint8_t>(20, 0), 16, {}},  // beyond the four bits
+  };
+  for (const Case& c : cases) {
+    int offsets[16], lengths[16];
+    const int n = CommUDPSplitBundle(c.payload.data(), int(c.payload.size()), c.appended, offsets, lengths);
+    if (c.packets.empty()) {
+      EXPECT_EQ(n, -1) << c.appended;
+      continue;
+    }
+    ASSERT_EQ(n, int(c.packets.size()));
+    for (int k = 0; k < n; ++k)
+      EXPECT_EQ(std::string(reinterpret_cast<const char*>(c.payload.data()) + offsets[k], std::size_t(lengths[k])),
+                c.packets[std::size_t(k)])
+          << k;
+  }
+}
+
 TEST(CommUdp, TheLinkKeyHashesTheTextFromItsHashMark) {
   // h = (h << 5) ^ (h >> 27, arithmetic) ^ c over "#ab".
   auto step = [](std::int32_t h, int c) { return std::int32_t(std::uint32_t(h) << 5) ^ (h >> 27) ^ c; };
