@@ -12,7 +12,9 @@
 //       again after it held something;
 //   netlib-peer echo TEXT SECONDS
 //       listens with a UDP transport on TEXT and sends back every reliable
-//       packet it receives, for SECONDS after the first.
+//       packet it receives, for SECONDS after the first;
+//   netlib-peer udpecho PORT SECONDS
+//       a plain UDP echo on PORT (no transport), the reference path.
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -23,6 +25,7 @@
 #include "engine/bridge/netlib/commudp.h"
 #include "engine/bridge/netlib/netgameutil.h"
 #include "engine/bridge/netlib/protoadvt.h"
+#include "platform/net/winsock.h"
 
 namespace {
 
@@ -109,7 +112,9 @@ int Listen(const char* kind, int seconds) {
 int Echo(const char* text, int seconds) {
   CommTransport* t = CommUDPConstruct(1214, 512, 512);
   if (t->Listen(t, text) != 0) return 1;
-  std::printf("ready\n");
+  SOCKADDR bound{};
+  NetSockInfo(t->socket, NetFourCC("bind"), 0, &bound, sizeof bound);
+  std::printf("ready %d\n", NetAddrGetPort(&bound));
   std::fflush(stdout);
   char buf[2048];
   auto end = Clock::time_point::max();
@@ -123,6 +128,34 @@ int Echo(const char* text, int seconds) {
     while (t->Send(t, buf, n, 0) == 0) std::this_thread::sleep_for(std::chrono::microseconds(200));
   }
   t->Destroy(t);
+  return 0;
+}
+
+int UdpEcho(int port, int seconds) {
+  WSADATA data;
+  WSAStartup(0x0202, &data);
+  const SOCKET s = WSASocketW(AF_INET, SOCK_DGRAM, IPPROTO_UDP, nullptr, 0, 0);
+  SOCKADDR local;
+  NetAddrInit(&local, 0x7F000001u, port);
+  if (bind(s, &local, sizeof local) != 0) return 1;
+  int len = sizeof local;
+  getsockname(s, &local, &len);
+  std::printf("ready %d\n", NetAddrGetPort(&local));
+  std::fflush(stdout);
+  char buf[2048];
+  auto end = Clock::time_point::max();
+  WSAPOLLFD p{s, POLLRDNORM, 0};
+  while (Clock::now() < end) {
+    if (WSAPoll(&p, 1, 100) <= 0) continue;
+    SOCKADDR from{};
+    int fromLength = sizeof from;
+    const int n = recvfrom(s, buf, sizeof buf, 0, &from, &fromLength);
+    if (n <= 0) continue;
+    if (end == Clock::time_point::max()) end = Clock::now() + std::chrono::seconds(seconds);
+    sendto(s, buf, n, 0, &from, sizeof from);
+  }
+  closesocket(s);
+  WSACleanup();
   return 0;
 }
 
@@ -144,5 +177,6 @@ int main(int argc, char** argv) {
     return Advertise(argv[i + 1], argv[i + 2], argv[i + 3], argv[i + 4], std::atoi(argv[i + 5]));
   if (mode == "listen" && argc - i == 3) return Listen(argv[i + 1], std::atoi(argv[i + 2]));
   if (mode == "echo" && argc - i == 3) return Echo(argv[i + 1], std::atoi(argv[i + 2]));
+  if (mode == "udpecho" && argc - i == 3) return UdpEcho(std::atoi(argv[i + 1]), std::atoi(argv[i + 2]));
   return Usage();
 }
