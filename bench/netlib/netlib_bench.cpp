@@ -7,6 +7,8 @@
 // link's latency estimate against the relay's delay. A direction, not a gate.
 #include <benchmark/benchmark.h>
 
+#include <signal.h>
+
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -26,12 +28,13 @@ using Clock = std::chrono::steady_clock;
 // The echo process: netlib-peer with the transport, or the plain echo.
 struct Echo {
   FILE* p = nullptr;
-  int port = 0;
+  int port = 0, pid = 0;
   explicit Echo(const char* mode) {
     p = ::popen((std::string(OB2_NETLIB_PEER) + " " + mode + " 120").c_str(), "r");
-    if (!p || std::fscanf(p, "ready %d", &port) != 1) port = 0;
+    if (!p || std::fscanf(p, "ready %d %d", &port, &pid) != 2) port = 0;
   }
   ~Echo() {
+    if (pid > 0) ::kill(pid, SIGTERM);
     if (p) ::pclose(p);
   }
 };

@@ -12,7 +12,8 @@
 //       again after it held something;
 //   netlib-peer echo TEXT SECONDS
 //       listens with a UDP transport on TEXT and sends back every reliable
-//       packet it receives, for SECONDS after the first;
+//       packet it receives, for SECONDS after the first (it prints "ready",
+//       its port and its process id);
 //   netlib-peer udpecho PORT SECONDS
 //       a plain UDP echo on PORT (no transport), the reference path.
 #include <chrono>
@@ -25,6 +26,7 @@
 #include "engine/bridge/netlib/commudp.h"
 #include "engine/bridge/netlib/netgameutil.h"
 #include "engine/bridge/netlib/protoadvt.h"
+#include "platform/base/threads.h"
 #include "platform/net/winsock.h"
 
 namespace {
@@ -114,7 +116,7 @@ int Echo(const char* text, int seconds) {
   if (t->Listen(t, text) != 0) return 1;
   SOCKADDR bound{};
   NetSockInfo(t->socket, NetFourCC("bind"), 0, &bound, sizeof bound);
-  std::printf("ready %d\n", NetAddrGetPort(&bound));
+  std::printf("ready %d %d\n", NetAddrGetPort(&bound), int(GetCurrentProcessId()));
   std::fflush(stdout);
   char buf[2048];
   auto end = Clock::time_point::max();
@@ -140,7 +142,7 @@ int UdpEcho(int port, int seconds) {
   if (bind(s, &local, sizeof local) != 0) return 1;
   int len = sizeof local;
   getsockname(s, &local, &len);
-  std::printf("ready %d\n", NetAddrGetPort(&local));
+  std::printf("ready %d %d\n", NetAddrGetPort(&local), int(GetCurrentProcessId()));
   std::fflush(stdout);
   char buf[2048];
   auto end = Clock::time_point::max();
