@@ -5,11 +5,13 @@
 
 #include <chrono>
 #include <cstring>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "engine/bridge/net/net_testing.h"
 #include "engine/bridge/netlib/netgamelink.h"
+#include "engine/bridge/netlib/netlib_testing.h"
 #include "engine/bridge/netlib/netgameutil.h"
 #include "engine/bridge/netlib/pairtransport_testing.h"
 
@@ -131,6 +133,11 @@ TEST(Connections, KeepAliveEveryFourSecondsAndTheSilenceTimeOutAtTwelve) {
   EXPECT_TRUE(g_events.empty());
   host.ResumeTimeoutsAll();
   client.ResumeTimeoutsAll();
+  // The client's keep-alive records (kind 32), each counted once however
+  // often the transport sends its datagram.
+  std::set<std::uint32_t> keepAlives;
+  netlibtest::SendWatch watch;
+  NetSocket* clientSocket = NetGameLinkTransport(static_cast<RealConnection*>(client.GetConnection(c))->Link())->socket;
   for (int second = 1; second <= 40; ++second) {
     clock.Advance(1000);
     client.UpdateAll();
@@ -138,7 +145,14 @@ TEST(Connections, KeepAliveEveryFourSecondsAndTheSilenceTimeOutAtTwelve) {
     Drain(client, c, host, h);
     host.UpdateAll();
     ASSERT_TRUE(host.IsConnected(h)) << "at " << second << " s";
+    for (const auto& d : watch.Take()) {
+      const std::uint32_t word = netlibtest::Be32(d.bytes.data());
+      if (d.socket == clientSocket && d.bytes.size() > 8 && word >= 256 && (word >> 28) == 0 &&
+          (d.bytes.back() & ~kLinkTrailerBit) == SoccerNet::kRecordKeepAlive)
+        keepAlives.insert(word);
+    }
   }
+  EXPECT_EQ(keepAlives.size(), 8u) << "at 5, 10, ... 40 s";
   client.SuspendTimeoutsAll();
   int lostAt = 0;
   for (int second = 1; second <= 20 && !lostAt; ++second) {

@@ -77,14 +77,6 @@ TEST(CommSrp, ALostAcknowledgementBringsOneResendThatIsAcknowledgedAndNotStoredT
   ASSERT_GT(p.client.t->Send(p.client.t, "once", 4, 0), 0);
   ASSERT_TRUE(WaitFor([&] { return acks.load() == 1; }));
   EXPECT_EQ(p.client.t->Send(p.client.t, nullptr, 0, 0), 2) << "still waiting";
-  NetLockEnter(&netsock::g_module->idleLock);
-  clock.Advance(249);
-  p.client.t->Send(p.client.t, nullptr, 0, 0);
-  NetLockLeave(&netsock::g_module->idleLock);
-  int copies = 0;
-  for (const auto& s : watch.Take()) copies += s.bytes.size() == 5 && s.bytes[0] == 128;
-  EXPECT_EQ(copies, 1) << "no resend before 250 ms";
-  clock.Run(100, 100);
   ASSERT_TRUE(WaitFor([&] {
     clock.Run(100, 100);
     return p.client.t->Send(p.client.t, nullptr, 0, 0) == 1;
@@ -92,6 +84,43 @@ TEST(CommSrp, ALostAcknowledgementBringsOneResendThatIsAcknowledgedAndNotStoredT
   EXPECT_EQ(p.host.Take(), "once");
   EXPECT_EQ(p.host.Take(), "<none>") << "stored once";
   EXPECT_GE(acks.load(), 2);
+}
+
+// The oldest unacknowledged packet goes again 250 ms after it last went:
+// a peer that does not acknowledge sees the repeat at 250 ms, not at 249.
+TEST(CommSrp, TheResendComesTwoHundredFiftyMillisecondsLater) {
+  netlibtest::StartLayer();
+  FakeClock clock;
+  UdpPeer peer;
+  Srp t;
+  ASSERT_EQ(t.t->Connect(t.t, ("127.0.0.1:0:" + std::to_string(peer.port)).c_str()), 0);
+  clock.Run(150);
+  UdpPeer::Got request = peer.Receive();
+  ASSERT_EQ(request.bytes, std::vector<std::uint8_t>{16});
+  const std::uint8_t accepted = 18;
+  peer.SendTo(request.from, &accepted, 1);
+  ASSERT_TRUE(WaitFor([&] { return t.t->GetState(t.t) == kCommConnected; }));
+  netlibtest::SendWatch watch;
+  NetLockEnter(&netsock::g_module->idleLock);  // only the peer's datagrams run updates
+  ASSERT_GT(t.t->Send(t.t, "x", 1, 0), 0);
+  auto sendsAfter = [&](std::uint32_t ms) {
+    clock.Advance(ms);
+    const std::uint32_t before = t.t->stats.datagramsReceived;
+    const std::uint8_t keepAlive = 19;  // any datagram runs the transport's update
+    peer.SendTo(request.from, &keepAlive, 1);
+    EXPECT_TRUE(WaitFor([&] { return t.t->stats.datagramsReceived > before; }));
+    NetLockEnter(nullptr);  // the update runs under the layer's lock: it has finished
+    NetLockLeave(nullptr);
+    int copies = 0;
+    for (const auto& s : watch.Take()) copies += s.bytes == std::vector<std::uint8_t>{128, 'x'};
+    return copies;
+  };
+  EXPECT_EQ(sendsAfter(0), 1) << "the first transmission";
+  EXPECT_EQ(sendsAfter(249), 0);
+  EXPECT_EQ(sendsAfter(1), 1) << "at 250 ms";
+  EXPECT_EQ(sendsAfter(249), 0);
+  EXPECT_EQ(sendsAfter(1), 1);
+  NetLockLeave(&netsock::g_module->idleLock);
 }
 
 // With 16 input slots the reserve is 2: an unreliable packet needs three

@@ -100,12 +100,14 @@ TEST(CommTcp, RecordsCrossAndAQuietLinkSendsTwoZeroBytesEveryUpdate) {
   // send of nothing runs an update.
   const std::uint32_t before = client.t->stats.bytesSent, hostBefore = host.t->stats.bytesReceived;
   NetLockEnter(&netsock::g_module->idleLock);  // only these updates run
+  std::vector<std::uint32_t> sentAfter;
   for (int i = 0; i < 10; ++i) {
-    clock.Advance(i % 2 ? 20 : 40);  // 40 ms: nothing yet; 20 more: due
+    clock.Advance(i % 2 ? 1 : 50);  // 50 ms: not yet; 51: due
     client.t->Send(client.t, nullptr, 0, 0);
+    sentAfter.push_back(client.t->stats.bytesSent - before);
   }
   NetLockLeave(&netsock::g_module->idleLock);
-  EXPECT_EQ(client.t->stats.bytesSent - before, 10u) << "one every 60 ms";
+  EXPECT_EQ(sentAfter, (std::vector<std::uint32_t>{0, 2, 2, 4, 4, 6, 6, 8, 8, 10}));
   ASSERT_TRUE(WaitFor([&] {
     clock.Run(100, 100);
     return host.t->stats.bytesReceived >= hostBefore + 10;

@@ -650,7 +650,6 @@ int Receive(CommTransport* ct, void* buffer, int size, std::uint32_t* time) {
 }  // namespace cudp
 
 int CommUDPSplitBundle(const std::uint8_t* payload, int length, int appended, int* offsets, int* lengths) {
-  using namespace cudp;
   if (appended < 1 || appended > 15 || length < appended) return -1;
   // From the end: each older packet's length byte follows its bytes, and
   // the last of them belongs to the oldest packet.

@@ -89,7 +89,6 @@ std::uint32_t NetInetParse(const char* text) {
 }
 
 char* NetAddrToText(const SOCKADDR* address, char* buffer, int size) {
-  using namespace naddr;
   if (size <= 0 || !buffer) return nullptr;
   if (size <= 15 || !address) {
     buffer[0] = '\0';
@@ -156,7 +155,6 @@ int NetAddrPortParse(const char* text, std::uint32_t* address, int* port, int* p
 }
 
 int NetSockAddrParse(SOCKADDR* address, const char* text) {
-  using namespace naddr;
   std::uint32_t a = 0;
   int port = 0;
   const int bits = NetAddrPortParse(text, &a, &port, nullptr);
@@ -165,7 +163,6 @@ int NetSockAddrParse(SOCKADDR* address, const char* text) {
 }
 
 int NetAddrHexText(char* buffer64, const void* address) {
-  using namespace naddr;
   if (!buffer64 || !address || reinterpret_cast<std::uintptr_t>(address) % 4 != 0) return 0;
   std::uint32_t v;
   std::memcpy(&v, address, 4);
@@ -174,7 +171,6 @@ int NetAddrHexText(char* buffer64, const void* address) {
 }
 
 int NetAddrCompare(const SOCKADDR* a, const SOCKADDR* b) {
-  using namespace naddr;
   const auto* x = reinterpret_cast<const std::uint8_t*>(a);
   const auto* y = reinterpret_cast<const std::uint8_t*>(b);
   const int fa = x[0] | x[1] << 8, fb = y[0] | y[1] << 8;
@@ -188,7 +184,6 @@ int NetAddrCompare(const SOCKADDR* a, const SOCKADDR* b) {
 // ---- text -------------------------------------------------------------------
 
 int NetPrintfV(char* buffer, int size, const char* format, va_list args) {
-  using namespace naddr;
   if (!buffer || size <= 0) return 0;
   const int n = std::vsnprintf(buffer, std::size_t(size), format, args);
   if (n < 0) {
@@ -199,7 +194,6 @@ int NetPrintfV(char* buffer, int size, const char* format, va_list args) {
 }
 
 int NetPrintf(char* buffer, int size, const char* format, ...) {
-  using namespace naddr;
   va_list args;
   va_start(args, format);
   const int n = NetPrintfV(buffer, size, format, args);
@@ -208,7 +202,6 @@ int NetPrintf(char* buffer, int size, const char* format, ...) {
 }
 
 char* NetStrCopy(char* buffer, const char* text, int size) {
-  using namespace naddr;
   if (!buffer || size <= 0) return buffer;
   int i = 0;
   for (; text && text[i] != '\0' && i < size - 1; ++i) buffer[i] = text[i];
@@ -217,7 +210,6 @@ char* NetStrCopy(char* buffer, const char* text, int size) {
 }
 
 int NetStrCopyN(char* buffer, int size, const char* text, int n) {
-  using namespace naddr;
   if (!buffer || size <= 0) return 0;
   int i = 0;
   for (; text && text[i] != '\0' && i < n && i < size - 1; ++i) buffer[i] = text[i];
@@ -226,7 +218,6 @@ int NetStrCopyN(char* buffer, int size, const char* text, int n) {
 }
 
 int NetStrAppend(char* buffer, int size, const char* text) {
-  using namespace naddr;
   if (!buffer || size <= 0) return 0;
   int n = 0;
   while (n < size && buffer[n] != '\0') ++n;
@@ -256,7 +247,6 @@ int NetStrNICmp(const char* a, const char* b, int n) {
 int NetStrICmp(const char* a, const char* b) { return NetStrNICmp(a, b, 0x7FFFFFFF); }
 
 const char* NetStrIStr(const char* haystack, const char* needle) {
-  using namespace naddr;
   if (!haystack || !needle) return nullptr;
   const int n = int(std::strlen(needle));
   for (const char* p = haystack;; ++p) {

@@ -74,7 +74,6 @@ void NetGameUtilClose(NetGameUtil* u) {
 }
 
 void NetGameUtilSetOption(NetGameUtil* u, std::uint32_t selector, int value) {
-  using namespace ngut;
   if (selector == NetFourCC("advf")) u->interval = value;
   if (selector == NetFourCC("minp")) u->inputPackets = value;
   if (selector == NetFourCC("mout")) u->outputPackets = value;
@@ -160,7 +159,6 @@ CommTransport* NetGameUtilPoll(NetGameUtil* u) {
 }
 
 int NetGameUtilGetInfo(NetGameUtil* u, std::uint32_t selector, void* out, int size) {
-  using namespace ngut;
   if (selector == NetFourCC("hoip")) return std::int32_t(u->localAddress);
   if (selector == NetFourCC("hprt")) return std::int32_t(u->localPort);
   if (selector == NetFourCC("peip")) return std::int32_t(u->peerAddress);
@@ -176,7 +174,6 @@ int NetGameUtilGetInfo(NetGameUtil* u, std::uint32_t selector, void* out, int si
 }
 
 int NetGameUtilAnnounce(NetGameUtil* u, const char* kind, const char* name, const char* address) {
-  using namespace ngut;
   if (!u->listing) u->listing = ProtoAdvtOpen(16);
   if (!u->listing) return -1;
   NetStrCopy(u->kind, kind ? kind : "", int(sizeof u->kind));
@@ -184,14 +181,12 @@ int NetGameUtilAnnounce(NetGameUtil* u, const char* kind, const char* name, cons
 }
 
 int NetGameUtilList(NetGameUtil* u, const char* kind, char* output, int size) {
-  using namespace ngut;
   if (!u->listing) u->listing = ProtoAdvtOpen(16);
   if (!u->listing) return -1;
   return ProtoAdvtList(u->listing, kind ? kind : u->kind, "", output, size, false);
 }
 
 CommTransport* NetGameUtilTransport(NetGameUtil* u, int slot) {
-  using namespace ngut;
   return slot >= 0 && slot < kUtilSlots ? u->slots[slot].transport : nullptr;
 }
 

@@ -112,12 +112,10 @@ std::uint32_t NetSockAddressToward(std::uint32_t target) {
 }
 
 std::uint32_t NetSockLocalAddress() {
-  using namespace nlookup;
   return NetSockAddressToward(netsock::TheGlobals().privateProbe.load());
 }
 
 int NetSockRouteAddress(const SOCKADDR* target, int length, SOCKADDR* result, int size) {
-  using namespace nlookup;
   if (!target || !result || length != size) return -1;
   if (length < int(sizeof(SOCKADDR)) || reinterpret_cast<const std::uint8_t*>(target)[0] != 2) return -3;
   std::memcpy(result, target, sizeof *result);
@@ -131,7 +129,6 @@ int NetSockRouteAddress(const SOCKADDR* target, int length, SOCKADDR* result, in
 }
 
 void NetSockSetProbeAddresses(std::uint32_t privateProbe, std::uint32_t publicProbe) {
-  using namespace nlookup;
   if (privateProbe) netsock::TheGlobals().privateProbe.store(privateProbe);
   if (publicProbe) netsock::TheGlobals().publicProbe.store(publicProbe);
 }
@@ -139,7 +136,6 @@ void NetSockSetProbeAddresses(std::uint32_t privateProbe, std::uint32_t publicPr
 std::uint32_t NetSockPublicProbe() { return netsock::TheGlobals().publicProbe.load(); }
 
 void NetSockSetBroadcast(std::uint32_t address, int port) {
-  using namespace nlookup;
   netsock::TheGlobals().broadcastAddress.store(address ? address : 0x7F000001u);
   netsock::TheGlobals().broadcastPort.store(port > 0 && port <= 0xFFFF ? port : 9999);
 }

@@ -512,7 +512,6 @@ int NetSockClose(NetSocket* socket) { return netsock::CloseRecord(socket, true);
 int NetSockRelease(NetSocket* socket) { return netsock::CloseRecord(socket, false); }
 
 int NetSockShutdown(NetSocket* socket, int how) {
-  using namespace netsock;
   if (!socket) return -1;
   socket->shutdownBits |= std::uint8_t(1 << (how & 3));
   const SOCKET os = socket->os.load();

@@ -419,7 +419,6 @@ std::uint32_t ProtoAdvtFind(ProtoAdvt* m, const char* kind, const char* name, st
 }
 
 std::uint32_t ProtoAdvtChanges(ProtoAdvt* m) {
-  using namespace padv;
   NetLockEnter(&m->lock);
   const std::uint32_t c = m->changes;
   NetLockLeave(&m->lock);
