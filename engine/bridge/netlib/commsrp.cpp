@@ -36,9 +36,7 @@ struct Srp : CommTransport {
   int nextUnreliable = 0, lastUnreliable = -1;
   int nextReliable = 0, lastReliable = -1;
   NetLock lock;
-  CommEventCallback callback = nullptr;
-  int pendingEvents = 0;
-  int nesting = 0;
+  CommEvents events;
 };
 
 Srp* AsSrp(CommTransport* t) { return static_cast<Srp*>(t); }
@@ -68,7 +66,7 @@ void Store(Srp* t, const std::uint8_t* d, int n) {
   SlotLength(slot) = std::uint32_t(n);
   std::memcpy(slot + kSlotDatagram, d, std::size_t(n));
   t->in.write = t->in.Next(t->in.write);
-  t->pendingEvents |= kCommEventData;
+  t->events.pending |= kCommEventData;
   CommAddHistory(t, 1);
 }
 
@@ -170,13 +168,7 @@ void Update(Srp* t) {
       }
     }
   }
-  if (t->nesting == 0 && t->pendingEvents && t->callback) {
-    const int events = t->pendingEvents;
-    t->pendingEvents = 0;
-    ++t->nesting;
-    t->callback(t, events);
-    --t->nesting;
-  }
+  t->events.Raise(t);
 }
 
 int Routine(NetSocket*, int, void* user) {
@@ -232,10 +224,13 @@ void Destroy(CommTransport* ct) {
 int Lookup(CommTransport*, const char*, char*, int, int) { return -1; }
 void CancelLookup(CommTransport*) {}
 
-int Listen(CommTransport* ct, const char* address) {
+// Listening, the peer is the one the text names (if any); connecting, the
+// text must name it.
+int Open(CommTransport* ct, const char* address, bool connect) {
   Srp* t = AsSrp(ct);
   CommEndpoints ends;
-  if (!(CommParseEndpoints(address, false, &ends) & 2)) return -3;
+  const int bits = CommParseEndpoints(address, connect, &ends);
+  if (connect ? (bits & 3) != 3 : !(bits & 2)) return -3;
   NetLockEnter(&t->lock);
   int result = -2;
   if (t->state == kIdle && !t->socket) {
@@ -243,30 +238,15 @@ int Listen(CommTransport* ct, const char* address) {
     result = OpenBound(t, ends.localPort);
     if (result == 0) {
       t->peer = ends.peer;
-      t->state = kListening;
+      t->state = connect ? kConnecting : kListening;
     }
   }
   NetLockLeave(&t->lock);
   return result;
 }
 
-int Connect(CommTransport* ct, const char* address) {
-  Srp* t = AsSrp(ct);
-  CommEndpoints ends;
-  if ((CommParseEndpoints(address, true, &ends) & 3) != 3) return -3;
-  NetLockEnter(&t->lock);
-  int result = -2;
-  if (t->state == kIdle && !t->socket) {
-    Reset(t);
-    result = OpenBound(t, ends.localPort);
-    if (result == 0) {
-      t->peer = ends.peer;
-      t->state = kConnecting;
-    }
-  }
-  NetLockLeave(&t->lock);
-  return result;
-}
+int Listen(CommTransport* ct, const char* address) { return Open(ct, address, false); }
+int Connect(CommTransport* ct, const char* address) { return Open(ct, address, true); }
 
 int Stop(CommTransport* ct) {
   Srp* t = AsSrp(ct);
@@ -280,24 +260,14 @@ int Stop(CommTransport* ct) {
 void SetEventCallback(CommTransport* ct, CommEventCallback callback) {
   Srp* t = AsSrp(ct);
   NetLockEnter(&t->lock);
-  t->callback = callback;
-  t->pendingEvents |= kCommEventInstalled;
+  t->events.Install(callback);
   NetLockLeave(&t->lock);
 }
 
 int GetState(CommTransport* ct) {
-  switch (AsSrp(ct)->state.load()) {
-    case kIdle:
-    case kClosed:
-      return kCommIdle;
-    case kConnecting:
-    case kListening:
-      return kCommConnecting;
-    case kOpen:
-      return kCommConnected;
-    default:
-      return kCommFailed;
-  }
+  static const int kReport[] = {kCommIdle, kCommConnecting, kCommConnecting, kCommConnected, kCommIdle};
+  const int state = AsSrp(ct)->state.load();
+  return state >= 0 && state <= kClosed ? kReport[state] : kCommFailed;
 }
 
 std::uint32_t GetTime(CommTransport*) { return NetSockTick(); }
@@ -364,6 +334,9 @@ int Receive(CommTransport* ct, void* buffer, int size, std::uint32_t* time) {
   return Take(ct, buffer, size, time, true);
 }
 
+const CommOperations kOperations = {&CommSRPConstruct, &Destroy, &Lookup, &CancelLookup, &Listen, &Stop, &Connect, &Stop,
+                                     &SetEventCallback, &GetState, &GetTime, &Send, &Peek, &Receive};
+
 }  // namespace csrp
 
 CommTransport* CommSRPConstruct(int width, int inputPackets, int outputPackets) {
@@ -371,20 +344,7 @@ CommTransport* CommSRPConstruct(int width, int inputPackets, int outputPackets) 
   void* memory = NetMemAlloc(sizeof(Srp), kTag, NetMemGroupCurrent());
   if (!memory) return nullptr;
   Srp* t = new (memory) Srp;
-  t->Create = &CommSRPConstruct;
-  t->Destroy = &Destroy;
-  t->Lookup = &Lookup;
-  t->CancelLookup = &CancelLookup;
-  t->Listen = &Listen;
-  t->StopListen = &Stop;
-  t->Connect = &Connect;
-  t->Disconnect = &Stop;
-  t->SetEventCallback = &SetEventCallback;
-  t->GetState = &GetState;
-  t->GetTime = &GetTime;
-  t->Send = &Send;
-  t->Peek = &Peek;
-  t->Receive = &Receive;
+  static_cast<CommOperations&>(*t) = kOperations;
   CommInitCommon(t, width);
   NetLockInit(&t->lock, "commsrp");
   t->reserve = inputPackets / 8;

@@ -22,9 +22,7 @@ struct Tcp : CommTransport {
   int outBytes = -1;  // of the record being written; -1 none
   std::uint32_t lastSend = 0;
   NetLock lock;
-  CommEventCallback callback = nullptr;
-  int pendingEvents = 0;
-  int nesting = 0;
+  CommEvents events;
 };
 
 Tcp* AsTcp(CommTransport* t) { return static_cast<Tcp*>(t); }
@@ -76,7 +74,7 @@ void Read(Tcp* t) {
     if (Length(slot) == 0) continue;  // a keep-alive
     t->stats.datagramsReceived += 1;
     t->in.write = t->in.Next(t->in.write);
-    t->pendingEvents |= kCommEventData;
+    t->events.pending |= kCommEventData;
     CommAddHistory(t, 1);
   }
 }
@@ -130,13 +128,7 @@ void Update(Tcp* t) {
     }
     Write(t, now);
   }
-  if (t->nesting == 0 && t->pendingEvents && t->callback) {
-    const int events = t->pendingEvents;
-    t->pendingEvents = 0;
-    ++t->nesting;
-    t->callback(t, events);
-    --t->nesting;
-  }
+  t->events.Raise(t);
 }
 
 int Routine(NetSocket*, int, void* user) {
@@ -242,25 +234,11 @@ int Stop(CommTransport* ct) {
 void SetEventCallback(CommTransport* ct, CommEventCallback callback) {
   Tcp* t = AsTcp(ct);
   NetLockEnter(&t->lock);
-  t->callback = callback;
-  t->pendingEvents |= kCommEventInstalled;
+  t->events.Install(callback);
   NetLockLeave(&t->lock);
 }
 
-int GetState(CommTransport* ct) {
-  switch (AsTcp(ct)->state.load()) {
-    case kIdle:
-    case kClosed:
-      return kCommIdle;
-    case kConnecting:
-    case kListening:
-      return kCommConnecting;
-    case kOpen:
-      return kCommConnected;
-    default:
-      return kCommFailed;
-  }
-}
+int GetState(CommTransport* ct) { return CommReportState(AsTcp(ct)->state.load()); }
 
 std::uint32_t GetTime(CommTransport*) { return NetSockTick(); }
 
@@ -313,6 +291,9 @@ int Receive(CommTransport* ct, void* buffer, int size, std::uint32_t* time) {
   return Take(ct, buffer, size, time, true);
 }
 
+const CommOperations kOperations = {&CommTCPConstruct, &Destroy, &Lookup, &CancelLookup, &Listen, &Stop, &Connect, &Stop,
+                                     &SetEventCallback, &GetState, &GetTime, &Send, &Peek, &Receive};
+
 }  // namespace ctcp
 
 CommTransport* CommTCPConstruct(int width, int inputPackets, int outputPackets) {
@@ -320,20 +301,7 @@ CommTransport* CommTCPConstruct(int width, int inputPackets, int outputPackets) 
   void* memory = NetMemAlloc(sizeof(Tcp), kTag, NetMemGroupCurrent());
   if (!memory) return nullptr;
   Tcp* t = new (memory) Tcp;
-  t->Create = &CommTCPConstruct;
-  t->Destroy = &Destroy;
-  t->Lookup = &Lookup;
-  t->CancelLookup = &CancelLookup;
-  t->Listen = &Listen;
-  t->StopListen = &Stop;
-  t->Connect = &Connect;
-  t->Disconnect = &Stop;
-  t->SetEventCallback = &SetEventCallback;
-  t->GetState = &GetState;
-  t->GetTime = &GetTime;
-  t->Send = &Send;
-  t->Peek = &Peek;
-  t->Receive = &Receive;
+  static_cast<CommOperations&>(*t) = kOperations;
   CommInitCommon(t, width);
   NetLockInit(&t->lock, "commtcp");
   const int slot = (width + 11) & ~3;

@@ -50,8 +50,9 @@ struct CommStatistics {
   std::uint8_t history[kCommHistory] = {};
 };
 
-struct CommTransport {
-  // The operation table, in its fixed order.
+// The operation table, in its fixed order (the first fields of every
+// transport's record).
+struct CommOperations {
   CommTransport* (*Create)(int width, int inputPackets, int outputPackets);
   void (*Destroy)(CommTransport* t);
   int (*Lookup)(CommTransport* t, const char* name, char* out, int size, int separator);
@@ -66,7 +67,9 @@ struct CommTransport {
   int (*Send)(CommTransport* t, const void* data, int length, unsigned flags);
   int (*Peek)(CommTransport* t, void* buffer, int size, std::uint32_t* time);
   int (*Receive)(CommTransport* t, void* buffer, int size, std::uint32_t* time);
+};
 
+struct CommTransport : CommOperations {
   CommPacketHook sentHook = nullptr;
   CommPacketHook deliveredHook = nullptr;
   std::int32_t group = 0;
@@ -75,6 +78,33 @@ struct CommTransport {
   std::uint16_t width = 0;
   CommStatistics stats;
 };
+
+// A transport's event callback: raised under the transport's own lock and
+// never re-entered for the same transport.
+struct CommEvents {
+  CommEventCallback callback = nullptr;
+  int pending = 0;
+  int nesting = 0;
+  // Under the transport's lock: the new callback hears "installed" first.
+  void Install(CommEventCallback c) {
+    callback = c;
+    pending |= kCommEventInstalled;
+  }
+  void Raise(CommTransport* t) {
+    if (nesting != 0 || !pending || !callback) return;
+    const int events = pending;
+    pending = 0;
+    ++nesting;
+    callback(t, events);
+    --nesting;
+  }
+};
+
+// What GetState reports for the link states 0 failed, 1 idle, 2
+// connecting, 3 listening, 4 open, 5 closed.
+inline int CommReportState(int state) {
+  return state == 1 || state == 5 ? kCommIdle : state == 2 || state == 3 ? kCommConnecting : state == 4 ? kCommConnected : kCommFailed;
+}
 
 // A ring of fixed slots; N slots hold at most N-1 packets. Indices are
 // slot numbers.

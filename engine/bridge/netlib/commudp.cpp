@@ -26,9 +26,7 @@ struct Udp : CommTransport {
   std::uint32_t nextSend = kUdpFirstReliable, nextUnreliable = kUdpFirstUnreliable;
   int lastError = 0;
   std::uint32_t lastSend = 0, lastReceive = 0, lastDelivery = 0, lastTick = 0;
-  CommEventCallback callback = nullptr;
-  int pendingEvents = 0;
-  int nesting = 0;
+  CommEvents events;
 };
 
 struct Global {
@@ -50,15 +48,6 @@ Global& G() {
 
 Udp* AsUdp(CommTransport* t) { return static_cast<Udp*>(t); }
 
-std::uint32_t Be32(const std::uint8_t* p) {
-  return std::uint32_t(p[0]) << 24 | std::uint32_t(p[1]) << 16 | std::uint32_t(p[2]) << 8 | p[3];
-}
-void PutBe32(std::uint8_t* p, std::uint32_t v) {
-  p[0] = std::uint8_t(v >> 24);
-  p[1] = std::uint8_t(v >> 16);
-  p[2] = std::uint8_t(v >> 8);
-  p[3] = std::uint8_t(v);
-}
 
 // Slot header fields (host order): length, time, sequence, acknowledgement.
 struct SlotHeader {
@@ -78,8 +67,8 @@ int SendDatagram(Udp* t, std::uint32_t sequence, std::uint32_t ack, const std::u
   if (!t->socket) return -1;
   std::uint8_t d[kUdpHeader + kNetSockRecvBuffer];
   if (length < 0 || length > kNetSockRecvBuffer - kUdpHeader) return -1;
-  PutBe32(d, sequence);
-  PutBe32(d + 4, ack);
+  NetWriteBe32(d, sequence);
+  NetWriteBe32(d + 4, ack);
   if (length) std::memcpy(d + kUdpHeader, payload, std::size_t(length));
   const int n = NetSockSendTo(t->socket, d, kUdpHeader + length, 0, to ? to : &t->peer, sizeof(SOCKADDR));
   if (n <= 0) {
@@ -205,7 +194,7 @@ void Store(Udp* t, const std::uint8_t* data, int length, std::uint32_t sequence,
   h->ack = ack;
   if (length) std::memcpy(Payload(t->in, t->in.write), data, std::size_t(length));
   t->in.write = t->in.Next(t->in.write);
-  t->pendingEvents |= kCommEventData;
+  t->events.pending |= kCommEventData;
   CommAddHistory(t, 1);
   if (t->deliveredHook) t->deliveredHook(t, data, length, tick);
   if (tick == t->lastDelivery) t->stats.sameMs += 1;
@@ -262,7 +251,7 @@ void Control(Udp* t, std::uint32_t sequence, std::uint32_t word, std::uint32_t n
 
 // One datagram from this transport's peer.
 void Process(Udp* t, const std::uint8_t* d, int n, std::uint32_t tick, std::uint32_t now) {
-  const std::uint32_t sequence = Be32(d), ack = Be32(d + 4);
+  const std::uint32_t sequence = NetReadBe32(d), ack = NetReadBe32(d + 4);
   const std::uint8_t* payload = d + kUdpHeader;
   const int length = n - kUdpHeader;
   t->stats.bytesReceived += std::uint32_t(n);
@@ -313,17 +302,11 @@ void Timers(Udp* t, std::uint32_t now) {
   } else if (state == kUdpListening && NetAddrGetAddr(&t->peer) != 0 && now - t->lastSend > kUdpConnectRetryMs) {
     SendControl(t, kUdpProbe, std::uint32_t(t->key));
   }
-  if (t->pendingEvents == 0 && now - t->lastTick > kUdpTickEventMs) {
-    t->pendingEvents |= kCommEventTick;
+  if (t->events.pending == 0 && now - t->lastTick > kUdpTickEventMs) {
+    t->events.pending |= kCommEventTick;
     t->lastTick = now;
   }
-  if (t->nesting == 0 && t->pendingEvents && t->callback) {
-    const int events = t->pendingEvents;
-    t->pendingEvents = 0;
-    ++t->nesting;
-    t->callback(t, events);
-    --t->nesting;
-  }
+  t->events.Raise(t);
   // The acknowledgement timer: only once everything queued has gone out.
   if (t->state != kUdpOpen || t->outSend != t->out.write) return;
   const std::uint32_t quiet = now - t->lastSend;
@@ -360,7 +343,7 @@ int ReceiveStep() {
   const std::uint32_t now = NetSockTick();
   // Shorter than the header: read, and ignored.
   const bool valid = got && n >= kUdpHeader;
-  const std::uint32_t sequence = valid ? Be32(d) : 0, word = valid ? Be32(d + 4) : 0;
+  const std::uint32_t sequence = valid ? NetReadBe32(d) : 0, word = valid ? NetReadBe32(d + 4) : 0;
   const bool empty = n == kUdpHeader;
   std::uint32_t tick = 0;
   std::memcpy(&tick, reinterpret_cast<const std::uint8_t*>(&from) + 8, 4);
@@ -549,25 +532,11 @@ int Disconnect(CommTransport* ct) {
 void SetEventCallback(CommTransport* ct, CommEventCallback callback) {
   Udp* t = AsUdp(ct);
   NetLockEnter(&G().lock);
-  t->callback = callback;
-  t->pendingEvents |= kCommEventInstalled;
+  t->events.Install(callback);
   NetLockLeave(&G().lock);
 }
 
-int GetState(CommTransport* ct) {
-  switch (AsUdp(ct)->state.load()) {
-    case kUdpIdle:
-    case kUdpClosed:
-      return kCommIdle;
-    case kUdpConnecting:
-    case kUdpListening:
-      return kCommConnecting;
-    case kUdpOpen:
-      return kCommConnected;
-    default:
-      return kCommFailed;
-  }
-}
+int GetState(CommTransport* ct) { return CommReportState(AsUdp(ct)->state.load()); }
 
 std::uint32_t GetTime(CommTransport*) { return NetSockTick(); }
 
@@ -647,6 +616,9 @@ int Receive(CommTransport* ct, void* buffer, int size, std::uint32_t* time) {
   return Take(ct, buffer, size, time, true);
 }
 
+const CommOperations kOperations = {&CommUDPConstruct, &Destroy, &Lookup, &CancelLookup, &Listen, &StopListen, &Connect, &Disconnect,
+                                     &SetEventCallback, &GetState, &GetTime, &Send, &Peek, &Receive};
+
 }  // namespace cudp
 
 int CommUDPSplitBundle(const std::uint8_t* payload, int length, int appended, int* offsets, int* lengths) {
@@ -674,20 +646,7 @@ CommTransport* CommUDPConstruct(int width, int inputPackets, int outputPackets) 
   void* memory = NetMemAlloc(sizeof(Udp), kTag, NetMemGroupCurrent());
   if (!memory) return nullptr;
   Udp* t = new (memory) Udp;
-  t->Create = &CommUDPConstruct;
-  t->Destroy = &Destroy;
-  t->Lookup = &Lookup;
-  t->CancelLookup = &CancelLookup;
-  t->Listen = &Listen;
-  t->StopListen = &StopListen;
-  t->Connect = &Connect;
-  t->Disconnect = &Disconnect;
-  t->SetEventCallback = &SetEventCallback;
-  t->GetState = &GetState;
-  t->GetTime = &GetTime;
-  t->Send = &Send;
-  t->Peek = &Peek;
-  t->Receive = &Receive;
+  static_cast<CommOperations&>(*t) = kOperations;
   CommInitCommon(t, width);
   const int slot = (width + 19) & ~3;
   if (!t->in.Alloc(slot, inputPackets, t->group, kTag) || !t->out.Alloc(slot, outputPackets, t->group, kTag)) {

@@ -33,15 +33,6 @@ struct NetGameLink {
 
 namespace nglk {
 
-std::uint32_t Be32(const std::uint8_t* p) {
-  return std::uint32_t(p[0]) << 24 | std::uint32_t(p[1]) << 16 | std::uint32_t(p[2]) << 8 | p[3];
-}
-void PutBe32(std::uint8_t* p, std::uint32_t v) {
-  p[0] = std::uint8_t(v >> 24);
-  p[1] = std::uint8_t(v >> 16);
-  p[2] = std::uint8_t(v >> 8);
-  p[3] = std::uint8_t(v);
-}
 
 std::uint32_t Now(NetGameLink* l) { return l->transport->GetTime(l->transport); }
 
@@ -119,9 +110,9 @@ void Pump(NetGameLink* l) {
       if (length < kLinkTrailer) continue;
       length -= kLinkTrailer;
       const std::uint8_t* trailer = payload + length;
-      l->peerSendTime = Be32(trailer + 4);
+      l->peerSendTime = NetReadBe32(trailer + 4);
       s.peerLatency = std::uint32_t(trailer[8] << 8 | trailer[9]);
-      Sample(l, received, Be32(trailer), now);
+      Sample(l, received, NetReadBe32(trailer), now);
       kind = std::uint8_t(kind & ~kLinkTrailerBit);
     }
     if (kind == kLinkDisconnect) {
@@ -152,8 +143,8 @@ int SendOne(NetGameLink* l, const std::uint8_t* record, std::uint32_t now) {
   int n = length;
   const bool trailer = (kind & kLinkTrailerBit) || now - l->trailerSent > kLinkTrailerMs;
   if (trailer) {
-    PutBe32(wire + n, l->peerSendTime + (now - l->trailerReceived));
-    PutBe32(wire + n + 4, now);
+    NetWriteBe32(wire + n, l->peerSendTime + (now - l->trailerReceived));
+    NetWriteBe32(wire + n + 4, now);
     const std::uint32_t estimate = std::uint32_t(l->average + l->deviation + 1) / 2;
     wire[n + 8] = std::uint8_t(estimate >> 8);
     wire[n + 9] = std::uint8_t(estimate);

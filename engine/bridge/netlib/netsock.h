@@ -24,6 +24,17 @@ constexpr std::uint32_t NetFourCC(const char (&t)[5]) {
          std::uint32_t(std::uint8_t(t[2])) << 8 | std::uint32_t(std::uint8_t(t[3]));
 }
 
+// Big-endian words, as the wire formats carry them.
+inline std::uint32_t NetReadBe32(const std::uint8_t* p) {
+  return std::uint32_t(p[0]) << 24 | std::uint32_t(p[1]) << 16 | std::uint32_t(p[2]) << 8 | p[3];
+}
+inline void NetWriteBe32(std::uint8_t* p, std::uint32_t v) {
+  p[0] = std::uint8_t(v >> 24);
+  p[1] = std::uint8_t(v >> 16);
+  p[2] = std::uint8_t(v >> 8);
+  p[3] = std::uint8_t(v);
+}
+
 // ---- locks ----------------------------------------------------------------
 
 // A recursive lock with an owner, a count and a try-enter. Routines that run
