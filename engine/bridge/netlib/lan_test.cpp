@@ -43,7 +43,17 @@ struct Lan {
         failed = s;
         return false;
       }
-    return true;
+    // The cable carries only once both ends are up: a broadcast sent before
+    // that is lost, and the partner find repeats its advertisement only
+    // every 30 s.
+    const std::string up = "ip -n " + a + " -o link show dev " + prefix + "va | grep -q 'state UP' && ip -n " + b +
+                           " -o link show dev " + prefix + "vb | grep -q 'state UP'";
+    for (int attempt = 0; attempt < 500; ++attempt) {
+      if (std::system(up.c_str()) == 0) return true;
+      ::usleep(10000);
+    }
+    failed = "the cable never came up";
+    return false;
   }
   // Runs the peer program inside a namespace; its standard output.
   std::string Run(const char* ns, const std::string& args) const {
