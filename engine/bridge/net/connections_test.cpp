@@ -13,7 +13,6 @@
 #include "engine/bridge/netlib/netgamelink.h"
 #include "engine/bridge/netlib/netlib_testing.h"
 #include "engine/bridge/netlib/netgameutil.h"
-#include "engine/bridge/netlib/pairtransport_testing.h"
 
 namespace {
 
@@ -184,47 +183,11 @@ TEST(Connections, AveragedStatisticsTakeOnlyConnectionsThatHaveThem) {
   EXPECT_EQ(m.GetStatistics().w[14], 32u);
 }
 
-// Connections that adopted game links on paths of a set delay: what the
-// links measure is what the connections report, averaged by the manager.
-struct AdoptedPath {
-  pairtest::End near, far;
-  NetGameUtil* utility = NetGameUtilOpen();
-  NetGameLink* link;
-  NetGameLink* peer;
-  explicit AdoptedPath(std::uint32_t delay) {
-    near.other = &far;
-    far.other = &near;
-    near.delay = far.delay = delay;
-    link = NetGameLinkOpen(&near, false, 4096);
-    peer = NetGameLinkOpen(&far, false, 4096);
-  }
-  ~AdoptedPath() {
-    NetGameLinkClose(link);
-    NetGameLinkClose(peer);
-    NetGameUtilClose(utility);
-  }
-  // One packet each way, far from the last sample: each sample then
-  // replaces the link's average.
-  void Exchange() {
-    std::uint8_t r[32] = {};
-    r[4] = 1, r[6] = SoccerNet::kRecordData | kLinkTrailerBit;
-    NetGameLinkWrite(link, r, 1);
-    pairtest::g_now += near.delay;
-    NetGameLinkRead(peer, nullptr, 4096);
-    NetGameLinkWrite(peer, r, 1);
-    pairtest::g_now += far.delay;
-    NetGameLinkRead(link, nullptr, 4096);
-    pairtest::g_now += 1100;
-  }
-};
-
-std::uint32_t PathTick() { return pairtest::g_now; }
-
 TEST(Connections, TheAveragedStatisticsOfTwoMeasuredLinksAreTheirMean) {
   pairtest::g_now = 100000;
-  SoccerNet::SetTickSource(&PathTick);
+  SoccerNet::SetTickSource(&nettest::PathTick);
   {
-    AdoptedPath fast(50), slow(100);
+    nettest::AdoptedPath fast(50), slow(100);
     ConnectionManager m(5, 0);
     ASSERT_EQ(m.Adopt(fast.utility, fast.link, true), 0);
     ASSERT_EQ(m.Adopt(slow.utility, slow.link, false), 1);

@@ -140,6 +140,41 @@ TEST(Core, RefusalsAndAnswersWithoutPeers) {
   EXPECT_EQ(core.TextToAddress("10.0.0"), 0u);
 }
 
+// Measured links: the core's averaged statistics and its lag test follow
+// what the links see.
+TEST(Core, TheAveragedStatisticsAndTheLagTestComeFromTheLinks) {
+  pairtest::g_now = 100000;
+  SoccerNet::SetTickSource(&nettest::PathTick);
+  {
+    nettest::AdoptedPath path(40);
+    Core core;
+    ASSERT_EQ(core.Connections().Adopt(path.utility, path.link, true), 0);
+    ASSERT_TRUE(core.Connections().OpenService(3));
+    path.Exchange();
+    path.Exchange();
+    core.Update();
+    EXPECT_EQ(core.GetStatistics().w[SoccerNet::kStatLatency], 80u);
+    EXPECT_TRUE(core.IsHostRole());
+    // The exchanges went around the connection: nothing passed it for
+    // more than 1.5 s.
+    EXPECT_TRUE(core.IsLagging());
+    ASSERT_TRUE(core.Send(SoccerNet::FourCC("ping"), "x", 1, -1));
+    std::uint8_t record[8 + SoccerNet::kPacketImage] = {};
+    const int image = SoccerNet::BuildPacket(record + 8, SoccerNet::FourCC("pong"), "y", 1);
+    record[4] = std::uint8_t(image);
+    record[6] = SoccerNet::kRecordData;
+    NetGameLinkWrite(path.peer, record, 1);
+    pairtest::g_now += 40;
+    core.Update();
+    EXPECT_TRUE(core.HasPacket(SoccerNet::FourCC("pong")));
+    EXPECT_FALSE(core.IsLagging()) << "just sent and received";
+    pairtest::g_now += 1501;
+    EXPECT_TRUE(core.IsLagging());
+    core.Reset();
+  }
+  SoccerNet::SetTickSource(nullptr);
+}
+
 TEST(Core, MachineListFindsTheLocalRecordFirstAndKeepsOrderOnRemoval) {
   Core core;
   SoccerNet::MachineList& list = core.Machines();
