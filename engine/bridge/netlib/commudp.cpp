@@ -48,7 +48,6 @@ Global& G() {
 
 Udp* AsUdp(CommTransport* t) { return static_cast<Udp*>(t); }
 
-
 // Slot header fields (host order): length, time, sequence, acknowledgement.
 struct SlotHeader {
   std::uint32_t length, time, sequence, ack;
@@ -169,7 +168,10 @@ void Flush(Udp* t, std::uint32_t now) {
     }
     g.cap = oldest == t->out.read ? 2 : g.cap == 2 ? 4 : g.cap == 4 ? 8 : 15;
     const std::uint32_t sequence = Header(t->out, newest)->sequence | std::uint32_t(appended) << 28;
-    if (SendDatagram(t, sequence, t->expected - 1, payload, n) <= 0) return;
+    if (SendDatagram(t, sequence, t->expected - 1, payload, n) <= 0) {
+      t->outSend = taken[0];  // not sent: they go with the next flush
+      return;
+    }
     budget -= n;
   }
 }

@@ -55,7 +55,8 @@ void Wake() {
 void Translate(const SOCKADDR* in, SOCKADDR* out) {
   std::memcpy(out, in, sizeof *out);
   Module* m = g_module;
-  if (!m) return;
+  // Every send asks: an empty table costs no lock.
+  if (!m || !m->mapped.load(std::memory_order_acquire)) return;
   NetLockEnter(nullptr);
   const std::uint32_t address = NetAddrGetAddr(in);
   const int port = NetAddrGetPort(in);
@@ -425,6 +426,7 @@ int NetSockControl(NetSocket* socket, std::uint32_t selector, std::int32_t value
     if (selector == NetFourCC("xmap")) {
       std::memset(m->map, 0, sizeof m->map);
       std::memcpy(m->map, pointer, std::size_t(n) * sizeof(MapEntry));
+      m->mapped.store(m->map[0].replacement != 0, std::memory_order_release);
     } else {
       std::memcpy(m->names, pointer, std::size_t(n) * sizeof m->names[0]);
     }

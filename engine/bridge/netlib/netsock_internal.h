@@ -61,7 +61,8 @@ struct Idle {
 struct Module {
   NetSocket* sockets = nullptr;   // under the global lock
   NetSocket* released = nullptr;  // under the global lock; freed by the idle thread
-  MapEntry map[32] = {};
+  MapEntry map[32] = {};   // under the global lock
+  std::atomic<bool> mapped{false};  // the table's first entry is in use
   char names[32][104] = {};
   int lastCopied = 0;
   std::uint16_t virtualPorts[32] = {};
