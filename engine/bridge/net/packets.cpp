@@ -180,9 +180,9 @@ void PacketManager::Pump() {
     for (int n; (n = connections_.ReceiveFrom(i, buffer, kPacketImage)) > 0;) {
       // A length field the bytes that came do not hold is a packet no peer
       // of ours sends: it never reaches a caller.
-      std::uint32_t length;
-      std::memcpy(&length, buffer + 4, 4);
-      if (n < kPacketHeader || length > std::uint32_t(kPacketMaxData) || length > std::uint32_t(n - kPacketHeader)) {
+      std::uint32_t length = ~0u;
+      if (n >= kPacketHeader) std::memcpy(&length, buffer + 4, 4);
+      if (length > std::uint32_t(kPacketMaxData) || length > std::uint32_t(n - kPacketHeader)) {
         Trace("Dropped a received packet whose length %u does not fit its %d bytes\n", length, n);
         continue;
       }
