@@ -146,9 +146,14 @@ TEST(Connections, KeepAliveEveryFourSecondsAndTheSilenceTimeOutAtTwelve) {
     ASSERT_TRUE(host.IsConnected(h)) << "at " << second << " s";
     for (const auto& d : watch.Take()) {
       const std::uint32_t word = netlibtest::Be32(d.bytes.data());
-      if (d.socket == clientSocket && d.bytes.size() > 8 && word >= 256 && (word >> 28) == 0 &&
-          (d.bytes.back() & ~kLinkTrailerBit) == SoccerNet::kRecordKeepAlive)
-        keepAlives.insert(word);
+      if (d.socket != clientSocket || d.bytes.size() <= 8 || word < 256) continue;
+      // The newest packet of the datagram: what older ones ride along
+      // behind it ends with their length bytes.
+      std::size_t end = d.bytes.size();
+      for (std::uint32_t k = 0; k < (word >> 28) && end > 8; ++k)
+        end = 1u + d.bytes[end - 1] <= end - 8 ? end - 1u - d.bytes[end - 1] : 0;
+      if (end > 8 && end <= d.bytes.size() && (d.bytes[end - 1] & ~kLinkTrailerBit) == SoccerNet::kRecordKeepAlive)
+        keepAlives.insert(word & 0x0FFFFFFFu);
     }
   }
   EXPECT_EQ(keepAlives.size(), 8u) << "at 5, 10, ... 40 s";
