@@ -6,6 +6,9 @@ command, instead of in someone's fuzz build.
 
     scripts/clang_syntax.py [--jobs N] [--cache DIR | --no-cache] BUILD_DIR
 
+(--jobs: OB2_JOBS, else one a processor; --cache: OB2_CLANG_SYNTAX_CACHE,
+else ~/.cache/ob2-clang-syntax.)
+
 Each unit is checked with its own command's flags (the compiler swapped,
 no output, warnings off: only what clang refuses fails). Test sources that
 use the build's shared precompiled header get a clang one, made once per set
@@ -219,7 +222,8 @@ class Checker:
 def main():
     parser = argparse.ArgumentParser(description="clang -fsyntax-only over compile_commands.json")
     parser.add_argument("build", help="a build folder holding compile_commands.json")
-    parser.add_argument("--jobs", type=int, default=len(os.sched_getaffinity(0)))
+    # As many as the build's (OB2_JOBS), else one a processor.
+    parser.add_argument("--jobs", type=int, default=int(os.environ.get("OB2_JOBS") or len(os.sched_getaffinity(0))))
     parser.add_argument("--cache", default=os.environ.get("OB2_CLANG_SYNTAX_CACHE") or default_cache())
     parser.add_argument("--no-cache", action="store_true")
     opts = parser.parse_args()
