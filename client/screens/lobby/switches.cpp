@@ -4,7 +4,7 @@
 #include "client/screens/squad/playerattr.h"
 #include "client/screens/squad/playerlist.h"
 #include "client/bridge/gamecontext.h"
-#include "client/ui/common/rewardmessages.h"
+#include "client/handlers/rewardmessages.h"
 #include "client/screens/team/teammgmtpane.h"
 #include "client/ui/common/screens.h"
 #include "client/ui/notice/levelupreward.h"
