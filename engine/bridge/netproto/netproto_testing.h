@@ -80,4 +80,64 @@ inline std::string ReadFile(const std::string& path) {
   return s.str();
 }
 
+// Certificates made by the openssl tool in a folder of their own: a root,
+// authorities under it and leaf certificates, with the names given as
+// PrintableString or T61String (as the certificate record reads them).
+struct Certs {
+  TempDir dir;
+  std::string config;
+  bool ok = true;
+  Certs() {
+    config = dir / "openssl.cnf";
+    WriteFile(config,
+              "[req]\ndistinguished_name=dn\nstring_mask=nombstr\nprompt=no\n[dn]\nCN=unused\n"
+              "[ca]\ndefault_ca=own\n[own]\ndatabase=" + (dir / "index.txt") + "\nnew_certs_dir=" + dir.path +
+              "\nserial=" + (dir / "serial") + "\ndefault_md=sha256\npolicy=any\nunique_subject=no\n"
+              "email_in_dn=no\nstring_mask=nombstr\n[any]\ncountryName=optional\nstateOrProvinceName=optional\n"
+              "localityName=optional\norganizationName=optional\norganizationalUnitName=optional\n"
+              "commonName=supplied\n[authority]\nbasicConstraints=critical,CA:TRUE\n"
+              "keyUsage=critical,keyCertSign,cRLSign\nsubjectKeyIdentifier=hash\n"
+              "[leaf]\nbasicConstraints=CA:FALSE\nsubjectAltName=DNS:localhost,IP:127.0.0.1\n"
+              "[plainleaf]\nbasicConstraints=CA:FALSE\n");
+    WriteFile(dir / "index.txt", "");
+    WriteFile(dir / "serial", "1000\n");
+  }
+  bool Run(const std::string& command) {
+    bool good = false;
+    Shell(command + " 2>/dev/null", &good);
+    ok = ok && good;
+    return good;
+  }
+  // A self-signed root: NAME.pem and NAME.key.
+  bool Root(const std::string& name, const std::string& subject, int bits = 2048, const std::string& digest = "sha256") {
+    return Run("openssl req -config " + config + " -x509 -newkey rsa:" + std::to_string(bits) + " -nodes -keyout " +
+               (dir / (name + ".key")) + " -out " + (dir / (name + ".pem")) + " -days 30 -" + digest +
+               " -set_serial 1 -subj '" + subject + "' -extensions authority");
+  }
+  // A certificate NAME.pem (with NAME.key) issued by `issuer`; extensions
+  // "authority", "leaf" (names localhost and 127.0.0.1) or "plainleaf".
+  bool Issue(const std::string& name, const std::string& issuer, const std::string& subject,
+             const std::string& extensions = "leaf", int bits = 2048, const std::string& digest = "sha256",
+             const std::string& start = "", const std::string& end = "", const std::string& keyOptions = "") {
+    const std::string key = dir / (name + ".key"), csr = dir / (name + ".csr");
+    if (!Run("openssl genpkey -algorithm RSA -pkeyopt rsa_keygen_bits:" + std::to_string(bits) + " " + keyOptions +
+             " -out " + key))
+      return false;
+    if (!Run("openssl req -config " + config + " -new -key " + key + " -out " + csr + " -subj '" + subject + "'"))
+      return false;
+    std::string dates = start.empty() ? " -days 30" : " -startdate " + start + " -enddate " + end;
+    return Run("openssl ca -batch -notext -preserveDN -config " + config + " -cert " + (dir / (issuer + ".pem")) +
+               " -keyfile " + (dir / (issuer + ".key")) + " -in " + csr + " -out " + (dir / (name + ".pem")) + dates +
+               " -md " + digest + " -extfile " + config + " -extensions " + extensions);
+  }
+  std::string Pem(const std::string& name) const { return dir / (name + ".pem"); }
+  std::string Key(const std::string& name) const { return dir / (name + ".key"); }
+  // The certificate's DER bytes.
+  std::string Der(const std::string& name) {
+    const std::string out = dir / (name + ".der");
+    Run("openssl x509 -in " + Pem(name) + " -outform DER -out " + out);
+    return ReadFile(out);
+  }
+};
+
 }  // namespace netprototest
