@@ -1,8 +1,12 @@
 #pragma once
 // For the protocol modules' tests: a temporary folder, shell commands with
 // their output (the openssl tool, Python, curl), hex texts and files.
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <poll.h>
 
 #include <cstdint>
 #include <cstdio>
@@ -130,6 +134,10 @@ struct Certs {
                " -keyfile " + (dir / (issuer + ".key")) + " -in " + csr + " -out " + (dir / (name + ".pem")) + dates +
                " -md " + digest + " -extfile " + config + " -extensions " + extensions);
   }
+  // Adds an extension section to the configuration.
+  void WriteExt(const std::string& section, const std::string& lines) {
+    WriteFile(config, ReadFile(config) + "[" + section + "]\n" + lines);
+  }
   std::string Pem(const std::string& name) const { return dir / (name + ".pem"); }
   std::string Key(const std::string& name) const { return dir / (name + ".key"); }
   // The certificate's DER bytes.
@@ -137,6 +145,53 @@ struct Certs {
     const std::string out = dir / (name + ".der");
     Run("openssl x509 -in " + Pem(name) + " -outform DER -out " + out);
     return ReadFile(out);
+  }
+};
+
+// A program started with its standard output and error on a pipe, ended
+// (SIGTERM, then waited for) when the value goes.
+struct Process {
+  pid_t pid = -1;
+  int out = -1;
+  std::string seen;
+  explicit Process(const std::vector<std::string>& argv) {
+    int fds[2];
+    if (::pipe(fds) != 0) return;
+    pid = ::fork();
+    if (pid == 0) {
+      ::dup2(fds[1], 1);
+      ::dup2(fds[1], 2);
+      ::close(fds[0]);
+      ::close(fds[1]);
+      std::vector<char*> args;
+      for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+      args.push_back(nullptr);
+      ::execvp(args[0], args.data());
+      ::_exit(127);
+    }
+    ::close(fds[1]);
+    out = fds[0];
+  }
+  ~Process() {
+    if (pid > 0) {
+      ::kill(pid, SIGTERM);
+      ::waitpid(pid, nullptr, 0);
+    }
+    if (out >= 0) ::close(out);
+  }
+  // Reads the output until it holds `text` or `ms` of real time passed.
+  bool WaitFor(const std::string& text, int ms = 10000) {
+    for (int waited = 0; seen.find(text) == std::string::npos; waited += 20) {
+      if (waited > ms) return false;
+      pollfd p{out, POLLIN, 0};
+      if (::poll(&p, 1, 20) > 0) {
+        char buf[4096];
+        const ssize_t n = ::read(out, buf, sizeof buf);
+        if (n <= 0) return seen.find(text) != std::string::npos;
+        seen.append(buf, std::size_t(n));
+      }
+    }
+    return true;
   }
 };
 
