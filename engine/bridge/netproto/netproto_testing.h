@@ -8,7 +8,16 @@
 
 #include <poll.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+
+#include <atomic>
 #include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <thread>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -194,5 +203,122 @@ struct Process {
     return true;
   }
 };
+
+// An HTTP/1.1 server on a free loopback port that reads each request
+// (header and Content-Length body) and answers with what the handler
+// gives: pieces sent with a short pause between them, so that the client
+// reads them apart, and whether to close the connection afterwards
+// (otherwise it waits for the next request on it).
+struct HttpServer {
+  struct Request {
+    std::string head, body;
+    int connection;
+  };
+  struct Answer {
+    std::vector<std::string> pieces;
+    bool close = false;
+    bool silent = false;  // send nothing and keep the connection open
+  };
+  std::function<Answer(const Request&)> handler;
+  int listener = -1;
+  int port = 0;
+  std::atomic<bool> stop{false};
+  std::atomic<int> connections{0};
+  std::mutex lock;
+  std::vector<Request> requests;
+  std::vector<std::thread> threads;
+  std::thread acceptor;
+  explicit HttpServer(std::function<Answer(const Request&)> h) : handler(std::move(h)) {
+    listener = ::socket(AF_INET, SOCK_STREAM, 0);
+    const int on = 1;
+    ::setsockopt(listener, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ::bind(listener, reinterpret_cast<sockaddr*>(&a), sizeof a);
+    ::listen(listener, 16);
+    socklen_t len = sizeof a;
+    ::getsockname(listener, reinterpret_cast<sockaddr*>(&a), &len);
+    port = ntohs(a.sin_port);
+    acceptor = std::thread([this] { Accept(); });
+  }
+  ~HttpServer() {
+    stop = true;
+    acceptor.join();
+    for (auto& t : threads) t.join();
+    ::close(listener);
+  }
+  std::string Url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port) + path; }
+  std::vector<Request> Requests() {
+    std::lock_guard<std::mutex> g(lock);
+    return requests;
+  }
+  void Accept() {
+    while (!stop) {
+      pollfd p{listener, POLLIN, 0};
+      if (::poll(&p, 1, 20) <= 0) continue;
+      const int c = ::accept(listener, nullptr, nullptr);
+      if (c < 0) continue;
+      const int id = ++connections;
+      threads.emplace_back([this, c, id] { Serve(c, id); });
+    }
+  }
+  void Serve(int c, int id) {
+    std::string pending;
+    while (!stop) {
+      std::size_t end;
+      while ((end = pending.find("\r\n\r\n")) == std::string::npos) {
+        if (!ReadSome(c, &pending)) return Close(c);
+      }
+      Request r{pending.substr(0, end + 4), "", id};
+      pending.erase(0, end + 4);
+      std::size_t length = 0;
+      const std::size_t cl = r.head.find("Content-Length: ");
+      if (cl != std::string::npos) length = std::strtoul(r.head.c_str() + cl + 16, nullptr, 10);
+      while (pending.size() < length)
+        if (!ReadSome(c, &pending)) return Close(c);
+      r.body = pending.substr(0, length);
+      pending.erase(0, length);
+      {
+        std::lock_guard<std::mutex> g(lock);
+        requests.push_back(r);
+      }
+      const Answer a = handler(r);
+      if (a.silent) {
+        while (!stop && ReadSome(c, &pending)) {
+        }
+        return Close(c);
+      }
+      for (std::size_t i = 0; i < a.pieces.size(); ++i) {
+        if (i > 0) ::usleep(30000);
+        if (::write(c, a.pieces[i].data(), a.pieces[i].size()) < 0) return Close(c);
+      }
+      if (a.close) return Close(c);
+    }
+    Close(c);
+  }
+  bool ReadSome(int c, std::string* into) {
+    while (!stop) {
+      pollfd p{c, POLLIN, 0};
+      if (::poll(&p, 1, 20) <= 0) continue;
+      char buf[4096];
+      const ssize_t n = ::read(c, buf, sizeof buf);
+      if (n <= 0) return false;
+      into->append(buf, std::size_t(n));
+      return true;
+    }
+    return false;
+  }
+  static void Close(int c) { ::close(c); }
+};
+
+// An answer with a Content-Length.
+inline HttpServer::Answer Ok(const std::string& body, const std::string& extra = "", bool close = false) {
+  HttpServer::Answer a;
+  a.pieces.push_back("HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(body.size()) + "\r\n" + extra + "\r\n" +
+                     body);
+  a.close = close;
+  return a;
+}
 
 }  // namespace netprototest
