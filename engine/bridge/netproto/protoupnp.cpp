@@ -534,3 +534,8 @@ int ProtoUpnpText(ProtoUpnp* m, std::uint32_t selector, int index, char* out, in
   NetStrCopy(out, t, size);
   return int(std::strlen(out));
 }
+
+void ProtoUpnpSsdpTarget(std::uint32_t* address, int* port) {
+  if (address) *address = pupp::g_ssdpAddress.load();
+  if (port) *port = pupp::g_ssdpPort.load();
+}

@@ -49,3 +49,4 @@ std::int32_t ProtoUpnpStatus(ProtoUpnp* module, std::uint32_t selector);
 int ProtoUpnpText(ProtoUpnp* module, std::uint32_t selector, int index, char* out, int size);
 // Where discovery datagrams go (host order); 0 keeps 127.0.0.1 and 1900.
 void ProtoUpnpSetSsdpTarget(std::uint32_t address, int port);
+void ProtoUpnpSsdpTarget(std::uint32_t* address, int* port);
