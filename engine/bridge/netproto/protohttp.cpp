@@ -121,7 +121,7 @@ void Fail(ProtoHttp* c) {
 
 bool ConnectionUp(ProtoHttp* c) { return ProtoSecureControl(c->conn, NetFourCC("stat"), nullptr, 0) > 0; }
 
-void Start(ProtoHttp* c, int method, const char* url, const char* body, int length);
+int Start(ProtoHttp* c, int method, const char* url, const char* body, int length);
 
 // Sends the request again on a new connection (a kept one went away).
 void Reconnect(ProtoHttp* c) {
@@ -304,7 +304,9 @@ int BuildRequest(ProtoHttp* c, int method, const Url& u, int bodyLength) {
   return n;
 }
 
-void Start(ProtoHttp* c, int method, const char* url, const char* body, int length) {
+// The body bytes queued (the poll at the end may already follow a
+// redirect, which starts a request of its own).
+int Start(ProtoHttp* c, int method, const char* url, const char* body, int length) {
   const bool previousDone = c->state == kHttpDone;
   c->state = kHttpIdle;
   c->code = -1;
@@ -362,7 +364,9 @@ void Start(ProtoHttp* c, int method, const char* url, const char* body, int leng
     }
   }
   ++c->keep;
+  const int queued = c->queued;
   ProtoHttpPoll(c);
+  return queued;
 }
 
 }  // namespace phttp
@@ -403,8 +407,7 @@ int ProtoHttpFetch(ProtoHttp* c, const char* url, bool headOnly) {
 int ProtoHttpSubmit(ProtoHttp* c, const char* url, const char* body, int length, bool put) {
   if (body && length <= 0) length = int(std::strlen(body));
   if (!body) length = 0;
-  phttp::Start(c, put ? 3 : 2, url, body, length);
-  return c->queued;
+  return phttp::Start(c, put ? 3 : 2, url, body, length);
 }
 
 int ProtoHttpSetOption(ProtoHttp* c, std::uint32_t selector, int value, const char* text) {
