@@ -20,6 +20,7 @@
 #include "client/ui/common/dialog_test_support.h"
 #include "client/ui/controls/txtctrl.h"
 #include "client/ui/panes/pane_test_support.h"
+#include "client/ui/panes/timerman.h"
 #include "client/ui/text/text_test_support.h"
 
 #include <gtest/gtest.h>
@@ -66,6 +67,21 @@ protected:
     {
         auto* t = pane ? dynamic_cast<CTxtCtrl*>(pane->GetChildByIndex(child)) : nullptr;
         return t ? t->GetText() : u"?";
+    }
+    // The bars' numbers count up on timers that the main loop ticks: a
+    // second of them run on a fake clock first, so the grab shows the
+    // numbers they end on.
+    static void SettleAndGrab(char const* name)
+    {
+        static int now = 0;
+        now = CTimerMan::Now();
+        CTimerMan::SetClock([] { return now; });
+        for (int step = 0; step < 20; ++step) {
+            now += 50;
+            CTimerMan::GetInstance()->Tick();
+        }
+        CTimerMan::SetClock(nullptr);
+        GrabRoot(name);
     }
     std::unique_ptr<TextTestRegion> region;
     CPaneMan* pm = nullptr;
@@ -191,7 +207,7 @@ TEST_F(squadshots_Dialogs, AttributeTree)
     ASSERT_TRUE(attr && attr->Tree());
     EXPECT_EQ(Text(info, kInfoName), u" 정지호");
     EXPECT_EQ(Text(attr->Tree()->Group(1)->Header(), kAttrHeadTitle), u"공격");
-    GrabRoot("attrtree_groups.png");
+    SettleAndGrab("attrtree_groups.png");
     attr->Tree()->ExpandGroup(true, 1);
     EXPECT_EQ(attr->RaiseOne(13), ERaiseResult::Raised);
     // Long shots: 61 own, 3 from the card and 3 from the necklace.
@@ -199,7 +215,7 @@ TEST_F(squadshots_Dialogs, AttributeTree)
     EXPECT_EQ(longShots->ShownNumber(), 67);
     EXPECT_EQ(longShots->GetTooltipDesc(), u"기본 능력치 : 61\n카드 효과 : 3\n아이템 효과 : 3");
     EXPECT_EQ(Text(attr, kAttrPoints), u"11");
-    GrabRoot("attrtree_attack.png");
+    SettleAndGrab("attrtree_attack.png");
     screen->Close();
 }
 
@@ -252,7 +268,7 @@ TEST_F(squadshots_Dialogs, ResultRows)
     EXPECT_EQ(first->GetChild<CPrgCtrl>(kRowExperience)->GetPos(), 72);
     EXPECT_EQ(first->GetChild<CPrgCtrl>(kRowExperience)->GetHighlight(), 22);
     EXPECT_EQ(first->GetChild<CPrgCtrl>(kRowBonusExperience)->GetPos(), 80);
-    GrabRoot("result_rows.png");
+    SettleAndGrab("result_rows.png");
     screen->Close();
     CMyInfo::GetInstance()->m_matchResults.clear();
 }
@@ -291,6 +307,6 @@ TEST_F(squadshots_Dialogs, CardFaces)
     EXPECT_EQ(Text(face, kCardFaceLeague), u"K리그");
     EXPECT_EQ(Text(face->GetChildByIndex(kCardFaceBadge), 1), u"1488");
     EXPECT_EQ(Text(detail, kCardFaceNumber), u"1253") << "each attribute counted at 85/100";
-    GrabRoot("card_faces.png");
+    SettleAndGrab("card_faces.png");
     host->Close();
 }
