@@ -36,6 +36,7 @@
 #include "client/net/clientsocket.h"
 #include "client/net/nettest_util.h"
 #include "client/screens/lobby/lobby_test_support.h"
+#include "client/screens/results/roommatchitem.h"
 #include "client/screens/lobby/mainbar.h"
 #include "client/ui/graphics/layer.h"
 #include "client/ui/graphics/vector.h"
@@ -3262,6 +3263,57 @@ TEST(results_TeamRecordEvents, EqualTimesKeepTheRecordsOrder)
         EXPECT_EQ(first[i].note, expect[i].second) << "row " << i;
         EXPECT_EQ(first[i].time, i == 0 ? 30 : 900) << "row " << i;
     }
+}
+
+// The room match row on a layout fixture: its two rows come from the
+// creators the rooms set, plain inner controls until they do.
+class results_RoomMatchItem : public GraphSuite {
+protected:
+    void SetUp() override
+    {
+        region = std::make_unique<TextTestRegion>(
+            "korea", std::map<std::string, std::string> {
+                         {"xml/_roommatch.xml", "<pane><inr sel=0 pane=_row x=0 y=0 visible=1/>"
+                                                "<inr sel=0 pane=_row x=0 y=30 visible=1/></pane>"},
+                         {"xml/_row.xml", "<pane><cst x=0 y=0 width=200 height=24/></pane>"}});
+        ASSERT_TRUE(CPaneMan::GetInstance()->CreateRoot());
+    }
+    void TearDown() override
+    {
+        CRoomMatchItem::SetWorldCupPvpRowCreator(nullptr);
+        CRoomMatchItem::SetSuperTournamentRowCreator(nullptr);
+        DeletePaneSingletons();
+        region.reset();
+    }
+    ZRef<CRoomMatchItem> Load()
+    {
+        ZRef<CRoomMatchItem> item = new CRoomMatchItem();
+        CMarkup m(u"<inr sel=0 pane=_roommatch x=0 y=0 visible=1/>");
+        EXPECT_TRUE(m.FindElem());
+        EXPECT_EQ(item->LoadFromXml(m, CPaneMan::GetInstance()->GetRoot()), 1);
+        return item;
+    }
+    struct WorldCupRow : CInrCtrl {};
+    struct TournamentRow : CInrCtrl {};
+    std::unique_ptr<TextTestRegion> region;
+};
+
+TEST_F(results_RoomMatchItem, ItsRowsComeFromTheRoomsCreators)
+{
+    ZRef<CRoomMatchItem> plain = Load();
+    ASSERT_EQ(plain->Children().size(), 2u);
+    for (int i : {CRoomMatchItem::kWorldCupPvpRow, CRoomMatchItem::kSuperTournamentRow}) {
+        CPane* row = plain->GetChildByIndex(i);
+        ASSERT_NE(row, nullptr) << i;
+        EXPECT_EQ(typeid(*row), typeid(CInrCtrl)) << i;
+        EXPECT_EQ(row->Children().size(), 1u) << "the row's own layout loaded";
+    }
+    CRoomMatchItem::SetWorldCupPvpRowCreator(&NewPane<WorldCupRow>);
+    CRoomMatchItem::SetSuperTournamentRowCreator(&NewPane<TournamentRow>);
+    ZRef<CRoomMatchItem> item = Load();
+    EXPECT_NE(dynamic_cast<WorldCupRow*>(item->GetChildByIndex(CRoomMatchItem::kWorldCupPvpRow)), nullptr);
+    EXPECT_NE(dynamic_cast<TournamentRow*>(item->GetChildByIndex(CRoomMatchItem::kSuperTournamentRow)), nullptr);
+    EXPECT_EQ(item->GetChildByIndex(CRoomMatchItem::kSuperTournamentRow)->GetRect().top, 30);
 }
 
 TEST_F(results_TeamRecordPage, ZonesAndStatisticsFrom328)
