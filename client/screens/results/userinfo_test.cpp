@@ -4,6 +4,8 @@
 // top at a time.
 #include "client/screens/results/userinfo.h"
 #include "client/screens/results/userinfobadges.h"
+#include "client/handlers/emptystore_test_util.h"
+#include "client/ui/common/badgeimage.h"
 #include "tools/testserver/lobbyroad.h"
 
 #include "client/data/managers/session.h"
@@ -305,6 +307,86 @@ TEST_F(UserInfoPopup, TheProfilesMarksAndCounts)
     EXPECT_FALSE(p->GetChildByIndex(kBasicClubMark)->IsVisible()) << "clubs off";
     EXPECT_FALSE(p->GetChildByIndex(kBasicClubName)->IsVisible());
     EXPECT_FALSE(p->GetChildByIndex(kBasicClubLabel)->IsVisible());
+}
+
+// A quest badge on the profile: its definition names its quest, whose name
+// and description are the tooltip and whose grade shows one image of the
+// effect frame; a badge without a definition keeps the upper image; without
+// an owner the frame is left alone.
+TEST_F(UserInfoPopup, TheProfileBadgeIsTheQuestsWithItsGrade)
+{
+    auto store = MakeEmptyStaticData();
+    auto quest = [&](std::int32_t id, std::int32_t grade) {
+        QUEST_INFO& q = store->m_quests.GetOrAdd(id);
+        q.id = id;
+        q.title = u"골든 부트";
+        q.description = u"리그에서 열 골을 넣으세요";
+        q.valueF = grade;
+    };
+    quest(1501, 3);
+    quest(1503, 0);
+    quest(1504, 10);
+    quest(1505, 1);
+    // Badge 502's quest is missing; badge 777 has no definition.
+    store->m_dailySetQuests = {{501, 1501}, {502, 1502}, {503, 1503}, {504, 1504}, {505, 1505}};
+    auto user = SampleUser();
+    FreeData chosen;
+    chosen.id = 1010;
+    chosen.m_nArg1 = 501;
+    user->freeData.SetAt(chosen.id, chosen);
+    CUserInfo* popup = OpenUserInfoPopup(*user);
+    ASSERT_NE(popup, nullptr);
+    PUserInfoBasic* p = Profile(popup);
+    auto* image = p->GetChild<CImgDuoLayer>(kBasicBadge);
+    CPane* frame = p->GetChildByIndex(kBasicBadgeFrame);
+    ASSERT_TRUE(image && frame);
+    auto shownGrades = [&] {
+        std::vector<int> out;
+        for (int g = 0; g < 9; ++g)
+            if (frame->GetChildByIndex(g) && frame->GetChildByIndex(g)->IsVisible())
+                out.push_back(g + 1);
+        return out;
+    };
+    EXPECT_EQ(image->GetLastImagePath(), u"quest\\badge\\badge_501.tga");
+    EXPECT_EQ(image->GetTooltipText(), u"골든 부트");
+    EXPECT_EQ(image->GetTooltipDesc(), u"리그에서 열 골을 넣으세요");
+    EXPECT_TRUE(frame->IsVisible());
+    EXPECT_EQ(shownGrades(), std::vector<int> {3});
+
+    const struct {
+        std::int32_t badge;
+        bool owner;
+        std::u16string back, tooltip;
+        bool frameShown;
+        std::vector<int> grades;
+    } cases[] = {
+        {505, true, u"quest\\badge\\badge_505.tga", u"골든 부트", true, {1}},
+        {503, true, u"quest\\badge\\badge_503.tga", u"골든 부트", false, {}},  // grade 0
+        {504, true, u"quest\\badge\\badge_504.tga", u"골든 부트", true, {}},   // grade 10: the frame alone
+        {502, true, u"quest\\badge\\badge_502.tga", u"", false, {}},            // no quest
+        {777, true, u"quest\\badge\\_no_badge.tga", u"선택된 뱃지가 없습니다.", false, {}},
+        {505, false, u"quest\\badge\\badge_505.tga", u"골든 부트", true, {}},  // no owner: left shown
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(testing::Message() << "badge " << c.badge << (c.owner ? "" : " without owner"));
+        frame->Show(c.owner ? 0 : 1, 0);
+        SetBadgeImage(c.owner ? p : nullptr, image, frame, c.badge, 0, 0, u"");
+        EXPECT_EQ(image->GetLastImagePath(), c.back);
+        EXPECT_EQ(image->GetTooltipText(), c.tooltip);
+        EXPECT_EQ(frame->IsVisible(), c.frameShown);
+        if (c.frameShown && c.owner) {
+            EXPECT_EQ(shownGrades(), c.grades);
+        }
+    }
+    // A fellowship mark, then a badge without a definition: the mark's
+    // upper image stays; code 0 clears it.
+    SetBadgeImage(p, image, frame, kBadgeFellowship, 3, 12, u"바다");
+    ASSERT_NE(image->GetOverlay(), nullptr);
+    SetBadgeImage(p, image, frame, 777, 0, 0, u"");
+    EXPECT_NE(image->GetOverlay(), nullptr) << "the upper image is left as it was";
+    SetBadgeImage(p, image, frame, kBadgeNotChosen, 0, 0, u"");
+    EXPECT_EQ(image->GetOverlay(), nullptr);
+    popup->Close();
 }
 
 TEST_F(UserInfoPopup, ATournamentChannelShowsTheTournamentsRecord)

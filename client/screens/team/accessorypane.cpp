@@ -1,7 +1,10 @@
 // The accessory panes of the stand-alone team management screen.
 #include "client/screens/team/accessorypane.h"
 
+#include "client/data/managers/itemcodes.h"
 #include "client/data/managers/itempools.h"
+#include "client/data/static/features.h"
+#include "client/data/static/itemlimits.h"
 #include "client/data/managers/shop.h"
 #include "client/data/static/ratingrules.h"
 #include "client/ui/controls/btnctrl.h"
@@ -40,6 +43,8 @@ SAccessoryInfo const* FindShopAccessory(CShop const& shop, std::uint32_t code)
     info.priceText = std::u16string(product->GetPriceText().c_str());
     info.onSale = product->IsOnSale();
     info.countBased = product->countBased;
+    info.pcRoomAllowance = GetPCRoomItemLimit(static_cast<int>(code)) > 0;
+    info.membershipItem = IsMainBarUsableItem(code) || IsRecoveryItem(code);
     // Purchase levels at 190 and 194, use levels at 198 and 202.
     for (int i = 0; i < 2; ++i) {
         info.buyLevels[i] = product->BlockU32(190 + 4 * i);
@@ -80,6 +85,37 @@ S3DPlayerLook PreviewLook(SPreviewRecord const& record, std::int32_t teamId)
     return look;
 }
 
+void AdjustAccessoryPositionRows(CPane* list, bool& adjusted)
+{
+    if (!list || IsFeatureOn(kAccessoryLayoutFeature))
+        return;
+    CPane* ten = list->GetChildByIndex(10);
+    CPane* thirteen = list->GetChildByIndex(13);
+    if (!adjusted) {
+        if (ten && thirteen) {
+            const PANERECT a = ten->GetRect(), b = thirteen->GetRect();
+            ten->SetPosition(a.left, b.top, 0);
+            thirteen->SetPosition(b.left, a.top, 0);
+        }
+        for (int i = 0; i <= 11; ++i)
+            if (CPane* row = list->GetChildByIndex(i)) {
+                const PANERECT r = row->GetRect();
+                if (r.left != 0)
+                    row->SetPosition(r.left, r.top + kAccessoryOlderLayoutDrop, 0);
+            }
+        adjusted = true;
+    }
+    if (thirteen)
+        thirteen->Show(0, 0);
+}
+
+int PAccessorlist::OnInitialUpdate()
+{
+    const int r = TSelCtrl<SAccessorySlotRow>::OnInitialUpdate();
+    AdjustAccessoryPositionRows(this, m_layoutAdjusted);
+    return r;
+}
+
 void PAccessorlist::ShowSlots(CAccessorySlots const& slots, AccessorySlotLookup const& lookup)
 {
     m_items.RemoveAll();
@@ -92,6 +128,7 @@ void PAccessorlist::ShowSlots(CAccessorySlots const& slots, AccessorySlotLookup 
         m_items.Add(row);
     }
     RefreshItems(1);
+    AdjustAccessoryPositionRows(this, m_layoutAdjusted);
 }
 
 SAccessoryItem PAccessorlist::SlotItem(int i) const
