@@ -14,10 +14,13 @@ constexpr int kSampleSquadSize = 18;
 
 class SampleTeamProvider : public TeamProvider {
  public:
-  void BeginSetup(std::int32_t, std::int32_t) override {}
+  // The named values stand in for the match record, which every match has
+  // afresh: a set-up, or the replay of one, starts them from nothing (the
+  // scores would otherwise run on from the last match the provider served).
+  void BeginSetup(std::int32_t, std::int32_t) override { record.clear(); }
   void FillTeam(TEAM_DATA_T* block, std::int32_t teamId, bool away) override;
   void EndSetup(std::int32_t, std::int32_t) override {}
-  void Restore() override {}
+  void Restore() override { record.clear(); }
   void MatchFinished(std::int32_t, std::int32_t, std::int32_t) override { ++matchFinishedCalls; }
   void TeamResult(const TEAM_DATA_T*) override { ++teamResults; }
   void PlayerResult(const PLAYER_DATA_T*) override { ++playerResults; }
