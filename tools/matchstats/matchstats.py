@@ -50,30 +50,18 @@ def parse_seeds(text):
 
 
 def run_worker(binary, options, seeds, records, failures, lock):
-    """Runs the seeds in one process after another; a process that dies is
-    reported on the seed it had started and the rest go to a new one."""
-    pending = list(seeds)
-    while pending:
-        proc = subprocess.run([binary] + options + [str(s) for s in pending], stdout=subprocess.PIPE,
-                              stderr=subprocess.PIPE, text=True, errors="replace")
-        done = []
-        for line in proc.stdout.splitlines():
-            line = line.strip()
-            if line.startswith("{"):
-                done.append(json.loads(line))
-        started = [int(l.split()[1]) for l in proc.stderr.splitlines() if l.startswith("start ")]
+    """Plays each seed in a process of its own: a match that a process
+    played before changes the next one's (the engine keeps state from match
+    to match), and a crash is then the seed's alone."""
+    for seed in seeds:
+        proc = subprocess.run([binary] + options + [str(seed)], stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                              text=True, errors="replace")
+        done = [json.loads(l) for l in proc.stdout.splitlines() if l.startswith("{")]
         with lock:
             records.extend(done)
-        finished = {r["seed"] for r in done}
-        if proc.returncode == 0 and len(done) == len(pending):
-            return
-        crashed = started[-1] if started and started[-1] not in finished else None
-        with lock:
-            tail = "\n".join(proc.stderr.splitlines()[-40:])
-            failures.append({"seed": crashed, "kind": "crash", "detail": "exit %d\n%s" % (proc.returncode, tail)})
-        if crashed is None:
-            return
-        pending = pending[pending.index(crashed) + 1:]
+            if proc.returncode != 0 or len(done) != 1:
+                tail = "\n".join(proc.stderr.splitlines()[-40:])
+                failures.append({"seed": seed, "kind": "crash", "detail": "exit %d\n%s" % (proc.returncode, tail)})
 
 
 def stats_of(values):
