@@ -175,6 +175,38 @@ TEST_F(Takers, KickOffRollsTheBallAfterTheComputersWait) {
   run.Finish();
 }
 
+// A taker knocked out of his task before the roll (a collision fells him
+// and the fall ends in positioning) does not leave the kick-off without a
+// taker: the pair is sent to the ball again and the ball is rolled.
+TEST_F(Takers, AKickOffWhoseTakerWasFelledIsTakenAllTheSame) {
+  run.Start(kSampleTeamIds[0], kSampleTeamIds[1], 4321);
+  const auto takerOf = [](int side) -> Player* {
+    TEAM_DEF_T& t = TEAM_getRecord(side);
+    for (int i = 0; i < t.playerCount && i < 11; ++i)
+      if (t.players[i] && t.players[i]->task == PT_KICKOFF_TAKER) return t.players[i];
+    return nullptr;
+  };
+  Player* taker = nullptr;
+  for (int tick = 0; tick < 400 && !taker; ++tick) {
+    run.Step();
+    taker = takerOf(0) ? takerOf(0) : takerOf(1);
+  }
+  ASSERT_NE(taker, nullptr);
+  const int side = PLAYER_team(taker);
+  const std::int32_t serial = BALL_state().motionSerial;
+  PLAYER_setTask(taker, PT_POSITION, false, 0, 0, nullptr);
+  run.Step();
+  EXPECT_NE(takerOf(side), nullptr) << "a taker again";
+  bool kicked = false;
+  for (int i = 0; i < 1000 && !kicked; ++i) {
+    run.Step();
+    kicked = BALL_state().motionSerial != serial;
+  }
+  EXPECT_TRUE(kicked);
+  EXPECT_EQ(GAME_flow().gameState, GS_IN_PLAY);
+  run.Finish();
+}
+
 // A user's taker kicks off as soon as he presses (after the least wait),
 // long before the computer's 250 ticks.
 TEST_F(Takers, AUsersKickOffGoesOnThePress) {
