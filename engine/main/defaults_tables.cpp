@@ -437,8 +437,10 @@ constexpr SettingDefault kGameDefaults[] = {
     I("OPTIONS/STADIUM", 0),
     I("OPTIONS/DIFFICULTY_LEVEL", 1),
     I("OPTIONS/GAME_SPEED", 2),
-    I("OPTIONS/BOOKINGS", 0),
-    I("OPTIONS/OFFSIDE", 0),
+    // A new installation plays with the laws of the game: cards and the
+    // offside call on (each match's set-up may switch them off).
+    I("OPTIONS/BOOKINGS", 1),
+    I("OPTIONS/OFFSIDE", 1),
     I("OPTIONS/INJURIES", 1),
     I("OPTIONS/TIMEDISPLAY", 2),
     I("OPTIONS/TIMEDISPLAY_LOCATION", 0),
@@ -598,17 +600,22 @@ constexpr SettingDefault kGameplayDefaults[] = {
     I("GOALIE_TIME_BEFORE_USER_KICK", 300),
     I("GOALIE_DROP_KICK_SPEED", 0),
     I("GOALIE_DROP_KICK_YV", 0),
-    I("GOALIE_PUNT_YV", 0),
-    I("GOALIE_PUNT_SPEED", 0),
-    I("GOALIE_ROLL_SPEED", 0),
-    I("GOALIE_THROW_SPEED", 0),
-    I("GOALIE_HARD_THROW_SPEED", 0),
+    // The keeper's distribution (this engine's own tuning; at zero every
+    // throw, roll and punt left the ball at his feet): speeds in units a tick
+    // (a throw of about 18 m/s, a roll of 12, a punt of 30 rising at 14),
+    // and the reach below which he rolls (40 x 16 units, 13 yards) and
+    // beyond which he throws hard (100 x 16, 33 yards).
+    I("GOALIE_PUNT_YV", 14),
+    I("GOALIE_PUNT_SPEED", 30),
+    I("GOALIE_ROLL_SPEED", 12),
+    I("GOALIE_THROW_SPEED", 18),
+    I("GOALIE_HARD_THROW_SPEED", 24),
     I("GOALIE_THROW_YV", 0),
     I("GOALIE_THROW_YV_SCALE", 0),
-    I("GOALIE_OVERHEAD_THROW_YV", 0),
-    I("GOALIE_OVERHEAD_HARD_THROW_YV", 0),
-    I("GOALIE_THROW_THRESHOLD", 0),
-    I("GOALIE_HARD_THROW_THRESHOLD", 0),
+    I("GOALIE_OVERHEAD_THROW_YV", 6),
+    I("GOALIE_OVERHEAD_HARD_THROW_YV", 8),
+    I("GOALIE_THROW_THRESHOLD", 40),
+    I("GOALIE_HARD_THROW_THRESHOLD", 100),
     I("NO_SECOND_YELLOW", 0),
     I("NO_IMMEDIATE_RED_CARDS", 0),
     I("HOME_GOALIE_FLAMBOYANT", 0),
@@ -829,7 +836,11 @@ constexpr SettingDefault kGameplayDefaults[] = {
     F("AGGR_TACKLE_MAX_DIST", 0.0f),
     F("AGGR_TACKLE_ANGLE_FACTOR", 0.0f),
     F("AGGR_TACKLE_ASSIST_DIST", 0.0f),
-    F("BALL_TACKLE_MAX_HEIGHT", 0.0f),
+    // The tuning values below are this engine's own choice (the tuning leaves
+    // them to it, and zero switches off what they drive): a tackle or low
+    // block reaches a ball up to 32 units (knee height; the ball's centre
+    // lies at 5.85 on the ground).
+    F("BALL_TACKLE_MAX_HEIGHT", 2.0f),
     F("SHOT_BEST_CONTACT_RANGE_RATE", 0.0f),
     F("PRETTY_PASS_MIN_Y_VELOCITY", 0.0f),
     F("PRETTY_PASS_MAX_Y_VELOCITY", 0.0f),

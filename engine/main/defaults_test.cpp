@@ -172,6 +172,23 @@ TEST_F(DefaultsTest, TheSimulationsStartUpValuesAreWrittenAsTheyAre) {
   for (const Row& r : rows) EXPECT_EQ(valueOf(r.key), r.value) << r.key;
 }
 
+// The tuning values the engine chose where a zero switches a mechanism off:
+// no tackle reaches a ball above the tackle height, and a keeper's throw,
+// roll or punt at speed zero leaves the ball at his feet.
+TEST_F(DefaultsTest, TuningThatAZeroWouldSwitchOff) {
+  Settings& s = Settings::Instance();
+  EXPECT_GT(s.GetFloat("BALL_TACKLE_MAX_HEIGHT") * 16, 5.853024f) << "a ball on the ground is within tackle height";
+  for (const char* key : {"GOALIE_THROW_SPEED", "GOALIE_HARD_THROW_SPEED", "GOALIE_ROLL_SPEED", "GOALIE_PUNT_SPEED",
+                          "GOALIE_PUNT_YV", "GOALIE_THROW_THRESHOLD"})
+    EXPECT_GT(s.GetInt(key), 0) << key;
+  EXPECT_LT(s.GetInt("GOALIE_ROLL_SPEED"), s.GetInt("GOALIE_THROW_SPEED"));
+  EXPECT_LT(s.GetInt("GOALIE_THROW_SPEED"), s.GetInt("GOALIE_HARD_THROW_SPEED"));
+  EXPECT_LT(s.GetInt("GOALIE_THROW_THRESHOLD"), s.GetInt("GOALIE_HARD_THROW_THRESHOLD"));
+  EXPECT_LE(float(s.GetInt("GOALIE_PUNT_SPEED")), s.GetFloat("MAX_BALL_VELOCITY_XZ"));
+  EXPECT_EQ(s.GetInt("OPTIONS/BOOKINGS"), 1);
+  EXPECT_EQ(s.GetInt("OPTIONS/OFFSIDE"), 1);
+}
+
 TEST_F(DefaultsTest, KeysEndingInATabOrBlankAreTheirOwn) {
   Settings& s = Settings::Instance();
   const char* const trailing[] = {"BUMPY_GROUND_MIN_XZ_VEL\t",
