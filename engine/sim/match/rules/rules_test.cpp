@@ -212,6 +212,22 @@ TEST_F(RulesTest, AnOwnGoalCountsForTheOtherTeam) {
   EXPECT_EQ(GAME_flow().restartTeam, 1) << "the own-goal player's team kicks off";
 }
 
+// A ball the keeper saves is one save however many of the save's reports
+// (the dive, the contact, his taking the ball) come for it; the next ball
+// he saves is another.
+TEST_F(RulesTest, OneBallIsOneSave) {
+  InPlay();
+  Player* keeper = P(1, 0);
+  const std::int32_t before = TEAM_getData(1).stats[TS_SAVES];
+  BALL_launch(P(0, 9), COORD3{0, 2, 20}, 0, 0, 0, 0);
+  for (int i = 0; i < 3; ++i) STATS_recordSave(1, keeper->id);
+  EXPECT_EQ(TEAM_getData(1).stats[TS_SAVES], before + 1);
+  EXPECT_EQ(STATS_player(keeper->Data(), PS_SAVES), 1);
+  BALL_launch(P(0, 9), COORD3{0, 2, 20}, 0, 0, 0, 0);
+  STATS_recordSave(1, keeper->id);
+  EXPECT_EQ(TEAM_getData(1).stats[TS_SAVES], before + 2);
+}
+
 TEST_F(RulesTest, AGoalStraightFromAThrowInIsNoGoal) {
   InPlay();
   BallOut(P(0, 6), COORD3{K().halfWidth + 20, 0, 0}, false);

@@ -147,6 +147,8 @@ struct StatsLists {
   std::int32_t matchEndTime;  // -1 while the match runs
   std::uint8_t sendingOffPending;
   std::int32_t momentumGoalBase;
+  // The ball motion of the last save counted (-1 none).
+  std::int32_t savedMotion;
 };
 StatsLists& STATS_lists();
 void STATS_reset();
