@@ -12,9 +12,9 @@ is named with --build). The report gives every statistic of the team blocks
 per match (both sides together) and per side, as mean, spread (standard
 deviation), least and most; the score distribution; how the matches ended;
 and the failures: a crash (with the seed and the tail of its report), a
-match past its length, a loose ball left at rest in play for more than 30 s,
-saves above the opponent's shots on target. The exit status is 1 when any
-match failed.
+match past its length, a loose ball left at rest in play for more than 30 s;
+beside them the team-matches whose saves exceed the opponent's shots on
+target. The exit status is 1 when any match failed.
 """
 import argparse
 import collections
@@ -75,6 +75,18 @@ def side_value(record, side, name):
     return record[side].get(name, 0)
 
 
+def match_checks(r):
+    """Figures that should agree within a match and do not (reported, not
+    failures: a save is any ball the keeper takes from an opponent's kick,
+    shots or not)."""
+    out = []
+    for side, other in (("home", "away"), ("away", "home")):
+        if r[side]["saves"] > r[other]["onTarget"]:
+            out.append("%s saves %d above %s shots on target %d" % (side, r[side]["saves"], other,
+                                                                     r[other]["onTarget"]))
+    return out
+
+
 def match_failures(r):
     out = []
     if r["ending"] != "fulltime":
@@ -86,10 +98,6 @@ def match_failures(r):
     if r["restFault"]:
         out.append("loose ball at rest for %.1f s from tick %d at (%d, %d)" %
                    (r["longestRestTicks"] / 50.0, r["longestRestFrom"], r["longestRestX"], r["longestRestZ"]))
-    for side, other in (("home", "away"), ("away", "home")):
-        if r[side]["saves"] > r[other]["onTarget"]:
-            out.append("%s saves %d above %s shots on target %d" % (side, r[side]["saves"], other,
-                                                                     r[other]["onTarget"]))
     return out
 
 
@@ -141,9 +149,9 @@ def main():
         print("\nseed  score  " + " ".join("%11s" % c for c in cols) + "  ending")
         for r in records:
             cells = " ".join("%5d-%-5d" % (side_value(r, "home", c), side_value(r, "away", c)) for c in cols)
+            notes = match_failures(r) + match_checks(r)
             print("%4d  %2d-%-2d  %s  %s" % (r["seed"], r["home"]["goals"], r["away"]["goals"], cells,
-                                           r["ending"] + ("; " + "; ".join(match_failures(r))
-                                                          if match_failures(r) else "")))
+                                           r["ending"] + ("; " + "; ".join(notes) if notes else "")))
 
     if records:
         print("\nper match            both sides: mean  spread  least  most   |  home mean  away mean")
@@ -189,6 +197,14 @@ def main():
     for r in records:
         for f in match_failures(r):
             failures.append({"seed": r["seed"], "kind": "match", "detail": f})
+    checks = [(r["seed"], c) for r in records for c in match_checks(r)]
+    print("\nchecks that do not agree: %d team-matches" % len(checks))
+    for seed, c in checks[:20]:
+        print("  seed %d: %s" % (seed, c))
+    if len(checks) > 20:
+        print("  ... %d more" % (len(checks) - 20))
+    clean = len([r for r in records if not match_failures(r)])
+    print("\nmatches without a failure: %d of %d" % (clean, len(seeds)))
     print("\nfailures: %d" % len(failures))
     for f in sorted(failures, key=lambda f: (f["seed"] is None, f["seed"] or 0)):
         print("  seed %s: %s: %s" % (f["seed"], f["kind"], f["detail"]))
