@@ -1,7 +1,10 @@
 #pragma once
-// The sample squads: three teams of 18 players with English and Korean
-// names and attributes drawn from a fixed seed, and a provider that serves
-// them and keeps the match record's named values. The headless match driver,
+// The sample squads: three teams of 18 players in a flat 4-4-2 with English
+// and Korean names, whose attributes follow their position line's profile
+// (a keeper who keeps, defenders who tackle and mark, midfielders who pass,
+// strikers who finish) with a fixed variation from a seed (the rule is in
+// sampleteams.cpp), and a provider that serves them and keeps the match
+// record's named values. The headless match driver,
 // the tests and the benchmark play with them.
 #include <cstdint>
 #include <map>
