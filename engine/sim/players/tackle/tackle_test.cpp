@@ -397,6 +397,22 @@ TEST(ContestTackle, WonBallSpeedStaysBetweenBaseAndFiveMore) {
   EXPECT_FLOAT_EQ(TACKLE_responseSpeed(0, 10, 0, 0), 10) << "skill below 0.1 reads 0.1, the base floors it";
 }
 
+// A tackle is one attempt in the statistics: its start announces it, its
+// result (won or missed) counts it.
+TEST_F(ContestMatch, ATackleCountsOneAttemptWithItsResult) {
+  Player* tackler = P(0, 4);
+  Player* carrier = P(1, 9);
+  for (std::int32_t result : {6, 5}) {
+    SCOPED_TRACE(testing::Message() << "result " << result);
+    const std::int32_t attempts = TEAM_getData(0).stats[TS_TACKLE_ATTEMPTS];
+    const std::int32_t won = TEAM_getData(0).stats[TS_TACKLES];
+    TACKLE_reportAttempt(tackler, carrier, 4);
+    TACKLE_reportResult(tackler, carrier, result, 0);
+    EXPECT_EQ(TEAM_getData(0).stats[TS_TACKLE_ATTEMPTS], attempts + 1);
+    EXPECT_EQ(TEAM_getData(0).stats[TS_TACKLES], won + (result == 6 ? 1 : 0));
+  }
+}
+
 TEST_F(ContestMatch, TackleResponseLaunchesAndPushesAwayFromTheOpponent) {
   Place(a, {0, 0, 0}, 0, 4);
   BALL_placeAt(COORD3{0, 0, 30}, false);

@@ -130,12 +130,13 @@ bool TACKLE_isAllowed(const Player* p) {
   return !(p->taskFlags & TF_NO_TACKLE);
 }
 
+// The attempt is counted with its result (won or missed), which every
+// attempt gets: counted here too it was every tackle twice.
 void TACKLE_reportAttempt(Player* tackler, const Player* target, std::int32_t value) {
   if (!tackler) return;
   SendTackleEvent(120, tackler, target, value, 0);
   SendTackleEvent(121, tackler, target, value, 0);
   if (value == 0) SendTackleEvent(129, tackler, target, value, 0);
-  STATS_recordTackleAttempt(tackler->Side(), tackler->id);
 }
 
 void TACKLE_reportResult(Player* tackler, const Player* target, std::int32_t result, std::int32_t reportValue) {
