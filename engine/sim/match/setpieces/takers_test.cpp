@@ -19,6 +19,7 @@
 #include "engine/sim/players/onpitch/orbaactor.h"
 #include "engine/sim/players/onpitch/player.h"
 #include "engine/sim/players/onpitch/tasks.h"
+#include "engine/sim/players/tackle/tackle.h"
 
 namespace {
 
@@ -1124,6 +1125,28 @@ TEST_F(Takers, AHurtVictimsAdvantageEndsWhenTheOffendersSideHasTheBall) {
     EXPECT_EQ(decided, c.decidedAt) << c.name;
     run.Finish();
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The sample bank carries ball tackles for all three tables (standing,
+// running, front-on): without them no tackle can be planned and none is
+// ever tried.
+TEST_F(TakersSampleBank, TheSampleBankHasTacklesForEveryTable) {
+  run.Start(kSampleTeamIds[0], kSampleTeamIds[1], 4321);
+  balltackle_fillTables(PLAYERS_bank());
+  for (std::int32_t table = 0; table < 3; ++table) {
+    EXPECT_GE(balltackle_tableCount(table), 1) << "table " << table;
+    for (std::int32_t i = 0; i < balltackle_tableCount(table); ++i) {
+      const TackleTableEntry* e = balltackle_tableEntry(table, i);
+      ASSERT_NE(e, nullptr);
+      if (table == 0) EXPECT_LE(e->speed, 4.5f);
+      if (table == 1) EXPECT_GT(e->speed, 4.5f);
+    }
+  }
+  run.Finish();
 }
 
 }  // namespace
