@@ -162,7 +162,11 @@ void TACKLE_reportFoulContact(Player* offender, Player* victim, std::int32_t con
   const float approach = victim->actor ? MATH_absWrappedTurns(victim->GetHeadingToPlayer(offender) - victim->actor->facing)
                                        : 0.0f;
   f.severity = approach * 2;
-  f.foulType = 0;
+  // The infringement record's word after event 125 is set to 1, and the
+  // referee reads that word as the foul's type: a bodily foul is of type 1,
+  // which the referee may book (type 0, the never-booked kind, let no foul
+  // of the tackle code become a card).
+  f.foulType = 1;
   f.clearFoul = reportValue >= 2 ? 1 : 0;
   f.cautionable = approach > 1.0f / 3 ? 1 : 0;
   f.source = 1;
