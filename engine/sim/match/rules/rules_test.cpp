@@ -220,12 +220,15 @@ TEST_F(RulesTest, OneBallIsOneSave) {
   Player* keeper = P(1, 0);
   const std::int32_t before = TEAM_getData(1).stats[TS_SAVES];
   BALL_launch(P(0, 9), COORD3{0, 2, 20}, 0, 0, 0, 0);
-  for (int i = 0; i < 3; ++i) STATS_recordSave(1, keeper->id);
+  for (int i = 0; i < 3; ++i) STATS_recordSaveOfBall(1, keeper->id);
   EXPECT_EQ(TEAM_getData(1).stats[TS_SAVES], before + 1);
   EXPECT_EQ(STATS_player(keeper->Data(), PS_SAVES), 1);
   BALL_launch(P(0, 9), COORD3{0, 2, 20}, 0, 0, 0, 0);
-  STATS_recordSave(1, keeper->id);
+  STATS_recordSaveOfBall(1, keeper->id);
   EXPECT_EQ(TEAM_getData(1).stats[TS_SAVES], before + 2);
+  // The quick result counts its saves without a ball.
+  STATS_recordSave(1, keeper->id);
+  EXPECT_EQ(TEAM_getData(1).stats[TS_SAVES], before + 3);
 }
 
 TEST_F(RulesTest, AGoalStraightFromAThrowInIsNoGoal) {

@@ -366,7 +366,7 @@ void STATS_recordBallWon(std::int32_t team, std::int32_t key, bool interception)
   if (interception) Bump(EntryOf(PreviousOtherPossessor(key, true, team)), PS_BALLS_LOST);
 }
 
-void STATS_recordSave(std::int32_t team, std::int32_t key) {
+void STATS_recordSaveOfBall(std::int32_t team, std::int32_t key) {
   if (team != 0 && team != 1) return;
   // One save of one ball: the dive's outcome, the ball's contact with the
   // keeper and his taking possession each report the save they see, and a
@@ -374,6 +374,11 @@ void STATS_recordSave(std::int32_t team, std::int32_t key) {
   const std::int32_t motion = BALL_state().motionSerial;
   if (motion == g_lists.savedMotion) return;
   g_lists.savedMotion = motion;
+  STATS_recordSave(team, key);
+}
+
+void STATS_recordSave(std::int32_t team, std::int32_t key) {
+  if (team != 0 && team != 1) return;
   ++TEAM_getData(team).stats[TS_SAVES];
   Bump(STATS_entry(team, key), PS_SAVES);
 }
