@@ -44,7 +44,9 @@ TEST_F(SampleTeams, AttributesFitThePlayersLines) {
     for (int i = 0; i < block.playerCount; ++i) {
       const PLAYER_DATA_T& e = block.players[i];
       ++lines[lineOf(e.preferredPosition)];
-      if (i < 11) EXPECT_EQ(e.slot, e.preferredPosition) << i;
+      if (i < 11) {
+        EXPECT_EQ(e.slot, e.preferredPosition) << i;
+      }
       for (int a = 0; a < kAttributeCount; ++a) EXPECT_EQ(e.baseAttributes[a], e.attributes[a]) << i << " " << a;
     }
     EXPECT_EQ(lines[0], 2) << "a keeper and his reserve";

@@ -109,10 +109,18 @@ TEST_F(SampleDatabase, FillsTheThreeTeams) {
         EXPECT_LE(p.attributes[a], 90) << i << " attribute " << a;
       }
       const std::int32_t line = p.preferredPosition == 0 ? 0 : p.preferredPosition <= 8 ? 1 : p.preferredPosition <= 25 ? 2 : 3;
-      if (line == 0) EXPECT_GE(p.attributes[12], 74) << i << " a keeper's reflexes";
-      if (line == 1) EXPECT_GE(p.attributes[17], 70) << i << " a defender's tackling";
-      if (line == 3) EXPECT_GE(p.attributes[13], 72) << i << " a striker's finishing";
-      if (line != 0) EXPECT_LE(p.attributes[35], 28) << i << " an outfield player's diving";
+      if (line == 0) {
+        EXPECT_GE(p.attributes[12], 74) << i << " a keeper's reflexes";
+      }
+      if (line == 1) {
+        EXPECT_GE(p.attributes[17], 70) << i << " a defender's tackling";
+      }
+      if (line == 3) {
+        EXPECT_GE(p.attributes[13], 72) << i << " a striker's finishing";
+      }
+      if (line != 0) {
+        EXPECT_LE(p.attributes[35], 28) << i << " an outfield player's diving";
+      }
       EXPECT_GE(p.attributes[ATTR_OVERALL], 20) << i;
       EXPECT_LE(p.attributes[ATTR_OVERALL], 95) << i;
     }
