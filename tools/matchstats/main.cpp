@@ -22,17 +22,15 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
 #include "engine/main/defaults.h"
 #include "engine/platform/settings/settings.h"
-#include "engine/platform/sys/datablocks.h"
 #include "engine/sim/ball/ball.h"
 #include "engine/sim/ball/control/dribbleevents.h"
 #include "engine/sim/game/backend/choreoview.h"
+#include "engine/sim/game/driver/sampleblocks.h"
 #include "engine/sim/game/game.h"
 #include "engine/sim/game/matchrun.h"
 #include "engine/sim/game/sampleteams.h"
@@ -59,25 +57,6 @@ const char* const kTeamStatNames[kTeamStatCount] = {
     "fouls",     "yellow",        "red",          "tackleAttempts", "tackles",     "shootoutGoals", "saves",
     "conceded",  "goalKicks",     "shootoutScore", "possession",    "defPoss",     "attPoss",      "midPoss",
     "leftPoss",  "rightPoss",     "centrePoss",   "result"};
-
-std::vector<char> g_setPlayIndex, g_setPlayArchive, g_animData;
-
-bool ReadFile(const char* path, std::vector<char>* bytes) {
-  std::ifstream f(path, std::ios::binary);
-  bytes->assign(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
-  return !bytes->empty();
-}
-
-bool SampleBlocks(const char* name, const void** data, std::size_t* size) {
-  const std::vector<char>* b = !std::strcmp(name, "setplays_index") ? &g_setPlayIndex
-                               : !std::strcmp(name, "setplays_big") ? &g_setPlayArchive
-                               : !std::strcmp(name, kAnimDataBlock) ? &g_animData
-                                                                     : nullptr;
-  if (!b || b->empty()) return false;
-  *data = b->data();
-  *size = b->size();
-  return true;
-}
 
 // What the event bus tells of a match, beside the team blocks.
 struct EventTally {
@@ -360,18 +339,18 @@ int main(int argc, char** argv) {
   Settings::Instance().SetInt("OPTIONS/HALF_LENGTH", halfSeconds);
 
   std::vector<char> bank;
-  if (!ReadFile(OB2_SAMPLE_ANIMBANK, &bank)) {
+  if (!sampleblocks::ReadFile(OB2_SAMPLE_ANIMBANK, &bank)) {
     std::fprintf(stderr, "ob2_matchstats: cannot read the animation bank %s\n", OB2_SAMPLE_ANIMBANK);
     return 1;
   }
   ANIM_setHeadlessBank(bank.data(), bank.size());
   if (!bench) {
-    if (!ReadFile(OB2_SAMPLE_SETPLAYS_INDEX, &g_setPlayIndex) || !ReadFile(OB2_SAMPLE_SETPLAYS_ARCHIVE, &g_setPlayArchive) ||
-        !ReadFile(OB2_SAMPLE_ANIMDATA, &g_animData)) {
+    if (!sampleblocks::ReadSetPlays(OB2_SAMPLE_SETPLAYS_INDEX, OB2_SAMPLE_SETPLAYS_ARCHIVE) ||
+        !sampleblocks::ReadAnimData(OB2_SAMPLE_ANIMDATA)) {
       std::fprintf(stderr, "ob2_matchstats: cannot read the sample set plays or animation data\n");
       return 1;
     }
-    STARTUP_connectDataBlocks(SampleBlocks);
+    sampleblocks::Connect();
   }
   for (std::int32_t id : {53, 55, 56, 84, 135}) EVENTBUS_register(id, kEventPayloadBytes[id], TallyEvent);
   if (g_detail)
