@@ -9,3 +9,13 @@ inline constexpr const char* kCommServerAlpha = "192.0.2.51";
 inline constexpr const char* kCommServerBeta1 = "192.0.2.52";
 inline constexpr const char* kCommServerBeta2 = "192.0.2.53";
 inline constexpr const char* kCommServerProduction = "192.0.2.54";
+
+// The network library's addresses. The probes are route questions only:
+// nothing is ever sent to them, so both are documentation addresses. The
+// LAN advertisements and broadcast datagrams stay on this machine
+// (127.0.0.1) while the broadcast address is empty and its port 0; a real
+// LAN wants "255.255.255.255" and 9999.
+inline constexpr const char* kNetLocalProbe = "192.0.2.1";
+inline constexpr const char* kNetPublicProbe = "198.51.100.1";
+inline constexpr const char* kNetLanBroadcast = "";
+inline constexpr int kNetLanBroadcastPort = 0;

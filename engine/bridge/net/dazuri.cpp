@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "engine/bridge/net/discotesters.h"
+#include "engine/bridge/netlib/netsock.h"
 #include "engine/main/inputfetcher.h"
 #include "engine/main/soccernet.h"
 #include "engine/main/startup.h"
@@ -55,7 +56,21 @@ constexpr const char* kBuiltInCrossgateHost = "";
 
 State& Module() { return g_state; }
 
+// The network library's addresses from the settings (see
+// engine/main/onlinedefaults.h); an address that is not a dotted text
+// keeps the library's own value.
+void ApplyNetworkSettings() {
+  Settings& s = Settings::Instance();
+  auto address = [&](const char* key) {
+    const char* text = s.GetString(key);
+    return text ? NetInetParse(text) : 0u;
+  };
+  NetSockSetProbeAddresses(address("NET/LOCAL_PROBE_ADDR"), address("NET/PUBLIC_PROBE_ADDR"));
+  NetSockSetBroadcast(address("NET/LAN_BROADCAST_ADDR"), int(s.GetInt("NET/LAN_BROADCAST_PORT")));
+}
+
 void Init() {
+  ApplyNetworkSettings();
   SoccerNet::Core::Instance(&g_core);
   SoccerNet::Session::Install(&g_session);
   // The tester table is the core's static four; the tray starts clear.

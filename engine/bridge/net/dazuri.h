@@ -41,6 +41,9 @@ struct State {
 State& Module();
 
 void Init();
+// Hands the network library the addresses of the settings store (the
+// probes and the LAN broadcast); Init runs it.
+void ApplyNetworkSettings();
 void Shutdown();
 SoccerNet::Interface* GetCore();
 void Reset();

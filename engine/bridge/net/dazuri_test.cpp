@@ -11,6 +11,7 @@
 
 #include "engine/bridge/net/discotesters.h"
 #include "engine/bridge/net/net_testing.h"
+#include "engine/bridge/netlib/netsock.h"
 #include "engine/main/soccernet.h"
 #include "engine/main/startup.h"
 #include "engine/platform/settings/settings.h"
@@ -47,6 +48,28 @@ TEST(Dazuri, WithoutACoreEveryOperationAnswersNothingAndTheStartUpStepMakesIt) {
   EXPECT_STREQ(Dazuri::GetCore()->GetLocalName(), "Box");
   EXPECT_FALSE(SoccerNet::Session::Current().IsHost());
   EXPECT_EQ(SoccerNet::Session::Current().GetLocalIndex(), 0);
+}
+
+// The library's addresses come from the settings; unset, the broadcast
+// stays on this machine.
+TEST(Dazuri, TheNetworkAddressesComeFromTheSettings) {
+  TestSettingsStore store;
+  Settings& s = Settings::Instance();
+  Dazuri::ApplyNetworkSettings();
+  EXPECT_EQ(NetSockBroadcastAddress(), 0x7F000001u) << "unset: 127.0.0.1";
+  EXPECT_EQ(NetSockBroadcastPort(), 9999);
+  s.SetString("NET/LAN_BROADCAST_ADDR", "255.255.255.255");
+  s.SetInt("NET/LAN_BROADCAST_PORT", 9998);
+  s.SetString("NET/PUBLIC_PROBE_ADDR", "203.0.113.9");
+  Dazuri::ApplyNetworkSettings();
+  EXPECT_EQ(NetSockBroadcastAddress(), 0xFFFFFFFFu);
+  EXPECT_EQ(NetSockBroadcastPort(), 9998);
+  EXPECT_EQ(NetSockPublicProbe(), 0xCB007109u);
+  s.SetString("NET/LAN_BROADCAST_ADDR", "");
+  s.SetInt("NET/LAN_BROADCAST_PORT", 0);
+  s.SetString("NET/PUBLIC_PROBE_ADDR", "198.51.100.1");
+  Dazuri::ApplyNetworkSettings();
+  EXPECT_EQ(NetSockBroadcastAddress(), 0x7F000001u);
 }
 
 TEST(Dazuri, DebugValuesOnlyWhileSwitchedOn) {
