@@ -1142,8 +1142,12 @@ TEST_F(TakersSampleBank, TheSampleBankHasTacklesForEveryTable) {
     for (std::int32_t i = 0; i < balltackle_tableCount(table); ++i) {
       const TackleTableEntry* e = balltackle_tableEntry(table, i);
       ASSERT_NE(e, nullptr);
-      if (table == 0) EXPECT_LE(e->speed, 4.5f);
-      if (table == 1) EXPECT_GT(e->speed, 4.5f);
+      if (table == 0) {
+        EXPECT_LE(e->speed, 4.5f);
+      }
+      if (table == 1) {
+        EXPECT_GT(e->speed, 4.5f);
+      }
     }
   }
   run.Finish();
