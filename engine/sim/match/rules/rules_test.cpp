@@ -212,6 +212,45 @@ TEST_F(RulesTest, AnOwnGoalCountsForTheOtherTeam) {
   EXPECT_EQ(GAME_flow().restartTeam, 1) << "the own-goal player's team kicks off";
 }
 
+// A shot the keeper touches into his own goal: after a touch that was a
+// save (the ball forecast into his goal from an opponent) it is the
+// shooter's goal; after a touch that saved nothing, or once the keeper has
+// kicked the ball again since his save, it is his own goal.
+TEST_F(RulesTest, AKeepersSaveThatStillGoesInIsTheShootersGoal) {
+  struct Case {
+    const char* what;
+    bool save;
+    bool kickedSince;
+    bool ownGoal;
+  } const cases[] = {
+      {"a save that goes in", true, false, false},
+      {"a touch that saved nothing", false, false, true},
+      {"his later kick after a save", true, true, true},
+  };
+  Player* keeper = P(1, 0);
+  Player* shooter = P(0, 9);
+  for (const Case& c : cases) {
+    InPlay();
+    const std::int32_t goals0 = TEAM_getData(0).stats[TS_NUM_GOALS];
+    const std::int32_t shooterGoals = STATS_player(shooter->Data(), PS_GOALS);
+    const std::int32_t keeperOwn = STATS_player(keeper->Data(), PS_OWN_GOALS);
+    BALL_state().lastPossessor = shooter;
+    BALL_noteKeeperTouch(keeper, c.save);
+    if (c.kickedSince) {
+      SIM_setNow(SIM_now() + 5);
+      BALL_registerKick(keeper, 0);
+    }
+    BallOut(keeper, COORD3{20, 10, AttackedSign(0) * (K().halfLength + 20)}, true);
+    EXPECT_EQ(TEAM_getData(0).stats[TS_NUM_GOALS], goals0 + 1) << c.what;
+    const GoalEntry* g = STATS_newestGoal();
+    ASSERT_NE(g, nullptr) << c.what;
+    EXPECT_EQ((g->flags & 0x02) != 0, c.ownGoal) << c.what;
+    EXPECT_EQ(g->scorerKey, c.ownGoal ? keeper->id : shooter->id) << c.what;
+    EXPECT_EQ(STATS_player(shooter->Data(), PS_GOALS), shooterGoals + (c.ownGoal ? 0 : 1)) << c.what;
+    EXPECT_EQ(STATS_player(keeper->Data(), PS_OWN_GOALS), keeperOwn + (c.ownGoal ? 1 : 0)) << c.what;
+  }
+}
+
 // A ball the keeper saves is one save however many of the save's reports
 // (the dive, the contact, his taking the ball) come for it; the next ball
 // he saves is another.

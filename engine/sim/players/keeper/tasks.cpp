@@ -714,6 +714,7 @@ std::int32_t GOALIETASK_dive(Player* keeper) {
       const Player* shooter = ball.possessor ? ball.possessor : (ball.lastPossessor ? ball.lastPossessor : ball.lastKicker);
       const bool within = SqXZ(ball.position, r.contactBallPosition) < radius2 || ball.possessor == keeper;
       if (within) {
+        BALL_noteKeeperTouch(keeper, goal && shooter && SideOf(shooter) != SideOf(keeper));
         if (r.saveKind != GKSAVE_SLIGHT_MISS) {
           const struct {
             const Player* keeper;
