@@ -8,6 +8,7 @@
 #include "engine/sim/ball/ballinternal.h"
 #include "engine/sim/ball/ballsolve.h"
 #include "engine/sim/ball/ballworld.h"
+#include "engine/sim/players/simfloat.h"
 
 namespace {
 constexpr std::uint32_t kKeepKindTouch = 0x2000;
