@@ -218,3 +218,26 @@ function(ob2_label_module_tests label)
        "endforeach()\n")
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${file})
 endfunction()
+
+# The test programs, tools and benchmarks that play whole matches link the
+# engine's parts the way the engine library does, so that the parts which
+# connect themselves over weak defaults (the live ball-control bindings, the
+# contests, the off-the-ball tasks) take part as they do in the game; linked
+# as plain archives they drop out unseen and the ball lies still all match.
+# The test's own module stays a plain library (its test may stand in for
+# some of its entries); a program that is no module's test names none. Call
+# it once every engine module is discovered.
+function(ob2_link_engine_whole test module)
+  if(NOT TARGET ${test})
+    return()
+  endif()
+  get_property(engine_parts GLOBAL PROPERTY OB2_PARTS_Orba_z)
+  foreach(p ${engine_parts})
+    if(NOT p STREQUAL ${module})
+      target_link_options(${test} PRIVATE
+                          "SHELL:-Wl,--whole-archive $<TARGET_FILE:${p}> -Wl,--no-whole-archive")
+      add_dependencies(${test} ${p})
+    endif()
+  endforeach()
+  target_link_libraries(${test} PRIVATE ${engine_parts})
+endfunction()
