@@ -27,6 +27,7 @@
 #include "client/screens/lobby/guide.h"
 #include "client/screens/lobby/lobbyhost.h"
 #include "client/screens/lobby/ultimatematch.h"
+#include "client/screens/squad/quickstart.h"
 #include "client/screens/lobby/mainbar.h"
 #include "client/screens/lobby/mainpane.h"
 #include "client/screens/lobby/matchinvite.h"
@@ -171,6 +172,12 @@ bool CLobbyScreenServices::AnnounceOnMainPane(std::u16string const& text, int pa
     return true;
 }
 
+void CLobbyTeamUi::OpenQuickStartPopup() { LobbyHost().RunQuickStartPopup(0); }
+
+int CLobbyTeamUi::CheckExpiringContracts() { return LobbyHost().CheckExpiringContracts(GetMainScreen()); }
+
+int CLobbyScreenServices::CheckExpiringContracts(CPane* screen) { return LobbyHost().CheckExpiringContracts(screen); }
+
 void CLobbyTeamUi::SwitchMainView(EMainView view)
 {
     SwitchToMainScreen(view == EMainView::Club ? EMainScreen::Club : EMainScreen::LeaguePlay);
@@ -250,6 +257,7 @@ public:
 
 void RegisterLobbyMain()
 {
+    SetTeamFormationSwitch([] { OpenTeamFormationScreen(); });
     RegisterShopItemDialog();
     SetBarSources({&ShopProducts, &OwnedItems});
     // A screen's guide is the script's page of its screen kind (1 for the

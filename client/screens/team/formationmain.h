@@ -7,6 +7,7 @@
 // strip, and the team-edit replies (64) applied to both copies of the team,
 // each followed by the starters check. The player items stay disabled while
 // a swap or move waits for its reply, at most kItemsReenableMs.
+#include "client/screens/squad/renewaldialog.h"
 #include "client/screens/team/changeplayer.h"
 #include "client/screens/team/formationcard.h"
 #include "client/screens/team/formationdisplay.h"
@@ -83,11 +84,6 @@ struct STacticComboEntry {
     bool enabled = true;
 };
 
-// One player of a contract renewal (167 kind 13) and his fee.
-struct SRenewalFee {
-    std::uint32_t player = 0;
-    std::uint32_t fee = 0;
-};
 // One record of the training report (341) the popup shows.
 using STrainingReportEntry = STrainingReportRecord;
 
@@ -125,7 +121,9 @@ struct SFormationWorld {
     // The team tendency guide (the field's tendency button).
     std::function<void()> tendencyInfo;
     // The contract renewal dialog over the renewal list.
-    std::function<void(std::vector<SRenewalFee> const&)> renewal;
+    // A contract renewal's result (167 kind 13): the renewals and the
+    // fellowship shares.
+    std::function<void(SRenewalResult const&)> renewal;
     // The training screen's report popup.
     std::function<void(std::vector<STrainingReportEntry> const&)> trainingReport;
     // The local user's room slot code (none: not in a room).
