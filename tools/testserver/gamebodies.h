@@ -25,6 +25,10 @@ struct DeckPlayer {
     // His current training, match-based with no matches left: region (0:
     // none) and option.
     std::uint8_t trainingRegion = 0, trainingOption = 0;
+    // Squad care: his cautions (the ordinary count), fatigue and injury
+    // days, and his condition.
+    std::uint8_t cautions = 0, condition = 2;
+    std::int16_t fatigue = 0, injury = 0;
 };
 
 // Message 352: u32 count, then each player's long form.

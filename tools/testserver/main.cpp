@@ -31,6 +31,7 @@
 #include <string>
 #include <thread>
 
+#include "tools/testserver/squadcare.h"
 #include "tools/testserver/accountlobby.h"
 #include "tools/testserver/formationmessages.h"
 #include "tools/testserver/lobbyroad.h"
@@ -214,6 +215,10 @@ int main(int argc, char** argv)
                                                                  first ? first->teamId : 0,
                                                                  first ? first->managerExperience : 0)),
             road.nation, moreAccounts.empty()), road.nation)), ob2test::AccountSkillSlots(*account));
+        // The squad care requests (renewals, releases, recovery and cure
+        // outside rooms, the squad asked again) ahead of the other roads.
+        ro.secondRespond = ob2test::WithSquadCareMessages(std::move(ro.secondRespond),
+                                                          ob2test::MakeSquadCareState(*account, road.nation));
         ob2test::AddAccounts(ro, *account, moreAccounts, road);
         channel = std::make_unique<ob2test::ChannelRoad>(std::move(ro));
         started = channel->Start();

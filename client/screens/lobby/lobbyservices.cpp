@@ -13,6 +13,7 @@
 
 #include "client/bridge/gamecontext.h"
 #include "client/data/managers/instantteam.h"
+#include "client/screens/team/formationmain.h"
 #include "client/screens/team/leaguegrade.h"
 #include "client/screens/team/lineupcheck.h"
 #include "client/screens/lobby/waitingroom.h"
@@ -176,6 +177,14 @@ void CLobbyTeamUi::OpenQuickStartPopup() { LobbyHost().RunQuickStartPopup(0); }
 
 int CLobbyTeamUi::CheckExpiringContracts() { return LobbyHost().CheckExpiringContracts(GetMainScreen()); }
 
+void CLobbyTeamUi::ReadOwnTeam(CInPacket& in)
+{
+    ITeamMessageUi::ReadOwnTeam(in);
+    CGameContext* ctx = CGameContext::GetInstance();
+    if (std::shared_ptr<COBLeagueContext> league = GetMyLeagueContext(); league && ctx->ownTeam)
+        RefreshFormationTeamCare(*ctx->ownTeam, *league);
+}
+
 int CLobbyScreenServices::CheckExpiringContracts(CPane* screen) { return LobbyHost().CheckExpiringContracts(screen); }
 
 void CLobbyTeamUi::SwitchMainView(EMainView view)
@@ -258,6 +267,15 @@ public:
 void RegisterLobbyMain()
 {
     SetTeamFormationSwitch([] { OpenTeamFormationScreen(); });
+    SetQuickStartTeamSource([]() -> INSTANTTEAM* {
+        CGameContext* ctx = CGameContext::GetInstance();
+        if (!ctx->ownTeam)
+            if (std::shared_ptr<COBLeagueContext> league = GetMyLeagueContext()) {
+                ctx->ownTeam = BuildFormationTeam(*league);
+                ctx->ownTeam->TeamId = static_cast<std::uint32_t>(league->GetTeamId());
+            }
+        return ctx->ownTeam.get();
+    });
     RegisterShopItemDialog();
     SetBarSources({&ShopProducts, &OwnedItems});
     // A screen's guide is the script's page of its screen kind (1 for the

@@ -57,6 +57,9 @@ public:
     // main screen.
     void OpenQuickStartPopup() override;
     int CheckExpiringContracts() override;
+    // Message 116 with the own team's data: the game context's team
+    // instance takes the new contracts and states too.
+    void ReadOwnTeam(CInPacket& in) override;
 };
 
 constexpr char16_t kLeaguePlayLayout[] = u"xml\\_leagueplay.xml";

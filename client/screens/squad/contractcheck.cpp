@@ -14,7 +14,11 @@
 #include "client/data/static/permanentdata.h"
 #include "client/net/packet.h"
 #include "client/ui/common/itemhelpers.h"
+#include "client/ui/common/inputscript.h"
 #include "client/ui/common/obdialog.h"
+#include "client/ui/panes/paneman.h"
+
+#include <sstream>
 
 namespace {
 
@@ -50,6 +54,19 @@ SContractCheckWorld DefaultContractWorld()
         return league ? static_cast<long long>(league->m_teamBlock.lp) : 0LL;
     };
     w.question = [](std::u16string const& text) {
+        // The input script's "click useitembox <path>": the open box's
+        // control, which the lobby's bar stands above in the root's order.
+        static const bool finder = (RegisterInputScriptFinder("useitembox", [](std::string const& argument) -> CPane* {
+                                        CPane* root = CPaneMan::PublishedRoot();
+                                        CPane* p = root ? root->GetNthDescendant<COBMessageBoxUseItem>(0, true)
+                                                        : nullptr;
+                                        std::istringstream in(argument);
+                                        for (int i; p && in >> i;)
+                                            p = p->GetChildByIndex(i);
+                                        return p && p->IsVisible() ? p : nullptr;
+                                    }),
+                                    true);
+        (void)finder;
         const std::u16string yes = u"예", no = u"아니오", renew = u"계약 후 진행";
         return ShowUseItemBox(text, &yes, nullptr, &no, &renew);
     };

@@ -297,6 +297,23 @@ TEST_F(PlayerMenuTest, ReleasingWarnsOfTheSquadCheck)
     EXPECT_EQ(asked[0], u"정말로 이 선수를  <font color='red'>방출</font>하시겠습니까?");
 }
 
+TEST_F(PlayerMenuTest, ReleasingTheSixteenthAblePlayerWarnsOfSixteen)
+{
+    // Twenty players, four substitutes injured: a healthy substitute's
+    // release leaves 15 able players, which the check answers with -5.
+    for (int i = 16; i < 20; ++i)
+        squad[static_cast<std::size_t>(i)].status.injury = 3;
+    Run(kCmdKickOut, 13);
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0].rfind(u"이 선수를 방출하면\n" + SquadCheckWarning(-5), 0), 0u);
+    EXPECT_NE(asked[0].find(u"16명"), std::u16string::npos);
+    // The same for keeping him.
+    asked.clear();
+    Run(kCmdLock, 13);
+    ASSERT_FALSE(asked.empty());
+    EXPECT_EQ(asked[0].rfind(u"이 선수를 보관하면\n" + SquadCheckWarning(-5), 0), 0u);
+}
+
 TEST_F(PlayerMenuTest, ReleasingAnExperiencedPlayerOffersTheConversionItem)
 {
     std::vector<std::u16string> boxes;

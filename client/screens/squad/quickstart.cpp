@@ -84,6 +84,12 @@ std::function<void()>& FormationSwitch()
     return f;
 }
 
+std::function<INSTANTTEAM*()>& TeamSource()
+{
+    static std::function<INSTANTTEAM*()> f;
+    return f;
+}
+
 SQuickStartWorld DefaultWorld()
 {
     SQuickStartWorld w;
@@ -112,7 +118,9 @@ SQuickStartWorld DefaultWorld()
         return s;
     };
     w.mainSquad = [] { return LeagueSquad(); };
-    w.team = []() -> INSTANTTEAM* { return CGameContext::GetInstance()->ownTeam.get(); };
+    w.team = []() -> INSTANTTEAM* {
+        return TeamSource() ? TeamSource()() : CGameContext::GetInstance()->ownTeam.get();
+    };
     w.itemCount = [](std::uint32_t item, int kind) { return ItemUsesOfSource(item, kind); };
     w.nationCode = [] { return GetNationCode(); };
     w.fitness = [](OBMMPlayer const& p, int code, bool worldTour) -> double {
@@ -263,6 +271,7 @@ void SetQuickStartWorld(SQuickStartWorld world)
 SQuickStartWorld const& QuickStartWorld() { return World(); }
 
 void SetTeamFormationSwitch(std::function<void()> open) { FormationSwitch() = std::move(open); }
+void SetQuickStartTeamSource(std::function<INSTANTTEAM*()> team) { TeamSource() = std::move(team); }
 
 int QuickStartCheckSquad(int checkContracts)
 {
@@ -553,6 +562,7 @@ void PQuickStartPopupRed::OnUpdate()
         m_count += InSquad(p) && !SpecialKind(p) && Cautions(p, worldTour) >= kQuickSentOff;
     ShowPage(this, kShortPageCountLine, m_count, u"레드카드 <font color = 'yellow'> %d명</font>", u"레드카드 %d명",
              u"career_lobby\\new\\bt_quickstart3.tga", u"career_lobby\\new\\bt_quickstart3_d.tga");
+    LogInfo("[PQuickStartPopup] sent-off page: %d players", m_count);
     CInrCtrl::OnUpdate();
 }
 
@@ -561,9 +571,11 @@ int PQuickStartPopupRed::OnChildBtnClicked(CPaneID* id, std::intptr_t param)
     if (!CPaneID::IsDirect(id, kPageButton))
         return CInrCtrl::OnChildBtnClicked(id, param);
     INSTANTTEAM* team = World().team();
-    if (!team)
+    if (!team || team->TeamId == 0) {
+        LogInfo("[PQuickStartPopup] no team record: the sent-off players stay");
         return 1;
-    if (team->TeamId != 0) {
+    }
+    {
         bool worldTour = false;
         const std::vector<OBMMPlayer> squad = ModeSquad(worldTour);
         if (!ChangeRedCard(squad, WorldTourLobby()))

@@ -77,9 +77,11 @@ struct SQuickStartWorld {
 };
 void SetQuickStartWorld(SQuickStartWorld world);
 SQuickStartWorld const& QuickStartWorld();
-// The switch to the team formation screen (the lobby's), installed at
-// start-up.
+// The switch to the team formation screen and the game context's team
+// record made from the league team when the context holds none (both the
+// team screens'), installed at start-up.
 void SetTeamFormationSwitch(std::function<void()> open);
+void SetQuickStartTeamSource(std::function<INSTANTTEAM*()> team);
 
 // The squad check of the current mode (CheckSquadForMatch on its list);
 // with checkContracts, in the main-squad case, -2 when it passes but a

@@ -201,6 +201,7 @@ int CRenewalDialog::OnInitialUpdate()
 int CRenewalDialog::OnChildBtnClicked(CPaneID* id, std::intptr_t param)
 {
     if (CPaneID::IsDirect(id, kRenewalClose)) {
+        LogInfo("[CRenewalDialog] closed");
         Close();
         return 1;
     }

@@ -2216,6 +2216,15 @@ ZRef<INSTANTTEAM> BuildFormationTeam(COBLeagueContext const& league, COBPermanen
     return team;
 }
 
+void RefreshFormationTeamCare(INSTANTTEAM& team, COBLeagueContext const& league)
+{
+    for (OBMMPlayer const& m : league.m_squad)
+        if (INSTANTPLAYER* p = team.GetPlayer(m.playerId)) {
+            p->BaseStats.termWord = p->EffectiveStats.termWord = m.baseStats.termWord;
+            p->Status = m.status;
+        }
+}
+
 CTeamFormationMain* FindTeamFormationMain(CPane* pane)
 {
     for (CPane* p = pane ? pane->GetParent() : nullptr; p; p = p->GetParent())

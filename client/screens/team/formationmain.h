@@ -377,6 +377,11 @@ constexpr std::intptr_t kFormationSendTakersCommand = 2;
 // game context holds none: the squad in its order with its current codes,
 // stats and status, and the four current tactic blocks.
 ZRef<INSTANTTEAM> BuildFormationTeam(COBLeagueContext const& league, COBPermanentData const* data = nullptr);
+// The league squad's contracts and states (fatigue, injury, cautions,
+// condition) into the team instance's players of the same ids, their
+// places kept: after the server sent the own team's data again (a renewal,
+// a recovery or a cure changed them).
+void RefreshFormationTeamCare(INSTANTTEAM& team, COBLeagueContext const& league);
 
 // A league match is what the screen prepares: not a co-op match, and a
 // league play screen stands under the root, or no multi-play screen does
