@@ -643,8 +643,8 @@ TEST_F(manage_Cure, NeedsTheGradesAndCuresSourceBySourceFromTheLastPlayer)
     EXPECT_EQ(steps[0], (std::vector<std::pair<std::uint32_t, std::uint32_t>> {{3, 3}, {2, 1}}));
     EXPECT_TRUE(dialog->Waiting());
     sources[0] = 0;
-    // Only the queue's last entry counts: the pair of player 2 comes after
-    // player 3 is healed and removed, and player 2 keeps grade 1 (2 days).
+    // Each pair is matched by its player: 3 is healed and leaves, 2 loses
+    // one grade and keeps grade 1 (2 days).
     Result({{3, 3}, {2, 1}});
     ASSERT_EQ(dialog->Queue().size(), 2u);
     EXPECT_EQ(dialog->Queue().back().days, 2);
@@ -660,6 +660,27 @@ TEST_F(manage_Cure, NeedsTheGradesAndCuresSourceBySourceFromTheLastPlayer)
     EXPECT_TRUE(dialog->Queue().empty());
     EXPECT_EQ(dialog->GetParent(), nullptr) << "closed once everyone is healed";
     dialog = nullptr;
+}
+
+TEST_F(manage_Cure, AResultInAnyOrderCountsAndOneThatCuresNothingStopsTheLoop)
+{
+    injured = {Injury(1, 2), Injury(2, 4), Injury(3, 7)};
+    sources[2] = 10;
+    Open();
+    dialog->CureAll();
+    ASSERT_EQ(steps.size(), 1u);
+    EXPECT_FALSE(dialog->Waiting());
+    // The pairs in the queue's order, not the step's: every one counts.
+    Result({{1, 1}, {2, 1}});
+    ASSERT_EQ(dialog->Queue().size(), 2u);
+    EXPECT_EQ(dialog->ItemsNeeded(), 4);
+    ASSERT_EQ(steps.size(), 2u) << "progress: the next step";
+    // A result naming nobody the queue holds cures nothing: no third use,
+    // the button is usable again.
+    Result({{9, 3}});
+    EXPECT_EQ(steps.size(), 2u);
+    EXPECT_TRUE(dialog->GetChildByIndex(CCureDialog::kCureAll)->IsEnabled());
+    EXPECT_EQ(dialog->Queue().size(), 2u);
 }
 
 TEST_F(manage_Cure, NobodyToCureAShortageAndTheScrollButtons)
@@ -738,6 +759,7 @@ TEST_F(manage_RightPane, StaminaForAllTakesTheItemByTheRuleElsePaysInLp)
 {
     q.P(2).Status.fatigue = 11; // 200 LP
     q.P(3).Status.fatigue = 1;  // 100 LP
+    q.P(4).Status.fatigue = -25; // nothing: it must not lower the total
     std::vector<std::u16string> boxes;
     std::vector<std::uint32_t> used;
     std::vector<std::vector<std::uint8_t>> sent;
