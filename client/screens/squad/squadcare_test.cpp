@@ -164,6 +164,64 @@ TEST(PlayerMgtRows, AnEventDiscountAbove100IsHeldAt100)
     EXPECT_EQ(CostOf(BuildPlayerMgtRows(f), kMgtRecontractAll), 0);
 }
 
+// ---------------------------------------------------------------- the panel's replies
+
+TEST(PlayerMgtReplies, RefreshReleaseNoticeAndRenewal)
+{
+    std::vector<std::vector<std::uint8_t>> sent;
+    std::vector<std::u16string> told;
+    int lineups = 0, renewals = 0;
+    std::vector<OBMMPlayer> squad = Squad();
+    SPlayerMenuServices s;
+    s.send = [&](CPane*, CSendPacket const& p, int, int) { sent.push_back(Payload(p)); };
+    s.squad = [&] { return squad; };
+    SetPlayerMenuServices(s);
+    SPlayerMgtWorld w;
+    w.seasonKnown = [] { return true; };
+    w.tellModeless = [&](std::u16string const& t) { told.push_back(t); };
+    w.sendLineup = [&] { ++lineups; };
+    w.renewalReply = [&](CInPacket&) { ++renewals; };
+    SetPlayerMgtWorld(w);
+    ZRef<PPlayerMangement> panel = new PPlayerMangement();
+    const auto deliver = [&](std::uint16_t type, CSendPacket const& body) {
+        CInPacket in = CInPacket::FromPayload(body.GetPayload() + 2, body.GetLength() - 2);
+        panel->OnPacket(type, in);
+    };
+    // 144: the squad asked again (108), then 179.
+    deliver(144, CSendPacket(144));
+    EXPECT_EQ(sent, (std::vector<std::vector<std::uint8_t>> {{108, 0}, {179, 0}}));
+    // 241: its text in a modeless box.
+    CSendPacket notice(241);
+    PutString(notice, u"알림");
+    deliver(241, notice);
+    // 167/17 without an error: the text and the line-up message; with one:
+    // the error alone.
+    CSendPacket released(167);
+    released.WriteU8(17);
+    PutString(released, u"");
+    deliver(167, released);
+    CSendPacket refused(167);
+    refused.WriteU8(17);
+    PutString(refused, u"방출할 수 없습니다.");
+    deliver(167, refused);
+    EXPECT_EQ(told, (std::vector<std::u16string> {u"알림", u"선수를 방출했습니다.", u"방출할 수 없습니다."}));
+    EXPECT_EQ(lineups, 1);
+    // 167/13: the renewal reply's reader.
+    CSendPacket renewed(167);
+    renewed.WriteU8(13);
+    renewed.WriteU32(0);
+    deliver(167, renewed);
+    EXPECT_EQ(renewals, 1);
+    // A body cut short is not read and harms nothing.
+    CSendPacket cut(241);
+    cut.WriteU8(5);
+    deliver(241, cut);
+    EXPECT_EQ(told.size(), 3u);
+    panel = nullptr;
+    SetPlayerMgtWorld({});
+    SetPlayerMenuServices({});
+}
+
 // ---------------------------------------------------------------- the premium discount
 
 TEST(SquadCarePrices, ThePremiumDiscountTruncatesInSinglePrecision)
