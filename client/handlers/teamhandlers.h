@@ -158,6 +158,9 @@ int OnFormationRecords(CInPacket& in);
 
 // Message 136: the profile block, u8 n, n players (short form).
 int OnMyTeamUpdate(CInPacket& in);
+// Message 116: the user's own team as the server holds it (the league
+// context with its closing byte), read into the user state; a team record
+// that fails its check throws ZException 0xE8001003.
 int OnOwnTeamData(CInPacket& in);
 // Message 170: u16, the profile's second u16 value.
 int OnTeamCounterUpdate(CInPacket& in);

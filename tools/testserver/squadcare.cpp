@@ -43,10 +43,9 @@ int FatigueCost(int fatigue) { return fatigue <= 0 ? 0 : (fatigue + 9) / 10 * 10
 
 }  // namespace
 
-std::shared_ptr<SquadCareState> MakeSquadCareState(const Account& account, int nation)
+std::shared_ptr<SquadCareState> MakeSquadCareState(const Account& account, std::shared_ptr<ServerSquad> squad)
 {
-    auto s = std::make_shared<SquadCareState>();
-    s->league = AccountLeagueContext(account, nation);
+    auto s = std::make_shared<SquadCareState>(std::move(squad));
     s->seasonSerial = account.squadCare.season;
     s->fellowshipRegion = account.squadCare.fellowshipRegion;
     s->fellowshipId = account.squadCare.fellowshipId;

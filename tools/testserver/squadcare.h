@@ -17,16 +17,23 @@
 #include <string>
 #include <vector>
 
+#include "tools/testserver/attributeroad.h"
 #include "tools/testserver/careerbodies.h"
 #include "tools/testserver/loginroad.h"
 #include "tools/testserver/testserver.h"
 
 namespace ob2test {
 
-// The server's copy of the account's league team.
+// The server's copy of the account's league team (the squad the roads
+// that send the own team share) and what squad care keeps beside it.
 struct SquadCareState {
-    std::mutex lock;
-    LeagueContextData league;
+    explicit SquadCareState(std::shared_ptr<ServerSquad> shared)
+        : squad(std::move(shared)), lock(squad->lock), league(squad->league)
+    {
+    }
+    std::shared_ptr<ServerSquad> squad;
+    std::mutex& lock;
+    LeagueContextData& league;
     // Changed since the client last had it: 108 is answered with 116.
     bool changed = false;
     // The fellowship season the server tells.
@@ -35,7 +42,7 @@ struct SquadCareState {
     std::uint32_t fellowshipId = 0;
     std::u16string fellowshipName;
 };
-std::shared_ptr<SquadCareState> MakeSquadCareState(const Account& account, int nation);
+std::shared_ptr<SquadCareState> MakeSquadCareState(const Account& account, std::shared_ptr<ServerSquad> squad);
 
 // 148/13: the players, each with the fee the copy gives or an error text;
 // the fees are taken from the LP in order, a player the LP no longer covers

@@ -22,7 +22,7 @@ std::shared_ptr<SquadCareState> SampleState(const char* file)
         return nullptr;
     auto account = LoadAccount(std::string(top) + "/data/sample/server/" + file, error);
     EXPECT_TRUE(account) << error;
-    return account ? MakeSquadCareState(*account, 0) : nullptr;
+    return account ? MakeSquadCareState(*account, MakeServerSquad(*account, 0)) : nullptr;
 }
 
 DeckPlayer* Find(SquadCareState& s, std::uint32_t id)
