@@ -19,7 +19,7 @@ constexpr std::uint16_t kRenewalMessage = 148, kRenewalReply = 167, kRecoveryDon
                         kSquadChanged = 144;
 constexpr std::uint32_t kRecoveryItem = 610500, kCureItem = 610200;
 constexpr std::uint32_t kRenewedContract = 30;
-constexpr int kAttributes = 23;
+constexpr int kCareAttributes = 23;
 
 DeckPlayer* Find(LeagueContextData& d, std::uint32_t id)
 {
@@ -59,11 +59,11 @@ std::uint32_t CopyRenewalFee(const LeagueContextData& league, const DeckPlayer& 
     for (const DeckPlayer& q : league.squad) {
         if (q.positions[0] > 32)
             continue;
-        const int sum = q.stat * kAttributes;
+        const int sum = q.stat * kCareAttributes;
         top += sum >= 1500;
         second += sum >= 1400 && sum < 1500;
     }
-    return static_cast<std::uint32_t>(std::max(0, ComputePlayerFee(top, second, p.stat * kAttributes, 0)));
+    return static_cast<std::uint32_t>(std::max(0, ComputePlayerFee(top, second, p.stat * kCareAttributes, 0)));
 }
 
 std::vector<RenewalEntry> RenewContracts(SquadCareState& s, const std::vector<std::uint32_t>& players)
