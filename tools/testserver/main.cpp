@@ -31,6 +31,7 @@
 #include <string>
 #include <thread>
 
+#include "tools/testserver/squadcare.h"
 #include "tools/testserver/accountlobby.h"
 #include "tools/testserver/attributeroad.h"
 #include "tools/testserver/formationmessages.h"
@@ -220,6 +221,10 @@ int main(int argc, char** argv)
                                                                  [squad] { return squad->OwnTeamBody(); })),
             road.nation, moreAccounts.empty()), road.nation)), ob2test::AccountSkillSlots(*account));
         ro.secondRespond = ob2test::WithAttributeRaises(std::move(ro.secondRespond), squad);
+        // The squad care requests (renewals, releases, recovery and cure
+        // outside rooms, the squad asked again) ahead of the other roads.
+        ro.secondRespond = ob2test::WithSquadCareMessages(std::move(ro.secondRespond),
+                                                          ob2test::MakeSquadCareState(*account, squad));
         ob2test::AddAccounts(ro, *account, moreAccounts, road);
         channel = std::make_unique<ob2test::ChannelRoad>(std::move(ro));
         started = channel->Start();

@@ -71,6 +71,11 @@ screens=(
   "userinfocoop|click top 198||이전 기록|지난 기록|난이도"
   "room@340x90+342+330|click bar 12||경기장|12승 4패|컴퓨터 난이도 2|!선택되었습니다"
   "teammgmtsave@194x320+800+100|wait log [CTeamMgmtPaneSave] player 1030 picked||파란 손목밴드|기본 세레모니|기본 축구화|대한민국|1989.1.26"
+  # The player management panel, its renewal question and the renewal
+  # dialog with the fellowship's share.
+  "playermgt@470x100+30+604|click 13 2 2 0||경매시장에서 검색|컨디션 회복"
+  "renewalask@320x170+352+299|wait log [CRenewalDialog] 1 renewals, 1 fellowship shares|key 13|재계약하시겠습니까|필요합니다"
+  "renewaldialog@680x420+172+174|click top 2||원정대에게|재계약 선수|재계약비의|1,200 LP"
   "trainingreport@640x40+182+269|click trainingreport 22||훈련 보고서|알프스|5경기|획득했습니다"
   "formation@450x60+590+130|click 1 6 3||교체 선수|오지훈|신태양|M. Hayes"
   "formationswap@450x60+590+130|click top 0||교체 선수|오지훈|A. Cook"

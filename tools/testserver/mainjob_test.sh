@@ -351,6 +351,27 @@ if [ "$walk" = login ]; then
   grep -q '\[CTeamMgmtPaneSave\] left for the league play screen' "$out" ||
     fail "the stand-alone team management screen did not return"
   grep -q '\[CTeamMgmtPaneSave::OnPacket\] message' "$out" && fail "a stand-alone team management message was not read"
+  # Squad care: the player management panel (child 13) lists the picked
+  # player's rows; its "선수 재계약" row is confirmed, 148/13 is answered
+  # with 167/13 (his fee from the server's copy, the LP taken), and the
+  # renewal dialog opens with the share of his region's fellowship (157/0
+  # told the season) until its button closes it.
+  grep -q '\[PPlayerMangement\] player 1030: [0-9]* rows' "$out" || fail "the player management panel listed no rows for 1030"
+  grep -q '\[testserver\] \[squadcare\] message 157/0: fellowship season 3 sent (189/0), region 6 led by 88' "$out" ||
+    fail "the panel did not ask for the fellowship season (157)"
+  grep -q '\[PPlayerMangement\] command 2 for player 1030' "$out" || fail "the panel's re-contract row did not run"
+  grep -q '\[testserver\] \[squadcare\] message 148/13: renewal of 1030 (flag 0); 167 back with 1030:1200, 48800 LP left' "$out" ||
+    fail "the panel's renewal (148/13) was not answered with his fee"
+  grep -q '\[CRenewalDialog\] renewal reply: 1 renewals, 1 fellowship shares' "$out" ||
+    fail "the renewal reply gave no fellowship share"
+  grep -q '\[CRenewalDialog\] 1 renewals, 1 fellowship shares' "$out" || fail "the renewal dialog did not open with its share"
+  grep -q '\[CRenewalDialog\] closed' "$out" || fail "the renewal dialog was not closed"
+  # The renewal changed the squad (144): the panel asks for it again (108)
+  # and the server's copy comes back (116) with the LP it took.
+  grep -q '\[testserver\] \[squadcare\] message 108: the own team.s data (116) back, 48800 LP' "$out" ||
+    fail "the squad was not asked for again after the renewal (144, 108)"
+  /usr/bin/python3 "$top/tools/testserver/check_squadcarebodies.py" main "$out" >"$state/squadcarebodies.txt" 2>&1 ||
+    { cat "$state/squadcarebodies.txt"; fail "the squad care request bodies"; }
   # The league play screen opens the team formation screen (287), whose
   # offset reset (68/22, all slots) the server answers with 64; the bar's
   # move button returns to the league play screen. The sample squad of 17

@@ -13,6 +13,7 @@
 
 #include "client/bridge/gamecontext.h"
 #include "client/data/managers/instantteam.h"
+#include "client/screens/team/formationmain.h"
 #include "client/screens/team/leaguegrade.h"
 #include "client/screens/team/lineupcheck.h"
 #include "client/screens/lobby/waitingroom.h"
@@ -27,6 +28,7 @@
 #include "client/screens/lobby/guide.h"
 #include "client/screens/lobby/lobbyhost.h"
 #include "client/screens/lobby/ultimatematch.h"
+#include "client/screens/squad/quickstart.h"
 #include "client/screens/lobby/mainbar.h"
 #include "client/screens/lobby/mainpane.h"
 #include "client/screens/lobby/matchinvite.h"
@@ -171,6 +173,20 @@ bool CLobbyScreenServices::AnnounceOnMainPane(std::u16string const& text, int pa
     return true;
 }
 
+void CLobbyTeamUi::OpenQuickStartPopup() { LobbyHost().RunQuickStartPopup(0); }
+
+int CLobbyTeamUi::CheckExpiringContracts() { return LobbyHost().CheckExpiringContracts(GetMainScreen()); }
+
+void CLobbyTeamUi::ReadOwnTeam(CInPacket& in)
+{
+    ITeamMessageUi::ReadOwnTeam(in);
+    CGameContext* ctx = CGameContext::GetInstance();
+    if (std::shared_ptr<COBLeagueContext> league = GetMyLeagueContext(); league && ctx->ownTeam)
+        RefreshFormationTeamCare(*ctx->ownTeam, *league);
+}
+
+int CLobbyScreenServices::CheckExpiringContracts(CPane* screen) { return LobbyHost().CheckExpiringContracts(screen); }
+
 void CLobbyTeamUi::SwitchMainView(EMainView view)
 {
     SwitchToMainScreen(view == EMainView::Club ? EMainScreen::Club : EMainScreen::LeaguePlay);
@@ -250,6 +266,16 @@ public:
 
 void RegisterLobbyMain()
 {
+    SetTeamFormationSwitch([] { OpenTeamFormationScreen(); });
+    SetQuickStartTeamSource([]() -> INSTANTTEAM* {
+        CGameContext* ctx = CGameContext::GetInstance();
+        if (!ctx->ownTeam)
+            if (std::shared_ptr<COBLeagueContext> league = GetMyLeagueContext()) {
+                ctx->ownTeam = BuildFormationTeam(*league);
+                ctx->ownTeam->TeamId = static_cast<std::uint32_t>(league->GetTeamId());
+            }
+        return ctx->ownTeam.get();
+    });
     RegisterShopItemDialog();
     SetBarSources({&ShopProducts, &OwnedItems});
     // A screen's guide is the script's page of its screen kind (1 for the

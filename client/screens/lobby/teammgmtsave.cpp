@@ -113,6 +113,7 @@ CTeamMgmtPaneSave::CTeamMgmtPaneSave()
 {
     RegisterChildCreator(&NewPane<_PMyPlayer>, SStaticID {kTmOwn});
     RegisterChildCreator(&NewPane<PAccessorlist>, SStaticID {kTmAccessoryList});
+    RegisterChildCreator(&NewPane<PPlayerMangement>, SStaticID {kTmPlayerManagementPage});
 }
 
 CTeamMgmtPaneSave::~CTeamMgmtPaneSave() = default;
@@ -259,6 +260,8 @@ void CTeamMgmtPaneSave::SelectPlayer(std::uint32_t player)
         locker->List()->SelectPlayer(player);
     if (player)
         ShowSelectedPlayer(player);
+    if (auto* panel = dynamic_cast<PPlayerMangement*>(GetChildByIndex(kTmPlayerManagementPage)))
+        panel->SetPlayer(player);
 }
 
 PAccessorlist* CTeamMgmtPaneSave::AccessoryList()

@@ -170,15 +170,9 @@ SFormationWorld DefaultFormationWorld()
         if (!ShowFormationInfoDialog(formationId))
             LogError("[CTeamFormationMain] the formation information dialog has no layout");
     };
-    w.renewal = [](std::vector<SRenewalFee> const& fees) {
-        LogInfo("[CTeamFormationMain] contract renewal of %d players", static_cast<int>(fees.size()));
-        std::vector<SRenewalFeeData> rows;
-        for (SRenewalFee const& f : fees) {
-            SRenewalFeeData& r = rows.emplace_back();
-            r.playerId = f.player;
-            r.fee = static_cast<std::int32_t>(f.fee);
-        }
-        ShowRenewalDialog(std::move(rows));
+    w.renewal = [](SRenewalResult const& result) {
+        LogInfo("[CTeamFormationMain] contract renewal of %d players", static_cast<int>(result.renewals.size()));
+        ShowRenewalResult(result);
     };
     w.trainingReport = [](std::vector<STrainingReportEntry> const& entries) {
         LogInfo("[CTeamFormationMain] training report of %d players", static_cast<int>(entries.size()));
@@ -1809,31 +1803,11 @@ void CTeamFormationMain::OnPlayerReply(CInPacket& in)
     const std::uint8_t kind = in.ReadU8();
     switch (kind) {
     case 13: {
-        // Each entry is read before anything shows, so a cut list opens
-        // nothing.
-        struct SEntry {
-            std::uint32_t player, fee;
-            std::u16string error;
-        };
-        const std::uint32_t n = in.ReadBoundedCount(4, 4 + 2 + 4 + 1);
-        std::vector<SEntry> entries;
-        for (std::uint32_t i = 0; i < n; ++i) {
-            SEntry e;
-            e.player = in.ReadU32();
-            e.error = ToU16String(in.ReadString());
-            e.fee = in.ReadU32();
-            in.ReadU8();
-            entries.push_back(std::move(e));
-        }
-        std::vector<SRenewalFee> fees;
-        for (SEntry const& e : entries) {
-            if (!e.error.empty())
-                TellModeless(e.error);
-            else
-                fees.push_back({e.player, e.fee});
-        }
-        if (!fees.empty() && m_world.renewal)
-            m_world.renewal(fees);
+        // A count beyond the data ends the reading; the entries read stand.
+        const SRenewalResult result =
+            CollectRenewals(ReadRenewalReply(in), [this](std::u16string const& text) { TellModeless(text); });
+        if (!result.renewals.empty() && m_world.renewal)
+            m_world.renewal(result);
         SelectInfoTab(PTeamManageRight::kTabAllPlayers);
         return;
     }
@@ -2248,6 +2222,15 @@ ZRef<INSTANTTEAM> BuildFormationTeam(COBLeagueContext const& league, COBPermanen
     for (int set = 0; set < INSTANTTEAM::kSets; ++set)
         team->TacticSets[set] = league.m_tactics[set];
     return team;
+}
+
+void RefreshFormationTeamCare(INSTANTTEAM& team, COBLeagueContext const& league)
+{
+    for (OBMMPlayer const& m : league.m_squad)
+        if (INSTANTPLAYER* p = team.GetPlayer(m.playerId)) {
+            p->BaseStats.termWord = p->EffectiveStats.termWord = m.baseStats.termWord;
+            p->Status = m.status;
+        }
 }
 
 CTeamFormationMain* FindTeamFormationMain(CPane* pane)

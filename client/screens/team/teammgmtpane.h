@@ -5,6 +5,7 @@
 // takers belong to the team management screen itself.
 #include "client/bridge/gamecontext.h"
 #include "client/data/managers/userrecords.h"
+#include "client/screens/squad/playermgt.h"
 #include "client/ui/common/partedpane.h"
 
 #include <cstdint>
@@ -53,7 +54,7 @@ STmItemContext TmScreenItemContext(bool standalone, bool matchEntryMode, std::ui
 // codes, growth value, preferred position or injury.
 void TmMirrorItemAnswer(SUserTeamRecord& side, INSTANTTEAM const* team, std::uint32_t code, std::uint32_t player);
 
-class CTeamMgmtPane : public CPartedPane {
+class CTeamMgmtPane : public CPartedPane, public IPlayerMgtHost {
 public:
     // Room screens give the main bar's action button its ready mode.
     explicit CTeamMgmtPane(std::u16string layout = kTeamMgmtLayout, int actionMode = 0, int actionStyle = 0);
@@ -61,6 +62,9 @@ public:
     // 0 for the ordinary team management screen; the mode screens answer
     // their own.
     virtual int GetScreenMode() { return 0; }
+    // The player management panel's save flag: the stand-alone screens'
+    // requests apply at once (1), the rooms' copies do not (0).
+    std::uint8_t PlayerMgtSaveFlag() override { return GetScreenMode() == 1 ? 1 : 0; }
     // The screen's own part of its screen kind (6 or 12 outside the
     // world-cup rooms, 38 or 37 in the second): the ordinary screen holds
     // it; the mode screens answer their own.
