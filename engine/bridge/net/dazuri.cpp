@@ -6,6 +6,8 @@
 
 #include "engine/bridge/net/discotesters.h"
 #include "engine/bridge/netlib/netsock.h"
+#include "engine/bridge/netproto/protosecure.h"
+#include "engine/bridge/netproto/protoupnp.h"
 #include "engine/main/inputfetcher.h"
 #include "engine/main/soccernet.h"
 #include "engine/main/startup.h"
@@ -67,6 +69,9 @@ void ApplyNetworkSettings() {
   };
   NetSockSetProbeAddresses(address("NET/LOCAL_PROBE_ADDR"), address("NET/PUBLIC_PROBE_ADDR"));
   NetSockSetBroadcast(address("NET/LAN_BROADCAST_ADDR"), int(s.GetInt("NET/LAN_BROADCAST_PORT")));
+  ProtoUpnpSetSsdpTarget(address("NET/SSDP_ADDR"), int(s.GetInt("NET/SSDP_PORT")));
+  const char* ca = s.GetString("NET/SSL_CA_FILE");
+  ProtoSecureSetCaFile(ca ? ca : "");
 }
 
 void Init() {
@@ -146,6 +151,11 @@ bool UseUdpRelay() { return Settings::Instance().GetInt("COMM_USE_UDPRELAY") != 
 const char* GetCrossgateServerAddress() {
   const char* a = Settings::Instance().GetString("CROSSGATE_SERVER_ADDR");
   return a ? a : kBuiltInCrossgateHost;
+}
+
+int GetCrossgateServerPort() {
+  const int port = int(Settings::Instance().GetInt("CROSSGATE_SERVER_PORT"));
+  return port > 0 && port <= 65535 ? port : 0;
 }
 
 const char* GetGameFeatureId() {

@@ -59,6 +59,8 @@ void ResumeTimeouts();
 inline bool IsSupported() { return true; }
 bool UseUdpRelay();
 const char* GetCrossgateServerAddress();
+// The traversal service's port ("CROSSGATE_SERVER_PORT"); 0 when unusable.
+int GetCrossgateServerPort();
 const char* GetGameFeatureId();
 void SetFrameValue(std::uint32_t value);
 std::uint32_t GetFrameValue();

@@ -2,6 +2,7 @@
 // debug values, the feature id, and the two-machine set-up between cores
 // on real UDP sockets.
 #include "engine/bridge/net/dazuri.h"
+#include "engine/bridge/netproto/protoupnp.h"
 
 #include <gtest/gtest.h>
 
@@ -70,6 +71,32 @@ TEST(Dazuri, TheNetworkAddressesComeFromTheSettings) {
   s.SetString("NET/PUBLIC_PROBE_ADDR", "198.51.100.1");
   Dazuri::ApplyNetworkSettings();
   EXPECT_EQ(NetSockBroadcastAddress(), 0x7F000001u);
+}
+
+// UPnP discovery stays on this machine until a target is set.
+TEST(Dazuri, TheSsdpTargetComesFromTheSettings) {
+  TestSettingsStore store;
+  Settings& s = Settings::Instance();
+  std::uint32_t address = 0;
+  int port = 0;
+  Dazuri::ApplyNetworkSettings();
+  ProtoUpnpSsdpTarget(&address, &port);
+  EXPECT_EQ(address, 0x7F000001u);
+  EXPECT_EQ(port, 1900);
+  s.SetString("NET/SSDP_ADDR", "239.255.255.250");
+  s.SetInt("NET/SSDP_PORT", 1900);
+  Dazuri::ApplyNetworkSettings();
+  ProtoUpnpSsdpTarget(&address, &port);
+  EXPECT_EQ(address, 0xEFFFFFFAu);
+  s.SetString("NET/SSDP_ADDR", "");
+  s.SetInt("NET/SSDP_PORT", 0);
+  Dazuri::ApplyNetworkSettings();
+  ProtoUpnpSsdpTarget(&address, &port);
+  EXPECT_EQ(address, 0x7F000001u);
+  s.SetInt("CROSSGATE_SERVER_PORT", 70000);
+  EXPECT_EQ(Dazuri::GetCrossgateServerPort(), 0);
+  s.SetInt("CROSSGATE_SERVER_PORT", 3658);
+  EXPECT_EQ(Dazuri::GetCrossgateServerPort(), 3658);
 }
 
 TEST(Dazuri, DebugValuesOnlyWhileSwitchedOn) {
