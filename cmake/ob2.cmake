@@ -68,6 +68,10 @@ if(OB2_TEST_CXX AND NOT TARGET ob2_test_cxx)
   add_custom_target(ob2_test_cxx)
   file(GENERATE OUTPUT ${CMAKE_BINARY_DIR}/clang-compiled-targets.txt
        CONTENT "$<JOIN:$<TARGET_PROPERTY:ob2_test_cxx,OB2_CLANG_TARGETS>,\n>\n")
+elseif(NOT OB2_TEST_CXX)
+  # A build folder reconfigured to compile its tests with gcc: the pass
+  # checks them again.
+  file(REMOVE ${CMAKE_BINARY_DIR}/clang-compiled-targets.txt)
 endif()
 function(ob2_test_compiler target)
   if(OB2_TEST_CXX)
