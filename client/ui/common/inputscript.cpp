@@ -12,6 +12,8 @@
 #include "platform/window/window.h"
 #include "platform/window/winmsg.h"
 
+#include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <map>
@@ -218,7 +220,10 @@ std::string DescribeInputStep(SInputStep const& s)
     return {};
 }
 
-CInputScript::CInputScript(std::vector<SInputStep> steps) : m_steps(std::move(steps)) {}
+CInputScript::CInputScript(std::vector<SInputStep> steps, std::uint32_t stepLimitMs)
+    : m_steps(std::move(steps)), m_stepLimitMs(stepLimitMs)
+{
+}
 
 CInputScript::~CInputScript()
 {
@@ -412,8 +417,38 @@ bool CInputScript::RunStep(SInputStep const& s, std::uint32_t nowMs)
 
 void CInputScript::Step(std::uint32_t nowMs)
 {
+    if (m_timedOut)
+        return;
     while (m_next < m_steps.size() && RunStep(m_steps[m_next], nowMs))
         ++m_next;
+    if (m_next < m_steps.size() && OverBound(nowMs)) {
+        const std::string where = Position();
+        LogError("[InputScript] %s not done within %u s: the script stops", where.c_str(), m_stepLimitMs / 1000);
+        std::fprintf(stderr, "OB2Client: the input script's %s was not done within %u s\n", where.c_str(),
+                     m_stepLimitMs / 1000);
+        std::fflush(stderr);
+        m_timedOut = true;
+        RequestAppQuit();
+    }
+}
+
+bool CInputScript::OverBound(std::uint32_t nowMs)
+{
+    const std::uint32_t last = m_lastPass.value_or(nowMs);
+    m_lastPass = nowMs;
+    // A sleep keeps its own time; a step once over the bound stops the
+    // script only once.
+    if (m_stepLimitMs == 0 || m_steps[m_next].kind == SInputStep::Kind::Sleep) {
+        m_waitingStep = static_cast<std::size_t>(-1);
+        return false;
+    }
+    if (m_waitingStep != m_next) {
+        m_waitingStep = m_next;
+        m_waitedMs = 0;
+        return false;
+    }
+    m_waitedMs += std::min(nowMs - last, kInputStepPassCapMs);
+    return m_waitedMs > m_stepLimitMs;
 }
 
 std::unique_ptr<CInputScript> LoadInputScriptFromEnvironment()
@@ -429,8 +464,11 @@ std::unique_ptr<CInputScript> LoadInputScriptFromEnvironment()
     if (!f)
         error = "cannot read it";
     std::unique_ptr<CInputScript> script;
+    std::uint32_t limit = kInputStepLimitMs;
+    if (char const* set = std::getenv("OB2_INPUT_STEP_LIMIT_MS"); set && *set)
+        limit = static_cast<std::uint32_t>(std::strtoul(set, nullptr, 10));
     if (steps) {
-        script = std::make_unique<CInputScript>(std::move(*steps));
+        script = std::make_unique<CInputScript>(std::move(*steps), limit);
         script->m_fromEnvironment = true;
     }
     {

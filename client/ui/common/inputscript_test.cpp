@@ -153,3 +153,47 @@ TEST(InputScript, AnAnswerGoesToTheNextBoxWithItsTextOnly)
     testing::internal::GetCapturedStderr();
     SetMessageBoxResponder(nullptr);
 }
+
+// A step that never runs stops the script once the client's loop has waited
+// at it for the bound; a pass longer than the cap (the engine's match inside
+// one pass) counts only the cap, and a step that runs starts the next one's
+// count afresh. Sleeps keep their own time.
+TEST(InputScript, AWaitThatNeverEndsStopsTheScriptAtItsBound)
+{
+    std::string error;
+    auto steps = ParseInputScript("wait log [A] one\nsleep 500000\nwait log [B] two\nquit\n", error);
+    ASSERT_TRUE(steps) << error;
+    CInputScript script(std::move(*steps), 5000);
+    std::uint32_t now = 0;
+    script.Step(now);
+    for (int i = 0; i < 4; ++i) script.Step(now += 1000);
+    // A match of ten minutes inside one pass counts a second.
+    script.Step(now += 600000);
+    EXPECT_FALSE(script.TimedOut()) << "5 s counted, the bound not passed";
+    script.OnLogLine("[A] one");
+    script.Step(now += 1000);
+    EXPECT_EQ(script.Position(), "step 2 of 4 (line 2: sleep 500000)");
+    // The sleep's own 500 s count nothing against the bound.
+    for (int i = 0; i < 500; ++i) script.Step(now += 1000);
+    EXPECT_FALSE(script.TimedOut());
+    EXPECT_EQ(script.Position(), "step 3 of 4 (line 3: wait log [B] two)");
+    for (int i = 0; i < 5; ++i) script.Step(now += 1000);
+    EXPECT_FALSE(script.TimedOut());
+    script.Step(now += 1000);
+    EXPECT_TRUE(script.TimedOut());
+    // Stopped: the line coming late runs nothing more.
+    script.OnLogLine("[B] two");
+    script.Step(now += 1000);
+    EXPECT_EQ(script.Position(), "step 3 of 4 (line 3: wait log [B] two)");
+    EXPECT_FALSE(script.Done());
+}
+
+TEST(InputScript, ABoundOfZeroWaitsForever)
+{
+    std::string error;
+    auto steps = ParseInputScript("wait log [A] one\n", error);
+    ASSERT_TRUE(steps) << error;
+    CInputScript script(std::move(*steps), 0);
+    for (std::uint32_t now = 0; now < 1000000; now += 1000) script.Step(now);
+    EXPECT_FALSE(script.TimedOut());
+}
