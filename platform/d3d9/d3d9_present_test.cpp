@@ -2,7 +2,8 @@
 // reaches the window through OpenGL, upright and scaled, with no read back;
 // with OB2_PRESENT=readback the same picture comes by the read-back path.
 // Each case runs this test program again as the presenting program and
-// reads the window's pixels from the X server.
+// reads the window's pixels from the X server. A frame of another aspect
+// than the window's keeps its own, with black bars.
 #include "platform/d3d9/d3d9.h"
 #include "platform/d3d9/d3d9test.h"
 #include "platform/window/window.h"
@@ -76,11 +77,14 @@ TEST(D3D9PresentHelper, Run)
     Display* x = XOpenDisplay(nullptr);
     ASSERT_NE(x, nullptr);
     XSync(x, False);
-    // Window pixels: the green corner is 16 of 160 columns and 16 of 120
-    // rows of the back buffer, 30 by 26 pixels of the window.
-    std::printf("corner %06lx top %06lx bottom %06lx right-of-corner %06lx below-corner %06lx\n",
-                RootPixel(x, 10, 10), RootPixel(x, kWindowW / 2, kWindowH / 4),
-                RootPixel(x, kWindowW / 2, kWindowH * 3 / 4), RootPixel(x, 40, 10), RootPixel(x, 10, 34));
+    // Window pixels: the 4:3 frame keeps its aspect in the 3:2 window, 267
+    // by 200 pixels from x 16 with black bars at both sides; the green
+    // corner is 16 of 160 columns and 16 of 120 rows of the back buffer, 27
+    // by 27 pixels of the window. Points stay off the edges, which the
+    // smooth scale blends.
+    std::printf("bars %06lx %06lx corner %06lx top %06lx bottom %06lx right-of-corner %06lx below-corner %06lx\n",
+                RootPixel(x, 5, 100), RootPixel(x, 295, 100), RootPixel(x, 28, 12), RootPixel(x, kWindowW / 2, kWindowH / 4),
+                RootPixel(x, kWindowW / 2, kWindowH * 3 / 4), RootPixel(x, 60, 12), RootPixel(x, 28, 40));
     std::printf("presents gl %u readback %u\n", D3D9TestGlPresentCount(), D3D9TestReadBackPresentCount());
     std::fflush(stdout);
     XCloseDisplay(x);
@@ -111,7 +115,7 @@ TEST_F(D3D9Present, TheFrameReachesTheWindowThroughOpenGlUprightAndScaled)
     if (display.empty())
         GTEST_SKIP() << "no Xvfb";
     std::string const out = Run({});
-    EXPECT_NE(out.find("corner 00ff00 top ff0000 bottom 0000ff right-of-corner ff0000 below-corner ff0000"),
+    EXPECT_NE(out.find("bars 000000 000000 corner 00ff00 top ff0000 bottom 0000ff right-of-corner ff0000 below-corner ff0000"),
               std::string::npos)
         << out;
     EXPECT_NE(out.find("presents gl 2 readback 0"), std::string::npos) << out;
@@ -122,7 +126,7 @@ TEST_F(D3D9Present, TheReadBackPresentShowsTheSameFrame)
     if (display.empty())
         GTEST_SKIP() << "no Xvfb";
     std::string const out = Run({"OB2_PRESENT=readback"});
-    EXPECT_NE(out.find("corner 00ff00 top ff0000 bottom 0000ff right-of-corner ff0000 below-corner ff0000"),
+    EXPECT_NE(out.find("bars 000000 000000 corner 00ff00 top ff0000 bottom 0000ff right-of-corner ff0000 below-corner ff0000"),
               std::string::npos)
         << out;
     EXPECT_NE(out.find("presents gl 0 readback 2"), std::string::npos) << out;

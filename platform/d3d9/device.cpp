@@ -889,10 +889,18 @@ bool Device::PresentThroughGl(HWND target)
     gl.glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, a.texture, a.level);
     gl.glReadBuffer(GL_COLOR_ATTACHMENT0);
     gl.glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    // The picture keeps its aspect in the window, with black bars where
+    // the window's differs; a picture that is scaled is filtered.
+    const RECT r = PictureRect(dw, dh, static_cast<int>(a.width), static_cast<int>(a.height));
+    const bool scaled = r.right - r.left != static_cast<LONG>(a.width) || r.bottom - r.top != static_cast<LONG>(a.height);
+    if (r.left > 0 || r.top > 0 || r.right < dw || r.bottom < dh) {
+        GLfloat clear[4] = {0, 0, 0, 1};
+        gl.glClearBufferfv(GL_COLOR, 0, clear);
+    }
     // Row 0 of every target is its top row, the window's first row its
-    // bottom one; nearest texels, as the read-back present scales.
-    gl.glBlitFramebuffer(0, 0, static_cast<GLint>(a.width), static_cast<GLint>(a.height), 0, dh, dw, 0,
-                         GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    // bottom one.
+    gl.glBlitFramebuffer(0, 0, static_cast<GLint>(a.width), static_cast<GLint>(a.height), r.left, dh - r.top, r.right,
+                         dh - r.bottom, GL_COLOR_BUFFER_BIT, scaled ? GL_LINEAR : GL_NEAREST);
     gl.glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, 0, 0);
     gl.glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(readFbo));
     gl.glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(drawFbo));
