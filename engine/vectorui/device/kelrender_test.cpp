@@ -14,6 +14,7 @@
 #include "engine/main/startup.h"
 #include "engine/presentation/choreo/replaycontrol.h"
 #include "engine/vectorui/device/kelengine.h"
+#include "engine/vectorui/host/drawhost.h"
 
 #include <gtest/gtest.h>
 
@@ -250,6 +251,17 @@ TEST_F(KelRenderFrame, RemovingTheServicesFreesWhatTheyHold) {
 // The engine's seams start and stop the GUI on the render services; the
 // match tick's flow step runs GUI frames; the frame entries do nothing
 // once the GUI has stopped.
+// A text of the sample's English language database, read from its source
+// ("row ID \"TEXT\""): the pause menu names its title and its button by
+// number.
+std::string SampleEnglishText(std::int32_t id) {
+  std::ifstream in(OB2_SAMPLE_ENGLISH);
+  const std::string key = "row " + std::to_string(id) + " \"";
+  for (std::string line; std::getline(in, line);)
+    if (line.rfind(key, 0) == 0 && line.size() > key.size()) return line.substr(key.size(), line.size() - key.size() - 1);
+  return {};
+}
+
 class KelEngineSeams : public KelRenderFrame {
  protected:
   void SetUp() override {
@@ -257,6 +269,12 @@ class KelEngineSeams : public KelRenderFrame {
     KelGuiShutdown();
     KelRenderRemove();
     KelEngineInstall();
+  }
+  // The language database the engine reads is not open here: the texts come
+  // from the sample's source (after the front end's start, which installs
+  // the database's).
+  static void UseSampleTexts() {
+    KelGetDrawServices().languageText = [](int id) { return SampleEnglishText(id); };
   }
   void TearDown() override {
     MAIN_callSeam("vector-UI flow shutdown");
@@ -345,6 +363,7 @@ TEST_F(KelEngineSeams, ThePauseShowsTheSamplePauseMenuWithTheMatchFacts) {
   Settings::Instance().SetString("FE_DIR", OB2_SAMPLE_GUI);
   EVENTBUS_clear();
   MAIN_callSeam("vector-UI front end");
+  UseSampleTexts();
   // The match's start registers the GUI's match listeners.
   EVENTBUS_runMatchSetUps();
   ASSERT_TRUE(KelEngineGuiRunning());
@@ -388,6 +407,7 @@ TEST_F(KelEngineSeams, TheEnginesFontsLoadedAfterTheStartShowThePauseMenusTexts)
   EVENTBUS_clear();
   KelGuiResetFonts();
   MAIN_callSeam("vector-UI front end");
+  UseSampleTexts();
   ASSERT_TRUE(KelEngineGuiRunning());
   // The fonts are data files under the build's data folders.
   const fs::path was = fs::current_path();
