@@ -616,6 +616,60 @@ TEST_F(KelEnginePopup, TheStatisticsPopupShowsAPlayersLineOrBothTeams) {
   }
 }
 
+// The break-time popup at full time: the break's title, both teams with
+// their emblems, the score and the break's four statistics with their
+// labels.
+void FullTimeFacts(PopupFacts& f) {
+  GoalFacts(f);
+  f.teams[0].goals = 2;
+  f.teams[1].goals = 1;
+  f.teams[0].shots = 7;
+  f.teams[1].shots = 5;
+  f.clockSeconds = 5400;
+}
+std::string FullTimeText(std::int32_t id) {
+  switch (id) {
+    case 8591: return "Full time";
+    case 5000011: return "On target";
+    case 758: return "Shots";
+    case 762: return "Corners";
+    case 719: return "Offsides";
+    case 764: return "Pass accuracy";
+    case 763: return "Possession";
+    default: return "";
+  }
+}
+
+TEST_F(KelEnginePopup, TheBreakTimePopupShowsTheTeamsTheScoreAndTheStatistics) {
+  POPUP_setFactsSource(&FullTimeFacts);
+  POPUP_setTextSource(&FullTimeText);
+  POPUP_show(14, 600);
+  for (long i = 0; i < 1000000 && (KelHostPendingReads() || !KelFindMovie("gui_new/popups/breaktime", true)); ++i) {
+    MAIN_vectorUi().UpdateFlow();
+    std::this_thread::yield();
+  }
+  ASSERT_NE(KelFindMovie("gui_new/popups/breaktime", true), nullptr);
+  for (int i = 0; i < 3; ++i) MAIN_vectorUi().UpdateFlow();
+  char text[64];
+  KelGetVariableText("string22", text, int(sizeof text));
+  EXPECT_STREQ(text, "Full time");
+  KelGetVariableText("string3", text, int(sizeof text));
+  EXPECT_STREQ(text, "Reds");
+  KelGetVariableText("string20", text, int(sizeof text));
+  EXPECT_STREQ(text, "2");
+  const std::vector<std::uint32_t> px = Draw(1, 0);
+  // The title, the two names, the two goals and the dash, and each of the
+  // four statistics' label and two values.
+  EXPECT_EQ(KelRenderCount().spriteDraws, 6 + 4 * 3);
+  if (const char* shots = std::getenv("OB2_KEL_SHOT")) {
+    std::ofstream ppm(std::string(shots) + "/breaktime.ppm", std::ios::binary);
+    ppm << "P6\n" << kWidth << " " << kHeight << "\n255\n";
+    for (std::uint32_t p : px) ppm << char(p >> 16 & 255) << char(p >> 8 & 255) << char(p & 255);
+  }
+  POPUP_interrupt();
+  MAIN_vectorUi().UpdateFlow();
+}
+
 TEST_F(KelEnginePopup, TheGoalPopupLeavesAfterItsDuration) {
   // 30 frames of 1/60 s: 500 ms, about 16 movie frames of 33 ms; each
   // match tick's GUI frame counts 32 ms.
