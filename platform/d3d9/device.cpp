@@ -1453,6 +1453,12 @@ unsigned D3D9TestReadBackPresentCount()
     return g_readBackPresents;
 }
 
+void D3D9TestFinish()
+{
+    if (g_glOk)
+        gl.glFinish();
+}
+
 std::uint64_t D3D9PictureWorkCount()
 {
     return g_pictureWork.load(std::memory_order_relaxed);
