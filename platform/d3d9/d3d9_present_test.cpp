@@ -13,6 +13,7 @@
 #include <X11/Xutil.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -33,6 +34,44 @@ unsigned long RootPixel(Display* d, int x, int y)
     return p;
 }
 
+// The window one to one with the back buffer: a frame red all over, then
+// one that changes a square only (a clear within a scissor rectangle), then
+// one cleared whole again. Between the first two the X server paints a
+// white patch into the window behind the program's back: the part present
+// leaves it, the whole one covers it.
+void PresentParts(IDirect3DDevice9* dev)
+{
+    Display* x = XOpenDisplay(nullptr);
+    ASSERT_NE(x, nullptr);
+    dev->SetRenderState(D3DRS_SCISSORTESTENABLE, FALSE);
+    dev->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFFFF0000u, 1.0f, 0);
+    ASSERT_EQ(dev->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
+    XSync(x, False);
+    XGCValues values {};
+    values.subwindow_mode = IncludeInferiors;
+    values.foreground = 0xFFFFFFul;
+    GC gc = XCreateGC(x, DefaultRootWindow(x), GCSubwindowMode | GCForeground, &values);
+    XFillRectangle(x, DefaultRootWindow(x), gc, 100, 90, 20, 20);
+    XFreeGC(x, gc);
+    XSync(x, False);
+    RECT const square {40, 40, 56, 56};
+    dev->SetScissorRect(&square);
+    dev->SetRenderState(D3DRS_SCISSORTESTENABLE, TRUE);
+    dev->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF00FF00u, 1.0f, 0);
+    ASSERT_EQ(dev->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
+    XSync(x, False);
+    std::printf("part: square %06lx outside %06lx patch %06lx parts %u\n", RootPixel(x, 48, 48), RootPixel(x, 10, 10),
+                RootPixel(x, 110, 100), D3D9TestPartPresentCount());
+    dev->SetRenderState(D3DRS_SCISSORTESTENABLE, FALSE);
+    dev->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF0000FFu, 1.0f, 0);
+    ASSERT_EQ(dev->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
+    XSync(x, False);
+    std::printf("whole: square %06lx outside %06lx patch %06lx parts %u\n", RootPixel(x, 48, 48), RootPixel(x, 10, 10),
+                RootPixel(x, 110, 100), D3D9TestPartPresentCount());
+    std::fflush(stdout);
+    XCloseDisplay(x);
+}
+
 } // namespace
 
 // The presenting program: a window at (0, 0), a device whose back buffer is
@@ -40,10 +79,13 @@ unsigned long RootPixel(Display* d, int x, int y)
 // its top left corner, presented; then what the X server shows.
 TEST(D3D9PresentHelper, Run)
 {
-    if (!std::getenv("OB2_PRESENT_HELPER"))
+    char const* helper = std::getenv("OB2_PRESENT_HELPER");
+    if (!helper)
         GTEST_SKIP() << "runs only as the presenting program of the D3D9Present tests";
+    bool const parts = std::string(helper) == "parts";
     ASSERT_TRUE(InitWindowing());
-    HWND w = CreateWindowExW(0, u"present", WS_POPUP | WS_VISIBLE, 0, 0, kWindowW, kWindowH, nullptr, nullptr, nullptr);
+    int const windowW = parts ? int(kBackW) : kWindowW, windowH = parts ? int(kBackH) : kWindowH;
+    HWND w = CreateWindowExW(0, u"present", WS_POPUP | WS_VISIBLE, 0, 0, windowW, windowH, nullptr, nullptr, nullptr);
     ASSERT_TRUE(IsWindow(w));
     IDirect3D9* d3d = Direct3DCreate9(D3D_SDK_VERSION);
     ASSERT_NE(d3d, nullptr);
@@ -58,6 +100,13 @@ TEST(D3D9PresentHelper, Run)
     pp.PresentationInterval = D3DPRESENT_INTERVAL_IMMEDIATE;
     IDirect3DDevice9* dev = nullptr;
     ASSERT_EQ(d3d->CreateDevice(0, D3DDEVTYPE_HAL, w, D3DCREATE_HARDWARE_VERTEXPROCESSING, &pp, &dev), D3D_OK);
+    if (parts) {
+        PresentParts(dev);
+        dev->Release();
+        d3d->Release();
+        DestroyWindow(w);
+        return;
+    }
     // A scissor and a colour mask left set by the frame must not cut the
     // picture.
     dev->SetRenderState(D3DRS_SCISSORTESTENABLE, FALSE);
@@ -101,7 +150,9 @@ protected:
         std::string out = (dir / "helper.txt").string();
         env.push_back("DISPLAY=" + display);
         env.push_back("SDL_VIDEODRIVER=x11");
-        env.push_back("OB2_PRESENT_HELPER=1");
+        auto const named = [](std::string const& e) { return e.rfind("OB2_PRESENT_HELPER=", 0) == 0; };
+        if (std::none_of(env.begin(), env.end(), named))
+            env.push_back("OB2_PRESENT_HELPER=1");
         helper = SpawnProgram({"/proc/self/exe", "--gtest_filter=D3D9PresentHelper.Run"}, env, out);
         EXPECT_GT(helper, 0);
         int status = WaitForProcess(helper, std::chrono::seconds(60));
@@ -130,4 +181,15 @@ TEST_F(D3D9Present, TheReadBackPresentShowsTheSameFrame)
               std::string::npos)
         << out;
     EXPECT_NE(out.find("presents gl 0 readback 2"), std::string::npos) << out;
+}
+
+// A frame that changes a part of the one before sends the window that part
+// only; a frame changed all over goes whole.
+TEST_F(D3D9Present, AFrameChangedInAPartSendsTheWindowThatPartOnly)
+{
+    if (display.empty())
+        GTEST_SKIP() << "no Xvfb";
+    std::string const out = Run({"OB2_PRESENT_HELPER=parts"});
+    EXPECT_NE(out.find("part: square 00ff00 outside ff0000 patch ffffff parts 1"), std::string::npos) << out;
+    EXPECT_NE(out.find("whole: square 0000ff outside 0000ff patch 0000ff parts 1"), std::string::npos) << out;
 }

@@ -65,6 +65,9 @@ unsigned D3D9TestGlErrorCount();
 // window, and read back and painted into it.
 unsigned D3D9TestGlPresentCount();
 unsigned D3D9TestReadBackPresentCount();
+// Presents that sent the window only the rectangles changed since the one
+// before.
+unsigned D3D9TestPartPresentCount();
 // Waits until the GL driver has carried out every call made so far (a
 // software rasteriser draws on threads of its own): benchmarks tell the
 // drawing's own time apart from the calls'.
