@@ -5,10 +5,12 @@
 #include "platform/base/sync.h"
 #include "platform/base/utf.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <climits>
 #include <ctime>
+#include <new>
 #include <pthread.h>
 #include <sched.h>
 #include <unistd.h>
@@ -333,7 +335,42 @@ struct TlsValue {
     std::uint32_t generation;
     LPVOID value;
 };
-thread_local TlsValue t_tls[kTlsSlots];
+
+// A thread's values are on the heap, up to the highest slot it has set: an
+// array of every slot in thread-local storage would cost each thread of a
+// host 17 KiB, more than the loader keeps for the thread-local blocks of
+// libraries loaded after start-up.
+struct TlsValues {
+    TlsValue* values = nullptr;
+    DWORD count = 0;
+    ~TlsValues()
+    {
+        delete[] values;
+        values = nullptr;
+        count = 0;
+    }
+};
+thread_local TlsValues t_tls;
+
+// Room for `index` in this thread's values; false when it cannot be had.
+bool TlsReserve(DWORD index)
+{
+    TlsValues& t = t_tls;
+    if (index < t.count)
+        return true;
+    DWORD count = 64;
+    while (count <= index)
+        count *= 2;
+    count = std::min(count, kTlsSlots);
+    auto* grown = new (std::nothrow) TlsValue[count]();
+    if (!grown)
+        return false;
+    std::copy(t.values, t.values + t.count, grown);
+    delete[] t.values;
+    t.values = grown;
+    t.count = count;
+    return true;
+}
 
 }  // namespace
 
@@ -383,7 +420,10 @@ LPVOID TlsGetValue(DWORD index)
     // Windows clears the last error on success; callers tell a stored null
     // from a failure that way.
     SetLastError(ERROR_SUCCESS);
-    const TlsValue& v = t_tls[index];
+    const TlsValues& t = t_tls;
+    if (index >= t.count)
+        return nullptr;
+    const TlsValue& v = t.values[index];
     return v.generation == Tls().generation[index].load(std::memory_order_acquire) ? v.value : nullptr;
 }
 
@@ -391,6 +431,10 @@ BOOL TlsSetValue(DWORD index, LPVOID value)
 {
     if (!TlsValid(index))
         return FALSE;
-    t_tls[index] = {Tls().generation[index].load(std::memory_order_acquire), value};
+    if (!TlsReserve(index)) {
+        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+        return FALSE;
+    }
+    t_tls.values[index] = {Tls().generation[index].load(std::memory_order_acquire), value};
     return TRUE;
 }

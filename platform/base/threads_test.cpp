@@ -7,6 +7,7 @@
 #include <atomic>
 #include <set>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -123,6 +124,38 @@ TEST(ThreadLocalStorage, SlotsArePerThreadAndStartNullAfterReuse)
     EXPECT_EQ(TlsGetValue(again), nullptr);
     TlsFree(again);
     EXPECT_FALSE(TlsSetValue(5000, &a));
+}
+
+// Every slot holds its own value, however high: a thread's values grow to
+// the slot it sets, keeping what it set below.
+TEST(ThreadLocalStorage, EverySlotUpToTheLastKeepsItsValue)
+{
+    std::vector<DWORD> slots;
+    for (DWORD s; (s = TlsAlloc()) != TLS_OUT_OF_INDEXES;)
+        slots.push_back(s);
+    ASSERT_GE(slots.size(), 1000u);
+    std::vector<int> values(slots.size());
+    // Here the first set is the highest slot; the other thread sets from the
+    // lowest up, growing step by step.
+    for (std::size_t i = slots.size(); i-- > 0;)
+        ASSERT_TRUE(TlsSetValue(slots[i], &values[i])) << slots[i];
+    for (std::size_t i = 0; i < slots.size(); ++i)
+        EXPECT_EQ(TlsGetValue(slots[i]), &values[i]) << slots[i];
+    std::size_t seenInOther = 0;
+    std::thread([&] {
+        for (std::size_t i = 0; i < slots.size(); ++i) {
+            if (TlsGetValue(slots[i]))
+                ++seenInOther;
+            TlsSetValue(slots[i], &values[0]);
+        }
+        for (std::size_t i = 0; i < slots.size(); ++i)
+            if (TlsGetValue(slots[i]) != &values[0])
+                ++seenInOther;
+    }).join();
+    EXPECT_EQ(seenInOther, 0u);
+    EXPECT_EQ(TlsGetValue(slots.back()), &values.back());
+    for (DWORD s : slots)
+        EXPECT_TRUE(TlsFree(s));
 }
 
 TEST(ThreadLocalStorage, DistinctSlots)

@@ -29,9 +29,32 @@ alignas(16) char g_altStack[64 * 1024];
 // Seconds to add to UTC for local time, taken at install: the time zone
 // functions lock and may load files, which a fault handler cannot do.
 std::atomic<long long> g_localOffset {0};
-// Set while this thread runs the handler. Initial-exec so that reaching it
-// from the handler never allocates (this library is linked, not loaded).
-thread_local int t_inHandler __attribute__((tls_model("initial-exec"))) = 0;
+// The threads running the handler now, by kernel thread id. Not a
+// thread-local: where this library is loaded after start-up, a thread's
+// first touch of its thread-local block allocates, which the handler cannot
+// do (the fault may be inside the allocator), and the initial-exec model
+// that avoids it needs room such a load may not find, failing the load. A
+// thread beyond these slots reports without the guard against a fault
+// inside its report.
+std::atomic<pid_t> g_reporting[16];
+
+// False when the calling thread already runs the handler; otherwise it is
+// recorded as running it (in the slot returned through `slot`, or none).
+bool EnterHandler(pid_t tid, std::atomic<pid_t>*& slot)
+{
+    slot = nullptr;
+    for (std::atomic<pid_t>& r : g_reporting)
+        if (r.load(std::memory_order_relaxed) == tid)
+            return false;
+    for (std::atomic<pid_t>& r : g_reporting) {
+        pid_t none = 0;
+        if (r.compare_exchange_strong(none, tid)) {
+            slot = &r;
+            break;
+        }
+    }
+    return true;
+}
 
 // ---------------------------------------------------------------- modules
 
@@ -159,9 +182,10 @@ void Handler(int sig, siginfo_t* si, void* uc)
 {
     // A fault while this thread reports one: the report cannot be trusted
     // to finish, so end as the process would without us.
-    if (t_inHandler)
+    const pid_t tid = static_cast<pid_t>(syscall(SYS_gettid));
+    std::atomic<pid_t>* slot = nullptr;
+    if (!EnterHandler(tid, slot))
         EndWithDefaultAction(sig);
-    t_inHandler = 1;
     // On the stack: two threads may fault at once.
     CRASH_INFO info;
     std::memset(&info, 0, sizeof info);
@@ -170,7 +194,7 @@ void Handler(int sig, siginfo_t* si, void* uc)
     info.signal = sig;
     info.dataAddress = si ? si->si_addr : nullptr;
     info.processId = static_cast<DWORD>(getpid());
-    info.threadId = static_cast<DWORD>(syscall(SYS_gettid));
+    info.threadId = static_cast<DWORD>(tid);
 #if defined(__x86_64__)
     if (uc) {
         auto const& g = static_cast<ucontext_t*>(uc)->uc_mcontext.gregs;
@@ -209,6 +233,9 @@ void Handler(int sig, siginfo_t* si, void* uc)
     // meets the default action.
     if (si && si->si_code <= 0)
         raise(sig);
+    // Thread ids are reused once a thread ends.
+    if (slot)
+        slot->store(0);
 }
 
 void Install()

@@ -35,7 +35,14 @@ __attribute__((noinline)) void Fault()
     *reinterpret_cast<volatile int*>(bad) = 1;
 }
 
-std::string RunCrashingChild(void (*what)(), int& status)
+// Reports, then aborts inside the report.
+LONG WriteThenAbort(CRASH_INFO const* info)
+{
+    WriteToPipe(info);
+    std::abort();
+}
+
+std::string RunCrashingChild(void (*what)(), int& status, CrashFilter filter = WriteToPipe)
 {
     int fds[2];
     EXPECT_EQ(pipe(fds), 0);
@@ -43,7 +50,7 @@ std::string RunCrashingChild(void (*what)(), int& status)
     if (pid == 0) {
         close(fds[0]);
         g_pipe = fds[1];
-        SetUnhandledExceptionFilter(WriteToPipe);
+        SetUnhandledExceptionFilter(filter);
         what();
         _exit(0);
     }
@@ -85,6 +92,18 @@ TEST(Crash, AbortIsReportedAsFatalAppExit)
     EXPECT_EQ(WTERMSIG(status), SIGABRT);
     EXPECT_EQ(std::u16string(DescribeExceptionCode(0x40000015)), u"FATAL_APP_EXIT");
     EXPECT_EQ(std::u16string(DescribeExceptionCode(0x12345678)), u"");
+}
+
+// abort() unblocks its signal, so the handler runs again inside itself: it
+// must end the process with that signal, not report again.
+TEST(Crash, AFaultInsideTheReportEndsWithItsSignalAfterOneReport)
+{
+    int status = 0;
+    std::string out = RunCrashingChild(Fault, status, WriteThenAbort);
+    EXPECT_EQ(out.substr(0, 9), "C0000005 ") << out;
+    EXPECT_EQ(out.find("40000015"), std::string::npos) << out;
+    ASSERT_TRUE(WIFSIGNALED(status));
+    EXPECT_EQ(WTERMSIG(status), SIGABRT);
 }
 
 namespace {

@@ -8,7 +8,7 @@
 #include "client/core/framework/zsingleton.h"
 #include "client/core/framework/zxstring.h"
 #include "client/data/static/criticalsection.h"
-#include "client/ui/controls/ctrl.h"
+#include "client/data/static/ctrldata.h"
 
 #include <cstdint>
 

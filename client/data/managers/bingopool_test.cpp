@@ -7,7 +7,7 @@
 #include "client/data/rules/card.h"
 #include "client/data/static/features.h"
 #include "client/data/static/permanentdata.h"
-#include "client/net/handlers/emptystore_test_util.h"
+#include "client/handlers/emptystore_test_util.h"
 #include "client/ui/common/handlertest_util.h"
 
 #include <gtest/gtest.h>

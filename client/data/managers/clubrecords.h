@@ -11,8 +11,7 @@
 #include "client/core/framework/zmap.h"
 #include "client/core/framework/zxstring.h"
 #include "client/data/managers/freedata.h"
-#include "client/ui/controls/ctrl.h"
-#include "client/ui/controls/selctrl.h"
+#include "client/data/static/sortkey.h"
 #include "platform/base/wintypes.h"
 
 #include <cstdint>

@@ -6,7 +6,7 @@
 #include "client/core/framework/zsingleton.h"
 #include "client/core/framework/zxstring.h"
 #include "client/data/managers/friendrecords.h"
-#include "client/ui/controls/ctrl.h"
+#include "client/data/static/ctrldata.h"
 #include "platform/base/wintypes.h"
 
 #include <cstdint>

@@ -2,9 +2,9 @@
 #include "client/data/managers/friendstore.h"
 
 #include "client/core/app/localizedtext.h"
+#include "client/core/framework/markupescape.h"
 #include "client/net/packet.h"
 #include "client/net/requestsender.h"
-#include "client/ui/text/stylefont.h"
 #include "platform/base/clocks.h"
 
 namespace {

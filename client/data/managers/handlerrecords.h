@@ -7,7 +7,7 @@
 #include "client/core/framework/zmap.h"
 #include "client/core/framework/zref.h"
 #include "client/core/framework/zxstring.h"
-#include "client/ui/controls/ctrl.h"
+#include "client/data/static/ctrldata.h"
 
 #include <cstdint>
 #include <vector>

@@ -8,7 +8,7 @@
 #include "client/core/framework/zxstring.h"
 #include "client/data/managers/useritems.h"
 #include "client/data/static/criticalsection.h"
-#include "client/ui/controls/ctrl.h"
+#include "client/data/static/sortkey.h"
 #include "platform/base/wintypes.h"
 
 #include <cstdint>

@@ -5,9 +5,9 @@
 
 #include "client/core/app/appservices.h"
 #include "client/core/app/timeutil.h"
+#include "client/core/framework/markupescape.h"
 #include "client/data/static/textrules.h"
 #include "client/net/packet.h"
-#include "client/ui/text/stylefont.h"
 #include "platform/base/clocks.h"
 
 #include <string>

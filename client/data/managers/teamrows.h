@@ -6,7 +6,7 @@
 // team and its serial (or reserved word) here and the gift id in the gift
 // list.
 #include "client/core/framework/zxstring.h"
-#include "client/ui/controls/ctrl.h"
+#include "client/data/static/sortkey.h"
 
 #include <cstdint>
 

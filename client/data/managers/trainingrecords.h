@@ -8,9 +8,8 @@
 #include "client/core/framework/zlist.h"
 #include "client/core/framework/zref.h"
 #include "client/core/framework/zxstring.h"
+#include "client/data/static/sortkey.h"
 #include "client/data/static/moderecords.h"
-#include "client/ui/controls/ctrl.h"
-#include "client/ui/controls/selctrl.h"
 #include "platform/base/wintypes.h"
 
 #include <cstdint>

@@ -12,7 +12,7 @@
 #include "client/data/managers/userrecords.h"
 #include "client/data/rules/card.h"
 #include "client/data/rules/decksystem.h"
-#include "client/ui/controls/ctrl.h"
+#include "client/data/static/ctrldata.h"
 
 #include <cstdint>
 

@@ -3,7 +3,7 @@
 // and the co-op instance games.
 #include "client/core/framework/zarray.h"
 #include "client/core/framework/zxstring.h"
-#include "client/ui/controls/ctrldata.h"
+#include "client/data/static/ctrldata.h"
 
 #include <cstdint>
 

@@ -7,7 +7,7 @@
 #include "client/data/managers/handlerrecords.h"
 #include "client/screens/lobby/lobby_test_support.h"
 #include "client/screens/lobby/mainbar.h"
-#include "client/ui/common/eventmessages.h"
+#include "client/handlers/eventmessages.h"
 #include "client/ui/controls/txtctrl.h"
 #include "client/screens/lobby/lobbyservices.h"
 #include "platform/base/utf.h"

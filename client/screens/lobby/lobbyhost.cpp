@@ -17,11 +17,11 @@
 #include "client/screens/login/accountpane.h"
 #include "client/core/app/services.h"
 #include "client/net/packet.h"
-#include "client/ui/common/eventmessages.h"
+#include "client/handlers/eventmessages.h"
 #include "client/ui/common/obdialog.h"
 #include "client/ui/controls/btnctrl.h"
 #include "client/ui/controls/txtctrl.h"
-#include "client/ui/common/timebasedreward.h"
+#include "client/handlers/timebasedreward.h"
 #include "platform/base/clocks.h"
 #include "platform/registry/registry.h"
 

@@ -32,7 +32,7 @@
 #include "client/screens/lobby/mainpane.h"
 #include "client/screens/lobby/matchinvite.h"
 #include "client/screens/lobby/memobox.h"
-#include "client/ui/common/eventmessages.h"
+#include "client/handlers/eventmessages.h"
 #include "client/ui/common/inputscript.h"
 #include "client/ui/common/screens.h"
 #include "client/ui/common/screenswitch.h"
@@ -324,6 +324,17 @@ void RegisterMemoHandler(CClientSocket& socket) { socket.SetHandler(15, &OnMemoS
 void CLobbyScreenServices::OpenHelperFindMatch(std::uint32_t inviter, std::uint32_t region)
 {
     OpenHelperFindMatchDialog(inviter, static_cast<int>(region));
+}
+
+bool CLobbyScreenServices::EndClubLeagueWait()
+{
+    CPane* root = CPaneMan::PublishedRoot();
+    auto* wait = root ? dynamic_cast<PNewFindMatchDialog*>(root->FindPaneOfClass(EPaneClass::NewFindMatchDialog, false))
+                      : nullptr;
+    if (!wait)
+        return false;
+    wait->EndByServer();
+    return true;
 }
 
 int CLobbyScreenServices::ValidateOwnLineup()

@@ -3,7 +3,7 @@
 // services of the main bar, the root's announcements and the server's text
 // balloon; the guide window of the event list; the memo messages; and the
 // league play screen's frame, the lobby's home screen.
-#include "client/net/handlers/teamhandlers.h"
+#include "client/handlers/teamhandlers.h"
 #include "client/ui/common/partedpane.h"
 #include "client/ui/panes/screenservices.h"
 
@@ -34,6 +34,7 @@ public:
                          int kind) override;
     // An accepted helper invitation: the helper's search for the inviter.
     void OpenHelperFindMatch(std::uint32_t inviter, std::uint32_t region) override;
+    bool EndClubLeagueWait() override;
     // The main pane's announcement bar; false when the root is no main pane.
     bool AnnounceOnMainPane(std::u16string const& text, int passes, int pauseMs);
 };

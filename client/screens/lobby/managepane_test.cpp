@@ -18,7 +18,7 @@
 #include "client/data/managers/shop.h"
 #include "client/screens/team/formationtext.h"
 #include "client/screens/team/skillkind.h"
-#include "client/ui/common/purchasemessages.h"
+#include "client/handlers/purchasemessages.h"
 
 #include <gtest/gtest.h>
 

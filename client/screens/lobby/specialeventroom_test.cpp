@@ -5,7 +5,7 @@
 #include "client/screens/tournaments/specialevent.h"
 
 #include "client/net/packet.h"
-#include "client/ui/common/roommessages.h"
+#include "client/handlers/roommessages.h"
 #include "tools/testserver/lobbymessages.h"
 
 #include <gtest/gtest.h>

@@ -3,7 +3,7 @@
 #include "client/screens/lobby/formationpane.h"
 #include "client/screens/squad/playerlist.h"
 #include "client/bridge/gamecontext.h"
-#include "client/ui/common/rewardmessages.h"
+#include "client/handlers/rewardmessages.h"
 #include "client/screens/team/teammgmtpane.h"
 #include "client/ui/common/screens.h"
 #include "client/ui/notice/levelupreward.h"

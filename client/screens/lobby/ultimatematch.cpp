@@ -9,7 +9,7 @@
 #include "client/screens/lobby/multiplay.h"
 #include "client/ui/panes/paneman.h"
 #include "client/ui/panes/screenservices.h"
-#include "client/ui/common/worldcupmessages.h"
+#include "client/handlers/worldcupmessages.h"
 #include "client/screens/lobby/lobbyhost.h"
 #include "client/ui/controls/txtctrl.h"
 

@@ -3,7 +3,7 @@
 #include "client/screens/lobby/ultimatematch.h"
 
 #include "client/screens/lobby/lobby_test_support.h"
-#include "client/ui/common/worldcupmessages.h"
+#include "client/handlers/worldcupmessages.h"
 #include "client/ui/controls/btnctrl.h"
 #include "client/ui/controls/txtctrl.h"
 

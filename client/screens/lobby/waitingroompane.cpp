@@ -29,7 +29,7 @@
 #include "client/screens/lobby/coopendnotice.h"
 #include "client/ui/common/obdialog.h"
 #include "client/ui/common/playerdisplay.h"
-#include "client/ui/common/roommessages.h"
+#include "client/handlers/roommessages.h"
 #include "client/ui/common/usermenu.h"
 #include "client/ui/controls/btnctrl.h"
 #include "client/ui/controls/imgctrl.h"

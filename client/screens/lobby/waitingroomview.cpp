@@ -19,7 +19,7 @@
 #include "client/screens/lobby/waitingroomcontrols.h"
 #include "client/screens/lobby/waitingroomseats.h"
 #include "client/ui/common/popupmenu.h"
-#include "client/ui/common/roommessages.h"
+#include "client/handlers/roommessages.h"
 #include "client/ui/common/usermenu.h"
 #include "client/ui/controls/btnctrl.h"
 #include "client/ui/controls/comboctrl.h"

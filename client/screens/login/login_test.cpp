@@ -12,7 +12,7 @@
 #include "client/screens/login/loginmessages.h"
 #include "client/data/managers/bingopool.h"
 #include "client/data/managers/serverdata.h"
-#include "client/ui/common/timebasedreward.h"
+#include "client/handlers/timebasedreward.h"
 #include "platform/base/threads.h"
 #include "tools/testserver/loginroad.h"
 #include "tools/testserver/regionalroad.h"

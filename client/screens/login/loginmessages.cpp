@@ -14,7 +14,7 @@
 #include "client/data/managers/safetylock.h"
 #include "client/data/managers/serverdata.h"
 #include "client/data/managers/shop.h"
-#include "client/ui/common/timebasedreward.h"
+#include "client/handlers/timebasedreward.h"
 #include "platform/base/utf.h"
 
 #include <cstdio>

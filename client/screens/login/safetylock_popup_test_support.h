@@ -4,7 +4,7 @@
 // modal loop that nests (a popup opens another while it runs), on the
 // recording host of the lock's panes.
 #include "client/screens/login/safetylock_test_support.h"
-#include "client/ui/common/safetylockmessage.h"
+#include "client/handlers/safetylockmessage.h"
 #include "client/ui/panes/pane_test_support.h"
 #include "client/ui/text/text_test_support.h"
 #include "tools/testserver/safetylockserver.h"

@@ -6,7 +6,7 @@
 #include "client/data/managers/safetylock.h"
 #include "client/data/managers/safetylockrecovery.h"
 #include "client/net/packet.h"
-#include "client/ui/common/safetylockmessage.h"
+#include "client/handlers/safetylockmessage.h"
 #include "client/ui/controls/editctrl.h"
 #include "client/ui/controls/selctrl.h"
 #include "client/ui/controls/txtctrl.h"

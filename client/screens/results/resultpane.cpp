@@ -41,7 +41,7 @@
 #include "client/screens/results/worldtourreward.h"
 #include "client/screens/squad/playerlist.h"
 #include "client/screens/tournaments/specialevent.h"
-#include "client/ui/common/eventmessages.h"
+#include "client/handlers/eventmessages.h"
 #include "client/ui/notice/neweventreward.h"
 #include "client/ui/common/obdialog.h"
 #include "client/ui/controls/imgctrl.h"

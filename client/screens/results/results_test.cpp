@@ -49,7 +49,7 @@
 #include "tools/testserver/matchroad.h"
 #include "tools/testserver/resultroad.h"
 #include "client/screens/tournaments/specialevent.h"
-#include "client/ui/common/eventmessages.h"
+#include "client/handlers/eventmessages.h"
 #include "client/ui/notice/neweventreward.h"
 #include "client/ui/notice/levelupreward.h"
 #include "client/data/managers/freedata.h"
@@ -3560,7 +3560,7 @@ TEST_F(results_ScorePage, CoopRowsAnimateTheNextMatchAndTheOutRows)
     CGameContext& ctx = *CGameContext::GetInstance();
     auto [coop, schedule, list] = OpenCoop();
     ASSERT_NE(list, nullptr);
-    auto visible = [&](int row, int child) { return list->GetChildByIndex(row)->GetChildByIndex(child)->IsVisible(); };
+    auto visible = [rows = list](int row, int child) { return rows->GetChildByIndex(row)->GetChildByIndex(child)->IsVisible(); };
 
     ctx.coopInfo = CoopRun({0, 3, 3}, 1);
     EXPECT_TRUE(schedule->Refresh());

@@ -26,7 +26,7 @@
 #include "client/screens/lobby/lobby_test_support.h"
 #include "client/screens/results/quickauction.h"
 #include "client/ui/common/dialog_test_support.h"
-#include "client/ui/common/eventmessages.h"
+#include "client/handlers/eventmessages.h"
 #include "engine/interface/parmatch.h"
 #include "tools/testserver/resultroad.h"
 

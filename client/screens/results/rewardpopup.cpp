@@ -14,7 +14,7 @@
 #include "client/screens/results/rewardroll.h"
 #include "client/ui/common/candidaterow.h"
 #include "client/ui/common/inputscript.h"
-#include "client/ui/common/purchasemessages.h"
+#include "client/handlers/purchasemessages.h"
 #include "client/ui/controls/imgctrl.h"
 #include "client/ui/controls/txtctrl.h"
 #include "client/ui/panes/paneman.h"

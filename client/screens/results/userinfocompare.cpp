@@ -12,7 +12,7 @@
 #include "client/data/static/permanentdata.h"
 #include "client/data/static/statblock.h"
 #include "client/data/static/textrules.h"
-#include "client/net/handlers/teamhandlers.h"
+#include "client/handlers/teamhandlers.h"
 #include "client/screens/lobby/lobbyhost.h"
 #include "client/screens/squad/attrgraph.h"
 #include "client/screens/squad/playerbuff.h"

@@ -14,7 +14,7 @@
 #include "client/screens/shop/shopbadge.h"
 #include "client/ui/common/inputscript.h"
 #include "client/ui/common/itemuse.h"
-#include "client/ui/common/purchasemessages.h"
+#include "client/handlers/purchasemessages.h"
 #include "client/ui/common/screens.h"
 #include "client/ui/controls/btnctrl.h"
 #include "client/ui/controls/comboctrl.h"

@@ -15,7 +15,7 @@
 #include "client/net/packet.h"
 #include "client/ui/common/dialog_test_support.h"
 #include "client/ui/common/itemuse.h"
-#include "client/ui/common/purchasemessages.h"
+#include "client/handlers/purchasemessages.h"
 #include "client/ui/controls/btnctrl.h"
 #include "client/ui/controls/comboctrl.h"
 #include "client/ui/controls/txtctrl.h"

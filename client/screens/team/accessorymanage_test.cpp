@@ -15,7 +15,7 @@
 #include "client/data/managers/itemtest_catalogue.h"
 #include "client/net/packet.h"
 #include "client/ui/common/dialog_test_support.h"
-#include "client/ui/common/purchasemessages.h"
+#include "client/handlers/purchasemessages.h"
 #include "client/ui/controls/btnctrl.h"
 #include "client/ui/controls/txtctrl.h"
 #include "client/ui/panes/pane_test_support.h"

@@ -12,8 +12,6 @@
 #include "platform/window/window.h"
 #include "platform/window/winmsg.h"
 
-#include <algorithm>
-#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <map>
@@ -197,6 +195,17 @@ std::string& Stopped()
     return *text;
 }
 
+// OB2_INPUT_STEP_SECONDS: a whole number of seconds above 0, else the default.
+std::uint32_t StepBoundFromEnvironment()
+{
+    char const* v = std::getenv("OB2_INPUT_STEP_SECONDS");
+    char* end = nullptr;
+    const unsigned long seconds = v && *v ? std::strtoul(v, &end, 10) : 0;
+    if (!seconds || *end || seconds > 24ul * 3600)
+        return CInputScript::kDefaultStepBoundMs;
+    return static_cast<std::uint32_t>(seconds * 1000);
+}
+
 } // namespace
 
 std::string DescribeInputStep(SInputStep const& s)
@@ -220,8 +229,8 @@ std::string DescribeInputStep(SInputStep const& s)
     return {};
 }
 
-CInputScript::CInputScript(std::vector<SInputStep> steps, std::uint32_t stepLimitMs)
-    : m_steps(std::move(steps)), m_stepLimitMs(stepLimitMs)
+CInputScript::CInputScript(std::vector<SInputStep> steps, std::uint32_t stepBoundMs)
+    : m_steps(std::move(steps)), m_stepBoundMs(stepBoundMs)
 {
 }
 
@@ -417,38 +426,27 @@ bool CInputScript::RunStep(SInputStep const& s, std::uint32_t nowMs)
 
 void CInputScript::Step(std::uint32_t nowMs)
 {
-    if (m_timedOut)
+    if (m_gaveUp)
         return;
-    while (m_next < m_steps.size() && RunStep(m_steps[m_next], nowMs))
-        ++m_next;
-    if (m_next < m_steps.size() && OverBound(nowMs)) {
-        const std::string where = Position();
-        LogError("[InputScript] %s not done within %u s: the script stops", where.c_str(), m_stepLimitMs / 1000);
-        std::fprintf(stderr, "OB2Client: the input script's %s was not done within %u s\n", where.c_str(),
-                     m_stepLimitMs / 1000);
-        std::fflush(stderr);
-        m_timedOut = true;
-        RequestAppQuit();
+    while (m_next < m_steps.size()) {
+        if (RunStep(m_steps[m_next], nowMs)) {
+            ++m_next;
+            m_waitingSince.reset();
+            continue;
+        }
+        // A sleep ends by itself; every other step that is not done yet
+        // waits for something the client may never do.
+        if (m_next >= m_steps.size() || m_steps[m_next].kind == SInputStep::Kind::Sleep)
+            break;
+        if (!m_waitingSince)
+            m_waitingSince = nowMs;
+        else if (nowMs - *m_waitingSince >= m_stepBoundMs) {
+            m_gaveUp = true;
+            LogError("[InputScript] %s not done within %u s: the script stops", Position().c_str(), m_stepBoundMs / 1000);
+            RequestAppQuit();
+        }
+        break;
     }
-}
-
-bool CInputScript::OverBound(std::uint32_t nowMs)
-{
-    const std::uint32_t last = m_lastPass.value_or(nowMs);
-    m_lastPass = nowMs;
-    // A sleep keeps its own time; a step once over the bound stops the
-    // script only once.
-    if (m_stepLimitMs == 0 || m_steps[m_next].kind == SInputStep::Kind::Sleep) {
-        m_waitingStep = static_cast<std::size_t>(-1);
-        return false;
-    }
-    if (m_waitingStep != m_next) {
-        m_waitingStep = m_next;
-        m_waitedMs = 0;
-        return false;
-    }
-    m_waitedMs += std::min(nowMs - last, kInputStepPassCapMs);
-    return m_waitedMs > m_stepLimitMs;
 }
 
 std::unique_ptr<CInputScript> LoadInputScriptFromEnvironment()
@@ -464,11 +462,8 @@ std::unique_ptr<CInputScript> LoadInputScriptFromEnvironment()
     if (!f)
         error = "cannot read it";
     std::unique_ptr<CInputScript> script;
-    std::uint32_t limit = kInputStepLimitMs;
-    if (char const* set = std::getenv("OB2_INPUT_STEP_LIMIT_MS"); set && *set)
-        limit = static_cast<std::uint32_t>(std::strtoul(set, nullptr, 10));
     if (steps) {
-        script = std::make_unique<CInputScript>(std::move(*steps), limit);
+        script = std::make_unique<CInputScript>(std::move(*steps), StepBoundFromEnvironment());
         script->m_fromEnvironment = true;
     }
     {

@@ -26,12 +26,9 @@
 //                        outside watcher (a screenshot taker) waits for
 //   quit                 asks the client to end
 // Input goes through the window's message queue, the road real input takes.
-// A step other than a sleep that cannot run within the step bound (a line
-// that never comes, a pane that never shows) stops the script: it logs the
-// step and asks the client to end, which then ends with the unfinished
-// script's code. The bound counts the time the client's own loop waited at
-// the step, each pass counted at most kInputStepPassCapMs: a match the
-// engine plays inside one call of the loop takes none of it.
+// A step that waits (for a line, a screen, a pane to click) waits at most
+// OB2_INPUT_STEP_SECONDS (300 unless set): then the script stops there,
+// says so, and the client is asked to end (it ends as unfinished).
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -59,22 +56,19 @@ std::string DescribeInputStep(SInputStep const& step);
 std::optional<std::vector<SInputStep>> ParseInputScript(std::string const& text, std::string& error);
 
 // Once loaded it is the log's line sink until it is destroyed.
-// The step bound's default and the cap of one pass; OB2_INPUT_STEP_LIMIT_MS
-// sets another bound (0: none).
-constexpr std::uint32_t kInputStepLimitMs = 90000;
-constexpr std::uint32_t kInputStepPassCapMs = 1000;
-
 class CInputScript {
 public:
-    explicit CInputScript(std::vector<SInputStep> steps, std::uint32_t stepLimitMs = kInputStepLimitMs);
+    // How long a waiting step may wait unless OB2_INPUT_STEP_SECONDS says.
+    static constexpr std::uint32_t kDefaultStepBoundMs = 300000;
+    explicit CInputScript(std::vector<SInputStep> steps, std::uint32_t stepBoundMs = kDefaultStepBoundMs);
     ~CInputScript();
     // Runs the steps that can run now (called once a frame); `nowMs` is a
     // millisecond clock.
     void Step(std::uint32_t nowMs);
     bool Done() const { return m_next >= m_steps.size(); }
+    // A step waited past its bound: the script stopped there.
+    bool GaveUp() const { return m_gaveUp; }
     std::size_t StepCount() const { return m_steps.size(); }
-    // True once a step was over the bound: the script runs no more steps.
-    bool TimedOut() const { return m_timedOut; }
     // "step N of M (line L: <step>)": the step the script waits at.
     std::string Position() const;
     // Log lines the waits look for (from any thread).
@@ -82,20 +76,15 @@ public:
 
 private:
     bool RunStep(SInputStep const& s, std::uint32_t nowMs);
-    // Counts the pass's time against the waiting step; true once it is over
-    // the bound (the script then stops).
-    bool OverBound(std::uint32_t nowMs);
 
     friend std::unique_ptr<CInputScript> LoadInputScriptFromEnvironment();
     std::vector<SInputStep> m_steps;
     std::size_t m_next = 0;
     bool m_fromEnvironment = false;
     std::optional<std::uint32_t> m_sleepUntil;
-    std::uint32_t m_stepLimitMs;
-    std::optional<std::uint32_t> m_lastPass; // the clock at the last pass
-    std::size_t m_waitingStep = static_cast<std::size_t>(-1);    // the step the wait counts for
-    std::uint32_t m_waitedMs = 0;
-    bool m_timedOut = false;
+    std::uint32_t m_stepBoundMs;
+    std::optional<std::uint32_t> m_waitingSince; // the current step's first try
+    bool m_gaveUp = false;
     std::mutex m_lock;
     std::vector<std::string> m_lines; // lines seen since the wait began
     std::size_t m_linesSeen = 0;

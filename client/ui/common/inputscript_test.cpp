@@ -118,6 +118,47 @@ TEST(InputScript, UnfinishedRunsSayWhereTheScriptStopped)
     EXPECT_EQ(InputScriptUnfinished(), "the input script did not load: line 2: unknown step");
 }
 
+// A step that waits for what never comes stops the script at its bound,
+// named; a sleep is no wait, and the bound counts from the step's first try.
+TEST(InputScript, AWaitingStepStopsTheScriptAtItsBound)
+{
+    std::string error;
+    auto steps = ParseInputScript("sleep 5000\nwait log [Pane] ready\nquit\n", error);
+    ASSERT_TRUE(steps) << error;
+    CInputScript script(*steps, 2000);
+    EXPECT_EQ(script.Position(), "step 1 of 3 (line 1: sleep 5000)");
+    script.Step(100);
+    script.Step(4000);
+    EXPECT_FALSE(script.GaveUp()) << "a sleep longer than the bound is no hang";
+    script.Step(5100);
+    EXPECT_EQ(script.Position(), "step 2 of 3 (line 2: wait log [Pane] ready)");
+    script.Step(7099);
+    EXPECT_FALSE(script.GaveUp());
+    testing::internal::CaptureStderr();
+    script.Step(7100);
+    testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(script.GaveUp());
+    EXPECT_FALSE(script.Done());
+    EXPECT_EQ(script.Position(), "step 2 of 3 (line 2: wait log [Pane] ready)");
+    // Stopped: the line coming late runs nothing more.
+    script.OnLogLine("[Pane] ready");
+    script.Step(7200);
+    EXPECT_EQ(script.Position(), "step 2 of 3 (line 2: wait log [Pane] ready)");
+
+    // The bound is per step: each wait has the whole of it.
+    steps = ParseInputScript("wait log a\nwait log b\n", error);
+    ASSERT_TRUE(steps) << error;
+    CInputScript two(*steps, 2000);
+    two.Step(0);
+    two.OnLogLine("a");
+    two.Step(1900);
+    two.Step(3800);
+    EXPECT_FALSE(two.GaveUp());
+    two.OnLogLine("b");
+    two.Step(3850);
+    EXPECT_TRUE(two.Done());
+}
+
 TEST(InputScript, StepsAreDescribedAsTheirLines)
 {
     std::string error;
@@ -152,48 +193,4 @@ TEST(InputScript, AnAnswerGoesToTheNextBoxWithItsTextOnly)
     EXPECT_EQ(MessageBoxW(nullptr, u"이감독 님께서 초대하였습니다.", nullptr, MB_OKCANCEL), IDCANCEL);
     testing::internal::GetCapturedStderr();
     SetMessageBoxResponder(nullptr);
-}
-
-// A step that never runs stops the script once the client's loop has waited
-// at it for the bound; a pass longer than the cap (the engine's match inside
-// one pass) counts only the cap, and a step that runs starts the next one's
-// count afresh. Sleeps keep their own time.
-TEST(InputScript, AWaitThatNeverEndsStopsTheScriptAtItsBound)
-{
-    std::string error;
-    auto steps = ParseInputScript("wait log [A] one\nsleep 500000\nwait log [B] two\nquit\n", error);
-    ASSERT_TRUE(steps) << error;
-    CInputScript script(std::move(*steps), 5000);
-    std::uint32_t now = 0;
-    script.Step(now);
-    for (int i = 0; i < 4; ++i) script.Step(now += 1000);
-    // A match of ten minutes inside one pass counts a second.
-    script.Step(now += 600000);
-    EXPECT_FALSE(script.TimedOut()) << "5 s counted, the bound not passed";
-    script.OnLogLine("[A] one");
-    script.Step(now += 1000);
-    EXPECT_EQ(script.Position(), "step 2 of 4 (line 2: sleep 500000)");
-    // The sleep's own 500 s count nothing against the bound.
-    for (int i = 0; i < 500; ++i) script.Step(now += 1000);
-    EXPECT_FALSE(script.TimedOut());
-    EXPECT_EQ(script.Position(), "step 3 of 4 (line 3: wait log [B] two)");
-    for (int i = 0; i < 5; ++i) script.Step(now += 1000);
-    EXPECT_FALSE(script.TimedOut());
-    script.Step(now += 1000);
-    EXPECT_TRUE(script.TimedOut());
-    // Stopped: the line coming late runs nothing more.
-    script.OnLogLine("[B] two");
-    script.Step(now += 1000);
-    EXPECT_EQ(script.Position(), "step 3 of 4 (line 3: wait log [B] two)");
-    EXPECT_FALSE(script.Done());
-}
-
-TEST(InputScript, ABoundOfZeroWaitsForever)
-{
-    std::string error;
-    auto steps = ParseInputScript("wait log [A] one\n", error);
-    ASSERT_TRUE(steps) << error;
-    CInputScript script(std::move(*steps), 0);
-    for (std::uint32_t now = 0; now < 1000000; now += 1000) script.Step(now);
-    EXPECT_FALSE(script.TimedOut());
 }

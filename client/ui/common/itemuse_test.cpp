@@ -11,8 +11,8 @@
 #include "client/data/static/features.h"
 #include "client/data/static/permanentdata.h"
 #include "client/net/packet.h"
+#include "client/ui/common/dialogrequests.h"
 #include "client/ui/common/partedpane.h"
-#include "client/ui/common/purchasemessages.h"
 #include "client/ui/panes/paneman.h"
 #include "client/ui/panes/pane_test_support.h"
 

@@ -15,7 +15,7 @@
 #include "client/net/pendingroom.h"
 #include "client/ui/common/dialog_test_support.h"
 #include "client/ui/common/obdialog.h"
-#include "client/ui/common/roommessages.h"
+#include "client/handlers/roommessages.h"
 #include "client/ui/controls/controls_test_support.h"
 #include "client/ui/controls/templates.h"
 #include "client/ui/controls/txtctrl.h"

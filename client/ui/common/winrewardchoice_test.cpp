@@ -1,7 +1,7 @@
 // The special-match reward choice: message 172 as the test server writes
 // it opens the candidate popup on the sample layout; its confirm button
 // answers with message 126, read back by the test server over loopback.
-#include "client/ui/common/rewardmessages.h"
+#include "client/handlers/rewardmessages.h"
 #include "client/ui/common/winrewardchoice.h"
 
 #include "client/data/managers/shop.h"

@@ -4,7 +4,7 @@
 // (and, for one tag, an attribute) into a new control; the attribute readers
 // never fail (absent numbers read 0 or the default, absent texts empty).
 #include "client/core/framework/zxml.h"
-#include "client/ui/controls/ctrldata.h"
+#include "client/data/static/ctrldata.h"
 #include "client/ui/panes/pane.h"
 
 #include <cstdint>

@@ -1,25 +1,11 @@
 // Lists: paging, selection and binding of the list core, the pager look-ups
-// and texts, and the sort key order.
+// and texts.
 #include "client/ui/controls/selctrl.h"
 
 #include "client/ui/graphics/cursor.h"
 #include "client/ui/text/stylefont.h"
 
 #include <string>
-
-bool operator<(SSortKey const& a, SSortKey const& b)
-{
-    switch (a.kind) {
-    case 0: return a.number < b.number;
-    case 1:
-        if (a.text.IsEmptyText())
-            return !b.text.IsEmptyText();
-        if (b.text.IsEmptyText())
-            return false;
-        return a.text.Compare(b.text) < 0;
-    default: return false;
-    }
-}
 
 // -------------------------------------------------------------- look-ups
 

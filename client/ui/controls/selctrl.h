@@ -3,9 +3,10 @@
 // page from an array of records (TSelCtrl), or row by row (its scrolling
 // variant); the containers that page lists with pager panes
 // (TAutoPrevNextCtrl) and sort them by clicked column buttons
-// (TAutoSortCtrl); the sort key records build per column (SSortKey).
+// (TAutoSortCtrl) on the records' sort keys (client/data/static/sortkey.h).
 #include "client/core/framework/zarray.h"
 #include "client/core/framework/zxstring.h"
+#include "client/data/static/sortkey.h"
 #include "client/ui/controls/btnctrl.h"
 #include "client/ui/controls/inrctrl.h"
 #include "client/ui/controls/txtctrl.h"
@@ -15,32 +16,6 @@
 #include <cstdint>
 #include <cstdlib>
 #include <vector>
-
-// A number or a text; empty texts sort first.
-struct SSortKey {
-    std::int32_t kind = 0;  // 0 number, 1 text
-    std::int32_t number = 0;
-    ZXStringW text;
-
-    SSortKey() = default;
-    explicit SSortKey(std::int32_t n) : kind(0), number(n) {}
-    explicit SSortKey(ZXStringW t) : kind(1), text(std::move(t)) {}
-    friend bool operator<(SSortKey const& a, SSortKey const& b);
-};
-
-// The record's key of a column; a plain record sorts by its text in every
-// column. Record types of the screens give their own overloads.
-inline SSortKey GetSortKey(CTRLDATA const& record, int /*column*/)
-{
-    return SSortKey(ZXStringW(record.text.c_str(), static_cast<int>(record.text.size())));
-}
-
-// Whether a refill finds the selected record again: plain records are
-// equal only to themselves; record types with an identity overload it.
-inline bool SameRecord(CTRLDATA const& a, CTRLDATA const& b)
-{
-    return &a == &b;
-}
 
 // Returns pos and moves it to the next element, or to null after the last.
 template <class T>

@@ -6,7 +6,7 @@
 
 #include "client/net/clientsocket.h"
 #include "client/ui/common/dialog_test_support.h"
-#include "client/ui/common/rewardmessages.h"
+#include "client/handlers/rewardmessages.h"
 #include "client/ui/notice/webview.h"
 #include "client/ui/panes/pane_test_support.h"
 #include "client/ui/text/text_test_support.h"

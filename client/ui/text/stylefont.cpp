@@ -73,23 +73,6 @@ int ImageWidth(std::u16string_view path)
 
 } // namespace
 
-std::u16string EscapeMarkupText(std::u16string_view text)
-{
-    std::u16string out;
-    out.reserve(text.size());
-    for (char16_t c : text) {
-        switch (c) {
-        case u'<': out += u"&lt;"; break;
-        case u'>': out += u"&gt;"; break;
-        case u'&': out += u"&amp;"; break;
-        case u'"': out += u"&quot;"; break;
-        case u'\'': out += u"&apos;"; break;
-        default: out.push_back(c);
-        }
-    }
-    return out;
-}
-
 std::u16string ParseMarkup(std::u16string_view markup, CAutoFont* mainFont, std::list<SRgnFont>& runs,
                            std::vector<std::int32_t>& boundaries, std::int32_t first)
 {

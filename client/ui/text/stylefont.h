@@ -3,6 +3,9 @@
 // "img") turned into plain text plus runs that give each character range its
 // font and extras; measuring, wrapping into lines and drawing one line, cut
 // with "..." when it does not fit, with the rectangles of user links.
+// Other users' text goes into markup through EscapeMarkupText, which comes
+// with this header (client/core/framework/markupescape.h).
+#include "client/core/framework/markupescape.h"
 #include "client/ui/text/autofont.h"
 
 #include <cstdint>
@@ -39,11 +42,6 @@ struct STextLine {
     std::int32_t start = 0;
     std::u16string text;
 };
-
-// Text written by other users goes into markup through this: the five XML
-// special characters become entities, so the text shows as written and
-// never opens an element.
-std::u16string EscapeMarkupText(std::u16string_view text);
 
 // Builds runs and boundaries from the markup and returns the plain text; a
 // markup that is not well formed gives an empty text and no runs.

@@ -1,0 +1,139 @@
+#pragma once
+// The server's answers about purchases and item use: the purchase kinds of
+// message 85 with their LP notices, and message 89 with its subtypes (item
+// lists, gifts, equipping, use and single pool updates).
+#include "client/ui/common/dialogrequests.h"
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class CClientSocket;
+class CInPacket;
+
+// The 16-byte record at the start of the purchase and item-use answers: the
+// last item operation, which the item screens read.
+struct SLastItemOperation
+{
+    std::uint32_t values[4] = {};
+    void Read(CInPacket& in);
+    bool operator==(const SLastItemOperation&) const = default;
+};
+SLastItemOperation& LastItemOperation();
+
+// What these handlers reach of the screens. The default shows the message
+// boxes, updates the published pane tree and only logs what belongs to
+// screens that install their own.
+class IPurchaseUi
+{
+public:
+    virtual ~IPurchaseUi() = default;
+    virtual void ShowMessage(const std::u16string& text);
+    // A yes-and-no box; true for yes.
+    virtual bool Ask(const std::u16string& text);
+    // Whether the client runs in a PC room (the application's check).
+    virtual bool IsPCRoom();
+    // The whole pane tree updates its values.
+    virtual void UpdatePanes();
+    // The pane manager hears that an item was used, and again once its
+    // notice was closed.
+    virtual void NotifyItemUsed(std::uint32_t itemCode);
+    virtual void NotifyItemUsedClosed(std::uint32_t itemCode);
+    // The request's registered dialog; only logged when none is.
+    virtual void OpenDialog(const SDialogRequest& request);
+};
+// Null restores the default.
+void SetPurchaseUi(IPurchaseUi* ui);
+IPurchaseUi& PurchaseUi();
+
+// The LP notice of a purchase of `lp` LP: by premium grade and tier, and
+// without a grade by the PC room. Empty for a premium tier without a text.
+std::u16string MakePurchaseLPNotice(std::int32_t lp, std::uint16_t premiumGrade, std::uint16_t premiumTier,
+                                    bool pcRoom);
+
+// Message 85 kinds 1, 2, 5 and 7 (kind 0 is the catalogue; other kinds
+// read nothing more).
+int OnShopPurchaseAnswer(std::uint8_t kind, CInPacket& in);
+
+// The purchases after which the bonus may be taken, with the bonus item
+// each needs in the user's pool.
+struct SPurchaseBonus
+{
+    std::uint32_t purchase, bonusItem;
+};
+inline constexpr SPurchaseBonus kPurchaseBonuses[] = {{300, 330}, {310, 340}, {320, 350},
+                                                      {360, 390}, {370, 400}, {380, 410}};
+
+// Message 89: the last-operation record, u8 subtype, then its fields.
+int OnItemUseResult(CInPacket& in);
+// Items whose use notice is their own use text, even when they stack.
+inline constexpr std::uint32_t kOwnTextItems[] = {470300, 470310};
+// Items whose use notice is a string the message carries.
+inline constexpr std::uint32_t kServerTextItems[] = {10010600, 910600};
+// Message 139: opens the gift box after a gift was taken.
+constexpr std::uint16_t kGiftBoxMessage = 139;
+// An item in use whose time runs out within this many seconds of the
+// server's now is named in the expiry alarm after the lists are reread.
+constexpr double kExpiryAlarmSeconds = 86400;
+
+// The cash purchase flow's wait: a request sends its message, then runs
+// the main loop one step at a time with the root pane's input disabled
+// until the reply's handler (which may run inside that step) signals its
+// record, or the time limit passes.
+struct SCashWaitRecord
+{
+    std::u16string text;
+    bool failed = false;
+    std::uint32_t values[2] = {};
+    // The text field of the billing replies.
+    std::u16string serverText;
+    bool signalled = false;
+};
+enum class ECashReply
+{
+    Buy,         // 254
+    Gift,        // 255
+    BillingBuy,  // 331
+    BillingGift, // 332
+};
+constexpr std::uint16_t kBuyItemResultMessage = 254;
+constexpr std::uint16_t kGiftItemResultMessage = 255;
+constexpr std::uint16_t kBillingBuyResultMessage = 331;
+constexpr std::uint16_t kBillingGiftResultMessage = 332;
+constexpr std::uint32_t kCashWaitMs = 10000;
+
+// The record waiting for a reply of the kind; null when none waits.
+SCashWaitRecord* WaitingCashRequest(ECashReply kind);
+// One step of the loop, and the clock it measures the limit with. The
+// application's pump and tick count serve by default; an empty member
+// restores its default.
+struct SCashWaitLoop
+{
+    std::function<void()> step;
+    std::function<std::uint32_t()> now;
+};
+void SetCashWaitLoop(SCashWaitLoop loop);
+// Waits as above for the kind's reply; true when it came. The record is
+// waiting from before `send` until the wait ends. A second request of a
+// kind already waiting is refused (false, nothing sent).
+bool WaitForCashReply(ECashReply kind, SCashWaitRecord& wait, const std::function<void()>& send);
+
+// The buy and gift replies' texts by result: 0 success, 2, 3 and 4 their
+// own texts, any other a failure.
+void SetPurchaseResult(std::int32_t result, SCashWaitRecord& wait);
+// The billing replies: a code below 1 fails with the customer-service
+// text; else the two values and the success text.
+void SetBillingResult(std::int32_t code, const std::u16string& message, std::uint32_t value1,
+                      const std::u16string& text, std::uint32_t value2, SCashWaitRecord& wait);
+
+// Messages 254 (u8 result, u32, u32), 255 (u8 result, u32), 331 and 332
+// (u32 code, string message, u32, string text, u32). With no request of
+// the kind waiting the reply is read and ignored.
+int OnBuyItemResult(CInPacket& in);
+int OnGiftItemResult(CInPacket& in);
+int OnBillingBuyResult(CInPacket& in);
+int OnBillingGiftResult(CInPacket& in);
+
+void RegisterPurchaseMessageHandlers(CClientSocket& socket);

@@ -1,0 +1,354 @@
+// World Cup, World Tour and tournament messages as the test server writes
+// them.
+#include "client/handlers/worldcupmessages.h"
+
+#include "client/bridge/gamecontext.h"
+#include "client/data/managers/serverdata.h"
+#include "client/net/channelmigration.h"
+#include "client/net/packet.h"
+#include "client/ui/common/handlertest_util.h"
+#include "client/ui/panes/screensettings.h"
+#include "tools/testserver/worldcupmessages.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using ob2test::OutMessage;
+
+struct Recorder : IWorldCupUi {
+    std::vector<std::u16string> shown;
+    std::vector<CSendPacket> sent;
+    std::vector<std::string> done;
+    std::vector<std::vector<std::int64_t>> doneValues, modalValues;
+    std::vector<std::string> modal;
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> moves;
+    std::vector<int> answers; // modal answers in turn (0 after the last)
+    std::uint32_t me = 500;
+    bool preSeason = false;
+    std::optional<std::pair<std::uint32_t, std::uint32_t>> record;
+    void ShowMessage(const std::u16string& text) override { shown.push_back(text); }
+    void Send(const CSendPacket& p) override { sent.push_back(p); }
+    bool IsFeatureOn(int f) override { return f == kPreSeasonFeature && preSeason; }
+    std::uint32_t LocalUserNumber() override { return me; }
+    std::uint32_t LocalIPv4() override { return 0x0100007F; }
+    std::optional<std::pair<std::uint32_t, std::uint32_t>> CurrentRoomRecord() override { return record; }
+    void MoveToServerOf(std::uint32_t target, std::uint32_t value) override { moves.emplace_back(target, value); }
+    SYSTEMTIME ServerTime() override
+    {
+        SYSTEMTIME t {};
+        t.wYear = 2012;
+        return t;
+    }
+    void Do(const SDialogRequest& r) override
+    {
+        done.push_back(r.name);
+        doneValues.push_back(r.values);
+    }
+    int RunModal(const SDialogRequest& r) override
+    {
+        modal.push_back(r.name);
+        modalValues.push_back(r.values);
+        if (answers.empty())
+            return 0;
+        const int a = answers.front();
+        answers.erase(answers.begin());
+        return a;
+    }
+    bool Did(const std::string& name) const { return std::find(done.begin(), done.end(), name) != done.end(); }
+    std::vector<std::int64_t> ValuesOf(const std::string& name) const
+    {
+        for (std::size_t i = 0; i < done.size(); ++i)
+            if (done[i] == name)
+                return doneValues[i];
+        return {};
+    }
+};
+
+class wc_wt_Messages : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        SetWorldCupUi(&ui);
+        WorldCupPvpState() = {};
+        WorldTourOwnValues() = {};
+        MoveRooms().match = {};
+        CGameContext::GetInstance()->Reset();
+    }
+    void TearDown() override { SetWorldCupUi(nullptr); }
+    void Receive(const OutMessage& m, int (*handler)(CInPacket&))
+    {
+        ob2test::Bytes wire;
+        CInPacket in = OpenServerMessage(m, static_cast<std::uint16_t>(m.payload[0] | m.payload[1] << 8), wire);
+        EXPECT_EQ(handler(in), 0);
+        EXPECT_EQ(in.GetRemaining(), 0u);
+    }
+    Recorder ui;
+};
+
+ob2test::PvpRoomFields Room(std::uint32_t creator)
+{
+    ob2test::PvpRoomFields f;
+    f.creator = creator;
+    f.room = 4242;
+    f.option1 = 3;
+    f.option2 = 4;
+    f.flag = 9;
+    f.value1 = 11;
+    f.value2 = 12;
+    f.furtherOption = 6;
+    f.pvpValue = 777;
+    return f;
+}
+
+} // namespace
+
+TEST_F(wc_wt_Messages, PvpMatchCreatorCreatesTheRoomWhileWaiting)
+{
+    WorldCupPvpState().waiting = true;
+    WorldCupPvpState().lobbyValue = 31;
+    Receive(ob2test::MakeWorldCupPvpMatch(1, Room(ui.me)), OnWorldCupPvpMatch);
+    EXPECT_EQ(ui.ValuesOf("CGameContext::SetupWorldCupPvp"), (std::vector<std::int64_t> {31, 1}));
+    ASSERT_EQ(ui.sent.size(), 1u);
+    CInPacket p(ui.sent[0]);
+    EXPECT_EQ(p.ReadU16(), kRoomCreateRequest);
+    EXPECT_EQ(p.ReadU32(), 4242u);
+    EXPECT_EQ(p.ReadU8(), 1);
+    EXPECT_EQ(p.ReadU8(), 255) << "option 3";
+    EXPECT_EQ(p.ReadU8(), 3);
+    EXPECT_EQ(p.ReadU8(), 4);
+    EXPECT_EQ(p.ReadU8(), 6);
+    EXPECT_EQ(p.ReadU32(), 0x0100007Fu);
+    EXPECT_EQ(p.ReadU16(), 0);
+    const ZXString<char16_t> password = p.ReadString();
+    EXPECT_EQ(std::u16string(password.c_str(), password.GetLength()), ScreenSettings().autoRoomPassword);
+    EXPECT_EQ(p.ReadU8(), 0);
+    EXPECT_EQ(p.ReadU32(), 8u);
+    EXPECT_EQ(p.ReadU32(), 777u) << "no room record: the PvP value read";
+    EXPECT_EQ(p.ReadU32(), 78u);
+    EXPECT_EQ(p.GetRemaining(), 0u);
+    EXPECT_FALSE(MoveRooms().match.pending) << "cleared once sent";
+    EXPECT_TRUE(ui.moves.empty());
+}
+
+TEST_F(wc_wt_Messages, PvpMatchCreatorNotWaitingSendsNothing)
+{
+    Receive(ob2test::MakeWorldCupPvpMatch(1, Room(ui.me)), OnWorldCupPvpMatch);
+    EXPECT_TRUE(ui.sent.empty());
+    const SPendingMatchRoom& m = MoveRooms().match;
+    EXPECT_TRUE(m.pending);
+    EXPECT_EQ(m.room, 4242u);
+    EXPECT_EQ(m.options[2], 255);
+    EXPECT_EQ(m.flag, 1) << "the flag is kept as 0 or 1";
+    EXPECT_EQ(m.values[1], 12u);
+    EXPECT_EQ(m.localUser, ui.me);
+}
+
+TEST_F(wc_wt_Messages, PvpMatchOtherCreatorMovesToItsServer)
+{
+    ui.record = std::make_pair(5u, 6u);
+    Receive(ob2test::MakeWorldCupPvpMatch(1, Room(901)), OnWorldCupPvpMatch);
+    EXPECT_TRUE(ui.sent.empty());
+    ASSERT_EQ(ui.moves.size(), 1u);
+    EXPECT_EQ(ui.moves[0], std::make_pair(901u, ui.me));
+    EXPECT_TRUE(MoveRooms().match.pending) << "the re-login sends it";
+}
+
+TEST_F(wc_wt_Messages, PvpMatchFailureClearsTheWaitingFlag)
+{
+    WorldCupPvpState().waiting = true;
+    WorldCupPvpState().receivedValue = 44;
+    CGameContext::GetInstance()->roomKind = 2;
+    Receive(ob2test::MakeWorldCupPvpMatch(0), OnWorldCupPvpMatch);
+    EXPECT_FALSE(WorldCupPvpState().waiting);
+    EXPECT_TRUE(ui.Did("CMainBar::Refresh"));
+    EXPECT_EQ(ui.ValuesOf("CGameContext::SetupWorldCupPvp"), (std::vector<std::int64_t> {44, 1}))
+        << "room kind 2 takes the second value";
+    EXPECT_FALSE(MoveRooms().match.pending);
+}
+
+TEST_F(wc_wt_Messages, InvitationAnswers)
+{
+    struct Case {
+        int answer;
+        bool sends;
+        std::uint8_t accepted;
+        int modals;
+    } const cases[] = {{kInviteAccept, true, 1, 2}, {kInviteDecline, true, 0, 1}, {0, false, 0, 1}, {3, false, 0, 1}};
+    for (Case const& c : cases) {
+        ui = Recorder {};
+        ui.answers = {c.answer};
+        WorldCupPvpState().receivedValue = 55;
+        Receive(ob2test::MakeWorldCupPvpInvite(1, 1234), OnWorldCupPvpInvite);
+        ASSERT_EQ(ui.sent.size(), c.sends ? 1u : 0u) << c.answer;
+        EXPECT_EQ(static_cast<int>(ui.modal.size()), c.modals) << c.answer;
+        EXPECT_EQ(ui.modalValues[0], (std::vector<std::int64_t> {1, 0, 55}));
+        if (c.modals == 2)
+            EXPECT_EQ(ui.modalValues[1][0], kInviteKindWaiting);
+        if (c.sends) {
+            CInPacket p(ui.sent[0]);
+            EXPECT_EQ(p.ReadU16(), kPvpInviteAnswerRequest);
+            EXPECT_EQ(p.ReadU8(), c.accepted);
+            EXPECT_EQ(p.ReadU32(), 1234u);
+        }
+    }
+    ui = Recorder {};
+    Receive(ob2test::MakeWorldCupPvpInvite(0, 1234), OnWorldCupPvpInvite);
+    EXPECT_TRUE(ui.modal.empty());
+}
+
+TEST_F(wc_wt_Messages, InvitationAcceptedResults)
+{
+    WorldCupPvpState().receivedValue = 66;
+    Receive(ob2test::MakeWorldCupPvpInviteAccepted(1, Room(902)), OnWorldCupPvpInviteAccepted);
+    EXPECT_EQ(ui.ValuesOf("CGameContext::SetupWorldCupPvp"), (std::vector<std::int64_t> {66, 2}));
+    ASSERT_EQ(ui.moves.size(), 1u);
+    EXPECT_EQ(ui.moves[0].first, 902u);
+
+    ui = Recorder {};
+    Receive(ob2test::MakeWorldCupPvpInviteAccepted(2), OnWorldCupPvpInviteAccepted);
+    EXPECT_TRUE(ui.Did("CloseWorldCupPVPInviteDlgs"));
+    ASSERT_EQ(ui.modal.size(), 1u);
+    EXPECT_EQ(ui.modalValues[0], (std::vector<std::int64_t> {kInviteKindRefused, 0, 66}));
+    EXPECT_EQ(ui.ValuesOf("SendPvpInviteAnswer"), (std::vector<std::int64_t> {2, 66}));
+
+    ui = Recorder {};
+    WorldCupPvpState().waiting = true;
+    Receive(ob2test::MakeWorldCupPvpInviteAccepted(0), OnWorldCupPvpInviteAccepted);
+    EXPECT_FALSE(WorldCupPvpState().waiting);
+    EXPECT_TRUE(ui.Did("CMainBar::Refresh"));
+
+    ui = Recorder {};
+    Receive(ob2test::MakeWorldCupPvpInviteAccepted(7), OnWorldCupPvpInviteAccepted);
+    EXPECT_EQ(ui.done.size(), 1u) << "only the context set-up";
+}
+
+TEST_F(wc_wt_Messages, CupResultKinds)
+{
+    Receive(ob2test::MakeWorldCupResult(0, 0, {{10, 2}, {11, 3}}), OnWorldCupResult);
+    EXPECT_EQ(ui.ValuesOf("CWorldCupVictoryDlg"), (std::vector<std::int64_t> {2, 4, 1, 10, 2, 11, 3}));
+    ui = Recorder {};
+    Receive(ob2test::MakeWorldCupResult(1), OnWorldCupResult);
+    EXPECT_EQ(ui.ValuesOf("CWorldCupVictoryDlg"), (std::vector<std::int64_t> {2, 4, 0}));
+    ui = Recorder {};
+    Receive(ob2test::MakeWorldCupResult(3, 1), OnWorldCupResult);
+    EXPECT_EQ(ui.ValuesOf("CWorldCupVictoryDlg"), (std::vector<std::int64_t> {2, 0, 0})) << "stage 1 shows stage 0";
+    ui = Recorder {};
+    Receive(ob2test::MakeWorldCupResult(2, 4), OnWorldCupResult);
+    ASSERT_EQ(ui.shown.size(), 1u);
+    EXPECT_NE(ui.shown[0].find(u"진출에"), std::u16string::npos);
+    EXPECT_EQ(ui.shown[0].find(u"%s"), std::u16string::npos);
+    ui = Recorder {};
+    Receive(ob2test::MakeU32Message(205, {9}), OnWorldCupResult);
+    EXPECT_TRUE(ui.done.empty());
+    EXPECT_TRUE(ui.shown.empty());
+}
+
+TEST_F(wc_wt_Messages, WorldTourConnect)
+{
+    struct Case {
+        std::uint32_t busy, code;
+        bool preSeason;
+        std::int32_t stage;
+        const char* screen;
+        bool message;
+    } const cases[] = {
+        {0, 0, true, 3, "SwitchToWorldTourPreSeason", false}, {0, 0, false, 3, "SwitchToWorldTourLobby", false},
+        {0, 0, true, 2, "SwitchToWorldTourLobby", false},     {0, 1, true, 3, nullptr, true},
+        {0, 3, true, 3, nullptr, true},                      {0, 9, true, 3, nullptr, false},
+        {1, 0, true, 3, nullptr, false},
+    };
+    for (Case const& c : cases) {
+        ui = Recorder {};
+        ui.preSeason = c.preSeason;
+        WorldTourOwnValues() = {};
+        WorldTourOwnValues().stage = c.stage;
+        Receive(ob2test::MakeWorldTourConnect(c.busy, c.code), OnWorldTourConnect);
+        EXPECT_TRUE(WorldTourOwnValues().flag);
+        if (c.screen)
+            EXPECT_EQ(ui.done, (std::vector<std::string> {c.screen})) << c.code;
+        else
+            EXPECT_TRUE(ui.done.empty()) << c.busy << " " << c.code;
+        EXPECT_EQ(ui.shown.size(), c.message ? 1u : 0u) << c.code;
+    }
+}
+
+TEST_F(wc_wt_Messages, SeasonResultPopupsByFlag)
+{
+    ob2test::WorldTourSeason s;
+    for (int i = 0; i < 7; ++i)
+        s.v[i] = 100 + i;
+    s.block[19] = 0xAB;
+    s.entries = {{1, 2, 3, 4}};
+    s.m = 42;
+    Receive(ob2test::MakeWorldTourSeasonResult(s), OnWorldTourSeasonResult);
+    EXPECT_TRUE(ui.done.empty()) << "flags 0 only update the values";
+    EXPECT_EQ(WorldTourOwnValues().values[2], 102u);
+    EXPECT_EQ(WorldTourOwnValues().block[19], 0xAB);
+    EXPECT_EQ(WorldTourOwnValues().last, 42u);
+    EXPECT_EQ(WorldTourOwnValues().stamp.wYear, 0) << "no time stamp without the pre-season";
+
+    ui = Recorder {};
+    ui.preSeason = true;
+    s.flags = 0x1F;
+    Receive(ob2test::MakeWorldTourSeasonResult(s), OnWorldTourSeasonResult);
+    EXPECT_EQ(ui.done, (std::vector<std::string> {"PWorldTourPlacementEndPopup", "PWorldTourUpgradePopup",
+                                                  "PWorldTourDegradePopup", "PWorldTourPointbonusPopup",
+                                                  "PWorldTourGradebonusPopup"}));
+    EXPECT_EQ(ui.ValuesOf("PWorldTourPointbonusPopup"), (std::vector<std::int64_t> {103, 104, 105}));
+    EXPECT_EQ(ui.ValuesOf("PWorldTourGradebonusPopup"), (std::vector<std::int64_t> {106, 1, 2, 3, 4}));
+    EXPECT_EQ(WorldTourOwnValues().stamp.wYear, 2012);
+}
+
+TEST_F(wc_wt_Messages, SuperTournamentAndPlainPopups)
+{
+    OBSuperTournamentHistories* h = OBSuperTournamentHistories::GetInstance();
+    h->m_list.RemoveAll();
+    h->m_values[1] = 0;
+    Receive(ob2test::MakeSuperTournamentState(0, 1), OnSuperTournamentState);
+    EXPECT_TRUE(ui.done.empty()) << "no history";
+    h->m_list.AddTailNew()->c = 3;
+    Receive(ob2test::MakeSuperTournamentState(0, 1), OnSuperTournamentState);
+    Receive(ob2test::MakeSuperTournamentState(2, 7), OnSuperTournamentState);
+    h->m_values[1] = 1;
+    Receive(ob2test::MakeSuperTournamentState(2, 7), OnSuperTournamentState);
+    EXPECT_EQ(ui.done, (std::vector<std::string> {"CSuperTournamentFinalWinnerPopup", "CSuperTournamentLoserPopup"}));
+    EXPECT_EQ(ui.doneValues[1], (std::vector<std::int64_t> {7}));
+    h->m_list.RemoveAll();
+
+    ui = Recorder {};
+    Receive(ob2test::MakeU32Message(280, {40, 1, 2}), OnWorldTourPreSeasonEnd);
+    Receive(ob2test::MakeU32Message(280, {39, 1, 2}), OnWorldTourPreSeasonEnd);
+    Receive(ob2test::MakeU32Message(281, {1, 2, 3, 4, 5}), OnPreSeasonEventMatchWin);
+    Receive(ob2test::MakeU32Message(146, {8}), OnUltimateMatchResult);
+    Receive(ob2test::MakeU32Message(207, {8, 9}), OnWorldCupLevelUpReward);
+    Receive(ob2test::MakeU32Message(216, {3}), OnWorldTourBless);
+    EXPECT_EQ(ui.done, (std::vector<std::string> {"PWorldTourPreSeasonEndPopup", "PWorldTourPreSeasonRewardPopup",
+                                                  "PWorldTourPreSeasonEventMatchWinPopup", "CUltimateMatchResultPane",
+                                                  "CWorldCupLvUpRewardDlg", "CWorldTourBlessPopup"}));
+    EXPECT_EQ(ui.doneValues[2], (std::vector<std::int64_t> {1, 2, 3, 4, 5}));
+}
+
+TEST_F(wc_wt_Messages, JoinRoomInvitationDialog)
+{
+    WorldCupPvpState().lobbyValue = 12;
+    WorldCupPvpState().lobbyCompanion = 3;
+    WorldCupPvpState().waiting = true;
+    ui.answers = {kInviteAccept};
+    ShowPvpInviteDialog();
+    EXPECT_FALSE(WorldCupPvpState().waiting);
+    EXPECT_EQ(ui.modalValues[0], (std::vector<std::int64_t> {1, 3, 12}));
+    EXPECT_EQ(ui.done, (std::vector<std::string> {"SwitchToWorldCupPVPRoom"}));
+    ui = Recorder {};
+    ui.answers = {kInviteDecline};
+    ShowPvpInviteDialog();
+    EXPECT_EQ(ui.ValuesOf("SendPvpInviteAnswer"), (std::vector<std::int64_t> {1, 12}));
+    EXPECT_FALSE(ui.Did("DropPendingRequest"));
+    ui = Recorder {};
+    ui.answers = {5};
+    ShowPvpInviteDialog();
+    EXPECT_TRUE(ui.done.empty());
+}
