@@ -57,7 +57,7 @@ prog=$(walk_program_folder "$build") || fail "no program folder"
 # between the lines where the figures behind the box happen to stand.
 screens=(
   "account|key 13||online football manager"
-  "teamnotice@640x420+192+174,200x40+412+80,300x330+200+205|key 27||감독 선택|공지사항|정기 점검이 끝났습니다|아이템 샵|방 혜택"
+  "teamnotice@640x420+192+174,200x40+412+80,300x330+200+205|key 27||감독 선택|공지사항|기다려 주셔서 감사합니다|아이템 샵|방 혜택"
   "teamselect|click options 0||감독 선택|소속리그|서울 타이거즈|박감독|!아이템 샵|!PC방 혜택"
   "options@420x270+180+195|click options 1 1 2||배경음악|효과음|입력 장치|해상도"
   "lobbynotice@640x420+192+174?|key 27||아이템 샵|PC방 혜택"
