@@ -682,4 +682,39 @@ TEST_F(KelEnginePopup, TheGoalPopupLeavesAfterItsDuration) {
   EXPECT_EQ(KelRenderCount().meshDraws, 0);
 }
 
+// A match shows popup after popup: each gives its text sprites back when
+// it leaves (the host has a fixed number), and one that stays while its
+// frames loop holds the same ones.
+TEST_F(KelEnginePopup, PopupsGiveTheirTextSpritesBack) {
+  (void)Draw(1, 0);
+  const int before = KelRenderCount().liveSprites;
+  for (int round = 0; round < 5; ++round) {
+    ShowGoal(600);
+    (void)Draw(1, 0);
+    EXPECT_GT(KelRenderCount().liveSprites, before) << round;
+    POPUP_interrupt();
+    for (int i = 0; i < 3; ++i) MAIN_vectorUi().UpdateFlow();
+    (void)Draw(1, 0);
+    EXPECT_EQ(KelRenderCount().liveSprites, before) << round;
+  }
+  POPUP_setFactsSource(&FullTimeFacts);
+  POPUP_setTextSource(&FullTimeText);
+  POPUP_show(14, 6000);
+  for (long i = 0; i < 1000000 && (KelHostPendingReads() || !KelFindMovie("gui_new/popups/breaktime", true)); ++i) {
+    MAIN_vectorUi().UpdateFlow();
+    std::this_thread::yield();
+  }
+  for (int i = 0; i < 3; ++i) MAIN_vectorUi().UpdateFlow();
+  (void)Draw(1, 0);
+  const int shown = KelRenderCount().liveSprites;
+  for (int i = 0; i < 90; ++i) MAIN_vectorUi().UpdateFlow();
+  (void)Draw(1, 0);
+  EXPECT_EQ(KelRenderCount().spriteDraws, 6 + 4 * 3) << "every text still drawn after 30 loops of its frames";
+  EXPECT_EQ(KelRenderCount().liveSprites, shown);
+  POPUP_interrupt();
+  for (int i = 0; i < 3; ++i) MAIN_vectorUi().UpdateFlow();
+  (void)Draw(1, 0);
+  EXPECT_EQ(KelRenderCount().liveSprites, before);
+}
+
 }  // namespace
