@@ -10,6 +10,7 @@
 
 #include <atomic>
 #include <map>
+#include <set>
 #include <mutex>
 #include <memory>
 
@@ -285,6 +286,11 @@ OutMessage MakeHelperInvitation(std::uint32_t inviter, const std::u16string& nam
 Responder WithLobbyMessages(Responder inner, int nation, bool helperInvitation)
 {
     auto welcomed = std::make_shared<std::atomic<bool>>(false);
+    // The connections the lobby entry (11, after an accepted re-login 5)
+    // went out on: only a full screen's 215 there is the lobby's, whose
+    // answer the welcome is; one from a screen still on its way (before the
+    // entry) neither gets nor uses it up.
+    auto entered = std::make_shared<std::set<int>>();
     // Quick-match searches started: the first is answered "search again",
     // the next "nobody found" with the reason.
     auto searches = std::make_shared<std::atomic<int>>(0);
@@ -293,13 +299,25 @@ Responder WithLobbyMessages(Responder inner, int nation, bool helperInvitation)
     // enters once on each.
     auto lobbyEntries = std::make_shared<std::map<int, int>>();
     auto entriesLock = std::make_shared<std::mutex>();
-    return [inner = std::move(inner), welcomed, searches, invited, lobbyEntries, entriesLock,
+    return [inner = std::move(inner), welcomed, entered, searches, invited, lobbyEntries, entriesLock,
             nation](const InMessage& m,
                                                 const std::function<void(const std::string&)>& log) {
         std::vector<Answer> out;
         switch (m.id) {
-        case 215:
-            if (!welcomed->exchange(true)) {
+        case 5: {
+            std::lock_guard<std::mutex> g(*entriesLock);
+            entered->insert(m.connection);
+            break;
+        }
+        case 215: {
+            bool known = false;
+            {
+                std::lock_guard<std::mutex> g(*entriesLock);
+                known = entered->count(m.connection) != 0;
+            }
+            if (!known) {
+                log("[lobby] message 215 before the lobby entry: no welcome yet");
+            } else if (!welcomed->exchange(true)) {
                 out.push_back({MakeItemUseCounters({{610500, 1}}, 0, 3, 0)});
                 out.push_back({MakePushedMemo({7001, 1, u"김감독", u"리그 경기 한 판 어때요?"})});
                 out.push_back({MakeGuideText(u"오르바온라인 로비에 오신 것을 환영합니다.")});
@@ -315,6 +333,7 @@ Responder WithLobbyMessages(Responder inner, int nation, bool helperInvitation)
                 log("[lobby] lobby messages sent: item uses (99), a memo (15), the guide's text (12), the decks (345)");
             }
             break;
+        }
         case 136:
             if (auto user = ReadGiftPoll(m.fields))
                 log("[lobby] message 136: gift list of user " + std::to_string(*user));

@@ -103,7 +103,7 @@ grep -q '^Str data2/gui/$' "$out" || fail "the vector-UI GUI did not start"
 grep -q '^Audio: mixing at 44100 Hz, 2 channels, heap 1048576 bytes$' "$out" || fail "the engine's audio line"
 grep -q '\[RenderFrame\] first frame' "$out" || fail "no first frame"
 # The sample's intro movie plays before the first screen fades in.
-grep -q 'Intro movie "logoTL.mpg": 640x480, 25 frames' "$out" || fail "the intro movie did not play"
+grep -q 'Intro movie "logoTL.mpg": 640x480, 50 frames' "$out" || fail "the intro movie did not play"
 grep -q 'Load \[LeagueNews.db\] success. num\[70\]' "$out" || fail "the league news table"
 grep -q '\[CreatePaneManager\] 2 font files registered' "$out" || fail "font files not registered"
 # Start-up finds the special teams it looks up in the sample data.

@@ -259,6 +259,18 @@ OutMessage MakeUserState(const RoomUser& u, bool ready, std::uint32_t difficulty
 OutMessage MakeSideTeamUpdate(std::uint8_t teamIndex, std::uint32_t teamId, std::uint32_t reward,
                               const std::vector<std::uint32_t>& players)
 {
+    std::vector<DeckPlayer> squad;
+    for (std::uint32_t id : players) {
+        DeckPlayer p;
+        p.id = id;
+        squad.push_back(p);
+    }
+    return MakeSideTeamSquad(teamIndex, teamId, reward, squad);
+}
+
+OutMessage MakeSideTeamSquad(std::uint8_t teamIndex, std::uint32_t teamId, std::uint32_t reward,
+                             const std::vector<DeckPlayer>& squad)
+{
     Writer w;
     w.U8(teamIndex);
     ProfileFields profile;
@@ -266,12 +278,6 @@ OutMessage MakeSideTeamUpdate(std::uint8_t teamIndex, std::uint32_t teamId, std:
     FreeDataFields free;
     free.key = 197;
     free.arg1 = static_cast<std::int32_t>(reward);
-    std::vector<DeckPlayer> squad;
-    for (std::uint32_t id : players) {
-        DeckPlayer p;
-        p.id = id;
-        squad.push_back(p);
-    }
     PutRoomUserTeam(w, profile, squad, {free});
     return OutMessage::Make(56, w.bytes());
 }
@@ -380,8 +386,9 @@ Responder WithRoomRoad(Responder inner, std::uint32_t localUser, std::u16string 
                 out.push_back({MakeRoomUserAdd(host)});
                 out.push_back({MakeRoomUserAdd(local)});
                 out.push_back({MakeUserState(host, true)});
-                // The host's team with three players of the sample table.
-                out.push_back({MakeSideTeamUpdate(host.seat / 5, host.teamId, kSampleSideReward, {1043, 1044, 1045})});
+                // The host's team as the room holds it: the room's team
+                // management lists its starters on the opponent's page.
+                out.push_back({MakeSideTeamSquad(host.seat / 5, host.teamId, kSampleSideReward, host.squad)});
                 log("[room] user seated in room " + std::to_string(kSampleRoomNumber) +
                     ": 46, 49, 48 for users " + std::to_string(host.usn) + " and " + std::to_string(local.usn) +
                     ", 52 (" + ToUtf8(host.name) + " ready), 56 (team " + std::to_string(host.teamId) +

@@ -6,6 +6,7 @@
 #include "client/ui/common/itemuse.h"
 #include "client/data/managers/leaguecontext.h"
 #include "client/data/managers/leaguesource.h"
+#include "client/data/managers/newsitems.h"
 #include "client/screens/lobby/teammgmtsave.h"
 
 #include "client/screens/lobby/findmatch.h"
@@ -264,6 +265,22 @@ public:
 
 } // namespace
 
+namespace {
+
+// The league news name the manager as the lobby does: the user record's
+// nickname, else the manager of the chosen team slot.
+class CLobbyNewsData final : public INewsItemData
+{
+public:
+    ZXStringW Nickname() override
+    {
+        const std::u16string name = LobbyHost().ManagerName();
+        return ZXStringW(name.c_str(), static_cast<int>(name.size()));
+    }
+};
+
+} // namespace
+
 void RegisterLobbyMain()
 {
     SetTeamFormationSwitch([] { OpenTeamFormationScreen(); });
@@ -276,6 +293,8 @@ void RegisterLobbyMain()
             }
         return ctx->ownTeam.get();
     });
+    static CLobbyNewsData news;
+    SetNewsItemData(&news);
     RegisterShopItemDialog();
     SetBarSources({&ShopProducts, &OwnedItems});
     // A screen's guide is the script's page of its screen kind (1 for the

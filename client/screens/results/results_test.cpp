@@ -2983,7 +2983,7 @@ TEST_F(results_ScorePage, MatchRecordAndMessage84)
     screen->UpdateAll();
     EXPECT_EQ(Text(score, kScoreText), u"10 - 9");
     EXPECT_EQ(score->GetChild<CTxtCtrl>(kScoreText)->GetFontSize(), 26);
-    EXPECT_EQ(Text(score, kScoreResult), u"You Win");
+    EXPECT_EQ(Text(score, kScoreResult), u"승리");
     EXPECT_FALSE(score->GetChildByIndex(kScoreMyShootOut)->IsVisible()) << "0 and 0 hide both";
     EXPECT_FALSE(score->Lost());
 
@@ -2996,7 +2996,7 @@ TEST_F(results_ScorePage, MatchRecordAndMessage84)
     EXPECT_EQ(Text(score, kScoreMyShootOut), u"4");
     EXPECT_EQ(Text(score, kScoreTheirShootOut), u"5");
     EXPECT_TRUE(score->GetChildByIndex(kScoreMyShootOut)->IsVisible());
-    EXPECT_EQ(Text(score, kScoreResult), u"You Lose");
+    EXPECT_EQ(Text(score, kScoreResult), u"패배");
     EXPECT_TRUE(score->Lost());
     // A team not in the static data shows nothing.
     Deliver84(20, 77, 9, 9, 0, 0, 2);

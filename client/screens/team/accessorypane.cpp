@@ -1,6 +1,7 @@
 // The accessory panes of the stand-alone team management screen.
 #include "client/screens/team/accessorypane.h"
 
+#include "client/core/app/clientapp.h"
 #include "client/data/managers/itemcodes.h"
 #include "client/data/managers/itempools.h"
 #include "client/data/static/features.h"
@@ -146,11 +147,15 @@ int PAccessorlist::OnChildItemData(CPaneID* id, std::intptr_t param)
     auto const* r = reinterpret_cast<SAccessorySlotRow const*>(param);
     if (!row || !r)
         return 1;
+    // A position without an item (one no default fills, such as the
+    // trainer's) reads as empty, without the item's button.
+    const bool empty = r->item.code == 0;
     if (auto* name = dynamic_cast<CTxtCtrl*>(row->GetChildByIndex(kRowName)))
-        name->SetText(EscapeMarkupText(r->name), 1);
+        name->SetText(empty ? Localized(u"<font color=gray>비어 있음</font>") : EscapeMarkupText(r->name), 1);
     if (auto* button = dynamic_cast<CBtnCtrl*>(row->GetChildByIndex(kRowButton))) {
         button->SetCheck(r->worn ? 1 : 0, 0);
-        button->Enable(r->item.code != 0 ? 1 : 0);
+        button->Enable(empty ? 0 : 1);
+        button->Show(empty ? 0 : 1, 0);
     }
     return 1;
 }
