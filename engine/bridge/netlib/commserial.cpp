@@ -170,13 +170,12 @@ bool ReadFrame(Serial* t, Frame* f) {
     f->ack = Le32(p + 8);
     f->time = NetSockTick();
     std::memcpy(f->payload, p + 12, std::size_t(length));
-    WatchText(t, t->rx, at);
     at += size;
     found = true;
     t->stats.datagramsReceived += 1;
     break;
   }
-  if (!found) WatchText(t, t->rx, at);
+  WatchText(t, t->rx, t->rxFill);
   // Keep a possible frame start (or a partial "NO CARRIER") for the next read.
   std::memmove(t->rx, t->rx + at, std::size_t(t->rxFill - at));
   t->rxFill -= at;
