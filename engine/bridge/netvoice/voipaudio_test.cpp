@@ -290,4 +290,34 @@ TEST(VoipAudio, TheTalkSwitchStartsAndStopsCapture) {
   std::remove(in.c_str());
 }
 
+// The loop flag: capture, code, mix and playback on one machine.
+TEST(VoipAudio, TheLoopFlagPlaysWhatIsCaptured) {
+  if (!voiptest::HaveTool("sox")) GTEST_SKIP() << "sox is not installed";
+  const std::string in = voiptest::TempPath("loop-in.raw"), out = voiptest::TempPath("loop-out.raw");
+  voiptest::Run(std::string("sox -n ") + voiptest::kRaw + " " + in + " synth 3 sine 700 vol 0.4");
+  setenv("SDL_DISKAUDIOFILEIN", in.c_str(), 1);
+  setenv("SDL_DISKAUDIOFILE", out.c_str(), 1);
+  Codecs codecs;
+  Captured got;
+  VoipAudio* a = VoipAudioCreate(4, &Collect, &got);
+  VoipAudioControl(a, NetFourCC("cdec"), int(NetFourCC("dvi ")));
+  ASSERT_EQ(VoipAudioControl(a, NetFourCC("odev"), 0), 0);
+  ASSERT_EQ(VoipAudioControl(a, NetFourCC("idev"), 0), 0);
+  EXPECT_EQ(VoipAudioControl(a, NetFourCC("loop"), 1), 0);
+  VoipAudioSetTalk(a, 1);
+  ASSERT_TRUE(Until([&] {
+    VoipAudioUpdate(a, 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(15));
+    return VoipAudioPlayed(a) >= 8 * kVoipBlockBytes;
+  }));
+  VoipAudioDestroy(a);
+  EXPECT_TRUE(got.frames.empty());  // nothing went out
+  // The tone reaches the speaker at the level it was captured.
+  const double played = voiptest::SoxStat(out, "Pk lev dB");
+  EXPECT_NEAR(played, voiptest::SoxStat(in, "Pk lev dB"), 1.5);
+  unsetenv("SDL_DISKAUDIOFILE");
+  std::remove(in.c_str());
+  std::remove(out.c_str());
+}
+
 }  // namespace
