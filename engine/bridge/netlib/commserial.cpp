@@ -146,36 +146,20 @@ bool ReadFrame(Serial* t, Frame* f) {
     t->stats.bytesReceived += std::uint32_t(n);
   }
   int at = 0;
-  bool found = false;
-  while (at + 4 <= t->rxFill) {
-    const std::uint8_t* p = t->rx + at;
-    if (p[0] != 'G' || p[1] != 'S' || p[3] != std::uint8_t(~p[2])) {
-      ++at;
-      continue;
-    }
-    const int length = p[2];
-    if (length > MaxPayload(t)) {  // more than a slot holds: not a frame of ours
-      ++at;
-      continue;
-    }
-    const int size = length + kSerialHeader + kSerialTrailer;
-    if (at + size > t->rxFill) break;  // the rest is still on its way
-    const std::uint16_t sum = std::uint16_t(p[length + 12] | p[length + 13] << 8);
-    if (p[length + 14] != '\r' || p[length + 15] != '\n' || CommSerialChecksum(p + 4, length + 8) != sum) {
-      ++at;
-      continue;
-    }
-    f->length = length;
+  const int start = CommSerialFindFrame(t->rx, t->rxFill, MaxPayload(t), &at);
+  const bool found = start >= 0;
+  if (found) {
+    const std::uint8_t* p = t->rx + start;
+    f->length = p[2];
     f->seq = Le32(p + 4);
     f->ack = Le32(p + 8);
     f->time = NetSockTick();
-    std::memcpy(f->payload, p + 12, std::size_t(length));
-    at += size;
-    found = true;
+    std::memcpy(f->payload, p + 12, std::size_t(f->length));
     t->stats.datagramsReceived += 1;
-    break;
   }
-  WatchText(t, t->rx, t->rxFill);
+  // The text between frames, never a frame's payload: up to the frame
+  // found, or to a frame start still arriving, or all of it.
+  WatchText(t, t->rx, found ? start : at >= t->rxFill - 3 ? t->rxFill : at);
   // Keep a possible frame start (or a partial "NO CARRIER") for the next read.
   std::memmove(t->rx, t->rx + at, std::size_t(t->rxFill - at));
   t->rxFill -= at;
@@ -564,6 +548,33 @@ std::uint16_t CommSerialChecksum(const std::uint8_t* bytes, int count) {
   std::uint32_t h = 0;
   for (int i = 0; i < count; ++i) h = (h * 13 + bytes[i]) & 0xFFFF;
   return std::uint16_t(h);
+}
+
+int CommSerialFindFrame(const std::uint8_t* buffer, int fill, int maxPayload, int* consumed) {
+  int at = 0;
+  while (at + 4 <= fill) {
+    const std::uint8_t* p = buffer + at;
+    if (p[0] != 'G' || p[1] != 'S' || p[3] != std::uint8_t(~p[2])) {
+      ++at;
+      continue;
+    }
+    const int length = p[2];
+    if (length > maxPayload) {  // more than a slot holds: not a frame of ours
+      ++at;
+      continue;
+    }
+    const int size = length + kSerialHeader + kSerialTrailer;
+    if (at + size > fill) break;  // the rest is still on its way
+    const std::uint16_t sum = std::uint16_t(p[length + 12] | p[length + 13] << 8);
+    if (p[length + 14] != '\r' || p[length + 15] != '\n' || CommSerialChecksum(p + 4, length + 8) != sum) {
+      ++at;
+      continue;
+    }
+    *consumed = at + size;
+    return at;
+  }
+  *consumed = at;
+  return -1;
 }
 
 int CommSerialFrame(std::uint8_t* out, std::uint32_t sequence, std::uint32_t ack, const void* payload, int length) {

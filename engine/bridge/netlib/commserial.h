@@ -49,6 +49,11 @@ void CommModemSetGuardTime(std::uint32_t ms);
 // The frame for a payload into out (at least length + 16 bytes); its size.
 int CommSerialFrame(std::uint8_t* out, std::uint32_t sequence, std::uint32_t ack, const void* payload, int length);
 std::uint16_t CommSerialChecksum(const std::uint8_t* bytes, int count);
+// The first good frame in a receive buffer whose payload fits maxPayload:
+// its offset (payload at offset + 12, length in byte offset + 2), or -1.
+// *consumed: the bytes before the next possible frame start (through the
+// frame when one was found); a frame still arriving is not consumed.
+int CommSerialFindFrame(const std::uint8_t* buffer, int fill, int maxPayload, int* consumed);
 
 // What tests and the modem transport read of a serial transport.
 struct CommSerialView {

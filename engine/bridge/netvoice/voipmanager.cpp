@@ -202,6 +202,32 @@ void Handle(VoipManager* m, int i, const std::uint8_t* p, int length, const SOCK
   c.lastReceive = now;
 }
 
+// One datagram from outside, as the receive step takes it.
+void Datagram(VoipManager* m, const std::uint8_t* p, int n, const SOCKADDR& from, std::uint32_t now) {
+  if (n < 8 || n > kVoipReceiveBytes) return;
+  const std::uint32_t fromAddress = NetAddrGetAddr(&from);
+  const int fromPort = NetAddrGetPort(&from);
+  int found = -1;
+  for (int i = 0; i < m->capacity && found < 0; ++i) {
+    const Connection& c = m->connections[i];
+    if (c.state != 0 && c.source.sa_family == kFamilyInet && NetAddrGetAddr(&c.source) == fromAddress &&
+        NetAddrGetPort(&c.source) == fromPort)
+      found = i;
+  }
+  // Only a connect packet with the connection's name and pair value
+  // claims a connection for a new source address.
+  if (found < 0 && n >= kVoipConnectBytes && std::memcmp(p, "COb", 3) == 0) {
+    for (int i = 0; i < m->capacity && found < 0; ++i) {
+      Connection& c = m->connections[i];
+      if (c.state != 0 && SameName(c.name, p + 16) && NetReadBe32(p + 12) == c.pair) {
+        NetAddrInit(&c.source, fromAddress, fromPort);
+        found = i;
+      }
+    }
+  }
+  if (found >= 0) Handle(m, found, p, n, from, now);
+}
+
 void Receive(VoipManager* m, std::uint32_t now) {
   std::uint8_t p[kNetSockRecvBuffer];
   for (int guard = 0; m->socket && guard < 256; ++guard) {
@@ -209,28 +235,7 @@ void Receive(VoipManager* m, std::uint32_t now) {
     int fromLength = int(sizeof from);
     const int n = NetSockRecvFrom(m->socket, p, int(sizeof p), 0, &from, &fromLength);
     if (n <= 0) break;
-    if (n < 8 || n > kVoipReceiveBytes) continue;
-    const std::uint32_t fromAddress = NetAddrGetAddr(&from);
-    const int fromPort = NetAddrGetPort(&from);
-    int found = -1;
-    for (int i = 0; i < m->capacity && found < 0; ++i) {
-      const Connection& c = m->connections[i];
-      if (c.state != 0 && c.source.sa_family == kFamilyInet && NetAddrGetAddr(&c.source) == fromAddress &&
-          NetAddrGetPort(&c.source) == fromPort)
-        found = i;
-    }
-    // Only a connect packet with the connection's name and pair value
-    // claims a connection for a new source address.
-    if (found < 0 && n >= kVoipConnectBytes && std::memcmp(p, "COb", 3) == 0) {
-      for (int i = 0; i < m->capacity && found < 0; ++i) {
-        Connection& c = m->connections[i];
-        if (c.state != 0 && SameName(c.name, p + 16) && NetReadBe32(p + 12) == c.pair) {
-          NetAddrInit(&c.source, fromAddress, fromPort);
-          found = i;
-        }
-      }
-    }
-    if (found >= 0) Handle(m, found, p, n, from, now);
+    Datagram(m, p, n, from, now);
   }
 }
 
@@ -486,3 +491,11 @@ bool VoipManagerInspect(VoipManager* m, int index, VoipConnectionView* v) {
 }
 
 VoipAudio* VoipManagerAudio(VoipManager* m) { return m->audio; }
+
+void VoipManagerDatagram(VoipManager* m, const void* data, int length, std::uint32_t address, int port) {
+  SOCKADDR from;
+  NetAddrInit(&from, address, port);
+  NetLockEnter(&m->lock);
+  Datagram(m, static_cast<const std::uint8_t*>(data), length, from, NetSockTick());
+  NetLockLeave(&m->lock);
+}

@@ -54,3 +54,6 @@ struct VoipConnectionView {
 };
 bool VoipManagerInspect(VoipManager* m, int index, VoipConnectionView* view);
 VoipAudio* VoipManagerAudio(VoipManager* m);
+// For fuzzing: one datagram as if received from that address and port
+// (host order).
+void VoipManagerDatagram(VoipManager* m, const void* data, int length, std::uint32_t address, int port);
