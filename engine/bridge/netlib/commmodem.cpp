@@ -374,19 +374,10 @@ const CommOperations kOperations = {&CommModemConstruct, &Destroy, &Lookup,   &C
 void CommModemSetDevices(const char* list) {
   using namespace cmdm;
   std::lock_guard<std::mutex> g(C().lock);
+  CommDeviceEntry items[8];
+  const int n = CommParseDeviceList(list, 60, items, 8);
   C().devices.clear();
-  if (!list) return;
-  const std::string s(list);
-  std::size_t at = 0;
-  while (at < s.size() && C().devices.size() < 8) {
-    std::size_t end = s.find(';', at);
-    if (end == std::string::npos) end = s.size();
-    const std::string item = s.substr(at, end - at);
-    at = end + 1;
-    const std::size_t eq = item.find('=');
-    if (eq == std::string::npos || eq == 0 || eq + 1 >= item.size() || eq > 60) continue;
-    C().devices.push_back({item.substr(0, eq), item.substr(eq + 1)});
-  }
+  for (int i = 0; i < n; ++i) C().devices.push_back({items[i].name, items[i].device});
 }
 
 void CommModemSetAnswerTimeout(std::uint32_t ms) {

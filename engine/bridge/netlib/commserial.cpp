@@ -527,22 +527,34 @@ const CommOperations kOperations = {&CommSerialConstruct, &Destroy, &Lookup,   &
                                      &GetTime,             &Send,    &Peek,     &Receive};
 
 void SetList(std::vector<PortEntry>* into, const char* list, int nameLimit) {
+  CommDeviceEntry items[8];
+  const int n = CommParseDeviceList(list, nameLimit, items, 8);
   into->clear();
-  if (!list) return;
-  std::string s(list);
+  for (int i = 0; i < n; ++i) into->push_back({items[i].name, items[i].device});
+}
+
+}  // namespace cser
+
+int CommParseDeviceList(const char* list, int nameLimit, CommDeviceEntry* out, int max) {
+  if (!list) return 0;
+  const std::string s(list);
+  int count = 0;
   std::size_t at = 0;
-  while (at < s.size() && into->size() < 8) {
+  while (at < s.size() && count < max) {
     std::size_t end = s.find(';', at);
     if (end == std::string::npos) end = s.size();
     const std::string item = s.substr(at, end - at);
     at = end + 1;
     const std::size_t eq = item.find('=');
-    if (eq == std::string::npos || eq == 0 || eq + 1 >= item.size() || int(eq) > nameLimit) continue;
-    into->push_back({item.substr(0, eq), item.substr(eq + 1)});
+    if (eq == std::string::npos || eq == 0 || eq + 1 >= item.size() || int(eq) > nameLimit || eq >= 64 ||
+        item.size() - eq - 1 >= 192)
+      continue;
+    NetStrCopy(out[count].name, item.substr(0, eq).c_str(), 64);
+    NetStrCopy(out[count].device, item.substr(eq + 1).c_str(), 192);
+    ++count;
   }
+  return count;
 }
-
-}  // namespace cser
 
 std::uint16_t CommSerialChecksum(const std::uint8_t* bytes, int count) {
   std::uint32_t h = 0;

@@ -41,6 +41,14 @@ CommTransport* CommModemConstruct(int width, int inputPackets, int outputPackets
 // (at most 8; names at most 15 characters). Modems likewise: "name=device".
 void CommSerialSetPorts(const char* list);
 void CommModemSetDevices(const char* list);
+// One "name=device" item of those lists.
+struct CommDeviceEntry {
+  char name[64];
+  char device[192];
+};
+// The well-formed items of a list (at most max; names at most nameLimit
+// characters, devices at most 191); the count.
+int CommParseDeviceList(const char* list, int nameLimit, CommDeviceEntry* out, int max);
 // The time an AT exchange may take before the modem counts as failed.
 void CommModemSetAnswerTimeout(std::uint32_t ms);
 // The quiet time around the "+++" escape before a hang-up (1100 ms).
