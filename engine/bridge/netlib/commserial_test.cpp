@@ -199,7 +199,7 @@ TEST_F(SerialFixture, KeepAlivesAfterASecondAndTheSilenceTimeOut) {
   EXPECT_EQ(f.seq, 101u);  // the next send sequence, not used up
   EXPECT_TRUE(f.payload.empty());
   EXPECT_EQ(View().nextSend, 101u);
-  clock.Advance(kSerialSilenceMs - 1000 - 1);
+  clock.Advance(45000 - 1000 - 1);  // 45 s of silence, less a millisecond
   EXPECT_FALSE(line.NextWith(kSerialDisconnect, &f, 200));
   EXPECT_EQ(View().state, kSerConnected);
   clock.Advance(1);

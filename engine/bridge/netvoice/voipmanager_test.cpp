@@ -148,7 +148,7 @@ TEST_F(ManagerFixture, ConnectResults) {
 TEST_F(ManagerFixture, TenSecondsOfSilenceWhileConnectingClose) {
   const int c = Connect("away", peer.port);
   ASSERT_TRUE(Next(peer, "COb"));
-  clock.Advance(kVoipConnectingMs - 1);
+  clock.Advance(10000 - 1);
   ASSERT_TRUE(Next(peer, "COb"));
   EXPECT_EQ(View(c).state, 1);
   clock.Advance(1);
@@ -163,6 +163,15 @@ TEST_F(ManagerFixture, TenSecondsOfSilenceWhileConnectingClose) {
   EXPECT_EQ(Connect("away", peer.port, -1, 0), 0);
   EXPECT_EQ(VoipManagerInfo(m, NetFourCC("sock"), 0), 1);
   EXPECT_TRUE(Next(peer, "COb"));
+}
+
+TEST_F(ManagerFixture, FifteenSecondsOfSilenceWhileConnectedClose) {
+  const int c = Up(peer);
+  clock.Advance(15000 - 1);
+  std::this_thread::sleep_for(std::chrono::milliseconds(60));
+  EXPECT_EQ(View(c).state, 2);
+  clock.Advance(1);
+  EXPECT_TRUE(WaitStatus(c, kVoipClosed));
 }
 
 TEST_F(ManagerFixture, TheConnectedTimeOutIsASetting) {
@@ -215,7 +224,7 @@ TEST_F(ManagerFixture, MalformedPacketsChangeNothing) {
   std::vector<std::uint8_t> p = ConnectPacket("abcdefghijklmnopqrs", kPair, 1);
   send(std::vector<std::uint8_t>(p.begin(), p.begin() + 36));  // short
   std::vector<std::uint8_t> longer = p;
-  longer.resize(kVoipReceiveBytes + 1);
+  longer.resize(1033);
   send(longer);  // longer than a receive
   send({'C', 'O'});
   std::this_thread::sleep_for(std::chrono::milliseconds(100));
@@ -223,6 +232,7 @@ TEST_F(ManagerFixture, MalformedPacketsChangeNothing) {
   EXPECT_EQ(View(c).sourcePort, 0);  // nothing claimed it
   // A name that fills its 20 bytes without a terminator reads as its first 19.
   p = ConnectPacket("abcdefghijklmnopqrsX", kPair, 0);
+  p.resize(1032);  // as long as a receive takes
   send(p);
   EXPECT_TRUE(netlibtest::WaitFor([&] { return View(c).sourcePort == peer.port; }));
   send(Packet("PNG", 1, 11));  // short ping from the claimed source
