@@ -206,14 +206,14 @@ void Step(Modem* m) {
 void Run(Modem* m) {
   m->state = kReady;
   while (m->state != kShutdown) {
+    int fd;
     {
       std::lock_guard<std::mutex> g(m->lock);
       Step(m);
+      fd = m->state != kCallUp ? m->fd : -1;
     }
-    if (m->fd >= 0 && m->state != kCallUp)
-      SerialWait(m->fd, 20, false);
-    else
-      Sleep(20);
+    // A line closed meanwhile only ends the wait early.
+    if (fd < 0 || SerialWait(fd, 20, false) < 0) Sleep(20);
   }
 }
 

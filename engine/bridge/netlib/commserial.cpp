@@ -51,7 +51,7 @@ struct Serial : CommTransport {
   std::uint8_t rx[kSerialBuffer];
   int rxFill = 0;
   std::uint8_t tx[kSerialBuffer];
-  int txFill = 0;
+  std::atomic<int> txFill{0};  // the thread's waits read it without the lock
   std::uint32_t lastSend = 0, lastRecv = 0;
   NetLock lock;
   CommEvents events;
@@ -80,7 +80,7 @@ void Flush(Serial* t) {
   const int n = SerialWrite(t->fd, t->tx, t->txFill);
   if (n <= 0) return;
   t->stats.bytesSent += std::uint32_t(n);
-  std::memmove(t->tx, t->tx + n, std::size_t(t->txFill - n));
+  std::memmove(t->tx, t->tx + n, std::size_t(t->txFill.load() - n));
   t->txFill -= n;
 }
 
