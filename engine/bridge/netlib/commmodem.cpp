@@ -56,6 +56,7 @@ struct Modem : CommTransport {
   int device = -1;
   int fd = -1;
   std::atomic<int> state{kStarting};
+  std::atomic<bool> quit{false};  // apart from the state, which the thread's steps overwrite
   bool answering = false;
   char number[256] = {};
   Phase phase = kIdlePhase;
@@ -205,7 +206,7 @@ void Step(Modem* m) {
 
 void Run(Modem* m) {
   m->state = kReady;
-  while (m->state != kShutdown) {
+  while (!m->quit) {
     int fd;
     {
       std::lock_guard<std::mutex> g(m->lock);
@@ -221,10 +222,12 @@ void Run(Modem* m) {
 
 void Destroy(CommTransport* ct) {
   Modem* m = AsModem(ct);
+  // The thread reads the serial transport: it ends first.
+  m->quit = true;
+  if (m->thread.joinable()) m->thread.join();
+  m->state = kShutdown;
   if (m->serial) m->serial->Destroy(m->serial);
   m->serial = nullptr;
-  m->state = kShutdown;
-  if (m->thread.joinable()) m->thread.join();
   CloseLine(m);
   CommFreeCommon(m);
   delete m;

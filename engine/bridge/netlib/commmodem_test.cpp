@@ -25,7 +25,7 @@ struct FakeModem {
   Pty far;   // the far machine's line, reached in data mode
   std::mutex lock;
   std::vector<std::string> log;
-  std::string dialAnswer = "CONNECT 9600";  // "" never answers
+  std::string dialAnswer_ = "CONNECT 9600";  // "" never answers
   std::atomic<bool> data{false};
   std::atomic<bool> run{true};
   std::thread thread;
@@ -41,6 +41,14 @@ struct FakeModem {
   void Drop() {
     data = false;
     Say("NO CARRIER");
+  }
+  void SetDialAnswer(const std::string& s) {
+    std::lock_guard<std::mutex> g(lock);
+    dialAnswer_ = s;
+  }
+  std::string DialAnswer() {
+    std::lock_guard<std::mutex> g(lock);
+    return dialAnswer_;
   }
   std::vector<std::string> Log() {
     std::lock_guard<std::mutex> g(lock);
@@ -82,8 +90,9 @@ struct FakeModem {
           log.push_back(command);
         }
         if (command.rfind("ATD", 0) == 0) {
-          if (!dialAnswer.empty()) Say(dialAnswer);
-          if (dialAnswer.rfind("CONNECT", 0) == 0) data = true;
+          const std::string answer = DialAnswer();
+          if (!answer.empty()) Say(answer);
+          if (answer.rfind("CONNECT", 0) == 0) data = true;
         } else if (command == "ATA") {
           Say("CONNECT 14400");
           data = true;
@@ -189,14 +198,14 @@ TEST_F(ModemFixture, AnswersARingAndHangsUp) {
 }
 
 TEST_F(ModemFixture, BusyAndSilenceFail) {
-  modem.dialAnswer = "BUSY";
+  modem.SetDialAnswer("BUSY");
   ASSERT_EQ(t->Connect(t, "0:100"), 0);
   ASSERT_TRUE(modem.WaitLog(1));
   EXPECT_TRUE(WaitState(t, kCommIdle));  // failed (8) reports idle
   EXPECT_EQ(t->Connect(t, "0:100"), -2);  // not ready until hung up
   EXPECT_EQ(t->Disconnect(t), 0);
   // A modem that never answers the dial: the exchange times out.
-  modem.dialAnswer = "";
+  modem.SetDialAnswer("");
   CommModemSetAnswerTimeout(30000);
   ASSERT_EQ(t->Connect(t, "0:200"), 0);
   ASSERT_TRUE(modem.WaitLog(2));
@@ -209,7 +218,7 @@ TEST_F(ModemFixture, BusyAndSilenceFail) {
 
 TEST_F(ModemFixture, GarbageLinesAreIgnored) {
   ASSERT_EQ(peer->Listen(peer, "COM1"), 0);
-  modem.dialAnswer = "\x01\x02garbage\r\nOK";
+  modem.SetDialAnswer("\x01\x02garbage\r\nOK");
   ASSERT_EQ(t->Connect(t, "0:7"), 0);
   ASSERT_TRUE(modem.WaitLog(1));
   std::this_thread::sleep_for(std::chrono::milliseconds(50));

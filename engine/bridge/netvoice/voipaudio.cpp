@@ -1,6 +1,7 @@
 // Capture, the codecs, the talkers' mixer and playback of the voice chat.
 #include "engine/bridge/netvoice/voipaudio.h"
 
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -155,7 +156,7 @@ struct Side {
   WAVECAPS list[kVoipMaxDevices];
   UINT ids[kVoipMaxDevices];
   int listed = 0;
-  std::uint64_t bytes = 0;
+  std::atomic<std::uint64_t> bytes{0};  // read by status queries without the manager's lock
   bool active = false;  // capturing, or playing
 };
 
