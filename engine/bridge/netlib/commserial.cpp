@@ -123,22 +123,23 @@ struct Frame {
 };
 
 // A modem line's text between frames: a carrier drop ends the link.
-void WatchText(Serial* t, const std::uint8_t* from, int count) {
-  if (!t->line) return;
+bool CarrierDropped(const Serial* t, const std::uint8_t* from, int count) {
+  if (!t->line) return false;
   static const char kDrop[] = "NO CARRIER";
   for (int i = 0; i + int(sizeof kDrop) - 1 <= count; ++i)
-    if (std::memcmp(from + i, kDrop, sizeof kDrop - 1) == 0 && t->state == kSerConnected) t->state = kSerPortOpen;
+    if (std::memcmp(from + i, kDrop, sizeof kDrop - 1) == 0) return true;
+  return false;
 }
 
 // One frame out of the receive buffer (reading more first); false when no
 // whole frame is there. Noise and bad frames are skipped byte by byte; a
-// frame still arriving stays in the buffer.
-bool ReadFrame(Serial* t, Frame* f) {
+// frame still arriving stays in the buffer. *lost: the line hung up or
+// its modem lost the carrier (applied by the caller under the lock).
+bool ReadFrame(Serial* t, Frame* f, bool* lost) {
   while (t->rxFill < kSerialBuffer) {
     const int n = SerialRead(t->fd, t->rx + t->rxFill, kSerialBuffer - t->rxFill);
     if (n < 0) {
-      // The line is gone: a link on it ends.
-      if (t->state == kSerConnected || t->state == kSerConnecting || t->state == kSerListening) t->state = kSerPortOpen;
+      *lost = true;  // the line is gone: a link on it ends
       break;
     }
     if (n == 0) break;
@@ -159,7 +160,7 @@ bool ReadFrame(Serial* t, Frame* f) {
   }
   // The text between frames, never a frame's payload: up to the frame
   // found, or to a frame start still arriving, or all of it.
-  WatchText(t, t->rx, found ? start : at >= t->rxFill - 3 ? t->rxFill : at);
+  if (CarrierDropped(t, t->rx, found ? start : at >= t->rxFill - 3 ? t->rxFill : at)) *lost = true;
   // Keep a possible frame start (or a partial "NO CARRIER") for the next read.
   std::memmove(t->rx, t->rx + at, std::size_t(t->rxFill - at));
   t->rxFill -= at;
@@ -216,10 +217,17 @@ std::uint32_t MakeLinkId(const Serial* t) {
   return id ? id : 1;
 }
 
+// A link on a line that is gone ends; the port stays open.
+void LineLost(Serial* t) {
+  if (t->state == kSerConnected || t->state == kSerConnecting || t->state == kSerListening) t->state = kSerPortOpen;
+}
+
 void Step(Serial* t) {
   Frame f;
-  const bool got = ReadFrame(t, &f);
+  bool lost = false;
+  const bool got = ReadFrame(t, &f, &lost);
   NetLockEnter(&t->lock);
+  if (lost) LineLost(t);
   Flush(t);
   const std::uint32_t now = NetSockTick();
   if (t->state == kSerConnected && now - t->lastRecv >= kSerialSilenceMs) t->state = kSerClosing;
@@ -280,7 +288,7 @@ void Run(Serial* t) {
     if (SerialWait(t->fd, 100, t->txFill > 0) < 0) {
       // Hung up: the link ends; a pty whose far end closed polls so at once.
       NetLockEnter(&t->lock);
-      if (t->state == kSerConnected || t->state == kSerConnecting || t->state == kSerListening) t->state = kSerPortOpen;
+      LineLost(t);
       NetLockLeave(&t->lock);
       continue;
     }
@@ -420,11 +428,15 @@ int Stop(CommTransport* ct) {
 
 void Destroy(CommTransport* ct) {
   Serial* t = AsSerial(ct);
-  if (t->state == kSerConnected) {
-    t->state = kSerClosing;
-    WaitFor(t, kSerClosing);
-  }
+  // State changes under the lock: the thread's steps change it there too.
+  NetLockEnter(&t->lock);
+  const bool connected = t->state == kSerConnected;
+  if (connected) t->state = kSerClosing;
+  NetLockLeave(&t->lock);
+  if (connected) WaitFor(t, kSerClosing);
+  NetLockEnter(&t->lock);
   t->state = kSerDestroy;
+  NetLockLeave(&t->lock);
   if (t->thread.joinable()) t->thread.join();
   ClosePort(t);
   t->in.Free(kTag);
