@@ -1094,6 +1094,8 @@ constexpr SettingDefault kDazuriDefaults[] = {
     S("CROSSGATE_SERVER_ADDR", kCrossgateHost),
     I("CROSSGATE_SERVER_PORT", kCrossgatePort),
     S("NET/SSL_CA_FILE", kNetSslCaFile),
+    S("NET/SERIAL_PORTS", kNetSerialPorts),
+    S("NET/MODEM_DEVICES", kNetModemDevices),
     I("GWSO_SCORE_SUBMISSION_INTERVAL", 60),
     I("CAP_RENDER_TO_AI_RATE", 1),
     I("WINDOWED", 0),
