@@ -17,6 +17,7 @@
 #include "client/data/managers/fellowshiprecords.h"
 #include "client/data/managers/leaguecontext.h"
 #include "client/data/managers/leaguesource.h"
+#include "client/screens/squad/leaguerecord.h"
 #include "client/screens/team/formationrecord.h"
 #include "client/ui/text/stylefont.h"
 #include "client/data/static/teamcrest.h"
@@ -344,8 +345,12 @@ void ReadFormationLeagueRecords(CInPacket& in, ZMap<std::int16_t, OBFormationLea
         r.winRate = f32();
         r.goalDifference = static_cast<std::int32_t>(in.ReadU32());
         r.recent.RemoveAll();
-        for (std::uint8_t k = in.ReadU8(); k > 0; --k)
+        // The record keeps the last five ratings.
+        for (std::uint8_t k = in.ReadU8(); k > 0; --k) {
             r.recent.AddTail(f32());
+            if (r.recent.GetCount() > 5)
+                r.recent.RemoveHead();
+        }
     }
     for (std::uint32_t n = in.ReadBoundedCount(2, 2 + sizeof(OBFormationPastLeagueRecord::bytes)); n > 0; --n) {
         OBFormationPastLeagueRecord& r = past[static_cast<std::int16_t>(in.ReadU16())];
@@ -364,6 +369,7 @@ void PUserInfoBasic::OnLeagueFormationRecords(CInPacket& in)
     if (me && me->m_user && own && user == me->m_user->userId && serial == own->m_teamBlock.GetUserId()) {
         LogInfo("[PUserInfoBasic] own league formation records: %d current, %d past",
                 own->m_formationRecords.GetCount(), own->m_pastFormations.GetCount());
+        OpenLeagueFormationRecords(own->m_pastFormations, own->m_formationRecords);
         return;
     }
     ZMap<std::int16_t, OBFormationLeagueRecord, std::int16_t> current;
@@ -371,6 +377,7 @@ void PUserInfoBasic::OnLeagueFormationRecords(CInPacket& in)
     ReadFormationLeagueRecords(in, current, past);
     LogInfo("[PUserInfoBasic] league formation records of user %u: %d current, %d past", static_cast<unsigned>(user),
             current.GetCount(), past.GetCount());
+    OpenLeagueFormationRecords(past, current);
 }
 
 int PUserInfoBasic::OnPacket(int type, CInPacket& packet)

@@ -3,6 +3,8 @@
 // a friend, the profile page's texts and difficulty markers, one popup on
 // top at a time.
 #include "client/screens/results/userinfo.h"
+#include "client/screens/squad/leaguerecord.h"
+#include "client/screens/squad/recordgraph.h"
 #include "client/screens/results/userinfobadges.h"
 #include "tools/testserver/lobbyroad.h"
 
@@ -505,6 +507,47 @@ TEST_F(UserInfoPopup, TheLeagueFormationRecordsOfMessage43)
     huge.WriteU16(60000);
     CInPacket bad = Incoming(huge);
     EXPECT_ANY_THROW(ReadFormationLeagueRecords(bad, current, pastMap)) << "a count the body cannot hold";
+}
+
+// Another user's records (43) open the league formation records dialog on
+// what was read; a record sent with seven ratings keeps the last five.
+TEST_F(UserInfoPopup, Message43OpensTheRecordsDialogWithTheLastFiveRatings)
+{
+    auto user = SampleUser();
+    CUserInfo* popup = OpenUserInfoPopup(*user);
+    ASSERT_NE(popup, nullptr);
+    CSendPacket out(43);
+    out.WriteU32(2002);
+    out.WriteU32(77);
+    out.WriteU16(1);
+    out.WriteU16(2);
+    for (std::uint16_t v : {5, 1, 1})
+        out.WriteU16(v);
+    for (std::uint32_t v : {12u, 6u, 0u, 0u, 0u})
+        out.WriteU32(v);
+    out.WriteU16(7);
+    for (std::uint32_t v : {0u, 0u})
+        out.WriteU32(v);
+    out.WriteU8(7);
+    for (int i = 1; i <= 7; ++i) {
+        const float f = static_cast<float>(i);
+        std::uint32_t bits;
+        std::memcpy(&bits, &f, 4);
+        out.WriteU32(bits);
+    }
+    out.WriteU16(0);
+    CInPacket in = Incoming(out);
+    Profile(popup)->OnPacket(43, in);
+    auto* dialog = pm->GetRoot()->GetNthDescendant<CLeagueFormationRecordDlg>(0, false);
+    ASSERT_NE(dialog, nullptr);
+    CLeagueFormationRecord* record = dialog->Record();
+    ASSERT_NE(record, nullptr);
+    EXPECT_EQ(record->Shown(), 2);
+    auto* graph = record->GetChild<CRecordGraph>(CLeagueFormationRecord::kGraph);
+    ASSERT_NE(graph, nullptr);
+    for (int i = 0; i < 5; ++i)
+        EXPECT_FLOAT_EQ(graph->Gauge(i)->Value(), static_cast<float>(i + 3)) << i;
+    dialog->Close();
 }
 
 // ------------------------------------------------------------ badge page

@@ -1,0 +1,40 @@
+#!/usr/bin/env bash
+# Draws the pictures of the set-piece and marking popup, the formation
+# field's tendency sliders, the league formation records dialog with its
+# rating graph, and the user information's formation view: 24-bit BMPs.
+set -euo pipefail
+cd "$(dirname "$0")"
+box() {  # box <file> <w> <h> <fill> <border> [label]
+  local args=(-size "$2x$3" xc:"$4" -fill none -stroke "$5" -draw "rectangle 0,0 $(($2 - 1)),$(($3 - 1))")
+  if [ $# -ge 6 ]; then
+    args+=(-stroke none -fill "$5" -font DejaVu-Sans-Bold -pointsize 10 -gravity center -annotate +0+0 "$6")
+  fi
+  convert "${args[@]}" -type TrueColor "BMP3:$1"
+}
+# The marking popup's frame and its player picture's place.
+box sample/mp_bg.bmp 230 196 '#1c2433' '#9cc2ff'
+box sample/mp_face.bmp 40 40 '#26344e' '#6080b0'
+# A tendency slider: its track, a step (off and hovered) and the arrow
+# (normal, hovered, pressed).
+box sample/td_track.bmp 34 12 '#101820' '#405070'
+convert -size 5x6 xc:'#60a0ff' -type TrueColor BMP3:sample/td_step.bmp
+convert -size 5x6 xc:'#ffe060' -type TrueColor BMP3:sample/td_step_over.bmp
+convert -size 10x12 xc:none -fill '#f0f0f0' -stroke '#203040' -draw 'polygon 0,0 9,0 9,7 5,11 4,11 0,7' -background '#101820' -flatten -type TrueColor BMP3:sample/td_arrow.bmp
+convert -size 10x12 xc:none -fill '#ffe060' -stroke '#203040' -draw 'polygon 0,0 9,0 9,7 5,11 4,11 0,7' -background '#101820' -flatten -type TrueColor BMP3:sample/td_arrow_over.bmp
+# The league formation records dialog: its frame, the selector's faces
+# (normal, hovered, chosen, disabled), the graph's back, a bar's tile and
+# the average line.
+box sample/lfr_bg.bmp 632 460 '#1c2433' '#9cc2ff'
+face() {  # face <file> <fill> <border>: a selector face with the pitch under its name
+  box "$1" 150 150 "$2" "$3"
+  convert "$1" sample/trade_pitch.bmp -geometry +0+24 -composite -type TrueColor "BMP3:$1"
+}
+face sample/lfr_btn.bmp '#18243a' '#304060'
+face sample/lfr_btn_over.bmp '#243656' '#6080b0'
+face sample/lfr_btn_on.bmp '#26344e' '#ffe060'
+box sample/lfr_btn_off.bmp 150 150 '#202020' '#404040'
+box sample/rg_back.bmp 346 150 '#101820' '#405070'
+convert -size 24x8 gradient:'#ffd040'-'#c07010' -type TrueColor BMP3:sample/rg_bar.bmp
+convert -size 240x2 xc:'#ff6060' -type TrueColor BMP3:sample/rg_line.bmp
+# The formation view's pitch.
+convert -size 300x200 xc:'#2e7d32' -fill none -stroke '#c8e6c9' -draw 'rectangle 4,4 295,195' -draw 'line 150,4 150,195' -draw 'circle 150,100 150,130' -type TrueColor BMP3:sample/uif_pitch.bmp
