@@ -2,6 +2,7 @@
 #include "client/screens/results/userinfo.h"
 #include "client/screens/results/userinfobadges.h"
 #include "client/screens/results/userinfocompare.h"
+#include "client/screens/results/userinfoformation.h"
 
 #include "client/core/app/clientapp.h"
 #include "client/core/app/localizedtext.h"
@@ -422,9 +423,15 @@ int PUserInfoBasic::OnChildBtnClicked(CPaneID* id, std::intptr_t param)
 
 // ------------------------------------------------------------ basic tab
 
-CUserInfoBasic::CUserInfoBasic() { RegisterChildCreator(&NewPane<PUserInfoBasic>, SStaticID {1}); }
+CUserInfoBasic::CUserInfoBasic()
+{
+    RegisterChildCreator(&NewPane<PUserInfoBasic>, SStaticID {kProfile});
+    RegisterChildCreator(&NewPane<PUserInfoFormation>, SStaticID {kFormation});
+}
 
-PUserInfoBasic* CUserInfoBasic::Profile() { return GetChild<PUserInfoBasic>(1); }
+PUserInfoBasic* CUserInfoBasic::Profile() { return GetChild<PUserInfoBasic>(kProfile); }
+
+PUserInfoFormation* CUserInfoBasic::Formation() { return GetChild<PUserInfoFormation>(kFormation); }
 
 void CUserInfoBasic::SetUserInfo(const SUserInfoResult& user)
 {
@@ -432,6 +439,22 @@ void CUserInfoBasic::SetUserInfo(const SUserInfoResult& user)
         p->SetFreeData(user.freeData, user.profile.GetTeamId());
         p->SetUserInfo(UserInfoProfileOf(user));
     }
+    if (PUserInfoFormation* f = Formation())
+        f->SetUser(user);
+}
+
+int CUserInfoBasic::OnChildBtnClicked(CPaneID* id, std::intptr_t param)
+{
+    const bool open = CPaneID::IsDirect(id, kFormationOpen), close = CPaneID::IsDirect(id, kFormationClose);
+    if (!open && !close)
+        return CInrCtrl::OnChildBtnClicked(id, param);
+    for (int child : {kFormation, kFormationClose})
+        if (CPane* c = GetChildByIndex(child))
+            c->Show(open ? 1 : 0, 1);
+    if (CPane* c = GetChildByIndex(kFormationOpen))
+        c->Show(open ? 0 : 1, 1);
+    LogInfo("[CUserInfoBasic] formation view %s", open ? "shown" : "closed");
+    return 1;
 }
 
 // ------------------------------------------------------------ popup

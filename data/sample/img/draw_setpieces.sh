@@ -36,5 +36,8 @@ box sample/lfr_btn_off.bmp 150 150 '#202020' '#404040'
 box sample/rg_back.bmp 346 150 '#101820' '#405070'
 convert -size 24x8 gradient:'#ffd040'-'#c07010' -type TrueColor BMP3:sample/rg_bar.bmp
 convert -size 240x2 xc:'#ff6060' -type TrueColor BMP3:sample/rg_line.bmp
-# The formation view's pitch.
-convert -size 300x200 xc:'#2e7d32' -fill none -stroke '#c8e6c9' -draw 'rectangle 4,4 295,195' -draw 'line 150,4 150,195' -draw 'circle 150,100 150,130' -type TrueColor BMP3:sample/uif_pitch.bmp
+# The formation view: its frame with the pitch (480 x 323 at 100, 56), the
+# own goal on the left.
+convert -size 680x420 xc:'#1c2433' -fill '#2e7d32' -stroke '#c8e6c9' -draw 'rectangle 100,56 579,378' \
+  -fill none -draw 'line 340,56 340,378' -draw 'circle 340,217 340,262' -draw 'rectangle 100,147 150,287' \
+  -draw 'rectangle 529,147 579,287' -type TrueColor BMP3:sample/uif_pitch.bmp
