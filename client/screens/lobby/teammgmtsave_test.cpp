@@ -22,7 +22,9 @@
 #include "platform/msgbox/msgbox.h"
 #include "tools/testserver/teammgmtroad.h"
 
+#include "client/screens/squad/attrgraph.h"
 #include "client/screens/squad/playerinfo.h"
+#include "client/screens/squad/polygongraph.h"
 
 #include <gtest/gtest.h>
 
@@ -239,6 +241,33 @@ TEST_F(teammgmt_SaveScreen, TheFormationPageAsksTheNextFormationAndShowsItWithTh
     EXPECT_EQ(name(), u"3-5-2");
     EXPECT_TRUE(nav->GetChildByIndex(PFormationEx::kPrevious)->IsEnabled());
     EXPECT_TRUE(nav->GetChildByIndex(PFormationEx::kNext)->IsEnabled());
+}
+
+// The formation page: its graph follows the picked player, and its third
+// tab shows the skill slots, one page at a time.
+TEST_F(teammgmt_SaveScreen, TheFormationPagesGraphAndItsSkillTab)
+{
+    auto* page = dynamic_cast<PManageTeamMgmt*>(screen->GetChildByIndex(kTmFormationPage));
+    ASSERT_NE(page, nullptr);
+    PPlayerPentagonGraph* graph = page->Formation() ? page->Formation()->Pentagon() : nullptr;
+    ASSERT_NE(graph, nullptr);
+    screen->SelectPlayer(1030);
+    INSTANTPLAYER const* p = CGameContext::GetInstance()->ownTeam->GetPlayer(1030);
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(graph->LastValues(), PentagonGraphValues(p->EffectiveStats));
+    ASSERT_NE(graph->Graph(), nullptr);
+    EXPECT_FALSE(graph->Graph()->Series().empty());
+    screen->ClearPlayerCard();
+    EXPECT_TRUE(graph->Graph()->Series().empty());
+
+    ASSERT_NE(page->Skills(), nullptr);
+    auto* tabs = dynamic_cast<CSelCtrl*>(page->GetChildByIndex(PManageTeamMgmt::kTabs));
+    ASSERT_NE(tabs, nullptr);
+    for (int tab : {2, 1, 0}) {
+        tabs->SelectItem(tab, 1, 0);
+        for (int child : {PManageTeamMgmt::kFormation, PManageTeamMgmt::kLocker, PManageTeamMgmt::kSkills})
+            EXPECT_EQ(page->GetChildByIndex(child)->IsVisible(), child == tab) << tab << "/" << child;
+    }
 }
 
 TEST_F(teammgmt_SaveScreen, AnItemUsedOnTheOwnTeamGoesOutAndItsAnswerRestsBothCopies)

@@ -81,6 +81,9 @@ void CTeamMgmtPane::ShowPlayerCard(int place, INSTANTPLAYER const* player, bool 
     if (card->Shown() != player->PlayerId || card->Side() != place)
         LogInfo("[CTeamMgmtPane] card shows player %u in place %d", player->PlayerId, place);
     card->SetInstantPlayer(place, player, detail);
+    // The formation page's graph is the own side's.
+    if (place == 0)
+        ShowPlayerGraph(player);
     COBPermanentData const* data = COBPermanentData::Published();
     OBPlayer const* record = data ? data->FindPlayer(static_cast<std::int32_t>(player->PlayerId)) : nullptr;
     card->ShowExtraButton(record && record->playerClass == 3);
@@ -92,6 +95,14 @@ void CTeamMgmtPane::ClearPlayerCard()
         card->Clear();
         card->ShowExtraButton(false);
     }
+    ShowPlayerGraph(nullptr);
+}
+
+void CTeamMgmtPane::ShowPlayerGraph(INSTANTPLAYER const* player)
+{
+    auto* page = GetChild<PManageTeamMgmt>(kTmFormationPage);
+    if (PFormationEx* formation = page ? page->Formation() : nullptr)
+        formation->ShowPlayerGraph(player ? &player->EffectiveStats : nullptr);
 }
 
 bool CTeamMgmtPane::OnCardHistoryClicked(CPaneID* id, std::uint32_t player)

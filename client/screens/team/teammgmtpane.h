@@ -107,6 +107,9 @@ public:
     // button. None: the card is cleared.
     void ShowPlayerCard(int place, INSTANTPLAYER const* player, bool detail);
     void ClearPlayerCard();
+    // The formation page's ability graph of the own player the card shows
+    // (null: empty).
+    void ShowPlayerGraph(INSTANTPLAYER const* player);
     // A click on the card's history button [1/1/22]: the legendary history
     // of the player (0: nothing opens). False for any other child.
     bool OnCardHistoryClicked(CPaneID* id, std::uint32_t player);
