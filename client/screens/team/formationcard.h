@@ -259,12 +259,15 @@ public:
     void Place(STeamFormationInfo const& row, SCardFacts const& facts, SFormationSlots const& block, SFieldPoint at);
     CTeamFormationFieldListItemMain* Card();
     std::uint32_t PlayerId() const { return m_player; }
+    // The formation place the row shows (0 the goalkeeper's; 11 none).
+    int SlotIndex() const { return m_slot; }
     // The card's alpha value (-128 dims it, 0 restores it) and its
     // overall's at 255 more, as a list row marks its player.
     void MarkPlayer(int value);
 
 private:
     std::uint32_t m_player = 0;
+    int m_slot = 11;
 };
 
 // Children of a substitute or reserve list row.

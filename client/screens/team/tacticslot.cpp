@@ -112,14 +112,6 @@ std::u16string FormationName(std::uint32_t id)
     return f ? std::u16string(f->name.c_str()) : std::u16string();
 }
 
-template <class T> T* FindParentOf(CPane* pane)
-{
-    for (CPane* p = pane ? pane->GetParent() : nullptr; p; p = p->GetParent())
-        if (auto* t = dynamic_cast<T*>(p))
-            return t;
-    return nullptr;
-}
-
 } // namespace
 
 PFormationExSlot* FindParentExSlot(CPane* pane) { return FindParentOf<PFormationExSlot>(pane); }

@@ -73,6 +73,14 @@ std::vector<std::uint8_t> SwapTacticSlots(SFormationData& a, SFormationData& b, 
 // The enclosing panes of a team management list, walked up from the
 // pane's parent; null when there is none.
 CTeamMgmtPane* FindParentTeamMgmtPane(CPane* pane);
+template <class T>
+T* FindParentOf(CPane* pane)
+{
+    for (CPane* p = pane ? pane->GetParent() : nullptr; p; p = p->GetParent())
+        if (auto* t = dynamic_cast<T*>(p))
+            return t;
+    return nullptr;
+}
 
 // ---- the panes
 

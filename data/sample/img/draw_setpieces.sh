@@ -16,7 +16,7 @@ box sample/mp_bg.bmp 230 196 '#1c2433' '#9cc2ff'
 box sample/mp_face.bmp 40 40 '#26344e' '#6080b0'
 # A tendency slider: its track, a step (off and hovered) and the arrow
 # (normal, hovered, pressed).
-box sample/td_track.bmp 34 12 '#101820' '#405070'
+box sample/td_track.bmp 34 8 '#101820' '#405070'
 convert -size 5x6 xc:'#60a0ff' -type TrueColor BMP3:sample/td_step.bmp
 convert -size 5x6 xc:'#ffe060' -type TrueColor BMP3:sample/td_step_over.bmp
 convert -size 10x12 xc:none -fill '#f0f0f0' -stroke '#203040' -draw 'polygon 0,0 9,0 9,7 5,11 4,11 0,7' -background '#101820' -flatten -type TrueColor BMP3:sample/td_arrow.bmp
