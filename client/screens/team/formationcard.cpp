@@ -166,6 +166,16 @@ int CTeamFormationFieldListItemPos::OnChildMouseLeave(CPaneID* id, std::intptr_t
     return CInrCtrl::OnChildMouseLeave(id, param);
 }
 
+int CTeamFormationFieldListItemPos::OnChildBtnClicked(CPaneID* id, std::intptr_t param)
+{
+    if (CPaneID::MatchesStaticID(id, SStaticID {kMarkerButton}) && m_player > 0)
+        if (CTeamFormationMain* screen = FindTeamFormationMain(this)) {
+            screen->SelectPlayer(static_cast<std::uint32_t>(m_player));
+            return 1;
+        }
+    return CInrCtrl::OnChildBtnClicked(id, param);
+}
+
 int CTeamFormationFieldListItemPos::OnChildDropped(CPaneID* id, std::intptr_t param)
 {
     // Only a drag's own notification (no sender path) of a marker's drag.

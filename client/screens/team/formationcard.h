@@ -136,6 +136,8 @@ public:
     int OnChildMouseEnter(CPaneID* id, std::intptr_t param) override;
     // Leaving it clears the panel the player went to.
     int OnChildMouseLeave(CPaneID* id, std::intptr_t param) override;
+    // A click of the button picks the player.
+    int OnChildBtnClicked(CPaneID* id, std::intptr_t param) override;
     int GetDropCursor() override { return kMarkerDropCursor; }
     // Whether the marker stands in a pitch card (else in a list row).
     bool OnPitch();

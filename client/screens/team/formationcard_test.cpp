@@ -965,7 +965,8 @@ protected:
             {"xml/_fcrowset.xml", "<pane width=540 height=423><inr sel=0 pane=_fcrow x=0 y=0 visible=1/>"
                                   "<inr sel=0 pane=_fcrow x=0 y=0 visible=1/></pane>"},
             {"xml/_fcrow.xml", "<pane width=112 height=94><inr sel=0 pane=_fccard x=0 y=0 visible=1/></pane>"},
-            {"xml/_changeplayer.xml", "<pane width=62 height=30><btn x=0 y=0 width=62 height=30 visible=1/></pane>"},
+            {"xml/_changeplayer.xml", "<pane width=56 height=44><btn x=14 y=0 width=28 height=20 visible=1/>"
+                                      "<btn x=0 y=22 width=56 height=22 visible=1/></pane>"},
         };
     }
     std::string MainLayout() override
@@ -1106,27 +1107,31 @@ TEST_F(formationcard_Glide, PointingAtAMarkerWithAnotherPlayerSelectedOffersTheS
     point(m.left + 4, m.top + 4);
     PChangePlayer* popup = main->SwapPopup();
     ASSERT_NE(popup, nullptr);
-    EXPECT_EQ(popup->Selected(), 1002u);
     EXPECT_EQ(popup->Target(), 1001u);
-    // Beside the marker where it stands pointed at.
+    // Its position button lies over the marker.
     const PANERECT pointed = marker->GetRectOnRoot();
     const PANERECT at = popup->GetRectOnRoot();
-    EXPECT_EQ(at.left, pointed.left - 17);
-    EXPECT_EQ(at.top, pointed.top + 13);
-    // Its button swaps the two as a drop would: the cards glide and the
-    // swap goes out after the delay, the selected player as the source.
-    const int cx = (at.left + at.right) / 2, cy = (at.top + at.bottom) / 2;
+    EXPECT_EQ(at.left, pointed.left + kChangePlayerShiftX);
+    EXPECT_EQ(at.top, pointed.top + kChangePlayerShiftY);
+    // Its change button swaps the two on the field: the cards glide and the
+    // swap goes out after the delay, the picked player first.
+    const PANERECT change = popup->GetChildByIndex(kChangePlayerChange)->GetRectOnRoot();
+    const int cx = (change.left + change.right) / 2, cy = (change.top + change.bottom) / 2;
     point(cx, cy);
     pm->OnWindowMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(cx, cy));
     pm->OnWindowMessage(WM_LBUTTONUP, 0, MAKELPARAM(cx, cy));
     EXPECT_EQ(main->SwapPopup(), nullptr);
     EXPECT_FALSE(main->PlayerItemsEnabled());
     EXPECT_TRUE(Row(0)->GetLayer()->GetPosVec()->HasMover());
+    EXPECT_TRUE(sent.empty()) << "nothing before the timer";
     ASSERT_TRUE(CTimerMan::GetInstance()->HasTimer(main.get(), kSwapTimer));
     main->OnTimer(kSwapTimer, 0);
     ASSERT_FALSE(sent.empty());
     EXPECT_EQ(std::vector<std::uint8_t>(sent.back().begin(), sent.back().begin() + 14),
               (std::vector<std::uint8_t> {68, 0, 9, 1, 2, 0xEA, 0x03, 0, 0, 0xE9, 0x03, 0, 0, 0}));
+    // The change button leaves the opener's button released.
+    auto* button = dynamic_cast<CRawBtnCtrl*>(marker->GetChildByIndex(kMarkerButton));
+    EXPECT_EQ(button->GetBtnState(), BTN_STATE_NORMAL);
 }
 
 TEST_F(formationcard_Glide, TheSwapPopupClosesWhenLeftOrTheSelectionChanges)
@@ -1150,6 +1155,122 @@ TEST_F(formationcard_Glide, TheSwapPopupClosesWhenLeftOrTheSelectionChanges)
     EXPECT_EQ(popup->GetPaneID(), nullptr);
     EXPECT_EQ(main->SwapPopup(), nullptr);
     EXPECT_TRUE(sent.empty());
+}
+
+// The change popup over a list row's marker (1003, a substitute) for a
+// picked player of the lists, and its position button.
+class formationcard_Change : public formationcard_Glide {
+protected:
+    void SetUp() override
+    {
+        formationcard_Glide::SetUp();
+        auto* holder = new ZRefCountedDummy<INSTANTPLAYER>();
+        holder->value.PlayerId = 1004;
+        for (std::int16_t& c : holder->value.PositionCodes)
+            c = 33;
+        holder->value.BaseStats.preferredPosition = 6;
+        team->Players.SetAt(1004, ZRef<ZRefCountedDummy<INSTANTPLAYER>>(holder));
+        sent.clear();
+    }
+    CTeamFormationFieldListItemPos* ListMarker()
+    {
+        return main->GetChild<CTeamFormationListItem>(2)->GetChild<CTeamFormationFieldListItemPos>(kRowMarker);
+    }
+    CRawBtnCtrl* ButtonOf(CPane* marker) { return dynamic_cast<CRawBtnCtrl*>(marker->GetChildByIndex(kMarkerButton)); }
+    void Point(int x, int y, WPARAM keys = 0) { pm->OnWindowMessage(WM_MOUSEMOVE, keys, MAKELPARAM(x, y)); }
+    PChangePlayer* OfferOver(CPane* marker)
+    {
+        Point(900, 700);
+        const PANERECT m = marker->GetRectOnRoot();
+        Point(m.left + 4, m.top + 4);
+        return main->SwapPopup();
+    }
+    void ClickChild(PChangePlayer* popup, int child)
+    {
+        const PANERECT r = popup->GetChildByIndex(child)->GetRectOnRoot();
+        const int x = (r.left + r.right) / 2, y = (r.top + r.bottom) / 2;
+        Point(x, y);
+        leftHeld = true;
+        pm->OnWindowMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, y));
+        leftHeld = false;
+        pm->OnWindowMessage(WM_LBUTTONUP, 0, MAKELPARAM(x, y));
+    }
+};
+
+TEST_F(formationcard_Change, TwoOfOneBenchPlaceCannotSwapASubstituteAndAReserveCan)
+{
+    struct Case {
+        char const* name;
+        std::int16_t picked, opener;
+        bool sends;
+    } const cases[] = {
+        {"a reserve for the substitute", 33, 32, true},
+        {"two reserves", 33, 33, false},
+        {"two substitutes", 32, 32, false},
+        {"a player in training picked", 37, 32, false},
+    };
+    for (Case const& c : cases) {
+        for (std::int16_t& code : team->GetPlayer(1004)->PositionCodes)
+            code = c.picked;
+        for (std::int16_t& code : team->GetPlayer(1003)->PositionCodes)
+            code = c.opener;
+        sent.clear();
+        main->SelectPlayer(1004);
+        PChangePlayer* popup = OfferOver(ListMarker());
+        ASSERT_NE(popup, nullptr) << c.name;
+        ZRef<PChangePlayer> keep(popup);
+        ClickChild(popup, kChangePlayerChange);
+        // Every case ends the popup (a player in training as well).
+        EXPECT_EQ(popup->GetPaneID(), nullptr) << c.name;
+        EXPECT_EQ(main->SwapPopup(), nullptr) << c.name;
+        ASSERT_EQ(sent.size(), c.sends ? 1u : 0u) << c.name;
+        if (c.sends)
+            // At once, the picked player first: 68, kind 9, apply 1, 2,
+            // 1004, 1003, set 0.
+            EXPECT_EQ(sent.back(), (std::vector<std::uint8_t> {68, 0, 9, 1, 2, 0xEC, 0x03, 0, 0, 0xEB, 0x03, 0, 0, 0}))
+                << c.name;
+    }
+}
+
+TEST_F(formationcard_Change, ThePositionButtonClicksTheOpenerAndLeavesItPressed)
+{
+    CPane* marker = Row(0)->Card()->GetChildByIndex(kCardMarker);
+    main->SelectPlayer(1002);
+    PChangePlayer* popup = OfferOver(marker);
+    ASSERT_NE(popup, nullptr);
+    ZRef<PChangePlayer> keep(popup);
+    // Hovering the popup marks the opener's button.
+    const PANERECT pos = popup->GetChildByIndex(kChangePlayerPosition)->GetRectOnRoot();
+    Point(pos.left + 3, pos.top + 3);
+    EXPECT_EQ(ButtonOf(marker)->GetBtnState(), BTN_STATE_ROLLOVER);
+    ClickChild(popup, kChangePlayerPosition);
+    EXPECT_EQ(popup->GetPaneID(), nullptr);
+    EXPECT_EQ(main->SelectedPlayer(), 1001u) << "a click on the opener picks its player";
+    EXPECT_EQ(ButtonOf(marker)->GetBtnState(), BTN_STATE_ROLLOVER) << "left pressed";
+    EXPECT_TRUE(sent.empty());
+}
+
+TEST_F(formationcard_Change, AMoveWithTheButtonHeldClosesThePopupAndReachesTheOpener)
+{
+    CPane* marker = Row(0)->Card()->GetChildByIndex(kCardMarker);
+    main->SelectPlayer(1002);
+    PChangePlayer* popup = OfferOver(marker);
+    ASSERT_NE(popup, nullptr);
+    ZRef<PChangePlayer> keep(popup);
+    // The press on the popup is the opener's too: its player is focused.
+    const PANERECT pos = popup->GetChildByIndex(kChangePlayerPosition)->GetRectOnRoot();
+    const int x = pos.left + 4, y = pos.top + 4;
+    Point(x, y);
+    leftHeld = true;
+    pm->OnWindowMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, y));
+    EXPECT_EQ(main->FocusPlayer(), 1001u);
+    // A move with the button held closes the popup and drags the opener.
+    Point(x + 3, y + 2, MK_LBUTTON);
+    EXPECT_EQ(popup->GetPaneID(), nullptr);
+    Point(x + 40, y + 30, MK_LBUTTON);
+    EXPECT_NE(FindDragPane(pm->GetRoot()), nullptr) << "the opener's drag goes on";
+    leftHeld = false;
+    pm->OnWindowMessage(WM_LBUTTONUP, 0, MAKELPARAM(x + 40, y + 30));
 }
 
 TEST_F(formationcard_Glide, TheFocusEndsWhenTheMouseMovesOverTheFieldWithTheButtonUp)

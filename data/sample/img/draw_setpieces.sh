@@ -41,3 +41,10 @@ convert -size 240x2 xc:'#ff6060' -type TrueColor BMP3:sample/rg_line.bmp
 convert -size 680x420 xc:'#1c2433' -fill '#2e7d32' -stroke '#c8e6c9' -draw 'rectangle 100,56 579,378' \
   -fill none -draw 'line 340,56 340,378' -draw 'circle 340,217 340,262' -draw 'rectangle 100,147 150,287' \
   -draw 'rectangle 529,147 579,287' -type TrueColor BMP3:sample/uif_pitch.bmp
+# The formation screen's change popup: the position button's frame over the
+# marker and the change button (normal, hovered).
+# The frame is a 32-bit picture: the marker shows through it.
+convert -size 28x20 xc:none -fill none -stroke '#ffe060' -draw 'rectangle 0,0 27,19' -define bmp:format=bmp4 -type TrueColorAlpha BMP:sample/cp_position.bmp
+convert -size 28x20 xc:none -fill none -stroke '#ffffff' -strokewidth 2 -draw 'rectangle 1,1 26,18' -define bmp:format=bmp4 -type TrueColorAlpha BMP:sample/cp_position_over.bmp
+box sample/cp_change.bmp 56 24 '#2d4f86' '#9cc2ff'
+box sample/cp_change_over.bmp 56 24 '#3d6fc0' '#ffffff'
