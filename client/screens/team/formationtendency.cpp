@@ -1,6 +1,7 @@
 // The formation place's tendency sliders.
 #include "client/screens/team/formationtendency.h"
 
+#include "client/core/app/clientapp.h"
 #include "client/core/app/localizedtext.h"
 #include "client/core/app/log.h"
 #include "client/data/managers/instantteam.h"

@@ -10,6 +10,7 @@
 #include "client/screens/squad/playerhistory.h"
 #include "client/screens/squad/playerinfo.h"
 #include "client/screens/team/lockplayer.h"
+#include "client/screens/team/playerlistpopup.h"
 #include "client/screens/team/sideview.h"
 #include "client/screens/team/tacticslot.h"
 #include "client/screens/team/tmcommands.h"
@@ -153,6 +154,34 @@ void CTeamMgmtPane::ShowFormationPage(INSTANTTEAM const* team, std::int32_t form
 }
 
 CTeamMgmtPane::~CTeamMgmtPane() = default;
+
+void CTeamMgmtPane::OpenMarkingPopup(CPane* anchor, std::uint32_t player, SUserTeamRecord& own,
+                                     SUserTeamRecord const* opponent)
+{
+    if (CPlayerListPopupMenu* open = MarkingPopup())
+        open->Close();
+    m_markingOwn = &own;
+    m_marking = OpenPlayerListPopup(anchor, player, {&own, opponent});
+}
+
+CPlayerListPopupMenu* CTeamMgmtPane::MarkingPopup() const
+{
+    return m_marking && m_marking->GetPaneID() ? m_marking.get() : nullptr;
+}
+
+int CTeamMgmtPane::OnChildMenuCommand(CPaneID* id, std::intptr_t param)
+{
+    // The marking popup's word comes from outside the screen's tree.
+    if (id || !m_marking || !m_markingOwn)
+        return CPartedPane::OnChildMenuCommand(id, param);
+    if (param == kMarkingPopupChanged) {
+        OnMarkingChanged();
+    } else if (param == kMarkingPopupClosed) {
+        m_marking = nullptr;
+        OnMarkingClosed(*m_markingOwn);
+    }
+    return 1;
+}
 
 void CTeamMgmtPane::SendKickTakers()
 {

@@ -11,9 +11,8 @@ box() {  # box <file> <w> <h> <fill> <border> [label]
   fi
   convert "${args[@]}" -type TrueColor "BMP3:$1"
 }
-# The marking popup's frame and its player picture's place.
-box sample/mp_bg.bmp 230 196 '#1c2433' '#9cc2ff'
-box sample/mp_face.bmp 40 40 '#26344e' '#6080b0'
+# The marking popup's frame.
+box sample/mp_bg.bmp 230 200 '#1c2433' '#9cc2ff'
 # A tendency slider: its track, a step (off and hovered) and the arrow
 # (normal, hovered, pressed).
 box sample/td_track.bmp 34 8 '#101820' '#405070'
@@ -48,3 +47,12 @@ convert -size 28x20 xc:none -fill none -stroke '#ffe060' -draw 'rectangle 0,0 27
 convert -size 28x20 xc:none -fill none -stroke '#ffffff' -strokewidth 2 -draw 'rectangle 1,1 26,18' -define bmp:format=bmp4 -type TrueColorAlpha BMP:sample/cp_position_over.bmp
 box sample/cp_change.bmp 56 24 '#2d4f86' '#9cc2ff'
 box sample/cp_change_over.bmp 56 24 '#3d6fc0' '#ffffff'
+# The marking popup's role check buttons: off and on (the box at the left,
+# the label drawn by the button), and hovered.
+role() {  # role <file> <fill> <box fill>
+  convert -size 150x20 xc:"$2" -fill "$3" -stroke '#9cc2ff' -draw 'rectangle 3,3 16,16' -type TrueColor "BMP3:$1"
+}
+role sample/mp_role_off.bmp '#18243a' '#101820'
+role sample/mp_role_over.bmp '#243656' '#101820'
+role sample/mp_role_on.bmp '#18243a' '#40a040'
+role sample/mp_role_onover.bmp '#243656' '#40a040'
