@@ -1267,6 +1267,14 @@ TEST_F(teammgmt_Marking, ClosingSendsTheTakersWithTheMarkers)
         pairs[u32(at)] = u32(at + 4);
     EXPECT_EQ(pairs.at(1044), 2073u);
     EXPECT_EQ(pairs.at(1046), 0u);
+    // The test server's decoder reads the pairs alike (Python's struct).
+    std::vector<std::uint8_t> payload {68, 0};
+    payload.insert(payload.end(), t.begin(), t.end());
+    int status = -1;
+    const std::string decoded = TmDecodeBodiesInPython({payload}, status);
+    ASSERT_EQ(status, 0) << decoded;
+    EXPECT_NE(decoded.find("(1044, 2073)"), std::string::npos) << decoded;
+    EXPECT_NE(decoded.find("takers=(0, 0, 0, 0, 1044)"), std::string::npos) << decoded;
     ctx.ownTeam = nullptr;
 }
 

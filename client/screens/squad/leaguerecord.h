@@ -29,9 +29,10 @@ public:
     std::int16_t formationId = 0;
     std::uint16_t wins = 0, games = 0;
 };
+// An empty item (formation 0) is never the one a refill selects again.
 inline bool SameRecord(PFormationPlayRecord const& a, PFormationPlayRecord const& b)
 {
-    return a.formationId == b.formationId && a.wins == b.wins && a.games == b.games;
+    return a.formationId != 0 && a.formationId == b.formationId && a.wins == b.wins && a.games == b.games;
 }
 // The selector's items of the current season: more games first, then more
 // wins, padded with empty items to four.

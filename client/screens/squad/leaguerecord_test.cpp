@@ -48,7 +48,8 @@ TEST(leaguerecord_Selector, MoreGamesFirstThenMoreWinsPaddedToFour)
     EXPECT_EQ(items[0].formationId, 8) << "11 games come before 10 with more wins";
     EXPECT_EQ(items[1].formationId, 5);
     EXPECT_EQ(items[2].formationId, 3);
-    EXPECT_TRUE(SameRecord(items[3], PFormationPlayRecord {}));
+    EXPECT_EQ(items[3].formationId, 0);
+    EXPECT_EQ(items[3].games, 0);
     EXPECT_EQ(FormationSelectorItems({}).size(), 4u);
 }
 

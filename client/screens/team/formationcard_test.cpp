@@ -7,6 +7,7 @@
 #include "client/screens/team/formationmain.h"
 #include "client/screens/team/formationpentagon.h"
 #include "client/screens/team/formationtendency.h"
+#include "client/screens/team/tm_test_support.h"
 #include "client/net/packet.h"
 
 #include "client/core/app/testsupport_test.h"
@@ -1227,8 +1228,14 @@ TEST_F(formationcard_Change, TwoOfOneBenchPlaceCannotSwapASubstituteAndAReserveC
         if (c.sends)
             // At once, the picked player first: 68, kind 9, apply 1, 2,
             // 1004, 1003, set 0.
+        {
             EXPECT_EQ(sent.back(), (std::vector<std::uint8_t> {68, 0, 9, 1, 2, 0xEC, 0x03, 0, 0, 0xEB, 0x03, 0, 0, 0}))
                 << c.name;
+            int status = -1;
+            const std::string decoded = TmDecodeBodiesInPython({sent.back()}, status);
+            ASSERT_EQ(status, 0) << decoded;
+            EXPECT_EQ(decoded, "68 kind=9 apply=1 sub=2 a=1004 b=1003 set=0\n") << c.name;
+        }
     }
 }
 
@@ -1537,6 +1544,14 @@ TEST_F(formationcard_Tendency, FiveClicksFromTheStandardSendFiveLevelsInTurn)
         Echo();
     }
     EXPECT_EQ(levels, (std::vector<int> {1, 2, -2, -1, 0}));
+    // The test server's decoder reads the same five (Python's struct).
+    int status = -1;
+    const std::string decoded = TmDecodeBodiesInPython(sent, status);
+    ASSERT_EQ(status, 0) << decoded;
+    for (int level : {1, 2, -2, -1, 0})
+        EXPECT_NE(decoded.find("68 kind=9 apply=1 sub=23 set=0 slot=3 values=(" + std::to_string(level) + ", 0)\n"),
+                  std::string::npos)
+            << decoded;
     EXPECT_EQ(static_cast<std::int8_t>(team->TacticSets[0].slots[3].c), 0);
     EXPECT_EQ(static_cast<std::int8_t>(league.m_tactics[0].slots[3].c), 0);
 }

@@ -233,6 +233,7 @@ void CPlayerListPopupMenu::OnComboClicked()
             return;
         }
     }
+    LogInfo("[CPlayerListPopupMenu] marking list of %u opened: %zu rows", m_player, combo->Items().size());
     Notify(kMarkingPopupChanged);
 }
 
