@@ -170,14 +170,16 @@ def main(path):
     if len(tendencies) != 1 or tendencies[0]["set"] != 0 or not 1 <= tendencies[0]["slot"] <= 10 or \
             tendencies[0]["values"] != (1, 0):
         fail(f"tendencies {tendencies}")
-    # The room's marking popup: the last takers name one marker, the player
-    # who also took the penalty, with a target of his own.
-    if not room:
-        fail("no takers (68/4) in the room")
-    marking = [(p, t) for p, t in room[-1]["pairs"] if t != 0]
-    penalty = room[-1]["takers"][4]
+    # The room's marking popup: the first takers that name a marking name
+    # one marker, the player who also took the penalty, with a target of
+    # his own (a later room of the walk sends its takers unmarked).
+    marked = [d for d in room if any(t != 0 for _, t in d["pairs"])]
+    if not marked:
+        fail(f"no takers (68/4) with a marking in the room: {room}")
+    marking = [(p, t) for p, t in marked[0]["pairs"] if t != 0]
+    penalty = marked[0]["takers"][4]
     if len(marking) != 1 or marking[0][0] != penalty or marking[0][1] == marking[0][0]:
-        fail(f"room takers {room[-1]}")
+        fail(f"room takers {marked[0]}")
     print(f"check_formationbodies: {len(bodies)} bodies decoded: {len(edits)} team edits, {len(hints)} hint records;"
           f" {len(room)} room takers, marker {marking[0][0]} on {marking[0][1]}")
 
