@@ -3,7 +3,12 @@
 set -euo pipefail
 top=$(cd "$(dirname "$0")" && pwd)
 "$top/scripts/setup.sh"
+start=$SECONDS
 "$top/scripts/build.sh" -DOB2_TESTS=ON
+echo "test.sh: the build took $((SECONDS - start)) s"
 cd "$top/build"
-# Every test runs once: one that fails, fails the run.
-ctest -j"$(nproc)" --output-on-failure --timeout 600
+# Every test runs once: one that fails, fails the run. Twice as many tests
+# as processors run at once: the walks and the network tests spend most of
+# their time waiting on each other's processes, which a test per
+# processor would leave idle.
+ctest -j"$((2 * $(nproc)))" --output-on-failure --timeout 600

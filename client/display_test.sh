@@ -10,15 +10,20 @@ top=$1
 build=$2
 command -v Xvfb >/dev/null || { echo "SKIP: no Xvfb"; exit 77; }
 state=$(mktemp -d "${TMPDIR:-/tmp}/ob2display.XXXXXX")
+. "$top/tools/testserver/session.sh"
 xpid=
 jobpid=
 cleanup() {
-  [ -n "$jobpid" ] && kill -KILL -- "-$jobpid" 2>/dev/null
+  session_signal KILL
   [ -n "$xpid" ] && kill -TERM "$xpid" 2>/dev/null && wait "$xpid" 2>/dev/null
-  rm -rf "$state" "/dev/shm/ob2-objects-$(id -u)-display-$$"
+  rm -rf "$state" "/dev/shm/ob2-objects-$(id -u)-display-$$" "$prog"
 }
+prog=
 trap cleanup EXIT
 fail() { echo "FAIL: $*"; echo "--- output"; cat "$state/out" 2>/dev/null; exit 1; }
+# A program folder of the walk's own: the walks run side by side.
+. "$top/tools/testserver/walklib.sh"
+prog=$(walk_program_folder "$build") || fail "no program folder"
 
 start_display() {
   exec 3> >(cat >"$state/displayfd")
@@ -40,11 +45,12 @@ printf 'wait log [CAccountPane] intro started\nkey 13\n' >"$state/login.txt"
 start_job() {
   : >"$state/out"
   env -u WAYLAND_DISPLAY DISPLAY="$display" OB2_INPUT_SCRIPT="$state/login.txt" ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" \
-      OB2_SKIP_BUILD=1 OB2_BUILD_DIR="$build" OB2_TRACE=1 SDL_AUDIODRIVER=dummy \
+      OB2_SKIP_BUILD=1 OB2_BUILD_DIR="$prog" OB2_TRACE=1 SDL_AUDIODRIVER=dummy \
       OB2_SYSTEM_DIR="$state" OB2_REGISTRY_DIR="$state" XDG_CONFIG_HOME="$state" XDG_STATE_HOME="$state" \
       OB2_DOCUMENTS_DIR="$state/docs" OB2_OBJECT_NAMESPACE="display-$$" \
       setsid "$top/run.sh" >"$state/out" 2>&1 </dev/null &
   jobpid=$!
+  session_start "$jobpid"
   local until=$((SECONDS + 300))
   while [ "$SECONDS" -lt "$until" ]; do
     grep -q '\[CTeamSelectPane\] shown' "$state/out" && break

@@ -181,5 +181,5 @@ if(OB2_TESTS)
   add_test(NAME MainJob.EndsOnTerminationAndOnDisplayLoss
            COMMAND ${CMAKE_SOURCE_DIR}/client/display_test.sh ${CMAKE_SOURCE_DIR} ${CMAKE_BINARY_DIR})
   set_tests_properties(MainJob.EndsOnTerminationAndOnDisplayLoss PROPERTIES
-                       LABELS ob2_client_e2e TIMEOUT 900 SKIP_RETURN_CODE 77 RESOURCE_LOCK ob2_version_ini)
+                       LABELS ob2_client_e2e TIMEOUT 900 SKIP_RETURN_CODE 77 COST 10)
 endif()

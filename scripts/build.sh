@@ -12,3 +12,7 @@ export CCACHE_SLOPPINESS=${CCACHE_SLOPPINESS:-pch_defines,time_macros,include_fi
 export CCACHE_PCH_EXTSUM=${CCACHE_PCH_EXTSUM:-1}
 cmake -S "$top" -B "$build" -G Ninja "$@" >/dev/null
 cmake --build "$build" -j"${OB2_JOBS:-$(nproc)}"
+# OB2_BUILD_COST=1: what the build's time went to (scripts/buildcost.py).
+if [ "${OB2_BUILD_COST:-0}" = 1 ]; then
+  "$top/scripts/buildcost.py" "$build"
+fi

@@ -5,7 +5,7 @@ set -euo pipefail
 
 PKGS=(
   build-essential cmake ninja-build ccache pkg-config git
-  clang libclang-rt-14-dev
+  clang libclang-rt-14-dev lld
   libgtest-dev libgmock-dev libbenchmark-dev valgrind
   zlib1g-dev liblua5.1-0-dev lua5.1 libexpat1-dev expat
   libmysqlcppconn-dev libmariadb-dev mariadb-server mariadb-client
@@ -40,11 +40,12 @@ TOOLS=(
   nvcompress:libnvtt-bin glslangValidator:glslang-tools hb-shape:libharfbuzz-bin
   gnuplot:gnuplot-nox valgrind:valgrind stress-ng:stress-ng
   ip:iproute2 iptables:iptables conntrack:conntrack
+  miniupnpd:miniupnpd upnpc:miniupnpc nft:nftables
   mariadb:mariadb-client mariadbd:mariadb-server
   Xvfb:xvfb xvfb-run:xvfb xauth:xauth setxkbmap:x11-xkb-utils
   xdotool:xdotool xclip:xclip glxinfo:mesa-utils ibus-daemon:ibus
   xmllint:libxml2-utils df:coreutils mkfs.ext2:e2fsprogs
-  ps:procps git:git cmake:cmake ninja:ninja-build ccache:ccache clang++:clang
+  ps:procps git:git cmake:cmake ninja:ninja-build ccache:ccache clang++:clang ld.lld:lld
 )
 for t in "${TOOLS[@]}"; do
   PKGS+=("${t#*:}")

@@ -419,7 +419,7 @@ void IClubMessageUi::ShowTourRoomList(const ZList<SClubLeagueTourRoom>& rooms)
 {
     LogInfo("[OnMyClubTourRoomList] %d rooms", rooms.GetCount());
 }
-bool IClubMessageUi::CloseFindMatchDialog() { return false; }
+bool IClubMessageUi::CloseFindMatchDialog() { return ScreenServices().EndClubLeagueWait(); }
 void IClubMessageUi::StoreFreeData(const FreeData& data) { CMyInfo::GetInstance()->SetFreeData(data); }
 
 void SetClubMessageUi(IClubMessageUi* ui)

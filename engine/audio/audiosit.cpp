@@ -57,8 +57,8 @@ bool AUDIOSIT_inMiddleThird(const AudioPlayerView* p) {
 
 bool AUDIOSIT_inOwnGoalArea(const AudioPlayerView* p) { return p && AiAUDIO_inGoalArea(p->x, p->z) && BeyondOwnLine(p); }
 
-bool AUDIOSIT_tensionHigh(std::int32_t side) { return AUDIO_matchView().tension[side & 1] == 3; }
-bool AUDIOSIT_tensionMedium(std::int32_t side) { return AUDIO_matchView().tension[side & 1] == 2; }
+bool AUDIOSIT_tensionHigh(std::int32_t side) { return AUDIO_matchView().tensionWithGoal[side & 1] == 3; }
+bool AUDIOSIT_tensionMedium(std::int32_t side) { return AUDIO_matchView().tensionWithGoal[side & 1] == 2; }
 
 std::int32_t AUDIOSIT_netGoals(std::int32_t side, std::int32_t key) {
   const AudioPlayerView* p = AUDIO_findPlayer(key);

@@ -126,8 +126,11 @@ TEST_F(AudioSitTest, ShootingFlagTensionAndNetGoals) {
   p.shotAttribute = 3.0f;
   EXPECT_FALSE(AUDIOSIT_shotFlagAndAttribute(&p));
   EXPECT_FALSE(AUDIOSIT_shotFlagAndAttribute(nullptr));
-  v.tension[0] = 3;
-  v.tension[1] = 2;
+  // The tests read the level a goal more would give, not the score's.
+  v.tension[0] = 2;
+  v.tension[1] = 3;
+  v.tensionWithGoal[0] = 3;
+  v.tensionWithGoal[1] = 2;
   EXPECT_TRUE(AUDIOSIT_tensionHigh(0));
   EXPECT_FALSE(AUDIOSIT_tensionMedium(0));
   EXPECT_TRUE(AUDIOSIT_tensionMedium(1));

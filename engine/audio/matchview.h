@@ -125,6 +125,9 @@ struct AudioMatchView {
   std::int32_t clock;      // the nominal match clock in seconds
   std::int32_t score[2];
   std::int32_t tension[2];  // the sides' tension levels (2 mid, 3 high)
+  // The same levels were the side to score next: the situation tests ask
+  // how much a goal would matter, the crowd how much the score does.
+  std::int32_t tensionWithGoal[2];
   std::int32_t moodLevel[2];  // CrowdMoodLevel 0..6
   std::int32_t crowdIntensityLevel;
   float ballX, ballY, ballZ;

@@ -521,6 +521,7 @@ void ParvelTarnCallback::ApplyPlayers(std::int32_t slot, std::int32_t side, std:
         e.height = p.height;
         e.starter = p.position < kStarterLimit ? 1 : 0;
         e.condition = p.fatigue;
+        e.morale = p.morale;
         e.sentOff = p.ejected;
         e.injuryFlag = p.injured;
         for (int a = 0; a < kAttributeCount; ++a) {

@@ -49,6 +49,10 @@ class MAIN_PeerSession {
   // empty and its count is at least 1.
   virtual bool QuickChatReady(std::int32_t /*message*/) { return false; }
   virtual void SendChat(std::uint16_t /*type*/, std::uint16_t /*value*/) {}
+  // A file access of the match (a presentation pack's read) begins and
+  // ends.
+  virtual void PeerFileAccessBegins() {}
+  virtual void PeerFileAccessEnds() {}
 };
 
 // The match flow, beyond the simulation's own seam.

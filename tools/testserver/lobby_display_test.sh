@@ -12,15 +12,20 @@ build=$2
 command -v Xvfb >/dev/null || { echo "SKIP: no Xvfb"; exit 77; }
 command -v import >/dev/null || { echo "SKIP: no ImageMagick"; exit 77; }
 state=$(mktemp -d "${TMPDIR:-/tmp}/ob2lobbyshot.XXXXXX")
+. "$top/tools/testserver/session.sh"
 xpid=
 jobpid=
 cleanup() {
-  [ -n "$jobpid" ] && kill -TERM -- "-$jobpid" 2>/dev/null && sleep 1 && kill -KILL -- "-$jobpid" 2>/dev/null
+  session_signal TERM && sleep 1 && session_signal KILL
   [ -n "$xpid" ] && kill -TERM "$xpid" 2>/dev/null && wait "$xpid" 2>/dev/null
-  rm -rf "$state"
+  rm -rf "$state" "$prog"
 }
+prog=
 trap cleanup EXIT
 fail() { echo "FAIL: $*"; echo "--- output"; tail -n 80 "$state/out" 2>/dev/null; exit 1; }
+# A program folder of the walk's own: the walks run side by side.
+. "$top/tools/testserver/walklib.sh"
+prog=$(walk_program_folder "$build") || fail "no program folder"
 
 exec 3> >(cat >"$state/displayfd")
 Xvfb -displayfd 3 -nolisten tcp -screen 0 1024x768x24 >/dev/null 2>&1 &
@@ -39,17 +44,13 @@ printf 'sleep 20000\nquit\n' >>"$state/login.txt"
 : >"$state/out"
 env -u WAYLAND_DISPLAY DISPLAY="$display" OB2_INPUT_SCRIPT="$state/login.txt" \
     ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" \
-    OB2_SKIP_BUILD=1 OB2_BUILD_DIR="$build" OB2_TRACE=1 SDL_AUDIODRIVER=dummy \
+    OB2_SKIP_BUILD=1 OB2_BUILD_DIR="$prog" OB2_TRACE=1 SDL_AUDIODRIVER=dummy \
     OB2_SYSTEM_DIR="$state" OB2_REGISTRY_DIR="$state" XDG_CONFIG_HOME="$state" XDG_STATE_HOME="$state" \
     OB2_DOCUMENTS_DIR="$state/docs" OB2_OBJECT_NAMESPACE="lobbyshot-$$" \
     setsid "$top/run.sh" >"$state/out" 2>&1 </dev/null &
 jobpid=$!
-for _ in $(seq 1800); do
-  grep -q '\[CMainPane\] lobby entered' "$state/out" && break
-  kill -0 "$jobpid" 2>/dev/null || fail "the main job ended before the lobby"
-  sleep 0.05
-done
-grep -q '\[CMainPane\] lobby entered' "$state/out" || fail "no lobby"
+session_start "$jobpid"
+walk_wait_line "the lobby" "$state/out" '[CMainPane] lobby entered' "$jobpid"
 # The slide of the league play screen takes a second.
 sleep 3
 DISPLAY="$display" import -window root "$state/lobby.png" || fail "no screenshot"

@@ -15,6 +15,7 @@ top=$1
 build=$2
 work=$(mktemp -d "${TMPDIR:-/tmp}/ob2invite.XXXXXX")
 server_pid=
+prog=
 cleanup() {
   for who in host guest; do
     sid=$(cat "$work/$who.sid" 2>/dev/null)
@@ -24,7 +25,7 @@ cleanup() {
     kill -TERM "$server_pid" 2>/dev/null
     wait "$server_pid" 2>/dev/null
   fi
-  rm -rf "$work" /dev/shm/ob2-objects-$(id -u)-invite-*-$$
+  rm -rf "$work" /dev/shm/ob2-objects-$(id -u)-invite-*-$$ "$prog"
 }
 trap cleanup EXIT
 fail() {
@@ -32,26 +33,20 @@ fail() {
   for f in server host guest; do echo "--- $f"; cat "$work/$f.out" 2>/dev/null; done
   exit 1
 }
-# Waits for a line in a log: a bounded number of polls (15 minutes: only a
-# hang should end it), while the process
-# that writes it lives.
-wait_line() {
-  local file=$1 text=$2 pid=$3
-  for _ in $(seq 9000); do
-    grep -qF -- "$text" "$file" 2>/dev/null && return 0
-    kill -0 "$pid" 2>/dev/null || { grep -qF -- "$text" "$file" 2>/dev/null && return 0; return 1; }
-    sleep 0.1
-  done
-  return 1
-}
+# The clients run from a program folder of the walk's own, whose
+# version.ini names this walk's server, under the folder's run lock (the
+# one run.sh takes): no other run can change it under them.
+. "$top/tools/testserver/walklib.sh"
+prog=$(walk_program_folder "$build") || fail "no program folder"
+walk_lock "$prog"
 
 server=$build/tools/testserver/ob2testserver
 "$server" --port 0 --account "$top/data/sample/server/account.xml" --account "$top/data/sample/server/guest.xml" \
-  >"$work/server.out" 2>&1 &
+  >"$work/server.out" 2>&1 9>&- &
 server_pid=$!
-wait_line "$work/server.out" "ob2testserver: channel port" "$server_pid" || fail "the test server did not start"
+walk_wait_line "the test server's start" "$work/server.out" "ob2testserver: channel port" "$server_pid"
 port=$(sed -n 's/^ob2testserver: port \([0-9][0-9]*\)$/\1/p' "$work/server.out")
-printf '[SERVER]\r\nIP1=127.0.0.1:%s\r\n' "$port" >"$build/version.ini"
+printf '[SERVER]\r\nIP1=127.0.0.1:%s\r\n' "$port" >"$prog/version.ini"
 
 # One client as run.sh starts it headless, with its own settings folder,
 # login file and named-object space.
@@ -59,17 +54,17 @@ start_client() {
   local who=$1 account=$2 script=$3 answer=${4:-}
   mkdir -p "$work/$who"
   (umask 077 && "$server" --account "$account" --print-login-argument >"$work/$who.login")
-  (cd "$build" && env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy \
+  (cd "$prog" && env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy \
       ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" OB2_TRACE=1 PRINT_CHANNEL=system \
       ${answer:+OB2_MSGBOX_ANSWER=$answer} OB2_OBJECT_NAMESPACE="invite-$who-$$" OB2_INPUT_SCRIPT="$script" OB2_LOGIN_FILE="$work/$who.login" \
       OB2_SYSTEM_DIR="$work/$who" OB2_REGISTRY_DIR="$work/$who" XDG_CONFIG_HOME="$work/$who" XDG_STATE_HOME="$work/$who" \
       timeout -k 5 900 setsid --wait bash -c 'echo $$ >"$0"; exec ./OB2Client' "$work/$who.sid" \
-      >"$work/$who.out" 2>&1 </dev/null; echo $? >"$work/$who.code") &
+      >"$work/$who.out" 2>&1 </dev/null 9>&-; echo $? >"$work/$who.code") 9>&- &
 }
 
 start_client guest "$top/data/sample/server/guest.xml" "$top/data/sample/input/invite_guest.txt"
 guest=$!
-wait_line "$work/guest.out" "[InputScript] mark in the multi-play lobby" "$guest" || fail "the guest did not reach the multi-play lobby"
+walk_wait_line "the guest in the multi-play lobby" "$work/guest.out" "[InputScript] mark in the multi-play lobby" "$guest"
 # The host's headless message boxes answer yes: the kick's question.
 start_client host "$top/data/sample/server/account.xml" "$top/data/sample/input/invite_host.txt" yes
 host=$!

@@ -24,15 +24,20 @@ state=$(mktemp -d "${TMPDIR:-/tmp}/ob2screens.XXXXXX")
 # The readings' work files apart from the client's folders, which the
 # client tidies as it ends while the last screen is still being read.
 work=$(mktemp -d "${TMPDIR:-/tmp}/ob2screenread.XXXXXX")
+. "$top/tools/testserver/session.sh"
 xpid=
 jobpid=
 cleanup() {
-  [ -n "$jobpid" ] && kill -TERM -- "-$jobpid" 2>/dev/null && sleep 1 && kill -KILL -- "-$jobpid" 2>/dev/null
+  session_signal TERM && sleep 1 && session_signal KILL
   [ -n "$xpid" ] && kill -TERM "$xpid" 2>/dev/null && wait "$xpid" 2>/dev/null
-  rm -rf "$state" "$work" "/dev/shm/ob2-objects-$(id -u)-screens-$$"
+  rm -rf "$state" "$work" "/dev/shm/ob2-objects-$(id -u)-screens-$$" "$prog"
 }
+prog=
 trap cleanup EXIT
 fail() { echo "FAIL: $*"; echo "--- output"; tail -n 60 "$state/out" 2>/dev/null; exit 1; }
+# A program folder of the walk's own: the walks run side by side.
+. "$top/tools/testserver/walklib.sh"
+prog=$(walk_program_folder "$build") || fail "no program folder"
 
 # The screens: name, the line of the walk's script before which it stands
 # (each looked for after the one before), the steps that follow the
@@ -136,11 +141,12 @@ mkdir -p "$shots" || fail "cannot make $shots"
 : >"$state/out"
 env -u WAYLAND_DISPLAY DISPLAY="$display" OB2_INPUT_SCRIPT="$state/walk.txt" \
     ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" \
-    OB2_SKIP_BUILD=1 OB2_BUILD_DIR="$build" OB2_TRACE=1 SDL_AUDIODRIVER=dummy \
+    OB2_SKIP_BUILD=1 OB2_BUILD_DIR="$prog" OB2_TRACE=1 SDL_AUDIODRIVER=dummy \
     OB2_SYSTEM_DIR="$state" OB2_REGISTRY_DIR="$state" XDG_CONFIG_HOME="$state" XDG_STATE_HOME="$state" \
     OB2_DOCUMENTS_DIR="$state/docs" OB2_OBJECT_NAMESPACE="screens-$$" \
     setsid "$top/run.sh" >"$state/out" 2>&1 </dev/null &
 jobpid=$!
+session_start "$jobpid"
 
 # Each screen in turn: its picture, then its reading in the background
 # while the walk goes on.
@@ -153,10 +159,7 @@ while read -r k <&4; do
   case "$name" in *@*) crop=${name#*@} name=${name%%@*} ;; esac
   shot=$(printf '%s/%02d-%s.png' "$shots" "$k" "$name")
   # The whole name: "lobby" must not take the mark of "lobbynotice".
-  until grep -qE "\[InputScript\] mark shot $name\$" "$state/out"; do
-    kill -0 "$jobpid" 2>/dev/null || fail "the walk ended before the $name screen"
-    sleep 0.05
-  done
+  walk_until "the $name screen" "$jobpid" grep -qE "\[InputScript\] mark shot $name\$" "$state/out"
   sleep "$settle"
   DISPLAY="$display" import -window root "$shot" || fail "no screenshot of $name"
   # Two readings: the picture as it is, and its near-white text alone
@@ -184,17 +187,12 @@ done 4<"$state/reached"
 match_shot=$(printf '%s/%02d-match.png' "$shots" "$(( ${#screens[@]} + 1 ))")
 # The scoreboard's changes so far: the last line says whether it shows.
 scoreboard() { grep -E '^BE: match scoreboard (shown|hidden)$' "$state/out"; }
-until grep -qE '^BE: match frame [0-9]+ drawn$' "$state/out"; do
-  kill -0 "$jobpid" 2>/dev/null || fail "the walk ended before the match was drawn"
-  sleep 0.05
-done
+scoreboard_shown() { scoreboard | tail -n1 | grep shown >/dev/null; }
+walk_until "the match drawn" "$jobpid" grep -qE '^BE: match frame [0-9]+ drawn$' "$state/out"
 # A picture taken while the scoreboard shows and did not change meanwhile;
 # play passes through states that hide it more than once before the kick-off.
 for _ in 1 2 3 4 5 6 7 8; do
-  until scoreboard | tail -n1 | grep shown >/dev/null; do
-    kill -0 "$jobpid" 2>/dev/null || fail "the walk ended before the match's scoreboard showed"
-    sleep 0.05
-  done
+  walk_until "the match's scoreboard" "$jobpid" scoreboard_shown
   before=$(scoreboard | wc -l)
   # The line comes as the frame is drawn; the window shows it a frame on.
   sleep "$settle"
@@ -327,12 +325,10 @@ resumed || fail "a click on the pause menu's Resume did not resume the match"
 # here, stopped as a user closing the program would (run.sh then ends with
 # the termination's code); the headless walk plays the match through. The
 # first termination ends the match, the next one the program.
-kill -TERM -- "-$jobpid" 2>/dev/null
-until grep -qE '^BE: match played: ' "$state/out"; do
-  kill -0 "$jobpid" 2>/dev/null || break
-  sleep 0.05
-done
-kill -TERM -- "-$jobpid" 2>/dev/null
+session_signal TERM
+played_or_ended() { grep -qE '^BE: match played: ' "$state/out" || ! kill -0 "$jobpid" 2>/dev/null; }
+walk_until "the match's end on the termination" "$jobpid" played_or_ended
+session_signal TERM
 for _ in $(seq 1200); do
   kill -0 "$jobpid" 2>/dev/null || break
   sleep 0.05

@@ -24,8 +24,13 @@ walk=${3:-login}
 out=$(mktemp "${TMPDIR:-/tmp}/ob2mainjob.XXXXXX")
 state=$(mktemp -d "${TMPDIR:-/tmp}/ob2mainjob-state.XXXXXX")
 segment=/dev/shm/ob2-objects-$(id -u)-mainjob-$walk-$$
-trap 'rm -rf "$out" "$state" "$segment"' EXIT
+prog=
+trap 'rm -rf "$out" "$state" "$segment" "$prog"' EXIT
 fail() { echo "FAIL: $*"; echo "--- output"; cat "$out"; exit 1; }
+# A program folder of the walk's own (its version.ini and run lock), so
+# that the walks run side by side.
+. "$top/tools/testserver/walklib.sh"
+prog=$(walk_program_folder "$build") || fail "no program folder"
 
 # A session of its own: every process run.sh starts stays in it. The shell
 # that becomes run.sh leads the session, so its pid is the session's id.
@@ -37,7 +42,7 @@ sample=
 [ "$walk" = sample ] && sample=1
 fault=
 [ "$walk" = unfinished ] && fault=cut:0
-env -u DISPLAY -u WAYLAND_DISPLAY ${sample:+OB2_SAMPLE_SCREEN=1} ${fault:+OB2_LOGIN_FAULT=$fault} ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" OB2_SKIP_BUILD=1 OB2_BUILD_DIR="$build" OB2_OBJECT_NAMESPACE="mainjob-$walk-$$" OB2_TRACE=1 OB2_MATCH_SEED=12 \
+env -u DISPLAY -u WAYLAND_DISPLAY ${sample:+OB2_SAMPLE_SCREEN=1} ${fault:+OB2_LOGIN_FAULT=$fault} ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" OB2_SKIP_BUILD=1 OB2_BUILD_DIR="$prog" OB2_OBJECT_NAMESPACE="mainjob-$walk-$$" OB2_TRACE=1 OB2_MATCH_SEED=12 \
     OB2_SYSTEM_DIR="$state" OB2_REGISTRY_DIR="$state" XDG_CONFIG_HOME="$state" XDG_STATE_HOME="$state" \
     timeout -k 5 900 setsid --wait bash -c 'echo $$ >"$0"; exec "$1"' "$sidfile" "$top/run.sh" >"$out" 2>&1 </dev/null
 code=$?
@@ -73,6 +78,10 @@ grep -q 'GWC system initialized' "$out" || fail "engine not started"
 # The engine's start-up on the sample engine data, up to the hand-over.
 grep -q 'BE: 1 of 1 archives opened' "$out" || fail "the configuration's archives"
 grep -q 'BE: back end ready' "$out" || fail "the engine's back end"
+# The quick-result table is read whole from the built sample (it logs only
+# when it cannot be, or its size is wrong).
+table=$(grep 'quick-result table' "$out" | head -n1)
+[ -z "$table" ] || fail "$table"
 grep -q 'BE: controller configuration .*input_user.ini, 2 sections' "$out" || fail "the controller configuration"
 grep -q 'BE: 7 of 7 data files loaded, motion archive open' "$out" || fail "the engine's data files"
 grep -q 'BE: Going to FE!' "$out" || fail "no hand-over to the client"
@@ -676,7 +685,7 @@ if [ "$walk" = login ]; then
     fail "the report's end hash ($first_report) is not the hash stream's ($first_stream)"
   for seed in 12 11; do
     again="$state/walk-$seed.txt"
-    env -u DISPLAY -u WAYLAND_DISPLAY ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" OB2_SKIP_BUILD=1 OB2_BUILD_DIR="$build" \
+    env -u DISPLAY -u WAYLAND_DISPLAY ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" OB2_SKIP_BUILD=1 OB2_BUILD_DIR="$prog" \
         OB2_OBJECT_NAMESPACE="mainjob-$walk-$$-$seed" OB2_TRACE=1 OB2_MATCH_SEED=$seed \
         OB2_SYSTEM_DIR="$state/s$seed" OB2_REGISTRY_DIR="$state/s$seed" XDG_CONFIG_HOME="$state/s$seed" XDG_STATE_HOME="$state/s$seed" \
         timeout -k 5 900 setsid --wait "$top/run.sh" >"$again" 2>&1 </dev/null ||

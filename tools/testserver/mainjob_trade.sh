@@ -12,12 +12,16 @@ build=$2
 out=$(mktemp "${TMPDIR:-/tmp}/ob2trade.XXXXXX")
 state=$(mktemp -d "${TMPDIR:-/tmp}/ob2trade-state.XXXXXX")
 segment=/dev/shm/ob2-objects-$(id -u)-mainjob-trade-$$
-trap 'rm -rf "$out" "$state" "$segment"' EXIT
+prog=
+trap 'rm -rf "$out" "$state" "$segment" "$prog"' EXIT
 fail() { echo "FAIL: $*"; echo "--- output"; cat "$out"; exit 1; }
+# A program folder of the walk's own: the walks run side by side.
+. "$top/tools/testserver/walklib.sh"
+prog=$(walk_program_folder "$build") || fail "no program folder"
 
 sidfile="$state/sid"
 env -u DISPLAY -u WAYLAND_DISPLAY ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" OB2_SKIP_BUILD=1 \
-    OB2_BUILD_DIR="$build" OB2_OBJECT_NAMESPACE="mainjob-trade-$$" OB2_TRACE=1 OB2_MSGBOX_ANSWER=ok \
+    OB2_BUILD_DIR="$prog" OB2_OBJECT_NAMESPACE="mainjob-trade-$$" OB2_TRACE=1 OB2_MSGBOX_ANSWER=ok \
     OB2_INPUT_SCRIPT="$top/data/sample/input/trade.txt" \
     OB2_SYSTEM_DIR="$state" OB2_REGISTRY_DIR="$state" XDG_CONFIG_HOME="$state" XDG_STATE_HOME="$state" \
     timeout -k 5 900 setsid --wait bash -c 'echo $$ >"$0"; exec "$1"' "$sidfile" "$top/run.sh" >"$out" 2>&1 </dev/null

@@ -17,12 +17,15 @@ top=$1
 build=$2
 walk=$3
 state=$(mktemp -d "${TMPDIR:-/tmp}/ob2regional-state.XXXXXX")
-# Beside the build: the program is linked there, so its own folder (where
-# it finds its region folder) is this one.
-prog=$(mktemp -d "$build/ob2regional-run.XXXXXX")
 out="$state/out"
+prog=
 trap 'rm -rf "$state" "$prog" "/dev/shm/ob2-objects-$(id -u)-regional-$walk-$$"' EXIT
 fail() { echo "FAIL: $*"; echo "--- output"; cat "$out"; exit 1; }
+. "$top/tools/testserver/walklib.sh"
+# Beside the build: the program is linked there, so its own folder (where
+# it finds its region folder) is this one; the nation's region folder is
+# the walk's own.
+prog=$(walk_program_folder "$build" 'DA?') || fail "no program folder"
 
 case "$walk" in
   card) nation=4 nationality=central folder=DAE ;;
@@ -31,14 +34,6 @@ case "$walk" in
   *) echo "unknown walk $walk"; exit 2 ;;
 esac
 
-for entry in "$build"/*; do
-  name=$(basename "$entry")
-  case "$name" in
-    OB2Client | version.ini | DA? | ob2regional-run.*) ;;
-    *) ln -s "$entry" "$prog/$name" ;;
-  esac
-done
-ln "$build/OB2Client" "$prog/OB2Client" 2>/dev/null || cp "$build/OB2Client" "$prog/OB2Client"
 
 # The sample region's data as the nation's region folder.
 cp -r "$build/sample-src" "$state/src"

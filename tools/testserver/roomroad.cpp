@@ -219,6 +219,13 @@ std::vector<OutMessage> MakeCoopRoom(std::uint32_t localUser, const std::u16stri
             p.contract = 30;
     partner.squad[11].contract = 10;
     partner.formation = 1;
+    // A grade-3 card with games left for the partner's 1102.
+    CardRecord card;
+    card.id = 9101;
+    card.playerId = 1102;
+    card.grade = 3;
+    card.remaining = 5;
+    partner.cards.push_back(card);
     RoomUser opponent = SampleSeatedUser(5, kSampleHostUser, u"이감독");
     opponent.squad = SampleRoomSquad(1043, {0, 4, 5, 6, 15, 16, 17, 18, 19, 29, 31}, 62);
     opponent.formation = 3;
@@ -245,7 +252,8 @@ OutMessage MakeRoomUserRemove(std::uint32_t usn)
 OutMessage MakeUserState(const RoomUser& u, bool ready, std::uint32_t difficulty)
 {
     Writer w;
-    w.U32(u.usn).U8(ready ? 1 : 0).U32(u.csn).U32(u.league).U32(u.teamId).U32(1).U8(0).U32(u.teamValue).U8(0).U32(difficulty).U16(0).U32(0);
+    w.U32(u.usn).U8(ready ? 1 : 0).U32(u.csn).U32(u.league).U32(u.teamId).U32(1).U8(0).U32(u.teamValue).U8(0).U32(difficulty).U16(0);
+    PutCardPool(w, u.cards);
     return OutMessage::Make(52, w.bytes());
 }
 

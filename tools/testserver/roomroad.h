@@ -14,6 +14,7 @@
 #include "tools/testserver/handlermessages.h"
 #include "tools/testserver/systemmessages.h"
 #include "tools/testserver/testserver.h"
+#include "tools/testserver/userrecords.h"
 #include "tools/testserver/wire.h"
 
 namespace ob2test {
@@ -59,6 +60,8 @@ struct RoomUser {
     std::uint32_t teamValue = 0;
     // The own team's name in the team record (a team id below 0 goes by it).
     std::u16string teamName;
+    // The cards 52 carries.
+    std::vector<CardRecord> cards;
 };
 // A user of league 78's team 21 in the seat, with team serial usn + 4000.
 RoomUser SampleSeatedUser(std::uint8_t seat, std::uint32_t usn, const std::u16string& name);

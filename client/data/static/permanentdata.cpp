@@ -141,8 +141,9 @@ struct SLoadStep
     Builder build;
 };
 
-// Steps whose loader is null are not part of this build yet and are skipped.
-const SLoadStep kLoadOrder[] = {
+// Each step either loads (a table, or a value it reads) or builds from what
+// the steps before it loaded; never both, never neither.
+constexpr SLoadStep kLoadOrder[] = {
     {1, "LimitedCards.db", -1, &COBPermanentData::LoadLimitedCardsTable, nullptr},
     {2, "formation.db", -1, &COBPermanentData::LoadFormationTable, nullptr},
     {3, "country.db", -1, &COBPermanentData::LoadCountryTable, nullptr},
@@ -240,6 +241,15 @@ const SLoadStep kLoadOrder[] = {
     {87, "AFC bracket", -1, nullptr, &COBPermanentData::BuildAFCBracket},
     {88, "recommended teams", eFEATURE_RECOMMENDED, nullptr, &COBPermanentData::BuildRecommendedTeams},
 };
+
+constexpr bool OneKindPerStep()
+{
+    for (const SLoadStep& s : kLoadOrder)
+        if ((s.load == nullptr) == (s.build == nullptr))
+            return false;
+    return true;
+}
+static_assert(OneKindPerStep(), "a load step has exactly one of a loader and a builder");
 
 // Runs of steps that may load ahead of their turn, on a thread of their own
 // while the player table loads (the largest step): each reads only tables
@@ -613,11 +623,6 @@ int COBPermanentData::LoadAll()
     for (const SLoadStep& s : kLoadOrder) {
         if (s.feature >= 0 && !Feature(s.feature))
             continue;
-        if (!s.load && !s.build) {
-            ++m_loadResult.skippedSteps;
-            LogInfo("[COBPermanentData::LoadAll] step %d (%s) is not built yet, skipped\n", s.step, s.table);
-            continue;
-        }
         if (s.build) {
             if (s.step == CNamesAhead::kBeforeStep && m_loadThreads > 1 && CNamesAhead::Possible())
                 names.Start(); // unless started early

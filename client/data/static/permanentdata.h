@@ -65,7 +65,6 @@ struct SPermanentLoadResult
     int result = 0;
     int failedStep = 0;
     std::string failedTable;
-    int skippedSteps = 0; // steps whose loader is not part of this build
     bool ran = false;
 };
 

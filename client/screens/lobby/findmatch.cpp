@@ -402,6 +402,12 @@ int PNewFindMatchDialog::OnWaitPacket(int type, CInPacket& packet)
     return 0;
 }
 
+void PNewFindMatchDialog::EndByServer()
+{
+    m_ended = true;
+    Close();
+}
+
 void PNewFindMatchDialog::OnLeave()
 {
     if (!m_ended)

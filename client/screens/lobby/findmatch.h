@@ -158,6 +158,9 @@ class PNewFindMatchDialog : public CSearchWaitDialog {
 public:
     explicit PNewFindMatchDialog(int mode) : m_mode(mode) {}
     int OnInitialUpdate() override;
+    // The server ended the club league: the wait closes and withdraws
+    // nothing (the caller answers the server).
+    void EndByServer();
 
 private:
     int OnWaitPacket(int type, CInPacket& packet) override;

@@ -6,9 +6,11 @@
 #include "client/screens/lobby/lobby_test_support.h"
 #include "client/screens/lobby/lobbyservices.h"
 #include "client/screens/lobby/ultimatematch.h"
+#include "client/handlers/clubmessages.h"
 #include "client/ui/common/usermenu.h"
 #include "client/ui/controls/txtctrl.h"
 #include "client/ui/panes/screenservices.h"
+#include "platform/msgbox/msgbox.h"
 
 namespace {
 
@@ -363,6 +365,57 @@ TEST_F(findmatch_Dialogs, TheMenusOpenersOpenOneDialogAtATime)
     challenge->Close();
     EXPECT_FALSE(IsInvitationBusy());
     UserMenuServices() = saved;
+    for (EPaneClass kind : {EPaneClass::ChallengeMatchDialog, EPaneClass::FindMatchDialog, EPaneClass::CoopMatchDialog,
+                            EPaneClass::NewFindMatchDialog})
+        SetPaneClassTest(kind, nullptr);
+}
+
+// The club league's end (club notice 307, sub-code 16) closes an open
+// club-league wait without its own withdrawal, shows the notice and
+// answers 233 once; with no wait open nothing is shown or sent.
+TEST_F(findmatch_Dialogs, TheClubLeaguesEndClosesItsWaitAndAnswersOnce)
+{
+    RegisterMatchSearchDialogs();
+    CLobbyScreenServices services;
+    SetScreenServices(&services);
+    // The club messages' own sends, recorded; the rest as by default.
+    struct CSentClubUi : IClubMessageUi {
+        std::vector<std::uint16_t> sent;
+        void Send(CSendPacket const& p) override
+        {
+            CInPacket in(p);
+            sent.push_back(in.ReadU16());
+        }
+    } ui;
+    SetClubMessageUi(&ui);
+    SetHeadlessBoxAnswering(true);
+    std::vector<std::u16string> shown;
+    SetMessageBoxResponder([&](std::u16string_view text, std::u16string_view, UINT) {
+        shown.emplace_back(text);
+        return IDOK;
+    });
+    const auto ended = [&] {
+        CSendPacket p(kClubNotifyMessage);
+        for (int i = 0; i < 8; ++i)
+            p.WriteU16(0);
+        p.WriteU32(16);
+        p.WriteU32(0);
+        CInPacket in = Incoming(p);
+        OnClubNotify(in);
+    };
+    ZRef<PNewFindMatchDialog> wait(OpenClubLeagueWait(nullptr));
+    ASSERT_TRUE(wait);
+    ended();
+    EXPECT_FALSE(pm->GetRoot()->FindPaneOfClass(EPaneClass::NewFindMatchDialog, true));
+    EXPECT_EQ(Sent(kClubLeagueCancelMessage), 0) << "the wait withdraws nothing";
+    EXPECT_EQ(ui.sent, (std::vector<std::uint16_t> {kClubLeagueEndRequest}));
+    EXPECT_EQ(shown, (std::vector<std::u16string> {u"클럽리그가 종료되었습니다."}));
+    ended();
+    EXPECT_EQ(ui.sent.size(), 1u);
+    EXPECT_EQ(shown.size(), 1u);
+    SetClubMessageUi(nullptr);
+    SetMessageBoxResponder(nullptr);
+    SetScreenServices(nullptr);
     for (EPaneClass kind : {EPaneClass::ChallengeMatchDialog, EPaneClass::FindMatchDialog, EPaneClass::CoopMatchDialog,
                             EPaneClass::NewFindMatchDialog})
         SetPaneClassTest(kind, nullptr);

@@ -307,6 +307,17 @@ void CLobbyScreenServices::OpenHelperFindMatch(std::uint32_t inviter, std::uint3
     OpenHelperFindMatchDialog(inviter, static_cast<int>(region));
 }
 
+bool CLobbyScreenServices::EndClubLeagueWait()
+{
+    CPane* root = CPaneMan::PublishedRoot();
+    auto* wait = root ? dynamic_cast<PNewFindMatchDialog*>(root->FindPaneOfClass(EPaneClass::NewFindMatchDialog, false))
+                      : nullptr;
+    if (!wait)
+        return false;
+    wait->EndByServer();
+    return true;
+}
+
 int CLobbyScreenServices::ValidateOwnLineup()
 {
     INSTANTTEAM const* team = CGameContext::GetInstance()->ownTeam.get();

@@ -34,6 +34,7 @@ public:
                          int kind) override;
     // An accepted helper invitation: the helper's search for the inviter.
     void OpenHelperFindMatch(std::uint32_t inviter, std::uint32_t region) override;
+    bool EndClubLeagueWait() override;
     // The main pane's announcement bar; false when the root is no main pane.
     bool AnnounceOnMainPane(std::u16string const& text, int passes, int pauseMs);
 };

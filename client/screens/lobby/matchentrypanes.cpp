@@ -192,10 +192,10 @@ void PMatchEntryMain::ShowPlayer(INSTANTTEAM const& team, std::uint32_t player)
     if (auto* card = GetChild<PCrestPlayer>(kMeCrest))
         card->SetPlayer(crest, static_cast<std::int32_t>(player), true);
     if (CPane* name = GetChildByIndex(kMePlayerName)) {
-        ZXStringW shown = GetPlayerNameWithIcon(static_cast<int>(player));
-        if (shown.IsEmpty())
-            shown = p->Name;
-        SetPaneText(name, EscapeMarkupText(MeText(shown)));
+        // The static data's name and icon are markup as they stand; a record
+        // the data does not know shows its own name as plain text.
+        const ZXStringW withIcon = GetPlayerNameWithIcon(static_cast<int>(player));
+        SetPaneText(name, withIcon.IsEmpty() ? EscapeMarkupText(MeText(p->Name)) : MeText(withIcon));
         const ZXStringW full = GetPlayerFullName(static_cast<int>(player));
         name->SetTooltipText(MeText(full.IsEmpty() ? p->Name : full));
     }
@@ -330,8 +330,11 @@ void PMatchEntryCharacters::FillSlotPlayers(std::uint8_t slot)
         std::vector<SUserTeamRecord const*> records;
         for (SUserTeamRecord const& r : user->teamRecords)
             records.push_back(&r);
-        // Only the local user's cards are known to this client.
-        CCardPool* pool = ctx.FindMyUser() == user ? CMyCardPool::GetInstance() : nullptr;
+        // The seat user's cards: the local user's are the card pool's, the
+        // others' came with their room state.
+        CCardPool others;
+        others.AssignCards(user->cards);
+        CCardPool* pool = ctx.FindMyUser() == user ? CMyCardPool::GetInstance() : &others;
         // The card condition of a record: more than 15 of its players up
         // to code 32, each with a usable card.
         std::map<SUserTeamRecord const*, bool> conditions;
@@ -340,7 +343,7 @@ void PMatchEntryCharacters::FillSlotPlayers(std::uint8_t slot)
             for (OBMMPlayer const& p : r->players)
                 if (p.positions[0] <= ePOS_SUB)
                     ids.AddTail(static_cast<std::int32_t>(p.playerId));
-            conditions[r] = pool && pool->HasCardsForAll(ids);
+            conditions[r] = pool->HasCardsForAll(ids);
         }
         const auto owner = static_cast<std::uint32_t>(ctx.GetUserKeyBySlot(slot));
         for (SMatchEntryCandidate const& c : BuildCandidates(records, owner)) {

@@ -421,6 +421,61 @@ TEST_F(matchentry_Panes, AnEntrySwapSendsBothOwnersAndTheItemsBlink)
         EXPECT_EQ(list.GetChildByIndex(i)->GetBlinkState(), i == pick || i == target ? 1 : 0) << i;
 }
 
+// A manager's candidates take their card bonus from that manager's cards,
+// as his room state brought them: the partner's grade-3 card adds 4 to
+// each attribute of his 1102, and his 1101 has none.
+TEST_F(matchentry_Panes, CandidatesTakeTheBonusOfTheirOwnersCards)
+{
+    Open();
+    SelectTab(1);
+    PMatchEntrySublist& list = *Sub().Characters()->List();
+    InstantYrPlayerAug const* carded = nullptr;
+    InstantYrPlayerAug const* plain = nullptr;
+    for (ZRef<InstantYrPlayerAug> const& r : list.Items()) {
+        if (r->PlayerId == 1102)
+            carded = r.get();
+        if (r->PlayerId == 1101)
+            plain = r.get();
+    }
+    ASSERT_TRUE(carded && plain);
+    EXPECT_EQ(carded->CardBonusResult, 1);
+    EXPECT_EQ(carded->Card.playerId, 1102u);
+    for (int i = 0; i < 23; ++i)
+        EXPECT_EQ(carded->EffectiveStats.attr[i], carded->BaseStats.attr[i] + 4) << i;
+    EXPECT_EQ(plain->CardBonusResult, -1);
+}
+
+// The name of the player in focus is the static data's, with the card
+// kind's icon as markup; a record the data does not know shows its own
+// name as text.
+TEST_F(matchentry_Panes, ThePlayerInFocusIsNamedWithHisCardIcon)
+{
+    SPermanentDataSetup setup;
+    setup.loadThreads = 1;
+    COBPermanentData data(std::move(setup));
+    OBPlayer legend;
+    legend.playerClass = 3;
+    legend.displayName = u"Hong";
+    data.m_players.SetAt(1101, legend);
+    ASSERT_EQ(COBPermanentData::Published(), &data);
+    Open();
+    INSTANTTEAM team;
+    for (std::uint32_t id : {1101u, 1102u}) {
+        INSTANTPLAYER p;
+        p.PlayerId = id;
+        p.Name = u"<b>Lee";
+        team.Players.SetAt(static_cast<std::int32_t>(id),
+                           ZRef<ZRefCountedDummy<INSTANTPLAYER>>(new ZRefCountedDummy<INSTANTPLAYER>(p)));
+    }
+    auto* name = dynamic_cast<CTxtCtrl*>(Main().GetChildByIndex(kMePlayerName));
+    ASSERT_NE(name, nullptr);
+    // As shown: the icon's markup becomes its picture, named by its path.
+    Main().ShowPlayer(team, 1101);
+    EXPECT_EQ(name->GetText(), u"teammanagement\\_legendaryplayer_icon.tga Hong");
+    Main().ShowPlayer(team, 1102);
+    EXPECT_EQ(name->GetText(), u"<b>Lee");
+}
+
 TEST_F(matchentry_Panes, ACandidateComesInWithHisOwnerUnlessTheEntryHoldsHim)
 {
     Open();

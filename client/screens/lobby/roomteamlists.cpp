@@ -23,6 +23,7 @@
 #include "client/ui/text/autofont.h"
 #include "client/data/static/permanentdata.h"
 #include "client/data/managers/instantplayer.h"
+#include "client/data/managers/names.h"
 #include "client/data/managers/newsboard.h"
 #include "client/data/static/deckrecords.h"
 #include "client/screens/lobby/lobbytext.h"
@@ -57,8 +58,16 @@ void TmlRegisterItems(List& list, CPane* (*make)())
         list.RegisterChildCreator(make, SStaticID {i});
 }
 
+std::u16string TmlText(ZXStringW const& s) { return std::u16string(s.c_str(), static_cast<std::size_t>(s.GetLength())); }
+
+// The static data's name with its card-kind icon (data markup, as it
+// stands). A player the static data does not know keeps the record's name,
+// escaped, or his number.
 std::u16string TmlName(INSTANTPLAYER const& p)
 {
+    const ZXStringW withIcon = GetPlayerNameWithIcon(static_cast<int>(p.PlayerId));
+    if (!withIcon.IsEmpty())
+        return TmlText(withIcon);
     if (!p.Name.IsEmpty())
         return EscapeMarkupText(p.Name.c_str());
     return LobbyFormat(u"#%d", static_cast<int>(p.PlayerId));
@@ -150,20 +159,24 @@ void TmlShowUniformCard(CPane* frame, CPane* bonus, INSTANTPLAYER const& r)
     }
 }
 
-// A set-piece taker's name cut to the name text's width in its own font.
-std::u16string TmlTakerName(CPane* nameText, INSTANTPLAYER const& r)
+// A set-piece taker's name cut to the name text's width in its own font,
+// with the card-kind icon again; a name that fits, or a player the static
+// data does not know, keeps `shown`.
+std::u16string TmlTakerName(CPane* nameText, INSTANTPLAYER const& r, std::u16string const& shown)
 {
-    if (r.Name.IsEmpty())
-        return TmlName(r);
-    const std::u16string raw(r.Name.c_str(), static_cast<std::size_t>(r.Name.GetLength()));
-    auto* ctrl = dynamic_cast<CFontCtrl*>(nameText);
-    ZRef<CAutoFont> font = new CAutoFont();
-    if (!ctrl || !font->SetFont(ctrl->m_fontName, ctrl->GetFontSize(), ctrl->m_fontColor, ctrl->m_style))
-        return TmlName(r);
     COBPermanentData const* data = COBPermanentData::Published();
     OBPlayer const* stat = data ? data->FindPlayer(static_cast<std::int32_t>(r.PlayerId)) : nullptr;
-    const std::uint32_t kind = stat ? static_cast<std::uint32_t>(stat->playerClass) : 0;
-    return EscapeMarkupText(CutTakerName(raw, kind, [&](std::u16string const& t) { return font->GetTextWidth(t); }));
+    auto* ctrl = dynamic_cast<CFontCtrl*>(nameText);
+    ZRef<CAutoFont> font = new CAutoFont();
+    if (!stat || !ctrl || !font->SetFont(ctrl->m_fontName, ctrl->GetFontSize(), ctrl->m_fontColor, ctrl->m_style))
+        return shown;
+    const std::u16string raw = TmlText(GetPlayerDisplayName(static_cast<int>(r.PlayerId)));
+    const int kind = stat->playerClass;
+    const std::u16string cut =
+        CutTakerName(raw, static_cast<std::uint32_t>(kind), [&](std::u16string const& t) { return font->GetTextWidth(t); });
+    if (cut == raw)
+        return shown;
+    return TmlText(PrefixCardKindIcon(ZXStringW(cut.c_str()), &kind));
 }
 
 
@@ -331,7 +344,8 @@ void _PMyPlayerList::FillSharedItem(CPane* item, InstantPlayerAug const& r)
     CPane* name = item->GetChildByIndex(kTmItemName);
     // The name first as it stands, with the buff mark and the buff tooltip;
     // a taker's is cut below.
-    SetPaneText(name, TmlName(r));
+    const std::u16string shownName = TmlName(r);
+    SetPaneText(name, shownName);
     TmShowItemBuffMark(item, name, r.PlayerId);
     if (name)
         name->SetTooltipDesc(TmText(u"참가 경기 수 : %d경기", "i", static_cast<int>(r.GamesPlayed)));
@@ -350,7 +364,7 @@ void _PMyPlayerList::FillSharedItem(CPane* item, InstantPlayerAug const& r)
     }
     TmlShowUniformCard(item->GetChildByIndex(m_layout.cardFrame), item->GetChildByIndex(m_layout.cardBonus), r);
     if (!duties.empty())
-        SetPaneText(name, TmlTakerName(name, r));
+        SetPaneText(name, TmlTakerName(name, r, shownName));
     SetPaneText(item->GetChildByIndex(m_layout.total),
                 TmlNumber(static_cast<std::int16_t>(SumPlayerStats(r.EffectiveStats, false))));
     // The league news' effects, outside co-op play in a league setting.
@@ -507,9 +521,9 @@ int _PYrPlayerList::OnChildItemData(CPaneID* id, std::intptr_t param)
     CPane* item = BoundItem(id, param, r);
     if (!item)
         return 1;
-    // The line backgrounds show the player's line as in the own lists (the
-    // layout keeps them hidden).
-    TmlShowLine(item, *r);
+    // The line buttons stay as the layout and their state machine leave
+    // them: only the line mark follows the player.
+    TmlShowLineMark(item, *r);
     CPane* position = item->GetChildByIndex(kTmItemPosition);
     CPane* name = item->GetChildByIndex(kTmYrItemName);
     CPane* total = item->GetChildByIndex(kTmYrItemTotal);

@@ -1817,6 +1817,65 @@ TEST_F(teammgmt_RoomPane, OpponentItemsColourUniformCardPlayersAndShowTheInjury)
     EXPECT_FALSE(TmlShown(injured, kTmYrItemSpare));
 }
 
+// Both lists name a player as the static data does, with his card kind's
+// icon; a set-piece taker's name that does not fit is cut and keeps the
+// icon. The own list shows the line background of the player's line; the
+// opponent list leaves its line buttons as its layout has them.
+TEST_F(teammgmt_RoomPane, NamesCarryTheCardIconAndACutTakersNameKeepsIt)
+{
+    SPermanentDataSetup setup;
+    setup.loadThreads = 1;
+    COBPermanentData data(std::move(setup));
+    OBPlayer plain, legend, eleven;
+    plain.displayName = u"Kim";
+    legend.playerClass = 3;
+    legend.displayName = u"Bartholomew Featherstonehaugh-Smythe";
+    eleven.playerClass = 4;
+    eleven.displayName = u"Park";
+    data.m_players.SetAt(1043, plain);
+    data.m_players.SetAt(1044, legend);
+    data.m_players.SetAt(1046, eleven);
+    ASSERT_EQ(COBPermanentData::Published(), &data);
+    SUserTeamRecord side = TmListSide();
+    side.tacticSets[0].roles[1] = 1043; // penalties: a short name stays whole
+    side.tacticSets[0].roles[2] = 1044; // free kicks
+    screen->SetSideTeam(0, side);
+    InstantPlayerAug kim = TmlRecord(1043), bart = TmlRecord(1044), park = TmlRecord(1046);
+    bart.EffectiveStats.preferredPosition = 27; // a forward: line 3
+    _PMyPlayerList* own = screen->OwnStartingList();
+    _PYrPlayerList* opponent = screen->OpponentList();
+    ASSERT_TRUE(own && opponent);
+    TmFillList(*own, std::vector<InstantPlayerAug> {kim, bart, park}, false);
+    TmFillList(*opponent,
+               std::vector<InstantYrPlayerAug> {InstantYrPlayerAug(kim), InstantYrPlayerAug(bart),
+                                                InstantYrPlayerAug(park)},
+               false);
+    auto text = [](CPane* item, int child) {
+        auto* t = item ? dynamic_cast<CTxtCtrl*>(item->GetChildByIndex(child)) : nullptr;
+        return t ? t->GetText() : std::u16string(u"?");
+    };
+    auto ownItem = [&](std::uint32_t id) { return own->GetChildByIndex(own->ItemOfPlayer(id)); };
+    auto opponentItem = [&](std::uint32_t id) { return opponent->GetChildByIndex(opponent->ItemOfPlayer(id)); };
+    // The text as shown: an icon's markup becomes its picture, named by its
+    // path (an escaped one would show as the markup itself).
+    const std::u16string elevenIcon = u"teammanagement\\_orbaworld11_icon.tga ";
+    const std::u16string legendIcon = u"teammanagement\\_legendaryplayer_icon.tga ";
+    EXPECT_EQ(text(ownItem(1046), kTmItemName), elevenIcon + u"Park");
+    EXPECT_EQ(text(opponentItem(1046), kTmYrItemName), elevenIcon + u"Park");
+    EXPECT_EQ(text(ownItem(1043), kTmItemName), u" Kim") << "no icon, the space kept";
+    EXPECT_EQ(text(opponentItem(1044), kTmYrItemName), legendIcon + u"Bartholomew Featherstonehaugh-Smythe")
+        << "the opponent list cuts no name";
+    const std::u16string cut = text(ownItem(1044), kTmItemName);
+    ASSERT_GT(cut.size(), legendIcon.size() + 3);
+    EXPECT_EQ(cut.substr(0, legendIcon.size()), legendIcon);
+    EXPECT_EQ(cut.substr(cut.size() - 3), u"...");
+    EXPECT_LT(cut.size(), (legendIcon + u"Bartholomew Featherstonehaugh-Smythe").size());
+    for (int b = 0; b < 4; ++b) {
+        EXPECT_EQ(TmlShown(ownItem(1044), kTmItemLineFirst + b), b == 3) << b;
+        EXPECT_EQ(TmlShown(opponentItem(1044), kTmItemLineFirst + b), b == 0) << "the layout's, " << b;
+    }
+}
+
 TEST_F(teammgmt_RoomPane, NationOneWritesThePositionInSizeTen)
 {
     for (int nation : {1, 0}) {

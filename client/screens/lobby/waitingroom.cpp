@@ -404,13 +404,11 @@ long CWaitingRoomModel::ReadUserState(CInPacket& in, CGameContext& ctx)
     const std::uint8_t chatOff = in.ReadU8();
     const std::uint32_t difficulty = in.ReadU32();
     in.ReadU16();
-    std::vector<SCard> cards;
-    const std::uint32_t count = in.ReadU32();
-    for (std::uint32_t i = 0; i < count; ++i) {
-        SCard c;
-        c.ReadWithStdPrice(in);
-        cards.push_back(c);
-    }
+    ZList<SCard> cards;
+    // Each card record takes at least one byte.
+    const std::uint32_t count = in.ReadBoundedCount(4, 1);
+    for (std::uint32_t i = 0; i < count; ++i)
+        cards.AddTailNew()->ReadWithStdPrice(in);
     u->ready = usn < 0 ? 0 : (ready ? 1 : 0);
     u->csn = csn;
     u->teamAttribute = league;
@@ -421,7 +419,8 @@ long CWaitingRoomModel::ReadUserState(CInPacket& in, CGameContext& ctx)
     x.kitNumber = kit;
     x.kitVariant = variant;
     x.chatOff = chatOff;
-    x.cards = std::move(cards);
+    // The user's cards, which his side's card bonuses are reckoned from.
+    u->cards = std::move(cards);
     ctx.SetDifficulty(static_cast<std::int32_t>(difficulty));
     return usn;
 }

@@ -146,7 +146,6 @@ struct SRoomUserExtra {
     // The user's own teams as the team picker lists them, and their records.
     std::vector<TEAMITEM> ownTeamItems;
     std::vector<SUserTeamRecord> teams;
-    std::vector<SCard> cards;
     // The ping grade of the user's last ping update (3 until one came).
     int pingGrade = 3;
 };

@@ -195,6 +195,17 @@ std::string& Stopped()
     return *text;
 }
 
+// OB2_INPUT_STEP_SECONDS: a whole number of seconds above 0, else the default.
+std::uint32_t StepBoundFromEnvironment()
+{
+    char const* v = std::getenv("OB2_INPUT_STEP_SECONDS");
+    char* end = nullptr;
+    const unsigned long seconds = v && *v ? std::strtoul(v, &end, 10) : 0;
+    if (!seconds || *end || seconds > 24ul * 3600)
+        return CInputScript::kDefaultStepBoundMs;
+    return static_cast<std::uint32_t>(seconds * 1000);
+}
+
 } // namespace
 
 std::string DescribeInputStep(SInputStep const& s)
@@ -218,7 +229,10 @@ std::string DescribeInputStep(SInputStep const& s)
     return {};
 }
 
-CInputScript::CInputScript(std::vector<SInputStep> steps) : m_steps(std::move(steps)) {}
+CInputScript::CInputScript(std::vector<SInputStep> steps, std::uint32_t stepBoundMs)
+    : m_steps(std::move(steps)), m_stepBoundMs(stepBoundMs)
+{
+}
 
 CInputScript::~CInputScript()
 {
@@ -412,8 +426,27 @@ bool CInputScript::RunStep(SInputStep const& s, std::uint32_t nowMs)
 
 void CInputScript::Step(std::uint32_t nowMs)
 {
-    while (m_next < m_steps.size() && RunStep(m_steps[m_next], nowMs))
-        ++m_next;
+    if (m_gaveUp)
+        return;
+    while (m_next < m_steps.size()) {
+        if (RunStep(m_steps[m_next], nowMs)) {
+            ++m_next;
+            m_waitingSince.reset();
+            continue;
+        }
+        // A sleep ends by itself; every other step that is not done yet
+        // waits for something the client may never do.
+        if (m_next >= m_steps.size() || m_steps[m_next].kind == SInputStep::Kind::Sleep)
+            break;
+        if (!m_waitingSince)
+            m_waitingSince = nowMs;
+        else if (nowMs - *m_waitingSince >= m_stepBoundMs) {
+            m_gaveUp = true;
+            LogError("[InputScript] %s not done within %u s: the script stops", Position().c_str(), m_stepBoundMs / 1000);
+            RequestAppQuit();
+        }
+        break;
+    }
 }
 
 std::unique_ptr<CInputScript> LoadInputScriptFromEnvironment()
@@ -430,7 +463,7 @@ std::unique_ptr<CInputScript> LoadInputScriptFromEnvironment()
         error = "cannot read it";
     std::unique_ptr<CInputScript> script;
     if (steps) {
-        script = std::make_unique<CInputScript>(std::move(*steps));
+        script = std::make_unique<CInputScript>(std::move(*steps), StepBoundFromEnvironment());
         script->m_fromEnvironment = true;
     }
     {

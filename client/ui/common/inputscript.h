@@ -26,6 +26,9 @@
 //                        outside watcher (a screenshot taker) waits for
 //   quit                 asks the client to end
 // Input goes through the window's message queue, the road real input takes.
+// A step that waits (for a line, a screen, a pane to click) waits at most
+// OB2_INPUT_STEP_SECONDS (300 unless set): then the script stops there,
+// says so, and the client is asked to end (it ends as unfinished).
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -55,12 +58,16 @@ std::optional<std::vector<SInputStep>> ParseInputScript(std::string const& text,
 // Once loaded it is the log's line sink until it is destroyed.
 class CInputScript {
 public:
-    explicit CInputScript(std::vector<SInputStep> steps);
+    // How long a waiting step may wait unless OB2_INPUT_STEP_SECONDS says.
+    static constexpr std::uint32_t kDefaultStepBoundMs = 300000;
+    explicit CInputScript(std::vector<SInputStep> steps, std::uint32_t stepBoundMs = kDefaultStepBoundMs);
     ~CInputScript();
     // Runs the steps that can run now (called once a frame); `nowMs` is a
     // millisecond clock.
     void Step(std::uint32_t nowMs);
     bool Done() const { return m_next >= m_steps.size(); }
+    // A step waited past its bound: the script stopped there.
+    bool GaveUp() const { return m_gaveUp; }
     std::size_t StepCount() const { return m_steps.size(); }
     // "step N of M (line L: <step>)": the step the script waits at.
     std::string Position() const;
@@ -75,6 +82,9 @@ private:
     std::size_t m_next = 0;
     bool m_fromEnvironment = false;
     std::optional<std::uint32_t> m_sleepUntil;
+    std::uint32_t m_stepBoundMs;
+    std::optional<std::uint32_t> m_waitingSince; // the current step's first try
+    bool m_gaveUp = false;
     std::mutex m_lock;
     std::vector<std::string> m_lines; // lines seen since the wait began
     std::size_t m_linesSeen = 0;

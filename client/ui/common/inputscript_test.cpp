@@ -118,6 +118,47 @@ TEST(InputScript, UnfinishedRunsSayWhereTheScriptStopped)
     EXPECT_EQ(InputScriptUnfinished(), "the input script did not load: line 2: unknown step");
 }
 
+// A step that waits for what never comes stops the script at its bound,
+// named; a sleep is no wait, and the bound counts from the step's first try.
+TEST(InputScript, AWaitingStepStopsTheScriptAtItsBound)
+{
+    std::string error;
+    auto steps = ParseInputScript("sleep 5000\nwait log [Pane] ready\nquit\n", error);
+    ASSERT_TRUE(steps) << error;
+    CInputScript script(*steps, 2000);
+    EXPECT_EQ(script.Position(), "step 1 of 3 (line 1: sleep 5000)");
+    script.Step(100);
+    script.Step(4000);
+    EXPECT_FALSE(script.GaveUp()) << "a sleep longer than the bound is no hang";
+    script.Step(5100);
+    EXPECT_EQ(script.Position(), "step 2 of 3 (line 2: wait log [Pane] ready)");
+    script.Step(7099);
+    EXPECT_FALSE(script.GaveUp());
+    testing::internal::CaptureStderr();
+    script.Step(7100);
+    testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(script.GaveUp());
+    EXPECT_FALSE(script.Done());
+    EXPECT_EQ(script.Position(), "step 2 of 3 (line 2: wait log [Pane] ready)");
+    // Stopped: the line coming late runs nothing more.
+    script.OnLogLine("[Pane] ready");
+    script.Step(7200);
+    EXPECT_EQ(script.Position(), "step 2 of 3 (line 2: wait log [Pane] ready)");
+
+    // The bound is per step: each wait has the whole of it.
+    steps = ParseInputScript("wait log a\nwait log b\n", error);
+    ASSERT_TRUE(steps) << error;
+    CInputScript two(*steps, 2000);
+    two.Step(0);
+    two.OnLogLine("a");
+    two.Step(1900);
+    two.Step(3800);
+    EXPECT_FALSE(two.GaveUp());
+    two.OnLogLine("b");
+    two.Step(3850);
+    EXPECT_TRUE(two.Done());
+}
+
 TEST(InputScript, StepsAreDescribedAsTheirLines)
 {
     std::string error;

@@ -124,6 +124,9 @@ public:
         return false;
     }
     virtual void SetRoomEventFlag() {}
+    // The club league ended: a club-league wait anywhere under the root
+    // closes without withdrawing; false when none is open.
+    virtual bool EndClubLeagueWait() { return false; }
     virtual std::u16string FellowshipRegionName(std::uint32_t region) { (void)region; return {}; }
     virtual void ChangeFellowshipRegion(std::uint32_t region) { (void)region; }
     virtual int CheckExpiringContracts(CPane* screen) { (void)screen; return 1; }

@@ -128,11 +128,21 @@ TEST_F(PenaltyBoardTest, RadarDotsInBothLayouts)
     const PitchConstants& pitch = PITCH_constants();
     const Radar::Layout& l = Radar::CurrentLayout();
     const HudScreenBox& box = HUD_screenBox();
+    // The pitch fills 0.948 of the background's width and 0.94 of its
+    // height (a 250 by 125 image at scale 0.8), centred.
+    const Radar::Layout sized = Radar::LayoutFor(250.0f, 125.0f, 10.0f, 12.0f, 8.0f);
+    EXPECT_FLOAT_EQ(sized.width, 200.0f);
+    EXPECT_FLOAT_EQ(sized.innerWidth, 189.6f);
+    EXPECT_FLOAT_EQ(sized.innerHeight, 94.0f);
+    EXPECT_NEAR(sized.marginX, 5.2f, 1e-4f);
+    EXPECT_NEAR(sized.marginY, 3.0f, 1e-4f);
+    EXPECT_FLOAT_EQ(sized.halfBall, -4.0f);
     float x = 0, y = 0;
-    // A player on the +z goal line sits at the left inner edge.
+    // A player on the +z goal line sits at the left inner edge, the radar
+    // drawn 44 above its box.
     Radar::DotPlace(0.0f, pitch.halfLength, 0.0f, &x, &y);
     EXPECT_FLOAT_EQ(x, l.x0 + l.marginX);
-    EXPECT_FLOAT_EQ(y, l.y0 + l.scaleAcross * pitch.halfWidth + l.marginY - Radar::kRadarBottomMargin);
+    EXPECT_FLOAT_EQ(y, l.y0 + l.scaleAcross * pitch.halfWidth + l.marginY - 44.0f);
     EXPECT_EQ(l.dotNumber[0], 4) << "no side: team 0 shows dot file 5";
     EXPECT_EQ(l.dotNumber[1], 3);
     static bool vertical = true;

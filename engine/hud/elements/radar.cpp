@@ -37,10 +37,23 @@ std::int32_t RadarLocalController()
 
 void RadarComputeLayout(RadarSprites& r)
 {
-    Layout& l = r.layout;
+    const std::int32_t dots[2] = {r.layout.dotNumber[0], r.layout.dotNumber[1]};
+    const std::int32_t vertical = r.layout.vertical;
+    r.layout = LayoutFor(r.background.GetImageWidth(), r.background.GetImageHeight(), r.ball.GetImageWidth(),
+                         r.userMarker.GetImageWidth(), r.teamDot[0].GetImageHeight());
+    r.layout.dotNumber[0] = dots[0];
+    r.layout.dotNumber[1] = dots[1];
+    r.layout.vertical = vertical;
+}
+
+}  // namespace
+
+Layout LayoutFor(float backgroundWidth, float backgroundHeight, float ballWidth, float markerWidth, float dotHeight)
+{
+    Layout l{};
     const PitchConstants& pitch = PITCH_constants();
-    l.width = r.background.GetImageWidth() * kRadarSpriteScale;
-    l.height = r.background.GetImageHeight() * kRadarSpriteScale;
+    l.width = backgroundWidth * kRadarSpriteScale;
+    l.height = backgroundHeight * kRadarSpriteScale;
     l.innerWidth = l.width * 0.948f;
     l.innerHeight = l.height * 0.94f;
     l.marginX = (l.width - l.innerWidth) * 0.5f;
@@ -50,12 +63,11 @@ void RadarComputeLayout(RadarSprites& r)
     const HudScreenBox& box = HUD_screenBox();
     l.x0 = box.bottomCentreX - l.width * 0.5f;
     l.y0 = box.bottomY - l.height;
-    l.halfBall = -r.ball.GetImageWidth() * kRadarSpriteScale * 0.5f;
-    l.halfMarker = -r.userMarker.GetImageWidth() * kRadarSpriteScale * 0.5f;
-    l.halfDot = -r.teamDot[0].GetImageHeight() * kRadarSpriteScale * 0.5f;
+    l.halfBall = -ballWidth * kRadarSpriteScale * 0.5f;
+    l.halfMarker = -markerWidth * kRadarSpriteScale * 0.5f;
+    l.halfDot = -dotHeight * kRadarSpriteScale * 0.5f;
+    return l;
 }
-
-}  // namespace
 
 const Layout& CurrentLayout() { return RadarState().layout; }
 void SetLocalControllerSource(std::int32_t (*source)()) { RadarState().localController = source; }

@@ -23,6 +23,9 @@ struct Layout {
     std::int32_t vertical;
 };
 const Layout& CurrentLayout();
+// The layout's sizes and places from the sprites' image sizes (the dot
+// numbers and the vertical flag left 0).
+Layout LayoutFor(float backgroundWidth, float backgroundHeight, float ballWidth, float markerWidth, float dotHeight);
 
 // Where the local user stands: the local controller number (above 3: a
 // watcher with no side) through the controller table.

@@ -61,6 +61,19 @@ std::int32_t MinuteIndex(std::int32_t t) {
   return t / 60;
 }
 
+Places PlacesFor(float R, float T, float labelWidth, float logoWidth, float iconWidth) {
+  Places p;
+  p.labelX = R - (labelWidth + 26.0f);
+  p.labelY = T + 74.0f;
+  p.logoX = float(std::int32_t((R - 26.0f) - (logoWidth + labelWidth) / 2.0f));
+  p.logoY = T + 21.0f;
+  p.iconX = p.labelX - (iconWidth + 3.0f);
+  p.iconY = T + 70.0f;
+  p.minuteX = p.labelX + 3.0f;
+  p.minuteY = T + 95.0f;
+  return p;
+}
+
 void Load() {
   WatermarkSprites& w = WM();
   w.logo.ReleaseTexture();
@@ -90,16 +103,13 @@ void Draw() {
   const HighlightBuffer* hb = HIGHLIGHTS_buffer();
   const bool saved = hb && hb->HighlightActive();
   GWLAB::StringSprite& label = saved ? w.highlightLabel : w.replayLabel;
-  const float lw = label.GetWidth();
-  const float labelX = R - (lw + 26.0f);
-  RMHUD::HUD_drawAt(label, "replayLabel", labelX, T + 74.0f);
-  const float iconX = labelX - (w.replayIcon.GetImageWidth() + 3.0f);
-  const float logoX = float(std::int32_t((R - 26.0f) - (w.logo.GetImageWidth() + lw) / 2.0f));
-  RMHUD::HUD_drawAt(w.logo, "replayMark", logoX, T + 21.0f);
+  const Places at = PlacesFor(R, T, label.GetWidth(), w.logo.GetImageWidth(), w.replayIcon.GetImageWidth());
+  RMHUD::HUD_drawAt(label, "replayLabel", at.labelX, at.labelY);
+  RMHUD::HUD_drawAt(w.logo, "replayMark", at.logoX, at.logoY);
   if (!saved) {
     const std::int32_t period = w.blinkPeriod > 1 ? w.blinkPeriod : 2;
     if ((std::int32_t(TIMER_getcount() % std::uint32_t(period))) / (period / 2) > 0)
-      RMHUD::HUD_drawAt(w.replayIcon, "replayIcon", iconX, T + 70.0f);
+      RMHUD::HUD_drawAt(w.replayIcon, "replayIcon", at.iconX, at.iconY);
     return;
   }
   const HighlightSlot* slot = hb->Slot(hb->CurrentIndex());
@@ -107,7 +117,7 @@ void Draw() {
   const InlineString line = FormatWithArg(InlineString(RMHUD::HUD_languageText(10221).c_str()),
                                           InlineString(RMHUD::HUD_languageText(10101 + minute).c_str()));
   w.minuteText.SetNarrow(line.c_str(), 1, kMarkBlack, 20, false, 0, 0, 0, 0, 0);
-  RMHUD::HUD_drawAt(w.minuteText, "replayMinute", labelX + 3.0f, T + 95.0f);
+  RMHUD::HUD_drawAt(w.minuteText, "replayMinute", at.minuteX, at.minuteY);
 }
 
 void Release() {

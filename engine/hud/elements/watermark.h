@@ -16,6 +16,16 @@ void Release();
 // in the minute before.
 std::int32_t MinuteIndex(std::int32_t clockSeconds);
 
+// Where the replay mark's parts go in the corner whose right edge is R and
+// top edge T, from the label's, the logo's and the icon's widths.
+struct Places {
+  float labelX, labelY;
+  float logoX, logoY;  // the logo's x is whole
+  float iconX, iconY;
+  float minuteX, minuteY;
+};
+Places PlacesFor(float R, float T, float labelWidth, float logoWidth, float iconWidth);
+
 }  // namespace Watermark
 
 namespace DazuriText {

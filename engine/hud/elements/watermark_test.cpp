@@ -40,6 +40,21 @@ TEST_F(WatermarkTest, HighlightMinutesAtPeriodEndsCountTheMinuteBefore) {
   for (const Case& c : cases) EXPECT_EQ(Watermark::MinuteIndex(c.t), c.minute) << c.t;
 }
 
+// The label 26 in from the right edge and 74 down, the logo centred over
+// the label's and its own width 21 down (its x whole), the icon 3 left of
+// the label 70 down, the minute 3 right of the label's x 95 down.
+TEST_F(WatermarkTest, TheReplayMarksPartsSitAtTheirOffsetsFromTheCorner) {
+  const Watermark::Places p = Watermark::PlacesFor(1000.0f, 10.0f, 80.0f, 121.0f, 30.0f);
+  EXPECT_FLOAT_EQ(p.labelX, 894.0f);
+  EXPECT_FLOAT_EQ(p.labelY, 84.0f);
+  EXPECT_FLOAT_EQ(p.logoX, 873.0f) << "974 - 100.5, truncated";
+  EXPECT_FLOAT_EQ(p.logoY, 31.0f);
+  EXPECT_FLOAT_EQ(p.iconX, 861.0f);
+  EXPECT_FLOAT_EQ(p.iconY, 80.0f);
+  EXPECT_FLOAT_EQ(p.minuteX, 897.0f);
+  EXPECT_FLOAT_EQ(p.minuteY, 105.0f);
+}
+
 TEST_F(WatermarkTest, MessageStaysWhileWaitingAndFadesTwoUnitsACount) {
   Choreo::OnlineMessage& m = Choreo::Message();
   m.waiting = true;

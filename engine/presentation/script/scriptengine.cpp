@@ -62,6 +62,7 @@ void ScriptEngine::Destroy() {
 ScriptEngine* ScriptEngine::Get() { return g_engine; }
 
 ScriptEngine::ScriptEngine(ScriptEngineHost* host) : host_(host) {
+    packs_.SetAccess(host_);
     Settings& st = Settings::Instance();
     if (st.IsInitialised()) {
         st.GetFloatTo("LUMINOSITY_CUTOFF", &luminosity_.cutoff);
@@ -155,7 +156,7 @@ std::int32_t ScriptEngine::GetFeaturedPlayer() {
 }
 
 void ScriptEngine::Update() {
-    packs_.Pump(false);
+    if (packs_.Pump(false)) RebankAfterRelease();
     switch (state_) {
         case 1:
             if (Prepare()) Advance();
@@ -451,14 +452,37 @@ void ScriptEngine::TickShot() {
 void ScriptEngine::UseBank(const ScriptPackSlot& slot, int index) {
     if (bank_ && bankSlot_ == index) return;
     DropBank();
+    MakeBank(slot, index);
+}
+
+void ScriptEngine::RebankAfterRelease() {
+    if (!bank_ || bankSlot_ < 0 || bankSlot_ >= packs_.SlotCount() || packs_.Slot(bankSlot_).archive) return;
+    // Only the current shot's take may come from the bank: then its actors
+    // let go of it first. A later shot's take came from elsewhere.
+    if (currentSlot_ < 0 || currentSlot_ == bankSlot_) {
+        DropBank();
+    } else {
+        bank_.reset();
+        bankSlot_ = -1;
+    }
+    for (int i = 0; i < packs_.SlotCount(); ++i) {
+        const ScriptPackSlot& s = packs_.Slot(i);
+        if (s.loaded && s.wanted && s.archive) MakeBank(s, i);
+    }
+}
+
+void ScriptEngine::MakeBank(const ScriptPackSlot& slot, int index) {
+    std::unique_ptr<MOVERT::AnimBank> made;
     SCRIPT_forEachPackMember(slot, ".bnk", [&](const char*, const std::uint8_t* data, std::uint64_t size) {
-        if (bank_) return;
+        if (made) return;
         // The bank keeps no pointer into the pack, which may be read over.
         auto bank = std::make_unique<MOVERT::AnimBank>(data, std::size_t(size), MOVERT::AnimBank::CurrentAnimContext());
-        if (bank->SequenceCount() > 0) bank_ = std::move(bank);
+        if (bank->SequenceCount() > 0) made = std::move(bank);
         else PRINT_printf(PRINT_GENERAL, "/// StartShot: the bank of %s was refused\n", slot.shotName.c_str());
     });
-    bankSlot_ = bank_ ? index : -1;
+    if (!made) return;
+    bank_ = std::move(made);
+    bankSlot_ = index;
 }
 
 void ScriptEngine::RuleImageFree::operator()(std::uint8_t* p) const { std::free(p); }

@@ -59,8 +59,7 @@ std::int32_t SCRIPT_focusPlayer(std::int32_t situation, const ScriptSituationFac
 // What the engine asks of the rest of the presentation and of the match
 // while it plays. The default does nothing and counts the match tick from
 // the simulation's clock.
-struct ScriptEngineHost {
-    virtual ~ScriptEngineHost() = default;
+struct ScriptEngineHost : ScriptPackAccess {
     virtual std::int32_t MatchTick() const;
     virtual void SendEvent(std::int32_t /*id*/, const void* /*payload*/, std::size_t /*bytes*/) {}
     virtual void StartTransition(std::int32_t /*kind*/, std::int32_t /*frames*/) {}
@@ -228,6 +227,8 @@ public:
     bool BallTrackPosition(float out[3]) const;
     const ScriptFlip& Flip() const { return flip_; }
     const ScriptPackLoader& Packs() const { return packs_; }
+    // The slot whose pack the bank was made from (-1: no bank; tests).
+    int BankSlot() const { return bank_ ? bankSlot_ : -1; }
     ScriptPackLoader& Packs() { return packs_; }
     void RunCommand(std::int32_t type, std::int32_t value, std::int32_t a, std::int32_t b);
     void PlayAudioCue(std::int32_t channel, std::int32_t a, std::int32_t b);
@@ -272,6 +273,12 @@ private:
     void ApplyPackLists(const ScriptPackSlot& slot);
     void RestoreCounts();
     void UseBank(const ScriptPackSlot& slot, int index);
+    // The bank made from the slot's ".bnk" member in place of the current
+    // one, which the caller has let go; none when the pack has no bank.
+    void MakeBank(const ScriptPackSlot& slot, int index);
+    // After a pump released slots: a bank whose pack went goes with it, and
+    // the bank is made again from the packs still loaded and wanted.
+    void RebankAfterRelease();
     void DropBank();
     // The event rules (".ebo" members) of the current slot's pack, registered
     // with the animation runtime's data-object system while the pack is in

@@ -67,10 +67,14 @@ void ScriptPackLoader::FinishRead(ScriptPackSlot& s, bool wait) {
     s.archiveSize = size;
 }
 
-void ScriptPackLoader::Pump(bool force) {
+bool ScriptPackLoader::Pump(bool force) {
+    bool released = false;
     for (int i = 0; i < int(slots_.size()); ++i) {
         ScriptPackSlot& s = slots_[std::size_t(i)];
-        if (s.releaseCountdown > 0 && --s.releaseCountdown == 0) Release(i);
+        if (s.releaseCountdown > 0 && --s.releaseCountdown == 0) {
+            Release(i);
+            released = true;
+        }
     }
     bool anyLoading = false;
     int loadedWanted = 0, loadedHalf = -1;
@@ -108,7 +112,9 @@ void ScriptPackLoader::Pump(bool force) {
                 s.loaded = s.refused = true;
                 break;
             }
+            if (access_) access_->FileAccessBegins();
             s.handle = ASYNCFILE_loadat(path.c_str(), buffer_ + (s.half ? kScriptPackHalf : 0), part);
+            if (access_) access_->FileAccessEnds();
             if (s.handle < 0) {
                 s.loaded = s.refused = true;
                 break;
@@ -119,6 +125,7 @@ void ScriptPackLoader::Pump(bool force) {
     }
     for (ScriptPackSlot& s : slots_)
         if (s.loading) FinishRead(s, force);
+    return released;
 }
 
 void ScriptPackLoader::ScheduleRelease(int slot) {

@@ -30,6 +30,15 @@ struct ScriptPackSlot {
     std::int32_t releaseCountdown = 0;
 };
 
+// Told when a pack read from a file begins and ends: the online session
+// hears of every file access of the match (a member of the in-memory
+// archive is none).
+struct ScriptPackAccess {
+    virtual ~ScriptPackAccess() = default;
+    virtual void FileAccessBegins() {}
+    virtual void FileAccessEnds() {}
+};
+
 class ScriptPackLoader {
 public:
     ScriptPackLoader();
@@ -39,9 +48,12 @@ public:
     bool HasMemoryArchive() const { return !memory_.empty(); }
     // Where packs are looked for first (the setting "DATA_PATH/NIS").
     void SetPackFolder(const std::string& folder) { folder_ = folder; }
+    // Null: nobody is told.
+    void SetAccess(ScriptPackAccess* access) { access_ = access; }
     // One slot per shot name, in path order; then a forced pump.
     void LayOut(const std::vector<std::string>& shotNames);
-    void Pump(bool force);
+    // True when a slot whose release was due was released.
+    bool Pump(bool force);
     void Release(int slot);
     void ScheduleRelease(int slot);
     // A dropped script streams nothing more: no slot starts a read again. A
@@ -64,4 +76,5 @@ private:
     std::vector<std::uint8_t> storage_;
     std::uint8_t* buffer_ = nullptr;
     std::string folder_;
+    ScriptPackAccess* access_ = nullptr;
 };

@@ -45,13 +45,14 @@ TEST_F(Packs, OneShotUsesTheWholeBufferTwoShotsAlternateHalves) {
     ScriptPackLoader loader;
     loader.SetPackFolder(Folder());
     loader.LayOut({"A"});
-    EXPECT_EQ(loader.ReadSize(), kScriptPackBuffer);
+    EXPECT_EQ(loader.ReadSize(), 339968u) << "0x53000, the whole pack buffer";
     ASSERT_TRUE(loader.Slot(0).loaded);
     EXPECT_FALSE(loader.Slot(0).refused) << "200000 bytes fit the whole buffer";
     EXPECT_TRUE(HasMember(loader.Slot(0), "A.bnk"));
 
     loader.LayOut({"B", "C"});
-    EXPECT_EQ(loader.ReadSize(), kScriptPackHalf);
+    EXPECT_EQ(loader.ReadSize(), 169984u) << "0x29800, half of it";
+    EXPECT_EQ(loader.Part(1) - loader.Part(0), 169984);
     ASSERT_TRUE(loader.Slot(0).loaded);
     EXPECT_EQ(loader.Slot(0).half, 0);
     EXPECT_EQ(loader.Slot(0).archive, loader.Part(0));
@@ -93,11 +94,37 @@ TEST_F(Packs, TheFirstSlotComesFromTheMemoryArchive) {
     EXPECT_TRUE(loader.Slot(1).loaded);
     // The release waits 20 pumps; then the memory archive is freed.
     loader.ScheduleRelease(0);
-    for (int i = 0; i < kScriptPackReleaseDelay - 1; ++i) loader.Pump(false);
+    for (int i = 0; i < 19; ++i) loader.Pump(false);
     EXPECT_TRUE(loader.Slot(0).wanted);
     loader.Pump(false);
     EXPECT_FALSE(loader.Slot(0).wanted);
     EXPECT_FALSE(loader.HasMemoryArchive());
+}
+
+// A pack read from a file is told to the access's listener, begin and end;
+// a member of the in-memory archive is no file access.
+TEST_F(Packs, EveryPackReadFromAFileIsAFileAccess) {
+    struct Counted : ScriptPackAccess {
+        int begins = 0, ends = 0;
+        void FileAccessBegins() override { ++begins; }
+        void FileAccessEnds() override {
+            EXPECT_EQ(ends + 1, begins);
+            ++ends;
+        }
+    } access;
+    const archivewriter::Bytes inner = archivewriter::WriteBig({{"M.bnk", archivewriter::Bytes(64, 1)}});
+    const archivewriter::Bytes plmotion = archivewriter::WriteBig({{"M.viv", inner}});
+    Write("F", 500);
+    ScriptPackLoader loader;
+    loader.SetPackFolder(Folder());
+    loader.SetAccess(&access);
+    loader.SetMemoryArchive(plmotion.data(), plmotion.size());
+    loader.LayOut({"M", "F"});
+    EXPECT_EQ(access.begins, 0) << "the first pack comes from memory";
+    loader.Pump(true);
+    ASSERT_TRUE(loader.Slot(1).loaded);
+    EXPECT_EQ(access.begins, 1);
+    EXPECT_EQ(access.ends, 1);
 }
 
 // --- the engine over packs: cast, placement, lighting ----------------------------
@@ -278,6 +305,47 @@ TEST_F(EnginePacks, AStoppedScriptReleasesItsPackAndStreamsNoMore) {
     EXPECT_EQ(packs.Slot(0).releaseCountdown, 0);
     for (int i = 0; i < 10; ++i) e->Update();
     EXPECT_FALSE(packs.Slot(2).loaded || packs.Slot(2).loading) << "the dropped script's last pack was read";
+    ScriptEngine::Destroy();
+    ScriptTable::Destroy();
+}
+
+#include "tools/animbank-build/animbank.h"
+
+// A bank goes with its pack: the first shot's take comes from its pack's
+// bank, the second's from elsewhere; when the first pack is released the
+// bank is made again from the pack still in use.
+TEST_F(EnginePacks, AReleasedPacksBankIsMadeAgainFromThePackInUse) {
+    using namespace scriptfixture;
+    std::vector<std::uint8_t> bank;
+    std::string error;
+    ASSERT_TRUE(animbank::Build("seq canned A end=0,0,100\n  key end=60 limit=60\n", &bank, &error)) << error;
+    for (const char* shot : {"ba", "bb"}) {
+        const archivewriter::Bytes big =
+            archivewriter::WriteBig({{std::string(shot) + ".bnk", archivewriter::Bytes(bank.begin(), bank.end())}});
+        std::ofstream(dir_ / (std::string(shot) + ".viv"), std::ios::binary)
+            .write(reinterpret_cast<const char*>(big.data()), std::streamsize(big.size()));
+    }
+    struct SecondFromHost : TakeHost {
+        bool ReadTake(const char* shotName, const std::uint8_t* p, std::uint32_t n, ScriptTake* take) override {
+            return std::string(shotName) == "BB" && TakeHost::ReadTake(shotName, p, n, take);
+        }
+    } host;
+    const archivewriter::Bytes packed =
+        Packed({Record{0, 0, 4, 0, {Shot(1, 0, 30, 1), Shot(2, 0, 200, 1)}}}, {"SCRIPT", "ba", "bb"});
+    ScriptEngine* e = StartFirstScript(packed, &host);
+    ASSERT_NE(e, nullptr);
+    for (int i = 0; i < 3; ++i, ++host.tick) e->Update();
+    ASSERT_EQ(e->BankSlot(), 0) << "the first shot's bank";
+    // The host's take is asked for (and named) only for the second shot.
+    for (int i = 0; i < 400 && host.names.empty(); ++i, ++host.tick) {
+        e->Update();
+        e->Packs().Pump(true);
+    }
+    ASSERT_EQ(host.names, (std::vector<std::string>{"BB"})) << "the second shot started";
+    EXPECT_EQ(e->BankSlot(), 0) << "its take came from the host";
+    for (int i = 0; i < 20; ++i, ++host.tick) e->Update();
+    ASSERT_EQ(e->Packs().Slot(0).archive, nullptr) << "the first pack was released";
+    EXPECT_EQ(e->BankSlot(), 1);
     ScriptEngine::Destroy();
     ScriptTable::Destroy();
 }

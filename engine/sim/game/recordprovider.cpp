@@ -36,6 +36,7 @@ void RecordTeamProvider::FillTeam(TEAM_DATA_T* block, std::int32_t teamId, bool 
     e.height = p.height;
     e.starter = p.isStarter;
     e.condition = p.fatigue;
+    e.morale = p.morale;
     // The client's effective values (its bonuses included) are the base the
     // match shifts by momentum and items; its own base values, up to 160,
     // are kept beside them for display only.

@@ -26,6 +26,7 @@ class RecordProvider : public GameTest {
         t.players[i].mDbPosition = i < 11 ? i : 32;
         t.players[i].attributes[13] = std::uint8_t(i == 4 ? 250 : 60 + i);
         t.players[i].baseAttributes[13] = std::uint8_t(i == 4 ? 200 : 50);
+        t.players[i].morale = 70 + i;
       }
     }
   }
@@ -47,6 +48,7 @@ TEST_F(RecordProvider, FillsBothBlocksAndWritesTheResultsBack) {
   EXPECT_EQ(e.attributes[13], 62);
   EXPECT_EQ(std::uint8_t(e.baseAttributes[kAttributeCount + 13]), 50);
   EXPECT_EQ(std::uint8_t(TEAM_getData(0).players[4].baseAttributes[kAttributeCount + 13]), 160);
+  EXPECT_EQ(e.morale, 72) << "the team screens show the record's morale";
   record->teams[0].teamStats.numGoals = 3;
   record->teams[1].teamStats.numGoals = 1;
   GAME_writeResults();

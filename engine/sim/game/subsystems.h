@@ -3,9 +3,10 @@
 // players, ball play, team AI, rules and referee, momentum, ratings,
 // difficulty, CPU managers, formations, substitutions, set plays, scenarios,
 // indicators, controllers, presentation and statistics. Each entry is
-// declared here by its owner's name; until its owner lands, the stand-ins of
-// engine/sim/stubs answer (as weak definitions that the owner's own
-// definition replaces when both are linked).
+// declared here by its owner's name and defined by its owner; a few resets
+// have least forms in engine/sim/stubs (weak, replaced by the owner's
+// definition wherever the owner is linked) for the module tests that link
+// the spine without their owners.
 #include <cstdint>
 
 #include "engine/platform/util/engmath.h"

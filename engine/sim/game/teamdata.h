@@ -56,6 +56,10 @@ struct PLAYER_DATA_T {
   std::int32_t cardKind = 0;
   std::uint8_t twoLineName = 0;
   InlineString nameParts[2];
+  // As the set-up brought them, for the team screens only: the player's
+  // morale and whether he is away on international duty.
+  std::int32_t morale = 0;
+  std::uint8_t internationalDuty = 0;
 };
 
 struct TEAM_DATA_T {

@@ -1,31 +1,16 @@
-// Stand-ins for the entries of engine/sim/game/subsystems.h whose owners are
-// not built yet. Each does the least its callers need: queries answer
-// "nothing" (no touch, no scenario, no best player) and steps do nothing.
-// Every definition is weak, so the subsystem's own definition wins when
-// linked.
-#include <cstdint>
-
-#include "engine/sim/game/game.h"
-#include "engine/sim/game/notbuilt.h"
-#include "engine/sim/game/periods.h"
-#include "engine/sim/game/subsystems.h"
-#include "engine/sim/game/teamdata.h"
-#include "engine/sim/match/eventbus.h"
-
+// The least forms of the match loop's per-match resets that belong to the
+// modules above the spine (the contests, the keeper, the live players, off
+// the ball, ball play, the stoppage's presentation switch). Each does
+// nothing, and each is weak: where the owner is linked (the engine library
+// and the whole-match tests load every part whole) the owner's definition
+// wins. A module's own tests that link the spine without those modules get
+// these instead, so that resolving a reset does not pull in an upper
+// module whose definitions would replace the module's own least forms.
 #define STUB __attribute__((weak))
-// A stand-in names its entry the first time it runs.
-#define NOT_BUILT(name)                   \
-  do {                                    \
-    static bool noted = false;            \
-    if (!noted) SIM_notBuilt(name);       \
-    noted = true;                         \
-  } while (0)
 
 STUB void STOPPAGE_setPresentationRuns(bool) {}
-// Without the contests linked there is nothing of theirs to reset.
 STUB void TACKLE_resetMatch() {}
 STUB void GK_resetMatch() {}
 STUB void LIVE_resetMatch() {}
 STUB void OFFBALL_resetMatch() {}
 STUB void BALLPLAY_resetTouchesForMatch() {}
-

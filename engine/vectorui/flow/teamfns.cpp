@@ -11,9 +11,12 @@
 #include "engine/data/db/update.h"
 #include "engine/platform/settings/settings.h"
 #include "engine/sim/game/teamdata.h"
+#include "engine/sim/game/teams.h"
 #include "engine/sim/game/teamsheet/dbsheet.h"
+#include "engine/sim/match/manage/quickresult.h"
 #include "engine/sim/match/rules/subs.h"
 #include "engine/sim/match/setpieces/formation.h"
+#include "engine/sim/players/onpitch/player.h"
 #include "engine/vectorui/flow/guicall.h"
 #include "engine/vectorui/flow/guiflow.h"
 #include "engine/vectorui/flow/teamfns.h"
@@ -92,6 +95,24 @@ RecordSetRef SquadRows(std::int32_t team, std::int32_t player = -1) {
 }
 
 std::int32_t NumSubs() { return Settings::Instance().GetInt("OPTIONS/NUM_SUBS"); }
+std::int32_t VisualSim() { return Settings::Instance().GetInt("VISUAL_SIM"); }
+
+// The match's substitution suggestion for the side's player (0 when none,
+// or when he is not on the pitch).
+std::int32_t SubSuggestion(std::int32_t side, std::int32_t key) {
+  const TEAM_DEF_T& t = TEAM_getRecord(side & 1);
+  for (int i = 0; i < t.playerCount && i < 11; ++i)
+    if (const Player* p = t.players[i]; p && p->id == key) return p->SubOffSuggestion() ? 1 : 0;
+  return 0;
+}
+
+// Whether the formation table holds a formation of that number.
+bool TableHasFormation(std::int32_t id) {
+  const FormationTable* t = FORMATION_getTable();
+  for (std::int32_t i = 0; t && t->entries && i < t->count; ++i)
+    if (t->entries[i].id == id) return true;
+  return false;
+}
 
 // --- Formations ---
 
@@ -163,7 +184,7 @@ void FrontEndSheet(GuiRecord& r, std::int32_t team) {
 
 void MatchSheet(GuiRecord& r, std::int32_t side) {
   TEAM_DATA_T& t = Side(side);
-  const bool fromDb = FrontEnd() && Settings::Instance().GetInt("VISUAL_SIM") == 0 && Db();
+  const bool fromDb = FrontEnd() && VisualSim() == 0 && Db();
   std::int32_t k = 0;
   for (std::int32_t slot = 0; slot < 36; ++slot)
     for (std::int32_t line = 0; line < 4; ++line)
@@ -176,7 +197,7 @@ void MatchSheet(GuiRecord& r, std::int32_t side) {
           const GetProxy row = rows->GetRecord(0);
           WriteSheetPlayer(r, k, row, p.slot, line);
           r["teamid"][k].Set(side);
-          r["overallForPos"][k].Set(row.GetInt("_overall"));
+          r["overallForPos"][k].Set(p.slot < 32 ? PLAYERDATA_positionRating(&p, p.slot) : row.GetInt("_overall"));
           r["marking"][k].Set(p.assignedOpponentKey);
           r["internationalDuty"][k].Set(row.GetInt("_isOnInternationalDuty"));
           r["EnableSubSuggest"][k].Set(std::int32_t(0));
@@ -190,7 +211,7 @@ void MatchSheet(GuiRecord& r, std::int32_t side) {
           r["prefpos"][k].Set(p.preferredPosition);
           r["linepos"][k].Set(line);
           r["fatigue"][k].Set(p.condition);
-          r["morale"][k].Set(std::int32_t(0));
+          r["morale"][k].Set(p.morale);
           r["injury"][k].Set(std::int32_t(p.injuryFlag ? 1 : 0));
           r["yellow"][k].Set(p.booked);
           r["red"][k].Set(std::int32_t(p.sentOff > 0 ? 1 : 0));
@@ -199,9 +220,9 @@ void MatchSheet(GuiRecord& r, std::int32_t side) {
           r["overall"][k].Set(std::int32_t(p.attributes[ATTR_OVERALL]));
           r["overallForPos"][k].Set(std::int32_t(p.attributes[ATTR_OVERALL]));
           r["marking"][k].Set(p.assignedOpponentKey);
-          r["internationalDuty"][k].Set(std::int32_t(0));
+          r["internationalDuty"][k].Set(std::int32_t(p.internationalDuty));
           r["EnableSubSuggest"][k].Set(std::int32_t(1));
-          r["subsuggest"][k].Set(std::int32_t(0));
+          r["subsuggest"][k].Set(slot > 31 || VisualSim() == 1 ? 0 : SubSuggestion(side, p.key));
         }
         ++k;
       }
@@ -210,20 +231,33 @@ void MatchSheet(GuiRecord& r, std::int32_t side) {
 void GuiGetFormationData(GuiRecord& r, std::int32_t team, std::int32_t side, std::int32_t index) {
   const FORMATION_DEF* f = FormationAt(index);
   if (!f) return;
-  if (InMatch() || Settings::Instance().GetInt("VISUAL_SIM") != 0) {
+  // The side's tactics (its active tactic set) count only while its team
+  // data is the sheet's source: outside a match they are a past match's.
+  const TacticSet* tactics = nullptr;
+  if (InMatch() || VisualSim() != 0) {
     MatchSheet(r, side);
+    tactics = FORMATION_getTeamSets()->GetActiveSet(side);
   } else if (Db()) {
     TEAMSHEET_repairDatabaseTeam(team, NumSubs(), false);
     FrontEndSheet(r, team);
   }
   std::int32_t points[kFormationSlots][2] = {};
   std::int32_t rows[7][2] = {};
-  FORMATION_layoutForDisplay(f->id, points, rows);
+  // A side playing a formation of its own, which the table does not hold,
+  // is drawn in that formation.
+  if (tactics && !TableHasFormation(Side(side).formationId)) {
+    FORMATION_DEF custom{};
+    FORMATION_fillFromTacticSet(&custom, tactics, 0);
+    FORMATION_layoutDefForDisplay(&custom, points, rows);
+  } else {
+    FORMATION_layoutForDisplay(f->id, points, rows);
+  }
   for (std::int32_t i = 0; i < kFormationSlots; ++i) {
     r["x"][i].Set(points[i][0]);
     r["y"][i].Set(points[i][1]);
-    r["offence"][i].Set(std::int32_t(0));
-    r["defence"][i].Set(std::int32_t(0));
+    // Slots 1 to 10: the attacking and defending run settings.
+    r["offence"][i].Set(std::int32_t(i > 0 && tactics ? tactics->slotRole[i - 1] : 0));
+    r["defence"][i].Set(std::int32_t(i > 0 && tactics ? tactics->slotStyle[i - 1] : 0));
   }
 }
 
@@ -235,15 +269,20 @@ void GuiSubPlayers(std::int32_t team, std::int32_t side, std::int32_t a, std::in
     return;
   }
   if (InMatch()) {
-    TEAM_DATA_T& t = Side(side);
     PLAYER_DATA_T& pa = PlayerOf(side, a);
     PLAYER_DATA_T& pb = PlayerOf(side, b);
     if (&pa == &pb) return;
-    // The records swap places; the line-up slot stays with the place.
+    // The records swap places in the team order; the line-up slot, the
+    // slot assigned at the last save and whether the place started the
+    // match stay with the place, so each takes over the other's slot: those
+    // are exchanged first, then the records.
     std::swap(pa.slot, pb.slot);
+    std::swap(pa.lineupSlot, pb.lineupSlot);
+    std::swap(pa.starter, pb.starter);
     std::swap(pa, pb);
-    std::swap(pa.slot, pb.slot);
-    (void)t;
+    // A taker or the captain who left the pitch gives way.
+    SUBS_validateTakers(side & 1);
+    SUBS_validateCaptain(side & 1);
     return;
   }
   if (!Db()) return;

@@ -13,7 +13,9 @@
 #include "engine/data/db/testdb.h"
 #include "engine/platform/settings/settings_testing.h"
 #include "engine/sim/game/teamdata.h"
+#include "engine/sim/game/teams.h"
 #include "engine/sim/match/setpieces/formation.h"
+#include "engine/sim/players/onpitch/player.h"
 #include "engine/vectorui/flow/guicall.h"
 #include "engine/vectorui/flow/guiflow.h"
 #include "engine/vectorui/flow/teamfns.h"
@@ -194,6 +196,167 @@ TEST_F(MatchTeamFunctions, ShootoutKickersByFinishing) {
   EXPECT_NE(t.find("&kickerId1=10&"), std::string::npos);
   EXPECT_EQ(t.find("kickerId2"), std::string::npos);
   EXPECT_EQ(Call("GuiGetPKShootoutKickers?s=0"), t);
+}
+
+// The value of "name<k>" in a result, or "" when it has none.
+std::string Field(const std::string& result, const std::string& name) {
+  const std::string key = "&" + name + "=";
+  const std::size_t at = result.find(key);
+  if (at == std::string::npos) return "";
+  const std::size_t from = at + key.size();
+  return result.substr(from, result.find('&', from) - from);
+}
+
+// Two formations in the table: 3 (a 4-4-2) and 4 (a 3-5-2). The side's
+// tactic set runs the 3-5-2's positions with slot run settings 1..10
+// (attacking) and 11..20 (defending).
+class FormationSheet : public MatchTeamFunctions {
+ protected:
+  void SetUp() override {
+    MatchTeamFunctions::SetUp();
+    FORMATION_DEF f[2] = {};
+    std::strcpy(f[0].name, "4-4-2");
+    f[0].id = 3;
+    std::strcpy(f[1].name, "3-5-2");
+    f[1].id = 4;
+    const std::int32_t a[11] = {0, 3, 5, 7, 4, 12, 14, 16, 13, 25, 27};
+    const std::int32_t b[11] = {0, 4, 5, 6, 9, 13, 11, 21, 25, 26, 28};
+    for (int i = 0; i < 11; ++i) {
+      f[0].codes[i] = a[i];
+      f[1].codes[i] = b[i];
+    }
+    f[0].count = f[1].count = 11;
+    FORMATION_setDatabaseEntries(f, 2);
+    TacticSet sets[2][4] = {};
+    TacticSet& own = sets[0][0];
+    own.customFormationSlotEnabled = 1;
+    own.usingFormation = 1;
+    for (int i = 0; i < 10; ++i) {
+      own.slotPosition[i] = b[i + 1];
+      own.slotRole[i] = std::int16_t(i + 1);
+      own.slotStyle[i] = std::int16_t(11 + i);
+    }
+    FORMATION_getTeamSets()->Reset();
+    FORMATION_getTeamSets()->LoadFromSets(sets[0], sets[1]);
+  }
+  void TearDown() override {
+    FORMATION_getTeamSets()->Reset();
+    FORMATION_freeTable();
+    MatchTeamFunctions::TearDown();
+  }
+};
+
+TEST_F(FormationSheet, RunSettingsOfTheSidesTacticsBesideSlotsOneToTen) {
+  TEAM_getData(0).formationId = 3;
+  const std::string t = Call("GuiGetFormationData?t=1&s=0&i=0");
+  EXPECT_EQ(Field(t, "offence0"), "0");
+  EXPECT_EQ(Field(t, "defence0"), "0") << "the goalkeeper has none";
+  for (int i = 1; i <= 10; ++i) {
+    EXPECT_EQ(Field(t, "offence" + std::to_string(i)), std::to_string(i)) << i;
+    EXPECT_EQ(Field(t, "defence" + std::to_string(i)), std::to_string(10 + i)) << i;
+  }
+}
+
+TEST_F(FormationSheet, AFormationOfTheSidesOwnIsDrawnFromItsTactics) {
+  // The side plays formation 4: the 3-5-2 of the table at index 1.
+  TEAM_getData(0).formationId = 4;
+  const std::string table = Call("GuiGetFormationData?t=1&s=0&i=1");
+  // A number the table does not hold: its own set's positions (the same
+  // 3-5-2), whatever index the screen asks.
+  TEAM_getData(0).formationId = 77;
+  const std::string own = Call("GuiGetFormationData?t=1&s=0&i=0");
+  TEAM_getData(0).formationId = 3;
+  const std::string listed = Call("GuiGetFormationData?t=1&s=0&i=0");
+  bool differs = false;
+  for (int i = 0; i < 11; ++i)
+    for (const char* axis : {"x", "y"}) {
+      const std::string name = axis + std::to_string(i);
+      EXPECT_EQ(Field(own, name), Field(table, name)) << name;
+      differs = differs || Field(listed, name) != Field(table, name);
+    }
+  EXPECT_TRUE(differs) << "the 4-4-2 is drawn apart from the 3-5-2";
+}
+
+// From the team data (the back end): morale and international duty as the
+// set-up brought them, and the match's substitution suggestion for a
+// player on the pitch.
+TEST_F(MatchTeamFunctions, TheTeamDataSheetCarriesMoraleDutyAndTheSuggestion) {
+  g_frontEnd = false;
+  TEAM_DATA_T& t = TEAM_getData(0);
+  t.players[1].morale = 83;
+  t.players[1].internationalDuty = 1;
+  t.players[1].booked = 1;
+  TEAM_DEF_T& record = TEAM_getRecord(0);
+  const TEAM_DEF_T saved = record;
+  Player onPitch{};
+  onPitch.index = 1;
+  onPitch.id = 11;
+  onPitch.dataIndex = 1;
+  onPitch.team = &record;
+  onPitch.stamina = 1.0f;
+  record.players[1] = &onPitch;
+  record.playerCount = 2;
+  record.subOffPlayer = 1;
+  FORMATION_DEF f{};
+  std::strcpy(f.name, "4-4-2");
+  f.id = 1;
+  f.count = 11;
+  FORMATION_setDatabaseEntries(&f, 1);
+  const std::string sheet = Call("GuiGetFormationData?t=1&s=0&i=0");
+  record = saved;
+  FORMATION_freeTable();
+  // The sheet lists by slot: 10 (slot 0), 11 (slot 5), 13 (slot 9), 12.
+  ASSERT_EQ(Field(sheet, "playerid1"), "11") << sheet;
+  EXPECT_EQ(Field(sheet, "morale1"), "83");
+  EXPECT_EQ(Field(sheet, "internationalDuty1"), "1");
+  EXPECT_EQ(Field(sheet, "subsuggest1"), "1") << "booked and suggested";
+  EXPECT_EQ(Field(sheet, "subsuggest0"), "0");
+  EXPECT_EQ(Field(sheet, "EnableSubSuggest1"), "1");
+}
+
+// From the game database during a match in the front end: the rating at
+// the player's slot (all attributes 60: 60 at any code), the stored
+// overall for a bench player.
+TEST_F(MatchTeamFunctions, TheDatabaseSheetRatesAPitchPlayerAtHisSlot) {
+  TEAM_DATA_T& t = TEAM_getData(0);
+  for (std::int8_t& a : t.players[1].attributes) a = 60;
+  for (std::int8_t& a : t.players[2].attributes) a = 60;
+  FORMATION_DEF f{};
+  std::strcpy(f.name, "4-4-2");
+  f.id = 1;
+  f.count = 11;
+  FORMATION_setDatabaseEntries(&f, 1);
+  const std::string sheet = Call("GuiGetFormationData?t=1&s=0&i=0");
+  FORMATION_freeTable();
+  ASSERT_EQ(Field(sheet, "playerid1"), "11") << sheet;
+  EXPECT_EQ(Field(sheet, "overallForPos1"), "60");
+  // 13 has no row of the team's: 12 (the bench) comes next.
+  ASSERT_EQ(Field(sheet, "playerid2"), "12") << sheet;
+  EXPECT_EQ(Field(sheet, "overallForPos2"), Field(sheet, "overall2")) << "the bench keeps the stored overall";
+}
+
+// A swap before the kick-off: the records change places, each taking the
+// other's slot and starter mark, and a taker or captain who left the pitch
+// gives way to a player on it.
+TEST_F(MatchTeamFunctions, AFrontEndSwapReChecksTheTakersAndTheCaptain) {
+  TEAM_DATA_T& t = TEAM_getData(0);
+  t.players[1].starter = 1;
+  t.players[2].starter = 0;
+  t.setPieceTakers[2] = 11;
+  t.captainKey = 11;
+  Call("GuiSubPlayers?t=1&s=0&a=11&b=12");
+  EXPECT_EQ(t.players[1].key, 12);
+  EXPECT_EQ(t.players[1].slot, 5);
+  EXPECT_EQ(t.players[1].starter, 1);
+  EXPECT_EQ(t.players[2].key, 11);
+  EXPECT_EQ(t.players[2].slot, 32);
+  EXPECT_EQ(t.players[2].starter, 0);
+  for (std::int32_t key : {t.setPieceTakers[2], t.captainKey}) {
+    EXPECT_NE(key, 11);
+    const PLAYER_DATA_T* p = TEAM_findPlayerDataOrNull(&t, key);
+    ASSERT_NE(p, nullptr) << key;
+    EXPECT_LT(p->slot, 32) << key;
+  }
 }
 
 TEST_F(MatchTeamFunctions, CompareAttributes) {

@@ -74,6 +74,8 @@ void DatabaseTeamProvider::FillTeam(TEAM_DATA_T* block, std::int32_t teamId, boo
     e.preferredPosition = r.GetInt("preferredposition1");
     e.starter = e.slot < kSlotSubstitute;
     e.height = r.GetInt("height");
+    e.morale = r.GetInt("_morale");
+    e.internationalDuty = r.GetInt("_isOnInternationalDuty") != 0 ? 1 : 0;
     for (int a = 0; a < kAttributeCount; ++a) {
       const std::int32_t v = r.GetInt(kAttributeNames[a]);
       e.attributes[a] = std::int8_t(v < 0 ? 0 : v > 100 ? 100 : v);

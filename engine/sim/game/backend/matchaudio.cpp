@@ -712,6 +712,7 @@ void GAME_matchAudioTick() {
     f.forfeited[side] = block.forfeited != 0;
     f.currentPlayer[side] = team.activePlayer ? AudioKey(team.activePlayer) : 0;
     v.tension[side] = MATCH_goalImportance(side, 0);
+    v.tensionWithGoal[side] = MATCH_goalImportance(side, 1);
     // The crowd's mood level: how many of the side's six mood thresholds its
     // emotion reaches, as the team emotion keeps it.
     v.moodLevel[side] = EmotionalEngine::GetState(side);

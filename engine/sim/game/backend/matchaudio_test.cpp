@@ -139,9 +139,18 @@ TEST_F(MatchAudioBeside, TheViewFollowsTheMatch) {
   bool tired = false;
   // The match tick runs the commentary: a score line due soon is taken.
   g_aiScore.scoreLineTick = GAME_flow().tick + 100;
+  bool sawLevelStart = false;
   for (int i = 0; i < 3000 && run.Step(); ++i) {
     const AudioMatchView& v = AUDIO_matchView();
     EXPECT_EQ(v.tick, GAME_flow().tick);
+    // Goalless while the score itself is of middle tension (early on): a
+    // goal would be the first, of high tension for the situation tests.
+    if (v.score[0] == 0 && v.score[1] == 0 && v.playState == GS_IN_PLAY)
+      for (int side = 0; side < 2; ++side)
+        if (v.tension[side] == 2) {
+          EXPECT_TRUE(AUDIOSIT_tensionHigh(side)) << "tick " << v.tick;
+          sawLevelStart = true;
+        }
     EXPECT_EQ(v.periodLength, GAME_flow().periodLength * 50);
     EXPECT_LE(v.periodElapsed, v.periodLength + GAME_flow().addedSeconds * 50 + 50);
     EXPECT_EQ(v.playState, GAME_flow().gameState);
@@ -182,6 +191,7 @@ TEST_F(MatchAudioBeside, TheViewFollowsTheMatch) {
     EXPECT_EQ(keys.size(), 22u) << "tick " << v.tick;
   }
   EXPECT_TRUE(sawCarrier);
+  EXPECT_TRUE(sawLevelStart);
   // The sample squads' players are rated, and not all alike.
   EXPECT_GT(ratings.size(), 1u);
   EXPECT_EQ(ratings.count(0), 0u);

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "engine/hud/overlay/transitions.h"
+#include "engine/main/services.h"
 #include "engine/platform/sys/fileload.h"
 #include "engine/platform/sys/filesys.h"
 #include "engine/presentation/camera/camerasystem.h"
@@ -242,6 +243,9 @@ public:
 
 class MatchScriptHost : public ScriptEngineHost {
 public:
+    // The peer session hears of every pack read from a file.
+    void FileAccessBegins() override { MAIN_peerSession().PeerFileAccessBegins(); }
+    void FileAccessEnds() override { MAIN_peerSession().PeerFileAccessEnds(); }
     void CutSceneEnded() override { DIRECTFK_snapToSetup(); }
     void SendEvent(std::int32_t id, const void* payload, std::size_t bytes) override {
         EVENTBUS_send(id, payload, bytes);

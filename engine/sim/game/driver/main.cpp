@@ -34,7 +34,6 @@
 #include "engine/sim/game/backend/choreoview.h"
 #include "engine/sim/game/game.h"
 #include "engine/sim/game/matchrun.h"
-#include "engine/sim/game/notbuilt.h"
 #include "engine/sim/game/periods.h"
 #include "engine/sim/game/sampleteams.h"
 #include "engine/sim/game/setup.h"
@@ -322,8 +321,8 @@ int main(int argc, char** argv) {
       << GAME_flow().period << " ticks " << run.TicksRun() << " digest " << std::hex << digest << std::dec << '\n';
   const std::string text = out.str();
   std::fwrite(text.data(), 1, text.size(), stdout);
-  // What the match called and found not built, apart from the hash stream.
-  for (const char* name : SIM_notBuiltNames()) std::fprintf(stderr, "SIM: %s: not yet built\n", name);
+  // Animations the match asked for and did not find, apart from the hash
+  // stream.
   for (const char* name : ANIM_missingNames()) std::fprintf(stderr, "BANK: %s: missing\n", name);
   if (const AnimGraph* graph = AnimGraph::Instance())
     std::fprintf(stderr, "ANIM: evaluators from data %s, body evaluators %d, data samples %llu\n",

@@ -899,6 +899,19 @@ TEST_F(RulesTest, TrapPushWeightsAndTicks) {
   EXPECT_FLOAT_EQ(w, 3.5f);
 }
 
+TEST(PadModes, EveryLayoutsTwentyFourModes) {
+  const char* const rows[9] = {
+      "111122333333334444000060", "111122444444444444000060", "220022444444444444000060",
+      "222200444444440044000060", "111122444444440044400056", "111122444444444444000060",
+      "222222444444440040000060", "111122444444334444000060", "111122333344444444000060",
+  };
+  for (int layout = 0; layout <= 8; ++layout) {
+    const std::uint8_t* m = PAD_getCommandModes(layout);
+    ASSERT_NE(m, nullptr) << layout;
+    for (int i = 0; i < 24; ++i) EXPECT_EQ(int(m[i]), rows[layout][i] - '0') << "layout " << layout << " command " << i;
+  }
+}
+
 TEST(PadModes, CommandReadsByTheLayoutsModes) {
   for (int layout = 0; layout <= 8; ++layout) {
     const std::uint8_t* m = PAD_getCommandModes(layout);

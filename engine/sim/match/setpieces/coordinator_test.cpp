@@ -222,6 +222,9 @@ TEST_F(Coordinator, EachMatchAndPeriodStartsWithNoSetPlay) {
 #include "engine/sim/game/game.h"
 #include "engine/sim/match/rules/rules.h"
 #include "engine/sim/match/setpieces/directfk.h"
+#include "engine/sim/match/setpieces/layoff.h"
+#include "engine/sim/ball/passing.h"
+#include "engine/sim/match/rules/ruleneighbours.h"
 #include "engine/sim/match/setpieces/takersel.h"
 #include "engine/sim/players/onpitch/neighbours.h"
 #include "engine/sim/players/onpitch/onpitch.h"
@@ -284,6 +287,119 @@ TEST_F(TakerHandOver, TheChosenManTakesTheSetPlayAndTheDefendersKeepTheirTasks) 
   EXPECT_EQ(InTask(0, PT_FREEKICK_TAKER), 1);
   EXPECT_EQ(chosen->taskArg, 4321) << "the old deadline";
   EXPECT_EQ(defender->task, PT_IDLE) << "the defending side is not re-tasked";
+}
+
+// The corner's spot goes by the taker's foot: handed to a left-footed man
+// at the +x, +z corner the ball moves from (half width - 35, half length -
+// 13) to (half width - 34, half length - 15), and he is the rules' taker.
+TEST_F(TakerHandOver, ACornersSpotFollowsTheChosenMansFoot) {
+  const PitchConstants& k = PITCH_constants();
+  SetPlayCoordinator& c = SETPLAY_coordinator();
+  GameFlow& g = GAME_flow();
+  c.Reset();
+  g.restartTeam = 0;
+  g.restartKind = RK_CORNER;
+  g.gameState = GS_CORNER;
+  Player* old = P(0, 7);
+  Player* chosen = P(0, 8);
+  old->Data()->footFlag = 0;
+  chosen->Data()->footFlag = 1;
+  RulesState& r = RULES_state();
+  r.restartReference = COORD3{k.halfWidth + 40, 0, k.halfLength + 20};
+  r.restartTaker = old;
+  RULES_setRestartKind(RK_CORNER);
+  Spot(r.restartSpot);
+  EXPECT_FLOAT_EQ(r.restartSpot.x, k.halfWidth - 35);
+  EXPECT_FLOAT_EQ(r.restartSpot.z, k.halfLength - 13);
+  SETPIECE_setCurrentTaker(old);
+  SETPIECE_setDesignatedTaker(chosen);
+  SETPIECE_applyDesignatedTaker();
+  EXPECT_EQ(r.restartTaker, chosen);
+  EXPECT_EQ(SETPIECE_getCurrentTaker(), chosen);
+  EXPECT_FLOAT_EQ(BALL_state().position.x, k.halfWidth - 34);
+  EXPECT_FLOAT_EQ(BALL_state().position.z, k.halfLength - 15);
+  EXPECT_FLOAT_EQ(BALL_state().restartSpot.x, k.halfWidth - 34);
+  r.restartTaker = nullptr;
+}
+
+// At a penalty the restart is requested again for the chosen man: he takes
+// the penalty taker's task, the old taker goes back to his place outside
+// the area, and the rules name the new taker.
+TEST_F(TakerHandOver, APenaltyIsRequestedAgainForTheChosenMan) {
+  const PitchConstants& k = PITCH_constants();
+  GameFlow& g = GAME_flow();
+  g.restartTeam = 0;
+  g.restartKind = RK_PENALTY;
+  TEAM_getRecord(0).end = 0;
+  TEAM_getRecord(1).end = 1;
+  RulesState& r = RULES_state();
+  r.penaltySpotIndex = 0;
+  r.restartReference = k.penaltySpots[1];
+  RULES_setRestartKind(RK_PENALTY);
+  Spot(r.restartSpot);
+  BALL_placeAt(r.restartSpot, false);
+  FORMATION_computeRestartPositions(RK_PENALTY);
+  Player* old = P(0, 9);
+  Player* chosen = P(0, 6);
+  r.restartTaker = old;
+  GAME_setState(GS_PENALTY, 0, old);
+  ASSERT_EQ(old->task, PT_PENALTY_TAKER);
+  SETPIECE_setCurrentTaker(old);
+  SETPIECE_setDesignatedTaker(chosen);
+  SETPIECE_applyDesignatedTaker();
+  EXPECT_EQ(chosen->task, PT_PENALTY_TAKER);
+  EXPECT_NE(old->task, PT_PENALTY_TAKER);
+  EXPECT_EQ(r.restartTaker, chosen);
+  EXPECT_EQ(g.gameState, GS_PENALTY);
+  EXPECT_EQ(InTask(0, PT_PENALTY_TAKER), 1);
+  const COORD3 at = old->Position();
+  const float dx = at.x - r.restartSpot.x, dz = at.z - r.restartSpot.z;
+  EXPECT_GE(dx * dx + dz * dz, 480.0f * 480.0f) << "the old taker stands back";
+  r.restartTaker = nullptr;
+}
+
+// Without a lay-off man the free kick's ball is struck on its spot.
+TEST_F(TakerHandOver, TheLayOffTargetIsTheBallsSpotWithoutALayOffMan) {
+  GAME_flow().restartTeam = 0;
+  Spot(COORD3{120, 0, -300});
+  COORD3 out{1, 2, 3};
+  SETPIECE_getLayOffTarget(&out);
+  EXPECT_FLOAT_EQ(out.x, 120);
+  EXPECT_FLOAT_EQ(out.z, -300);
+}
+
+// A player stopped at a point stands there on the ground, his speed limit
+// 0, facing the ball.
+TEST_F(TakerHandOver, APlayerStoppedAtAPointStandsThereFacingTheBall) {
+  BALL_placeAt(COORD3{0, 0, 0}, false);
+  Player* p = P(0, 4);
+  PLAYER_stopAt(p, COORD3{300, 25, 0});
+  const COORD3 at = p->actor->RootPosition();
+  EXPECT_FLOAT_EQ(at.x, 300);
+  EXPECT_FLOAT_EQ(at.y, 0);
+  EXPECT_FLOAT_EQ(p->actor->speedLimit, 0);
+  EXPECT_FLOAT_EQ(p->actor->facing, p->GetHeadingToBall());
+  PLAYER_stopAt(nullptr, COORD3{});
+}
+
+// The pass mate is the team mate the passing system picks ahead of the
+// passer (the rest of his side far behind him); asking leaves the side's
+// pass record as it was.
+TEST_F(TakerHandOver, ThePassMateIsTheMateAheadAndThePassRecordStays) {
+  Player* p = P(0, 5);
+  Player* ahead = P(0, 8);
+  for (int i = 1; i < 11; ++i)
+    if (P(0, i) != p && P(0, i) != ahead) PLAYER_stopAt(P(0, i), COORD3{float(100 * i), 0, -3000});
+  PLAYER_stopAt(ahead, COORD3{0, 0, 700});
+  PLAYER_stopAt(p, COORD3{0, 0, 0});
+  p->actor->SetFacing(0);
+  PassingSys& pass = PassingSys::Get(0);
+  pass.type = PASS_LOB;
+  pass.passer = P(0, 2);
+  EXPECT_EQ(SETPIECE_findPassMate(p), ahead);
+  EXPECT_EQ(pass.type, PASS_LOB);
+  EXPECT_EQ(pass.passer, P(0, 2));
+  EXPECT_EQ(SETPIECE_findPassMate(nullptr), nullptr);
 }
 
 // A direct free kick has no set play to lay out again: the chosen man takes

@@ -264,8 +264,8 @@ bool Plays(const Player* p, const MOVERT::CannedSequence* s) {
 // Where the taker strikes the ball: with a lay-off man's touch to come,
 // where that touch leaves it.
 COORD3 RunUpSpot() {
-  COORD3 spot = BallSpot();
-  SETPIECE_layoffBallPoint(&spot);
+  COORD3 spot;
+  SETPIECE_getLayOffTarget(&spot);
   return spot;
 }
 

@@ -173,7 +173,11 @@ float WidthFactor(bool outer, std::int32_t row, std::int32_t b) {
 }  // namespace
 
 void FORMATION_layoutForDisplay(std::int32_t id, std::int32_t points[kFormationSlots][2], std::int32_t rows[7][2]) {
-  const FORMATION_DEF* f = FORMATION_findById(id);
+  FORMATION_layoutDefForDisplay(FORMATION_findById(id), points, rows);
+}
+
+void FORMATION_layoutDefForDisplay(const FORMATION_DEF* f, std::int32_t points[kFormationSlots][2],
+                                   std::int32_t rows[7][2]) {
   for (int i = 0; i < kFormationSlots; ++i) points[i][0] = points[i][1] = 0;
   if (!f) return;
   const bool special = std::strcmp(f->name, "1_4_3_2") == 0;

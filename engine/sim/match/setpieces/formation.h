@@ -59,6 +59,9 @@ std::int32_t FORMATION_findIndexById(std::int32_t id);
 // points: 11 (x, y) pairs; rows (optional): per display row 0..6 the first
 // and last point index (rows left empty are not written).
 void FORMATION_layoutForDisplay(std::int32_t id, std::int32_t points[kFormationSlots][2], std::int32_t rows[7][2]);
+// The same for a formation given whole (one made from a tactic set).
+void FORMATION_layoutDefForDisplay(const FORMATION_DEF* f, std::int32_t points[kFormationSlots][2],
+                                   std::int32_t rows[7][2]);
 
 class TeamTacticSets {
  public:

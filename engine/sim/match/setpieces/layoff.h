@@ -108,6 +108,8 @@ void LAYOFF_snapToPoint(Player* man);
 // The lay-off touch's ball point of the restart team's first lay-off man
 // whose shot carries the touch mark; false (out unchanged) without one.
 bool SETPIECE_layoffBallPoint(COORD3* out);
+// Where the free kick's ball is struck: that point, else the ball's spot.
+void SETPIECE_getLayOffTarget(COORD3* out);
 
 bool DIRECTFK_isPartnerReady(Player* taker);
 // True without a lay-off partner or when he is ready.

@@ -213,6 +213,11 @@ bool SETPIECE_layoffBallPoint(COORD3* out) {
   return false;
 }
 
+void SETPIECE_getLayOffTarget(COORD3* out) {
+  *out = BALL_state().restartSpot;
+  SETPIECE_layoffBallPoint(out);
+}
+
 bool DIRECTFK_isPartnerReady(Player* taker) { return DIRECTFK_isLayoffReady(LayoffPartner(taker)); }
 
 bool DIRECTFK_isPartnerNotBusy(Player* taker) {

@@ -5,6 +5,7 @@
 
 #include "engine/platform/settings/settings.h"
 #include "engine/sim/ball/ball.h"
+#include "engine/sim/ball/passing.h"
 #include "engine/sim/game/game.h"
 #include "engine/sim/game/subsystems.h"
 #include "engine/sim/game/teams.h"
@@ -16,8 +17,12 @@
 #include "engine/sim/match/setpieces/coordinator.h"
 #include "engine/sim/match/setpieces/directfk.h"
 #include "engine/sim/match/rules/pad.h"
+#include "engine/sim/match/rules/ruleneighbours.h"
+#include "engine/sim/match/rules/rules.h"
+#include "engine/sim/match/rules/stoppage.h"
 #include "engine/sim/match/setpieces/layoff.h"
 #include "engine/sim/players/onpitch/neighbours.h"
+#include "engine/sim/players/onpitch/orbaactor.h"
 #include "engine/sim/players/onpitch/player.h"
 #include "engine/sim/players/onpitch/tasks.h"
 #include "engine/sim/players/simfloat.h"
@@ -42,6 +47,9 @@ constexpr float kSelectorDeflection = 0.1f;
 constexpr float kSelectorNear = 1.0f / 36;
 constexpr float kSelectorFar = 17.0f / 36;
 constexpr float kNearestBound = 5.76e10f;
+// The pass a set piece's taker would play to his mate: along his facing at
+// half power.
+constexpr float kFindPassMatePower = 0.5f;
 
 // Task data: byte 0 the selector flag, word 1 its next-allowed tick.
 constexpr std::size_t kSelectorFlagByte = 0;
@@ -201,6 +209,29 @@ Player* SETPIECE_findNearestMate(const Player* p) {
   return nullptr;
 }
 
+Player* SETPIECE_findPassMate(const Player* p) {
+  if (!p || !p->team || !p->actor) return nullptr;
+  // The query sets the side's pass record up as a pass would: it is put
+  // back, so that a pass in preparation keeps its own.
+  PassingSys& pass = PassingSys::Get(p->team->index);
+  const PassingSys kept = pass;
+  const Player* mate = pass.PickGroundReceiver(p, p->actor->facing, kFindPassMatePower);
+  pass = kept;
+  return const_cast<Player*>(mate);
+}
+
+void PLAYER_stopAt(Player* p, COORD3 point) {
+  ORBAActor* a = p ? p->actor : nullptr;
+  if (!a) return;
+  point.y = 0;
+  a->SetPosition(point);
+  a->SetSpeedLimit(0);
+  a->SetTargetPosition(point, 1);
+  const float h = p->GetHeadingToBall();
+  a->SetFacing(h);
+  a->targetFacing = h;
+}
+
 Player* FREEKICK_getTaker() {
   if (Player* taker = SETPIECE_getCurrentTaker()) return taker;
   for (int team = 0; team < 2; ++team) {
@@ -325,8 +356,15 @@ void SETPIECE_applyDesignatedTaker() {
   Player* taker = g_designatedTaker;
   const std::int32_t team = taker->team->index;
   SETPIECE_setCurrentTaker(taker);
+  RULES_state().restartTaker = taker;
   if (kind == 2 || kind == 3 || kind == 5) {
-    if (kind == 2) BALL_placeAt(BALL_state().restartSpot, false);
+    if (kind == 2) {
+      // The corner's spot goes by the taker's foot: the rules place it again
+      // for him, and the ball is put there at rest.
+      RULES_setRestartKind(kind);
+      BALL_state().restartSpot = RULES_state().restartSpot;
+      BALL_placeAt(RULES_state().restartSpot, false);
+    }
     SetPlayCoordinator& c = SETPLAY_coordinator();
     if (c.tmpl) {
       // The set play is laid out again around the chosen man: he takes a
@@ -344,7 +382,13 @@ void SETPIECE_applyDesignatedTaker() {
       DIRECTFK_enter(taker, false);
     }
   } else {
-    for (int t = 0; t < 2; ++t) TEAM_settask(t, GAME_flow().gameState, taker);
+    // The penalty and the shoot-out kick: the restart is requested again for
+    // him, both sides are set up for it (the old taker back to his place),
+    // and requested once more with the sides in place.
+    GAME_setState(kind, team, taker);
+    for (int t = 0; t < 2; ++t) TEAM_placeForRestart(t, kind, false);
+    for (int t = 0; t < 2; ++t) TEAM_playRestartStance(t);
+    GAME_setState(kind, team, taker);
     SETPIECE_setCurrentTaker(taker);
   }
   taker->taskArg = deadline;

@@ -7,6 +7,8 @@
 // takers' camera value.
 #include <cstdint>
 
+#include "engine/platform/util/engmath.h"
+
 struct Player;
 
 void SETPIECE_setDesignatedTaker(Player* p);
@@ -34,6 +36,13 @@ std::int32_t SETPIECE_selectorNextTick(const Player* p);
 // an injured or unavailable player): first on the far side of the spot and
 // no further up the pitch, then no further up, then the far side.
 Player* SETPIECE_findNearestMate(const Player* p);
+// The passing system's best receiver for a ground pass from the player
+// along his facing, in his team (none without one); the side's pass record
+// is left as it was.
+Player* SETPIECE_findPassMate(const Player* p);
+// Puts the player's actor at the point on the ground, stopped (its speed
+// limit 0), moving nowhere, facing the ball.
+void PLAYER_stopAt(Player* p, COORD3 point);
 
 // The current restart taker, else the first player of team 0 then team 1
 // in the free-kick taker's task.

@@ -340,7 +340,11 @@ bool Player::IsSubOffSuggested() {
       if (best) team->subOffPlayer = best->index;
     }
   }
-  if (team->subOffPlayer != index) return false;
+  return SubOffSuggestion();
+}
+
+bool Player::SubOffSuggestion() const {
+  if (!team || team->subOffPlayer != index) return false;
   return IsBooked(this) || stamina < 0.5f;
 }
 

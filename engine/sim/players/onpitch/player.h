@@ -256,7 +256,12 @@ struct Player {
   void RemoveMarker(const Player* marker);
   void ClearMarkers();
   bool HasForeignMarker() const;
+  // Re-checks the team's suggested sub-off player when the team asks for
+  // it, then answers SubOffSuggestion.
   bool IsSubOffSuggested();
+  // The suggestion as it stands, changing nothing: he is his team's
+  // suggested sub-off player and booked or below half his stamina.
+  bool SubOffSuggestion() const;
   void UpdateIndicators();
 };
 

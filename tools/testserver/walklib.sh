@@ -1,0 +1,75 @@
+# What the walk scripts share (sourced, not run). Each walk runs from a
+# program folder of its own, so that walks run side by side: the client
+# reads its server's port from version.ini next to the program, and run.sh
+# takes that folder's lock (.run.lock) for the run. A script that starts
+# clients itself writes version.ini there under the same lock. Every step
+# that waits for a line of a log has a bound of its own and fails naming
+# the step. The sourcing script defines fail <message> (which exits).
+
+# The bound of one waiting step, in seconds: long enough for a loaded
+# machine, short enough that a hang names its step long before the run's
+# own time limit.
+walk_step_seconds=${OB2_WALK_STEP_SECONDS:-300}
+
+# walk_program_folder <build folder> [entry ...]: makes a program folder of
+# the walk's own inside the build folder and prints its path: the build's
+# entries as hard links (the program's own folder is where it finds its
+# data, version.ini among them; the engine takes no link that leads out of
+# its folder), the build system's own folders as links, without
+# version.ini, the lock, other walks' folders and the entries named (which
+# the walk puts there itself). The caller removes it.
+walk_program_folder() {
+  local build=$1 prog entry name skip
+  shift
+  prog=$(mktemp -d "$build/ob2walk-run.XXXXXX") || return 1
+  for entry in "$build"/*; do
+    name=${entry##*/}
+    case "$name" in
+      version.ini | ob2walk-run.* | ob2regional-run.*) continue ;;
+    esac
+    for skip in "$@"; do
+      # shellcheck disable=SC2254  # the names are patterns (DA?)
+      case "$name" in $skip) continue 2 ;; esac
+    done
+    case "$name" in
+      CMakeFiles | Testing | test-artefacts) ln -s "$entry" "$prog/$name" ;;
+      *) cp -al "$entry" "$prog/$name" ;;
+    esac || return 1
+  done
+  printf '%s\n' "$prog"
+}
+
+# walk_lock <program folder>: takes the folder's run lock on descriptor 9
+# for the rest of the script, as run.sh does (a run there already: waits).
+# The lock goes with the script's end; children that outlive it must not
+# keep it (start them with 9>&-).
+walk_lock() {
+  exec 9>"$1/.run.lock"
+  if ! flock -n 9; then
+    echo "walk: another run uses $1; waiting for it to end"
+    flock 9
+  fi
+}
+
+# walk_until <step> <pid> <command ...>: runs the command until it
+# succeeds; fails naming the step when the process pid ends first (the
+# command's last chance then) or when the step's bound passes.
+walk_until() {
+  local step=$1 pid=$2 until=$((SECONDS + walk_step_seconds))
+  shift 2
+  until "$@"; do
+    if ! kill -0 "$pid" 2>/dev/null; then
+      "$@" && return 0
+      fail "$step: the run ended first"
+    fi
+    [ "$SECONDS" -lt "$until" ] || fail "$step: not within $walk_step_seconds s"
+    sleep 0.05
+  done
+}
+
+# walk_wait_line <step> <log> <text> <pid>: walk_until for a line holding
+# the text (fixed, not a pattern).
+walk_wait_line() {
+  walk_until "$1" "$4" walk_has_line "$2" "$3"
+}
+walk_has_line() { grep -qF -- "$2" "$1" 2>/dev/null; }
