@@ -1143,22 +1143,24 @@ void CTeamFormationMain::OfferSwap(CTeamFormationFieldListItemPos* marker)
     // Not while a player's management menu is open.
     if (m_selected == 0 || id <= 0 || static_cast<std::uint32_t>(id) == m_selected || m_menuOpen)
         return;
-    const bool onPitch = marker->OnPitch();
-    if (!onPitch) {
+    if (!marker->OnPitch()) {
         INSTANTTEAM* team = Team();
         INSTANTPLAYER const* p = team ? team->GetPlayer(static_cast<std::uint32_t>(id)) : nullptr;
         if (p && p->PositionCodes[0] == ePOS_TRA)
             return;
     }
     CloseSwapPopup();
-    int x = 0, y = 0;
-    marker->GetPosOnRoot(x, y);
     ZRef<PChangePlayer> popup = new PChangePlayer();
-    if (!popup->Open(this, m_selected, static_cast<std::uint32_t>(id), onPitch, x + kChangePlayerShiftX,
-                     y + kChangePlayerShiftY))
+    if (!popup->Open(this, marker))
         return;
     m_swapPopup = popup;
     LogInfo("[CTeamFormationMain] swap popup: %u with %d", m_selected, id);
+}
+
+PChangePlayer* CTeamFormationMain::SwapPopup() const
+{
+    // A popup that ended itself is gone.
+    return m_swapPopup && m_swapPopup->GetPaneID() ? m_swapPopup.get() : nullptr;
 }
 
 void CTeamFormationMain::CloseSwapPopup()
@@ -1166,18 +1168,26 @@ void CTeamFormationMain::CloseSwapPopup()
     ZRef<PChangePlayer> popup = m_swapPopup;
     m_swapPopup = nullptr;
     if (popup && popup->GetPaneID())
-        popup->Close();
+        popup->EndDialog(-1);
 }
 
-void CTeamFormationMain::SwapFromPopup(std::uint32_t selected, std::uint32_t target, bool targetOnPitch)
+bool CTeamFormationMain::CanSwap(std::uint32_t a, std::uint32_t b)
 {
-    m_swapPopup = nullptr;
-    LogInfo("[CTeamFormationMain] swap popup pressed: %u with %u", selected, target);
-    const bool selectedOnPitch = FieldRowOf(selected) != nullptr;
-    if (targetOnPitch)
-        DropOnPitchMarker(selected, selectedOnPitch, target, false);
-    else
-        DropOnListMarker(selected, selectedOnPitch, target, false);
+    INSTANTTEAM* team = Team();
+    return team && CanSwapPlayers(GetTacticSet(), team->GetPlayer(a), team->GetPlayer(b), WorldTour());
+}
+
+void CTeamFormationMain::ClearMarks()
+{
+    MarkSuitable(0, false);
+    RefreshLists();
+}
+
+void CTeamFormationMain::SwapInLists(std::uint32_t picked, std::uint32_t target)
+{
+    CSendPacket out(kFormationEditMessage);
+    WriteTargetFirstSwap(out, GameKind(), target, picked, static_cast<std::uint8_t>(GetTacticSet()));
+    SendEdit(out, false);
 }
 
 namespace {
@@ -1219,11 +1229,7 @@ int CTeamFormationMain::DropOnPitchMarker(std::uint32_t source, bool sourceOnPit
         if (!S || !CanSwapPlayers(t, S, T, wt))
             return 1;
         if (sourceOnPitch) {
-            EnablePlayerItems(false);
-            GlideSwappedCards(FieldRowOf(source), FieldRowOf(target));
-            m_swapSource = source;
-            m_swapTarget = target;
-            SetTimer(kSwapTimer, kSwapDelayMs, 0);
+            BeginFieldSwap(source, target);
         } else {
             CSendPacket out(kFormationEditMessage);
             WriteTargetFirstSwap(out, GameKind(), source, target, static_cast<std::uint8_t>(t));
@@ -1236,6 +1242,15 @@ int CTeamFormationMain::DropOnPitchMarker(std::uint32_t source, bool sourceOnPit
     CompareAdaptability(source, target);
     ShowPlayerPanel(target);
     return 1;
+}
+
+void CTeamFormationMain::BeginFieldSwap(std::uint32_t source, std::uint32_t target)
+{
+    EnablePlayerItems(false);
+    GlideSwappedCards(FieldRowOf(source), FieldRowOf(target));
+    m_swapSource = source;
+    m_swapTarget = target;
+    SetTimer(kSwapTimer, kSwapDelayMs, 0);
 }
 
 int CTeamFormationMain::DropOnListMarker(std::uint32_t source, bool sourceOnPitch, std::uint32_t target, bool query)

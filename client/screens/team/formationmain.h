@@ -224,14 +224,21 @@ public:
     // top depth (the number of rows) and the rows above its old depth come
     // down one.
     void BringCardToFront(std::uint32_t player);
-    // The swap popup offered over a marker while another player is
+    // The change popup offered over a marker while another player is
     // selected (not over a list player in training); one at a time.
     void OfferSwap(CTeamFormationFieldListItemPos* marker);
     void CloseSwapPopup();
-    PChangePlayer* SwapPopup() const { return m_swapPopup.get(); }
-    // The popup's button: the selected player swaps with the marker's
-    // player as if dropped on him.
-    void SwapFromPopup(std::uint32_t selected, std::uint32_t target, bool targetOnPitch);
+    PChangePlayer* SwapPopup() const;
+    // What the change popup asks of the screen: the rules' answer for two
+    // players of the current set (a refusal is shown), the suitable
+    // players' marks cleared with the lists refreshed, the cards of a field
+    // swap gliding while the swap timer waits to send it (68/2 when it
+    // fires), and a swap of the lists sent at once (68/2, first the
+    // picked player).
+    bool CanSwap(std::uint32_t a, std::uint32_t b);
+    void ClearMarks();
+    void BeginFieldSwap(std::uint32_t source, std::uint32_t target);
+    void SwapInLists(std::uint32_t picked, std::uint32_t target);
     bool PlayerItemsEnabled() const { return m_itemsEnabled; }
 
     // Drops on the field: a marker of the pitch (sourceOnPitch) or of a list

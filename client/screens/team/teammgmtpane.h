@@ -37,6 +37,7 @@ struct SKickTakers {
 // pairs, u32 0.
 std::vector<std::uint8_t> BuildKickTakersBody(std::uint8_t gameKind, std::uint8_t apply, SKickTakers const& t);
 
+class CPlayerListPopupMenu;
 class INSTANTPLAYER;
 class INSTANTTEAM;
 class PPlayerInfo2;
@@ -115,10 +116,27 @@ public:
     // button. None: the card is cleared.
     void ShowPlayerCard(int place, INSTANTPLAYER const* player, bool detail);
     void ClearPlayerCard();
+    // The formation page's ability graph of the own player the card shows
+    // (null: empty).
+    void ShowPlayerGraph(INSTANTPLAYER const* player);
     // A click on the card's history button [1/1/22]: the legendary history
     // of the player (0: nothing opens). False for any other child.
     bool OnCardHistoryClicked(CPaneID* id, std::uint32_t player);
 
+    // The marking popup of a starter beside the anchor: his roles and his
+    // marking target change in `own` at once; OnMarkingChanged follows each
+    // change, and the popup's close sends the takers and markers (68/4)
+    // through OnMarkingClosed.
+    void OpenMarkingPopup(CPane* anchor, std::uint32_t player, SUserTeamRecord& own, SUserTeamRecord const* opponent);
+    CPlayerListPopupMenu* MarkingPopup() const;
+    int OnChildMenuCommand(CPaneID* id, std::intptr_t param) override;
+
+protected:
+    virtual void OnMarkingChanged() {}
+    virtual void OnMarkingClosed(SUserTeamRecord const& own) { SendTakersOf(own); }
+
 private:
     SKickTakers m_takers;
+    ZRef<CPlayerListPopupMenu> m_marking;
+    SUserTeamRecord* m_markingOwn = nullptr;
 };
