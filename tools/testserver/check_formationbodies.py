@@ -20,10 +20,10 @@ target, the penalty taker's.
 Usage: check_formationbodies.py OUTPUT_FILE
        check_formationbodies.py --bodies FILE   (each body decoded, one a line)
 """
-import codecs
 import re
-import struct
 import sys
+
+from bodyreader import Body
 
 LINE = re.compile(r"\[testserver\] \[formation\] body (\d+): ([0-9a-f]+|-)$")
 ROOM_LINE = re.compile(r"\[testserver\] \[room\] body 68: ([0-9a-f]+)$")
@@ -32,30 +32,6 @@ BLOCK = 134
 
 def fail(why):
     raise SystemExit("check_formationbodies: " + why)
-
-
-class Body:
-    def __init__(self, data):
-        self.data, self.at = data, 0
-
-    def take(self, fmt):
-        size = struct.calcsize(fmt)
-        if self.at + size > len(self.data):
-            fail(f"body ends at {len(self.data)} bytes, {fmt} wanted at {self.at}")
-        values = struct.unpack_from(fmt, self.data, self.at)
-        self.at += size
-        return values if len(values) > 1 else values[0]
-
-    def text(self):
-        units = self.take("<H")
-        raw = self.data[self.at:self.at + 2 * units]
-        if len(raw) != 2 * units:
-            fail("a string runs past the body")
-        self.at += 2 * units
-        return codecs.decode(raw, "utf-16-le")
-
-    def left(self):
-        return len(self.data) - self.at
 
 
 def decode_edit(b):
@@ -102,7 +78,7 @@ def decode_edit(b):
 
 
 def decode(id_, data):
-    b = Body(data)
+    b = Body(data, fail)
     if id_ == 68:
         out = decode_edit(b)
     elif id_ == 284:
@@ -132,7 +108,7 @@ def main(path):
             if r:
                 data = bytes.fromhex(r.group(1))
                 if len(data) >= 3 and data[2] == 4:
-                    room.append(decode_edit(Body(data)))
+                    room.append(decode_edit(Body(data, fail)))
     opened = [d for i, d in bodies if i == 287]
     if len(opened) != 1:
         fail(f"{len(opened)} openings (287), one wanted")

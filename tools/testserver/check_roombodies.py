@@ -11,11 +11,12 @@ the sample account's team, the game type, and the leave.
 
 Usage: check_roombodies.py OUTPUT_FILE
 """
-import codecs
 import re
 import socket
 import struct
 import sys
+
+from bodyreader import Body
 
 LINE = re.compile(r"\[testserver\] \[room\] body (\d+): ([0-9a-f]+|-)$")
 
@@ -24,33 +25,8 @@ def fail(why):
     raise SystemExit("check_roombodies: " + why)
 
 
-class Body:
-    def __init__(self, data):
-        self.data, self.at = data, 0
-
-    def take(self, fmt):
-        size = struct.calcsize(fmt)
-        if self.at + size > len(self.data):
-            fail(f"body ends at {len(self.data)} bytes, {fmt} wanted at {self.at}")
-        values = struct.unpack_from(fmt, self.data, self.at)
-        self.at += size
-        return values if len(values) > 1 else values[0]
-
-    def text(self):
-        units = self.take("<H")
-        raw = self.data[self.at:self.at + 2 * units]
-        if len(raw) != 2 * units:
-            fail("a string runs past the body")
-        self.at += 2 * units
-        return codecs.decode(raw, "utf-16-le")
-
-    def end(self, id_):
-        if self.at != len(self.data):
-            fail(f"message {id_}: {len(self.data) - self.at} bytes left over")
-
-
 def decode(id_, data):
-    b = Body(data)
+    b = Body(data, fail)
     if id_ == 77:
         address, port, controller, keys, flag = b.take("<IIBIB")
         out = {"address": socket.inet_ntoa(struct.pack("<I", address)), "port": port, "controller": controller,

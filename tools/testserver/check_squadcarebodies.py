@@ -16,8 +16,9 @@ and the walk's requests are checked.
 Usage: check_squadcarebodies.py main|quickstart OUTPUT_FILE
 """
 import re
-import struct
 import sys
+
+from bodyreader import Body
 
 LINE = re.compile(r"\[testserver\] \[squadcare\] body (\d+): ([0-9a-f]+|-)$")
 BLOCK = 134
@@ -26,22 +27,6 @@ BUCKETS = 31
 
 def fail(why):
     raise SystemExit("check_squadcarebodies: " + why)
-
-
-class Body:
-    def __init__(self, data):
-        self.data, self.at = data, 0
-
-    def take(self, fmt):
-        size = struct.calcsize(fmt)
-        if self.at + size > len(self.data):
-            fail(f"body ends at {len(self.data)} bytes, {fmt} wanted at {self.at}")
-        values = struct.unpack_from(fmt, self.data, self.at)
-        self.at += size
-        return values if len(values) > 1 else values[0]
-
-    def left(self):
-        return len(self.data) - self.at
 
 
 def decode(kind, b):
@@ -86,7 +71,7 @@ def bodies(path):
                 continue
             kind = int(m.group(1))
             data = b"" if m.group(2) == "-" else bytes.fromhex(m.group(2))
-            b = Body(data)
+            b = Body(data, fail)
             d = decode(kind, b)
             if b.left():
                 fail(f"{b.left()} bytes after the body of {kind}: {m.group(2)}")
