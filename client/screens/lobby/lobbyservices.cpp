@@ -1,5 +1,6 @@
 // The lobby's frame as the rest of the client reaches it.
 #include "client/screens/lobby/lobbyservices.h"
+#include "client/screens/lobby/newteambar.h"
 
 #include "client/screens/cards/cardtransferdialog.h"
 #include "client/screens/shop/shopitemdlg.h"
@@ -133,6 +134,12 @@ bool CLobbyScreenServices::IsMainBarVisible()
 void CLobbyScreenServices::ShowMainBar(bool show)
 {
     if (CMainBar* bar = show ? CMainBar::GetInstance() : CMainBar::Published())
+        bar->Show(show ? 1 : 0, 1);
+}
+
+void CLobbyScreenServices::ShowNewTeamBar(bool show)
+{
+    if (PMainbarNewteam* bar = show ? PMainbarNewteam::GetInstance() : PMainbarNewteam::Published())
         bar->Show(show ? 1 : 0, 1);
 }
 

@@ -22,6 +22,8 @@ public:
     bool HasMainBar() override;
     bool IsMainBarVisible() override;
     void ShowMainBar(bool show) override;
+    // The bar of a user without a side (the make-team screen's second step).
+    void ShowNewTeamBar(bool show) override;
     void SetMainBarAction(int mode, int style) override;
     void SlideOutMainBar() override;
     void RefillMainBarItems() override;

@@ -1,5 +1,6 @@
 // The make-team screen and its host's defaults.
 #include "client/screens/lobby/maketeam.h"
+#include "client/screens/lobby/newteambar.h"
 
 #include "client/core/app/log.h"
 #include "client/data/managers/clientutil.h"
@@ -185,7 +186,13 @@ int CMakeTeamPane::OnInitialUpdate()
     p.WriteU8(1);
     LobbyHost().Send(p);
     UpdateAll();
-    return CPartedPane::OnInitialUpdate();
+    const int r = CPartedPane::OnInitialUpdate();
+    // The second step of the user without a side: the bar's last button
+    // confirms the choice.
+    if (m_newTeamBar)
+        if (PMainbarNewteam* bar = PMainbarNewteam::Published())
+            bar->SetMode(1);
+    return r;
 }
 
 void CMakeTeamPane::SelectLeague(std::int32_t league)
