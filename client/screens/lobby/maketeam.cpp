@@ -1,6 +1,7 @@
 // The make-team screen and its host's defaults.
 #include "client/screens/lobby/maketeam.h"
 #include "client/screens/lobby/newteambar.h"
+#include "client/screens/lobby/playerexchange.h"
 
 #include "client/core/app/log.h"
 #include "client/data/managers/clientutil.h"
@@ -245,7 +246,7 @@ void IMakeTeamHost::BuyItem(std::uint32_t code, int count)
     LogInfo("[CMakeTeamPane] buy item %u x %d", code, count);
     LobbyHost().OpenScreen("item purchase");
 }
-void IMakeTeamHost::OpenPlayerExchange() { LobbyHost().OpenScreen("player exchange"); }
+void IMakeTeamHost::OpenPlayerExchange() { OpenPlayerExchangeScreen(); }
 void IMakeTeamHost::OpenSuperLeagueInvite() { LobbyHost().OpenScreen("super league invitation"); }
 void IMakeTeamHost::ReturnToPreviousScreen(CPane*) { LobbyHost().OpenScreen("previous screen"); }
 
