@@ -67,12 +67,15 @@ void ShowPane(CPane* pane, bool show)
 
 COBPermanentData const* Data(COBPermanentData const* data) { return data ? data : COBPermanentData::Published(); }
 
-// The base player of an id: the static record's linked player; players
-// without a record have none and never match.
+// The base player of an id: the static record's linked player, or the id
+// itself for a record without a link (0); players without a record have
+// none and never match.
 std::int32_t BasePlayer(std::uint32_t id, COBPermanentData const* data)
 {
     OBPlayer const* p = data && id ? data->FindPlayer(static_cast<std::int32_t>(id)) : nullptr;
-    return p ? p->linkedPlayerId : -1;
+    if (!p)
+        return -1;
+    return p->linkedPlayerId != 0 ? p->linkedPlayerId : static_cast<std::int32_t>(id);
 }
 
 INSTANTTEAM* OwnTeam()
@@ -258,7 +261,7 @@ void PPlayerTransferLeftList::Fill()
     RefreshItems(1);
 }
 
-std::vector<SPlayerTransferData const*> PPlayerTransferLeftList::Rows() const
+std::vector<SPlayerTransferData const*> PPlayerTransferLeftList::Records() const
 {
     std::vector<SPlayerTransferData const*> rows;
     for (ZRef<SPlayerTransferData> const& r : const_cast<PPlayerTransferLeftList*>(this)->Items())
@@ -383,7 +386,7 @@ void PPlayerTransfer::Confirm()
     for (SManagerSlot const& slot : CardTransferHost().OwnTeams())
         if (slot.teamId == target.manager)
             target.name = ManagerName(slot);
-    const std::uint32_t player = list ? ChosenTransferPlayer(list->Rows()) : 0;
+    const std::uint32_t player = list ? ChosenTransferPlayer(list->Records()) : 0;
     const SPlayerTransferVerdict v = CheckPlayerTransfer(target, player);
     if (TransferBox(v.text, v.kind) && v.check == EPlayerTransferCheck::Ask && target.manager != 0) {
         m_result.player = player;

@@ -124,7 +124,7 @@ public:
     int OnChildMouseEnter(CPaneID* id, std::intptr_t param) override;
     // The rows of the game context's own team, in its player order.
     void Fill();
-    std::vector<SPlayerTransferData const*> Rows() const;
+    std::vector<SPlayerTransferData const*> Records() const;
 };
 
 class PPlayerTransferLeftView

@@ -124,6 +124,9 @@ protected:
         add(501, 77);
         add(601, 77);
         add(502, 78);
+        // No link: each is his own base player.
+        add(503, 0);
+        add(504, 0);
     }
     SPlayerTransferTarget Target(int players)
     {
@@ -146,6 +149,10 @@ TEST_F(playertransfer_Checks, InOrderWithTheirTexts)
     same.players.push_back(601);
     SPlayerTransferTarget unknown = Target(3);
     unknown.players.push_back(9999);
+    SPlayerTransferTarget unlinked = Target(3);
+    unlinked.players.push_back(504);
+    SPlayerTransferTarget himself = Target(3);
+    himself.players.push_back(503);
     struct C {
         SPlayerTransferTarget target;
         std::uint32_t player;
@@ -159,6 +166,8 @@ TEST_F(playertransfer_Checks, InOrderWithTheirTexts)
         {same, 501, E::SamePlayer, 1, u"이동 할 감독에 이미 선수가 있습니다."},
         {same, 502, E::Ask, 3, {}},
         {unknown, 9999, E::Ask, 3, {}},  // players without a record never match
+        {unlinked, 503, E::Ask, 3, {}},   // two unlinked players differ
+        {himself, 503, E::SamePlayer, 1, {}},
         {Target(28), 501, E::Ask, 3, {}},
     };
     for (C const& c : cases) {

@@ -187,8 +187,11 @@ int PMyPlayers::OnInitialUpdate()
     if (m_team) {
         if (auto* crest = dynamic_cast<CImgCtrl*>(Header(kExCrest)))
             SetTeamCrest(crest, static_cast<std::int32_t>(m_team->TeamId), 0);
-        if (m_team->CodeOrder.GetCount() > 0 && static_cast<std::uint32_t>(m_team->CodeOrder[0]) != m_shown)
-            ShowPlayer(static_cast<std::uint32_t>(m_team->CodeOrder[0]));
+        // The squad's arranged order, or its plain order before the first
+        // arrangement.
+        ZArray<std::int32_t> const& order = m_team->CodeOrder.GetCount() > 0 ? m_team->CodeOrder : m_team->Order;
+        if (order.GetCount() > 0 && static_cast<std::uint32_t>(order[0]) != m_shown)
+            ShowPlayer(static_cast<std::uint32_t>(order[0]));
     }
     return CInrCtrl::OnInitialUpdate();
 }

@@ -83,11 +83,13 @@ INSTANTPLAYER* Find(INSTANTTEAM& team, std::uint32_t id)
     return holder && *holder ? &(*holder)->value : nullptr;
 }
 
+// The base player of an id: the static record's linked player, or the id
+// itself without a record or a link (0).
 std::int32_t BasePlayer(std::int32_t id)
 {
     COBPermanentData const* data = COBPermanentData::Published();
     OBPlayer const* p = data ? data->FindPlayer(id) : nullptr;
-    return p ? p->linkedPlayerId : id;
+    return p && p->linkedPlayerId != 0 ? p->linkedPlayerId : id;
 }
 
 void RemovePlayer(INSTANTTEAM& team, std::int32_t id)
