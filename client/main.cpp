@@ -33,6 +33,7 @@
 #include "client/screens/results/resultpane.h"
 #include "client/screens/lobby/lobbyservices.h"
 #include "client/screens/lobby/mainbar.h"
+#include "client/screens/lobby/newteambar.h"
 #include "client/screens/lobby/mainpane.h"
 #include "client/screens/lobby/switches.h"
 #include "client/screens/login/accountpane.h"
@@ -612,6 +613,7 @@ public:
     {
         m_inputScript.reset();
         CMainBar::Destroy();
+        PMainbarNewteam::Destroy();
         m_account = nullptr;
         m_sample = nullptr;
         SetScreenServices(nullptr);

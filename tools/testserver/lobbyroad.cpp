@@ -466,6 +466,24 @@ Responder WithLobbyMessages(Responder inner, int nation, bool helperInvitation)
             break;
         }
         case 178: log(m.fields.empty() ? "[lobby] message 178" : "[lobby] message 178: malformed"); break;
+        // Player exchange screen: the dream-team confirmation, u8 count, u8
+        // position changes, then per swap from the last made u32 joining,
+        // u32 leaving. The new squad's answer (104) is not served.
+        case 71: {
+            Reader r(m.fields);
+            std::uint8_t count = 0, changes = 0;
+            std::string pairs;
+            bool ok = r.U8(count) && r.U8(changes);
+            for (int i = 0; ok && i < count; ++i) {
+                std::uint32_t joining = 0, leaving = 0;
+                ok = r.U32(joining) && r.U32(leaving);
+                pairs += " " + std::to_string(joining) + "<-" + std::to_string(leaving);
+            }
+            log(ok && r.AtEnd() ? "[lobby] message 71: dream team, " + std::to_string(count) + " swaps, " +
+                                      std::to_string(changes) + " position changes:" + pairs
+                                : std::string("[lobby] message 71: malformed"));
+            break;
+        }
         // The multi-play lobby's own 89 {1}, on the channel connection (team
         // selection's goes to the login road).
         case 89:
@@ -473,6 +491,19 @@ Responder WithLobbyMessages(Responder inner, int nation, bool helperInvitation)
             // road's.
             if (m.fields.size() == 13 && (m.fields[0] == 5 || m.fields[0] == 6))
                 break;
+            // Player transfer (league play screen): the item use carries the
+            // own manager, the receiving one and the player.
+            if (m.fields.size() == 21) {
+                Reader r(m.fields);
+                std::uint8_t kind = 0;
+                std::uint32_t code = 0, count = 0, own = 0, to = 0, player = 0;
+                if (r.U8(kind) && r.U32(code) && r.U32(count) && r.U32(own) && r.U32(to) && r.U32(player) &&
+                    code == 440500) {
+                    log("[lobby] message 89: player transfer, player " + std::to_string(player) + " from manager " +
+                        std::to_string(own) + " to " + std::to_string(to));
+                    break;
+                }
+            }
             log(m.fields.size() == 1 ? "[lobby] message 89: " + std::to_string(m.fields[0])
                                      : std::string("[lobby] message 89: malformed"));
             break;

@@ -185,4 +185,26 @@ TEST(LobbyRoad, SearchStartsAndCancelsAreReadWhole)
     EXPECT_EQ(MakeSearchAnswer(0, u"x").payload.size(), 2u + reason.bytes().size());
 }
 
+// Player exchange and player transfer: the dream-team confirmation (71)
+// and the player transfer's item use (89) are read whole and logged.
+TEST(LobbyRoad, TheDreamTeamSwapsAndThePlayerTransferAreLogged)
+{
+    Responder r = WithLobbyMessages(nullptr);
+    std::vector<std::string> lines;
+    auto log = [&](const std::string& l) { lines.push_back(l); };
+    InMessage m;
+    m.id = 71;
+    m.fields = {2, 1, 0x2D, 1, 0, 0, 0x31, 1, 0, 0, 0xCA, 0, 0, 0, 0xC9, 0, 0, 0};
+    EXPECT_TRUE(r(m, log).empty());
+    EXPECT_EQ(lines.back(), "[lobby] message 71: dream team, 2 swaps, 1 position changes: 301<-305 202<-201");
+    m.fields.pop_back();
+    r(m, log);
+    EXPECT_EQ(lines.back(), "[lobby] message 71: malformed");
+    m.id = 89;
+    m.fields = {1, 0xB4, 0xB8, 6, 0, 1, 0, 0, 0, 7, 0, 0, 0, 8, 0, 0, 0, 0xF5, 1, 0, 0};
+    EXPECT_TRUE(r(m, log).empty());
+    EXPECT_EQ(lines.back(), "[lobby] message 89: player transfer, player 501 from manager 7 to 8");
+}
+
 }  // namespace ob2test
+

@@ -3,8 +3,12 @@
 // OB2_CARD_SHOTS names a folder (under an X server), the dialog drawn with
 // the sample pictures for a screen grab.
 #include "client/screens/cards/cardtransferdialog.h"
+#include "client/screens/cards/playertransferdialog.h"
 #include "client/screens/cards/cardtransfer_test_support.h"
 
+#include "client/bridge/gamecontext.h"
+#include "client/data/managers/instantplayer.h"
+#include "client/data/managers/instantteam.h"
 #include "client/data/managers/serverrecords.h"
 #include "client/data/rules/card.h"
 #include "client/data/static/features.h"
@@ -194,6 +198,66 @@ TEST_F(cardtransfer_Sample, FifteenRowsAPageOnBothSides)
         const std::string command = "import -window root '" + (folder / "card_transfer.png").string() + "'";
         EXPECT_EQ(std::system(command.c_str()), 0) << command;
     }
+}
+
+// The player transfer dialog on the sample layout: the squad in pages of
+// fifteen with its loan, storage and training rows, one row ticked, the
+// receiving manager's players on the right.
+TEST_F(cardtransfer_Sample, ThePlayerTransferDialogOnTheSampleLayout)
+{
+    CGameContext* gc = CGameContext::GetInstance();
+    gc->ownTeam = new INSTANTTEAM();
+    for (int i = 0; i < 18; ++i) {
+        ZRef<ZRefCountedDummy<INSTANTPLAYER>> h = new ZRefCountedDummy<INSTANTPLAYER>();
+        INSTANTPLAYER& p = h->value;
+        p.PlayerId = 1000 + static_cast<std::uint32_t>(i);
+        p.EffectiveStats = data->m_players.Lookup(1000 + i)->blocks.Lookup(0)->block;
+        p.SpecialKind = i == 1 ? 4 : 0;
+        p.PositionCodes[0] = static_cast<std::int16_t>(i == 2 ? 36 : i == 4 ? 37 : i);
+        gc->ownTeam->Players.SetAt(1000 + i, h);
+        gc->ownTeam->Order.Add(1000 + i);
+    }
+    SPlayerTransferResult chosen;
+    ZRef<PPlayerTransfer> transfer = new PPlayerTransfer(chosen);
+    ASSERT_EQ(transfer->Create(), 1);
+    auto* left = transfer->GetChild<PPlayerTransferLeftView>(kPlayerTransferPlayers);
+    ASSERT_NE(left, nullptr);
+    PPlayerTransferLeftList* list = left->List();
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->Rows(), kPlayerTransferRows);
+    EXPECT_EQ(list->ItemCount(), 18);
+    EXPECT_EQ(list->GetPageCount(), 2);
+    CPane* loaned = list->GetChildByIndex(1);
+    EXPECT_TRUE(loaned->GetChildByIndex(kPtRowLoan)->IsVisible());
+    EXPECT_FALSE(loaned->GetChildByIndex(kPtRowCheck)->IsEnabled());
+    EXPECT_EQ(loaned->GetTooltipText(), u"임대 선수는 옮길 수 없습니다.");
+    EXPECT_TRUE(list->GetChildByIndex(2)->GetChildByIndex(kPtRowStorage)->IsVisible());
+    EXPECT_TRUE(list->GetChildByIndex(4)->GetChildByIndex(kPtRowTraining)->IsVisible());
+    ZRef<CPaneID> tick = CPaneID::Make({0, kPtRowCheck});
+    list->OnChildBtnClicked(tick.get(), 0);
+    EXPECT_EQ(ChosenTransferPlayer(list->Records()), 1000u);
+    auto* note = transfer->GetChild<CTxtCtrl>(kPlayerTransferViewNote);
+    ASSERT_NE(note, nullptr);
+    EXPECT_EQ(note->GetText(), u"옮겨 받을 감독을 선택 해 주세요.");
+    auto* view = transfer->GetChild<PTransferView>(kPlayerTransferView);
+    ASSERT_NE(view, nullptr);
+    std::vector<ob2test::CardRecord> none;
+    DeliverTeamQueryReply(*view, 8, none, 0);
+    if (std::getenv(kCardShotsVariable)) {
+        transfer->UpdateAll();
+        ShowWindow(s_device->window, SW_SHOW);
+        for (int frame = 0; frame < 40; ++frame) {
+            COBGraph::Instance()->Tick();
+            COBGraph::Instance()->Render();
+        }
+        const std::filesystem::path folder = std::getenv(kCardShotsVariable);
+        if (std::filesystem::is_directory(folder)) {
+            const std::string command = "import -window root '" + (folder / "player_transfer.png").string() + "'";
+            EXPECT_EQ(std::system(command.c_str()), 0) << command;
+        }
+    }
+    transfer->Close();
+    gc->ownTeam = nullptr;
 }
 
 // The pointer on a legend's name in the card list shows his buff tooltip

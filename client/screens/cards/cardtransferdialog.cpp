@@ -169,6 +169,10 @@ std::u16string KindName(std::uint32_t kind)
 
 void SetCardTransferSeam(SCardTransferSeam seam) { g_seam = std::move(seam); }
 
+bool TransferBox(std::u16string const& text, int kind) { return Box(text, kind); }
+void ShowTransferPosition(CPane* line, CPane* name, int code) { ShowPosition(line, name, code); }
+void ShowTransferNamedImage(CPane* pane, std::u16string const& path) { ShowNamedImage(pane, path); }
+
 SCardTransferData CardTransferRow(SCard const& card)
 {
     SCardTransferData row;

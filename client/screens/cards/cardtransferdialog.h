@@ -114,6 +114,13 @@ struct SCardTransferSeam {
     std::function<void(CPane* pane, CSendPacket const& packet, int replyId, int timeoutMs)> send;
 };
 void SetCardTransferSeam(SCardTransferSeam seam);
+// The seam's box (a message box by default), the position parts of a row
+// (line state, short name, the long name as its tooltip) and an image
+// control's picture by its name in the control's list (hidden when empty or
+// not there), shared with the player transfer dialog.
+bool TransferBox(std::u16string const& text, int kind);
+void ShowTransferPosition(CPane* line, CPane* name, int code);
+void ShowTransferNamedImage(CPane* pane, std::u16string const& path);
 
 // A row of the user's cards: shows the card and, on a right click, offers
 // its lock or unlock.

@@ -9,6 +9,7 @@
 #include "client/screens/lobby/lobbyhost.h"
 #include "client/screens/lobby/mainbar.h"
 #include "client/screens/lobby/mainpane.h"
+#include "client/screens/lobby/newteambar.h"
 #include "client/screens/login/option_test_support.h"
 #include "client/ui/common/modal_test_support.h"
 #include "client/ui/common/screens.h"
@@ -167,6 +168,7 @@ protected:
         // The process's main bar hangs on this test's root: the next test's
         // root must get a bar of its own.
         CMainBar::Destroy();
+        PMainbarNewteam::Destroy();
         DeletePaneSingletons();
         region.reset();
     }

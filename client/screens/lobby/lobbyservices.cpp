@@ -1,7 +1,9 @@
 // The lobby's frame as the rest of the client reaches it.
 #include "client/screens/lobby/lobbyservices.h"
+#include "client/screens/lobby/newteambar.h"
 
 #include "client/screens/cards/cardtransferdialog.h"
+#include "client/screens/cards/playertransferdialog.h"
 #include "client/screens/shop/shopitemdlg.h"
 #include "client/ui/common/itemuse.h"
 #include "client/data/managers/leaguecontext.h"
@@ -139,6 +141,12 @@ void CLobbyScreenServices::ShowMainBar(bool show)
         bar->Show(show ? 1 : 0, 1);
 }
 
+void CLobbyScreenServices::ShowNewTeamBar(bool show)
+{
+    if (PMainbarNewteam* bar = show ? PMainbarNewteam::GetInstance() : PMainbarNewteam::Published())
+        bar->Show(show ? 1 : 0, 1);
+}
+
 void CLobbyScreenServices::SetMainBarAction(int mode, int style)
 {
     if (CMainBar* bar = CMainBar::Published())
@@ -225,14 +233,20 @@ int CLeaguePlayPane::OnPacket(int type, CInPacket& packet)
 
 int CLeaguePlayPane::OnUseItem(int itemCode, int count)
 {
-    if (static_cast<std::uint32_t>(itemCode) != kCardTransferItem)
+    const auto code = static_cast<std::uint32_t>(itemCode);
+    if (code != kCardTransferItem && code != kPlayerTransferItem)
         return CPartedPane::OnUseItem(itemCode, count);
     CSendPacket* request = PendingItemUseRequest();
     if (!request)
         return 0;
     std::shared_ptr<COBLeagueContext> league = GetMyLeagueContext();
-    UseCardTransferItem(*request, league ? league->GetCsn() : 0);
-    LogInfo("[CLeaguePlayPane] card transfer item: %s", request->GetLength() ? "a move chosen" : "not used");
+    if (code == kCardTransferItem) {
+        UseCardTransferItem(*request, league ? league->GetCsn() : 0);
+        LogInfo("[CLeaguePlayPane] card transfer item: %s", request->GetLength() ? "a move chosen" : "not used");
+    } else {
+        UsePlayerTransferItem(*request, league ? league->GetCsn() : 0);
+        LogInfo("[CLeaguePlayPane] player transfer item: %s", request->GetLength() ? "a move chosen" : "not used");
+    }
     return 1;
 }
 

@@ -22,6 +22,8 @@ public:
     bool HasMainBar() override;
     bool IsMainBarVisible() override;
     void ShowMainBar(bool show) override;
+    // The bar of a user without a side (the make-team screen's second step).
+    void ShowNewTeamBar(bool show) override;
     void SetMainBarAction(int mode, int style) override;
     void SlideOutMainBar() override;
     void RefillMainBarItems() override;
@@ -80,8 +82,9 @@ public:
     // Message 134 opens the guide's greeting for the screen.
     int OnPacket(int type, CInPacket& packet) override;
     int OnChildBtnClicked(CPaneID* id, std::intptr_t param) override;
-    // The league screen's own item: the card transfer (440400) adds the
-    // move chosen in its dialog to the use request, or cancels the use.
+    // The league screen's own items: the card transfer (440400) and the
+    // player transfer (440500) add the move chosen in their dialogs to the
+    // use request, or cancel the use.
     int OnUseItem(int itemCode, int count) override;
 };
 

@@ -13,6 +13,7 @@
 #include "client/screens/lobby/roomdecks.h"
 #include "client/screens/lobby/roominvite.h"
 #include "client/screens/lobby/maketeam.h"
+#include "client/screens/lobby/playerexchange.h"
 #include "client/screens/lobby/lpenvelope.h"
 #include "client/screens/lobby/exptrans.h"
 #include "client/ui/common/ringpopup.h"
@@ -41,6 +42,8 @@
 #include "tools/testserver/roomroad.h"
 #include "tools/testserver/lobbymessages.h"
 
+#include "client/data/managers/names.h"
+#include "client/data/managers/instantplayer.h"
 #include "client/data/static/deckrecords.h"
 #include "client/data/static/offlineresults_test_support.h"
 #include "client/data/static/permanentdata.h"
@@ -82,7 +85,7 @@ protected:
         for (auto const& e : std::filesystem::directory_iterator(TestSourceDir() / "data/sample/img/sample"))
             files["img/sample/" + e.path().filename().string()] = SampleImage(e.path());
         for (char const* folder : {"lobby", "waitingroom", "common", "result", "career_lobby/new", "deck", "worldtour",
-                                   "teammanagement", "teammanagement/new", "fellowship", "quest/badge"})
+                                   "teammanagement", "teammanagement/new", "fellowship", "quest/badge", "teamselect"})
             for (auto const& e : std::filesystem::directory_iterator(TestSourceDir() / "data/sample/img" / folder))
                 if (e.path().extension() == ".bmp")
                     files[std::string("img/") + folder + "/" + e.path().filename().string()] = SampleImage(e.path());
@@ -394,6 +397,85 @@ TEST_F(lobbyshots_Screens, TheMultiPlayLobbyForAScreenGrab)
     panel->UpdateAll();
     Hold(3000);
     SetInfoPaneHost(nullptr);
+}
+
+// Player exchange screen: the dream-team mode after a name search and one
+// swap, then the team-move mode with the new side on the right.
+TEST_F(lobbyshots_Screens, ThePlayerExchangeScreenInBothModes)
+{
+    SPermanentDataSetup setup;
+    setup.loadThreads = 1;
+    COBPermanentData data(std::move(setup));
+    const char16_t* names[] = {u"김철수", u"이영호", u"박지훈", u"최민수", u"정우성", u"강동원", u"한석규", u"송강호"};
+    for (int i = 0; i < 8; ++i) {
+        OBPlayer p;
+        p.lastName = ZXStringW(std::u16string(names[i], 1).c_str());
+        p.firstName = ZXStringW(names[i] + 1);
+        p.displayName = ZXStringW(names[i]);
+        data.m_players.SetAt(7001 + i, p);
+    }
+    struct Host : IPlayerExchangeHost {
+        static void Add(INSTANTTEAM& team, std::int32_t id, std::uint16_t position, std::int16_t stat)
+        {
+            ZRef<ZRefCountedDummy<INSTANTPLAYER>> h = new ZRefCountedDummy<INSTANTPLAYER>();
+            h->value.PlayerId = static_cast<std::uint32_t>(id);
+            h->value.Name = GetPlayerFullName(id);
+            h->value.EffectiveStats.preferredPosition = position;
+            for (auto& a : h->value.EffectiveStats.attr) a = stat;
+            team.Players.SetAt(id, h);
+            team.Order.Add(id);
+        }
+        std::uint32_t ItemInUse() override { return inUse; }
+        void ClearItemInUse() override {}
+        bool FillOwnTeam(INSTANTTEAM& t) override
+        {
+            t.TeamId = 20;
+            Add(t, 7001, 0, 60);
+            Add(t, 7002, 3, 64);
+            Add(t, 7003, 12, 70);
+            Add(t, 7004, 28, 66);
+            return true;
+        }
+        bool FillStaticTeam(INSTANTTEAM& t, std::int32_t id) override
+        {
+            t.TeamId = static_cast<std::uint32_t>(id);
+            Add(t, 7005, 0, 58);
+            Add(t, 7006, 4, 63);
+            Add(t, 7007, 14, 69);
+            return true;
+        }
+        void FillCandidates(INSTANTTEAM& t, std::vector<std::int32_t> const& players) override
+        {
+            for (std::int32_t p : players) Add(t, p, 12, 72);
+        }
+        std::vector<std::int32_t> SearchPlayers(std::u16string const&) override { return {7008}; }
+        int ManagerLevel() override { return 12; }
+        int UsableItemCount(std::uint32_t) override { return 1; }
+        std::int32_t JumpTeam() override { return 21; }
+        std::int32_t JumpLeague() override { return 1; }
+        std::uint32_t inUse = kDreamTeamCoupon;
+    } ex;
+    SetPlayerExchangeHost(&ex);
+    ZRef<CPlayerExchangePane> screen = new CPlayerExchangePane();
+    ASSERT_TRUE(screen->Create(1));
+    if (auto* edit = dynamic_cast<CEditCtrl*>(screen->Panel(kExPanelB)->GetChildByIndex(kExSearchEdit)))
+        edit->SetText(u"송강호", 0);
+    screen->SearchPlayers();
+    screen->SelectA(7003);
+    screen->SelectB(7008);
+    screen->Exchange();
+    screen->UpdateAll();
+    Hold(3000);
+    Grab("playerexchange_dream.png");
+    screen->Close();
+    ex.inUse = 0;
+    screen = new CPlayerExchangePane();
+    ASSERT_TRUE(screen->Create(1));
+    screen->UpdateAll();
+    Hold(3000);
+    Grab("playerexchange_move.png");
+    screen->Close();
+    SetPlayerExchangeHost(nullptr);
 }
 
 TEST_F(lobbyshots_Screens, TheNoticePaneForAScreenGrab)

@@ -1,5 +1,7 @@
 // The make-team screen and its host's defaults.
 #include "client/screens/lobby/maketeam.h"
+#include "client/screens/lobby/newteambar.h"
+#include "client/screens/lobby/playerexchange.h"
 
 #include "client/core/app/log.h"
 #include "client/data/managers/clientutil.h"
@@ -9,6 +11,7 @@
 #include "client/screens/lobby/leaguejump.h"
 #include "client/screens/lobby/lobbyhost.h"
 #include "client/screens/lobby/lobbytext.h"
+#include "client/ui/controls/btnctrl.h"
 #include "client/ui/controls/comboctrl.h"
 #include "client/ui/controls/imgctrl.h"
 #include "client/ui/controls/listctrl.h"
@@ -42,7 +45,112 @@ public:
     }
 };
 
-class PMakeTeamNotice : public CInrCtrl {};
+constexpr char16_t kDissolvedNotice[] =
+    u" <font color='blue'>로스터 업데이트로 인해 유저님의 팀이 해체되었습니다.</font>\n\n보상해 드리기 위해 원하시는 팀으로 "
+    u"옮겨 드리겠습니다. \n\n 먼저 리그를 선택하시고 팀을 선택하세요. \n\n보유하신 팀 포인트와 상관 없이 무상으로 새 팀을 "
+    u"선택하실 수 있습니다. \n\n보유하신 선수는 그대로 새 팀으로 옮겨집니다.";
+constexpr char16_t kChooseNotice[] =
+    u" <font color='blue'>당신의 팀을 선택하세요!</font>\n\n먼저 리그를 선택하시고 팀을 선택하세요. 보유하신 팀포인트 개수를 "
+    u"넘지 않는 범위에서 팀을 선택하실 수 있습니다.\n\n선택한 팀의 선수들은 실제 스탯의 85%의 능력을 발휘하는 선수들입니다. "
+    u"트레이드 시장을 방문하여 실제 스탯 100%의 선수들을 만나보세요.\n\n팀포인트는 팀을 선택한 후에 한 경기를 완료할 때마다 "
+    u"하나씩 주어집니다.";
+constexpr char16_t kItemChangeNotice[] =
+    u" <font color='blue'><font height=13>%s을 사용하여 팀을 변경합니다.</font></font>\n\n<font color='red'>1. 보유하신 팀 "
+    u"포인트와 상관없이 새로운 팀으로\n   이동할 수 있습니다.\n\n2. 기존 선수들 모두 새로운 팀으로 이동됩니다.\n\n3. 새로운 "
+    u"팀의 선수들은 영입할 수 없습니다.</font>\n\n<font color='green'>먼저 리그를 선택하시고 팀을 선택하세요.</font>";
+constexpr char16_t kItemsLeftNotice[] =
+    u"<font color='darkgray'>남은 <font color='blue'> %s</font> : </font><font color='red'> %d 장</font>";
+constexpr char16_t kTeamPointsNotice[] = u"<font color='darkgray'>나의 팀포인트 : </font><font color='red'>%d 개</font>";
+
+// Why the user is choosing a team, and his team points or the team-change
+// items left with their row.
+class PMakeTeamNotice : public CInrCtrl {
+public:
+    PMakeTeamNotice()
+    {
+        RegisterChildCreator(&Make<CImgCtrl>, SStaticID {0});
+        RegisterChildCreator(&Make<CImgCtrl>, SStaticID {1});
+        RegisterChildCreator(&Make<CTxtCtrl>, SStaticID {kNoticeText});
+        RegisterChildCreator(&Make<CTxtCtrl>, SStaticID {kNoticeCount});
+        RegisterChildCreator(&Make<CBtnCtrl>, SStaticID {kNoticeBuyItem});
+        RegisterChildCreator(&Make<CImgCtrl>, SStaticID {kNoticeItemImage});
+        RegisterChildCreator(&Make<CInrCtrl>, SStaticID {kNoticeItemRow});
+    }
+    int OnInitialUpdate() override
+    {
+        CPane* text = GetChildByIndex(kNoticeText);
+        if (LobbyHost().Nation() == 7 && text)
+            text->SetRect(0, 17, 27, 252, 266);
+        Show(GetChildByIndex(kNoticeItemRow), false);
+        Show(GetChildByIndex(kNoticeItemImage), false);
+        switch (Kind()) {
+        case EMakeTeamNotice::Dissolved: SetPaneText(text, LobbyText(kDissolvedNotice)); break;
+        case EMakeTeamNotice::Choose: SetPaneText(text, LobbyText(kChooseNotice)); break;
+        case EMakeTeamNotice::ItemChange:
+            Show(GetChildByIndex(kNoticeItemRow), true);
+            Show(GetChildByIndex(kNoticeItemImage), true);
+            SetPaneText(text, LobbyFormat(kItemChangeNotice, MakeTeamHost().ItemName(kTeamChangeItem).c_str()));
+            break;
+        }
+        UpdateAll();
+        return CInrCtrl::OnInitialUpdate();
+    }
+    void OnUpdate() override
+    {
+        CPane* count = GetChildByIndex(kNoticeCount);
+        const EMakeTeamNotice kind = Kind();
+        if (kind == EMakeTeamNotice::Dissolved) {
+            SetPaneText(count, u"");
+        } else if (kind == EMakeTeamNotice::ItemChange) {
+            const std::int64_t owned = std::max<std::int64_t>(LobbyHost().OwnedItemCount(kTeamChangeItem), 0);
+            const std::u16string name = MakeTeamHost().ItemName(kTeamChangeItem);
+            SetPaneText(count, LobbyFormat(kItemsLeftNotice, name.c_str(), static_cast<int>(owned)));
+            CPane* row = GetChildByIndex(kNoticeItemRow);
+            if (count && row) {
+                const PANERECT r = count->GetRect(), rowRect = row->GetRect();
+                const int left = rowRect.right + kNoticeCountGap;
+                count->SetRect(0, left, r.top, left + (r.right - r.left), r.bottom);
+            }
+            if (row) {
+                SetPaneText(row->GetChildByIndex(kNoticeRowName), name);
+                if (CPane* button = row->GetChildByIndex(kNoticeRowButton))
+                    button->Enable(0);
+                row->SetTooltipText(u"");
+                if (owned == 0) {
+                    Show(row->GetChildByIndex(kNoticeRowEmptyImage), true);
+                    Show(row->GetChildByIndex(kNoticeRowEmptyText), true);
+                }
+            }
+        } else {
+            SetPaneText(count, LobbyFormat(kTeamPointsNotice, static_cast<int>(LobbyHost().TeamPoints())));
+        }
+        if (CPane* buy = GetChildByIndex(kNoticeBuyItem)) {
+            const int nation = LobbyHost().Nation();
+            const bool hiddenNation = nation == 1 || (nation >= 4 && nation <= 7);
+            const bool shown = !hiddenNation && MakeTeamHost().CurrentTeam() != 0 && kind != EMakeTeamNotice::ItemChange;
+            buy->Show(shown ? 1 : 0, 0);
+            if (hiddenNation)
+                buy->Enable(0);
+        }
+        CInrCtrl::OnUpdate();
+    }
+    // Item uses and the user's items change the counts; the messages stay
+    // for the other panes.
+    int OnPacket(int type, CInPacket& packet) override
+    {
+        if (type == 89 || type == 116 || type == 117)
+            UpdateAll();
+        return CInrCtrl::OnPacket(type, packet);
+    }
+
+private:
+    static void Show(CPane* pane, bool on)
+    {
+        if (pane)
+            pane->Show(on ? 1 : 0, 0);
+    }
+    static EMakeTeamNotice Kind() { return MakeTeamNoticeKind(); }
+};
 
 struct SRegion {
     std::initializer_list<int> nations;
@@ -138,9 +246,18 @@ void IMakeTeamHost::BuyItem(std::uint32_t code, int count)
     LogInfo("[CMakeTeamPane] buy item %u x %d", code, count);
     LobbyHost().OpenScreen("item purchase");
 }
-void IMakeTeamHost::OpenPlayerExchange() { LobbyHost().OpenScreen("player exchange"); }
+void IMakeTeamHost::OpenPlayerExchange() { OpenPlayerExchangeScreen(); }
 void IMakeTeamHost::OpenSuperLeagueInvite() { LobbyHost().OpenScreen("super league invitation"); }
 void IMakeTeamHost::ReturnToPreviousScreen(CPane*) { LobbyHost().OpenScreen("previous screen"); }
+
+EMakeTeamNotice MakeTeamNoticeKind()
+{
+    const std::uint32_t current = MakeTeamHost().CurrentTeam();
+    COBPermanentData const* data = COBPermanentData::Published();
+    if (current != 0 && (!data || !data->FindTeam(static_cast<std::int32_t>(current))))
+        return EMakeTeamNotice::Dissolved;
+    return MakeTeamHost().TeamChangeMarker() == kTeamChangeItem ? EMakeTeamNotice::ItemChange : EMakeTeamNotice::Choose;
+}
 
 void SetMakeTeamHost(IMakeTeamHost* host) { g_host = host ? host : &g_defaultHost; }
 IMakeTeamHost& MakeTeamHost() { return *g_host; }
@@ -185,7 +302,13 @@ int CMakeTeamPane::OnInitialUpdate()
     p.WriteU8(1);
     LobbyHost().Send(p);
     UpdateAll();
-    return CPartedPane::OnInitialUpdate();
+    const int r = CPartedPane::OnInitialUpdate();
+    // The second step of the user without a side: the bar's last button
+    // confirms the choice.
+    if (m_newTeamBar)
+        if (PMainbarNewteam* bar = PMainbarNewteam::Published())
+            bar->SetMode(1);
+    return r;
 }
 
 void CMakeTeamPane::SelectLeague(std::int32_t league)
@@ -378,12 +501,7 @@ int CMakeTeamPane::OnChildBtnClicked(CPaneID* id, std::intptr_t param)
     return CPartedPane::OnChildBtnClicked(id, param);
 }
 
-bool CMakeTeamPane::Dissolved()
-{
-    const std::uint32_t current = MakeTeamHost().CurrentTeam();
-    COBPermanentData const* data = COBPermanentData::Published();
-    return current != 0 && (!data || !data->FindTeam(static_cast<std::int32_t>(current)));
-}
+bool CMakeTeamPane::Dissolved() { return MakeTeamNoticeKind() == EMakeTeamNotice::Dissolved; }
 
 int CMakeTeamPane::OnAppEvent2049(std::uint32_t)
 {

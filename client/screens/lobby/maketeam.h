@@ -57,9 +57,28 @@ enum : int {
     kTeamNextPlayer = 6,
     kTeamPlayerName = 7,
     kTeamInstruction = 17,
-    // In the notice: buys the team-change item.
+    // In the notice: the explanation, the team points or the items left,
+    // the button that buys the team-change item, the item's picture and
+    // its row (button 0, name 1, the picture and text shown when none is
+    // left 2 and 3).
+    kNoticeText = 2,
+    kNoticeCount = 3,
     kNoticeBuyItem = 4,
+    kNoticeItemImage = 5,
+    kNoticeItemRow = 6,
+    kNoticeRowButton = 0,
+    kNoticeRowName = 1,
+    kNoticeRowEmptyImage = 2,
+    kNoticeRowEmptyText = 3,
+    // The count's left edge lies this far right of the row.
+    kNoticeCountGap = 5,
 };
+
+// Why the user is choosing a team: the own team left the static data (a
+// roster update dissolved it), the team-change item is in use, or an
+// ordinary choice.
+enum class EMakeTeamNotice { Dissolved, ItemChange, Choose };
+EMakeTeamNotice MakeTeamNoticeKind();
 
 // The league's region text of its nation code (translated).
 std::u16string GetLeagueRegionText(int nation);

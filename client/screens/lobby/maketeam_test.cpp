@@ -274,6 +274,69 @@ TEST_F(maketeam_Pane, ADissolvedTeamChangesThroughMessageSeventyAndCannotLeave)
     EXPECT_EQ(host.boxes.size(), 1u) << "no point check for a dissolved team";
 }
 
+// The notice: why the user chooses, and his points or the items left.
+TEST_F(maketeam_Pane, TheNoticeExplainsTheChoiceAndCounts)
+{
+    struct Case {
+        char const* name;
+        std::uint32_t current, marker;
+        int nation;
+        std::int64_t owned;
+        char16_t const* text;  // a piece of the explanation
+        std::u16string count;  // as shown, without the markup
+        bool row, buy;
+    } const cases[] = {
+        {"a dissolved team", 999, 0, 0, -1, u"로스터 업데이트로 인해", u"", false, true},
+        {"no team yet", 0, 0, 0, -1, u"당신의 팀을 선택하세요!", u"나의 팀포인트 : 3 개",
+         false, false},
+        {"a team, nation 2", kTeam, 0, 2, -1, u"당신의 팀을 선택하세요!", u"", false, true},
+        {"a team, nation 5", kTeam, 0, 5, -1, u"당신의 팀을 선택하세요!", u"", false, false},
+        {"the team-change item", kTeam, kTeamChangeItem, 0, 2, u"팀변경권을 사용하여 팀을 변경합니다.",
+         u"남은  팀변경권 :  2 장", true,
+         false},
+    };
+    host.teamPoints = 3;
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.name);
+        mt.current = c.current;
+        mt.marker = c.marker;
+        host.nation = c.nation;
+        host.owned.clear();
+        if (c.owned >= 0)
+            host.owned[kTeamChangeItem] = c.owned;
+        ZRef<CMakeTeamPane> p = Open();
+        CPane* notice = p->GetChildByIndex(kMakeTeamNotice);
+        ASSERT_NE(notice, nullptr);
+        EXPECT_NE(Text(notice, kNoticeText).find(c.text), std::u16string::npos);
+        if (!c.count.empty() || c.current == 999)
+            EXPECT_EQ(Text(notice, kNoticeCount), c.count);
+        EXPECT_EQ(Shown(notice, kNoticeItemRow), c.row);
+        EXPECT_EQ(Shown(notice, kNoticeItemImage), c.row);
+        EXPECT_EQ(Shown(notice, kNoticeBuyItem), c.buy);
+        if (c.row) {
+            CPane* row = notice->GetChildByIndex(kNoticeItemRow);
+            EXPECT_FALSE(row->GetChildByIndex(kNoticeRowButton)->IsEnabled());
+            EXPECT_EQ(notice->GetChildByIndex(kNoticeCount)->GetRect().left,
+                      row->GetRect().right + kNoticeCountGap);
+        }
+        p->Close();
+    }
+}
+
+TEST_F(maketeam_Pane, TheNoticeRefreshesOnItemMessagesAndPlacesItsTextForNation7)
+{
+    host.nation = 7;
+    host.teamPoints = 1;
+    ZRef<CMakeTeamPane> p = Open();
+    CPane* notice = p->GetChildByIndex(kMakeTeamNotice);
+    EXPECT_EQ(notice->GetChildByIndex(kNoticeText)->GetRect(), (PANERECT {17, 27, 252, 266}));
+    host.teamPoints = 4;
+    CSendPacket m(117);
+    CInPacket in = Incoming(m);
+    EXPECT_EQ(notice->OnPacket(117, in), 0) << "left for the other panes";
+    EXPECT_NE(Text(notice, kNoticeCount).find(u"4 개"), std::u16string::npos);
+}
+
 TEST(maketeam_Regions, EachNationCodeHasItsRegion)
 {
     struct Case {

@@ -1,0 +1,235 @@
+// The player exchange screen over a host whose answers the test sets: the
+// headers of both modes, a swap through the button and its 71 on the
+// dream-team confirmation, the team move's allowance, the card question
+// and the refusal when the cards no longer pay, revert, and the search's
+// length rule.
+#include "client/screens/lobby/playerexchange.h"
+
+#include "client/data/managers/instantplayer.h"
+#include "client/net/packet.h"
+#include "client/screens/lobby/lobby_test_support.h"
+#include "client/ui/controls/editctrl.h"
+#include "client/ui/controls/txtctrl.h"
+
+namespace {
+
+// Players: the hundreds give the line (1 keeper ... 4 attack).
+void AddPlayer(INSTANTTEAM& team, std::int32_t id)
+{
+    static const std::uint16_t kCodes[] = {0, 0, 3, 12, 28};
+    ZRef<ZRefCountedDummy<INSTANTPLAYER>> h = new ZRefCountedDummy<INSTANTPLAYER>();
+    h->value.PlayerId = static_cast<std::uint32_t>(id);
+    h->value.EffectiveStats.preferredPosition = kCodes[id / 100];
+    h->value.EffectiveStats.attr[0] = static_cast<std::int16_t>(id % 100 + 50);
+    team.Players.SetAt(id, h);
+    team.Order.Add(id);
+}
+
+class CTestExchangeHost : public IPlayerExchangeHost {
+public:
+    std::uint32_t ItemInUse() override { return inUse; }
+    void ClearItemInUse() override { inUse = 0, ++clears; }
+    bool FillOwnTeam(INSTANTTEAM& team) override
+    {
+        team.TeamId = 20;
+        for (std::int32_t id : own) AddPlayer(team, id);
+        return true;
+    }
+    bool FillStaticTeam(INSTANTTEAM& team, std::int32_t id) override
+    {
+        team.TeamId = static_cast<std::uint32_t>(id);
+        for (std::int32_t p : other) AddPlayer(team, p);
+        return true;
+    }
+    void FillCandidates(INSTANTTEAM& team, std::vector<std::int32_t> const& players) override
+    {
+        for (std::int32_t p : players) AddPlayer(team, p);
+    }
+    int ManagerLevel() override { return level; }
+    int UsableItemCount(std::uint32_t code) override { return items.count(code) ? items[code] : 0; }
+    bool IsFeatureOn(int f) override { return f == kSpecialLeagueFeature && feature34; }
+    int Nation() override { return nation; }
+    std::u16string ItemName(std::uint32_t code) override
+    {
+        return code == kSpecialExtensionCard ? u"특별 확장 카드" : code == kTransferExtensionCard ? u"확장 카드" : u"해제 카드";
+    }
+    std::vector<std::int32_t> SearchPlayers(std::u16string const& text) override
+    {
+        searches.push_back(text);
+        return {305};
+    }
+    std::int32_t JumpLeague() override { return league; }
+    std::int32_t JumpTeam() override { return 30; }
+    void StartTeamChange(CPane*, std::vector<SExchangeEntry> const& entries, int changes) override
+    {
+        started.push_back(entries);
+        startedChanges = changes;
+    }
+    void Send(CPane*, CSendPacket const& p, int reply, int timeout) override
+    {
+        sent.emplace_back(p.GetPayload(), p.GetPayload() + p.GetLength());
+        replies.push_back({reply, timeout});
+    }
+    bool Ask(std::u16string const& text) override { return asked.push_back(text), answer; }
+    void Tell(std::u16string const& text) override { told.push_back(text); }
+    void ReturnToPreviousScreen(CPane*) override { ++returns; }
+
+    std::uint32_t inUse = 0;
+    int clears = 0, level = 9, nation = 0, returns = 0, startedChanges = -1;
+    std::int32_t league = 1;
+    bool feature34 = false, answer = true;
+    std::vector<std::int32_t> own {101, 201, 202, 301}, other {102, 203, 204, 302};
+    std::map<std::uint32_t, int> items;
+    std::vector<std::u16string> asked, told, searches;
+    std::vector<std::vector<SExchangeEntry>> started;
+    std::vector<std::vector<std::uint8_t>> sent;
+    std::vector<std::pair<int, int>> replies;
+};
+
+class playerexchange_Screen : public LobbySuite {
+protected:
+    void SetUp() override
+    {
+        LobbySuite::SetUp();
+        SetPlayerExchangeHost(&ex);
+    }
+    void TearDown() override
+    {
+        if (screen)
+            screen->Close();
+        screen = nullptr;
+        SetPlayerExchangeHost(nullptr);
+        LobbySuite::TearDown();
+    }
+    CPlayerExchangePane* Open()
+    {
+        screen = new CPlayerExchangePane();
+        EXPECT_TRUE(screen->Create(1));
+        return screen.get();
+    }
+    std::u16string Header(int panel, int child)
+    {
+        return screen->Panel(panel)->GetChild<CTxtCtrl>(child)->GetText();
+    }
+    void Swap(std::uint32_t a, std::uint32_t b)
+    {
+        screen->SelectA(a);
+        screen->SelectB(b);
+        ZRef<CPaneID> id = CPaneID::Make({kExSwap});
+        screen->OnChildBtnClicked(id.get(), 0);
+    }
+    bool InA(std::int32_t id) { return screen->TeamA().Players.Lookup(id) != nullptr; }
+
+    CTestExchangeHost ex;
+    ZRef<CPlayerExchangePane> screen;
+};
+
+TEST_F(playerexchange_Screen, DreamTeamSwapsAndConfirmsWith71)
+{
+    ex.inUse = kDreamTeamCoupon;
+    Open();
+    EXPECT_TRUE(screen->DreamTeam());
+    EXPECT_EQ(Header(kExPanelA, kExHeaderTextA), kExchangeDreamHeaderA);
+    EXPECT_EQ(Header(kExPanelB, kExHeaderTextB), kExchangeDreamHeaderB);
+    EXPECT_EQ(screen->TeamB().Order.GetCount(), 0) << "no candidates before a choice";
+    // Candidates by name: one midfielder.
+    auto* edit = dynamic_cast<CEditCtrl*>(screen->Panel(kExPanelB)->GetChildByIndex(kExSearchEdit));
+    ASSERT_NE(edit, nullptr);
+    edit->SetText(u"  KIM ", 0);
+    screen->SearchPlayers();
+    EXPECT_EQ(ex.searches, std::vector<std::u16string> {u"kim"});
+    ASSERT_NE(screen->TeamB().Players.Lookup(305), nullptr);
+    ex.items[kPositionReleaseCard] = 0;
+    Swap(301, 305);
+    EXPECT_TRUE(InA(305));
+    EXPECT_FALSE(InA(301));
+    screen->OnAppEvent2050(0);
+    ASSERT_EQ(ex.sent.size(), 1u);
+    EXPECT_EQ(ex.sent[0], (std::vector<std::uint8_t> {71, 0, 1, 0, 0x31, 1, 0, 0, 0x2D, 1, 0, 0}));
+    EXPECT_EQ(ex.replies[0], (std::pair<int, int> {104, 600000}));
+    EXPECT_EQ(ex.clears, 2);
+    EXPECT_EQ(ex.returns, 1);
+}
+
+TEST_F(playerexchange_Screen, SearchTextsTooShortChangeNothing)
+{
+    ex.inUse = kDreamTeamCoupon;
+    Open();
+    auto* edit = dynamic_cast<CEditCtrl*>(screen->Panel(kExPanelB)->GetChildByIndex(kExSearchEdit));
+    ASSERT_NE(edit, nullptr);
+    for (char16_t const* text : {u"a", u" b "}) {
+        edit->SetText(text, 0);
+        screen->SearchPlayers();
+    }
+    edit->SetText(u"   ", 0);
+    screen->SearchPlayers();
+    EXPECT_TRUE(ex.searches.empty());
+    EXPECT_EQ(ex.told, (std::vector<std::u16string> {kTwoLettersText, kTwoLettersText})) << "empty: nothing at all";
+}
+
+TEST_F(playerexchange_Screen, TeamMoveAllowanceCardsAndTheRefusalWhenTheyNoLongerPay)
+{
+    ex.level = 9;
+    ex.items[kTransferExtensionCard] = 1;
+    Open();
+    EXPECT_FALSE(screen->DreamTeam());
+    EXPECT_EQ(Header(kExPanelA, kExHeaderTextA), kExchangeMoveHeaderA);
+    EXPECT_EQ(screen->LevelAllowance(), 1);
+    EXPECT_EQ(screen->Ledger().Limit(), 2);
+    Swap(201, 203);
+    Swap(202, 204);
+    Swap(101, 102);
+    EXPECT_EQ(ex.told.back(), kSwapsUsedUpText) << "level 1 plus one card";
+    EXPECT_EQ(screen->Ledger().Entries().size(), 2u);
+    screen->OnAppEvent2050(0);
+    ASSERT_EQ(ex.asked.size(), 1u);
+    EXPECT_NE(ex.asked[0].find(u"확장 카드"), std::u16string::npos);
+    EXPECT_NE(ex.asked[0].find(u"1개"), std::u16string::npos);
+    ASSERT_EQ(ex.started.size(), 1u);
+    EXPECT_EQ(ex.started[0].size(), 2u);
+    // The card sold meanwhile: the click says why instead of doing nothing.
+    ex.items[kTransferExtensionCard] = 0;
+    ex.told.clear();
+    screen->OnAppEvent2050(0);
+    EXPECT_EQ(ex.told, std::vector<std::u16string> {kSwapsUsedUpText});
+    EXPECT_EQ(ex.started.size(), 1u);
+}
+
+TEST_F(playerexchange_Screen, TheSpecialLeagueUsesOneCardOfTheSecondKind)
+{
+    ex.level = 10;  // allowance 2
+    ex.league = kSpecialLeague;
+    ex.feature34 = true;
+    ex.items[kTransferExtensionCard] = 1;
+    ex.items[kSpecialExtensionCard] = 1;
+    Open();
+    Swap(201, 203);
+    Swap(202, 204);
+    Swap(101, 102);
+    ASSERT_EQ(screen->Ledger().Entries().size(), 3u);
+    screen->OnAppEvent2050(0);
+    ASSERT_EQ(ex.asked.size(), 1u);
+    EXPECT_NE(ex.asked[0].find(u"특별 확장 카드"), std::u16string::npos);
+    EXPECT_EQ(ex.asked[0].find(u"(1개)"), std::u16string::npos) << "one kind only";
+}
+
+TEST_F(playerexchange_Screen, RevertAsksAndRestores)
+{
+    Open();
+    Swap(201, 203);
+    EXPECT_TRUE(InA(203));
+    ex.answer = false;
+    screen->Revert();
+    EXPECT_TRUE(InA(203)) << "no: nothing changes";
+    ex.answer = true;
+    screen->Revert();
+    EXPECT_TRUE(InA(201));
+    EXPECT_FALSE(InA(203));
+    EXPECT_TRUE(screen->Ledger().Entries().empty());
+    EXPECT_EQ(ex.asked.back(), u"처음 상태로 되돌리시겠습니까?");
+    screen->OnAppEvent2049(0);
+    EXPECT_EQ(ex.clears, 1);
+    EXPECT_EQ(ex.returns, 1);
+}
+
+}  // namespace
