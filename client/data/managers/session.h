@@ -348,6 +348,11 @@ public:
     }
     std::uint16_t m_premiumGrade = 0;
     std::uint16_t m_premiumTier = 0;
+    // The account's kind (0: daily free league simulations) and whether
+    // free simulations are allowed (1 and above). No message we know
+    // carries them: they stay 0 until one does.
+    std::uint16_t m_accountKind = 0;
+    std::uint16_t m_freeSimulations = 0;
     // Counters of the event steps 11 to 19, one per step.
     static constexpr int kFirstCountedStep = 11, kLastCountedStep = 19;
     std::int32_t m_eventStepCounts[kLastCountedStep - kFirstCountedStep + 1] = {};
