@@ -3,6 +3,7 @@
 
 #include "client/screens/cards/cardtransferdialog.h"
 #include "client/screens/shop/shopitemdlg.h"
+#include "client/screens/squad/packagepopup.h"
 #include "client/ui/common/itemuse.h"
 #include "client/data/managers/leaguecontext.h"
 #include "client/data/managers/leaguesource.h"
@@ -251,6 +252,7 @@ public:
 void RegisterLobbyMain()
 {
     RegisterShopItemDialog();
+    RegisterPackagePopup();
     SetBarSources({&ShopProducts, &OwnedItems});
     // A screen's guide is the script's page of its screen kind (1 for the
     // league play screen).
