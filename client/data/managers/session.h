@@ -353,6 +353,9 @@ public:
     // carries them: they stay 0 until one does.
     std::uint16_t m_accountKind = 0;
     std::uint16_t m_freeSimulations = 0;
+    // The item whose use is on its way through another screen (401100 the
+    // team change, 401200 the dream-team coupon); 0 none.
+    std::uint32_t m_itemInUse = 0;
     // Counters of the event steps 11 to 19, one per step.
     static constexpr int kFirstCountedStep = 11, kLastCountedStep = 19;
     std::int32_t m_eventStepCounts[kLastCountedStep - kFirstCountedStep + 1] = {};
