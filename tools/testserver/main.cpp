@@ -38,6 +38,7 @@
 #include "tools/testserver/trademessages.h"
 #include "tools/testserver/roomroad.h"
 #include "tools/testserver/loginroad.h"
+#include "tools/testserver/mainbarmessages.h"
 #include "tools/testserver/regionalroad.h"
 #include "tools/testserver/safetylockserver.h"
 #include "tools/testserver/screenmessages.h"
@@ -208,12 +209,15 @@ int main(int argc, char** argv)
         // manager) once the lobby's guide was opened a second time.
         const ob2test::ManagerSlot* first = account->managers.empty() ? nullptr : &account->managers.front();
         // The skill slots' requests are answered ahead of the lobby road's 89.
+        // The main bar's item uses, its package purchase and the panel's own
+        // record are answered before every other road.
         ro.secondRespond = ob2test::WithSkillMessages(ob2test::WithSystemMessages(ob2test::WithTradeMessages(ob2test::WithLobbyMessages(
             ob2test::WithFormationMessages(ob2test::WithRoomRoad(nullptr, account->userNumber,
                                                                  first ? first->managerName : u"",
                                                                  first ? first->teamId : 0,
                                                                  first ? first->managerExperience : 0)),
             road.nation, moreAccounts.empty()), road.nation)), ob2test::AccountSkillSlots(*account));
+        ro.secondRespond = ob2test::WithMainBarMessages(std::move(ro.secondRespond), *account, road.nation);
         ob2test::AddAccounts(ro, *account, moreAccounts, road);
         channel = std::make_unique<ob2test::ChannelRoad>(std::move(ro));
         started = channel->Start();

@@ -387,7 +387,10 @@ bool OwnTeam(CPane* screen)
     const int slot = g_use.roomSlot ? g_use.roomSlot() : H().MySlot();
     const bool formation = g_use.formationScreen ? g_use.formationScreen(screen)
                                                  : dynamic_cast<CTeamFormationPane*>(screen) != nullptr;
-    return SlotAllowsItems(slot) || formation;
+    if (SlotAllowsItems(slot) || formation)
+        return true;
+    LogInfo("[PInvenListItem] not the own team's use (room slot %d)", slot);
+    return false;
 }
 
 // Where a use-screen list names: the screens written out.

@@ -237,6 +237,7 @@ void CMainBar::RefillItemList()
     SBarContext ctx;
     ctx.testServer = h.IsFeatureOn(27);
     ctx.pcRoom = h.IsPCRoom() || ctx.testServer;
+    ctx.screenLetter = static_cast<char16_t>(GetLocationCode(GetMainScreen()));
     std::vector<SBarProduct> catalogue = BarSources().catalogue ? BarSources().catalogue() : std::vector<SBarProduct> {};
     std::vector<SBarOwned> owned = BarSources().owned ? BarSources().owned() : std::vector<SBarOwned> {};
     std::vector<SBarRow> rows = BuildBarRows(catalogue, owned, BarCounters(), ctx, list->Rows());
