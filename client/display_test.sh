@@ -10,10 +10,11 @@ top=$1
 build=$2
 command -v Xvfb >/dev/null || { echo "SKIP: no Xvfb"; exit 77; }
 state=$(mktemp -d "${TMPDIR:-/tmp}/ob2display.XXXXXX")
+. "$top/tools/testserver/session.sh"
 xpid=
 jobpid=
 cleanup() {
-  [ -n "$jobpid" ] && kill -KILL -- "-$jobpid" 2>/dev/null
+  session_signal KILL
   [ -n "$xpid" ] && kill -TERM "$xpid" 2>/dev/null && wait "$xpid" 2>/dev/null
   rm -rf "$state" "/dev/shm/ob2-objects-$(id -u)-display-$$" "$prog"
 }
@@ -49,6 +50,7 @@ start_job() {
       OB2_DOCUMENTS_DIR="$state/docs" OB2_OBJECT_NAMESPACE="display-$$" \
       setsid "$top/run.sh" >"$state/out" 2>&1 </dev/null &
   jobpid=$!
+  session_start "$jobpid"
   local until=$((SECONDS + 300))
   while [ "$SECONDS" -lt "$until" ]; do
     grep -q '\[CTeamSelectPane\] shown' "$state/out" && break

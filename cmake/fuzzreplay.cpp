@@ -18,6 +18,11 @@ extern "C" __attribute__((weak)) int LLVMFuzzerInitialize(int* argc, char*** arg
 
 namespace {
 
+// A target that includes platform/testing/fuzzreach.h says when an input
+// got past its reader's first check; it fails its replay unless one does.
+bool g_heldToReach = false;
+bool g_reached = false;
+
 std::vector<std::filesystem::path> InputsOf(std::filesystem::path const& where)
 {
     std::vector<std::filesystem::path> out;
@@ -35,6 +40,9 @@ std::vector<std::filesystem::path> InputsOf(std::filesystem::path const& where)
 
 } // namespace
 
+extern "C" void OB2FuzzHoldToReach() { g_heldToReach = true; }
+extern "C" void OB2FuzzReached() { g_reached = true; }
+
 int main(int argc, char** argv)
 {
     if (LLVMFuzzerInitialize)
@@ -44,10 +52,27 @@ int main(int argc, char** argv)
         auto more = InputsOf(argv[i]);
         inputs.insert(inputs.end(), more.begin(), more.end());
     }
-    // A target without seeds still runs once, on the empty input.
+    // A target leaves the process as it found it: libFuzzer saves what it
+    // finds in the folders it was given, often by names relative to the
+    // current folder.
+    std::error_code ec;
+    auto const folder = std::filesystem::current_path(ec);
+    auto moved = [&folder] {
+        std::error_code now;
+        if (std::filesystem::current_path(now) == folder && !now)
+            return false;
+        std::fprintf(stderr, "fuzzreplay: the target changed the current folder\n");
+        return true;
+    };
     std::uint8_t const none = 0;
-    if (inputs.empty())
+    std::size_t reached = 0;
+    // A target without seeds still runs once, on the empty input.
+    if (inputs.empty()) {
         LLVMFuzzerTestOneInput(&none, 0);
+        reached += g_reached;
+        if (moved())
+            return 1;
+    }
     for (auto const& path : inputs) {
         std::ifstream in(path, std::ios::binary);
         std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -59,8 +84,19 @@ int main(int argc, char** argv)
         // A heap copy of exactly the input's size, as the fuzzer hands it,
         // so that sanitizer builds see a read past its end.
         std::vector<std::uint8_t> exact(bytes);
+        g_reached = false;
         LLVMFuzzerTestOneInput(exact.empty() ? &none : exact.data(), exact.size());
+        reached += g_reached;
+        if (moved())
+            return 1;
     }
     std::printf("fuzzreplay: %zu inputs replayed\n", inputs.size());
+    if (g_heldToReach) {
+        std::printf("fuzzreplay: %zu of them reached the code under test\n", reached);
+        if (reached == 0) {
+            std::fprintf(stderr, "fuzzreplay: no input reached the code under test: the target exercises nothing\n");
+            return 1;
+        }
+    }
     return 0;
 }

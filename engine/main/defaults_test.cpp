@@ -39,7 +39,8 @@ TEST_F(DefaultsTest, SetsHoldTheirKeysInStartUpOrder) {
               {"MAIN_setRenderConfigDefaults", 52}, {"MAIN_setRenderDefaults", 59},
               {"MAIN_setMiscDefaults", 4},       {"MAIN_setPlayerDefaults", 6},
               {"MAIN_setGameDefaults", 177},     {"MAIN_setGameplayDefaults", 327},
-              {"MAIN_setEmotionDefaults", 162},  {"MAIN_setDazuriDefaults", 50}};
+              // The online set ends with the network library's four addresses.
+              {"MAIN_setEmotionDefaults", 162},  {"MAIN_setDazuriDefaults", 59}};
   for (std::size_t i = 0; i < 10; ++i) {
     EXPECT_STREQ(kDefaultSets[i].name, rows[i].name) << i;
     EXPECT_EQ(kDefaultSets[i].count, rows[i].keys) << rows[i].name;

@@ -25,4 +25,18 @@ std::uint32_t SystemRandomBelow(std::uint32_t bound)
     }
 }
 
+void SecureRandomBytes(void* out, std::size_t size)
+{
+    auto* p = static_cast<unsigned char*>(out);
+    while (size > 0) {
+        const ssize_t n = getrandom(p, size, 0);
+        if (n > 0) {
+            p += n;
+            size -= static_cast<std::size_t>(n);
+        } else if (n < 0 && errno != EINTR) {
+            throw std::runtime_error("no random source");
+        }
+    }
+}
+
 } // namespace platform

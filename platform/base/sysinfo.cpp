@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <ifaddrs.h>
+#include <linux/if_packet.h>
 #include <mntent.h>
 #include <net/if.h>
 #include <netinet/in.h>
@@ -317,6 +318,25 @@ std::vector<NetworkAdapter> NetworkAdapters()
     }
     freeifaddrs(list);
     return adapters;
+}
+
+bool FirstHardwareAddress(std::uint8_t out[6])
+{
+    ifaddrs* list = nullptr;
+    if (getifaddrs(&list) != 0)
+        return false;
+    bool found = false;
+    for (ifaddrs* i = list; i && !found; i = i->ifa_next) {
+        if (!i->ifa_addr || i->ifa_addr->sa_family != AF_PACKET || (i->ifa_flags & IFF_LOOPBACK))
+            continue;
+        auto const* ll = reinterpret_cast<sockaddr_ll const*>(i->ifa_addr);
+        if (ll->sll_halen != 6)
+            continue;
+        std::memcpy(out, ll->sll_addr, 6);
+        found = true;
+    }
+    freeifaddrs(list);
+    return found;
 }
 
 bool HasHpetClockSource()

@@ -110,6 +110,9 @@ struct NetworkAdapter {
     std::string name, address, mask, gateway;
 };
 std::vector<NetworkAdapter> NetworkAdapters();
+// The hardware address of the first adapter other than loopback that has
+// one (a packet-level address of 6 bytes); false when there is none.
+bool FirstHardwareAddress(std::uint8_t out[6]);
 
 // Whether the kernel offers the high precision event timer as a clock source.
 bool HasHpetClockSource();

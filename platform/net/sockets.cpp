@@ -40,12 +40,15 @@ namespace {
 // Winsock's values, spelled apart from the system's macros of the same names.
 constexpr int kWsSolSocket = 0xFFFF;
 constexpr int kWsSoReuseAddr = 0x0004;
+constexpr int kWsSoBroadcast = 0x0020;
 constexpr int kWsSoSndBuf = 0x1001;
 constexpr int kWsSoRcvBuf = 0x1002;
 constexpr int kWsSoError = 0x1007;
 constexpr int kWsSoType = 0x1008;
 constexpr int kWsIpprotoTcp = 6;
 constexpr int kWsTcpNoDelay = 1;
+constexpr int kWsIpprotoIp = 0;
+constexpr int kWsIpTtl = 4;
 constexpr long kWsFionbio = static_cast<long>(0x8004667Eu);
 constexpr long kWsFionread = 0x4004667F;
 constexpr SOCKET kInvalidSocket = ~static_cast<SOCKET>(0);
@@ -483,12 +486,18 @@ bool OptionOf(int level, int name, int& sysLevel, int& sysName) {
     sysLevel = SOL_SOCKET;
     switch (name) {
       case kWsSoReuseAddr: sysName = SO_REUSEADDR; return true;
+      case kWsSoBroadcast: sysName = SO_BROADCAST; return true;
       case kWsSoSndBuf: sysName = SO_SNDBUF; return true;
       case kWsSoRcvBuf: sysName = SO_RCVBUF; return true;
       case kWsSoError: sysName = SO_ERROR; return true;
       case kWsSoType: sysName = SO_TYPE; return true;
       default: return false;
     }
+  }
+  if (level == kWsIpprotoIp && name == kWsIpTtl) {
+    sysLevel = IPPROTO_IP;
+    sysName = IP_TTL;
+    return true;
   }
   if (level == kWsIpprotoTcp && name == kWsTcpNoDelay) {
     sysLevel = IPPROTO_TCP;

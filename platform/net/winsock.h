@@ -39,11 +39,14 @@ constexpr ULONG INADDR_NONE = 0xFFFFFFFFu;
 constexpr int SOMAXCONN = 0x7FFFFFFF;
 constexpr int SOL_SOCKET = 0xFFFF;
 constexpr int SO_REUSEADDR = 0x0004;
+constexpr int SO_BROADCAST = 0x0020;
 constexpr int SO_SNDBUF = 0x1001;
 constexpr int SO_RCVBUF = 0x1002;
 constexpr int SO_ERROR = 0x1007;
 constexpr int SO_TYPE = 0x1008;
 constexpr int TCP_NODELAY = 0x0001;
+// At level IPPROTO_IP.
+constexpr int IP_TTL = 4;
 constexpr long FIONBIO = static_cast<long>(0x8004667Eu);
 constexpr long FIONREAD = 0x4004667F;
 constexpr int SD_RECEIVE = 0;

@@ -89,6 +89,18 @@ bool Confined(const std::string& name) {
   return true;
 }
 
+// A bank beside the scene, else the one of that name that the build made
+// from the sample data (the sample bank is built, not kept beside its demo).
+fs::path BankPath(const fs::path& folder, const std::string& name) {
+  std::error_code ec;
+  const fs::path beside = folder / name;
+#ifdef MIXRENDER_BUILT_BANKS
+  if (!fs::exists(beside, ec) && fs::exists(fs::path(MIXRENDER_BUILT_BANKS) / name, ec))
+    return fs::path(MIXRENDER_BUILT_BANKS) / name;
+#endif
+  return beside;
+}
+
 bool ParseValue(const std::string& word, std::map<std::string, long>& values) {
   const auto eq = word.find('=');
   if (eq == std::string::npos || eq == 0) return false;
@@ -152,7 +164,7 @@ bool Parse(const std::string& path, Scene& scene, std::string* error) {
         *error = where + "a bank must lie in the scene's folder";
         return false;
       }
-      if (!ReadBank(folder / w[2], scene.banks[w[1]], error)) return false;
+      if (!ReadBank(BankPath(folder, w[2]), scene.banks[w[1]], error)) return false;
     } else if (w[0] == "at" && w.size() >= 4) {
       Event e;
       char* end = nullptr;

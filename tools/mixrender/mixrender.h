@@ -4,7 +4,8 @@
 // The scene is text, one command a line ('#' starts a comment):
 //   rate HZ | channels 1|2|4|6 | voices N | quality Q | seed S | length MS
 //   wav NAME FILE            a mono 8- or 16-bit PCM WAV beside the scene
-//   bank NAME FILE           a sample bank beside the scene
+//   bank NAME FILE           a sample bank beside the scene, else the one of
+//                            that name the build made (its data2/audio/)
 //   at MS play ID NAME [loop] [sound=N] [key=K] [volume=V] [velocity=V] [channelvolume=V]
 //         [pan=DEGREES] [pitch=MULTIPLIER] [tempo=T] [lowpass=HZ] [highpass=HZ]
 //         [send=V] [priority=P]

@@ -338,6 +338,13 @@ TEST_F(MixRenderTest, TheDemoSceneRendersTheSameAudibleBytesOnEveryRun) {
   ASSERT_TRUE(MixRender(dir / "demo.scene", dir / "one.wav", &error)) << error;
   ASSERT_TRUE(MixRender(dir / "demo.scene", dir / "two.wav", &error)) << error;
   EXPECT_EQ(Slurp(dir / "one.wav"), Slurp(dir / "two.wav"));
+  // As the scene's own comment runs it, in its source folder, where the
+  // bank is not: the tool plays the bank the build made.
+  const std::string folder = fs::path(MIXRENDER_DEMO_SCENE).parent_path().string();
+  ASSERT_FALSE(fs::exists(folder + "/sample.bnk"));
+  const std::string inPlace = Capture("cd '" + folder + "' && '" MIXRENDER_PROGRAM "' demo.scene '" + dir / "three.wav" + "'");
+  EXPECT_EQ(inPlace, "");
+  EXPECT_TRUE(Slurp(dir / "three.wav") == Slurp(dir / "one.wav")) << "the render in place differs";
   EXPECT_NEAR(Field(Capture("soxi -D " + dir / "one.wav"), ""), 4.0, 0.011);
   // Something is heard and nothing clips.
   const std::string report = Capture("sox " + dir / "one.wav" + " -n stats");

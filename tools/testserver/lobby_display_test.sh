@@ -12,10 +12,11 @@ build=$2
 command -v Xvfb >/dev/null || { echo "SKIP: no Xvfb"; exit 77; }
 command -v import >/dev/null || { echo "SKIP: no ImageMagick"; exit 77; }
 state=$(mktemp -d "${TMPDIR:-/tmp}/ob2lobbyshot.XXXXXX")
+. "$top/tools/testserver/session.sh"
 xpid=
 jobpid=
 cleanup() {
-  [ -n "$jobpid" ] && kill -TERM -- "-$jobpid" 2>/dev/null && sleep 1 && kill -KILL -- "-$jobpid" 2>/dev/null
+  session_signal TERM && sleep 1 && session_signal KILL
   [ -n "$xpid" ] && kill -TERM "$xpid" 2>/dev/null && wait "$xpid" 2>/dev/null
   rm -rf "$state" "$prog"
 }
@@ -48,6 +49,7 @@ env -u WAYLAND_DISPLAY DISPLAY="$display" OB2_INPUT_SCRIPT="$state/login.txt" \
     OB2_DOCUMENTS_DIR="$state/docs" OB2_OBJECT_NAMESPACE="lobbyshot-$$" \
     setsid "$top/run.sh" >"$state/out" 2>&1 </dev/null &
 jobpid=$!
+session_start "$jobpid"
 walk_wait_line "the lobby" "$state/out" '[CMainPane] lobby entered' "$jobpid"
 # The slide of the league play screen takes a second.
 sleep 3

@@ -24,10 +24,11 @@ state=$(mktemp -d "${TMPDIR:-/tmp}/ob2screens.XXXXXX")
 # The readings' work files apart from the client's folders, which the
 # client tidies as it ends while the last screen is still being read.
 work=$(mktemp -d "${TMPDIR:-/tmp}/ob2screenread.XXXXXX")
+. "$top/tools/testserver/session.sh"
 xpid=
 jobpid=
 cleanup() {
-  [ -n "$jobpid" ] && kill -TERM -- "-$jobpid" 2>/dev/null && sleep 1 && kill -KILL -- "-$jobpid" 2>/dev/null
+  session_signal TERM && sleep 1 && session_signal KILL
   [ -n "$xpid" ] && kill -TERM "$xpid" 2>/dev/null && wait "$xpid" 2>/dev/null
   rm -rf "$state" "$work" "/dev/shm/ob2-objects-$(id -u)-screens-$$" "$prog"
 }
@@ -141,6 +142,7 @@ env -u WAYLAND_DISPLAY DISPLAY="$display" OB2_INPUT_SCRIPT="$state/walk.txt" \
     OB2_DOCUMENTS_DIR="$state/docs" OB2_OBJECT_NAMESPACE="screens-$$" \
     setsid "$top/run.sh" >"$state/out" 2>&1 </dev/null &
 jobpid=$!
+session_start "$jobpid"
 
 # Each screen in turn: its picture, then its reading in the background
 # while the walk goes on.
@@ -319,10 +321,10 @@ resumed || fail "a click on the pause menu's Resume did not resume the match"
 # here, stopped as a user closing the program would (run.sh then ends with
 # the termination's code); the headless walk plays the match through. The
 # first termination ends the match, the next one the program.
-kill -TERM -- "-$jobpid" 2>/dev/null
+session_signal TERM
 played_or_ended() { grep -qE '^BE: match played: ' "$state/out" || ! kill -0 "$jobpid" 2>/dev/null; }
 walk_until "the match's end on the termination" "$jobpid" played_or_ended
-kill -TERM -- "-$jobpid" 2>/dev/null
+session_signal TERM
 for _ in $(seq 1200); do
   kill -0 "$jobpid" 2>/dev/null || break
   sleep 0.05

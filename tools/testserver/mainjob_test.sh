@@ -78,6 +78,10 @@ grep -q 'GWC system initialized' "$out" || fail "engine not started"
 # The engine's start-up on the sample engine data, up to the hand-over.
 grep -q 'BE: 1 of 1 archives opened' "$out" || fail "the configuration's archives"
 grep -q 'BE: back end ready' "$out" || fail "the engine's back end"
+# The quick-result table is read whole from the built sample (it logs only
+# when it cannot be, or its size is wrong).
+table=$(grep 'quick-result table' "$out" | head -n1)
+[ -z "$table" ] || fail "$table"
 grep -q 'BE: controller configuration .*input_user.ini, 2 sections' "$out" || fail "the controller configuration"
 grep -q 'BE: 7 of 7 data files loaded, motion archive open' "$out" || fail "the engine's data files"
 grep -q 'BE: Going to FE!' "$out" || fail "no hand-over to the client"

@@ -3560,7 +3560,7 @@ TEST_F(results_ScorePage, CoopRowsAnimateTheNextMatchAndTheOutRows)
     CGameContext& ctx = *CGameContext::GetInstance();
     auto [coop, schedule, list] = OpenCoop();
     ASSERT_NE(list, nullptr);
-    auto visible = [&](int row, int child) { return list->GetChildByIndex(row)->GetChildByIndex(child)->IsVisible(); };
+    auto visible = [rows = list](int row, int child) { return rows->GetChildByIndex(row)->GetChildByIndex(child)->IsVisible(); };
 
     ctx.coopInfo = CoopRun({0, 3, 3}, 1);
     EXPECT_TRUE(schedule->Refresh());

@@ -170,7 +170,9 @@ void _PMyPlayerAllList::SortByColumn(int column)
                             m_comparators.end());
         m_comparators.emplace_back(column, true);
     }
-    for (auto const& [key, descending] : m_comparators) {
+    for (auto const& comparator : m_comparators) {
+        const int key = comparator.first;
+        const bool descending = comparator.second;
         // Each record goes before the first placed one the comparator puts
         // after it: descending, equal keys come out reversed; ascending,
         // they keep their order.

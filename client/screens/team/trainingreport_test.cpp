@@ -264,7 +264,7 @@ TEST_F(trainingreport_Popup, RowLooksByLineAndScrolling)
         p.baseStats.preferredPosition = static_cast<std::int16_t>(positions[i]);
         p.carried4 = 3;
         p.training[3].bytes[0] = 3;
-        records.push_back({id, i % 3, 2, 0, {i}});
+        records.push_back({id, static_cast<std::uint8_t>(i % 3), 2, 0, {i}});
     }
     ASSERT_TRUE(ShowTrainingReportPopup(records));
     auto* popup = FindTopmost<PTrainingReportPopup>(pm->GetRoot(), true);

@@ -4,172 +4,23 @@
 #include <cstdio>
 #include <cstring>
 
-#include "platform/net/eventselect.h"
-#include "platform/net/winsock.h"
+#include "engine/bridge/netlib/netgamelink.h"
+#include "engine/bridge/netlib/netgameutil.h"
 
 namespace SoccerNet {
 
-using ws::HostToNet16;
-using ws::HostToNet32;
-using ws::NetToHost16;
-using ws::NetToHost32;
-
-// ---- local address ----------------------------------------------------------
-
-namespace {
-// The socket layer is started for as long as a socket of ours is open
-// (its start-up and clean-up are counted).
-bool StartSockets() {
-  WSADATA data;
-  return WSAStartup(0x0202, &data) == 0;
-}
-
-SOCKET OpenDatagramSocket() {
-  if (!StartSockets()) return INVALID_SOCKET;
-  const SOCKET s = WSASocketW(AF_INET, SOCK_DGRAM, IPPROTO_UDP, nullptr, 0, 0);
-  if (s == INVALID_SOCKET) WSACleanup();
-  return s;
-}
-
-void CloseDatagramSocket(SOCKET s) {
-  closesocket(s);
-  WSACleanup();
-}
-
-SOCKADDR_IN SocketAddress(std::uint32_t address, int port) {
-  SOCKADDR_IN to{};
-  to.sin_family = AF_INET;
-  to.sin_port = HostToNet16(std::uint16_t(port));
-  to.sin_addr.s_addr = HostToNet32(address);
-  return to;
-}
-}  // namespace
-
-std::uint32_t ProbeLocalAddress() {
-  // The interface that routes toward a public address: a documentation
-  // address, so that connecting the probe socket sends nothing anywhere.
-  std::uint32_t address = 0;
-  const SOCKET s = OpenDatagramSocket();
-  if (s == INVALID_SOCKET) return 0;
-  const SOCKADDR_IN probe = SocketAddress(0xC6336401, 53);  // 198.51.100.1
-  if (connect(s, reinterpret_cast<const SOCKADDR*>(&probe), sizeof probe) == 0) {
-    SOCKADDR_IN local{};
-    int len = sizeof local;
-    if (getsockname(s, reinterpret_cast<SOCKADDR*>(&local), &len) == 0) address = NetToHost32(local.sin_addr.s_addr);
-  }
-  CloseDatagramSocket(s);
-  return address;
-}
-
-// ---- UDP link ---------------------------------------------------------------
-
-namespace {
-// Greeting datagrams, outside the record kinds the connections use.
-constexpr std::uint8_t kHello = 0xF0, kWelcome = 0xF1;
-constexpr int kDatagram = 1 + kPacketImage;
-
-// One waiting datagram and its source (host order); 0 or less when none.
-int ReceiveDatagram(SOCKET s, std::uint8_t* buffer, int size, std::uint32_t* address, int* port) {
-  SOCKADDR_IN from{};
-  int len = sizeof from;
-  const int n = recvfrom(s, reinterpret_cast<char*>(buffer), size, 0, reinterpret_cast<SOCKADDR*>(&from), &len);
-  *address = NetToHost32(from.sin_addr.s_addr);
-  *port = NetToHost16(from.sin_port);
-  return n;
-}
-}  // namespace
-
-UdpLink::~UdpLink() {
-  if (socket_ != INVALID_SOCKET) CloseDatagramSocket(socket_);
-}
-
-UdpLink* UdpLink::Open(bool listen, std::uint32_t address, int port, int localPort) {
-  const SOCKET s = OpenDatagramSocket();
-  if (s == INVALID_SOCKET) return nullptr;
-  ULONG nonBlocking = 1;
-  ioctlsocket(s, FIONBIO, &nonBlocking);
-  const char on = 1;
-  setsockopt(s, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
-  SOCKADDR_IN local = SocketAddress(INADDR_ANY, localPort);
-  if (bind(s, reinterpret_cast<const SOCKADDR*>(&local), sizeof local) != 0) {
-    CloseDatagramSocket(s);
-    return nullptr;
-  }
-  int len = sizeof local;
-  getsockname(s, reinterpret_cast<SOCKADDR*>(&local), &len);
-  UdpLink* link = new UdpLink;
-  link->socket_ = s;
-  link->listen_ = listen;
-  link->peerAddress_ = address;
-  link->peerPort_ = port;
-  link->localPort_ = NetToHost16(local.sin_port);
-  return link;
-}
-
-void UdpLink::Greet(std::uint8_t kind) {
-  const SOCKADDR_IN to = SocketAddress(peerAddress_, peerPort_);
-  sendto(socket_, reinterpret_cast<const char*>(&kind), 1, 0, reinterpret_cast<const SOCKADDR*>(&to), sizeof to);
-}
-
-bool UdpLink::Poll() {
-  if (socket_ == INVALID_SOCKET) return false;
-  if (established_) return true;
-  if (!listen_) Greet(kHello);
-  std::uint8_t d[kDatagram];
-  for (;;) {
-    std::uint32_t a = 0;
-    int p = 0;
-    const int n = ReceiveDatagram(socket_, d, int(sizeof d), &a, &p);
-    if (n <= 0) return false;
-    if (listen_) {
-      if (d[0] != kHello || (peerAddress_ && peerAddress_ != a)) continue;
-      peerAddress_ = a;
-      peerPort_ = p;
-      Greet(kWelcome);
-      return established_ = true;
-    }
-    if (a != peerAddress_ || p != peerPort_) continue;
-    if (d[0] == kWelcome) return established_ = true;
-  }
-}
-
-int UdpLink::Write(int kind, const void* data, int length) {
-  if (socket_ == INVALID_SOCKET || !established_ || length < 0 || length > kPacketImage) return -1;
-  std::uint8_t d[kDatagram];
-  d[0] = std::uint8_t(kind);
-  if (length) std::memcpy(d + 1, data, std::size_t(length));
-  const SOCKADDR_IN to = SocketAddress(peerAddress_, peerPort_);
-  const int n =
-      sendto(socket_, reinterpret_cast<const char*>(d), length + 1, 0, reinterpret_cast<const SOCKADDR*>(&to), sizeof to);
-  return n > 0 ? int(n) : -1;
-}
-
-bool UdpLink::Read(int* kind, std::uint8_t* data, int* length, int capacity) {
-  if (socket_ == INVALID_SOCKET || !established_) return false;
-  std::uint8_t d[kDatagram];
-  for (;;) {
-    std::uint32_t a = 0;
-    int p = 0;
-    const int n = ReceiveDatagram(socket_, d, int(sizeof d), &a, &p);
-    if (n <= 0) return false;
-    if (a != peerAddress_ || p != peerPort_) continue;  // only the peer's records count
-    if (d[0] == kHello) {  // the peer missed the answer
-      Greet(kWelcome);
-      continue;
-    }
-    if (d[0] == kWelcome) continue;
-    *kind = d[0];
-    *length = int(n) - 1 < capacity ? int(n) - 1 : capacity;
-    std::memcpy(data, d + 1, std::size_t(*length));
-    return true;
-  }
-}
+std::uint32_t ProbeLocalAddress() { return NetSockAddressToward(NetSockPublicProbe()); }
 
 // ---- real connection --------------------------------------------------------
 
 RealConnection::~RealConnection() { Disconnect(); }
 
-int RealConnection::LocalPort() const { return utility_ ? utility_->LocalPort() : 0; }
+int RealConnection::LocalPort() const {
+  CommTransport* t = utility_ ? NetGameUtilTransport(utility_, kUtilSlotUdp) : nullptr;
+  SOCKADDR local{};
+  if (!t || !t->socket || NetSockInfo(t->socket, NetFourCC("bind"), 0, &local, sizeof local) != 0) return 0;
+  return NetAddrGetPort(&local);
+}
 
 bool RealConnection::Listen(std::uint32_t address, int port) {
   if (port == 0) {
@@ -188,7 +39,11 @@ bool RealConnection::Connect(std::uint32_t address, int port) {
     Trace("Must specify the IP address for contacting!\n");
     return false;
   }
-  if (address == ProbeLocalAddress()) return false;  // this machine
+  // Only this connection's own endpoint is refused: another engine on this
+  // machine listens at the same address on a port of its own.
+  const int localPort = owner_ ? owner_->LocalPort() : kLocalUdpPort;
+  const bool here = address == ProbeLocalAddress() || (address >> 24) == 127;
+  if (here && localPort != 0 && port == localPort) return false;
   return Open(address, port, false);
 }
 
@@ -198,18 +53,24 @@ bool RealConnection::Open(std::uint32_t address, int port, bool hostSide) {
   hostSide_ = hostSide;
   if (utility_) return true;
   stats_ = Statistics{};
-  const int localPort = owner_ ? owner_->LocalPort() : kLocalUdpPort;
-  char text[64];
-  char dotted[16];
-  ws::inet_ntoa_r(HostToNet32(peerAddress_), dotted);
-  std::snprintf(text, sizeof text, "%s:%d:%d", dotted, localPort, peerPort_);
-  Trace("Opening connection to %s...", text);
-  utility_ = UdpLink::Open(hostSide_, peerAddress_, hostSide_ ? 0 : peerPort_, localPort);
+  utility_ = NetGameUtilOpen();
   if (!utility_) {
     Trace("Could not create NetGameUtil structure!\n");
     return false;
   }
   ownsLink_ = true;
+  NetGameUtilSetOption(utility_, NetFourCC("mwid"), kMaxWidth);
+  const int localPort = owner_ ? owner_->LocalPort() : kLocalUdpPort;
+  char dotted[16];
+  NetStrCopy(dotted, NetInetText(peerAddress_), int(sizeof dotted));
+  char text[64];
+  NetPrintf(text, int(sizeof text), "%s:%d:%d", dotted, localPort, peerPort_);
+  Trace("Opening connection to %s...", text);
+  if (NetGameUtilStart(utility_, (hostSide_ ? kUtilListen : kUtilConnect) | kUtilUdp, text) == -1) {
+    NetGameUtilClose(utility_);
+    utility_ = nullptr;
+    return false;
+  }
   Trace("... done! \n");
   return true;
 }
@@ -218,24 +79,29 @@ void RealConnection::ResetObserver() { lastSend_ = lastReceive_ = Tick(); }
 
 bool RealConnection::PollConnect() {
   if (IsConnected()) return true;
-  if (!utility_ || !utility_->Poll()) return false;
-  link_ = utility_;
+  if (!utility_) return false;
+  CommTransport* won = NetGameUtilPoll(utility_);
+  if (!won) return false;
+  // The utility keeps the transport; the link only sits on it.
+  link_ = NetGameLinkOpen(won, false, kLinkBuffer);
   stats_.w[kStatLastSend] = stats_.w[kStatLastReceive] = Tick();
   ResetObserver();
+  if (!link_) return false;
   Trace("Connection established! \n");
   return true;
 }
 
-bool RealConnection::Adopt(UdpLink* link, bool hostSide) {
+bool RealConnection::Adopt(NetGameUtil* utility, NetGameLink* link, bool hostSide) {
   if (utility_ || link_) {
     Trace("NetGameUtil already created!\n");
     return false;
   }
-  if (!link) {
+  if (!utility || !link) {
     Trace("Invalid NetGameUtil\n");
     return false;
   }
-  utility_ = link_ = link;
+  utility_ = utility;
+  link_ = link;
   stats_ = Statistics{};
   stats_.w[kStatLastSend] = stats_.w[kStatLastReceive] = Tick();
   ResetObserver();
@@ -245,18 +111,29 @@ bool RealConnection::Adopt(UdpLink* link, bool hostSide) {
 }
 
 bool RealConnection::Disconnect() {
-  if (ownsLink_) delete utility_;
-  utility_ = link_ = nullptr;
+  if (ownsLink_) {
+    // The link first: the utility destroys the transport it sits on.
+    if (link_) NetGameLinkClose(link_);
+    if (utility_) NetGameUtilClose(utility_);
+  }
+  utility_ = nullptr;
+  link_ = nullptr;
   return true;
 }
 
 bool RealConnection::Send(const void* data, int length) {
-  if (length > kMaxConnectionData) {
+  if (length > kMaxConnectionData || length < 0) {
     Trace("Invalid data length!\n");
     return false;
   }
   if (!IsConnected()) return false;
-  if (link_->Write(kRecordData, data, length) <= 0) return false;
+  std::uint8_t record[kLinkRecordHeader + kMaxConnectionData];
+  const std::uint16_t n = std::uint16_t(length);
+  std::memset(record, 0, kLinkRecordHeader);
+  std::memcpy(record + 4, &n, 2);
+  record[6] = kRecordData;
+  if (length) std::memcpy(record + kLinkRecordHeader, data, std::size_t(length));
+  if (NetGameLinkWrite(link_, record, 1) <= 0) return false;
   const std::uint32_t now = Tick();
   stats_.w[kStatLastSend] = now;
   lastSend_ = now;
@@ -266,10 +143,13 @@ bool RealConnection::Send(const void* data, int length) {
 
 int RealConnection::Receive(void* buffer, int size) {
   if (!IsConnected()) return 0;
-  std::uint8_t record[1024 + kPacketImage];
+  // A record of the widest packet the utility allows fits.
+  std::uint8_t record[kLinkRecordHeader + kUtilMaxWidthOption + kUtilWidthExtra + 4];
   for (;;) {
-    int kind = 0, length = 0;
-    if (!link_->Read(&kind, record, &length, int(sizeof record))) return 0;
+    if (NetGameLinkRead(link_, record, 1) <= 0) return 0;
+    std::uint16_t length;
+    std::memcpy(&length, record + 4, 2);
+    const int kind = record[6];
     lastReceive_ = Tick();
     if (kind == kRecordKeepAlive) continue;
     if (length == 0) return 0;
@@ -281,7 +161,7 @@ int RealConnection::Receive(void* buffer, int size) {
       Trace("Not enough room in the buffer to store packet data!\n");
       return 0;
     }
-    std::memcpy(buffer, record, std::size_t(length));
+    std::memcpy(buffer, record + kLinkRecordHeader, length);
     stats_.w[kStatLastReceive] = lastReceive_;
     ++stats_.w[kStatReceived];
     return length;
@@ -291,15 +171,26 @@ int RealConnection::Receive(void* buffer, int size) {
 void RealConnection::Update() {
   const std::uint32_t now = Tick();
   if (link_ && stats_.w[kStatRefresh] + kStatisticsRefreshMs < now) {
-    // The link keeps no latency measurements of its own; only its liveness
-    // and the refresh tick are taken.
+    const NetGameLinkStatus* s = NetGameLinkQuery(link_);
+    stats_.w[1] = s->linkBytesPerSecond;
+    stats_.w[2] = s->linkPacketsPerSecond;
+    stats_.w[3] = s->transportBytesPerSecond;
+    stats_.w[kStatLatency] = s->latency;
+    stats_.w[kStatPeerLatency] = s->peerLatency;
+    stats_.w[10] = s->sameMs;
+    const NetGameLinkSlot& slot = s->slots[s->latencySlot];
+    stats_.w[11] = slot.minimum;
+    stats_.w[12] = slot.maximum;
+    stats_.w[kStatSlotAverage] = slot.average;
+    stats_.w[14] = slot.count;
+    for (int i = 0; i < s->historyCount; ++i) stats_.loss.push_back(s->history[i] != 0);
+    stats_.w[kStatRefresh] = now;
     if (IsConnected()) {
-      if (!link_->Alive())
+      if (!s->alive)
         OnSilenceTimeout();
       else if (owner_)
         owner_->OnStatistics(this, stats_);
     }
-    stats_.w[kStatRefresh] = now;
   }
   ObserverStep();
 }
@@ -312,8 +203,10 @@ void RealConnection::ObserverStep() {
 }
 
 void RealConnection::SendKeepAlive() {
-  const std::uint8_t zero = 0;
-  if (link_) link_->Write(kRecordKeepAlive, &zero, 1);
+  std::uint8_t record[kLinkRecordHeader + 1] = {};
+  record[4] = 1;  // one data byte, 0
+  record[6] = kRecordKeepAlive;
+  if (link_) NetGameLinkWrite(link_, record, 1);
   lastSend_ = Tick();
 }
 
@@ -333,7 +226,7 @@ void RealConnection::ClearLossHistory() {
     std::printf("connection's mGameLink is NULL.\n");
     return;
   }
-  stats_.loss.clear();
+  if (NetGameLinkQuery(link_)) stats_.loss.clear();
 }
 
 void RealConnection::ResumeTimeouts() {
@@ -500,9 +393,9 @@ int ConnectionManager::Connect(std::uint32_t address, int port) {
   return i;
 }
 
-int ConnectionManager::Adopt(UdpLink* link, bool hostSide) {
+int ConnectionManager::Adopt(NetGameUtil* utility, NetGameLink* link, bool hostSide) {
   const int i = FirstFree();
-  if (i < 0 || !connections_[std::size_t(i)]->Adopt(link, hostSide)) return -1;
+  if (i < 0 || !connections_[std::size_t(i)]->Adopt(utility, link, hostSide)) return -1;
   if (hostSide)
     role_ = role_ == 2 ? 3 : 1;
   else

@@ -10,12 +10,16 @@
 
 #include "engine/bridge/net/packets.h"
 
+struct NetGameUtil;
+struct NetGameLink;
+
 namespace SoccerNet {
 
 // The local UDP port of every connection.
 constexpr int kLocalUdpPort = 3658;
-// The link's widest datagram.
+// The widest packet the link carries (the utility's "mwid").
 constexpr int kMaxWidth = 512;
+constexpr int kLinkBuffer = 9084;
 constexpr int kMaxConnectionData = 1199;
 constexpr std::uint32_t kKeepAliveMs = 4000;
 constexpr std::uint32_t kSilenceMs = 12000;
@@ -35,7 +39,8 @@ constexpr int kStatRefresh = 0, kStatLatency = 4, kStatPeerLatency = 5, kStatLas
 class Connection;
 
 // This machine's address toward the public network (host order), 0 when
-// it has no route there.
+// it has no route there: a route question toward the public probe address,
+// which is never sent anything.
 std::uint32_t ProbeLocalAddress();
 
 class ConnectionEvents {
@@ -48,15 +53,13 @@ class ConnectionEvents {
   ~ConnectionEvents() = default;
 };
 
-class UdpLink;
-
 class Connection {
  public:
   virtual ~Connection() = default;
   virtual bool Listen(std::uint32_t address, int port) = 0;
   virtual bool Connect(std::uint32_t address, int port) = 0;
-  // Takes over a link that was set up elsewhere.
-  virtual bool Adopt(UdpLink* /*link*/, bool /*hostSide*/) { return false; }
+  // Takes over a connection utility and its game link set up elsewhere.
+  virtual bool Adopt(NetGameUtil* /*utility*/, NetGameLink* /*link*/, bool /*hostSide*/) { return false; }
   virtual bool PollConnect() = 0;
   virtual bool Disconnect() = 0;
   virtual bool IsConnecting() const = 0;
@@ -73,49 +76,17 @@ class Connection {
   virtual const Statistics& GetStatistics() const = 0;
 };
 
-// A UDP socket toward one peer, carrying records of a kind byte and data.
-// Listening, it takes the first peer whose greeting arrives (from the
-// given address when it is not 0) and answers it; connecting, it greets the
-// peer until the answer comes.
-class UdpLink {
- public:
-  ~UdpLink();
-  // address, port: the peer (host order); 0 on a listening link. local:
-  // the UDP port bound here.
-  static UdpLink* Open(bool listen, std::uint32_t address, int port, int localPort);
-  // Runs the greeting; true once the peer is known on both sides.
-  bool Poll();
-  bool Established() const { return established_; }
-  // Bytes written, or -1.
-  int Write(int kind, const void* data, int length);
-  // The next record of the peer: its kind and data; false when none.
-  bool Read(int* kind, std::uint8_t* data, int* length, int capacity);
-  std::uint32_t PeerAddress() const { return peerAddress_; }
-  int PeerPort() const { return peerPort_; }
-  int LocalPort() const { return localPort_; }
-  bool Alive() const { return socket_ != ~std::uintptr_t(0); }
-
- private:
-  UdpLink() = default;
-  void Greet(std::uint8_t kind);
-  std::uintptr_t socket_ = ~std::uintptr_t(0);  // the socket layer's handle; ~0 none
-  bool listen_ = false;
-  bool established_ = false;
-  std::uint32_t peerAddress_ = 0;
-  int peerPort_ = 0;
-  int localPort_ = 0;
-};
-
 class ConnectionManager;
 
-// A connection on a UDP link, with its keep-alive and silence time-out.
+// A game link on the UDP transport that a connection utility won, with
+// the connection's own keep-alive and silence time-out.
 class RealConnection : public Connection {
  public:
   explicit RealConnection(ConnectionManager* owner) : owner_(owner) {}
   ~RealConnection() override;
   bool Listen(std::uint32_t address, int port) override;
   bool Connect(std::uint32_t address, int port) override;
-  bool Adopt(UdpLink* link, bool hostSide) override;
+  bool Adopt(NetGameUtil* utility, NetGameLink* link, bool hostSide) override;
   bool PollConnect() override;
   bool Disconnect() override;
   bool IsConnecting() const override { return utility_ && !link_; }
@@ -136,7 +107,9 @@ class RealConnection : public Connection {
   void SendKeepAlive();
   void OnSilenceTimeout();
   bool Suspended() const { return suspended_; }
+  // The UDP port the connection's transport is bound to (0 before one is).
   int LocalPort() const;
+  NetGameLink* Link() const { return link_; }
 
  private:
   bool Open(std::uint32_t address, int port, bool hostSide);
@@ -146,8 +119,8 @@ class RealConnection : public Connection {
   ConnectionManager* owner_;
   std::uint32_t lastReceive_ = 0, lastSend_ = 0;
   bool suspended_ = true;
-  UdpLink* utility_ = nullptr;
-  UdpLink* link_ = nullptr;  // the same link once it is established
+  NetGameUtil* utility_ = nullptr;
+  NetGameLink* link_ = nullptr;
   Statistics stats_;
   std::uint32_t peerAddress_ = 0;
   int peerPort_ = 0;
@@ -213,7 +186,7 @@ class ConnectionManager : public ConnectionEvents {
   bool IsActive() const;
   int Listen(std::uint32_t address, int port);
   int Connect(std::uint32_t address, int port);
-  int Adopt(UdpLink* link, bool hostSide);
+  int Adopt(NetGameUtil* utility, NetGameLink* link, bool hostSide);
   void Disconnect(int index, bool notify);
   void DisconnectAll();
   Connection* GetConnection(int index) const;

@@ -3,11 +3,16 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstring>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "engine/bridge/net/net_testing.h"
+#include "engine/bridge/netlib/netgamelink.h"
+#include "engine/bridge/netlib/netlib_testing.h"
+#include "engine/bridge/netlib/netgameutil.h"
 
 namespace {
 
@@ -18,10 +23,18 @@ std::vector<std::pair<int, int>> g_events;
 void Dropped(int index, std::uint32_t) { g_events.push_back({SoccerNet::kEventDropped, index}); }
 void TimedOut(int index, std::uint32_t) { g_events.push_back({SoccerNet::kEventTimedOut, index}); }
 
-// Everything waiting on a connection's socket, read and dropped.
-void Drain(ConnectionManager& m, int i) {
+// Everything the other side's link has sent so far, read and dropped: the
+// bytes its link sent have all reached this side's link.
+void Drain(ConnectionManager& m, int i, ConnectionManager& from, int j) {
+  NetGameLink* mine = static_cast<RealConnection*>(m.GetConnection(i))->Link();
+  NetGameLink* theirs = static_cast<RealConnection*>(from.GetConnection(j))->Link();
   char buffer[SoccerNet::kPacketImage];
-  for (int pass = 0; pass < 50; ++pass) m.ReceiveFrom(i, buffer, sizeof buffer);
+  const std::uint32_t sent = NetGameLinkQuery(theirs)->bytesSent;
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (NetGameLinkQuery(mine)->bytesReceived < sent && std::chrono::steady_clock::now() < end)
+    m.ReceiveFrom(i, buffer, sizeof buffer);
+  while (m.ReceiveFrom(i, buffer, sizeof buffer) > 0) {
+  }
 }
 
 TEST(Connections, TheRoleFollowsTheLastTwoOpenings) {
@@ -40,10 +53,6 @@ TEST(Connections, TheRoleFollowsTheLastTwoOpenings) {
   ASSERT_TRUE(m.OpenService(2));
   EXPECT_FALSE(m.OpenService(1)) << "one service at a time";
   EXPECT_TRUE(m.IsActive()) << "a client service with a host role, connecting";
-  if (const std::uint32_t self = SoccerNet::ProbeLocalAddress()) {
-    EXPECT_EQ(m.Connect(self, 9), -1) << "not to this machine";
-    EXPECT_EQ(m.GetRole(), 1);
-  }
   m.DisconnectAll();
   EXPECT_EQ(m.GetService(), 0);
   EXPECT_EQ(m.FirstFree(), 0);
@@ -61,35 +70,48 @@ TEST(Connections, DataCrossesAndAnOversizedSendLeavesTheLinkAlone) {
   EXPECT_EQ(client.SendTo(3, "hello", 6), 2) << "not connected";
   char buffer[SoccerNet::kPacketImage] = {};
   int n = 0;
-  for (int pass = 0; pass < 5000 && n == 0; ++pass) n = host.ReceiveFrom(h, buffer, sizeof buffer);
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (n == 0 && std::chrono::steady_clock::now() < end) n = host.ReceiveFrom(h, buffer, sizeof buffer);
   EXPECT_EQ(n, 6);
   EXPECT_STREQ(buffer, "hello");
   EXPECT_EQ(host.GetConnection(h)->GetStatistics().w[SoccerNet::kStatReceived], 1u);
 }
 
-TEST(Connections, AnUnknownRecordKindIsDropped) {
-  SoccerNet::UdpLink* listen = SoccerNet::UdpLink::Open(true, nettest::kLoopback, 0, 0);
-  ASSERT_NE(listen, nullptr);
-  SoccerNet::UdpLink* peer = SoccerNet::UdpLink::Open(false, nettest::kLoopback, listen->LocalPort(), 0);
-  ASSERT_NE(peer, nullptr);
-  bool up = false;
-  for (int pass = 0; pass < 5000 && !up; ++pass) up = (peer->Poll(), listen->Poll()) && peer->Poll();
-  ASSERT_TRUE(up);
+// Another engine on this machine is a peer at the same address; only this
+// connection's own endpoint is refused.
+TEST(Connections, OnlyTheConnectionsOwnEndpointIsRefused) {
   ConnectionManager m(5, 0);
-  ASSERT_EQ(m.Adopt(listen, true), 0);
-  EXPECT_EQ(m.GetRole(), 1);
-  ASSERT_GT(peer->Write(5, "abc", 3), 0);
-  ASSERT_GT(peer->Write(SoccerNet::kRecordData, "data", 4), 0);
+  ASSERT_EQ(m.LocalPort(), SoccerNet::kLocalUdpPort);
+  EXPECT_EQ(m.Connect(nettest::kLoopback, SoccerNet::kLocalUdpPort), -1);
+  if (const std::uint32_t self = SoccerNet::ProbeLocalAddress())
+    EXPECT_EQ(m.Connect(self, SoccerNet::kLocalUdpPort), -1) << "this machine's address, this port";
+  EXPECT_EQ(m.GetRole(), 0);
+  EXPECT_EQ(m.Connect(nettest::kLoopback, SoccerNet::kLocalUdpPort + 1), 0) << "another engine here";
+  EXPECT_EQ(m.GetRole(), 2);
+  m.DisconnectAll();
+}
+
+TEST(Connections, AnUnknownRecordKindIsDropped) {
+  ConnectionManager host(5, 0), client(5, 0);
+  int h, c;
+  ASSERT_TRUE(nettest::ConnectPair(host, client, &h, &c));
+  NetGameLink* link = static_cast<RealConnection*>(client.GetConnection(c))->Link();
+  ASSERT_NE(link, nullptr);
+  std::uint8_t records[2][16] = {};
+  records[0][4] = 3, records[0][6] = 5;  // kind 5, "abc"
+  std::memcpy(&records[0][8], "abc", 3);
+  records[1][4] = 4, records[1][6] = SoccerNet::kRecordData;
+  std::memcpy(&records[1][8], "data", 4);
+  ASSERT_GT(NetGameLinkWrite(link, records[0], 1), 0);
+  ASSERT_GT(NetGameLinkWrite(link, records[1], 1), 0);
   testing::internal::CaptureStdout();
   char buffer[SoccerNet::kPacketImage];
   int n = 0;
-  for (int pass = 0; pass < 5000 && n == 0; ++pass) n = m.ReceiveFrom(0, buffer, sizeof buffer);
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (n <= 0 && std::chrono::steady_clock::now() < end) n = host.ReceiveFrom(h, buffer, sizeof buffer);
   const std::string out = testing::internal::GetCapturedStdout();
   EXPECT_EQ(n, 4) << "the data record after it still comes";
   EXPECT_NE(out.find("Incorrect packet type (5)!"), std::string::npos) << out;
-  m.Disconnect(-1, false);  // an adopted link is not the connection's to close
-  delete listen;
-  delete peer;
 }
 
 // A peer that keeps sending its keep-alive stays; once it stops, the other
@@ -110,20 +132,37 @@ TEST(Connections, KeepAliveEveryFourSecondsAndTheSilenceTimeOutAtTwelve) {
   EXPECT_TRUE(g_events.empty());
   host.ResumeTimeoutsAll();
   client.ResumeTimeoutsAll();
+  // The client's keep-alive records (kind 32), each counted once however
+  // often the transport sends its datagram.
+  std::set<std::uint32_t> keepAlives;
+  netlibtest::SendWatch watch;
+  NetSocket* clientSocket = NetGameLinkTransport(static_cast<RealConnection*>(client.GetConnection(c))->Link())->socket;
   for (int second = 1; second <= 40; ++second) {
     clock.Advance(1000);
     client.UpdateAll();
-    Drain(host, h);
-    Drain(client, c);
+    Drain(host, h, client, c);
+    Drain(client, c, host, h);
     host.UpdateAll();
     ASSERT_TRUE(host.IsConnected(h)) << "at " << second << " s";
+    for (const auto& d : watch.Take()) {
+      const std::uint32_t word = netlibtest::Be32(d.bytes.data());
+      if (d.socket != clientSocket || d.bytes.size() <= 8 || word < 256) continue;
+      // The newest packet of the datagram: what older ones ride along
+      // behind it ends with their length bytes.
+      std::size_t end = d.bytes.size();
+      for (std::uint32_t k = 0; k < (word >> 28) && end > 8; ++k)
+        end = 1u + d.bytes[end - 1] <= end - 8 ? end - 1u - d.bytes[end - 1] : 0;
+      if (end > 8 && end <= d.bytes.size() && (d.bytes[end - 1] & ~kLinkTrailerBit) == SoccerNet::kRecordKeepAlive)
+        keepAlives.insert(word & 0x0FFFFFFFu);
+    }
   }
+  EXPECT_EQ(keepAlives.size(), 8u) << "at 5, 10, ... 40 s";
   client.SuspendTimeoutsAll();
   int lostAt = 0;
   for (int second = 1; second <= 20 && !lostAt; ++second) {
     clock.Advance(1000);
     client.UpdateAll();
-    Drain(host, h);
+    Drain(host, h, client, c);
     host.UpdateAll();
     if (!host.IsConnected(h)) lostAt = second;
   }
@@ -147,6 +186,42 @@ TEST(Connections, AveragedStatisticsTakeOnlyConnectionsThatHaveThem) {
   EXPECT_EQ(m.GetStatistics().w[SoccerNet::kStatLatency], 100u);
   EXPECT_EQ(m.GetStatistics().w[SoccerNet::kStatSlotAverage], 100u);
   EXPECT_EQ(m.GetStatistics().w[14], 32u);
+}
+
+TEST(Connections, TheAveragedStatisticsOfTwoMeasuredLinksAreTheirMean) {
+  pairtest::g_now = 100000;
+  SoccerNet::SetTickSource(&nettest::PathTick);
+  {
+    nettest::AdoptedPath fast(50), slow(100);
+    ConnectionManager m(5, 0);
+    ASSERT_EQ(m.Adopt(fast.utility, fast.link, true), 0);
+    ASSERT_EQ(m.Adopt(slow.utility, slow.link, false), 1);
+    EXPECT_EQ(m.GetRole(), 3);
+    for (int round = 0; round < 2; ++round) {
+      fast.Exchange();
+      slow.Exchange();
+    }
+    CommAddHistory(&slow.near, 1);
+    CommAddHistory(&slow.near, 0);
+    m.UpdateAll();
+    EXPECT_EQ(m.GetConnection(0)->GetStatistics().w[SoccerNet::kStatLatency], 100u);
+    EXPECT_EQ(m.GetConnection(1)->GetStatistics().w[SoccerNet::kStatLatency], 200u);
+    EXPECT_EQ(m.GetConnection(1)->GetStatistics().w[SoccerNet::kStatPeerLatency], 100u);
+    EXPECT_EQ(m.GetConnection(1)->GetStatistics().w[SoccerNet::kStatSlotAverage], 200u);
+    EXPECT_EQ(m.GetConnection(1)->GetStatistics().loss, (std::vector<bool>{true, false}));
+    EXPECT_EQ(m.GetStatistics().w[SoccerNet::kStatLatency], 150u);
+    EXPECT_EQ(m.GetStatistics().w[0], pairtest::g_now);
+    // A link no longer alive counts as silence at its next refresh.
+    g_events.clear();
+    m.SetEventHandler(SoccerNet::kEventTimedOut, &TimedOut);
+    slow.near.state = kCommIdle;
+    pairtest::g_now += 1001;
+    m.UpdateAll();
+    EXPECT_EQ(g_events, (std::vector<std::pair<int, int>>{{SoccerNet::kEventTimedOut, 1}}));
+    EXPECT_TRUE(m.GetConnection(1)->IsFree());
+    m.Disconnect(-1, false);  // adopted: the utilities and links stay ours
+  }
+  SoccerNet::SetTickSource(nullptr);
 }
 
 }  // namespace

@@ -4,11 +4,9 @@
 #include <cstdio>
 #include <cstring>
 
-#include "platform/net/eventselect.h"
+#include "engine/bridge/netlib/netsock.h"
 
 namespace SoccerNet {
-
-using ws::NetToHost32;
 
 // ---- machines ---------------------------------------------------------------
 
@@ -81,7 +79,7 @@ void MachineList::Clear() {
 
 // ---- core -------------------------------------------------------------------
 
-// The socket layer is started by each link while it is open.
+// The socket layer is started by the first transport that needs it.
 Core::Core(int kind) : connections_(kCoreConnections, kind), packets_(connections_), machines_(kMaxMachines) {}
 
 Core::~Core() { packets_.Clear(); }
@@ -240,18 +238,9 @@ bool Core::Login(const char*) {
   return true;
 }
 
-const char* Core::AddressToText(std::uint32_t address) {
-  static char text[16];
-  std::snprintf(text, sizeof text, "%u.%u.%u.%u", address >> 24, (address >> 16) & 0xFF, (address >> 8) & 0xFF,
-                address & 0xFF);
-  return text;
-}
+const char* Core::AddressToText(std::uint32_t address) { return NetInetText(address); }
 
-std::uint32_t Core::TextToAddress(const char* text) {
-  std::uint32_t a = 0;
-  if (!text || !ws::inet_pton4(text, &a)) return 0;
-  return NetToHost32(a);
-}
+std::uint32_t Core::TextToAddress(const char* text) { return NetInetParse(text); }
 
 bool Core::IsLagging() {
   if (!IsActive()) return false;

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -35,18 +37,40 @@ struct Star {
   }
 };
 
+// A clock that moves one millisecond with every read of the host's thread
+// and stands still for every other thread: the host's wait ends after a
+// fixed number of its own passes, and the answering peers never run out of
+// time while the host has not yet sent them its checkpoint.
+std::atomic<std::thread::id> g_host;
+std::atomic<std::uint32_t> g_hostNow{1000};
+std::uint32_t HostTick() {
+  return std::this_thread::get_id() == g_host.load() ? g_hostNow.fetch_add(1) : g_hostNow.load();
+}
+
 TEST(Core, ACheckpointDropsTheSilentPeerAtItsDeadlineAndKeepsTheOthers) {
-  nettest::FakeClock clock(1);
+  g_host = std::this_thread::get_id();
+  g_hostNow = 1000;
+  SoccerNet::SetTickSource(&HostTick);
   Star star(3);
   g_dropped.clear();
   star.host.SetEventHandler(SoccerNet::kEventDropped, &Dropped);
   std::thread a([&] { star.peers[0]->Checkpoint(60000, 7); });
   std::thread b([&] { star.peers[1]->Checkpoint(60000, 7); });
-  const std::uint32_t start = clock.Now();
+  // Both answers are in before the host's own wait starts.
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  auto received = [&](int i) {
+    return star.host.Connections().GetConnection(star.hostIndex[std::size_t(i)])->GetStatistics().w[SoccerNet::kStatReceived];
+  };
+  while ((received(0) == 0 || received(1) == 0) && std::chrono::steady_clock::now() < end) {
+    star.host.Update();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  const std::uint32_t start = g_hostNow.load();
   star.host.Checkpoint(60000, 7);
-  const std::uint32_t waited = clock.Now() - start;
+  const std::uint32_t waited = g_hostNow.load() - start;
   a.join();
   b.join();
+  SoccerNet::SetTickSource(nullptr);
   EXPECT_GE(waited, 60000u) << "it waited out the silent peer";
   ASSERT_EQ(g_dropped.size(), 1u);
   EXPECT_EQ(g_dropped[0], star.hostIndex[2]);
@@ -114,6 +138,41 @@ TEST(Core, RefusalsAndAnswersWithoutPeers) {
   EXPECT_STREQ(core.AddressToText(0xC0A80102), "192.168.1.2");
   EXPECT_EQ(core.TextToAddress("10.0.0.255"), 0x0A0000FFu);
   EXPECT_EQ(core.TextToAddress("10.0.0"), 0u);
+}
+
+// Measured links: the core's averaged statistics and its lag test follow
+// what the links see.
+TEST(Core, TheAveragedStatisticsAndTheLagTestComeFromTheLinks) {
+  pairtest::g_now = 100000;
+  SoccerNet::SetTickSource(&nettest::PathTick);
+  {
+    nettest::AdoptedPath path(40);
+    Core core;
+    ASSERT_EQ(core.Connections().Adopt(path.utility, path.link, true), 0);
+    ASSERT_TRUE(core.Connections().OpenService(3));
+    path.Exchange();
+    path.Exchange();
+    core.Update();
+    EXPECT_EQ(core.GetStatistics().w[SoccerNet::kStatLatency], 80u);
+    EXPECT_TRUE(core.IsHostRole());
+    // The exchanges went around the connection: nothing passed it for
+    // more than 1.5 s.
+    EXPECT_TRUE(core.IsLagging());
+    ASSERT_TRUE(core.Send(SoccerNet::FourCC("ping"), "x", 1, -1));
+    std::uint8_t record[8 + SoccerNet::kPacketImage] = {};
+    const int image = SoccerNet::BuildPacket(record + 8, SoccerNet::FourCC("pong"), "y", 1);
+    record[4] = std::uint8_t(image);
+    record[6] = SoccerNet::kRecordData;
+    NetGameLinkWrite(path.peer, record, 1);
+    pairtest::g_now += 40;
+    core.Update();
+    EXPECT_TRUE(core.HasPacket(SoccerNet::FourCC("pong")));
+    EXPECT_FALSE(core.IsLagging()) << "just sent and received";
+    pairtest::g_now += 1501;
+    EXPECT_TRUE(core.IsLagging());
+    core.Reset();
+  }
+  SoccerNet::SetTickSource(nullptr);
 }
 
 TEST(Core, MachineListFindsTheLocalRecordFirstAndKeepsOrderOnRemoval) {

@@ -5,6 +5,9 @@
 #include <cstring>
 
 #include "engine/bridge/net/discotesters.h"
+#include "engine/bridge/netlib/netsock.h"
+#include "engine/bridge/netproto/protosecure.h"
+#include "engine/bridge/netproto/protoupnp.h"
 #include "engine/main/inputfetcher.h"
 #include "engine/main/soccernet.h"
 #include "engine/main/startup.h"
@@ -55,7 +58,24 @@ constexpr const char* kBuiltInCrossgateHost = "";
 
 State& Module() { return g_state; }
 
+// The network library's addresses from the settings (see
+// engine/main/onlinedefaults.h); an address that is not a dotted text
+// keeps the library's own value.
+void ApplyNetworkSettings() {
+  Settings& s = Settings::Instance();
+  auto address = [&](const char* key) {
+    const char* text = s.GetString(key);
+    return text ? NetInetParse(text) : 0u;
+  };
+  NetSockSetProbeAddresses(address("NET/LOCAL_PROBE_ADDR"), address("NET/PUBLIC_PROBE_ADDR"));
+  NetSockSetBroadcast(address("NET/LAN_BROADCAST_ADDR"), int(s.GetInt("NET/LAN_BROADCAST_PORT")));
+  ProtoUpnpSetSsdpTarget(address("NET/SSDP_ADDR"), int(s.GetInt("NET/SSDP_PORT")));
+  const char* ca = s.GetString("NET/SSL_CA_FILE");
+  ProtoSecureSetCaFile(ca ? ca : "");
+}
+
 void Init() {
+  ApplyNetworkSettings();
   SoccerNet::Core::Instance(&g_core);
   SoccerNet::Session::Install(&g_session);
   // The tester table is the core's static four; the tray starts clear.
@@ -131,6 +151,11 @@ bool UseUdpRelay() { return Settings::Instance().GetInt("COMM_USE_UDPRELAY") != 
 const char* GetCrossgateServerAddress() {
   const char* a = Settings::Instance().GetString("CROSSGATE_SERVER_ADDR");
   return a ? a : kBuiltInCrossgateHost;
+}
+
+int GetCrossgateServerPort() {
+  const int port = int(Settings::Instance().GetInt("CROSSGATE_SERVER_PORT"));
+  return port > 0 && port <= 65535 ? port : 0;
 }
 
 const char* GetGameFeatureId() {

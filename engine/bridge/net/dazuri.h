@@ -41,6 +41,9 @@ struct State {
 State& Module();
 
 void Init();
+// Hands the network library the addresses of the settings store (the
+// probes and the LAN broadcast); Init runs it.
+void ApplyNetworkSettings();
 void Shutdown();
 SoccerNet::Interface* GetCore();
 void Reset();
@@ -56,6 +59,8 @@ void ResumeTimeouts();
 inline bool IsSupported() { return true; }
 bool UseUdpRelay();
 const char* GetCrossgateServerAddress();
+// The traversal service's port ("CROSSGATE_SERVER_PORT"); 0 when unusable.
+int GetCrossgateServerPort();
 const char* GetGameFeatureId();
 void SetFrameValue(std::uint32_t value);
 std::uint32_t GetFrameValue();

@@ -2,6 +2,7 @@
 // debug values, the feature id, and the two-machine set-up between cores
 // on real UDP sockets.
 #include "engine/bridge/net/dazuri.h"
+#include "engine/bridge/netproto/protoupnp.h"
 
 #include <gtest/gtest.h>
 
@@ -11,6 +12,7 @@
 
 #include "engine/bridge/net/discotesters.h"
 #include "engine/bridge/net/net_testing.h"
+#include "engine/bridge/netlib/netsock.h"
 #include "engine/main/soccernet.h"
 #include "engine/main/startup.h"
 #include "engine/platform/settings/settings.h"
@@ -47,6 +49,54 @@ TEST(Dazuri, WithoutACoreEveryOperationAnswersNothingAndTheStartUpStepMakesIt) {
   EXPECT_STREQ(Dazuri::GetCore()->GetLocalName(), "Box");
   EXPECT_FALSE(SoccerNet::Session::Current().IsHost());
   EXPECT_EQ(SoccerNet::Session::Current().GetLocalIndex(), 0);
+}
+
+// The library's addresses come from the settings; unset, the broadcast
+// stays on this machine.
+TEST(Dazuri, TheNetworkAddressesComeFromTheSettings) {
+  TestSettingsStore store;
+  Settings& s = Settings::Instance();
+  Dazuri::ApplyNetworkSettings();
+  EXPECT_EQ(NetSockBroadcastAddress(), 0x7F000001u) << "unset: 127.0.0.1";
+  EXPECT_EQ(NetSockBroadcastPort(), 9999);
+  s.SetString("NET/LAN_BROADCAST_ADDR", "255.255.255.255");
+  s.SetInt("NET/LAN_BROADCAST_PORT", 9998);
+  s.SetString("NET/PUBLIC_PROBE_ADDR", "203.0.113.9");
+  Dazuri::ApplyNetworkSettings();
+  EXPECT_EQ(NetSockBroadcastAddress(), 0xFFFFFFFFu);
+  EXPECT_EQ(NetSockBroadcastPort(), 9998);
+  EXPECT_EQ(NetSockPublicProbe(), 0xCB007109u);
+  s.SetString("NET/LAN_BROADCAST_ADDR", "");
+  s.SetInt("NET/LAN_BROADCAST_PORT", 0);
+  s.SetString("NET/PUBLIC_PROBE_ADDR", "198.51.100.1");
+  Dazuri::ApplyNetworkSettings();
+  EXPECT_EQ(NetSockBroadcastAddress(), 0x7F000001u);
+}
+
+// UPnP discovery stays on this machine until a target is set.
+TEST(Dazuri, TheSsdpTargetComesFromTheSettings) {
+  TestSettingsStore store;
+  Settings& s = Settings::Instance();
+  std::uint32_t address = 0;
+  int port = 0;
+  Dazuri::ApplyNetworkSettings();
+  ProtoUpnpSsdpTarget(&address, &port);
+  EXPECT_EQ(address, 0x7F000001u);
+  EXPECT_EQ(port, 1900);
+  s.SetString("NET/SSDP_ADDR", "239.255.255.250");
+  s.SetInt("NET/SSDP_PORT", 1900);
+  Dazuri::ApplyNetworkSettings();
+  ProtoUpnpSsdpTarget(&address, &port);
+  EXPECT_EQ(address, 0xEFFFFFFAu);
+  s.SetString("NET/SSDP_ADDR", "");
+  s.SetInt("NET/SSDP_PORT", 0);
+  Dazuri::ApplyNetworkSettings();
+  ProtoUpnpSsdpTarget(&address, &port);
+  EXPECT_EQ(address, 0x7F000001u);
+  s.SetInt("CROSSGATE_SERVER_PORT", 70000);
+  EXPECT_EQ(Dazuri::GetCrossgateServerPort(), 0);
+  s.SetInt("CROSSGATE_SERVER_PORT", 3658);
+  EXPECT_EQ(Dazuri::GetCrossgateServerPort(), 3658);
 }
 
 TEST(Dazuri, DebugValuesOnlyWhileSwitchedOn) {

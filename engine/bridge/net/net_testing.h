@@ -4,10 +4,14 @@
 // loopback address.
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <thread>
 
 #include "engine/bridge/net/core.h"
+#include "engine/bridge/netlib/netgamelink.h"
+#include "engine/bridge/netlib/netgameutil.h"
+#include "engine/bridge/netlib/pairtransport_testing.h"
 
 namespace nettest {
 
@@ -35,12 +39,14 @@ struct FakeClock {
 inline const std::uint32_t kLoopback = SoccerNet::kLoopbackAddress;
 
 // Polls both connections until each side is connected; false when the
-// greeting never completes (a bounded number of passes, not a time).
+// handshake has not completed after 10 s of real time (a guard against a
+// hang: the network library's threads answer within milliseconds).
 inline bool PollPair(SoccerNet::ConnectionManager& a, int ia, SoccerNet::ConnectionManager& b, int ib) {
-  for (int pass = 0; pass < 5000; ++pass) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (std::chrono::steady_clock::now() < end) {
     const bool ca = a.PollConnect(ia), cb = b.PollConnect(ib);
     if (ca && cb) return true;
-    std::this_thread::yield();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
   return false;
 }
@@ -60,5 +66,42 @@ inline bool ConnectPair(SoccerNet::ConnectionManager& host, SoccerNet::Connectio
   *clientIndex = c;
   return PollPair(host, h, client, c);
 }
+
+// Connections that adopted game links on paths of a set delay: what the
+// links measure is what the connections report, averaged by the manager.
+struct AdoptedPath {
+  pairtest::End near, far;
+  NetGameUtil* utility = NetGameUtilOpen();
+  NetGameLink* link;
+  NetGameLink* peer;
+  explicit AdoptedPath(std::uint32_t delay) {
+    near.other = &far;
+    far.other = &near;
+    near.delay = far.delay = delay;
+    link = NetGameLinkOpen(&near, false, 4096);
+    peer = NetGameLinkOpen(&far, false, 4096);
+  }
+  ~AdoptedPath() {
+    NetGameLinkClose(link);
+    NetGameLinkClose(peer);
+    NetGameUtilClose(utility);
+  }
+  // One packet each way, far from the last sample: each sample then
+  // replaces the link's average.
+  void Exchange() {
+    std::uint8_t r[32] = {};
+    r[4] = 1, r[6] = SoccerNet::kRecordData | kLinkTrailerBit;
+    NetGameLinkWrite(link, r, 1);
+    pairtest::g_now += near.delay;
+    NetGameLinkRead(peer, nullptr, 4096);
+    NetGameLinkWrite(peer, r, 1);
+    pairtest::g_now += far.delay;
+    NetGameLinkRead(link, nullptr, 4096);
+    pairtest::g_now += 1100;
+  }
+};
+
+// The net layer's tick read from the paths' clock.
+inline std::uint32_t PathTick() { return pairtest::g_now; }
 
 }  // namespace nettest

@@ -6,17 +6,13 @@
 #include <cstring>
 
 #include "engine/bridge/net/connections.h"
-#include "platform/base/clocks.h"
+#include "engine/bridge/netlib/netsock.h"
 
 namespace SoccerNet {
 
-namespace {
-std::uint32_t SystemTick() { return GetTickCount(); }
-TickFn g_tick = &SystemTick;
-}  // namespace
-
-void SetTickSource(TickFn tick) { g_tick = tick ? tick : &SystemTick; }
-std::uint32_t Tick() { return g_tick(); }
+// One clock for the match networking and the network library beneath it.
+void SetTickSource(TickFn tick) { NetSockSetTickSource(tick); }
+std::uint32_t Tick() { return NetSockTick(); }
 
 void Trace(const char* format, ...) {
   va_list args;
@@ -181,7 +177,15 @@ void PacketManager::Flush() {
 void PacketManager::Pump() {
   std::uint8_t buffer[kPacketImage];
   for (int i = 0; i < connections_.GetConnectionCount(); ++i) {
-    while (connections_.ReceiveFrom(i, buffer, kPacketImage) > 0) {
+    for (int n; (n = connections_.ReceiveFrom(i, buffer, kPacketImage)) > 0;) {
+      // A length field the bytes that came do not hold is a packet no peer
+      // of ours sends: it never reaches a caller.
+      std::uint32_t length = ~0u;
+      if (n >= kPacketHeader) std::memcpy(&length, buffer + 4, 4);
+      if (length > std::uint32_t(kPacketMaxData) || length > std::uint32_t(n - kPacketHeader)) {
+        Trace("Dropped a received packet whose length %u does not fit its %d bytes\n", length, n);
+        continue;
+      }
       PacketSlot* slot = TakeFreeSlot();
       if (!slot || !incoming_.InsertElementAt(slot, incoming_.Count())) {
         Trace("Could not add received packet to the queue!\n");

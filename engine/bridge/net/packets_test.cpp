@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 #include <cstring>
 #include <vector>
 
@@ -129,20 +131,57 @@ TEST(PacketsOverUdp, APacketCrossesARealSocketPairWithItsTypeAndSource) {
   int h = -1, c = -1;
   ASSERT_TRUE(nettest::ConnectPair(host, client, &h, &c));
   PacketManager hostPackets(host), clientPackets(client);
-  std::vector<std::uint8_t> big(SoccerNet::kPacketMaxData);
+  // The widest packet a real connection's link carries: an image of 512
+  // bytes (its utility's "mwid").
+  std::vector<std::uint8_t> big(SoccerNet::kMaxWidth - SoccerNet::kPacketHeader);
   for (std::size_t i = 0; i < big.size(); ++i) big[i] = std::uint8_t(i * 7);
   ASSERT_TRUE(clientPackets.Send(kB, big.data(), int(big.size()), -1));
   clientPackets.Flush();
   EXPECT_EQ(clientPackets.GetOutgoingCount(), 0);
   std::vector<std::uint8_t> got(SoccerNet::kPacketImage);
   int n = 0;
-  for (int pass = 0; pass < 5000 && n == 0; ++pass) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (n == 0 && std::chrono::steady_clock::now() < end) {
     hostPackets.Pump();
     n = hostPackets.Receive(kB, got.data(), int(got.size()), h);
   }
-  ASSERT_EQ(n, SoccerNet::kPacketMaxData);
+  ASSERT_EQ(n, int(big.size()));
   got.resize(big.size());
   EXPECT_EQ(got, big);
+}
+
+// A peer's packet whose length field does not fit what arrived never
+// reaches a caller: the field says more than the bytes that came, or more
+// than any packet holds. The good packet behind them still comes.
+TEST(PacketsOverUdp, APacketWhoseLengthFieldDoesNotFitIsDropped) {
+  ConnectionManager host(5, 0), client(5, 0);
+  int h = -1, c = -1;
+  ASSERT_TRUE(nettest::ConnectPair(host, client, &h, &c));
+  PacketManager hostPackets(host);
+  struct Image {
+    std::uint32_t length;
+    int bytes;
+  };
+  for (const Image bad : {Image{400, 20}, Image{2000, 20}, Image{0xFFFFFFFFu, 4}}) {
+    std::vector<std::uint8_t> image(std::size_t(SoccerNet::kPacketHeader + bad.bytes), 0xAB);
+    const std::uint32_t type = kB;
+    std::memcpy(image.data(), &type, 4);
+    std::memcpy(image.data() + 4, &bad.length, 4);
+    ASSERT_EQ(client.SendTo(c, image.data(), int(image.size())), 0);
+  }
+  std::uint8_t good[SoccerNet::kPacketImage];
+  const int n = SoccerNet::BuildPacket(good, kA, "fine", 4);
+  ASSERT_EQ(client.SendTo(c, good, n), 0);
+  std::vector<std::uint8_t> got(SoccerNet::kPacketImage);
+  int received = 0;
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (received == 0 && std::chrono::steady_clock::now() < end) {
+    hostPackets.Pump();
+    received = hostPackets.Receive(kA, got.data(), int(got.size()), h);
+  }
+  EXPECT_EQ(received, 4);
+  EXPECT_FALSE(hostPackets.HasPacket(kB)) << "none of the three was queued";
+  EXPECT_EQ(hostPackets.Receive(kB, got.data(), 0, -1), 0) << "a size of 0 takes nothing either";
 }
 
 }  // namespace

@@ -4,7 +4,9 @@
 
 #include "engine/data/db/overlay.h"
 #include "engine/platform/data/datafile.h"
+#include "engine/platform/data/shellpaths.h"
 #include "engine/platform/sys/filesys.h"
+#include "engine/platform/util/strings.h"
 
 namespace Tabrin::Database {
 namespace {
@@ -51,8 +53,13 @@ void DatabaseDisk::Open(const char* name) {
   Close();
   const char* resolved = DATAFILE_resolvePath(&DATAFILE_manager(), name);
   if (!resolved) return;
+  // Found where the lookup found it (the current folder, else the install,
+  // disc or save directory), as archives are: not only in the current folder.
+  char full[521];
+  STR_copy(full, sizeof(full), resolved);
+  SHELL_resolvePath(full, sizeof(full));
   FHANDLE h = 0;
-  if (!FILE_openWait(resolved, FOPEN_READONLY, 100, &h) || !h) return;
+  if (!FILE_openWait(full, FOPEN_READONLY, 100, &h) || !h) return;
   handle_ = h;
   std::uint64_t size = FILE_sizeWait(h, 100);
   size_ = size > 0x7FFFFFFFu ? 0x7FFFFFFF : std::int32_t(size);

@@ -10,25 +10,26 @@
 #include <vector>
 
 #include "engine/data/db/langdb.h"
+#include "engine/platform/data/datafolder_testing.h"
 #include "engine/platform/settings/settings.h"
-#include "engine/platform/sys/filesys.h"
-#include "platform/testing/runfolder.h"
+#include "platform/testing/fuzzreach.h"
 #include "tools/engdb-build/engdbwriter.h"
 
 using namespace Tabrin::Database;
 namespace fs = std::filesystem;
 
 namespace {
+// The language files' folder, inside the engine's install directory.
+constexpr const char* kFolder = "langdb-fuzz-input/lang/";
+std::string g_folder;  // the same, as a full path
+
 bool SetUpOnce() {
-  const std::string root = TemporaryFolderUntilExit("ob2-langdb-fuzz-");
+  const std::string root = EngineRootUntilExit("ob2-langdb-fuzz-");
   if (root.empty()) return false;
-  fs::current_path(root);
-  fs::create_directories("data2/lang");
-  static std::vector<std::uint64_t> block(Settings::BlockSize(256, 65536) / 8 + 1);
-  Settings::Instance().Init(256, block.data(), Settings::BlockSize(256, 65536), nullptr);
+  g_folder = root + "/" + kFolder;
+  fs::create_directories(g_folder);
   Settings::Instance().SetString("AVAILABLE_LANGS", "eng, fre");
-  FILESYS_init(0, 0, 0);
-  LangDB::SetFolder("data2/lang/");
+  LangDB::SetFolder(kFolder);
   LangDB::ForgetRegionChoice();
   LangDB::Instance().Init();
   // A real language file to start from.
@@ -37,28 +38,32 @@ bool SetUpOnce() {
   if (!engdb::Parse("table language\ncolumn int textid\ncolumn string string\nrow 92 \"x\"\nend\n", &d, &err))
     return false;
   const std::vector<std::uint8_t> start = engdb::Build(d, &err);
-  for (const char* name : {"data2/lang/eng.db", "data2/lang/fre.db"})
-    std::ofstream(name, std::ios::binary)
+  for (const char* name : {"eng.db", "fre.db"})
+    std::ofstream(g_folder + name, std::ios::binary)
         .write(reinterpret_cast<const char*>(start.data()), static_cast<std::streamsize>(start.size()));
   // Opened once, small pages in a small cache (the paging path); each
   // input's language switch then reopens the file in that mode.
   LangDB::Instance().SetLanguage("eng");
   LangDB::Instance().File().Open(256, 32768);
-  return true;
+  return LangDB::Instance().GetString(92).size() == 1;
 }
 
 // On a thread of its own: the main thread polls its file operations a
 // millisecond at a time, other threads are woken when one completes.
 void ReadAll(const std::uint8_t* data, std::size_t size, bool french) {
   const char* code = french ? "fre" : "eng";
-  std::ofstream(std::string("data2/lang/") + code + ".db", std::ios::binary | std::ios::trunc)
+  std::ofstream(g_folder + code + ".db", std::ios::binary | std::ios::trunc)
       .write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
   LangDB& l = LangDB::Instance();
   l.SetLanguage(code);
+  bool found = false;
   for (std::int32_t id : {92, 4000, 5559, 30000052, 0, -1}) {
-    l.GetString(id);
+    found |= l.GetString(id).size() > 0;
     l.QueryString(id);
   }
+  // A text came back: the input passed the reader's checks of its header,
+  // its table and a record.
+  if (found) FuzzReached();
   l.FillCache();
   l.Compare("a\xC3\xA1", "A");
 }

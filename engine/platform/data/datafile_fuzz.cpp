@@ -3,7 +3,6 @@
 // packed file; every read stays inside what was there.
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -11,55 +10,53 @@
 #include <vector>
 
 #include "engine/platform/data/datafile.h"
-#include "engine/platform/data/shellpaths.h"
-#include "engine/platform/settings/settings.h"
+#include "engine/platform/data/datafolder_testing.h"
 #include "engine/platform/sys/filesys.h"
-#include "platform/testing/runfolder.h"
-
-namespace fs = std::filesystem;
+#include "platform/testing/fuzzreach.h"
 
 namespace {
+// The archive, inside the engine's install directory; written in capitals
+// and looked up in small letters.
+constexpr const char* kArchive = "datafile-fuzz-input/data.big";
+std::string g_archive;  // where the input is written
+
 bool SetUpOnce() {
-  const fs::path root = TemporaryFolderUntilExit("ob2-datafile-fuzz-");
+  const std::string root = EngineRootUntilExit("ob2-datafile-fuzz-");
   if (root.empty()) return false;
-  fs::create_directories(root / "install");
-  fs::create_directories(root / "docs");
-  fs::current_path(root / "install");
-  setenv("OB2_DOCUMENTS_DIR", (root / "docs").c_str(), 1);
-  static std::vector<std::uint64_t> block(Settings::BlockSize(Settings::kEngineEntries, Settings::kEngineArena) / 8 + 1);
-  Settings::Instance().Init(Settings::kEngineEntries, block.data(),
-                            Settings::BlockSize(Settings::kEngineEntries, Settings::kEngineArena),
-                            &OrbaZorvakFileLoader::Instance());
-  SHELL_initDirectories();
-  FILESYS_init(0, 0, 0);
+  std::filesystem::create_directories(root + "/datafile-fuzz-input");
+  g_archive = root + "/datafile-fuzz-input/Data.BIG";
   return true;
 }
 
-void Check(void* data, std::uint64_t size, std::size_t input) {
-  if (data == nullptr) return;
+// True when a read gave bytes.
+bool Check(void* data, std::uint64_t size) {
+  if (data == nullptr) return false;
   volatile std::uint8_t sum = 0;
   for (std::uint64_t k = 0; k < size; ++k) sum = std::uint8_t(sum + static_cast<std::uint8_t*>(data)[k]);
   SHELL_freeFile(data);
-  (void)input;
+  return true;
 }
 
 // One input's reads. They run on a thread of their own: the main thread
 // polls its file operations a millisecond at a time, other threads are woken
 // when an operation completes.
 void ReadAll(const std::uint8_t* data, std::size_t size) {
-  std::ofstream("Data.BIG", std::ios::binary | std::ios::trunc)
+  std::ofstream(g_archive, std::ios::binary | std::ios::trunc)
       .write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
   DATAFILE_MANAGER& m = DATAFILE_manager();
-  const char* list[] = {"data.big"};
+  const char* list[] = {kArchive};
   DATAFILE_openbigfiles(&m, list, 1);
   std::uint64_t got = 0;
-  for (const char* name : {"data.big|member.txt", "member.txt", "data\\cmn\\be\\engine.ini", "data.big|a"}) {
+  const std::string member = std::string(kArchive) + "|member.txt";
+  const std::string one = std::string(kArchive) + "|a";
+  for (const char* name : {member.c_str(), "member.txt", "data\\cmn\\be\\engine.ini", one.c_str()}) {
     DATAFILE_size(&m, name);
-    Check(DATAFILE_read("FILE", name, 0, &got, nullptr, 0, false, 16, 0), got, size);
+    // A member read: the archive's header and directory passed their checks.
+    if (Check(DATAFILE_read("FILE", name, 0, &got, nullptr, 0, false, 16, 0), got)) FuzzReached();
   }
-  Check(DATAFILE_read("FILE", "data.big", 0, &got, nullptr, 0, true, 16, 0), got, size);
+  Check(DATAFILE_read("FILE", kArchive, 0, &got, nullptr, 0, true, 16, 0), got);
   char small[64];
-  DATAFILE_read("FILE", "data.big", 0, &got, small, sizeof small, false, 16, 0);
+  DATAFILE_read("FILE", kArchive, 0, &got, small, sizeof small, false, 16, 0);
   if (m.bigfiles[0] != 0) FILE_unmountWait(m.bigfiles[0], 0);
   m.bigfiles[0] = 0;
 }

@@ -2,6 +2,7 @@
 // For tests: a temporary data folder that is the current folder and the
 // engine's install, disc and save directory, with the settings store and the
 // file system set up over it. Removed with everything in it at the end.
+// For fuzz targets, EngineRootUntilExit below.
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -13,6 +14,7 @@
 #include "engine/platform/settings/settings.h"
 #include "engine/platform/sys/filesys.h"
 #include "platform/paths/paths.h"
+#include "platform/testing/runfolder.h"
 
 class EngineDataFolder {
  public:
@@ -56,3 +58,28 @@ class EngineDataFolder {
   std::string root_;
   std::vector<std::uint64_t> block_;
 };
+
+// For fuzz targets: a temporary folder, removed at exit, that is the
+// engine's install, disc and save directory through its settings ("CD
+// DRIVE", "INSTALL DIR"), with the settings store and the file system set up
+// over it. The process's current folder stays where it was: libFuzzer saves
+// what it finds in the folders it was given, often by relative names. The
+// engine looks a relative name up in the current folder before the install
+// directory, so a target names its files under a folder no current folder
+// holds. Empty when no folder could be made.
+inline std::string EngineRootUntilExit(const char* prefix) {
+  const std::string root = TemporaryFolderUntilExit(prefix);
+  if (root.empty()) return root;
+  std::filesystem::create_directories(std::filesystem::path(root) / "docs");
+  setenv("OB2_DOCUMENTS_DIR", (root + "/docs").c_str(), 1);
+  const std::size_t size = Settings::BlockSize(Settings::kEngineEntries, Settings::kEngineArena);
+  static std::vector<std::uint64_t> block;
+  block.assign(size / 8 + 1, 0);
+  Settings::Instance().Init(Settings::kEngineEntries, block.data(), size, &OrbaZorvakFileLoader::Instance());
+  Settings::Instance().SetString("CD DRIVE", root.c_str());
+  Settings::Instance().SetString("INSTALL DIR", root.c_str());
+  FILESYS_init(0, 0, 0);
+  SHELL_forgetSaveFolder();
+  if (!SHELL_setupDirectories()) return std::string();
+  return root;
+}

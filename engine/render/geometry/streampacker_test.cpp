@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cpuid.h>
 #include <cstring>
 #include <immintrin.h>
 #include <random>
@@ -59,7 +60,10 @@ __attribute__((target("f16c"))) std::uint16_t ProcessorHalf(float v)
 
 TEST(HalfFloat, AgreesWithTheProcessorOverTheNormalRange)
 {
-    if (!__builtin_cpu_supports("f16c"))
+    // Asked of the processor itself: "f16c" is not a feature name that
+    // every compiler's __builtin_cpu_supports knows.
+    unsigned eax = 0, ebx = 0, ecx = 0, edx = 0;
+    if (!__get_cpuid(1, &eax, &ebx, &ecx, &edx) || !(ecx & bit_F16C))
         GTEST_SKIP() << "the processor has no F16C";
     std::mt19937 rng(1729);
     std::uniform_real_distribution<float> exponent(-14.0f, 15.99f);

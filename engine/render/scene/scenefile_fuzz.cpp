@@ -5,23 +5,30 @@
 #include "engine/platform/data/datafolder_testing.h"
 #include "engine/platform/xml/scenexml.h"
 #include "engine/render/shapetex/texturepages.h"
+#include "platform/testing/fuzzreach.h"
 
 #include <cstdint>
 
 extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size)
 {
-    static EngineDataFolder* folder = [] {
-        auto* f = new EngineDataFolder;
-        f->Open("ob2_scenefuzz_");
+    // The engine's data folder is an empty one of the run's own: the files a
+    // document names are missing, and the current folder stays as it was.
+    static const bool ready = [] {
+        if (EngineRootUntilExit("ob2-scenefuzz-").empty())
+            return false;
         GWGL::InitPages();
-        return f;
+        return true;
     }();
-    (void)folder;
+    if (!ready)
+        __builtin_trap();
     GWLAB::SceneXml xml;
     if (!xml.Parse(reinterpret_cast<char const*>(data), size))
         return 0;
     GWLAB::SceneGraph scene;
     GWLAB::LoadSceneDocument(xml.Root(), &scene);
+    // A node made: the document passed the reader's checks of its elements.
+    if (!scene.nodes.empty())
+        FuzzReached();
     GWLAB::BuildPasses(&scene);
     GWLAB::RefreshAll(&scene);
     GWLAB::ApplyEnablesAll(&scene);

@@ -8,12 +8,11 @@
 
 #include "engine/sim/ball/control/dribble.h"
 #include "engine/sim/players/anim/bank.h"
+// dribble_forEachMove below reads the sequences' fields.
+#include "engine/sim/players/anim/canned.h"
 #include "engine/sim/players/loco/animlist.h"
 
 struct Player;
-namespace MOVERT {
-class CannedSequence;
-}
 
 bool DRIBBLE_requestHold(Player* p, bool withButton, bool turn);
 void DRIBBLE_releaseHold(Player* p);

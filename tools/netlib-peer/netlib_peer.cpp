@@ -1,0 +1,184 @@
+// netlib-peer: a second process of the network library.
+//
+//   netlib-peer [--broadcast A.B.C.D:PORT] lanfind TEXT SECONDS
+//       finds the partner that started the same text on the LAN (start
+//       flags listen | connect | UDP), prints what the utility tells of the
+//       winner, sends one packet and prints the one the partner sent;
+//   netlib-peer [--broadcast ...] advertise KIND NAME ADDRESS SERVICES SECONDS
+//       publishes for SECONDS, withdraws, waits one more second;
+//   netlib-peer [--broadcast ...] listen KIND SECONDS
+//       prints the advertisements of KIND heard from other machines each
+//       time the list changes, until SECONDS pass or the list has emptied
+//       again after it held something;
+//   netlib-peer echo TEXT SECONDS
+//       listens with a UDP transport on TEXT and sends back every reliable
+//       packet it receives, for SECONDS after the first (it prints "ready",
+//       its port and its process id);
+//   netlib-peer udpecho PORT SECONDS
+//       a plain UDP echo on PORT (no transport), the reference path.
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <thread>
+
+#include "engine/bridge/netlib/commudp.h"
+#include "engine/bridge/netlib/netgameutil.h"
+#include "engine/bridge/netlib/protoadvt.h"
+#include "platform/base/threads.h"
+#include "platform/net/winsock.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+int Usage() {
+  std::fprintf(stderr,
+               "usage: netlib-peer [--broadcast A.B.C.D:PORT] lanfind TEXT SECONDS\n"
+               "       netlib-peer [--broadcast ...] advertise KIND NAME ADDRESS SERVICES SECONDS\n"
+               "       netlib-peer [--broadcast ...] listen KIND SECONDS\n"
+               "       netlib-peer echo TEXT SECONDS\n");
+  return 2;
+}
+
+void Sleep(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+
+int LanFind(const char* text, int seconds) {
+  NetGameUtil* u = NetGameUtilOpen();
+  if (NetGameUtilStart(u, kUtilListen | kUtilConnect | kUtilUdp, text) != 0) return 1;
+  const auto end = Clock::now() + std::chrono::seconds(seconds);
+  CommTransport* t = nullptr;
+  while (!t && Clock::now() < end) {
+    t = NetGameUtilPoll(u);
+    Sleep(10);
+  }
+  if (!t) {
+    std::printf("no partner\n");
+    return 1;
+  }
+  std::printf("won host=%d join=%d peer=%s:%d advertising=%d\n", NetGameUtilGetInfo(u, NetFourCC("host"), nullptr, 0),
+              NetGameUtilGetInfo(u, NetFourCC("join"), nullptr, 0),
+              NetInetText(std::uint32_t(NetGameUtilGetInfo(u, NetFourCC("peip"), nullptr, 0))),
+              NetGameUtilGetInfo(u, NetFourCC("pprt"), nullptr, 0), NetGameUtilAdvertising(u) ? 1 : 0);
+  char mine[64];
+  NetPrintf(mine, int(sizeof mine), "hello from %s", NetGameUtilGetInfo(u, NetFourCC("host"), nullptr, 0) ? "host" : "join");
+  t->Send(t, mine, int(std::strlen(mine)), 0);
+  char got[256];
+  int n = -1;
+  while (n < 0 && Clock::now() < end) {
+    n = t->Receive(t, got, sizeof got - 1, nullptr);
+    Sleep(5);
+  }
+  if (n >= 0) got[n] = '\0';
+  std::printf("received %s\n", n >= 0 ? got : "<nothing>");
+  std::fflush(stdout);
+  // Long enough for the partner's acknowledgements before the link goes.
+  Sleep(500);
+  NetGameUtilClose(u);
+  return n >= 0 ? 0 : 1;
+}
+
+int Advertise(const char* kind, const char* name, const char* address, const char* services, int seconds) {
+  ProtoAdvt* m = ProtoAdvtOpen(16);
+  if (!m) return 1;
+  if (ProtoAdvtPublish(m, kind, name, address, services, 1) != 0) return 1;
+  Sleep(seconds * 1000);
+  ProtoAdvtWithdraw(m, kind, name);
+  Sleep(1000);
+  ProtoAdvtClose(m);
+  return 0;
+}
+
+int Listen(const char* kind, int seconds) {
+  ProtoAdvt* m = ProtoAdvtOpen(16);
+  if (!m) return 1;
+  std::string last = "<start>";
+  bool held = false;
+  const auto end = Clock::now() + std::chrono::seconds(seconds);
+  while (Clock::now() < end) {
+    char list[2048];
+    if (ProtoAdvtList(m, kind, "", list, sizeof list, false) >= 0 && last != list) {
+      last = list;
+      std::printf("list [%s]\n", list);
+      std::fflush(stdout);
+      if (held && last.empty()) break;
+      held = held || !last.empty();
+    }
+    Sleep(50);
+  }
+  ProtoAdvtClose(m);
+  return 0;
+}
+
+int Echo(const char* text, int seconds) {
+  CommTransport* t = CommUDPConstruct(1214, 512, 512);
+  if (t->Listen(t, text) != 0) return 1;
+  SOCKADDR bound{};
+  NetSockInfo(t->socket, NetFourCC("bind"), 0, &bound, sizeof bound);
+  std::printf("ready %d %d\n", NetAddrGetPort(&bound), int(GetCurrentProcessId()));
+  std::fflush(stdout);
+  char buf[2048];
+  auto end = Clock::time_point::max();
+  while (Clock::now() < end) {
+    const int n = t->Receive(t, buf, sizeof buf, nullptr);
+    if (n < 0) {
+      std::this_thread::sleep_for(std::chrono::microseconds(200));
+      continue;
+    }
+    if (end == Clock::time_point::max()) end = Clock::now() + std::chrono::seconds(seconds);
+    while (t->Send(t, buf, n, 0) == 0) std::this_thread::sleep_for(std::chrono::microseconds(200));
+  }
+  t->Destroy(t);
+  return 0;
+}
+
+int UdpEcho(int port, int seconds) {
+  WSADATA data;
+  WSAStartup(0x0202, &data);
+  const SOCKET s = WSASocketW(AF_INET, SOCK_DGRAM, IPPROTO_UDP, nullptr, 0, 0);
+  SOCKADDR local;
+  NetAddrInit(&local, 0x7F000001u, port);
+  if (bind(s, &local, sizeof local) != 0) return 1;
+  int len = sizeof local;
+  getsockname(s, &local, &len);
+  std::printf("ready %d %d\n", NetAddrGetPort(&local), int(GetCurrentProcessId()));
+  std::fflush(stdout);
+  char buf[2048];
+  auto end = Clock::time_point::max();
+  WSAPOLLFD p{s, POLLRDNORM, 0};
+  while (Clock::now() < end) {
+    if (WSAPoll(&p, 1, 100) <= 0) continue;
+    SOCKADDR from{};
+    int fromLength = sizeof from;
+    const int n = recvfrom(s, buf, sizeof buf, 0, &from, &fromLength);
+    if (n <= 0) continue;
+    if (end == Clock::time_point::max()) end = Clock::now() + std::chrono::seconds(seconds);
+    sendto(s, buf, n, 0, &from, sizeof from);
+  }
+  closesocket(s);
+  WSACleanup();
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  int i = 1;
+  if (i + 1 < argc && std::strcmp(argv[i], "--broadcast") == 0) {
+    std::uint32_t address = 0;
+    int port = 0;
+    if ((NetAddrPortParse(argv[i + 1], &address, &port, nullptr) & 3) != 3) return Usage();
+    NetSockSetBroadcast(address, port);
+    i += 2;
+  }
+  if (i >= argc) return Usage();
+  const std::string mode = argv[i];
+  if (mode == "lanfind" && argc - i == 3) return LanFind(argv[i + 1], std::atoi(argv[i + 2]));
+  if (mode == "advertise" && argc - i == 6)
+    return Advertise(argv[i + 1], argv[i + 2], argv[i + 3], argv[i + 4], std::atoi(argv[i + 5]));
+  if (mode == "listen" && argc - i == 3) return Listen(argv[i + 1], std::atoi(argv[i + 2]));
+  if (mode == "echo" && argc - i == 3) return Echo(argv[i + 1], std::atoi(argv[i + 2]));
+  if (mode == "udpecho" && argc - i == 3) return UdpEcho(std::atoi(argv[i + 1]), std::atoi(argv[i + 2]));
+  return Usage();
+}
