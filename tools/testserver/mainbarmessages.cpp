@@ -25,7 +25,7 @@ namespace {
 
 struct SBarState {
     std::mutex lock;
-    std::vector<AccountItem> items;
+    std::vector<AccountInUseItem> inUse;
     bool lpSent = false;
 };
 
@@ -48,7 +48,7 @@ std::uint32_t CodeOfProduct(const Account& a, std::uint32_t product)
 Responder WithMainBarMessages(Responder inner, const Account& account, int nation)
 {
     auto state = std::make_shared<SBarState>();
-    state->items = account.items;
+    state->inUse = account.inUse;
     return [inner = std::move(inner), account, state, nation](const InMessage& m,
                                                       const std::function<void(const std::string&)>& log) {
         // A held item's use: 89 {7, code, count}.
@@ -60,16 +60,16 @@ Responder WithMainBarMessages(Responder inner, const Account& account, int natio
             r.U32(code);
             r.U32(count);
             std::lock_guard<std::mutex> hold(state->lock);
-            auto held = std::find_if(state->items.begin(), state->items.end(),
-                                     [code](const AccountItem& i) { return i.itemCode == code; });
-            if (held != state->items.end() && count >= 1 && held->value >= count) {
-                held->value -= count;
+            auto held = std::find_if(state->inUse.begin(), state->inUse.end(),
+                                     [code](const AccountInUseItem& i) { return i.itemCode == code; });
+            if (held != state->inUse.end() && count >= 1 && held->count >= static_cast<std::int32_t>(count)) {
+                held->count -= static_cast<std::int32_t>(count);
                 std::vector<Answer> out;
                 out.push_back({MakeItemUse({0, 0, 0, 0}, 7, ItemUsedFields(code, count, 1))});
-                out.push_back({MakeItemUse({0, 0, 0, 0}, 1, ItemListsFields(account.gifts, state->items, account.inUse))});
+                out.push_back({MakeItemUse({0, 0, 0, 0}, 1, ItemListsFields(account.gifts, account.items, state->inUse))});
                 out.push_back({MakeItemUseCount(code, 0)});
                 std::string line = "[mainbar] message 89/7: item " + std::to_string(code) + " x" + std::to_string(count) +
-                                   " used, " + std::to_string(held->value) + " left; 89/7, 89/1 and 99 back";
+                                   " used, " + std::to_string(held->count) + " left; 89/7, 89/1 and 99 back";
                 if (!state->lpSent && !account.managers.empty()) {
                     // The user's record, with the LP the walk's package costs.
                     ProfileFields profile;

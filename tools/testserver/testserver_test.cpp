@@ -238,10 +238,9 @@ TEST(LoginRoad, ACurrentCatalogueIsNotSentAgain)
     EXPECT_EQ(m.payload.size(), sent.payload.size() - sent.sections[0].packed);
 }
 
-// The sample account's item codes are the catalogue's: every gift names an
-// accessory of the catalogue, every item an accessory or a product (the
-// main bar's items are no accessories), and every manager a team and
-// league of the sample world.
+// The sample account's item codes are the catalogue's: every gift and item
+// names an accessory of the catalogue, and every manager a team and league
+// of the sample world.
 TEST(LoginRoad, TheSampleAccountsIdsExist)
 {
     std::string error;
@@ -251,9 +250,7 @@ TEST(LoginRoad, TheSampleAccountsIdsExist)
     std::set<std::uint32_t> codes;
     for (const auto& k : a->accessories) codes.insert(k.itemCode);
     for (const auto& g : a->gifts) EXPECT_TRUE(codes.count(g.itemCode)) << g.itemCode;
-    std::set<std::uint32_t> sold = codes;
-    for (const auto& p : a->products) sold.insert(p.itemCode);
-    for (const auto& i : a->items) EXPECT_TRUE(sold.count(i.itemCode)) << i.itemCode;
+    for (const auto& i : a->items) EXPECT_TRUE(codes.count(i.itemCode)) << i.itemCode;
     auto ids = [&](const char* table) {
         std::set<std::uint32_t> out;
         std::ifstream f(top + "/data/sample/db/" + table);

@@ -32,6 +32,7 @@
 #include "client/ui/controls/btnctrl.h"
 #include "client/ui/controls/imgctrl.h"
 #include "client/ui/controls/txtctrl.h"
+#include "platform/base/utf.h"
 
 #include <algorithm>
 #include <iterator>
@@ -361,8 +362,18 @@ constexpr char16_t kEnvelopeLevel[] = u"100레벨 이상의 감독만 LP봉투�
 constexpr char16_t kNoConvertible[] = u"변환할 +%d카드가 없습니다\n 장금상태로 되어 있는 카드는 변환되지 않습니다.";
 
 ILobbyHost& H() { return LobbyHost(); }
-void Notice(std::u16string const& text) { H().ShowMessage(text, 1); }
-bool Ask(std::u16string const& text) { return H().ShowMessage(text, 3); }
+// The boxes' texts are logged: the walks answer and check them.
+void LogBox(std::u16string const& text) { LogInfo("[PInvenListItem] box: %s", platform::Utf16ToUtf8(text).c_str()); }
+void Notice(std::u16string const& text)
+{
+    LogBox(text);
+    H().ShowMessage(text, 1);
+}
+bool Ask(std::u16string const& text)
+{
+    LogBox(text);
+    return H().ShowMessage(text, 3);
+}
 
 bool OpenNamed(char const* name, std::vector<std::int64_t> const& values)
 {
@@ -431,8 +442,12 @@ void AskAndUse(std::uint32_t code, SSlotFacts const& f, CPane* screen, std::int3
     bool ask = true;
     if (!ContractsAllow(code, screen, ask))
         return;
-    if (ask && !H().ShowMessage(F(kUseAsk, f.name.c_str()), In(kAskedSingle, code) ? 3 : 1))
-        return;
+    if (ask) {
+        const std::u16string text = F(kUseAsk, f.name.c_str());
+        LogBox(text);
+        if (!H().ShowMessage(text, In(kAskedSingle, code) ? 3 : 1))
+            return;
+    }
     Use(screen, code, count);
 }
 

@@ -24,6 +24,7 @@
 #include "client/ui/text/stylefont.h"
 
 #include <algorithm>
+#include <string>
 
 namespace {
 
@@ -268,6 +269,10 @@ void CMainBar::RefillItemList()
     }
     m_ownedBefore = std::move(ownedNow);
     m_refilledOnce = true;
+    std::string codes;
+    for (SBarRow const& r : rows)
+        codes += (codes.empty() ? "" : " ") + std::to_string(r.code) + (r.fromCatalogue ? "" : "*");
+    LogInfo("[CMainBar] item list (* held): %s", codes.c_str());
     list->SetPage(0);
     UpdateAll();
 }
@@ -536,6 +541,7 @@ void CMainBar::ShowItemTooltip(int row)
     GetPosOnRoot(bx, by);
     tip->SetPosition(rx - bx, ty, 0);
     tip->Show(1, 0);
+    LogInfo("[CMainBar] tooltip of item %u in slot %d shown", item->code, row);
 }
 
 void CMainBar::HideItemTooltips()
