@@ -66,10 +66,17 @@ Responder WithMainBarMessages(Responder inner, const Account& account, int natio
                 held->count -= static_cast<std::int32_t>(count);
                 std::vector<Answer> out;
                 out.push_back({MakeItemUse({0, 0, 0, 0}, 7, ItemUsedFields(code, count, 1))});
-                out.push_back({MakeItemUse({0, 0, 0, 0}, 1, ItemListsFields(account.gifts, account.items, state->inUse))});
+                // The one entry's new count (89/10): the other lists stay as
+                // the other roads left them.
+                Writer entry;
+                entry.U32(code).U16(static_cast<std::uint16_t>(held->slot)).U16(0).U32(code);
+                entry.Raw(Bytes(16, 0));
+                for (std::uint16_t v : held->expiry) entry.U16(v);
+                entry.U32(static_cast<std::uint32_t>(held->count));
+                out.push_back({MakeItemUse({0, 0, 0, 0}, 10, entry.bytes())});
                 out.push_back({MakeItemUseCount(code, 0)});
                 std::string line = "[mainbar] message 89/7: item " + std::to_string(code) + " x" + std::to_string(count) +
-                                   " used, " + std::to_string(held->count) + " left; 89/7, 89/1 and 99 back";
+                                   " used, " + std::to_string(held->count) + " left; 89/7, 89/10 and 99 back";
                 if (!state->lpSent && !account.managers.empty()) {
                     // The user's record, with the LP the walk's package costs.
                     ProfileFields profile;
@@ -106,8 +113,10 @@ Responder WithMainBarMessages(Responder inner, const Account& account, int natio
             std::uint32_t user = 0;
             std::uint16_t kind = 0;
             if (r.U32(user) && r.U16(kind) && kind == 11 && user == account.userNumber) {
+                // Flag 0: the record refreshes the panel; the screen opens
+                // no user information popup for it.
                 UserTeamInfo u;
-                u.flag = 1;
+                u.flag = 0;
                 u.header = {user, 0};
                 if (!account.managers.empty())
                     u.profile.serial = account.managers.front().teamId;

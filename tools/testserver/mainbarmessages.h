@@ -1,7 +1,7 @@
 #pragma once
 // The server's side of the lobby main bar's items, the package purchase and
 // the manager panel's own record: the item use of a held item of the bar
-// (89 {7, code, count}: the use's result, the pool update, the daily use
+// (89 {7, code, count}: the use's result, the entry's new count, the daily use
 // counter 99, and once the user's record 136 with the LP for the package),
 // the purchase of the account's package products (86 kind 2: 85 kind 2 by
 // the package's item code), and the panel's ask for the own record (49
