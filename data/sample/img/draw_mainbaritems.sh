@@ -26,6 +26,14 @@ for entry in 850100:'#2e8b57':HP 850200:'#c0392b':FL 710000:'#8e44ad':CP 440400:
   box "item/${code}_premium_s_r.tga.bmp" 26 26 "$colour" '#fff2a0' "$label" 11
 done
 box item/pkg_starter.tga.bmp 64 64 '#d68910' '#ffffff' PACK 14
+# The catalogue's other products the bar lists (accessories, skills,
+# uniforms): a plain icon with the code's first two digits.
+for code in $(sed -n 's/.*<product [^>]*code="\([0-9]*\)".*/\1/p' ../server/account.xml | sort -u); do
+  case "$code" in 850100 | 850200 | 710000 | 440400 | 850900) continue ;; esac
+  box "item/${code}_b.tga.bmp" 26 26 '#3a4250' '#8898a8' "${code:0:2}" 10 '#ffffff'
+  box "item/${code}_s.tga.bmp" 26 26 '#4a6078' '#ffffff' "${code:0:2}" 10 '#ffffff'
+  box "item/${code}_s_r.tga.bmp" 26 26 '#4a6078' '#ffe066' "${code:0:2}" 10 '#ffffff'
+done
 box itemslot/empty.tga.bmp 26 26 '#18243a' '#405a80'
 box itemslot/number_bg2.tga.bmp 30 14 '#000000' '#808080'
 box itemslot/number_bg_1.tga.bmp 17 14 '#303030' '#505050'
@@ -52,6 +60,8 @@ for entry in del:DEL nC:C; do
   box "matrix/matrix_${name}_r.tga.bmp" 40 40 '#8a3a3a' '#ffffff' "$label" 12 '#ffffff'
   box "matrix/matrix_${name}_c.tga.bmp" 40 40 '#2a1414' '#ff9c9c' "$label" 12 '#ffffff'
 done
+# The keypad's frame, as large as the keypad.
+convert -size 300x340 xc:'#1c2638' -fill none -stroke '#9cc2ff' -draw 'rectangle 0,0 299,339' -type TrueColor BMP3:matrix/keypad_frame.bmp
 # The league play menus' entries are wide enough for the simulation label,
 # the auto-condition and auto-cure entries ticked or not.
 box lobby/menu_bg_wide.bmp 168 156 '#142238' '#9cc2ff'
