@@ -40,6 +40,7 @@ TOOLS=(
   nvcompress:libnvtt-bin glslangValidator:glslang-tools hb-shape:libharfbuzz-bin
   gnuplot:gnuplot-nox valgrind:valgrind stress-ng:stress-ng
   ip:iproute2 iptables:iptables conntrack:conntrack
+  miniupnpd:miniupnpd upnpc:miniupnpc nft:nftables
   mariadb:mariadb-client mariadbd:mariadb-server
   Xvfb:xvfb xvfb-run:xvfb xauth:xauth setxkbmap:x11-xkb-utils
   xdotool:xdotool xclip:xclip glxinfo:mesa-utils ibus-daemon:ibus

@@ -388,6 +388,12 @@ int OnMyTeamUpdate(CInPacket& in)
     return 0;
 }
 
+int OnOwnTeamData(CInPacket& in)
+{
+    g_teamUi->ReadOwnTeam(in);
+    return 0;
+}
+
 int OnTeamCounterUpdate(CInPacket& in)
 {
     const std::uint16_t value = in.ReadU16();
@@ -418,5 +424,6 @@ void RegisterTeamHandlers(CClientSocket& socket)
     socket.SetMatchHandler(kOfflineResultMessage, OnOfflineGameResult);
     socket.SetHandler(kFormationRecordsMessage, OnFormationRecords);
     socket.SetHandler(kMyTeamUpdateMessage, OnMyTeamUpdate);
+    socket.SetHandler(kOwnTeamDataMessage, OnOwnTeamData);
     socket.SetHandler(kTeamCounterMessage, OnTeamCounterUpdate);
 }

@@ -28,6 +28,7 @@ constexpr std::uint16_t kOfflineResultMessage = 184;
 constexpr std::uint16_t kWeeklyLeaderRewardMessage = 281;
 constexpr std::uint16_t kFormationRecordsMessage = 335;
 constexpr std::uint16_t kMyTeamUpdateMessage = 136;
+constexpr std::uint16_t kOwnTeamDataMessage = 116;
 constexpr std::uint16_t kTeamCounterMessage = 170;
 
 // The game-context state in which message 47 swaps slots.
@@ -155,6 +156,10 @@ int OnFormationRecords(CInPacket& in);
 
 // Message 136: the profile block, u8 n, n players (short form).
 int OnMyTeamUpdate(CInPacket& in);
+// Message 116: the user's own team as the server holds it (the league
+// context with its closing byte), read into the user state; a team record
+// that fails its check throws ZException 0xE8001003.
+int OnOwnTeamData(CInPacket& in);
 // Message 170: u16, the profile's second u16 value.
 int OnTeamCounterUpdate(CInPacket& in);
 // The room-record rebuild message 136 asks for in a game-context mode.

@@ -686,6 +686,13 @@ TEST_F(TeamHandlers, RegisteredWithTheirDispatchers)
     socket.OnPacket(records);
     EXPECT_EQ(maps.GetCount(), 0u);
 
+    // 116 in the lobby's: the own team read again as the server holds it,
+    // then offered to the panes.
+    CInPacket ownTeam = packet(116, {12, 0, 0, 0});
+    socket.OnPacket(ownTeam);
+    EXPECT_EQ(ui.teamId, 12);
+    EXPECT_EQ(host.offers.back().id, 116);
+
     // 170 in the lobby's: the own profile's counter.
     SUserTeamRecord own;
     ui.record = &own;

@@ -41,6 +41,11 @@ LeagueContextData AccountLeagueContext(const Account& a, int nation)
         if (d.squad.size() < l.positions.size())
             for (int set = 0; set < 4; ++set)
                 p.positions[set] = static_cast<std::uint16_t>(l.positions[d.squad.size()]);
+        for (const auto& r : l.raisable)
+            if (r.player == id) {
+                p.points = r.points;
+                std::copy(r.worn.begin(), r.worn.end(), p.worn);
+            }
         d.squad.push_back(p);
     }
     d.formationOfSet[0] = l.formation;

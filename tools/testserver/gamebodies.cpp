@@ -8,12 +8,15 @@ void WriteShortPlayer(Writer& w, const DeckPlayer& p)
     Bytes base = block;
     if (p.stat != 0) {
         for (int i = 0; i < 23; ++i) {
-            base[2 * i] = static_cast<std::uint8_t>(p.stat);
-            base[2 * i + 1] = static_cast<std::uint8_t>(static_cast<std::uint16_t>(p.stat) >> 8);
+            const auto v = static_cast<std::uint16_t>(p.stat + p.raised[i]);
+            base[2 * i] = static_cast<std::uint8_t>(v);
+            base[2 * i + 1] = static_cast<std::uint8_t>(v >> 8);
         }
         base[54] = static_cast<std::uint8_t>(p.positions[0]);  // main position (after 23 + 4 words)
         base[55] = static_cast<std::uint8_t>(p.positions[0] >> 8);
     }
+    base[60] = static_cast<std::uint8_t>(p.points);  // unspent stat points (value 30)
+    base[61] = static_cast<std::uint8_t>(static_cast<std::uint16_t>(p.points) >> 8);
     for (int i = 0; i < 4; ++i)
         base[64 + i] = static_cast<std::uint8_t>(p.contract >> (8 * i));  // term word
     w.U32(p.id).U32(p.levelIndex).U32(0);  // id, level index, experience
@@ -21,7 +24,9 @@ void WriteShortPlayer(Writer& w, const DeckPlayer& p)
     Bytes status(15, 0);
     status[6] = 2;  // condition
     w.Raw(status);
-    w.U32(0).Raw(Bytes(56, 0));            // accessory word, 14 accessory codes
+    w.U32(0);                              // accessory word, then the 14 codes
+    for (std::uint32_t code : p.worn)
+        w.U32(code);
     w.U32(0).Str(u"").Str(p.displayName);  // carried word, text, display name
     w.U8(0).U32(0).U16(0);                 // special kind, two carried words
     for (int i = 0; i < 4; ++i)

@@ -25,6 +25,12 @@ struct DeckPlayer {
     // His current training, match-based with no matches left: region (0:
     // none) and option.
     std::uint8_t trainingRegion = 0, trainingOption = 0;
+    // Attribute raises: his unspent stat points (the base block's value
+    // 30), what each attribute rose above `stat`, and the accessories he
+    // wears (item codes, 0 an empty slot).
+    std::int16_t points = 0;
+    std::int16_t raised[23] = {};
+    std::uint32_t worn[14] = {};
 };
 
 // Message 352: u32 count, then each player's long form.

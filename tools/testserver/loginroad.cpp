@@ -185,6 +185,25 @@ void ParseLobby(const Element& e, Account::Lobby& l, bool& ok)
         } else if (x.name == "formation") {
             l.formations.emplace_back(static_cast<std::uint32_t>(Num(x, "id", ok)),
                                       static_cast<std::uint32_t>(Num(x, "against", ok)));
+        } else if (x.name == "raisable") {
+            // The attribute screens' player: points to spend and a worn
+            // accessory.
+            Account::Lobby::League::Raisable r;
+            r.player = static_cast<std::uint32_t>(Num(x, "player", ok));
+            r.points = static_cast<std::int16_t>(Num(x, "points", ok));
+            if (x.Attr("ceiling"))
+                r.ceiling = static_cast<std::int16_t>(Num(x, "ceiling", ok));
+            std::vector<std::uint32_t> base, worn;
+            NumberList(x, "base", base, ok);
+            if (x.Attr("worn"))
+                NumberList(x, "worn", worn, ok);
+            if (base.size() != r.base.size() || worn.size() > r.worn.size())
+                ok = false;
+            for (std::size_t i = 0; i < base.size() && i < r.base.size(); ++i)
+                r.base[i] = static_cast<std::int16_t>(base[i]);
+            for (std::size_t i = 0; i < worn.size() && i < r.worn.size(); ++i)
+                r.worn[i] = worn[i];
+            l.league.raisable.push_back(r);
         }
     }
 }

@@ -150,6 +150,17 @@ struct Account {
             // A squad player away in training: player, region and option
             // of his current (match-based) training (player 0: none).
             std::array<std::uint32_t, 3> training {};
+            // Squad players with stat points to spend (message 19): the
+            // points, the base values of the static data that set what a
+            // point costs, the attributes' ceiling and the accessories
+            // they wear.
+            struct Raisable {
+                std::uint32_t player = 0;
+                std::int16_t points = 0, ceiling = 99;
+                std::array<std::int16_t, 23> base {};
+                std::array<std::uint32_t, 14> worn {};
+            };
+            std::vector<Raisable> raisable;
         } league;
     } lobby;
     // The regional road's account (nations 1 and 4 to 7): its matrix card

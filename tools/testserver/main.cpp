@@ -32,6 +32,7 @@
 #include <thread>
 
 #include "tools/testserver/accountlobby.h"
+#include "tools/testserver/attributeroad.h"
 #include "tools/testserver/formationmessages.h"
 #include "tools/testserver/lobbyroad.h"
 #include "tools/testserver/moreaccounts.h"
@@ -209,14 +210,19 @@ int main(int argc, char** argv)
         // manager) once the lobby's guide was opened a second time.
         const ob2test::ManagerSlot* first = account->managers.empty() ? nullptr : &account->managers.front();
         // The skill slots' requests are answered ahead of the lobby road's 89.
-        // The main bar's item uses, its package purchase and the panel's own
-        // record are answered before every other road.
+        // The user's squad as the server holds it: the attribute raises
+        // (19) change it, and the own team (116) carries it.
+        std::shared_ptr<ob2test::ServerSquad> squad = ob2test::MakeServerSquad(*account, road.nation);
         ro.secondRespond = ob2test::WithSkillMessages(ob2test::WithSystemMessages(ob2test::WithTradeMessages(ob2test::WithLobbyMessages(
             ob2test::WithFormationMessages(ob2test::WithRoomRoad(nullptr, account->userNumber,
                                                                  first ? first->managerName : u"",
                                                                  first ? first->teamId : 0,
-                                                                 first ? first->managerExperience : 0)),
+                                                                 first ? first->managerExperience : 0,
+                                                                 [squad] { return squad->OwnTeamBody(); })),
             road.nation, moreAccounts.empty()), road.nation)), ob2test::AccountSkillSlots(*account));
+        ro.secondRespond = ob2test::WithAttributeRaises(std::move(ro.secondRespond), squad);
+        // The main bar's item uses, its package purchase and the panel's own
+        // record are answered before every other road.
         ro.secondRespond = ob2test::WithMainBarMessages(std::move(ro.secondRespond), *account, road.nation);
         ob2test::AddAccounts(ro, *account, moreAccounts, road);
         channel = std::make_unique<ob2test::ChannelRoad>(std::move(ro));

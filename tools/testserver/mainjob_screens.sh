@@ -94,6 +94,9 @@ screens=(
   "skillkind|click top 2 0 1||속이는 개인기입니다|2030-12-31 만료"
   "skillmoved|click 1 13 3 0 0||교체 선수|!속이는 개인기입니다"
   "teamright@264x290+756+410|click 1 10 11 2 0||모든 선수 체력|모든 부상 선수 치료|LCM"
+  # Attribute tree: the information tab of the fifth starter, its five
+  # groups collapsed.
+  "attrtree@264x290+756+410|click 1 10 2 1 0 1 0 0||공통|공격|수비|골키핑|정지호"
   "teaminfo@264x290+756+410|click 1 10 11 0 0||생년월일|몸무게"
   "accessorymanage|click accessorymanage 7||장착 아이템 관리|주전선수|교체선수"
   "helperbox@340x140+342+310|wait log [CMultiPlayPane] entry sent|key 13|도우미로|초대하였습니다|수락하시겠습니까"

@@ -434,6 +434,29 @@ if [ "$walk" = login ]; then
   grep -q '\[CTeamFormationPane\] left for the screen before' "$out" || fail "the formation screen did not return"
   /usr/bin/python3 "$top/tools/testserver/check_formationbodies.py" "$out" >"$state/formationbodies.txt" 2>&1 ||
     { cat "$state/formationbodies.txt"; fail "the formation screen's request bodies"; }
+  # Attribute tree: the fifth starter's raise of long shots on the
+  # information tab reaches the server (19), which applies it and answers
+  # with the own team (116) that the tab then shows; Python's struct
+  # decodes the body apart from the client and the server.
+  grep -q '\[PPlayerAttrTree\] group 1 expanded$' "$out" || fail "the attribute tree's attack group did not expand"
+  grep -q '\[testserver\] \[attribute\] message 19: player 1033, 1 steps applied (points 12 -> 11); 116 back$' "$out" ||
+    fail "the server did not apply the raise (19)"
+  grep -q '\[CTeamFormationMain\] player 1033 shown as the server holds him: 11 points left$' "$out" ||
+    fail "the information tab did not show the player as the server holds him"
+  body19=$(sed -n 's/.*\[testserver\] \[attribute\] body 19: \([0-9a-f]*\)$/\1/p' "$out" | head -1)
+  [ -n "$body19" ] || fail "the server logged no body of message 19"
+  decoded19=$(/usr/bin/python3 -c '
+import struct, sys
+b = bytes.fromhex(sys.argv[1])
+player, kind, count = struct.unpack_from("<IBI", b)
+if len(b) != 9 + 2 * count:
+    sys.exit("%d bytes for %d steps" % (len(b), count))
+steps = list(struct.unpack_from("<%dH" % count, b, 9))
+if steps != sorted(steps):
+    sys.exit("steps out of index order: %s" % steps)
+print(player, kind, count, steps)' "$body19" 2>&1) || fail "message 19 does not decode: $decoded19"
+  [ "$decoded19" = "1033 4 1 [13]" ] ||
+    fail "message 19 decodes as $decoded19, not player 1033, kind 4, one raise of long shots (13)"
   # The play-mode menu's multi-play entry: the lobby's entry reaches the
   # server (296, and 178 once per process) and the playlist is built.
   grep -q '\[CMultiPlayPane\] shown' "$out" || fail "no switch to the multi-play lobby"

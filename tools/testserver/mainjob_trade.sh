@@ -42,8 +42,10 @@ expect '[CTradePane] 20 offers listed, offer 1047 selected'
 expect '[PPlayerList] 17 of 17 players listed'
 expect '[testserver] message 108 (0 bytes)'
 expect '[CTradePane] offer 1052 compared'
-expect '[CTradePane] own player 1029 shown'
-expect '[PPlayerLeague] crest face: team 20, player 1029'
+# The first own row (attribute tree: the player with unspent stat points,
+# 1033, sorts first).
+expect '[CTradePane] own player 1033 shown'
+expect '[PPlayerLeague] crest face: team 20, player 1033'
 expect '[CTradePane] offer 1052 selected'
 # The contract for the seller's team (21 keeps 18 players in the league),
 # the success, and the team sent again.

@@ -291,9 +291,13 @@ OutMessage MakeCoopUserLeft(std::uint32_t userKey)
     return OutMessage::Make(48, b);
 }
 
-std::vector<OutMessage> ResultPushes(const EvaluationRecord& r, bool coop, std::uint32_t worldTourReward)
+std::vector<OutMessage> ResultPushes(const EvaluationRecord& r, bool coop, std::uint32_t worldTourReward,
+                                     const Bytes& ownTeam)
 {
-    std::vector<OutMessage> out {MakeMatchScore(r), MakeWorldTourReward(worldTourReward), OutMessage::Make(116)};
+    // 116 carries the own team as the server holds it (the client reads it
+    // into the user state).
+    std::vector<OutMessage> out {MakeMatchScore(r), MakeWorldTourReward(worldTourReward),
+                                 OutMessage::Make(116, ownTeam)};
     if (coop)
         out.push_back(OutMessage::Make(58));
     return out;

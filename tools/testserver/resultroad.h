@@ -62,7 +62,8 @@ OutMessage MakeCoopUserLeft(std::uint32_t userKey);
 // score (84), the world-tour reward (215) and the season end notice
 // (116), and in a co-op game the co-op reward (58). The screen decides
 // what each shows.
-std::vector<OutMessage> ResultPushes(const EvaluationRecord& r, bool coop, std::uint32_t worldTourReward);
+std::vector<OutMessage> ResultPushes(const EvaluationRecord& r, bool coop, std::uint32_t worldTourReward,
+                                     const Bytes& ownTeam = {});
 // "84 score 2:1 (result 0), 215 reward 1200, 116" as the room logs them.
 std::string ResultPushesLine(const EvaluationRecord& r, bool coop, std::uint32_t worldTourReward);
 

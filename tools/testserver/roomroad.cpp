@@ -312,7 +312,7 @@ OutMessage MakeSideTeamData(std::uint32_t usn, std::uint32_t teamId, const std::
 OutMessage MakeMatchCancelled() { return OutMessage::Make(54); }
 
 Responder WithRoomRoad(Responder inner, std::uint32_t localUser, std::u16string localName, std::uint32_t localTeam,
-                       std::uint32_t localExperience)
+                       std::uint32_t localExperience, std::function<Bytes()> ownTeam)
 {
     struct State {
         std::mutex lock;
@@ -354,7 +354,7 @@ Responder WithRoomRoad(Responder inner, std::uint32_t localUser, std::u16string 
     host.formation = 3;
     // The computer side plays the account's league computer team 21.
     const RoomUser computer = ComputerRoomUser(21, 78);
-    return [inner = std::move(inner), state, host, local, computer, localExperience](const InMessage& m,
+    return [inner = std::move(inner), state, host, local, computer, localExperience, ownTeam](const InMessage& m,
                                                           const std::function<void(const std::string&)>& log) {
         std::vector<Answer> out;
         std::lock_guard<std::mutex> hold(state->lock);
@@ -589,7 +589,8 @@ Responder WithRoomRoad(Responder inner, std::uint32_t localUser, std::u16string 
                 log("[room] result report (80): evaluation (328), " + EvaluationLine(evaluation));
                 out.push_back({MakeEvaluation(evaluation)});
                 // Then what the result screen shows besides the ratings.
-                for (OutMessage& push : ResultPushes(evaluation, false, kRoomWorldTourReward))
+                for (OutMessage& push :
+                     ResultPushes(evaluation, false, kRoomWorldTourReward, ownTeam ? ownTeam() : Bytes {}))
                     out.push_back({push});
                 log("[room] result pushes: " + ResultPushesLine(evaluation, false, kRoomWorldTourReward));
                 const Settlement settlement = SettlementOfMatch(evaluation, localExperience);

@@ -125,8 +125,9 @@ struct RoomRoadState;
 // room request (53) the room's messages; answers the ready request with the
 // user's state and the leave request with 44. After the result screen's
 // report it pushes the settlement (137) with the manager's experience
-// `localExperience` plus what the match earned. Then lets `inner` answer.
+// `localExperience` plus what the match earned; the result pushes' own
+// team (116) is `ownTeam`'s body (none: empty). Then lets `inner` answer.
 Responder WithRoomRoad(Responder inner, std::uint32_t localUser, std::u16string localName, std::uint32_t localTeam,
-                       std::uint32_t localExperience = 0);
+                       std::uint32_t localExperience = 0, std::function<Bytes()> ownTeam = {});
 
 }  // namespace ob2test

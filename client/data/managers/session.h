@@ -197,6 +197,25 @@ public:
     // values each) and whether they changed since the user data read them.
     std::vector<std::array<std::uint32_t, 3>> m_playerGrowth;
     bool m_playerGrowthChanged = false;
+    // The last match's result of each squad player: the experience he
+    // gained, whether he rose a level, and the part of the experience the
+    // premium service or the PC room added.
+    struct SPlayerMatchResult
+    {
+        std::uint32_t playerId = 0;
+        std::int16_t gained = 0;
+        std::uint8_t levelUp = 0;
+        std::int16_t bonus = 0;
+    };
+    std::vector<SPlayerMatchResult> m_matchResults;
+    // The player's entry, or null.
+    const SPlayerMatchResult* FindMatchResult(std::uint32_t playerId) const
+    {
+        for (const SPlayerMatchResult& r : m_matchResults)
+            if (r.playerId == playerId)
+                return &r;
+        return nullptr;
+    }
     // The channel the lobby entry put the user in: its id (invitations name
     // the inviter's), its index and its kind (5 and 6 competition channels).
     struct SCurrentChannel

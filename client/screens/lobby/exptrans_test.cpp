@@ -31,8 +31,8 @@ TEST_F(exptrans_Dialogs, TheQuestionShowsTheCardNumberAndTextAndEndsWithFiveOrMi
         auto* card = d->GetChild<PCardPlayer>(kExpCard);
         ASSERT_TRUE(card);
         EXPECT_EQ(card->Player(), 1234u);
-        EXPECT_EQ(card->Option1(), 0);
-        EXPECT_EQ(card->Option2(), 0);
+        EXPECT_EQ(card->FrameIndex(), 0);
+        EXPECT_EQ(card->BadgeFlag(), 0);
         const std::string way = c.way;
         loop.Then([&] {
             if (way == "confirm")
@@ -61,8 +61,8 @@ TEST_F(exptrans_Dialogs, TheResultNamesTheGradePlusOne)
         EXPECT_EQ(d->GetChild<CTxtCtrl>(kExpResultText)->GetText(),
                   u"선수가 " + std::u16string(c.shown) + u" 유니폼 카드로 변환되었습니다.")
             << grade;
-        EXPECT_EQ(d->GetChild<PCardPlayer>(kExpCard)->Option1(), grade);
-        EXPECT_EQ(d->GetChild<PCardPlayer>(kExpCard)->Option2(), 1);
+        EXPECT_EQ(d->GetChild<PCardPlayer>(kExpCard)->FrameIndex(), grade);
+        EXPECT_EQ(d->GetChild<PCardPlayer>(kExpCard)->BadgeFlag(), 1);
         loop.Then([&] { Click(d.get(), kExpResultConfirm); });
         EXPECT_EQ(d->DoModal(), 3);
     }

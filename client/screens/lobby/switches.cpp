@@ -1,6 +1,7 @@
 // The lobby-clearing operations and the registration of the lobby's screens.
 #include "client/screens/lobby/switches.h"
 #include "client/screens/lobby/formationpane.h"
+#include "client/screens/squad/playerattr.h"
 #include "client/screens/squad/playerlist.h"
 #include "client/bridge/gamecontext.h"
 #include "client/handlers/rewardmessages.h"
@@ -78,6 +79,12 @@ CPane* FindFullScreenBefore(CPane* parent, CPane* pane)
     return nullptr;
 }
 
+bool AttributeRaisingScreen(CPane* main)
+{
+    auto* tm = dynamic_cast<CTeamMgmtPane*>(main);
+    return (tm && tm->SavesChanges()) || dynamic_cast<CTeamFormationPane*>(main) != nullptr;
+}
+
 void RegisterLobbyScreens()
 {
     SetLevelUpRewardOpener([](std::vector<STierItemList::STierItem> candidates) {
@@ -87,6 +94,9 @@ void RegisterLobbyScreens()
     RegisterMatchSimulationScreens();
     // A squad row's double click goes to the team formation screen.
     SetPlayerRowFormationOpener([] { OpenTeamFormationScreen(); });
+    // Stat points are spent on a saving team management screen and on the
+    // team formation screen; the room screens show the attributes read only.
+    SetAttributeRaiseScreens({&AttributeRaisingScreen, {}});
     // The lobby's main screens' location codes.
     RegisterLocationCode('W', &IsPaneOfClass<CWaitingRoomPane>);
     RegisterLocationCode('L', &IsPaneOfClass<CLeaguePlayPane>);

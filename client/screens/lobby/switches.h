@@ -45,4 +45,7 @@ CPane* FindFullScreenBefore(CPane* parent, CPane* pane);
 
 // The lobby's screens of this module: their switches and the options
 // screen's music page.
+// The main screens on which the attribute panes spend stat points: a team
+// management screen that saves its changes, and the team formation screen.
+bool AttributeRaisingScreen(CPane* main);
 void RegisterLobbyScreens();

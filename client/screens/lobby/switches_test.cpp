@@ -4,6 +4,11 @@
 // and the AFC team management's move button (message 68 first).
 #include "client/screens/lobby/switches.h"
 
+#include "client/screens/lobby/formationpane.h"
+#include "client/screens/lobby/teammgmtsave.h"
+#include "client/screens/lobby/tradepane.h"
+#include "client/screens/team/teammgmtpane.h"
+
 #include "client/bridge/gamecontext.h"
 #include "client/screens/lobby/matchsimulation.h"
 #include "client/screens/lobby/modeteammgmt.h"
@@ -240,3 +245,25 @@ TEST_F(switches_Main, TheAfcMoveButtonSendsTheTakersBeforeSwitching)
 }
 
 } // namespace
+
+// Stat points are spent only on a saving team management screen and on
+// the team formation screen: the room's temporary team management screen
+// and the trade screen show the attributes read only.
+TEST(switches_Attributes, RaisingScreens)
+{
+    ZRef<CTeamMgmtPaneSave> saving = new CTeamMgmtPaneSave();
+    ZRef<CTeamMgmtPane> room = new CTeamMgmtPane();
+    ZRef<CTeamFormationPane> formation = new CTeamFormationPane();
+    ZRef<CTradePane> trade = new CTradePane();
+    struct Case {
+        char const* name;
+        CPane* screen;
+        bool raising;
+    } const cases[] = {{"saving team management", saving.get(), true},
+                       {"room team management", room.get(), false},
+                       {"team formation", formation.get(), true},
+                       {"trade", trade.get(), false},
+                       {"none", nullptr, false}};
+    for (Case const& c : cases)
+        EXPECT_EQ(AttributeRaisingScreen(c.screen), c.raising) << c.name;
+}

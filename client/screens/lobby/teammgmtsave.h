@@ -32,6 +32,7 @@ public:
     CTeamMgmtPaneSave();
     ~CTeamMgmtPaneSave() override;
     int GetScreenMode() override { return 1; }
+    bool SavesChanges() const override { return true; }
     int OnInitialUpdate() override;
     int OnPacket(int type, CInPacket& packet) override;
     // The main bar's back: the takers (68/4), then the screen before.

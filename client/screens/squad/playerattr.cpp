@@ -5,6 +5,8 @@
 #include "client/core/app/localizedtext.h"
 #include "client/core/app/log.h"
 #include "client/core/framework/zutil.h"
+#include "client/data/managers/itempools.h"
+#include "client/data/managers/useritems.h"
 #include "client/data/static/permanentdata.h"
 #include "client/data/static/ratingrules.h"
 #include "client/data/static/statpoints.h"
@@ -12,6 +14,7 @@
 #include "client/ui/common/obdialog.h"
 #include "client/ui/controls/btnctrl.h"
 #include "client/ui/controls/txtctrl.h"
+#include "client/ui/common/screens.h"
 
 #include <algorithm>
 #include <iterator>
@@ -28,12 +31,42 @@ std::u16string AttrText(ZXString<char16_t> const& s)
     return std::u16string(s.c_str(), static_cast<std::size_t>(s.GetLength()));
 }
 
+// What SetPlayer keeps of the card and the accessories: none given is no
+// card (-1, an empty record) and empty slots; the surplus accessories go.
+void TakeCardAndAccessories(int cardKind, SCard const* card, std::uint32_t const* accessories, int& kindOut,
+                            SCard& cardOut, std::uint32_t (&codesOut)[kWornAccessories])
+{
+    kindOut = cardKind;
+    cardOut = card ? *card : SCard {};
+    std::fill(std::begin(codesOut), std::end(codesOut), 0u);
+    if (accessories)
+        std::copy(accessories, accessories + kWornAccessories, codesOut);
+    RemoveSurplusAccessories(codesOut, &CatalogueAccessoryKind);
+}
+
+// The stat total (the 23 attributes and the free points, unreduced) and
+// the position rating of the totals block.
+void ShowTotals(CPane* pane, int totalChild, int ratingChild, PlayerStatBlock const& totals)
+{
+    if (auto* total = dynamic_cast<CTxtCtrl*>(pane->GetChildByIndex(totalChild)))
+        total->SetTextInt(SumPlayerStats(totals, false));
+    if (auto* rating = dynamic_cast<CTxtCtrl*>(pane->GetChildByIndex(ratingChild)))
+        rating->SetTextInt(ComputeOverallRating(totals));
+}
+
+SAttrRaiseScreens& RaiseScreens()
+{
+    static SAttrRaiseScreens screens;
+    return screens;
+}
+
 } // namespace
 
-PPlayerAttr::PPlayerAttr()
+PPlayerAttr::PPlayerAttr() : PPlayerAttr(&NewPane<PPlayerAttrTree>) {}
+
+PPlayerAttr::PPlayerAttr(Creator tree)
 {
-    // Child 0, the tree of groups and rows, is the layout's own control
-    // until the tree pane exists.
+    RegisterChildCreator(tree, SStaticID {kAttrTree});
     for (int t : {1, 2, 3, 4, 5, 6})
         RegisterChildCreator([]() -> CPane* { return new CTxtCtrl(); }, SStaticID {t});
     for (int b : {int(kAttrApply), int(kAttrReset)})
@@ -41,19 +74,38 @@ PPlayerAttr::PPlayerAttr()
     m_record.preferredPosition = m_working.preferredPosition = m_totals.preferredPosition = 38;
 }
 
+PPlayerAttrSmall::PPlayerAttrSmall() : PPlayerAttr(&NewPane<PPlayerAttrSmallTree>) {}
+
 void PPlayerAttr::SetPlayer(int side, std::uint32_t playerId, PlayerStatBlock const& stats,
-                            PlayerStatBlock const& totals)
+                            PlayerStatBlock const& totals, int cardKind, SCard const* card,
+                            std::uint32_t const* accessories)
 {
     m_side = side;
+    if (PPlayerAttrTree* tree = Tree())
+        tree->SetSide(side);
     m_player = playerId;
+    m_reward = 0;
     m_record = m_working = stats;
     m_totals = totals;
+    TakeCardAndAccessories(cardKind, card, accessories, m_cardKind, m_card, m_accessories);
     UpdateAll();
+}
+
+COBPermanentData const* PPlayerAttr::StaticData() const { return m_data ? m_data : COBPermanentData::Published(); }
+
+bool PPlayerAttr::RaisingOffered() const
+{
+    CPane* root = const_cast<PPlayerAttr*>(this);
+    while (root->GetParent())
+        root = root->GetParent();
+    return AttributeRaisingOffered(root);
 }
 
 int PPlayerAttr::NextCost(int attribute) const
 {
-    COBPermanentData const* data = m_data ? m_data : COBPermanentData::Published();
+    if (attribute < 0 || attribute >= kPlayerAttributes)
+        return 0;
+    COBPermanentData const* data = StaticData();
     OBPlayerVarAttrAndPosition const* own =
         data ? data->FindTeamPlayer(static_cast<std::int32_t>(m_player), kCostTeam) : nullptr;
     return GetStatPointCost(own ? own->block.attr[attribute] : 0, m_working.attr[attribute]);
@@ -61,23 +113,30 @@ int PPlayerAttr::NextCost(int attribute) const
 
 std::int16_t PPlayerAttr::Ceiling(int attribute) const
 {
-    COBPermanentData const* data = m_data ? m_data : COBPermanentData::Published();
+    COBPermanentData const* data = StaticData();
     return data ? data->GetAttributeCap(static_cast<std::int32_t>(m_player), attribute) : 99;
 }
 
-bool PPlayerAttr::ItemRefuses(int attribute) const { return m_itemRefuses && m_itemRefuses(m_player, attribute); }
+bool PPlayerAttr::ItemRefuses(int attribute) const
+{
+    if (m_itemRefuses)
+        return m_itemRefuses(m_player, attribute);
+    return CheckItemInfluence(m_player, attribute, [this](std::u16string const& text) { Tell(text, true); });
+}
 
-void PPlayerAttr::Tell(std::u16string const& text) const
+void PPlayerAttr::Tell(std::u16string const& text, bool modal) const
 {
     if (m_tell)
         m_tell(text);
+    else if (modal)
+        ShowMessageBox(text, 1);
     else
         ShowModelessMessageBox(text);
 }
 
 int PPlayerAttr::Step(PlayerStatBlock& block, int attribute) const
 {
-    COBPermanentData const* data = m_data ? m_data : COBPermanentData::Published();
+    COBPermanentData const* data = StaticData();
     OBPlayerVarAttrAndPosition const* own =
         data ? data->FindTeamPlayer(static_cast<std::int32_t>(m_player), kCostTeam) : nullptr;
     // The cost is taken again before every step: a long raise gets dearer
@@ -99,14 +158,16 @@ ERaiseResult PPlayerAttr::RaiseOne(int attribute)
     // Points are tested first: with neither points nor headroom the user
     // hears about the points.
     if (m_working.bonusPoints < NextCost(attribute)) {
-        Tell(Localized(u"이 능력치를 올리기 위한 스탯포인트가 부족합니다."));
+        Tell(Localized(u"이 능력치를 올리기 위한 스탯포인트가 부족합니다."), false);
         return ERaiseResult::NoPoints;
     }
     if (m_working.attr[attribute] + 1 > Ceiling(attribute)) {
-        Tell(Localized(u"이 능력치를 더 이상 올릴 수 없습니다."));
+        Tell(Localized(u"이 능력치를 더 이상 올릴 수 없습니다."), false);
         return ERaiseResult::AtCeiling;
     }
     Step(m_working, attribute);
+    LogInfo("[PPlayerAttr] attribute %d of player %u raised to %d (%d points left)", attribute, m_player,
+            m_working.attr[attribute], m_working.bonusPoints);
     UpdateAll();
     return ERaiseResult::Raised;
 }
@@ -176,7 +237,10 @@ void PPlayerAttr::Apply()
     CSendPacket out(kAttributeRaiseMessage);
     WriteAttributeRaises(out, m_player, m_record, m_working);
     SendPacket(out, 0, 0);
-    LogInfo("[PPlayerAttr] raises of player %u sent", m_player);
+    int steps = 0;
+    for (int a = 0; a < kPlayerAttributes; ++a)
+        steps += std::max(0, m_working.attr[a] - m_record.attr[a]);
+    LogInfo("[PPlayerAttr] raises of player %u sent (19): %d steps", m_player, steps);
 }
 
 void PPlayerAttr::Reset()
@@ -187,6 +251,8 @@ void PPlayerAttr::Reset()
 
 int PPlayerAttr::OnInitialUpdate()
 {
+    if (PPlayerAttrTree* tree = Tree())
+        tree->Bind(&m_working, &m_player, &m_record, &m_cardKind, &m_card, m_accessories, &m_reward, this);
     OnUpdate();
     return CInrCtrl::OnInitialUpdate();
 }
@@ -201,10 +267,7 @@ void PPlayerAttr::OnUpdate()
         points->SetTextInt(m_working.bonusPoints);
         points->StartFlashFor(kBlinkMs);
     }
-    if (auto* total = dynamic_cast<CTxtCtrl*>(GetChildByIndex(kAttrTotal)))
-        total->SetTextInt(SumPlayerStats(m_totals, false));
-    if (auto* rating = dynamic_cast<CTxtCtrl*>(GetChildByIndex(kAttrRating)))
-        rating->SetTextInt(ComputeOverallRating(m_totals));
+    ShowTotals(this, kAttrTotal, kAttrRating, m_totals);
     // Apply and reset only while some point has been spent.
     const bool spent = m_working.bonusPoints < m_record.bonusPoints;
     for (int b : {int(kAttrApply), int(kAttrReset)})
@@ -277,21 +340,97 @@ std::u16string RaiseCostTooltip(int cost)
     return AttrText(FormatLocalized(u"스탯포인트 %d 필요", cost));
 }
 
-void RemoveSurplusAccessories(std::uint32_t (&codes)[14], std::function<int(std::uint32_t code)> const& kindOf)
+void RemoveSurplusAccessories(std::uint32_t (&codes)[kWornAccessories],
+                              std::function<int(std::uint32_t code)> const& kindOf)
 {
+    // Emptying only the last slot of an over-full kind would leave the
+    // rest of the excess in the breakdown although the stat rules count
+    // only the first ones; every slot past the allowance goes.
     constexpr int kKinds = 15;
-    int count[kKinds] = {}, last[kKinds];
-    std::fill(std::begin(last), std::end(last), -1);
-    for (int slot = 0; slot < 14; ++slot) {
-        const int kind = codes[slot] && kindOf ? kindOf(codes[slot]) : -1;
-        if (kind < 0 || kind >= kKinds)
+    int kept[kKinds] = {};
+    for (std::uint32_t& code : codes) {
+        const int kind = code && kindOf ? kindOf(code) : -1;
+        if (kind < 1 || kind >= kKinds)
             continue;
-        ++count[kind];
-        last[kind] = slot;
-    }
-    for (int kind = 1; kind < kKinds; ++kind) {
         const int allowed = kind == 2 || kind == 4 || kind == 6 || kind == 8 ? 2 : 1;
-        if (count[kind] > allowed)
-            codes[last[kind]] = 0;
+        if (kept[kind] < allowed)
+            ++kept[kind];
+        else
+            code = 0;
     }
 }
+
+int CatalogueAccessoryKind(std::uint32_t code)
+{
+    IItemCatalogue const* catalogue = GetItemCatalogue();
+    SItemCatalogueEntry const* item = catalogue ? catalogue->FindItemInfoByCode(code) : nullptr;
+    return item ? item->equipmentKind : -1;
+}
+
+std::u16string ItemInfluenceText(std::u16string const& itemName)
+{
+    return AttrText(FormatLocalized(u"<font color = red>%s</font>\n아이템의 영향을 받는 스탯은 올릴 수 없습니다.\n잠시 "
+                                    u"착용 해제 후 올려주세요.",
+                                    itemName.c_str()));
+}
+
+bool CheckItemInfluence(std::uint32_t player, int attribute, std::function<void(std::u16string const&)> const& box)
+{
+    CUserItemPool const& pool = *CUserItemPool::GetInstance();
+    std::uint32_t code = 0;
+    if (!pool.own.FindBoostingAccessory(player, attribute, code) &&
+        !pool.shared.FindBoostingAccessory(player, attribute, code))
+        return false;
+    IItemCatalogue const* catalogue = GetItemCatalogue();
+    SItemCatalogueEntry const* item = catalogue ? catalogue->FindItemInfoByCode(code) : nullptr;
+    if (item && box)
+        box(ItemInfluenceText(AttrText(item->texts[0])));
+    LogInfo("[PPlayerAttr] attribute %d of player %u held back by item %u", attribute, player, code);
+    return true;
+}
+
+void SetAttributeRaiseScreens(SAttrRaiseScreens screens) { RaiseScreens() = std::move(screens); }
+
+bool AttributeRaisingOffered(CPane* root)
+{
+    SAttrRaiseScreens const& s = RaiseScreens();
+    if (!root || !s.editable)
+        return false;
+    CPane* main = GetMainScreen(root, true);
+    if (!main || !s.editable(main))
+        return false;
+    bool blocked = false;
+    if (s.blocking)
+        root->WalkDepthFirst(true, [&](CPane* p) { return blocked = s.blocking(p); });
+    return !blocked;
+}
+
+// ---------------------------------------------------------------- detail
+
+PPlayerAttrDetail::PPlayerAttrDetail()
+{
+    RegisterChildCreator(&NewPane<PPlayerAttrTree>, SStaticID {kAttrTree});
+    for (int t : {1, 2, 3, 4})
+        RegisterChildCreator(&NewPane<CTxtCtrl>, SStaticID {t});
+    m_record.preferredPosition = m_working.preferredPosition = m_totals.preferredPosition = 38;
+}
+
+void PPlayerAttrDetail::SetPlayer(int cardKind, std::uint32_t playerId, PlayerStatBlock const& stats,
+                                  PlayerStatBlock const& totals, SCard const* card, std::uint32_t const* accessories)
+{
+    m_player = playerId;
+    m_record = m_working = stats;
+    m_totals = totals;
+    TakeCardAndAccessories(cardKind, card, accessories, m_cardKind, m_card, m_accessories);
+    UpdateAll();
+}
+
+int PPlayerAttrDetail::OnInitialUpdate()
+{
+    if (PPlayerAttrTree* tree = Tree())
+        tree->Bind(&m_working, &m_player, &m_record, &m_cardKind, &m_card, m_accessories, &m_reward, nullptr);
+    OnUpdate();
+    return CInrCtrl::OnInitialUpdate();
+}
+
+void PPlayerAttrDetail::OnUpdate() { ShowTotals(this, kAttrDetailTotal, kAttrDetailRating, m_totals); }

@@ -4,8 +4,12 @@
 // his block, one point at a time (each step paid with one to three points,
 // never above the attribute's ceiling), as far as possible, or spread over
 // a group from a random row; the raises go to the server in one request
-// (19) on apply, and reset throws the working copy away.
+// (19) on apply, and reset throws the working copy away. Its tree
+// (attrtree.h) draws the groups and routes the raise buttons here. The
+// small variant sits in the side panel, the detail variant is read only.
+#include "client/data/rules/card.h"
 #include "client/data/static/statblock.h"
+#include "client/screens/squad/attrtree.h"
 #include "client/ui/controls/inrctrl.h"
 
 #include <cstdint>
@@ -24,43 +28,52 @@ enum : int {
     kAttrApply = 7,
     kAttrReset = 8,
 };
+// The detail variant's texts.
+enum : int { kAttrDetailTotal = 2, kAttrDetailRating = 4 };
 constexpr std::uint16_t kAttributeRaiseMessage = 19;
 constexpr std::uint8_t kAttributeRaiseKind = 4;
+constexpr int kWornAccessories = 14;
 
-enum class ERaiseResult { Raised, NoPoints, AtCeiling, Refused, Unbound };
-
-class PPlayerAttr : public CInrCtrl {
+class PPlayerAttr : public CInrCtrl, public IAttrRaiseRules {
 public:
     PPlayerAttr();
     // Starts an edit: the block becomes both the record and the working
     // block; totals: the block with every bonus, for the total and rating.
-    void SetPlayer(int side, std::uint32_t playerId, PlayerStatBlock const& stats, PlayerStatBlock const& totals);
+    // The card kind (-1 none, 1 a card, 2 a doubled card), the player's
+    // best card and his 14 accessory codes feed the shown values; the
+    // accessories past what a kind allows are dropped. The reward flag is
+    // cleared.
+    void SetPlayer(int side, std::uint32_t playerId, PlayerStatBlock const& stats, PlayerStatBlock const& totals,
+                   int cardKind = -1, SCard const* card = nullptr, std::uint32_t const* accessories = nullptr);
+    // A host with a reward bonus to show sets it before the refresh.
+    void SetReward(bool on) { m_reward = on ? 1 : 0; }
     // The static data the costs and ceilings read (null: the process's).
     void SetData(COBPermanentData const* data) { m_data = data; }
-    // Whether a stat item held for the player boosts the attribute, which
-    // then may not be raised (the check shows its own box); none: no item
-    // stands in the way.
+    // Whether an item stands in the way of raising the attribute; none:
+    // the user's item pool is asked (CheckItemInfluence).
     void SetItemCheck(std::function<bool(std::uint32_t player, int attribute)> refuses)
     {
         m_itemRefuses = std::move(refuses);
     }
-    // The modeless box of the raise messages (none: the plain box).
+    // The raise messages' boxes (none: the client's boxes).
     void SetMessageSink(std::function<void(std::u16string const&)> sink) { m_tell = std::move(sink); }
 
-    // The points the next raise of the attribute costs at its working value.
-    int NextCost(int attribute) const;
-    std::int16_t Ceiling(int attribute) const;
+    // IAttrRaiseRules
+    int NextCost(int attribute) const override;
+    std::int16_t Ceiling(int attribute) const override;
+    bool RaisingOffered() const override;
+    bool CanAutoDistribute(int group) const override;
     // A row's "+" button: one point, with a box when points or headroom
     // lack.
-    ERaiseResult RaiseOne(int attribute);
+    ERaiseResult RaiseOne(int attribute) override;
     // A row's second button: as far as points and ceiling allow, silently.
-    bool RaiseToLimit(int attribute);
+    bool RaiseToLimit(int attribute) override;
+    bool AutoDistribute(int group) override;
+    COBPermanentData const* StaticData() const override;
+
     // A group header's auto button: one point at a time round the group's
     // rows from row `start` until no row can take one; whether any rose.
     bool AutoDistribute(int group, int start);
-    bool AutoDistribute(int group);
-    // Whether the auto button would raise anything (on a scratch copy).
-    bool CanAutoDistribute(int group) const;
     // Sends the raises (19) and keeps both blocks; nothing without a
     // player.
     void Apply();
@@ -72,10 +85,17 @@ public:
     PlayerStatBlock const& Totals() const { return m_totals; }
     std::uint32_t Player() const { return m_player; }
     int Side() const { return m_side; }
+    int CardKind() const { return m_cardKind; }
+    SCard const& Card() const { return m_card; }
+    std::uint32_t const* Accessories() const { return m_accessories; }
+    PPlayerAttrTree* Tree() { return GetChild<PPlayerAttrTree>(kAttrTree); }
 
     int OnInitialUpdate() override;
     void OnUpdate() override;
     int OnChildBtnClicked(CPaneID* id, std::intptr_t param) override;
+
+protected:
+    explicit PPlayerAttr(Creator tree);
 
 private:
     bool Bound() const { return m_player != 0; }
@@ -83,15 +103,68 @@ private:
     // One step on the block when it fits; the cost paid, 0 when it does not.
     int Step(PlayerStatBlock& block, int attribute) const;
     bool Distribute(PlayerStatBlock& block, int group, int start) const;
-    void Tell(std::u16string const& text) const;
+    void Tell(std::u16string const& text, bool modal) const;
 
     COBPermanentData const* m_data = nullptr;
     std::function<bool(std::uint32_t, int)> m_itemRefuses;
     std::function<void(std::u16string const&)> m_tell;
     int m_side = 0;
     std::uint32_t m_player = 0;
+    int m_reward = 0;
     PlayerStatBlock m_record, m_working, m_totals;
+    int m_cardKind = -1;
+    SCard m_card;
+    std::uint32_t m_accessories[kWornAccessories] = {};
 };
+
+// The side panel's attribute pane: its tree is the small one.
+class PPlayerAttrSmall : public PPlayerAttr {
+public:
+    PPlayerAttrSmall();
+};
+
+// The detail dialog's attribute pane, read only: the tree (0), the stat
+// total (2) and the position rating (4) of the totals block; its tree
+// looks for the match instance in side 0 and offers no raises.
+class PPlayerAttrDetail : public CInrCtrl {
+public:
+    PPlayerAttrDetail();
+    void SetPlayer(int cardKind, std::uint32_t playerId, PlayerStatBlock const& stats, PlayerStatBlock const& totals,
+                   SCard const* card, std::uint32_t const* accessories);
+    std::uint32_t Player() const { return m_player; }
+    std::uint32_t const* Accessories() const { return m_accessories; }
+    PPlayerAttrTree* Tree() { return GetChild<PPlayerAttrTree>(kAttrTree); }
+    int OnInitialUpdate() override;
+    void OnUpdate() override;
+
+private:
+    std::uint32_t m_player = 0;
+    int m_reward = 0;
+    PlayerStatBlock m_record, m_working, m_totals;
+    int m_cardKind = -1;
+    SCard m_card;
+    std::uint32_t m_accessories[kWornAccessories] = {};
+};
+
+// Where points may be spent: the main screen passes `editable` (the
+// screens above this module register a saving team management screen and
+// the team formation screen) and no visible pane under the root passes
+// `blocking` (the user-information formation panel). Empty members pass
+// nothing.
+struct SAttrRaiseScreens {
+    std::function<bool(CPane* mainScreen)> editable;
+    std::function<bool(CPane* pane)> blocking;
+};
+void SetAttributeRaiseScreens(SAttrRaiseScreens screens);
+bool AttributeRaisingOffered(CPane* root);
+
+// Whether a stat item held for the player raises the attribute (a valid
+// accessory of his whose record raises it): then the box names the item
+// and the raise is refused; an item without a product record refuses it
+// without a box.
+bool CheckItemInfluence(std::uint32_t player, int attribute, std::function<void(std::u16string const&)> const& box);
+// The item box's text for an item's name.
+std::u16string ItemInfluenceText(std::u16string const& itemName);
 
 // Message 19's body for the raises of working over record: u32 player, u8
 // kind 4, u32 count, then each raised attribute's index once per point, 0
@@ -118,7 +191,11 @@ std::u16string AttributeBreakdownText(int own, SAttributeBonuses const& b, bool 
 std::u16string RaiseCostTooltip(int cost);
 
 // Worn accessories beyond what a kind allows (two of kinds 2, 4, 6 and 8,
-// one of the others): for each kind over its allowance only the last slot
-// of that kind is emptied. kindOf gives a code's accessory kind, or -1
-// when the code has no product record (such a code stays).
-void RemoveSurplusAccessories(std::uint32_t (&codes)[14], std::function<int(std::uint32_t code)> const& kindOf);
+// one of kinds 1 to 14): the first ones of a kind keep their slots, every
+// later one is emptied, as the stat rules count them. kindOf gives a
+// code's accessory kind, or -1 when the code has no product record (such
+// a code stays, as do kind-0 codes).
+void RemoveSurplusAccessories(std::uint32_t (&codes)[kWornAccessories],
+                              std::function<int(std::uint32_t code)> const& kindOf);
+// The product catalogue's accessory kind of a code, -1 without a record.
+int CatalogueAccessoryKind(std::uint32_t code);

@@ -123,8 +123,13 @@ void PPlayerInfo2::Fill(std::uint32_t playerId, PlayerStatBlock const& own, INST
     }
     InfoSetText(GetChildByIndex(kInfoValue), InfoFormat(u"%d", own.Value32()));
     InfoSetText(GetChildByIndex(kInfoExtraNumber), InfoFormat(u"%d", instance ? static_cast<int>(instance->Value) : 0));
-    if (auto* attr = GetChild<PPlayerAttr>(kInfoAttr))
-        attr->SetPlayer(m_side, playerId, own, instance ? instance->EffectiveStats : own);
+    if (auto* attr = GetChild<PPlayerAttr>(kInfoAttr)) {
+        if (instance)
+            attr->SetPlayer(m_side, playerId, own, instance->EffectiveStats, instance->CardBonusResult, &instance->Card,
+                            instance->Accessories);
+        else
+            attr->SetPlayer(m_side, playerId, own, own);
+    }
     m_block = own;
     m_player = playerId;
     InfoSetText(GetChildByIndex(kInfoLevel), u"");
@@ -185,8 +190,11 @@ void PPlayerInfo2::Clear()
     InfoSetText(GetChildByIndex(kInfoLevel), u"");
     if (auto* bar = dynamic_cast<CPrgCtrl*>(GetChildByIndex(kInfoExperience)))
         bar->SetPos(0, kInfoBarMs, 0);
-    if (auto* attr = GetChild<PPlayerAttr>(kInfoAttr))
+    if (auto* attr = GetChild<PPlayerAttr>(kInfoAttr)) {
+        if (PPlayerAttrTree* tree = attr->Tree())
+            tree->ResetRows();
         attr->SetPlayer(0, 0, PlayerStatBlock {}, PlayerStatBlock {});
+    }
     m_block = PlayerStatBlock {};
     m_player = 0;
 }

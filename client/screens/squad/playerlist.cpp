@@ -15,7 +15,12 @@
 #include "client/data/static/textrules.h"
 #include "client/net/packet.h"
 #include "client/screens/squad/playerbuff.h"
+#include "client/core/app/clientapp.h"
+#include "client/core/app/nation.h"
 #include "client/ui/common/crestplayer.h"
+#include "client/ui/common/screens.h"
+#include "client/ui/controls/btnctrl.h"
+#include "client/ui/controls/fontctrl.h"
 #include "client/screens/squad/playerinfo.h"
 #include "client/ui/controls/imgctrl.h"
 #include "client/ui/controls/prgctrl.h"
@@ -42,6 +47,16 @@ bool PlayerListOffLeague()
     CGameContext const* g = CGameContext::GetInstance();
     return g->gameType == 2 || (g->gameType == 3 && g->roomFlagA == 0);
 }
+
+// The location code of the current main screen ('L' the league play, '+'
+// the match result screen, ...), 0 without one.
+int MainScreenLocation()
+{
+    CPane* main = GetMainScreen(nullptr, true);
+    return main ? GetLocationCode(main) : 0;
+}
+constexpr int kLeaguePlayLocation = 'L', kResultLocation = '+';
+constexpr int kResultGameTypeNoSwitch = 6;
 
 SquadEntryLookup& SquadLookup()
 {
@@ -116,10 +131,19 @@ int PPlayerListItem::OnChildDblClicked(CPaneID* id, std::intptr_t param)
         return 0;
     if (m_player != 0 && !m_doubleClicked) {
         m_doubleClicked = true;
-        if (!PlayerListOffLeague() && FormationOpener())
+        const bool resultOfType6 = CGameContext::GetInstance()->gameType == kResultGameTypeNoSwitch &&
+                                   MainScreenLocation() == kResultLocation;
+        if (!PlayerListOffLeague() && !resultOfType6 && FormationOpener())
             FormationOpener()();
     }
     return 1;
+}
+
+std::u16string PPlayerListItem::GetTooltipText()
+{
+    if (MainScreenLocation() == kLeaguePlayLocation)
+        return Localized(u"더블클릭하면 팀관리창으로 이동합니다.");
+    return CInrCtrl::GetTooltipText();
 }
 
 bool& SquadNewsFlag()
@@ -136,7 +160,32 @@ SSortKey GetSortKey(SPlayerRow const& row, int column)
 
 PPlayerListItem::PPlayerListItem()
 {
+    RegisterChildCreator([]() -> CPane* { return new CPrgCtrl(); }, SStaticID {kRowBonusExperience});
     RegisterChildCreator([]() -> CPane* { return new CPrgCtrl(); }, SStaticID {kRowExperience});
+}
+
+void PPlayerListItem::ShowKindBackground(std::uint32_t playerId)
+{
+    auto* button = dynamic_cast<CRawBtnCtrl*>(GetChildByIndex(kRowButton));
+    if (!button)
+        return;
+    // The layout's own look of state 0 is what an ordinary player keeps.
+    if (!m_buttonLookKept) {
+        m_buttonLookKept = true;
+        if (BTNSTATEDATA const* d = button->TStateMachine<BTN_STATE>::GetStateData<BTNSTATEDATA>(BTN_STATE_NORMAL)) {
+            m_buttonImage = d->path;
+            m_buttonColour = d->color;
+        }
+    }
+    COBPermanentData const* data = COBPermanentData::Published();
+    OBPlayer const* record = data ? data->FindPlayer(static_cast<std::int32_t>(playerId)) : nullptr;
+    const int kind = record ? record->playerClass : 0;
+    const std::u16string image = kind == 3 ? std::u16string(kRowLegendaryImage)
+                                 : kind == 4 ? std::u16string(kRowWorldElevenImage)
+                                             : m_buttonImage;
+    const std::uint32_t colour = kind == 3 || kind == 4 ? 0xFF000000u : m_buttonColour;
+    button->TStateMachine<BTN_STATE>::SetStateData(BTN_STATE_NORMAL, new BTNSTATEDATA(image, colour));
+    button->UpdateState();
 }
 
 void PPlayerListItem::ShowBadges(std::uint32_t playerId, int sum)
@@ -157,7 +206,9 @@ void PPlayerListItem::ShowExperience(std::uint32_t playerId)
     OBMMPlayer const* entry = FindSquadEntry(playerId);
     const int experience = entry ? static_cast<int>(entry->experience) : 0;
     const int perLevel = entry ? MaxExperienceOfStats(entry->baseStats) : 1;
-    if (auto* bar = dynamic_cast<CPrgCtrl*>(GetChildByIndex(kRowExperience))) {
+    if (MainScreenLocation() == kResultLocation) {
+        ShowMatchExperience(playerId, experience, experience != 0 ? perLevel : 1);
+    } else if (auto* bar = dynamic_cast<CPrgCtrl*>(GetChildByIndex(kRowExperience))) {
         bar->SetRange(100);
         bar->SetPos(experience * 100 / perLevel, kRowExperienceMs, 0);
     }
@@ -169,6 +220,37 @@ void PPlayerListItem::ShowExperience(std::uint32_t playerId)
                        ? 1
                        : 0,
                    0);
+}
+
+void PPlayerListItem::ShowMatchExperience(std::uint32_t playerId, int experience, int perLevel)
+{
+    // perLevel is 1 without experience (or a squad record), so nothing
+    // here divides by zero.
+    CMyInfo::SPlayerMatchResult const* result = CMyInfo::GetInstance()->FindMatchResult(playerId);
+    int gained = result ? result->gained : 0;
+    const int bonus = result ? result->bonus : 0;
+    const int all = experience * 100 / perLevel;
+    int own = 0, second = 0;
+    if (!result || result->levelUp == 0) {
+        gained = std::min(gained, experience);
+        const int bonusPart = bonus * 100 / perLevel;
+        own = all - bonusPart;
+        second = gained * 100 / perLevel - bonusPart;
+    } else {
+        const int bonusPart = experience >= bonus ? bonus * 100 / perLevel : all;
+        own = second = all - bonusPart;
+    }
+    if (auto* bar = dynamic_cast<CPrgCtrl*>(GetChildByIndex(kRowExperience))) {
+        bar->SetRange(100);
+        bar->SetPos(own, kRowExperienceMs, 0);
+        bar->SetHighlight(second);
+    }
+    if (auto* bar = dynamic_cast<CPrgCtrl*>(GetChildByIndex(kRowBonusExperience))) {
+        bar->SetRange(100);
+        bar->SetPos(all, kRowExperienceMs, 0);
+        if (bonus >= 1)
+            bar->SetTooltipText(Localized(GetNationCode() == 3 ? u"Premium Service 혜택" : u"pc방 혜택"));
+    }
 }
 
 int PPlayerListItem::OnChildItemData(CPaneID* id, std::intptr_t param)
@@ -184,10 +266,14 @@ int PPlayerListItem::OnChildItemData(CPaneID* id, std::intptr_t param)
     if (p.PlayerId != 0) {
         if (auto* line = dynamic_cast<CImgCtrl*>(GetChildByIndex(3)))
             line->TStateTrigger<int>::SetState(GetPositidaZuri(p.BaseStats.preferredPosition) + 1);
-        if (CPane* position = GetChildByIndex(4)) {
+        if (CPane* position = GetChildByIndex(kRowPosition)) {
+            if (GetNationCode() == 1)
+                if (auto* f = dynamic_cast<CFontCtrl*>(position))
+                    f->SetFontSize(kRowPositionFontNation1, 1);
             RowSetText(position, RowText(GetPositionName(p.PositionCodes[0], false)));
             position->SetTooltipText(GetLongPositionName(p.PositionCodes[0]));
         }
+        ShowKindBackground(p.PlayerId);
         RowSetText(GetChildByIndex(kRowPlayerName), RowText(GetPlayerNameWithIcon(static_cast<int>(p.PlayerId))));
         const int sum = SumPlayerStats(p.BaseStats, false);
         RowSetText(GetChildByIndex(6), RowText(FormatLocalized(u"%d", sum)));

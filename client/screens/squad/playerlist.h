@@ -26,23 +26,32 @@ constexpr std::uint16_t kPlayerChangedMessage = 116, kPlayerChangedMessage2 = 11
 // Children of a row, and the attribute sums of its two badges.
 enum : int {
     kRowBadge = 0,
+    kRowButton = 1,
     kRowBuffMark = 2,
+    kRowPosition = 4,
     kRowPlayerName = 5,
+    kRowBonusExperience = 7,
     kRowExperience = 8,
     kRowPointsMark = 9,
     kRowTopBadge = 10,
 };
 constexpr int kRowBadgeSum = 1400, kRowTopBadgeSum = 1500;
 constexpr int kRowExperienceMs = 500;
+// The row backgrounds of legendary and world-eleven players.
+constexpr char16_t kRowLegendaryImage[] = u"career_lobby\\_starplayer_bg_legendary.tga";
+constexpr char16_t kRowWorldElevenImage[] = u"career_lobby\\_starplayer_bg_orbaworld11.tga";
+constexpr int kRowPositionFontNation1 = 10;
 
 // One row: 3 the position line (state line + 1), 4 the position's short
 // name (the long one as tooltip), 5 the name with its card-kind icon, 6 the
 // attribute sum (own block, with the unspent points); the badge (0, state
 // 1 from 1500 on, none for a legendary player), the top badge (10) and the
-// training bonus mark (2); in
-// the league the experience bar (8, in percent of a level) with the
-// experience as the row's tooltip, and the mark of unspent points (9). A
-// record with player id 0 hides the row.
+// training bonus mark (2); the row button's look for legendary and
+// world-eleven players; the experience bar (8, in percent of a level) with
+// the experience as the row's tooltip, on the match result screen the
+// match's gain on it and the premium or PC-room part on the bonus bar (7);
+// and the mark of unspent points (9). A record with player id 0 hides the
+// row.
 class PPlayerListItem : public CInrCtrl, public SpecialPlayerBuffInfo {
 public:
     PPlayerListItem();
@@ -52,12 +61,20 @@ public:
     // formation screen (not off the league); later ones until the next
     // initial update do nothing.
     int OnChildDblClicked(CPaneID* id, std::intptr_t param) override;
+    // On the league play screen the row says a double click opens the team
+    // management; elsewhere it shows what the fill set.
+    std::u16string GetTooltipText() override;
 
 private:
     std::uint32_t m_player = 0;
     bool m_doubleClicked = false;
+    bool m_buttonLookKept = false;
+    std::u16string m_buttonImage;
+    std::uint32_t m_buttonColour = 0;
     void ShowBadges(std::uint32_t playerId, int sum);
+    void ShowKindBackground(std::uint32_t playerId);
     void ShowExperience(std::uint32_t playerId);
+    void ShowMatchExperience(std::uint32_t playerId, int experience, int perLevel);
 };
 
 class PPlayerList : public TSelCtrl<SPlayerRow> {

@@ -2,6 +2,10 @@
 // attribute graph's values, the mini pitch's two drawings, the player
 // information fill and the squad list's refresh, order and squad request.
 #include "client/screens/squad/attrgraph.h"
+#include "client/core/app/nation.h"
+#include "client/ui/common/partedpane.h"
+#include "client/ui/common/screens.h"
+#include "client/ui/controls/btnctrl.h"
 #include "client/ui/common/crestplayer.h"
 #include "client/screens/squad/playerbuff.h"
 #include "client/screens/squad/playerattr.h"
@@ -835,19 +839,6 @@ TEST(squad_AttrRules, BreakdownNamesOnlyTheBonusesThatCount)
     EXPECT_EQ(RaiseCostTooltip(2), u"스탯포인트 2 필요");
 }
 
-TEST(squad_AttrRules, SurplusAccessoriesLoseOnlyTheLastSlotOfTheirKind)
-{
-    // Codes 100 + kind; 999 has no product record.
-    auto kindOf = [](std::uint32_t code) { return code == 999 ? -1 : static_cast<int>(code - 100); };
-    std::uint32_t codes[14] = {101, 102, 102, 102, 101, 101, 104, 104, 999, 999, 0, 103, 105, 0};
-    RemoveSurplusAccessories(codes, kindOf);
-    // Kind 1: three, the last (slot 5) goes; kind 2: three of two allowed,
-    // slot 3 goes; kind 4: two allowed, both stay; the unknown codes stay.
-    const std::uint32_t want[14] = {101, 102, 102, 0, 101, 0, 104, 104, 999, 999, 0, 103, 105, 0};
-    for (int i = 0; i < 14; ++i)
-        EXPECT_EQ(codes[i], want[i]) << i;
-}
-
 TEST_F(squad_Panes, BuffMarkFollowsTheBonusAndTheKind)
 {
     AddBuffPlayers();
@@ -1043,4 +1034,107 @@ TEST_F(squad_Panes, RowDoubleClickOpensTheFormationScreenOnce)
     League()->List()->GetChildByIndex(5)->OnChildDblClicked(button.get(), 0);
     EXPECT_EQ(opened, 1);
     SetPlayerRowFormationOpener({});
+}
+
+// The match result screen's rows: the experience of the match and, as the
+// bonus bar's reach, the premium or PC-room share; the level-up case; a
+// missing squad record counts a level as 1.
+TEST_F(squad_Panes, ResultRowsShowTheMatchsExperienceAndItsBonusShare)
+{
+    RegisterRowScreens();
+    ZRef<CRowResultScreen> result = new CRowResultScreen();
+    ASSERT_TRUE(result->Create(pm->GetRoot(), {0, 0, 10, 10}, 0, -1, 0));
+    struct Row {
+        std::uint32_t id;
+        std::uint32_t experience; // of the squad record; 0 with `missing`
+        std::int16_t gained, bonus;
+        std::uint8_t levelUp;
+        bool missing;
+        int own, second, all;
+    } const rows[] = {
+        {311, 50, 30, 10, 0, false, 40, 20, 50}, // P 50, g 30, b 10
+        {312, 20, 5, 30, 1, false, 0, 0, 20},    // level-up, bonus above the experience: b = P
+        {313, 60, 5, 10, 1, false, 50, 50, 60},  // level-up: b 10
+        {314, 20, 50, 0, 0, false, 20, 20, 20},  // the gain capped at the experience
+        {315, 0, 5, 0, 0, false, 0, 0, 0},       // no experience: a level of 1, the gain capped
+    };
+    std::vector<SSquadRow> squad;
+    for (Row const& r : rows) squad.push_back({r.id, 3, 3, r.experience, 0});
+    CGameContext::GetInstance()->ownTeam = Team(squad);
+    CMyInfo::GetInstance()->m_matchResults.clear();
+    for (Row const& r : rows) {
+        entries[r.id].baseStats.attr[0] = 300; // a level of 100 experience
+        if (r.missing)
+            entries.erase(r.id);
+        CMyInfo::GetInstance()->m_matchResults.push_back({r.id, r.gained, r.levelUp, r.bonus});
+    }
+    Load(true);
+    std::map<std::uint32_t, CPane*> byId;
+    for (int i = 0; i < 5; ++i) {
+        CPane* row = League()->List()->GetChildByIndex(i);
+        byId[League()->List()->Items()[i]->player.PlayerId] = row;
+    }
+    for (Row const& r : rows) {
+        CPane* row = byId[r.id];
+        ASSERT_NE(row, nullptr) << r.id;
+        auto* own = row->GetChild<CPrgCtrl>(kRowExperience);
+        auto* all = row->GetChild<CPrgCtrl>(kRowBonusExperience);
+        ASSERT_TRUE(own && all);
+        EXPECT_EQ(own->GetMax(), 100);
+        EXPECT_EQ(own->GetPos(), r.own) << r.id;
+        EXPECT_EQ(own->GetHighlight(), r.second) << r.id;
+        EXPECT_EQ(all->GetPos(), r.all) << r.id;
+        EXPECT_EQ(all->GetTooltipText(), r.bonus >= 1 ? u"pc방 혜택" : u"") << r.id;
+    }
+    // The bonus tooltip by nation code: the premium service in Japan.
+    SetNationCodeForTesting(3);
+    League()->Refresh();
+    EXPECT_EQ(byId[311]->GetChild<CPrgCtrl>(kRowBonusExperience)->GetTooltipText(), u"Premium Service 혜택");
+    SetNationCodeForTesting(-1);
+    // A double click in game type 6 on the result screen goes nowhere.
+    int opened = 0;
+    SetPlayerRowFormationOpener([&] { ++opened; });
+    CGameContext::GetInstance()->gameType = 6;
+    ZRef<CPaneID> button = CPaneID::Make({kRowButton});
+    EXPECT_EQ(byId[311]->OnChildDblClicked(button.get(), 0), 1);
+    EXPECT_EQ(opened, 0);
+    CGameContext::GetInstance()->gameType = 9;
+    EXPECT_EQ(byId[313]->OnChildDblClicked(button.get(), 0), 1);
+    EXPECT_EQ(opened, 1);
+    SetPlayerRowFormationOpener({});
+    CMyInfo::GetInstance()->m_matchResults.clear();
+    result->Close();
+}
+
+// The row's look by the player's kind, the position's font in China and
+// the league play screen's hint.
+TEST_F(squad_Panes, RowBackgroundsFontAndTheLeaguePlayHint)
+{
+    RegisterRowScreens();
+    AddBuffPlayers(); // 901 a legend, 902 a world eleven, 903 neither
+    CGameContext::GetInstance()->ownTeam = Team({{901, 3, 3, 30, 0}, {902, 3, 3, 20, 0}, {903, 3, 3, 10, 0}});
+    SetNationCodeForTesting(1);
+    Load(true);
+    struct Look {
+        int index;
+        char16_t const* image;
+    } const looks[] = {{0, kRowLegendaryImage}, {1, kRowWorldElevenImage}, {2, u""}};
+    for (Look const& l : looks) {
+        CPane* row = League()->List()->GetChildByIndex(l.index);
+        auto* button = row->GetChild<CRawBtnCtrl>(kRowButton);
+        ASSERT_NE(button, nullptr);
+        BTNSTATEDATA const* d = button->TStateMachine<BTN_STATE>::GetStateData<BTNSTATEDATA>(BTN_STATE_NORMAL);
+        ASSERT_NE(d, nullptr);
+        EXPECT_EQ(d->path, l.image) << l.index;
+        if (l.index < 2)
+            EXPECT_EQ(d->color, 0xFF000000u);
+        EXPECT_EQ(row->GetChild<CFontCtrl>(kRowPosition)->GetFontSize(), 10);
+    }
+    SetNationCodeForTesting(-1);
+    CPane* row = League()->List()->GetChildByIndex(0);
+    EXPECT_EQ(row->GetTooltipText(), u"현재 경험치 : 30") << "elsewhere the row shows its own tooltip";
+    ZRef<CRowLeagueScreen> league = new CRowLeagueScreen();
+    ASSERT_TRUE(league->Create(pm->GetRoot(), {0, 0, 10, 10}, 0, -1, 0));
+    EXPECT_EQ(row->GetTooltipText(), u"더블클릭하면 팀관리창으로 이동합니다.");
+    league->Close();
 }

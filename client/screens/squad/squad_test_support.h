@@ -2,8 +2,11 @@
 // Shared by the tests of the squad panes and their hosts: a 4-4-2 record
 // whose positions the mini pitch draws, and a region of sample layouts.
 #include "client/core/app/testsupport_test.h"
+#include "client/data/managers/dataservices.h"
 #include "client/data/static/records.h"
 #include "client/ui/common/dialog_test_support.h"
+#include "client/ui/common/partedpane.h"
+#include "client/ui/common/screens.h"
 
 #include <algorithm>
 #include <initializer_list>
@@ -31,4 +34,37 @@ inline std::unique_ptr<TestProgramFolder> SampleLayoutFolder(char const* name, s
     }
     folder->Region("DAK", files);
     return folder;
+}
+
+// The accessory bonuses of the squad tests: code 371300 (the striker's
+// necklace) adds 3 to long shots (13) and 2 to shot accuracy (14).
+class CSquadTestServices : public IDataServices {
+public:
+    static constexpr std::uint32_t kNecklace = 371300;
+    void AddAccessoryBonusStats(PlayerStatBlock& out, const std::uint32_t* accessories, std::int32_t,
+                                const PlayerStatBlock& base) override
+    {
+        out = base;
+        for (int i = 0; i < 14; ++i)
+            if (accessories[i] == kNecklace) {
+                out.attr[13] = static_cast<std::int16_t>(out.attr[13] + 3);
+                out.attr[14] = static_cast<std::int16_t>(out.attr[14] + 2);
+            }
+    }
+};
+
+// Stand-ins for the league play and the match result screens, known by
+// their location codes as the real ones are.
+class CRowLeagueScreen : public CPartedPane {
+};
+class CRowResultScreen : public CPartedPane {
+};
+inline void RegisterRowScreens()
+{
+    static bool const once = [] {
+        RegisterLocationCode('L', &IsPaneOfClass<CRowLeagueScreen>);
+        RegisterLocationCode('+', &IsPaneOfClass<CRowResultScreen>);
+        return true;
+    }();
+    (void)once;
 }

@@ -1683,6 +1683,10 @@ int CTeamFormationMain::OnPacket(int type, CInPacket& packet)
     switch (type) {
     case 116:
     case 117:
+        RebuildLocalUser();
+        RefreshLists();
+        RefreshShownPlayerFromLeague();
+        return 0;
     case 345:
     case 348:
         RebuildLocalUser();
@@ -2228,6 +2232,10 @@ ZRef<INSTANTTEAM> BuildFormationTeam(COBLeagueContext const& league, COBPermanen
             p.Name = store->GetPlayerDisplayName(static_cast<std::int32_t>(m.playerId));
         p.BaseStats = p.EffectiveStats = m.baseStats;
         p.Status = m.status;
+        // The worn accessories, whose bonuses the player's attribute pane
+        // explains.
+        std::copy(std::begin(m.accessories), std::end(m.accessories), p.Accessories);
+        p.AccessoryWord = m.accessoryWord;
         p.LevelIndex = static_cast<std::int32_t>(m.levelIndex);
         for (int set = 0; set < INSTANTTEAM::kSets; ++set)
             p.PositionCodes[set] = m.GetPosition(set);

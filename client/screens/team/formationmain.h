@@ -307,6 +307,11 @@ public:
     // Shows the selected player in the pane's information page (see the
     // definition for when it waits).
     void UpdatePlayerCard(bool forced);
+    // After the server's own team (116 or 117): the selected player's
+    // instance takes his squad record as the server holds it (stats and
+    // accessories), and the information page, when it is shown, shows him
+    // again.
+    void RefreshShownPlayerFromLeague();
     // The information page emptied, its level and face hidden.
     void ResetPlayerCard();
     void SelectInfoTab(int tab);

@@ -431,6 +431,26 @@ void CTeamFormationMain::UpdatePlayerCard(bool forced)
         face->Show(1, 0);
     }
     right->SelectTab(PTeamManageRight::kTabInfo);
+    LogInfo("[CTeamFormationMain] information of player %u shown", id);
+}
+
+void CTeamFormationMain::RefreshShownPlayerFromLeague()
+{
+    COBLeagueContext* league = League();
+    INSTANTTEAM* team = Team();
+    const std::uint32_t id = SelectedPlayer();
+    OBMMPlayer const* record = league && id ? league->FindPlayer(id) : nullptr;
+    INSTANTPLAYER* player = team && id ? team->GetPlayer(id) : nullptr;
+    if (!record || !player)
+        return;
+    player->BaseStats = player->EffectiveStats = record->baseStats;
+    std::copy(std::begin(record->accessories), std::end(record->accessories), player->Accessories);
+    PTeamManageRight* right = RightPane();
+    if (right && right->CurrentTab() == PTeamManageRight::kTabInfo) {
+        UpdatePlayerCard(true);
+        LogInfo("[CTeamFormationMain] player %u shown as the server holds him: %d points left", id,
+                record->baseStats.bonusPoints);
+    }
 }
 
 void CTeamFormationMain::ResetPlayerCard()

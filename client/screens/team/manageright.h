@@ -20,10 +20,6 @@ class OBMMPlayer;
 class PMyPlayerAll;
 class PPositionAdaptabilityGraph;
 
-// The attribute pane of the small information pane.
-class PPlayerAttrSmall : public PPlayerAttr {
-};
-
 // The information pane of the right-hand pane: PPlayerInfo2 with the small
 // attribute pane; the layout adds the level text (23) and the face (24).
 class PPlayerInfoSmall : public PPlayerInfo2 {

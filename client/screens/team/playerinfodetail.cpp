@@ -24,12 +24,6 @@ namespace {
 constexpr int kDetailLevelFont = 28, kDetailLevelFontLong = 22;
 constexpr std::uint32_t kDetailBlack = 0xFF000000u, kDetailWhite = 0xFFFFFFFFu;
 
-// The attribute pane of the detail: its raise buttons do nothing.
-class PPlayerAttrDetail : public PPlayerAttr {
-public:
-    int OnChildBtnClicked(CPaneID*, std::intptr_t) override { return 1; }
-};
-
 std::u16string DetailString(ZXStringW const& s) { return std::u16string(s.c_str(), static_cast<std::size_t>(s.GetLength())); }
 
 void DetailText(CPane* pane, std::u16string const& text)
@@ -97,8 +91,9 @@ void PPlayerInfoDetail::SetInstantPlayer(INSTANTPLAYER const* player)
         DetailText(position, DetailString(GetPositionName(code, false)));
         position->SetTooltipText(GetLongPositionName(code));
     }
-    if (auto* attr = GetChild<PPlayerAttr>(kDetailAttr))
-        attr->SetPlayer(0, p, player->BaseStats, player->EffectiveStats);
+    if (auto* attr = GetChild<PPlayerAttrDetail>(kDetailAttr))
+        attr->SetPlayer(player->CardBonusResult, p, player->BaseStats, player->EffectiveStats, &player->Card,
+                        player->Accessories);
     if (auto* pentagon = GetChild<PPlayerPentagonGraph>(kDetailPentagon)) {
         pentagon->ClearSeries();
         pentagon->SetPlayer(player->EffectiveStats);

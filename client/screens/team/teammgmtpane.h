@@ -65,6 +65,10 @@ public:
     // world-cup rooms, 38 or 37 in the second): the ordinary screen holds
     // it; the mode screens answer their own.
     virtual bool ScreenKindTest() { return true; }
+    // Whether the screen saves the changes made on it (the saving variant
+    // does; the temporary screens of match rooms do not), which lets the
+    // attribute panes spend stat points here.
+    virtual bool SavesChanges() const { return false; }
     // Message 68 sub-code 4 with the game context's game kind and the
     // screen's mode as its apply byte.
     void SendKickTakers();

@@ -70,6 +70,9 @@ public:
     void SetShownNumber(std::int32_t n);
     void ResetTextColor();
     void SetBarLength(int length);
+    // The bar's width as the layout gave it ("bar_width"), before any
+    // SetBarLength.
+    int FullBarWidth() const { return m_barWidth; }
     void SetSteps(int steps) { m_steps = steps; }
     std::int32_t ShownNumber() const { return m_shown; }
 

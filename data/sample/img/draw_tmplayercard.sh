@@ -26,4 +26,4 @@ box teammanagement/new/_starplayer_lock_bg.tga.bmp 450 22 '#d8c8f0' '#8060c0'
 # The kept players' page: its caption over a light panel behind the rows.
 convert -size 450x118 xc:'#18284a' -fill '#ffe070' -font /usr/share/fonts/truetype/nanum/NanumSquareRoundB.ttf -pointsize 15 \
   -gravity northwest -annotate +2+2 '보관 선수' -fill '#c8d0e0' -draw 'rectangle 0,52 449,117' -type TrueColor BMP3:sample/lockcaption.bmp
-box sample/detail_bg.bmp 420 300 '#1a2236' '#9cc2ff'
+box sample/detail_bg.bmp 420 404 '#1a2236' '#9cc2ff'

@@ -4,17 +4,18 @@
 // in network namespaces.
 #include "engine/bridge/netproto/protocross.h"
 
-#include <fcntl.h>
-#include <sched.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <functional>
 #include <string>
 #include <thread>
 
 #include "engine/bridge/netlib/netlib_testing.h"
 #include "engine/bridge/netproto/netproto_testing.h"
+#include "platform/testing/nathomes.h"
 
 #ifndef OB2_SOURCE_DIR
 #define OB2_SOURCE_DIR "."
@@ -217,6 +218,79 @@ TEST_F(CrossTest, TwoClientsMeetThroughTheStandinOnLoopback) {
   for (int i = 0; i < 2; ++i) {
     ProtoCrossClose(c[i]);
     NetSockClose(game[i]);
+  }
+}
+
+// Two homes behind masquerading routers: the stand-in on the public side
+// sees each client's probes arrive from its router's outside address, and
+// each client learns the other's outside address and port, not the inside
+// ones. One thread moves between the homes, so the layer is never used from
+// two threads at once and every socket opens in its home.
+TEST_F(CrossTest, TwoHomesBehindMasqueradingRoutersLearnEachOthersOutsideAddress) {
+  if (::geteuid() != 0) GTEST_SKIP() << "network namespaces need root";
+  NatHomes homes("xg");
+  if (!homes.Make()) GTEST_SKIP() << "cannot build the namespaces: " << homes.failed;
+  netprototest::Process standin(
+      {"ip", "netns", "exec", homes.prefix + "pub", "python3", kStandin, "--host", "203.0.113.1"});
+  ASSERT_TRUE(standin.WaitFor("LISTEN http=")) << standin.seen;
+  const int port = std::atoi(standin.seen.c_str() + standin.seen.find("http=") + 5);
+  // The layer finds this machine's address by the route to the probe address.
+  NetSockSetProbeAddresses(NatHomes::kPublic, 0);
+  const char* home[2] = {"c1", "c2"};
+  const std::uint32_t outside[2] = {NatHomes::kOutside1, NatHomes::kOutside2};
+  int result[2] = {0, 0};
+  std::uint32_t address[2] = {};
+  int peerPort[2] = {};
+  int gamePort[2] = {};
+  bool entered = true, done = false;
+  std::thread t([&] {
+    NetSocket* game[2] = {};
+    ProtoCross* c[2] = {};
+    for (int i = 0; i < 2; ++i) {
+      if (!(entered = homes.Enter(home[i]))) return;
+      game[i] = NetSockOpen(2, 2, 17);
+      SOCKADDR any;
+      NetAddrInit(&any, 0, 0);
+      NetSockBind(game[i], &any, sizeof any);
+      gamePort[i] = netlibtest::PortOf(game[i]);
+      c[i] = ProtoCrossOpen("203.0.113.1", port, "DA2-EN", "");
+      ProtoCrossRequestOnSocket(c[i], game[i], "two-homes");
+    }
+    done = WaitFor([&] {
+      for (int i = 0; i < 2; ++i) {
+        homes.Enter(home[i]);
+        ProtoCrossPoll(c[i]);
+        if (result[i] == 0) result[i] = ProtoCrossComplete(c[i], &address[i], &peerPort[i]);
+      }
+      return result[0] != 0 && result[1] != 0;
+    }, 20000);
+    for (int i = 0; i < 2; ++i) {
+      ProtoCrossClose(c[i]);
+      NetSockClose(game[i]);
+    }
+  });
+  t.join();
+  NetSockSetProbeAddresses(0x7F000001u, 0);
+  ASSERT_TRUE(entered);
+  ASSERT_TRUE(done) << result[0] << " " << result[1];
+  // What the stand-in saw: every probe came from a router's outside address.
+  const std::string state = netprototest::Shell("ip netns exec " + homes.prefix + "pub curl -s http://203.0.113.1:" +
+                                                std::to_string(port) + "/state");
+  ASSERT_NE(state.find("\"probes\""), std::string::npos) << state;
+  int probes = 0;
+  for (std::size_t at = state.find("\"from\": [\""); at != std::string::npos;
+       at = state.find("\"from\": [\"", at + 1), ++probes) {
+    const std::string from = state.substr(at + 10, 13);
+    EXPECT_TRUE(from == "203.0.113.11\"" || from == "203.0.113.12\"") << from;
+  }
+  EXPECT_GE(probes, 2) << state;
+  for (int i = 0; i < 2; ++i) {
+    EXPECT_EQ(result[i], 1) << home[i];
+    EXPECT_EQ(address[i], outside[1 - i]) << home[i];
+    ASSERT_GT(peerPort[i], 0) << home[i];
+    char seen[64];
+    std::snprintf(seen, sizeof seen, "[\"203.0.113.1%d\", %d]", 2 - i, peerPort[i]);
+    EXPECT_NE(state.find(seen), std::string::npos) << home[i] << " learnt a port the stand-in never saw: " << state;
   }
 }
 

@@ -141,7 +141,9 @@ TEST_F(HttpTest, RedirectsUpToThreeAndOnlyToHttpAddresses) {
     std::string body;
     ASSERT_EQ(ProtoHttpFetch(h, (base + c.start).c_str(), false), 0);
     EXPECT_EQ(Fetch(h, &body), c.result) << c.what;
-    if (c.result > 0) EXPECT_EQ(body, "arrived") << c.what;
+    if (c.result > 0) {
+      EXPECT_EQ(body, "arrived") << c.what;
+    }
   }
   target = base + "/end";
   EXPECT_EQ(Shell("curl -s -L " + base + "/hop3"), "arrived");

@@ -208,7 +208,7 @@ int Issue(ProtoUpnp* m, std::uint32_t command, std::int32_t value, const char* t
     Get(m, m->services[m->service].scpd, kUpnpServiceDescription);
     return 0;
   }
-  Arg a[3];
+  Arg a[3] = {};
   if (command == C("aprt")) {
     if (m->mapped && !m->steppedBack) {
       // The old mapping goes first; the add runs again after it.

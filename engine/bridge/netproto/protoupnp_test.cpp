@@ -3,14 +3,18 @@
 // on a test HTTP server. The fixtures are checked well formed by xmllint.
 #include "engine/bridge/netproto/protoupnp.h"
 
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <thread>
 #include <map>
 #include <string>
 
 #include "engine/bridge/netlib/netlib_testing.h"
 #include "engine/bridge/netproto/netproto_testing.h"
+#include "platform/testing/nathomes.h"
 
 namespace {
 
@@ -269,6 +273,91 @@ TEST_F(UpnpTest, UnparsableAnswerEndsTheCommandOnly) {
                                            "/ctl/ip DeletePortMapping", "/ctl/ip AddPortMapping"};
   EXPECT_EQ(router.actions, expect);
   EXPECT_EQ(ProtoUpnpStatus(m, NetFourCC("extn")), 0);
+}
+
+// A real router: the UPnP daemon on the router of a home made of network
+// namespaces, found by discovery sent to its inside address, maps the game
+// port to the client behind it; the daemon's own client reads the mapping
+// back, the external address is the router's, a look-up of a port that is
+// not mapped is refused with 714, and the delete leaves no mapping.
+TEST(UpnpRouter, TheDaemonInAHomeMapsReportsAndDeletes) {
+  if (::geteuid() != 0) GTEST_SKIP() << "network namespaces need root";
+  for (const char* tool : {"miniupnpd", "upnpc", "nft"})
+    if (netprototest::Shell(std::string("PATH=$PATH:/usr/sbin command -v ") + tool).empty())
+      GTEST_SKIP() << tool << " is not installed (scripts/setup.sh installs it)";
+  NatHomes homes("up");
+  if (!homes.Make()) GTEST_SKIP() << "cannot build the namespaces: " << homes.failed;
+  const std::string r1 = homes.prefix + "r1", c1 = homes.prefix + "c1";
+  netprototest::TempDir d;
+  // The daemon's rules go into chains of its own, jumped to from the
+  // router's forward and address-translation hooks.
+  netprototest::WriteFile(d / "rules.nft",
+                          "table inet filter {\n chain forward { type filter hook forward priority 0; policy accept;\n"
+                          "  jump miniupnpd\n }\n chain miniupnpd {\n }\n}\n"
+                          "table inet nat {\n chain prerouting { type nat hook prerouting priority -100;\n"
+                          "  jump prerouting_miniupnpd\n }\n chain postrouting { type nat hook postrouting priority 100;\n"
+                          "  jump postrouting_miniupnpd\n }\n chain prerouting_miniupnpd {\n }\n"
+                          " chain postrouting_miniupnpd {\n }\n}\n");
+  ASSERT_TRUE(NatHomes::Run("ip netns exec " + r1 + " nft -f " + (d / "rules.nft")));
+  // The daemon refuses an outside address of a reserved range (the
+  // documentation ranges of the homes too) and is told one to report; it
+  // never leaves the namespaces.
+  netprototest::WriteFile(d / "miniupnpd.conf",
+                          "ext_ifname=" + homes.prefix + "u1\next_ip=11.0.0.11\nlistening_ip=" + homes.prefix +
+                              "i1\nhttp_port=0\nenable_natpmp=no\nenable_upnp=yes\nsecure_mode=yes\n"
+                              "force_igd_desc_v1=yes\nsystem_uptime=yes\nlease_file=" + (d / "leases") +
+                              "\nuuid=0b1c2d3e-4f50-6172-8394-a5b6c7d8e9f0\n"
+                              "upnp_table_name=filter\nupnp_nat_table_name=nat\nupnp_forward_chain=miniupnpd\n"
+                              "upnp_nat_chain=prerouting_miniupnpd\nupnp_nat_postrouting_chain=postrouting_miniupnpd\n"
+                              "allow 1024-65535 192.0.2.0/24 1024-65535\ndeny 0-65535 0.0.0.0/0 0-65535\n");
+  netprototest::Process daemon({"ip", "netns", "exec", r1, "/usr/sbin/miniupnpd", "-f", d / "miniupnpd.conf", "-P", d / "pid", "-d"});
+  ASSERT_TRUE(daemon.WaitFor("HTTP listening on port")) << daemon.seen;
+  auto readBack = [&] { return netprototest::Shell("ip netns exec " + c1 + " upnpc -l 2>&1"); };
+  // The daemon opens its discovery socket after it says it listens; the
+  // client asks once and then only every 15 s, so the daemon's own client
+  // finds it first (each try waits at most 2 s for an answer).
+  bool answered = false;
+  for (int i = 0; i < 10 && !answered; ++i)
+    answered = readBack().find("ExternalIPAddress = 11.0.0.11") != std::string::npos;
+  ASSERT_TRUE(answered) << "the daemon never answered discovery";
+
+  netlibtest::StartLayer();
+  ProtoUpnpSetSsdpTarget(0xC0000201u, 1900);  // the router's inside address, 192.0.2.1
+  NetSockSetProbeAddresses(NatHomes::kPublic, 0);  // this machine's address: the route's, 192.0.2.2
+  std::int32_t external = 0, mapped = -1, lookupError = 0, afterDelete = -1;
+  std::string mapping;
+  bool entered = false;
+  std::thread t([&] {
+    if (!(entered = homes.Enter("c1"))) return;
+    ProtoUpnp* m = ProtoUpnpOpen();
+    auto run = [m](std::uint32_t command, std::int32_t value) {
+      if (ProtoUpnpCommand(m, command, value, nullptr) != 0) return false;
+      return netlibtest::WaitFor([m] {
+        ProtoUpnpPoll(m);
+        return ProtoUpnpStatus(m, NetFourCC("macr")) == 0 && ProtoUpnpStatus(m, NetFourCC("stat")) == kUpnpIdle;
+      });
+    };
+    if (run(NetFourCC("macr"), std::int32_t(NetFourCC("addp")))) {
+      external = ProtoUpnpStatus(m, NetFourCC("extn"));
+      mapped = ProtoUpnpStatus(m, NetFourCC("mapd"));
+      mapping = readBack();
+      ProtoUpnpCommand(m, NetFourCC("extp"), 3659, nullptr);
+      if (run(NetFourCC("gprt"), 0)) lookupError = ProtoUpnpStatus(m, NetFourCC("merr"));
+      ProtoUpnpCommand(m, NetFourCC("extp"), kUpnpDefaultPort, nullptr);
+      if (run(NetFourCC("dprt"), 0)) afterDelete = ProtoUpnpStatus(m, NetFourCC("mapd"));
+    }
+    ProtoUpnpRelease(m);
+  });
+  t.join();
+  ProtoUpnpSetSsdpTarget(0, 0);
+  NetSockSetProbeAddresses(0xC0000201u, 0);
+  ASSERT_TRUE(entered);
+  EXPECT_EQ(external, std::int32_t(0x0B00000Bu)) << daemon.seen;  // 11.0.0.11
+  EXPECT_EQ(mapped, 1) << daemon.seen;
+  EXPECT_NE(mapping.find("UDP  3658->192.0.2.2:3658  'GW Tunnel'"), std::string::npos) << mapping;
+  EXPECT_EQ(lookupError, 714) << daemon.seen;
+  EXPECT_EQ(afterDelete, 0) << daemon.seen;
+  EXPECT_EQ(readBack().find("3658->"), std::string::npos);
 }
 
 }  // namespace

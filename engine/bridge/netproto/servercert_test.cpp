@@ -140,7 +140,9 @@ TEST(ServerCert, LimitsRejectTheCertificate) {
   for (const Case& c : cases) {
     ServerCertInfo info;
     EXPECT_EQ(Parse(certs.Der(c.name), &info), c.result) << c.name;
-    if (c.result < 0) EXPECT_EQ(info.modulusLength, 0) << c.name;
+    if (c.result < 0) {
+      EXPECT_EQ(info.modulusLength, 0) << c.name;
+    }
   }
 }
 
