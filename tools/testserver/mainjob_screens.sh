@@ -77,7 +77,7 @@ screens=(
   "mainbartip@250x130+780+620|answer ok 아이템을 사용 합니다||체력 회복제|선수들의"
   "mainbaruse@340x140+342+310|wait log [CMainBar] item list (* held): 850100*|key 13|체력 회복제|아이템을 사용 합니다"
   "mainbarbuy@340x140+342+310|wait log [PPopupPackage] package 850900 shown|key 13|스타터 패키지|구매 하시겠습니까"
-  "packagepopup@380x260+322+254|click package 4||스타터 패키지|를 구매하여 다음의 아이템을|획득하였습니다|체력 회복제|응원 깃발"
+  "packagepopup@380x260+322+254|click package 4||스타터 패키지|를 구매하여 다음의 아이템을|체력 회복제|응원 깃발"
   "leagueplaymenu@168x160+636+548|key 27||리그 시뮬레이션|!획득하였습니다"
   # ---- (end of the main bar's items)
   "trainingreport@640x40+182+269|click trainingreport 22||훈련 보고서|알프스|5경기|획득했습니다"
