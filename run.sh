@@ -72,6 +72,9 @@ if [ -n "$sample" ] && [ -z "$script" ] && [ "$headless" = 1 ]; then
   script=$top/data/sample/testserver/screens.txt
 fi
 server_args=(--port 0 --account "$account" --nation "${OB2_SERVER_NATION:-0}")
+# The Korean edition reads its start-up notice from the portal's notice
+# page: the server serves the sample's.
+[ "${OB2_SERVER_NATION:-0}" = 0 ] && server_args+=(--notice "$top/data/sample/notice/notice_kor.html")
 [ -n "$script" ] && server_args+=(--script "$script")
 [ -n "${OB2_LOGIN_FAULT:-}" ] && server_args+=(--login-fault "$OB2_LOGIN_FAULT")
 
@@ -91,6 +94,8 @@ if [ -z "$port" ]; then
   exit 1
 fi
 echo "run.sh: test server on 127.0.0.1:$port"
+notice_port=$(sed -n 's/^ob2testserver: notice port \([0-9][0-9]*\)$/\1/p' "$server_log")
+[ -n "$notice_port" ] && export OB2_NOTICE_ADDRESS=http://127.0.0.1:$notice_port/notice
 
 # The client reads its server from version.ini next to the program.
 printf '[SERVER]\r\nIP1=127.0.0.1:%s\r\n' "$port" >"$build/version.ini"

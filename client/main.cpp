@@ -406,6 +406,10 @@ public:
     void LoadNotice(int nation) override
     {
         auto store = [](std::u16string const& text) { CMyInfo::GetInstance()->SetNotice(text); };
+        // The portal's notice address (the local test server's notice page
+        // in the main job); only http and https are fetched.
+        if (char const* address = std::getenv("OB2_NOTICE_ADDRESS"); address && *address)
+            NoticeSettings().address = address;
         if (nation == 0)
             ::DownloadNotice(store);
         else

@@ -77,28 +77,6 @@ target_link_libraries(OB2Client PRIVATE ob2platform)
 # The client's folders are layers that point one way (client/CMakeLists.txt).
 ob2_link_parts_in_one_order(OB2Client)
 
-# The test programs that play whole matches link the engine's parts the way
-# the engine library does, so that the parts which connect themselves over
-# weak defaults (the live ball-control bindings, the contests, the
-# off-the-ball tasks) take part as they do in the game; linked as plain
-# archives they drop out unseen and the ball lies still all match. The
-# test's own module stays a plain library (its test may stand in for some
-# of its entries).
-function(ob2_link_engine_whole test module)
-  if(NOT TARGET ${test})
-    return()
-  endif()
-  get_property(engine_parts GLOBAL PROPERTY OB2_PARTS_Orba_z)
-  foreach(p ${engine_parts})
-    if(NOT p STREQUAL ${module})
-      target_link_options(${test} PRIVATE
-                          "SHELL:-Wl,--whole-archive $<TARGET_FILE:${p}> -Wl,--no-whole-archive")
-      add_dependencies(${test} ${p})
-    endif()
-  endforeach()
-  target_link_libraries(${test} PRIVATE ${engine_parts})
-endfunction()
-
 foreach(m ob2_engine_sim_game_backend ob2_engine_sim_game ob2_engine_sim_match_manage
           ob2_engine_sim_match_setpieces ob2_engine_sim_practice)
   ob2_link_engine_whole(${m}_test ${m})

@@ -113,7 +113,9 @@ def round_(build, work, tag):
 
 def shared_libraries(build):
     for top, dirs, files in os.walk(build):
-        dirs[:] = [d for d in dirs if d != "CMakeFiles"]
+        # The walks' program folders (tools/testserver/walklib.sh) hold links
+        # to the build's own libraries and come and go while this runs.
+        dirs[:] = [d for d in dirs if d != "CMakeFiles" and not re.match(r"ob2(walk|regional)-run\.", d)]
         for name in files:
             path = os.path.join(top, name)
             if re.search(r"\.so(\.\d+)*$", name) and not os.path.islink(path):

@@ -49,15 +49,47 @@ function(ob2_collect_sources dir out_lib out_test out_fuzz)
   set(${out_fuzz} "${fuz}" PARENT_SCOPE)
 endfunction()
 
-# ob2_test_code(<target>): how a test executable's own sources compile.
+# ob2_test_compiler(<target>): the compiler and optimisation of test code.
 # Test code is straight-line checks whose cost is the compiler's, not the
-# processor's: it builds at -Og with line tables only (the libraries it
-# checks keep their own optimisation and debugging information), and it
-# reuses one precompiled header of GoogleTest and the standard headers the
-# tests include most instead of parsing them again in every test source.
+# processor's: it builds with line tables only and little optimisation
+# (the libraries it checks keep their own optimisation and debugging
+# information). With OB2_TEST_CXX (clang, in a gcc build: CMakeLists.txt)
+# it compiles at -O0, where clang is quickest (its -Og is -O1, which costs
+# more than gcc's -Og); else at -Og. The clang pass leaves the targets
+# listed in clang-compiled-targets.txt to the build, which compiles them
+# with clang for real.
+if(OB2_TEST_CXX AND NOT TARGET ob2_test_cxx)
+  set(OB2_TEST_CCACHE)
+  if(OB2_CCACHE)
+    set(OB2_TEST_CCACHE ${OB2_CCACHE})
+  endif()
+  configure_file(${CMAKE_CURRENT_LIST_DIR}/testcxx.sh.in ${CMAKE_BINARY_DIR}/testcxx.sh @ONLY
+                 FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+  add_custom_target(ob2_test_cxx)
+  file(GENERATE OUTPUT ${CMAKE_BINARY_DIR}/clang-compiled-targets.txt
+       CONTENT "$<JOIN:$<TARGET_PROPERTY:ob2_test_cxx,OB2_CLANG_TARGETS>,\n>\n")
+elseif(NOT OB2_TEST_CXX)
+  # A build folder reconfigured to compile its tests with gcc: the pass
+  # checks them again.
+  file(REMOVE ${CMAKE_BINARY_DIR}/clang-compiled-targets.txt)
+endif()
+function(ob2_test_compiler target)
+  if(OB2_TEST_CXX)
+    set_target_properties(${target} PROPERTIES CXX_COMPILER_LAUNCHER ${CMAKE_BINARY_DIR}/testcxx.sh OB2_CLANG_CODE ON)
+    set_property(TARGET ob2_test_cxx APPEND PROPERTY OB2_CLANG_TARGETS ${target})
+    target_compile_options(${target} PRIVATE "$<$<CONFIG:RelWithDebInfo,Release,MinSizeRel>:-O0;-g1>")
+  else()
+    target_compile_options(${target} PRIVATE "$<$<CONFIG:RelWithDebInfo,Release,MinSizeRel>:-Og;-g1>")
+  endif()
+endfunction()
+
+# ob2_test_code(<target>): how a test executable's own sources compile
+# (ob2_test_compiler). It reuses one precompiled header of GoogleTest and
+# the standard headers the tests include most instead of parsing them again
+# in every test source.
 function(ob2_test_code target)
   set_target_properties(${target} PROPERTIES UNITY_BUILD OFF)
-  target_compile_options(${target} PRIVATE "$<$<CONFIG:RelWithDebInfo,Release,MinSizeRel>:-Og;-g1>")
+  ob2_test_compiler(${target})
   if(TARGET ob2_testpch AND NOT target STREQUAL "ob2_testpch")
     target_precompile_headers(${target} REUSE_FROM ob2_testpch)
   endif()
@@ -85,8 +117,13 @@ if(OB2_TESTS AND NOT TARGET ob2_testmain)
   # beside it instead: test sources then hit the cache from any build
   # folder. The flags are in each source's own command line.
   set(pch ${CMAKE_CURRENT_BINARY_DIR}/CMakeFiles/ob2_testpch.dir/cmake_pch.hxx)
+  if(OB2_TEST_CXX)
+    set(pch_cxx ${OB2_TEST_CXX})
+  else()
+    set(pch_cxx ${CMAKE_CXX_COMPILER})
+  endif()
   add_custom_command(TARGET ob2_testpch POST_BUILD
-    COMMAND sh -c "'${CMAKE_CXX_COMPILER}' -std=c++20 -E -P -x c++ '${pch}' | sha256sum > '${pch}.gch.sum'"
+    COMMAND sh -c "'${pch_cxx}' -std=c++20 -E -P -x c++ '${pch}' | sha256sum > '${pch}.gch.sum'"
     VERBATIM)
 endif()
 
@@ -145,7 +182,7 @@ function(ob2_fuzzers target)
       # and a replay needs none of it: 130 of them stay small on disk.
       target_link_libraries(${replay} PRIVATE ${target} ${F_LIBS} ob2_fuzzreplay)
       target_link_options(${replay} PRIVATE -Wl,--strip-debug)
-      target_compile_options(${replay} PRIVATE "$<$<CONFIG:RelWithDebInfo,Release,MinSizeRel>:-Og;-g1>")
+      ob2_test_compiler(${replay})
       set(args)
     else()
       continue()
@@ -217,4 +254,27 @@ function(ob2_label_module_tests label)
        "  set_tests_properties(\"\${t}\" PROPERTIES LABELS \"${OB2_MODULE};${label}\")\n"
        "endforeach()\n")
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${file})
+endfunction()
+
+# The test programs, tools and benchmarks that play whole matches link the
+# engine's parts the way the engine library does, so that the parts which
+# connect themselves over weak defaults (the live ball-control bindings, the
+# contests, the off-the-ball tasks) take part as they do in the game; linked
+# as plain archives they drop out unseen and the ball lies still all match.
+# The test's own module stays a plain library (its test may stand in for
+# some of its entries); a program that is no module's test names none. Call
+# it once every engine module is discovered.
+function(ob2_link_engine_whole test module)
+  if(NOT TARGET ${test})
+    return()
+  endif()
+  get_property(engine_parts GLOBAL PROPERTY OB2_PARTS_Orba_z)
+  foreach(p ${engine_parts})
+    if(NOT p STREQUAL ${module})
+      target_link_options(${test} PRIVATE
+                          "SHELL:-Wl,--whole-archive $<TARGET_FILE:${p}> -Wl,--no-whole-archive")
+      add_dependencies(${test} ${p})
+    endif()
+  endforeach()
+  target_link_libraries(${test} PRIVATE ${engine_parts})
 endfunction()

@@ -23,6 +23,7 @@ import concurrent.futures
 import hashlib
 import json
 import os
+import re
 import shlex
 import subprocess
 import sys
@@ -32,6 +33,8 @@ import time
 
 TOP = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 PCH_HEADER = "cmake_pch.hxx"
+CLANG_COMPILED = "clang-compiled-targets.txt"
+UNITY_INCLUDE = re.compile(r'#include "(.+)"')
 CLANG = os.environ.get("OB2_CLANG", "clang++")
 
 
@@ -47,10 +50,12 @@ class Unit:
         args = entry.get("arguments") or shlex.split(entry["command"])
         self.flags = []  # the command's flags without compiler, output, -c and source
         self.pch = None  # the CMake precompiled header the command includes
+        self.output = ""
         i = 1
         while i < len(args):
             a = args[i]
             if a == "-o":
+                self.output = args[i + 1] if i + 1 < len(args) else ""
                 i += 2
                 continue
             if a == "-include" and i + 1 < len(args):
@@ -67,6 +72,12 @@ class Unit:
                 continue
             self.flags.append(a)
             i += 1
+
+    def target(self):
+        """The CMake target whose object the command makes."""
+        _, sep, rest = self.output.rpartition("CMakeFiles/")
+        name, dot, _ = rest.partition(".dir/")
+        return name if sep and dot else None
 
     def same_source(self):
         """Units that differ only in optimisation, debugging information or
@@ -103,6 +114,19 @@ class Hashes:
         with self.lock:
             self.known[path] = digest
         return digest
+
+
+def unity_members(path):
+    """The sources a CMake unity file includes, in order; None for a unit
+    that is not one."""
+    if os.path.basename(os.path.dirname(path)) != "Unity":
+        return None
+    try:
+        with open(path) as f:
+            found = [m.group(1) for m in map(UNITY_INCLUDE.match, f) if m]
+    except OSError:
+        return None
+    return tuple(os.path.normpath(os.path.join(os.path.dirname(path), m)) for m in found) or None
 
 
 def portable(path):
@@ -238,12 +262,28 @@ def main():
     except (OSError, subprocess.CalledProcessError) as e:
         print("clang_syntax: %s: %s" % (CLANG, e), file=sys.stderr)
         return 2
+    # The targets the build compiles with clang itself (the tests' own code
+    # in a gcc build: cmake/ob2.cmake) need no second look.
+    by_clang = set()
+    try:
+        with open(os.path.join(opts.build, CLANG_COMPILED)) as f:
+            by_clang = {line.strip() for line in f if line.strip()}
+    except FileNotFoundError:
+        pass
     # CMake's own unit for the precompiled header is what the clang one is
     # made from.
-    units, seen = [], set()
+    # A source that a unity file includes is checked there, once: the match
+    # driver's three builds and the engine's module library compile the
+    # simulation's sources in unity files of the same members.
+    members = {u.file: unity_members(u.file) for u in every}
+    in_unity = {m for ms in members.values() if ms for m in ms}
+    units, seen, compiled = [], set(), 0
     for u in every:
-        key = u.same_source()
-        if key in seen or u.file.endswith(PCH_HEADER + ".cxx"):
+        if u.target() in by_clang:
+            compiled += 1
+            continue
+        key = ("unity", members[u.file]) if members[u.file] else u.same_source()
+        if key in seen or u.file in in_unity or u.file.endswith(PCH_HEADER + ".cxx"):
             continue
         seen.add(key)
         units.append(u)
@@ -258,7 +298,10 @@ def main():
                     failed.append(unit.file)
                     print("clang_syntax: %s fails:\n%s" % (unit.file, report), file=sys.stderr)
     print("clang_syntax: %d translation units (%d commands), %d of them unchanged since they passed, %d fail"
-          " (%.0f s, %d jobs)" % (len(units), len(every), remembered, len(failed), time.monotonic() - start, opts.jobs))
+          " (%.0f s, %d jobs)" % (len(units), len(every) - compiled, remembered, len(failed),
+                                  time.monotonic() - start, opts.jobs))
+    if compiled:
+        print("clang_syntax: %d more commands are the build's own clang compiles" % compiled)
     for f in failed:
         print("clang_syntax: FAILED %s" % f)
     return 1 if failed else 0

@@ -2,7 +2,8 @@
 // goals, stadium ring) on llvmpipe at 640 × 480, beside the frame core's
 // empty frame: time per frame, with the draw calls and the device's state
 // calls of a frame as counters; the fin grass and the post-effect chain
-// each on and off beside them.
+// each on and off beside them; and where a frame's time goes at the screen
+// sizes a match is drawn at (640 × 480, 1024 × 768, 1280 × 1024).
 #include "engine/data/db/dbfile.h"
 #include "engine/platform/data/datafolder_testing.h"
 #include "engine/platform/settings/settings.h"
@@ -14,6 +15,7 @@
 #include "engine/render/device/view.h"
 #include "engine/render/methods/quality.h"
 #include "engine/render/pitch/fingrass.h"
+#include "engine/render/scene/scenegraph.h"
 #include "engine/render/post/depthoffield.h"
 #include "engine/render/post/postparams.h"
 #include "engine/render/post/postpasses.h"
@@ -25,9 +27,15 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
 #include <cstdlib>
+#include <ctime>
+#include <string>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <vector>
 
 namespace {
@@ -129,6 +137,105 @@ void MatchSceneFrame(benchmark::State& state)
     state.counters["stateCalls"] = states;
 }
 BENCHMARK(MatchSceneFrame)->Unit(benchmark::kMillisecond);
+
+double Ms(std::chrono::steady_clock::duration d)
+{
+    return std::chrono::duration<double, std::milli>(d).count();
+}
+
+// The processor time of the whole process, every thread (the software
+// rasteriser's among them), in ms: steady where the wall clock is not on a
+// busy machine.
+double CpuMs()
+{
+    timespec t {};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1000.0 + double(t.tv_nsec) / 1e6;
+}
+
+// One match frame at a screen size, split where its time goes: the world's
+// update (people, ball, the players' refresh), the frame's calls (the end
+// and present of the frame before, the scene's passes; the calls wait for
+// the software rasteriser wherever they need its results), and what is left
+// of the rasteriser's drawing after the calls (a finish; llvmpipe draws on
+// threads of its own). Each as wall time and as processor time of every
+// thread, in ms a frame; fps from the wall time. Then each render pass that
+// draws anything alone (the others left out), less the frame without
+// passes: its share of processor time a frame.
+void MatchFrameWhereTheTimeGoes(benchmark::State& state)
+{
+    TheScreen();
+    int const w = int(state.range(0)), h = int(state.range(1));
+    SGR_endFrame();
+    SGR_setDisplayMode(float(w), float(h), 1, 24, 32);
+    using clock = std::chrono::steady_clock;
+    auto frame = [] {
+        WV_update();
+        wv_refreshDirtyPlayers();
+        matchscene_renderFrame();
+        D3D9TestFinish();
+    };
+    frame();
+    double update = 0, calls = 0, raster = 0, cpuUpdate = 0, cpuCalls = 0, cpuRaster = 0;
+    for (auto _ : state) {
+        auto const t0 = clock::now();
+        double const c0 = CpuMs();
+        WV_update();
+        wv_refreshDirtyPlayers();
+        auto const t1 = clock::now();
+        double const c1 = CpuMs();
+        matchscene_renderFrame();
+        auto const t2 = clock::now();
+        double const c2 = CpuMs();
+        D3D9TestFinish();
+        auto const t3 = clock::now();
+        double const c3 = CpuMs();
+        update += Ms(t1 - t0), calls += Ms(t2 - t1), raster += Ms(t3 - t2);
+        cpuUpdate += c1 - c0, cpuCalls += c2 - c1, cpuRaster += c3 - c2;
+    }
+    double const n = double(state.iterations());
+    state.counters["update_ms"] = update / n;
+    state.counters["calls_ms"] = calls / n;
+    state.counters["finish_ms"] = raster / n;
+    state.counters["cpu_update_ms"] = cpuUpdate / n;
+    state.counters["cpu_calls_ms"] = cpuCalls / n;
+    state.counters["cpu_finish_ms"] = cpuRaster / n;
+    state.counters["fps"] = 1000.0 * n / (update + calls + raster);
+    // Each pass alone.
+    GWLAB::SceneGraph& scene = GWLAB::TheSceneGraph();
+    GWLAB::PassNode* kept[GWLAB::kDrawLayers];
+    std::copy(std::begin(scene.passes), std::end(scene.passes), kept);
+    constexpr int kFrames = 20;
+    auto timed = [&](int only) {
+        for (int i = 0; i < GWLAB::kDrawLayers; ++i)
+            scene.passes[i] = i == only ? kept[i] : nullptr;
+        frame();
+        double const c0 = CpuMs();
+        for (int k = 0; k < kFrames; ++k)
+            frame();
+        return (CpuMs() - c0) / kFrames;
+    };
+    double const none = timed(-1);
+    state.counters["cpu_no_passes_ms"] = none;
+    for (int i = 0; i < GWLAB::kDrawLayers; ++i) {
+        if (!kept[i] || kept[i]->nodes.empty())
+            continue;
+        std::string what;
+        for (GWLAB::SceneNode* node : kept[i]->nodes)
+            if (what.size() < 40 && node->name[0])
+                what += std::string(what.empty() ? "" : ",") + node->name;
+        state.counters["cpu_pass" + std::to_string(i) + "_ms"] = timed(i) - none;
+        std::fprintf(stderr, "%dx%d pass %d: %s\n", w, h, i, what.c_str());
+    }
+    std::copy(std::begin(kept), std::end(kept), scene.passes);
+    SGR_endFrame();
+    SGR_setDisplayMode(640, 480, 1, 24, 32);
+}
+BENCHMARK(MatchFrameWhereTheTimeGoes)
+    ->Args({640, 480})
+    ->Args({1024, 768})
+    ->Args({1280, 1024})
+    ->Unit(benchmark::kMillisecond);
 
 // The fin grass (33,440 static vertices uploaded once, at most four indexed
 // draws) from a low camera on the pitch, against the same frame without it.

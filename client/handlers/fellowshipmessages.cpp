@@ -182,11 +182,13 @@ int OnFellowshipInfo(CInPacket& in)
     const std::uint8_t sub = in.ReadU8();
     if (in.ReadU8() == 0)
         return 0;
-    // The whole own fellowship; the model's other answers are read by the
-    // screens that ask for them.
+    // The season information and the whole own fellowship; the model's
+    // other answers are read by the screens that ask for them.
     if (sub == kFellowshipTeamAnswer)
         CFellowshipClient::GetInstance()->OnTeamInfo(in, g_ui->OwnUserNumber(),
                                                      [](const CSendPacket& p) { g_ui->Send(p); });
+    else if (sub == kFellowshipSeasonAnswer)
+        CFellowshipClient::GetInstance()->OnSeasonInfo(in);
     return 0;
 }
 

@@ -15,7 +15,7 @@ constexpr std::uint16_t kFellowshipReplyMessage = 188;
 constexpr std::uint16_t kFellowshipMatchResultMessage = 190;
 constexpr std::uint16_t kFellowshipBuffMessage = 191;
 constexpr std::uint16_t kFellowshipInfoMessage = 189;
-constexpr std::uint8_t kFellowshipTeamAnswer = 2;
+constexpr std::uint8_t kFellowshipTeamAnswer = 2, kFellowshipSeasonAnswer = 0;
 constexpr std::uint16_t kUserInfoAnswerMessage = 41;
 // The fellowship command that carries a chat line (sub-code 13).
 constexpr std::uint16_t kFellowshipCommandMessage = 156;
@@ -45,7 +45,8 @@ int OnFellowshipReply(CInPacket& in);
 int OnFellowshipReplyInMatch(CInPacket& in);
 int OnFellowshipMatchResult(CInPacket& in);
 int OnFellowshipBuff(CInPacket& in);
-// Message 189: sub-code 2 (the own fellowship) is applied to the model.
+// Message 189: sub-codes 0 (the season information) and 2 (the own
+// fellowship) are applied to the model.
 int OnFellowshipInfo(CInPacket& in);
 // Message 41: a member's or applicant's user record kept by the model.
 int OnFellowshipMemberInfo(CInPacket& in);

@@ -390,7 +390,8 @@ int OnMyTeamUpdate(CInPacket& in)
 
 int OnOwnTeamData(CInPacket& in)
 {
-    g_teamUi->ReadOwnTeam(in);
+    if (in.GetRemaining() > 0)
+        g_teamUi->ReadOwnTeam(in);
     return 0;
 }
 

@@ -28,6 +28,8 @@ constexpr std::uint16_t kOfflineResultMessage = 184;
 constexpr std::uint16_t kWeeklyLeaderRewardMessage = 281;
 constexpr std::uint16_t kFormationRecordsMessage = 335;
 constexpr std::uint16_t kMyTeamUpdateMessage = 136;
+// The user's own team data again (the league context record); sent empty
+// it only tells the screens that the squad changed.
 constexpr std::uint16_t kOwnTeamDataMessage = 116;
 constexpr std::uint16_t kTeamCounterMessage = 170;
 

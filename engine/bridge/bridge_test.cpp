@@ -19,6 +19,7 @@
 #include "platform/d3d9/d3d9.h"
 #include "platform/library/library.h"
 #include "platform/msgbox/msgbox.h"
+#include "platform/window/monitors.h"
 #include "platform/paths/paths.h"
 #include "platform/testing/hostilepaths.h"
 #include "platform/testing/scopedenv.h"
@@ -178,6 +179,24 @@ TEST_F(EngineHost, InitializeHandsOverTheDeviceOnItsWindow)
     target->Release();
     factory->EndFrame();
     EXPECT_EQ(handles.device->TestCooperativeLevel(), D3D_OK);
+}
+
+// A windowed display mode gives the engine's window the mode's size (the
+// shell makes it the screen's size): the frame then fills it one to one,
+// never scaled to the screen's shape. Minimised the engine applies a
+// 640 x 480 window; restored, the client's size again.
+TEST_F(EngineHost, AWindowedDisplayModeGivesTheWindowItsSize)
+{
+    auto size = [] {
+        RECT r {};
+        EXPECT_TRUE(GetWindowRect(handles.window, &r));
+        return std::to_string(r.right - r.left) + "x" + std::to_string(r.bottom - r.top);
+    };
+    EXPECT_EQ(size(), "1024x768");
+    factory->Minimize();
+    EXPECT_EQ(size(), "640x480");
+    factory->Restore();
+    EXPECT_EQ(size(), "1024x768");
 }
 
 TEST_F(EngineHost, VersionMismatchShowsTheBoxAndGivesNoFactory)

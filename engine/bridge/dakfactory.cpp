@@ -56,6 +56,18 @@ void DebugOut(char const* text)
     std::fputs(text, stderr);
 }
 
+// The display-change callback: a windowed mode gives the shell's window
+// the mode's size (the shell made it the size of the screen), so the frame
+// fills it one to one instead of being scaled to the screen's shape. The
+// size is the frame core's new one: the screen context takes it only after
+// the settings push that calls this.
+void FitShellWindow(int, int, bool windowed)
+{
+    SGR_DisplaySettings const& d = SGR_display();
+    if (windowed && g_shellResizeHook && SHELL_mainWindow() && d.width >= 1 && d.height >= 1)
+        g_shellResizeHook(static_cast<int>(d.width), static_cast<int>(d.height), true);
+}
+
 // The screen's size: the client's, 800 x 600 when unset.
 std::int32_t OrDefault(std::int32_t value, std::int32_t fallback)
 {
@@ -235,6 +247,7 @@ void DakFactory::GoToFrontEnd()
 void DakFactory::StartRenderer()
 {
     DakFactory& f = Instance();
+    GWLAB::Display().displayChanged = &FitShellWindow;
     GWLAB::Display().hostWindow = SHELL_mainWindow();
     if (!GWLAB::Display().hostWindow)
         return;
@@ -249,6 +262,7 @@ void DakFactory::StartRenderer()
 void DakFactory::CreateDevice()
 {
     if (!SGR_isInitialised()) {
+        GWLAB::Display().displayChanged = &FitShellWindow;
         GWLAB::Display().hostWindow = m_window;
         SGR_display().width = static_cast<float>(OrDefault(m_init.width, 800));
         SGR_display().height = static_cast<float>(OrDefault(m_init.height, 600));

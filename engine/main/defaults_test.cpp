@@ -8,6 +8,7 @@
 #include "engine/main/defaults.h"
 #include "engine/platform/data/datafile.h"
 #include "engine/platform/settings/settings.h"
+#include "engine/sim/ball/ball.h"
 
 namespace {
 
@@ -40,7 +41,7 @@ TEST_F(DefaultsTest, SetsHoldTheirKeysInStartUpOrder) {
               {"MAIN_setMiscDefaults", 4},       {"MAIN_setPlayerDefaults", 6},
               {"MAIN_setGameDefaults", 177},     {"MAIN_setGameplayDefaults", 327},
               // The online set ends with the network library's four addresses.
-              {"MAIN_setEmotionDefaults", 162},  {"MAIN_setDazuriDefaults", 59}};
+              {"MAIN_setEmotionDefaults", 162},  {"MAIN_setDazuriDefaults", 61}};
   for (std::size_t i = 0; i < 10; ++i) {
     EXPECT_STREQ(kDefaultSets[i].name, rows[i].name) << i;
     EXPECT_EQ(kDefaultSets[i].count, rows[i].keys) << rows[i].name;
@@ -117,6 +118,76 @@ TEST_F(DefaultsTest, TellingValues) {
   EXPECT_STREQ(s.GetString("RMCONFIG_DATA/ACTIVE_CONIFG"), "PC_H");
   EXPECT_STREQ(s.GetString("OPTIONS/DEFAULT_TEXT_LANGUAGE"), "kor");
   EXPECT_STREQ(s.GetString("GUI/BE_RETURN_SCREEN"), "MAINPAUSE");
+}
+
+// The built-in values of the keys the simulation gives start-up values of
+// its own: a zero written for them here would switch off what they tune
+// (the ball's drag, bounce and spin models; the tackle contact search; the
+// support runs and the offensive line; the hand-ball count).
+TEST_F(DefaultsTest, TheSimulationsStartUpValuesAreWrittenAsTheyAre) {
+  Settings& s = Settings::Instance();
+  // The ball's own start-up values, registered into an empty store.
+  const auto valueOf = [&s](const char* key) {
+    return s.GetType(key) == Settings::INT ? double(s.GetInt(key)) : double(s.GetFloat(key));
+  };
+  std::map<std::string, double> ball;
+  {
+    std::vector<std::uint64_t> empty(0x23000 / 8, 0);
+    s.Shutdown();
+    s.Init(Settings::kEngineEntries, empty.data(), 0x23000, &OrbaZorvakFileLoader::Instance());
+    BALL_registerSettings();
+    SettingsPatternIterator keys;
+    keys.Begin("*");
+    while (const char* key = keys.Next()) ball[key] = valueOf(key);
+    s.Shutdown();
+  }
+  SetUp();
+  ASSERT_GT(ball.size(), 40u);
+  for (const auto& [key, value] : ball) {
+    ASSERT_TRUE(s.Exists(key.c_str())) << key;
+    EXPECT_EQ(valueOf(key.c_str()), value) << key;
+  }
+  struct Row {
+    const char* key;
+    double value;
+  } rows[] = {
+      {"AUTO_TACKLE_MAX_CONTACT_POINTS", 4}, {"AUTO_TACKLE_CONTACT_FRAME_MAX", 10},
+      {"BLOCK_TACKLE_MAX_CONTACT_POINTS", 8}, {"BLOCK_TACKLE_CONTACT_FRAME_MAX", 15},
+      {"HAND_BALLS_MAX", -1},                 {"CLOSESUPPORT_DIST", 800},
+      {"FS_SPACE_MOD", 0.4f},                 {"FS_DISTANCE_MOD", 0.6f},
+      {"FOS_THREAT_DISTANCE_X", 1120},        {"FOS_THREAT_DISTANCE_Z", 1120},
+      {"FOS_MAX_ANGLE", 0.3f},                {"OFL_THREAT_DISTANCE_X", 800},
+      {"OFL_THREAT_DISTANCE_Z", 320},         {"OFL_BOX_THREAT_DISTANCE_X", 800},
+      {"OFL_EVAL_SAFE_DISTANCE", 0.003125f},  {"OFL_SPACE_MOD", 0.29f},
+      {"OFL_TOWARD_GOAL_MOD", 0.33f},         {"OFL_AVAIL_TIME_MOD", 0.28f},
+      {"OFL_BOX_THREAT_GOAL_POST_Z", 2350},   {"WING_X_POS", 1440},
+      {"PTAVOIDDELAY_POOR", 10},              {"PTAVOIDDELAY_AVG", 5},
+      {"MAX_DEFENDER_ANGLE_FOR_SPACE_INFO", 80}, {"MAX_DEF_DIST_FOR_SPACE_INFO", 10},
+      {"PASS_SHORT_PASS_BARRIER", 0.5f},      {"SHOT_CENTER_AIM_TOLERANCE", 0.125f},
+      {"SHOT_MAX_BALL_OUT_ANGLE_TOLERANCE", 10}, {"MIN_USER_PASS_DIST", 8},
+      {"MAX_USER_PASS_DIST", 100},            {"MIN_USER_PASS_TIME", 30},
+      {"MAX_USER_PASS_TIME", 60},             {"MIN_USER_LOB_DIST", 10},
+      {"MAX_USER_LOB_DIST", 70},              {"DIGITAL_SNAPTOANGLE", 110},
+      {"POWERUPHEADINGLOCK", 2},              {"DISPLAY_POWERUP_THROW_INDICATOR", 1},
+  };
+  for (const Row& r : rows) EXPECT_EQ(valueOf(r.key), r.value) << r.key;
+}
+
+// The tuning values the engine chose where a zero switches a mechanism off:
+// no tackle reaches a ball above the tackle height, and a keeper's throw,
+// roll or punt at speed zero leaves the ball at his feet.
+TEST_F(DefaultsTest, TuningThatAZeroWouldSwitchOff) {
+  Settings& s = Settings::Instance();
+  EXPECT_GT(s.GetFloat("BALL_TACKLE_MAX_HEIGHT") * 16, 5.853024f) << "a ball on the ground is within tackle height";
+  for (const char* key : {"GOALIE_THROW_SPEED", "GOALIE_HARD_THROW_SPEED", "GOALIE_ROLL_SPEED", "GOALIE_PUNT_SPEED",
+                          "GOALIE_PUNT_YV", "GOALIE_THROW_THRESHOLD"})
+    EXPECT_GT(s.GetInt(key), 0) << key;
+  EXPECT_LT(s.GetInt("GOALIE_ROLL_SPEED"), s.GetInt("GOALIE_THROW_SPEED"));
+  EXPECT_LT(s.GetInt("GOALIE_THROW_SPEED"), s.GetInt("GOALIE_HARD_THROW_SPEED"));
+  EXPECT_LT(s.GetInt("GOALIE_THROW_THRESHOLD"), s.GetInt("GOALIE_HARD_THROW_THRESHOLD"));
+  EXPECT_LE(float(s.GetInt("GOALIE_PUNT_SPEED")), s.GetFloat("MAX_BALL_VELOCITY_XZ"));
+  EXPECT_EQ(s.GetInt("OPTIONS/BOOKINGS"), 1);
+  EXPECT_EQ(s.GetInt("OPTIONS/OFFSIDE"), 1);
 }
 
 TEST_F(DefaultsTest, KeysEndingInATabOrBlankAreTheirOwn) {

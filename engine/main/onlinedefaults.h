@@ -30,3 +30,10 @@ inline constexpr int kNetSsdpPort = 0;
 inline constexpr const char* kCrossgateHost = "";
 inline constexpr int kCrossgatePort = 3658;
 inline constexpr const char* kNetSslCaFile = "";
+
+// The serial lines that stand in for COM ports, and the Hayes-compatible
+// modems that stand in for telephony devices: "NAME=device" items split by
+// ";". Only listed devices are ever opened. No modem by default, so the
+// modem transport is absent as on a machine without one.
+inline constexpr const char* kNetSerialPorts = "COM1=/dev/ttyS0;COM2=/dev/ttyS1;COM3=/dev/ttyS2;COM4=/dev/ttyS3";
+inline constexpr const char* kNetModemDevices = "";

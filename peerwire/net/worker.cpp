@@ -10,12 +10,10 @@ HRESULT SSWorkerThread::Start() {
   timeBeginPeriod(1);
   runEvent_ = CreateEventW(nullptr, TRUE, FALSE, nullptr);
   stopEvent_ = CreateEventW(nullptr, TRUE, FALSE, nullptr);
-  exitedEvent_ = CreateEventW(nullptr, TRUE, FALSE, nullptr);
   // Running is set before the thread starts so that it cannot see false
   // and leave at once.
   running_ = true;
-  HANDLE thread = CreateThread(nullptr, 0, &SSWorkerThread::ThreadProc, this, 0, nullptr);
-  if (thread != nullptr) CloseHandle(thread);
+  thread_ = CreateThread(nullptr, 0, &SSWorkerThread::ThreadProc, this, 0, nullptr);
   return S_OK;
 }
 
@@ -37,11 +35,16 @@ HRESULT SSWorkerThread::Stop() {
   if (runEvent_ == nullptr) return S_OK;
   SetEvent(stopEvent_);
   SetEvent(runEvent_);
-  WaitForSingleObject(exitedEvent_, INFINITE);
+  // The thread, not an event it sets: a thread that has set an event still
+  // runs the rest of ThreadProc, and a host that unloads the library the
+  // moment Stop returns would leave it running in unmapped code.
+  if (thread_ != nullptr) {
+    WaitForSingleObject(thread_, INFINITE);
+    CloseHandle(thread_);
+  }
   CloseHandle(runEvent_);
   CloseHandle(stopEvent_);
-  CloseHandle(exitedEvent_);
-  runEvent_ = stopEvent_ = exitedEvent_ = nullptr;
+  runEvent_ = stopEvent_ = thread_ = nullptr;
   running_ = false;
   timeEndPeriod(1);
   return S_OK;
@@ -64,7 +67,6 @@ DWORD SSWorkerThread::ThreadProc(void* p) {
     // not have to sit out a whole period.
     if (self->period_ > 0 && WaitForSingleObject(self->stopEvent_, self->period_) == WAIT_OBJECT_0) break;
   }
-  SetEvent(self->exitedEvent_);
   return 0;
 }
 

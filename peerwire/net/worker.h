@@ -127,7 +127,9 @@ class SSWorkerThread {
   DWORD period_ = 1000;
   HANDLE runEvent_ = nullptr;
   HANDLE stopEvent_ = nullptr;
-  HANDLE exitedEvent_ = nullptr;
+  // The thread itself: signalled once it has left the library's code, so
+  // that the library can be unloaded as soon as Stop returns.
+  HANDLE thread_ = nullptr;
   void* argument_ = nullptr;
 };
 

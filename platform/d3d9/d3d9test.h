@@ -65,6 +65,13 @@ unsigned D3D9TestGlErrorCount();
 // window, and read back and painted into it.
 unsigned D3D9TestGlPresentCount();
 unsigned D3D9TestReadBackPresentCount();
+// Presents that sent the window only the rectangles changed since the one
+// before.
+unsigned D3D9TestPartPresentCount();
+// Waits until the GL driver has carried out every call made so far (a
+// software rasteriser draws on threads of its own): benchmarks tell the
+// drawing's own time apart from the calls'.
+void D3D9TestFinish();
 
 // Compiles and links a registered program's two halves on the current
 // device as a draw would; false without a device or when either half does

@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <mutex>
 #include <string>
 
@@ -30,6 +31,7 @@ unsigned g_stateCalls = 0;
 unsigned g_glErrors = 0;
 unsigned g_glPresents = 0;
 unsigned g_readBackPresents = 0;
+unsigned g_partPresents = 0;
 std::atomic<std::uint64_t> g_pictureWork {0};
 
 SDL_Window* g_glWindow = nullptr;
@@ -617,6 +619,7 @@ Device::FixedProgram const* Device::FixedProgramFor(FixedKey const& key)
 
 bool Device::MakeBackBuffer()
 {
+    m_damageAll = true;
     if (m_params.BackBufferWidth == 0 || m_params.BackBufferHeight == 0) {
         D3DDISPLAYMODE mode;
         DesktopMode(&mode);
@@ -845,20 +848,71 @@ HRESULT Device::Present(RECT const*, RECT const*, HWND window, void const*)
         return D3DERR_DEVICELOST;
     }
     HWND target = window ? window : (m_params.hDeviceWindow ? m_params.hDeviceWindow : m_window);
-    if (target && IsWindow(target) && IsWindowVisible(target) && !PresentThroughGl(target)) {
+    // Known again only when this frame reaches a window through OpenGL.
+    HWND const presentedBefore = m_presentedTo;
+    m_presentedTo = nullptr;
+    if (target && IsWindow(target) && IsWindowVisible(target) && !PresentThroughGl(target, presentedBefore)) {
         UINT w = 0, h = 0;
         if (ReadBackBuffer(m_presented, w, h)) {
             PaintWindowPixels(target, m_presented.data(), static_cast<int>(w), static_cast<int>(h));
             ++g_readBackPresents;
         }
     }
+    m_damage.clear();
+    m_damageAll = false;
     return D3D_OK;
 }
+
+namespace {
+
+// The window system's copy of a rectangle of the current window's back
+// buffer to the screen (GLX_MESA_copy_sub_buffer; x and y from the bottom
+// left), or nothing where it has none: another window system or none, the
+// extension missing, OB2_PRESENT_WHOLE=1.
+std::function<void(int, int, int, int)> PartCopier()
+{
+    using GetDisplay = void* (*)();
+    using GetDrawable = unsigned long (*)();
+    using GetContext = void* (*)();
+    using QueryContext = int (*)(void*, void*, int, int*);
+    using QueryExtensions = char const* (*)(void*, int);
+    using CopySub = void (*)(void*, unsigned long, int, int, int, int);
+    static GetDisplay display = nullptr;
+    static GetDrawable drawable = nullptr;
+    static CopySub copy = nullptr;
+    static bool const found = [] {
+        char const* whole = std::getenv("OB2_PRESENT_WHOLE");
+        char const* driver = SDL_GetCurrentVideoDriver();
+        if ((whole && *whole && std::strcmp(whole, "0") != 0) || !driver || std::strcmp(driver, "x11") != 0)
+            return false;
+        display = reinterpret_cast<GetDisplay>(SDL_GL_GetProcAddress("glXGetCurrentDisplay"));
+        drawable = reinterpret_cast<GetDrawable>(SDL_GL_GetProcAddress("glXGetCurrentDrawable"));
+        auto context = reinterpret_cast<GetContext>(SDL_GL_GetProcAddress("glXGetCurrentContext"));
+        auto queryContext = reinterpret_cast<QueryContext>(SDL_GL_GetProcAddress("glXQueryContext"));
+        auto extensions = reinterpret_cast<QueryExtensions>(SDL_GL_GetProcAddress("glXQueryExtensionsString"));
+        copy = reinterpret_cast<CopySub>(SDL_GL_GetProcAddress("glXCopySubBufferMESA"));
+        if (!display || !drawable || !context || !queryContext || !extensions || !copy || !display() || !context())
+            return false;
+        constexpr int kGlxScreen = 0x800C;
+        int screen = 0;
+        if (queryContext(display(), context(), kGlxScreen, &screen) != 0)
+            return false;
+        char const* list = extensions(display(), screen);
+        return list && std::strstr(list, "GLX_MESA_copy_sub_buffer") != nullptr;
+    }();
+    if (!found || !display() || !drawable())
+        return {};
+    void* const d = display();
+    unsigned long const w = drawable();
+    return [d, w](int x, int y, int width, int height) { copy(d, w, x, y, width, height); };
+}
+
+} // namespace
 
 // The back buffer scaled into the window's own framebuffer by the GPU and
 // swapped in: no read back, no stretch on the processor. False where the
 // window takes no OpenGL (headless), which then gets the read-back frame.
-bool Device::PresentThroughGl(HWND target)
+bool Device::PresentThroughGl(HWND target, HWND presentedBefore)
 {
     SDL_Window* window = WindowForGl(target);
     if (!window || !g_glOk || !m_backBuffer)
@@ -889,19 +943,51 @@ bool Device::PresentThroughGl(HWND target)
     gl.glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, a.texture, a.level);
     gl.glReadBuffer(GL_COLOR_ATTACHMENT0);
     gl.glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    // Row 0 of every target is its top row, the window's first row its
-    // bottom one; nearest texels, as the read-back present scales.
-    gl.glBlitFramebuffer(0, 0, static_cast<GLint>(a.width), static_cast<GLint>(a.height), 0, dh, dw, 0,
-                         GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    // The picture keeps its aspect in the window, with black bars where
+    // the window's differs; a picture that is scaled is filtered.
+    const RECT r = PictureRect(dw, dh, static_cast<int>(a.width), static_cast<int>(a.height));
+    const bool scaled = r.right - r.left != static_cast<LONG>(a.width) || r.bottom - r.top != static_cast<LONG>(a.height);
+    // A window that still shows the frame presented before, one to one,
+    // takes only what changed since: copied into its back buffer and from
+    // there to the screen, the rest of the screen keeping its pixels.
+    const auto copySub = PartCopier();
+    const bool part = copySub && !scaled && !m_damageAll && presentedBefore == target && m_presentedWidth == dw &&
+                      m_presentedHeight == dh && GetWindowPictureSerial(target) == m_presentedSerial;
+    if (part) {
+        for (RECT const& d : m_damage) {
+            GLint const x0 = r.left + d.left, x1 = r.left + d.right;
+            GLint const y0 = dh - r.top - d.top, y1 = dh - r.top - d.bottom;
+            gl.glBlitFramebuffer(d.left, d.top, d.right, d.bottom, x0, y0, x1, y1, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        }
+    } else {
+        if (r.left > 0 || r.top > 0 || r.right < dw || r.bottom < dh) {
+            GLfloat clear[4] = {0, 0, 0, 1};
+            gl.glClearBufferfv(GL_COLOR, 0, clear);
+        }
+        // Row 0 of every target is its top row, the window's first row its
+        // bottom one.
+        gl.glBlitFramebuffer(0, 0, static_cast<GLint>(a.width), static_cast<GLint>(a.height), r.left, dh - r.top,
+                             r.right, dh - r.bottom, GL_COLOR_BUFFER_BIT, scaled ? GL_LINEAR : GL_NEAREST);
+    }
     gl.glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, 0, 0);
     gl.glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(readFbo));
     gl.glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(drawFbo));
     gl.glColorMaski(0, mask[0], mask[1], mask[2], mask[3]);
     if (scissor)
         gl.glEnable(GL_SCISSOR_TEST);
-    SDL_GL_SwapWindow(window);
+    if (part) {
+        for (RECT const& d : m_damage)
+            copySub(r.left + d.left, dh - r.top - d.bottom, d.right - d.left, d.bottom - d.top);
+        ++g_partPresents;
+    } else {
+        SDL_GL_SwapWindow(window);
+    }
     SDL_GL_MakeCurrent(g_glWindow, g_glContext);
     NoteWindowPictureChanged(target);
+    m_presentedTo = target;
+    m_presentedSerial = GetWindowPictureSerial(target);
+    m_presentedWidth = dw;
+    m_presentedHeight = dh;
     if (g_glPresents++ == 0)
         std::fprintf(stderr, "d3d9: frames go to the window through OpenGL (%dx%d from %ux%u)\n", dw, dh, a.width,
                      a.height);
@@ -1102,6 +1188,8 @@ HRESULT Device::Clear(DWORD count, RECT const* rects, DWORD flags, D3DCOLOR colo
         flags &= ~(D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL);
     if (!flags || Lost())
         return D3D_OK;
+    if (flags & D3DCLEAR_TARGET)
+        NoteBackBufferDamage();
     SDL_GL_MakeCurrent(g_glWindow, g_glContext);
     if (!ApplyTargets())
         return D3DERR_INVALIDCALL;
@@ -1342,6 +1430,53 @@ bool Device::Lost() const
 void Device::MarkLost()
 {
     m_needsReset = true;
+    m_damageAll = true;
+}
+
+void Device::NoteBackBufferDamage()
+{
+    bool const drawnTo = std::find(std::begin(m_targets), std::end(m_targets), m_backBuffer) != std::end(m_targets);
+    if (m_damageAll || !m_backBuffer || !drawnTo)
+        return;
+    RECT area {static_cast<LONG>(m_viewport.X), static_cast<LONG>(m_viewport.Y),
+               static_cast<LONG>(m_viewport.X + m_viewport.Width), static_cast<LONG>(m_viewport.Y + m_viewport.Height)};
+    if (m_rs[D3DRS_SCISSORTESTENABLE]) {
+        area.left = std::max(area.left, m_scissor.left);
+        area.top = std::max(area.top, m_scissor.top);
+        area.right = std::min(area.right, m_scissor.right);
+        area.bottom = std::min(area.bottom, m_scissor.bottom);
+    }
+    NoteBackBufferDamage(area);
+}
+
+void Device::NoteBackBufferDamage(RECT const& changed)
+{
+    // Past this many rectangles the frame counts as changed all over.
+    constexpr size_t kMostRectangles = 16;
+    if (m_damageAll)
+        return;
+    RECT r = changed;
+    LONG const w = static_cast<LONG>(m_params.BackBufferWidth), h = static_cast<LONG>(m_params.BackBufferHeight);
+    if (!ClipRect(r, w, h))
+        return;
+    if (r.left == 0 && r.top == 0 && r.right == w && r.bottom == h) {
+        m_damageAll = true;
+        m_damage.clear();
+        return;
+    }
+    auto inside = [](RECT const& a, RECT const& b) {
+        return a.left >= b.left && a.top >= b.top && a.right <= b.right && a.bottom <= b.bottom;
+    };
+    for (RECT const& d : m_damage)
+        if (inside(r, d))
+            return;
+    m_damage.erase(std::remove_if(m_damage.begin(), m_damage.end(), [&](RECT const& d) { return inside(d, r); }),
+                   m_damage.end());
+    m_damage.push_back(r);
+    if (m_damage.size() > kMostRectangles) {
+        m_damageAll = true;
+        m_damage.clear();
+    }
 }
 
 // ---------------------------------------------------------------- Direct3D
@@ -1443,6 +1578,17 @@ unsigned D3D9TestGlPresentCount()
 unsigned D3D9TestReadBackPresentCount()
 {
     return g_readBackPresents;
+}
+
+unsigned D3D9TestPartPresentCount()
+{
+    return g_partPresents;
+}
+
+void D3D9TestFinish()
+{
+    if (g_glOk)
+        gl.glFinish();
 }
 
 std::uint64_t D3D9PictureWorkCount()

@@ -549,7 +549,13 @@ public:
     UINT BackBufferWidth() const { return m_params.BackBufferWidth; }
     UINT BackBufferHeight() const { return m_params.BackBufferHeight; }
     bool ReadBackBuffer(std::vector<std::uint32_t>& out, UINT& width, UINT& height);
-    bool PresentThroughGl(HWND target);
+    // presentedBefore: the window the frame before reached through OpenGL.
+    bool PresentThroughGl(HWND target, HWND presentedBefore);
+    // What of the back buffer a clear, a draw or a copy may change: the
+    // viewport within the scissor rectangle when the back buffer is a
+    // target being drawn to (the given rectangle for a copy).
+    void NoteBackBufferDamage();
+    void NoteBackBufferDamage(RECT const& r);
     // Reads a colour surface the GPU draws to, top row first.
     bool ReadTarget(Surface* surface, std::vector<std::uint32_t>& out, UINT& width, UINT& height);
     // The current texture palette (256 entries) and a number that changes
@@ -737,6 +743,15 @@ private:
     // Kept between frames: a fresh 3 MB buffer per frame costs more in page
     // faults than the copy itself.
     std::vector<std::uint32_t> m_presented;
+    // The back buffer's rectangles changed since the frame presented before
+    // (all of it once they are too many), and the window that frame went
+    // to with its picture serial and drawable size then: a window that
+    // still holds that frame takes only the changed rectangles.
+    std::vector<RECT> m_damage;
+    bool m_damageAll = true;
+    HWND m_presentedTo = nullptr;
+    std::uint32_t m_presentedSerial = 0;
+    int m_presentedWidth = 0, m_presentedHeight = 0;
     // The window whose swap interval was last set (it is the drawable's).
     SDL_Window* m_swapIntervalSet = nullptr;
 };

@@ -626,6 +626,7 @@ HRESULT Device::BeginDraw(std::vector<D3DVERTEXELEMENT9> const& elements, void c
         return D3DERR_INVALIDCALL;
     if (Lost())
         return D3D_OK;
+    NoteBackBufferDamage();
     MakeCurrent();
     bool pretransformed = !m_declaration && (m_fvf & D3DFVF_POSITION_MASK) == D3DFVF_XYZRHW;
     if (!ApplyCommon(pretransformed && !shaders))

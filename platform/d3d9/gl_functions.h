@@ -17,6 +17,7 @@
     X(PFNGLCLEARDEPTHPROC, glClearDepth)                                               \
     X(PFNGLCLEARSTENCILPROC, glClearStencil)                                           \
     X(PFNGLCLEARPROC, glClear)                                                         \
+    X(PFNGLCLEARBUFFERFVPROC, glClearBufferfv)                                         \
     X(PFNGLCOLORMASKPROC, glColorMask)                                                 \
     X(PFNGLCOLORMASKIPROC, glColorMaski)                                               \
     X(PFNGLDEPTHMASKPROC, glDepthMask)                                                 \

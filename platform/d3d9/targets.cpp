@@ -120,6 +120,8 @@ HRESULT Device::StretchRect(IDirect3DSurface9* source, RECT const* sourceRect, I
         dr = *destRect;
     if (!inside(sr, a) || !inside(dr, b))
         return D3DERR_INVALIDCALL;
+    if (dst == m_backBuffer)
+        NoteBackBufferDamage(dr);
     gl.glBindFramebuffer(GL_READ_FRAMEBUFFER, m_readFbo);
     gl.glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, a.texture, a.level);
     gl.glReadBuffer(GL_COLOR_ATTACHMENT0);

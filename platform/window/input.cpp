@@ -97,8 +97,12 @@ int VirtualKeyFromSdl(int k)
 
 void ScaleToClientSpace(int x, int y, int w, int h, int& outX, int& outY)
 {
-    outX = w > 0 ? static_cast<int>(static_cast<long long>(x) * kClientWidth / w) : x;
-    outY = h > 0 ? static_cast<int>(static_cast<long long>(y) * kClientHeight / h) : y;
+    // The picture keeps its aspect in the window (PictureRect): a point
+    // on a bar lies outside the client space.
+    const RECT r = PictureRect(w, h, kClientWidth, kClientHeight);
+    const int pw = r.right - r.left, ph = r.bottom - r.top;
+    outX = w > 0 && pw > 0 ? static_cast<int>(static_cast<long long>(x - r.left) * kClientWidth / pw) : x;
+    outY = h > 0 && ph > 0 ? static_cast<int>(static_cast<long long>(y - r.top) * kClientHeight / ph) : y;
 }
 
 int TranslateInputEvent(void const* event, SInputMessage* out, int max)

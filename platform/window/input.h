@@ -20,8 +20,8 @@ struct SInputMessage {
 int TranslateInputEvent(void const* sdlEvent, SInputMessage* out, int max);
 // 0 for keys without a virtual-key code.
 int VirtualKeyFromSdl(int sdlKeycode);
-// Window pixels to the 1024 x 768 client space (unscaled when the window
-// size is unknown).
+// Window pixels to the 1024 x 768 client space, which shows in the
+// window's PictureRect (unscaled when the window size is unknown).
 void ScaleToClientSpace(int x, int y, int windowWidth, int windowHeight, int& outX, int& outY);
 
 // The keys and mouse buttons held at one moment: SDL's modifier flags, its

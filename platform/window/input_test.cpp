@@ -61,7 +61,10 @@ TEST(Input, WheelAndPointsInClientUnits)
     struct Case {
         int x, y, w, h, cx, cy;
     } cases[] = {{512, 384, 1024, 768, 512, 384}, {1000, 500, 2048, 1536, 500, 250}, {10, 20, 0, 0, 10, 20},
-                 {639, 479, 640, 480, 1022, 766}};
+                 {639, 479, 640, 480, 1022, 766},
+                 // A 5:4 screen: the 4:3 picture 1280 x 960 between bars 32
+                 // high.
+                 {640, 512, 1280, 1024, 512, 384}, {0, 32, 1280, 1024, 0, 0}, {1279, 991, 1280, 1024, 1023, 767}};
     for (auto const& c : cases) {
         int x, y;
         ScaleToClientSpace(c.x, c.y, c.w, c.h, x, y);

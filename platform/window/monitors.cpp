@@ -330,6 +330,12 @@ BOOL SetWindowFullscreen(HWND window, BOOL fullscreen)
         p.saved = p.rect;
         p.rect = {0, 0, size.first, size.second};
         if (sdl) {
+            // The window takes the display's size first: without a window
+            // manager (a bare X server) the full-screen request alone leaves
+            // a window of the game's size in the corner while the frames are
+            // made for the whole display.
+            SDL_SetWindowPosition(sdl, 0, 0);
+            SDL_SetWindowSize(sdl, size.first, size.second);
             SDL_DisplayMode dm {};
             dm.w = size.first;
             dm.h = size.second;
@@ -343,6 +349,8 @@ BOOL SetWindowFullscreen(HWND window, BOOL fullscreen)
         p.rect = p.saved;
         if (sdl) {
             SDL_SetWindowFullscreen(sdl, 0);
+            SDL_SetWindowSize(sdl, p.rect.right - p.rect.left > 0 ? p.rect.right - p.rect.left : 1,
+                              p.rect.bottom - p.rect.top > 0 ? p.rect.bottom - p.rect.top : 1);
             SDL_SetWindowPosition(sdl, p.rect.left, p.rect.top);
         }
     }

@@ -492,6 +492,22 @@ BOOL AnimateWindow(HWND w, DWORD ms, DWORD flags)
     return TRUE;
 }
 
+RECT PictureRect(int windowW, int windowH, int pictureW, int pictureH)
+{
+    if (windowW <= 0 || windowH <= 0 || pictureW <= 0 || pictureH <= 0)
+        return RECT {0, 0, windowW > 0 ? windowW : 0, windowH > 0 ? windowH : 0};
+    // Width over height compared in integers: the side that binds first.
+    const long long wide = static_cast<long long>(windowW) * pictureH;
+    const long long tall = static_cast<long long>(windowH) * pictureW;
+    int w = windowW, h = windowH;
+    if (wide > tall)
+        w = static_cast<int>((static_cast<long long>(windowH) * pictureW + pictureH / 2) / pictureH);
+    else if (wide < tall)
+        h = static_cast<int>((static_cast<long long>(windowW) * pictureH + pictureW / 2) / pictureW);
+    const int x = (windowW - w) / 2, y = (windowH - h) / 2;
+    return RECT {x, y, x + w, y + h};
+}
+
 BOOL PaintWindowPixels(HWND w, std::uint32_t const* pixels, int width, int height)
 {
     std::lock_guard<WindowLock> g(g_lock);
@@ -512,7 +528,22 @@ BOOL PaintWindowPixels(HWND w, std::uint32_t const* pixels, int width, int heigh
         SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint32_t*>(pixels), width, height, 32, width * 4, format);
     if (src)
         SDL_SetSurfaceBlendMode(src, SDL_BLENDMODE_NONE);
-    bool ok = target && src && SDL_BlitScaled(src, nullptr, target, nullptr) == 0 && SDL_UpdateWindowSurface(w->sdl) == 0;
+    bool ok = target && src;
+    if (ok) {
+        const RECT r = PictureRect(target->w, target->h, width, height);
+        SDL_Rect to {r.left, r.top, r.right - r.left, r.bottom - r.top};
+        if (to.w == width && to.h == height && to.w == target->w && to.h == target->h) {
+            ok = SDL_BlitSurface(src, nullptr, target, nullptr) == 0;
+        } else {
+            // Bars black; the picture scaled smoothly where the formats let
+            // SDL filter it, else by its plain stretch.
+            SDL_FillRect(target, nullptr, SDL_MapRGB(target->format, 0, 0, 0));
+            ok = (src->format->format == target->format->format &&
+                  SDL_SoftStretchLinear(src, nullptr, target, &to) == 0) ||
+                 SDL_BlitScaled(src, nullptr, target, &to) == 0;
+        }
+        ok = ok && SDL_UpdateWindowSurface(w->sdl) == 0;
+    }
     if (src)
         SDL_FreeSurface(src);
     return ok ? TRUE : FALSE;

@@ -67,7 +67,14 @@ DWORD GetWindowThreadId(HWND window);
 // Fades the window in or out over the time given (AW_BLEND); AW_HIDE hides it
 // at the end.
 BOOL AnimateWindow(HWND window, DWORD milliseconds, DWORD flags);
-// Shows 32-bit pixels (0xAARRGGBB, width * height) scaled to the window.
+// Where a picture of pictureW x pictureH shows in a window of windowW x
+// windowH: the largest rectangle of the picture's aspect, centred (bars on
+// two sides where the aspects differ; a 1024 x 768 frame on a 1280 x 1024
+// screen is not stretched to 5:4). The window's whole rectangle when a size
+// is unknown.
+RECT PictureRect(int windowW, int windowH, int pictureW, int pictureH);
+// Shows 32-bit pixels (0xAARRGGBB, width * height) in the window: at their
+// size, or scaled smoothly to the window's PictureRect with black bars.
 BOOL PaintWindowPixels(HWND window, std::uint32_t const* pixels, int width, int height);
 // The SDL window behind a window when an OpenGL context can draw into it,
 // for a presenter that puts its frames there itself; null otherwise. On a

@@ -158,3 +158,28 @@ TEST(Window, ThreadMessagesAndCrossThreadSends)
     t.join();
     EXPECT_EQ(quitCode, 9);
 }
+
+// A picture keeps its aspect in a window of another shape: the largest
+// rectangle of its aspect, centred, with bars on two sides.
+TEST(Window, PictureRectKeepsThePicturesAspect)
+{
+    struct Case {
+        int w, h, pw, ph;
+        RECT r;
+    } const cases[] = {
+        {1024, 768, 1024, 768, {0, 0, 1024, 768}},      // the game's size
+        {1280, 1024, 1024, 768, {0, 32, 1280, 992}},    // 5:4: bars above and below
+        {1920, 1080, 1024, 768, {240, 0, 1680, 1080}},  // 16:9: bars left and right
+        {2048, 1536, 1024, 768, {0, 0, 2048, 1536}},    // twice the size, no bars
+        {300, 200, 160, 120, {16, 0, 283, 200}},        // rounded to whole pixels
+        {0, 0, 1024, 768, {0, 0, 0, 0}},                // a size unknown: the window's
+        {640, 480, 0, 0, {0, 0, 640, 480}},
+    };
+    for (Case const& c : cases) {
+        RECT const r = PictureRect(c.w, c.h, c.pw, c.ph);
+        EXPECT_EQ(r.left, c.r.left) << c.w << "x" << c.h;
+        EXPECT_EQ(r.top, c.r.top) << c.w << "x" << c.h;
+        EXPECT_EQ(r.right, c.r.right) << c.w << "x" << c.h;
+        EXPECT_EQ(r.bottom, c.r.bottom) << c.w << "x" << c.h;
+    }
+}

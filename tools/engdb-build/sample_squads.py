@@ -1,7 +1,12 @@
 #!/usr/bin/env python3
 """Writes the sample squads' database description (engdb-build's text form):
-three teams of 18 players with English and Korean names, attributes drawn
-from a fixed seed, team-player links, team sheets and three formations.
+three teams of 18 players with English and Korean names, team-player
+links, team sheets and three formations. A player's attributes are his
+position line's profile (PROFILES: keeper, defence, midfield, attack) plus a
+fixed variation of -8 to +8 drawn for each attribute from the team's seed,
+kept within 1 to 99: a keeper who keeps, defenders who tackle and mark,
+midfielders who pass and run, strikers who finish. The engine's compiled-in
+sample squads follow the same rule (engine/sim/game/sampleteams.cpp).
 
   sample_squads.py > data/sample/engine/db/squads.txt
 """
@@ -25,6 +30,24 @@ ATTRIBUTES = ["acceleration", "aggression", "awareness", "ballcontrol", "crossin
               "playercomposure", "handling", "gkpositioning", "reactions", "longshotaccuracy", "freekicks",
               "gkdiving", "weakfootability"]
 SUBSTITUTE, RESERVE = 32, 33
+# The bench's preferred positions: a keeper, two defenders, two midfielders
+# and two strikers.
+BENCH = [0, 4, 3, 16, 18, 27, 29]
+# The profiles by line, in ATTRIBUTES order.
+PROFILES = [
+    [50, 40, 68, 45, 25, 25, 35, 58, 25, 45, 52, 82, 20, 55, 60, 68, 25, 72,
+     62, 55, 20, 20, 25, 25, 45, 15, 20, 20, 70, 82, 80, 78, 20, 25, 82, 40],
+    [64, 66, 70, 60, 52, 50, 74, 60, 78, 66, 64, 30, 36, 58, 74, 76, 78, 35,
+     62, 55, 25, 40, 35, 65, 65, 20, 25, 25, 62, 20, 20, 68, 36, 35, 20, 45],
+    [70, 56, 74, 76, 66, 72, 56, 72, 56, 70, 78, 30, 58, 66, 80, 62, 58, 35,
+     62, 55, 35, 45, 30, 50, 72, 25, 25, 35, 68, 20, 20, 72, 62, 58, 20, 50],
+    [76, 56, 66, 74, 56, 74, 70, 52, 30, 78, 64, 30, 80, 76, 70, 66, 34, 35,
+     62, 50, 60, 60, 30, 30, 60, 30, 25, 50, 70, 20, 20, 74, 64, 52, 20, 50],
+]
+
+
+def line(code):
+    return 0 if code == 0 else 1 if code <= 8 else 2 if code <= 25 else 3
 
 
 def step(state):
@@ -51,9 +74,9 @@ for which, (team, _) in enumerate(TEAMS):
     keys = [team * 100 + (i + 7) % 18 + 1 for i in range(18)]
     for i, key in enumerate(keys):
         position = codes[i] if i < 11 else (SUBSTITUTE if i < 16 else RESERVE)
-        preferred = codes[i] if i < 11 else codes[1 + i % 10]
+        preferred = codes[i] if i < 11 else BENCH[i - 11]
         height = 170 + step(state) % 25
-        values = [40 + step(state) % 56 for _ in ATTRIBUTES]
+        values = [min(99, max(1, p + step(state) % 17 - 8)) for p in PROFILES[line(preferred)]]
         first, last = ENGLISH[i]
         players.append(f"row {key} {quote(first)} {quote(last)} {quote(KOREAN[i])} {preferred} {height} "
                        + " ".join(map(str, values)))

@@ -36,6 +36,7 @@ def bmp(path, width, height, pixel):
 CLEAR = (0, 0, 0, 0)
 EDGE = (150, 170, 210, 230)
 BODY = (12, 18, 36, 205)
+BAND = (28, 34, 46, 200)
 RED = (200, 36, 36, 255)
 BLUE = (36, 72, 210, 255)
 WHITE = (255, 255, 255, 255)
@@ -149,16 +150,18 @@ def radar_pitch(x, y, w, h):
     return grass
 
 
-def name_plate(left, team_colour):
-    """A name bar's plate: a dark translucent body, a dark team-coloured
-    band at the crest's end and a light edge."""
+def name_plate(left):
+    """A name bar's plate: a dark translucent body, a darker band at the
+    crest's end and a light edge. The band has no team's colour: a bar
+    shows the team that attacks from its side of the screen, so after the
+    change of ends each bar carries the other team's crest."""
     def pixel(x, y, w, h):
         if y == 0 or y == h - 1 or x == 0 or x == w - 1:
             return EDGE
         band = x < 120 if left else x >= w - 120
         if band:
             # Dark enough that the crest over it (drawn at 0.6) stands out.
-            return tuple([c * 2 // 5 for c in team_colour[:3]] + [200])
+            return BAND
         return BODY
     return pixel
 
@@ -223,8 +226,8 @@ def pictures():
     add('gui/hud/radar/player04', 12, 12, disc(BLUE, ring=WHITE))
     add('gui/hud/radar/player05', 12, 12, disc(RED, ring=WHITE))
     add('gui/hud/radar/player10', 14, 14, disc(GOLD, ring=WHITE))
-    add('gui/hud/namebar/bg_left', 454, 90, name_plate(True, RED))
-    add('gui/hud/namebar/bg_right', 454, 90, name_plate(False, BLUE))
+    add('gui/hud/namebar/bg_left', 454, 90, name_plate(True))
+    add('gui/hud/namebar/bg_right', 454, 90, name_plate(False))
     add('gui/hud/namebar/power_bar_bg', 300, 10, filled((16, 16, 16, 200), (90, 90, 90, 220)))
     add('gui/hud/namebar/power_bar', 298, 8, gradient((255, 230, 90, 255), (210, 150, 20, 255)))
     add('gui/hud/namebar/stamina_bar', 250, 12, gradient((90, 240, 130, 255), (20, 150, 60, 255)))

@@ -48,6 +48,18 @@ LeagueContextData AccountLeagueContext(const Account& a, int nation)
             }
         d.squad.push_back(p);
     }
+    // Squad care: the team's LP and the players' own care values.
+    d.lp = a.squadCare.lp;
+    for (const Account::SquadCare::Player& c : a.squadCare.players)
+        for (DeckPlayer& p : d.squad)
+            if (p.id == c.id) {
+                if (c.contract)
+                    p.contract = *c.contract;
+                p.cautions = c.cautions;
+                p.fatigue = c.fatigue;
+                p.injury = c.injury;
+                p.levelIndex = c.level;
+            }
     d.formationOfSet[0] = l.formation;
     for (std::uint32_t id : l.comTeams)
         d.comTeams.push_back(ComTeam {id, {}});

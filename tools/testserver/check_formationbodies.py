@@ -10,7 +10,12 @@ sharing nothing with the client's writers or the server's readers, and the
 walk's requests are checked: one opening without a body, hint records under
 key 10012 holding a decimal number, the offset reset of set 0 for all
 slots, the takers with the popup's penalty taker, and the slot bar's store
-of set 0 into the first free slot.
+of set 0 into the first free slot. The set-piece screens' requests are
+checked too: the change popup's swap of the second starter with the third
+(68/2 in its delayed form), the tendency slider's step of one place's
+attack to +1 (68/23), and the room's takers from the marking popup
+("[testserver] [room] body 68: HEX", 68/4), which name one marker with his
+target, the penalty taker's.
 
 Usage: check_formationbodies.py OUTPUT_FILE
        check_formationbodies.py --bodies FILE   (each body decoded, one a line)
@@ -21,6 +26,7 @@ import struct
 import sys
 
 LINE = re.compile(r"\[testserver\] \[formation\] body (\d+): ([0-9a-f]+|-)$")
+ROOM_LINE = re.compile(r"\[testserver\] \[room\] body 68: ([0-9a-f]+)$")
 BLOCK = 134
 
 
@@ -115,12 +121,18 @@ def decode(id_, data):
 
 def main(path):
     bodies = []
+    room = []
     with open(path, encoding="utf-8", errors="replace") as f:
         for line in f:
             m = LINE.search(line.rstrip("\n"))
             if m:
                 data = b"" if m.group(2) == "-" else bytes.fromhex(m.group(2))
                 bodies.append((int(m.group(1)), decode(int(m.group(1)), data)))
+            r = ROOM_LINE.search(line.rstrip("\n"))
+            if r:
+                data = bytes.fromhex(r.group(1))
+                if len(data) >= 3 and data[2] == 4:
+                    room.append(decode_edit(Body(data)))
     opened = [d for i, d in bodies if i == 287]
     if len(opened) != 1:
         fail(f"{len(opened)} openings (287), one wanted")
@@ -147,7 +159,29 @@ def main(path):
     stores = [d for d in edits if d["sub"] == 17]
     if stores != [{"kind": stores[0]["kind"] if stores else 0, "apply": 1, "sub": 17, "target": 1, "source": 0}]:
         fail(f"spare tactic stores {stores}")
-    print(f"check_formationbodies: {len(bodies)} bodies decoded: {len(edits)} team edits, {len(hints)} hint records")
+    # The change popup's change button swapped the picked second starter
+    # (1030) with the third (1031) on the field: the delayed form.
+    swaps = [d for d in edits if d["sub"] == 2 and "tail" in d]
+    if not any(d["a"] == 1030 and d["b"] == 1031 and d["set"] == 0 and d["tail"] == (0, 0) for d in swaps):
+        fail(f"field swaps {swaps}")
+    # The tendency slider: one click from the standard raised one outfield
+    # place's attack of set 0 to +1, its defence left at 0.
+    tendencies = [d for d in edits if d["sub"] == 23 and d["slot"] != 11]
+    if len(tendencies) != 1 or tendencies[0]["set"] != 0 or not 1 <= tendencies[0]["slot"] <= 10 or \
+            tendencies[0]["values"] != (1, 0):
+        fail(f"tendencies {tendencies}")
+    # The room's marking popup: the first takers that name a marking name
+    # one marker, the player who also took the penalty, with a target of
+    # his own (a later room of the walk sends its takers unmarked).
+    marked = [d for d in room if any(t != 0 for _, t in d["pairs"])]
+    if not marked:
+        fail(f"no takers (68/4) with a marking in the room: {room}")
+    marking = [(p, t) for p, t in marked[0]["pairs"] if t != 0]
+    penalty = marked[0]["takers"][4]
+    if len(marking) != 1 or marking[0][0] != penalty or marking[0][1] == marking[0][0]:
+        fail(f"room takers {marked[0]}")
+    print(f"check_formationbodies: {len(bodies)} bodies decoded: {len(edits)} team edits, {len(hints)} hint records;"
+          f" {len(room)} room takers, marker {marking[0][0]} on {marking[0][1]}")
 
 
 def show(id_, d):

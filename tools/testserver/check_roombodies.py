@@ -212,7 +212,11 @@ def check_room(seen, left):
     # apply 0: a room screen), 77 and 58, and 66 {1} once both sides came.
     if 297 in ids:
         at = ids.index(297)
-        tail = [i for i, f in seen[at:] if i in (77, 58) or (i == 68 and f["sub"] != 2)][:3]
+        tail = [i for i, f in seen[at:] if i in (77, 58) or (i == 68 and f["sub"] != 2)]
+        # The marking popup's takers (68/4) may come before the ready's.
+        while tail[:2] == [68, 68]:
+            tail.pop(0)
+        tail = tail[:3]
         if tail and tail != [68, 77, 58]:
             fail(f"team management's ready went out as {tail}, wanted 68, 77, 58")
         if any(f["apply"] != 0 for i, f in seen if i == 68):

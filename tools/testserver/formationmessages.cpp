@@ -83,8 +83,6 @@ OutMessage ItemMovedMessage(const std::vector<AccessoryMove>& moves)
     return OutMessage::Make(89, w.bytes());
 }
 
-namespace {
-
 std::string FormationBodyHex(const Bytes& b)
 {
     static const char digits[] = "0123456789abcdef";
@@ -95,6 +93,8 @@ std::string FormationBodyHex(const Bytes& b)
     }
     return out.empty() ? "-" : out;
 }
+
+namespace {
 
 Bytes SetBlock(std::uint32_t formation)
 {

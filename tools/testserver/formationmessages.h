@@ -12,6 +12,7 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "tools/testserver/testserver.h"
@@ -45,5 +46,9 @@ struct AccessoryMove {
 std::optional<std::vector<AccessoryMove>> ReadAccessoryBatch(const Bytes& fields);
 // 89/23 with two records per move: the one that goes and the one that stays.
 OutMessage ItemMovedMessage(const std::vector<AccessoryMove>& moves);
+
+// A request's body as the body lines show it: two hex digits a byte, "-"
+// when empty.
+std::string FormationBodyHex(const Bytes& b);
 
 }  // namespace ob2test

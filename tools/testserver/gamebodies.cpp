@@ -21,8 +21,12 @@ void WriteShortPlayer(Writer& w, const DeckPlayer& p)
         base[64 + i] = static_cast<std::uint8_t>(p.contract >> (8 * i));  // term word
     w.U32(p.id).U32(p.levelIndex).U32(0);  // id, level index, experience
     w.Raw(base).Raw(block);                // base and bonus attributes
+    // The counters (the ordinary cautions fifth), condition, fatigue, injury.
     Bytes status(15, 0);
-    status[6] = 2;  // condition
+    status[4] = p.cautions;
+    status[6] = p.condition;
+    status[7] = static_cast<std::uint8_t>(p.fatigue), status[8] = static_cast<std::uint8_t>(p.fatigue >> 8);
+    status[9] = static_cast<std::uint8_t>(p.injury), status[10] = static_cast<std::uint8_t>(p.injury >> 8);
     w.Raw(status);
     w.U32(0);                              // accessory word, then the 14 codes
     for (std::uint32_t code : p.worn)

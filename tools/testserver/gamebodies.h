@@ -31,6 +31,10 @@ struct DeckPlayer {
     std::int16_t points = 0;
     std::int16_t raised[23] = {};
     std::uint32_t worn[14] = {};
+    // Squad care: his cautions (the ordinary count), fatigue and injury
+    // days, and his condition.
+    std::uint8_t cautions = 0, condition = 2;
+    std::int16_t fatigue = 0, injury = 0;
 };
 
 // Message 352: u32 count, then each player's long form.

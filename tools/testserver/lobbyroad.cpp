@@ -10,7 +10,9 @@
 
 #include <atomic>
 #include <map>
+#include <set>
 #include <mutex>
+#include <tuple>
 #include <memory>
 
 namespace ob2test {
@@ -178,13 +180,32 @@ OutMessage MakeLeagueFormationRecords(std::uint32_t user, std::uint32_t serial)
 {
     Writer w;
     w.U32(user).U32(serial);
-    // One current-season record (formation 1: 3 wins, 1 draw, 2 losses,
-    // two recent values) and one past season's (formation 2).
-    w.U16(1).U16(1).U16(3).U16(1).U16(2).U32(10).U32(6);
-    for (std::uint32_t bits : {0x41080000u, 0x40E00000u, 0x42280000u})
+    // Two current-season records: formation 1 (3 wins, 1 draw, 2 losses,
+    // two ratings) and formation 2 (4 wins, 3 draws, the last five ratings).
+    w.U16(2);
+    w.U16(1).U16(3).U16(1).U16(2).U32(10).U32(6);
+    for (std::uint32_t bits : {0x41080000u, 0x40E00000u, 0x42280000u})  // best 8.5, average 7.0, sum 42.0
         w.U32(bits);
     w.U16(6).U32(0x42480000u).U32(4).U8(2).U32(0x40E00000u).U32(0x41080000u);
-    w.U16(1).U16(2).Raw(Bytes(72, 0));
+    w.U16(2).U16(4).U16(3).U16(0).U32(12).U32(4);
+    for (std::uint32_t bits : {0x41100000u, 0x40F00000u, 0x42520000u})  // best 9.0, average 7.5, sum 52.5
+        w.U32(bits);
+    w.U16(7).U32(0x42649249u).U32(8).U8(5);  // win rate 57.14, difference 8
+    for (std::uint32_t bits : {0x40D00000u, 0x40E00000u, 0x40F00000u, 0x41000000u, 0x41100000u})
+        w.U32(bits);
+    // Past seasons of both, in the record's 72-byte image: wins, draws and
+    // losses at 4, goals at 10 and 14, best and average ratings at 18 and 22.
+    w.U16(2);
+    for (auto const& [formation, best, average] : {std::tuple {1, 0x41000000u, 0x40C00000u}, std::tuple {2, 0x41080000u, 0x40B00000u}}) {
+        Bytes image(72, 0);
+        const auto put = [&image](std::size_t at, std::uint32_t v, int n) {
+            for (int i = 0; i < n; ++i)
+                image[at + i] = static_cast<std::uint8_t>(v >> (8 * i));
+        };
+        put(4, 10, 2), put(6, 5, 2), put(8, 7, 2), put(10, 31, 4), put(14, 25, 4);
+        put(18, best, 4), put(22, average, 4), put(30, 22, 2);
+        w.U16(static_cast<std::uint16_t>(formation)).Raw(image);
+    }
     return OutMessage::Make(43, w.bytes());
 }
 
@@ -285,6 +306,11 @@ OutMessage MakeHelperInvitation(std::uint32_t inviter, const std::u16string& nam
 Responder WithLobbyMessages(Responder inner, int nation, bool helperInvitation)
 {
     auto welcomed = std::make_shared<std::atomic<bool>>(false);
+    // The connections the lobby entry (11, after an accepted re-login 5)
+    // went out on: only a full screen's 215 there is the lobby's, whose
+    // answer the welcome is; one from a screen still on its way (before the
+    // entry) neither gets nor uses it up.
+    auto entered = std::make_shared<std::set<int>>();
     // Quick-match searches started: the first is answered "search again",
     // the next "nobody found" with the reason.
     auto searches = std::make_shared<std::atomic<int>>(0);
@@ -293,13 +319,25 @@ Responder WithLobbyMessages(Responder inner, int nation, bool helperInvitation)
     // enters once on each.
     auto lobbyEntries = std::make_shared<std::map<int, int>>();
     auto entriesLock = std::make_shared<std::mutex>();
-    return [inner = std::move(inner), welcomed, searches, invited, lobbyEntries, entriesLock,
+    return [inner = std::move(inner), welcomed, entered, searches, invited, lobbyEntries, entriesLock,
             nation](const InMessage& m,
                                                 const std::function<void(const std::string&)>& log) {
         std::vector<Answer> out;
         switch (m.id) {
-        case 215:
-            if (!welcomed->exchange(true)) {
+        case 5: {
+            std::lock_guard<std::mutex> g(*entriesLock);
+            entered->insert(m.connection);
+            break;
+        }
+        case 215: {
+            bool known = false;
+            {
+                std::lock_guard<std::mutex> g(*entriesLock);
+                known = entered->count(m.connection) != 0;
+            }
+            if (!known) {
+                log("[lobby] message 215 before the lobby entry: no welcome yet");
+            } else if (!welcomed->exchange(true)) {
                 out.push_back({MakeItemUseCounters({{610500, 1}}, 0, 3, 0)});
                 out.push_back({MakePushedMemo({7001, 1, u"김감독", u"리그 경기 한 판 어때요?"})});
                 out.push_back({MakeGuideText(u"오르바온라인 로비에 오신 것을 환영합니다.")});
@@ -315,6 +353,7 @@ Responder WithLobbyMessages(Responder inner, int nation, bool helperInvitation)
                 log("[lobby] lobby messages sent: item uses (99), a memo (15), the guide's text (12), the decks (345)");
             }
             break;
+        }
         case 136:
             if (auto user = ReadGiftPoll(m.fields))
                 log("[lobby] message 136: gift list of user " + std::to_string(*user));

@@ -46,6 +46,14 @@ TEST(LobbyRoad, TheResponderAnswersAndWelcomesOnce)
     std::vector<std::string> lines;
     auto log = [&](const std::string& l) { lines.push_back(l); };
     InMessage m;
+    m.connection = 2;
+    m.id = 215;
+    // A full screen's 215 before the lobby entry went out on its connection
+    // (a screen still on its way) neither gets the welcome nor uses it up.
+    EXPECT_TRUE(r(m, log).empty());
+    EXPECT_EQ(lines.back(), "[lobby] message 215 before the lobby entry: no welcome yet");
+    m.id = 5;
+    r(m, log);
     m.id = 215;
     auto welcome = r(m, log);
     ASSERT_EQ(welcome.size(), 4u);

@@ -431,6 +431,32 @@ std::optional<Account> ParseAccount(const std::string& xml, std::string& error)
                                        static_cast<std::uint8_t>(Num(e, "grade", ok)));
         } else if (e.name == "lobbyentry") {
             ParseLobby(e, a.lobby, ok);
+        } else if (e.name == "squadcare") {
+            if (e.Attr("lp"))
+                a.squadCare.lp = static_cast<std::uint32_t>(Num(e, "lp", ok));
+            for (const auto& c : e.children) {
+                const Element& x = *c;
+                if (x.name == "player") {
+                    Account::SquadCare::Player p;
+                    p.id = static_cast<std::uint32_t>(Num(x, "id", ok));
+                    if (x.Attr("contract"))
+                        p.contract = static_cast<std::uint32_t>(Num(x, "contract", ok));
+                    if (x.Attr("cautions"))
+                        p.cautions = static_cast<std::uint8_t>(Num(x, "cautions", ok));
+                    if (x.Attr("fatigue"))
+                        p.fatigue = static_cast<std::int16_t>(Num(x, "fatigue", ok));
+                    if (x.Attr("injury"))
+                        p.injury = static_cast<std::int16_t>(Num(x, "injury", ok));
+                    if (x.Attr("level"))
+                        p.level = static_cast<std::uint32_t>(Num(x, "level", ok));
+                    a.squadCare.players.push_back(p);
+                } else if (x.name == "fellowship") {
+                    a.squadCare.season = static_cast<std::uint32_t>(Num(x, "season", ok));
+                    a.squadCare.fellowshipRegion = static_cast<int>(Num(x, "region", ok));
+                    a.squadCare.fellowshipId = static_cast<std::uint32_t>(Num(x, "id", ok));
+                    a.squadCare.fellowshipName = Text(x, "name");
+                }
+            }
         } else if (e.name == "servertime") {
             std::istringstream t(e.Attr("value") ? *e.Attr("value") : std::string());
             for (std::uint16_t& v : a.serverTime) {

@@ -163,6 +163,26 @@ struct Account {
             std::vector<Raisable> raisable;
         } league;
     } lobby;
+    // Squad care (the player management panel, the quick-start popup, the
+    // contract check): the league team's LP, players whose contract,
+    // cautions, fatigue, injury or level differ from the squad's, and the
+    // fellowship season the server tells (its serial and one region's
+    // first-ranked fellowship).
+    struct SquadCare {
+        std::uint32_t lp = 0;
+        struct Player {
+            std::uint32_t id = 0;
+            std::optional<std::uint32_t> contract;
+            std::uint8_t cautions = 0;
+            std::int16_t fatigue = 0, injury = 0;
+            std::uint32_t level = 0;
+        };
+        std::vector<Player> players;
+        std::uint32_t season = 0;
+        int fellowshipRegion = -1;
+        std::uint32_t fellowshipId = 0;
+        std::u16string fellowshipName;
+    } squadCare;
     // The regional road's account (nations 1 and 4 to 7): its matrix card
     // as rows of the codes of columns A, B, ...; the cells the server asks
     // as (column, row).

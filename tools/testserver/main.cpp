@@ -18,7 +18,9 @@
 // a second listener serves channel moves: message 6 names it, and after
 // the re-login it sends the account's lobby entry (message 11). Further
 // accounts log in beside the first (moreaccounts.h); the channel listener
-// carries invitations between the users' clients.
+// carries invitations between the users' clients. --notice FILE serves the
+// file on a port of its own as the portal's notice page (GET /notice), the
+// start-up notice of the Korean edition; its port is printed.
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -31,11 +33,13 @@
 #include <string>
 #include <thread>
 
+#include "tools/testserver/squadcare.h"
 #include "tools/testserver/accountlobby.h"
 #include "tools/testserver/attributeroad.h"
 #include "tools/testserver/formationmessages.h"
 #include "tools/testserver/lobbyroad.h"
 #include "tools/testserver/moreaccounts.h"
+#include "tools/testserver/noticehttp.h"
 #include "tools/testserver/trademessages.h"
 #include "tools/testserver/roomroad.h"
 #include "tools/testserver/loginroad.h"
@@ -48,6 +52,8 @@
 #include "tools/testserver/systemmessages.h"
 #include "tools/testserver/teamselectroad.h"
 #include "tools/testserver/testserver.h"
+#include "platform/base/codepage.h"
+#include "platform/base/utf.h"
 
 namespace {
 volatile std::sig_atomic_t g_stop = 0;
@@ -64,7 +70,7 @@ int main(int argc, char** argv)
     ob2test::LoginRoadOptions road;
     ob2test::TeamSelectRoadOptions teamRoad;
     bool printArgument = false;
-    std::string launchKeyPath;
+    std::string launchKeyPath, noticePath;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         if (a == "--port" && i + 1 < argc)
@@ -106,11 +112,13 @@ int main(int argc, char** argv)
             else if (kind == "select") teamRoad.selectResult = n;
             else { std::fprintf(stderr, "ob2testserver: unknown team result %s\n", f.c_str()); return 2; }
         }
+        else if (a == "--notice" && i + 1 < argc)
+            noticePath = argv[++i];
         else if (a == "--quiet")
             options.log = false;
         else {
             std::fprintf(stderr, "usage: %s [--port N] [--keepalive MS] [--max-recorded N] [--script FILE] [--account FILE] "
-                                 "[--account FILE ...] [--nation N] [--login-fault KIND[:N]] [--team-result KIND:N] [--print-login-argument] [--print-launch-argument KEYFILE] [--quiet]\n", argv[0]);
+                                 "[--account FILE ...] [--nation N] [--login-fault KIND[:N]] [--team-result KIND:N] [--print-login-argument] [--print-launch-argument KEYFILE] [--notice FILE] [--quiet]\n", argv[0]);
             return 2;
         }
     }
@@ -224,6 +232,10 @@ int main(int argc, char** argv)
         // The main bar's item uses, its package purchase and the panel's own
         // record are answered before every other road.
         ro.secondRespond = ob2test::WithMainBarMessages(std::move(ro.secondRespond), *account, road.nation);
+        // The squad care requests (renewals, releases, recovery and cure
+        // outside rooms, the squad asked again) ahead of the other roads.
+        ro.secondRespond = ob2test::WithSquadCareMessages(std::move(ro.secondRespond),
+                                                          ob2test::MakeSquadCareState(*account, squad));
         ob2test::AddAccounts(ro, *account, moreAccounts, road);
         channel = std::make_unique<ob2test::ChannelRoad>(std::move(ro));
         started = channel->Start();
@@ -236,6 +248,27 @@ int main(int argc, char** argv)
         return 1;
     }
     ob2test::TestServer& server = channel ? channel->First() : *plain;
+    std::unique_ptr<ob2test::NoticeHttp> notice;
+    if (!noticePath.empty()) {
+        std::ifstream f(noticePath, std::ios::binary);
+        std::stringstream text;
+        text << f.rdbuf();
+        // The portal's page is in the Korean edition's ANSI code page (949),
+        // which the client reads it with; the sample's source is UTF-8.
+        const std::u16string wide = platform::Utf8ToUtf16(text.str());
+        std::string page(wide.size() * 2 + 1, '\0');
+        const int n = wide.empty() ? 0
+                                   : WideCharToMultiByte(949, 0, wide.data(), static_cast<int>(wide.size()), page.data(),
+                                                         static_cast<int>(page.size()), nullptr, nullptr);
+        page.resize(n > 0 ? static_cast<std::size_t>(n) : 0);
+        notice = std::make_unique<ob2test::NoticeHttp>(page);
+        if (!f || !notice->Start()) {
+            std::fprintf(stderr, "ob2testserver: cannot serve the notice %s\n", noticePath.c_str());
+            return 1;
+        }
+    }
+    // Before the port line, which the caller waits for.
+    if (notice) std::printf("ob2testserver: notice port %u\n", unsigned(notice->Port()));
     std::printf("ob2testserver: port %u\n", unsigned(server.Port()));
     if (channel) std::printf("ob2testserver: channel port %u\n", unsigned(channel->Second().Port()));
     std::fflush(stdout);

@@ -46,7 +46,8 @@ prog=$(walk_program_folder "$build") || fail "no program folder"
 # A name with "@WxH+X+Y" has that part read once more on its own, larger
 # (a message box's small text, the options' labels over their dark panel;
 # the screen after a box reads the box's place too, so that a box still
-# drawn would be read). A name with '?' marks a screen the walk
+# drawn would be read); several parts go ',' apart (a small title above a
+# box: the whole screen's sparse reading may pass it over). A name with '?' marks a screen the walk
 # may no longer reach (the notice
 # popup that the channel move's second team-selection update raises over
 # the lobby). The room's message box is modal under a display (headless
@@ -56,21 +57,29 @@ prog=$(walk_program_folder "$build") || fail "no program folder"
 # between the lines where the figures behind the box happen to stand.
 screens=(
   "account|key 13||online football manager"
-  "teamnotice@640x420+192+174|key 27||감독 선택|Item shop|PC room bonus"
-  "teamselect|click options 0||감독 선택|소속리그|서울 타이거즈|박감독|!Item shop|!PC room bonus"
+  "teamnotice@640x420+192+174,200x40+412+80,300x330+200+205|key 27||감독 선택|공지사항|기다려 주셔서 감사합니다|아이템 샵|방 혜택"
+  "teamselect|click options 0||감독 선택|소속리그|서울 타이거즈|박감독|!아이템 샵|!PC방 혜택"
   "options@420x270+180+195|click options 1 1 2||배경음악|효과음|입력 장치|해상도"
-  "lobbynotice@640x420+192+174?|key 27||Item shop|PC room bonus"
-  "lobby|click bar 4||박감독|팬들의 기대가|!Item shop|!PC room bonus"
-  "guide@250x80+75+600|click top 1 0 10||리그 플레이|변동이 생겼습니|시작됩니다"
+  "lobbynotice@640x420+192+174?|key 27||아이템 샵|PC방 혜택"
+  "lobby@420x40+45+320|click bar 4||박감독|팬들의 기대가|박감독 감독|!아이템 샵|!PC방 혜택"
+  "guide@250x80+75+600,200x40+30+85|click top 1 0 10||리그 플레이|변동이 생겼습니|시작됩니다"
   "roombox@200x40+530+95|sleep 3000|key 13|어웨이|서울 타이거즈|부산 웨이브스|팀으로 경기를 진행할 수|선택되었습니다"
+  "userinfoformation|click top 0 5||Formation"
   "userinfo@420x220+170+190|click top 0 1 57||감독 정보|이감독|바다|번개 클럽"
+  "leaguerecords|click top 198||리그 포메이션 기록|평균평점|플레이횟수"
   "userinfocompare|click top 7 2||이감독|송재원|대한민국|배경수"
   "userinfobadges@220x30+188+312|click top 7 3||보유 뱃지|골든 부트|철벽 수비|바다 원정대"
   "userinfotour|click top 7 4||시즌 기록|2800+"
-  "userinfodeck|click top 7 5||활성 덱|Squad"
+  "userinfodeck|click top 7 5||활성 덱|체력"
   "userinfocoop|click top 198||이전 기록|지난 기록|난이도"
-  "room@340x90+342+330|click bar 12||경기장|12승 4패|컴퓨터 난이도 2|!선택되었습니다"
+  "room@340x90+342+330,200x40+30+370|click bar 12||경기장|12승 4패|컴퓨터 난이도 2|!선택되었습니다"
+  "marking@230x200+265+248|click top 4||전담 키커|왼쪽|오른쪽|주장|전담 마크"
   "teammgmtsave@194x320+800+100|wait log [CTeamMgmtPaneSave] player 1030 picked||파란 손목밴드|기본 세레모니|기본 축구화|대한민국|1989.1.26"
+  # The player management panel, its renewal question and the renewal
+  # dialog with the fellowship's share.
+  "playermgt@470x100+30+604|click 13 2 2 0||경매시장에서 검색|컨디션 회복"
+  "renewalask@320x170+352+299|wait log [CRenewalDialog] 1 renewals, 1 fellowship shares|key 13|재계약하시겠습니까|필요합니다"
+  "renewaldialog@680x420+172+174|click top 2||원정대에게|재계약 선수|재계약비의|1,200 LP"
   # ---- The main bar's items: the slot's tooltip, the use's question, the
   # package's purchase question and popup, the league play menu. Under a
   # display the boxes are panes: Enter answers them.
@@ -82,13 +91,14 @@ screens=(
   # ---- (end of the main bar's items)
   "trainingreport@640x40+182+269|click trainingreport 22||훈련 보고서|알프스|5경기|획득했습니다"
   "formation@450x60+590+130|click 1 6 3||교체 선수|오지훈|신태양|M. Hayes"
-  "formationswap@450x60+590+130|click top 0||교체 선수|오지훈|A. Cook"
+  "formationswap@450x60+590+130|click top 1||교체 선수|오지훈|A. Cook"
   "formationmenu@450x60+590+130|point 1 6 8 2||교체 선수|오지훈|Cook"
   "formationring@160x44+250+340|click top 0||컨디션 회복"
   "captainkicker@320x220+352+274|click top 4||주장 임명|역할마다 한 선수를|!선수정보"
   "formationslots@430x50+150+522|click 1 3 0 0 0||주전술|예비전술1"
   "formationinfo@400x330+312+219|click top 7||포메이션 정보|3-5-2|측면 공격에"
   "formationtactics@400x300+312+234|click top 11||팀 성향 도움말|공격 성향"
+  "formationtendency@190x24+252+418|click 1 6 7 1 0 2 1 6||공격에 가담합니다"
   "formationdeck@440x30+30+566|sleep 700||선택한 덱|덱 조건을 충족하는 선수"
   "skillslots|point 1 13 2 1 1||교체 선수|!속이는 개인기입니다"
   "skillkind|click top 2 0 1||속이는 개인기입니다|2030-12-31 만료"
@@ -156,8 +166,30 @@ env -u WAYLAND_DISPLAY DISPLAY="$display" OB2_INPUT_SCRIPT="$state/walk.txt" \
 jobpid=$!
 session_start "$jobpid"
 
+# A picture's reading into a text file: two readings of the whole picture
+# (as it is, and its near-white text alone: light labels on the green pitch
+# read better without the pitch) and one of each cut-out part, which is
+# contrast-stretched (that keeps the 3D players' idle motion behind a box
+# out of its text). Fails when a step fails.
+read_shot() { # picture, work name, cut-out parts ("a,b"), reading
+  local shot=$1 w=$work/$2 crop=$3 out=$4 n=0 part
+  convert "$shot" -colorspace Gray -negate -resize 300% "$w-a.png" &&
+    convert "$shot" -fill black -fuzz 25% +opaque white -colorspace Gray -negate -resize 300% "$w-b.png" &&
+    OMP_THREAD_LIMIT=1 tesseract "$w-a.png" "$w-a" -l kor+eng --psm 11 >/dev/null 2>&1 &&
+    OMP_THREAD_LIMIT=1 tesseract "$w-b.png" "$w-b" -l kor+eng --psm 11 >/dev/null 2>&1 &&
+    cat "$w-a.txt" "$w-b.txt" >"$out" || return 1
+  for part in ${crop//,/ }; do
+    n=$((n + 1))
+    convert "$shot" -crop "$part" +repage -colorspace Gray -resize 400% -negate -level 20%,80% "$w-c$n.png" &&
+      OMP_THREAD_LIMIT=1 tesseract "$w-c$n.png" "$w-c$n" -l kor+eng --psm 4 >/dev/null 2>&1 &&
+      cat "$w-c$n.txt" >>"$out" || return 1
+  done
+}
+
 # Each screen in turn: its picture, then its reading in the background
-# while the walk goes on.
+# while the walk goes on. A second picture later in the screen's hold is
+# kept for a screen whose first reading misses a text: a box that came up
+# late under load, or a reading Tesseract got wrong on one frame.
 ocr=()
 while read -r k <&4; do
   entry=${screens[$((k - 1))]}
@@ -170,22 +202,10 @@ while read -r k <&4; do
   walk_until "the $name screen" "$jobpid" grep -qE "\[InputScript\] mark shot $name\$" "$state/out"
   sleep "$settle"
   DISPLAY="$display" import -window root "$shot" || fail "no screenshot of $name"
-  # Two readings: the picture as it is, and its near-white text alone
-  # (light labels on the green pitch read better without the pitch); a
-  # part read on its own is contrast-stretched, which keeps the 3D
-  # players' idle motion behind a box out of its text.
-  (convert "$shot" -colorspace Gray -negate -resize 300% "$work/$name-a.png" &&
-    convert "$shot" -fill black -fuzz 25% +opaque white -colorspace Gray -negate -resize 300% "$work/$name-b.png" &&
-    OMP_THREAD_LIMIT=1 tesseract "$work/$name-a.png" "$work/$name-a" -l kor+eng --psm 11 >/dev/null 2>&1 &&
-    OMP_THREAD_LIMIT=1 tesseract "$work/$name-b.png" "$work/$name-b" -l kor+eng --psm 11 >/dev/null 2>&1 &&
-    cat "$work/$name-a.txt" "$work/$name-b.txt" >"${shot%.png}.txt" &&
-    if [ -n "$crop" ]; then
-      convert "$shot" -crop "$crop" +repage -colorspace Gray -resize 400% -negate -level 20%,80% "$work/$name-c.png" &&
-        OMP_THREAD_LIMIT=1 tesseract "$work/$name-c.png" "$work/$name-c" -l kor+eng --psm 4 >/dev/null 2>&1 &&
-        cat "$work/$name-c.txt" >>"${shot%.png}.txt"
-    fi
-    echo $? >"$work/$name.rc") &
+  (read_shot "$shot" "$name" "$crop" "${shot%.png}.txt"; echo $? >"$work/$name.rc") &
   ocr+=("$!:$name")
+  sleep "$settle"
+  DISPLAY="$display" import -window root "${shot%.png}-later.png" || fail "no second screenshot of $name"
 done 4<"$state/reached"
 # The match, once the engine says its scene has drawn frames enough to
 # settle, with the scoreboard up (it plays on in real time long after):
@@ -365,6 +385,18 @@ while read -r k <&4; do
   count=$((count + 1))
   read=$(printf '%s/%02d-%s.txt' "$shots" "$k" "${f[0]}")
   flat=$(tr -d ' \n' <"$read")
+  # A text the first picture's reading missed may be read on the second.
+  for text in "${f[@]:3}"; do
+    case "$text" in !*) continue ;; esac
+    case "$flat" in *"${text// /}"*) continue ;; esac
+    crop=
+    case "${screens[$((k - 1))]%%|*}" in *@*) crop=${screens[$((k - 1))]%%|*} crop=${crop#*@} ;; esac
+    later=${read%.txt}-later
+    [ -s "$later.txt" ] || read_shot "$later.png" "${f[0]}-later" "$crop" "$later.txt" ||
+      fail "Tesseract failed on ${f[0]}'s second picture"
+    flat=$flat$(tr -d ' \n' <"$later.txt")
+    break
+  done
   for text in "${f[@]:3}"; do
     want=${text#!}
     case "$flat" in

@@ -103,7 +103,7 @@ grep -q '^Str data2/gui/$' "$out" || fail "the vector-UI GUI did not start"
 grep -q '^Audio: mixing at 44100 Hz, 2 channels, heap 1048576 bytes$' "$out" || fail "the engine's audio line"
 grep -q '\[RenderFrame\] first frame' "$out" || fail "no first frame"
 # The sample's intro movie plays before the first screen fades in.
-grep -q 'Intro movie "logoTL.mpg": 640x480, 25 frames' "$out" || fail "the intro movie did not play"
+grep -q 'Intro movie "logoTL.mpg": 640x480, 50 frames' "$out" || fail "the intro movie did not play"
 grep -q 'Load \[LeagueNews.db\] success. num\[70\]' "$out" || fail "the league news table"
 grep -q '\[CreatePaneManager\] 2 font files registered' "$out" || fail "font files not registered"
 # Start-up finds the special teams it looks up in the sample data.
@@ -213,8 +213,17 @@ if [ "$walk" = login ]; then
   grep -q '\[PUserInfoBasic\] fellowship 77 named 바다' "$out" || fail "the fellowship's name (189) was not shown"
   grep -q '\[testserver\] \[lobby\] message 50: league formation records of user 2002 sent (43)' "$out" ||
     fail "no league formation records request (50)"
-  grep -q '\[PUserInfoBasic\] league formation records of user 2002: 1 current, 1 past' "$out" ||
+  grep -q '\[PUserInfoBasic\] league formation records of user 2002: 2 current, 2 past' "$out" ||
     fail "message 43 was not read"
+  # User information, the formation view and the league formation records:
+  # the basic tab shows the host's first tactic set on a small pitch (one
+  # marker per starter); the answer 43 opens the records dialog, which
+  # shows the most played formation first and closes again.
+  grep -q '\[PUserInfoFormation\] [0-9-]*: [0-9]* players' "$out" || fail "the formation view built no team"
+  grep -q '\[CUserInfoBasic\] formation view shown' "$out" || fail "the basic tab's button did not show the formation view"
+  grep -q '\[CLeagueFormationRecordDlg\] shown: 2 current, 2 past' "$out" || fail "message 43 opened no records dialog"
+  grep -q '\[CLeagueFormationRecord\] formation 2 shown' "$out" || fail "the records dialog did not show the most played formation"
+  grep -q '\[CLeagueFormationRecordDlg\] closed' "$out" || fail "the records dialog was not closed"
   grep -q '\[CUserInfo\] world-tour formation records shown' "$out" || fail "the world-tour formation records did not open"
   grep -q '\[CUserinfoDeck\] 3 decks, 1 active' "$out" || fail "the deck page did not get the host's decks"
   grep -q '\[PUserInfoBasic\] history: 3 lines' "$out" || fail "the profile's history feed did not get the host's free data"
@@ -286,6 +295,15 @@ if [ "$walk" = login ]; then
   sed -n '/\[CTeamMgmtPane\] room team management shown/,/\[CTeamMgmtPane\] match over/p' "$out" |
     grep '\[CTeamMgmtPane\] card shows player 1030 in place 0' >/dev/null || fail "the room's pick did not show on the card"
   grep -q '\[CTeamMgmtPane\] team edit 2 applied to side 0' "$out" || fail "the swap's answer (64/2) was not applied"
+  # The room's marking popup: opened on a starter with the host's field
+  # players, it makes him the penalty taker and gives him a marking; its
+  # close sends the takers with that one marker (68/4), answered by 64/4.
+  grep -q '\[CPlayerListPopupMenu\] opened for [0-9]* with the opponents' "$out" ||
+    fail "the room's right click opened no marking popup with the opponents"
+  grep -q '\[testserver\] \[room\] message 68/4: captain [0-9]*, penalty [0-9]*, [0-9]* markers, 1 marking; 64/4 to the room' "$out" ||
+    fail "the room's marking (68/4 with one marker) did not reach the server"
+  grep -q '\[CTeamMgmtPane\] takers sent (68/4): penalty [0-9]*, 1 markers' "$out" ||
+    fail "the room's marking popup sent no takers with one marker"
   grep -q '\[CTeamMgmtPane::OnInitialUpdate\] InitParMatch' "$out" || fail "team management did not start the bridge"
   [ "$(grep -c '\[CGWCSystem::OBInitializeMatchOnly\] FillParMatch result-1' "$out")" -ge 2 ] ||
     fail "the room's match was not built in the waiting room and in team management"
@@ -318,8 +336,8 @@ if [ "$walk" = login ]; then
   # stand-alone team management screen: it saves the team (68/9, answered
   # by 64/9); the second starter is picked and swapped with the third by
   # the swap marker (68/2 applying at once, answered by 64/2, then saved
-  # again); a right click on the first starter opens the player menu,
-  # whose middle entry makes him the penalty taker (68/4); the bar's move
+  # again); a right click on the first starter opens the marking popup,
+  # whose penalty button makes him the penalty taker (68/4); the bar's move
   # button returns to the league play screen.
   grep -q '\[CTeamMgmtPaneSave\] shown: 11 starting, 6 bench' "$out" ||
     fail "no stand-alone team management screen with the sample squad"
@@ -345,13 +363,37 @@ if [ "$walk" = login ]; then
     fail "the stand-alone swap (68/2) was not answered"
   grep -q '\[CTeamMgmtPaneSave\] team edit 2 applied' "$out" || fail "the stand-alone swap's answer was not applied"
   [ "$(grep -c '\[CTeamMgmtPaneSave\] team saved (68/9)' "$out")" -ge 2 ] || fail "the swapped team was not saved"
-  grep -q '\[CTeamMgmtPaneSave\] menu command 2: player 1029 takes role 1' "$out" ||
-    fail "the player menu did not make the penalty taker"
+  # The saving screen's marking popup offers no marking; its penalty button
+  # makes the first starter the penalty taker.
+  grep -q '\[CPlayerListPopupMenu\] opened for 1029$' "$out" || fail "the saving screen opened no marking popup without the combo"
+  grep -q '\[CPlayerListPopupMenu\] player 1029 takes role 1' "$out" ||
+    fail "the marking popup did not make the penalty taker"
   grep -q '\[testserver\] \[system\] message 68: set-piece takers, captain 0, 11 markers' "$out" ||
     fail "the player menu's takers (68/4) did not reach the server"
   grep -q '\[CTeamMgmtPaneSave\] left for the league play screen' "$out" ||
     fail "the stand-alone team management screen did not return"
   grep -q '\[CTeamMgmtPaneSave::OnPacket\] message' "$out" && fail "a stand-alone team management message was not read"
+  # Squad care: the player management panel (child 13) lists the picked
+  # player's rows; its "선수 재계약" row is confirmed, 148/13 is answered
+  # with 167/13 (his fee from the server's copy, the LP taken), and the
+  # renewal dialog opens with the share of his region's fellowship (157/0
+  # told the season) until its button closes it.
+  grep -q '\[PPlayerMangement\] player 1030: [0-9]* rows' "$out" || fail "the player management panel listed no rows for 1030"
+  grep -q '\[testserver\] \[squadcare\] message 157/0: fellowship season 3 sent (189/0), region 6 led by 88' "$out" ||
+    fail "the panel did not ask for the fellowship season (157)"
+  grep -q '\[PPlayerMangement\] command 2 for player 1030' "$out" || fail "the panel's re-contract row did not run"
+  grep -q '\[testserver\] \[squadcare\] message 148/13: renewal of 1030 (flag 0); 167 back with 1030:1200, 48800 LP left' "$out" ||
+    fail "the panel's renewal (148/13) was not answered with his fee"
+  grep -q '\[CRenewalDialog\] renewal reply: 1 renewals, 1 fellowship shares' "$out" ||
+    fail "the renewal reply gave no fellowship share"
+  grep -q '\[CRenewalDialog\] 1 renewals, 1 fellowship shares' "$out" || fail "the renewal dialog did not open with its share"
+  grep -q '\[CRenewalDialog\] closed' "$out" || fail "the renewal dialog was not closed"
+  # The renewal changed the squad (144): the panel asks for it again (108)
+  # and the server's copy comes back (116) with the LP it took.
+  grep -q '\[testserver\] \[squadcare\] message 108: the own team.s data (116) back, 48800 LP' "$out" ||
+    fail "the squad was not asked for again after the renewal (144, 108)"
+  /usr/bin/python3 "$top/tools/testserver/check_squadcarebodies.py" main "$out" >"$state/squadcarebodies.txt" 2>&1 ||
+    { cat "$state/squadcarebodies.txt"; fail "the squad care request bodies"; }
   # The league play screen opens the team formation screen (287), whose
   # offset reset (68/22, all slots) the server answers with 64; the bar's
   # move button returns to the league play screen. The sample squad of 17
@@ -413,6 +455,13 @@ if [ "$walk" = login ]; then
   grep -q '\[CTeamFormationMain\] display mode 1$' "$out" || fail "the tactics tab was not chosen"
   grep -q '\[CTeamFormationTendencyInfo\] shown$' "$out" || fail "the tendency button opened no guide"
   grep -q '\[CTeamFormationTendencyInfo\] closed$' "$out" || fail "the tendency guide's OK did not close it"
+  # The tactics display's tendency sliders: a click on the second
+  # starter's attack arrow steps it up (68/23), which the server echoes.
+  grep -q '\[CTeamFormationFieldListItemArrow\] place [0-9]* of set 0: attack 1, defence 0 (68/23)' "$out" ||
+    fail "the slider's click sent no tendency (68/23)"
+  grep -q '\[testserver\] \[formation\] message 68: slot instruction set 0 slot [0-9]*; 64 back' "$out" ||
+    fail "the tendency (68/23) was not answered"
+  grep -q '\[CTeamFormationMain\] team-edit reply 23$' "$out" || fail "the formation screen did not read 64/23"
   # The manage pane lists the decks the lobby's welcome sent (345); the
   # first (303, condition 2) gives its abilities to two starters.
   grep -q '\[lobby\] lobby messages sent: .*the decks (345)$' "$out" || fail "the lobby's welcome sent no decks"

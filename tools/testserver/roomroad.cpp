@@ -10,6 +10,7 @@
 #include "tools/testserver/loginroad.h"
 #include "tools/testserver/teammgmtroad.h"
 
+#include <algorithm>
 #include <atomic>
 #include <mutex>
 
@@ -259,6 +260,18 @@ OutMessage MakeUserState(const RoomUser& u, bool ready, std::uint32_t difficulty
 OutMessage MakeSideTeamUpdate(std::uint8_t teamIndex, std::uint32_t teamId, std::uint32_t reward,
                               const std::vector<std::uint32_t>& players)
 {
+    std::vector<DeckPlayer> squad;
+    for (std::uint32_t id : players) {
+        DeckPlayer p;
+        p.id = id;
+        squad.push_back(p);
+    }
+    return MakeSideTeamSquad(teamIndex, teamId, reward, squad);
+}
+
+OutMessage MakeSideTeamSquad(std::uint8_t teamIndex, std::uint32_t teamId, std::uint32_t reward,
+                             const std::vector<DeckPlayer>& squad, std::uint32_t formation)
+{
     Writer w;
     w.U8(teamIndex);
     ProfileFields profile;
@@ -266,13 +279,7 @@ OutMessage MakeSideTeamUpdate(std::uint8_t teamIndex, std::uint32_t teamId, std:
     FreeDataFields free;
     free.key = 197;
     free.arg1 = static_cast<std::int32_t>(reward);
-    std::vector<DeckPlayer> squad;
-    for (std::uint32_t id : players) {
-        DeckPlayer p;
-        p.id = id;
-        squad.push_back(p);
-    }
-    PutRoomUserTeam(w, profile, squad, {free});
+    PutRoomUserTeam(w, profile, squad, {free}, formation);
     return OutMessage::Make(56, w.bytes());
 }
 
@@ -380,8 +387,12 @@ Responder WithRoomRoad(Responder inner, std::uint32_t localUser, std::u16string 
                 out.push_back({MakeRoomUserAdd(host)});
                 out.push_back({MakeRoomUserAdd(local)});
                 out.push_back({MakeUserState(host, true)});
-                // The host's team with three players of the sample table.
-                out.push_back({MakeSideTeamUpdate(host.seat / 5, host.teamId, kSampleSideReward, {1043, 1044, 1045})});
+                // The host's team as the room holds it (eleven starters from
+                // 1043 on in formation 3): the room's team management lists
+                // them on the opponent's page and the marking popup offers
+                // its ten field players.
+                out.push_back({MakeSideTeamSquad(host.seat / 5, host.teamId, kSampleSideReward, host.squad,
+                                                 host.formation)});
                 log("[room] user seated in room " + std::to_string(kSampleRoomNumber) +
                     ": 46, 49, 48 for users " + std::to_string(host.usn) + " and " + std::to_string(local.usn) +
                     ", 52 (" + ToUtf8(host.name) + " ready), 56 (team " + std::to_string(host.teamId) +
@@ -468,8 +479,12 @@ Responder WithRoomRoad(Responder inner, std::uint32_t localUser, std::u16string 
             break;
         case 68:
             if (auto t = state->teamManagement ? ReadKickTakers(m.fields) : std::nullopt) {
-                log("[room] message 68/4: captain " + std::to_string(t->captain) + ", " +
-                    std::to_string(t->markers.size()) + " markers; 64/4 to the room");
+                // The starters' pairs, and those that name a marking target.
+                const auto marking = std::count_if(t->markers.begin(), t->markers.end(),
+                                                   [](auto const& pair) { return pair.second != 0; });
+                log("[room] message 68/4: captain " + std::to_string(t->captain) + ", penalty " +
+                    std::to_string(t->penalty) + ", " + std::to_string(t->markers.size()) + " markers, " +
+                    std::to_string(marking) + " marking; 64/4 to the room");
                 out.push_back({MakeKickTakersReply(local.usn, *t)});
             } else if (auto a = state->teamManagement ? AnswerTeamEdit(m.fields, local.usn) : std::nullopt) {
                 log("[room] message 68/" + std::to_string(m.fields[2]) + ": 64 to the room");

@@ -103,6 +103,10 @@ OutMessage MakeUserState(const RoomUser& u, bool ready, std::uint32_t difficulty
 constexpr std::uint32_t kSampleSideReward = 150;
 OutMessage MakeSideTeamUpdate(std::uint8_t teamIndex, std::uint32_t teamId, std::uint32_t reward,
                               const std::vector<std::uint32_t>& players = {});
+// The same with whole players (their positions and stats) and the first
+// tactic set's formation.
+OutMessage MakeSideTeamSquad(std::uint8_t teamIndex, std::uint32_t teamId, std::uint32_t reward,
+                             const std::vector<DeckPlayer>& squad, std::uint32_t formation = 0);
 // 55: the ball list (the one ball) and the index.
 OutMessage MakeBallList();
 // 44: the leave answer.

@@ -149,3 +149,29 @@ const Fellowship::TeamData* CFellowshipClient::FindTeam(std::uint32_t id) const
         return m_ownTeam.get();
     return m_teams.Lookup(static_cast<long>(id));
 }
+
+void CFellowshipClient::OnSeasonInfo(CInPacket& in)
+{
+    Fellowship::Season current, previous;
+    Fellowship::RegionTeams teams;
+    Fellowship::SeasonMatchPeriod period;
+    current.Read(in);
+    previous.Read(in);
+    Fellowship::ReadRegionTeams(in, teams);
+    period.Read(in);
+    if (m_currentSeason && current.IsValid() && !Fellowship::Season::IsSame(*m_currentSeason, current)) {
+        m_myTeam = nullptr;
+        m_memberInfos.clear();
+    }
+    m_currentSeason = std::make_unique<Fellowship::Season>(current);
+    m_previousSeason = std::make_unique<Fellowship::Season>(previous);
+    m_regionTeams = std::move(teams);
+    m_matchPeriod = std::move(period);
+}
+
+const Fellowship::TeamData* CFellowshipClient::RegionLeader(int region) const
+{
+    if (region < 0 || region >= Fellowship::kRegions || m_regionTeams.regions[region].empty())
+        return nullptr;
+    return &m_regionTeams.regions[region].front();
+}

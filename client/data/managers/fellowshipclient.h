@@ -76,6 +76,23 @@ public:
     // u8 3}; its answer does not open the user information popup.
     static CSendPacket MemberInfoRequest(std::uint32_t usn, std::uint32_t csn);
 
+    // Message 189 sub-code 0 (after the sub-code and its ok byte): the
+    // current season, the previous one, the fellowships of each region
+    // (their serial first) and the match hours. A valid current season
+    // that differs from the held one drops the own fellowship and its
+    // members' records first (the season's data is new). Everything is
+    // read before anything is kept: a short body throws and keeps what was
+    // held.
+    void OnSeasonInfo(CInPacket& in);
+    // The current season (null until the season information came).
+    const Fellowship::Season* CurrentSeason() const { return m_currentSeason.get(); }
+    // The serial the region lists belong to (0 before the first season
+    // information).
+    std::uint32_t RegionTeamsSerial() const { return m_regionTeams.value; }
+    // The first-ranked fellowship of a region 0 to 7: the first entry of
+    // its list; null outside 0 to 7 or for an empty list.
+    const Fellowship::TeamData* RegionLeader(int region) const;
+
     // The opponents by csn and their fellowship.
     ZMap<long, SOpponent, long>& Opponents() { return m_opponents; }
     // The fellowship team records the client holds: the own fellowship's
@@ -120,6 +137,9 @@ private:
     ZMap<long, SOpponent, long> m_opponents;
     std::unique_ptr<Fellowship::TeamData> m_opponentTeam;
     std::unique_ptr<Fellowship::TeamData> m_ownTeam;
+    std::unique_ptr<Fellowship::Season> m_currentSeason, m_previousSeason;
+    Fellowship::RegionTeams m_regionTeams;
+    Fellowship::SeasonMatchPeriod m_matchPeriod;
     ZMap<long, Fellowship::TeamData, long> m_teams;
     std::deque<SChatMsg> m_pendingChat;
 };

@@ -2,6 +2,9 @@
 // Tests over item codes that several managers share.
 #include <cstdint>
 
+// The premium membership items, by grade.
+constexpr std::uint32_t kPremiumMembershipItems[] = {20010000, 20010100, 20010200};
+
 // Items the main bar can use, and the recovery items among them.
 bool IsMainBarUsableItem(std::uint32_t itemCode);
 bool IsRecoveryItem(std::uint32_t itemCode);

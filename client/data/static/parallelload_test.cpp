@@ -87,8 +87,11 @@ void BigWorld(TestWorld& w, unsigned seed, int rows = 1500)
     for (int row = 0; row < 3000; ++row) {
         const int team = 1 + pick(62); // 61, 62: no such team
         const int position = pick(20) == 0 ? 40 + pick(5) : pick(34);
-        squads += N(team == 60 ? 111685 : team) + u"|" + N(1 + pick(1500)) + u"|" + N(row % 99) + u"|" + N(position) +
-                  (pick(3) ? u"~" : u"\n");
+        // One draw a statement: the operands of one expression are drawn in
+        // the compiler's order, and the digests below pin this one.
+        const char16_t* end = pick(3) ? u"~" : u"\n";
+        const int player = 1 + pick(1500);
+        squads += N(team == 60 ? 111685 : team) + u"|" + N(player) + u"|" + N(row % 99) + u"|" + N(position) + end;
         if (row == 2500)
             squads += u"\n";
         if (row == 700) // a field over its limit

@@ -13,7 +13,6 @@
 
 class CInPacket;
 
-constexpr std::uint32_t kPremiumMembershipItems[] = {20010000, 20010100, 20010200};
 constexpr std::uint32_t kDailyTicketItem = 440100;
 constexpr std::uint32_t kTicketOwnedFlagItem = 440300;
 // At most this many free uses of each recovery item a day.

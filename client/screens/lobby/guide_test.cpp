@@ -258,6 +258,29 @@ TEST_F(guide_Script, ATopicStepsThroughItsMessagesAndItsArrow)
     EXPECT_EQ(talk->Current(), 2);
 }
 
+// The sample guide's first league topic talks of the action button at the
+// bottom right ("경기시작"): its arrow points down at that button of the
+// main bar, just above it.
+TEST_F(guide_Script, TheSampleLeagueTopicPointsAtTheActionButton)
+{
+    UseScript(SampleScript());
+    ZRef<PGuideMain> guide = CreateGuideMain();
+    ASSERT_EQ(guide->Menu()->ShowMenuDialog(1), 1);
+    ZRef<CPaneID> row = CPaneID::Make({0, 0, 5, 0, 0});
+    guide->OnChildBtnClicked(row, 0);
+    PGuideIndicator* arrow = guide->Talk()->Indicator();
+    ASSERT_NE(arrow, nullptr);
+    EXPECT_EQ(arrow->Direction(), 3) << "down";
+    CPane* action = CMainBar::GetInstance()->GetChildByIndex(12);
+    ASSERT_NE(action, nullptr);
+    PANERECT const a = arrow->GetRectOnRoot(), b = action->GetRectOnRoot();
+    int const middle = (a.left + a.right) / 2;
+    EXPECT_GT(middle, b.left + 20) << "the arrow at " << a.left << "," << a.top;
+    EXPECT_LT(middle, b.right - 20);
+    EXPECT_LE(a.bottom, b.top);
+    EXPECT_GE(a.bottom, b.top - 10);
+}
+
 // At most 12 messages are declared: a topic that counts 14 gets its first
 // 12 and two empty ones, whatever the script set past the twelfth.
 TEST_F(guide_Script, MessagesPastTheTwelfthAreEmpty)
@@ -397,6 +420,61 @@ TEST_F(guide_Script, TheServerTextBalloonIsReused)
     ZRef<CPaneID> close = CPaneID::Make({5});
     balloon->OnChildBtnClicked(close, 0);
     EXPECT_EQ(root->CountDescendants<PGuideTalkRight>(false), 0);
+    SetScreenServices(nullptr);
+    SetEventMessageUi(nullptr);
+    RegisterMainScreenSwitch(EMainScreen::LeaguePlay, nullptr, nullptr);
+}
+
+// The server's text balloon passes: it closes kGuideTalkRightLifeMs after
+// its last text (a new text starts its life again), and at once when the
+// main screen it came up over is left (it would stand over the next
+// screen's buttons).
+TEST_F(guide_Script, TheServerTextBalloonPassesWithItsLifeAndItsScreen)
+{
+    static int now = 0;
+    CTimerMan::SetClock([] { return now; });
+    CLobbyScreenServices services;
+    SetScreenServices(&services);
+    RegisterLobbyMain();
+    CPane* root = pm->GetRoot();
+    ZRef<CPartedPane> lobby = new CPartedPane(u"xml\\_leagueplay.xml");
+    ASSERT_TRUE(lobby->Create(0));
+    auto text = [&](char16_t const* t) {
+        CSendPacket p(12);
+        PutString(p, t);
+        CInPacket in = Incoming(p);
+        lobby->OnPacket(12, in);
+    };
+    auto balloons = [&] { return root->CountDescendants<PGuideTalkRight>(false); };
+    auto wait = [&](int ms) {
+        for (int t = 0; t < ms; t += kGuideTalkRightWatchMs) {
+            now += kGuideTalkRightWatchMs;
+            CTimerMan::GetInstance()->Tick();
+        }
+    };
+    text(u"환영합니다.");
+    ASSERT_EQ(balloons(), 1);
+    // The life counts from the first watch that sees the text.
+    wait(kGuideTalkRightLifeMs - kGuideTalkRightWatchMs);
+    EXPECT_EQ(balloons(), 1) << "still within its life";
+    wait(2 * kGuideTalkRightWatchMs);
+    EXPECT_EQ(balloons(), 0) << "its life is over";
+
+    text(u"첫째");
+    wait(kGuideTalkRightLifeMs / 2);
+    text(u"둘째");
+    wait(kGuideTalkRightLifeMs - 2 * kGuideTalkRightWatchMs);
+    EXPECT_EQ(balloons(), 1) << "the second text's life";
+
+    // Another main screen: the balloon goes with the screen it stood over.
+    ZRef<CPartedPane> room = new CPartedPane(u"xml\\_leagueplay.xml");
+    ASSERT_TRUE(room->Create(0));
+    lobby->Close();
+    ASSERT_EQ(GetMainScreen(), room.get());
+    wait(kGuideTalkRightWatchMs);
+    EXPECT_EQ(balloons(), 0);
+    room->Close();
+    CTimerMan::SetClock(nullptr);
     SetScreenServices(nullptr);
     SetEventMessageUi(nullptr);
     RegisterMainScreenSwitch(EMainScreen::LeaguePlay, nullptr, nullptr);

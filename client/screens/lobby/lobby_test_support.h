@@ -98,6 +98,11 @@ public:
         returnTargets.push_back({server, static_cast<int>(token)});
     }
     void OpenScreen(char const* what) override { opened.push_back(what); }
+    int RunQuickStartPopup(int mode) override
+    {
+        opened.push_back("quick-start popup, mode " + std::to_string(mode));
+        return quickStartResult;
+    }
 
     std::map<int, int> features;
     int nation = 0;
@@ -110,6 +115,7 @@ public:
     std::uint32_t lp = 1234567, gp = 5000, version = 0, teamPoints = 0;
     std::uint16_t stars = 7;
     int trainees = 0, level = 2, gameType = 9, invites = 1, contracts = 1, serverKind = 0, channelKind = 0;
+    int quickStartResult = 4;
     std::map<std::uint32_t, std::int64_t> owned;
     std::set<int> events;
     std::u16string eventPage, eventMenuText;

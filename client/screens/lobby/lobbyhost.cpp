@@ -15,6 +15,8 @@
 #include "client/data/static/permanentdata.h"
 #include "client/net/channelmigration.h"
 #include "client/screens/login/accountpane.h"
+#include "client/screens/squad/contractcheck.h"
+#include "client/screens/squad/quickstart.h"
 #include "client/core/app/services.h"
 #include "client/net/packet.h"
 #include "client/handlers/eventmessages.h"
@@ -221,8 +223,9 @@ bool ILobbyHost::HasRunningEvent(int id)
 }
 
 int ILobbyHost::CheckPendingInvites(int) { return 1; }
-int ILobbyHost::CheckExpiringContracts(CPane*) { return 1; }
-bool ILobbyHost::SquadPassesForMatch() { return true; }
+int ILobbyHost::CheckExpiringContracts(CPane* screen) { return ::CheckExpiringContracts(screen); }
+bool ILobbyHost::SquadPassesForMatch() { return QuickStartCheckSquad(0) == 1; }
+int ILobbyHost::RunQuickStartPopup(int mode) { return ::RunQuickStartPopup(mode); }
 bool ILobbyHost::CoopPenaltyCheck() { return true; }
 bool ILobbyHost::SuperTournamentJoined() { return false; }
 bool ILobbyHost::HomeAndAwayAllowed() { return false; }

@@ -78,8 +78,13 @@ public:
 
     // ---- checks owned by other subsystems
     virtual int CheckPendingInvites(int kind);
+    // The pre-match contract check (0 to 4) and the squad check of the
+    // current mode; the quick-start popup that fixes a failing squad, its
+    // result (0 to team management, 1 the squad may play, 4 it still
+    // cannot).
     virtual int CheckExpiringContracts(CPane* screen);
     virtual bool SquadPassesForMatch();
+    virtual int RunQuickStartPopup(int mode);
     virtual bool CoopPenaltyCheck();
     virtual bool SuperTournamentJoined();
     // The user's grade is 5 or 6 and its home-and-away permission is set;

@@ -7,6 +7,7 @@
 #include "client/ui/common/itemuse.h"
 #include "client/data/managers/leaguecontext.h"
 #include "client/data/managers/leaguesource.h"
+#include "client/data/managers/newsitems.h"
 #include "client/screens/lobby/teammgmtsave.h"
 
 #include "client/screens/lobby/findmatch.h"
@@ -14,6 +15,7 @@
 
 #include "client/bridge/gamecontext.h"
 #include "client/data/managers/instantteam.h"
+#include "client/screens/team/formationmain.h"
 #include "client/screens/team/leaguegrade.h"
 #include "client/screens/team/lineupcheck.h"
 #include "client/screens/lobby/waitingroom.h"
@@ -28,6 +30,7 @@
 #include "client/screens/lobby/guide.h"
 #include "client/screens/lobby/lobbyhost.h"
 #include "client/screens/lobby/ultimatematch.h"
+#include "client/screens/squad/quickstart.h"
 #include "client/screens/lobby/mainbar.h"
 #include "client/screens/lobby/mainpane.h"
 #include "client/screens/lobby/multiplay.h"
@@ -174,6 +177,20 @@ bool CLobbyScreenServices::AnnounceOnMainPane(std::u16string const& text, int pa
     return true;
 }
 
+void CLobbyTeamUi::OpenQuickStartPopup() { LobbyHost().RunQuickStartPopup(0); }
+
+int CLobbyTeamUi::CheckExpiringContracts() { return LobbyHost().CheckExpiringContracts(GetMainScreen()); }
+
+void CLobbyTeamUi::ReadOwnTeam(CInPacket& in)
+{
+    ITeamMessageUi::ReadOwnTeam(in);
+    CGameContext* ctx = CGameContext::GetInstance();
+    if (std::shared_ptr<COBLeagueContext> league = GetMyLeagueContext(); league && ctx->ownTeam)
+        RefreshFormationTeamCare(*ctx->ownTeam, *league);
+}
+
+int CLobbyScreenServices::CheckExpiringContracts(CPane* screen) { return LobbyHost().CheckExpiringContracts(screen); }
+
 void CLobbyTeamUi::SwitchMainView(EMainView view)
 {
     SwitchToMainScreen(view == EMainView::Club ? EMainScreen::Club : EMainScreen::LeaguePlay);
@@ -288,8 +305,36 @@ public:
 
 } // namespace
 
+namespace {
+
+// The league news name the manager as the lobby does: the user record's
+// nickname, else the manager of the chosen team slot.
+class CLobbyNewsData final : public INewsItemData
+{
+public:
+    ZXStringW Nickname() override
+    {
+        const std::u16string name = LobbyHost().ManagerName();
+        return ZXStringW(name.c_str(), static_cast<int>(name.size()));
+    }
+};
+
+} // namespace
+
 void RegisterLobbyMain()
 {
+    SetTeamFormationSwitch([] { OpenTeamFormationScreen(); });
+    SetQuickStartTeamSource([]() -> INSTANTTEAM* {
+        CGameContext* ctx = CGameContext::GetInstance();
+        if (!ctx->ownTeam)
+            if (std::shared_ptr<COBLeagueContext> league = GetMyLeagueContext()) {
+                ctx->ownTeam = BuildFormationTeam(*league);
+                ctx->ownTeam->TeamId = static_cast<std::uint32_t>(league->GetTeamId());
+            }
+        return ctx->ownTeam.get();
+    });
+    static CLobbyNewsData news;
+    SetNewsItemData(&news);
     RegisterShopItemDialog();
     RegisterPackagePopup();
     SetBarSources({&ShopProducts, &OwnedItems});

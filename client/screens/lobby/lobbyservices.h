@@ -35,6 +35,8 @@ public:
     // An accepted helper invitation: the helper's search for the inviter.
     void OpenHelperFindMatch(std::uint32_t inviter, std::uint32_t region) override;
     bool EndClubLeagueWait() override;
+    // The pre-match contract check of the lobby.
+    int CheckExpiringContracts(CPane* screen) override;
     // The main pane's announcement bar; false when the root is no main pane.
     bool AnnounceOnMainPane(std::u16string const& text, int passes, int pauseMs);
 };
@@ -51,6 +53,13 @@ public:
     void LeaveRoomScreen() override;
     // Message 126: the league grade popups.
     void OpenGradePopup(EGradePopup popup) override;
+    // The quick match: the quick-start popup, and the contract check on the
+    // main screen.
+    void OpenQuickStartPopup() override;
+    int CheckExpiringContracts() override;
+    // Message 116 with the own team's data: the game context's team
+    // instance takes the new contracts and states too.
+    void ReadOwnTeam(CInPacket& in) override;
 };
 
 constexpr char16_t kLeaguePlayLayout[] = u"xml\\_leagueplay.xml";

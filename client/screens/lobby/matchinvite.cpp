@@ -100,10 +100,10 @@ bool IMatchInviteHost::SquadPassesForMatch() { return LobbyHost().SquadPassesFor
 int IMatchInviteHost::CheckPendingInvites(int kind) { return LobbyHost().CheckPendingInvites(kind); }
 int IMatchInviteHost::CheckExpiringContracts(CPane* screen) { return LobbyHost().CheckExpiringContracts(screen); }
 bool IMatchInviteHost::IsFeatureOn(int feature) { return LobbyHost().IsFeatureOn(feature); }
-void IMatchInviteHost::OpenQuickStart(int mode)
+int IMatchInviteHost::OpenQuickStart(int mode)
 {
     LogInfo("[CMatchInviteDialog] quick start popup (mode %d)", mode);
-    LobbyHost().OpenScreen("PQuickStartPopup");
+    return LobbyHost().RunQuickStartPopup(mode);
 }
 std::int32_t IMatchInviteHost::LocalAddress() { return GetLocalIPv4(); }
 std::u16string IMatchInviteHost::AutoRoomPassword() { return ScreenSettings().autoRoomPassword; }
@@ -209,10 +209,9 @@ void CMatchInviteDialog::Accept()
         Close();
         return;
     }
-    if ((m_invitation.kind == 7 || m_invitation.kind == 8) && h.IsFeatureOn(38) && !h.SquadPassesForMatch()) {
-        h.OpenQuickStart(0);
+    if ((m_invitation.kind == 7 || m_invitation.kind == 8) && h.IsFeatureOn(38) && !h.SquadPassesForMatch() &&
+        h.OpenQuickStart(0) != 1)
         return;
-    }
     Join();
 }
 

@@ -72,7 +72,8 @@ public:
     virtual int CheckPendingInvites(int kind);
     virtual int CheckExpiringContracts(CPane* screen);
     virtual bool IsFeatureOn(int feature);
-    virtual void OpenQuickStart(int mode);
+    // The quick-start popup; its result (1: the squad may play now).
+    virtual int OpenQuickStart(int mode);
     virtual std::int32_t LocalAddress();
     // The automatic-room password setting; never logged.
     virtual std::u16string AutoRoomPassword();

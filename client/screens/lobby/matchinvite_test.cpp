@@ -26,7 +26,11 @@ public:
     bool WorldTourSquadPasses() override { return tourSquad; }
     std::uint8_t WorldTourSeat() override { return 3; }
     bool SquadPassesForMatch() override { return squad; }
-    void OpenQuickStart(int mode) override { quickStarts.push_back(mode); }
+    int OpenQuickStart(int mode) override
+    {
+        quickStarts.push_back(mode);
+        return 4;
+    }
     std::int32_t LocalAddress() override { return 0x0100007F; }
     bool OwnTeamKeys(std::uint32_t& second, std::uint32_t& first) override
     {

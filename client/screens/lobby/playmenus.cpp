@@ -343,10 +343,8 @@ int CPlaymodeChange4::CoopEntry()
         return 1;
     if (IsMainScreenOf(EMainScreen::Coop, GetMainScreen()))
         return 1;
-    if (H().IsFeatureOn(38) && H().HasLeague() && !H().SquadPassesForMatch()) {
-        H().OpenScreen("quick-start popup, mode 1");
+    if (H().IsFeatureOn(38) && H().HasLeague() && !H().SquadPassesForMatch() && H().RunQuickStartPopup(1) != 1)
         return 1;
-    }
     CSendPacket p(kCreateRoomMessage);
     PutString(p, LobbyText(kCoopTitle));
     PutString(p, u"");
@@ -498,8 +496,10 @@ int QuickJoinEntry(CPane* via, bool& stays)
         stays = true;
         return 1;
     }
-    if (H().IsFeatureOn(38) && !H().SquadPassesForMatch())
-        H().OpenScreen("quick-start popup, mode 0");
+    if (H().IsFeatureOn(38) && !H().SquadPassesForMatch() && H().RunQuickStartPopup(0) != 1) {
+        stays = true;
+        return 1;
+    }
     const int r = H().CheckExpiringContracts(GetMainScreen());
     if (r == 0 || r == 4) {
         stays = true;
@@ -533,12 +533,13 @@ int CMultiPlaymatch2::OnEntry(int entry, bool& stays)
             return 1;
         }
         if (!H().SquadPassesForMatch()) {
-            if (H().IsFeatureOn(38))
-                H().OpenScreen("quick-start popup, mode 0");
-            else
+            const bool fixed = H().IsFeatureOn(38) && H().RunQuickStartPopup(0) == 1;
+            if (!H().IsFeatureOn(38))
                 Tell(TournamentServer() ? kNotEnoughPlayersEsports : kNotEnoughPlayersWorldTour);
-            stays = true;
-            return 1;
+            if (!fixed) {
+                stays = true;
+                return 1;
+            }
         }
         if (H().CheckPendingInvites(0) == 0) {
             stays = true;

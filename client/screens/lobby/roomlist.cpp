@@ -280,10 +280,8 @@ bool PRoom::MakeRoom()
         ShowMessageBox(host.Localize(u"대회 채널에서는 방을 만들 수 없습니다."), 3);
         return false;
     }
-    if (host.IsFeatureOn(38) && !host.SquadPassesForMatch()) {
-        host.OpenScreen("PQuickStartPopup");
+    if (host.IsFeatureOn(38) && !host.SquadPassesForMatch() && host.RunQuickStartPopup(0) != 1)
         return false;
-    }
     if (!host.CheckPendingInvites(0))
         return false;
     SMakeRoomSettings form;

@@ -259,13 +259,9 @@ public:
     int OnChildBtnClicked(CPaneID* id, std::intptr_t param) override;
     int OnChildCheckChanged(CPaneID* id, std::intptr_t param) override;
     int OnChildMouseEnter(CPaneID* id, std::intptr_t param) override;
-    // A leader's right click on a starter ([6/0/12], [35/12]): the player
-    // context menu at the item.
+    // A leader's right click on a starter ([6/0/12], [35/12]): his marking
+    // popup beside the item, with the opposing side's field players to mark.
     int OnChildRClicked(CPaneID* id, std::intptr_t param) override;
-    // A command of the player context menu: the captain (1) or a set-piece
-    // duty (2) for the player in set 0 (and the entry's co-op block), the
-    // own side redrawn, then the takers (68/4).
-    void RunPlayerMenuCommand(std::uint32_t player, SPlayerMenuEntry const& entry);
     bool TrySwap(std::uint32_t target);
     // Match entry: the pick swapped with a manager's candidate (`owner` the
     // manager's user serial). A candidate already in the entry is refused.
@@ -327,6 +323,13 @@ public:
 
     // The clock of every team management screen (tests put a fake one).
     static void SetClock(std::uint32_t (*clock)());
+
+protected:
+    // The popup's changes: set 0's roles mirrored into team record 0 (and
+    // the entry's co-op block), the own side redrawn; its close sends the
+    // takers and markers (68/4).
+    void OnMarkingChanged() override;
+    void OnMarkingClosed(SUserTeamRecord const& own) override;
 
 private:
     void SendReady();

@@ -643,33 +643,34 @@ int CRoomTeamMgmtPane::OnChildRClicked(CPaneID* id, std::intptr_t param)
     const std::uint32_t player = starter && LeadsGroup() && m_sides[0] ? PlayerAt(id, side) : 0;
     if (!player)
         return CTeamMgmtPane::OnChildRClicked(id, param);
-    const std::vector<SPlayerMenuEntry> entries = PlayerMenuEntries(player, m_sides[0]->tacticSets[0].roles);
-    std::vector<std::u16string> texts;
-    for (SPlayerMenuEntry const& e : entries)
-        texts.push_back(e.text);
     CPane* list = top == kTmEntryMain ? static_cast<CPane*>(EntryMain() ? EntryMain()->Starting() : nullptr)
                                       : static_cast<CPane*>(OwnStartingList());
     CPane* item = list ? list->GetChildByIndex(CPaneID::GetIndex(id, top == kTmEntryMain ? 2 : 3)) : nullptr;
     LogInfo("[CTeamMgmtPane] player menu of %u opened", player);
-    const int chosen = CPopupMenu::Popup(item ? item : this, 60, 18, 0, PlayerName(player), texts, -1);
-    if (chosen >= 0 && chosen < static_cast<int>(entries.size()))
-        RunPlayerMenuCommand(player, entries[static_cast<std::size_t>(chosen)]);
+    OpenMarkingPopup(item ? item : this, player, *m_sides[0], m_sides[1] ? &*m_sides[1] : nullptr);
     return 1;
 }
 
-void CRoomTeamMgmtPane::RunPlayerMenuCommand(std::uint32_t player, SPlayerMenuEntry const& entry)
+void CRoomTeamMgmtPane::OnMarkingChanged()
 {
-    if (!m_sides[0] || !player || entry.role < 0 || entry.role > 4 || (entry.command != 1 && entry.command != 2))
+    if (!m_sides[0])
         return;
-    m_sides[0]->tacticSets[0].roles[entry.role] = player;
     if (INSTANTTEAM* team = CGameContext::GetInstance()->ownTeam.get()) {
-        team->TacticSets[0].roles[entry.role] = player;
-        if (m_matchEntryMode && team->Coop.active)
-            team->Coop.values[entry.role] = player;
+        for (int r = 0; r < 5; ++r) {
+            team->TacticSets[0].roles[r] = m_sides[0]->tacticSets[0].roles[r];
+            if (m_matchEntryMode && team->Coop.active)
+                team->Coop.values[r] = m_sides[0]->tacticSets[0].roles[r];
+        }
     }
     RefreshOwnSide();
-    SendTakersOf(*m_sides[0]);
-    LogInfo("[CTeamMgmtPane] menu command %d: player %u takes role %d", entry.command, player, entry.role);
+}
+
+void CRoomTeamMgmtPane::OnMarkingClosed(SUserTeamRecord const& own)
+{
+    SendTakersOf(own);
+    LogInfo("[CTeamMgmtPane] takers sent (68/4): penalty %u, %d markers", own.tacticSets[0].roles[1],
+            static_cast<int>(std::count_if(own.markTargets.begin(), own.markTargets.end(),
+                                           [](auto const& m) { return m.second != 0; })));
 }
 
 bool CRoomTeamMgmtPane::TacticPageShown() const

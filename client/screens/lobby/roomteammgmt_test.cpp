@@ -4,6 +4,9 @@
 // writers (ready order, 66 both sides answered by 66 {1}; the swap,
 // recovery, stored tactic set and item use answered by the server).
 #include "client/screens/lobby/roomteammgmt.h"
+#include "client/ui/controls/droplist.h"
+#include "client/ui/controls/comboctrl.h"
+#include "client/screens/team/playerlistpopup.h"
 
 #include "client/bridge/gamecontext.h"
 #include "client/bridge/gwcsystem.h"
@@ -1081,24 +1084,198 @@ TEST_F(teammgmt_RoomPane, AnOwnItemsRecoverButtonAndRecoverAllSendTheirPlayer)
     EXPECT_EQ(Sent(kRecoveryMessage), 2);
 }
 
-TEST_F(teammgmt_RoomPane, APlayerMenuCommandNamesHimInSetZeroAndSendsTheTakers)
+// The marking popup over the room's sides: the own goalkeeper 1043 and six
+// field starters, the opposing side in formation 1 (4-3-3) with its
+// goalkeeper 2070, five field players and a substitute.
+class teammgmt_Marking : public teammgmt_RoomPane {
+protected:
+    void SetUp() override
+    {
+        teammgmt_RoomPane::SetUp();
+        data = SampleCoopFormationData();
+        SUserTeamRecord own = TmOwnSide();
+        for (std::uint32_t id : {1046u, 1047u, 1048u, 1049u}) {
+            OBMMPlayer p;
+            p.playerId = id;
+            p.baseStats.preferredPosition = 9;
+            for (int i = 0; i < 4; ++i)
+                p.positions[i] = static_cast<std::uint16_t>(id - 1030);
+            own.players.AddTail(p);
+        }
+        screen->SetSideTeam(0, own);
+        SUserTeamRecord opp;
+        opp.tacticSets[0].formationId = 1;
+        const std::uint16_t codes[] = {0, 3, 4, 6, 7, 15, 32};
+        for (std::uint32_t i = 0; i < std::size(codes); ++i) {
+            OBMMPlayer p;
+            p.playerId = 2070 + i;
+            p.baseStats.preferredPosition = codes[i] == 0 ? 0 : 9;
+            for (int k = 0; k < 4; ++k)
+                p.positions[k] = codes[i];
+            opp.players.AddTail(p);
+        }
+        screen->SetSideTeam(1, opp);
+    }
+    void TearDown() override
+    {
+        data.reset();
+        teammgmt_RoomPane::TearDown();
+    }
+    SUserTeamRecord& Own() { return const_cast<SUserTeamRecord&>(*screen->SideTeam(0)); }
+    CPlayerListPopupMenu* Open(std::uint32_t player)
+    {
+        screen->OpenMarkingPopup(nullptr, player, Own(), screen->SideTeam(1));
+        return screen->MarkingPopup();
+    }
+    static CComboCtrl* Combo(CPlayerListPopupMenu* p) { return p->GetChild<CComboCtrl>(CPlayerListPopupMenu::kCombo); }
+    static std::vector<std::uint32_t> Offered(CPlayerListPopupMenu* p)
+    {
+        std::vector<std::uint32_t> out;
+        for (DropRow const& row : Combo(p)->Items())
+            if (row.data != 0)
+                out.push_back(p->IndexMap().at(row.data));
+        return out;
+    }
+    static void Click(CPane* child)
+    {
+        CPaneMan::GetInstance()->RouteNotify(child->GetPaneID(), NK_BTN_CLICKED, nullptr, 0);
+    }
+    static int Choose(CPlayerListPopupMenu* p, std::uint32_t opponent)
+    {
+        std::vector<DropRow> const& items = Combo(p)->Items();
+        for (std::size_t i = 0; i < items.size(); ++i)
+            if ((opponent == 0 && i == 0) || (items[i].data != 0 && p->IndexMap().at(items[i].data) == opponent)) {
+                Combo(p)->SetCurSel(static_cast<int>(i), 1);
+                return static_cast<int>(i);
+            }
+        return -1;
+    }
+    std::unique_ptr<COBPermanentData> data;
+};
+
+TEST_F(teammgmt_Marking, TheOwnTargetIsOfferedAnotherMarkersIsNotAndNoneClearsIt)
 {
-    screen->SetSideTeam(0, TmOwnSide());
-    const std::uint32_t none[5] = {};
-    const std::vector<SPlayerMenuEntry> entries = PlayerMenuEntries(1044, none);
+    CPlayerListPopupMenu* popup = Open(1044);
+    ASSERT_NE(popup, nullptr);
+    EXPECT_TRUE(popup->OffersMarking());
+    EXPECT_TRUE(Combo(popup)->IsVisible());
+    EXPECT_EQ(Combo(popup)->Items()[0].text, u"없음");
+    // The field players in formation order; no goalkeeper, no substitute.
+    EXPECT_EQ(Offered(popup), (std::vector<std::uint32_t> {2071, 2072, 2073, 2074, 2075}));
+    ASSERT_GE(Choose(popup, 2072), 1);
+    EXPECT_EQ(Own().markTargets.at(1044), 2072u);
+    popup->Close();
+    // Another player is not offered 1044's target; 1044 is, with it chosen.
+    popup = Open(1046);
+    EXPECT_EQ(Offered(popup), (std::vector<std::uint32_t> {2071, 2073, 2074, 2075}));
+    popup = Open(1044);
+    EXPECT_EQ(Offered(popup), (std::vector<std::uint32_t> {2071, 2072, 2073, 2074, 2075}));
+    EXPECT_EQ(popup->IndexMap().at(Combo(popup)->Items()[Combo(popup)->GetCurSel()].data), 2072u);
+    // "없음" clears his target: 2072 is free for the others again.
+    Choose(popup, 0);
+    EXPECT_EQ(Own().markTargets.count(1044), 0u);
+    popup = Open(1046);
+    EXPECT_EQ(Offered(popup), (std::vector<std::uint32_t> {2071, 2072, 2073, 2074, 2075}));
+}
+
+TEST_F(teammgmt_Marking, FourMarkersAtMostAndNoneForTheGoalkeeper)
+{
+    const std::uint32_t markers[] = {1044, 1046, 1047, 1048};
+    for (std::size_t i = 0; i < std::size(markers); ++i)
+        Own().markTargets[markers[i]] = 2071 + static_cast<std::uint32_t>(i);
+    struct Case {
+        char const* name;
+        std::uint32_t player;
+        bool opens;
+    } const cases[] = {
+        {"a fifth marker", 1049, false},
+        {"one of the four changes his target", 1046, true},
+        {"the goalkeeper", 1043, false},
+    };
+    for (Case const& c : cases) {
+        CPlayerListPopupMenu* popup = Open(c.player);
+        ASSERT_NE(popup, nullptr) << c.name;
+        Click(Combo(popup));
+        EXPECT_EQ(FindMainList(Combo(popup), false) != nullptr, c.opens) << c.name;
+        CloseDropLists(Combo(popup));
+    }
+    // The limit is the side's: with one marker less the fifth opens it.
+    Own().markTargets.erase(1048);
+    CPlayerListPopupMenu* popup = Open(1049);
+    Click(Combo(popup));
+    EXPECT_NE(FindMainList(Combo(popup), false), nullptr);
+}
+
+TEST_F(teammgmt_Marking, RolesMoveToAPlayerNeverClearAndTheGoalkeeperTakesTwo)
+{
+    Own().tacticSets[0].roles[0] = 1044; // captain
+    CPlayerListPopupMenu* popup = Open(1044);
+    auto* captain = popup->GetChild<CRawBtnCtrl>(CPlayerListPopupMenu::kCaptain);
+    ASSERT_NE(captain, nullptr);
+    EXPECT_EQ(captain->GetCheck(), 1) << "his role is checked";
+    // Clicking it keeps it on and names the way to move it.
+    Click(captain);
+    EXPECT_EQ(captain->GetCheck(), 1);
+    EXPECT_EQ(Own().tacticSets[0].roles[0], 1044u);
+    EXPECT_EQ(captain->GetTooltipText(), u"다른 선수에서 체크하셔서 바꾸실 수 있습니다.");
+    popup->Close();
+    // The goalkeeper: corners and free kick refused, penalty and captain
+    // taken (the captaincy moves to him).
+    popup = Open(1043);
+    struct Case {
+        int child, role;
+        std::uint32_t holder;
+    } const cases[] = {
+        {CPlayerListPopupMenu::kLeftCorner, 3, 0},
+        {CPlayerListPopupMenu::kRightCorner, 4, 0},
+        {CPlayerListPopupMenu::kFreeKick, 2, 0},
+        {CPlayerListPopupMenu::kPenalty, 1, 1043},
+        {CPlayerListPopupMenu::kCaptain, 0, 1043},
+    };
+    for (Case const& c : cases) {
+        auto* b = popup->GetChild<CRawBtnCtrl>(c.child);
+        Click(b);
+        EXPECT_EQ(b->GetCheck(), c.holder ? 1 : 0) << c.child;
+        EXPECT_EQ(Own().tacticSets[0].roles[c.role], c.holder) << c.child;
+        EXPECT_EQ(CPlayerListPopupMenu::RoleOf(c.child), c.role);
+    }
+}
+
+TEST_F(teammgmt_Marking, ClosingSendsTheTakersWithTheMarkers)
+{
+    CGameContext& ctx = *CGameContext::GetInstance();
+    ZRef<INSTANTTEAM> team = TmTestTeam({{1043, 0, 0}, {1044, 12}, {1045, 32}});
+    ctx.ownTeam = team;
+    CPlayerListPopupMenu* popup = Open(1044);
+    Click(popup->GetChild<CRawBtnCtrl>(CPlayerListPopupMenu::kPenalty));
+    Choose(popup, 2073);
+    // The change reaches team record 0 at once; nothing is sent yet.
+    EXPECT_EQ(team->TacticSets[0].roles[1], 1044u);
     const int before = Sent(kTeamEditMessage);
-    // The captain, then the penalty taker.
-    screen->RunPlayerMenuCommand(1044, entries[0]);
-    screen->RunPlayerMenuCommand(1043, entries[2]);
-    EXPECT_EQ(screen->SideTeam(0)->tacticSets[0].roles[0], 1044u);
-    EXPECT_EQ(screen->SideTeam(0)->tacticSets[0].roles[1], 1043u);
+    ZRef<CPlayerListPopupMenu> keep(popup);
+    Click(popup->GetChildByIndex(CPlayerListPopupMenu::kClose));
+    EXPECT_EQ(popup->GetPaneID(), nullptr);
+    EXPECT_EQ(screen->MarkingPopup(), nullptr);
+    ASSERT_EQ(Sent(kTeamEditMessage), before + 1);
     const std::vector<std::uint8_t> t = LastBody(kTeamEditMessage);
-    ASSERT_GE(t.size(), 23u);
+    auto u32 = [&](std::size_t at) { return std::uint32_t(t.at(at) | t.at(at + 1) << 8 | t.at(at + 2) << 16 | t.at(at + 3) << 24); };
     EXPECT_EQ(t[2], kKickTakersSubCode);
-    auto u32 = [&](int at) { return std::uint32_t(t[at] | t[at + 1] << 8 | t[at + 2] << 16 | t[at + 3] << 24); };
-    EXPECT_EQ(u32(3), 1044u);  // captain
-    EXPECT_EQ(u32(19), 1043u); // penalty, last of the five
-    EXPECT_EQ(Sent(kTeamEditMessage), before + 2);
+    EXPECT_EQ(u32(19), 1044u) << "the penalty taker, last of the five";
+    // The starters' pairs: the marker with his target, the others with 0.
+    std::map<std::uint32_t, std::uint32_t> pairs;
+    for (std::size_t at = 23; at + 8 <= t.size(); at += 8)
+        pairs[u32(at)] = u32(at + 4);
+    EXPECT_EQ(pairs.at(1044), 2073u);
+    EXPECT_EQ(pairs.at(1046), 0u);
+    // The test server's decoder reads the pairs alike (Python's struct).
+    std::vector<std::uint8_t> payload {68, 0};
+    payload.insert(payload.end(), t.begin(), t.end());
+    int status = -1;
+    const std::string decoded = TmDecodeBodiesInPython({payload}, status);
+    ASSERT_EQ(status, 0) << decoded;
+    EXPECT_NE(decoded.find("(1044, 2073)"), std::string::npos) << decoded;
+    EXPECT_NE(decoded.find("takers=(0, 0, 0, 0, 1044)"), std::string::npos) << decoded;
+    ctx.ownTeam = nullptr;
 }
 
 TEST_F(teammgmt_RoomPane, AnItemOfferedToTheScreenGoesOutWithItsFieldsOrNotAtAll)

@@ -90,29 +90,12 @@ void CTeamMgmtPaneSave::SetAccessoryLookup(AccessorySlotLookup lookup)
     TmsAccessoryLookup() = lookup ? std::move(lookup) : ShopAccessorySlotLookup();
 }
 
-std::vector<SPlayerMenuEntry> PlayerMenuEntries(std::uint32_t player, std::uint32_t const (&roles)[5])
-{
-    static constexpr struct {
-        int command, role;
-        char16_t const* text;
-    } kEntries[] = {
-        {1, 0, u"주장"}, {2, 2, u"프리킥"}, {2, 1, u"페널티킥"}, {2, 3, u"왼쪽 코너킥"}, {2, 4, u"오른쪽 코너킥"},
-    };
-    std::vector<SPlayerMenuEntry> out;
-    for (auto const& e : kEntries) {
-        std::u16string text = Localized(e.text);
-        if (player != 0 && roles[e.role] == player)
-            text = u"\u2713 " + text;
-        out.push_back({e.command, e.role, text});
-    }
-    return out;
-}
-
 CTeamMgmtPaneSave::CTeamMgmtPaneSave()
     : CTeamMgmtPane(kTeamMgmtLayout, 0, kTmsMoveButtonStyle), m_own(std::make_unique<SUserTeamRecord>())
 {
     RegisterChildCreator(&NewPane<_PMyPlayer>, SStaticID {kTmOwn});
     RegisterChildCreator(&NewPane<PAccessorlist>, SStaticID {kTmAccessoryList});
+    RegisterChildCreator(&NewPane<PPlayerMangement>, SStaticID {kTmPlayerManagementPage});
 }
 
 CTeamMgmtPaneSave::~CTeamMgmtPaneSave() = default;
@@ -259,6 +242,8 @@ void CTeamMgmtPaneSave::SelectPlayer(std::uint32_t player)
         locker->List()->SelectPlayer(player);
     if (player)
         ShowSelectedPlayer(player);
+    if (auto* panel = dynamic_cast<PPlayerMangement*>(GetChildByIndex(kTmPlayerManagementPage)))
+        panel->SetPlayer(player);
 }
 
 PAccessorlist* CTeamMgmtPaneSave::AccessoryList()
@@ -544,16 +529,15 @@ bool CTeamMgmtPaneSave::TrySwap(std::uint32_t target)
     return true;
 }
 
-void CTeamMgmtPaneSave::OnPlayerMenuCommand(std::uint32_t player, SPlayerMenuEntry const& entry)
+void CTeamMgmtPaneSave::OnMarkingChanged()
 {
-    if (!player || entry.role < 0 || entry.role > 4)
-        return;
-    // The block of set 0 in both copies names him for the role.
-    OwnTeam().tacticSets[0].roles[entry.role] = player;
     StoreOwnTeam();
     RefreshOwnSide();
+}
+
+void CTeamMgmtPaneSave::OnMarkingClosed(SUserTeamRecord const&)
+{
     SendTakers();
-    LogInfo("[CTeamMgmtPaneSave] menu command %d: player %u takes role %d", entry.command, player, entry.role);
 }
 
 void CTeamMgmtPaneSave::OnTeamEditReply(std::uint8_t sub, CInPacket& in)
@@ -707,19 +691,13 @@ int CTeamMgmtPaneSave::OnChildBtnClicked(CPaneID* id, std::intptr_t param)
 
 int CTeamMgmtPaneSave::OnChildRClicked(CPaneID* id, std::intptr_t param)
 {
-    // A starter's item: the player context menu at the item.
+    // A starter's item: his marking popup beside it (no opponent to mark).
     if (CPaneID::Length(id) >= 4 && CPaneID::GetIndex(id, 1) == kTmOwnStarting)
         if (const std::uint32_t player = PlayerAt(id)) {
-            const std::vector<SPlayerMenuEntry> entries = PlayerMenuEntries(player, OwnTeam().tacticSets[0].roles);
-            std::vector<std::u16string> texts;
-            for (SPlayerMenuEntry const& e : entries)
-                texts.push_back(e.text);
             LogInfo("[CTeamMgmtPaneSave] player menu of %u opened", player);
             _PMyPlayerList* list = OwnStartingList();
             CPane* item = list ? list->GetChildByIndex(CPaneID::GetIndex(id, 3)) : nullptr;
-            const int chosen = CPopupMenu::Popup(item ? item : this, 60, 18, 0, PlayerName(player), texts, -1);
-            if (chosen >= 0 && chosen < static_cast<int>(entries.size()))
-                OnPlayerMenuCommand(player, entries[static_cast<std::size_t>(chosen)]);
+            OpenMarkingPopup(item ? item : this, player, OwnTeam(), nullptr);
             return 1;
         }
     return CTeamMgmtPane::OnChildRClicked(id, param);

@@ -18,15 +18,6 @@
 
 struct SUserTeamRecord;
 
-// The player context menu (CPlayerListPopupMenu) of a starter: the captain
-// (command 1) and the four set-piece duties (command 2, its role).
-struct SPlayerMenuEntry {
-    int command = 0;     // 1 captain, 2 a set-piece duty
-    int role = 0;        // the tactic block's role: 0 captain, 1 penalty, 2 free kick, 3 left, 4 right
-    std::u16string text; // with a check mark when he holds it already
-};
-std::vector<SPlayerMenuEntry> PlayerMenuEntries(std::uint32_t player, std::uint32_t const (&roles)[5]);
-
 class CTeamMgmtPaneSave : public CTeamMgmtPane, private ITmListHost, public IAccessoryKindManagePane {
 public:
     CTeamMgmtPaneSave();
@@ -52,8 +43,6 @@ public:
     std::uint32_t SelectedPlayer() const { return m_selectedPlayer; }
     // The swap of the pick with the target: the rules, then 68/2.
     bool TrySwap(std::uint32_t target);
-    // A command of the player context menu for the player.
-    void OnPlayerMenuCommand(std::uint32_t player, SPlayerMenuEntry const& entry);
     _PMyPlayerList* OwnStartingList();
     _PMyPlayerList* OwnBenchList();
 
@@ -91,6 +80,12 @@ public:
     // squad and tactic sets, written back after every applied reply.
     SUserTeamRecord& OwnTeam() { return *m_own; }
     SUserTeamRecord const& OwnTeam() const { return *m_own; }
+
+protected:
+    // The marking popup's changes go into both copies of the own team; its
+    // close sends the takers.
+    void OnMarkingChanged() override;
+    void OnMarkingClosed(SUserTeamRecord const& own) override;
 
 private:
     std::uint32_t PlayerAt(CPaneID* id);

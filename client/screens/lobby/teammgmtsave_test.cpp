@@ -12,6 +12,7 @@
 #include "client/screens/lobby/lobby_test_support.h"
 #include "client/screens/lobby/matchentry_test_support.h"
 #include "client/screens/lobby/roomteammgmt.h"
+#include "client/screens/team/playerlistpopup.h"
 #include "client/screens/team/tacticslot.h"
 #include "client/screens/team/tmitems.h"
 #include "client/ui/controls/txtctrl.h"
@@ -22,29 +23,13 @@
 #include "platform/msgbox/msgbox.h"
 #include "tools/testserver/teammgmtroad.h"
 
+#include "client/screens/squad/attrgraph.h"
 #include "client/screens/squad/playerinfo.h"
+#include "client/screens/squad/polygongraph.h"
 
 #include <gtest/gtest.h>
 
 namespace {
-
-TEST(teammgmt_PlayerMenu, EntriesNameTheirRolesAndMarkTheHeldOnes)
-{
-    const std::uint32_t roles[5] = {7, 9, 7, 0, 9}; // captain, penalty, free kick, left, right
-    const std::vector<SPlayerMenuEntry> m = PlayerMenuEntries(7, roles);
-    ASSERT_EQ(m.size(), 5u);
-    const int commands[] = {1, 2, 2, 2, 2}, blockRoles[] = {0, 2, 1, 3, 4};
-    const char16_t* texts[] = {u"\u2713 주장", u"\u2713 프리킥", u"페널티킥", u"왼쪽 코너킥", u"오른쪽 코너킥"};
-    for (std::size_t i = 0; i < m.size(); ++i) {
-        EXPECT_EQ(m[i].command, commands[i]) << i;
-        EXPECT_EQ(m[i].role, blockRoles[i]) << i;
-        EXPECT_EQ(m[i].text, texts[i]) << i;
-    }
-    // Nobody holds an empty role.
-    const std::uint32_t none[5] = {};
-    for (SPlayerMenuEntry const& e : PlayerMenuEntries(0, none))
-        EXPECT_EQ(e.text.find(u'\u2713'), std::u16string::npos);
-}
 
 TEST(teammgmt_WeeklyLeader, TheBoardBelongsToTheOwnTeamWhenItsLeaderIsTheLocalUser)
 {
@@ -239,6 +224,64 @@ TEST_F(teammgmt_SaveScreen, TheFormationPageAsksTheNextFormationAndShowsItWithTh
     EXPECT_EQ(name(), u"3-5-2");
     EXPECT_TRUE(nav->GetChildByIndex(PFormationEx::kPrevious)->IsEnabled());
     EXPECT_TRUE(nav->GetChildByIndex(PFormationEx::kNext)->IsEnabled());
+}
+
+// The saving screen's marking popup: the variant offers no opponent to
+// mark, even given one; the penalty goes to the player, the close sends the
+// takers at once (apply 1).
+TEST_F(teammgmt_SaveScreen, TheMarkingPopupSetsTheRolesWithoutAMarkingAndClosingSendsThem)
+{
+    SUserTeamRecord other;
+    OBMMPlayer p;
+    p.playerId = 2071;
+    for (std::uint16_t& c : p.positions)
+        c = 3;
+    other.players.AddTail(p);
+    screen->OpenMarkingPopup(nullptr, 1029, screen->OwnTeam(), &other);
+    CPlayerListPopupMenu* popup = screen->MarkingPopup();
+    ASSERT_NE(popup, nullptr);
+    EXPECT_FALSE(popup->OffersMarking());
+    EXPECT_FALSE(popup->GetChildByIndex(CPlayerListPopupMenu::kCombo)->IsVisible());
+    CPaneMan::GetInstance()->RouteNotify(popup->GetChildByIndex(CPlayerListPopupMenu::kPenalty)->GetPaneID(),
+                                         NK_BTN_CLICKED, nullptr, 0);
+    EXPECT_EQ(screen->OwnTeam().tacticSets[0].roles[1], 1029u);
+    EXPECT_EQ(Sent(kTeamEditMessage), 0);
+    CPaneMan::GetInstance()->RouteNotify(popup->GetChildByIndex(CPlayerListPopupMenu::kClose)->GetPaneID(),
+                                         NK_BTN_CLICKED, nullptr, 0);
+    EXPECT_EQ(screen->MarkingPopup(), nullptr);
+    ASSERT_EQ(Sent(kTeamEditMessage), 1);
+    const std::vector<std::uint8_t> t = LastBody(kTeamEditMessage);
+    ASSERT_GE(t.size(), 23u);
+    EXPECT_EQ(t[1], 1) << "applied at once";
+    EXPECT_EQ(t[2], kKickTakersSubCode);
+    EXPECT_EQ(t[19] | t[20] << 8, 1029) << "the penalty taker";
+}
+
+// The formation page: its graph follows the picked player, and its third
+// tab shows the skill slots, one page at a time.
+TEST_F(teammgmt_SaveScreen, TheFormationPagesGraphAndItsSkillTab)
+{
+    auto* page = dynamic_cast<PManageTeamMgmt*>(screen->GetChildByIndex(kTmFormationPage));
+    ASSERT_NE(page, nullptr);
+    PPlayerPentagonGraph* graph = page->Formation() ? page->Formation()->Pentagon() : nullptr;
+    ASSERT_NE(graph, nullptr);
+    screen->SelectPlayer(1030);
+    INSTANTPLAYER const* p = CGameContext::GetInstance()->ownTeam->GetPlayer(1030);
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(graph->LastValues(), PentagonGraphValues(p->EffectiveStats));
+    ASSERT_NE(graph->Graph(), nullptr);
+    EXPECT_FALSE(graph->Graph()->Series().empty());
+    screen->ClearPlayerCard();
+    EXPECT_TRUE(graph->Graph()->Series().empty());
+
+    ASSERT_NE(page->Skills(), nullptr);
+    auto* tabs = dynamic_cast<CSelCtrl*>(page->GetChildByIndex(PManageTeamMgmt::kTabs));
+    ASSERT_NE(tabs, nullptr);
+    for (int tab : {2, 1, 0}) {
+        tabs->SelectItem(tab, 1, 0);
+        for (int child : {PManageTeamMgmt::kFormation, PManageTeamMgmt::kLocker, PManageTeamMgmt::kSkills})
+            EXPECT_EQ(page->GetChildByIndex(child)->IsVisible(), child == tab) << tab << "/" << child;
+    }
 }
 
 TEST_F(teammgmt_SaveScreen, AnItemUsedOnTheOwnTeamGoesOutAndItsAnswerRestsBothCopies)

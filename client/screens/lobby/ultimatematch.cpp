@@ -230,7 +230,7 @@ int CUltimateMatchMultiPane::OnChildBtnClicked(CPaneID* id, std::intptr_t param)
         host.ShowMessage(LobbyText(step.refusal), 1);
     }
     if (step.quickStart)
-        host.OpenScreen("quick start popup");
+        host.RunQuickStartPopup(0);
     if (step.openDialog) {
         LogInfo("[CUltimateMatchMultiPane] entry dialog opened (LP %u)", static_cast<unsigned>(check.lp));
         ZRef<CUltimateMatchMultiDialog> dialog = new CUltimateMatchMultiDialog(kUltimateCareer);

@@ -313,20 +313,23 @@ CAccountPane::CAccountPane() : CLoginablePane(kAccountLayout) {}
 
 int CAccountPane::OnInitialUpdate()
 {
-    // 1. A white cover over the screen, faded out by the intro.
+    // 1. A white cover over the screen, faded out by the intro. The colour
+    // vectors here are offsets from the screen's: at 0 the cover and the
+    // prompt show at the screen's alpha, and the fade and the blink take
+    // from it. (An absolute 0 would leave both unseen.)
     if (IOBPaneLayer* own = GetLayer()) {
         m_cover = new COBGraphLayer(0, 0, 1024, 768, 0);
         m_cover->SetColor(0xFFFFFFFFu);
         AttachChildLayer(m_cover.get(), own);
         if (COBGraphVector* a = m_cover->GetAlphaVec())
-            a->SetXY(0, 0);
+            a->SetLocalXY(0, 0);
     }
     // 2. The blinking prompt.
     if (CPane* prompt = GetChildByIndex(kPromptText))
         if (IOBPaneLayer* l = prompt->GetLayer())
             if (COBGraphVector* a = l->GetAlphaVec()) {
                 static constexpr SVecKeyFrame kBlink[] = {{500, -127, 0}, {500, 0, 0}};
-                a->SetXY(0, 0);
+                a->SetLocalXY(0, 0);
                 a->SetMover(new CVCSmoothDiscreteMove(kBlink, 2, 0, true, GraphClock()));
             }
     // 3.

@@ -145,6 +145,7 @@ public:
 
     bool IsLoginStarted() const { return m_loginStarted != 0; }
     bool IsReady() const { return m_ready != 0; }
+    IOBPaneLayer* Cover() const { return m_cover.get(); }
 
 private:
     int OnInput();

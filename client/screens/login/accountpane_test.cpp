@@ -7,6 +7,7 @@
 #include "client/core/app/services.h"
 #include "client/core/app/testsupport_test.h"
 #include "client/screens/login/login_test_support.h"
+#include "client/ui/common/dialog_test_support.h"
 #include "client/ui/common/screens.h"
 #include "client/ui/graphics/graph_test_support.h"
 #include "client/ui/graphics/layer.h"
@@ -82,7 +83,9 @@ protected:
         g_now = 1000;
         CTimerMan::SetClock(&FakeNow);
         m_folder = std::make_unique<TestProgramFolder>("account");
-        m_folder->Region("DAK", {{"cfg/nationality.xml", Nationality("korea")}});
+        // The sample layout: the prompt and the status line are its texts.
+        m_folder->Region("DAK", {{"cfg/nationality.xml", Nationality("korea")},
+                                 {"xml/_account.xml", ReadSampleLayout("_account.xml")}});
         setenv("XDG_CONFIG_HOME", (m_folder->dir / "config").c_str(), 1);
         SetClientServices(&m_services);
         SetLoginHost(&host);
@@ -153,6 +156,28 @@ TEST_F(AccountScreen, TheFirstClickOrKeyLogsInAndASecondSendsNothing)
     EXPECT_EQ(host.userNumber, 1001u);
     EXPECT_EQ(screen->Fields()[3], u"1797545299");
     EXPECT_EQ(screen->GetLastSentMessage(), 3);
+}
+
+// The screen shows its prompt ("화면을 누르거나 아무 키나 누르세요") at the
+// screen's alpha, blinking down to half of it; its white cover starts over
+// the whole screen at the screen's alpha, until the intro fades it.
+TEST_F(AccountScreen, ThePromptShowsAndTheCoverStartsOpaque)
+{
+    // The screen from its layout, as the start-up opens it.
+    screen->Close();
+    screen = new CAccountPane();
+    ASSERT_TRUE(screen->Create(0));
+    if (!screen->Cover())
+        screen->InitialUpdateAll();
+    CPane* prompt = screen->GetChildByIndex(CAccountPane::kPromptText);
+    ASSERT_NE(prompt, nullptr);
+    const int screenAlpha = screen->GetLayer()->GetAlphaVec()->GetX();
+    ASSERT_GT(screenAlpha, 0);
+    const int alpha = prompt->GetLayer()->GetAlphaVec()->GetX();
+    EXPECT_GE(alpha, screenAlpha - 127) << "the prompt is seen";
+    EXPECT_LE(alpha, screenAlpha);
+    ASSERT_NE(screen->Cover(), nullptr);
+    EXPECT_EQ(screen->Cover()->GetAlphaVec()->GetX(), screenAlpha);
 }
 
 // The regional nations take their own road: the same connection, then a

@@ -76,7 +76,10 @@ def record(negatives):
     out += bytes(range(76))
     goal = bytearray(28)
     struct.pack_into('<BxxxIH', goal, 0, 0b101, 1001, 1234)
-    out += struct.pack('<B', 1) + bytes(goal)
+    # a goal of the same side in the second of the substitution below
+    same_second = bytearray(28)
+    struct.pack_into('<BxxxIH', same_second, 0, 0b001, 2005, 2700)
+    out += struct.pack('<B', 2) + bytes(goal) + bytes(same_second)
     card = struct.pack('<BxxxIHxx', 0b10, 1001, 600)
     out += struct.pack('<B', 1) + card
     fourth = struct.pack('<BxHI', 1, 3000, 2002)

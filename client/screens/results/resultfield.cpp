@@ -401,6 +401,19 @@ void CResultEvaluationField::RequestRematch()
     m_rematchPending = true;
 }
 
+// The opponent never answered: the request is over, the button asks again
+// and leaving no longer warns of a pending answer.
+void CResultEvaluationField::OnReplyTimeout(int replyId)
+{
+    if (replyId != kRematchAnswer || !m_rematchPending)
+        return;
+    ResultHost().CloseRematchNotice();
+    m_rematchPending = false;
+    if (CPane* b = GetChildByIndex(kFieldRematchButton))
+        b->Show(1, 0);
+    m_rematchVisible = true;
+}
+
 int CResultEvaluationField::OnLeaveRequest()
 {
     IResultHost& host = ResultHost();

@@ -48,6 +48,7 @@ public:
     void OnUpdate() override;
     int OnChildBtnClicked(CPaneID* id, std::intptr_t param) override;
     int OnPacket(int type, CInPacket& packet) override;
+    void OnReplyTimeout(int replyId) override;
 
     int ViewMode() const { return m_viewMode; }
     // The user's own team is shown.

@@ -36,6 +36,7 @@
 #include "client/net/clientsocket.h"
 #include "client/net/nettest_util.h"
 #include "client/screens/lobby/lobby_test_support.h"
+#include "client/screens/results/roommatchitem.h"
 #include "client/screens/lobby/mainbar.h"
 #include "client/ui/graphics/layer.h"
 #include "client/ui/graphics/vector.h"
@@ -2170,6 +2171,76 @@ TEST_F(results_FieldPage, WorldTourRematchOfferAndTheLeaveQuestion)
     screen->Close();
 }
 
+// An opponent who never answers: 600000 ms after the request the notice
+// closes, the button asks again and leaving no longer warns; an answer
+// after that changes nothing but the button.
+TEST_F(results_FieldPage, WorldTourRematchRecoversWhenTheAnswerTimesOut)
+{
+    static int now = 1000;
+    CTimerMan::SetClock([] { return now; });
+    rh.match = EndedMatch(0);
+    rh.match->teams[0].teamStats.result = 1;
+    rh.worldTour = 1;
+    Open(false);
+    screen->UpdateAll();
+    CResultEvaluationField* field = Field();
+    ASSERT_NE(field, nullptr);
+    CSendPacket p(kResultRewardMessage);
+    const auto body = SettlementBody(Settlement({{11, 100}}), 0);
+    p.WriteBytes(body.data(), static_cast<std::uint32_t>(body.size()));
+    CInPacket settle = Incoming(p);
+    pm->DispatchPacket(kResultRewardMessage, settle, field);
+    ASSERT_TRUE(field->RematchVisible());
+    ZRef<CPaneID> button = CPaneID::Make({kFieldRematchButton});
+    field->OnChildBtnClicked(button.get(), 0);
+    ASSERT_EQ(Sent(kRematchRequest), 1);
+    ASSERT_TRUE(field->RematchPending());
+
+    now += kRematchTimeoutMs - 1;
+    CTimerMan::GetInstance()->Tick();
+    EXPECT_TRUE(field->RematchPending()) << "still within the time-out";
+    EXPECT_EQ(rh.rematchCloses, 0);
+    now += 1;
+    CTimerMan::GetInstance()->Tick();
+    EXPECT_FALSE(field->RematchPending());
+    EXPECT_EQ(rh.rematchCloses, 1) << "the notice closed";
+    EXPECT_TRUE(field->GetChildByIndex(kFieldRematchButton)->IsVisible());
+    EXPECT_FALSE(field->IsAwaiting(kRematchAnswer));
+    // Leaving asks the question again, not the warning of a pending answer.
+    rh.askAnswer = false;
+    const int questions = rh.rematchQuestions;
+    rh.rematchYes = false;
+    EXPECT_EQ(field->OnLeaveRequest(), 0);
+    EXPECT_EQ(rh.rematchQuestions, questions + 1);
+    // The button sends a fresh request, with a time-out of its own.
+    field->OnChildBtnClicked(button.get(), 0);
+    EXPECT_EQ(Sent(kRematchRequest), 2);
+    EXPECT_TRUE(field->RematchPending());
+    // It is answered in time: the notice closes once, and the first
+    // request's time-out never fires again.
+    CSendPacket answer(kRematchAnswer);
+    answer.WriteU8(1);
+    answer.WriteString(ZXString<char16_t>(u""));
+    CInPacket in = Incoming(answer);
+    pm->DispatchPacket(kRematchAnswer, in, field);
+    EXPECT_EQ(rh.rematchCloses, 2);
+    EXPECT_FALSE(field->GetChildByIndex(kFieldRematchButton)->IsVisible());
+    now += kRematchTimeoutMs;
+    CTimerMan::GetInstance()->Tick();
+    EXPECT_EQ(rh.rematchCloses, 2) << "a reply that came is no time-out";
+    EXPECT_FALSE(field->GetChildByIndex(kFieldRematchButton)->IsVisible());
+    // A late answer with nothing pending changes nothing else.
+    CSendPacket late(kRematchAnswer);
+    late.WriteU8(0);
+    late.WriteString(ZXString<char16_t>(u""));
+    CInPacket lateIn = Incoming(late);
+    pm->DispatchPacket(kRematchAnswer, lateIn, field);
+    EXPECT_FALSE(field->RematchPending());
+    EXPECT_FALSE(field->GetChildByIndex(kFieldRematchButton)->IsVisible());
+    screen->Close();
+    CTimerMan::SetClock(nullptr);
+}
+
 // The super tournament's winner popups: the next stage's names, the search
 // (78) from "now", the fee edition's prize (78 sub-code 2 after the
 // question) and its fatigue stop in nation 1.
@@ -2912,7 +2983,7 @@ TEST_F(results_ScorePage, MatchRecordAndMessage84)
     screen->UpdateAll();
     EXPECT_EQ(Text(score, kScoreText), u"10 - 9");
     EXPECT_EQ(score->GetChild<CTxtCtrl>(kScoreText)->GetFontSize(), 26);
-    EXPECT_EQ(Text(score, kScoreResult), u"You Win");
+    EXPECT_EQ(Text(score, kScoreResult), u"승리");
     EXPECT_FALSE(score->GetChildByIndex(kScoreMyShootOut)->IsVisible()) << "0 and 0 hide both";
     EXPECT_FALSE(score->Lost());
 
@@ -2925,7 +2996,7 @@ TEST_F(results_ScorePage, MatchRecordAndMessage84)
     EXPECT_EQ(Text(score, kScoreMyShootOut), u"4");
     EXPECT_EQ(Text(score, kScoreTheirShootOut), u"5");
     EXPECT_TRUE(score->GetChildByIndex(kScoreMyShootOut)->IsVisible());
-    EXPECT_EQ(Text(score, kScoreResult), u"You Lose");
+    EXPECT_EQ(Text(score, kScoreResult), u"패배");
     EXPECT_TRUE(score->Lost());
     // A team not in the static data shows nothing.
     Deliver84(20, 77, 9, 9, 0, 0, 2);
@@ -3142,6 +3213,109 @@ TEST_F(results_TeamRecordPage, EventsFilterAndPageTogether)
     screen->Close();
 }
 
+// Events at one second keep the record's order: goals, cards, each
+// substitution's "(out)" before its "(in)", then the fourth kind; earlier
+// times first. Enough rows at one time that an unstable sort would mix them.
+TEST(results_TeamRecordEvents, EqualTimesKeepTheRecordsOrder)
+{
+    SMatchResultRecord r;
+    r.d = 1;  // the entries below are the first team's (side 0)
+    auto put32 = [](std::uint8_t* at, std::uint32_t v) { std::memcpy(at, &v, 4); };
+    auto put16 = [](std::uint8_t* at, std::uint16_t v) { std::memcpy(at, &v, 2); };
+    std::vector<std::pair<int, std::u16string>> expect;  // kind, note
+    std::array<std::uint8_t, 28> goal {};
+    put16(&goal[8], 900);
+    r.goals.push_back(goal);
+    goal[0] = 2;  // an own goal
+    r.goals.push_back(goal);
+    std::array<std::uint8_t, 12> card {};
+    put16(&card[8], 900);
+    card[0] = 2;  // red
+    r.cards.push_back(card);
+    for (std::uint32_t i = 0; i < 20; ++i) {
+        std::array<std::uint8_t, 12> sub {};
+        put32(&sub[0], 900);
+        put32(&sub[4], 100 + i);  // on
+        put32(&sub[8], 200 + i);  // off
+        r.fourth.push_back(sub);
+    }
+    std::array<std::uint8_t, 8> other {};
+    put16(&other[2], 900);
+    r.substitutions.push_back(other);
+    put16(&goal[8], 30);  // a goal before all of them
+    goal[0] = 0;
+    r.goals.push_back(goal);
+    expect.push_back({0, u""});
+    expect.push_back({0, u""});
+    expect.push_back({0, u"(og)"});
+    expect.push_back({2, u""});
+    for (int i = 0; i < 20; ++i) {
+        expect.push_back({3, u"(out)"});
+        expect.push_back({3, u"(in)"});
+    }
+    expect.push_back({4, u""});
+    std::vector<SResultTeamRecordEventInfo> first, second;
+    TeamEventRows(r, first, second);
+    EXPECT_TRUE(second.empty());
+    ASSERT_EQ(first.size(), expect.size());
+    for (std::size_t i = 0; i < first.size(); ++i) {
+        EXPECT_EQ(first[i].kind, expect[i].first) << "row " << i;
+        EXPECT_EQ(first[i].note, expect[i].second) << "row " << i;
+        EXPECT_EQ(first[i].time, i == 0 ? 30 : 900) << "row " << i;
+    }
+}
+
+// The room match row on a layout fixture: its two rows come from the
+// creators the rooms set, plain inner controls until they do.
+class results_RoomMatchItem : public GraphSuite {
+protected:
+    void SetUp() override
+    {
+        region = std::make_unique<TextTestRegion>(
+            "korea", std::map<std::string, std::string> {
+                         {"xml/_roommatch.xml", "<pane><inr sel=0 pane=_row x=0 y=0 visible=1/>"
+                                                "<inr sel=0 pane=_row x=0 y=30 visible=1/></pane>"},
+                         {"xml/_row.xml", "<pane><cst x=0 y=0 width=200 height=24/></pane>"}});
+        ASSERT_TRUE(CPaneMan::GetInstance()->CreateRoot());
+    }
+    void TearDown() override
+    {
+        CRoomMatchItem::SetWorldCupPvpRowCreator(nullptr);
+        CRoomMatchItem::SetSuperTournamentRowCreator(nullptr);
+        DeletePaneSingletons();
+        region.reset();
+    }
+    ZRef<CRoomMatchItem> Load()
+    {
+        ZRef<CRoomMatchItem> item = new CRoomMatchItem();
+        CMarkup m(u"<inr sel=0 pane=_roommatch x=0 y=0 visible=1/>");
+        EXPECT_TRUE(m.FindElem());
+        EXPECT_EQ(item->LoadFromXml(m, CPaneMan::GetInstance()->GetRoot()), 1);
+        return item;
+    }
+    struct WorldCupRow : CInrCtrl {};
+    struct TournamentRow : CInrCtrl {};
+    std::unique_ptr<TextTestRegion> region;
+};
+
+TEST_F(results_RoomMatchItem, ItsRowsComeFromTheRoomsCreators)
+{
+    ZRef<CRoomMatchItem> plain = Load();
+    ASSERT_EQ(plain->Children().size(), 2u);
+    for (int i : {CRoomMatchItem::kWorldCupPvpRow, CRoomMatchItem::kSuperTournamentRow}) {
+        CPane* row = plain->GetChildByIndex(i);
+        ASSERT_NE(row, nullptr) << i;
+        EXPECT_EQ(typeid(*row), typeid(CInrCtrl)) << i;
+        EXPECT_EQ(row->Children().size(), 1u) << "the row's own layout loaded";
+    }
+    CRoomMatchItem::SetWorldCupPvpRowCreator(&NewPane<WorldCupRow>);
+    CRoomMatchItem::SetSuperTournamentRowCreator(&NewPane<TournamentRow>);
+    ZRef<CRoomMatchItem> item = Load();
+    EXPECT_NE(dynamic_cast<WorldCupRow*>(item->GetChildByIndex(CRoomMatchItem::kWorldCupPvpRow)), nullptr);
+    EXPECT_NE(dynamic_cast<TournamentRow*>(item->GetChildByIndex(CRoomMatchItem::kSuperTournamentRow)), nullptr);
+    EXPECT_EQ(item->GetChildByIndex(CRoomMatchItem::kSuperTournamentRow)->GetRect().top, 30);
+}
+
 TEST_F(results_TeamRecordPage, ZonesAndStatisticsFrom328)
 {
     Open(false);
@@ -3301,7 +3475,16 @@ TEST_F(results_Screen, GoldenBodiesFromPythonStruct)
     // The events decode as the team record pages read them.
     std::vector<SResultTeamRecordEventInfo> first, second;
     TeamEventRows(data.record, first, second);
-    ASSERT_EQ(first.size() + second.size(), 5u);
+    ASSERT_EQ(first.size() + second.size(), 6u);
+    // The goal and the substitution at 2700 s: the goal, then "(out)", then
+    // "(in)", after the goal at 1234 s and before the event at 3000 s.
+    auto const& side = data.record.d != 0 ? second : first;
+    std::vector<std::pair<int, std::u16string>> order;
+    for (auto const& e : side)
+        order.push_back({e.time, e.note});
+    const std::vector<std::pair<int, std::u16string>> expectOrder = {
+        {1234, u""}, {2700, u""}, {2700, u"(out)"}, {2700, u"(in)"}, {3000, u""}};
+    EXPECT_EQ(order, expectOrder);
 
     // The settlement (137) reads whole, in nations 1 and 6 with one byte
     // more; the other body is then a byte short or long.

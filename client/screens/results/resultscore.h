@@ -1,7 +1,7 @@
 #pragma once
 // CResultEvaluationScore: the score line of the evaluation page (its child
 // 1): both team names, their crests (or national flags), the score, the
-// penalty shoot-out score and "You Win", "You Lose" or "Draw". It is filled
+// penalty shoot-out score and the outcome (win, loss or draw). It is filled
 // from the engine's match record at each update, or from message 84 for
 // matches the server reports.
 #include "client/ui/controls/inrctrl.h"
@@ -21,9 +21,12 @@ constexpr std::int32_t kUserTeamIdBase = 950000;
 // 950000 minus the side's second crest value; `raw` keeps it.
 std::int32_t CrestValue(std::int32_t value, std::int32_t secondCrest, bool raw);
 constexpr char16_t kScoreFormat[] = u"%d - %d";
-constexpr char16_t kScoreWinText[] = u"<font style=i>You Win</font>";
-constexpr char16_t kScoreLoseText[] = u"<font style=i>You Lose</font>";
-constexpr char16_t kScoreDrawText[] = u"<font style=i>Draw</font>";
+// The outcome's label in the Korean edition's own words, as every other
+// text of the screen; the other editions take theirs from the string table
+// (the English one "You Win", "You Lose", "Draw").
+constexpr char16_t kScoreWinText[] = u"<font style=i>승리</font>";
+constexpr char16_t kScoreLoseText[] = u"<font style=i>패배</font>";
+constexpr char16_t kScoreDrawText[] = u"<font style=i>무승부</font>";
 
 // The score's font size: 36, 26 when either count reaches 10, 20 when
 // either reaches 100.
@@ -50,7 +53,7 @@ public:
     int OnPacket(int type, CInPacket& packet) override;
 
     void ShowScore(SResultScore const& score);
-    // "You Lose" was shown (the world-tour rematch offer reads it).
+    // The loss was shown (the world-tour rematch offer reads it).
     bool Lost() const { return m_lost; }
     SResultScore const& Shown() const { return m_shown; }
 

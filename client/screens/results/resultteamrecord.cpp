@@ -364,9 +364,11 @@ void TeamEventRows(SMatchResultRecord const& r, std::vector<SResultTeamRecordEve
     // The fourth kind (8 bytes): side byte, time at 2, player at 4.
     for (auto const& f : r.substitutions)
         add(f[0] != 0, 4, LeU16(&f[2]), LeU32(&f[4]), u"");
+    // Stable: a substitution reads "(out)" before "(in)", and equal times
+    // keep the order of the record.
     auto byTime = [](auto const& a, auto const& b) { return a.time < b.time; };
-    std::sort(first.begin(), first.end(), byTime);
-    std::sort(second.begin(), second.end(), byTime);
+    std::stable_sort(first.begin(), first.end(), byTime);
+    std::stable_sort(second.begin(), second.end(), byTime);
 }
 
 bool EventPasses(SResultTeamRecordEventInfo const& row, int filter)

@@ -2,6 +2,7 @@
 #include "client/screens/results/userinfo.h"
 #include "client/screens/results/userinfobadges.h"
 #include "client/screens/results/userinfocompare.h"
+#include "client/screens/results/userinfoformation.h"
 
 #include "client/core/app/clientapp.h"
 #include "client/core/app/localizedtext.h"
@@ -17,6 +18,7 @@
 #include "client/data/managers/fellowshiprecords.h"
 #include "client/data/managers/leaguecontext.h"
 #include "client/data/managers/leaguesource.h"
+#include "client/screens/squad/leaguerecord.h"
 #include "client/screens/team/formationrecord.h"
 #include "client/ui/text/stylefont.h"
 #include "client/data/static/teamcrest.h"
@@ -344,8 +346,12 @@ void ReadFormationLeagueRecords(CInPacket& in, ZMap<std::int16_t, OBFormationLea
         r.winRate = f32();
         r.goalDifference = static_cast<std::int32_t>(in.ReadU32());
         r.recent.RemoveAll();
-        for (std::uint8_t k = in.ReadU8(); k > 0; --k)
+        // The record keeps the last five ratings.
+        for (std::uint8_t k = in.ReadU8(); k > 0; --k) {
             r.recent.AddTail(f32());
+            if (r.recent.GetCount() > 5)
+                r.recent.RemoveHead();
+        }
     }
     for (std::uint32_t n = in.ReadBoundedCount(2, 2 + sizeof(OBFormationPastLeagueRecord::bytes)); n > 0; --n) {
         OBFormationPastLeagueRecord& r = past[static_cast<std::int16_t>(in.ReadU16())];
@@ -364,6 +370,7 @@ void PUserInfoBasic::OnLeagueFormationRecords(CInPacket& in)
     if (me && me->m_user && own && user == me->m_user->userId && serial == own->m_teamBlock.GetUserId()) {
         LogInfo("[PUserInfoBasic] own league formation records: %d current, %d past",
                 own->m_formationRecords.GetCount(), own->m_pastFormations.GetCount());
+        OpenLeagueFormationRecords(own->m_pastFormations, own->m_formationRecords);
         return;
     }
     ZMap<std::int16_t, OBFormationLeagueRecord, std::int16_t> current;
@@ -371,6 +378,7 @@ void PUserInfoBasic::OnLeagueFormationRecords(CInPacket& in)
     ReadFormationLeagueRecords(in, current, past);
     LogInfo("[PUserInfoBasic] league formation records of user %u: %d current, %d past", static_cast<unsigned>(user),
             current.GetCount(), past.GetCount());
+    OpenLeagueFormationRecords(past, current);
 }
 
 int PUserInfoBasic::OnPacket(int type, CInPacket& packet)
@@ -415,9 +423,15 @@ int PUserInfoBasic::OnChildBtnClicked(CPaneID* id, std::intptr_t param)
 
 // ------------------------------------------------------------ basic tab
 
-CUserInfoBasic::CUserInfoBasic() { RegisterChildCreator(&NewPane<PUserInfoBasic>, SStaticID {1}); }
+CUserInfoBasic::CUserInfoBasic()
+{
+    RegisterChildCreator(&NewPane<PUserInfoBasic>, SStaticID {kProfile});
+    RegisterChildCreator(&NewPane<PUserInfoFormation>, SStaticID {kFormation});
+}
 
-PUserInfoBasic* CUserInfoBasic::Profile() { return GetChild<PUserInfoBasic>(1); }
+PUserInfoBasic* CUserInfoBasic::Profile() { return GetChild<PUserInfoBasic>(kProfile); }
+
+PUserInfoFormation* CUserInfoBasic::Formation() { return GetChild<PUserInfoFormation>(kFormation); }
 
 void CUserInfoBasic::SetUserInfo(const SUserInfoResult& user)
 {
@@ -425,6 +439,22 @@ void CUserInfoBasic::SetUserInfo(const SUserInfoResult& user)
         p->SetFreeData(user.freeData, user.profile.GetTeamId());
         p->SetUserInfo(UserInfoProfileOf(user));
     }
+    if (PUserInfoFormation* f = Formation())
+        f->SetUser(user);
+}
+
+int CUserInfoBasic::OnChildBtnClicked(CPaneID* id, std::intptr_t param)
+{
+    const bool open = CPaneID::IsDirect(id, kFormationOpen), close = CPaneID::IsDirect(id, kFormationClose);
+    if (!open && !close)
+        return CInrCtrl::OnChildBtnClicked(id, param);
+    for (int child : {kFormation, kFormationClose})
+        if (CPane* c = GetChildByIndex(child))
+            c->Show(open ? 1 : 0, 1);
+    if (CPane* c = GetChildByIndex(kFormationOpen))
+        c->Show(open ? 0 : 1, 1);
+    LogInfo("[CUserInfoBasic] formation view %s", open ? "shown" : "closed");
+    return 1;
 }
 
 // ------------------------------------------------------------ popup

@@ -174,13 +174,18 @@ private:
     int m_markerX[2] = {}, m_markerY[2] = {};
 };
 
-// The basic tab: the profile page at child 1 (the card and formation views
-// are not built).
+// The basic tab: the profile page at child 1 and the formation view at
+// child 3 over it; button 4 shows the view, button 5 hides it again (the
+// card view and the curtain between the two are not built).
+class PUserInfoFormation;
 class CUserInfoBasic : public CInrCtrl {
 public:
+    enum : int { kProfile = 1, kFormation = 3, kFormationOpen = 4, kFormationClose = 5 };
     CUserInfoBasic();
     void SetUserInfo(const SUserInfoResult& user);
+    int OnChildBtnClicked(CPaneID* id, std::intptr_t param) override;
     PUserInfoBasic* Profile();
+    PUserInfoFormation* Formation();
 };
 
 // The fellowship team the popup asks for (157 {1, id}), 0 for none: the

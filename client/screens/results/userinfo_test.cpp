@@ -3,7 +3,14 @@
 // a friend, the profile page's texts and difficulty markers, one popup on
 // top at a time.
 #include "client/screens/results/userinfo.h"
+#include "client/screens/results/userinfoformation.h"
+#include "client/screens/squad/squad_test_support.h"
+#include "client/data/static/permanentdata.h"
+#include "client/screens/squad/leaguerecord.h"
+#include "client/screens/squad/recordgraph.h"
 #include "client/screens/results/userinfobadges.h"
+#include "client/handlers/emptystore_test_util.h"
+#include "client/ui/common/badgeimage.h"
 #include "tools/testserver/lobbyroad.h"
 
 #include "client/data/managers/session.h"
@@ -307,6 +314,86 @@ TEST_F(UserInfoPopup, TheProfilesMarksAndCounts)
     EXPECT_FALSE(p->GetChildByIndex(kBasicClubLabel)->IsVisible());
 }
 
+// A quest badge on the profile: its definition names its quest, whose name
+// and description are the tooltip and whose grade shows one image of the
+// effect frame; a badge without a definition keeps the upper image; without
+// an owner the frame is left alone.
+TEST_F(UserInfoPopup, TheProfileBadgeIsTheQuestsWithItsGrade)
+{
+    auto store = MakeEmptyStaticData();
+    auto quest = [&](std::int32_t id, std::int32_t grade) {
+        QUEST_INFO& q = store->m_quests.GetOrAdd(id);
+        q.id = id;
+        q.title = u"골든 부트";
+        q.description = u"리그에서 열 골을 넣으세요";
+        q.valueF = grade;
+    };
+    quest(1501, 3);
+    quest(1503, 0);
+    quest(1504, 10);
+    quest(1505, 1);
+    // Badge 502's quest is missing; badge 777 has no definition.
+    store->m_dailySetQuests = {{501, 1501}, {502, 1502}, {503, 1503}, {504, 1504}, {505, 1505}};
+    auto user = SampleUser();
+    FreeData chosen;
+    chosen.id = 1010;
+    chosen.m_nArg1 = 501;
+    user->freeData.SetAt(chosen.id, chosen);
+    CUserInfo* popup = OpenUserInfoPopup(*user);
+    ASSERT_NE(popup, nullptr);
+    PUserInfoBasic* p = Profile(popup);
+    auto* image = p->GetChild<CImgDuoLayer>(kBasicBadge);
+    CPane* frame = p->GetChildByIndex(kBasicBadgeFrame);
+    ASSERT_TRUE(image && frame);
+    auto shownGrades = [&] {
+        std::vector<int> out;
+        for (int g = 0; g < 9; ++g)
+            if (frame->GetChildByIndex(g) && frame->GetChildByIndex(g)->IsVisible())
+                out.push_back(g + 1);
+        return out;
+    };
+    EXPECT_EQ(image->GetLastImagePath(), u"quest\\badge\\badge_501.tga");
+    EXPECT_EQ(image->GetTooltipText(), u"골든 부트");
+    EXPECT_EQ(image->GetTooltipDesc(), u"리그에서 열 골을 넣으세요");
+    EXPECT_TRUE(frame->IsVisible());
+    EXPECT_EQ(shownGrades(), std::vector<int> {3});
+
+    const struct {
+        std::int32_t badge;
+        bool owner;
+        std::u16string back, tooltip;
+        bool frameShown;
+        std::vector<int> grades;
+    } cases[] = {
+        {505, true, u"quest\\badge\\badge_505.tga", u"골든 부트", true, {1}},
+        {503, true, u"quest\\badge\\badge_503.tga", u"골든 부트", false, {}},  // grade 0
+        {504, true, u"quest\\badge\\badge_504.tga", u"골든 부트", true, {}},   // grade 10: the frame alone
+        {502, true, u"quest\\badge\\badge_502.tga", u"", false, {}},            // no quest
+        {777, true, u"quest\\badge\\_no_badge.tga", u"선택된 뱃지가 없습니다.", false, {}},
+        {505, false, u"quest\\badge\\badge_505.tga", u"골든 부트", true, {}},  // no owner: left shown
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(testing::Message() << "badge " << c.badge << (c.owner ? "" : " without owner"));
+        frame->Show(c.owner ? 0 : 1, 0);
+        SetBadgeImage(c.owner ? p : nullptr, image, frame, c.badge, 0, 0, u"");
+        EXPECT_EQ(image->GetLastImagePath(), c.back);
+        EXPECT_EQ(image->GetTooltipText(), c.tooltip);
+        EXPECT_EQ(frame->IsVisible(), c.frameShown);
+        if (c.frameShown && c.owner) {
+            EXPECT_EQ(shownGrades(), c.grades);
+        }
+    }
+    // A fellowship mark, then a badge without a definition: the mark's
+    // upper image stays; code 0 clears it.
+    SetBadgeImage(p, image, frame, kBadgeFellowship, 3, 12, u"바다");
+    ASSERT_NE(image->GetOverlay(), nullptr);
+    SetBadgeImage(p, image, frame, 777, 0, 0, u"");
+    EXPECT_NE(image->GetOverlay(), nullptr) << "the upper image is left as it was";
+    SetBadgeImage(p, image, frame, kBadgeNotChosen, 0, 0, u"");
+    EXPECT_EQ(image->GetOverlay(), nullptr);
+    popup->Close();
+}
+
 TEST_F(UserInfoPopup, ATournamentChannelShowsTheTournamentsRecord)
 {
     auto user = SampleUser();
@@ -505,6 +592,166 @@ TEST_F(UserInfoPopup, TheLeagueFormationRecordsOfMessage43)
     huge.WriteU16(60000);
     CInPacket bad = Incoming(huge);
     EXPECT_ANY_THROW(ReadFormationLeagueRecords(bad, current, pastMap)) << "a count the body cannot hold";
+}
+
+// Another user's records (43) open the league formation records dialog on
+// what was read; a record sent with seven ratings keeps the last five.
+TEST_F(UserInfoPopup, Message43OpensTheRecordsDialogWithTheLastFiveRatings)
+{
+    auto user = SampleUser();
+    CUserInfo* popup = OpenUserInfoPopup(*user);
+    ASSERT_NE(popup, nullptr);
+    CSendPacket out(43);
+    out.WriteU32(2002);
+    out.WriteU32(77);
+    out.WriteU16(1);
+    out.WriteU16(2);
+    for (std::uint16_t v : {5, 1, 1})
+        out.WriteU16(v);
+    for (std::uint32_t v : {12u, 6u, 0u, 0u, 0u})
+        out.WriteU32(v);
+    out.WriteU16(7);
+    for (std::uint32_t v : {0u, 0u})
+        out.WriteU32(v);
+    out.WriteU8(7);
+    for (int i = 1; i <= 7; ++i) {
+        const float f = static_cast<float>(i);
+        std::uint32_t bits;
+        std::memcpy(&bits, &f, 4);
+        out.WriteU32(bits);
+    }
+    out.WriteU16(0);
+    CInPacket in = Incoming(out);
+    Profile(popup)->OnPacket(43, in);
+    auto* dialog = pm->GetRoot()->GetNthDescendant<CLeagueFormationRecordDlg>(0, false);
+    ASSERT_NE(dialog, nullptr);
+    CLeagueFormationRecord* record = dialog->Record();
+    ASSERT_NE(record, nullptr);
+    EXPECT_EQ(record->Shown(), 2);
+    auto* graph = record->GetChild<CRecordGraph>(CLeagueFormationRecord::kGraph);
+    ASSERT_NE(graph, nullptr);
+    for (int i = 0; i < 5; ++i)
+        EXPECT_FLOAT_EQ(graph->Gauge(i)->Value(), static_cast<float>(i + 3)) << i;
+    dialog->Close();
+}
+
+// ------------------------------------------------------------ formation view
+
+namespace {
+
+OBMMPlayer ViewPlayer(std::uint32_t id, std::uint16_t code)
+{
+    OBMMPlayer p;
+    p.playerId = id;
+    for (std::uint16_t& c : p.positions)
+        c = code;
+    p.baseStats.preferredPosition = code == 0 ? 0 : 9;
+    for (std::int16_t& a : p.baseStats.attr)
+        a = 50;
+    return p;
+}
+
+} // namespace
+
+TEST_F(UserInfoPopup, TheFormationViewPlacesTheFirstSetsStarters)
+{
+    SPermanentDataSetup setup;
+    setup.loadThreads = 1;
+    COBPermanentData data(std::move(setup));
+    data.m_formations.SetAt(1, SquadTest442());
+    auto user = SampleUser();
+    user->tacticSets[0].formationId = 1;
+    const std::uint16_t codes[] = {0, 3, 4, 6, 7, 15, 16, 18, 19, 27, 30, 32, 36, 37};
+    for (std::uint32_t i = 0; i < std::size(codes); ++i)
+        user->players.AddTail(ViewPlayer(1100 + i, codes[i]));
+    CUserInfo* popup = OpenUserInfoPopup(*user);
+    ASSERT_NE(popup, nullptr);
+    auto* basic = dynamic_cast<CUserInfoBasic*>(popup->Page(kUserInfoBasicPage));
+    ASSERT_NE(basic, nullptr);
+    PUserInfoFormation* view = basic->Formation();
+    ASSERT_NE(view, nullptr);
+    // The tab's button shows the view over the profile.
+    ZRef<CPaneID> open = CPaneID::Make({CUserInfoBasic::kFormationOpen});
+    basic->OnChildBtnClicked(open.get(), 0);
+    EXPECT_TRUE(view->IsVisible());
+    EXPECT_EQ(TextOf(view, PUserInfoFormation::kName), u"4-4-2 Formation");
+    EXPECT_EQ(view->Team()->Players.GetCount(), 12u) << "kept and training players stay out";
+    std::vector<std::uint32_t> shown;
+    for (int i = 0; i < PUserInfoFormationList::kItems; ++i)
+        if (view->List()->Item(i)->IsVisible())
+            shown.push_back(view->List()->Item(i)->Shown());
+    EXPECT_EQ(shown.size(), 11u);
+    // The keeper: board point (34, 181) on a list 480 wide for 540 board
+    // units is (30, 160); his item 60 left and 44 up, the overall right of
+    // the marker (160 - 34 is below 100).
+    PUserInfoFormationListItem* keeper = view->List()->Item(0);
+
+    EXPECT_EQ(keeper->Shown(), 1100u);
+    EXPECT_EQ(keeper->GetRect().left, 30 - kUifItemShiftX);
+    EXPECT_EQ(keeper->GetRect().top, 160 - kUifKeeperShiftY);
+    EXPECT_TRUE(keeper->GetChildByIndex(PUserInfoFormationListItem::kOverallRight)->IsVisible());
+    EXPECT_FALSE(keeper->GetChildByIndex(PUserInfoFormationListItem::kOverallLeft)->IsVisible());
+    // A click on a marker asks for the player's card detail for the user.
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> asked;
+    SetUserInfoCardDetailOpener([&](INSTANTPLAYER const& p, std::uint32_t serial) { asked.push_back({p.PlayerId, serial}); });
+    ZRef<CPaneID> marker = CPaneID::Make({PUserInfoFormationListItem::kMarker});
+    keeper->OnChildBtnClicked(marker.get(), 0);
+    SetUserInfoCardDetailOpener({});
+    EXPECT_EQ(asked, (std::vector<std::pair<std::uint32_t, std::uint32_t>> {{1100u, 5002u}}));
+
+    // Every player kept or in training: an empty pitch under the name.
+    auto kept = SampleUser();
+    kept->tacticSets[0].formationId = 1;
+    for (std::uint32_t i = 0; i < 4; ++i)
+        kept->players.AddTail(ViewPlayer(1200 + i, i % 2 ? 36 : 37));
+    view->SetUser(*kept);
+    EXPECT_EQ(TextOf(view, PUserInfoFormation::kName), u"4-4-2 Formation");
+    for (int i = 0; i < PUserInfoFormationList::kItems; ++i)
+        EXPECT_FALSE(view->List()->Item(i)->IsVisible()) << i;
+    // Its other button hides the view again.
+    ZRef<CPaneID> close = CPaneID::Make({CUserInfoBasic::kFormationClose});
+    basic->OnChildBtnClicked(close.get(), 0);
+    EXPECT_FALSE(view->IsVisible());
+}
+
+// The uniform card's frame, bonus and tooltip by the card's state.
+TEST_F(UserInfoPopup, TheFormationViewsCardMarkByItsState)
+{
+    auto user = SampleUser();
+    CUserInfo* popup = OpenUserInfoPopup(*user);
+    ASSERT_NE(popup, nullptr);
+    auto* basic = dynamic_cast<CUserInfoBasic*>(popup->Page(kUserInfoBasicPage));
+    ZRef<CPaneID> open = CPaneID::Make({CUserInfoBasic::kFormationOpen});
+    basic->OnChildBtnClicked(open.get(), 0);
+    PUserInfoFormationListItem* item = basic->Formation()->List()->Item(3);
+    ASSERT_NE(item, nullptr);
+    struct Case {
+        int state;
+        std::uint32_t grade;
+        bool frame;
+        char16_t const* bonus;
+        char16_t const* title;
+    } const cases[] = {
+        {2, 9, true, u"+12", u"유니폼카드로 +12 적용(팀카드 효과 추가)"},
+        {1, 9, true, u"+10", u"유니폼카드로 +10 적용"},
+        {0, 3, true, u"+4", u"남은 경기가 없어 유니폼 카드 효과 적용 되지 않습니다."},
+        {-1, 9, false, u"", u""},
+        {3, 9, false, u"", u""},
+    };
+    for (Case const& c : cases) {
+        INSTANTPLAYER p;
+        p.PlayerId = 77;
+        p.PositionCodes[0] = 15;
+        p.CardBonusResult = c.state;
+        p.Card.grade = c.grade;
+        p.Card.remainingGames = 5;
+        item->SetPlayer(&p, 1200, 200, 200, 1);
+        CPane* frame = item->GetChildByIndex(PUserInfoFormationListItem::kFrame);
+        EXPECT_EQ(frame->IsVisible(), c.frame) << c.state;
+        EXPECT_EQ(item->GetChildByIndex(PUserInfoFormationListItem::kBonus)->IsVisible(), c.frame) << c.state;
+        EXPECT_EQ(TextOf(item, PUserInfoFormationListItem::kBonus), c.bonus) << c.state;
+        EXPECT_EQ(frame->GetTooltipText(), c.title) << c.state;
+    }
 }
 
 // ------------------------------------------------------------ badge page

@@ -25,7 +25,6 @@
 namespace {
 
 constexpr std::uint32_t kBadgeNameColour = 0xff333333, kBadgeMissingColour = 0xff666666;
-constexpr int kBadgeGrades = 9;
 enum : int {
     kBadgeButton = 0,
     kBadgeMarker = 1,
@@ -192,16 +191,7 @@ void PUserInfoBadgeListItem::ShowBadge(BadgeItem const& item)
         }
     }
     // The badge's grade (1 to 9) picks one image of the frame.
-    const std::int32_t grade = quest ? quest->valueF : 0;
-    if (CPane* frame = GetChildByIndex(kBadgeGradeFrame); frame && grade > 0) {
-        frame->Show(1, 0);
-        for (int g = 0; g < kBadgeGrades; ++g)
-            if (auto* img = frame->GetChild<CImgCtrl>(g)) {
-                img->Show(g == grade - 1 ? 1 : 0, 0);
-                if (g == grade - 1)
-                    img->PlayFrames();
-            }
-    }
+    ShowBadgeGrade(GetChildByIndex(kBadgeGradeFrame), quest ? quest->valueF : 0);
     SetName(this, quest ? Str(quest->title) : std::u16string(), kBadgeNameColour);
     chosenLook();
 }

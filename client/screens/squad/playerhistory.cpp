@@ -7,50 +7,29 @@
 #include "client/ui/controls/btnctrl.h"
 #include "client/ui/controls/txtctrl.h"
 
-#include <algorithm>
-
 PPlayerHistory::PPlayerHistory()
 {
     RegisterChildCreator(&NewPane<CTxtCtrl>, SStaticID {kText});
     RegisterChildCreator(&NewPane<CBtnCtrl>, SStaticID {kUp});
     RegisterChildCreator(&NewPane<CBtnCtrl>, SStaticID {kDown});
+    RegisterChildCreator(&NewPane<TScrollThumb<2>>, SStaticID {kThumb});
 }
 
-CTxtCtrl* PPlayerHistory::Text() { return GetChild<CTxtCtrl>(kText); }
+CTxtCtrl* PPlayerHistory::GetContent() { return GetChild<CTxtCtrl>(kText); }
+
+int PPlayerHistory::FirstLine()
+{
+    CTxtCtrl* t = GetContent();
+    return t ? t->m_scroll.second : 0;
+}
 
 void PPlayerHistory::SetHistoryText(std::u16string const& text)
 {
-    m_first = 0;
-    if (CTxtCtrl* t = Text()) {
+    if (CTxtCtrl* t = GetContent()) {
         t->SetLineRange({0, 0});
         t->SetText(text, 1);
     }
-}
-
-void PPlayerHistory::ScrollBy(int lines)
-{
-    CTxtCtrl* t = Text();
-    if (!t)
-        return;
-    const int last = t->GetScrollRange().second;
-    const int first = std::clamp(m_first + lines, 0, last);
-    if (first == m_first)
-        return;
-    m_first = first;
-    t->SetLineRange({0, first});
-}
-
-int PPlayerHistory::OnChildBtnClicked(CPaneID* id, std::intptr_t param)
-{
-    if (CPaneID::IsDirect(id, kUp)) {
-        ScrollBy(-1);
-        return 1;
-    }
-    if (CPaneID::IsDirect(id, kDown)) {
-        ScrollBy(1);
-        return 1;
-    }
-    return CInrCtrl::OnChildBtnClicked(id, param);
+    PlaceThumb();
 }
 
 std::u16string LegendaryHistoryText(std::uint32_t player, COBPermanentData const* data)

@@ -4,6 +4,7 @@
 #include "client/ui/common/obdialog.h"
 #include "client/ui/controls/closepane.h"
 #include "client/ui/controls/inrctrl.h"
+#include "client/ui/controls/scrollpane.h"
 
 #include <cstdint>
 #include <string>
@@ -12,21 +13,22 @@ class COBPermanentData;
 class CTxtCtrl;
 
 // Children: 0 a label, 1 the text, 2 and 3 scroll up and down by a line,
-// 4 the thumb (laid out, not dragged).
-class PPlayerHistory : public CInrCtrl {
+// 4 the thumb dragged along the track between them. The buttons, the
+// thumb and the wheel are the scroll template's.
+class PPlayerHistory : public TScrollPane<CInrCtrl> {
 public:
     enum : int { kText = 1, kUp = 2, kDown = 3, kThumb = 4 };
     PPlayerHistory();
     // The rich text laid out again from its first line.
     void SetHistoryText(std::u16string const& text);
-    // Moves the first shown line by `lines`, within the text's range.
-    void ScrollBy(int lines);
-    int FirstLine() const { return m_first; }
-    int OnChildBtnClicked(CPaneID* id, std::intptr_t param) override;
+    // The first shown line.
+    int FirstLine();
 
-private:
-    CTxtCtrl* Text();
-    int m_first = 0;
+    CPane* GetUpButton() override { return GetChildByIndex(kUp); }
+    CPane* GetDownButton() override { return GetChildByIndex(kDown); }
+    CPane* GetThumb() override { return GetChildByIndex(kThumb); }
+    CTxtCtrl* GetContent() override;
+    bool IsHorizontal() override { return false; }
 };
 
 // The history text of a legendary player as the static data keeps it, ""

@@ -10,6 +10,7 @@
 #include "client/data/managers/itempools.h"
 #include "client/data/managers/leaguecontext.h"
 #include "client/data/managers/leaguesource.h"
+#include "client/data/managers/renewalrules.h"
 #include "client/data/managers/session.h"
 #include "client/data/managers/shop.h"
 #include "client/data/managers/squadcheck.h"
@@ -17,9 +18,12 @@
 #include "client/net/packet.h"
 #include "client/net/requestsender.h"
 #include "client/screens/squad/recommendplayer.h"
+#include "client/screens/squad/squadcare.h"
 #include "client/ui/common/handlerseams.h"
 #include "client/ui/common/itemhelpers.h"
+#include "client/ui/common/itemuse.h"
 #include "client/ui/common/obdialog.h"
+#include "client/ui/common/screens.h"
 #include "client/ui/panes/pane.h"
 #include "client/ui/panes/paneman.h"
 
@@ -45,21 +49,6 @@ SPlayerMenuServices& Services()
 {
     static SPlayerMenuServices s = DefaultPlayerMenuServices();
     return s;
-}
-
-std::u16string Lp(int v)
-{
-    ZXString<char16_t> s = FormatNumberWithCommas(v);
-    return std::u16string(s.c_str(), static_cast<std::size_t>(s.GetLength()));
-}
-
-// Replaces the first "%s" or "%d" of a fixed text.
-std::u16string Fill(std::u16string text, std::u16string const& value)
-{
-    for (std::size_t i = 0; i + 1 < text.size(); ++i)
-        if (text[i] == u'%' && (text[i + 1] == u's' || text[i + 1] == u'd'))
-            return text.replace(i, 2, value);
-    return text;
 }
 
 std::u16string Num(int v)
@@ -104,12 +93,6 @@ int HeldCount(std::uint32_t item)
     return s.heldCount ? s.heldCount(item) : 0;
 }
 
-bool HeldAndAvailable(std::uint32_t item)
-{
-    auto const& s = PlayerMenuServices();
-    return HeldCount(item) > 0 && s.itemAvailable && s.itemAvailable(item);
-}
-
 bool OnSale(std::uint32_t item)
 {
     auto const& s = PlayerMenuServices();
@@ -131,17 +114,6 @@ int GameType()
 // Game type 3 without its team play.
 bool SingleType3() { return GameType() == 3 && !(PlayerMenuServices().teamPlay && PlayerMenuServices().teamPlay()); }
 
-void UseOrBuy(std::uint32_t item)
-{
-    auto const& s = PlayerMenuServices();
-    if (HeldAndAvailable(item)) {
-        if (s.useItem)
-            s.useItem(item);
-    } else if (s.buyItem) {
-        s.buyItem(item);
-    }
-}
-
 int PlayerKind(std::uint32_t player)
 {
     auto const& s = PlayerMenuServices();
@@ -149,18 +121,6 @@ int PlayerKind(std::uint32_t player)
 }
 
 bool RentedGrade(int g) { return g >= kRentalFirst && g <= kRentalLast; }
-
-// The squad check without the player: the result as a byte.
-int SquadCheckWithout(std::uint32_t player)
-{
-    auto const& s = PlayerMenuServices();
-    ZList<OBMMPlayer> rest;
-    if (s.squad)
-        for (OBMMPlayer const& p : s.squad())
-            if (p.playerId != player)
-                rest.AddTail(p);
-    return CheckSquadForMatch(rest, nullptr, false) & 0xFF;
-}
 
 struct SCommand : SPopupMenuData {
     SCommand(int id, bool (*applicable)(INSTANTPLAYER const&), void (*run)(SCommand const&))
@@ -206,7 +166,7 @@ void RunExtendCard(SCommand const& c)
         return;
     const std::u16string grade = u"+" + Num(static_cast<int>(card.grade) + 1);
     std::u16string text = u"<font color='blue'>" + grade + u"카드 기간연장</font>에는 <font color='red'> " +
-                          Lp(UniformCardRenewalPrice(card.grade)) + u" LP</font>가 사용됩니다.\n연장하시겠습니까?";
+                          LpText(UniformCardRenewalPrice(card.grade)) + u" LP</font>가 사용됩니다.\n연장하시겠습니까?";
     if (!Confirm(text))
         return;
     CSendPacket out(kCardExtendMessage);
@@ -250,53 +210,9 @@ void RunShowInfo(SCommand const& c)
 
 bool Tired(INSTANTPLAYER const& p) { return p.Status.fatigue != 0; }
 
-void RunFatigue(SCommand const& c)
-{
-    auto const& s = PlayerMenuServices();
-    SRoomFatigue room;
-    if (!s.roomFatigue || !s.roomFatigue(c.playerId, room))
-        return;
-    const int cost = FatigueRecoveryCost(room.fatigue);
-    if (cost == 0) {
-        Notice(u"회복할 체력이 없습니다.");
-        return;
-    }
-    if (!Confirm(FatigueRecoveryQuestion(cost)))
-        return;
-    CSendPacket out(kRecoverMessage);
-    out.WriteU8(room.gameType);
-    out.WriteU8(1);
-    out.WriteU32(room.sideKey);
-    out.WriteU32(c.playerId);
-    out.WriteU32(room.teamWord);
-    Send(c.owner, out);
-}
+void RunFatigue(SCommand const& c) { RecoverPlayerStamina(c.owner, c.playerId); }
 
 bool LowCondition(INSTANTPLAYER const& p) { return p.Status.condition < 4; }
-
-// Asks, then uses the item when a free, membership or held use allows,
-// else opens its purchase; without a product the feature is not open.
-void UseOrBuyByTheRule(std::uint32_t item, std::u16string const& question, int recoveryCap)
-{
-    auto const& s = PlayerMenuServices();
-    if (!Confirm(question))
-        return;
-    if (!HasProduct(item)) {
-        Notice(u"아직 오픈하지 않은 기능입니다.");
-        return;
-    }
-    SItemUseFacts facts;
-    if (s.itemUseFacts)
-        facts = s.itemUseFacts(item);
-    facts.heldAndAvailable = HeldAndAvailable(item);
-    facts.recoveryCap = recoveryCap;
-    if (ShouldUseRatherThanBuy(facts)) {
-        if (s.useItem)
-            s.useItem(item);
-    } else if (s.buyItem) {
-        s.buyItem(item);
-    }
-}
 
 void RunCondition(SCommand const&)
 {
@@ -306,16 +222,6 @@ void RunCondition(SCommand const&)
 bool Injured(INSTANTPLAYER const& p) { return p.Status.injury != 0; }
 
 void RunInjury(SCommand const&) { UseOrBuyByTheRule(kItemInjuryCure, u"부상 선수를 치료 합니다.", 0); }
-
-// A fee of 0 needs no balance; otherwise too little LP is told.
-bool BalanceCovers(int fee)
-{
-    auto const& s = PlayerMenuServices();
-    if (fee <= 0 || (s.lpBalance && s.lpBalance() >= fee))
-        return true;
-    Notice(u"LP가 부족합니다.");
-    return false;
-}
 
 bool ContractApplies(INSTANTPLAYER const& p)
 {
@@ -330,19 +236,13 @@ void RunContract(SCommand const& c)
     const int fee = GetRenewalFee(c.playerId, discount);
     if (fee < 0)
         return;
-    const std::u16string text = u"이 선수의 재계약에는 <font color='blue'>" + Lp(fee) +
+    const std::u16string text = u"이 선수의 재계약에는 <font color='blue'>" + LpText(fee) +
                                 u" LP </font> 가 필요합니다.\n재계약하시겠습니까?";
     OBMMPlayer const* p = SquadPlayer(c.playerId);
     const SRenewalFacts facts = p && s.renewalFacts ? s.renewalFacts(*p) : SRenewalFacts {};
-    const bool ok = facts.premiumDaysLeft < 1 ? Confirm(text)
-                                              : (s.renewalBox && s.renewalBox(text, fee + discount, discount));
-    if (!ok)
+    if (!AskRenewal(text, facts.premiumDaysLeft >= 1, fee + discount, discount) || !BalanceCovers(fee))
         return;
-    if (!BalanceCovers(fee))
-        return;
-    CSendPacket out(kSquadEditMessage);
-    WriteContractRenewal(out, {c.playerId}, 0);
-    Send(c.owner, out, kSquadEditReply, kSquadEditTimeoutMs);
+    SendRenewal(c.owner, {c.playerId}, 0);
 }
 
 bool LockApplies(INSTANTPLAYER const& p) { return p.PositionCodes[0] != kCodeLocker && p.PositionCodes[0] != kCodeTraining; }
@@ -359,102 +259,29 @@ void RunLock(SCommand const& c)
         Notice(CoopRefusal(u"보관"));
         return;
     }
-    std::u16string warning = SquadCheckWarning(SquadCheckWithout(c.playerId));
-    if (!warning.empty())
-        warning = u"이 선수를 보관하면\n" + warning;
-    if (!Confirm(warning + u"정말로 이 선수를 보관 하시겠습니까?"))
-        return;
-    UseOrBuy(kItemPlayerStorage);
+    RunKeep(c.playerId, nullptr);
 }
 
 bool NotRented(INSTANTPLAYER const& p) { return !IsRentedPlayer(p); }
 bool Rented(INSTANTPLAYER const& p) { return IsRentedPlayer(p); }
 
-void SendRelease(CPane* owner, std::uint32_t player)
-{
-    CSendPacket out(kSquadEditMessage);
-    out.WriteU8(kSquadEditRelease);
-    out.WriteU32(player);
-    Send(owner, out, kSquadEditReply, kSquadEditTimeoutMs);
-}
-
 void RunKickOut(SCommand const& c)
 {
-    auto const& s = PlayerMenuServices();
     if (GameType() == kCoopGameType) {
         Notice(CoopRefusal(u"방출"));
         return;
     }
-    OBMMPlayer const* player = SquadPlayer(c.playerId);
-    const int result = SquadCheckWithout(c.playerId);
-    std::u16string warning = SquadCheckWarning(result);
-    // Without a goalkeeper already, releasing a field player changes nothing.
-    if (result == 253 && player && player->positions[0] != 0)
-        warning.clear();
-    if (!warning.empty())
-        warning = u"이 선수를 방출하면\n" + warning;
-    const std::u16string question = u"정말로 이 선수를  <font color='red'>방출</font>하시겠습니까?";
-    std::u16string offer;
-    std::uint32_t offerItem = 0;
-    const int kind = PlayerKind(c.playerId);
-    if (warning.empty() && player && !RentedGrade(player->specialKind) && (kind == kKindNormal || kind == kKindW)) {
-        const auto name = [&](std::uint32_t item) { return s.itemName ? s.itemName(item) : std::u16string(); };
-        if (player->levelIndex >= kReleaseCardLevel && OnSale(kItemReleaseToCard)) {
-            offerItem = kItemReleaseToCard;
-            offer = u"<font color='blue'>" + name(offerItem) +
-                    u"</font> 아이템을 사용하면 방출 선수를\n유니폼 카드로 변환할 수 있습니다.\n";
-        } else if (player->levelIndex >= kReleaseExpLevel && OnSale(kItemExpTransfer)) {
-            offerItem = kItemExpTransfer;
-            offer = u"<font color='blue'>" + name(offerItem) +
-                    u"</font> 아이템을 사용하면 방출 선수의 경험치를\n다른 선수에게 전수할 수 있습니다.\n";
-        }
-    }
-    if (offer.empty()) {
-        if (Confirm(warning + question))
-            SendRelease(c.owner, c.playerId);
-        return;
-    }
-    std::uint32_t held = 0;
-    for (std::uint32_t item : {kItemReleaseToCard, kItemExpTransfer, kItemExpTransferDouble})
-        if (HeldCount(item) >= 1)
-            held = item;
-    const int answer = s.useItemBox ? s.useItemBox(offer + question, held != 0) : 1;
-    if (answer == 0) {
-        SendRelease(c.owner, c.playerId);
-    } else if (answer == 2) {
-        if (held) {
-            if (s.useItem)
-                s.useItem(held);
-        } else if (s.buyItem) {
-            s.buyItem(offerItem);
-        }
-    }
+    RunRelease(c.owner, c.playerId, nullptr, {kItemReleaseToCard, kItemExpTransfer, kItemExpTransferDouble});
 }
 
-void RunRevertRent(SCommand const& c)
-{
-    if (!Confirm(u"임대선수를 원래의 카드로 되돌리시겠습니까?"))
-        return;
-    CSendPacket out(kRevertRentMessage);
-    out.WriteU32(c.playerId);
-    Send(c.owner, out);
-}
+void RunRevertRent(SCommand const& c) { RunReturnLoan(c.owner, c.playerId); }
 
 void RunNoMoreRent(SCommand const& c)
 {
     int discount = 0;
     const int fee = GetRenewalFee(c.playerId, discount);
-    if (fee < 0)
-        return;
-    if (!Confirm(u"이 선수의 완전 이적에는<font color='blue'> " + Lp(fee) +
-                 u" LP </font>가 필요합니다.\n임대선수를 내 팀으로 완전 이적시키시겠습니까?\n완전 이적된 선수는 "
-                 u"카드로 돌릴 수 없습니다."))
-        return;
-    if (!BalanceCovers(fee))
-        return;
-    CSendPacket out(kNoMoreRentMessage);
-    out.WriteU32(c.playerId);
-    Send(c.owner, out);
+    if (fee >= 0)
+        RunFullTransfer(c.owner, c.playerId, fee);
 }
 
 std::uint32_t TransferItemOf(int id)
@@ -481,31 +308,8 @@ void RunTransfer(SCommand const& c)
     OBMMPlayer const* p = SquadPlayer(c.playerId);
     if (!p || !HasProduct(item))
         return;
-    const int kind = PlayerKind(c.playerId);
-    if (c.command != kCmdExpTransferDoublePlus) {
-        if (kind != kKindNormal && kind != kKindW) {
-            Notice(u"일반 선수와 W 선수만 경험치를 전수할 수 있습니다.");
-            return;
-        }
-    } else if (Feature(kFeatureWorldElevenTransfer)) {
-        if (kind != kKindLegend && kind != kKindWorldEleven && !IsSeasonPlayerKind(kind)) {
-            Notice(u"전설 선수와 Orba 월드 일레븐 선수와 시즌 선수만 경험치를 전수할 수 있습니다.");
-            return;
-        }
-    } else if (kind != kKindLegend && !IsSeasonPlayerKind(kind)) {
-        Notice(u"전설 선수와 시즌 선수만 경험치를 전수할 수 있습니다.");
-        return;
-    }
-    if (RentedGrade(p->specialKind)) {
-        Notice(u"경험 전수를 할 수 없는 선수입니다.");
-        return;
-    }
-    if (p->levelIndex < static_cast<std::uint32_t>(kExpTransferLevel)) {
-        Notice(Fill(u"%d레벨 이상의 선수만 경험치를 전수할 수 있습니다.", Num(kExpTransferShownLevel)));
-        return;
-    }
-    if (p->baseStats.gamesPlayed < static_cast<std::uint32_t>(kExpTransferMatches)) {
-        Notice(Fill(u"%d경기 이상 진행한 선수만 경험치를 전수할 수 있습니다.", Num(kExpTransferMatches)));
+    if (const std::u16string refusal = ExperienceTransferRefusal(item, *p, PlayerKind(c.playerId)); !refusal.empty()) {
+        Notice(refusal);
         return;
     }
     if (c.command == kCmdExpTransfer && GameType() == kCoopGameType) {
@@ -562,9 +366,9 @@ void RunCompleteTraining(SCommand const& c)
 std::u16string U16(ZXStringW const& s) { return std::u16string(s.c_str(), static_cast<std::size_t>(s.GetLength())); }
 
 // The process's own: the user's league record, card pool, items and shop,
-// the room's game context and the client's boxes. Screens that are not in
-// this client yet (the card market and the buy dialog) are logged as what
-// would open; the captain and kicker popup is the owner's.
+// the room's game context and the client's boxes. The card market is not
+// in this client yet: its search is logged as what would open; the captain
+// and kicker popup is the owner's.
 std::function<bool()>& InfoPaneQuery()
 {
     static std::function<bool()> query;
@@ -615,25 +419,27 @@ SPlayerMenuServices DefaultPlayerMenuServices()
         OBPlayer const* p = COBPermanentData::GetInstance()->FindPlayer(static_cast<std::int32_t>(player));
         return p ? p->playerClass : -1;
     };
+    s.localTeam = []() -> INSTANTTEAM* {
+        CGameContext& ctx = *CGameContext::GetInstance();
+        return ctx.ownTeam ? ctx.ownTeam.get() : &ctx.SideTeam(0);
+    };
     s.roomFatigue = [](std::uint32_t player, SRoomFatigue& out) {
         CGameContext& ctx = *CGameContext::GetInstance();
         USERINFO const* me = ctx.FindMyUser();
-        INSTANTTEAM& side = ctx.SideTeam(0);
-        ZRef<ZRefCountedDummy<INSTANTPLAYER>> const* p = side.Players.Lookup(static_cast<std::int32_t>(player));
-        if (!me || !p || !*p)
+        INSTANTTEAM& side = ctx.ownTeam ? *ctx.ownTeam : ctx.SideTeam(0);
+        INSTANTPLAYER const* p = player ? side.GetPlayer(player) : nullptr;
+        if (!me || (player && !p))
             return false;
         const bool single3 = ctx.gameType == 3 && !ctx.IsCoopMatch();
-        out.fatigue = (*p)->value.Status.fatigue;
+        out.fatigue = p ? p->Status.fatigue : 0;
         out.gameType = ctx.gameType;
         out.sideKey = me->teamAttribute != 0 && ctx.gameType != 2 && !single3 ? 0 : me->csn;
         out.teamWord = side.TeamId;
         return true;
     };
-    s.renewalFacts = [](OBMMPlayer const& player) {
-        SRenewalFacts f;
-        std::shared_ptr<COBLeagueContext> league = GetMyLeagueContext();
-        int top = 0, second = 0;
-        if (league)
+    s.renewalTiers = [](int& top, int& second) {
+        top = second = 0;
+        if (std::shared_ptr<COBLeagueContext> league = GetMyLeagueContext())
             for (OBMMPlayer* it = league->m_squad.GetHeadPosition(); it;) {
                 OBMMPlayer const* q = league->m_squad.GetNext(it);
                 if (static_cast<std::int16_t>(q->positions[0]) > 32)
@@ -642,13 +448,27 @@ SPlayerMenuServices DefaultPlayerMenuServices()
                 top += sum >= 1500;
                 second += sum >= 1400 && sum < 1500;
             }
-        f.baseFee = player.GetPriceValue(top, second);
-        // The session keeps whether a membership runs (its grade) and its
-        // tier, not the days left: a running one counts as a day left.
-        CMyInfo const& me = *CMyInfo::GetInstance();
-        f.premiumDaysLeft = me.m_premiumGrade != 0 ? 1 : 0;
-        f.membershipGrade = me.m_premiumTier;
+    };
+    s.baseRenewalFee = [](OBMMPlayer const& player, int top, int second) { return player.GetPriceValue(top, second); };
+    s.renewalFacts = [](OBMMPlayer const& player) {
+        auto const& services = PlayerMenuServices();
+        SRenewalFacts f;
+        int top = 0, second = 0;
+        if (services.renewalTiers)
+            services.renewalTiers(top, second);
+        f.baseFee = services.baseRenewalFee ? services.baseRenewalFee(player, top, second) : 0;
+        // The connection's newest discount event; the premium values of the
+        // user's state (the service value counts the days left).
+        f.eventDiscount = RenewalDiscountPercent();
+        const SUserPremium premium = UserPremium();
+        f.premiumDaysLeft = premium.serviceValue;
+        f.membershipGrade = premium.grade;
         return f;
+    };
+    // The session holds the league context; the sets live as long as it.
+    s.leagueTactics = []() -> SFormationSlots const* {
+        std::shared_ptr<COBLeagueContext> league = GetMyLeagueContext();
+        return league ? &league->m_tactics[0] : nullptr;
     };
     s.lpBalance = [] {
         std::shared_ptr<COBLeagueContext> league = GetMyLeagueContext();
@@ -656,19 +476,24 @@ SPlayerMenuServices DefaultPlayerMenuServices()
     };
     s.confirm = [](std::u16string const& text) { return ShowMessageBox(text, 3); };
     s.notice = [](std::u16string const& text) { ShowMessageBox(text, 1); };
-    s.renewalBox = [](std::u16string const& text, int, int) { return ShowMessageBox(text, 3); };
-    s.useItemBox = [](std::u16string const& text, bool) { return ShowMessageBox(text, 3) ? 0 : 1; };
+    s.renewalBox = [](std::u16string const& text, int fullFee, int saving) {
+        return ShowRenewalMessageBox(text, UserPremium().grade, fullFee, -saving);
+    };
+    // "확인" (button 2), "취소" (3) and the third button (6): "사용" with an
+    // item held, else "구매".
+    s.useItemBox = [](std::u16string const& text, bool held) {
+        const std::u16string ok = u"확인", cancel = u"취소", third = held ? u"사용" : u"구매";
+        const int button = ShowUseItemBox(text, &ok, &cancel, &third);
+        return button == kMsgButton2 ? 0 : button == kMsgButton6 ? 2 : 1;
+    };
     s.send = [](CPane* owner, CSendPacket const& packet, int reply, int timeoutMs) {
         if (reply && owner)
             SendRequest(owner, packet, reply, timeoutMs);
         else
             HandlerSend(packet);
     };
-    s.useItem = [](std::uint32_t item) {
-        if (CPaneMan* pm = CPaneMan::Published())
-            pm->BroadcastUseItem(static_cast<int>(item), 1);
-    };
-    s.buyItem = [](std::uint32_t item) { LogInfo("[SPopupMenuData] buy dialog for item %u", item); };
+    s.useItem = [](std::uint32_t item) { UseItem(GetMainScreen(), item, 1); };
+    s.buyItem = [](std::uint32_t item) { BuyShopItem(item, 1, 0); };
     s.searchMarket = [](std::uint32_t player) { LogInfo("[SPopupMenuData] card market search for %u", player); };
     s.recommendPlayer = [](int code) { return RunRecommendPlayer(code); };
     return s;
@@ -776,17 +601,9 @@ std::vector<ZRef<SPopupMenuData>> OfferedPlayerCommands(int group, INSTANTPLAYER
 int RenewalFeeOf(SRenewalFacts const& facts, std::uint8_t rentalGrade, int& discount)
 {
     discount = 0;
-    int fee = static_cast<int>((100 - facts.eventDiscount) / 100.0 * facts.baseFee);
-    if (rentalGrade >= 1 && rentalGrade <= 4)
-        fee = static_cast<int>(fee * 0.8);
-    else if (rentalGrade >= 5 && rentalGrade <= 8)
-        fee = static_cast<int>(fee * 1.2);
-    else if (rentalGrade >= 9 && rentalGrade <= 10)
-        fee *= 2;
+    const int fee = RenewalCostOf(facts, rentalGrade);
     if (facts.premiumDaysLeft > 0) {
-        // Single precision, so that a fee of 1000 gives 700.
-        const float factor = facts.membershipGrade != 0 ? 0.8f : 0.7f;
-        const int discounted = static_cast<int>(static_cast<float>(fee) * factor);
+        const int discounted = ApplyPremiumDiscount(facts.membershipGrade, fee);
         discount = fee - discounted;
         return discounted;
     }
@@ -807,20 +624,9 @@ int FatigueRecoveryCost(int fatigue) { return fatigue <= 0 ? 0 : (fatigue + kFat
 
 std::u16string FatigueRecoveryQuestion(int cost)
 {
-    return u"체력을 회복하는 데 <font color='blue'>" + Lp(cost) + u" LP </font> 가 필요합니다.\n 회복하시겠습니까?";
+    return u"체력을 회복하는 데 <font color='blue'>" + LpText(cost) + u" LP </font> 가 필요합니다.\n 회복하시겠습니까?";
 }
 
 int InjurySeverity(int injury) { return injury <= 0 ? 0 : injury <= 2 ? 1 : injury <= 5 ? 2 : 3; }
 
 bool IsRentedPlayer(INSTANTPLAYER const& p) { return RentedGrade(p.SpecialKind); }
-
-std::u16string SquadCheckWarning(int result)
-{
-    switch (result) {
-    case 255: return u"<font color='red'>선수가 17명 이하가 되어 경기를 진행할 수 없습니다.</font>\n";
-    case 254: return u"<font color='red'>경기에 뛸 수 있는 선수가 16명이 되지 않아 경기를 진행할 수 없습니다.</font>\n";
-    case 253: return u"<font color='red'>골키퍼가 한명도 없어 경기를 진행할 수 없습니다.</font>\n";
-    case 252: return u"<font color='red'>시합에 뛸 수 있는 골키퍼가 한명도 없어 경기를 진행할 수 없습니다.</font>\n";
-    default: return {};
-    }
-}

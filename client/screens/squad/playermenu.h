@@ -18,6 +18,8 @@
 
 class CPane;
 class CSendPacket;
+class INSTANTTEAM;
+struct SFormationSlots;
 
 // Command ids; 23 is no command.
 enum EPlayerMenuCommand : int {
@@ -148,14 +150,30 @@ struct SPlayerMenuServices {
     std::function<SItemUseFacts(std::uint32_t item)> itemUseFacts;
     std::function<SYSTEMTIME()> serverTime;
     std::function<int(std::uint32_t player)> playerKind;
+    // The player's fatigue in the local team instance with the room's keys;
+    // player 0 asks for the keys alone. False without the local room user
+    // (or without the player).
     std::function<bool(std::uint32_t player, SRoomFatigue& out)> roomFatigue;
+    // The local team instance (team record 0 of the game context).
+    std::function<INSTANTTEAM*()> localTeam;
+    // The league squad's counts of players (position 32 or below) with an
+    // attribute sum of 1500 and more, and of 1400 to 1499; a player's base
+    // renewal fee for such counts.
+    std::function<void(int& top, int& second)> renewalTiers;
+    std::function<int(OBMMPlayer const& player, int top, int second)> baseRenewalFee;
+    // The renewal's inputs of a player (the event discount, his base fee
+    // for the league squad's counts, the premium values).
     std::function<SRenewalFacts(OBMMPlayer const& player)> renewalFacts;
+    // The league context's tactic sets, for the squad check of the team
+    // management panel (null without a league).
+    std::function<SFormationSlots const*()> leagueTactics;
     std::function<long long()> lpBalance;
     // Boxes: confirm (OK and Cancel) and notice (OK).
     std::function<bool(std::u16string const&)> confirm;
     std::function<void(std::u16string const&)> notice;
-    // The renewal box with the full fee and the discount; true for OK.
-    std::function<bool(std::u16string const& text, int fullFee, int discount)> renewalBox;
+    // The renewal box with the full fee and the saving (positive; the box
+    // shows it negative and the fee left); true for OK.
+    std::function<bool(std::u16string const& text, int fullFee, int saving)> renewalBox;
     // The item-use box: 0 OK, 2 the third button ("사용" or "구매"), else
     // cancelled.
     std::function<int(std::u16string const& text, bool held)> useItemBox;
@@ -205,6 +223,3 @@ std::u16string FatigueRecoveryQuestion(int cost);
 int InjurySeverity(int injury);
 // A rental grade of 1 to 10.
 bool IsRentedPlayer(INSTANTPLAYER const& p);
-// The warning line of a squad check's result (255 to 252), empty for the
-// others.
-std::u16string SquadCheckWarning(int result);

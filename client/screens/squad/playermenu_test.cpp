@@ -2,6 +2,7 @@
 // what, the costs and fees, the squad warnings of storing and releasing,
 // the experience transfer's checks and the requests the commands send.
 #include "client/screens/squad/playermenu.h"
+#include "client/screens/squad/squadcare.h"
 
 #include "client/data/managers/instantplayer.h"
 #include "client/data/managers/leaguecontext.h"
@@ -284,7 +285,7 @@ TEST_F(PlayerMenuTest, ReleasingWarnsOfTheSquadCheck)
     // The only goalkeeper.
     Run(kCmdKickOut, 1);
     ASSERT_EQ(asked.size(), 1u);
-    EXPECT_EQ(asked[0].rfind(u"이 선수를 방출하면\n" + SquadCheckWarning(253), 0), 0u) << "the keeper warning first";
+    EXPECT_EQ(asked[0].rfind(u"이 선수를 방출하면\n" + SquadCheckWarning(-3), 0), 0u) << "the keeper warning first";
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0].bytes, (std::vector<std::uint8_t> {148, 0, 17, 1, 0, 0, 0}));
     // Without a goalkeeper already, a field player's release warns of
@@ -294,6 +295,23 @@ TEST_F(PlayerMenuTest, ReleasingWarnsOfTheSquadCheck)
     Run(kCmdKickOut, 5);
     ASSERT_EQ(asked.size(), 1u);
     EXPECT_EQ(asked[0], u"정말로 이 선수를  <font color='red'>방출</font>하시겠습니까?");
+}
+
+TEST_F(PlayerMenuTest, ReleasingTheSixteenthAblePlayerWarnsOfSixteen)
+{
+    // Twenty players, four substitutes injured: a healthy substitute's
+    // release leaves 15 able players, which the check answers with -5.
+    for (int i = 16; i < 20; ++i)
+        squad[static_cast<std::size_t>(i)].status.injury = 3;
+    Run(kCmdKickOut, 13);
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0].rfind(u"이 선수를 방출하면\n" + SquadCheckWarning(-5), 0), 0u);
+    EXPECT_NE(asked[0].find(u"16명"), std::u16string::npos);
+    // The same for keeping him.
+    asked.clear();
+    Run(kCmdLock, 13);
+    ASSERT_FALSE(asked.empty());
+    EXPECT_EQ(asked[0].rfind(u"이 선수를 보관하면\n" + SquadCheckWarning(-5), 0), 0u);
 }
 
 TEST_F(PlayerMenuTest, ReleasingAnExperiencedPlayerOffersTheConversionItem)
@@ -307,9 +325,10 @@ TEST_F(PlayerMenuTest, ReleasingAnExperiencedPlayerOffersTheConversionItem)
     };
     SetPlayerMenuServices(s);
     onSale = {kItemReleaseToCard, kItemExpTransfer};
+    // A substitute, whose release leaves a squad that plays.
     // Level 100: the uniform card; the third button buys it.
-    squad[4].levelIndex = 100;
-    Run(kCmdKickOut, squad[4].playerId);
+    squad[15].levelIndex = 100;
+    Run(kCmdKickOut, squad[15].playerId);
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_NE(boxes[0].find(u"유니폼 카드로 변환"), std::u16string::npos);
     EXPECT_EQ(bought, (std::vector<std::uint32_t> {kItemReleaseToCard}));
@@ -317,14 +336,14 @@ TEST_F(PlayerMenuTest, ReleasingAnExperiencedPlayerOffersTheConversionItem)
     // Level 99 and 50: the experience transfer; one held is used.
     held[kItemExpTransfer] = 1;
     for (std::uint32_t level : {99u, 50u}) {
-        squad[4].levelIndex = level;
-        Run(kCmdKickOut, squad[4].playerId);
+        squad[15].levelIndex = level;
+        Run(kCmdKickOut, squad[15].playerId);
         EXPECT_NE(boxes.back().find(u"경험치를\n다른 선수에게"), std::u16string::npos) << level;
     }
     EXPECT_EQ(used, (std::vector<std::uint32_t> {kItemExpTransfer, kItemExpTransfer}));
     // Level 49: no offer, a plain question; OK releases.
-    squad[4].levelIndex = 49;
-    Run(kCmdKickOut, squad[4].playerId);
+    squad[15].levelIndex = 49;
+    Run(kCmdKickOut, squad[15].playerId);
     EXPECT_EQ(boxes.size(), 3u);
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0].bytes[2], kSquadEditRelease);
@@ -342,7 +361,8 @@ TEST_F(PlayerMenuTest, StoringWarnsAndUsesOrBuysTheStorage)
     EXPECT_EQ(asked.back().rfind(u"이 선수를 보관하면\n", 0), 0u);
     EXPECT_EQ(bought, (std::vector<std::uint32_t> {kItemPlayerStorage}));
     held[kItemPlayerStorage] = 1;
-    Run(kCmdLock, 5);
+    // A substitute of the twenty: the squad still plays.
+    Run(kCmdLock, 15);
     EXPECT_EQ(asked.back(), u"정말로 이 선수를 보관 하시겠습니까?");
     EXPECT_EQ(used, (std::vector<std::uint32_t> {kItemPlayerStorage}));
 }

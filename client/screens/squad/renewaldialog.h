@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+class CInPacket;
+
 constexpr char16_t kRenewalDialogSmallLayout[] = u"xml\\_renewaldialogS.xml";
 constexpr char16_t kRenewalDialogLargeLayout[] = u"xml\\_renewaldialogL.xml";
 // The dialog's children: the fee view, the close button, the fellowship
@@ -43,15 +45,24 @@ struct SFellowshipFeeData {
     std::uint32_t season = 0;
 };
 
-// What the dialog reads of the process: a player's shown name (empty when
-// the static table lacks him), whether a renewed player of the league
-// squad has stat points left over once every attribute is capped, and a
-// fellowship region's name. Tests set their own; empty ones restore the
-// process's.
+// What the dialog and the renewal reply read of the process: a player's
+// shown name (empty when the static table lacks him), whether a renewed
+// player of the league squad has stat points left over once every
+// attribute is capped, a fellowship region's name, a player's fellowship
+// region of origin (-1 when the static table lacks him), a region's
+// first-ranked fellowship (false when the region lists none), the current
+// fellowship season's number when the model's region lists belong to it
+// (else -1), and the modeless box the reply's error texts go to. Tests set
+// their own; empty ones restore the process's.
 struct SRenewalDialogServices {
     std::function<std::u16string(std::uint32_t player)> playerName;
     std::function<bool(std::uint32_t player)> statExcess;
     std::function<std::u16string(std::uint32_t region)> regionName;
+    std::function<int(std::uint32_t player)> playerRegion;
+    std::function<bool(int region, std::uint32_t& id, std::u16string& name)> regionLeader;
+    std::function<long long()> currentSeason;
+    std::function<void(std::u16string const&)> tellModeless;
+    std::function<bool(std::vector<SRenewalFeeData> const&, std::vector<SFellowshipFeeData> const&)> showDialog;
 };
 void SetRenewalDialogServices(SRenewalDialogServices services);
 
@@ -103,3 +114,34 @@ private:
 // Opens the dialog modeless over the screen; false when its layout is
 // missing.
 bool ShowRenewalDialog(std::vector<SRenewalFeeData> renewals, std::vector<SFellowshipFeeData> shares = {});
+
+// The renewal reply (167 sub-code 13) after its sub-code: u32 count, then
+// per entry u32 player id, string error text, u32 fee in LP, u8 (ignored).
+// A count beyond the data stops the reading where the data ends: the
+// entries read stand.
+struct SRenewalReplyEntry {
+    std::uint32_t player = 0;
+    std::u16string error;
+    std::int32_t fee = 0;
+};
+std::vector<SRenewalReplyEntry> ReadRenewalReply(CInPacket& in);
+
+// The renewals of the reply and the fellowship shares: an entry with an
+// error text is shown in a modeless box and left out; a renewed player from
+// a fellowship region 0 to 7 whose first-ranked fellowship is known, while
+// the region lists belong to the current season, adds 1 % of his fee
+// (truncated) to that region's share (made on its first share with the
+// region, the fellowship's name and the season), in the order the regions
+// first appear.
+struct SRenewalResult {
+    std::vector<SRenewalFeeData> renewals;
+    std::vector<SFellowshipFeeData> shares;
+};
+// `tell` shows the error texts (the services' modeless box without one).
+SRenewalResult CollectRenewals(std::vector<SRenewalReplyEntry> const& entries,
+                               std::function<void(std::u16string const&)> const& tell = nullptr);
+// Reads the reply, shows its error texts and, with renewals left, the
+// dialog with them and the shares; returns what it showed.
+SRenewalResult ShowRenewalReply(CInPacket& in);
+// The dialog for a result with renewals (false: none, or no layout).
+bool ShowRenewalResult(SRenewalResult const& result);

@@ -3,6 +3,7 @@
 
 #include "client/screens/squad/squad_test_support.h"
 
+#include "client/net/packet.h"
 #include "client/core/app/testsupport_test.h"
 #include "client/ui/common/dialog_test_support.h"
 #include "client/ui/controls/txtctrl.h"
@@ -135,3 +136,90 @@ TEST_F(renewaldialog_Dialog, SharesFillThePanelsInTheirOrderOnTheLargeLayout)
     EXPECT_EQ(Text(second, 3), u"40 LP");
     EXPECT_EQ(Text(dialog->GetChildByIndex(kRenewalFirstPanel + 2), 3), u"");
 }
+
+namespace {
+
+TEST_F(renewaldialog_Dialog, AFellowshipsNameIsShownAsTextNotMarkup)
+{
+    SFellowshipFeeData a {2, u"<font color='red'>악당", 10, 7};
+    Open({{1, 1000}}, {a});
+    const std::u16string line = Text(dialog->GetChildByIndex(kRenewalFirstPanel), 2);
+    // The shown text holds the name as it stands; unescaped, its tag would
+    // have been taken as markup and vanished.
+    EXPECT_EQ(line, u"우승팀  " + a.name + u" 원정대에게");
+}
+
+// The reply 167/13 after its sub-code, entries (id, error text, fee, byte).
+struct ReplyEntry {
+    std::uint32_t player;
+    std::u16string error;
+    std::uint32_t fee;
+};
+std::vector<std::uint8_t> ReplyBody(std::uint32_t count, std::vector<ReplyEntry> const& entries)
+{
+    CSendPacket out(167);
+    out.WriteU32(count);
+    for (ReplyEntry const& e : entries) {
+        out.WriteU32(e.player);
+        PutString(out, e.error);
+        out.WriteU32(e.fee);
+        out.WriteU8(0);
+    }
+    return {out.GetPayload() + 2, out.GetPayload() + out.GetLength()};
+}
+
+TEST(renewaldialog_Reply, ErrorsGoToBoxesAndEveryReaderGetsTheShares)
+{
+    std::vector<std::u16string> told;
+    std::vector<std::pair<std::size_t, std::size_t>> shown;
+    SRenewalDialogServices s;
+    // Players 1 and 3 come from region 6 (first-ranked fellowship 88),
+    // player 2 from region 2 (no fellowship), player 9 is unknown.
+    s.playerRegion = [](std::uint32_t p) { return p == 9 ? -1 : p == 2 ? 2 : 6; };
+    s.regionLeader = [](int region, std::uint32_t& id, std::u16string& name) {
+        if (region != 6)
+            return false;
+        id = 88;
+        name = u"한빛";
+        return true;
+    };
+    long long season = 3;
+    s.currentSeason = [&season] { return season; };
+    s.tellModeless = [&told](std::u16string const& t) { told.push_back(t); };
+    s.showDialog = [&shown](std::vector<SRenewalFeeData> const& r, std::vector<SFellowshipFeeData> const& f) {
+        shown.push_back({r.size(), f.size()});
+        return true;
+    };
+    SetRenewalDialogServices(s);
+    // A count of 6 beyond the five entries held: the five stand.
+    const std::vector<std::uint8_t> body =
+        ReplyBody(6, {{1, u"", 1250}, {2, u"", 400}, {4, u"LP가 부족합니다.", 0}, {3, u"", 999}, {9, u"", 700}});
+    CInPacket in = CInPacket::FromPayload(body.data(), body.size());
+    const SRenewalResult r = ShowRenewalReply(in);
+    EXPECT_EQ(told, (std::vector<std::u16string> {u"LP가 부족합니다."}));
+    ASSERT_EQ(r.renewals.size(), 4u) << "the unknown player's fee still counts";
+    EXPECT_EQ(r.renewals[3].playerId, 9u);
+    ASSERT_EQ(r.shares.size(), 1u);
+    // 1 % of each fee, truncated: 12 + 9.
+    EXPECT_EQ(r.shares[0].region, 6u);
+    EXPECT_EQ(r.shares[0].share, 21);
+    EXPECT_EQ(r.shares[0].name, u"한빛");
+    EXPECT_EQ(r.shares[0].season, 3u);
+    EXPECT_EQ(shown, (std::vector<std::pair<std::size_t, std::size_t>> {{4, 1}}));
+
+    // An error on every entry: boxes only, no dialog.
+    told.clear();
+    const std::vector<std::uint8_t> refused = ReplyBody(2, {{1, u"거절", 0}, {2, u"거절", 0}});
+    CInPacket none = CInPacket::FromPayload(refused.data(), refused.size());
+    EXPECT_TRUE(ShowRenewalReply(none).renewals.empty());
+    EXPECT_EQ(told.size(), 2u);
+    EXPECT_EQ(shown.size(), 1u);
+
+    // Region lists of another season than the current: no shares.
+    season = -1;
+    CInPacket again = CInPacket::FromPayload(body.data(), body.size());
+    EXPECT_TRUE(ShowRenewalReply(again).shares.empty());
+    SetRenewalDialogServices({});
+}
+
+} // namespace

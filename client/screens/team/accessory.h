@@ -38,6 +38,9 @@ struct SAccessoryInfo {
     // used up by count, and its purchase and use level ranges.
     std::u16string text1, icon, priceText;
     bool onSale = true, countBased = false;
+    // The product has a PC-room allowance; it is a main-bar usable or
+    // recovery item (both name a tag in the kind pane for some users).
+    bool pcRoomAllowance = false, membershipItem = false;
     std::uint32_t buyLevels[2] = {1, 999}, useLevels[2] = {1, 999};
 };
 using AccessorySlotLookup = std::function<SAccessoryInfo const*(std::uint32_t code)>;

@@ -75,8 +75,16 @@ int PAccessorykindlistItem::OnChildItemData(CPaneID* id, std::intptr_t param)
     if (SAccessoryInfo const* info = row->item.code ? AccessoryWorld().lookup(row->item.code) : nullptr) {
         bracketName = u"[" + info->name + u"]";
         description = info->text1;
-        // An owned entry's time or uses left, a product's price.
-        tag = u" (" + (row->item.state == kAccessoryPoolState ? OwnedRemainText(row->item) : info->priceText) + u")";
+        // An owned entry's time or uses left; a product's price, or the tag
+        // that says it is for PC rooms or comes with premium membership.
+        const bool owned = row->item.state == kAccessoryPoolState;
+        SAccessoryWorld& world = AccessoryWorld();
+        std::u16string text = owned ? OwnedRemainText(row->item) : info->priceText;
+        if (!owned && info->pcRoomAllowance && world.inPCRoom())
+            text = Localized(u"전용PC방용");
+        else if (!owned && info->membershipItem && world.premiumMember())
+            text = Localized(u"프리미엄 멤버쉽");
+        tag = u" (" + text + u")";
     }
     return 1;
 }

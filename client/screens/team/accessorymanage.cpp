@@ -8,8 +8,10 @@
 #include "client/screens/team/formationtext.h"
 #include "client/screens/team/tmtext.h"
 
+#include "client/core/app/clientapp.h"
 #include "client/core/app/log.h"
 #include "client/data/managers/instantteam.h"
+#include "client/data/managers/itemcodes.h"
 #include "client/data/managers/itempools.h"
 #include "client/data/managers/leaguecontext.h"
 #include "client/data/managers/leaguesource.h"
@@ -156,6 +158,26 @@ void FillDefaults(SAccessoryWorld& w)
         w.squad = &SessionSquad;
     if (!w.quickEquip)
         w.quickEquip = &SessionQuickEquip;
+    if (!w.inPCRoom)
+        w.inPCRoom = [] {
+            CClientApp const* app = GetClientApp();
+            return app && app->IsPCRoom();
+        };
+    if (!w.premiumMember)
+        w.premiumMember = [] {
+            // A positive premium counter in the user's record, or the
+            // membership item itself.
+            CMyInfo const* me = CMyInfo::GetInstance();
+            if (me && me->m_premiumGrade > 0)
+                return true;
+            CUserItemPool* pool = CUserItemPool::GetInstance();
+            for (std::uint32_t code : kPremiumMembershipItems)
+                if (pool && pool->FindItem(code) && pool->IsItemAvailable(code, 1))
+                    return true;
+            return false;
+        };
+    if (!w.shopScreen)
+        w.shopScreen = [] { return static_cast<int>(kNoShopScreen); };
 }
 
 SAccessoryWorld& WorldStore()
@@ -412,8 +434,16 @@ std::u16string PAccessorlistItem::GetTooltipText()
 {
     if (m_item.code == 0)
         return {};
-    if (m_item.state == kAccessoryPoolState)
-        return Localized(m_item.owner != 0 ? u"클릭 : 장착 해제" : u"클릭 : 미리보기 해제");
+    if (m_item.state == kAccessoryPoolState) {
+        // On the shop screens the rows keep their default tooltip: taking
+        // off (and on the two shops ending a try-on) is not offered there.
+        const int screen = AccessoryWorld().shopScreen();
+        if (m_item.owner != 0)
+            return screen != kNoShopScreen ? CInrCtrl::GetTooltipText() : Localized(u"클릭 : 장착 해제");
+        if (screen == kShopScreen || screen == kMyItemShopScreen)
+            return CInrCtrl::GetTooltipText();
+        return Localized(u"클릭 : 미리보기 해제");
+    }
     return CInrCtrl::GetTooltipText();
 }
 
@@ -425,6 +455,13 @@ PAccessoryManageItemList::PAccessoryManageItemList()
         RegisterChildCreator(&NewAccPane<PAccessorlistItem>, SStaticID {i});
 }
 
+int PAccessoryManageItemList::OnInitialUpdate()
+{
+    const int r = TSelCtrl<SAccessoryRow>::OnInitialUpdate();
+    AdjustAccessoryPositionRows(this, m_layoutAdjusted);
+    return r;
+}
+
 void PAccessoryManageItemList::Show(CAccessoryPositions::Items const& items)
 {
     m_items.RemoveAll();
@@ -434,6 +471,7 @@ void PAccessoryManageItemList::Show(CAccessoryPositions::Items const& items)
         m_items.Add(row);
     }
     RefreshItems(1);
+    AdjustAccessoryPositionRows(this, m_layoutAdjusted);
 }
 
 void PAccessoryManageItemList::SetPlayer(std::uint32_t player)

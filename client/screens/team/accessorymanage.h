@@ -63,7 +63,14 @@ struct SAccessoryWorld {
     // Appends the batch of 89/22 after its sub-code; non-zero when it wrote
     // one. `line` is the player's line for EQuickEquip::PlayerLine.
     std::function<int(int what, std::uint32_t player, int line, CSendPacket& out)> quickEquip;
+    // The client runs in a PC room; the user has premium membership.
+    std::function<bool()> inPCRoom;
+    std::function<bool()> premiumMember;
+    // Which shop screen is the main screen (EAccessoryShopScreen); the shop
+    // screens answer it when they are there.
+    std::function<int()> shopScreen;
 };
+enum EAccessoryShopScreen : int { kNoShopScreen, kShopScreen, kMyItemShopScreen, kHonourShopScreen };
 enum EQuickEquip : int { kQuickSquadEquip, kQuickSquadUnequip, kQuickPlayerEquip, kQuickPlayerLine, kQuickPlayerUnequip };
 SAccessoryWorld& AccessoryWorld();
 void ResetAccessoryWorld();
@@ -145,9 +152,12 @@ public:
     CAccessoryPositions& Positions() { return m_positions; }
     int OnChildBtnClicked(CPaneID* id, std::intptr_t param) override;
     int OnChildMouseEnter(CPaneID* id, std::intptr_t param) override;
+    int OnInitialUpdate() override;
+    bool LayoutAdjusted() const { return m_layoutAdjusted; }
 
 private:
     CAccessoryPositions m_positions;
+    bool m_layoutAdjusted = false;
 };
 
 // The selected player: name (0), the image shown without one (1), the 3D

@@ -6,6 +6,7 @@
 // and batch; the expired accessories of the all-players list.
 #include "client/screens/team/accessorykind.h"
 #include "client/screens/team/accessorymanage.h"
+#include "client/data/static/features.h"
 #include "client/screens/team/accessoryplayers.h"
 #include "client/screens/team/manageplayers.h"
 #include "client/screens/team/tm_test_support.h"
@@ -595,6 +596,128 @@ TEST_F(accmanage_Popup, TheKindPaneOffersOwnedItemsThenProducts)
     ASSERT_EQ(bought.size(), 1u);
     EXPECT_EQ(bought[0], pane->ItemAt(PAccessoryKindPane::kFirstRow, 1)->code);
     pane->Close();
+}
+
+// The kind pane's information tag: a product for PC rooms in a PC room, a
+// recovery or main-bar item for a premium member, else the price; an owned
+// entry of the same product never takes a tag.
+TEST_F(accmanage_Popup, TheKindPanesTagForPCRoomsAndMembership)
+{
+    const std::uint32_t pcRoom = 500002, recovery = 500003;
+    Look()[pcRoom].pcRoomAllowance = true;
+    Look()[pcRoom].priceText = u"1,000 FP";
+    Look()[recovery].membershipItem = true;
+    Look()[recovery].priceText = u"2,000 FP";
+    bool inRoom = false, member = false;
+    AccessoryWorld().inPCRoom = [&] { return inRoom; };
+    AccessoryWorld().premiumMember = [&] { return member; };
+    Open();
+    popup->SelectPlayer(1030);
+    ZRef<PAccessoryKindPane> pane = new PAccessoryKindPane(popup.get(), {340400, 0, 0, 0, true}, nullptr, true);
+    ASSERT_TRUE(pane->Create(1));
+    auto tagOf = [&](std::uint32_t code, bool owned) {
+        pane->Fill({340400, 0, 0, 0, true}, 1);
+        CPane* row = pane->GetChildByIndex(PAccessoryKindPane::kFirstRow);
+        for (int c = 0; c < 5; ++c) {
+            SAccessoryItem const* item = pane->ItemAt(PAccessoryKindPane::kFirstRow, c);
+            if (item && item->code == code && (item->state == kAccessoryPoolState) == owned)
+                return dynamic_cast<PAccessorykindlistItem*>(row->GetChildByIndex(c))->tag;
+        }
+        return std::u16string(u"<absent>");
+    };
+    const struct {
+        bool inRoom, member;
+        std::uint32_t code;
+        bool owned;
+        std::u16string tag;
+    } cases[] = {
+        {false, false, pcRoom, false, u" (1,000 FP)"},
+        {true, false, pcRoom, false, u" (전용PC방용)"},
+        {true, true, pcRoom, false, u" (전용PC방용)"},
+        {false, false, recovery, false, u" (2,000 FP)"},
+        {false, true, recovery, false, u" (프리미엄 멤버쉽)"},
+        {true, false, recovery, false, u" (2,000 FP)"},
+    };
+    for (auto const& c : cases) {
+        inRoom = c.inRoom;
+        member = c.member;
+        EXPECT_EQ(tagOf(c.code, c.owned), c.tag) << c.code << " room " << c.inRoom << " member " << c.member;
+    }
+    // The owned once-only band (an entry of the recovery product here).
+    inRoom = member = true;
+    const std::u16string owned = tagOf(recovery, true);
+    EXPECT_NE(owned, u"<absent>");
+    EXPECT_EQ(owned.find(u"멤버쉽"), std::u16string::npos) << "an owned entry takes no tag";
+    pane->Close();
+}
+
+// With feature switch 13 off the position list takes its older layout once:
+// rows 10 and 13 exchange their vertical places, rows 0 to 11 off the left
+// edge move 27 px down, row 13 is hidden; on, it keeps its layout.
+TEST_F(accmanage_Popup, ThePositionListsOlderLayoutWithoutFeature13)
+{
+    const int* was = GetFeatureMap()->Lookup(static_cast<eFeatures>(13));
+    const int saved = was ? *was : 0;
+    auto tops = [&] {
+        std::vector<std::pair<int, int>> out;
+        for (int i = 0; i < kAccessorySlots; ++i) {
+            const PANERECT r = Positions()->GetChildByIndex(i)->GetRect();
+            out.push_back({r.left, r.top});
+        }
+        return out;
+    };
+    GetFeatureMap()->SetAt(static_cast<eFeatures>(13), 1);
+    Open();
+    const auto layout = tops();
+    EXPECT_FALSE(Positions()->LayoutAdjusted());
+    EXPECT_TRUE(Positions()->GetChildByIndex(13)->IsVisible());
+    popup->Close();
+
+    GetFeatureMap()->SetAt(static_cast<eFeatures>(13), 0);
+    Open();
+    popup->SelectPlayer(1030);  // a refresh: adjusted once only
+    auto expect = layout;
+    std::swap(expect[10].second, expect[13].second);
+    for (int i = 0; i <= 11; ++i)
+        if (expect[static_cast<std::size_t>(i)].first != 0)
+            expect[static_cast<std::size_t>(i)].second += 27;
+    EXPECT_EQ(tops(), expect);
+    EXPECT_TRUE(Positions()->LayoutAdjusted());
+    EXPECT_FALSE(Positions()->GetChildByIndex(13)->IsVisible());
+    popup->Close();
+    GetFeatureMap()->SetAt(static_cast<eFeatures>(13), saved);
+}
+
+// The position rows' tooltips by main screen: taking off is not offered on
+// the three shop screens, ending a try-on not on the shop and my-item shop.
+TEST_F(accmanage_Popup, ThePositionRowsTooltipsByMainScreen)
+{
+    int screen = kNoShopScreen;
+    AccessoryWorld().shopScreen = [&] { return screen; };
+    Open();
+    popup->SelectPlayer(1030);
+    auto* worn = Positions()->GetChild<PAccessorlistItem>(1);  // the band the defender wears
+    ASSERT_NE(worn, nullptr);
+    ASSERT_EQ(worn->Item().owner, 1030u);
+    PAccessorlistItem tryOn;
+    SAccessoryItem preview = worn->Item();
+    preview.owner = 0;
+    tryOn.ShowItem(preview);
+    const struct {
+        int screen;
+        std::u16string worn, tryOn;
+    } cases[] = {
+        {kNoShopScreen, u"클릭 : 장착 해제", u"클릭 : 미리보기 해제"},
+        {kShopScreen, u"", u""},
+        {kMyItemShopScreen, u"", u""},
+        {kHonourShopScreen, u"", u"클릭 : 미리보기 해제"},
+    };
+    for (auto const& c : cases) {
+        screen = c.screen;
+        EXPECT_EQ(worn->GetTooltipText(), c.worn) << c.screen;
+        EXPECT_EQ(tryOn.GetTooltipText(), c.tryOn) << c.screen;
+    }
+    popup->Close();
 }
 
 TEST_F(accmanage_Popup, TheGridPagesByTwentyFive)

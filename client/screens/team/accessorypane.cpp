@@ -1,7 +1,11 @@
 // The accessory panes of the stand-alone team management screen.
 #include "client/screens/team/accessorypane.h"
 
+#include "client/core/app/clientapp.h"
+#include "client/data/managers/itemcodes.h"
 #include "client/data/managers/itempools.h"
+#include "client/data/static/features.h"
+#include "client/data/static/itemlimits.h"
 #include "client/data/managers/shop.h"
 #include "client/data/static/ratingrules.h"
 #include "client/ui/controls/btnctrl.h"
@@ -40,6 +44,8 @@ SAccessoryInfo const* FindShopAccessory(CShop const& shop, std::uint32_t code)
     info.priceText = std::u16string(product->GetPriceText().c_str());
     info.onSale = product->IsOnSale();
     info.countBased = product->countBased;
+    info.pcRoomAllowance = GetPCRoomItemLimit(static_cast<int>(code)) > 0;
+    info.membershipItem = IsMainBarUsableItem(code) || IsRecoveryItem(code);
     // Purchase levels at 190 and 194, use levels at 198 and 202.
     for (int i = 0; i < 2; ++i) {
         info.buyLevels[i] = product->BlockU32(190 + 4 * i);
@@ -80,6 +86,37 @@ S3DPlayerLook PreviewLook(SPreviewRecord const& record, std::int32_t teamId)
     return look;
 }
 
+void AdjustAccessoryPositionRows(CPane* list, bool& adjusted)
+{
+    if (!list || IsFeatureOn(kAccessoryLayoutFeature))
+        return;
+    CPane* ten = list->GetChildByIndex(10);
+    CPane* thirteen = list->GetChildByIndex(13);
+    if (!adjusted) {
+        if (ten && thirteen) {
+            const PANERECT a = ten->GetRect(), b = thirteen->GetRect();
+            ten->SetPosition(a.left, b.top, 0);
+            thirteen->SetPosition(b.left, a.top, 0);
+        }
+        for (int i = 0; i <= 11; ++i)
+            if (CPane* row = list->GetChildByIndex(i)) {
+                const PANERECT r = row->GetRect();
+                if (r.left != 0)
+                    row->SetPosition(r.left, r.top + kAccessoryOlderLayoutDrop, 0);
+            }
+        adjusted = true;
+    }
+    if (thirteen)
+        thirteen->Show(0, 0);
+}
+
+int PAccessorlist::OnInitialUpdate()
+{
+    const int r = TSelCtrl<SAccessorySlotRow>::OnInitialUpdate();
+    AdjustAccessoryPositionRows(this, m_layoutAdjusted);
+    return r;
+}
+
 void PAccessorlist::ShowSlots(CAccessorySlots const& slots, AccessorySlotLookup const& lookup)
 {
     m_items.RemoveAll();
@@ -92,6 +129,7 @@ void PAccessorlist::ShowSlots(CAccessorySlots const& slots, AccessorySlotLookup 
         m_items.Add(row);
     }
     RefreshItems(1);
+    AdjustAccessoryPositionRows(this, m_layoutAdjusted);
 }
 
 SAccessoryItem PAccessorlist::SlotItem(int i) const
@@ -109,11 +147,15 @@ int PAccessorlist::OnChildItemData(CPaneID* id, std::intptr_t param)
     auto const* r = reinterpret_cast<SAccessorySlotRow const*>(param);
     if (!row || !r)
         return 1;
+    // A position without an item (one no default fills, such as the
+    // trainer's) reads as empty, without the item's button.
+    const bool empty = r->item.code == 0;
     if (auto* name = dynamic_cast<CTxtCtrl*>(row->GetChildByIndex(kRowName)))
-        name->SetText(EscapeMarkupText(r->name), 1);
+        name->SetText(empty ? Localized(u"<font color=gray>비어 있음</font>") : EscapeMarkupText(r->name), 1);
     if (auto* button = dynamic_cast<CBtnCtrl*>(row->GetChildByIndex(kRowButton))) {
         button->SetCheck(r->worn ? 1 : 0, 0);
-        button->Enable(r->item.code != 0 ? 1 : 0);
+        button->Enable(empty ? 0 : 1);
+        button->Show(empty ? 0 : 1, 0);
     }
     return 1;
 }

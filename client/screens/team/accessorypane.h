@@ -62,11 +62,23 @@ struct SAccessorySlotRow : CTRLDATA {
 
 // [31]: one row per slot. A row shows the item's name (child 0) over its
 // button (child 1, the slot click), checked while the item is worn.
+// While feature switch 13 is off, a position list keeps its older layout:
+// once per list, rows 10 and 13 exchange their vertical places and each of
+// rows 0 to 11 away from the left edge moves 27 px down; row 13 is hidden
+// whenever the switch is off.
+constexpr int kAccessoryLayoutFeature = 13, kAccessoryOlderLayoutDrop = 27;
+void AdjustAccessoryPositionRows(CPane* list, bool& adjusted);
+
 class PAccessorlist : public TSelCtrl<SAccessorySlotRow> {
 public:
     static constexpr int kRowName = 0, kRowButton = 1;
     void ShowSlots(CAccessorySlots const& slots, AccessorySlotLookup const& lookup);
     int OnChildItemData(CPaneID* id, std::intptr_t param) override;
+    int OnInitialUpdate() override;
+    bool LayoutAdjusted() const { return m_layoutAdjusted; }
     // The item of slot i; an empty one past the slots.
     SAccessoryItem SlotItem(int i) const;
+
+private:
+    bool m_layoutAdjusted = false;
 };

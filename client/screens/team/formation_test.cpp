@@ -768,7 +768,7 @@ struct FormationScreen {
     int rebuilds = 0, adjustments = 0, helpDialogs = 0;
     // The record 10011; its first value 1 lets the guide start.
     std::optional<FreeData> guideSwitch;
-    std::vector<std::vector<SRenewalFee>> renewals;
+    std::vector<SRenewalResult> renewals;
     std::vector<std::vector<STrainingReportEntry>> reports;
     std::vector<std::int32_t> formationInfos;
     int tendencyGuides = 0;
@@ -800,7 +800,7 @@ struct FormationScreen {
         };
         w.guideSwitchRecord = [this] { return guideSwitch ? &*guideSwitch : nullptr; };
         w.infoDialog = [this] { ++helpDialogs; };
-        w.renewal = [this](std::vector<SRenewalFee> const& fees) { renewals.push_back(fees); };
+        w.renewal = [this](SRenewalResult const& r) { renewals.push_back(r); };
         w.trainingReport = [this](std::vector<STrainingReportEntry> const& r) { reports.push_back(r); };
         w.formationInfo = [this](std::int32_t id) { formationInfos.push_back(id); };
         w.tendencyInfo = [this] { ++tendencyGuides; };
@@ -1460,12 +1460,12 @@ TEST(formation_Screen, PlayerRepliesRenewalAndRelease)
     }
     EXPECT_EQ(f.Push(renew), 1);
     ASSERT_EQ(f.renewals.size(), 1u);
-    ASSERT_EQ(f.renewals[0].size(), 2u);
-    EXPECT_EQ(f.renewals[0][1].player, 6u);
-    EXPECT_EQ(f.renewals[0][1].fee, 600u);
+    ASSERT_EQ(f.renewals[0].renewals.size(), 2u);
+    EXPECT_EQ(f.renewals[0].renewals[1].playerId, 6u);
+    EXPECT_EQ(f.renewals[0].renewals[1].fee, 600);
     EXPECT_EQ(f.modeless, std::vector<std::u16string> {u"계약할 수 없습니다."});
 
-    // A list cut short opens nothing.
+    // A count beyond the data: the entries read stand.
     CSendPacket cut(167);
     cut.WriteU8(13);
     cut.WriteU32(2);
@@ -1474,7 +1474,9 @@ TEST(formation_Screen, PlayerRepliesRenewalAndRelease)
     cut.WriteU32(100);
     cut.WriteU8(0);
     f.Push(cut);
-    EXPECT_EQ(f.renewals.size(), 1u);
+    ASSERT_EQ(f.renewals.size(), 2u);
+    ASSERT_EQ(f.renewals[1].renewals.size(), 1u);
+    EXPECT_EQ(f.renewals[1].renewals[0].playerId, 5u);
 
     // 17: released (empty text): the team goes out again as 18.
     f.main->SelectPlayer(4);

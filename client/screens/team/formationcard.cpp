@@ -1,5 +1,6 @@
 // The formation field's player card and the field list's row.
 #include "client/screens/team/formationcard.h"
+#include "client/screens/team/formationtendency.h"
 #include "client/screens/squad/playerbuff.h"
 
 #include "client/screens/team/formationmain.h"
@@ -163,6 +164,16 @@ int CTeamFormationFieldListItemPos::OnChildMouseLeave(CPaneID* id, std::intptr_t
         if (CTeamFormationMain* screen = FindTeamFormationMain(this))
             screen->ShowPlayerPanel(0);
     return CInrCtrl::OnChildMouseLeave(id, param);
+}
+
+int CTeamFormationFieldListItemPos::OnChildBtnClicked(CPaneID* id, std::intptr_t param)
+{
+    if (CPaneID::MatchesStaticID(id, SStaticID {kMarkerButton}) && m_player > 0)
+        if (CTeamFormationMain* screen = FindTeamFormationMain(this)) {
+            screen->SelectPlayer(static_cast<std::uint32_t>(m_player));
+            return 1;
+        }
+    return CInrCtrl::OnChildBtnClicked(id, param);
 }
 
 int CTeamFormationFieldListItemPos::OnChildDropped(CPaneID* id, std::intptr_t param)
@@ -599,6 +610,7 @@ void CFormationPlayerPanes::ConditionTurn(std::int32_t fired, int warnings, int 
 CTeamFormationFieldListItemMain::CTeamFormationFieldListItemMain()
 {
     RegisterChildCreator([]() -> CPane* { return new CTeamFormationFieldListItemPosDrag(); }, SStaticID {kCardMarker});
+    RegisterChildCreator(&NewPane<CTeamFormationFieldListItemArrow>, SStaticID {kCardArrow});
 }
 
 void CTeamFormationFieldListItemMain::Fill(STeamFormationInfo const& row, SCardFacts const& facts)
@@ -628,6 +640,7 @@ void CTeamFormationFieldListItem::Place(STeamFormationInfo const& row, SCardFact
                                         SFormationSlots const& block, SFieldPoint at)
 {
     m_player = row.PlayerId;
+    m_slot = row.slotIndex;
     if (row.PlayerId == 0 || at == SFieldPoint {-1, -1}) {
         Show(0, 0);
         return;
@@ -639,6 +652,8 @@ void CTeamFormationFieldListItem::Place(STeamFormationInfo const& row, SCardFact
         const SFieldPoint in = CardPlaceInRow(block, row.slotIndex, r.right - r.left, r.bottom - r.top);
         card->SetPosition(in.x, in.y, 0);
         card->Fill(row, facts);
+        if (auto* tendencies = card->GetChild<CTeamFormationFieldListItemArrow>(kCardArrow))
+            LoadTendencyLevels(row.slotIndex, block, *tendencies);
     }
 }
 

@@ -136,6 +136,8 @@ public:
     int OnChildMouseEnter(CPaneID* id, std::intptr_t param) override;
     // Leaving it clears the panel the player went to.
     int OnChildMouseLeave(CPaneID* id, std::intptr_t param) override;
+    // A click of the button picks the player.
+    int OnChildBtnClicked(CPaneID* id, std::intptr_t param) override;
     int GetDropCursor() override { return kMarkerDropCursor; }
     // Whether the marker stands in a pitch card (else in a list row).
     bool OnPitch();
@@ -259,12 +261,15 @@ public:
     void Place(STeamFormationInfo const& row, SCardFacts const& facts, SFormationSlots const& block, SFieldPoint at);
     CTeamFormationFieldListItemMain* Card();
     std::uint32_t PlayerId() const { return m_player; }
+    // The formation place the row shows (0 the goalkeeper's; 11 none).
+    int SlotIndex() const { return m_slot; }
     // The card's alpha value (-128 dims it, 0 restores it) and its
     // overall's at 255 more, as a list row marks its player.
     void MarkPlayer(int value);
 
 private:
     std::uint32_t m_player = 0;
+    int m_slot = 11;
 };
 
 // Children of a substitute or reserve list row.

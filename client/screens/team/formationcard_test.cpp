@@ -6,6 +6,8 @@
 #include "client/screens/team/formationcard.h"
 #include "client/screens/team/formationmain.h"
 #include "client/screens/team/formationpentagon.h"
+#include "client/screens/team/formationtendency.h"
+#include "client/screens/team/tm_test_support.h"
 #include "client/net/packet.h"
 
 #include "client/core/app/testsupport_test.h"
@@ -43,7 +45,7 @@ std::string CardLayout()
     std::string s = "<pane width=112 height=94>";
     s += "<inr sel=0 pane=_fcmarker x=40 y=20 visible=1/>";                         // 0
     s += "<img x=30 y=76 width=52 height=14 visible=0/>";                            // 1
-    s += "<img x=0 y=0 width=10 height=10 visible=0/>";                              // 2
+    s += "<inr sel=0 pane=_fcarrow x=0 y=0 visible=0/>";                             // 2
     s += "<txt x=71 y=24 width=34 height=14 visible=1/>";                            // 3
     s += "<img x=2 y=2 width=28 height=16 visible=0/>";                              // 4
     s += "<txt x=2 y=2 width=28 height=16 visible=0/>";                              // 5
@@ -52,6 +54,22 @@ std::string CardLayout()
     for (int i = 8; i <= 17; ++i)
         s += "<img x=49 y=76 width=10 height=10 visible=0/>";
     return s + "</pane>";
+}
+
+// The card's tendency sliders: two of 34 x 20, each a track, five steps
+// and its arrow of 10 x 12 at level 0.
+std::string SliderLayout()
+{
+    std::string s = "<pane width=34 height=20><img x=0 y=12 width=34 height=8 visible=1/>";
+    for (int k = 0; k < 5; ++k)
+        s += "<img x=" + std::to_string(3 + 6 * k) + " y=13 width=5 height=6 visible=0/>";
+    return s + "<btn x=12 y=0 width=10 height=12 visible=1/></pane>";
+}
+std::vector<std::pair<std::string, std::string>> ArrowFiles()
+{
+    return {{"xml/_fcarrow.xml", "<pane width=112 height=20><inr sel=0 pane=_fcslider x=4 y=0 visible=1/>"
+                                 "<inr sel=0 pane=_fcslider x=74 y=0 visible=1/></pane>"},
+            {"xml/_fcslider.xml", SliderLayout()}};
 }
 
 // A list row of 200 x 40.
@@ -89,7 +107,8 @@ protected:
     void SetUp() override
     {
         folder = std::make_unique<TestProgramFolder>("fcard");
-        folder->Region("DAK", {
+        std::vector<std::pair<std::string, std::string>> files = ArrowFiles();
+        files.insert(files.end(), {
             {"cfg/nationality.xml", Nationality("korea")},
             {"xml/_fccard.xml", CardLayout()},
             {"xml/_fcmarker.xml", "<pane width=32 height=32><btn x=0 y=0 width=32 height=32 visible=1/>"
@@ -98,6 +117,7 @@ protected:
             {"xml/_fcrow.xml", "<pane width=112 height=94><inr sel=0 pane=_fccard x=0 y=0 visible=1/>"
                                "<btn x=0 y=0 width=10 height=10 visible=1/></pane>"},
         });
+        folder->Region("DAK", files);
         pm = CPaneMan::GetInstance();
         ASSERT_TRUE(pm->CreateRoot());
         g_now = 0;
@@ -674,6 +694,8 @@ protected:
     {
         folder = std::make_unique<TestProgramFolder>("fcdrag");
         std::vector<std::pair<std::string, std::string>> files = MoreFiles();
+        for (auto const& f : ArrowFiles())
+            files.push_back(f);
         files.insert(files.end(), {
             {"cfg/nationality.xml", Nationality("korea")},
             {"xml/_fccard.xml", CardLayout()},
@@ -944,7 +966,8 @@ protected:
             {"xml/_fcrowset.xml", "<pane width=540 height=423><inr sel=0 pane=_fcrow x=0 y=0 visible=1/>"
                                   "<inr sel=0 pane=_fcrow x=0 y=0 visible=1/></pane>"},
             {"xml/_fcrow.xml", "<pane width=112 height=94><inr sel=0 pane=_fccard x=0 y=0 visible=1/></pane>"},
-            {"xml/_changeplayer.xml", "<pane width=62 height=30><btn x=0 y=0 width=62 height=30 visible=1/></pane>"},
+            {"xml/_changeplayer.xml", "<pane width=56 height=44><btn x=14 y=0 width=28 height=20 visible=1/>"
+                                      "<btn x=0 y=22 width=56 height=22 visible=1/></pane>"},
         };
     }
     std::string MainLayout() override
@@ -1085,27 +1108,31 @@ TEST_F(formationcard_Glide, PointingAtAMarkerWithAnotherPlayerSelectedOffersTheS
     point(m.left + 4, m.top + 4);
     PChangePlayer* popup = main->SwapPopup();
     ASSERT_NE(popup, nullptr);
-    EXPECT_EQ(popup->Selected(), 1002u);
     EXPECT_EQ(popup->Target(), 1001u);
-    // Beside the marker where it stands pointed at.
+    // Its position button lies over the marker.
     const PANERECT pointed = marker->GetRectOnRoot();
     const PANERECT at = popup->GetRectOnRoot();
-    EXPECT_EQ(at.left, pointed.left - 17);
-    EXPECT_EQ(at.top, pointed.top + 13);
-    // Its button swaps the two as a drop would: the cards glide and the
-    // swap goes out after the delay, the selected player as the source.
-    const int cx = (at.left + at.right) / 2, cy = (at.top + at.bottom) / 2;
+    EXPECT_EQ(at.left, pointed.left + kChangePlayerShiftX);
+    EXPECT_EQ(at.top, pointed.top + kChangePlayerShiftY);
+    // Its change button swaps the two on the field: the cards glide and the
+    // swap goes out after the delay, the picked player first.
+    const PANERECT change = popup->GetChildByIndex(kChangePlayerChange)->GetRectOnRoot();
+    const int cx = (change.left + change.right) / 2, cy = (change.top + change.bottom) / 2;
     point(cx, cy);
     pm->OnWindowMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(cx, cy));
     pm->OnWindowMessage(WM_LBUTTONUP, 0, MAKELPARAM(cx, cy));
     EXPECT_EQ(main->SwapPopup(), nullptr);
     EXPECT_FALSE(main->PlayerItemsEnabled());
     EXPECT_TRUE(Row(0)->GetLayer()->GetPosVec()->HasMover());
+    EXPECT_TRUE(sent.empty()) << "nothing before the timer";
     ASSERT_TRUE(CTimerMan::GetInstance()->HasTimer(main.get(), kSwapTimer));
     main->OnTimer(kSwapTimer, 0);
     ASSERT_FALSE(sent.empty());
     EXPECT_EQ(std::vector<std::uint8_t>(sent.back().begin(), sent.back().begin() + 14),
               (std::vector<std::uint8_t> {68, 0, 9, 1, 2, 0xEA, 0x03, 0, 0, 0xE9, 0x03, 0, 0, 0}));
+    // The change button leaves the opener's button released.
+    auto* button = dynamic_cast<CRawBtnCtrl*>(marker->GetChildByIndex(kMarkerButton));
+    EXPECT_EQ(button->GetBtnState(), BTN_STATE_NORMAL);
 }
 
 TEST_F(formationcard_Glide, TheSwapPopupClosesWhenLeftOrTheSelectionChanges)
@@ -1129,6 +1156,128 @@ TEST_F(formationcard_Glide, TheSwapPopupClosesWhenLeftOrTheSelectionChanges)
     EXPECT_EQ(popup->GetPaneID(), nullptr);
     EXPECT_EQ(main->SwapPopup(), nullptr);
     EXPECT_TRUE(sent.empty());
+}
+
+// The change popup over a list row's marker (1003, a substitute) for a
+// picked player of the lists, and its position button.
+class formationcard_Change : public formationcard_Glide {
+protected:
+    void SetUp() override
+    {
+        formationcard_Glide::SetUp();
+        auto* holder = new ZRefCountedDummy<INSTANTPLAYER>();
+        holder->value.PlayerId = 1004;
+        for (std::int16_t& c : holder->value.PositionCodes)
+            c = 33;
+        holder->value.BaseStats.preferredPosition = 6;
+        team->Players.SetAt(1004, ZRef<ZRefCountedDummy<INSTANTPLAYER>>(holder));
+        sent.clear();
+    }
+    CTeamFormationFieldListItemPos* ListMarker()
+    {
+        return main->GetChild<CTeamFormationListItem>(2)->GetChild<CTeamFormationFieldListItemPos>(kRowMarker);
+    }
+    CRawBtnCtrl* ButtonOf(CPane* marker) { return dynamic_cast<CRawBtnCtrl*>(marker->GetChildByIndex(kMarkerButton)); }
+    void Point(int x, int y, WPARAM keys = 0) { pm->OnWindowMessage(WM_MOUSEMOVE, keys, MAKELPARAM(x, y)); }
+    PChangePlayer* OfferOver(CPane* marker)
+    {
+        Point(900, 700);
+        const PANERECT m = marker->GetRectOnRoot();
+        Point(m.left + 4, m.top + 4);
+        return main->SwapPopup();
+    }
+    void ClickChild(PChangePlayer* popup, int child)
+    {
+        const PANERECT r = popup->GetChildByIndex(child)->GetRectOnRoot();
+        const int x = (r.left + r.right) / 2, y = (r.top + r.bottom) / 2;
+        Point(x, y);
+        leftHeld = true;
+        pm->OnWindowMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, y));
+        leftHeld = false;
+        pm->OnWindowMessage(WM_LBUTTONUP, 0, MAKELPARAM(x, y));
+    }
+};
+
+TEST_F(formationcard_Change, TwoOfOneBenchPlaceCannotSwapASubstituteAndAReserveCan)
+{
+    struct Case {
+        char const* name;
+        std::int16_t picked, opener;
+        bool sends;
+    } const cases[] = {
+        {"a reserve for the substitute", 33, 32, true},
+        {"two reserves", 33, 33, false},
+        {"two substitutes", 32, 32, false},
+        {"a player in training picked", 37, 32, false},
+    };
+    for (Case const& c : cases) {
+        for (std::int16_t& code : team->GetPlayer(1004)->PositionCodes)
+            code = c.picked;
+        for (std::int16_t& code : team->GetPlayer(1003)->PositionCodes)
+            code = c.opener;
+        sent.clear();
+        main->SelectPlayer(1004);
+        PChangePlayer* popup = OfferOver(ListMarker());
+        ASSERT_NE(popup, nullptr) << c.name;
+        ZRef<PChangePlayer> keep(popup);
+        ClickChild(popup, kChangePlayerChange);
+        // Every case ends the popup (a player in training as well).
+        EXPECT_EQ(popup->GetPaneID(), nullptr) << c.name;
+        EXPECT_EQ(main->SwapPopup(), nullptr) << c.name;
+        ASSERT_EQ(sent.size(), c.sends ? 1u : 0u) << c.name;
+        if (c.sends)
+            // At once, the picked player first: 68, kind 9, apply 1, 2,
+            // 1004, 1003, set 0.
+        {
+            EXPECT_EQ(sent.back(), (std::vector<std::uint8_t> {68, 0, 9, 1, 2, 0xEC, 0x03, 0, 0, 0xEB, 0x03, 0, 0, 0}))
+                << c.name;
+            int status = -1;
+            const std::string decoded = TmDecodeBodiesInPython({sent.back()}, status);
+            ASSERT_EQ(status, 0) << decoded;
+            EXPECT_EQ(decoded, "68 kind=9 apply=1 sub=2 a=1004 b=1003 set=0\n") << c.name;
+        }
+    }
+}
+
+TEST_F(formationcard_Change, ThePositionButtonClicksTheOpenerAndLeavesItPressed)
+{
+    CPane* marker = Row(0)->Card()->GetChildByIndex(kCardMarker);
+    main->SelectPlayer(1002);
+    PChangePlayer* popup = OfferOver(marker);
+    ASSERT_NE(popup, nullptr);
+    ZRef<PChangePlayer> keep(popup);
+    // Hovering the popup marks the opener's button.
+    const PANERECT pos = popup->GetChildByIndex(kChangePlayerPosition)->GetRectOnRoot();
+    Point(pos.left + 3, pos.top + 3);
+    EXPECT_EQ(ButtonOf(marker)->GetBtnState(), BTN_STATE_ROLLOVER);
+    ClickChild(popup, kChangePlayerPosition);
+    EXPECT_EQ(popup->GetPaneID(), nullptr);
+    EXPECT_EQ(main->SelectedPlayer(), 1001u) << "a click on the opener picks its player";
+    EXPECT_EQ(ButtonOf(marker)->GetBtnState(), BTN_STATE_ROLLOVER) << "left pressed";
+    EXPECT_TRUE(sent.empty());
+}
+
+TEST_F(formationcard_Change, AMoveWithTheButtonHeldClosesThePopupAndReachesTheOpener)
+{
+    CPane* marker = Row(0)->Card()->GetChildByIndex(kCardMarker);
+    main->SelectPlayer(1002);
+    PChangePlayer* popup = OfferOver(marker);
+    ASSERT_NE(popup, nullptr);
+    ZRef<PChangePlayer> keep(popup);
+    // The press on the popup is the opener's too: its player is focused.
+    const PANERECT pos = popup->GetChildByIndex(kChangePlayerPosition)->GetRectOnRoot();
+    const int x = pos.left + 4, y = pos.top + 4;
+    Point(x, y);
+    leftHeld = true;
+    pm->OnWindowMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, y));
+    EXPECT_EQ(main->FocusPlayer(), 1001u);
+    // A move with the button held closes the popup and drags the opener.
+    Point(x + 3, y + 2, MK_LBUTTON);
+    EXPECT_EQ(popup->GetPaneID(), nullptr);
+    Point(x + 40, y + 30, MK_LBUTTON);
+    EXPECT_NE(FindDragPane(pm->GetRoot()), nullptr) << "the opener's drag goes on";
+    leftHeld = false;
+    pm->OnWindowMessage(WM_LBUTTONUP, 0, MAKELPARAM(x + 40, y + 30));
 }
 
 TEST_F(formationcard_Glide, TheFocusEndsWhenTheMouseMovesOverTheFieldWithTheButtonUp)
@@ -1330,3 +1479,149 @@ TEST(formationcard_Crowding, SixtyPixelsAheadOrBehindInALaneOfTwenty)
 }
 
 } // namespace
+
+// ------------------------------------------------------------ tendencies
+
+// The tendency sliders of the tactics display on the field's cards: the
+// first card is 1001's, formation place 3.
+class formationcard_Tendency : public formationcard_Glide {
+protected:
+    void SetUp() override
+    {
+        formationcard_Glide::SetUp();
+        main->SetDisplayMode(kFormationModeTactics);
+        sent.clear();
+    }
+    CTeamFormationFieldListItemArrow* Item(int k)
+    {
+        return Row(k)->Card()->GetChild<CTeamFormationFieldListItemArrow>(kCardArrow);
+    }
+    std::pair<int, int> ArrowAt(CTeamFormationFieldListItemTendency* slider)
+    {
+        const PANERECT r = slider->Arrow()->GetRectOnRoot();
+        return {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+    }
+    void Press(CTeamFormationFieldListItemTendency* slider, int dx)
+    {
+        auto [x, y] = ArrowAt(slider);
+        pm->OnWindowMessage(WM_MOUSEMOVE, 0, MAKELPARAM(x, y));
+        leftHeld = true;
+        pm->OnWindowMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, y));
+        if (dx) {
+            pm->OnWindowMessage(WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(x + dx / 2, y));
+            pm->OnWindowMessage(WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(x + dx, y));
+        }
+        leftHeld = false;
+        pm->OnWindowMessage(WM_LBUTTONUP, 0, MAKELPARAM(x + dx, y));
+    }
+    // The server's echo (64/23), which both copies take.
+    void Echo()
+    {
+        ASSERT_FALSE(sent.empty());
+        std::vector<std::uint8_t> const& s = sent.back();
+        ASSERT_EQ(s.size(), 9u);
+        const std::vector<std::uint8_t> body(s.begin() + 4, s.end());
+        CInPacket in = CInPacket::FromPayload(body.data(), body.size());
+        main->OnPacket(kFormationEditReply, in);
+    }
+};
+
+TEST_F(formationcard_Tendency, FiveClicksFromTheStandardSendFiveLevelsInTurn)
+{
+    CTeamFormationFieldListItemTendency* attack = Item(0)->Offense();
+    ASSERT_NE(attack, nullptr);
+    ASSERT_EQ(attack->Level(), 0);
+    EXPECT_EQ(attack->Arrow()->GetTooltipText(), u"[3/5] 공격에 가담합니다. (표준)");
+    std::vector<int> levels;
+    for (int click = 0; click < 5; ++click) {
+        Press(Item(0)->Offense(), 0);
+        ASSERT_EQ(sent.size(), static_cast<std::size_t>(click + 1)) << click;
+        // 68: game kind 9, apply 1, 23, set 0, place 3, attack, defence 0.
+        std::vector<std::uint8_t> const& s = sent.back();
+        EXPECT_EQ(std::vector<std::uint8_t>(s.begin(), s.begin() + 7), (std::vector<std::uint8_t> {68, 0, 9, 1, 23, 0, 3}));
+        EXPECT_EQ(s[8], 0) << "the defence stays";
+        levels.push_back(static_cast<std::int8_t>(s[7]));
+        Echo();
+    }
+    EXPECT_EQ(levels, (std::vector<int> {1, 2, -2, -1, 0}));
+    // The test server's decoder reads the same five (Python's struct).
+    int status = -1;
+    const std::string decoded = TmDecodeBodiesInPython(sent, status);
+    ASSERT_EQ(status, 0) << decoded;
+    for (int level : {1, 2, -2, -1, 0})
+        EXPECT_NE(decoded.find("68 kind=9 apply=1 sub=23 set=0 slot=3 values=(" + std::to_string(level) + ", 0)\n"),
+                  std::string::npos)
+            << decoded;
+    EXPECT_EQ(static_cast<std::int8_t>(team->TacticSets[0].slots[3].c), 0);
+    EXPECT_EQ(static_cast<std::int8_t>(league.m_tactics[0].slots[3].c), 0);
+}
+
+TEST_F(formationcard_Tendency, ADragMovesSixPixelsALevelAndItsOldStepSendsNothing)
+{
+    CTeamFormationFieldListItemTendency* defence = Item(0)->Defense();
+    ASSERT_NE(defence, nullptr);
+    const int x0 = defence->Arrow()->GetRect().left;
+    // Dragged 2 pixels away from its track's start (the right end), still
+    // on its step: no change, nothing sent.
+    Press(defence, -2);
+    EXPECT_EQ(defence->Level(), 0);
+    EXPECT_TRUE(sent.empty());
+    // The defence runs from the right end: 13 pixels left is two steps up.
+    Press(defence, -13);
+    EXPECT_EQ(Item(0)->Defense()->Level(), 2);
+    EXPECT_EQ(Item(0)->Defense()->Arrow()->GetRect().left, x0 - 2 * kTendencyStepPx);
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(static_cast<std::int8_t>(sent.back()[8]), 2);
+    EXPECT_EQ(Item(0)->Defense()->Arrow()->GetTooltipText(), u"[5/5] 매우 적극적으로 수비에 참여합니다.");
+    // The bar fills with the level: steps 1-4 shown at level 2.
+    for (int k = CTeamFormationFieldListItemTendency::kFirstStep; k < CTeamFormationFieldListItemTendency::kLastStep; ++k)
+        EXPECT_TRUE(Item(0)->Defense()->GetChildByIndex(k)->IsVisible()) << k;
+}
+
+TEST_F(formationcard_Tendency, ALevelOnlyTheTeamRecordHoldsIsStillSent)
+{
+    // The own record (the league's) already holds attack 1, the game
+    // context's team does not.
+    league.m_tactics[0].slots[3].c = 1;
+    Press(Item(0)->Offense(), 0);
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent.back()[7], 1);
+    // Both hold it: the same change sends nothing.
+    team->TacticSets[0].slots[3].c = 1;
+    Item(0)->Offense()->SetLevel(0);
+    Press(Item(0)->Offense(), 0);
+    EXPECT_EQ(sent.size(), 1u);
+}
+
+TEST_F(formationcard_Tendency, LevelsTextsAndTheKeepersPlace)
+{
+    struct Case {
+        int distance, level;
+    } const cases[] = {{0, -2}, {5, -2}, {6, -1}, {11, -1}, {12, 0}, {18, 1}, {24, 2}, {-13, 0}};
+    for (Case const& c : cases)
+        EXPECT_EQ(TendencyLevelAt(c.distance), c.level) << c.distance;
+    EXPECT_EQ(NextTendencyLevel(2), -2);
+    EXPECT_EQ(TendencyLevelText(false, -2), u"[1/5] 수비 상황 시에도 공격을 준비합니다.");
+    EXPECT_EQ(TendencyLevelText(true, 3), u"");
+    // The goalkeeper's place (0) never sends.
+    for (std::int16_t& c : team->GetPlayer(1002)->PositionCodes)
+        c = 0;
+    main->RefreshLists();
+    CTeamFormationFieldListItem* keeper = main->FieldRowOf(1002);
+    ASSERT_NE(keeper, nullptr);
+    ASSERT_EQ(keeper->SlotIndex(), 0);
+    auto* keeperItem = keeper->Card()->GetChild<CTeamFormationFieldListItemArrow>(kCardArrow);
+    ASSERT_NE(keeperItem, nullptr);
+    EXPECT_FALSE(keeperItem->IsVisible()) << "no sliders on his card";
+    keeperItem->Offense()->SetLevel(2);
+    EXPECT_FALSE(SendTendencyChange(*keeperItem));
+    EXPECT_TRUE(sent.empty());
+    CTeamFormationFieldListItemArrow* item = main->FieldRowOf(1001)->Card()->GetChild<CTeamFormationFieldListItemArrow>(kCardArrow);
+    ASSERT_EQ(main->FieldRowOf(1001)->SlotIndex(), 3);
+    SFormationSlots block;
+    block.slots[3].c = static_cast<std::uint8_t>(-1);
+    block.slots[3].d = 2;
+    LoadTendencyLevels(3, block, *item);
+    EXPECT_EQ(item->Offense()->Level(), -1);
+    EXPECT_EQ(item->Defense()->Level(), 2);
+}

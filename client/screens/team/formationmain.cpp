@@ -170,15 +170,9 @@ SFormationWorld DefaultFormationWorld()
         if (!ShowFormationInfoDialog(formationId))
             LogError("[CTeamFormationMain] the formation information dialog has no layout");
     };
-    w.renewal = [](std::vector<SRenewalFee> const& fees) {
-        LogInfo("[CTeamFormationMain] contract renewal of %d players", static_cast<int>(fees.size()));
-        std::vector<SRenewalFeeData> rows;
-        for (SRenewalFee const& f : fees) {
-            SRenewalFeeData& r = rows.emplace_back();
-            r.playerId = f.player;
-            r.fee = static_cast<std::int32_t>(f.fee);
-        }
-        ShowRenewalDialog(std::move(rows));
+    w.renewal = [](SRenewalResult const& result) {
+        LogInfo("[CTeamFormationMain] contract renewal of %d players", static_cast<int>(result.renewals.size()));
+        ShowRenewalResult(result);
     };
     w.trainingReport = [](std::vector<STrainingReportEntry> const& entries) {
         LogInfo("[CTeamFormationMain] training report of %d players", static_cast<int>(entries.size()));
@@ -1149,22 +1143,24 @@ void CTeamFormationMain::OfferSwap(CTeamFormationFieldListItemPos* marker)
     // Not while a player's management menu is open.
     if (m_selected == 0 || id <= 0 || static_cast<std::uint32_t>(id) == m_selected || m_menuOpen)
         return;
-    const bool onPitch = marker->OnPitch();
-    if (!onPitch) {
+    if (!marker->OnPitch()) {
         INSTANTTEAM* team = Team();
         INSTANTPLAYER const* p = team ? team->GetPlayer(static_cast<std::uint32_t>(id)) : nullptr;
         if (p && p->PositionCodes[0] == ePOS_TRA)
             return;
     }
     CloseSwapPopup();
-    int x = 0, y = 0;
-    marker->GetPosOnRoot(x, y);
     ZRef<PChangePlayer> popup = new PChangePlayer();
-    if (!popup->Open(this, m_selected, static_cast<std::uint32_t>(id), onPitch, x + kChangePlayerShiftX,
-                     y + kChangePlayerShiftY))
+    if (!popup->Open(this, marker))
         return;
     m_swapPopup = popup;
     LogInfo("[CTeamFormationMain] swap popup: %u with %d", m_selected, id);
+}
+
+PChangePlayer* CTeamFormationMain::SwapPopup() const
+{
+    // A popup that ended itself is gone.
+    return m_swapPopup && m_swapPopup->GetPaneID() ? m_swapPopup.get() : nullptr;
 }
 
 void CTeamFormationMain::CloseSwapPopup()
@@ -1172,18 +1168,26 @@ void CTeamFormationMain::CloseSwapPopup()
     ZRef<PChangePlayer> popup = m_swapPopup;
     m_swapPopup = nullptr;
     if (popup && popup->GetPaneID())
-        popup->Close();
+        popup->EndDialog(-1);
 }
 
-void CTeamFormationMain::SwapFromPopup(std::uint32_t selected, std::uint32_t target, bool targetOnPitch)
+bool CTeamFormationMain::CanSwap(std::uint32_t a, std::uint32_t b)
 {
-    m_swapPopup = nullptr;
-    LogInfo("[CTeamFormationMain] swap popup pressed: %u with %u", selected, target);
-    const bool selectedOnPitch = FieldRowOf(selected) != nullptr;
-    if (targetOnPitch)
-        DropOnPitchMarker(selected, selectedOnPitch, target, false);
-    else
-        DropOnListMarker(selected, selectedOnPitch, target, false);
+    INSTANTTEAM* team = Team();
+    return team && CanSwapPlayers(GetTacticSet(), team->GetPlayer(a), team->GetPlayer(b), WorldTour());
+}
+
+void CTeamFormationMain::ClearMarks()
+{
+    MarkSuitable(0, false);
+    RefreshLists();
+}
+
+void CTeamFormationMain::SwapInLists(std::uint32_t picked, std::uint32_t target)
+{
+    CSendPacket out(kFormationEditMessage);
+    WriteTargetFirstSwap(out, GameKind(), target, picked, static_cast<std::uint8_t>(GetTacticSet()));
+    SendEdit(out, false);
 }
 
 namespace {
@@ -1225,11 +1229,7 @@ int CTeamFormationMain::DropOnPitchMarker(std::uint32_t source, bool sourceOnPit
         if (!S || !CanSwapPlayers(t, S, T, wt))
             return 1;
         if (sourceOnPitch) {
-            EnablePlayerItems(false);
-            GlideSwappedCards(FieldRowOf(source), FieldRowOf(target));
-            m_swapSource = source;
-            m_swapTarget = target;
-            SetTimer(kSwapTimer, kSwapDelayMs, 0);
+            BeginFieldSwap(source, target);
         } else {
             CSendPacket out(kFormationEditMessage);
             WriteTargetFirstSwap(out, GameKind(), source, target, static_cast<std::uint8_t>(t));
@@ -1242,6 +1242,15 @@ int CTeamFormationMain::DropOnPitchMarker(std::uint32_t source, bool sourceOnPit
     CompareAdaptability(source, target);
     ShowPlayerPanel(target);
     return 1;
+}
+
+void CTeamFormationMain::BeginFieldSwap(std::uint32_t source, std::uint32_t target)
+{
+    EnablePlayerItems(false);
+    GlideSwappedCards(FieldRowOf(source), FieldRowOf(target));
+    m_swapSource = source;
+    m_swapTarget = target;
+    SetTimer(kSwapTimer, kSwapDelayMs, 0);
 }
 
 int CTeamFormationMain::DropOnListMarker(std::uint32_t source, bool sourceOnPitch, std::uint32_t target, bool query)
@@ -1809,31 +1818,11 @@ void CTeamFormationMain::OnPlayerReply(CInPacket& in)
     const std::uint8_t kind = in.ReadU8();
     switch (kind) {
     case 13: {
-        // Each entry is read before anything shows, so a cut list opens
-        // nothing.
-        struct SEntry {
-            std::uint32_t player, fee;
-            std::u16string error;
-        };
-        const std::uint32_t n = in.ReadBoundedCount(4, 4 + 2 + 4 + 1);
-        std::vector<SEntry> entries;
-        for (std::uint32_t i = 0; i < n; ++i) {
-            SEntry e;
-            e.player = in.ReadU32();
-            e.error = ToU16String(in.ReadString());
-            e.fee = in.ReadU32();
-            in.ReadU8();
-            entries.push_back(std::move(e));
-        }
-        std::vector<SRenewalFee> fees;
-        for (SEntry const& e : entries) {
-            if (!e.error.empty())
-                TellModeless(e.error);
-            else
-                fees.push_back({e.player, e.fee});
-        }
-        if (!fees.empty() && m_world.renewal)
-            m_world.renewal(fees);
+        // A count beyond the data ends the reading; the entries read stand.
+        const SRenewalResult result =
+            CollectRenewals(ReadRenewalReply(in), [this](std::u16string const& text) { TellModeless(text); });
+        if (!result.renewals.empty() && m_world.renewal)
+            m_world.renewal(result);
         SelectInfoTab(PTeamManageRight::kTabAllPlayers);
         return;
     }
@@ -2248,6 +2237,15 @@ ZRef<INSTANTTEAM> BuildFormationTeam(COBLeagueContext const& league, COBPermanen
     for (int set = 0; set < INSTANTTEAM::kSets; ++set)
         team->TacticSets[set] = league.m_tactics[set];
     return team;
+}
+
+void RefreshFormationTeamCare(INSTANTTEAM& team, COBLeagueContext const& league)
+{
+    for (OBMMPlayer const& m : league.m_squad)
+        if (INSTANTPLAYER* p = team.GetPlayer(m.playerId)) {
+            p->BaseStats.termWord = p->EffectiveStats.termWord = m.baseStats.termWord;
+            p->Status = m.status;
+        }
 }
 
 CTeamFormationMain* FindTeamFormationMain(CPane* pane)

@@ -7,6 +7,7 @@
 // strip, and the team-edit replies (64) applied to both copies of the team,
 // each followed by the starters check. The player items stay disabled while
 // a swap or move waits for its reply, at most kItemsReenableMs.
+#include "client/screens/squad/renewaldialog.h"
 #include "client/screens/team/changeplayer.h"
 #include "client/screens/team/formationcard.h"
 #include "client/screens/team/formationdisplay.h"
@@ -83,11 +84,6 @@ struct STacticComboEntry {
     bool enabled = true;
 };
 
-// One player of a contract renewal (167 kind 13) and his fee.
-struct SRenewalFee {
-    std::uint32_t player = 0;
-    std::uint32_t fee = 0;
-};
 // One record of the training report (341) the popup shows.
 using STrainingReportEntry = STrainingReportRecord;
 
@@ -125,7 +121,9 @@ struct SFormationWorld {
     // The team tendency guide (the field's tendency button).
     std::function<void()> tendencyInfo;
     // The contract renewal dialog over the renewal list.
-    std::function<void(std::vector<SRenewalFee> const&)> renewal;
+    // A contract renewal's result (167 kind 13): the renewals and the
+    // fellowship shares.
+    std::function<void(SRenewalResult const&)> renewal;
     // The training screen's report popup.
     std::function<void(std::vector<STrainingReportEntry> const&)> trainingReport;
     // The local user's room slot code (none: not in a room).
@@ -226,14 +224,21 @@ public:
     // top depth (the number of rows) and the rows above its old depth come
     // down one.
     void BringCardToFront(std::uint32_t player);
-    // The swap popup offered over a marker while another player is
+    // The change popup offered over a marker while another player is
     // selected (not over a list player in training); one at a time.
     void OfferSwap(CTeamFormationFieldListItemPos* marker);
     void CloseSwapPopup();
-    PChangePlayer* SwapPopup() const { return m_swapPopup.get(); }
-    // The popup's button: the selected player swaps with the marker's
-    // player as if dropped on him.
-    void SwapFromPopup(std::uint32_t selected, std::uint32_t target, bool targetOnPitch);
+    PChangePlayer* SwapPopup() const;
+    // What the change popup asks of the screen: the rules' answer for two
+    // players of the current set (a refusal is shown), the suitable
+    // players' marks cleared with the lists refreshed, the cards of a field
+    // swap gliding while the swap timer waits to send it (68/2 when it
+    // fires), and a swap of the lists sent at once (68/2, first the
+    // picked player).
+    bool CanSwap(std::uint32_t a, std::uint32_t b);
+    void ClearMarks();
+    void BeginFieldSwap(std::uint32_t source, std::uint32_t target);
+    void SwapInLists(std::uint32_t picked, std::uint32_t target);
     bool PlayerItemsEnabled() const { return m_itemsEnabled; }
 
     // Drops on the field: a marker of the pitch (sourceOnPitch) or of a list
@@ -384,6 +389,11 @@ constexpr std::intptr_t kFormationSendTakersCommand = 2;
 // game context holds none: the squad in its order with its current codes,
 // stats and status, and the four current tactic blocks.
 ZRef<INSTANTTEAM> BuildFormationTeam(COBLeagueContext const& league, COBPermanentData const* data = nullptr);
+// The league squad's contracts and states (fatigue, injury, cautions,
+// condition) into the team instance's players of the same ids, their
+// places kept: after the server sent the own team's data again (a renewal,
+// a recovery or a cure changed them).
+void RefreshFormationTeamCare(INSTANTTEAM& team, COBLeagueContext const& league);
 
 // A league match is what the screen prepares: not a co-op match, and a
 // league play screen stands under the root, or no multi-play screen does

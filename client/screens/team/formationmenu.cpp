@@ -120,6 +120,13 @@ std::vector<int> CPlayerManagementMenu::OpenCommandRing(int group, CPane* button
     if (picked >= 0 && picked < static_cast<int>(offered.size())) {
         SPopupMenuData& chosen = *offered[static_cast<std::size_t>(picked)];
         LogInfo("[CPlayerManagementMenu] command %d for %u", chosen.command, chosen.playerId);
+        // A command picked is the menu's end: it would otherwise stay open
+        // beside the player over whatever the command opens and the
+        // screens after it. A ring left without a pick keeps it for another
+        // group.
+        Show(0, 0);
+        if (screen)
+            screen->CloseFieldMenu();
         chosen.Run();
     }
     return ids;

@@ -5,6 +5,7 @@
 #include "client/screens/team/formationtext.h"
 #include "client/screens/team/tmtext.h"
 #include "client/screens/squad/playermenu.h"
+#include "client/screens/squad/squadcare.h"
 
 #include "client/core/app/clientapp.h"
 #include "client/core/app/log.h"
@@ -26,7 +27,6 @@ namespace {
 using formation_ui::SetText;
 
 constexpr int kCureSources = 3;
-constexpr std::uint8_t kItemUsedKind = 7;
 
 std::u16string GradeName(int grade)
 {
@@ -63,21 +63,7 @@ SCureWorld DefaultCureWorld()
         }
         return out;
     };
-    // The pool's allowances first (free PC-room uses, membership uses),
-    // then the items held.
-    w.itemsOf = [](int source) {
-        auto const& s = PlayerMenuServices();
-        SItemUseFacts f = s.itemUseFacts ? s.itemUseFacts(kCureItem) : SItemUseFacts {};
-        if (source == 0)
-            return f.pcRoomFreeCount > 0 && (f.pcRoomBenefits || f.featureFreeUses)
-                       ? std::max(0, f.pcRoomFreeCount - f.freeUsesToday)
-                       : 0;
-        if (source == 1) {
-            const int cap = f.membershipGrade == 0 ? kMembershipCapGold : kMembershipCapOther;
-            return f.premiumMembership ? std::max(0, cap - f.membershipUses) : 0;
-        }
-        return s.heldCount ? s.heldCount(kCureItem) : 0;
-    };
+    w.itemsOf = [](int source) { return ItemUsesOfSource(kCureItem, source); };
     w.nationCode = [] { return GetNationCode(); };
     w.nameOf = [](std::uint32_t player) { return ToU16String(GetPlayerNameWithIcon(static_cast<int>(player))); };
     w.itemName = [] {
@@ -91,8 +77,6 @@ SCureWorld DefaultCureWorld()
 }
 
 } // namespace
-
-int InjuryGradeToDays(int grade) { return grade <= 0 ? 0 : grade == 1 ? 2 : grade == 2 ? 5 : 10; }
 
 int PCureListItem::OnChildItemData(CPaneID* id, std::intptr_t param)
 {
@@ -204,10 +188,24 @@ void CCureDialog::CureAll()
         Shortage();
         return;
     }
-    m_queue = m_rows;
+    std::vector<SCureEntry> queue;
+    for (SInjuryData const& d : m_rows)
+        queue.push_back({d.player, d.days});
+    m_queue.Assign(std::move(queue));
+    m_curing = true;
     StartCure();
+    if (m_curing)
+        if (CPane* b = GetChildByIndex(kCureAll))
+            b->Enable(0);
+}
+
+void CCureDialog::StopCure()
+{
+    m_curing = false;
+    m_waiting = 0;
+    Refresh();
     if (CPane* b = GetChildByIndex(kCureAll))
-        b->Enable(0);
+        b->Enable(1);
 }
 
 void CCureDialog::StartCure()
@@ -224,9 +222,7 @@ void CCureDialog::StartCure()
         source = 2;
     }
     if (source < 0) {
-        Refresh();
-        if (CPane* b = GetChildByIndex(kCureAll))
-            b->Enable(1);
+        StopCure();
         Shortage();
         return;
     }
@@ -244,44 +240,27 @@ int CCureDialog::OnUseItem(int itemCode, int count)
         return 0;
     if (!WriteStep(*request)) {
         request->Clear();
-        Refresh();
-        if (CPane* b = GetChildByIndex(kCureAll))
-            b->Enable(1);
+        StopCure();
     }
     return 1;
 }
 
-bool CCureDialog::WriteStep(CSendPacket& request)
-{
-    if (m_queue.empty())
-        return false;
-    int left = m_stepItems;
-    for (auto it = m_queue.rbegin(); it != m_queue.rend() && left > 0; ++it) {
-        const int d = std::min(GetInjuryIconState(it->days), left);
-        request.WriteU32(it->player);
-        request.WriteU32(static_cast<std::uint32_t>(d));
-        left -= d;
-    }
-    return true;
-}
+bool CCureDialog::WriteStep(CSendPacket& request) { return m_queue.WriteStep(request, m_stepItems, true); }
 
 void CCureDialog::OnItemUseResult(CInPacket& in)
 {
-    while (in.GetRemaining() >= 8) {
-        const std::uint32_t player = in.ReadU32();
-        const int used = static_cast<int>(in.ReadU32());
-        if (m_queue.empty() || m_queue.back().player != player)
-            continue;
-        SInjuryData& last = m_queue.back();
-        const int grade = std::max(0, GetInjuryIconState(last.days) - used);
-        last.days = InjuryGradeToDays(grade);
-        if (last.days == 0)
-            m_queue.pop_back();
-        m_needed -= used;
+    if (!m_curing)
+        return;
+    const int cured = m_queue.ApplyResult(in);
+    m_needed -= cured;
+    if (cured == 0) {
+        LogInfo("[CCureDialog] the result cured nothing: the cure stops");
+        StopCure();
+        return;
     }
     if (m_waiting)
         return;
-    if (m_queue.empty())
+    if (m_queue.Empty())
         Close();
     else
         StartCure();
@@ -291,20 +270,22 @@ int CCureDialog::OnPacket(int type, CInPacket& packet)
 {
     if (type == 89) {
         const std::uint32_t at = packet.GetReadPos();
-        if (packet.GetRemaining() >= 17 + 12) {
-            for (int i = 0; i < 4; ++i)
-                packet.ReadU32();
-            if (packet.ReadU8() == kItemUsedKind && packet.ReadU32() == kCureItem) {
-                packet.ReadU32();
-                if (static_cast<std::int32_t>(packet.ReadU32()) >= 0)
-                    OnItemUseResult(packet);
+        switch (ReadCureUseResult(packet, kCureItem)) {
+        case ECureUseResult::Pairs: OnItemUseResult(packet); break;
+        case ECureUseResult::Refused:
+            // A use the server refused ends the cure.
+            if (m_curing) {
+                LogInfo("[CCureDialog] the item use was refused: the cure stops");
+                StopCure();
             }
+            break;
+        case ECureUseResult::NotCure: break;
         }
         packet.SetReadPos(at);
         SetText(GetChildByIndex(kOwned), TmText(u"%d개", "i", ItemsOwned()));
-    } else if (type == kCureContinueA || type == kCureContinueB) {
+    } else if ((type == kCureContinueA || type == kCureContinueB) && m_curing) {
         m_waiting = 0;
-        if (m_queue.empty())
+        if (m_queue.Empty())
             Close();
         else
             StartCure();

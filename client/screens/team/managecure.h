@@ -3,7 +3,8 @@
 // player of the squad with his injury grade (the cure items he needs), the
 // total and the items the user has; the cure-all button spends item 610200
 // source after source (89 with player/count pairs) until the list is
-// healed or the items run out.
+// healed, the items run out or a result cures nothing.
+#include "client/screens/squad/curequeue.h"
 #include "client/ui/common/obdialog.h"
 #include "client/ui/controls/closepane.h"
 #include "client/ui/controls/inrctrl.h"
@@ -23,9 +24,6 @@ constexpr char16_t kCureLayout[] = u"xml\\_cure.xml";
 constexpr int kCureRows = 3;
 // The messages after which a waiting cure goes on.
 constexpr std::uint16_t kCureContinueA = 99, kCureContinueB = 155;
-
-// The days a grade stands for after a partial cure: 0, 2, 5, else 10.
-int InjuryGradeToDays(int grade);
 
 struct SInjuryData : CTRLDATA {
     std::uint32_t player = 0;
@@ -87,23 +85,29 @@ public:
     // player to its first, each his grade's items while the step's last.
     // False (nothing written) when the queue is empty.
     bool WriteStep(CSendPacket& request);
-    // The result's (player, items used) pairs up to the end of the reply.
+    // The result's (player, items used) pairs up to the end of the reply,
+    // matched anywhere in the queue. A result that cures nothing ends the
+    // cure: the list is refreshed and the cure-all button enabled again.
     void OnItemUseResult(CInPacket& in);
 
     int ItemsNeeded() const { return m_needed; }
     int ItemsOwned() const;
     bool Waiting() const { return m_waiting != 0; }
-    std::vector<SInjuryData> const& Queue() const { return m_queue; }
+    bool Curing() const { return m_curing; }
+    std::vector<SCureEntry> const& Queue() const { return m_queue.Entries(); }
     std::vector<SInjuryData> const& Rows() const { return m_rows; }
 
 private:
     int ItemsOf(int source) const;
     void Shortage();
+    // The cure stops: the list shown again, the cure-all button enabled.
+    void StopCure();
     SCureWorld m_world;
     int m_needed = 0;
     int m_stepItems = 0;
     std::int32_t m_waiting = 0;
-    std::vector<SInjuryData> m_queue;
+    bool m_curing = false;
+    CCureQueue m_queue;
     std::vector<SInjuryData> m_rows;
 };
 

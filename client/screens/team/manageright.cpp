@@ -13,6 +13,7 @@
 #include "client/screens/team/tmtext.h"
 #include "client/screens/team/tmitemmarks.h"
 #include "client/screens/squad/playermenu.h"
+#include "client/screens/squad/squadcare.h"
 
 #include "client/bridge/gamecontext.h"
 #include "client/core/app/clientapp.h"
@@ -34,9 +35,6 @@
 
 namespace {
 
-constexpr std::uint32_t kItemStaminaForAll = 610500;
-constexpr std::int16_t kRightKeptCode = 36;
-constexpr int kRenewFrom = 1, kRenewTo = 10, kLoanFirst = 1, kLoanLast = 10;
 constexpr int kTabClickSound = 5;
 
 template <class T>
@@ -45,111 +43,11 @@ CPane* NewRightPane()
     return new T();
 }
 
-bool Confirm(std::u16string const& text) { return PlayerMenuConfirm(text); }
-void Notice(std::u16string const& text) { PlayerMenuNotice(text); }
-
-// Recovery for everyone in LP: 100 LP per started ten points of each
-// player's fatigue.
-void PayStaminaInLp(CPane* owner)
-{
-    CTeamFormationMain* screen = FindTeamFormationMain(owner);
-    INSTANTTEAM* team = screen ? screen->GetTeam() : nullptr;
-    if (!team)
-        return;
-    int cost = 0;
-    for (std::int32_t id : team->Order)
-        if (INSTANTPLAYER const* p = team->GetPlayer(static_cast<std::uint32_t>(id)))
-            cost += FatigueRecoveryCost(p->Status.fatigue);
-    if (cost == 0) {
-        Notice(Localized(u"회복할 체력이 없습니다."));
-        return;
-    }
-    if (!Confirm(RecoveryQuestion(cost, true)))
-        return;
-    CGameContext& ctx = *CGameContext::GetInstance();
-    USERINFO* me = ctx.FindMyUser();
-    const bool preset = me && me->teamAttribute != 0;
-    const std::uint32_t serial = RecoveryTeamSerial(preset, ctx.gameType, me ? me->csn : 0);
-    const std::vector<std::uint8_t> body = BuildRecoveryBody(ctx.gameType, true, serial, 0, team->TeamId);
-    CSendPacket out(kRecoveryMessage);
-    out.WriteBytes(body.data(), static_cast<int>(body.size()));
-    if (auto const& s = PlayerMenuServices(); s.send)
-        s.send(owner, out, 0, 0);
-    LogInfo("[PTeamManageRight] stamina of all for %d LP (135)", cost);
-}
-
 } // namespace
 
 PPlayerInfoSmall::PPlayerInfoSmall()
 {
     RegisterChildCreator(&NewRightPane<PPlayerAttrSmall>, SStaticID {kInfoAttr});
-}
-
-void RecoverAllStaminaFromPane(CPane* owner, bool pcRoomOrFeature)
-{
-    auto const& s = PlayerMenuServices();
-    if (!Confirm(Localized(u"모든 선수의 체력을 회복 합니다.")))
-        return;
-    if (!s.hasProduct || !s.hasProduct(kItemStaminaForAll)) {
-        Notice(u"This feature is currently unavailable");
-        return;
-    }
-    SItemUseFacts facts;
-    if (s.itemUseFacts)
-        facts = s.itemUseFacts(kItemStaminaForAll);
-    // This pane opens the free path with the feature switch too.
-    facts.featureFreeUses = facts.featureFreeUses || pcRoomOrFeature;
-    facts.heldAndAvailable = s.heldCount && s.heldCount(kItemStaminaForAll) > 0 && s.itemAvailable &&
-                             s.itemAvailable(kItemStaminaForAll);
-    if (ShouldUseRatherThanBuy(facts)) {
-        if (s.useItem)
-            s.useItem(kItemStaminaForAll);
-        return;
-    }
-    PayStaminaInLp(owner);
-}
-
-void RecontractAllFromPane(CPane* owner)
-{
-    auto const& s = PlayerMenuServices();
-    CTeamFormationMain* screen = FindTeamFormationMain(owner);
-    COBLeagueContext* league = screen ? screen->LeagueContext() : nullptr;
-    std::vector<std::uint32_t> ids;
-    std::vector<std::int32_t> fees;
-    SRenewalFacts facts;
-    if (league)
-        for (OBMMPlayer* it = league->m_squad.GetHeadPosition(); it;) {
-            OBMMPlayer const* p = league->m_squad.GetNext(it);
-            if (!PTeamManageRight::CanRecontract(*p))
-                continue;
-            facts = s.renewalFacts ? s.renewalFacts(*p) : SRenewalFacts {};
-            ids.push_back(p->playerId);
-            fees.push_back(facts.baseFee);
-        }
-    if (ids.empty()) {
-        Notice(Localized(u"재계약할 선수가 없습니다."));
-        return;
-    }
-    const bool premium = facts.premiumDaysLeft > 0;
-    const SRenewalPrice price = ComputeRenewalPrice(fees, facts.eventDiscount, premium, facts.membershipGrade);
-    const ZXStringW amount = FormatNumberWithCommas(price.price);
-    const std::u16string text =
-        TmText(u"모든 선수의 재계약에는  <font color='blue'>%s LP</font>가 필요합니다.\n재계약하시겠습니까?", "s",
-               ToU16String(amount).c_str());
-    const bool yes = premium ? (s.renewalBox && s.renewalBox(text, price.total, -price.discount)) : Confirm(text);
-    if (!yes)
-        return;
-    if (price.price > 0 && (!s.lpBalance || s.lpBalance() < price.price)) {
-        Notice(Localized(u"LP가 부족합니다."));
-        return;
-    }
-    // The request lists its players from the last to the first.
-    CSendPacket out(kContractRenewalMessage);
-    WriteContractRenewal(out, std::vector<std::uint32_t>(ids.rbegin(), ids.rend()), 1);
-    if (s.send)
-        s.send(owner, out, kContractRenewalReply, kRenewalTimeoutMs);
-    LogInfo("[PTeamManageRight] re-contract of %d players for %d LP (148/13)", static_cast<int>(ids.size()),
-            price.price);
 }
 
 PTeamManageRight::PTeamManageRight() : PTeamManageRight(SManageRightActions {}) {}
@@ -209,13 +107,6 @@ std::u16string PTeamManageRight::ButtonLabel(int child)
     }
 }
 
-bool PTeamManageRight::CanRecontract(OBMMPlayer const& p)
-{
-    const auto left = static_cast<std::int64_t>(p.baseStats.termWord);
-    return left >= kRenewFrom && left <= kRenewTo && p.positions[0] != kRightKeptCode &&
-           !(p.specialKind >= kLoanFirst && p.specialKind <= kLoanLast);
-}
-
 CTeamFormationMain* PTeamManageRight::Screen() { return FindTeamFormationMain(this); }
 
 PPositionAdaptabilityGraph* PTeamManageRight::Graph() { return GetChild<PPositionAdaptabilityGraph>(kGraph); }
@@ -262,7 +153,7 @@ void PTeamManageRight::UpdateButtons()
             tired = tired || p->status.fatigue != 0;
             lowCondition = lowCondition || p->status.condition < kBestCondition;
             injured = injured || p->status.injury != 0;
-            renewable = renewable || CanRecontract(*p);
+            renewable = renewable || ::CanRecontract(*p);
         }
     }
     const bool expired = m_actions.expiredCard ? m_actions.expiredCard()
@@ -360,8 +251,8 @@ int PTeamManageRight::OnChildBtnClicked(CPaneID* id, std::intptr_t param)
         if (m_actions.staminaAll)
             m_actions.staminaAll();
         else
-            RecoverAllStaminaFromPane(this, PlayerMenuServices().featureOn &&
-                                                PlayerMenuServices().featureOn(kFeatureNoMarketSearch));
+            RecoverAllStamina(this, PlayerMenuServices().featureOn &&
+                                        PlayerMenuServices().featureOn(kFeatureNoMarketSearch));
     } else if (is(kConditionAll)) {
         if (m_actions.conditionAll)
             m_actions.conditionAll();
@@ -381,7 +272,7 @@ int PTeamManageRight::OnChildBtnClicked(CPaneID* id, std::intptr_t param)
         if (m_actions.recontractAll)
             m_actions.recontractAll();
         else
-            RecontractAllFromPane(this);
+            RecontractAll(this);
     } else if (is(kWarning)) {
         if (CPane* warning = GetChildByIndex(kWarning)) {
             warning->SetFlash(0, kWarningStopPeriod, kWarningStopStep);

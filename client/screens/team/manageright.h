@@ -94,9 +94,6 @@ public:
 
     // The six labels, in button order.
     static std::u16string ButtonLabel(int child);
-    // A player whose contract can be renewed from this pane: 1 to 10 games
-    // left, not kept, not on loan.
-    static bool CanRecontract(OBMMPlayer const& p);
 
 private:
     void ShowPages(int tab);
@@ -109,11 +106,3 @@ private:
 // Whether the shown formation screen's right-hand pane shows its small
 // information page (the player menus then offer no "show information").
 bool FormationInfoPaneShown();
-
-// Recover everyone's stamina: asks, then item 610500 by the first free,
-// membership, premium or held use, else pays in LP (135 for all).
-void RecoverAllStaminaFromPane(CPane* owner, bool pcRoomOrFeature);
-// Re-contract everyone the pane may renew (CanRecontract, squad order):
-// asks with the total (the premium box with a membership), checks the LP
-// and sends 148/13 with the all-flag, awaiting 167 through the owner.
-void RecontractAllFromPane(CPane* owner);

@@ -10,6 +10,7 @@
 #include "client/screens/team/tm_test_support.h"
 #include "client/screens/squad/playerhistory.h"
 #include "client/screens/squad/playermenu.h"
+#include "client/screens/squad/squadcare.h"
 
 #include "client/core/app/testsupport_test.h"
 #include "client/data/managers/instantteam.h"
@@ -642,8 +643,8 @@ TEST_F(manage_Cure, NeedsTheGradesAndCuresSourceBySourceFromTheLastPlayer)
     EXPECT_EQ(steps[0], (std::vector<std::pair<std::uint32_t, std::uint32_t>> {{3, 3}, {2, 1}}));
     EXPECT_TRUE(dialog->Waiting());
     sources[0] = 0;
-    // Only the queue's last entry counts: the pair of player 2 comes after
-    // player 3 is healed and removed, and player 2 keeps grade 1 (2 days).
+    // Each pair is matched by its player: 3 is healed and leaves, 2 loses
+    // one grade and keeps grade 1 (2 days).
     Result({{3, 3}, {2, 1}});
     ASSERT_EQ(dialog->Queue().size(), 2u);
     EXPECT_EQ(dialog->Queue().back().days, 2);
@@ -659,6 +660,27 @@ TEST_F(manage_Cure, NeedsTheGradesAndCuresSourceBySourceFromTheLastPlayer)
     EXPECT_TRUE(dialog->Queue().empty());
     EXPECT_EQ(dialog->GetParent(), nullptr) << "closed once everyone is healed";
     dialog = nullptr;
+}
+
+TEST_F(manage_Cure, AResultInAnyOrderCountsAndOneThatCuresNothingStopsTheLoop)
+{
+    injured = {Injury(1, 2), Injury(2, 4), Injury(3, 7)};
+    sources[2] = 10;
+    Open();
+    dialog->CureAll();
+    ASSERT_EQ(steps.size(), 1u);
+    EXPECT_FALSE(dialog->Waiting());
+    // The pairs in the queue's order, not the step's: every one counts.
+    Result({{1, 1}, {2, 1}});
+    ASSERT_EQ(dialog->Queue().size(), 2u);
+    EXPECT_EQ(dialog->ItemsNeeded(), 4);
+    ASSERT_EQ(steps.size(), 2u) << "progress: the next step";
+    // A result naming nobody the queue holds cures nothing: no third use,
+    // the button is usable again.
+    Result({{9, 3}});
+    EXPECT_EQ(steps.size(), 2u);
+    EXPECT_TRUE(dialog->GetChildByIndex(CCureDialog::kCureAll)->IsEnabled());
+    EXPECT_EQ(dialog->Queue().size(), 2u);
 }
 
 TEST_F(manage_Cure, NobodyToCureAShortageAndTheScrollButtons)
@@ -683,7 +705,7 @@ TEST_F(manage_Cure, NobodyToCureAShortageAndTheScrollButtons)
 
 // ---------------------------------------------------------------- re-contract all
 
-TEST_F(manage_RightPane, RecontractAllSendsTheRenewablePlayersInSquadOrder)
+TEST_F(manage_RightPane, RecontractAllSendsTheRenewablePlayersFromTheLastToTheFirst)
 {
     q.L(3).baseStats.termWord = 10;
     q.L(5).baseStats.termWord = 2;
@@ -703,22 +725,29 @@ TEST_F(manage_RightPane, RecontractAllSendsTheRenewablePlayersInSquadOrder)
         return f;
     };
     s.lpBalance = [] { return 1800LL; };
+    s.squad = [this] {
+        std::vector<OBMMPlayer> out;
+        for (OBMMPlayer const& p : q.league.m_squad)
+            out.push_back(p);
+        return out;
+    };
     s.send = [&](CPane*, CSendPacket const& p, int reply, int) {
         EXPECT_EQ(reply, 167);
         sent.emplace_back(p.GetPayload(), p.GetPayload() + p.GetLength());
     };
     SetPlayerMenuServices(s);
-    RecontractAllFromPane(Right());
+    RecontractAll(Right());
     ASSERT_EQ(asked.size(), 1u);
     EXPECT_EQ(asked[0], u"모든 선수의 재계약에는  <font color='blue'>1,800 LP</font>가 필요합니다.\n재계약하시겠습니까?");
     ASSERT_EQ(sent.size(), 1u);
-    // 148: u8 13, u32 2, then (u32 id, u8 0, u8 1) for 3 and 5.
-    const std::vector<std::uint8_t> body = {148, 0, 13, 2, 0, 0, 0, 3, 0, 0, 0, 0, 1, 5, 0, 0, 0, 0, 1};
+    // 148: u8 13, u32 2, then (u32 id, u8 0, u8 1) from the last of the
+    // squad's renewable players to the first: 5, then 3.
+    const std::vector<std::uint8_t> body = {148, 0, 13, 2, 0, 0, 0, 5, 0, 0, 0, 0, 1, 3, 0, 0, 0, 0, 1};
     EXPECT_EQ(sent[0], body);
     // Too little LP: told, nothing sent.
     s.lpBalance = [] { return 1799LL; };
     SetPlayerMenuServices(s);
-    RecontractAllFromPane(Right());
+    RecontractAll(Right());
     EXPECT_EQ(asked.back(), u"LP가 부족합니다.");
     EXPECT_EQ(sent.size(), 1u);
     SetPlayerMenuServices({});
@@ -730,6 +759,7 @@ TEST_F(manage_RightPane, StaminaForAllTakesTheItemByTheRuleElsePaysInLp)
 {
     q.P(2).Status.fatigue = 11; // 200 LP
     q.P(3).Status.fatigue = 1;  // 100 LP
+    q.P(4).Status.fatigue = -25; // nothing: it must not lower the total
     std::vector<std::u16string> boxes;
     std::vector<std::uint32_t> used;
     std::vector<std::vector<std::uint8_t>> sent;
@@ -748,9 +778,14 @@ TEST_F(manage_RightPane, StaminaForAllTakesTheItemByTheRuleElsePaysInLp)
     s.itemUseFacts = [&](std::uint32_t) { return facts; };
     s.useItem = [&](std::uint32_t item) { used.push_back(item); };
     s.send = [&](CPane*, CSendPacket const& p, int, int) { sent.emplace_back(p.GetPayload(), p.GetPayload() + p.GetLength()); };
+    s.localTeam = [this] { return q.team.get(); };
+    s.roomFatigue = [](std::uint32_t, SRoomFatigue& out) {
+        out.gameType = 4;
+        return true;
+    };
     SetPlayerMenuServices(s);
     // Without the shop's product the feature is not open.
-    RecoverAllStaminaFromPane(Right(), false);
+    RecoverAllStamina(Right(), false);
     ASSERT_EQ(boxes.size(), 2u);
     EXPECT_EQ(boxes[0], u"모든 선수의 체력을 회복 합니다.");
     EXPECT_EQ(boxes[1], u"This feature is currently unavailable");
@@ -758,11 +793,11 @@ TEST_F(manage_RightPane, StaminaForAllTakesTheItemByTheRuleElsePaysInLp)
     // A free use a day, used up by the PC-room rule alone, opens to the
     // feature switch here.
     facts.pcRoomFreeCount = 1;
-    RecoverAllStaminaFromPane(Right(), true);
+    RecoverAllStamina(Right(), true);
     EXPECT_EQ(used, (std::vector<std::uint32_t> {610500}));
     // Nothing free and none held: the LP for everyone (135, player 0).
     boxes.clear();
-    RecoverAllStaminaFromPane(Right(), false);
+    RecoverAllStamina(Right(), false);
     EXPECT_EQ(used.size(), 1u);
     ASSERT_EQ(boxes.size(), 2u);
     EXPECT_EQ(boxes[1], u"전체 선수의 체력을 회복하는 데 <font color='blue'>300 LP</font> 가 필요합니다.\n 회복하시겠습니까?");
@@ -773,7 +808,7 @@ TEST_F(manage_RightPane, StaminaForAllTakesTheItemByTheRuleElsePaysInLp)
     EXPECT_EQ(sent[0][8] | sent[0][9] << 8 | sent[0][10] << 16 | sent[0][11] << 24, 0) << "every player";
     // A held item is used before paying.
     held = 1;
-    RecoverAllStaminaFromPane(Right(), false);
+    RecoverAllStamina(Right(), false);
     EXPECT_EQ(used.size(), 2u);
     EXPECT_EQ(sent.size(), 1u);
     SetPlayerMenuServices({});

@@ -6,7 +6,9 @@
 #include "client/core/app/log.h"
 #include "client/core/app/services.h"
 #include "client/data/static/permanentdata.h"
+#include "client/screens/squad/attrgraph.h"
 #include "client/screens/squad/positionlist.h"
+#include "client/screens/team/skillslots.h"
 #include "client/screens/team/teammgmtpane.h"
 #include "client/screens/team/tmcommands.h"
 #include "client/screens/team/tmtext.h"
@@ -108,14 +110,6 @@ std::u16string FormationName(std::uint32_t id)
     COBPermanentData const* data = COBPermanentData::Published();
     OBFormation const* f = data ? data->FindFormation(static_cast<std::int32_t>(id)) : nullptr;
     return f ? std::u16string(f->name.c_str()) : std::u16string();
-}
-
-template <class T> T* FindParentOf(CPane* pane)
-{
-    for (CPane* p = pane ? pane->GetParent() : nullptr; p; p = p->GetParent())
-        if (auto* t = dynamic_cast<T*>(p))
-            return t;
-    return nullptr;
 }
 
 } // namespace
@@ -345,9 +339,22 @@ PManageFormation::PManageFormation() : CTmTabPane(kTabs)
 PFormationEx::PFormationEx()
 {
     RegisterChildCreator(&NewPane<PPositionList>, SStaticID {kPitch});
+    RegisterChildCreator(&NewPane<PPlayerPentagonGraph>, SStaticID {kPentagon});
 }
 
 PPositionList* PFormationEx::Pitch() { return GetChild<PPositionList>(kPitch); }
+
+PPlayerPentagonGraph* PFormationEx::Pentagon() { return GetChild<PPlayerPentagonGraph>(kPentagon); }
+
+void PFormationEx::ShowPlayerGraph(PlayerStatBlock const* block)
+{
+    PPlayerPentagonGraph* graph = Pentagon();
+    if (!graph)
+        return;
+    graph->ClearSeries();
+    if (block)
+        graph->SetPlayer(*block);
+}
 
 void PFormationEx::ShowFormation(INSTANTTEAM const* team, std::int32_t formationId, std::uint32_t marked,
                                  bool previous, bool next)
@@ -377,9 +384,12 @@ PManageTeamMgmt::PManageTeamMgmt() : CTmTabPane(kTabs)
 {
     RegisterChildCreator(&NewPane<PFormationEx>, SStaticID {kFormation});
     RegisterChildCreator(&NewPane<_PLockPlayerPane>, SStaticID {kLocker});
+    RegisterChildCreator(&NewPane<PSkill>, SStaticID {kSkills});
 }
 
 _PLockPlayerPane* PManageTeamMgmt::Locker() { return GetChild<_PLockPlayerPane>(kLocker); }
+
+PSkill* PManageTeamMgmt::Skills() { return GetChild<PSkill>(kSkills); }
 
 int FormationCount()
 {

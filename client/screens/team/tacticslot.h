@@ -73,6 +73,14 @@ std::vector<std::uint8_t> SwapTacticSlots(SFormationData& a, SFormationData& b, 
 // The enclosing panes of a team management list, walked up from the
 // pane's parent; null when there is none.
 CTeamMgmtPane* FindParentTeamMgmtPane(CPane* pane);
+template <class T>
+T* FindParentOf(CPane* pane)
+{
+    for (CPane* p = pane ? pane->GetParent() : nullptr; p; p = p->GetParent())
+        if (auto* t = dynamic_cast<T*>(p))
+            return t;
+    return nullptr;
+}
 
 // ---- the panes
 
@@ -157,10 +165,12 @@ public:
 
 // The formation page's own part ([33/0]): 0 image, 1 the formation's name,
 // 2 the previous (0) and next (1) buttons, 3 the mini pitch, 4 the
-// ability graph.
+// selected player's ability graph.
+class PPlayerPentagonGraph;
+struct PlayerStatBlock;
 class PFormationEx : public CInrCtrl {
 public:
-    enum : int { kName = 1, kNav = 2, kPitch = 3 };
+    enum : int { kName = 1, kNav = 2, kPitch = 3, kPentagon = 4 };
     enum : int { kPrevious = 0, kNext = 1 };
     PFormationEx();
     // The team's set-0 formation with the player marked (0: none), its name
@@ -169,17 +179,22 @@ public:
     void ShowFormation(INSTANTTEAM const* team, std::int32_t formationId, std::uint32_t marked, bool previous,
                        bool next);
     PPositionList* Pitch();
+    PPlayerPentagonGraph* Pentagon();
+    // The selected player's five group values (null: none shown).
+    void ShowPlayerGraph(PlayerStatBlock const* block);
 };
 
 // The formation page of team management ([33]): 0 the formation page's own
 // part, 1 the locker page, 2 the skills, 3 the tab bar.
 class _PLockPlayerPane;
+class PSkill;
 class PManageTeamMgmt : public CTmTabPane {
 public:
-    enum : int { kFormation = 0, kLocker = 1, kTabs = 3 };
+    enum : int { kFormation = 0, kLocker = 1, kSkills = 2, kTabs = 3 };
     PManageTeamMgmt();
     PFormationEx* Formation() { return GetChild<PFormationEx>(kFormation); }
     _PLockPlayerPane* Locker();
+    PSkill* Skills();
 };
 
 // The number of formations of the static data (0 without it).

@@ -10,6 +10,7 @@
 #include "client/screens/squad/playerhistory.h"
 #include "client/screens/squad/playerinfo.h"
 #include "client/screens/team/lockplayer.h"
+#include "client/screens/team/playerlistpopup.h"
 #include "client/screens/team/sideview.h"
 #include "client/screens/team/tacticslot.h"
 #include "client/screens/team/tmcommands.h"
@@ -81,6 +82,9 @@ void CTeamMgmtPane::ShowPlayerCard(int place, INSTANTPLAYER const* player, bool 
     if (card->Shown() != player->PlayerId || card->Side() != place)
         LogInfo("[CTeamMgmtPane] card shows player %u in place %d", player->PlayerId, place);
     card->SetInstantPlayer(place, player, detail);
+    // The formation page's graph is the own side's.
+    if (place == 0)
+        ShowPlayerGraph(player);
     COBPermanentData const* data = COBPermanentData::Published();
     OBPlayer const* record = data ? data->FindPlayer(static_cast<std::int32_t>(player->PlayerId)) : nullptr;
     card->ShowExtraButton(record && record->playerClass == 3);
@@ -92,6 +96,14 @@ void CTeamMgmtPane::ClearPlayerCard()
         card->Clear();
         card->ShowExtraButton(false);
     }
+    ShowPlayerGraph(nullptr);
+}
+
+void CTeamMgmtPane::ShowPlayerGraph(INSTANTPLAYER const* player)
+{
+    auto* page = GetChild<PManageTeamMgmt>(kTmFormationPage);
+    if (PFormationEx* formation = page ? page->Formation() : nullptr)
+        formation->ShowPlayerGraph(player ? &player->EffectiveStats : nullptr);
 }
 
 bool CTeamMgmtPane::OnCardHistoryClicked(CPaneID* id, std::uint32_t player)
@@ -142,6 +154,34 @@ void CTeamMgmtPane::ShowFormationPage(INSTANTTEAM const* team, std::int32_t form
 }
 
 CTeamMgmtPane::~CTeamMgmtPane() = default;
+
+void CTeamMgmtPane::OpenMarkingPopup(CPane* anchor, std::uint32_t player, SUserTeamRecord& own,
+                                     SUserTeamRecord const* opponent)
+{
+    if (CPlayerListPopupMenu* open = MarkingPopup())
+        open->Close();
+    m_markingOwn = &own;
+    m_marking = OpenPlayerListPopup(anchor, player, {&own, opponent});
+}
+
+CPlayerListPopupMenu* CTeamMgmtPane::MarkingPopup() const
+{
+    return m_marking && m_marking->GetPaneID() ? m_marking.get() : nullptr;
+}
+
+int CTeamMgmtPane::OnChildMenuCommand(CPaneID* id, std::intptr_t param)
+{
+    // The marking popup's word comes from outside the screen's tree.
+    if (id || !m_marking || !m_markingOwn)
+        return CPartedPane::OnChildMenuCommand(id, param);
+    if (param == kMarkingPopupChanged) {
+        OnMarkingChanged();
+    } else if (param == kMarkingPopupClosed) {
+        m_marking = nullptr;
+        OnMarkingClosed(*m_markingOwn);
+    }
+    return 1;
+}
 
 void CTeamMgmtPane::SendKickTakers()
 {

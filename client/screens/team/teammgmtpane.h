@@ -5,6 +5,7 @@
 // takers belong to the team management screen itself.
 #include "client/bridge/gamecontext.h"
 #include "client/data/managers/userrecords.h"
+#include "client/screens/squad/playermgt.h"
 #include "client/ui/common/partedpane.h"
 
 #include <cstdint>
@@ -36,6 +37,7 @@ struct SKickTakers {
 // pairs, u32 0.
 std::vector<std::uint8_t> BuildKickTakersBody(std::uint8_t gameKind, std::uint8_t apply, SKickTakers const& t);
 
+class CPlayerListPopupMenu;
 class INSTANTPLAYER;
 class INSTANTTEAM;
 class PPlayerInfo2;
@@ -53,7 +55,7 @@ STmItemContext TmScreenItemContext(bool standalone, bool matchEntryMode, std::ui
 // codes, growth value, preferred position or injury.
 void TmMirrorItemAnswer(SUserTeamRecord& side, INSTANTTEAM const* team, std::uint32_t code, std::uint32_t player);
 
-class CTeamMgmtPane : public CPartedPane {
+class CTeamMgmtPane : public CPartedPane, public IPlayerMgtHost {
 public:
     // Room screens give the main bar's action button its ready mode.
     explicit CTeamMgmtPane(std::u16string layout = kTeamMgmtLayout, int actionMode = 0, int actionStyle = 0);
@@ -61,6 +63,9 @@ public:
     // 0 for the ordinary team management screen; the mode screens answer
     // their own.
     virtual int GetScreenMode() { return 0; }
+    // The player management panel's save flag: the stand-alone screens'
+    // requests apply at once (1), the rooms' copies do not (0).
+    std::uint8_t PlayerMgtSaveFlag() override { return GetScreenMode() == 1 ? 1 : 0; }
     // The screen's own part of its screen kind (6 or 12 outside the
     // world-cup rooms, 38 or 37 in the second): the ordinary screen holds
     // it; the mode screens answer their own.
@@ -111,10 +116,27 @@ public:
     // button. None: the card is cleared.
     void ShowPlayerCard(int place, INSTANTPLAYER const* player, bool detail);
     void ClearPlayerCard();
+    // The formation page's ability graph of the own player the card shows
+    // (null: empty).
+    void ShowPlayerGraph(INSTANTPLAYER const* player);
     // A click on the card's history button [1/1/22]: the legendary history
     // of the player (0: nothing opens). False for any other child.
     bool OnCardHistoryClicked(CPaneID* id, std::uint32_t player);
 
+    // The marking popup of a starter beside the anchor: his roles and his
+    // marking target change in `own` at once; OnMarkingChanged follows each
+    // change, and the popup's close sends the takers and markers (68/4)
+    // through OnMarkingClosed.
+    void OpenMarkingPopup(CPane* anchor, std::uint32_t player, SUserTeamRecord& own, SUserTeamRecord const* opponent);
+    CPlayerListPopupMenu* MarkingPopup() const;
+    int OnChildMenuCommand(CPaneID* id, std::intptr_t param) override;
+
+protected:
+    virtual void OnMarkingChanged() {}
+    virtual void OnMarkingClosed(SUserTeamRecord const& own) { SendTakersOf(own); }
+
 private:
     SKickTakers m_takers;
+    ZRef<CPlayerListPopupMenu> m_marking;
+    SUserTeamRecord* m_markingOwn = nullptr;
 };

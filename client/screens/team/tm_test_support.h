@@ -1,10 +1,17 @@
 #pragma once
 // Test squads for the team management rules: a team instance built from
-// (id, set-0 code, preferred position) rows in team order.
+// (id, set-0 code, preferred position) rows in team order; and the test
+// server's decoder run over request bodies.
 #include "client/data/managers/instantteam.h"
 #include "client/ui/panes/paneman.h"
+#include "platform/paths/paths.h"
+#include "platform/testing/capture.h"
+#include "platform/testing/sourcedir.h"
 
 #include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <string>
 #include <vector>
 
 struct STmTestRow {
@@ -46,4 +53,32 @@ template <class T> std::vector<T*> TmOpenPopups()
             return false;
         });
     return found;
+}
+
+// The request bodies (message id first, as sent) decoded by the test
+// server's Python decoder, one line each; the decoder's exit status in
+// `status` (-1 when it could not run).
+inline std::string TmDecodeBodiesInPython(std::vector<std::vector<std::uint8_t>> const& payloads, int& status)
+{
+    static const char digits[] = "0123456789abcdef";
+    std::string lines;
+    for (std::vector<std::uint8_t> const& b : payloads) {
+        if (b.size() < 2)
+            continue;
+        std::string hex;
+        for (std::size_t i = 2; i < b.size(); ++i)
+            hex += {digits[b[i] >> 4], digits[b[i] & 15]};
+        lines += "[testserver] [formation] body " + std::to_string(b[0] | b[1] << 8) + ": " + (hex.empty() ? "-" : hex) + "\n";
+    }
+    const std::string folder = CreateTemporaryFolder("ob2-tm-bodies");
+    const std::filesystem::path file = std::filesystem::path(folder) / "bodies.txt";
+    std::ofstream(file) << lines;
+    status = -1;
+    const std::string out = CommandOutput("/usr/bin/python3 " +
+                                              (TestSourceDir() / "tools/testserver/check_formationbodies.py").string() +
+                                              " --bodies " + file.string(),
+                                          &status);
+    std::error_code ec;
+    std::filesystem::remove_all(folder, ec);
+    return out;
 }

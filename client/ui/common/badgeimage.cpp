@@ -2,6 +2,7 @@
 #include "client/ui/common/badgeimage.h"
 
 #include "client/core/app/clientapp.h"
+#include "client/data/static/permanentdata.h"
 #include "client/ui/common/playerdisplay.h"
 #include "client/ui/controls/imgctrl.h"
 
@@ -64,15 +65,35 @@ void SetBadgeImage(CPane* owner, CImgDuoLayer* image, CPane* frame, std::int32_t
         return;
     default: break;
     }
-    // A quest badge: its picture when the game data has one; the upper
+    // A quest badge: the badge's definition names its quest; the upper
     // layer stays as it was.
-    const ZXStringW path = GetBadgeImagePath(badgeCode);
-    if (path.IsEmpty()) {
+    COBPermanentData const* data = COBPermanentData::Published();
+    SDailySetQuest const* definition = data ? data->FindBadgeInfo(badgeCode) : nullptr;
+    if (!definition) {
         image->SetBkImage(kNoBadgeImage, 0, 0);
         image->SetTooltipText(Localized(u"선택된 뱃지가 없습니다."));
-    } else {
-        image->SetBkImage(ToU16String(path), 0, 0);
-        image->SetTooltipText(u"");
+        image->SetTooltipDesc(u"");
+        return;
     }
-    image->SetTooltipDesc(u"");
+    QUEST_INFO const* quest = data->FindQuestInfo(definition->questId);
+    image->SetBkImage(ToU16String(ZXStringW::Formatted(u"quest\\badge\\badge_%d.tga", badgeCode)), 0, 0);
+    image->SetTooltipText(quest ? ToU16String(quest->title) : std::u16string());
+    image->SetTooltipDesc(quest ? ToU16String(quest->description) : std::u16string());
+    if (owner && frame && quest)
+        ShowBadgeGrade(frame, quest->valueF);
+}
+
+void ShowBadgeGrade(CPane* frame, std::int32_t grade)
+{
+    constexpr int kGrades = 9;
+    if (!frame || grade <= 0)
+        return;
+    frame->Show(1, 0);
+    for (int g = 0; g < kGrades; ++g) {
+        if (auto* img = frame->GetChild<CImgCtrl>(g)) {
+            img->Show(g == grade - 1 ? 1 : 0, 0);
+            if (g == grade - 1)
+                img->PlayFrames();
+        }
+    }
 }

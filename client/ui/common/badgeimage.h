@@ -14,7 +14,9 @@ enum : std::int32_t { kBadgeNone = -1, kBadgeNotChosen = 0, kBadgeFellowship = 1
 constexpr char16_t kNoBadgeImage[] = u"quest\\badge\\_no_badge.tga";
 
 // `frame` (nine images, one per badge grade) is hidden when an owner is
-// given; either may be null. Fellowship codes are written with two digits.
+// given, and shown with the image of the quest's grade for a quest badge
+// whose quest has one; either may be null. Fellowship codes are written
+// with two digits.
 void SetBadgeImage(CPane* owner, CImgDuoLayer* image, CPane* frame, std::int32_t badgeCode,
                    std::int32_t backgroundIndex, std::int32_t emblemIndex, std::u16string const& name);
 
@@ -22,3 +24,8 @@ void SetBadgeImage(CPane* owner, CImgDuoLayer* image, CPane* frame, std::int32_t
 // layers of a fellowship's codes as the server writes them (decimal text).
 std::u16string FellowshipMarkBackPath(std::u16string const& code);
 std::u16string FellowshipMarkFrontPath(std::u16string const& code);
+
+// The grade effect of a badge: `frame` (nine images, one per grade 1 to 9)
+// shown with grade g's image alone, its frames playing; a grade past the
+// nine shows the frame with no image. Nothing for grade 0 or less.
+void ShowBadgeGrade(CPane* frame, std::int32_t grade);

@@ -5,6 +5,7 @@
 #include "client/core/app/localizedtext.h"
 #include "client/core/framework/zutil.h"
 #include "client/data/managers/leaguecontext.h"
+#include "client/data/managers/renewalrules.h"
 #include "client/data/managers/session.h"
 #include "client/data/managers/shop.h"
 #include "client/data/managers/squadcheck.h"
@@ -251,10 +252,10 @@ SRenewalPrice ComputeRenewalPrice(const std::vector<std::int32_t>& prices, std::
 {
     SRenewalPrice r;
     for (std::int32_t p : prices)
-        r.total += static_cast<std::int32_t>(p * ((100 - discountPercent) / 100.0));
+        r.total += DiscountedRenewalFee(p, discountPercent);
     r.price = r.total;
     if (premium) {
-        r.price = static_cast<std::int32_t>(r.total * (premiumGrade == 0 ? 0.7 : 0.8));
+        r.price = ApplyPremiumDiscount(premiumGrade, r.total);
         r.discount = r.total - r.price;
     }
     return r;
@@ -287,10 +288,9 @@ void RenewAllContracts(CPane* screen, const ZList<OBMMPlayer>& squad, const SRen
         g_itemUi->ShowMessage(g_renewalTexts[4].GetText());
         return;
     }
-    // The request lists its ids from the last to the first: reversed here,
-    // the players go out in squad order.
-    std::vector<std::uint32_t> reversed(ids.rbegin(), ids.rend());
-    SendContractRenewal(screen, reversed, 1);
+    // The request lists the players from the last of the squad to the
+    // first.
+    SendContractRenewal(screen, ids, 1);
 }
 
 void WriteContractRenewal(CSendPacket& out, const std::vector<std::uint32_t>& playerIds, std::uint8_t kind)

@@ -102,9 +102,9 @@ void RenewExpiredUniformCards(CCardPool* pool = nullptr);
 bool IsRenewablePlayer(const OBMMPlayer& player);
 int CountRenewablePlayers(const ZList<OBMMPlayer>& squad);
 
-// The sum of the players' prices, each cut by the discount percentage and
-// truncated; with premium membership the price to pay is 70 % of that
-// (grade 0) or 80 % (other grades), truncated, and the discount the rest.
+// The sum of the players' prices, each cut by the discount percentage
+// (kept within 0 to 100) and truncated; with premium membership the price
+// to pay is ApplyPremiumDiscount of that, and the discount the rest.
 struct SRenewalPrice
 {
     std::int32_t total = 0;
@@ -125,8 +125,8 @@ struct SRenewalContext
     std::uint16_t premiumPeriod = 0; // days left; 0 none
     std::uint16_t premiumGrade = 0;  // 0 gold, 1 silver, other bronze
 };
-// Asks to renew every renewable player's contract and sends message 148 in
-// squad order.
+// Asks to renew every renewable player's contract and sends message 148
+// (the players from the last of the squad to the first).
 void RenewAllContracts(CPane* screen, const ZList<OBMMPlayer>& squad, const SRenewalContext& context);
 // Message 148: u8 13, u32 count, then from the last id to the first: u32
 // id, u8 0, u8 kind.

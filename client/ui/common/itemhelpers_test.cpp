@@ -291,7 +291,7 @@ TEST_F(Renewals, ContractRenewalRequest)
     EXPECT_EQ(in.GetRemaining(), 0u);
 }
 
-TEST_F(Renewals, AllContractsInSquadOrder)
+TEST_F(Renewals, AllContractsFromTheLastToTheFirst)
 {
     ZList<OBMMPlayer> squad;
     squad.AddTail(Player(11, 3));
@@ -314,13 +314,14 @@ TEST_F(Renewals, AllContractsInSquadOrder)
     CInPacket in(ui.awaited[0]);
     in.ReadU16();
     in.ReadU8();
+    // The request names the squad's last renewable player first.
     EXPECT_EQ(in.ReadU32(), 2u);
-    EXPECT_EQ(in.ReadU32(), 11u);
-    in.ReadU16();
     EXPECT_EQ(in.ReadU32(), 16u);
+    in.ReadU16();
+    EXPECT_EQ(in.ReadU32(), 11u);
     auto read = ob2test::ReadContractRenewal(Fields(ui.awaited[0]));
     ASSERT_TRUE(read) << "the test server reads the request";
-    EXPECT_EQ(read->players, (std::vector<std::pair<std::uint32_t, std::uint8_t>> {{11, 1}, {16, 1}}));
+    EXPECT_EQ(read->players, (std::vector<std::pair<std::uint32_t, std::uint8_t>> {{16, 1}, {11, 1}}));
 
     // Too few LP.
     ctx.lp = 1802;

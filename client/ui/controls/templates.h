@@ -121,6 +121,15 @@ public:
     }
     int IsDragging() const { return m_dragging; }
 
+protected:
+    // A move of the pane during its drag made by someone else: the drag goes
+    // on from there.
+    void ShiftDragStart(int dx, int dy)
+    {
+        m_startX += dx;
+        m_startY += dy;
+    }
+
 private:
     std::int32_t m_dragging = 0;
     int m_startX = 0, m_startY = 0;

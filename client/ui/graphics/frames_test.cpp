@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -143,6 +144,43 @@ TEST_F(Frames, EachKindOfChangeIsDrawnOnceAndThePictureIsAFullRedraws)
         EXPECT_EQ(g.graph->PartFrames() - parts, c.part ? 1u : 0u) << c.what;
         ExpectFullPicture(c.what);
     }
+    EXPECT_FALSE(Drew());
+}
+
+// Figures moving apart from each other (the lobby's silhouettes, a
+// blinking mark far below them) draw their own rectangles, not the one
+// that holds them all, and the picture is still a full redraw's.
+TEST_F(Frames, ChangesApartDrawTheirOwnRectanglesOnly)
+{
+    ZRef<COBGraphCanvas> small = Solid(40, 30, 0xff30d0d0u);
+    ZRef<IOBPaneLayer> left = Shown(small, -480, -350, 2), right = Shown(small, 420, 300, 2);
+    ZRef<IOBPaneLayer> mid = Shown(small, 0, 200, 2);
+    ASSERT_TRUE(Drew());
+    left->GetPosVec()->SetXY(-476, -350);
+    right->GetPosVec()->SetXY(424, 300);
+    unsigned const parts = g.graph->PartFrames();
+    EXPECT_TRUE(Drew());
+    EXPECT_EQ(g.graph->PartFrames(), parts + 1);
+    // Two rectangles of 44 x 30 and a pixel round each, against some
+    // 940 x 680 for the one holding both.
+    EXPECT_LE(g.graph->LastDrawnPixels(), 2 * 46 * 32);
+    ExpectFullPicture("two figures apart");
+    // More changes than rectangles allowed: joined, still the same picture.
+    std::vector<ZRef<IOBPaneLayer>> many;
+    for (int i = 0; i < 12; ++i)
+        many.push_back(Shown(small, -500 + i * 82, (i % 2) ? -300 : 250, 3));
+    ASSERT_TRUE(Drew());
+    for (int i = 0; i < 12; ++i)
+        many[static_cast<size_t>(i)]->GetPosVec()->SetXY(-497 + i * 82, (i % 2) ? -300 : 250);
+    mid->SetColor(0xff8080ffu);
+    EXPECT_TRUE(Drew());
+    EXPECT_LT(g.graph->LastDrawnPixels(), 1024LL * 768 / 2);
+    ExpectFullPicture("many figures apart");
+    // Overlapping changes are drawn once.
+    left->GetPosVec()->SetXY(-470, -345);
+    many[0]->GetPosVec()->SetXY(-475, -340);
+    EXPECT_TRUE(Drew());
+    ExpectFullPicture("overlapping figures");
     EXPECT_FALSE(Drew());
 }
 

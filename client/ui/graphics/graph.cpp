@@ -321,9 +321,14 @@ bool COBGraph::DrawFrame(RECT const* area)
     }
     // A part of the frame: the rest of the back buffer keeps the frame
     // before, and only the part is cleared and drawn again.
+    m_rc.drawAreaSet = area != nullptr;
     if (area) {
         m_device->SetScissorRect(area);
         m_device->SetRenderState(D3DRS_SCISSORTESTENABLE, TRUE);
+        m_rc.drawLeft = m_rc.visibleLeft + static_cast<int>(area->left);
+        m_rc.drawTop = m_rc.visibleTop + static_cast<int>(area->top);
+        m_rc.drawRight = m_rc.visibleLeft + static_cast<int>(area->right);
+        m_rc.drawBottom = m_rc.visibleTop + static_cast<int>(area->bottom);
     }
     m_device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL, 0xff000080u, 1.0f, 0);
     bool const drawn = m_device->TestCooperativeLevel() >= 0;
@@ -331,6 +336,7 @@ bool COBGraph::DrawFrame(RECT const* area)
         m_renderer->Draw(m_rc, *m_layers);
     if (area)
         m_device->SetRenderState(D3DRS_SCISSORTESTENABLE, FALSE);
+    m_rc.drawAreaSet = false;
     return drawn;
 }
 
@@ -360,15 +366,17 @@ bool Members(std::vector<std::uint64_t> const& d, size_t headerWords, std::vecto
 
 }  // namespace
 
-bool COBGraph::ChangedArea(RECT& area)
+bool COBGraph::ChangedAreas(std::vector<RECT>& areas)
 {
+    areas.clear();
     std::vector<std::uint64_t> const& was = m_shownDescription;
     std::vector<std::uint64_t> const& now = m_nextDescription;
     std::vector<DescribedMember> a, b;
     if (!Members(was, kHeaderWords, a) || !Members(now, kHeaderWords, b) ||
         !std::equal(was.end() - kHeaderWords, was.end(), now.end() - kHeaderWords))
         return false;
-    int left = INT_MAX, top = INT_MAX, right = INT_MIN, bottom = INT_MIN;
+    // Each changed rectangle in back-buffer pixels, a pixel more on each
+    // side for the rounding of the quads' corners.
     auto add = [&](std::vector<std::uint64_t> const& d, DescribedMember const& m) {
         int l = static_cast<int>(static_cast<std::uint32_t>(d[m.start + 2] >> 32));
         int t = static_cast<int>(static_cast<std::uint32_t>(d[m.start + 2]));
@@ -376,7 +384,11 @@ bool COBGraph::ChangedArea(RECT& area)
         int bt = static_cast<int>(static_cast<std::uint32_t>(d[m.start + 3]));
         if (l >= r || t >= bt)
             return;
-        left = std::min(left, l), top = std::min(top, t), right = std::max(right, r), bottom = std::max(bottom, bt);
+        RECT area {std::max(0, l - m_rc.visibleLeft - 1), std::max(0, t - m_rc.visibleTop - 1),
+                   std::min(static_cast<int>(m_screenWidth), r - m_rc.visibleLeft + 1),
+                   std::min(static_cast<int>(m_screenHeight), bt - m_rc.visibleTop + 1)};
+        if (area.left < area.right && area.top < area.bottom)
+            areas.push_back(area);
     };
     auto same = [&](DescribedMember const& x, DescribedMember const& y) {
         return x.length == y.length && std::equal(was.begin() + static_cast<std::ptrdiff_t>(x.start),
@@ -408,16 +420,39 @@ bool COBGraph::ChangedArea(RECT& area)
         else
             return false;
     }
-    if (left >= right || top >= bottom) {
-        area = {0, 0, 0, 0};
-        return true;
+    // Rectangles that overlap, or whose joined rectangle is no larger than
+    // the two, become one; past the most allowed, the two whose joined
+    // rectangle adds least. A pixel is then drawn once however many
+    // changes reach it.
+    auto size = [](RECT const& r) { return static_cast<long long>(r.right - r.left) * (r.bottom - r.top); };
+    auto joined = [](RECT const& x, RECT const& y) {
+        return RECT {std::min(x.left, y.left), std::min(x.top, y.top), std::max(x.right, y.right),
+                     std::max(x.bottom, y.bottom)};
+    };
+    auto overlap = [](RECT const& x, RECT const& y) {
+        return x.left < y.right && y.left < x.right && x.top < y.bottom && y.top < x.bottom;
+    };
+    for (bool merged = true; merged;) {
+        merged = false;
+        size_t bestI = 0, bestJ = 0;
+        long long bestGrowth = -1;
+        for (size_t p = 0; p < areas.size() && !merged; ++p)
+            for (size_t q = p + 1; q < areas.size(); ++q) {
+                long long const growth = size(joined(areas[p], areas[q])) - size(areas[p]) - size(areas[q]);
+                if (growth <= 0 || overlap(areas[p], areas[q])) {
+                    bestI = p, bestJ = q, merged = true;
+                    break;
+                }
+                if (areas.size() > kMaxChangedAreas && (bestGrowth < 0 || growth < bestGrowth))
+                    bestI = p, bestJ = q, bestGrowth = growth;
+            }
+        if (!merged && bestGrowth >= 0)
+            merged = true;
+        if (merged) {
+            areas[bestI] = joined(areas[bestI], areas[bestJ]);
+            areas.erase(areas.begin() + static_cast<std::ptrdiff_t>(bestJ));
+        }
     }
-    // To back-buffer pixels, a pixel more on each side for the rounding of
-    // the quads' corners.
-    area.left = std::max(0, left - m_rc.visibleLeft - 1);
-    area.top = std::max(0, top - m_rc.visibleTop - 1);
-    area.right = std::min(static_cast<int>(m_screenWidth), right - m_rc.visibleLeft + 1);
-    area.bottom = std::min(static_cast<int>(m_screenHeight), bottom - m_rc.visibleTop + 1);
     return true;
 }
 
@@ -451,9 +486,10 @@ void COBGraph::Render()
     if (!m_device)
         return;
     // A frame that would show the picture the window shows is not drawn,
-    // and one that changes a part of it draws that part only: on a software
-    // rasteriser a screen drawn whole again and again keeps a core busy.
-    RECT area {};
+    // and one that changes parts of it draws those parts only: on a
+    // software rasteriser a screen drawn whole again and again keeps a core
+    // busy.
+    std::vector<RECT> areas;
     bool part = false;
     if (m_shownValid && !m_drawUnchanged && D3D9PictureWorkCount() == m_workAfterShown &&
         GetWindowPictureSerial(m_window) == m_windowSerialAfterShown && !(m_host && m_host->ShowsUnacquiredPlayers()) &&
@@ -462,8 +498,8 @@ void COBGraph::Render()
             ++m_unchangedFrames;
             return;
         }
-        part = !m_wholeFrames && ChangedArea(area);
-        if (part && area.left >= area.right) {
+        part = !m_wholeFrames && ChangedAreas(areas);
+        if (part && areas.empty()) {
             // Only what lies off the screen changed.
             m_shownDescription.swap(m_nextDescription);
             ++m_unchangedFrames;
@@ -479,16 +515,35 @@ void COBGraph::Render()
         m_host->BeginFrame(part ? 0 : 1);
     else
         m_device->BeginScene();
-    // The description of what is drawn is taken while it is drawn.
+    // The description of what is drawn is taken while it is drawn, and
+    // again at each further part: the frame is one picture only when every
+    // part drew the same.
     m_shownDescription.clear();
     m_rc.description = &m_shownDescription;
     m_rc.changesByItself = false;
-    bool drawn = DrawFrame(part ? &area : nullptr);
-    AppendFrameHeader(m_shownDescription);
+    bool drawn = true, sameParts = true;
+    m_lastDrawnPixels = 0;
+    if (!part) {
+        drawn = DrawFrame(nullptr);
+        AppendFrameHeader(m_shownDescription);
+        m_lastDrawnPixels = static_cast<long long>(m_screenWidth) * m_screenHeight;
+    }
+    for (size_t k = 0; k < areas.size(); ++k) {
+        if (k > 0) {
+            m_passDescription.clear();
+            m_rc.description = &m_passDescription;
+        }
+        RECT const& area = areas[k];
+        drawn = DrawFrame(&area) && drawn;
+        AppendFrameHeader(*m_rc.description);
+        if (k > 0 && m_passDescription != m_shownDescription)
+            sameParts = false;
+        m_lastDrawnPixels += static_cast<long long>(area.right - area.left) * (area.bottom - area.top);
+    }
     m_rc.description = nullptr;
     // A part drawn for a description that moved on while it was drawn (a
     // canvas sequence's switch) may have left the rest stale.
-    if (part && m_nextDescription != m_shownDescription)
+    if (part && (!sameParts || m_nextDescription != m_shownDescription))
         drawn = false;
     if (part)
         ++m_partFrames;

@@ -50,6 +50,11 @@ struct SRenderContext {
     // Set by a member whose picture changes by itself (a live 3D view):
     // the frame is drawn whatever the description.
     bool changesByItself = false;
+    // Set, only what reaches this rectangle (screen units) is drawn: the
+    // part of a frame being drawn again. Members describe themselves whole
+    // all the same.
+    bool drawAreaSet = false;
+    int drawLeft = 0, drawTop = 0, drawRight = 0, drawBottom = 0;
 };
 
 class CRenderer {
@@ -130,6 +135,8 @@ public:
     unsigned UnchangedFrames() const { return m_unchangedFrames; }
     // Of the frames drawn, those that drew the changed part only.
     unsigned PartFrames() const { return m_partFrames; }
+    // The pixels the last frame drawn cleared and drew again.
+    long long LastDrawnPixels() const { return m_lastDrawnPixels; }
     void SetDefaultStates();
     ZRef<IOBPaneLayer> CreateLayer(int x, int y, int width, int height, int depth, int canvasCount);
     // The saved BMP's full path, or empty on failure.
@@ -169,10 +176,12 @@ private:
     // False when the device was lost and nothing was drawn. With an area
     // (back-buffer pixels) only it is cleared and drawn.
     bool DrawFrame(RECT const* area);
-    // The back-buffer rectangle in which the frame described differs from
-    // the one shown (empty when only what lies off the screen changed);
-    // false when the whole frame may differ.
-    bool ChangedArea(RECT& area);
+    // The back-buffer rectangles in which the frame described differs from
+    // the one shown, apart where apart changes lie (none when only what lies
+    // off the screen changed); false when the whole frame may differ.
+    bool ChangedAreas(std::vector<RECT>& areas);
+    // At most this many rectangles: more are joined.
+    static constexpr size_t kMaxChangedAreas = 6;
     static constexpr size_t kHeaderWords = 3;
     // What the frame about to be drawn would show, in m_nextDescription;
     // false when it cannot be known to equal anything (a view that moves
@@ -210,7 +219,8 @@ private:
     // The picture the window shows: the description of the last frame
     // drawn, valid when it was presented and nothing moved by itself; the
     // device's picture work and the window's picture serial after it.
-    std::vector<std::uint64_t> m_shownDescription, m_nextDescription;
+    std::vector<std::uint64_t> m_shownDescription, m_nextDescription, m_passDescription;
+    long long m_lastDrawnPixels = 0;
     bool m_shownValid = false;
     std::uint64_t m_workAfterShown = 0;
     std::uint32_t m_windowSerialAfterShown = 0;

@@ -464,17 +464,17 @@ void COBGraphLayer::Draw(SRenderContext& rc)
     int blend = m_mode & ~4;
     if (blend < 1 || blend > 3)
         blend = 0;
+    // What the layer may cover: its grid within its clip and the screen.
+    int const coverLeft = std::max({m_gridBounds.left, clip.left, rc.visibleLeft});
+    int const coverTop = std::max({m_gridBounds.top, clip.top, rc.visibleTop});
+    int const coverRight = std::min({m_gridBounds.right, clip.right, rc.visibleRight});
+    int const coverBottom = std::min({m_gridBounds.bottom, clip.bottom, rc.visibleBottom});
     if (rc.description) {
         auto word = [](int v) { return static_cast<std::uint64_t>(static_cast<std::uint32_t>(v)); };
-        // What the layer may cover: its grid within its clip and the screen.
-        int const left = std::max({m_gridBounds.left, clip.left, rc.visibleLeft});
-        int const top = std::max({m_gridBounds.top, clip.top, rc.visibleTop});
-        int const right = std::min({m_gridBounds.right, clip.right, rc.visibleRight});
-        int const bottom = std::min({m_gridBounds.bottom, clip.bottom, rc.visibleBottom});
         size_t const start = rc.description->size();
         rc.description->insert(rc.description->end(),
-                               {reinterpret_cast<std::uintptr_t>(this), 0, word(left) << 32 | word(top),
-                                word(right) << 32 | word(bottom), reinterpret_cast<std::uintptr_t>(canvas),
+                               {reinterpret_cast<std::uintptr_t>(this), 0, word(coverLeft) << 32 | word(coverTop),
+                                word(coverRight) << 32 | word(coverBottom), reinterpret_cast<std::uintptr_t>(canvas),
                                 colour, word(ox) << 32 | word(oy), word(sx) << 32 | word(sy),
                                 word(cw) << 32 | word(ch), word(tw) << 32 | word(th),
                                 word(clip.left) << 32 | word(clip.top), word(clip.right) << 32 | word(clip.bottom),
@@ -489,6 +489,10 @@ void COBGraphLayer::Draw(SRenderContext& rc)
         (*rc.description)[start + 1] = rc.description->size() - start;
     }
     if (rc.describeOnly)
+        return;
+    // Outside the part being drawn: nothing of it would reach the screen.
+    if (rc.drawAreaSet && (coverRight <= rc.drawLeft || coverLeft >= rc.drawRight || coverBottom <= rc.drawTop ||
+                           coverTop >= rc.drawBottom))
         return;
 
     float planes[4][4] = {{1, 0, 0, static_cast<float>(-clip.left)},

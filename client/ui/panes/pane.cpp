@@ -425,7 +425,11 @@ void CPane::OnTimer(std::int32_t id, std::uint32_t value)
         KillTimer(kTimerZoom);
     } else if (id == kTimerReply) {
         KillTimer(kTimerReply);
-        m_awaited.erase(std::remove(m_awaited.begin(), m_awaited.end(), static_cast<int>(value)), m_awaited.end());
+        int const replyId = static_cast<int>(value);
+        if (IsAwaiting(replyId)) {
+            m_awaited.erase(std::remove(m_awaited.begin(), m_awaited.end(), replyId), m_awaited.end());
+            OnReplyTimeout(replyId);
+        }
     }
 }
 

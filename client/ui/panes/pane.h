@@ -265,6 +265,9 @@ public:
     void KillTimer(std::int32_t id);
     void SendPacket(CSendPacket const& packet, int replyId, int timeoutMs);
     bool IsAwaiting(int replyId) const;
+    // An awaited reply did not come within its time-out and is no longer
+    // awaited (not called for a reply that came in time).
+    virtual void OnReplyTimeout(int replyId) { (void)replyId; }
     size_t AwaitedCount() const { return m_awaited.size(); }
 
     // ---- presentation

@@ -327,6 +327,16 @@ int CAutoFont::GetTextWidth(std::u16string_view text)
     return sum - overhang - lastSpace;
 }
 
+int CAutoFont::GetTextAdvance(std::u16string_view text)
+{
+    int sum = 0;
+    Walk(text, 0, [&](size_t, int, int advance, COBGraphFont*, int, int) {
+        sum += advance;
+        return true;
+    });
+    return sum;
+}
+
 int CAutoFont::FitChars(std::u16string_view text, int maxWidth, int* widthOut)
 {
     int x = 0, overhang = 0, result = static_cast<int>(text.size());

@@ -82,6 +82,9 @@ public:
     bool SetFont(std::u16string const& name, int size, std::uint32_t colour, std::uint32_t style);
     COBGraphFont* GetFontForChar(char16_t c, int* xOffset, int* yOffset);
     int GetTextWidth(std::u16string_view text);
+    // How far the pen moves over the text: its width with a trailing blank
+    // and the last letter's spacing, where the next piece of a line starts.
+    int GetTextAdvance(std::u16string_view text);
     int FitChars(std::u16string_view text, int maxWidth, int* widthOut);
     void DrawText(std::u16string_view text, int x, int y, COBGraphCanvas* canvas);
 

@@ -279,10 +279,13 @@ int CStyleFont::SegmentWidth(SRgnFont const* run, int from, int to)
 int CStyleFont::MeasureRange(int from, int to)
 {
     to = std::min(to, static_cast<int>(m_text.size()));
-    int right = 0;
+    int right = 0, pen = 0;
     ForEachSegment(from, to, [&](int s, int e, SRgnFont* run) {
-        int edge = (run && run->column ? run->column : right) + SegmentWidth(run, s, e);
-        right = std::max(right, edge);
+        const int start = run && run->column ? run->column : pen;
+        right = std::max(right, start + SegmentWidth(run, s, e));
+        // A blank that ends a piece before the next one keeps its width.
+        pen = start + (run && run->font && !run->image ? run->font->GetTextAdvance(Slice(m_text, s, e))
+                                                       : SegmentWidth(run, s, e));
     });
     return right;
 }
@@ -376,7 +379,8 @@ void CStyleFont::DrawLine(int from, int to, COBGraphCanvas* canvas, int x, int y
             if (run->background && canvas)
                 FillRect(canvas, x, width, y, m_font ? m_font->Size() : runSize, run->background);
             run->font->DrawText(text, x, y, canvas);
-            advance = width;
+            // The next piece starts after this one's trailing blank.
+            advance = e == to ? width : run->font->GetTextAdvance(text);
         }
         if (links && run && (run->aid || run->pid))
             links->push_back({x, y, x + advance, y + runSize, run->aid, run->cid, run->pid, run->name, owner});

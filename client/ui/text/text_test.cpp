@@ -345,6 +345,17 @@ TEST(Markup, RunsNestingColumnsAndLinks)
     EXPECT_EQ(img.text, u"anone\\x.tgab");
     EXPECT_EQ(img.style->MeasureRange(1, 11), 0);
     EXPECT_EQ(img.style->MeasureRange(0, 12), img.style->MainFont()->GetTextWidth(u"ab"));
+    // A blank before or after an element is the text's own.
+    Parsed blank = Parse(u"감독이 <font color=red>서울</font> 에");
+    EXPECT_EQ(blank.text, u"감독이 서울 에");
+    // ... and its width, as in one piece of text (the pieces of a line are
+    // placed on from the blank).
+    EXPECT_EQ(blank.style->MeasureRange(0, 6), blank.style->MainFont()->GetTextWidth(u"감독이 서울"));
+    EXPECT_EQ(blank.style->MeasureRange(0, 8), blank.style->MainFont()->GetTextWidth(u"감독이 서울 에"));
+    std::vector<STextLine> blankLines;
+    blank.style->WrapLines(500, blankLines);
+    ASSERT_EQ(blankLines.size(), 1u);
+    EXPECT_EQ(blankLines[0].text, u"감독이 서울 에");
     // Other elements show nothing of their content.
     EXPECT_EQ(Parse(u"a<b>hidden</b>c").text, u"ac");
     // Highlights take increasing ids.

@@ -449,3 +449,13 @@ convert -size 700x540 xc:'#141c2a' -fill none -stroke '#9cc2ff' -draw 'rectangle
 box sample/uicmp_row_off.bmp 176 18 '#d8e0ec' '#8090b0'
 box sample/uicmp_row_over.bmp 176 18 '#eef2f8' '#6080b0'
 box sample/uicmp_row_on.bmp 176 18 '#3d6fc0' '#ffffff'
+# The result screen's beginner-bonus badge: a green plate with its label
+# (the PC-room and premium badges take pictures of their own).
+convert -size 72x24 xc:'#2f7d3a' -fill none -stroke '#c8f0c0' -draw "rectangle 0,0 71,23" \
+  -stroke none -fill white -font /usr/share/fonts/truetype/nanum/NanumGothicBold.ttf -pointsize 11 \
+  -gravity center -annotate +0+0 '초보자 보너스' -type TrueColor "BMP3:sample/bonus_beginner.bmp"
+# The opponent's rows in the room's team management, light like the own
+# list's panel so that their dark texts read: off, hovered, chosen.
+box sample/tmyrow_off.bmp 450 22 '#cdd5e3' '#b4bfd2'
+box sample/tmyrow_over.bmp 450 22 '#e2e8f2' '#8fa3c4'
+box sample/tmyrow_on.bmp 450 22 '#aec4ea' '#5a7fc0'

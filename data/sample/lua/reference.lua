@@ -59,11 +59,12 @@ function LeagueTopic()
     return -1
   end
   local r = Tell(t)
-  -- The first topic points at the action button.
+  -- The first topic points down at the main bar's action button (x 636
+  -- to 768 from y 710): the arrow's 25 pixels centred over it.
   if NumberData["index"] == 1 then
     NumberData["indicator"] = 1
-    NumberData["xpos"] = 900
-    NumberData["ypos"] = 620
+    NumberData["xpos"] = 690
+    NumberData["ypos"] = 682
     NumberData["direction"] = 3
   end
   return r

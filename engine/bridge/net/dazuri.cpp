@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "engine/bridge/net/discotesters.h"
+#include "engine/bridge/netlib/commserial.h"
 #include "engine/bridge/netlib/netsock.h"
 #include "engine/bridge/netproto/protosecure.h"
 #include "engine/bridge/netproto/protoupnp.h"
@@ -72,6 +73,8 @@ void ApplyNetworkSettings() {
   ProtoUpnpSetSsdpTarget(address("NET/SSDP_ADDR"), int(s.GetInt("NET/SSDP_PORT")));
   const char* ca = s.GetString("NET/SSL_CA_FILE");
   ProtoSecureSetCaFile(ca ? ca : "");
+  CommSerialSetPorts(s.GetString("NET/SERIAL_PORTS"));
+  CommModemSetDevices(s.GetString("NET/MODEM_DEVICES"));
 }
 
 void Init() {

@@ -5,6 +5,7 @@
 #include "engine/bridge/netproto/protoupnp.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <string>
 #include <thread>
@@ -12,12 +13,14 @@
 
 #include "engine/bridge/net/discotesters.h"
 #include "engine/bridge/net/net_testing.h"
+#include "engine/bridge/netlib/commserial.h"
 #include "engine/bridge/netlib/netsock.h"
 #include "engine/main/soccernet.h"
 #include "engine/main/startup.h"
 #include "engine/platform/settings/settings.h"
 #include "engine/platform/settings/settings_testing.h"
 #include "engine/vectorui/flow/guiflow.h"
+#include "platform/serial/serialport.h"
 
 namespace {
 
@@ -97,6 +100,34 @@ TEST(Dazuri, TheSsdpTargetComesFromTheSettings) {
   EXPECT_EQ(Dazuri::GetCrossgateServerPort(), 0);
   s.SetInt("CROSSGATE_SERVER_PORT", 3658);
   EXPECT_EQ(Dazuri::GetCrossgateServerPort(), 3658);
+}
+
+// The serial ports and modems the transports may open.
+TEST(Dazuri, SerialPortsAndModemsComeFromTheSettings) {
+  TestSettingsStore store;
+  Settings& s = Settings::Instance();
+  Dazuri::ApplyNetworkSettings();
+  EXPECT_EQ(CommModemConstruct(64, 4, 4), nullptr);  // none by default
+  int master = -1;
+  char path[128];
+  ASSERT_TRUE(SerialOpenPtyPair(&master, path, int(sizeof path)));
+  s.SetString("NET/SERIAL_PORTS", (std::string("LINK=") + path).c_str());
+  s.SetString("NET/MODEM_DEVICES", (std::string("Desk modem=") + path).c_str());
+  Dazuri::ApplyNetworkSettings();
+  CommTransport* serial = CommSerialConstruct(64, 4, 4);
+  char out[64];
+  ASSERT_EQ(serial->Lookup(serial, "localhost", out, 64, ','), 1);
+  EXPECT_STREQ(out, "LINK");
+  serial->Destroy(serial);
+  CommTransport* modem = CommModemConstruct(64, 4, 4);
+  ASSERT_NE(modem, nullptr);
+  ASSERT_EQ(modem->Lookup(modem, "localhost", out, 64, ','), 1);
+  EXPECT_STREQ(out, "Desk modem");
+  modem->Destroy(modem);
+  ::close(master);
+  s.SetString("NET/SERIAL_PORTS", "");
+  s.SetString("NET/MODEM_DEVICES", "");
+  Dazuri::ApplyNetworkSettings();
 }
 
 TEST(Dazuri, DebugValuesOnlyWhileSwitchedOn) {

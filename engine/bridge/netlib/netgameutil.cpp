@@ -5,6 +5,7 @@
 #include <cstring>
 #include <new>
 
+#include "engine/bridge/netlib/commserial.h"
 #include "engine/bridge/netlib/protoadvt.h"
 
 namespace ngut {
@@ -47,10 +48,8 @@ void CloseAdvertisers(NetGameUtil* u) {
   u->listing = u->finding = nullptr;
 }
 
-// A modem needs a telephony device this machine does not have: its
-// transport's Create answers null here, as it does wherever no device is
-// found, and the race goes on without it.
-CommTransport* CreateModem(int, int, int) { return nullptr; }
+// Null without a configured modem device: the race goes on without it.
+CommTransport* CreateModem(int width, int in, int out) { return CommModemConstruct(width, in, out); }
 
 }  // namespace ngut
 

@@ -124,13 +124,24 @@ TEST(CameraToolkitTest, SampleFilesLoadAndShareOneNumbering) {
   EXPECT_GT(spec, replay);
   EXPECT_EQ(tk.FindDefinition("tele pos"), -1);  // case-sensitive
   EXPECT_EQ(tk.FindDefinition(nullptr), -1);
+  // "Tele Pos" is a grid across the pitch's width: 3000 back from play on
+  // the far touch line, 1300 on the near one (over the near stand, not
+  // behind it), in between in proportion; the lens in steps of pi/32768.
+  struct Case {
+    float focusX, cameraX;
+  } const cases[] = {{1632, -1368}, {-1632, -2932}, {100, 100 - 1300 - 1700 * (100 + 1632) / 3264.0f}, {-2000, -3300}};
+  for (Case const& k : cases) {
+    float const at[3] = {k.focusX, 0, 200};
+    const BasicCamera& t = *tk.EvaluateDefinition(tele, at);
+    EXPECT_NEAR(t.position[0], k.cameraX, 0.01f) << k.focusX;
+    EXPECT_FLOAT_EQ(t.target[0], k.focusX);
+  }
   float const focus[3] = {100, 0, 200};
   const BasicCamera& c = *tk.EvaluateDefinition(tele, focus);
-  EXPECT_FLOAT_EQ(c.position[0], -2900.0f);
   EXPECT_FLOAT_EQ(c.position[1], 1350.0f);
   EXPECT_FLOAT_EQ(c.position[2], 200.0f);
   EXPECT_FLOAT_EQ(c.target[2], 200.0f);
-  EXPECT_FLOAT_EQ(c.lensAngle, 0.55f);
+  EXPECT_NEAR(c.lensAngle, 0.55f, 3.14159265f / 32768);
   // A bad index leaves the last result unchanged.
   BasicCamera const before = c;
   tk.EvaluateDefinition(-1, focus);

@@ -183,6 +183,12 @@ struct BALL_STATE_DEF {
   std::uint32_t lastTouchKickFlags;
   std::uint32_t status;
   const Player* lastKickerOfMotion;
+  // The goalkeeper whose latest touch was a save (the ball came from an
+  // opponent and was forecast into his goal), and the tick of that touch;
+  // his own later kick or a touch of his that saved nothing clears it. A
+  // save that still ends in the goal is the shooter's goal, not his.
+  const Player* saveToucher;
+  std::int32_t saveTouchTick;
   std::int32_t lastKickerTask;
   const Player* possessor;
   const Player* controller;
@@ -227,6 +233,9 @@ bool BALL_isForecastEventAhead(int slot);
 float BALL_getHeadingTo(const COORD3& point);
 float BALL_getSpeed();
 std::uint8_t BALL_setTouchNote(const BallTouchNote& note);
+// A goalkeeper's touch of the ball: marks him as the save toucher when it
+// was a save, clears the mark when it was not.
+void BALL_noteKeeperTouch(const Player* keeper, bool save);
 // A player leaving the match: the ball forgets him.
 void BALL_forgetPlayer(const Player* player);
 

@@ -8,6 +8,7 @@
 #include "engine/sim/ball/ballinternal.h"
 #include "engine/sim/ball/ballsolve.h"
 #include "engine/sim/ball/ballworld.h"
+#include "engine/sim/players/simfloat.h"
 
 namespace {
 constexpr std::uint32_t kKeepKindTouch = 0x2000;
@@ -30,6 +31,8 @@ void BALL_registerKick(const Player* kicker, std::uint32_t flags) {
   if (!(flags & kNoSecondTouchReport)) flow->SecondTouchReport(kicker);
   int side = players->Side(kicker);
   b.lastKicker = kicker;
+  // The keeper's deflection of a save is launched in the tick of the save.
+  if (b.saveToucher && (b.saveToucher != kicker || b.saveTouchTick != SIM_now())) b.saveToucher = nullptr;
   if (side == 0 || side == 1) b.lastKickerBySide[side] = kicker;
   if (kicker != b.lastKickerOfMotion || flags != 0) b.lastKickerTask = players->TaskId(kicker);
   b.lastKickerOfMotion = kicker;

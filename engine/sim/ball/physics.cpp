@@ -279,6 +279,7 @@ void BALL_init() {
   // A new match starts without the last one's kickers (the restart
   // bookkeeping and the state hash read them).
   b.lastKicker = b.lastKickerOfMotion = nullptr;
+  b.saveToucher = nullptr;
   b.lastKickerBySide[0] = b.lastKickerBySide[1] = nullptr;
   b.passReceiver = nullptr;
   float rain = BALL_flow() ? BALL_flow()->RainAmount() : 0;

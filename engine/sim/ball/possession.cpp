@@ -168,6 +168,7 @@ void BALLPLAY_releaseForSetPiece(Player* p) { BALL_releasePossessor(p, false, tr
 
 void BALL_resetForRestart() {
   ball.possessor = ball.lastPossessor = ball.priorPossessor = nullptr;
+  ball.saveToucher = nullptr;
   ball.controller = nullptr;
   ball.lastPossessionSide = -1;
   ball.passSerial = -1;
@@ -269,8 +270,14 @@ std::uint8_t BALL_setTouchNote(const BallTouchNote& note) {
   return note.a;
 }
 
+void BALL_noteKeeperTouch(const Player* keeper, bool save) {
+  ball.saveToucher = save ? keeper : nullptr;
+  ball.saveTouchTick = SIM_now();
+}
+
 void BALL_forgetPlayer(const Player* player) {
   if (!player) return;
+  if (ball.saveToucher == player) ball.saveToucher = nullptr;
   if (ball.possessor == player) BALL_releasePossessor(player, false, false);
   if (ball.controller == player) ball.controller = nullptr;
   if (ball.passReceiver == player) ball.passReceiver = nullptr;

@@ -9,6 +9,7 @@
 #include "engine/platform/util/perf.h"
 #include "engine/sim/ai/kickgauge.h"
 #include "engine/sim/ball/ball.h"
+#include "engine/sim/ball/control/dribble.h"
 #include "engine/sim/ball/control/dribbleevents.h"
 #include "engine/sim/ball/shooting.h"
 #include "engine/sim/game/controllers.h"
@@ -20,6 +21,7 @@
 #include "engine/sim/match/eventbus.h"
 #include "engine/sim/match/rules/pad.h"
 #include "engine/sim/match/rules/rules.h"
+#include "engine/sim/match/rules/stats.h"
 #include "engine/sim/match/setpieces/coordinator.h"
 #include "engine/sim/match/setpieces/indicators.h"
 #include "engine/sim/match/setpieces/setplay.h"
@@ -529,6 +531,28 @@ TEST_F(MatchLoop, EveryRestartSetUpClearsTheIndicators) {
     EXPECT_FALSE(INDICATOR_isShowing(-1, 15)) << c.name;
     EXPECT_EQ(INDICATOR_table().count, 0) << c.name;
   }
+  run.Finish();
+}
+
+}  // namespace
+
+namespace {
+
+// A shot struck from the dribble is counted once: the shooting system
+// records it as it strikes, and the dribble's own record of the same kick
+// from the same spot adds nothing.
+TEST_F(MatchLoop, AShotFromTheDribbleCountsOnce) {
+  GameMatchRun run;
+  run.Start(kSampleTeamIds[0], kSampleTeamIds[1], 5);
+  run.Step();
+  Player* shooter = PLAYERS_get(0, 9);
+  ASSERT_NE(shooter, nullptr);
+  ASSERT_NE(DRIBBLE_players(), nullptr);
+  const std::int32_t before = TEAM_getData(0).stats[TS_SHOT_ATTEMPTS];
+  STATS_recordShotAttempt(0, shooter->id, true, false, 0);
+  DRIBBLE_players()->RecordShot(shooter);
+  EXPECT_EQ(TEAM_getData(0).stats[TS_SHOT_ATTEMPTS], before + 1);
+  EXPECT_EQ(TEAM_getData(0).stats[TS_SHOTS_ON_GOAL], 1);
   run.Finish();
 }
 

@@ -1,7 +1,10 @@
 #pragma once
-// The sample squads: three teams of 18 players with English and Korean
-// names and attributes drawn from a fixed seed, and a provider that serves
-// them and keeps the match record's named values. The headless match driver,
+// The sample squads: three teams of 18 players in a flat 4-4-2 with English
+// and Korean names, whose attributes follow their position line's profile
+// (a keeper who keeps, defenders who tackle and mark, midfielders who pass,
+// strikers who finish) with a fixed variation from a seed (the rule is in
+// sampleteams.cpp), and a provider that serves them and keeps the match
+// record's named values. The headless match driver,
 // the tests and the benchmark play with them.
 #include <cstdint>
 #include <map>
@@ -14,10 +17,13 @@ constexpr int kSampleSquadSize = 18;
 
 class SampleTeamProvider : public TeamProvider {
  public:
-  void BeginSetup(std::int32_t, std::int32_t) override {}
+  // The named values stand in for the match record, which every match has
+  // afresh: a set-up, or the replay of one, starts them from nothing (the
+  // scores would otherwise run on from the last match the provider served).
+  void BeginSetup(std::int32_t, std::int32_t) override { record.clear(); }
   void FillTeam(TEAM_DATA_T* block, std::int32_t teamId, bool away) override;
   void EndSetup(std::int32_t, std::int32_t) override {}
-  void Restore() override {}
+  void Restore() override { record.clear(); }
   void MatchFinished(std::int32_t, std::int32_t, std::int32_t) override { ++matchFinishedCalls; }
   void TeamResult(const TEAM_DATA_T*) override { ++teamResults; }
   void PlayerResult(const PLAYER_DATA_T*) override { ++playerResults; }

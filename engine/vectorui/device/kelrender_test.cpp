@@ -14,6 +14,7 @@
 #include "engine/main/startup.h"
 #include "engine/presentation/choreo/replaycontrol.h"
 #include "engine/vectorui/device/kelengine.h"
+#include "engine/vectorui/host/drawhost.h"
 
 #include <gtest/gtest.h>
 
@@ -250,6 +251,17 @@ TEST_F(KelRenderFrame, RemovingTheServicesFreesWhatTheyHold) {
 // The engine's seams start and stop the GUI on the render services; the
 // match tick's flow step runs GUI frames; the frame entries do nothing
 // once the GUI has stopped.
+// A text of the sample's English language database, read from its source
+// ("row ID \"TEXT\""): the pause menu names its title and its button by
+// number.
+std::string SampleEnglishText(std::int32_t id) {
+  std::ifstream in(OB2_SAMPLE_ENGLISH);
+  const std::string key = "row " + std::to_string(id) + " \"";
+  for (std::string line; std::getline(in, line);)
+    if (line.rfind(key, 0) == 0 && line.size() > key.size()) return line.substr(key.size(), line.size() - key.size() - 1);
+  return {};
+}
+
 class KelEngineSeams : public KelRenderFrame {
  protected:
   void SetUp() override {
@@ -257,6 +269,12 @@ class KelEngineSeams : public KelRenderFrame {
     KelGuiShutdown();
     KelRenderRemove();
     KelEngineInstall();
+  }
+  // The language database the engine reads is not open here: the texts come
+  // from the sample's source (after the front end's start, which installs
+  // the database's).
+  static void UseSampleTexts() {
+    KelGetDrawServices().languageText = [](int id) { return SampleEnglishText(id); };
   }
   void TearDown() override {
     MAIN_callSeam("vector-UI flow shutdown");
@@ -345,6 +363,7 @@ TEST_F(KelEngineSeams, ThePauseShowsTheSamplePauseMenuWithTheMatchFacts) {
   Settings::Instance().SetString("FE_DIR", OB2_SAMPLE_GUI);
   EVENTBUS_clear();
   MAIN_callSeam("vector-UI front end");
+  UseSampleTexts();
   // The match's start registers the GUI's match listeners.
   EVENTBUS_runMatchSetUps();
   ASSERT_TRUE(KelEngineGuiRunning());
@@ -388,6 +407,7 @@ TEST_F(KelEngineSeams, TheEnginesFontsLoadedAfterTheStartShowThePauseMenusTexts)
   EVENTBUS_clear();
   KelGuiResetFonts();
   MAIN_callSeam("vector-UI front end");
+  UseSampleTexts();
   ASSERT_TRUE(KelEngineGuiRunning());
   // The fonts are data files under the build's data folders.
   const fs::path was = fs::current_path();
@@ -596,6 +616,60 @@ TEST_F(KelEnginePopup, TheStatisticsPopupShowsAPlayersLineOrBothTeams) {
   }
 }
 
+// The break-time popup at full time: the break's title, both teams with
+// their emblems, the score and the break's four statistics with their
+// labels.
+void FullTimeFacts(PopupFacts& f) {
+  GoalFacts(f);
+  f.teams[0].goals = 2;
+  f.teams[1].goals = 1;
+  f.teams[0].shots = 7;
+  f.teams[1].shots = 5;
+  f.clockSeconds = 5400;
+}
+std::string FullTimeText(std::int32_t id) {
+  switch (id) {
+    case 8591: return "Full time";
+    case 5000011: return "On target";
+    case 758: return "Shots";
+    case 762: return "Corners";
+    case 719: return "Offsides";
+    case 764: return "Pass accuracy";
+    case 763: return "Possession";
+    default: return "";
+  }
+}
+
+TEST_F(KelEnginePopup, TheBreakTimePopupShowsTheTeamsTheScoreAndTheStatistics) {
+  POPUP_setFactsSource(&FullTimeFacts);
+  POPUP_setTextSource(&FullTimeText);
+  POPUP_show(14, 600);
+  for (long i = 0; i < 1000000 && (KelHostPendingReads() || !KelFindMovie("gui_new/popups/breaktime", true)); ++i) {
+    MAIN_vectorUi().UpdateFlow();
+    std::this_thread::yield();
+  }
+  ASSERT_NE(KelFindMovie("gui_new/popups/breaktime", true), nullptr);
+  for (int i = 0; i < 3; ++i) MAIN_vectorUi().UpdateFlow();
+  char text[64];
+  KelGetVariableText("string22", text, int(sizeof text));
+  EXPECT_STREQ(text, "Full time");
+  KelGetVariableText("string3", text, int(sizeof text));
+  EXPECT_STREQ(text, "Reds");
+  KelGetVariableText("string20", text, int(sizeof text));
+  EXPECT_STREQ(text, "2");
+  const std::vector<std::uint32_t> px = Draw(1, 0);
+  // The title, the two names, the two goals and the dash, and each of the
+  // four statistics' label and two values.
+  EXPECT_EQ(KelRenderCount().spriteDraws, 6 + 4 * 3);
+  if (const char* shots = std::getenv("OB2_KEL_SHOT")) {
+    std::ofstream ppm(std::string(shots) + "/breaktime.ppm", std::ios::binary);
+    ppm << "P6\n" << kWidth << " " << kHeight << "\n255\n";
+    for (std::uint32_t p : px) ppm << char(p >> 16 & 255) << char(p >> 8 & 255) << char(p & 255);
+  }
+  POPUP_interrupt();
+  MAIN_vectorUi().UpdateFlow();
+}
+
 TEST_F(KelEnginePopup, TheGoalPopupLeavesAfterItsDuration) {
   // 30 frames of 1/60 s: 500 ms, about 16 movie frames of 33 ms; each
   // match tick's GUI frame counts 32 ms.
@@ -606,6 +680,41 @@ TEST_F(KelEnginePopup, TheGoalPopupLeavesAfterItsDuration) {
   for (int i = 0; i < 10; ++i) MAIN_vectorUi().UpdateFlow();
   (void)Draw(1, 0);
   EXPECT_EQ(KelRenderCount().meshDraws, 0);
+}
+
+// A match shows popup after popup: each gives its text sprites back when
+// it leaves (the host has a fixed number), and one that stays while its
+// frames loop holds the same ones.
+TEST_F(KelEnginePopup, PopupsGiveTheirTextSpritesBack) {
+  (void)Draw(1, 0);
+  const int before = KelRenderCount().liveSprites;
+  for (int round = 0; round < 5; ++round) {
+    ShowGoal(600);
+    (void)Draw(1, 0);
+    EXPECT_GT(KelRenderCount().liveSprites, before) << round;
+    POPUP_interrupt();
+    for (int i = 0; i < 3; ++i) MAIN_vectorUi().UpdateFlow();
+    (void)Draw(1, 0);
+    EXPECT_EQ(KelRenderCount().liveSprites, before) << round;
+  }
+  POPUP_setFactsSource(&FullTimeFacts);
+  POPUP_setTextSource(&FullTimeText);
+  POPUP_show(14, 6000);
+  for (long i = 0; i < 1000000 && (KelHostPendingReads() || !KelFindMovie("gui_new/popups/breaktime", true)); ++i) {
+    MAIN_vectorUi().UpdateFlow();
+    std::this_thread::yield();
+  }
+  for (int i = 0; i < 3; ++i) MAIN_vectorUi().UpdateFlow();
+  (void)Draw(1, 0);
+  const int shown = KelRenderCount().liveSprites;
+  for (int i = 0; i < 90; ++i) MAIN_vectorUi().UpdateFlow();
+  (void)Draw(1, 0);
+  EXPECT_EQ(KelRenderCount().spriteDraws, 6 + 4 * 3) << "every text still drawn after 30 loops of its frames";
+  EXPECT_EQ(KelRenderCount().liveSprites, shown);
+  POPUP_interrupt();
+  for (int i = 0; i < 3; ++i) MAIN_vectorUi().UpdateFlow();
+  (void)Draw(1, 0);
+  EXPECT_EQ(KelRenderCount().liveSprites, before);
 }
 
 }  // namespace

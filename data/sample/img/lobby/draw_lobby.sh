@@ -102,5 +102,5 @@ for d in up right down left; do
   convert -size 25x25 xc:none -fill '#f04020' -stroke '#ffffff' -draw "polygon $poly" \
     -define bmp:format=bmp4 "BMP:lobby/arrow_$d.bmp"
 done
-box lobby/talk_right.bmp 300 44 '#fffbe8' '#806020'
+box lobby/talk_right.bmp 340 44 '#fffbe8' '#806020'
 box lobby/event_menu.bmp 100 52 '#142238' '#9cc2ff'

@@ -11,6 +11,15 @@ badge() { # number colour label
 }
 badge 501 '#f0c040' 'GOAL'
 badge 502 '#70b8e8' 'WALL'
+# The grade effect over a 48-pixel badge: a ring with the grade in a corner,
+# warmer for higher grades ("grade_<g>.tga", g 1 to 9).
+colours=('#9a9a9a' '#b07a40' '#c0c0d0' '#e0b030' '#40c0a0' '#4090e0' '#a060e0' '#e04080' '#ff4020')
+for g in $(seq 1 9); do
+  convert -size 48x48 xc:none -fill none -stroke "${colours[$((g - 1))]}" -strokewidth 3 -draw "circle 24,24 24,2" \
+    -fill "${colours[$((g - 1))]}" -stroke none -draw "circle 40,40 40,32" \
+    -fill '#ffffff' -font DejaVu-Sans-Bold -pointsize 10 -annotate +37+44 "$g" \
+    -type TrueColorAlpha "BMP:badge/grade_$g.tga.bmp"
+done
 convert -size 35x35 xc:none -fill none -stroke '#8a8a8a' -strokewidth 2 -draw "circle 17,17 17,3" \
   -draw "line 7,27 27,7" -type TrueColorAlpha "BMP:badge/_no_badge.tga.bmp"
 # The fellowship mark's two layers, 35 pixels as their names say.

@@ -130,7 +130,7 @@ int Differing(std::vector<std::uint32_t> const& a, std::vector<std::uint32_t> co
 
 TEST_F(MatchSceneTest, AGoalScriptsShotIsDrawnFromTheScriptCameraWithItsCast)
 {
-    for (char const* f : {"script.bin", "goal_a.viv"})
+    for (char const* f : {"script.bin", "goal_a.viv", "fulltime_a.viv"})
         ASSERT_TRUE(fs::copy_file(fs::path(OB2_ENGINE_SAMPLE_DATA) / f, fs::path(data_.Root()) / f,
                                   fs::copy_options::overwrite_existing))
             << f;

@@ -493,6 +493,76 @@ TEST_F(MatchSceneTest, TheMatchCameraFramesCornerFreeKickAndPenalty)
     CameraSystem::Destroy();
 }
 
+// The match camera in open play, a frame of each half: after the change of
+// ends the same play runs down the other touch line, the near one, where
+// the broadcast camera must not back out behind the near stand (the stand
+// would then fill the lower part of the view). The pitch's green fills the
+// lower part of the view in both. With OB2_CAMERA_SHOTS set to a folder the
+// two frames are written there.
+class OpenPlayMatch final : public CameraMatchView {
+public:
+    void BallPosition(float out[3]) const override { std::memcpy(out, ball, sizeof ball); }
+    int AttackingSide() const override { return side; }
+    int MatchTick() const override { return tick; }
+    float ball[3] = {0, 0, 0};
+    int side = 1;
+    int tick = 0;
+};
+
+TEST_F(MatchSceneTest, BothHalvesShowThePitchInTheViewsLowerPart)
+{
+    for (char const* name : {"camera", "replay", "spectator_camera"}) {
+        std::vector<std::uint8_t> const bytes = CameraFileFromSample((std::string(name) + ".txt").c_str());
+        data_.Put(std::string(name) + ".dat", std::string(bytes.begin(), bytes.end()));
+    }
+    OpenPlayMatch play;
+    CAMERA_setMatchView(&play);
+    CameraSystem* cameras = CameraSystem::Create();
+    // The default scheme (the broadcast camera "Tele Pos").
+    cameras->SetScheme(8);
+    Start();
+    struct Half {
+        char const* name;
+        float ball[3];
+        int side;
+    } const halves[] = {
+        // The home side attacks the goal at positive z down the far touch
+        // line; after the change of ends it attacks the other goal down the
+        // near one.
+        {"first half", {1450, 0, 900}, 1},
+        {"second half", {-1450, 0, -900}, 0},
+    };
+    char const* shots = std::getenv("OB2_CAMERA_SHOTS");
+    for (Half const& h : halves) {
+        std::memcpy(play.ball, h.ball, sizeof h.ball);
+        play.side = h.side;
+        cameras->SetMode(0, 0);
+        for (int t = 0; t < 240; ++t) {
+            ++play.tick;
+            cameras->Update(1.0f / 60.0f);
+        }
+        BasicCamera const& o = *CAMERA_outputCamera();
+        match_.camera = WV_CAMERA {{o.position[0], o.position[1], o.position[2]},
+                                   {o.target[0], o.target[1], o.target[2]}, {0, 0, 0}, o.lensAngle, o.nearClip,
+                                   o.farClip};
+        Frame();
+        std::vector<std::uint32_t> px = ReadBackBuffer();
+        ASSERT_EQ(px.size(), 640u * 480u);
+        if (shots)
+            SaveShot((std::string(shots) + "/" + (h.side ? "first" : "second") + "_half.bmp").c_str());
+        // The lower third: nine tenths of it grass (the players and lines
+        // take the rest).
+        int green = 0, all = 0;
+        for (int y = 330; y < 480; y += 10)
+            for (int x = 10; x < 640; x += 20, ++all)
+                green += Greenish(At(px, x, y)) ? 1 : 0;
+        EXPECT_GE(green * 10, all * 9) << h.name << ": " << green << " of " << all << " samples green, the camera at "
+                                        << o.position[0] << ", " << o.position[1] << ", " << o.position[2];
+    }
+    CAMERA_setMatchView(nullptr);
+    CameraSystem::Destroy();
+}
+
 // A ball striking the net shakes the cloth: the net-backing node steps it by
 // the match clock and draws it at both goals until the shake ends.
 TEST_F(MatchSceneTest, ANetHitShakesAndDrawsTheNet)

@@ -312,9 +312,8 @@ bool trap_receivePass(DRIBBLE_INFO_DEF* record, Player* p) {
     st->speedLimit = top < wanted ? top : wanted;
   }
   MOVERT::Actor* actor = ActorOf(p);
-  MOVERT::SequenceInstance* inst = actor ? actor->CurrentInstance().get() : nullptr;
-  if (inst && inst->GetSequenceKind() == MOVERT::kKindMoveGroup)
-    static_cast<MOVERT::MoveGroupInstance*>(inst)->SetMoveDirection(LOCO_headingTo(at, P));
+  if (MOVERT::MoveGroupInstance* run = MOVERT::AsMoveGroupInstance(actor ? actor->CurrentInstance().get() : nullptr))
+    run->SetMoveDirection(LOCO_headingTo(at, P));
   return true;
 }
 

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "engine/platform/settings/settings.h"
 #include "engine/sim/ball/ball.h"
 #include "engine/sim/ball/control/control_testing.h"
@@ -14,6 +16,7 @@
 #include "engine/sim/ball/control/targeting.h"
 #include "engine/sim/match/pitch.h"
 #include "engine/sim/players/loco/geom.h"
+#include "engine/sim/players/anim/movegroup.h"
 #include "engine/sim/players/loco/animlist.h"
 #include "engine/sim/players/simfloat.h"
 #include "engine/sim/players/ssrand.h"
@@ -40,8 +43,9 @@ class ReceiverScene : public controltest::DribbleScene {
 
 class Receiver : public ::testing::Test {
  protected:
+  virtual std::string Bank() const { return locotest::kFixtureBank; }
   void SetUp() override {
-    ASSERT_TRUE(locotest::LoadBank(locotest::kFixtureBank));
+    ASSERT_TRUE(locotest::LoadBank(Bank()));
     Settings::Instance().SetInt("INAIR_ENABLED", 1);
     p = scene.P(0, 9);
     q = scene.P(1, 4);
@@ -445,6 +449,32 @@ TEST_F(Reception, LatePassIsRunOntoBesideItsLineAndTimeToSpareIsLeftToTheTrap) {
   // 240 or more from the line he has no side run: a late pass is not his.
   Pass(-30, 240, 4);
   EXPECT_FALSE(trap_receivePass(&R(), p));
+}
+
+// With the standing group the receiver's targeting run steers.
+class TargetedReception : public Reception {
+ protected:
+  std::string Bank() const override {
+    return std::string(locotest::kFixtureBank) + "\nseq move PHASE_MARKING_07\n  mgmember RUN_PM\n";
+  }
+};
+
+TEST_F(TargetedReception, LatePassLeavesATargetingRunItsOwnSteering) {
+  // The targeting run reports the move-group kind without being a
+  // move-group instance: the reception sets the move direction only of a
+  // real one (taking the kind for the class called past the run's own
+  // table and freed the run under its inner instance).
+  Pass(-300, 40, 4);
+  trap_restartTargeting(p, 0);
+  MOVERT::PlayerTargeting* run = TARGETING_of(p);
+  ASSERT_NE(run, nullptr);
+  ASSERT_EQ(run->GetSequenceKind(), MOVERT::kKindMoveGroup);
+  EXPECT_EQ(MOVERT::AsMoveGroupInstance(run), nullptr);
+  const float direction = run->GetMoveDirection();
+  ASSERT_TRUE(trap_receivePass(&R(), p));
+  EXPECT_EQ(TARGETING_of(p), run);
+  EXPECT_EQ(run->GetMoveDirection(), direction);
+  EXPECT_NEAR(scene.ActorState(p)->moveTarget.x, 64, 0.5f);
 }
 
 TEST_F(Receiver, ApproachBrakesARunnerHeadedAwayAndRestartsTheRunOfOneHeadedAtTheBall) {

@@ -26,6 +26,9 @@ constexpr float kFastTurnSpeed = 1.6f;
 constexpr float kTravelTurnRate = 0.015f;
 constexpr float kFacingTurnRate = 0.02f;
 constexpr float kTargetingDeceleration = -0.33333334f;
+// How far from the ball's forecast at a runner's tick his target may lie
+// for an opponent to take it over: the solver's own reach allowance.
+constexpr float kMeetingReach = 88;
 
 float TgtClampMap(float x, float x0, float x1, float y0, float y1) {
   float t = (x - x0) / (x1 - x0);
@@ -125,6 +128,13 @@ float PlayerTargeting::ReachTicks(float speed) const {
   return REACH_timeForPlayer(player_, d, LOCO_headingTo(root_, target_), speed);
 }
 
+bool PlayerTargeting::TargetMeetsBall() const {
+  if (ticksToTarget_ < 0 || ticksToTarget_ == kNoTarget) return false;
+  COORD3 at{0, 0, 0};
+  BALL_forecastGetPosition(SIM_floatToInt(ticksToTarget_), true, &at, nullptr);
+  return MATH_distanceXZ(at, target_) < kMeetingReach;
+}
+
 void PlayerTargeting::Recompute() {
   const float now = static_cast<float>(SIM_now());
   // The old schedule, a tick on, stays a candidate while the player still
@@ -216,7 +226,7 @@ void PlayerTargeting::Advance(float dt) {
   std::int32_t mode = 0;
   const float margin = DRIBBLE_players() ? DRIBBLE_players()->BallRaceMargin(side) : 0.0f;
   if (theirs) {
-    if (theirs->ticksToTarget_ < ticksToTarget_ - 1) {
+    if (theirs->ticksToTarget_ < ticksToTarget_ - 1 && theirs->TargetMeetsBall()) {
       target_ = theirs->target_;
       tookOverTarget_ = 1;
       runSpeed_ = maxSpeed_;

@@ -56,6 +56,11 @@ class PlayerTargeting : public SequenceInstance {
 
  private:
   void Recompute();
+  // Whether the ball is still forecast at the target when the schedule says
+  // (a point taken over from an opponent keeps his point but not his tick:
+  // once the ball has gone through it unplayed, two runners handing it back
+  // and forth at each recompute would hold it for ever).
+  bool TargetMeetsBall() const;
   void Steer(float dt, std::int32_t mode, bool adjust, const Player* opponent);
   bool SpeedAdjustmentPasses(float D, bool onSchedule) const;
   float ReachTicks(float speed) const;

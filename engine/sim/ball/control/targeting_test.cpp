@@ -145,26 +145,35 @@ TEST_F(Targeting, ABallThatHasGonePastTheClaimedPointIsRunDownWhereItStops) {
   // Two opponents run onto one rolling ball; the nearer gets there first
   // and the other takes over his point. Nobody plays it here, so it rolls
   // past that point and stops farther on: both must aim at it again and
-  // reach it, not keep claiming the point it went through.
-  Player* o = scene.P(1, 8);
-  scene.SetTask(o, TASK_FIRST_TOUCH, 0, false);
-  BALL_placeAt({0, 0, -900}, false);
-  BALL_launch(nullptr, {0, 0, 20}, 0, 0, 0, 0);
-  COORD3 rest{0, 0, 0};
-  BALL_forecastGetPosition(479, true, &rest, nullptr);
-  ASSERT_GT(rest.z, 0.0f);
-  scene.Place(o, {60, 0, -560}, 0.5f, 0);
-  scene.Place(p, {-500, 0, -300}, 0.25f, 0);
-  ASSERT_TRUE(Run(p) && Run(o));
-  std::int32_t reached = -1;
-  for (int t = 0; t < 600 && reached < 0; ++t) {
-    Tick();
+  // reach it, not keep claiming the point it went through. Without an
+  // arrival tick the target is asked for every tick; with one (a pass's
+  // receiver) each keeps a schedule, and a point taken over from the other
+  // must not outlive the ball's passing it by being handed back and forth.
+  for (std::int32_t arrival : {0, 40}) {
+    Player* o = scene.P(1, 8);
+    scene.SetTask(o, TASK_FIRST_TOUCH, 0, false);
+    scene.SetTask(p, TASK_FIRST_TOUCH, 0, false);
+    BALL_placeAt({0, 0, -900}, false);
+    BALL_launch(nullptr, {0, 0, 20}, 0, 0, 0, 0);
+    COORD3 rest{0, 0, 0};
+    BALL_forecastGetPosition(479, true, &rest, nullptr);
+    ASSERT_GT(rest.z, 0.0f);
+    scene.Place(o, {60, 0, -560}, 0.5f, 0);
+    scene.Place(p, {-500, 0, -300}, 0.25f, 0);
+    trap_restartTargeting(p, arrival);
+    trap_restartTargeting(o, arrival);
     ASSERT_TRUE(TARGETING_of(p) && TARGETING_of(o));
-    if (BALL_state().groundSpeed > 0.05f) continue;
-    for (const Player* who : {p, o})
-      if (MATH_distanceXZ(dribblecontrol::Pos(who), BALL_state().position) < 48) reached = t;
+    std::int32_t reached = -1;
+    for (int t = 0; t < 900 && reached < 0; ++t) {
+      Tick();
+      ASSERT_TRUE(TARGETING_of(p) && TARGETING_of(o));
+      if (BALL_state().groundSpeed > 0.05f) continue;
+      for (const Player* who : {p, o})
+        if (MATH_distanceXZ(dribblecontrol::Pos(who), BALL_state().position) < 48) reached = t;
+    }
+    EXPECT_GE(reached, 0) << "arrival " << arrival << ": nobody got to the ball at rest (" << rest.x << ", "
+                          << rest.z << ")";
   }
-  EXPECT_GE(reached, 0) << "nobody got to the ball at rest (" << rest.x << ", " << rest.z << ")";
 }
 
 }  // namespace

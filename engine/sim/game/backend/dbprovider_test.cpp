@@ -100,13 +100,28 @@ TEST_F(SampleDatabase, FillsTheThreeTeams) {
         bench += p.slot == kSlotSubstitute;
       }
       EXPECT_GE(p.height, 170) << i;
-      // Seeded attributes lie in 40..95; the overall rating is computed by
-      // the database from them for the preferred position.
+      // The attributes are the line's profile with a variation of at most
+      // 8 either way (a keeper's reflexes 82, a striker's finishing 80, a
+      // defender's tackling 78); the overall rating is computed by the
+      // database from them for the preferred position.
       for (int a = 1; a < kAttributeCount; ++a) {
-        EXPECT_GE(p.attributes[a], 40) << i << " attribute " << a;
-        EXPECT_LE(p.attributes[a], 95) << i << " attribute " << a;
+        EXPECT_GE(p.attributes[a], 7) << i << " attribute " << a;
+        EXPECT_LE(p.attributes[a], 90) << i << " attribute " << a;
       }
-      EXPECT_GE(p.attributes[ATTR_OVERALL], 40) << i;
+      const std::int32_t line = p.preferredPosition == 0 ? 0 : p.preferredPosition <= 8 ? 1 : p.preferredPosition <= 25 ? 2 : 3;
+      if (line == 0) {
+        EXPECT_GE(p.attributes[12], 74) << i << " a keeper's reflexes";
+      }
+      if (line == 1) {
+        EXPECT_GE(p.attributes[17], 70) << i << " a defender's tackling";
+      }
+      if (line == 3) {
+        EXPECT_GE(p.attributes[13], 72) << i << " a striker's finishing";
+      }
+      if (line != 0) {
+        EXPECT_LE(p.attributes[35], 28) << i << " an outfield player's diving";
+      }
+      EXPECT_GE(p.attributes[ATTR_OVERALL], 20) << i;
       EXPECT_LE(p.attributes[ATTR_OVERALL], 95) << i;
     }
     EXPECT_EQ(starters, 11);

@@ -61,7 +61,7 @@ class MatchScripts : public BackEndMatchTest {
     BackEndMatchTest::SetUp();
     folder_ = std::filesystem::temp_directory_path() / ("ob2_matchscripts_" + std::to_string(std::random_device{}()));
     std::filesystem::create_directories(folder_);
-    for (const char* f : {"script.bin", "goal_a.viv"})
+    for (const char* f : {"script.bin", "goal_a.viv", "fulltime_a.viv"})
       ASSERT_TRUE(std::filesystem::copy_file(std::string(OB2_ENGINE_SAMPLE_DATA) + "/" + f, folder_ / f)) << f;
     saved_ = std::filesystem::current_path();
     cameras_ = CameraSystem::Create();
@@ -115,9 +115,11 @@ class MatchScripts : public BackEndMatchTest {
   void StartGoalScript(GameMatchRun& run) {
     ScriptEngine* e = ScriptEngine::Get();
     ASSERT_NE(e, nullptr);
-    ASSERT_EQ(ScriptTable::Count(), 1);
-    ScriptDescriptor* d = ScriptTable::GetDescriptor(0);
-    ASSERT_EQ(d->situation, 5);
+    // The sample's goal script (situation 5) among its scripts.
+    ScriptDescriptor* d = nullptr;
+    for (int i = 0; i < ScriptTable::Count() && !d; ++i)
+      if (ScriptTable::GetDescriptor(i)->situation == 5) d = ScriptTable::GetDescriptor(i);
+    ASSERT_NE(d, nullptr);
     ASSERT_TRUE(e->LoadScript(d));
     for (int i = 0; i < 10 && e->GetState() != 3; ++i) Step(run);
     ASSERT_EQ(e->GetState(), 3) << "the pack is read and the path built";

@@ -22,6 +22,17 @@
 
 namespace {
 
+// The match's player a pointer names, or null. The replays look for the
+// player of an event at the head of its payload, where some events carry
+// none (a free kick's award begins with the referee's position), so a
+// pointer is taken for a player only once it is found among the match's.
+const Player* MatchPlayer(const void* player) {
+  const Player* pool = PLAYERS_pool();
+  for (int n = 0; player && n < 22; ++n)
+    if (player == &pool[n]) return &pool[n];
+  return nullptr;
+}
+
 // The side a player plays for, -1 when he plays for neither.
 int ReplayViewSide(const Player* p) {
   const std::int32_t team = p ? PLAYER_team(p) : -1;
@@ -30,7 +41,7 @@ int ReplayViewSide(const Player* p) {
 
 struct LiveReplayIntakeView final : ReplayIntakeView {
   bool Actor(const void* player, ReplayActorFacts* out) const override {
-    const Player* p = static_cast<const Player*>(player);
+    const Player* p = MatchPlayer(player);
     const int side = ReplayViewSide(p);
     if (side < 0) return false;
     out->team = side;
@@ -58,7 +69,7 @@ struct LiveReplayIntakeView final : ReplayIntakeView {
   // The opposing side's on-pitch player nearest on the ground; the first
   // of equals.
   const void* NearestOpponent(const void* player) const override {
-    const Player* p = static_cast<const Player*>(player);
+    const Player* p = MatchPlayer(player);
     const int side = ReplayViewSide(p);
     if (side < 0) return nullptr;
     const COORD3 at = PLAYER_actorPosition(p);
@@ -83,7 +94,8 @@ struct LiveReplayIntakeView final : ReplayIntakeView {
     return side < 0 ? nullptr : TEAM_getRecord(side ^ 1).goalkeeper;
   }
   bool GoalThreat(const void* player) const override {
-    return player && PLAYER_isGoalThreat(static_cast<const Player*>(player));
+    const Player* p = MatchPlayer(player);
+    return p && PLAYER_isGoalThreat(p);
   }
   std::int32_t PitchHalfWidth() const override { return SIM_floatToInt(PITCH_constants().halfWidth); }
   std::int32_t PitchHalfLength() const override { return SIM_floatToInt(PITCH_constants().halfLength); }

@@ -175,6 +175,27 @@ TEST_F(ReplayViewRun, TheIntakeRecordsTheMatchsPlayersAndTheCameraFindsThem) {
 // The choreography's taker inputs: a corner's event 30 gives the restart to
 // the corner taker of the side the ball left on, a penalty's event 160 to
 // the designated penalty taker when the spot lies before the keeper's goal.
+// A free kick's award (event 2, sent for every offside) begins with the
+// referee's position where the intake looks for the event's player: the
+// view takes it for no player (it read the position as one and crashed),
+// and the intake makes no replay event of it.
+TEST_F(ReplayViewRun, AnAwardWithoutAPlayerAtItsHeadNamesNone) {
+  GameMatchRun run;
+  run.SetPresentation(&GAME_choreographyPresentation());
+  run.Start(kSampleTeamIds[0], kSampleTeamIds[1], 20260611);
+  for (int i = 0; i < 50 && run.Step(); ++i) {
+  }
+  const RulesFreeKickAwardFields award{COORD3{1234.5f, 0.0f, -876.25f}, TEAM_getRecord(0).players[4]};
+  ReplayActorFacts facts;
+  EXPECT_FALSE(GAME_liveReplayIntakeView().Actor(&award, &facts));
+  EXPECT_TRUE(GAME_liveReplayIntakeView().Actor(TEAM_getRecord(0).players[4], &facts));
+  ReplayEventHistory& h = REPLAY_liveHistory();
+  h.Clear();
+  EVENTBUS_send(2, &award, sizeof award);
+  EXPECT_EQ(h.count, 0);
+  run.Finish();
+}
+
 TEST_F(ReplayViewRun, TheChoreographySetsTheRestartAndPenaltyTakers) {
   GameMatchRun run;
   run.SetPresentation(&GAME_choreographyPresentation());

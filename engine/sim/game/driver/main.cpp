@@ -19,7 +19,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
-#include <iterator>
 #include <map>
 #include <sstream>
 #include <string>
@@ -32,6 +31,7 @@
 #include "engine/platform/settings/settings.h"
 #include "engine/sim/ball/ball.h"
 #include "engine/sim/game/backend/choreoview.h"
+#include "engine/sim/game/driver/sampleblocks.h"
 #include "engine/sim/game/game.h"
 #include "engine/sim/game/matchrun.h"
 #include "engine/sim/game/periods.h"
@@ -47,7 +47,6 @@
 #include "engine/sim/match/rules/rules.h"
 #include "engine/sim/match/rules/stats.h"
 #include "engine/sim/match/setpieces/coordinator.h"
-#include "engine/platform/sys/datablocks.h"
 #include "engine/sim/players/onpitch/onpitch.h"
 #include "engine/sim/players/onpitch/player.h"
 #include "engine/sim/players/anim/bank.h"
@@ -74,27 +73,6 @@ std::vector<std::uint8_t> RecordedCommand(int tick) {
   for (std::size_t i = 0; i < kControllerStateBytes; ++i) bytes[3 + i] = std::uint8_t((tick * 7 + int(i) * 13) & 0xFF);
   bytes[3] = std::uint8_t((tick / 25) % 2);
   return bytes;
-}
-
-bool ReadBank(const char* path, std::vector<char>* bytes) {
-  std::ifstream f(path, std::ios::binary);
-  bytes->assign(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
-  return f.good() || f.eof();
-}
-
-// The sample set-play catalogue and animation data, given to the engine as
-// start-up's data blocks.
-std::vector<char> g_setPlayIndex, g_setPlayArchive, g_animData;
-
-bool SampleBlocks(const char* name, const void** data, std::size_t* size) {
-  const std::vector<char>* b = !std::strcmp(name, "setplays_index") ? &g_setPlayIndex
-                               : !std::strcmp(name, "setplays_big") ? &g_setPlayArchive
-                               : !std::strcmp(name, kAnimDataBlock) ? &g_animData
-                                                                     : nullptr;
-  if (!b || b->empty()) return false;
-  *data = b->data();
-  *size = b->size();
-  return true;
 }
 
 // What the match's events tell of its play, apart from the hash stream.
@@ -192,17 +170,17 @@ int main(int argc, char** argv) {
   if (scenario == "shootout") s.SetInt("TIEMODE", 2);
 
   std::vector<char> bank;
-  if (!ReadBank(bankPath, &bank) || bank.empty()) {
+  if (!sampleblocks::ReadFile(bankPath, &bank)) {
     std::fprintf(stderr, "ob2_matchdriver: cannot read the animation bank %s\n", bankPath);
     return 1;
   }
   ANIM_setHeadlessBank(bank.data(), bank.size());
 
-  if (!ReadBank(OB2_SAMPLE_SETPLAYS_INDEX, &g_setPlayIndex) || !ReadBank(OB2_SAMPLE_SETPLAYS_ARCHIVE, &g_setPlayArchive))
+  if (!sampleblocks::ReadSetPlays(OB2_SAMPLE_SETPLAYS_INDEX, OB2_SAMPLE_SETPLAYS_ARCHIVE))
     std::fprintf(stderr, "ob2_matchdriver: cannot read the set-play catalogue\n");
-  if (!ReadBank(OB2_SAMPLE_ANIMDATA, &g_animData) || g_animData.empty())
+  if (!sampleblocks::ReadAnimData(OB2_SAMPLE_ANIMDATA))
     std::fprintf(stderr, "ob2_matchdriver: cannot read the animation data %s\n", OB2_SAMPLE_ANIMDATA);
-  STARTUP_connectDataBlocks(SampleBlocks);
+  sampleblocks::Connect();
 
   for (std::int32_t id : {80, 81, 84, 135, 92, 98, 99, 100, 101, 102, 103, 104, 105, 106, 108})
     EVENTBUS_register(id, kEventPayloadBytes[id], TallyEvent);

@@ -787,7 +787,10 @@ TEST_F(Scenario, FutureInjuriesAreCappedAtSixAndFireLateOnlyAfter5099) {
   const std::int32_t id = st.GetInt("OPTIONS/AIS_FUTURE_INJURY0_PLAYER_ID");
   Player* p = TEAM_findPlayerById(&TEAM_getRecord(0), id);
   ASSERT_NE(p, nullptr);
-  EXPECT_EQ(SCENARIO_positionClass(p->slot), 1);
+  // By his position code (the entry's), not his place in the formation.
+  const PLAYER_DATA_T* entry = TEAM_findPlayerDataOrNull(&TEAM_getData(0), id);
+  ASSERT_NE(entry, nullptr);
+  EXPECT_EQ(SCENARIO_positionClass(entry->slot), 1);
   GameFlow& g = GAME_flow();
   GAME_periodTable()[0].minutes = GAME_periodTable()[1].minutes = 45;
   g.period = 1;
@@ -899,7 +902,10 @@ TEST_F(MatchSheet, BeforeKickOffASentOffKeeperLeavesTheSquadAndTheLastEntryGoesI
   const std::int32_t keeper = d.players[0].key;
   ASSERT_EQ(d.players[0].slot, 0);
   d.players[0].sentOff = 1;
-  // The sample bench holds no goalkeeper: the last sheet entry goes in goal.
+  // Without a goalkeeper on the bench (the sample's reserve keeper taken
+  // for an outfield player here) the last sheet entry goes in goal.
+  for (int i = 0; i < d.playerCount; ++i)
+    if (d.players[i].slot >= 32 && d.players[i].preferredPosition == 0) d.players[i].preferredPosition = 4;
   std::int32_t last = -1;
   for (int i = 0; i < d.playerCount; ++i)
     if (d.players[i].slot >= 32) last = d.players[i].key;

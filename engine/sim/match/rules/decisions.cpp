@@ -476,7 +476,7 @@ void RULES_decideBallOut() {
       const Player* scorer = nullptr;
       const Player* own = nullptr;
       if (latest && TeamOf(latest) == T) scorer = latest;
-      else if (latest && !(latest->slot == 0 && (ball.status & BALLSTATUS_CAUGHT))) {
+      else if (latest && !(latest->slot == 0 && ball.saveToucher == latest)) {
         own = latest;
         scorer = latest;
       } else if (before && TeamOf(before) == T) {

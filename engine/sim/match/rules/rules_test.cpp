@@ -212,6 +212,64 @@ TEST_F(RulesTest, AnOwnGoalCountsForTheOtherTeam) {
   EXPECT_EQ(GAME_flow().restartTeam, 1) << "the own-goal player's team kicks off";
 }
 
+// A shot the keeper touches into his own goal: after a touch that was a
+// save (the ball forecast into his goal from an opponent) it is the
+// shooter's goal; after a touch that saved nothing, or once the keeper has
+// kicked the ball again since his save, it is his own goal.
+TEST_F(RulesTest, AKeepersSaveThatStillGoesInIsTheShootersGoal) {
+  struct Case {
+    const char* what;
+    bool save;
+    bool kickedSince;
+    bool ownGoal;
+  } const cases[] = {
+      {"a save that goes in", true, false, false},
+      {"a touch that saved nothing", false, false, true},
+      {"his later kick after a save", true, true, true},
+  };
+  Player* keeper = P(1, 0);
+  Player* shooter = P(0, 9);
+  for (const Case& c : cases) {
+    InPlay();
+    const std::int32_t goals0 = TEAM_getData(0).stats[TS_NUM_GOALS];
+    const std::int32_t shooterGoals = STATS_player(shooter->Data(), PS_GOALS);
+    const std::int32_t keeperOwn = STATS_player(keeper->Data(), PS_OWN_GOALS);
+    BALL_state().lastPossessor = shooter;
+    BALL_noteKeeperTouch(keeper, c.save);
+    if (c.kickedSince) {
+      SIM_setNow(SIM_now() + 5);
+      BALL_registerKick(keeper, 0);
+    }
+    BallOut(keeper, COORD3{20, 10, AttackedSign(0) * (K().halfLength + 20)}, true);
+    EXPECT_EQ(TEAM_getData(0).stats[TS_NUM_GOALS], goals0 + 1) << c.what;
+    const GoalEntry* g = STATS_newestGoal();
+    ASSERT_NE(g, nullptr) << c.what;
+    EXPECT_EQ((g->flags & 0x02) != 0, c.ownGoal) << c.what;
+    EXPECT_EQ(g->scorerKey, c.ownGoal ? keeper->id : shooter->id) << c.what;
+    EXPECT_EQ(STATS_player(shooter->Data(), PS_GOALS), shooterGoals + (c.ownGoal ? 0 : 1)) << c.what;
+    EXPECT_EQ(STATS_player(keeper->Data(), PS_OWN_GOALS), keeperOwn + (c.ownGoal ? 1 : 0)) << c.what;
+  }
+}
+
+// A ball the keeper saves is one save however many of the save's reports
+// (the dive, the contact, his taking the ball) come for it; the next ball
+// he saves is another.
+TEST_F(RulesTest, OneBallIsOneSave) {
+  InPlay();
+  Player* keeper = P(1, 0);
+  const std::int32_t before = TEAM_getData(1).stats[TS_SAVES];
+  BALL_launch(P(0, 9), COORD3{0, 2, 20}, 0, 0, 0, 0);
+  for (int i = 0; i < 3; ++i) STATS_recordSaveOfBall(1, keeper->id);
+  EXPECT_EQ(TEAM_getData(1).stats[TS_SAVES], before + 1);
+  EXPECT_EQ(STATS_player(keeper->Data(), PS_SAVES), 1);
+  BALL_launch(P(0, 9), COORD3{0, 2, 20}, 0, 0, 0, 0);
+  STATS_recordSaveOfBall(1, keeper->id);
+  EXPECT_EQ(TEAM_getData(1).stats[TS_SAVES], before + 2);
+  // The quick result counts its saves without a ball.
+  STATS_recordSave(1, keeper->id);
+  EXPECT_EQ(TEAM_getData(1).stats[TS_SAVES], before + 3);
+}
+
 TEST_F(RulesTest, AGoalStraightFromAThrowInIsNoGoal) {
   InPlay();
   BallOut(P(0, 6), COORD3{K().halfWidth + 20, 0, 0}, false);

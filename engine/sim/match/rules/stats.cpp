@@ -68,6 +68,7 @@ StatsLists& STATS_lists() { return g_lists; }
 void STATS_reset() {
   std::memset(&g_lists, 0, sizeof g_lists);
   g_lists.matchEndTime = -1;
+  g_lists.savedMotion = -1;
   for (int t = 0; t < 2; ++t) {
     TEAM_DATA_T& d = TEAM_getData(t);
     for (int i = 0; i < kMaxSquad; ++i) std::memset(d.players[i].stats, 0, sizeof d.players[i].stats);
@@ -363,6 +364,17 @@ void STATS_recordTackleAttempt(std::int32_t team, std::int32_t key) {
 void STATS_recordBallWon(std::int32_t team, std::int32_t key, bool interception) {
   Bump(STATS_entry(team, key), PS_BALLS_WON);
   if (interception) Bump(EntryOf(PreviousOtherPossessor(key, true, team)), PS_BALLS_LOST);
+}
+
+void STATS_recordSaveOfBall(std::int32_t team, std::int32_t key) {
+  if (team != 0 && team != 1) return;
+  // One save of one ball: the dive's outcome, the ball's contact with the
+  // keeper and his taking possession each report the save they see, and a
+  // caught shot came to three.
+  const std::int32_t motion = BALL_state().motionSerial;
+  if (motion == g_lists.savedMotion) return;
+  g_lists.savedMotion = motion;
+  STATS_recordSave(team, key);
 }
 
 void STATS_recordSave(std::int32_t team, std::int32_t key) {

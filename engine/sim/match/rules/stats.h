@@ -147,6 +147,8 @@ struct StatsLists {
   std::int32_t matchEndTime;  // -1 while the match runs
   std::uint8_t sendingOffPending;
   std::int32_t momentumGoalBase;
+  // The ball motion of the last save counted (-1 none).
+  std::int32_t savedMotion;
 };
 StatsLists& STATS_lists();
 void STATS_reset();
@@ -178,6 +180,10 @@ void STATS_recordTackle(std::int32_t team, std::int32_t key, bool won, bool kind
 void STATS_recordTackleAttempt(std::int32_t team, std::int32_t key);
 void STATS_recordBallWon(std::int32_t team, std::int32_t key, bool interception);
 void STATS_recordSave(std::int32_t team, std::int32_t key);
+// The save of the ball in play, counted once however many of the save's
+// reports (the dive, the contact, the keeper taking the ball) come for the
+// ball's motion.
+void STATS_recordSaveOfBall(std::int32_t team, std::int32_t key);
 void STATS_recordPenaltySave(std::int32_t team, std::int32_t key);
 void STATS_recordDeflection(std::int32_t team, std::int32_t key);
 void STATS_recordDribbleEvent(std::int32_t team, std::int32_t key, bool count);

@@ -335,6 +335,15 @@ std::int32_t PLAYERTASK_kickoff(Player* p) {
   }
 }
 
+namespace {
+// The team's player in the kick-off taker's task, or null.
+const Player* KickOffTakerOf(const TEAM_DEF_T* team) {
+  for (int i = 0; i < team->playerCount && i < 11; ++i)
+    if (team->players[i] && team->players[i]->task == PT_KICKOFF_TAKER) return team->players[i];
+  return nullptr;
+}
+}  // namespace
+
 std::int32_t PLAYERTASK_kickoff_partner(Player* p) {
   if (!p->team) return 0;
   TakerInfo* in = TakerRecord(p);
@@ -355,7 +364,14 @@ std::int32_t PLAYERTASK_kickoff_partner(Player* p) {
   // trap, or someone else's) hands him back to play, as does a stoppage
   // that comes first.
   const std::int32_t state = GAME_flow().gameState;
-  if (BALL_state().motionSerial == in->kickSerial && (state == GS_KICKOFF || state == GS_IN_PLAY)) return 0;
+  if (BALL_state().motionSerial == in->kickSerial && (state == GS_KICKOFF || state == GS_IN_PLAY)) {
+    // A taker knocked out of his task before the roll (a collision fells
+    // him, and a fall ends in positioning) leaves the kick-off with no one
+    // to take it, and the period can never end: the pair is picked and
+    // sent to the ball again.
+    if (state == GS_KICKOFF && !KickOffTakerOf(p->team)) TEAM_settask(p->team->index, GS_KICKOFF, nullptr);
+    return 0;
+  }
   TakerDone(p);
   return 0;
 }

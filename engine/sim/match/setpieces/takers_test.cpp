@@ -19,6 +19,7 @@
 #include "engine/sim/players/onpitch/orbaactor.h"
 #include "engine/sim/players/onpitch/player.h"
 #include "engine/sim/players/onpitch/tasks.h"
+#include "engine/sim/players/tackle/tackle.h"
 
 namespace {
 
@@ -172,6 +173,38 @@ TEST_F(Takers, KickOffRollsTheBallAfterTheComputersWait) {
   EXPECT_NE(taker->task, PT_KICKOFF_TAKER);
   for (int i = 0; i < 20; ++i) run.Step();
   EXPECT_GT(MATH_distanceXZ(BALL_state().position, centre), 40) << "the ball rolls to the partner";
+  run.Finish();
+}
+
+// A taker knocked out of his task before the roll (a collision fells him
+// and the fall ends in positioning) does not leave the kick-off without a
+// taker: the pair is sent to the ball again and the ball is rolled.
+TEST_F(Takers, AKickOffWhoseTakerWasFelledIsTakenAllTheSame) {
+  run.Start(kSampleTeamIds[0], kSampleTeamIds[1], 4321);
+  const auto takerOf = [](int side) -> Player* {
+    TEAM_DEF_T& t = TEAM_getRecord(side);
+    for (int i = 0; i < t.playerCount && i < 11; ++i)
+      if (t.players[i] && t.players[i]->task == PT_KICKOFF_TAKER) return t.players[i];
+    return nullptr;
+  };
+  Player* taker = nullptr;
+  for (int tick = 0; tick < 400 && !taker; ++tick) {
+    run.Step();
+    taker = takerOf(0) ? takerOf(0) : takerOf(1);
+  }
+  ASSERT_NE(taker, nullptr);
+  const int side = PLAYER_team(taker);
+  const std::int32_t serial = BALL_state().motionSerial;
+  PLAYER_setTask(taker, PT_POSITION, false, 0, 0, nullptr);
+  run.Step();
+  EXPECT_NE(takerOf(side), nullptr) << "a taker again";
+  bool kicked = false;
+  for (int i = 0; i < 1000 && !kicked; ++i) {
+    run.Step();
+    kicked = BALL_state().motionSerial != serial;
+  }
+  EXPECT_TRUE(kicked);
+  EXPECT_EQ(GAME_flow().gameState, GS_IN_PLAY);
   run.Finish();
 }
 
@@ -1092,6 +1125,32 @@ TEST_F(Takers, AHurtVictimsAdvantageEndsWhenTheOffendersSideHasTheBall) {
     EXPECT_EQ(decided, c.decidedAt) << c.name;
     run.Finish();
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The sample bank carries ball tackles for all three tables (standing,
+// running, front-on): without them no tackle can be planned and none is
+// ever tried.
+TEST_F(TakersSampleBank, TheSampleBankHasTacklesForEveryTable) {
+  run.Start(kSampleTeamIds[0], kSampleTeamIds[1], 4321);
+  balltackle_fillTables(PLAYERS_bank());
+  for (std::int32_t table = 0; table < 3; ++table) {
+    EXPECT_GE(balltackle_tableCount(table), 1) << "table " << table;
+    for (std::int32_t i = 0; i < balltackle_tableCount(table); ++i) {
+      const TackleTableEntry* e = balltackle_tableEntry(table, i);
+      ASSERT_NE(e, nullptr);
+      if (table == 0) {
+        EXPECT_LE(e->speed, 4.5f);
+      }
+      if (table == 1) {
+        EXPECT_GT(e->speed, 4.5f);
+      }
+    }
+  }
+  run.Finish();
 }
 
 }  // namespace

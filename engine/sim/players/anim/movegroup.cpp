@@ -297,6 +297,11 @@ std::uint32_t MoveGroupInstance::TypeHash() {
   return h;
 }
 
+MoveGroupInstance* AsMoveGroupInstance(SequenceInstance* instance) {
+  return instance && instance->GetTypeHash() == MoveGroupInstance::TypeHash() ? static_cast<MoveGroupInstance*>(instance)
+                                                                              : nullptr;
+}
+
 void MoveGroupInstance::Start(const COORD3& root, float facing) {
   facing_ = facing;
   travelDirection_ = facing + directionOffset_;

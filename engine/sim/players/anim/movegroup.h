@@ -110,4 +110,12 @@ class MoveGroupInstance : public SequenceInstance {
   float phase_ = 0, speed_ = 0, travelDirection_ = 0, elapsed_ = 0;
 };
 
+// The instance's move-group interface, or null. The kind says move group
+// for more than move-group instances (a receiver's targeting run, a
+// marker's, a dribbler's and a jostle instance report it too, for the
+// steering's reads of speed, direction and phase), so the kind is no licence
+// to cast: only an instance of the move-group class (its type hash, which
+// the no-update variant keeps) has the interface.
+MoveGroupInstance* AsMoveGroupInstance(SequenceInstance* instance);
+
 }  // namespace MOVERT

@@ -714,6 +714,7 @@ std::int32_t GOALIETASK_dive(Player* keeper) {
       const Player* shooter = ball.possessor ? ball.possessor : (ball.lastPossessor ? ball.lastPossessor : ball.lastKicker);
       const bool within = SqXZ(ball.position, r.contactBallPosition) < radius2 || ball.possessor == keeper;
       if (within) {
+        BALL_noteKeeperTouch(keeper, goal && shooter && SideOf(shooter) != SideOf(keeper));
         if (r.saveKind != GKSAVE_SLIGHT_MISS) {
           const struct {
             const Player* keeper;
@@ -749,7 +750,7 @@ std::int32_t GOALIETASK_dive(Player* keeper) {
                             r.saveKind == GKSAVE_CATCH || r.saveKind == GKSAVE_DEFLECT ||
                             r.saveKind == GKSAVE_FREE_NO_HANDS || r.saveKind == GKSAVE_FREE_BLOCK ||
                             r.saveKind == GKSAVE_FREE_DIVING_BLOCK;
-        if (counts && !goal && GAME_flow().practiceMode != 4 && shooter) STATS_recordSave(SideOf(keeper), keeper->id);
+        if (counts && !goal && GAME_flow().practiceMode != 4 && shooter) STATS_recordSaveOfBall(SideOf(keeper), keeper->id);
         if (r.saveKind != GKSAVE_SLIGHT_MISS && r.saveKind != GKSAVE_NO_CHANCE) {
           const std::int32_t state = PlayState();
           GkSaveCountEvent e{keeper,

@@ -292,8 +292,12 @@ class LiveDribblePlayers final : public DribblePlayers {
     if (p) KICK_enterFollowThrough(p, true, sequence, kickPending ? 1 : 0, 0, touchPoint, claimTick);
   }
   std::int32_t Situation() override { return GAME_flow().gameState; }
+  // The shooting system recorded the shot as it struck it; this record of
+  // the same kick, from the same spot, is dropped by the statistics unless
+  // the strike recorded none (counted through STATS_recordShot it was every
+  // dribbled shot twice, the second always off target).
   void RecordShot(const Player* p) override {
-    if (p) STATS_recordShot(p->Side(), p->id, p->Position(), false);
+    if (p) STATS_recordShotAttempt(p->Side(), p->id, BALL_isGoalPredicted(), false, BALL_state().kickFlags);
   }
   void NotifyShotComing(const Player*) override {}
   float HeightScale(const Player* p) override { return p && p->heightScale > 0 ? p->heightScale : 1.0f; }

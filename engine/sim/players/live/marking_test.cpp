@@ -182,11 +182,14 @@ TEST_F(MarkerAgainstDribbler, ARaceTheMarkerWouldLoseHoldsHimOffForFiveTicks) {
   const COORD3 ball = BALL_state().position;
   const float gap = MATH_distanceXZ(dribbler->Position(), ball);
   // Nearer than the dribbler by 17 and facing the ball, but standing, while
-  // the dribbler's next touch falls due in 2 ticks.
+  // the dribbler's next touch falls due in 2 ticks. The touch he announced
+  // fell due a tick ago: how far ahead his own rhythm announces it goes by
+  // his attributes, and a touch still under way is taken up late instead.
   marker->actor->SetPosition(COORD3{ball.x + gap - 17, 0, ball.z});
   marker->actor->SetFacing(0.75f);
   marker->actor->speed = 0;
   TACKLE_fields(marker).postTackleCount = 0;
+  markball_announceTouch(-1, ball);
   NEXTTOUCH_claim(dribbler, SIM_now() + 2, ball, 0);
   markball_restart(marker);
   ASSERT_EQ(marker->task, 31);

@@ -316,8 +316,8 @@ bool LOCO_steerRun(Player* p, MOVERT::SequenceInstance* inst, float d, float wan
   *outSequence = nullptr;
   MOVERT::Actor* actor = ActorOf(p);
   LocoActorState* st = StateOf(p);
-  if (!actor || !st || !inst || inst->GetSequenceKind() != MOVERT::kKindMoveGroup) return false;
-  auto* mg = static_cast<MOVERT::MoveGroupInstance*>(inst);
+  MOVERT::MoveGroupInstance* mg = MOVERT::AsMoveGroupInstance(inst);
+  if (!actor || !st || !mg) return false;
   const float s = wanted < st->topSpeed ? wanted : st->topSpeed;
   const float v = inst->GetSpeed();
   float n = Approach(p, v, s);
@@ -372,8 +372,8 @@ bool LOCO_steerStrafe(Player* p, MOVERT::SequenceInstance* inst, float d, float 
   *outSequence = nullptr;
   MOVERT::Actor* actor = ActorOf(p);
   LocoActorState* st = StateOf(p);
-  if (!actor || !st || !inst || inst->GetSequenceKind() != MOVERT::kKindMoveGroup) return false;
-  auto* mg = static_cast<MOVERT::MoveGroupInstance*>(inst);
+  MOVERT::MoveGroupInstance* mg = MOVERT::AsMoveGroupInstance(inst);
+  if (!actor || !st || !mg) return false;
   const float v = inst->GetSpeed();
   const float c = inst->GetMoveDirection();
   const float delta = MATH_wrapTurns(d - c);
@@ -421,8 +421,8 @@ bool LOCO_steerStrafe(Player* p, MOVERT::SequenceInstance* inst, float d, float 
 void LOCO_steerScripted(Player* p, MOVERT::SequenceInstance* inst, float d, float wanted, bool snap) {
   MOVERT::Actor* actor = ActorOf(p);
   LocoActorState* st = StateOf(p);
-  if (!actor || !st || !inst || inst->GetSequenceKind() != MOVERT::kKindMoveGroup) return;
-  auto* mg = static_cast<MOVERT::MoveGroupInstance*>(inst);
+  MOVERT::MoveGroupInstance* mg = MOVERT::AsMoveGroupInstance(inst);
+  if (!actor || !st || !mg) return;
   const float s = wanted < st->topSpeed ? wanted : st->topSpeed;
   const float v = inst->GetSpeed();
   const float c = inst->GetMoveDirection();

@@ -185,12 +185,21 @@ void PLAYER_startFall(Player* p, Player* tackler, std::int32_t kind, std::uint8_
   PLAYER_startFallAnimation(p);
 }
 
+// The ground speed under which the ball counts as lying still.
+constexpr float kStillBallSpeed = 0.5f;
+
 bool PLAYER_shouldGetUp(const Player* p) {
   if (!p) return true;
   const BALL_STATE_DEF& b = BALL_state();
   const float d2 = GroundDistanceSq(p->Position(), b.position);
   const float facing = p->actor ? p->actor->facing : 0;
-  if (d2 < 96.0f * 96.0f && Abs(MATH_wrapTurns(p->GetHeadingToBall() - facing)) <= kSixthTurn) return false;
+  // He stays down while the ball runs just in front of him, not for a ball
+  // that lies still there: that ball is his to get up and play (waiting on
+  // it, he and the team-mates who leave the nearest man the ball kept it
+  // lying for the rest of the half).
+  if (d2 < 96.0f * 96.0f && Abs(MATH_wrapTurns(p->GetHeadingToBall() - facing)) <= kSixthTurn &&
+      b.groundSpeed > kStillBallSpeed)
+    return false;
   if (b.controller || b.possessor || p != SETPIECE_getCurrentTaker()) return true;
   return d2 >= 144.0f * 144.0f;
 }

@@ -49,6 +49,21 @@ class OffBall : public pitchtest::PitchTest {
   }
 };
 
+// A fallen player stays down while the ball runs just in front of him, and
+// gets up for a ball that lies still there.
+TEST_F(OffBall, AFallenPlayerGetsUpForABallLyingInFrontOfHim) {
+  Player* p = P(0, 5);
+  p->actor->SetPosition({0, 0, 0});
+  p->actor->facing = 0;
+  BALL_placeAt({0, 0, 60}, false);
+  EXPECT_TRUE(PLAYER_shouldGetUp(p)) << "still";
+  BALL_launch(P(1, 9), COORD3{3, 0, 0}, 0, 0, 0, 0);
+  BALL_state().groundSpeed = 3;
+  EXPECT_FALSE(PLAYER_shouldGetUp(p)) << "running across in front of him";
+  BALL_placeAt({0, 0, -60}, false);
+  EXPECT_TRUE(PLAYER_shouldGetUp(p)) << "behind him";
+}
+
 TEST_F(OffBall, FaceTheBallHandsOverToIdleAfterFiftyTicks) {
   GAME_flow().gameState = GS_CORNER;
   Player* p = P(0, 6);

@@ -547,9 +547,10 @@ TEST_F(FreeKickScene, TheKeeperTakesADeepOwnHalfFreeKickLong) {
   int kickTick = -1;
   PlayToTheKick(&kickTick);
   ASSERT_GE(kickTick, 0);
-  // A long ball down the pitch (its power of 0.5 to 0.8 is above the
-  // lofted ball's 0.35), without the free-kick bit.
-  EXPECT_EQ(kickFlags(), 1u) << std::hex << kickFlags();
+  // A long ball down the pitch, without the free-kick bit: lofted above
+  // the power of 0.35, along the ground below it (a forward mate within
+  // the long ball's reach takes it at his feet).
+  EXPECT_TRUE(kickFlags() == 1u || kickFlags() == 2u) << std::hex << kickFlags();
   // The ball goes up the pitch, at least the long ball's 960.
   for (int i = 0; i < 40; ++i) Step(1);
   EXPECT_GT(BALL_state().position.z, spot.z + 480);

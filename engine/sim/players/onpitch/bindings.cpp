@@ -57,7 +57,7 @@ class LiveBallFlow final : public BallMatchFlow {
     const std::int32_t team = p->Side();
     switch (stat) {
       case BallStat::KeeperCollection:
-        STATS_recordSave(team, p->id);
+        STATS_recordSaveOfBall(team, p->id);
         break;
       case BallStat::InterceptionCredited:
         STATS_recordBallWon(team, p->id, true);

@@ -369,8 +369,9 @@ bool BALLCONTACT_update() {
       }
       const bool save = toucher && !SameSide(toucher, p) && BALL_isGoalPredicted();
       if (!BALLCONTACT_test(p, true, nullptr)) continue;
+      BALL_noteKeeperTouch(p, save);
       SendTackleEvent(135, p, nullptr, 0, 0);
-      if (save && !BALL_isGoalPredicted() && state != GS_PENALTY) STATS_recordSave(p->Side(), p->id);
+      if (save && !BALL_isGoalPredicted() && state != GS_PENALTY) STATS_recordSaveOfBall(p->Side(), p->id);
       return true;
     }
   }

@@ -324,8 +324,14 @@ bool COLLIDE_playerWithLine(Player* p, const ColLine* line, int* stunType) {
       COORD3 point{};
       if (DRIBBLE_getOwnClaim(p, &tick, &point)) NEXTTOUCH_release(p);
     }
-    if (!a->IsCurrentMoveGroup() && GOALIEDATA_AreHandsAtBall(p) && !ColInTask(p, PT_OUT_OF_PLAY) &&
-        !ColInTask(p, 31) && a->Bank()) {
+    // Only a top instance of another kind than the move group gives way:
+    // the dribble, marking and targeting instances report the move-group
+    // kind and steer their own locomotion (a dribbler whose dribble instance
+    // gave way here kept the ball's serial and never touched it again).
+    MOVERT::SequenceInstance* top = a->CurrentInstance().get();
+    const bool moveGroupKind = top && top->GetSequenceKind() == MOVERT::kKindMoveGroup;
+    if (!moveGroupKind && GOALIEDATA_AreHandsAtBall(p) && !ColInTask(p, PT_OUT_OF_PLAY) && !ColInTask(p, 31) &&
+        a->Bank()) {
       const MOVERT::Sequence* g = a->Bank()->FindSequence("PHASE_MOVEGROUP_07");
       if (g && g->GetKind() == MOVERT::kKindMoveGroup) {
         MOVERT::SeqInstPtr inst = MOVERT::MakeInstance<MOVERT::MoveGroupInstance>(

@@ -12,7 +12,10 @@
 #include "engine/sim/players/onpitch/orbaactor.h"
 #include "engine/sim/players/onpitch/tasks.h"
 #include "engine/sim/players/simfloat.h"
+#include "engine/sim/ball/ball.h"
+#include "engine/sim/players/keeper/keeper.h"
 #include "engine/sim/players/tackle/boundaries.h"
+#include "engine/sim/players/tackle/markinginst.h"
 #include "engine/sim/players/tackle/tackle.h"
 #include "tools/collisionwriter/collisionwriter.h"
 
@@ -155,6 +158,44 @@ TEST_F(BoundaryMatch, teamai_positioning_WalkerOffThePitchTurnsOnTheSpot) {
   Place(p, {201.408f + 30, 0, L - 30}, 0.75f, 0);
   COLLIDE_playerWithPitchBoundaries(p);
   EXPECT_EQ(p->task, 5);
+}
+
+// Pushed out of a goal line with his hands at the ball, a player is put on
+// the standard locomotion only when his top instance is of another kind
+// than the move group: an instance of that kind that is no plain move group
+// (a marker's, a dribbler's, a receiver's run) steers him on itself.
+TEST_F(BoundaryMatch, teamai_positioning_PushOutLeavesAnInstanceOfTheMoveGroupKind) {
+  struct Case {
+    const char* name;
+    bool marking;  // the top instance: a marking instance, else a canned one
+    bool replaced;
+  } cases[] = {{"marking instance", true, false}, {"canned sequence", false, true}};
+  const auto* canned =
+      p->actor->Bank() ? static_cast<const MOVERT::CannedSequence*>(p->actor->Bank()->FindSequence("0SP_STAND_90L")) : nullptr;
+  ASSERT_NE(canned, nullptr);
+  for (const Case& c : cases) {
+    PLAYER_setTask(p, 5, false, 0, 0, nullptr);
+    // Beside the post, facing away from it: pushed out, not stunned.
+    Place(p, {201.408f + 30, 0, L - 20}, 0.5f, 0);
+    if (c.marking) {
+      MOVERT::SeqInstPtr mark = MARKINST_build(p, 0, 0, 0);
+      ASSERT_TRUE(mark) << c.name;
+      p->actor->PlaySequence(mark, 0.5f, 0, nullptr, nullptr, 0, 0, 0);
+    } else {
+      p->actor->PlayCannedSequence(canned, 0.5f, 0, 1, 0, false, nullptr, nullptr, 0, 0, 0);
+    }
+    // The ball lies where his hands are.
+    float left[3] = {0, 0, 0}, right[3] = {0, 0, 0};
+    const float zero[3] = {0, 0, 0};
+    p->actor->QueryBones(12, zero, left, nullptr);
+    p->actor->QueryBones(16, zero, right, nullptr);
+    BALL_placeAt({(left[0] + right[0]) / 2, 0, (left[2] + right[2]) / 2}, false);
+    ASSERT_TRUE(GOALIEDATA_AreHandsAtBall(p)) << c.name;
+    MOVERT::SequenceInstance* before = p->actor->CurrentInstance().get();
+    COLLIDE_playerWithPitchBoundaries(p);
+    EXPECT_EQ(p->actor->CurrentInstance().get() != before, c.replaced) << c.name;
+    EXPECT_EQ(p->actor->IsCurrentMoveGroup(), c.replaced) << c.name;
+  }
 }
 
 TEST_F(BoundaryMatch, teamai_positioning_InvisibleWallsPushBack) {

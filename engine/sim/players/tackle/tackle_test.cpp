@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <random>
 #include <vector>
 
@@ -18,6 +19,7 @@
 #include "engine/sim/game/controllers.h"
 #include "engine/sim/game/game.h"
 #include "engine/sim/match/eventbus.h"
+#include "engine/sim/match/rules/rules.h"
 #include "engine/sim/match/manage/scenario.h"
 #include "engine/sim/match/rules/stats.h"
 #include "engine/sim/players/injury/injury.h"
@@ -395,6 +397,44 @@ TEST(ContestTackle, WonBallSpeedStaysBetweenBaseAndFiveMore) {
       }
   EXPECT_FLOAT_EQ(TACKLE_responseSpeed(1, 7, 0, 0.9f), 7.2f);
   EXPECT_FLOAT_EQ(TACKLE_responseSpeed(0, 10, 0, 0), 10) << "skill below 0.1 reads 0.1, the base floors it";
+}
+
+// A tackle is one attempt in the statistics: its start announces it, its
+// result (won or missed) counts it.
+TEST_F(ContestMatch, ATackleCountsOneAttemptWithItsResult) {
+  Player* tackler = P(0, 4);
+  Player* carrier = P(1, 9);
+  for (std::int32_t result : {6, 5}) {
+    SCOPED_TRACE(testing::Message() << "result " << result);
+    const std::int32_t attempts = TEAM_getData(0).stats[TS_TACKLE_ATTEMPTS];
+    const std::int32_t won = TEAM_getData(0).stats[TS_TACKLES];
+    TACKLE_reportAttempt(tackler, carrier, 4);
+    TACKLE_reportResult(tackler, carrier, result, 0);
+    EXPECT_EQ(TEAM_getData(0).stats[TS_TACKLE_ATTEMPTS], attempts + 1);
+    EXPECT_EQ(TEAM_getData(0).stats[TS_TACKLES], won + (result == 6 ? 1 : 0));
+  }
+}
+
+// A foul of the tackle code reaches the referee as a foul he may book:
+// type 1, the victim's approach angle as its weight, cautionable from
+// behind.
+TEST_F(ContestMatch, AFoulContactIsABookableFoul) {
+  static RulesFoulPayload seen;
+  seen = RulesFoulPayload{};
+  EVENTBUS_register(55, kEventPayloadBytes[55], [](std::int32_t, const void* payload) {
+    std::memcpy(&seen, payload, sizeof seen);
+  });
+  Player* offender = P(0, 4);
+  Player* victim = P(1, 9);
+  victim->actor->SetPosition({0, 0, 0});
+  victim->actor->facing = 0;
+  offender->actor->SetPosition({0, 0, -40});  // behind him
+  TACKLE_reportFoulContact(offender, victim, 2, 0, 0, 1);
+  EXPECT_EQ(seen.fouler, offender);
+  EXPECT_EQ(seen.victim, victim);
+  EXPECT_EQ(seen.foulType, 1);
+  EXPECT_EQ(seen.cautionable, 1);
+  EXPECT_NEAR(seen.severity, 1.0f, 1e-5f);
 }
 
 TEST_F(ContestMatch, TackleResponseLaunchesAndPushesAwayFromTheOpponent) {

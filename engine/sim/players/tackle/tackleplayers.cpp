@@ -130,12 +130,13 @@ bool TACKLE_isAllowed(const Player* p) {
   return !(p->taskFlags & TF_NO_TACKLE);
 }
 
+// The attempt is counted with its result (won or missed), which every
+// attempt gets: counted here too it was every tackle twice.
 void TACKLE_reportAttempt(Player* tackler, const Player* target, std::int32_t value) {
   if (!tackler) return;
   SendTackleEvent(120, tackler, target, value, 0);
   SendTackleEvent(121, tackler, target, value, 0);
   if (value == 0) SendTackleEvent(129, tackler, target, value, 0);
-  STATS_recordTackleAttempt(tackler->Side(), tackler->id);
 }
 
 void TACKLE_reportResult(Player* tackler, const Player* target, std::int32_t result, std::int32_t reportValue) {
@@ -161,7 +162,11 @@ void TACKLE_reportFoulContact(Player* offender, Player* victim, std::int32_t con
   const float approach = victim->actor ? MATH_absWrappedTurns(victim->GetHeadingToPlayer(offender) - victim->actor->facing)
                                        : 0.0f;
   f.severity = approach * 2;
-  f.foulType = 0;
+  // The infringement record's word after event 125 is set to 1, and the
+  // referee reads that word as the foul's type: a bodily foul is of type 1,
+  // which the referee may book (type 0, the never-booked kind, let no foul
+  // of the tackle code become a card).
+  f.foulType = 1;
   f.clearFoul = reportValue >= 2 ? 1 : 0;
   f.cautionable = approach > 1.0f / 3 ? 1 : 0;
   f.source = 1;

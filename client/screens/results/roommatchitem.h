@@ -1,0 +1,15 @@
+#pragma once
+// The match row of the tournament rooms: in one inner control, the World
+// Cup PvP room's match row (child 0) and the super tournament room's (child
+// 1), with no behaviour of its own. Each room sets the creator of its row
+// when it comes; until then that row is a plain inner control.
+#include "client/ui/controls/inrctrl.h"
+
+class CRoomMatchItem : public CInrCtrl {
+public:
+    enum : int { kWorldCupPvpRow = 0, kSuperTournamentRow = 1 };
+    CRoomMatchItem();
+    // Null puts the plain inner control back.
+    static void SetWorldCupPvpRowCreator(Creator creator);
+    static void SetSuperTournamentRowCreator(Creator creator);
+};

@@ -1,0 +1,371 @@
+// ob2_matchstats: plays whole seeded matches of the sample squads headless
+// and prints one record a match (a JSON object on a line of its own): every
+// team statistic both data blocks keep, the restarts each side took, own
+// goals, how the match ended and the checks a sound match passes (a period
+// within its length, no loose ball left at rest in play, saves within the
+// opponent's shots on target). tools/matchstats/matchstats.py runs it on
+// several processes and sums the records up.
+//
+//   ob2_matchstats [--half SECONDS] [--bench] [--no-presentation] [--detail]
+//                  [--watch FROM-TO] SEED...
+//
+// --half sets the half length in seconds (2700, a 90-minute match);
+// --bench sets the match up as bench/fullmatch does (no set-play catalogue
+// nor animation data); --no-presentation plays the simulation alone;
+// --detail adds, for finding where play goes wrong, how often each event
+// id was sent and how often the players entered each task; --watch prints,
+// every 25th tick from FROM to TO, the game state, the ball and every
+// player's task and position on stderr.
+// Each match starts with a line "start SEED" on stderr, so a runner can
+// name the seed a crash happened on.
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "engine/main/defaults.h"
+#include "engine/platform/settings/settings.h"
+#include "engine/sim/ball/ball.h"
+#include "engine/sim/ball/control/dribbleevents.h"
+#include "engine/sim/game/backend/choreoview.h"
+#include "engine/sim/game/driver/sampleblocks.h"
+#include "engine/sim/game/game.h"
+#include "engine/sim/game/matchrun.h"
+#include "engine/sim/game/sampleteams.h"
+#include "engine/sim/game/setup.h"
+#include "engine/sim/game/statehash.h"
+#include "engine/sim/game/subsystems.h"
+#include "engine/sim/game/teamdata.h"
+#include "engine/sim/match/eventbus.h"
+#include "engine/sim/match/rules/stats.h"
+#include "engine/sim/players/loco/animlist.h"
+#include "engine/sim/players/onpitch/player.h"
+
+namespace {
+
+constexpr int kTicksPerSecond = 50;
+// A ball without a possessor that lies still for longer than this in play
+// (ticks) is a fault: someone always goes for a loose ball.
+constexpr int kRestLimitTicks = 30 * kTicksPerSecond;
+
+// The team statistics by name, in the data block's order (16, the shoot-out
+// score of the record, is not written by a played match).
+const char* const kTeamStatNames[kTeamStatCount] = {
+    "corners",   "offsides",      "shots",        "onTarget",       "goals",       "passAttempts", "passes",
+    "fouls",     "yellow",        "red",          "tackleAttempts", "tackles",     "shootoutGoals", "saves",
+    "conceded",  "goalKicks",     "shootoutScore", "possession",    "defPoss",     "attPoss",      "midPoss",
+    "leftPoss",  "rightPoss",     "centrePoss",   "result"};
+
+// What the event bus tells of a match, beside the team blocks.
+struct EventTally {
+  int shotKicks = 0;     // kicks the dribble code flags as shots (84, flag 4)
+  int keeperSaves = 0;   // the keepers' save events (135)
+  int foulReports = 0;   // fouls reported to the referee (55)
+  int freeKickAwards = 0;  // fouls called (56)
+  int offsideChecks = 0;   // possessions checked for offside (53)
+};
+EventTally g_events;
+// With --detail: sends per event id, and task entries per task id.
+bool g_detail = false;
+long g_watchFrom = -1, g_watchTo = -1;
+
+void Watch(long tick) {
+  const GameFlow& g = GAME_flow();
+  const BALL_STATE_DEF& b = BALL_state();
+  std::fprintf(stderr, "W %ld state %d prev %d restart %d team %d clock %d ball %.0f %.0f %.0f v %.1f %.1f %.1f holder %d\n",
+               tick, g.gameState, g.previousGameState, g.restartKind, g.restartTeam, g.periodSecond,
+               double(b.position.x), double(b.position.y), double(b.position.z), double(b.velocity.x),
+               double(b.velocity.y), double(b.velocity.z),
+               b.possessor ? PLAYER_team(b.possessor) * 11 + PLAYER_index(b.possessor) : -1);
+  for (int n = 0; n < 22; ++n) {
+    const Player& p = PLAYERS_pool()[n];
+    const COORD3 at = PLAYER_actorPosition(&p);
+    std::fprintf(stderr, "  %d: task %d sub %d ticks %d at %.0f %.0f\n", n, p.task, p.subState, p.taskTicks,
+                 double(at.x), double(at.z));
+  }
+}
+int g_eventCounts[kEventIdCount];
+constexpr int kTaskIds = 41;
+int g_taskEntries[kTaskIds];
+
+void CountEvent(std::int32_t id, const void*) {
+  if (id >= 0 && id < kEventIdCount) ++g_eventCounts[id];
+}
+
+void TallyEvent(std::int32_t id, const void* payload) {
+  switch (id) {
+    case 84: {
+      DribbleKickFields k;
+      std::memcpy(&k, payload, sizeof k);
+      // The keepers' kicks share the id with a record of their own (code 99).
+      if (k.player && k.report != 99 && (k.flags & 4)) ++g_events.shotKicks;
+      break;
+    }
+    case 135: ++g_events.keeperSaves; break;
+    case 55: ++g_events.foulReports; break;
+    case 56: ++g_events.freeKickAwards; break;
+    case 53: ++g_events.offsideChecks; break;
+    default: break;
+  }
+}
+
+struct PeriodRecord {
+  int ticks = 0;
+  int clockSecond = 0;
+  int length = 0;
+  int added = 0;
+  bool pastLength = false;
+};
+
+// The longest time the referee may hold a period's end back beyond its
+// length and added time: twice the play-on limit (a twelfth of the period's
+// seconds, at least 80, or 120 in the second half), plus two minutes of a
+// held clock for the stoppages within it.
+int PeriodLimitTicks(const PeriodRecord& p, int period) {
+  int limit = period == 1 ? 120 : 80;
+  if ((p.length + p.added + 2 * 250) / 12 > limit) limit = (p.length + p.added + 2 * 250) / 12;
+  return (p.length + p.added + 2 * limit + 120) * kTicksPerSecond;
+}
+
+void PrintInt(std::string* out, const char* name, long value) {
+  *out += ",\"";
+  *out += name;
+  *out += "\":";
+  *out += std::to_string(value);
+}
+
+struct MatchRecord {
+  std::int32_t seed = 0;
+  const char* ending = "fulltime";
+  int ticks = 0;
+  std::vector<PeriodRecord> periods;
+  int restarts[2][6] = {};  // per side: kick-off, throw-in, corner, goal kick, penalty, free kick
+  int ownGoals[2] = {}, keeperOwnGoals[2] = {};
+  int longestRest = 0, longestRestTick = 0;
+  float longestRestX = 0, longestRestZ = 0;
+  int finalState = 0;
+  std::uint64_t digest = kStateStreamStart;
+};
+
+MatchRecord PlayMatch(std::int32_t seed, int halfSeconds, bool presentation) {
+  MatchRecord m;
+  m.seed = seed;
+  g_events = EventTally{};
+  std::memset(g_eventCounts, 0, sizeof g_eventCounts);
+  std::memset(g_taskEntries, 0, sizeof g_taskEntries);
+  std::int32_t lastTask[22];
+  for (int n = 0; n < 22; ++n) lastTask[n] = -1;
+  GameMatchRun run;
+  if (presentation) run.SetPresentation(&GAME_choreographyPresentation());
+  run.Start(kSampleTeamIds[0], kSampleTeamIds[1], seed);
+  // A match that has not ended at twice its length is cut there.
+  const long cut = 2L * 2 * halfSeconds * kTicksPerSecond;
+  int lastState = -1, period = GAME_flow().period, periodStart = 0;
+  int restTicks = 0, restStart = 0;
+  // The running period's clock as the last tick left it (a period start
+  // resets it before the next period's first tick).
+  PeriodRecord running;
+  auto closePeriod = [&](int tick) {
+    PeriodRecord p = running;
+    p.ticks = tick - periodStart;
+    p.pastLength = p.ticks > PeriodLimitTicks(p, int(m.periods.size()));
+    m.periods.push_back(p);
+    periodStart = tick;
+  };
+  bool goesOn = true;
+  long tick = 0;
+  while (goesOn && tick < cut) {
+    goesOn = run.Step();
+    ++tick;
+    m.digest = GAME_foldStateHash(m.digest, GAME_stateHash());
+    const GameFlow& g = GAME_flow();
+    if (g.period != period) {
+      closePeriod(int(tick) - 1);
+      period = g.period;
+    }
+    running.clockSecond = g.periodSecond;
+    running.length = g.periodLength;
+    running.added = g.periodLength ? (g.addedSeconds / 60 * g.periodLength) / 45 : 0;
+    if (g.gameState != lastState) {
+      if (g.gameState >= GS_KICKOFF && g.gameState <= GS_FREEKICK && g.restartTeam >= 0 && g.restartTeam < 2)
+        ++m.restarts[g.restartTeam][g.gameState];
+      lastState = g.gameState;
+    }
+    if (tick >= g_watchFrom && tick <= g_watchTo && tick % 25 == 0) Watch(tick);
+    if (g_detail) {
+      for (int n = 0; n < 22; ++n) {
+        const Player& p = PLAYERS_pool()[n];
+        if (p.task != lastTask[n] && p.task >= 0 && p.task < kTaskIds) ++g_taskEntries[p.task];
+        lastTask[n] = p.task;
+      }
+    }
+    const BALL_STATE_DEF& ball = BALL_state();
+    const float speed = std::sqrt(ball.velocity.x * ball.velocity.x + ball.velocity.y * ball.velocity.y +
+                                  ball.velocity.z * ball.velocity.z);
+    const bool atRest = g.gameState == GS_IN_PLAY && !ball.possessor && !ball.handHolder && speed < 0.5f;
+    if (!atRest) {
+      restTicks = 0;
+    } else if (++restTicks == 1) {
+      restStart = int(tick);
+    }
+    if (restTicks > m.longestRest) {
+      m.longestRest = restTicks;
+      m.longestRestTick = restStart;
+      m.longestRestX = ball.position.x;
+      m.longestRestZ = ball.position.z;
+    }
+  }
+  if (goesOn) {
+    m.ending = "cut";
+    closePeriod(int(tick));
+  } else if (m.periods.size() < std::size_t(GAME_flow().period) + 1) {
+    closePeriod(int(tick));
+  }
+  m.ticks = int(tick);
+  m.finalState = GAME_flow().gameState;
+  run.Finish();
+  for (int side = 0; side < 2; ++side) {
+    const TEAM_DATA_T& t = TEAM_getData(side);
+    for (int i = 0; i < t.playerCount; ++i) {
+      m.ownGoals[side] += t.players[i].stats[PS_OWN_GOALS];
+      if (t.players[i].slot == 0)
+        m.keeperOwnGoals[side] += t.players[i].stats[PS_OWN_GOALS];
+    }
+  }
+  return m;
+}
+
+std::string RecordLine(const MatchRecord& m) {
+  std::string out = "{\"seed\":" + std::to_string(m.seed);
+  out += ",\"ending\":\"";
+  out += m.ending;
+  out += "\"";
+  PrintInt(&out, "ticks", m.ticks);
+  PrintInt(&out, "finalState", m.finalState);
+  out += ",\"periods\":[";
+  for (std::size_t i = 0; i < m.periods.size(); ++i) {
+    const PeriodRecord& p = m.periods[i];
+    out += i ? ",{" : "{";
+    out += "\"ticks\":" + std::to_string(p.ticks);
+    PrintInt(&out, "clock", p.clockSecond);
+    PrintInt(&out, "length", p.length);
+    PrintInt(&out, "added", p.added);
+    out += std::string(",\"pastLength\":") + (p.pastLength ? "true" : "false") + "}";
+  }
+  out += "]";
+  static const char* const kRestartNames[6] = {"kickOffs", "throwIns", "cornersTaken", "goalKicksTaken",
+                                               "penalties", "freeKicks"};
+  for (int side = 0; side < 2; ++side) {
+    const TEAM_DATA_T& t = TEAM_getData(side);
+    out += side ? ",\"away\":{" : ",\"home\":{";
+    out += "\"team\":" + std::to_string(t.resultTeamId);
+    for (int s = 0; s < kTeamStatCount; ++s) PrintInt(&out, kTeamStatNames[s], t.stats[s]);
+    for (int k = 0; k < 6; ++k) PrintInt(&out, kRestartNames[k], m.restarts[side][k]);
+    PrintInt(&out, "ownGoals", m.ownGoals[side]);
+    PrintInt(&out, "keeperOwnGoals", m.keeperOwnGoals[side]);
+    out += "}";
+  }
+  PrintInt(&out, "shotKicks", g_events.shotKicks);
+  PrintInt(&out, "keeperSaveEvents", g_events.keeperSaves);
+  PrintInt(&out, "foulReports", g_events.foulReports);
+  PrintInt(&out, "foulsCalled", g_events.freeKickAwards);
+  PrintInt(&out, "offsideChecks", g_events.offsideChecks);
+  PrintInt(&out, "longestRestTicks", m.longestRest);
+  PrintInt(&out, "longestRestFrom", m.longestRestTick);
+  PrintInt(&out, "longestRestX", long(m.longestRestX));
+  PrintInt(&out, "longestRestZ", long(m.longestRestZ));
+  out += std::string(",\"restFault\":") + (m.longestRest > kRestLimitTicks ? "true" : "false");
+  if (g_detail) {
+    out += ",\"events\":{";
+    bool first = true;
+    for (int id = 0; id < kEventIdCount; ++id) {
+      if (!g_eventCounts[id]) continue;
+      out += (first ? "\"" : ",\"") + std::to_string(id) + "\":" + std::to_string(g_eventCounts[id]);
+      first = false;
+    }
+    out += "},\"tasks\":{";
+    first = true;
+    for (int t = 0; t < kTaskIds; ++t) {
+      if (!g_taskEntries[t]) continue;
+      out += (first ? "\"" : ",\"") + std::to_string(t) + "\":" + std::to_string(g_taskEntries[t]);
+      first = false;
+    }
+    out += "}";
+  }
+  char digest[24];
+  std::snprintf(digest, sizeof digest, "%016llx", static_cast<unsigned long long>(m.digest));
+  out += std::string(",\"digest\":\"") + digest + "\"}";
+  return out;
+}
+
+int Usage() {
+  std::fprintf(stderr, "usage: ob2_matchstats [--half SECONDS] [--bench] [--no-presentation] [--detail] [--watch FROM-TO] SEED...\n");
+  return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  int halfSeconds = 45 * 60;
+  bool bench = false, presentation = true;
+  std::vector<std::int32_t> seeds;
+  for (int i = 1; i < argc; ++i) {
+    if (!std::strcmp(argv[i], "--half") && i + 1 < argc) {
+      halfSeconds = std::atoi(argv[++i]);
+    } else if (!std::strcmp(argv[i], "--bench")) {
+      bench = true;
+    } else if (!std::strcmp(argv[i], "--no-presentation")) {
+      presentation = false;
+    } else if (!std::strcmp(argv[i], "--detail")) {
+      g_detail = true;
+    } else if (!std::strcmp(argv[i], "--watch") && i + 1 < argc) {
+      if (std::sscanf(argv[++i], "%ld-%ld", &g_watchFrom, &g_watchTo) != 2) return Usage();
+    } else {
+      char* end = nullptr;
+      const long seed = std::strtol(argv[i], &end, 10);
+      if (!end || *end || end == argv[i]) return Usage();
+      seeds.push_back(std::int32_t(seed));
+    }
+  }
+  if (seeds.empty() || halfSeconds < 1) return Usage();
+
+  HeadlessSettings settings(halfSeconds);
+  // The engine's built-in values first, as its start-up writes them; the
+  // headless pitch and the half length over them.
+  for (const DefaultSet& set : kDefaultSets) MAIN_writeDefaults(set);
+  HEADLESS_setPitch();
+  Settings::Instance().SetInt("OPTIONS/HALF_LENGTH", halfSeconds);
+
+  std::vector<char> bank;
+  if (!sampleblocks::ReadFile(OB2_SAMPLE_ANIMBANK, &bank)) {
+    std::fprintf(stderr, "ob2_matchstats: cannot read the animation bank %s\n", OB2_SAMPLE_ANIMBANK);
+    return 1;
+  }
+  ANIM_setHeadlessBank(bank.data(), bank.size());
+  if (!bench) {
+    if (!sampleblocks::ReadSetPlays(OB2_SAMPLE_SETPLAYS_INDEX, OB2_SAMPLE_SETPLAYS_ARCHIVE) ||
+        !sampleblocks::ReadAnimData(OB2_SAMPLE_ANIMDATA)) {
+      std::fprintf(stderr, "ob2_matchstats: cannot read the sample set plays or animation data\n");
+      return 1;
+    }
+    sampleblocks::Connect();
+  }
+  for (std::int32_t id : {53, 55, 56, 84, 135}) EVENTBUS_register(id, kEventPayloadBytes[id], TallyEvent);
+  if (g_detail)
+    for (std::int32_t id = 0; id < kEventIdCount; ++id) EVENTBUS_register(id, kEventPayloadBytes[id], CountEvent);
+
+  SampleTeamProvider provider;
+  MATCH_setProvider(&provider);
+  GAME_setupEngine(nullptr, 0, 0, 0, 0, 0, 1, "");
+  for (std::int32_t seed : seeds) {
+    std::fprintf(stderr, "start %d\n", seed);
+    std::fflush(stderr);
+    const MatchRecord m = PlayMatch(seed, halfSeconds, presentation);
+    const std::string line = RecordLine(m);
+    std::fprintf(stdout, "%s\n", line.c_str());
+    std::fflush(stdout);
+  }
+  return 0;
+}
