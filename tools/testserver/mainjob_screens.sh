@@ -178,12 +178,31 @@ read_shot() { # picture, work name, cut-out parts ("a,b"), reading
     OMP_THREAD_LIMIT=1 tesseract "$w-a.png" "$w-a" -l kor+eng --psm 11 >/dev/null 2>&1 &&
     OMP_THREAD_LIMIT=1 tesseract "$w-b.png" "$w-b" -l kor+eng --psm 11 >/dev/null 2>&1 &&
     cat "$w-a.txt" "$w-b.txt" >"$out" || return 1
+  # A part is read twice: stretched, and cut to black and white (a part that
+  # holds dark labels beside light boxes reads better that way).
   for part in ${crop//,/ }; do
     n=$((n + 1))
     convert "$shot" -crop "$part" +repage -colorspace Gray -resize 400% -negate -level 20%,80% "$w-c$n.png" &&
       OMP_THREAD_LIMIT=1 tesseract "$w-c$n.png" "$w-c$n" -l kor+eng --psm 4 >/dev/null 2>&1 &&
-      cat "$w-c$n.txt" >>"$out" || return 1
+      convert "$shot" -crop "$part" +repage -colorspace Gray -resize 400% -negate -threshold 50% "$w-t$n.png" &&
+      OMP_THREAD_LIMIT=1 tesseract "$w-t$n.png" "$w-t$n" -l kor+eng --psm 11 >/dev/null 2>&1 &&
+      cat "$w-c$n.txt" "$w-t$n.txt" >>"$out" || return 1
   done
+}
+
+# Whether a reading (spaces removed) holds a text (spaces removed): as it
+# is, or for three letters or more with one letter dropped or misread, as
+# Tesseract now and then drops or mistakes a Hangul syllable on a picture
+# that is right. Letters are counted as characters, not bytes.
+read_in() {
+  local w=$1 flat=$2 i n
+  case "$flat" in *"$w"*) return 0 ;; esac
+  n=${#w}
+  [ "$n" -ge 3 ] || return 1
+  for ((i = 0; i < n; i++)); do
+    case "$flat" in *"${w:0:i}"?"${w:i+1}"* | *"${w:0:i}${w:i+1}"*) return 0 ;; esac
+  done
+  return 1
 }
 
 # Each screen in turn: its picture, then its reading in the background
@@ -376,6 +395,7 @@ for entry in "${ocr[@]}"; do
   [ "$(cat "$work/$name.rc" 2>/dev/null)" = 0 ] || fail "Tesseract failed on $name"
 done
 
+export LC_ALL=C.UTF-8
 missing=
 count=0
 while read -r k <&4; do
@@ -388,7 +408,7 @@ while read -r k <&4; do
   # A text the first picture's reading missed may be read on the second.
   for text in "${f[@]:3}"; do
     case "$text" in !*) continue ;; esac
-    case "$flat" in *"${text// /}"*) continue ;; esac
+    read_in "${text// /}" "$flat" && continue
     crop=
     case "${screens[$((k - 1))]%%|*}" in *@*) crop=${screens[$((k - 1))]%%|*} crop=${crop#*@} ;; esac
     later=${read%.txt}-later
@@ -399,10 +419,12 @@ while read -r k <&4; do
   done
   for text in "${f[@]:3}"; do
     want=${text#!}
-    case "$flat" in
-      *"${want// /}"*) [ "$want" = "$text" ] || missing="$missing\n  ${f[0]}: \"$want\" still shown" ;;
-      *) [ "$want" != "$text" ] || missing="$missing\n  ${f[0]}: \"$text\"" ;;
-    esac
+    if [ "$want" != "$text" ]; then
+      # What must be gone is looked for exactly.
+      case "$flat" in *"${want// /}"*) missing="$missing\n  ${f[0]}: \"$want\" still shown" ;; esac
+    else
+      read_in "${want// /}" "$flat" || missing="$missing\n  ${f[0]}: \"$text\""
+    fi
   done
 done 4<"$state/reached"
 [ -z "$missing" ] || { printf 'FAIL: texts not read (or read where they must not be) on the screens (pictures and readings in %s):%b\n' "$shots" "$missing"; exit 1; }
