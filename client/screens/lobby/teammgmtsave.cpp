@@ -6,6 +6,7 @@
 
 #include "client/bridge/gamecontext.h"
 #include "client/core/app/log.h"
+#include "client/core/app/services.h"
 #include "client/core/framework/zexception.h"
 #include "client/data/rules/card.h"
 #include "client/data/managers/freedata.h"
@@ -19,6 +20,7 @@
 #include "client/screens/lobby/lobbyhost.h"
 #include "client/screens/lobby/lobbytext.h"
 #include "client/screens/lobby/roomteammgmt.h"
+#include "client/screens/lobby/switches.h"
 #include "client/screens/team/formationmain.h"
 #include "client/screens/team/lineupcheck.h"
 #include "client/screens/team/lockplayer.h"
