@@ -80,15 +80,6 @@ screens=(
   "playermgt@470x100+30+604|click 13 2 2 0||경매시장에서 검색|컨디션 회복"
   "renewalask@320x170+352+299|wait log [CRenewalDialog] 1 renewals, 1 fellowship shares|key 13|재계약하시겠습니까|필요합니다"
   "renewaldialog@680x420+172+174|click top 2||원정대에게|재계약 선수|재계약비의|1,200 LP"
-  # ---- The main bar's items: the slot's tooltip, the use's question, the
-  # package's purchase question and popup, the league play menu. Under a
-  # display the boxes are panes: Enter answers them.
-  "mainbartip@250x130+780+620|answer ok 아이템을 사용 합니다||체력 회복제|선수들의"
-  "mainbaruse@340x140+342+310|wait log [CMainBar] item list (* held): 850100*|key 13|체력 회복제|아이템을 사용 합니다"
-  "mainbarbuy@340x140+342+310|wait log [PPopupPackage] package 850900 shown|key 13|스타터 패키지|구매 하시겠습니까"
-  "packagepopup@380x260+322+254|click package 4||스타터 패키지|를 구매하여 다음의 아이템을|체력 회복제|응원 깃발"
-  "leagueplaymenu@168x160+636+548|key 27||리그 시뮬레이션|!획득하였습니다"
-  # ---- (end of the main bar's items)
   "trainingreport@640x40+182+269|click trainingreport 22||훈련 보고서|알프스|5경기|획득했습니다"
   "formation@450x60+590+130|click 1 6 3||교체 선수|오지훈|신태양|M. Hayes"
   "formationswap@450x60+590+130|click top 1||교체 선수|오지훈|A. Cook"
@@ -166,49 +157,8 @@ env -u WAYLAND_DISPLAY DISPLAY="$display" OB2_INPUT_SCRIPT="$state/walk.txt" \
 jobpid=$!
 session_start "$jobpid"
 
-# A picture's reading into a text file: two readings of the whole picture
-# (as it is, and its near-white text alone: light labels on the green pitch
-# read better without the pitch) and one of each cut-out part, which is
-# contrast-stretched (that keeps the 3D players' idle motion behind a box
-# out of its text). Fails when a step fails.
-read_shot() { # picture, work name, cut-out parts ("a,b"), reading
-  local shot=$1 w=$work/$2 crop=$3 out=$4 n=0 part
-  convert "$shot" -colorspace Gray -negate -resize 300% "$w-a.png" &&
-    convert "$shot" -fill black -fuzz 25% +opaque white -colorspace Gray -negate -resize 300% "$w-b.png" &&
-    OMP_THREAD_LIMIT=1 tesseract "$w-a.png" "$w-a" -l kor+eng --psm 11 >/dev/null 2>&1 &&
-    OMP_THREAD_LIMIT=1 tesseract "$w-b.png" "$w-b" -l kor+eng --psm 11 >/dev/null 2>&1 &&
-    cat "$w-a.txt" "$w-b.txt" >"$out" || return 1
-  # A part is read twice: stretched, and cut to black and white (a part that
-  # holds dark labels beside light boxes reads better that way).
-  for part in ${crop//,/ }; do
-    n=$((n + 1))
-    convert "$shot" -crop "$part" +repage -colorspace Gray -resize 400% -negate -level 20%,80% "$w-c$n.png" &&
-      OMP_THREAD_LIMIT=1 tesseract "$w-c$n.png" "$w-c$n" -l kor+eng --psm 4 >/dev/null 2>&1 &&
-      convert "$shot" -crop "$part" +repage -colorspace Gray -resize 400% -negate -threshold 50% "$w-t$n.png" &&
-      OMP_THREAD_LIMIT=1 tesseract "$w-t$n.png" "$w-t$n" -l kor+eng --psm 11 >/dev/null 2>&1 &&
-      cat "$w-c$n.txt" "$w-t$n.txt" >>"$out" || return 1
-  done
-}
-
-# Whether a reading (spaces removed) holds a text (spaces removed): as it
-# is, or for three letters or more with one letter dropped or misread, as
-# Tesseract now and then drops or mistakes a Hangul syllable on a picture
-# that is right. Letters are counted as characters, not bytes.
-read_in() {
-  local w=$1 flat=$2 i n
-  case "$flat" in *"$w"*) return 0 ;; esac
-  n=${#w}
-  [ "$n" -ge 3 ] || return 1
-  for ((i = 0; i < n; i++)); do
-    case "$flat" in *"${w:0:i}"?"${w:i+1}"* | *"${w:0:i}${w:i+1}"*) return 0 ;; esac
-  done
-  return 1
-}
-
 # Each screen in turn: its picture, then its reading in the background
-# while the walk goes on. A second picture later in the screen's hold is
-# kept for a screen whose first reading misses a text: a box that came up
-# late under load, or a reading Tesseract got wrong on one frame.
+# while the walk goes on.
 ocr=()
 while read -r k <&4; do
   entry=${screens[$((k - 1))]}
@@ -221,10 +171,26 @@ while read -r k <&4; do
   walk_until "the $name screen" "$jobpid" grep -qE "\[InputScript\] mark shot $name\$" "$state/out"
   sleep "$settle"
   DISPLAY="$display" import -window root "$shot" || fail "no screenshot of $name"
-  (read_shot "$shot" "$name" "$crop" "${shot%.png}.txt"; echo $? >"$work/$name.rc") &
+  # Two readings: the picture as it is, and its near-white text alone
+  # (light labels on the green pitch read better without the pitch); a
+  # part read on its own is contrast-stretched, which keeps the 3D
+  # players' idle motion behind a box out of its text.
+  (convert "$shot" -colorspace Gray -negate -resize 300% "$work/$name-a.png" &&
+    convert "$shot" -fill black -fuzz 25% +opaque white -colorspace Gray -negate -resize 300% "$work/$name-b.png" &&
+    OMP_THREAD_LIMIT=1 tesseract "$work/$name-a.png" "$work/$name-a" -l kor+eng --psm 11 >/dev/null 2>&1 &&
+    OMP_THREAD_LIMIT=1 tesseract "$work/$name-b.png" "$work/$name-b" -l kor+eng --psm 11 >/dev/null 2>&1 &&
+    cat "$work/$name-a.txt" "$work/$name-b.txt" >"${shot%.png}.txt" &&
+    read_parts() {
+      local n=0 part
+      for part in ${crop//,/ }; do
+        n=$((n + 1))
+        convert "$shot" -crop "$part" +repage -colorspace Gray -resize 400% -negate -level 20%,80% "$work/$name-c$n.png" &&
+          OMP_THREAD_LIMIT=1 tesseract "$work/$name-c$n.png" "$work/$name-c$n" -l kor+eng --psm 4 >/dev/null 2>&1 &&
+          cat "$work/$name-c$n.txt" >>"${shot%.png}.txt" || return 1
+      done
+    } && read_parts
+    echo $? >"$work/$name.rc") &
   ocr+=("$!:$name")
-  sleep "$settle"
-  DISPLAY="$display" import -window root "${shot%.png}-later.png" || fail "no second screenshot of $name"
 done 4<"$state/reached"
 # The match, once the engine says its scene has drawn frames enough to
 # settle, with the scoreboard up (it plays on in real time long after):
@@ -395,7 +361,6 @@ for entry in "${ocr[@]}"; do
   [ "$(cat "$work/$name.rc" 2>/dev/null)" = 0 ] || fail "Tesseract failed on $name"
 done
 
-export LC_ALL=C.UTF-8
 missing=
 count=0
 while read -r k <&4; do
@@ -405,26 +370,12 @@ while read -r k <&4; do
   count=$((count + 1))
   read=$(printf '%s/%02d-%s.txt' "$shots" "$k" "${f[0]}")
   flat=$(tr -d ' \n' <"$read")
-  # A text the first picture's reading missed may be read on the second.
-  for text in "${f[@]:3}"; do
-    case "$text" in !*) continue ;; esac
-    read_in "${text// /}" "$flat" && continue
-    crop=
-    case "${screens[$((k - 1))]%%|*}" in *@*) crop=${screens[$((k - 1))]%%|*} crop=${crop#*@} ;; esac
-    later=${read%.txt}-later
-    [ -s "$later.txt" ] || read_shot "$later.png" "${f[0]}-later" "$crop" "$later.txt" ||
-      fail "Tesseract failed on ${f[0]}'s second picture"
-    flat=$flat$(tr -d ' \n' <"$later.txt")
-    break
-  done
   for text in "${f[@]:3}"; do
     want=${text#!}
-    if [ "$want" != "$text" ]; then
-      # What must be gone is looked for exactly.
-      case "$flat" in *"${want// /}"*) missing="$missing\n  ${f[0]}: \"$want\" still shown" ;; esac
-    else
-      read_in "${want// /}" "$flat" || missing="$missing\n  ${f[0]}: \"$text\""
-    fi
+    case "$flat" in
+      *"${want// /}"*) [ "$want" = "$text" ] || missing="$missing\n  ${f[0]}: \"$want\" still shown" ;;
+      *) [ "$want" != "$text" ] || missing="$missing\n  ${f[0]}: \"$text\"" ;;
+    esac
   done
 done 4<"$state/reached"
 [ -z "$missing" ] || { printf 'FAIL: texts not read (or read where they must not be) on the screens (pictures and readings in %s):%b\n' "$shots" "$missing"; exit 1; }

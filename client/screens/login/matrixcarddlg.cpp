@@ -1,6 +1,5 @@
 // The matrix card dialog and its number pad.
 #include "client/screens/login/matrixcarddlg.h"
-#include "client/screens/login/secondpassword.h"
 
 #include "client/core/app/clientapp.h"
 #include "client/core/app/log.h"
@@ -206,16 +205,15 @@ int PMatrixCardDlg::OnChildBtnClicked(CPaneID* id, std::intptr_t param)
     return TPartedInitPane::OnChildBtnClicked(id, param);
 }
 
-CPane* FindDigitKey(std::string const& argument)
+namespace {
+// Headless runs: "click digit <d>" presses the pad's button now carrying
+// the digit, once the pad takes presses again.
+CPane* FindPadDigit(std::string const& argument)
 {
     if (argument.size() != 1 || argument[0] < '0' || argument[0] > '9')
         return nullptr;
     const int digit = argument[0] - '0';
     return FindFromTop([digit](CPane* popup) -> CPane* {
-        if (auto* keypad = dynamic_cast<PInputKeypad*>(popup)) {
-            const int key = keypad->KeyOfDigit(digit);
-            return key < 0 ? nullptr : keypad->GetChildByIndex(kKeypadFirstKey + key);
-        }
         auto* card = dynamic_cast<PMatrixCardDlg*>(popup);
         PMatrixPad* pad = card ? card->Pad() : nullptr;
         if (!pad || !pad->IsEnabled())
@@ -226,10 +224,11 @@ CPane* FindDigitKey(std::string const& argument)
         return nullptr;
     });
 }
+} // namespace
 
 bool ShowMatrixCardDialog(std::vector<MatrixCell> const& cells, CLoginablePane* pane)
 {
-    static const bool finderRegistered = (RegisterInputScriptFinder("digit", &FindDigitKey), true);
+    static const bool finderRegistered = (RegisterInputScriptFinder("digit", &FindPadDigit), true);
     (void)finderRegistered;
     ZRef<PMatrixCardDlg> dialog = new PMatrixCardDlg(cells, pane);
     if (!dialog->Create()) {

@@ -34,8 +34,6 @@ enum class EPaneClass {
     WorldCupPVPMatchNormal,
     LeagueNewsPopup,
     UltimateMatchDialog,
-    // The channel selection popup.
-    Channel,
     Count
 };
 using PaneClassTest = bool (*)(CPane const* pane);
