@@ -157,8 +157,49 @@ env -u WAYLAND_DISPLAY DISPLAY="$display" OB2_INPUT_SCRIPT="$state/walk.txt" \
 jobpid=$!
 session_start "$jobpid"
 
+# A picture's reading into a text file: two readings of the whole picture
+# (as it is, and its near-white text alone: light labels on the green pitch
+# read better without the pitch) and one of each cut-out part, which is
+# contrast-stretched (that keeps the 3D players' idle motion behind a box
+# out of its text). Fails when a step fails.
+read_shot() { # picture, work name, cut-out parts ("a,b"), reading
+  local shot=$1 w=$work/$2 crop=$3 out=$4 n=0 part
+  convert "$shot" -colorspace Gray -negate -resize 300% "$w-a.png" &&
+    convert "$shot" -fill black -fuzz 25% +opaque white -colorspace Gray -negate -resize 300% "$w-b.png" &&
+    OMP_THREAD_LIMIT=1 tesseract "$w-a.png" "$w-a" -l kor+eng --psm 11 >/dev/null 2>&1 &&
+    OMP_THREAD_LIMIT=1 tesseract "$w-b.png" "$w-b" -l kor+eng --psm 11 >/dev/null 2>&1 &&
+    cat "$w-a.txt" "$w-b.txt" >"$out" || return 1
+  # A part is read twice: stretched, and cut to black and white (a part that
+  # holds dark labels beside light boxes reads better that way).
+  for part in ${crop//,/ }; do
+    n=$((n + 1))
+    convert "$shot" -crop "$part" +repage -colorspace Gray -resize 400% -negate -level 20%,80% "$w-c$n.png" &&
+      OMP_THREAD_LIMIT=1 tesseract "$w-c$n.png" "$w-c$n" -l kor+eng --psm 4 >/dev/null 2>&1 &&
+      convert "$shot" -crop "$part" +repage -colorspace Gray -resize 400% -negate -threshold 50% "$w-t$n.png" &&
+      OMP_THREAD_LIMIT=1 tesseract "$w-t$n.png" "$w-t$n" -l kor+eng --psm 11 >/dev/null 2>&1 &&
+      cat "$w-c$n.txt" "$w-t$n.txt" >>"$out" || return 1
+  done
+}
+
+# Whether a reading (spaces removed) holds a text (spaces removed): as it
+# is, or for three letters or more with one letter dropped or misread, as
+# Tesseract now and then drops or mistakes a Hangul syllable on a picture
+# that is right. Letters are counted as characters, not bytes.
+read_in() {
+  local w=$1 flat=$2 i n
+  case "$flat" in *"$w"*) return 0 ;; esac
+  n=${#w}
+  [ "$n" -ge 3 ] || return 1
+  for ((i = 0; i < n; i++)); do
+    case "$flat" in *"${w:0:i}"?"${w:i+1}"* | *"${w:0:i}${w:i+1}"*) return 0 ;; esac
+  done
+  return 1
+}
+
 # Each screen in turn: its picture, then its reading in the background
-# while the walk goes on.
+# while the walk goes on. A second picture later in the screen's hold is
+# kept for a screen whose first reading misses a text: a box that came up
+# late under load, or a reading Tesseract got wrong on one frame.
 ocr=()
 while read -r k <&4; do
   entry=${screens[$((k - 1))]}
@@ -171,26 +212,10 @@ while read -r k <&4; do
   walk_until "the $name screen" "$jobpid" grep -qE "\[InputScript\] mark shot $name\$" "$state/out"
   sleep "$settle"
   DISPLAY="$display" import -window root "$shot" || fail "no screenshot of $name"
-  # Two readings: the picture as it is, and its near-white text alone
-  # (light labels on the green pitch read better without the pitch); a
-  # part read on its own is contrast-stretched, which keeps the 3D
-  # players' idle motion behind a box out of its text.
-  (convert "$shot" -colorspace Gray -negate -resize 300% "$work/$name-a.png" &&
-    convert "$shot" -fill black -fuzz 25% +opaque white -colorspace Gray -negate -resize 300% "$work/$name-b.png" &&
-    OMP_THREAD_LIMIT=1 tesseract "$work/$name-a.png" "$work/$name-a" -l kor+eng --psm 11 >/dev/null 2>&1 &&
-    OMP_THREAD_LIMIT=1 tesseract "$work/$name-b.png" "$work/$name-b" -l kor+eng --psm 11 >/dev/null 2>&1 &&
-    cat "$work/$name-a.txt" "$work/$name-b.txt" >"${shot%.png}.txt" &&
-    read_parts() {
-      local n=0 part
-      for part in ${crop//,/ }; do
-        n=$((n + 1))
-        convert "$shot" -crop "$part" +repage -colorspace Gray -resize 400% -negate -level 20%,80% "$work/$name-c$n.png" &&
-          OMP_THREAD_LIMIT=1 tesseract "$work/$name-c$n.png" "$work/$name-c$n" -l kor+eng --psm 4 >/dev/null 2>&1 &&
-          cat "$work/$name-c$n.txt" >>"${shot%.png}.txt" || return 1
-      done
-    } && read_parts
-    echo $? >"$work/$name.rc") &
+  (read_shot "$shot" "$name" "$crop" "${shot%.png}.txt"; echo $? >"$work/$name.rc") &
   ocr+=("$!:$name")
+  sleep "$settle"
+  DISPLAY="$display" import -window root "${shot%.png}-later.png" || fail "no second screenshot of $name"
 done 4<"$state/reached"
 # The match, once the engine says its scene has drawn frames enough to
 # settle, with the scoreboard up (it plays on in real time long after):
@@ -361,6 +386,7 @@ for entry in "${ocr[@]}"; do
   [ "$(cat "$work/$name.rc" 2>/dev/null)" = 0 ] || fail "Tesseract failed on $name"
 done
 
+export LC_ALL=C.UTF-8
 missing=
 count=0
 while read -r k <&4; do
@@ -370,12 +396,26 @@ while read -r k <&4; do
   count=$((count + 1))
   read=$(printf '%s/%02d-%s.txt' "$shots" "$k" "${f[0]}")
   flat=$(tr -d ' \n' <"$read")
+  # A text the first picture's reading missed may be read on the second.
+  for text in "${f[@]:3}"; do
+    case "$text" in !*) continue ;; esac
+    read_in "${text// /}" "$flat" && continue
+    crop=
+    case "${screens[$((k - 1))]%%|*}" in *@*) crop=${screens[$((k - 1))]%%|*} crop=${crop#*@} ;; esac
+    later=${read%.txt}-later
+    [ -s "$later.txt" ] || read_shot "$later.png" "${f[0]}-later" "$crop" "$later.txt" ||
+      fail "Tesseract failed on ${f[0]}'s second picture"
+    flat=$flat$(tr -d ' \n' <"$later.txt")
+    break
+  done
   for text in "${f[@]:3}"; do
     want=${text#!}
-    case "$flat" in
-      *"${want// /}"*) [ "$want" = "$text" ] || missing="$missing\n  ${f[0]}: \"$want\" still shown" ;;
-      *) [ "$want" != "$text" ] || missing="$missing\n  ${f[0]}: \"$text\"" ;;
-    esac
+    if [ "$want" != "$text" ]; then
+      # What must be gone is looked for exactly.
+      case "$flat" in *"${want// /}"*) missing="$missing\n  ${f[0]}: \"$want\" still shown" ;; esac
+    else
+      read_in "${want// /}" "$flat" || missing="$missing\n  ${f[0]}: \"$text\""
+    fi
   done
 done 4<"$state/reached"
 [ -z "$missing" ] || { printf 'FAIL: texts not read (or read where they must not be) on the screens (pictures and readings in %s):%b\n' "$shots" "$missing"; exit 1; }
