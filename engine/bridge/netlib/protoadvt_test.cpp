@@ -98,12 +98,16 @@ TEST(ProtoAdvt, PublishRefusesEmptyFieldsAndClampsTheInterval) {
   const Case cases[] = {{0, 30}, {1, 2}, {-5, 2}, {2, 2}, {100, 100}, {250, 250}, {300, 250}};
   for (const Case& c : cases) {
     watch.Take();
-    ASSERT_EQ(ProtoAdvtPublish(mod.m, "k", ("n" + std::to_string(c.asked)).c_str(), "a", "s", c.asked), 0);
-    const auto sent = watch.Take();
-    ASSERT_EQ(sent.size(), 1u) << "sent at once";
-    ASSERT_EQ(sent[0].bytes.size(), 384u);
-    EXPECT_EQ(sent[0].bytes[3], c.sent) << c.asked;
-    EXPECT_EQ(sent[0].port, mod.port);
+    const std::string name = "n" + std::to_string(c.asked);
+    ASSERT_EQ(ProtoAdvtPublish(mod.m, "k", name.c_str(), "a", "s", c.asked), 0);
+    // This publication's advertisement, sent at once (the idle thread may
+    // also have sent a due one of the publication before).
+    std::vector<netlibtest::SendWatch::Sent> mine;
+    for (const auto& s : watch.Take())
+      if (s.bytes.size() == 384u && std::string(reinterpret_cast<const char*>(&s.bytes[40])) == name) mine.push_back(s);
+    ASSERT_EQ(mine.size(), 1u) << "sent at once, once";
+    EXPECT_EQ(mine[0].bytes[3], c.sent) << c.asked;
+    EXPECT_EQ(mine[0].port, mod.port);
   }
 }
 
