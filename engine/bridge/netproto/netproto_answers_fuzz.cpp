@@ -194,10 +194,18 @@ void Upnp(const std::string& bytes) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  // A namespace of its own: as root, or through a user namespace.
+  // A namespace of its own: as root, or through a user namespace. Where
+  // neither is allowed (a container without the right), the replay of the
+  // kept inputs, which name loopback only, runs on this machine's loopback;
+  // fuzzing, whose inputs could name any address, does not start.
   if (::unshare(CLONE_NEWNET) != 0 && ::unshare(CLONE_NEWUSER | CLONE_NEWNET) != 0) {
-    std::fprintf(stderr, "netproto_answers_fuzz: cannot make a network namespace of its own\n");
-    std::exit(1);
+    if (OB2FuzzReached == nullptr) {
+      std::fprintf(stderr, "netproto_answers_fuzz: cannot make a network namespace of its own\n");
+      std::exit(1);
+    }
+    std::fprintf(stderr, "netproto_answers_fuzz: no network namespace: the kept inputs replay on loopback\n");
+    g_world = new World;
+    return 0;
   }
   // In-process, so that the namespace's capabilities hold (a program run
   // from a user namespace without an identity map has none).
