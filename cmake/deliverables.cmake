@@ -96,11 +96,11 @@ foreach(lib Orba_z jxmovie peerwire)
 endforeach()
 
 # Hosts of someone else's load the three libraries at run time: a C program
-# linking only the C library and the loader's (cmake/loadhost.c), and
+# linking only the C library and the loader's (platform/testing/loadhost/loadhost.c), and
 # Python's ctypes, which also checks every shared library of the build for
 # what keeps a library from loading after start-up (cmake/loadhost.py).
 if(OB2_TESTS)
-  add_executable(ob2_loadhost cmake/loadhost.c)
+  add_executable(ob2_loadhost platform/testing/loadhost/loadhost.c)
   # Built without the project's options: a foreign host carries no
   # sanitizer runtime of its own.
   set_target_properties(ob2_loadhost PROPERTIES COMPILE_OPTIONS "-Wall;-Wextra" LINK_OPTIONS "")

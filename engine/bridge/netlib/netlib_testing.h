@@ -3,12 +3,6 @@
 // bounded wait for what the layer's threads do, a scripted UDP peer that
 // speaks the wire format from its tables, a send hook that watches (or
 // drops) what the transports send, and Python for hand-made datagrams.
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <atomic>
 #include <chrono>
 #include <cstdint>
@@ -21,6 +15,7 @@
 #include <vector>
 
 #include "engine/bridge/netlib/netsock.h"
+#include "platform/testing/loopback.h"
 
 namespace netlibtest {
 
@@ -74,28 +69,8 @@ inline void PutBe32(std::uint8_t* p, std::uint32_t v) {
 }
 
 // A plain UDP socket on 127.0.0.1 that plays the other side by hand.
-struct UdpPeer {
-  int fd = -1;
-  std::uint16_t port = 0;
-  explicit UdpPeer(std::uint16_t bindPort = 0) {
-    fd = ::socket(AF_INET, SOCK_DGRAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    a.sin_port = htons(bindPort);
-    ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
-    socklen_t len = sizeof a;
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
-    port = ntohs(a.sin_port);
-  }
-  ~UdpPeer() { ::close(fd); }
-  void SendTo(std::uint16_t to, const void* data, std::size_t n) const {
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    a.sin_port = htons(to);
-    ::sendto(fd, data, n, 0, reinterpret_cast<sockaddr*>(&a), sizeof a);
-  }
+struct UdpPeer : platformtest::LoopbackUdp {
+  using platformtest::LoopbackUdp::LoopbackUdp;
   // A transport datagram: the 8-byte header in network order and a payload.
   void SendUdp(std::uint16_t to, std::uint32_t sequence, std::uint32_t ack, const std::vector<std::uint8_t>& payload = {}) const {
     std::vector<std::uint8_t> d(8 + payload.size());
@@ -111,15 +86,7 @@ struct UdpPeer {
   // The next datagram within `ms` of real time; empty bytes when none came.
   Got Receive(int ms = 5000) const {
     Got g{{}, 0};
-    pollfd p{fd, POLLIN, 0};
-    if (::poll(&p, 1, ms) <= 0) return g;
-    std::uint8_t buf[2048];
-    sockaddr_in from{};
-    socklen_t len = sizeof from;
-    const ssize_t n = ::recvfrom(fd, buf, sizeof buf, 0, reinterpret_cast<sockaddr*>(&from), &len);
-    if (n < 0) return g;
-    g.bytes.assign(buf, buf + n);
-    g.from = ntohs(from.sin_port);
+    if (!ReceiveFrom(ms, &g.bytes, &g.from)) g = Got{{}, 0};
     return g;
   }
   // Datagrams until one whose sequence word is `sequence` (the others are
@@ -169,25 +136,7 @@ struct SendWatch {
 };
 
 // Runs a Python 3 script; its standard output, or "<failed>".
-inline std::string Python(const std::string& script) {
-  char name[] = "/tmp/ob2-netlib-XXXXXX";
-  const int fd = ::mkstemp(name);
-  if (fd < 0) return "<failed>";
-  if (::write(fd, script.data(), script.size()) != ssize_t(script.size())) {
-    ::close(fd);
-    return "<failed>";
-  }
-  ::close(fd);
-  std::string out;
-  if (FILE* p = ::popen(("python3 " + std::string(name)).c_str(), "r")) {
-    char buf[4096];
-    std::size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-    if (::pclose(p) != 0) out = "<failed>";
-  }
-  ::unlink(name);
-  return out;
-}
+inline std::string Python(const std::string& script) { return platformtest::ScriptOutput("python3", script); }
 
 inline int PortOf(NetSocket* s) {
   SOCKADDR a{};

@@ -2,9 +2,6 @@
 // For the serial and modem transports' tests: the far end of a
 // pseudo-terminal pair, read and written by hand, with a frame reader
 // written from the line format (not from the transport's own parser).
-#include <poll.h>
-#include <unistd.h>
-
 #include <chrono>
 #include <cstdint>
 #include <string>
@@ -45,26 +42,22 @@ struct Pty {
   std::vector<std::uint8_t> got;  // read from the line, not yet taken
   Pty() { SerialOpenPtyPair(&master, path, int(sizeof path)); }
   ~Pty() {
-    if (master >= 0) ::close(master);
+    if (master >= 0) SerialClose(master);
   }
   bool ok() const { return master >= 0; }
   void Write(const std::vector<std::uint8_t>& bytes) const {
     std::size_t at = 0;
     while (at < bytes.size()) {
-      const ssize_t n = ::write(master, bytes.data() + at, bytes.size() - at);
+      const int n = SerialWrite(master, bytes.data() + at, int(bytes.size() - at));
       if (n > 0) at += std::size_t(n);
-      else {
-        pollfd p{master, POLLOUT, 0};
-        ::poll(&p, 1, 10);
-      }
+      else SerialWait(master, 10, true);
     }
   }
   void Write(const std::string& text) const { Write(std::vector<std::uint8_t>(text.begin(), text.end())); }
   void Pump(int ms) {
-    pollfd p{master, POLLIN, 0};
-    if (::poll(&p, 1, ms) <= 0 || !(p.revents & POLLIN)) return;
+    if (SerialWait(master, ms, false) <= 0) return;
     std::uint8_t b[4096];
-    const ssize_t n = ::read(master, b, sizeof b);
+    const int n = SerialRead(master, b, int(sizeof b));
     if (n > 0) got.insert(got.end(), b, b + n);
   }
   // The next good frame from the line within ms of real time.
