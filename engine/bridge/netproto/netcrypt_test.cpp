@@ -9,7 +9,7 @@
 #include <random>
 #include <string>
 
-#include "engine/bridge/netproto/netproto_testing.h"
+#include "platform/testing/netservers.h"
 
 namespace {
 

@@ -9,15 +9,6 @@
 // targets, a router's location), so the target runs in a network
 // namespace of its own, where nothing but loopback exists and nothing it
 // sends leaves the process's machine.
-#include <arpa/inet.h>
-#include <fcntl.h>
-#include <net/if.h>
-#include <netinet/in.h>
-#include <sched.h>
-#include <sys/ioctl.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -31,72 +22,22 @@
 #include "engine/bridge/netproto/protohttp.h"
 #include "engine/bridge/netproto/protoupnp.h"
 #include "platform/testing/fuzzreach.h"
+#include "platform/testing/fuzznet.h"
 
 namespace {
 
 constexpr int kPolls = 400;  // a client still busy after this many rounds is left
-
-int Bound(int type, int* port) {
-  const int fd = ::socket(AF_INET, type | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
-  sockaddr_in a{};
-  a.sin_family = AF_INET;
-  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  if (fd < 0 || ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) std::abort();
-  if (type == SOCK_STREAM) ::listen(fd, 16);
-  socklen_t len = sizeof a;
-  ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
-  *port = ntohs(a.sin_port);
-  return fd;
-}
-
-// Answers each request on each connection with the text `answer` gives for
-// its head, then closes the connection: a client never waits on a silence.
-struct Server {
-  int listener = -1, port = 0;
-  struct Connection {
-    int fd;
-    std::string in;
-  };
-  std::vector<Connection> open;
-  Server() { listener = Bound(SOCK_STREAM, &port); }
-  template <class Answer>
-  void Step(const Answer& answer) {
-    for (int fd; (fd = ::accept4(listener, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC)) >= 0;)
-      open.push_back({fd, {}});
-    for (std::size_t i = 0; i < open.size();) {
-      char buf[4096];
-      const ssize_t n = ::read(open[i].fd, buf, sizeof buf);
-      if (n > 0) open[i].in.append(buf, std::size_t(n));
-      const std::size_t end = open[i].in.find("\r\n\r\n");
-      if (end != std::string::npos || n == 0) {
-        if (end != std::string::npos) {
-          const std::string text = answer(open[i].in.substr(0, end));
-          if (!text.empty() && ::write(open[i].fd, text.data(), text.size()) < 0) {
-          }
-        }
-        ::close(open[i].fd);
-        open.erase(open.begin() + std::ptrdiff_t(i));
-        continue;
-      }
-      ++i;
-    }
-  }
-  void Drop() {
-    for (auto& c : open) ::close(c.fd);
-    open.clear();
-  }
-};
 
 std::string Counted(const std::string& body) {
   return "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
 }
 
 struct World {
-  Server http;
+  fuzznet::Server http;
   int ssdp = -1, ssdpPort = 0;
   NetSocket* game = nullptr;
   World() {
-    ssdp = Bound(SOCK_DGRAM, &ssdpPort);
+    ssdp = fuzznet::BoundUdp(&ssdpPort);
     if (NetSockStatus(NetFourCC("open"), nullptr) != 1) NetSockStartup();
     NetSockSetProbeAddresses(0x7F000001u, 0);
     ProtoUpnpSetSsdpTarget(0x7F000001u, ssdpPort);
@@ -172,11 +113,7 @@ void Upnp(const std::string& bytes) {
   ProtoUpnp* m = ProtoUpnpOpen();
   ProtoUpnpCommand(m, NetFourCC("macr"), std::int32_t(NetFourCC("addp")), nullptr);
   for (int i = 0; i < kPolls; ++i) {
-    char d[2048];
-    sockaddr_in from{};
-    socklen_t len = sizeof from;
-    if (::recvfrom(w.ssdp, d, sizeof d, 0, reinterpret_cast<sockaddr*>(&from), &len) > 0)
-      ::sendto(w.ssdp, discovery.data(), discovery.size(), 0, reinterpret_cast<sockaddr*>(&from), len);
+    fuzznet::AnswerDatagram(w.ssdp, discovery);
     w.http.Step([&](const std::string& head) { return head.rfind("GET ", 0) == 0 ? Counted(description) : soap; });
     ProtoUpnpPoll(m);
     if (ProtoUpnpStatus(m, NetFourCC("dscv")) > 0) FuzzReached();
@@ -194,29 +131,16 @@ void Upnp(const std::string& bytes) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  // A namespace of its own: as root, or through a user namespace. Where
-  // neither is allowed (a container without the right), the replay of the
-  // kept inputs, which name loopback only, runs on this machine's loopback;
-  // fuzzing, whose inputs could name any address, does not start.
-  if (::unshare(CLONE_NEWNET) != 0 && ::unshare(CLONE_NEWUSER | CLONE_NEWNET) != 0) {
+  // A namespace of its own, with its loopback up. Where none can be made
+  // (a container without the right), the replay of the kept inputs, which
+  // name loopback only, runs on this machine's loopback; fuzzing, whose
+  // inputs could name any address, does not start.
+  if (!fuzznet::IsolateNetwork()) {
     if (OB2FuzzReached == nullptr) {
       std::fprintf(stderr, "netproto_answers_fuzz: cannot make a network namespace of its own\n");
       std::exit(1);
     }
     std::fprintf(stderr, "netproto_answers_fuzz: no network namespace: the kept inputs replay on loopback\n");
-    g_world = new World;
-    return 0;
-  }
-  // In-process, so that the namespace's capabilities hold (a program run
-  // from a user namespace without an identity map has none).
-  ifreq lo{};
-  std::strcpy(lo.ifr_name, "lo");
-  const int fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
-  const bool up = fd >= 0 && ::ioctl(fd, SIOCGIFFLAGS, &lo) == 0 && (lo.ifr_flags |= IFF_UP, ::ioctl(fd, SIOCSIFFLAGS, &lo) == 0);
-  if (fd >= 0) ::close(fd);
-  if (!up) {
-    std::fprintf(stderr, "netproto_answers_fuzz: cannot bring loopback up in its namespace\n");
-    std::exit(1);
   }
   g_world = new World;
   return 0;

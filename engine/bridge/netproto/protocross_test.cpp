@@ -14,7 +14,7 @@
 #include <thread>
 
 #include "engine/bridge/netlib/netlib_testing.h"
-#include "engine/bridge/netproto/netproto_testing.h"
+#include "platform/testing/netservers.h"
 #include "platform/testing/nathomes.h"
 
 #ifndef OB2_SOURCE_DIR

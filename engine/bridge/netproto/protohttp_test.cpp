@@ -8,7 +8,7 @@
 #include <string>
 
 #include "engine/bridge/netlib/netlib_testing.h"
-#include "engine/bridge/netproto/netproto_testing.h"
+#include "platform/testing/netservers.h"
 #include "engine/bridge/netproto/protosecure.h"
 
 namespace {

@@ -13,7 +13,7 @@
 #include <string>
 
 #include "engine/bridge/netlib/netlib_testing.h"
-#include "engine/bridge/netproto/netproto_testing.h"
+#include "platform/testing/netservers.h"
 #include "platform/testing/nathomes.h"
 
 namespace {

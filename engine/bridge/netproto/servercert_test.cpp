@@ -8,7 +8,7 @@
 #include <string>
 
 #include "engine/bridge/netproto/netcrypt.h"
-#include "engine/bridge/netproto/netproto_testing.h"
+#include "platform/testing/netservers.h"
 
 namespace {
 

@@ -2,8 +2,6 @@
 // For the voice tests: SDL's disk audio driver (capture read from a raw
 // file, playback written to one), sox for test tones and measurements,
 // and raw 16-bit mono files at 11025 Hz.
-#include <unistd.h>
-
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -11,6 +9,8 @@
 #include <iterator>
 #include <string>
 #include <vector>
+
+#include "platform/base/threads.h"
 
 namespace voiptest {
 
@@ -25,7 +25,7 @@ inline bool UseDiskDriver() {
 
 inline std::string TempPath(const std::string& name) {
   const char* dir = std::getenv("TMPDIR");
-  return std::string(dir && *dir ? dir : "/tmp") + "/ob2voip-" + std::to_string(::getpid()) + "-" + name;
+  return std::string(dir && *dir ? dir : "/tmp") + "/ob2voip-" + std::to_string(GetCurrentProcessId()) + "-" + name;
 }
 
 inline std::string Run(const std::string& command) {
