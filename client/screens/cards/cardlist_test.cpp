@@ -1,0 +1,373 @@
+// The card lists: the insertion re-sort against a stable sort and its own
+// plain form, the sort choice, the keys, and the list panes' reload, page
+// memory, marking rules and double click.
+#include "client/screens/cards/cardlist.h"
+
+#include "client/core/app/testsupport_test.h"
+#include "client/data/static/permanentdata.h"
+#include "client/net/packet.h"
+#include "client/ui/common/dialogrequests.h"
+#include "client/ui/controls/templates.h"
+#include "client/ui/panes/pane_test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+
+namespace {
+
+// ------------------------------------------------------------ the re-sort
+
+// Keys per entry and kind for the sort tests.
+struct KeyTable {
+    std::vector<std::vector<SSortKey>> keys; // [entry][kind]
+    CardKeyOf Of() const
+    {
+        return [this](std::size_t e, int k) { return keys[e][static_cast<std::size_t>(k)]; };
+    }
+};
+
+KeyTable RandomKeys(std::mt19937& rng, std::size_t n)
+{
+    static char16_t const* const names[] = {u"", u"가", u"나", u"Kim", u"Lee", u""};
+    KeyTable t;
+    for (std::size_t e = 0; e < n; ++e) {
+        std::vector<SSortKey> row;
+        for (int k = 0; k < kCardSortKinds; ++k)
+            row.push_back(k == kCardKeyFamilyName || k == kCardKeyTeam
+                              ? SSortKey(ZXStringW(names[rng() % 6]))
+                              : SSortKey(static_cast<std::int32_t>(rng() % 4)));
+        t.keys.push_back(row);
+    }
+    return t;
+}
+
+// The comparator list as one stable sort: the last pass decides, the
+// earlier ones only among its equal keys; a descending pass reverses the
+// order of equal keys, so each pass sorts the order so far, reversed for a
+// descending one.
+std::vector<std::size_t> ReferenceOrder(std::size_t n, std::vector<SCardComparator> const& list, KeyTable const& t)
+{
+    std::vector<std::size_t> order(n);
+    for (std::size_t i = 0; i < n; ++i) order[i] = i;
+    for (SCardComparator const& c : list) {
+        const auto k = static_cast<std::size_t>(c.kind);
+        if (c.descending)
+            std::reverse(order.begin(), order.end());
+        std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+            return c.descending ? t.keys[b][k] < t.keys[a][k] : t.keys[a][k] < t.keys[b][k];
+        });
+    }
+    return order;
+}
+
+TEST(cards_Resort, InsertionPassesAgreeWithAStableSortOnRandomListsWithTies)
+{
+    std::mt19937 rng(20261230);
+    for (int round = 0; round < 200; ++round) {
+        const std::size_t n = rng() % 40;
+        KeyTable t = RandomKeys(rng, n);
+        std::vector<SCardComparator> list;
+        for (int presses = static_cast<int>(rng() % 6); presses > 0; --presses)
+            ChooseCardSort(list, static_cast<int>(rng() % 9));
+        const auto plain = CardResortPlain(n, list, t.Of());
+        EXPECT_EQ(CardResort(n, list, t.Of()), plain) << "round " << round;
+        EXPECT_EQ(ReferenceOrder(n, list, t), plain) << "round " << round;
+    }
+}
+
+TEST(cards_Resort, MixedNumberAndTextKeysTakeThePlainPass)
+{
+    // A player missing from the table gives the number 0 on a text key.
+    KeyTable t;
+    for (char16_t const* name : {u"나", u"", u"가", u"-", u"나"}) {
+        std::vector<SSortKey> row(kCardSortKinds, SSortKey(0));
+        if (name[0] != u'-')
+            row[kCardKeyFamilyName] = SSortKey(ZXStringW(name));
+        t.keys.push_back(row);
+    }
+    for (bool down : {true, false}) {
+        const std::vector<SCardComparator> list {{kCardKeyFamilyName, down}};
+        EXPECT_EQ(CardResort(5, list, t.Of()), CardResortPlain(5, list, t.Of())) << down;
+    }
+}
+
+TEST(cards_Resort, AKindPressedThreeTimesAndKindFiveThenThree)
+{
+    std::vector<SCardComparator> list;
+    std::vector<bool> directions;
+    for (int i = 0; i < 3; ++i) {
+        ChooseCardSort(list, 2);
+        ASSERT_EQ(list.size(), 1u);
+        directions.push_back(list.back().descending);
+    }
+    EXPECT_EQ(directions, (std::vector<bool> {true, false, true}));
+    ChooseCardSort(list, 7);
+    ChooseCardSort(list, 2);
+    EXPECT_EQ(list, (std::vector<SCardComparator> {{7, true}, {2, false}})) << "the kind chosen last goes last";
+
+    // Position (kind 3) descending, and among equal positions the total
+    // (kind 5) ascending: the descending total order reversed by the
+    // descending position pass.
+    KeyTable t;
+    const std::int32_t rows[][2] = {{10, 1500}, {20, 1300}, {10, 1200}, {20, 1400}, {10, 1300}};
+    for (auto const& r : rows) {
+        std::vector<SSortKey> row(kCardSortKinds, SSortKey(0));
+        row[kCardKeyPosition] = SSortKey(r[0]);
+        row[kCardKeyTotal] = SSortKey(r[1]);
+        t.keys.push_back(row);
+    }
+    std::vector<SCardComparator> byFiveThenThree;
+    ChooseCardSort(byFiveThenThree, 5);
+    ChooseCardSort(byFiveThenThree, 3);
+    EXPECT_EQ(CardResort(5, byFiveThenThree, t.Of()), (std::vector<std::size_t> {1, 3, 2, 4, 0}));
+    // With a constant key a descending pass reverses the whole list and an
+    // ascending one leaves it.
+    std::vector<SCardComparator> constant {{12, true}};
+    EXPECT_EQ(CardResort(5, constant, t.Of()), (std::vector<std::size_t> {4, 3, 2, 1, 0}));
+    constant[0].descending = false;
+    EXPECT_EQ(CardResort(5, constant, t.Of()), (std::vector<std::size_t> {0, 1, 2, 3, 4}));
+}
+
+// ------------------------------------------------------------ the panes
+
+SCard Card(std::uint32_t id, std::uint32_t player, std::uint32_t grade = 0, bool locked = false, std::uint32_t kind = 0,
+           bool highlighted = false)
+{
+    SCard c;
+    c.cardId = id;
+    c.cardSerial = 7;
+    c.playerId = player;
+    c.grade = grade;
+    c.remainingGames = static_cast<std::int32_t>(id % 50);
+    c.inUse = locked ? 1 : 0;
+    c.kind = kind;
+    c.flag1 = highlighted ? 1 : 0;
+    return c;
+}
+
+class cards_ListPanes : public GraphSuite {
+protected:
+    void SetUp() override
+    {
+        folder = std::make_unique<TestProgramFolder>("cardlists");
+        folder->Region("DAK", {
+                                  {"cfg/nationality.xml", Nationality("korea")},
+                                  {"xml/_trow.xml", "<pane width=300 height=18><btn x=0 y=0 width=300 height=18 "
+                                                    "visible=1 checkbox=1/><img x=0 y=0 visible=0/></pane>"},
+                              });
+        pm = CPaneMan::GetInstance();
+        ASSERT_TRUE(pm->CreateRoot());
+        SPermanentDataSetup setup;
+        setup.loadThreads = 1;
+        data = std::make_unique<COBPermanentData>(std::move(setup));
+        for (std::uint32_t id = 600; id < 640; ++id) {
+            OBPlayer p;
+            p.lastName = ZXStringW(id % 2 ? u"이" : u"김");
+            OBPlayerVarAttrAndPosition b {};
+            b.position = static_cast<std::int16_t>(id % 5);
+            b.block.attr[0] = static_cast<std::int16_t>(id - 600);
+            p.blocks.SetAt(0, b);
+            data->m_players.SetAt(static_cast<std::int32_t>(id), p);
+        }
+        SetRememberedCardPage(0);
+    }
+    void TearDown() override
+    {
+        RegisterDialogOpener("CPlayerDetailGraphDlg", {});
+        list = nullptr;
+        delete CMyCardPool::Published();
+        data.reset();
+        DeletePaneSingletons();
+        folder.reset();
+    }
+    template <class List>
+    List* Open(std::vector<SCard> const& cards)
+    {
+        ZList<SCard> l;
+        for (SCard const& c : cards) l.AddTail(c);
+        CMyCardPool::GetInstance()->AssignCards(l);
+        ZRef<List> made = new List();
+        std::string text = "<pane width=300 height=180>";
+        for (int i = 0; i < PCardList::kRowsPerPage; ++i)
+            text += "<inr sel=0 pane=_trow x=0 y=" + std::to_string(i * 18) + " visible=1/>";
+        text += "</pane>";
+        EXPECT_EQ(LoadLayoutText(made.get(), std::u16string(text.begin(), text.end()), u"t", pm->GetRoot(), 0, -1, 0), 1);
+        made->InitialUpdateAll();
+        list = made.get();
+        return made.get();
+    }
+    int Click(int row)
+    {
+        ZRef<CPaneID> id = CPaneID::Make({row, 0});
+        return list->OnChildBtnClicked(id.get(), 0);
+    }
+    std::vector<std::uint32_t> Marked()
+    {
+        ZList<SCardData> out;
+        list->CollectMarked(out);
+        std::vector<std::uint32_t> ids;
+        for (SCardData* p = out.GetHeadPosition(); p;) ids.push_back(out.GetNext(p)->serialLow);
+        return ids;
+    }
+    std::uint32_t Shown(int row)
+    {
+        SCardData* d = PCardList::GetRowData(list->GetChildByIndex(row));
+        return list->GetChildByIndex(row)->IsVisible() && d ? d->serialLow : 0;
+    }
+
+    std::unique_ptr<TestProgramFolder> folder;
+    CPaneMan* pm = nullptr;
+    std::unique_ptr<COBPermanentData> data;
+    ZRef<PCardList> list;
+};
+
+TEST_F(cards_ListPanes, AnEmptyPoolShowsNothing)
+{
+    Open<POpenList>({});
+    EXPECT_EQ(list->ItemCount(), 0);
+    EXPECT_EQ(list->GetPage(), 0);
+    for (int r = 0; r < PCardList::kRowsPerPage; ++r) EXPECT_FALSE(list->GetChildByIndex(r)->IsVisible()) << r;
+    EXPECT_TRUE(Marked().empty());
+}
+
+TEST_F(cards_ListPanes, TheFirstHighlightedCardPicksThePageOfAReload)
+{
+    std::vector<SCard> cards;
+    for (std::uint32_t i = 1; i <= 25; ++i) cards.push_back(Card(i, 600 + i, 0, false, 0, i == 23 || i == 25));
+    Open<POpenList>(cards);
+    EXPECT_EQ(list->GetPage(), 2) << "the 23rd card is on the third page";
+    EXPECT_EQ(RememberedCardPage(), 2);
+    EXPECT_EQ(Shown(2), 23u);
+    EXPECT_EQ(Shown(5), 0u) << "past the entries";
+    // Without a highlighted card a reload (223) opens the first page.
+    for (SCard& c : cards) c.flag1 = 0;
+    ZList<SCard> l;
+    for (SCard const& c : cards) l.AddTail(c);
+    CMyCardPool::GetInstance()->AssignCards(l);
+    CSendPacket p(PCardList::kCardListMessage);
+    CInPacket in(p);
+    in.ReadU16();
+    EXPECT_EQ(list->OnPacket(PCardList::kCardListMessage, in), 0) << "never consumed";
+    EXPECT_EQ(list->GetPage(), 0);
+}
+
+TEST_F(cards_ListPanes, PagingIsRememberedAcrossLists)
+{
+    std::vector<SCard> cards;
+    for (std::uint32_t i = 1; i <= 25; ++i) cards.push_back(Card(i, 600 + i));
+    Open<POpenList>(cards);
+    list->NextPage();
+    list->NextPage();
+    EXPECT_EQ(list->GetPage(), 2);
+    EXPECT_EQ(RememberedCardPage(), 2);
+    list->NextPage();
+    EXPECT_EQ(list->GetPage(), 2) << "bounded by the page count";
+    EXPECT_EQ(RememberedCardPage(), 3) << "the memory is not bounded";
+    list->PrevPage();
+    EXPECT_EQ(list->GetPage(), 1);
+    // A tab shown (kind 20 with 1) restores the remembered page.
+    SetRememberedCardPage(0);
+    list->OnChildMenuCommand(nullptr, 0);
+    EXPECT_EQ(list->GetPage(), 1) << "only the value 1 restores";
+    list->OnChildMenuCommand(nullptr, 1);
+    EXPECT_EQ(list->GetPage(), 0);
+}
+
+TEST_F(cards_ListPanes, LockedAndUnmarkableClicks)
+{
+    Open<PRecycleList>({Card(1, 601), Card(2, 602, 0, true), Card(3, 603, 0, false, 2)});
+    ASSERT_EQ(list->ItemCount(), 3);
+    // The list keeps the pool's order (no comparator chosen yet).
+    EXPECT_EQ(Click(1), 1) << "a locked card swallows the click";
+    EXPECT_EQ(Click(2), 1) << "a special card is refused before the parent sees it";
+    EXPECT_TRUE(Marked().empty());
+    EXPECT_EQ(Click(0), 0);
+    EXPECT_EQ(Marked(), std::vector<std::uint32_t> {1});
+    EXPECT_EQ(Click(0), 0);
+    EXPECT_TRUE(Marked().empty()) << "again unmarks";
+    // The open list marks nothing, and the parent sees the click.
+    Open<POpenList>({Card(1, 601)});
+    EXPECT_EQ(Click(0), 0);
+    EXPECT_TRUE(Marked().empty());
+}
+
+TEST_F(cards_ListPanes, TheSixthRecycleMarkIsRefused)
+{
+    std::vector<SCard> cards;
+    for (std::uint32_t i = 1; i <= 7; ++i) cards.push_back(Card(i, 600 + i));
+    Open<PRecycleList>(cards);
+    for (int r = 0; r < 6; ++r) Click(r);
+    EXPECT_EQ(Marked(), (std::vector<std::uint32_t> {1, 2, 3, 4, 5}));
+    Click(2);
+    Click(6);
+    EXPECT_EQ(Marked(), (std::vector<std::uint32_t> {1, 2, 4, 5, 7})) << "unmarking frees a place";
+}
+
+TEST_F(cards_ListPanes, StrengthenMarksTheCardAndItsMaterial)
+{
+    // Player 601: cards 1 (grade 3), 2 (grade 0, locked), 3 (grade 0) and
+    // 4 (grade 0); player 602 has one card; 605's second card is +10.
+    Open<PStrengthenList>({Card(1, 601, 3), Card(2, 601, 0, true), Card(3, 601, 0), Card(4, 601, 0), Card(5, 602, 0),
+                           Card(6, 605, 9), Card(7, 605, 1)});
+    std::vector<std::uint32_t> markable;
+    for (int i = 0; i < list->ItemCount(); ++i)
+        if (list->Items()[i]->markable)
+            markable.push_back(list->Items()[i]->serialLow);
+    EXPECT_EQ(markable, (std::vector<std::uint32_t> {1, 3, 4})) << "a second strengthenable card of the player needed";
+    Click(0);
+    EXPECT_EQ(Marked(), (std::vector<std::uint32_t> {1, 3})) << "the first unmarked, unlocked grade-0 card";
+    Click(3);
+    EXPECT_EQ(Marked(), (std::vector<std::uint32_t> {3, 4})) << "the others unmarked, then the first free grade 0";
+    Click(3);
+    EXPECT_TRUE(Marked().empty());
+    EXPECT_EQ(Click(4), 0) << "a card without a partner: not markable, the parent sees the click";
+    EXPECT_EQ(Click(5), 1) << "a +10 card is never strengthenable";
+    EXPECT_TRUE(Marked().empty());
+}
+
+TEST_F(cards_ListPanes, SortingByGradeAndTheDoubleClick)
+{
+    Open<POpenList>({Card(1, 601, 2), Card(2, 602, 7), Card(3, 603, 0), Card(4, 604, 7)});
+    list->SortBy(kCardKeyGrade);
+    EXPECT_EQ((std::vector<std::uint32_t> {Shown(0), Shown(1), Shown(2), Shown(3)}),
+              (std::vector<std::uint32_t> {4, 2, 1, 3})) << "descending; equal grades reversed";
+    list->SortBy(kCardKeyGrade);
+    EXPECT_EQ((std::vector<std::uint32_t> {Shown(0), Shown(1), Shown(2), Shown(3)}),
+              (std::vector<std::uint32_t> {3, 1, 4, 2}));
+    std::vector<std::int64_t> opened;
+    RegisterDialogOpener("CPlayerDetailGraphDlg", [&](SDialogRequest const& r) { opened = r.values; });
+    ZRef<CPaneID> row1 = CPaneID::Make({1, 0}), row6 = CPaneID::Make({6, 0});
+    EXPECT_EQ(list->OnChildDblClicked(row1.get(), 0), 1);
+    EXPECT_EQ(opened, (std::vector<std::int64_t> {601, 2, 0}));
+    opened.clear();
+    EXPECT_EQ(list->OnChildDblClicked(row6.get(), 0), 0) << "no entry behind the row";
+    EXPECT_TRUE(opened.empty());
+}
+
+TEST_F(cards_ListPanes, KeysFromThePoolAndTheTable)
+{
+    Open<POpenList>({Card(1, 601, 4, true), Card(2, 999, 4)});
+    SCardKeySource s = DefaultCardKeySource();
+    s.inSquad = [](std::uint32_t p) { return p == 601; };
+    s.stdPrice = [](std::uint32_t p, std::uint32_t g) { return static_cast<std::int32_t>(p + g); };
+    SCardData const& known = *list->Items()[0];
+    struct Case {
+        int kind;
+        std::int32_t number;
+    } const cases[] = {{kCardKeyLocked, 1}, {kCardKeyGrade, 9}, {kCardKeyPosition, 1}, {kCardKeyTotal, 1},
+                       {kCardKeyStdPrice, 605}, {kCardKeyGames, 1}, {0, 0}, {19, 0}};
+    for (Case const& c : cases) {
+        SSortKey k = CardSortKey(known, c.kind, s);
+        EXPECT_EQ(k.kind, 0) << c.kind;
+        EXPECT_EQ(k.number, c.number) << c.kind;
+    }
+    EXPECT_EQ(CardSortKey(known, kCardKeyFamilyName, s).text, ZXStringW(u"이"));
+    for (int kind = 0; kind < kCardSortKinds; ++kind) {
+        SSortKey k = CardSortKey(*list->Items()[1], kind, s);
+        EXPECT_TRUE(k.kind == 0 && k.number == 0) << "a player the table lacks, kind " << kind;
+    }
+}
+
+} // namespace
