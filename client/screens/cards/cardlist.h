@@ -138,6 +138,8 @@ public:
 
     // Kinds 0 to 19 choose or flip a sort; any other re-applies the list.
     void SortBy(int kind);
+    // The sort header's buttons sort by their key kinds.
+    void SortByColumn(int column) override { SortBy(column); }
     void CollectMarked(ZList<SCardData>& out);
     void ToggleCard(SCardData const& record);
     void SetItemAt(int index, SCardData const& record);

@@ -1,13 +1,16 @@
 // The card lists: the insertion re-sort against a stable sort and its own
 // plain form, the sort choice, the keys, and the list panes' reload, page
-// memory, marking rules and double click.
+// memory, marking rules and double click; the card view's extended
+// paging, sort memory and face.
 #include "client/screens/cards/cardlist.h"
+#include "client/screens/cards/cardview.h"
 
 #include "client/core/app/testsupport_test.h"
 #include "client/data/static/permanentdata.h"
 #include "client/net/packet.h"
 #include "client/ui/common/dialogrequests.h"
 #include "client/ui/controls/templates.h"
+#include "client/ui/controls/txtctrl.h"
 #include "client/ui/panes/pane_test_support.h"
 
 #include <gtest/gtest.h>
@@ -147,6 +150,14 @@ SCard Card(std::uint32_t id, std::uint32_t player, std::uint32_t grade = 0, bool
     return c;
 }
 
+std::string RowsLayout()
+{
+    std::string text = "<pane width=300 height=180>";
+    for (int i = 0; i < PCardList::kRowsPerPage; ++i)
+        text += "<inr sel=0 pane=_trow x=0 y=" + std::to_string(i * 18) + " visible=1/>";
+    return text + "</pane>";
+}
+
 class cards_ListPanes : public GraphSuite {
 protected:
     void SetUp() override
@@ -154,6 +165,15 @@ protected:
         folder = std::make_unique<TestProgramFolder>("cardlists");
         folder->Region("DAK", {
                                   {"cfg/nationality.xml", Nationality("korea")},
+                                  {"xml/_tempty.xml", "<pane width=10 height=10></pane>"},
+                                  {"xml/_tlist.xml", RowsLayout()},
+                                  {"xml/_texp.xml", "<pane width=300 height=20><btn x=0 y=0 width=10 height=10 visible=1/>"
+                                                    "<btn x=20 y=0 width=10 height=10 visible=1/><btn x=40 y=0 "
+                                                    "width=10 height=10 visible=1/><btn x=60 y=0 width=10 height=10 "
+                                                    "visible=1/><inr sel=0 pane=_tpager x=80 y=0 visible=1/></pane>"},
+                                  {"xml/_tpager.xml", "<pane><btn x=0 y=0 width=10 height=10 visible=1/><btn x=20 y=0 "
+                                                      "width=10 height=10 visible=1/><txt x=40 y=0 width=30 height=10 "
+                                                      "visible=1/></pane>"},
                                   {"xml/_trow.xml", "<pane width=300 height=18><btn x=0 y=0 width=300 height=18 "
                                                     "visible=1 checkbox=1/><img x=0 y=0 visible=0/></pane>"},
                               });
@@ -176,7 +196,9 @@ protected:
     void TearDown() override
     {
         RegisterDialogOpener("CPlayerDetailGraphDlg", {});
+        CardSortMemory() = {};
         list = nullptr;
+        view = nullptr;
         delete CMyCardPool::Published();
         data.reset();
         DeletePaneSingletons();
@@ -189,10 +211,7 @@ protected:
         for (SCard const& c : cards) l.AddTail(c);
         CMyCardPool::GetInstance()->AssignCards(l);
         ZRef<List> made = new List();
-        std::string text = "<pane width=300 height=180>";
-        for (int i = 0; i < PCardList::kRowsPerPage; ++i)
-            text += "<inr sel=0 pane=_trow x=0 y=" + std::to_string(i * 18) + " visible=1/>";
-        text += "</pane>";
+        const std::string text = RowsLayout();
         EXPECT_EQ(LoadLayoutText(made.get(), std::u16string(text.begin(), text.end()), u"t", pm->GetRoot(), 0, -1, 0), 1);
         made->InitialUpdateAll();
         list = made.get();
@@ -217,10 +236,38 @@ protected:
         return list->GetChildByIndex(row)->IsVisible() && d ? d->serialLow : 0;
     }
 
+    // A card view of open lists over the pool's cards.
+    TCardView<POpenList>* OpenView(std::vector<SCard> const& cards)
+    {
+        ZList<SCard> l;
+        for (SCard const& c : cards) l.AddTail(c);
+        CMyCardPool::GetInstance()->AssignCards(l);
+        view = new TCardView<POpenList>();
+        std::string text = "<pane width=400 height=300><inr sel=0 pane=_tempty x=0 y=0 visible=1/>";
+        for (int i = 1; i <= 8; ++i) text += "<btn x=" + std::to_string(i * 20) + " y=0 width=18 height=14 visible=1/>";
+        text += "<inr sel=0 pane=_tlist x=0 y=20 visible=1/><txt x=0 y=0 width=10 height=10 visible=1/>"
+                "<inr sel=0 pane=_texp x=0 y=260 visible=1/><txt x=0 y=0 width=10 height=10 visible=1/>"
+                "<btn x=300 y=260 width=40 height=14 visible=1/></pane>";
+        EXPECT_EQ(LoadLayoutText(view.get(), std::u16string(text.begin(), text.end()), u"v", pm->GetRoot(), 0, -1, 0), 1);
+        view->InitialUpdateAll();
+        list = view->List();
+        return view.get();
+    }
+    void ClickView(std::initializer_list<int> path)
+    {
+        ZRef<CPaneID> id = CPaneID::Make(path);
+        view->OnChildBtnClicked(id.get(), 0);
+    }
+    bool Enabled(int child)
+    {
+        return view->GetChildByIndex(PCardView::kPager)->GetChildByIndex(child)->IsEnabled() != 0;
+    }
+
     std::unique_ptr<TestProgramFolder> folder;
     CPaneMan* pm = nullptr;
     std::unique_ptr<COBPermanentData> data;
     ZRef<PCardList> list;
+    ZRef<TCardView<POpenList>> view;
 };
 
 TEST_F(cards_ListPanes, AnEmptyPoolShowsNothing)
@@ -368,6 +415,102 @@ TEST_F(cards_ListPanes, KeysFromThePoolAndTheTable)
         SSortKey k = CardSortKey(*list->Items()[1], kind, s);
         EXPECT_TRUE(k.kind == 0 && k.number == 0) << "a player the table lacks, kind " << kind;
     }
+}
+
+TEST_F(cards_ListPanes, TheExtendedPagingOverTwentyFivePages)
+{
+    std::vector<SCard> cards;
+    for (std::uint32_t i = 1; i <= 250; ++i) cards.push_back(Card(i, 600 + i % 40));
+    OpenView(cards);
+    ASSERT_NE(list.get(), nullptr);
+    ASSERT_EQ(list->GetPageCount(), 25);
+    auto* text = dynamic_cast<CTxtCtrl*>(view->GetChildByIndex(PCardView::kPager)->GetChildByIndex(4)->GetChildByIndex(2));
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->GetRect().left, kExpandedPageTextX);
+    struct Case {
+        int from, button, to;
+    } const cases[] = {
+        {3, 3, 13}, {20, 3, 24}, {7, 2, 0}, {12, 2, 2}, {5, 0, 0}, {5, 1, 24}, {24, 3, 24}, {0, 2, 0},
+    };
+    for (Case const& c : cases) {
+        list->SetPage(c.from);
+        ClickView({PCardView::kPager, c.button});
+        EXPECT_EQ(list->GetPage(), c.to) << "from " << c.from << " by button " << c.button;
+        EXPECT_EQ(RememberedCardPage(), c.to);
+    }
+    list->SetPage(24);
+    ClickView({PCardView::kPager, 4, 0});
+    EXPECT_EQ(list->GetPage(), 23) << "the pager's previous";
+    view->UpdateAll();
+    EXPECT_TRUE(Enabled(0) && Enabled(1) && Enabled(2) && Enabled(3));
+    list->SetPage(24);
+    view->UpdateAll();
+    EXPECT_TRUE(Enabled(0) && Enabled(2));
+    EXPECT_FALSE(Enabled(1) || Enabled(3)) << "no page after the last";
+}
+
+TEST_F(cards_ListPanes, OnePageDisablesEveryPagingButton)
+{
+    for (int n : {0, 10}) {
+        std::vector<SCard> cards;
+        for (int i = 1; i <= n; ++i) cards.push_back(Card(static_cast<std::uint32_t>(i), 601));
+        OpenView(cards);
+        view->UpdateAll();
+        EXPECT_FALSE(Enabled(0) || Enabled(1) || Enabled(2) || Enabled(3)) << n << " cards";
+        auto* text = dynamic_cast<CTxtCtrl*>(view->GetChildByIndex(PCardView::kPager)->GetChildByIndex(4)->GetChildByIndex(2));
+        EXPECT_EQ(text->GetText(), u"") << n << " cards";
+    }
+}
+
+TEST_F(cards_ListPanes, TheSortMemoryAndItsReplay)
+{
+    OpenView({Card(1, 601, 2), Card(2, 602, 7), Card(3, 603, 0)});
+    CardSortMemory() = {5, 1};
+    ClickView({3});
+    EXPECT_EQ(CardSortMemory().column, 3);
+    EXPECT_EQ(CardSortMemory().descending, 0) << "another column resets the flag";
+    ClickView({3});
+    EXPECT_EQ(CardSortMemory().descending, 1) << "the same column inverts it";
+    EXPECT_EQ(view->SortColumn(), 3);
+    EXPECT_EQ(view->SortDescending(), 1);
+    ClickView({5});
+    EXPECT_EQ(CardSortMemory().column, 5);
+    EXPECT_EQ(CardSortMemory().descending, 0);
+    // Any other button forgets the view's column: the next tab show
+    // replays the remembered one (one click on button 4 here).
+    ClickView({PCardView::kExtend});
+    EXPECT_EQ(view->SortColumn(), 0);
+    CardSortMemory() = {kCardKeyGrade, 0};
+    const std::size_t before = list->Comparators().size();
+    view->OnChildMenuCommand(nullptr, 0);
+    EXPECT_EQ(list->Comparators().size(), before) << "only the value 1 replays";
+    view->OnChildMenuCommand(nullptr, 1);
+    EXPECT_EQ(view->SortColumn(), kCardKeyGrade);
+    ASSERT_FALSE(list->Comparators().empty());
+    EXPECT_EQ(list->Comparators().back().kind, kCardKeyGrade);
+    EXPECT_EQ(Shown(0), 2u) << "the highest grade first";
+    // The same column with another direction: one replay, then the view
+    // takes the remembered flag.
+    CardSortMemory().descending ^= 1;
+    const bool wasDescending = list->Comparators().back().descending;
+    view->OnChildMenuCommand(nullptr, 1);
+    EXPECT_NE(list->Comparators().back().descending, wasDescending);
+    EXPECT_EQ(view->SortDescending(), CardSortMemory().descending);
+}
+
+TEST_F(cards_ListPanes, TheFaceFollowsTheMouseNotThePage)
+{
+    std::vector<SCard> cards;
+    for (std::uint32_t i = 1; i <= 15; ++i) cards.push_back(Card(i, 600 + i, i % 10));
+    OpenView(cards);
+    ASSERT_NE(view->Face(), nullptr);
+    EXPECT_TRUE(view->FaceShown());
+    EXPECT_EQ(view->Face()->Player(), 601u) << "the first row after the initial update";
+    list->NextPage();
+    EXPECT_EQ(view->Face()->Player(), 601u) << "a page turn keeps the face";
+    ZRef<CPaneID> row2 = CPaneID::Make({PCardView::kList, 2});
+    view->OnChildMouseEnter(row2.get(), 0);
+    EXPECT_EQ(view->Face()->Player(), 613u);
 }
 
 } // namespace
