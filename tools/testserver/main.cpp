@@ -34,6 +34,7 @@
 #include <thread>
 
 #include "tools/testserver/squadcare.h"
+#include "tools/testserver/cardscreen.h"
 #include "tools/testserver/accountlobby.h"
 #include "tools/testserver/attributeroad.h"
 #include "tools/testserver/formationmessages.h"
@@ -228,6 +229,8 @@ int main(int argc, char** argv)
                                                                  [squad] { return squad->OwnTeamBody(); })),
             road.nation, moreAccounts.empty()), road.nation)), ob2test::AccountSkillSlots(*account));
         ro.secondRespond = ob2test::WithAttributeRaises(std::move(ro.secondRespond), squad);
+        // The card screen: the account's cards and unopened counts.
+        ro.secondRespond = ob2test::WithCardScreenMessages(std::move(ro.secondRespond), *account);
         // The squad care requests (renewals, releases, recovery and cure
         // outside rooms, the squad asked again) ahead of the other roads.
         ro.secondRespond = ob2test::WithSquadCareMessages(std::move(ro.secondRespond),

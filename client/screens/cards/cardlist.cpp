@@ -242,6 +242,7 @@ void PCardList::Reload(int /*reason*/)
             }
         SetPage(target);
         RestorePage();
+        LogInfo("[PCardList] %d cards listed, page %d of %d", m_items.GetCount(), m_page + 1, GetPageCount());
     }
     if (CPane* parent = GetParent())
         parent->UpdateAll();

@@ -194,14 +194,45 @@ public:
 
 // A row of a card list; its drawing and commands are the row's own
 // (cardrow.h).
+// Row colours: grey, blue when highlighted, black when markable, brown
+// whenever locked.
+constexpr std::uint32_t kCardRowGrey = 0xff666666, kCardRowBlue = 0xff4d7cce, kCardRowBlack = 0xff000000,
+                        kCardRowBrown = 0xffb17619;
+std::uint32_t CardRowColour(SCardData const& row);
+// The price band (0-4) of an auction standard price and its tooltip.
+struct SCardPriceBand {
+    int band = 0;
+    std::u16string text;
+};
+SCardPriceBand CardPriceBand(std::int32_t price);
+// The conversion's level range by grade; "" outside 0 to 9.
+std::u16string CardLevelRangeText(std::uint32_t grade);
+// 1000 LP x (grade + 1); 0 outside 0 to 9.
+std::int64_t CardExtensionPrice(std::uint32_t grade);
+std::u16string CardExtensionQuestion(std::uint32_t grade);
+
 class PCardListitem : public CInrCtrl, public SpecialPlayerBuffInfo {
 public:
+    PCardListitem();
+    int OnPacket(int type, CInPacket& packet) override;
+    int OnChildBtnClicked(CPaneID* id, std::intptr_t param) override;
+    int OnChildRClicked(CPaneID* id, std::intptr_t param) override;
+    int OnChildItemData(CPaneID* id, std::intptr_t param) override;
+
     std::uint32_t ShownPlayer() const { return m_player; }
     std::uint32_t ShownLocked() const { return m_locked; }
+    bool Pending() const { return m_pending; }
+    // The context menu (the chosen entry, -1 dismissed) and the auction
+    // search for the row's player; the defaults pop the menu up and search
+    // through the card screen.
+    static inline std::function<int(std::vector<std::u16string> const&)> m_menu;
+    static inline std::function<void(std::uint32_t)> m_search;
 
 protected:
+    int TakeAnswer(int type, CInPacket& packet);
     std::uint32_t m_player = 0;
     std::uint32_t m_locked = 0;
+    bool m_pending = false;
 };
 
 // The player detail graph of a card (player, grade, option): the dialog

@@ -67,6 +67,11 @@ int PCardView::OnChildBtnClicked(CPaneID* id, std::intptr_t param)
     }
     if (CPaneID::IsDirect(id, kExtend))
         LogInfo("[PCardView] the expired cards' extension asked for");
+    if (PCardList* list = GetNthDescendant<PCardList>(0, true); list && IsVisible()) {
+        SCardData const* first = list->EntryOfRow(0);
+        LogInfo("[PCardView] sort %d (%s), page %d of %d, first card %u", m_sortColumn, m_descending ? "flipped" : "first",
+                list->GetPage() + 1, list->GetPageCount(), first ? first->serialLow : 0u);
+    }
     return r;
 }
 
