@@ -20,7 +20,7 @@ struct CardScreenState {
     std::array<std::uint32_t, 8> league {};
     // The next opened card's id and the players the openings give in turn.
     std::uint32_t nextId = 9100;
-    std::vector<std::uint32_t> prizes {1101, 1102, 1103};
+    std::vector<std::uint32_t> prizes {1021, 1022, 1023};
     std::size_t opened = 0;
 };
 // The counts as 243 and 244 carry them.

@@ -8,6 +8,7 @@
 #include "client/core/app/testsupport_test.h"
 #include "client/data/static/permanentdata.h"
 #include "client/net/packet.h"
+#include "client/ui/common/dialog_test_support.h"
 #include "client/ui/common/dialogrequests.h"
 #include "client/ui/controls/templates.h"
 #include "client/ui/controls/txtctrl.h"
@@ -150,11 +151,11 @@ SCard Card(std::uint32_t id, std::uint32_t player, std::uint32_t grade = 0, bool
     return c;
 }
 
-std::string RowsLayout()
+std::string RowsLayout(char const* row = "_trow")
 {
     std::string text = "<pane width=300 height=180>";
     for (int i = 0; i < PCardList::kRowsPerPage; ++i)
-        text += "<inr sel=0 pane=_trow x=0 y=" + std::to_string(i * 18) + " visible=1/>";
+        text += std::string("<inr sel=0 pane=") + row + " x=0 y=" + std::to_string(i * 18) + " visible=1/>";
     return text + "</pane>";
 }
 
@@ -166,6 +167,7 @@ protected:
         folder->Region("DAK", {
                                   {"cfg/nationality.xml", Nationality("korea")},
                                   {"xml/_tempty.xml", "<pane width=10 height=10></pane>"},
+                                  {"xml/_cardrow.xml", SampleLayoutWithTestImages("_cardrow.xml")},
                                   {"xml/_tlist.xml", RowsLayout()},
                                   {"xml/_texp.xml", "<pane width=300 height=20><btn x=0 y=0 width=10 height=10 visible=1/>"
                                                     "<btn x=20 y=0 width=10 height=10 visible=1/><btn x=40 y=0 "
@@ -205,13 +207,13 @@ protected:
         folder.reset();
     }
     template <class List>
-    List* Open(std::vector<SCard> const& cards)
+    List* Open(std::vector<SCard> const& cards, char const* row = "_trow")
     {
         ZList<SCard> l;
         for (SCard const& c : cards) l.AddTail(c);
         CMyCardPool::GetInstance()->AssignCards(l);
         ZRef<List> made = new List();
-        const std::string text = RowsLayout();
+        const std::string text = RowsLayout(row);
         EXPECT_EQ(LoadLayoutText(made.get(), std::u16string(text.begin(), text.end()), u"t", pm->GetRoot(), 0, -1, 0), 1);
         made->InitialUpdateAll();
         list = made.get();
@@ -415,6 +417,41 @@ TEST_F(cards_ListPanes, KeysFromThePoolAndTheTable)
         SSortKey k = CardSortKey(*list->Items()[1], kind, s);
         EXPECT_TRUE(k.kind == 0 && k.number == 0) << "a player the table lacks, kind " << kind;
     }
+}
+
+TEST_F(cards_ListPanes, RowsDrawTheirCards)
+{
+    SCard special = Card(4, 604, 2, false, 5);
+    special.expiryDate.wYear = 2027;
+    special.expiryDate.wMonth = 3;
+    special.expiryDate.wDay = 9;
+    Open<PRecycleList>({Card(1, 601, 9, true, 0, true), Card(2, 602, 3, false, 0, true), Card(3, 603, 0), special,
+                        Card(5, 999, 1)},
+                       "_cardrow");
+    auto text = [&](int row, int child) {
+        auto* t = dynamic_cast<CTxtCtrl*>(list->GetChildByIndex(row)->GetChildByIndex(child));
+        return t ? t->GetText() : u"(none)";
+    };
+    auto colour = [&](int row) {
+        auto* t = dynamic_cast<CTxtCtrl*>(list->GetChildByIndex(row)->GetChildByIndex(7));
+        return t ? t->m_fontColor : 0u;
+    };
+    auto shown = [&](int row, int child) { return list->GetChildByIndex(row)->GetChildByIndex(child)->IsVisible(); };
+    EXPECT_EQ(text(0, 3), u"+10");
+    EXPECT_EQ(text(0, 11), u"1") << "games left";
+    EXPECT_EQ(text(0, 9), u"1") << "the base total";
+    EXPECT_EQ(colour(0), kCardRowBrown) << "locked wins over highlighted";
+    EXPECT_TRUE(shown(0, 16)) << "the lock";
+    EXPECT_EQ(colour(1), kCardRowBlue);
+    EXPECT_FALSE(shown(1, 16));
+    EXPECT_EQ(colour(2), kCardRowBlack) << "markable";
+    EXPECT_EQ(colour(3), kCardRowGrey) << "a special card is not recyclable";
+    EXPECT_EQ(text(3, 11), u"-") << "a term card";
+    EXPECT_EQ(text(3, 21), u"2027-03-09 만료");
+    EXPECT_FALSE(shown(3, 13) || shown(3, 14) || shown(3, 15)) << "no commands on special cards";
+    EXPECT_TRUE(shown(2, 13) && shown(2, 14) && shown(2, 15));
+    EXPECT_EQ(list->GetChildByIndex(2)->GetChildByIndex(14)->GetTooltipText(), u"레벨 1 선수로 교환");
+    EXPECT_EQ(text(4, 3), u"") << "a player the table lacks draws nothing";
 }
 
 TEST_F(cards_ListPanes, TheExtendedPagingOverTwentyFivePages)

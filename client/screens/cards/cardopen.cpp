@@ -215,8 +215,11 @@ int PCardOpenBase::OnChildBtnClicked(CPaneID* id, std::intptr_t param)
         if (child != r.button)
             continue;
         if (!OpenSpecial(r.button, r.kind)) {
+            // Modal: the confirmation sends the request for this pane.
             ZRef<CMessageCardOpen> ask = new CMessageCardOpen(m_family, static_cast<std::uint8_t>(r.kind), this);
-            if (!ask->Create())
+            if (ask->Create())
+                ask->DoModal();
+            else
                 LogError("[PCardOpen] the open confirmation did not load");
         }
         return 1;
@@ -351,7 +354,7 @@ PCardOpenSS2010::PCardOpenSS2010()
 // ------------------------------------------------------------ confirmation
 
 CMessageCardOpen::CMessageCardOpen(std::uint32_t family, std::uint8_t index, CPane* screen)
-    : Base(kMessageCardOpenLayout, 2), m_family(family), m_index(index), m_screen(screen)
+    : Base(kMessageCardOpenLayout, kPopupDepth), m_family(family), m_index(index), m_screen(screen)
 {
     RegisterChildCreator(&NewPane<CImgCtrl>, SStaticID {kFrame});
     RegisterChildCreator(&NewPane<CTxtCtrl>, SStaticID {kQuestion});

@@ -117,6 +117,8 @@ public:
     enum : int { kFrame = 0, kQuestion = 1, kOpenOne = 2, kCancel = 3, kOpenTen = 4 };
     static constexpr int kTen = 10;
     static constexpr int kOneX = 100, kCancelX = 168;
+    // Over the main bar, as the other question boxes.
+    static constexpr int kPopupDepth = 6;
 
     CMessageCardOpen(std::uint32_t family, std::uint8_t index, CPane* screen);
     int OnInitialUpdate() override;

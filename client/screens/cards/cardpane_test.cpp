@@ -9,6 +9,7 @@
 #include "client/net/packet.h"
 #include "client/ui/controls/txtctrl.h"
 #include "client/ui/panes/pane_test_support.h"
+#include "platform/testing/capture.h"
 #include "tools/testserver/cardscreen.h"
 
 #include <gtest/gtest.h>
@@ -133,6 +134,63 @@ TEST(cards_Open, FamiliesRequestsAndAnswers)
             }
         }
     }
+}
+
+std::vector<std::uint8_t> FromHex(std::string const& hex)
+{
+    std::vector<std::uint8_t> out;
+    for (std::size_t i = 0; i + 1 < hex.size(); i += 2)
+        out.push_back(static_cast<std::uint8_t>(std::stoi(hex.substr(i, 2), nullptr, 16)));
+    return out;
+}
+
+// The requests and an accepted answer as Python's struct packs them,
+// written apart from the client and the test server.
+TEST(cards_Open, TheBodiesAsPythonPacksThem)
+{
+    int status = -1;
+    const std::string out = CommandOutput(
+        "python3 -c \"import struct; "
+        "print(struct.pack('<HB',180,0).hex()); print(struct.pack('<HB',181,7).hex()); "
+        "print(struct.pack('<HBB',182,4,4).hex()); print(struct.pack('<HB',183,6).hex()); "
+        "print(struct.pack('<HBIII',89,7,442000,1,0)[:11].hex()); "
+        "print(struct.pack('<HBBQIBIBBB8H8HIH',224,1,3,(1<<32)|9100,1021,4,30,0,0,0,*([0]*16),3000,50).hex())\"",
+        &status);
+    if (status != 0)
+        GTEST_SKIP() << "python3 is not available";
+    std::vector<std::string> lines;
+    for (std::size_t at = 0, nl; (nl = out.find('\n', at)) != std::string::npos; at = nl + 1)
+        lines.push_back(out.substr(at, nl - at));
+    ASSERT_EQ(lines.size(), 6u) << out;
+    EXPECT_EQ(CardOpenRequestBytes(0, 0), FromHex(lines[0]));
+    EXPECT_EQ(CardOpenRequestBytes(1, 7), FromHex(lines[1]));
+    EXPECT_EQ(CardOpenRequestBytes(2, 4), FromHex(lines[2]));
+    EXPECT_EQ(CardOpenRequestBytes(3, 6), FromHex(lines[3]));
+    EXPECT_EQ(CardOpenRequestBytes(5, 0), FromHex(lines[4]));
+    const std::vector<std::uint8_t> body = FromHex(lines[5]);
+    CSendPacket p;
+    p.Init(-1);
+    p.WriteBytes(body.data(), static_cast<std::uint32_t>(body.size()));
+    CInPacket in(p);
+    in.ReadU16();
+    SCardOpenAnswer a;
+    ASSERT_TRUE(ReadCardOpenAnswer(in, a));
+    EXPECT_TRUE(a.accepted);
+    EXPECT_EQ(a.openType, 3);
+    EXPECT_EQ(a.card.cardId, 9100u);
+    EXPECT_EQ(a.card.cardSerial, 1u);
+    EXPECT_EQ(a.card.playerId, 1021u);
+    EXPECT_EQ(a.card.grade, 4u);
+    EXPECT_EQ(a.card.remainingGames, 30);
+    ob2test::CardRecord c;
+    c.id = 9100;
+    c.serial = 1;
+    c.playerId = 1021;
+    c.grade = 4;
+    c.remaining = 30;
+    c.price = 3000;
+    c.rate = 50;
+    EXPECT_EQ(ob2test::CardOpenAccepted(224, 3, c).payload, body) << "the test server writes the same";
 }
 
 TEST(cards_Open, TheCountsOfTheUserRecord)
