@@ -454,6 +454,30 @@ TEST_F(cards_ListPanes, RowsDrawTheirCards)
     EXPECT_EQ(text(4, 3), u"") << "a player the table lacks draws nothing";
 }
 
+TEST_F(cards_ListPanes, AConversionAnswerForARowThatDidNotAskOnlyClearsTheFace)
+{
+    OpenView({Card(1, 601, 2), Card(2, 602, 3)});
+    ASSERT_EQ(view->Face()->Player(), 601u);
+    auto* row = dynamic_cast<PCardListitem*>(list->GetChildByIndex(1));
+    ASSERT_NE(row, nullptr);
+    EXPECT_FALSE(row->Pending());
+    CSendPacket p(237);
+    p.WriteString(ZXStringW(u""));
+    p.WriteU32(602);
+    CInPacket in(p);
+    in.ReadU16();
+    EXPECT_EQ(row->OnPacket(237, in), 0) << "every row sees the answer";
+    EXPECT_EQ(view->Face()->Player(), 0u) << "the card face cleared";
+    // A body that ends early is refused without reading past it.
+    view->Face()->SetCard(601, 2, 1);
+    CSendPacket cut(237);
+    cut.WriteU16(5);
+    CInPacket short_(cut);
+    short_.ReadU16();
+    EXPECT_EQ(row->OnPacket(237, short_), 0);
+    EXPECT_EQ(view->Face()->Player(), 601u);
+}
+
 TEST_F(cards_ListPanes, TheExtendedPagingOverTwentyFivePages)
 {
     std::vector<SCard> cards;

@@ -140,6 +140,21 @@ CPane* NewCardPane()
     return pane.get();
 }
 
+// A tab list holds one empty record per tab (its rows are the tabs); the
+// first tab is chosen until another is.
+void FillTabs(CSelCtrl* tabs, int count)
+{
+    if (!tabs)
+        return;
+    if (tabs->ItemCount() != count) {
+        tabs->Items().RemoveAll();
+        for (int i = 0; i < count; ++i) tabs->Items().Add(ZRef<CTRLDATA>(new CTRLDATA()));
+        tabs->RefreshItems(0);
+    }
+    if (tabs->GetCurSel() < 0)
+        tabs->SelectItem(0, 1, 0);
+}
+
 void ShowCardPane(CPane* pane, bool show)
 {
     if (pane)
@@ -232,9 +247,7 @@ int PCardMine::OnChildSelChanged(CPaneID* id, std::intptr_t param)
 
 int PCardMine::OnInitialUpdate()
 {
-    // The first tab is shown until another is chosen.
-    if (CSelCtrl* tabs = Tabs(); tabs && tabs->GetCurSel() < 0)
-        tabs->SelectItem(0, 1, 0);
+    FillTabs(Tabs(), kPages);
     if (TestServer())
         if (CSelCtrl* tabs = Tabs())
             for (int i : {4, 5, 6}) ShowCardPane(tabs->GetChildByIndex(i), false);
@@ -268,8 +281,7 @@ int PCardMain::OnChildSelChanged(CPaneID* id, std::intptr_t param)
 
 int PCardMain::OnInitialUpdate()
 {
-    if (CSelCtrl* tabs = Tabs(); tabs && tabs->GetCurSel() < 0)
-        tabs->SelectItem(0, 1, 0);
+    FillTabs(Tabs(), 3);
     if (TestServer())
         if (CSelCtrl* tabs = Tabs())
             for (int i : {1, 2}) ShowCardPane(tabs->GetChildByIndex(i), false);
