@@ -66,12 +66,6 @@ SCardKeySource DefaultCardKeySource()
     return s;
 }
 
-int CardPlayerTotal(std::uint32_t player, COBPermanentData const* data)
-{
-    OBPlayerVarAttrAndPosition const* base = BaseRecord(player, data);
-    return base ? SumPlayerStats(base->block, false) : 0;
-}
-
 SSortKey CardSortKey(SCardData const& card, int kind, SCardKeySource const& source)
 {
     OBPlayerVarAttrAndPosition const* base = BaseRecord(card.playerId, source.data);

@@ -71,8 +71,6 @@ SCardKeySource DefaultCardKeySource();
 SSortKey CardSortKey(SCardData const& card, int kind, SCardKeySource const& source);
 // The list's sort: the process's sources.
 SSortKey GetSortKey(SCardData const& card, int kind);
-// The total of the player's base attributes; 0 when the table lacks him.
-int CardPlayerTotal(std::uint32_t player, COBPermanentData const* data = nullptr);
 
 // One comparator: kind and direction. The descending comparator of kind k
 // gives 1 when key(x) < key(y), else -1; the ascending one -1 when
