@@ -7,6 +7,10 @@
 #include "client/core/app/testsupport_test.h"
 #include "client/data/managers/session.h"
 #include "client/net/packet.h"
+#include "client/ui/common/dialog_test_support.h"
+#include "client/ui/common/dialogrequests.h"
+#include "client/ui/common/obdialog.h"
+#include "platform/msgbox/msgbox.h"
 #include "client/ui/controls/txtctrl.h"
 #include "client/ui/panes/pane_test_support.h"
 #include "platform/testing/capture.h"
@@ -238,6 +242,7 @@ protected:
     {
         folder = std::make_unique<TestProgramFolder>("cardconfirm");
         folder->Region("DAK", {{"cfg/nationality.xml", Nationality("korea")},
+                               {"xml/_messagepopup.xml", kTestMessagePopup},
                                {"xml/_messagecardopen.xml",
                                 "<pane width=320 height=170><img x=0 y=0 width=320 height=170 visible=1/>"
                                 "<txt x=16 y=16 width=288 height=96 visible=1/>"
@@ -272,6 +277,68 @@ TEST_F(cards_Confirmation, TheTenButtonOnlyWithTenOwned)
                   ten ? 128 : CMessageCardOpen::kCancelX);
         ask->Close();
     }
+}
+
+TEST_F(cards_Confirmation, OpenAnswersShowTheRefusalOrOpenTheirDialog)
+{
+    SetHeadlessBoxAnswering(true);
+    std::vector<std::u16string> shown;
+    SetMessageBoxResponder([&](std::u16string_view text, std::u16string_view, UINT) {
+        shown.emplace_back(text);
+        return IDOK;
+    });
+    std::vector<std::string> opened;
+    std::vector<std::vector<std::int64_t>> values;
+    for (char const* name : {"CCardOpenDetailDlg", "CCardContinueOpenDetailDlg"})
+        RegisterDialogOpener(name, [&, name](SDialogRequest const& r) {
+            opened.push_back(name);
+            values.push_back(r.values);
+        });
+    ob2test::CardRecord card;
+    card.id = 9100;
+    card.serial = 1;
+    card.playerId = 1021;
+    card.grade = 3;
+    auto deliver = [](CPane& pane, ob2test::OutMessage const& m) {
+        CSendPacket p;
+        p.Init(-1);
+        p.WriteBytes(m.payload.data(), static_cast<std::uint32_t>(m.payload.size()));
+        CInPacket in(p);
+        const int type = in.ReadU16();
+        return pane.OnPacket(type, in);
+    };
+    ZRef<PCardOpen> question = new PCardOpen();
+    ZRef<PCardOpenW> w = new PCardOpenW();
+    EXPECT_EQ(deliver(*question, ob2test::CardOpenRefusal(224, u"오픈할 카드가 없습니다.")), 1);
+    EXPECT_EQ(shown, std::vector<std::u16string> {u"오픈할 카드가 없습니다."}) << "the server's own text";
+    EXPECT_TRUE(opened.empty());
+    struct Case {
+        CPane* pane;
+        std::uint16_t id;
+        std::uint8_t type;
+        char const* dialog;
+        std::vector<std::int64_t> head;
+    } const cases[] = {
+        {question.get(), 224, 7, "CCardOpenDetailDlg", {7, 1, 0, 1, 0, 3}},
+        {question.get(), 224, 5, "CCardContinueOpenDetailDlg", {0, 5}},
+        {w.get(), 226, 8, "CCardOpenDetailDlg", {8, 0}},
+        {w.get(), 226, 2, "CCardContinueOpenDetailDlg", {2, 2}},
+    };
+    for (Case const& c : cases) {
+        opened.clear();
+        values.clear();
+        EXPECT_EQ(deliver(*c.pane, ob2test::CardOpenAccepted(c.id, c.type, card)), 1);
+        ASSERT_EQ(opened, std::vector<std::string> {c.dialog}) << c.id << "/" << int(c.type);
+        ASSERT_GE(values[0].size(), c.head.size());
+        EXPECT_EQ(std::vector<std::int64_t>(values[0].begin(), values[0].begin() + static_cast<long>(c.head.size())), c.head)
+            << c.id << "/" << int(c.type);
+    }
+    opened.clear();
+    EXPECT_EQ(deliver(*w, ob2test::CardOpenAccepted(224, 0, card)), 0) << "another tab's answer is not taken";
+    EXPECT_TRUE(opened.empty());
+    for (char const* name : {"CCardOpenDetailDlg", "CCardContinueOpenDetailDlg"}) RegisterDialogOpener(name, {});
+    SetMessageBoxResponder(nullptr);
+    SetHeadlessBoxAnswering(false);
 }
 
 } // namespace
