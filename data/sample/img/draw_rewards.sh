@@ -1,0 +1,46 @@
+#!/usr/bin/env bash
+# Draws the reward screens' pictures: the stamp card's backgrounds by
+# mission kind (attendance blue, league red, world tour green), its stamps,
+# today's frame and the 22 pictures of the stamping animation per kind.
+# Backgrounds are 24-bit BMPs; stamps and animation pictures 32-bit BMPs
+# with alpha, so the card shows through. Stored under their ".tga" names.
+set -euo pipefail
+cd "$(dirname "$0")"
+mkdir -p result/new
+colours=('#2f6fd8' '#d03030' '#2fa04a')
+alpha() { convert "${@:1:$#-1}" -define bmp:format=bmp4 -type TrueColorAlpha "BMP:${@: -1}"; }
+for k in 0 1 2; do
+  c=${colours[$k]}
+  # The card: a dark frame, a strip of the kind's colour under the title
+  # and a cream panel holding the fourteen cells (70 x 70, 77 apart, from
+  # x 6, y 317).
+  args=(-size 546x530 xc:'#1c2a44' -fill "$c" -draw "rectangle 0,0 545,38"
+        -fill '#243452' -draw "rectangle 10,140 536,270"
+        -fill '#f4ecd8' -draw "rectangle 2,286 543,476")
+  for d in $(seq 0 13); do
+    x=$(( (d % 7) * 77 + 6 )); y=$(( (d / 7) * 77 + 317 ))
+    args+=(-fill '#e4d8bc' -stroke '#b8a888' -draw "rectangle $x,$y $((x + 69)),$((y + 69))" -stroke none)
+  done
+  convert "${args[@]}" -type TrueColor "BMP3:result/new/stampcard_bg$k.tga.bmp"
+  # The stamp: a ring with a star of the kind's colour.
+  alpha -size 64x64 xc:none -fill none -stroke "$c" -strokewidth 4 -draw "circle 32,28 32,6" \
+    -stroke none -fill "$c" -draw "polygon 32,12 37,24 50,24 40,32 44,45 32,37 20,45 24,32 14,24 27,24" \
+    "result/new/stamp$k.tga.bmp"
+  # The animation: the stamp comes down large onto the cell (its centre 106,
+  # 82 from the picture's corner) in seven pictures, then a ring spreads and
+  # fades in fifteen more.
+  for f in $(seq 1 22); do
+    if [ "$f" -le 7 ]; then
+      r=$(( 44 - (f - 1) * 3 ))
+      draw=(-fill none -stroke "$c" -strokewidth 5 -draw "circle 106,78 106,$((78 - r))")
+    else
+      r=$(( 26 + (f - 7) * 1 )); a=$(( 255 - (f - 7) * 16 ))
+      hex=$(printf '%02x' "$a")
+      draw=(-fill none -stroke "${c}${hex}" -strokewidth 3 -draw "circle 106,78 106,$((78 - r))")
+    fi
+    alpha -size 150x130 xc:none "${draw[@]}" "result/new/stamp${k}_$f.tga.bmp"
+  done
+done
+# Today's cell: a red frame.
+alpha -size 70x70 xc:none -fill none -stroke '#e02828' -strokewidth 3 -draw "rectangle 1,1 68,68" \
+  result/new/stamp_today.tga.bmp
