@@ -36,6 +36,13 @@ Responder WithRewardRoad(Responder inner)
                 out.push_back({MakeDailyStampCode(2)});
                 log("[reward] stamp card refreshed (334/2)");
                 break;
+            case 3: {
+                Writer w;
+                w.U32(0).U32(kLotteryPrize);
+                out.push_back({OutMessage::Make(108, w.bytes())});
+                log("[reward] LP lottery won: 100000 LP (108)");
+                break;
+            }
             default:
                 break;
             }

@@ -311,8 +311,8 @@ void RegisterLobbyMain()
     static CLobbyNewsData news;
     SetNewsItemData(&news);
     RegisterShopItemDialog();
-    // The stamp card (334).
-    RegisterDailyStampScreen();
+    // The stamp card (334) and the LP lottery.
+    RegisterRewardScreens();
     SetBarSources({&ShopProducts, &OwnedItems});
     // A screen's guide is the script's page of its screen kind (1 for the
     // league play screen).

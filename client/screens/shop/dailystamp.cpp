@@ -1,5 +1,7 @@
 // The stamp card, its stamping animation and its reward popup.
 #include "client/screens/shop/dailystamp.h"
+#include "client/screens/shop/lplottery.h"
+#include "client/screens/shop/magicbonus.h"
 
 #include "client/core/app/localizedtext.h"
 #include "client/core/app/log.h"
@@ -321,10 +323,13 @@ void RegisterFinder(char const* name)
 }
 } // namespace
 
-void RegisterDailyStampScreen()
+void RegisterRewardScreens()
 {
     RegisterFinder<PDailyStamp>("dailystamp");
     RegisterFinder<CRewardPopup2>("rewardpopup2");
+    RegisterFinder<CLpLotteryDialog>("lplottery");
+    RegisterFinder<CMagicUniformBonusDialog>("magicbonus");
+    RegisterMagicBonusDialogs();
     RegisterDialogOpener(kDailyStampDialog, [](SDialogRequest const& r) {
         if (r.values.empty())
             return;

@@ -116,5 +116,6 @@ private:
 // The line of the reward popup for a stamp kind; empty for another kind.
 std::u16string StampRewardLine(int kind);
 
-// Lets 334's handler reach the stamp card.
-void RegisterDailyStampScreen();
+// Lets 334's handler reach the stamp card, and input scripts the card, its
+// reward popup and the LP lottery.
+void RegisterRewardScreens();

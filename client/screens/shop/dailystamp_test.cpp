@@ -80,7 +80,7 @@ protected:
         region = std::make_unique<TextTestRegion>("korea", files);
         pm = CPaneMan::GetInstance();
         ASSERT_TRUE(pm->CreateRoot());
-        RegisterDailyStampScreen();
+        RegisterRewardScreens();
         SetClientConnectionForTesting(&connection);
         PDailyStamp::SetClockForTesting([this] { return now; });
         SetHeadlessBoxAnswering(true);

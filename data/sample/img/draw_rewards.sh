@@ -44,3 +44,16 @@ done
 # Today's cell: a red frame.
 alpha -size 70x70 xc:none -fill none -stroke '#e02828' -strokewidth 3 -draw "rectangle 1,1 68,68" \
   result/new/stamp_today.tga.bmp
+# The LP lottery's wheel: eight frames of a wheel of eight coloured parts
+# turning by an eighth.
+mkdir -p lottery
+wheel=('#d83030' '#f0a020' '#f0e040' '#40b040' '#30a0d8' '#3050d0' '#9040c0' '#e060a0')
+for f in $(seq 0 7); do
+  args=(-size 120x120 xc:'#1c2a44')
+  for p in $(seq 0 7); do
+    a=$(( p * 45 + f * 45 / 8 * 1 + f * 6 )); b=$(( a + 45 ))
+    args+=(-fill "${wheel[$p]}" -draw "path 'M 60,60 L $(python3 -c "import math;print('%d,%d'%(60+56*math.cos(math.radians($a)),60+56*math.sin(math.radians($a))))") A 56,56 0 0,1 $(python3 -c "import math;print('%d,%d'%(60+56*math.cos(math.radians($b)),60+56*math.sin(math.radians($b))))") Z'")
+  done
+  args+=(-fill white -draw "circle 60,60 60,50" -fill '#f0f0f0' -draw "polygon 54,0 66,0 60,12")
+  convert "${args[@]}" -type TrueColor "BMP3:lottery/wheel$f.tga.bmp"
+done
