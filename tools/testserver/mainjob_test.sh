@@ -713,6 +713,11 @@ print(player, kind, count, steps)' "$body19" 2>&1) || fail "message 19 does not 
   # LP lottery: 108 with 100,000 LP; the wheel ends on it and closes.
   grep -q '\[CLpLotteryDialog\] ended on 100,000 LP' "$out" || fail "the LP lottery did not end on the prize won"
   grep -q '\[CLpLotteryDialog\] closed' "$out" || fail "the LP lottery's button did not close it"
+  # Uniform bonus roulette: 100 with 1,200 LP; the spin ends on it and the
+  # server hears of it (44).
+  grep -q '\[CMagicUniformBonusDialog\] result: 1,200 LP' "$out" || fail "the bonus roulette did not end on the bonus"
+  grep -q '\[testserver\] \[reward\] message 44: bonus shown' "$out" || fail "the bonus result was not reported (44)"
+  grep -q '\[CMagicUniformBonusDialog\] closed' "$out" || fail "the bonus roulette's button did not close it"
   # The room's requests decoded on their own with Python's struct.
   /usr/bin/python3 "$top/tools/testserver/check_roombodies.py" "$out" >"$state/roombodies.txt" 2>&1 ||
     { cat "$state/roombodies.txt"; fail "the room's request bodies"; }

@@ -43,9 +43,19 @@ Responder WithRewardRoad(Responder inner)
                 log("[reward] LP lottery won: 100000 LP (108)");
                 break;
             }
+            case 4: {
+                // Card kind 2, 1,200 LP, no event.
+                Writer w;
+                w.U32(2).U32(0).U32(kBonusLp).U8(0);
+                out.push_back({OutMessage::Make(100, w.bytes())});
+                log("[reward] uniform bonus: 1200 LP (100)");
+                break;
+            }
             default:
                 break;
             }
+        } else if (m.id == 44 && state->cues[m.connection] >= 4) {
+            log(m.fields.empty() ? "[reward] message 44: bonus shown" : "[reward] message 44: malformed");
         } else if (m.id == 114) {
             log(m.fields.empty() ? "[reward] message 114: stamp card thrown away" : "[reward] message 114: malformed");
             if (m.fields.empty())

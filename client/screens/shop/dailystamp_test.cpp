@@ -76,6 +76,7 @@ protected:
             AddSamplePictures(files);
             AddSamplePictures(files, "result/new");
             AddSamplePictures(files, "item");
+            AddSamplePictures(files, "roulette");
         }
         region = std::make_unique<TextTestRegion>("korea", files);
         pm = CPaneMan::GetInstance();

@@ -56,6 +56,7 @@ protected:
         if (shots) {
             AddSamplePictures(files);
             AddSamplePictures(files, "lottery");
+            AddSamplePictures(files, "roulette");
         }
         region = std::make_unique<TextTestRegion>("korea", files);
         pm = CPaneMan::GetInstance();

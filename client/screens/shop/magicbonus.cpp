@@ -142,6 +142,9 @@ void CMagicUniformBonusDialog::Start()
         gauge->SetPos(kMagicBonusGaugeMax, kMagicBonusGaugeMs, 0);
     }
     Show(k.spin, true);
+    if (CPane* spin = GetChildByIndex(k.spin))
+        if (auto* wheel = dynamic_cast<CImgCtrl*>(spin->GetChildByIndex(0)))
+            wheel->PlayFrames();
     Show(k.item, true);
     if (auto* t = dynamic_cast<CTxtCtrl*>(GetChildByIndex(k.prompt)))
         t->SetText(ToU16String(FormatLocalized(m_form == 2 ? kWaiting2 : kWaiting1)), 1);

@@ -57,3 +57,25 @@ for f in $(seq 0 7); do
   args+=(-fill white -draw "circle 60,60 60,50" -fill '#f0f0f0' -draw "polygon 54,0 66,0 60,12")
   convert "${args[@]}" -type TrueColor "BMP3:lottery/wheel$f.tga.bmp"
 done
+# The magic uniform bonus roulettes: the frame before and at the result
+# (a gold rim), the four card kinds' pictures (and a fifth and a sixth for
+# the second form), the picture before the start, and the LP mark. The
+# spinning part turns the lottery's wheel frames.
+mkdir -p roulette shop
+for w in 400x340 420x360; do
+  convert -size $w xc:'#1c2a44' -fill '#243a64' -draw "rectangle 8,40 $(( ${w%x*} - 9 )),$(( ${w#*x} - 9 ))" \
+    -type TrueColor "BMP3:roulette/bg_${w}_0.tga.bmp"
+  convert -size $w xc:'#1c2a44' -fill '#243a64' -stroke '#e0b030' -strokewidth 4 \
+    -draw "rectangle 8,40 $(( ${w%x*} - 9 )),$(( ${w#*x} - 9 ))" -type TrueColor "BMP3:roulette/bg_${w}_1.tga.bmp"
+done
+kinds=('#c0c0c0' '#e0b030' '#4080e0' '#c04040' '#40a040' '#a040c0')
+for k in $(seq 0 5); do
+  convert -size 80x100 xc:'#1c2a44' -fill "${kinds[$k]}" -stroke white -strokewidth 2 -draw "roundrectangle 6,4 73,95 8,8" \
+    -fill white -stroke none -draw "circle 40,40 40,22" -draw "rectangle 22,62 58,80" \
+    -type TrueColor "BMP3:roulette/kind$k.tga.bmp"
+done
+convert -size 120x120 xc:'#1c2a44' -fill '#e0b030' -draw "polygon 40,30 90,60 40,90" -type TrueColor "BMP3:roulette/ready.tga.bmp"
+convert -size 48x48 xc:'#1c2a44' -fill '#f0c040' -stroke '#a07010' -strokewidth 3 -draw "circle 24,24 24,4" \
+  -stroke none -fill '#a07010' -draw "rectangle 14,14 18,34" -draw "rectangle 14,30 24,34" \
+  -draw "rectangle 27,14 31,34" -draw "rectangle 27,14 36,18" -draw "rectangle 27,22 36,26" -draw "rectangle 33,14 36,26" \
+  -type TrueColor "BMP3:shop/_lp.tga.bmp"
