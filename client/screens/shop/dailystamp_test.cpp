@@ -14,6 +14,7 @@
 #include "client/ui/common/dialogrequests.h"
 #include "client/ui/controls/txtctrl.h"
 #include "client/ui/panes/pane_test_support.h"
+#include "client/ui/panes/timerman.h"
 #include "platform/msgbox/msgbox.h"
 #include "platform/testing/scopedenv.h"
 
@@ -292,3 +293,35 @@ TEST_F(dailystamp_Card, HideForTodayWritesTheRegistryTheHandlerReads)
 }
 
 } // namespace
+
+namespace {
+int g_timerMs = 0;
+int TimerClock() { return g_timerMs; }
+} // namespace
+
+// The animation runs on an 80 ms pane timer; a day off the card is placed
+// on the last cell and marks nothing.
+TEST_F(dailystamp_Card, AnimationStepsEvery80MsAndADayOffTheCardMarksNothing)
+{
+    g_timerMs = 1000;
+    CTimerMan::SetClock(&TimerClock);
+    now = MakeSystemTime(2026, 12, 7, 20, 0, 0, 0);
+    Card(0, 6);
+    Deliver({1, 20, 302, 3});
+    PDailyStamp* card = Shown();
+    ASSERT_NE(card, nullptr);
+    g_timerMs += 79;
+    CTimerMan::GetInstance()->Tick();
+    EXPECT_EQ(card->AnimationFrame(), 0);
+    g_timerMs += 1;
+    CTimerMan::GetInstance()->Tick();
+    EXPECT_EQ(card->AnimationFrame(), 1);
+    EXPECT_EQ(card->GetChildByIndex(kStampAnimation)->GetRect().left, StampAnimationPosition(13).first);
+    for (int i = 0; i < 30; ++i) {
+        g_timerMs += 80;
+        CTimerMan::GetInstance()->Tick();
+    }
+    EXPECT_EQ(card->AnimationFrame(), kStampFrames);
+    EXPECT_EQ(CMyInfo::GetInstance()->GetDailyStampRecord().StampCount(), 6) << "day 20 is off the card";
+    CTimerMan::SetClock(nullptr);
+}

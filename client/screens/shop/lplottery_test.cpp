@@ -5,6 +5,7 @@
 #include "client/ui/common/dialog_test_support.h"
 #include "client/ui/controls/txtctrl.h"
 #include "client/ui/panes/pane_test_support.h"
+#include "client/ui/panes/timerman.h"
 
 #include <gtest/gtest.h>
 
@@ -113,3 +114,24 @@ TEST_F(lplottery_Dialog, AnAmountOutsideTheTableEndsOnTheFirstPrize)
 }
 
 } // namespace
+
+namespace {
+int g_timerMs = 0;
+int TimerClock() { return g_timerMs; }
+} // namespace
+
+// The amount steps at the wheel's frame delay (60 ms in the sample layout).
+TEST_F(lplottery_Dialog, StepsAtTheWheelsFrameDelay)
+{
+    g_timerMs = 500;
+    CTimerMan::SetClock(&TimerClock);
+    ZRef<CLpLotteryDialog> dialog = new CLpLotteryDialog(5000);
+    ASSERT_TRUE(dialog->Create());
+    g_timerMs += 59;
+    CTimerMan::GetInstance()->Tick();
+    EXPECT_EQ(dialog->CurrentStep(), 0);
+    g_timerMs += 1;
+    CTimerMan::GetInstance()->Tick();
+    EXPECT_EQ(dialog->CurrentStep(), 1);
+    CTimerMan::SetClock(nullptr);
+}
