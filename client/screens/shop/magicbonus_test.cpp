@@ -4,7 +4,11 @@
 // form without candidates, and the event's extra in nation 5.
 #include "client/screens/shop/magicbonus.h"
 
+#include "client/core/app/nation.h"
 #include "client/data/managers/session.h"
+#include "client/handlers/rewardmessages.h"
+#include "client/net/packet.h"
+#include "client/ui/common/handlertest_util.h"
 #include "client/data/managers/shop.h"
 #include "client/screens/login/login_test_support.h"
 #include "client/ui/common/dialog_test_support.h"
@@ -13,10 +17,12 @@
 #include "client/ui/controls/txtctrl.h"
 #include "client/ui/panes/pane_test_support.h"
 #include "platform/msgbox/msgbox.h"
+#include "tools/testserver/wire.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <string>
 
 namespace {
 
@@ -227,3 +233,64 @@ TEST_F(magicbonus_Dialog, FormTwoAtOnceAndWithoutCandidatesOrItem)
 }
 
 } // namespace
+
+namespace {
+
+ob2test::Bytes FromHex(char const* hex)
+{
+    ob2test::Bytes out;
+    for (const char* p = hex; p[0] && p[1]; p += 2)
+        out.push_back(static_cast<std::uint8_t>(std::stoi(std::string(p, 2), nullptr, 16)));
+    return out;
+}
+
+void Receive(std::uint16_t id, char const* hex, int (*handler)(CInPacket&))
+{
+    ob2test::Bytes wire;
+    CInPacket in = OpenServerMessage(ob2test::OutMessage::Make(id, FromHex(hex)), id, wire);
+    handler(in);
+    EXPECT_EQ(in.GetRemaining(), 0u) << id;
+}
+
+// Bodies as Python's struct writes them, apart from the test server:
+//   100: '<IIIB' (2, 0, 1100, 1), the event name "송크란" (u16 count,
+//        UTF-16LE), '<II' (100, 10)
+//   101: '<BBIIIIIB' (1, 0, 3, 0, 2000, 302, 2, 2 candidates), '<II' (302,
+//        999), '<B' event flag 1; in nation 5 then the name and '<II' (200, 10)
+constexpr char k100[] = "02000000000000004c040000010300a1c16cd080b7640000000a000000";
+constexpr char k101[] = "01000300000000000000d00700002e01000002000000022e010000e703000001";
+constexpr char k101Event[] =
+    "01000300000000000000d00700002e01000002000000022e010000e7030000010300a1c16cd080b7c80000000a000000";
+
+} // namespace
+
+TEST_F(magicbonus_Dialog, BodiesAsPythonWritesThemInBothNationForms)
+{
+    SetNationCodeForTesting(kMagicBonusEventNation);
+    Receive(100, k100, OnUniformBonus);
+    CMagicUniformBonusDialog* d = Shown();
+    ASSERT_NE(d, nullptr);
+    EXPECT_TRUE(Visible(d, 3));
+    EXPECT_EQ(d->ShownAmount(), 1000u);
+    EXPECT_NE(d->EventText().find(u"송크란이벤트"), std::u16string::npos);
+    Click(d, 8);
+    Spin(d);
+    Click(d, 9);
+    ASSERT_EQ(boxes.size(), 1u) << "closing explains the event";
+
+    Receive(101, k101Event, OnUniformBonusList);
+    auto* d2 = Shown<CMagicUniformBonusDialog2>();
+    ASSERT_NE(d2, nullptr);
+    EXPECT_EQ(d2->ShownAmount(), 1800u);
+    Click(d2, 12);
+
+    // Elsewhere the event flag brings no fields: the body ends after it.
+    SetNationCodeForTesting(0);
+    Receive(101, k101, OnUniformBonusList);
+    d2 = Shown<CMagicUniformBonusDialog2>();
+    ASSERT_NE(d2, nullptr);
+    EXPECT_TRUE(Visible(d2, 5)) << "selector 3";
+    EXPECT_EQ(d2->ShownAmount(), 2000u);
+    EXPECT_TRUE(d2->EventText().empty());
+    SetNationCodeForTesting(-1);
+}
