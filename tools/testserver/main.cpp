@@ -37,6 +37,7 @@
 #include "tools/testserver/cardscreen.h"
 #include "tools/testserver/accountlobby.h"
 #include "tools/testserver/attributeroad.h"
+#include "tools/testserver/rewardroad.h"
 #include "tools/testserver/formationmessages.h"
 #include "tools/testserver/lobbyroad.h"
 #include "tools/testserver/moreaccounts.h"
@@ -229,6 +230,8 @@ int main(int argc, char** argv)
                                                                  [squad] { return squad->OwnTeamBody(); })),
             road.nation, moreAccounts.empty()), road.nation)), ob2test::AccountSkillSlots(*account));
         ro.secondRespond = ob2test::WithAttributeRaises(std::move(ro.secondRespond), squad);
+        // The reward screens' pushes on cue (stamp card).
+        ro.secondRespond = ob2test::WithRewardRoad(std::move(ro.secondRespond));
         // The card screen: the account's cards and unopened counts.
         ro.secondRespond = ob2test::WithCardScreenMessages(std::move(ro.secondRespond), *account);
         // The squad care requests (renewals, releases, recovery and cure
