@@ -514,8 +514,9 @@ TEST_F(EngineHost, TheSameSeedPlaysTheSameMatchDrawnAndUndrawn)
         return Played {m->resultHash, m->mGameTimeInSeconds, m->teams[0].teamStats.numGoals,
                        m->teams[1].teamStats.numGoals, D3D9TestStateCallCount() - before};
     };
-    // An undrawn match first: the process's first match sets up what later
-    // ones find in place.
+    // An undrawn match first: in a longer match a process's first match
+    // plays apart from its later ones of the same seed (something it sets up
+    // stays for the next), which is not what this test looks at.
     play(false);
     Played const undrawn = play(false), drawn = play(true), undrawnAgain = play(false);
     {
