@@ -41,19 +41,6 @@ ClientRecord Record(const char* name, int gamePort = 0) {
   return r;
 }
 
-// A UDP port nobody holds at this moment.
-int FreeUdpPort() {
-  netlibtest::StartLayer();
-  NetSocket* s = NetSockOpen(2, 2, 17);
-  SOCKADDR a{};
-  NetAddrInit(&a, 0, 0);
-  NetSockBind(s, &a, sizeof a);
-  SOCKADDR b{};
-  NetSockInfo(s, NetFourCC("bind"), 0, &b, sizeof b);
-  NetSockClose(s);
-  return NetAddrGetPort(&b);
-}
-
 std::string Traced(const std::function<void()>& f) {
   testing::internal::CaptureStdout();
   f();
@@ -211,7 +198,7 @@ TEST(ConnectionFactory, RelayAnswersThatFailTheEntry) {
 }
 
 TEST(ConnectionFactory, ARelayPortConnectsToTheNegotiationServersAddressOnThatPort) {
-  const int port = FreeUdpPort();
+  const int port = nettest::FreeUdpPort();
   RelayStandin standin({"--reply", "1," + std::to_string(port)});
   Negotiation n;
   n.Run();
@@ -232,7 +219,7 @@ TEST(ConnectionFactory, SilentShortAndAbsentServersFailAtTheFiftySecondLimit) {
       standin = std::make_unique<RelayStandin>(std::vector<std::string>{mode});
     } else {
       // A port where nobody listens: refused.
-      SoccerNet::FactorySetRelayServer("127.0.0.1", FreeUdpPort());
+      SoccerNet::FactorySetRelayServer("127.0.0.1", nettest::FreeUdpPort());
     }
     nettest::FakeClock clock;
     Negotiation n;
@@ -244,10 +231,10 @@ TEST(ConnectionFactory, SilentShortAndAbsentServersFailAtTheFiftySecondLimit) {
     }
     if (std::string(mode) != "none") {
       EXPECT_EQ(n.f.Entry(1).state, 1) << mode << ": still waiting before the limit";
-      clock.Advance(SoccerNet::kAttemptMs - 100);
+      clock.Advance(49900);
       n.f.Update();
       EXPECT_EQ(n.f.Entry(1).state, 1) << mode;
-      clock.Advance(50000 + 1 - (SoccerNet::kAttemptMs - 100));
+      clock.Advance(101);
       n.f.Update();
     } else {
       clock.Advance(50001);
@@ -267,7 +254,7 @@ struct Users {
   Users(int n, bool relay) {
     for (int i = 0; i < n; ++i) {
       const std::string name(1, char('A' + (i + 1) % n));  // "B", "C", ..., "A": the local entry is not always first
-      records.push_back(Record(name.c_str(), relay ? 0 : FreeUdpPort()));
+      records.push_back(Record(name.c_str(), relay ? 0 : nettest::FreeUdpPort()));
     }
     for (int i = 0; i < n; ++i) {
       cores.push_back(std::make_unique<Core>());

@@ -96,8 +96,8 @@ TEST(Core, TheHandshakeDropsASilentPeerAtItsBound) {
   const std::uint32_t waited = g_hostNow.load() - start;
   a.join();
   SoccerNet::SetTickSource(nullptr);
-  EXPECT_GE(waited, SoccerNet::kHandshakeMs);
-  EXPECT_LT(waited, SoccerNet::kHandshakeMs + 5000) << "not much beyond its bound";
+  EXPECT_GE(waited, 60000u);
+  EXPECT_LT(waited, 65000u) << "not much beyond its bound";
   EXPECT_EQ(g_dropped, std::vector<int>{star.hostIndex[1]});
   EXPECT_TRUE(star.host.Connections().IsConnected(star.hostIndex[0]));
   EXPECT_FALSE(star.host.Connections().IsConnected(star.hostIndex[1]));

@@ -1,0 +1,231 @@
+// The peer connection manager: its keys, options and drops, star and full
+// mesh, the time-out into the traversal state or closed, a failing
+// traversal answer, and the update from the socket layer's idle routine.
+#include "engine/bridge/net/connapi.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "engine/bridge/net/net_testing.h"
+#include "engine/bridge/netlib/netlib_testing.h"
+#include "engine/bridge/netlib/netsock.h"
+
+namespace {
+
+using namespace SoccerNet;
+
+ClientRecord Record(const char* name, int port) {
+  ClientRecord r;
+  r.address = r.lanAddress = nettest::kLoopback;
+  r.gamePort = std::uint16_t(port);
+  std::strncpy(r.name, name, sizeof r.name);
+  return r;
+}
+
+std::vector<ConnEvent> g_events;
+ConnApi* g_dropFrom = nullptr;
+void Record_(ConnApi* api, const ConnEvent& e, void*) {
+  g_events.push_back(e);
+  if (g_dropFrom == api) ConnApiDropPeer(api, nullptr, 2);  // a drop from inside the callback
+}
+
+TEST(ConnApi, BothSidesBuildTheSamePairKeyAndTheLinkKeyNamesWhoConnects) {
+  char ab[32], ba[32];
+  ConnPairKey("alice", "bob", 7, ab);
+  ConnPairKey("bob", "alice", 7, ba);
+  EXPECT_STREQ(ab, ba);
+  char k[32];
+  ConnPairKey("ab", "a", 7, k);
+  // h("a") = 0x61; h("ab") = (0x61 << 5) ^ 0x62.
+  EXPECT_STREQ(k, "00000061-00000c42-00000007");
+  char link[80];
+  EXPECT_TRUE(ConnLinkKey("$1", "$2", true, false, link, int(sizeof link))) << "full mesh: the smaller text connects";
+  EXPECT_STREQ(link, "$1-$2");
+  EXPECT_FALSE(ConnLinkKey("$2", "$1", true, true, link, int(sizeof link)));
+  EXPECT_STREQ(link, "$1-$2") << "the same key on the other side";
+  EXPECT_TRUE(ConnLinkKey("$9", "$1", false, true, link, int(sizeof link))) << "star: the joining side connects";
+  EXPECT_STREQ(link, "$9-$1");
+  EXPECT_FALSE(ConnLinkKey("$1", "$9", false, false, link, int(sizeof link)));
+  EXPECT_STREQ(link, "$9-$1");
+}
+
+TEST(ConnApi, OptionsRefuseWhatTheyShould) {
+  netlibtest::StartLayer();
+  ConnApi* api = ConnApiNew(0, 6, nullptr, nullptr);
+  ASSERT_NE(api, nullptr);
+  const struct {
+    const char* selector;
+    int value;
+    int result;
+  } cases[] = {{"ctim", 5000, -1}, {"ctim", 9999, -1}, {"ctim", 10000, 0}, {"time", 20000, 0},
+               {"dtim", 1000, 0},  {"tctl", 0, -1},    {"voip", 0, -1},     {"what", 0, -1},
+               {"peer", 1, 0},     {"vset", 0, 0},     {"auto", 0, 0},      {"dist", 3, -1}};
+  for (const auto& k : cases) {
+    const std::uint8_t* s = reinterpret_cast<const std::uint8_t*>(k.selector);
+    const std::uint32_t code = std::uint32_t(s[0]) << 24 | std::uint32_t(s[1]) << 16 | std::uint32_t(s[2]) << 8 | s[3];
+    EXPECT_EQ(ConnApiSetOption(api, code, k.value, 0, nullptr), k.result) << k.selector << " " << k.value;
+  }
+  ConnApiFree(api);
+}
+
+// Two managers on 127.0.0.1 (full mesh unless star): each one's records,
+// own name first or second as given.
+struct Pair {
+  ConnApi* a;
+  ConnApi* b;
+  int pa, pb;
+  explicit Pair(bool star) {
+    netlibtest::StartLayer();
+    pa = nettest::FreeUdpPort();
+    pb = nettest::FreeUdpPort();
+    a = ConnApiNew(pa, 6, &Record_, nullptr);
+    b = ConnApiNew(pb, 6, &Record_, nullptr);
+    for (ConnApi* x : {a, b}) {
+      ConnApiSetOption(x, NetFourCC("auto"), 0, 0, nullptr);
+      ConnApiSetOption(x, NetFourCC("upnp"), 0, 0, nullptr);
+      ConnApiSetOption(x, NetFourCC("peer"), star ? 0 : 1, 0, nullptr);
+    }
+    ConnApiStart(a, "DA2-EN", "alpha", nullptr);
+    ConnApiStart(b, "DA2-EN", "beta", nullptr);
+    const ClientRecord users[2] = {Record("alpha", pa), Record("beta", pb)};
+    EXPECT_TRUE(ConnApiHost(a, users, 2, 9));
+    EXPECT_TRUE(ConnApiJoin(b, users, 2, 9));
+  }
+  ~Pair() {
+    ConnApiFree(a);
+    ConnApiFree(b);
+  }
+  int GameState(ConnApi* x, int i) { return ConnApiPeers(x).clients[i].game.state; }
+};
+
+TEST(ConnApi, TwoManagersConnectTheirGameConnectionsAndReportEachChange) {
+  for (bool star : {false, true}) {
+    g_events.clear();
+    Pair p(star);
+    ASSERT_TRUE(netlibtest::WaitFor([&] {
+      ConnApiPoll(p.a);
+      ConnApiPoll(p.b);
+      return p.GameState(p.a, 1) == kConnConnected && p.GameState(p.b, 0) == kConnConnected;
+    })) << (star ? "star" : "full mesh");
+    EXPECT_EQ(ConnApiOwnIndex(p.a), 0);
+    EXPECT_EQ(ConnApiOwnIndex(p.b), 1);
+    EXPECT_NE(ConnApiPeers(p.a).clients[1].link, nullptr);
+    // 0 -> 1 and 1 -> 3 on each side.
+    int toConnecting = 0, toConnected = 0;
+    for (const ConnEvent& e : g_events) {
+      EXPECT_EQ(e.kind, 0);
+      toConnecting += e.oldState == kConnStart && e.newState == kConnConnecting;
+      toConnected += e.oldState == kConnConnecting && e.newState == kConnConnected;
+    }
+    EXPECT_EQ(toConnecting, 2);
+    EXPECT_EQ(toConnected, 2);
+    ConnApiStop(p.a);
+    EXPECT_EQ(ConnApiMode(p.a), 0);
+    EXPECT_EQ(ConnApiPeers(p.a).count, 0);
+  }
+}
+
+TEST(ConnApi, AJoiningSideInStarModeConnectsOnlyToTheFirstClient) {
+  netlibtest::StartLayer();
+  const int pj = nettest::FreeUdpPort(), ph = nettest::FreeUdpPort();
+  ConnApi* join = ConnApiNew(pj, 6, nullptr, nullptr);
+  ConnApi* host = ConnApiNew(ph, 6, nullptr, nullptr);
+  for (ConnApi* x : {join, host}) {
+    ConnApiSetOption(x, NetFourCC("auto"), 0, 0, nullptr);
+    ConnApiSetOption(x, NetFourCC("upnp"), 0, 0, nullptr);
+  }
+  ConnApiStart(join, "g", "c", nullptr);
+  ConnApiStart(host, "g", "h", nullptr);
+  const ClientRecord users[3] = {Record("h", ph), Record("b", nettest::FreeUdpPort()), Record("c", pj)};
+  ConnApiJoin(join, users, 3, 1);
+  ConnApiHost(host, users, 3, 1);
+  ConnApiPoll(join);
+  ConnApiPoll(host);
+  EXPECT_EQ(ConnApiPeers(join).clients[0].game.state, kConnConnecting);
+  EXPECT_EQ(ConnApiPeers(join).clients[1].game.state, kConnStart) << "not the other joining client";
+  EXPECT_EQ(ConnApiPeers(host).clients[1].game.state, kConnConnecting);
+  EXPECT_EQ(ConnApiPeers(host).clients[2].game.state, kConnConnecting) << "the host connects to all";
+  // Neither the host entry nor the own entry is dropped.
+  EXPECT_EQ(ConnApiDropPeer(join, "h", -1), 0);
+  EXPECT_EQ(ConnApiDropPeer(join, "c", -1), 2);
+  EXPECT_EQ(ConnApiPeers(join).count, 3);
+  EXPECT_EQ(ConnApiDropPeer(join, "b", -1), 1);
+  EXPECT_EQ(ConnApiPeers(join).count, 2);
+  EXPECT_EQ(ConnApiDropPeer(join, "nobody", -1), -1);
+  ConnApiFree(join);
+  ConnApiFree(host);
+}
+
+TEST(ConnApi, AConnectionThatDoesNotComeUpMovesToTraversalOrClosedAfterCtim) {
+  for (bool crss : {true, false}) {
+    nettest::FakeClock clock;
+    netlibtest::StartLayer();
+    const int port = nettest::FreeUdpPort();
+    ConnApi* api = ConnApiNew(port, 6, nullptr, nullptr);
+    ConnApiSetOption(api, NetFourCC("auto"), 0, 0, nullptr);
+    ConnApiSetOption(api, NetFourCC("upnp"), 0, 0, nullptr);
+    ConnApiSetOption(api, NetFourCC("crss"), crss ? 1 : 0, 0, nullptr);
+    ConnApiStart(api, "g", "me", nullptr);
+    const ClientRecord users[2] = {Record("me", port), Record("silent", nettest::FreeUdpPort())};
+    ConnApiHost(api, users, 2, 3);
+    ConnApiPoll(api);
+    ASSERT_EQ(ConnApiPeers(api).clients[1].game.state, kConnConnecting);
+    clock.Advance(10000);
+    ConnApiPoll(api);
+    EXPECT_EQ(ConnApiPeers(api).clients[1].game.state, kConnConnecting) << "not beyond 10000 ms yet";
+    clock.Advance(1);
+    ConnApiPoll(api);
+    EXPECT_EQ(ConnApiPeers(api).clients[1].game.state, crss ? kConnTraversal : kConnClosed);
+    if (crss) {
+      // No traversal host is configured: the exchange fails and closes it.
+      for (int i = 0; i < 50 && ConnApiPeers(api).clients[1].game.state == kConnTraversal; ++i) ConnApiPoll(api);
+      EXPECT_EQ(ConnApiPeers(api).clients[1].game.state, kConnClosed);
+    }
+    ConnApiFree(api);
+  }
+}
+
+TEST(ConnApi, ADropFromInsideTheCallbackWaitsForTheNextUpdate) {
+  netlibtest::StartLayer();
+  g_events.clear();
+  const int port = nettest::FreeUdpPort();
+  ConnApi* api = ConnApiNew(port, 6, &Record_, nullptr);
+  ConnApiSetOption(api, NetFourCC("auto"), 0, 0, nullptr);
+  ConnApiSetOption(api, NetFourCC("upnp"), 0, 0, nullptr);
+  ConnApiSetOption(api, NetFourCC("peer"), 1, 0, nullptr);
+  ConnApiStart(api, "g", "me", nullptr);
+  const ClientRecord users[3] = {Record("me", port), Record("x", port + 1), Record("y", port + 2)};
+  ConnApiHost(api, users, 3, 3);
+  g_dropFrom = api;
+  ConnApiPoll(api);  // the events of this update ask to drop entry 2
+  g_dropFrom = nullptr;
+  EXPECT_EQ(ConnApiPeers(api).count, 2) << "removed at the end of the update, not inside the callback";
+  EXPECT_STREQ(ConnApiPeers(api).clients[1].record.name, "x");
+  ConnApiFree(api);
+}
+
+TEST(ConnApi, WithAutoOnTheSocketLayersIdleRoutineRunsTheUpdate) {
+  netlibtest::StartLayer();
+  const int port = nettest::FreeUdpPort();
+  ConnApi* api = ConnApiNew(port, 6, nullptr, nullptr);
+  ConnApiSetOption(api, NetFourCC("upnp"), 0, 0, nullptr);
+  ConnApiSetOption(api, NetFourCC("peer"), 1, 0, nullptr);
+  ConnApiStart(api, "g", "me", nullptr);
+  const ClientRecord users[2] = {Record("me", port), Record("x", port + 1)};
+  ConnApiSetOption(api, NetFourCC("auto"), 0, 0, nullptr);
+  ConnApiHost(api, users, 2, 3);
+  NetSockRunIdle();
+  EXPECT_EQ(ConnApiPeers(api).clients[1].game.state, kConnStart) << "auto off";
+  ConnApiSetOption(api, NetFourCC("auto"), 1, 0, nullptr);
+  EXPECT_TRUE(netlibtest::WaitFor([&] {
+    NetSockRunIdle();
+    return ConnApiPeers(api).clients[1].game.state == kConnConnecting;
+  }));
+  ConnApiSetOption(api, NetFourCC("auto"), 0, 0, nullptr);
+  ConnApiFree(api);
+}
+
+}  // namespace
