@@ -2,9 +2,11 @@
 #include "engine/bridge/net/connapi.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <new>
 
+#include "engine/bridge/net/dazuri.h"
 #include "engine/bridge/net/packets.h"
 #include "engine/bridge/netlib/netgamelink.h"
 #include "engine/bridge/netlib/netgameutil.h"
@@ -382,7 +384,16 @@ void ConnApiStart(ConnApi* api, const char* gameName, const char* ownName, const
     return;
   }
   if (api->crss) {
-    api->cross = ProtoCrossOpen(api->crossHost, kConnTraversalPort, api->gameName, "");
+    // "host" or "host:port"; without a port the traversal service's setting.
+    char host[48];
+    NetStrCopy(host, api->crossHost, int(sizeof host));
+    int port = ORBA::Dazuri::GetCrossgateServerPort() > 0 ? ORBA::Dazuri::GetCrossgateServerPort() : kConnTraversalPort;
+    if (char* colon = std::strchr(host, ':')) {
+      *colon = 0;
+      const int p = std::atoi(colon + 1);
+      if (p > 0 && p < 65536) port = p;
+    }
+    api->cross = ProtoCrossOpen(host, port, api->gameName, "");
     if (!api->cross) api->crss = false;
   }
   std::uint32_t t = api->traversalMs * std::uint32_t(api->capacity);

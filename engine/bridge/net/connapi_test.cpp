@@ -12,6 +12,12 @@
 #include "engine/bridge/net/net_testing.h"
 #include "engine/bridge/netlib/netlib_testing.h"
 #include "engine/bridge/netlib/netsock.h"
+#include "platform/testing/nathomes.h"
+#include "platform/testing/netservers.h"
+
+#ifndef OB2_SOURCE_DIR
+#define OB2_SOURCE_DIR "."
+#endif
 
 namespace {
 
@@ -226,6 +232,80 @@ TEST(ConnApi, WithAutoOnTheSocketLayersIdleRoutineRunsTheUpdate) {
   }));
   ConnApiSetOption(api, NetFourCC("auto"), 0, 0, nullptr);
   ConnApiFree(api);
+}
+
+// Two homes behind masquerading routers know each other only by their
+// inside addresses, and direct UDP between them is dropped: the game
+// connection times out into the traversal state and connects to the
+// address the traversal stand-in found. One thread moves between the
+// homes, so every socket opens in its own home.
+TEST(ConnApi, WithDirectUdpDroppedTheGameConnectionGoesThroughTheTraversalStandin) {
+  NatHomes homes("ca");
+  if (!homes.Make()) GTEST_SKIP() << "cannot build the network namespaces (root needed): " << homes.failed;
+  // Each router drops what its home sends straight to the other home.
+  ASSERT_TRUE(NatHomes::Run("ip netns exec " + homes.prefix + "r1 iptables -A FORWARD -p udp -d 198.51.100.0/24 -j DROP"));
+  ASSERT_TRUE(NatHomes::Run("ip netns exec " + homes.prefix + "r2 iptables -A FORWARD -p udp -d 192.0.2.0/24 -j DROP"));
+  netprototest::Process standin({"ip", "netns", "exec", homes.prefix + "pub", "python3",
+                                 std::string(OB2_SOURCE_DIR) + "/tools/netstandins/crossgate_standin.py", "--host",
+                                 "203.0.113.1"});
+  ASSERT_TRUE(standin.WaitFor("LISTEN http=")) << standin.seen;
+  char service[48];
+  NetPrintf(service, int(sizeof service), "203.0.113.1:%d", std::atoi(standin.seen.c_str() + standin.seen.find("http=") + 5));
+  netlibtest::StartLayer();
+  NetSockSetProbeAddresses(NatHomes::kPublic, 0);
+  nettest::FakeClock clock;
+  const char* home[2] = {"c1", "c2"};
+  const char* names[2] = {"first", "second"};
+  ClientRecord users[2] = {Record("first", 3658), Record("second", 3659)};
+  users[0].address = users[0].lanAddress = NatHomes::kInside1;
+  users[1].address = users[1].lanAddress = NatHomes::kInside2;
+  ConnApi* api[2] = {};
+  int states[2] = {};
+  bool entered = true, timedOut = false, connected = false;
+  std::thread t([&] {
+    for (int i = 0; i < 2; ++i) {
+      if (!(entered = homes.Enter(home[i]))) return;
+      api[i] = ConnApiNew(users[i].gamePort, 6, nullptr, nullptr);
+      ConnApiSetOption(api[i], NetFourCC("auto"), 0, 0, nullptr);
+      ConnApiSetOption(api[i], NetFourCC("upnp"), 0, 0, nullptr);
+      ConnApiSetOption(api[i], NetFourCC("peer"), 1, 0, nullptr);
+      ConnApiSetOption(api[i], NetFourCC("dsrv"), 0, 0, service);
+      ConnApiStart(api[i], "DA2-EN", names[i], nullptr);
+      ConnApiJoin(api[i], users, 2, 21);
+    }
+    // The whole network library runs on the fake clock: each pass moves it
+    // 5 ms, so the transports' retries go on.
+    auto poll = [&] {
+      clock.Advance(5);
+      for (int i = 0; i < 2; ++i) {
+        homes.Enter(home[i]);
+        ConnApiPoll(api[i]);
+        states[i] = ConnApiPeers(api[i]).clients[1 - i].game.state;
+      }
+    };
+    poll();
+    // The direct attempts toward the inside addresses go nowhere.
+    for (int k = 0; k < 50; ++k) poll();
+    clock.Advance(10000 - 5 * 50 - 5);
+    poll();
+    timedOut = states[0] == kConnConnecting && states[1] == kConnConnecting;
+    clock.Advance(1);
+    poll();
+    timedOut = timedOut && states[0] == kConnTraversal && states[1] == kConnTraversal;
+    connected = netlibtest::WaitFor([&] {
+      poll();
+      return states[0] == kConnConnected && states[1] == kConnConnected;
+    }, 20000);
+    for (int i = 0; i < 2; ++i) {
+      homes.Enter(home[i]);
+      ConnApiFree(api[i]);
+    }
+  });
+  t.join();
+  NetSockSetProbeAddresses(0x7F000001u, 0);
+  ASSERT_TRUE(entered);
+  EXPECT_TRUE(timedOut) << "state 2 after ctim, not before";
+  EXPECT_TRUE(connected) << states[0] << " " << states[1] << "\n" << standin.seen;
 }
 
 }  // namespace

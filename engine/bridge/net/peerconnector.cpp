@@ -1,6 +1,7 @@
 // The peer connector and the traversal wrapper.
 #include "engine/bridge/net/peerconnector.h"
 
+#include <cstdlib>
 #include <cstring>
 
 #include "engine/bridge/net/connections.h"
