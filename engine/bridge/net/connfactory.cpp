@@ -191,8 +191,7 @@ void FactoryEntry::Reset() {
 // ---- factory ----------------------------------------------------------------------
 
 ConnectionFactory::ConnectionFactory(ConnectionManager* connections, MachineList* machines)
-    : connections_(connections ? connections : Process().connections),
-      machines_(machines ? machines : Process().machines) {}
+    : connections_(connections), machines_(machines), ownParts_(connections && machines) {}
 
 ConnectionFactory::~ConnectionFactory() { Shutdown(); }
 
@@ -225,6 +224,11 @@ bool ConnectionFactory::Init(const ClientRecord* records, int count, const char*
   if (state_ != kFactoryIdle) {
     Trace("This instance is not in IDLE state\n");
     return false;
+  }
+  if (!ownParts_) {
+    // The parts the core handed over (the core may come after the factory).
+    connections_ = Process().connections;
+    machines_ = Process().machines;
   }
   if (!connections_ || !machines_) return false;
   connections_->DisconnectAll();

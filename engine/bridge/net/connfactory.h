@@ -134,6 +134,7 @@ class ConnectionFactory {
 
   ConnectionManager* connections_;
   MachineList* machines_;
+  bool ownParts_;
   FactoryEntry entries_[kFactoryPeers];
   int count_ = 0;
   int gamePort_ = kFactoryGamePort;

@@ -345,4 +345,56 @@ TEST(ConnectionFactory, UsersConnectThroughTheRelayStandin) {
   }
 }
 
+TEST(ConnectionFactory, TheProcessFactoryWorksOnTheCoresPartsAndAnswersTheAddressExport) {
+  Core core;  // hands its connection manager and machine list over
+  ConnectionFactory& f = SoccerNet::TheConnectionFactory();
+  f.SetUseRelay(1);
+  ClientRecord users[2] = {Record("me"), Record("you")};
+  users[1].address = 0xCB007109u;
+  ASSERT_TRUE(f.Init(users, 2, "me", 3));
+  EXPECT_TRUE(core.Connections().IsActive()) << "service 3 opened on the core's manager";
+  EXPECT_EQ(f.GetConnectionAddr(1), 0xCB007109u);
+  f.Shutdown();
+  f.SetUseRelay(-1);
+}
+
+// Only the local user: every other user is connected at once. A name the
+// machine list cannot hold is cut at 30 characters and logged.
+TEST(ConnectionFactory, ALongLocalNameIsCutInTheMachineList) {
+  Core core;
+  ConnectionFactory f(&core.Connections(), &core.Machines());
+  f.SetUseRelay(1);
+  const std::string name(31, 'q');
+  const ClientRecord users[1] = {Record(name.c_str())};
+  ASSERT_TRUE(f.Init(users, 1, name.c_str(), 3));
+  const std::string out = Traced([&] { f.Update(); });
+  EXPECT_EQ(f.State(), SoccerNet::kFactoryEstablished);
+  EXPECT_NE(out.find("The machine name is too long!"), std::string::npos) << out;
+  EXPECT_EQ(std::string(core.GetLocalName()), std::string(30, 'q'));
+  EXPECT_EQ(core.GetMachineCount(), 1);
+}
+
+// A user the peer connection manager never reaches fails the factory; the
+// relay is not tried afterwards.
+TEST(ConnectionFactory, AUserConnApiDoesNotReachFailsTheFactory) {
+  nettest::FakeClock clock;
+  Core core;
+  ConnectionFactory f(&core.Connections(), &core.Machines());
+  f.SetUseRelay(0);
+  f.SetGamePort(nettest::FreeUdpPort());
+  const ClientRecord users[2] = {Record("me", 0), Record("gone", nettest::FreeUdpPort())};
+  ASSERT_TRUE(f.Init(users, 2, "me", 3));
+  ASSERT_TRUE(f.UsesConnApi());
+  f.Update();
+  EXPECT_EQ(f.State(), SoccerNet::kFactoryConnecting);
+  for (int i = 0; i < 100 && f.State() == SoccerNet::kFactoryConnecting; ++i) {
+    clock.Advance(600);
+    f.Update();
+  }
+  EXPECT_EQ(f.State(), SoccerNet::kFactoryFailed);
+  EXPECT_EQ(f.Entry(1).state, 3);
+  EXPECT_EQ(f.GetConnectionType(1), 2);
+  EXPECT_EQ(f.Entry(1).relay.state, 0) << "no relay attempt";
+}
+
 }  // namespace
