@@ -6,7 +6,10 @@
 
 #include <vector>
 
+#include "engine/bridge/net/connections.h"
 #include "engine/bridge/net/net_testing.h"
+#include "engine/bridge/netlib/netlib_testing.h"
+#include "tools/peerwire-servers/impair.h"
 
 namespace {
 
@@ -101,6 +104,54 @@ TEST(PingMonitor, ASilentPeerIsReportedAtTwelveSecondsAndALostLinkAtOnce) {
   off.Activate(0);
   off.Update();
   EXPECT_EQ(calls.reasons.size(), 3u);
+}
+
+// Two connections through the impairment relay at 40 ms each way: the
+// monitor's first average is what the link measures, and no less than the
+// path's one-way delay.
+TEST(PingMonitor, ThroughTheImpairmentRelayTheFirstAverageIsTheLinksOneWayEstimate) {
+  impair::Settings way;
+  way.delayMs = 40;
+  impair::Relay relay(way, way, 7);
+  ConnectionManager host(5, 0), client(5, 0);
+  host.SetLocalPort(nettest::FreeUdpPort());
+  client.SetLocalPort(0);
+  const int h = host.Listen(nettest::kLoopback, 1);
+  ASSERT_GE(h, 0);
+  const std::uint16_t front = relay.AddFront(nettest::kLoopback, std::uint16_t(host.LocalPort()));
+  relay.Start();
+  const int c = client.Connect(nettest::kLoopback, front);
+  ASSERT_GE(c, 0);
+  ASSERT_TRUE(nettest::PollPair(host, h, client, c));
+  auto* link = static_cast<RealConnection*>(host.GetConnection(h))->Link();
+  // Traffic both ways until the link has measured the path (its estimate
+  // cannot be below the one-way delay once it has).
+  const NetGameLinkStatus* s = nullptr;
+  const bool measuredPath = netlibtest::WaitFor([&] {
+    host.SendTo(h, "abcdefgh", 8);
+    client.SendTo(c, "abcdefgh", 8);
+    host.UpdateAll();
+    client.UpdateAll();
+    char buffer[1200];
+    while (host.ReceiveFrom(h, buffer, int(sizeof buffer)) > 0) {
+    }
+    while (client.ReceiveFrom(c, buffer, int(sizeof buffer)) > 0) {
+    }
+    s = NetGameLinkQuery(link);
+    return s && s->peerLatency >= 40;
+  }, 10000);
+  ASSERT_TRUE(measuredPath) << (s ? int(s->peerLatency) : -1);
+  LinkHolder holder;
+  holder.link = link;
+  PingMonitor m;
+  m.Create(nullptr, &holder, 1);
+  for (int i = 0; i < 60; ++i) m.Update();
+  const std::uint32_t measured = NetGameLinkQuery(link)->peerLatency;
+  EXPECT_EQ(m.Monitor(0)->history.made, 1);
+  EXPECT_EQ(std::uint32_t(m.AverageFor(link)), measured);
+  EXPECT_GE(m.AverageFor(link), 40) << "not below the one-way delay";
+  std::printf("[ one-way delay 40 ms: first average %d ms ]\n", m.AverageFor(link));
+  relay.Stop();
 }
 
 }  // namespace
