@@ -13,6 +13,7 @@
 #include "engine/bridge/netlib/netsock.h"
 #include "engine/bridge/netproto/protocross.h"
 #include "engine/bridge/netproto/protoupnp.h"
+#include "engine/bridge/netvoice/voipmanager.h"
 
 namespace SoccerNet {
 
@@ -67,6 +68,8 @@ struct ConnApi {
   NetGameUtil* lan = nullptr;
   ProtoCross* cross = nullptr;
   ProtoUpnp* upnp = nullptr;
+  VoipManager* voip = nullptr;
+  bool ownVoip = false;
   char crossHost[48] = {};
   char ownName[32] = {};
   std::uint8_t ownData[64] = {};
@@ -82,6 +85,7 @@ struct ConnApi {
   ConnClient* clients = nullptr;
   // The client whose traversal exchange or report runs (-1 none).
   int crossClient = -1;
+  int crossKind = 0;
   bool reportRunning = false;
 };
 
@@ -110,6 +114,28 @@ void GameDisconnect(ConnApi* api, int i) {
   c.utility = nullptr;
   SetGameState(api, i, kConnClosed);
   if (had) Report(api, i, 0, kConnClosed, kConnDisconnected);
+}
+
+// The VoIP manager in use: this manager's own, or the process's one that
+// another owner may close (so it is looked up at each use).
+VoipManager* Voip(ConnApi* api) {
+  if (api->ownVoip) return api->voip;
+  return api->voip ? VoipManagerGet() : nullptr;
+}
+
+void SetVoiceState(ConnApi* api, int i, int state) {
+  ConnBlock& v = api->clients[i].voice;
+  const int old = v.state;
+  v.state = std::uint16_t(state);
+  if (old != state) Report(api, i, 1, old, state);
+}
+
+void VoiceDisconnect(ConnApi* api, int i) {
+  ConnClient& c = api->clients[i];
+  if (Voip(api) && c.voiceId >= 0) VoipManagerDisconnect(Voip(api), c.voiceId);
+  c.voiceId = -1;
+  if (c.voice.state == kConnStart) c.voice.state = kConnClosed;  // never started: nothing to report
+  else SetVoiceState(api, i, kConnClosed);
 }
 
 void InitClient(ConnApi* api, ConnClient& c, const ClientRecord& r) {
@@ -165,7 +191,12 @@ bool Load(ConnApi* api, const ClientRecord* records, int count, std::uint32_t ga
   api->count = count;
   for (int i = 0; i < count; ++i) InitClient(api, api->clients[i], records[i]);
   api->own = FindByName(api, api->ownName);
-  if (api->own >= 0) std::memcpy(api->ownData, api->clients[api->own].record.data, sizeof api->ownData);
+  if (api->own >= 0) {
+    std::memcpy(api->ownData, api->clients[api->own].record.data, sizeof api->ownData);
+    char key[33];
+    RecordKey(api->clients[api->own].record, key);
+    if (Voip(api)) VoipManagerSetName(Voip(api), key);
+  }
   RefreshLan(api);
   api->mode = mode;
   return true;
@@ -253,32 +284,95 @@ void GameStep(ConnApi* api, int i) {
   }
 }
 
+void VoiceStep(ConnApi* api, int i) {
+  ConnClient& c = api->clients[i];
+  VoipManager* voip = Voip(api);
+  if (!voip) return;
+  if (!(c.typeBits & kTypeVoice)) {
+    if (c.voice.state != kConnStart && c.voice.state != kConnClosed) VoiceDisconnect(api, i);
+    return;
+  }
+  switch (c.voice.state) {
+    case kConnStart: {
+      char key[33];
+      RecordKey(c.record, key);
+      const int id = VoipManagerConnect(voip, -1, key, ClientAddress(api, c), c.voice.remotePort,
+                                        c.voice.localPort, c.record.clientId, 0);
+      if (id >= 0) {
+        c.voiceId = id;
+        SetVoiceState(api, i, kConnConnecting);
+      } else {
+        SetVoiceState(api, i, kConnClosed);
+      }
+      return;
+    }
+    case kConnConnecting: {
+      const int status = VoipManagerStatus(voip, c.voiceId);
+      if (status & kVoipConnected) {
+        if (c.voice.reportPending && api->cross) {
+          ProtoCrossReport(api->cross, 0, -1);
+          api->reportRunning = true;
+          c.voice.reportPending = 0;
+        }
+        SetVoiceState(api, i, kConnConnected);
+      } else if (status & kVoipClosed) {
+        VoipManagerDisconnect(voip, c.voiceId);
+        c.voiceId = -1;
+        if (c.voice.reportPending) {
+          if (api->cross) ProtoCrossReport(api->cross, 1, -1), api->reportRunning = true;
+          c.voice.reportPending = 0;
+          SetVoiceState(api, i, kConnClosed);
+        } else {
+          SetVoiceState(api, i, api->crss && api->cross ? kConnTraversal : kConnClosed);
+        }
+      }
+      return;
+    }
+    case kConnConnected:
+      if (VoipManagerStatus(voip, c.voiceId) & kVoipClosed) {
+        VoipManagerDisconnect(voip, c.voiceId);
+        c.voiceId = -1;
+        SetVoiceState(api, i, kConnClosed);
+      }
+      return;
+    default:
+      return;
+  }
+}
+
 bool AnyConnecting(ConnApi* api) {
   for (int i = 0; i < api->count; ++i)
     if (api->clients[i].game.state == kConnConnecting || api->clients[i].voice.state == kConnConnecting) return true;
   return false;
 }
 
-// The traversal exchange of a game connection in state 2; one at a time.
-void TraversalStep(ConnApi* api, int i) {
+// The traversal exchange of a connection in state 2 (kind 0 game, 1
+// voice); one exchange at a time.
+void TraversalStep(ConnApi* api, int i, int kind) {
   ConnClient& c = api->clients[i];
-  if (!(api->type & kTypeGame) || c.game.state != kConnTraversal || !api->cross) return;
+  ConnBlock& b = kind == 0 ? c.game : c.voice;
+  auto set = [&](int state) {
+    if (kind == 0) SetGameState(api, i, state);
+    else SetVoiceState(api, i, state);
+  };
+  if (!(api->type & (kind == 0 ? kTypeGame : kTypeVoice)) || b.state != kConnTraversal || !api->cross) return;
   if (api->crossClient == -1) {
     if (api->reportRunning || AnyConnecting(api)) return;
     char name[33], own[33], key[32];
     RecordName(c.record, name);
     RecordName(api->clients[api->own].record, own);
     ConnPairKey(own, name, api->gameId, key);
-    c.game.reportPending = 1;
+    b.reportPending = 1;
     api->crossClient = i;
-    if (ProtoCrossRequest(api->cross, api->gamePort, key) != 0) {
+    api->crossKind = kind;
+    if (ProtoCrossRequest(api->cross, kind == 0 ? api->gamePort : kConnDefaultVoicePort, key) != 0) {
       api->crossClient = -1;
-      c.game.reportPending = 0;
-      SetGameState(api, i, kConnClosed);
+      b.reportPending = 0;
+      set(kConnClosed);
     }
     return;
   }
-  if (api->crossClient != i) return;
+  if (api->crossClient != i || api->crossKind != kind) return;
   ProtoCrossPoll(api->cross);
   std::uint32_t address = 0;
   int port = 0;
@@ -287,12 +381,12 @@ void TraversalStep(ConnApi* api, int i) {
   api->crossClient = -1;
   if (r > 0 && address) {
     c.record.address = c.record.lanAddress = address;
-    c.game.remotePort = std::uint16_t(port);
-    SetGameState(api, i, kConnStart);
+    b.remotePort = std::uint16_t(port);
+    set(kConnStart);
   } else {
     // A failed answer closes the connection.
-    c.game.reportPending = 0;
-    SetGameState(api, i, kConnClosed);
+    b.reportPending = 0;
+    set(kConnClosed);
   }
 }
 
@@ -301,6 +395,7 @@ void RemoveAt(ConnApi* api, int i) {
   ConnCallback cb = api->callback;
   if (!report) api->callback = nullptr;
   GameDisconnect(api, i);
+  VoiceDisconnect(api, i);
   api->callback = cb;
   if (api->crossClient == i) api->crossClient = -1;
   else if (api->crossClient > i) --api->crossClient;
@@ -320,7 +415,7 @@ void Update(ConnApi* api) {
   // In star mode the host is entry 0: it connects to every client; a
   // joining side only to the host.
   if (star && api->own == 0)
-    for (int i = 1; i < api->count; ++i) api->clients[i].typeBits |= kTypeGame;
+    for (int i = 1; i < api->count; ++i) api->clients[i].typeBits |= std::uint16_t(api->type & kTypeGame);
   if (api->upnp) ProtoUpnpPoll(api->upnp);
   if (api->reportRunning && api->cross) {
     ProtoCrossPoll(api->cross);
@@ -331,8 +426,12 @@ void Update(ConnApi* api) {
   const int limit = star && Joining(api) ? (api->count > 0 ? 1 : 0) : api->count;
   for (int i = 0; i < limit && api->own >= 0; ++i)
     if (i != api->own) GameStep(api, i);
-  for (int i = 0; i < limit && api->own >= 0; ++i)
-    if (i != api->own) TraversalStep(api, i);
+  if (Voip(api))
+    for (int i = 0; i < api->count && api->own >= 0; ++i)
+      if (i != api->own) VoiceStep(api, i);
+  for (int kind = 0; kind < 2; ++kind)
+    for (int i = 0; i < limit && api->own >= 0; ++i)
+      if (i != api->own) TraversalStep(api, i, kind);
   for (int i = api->count - 1; i >= 0; --i)
     if (api->clients[i].flags & 1) RemoveAt(api, i);
 }
@@ -396,6 +495,15 @@ void ConnApiStart(ConnApi* api, const char* gameName, const char* ownName, const
     api->cross = ProtoCrossOpen(host, port, api->gameName, "");
     if (!api->cross) api->crss = false;
   }
+  if (api->vset) {
+    api->voip = VoipManagerGet();
+    if (!api->voip) {
+      api->voip = VoipManagerOpen(api->capacity - 1 > 0 ? api->capacity - 1 : 1);
+      api->ownVoip = api->voip != nullptr;
+    }
+    if (api->voip) VoipManagerSetOption(api->voip, NetFourCC("time"), int(api->idleMs));
+    else api->vset = false, api->type &= ~kTypeVoice;
+  }
   std::uint32_t t = api->traversalMs * std::uint32_t(api->capacity);
   if (t > kConnTraversalCapMs) t = kConnTraversalCapMs;
   if (api->cross) ProtoCrossSetOption(api->cross, NetFourCC("time"), int(t));
@@ -431,6 +539,7 @@ void ConnApiStop(ConnApi* api) {
   if (!api) return;
   for (int i = 0; i < api->count; ++i) {
     GameDisconnect(api, i);
+    VoiceDisconnect(api, i);
     api->clients[i] = ConnClient{};
   }
   api->count = 0;
@@ -468,12 +577,18 @@ int ConnApiSetOption(ConnApi* api, std::uint32_t selector, std::int32_t value, s
   else if (is("peer")) api->peer = value != 0;
   else if (is("rcbk")) api->rcbk = value != 0;
   else if (is("tctl")) return -1;  // no tunnel in this build
-  else if (is("time")) api->idleMs = std::uint32_t(value);
+  else if (is("time")) {
+    api->idleMs = std::uint32_t(value);
+    if (Voip(api)) VoipManagerSetOption(Voip(api), NetFourCC("time"), value);
+  }
   else if (is("tunl")) {
     if (value >= 0) api->tunl = value != 0;
   } else if (is("type")) api->type = unsigned(value);
   else if (is("upnp")) api->upnpOn = value != 0;
-  else if (is("voip")) return -1;  // no voice manager in this build
+  else if (is("voip")) {
+    if (!Voip(api)) return -1;
+    return VoipManagerSetOption(Voip(api), std::uint32_t(value), value2) < 0 ? -1 : 0;
+  }
   else if (is("vset")) {
     api->vset = value != 0;
     if (!api->vset) api->type = kTypeGame;
@@ -494,6 +609,7 @@ void ConnApiFree(ConnApi* api) {
   }
   ConnApiStop(api);
   NetSockRemoveIdle(&Idle, api);
+  if (api->ownVoip) VoipManagerClose(api->voip);
   if (api->lan) NetGameUtilClose(api->lan);
   if (api->cross) ProtoCrossClose(api->cross);
   if (api->upnp) ProtoUpnpRelease(api->upnp);
@@ -509,6 +625,7 @@ bool ConnApiUses(ConnApi* api, char module) {
     case 'c': return api->cross != nullptr;
     case 'u': return api->upnp != nullptr;
     case 'l': return api->lan != nullptr;
+    case 'v': return Voip(api) != nullptr;
     default: return false;
   }
 }

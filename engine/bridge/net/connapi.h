@@ -1,7 +1,8 @@
 #pragma once
 // The peer connection manager: a game's list of clients and, for every
 // other client, a game connection (a connection utility race won by the
-// UDP transport, then a game link on it). A connection that does not come
+// UDP transport, then a game link on it) and a voice connection on the
+// VoIP manager. A connection that does not come
 // up within "ctim" asks the traversal service for the peer's public
 // address and tries again once; UPnP maps the game port while the manager
 // runs; LAN advertisements refresh the clients' LAN addresses. Every state
@@ -97,7 +98,8 @@ void ConnApiFree(ConnApi* api);
 // For tests and the factory.
 int ConnApiMode(ConnApi* api);  // 0 stopped, 1 host, 2 join
 int ConnApiOwnIndex(ConnApi* api);
-// Whether a module is in use after start: 'c' traversal, 'u' UPnP, 'l' LAN.
+// Whether a module is in use after start: 'c' traversal, 'u' UPnP, 'l' LAN,
+// 'v' the VoIP manager.
 bool ConnApiUses(ConnApi* api, char module);
 ProtoCross* ConnApiTraversal(ConnApi* api);
 

@@ -92,6 +92,7 @@ struct Pair {
     for (ConnApi* x : {a, b}) {
       ConnApiSetOption(x, NetFourCC("auto"), 0, 0, nullptr);
       ConnApiSetOption(x, NetFourCC("upnp"), 0, 0, nullptr);
+      ConnApiSetOption(x, NetFourCC("vset"), 0, 0, nullptr);
       ConnApiSetOption(x, NetFourCC("peer"), star ? 0 : 1, 0, nullptr);
     }
     ConnApiStart(a, "DA2-EN", "alpha", nullptr);
@@ -142,6 +143,7 @@ TEST(ConnApi, AJoiningSideInStarModeConnectsOnlyToTheFirstClient) {
   for (ConnApi* x : {join, host}) {
     ConnApiSetOption(x, NetFourCC("auto"), 0, 0, nullptr);
     ConnApiSetOption(x, NetFourCC("upnp"), 0, 0, nullptr);
+    ConnApiSetOption(x, NetFourCC("vset"), 0, 0, nullptr);
   }
   ConnApiStart(join, "g", "c", nullptr);
   ConnApiStart(host, "g", "h", nullptr);
@@ -173,6 +175,7 @@ TEST(ConnApi, AConnectionThatDoesNotComeUpMovesToTraversalOrClosedAfterCtim) {
     ConnApi* api = ConnApiNew(port, 6, nullptr, nullptr);
     ConnApiSetOption(api, NetFourCC("auto"), 0, 0, nullptr);
     ConnApiSetOption(api, NetFourCC("upnp"), 0, 0, nullptr);
+    ConnApiSetOption(api, NetFourCC("vset"), 0, 0, nullptr);
     ConnApiSetOption(api, NetFourCC("crss"), crss ? 1 : 0, 0, nullptr);
     ConnApiStart(api, "g", "me", nullptr);
     const ClientRecord users[2] = {Record("me", port), Record("silent", nettest::FreeUdpPort())};
@@ -201,6 +204,7 @@ TEST(ConnApi, ADropFromInsideTheCallbackWaitsForTheNextUpdate) {
   ConnApi* api = ConnApiNew(port, 6, &Record_, nullptr);
   ConnApiSetOption(api, NetFourCC("auto"), 0, 0, nullptr);
   ConnApiSetOption(api, NetFourCC("upnp"), 0, 0, nullptr);
+  ConnApiSetOption(api, NetFourCC("vset"), 0, 0, nullptr);
   ConnApiSetOption(api, NetFourCC("peer"), 1, 0, nullptr);
   ConnApiStart(api, "g", "me", nullptr);
   const ClientRecord users[3] = {Record("me", port), Record("x", port + 1), Record("y", port + 2)};
@@ -218,6 +222,7 @@ TEST(ConnApi, WithAutoOnTheSocketLayersIdleRoutineRunsTheUpdate) {
   const int port = nettest::FreeUdpPort();
   ConnApi* api = ConnApiNew(port, 6, nullptr, nullptr);
   ConnApiSetOption(api, NetFourCC("upnp"), 0, 0, nullptr);
+  ConnApiSetOption(api, NetFourCC("vset"), 0, 0, nullptr);
   ConnApiSetOption(api, NetFourCC("peer"), 1, 0, nullptr);
   ConnApiStart(api, "g", "me", nullptr);
   const ClientRecord users[2] = {Record("me", port), Record("x", port + 1)};
@@ -268,6 +273,7 @@ TEST(ConnApi, WithDirectUdpDroppedTheGameConnectionGoesThroughTheTraversalStandi
       api[i] = ConnApiNew(users[i].gamePort, 6, nullptr, nullptr);
       ConnApiSetOption(api[i], NetFourCC("auto"), 0, 0, nullptr);
       ConnApiSetOption(api[i], NetFourCC("upnp"), 0, 0, nullptr);
+      ConnApiSetOption(api[i], NetFourCC("vset"), 0, 0, nullptr);
       ConnApiSetOption(api[i], NetFourCC("peer"), 1, 0, nullptr);
       ConnApiSetOption(api[i], NetFourCC("dsrv"), 0, 0, service);
       ConnApiStart(api[i], "DA2-EN", names[i], nullptr);
@@ -306,6 +312,52 @@ TEST(ConnApi, WithDirectUdpDroppedTheGameConnectionGoesThroughTheTraversalStandi
   ASSERT_TRUE(entered);
   EXPECT_TRUE(timedOut) << "state 2 after ctim, not before";
   EXPECT_TRUE(connected) << states[0] << " " << states[1] << "\n" << standin.seen;
+}
+
+// Voice on: the manager takes the process's VoIP manager (or opens its
+// own), starts a voice connection to the client's address and port 6000,
+// and a voice connection that never comes up goes to the traversal state
+// or closes.
+TEST(ConnApi, AVoiceConnectionThatNeverComesUpMovesToTraversalOrClosed) {
+  for (bool crss : {true, false}) {
+    nettest::FakeClock clock;
+    netlibtest::StartLayer();
+    const int port = nettest::FreeUdpPort();
+    g_events.clear();
+    ConnApi* api = ConnApiNew(port, 6, &Record_, nullptr);
+    ConnApiSetOption(api, NetFourCC("auto"), 0, 0, nullptr);
+    ConnApiSetOption(api, NetFourCC("upnp"), 0, 0, nullptr);
+    ConnApiSetOption(api, NetFourCC("crss"), crss ? 1 : 0, 0, nullptr);
+    ConnApiSetOption(api, NetFourCC("type"), 2, 0, nullptr);  // voice only
+    ConnApiStart(api, "g", "me", nullptr);
+    ASSERT_TRUE(ConnApiUses(api, 'v'));
+    ClientRecord users[2] = {Record("me", port), Record("quiet", nettest::FreeUdpPort())};
+    users[0].voicePort = users[1].voicePort = std::uint16_t(nettest::FreeUdpPort());
+    ConnApiHost(api, users, 2, 3);
+    ConnApiPoll(api);
+    const ConnClient& c = ConnApiPeers(api).clients[1];
+    ASSERT_EQ(c.voice.state, kConnConnecting);
+    EXPECT_GE(c.voiceId, 0);
+    EXPECT_EQ(c.voice.remotePort, 6000);
+    EXPECT_EQ(c.game.state, kConnStart) << "no game connection without the game bit";
+    // The VoIP manager gives up on a silent peer after its connect time.
+    clock.Advance(20000);
+    EXPECT_TRUE(netlibtest::WaitFor([&] {
+      ConnApiPoll(api);
+      return ConnApiPeers(api).clients[1].voice.state != kConnConnecting;
+    }));
+    // The voice events: 0 -> 1, then 1 -> 2 with the traversal service on
+    // (its exchange then fails: no host is configured) or 1 -> 5 without.
+    bool toTraversal = false, toClosed = false;
+    for (const ConnEvent& e : g_events) {
+      if (e.kind != 1) continue;
+      toTraversal |= e.oldState == kConnConnecting && e.newState == kConnTraversal;
+      toClosed |= e.oldState == kConnConnecting && e.newState == kConnClosed;
+    }
+    EXPECT_EQ(toTraversal, crss);
+    EXPECT_EQ(toClosed, !crss);
+    ConnApiFree(api);
+  }
 }
 
 }  // namespace
