@@ -12,6 +12,7 @@
 #include "engine/bridge/netlib/netgameutil.h"
 #include "engine/bridge/netlib/netsock.h"
 #include "engine/bridge/netproto/protocross.h"
+#include "engine/bridge/netproto/prototunnel.h"
 #include "engine/bridge/netproto/protoupnp.h"
 #include "engine/bridge/netvoice/voipmanager.h"
 
@@ -70,6 +71,8 @@ struct ConnApi {
   ProtoUpnp* upnp = nullptr;
   VoipManager* voip = nullptr;
   bool ownVoip = false;
+  ProtoTunnel* tunnel = nullptr;
+  int tunnelPort = kConnTunnelPort;
   char crossHost[48] = {};
   char ownName[32] = {};
   std::uint8_t ownData[64] = {};
@@ -196,6 +199,7 @@ bool Load(ConnApi* api, const ClientRecord* records, int count, std::uint32_t ga
     char key[33];
     RecordKey(api->clients[api->own].record, key);
     if (Voip(api)) VoipManagerSetName(Voip(api), key);
+    if (api->tunnel) ProtoTunnelSetOption(api->tunnel, NetFourCC("clid"), std::int32_t(api->clients[api->own].record.clientId));
   }
   RefreshLan(api);
   api->mode = mode;
@@ -210,6 +214,41 @@ std::uint32_t ClientAddress(ConnApi* api, const ConnClient& c) {
 
 bool Joining(ConnApi* api) { return api->mode == 2; }
 
+void PairKeyOf(ConnApi* api, const ConnClient& c, char key[32]) {
+  char name[33], own[33];
+  RecordName(c.record, name);
+  RecordName(api->clients[api->own].record, own);
+  ConnPairKey(own, name, api->gameId, key);
+}
+
+// The client's tunnel (its game port and the voice port), keyed by the
+// pair key; once there, the connections go to its tunnel identifier.
+void AddTunnel(ConnApi* api, ConnClient& c) {
+  if (!api->tunnel || c.tunnelId != 0) return;
+  ProtoTunnelPeer peer{};
+  peer.remoteClientId = c.record.clientId;
+  peer.remoteAddress = ClientAddress(api, c);
+  peer.ports[0] = c.game.remotePort;
+  peer.ports[1] = kConnDefaultVoicePort;
+  peer.flags[0] = peer.flags[1] = 1;
+  char key[32];
+  PairKeyOf(api, c, key);
+  const std::int64_t id = ProtoTunnelAddPeer(api->tunnel, &peer, key);
+  if (id > 0) c.tunnelId = std::uint32_t(id);
+}
+
+void RemoveTunnel(ConnApi* api, ConnClient& c) {
+  if (!api->tunnel || c.tunnelId == 0) return;
+  char key[32];
+  PairKeyOf(api, c, key);
+  ProtoTunnelRemovePeer(api->tunnel, c.tunnelId, key);
+  c.tunnelId = 0;
+}
+
+std::uint32_t TargetAddress(ConnApi* api, const ConnClient& c) {
+  return c.tunnelId ? c.tunnelId : ClientAddress(api, c);
+}
+
 void GameStep(ConnApi* api, int i) {
   ConnClient& c = api->clients[i];
   if (!(c.typeBits & kTypeGame)) {
@@ -219,6 +258,7 @@ void GameStep(ConnApi* api, int i) {
   const std::uint32_t now = Tick();
   switch (c.game.state) {
     case kConnStart: {
+      AddTunnel(api, c);
       c.utility = NetGameUtilOpen();
       if (!c.utility) {
         SetGameState(api, i, kConnClosed);
@@ -231,7 +271,7 @@ void GameStep(ConnApi* api, int i) {
       RecordKey(api->clients[api->own].record, ownKey);
       RecordKey(c.record, otherKey);
       const bool connects = ConnLinkKey(ownKey, otherKey, api->peer, Joining(api), link, int(sizeof link));
-      NetStrCopy(dotted, NetInetText(ClientAddress(api, c)), int(sizeof dotted));
+      NetStrCopy(dotted, NetInetText(TargetAddress(api, c)), int(sizeof dotted));
       NetPrintf(text, int(sizeof text), "%s:%d:%d#%s", dotted, api->gamePort, int(c.game.remotePort), link);
       if (NetGameUtilStart(c.utility, (connects ? kUtilConnect : kUtilListen) | kUtilUdp, text) < 0) {
         NetGameUtilClose(c.utility);
@@ -294,9 +334,10 @@ void VoiceStep(ConnApi* api, int i) {
   }
   switch (c.voice.state) {
     case kConnStart: {
+      AddTunnel(api, c);
       char key[33];
       RecordKey(c.record, key);
-      const int id = VoipManagerConnect(voip, -1, key, ClientAddress(api, c), c.voice.remotePort,
+      const int id = VoipManagerConnect(voip, -1, key, TargetAddress(api, c), c.voice.remotePort,
                                         c.voice.localPort, c.record.clientId, 0);
       if (id >= 0) {
         c.voiceId = id;
@@ -356,8 +397,17 @@ void TraversalStep(ConnApi* api, int i, int kind) {
     else SetVoiceState(api, i, state);
   };
   if (!(api->type & (kind == 0 ? kTypeGame : kTypeVoice)) || b.state != kConnTraversal || !api->cross) return;
+  // Only while no client is connecting (a running exchange goes on).
+  if (api->crossClient != i && AnyConnecting(api)) return;
+  if (api->tunnel && (c.flags & 2) && api->crossClient != i) {
+    // One tunnel socket serves both kinds: the other kind's exchange
+    // already found where the peer's tunnel is.
+    b.remotePort = (kind == 0 ? c.voice : c.game).remotePort;
+    set(kConnStart);
+    return;
+  }
   if (api->crossClient == -1) {
-    if (api->reportRunning || AnyConnecting(api)) return;
+    if (api->reportRunning) return;
     char name[33], own[33], key[32];
     RecordName(c.record, name);
     RecordName(api->clients[api->own].record, own);
@@ -382,6 +432,11 @@ void TraversalStep(ConnApi* api, int i, int kind) {
   if (r > 0 && address) {
     c.record.address = c.record.lanAddress = address;
     b.remotePort = std::uint16_t(port);
+    if (api->tunnel) {
+      // The tunnel goes to the address learned; both kinds share it.
+      c.flags |= 2;
+      RemoveTunnel(api, c);
+    }
     set(kConnStart);
   } else {
     // A failed answer closes the connection.
@@ -396,6 +451,7 @@ void RemoveAt(ConnApi* api, int i) {
   if (!report) api->callback = nullptr;
   GameDisconnect(api, i);
   VoiceDisconnect(api, i);
+  RemoveTunnel(api, api->clients[i]);
   api->callback = cb;
   if (api->crossClient == i) api->crossClient = -1;
   else if (api->crossClient > i) --api->crossClient;
@@ -432,6 +488,7 @@ void Update(ConnApi* api) {
   for (int kind = 0; kind < 2; ++kind)
     for (int i = 0; i < limit && api->own >= 0; ++i)
       if (i != api->own) TraversalStep(api, i, kind);
+  if (api->tunnel) ProtoTunnelFlushAll(api->tunnel);
   for (int i = api->count - 1; i >= 0; --i)
     if (api->clients[i].flags & 1) RemoveAt(api, i);
 }
@@ -495,6 +552,10 @@ void ConnApiStart(ConnApi* api, const char* gameName, const char* ownName, const
     api->cross = ProtoCrossOpen(host, port, api->gameName, "");
     if (!api->cross) api->crss = false;
   }
+  if (api->tunl) {
+    api->tunnel = ProtoTunnelOpen(api->capacity - 1 > 0 ? api->capacity - 1 : 1, api->tunnelPort);
+    if (!api->tunnel) api->tunl = false;
+  }
   if (api->vset) {
     api->voip = VoipManagerGet();
     if (!api->voip) {
@@ -540,6 +601,7 @@ void ConnApiStop(ConnApi* api) {
   for (int i = 0; i < api->count; ++i) {
     GameDisconnect(api, i);
     VoiceDisconnect(api, i);
+    RemoveTunnel(api, api->clients[i]);
     api->clients[i] = ConnClient{};
   }
   api->count = 0;
@@ -576,13 +638,17 @@ int ConnApiSetOption(ConnApi* api, std::uint32_t selector, std::int32_t value, s
   else if (is("crss")) api->crss = value != 0;
   else if (is("peer")) api->peer = value != 0;
   else if (is("rcbk")) api->rcbk = value != 0;
-  else if (is("tctl")) return -1;  // no tunnel in this build
+  else if (is("tctl")) {
+    if (!api->tunnel) return -1;
+    ProtoTunnelSetOption(api->tunnel, std::uint32_t(value), value2);
+  }
   else if (is("time")) {
     api->idleMs = std::uint32_t(value);
     if (Voip(api)) VoipManagerSetOption(Voip(api), NetFourCC("time"), value);
   }
   else if (is("tunl")) {
     if (value >= 0) api->tunl = value != 0;
+    if (value2 > 0) api->tunnelPort = value2;
   } else if (is("type")) api->type = unsigned(value);
   else if (is("upnp")) api->upnpOn = value != 0;
   else if (is("voip")) {
@@ -593,7 +659,6 @@ int ConnApiSetOption(ConnApi* api, std::uint32_t selector, std::int32_t value, s
     api->vset = value != 0;
     if (!api->vset) api->type = kTypeGame;
   } else return -1;
-  (void)value2;
   return 0;
 }
 
@@ -610,6 +675,7 @@ void ConnApiFree(ConnApi* api) {
   ConnApiStop(api);
   NetSockRemoveIdle(&Idle, api);
   if (api->ownVoip) VoipManagerClose(api->voip);
+  if (api->tunnel) ProtoTunnelClose(api->tunnel);
   if (api->lan) NetGameUtilClose(api->lan);
   if (api->cross) ProtoCrossClose(api->cross);
   if (api->upnp) ProtoUpnpRelease(api->upnp);
@@ -626,9 +692,11 @@ bool ConnApiUses(ConnApi* api, char module) {
     case 'u': return api->upnp != nullptr;
     case 'l': return api->lan != nullptr;
     case 'v': return Voip(api) != nullptr;
+    case 't': return api->tunnel != nullptr;
     default: return false;
   }
 }
 ProtoCross* ConnApiTraversal(ConnApi* api) { return api ? api->cross : nullptr; }
+ProtoTunnel* ConnApiTunnel(ConnApi* api) { return api ? api->tunnel : nullptr; }
 
 }  // namespace SoccerNet

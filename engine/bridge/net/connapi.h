@@ -2,7 +2,8 @@
 // The peer connection manager: a game's list of clients and, for every
 // other client, a game connection (a connection utility race won by the
 // UDP transport, then a game link on it) and a voice connection on the
-// VoIP manager. A connection that does not come
+// VoIP manager, both through the tunnel when "tunl" is on (off by
+// default). A connection that does not come
 // up within "ctim" asks the traversal service for the peer's public
 // address and tries again once; UPnP maps the game port while the manager
 // runs; LAN advertisements refresh the clients' LAN addresses. Every state
@@ -16,6 +17,7 @@ struct NetGameUtil;
 struct NetGameLink;
 struct ProtoCross;
 struct ProtoUpnp;
+struct ProtoTunnel;
 
 namespace SoccerNet {
 
@@ -48,6 +50,7 @@ constexpr std::uint32_t kConnDefaultIdleMs = 15000;
 constexpr std::uint32_t kConnDefaultTraversalMs = 15000;
 constexpr std::uint32_t kConnTraversalCapMs = 60000;
 constexpr int kConnTraversalPort = 3658;
+constexpr int kConnTunnelPort = 3658;
 
 struct ConnBlock {
   std::uint16_t state = kConnStart;
@@ -99,9 +102,10 @@ void ConnApiFree(ConnApi* api);
 int ConnApiMode(ConnApi* api);  // 0 stopped, 1 host, 2 join
 int ConnApiOwnIndex(ConnApi* api);
 // Whether a module is in use after start: 'c' traversal, 'u' UPnP, 'l' LAN,
-// 'v' the VoIP manager.
+// 'v' the VoIP manager, 't' the tunnel.
 bool ConnApiUses(ConnApi* api, char module);
 ProtoCross* ConnApiTraversal(ConnApi* api);
+ProtoTunnel* ConnApiTunnel(ConnApi* api);
 
 // The pair key of two names and a game: the traversal identifier.
 void ConnPairKey(const char* ownName, const char* otherName, std::uint32_t gameId, char out[32]);

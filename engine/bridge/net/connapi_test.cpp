@@ -12,6 +12,7 @@
 #include "engine/bridge/net/net_testing.h"
 #include "engine/bridge/netlib/netlib_testing.h"
 #include "engine/bridge/netlib/netsock.h"
+#include "engine/bridge/netproto/prototunnel.h"
 #include "platform/testing/nathomes.h"
 #include "platform/testing/netservers.h"
 
@@ -358,6 +359,63 @@ TEST(ConnApi, AVoiceConnectionThatNeverComesUpMovesToTraversalOrClosed) {
     EXPECT_EQ(toClosed, !crss);
     ConnApiFree(api);
   }
+}
+
+// With the tunnel on, the client gets a tunnel and the connections go to
+// its tunnel identifier; once the game's traversal exchange has found the
+// peer, the voice connection takes the game's learned port without an
+// exchange of its own (one tunnel socket serves both kinds).
+TEST(ConnApi, WithTheTunnelTheVoiceTakesThePortTheGamesTraversalLearned) {
+  nettest::FakeClock clock;
+  netlibtest::StartLayer();
+  NetSockSetProbeAddresses(0x7F000001u, 0);
+  netprototest::HttpServer service([](const netprototest::HttpServer::Request& r) {
+    if (r.head.find("getPeerAddress") != std::string::npos)
+      return netprototest::Ok("status=success\r\npeerIP=203.0.113.9\r\npeerPort=4000\r\n");
+    return netprototest::Ok("status=ok\r\n");
+  });
+  const int port = nettest::FreeUdpPort();
+  ConnApi* api = ConnApiNew(port, 6, nullptr, nullptr);
+  char host[48];
+  NetPrintf(host, int(sizeof host), "127.0.0.1:%d", service.port);
+  ConnApiSetOption(api, NetFourCC("auto"), 0, 0, nullptr);
+  ConnApiSetOption(api, NetFourCC("upnp"), 0, 0, nullptr);
+  ConnApiSetOption(api, NetFourCC("dsrv"), 0, 0, host);
+  ConnApiSetOption(api, NetFourCC("tunl"), 1, nettest::FreeUdpPort(), nullptr);
+  ConnApiStart(api, "g", "me", nullptr);
+  ASSERT_TRUE(ConnApiUses(api, 't'));
+  ASSERT_TRUE(ConnApiUses(api, 'v'));
+  ClientRecord users[2] = {Record("me", port), Record("far", nettest::FreeUdpPort())};
+  users[0].voicePort = users[1].voicePort = std::uint16_t(nettest::FreeUdpPort());
+  ConnApiHost(api, users, 2, 3);
+  auto peer = [&]() -> const ConnClient& { return ConnApiPeers(api).clients[1]; };
+  ConnApiPoll(api);
+  ASSERT_EQ(peer().game.state, kConnConnecting);
+  EXPECT_GE(peer().tunnelId, kTunnelFirstId) << "a tunnel identifier (1.0.0.x)";
+  EXPECT_EQ(peer().voice.state, kConnConnecting);
+  // Both time out: the game after ctim, the voice after the VoIP manager's
+  // connect time.
+  clock.Advance(20000);
+  ASSERT_TRUE(netlibtest::WaitFor([&] {
+    ConnApiPoll(api);
+    return peer().game.state != kConnConnecting && peer().voice.state != kConnConnecting;
+  }));
+  // The game's exchange runs; the game tries again at the learned address,
+  // and that attempt times out too (nobody is there).
+  ASSERT_TRUE(netlibtest::WaitFor([&] {
+    ConnApiPoll(api);
+    return peer().game.remotePort == 4000;
+  }));
+  EXPECT_EQ(peer().record.address, 0xCB007109u);
+  clock.Advance(20000);
+  ASSERT_TRUE(netlibtest::WaitFor([&] {
+    ConnApiPoll(api);
+    return peer().voice.remotePort == 4000;
+  }));
+  int asked = 0;
+  for (const auto& r : service.Requests()) asked += r.head.find("getPeerAddress") != std::string::npos;
+  EXPECT_EQ(asked, 1) << "the voice had no exchange of its own";
+  ConnApiFree(api);
 }
 
 }  // namespace
