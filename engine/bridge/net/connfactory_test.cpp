@@ -253,7 +253,9 @@ struct Users {
   std::vector<ClientRecord> records;
   Users(int n, bool relay) {
     for (int i = 0; i < n; ++i) {
-      const std::string name(1, char('A' + (i + 1) % n));  // "B", "C", ..., "A": the local entry is not always first
+      // "B", "A", "C" for three; "B", "C", ..., "A" otherwise: the first
+      // entry is not always the local one.
+      const std::string name = n == 3 ? std::string(1, "BAC"[i]) : std::string(1, char('A' + (i + 1) % n));
       records.push_back(Record(name.c_str(), relay ? 0 : nettest::FreeUdpPort()));
     }
     for (int i = 0; i < n; ++i) {
@@ -315,8 +317,8 @@ struct Users {
   }
 };
 
-TEST(ConnectionFactory, ThreeAndSixUsersConnectDirectlyAndPassACheckpoint) {
-  for (int n : {3, 6}) {
+TEST(ConnectionFactory, TwoThreeAndSixUsersConnectDirectlyAndPassACheckpoint) {
+  for (int n : {2, 3, 6}) {
     Users users(n, false);
     const long ms = users.Connect();
     ASSERT_GE(ms, 0) << n << " users";

@@ -110,7 +110,7 @@ bool PeerConnector::AttemptConnection() {
 int PeerConnector::PollConnection() {
   ConnectionManager* m = Connections();
   if (!m) return 2;
-  if (connection >= 0 && m->PollConnect(connection)) {
+  if (m->PollConnect(connection)) {
     Trace("Connected! \n");
     return 1;
   }
@@ -239,7 +239,7 @@ void PeerConnector::Update() {
     case 12: {
       SynchronizeMachines();
       ConnectionManager* m = Connections();
-      state = m && connection >= 0 && m->IsConnected(connection) ? 13 : 14;
+      state = m && m->IsConnected(connection) ? 13 : 14;
       return;
     }
     default:

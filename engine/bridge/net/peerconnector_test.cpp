@@ -178,4 +178,26 @@ TEST(PeerConnector, AnUnknownStateIsReported) {
   EXPECT_NE(testing::internal::GetCapturedStdout().find("Invalid connection state!"), std::string::npos);
 }
 
+// An index the connection manager does not have: the poll never
+// succeeds, and the final synchronisation ends failed.
+TEST(PeerConnector, AnIndexOutsideTheConnectionManagerFails) {
+  nettest::FakeClock clock;
+  ConnectionManager manager(1, 2);
+  Stub c;
+  c.connectionsOverride = &manager;
+  c.connection = 7;
+  c.state = 1;
+  c.connectDeadline = 1000 + 10000;
+  c.Update();
+  EXPECT_EQ(c.state, 1);
+  clock.Advance(10001);
+  c.Update();
+  EXPECT_EQ(c.state, 14);
+  c.state = 12;
+  testing::internal::CaptureStdout();
+  c.Update();
+  EXPECT_NE(testing::internal::GetCapturedStdout().find("Invalid connection index!"), std::string::npos);
+  EXPECT_EQ(c.state, 14);
+}
+
 }  // namespace
