@@ -403,14 +403,14 @@ IDakCallbacks* DakFactory::GetCallbacks()
 void DakFactory::SetCrossgateServerAddress(char const* address)
 {
     SetTextField(m_crossgate, sizeof m_crossgate, address);
-    SoccerNet::FactorySetTraversalServer(m_crossgate);
+    SoccerNet::ConnectionFactory::SetCrossgateServerAddress(m_crossgate);
 }
 
 void DakFactory::SetRelayServer(char const* address, std::int32_t port)
 {
     SetTextField(m_relay, sizeof m_relay, address);
     m_relayPort = port;
-    SoccerNet::FactorySetRelayServer(m_relay, port);
+    SoccerNet::ConnectionFactory::SetRelayServer(m_relay, port);
 }
 
 // Stops the engine and returns: the client ends the process itself, so its

@@ -114,6 +114,10 @@ class ConnectionFactory {
   int GetConnectionType(int position);
   std::uint32_t GetConnectionAddr(int position);
   void Shutdown();
+  // The relay negotiation server and the traversal service, for every
+  // factory of the process.
+  static void SetRelayServer(const char* address, int port) { FactorySetRelayServer(address, port); }
+  static void SetCrossgateServerAddress(const char* address) { FactorySetTraversalServer(address); }
 
   int State() const { return state_; }
   int Count() const { return count_; }
