@@ -136,6 +136,41 @@ TEST(ConnApi, TwoManagersConnectTheirGameConnectionsAndReportEachChange) {
   }
 }
 
+// A connected game link that hears nothing for longer than "time" is
+// disconnected: closed, then reported as a disconnection.
+TEST(ConnApi, AQuietLinkIsClosedAfterTheIdleTime) {
+  for (int idle : {0, 20000}) {  // 0: the default 15000 ms
+    nettest::FakeClock clock;
+    g_events.clear();
+    Pair p(false);
+    if (idle) ConnApiSetOption(p.a, NetFourCC("time"), idle, 0, nullptr);
+    ASSERT_TRUE(netlibtest::WaitFor([&] {
+      clock.Advance(5);
+      ConnApiPoll(p.a);
+      ConnApiPoll(p.b);
+      return p.GameState(p.a, 1) == kConnConnected && p.GameState(p.b, 0) == kConnConnected;
+    }));
+    g_events.clear();
+    // b goes quiet: only a is polled from here on.
+    clock.Advance(14000);
+    ConnApiPoll(p.a);
+    EXPECT_EQ(p.GameState(p.a, 1), kConnConnected) << "not quiet for 15 s yet";
+    clock.Advance(1500);
+    ConnApiPoll(p.a);
+    if (idle) {
+      EXPECT_EQ(p.GameState(p.a, 1), kConnConnected) << "quiet for less than its 20 s";
+      EXPECT_TRUE(g_events.empty());
+      continue;
+    }
+    EXPECT_EQ(p.GameState(p.a, 1), kConnClosed);
+    ASSERT_EQ(g_events.size(), 2u);
+    EXPECT_EQ(g_events[0].oldState, kConnConnected);
+    EXPECT_EQ(g_events[0].newState, kConnClosed);
+    EXPECT_EQ(g_events[1].oldState, kConnClosed);
+    EXPECT_EQ(g_events[1].newState, kConnDisconnected);
+  }
+}
+
 TEST(ConnApi, AJoiningSideInStarModeConnectsOnlyToTheFirstClient) {
   netlibtest::StartLayer();
   const int pj = nettest::FreeUdpPort(), ph = nettest::FreeUdpPort();

@@ -18,6 +18,8 @@
 #include "engine/bridge/netlib/netgameutil.h"
 #include "engine/bridge/netlib/netlib_testing.h"
 #include "engine/bridge/netlib/netsock.h"
+#include "engine/platform/settings/settings.h"
+#include "engine/platform/settings/settings_testing.h"
 #include "platform/testing/netservers.h"
 
 #ifndef OB2_SOURCE_DIR
@@ -397,6 +399,21 @@ TEST(ConnectionFactory, AUserConnApiDoesNotReachFailsTheFactory) {
   EXPECT_EQ(f.Entry(1).state, 3);
   EXPECT_EQ(f.GetConnectionType(1), 2);
   EXPECT_EQ(f.Entry(1).relay.state, 0) << "no relay attempt";
+}
+
+TEST(ConnectionFactory, TheRelaySettingLeavesThePeerConnectionManagerOut) {
+  TestSettingsStore store;
+  for (int relay : {0, 1}) {
+    Settings::Instance().SetInt("COMM_USE_UDPRELAY", relay);
+    Core core;
+    ConnectionFactory f(&core.Connections(), &core.Machines());
+    f.SetGamePort(nettest::FreeUdpPort());
+    const ClientRecord users[2] = {Record("me"), Record("you")};
+    ASSERT_TRUE(f.Init(users, 2, "me", 3));
+    EXPECT_EQ(f.UsesConnApi(), relay == 0);
+    EXPECT_EQ(f.GetConnectionType(1), relay) << "0 through ConnApi, 1 the relay";
+    f.Shutdown();
+  }
 }
 
 }  // namespace
