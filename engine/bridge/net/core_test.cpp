@@ -91,6 +91,14 @@ TEST(Core, TheHandshakeDropsASilentPeerAtItsBound) {
   star.host.SetEventHandler(SoccerNet::kEventDropped, &Dropped);
   star.host.SuspendTimeouts();
   std::thread a([&] { star.peers[0]->Handshake(5); });
+  // The answering peer's init is in before the host's own wait starts (the
+  // host's clock runs a millisecond a read, far faster than real time).
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (star.host.Connections().GetConnection(star.hostIndex[0])->GetStatistics().w[SoccerNet::kStatReceived] == 0 &&
+         std::chrono::steady_clock::now() < end) {
+    star.host.Update();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
   const std::uint32_t start = g_hostNow.load();
   star.host.Handshake(5);
   const std::uint32_t waited = g_hostNow.load() - start;
