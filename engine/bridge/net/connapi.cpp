@@ -89,6 +89,11 @@ struct ConnApi {
   // The client whose traversal exchange or report runs (-1 none).
   int crossClient = -1;
   int crossKind = 0;
+  // The client whose game socket the running exchange borrowed (-1 none),
+  // and where the traversal service is (to open it again).
+  int lender = -1;
+  char crossOpenHost[48] = {};
+  int crossOpenPort = 0;
   bool reportRunning = false;
 };
 
@@ -108,7 +113,26 @@ void SetGameState(ConnApi* api, int i, int state) {
   if (old != state) Report(api, i, 0, old, state);
 }
 
+void SetVoiceState(ConnApi* api, int i, int state);
+
+// The running exchange sends from a socket that goes with this client's
+// connection: it cannot go on, so the traversal client starts afresh and
+// the connection it was for closes.
+void AbortBorrowedExchange(ConnApi* api, int lender) {
+  if (api->crossClient < 0 || api->lender != lender || !api->cross) return;
+  ProtoCrossClose(api->cross);
+  api->cross = ProtoCrossOpen(api->crossOpenHost, api->crossOpenPort, api->gameName, "");
+  const int i = api->crossClient, kind = api->crossKind;
+  api->crossClient = -1;
+  api->lender = -1;
+  ConnBlock& b = kind == 0 ? api->clients[i].game : api->clients[i].voice;
+  b.reportPending = 0;
+  if (kind == 0) SetGameState(api, i, kConnClosed);
+  else SetVoiceState(api, i, kConnClosed);
+}
+
 void GameDisconnect(ConnApi* api, int i) {
+  AbortBorrowedExchange(api, i);
   ConnClient& c = api->clients[i];
   const bool had = c.link || c.caller;
   if (c.link) NetGameLinkClose(c.link);
@@ -415,7 +439,20 @@ void TraversalStep(ConnApi* api, int i, int kind) {
     b.reportPending = 1;
     api->crossClient = i;
     api->crossKind = kind;
-    if (ProtoCrossRequest(api->cross, kind == 0 ? api->gamePort : kConnDefaultVoicePort, key) != 0) {
+    // A connected client's game socket holds the game port: the exchange
+    // borrows it, so that the probes leave where the connection will.
+    NetSocket* socket = nullptr;
+    api->lender = -1;
+    for (int j = 0; kind == 0 && j < api->count && !socket; ++j) {
+      const ConnClient& o = api->clients[j];
+      if (j == i || o.game.state != kConnConnected || !o.utility) continue;
+      if (NetGameUtilGetInfo(o.utility, NetFourCC("sock"), &socket, int(sizeof socket)) <= 0) socket = nullptr;
+      if (socket) api->lender = j;
+    }
+    const int r = socket ? ProtoCrossRequestOnSocket(api->cross, socket, key)
+                         : ProtoCrossRequest(api->cross, kind == 0 ? api->gamePort : kConnDefaultVoicePort, key);
+    if (r != 0) {
+      api->lender = -1;
       api->crossClient = -1;
       b.reportPending = 0;
       set(kConnClosed);
@@ -429,6 +466,7 @@ void TraversalStep(ConnApi* api, int i, int kind) {
   const int r = ProtoCrossComplete(api->cross, &address, &port);
   if (r == 0) return;
   api->crossClient = -1;
+  api->lender = -1;
   if (r > 0 && address) {
     c.record.address = c.record.lanAddress = address;
     b.remotePort = std::uint16_t(port);
@@ -453,8 +491,9 @@ void RemoveAt(ConnApi* api, int i) {
   VoiceDisconnect(api, i);
   RemoveTunnel(api, api->clients[i]);
   api->callback = cb;
-  if (api->crossClient == i) api->crossClient = -1;
+  if (api->crossClient == i) api->crossClient = -1, api->lender = -1;
   else if (api->crossClient > i) --api->crossClient;
+  if (api->lender > i) --api->lender;
   for (int j = i; j + 1 < api->count; ++j) api->clients[j] = api->clients[j + 1];
   --api->count;
   api->clients[api->count] = ConnClient{};
@@ -549,6 +588,8 @@ void ConnApiStart(ConnApi* api, const char* gameName, const char* ownName, const
       const int p = std::atoi(colon + 1);
       if (p > 0 && p < 65536) port = p;
     }
+    NetStrCopy(api->crossOpenHost, host, int(sizeof api->crossOpenHost));
+    api->crossOpenPort = port;
     api->cross = ProtoCrossOpen(host, port, api->gameName, "");
     if (!api->cross) api->crss = false;
   }
@@ -607,6 +648,7 @@ void ConnApiStop(ConnApi* api) {
   api->count = 0;
   api->own = -1;
   api->crossClient = -1;
+  api->lender = -1;
   api->mode = 0;
 }
 

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "engine/bridge/net/net_testing.h"
 #include "engine/bridge/netlib/netlib_testing.h"
 #include "engine/bridge/netlib/netsock.h"
+#include "engine/bridge/netproto/protocross.h"
 #include "engine/bridge/netproto/prototunnel.h"
 #include "platform/testing/nathomes.h"
 #include "platform/testing/netservers.h"
@@ -29,6 +31,8 @@ ClientRecord Record(const char* name, int port) {
   r.address = r.lanAddress = nettest::kLoopback;
   r.gamePort = std::uint16_t(port);
   std::strncpy(r.name, name, sizeof r.name);
+  // On one machine every default key would be the same address text.
+  NetPrintf(r.key, int(sizeof r.key), "key-%s", name);
   return r;
 }
 
@@ -451,6 +455,62 @@ TEST(ConnApi, WithTheTunnelTheVoiceTakesThePortTheGamesTraversalLearned) {
   for (const auto& r : service.Requests()) asked += r.head.find("getPeerAddress") != std::string::npos;
   EXPECT_EQ(asked, 1) << "the voice had no exchange of its own";
   ConnApiFree(api);
+}
+
+// While one client is connected its game socket holds the game port: a
+// traversal exchange for another client borrows that socket, so that the
+// service's probes leave from the game port (a socket of its own could not
+// be bound there).
+TEST(ConnApi, ATraversalExchangeBorrowsTheConnectedGameSocket) {
+  nettest::FakeClock clock;
+  netlibtest::StartLayer();
+  NetSockSetProbeAddresses(0x7F000001u, 0);
+  const int pa = nettest::FreeUdpPort(), pb = nettest::FreeUdpPort();
+  std::atomic<int> asked{0};
+  const std::string block = "targetIP-1=127.0.0.1\r\ntargetPort-1=" + std::to_string(nettest::FreeUdpPort()) +
+                            "\r\ntag-1=t\r\nsendCount-1=2\r\nsourcePort-1=" + std::to_string(pa) + "\r\n";
+  netprototest::HttpServer service([&](const netprototest::HttpServer::Request& r) {
+    if (r.head.find("getPeerAddress") == std::string::npos) return netprototest::Ok("status=ok\r\n");
+    // Only the first manager's requests count (the second asks for "far" too).
+    if (r.head.find("myPort=" + std::to_string(pa)) == std::string::npos) return netprototest::Ok("status=failure\r\n");
+    return ++asked == 1 ? netprototest::Ok("status=probe\r\n" + block)
+                        : netprototest::Ok("status=success\r\npeerIP=203.0.113.9\r\npeerPort=4000\r\n");
+  });
+  char host[48];
+  NetPrintf(host, int(sizeof host), "127.0.0.1:%d", service.port);
+  ConnApi* a = ConnApiNew(pa, 6, nullptr, nullptr);
+  ConnApi* b = ConnApiNew(pb, 6, nullptr, nullptr);
+  for (ConnApi* x : {a, b}) {
+    ConnApiSetOption(x, NetFourCC("auto"), 0, 0, nullptr);
+    ConnApiSetOption(x, NetFourCC("upnp"), 0, 0, nullptr);
+    ConnApiSetOption(x, NetFourCC("vset"), 0, 0, nullptr);
+    ConnApiSetOption(x, NetFourCC("peer"), 1, 0, nullptr);
+    ConnApiSetOption(x, NetFourCC("dsrv"), 0, 0, host);
+  }
+  ConnApiStart(a, "g", "a", nullptr);
+  ConnApiStart(b, "g", "b", nullptr);
+  const ClientRecord users[3] = {Record("a", pa), Record("b", pb), Record("far", nettest::FreeUdpPort())};
+  ConnApiHost(a, users, 3, 4);
+  ConnApiJoin(b, users, 3, 4);
+  auto state = [&](int i) { return int(ConnApiPeers(a).clients[i].game.state); };
+  ASSERT_TRUE(netlibtest::WaitFor([&] {
+    clock.Advance(5);
+    ConnApiPoll(a);
+    ConnApiPoll(b);
+    return state(1) == kConnConnected;
+  }));
+  clock.Advance(10001);
+  ASSERT_TRUE(netlibtest::WaitFor([&] {
+    clock.Advance(5);
+    ConnApiPoll(a);
+    ConnApiPoll(b);
+    return ConnApiPeers(a).clients[2].game.remotePort == 4000 || state(2) == kConnClosed;
+  })) << state(2) << " asked " << asked.load() << " cross " << ProtoCrossState(ConnApiTraversal(a)) << " b " << ConnApiPeers(b).clients[2].game.state;
+  EXPECT_EQ(asked.load(), 2) << "probed from the game socket, then asked again";
+  EXPECT_EQ(ConnApiPeers(a).clients[2].record.address, 0xCB007109u);
+  EXPECT_EQ(state(1), kConnConnected) << "the lender's connection is untouched";
+  ConnApiFree(b);
+  ConnApiFree(a);
 }
 
 }  // namespace
