@@ -202,7 +202,8 @@ void P2PConnect::Barrier() {
 void P2PConnect::Exchange(std::uint32_t type, void* buffer, int size, bool hostSends) {
   SoccerNet::Interface* core = Core();
   if (!core) return;
-  if (host == hostSends)
+  // The connector's host flag counts as well: it listened, so it leads.
+  if ((host || hostFlag) == hostSends)
     core->Send(type, buffer, size, -1);
   else
     core->BusyReceive(type, buffer, size, -1);

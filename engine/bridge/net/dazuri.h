@@ -78,7 +78,8 @@ void InstallSteps();
 // direction; a packet that does not come within the busy receive's 20 s
 // leaves the waiting machine's own value.
 //
-// It is the one peer connector: its timeouts are 10 s direct, 30 s to the
+// It is the one peer connector (its host flag makes it the host of the
+// exchanges too): its timeouts are 10 s direct, 30 s to the
 // address the traversal service found, 15 s for that service's answer; the
 // traversal service and voice are used unless "TEST_DIRECT_CONNECT" is set.
 class P2PConnect : public SoccerNet::PeerConnector {
