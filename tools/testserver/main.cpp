@@ -34,6 +34,7 @@
 #include <thread>
 
 #include "tools/testserver/squadcare.h"
+#include "tools/testserver/cardscreen.h"
 #include "tools/testserver/accountlobby.h"
 #include "tools/testserver/attributeroad.h"
 #include "tools/testserver/rewardroad.h"
@@ -231,6 +232,8 @@ int main(int argc, char** argv)
         ro.secondRespond = ob2test::WithAttributeRaises(std::move(ro.secondRespond), squad);
         // The reward screens' pushes on cue (stamp card).
         ro.secondRespond = ob2test::WithRewardRoad(std::move(ro.secondRespond));
+        // The card screen: the account's cards and unopened counts.
+        ro.secondRespond = ob2test::WithCardScreenMessages(std::move(ro.secondRespond), *account);
         // The squad care requests (renewals, releases, recovery and cure
         // outside rooms, the squad asked again) ahead of the other roads.
         ro.secondRespond = ob2test::WithSquadCareMessages(std::move(ro.secondRespond),

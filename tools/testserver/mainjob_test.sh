@@ -505,6 +505,17 @@ if steps != sorted(steps):
 print(player, kind, count, steps)' "$body19" 2>&1) || fail "message 19 does not decode: $decoded19"
   [ "$decoded19" = "1033 4 1 [13]" ] ||
     fail "message 19 decodes as $decoded19, not player 1033, kind 4, one raise of long shots (13)"
+  # The card screen: opened from the card menu on the highlighted card's
+  # page, sorted, a card locked (198 -> 223) and one blue question card
+  # opened (180 -> 224, the counts 243 and the list 223 after it).
+  grep -q '\[CCardPane\] shown' "$out" || fail "the card screen did not open"
+  grep -q '\[PCardList\] 20 cards listed, page 2 of 2$' "$out" || fail "the card list did not open on the highlighted card's page"
+  grep -q '\[PCardView\] sort 2 (flipped), page 1 of 2, first card 9011$' "$out" || fail "the grade sort did not flip"
+  grep -q '\[testserver\] \[card\] message 198: card 9011/1 locked$' "$out" || fail "the card lock (198) did not reach the server"
+  grep -q '\[testserver\] \[card\] message 180: index 0 opened, card 9100 of player 1021$' "$out" ||
+    fail "the blue card's opening (180) did not reach the server"
+  grep -q '\[PCardList\] 21 cards listed, page 1 of 3$' "$out" || fail "the opened card did not reach the list (223)"
+  grep -q '\[CCardPane\] left for the screen before' "$out" || fail "the card screen did not return"
   # The play-mode menu's multi-play entry: the lobby's entry reaches the
   # server (296, and 178 once per process) and the playlist is built.
   grep -q '\[CMultiPlayPane\] shown' "$out" || fail "no switch to the multi-play lobby"
