@@ -14,6 +14,7 @@
 #include "client/data/managers/session.h"
 #include "client/data/static/permanentdata.h"
 #include "client/net/packet.h"
+#include "client/screens/lobby/cupdialogs.h"
 #include "client/screens/lobby/leagueseason.h"
 #include "client/screens/lobby/lobbyhost.h"
 #include "client/screens/lobby/mainbar.h"
@@ -229,14 +230,8 @@ int CLeaguePlayPane::OnLeaguePacket(int type, CInPacket& packet)
     replies.carrySquadText = true;
     replies.sendLeagueJump = true;
     replies.reenter = [this] { InitialUpdateAll(); };
-    replies.cupBegin = [&h](int kind, int prize) {
-        LogInfo("[CLeaguePlayPane] cup %d begins, prize %d", kind, prize);
-        h.Open("CCupBeginDialog");
-    };
-    replies.cupVictory = [&h](int kind, int prize) {
-        LogInfo("[CLeaguePlayPane] cup %d won, prize %d", kind, prize);
-        h.Open("CCupVictoryDialog");
-    };
+    replies.cupBegin = [](int kind, int prize) { OpenCupBeginDialog(kind, prize); };
+    replies.cupVictory = [](int kind, int prize) { OpenCupVictoryDialog(kind, prize); };
     replies.toMakeTeamMap = [&h] { h.Open("PMakeTeamMapPane"); };
     return OnLeagueSeasonReply(*this, type, packet, h, replies) ? 1 : -1;
 }

@@ -7,7 +7,9 @@
 
 #include "client/bridge/gamecontext.h"
 #include "client/net/packet.h"
+#include "client/screens/lobby/cupdialogs.h"
 #include "client/screens/lobby/leagueseason.h"
+#include "client/ui/controls/txtctrl.h"
 #include "client/screens/lobby/leaguejump.h"
 #include "client/screens/lobby/lobby_test_support.h"
 #include "client/screens/lobby/multiplay.h"
@@ -97,6 +99,26 @@ protected:
             p.WriteBytes(body.data(), static_cast<std::uint32_t>(body.size()));
         CInPacket in = Incoming(p);
         return pane->OnPacket(id, in);
+    }
+
+    // The open dialog of the class under the root, or null.
+    template <class D>
+    D* OpenDialog()
+    {
+        for (ZRef<CPane> const& child : pm->GetRoot()->Children())
+            if (auto* d = dynamic_cast<D*>(child.get()); d && d->IsVisible())
+                return d;
+        return nullptr;
+    }
+    static std::u16string TextOf(CPane* dialog, int child)
+    {
+        auto* t = dialog ? dialog->GetChild<CTxtCtrl>(child) : nullptr;
+        return t ? t->GetText() : u"(none)";
+    }
+    static bool Shown(CPane* dialog, int child)
+    {
+        CPane* p = dialog ? dialog->GetChildByIndex(child) : nullptr;
+        return p && p->IsVisible();
     }
 
     SMultiPlayState saved;
@@ -197,13 +219,17 @@ TEST_F(leagueplay_Screen, TheNextSeasonRunsTheEntryAgainAndOpensTheCupStart)
 {
     Enter();
     const int entries = Sent(89);
+    season.cupKind = 1;
     EXPECT_EQ(Feed(120, {1}), 1);
     EXPECT_EQ(Sent(89), entries + 1);
-    EXPECT_EQ(season.opened.back(), "CCupBeginDialog");
+    CCupBeginDialog* begin = OpenDialog<CCupBeginDialog>();
+    ASSERT_NE(begin, nullptr);
+    EXPECT_EQ(begin->Kind(), 1);
+    begin->Close();
     // Without the cup flag no dialog; a rejected body keeps the screen.
     season.opened.clear();
     Feed(120, {0});
-    EXPECT_TRUE(season.opened.empty());
+    EXPECT_EQ(OpenDialog<CCupBeginDialog>(), nullptr);
     season.leagueDataGood = false;
     EXPECT_EQ(Feed(120, {1}), 1);
     EXPECT_EQ(Sent(89), entries + 2);
@@ -217,10 +243,11 @@ TEST_F(leagueplay_Screen, AWonCupShowsTheVictoryAndSends44)
     season.cupKind = 1;
     EXPECT_EQ(Feed(122, {0, 0, 0, 0, 0}), 1);
     EXPECT_EQ(Sent(44), 0);
-    EXPECT_TRUE(season.opened.empty());
+    EXPECT_EQ(OpenDialog<CCupVictoryDialog>(), nullptr);
     EXPECT_EQ(Feed(122, {1, 0, 0, 0, 0}), 1);
     EXPECT_EQ(Sent(44), 1);
-    EXPECT_EQ(season.opened.back(), "CCupVictoryDialog");
+    ASSERT_NE(OpenDialog<CCupVictoryDialog>(), nullptr);
+    EXPECT_EQ(OpenDialog<CCupVictoryDialog>()->Kind(), 1);
     // A short body reads nothing.
     EXPECT_EQ(Feed(122, {1}), 1);
     EXPECT_EQ(Sent(44), 1);
@@ -374,6 +401,54 @@ TEST_F(leagueplay_Screen, TheLeagueItemsAreExtendedOrRefusedWithTheirTexts)
     EXPECT_EQ(host.opened.back(), "CLeagueGradeDownPopup");
     // Other items are not the league's.
     EXPECT_EQ(UseLeaguePlayItem(610500, request, State(5, 1, true, 1, 0, 0)), 0);
+}
+
+TEST_F(leagueplay_Screen, TheCupDialogsShowTheNameThePrizeAndTheEmblem)
+{
+    ASSERT_TRUE(OpenCupBeginDialog(2, 10000));
+    CCupBeginDialog* begin = OpenDialog<CCupBeginDialog>();
+    ASSERT_NE(begin, nullptr);
+    EXPECT_EQ(TextOf(begin, kCupDialogName), u"인터내셔널 컵");
+    EXPECT_EQ(TextOf(begin, kCupDialogPrize), u"(우승상금  10,000 LP)");
+    EXPECT_FALSE(Shown(begin, kCupDialogEmblem1));
+    EXPECT_TRUE(Shown(begin, kCupDialogEmblem2));
+    // Its button opens the record of the league's cup (none here) and closes.
+    ZRef<CPane> hold(begin);
+    CPaneID id(kCupDialogButton);
+    EXPECT_EQ(begin->OnChildBtnClicked(&id, 0), 1);
+    EXPECT_FALSE(begin->IsVisible() && OpenDialog<CCupBeginDialog>() == begin);
+    EXPECT_TRUE(host.opened.empty());
+
+    ASSERT_TRUE(OpenCupVictoryDialog(1, 20000));
+    CCupVictoryDialog* victory = OpenDialog<CCupVictoryDialog>();
+    ASSERT_NE(victory, nullptr);
+    EXPECT_EQ(TextOf(victory, kCupDialogName), u"The Europe Challenge Cup");
+    EXPECT_EQ(TextOf(victory, kCupDialogPrize), u"우승상금으로  20,000 LP를 획득 하였습니다.");
+    EXPECT_EQ(TextOf(victory, kCupDialogShortPrize), u"+20,000 LP");
+    EXPECT_TRUE(Shown(victory, kCupDialogEmblem1));
+    EXPECT_FALSE(Shown(victory, kCupDialogEmblem2));
+    victory->Close();
+
+    // A kind outside the tables: no name, the emblems as the layout has them.
+    ASSERT_TRUE(OpenCupBeginDialog(5, 0));
+    CCupBeginDialog* odd = OpenDialog<CCupBeginDialog>();
+    ASSERT_NE(odd, nullptr);
+    EXPECT_EQ(TextOf(odd, kCupDialogName), u"");
+    EXPECT_EQ(TextOf(odd, kCupDialogPrize), u"(우승상금  0 LP)");
+    EXPECT_FALSE(Shown(odd, kCupDialogEmblem1));
+    EXPECT_FALSE(Shown(odd, kCupDialogEmblem2));
+}
+
+TEST(leagueplay_CupNames, TheTablesEndAtKind2)
+{
+    EXPECT_EQ(GetCupDisplayName(0), u"");
+    EXPECT_EQ(GetCupDisplayName(1), u"<font color='blue'>유럽 챌린지 컵</font>");
+    EXPECT_EQ(GetCupDisplayName(2), u"<font color='blue'>인터내셔널 컵</font>");
+    EXPECT_EQ(GetCupVictoryName(2), u"The International Cup");
+    for (int kind : {-1, 3, 255, 65535}) {
+        EXPECT_EQ(GetCupDisplayName(kind), u"") << kind;
+        EXPECT_EQ(GetCupVictoryName(kind), u"") << kind;
+    }
 }
 
 TEST(leagueplay_Grades, TheDifficultyFloorOfEachGrade)

@@ -3,6 +3,7 @@
 #include "client/screens/lobby/leagueseason.h"
 
 #include "client/bridge/gamecontext.h"
+#include "client/core/app/clientapp.h"
 #include "client/core/app/log.h"
 #include "client/core/framework/zexception.h"
 #include "client/data/managers/clientutil.h"
