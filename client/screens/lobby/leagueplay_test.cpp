@@ -9,6 +9,7 @@
 #include "client/net/packet.h"
 #include "client/screens/lobby/cupdialogs.h"
 #include "client/screens/lobby/leagueseason.h"
+#include "client/ui/common/rosterupdate.h"
 #include "client/ui/controls/txtctrl.h"
 #include "client/screens/lobby/leaguejump.h"
 #include "client/screens/lobby/lobby_test_support.h"
@@ -437,6 +438,44 @@ TEST_F(leagueplay_Screen, TheCupDialogsShowTheNameThePrizeAndTheEmblem)
     EXPECT_EQ(TextOf(odd, kCupDialogPrize), u"(우승상금  0 LP)");
     EXPECT_FALSE(Shown(odd, kCupDialogEmblem1));
     EXPECT_FALSE(Shown(odd, kCupDialogEmblem2));
+}
+
+CMyInfo::SRosterChange Change(std::uint16_t kind, char16_t const* name, std::uint16_t action)
+{
+    CMyInfo::SRosterChange c;
+    c.before = kind;
+    c.name = ZXStringW(name);
+    c.after = action;
+    return c;
+}
+
+TEST(leagueplay_Roster, OneLinePerChangeWithItsActionAndKind)
+{
+    EXPECT_EQ(RosterUpdateLines({}), u"");
+    EXPECT_EQ(RosterUpdateLines({Change(0, u"김선수", 1), Change(5, u"카드A", 0)}),
+              u"  김선수    <font color = 'red'>삭제</font> <font color = 'black'>(선수)</font> \r\n"
+              u"  카드A    <font color = 'blue'>복구</font> <font color = 'black'>(카드)</font> \r\n");
+    // A name never opens markup of its own.
+    const std::u16string line = RosterUpdateLines({Change(0, u"<b>x", 2)});
+    EXPECT_EQ(line.find(u"<b>"), std::u16string::npos) << std::string(line.begin(), line.end());
+}
+
+TEST_F(leagueplay_Screen, TheRosterDialogListsTheChangesOnceAndCloses)
+{
+    bool seen = false;
+    loop.Then([&] {
+        PRousterUpdate* d = OpenDialog<PRousterUpdate>();
+        ASSERT_NE(d, nullptr);
+        EXPECT_EQ(TextOf(d->GetChildByIndex(PRousterUpdate::kChanges), PRousterUpdate::kChangesText),
+                  u"  김선수    삭제 (선수) \n") << "the plain text folds the line end";
+        EXPECT_NE(TextOf(d, PRousterUpdate::kExplanation).find(u"로스터가 업데이트되어"), std::u16string::npos);
+        seen = true;
+        CPaneID id(PRousterUpdate::kClose);
+        d->OnChildBtnClicked(&id, 0);
+    });
+    EXPECT_TRUE(ShowRosterUpdateDialog({Change(0, u"김선수", 1)}));
+    EXPECT_TRUE(seen);
+    EXPECT_EQ(OpenDialog<PRousterUpdate>(), nullptr);
 }
 
 TEST(leagueplay_CupNames, TheTablesEndAtKind2)
