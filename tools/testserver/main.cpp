@@ -33,6 +33,7 @@
 #include <string>
 #include <thread>
 
+#include "tools/testserver/leagueroad.h"
 #include "tools/testserver/squadcare.h"
 #include "tools/testserver/accountlobby.h"
 #include "tools/testserver/attributeroad.h"
@@ -228,6 +229,9 @@ int main(int argc, char** argv)
                                                                  [squad] { return squad->OwnTeamBody(); })),
             road.nation, moreAccounts.empty()), road.nation)), ob2test::AccountSkillSlots(*account));
         ro.secondRespond = ob2test::WithAttributeRaises(std::move(ro.secondRespond), squad);
+        // League play screen: the season road (105, 106, 107, 109, 70).
+        ro.secondRespond = ob2test::WithLeagueRoad(std::move(ro.secondRespond),
+                                                   ob2test::AccountLeagueContext(*account, road.nation));
         // The squad care requests (renewals, releases, recovery and cure
         // outside rooms, the squad asked again) ahead of the other roads.
         ro.secondRespond = ob2test::WithSquadCareMessages(std::move(ro.secondRespond),
