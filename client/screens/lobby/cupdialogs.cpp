@@ -7,7 +7,11 @@
 #include "client/data/managers/leaguecontext.h"
 #include "client/data/managers/leaguesource.h"
 #include "client/screens/lobby/lobbyhost.h"
+#include "client/ui/common/screens.h"
+#include "client/ui/controls/imgctrl.h"
 #include "client/ui/controls/txtctrl.h"
+#include "client/ui/graphics/layer.h"
+#include "client/ui/graphics/vector.h"
 
 #include <array>
 
@@ -106,4 +110,55 @@ bool OpenCupBeginDialog(int kind, int prize) { return OpenCupDialog<CCupBeginDia
 bool OpenCupVictoryDialog(int kind, int prize)
 {
     return OpenCupDialog<CCupVictoryDialog>(kind, prize, "CCupVictoryDialog");
+}
+
+CLeaguePlayCupNoti::CLeaguePlayCupNoti(int kind) : Base(kCupNoticeLayout, 2), m_kind(static_cast<std::uint8_t>(kind)) {}
+
+int CLeaguePlayCupNoti::OnInitialUpdate()
+{
+    ShowModalDimmer(this, 300);
+    if (auto* emblem = GetChild<CImgCtrl>(kCupNoticeEmblem))
+        emblem->SetState(m_kind - 1);
+    SetText(this, kCupNoticeName, GetCupDisplayName(m_kind));
+    // Both start invisible; the notice's own offset brings them in.
+    for (int child : {kCupNoticeEmblem, kCupNoticeName})
+        if (CPane* p = GetChildByIndex(child))
+            if (COBGraphVector* a = p->GetLayer() ? p->GetLayer()->GetAlphaVec() : nullptr)
+                a->SetLocalXY(-255, 0);
+    SetTimer(kCupNoticeStartTimer, kCupNoticeStartMs, 0);
+    CenterPaneOnScreen(this);
+    return Base::OnInitialUpdate();
+}
+
+void CLeaguePlayCupNoti::Fade(int delta)
+{
+    if (COBGraphVector* a = GetLayer() ? GetLayer()->GetAlphaVec() : nullptr)
+        a->MoveTo(a->GetLocalX() + delta, a->GetLocalY(), kCupNoticeFadeMs, true);
+}
+
+void CLeaguePlayCupNoti::OnTimer(std::int32_t id, std::uint32_t value)
+{
+    if (id == kCupNoticeStartTimer) {
+        KillTimer(id);
+        Fade(255);
+        SetTimer(kCupNoticeHoldTimer, kCupNoticeHoldMs, 0);
+    } else if (id == kCupNoticeHoldTimer) {
+        KillTimer(id);
+        Fade(-255);
+        SetTimer(kCupNoticeCloseTimer, kCupNoticeFadeMs, 0);
+    } else if (id == kCupNoticeCloseTimer) {
+        KillTimer(id);
+        ZRef<CPane> self(this);
+        Close();
+        return;
+    }
+    Base::OnTimer(id, value);
+}
+
+bool OpenCupDayNotice(int kind)
+{
+    ZRef<CLeaguePlayCupNoti> notice = new CLeaguePlayCupNoti(kind);
+    const bool shown = notice->Create() != 0;
+    LogInfo("[CLeaguePlayCupNoti] cup %d %s", kind, shown ? "shown" : "missing");
+    return shown;
 }

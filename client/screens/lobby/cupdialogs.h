@@ -37,6 +37,29 @@ private:
 using CCupBeginDialog = TCupDialog<false>;
 using CCupVictoryDialog = TCupDialog<true>;
 
+// The cup day notice: the cup's emblem and name fade in after 1 s, stay
+// 2 s, fade out over 1 s and the notice closes itself 5 s after it opened.
+constexpr char16_t kCupNoticeLayout[] = u"xml\\_leagueplaycupnoti.xml";
+constexpr std::int32_t kCupNoticeStartTimer = 0x6E6F7374;  // 'nost'
+constexpr std::int32_t kCupNoticeHoldTimer = 0x6E6F616C;   // 'noal'
+constexpr std::int32_t kCupNoticeCloseTimer = 0x6E6F6667;  // 'nofg'
+constexpr int kCupNoticeStartMs = 1000, kCupNoticeFadeMs = 1000, kCupNoticeHoldMs = 3000;
+constexpr int kCupNoticeEmblem = 0, kCupNoticeName = 1;
+
+class CLeaguePlayCupNoti : public TPartedInitPane<CPane> {
+    using Base = TPartedInitPane<CPane>;
+
+public:
+    explicit CLeaguePlayCupNoti(int kind);
+    int OnInitialUpdate() override;
+    void OnTimer(std::int32_t id, std::uint32_t value) override;
+
+private:
+    void Fade(int delta);
+    std::uint8_t m_kind;
+};
+bool OpenCupDayNotice(int kind);
+
 // Opens the dialog over the screen; false when its layout is missing.
 bool OpenCupBeginDialog(int kind, int prize);
 bool OpenCupVictoryDialog(int kind, int prize);

@@ -166,7 +166,15 @@ int CLeaguePlayPane::OnInitialUpdate()
     steps.beforeOptions = [&] {
         st.furtherNotice = false;
         CGameContext::GetInstance()->bracket.RemoveAll();
-        SLeagueNewsBoard::GetInstance()->ShowNewsPopup(kLeaguePlayNews);
+        SLeagueNewsBoard& news = *SLeagueNewsBoard::GetInstance();
+        news.ShowNewsPopup(kLeaguePlayNews);
+        // New news on a cup day: the cup's notice over the screen.
+        if (news.returnedFromMatch) {
+            const SLeagueItemState today = CurrentLeagueItemState();
+            if (today.hasToday && today.today.kind == 1)
+                OpenCupDayNotice(h.CupKind());
+            news.returnedFromMatch = 0;
+        }
     };
     steps.commitOptions = [] {
         CClientOptions::RevertDynamic();

@@ -10,7 +10,11 @@
 #include "client/screens/lobby/cupdialogs.h"
 #include "client/screens/lobby/leagueseason.h"
 #include "client/ui/common/rosterupdate.h"
+#include "client/ui/controls/imgctrl.h"
 #include "client/ui/controls/txtctrl.h"
+#include "client/ui/graphics/layer.h"
+#include "client/ui/graphics/vector.h"
+#include "client/ui/panes/timerman.h"
 #include "client/screens/lobby/leaguejump.h"
 #include "client/screens/lobby/lobby_test_support.h"
 #include "client/screens/lobby/multiplay.h"
@@ -476,6 +480,44 @@ TEST_F(leagueplay_Screen, TheRosterDialogListsTheChangesOnceAndCloses)
     EXPECT_TRUE(ShowRosterUpdateDialog({Change(0, u"김선수", 1)}));
     EXPECT_TRUE(seen);
     EXPECT_EQ(OpenDialog<PRousterUpdate>(), nullptr);
+}
+
+int g_noticeNow = 0;
+
+TEST_F(leagueplay_Screen, TheCupDayNoticeFadesInAndOutAndClosesItselfAt5s)
+{
+    g_noticeNow = 10000;
+    CTimerMan::SetClock([] { return g_noticeNow; });
+    ASSERT_TRUE(OpenCupDayNotice(2));
+    ZRef<CLeaguePlayCupNoti> notice(OpenDialog<CLeaguePlayCupNoti>());
+    ASSERT_TRUE(notice);
+    EXPECT_EQ(notice->GetChild<CImgCtrl>(kCupNoticeEmblem)->GetState(), 1);
+    EXPECT_EQ(TextOf(notice.get(), kCupNoticeName), u"인터내셔널 컵");
+    // The name's alpha with the notice's and the root's added: 255 fully
+    // shown, 0 or less invisible.
+    auto alpha = [&] { return notice->GetChildByIndex(kCupNoticeName)->GetLayer()->GetAlphaVec()->GetX(); };
+    auto step = [&](int ms) {
+        g_noticeNow += ms;
+        clock.Advance(ms);
+        CTimerMan::GetInstance()->Tick();
+    };
+    EXPECT_LE(alpha(), 0);
+    step(1000);
+    EXPECT_EQ(alpha(), 0) << "1 s: the fade-in begins";
+    step(500);
+    EXPECT_GT(alpha(), 0);
+    EXPECT_LT(alpha(), 255);
+    step(500);
+    EXPECT_EQ(alpha(), 255) << "2 s: shown";
+    step(2000);
+    EXPECT_EQ(alpha(), 255) << "4 s: the fade-out begins";
+    EXPECT_EQ(OpenDialog<CLeaguePlayCupNoti>(), notice.get());
+    step(999);
+    EXPECT_LT(alpha(), 5);
+    step(1);
+    EXPECT_EQ(OpenDialog<CLeaguePlayCupNoti>(), nullptr) << "5 s: closed";
+    EXPECT_FALSE(CTimerMan::GetInstance()->HasTimer(notice.get(), kCupNoticeCloseTimer));
+    CTimerMan::SetClock(nullptr);
 }
 
 TEST(leagueplay_CupNames, TheTablesEndAtKind2)
