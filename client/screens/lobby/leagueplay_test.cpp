@@ -9,6 +9,8 @@
 #include "client/net/packet.h"
 #include "client/screens/lobby/cupdialogs.h"
 #include "client/screens/lobby/leagueseason.h"
+#include "client/core/framework/zexception.h"
+#include "client/data/managers/logintest_sections.h"
 #include "client/ui/common/rosterupdate.h"
 #include "client/ui/controls/imgctrl.h"
 #include "client/ui/controls/txtctrl.h"
@@ -240,6 +242,40 @@ TEST_F(leagueplay_Screen, TheNextSeasonRunsTheEntryAgainAndOpensTheCupStart)
     EXPECT_EQ(Sent(89), entries + 2);
     EXPECT_EQ(host.boxes.back(), u"리그 정보를 받지 못했습니다.");
     EXPECT_TRUE(season.opened.empty());
+}
+
+// The default host's reading of 120: a short body keeps the screen with the
+// box; a context that fails its check is the fatal error.
+TEST_F(leagueplay_Screen, TheNextSeasonsContextIsReadOrItsFailureIsFatal)
+{
+    CTagLoginSections league;
+    CMyInfo* me = CMyInfo::GetInstance();
+    ILeagueContextSource* saved = me->m_league;
+    me->m_league = &league;
+    ILeagueSeasonHost reader;
+    CSendPacket p(120);
+    p.WriteU32(41);
+    p.WriteU8(0);
+    {
+        CInPacket in = Incoming(p);
+        EXPECT_TRUE(reader.ReadLeagueData(in));
+        EXPECT_EQ(league.read, (std::vector<std::uint32_t> {41}));
+    }
+    {
+        CSendPacket shortBody(120);
+        shortBody.WriteU8(1);
+        CInPacket in = Incoming(shortBody);
+        EXPECT_FALSE(reader.ReadLeagueData(in));
+    }
+    league.checkPasses = false;
+    CInPacket in = Incoming(p);
+    try {
+        reader.ReadLeagueData(in);
+        ADD_FAILURE() << "a failed check must be fatal";
+    } catch (ZException const& e) {
+        EXPECT_EQ(e.GetCode(), ZEXC_BAD_DATA);
+    }
+    me->m_league = saved;
 }
 
 TEST_F(leagueplay_Screen, AWonCupShowsTheVictoryAndSends44)

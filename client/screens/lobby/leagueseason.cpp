@@ -112,6 +112,10 @@ bool ILeagueSeasonHost::ReadLeagueData(CInPacket& in)
     try {
         me->ReadLeagueContext(in, false);
     } catch (ZException const& e) {
+        // A context that fails its check is the client's fatal error; a
+        // short body leaves the context read before in place.
+        if (e.GetCode() == ZEXC_BAD_DATA)
+            throw;
         LogError("[LeagueSeason] league data rejected (0x%08X)", static_cast<unsigned>(e.GetCode()));
         return false;
     }

@@ -54,8 +54,9 @@ public:
     virtual void Open(char const* what);
     // Shows the roster-update records; false when there are none.
     virtual bool ShowRosterRecords();
-    // Message 120's league data into the user's state; false when its
-    // reader rejects it.
+    // Message 120's league data into the user's state; false when the body
+    // is short (the context before kept). A context that fails its check
+    // throws the client's fatal error (ZEXC_BAD_DATA) on.
     virtual bool ReadLeagueData(CInPacket& in);
 };
 // The league play screen's host (the default when none is installed).
