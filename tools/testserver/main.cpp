@@ -33,6 +33,7 @@
 #include <string>
 #include <thread>
 
+#include "tools/testserver/leagueroad.h"
 #include "tools/testserver/squadcare.h"
 #include "tools/testserver/cardscreen.h"
 #include "tools/testserver/accountlobby.h"
@@ -230,6 +231,9 @@ int main(int argc, char** argv)
                                                                  [squad] { return squad->OwnTeamBody(); })),
             road.nation, moreAccounts.empty()), road.nation)), ob2test::AccountSkillSlots(*account));
         ro.secondRespond = ob2test::WithAttributeRaises(std::move(ro.secondRespond), squad);
+        // League play screen: the season road (105, 106, 107, 109, 70).
+        ro.secondRespond = ob2test::WithLeagueRoad(std::move(ro.secondRespond),
+                                                   ob2test::AccountLeagueContext(*account, road.nation));
         // The reward screens' pushes on cue (stamp card).
         ro.secondRespond = ob2test::WithRewardRoad(std::move(ro.secondRespond));
         // The card screen: the account's cards and unopened counts.

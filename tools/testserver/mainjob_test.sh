@@ -147,8 +147,12 @@ if [ "$walk" = login ]; then
   # accessory off (89/6), the formation screen's skill tab two, moving
   # a skill from slot 1 to slot 2 (89/20, 89/19), and the equipment popup
   # two (a quick take-off's batch, 89/22, and a put-on, 89/5).
-  [ "$(grep -c '\[testserver\] \[lobby\] message 89: 1$' "$out")" = 2 ] || fail "the multi-play lobby's 89 was not sent on each entry"
-  [ "$(grep -c '\[testserver\] message 89 ' "$out")" = 8 ] || fail "message 89 was not sent exactly once from team selection"
+  [ "$(grep -c '\[testserver\] \[lobby\] message 296: multi-play lobby entry' "$out")" = 2 ] || fail "the multi-play lobby was not entered twice"
+  # League play screen: each of its entries sends 89 {1} and 296 as the
+  # multi-play lobby's do (the server tells them apart by the play mode).
+  leagueplay_entries=$(grep -c '\[testserver\] \[lobby\] message 296: league play entry' "$out")
+  [ "$(grep -c '\[testserver\] \[lobby\] message 89: 1$' "$out")" = $((2 + leagueplay_entries)) ] || fail "the lobbies' 89 was not sent on each entry"
+  [ "$(grep -c '\[testserver\] message 89 ' "$out")" = $((8 + leagueplay_entries)) ] || fail "message 89 was not sent exactly once from team selection"
   [ "$(grep -c '\[CTeamSelectPane\] notice popup posted' "$out")" = 1 ] || fail "not exactly one notice popup"
   grep -q '\[CChannelMigration\] re-login result 0' "$out" || fail "the client did not read re-login result 0"
   grep -q '\[testserver\] channel road: lobby entry (message 11) sent' "$out" || fail "no message 11 from the server"
@@ -269,7 +273,10 @@ if [ "$walk" = login ]; then
   # 77 precedes 58 on the server.
   # (No early exit in these pipelines: under pipefail a reader that stops
   # first fails its writer with SIGPIPE.)
-  sed -n '/\[room\] message 83/,$p' "$out" | grep -E '\[room\] message (77|58)' | sed -n 2p | grep 'message 58: ready 1, team 20 of league 78' >/dev/null ||
+  # (The league play screen's entry sends an 83 of its own before the room:
+  # the line before the first ready request is what must be a 77.)
+  sed -n '/\[room\] message 83/,$p' "$out" | grep -E '\[room\] message (77|58)' |
+    awk '/message 58: ready 1, team 20 of league 78/ && !done { print prev; done = 1 } { prev = $0 }' | grep '\[room\] message 77' >/dev/null ||
     fail "the ready request (58) did not follow 77"
   grep -q '\[CWaitingRoomPane\] user 1001 ready, team 20 of league 78' "$out" || fail "the user did not become ready"
   # With every user ready the server moves the room on (63).
