@@ -32,6 +32,11 @@ struct SItemCatalogueEntry
     std::int32_t periodValue = 0;
     std::int32_t durationHours = 0;
     ZXStringW hourUnit; // the hour-unit text of a count-based product
+    // Also in no block layout we know: the decimal category numbers of the
+    // my-items tabs that list the product, and whether running out of it
+    // offers a repurchase.
+    ZXStringW categoryText;
+    bool expiryNotice = false;
 };
 
 // A worn accessory's catalogue record; the shop's accessory record
