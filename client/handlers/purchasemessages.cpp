@@ -212,21 +212,13 @@ void OnPurchaseGained(CInPacket& in)
 
 void OpenExpiryAlarm()
 {
-    SYSTEMTIME now {};
-    GetServerTime(now);
+    std::vector<OBUserInventory> items;
+    if (!CUserItemPool::GetInstance()->GetExpiringItems(items))
+        return;
     SDialogRequest request {"CTermItemAlarmDlg", {}, {}};
-    const CUserItemPool* pool = CUserItemPool::GetInstance();
-    for (const CItemPool* p : {static_cast<const CItemPool*>(&pool->own), static_cast<const CItemPool*>(&pool->shared)})
-        for (const OBUserInventory& item : p->Inventories()) {
-            const SYSTEMTIME expiry = item.Expiry();
-            if (!expiry.wYear)
-                continue;
-            const double left = SystemTimeDiffSeconds(expiry, now);
-            if (left > 0 && left <= kExpiryAlarmSeconds)
-                request.values.push_back(item.ItemCode());
-        }
-    if (!request.values.empty())
-        g_ui->OpenDialog(request);
+    for (const OBUserInventory& item : items)
+        request.values.push_back(item.ItemCode());
+    g_ui->OpenDialog(request);
 }
 
 void OnGiftReceived(CInPacket& in)
@@ -429,16 +421,19 @@ int OnItemUseResult(CInPacket& in)
     case 9: {
         const std::uint32_t code = in.ReadU32();
         PoolOf(*items, code).AddHeldItem(ReadRecord<OBUserItem>(in));
+        items->Update(0);
         break;
     }
     case 10: {
-        const std::uint32_t code = in.ReadU32();
-        PoolOf(*items, code).AddInventory(ReadRecord<OBUserInventory>(in));
+        in.ReadU32();
+        items->ApplyInventory(ReadRecord<OBUserInventory>(in));
         break;
     }
     case 11:
+        items->ApplyPlayerInventory(ReadRecord<OBUserPlayerInventory>(in));
+        break;
     case 16:
-        items->own.SetPlayerInventory(ReadRecord<OBUserPlayerInventory>(in));
+        items->ApplyFellowshipInventory(ReadRecord<OBFellowshipInventory>(in));
         break;
     case 12: {
         const std::uint32_t code = in.ReadU32();
@@ -480,7 +475,7 @@ int OnItemUseResult(CInPacket& in)
         // refused before any is taken).
         const std::uint32_t n = in.ReadBoundedCount(4, OBUserPlayerInventory::kSize);
         for (std::uint32_t i = 0; i < n; ++i)
-            items->own.SetPlayerInventory(ReadRecord<OBUserPlayerInventory>(in));
+            items->ApplyPlayerInventory(ReadRecord<OBUserPlayerInventory>(in));
         break;
     }
     default:

@@ -74,10 +74,6 @@ inline constexpr std::uint32_t kOwnTextItems[] = {470300, 470310};
 inline constexpr std::uint32_t kServerTextItems[] = {10010600, 910600};
 // Message 139: opens the gift box after a gift was taken.
 constexpr std::uint16_t kGiftBoxMessage = 139;
-// An item in use whose time runs out within this many seconds of the
-// server's now is named in the expiry alarm after the lists are reread.
-constexpr double kExpiryAlarmSeconds = 86400;
-
 // The cash purchase flow's wait: a request sends its message, then runs
 // the main loop one step at a time with the root pane's input disabled
 // until the reply's handler (which may run inside that step) signals its

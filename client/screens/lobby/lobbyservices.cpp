@@ -6,6 +6,7 @@
 #include "client/screens/cards/playertransferdialog.h"
 #include "client/screens/shop/shopitemdlg.h"
 #include "client/ui/common/itemuse.h"
+#include "client/ui/common/repurchasehost.h"
 #include "client/data/managers/leaguecontext.h"
 #include "client/data/managers/leaguesource.h"
 #include "client/data/managers/newsitems.h"
@@ -311,6 +312,11 @@ void RegisterLobbyMain()
     SetNewsItemData(&news);
     RegisterShopItemDialog();
     SetBarSources({&ShopProducts, &OwnedItems});
+    InstallRepurchaseHost();
+    SetItemListRefill([] {
+        if (CMainBar* bar = CMainBar::Published())
+            bar->RefillItemList();
+    });
     // A screen's guide is the script's page of its screen kind (1 for the
     // league play screen).
     SetGuidePageSource([](CPane* screen) { return GetScreenKind(screen); });
