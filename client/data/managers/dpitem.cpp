@@ -9,18 +9,6 @@
 
 namespace {
 
-const SItemCatalogueEntry* ByKey(std::uint32_t key)
-{
-    const IItemCatalogue* c = GetItemCatalogue();
-    return c ? c->FindItemInfo(key) : nullptr;
-}
-
-const SItemCatalogueEntry* ByCode(std::uint32_t code)
-{
-    const IItemCatalogue* c = GetItemCatalogue();
-    return c ? c->FindItemInfoByCode(code) : nullptr;
-}
-
 // Seconds from now to the expiry; false when either is no real date, so
 // that a broken clock or record never reads as a span of centuries.
 bool SecondsUntil(const SYSTEMTIME& expiry, const SYSTEMTIME* now, double& seconds)
@@ -83,13 +71,13 @@ const SItemCatalogueEntry* OBDPItem::Product() const
     case kShopEntry:
         return &info;
     case kHeld:
-        return ByKey(held.ItemCode());
+        return CatalogueEntryOfKey(held.ItemCode());
     case kInUse:
-        return ByCode(used.ItemCode());
+        return CatalogueEntryOfCode(used.ItemCode());
     case kFellowship:
-        return ByCode(fellowship.ItemCode());
+        return CatalogueEntryOfCode(fellowship.ItemCode());
     case kPlayer:
-        return ByCode(player.ItemCode());
+        return CatalogueEntryOfCode(player.ItemCode());
     default:
         return nullptr;
     }

@@ -25,12 +25,6 @@ constexpr std::uint32_t kOfferedAs[][2] = {{440100, 440300}};
 constexpr std::uint32_t kNoAlarmCodes[] = {411200, 411300, 411340, 411400, 411600, 411700,
                                            411740, 411800, 412100, 412200, 412240, 412300};
 
-const SItemCatalogueEntry* ByCode(std::uint32_t code)
-{
-    const IItemCatalogue* c = GetItemCatalogue();
-    return c ? c->FindItemInfoByCode(code) : nullptr;
-}
-
 bool IsTermTableItem(std::uint32_t code)
 {
     // Never loads the tables for this: without them nothing is a term item.
@@ -148,7 +142,7 @@ void CUserItemPool::ShowExpiryNotice()
 
 void CUserItemPool::ApplyInventory(const OBUserInventory& entry)
 {
-    const SItemCatalogueEntry* product = ByCode(entry.ItemCode());
+    const SItemCatalogueEntry* product = CatalogueEntryOfCode(entry.ItemCode());
     if (!product)
         return;
     if (product->expiryNotice) {
@@ -162,7 +156,7 @@ void CUserItemPool::ApplyInventory(const OBUserInventory& entry)
 
 void CUserItemPool::ApplyPlayerInventory(const OBUserPlayerInventory& entry)
 {
-    const SItemCatalogueEntry* product = ByCode(entry.ItemCode());
+    const SItemCatalogueEntry* product = CatalogueEntryOfCode(entry.ItemCode());
     if (!product)
         return;
     if (product->expiryNotice) {
@@ -180,7 +174,7 @@ void CUserItemPool::ApplyPlayerInventory(const OBUserPlayerInventory& entry)
 
 void CUserItemPool::ApplyFellowshipInventory(const OBFellowshipInventory& entry)
 {
-    const SItemCatalogueEntry* product = ByCode(entry.ItemCode());
+    const SItemCatalogueEntry* product = CatalogueEntryOfCode(entry.ItemCode());
     if (!product)
         return;
     if (product->expiryNotice) {
@@ -254,7 +248,7 @@ bool CUserItemPool::GetExpiringItems(std::vector<OBUserInventory>& out, const SY
     bool alarm = false;
     for (const OBUserInventory& e : own.Inventories()) {
         const std::uint32_t code = e.ItemCode();
-        if (!ByCode(code) || e.Count() <= 0 || !isTermItem(code) ||
+        if (!CatalogueEntryOfCode(code) || e.Count() <= 0 || !isTermItem(code) ||
             std::find(std::begin(kNoAlarmCodes), std::end(kNoAlarmCodes), code) != std::end(kNoAlarmCodes))
             continue;
         // A date that is no date counts as unset: never listed.

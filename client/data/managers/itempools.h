@@ -103,6 +103,22 @@ IRepurchaseHost* GetRepurchaseHost();
 // Refills the main bar's item list (installed by the lobby; none: nothing).
 void SetItemListRefill(void (*refill)());
 
+// What the daily allowances of an item read of the session: the PC room,
+// the premium service and today's counters. The lobby installs the source;
+// without one every allowance is 0.
+struct SItemAllowanceFacts
+{
+    // In a PC room whose bonus of kind 8 is set, or feature switch 27 on.
+    bool pcRoomQualifies = false;
+    int pcRoomUsed = 0;        // today's PC-room uses of the item
+    int premiumDays = 0;       // above 0: premium
+    bool membership = false;   // holds a premium membership item
+    int premiumGrade = 0;      // 0 gold, 1 silver, 2 bronze
+    int itemCounter = 0;       // today's counted uses of the item
+    int premiumItemUses = 0;   // today's premium uses of the item (the digits)
+};
+void SetItemAllowanceSource(SItemAllowanceFacts (*source)(std::uint32_t code));
+
 class CUserItemPool : public TAutoSingleton<CUserItemPool>
 {
 public:
@@ -160,6 +176,12 @@ public:
     bool GetExpiringItems(std::vector<OBUserInventory>& out, const SYSTEMTIME* now = nullptr,
                           bool (*isTermItem)(std::uint32_t) = nullptr);
     static constexpr int kAlarmDays = 3;
+
+    // ---- daily usable counts (itemallowance.cpp)
+    // Source 0 the PC-room allowance, 1 the premium allowance, 2 the owned
+    // units; each at least 0, any other source 0.
+    int GetUsableCountFrom(std::uint32_t code, int source) const;
+    int GetUsableCount(std::uint32_t code) const;
 
     CSharedItemPool shared;
     CItemPool own;

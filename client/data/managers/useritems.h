@@ -66,6 +66,10 @@ public:
 // before); a test sets its own.
 IItemCatalogue* GetItemCatalogue();
 void SetItemCatalogue(IItemCatalogue* catalogue);
+// The process's catalogue entry of a product key or of an item code; null
+// without a catalogue or an entry.
+const SItemCatalogueEntry* CatalogueEntryOfKey(std::uint32_t key);
+const SItemCatalogueEntry* CatalogueEntryOfCode(std::uint32_t code);
 
 // Whether an owned item still counts: not expired (against now) and, for a
 // count-based item, an amount above 0 that the count covers.
