@@ -576,9 +576,10 @@ void SetPurchaseResult(std::int32_t result, SCashWaitRecord& wait)
         break;
     default:
         wait.text = Localized(kPurchaseFailed);
-        wait.failed = true;
         break;
     }
+    // Only result 0 took the payment: no purchase report follows any other.
+    wait.failed = result != 0;
 }
 
 void SetBillingResult(std::int32_t code, const std::u16string& message, std::uint32_t value1,
@@ -622,6 +623,67 @@ int OnGiftItemResult(CInPacket& in)
     return 0;
 }
 
+int OnRemainCash(CInPacket& in)
+{
+    const std::uint32_t balance = in.ReadU32();
+    if (SCashWaitRecord* wait = Slot(ECashReply::Balance)) {
+        wait->values[0] = balance;
+        Signal(ECashReply::Balance, *wait);
+    }
+    return 0;
+}
+
+int OnCouponList(CInPacket& in)
+{
+    SCouponList list;
+    list.result = in.ReadU32();
+    list.message = ToU16String(in.ReadString());
+    list.count = in.ReadU32();
+    // The count sizes nothing: coupons are read while the body holds them.
+    constexpr std::uint32_t kTexts = 5, kEmptyString = 2;
+    for (std::uint32_t i = 0; i < list.count && in.GetRemaining() >= kTexts * kEmptyString; ++i) {
+        const std::uint32_t at = in.GetReadPos();
+        std::vector<std::u16string> texts;
+        try {
+            for (std::uint32_t t = 0; t < kTexts; ++t)
+                texts.push_back(ToU16String(in.ReadString()));
+        } catch (const ZException&) {
+            in.SetReadPos(at);
+            break;
+        }
+        list.coupons[CouponNumber(texts[0])] = std::move(texts);
+    }
+    SCashWaitRecord* wait = Slot(ECashReply::Coupons);
+    if (wait && wait->coupons) {
+        *wait->coupons = std::move(list);
+        Signal(ECashReply::Coupons, *wait);
+    }
+    return 0;
+}
+
+static std::function<void()> g_cashChanged;
+
+long CouponNumber(const std::u16string& text)
+{
+    long n = 0;
+    for (char16_t c : text) {
+        if (c < u'0' || c > u'9')
+            break;
+        if (__builtin_mul_overflow(n, 10L, &n) || __builtin_add_overflow(n, static_cast<long>(c - u'0'), &n))
+            return 0;
+    }
+    return n;
+}
+
+void SetCashChangedAction(std::function<void()> action) { g_cashChanged = std::move(action); }
+
+int OnCashChanged(CInPacket&)
+{
+    if (g_cashChanged)
+        g_cashChanged();
+    return 0;
+}
+
 int OnBillingBuyResult(CInPacket& in) { return OnBillingResult(ECashReply::BillingBuy, in); }
 int OnBillingGiftResult(CInPacket& in) { return OnBillingResult(ECashReply::BillingGift, in); }
 
@@ -631,6 +693,9 @@ void RegisterPurchaseMessageHandlers(CClientSocket& socket)
     socket.SetHandler(kItemUseMessage, OnItemUseResult);
     socket.SetHandler(kBuyItemResultMessage, OnBuyItemResult);
     socket.SetHandler(kGiftItemResultMessage, OnGiftItemResult);
+    socket.SetHandler(kRemainCashMessage, OnRemainCash);
+    socket.SetHandler(kCouponListMessage, OnCouponList);
+    socket.SetHandler(kCashChangedMessage, OnCashChanged);
     socket.SetHandler(kBillingBuyResultMessage, OnBillingBuyResult);
     socket.SetHandler(kBillingGiftResultMessage, OnBillingGiftResult);
 }
