@@ -67,6 +67,10 @@ constexpr char16_t kGiftNotReady[] = u"서비스 준비중 입니다.";
 constexpr char16_t kAskGift[] = u"<font color='blue'>%s</font>\n 아이템을 선물 하시겠습니까?";
 constexpr char16_t kNoItem[] = u"존재하지 않는 아이템입니다.";
 constexpr char16_t kNoNickname[] = u"존재하지 않는 닉네임입니다.";
+constexpr char16_t kCashBought[] = u"아이템을 성공적으로 구매 하였습니다.";
+constexpr char16_t kCashGiven[] = u"아이템을 성공적으로 선물하였습니다.";
+// Used once after a purchase with a coupon (the coupon's spending).
+constexpr std::uint32_t kCouponUseItem = 900000;
 // The nation where gifts are not offered yet.
 constexpr int kGiftClosedNation = 6;
 
@@ -668,11 +672,15 @@ void CShopItemDlg::Buy()
     const char16_t currency = LetterAt(*product, kCurrencyAt);
     SUserBaseInfo const& me = CMyInfo::GetInstance()->m_teamRecord.profile;
     if (currency == u'C') {
-        if (ShopCashMargin(COBCashMgr::GetInstance()->Cash(), price, GetNationCode(), m_hasCoupons ? &m_coupons : nullptr,
-                           m_coupon) < 0) {
-            // The charge page is the billing agent's, which this system
-            // does not have.
-            Box(L(kNoCash), 3);
+        if (ShopCashMargin(COBCashMgr::GetInstance()->GetCash(), price, GetNationCode(),
+                           m_hasCoupons ? &m_coupons : nullptr, m_coupon) < 0) {
+            // The charge page is the billing agent's window, which this
+            // system does not have: the balance is asked again instead.
+            if (Box(L(kNoCash), 3) && keep->GetParent() && COBCashMgr::GetCashServiceKind() != COBCashMgr::kServerCash) {
+                LogInfo("[CShopItemDlg] charge page asked for: no billing agent");
+                COBCashMgr::GetInstance()->GetCash();
+                OnUpdate();
+            }
             return;
         }
     } else if (currency == u'L') {
@@ -701,11 +709,7 @@ void CShopItemDlg::Buy()
         return;
     }
     if (currency == u'C') {
-        // Cash purchases go through the billing agent, which this system
-        // does not have: the purchase fails, and says so.
-        LogError("[CShopItemDlg] cash purchase of product %d: no billing agent", id);
-        Box(L(kBuyFailed), 1);
-        Close();
+        BuyForCash(*product);
         return;
     }
     CSendPacket out(kShopBuyMessage);
@@ -726,6 +730,33 @@ void CShopItemDlg::Buy()
     else
         SendPacket(out, kShopBuyReply, kShopBuyTimeoutMs);
     LogInfo("[CShopItemDlg] bought product %d for %d %s (86)", id, price, currency == u'L' ? "LP" : "GP");
+}
+
+void CShopItemDlg::BuyForCash(OBItemInfo const& product)
+{
+    ZRef<CShopItemDlg> keep(this);
+    const std::int32_t id = product.key;
+    std::u16string coupon;
+    if (std::vector<std::u16string> const* c = FindCoupon(m_hasCoupons ? &m_coupons : nullptr, m_coupon))
+        coupon = (*c)[0];
+    const int nation = GetNationCode();
+    if (nation >= 4 && nation <= 7)
+        if (const std::uint32_t item = HeldNationItem())
+            coupon = ToU16String(ZXStringW::Formatted(u"%u", item));
+    const std::uint32_t team =
+        LetterAt(product, OBItemInfo::kOwnerAt) == u'A' ? 0 : CMyInfo::GetInstance()->GetCurrentTeamNumber();
+    const SCashPurchaseResult r = COBCashMgr::GetInstance()->Buy(id, team, coupon, this);
+    LogInfo("[CShopItemDlg] cash purchase of product %d: result %u", id, r.result);
+    if (r.result == 1) {
+        Box(L(kCashBought), 1);
+        if (!coupon.empty())
+            UseItem(GetMainScreen(), kCouponUseItem, 1);
+    } else {
+        Box(r.message.empty() ? L(kBuyFailed) : r.message, 1);
+    }
+    // The wait ran whole frames: the dialog may have gone meanwhile.
+    if (keep->GetParent())
+        Close();
 }
 
 void CShopItemDlg::Gift()
@@ -797,6 +828,9 @@ void CShopItemDlg::OnGiftCheck(CInPacket& packet)
     ZRef<CShopItemDlg> keep(this);
     const std::int32_t id = SelectedProduct();
     OBItemInfo const* product = id ? CShop::GetInstance()->FindItemInfo(id) : nullptr;
+    std::int32_t a = 0;
+    std::uint32_t c = 0;
+    std::u16string first, second;
     if (!product) {
         Box(L(kNoItem), 1);
         Close();
@@ -815,11 +849,11 @@ void CShopItemDlg::OnGiftCheck(CInPacket& packet)
             Close();
             return;
         }
-        const std::int32_t a = static_cast<std::int32_t>(packet.ReadU32());
+        a = static_cast<std::int32_t>(packet.ReadU32());
         const std::int32_t b = static_cast<std::int32_t>(packet.ReadU32());
-        packet.ReadU32();
-        packet.ReadString();
-        packet.ReadString();
+        c = packet.ReadU32();
+        first = ToU16String(packet.ReadString());
+        second = ToU16String(packet.ReadString());
         if (a < 1 || b < 1) {
             Box(L(kNoNickname), 1);
             Close();
@@ -829,10 +863,18 @@ void CShopItemDlg::OnGiftCheck(CInPacket& packet)
         LogError("[CShopItemDlg] gift check reply (169) cut short");
         return;
     }
-    // The gift itself goes through the billing agent, which this system
-    // does not have: it fails, says so, and the dialog stays open.
-    LogError("[CShopItemDlg] gift of product %d: no billing agent", id);
-    Box(L(kBuyFailed), 1);
+    CMyInfo const* me = CMyInfo::GetInstance();
+    const std::u16string sender = me->m_user ? std::u16string(me->m_user->nickname) : std::u16string();
+    const SCashPurchaseResult r = COBCashMgr::GetInstance()->Gift(id, static_cast<std::uint32_t>(a), c, c, sender,
+                                                                  me->GetCurrentTeamNumber(), first, second, this);
+    LogInfo("[CShopItemDlg] cash gift of product %d: result %u", id, r.result);
+    if (r.result == 1) {
+        Box(L(kCashGiven), 1);
+        if (keep->GetParent())
+            Close();
+        return;
+    }
+    Box(r.message.empty() ? L(kBuyFailed) : r.message, 1);
 }
 
 int CShopItemDlg::OnPacket(int type, CInPacket& packet)

@@ -183,6 +183,7 @@ public:
     void Buy();
     // The gift button (in the view) or the confirm button of the gift
     // mode: the checks, the receiver asked for and message 94.
+    void BuyForCash(OBItemInfo const& product);
     void Gift();
     std::uint16_t LastSent() const { return m_lastSent; }
 

@@ -16,6 +16,8 @@
 #include "client/ui/common/dialog_test_support.h"
 #include "client/ui/common/itemuse.h"
 #include "client/handlers/purchasemessages.h"
+#include "client/core/app/nation.h"
+#include "client/core/app/sentrecorder_test_support.h"
 #include "client/ui/controls/btnctrl.h"
 #include "client/ui/controls/comboctrl.h"
 #include "client/ui/controls/txtctrl.h"
@@ -27,6 +29,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <deque>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -353,10 +356,46 @@ TEST_F(shopitemdlg_Dialog, ACashPurchaseFailsAndSaysSo)
     COBCashMgr::GetInstance()->SetCash(1000);
     Click(d, kShopTailConfirm);
     ASSERT_EQ(boxes.size(), 2u);
-    EXPECT_EQ(boxes[1], std::make_pair(std::u16string(u"아이템 구매도중 문제가 발생하였습니다."), 1))
-        << "no billing agent on this system";
+    EXPECT_EQ(boxes[1], std::make_pair(std::u16string(u"잠시 후에 다시 시도해주세요."), 1))
+        << "no billing agent on this system: the agent's try-again text";
     EXPECT_TRUE(sent.empty());
     COBCashMgr::GetInstance()->SetCash(0);
+}
+
+// Where the server takes the payment (nation 4): the balance (207/256),
+// the purchase (208/254), the success text, and the report 86 as the
+// dialog's own request awaiting 85.
+TEST_F(shopitemdlg_Dialog, AServerCashPurchase)
+{
+    Add(11, 401200, u"1장", 300, u'C');
+    SetNationCodeForTesting(4);
+    CSentRecorder server;
+    SetClientConnectionForTesting(&server);
+    std::uint32_t clock = 0;
+    std::deque<Bytes> answers = {{0x88, 0x13, 0, 0}, {0, 0x20, 0x03, 0, 0, 123, 0, 0, 0}};
+    int (*const readers[])(CInPacket&) = {OnRemainCash, OnBuyItemResult};
+    int answered = 0;
+    SetCashWaitLoop({[&] {
+                         clock += 100;
+                         if (answers.empty())
+                             return;
+                         CInPacket in = CInPacket::FromPayload(answers.front().data(), answers.front().size());
+                         answers.pop_front();
+                         readers[answered++](in);
+                     },
+                     [&] { return clock; }});
+    EXPECT_EQ(COBCashMgr::GetInstance()->GetCash(), 5000);
+    CShopItemDlg* d = Open(kShopDlgModeBuy);
+    ASSERT_NE(d, nullptr);
+    ZRef<CShopItemDlg> keep(d);
+    Click(d, kShopTailConfirm);
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_EQ(boxes[1].first, u"아이템을 성공적으로 구매 하였습니다.");
+    EXPECT_EQ(server.Ids(), (std::vector<WORD> {207, 208, 86}));
+    EXPECT_EQ(COBCashMgr::GetInstance()->Cash(), 800);
+    SetCashWaitLoop({});
+    SetClientConnectionForTesting(nullptr);
+    SetNationCodeForTesting(0);
 }
 
 // ------------------------------------------------------------ gifts
@@ -599,7 +638,7 @@ TEST_F(shopitemdlg_Gift, TheGiftCheckReply)
         {"changed", {1}, nullptr, true},
         {"not allowed", {0, 0}, u"선물이 불가능한 아이템입니다.", true},
         {"no such nickname", {0, 1, 0, 0, 0, 0, 5, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0}, u"존재하지 않는 닉네임입니다.", true},
-        {"no billing agent", {0, 1, 4, 0, 0, 0, 5, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0}, u"아이템 구매도중 문제가 발생하였습니다.", false},
+        {"no billing agent", {0, 1, 4, 0, 0, 0, 5, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0}, u"잠시 후에 다시 시도해주세요.", false},
         {"cut short", {0, 1, 4, 0}, nullptr, false},
     };
     for (auto const& c : cases) {
