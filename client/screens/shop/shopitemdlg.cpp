@@ -892,6 +892,17 @@ int CShopItemDlg::OnPacket(int type, CInPacket& packet)
     return Base::OnPacket(type, packet);
 }
 
+SShopCoupons ShopCouponsOf(SCouponList const& list)
+{
+    SShopCoupons c;
+    c.result = static_cast<std::int32_t>(list.result);
+    c.count = static_cast<std::int32_t>(list.count);
+    for (auto const& e : list.coupons)
+        if (e.first >= 0 && e.first <= INT32_MAX)
+            c.entries[static_cast<std::int32_t>(e.first)] = e.second;
+    return c;
+}
+
 void RegisterShopItemDialog()
 {
     // Input scripts reach the dialog's controls by their child path.
@@ -907,8 +918,14 @@ void RegisterShopItemDialog()
         if (r.values.size() < 3)
             return;
         ZRef<CShopItemDlg> dialog = new CShopItemDlg();
-        dialog->SetItem(static_cast<std::uint32_t>(r.values[0]), nullptr, static_cast<int>(r.values[1]),
-                        static_cast<int>(r.values[2]));
+        // With the product the coupons of it (a tile's gift opens without).
+        SShopCoupons coupons;
+        OBItemInfo const* product =
+            r.values.size() > 3 ? CShop::GetInstance()->FindItemInfo(static_cast<std::int32_t>(r.values[3])) : nullptr;
+        if (product)
+            coupons = ShopCouponsOf(COBCashMgr::GetInstance()->GetCouponList(SProductFields::Label(*product), product->key));
+        dialog->SetItem(static_cast<std::uint32_t>(r.values[0]), product ? &coupons : nullptr,
+                        static_cast<int>(r.values[1]), static_cast<int>(r.values[2]));
         if (!dialog->Create())
             LogError("[CShopItemDlg] the layout did not load");
         else

@@ -93,6 +93,10 @@ std::u16string ShopHoldingRefusal(std::uint32_t itemCode, std::int64_t count, st
 // A product's option row text: the currency word ("캐쉬", "GP", else "LP").
 std::u16string ShopCurrencyWord(char16_t currency);
 bool IsShopItemGiftable(OBItemInfo const& product);
+// The cash manager's coupon list as the dialog keeps it (numbers past the
+// dialog's range are left out).
+struct SCouponList;
+SShopCoupons ShopCouponsOf(SCouponList const& list);
 
 struct SShopOptionData : CTRLDATA {
     std::int32_t productId = 0;

@@ -372,8 +372,11 @@ TEST_F(shopitemdlg_Dialog, AServerCashPurchase)
     CSentRecorder server;
     SetClientConnectionForTesting(&server);
     std::uint32_t clock = 0;
-    std::deque<Bytes> answers = {{0x88, 0x13, 0, 0}, {0, 0x20, 0x03, 0, 0, 123, 0, 0, 0}};
-    int (*const readers[])(CInPacket&) = {OnRemainCash, OnBuyItemResult};
+    // The balance, the product's coupons (none) as the dialog opens, then
+    // the purchase.
+    std::deque<Bytes> answers = {
+        {0x88, 0x13, 0, 0}, {0xe8, 0x03, 0, 0, 0, 0, 0, 0, 0, 0}, {0, 0x20, 0x03, 0, 0, 123, 0, 0, 0}};
+    int (*const readers[])(CInPacket&) = {OnRemainCash, OnCouponList, OnBuyItemResult};
     int answered = 0;
     SetCashWaitLoop({[&] {
                          clock += 100;
@@ -391,7 +394,7 @@ TEST_F(shopitemdlg_Dialog, AServerCashPurchase)
     Click(d, kShopTailConfirm);
     ASSERT_EQ(boxes.size(), 2u);
     EXPECT_EQ(boxes[1].first, u"아이템을 성공적으로 구매 하였습니다.");
-    EXPECT_EQ(server.Ids(), (std::vector<WORD> {207, 208, 86}));
+    EXPECT_EQ(server.Ids(), (std::vector<WORD> {207, 210, 208, 86}));
     EXPECT_EQ(COBCashMgr::GetInstance()->Cash(), 800);
     SetCashWaitLoop({});
     SetClientConnectionForTesting(nullptr);

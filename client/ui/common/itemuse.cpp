@@ -185,9 +185,9 @@ int BuyShopItem(std::uint32_t code, int mode, int category)
                                                     static_cast<int>(use.high))),
                         3))
         return 0;
-    // The cash manager's coupon list needs the billing agent, which this
-    // system does not have: the dialog gets none.
-    if (!OpenRegisteredDialog({"CShopItemDlg", {static_cast<std::int64_t>(code), mode, category}, {}})) {
+    // The opener asks the cash manager for the product's coupons.
+    if (!OpenRegisteredDialog(
+            {"CShopItemDlg", {static_cast<std::int64_t>(code), mode, category, product->key}, {}})) {
         LogError("[BuyShopItem] no purchase dialog for item %u", code);
         return 0;
     }

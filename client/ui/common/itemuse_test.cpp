@@ -209,7 +209,7 @@ TEST_F(itemuse_Requests, ThePurchaseChecksTheMostExpensiveProduct)
     Add(3, 401200, u"드림팀 쿠폰 2장", 200);
     EXPECT_EQ(BuyShopItem(401200, 1, 0), 1);
     ASSERT_EQ(dialogs.size(), 1u);
-    EXPECT_EQ(dialogs[0], (std::vector<std::int64_t> {401200, 1, 0}));
+    EXPECT_EQ(dialogs[0], (std::vector<std::int64_t> {401200, 1, 0, 2}));
     // Only the one priced 300 has a buying range: it is the one checked.
     Put32(dear, 190, 10);
     Put32(dear, 194, 999);
@@ -234,7 +234,7 @@ TEST_F(itemuse_Requests, ThePurchaseChecksTheMostExpensiveProduct)
                                        3));
     answer = true;
     EXPECT_EQ(BuyShopItem(401200, 2, 3), 1);
-    EXPECT_EQ(dialogs.back(), (std::vector<std::int64_t> {401200, 2, 3}));
+    EXPECT_EQ(dialogs.back(), (std::vector<std::int64_t> {401200, 2, 3, 2}));
 }
 
 TEST_F(itemuse_Requests, ThePurchaseRefusals)
