@@ -337,6 +337,13 @@ void RegisterLobbyMain()
     SetBarSources({&ShopProducts, &OwnedItems});
     InstallRepurchaseHost();
     SetItemAllowanceSource(&AllowanceFacts);
+    {
+        SItemUseSeam use;
+        use.checkPendingInvites = [] { return LobbyHost().CheckPendingInvites(0); };
+        use.squadReady = [] { return LobbyHost().SquadPassesForMatch(); };
+        use.openQuickStartProblems = [] { LobbyHost().RunQuickStartPopup(0); };
+        SetItemUseSeam(std::move(use));
+    }
     SetItemListRefill([] {
         if (CMainBar* bar = CMainBar::Published())
             bar->RefillItemList();

@@ -36,6 +36,11 @@ COBCashMgr::COBCashMgr()
         if (COBCashMgr* m = COBCashMgr::Published())
             m->SetCash(balance);
     });
+    // Message 258: the server's balance changed (asked for if never yet).
+    SetCashChangedAction([] {
+        if (COBCashMgr* m = COBCashMgr::Published(); m && GetCashServiceKind() == kServerCash)
+            m->server.GetCash();
+    });
 }
 
 bool COBCashMgr::WritesTexts() const { return GetCashServiceKind() != kNoService; }
