@@ -48,6 +48,7 @@
 #include "tools/testserver/screenmessages.h"
 #include "tools/testserver/pushmessages.h"
 #include "tools/testserver/skillmessages.h"
+#include "tools/testserver/cashmessages.h"
 #include "tools/testserver/systemmessages.h"
 #include "tools/testserver/teamselectroad.h"
 #include "tools/testserver/testserver.h"
@@ -228,6 +229,9 @@ int main(int argc, char** argv)
                                                                  [squad] { return squad->OwnTeamBody(); })),
             road.nation, moreAccounts.empty()), road.nation)), ob2test::AccountSkillSlots(*account));
         ro.secondRespond = ob2test::WithAttributeRaises(std::move(ro.secondRespond), squad);
+        // The server cash service's requests and its purchase report (86
+        // kind 1), ahead of the shop's 86.
+        ro.secondRespond = ob2test::WithCashMessages(std::move(ro.secondRespond), ob2test::SampleCashService());
         // The squad care requests (renewals, releases, recovery and cure
         // outside rooms, the squad asked again) ahead of the other roads.
         ro.secondRespond = ob2test::WithSquadCareMessages(std::move(ro.secondRespond),
