@@ -151,6 +151,19 @@ std::u16string ShopCurrencyWord(char16_t currency)
     return currency == u'C' ? L(u"캐쉬") : currency == u'G' ? std::u16string(u"GP") : std::u16string(u"LP");
 }
 
+std::u16string MaskedCouponNumber(std::u16string const& number)
+{
+    constexpr std::size_t kShown = 4;
+    if (number.size() <= kShown)
+        return std::u16string(number.size(), u'*');
+    return std::u16string(number.size() - kShown, u'*') + number.substr(number.size() - kShown);
+}
+
+std::u16string MaskedCouponNumber(std::string const& number)
+{
+    return MaskedCouponNumber(std::u16string(number.begin(), number.end()));
+}
+
 SShopPrices ShopPrices(std::int32_t price, char16_t currency, int nation, std::uint32_t nationItem,
                        SShopCoupons const* coupons, std::int32_t couponNumber)
 {
@@ -168,7 +181,9 @@ SShopPrices ShopPrices(std::int32_t price, char16_t currency, int nation, std::u
                 break;
             }
     if (std::vector<std::u16string> const* c = FindCoupon(coupons, couponNumber)) {
-        const std::int32_t value = Decimal((*c)[3]);
+        // A discount past the price (or below 0) is shown as its bound; the
+        // service decides the charge.
+        const std::int32_t value = std::clamp(Decimal((*c)[3]), 0, IsCashCoupon(*c) ? std::max(price, 0) : 100);
         p.caption = L(kDiscountCoupon);
         if (IsCashCoupon(*c)) {
             p.couponText = F(kCouponCash, ZXStringW((*c)[1].c_str()), ZXStringW((*c)[3].c_str()));
@@ -522,9 +537,13 @@ void CShopItemDlg::FillCoupons(OBItemInfo const* product)
         combo->AddItem(L(kShowCoupons), 0, 0, 0, {});
         combo->Enable(1);
         for (auto const& [key, texts] : m_coupons.entries) {
+            // Coupon numbers spend like vouchers: the log keeps their last
+            // four digits only.
             std::u16string joined;
-            for (std::u16string const& t : texts) joined += (joined.empty() ? u"" : u" | ") + t;
-            LogInfo("[CShopItemDlg] coupon %d: %s", key, platform::Utf16ToUtf8(joined).c_str());
+            for (std::size_t i = 0; i < texts.size(); ++i)
+                joined += (joined.empty() ? u"" : u" | ") + (i == 0 ? MaskedCouponNumber(texts[i]) : texts[i]);
+            LogInfo("[CShopItemDlg] coupon %s: %s", platform::Utf16ToUtf8(MaskedCouponNumber(std::to_string(key))).c_str(),
+                    platform::Utf16ToUtf8(joined).c_str());
             if (!IsCouponEntry(texts))
                 continue;
             combo->AddItem(F(IsCashCoupon(texts) ? kCouponCash : kCouponPercent, ZXStringW(texts[1].c_str()),

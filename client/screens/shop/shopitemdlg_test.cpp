@@ -79,6 +79,32 @@ TEST(shopitemdlg_Prices, CouponsAndNationItemsAsTheDialogCountsThem)
     EXPECT_EQ(ShopCurrencyWord(u'X'), u"LP") << "the options' word: GP only for G";
 }
 
+TEST(shopitemdlg_Prices, ADiscountPastThePriceIsShownAtItsBound)
+{
+    SShopCoupons coupons;
+    coupons.result = 1;
+    coupons.count = 3;
+    coupons.entries[1] = {u"1", u"big", u"PC", u"150", u""};
+    coupons.entries[2] = {u"2", u"cash", u"MT", u"7000", u""};
+    coupons.entries[3] = {u"3", u"negative", u"PC", u"-10", u""};
+    struct Case {
+        std::int32_t coupon, discount, final;
+    } const cases[] = {{1, 5000, 0}, {2, 5000, 0}, {3, 0, 5000}};
+    for (Case const& c : cases) {
+        const SShopPrices p = ShopPrices(5000, u'C', 0, 0, &coupons, c.coupon);
+        EXPECT_EQ(p.discount, c.discount) << c.coupon;
+        EXPECT_EQ(p.final, c.final) << c.coupon;
+    }
+}
+
+TEST(shopitemdlg_Prices, CouponNumbersAreMaskedForTheLog)
+{
+    EXPECT_EQ(MaskedCouponNumber(std::u16string(u"1234567890")), u"******7890");
+    EXPECT_EQ(MaskedCouponNumber(std::u16string(u"12345")), u"*2345");
+    EXPECT_EQ(MaskedCouponNumber(std::u16string(u"1234")), u"****");
+    EXPECT_EQ(MaskedCouponNumber(std::string("77")), u"**");
+}
+
 TEST(shopitemdlg_Prices, TheCashMargin)
 {
     SShopCoupons coupons;
