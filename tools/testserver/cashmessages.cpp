@@ -3,6 +3,7 @@
 
 #include "tools/testserver/fieldreader.h"
 #include "tools/testserver/lobbymessages.h"
+#include "tools/testserver/loginroad.h"
 
 #include <memory>
 
@@ -21,6 +22,20 @@ CashService SampleCashService()
     CashService s;
     s.coupons.push_back({{u"501", u"천 캐쉬 쿠폰", u"MT", u"1000", u"20270103000000"}});
     s.coupons.push_back({{u"502", u"십 퍼센트 쿠폰", u"PC", u"10", u"20271231000000"}});
+    return s;
+}
+
+CashService AccountCashService(const Account& a)
+{
+    if (!a.cash.given)
+        return SampleCashService();
+    CashService s;
+    s.balance = a.cash.balance;
+    for (const auto& t : a.cash.coupons) {
+        CashCoupon c;
+        for (int i = 0; i < 5; ++i) c.texts[i] = t[i];
+        s.coupons.push_back(c);
+    }
     return s;
 }
 

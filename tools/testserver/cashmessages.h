@@ -26,6 +26,9 @@ struct CashService {
 // The sample service: 5,000 cash and two coupons of the sample's cash
 // product, one of them running out within seven days of the sample clock.
 CashService SampleCashService();
+// The account's balance and coupons when it names them, else the sample.
+struct Account;
+CashService AccountCashService(const Account& a);
 
 // The answers to one message; empty for messages of others.
 std::vector<OutMessage> AnswerCashMessage(const InMessage& m, CashService& service, std::string& what);

@@ -2,6 +2,9 @@
 // Python's struct (<HI, <HBII, <HBI for the answers with their ids; the
 // requests' fields as the client sends them).
 #include "tools/testserver/cashmessages.h"
+#include "tools/testserver/loginroad.h"
+
+#include <cstdlib>
 
 #include <gtest/gtest.h>
 
@@ -74,6 +77,28 @@ TEST(CashMessages, AnswersAndRecords)
     const Bytes& p = coupons[0].payload;
     EXPECT_EQ(Bytes(p.begin(), p.begin() + 12), Hex("0101" "e8030000" "0000" "02000000"));
     EXPECT_EQ(s.received, (std::vector<std::uint16_t> {207, 208, 208, 209, 86, 210}));
+}
+
+}  // namespace ob2test
+
+namespace ob2test {
+
+TEST(CashMessages, TheSampleAccountsBalanceAndCoupons)
+{
+    const char* top = std::getenv("OB2_SOURCE_DIR");
+    ASSERT_NE(top, nullptr);
+    std::string error;
+    auto account = LoadAccount(std::string(top) + "/data/sample/server/account.xml", error);
+    ASSERT_TRUE(account) << error;
+    CashService s = AccountCashService(*account);
+    EXPECT_EQ(s.balance, 5000);
+    ASSERT_EQ(s.coupons.size(), 2u);
+    EXPECT_EQ(s.coupons[0].texts[0], u"501");
+    EXPECT_EQ(s.coupons[0].texts[2], u"MT");
+    EXPECT_EQ(s.coupons[1].texts[4], u"20271231000000");
+    // Without a cash element the service's sample stands in.
+    Account bare;
+    EXPECT_EQ(AccountCashService(bare).coupons.size(), SampleCashService().coupons.size());
 }
 
 }  // namespace ob2test

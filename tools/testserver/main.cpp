@@ -231,7 +231,7 @@ int main(int argc, char** argv)
         ro.secondRespond = ob2test::WithAttributeRaises(std::move(ro.secondRespond), squad);
         // The server cash service's requests and its purchase report (86
         // kind 1), ahead of the shop's 86.
-        ro.secondRespond = ob2test::WithCashMessages(std::move(ro.secondRespond), ob2test::SampleCashService());
+        ro.secondRespond = ob2test::WithCashMessages(std::move(ro.secondRespond), ob2test::AccountCashService(*account));
         // The squad care requests (renewals, releases, recovery and cure
         // outside rooms, the squad asked again) ahead of the other roads.
         ro.secondRespond = ob2test::WithSquadCareMessages(std::move(ro.secondRespond),
