@@ -15,6 +15,7 @@
 #include "client/net/packet.h"
 #include "client/ui/common/handlerseams.h"
 #include "client/ui/common/obdialog.h"
+#include "client/ui/graphics/cursor.h"
 #include "client/ui/panes/paneman.h"
 #include "platform/base/clocks.h"
 
@@ -546,11 +547,18 @@ bool WaitForCashReply(ECashReply kind, SCashWaitRecord& wait, const std::functio
     const int wasEnabled = root ? root->IsEnabled() : 0;
     if (root)
         root->Enable(0);
+    // The waiting cursor while the server answers; the previous one after.
+    CCursor* cursor = CCursor::Instance();
+    const int shape = cursor ? cursor->GetShape() : 0;
+    if (cursor)
+        cursor->SetShape(kCashWaitCursor);
     const std::uint32_t start = now();
     if (send)
         send();
     while (!wait.signalled && now() - start < kCashWaitMs)
         step();
+    if (cursor && CCursor::Instance() == cursor)
+        cursor->SetShape(shape);
     if (root && CPaneMan::PublishedRoot() == root)
         root->Enable(wasEnabled);
     if (Slot(kind) == &wait)

@@ -119,6 +119,7 @@ constexpr std::uint16_t kGiftItemResultMessage = 255;
 constexpr std::uint16_t kBillingBuyResultMessage = 331;
 constexpr std::uint16_t kBillingGiftResultMessage = 332;
 constexpr std::uint32_t kCashWaitMs = 10000;
+constexpr int kCashWaitCursor = 1;
 
 // The record waiting for a reply of the kind; null when none waits.
 SCashWaitRecord* WaitingCashRequest(ECashReply kind);

@@ -22,6 +22,7 @@
 #include "client/ui/controls/comboctrl.h"
 #include "client/ui/controls/txtctrl.h"
 #include "client/ui/graphics/graph.h"
+#include "client/ui/graphics/cursor.h"
 #include "client/ui/graphics/layer.h"
 #include "client/ui/panes/pane_test_support.h"
 #include "client/ui/text/text_test_support.h"
@@ -388,6 +389,22 @@ TEST_F(shopitemdlg_Dialog, ACashPurchaseFailsAndSaysSo)
     COBCashMgr::GetInstance()->SetCash(0);
 }
 
+struct CursorHost : ICursorHost {
+    CPane* GetRootPane() override { return nullptr; }
+    IOBPaneLayer* GetRootLayer() override { return root; }
+    bool IsWaiting() override { return false; }
+    ZRef<IOBPaneLayer> MakeTooltipBox(std::u16string const&, std::u16string const&, IOBPaneLayer*) override
+    {
+        return nullptr;
+    }
+    void GetPaneSize(CPane*, int& w, int& h) override { w = h = 0; }
+    void MovePane(CPane*, int, int) override {}
+    void MoveBox(IOBPaneLayer*, int, int) override {}
+    bool IsPaneShown(CPane*) override { return false; }
+    void ShowPane(CPane*, bool) override {}
+    ZRef<IOBPaneLayer> root = new COBGraphLayer(-512, -384, 1024, 768, 0);
+};
+
 // Where the server takes the payment (nation 4): the balance (207/256),
 // the purchase (208/254), the success text, and the report 86 as the
 // dialog's own request awaiting 85.
@@ -404,8 +421,14 @@ TEST_F(shopitemdlg_Dialog, AServerCashPurchase)
         {0x88, 0x13, 0, 0}, {0xe8, 0x03, 0, 0, 0, 0, 0, 0, 0, 0}, {0, 0x20, 0x03, 0, 0, 123, 0, 0, 0}};
     int (*const readers[])(CInPacket&) = {OnRemainCash, OnCouponList, OnBuyItemResult};
     int answered = 0;
+    // The waiting cursor shows while the server answers.
+    CursorHost cursorHost;
+    std::unique_ptr<CCursor> cursor(new CCursor(&cursorHost));
+    cursor->SetShape(3);
+    std::vector<int> shapes;
     SetCashWaitLoop({[&] {
                          clock += 100;
+                         shapes.push_back(cursor->GetShape());
                          if (answers.empty())
                              return;
                          CInPacket in = CInPacket::FromPayload(answers.front().data(), answers.front().size());
@@ -422,6 +445,10 @@ TEST_F(shopitemdlg_Dialog, AServerCashPurchase)
     EXPECT_EQ(boxes[1].first, u"아이템을 성공적으로 구매 하였습니다.");
     EXPECT_EQ(server.Ids(), (std::vector<WORD> {207, 210, 208, 86}));
     EXPECT_EQ(COBCashMgr::GetInstance()->Cash(), 800);
+    ASSERT_FALSE(shapes.empty());
+    EXPECT_EQ(shapes, std::vector<int>(shapes.size(), kCashWaitCursor));
+    EXPECT_EQ(cursor->GetShape(), 3);
+    cursor.reset();
     SetCashWaitLoop({});
     SetClientConnectionForTesting(nullptr);
     SetNationCodeForTesting(0);
