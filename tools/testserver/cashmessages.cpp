@@ -119,7 +119,10 @@ Responder WithCashMessages(Responder inner, CashService start)
     return [inner = std::move(inner), service](const InMessage& m, const std::function<void(const std::string&)>& log) {
         std::string what;
         std::vector<OutMessage> answers = AnswerCashMessage(m, *service, what);
-        if (!what.empty()) {
+        // 136 is also the lobby's gift poll: noted here, answered there.
+        if (!what.empty() && m.id == kGiftNotice) {
+            log("[cash] message 136 noted");
+        } else if (!what.empty()) {
             log("[cash] message " + std::to_string(m.id) + ": " + what);
             std::vector<Answer> out;
             for (OutMessage& a : answers) out.push_back({std::move(a)});

@@ -2,8 +2,9 @@
 // The server cash service (nations where the game server takes cash
 // payments): the balance (207 answered with 256), the purchase (208 with
 // 254, then the client's report 86 kind 1 with 85), the gift (209 with
-// 255, then the client's notice 136), the coupon list (210 with 257). Every
-// request is recorded for the tests.
+// 255, then the client's notice 136, which is passed on: the lobby's gift
+// poll has the same id), the coupon list (210 with 257). Every request is
+// recorded for the tests.
 #include "tools/testserver/testserver.h"
 #include "tools/testserver/wire.h"
 

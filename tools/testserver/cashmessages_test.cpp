@@ -102,3 +102,23 @@ TEST(CashMessages, TheSampleAccountsBalanceAndCoupons)
 }
 
 }  // namespace ob2test
+
+namespace ob2test {
+
+TEST(CashMessages, TheGiftNoticeGoesOnToTheLobbysGiftPoll)
+{
+    int inner = 0;
+    Responder respond = WithCashMessages(
+        [&](const InMessage&, const std::function<void(const std::string&)>&) {
+            ++inner;
+            return std::vector<Answer> {};
+        },
+        SampleCashService());
+    const auto quiet = [](const std::string&) {};
+    EXPECT_TRUE(respond(In(136, {}), quiet).empty());
+    EXPECT_EQ(inner, 1);
+    EXPECT_EQ(respond(In(207, {}), quiet).size(), 1u);
+    EXPECT_EQ(inner, 1) << "the cash service answers its own requests";
+}
+
+}  // namespace ob2test

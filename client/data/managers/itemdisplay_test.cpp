@@ -350,3 +350,27 @@ TEST(ItemDisplay, TheTermAlarmList)
         EXPECT_EQ(f.pool.termAlarmPending, 0);
     }
 }
+
+namespace {
+int g_refills = 0;
+void CountRefill() { ++g_refills; }
+} // namespace
+
+TEST(ItemDisplay, AFellowshipItemOfAnotherTeamRebuildsAndRefills)
+{
+    Fixture f;
+    SetMember(55, 3);
+    SetItemListRefill(&CountRefill);
+    g_refills = 0;
+    f.pool.own.SetFellowshipInventory(OfTeam(55, 700300, 5));
+    f.pool.CheckFellowshipInventory();
+    EXPECT_EQ(g_refills, 0);
+    EXPECT_TRUE(f.pool.allItems.IsEmpty()) << "no rebuild while every item is the own team's";
+    f.pool.own.SetFellowshipInventory(OfTeam(66, 700400, 5));
+    f.pool.CheckFellowshipInventory();
+    EXPECT_EQ(g_refills, 1);
+    // The rebuild lists the own team's item only.
+    ASSERT_EQ(f.pool.allItems.GetCount(), 1);
+    EXPECT_EQ(f.pool.allItems.GetHeadPosition()->GetItemCode(), 700300u);
+    SetItemListRefill(nullptr);
+}
