@@ -4,6 +4,7 @@
 
 #include "client/screens/cards/cardtransferdialog.h"
 #include "client/screens/cards/playertransferdialog.h"
+#include "client/screens/shop/dailystamp.h"
 #include "client/screens/shop/shopitemdlg.h"
 #include "client/ui/common/itemuse.h"
 #include "client/ui/common/repurchasehost.h"
@@ -334,6 +335,8 @@ void RegisterLobbyMain()
     static CLobbyNewsData news;
     SetNewsItemData(&news);
     RegisterShopItemDialog();
+    // The stamp card (334) and the LP lottery.
+    RegisterRewardScreens();
     SetBarSources({&ShopProducts, &OwnedItems});
     InstallRepurchaseHost();
     SetItemAllowanceSource(&AllowanceFacts);
