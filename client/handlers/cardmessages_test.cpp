@@ -327,7 +327,7 @@ TEST_F(net_handlers_cards_Messages, ReplyArrivingInTheWaitFillsTheRequest)
     EXPECT_TRUE(sent);
     EXPECT_EQ(steps, 3);
     EXPECT_EQ(wait.text, u"캐쉬가 부족합니다.");
-    EXPECT_FALSE(wait.failed);
+    EXPECT_TRUE(wait.failed) << "only result 0 took the payment";
     EXPECT_EQ(wait.values[0], 11u);
     EXPECT_EQ(wait.values[1], 12u);
     EXPECT_EQ(WaitingCashRequest(ECashReply::Buy), nullptr);
@@ -351,8 +351,8 @@ TEST_F(net_handlers_cards_Messages, PurchaseAndBillingTexts)
         bool failed;
     };
     const Case cases[] = {
-        {0, u"아이템 구입에 성공했습니다.", false},  {2, u"아이템 정보를 찾을 수없습니다.", false},
-        {3, u"캐쉬 아이템이 아닙니다.", false},     {4, u"캐쉬가 부족합니다.", false},
+        {0, u"아이템 구입에 성공했습니다.", false},  {2, u"아이템 정보를 찾을 수없습니다.", true},
+        {3, u"캐쉬 아이템이 아닙니다.", true},      {4, u"캐쉬가 부족합니다.", true},
         {1, u"아이템 구입에 실패하였습니다.", true}, {-1, u"아이템 구입에 실패하였습니다.", true},
     };
     for (const Case& c : cases) {

@@ -15,6 +15,7 @@
 #include "client/net/packet.h"
 #include "client/ui/common/handlerseams.h"
 #include "client/ui/common/obdialog.h"
+#include "client/ui/graphics/cursor.h"
 #include "client/ui/panes/paneman.h"
 #include "platform/base/clocks.h"
 
@@ -212,21 +213,13 @@ void OnPurchaseGained(CInPacket& in)
 
 void OpenExpiryAlarm()
 {
-    SYSTEMTIME now {};
-    GetServerTime(now);
+    std::vector<OBUserInventory> items;
+    if (!CUserItemPool::GetInstance()->GetExpiringItems(items))
+        return;
     SDialogRequest request {"CTermItemAlarmDlg", {}, {}};
-    const CUserItemPool* pool = CUserItemPool::GetInstance();
-    for (const CItemPool* p : {static_cast<const CItemPool*>(&pool->own), static_cast<const CItemPool*>(&pool->shared)})
-        for (const OBUserInventory& item : p->Inventories()) {
-            const SYSTEMTIME expiry = item.Expiry();
-            if (!expiry.wYear)
-                continue;
-            const double left = SystemTimeDiffSeconds(expiry, now);
-            if (left > 0 && left <= kExpiryAlarmSeconds)
-                request.values.push_back(item.ItemCode());
-        }
-    if (!request.values.empty())
-        g_ui->OpenDialog(request);
+    for (const OBUserInventory& item : items)
+        request.values.push_back(item.ItemCode());
+    g_ui->OpenDialog(request);
 }
 
 void OnGiftReceived(CInPacket& in)
@@ -429,16 +422,19 @@ int OnItemUseResult(CInPacket& in)
     case 9: {
         const std::uint32_t code = in.ReadU32();
         PoolOf(*items, code).AddHeldItem(ReadRecord<OBUserItem>(in));
+        items->Update(0);
         break;
     }
     case 10: {
-        const std::uint32_t code = in.ReadU32();
-        PoolOf(*items, code).AddInventory(ReadRecord<OBUserInventory>(in));
+        in.ReadU32();
+        items->ApplyInventory(ReadRecord<OBUserInventory>(in));
         break;
     }
     case 11:
+        items->ApplyPlayerInventory(ReadRecord<OBUserPlayerInventory>(in));
+        break;
     case 16:
-        items->own.SetPlayerInventory(ReadRecord<OBUserPlayerInventory>(in));
+        items->ApplyFellowshipInventory(ReadRecord<OBFellowshipInventory>(in));
         break;
     case 12: {
         const std::uint32_t code = in.ReadU32();
@@ -480,7 +476,7 @@ int OnItemUseResult(CInPacket& in)
         // refused before any is taken).
         const std::uint32_t n = in.ReadBoundedCount(4, OBUserPlayerInventory::kSize);
         for (std::uint32_t i = 0; i < n; ++i)
-            items->own.SetPlayerInventory(ReadRecord<OBUserPlayerInventory>(in));
+            items->ApplyPlayerInventory(ReadRecord<OBUserPlayerInventory>(in));
         break;
     }
     default:
@@ -551,11 +547,18 @@ bool WaitForCashReply(ECashReply kind, SCashWaitRecord& wait, const std::functio
     const int wasEnabled = root ? root->IsEnabled() : 0;
     if (root)
         root->Enable(0);
+    // The waiting cursor while the server answers; the previous one after.
+    CCursor* cursor = CCursor::Instance();
+    const int shape = cursor ? cursor->GetShape() : 0;
+    if (cursor)
+        cursor->SetShape(kCashWaitCursor);
     const std::uint32_t start = now();
     if (send)
         send();
     while (!wait.signalled && now() - start < kCashWaitMs)
         step();
+    if (cursor && CCursor::Instance() == cursor)
+        cursor->SetShape(shape);
     if (root && CPaneMan::PublishedRoot() == root)
         root->Enable(wasEnabled);
     if (Slot(kind) == &wait)
@@ -581,9 +584,10 @@ void SetPurchaseResult(std::int32_t result, SCashWaitRecord& wait)
         break;
     default:
         wait.text = Localized(kPurchaseFailed);
-        wait.failed = true;
         break;
     }
+    // Only result 0 took the payment: no purchase report follows any other.
+    wait.failed = result != 0;
 }
 
 void SetBillingResult(std::int32_t code, const std::u16string& message, std::uint32_t value1,
@@ -627,6 +631,67 @@ int OnGiftItemResult(CInPacket& in)
     return 0;
 }
 
+int OnRemainCash(CInPacket& in)
+{
+    const std::uint32_t balance = in.ReadU32();
+    if (SCashWaitRecord* wait = Slot(ECashReply::Balance)) {
+        wait->values[0] = balance;
+        Signal(ECashReply::Balance, *wait);
+    }
+    return 0;
+}
+
+int OnCouponList(CInPacket& in)
+{
+    SCouponList list;
+    list.result = in.ReadU32();
+    list.message = ToU16String(in.ReadString());
+    list.count = in.ReadU32();
+    // The count sizes nothing: coupons are read while the body holds them.
+    constexpr std::uint32_t kTexts = 5, kEmptyString = 2;
+    for (std::uint32_t i = 0; i < list.count && in.GetRemaining() >= kTexts * kEmptyString; ++i) {
+        const std::uint32_t at = in.GetReadPos();
+        std::vector<std::u16string> texts;
+        try {
+            for (std::uint32_t t = 0; t < kTexts; ++t)
+                texts.push_back(ToU16String(in.ReadString()));
+        } catch (const ZException&) {
+            in.SetReadPos(at);
+            break;
+        }
+        list.coupons[CouponNumber(texts[0])] = std::move(texts);
+    }
+    SCashWaitRecord* wait = Slot(ECashReply::Coupons);
+    if (wait && wait->coupons) {
+        *wait->coupons = std::move(list);
+        Signal(ECashReply::Coupons, *wait);
+    }
+    return 0;
+}
+
+static std::function<void()> g_cashChanged;
+
+long CouponNumber(const std::u16string& text)
+{
+    long n = 0;
+    for (char16_t c : text) {
+        if (c < u'0' || c > u'9')
+            break;
+        if (__builtin_mul_overflow(n, 10L, &n) || __builtin_add_overflow(n, static_cast<long>(c - u'0'), &n))
+            return 0;
+    }
+    return n;
+}
+
+void SetCashChangedAction(std::function<void()> action) { g_cashChanged = std::move(action); }
+
+int OnCashChanged(CInPacket&)
+{
+    if (g_cashChanged)
+        g_cashChanged();
+    return 0;
+}
+
 int OnBillingBuyResult(CInPacket& in) { return OnBillingResult(ECashReply::BillingBuy, in); }
 int OnBillingGiftResult(CInPacket& in) { return OnBillingResult(ECashReply::BillingGift, in); }
 
@@ -636,6 +701,9 @@ void RegisterPurchaseMessageHandlers(CClientSocket& socket)
     socket.SetHandler(kItemUseMessage, OnItemUseResult);
     socket.SetHandler(kBuyItemResultMessage, OnBuyItemResult);
     socket.SetHandler(kGiftItemResultMessage, OnGiftItemResult);
+    socket.SetHandler(kRemainCashMessage, OnRemainCash);
+    socket.SetHandler(kCouponListMessage, OnCouponList);
+    socket.SetHandler(kCashChangedMessage, OnCashChanged);
     socket.SetHandler(kBillingBuyResultMessage, OnBillingBuyResult);
     socket.SetHandler(kBillingGiftResultMessage, OnBillingGiftResult);
 }

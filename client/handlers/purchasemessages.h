@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -74,14 +75,22 @@ inline constexpr std::uint32_t kOwnTextItems[] = {470300, 470310};
 inline constexpr std::uint32_t kServerTextItems[] = {10010600, 910600};
 // Message 139: opens the gift box after a gift was taken.
 constexpr std::uint16_t kGiftBoxMessage = 139;
-// An item in use whose time runs out within this many seconds of the
-// server's now is named in the expiry alarm after the lists are reread.
-constexpr double kExpiryAlarmSeconds = 86400;
-
 // The cash purchase flow's wait: a request sends its message, then runs
 // the main loop one step at a time with the root pane's input disabled
 // until the reply's handler (which may run inside that step) signals its
 // record, or the time limit passes.
+// A coupon list of either cash service: the result code (1000: valid), the
+// count as the service reported it, the message text, and each coupon's
+// five texts by its number (the first text, in decimal).
+struct SCouponList
+{
+    static constexpr std::uint32_t kValid = 1000;
+    std::uint32_t result = 0;
+    std::uint32_t count = 0;
+    std::u16string message;
+    std::map<long, std::vector<std::u16string>> coupons;
+};
+
 struct SCashWaitRecord
 {
     std::u16string text;
@@ -90,6 +99,8 @@ struct SCashWaitRecord
     // The text field of the billing replies.
     std::u16string serverText;
     bool signalled = false;
+    // Where a coupon reply goes (the coupon wait only).
+    SCouponList* coupons = nullptr;
 };
 enum class ECashReply
 {
@@ -97,12 +108,18 @@ enum class ECashReply
     Gift,        // 255
     BillingBuy,  // 331
     BillingGift, // 332
+    Balance,     // 256
+    Coupons,     // 257
 };
 constexpr std::uint16_t kBuyItemResultMessage = 254;
+constexpr std::uint16_t kRemainCashMessage = 256;
+constexpr std::uint16_t kCouponListMessage = 257;
+constexpr std::uint16_t kCashChangedMessage = 258;
 constexpr std::uint16_t kGiftItemResultMessage = 255;
 constexpr std::uint16_t kBillingBuyResultMessage = 331;
 constexpr std::uint16_t kBillingGiftResultMessage = 332;
 constexpr std::uint32_t kCashWaitMs = 10000;
+constexpr int kCashWaitCursor = 1;
 
 // The record waiting for a reply of the kind; null when none waits.
 SCashWaitRecord* WaitingCashRequest(ECashReply kind);
@@ -133,6 +150,17 @@ void SetBillingResult(std::int32_t code, const std::u16string& message, std::uin
 // the kind waiting the reply is read and ignored.
 int OnBuyItemResult(CInPacket& in);
 int OnGiftItemResult(CInPacket& in);
+// Messages 256 (u32 balance, into values[0]), 257 (u32 result, string
+// message, u32 count, then five strings per coupon: as many as the body
+// holds) and 258 (empty: the balance changed; runs what the cash manager
+// installed).
+int OnRemainCash(CInPacket& in);
+int OnCouponList(CInPacket& in);
+int OnCashChanged(CInPacket& in);
+void SetCashChangedAction(std::function<void()> action);
+// A coupon number written in decimal: its leading digits, 0 when there are
+// none or they overflow.
+long CouponNumber(const std::u16string& text);
 int OnBillingBuyResult(CInPacket& in);
 int OnBillingGiftResult(CInPacket& in);
 

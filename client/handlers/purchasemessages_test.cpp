@@ -8,6 +8,7 @@
 #include "client/data/managers/itemtest_catalogue.h"
 #include "client/data/managers/session.h"
 #include "client/data/managers/shop.h"
+#include "client/data/static/permanentdata.h"
 #include "client/ui/common/handlerseams.h"
 #include "client/ui/common/handlertest_util.h"
 #include "platform/base/utf.h"
@@ -507,7 +508,7 @@ TEST_F(PurchaseMessages, PoolUpdatesAndTheListReread)
     EXPECT_EQ(LastItemOperation(), (SLastItemOperation {{1, 2, 3, 4}}));
 }
 
-TEST_F(PurchaseMessages, RereadListsNameTheItemsRunningOutWithinADay)
+TEST_F(PurchaseMessages, TheFirstFullListAfterAServerEntryOpensTheTermAlarm)
 {
     // Server time 2026-12-04 12:00; expiries as year, month, weekday, day,
     // hour.
@@ -519,19 +520,29 @@ TEST_F(PurchaseMessages, RereadListsNameTheItemsRunningOutWithinADay)
         i.count = 1;
         return i;
     };
-    Receive(ob2test::MakeItemUse(kOp, 1,
-                                 ob2test::ItemListsFields({}, {},
-                                                          {inUse(kLPItem, 5, 11),     // 23 hours left
-                                                           inUse(kPlainItem, 5, 13),  // 25 hours
-                                                           inUse(kStackItem, 4, 11),  // ran out
-                                                           inUse(390, 0, 0)})));      // no expiry
+    SPermanentDataSetup setup;
+    setup.loadThreads = 1;
+    COBPermanentData data(std::move(setup));
+    for (std::int32_t code : {kLPItem, kPlainItem, kStackItem})
+        data.m_uniformCardTerms.SetAt(code, SUniformCardTerm {code, 0, {}});
+    const auto lists = ob2test::ItemListsFields({}, {},
+                                                {inUse(kLPItem, 4, 1),      // ran out 11 hours ago: 0 days
+                                                 inUse(kPlainItem, 14, 13), // 11 days
+                                                 inUse(kStackItem, 6, 11),  // 2 days
+                                                 inUse(390, 5, 0)});        // not a term item
+    // No server entry since the last alarm: none.
+    Receive(ob2test::MakeItemUse(kOp, 1, lists));
+    EXPECT_TRUE(ui.dialogs.empty());
+    CUserItemPool::GetInstance()->termAlarmPending = 1;
+    Receive(ob2test::MakeItemUse(kOp, 1, lists));
     ASSERT_EQ(ui.dialogs.size(), 1u);
     EXPECT_EQ(ui.dialogs[0].name, "CTermItemAlarmDlg");
-    EXPECT_EQ(ui.dialogs[0].values, std::vector<std::int64_t> {kLPItem});
+    // Soonest first; the one that ran out is not listed.
+    EXPECT_EQ(ui.dialogs[0].values, (std::vector<std::int64_t> {kStackItem, kPlainItem}));
     EXPECT_EQ(CUserItemPool::GetInstance()->own.Inventories().GetCount(), 4u);
-
+    // Once per entry.
     ui = Recorder();
-    Receive(ob2test::MakeItemUse(kOp, 1, ob2test::ItemListsFields({}, {}, {inUse(kPlainItem, 6, 12)})));
+    Receive(ob2test::MakeItemUse(kOp, 1, lists));
     EXPECT_TRUE(ui.dialogs.empty());
 }
 

@@ -450,6 +450,17 @@ std::optional<Account> ParseAccount(const std::string& xml, std::string& error)
                                        static_cast<std::uint8_t>(Num(e, "grade", ok)));
         } else if (e.name == "lobbyentry") {
             ParseLobby(e, a.lobby, ok);
+        } else if (e.name == "cash") {
+            a.cash.given = true;
+            a.cash.balance = static_cast<std::int32_t>(Num(e, "balance", ok));
+            for (const auto& c : e.children)
+                if (c->name == "coupon") {
+                    std::array<std::u16string, 5> t;
+                    const char* names[5] = {"number", "name", "kind", "value", "expiry"};
+                    for (int i = 0; i < 5; ++i)
+                        t[i] = c->Attr(names[i]) ? U16(*c->Attr(names[i])) : std::u16string();
+                    a.cash.coupons.push_back(t);
+                }
         } else if (e.name == "squadcare") {
             if (e.Attr("lp"))
                 a.squadCare.lp = static_cast<std::uint32_t>(Num(e, "lp", ok));

@@ -184,6 +184,9 @@ struct Account {
         std::uint32_t fellowshipId = 0;
         std::u16string fellowshipName;
     } squadCare;
+    // The server cash service's balance and coupons (each five texts:
+    // number, name, kind, value, expiry); none: the service's sample.
+    struct Cash { bool given = false; std::int32_t balance = 0; std::vector<std::array<std::u16string, 5>> coupons; } cash;
     // The regional road's account (nations 1 and 4 to 7): its matrix card
     // as rows of the codes of columns A, B, ...; the cells the server asks
     // as (column, row).

@@ -51,6 +51,7 @@
 #include "tools/testserver/screenmessages.h"
 #include "tools/testserver/pushmessages.h"
 #include "tools/testserver/skillmessages.h"
+#include "tools/testserver/cashmessages.h"
 #include "tools/testserver/systemmessages.h"
 #include "tools/testserver/teamselectroad.h"
 #include "tools/testserver/testserver.h"
@@ -238,6 +239,9 @@ int main(int argc, char** argv)
         ro.secondRespond = ob2test::WithRewardRoad(std::move(ro.secondRespond));
         // The card screen: the account's cards and unopened counts.
         ro.secondRespond = ob2test::WithCardScreenMessages(std::move(ro.secondRespond), *account);
+        // The server cash service's requests and its purchase report (86
+        // kind 1), ahead of the shop's 86.
+        ro.secondRespond = ob2test::WithCashMessages(std::move(ro.secondRespond), ob2test::AccountCashService(*account));
         // The squad care requests (renewals, releases, recovery and cure
         // outside rooms, the squad asked again) ahead of the other roads.
         ro.secondRespond = ob2test::WithSquadCareMessages(std::move(ro.secondRespond),

@@ -164,6 +164,30 @@ OBFellowshipInventory* CItemPool::FindFellowshipInventory(std::uint32_t code) co
     return m_fellowshipInventories.FindIf([&](const OBFellowshipInventory& i) { return i.ItemCode() == code; });
 }
 
+void CItemPool::RemovePlayerInventories(std::uint32_t player)
+{
+    CCriticalSectionScope lock(m_lock);
+    for (OBUserPlayerInventory* pos = m_playerInventories.GetHeadPosition(); pos;) {
+        OBUserPlayerInventory* cur = m_playerInventories.GetNext(pos);
+        if (cur->PlayerNumber() == player)
+            m_playerInventories.RemoveAt(cur);
+    }
+}
+
+void CItemPool::UnbindPlayerInventories(std::uint32_t player)
+{
+    CCriticalSectionScope lock(m_lock);
+    for (OBUserPlayerInventory& e : m_playerInventories)
+        if (e.PlayerNumber() == player)
+            e.Set<std::uint32_t>(0, 0);
+}
+
+bool CItemPool::HasPlayerInventoryIf(const std::function<bool(const OBUserPlayerInventory&)>& test) const
+{
+    CCriticalSectionScope lock(m_lock);
+    return m_playerInventories.FindIf(test) != nullptr;
+}
+
 OBUserPlayerInventory* CItemPool::FindPlayerInventory(std::uint32_t player, std::uint32_t code) const
 {
     CCriticalSectionScope lock(m_lock);
@@ -366,6 +390,7 @@ void ReadUserItemSection(CInPacket& in, CUserItemPool& items, CSkillItemPool& sk
 {
     items.ReadItems(in);
     skills.Read(in);
+    items.Update(0);
 }
 
 namespace {

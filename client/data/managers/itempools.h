@@ -6,6 +6,7 @@
 #include "client/core/framework/zlist.h"
 #include "client/core/framework/zsingleton.h"
 #include "client/core/framework/zxstring.h"
+#include "client/data/managers/dpitem.h"
 #include "client/data/managers/useritems.h"
 #include "client/data/static/criticalsection.h"
 #include "client/data/static/sortkey.h"
@@ -13,7 +14,9 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <string>
+#include <vector>
 
 class CInPacket;
 
@@ -36,6 +39,11 @@ public:
     // Updates, adds, or (when the new record no longer counts) removes
     // every entry of that player and code.
     void SetPlayerInventory(const OBUserPlayerInventory& entry);
+    // Drops every player item of the player, or unbinds them (player 0).
+    void RemovePlayerInventories(std::uint32_t player);
+    void UnbindPlayerInventories(std::uint32_t player);
+    // Whether a player item satisfies the test (under the pool's lock).
+    bool HasPlayerInventoryIf(const std::function<bool(const OBUserPlayerInventory&)>& test) const;
     // The held item's amount; false when no held item has the code.
     bool SetHeldItemCount(std::uint32_t code, std::uint32_t count);
     // Drops the held item and the item in use with the code; false when
@@ -73,6 +81,44 @@ class CSharedItemPool : public CItemPool
 {
 };
 
+// What the repurchase offer needs of the screens. The ui installs one at
+// start-up; without one no offer is made (and the flags stay set).
+class IRepurchaseHost
+{
+public:
+    virtual ~IRepurchaseHost() = default;
+    // When the topmost pane is a message box: keep `later` to run when it
+    // closes, and true.
+    virtual bool DeferBehindMessageBox(std::function<void()> later) = 0;
+    // The current screen is a full screen or shows one.
+    virtual bool FullScreenShown() = 0;
+    // A product of the code is on sale.
+    virtual bool IsItemSold(std::uint32_t code) = 0;
+    // Adds the code to the repurchase popup on top, or opens one (with the
+    // message and the cancel text) and adds it there.
+    virtual void OfferRepurchase(std::uint32_t code, const std::u16string& message, const std::u16string& cancel) = 0;
+};
+void SetRepurchaseHost(IRepurchaseHost* host);
+IRepurchaseHost* GetRepurchaseHost();
+// Refills the main bar's item list (installed by the lobby; none: nothing).
+void SetItemListRefill(void (*refill)());
+
+// What the daily allowances of an item read of the session: the PC room,
+// the premium service and today's counters. The lobby installs the source;
+// without one every allowance is 0.
+struct SItemAllowanceFacts
+{
+    // In a PC room whose bonus of kind 8 is set, or feature switch 27 on.
+    bool pcRoomQualifies = false;
+    int pcRoomUsed = 0;        // today's PC-room uses of the item
+    int premiumDays = 0;       // above 0: premium
+    bool membership = false;   // holds a premium membership item
+    int premiumGrade = 0;      // 0 gold, 1 silver, 2 bronze
+    int itemCounter = 0;       // today's counted uses of the item
+    int premiumItemUses = 0;   // today's premium uses of the item (the digits)
+};
+void SetItemAllowanceSource(SItemAllowanceFacts (*source)(std::uint32_t code));
+
 class CUserItemPool : public TAutoSingleton<CUserItemPool>
 {
 public:
@@ -86,8 +132,66 @@ public:
     // The own pool's four lists, then the shared pool's four.
     void ReadItems(CInPacket& in);
 
+    // ---- the display lists (itemdisplay.cpp)
+    // Rebuilds the three lists from the pools: the shared pool's items in
+    // use and held items, then (unless sharedOnly) the own pool's, its
+    // fellowship items of the user's own team (full members only) and its
+    // player items. After a full rebuild the repurchase offer runs, or
+    // waits behind an open message box.
+    void Update(int sharedOnly);
+    // Offers one flagged code whose product is on sale (440100 as 440300).
+    void ShowExpiryNotice();
+    // Note whether the record ends an item with the expiry notice, store it
+    // and rebuild; a record whose product the catalogue lacks is dropped.
+    void ApplyInventory(const OBUserInventory& entry);
+    void ApplyPlayerInventory(const OBUserPlayerInventory& entry);
+    void ApplyFellowshipInventory(const OBFellowshipInventory& entry);
+    // Drop, or unbind from the player, every player item of the player (no
+    // rebuild).
+    void RemovePlayerItems(std::uint32_t player);
+    void UnbindPlayerItems(std::uint32_t player);
+    // Rebuilds and refills the main bar when a fellowship item of another
+    // team than the user's own is held.
+    void CheckFellowshipInventory();
+    bool PlayerHasItem(std::uint32_t player, std::uint32_t code) const;
+    bool PlayerWearsKind(std::uint32_t player, std::int32_t kind) const;
+
+    // Walks over the lists, skipping rows that are not usable or are new
+    // arrivals at `now` (the local time when null). The first operations
+    // return the first passing row of the list; the next operations examine
+    // rows from pos on, move pos past the one examined and return the first
+    // that passes; null at the end. Category 0 takes every row, another
+    // only rows whose category text contains it in decimal.
+    OBDPItem* FirstItem(std::uint32_t category, const SYSTEMTIME* now = nullptr) const;
+    OBDPItem* NextItem(OBDPItem*& pos, std::uint32_t category, const SYSTEMTIME* now = nullptr) const;
+    OBDPItem* GetFirstUnboundPosition(const SYSTEMTIME* now = nullptr) const;
+    OBDPItem* GetFirstItemPosition(const SYSTEMTIME* now = nullptr) const;
+    OBDPItem* GetNextItem(OBDPItem*& pos, const SYSTEMTIME* now = nullptr) const;
+
+    // Once per server entry (termAlarmPending): the own pool's term items
+    // (isTermItem; the uniform and card term table when null) with days
+    // left, soonest first when one has 1 to 3 days left (the result then
+    // true), else in pool order (false). False and out unchanged when no
+    // alarm is pending.
+    bool GetExpiringItems(std::vector<OBUserInventory>& out, const SYSTEMTIME* now = nullptr,
+                          bool (*isTermItem)(std::uint32_t) = nullptr);
+    static constexpr int kAlarmDays = 3;
+
+    // ---- daily usable counts (itemallowance.cpp)
+    // Source 0 the PC-room allowance, 1 the premium allowance, 2 the owned
+    // units; each at least 0, any other source 0.
+    int GetUsableCountFrom(std::uint32_t code, int source) const;
+    int GetUsableCount(std::uint32_t code) const;
+
     CSharedItemPool shared;
     CItemPool own;
+    ZList<OBDPItem> allItems;
+    ZList<OBDPItem> unboundItems; // without player items
+    ZList<OBDPItem> wornItems;    // player items placed on a player
+    // Item code to its notice flag (1: a repurchase offer is due).
+    std::map<std::int32_t, std::int32_t> expiredCodes;
+    int playerItemExpired = 0; // read and cleared by the team-management panel
+    int termAlarmPending = 0;  // set on each server entry
 };
 
 // A received gift (kept whole as read); also the row record of the gift

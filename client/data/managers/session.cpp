@@ -55,29 +55,6 @@ void PlusLocalized(ZXStringW& out, const ZXStringW& text, SLocalizedText& entry)
 
 void LocalizedPlus(ZXStringW& out, SLocalizedText& entry, const ZXStringW& text) { out = entry.Get() + text; }
 
-std::uint32_t OBDPItem::GetItemCode(const CShop* shop) const
-{
-    switch (kind) {
-    case 0:
-    case 1:
-        return info ? static_cast<std::uint32_t>(info->itemCode) : 0;
-    case 2: {
-        if (catalogueKey == 0)
-            return 0;
-        if (!shop)
-            shop = CShop::GetInstance();
-        const OBItemInfo* entry = shop->FindItemInfo(catalogueKey);
-        return entry ? static_cast<std::uint32_t>(entry->itemCode) : 0;
-    }
-    case 3:
-    case 4:
-    case 5:
-        return inventoryItemCode;
-    default:
-        return 0;
-    }
-}
-
 // ---------------------------------------------------------------------------
 // Cup schedules
 

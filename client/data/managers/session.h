@@ -8,6 +8,7 @@
 #include "client/data/managers/leagueplayerrecord.h"
 #include "client/data/managers/playtime.h"
 #include "client/data/managers/freedata.h"
+#include "client/data/managers/dpitem.h"
 #include "client/data/managers/shop.h"
 #include "client/data/managers/userrecords.h"
 #include "client/core/framework/zarray.h"
@@ -449,16 +450,7 @@ struct OBLocalString
     ZXStringW localized;
 };
 
-// A displayed item: what it refers to depends on its kind (0 and 1 an own
-// item info, 2 a catalogue key, 3 to 5 an inventory entry's item code).
-struct OBDPItem
-{
-    int kind = -1;
-    const OBItemInfo* info = nullptr;
-    std::int32_t catalogueKey = 0;
-    std::uint32_t inventoryItemCode = 0;
-    std::uint32_t GetItemCode(const CShop* shop = nullptr) const;
-};
+// The displayed item (OBDPItem): client/data/managers/dpitem.h.
 
 // The match of the day in which the team plays, searched from the last
 // match back (the later one when it plays twice); null when none.

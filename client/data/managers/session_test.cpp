@@ -147,22 +147,6 @@ TEST(Session, CatalogueItems)
     ASSERT_NE(shop.FindItemInfoByCode(440300, now), nullptr);
     EXPECT_EQ(shop.FindItemInfoByCode(440300, now)->key, 2); // the one on sale
     EXPECT_EQ(shop.FindItemInfoByCode(1), nullptr);
-
-    OBDPItem dp;
-    struct SKind {
-        int kind;
-        std::int32_t key;
-        std::uint32_t code;
-    } const kinds[] = {{0, 0, 77}, {1, 0, 77}, {2, 2, 440300}, {2, 0, 0}, {2, 9, 0}, {3, 0, 55}, {5, 0, 55}, {6, 0, 0}, {-1, 0, 0}};
-    OBItemInfo own;
-    own.itemCode = 77;
-    for (const SKind& k : kinds) {
-        dp.kind = k.kind;
-        dp.info = &own;
-        dp.catalogueKey = k.key;
-        dp.inventoryItemCode = 55;
-        EXPECT_EQ(dp.GetItemCode(&shop), k.code) << k.kind << "/" << k.key;
-    }
 }
 
 TEST(Session, CupScheduleFinders)

@@ -186,6 +186,8 @@ struct SProductFields
     static char16_t Letter(const OBItemInfo& p, int at);
     static SYSTEMTIME Time(const OBItemInfo& p, int at);
     static bool HasLabel(const OBItemInfo& p);
+    // The billing code: the label's wide text up to its first NUL.
+    static std::u16string Label(const OBItemInfo& p);
     // Both bounds 1 to 999 and not exactly 1 and 999.
     static bool HasLevelBounds(const OBItemInfo& p);
     static constexpr char16_t kPackageKind = u'Y'; // item kind 89

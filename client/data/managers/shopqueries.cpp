@@ -124,6 +124,18 @@ SYSTEMTIME SProductFields::Time(const OBItemInfo& p, int at)
 
 bool SProductFields::HasLabel(const OBItemInfo& p) { return Letter(p, kLabelAt) != 0; }
 
+std::u16string SProductFields::Label(const OBItemInfo& p)
+{
+    std::u16string text;
+    for (int i = 0; i < kLabelChars; ++i) {
+        const char16_t c = Letter(p, kLabelAt + 2 * i);
+        if (c == 0)
+            break;
+        text.push_back(c);
+    }
+    return text;
+}
+
 bool SProductFields::HasLevelBounds(const OBItemInfo& p)
 {
     const std::int32_t low = I32(p, kLevelLowAt), high = I32(p, kLevelHighAt);

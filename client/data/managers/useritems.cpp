@@ -48,6 +48,8 @@ std::int32_t WholeDays(double seconds, double day)
 } // namespace
 
 IItemCatalogue* GetItemCatalogue() { return g_catalogue; }
+const SItemCatalogueEntry* CatalogueEntryOfKey(std::uint32_t key) { return ByKey(key); }
+const SItemCatalogueEntry* CatalogueEntryOfCode(std::uint32_t code) { return ByCode(code); }
 void SetItemCatalogue(IItemCatalogue* catalogue) { g_catalogue = catalogue; }
 
 SYSTEMTIME NowOr(const SYSTEMTIME* now)

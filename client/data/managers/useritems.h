@@ -32,6 +32,11 @@ struct SItemCatalogueEntry
     std::int32_t periodValue = 0;
     std::int32_t durationHours = 0;
     ZXStringW hourUnit; // the hour-unit text of a count-based product
+    // Also in no block layout we know: the decimal category numbers of the
+    // my-items tabs that list the product, and whether running out of it
+    // offers a repurchase.
+    ZXStringW categoryText;
+    bool expiryNotice = false;
 };
 
 // A worn accessory's catalogue record; the shop's accessory record
@@ -61,6 +66,10 @@ public:
 // before); a test sets its own.
 IItemCatalogue* GetItemCatalogue();
 void SetItemCatalogue(IItemCatalogue* catalogue);
+// The process's catalogue entry of a product key or of an item code; null
+// without a catalogue or an entry.
+const SItemCatalogueEntry* CatalogueEntryOfKey(std::uint32_t key);
+const SItemCatalogueEntry* CatalogueEntryOfCode(std::uint32_t code);
 
 // Whether an owned item still counts: not expired (against now) and, for a
 // count-based item, an amount above 0 that the count covers.

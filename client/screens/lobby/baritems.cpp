@@ -1,6 +1,7 @@
 // The main bar's usable-item list: the refill's passes and the counters.
 #include "client/screens/lobby/baritems.h"
 
+#include "client/data/managers/dpitem.h"
 #include "client/data/managers/itemcodes.h"
 
 #include "client/data/static/itemlimits.h"
@@ -290,4 +291,19 @@ bool ReadPCRoomItemUse(CInPacket& in, SBarCounters& c, std::u16string& box)
         box = LobbyFormat(kPCRoomUsed, a - n, n);
     c.pcRoomItemUses[code] = a - n;
     return true;
+}
+
+SBarItemRow BarRowOf(OBDPItemEx const& item)
+{
+    SBarItemRow row;
+    row.code = item.GetItemCode();
+    row.kind = item.displayMode;
+    row.fromCatalogue = item.kind == OBDPItem::kProduct || item.kind == OBDPItem::kShopEntry;
+    if (SItemCatalogueEntry const* p = item.Product()) {
+        // As the bar's own catalogue walk names a product.
+        row.name = ToU16String(item.kind == OBDPItem::kProduct || item.kind == OBDPItem::kShopEntry ? item.info.name
+                                                                                                     : p->texts[0]);
+        row.description = ToU16String(p->texts[1]);
+    }
+    return row;
 }

@@ -78,17 +78,23 @@ struct SBarRow {
 std::vector<SBarRow> BuildBarRows(std::vector<SBarProduct> const& catalogue, std::vector<SBarOwned> const& owned,
                                   SBarCounters& counters, SBarContext const& ctx, int pageSize);
 
-// A row of the list.
-class OBDPItemEx : public CTRLDATA {
+// A row of the list. The bar keeps a row of its own, made from the
+// refill's passes, not the displayed item (OBDPItemEx) of the other item
+// lists; BarRowOf converts one of those.
+class SBarItemRow : public CTRLDATA {
 public:
     std::uint32_t code = 0;
     int kind = 0;
     bool fromCatalogue = false;
     std::u16string name, second, description;
 };
-inline bool SameRecord(OBDPItemEx const& a, OBDPItemEx const& b) { return a.code == b.code && a.kind == b.kind; }
+inline bool SameRecord(SBarItemRow const& a, SBarItemRow const& b) { return a.code == b.code && a.kind == b.kind; }
+struct OBDPItemEx;
+// The bar's row of a displayed item: its code, its display mode as the
+// row's kind, and its product's texts (name, second text, description).
+SBarItemRow BarRowOf(OBDPItemEx const& item);
 
-class PInvenList : public TSelCtrl<OBDPItemEx> {
+class PInvenList : public TSelCtrl<SBarItemRow> {
 };
 
 // The tooltip text of a row; empty when the name is.

@@ -7,6 +7,7 @@
 #include "client/screens/shop/dailystamp.h"
 #include "client/screens/shop/shopitemdlg.h"
 #include "client/ui/common/itemuse.h"
+#include "client/ui/common/repurchasehost.h"
 #include "client/data/managers/leaguecontext.h"
 #include "client/data/managers/leaguesource.h"
 #include "client/data/managers/newsitems.h"
@@ -23,7 +24,9 @@
 #include "client/screens/lobby/waitingroom.h"
 
 #include "client/core/app/log.h"
+#include "client/core/app/clientapp.h"
 #include "client/data/managers/itempools.h"
+#include "client/data/managers/session.h"
 #include "client/data/managers/shop.h"
 #include "client/data/managers/useritems.h"
 #include "client/screens/lobby/baritems.h"
@@ -60,6 +63,27 @@ CPane* NewLeaguePlay()
     return pane.get();
 }
 
+
+// The session's facts behind the daily item allowances.
+SItemAllowanceFacts AllowanceFacts(std::uint32_t code)
+{
+    SBarCounters const& c = BarCounters();
+    auto const at = [](std::map<std::uint32_t, std::int32_t> const& m, std::uint32_t key) {
+        auto const it = m.find(key);
+        return it == m.end() ? 0 : it->second;
+    };
+    SItemAllowanceFacts f;
+    CClientApp const* app = GetClientApp();
+    f.pcRoomQualifies = (app && app->IsPCRoom() && app->GetPCRoomBonus(8) != 0) || LobbyHost().IsFeatureOn(27);
+    f.pcRoomUsed = at(c.pcRoomItemUses, code);
+    f.premiumDays = c.premiumItemCount;
+    for (std::uint32_t item : kPremiumMembershipItems)
+        f.membership = f.membership || CUserItemPool::GetInstance()->IsItemAvailable(item, 1);
+    f.premiumGrade = c.premiumGrade;
+    f.itemCounter = at(c.dailyItemUses, code);
+    f.premiumItemUses = CMyInfo::GetInstance()->GetItemCounterDigit(code);
+    return f;
+}
 
 std::vector<SBarProduct> ShopProducts()
 {
@@ -322,6 +346,19 @@ void RegisterLobbyMain()
     // The stamp card (334) and the LP lottery.
     RegisterRewardScreens();
     SetBarSources({&ShopProducts, &OwnedItems});
+    InstallRepurchaseHost();
+    SetItemAllowanceSource(&AllowanceFacts);
+    {
+        SItemUseSeam use;
+        use.checkPendingInvites = [] { return LobbyHost().CheckPendingInvites(0); };
+        use.squadReady = [] { return LobbyHost().SquadPassesForMatch(); };
+        use.openQuickStartProblems = [] { LobbyHost().RunQuickStartPopup(0); };
+        SetItemUseSeam(std::move(use));
+    }
+    SetItemListRefill([] {
+        if (CMainBar* bar = CMainBar::Published())
+            bar->RefillItemList();
+    });
     // A screen's guide is the script's page of its screen kind (1 for the
     // league play screen).
     SetGuidePageSource([](CPane* screen) { return GetScreenKind(screen); });

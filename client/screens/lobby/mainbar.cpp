@@ -245,7 +245,7 @@ void CMainBar::RefillItemList()
     std::vector<SBarRow> rows = BuildBarRows(catalogue, owned, BarCounters(), ctx, list->Rows());
     list->Items().RemoveAll();
     for (SBarRow const& r : rows) {
-        ZRef<OBDPItemEx> item = new OBDPItemEx();
+        ZRef<SBarItemRow> item = new SBarItemRow();
         item->code = r.code;
         item->kind = r.kind;
         item->fromCatalogue = r.fromCatalogue;
@@ -509,7 +509,7 @@ void CMainBar::ShowItemTooltip(int row)
 {
     auto* list = dynamic_cast<PInvenList*>(Child(kBarItems));
     CPane* rowPane = list ? list->GetChildByIndex(row) : nullptr;
-    auto* item = rowPane ? dynamic_cast<OBDPItemEx*>(dynamic_cast<CCtrl*>(rowPane)->m_itemData.get()) : nullptr;
+    auto* item = rowPane ? dynamic_cast<SBarItemRow*>(dynamic_cast<CCtrl*>(rowPane)->m_itemData.get()) : nullptr;
     if (!item)
         return;
     const std::u16string text = ItemTooltipText(item->code, item->name, item->second, item->description);

@@ -523,7 +523,7 @@ TEST_F(FormationManageSkillKind, AClickEquipsIntoThePopupsSlotTakingTheSkillOutO
         EXPECT_EQ(forSale->OnChildBtnClicked(CPaneID::Make({PSkillkindlistItem::kButton}).get(), 0), 1);
         EXPECT_EQ(sent.size(), 2u);
         Click(forSale, true);
-        EXPECT_EQ(purchases, (std::vector<std::vector<std::int64_t>> {{460120, 1, 0}}));
+        EXPECT_EQ(purchases, (std::vector<std::vector<std::int64_t>> {{460120, 1, 0, 3}}));
         // The server's answer moves the skill while the popup stays open.
         CSkillItemPool::GetInstance()->SetPlace(0, 2);
         CSkillItemPool::GetInstance()->SetPlace(460110, 3);

@@ -122,6 +122,8 @@ void ReadLoginReplyBody(CInPacket& in, ILoginReplyReaders& r, SLoginSession& s)
     // 6.
     CGiftItemPool::GetInstance()->ReadGifts(in);
     ReadUserItemSection(in, *CUserItemPool::GetInstance(), *CSkillItemPool::GetInstance());
+    // Entering a server: the next full item list may show the term alarm.
+    CUserItemPool::GetInstance()->termAlarmPending = 1;
     ReadSessionTextRecord(in, s.sessionText);
     // 7. The item boxes' contents.
     if (r.IsFeatureOn(kBoxListFeature))
@@ -169,6 +171,8 @@ void ReadRegionalLoginReplyBody(CInPacket& in, ILoginReplyReaders& r, SLoginSess
     r.ReadShopCatalogue(in);
     CGiftItemPool::GetInstance()->ReadGifts(in);
     ReadUserItemSection(in, *CUserItemPool::GetInstance(), *CSkillItemPool::GetInstance());
+    // Entering a server: the next full item list may show the term alarm.
+    CUserItemPool::GetInstance()->termAlarmPending = 1;
     // 4.
     ReadCitySection(in, r, s);
     // 5.

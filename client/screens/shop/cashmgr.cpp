@@ -1,16 +1,166 @@
 // The cash manager's list of cash texts.
 #include "client/screens/shop/cashmgr.h"
 
+#include "client/core/app/clientapp.h"
 #include "client/core/app/nation.h"
+#include "client/core/app/servertime.h"
+#include "client/core/app/timeutil.h"
+#include "platform/base/clocks.h"
 #include "client/core/framework/zutil.h"
 #include "client/ui/controls/txtctrl.h"
 
 #include <algorithm>
 
-bool COBCashMgr::WritesTexts() const
+int COBCashMgr::GetCashServiceKind(int nation)
 {
-    const int nation = GetNationCode();
-    return nation == 0 || nation == 3;
+    switch (nation) {
+    case 0:
+    case 3:
+        return kBillingAgent;
+    case 1:
+    case 4:
+    case 5:
+    case 6:
+    case 7:
+        return kServerCash;
+    default:
+        return kNoService;
+    }
+}
+
+int COBCashMgr::GetCashServiceKind() { return GetCashServiceKind(GetNationCode()); }
+
+COBCashMgr::COBCashMgr()
+{
+    server.SetBalanceChanged([](std::int32_t balance) {
+        if (COBCashMgr* m = COBCashMgr::Published())
+            m->SetCash(balance);
+    });
+    // Message 258: the server's balance changed (asked for if never yet).
+    SetCashChangedAction([] {
+        if (COBCashMgr* m = COBCashMgr::Published(); m && GetCashServiceKind() == kServerCash)
+            m->server.GetCash();
+    });
+}
+
+bool COBCashMgr::WritesTexts() const { return GetCashServiceKind() != kNoService; }
+
+std::int32_t COBCashMgr::GetCash()
+{
+    switch (GetCashServiceKind()) {
+    case kServerCash:
+        return server.GetCash();
+    case kBillingAgent:
+        return m_cash;
+    default:
+        return 0;
+    }
+}
+
+void COBCashMgr::RefreshCash()
+{
+    if (GetCashServiceKind() == kServerCash)
+        server.RequestCash();
+}
+
+namespace {
+
+SCashPurchaseResult NoAgent()
+{
+    // What the agent's side answers while its program cannot be found.
+    SCashPurchaseResult r;
+    r.message = Localized(u"잠시 후에 다시 시도해주세요.");
+    return r;
+}
+
+// "YYYYMMDDhhmmss"; false for anything else, or for a date that is none.
+bool ParseCouponExpiry(const std::u16string& text, SYSTEMTIME& out)
+{
+    if (text.size() != 14)
+        return false;
+    int v[6] = {};
+    const int widths[6] = {4, 2, 2, 2, 2, 2};
+    std::size_t at = 0;
+    for (int f = 0; f < 6; ++f)
+        for (int i = 0; i < widths[f]; ++i, ++at) {
+            if (text[at] < u'0' || text[at] > u'9')
+                return false;
+            v[f] = v[f] * 10 + (text[at] - u'0');
+        }
+    out = MakeSystemTime(v[0], v[1], v[2], v[3], v[4], v[5], 0);
+    FILETIME f {};
+    return out.wMonth == v[1] && SystemTimeToFileTime(&out, &f) != 0;
+}
+
+} // namespace
+
+SCashPurchaseResult COBCashMgr::Buy(std::int32_t productId, std::uint32_t team, const std::u16string& coupon,
+                                    CPane* pane)
+{
+    switch (GetCashServiceKind()) {
+    case kServerCash:
+        return server.Buy(productId, team, coupon, pane);
+    case kBillingAgent:
+        return NoAgent();
+    default:
+        return {};
+    }
+}
+
+SCashPurchaseResult COBCashMgr::Gift(std::int32_t productId, std::uint32_t recipient, std::uint32_t number2,
+                                     std::uint32_t number3, const std::u16string& senderName, std::uint32_t team,
+                                     const std::u16string& first, const std::u16string& second, CPane* pane)
+{
+    switch (GetCashServiceKind()) {
+    case kServerCash:
+        return server.Gift(productId, recipient, number2, number3, senderName, team, first, second, pane);
+    case kBillingAgent:
+        return NoAgent();
+    default:
+        return {};
+    }
+}
+
+SCouponList COBCashMgr::GetCouponList(const std::u16string& billingCode, std::int32_t productId)
+{
+    (void)productId;
+    switch (GetCashServiceKind()) {
+    case kServerCash:
+        allCoupons = server.GetCouponList();
+        return allCoupons;
+    case kBillingAgent:
+        // Without the agent no list comes: the lists stay empty.
+        if (billingCode.empty()) {
+            allCoupons = SCouponList {};
+            SYSTEMTIME now {};
+            CountCoupons(GetServerTime(now));
+            return allCoupons;
+        }
+        productCoupons = SCouponList {};
+        return productCoupons;
+    default:
+        return productCoupons;
+    }
+}
+
+void COBCashMgr::CountCoupons(const SYSTEMTIME& now)
+{
+    couponCount = 0;
+    fewestDaysLeft = kNoneExpiring;
+    if (allCoupons.result != SCouponList::kValid)
+        return;
+    couponCount = static_cast<std::uint32_t>(allCoupons.coupons.size());
+    for (const auto& entry : allCoupons.coupons) {
+        SYSTEMTIME expiry {};
+        if (entry.second.size() < 5 || !ParseCouponExpiry(entry.second[4], expiry))
+            continue;
+        const double seconds = SystemTimeDiffSeconds(expiry, now);
+        if (seconds <= 0 || seconds > kExpiryWindowDays * 86400.0)
+            continue;
+        const auto days = static_cast<std::int32_t>(seconds / 86400);
+        if (days < fewestDaysLeft)
+            fewestDaysLeft = days;
+    }
 }
 
 void COBCashMgr::Write(CTxtCtrl* ctrl) const

@@ -1,18 +1,52 @@
 #pragma once
-// The cash manager as the lobby's texts know it: the user's cash amount and
-// the cash texts that show it. In Korea and Japan it writes the amount,
-// grouped by thousands, into every registered text now and on every change;
-// elsewhere the billing agent shows the cash, and the agent does not exist
-// on this system, so the texts are kept but not written.
+// The cash manager: the user's cash balance in every registered cash text
+// (grouped by thousands), and the purchase, gift and coupon operations,
+// handed by the nation's service kind to the billing agent or to the
+// server cash service. The billing agent is a program of its own that this
+// system does not have: its kind keeps the balance it was given and
+// answers purchases with the agent's "try again" text.
 #include "client/core/framework/zsingleton.h"
+#include "client/screens/shop/servercash.h"
+#include "platform/base/wintypes.h"
 
 #include <cstdint>
 #include <vector>
+
+class CPane;
 
 class CTxtCtrl;
 
 class COBCashMgr : public TAutoSingleton<COBCashMgr> {
 public:
+    enum EServiceKind : int { kNoService = 0, kBillingAgent = 1, kServerCash = 2 };
+    // Nations 0 and 3 the billing agent, 1 and 4 to 7 the server, any
+    // other (an unreadable nation file among them) none.
+    static int GetCashServiceKind(int nation);
+    static int GetCashServiceKind();
+
+    COBCashMgr();
+    std::int32_t GetCash();
+    // Asks the service again (message 11, a channel move).
+    void RefreshCash();
+    SCashPurchaseResult Buy(std::int32_t productId, std::uint32_t team, const std::u16string& coupon, CPane* pane);
+    SCashPurchaseResult Gift(std::int32_t productId, std::uint32_t recipient, std::uint32_t number2,
+                             std::uint32_t number3, const std::u16string& senderName, std::uint32_t team,
+                             const std::u16string& first, const std::u16string& second, CPane* pane);
+    // With a billing code the product's coupons, else all coupons (then
+    // counted); the list filled is the list returned.
+    SCouponList GetCouponList(const std::u16string& billingCode, std::int32_t productId);
+    // The all-coupons count and the fewest whole days left among those
+    // expiring within 7 days (kNoneExpiring when none does); 0 and
+    // kNoneExpiring unless the list's result is 1000.
+    void CountCoupons(const SYSTEMTIME& now);
+    static constexpr int kExpiryWindowDays = 7, kNoneExpiring = 8;
+
+    SCouponList allCoupons;
+    SCouponList productCoupons;
+    std::uint32_t couponCount = 0;
+    std::int32_t fewestDaysLeft = kNoneExpiring;
+    COBCNCashMgr server;
+
     void RegisterCashCtrl(CTxtCtrl* ctrl);
     void UnregisterCashCtrl(CTxtCtrl* ctrl);
     void SetCash(std::int32_t amount);

@@ -67,6 +67,10 @@ constexpr char16_t kGiftNotReady[] = u"서비스 준비중 입니다.";
 constexpr char16_t kAskGift[] = u"<font color='blue'>%s</font>\n 아이템을 선물 하시겠습니까?";
 constexpr char16_t kNoItem[] = u"존재하지 않는 아이템입니다.";
 constexpr char16_t kNoNickname[] = u"존재하지 않는 닉네임입니다.";
+constexpr char16_t kCashBought[] = u"아이템을 성공적으로 구매 하였습니다.";
+constexpr char16_t kCashGiven[] = u"아이템을 성공적으로 선물하였습니다.";
+// Used once after a purchase with a coupon (the coupon's spending).
+constexpr std::uint32_t kCouponUseItem = 900000;
 // The nation where gifts are not offered yet.
 constexpr int kGiftClosedNation = 6;
 
@@ -147,6 +151,19 @@ std::u16string ShopCurrencyWord(char16_t currency)
     return currency == u'C' ? L(u"캐쉬") : currency == u'G' ? std::u16string(u"GP") : std::u16string(u"LP");
 }
 
+std::u16string MaskedCouponNumber(std::u16string const& number)
+{
+    constexpr std::size_t kShown = 4;
+    if (number.size() <= kShown)
+        return std::u16string(number.size(), u'*');
+    return std::u16string(number.size() - kShown, u'*') + number.substr(number.size() - kShown);
+}
+
+std::u16string MaskedCouponNumber(std::string const& number)
+{
+    return MaskedCouponNumber(std::u16string(number.begin(), number.end()));
+}
+
 SShopPrices ShopPrices(std::int32_t price, char16_t currency, int nation, std::uint32_t nationItem,
                        SShopCoupons const* coupons, std::int32_t couponNumber)
 {
@@ -164,7 +181,9 @@ SShopPrices ShopPrices(std::int32_t price, char16_t currency, int nation, std::u
                 break;
             }
     if (std::vector<std::u16string> const* c = FindCoupon(coupons, couponNumber)) {
-        const std::int32_t value = Decimal((*c)[3]);
+        // A discount past the price (or below 0) is shown as its bound; the
+        // service decides the charge.
+        const std::int32_t value = std::clamp(Decimal((*c)[3]), 0, IsCashCoupon(*c) ? std::max(price, 0) : 100);
         p.caption = L(kDiscountCoupon);
         if (IsCashCoupon(*c)) {
             p.couponText = F(kCouponCash, ZXStringW((*c)[1].c_str()), ZXStringW((*c)[3].c_str()));
@@ -518,9 +537,13 @@ void CShopItemDlg::FillCoupons(OBItemInfo const* product)
         combo->AddItem(L(kShowCoupons), 0, 0, 0, {});
         combo->Enable(1);
         for (auto const& [key, texts] : m_coupons.entries) {
+            // Coupon numbers spend like vouchers: the log keeps their last
+            // four digits only.
             std::u16string joined;
-            for (std::u16string const& t : texts) joined += (joined.empty() ? u"" : u" | ") + t;
-            LogInfo("[CShopItemDlg] coupon %d: %s", key, platform::Utf16ToUtf8(joined).c_str());
+            for (std::size_t i = 0; i < texts.size(); ++i)
+                joined += (joined.empty() ? u"" : u" | ") + (i == 0 ? MaskedCouponNumber(texts[i]) : texts[i]);
+            LogInfo("[CShopItemDlg] coupon %s: %s", platform::Utf16ToUtf8(MaskedCouponNumber(std::to_string(key))).c_str(),
+                    platform::Utf16ToUtf8(joined).c_str());
             if (!IsCouponEntry(texts))
                 continue;
             combo->AddItem(F(IsCashCoupon(texts) ? kCouponCash : kCouponPercent, ZXStringW(texts[1].c_str()),
@@ -668,11 +691,15 @@ void CShopItemDlg::Buy()
     const char16_t currency = LetterAt(*product, kCurrencyAt);
     SUserBaseInfo const& me = CMyInfo::GetInstance()->m_teamRecord.profile;
     if (currency == u'C') {
-        if (ShopCashMargin(COBCashMgr::GetInstance()->Cash(), price, GetNationCode(), m_hasCoupons ? &m_coupons : nullptr,
-                           m_coupon) < 0) {
-            // The charge page is the billing agent's, which this system
-            // does not have.
-            Box(L(kNoCash), 3);
+        if (ShopCashMargin(COBCashMgr::GetInstance()->GetCash(), price, GetNationCode(),
+                           m_hasCoupons ? &m_coupons : nullptr, m_coupon) < 0) {
+            // The charge page is the billing agent's window, which this
+            // system does not have: the balance is asked again instead.
+            if (Box(L(kNoCash), 3) && keep->GetParent() && COBCashMgr::GetCashServiceKind() != COBCashMgr::kServerCash) {
+                LogInfo("[CShopItemDlg] charge page asked for: no billing agent");
+                COBCashMgr::GetInstance()->GetCash();
+                OnUpdate();
+            }
             return;
         }
     } else if (currency == u'L') {
@@ -701,11 +728,7 @@ void CShopItemDlg::Buy()
         return;
     }
     if (currency == u'C') {
-        // Cash purchases go through the billing agent, which this system
-        // does not have: the purchase fails, and says so.
-        LogError("[CShopItemDlg] cash purchase of product %d: no billing agent", id);
-        Box(L(kBuyFailed), 1);
-        Close();
+        BuyForCash(*product);
         return;
     }
     CSendPacket out(kShopBuyMessage);
@@ -726,6 +749,33 @@ void CShopItemDlg::Buy()
     else
         SendPacket(out, kShopBuyReply, kShopBuyTimeoutMs);
     LogInfo("[CShopItemDlg] bought product %d for %d %s (86)", id, price, currency == u'L' ? "LP" : "GP");
+}
+
+void CShopItemDlg::BuyForCash(OBItemInfo const& product)
+{
+    ZRef<CShopItemDlg> keep(this);
+    const std::int32_t id = product.key;
+    std::u16string coupon;
+    if (std::vector<std::u16string> const* c = FindCoupon(m_hasCoupons ? &m_coupons : nullptr, m_coupon))
+        coupon = (*c)[0];
+    const int nation = GetNationCode();
+    if (nation >= 4 && nation <= 7)
+        if (const std::uint32_t item = HeldNationItem())
+            coupon = ToU16String(ZXStringW::Formatted(u"%u", item));
+    const std::uint32_t team =
+        LetterAt(product, OBItemInfo::kOwnerAt) == u'A' ? 0 : CMyInfo::GetInstance()->GetCurrentTeamNumber();
+    const SCashPurchaseResult r = COBCashMgr::GetInstance()->Buy(id, team, coupon, this);
+    LogInfo("[CShopItemDlg] cash purchase of product %d: result %u", id, r.result);
+    if (r.result == 1) {
+        Box(L(kCashBought), 1);
+        if (!coupon.empty())
+            UseItem(GetMainScreen(), kCouponUseItem, 1);
+    } else {
+        Box(r.message.empty() ? L(kBuyFailed) : r.message, 1);
+    }
+    // The wait ran whole frames: the dialog may have gone meanwhile.
+    if (keep->GetParent())
+        Close();
 }
 
 void CShopItemDlg::Gift()
@@ -797,6 +847,9 @@ void CShopItemDlg::OnGiftCheck(CInPacket& packet)
     ZRef<CShopItemDlg> keep(this);
     const std::int32_t id = SelectedProduct();
     OBItemInfo const* product = id ? CShop::GetInstance()->FindItemInfo(id) : nullptr;
+    std::int32_t a = 0;
+    std::uint32_t c = 0;
+    std::u16string first, second;
     if (!product) {
         Box(L(kNoItem), 1);
         Close();
@@ -815,11 +868,11 @@ void CShopItemDlg::OnGiftCheck(CInPacket& packet)
             Close();
             return;
         }
-        const std::int32_t a = static_cast<std::int32_t>(packet.ReadU32());
+        a = static_cast<std::int32_t>(packet.ReadU32());
         const std::int32_t b = static_cast<std::int32_t>(packet.ReadU32());
-        packet.ReadU32();
-        packet.ReadString();
-        packet.ReadString();
+        c = packet.ReadU32();
+        first = ToU16String(packet.ReadString());
+        second = ToU16String(packet.ReadString());
         if (a < 1 || b < 1) {
             Box(L(kNoNickname), 1);
             Close();
@@ -829,10 +882,18 @@ void CShopItemDlg::OnGiftCheck(CInPacket& packet)
         LogError("[CShopItemDlg] gift check reply (169) cut short");
         return;
     }
-    // The gift itself goes through the billing agent, which this system
-    // does not have: it fails, says so, and the dialog stays open.
-    LogError("[CShopItemDlg] gift of product %d: no billing agent", id);
-    Box(L(kBuyFailed), 1);
+    CMyInfo const* me = CMyInfo::GetInstance();
+    const std::u16string sender = me->m_user ? std::u16string(me->m_user->nickname) : std::u16string();
+    const SCashPurchaseResult r = COBCashMgr::GetInstance()->Gift(id, static_cast<std::uint32_t>(a), c, c, sender,
+                                                                  me->GetCurrentTeamNumber(), first, second, this);
+    LogInfo("[CShopItemDlg] cash gift of product %d: result %u", id, r.result);
+    if (r.result == 1) {
+        Box(L(kCashGiven), 1);
+        if (keep->GetParent())
+            Close();
+        return;
+    }
+    Box(r.message.empty() ? L(kBuyFailed) : r.message, 1);
 }
 
 int CShopItemDlg::OnPacket(int type, CInPacket& packet)
@@ -850,6 +911,17 @@ int CShopItemDlg::OnPacket(int type, CInPacket& packet)
     return Base::OnPacket(type, packet);
 }
 
+SShopCoupons ShopCouponsOf(SCouponList const& list)
+{
+    SShopCoupons c;
+    c.result = static_cast<std::int32_t>(list.result);
+    c.count = static_cast<std::int32_t>(list.count);
+    for (auto const& e : list.coupons)
+        if (e.first >= 0 && e.first <= INT32_MAX)
+            c.entries[static_cast<std::int32_t>(e.first)] = e.second;
+    return c;
+}
+
 void RegisterShopItemDialog()
 {
     // Input scripts reach the dialog's controls by their child path.
@@ -865,8 +937,14 @@ void RegisterShopItemDialog()
         if (r.values.size() < 3)
             return;
         ZRef<CShopItemDlg> dialog = new CShopItemDlg();
-        dialog->SetItem(static_cast<std::uint32_t>(r.values[0]), nullptr, static_cast<int>(r.values[1]),
-                        static_cast<int>(r.values[2]));
+        // With the product the coupons of it (a tile's gift opens without).
+        SShopCoupons coupons;
+        OBItemInfo const* product =
+            r.values.size() > 3 ? CShop::GetInstance()->FindItemInfo(static_cast<std::int32_t>(r.values[3])) : nullptr;
+        if (product)
+            coupons = ShopCouponsOf(COBCashMgr::GetInstance()->GetCouponList(SProductFields::Label(*product), product->key));
+        dialog->SetItem(static_cast<std::uint32_t>(r.values[0]), product ? &coupons : nullptr,
+                        static_cast<int>(r.values[1]), static_cast<int>(r.values[2]));
         if (!dialog->Create())
             LogError("[CShopItemDlg] the layout did not load");
         else

@@ -93,6 +93,14 @@ std::u16string ShopHoldingRefusal(std::uint32_t itemCode, std::int64_t count, st
 // A product's option row text: the currency word ("캐쉬", "GP", else "LP").
 std::u16string ShopCurrencyWord(char16_t currency);
 bool IsShopItemGiftable(OBItemInfo const& product);
+// A coupon number for the log: all but its last four digits starred (a
+// number of four or fewer wholly).
+std::u16string MaskedCouponNumber(std::u16string const& number);
+std::u16string MaskedCouponNumber(std::string const& number);
+// The cash manager's coupon list as the dialog keeps it (numbers past the
+// dialog's range are left out).
+struct SCouponList;
+SShopCoupons ShopCouponsOf(SCouponList const& list);
 
 struct SShopOptionData : CTRLDATA {
     std::int32_t productId = 0;
@@ -183,6 +191,7 @@ public:
     void Buy();
     // The gift button (in the view) or the confirm button of the gift
     // mode: the checks, the receiver asked for and message 94.
+    void BuyForCash(OBItemInfo const& product);
     void Gift();
     std::uint16_t LastSent() const { return m_lastSent; }
 

@@ -16,10 +16,13 @@
 #include "client/ui/common/dialog_test_support.h"
 #include "client/ui/common/itemuse.h"
 #include "client/handlers/purchasemessages.h"
+#include "client/core/app/nation.h"
+#include "client/core/app/sentrecorder_test_support.h"
 #include "client/ui/controls/btnctrl.h"
 #include "client/ui/controls/comboctrl.h"
 #include "client/ui/controls/txtctrl.h"
 #include "client/ui/graphics/graph.h"
+#include "client/ui/graphics/cursor.h"
 #include "client/ui/graphics/layer.h"
 #include "client/ui/panes/pane_test_support.h"
 #include "client/ui/text/text_test_support.h"
@@ -27,6 +30,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <deque>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -74,6 +78,32 @@ TEST(shopitemdlg_Prices, CouponsAndNationItemsAsTheDialogCountsThem)
     EXPECT_EQ(ShopPrices(10, u'G', 0, 0, nullptr, 0).currency, u"GP");
     EXPECT_EQ(ShopPrices(10, u'X', 0, 0, nullptr, 0).currency, u"GP") << "the rows' word: LP only for L";
     EXPECT_EQ(ShopCurrencyWord(u'X'), u"LP") << "the options' word: GP only for G";
+}
+
+TEST(shopitemdlg_Prices, ADiscountPastThePriceIsShownAtItsBound)
+{
+    SShopCoupons coupons;
+    coupons.result = 1;
+    coupons.count = 3;
+    coupons.entries[1] = {u"1", u"big", u"PC", u"150", u""};
+    coupons.entries[2] = {u"2", u"cash", u"MT", u"7000", u""};
+    coupons.entries[3] = {u"3", u"negative", u"PC", u"-10", u""};
+    struct Case {
+        std::int32_t coupon, discount, final;
+    } const cases[] = {{1, 5000, 0}, {2, 5000, 0}, {3, 0, 5000}};
+    for (Case const& c : cases) {
+        const SShopPrices p = ShopPrices(5000, u'C', 0, 0, &coupons, c.coupon);
+        EXPECT_EQ(p.discount, c.discount) << c.coupon;
+        EXPECT_EQ(p.final, c.final) << c.coupon;
+    }
+}
+
+TEST(shopitemdlg_Prices, CouponNumbersAreMaskedForTheLog)
+{
+    EXPECT_EQ(MaskedCouponNumber(std::u16string(u"1234567890")), u"******7890");
+    EXPECT_EQ(MaskedCouponNumber(std::u16string(u"12345")), u"*2345");
+    EXPECT_EQ(MaskedCouponNumber(std::u16string(u"1234")), u"****");
+    EXPECT_EQ(MaskedCouponNumber(std::string("77")), u"**");
 }
 
 TEST(shopitemdlg_Prices, TheCashMargin)
@@ -353,10 +383,75 @@ TEST_F(shopitemdlg_Dialog, ACashPurchaseFailsAndSaysSo)
     COBCashMgr::GetInstance()->SetCash(1000);
     Click(d, kShopTailConfirm);
     ASSERT_EQ(boxes.size(), 2u);
-    EXPECT_EQ(boxes[1], std::make_pair(std::u16string(u"아이템 구매도중 문제가 발생하였습니다."), 1))
-        << "no billing agent on this system";
+    EXPECT_EQ(boxes[1], std::make_pair(std::u16string(u"잠시 후에 다시 시도해주세요."), 1))
+        << "no billing agent on this system: the agent's try-again text";
     EXPECT_TRUE(sent.empty());
     COBCashMgr::GetInstance()->SetCash(0);
+}
+
+struct CursorHost : ICursorHost {
+    CPane* GetRootPane() override { return nullptr; }
+    IOBPaneLayer* GetRootLayer() override { return root; }
+    bool IsWaiting() override { return false; }
+    ZRef<IOBPaneLayer> MakeTooltipBox(std::u16string const&, std::u16string const&, IOBPaneLayer*) override
+    {
+        return nullptr;
+    }
+    void GetPaneSize(CPane*, int& w, int& h) override { w = h = 0; }
+    void MovePane(CPane*, int, int) override {}
+    void MoveBox(IOBPaneLayer*, int, int) override {}
+    bool IsPaneShown(CPane*) override { return false; }
+    void ShowPane(CPane*, bool) override {}
+    ZRef<IOBPaneLayer> root = new COBGraphLayer(-512, -384, 1024, 768, 0);
+};
+
+// Where the server takes the payment (nation 4): the balance (207/256),
+// the purchase (208/254), the success text, and the report 86 as the
+// dialog's own request awaiting 85.
+TEST_F(shopitemdlg_Dialog, AServerCashPurchase)
+{
+    Add(11, 401200, u"1장", 300, u'C');
+    SetNationCodeForTesting(4);
+    CSentRecorder server;
+    SetClientConnectionForTesting(&server);
+    std::uint32_t clock = 0;
+    // The balance, the product's coupons (none) as the dialog opens, then
+    // the purchase.
+    std::deque<Bytes> answers = {
+        {0x88, 0x13, 0, 0}, {0xe8, 0x03, 0, 0, 0, 0, 0, 0, 0, 0}, {0, 0x20, 0x03, 0, 0, 123, 0, 0, 0}};
+    int (*const readers[])(CInPacket&) = {OnRemainCash, OnCouponList, OnBuyItemResult};
+    int answered = 0;
+    // The waiting cursor shows while the server answers.
+    CursorHost cursorHost;
+    std::unique_ptr<CCursor> cursor(new CCursor(&cursorHost));
+    cursor->SetShape(3);
+    std::vector<int> shapes;
+    SetCashWaitLoop({[&] {
+                         clock += 100;
+                         shapes.push_back(cursor->GetShape());
+                         if (answers.empty())
+                             return;
+                         CInPacket in = CInPacket::FromPayload(answers.front().data(), answers.front().size());
+                         answers.pop_front();
+                         readers[answered++](in);
+                     },
+                     [&] { return clock; }});
+    EXPECT_EQ(COBCashMgr::GetInstance()->GetCash(), 5000);
+    CShopItemDlg* d = Open(kShopDlgModeBuy);
+    ASSERT_NE(d, nullptr);
+    ZRef<CShopItemDlg> keep(d);
+    Click(d, kShopTailConfirm);
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_EQ(boxes[1].first, u"아이템을 성공적으로 구매 하였습니다.");
+    EXPECT_EQ(server.Ids(), (std::vector<WORD> {207, 210, 208, 86}));
+    EXPECT_EQ(COBCashMgr::GetInstance()->Cash(), 800);
+    ASSERT_FALSE(shapes.empty());
+    EXPECT_EQ(shapes, std::vector<int>(shapes.size(), kCashWaitCursor));
+    EXPECT_EQ(cursor->GetShape(), 3);
+    cursor.reset();
+    SetCashWaitLoop({});
+    SetClientConnectionForTesting(nullptr);
+    SetNationCodeForTesting(0);
 }
 
 // ------------------------------------------------------------ gifts
@@ -599,7 +694,7 @@ TEST_F(shopitemdlg_Gift, TheGiftCheckReply)
         {"changed", {1}, nullptr, true},
         {"not allowed", {0, 0}, u"선물이 불가능한 아이템입니다.", true},
         {"no such nickname", {0, 1, 0, 0, 0, 0, 5, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0}, u"존재하지 않는 닉네임입니다.", true},
-        {"no billing agent", {0, 1, 4, 0, 0, 0, 5, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0}, u"아이템 구매도중 문제가 발생하였습니다.", false},
+        {"no billing agent", {0, 1, 4, 0, 0, 0, 5, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0}, u"잠시 후에 다시 시도해주세요.", false},
         {"cut short", {0, 1, 4, 0}, nullptr, false},
     };
     for (auto const& c : cases) {

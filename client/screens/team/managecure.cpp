@@ -2,6 +2,8 @@
 // item-use results.
 #include "client/screens/team/managecure.h"
 
+#include "client/data/managers/itempools.h"
+
 #include "client/screens/team/formationtext.h"
 #include "client/screens/team/tmtext.h"
 #include "client/screens/squad/playermenu.h"
@@ -63,7 +65,7 @@ SCureWorld DefaultCureWorld()
         }
         return out;
     };
-    w.itemsOf = [](int source) { return ItemUsesOfSource(kCureItem, source); };
+    w.itemsOf = [](int source) { return CUserItemPool::GetInstance()->GetUsableCountFrom(kCureItem, source); };
     w.nationCode = [] { return GetNationCode(); };
     w.nameOf = [](std::uint32_t player) { return ToU16String(GetPlayerNameWithIcon(static_cast<int>(player))); };
     w.itemName = [] {

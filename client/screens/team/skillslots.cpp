@@ -226,10 +226,9 @@ void PSkill::RefillSlots(CSkillItemPool const* pool, CUserItemPool const* items)
         ZRef<OBDPSlotItem> slot = new OBDPSlotItem();
         slot->slot = static_cast<std::int16_t>(i + 1);
         // An equipped code the user no longer owns leaves the slot blank.
-        if (const std::uint32_t code = pool->CodeAt(slot->slot); code && items->FindItem(code)) {
-            slot->item.kind = 3;
-            slot->item.inventoryItemCode = code;
-        }
+        if (const std::uint32_t code = pool->CodeAt(slot->slot))
+            if (const OBUserInventory* owned = items->FindItem(code))
+                slot->item = OBDPItem(*owned);
         list->Items().Add(slot);
     }
     list->RefreshItems(1);

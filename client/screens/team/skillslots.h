@@ -50,7 +50,7 @@ class OBDPSlotItem : public CTRLDATA {
 public:
     OBDPItem item;
     std::int16_t slot = 0;
-    std::uint32_t Code() const { return item.kind == 3 ? item.inventoryItemCode : 0; }
+    std::uint32_t Code() const { return item.kind == OBDPItem::kInUse ? item.used.ItemCode() : 0; }
 };
 inline bool SameRecord(OBDPSlotItem const& a, OBDPSlotItem const& b)
 {

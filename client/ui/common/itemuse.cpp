@@ -11,6 +11,7 @@
 #include "client/ui/common/dialogrequests.h"
 #include "client/ui/common/obdialog.h"
 #include "client/ui/common/partedpane.h"
+#include "client/ui/common/usermenu.h"
 #include "client/ui/panes/paneman.h"
 #include "client/ui/panes/screenservices.h"
 #include "client/core/app/services.h"
@@ -59,6 +60,12 @@ bool g_pendingTouched = false;
 
 void SetItemUseBoxes(std::function<bool(std::u16string const&, int)> boxes) { g_boxes = std::move(boxes); }
 
+namespace {
+SItemUseSeam g_useSeam;
+} // namespace
+
+void SetItemUseSeam(SItemUseSeam seam) { g_useSeam = std::move(seam); }
+
 SLevelRange ProductUseLevels(OBItemInfo const& product)
 {
     return {product.BlockU32(kUseLevelLowAt), product.BlockU32(kUseLevelHighAt)};
@@ -83,6 +90,20 @@ CSendPacket* PendingItemUseRequest()
 
 int UseItem(CPane* mainScreen, std::uint32_t code, std::int32_t count)
 {
+    if (std::find(std::begin(kQuickMatchItems), std::end(kQuickMatchItems), code) != std::end(kQuickMatchItems)) {
+        // A pending invitation is answered instead of starting a match.
+        if (g_useSeam.answerPendingInvitation && g_useSeam.answerPendingInvitation())
+            return 0;
+        if (g_useSeam.checkPendingInvites && g_useSeam.checkPendingInvites() == 0)
+            return 1;
+        if (g_useSeam.squadReady && !g_useSeam.squadReady()) {
+            if (g_useSeam.openQuickStartProblems)
+                g_useSeam.openQuickStartProblems();
+            return 1;
+        }
+        if (g_useSeam.clearQuickMatchState)
+            g_useSeam.clearQuickMatchState();
+    }
     // A server or channel move in progress.
     if (CChannelMigration::GetInstance()->GetMoveToken() != 0)
         return 0;
@@ -110,8 +131,10 @@ int UseItem(CPane* mainScreen, std::uint32_t code, std::int32_t count)
         return 0;
     }
     if (code == kWorldElevenCardItem) {
-        // The world-eleven card screen is not in this client.
-        LogInfo("[UseItem] item %u opens the world-eleven card screen, which is not built", code);
+        if (g_useSeam.openWorldElevenCard)
+            g_useSeam.openWorldElevenCard();
+        else
+            LogInfo("[UseItem] item %u opens the world-eleven card screen, which is not built", code);
         return 1;
     }
     CSendPacket request(kUseItemMessage);
@@ -122,7 +145,11 @@ int UseItem(CPane* mainScreen, std::uint32_t code, std::int32_t count)
     g_pending = &request;
     g_pendingTouched = false;
     int claimed = 0;
-    if (CPaneMan* pm = CPaneMan::Published())
+    // The codes that need the user's input get it here (a cancel empties
+    // the request); the panes are offered the others.
+    if (AppendItemUseInput(request, code))
+        g_pendingTouched = true;
+    else if (CPaneMan* pm = CPaneMan::Published())
         claimed = pm->BroadcastUseItem(static_cast<int>(code), count);
     g_pending = nullptr;
     if (claimed && !g_pendingTouched) {
@@ -185,9 +212,9 @@ int BuyShopItem(std::uint32_t code, int mode, int category)
                                                     static_cast<int>(use.high))),
                         3))
         return 0;
-    // The cash manager's coupon list needs the billing agent, which this
-    // system does not have: the dialog gets none.
-    if (!OpenRegisteredDialog({"CShopItemDlg", {static_cast<std::int64_t>(code), mode, category}, {}})) {
+    // The opener asks the cash manager for the product's coupons.
+    if (!OpenRegisteredDialog(
+            {"CShopItemDlg", {static_cast<std::int64_t>(code), mode, category, product->key}, {}})) {
         LogError("[BuyShopItem] no purchase dialog for item %u", code);
         return 0;
     }

@@ -50,3 +50,22 @@ int BuyShopItem(std::uint32_t code, int mode, int category);
 // The boxes both show (text, box kind; true for OK); tests answer them
 // here, an empty function restores the client's message boxes.
 void SetItemUseBoxes(std::function<bool(std::u16string const&, int)> boxes);
+
+// What the item use needs of the screens above this kit (the lobby fills
+// it; an empty member does nothing and answers as noted).
+constexpr std::uint32_t kQuickMatchItems[] = {280100, 280200};
+struct SItemUseSeam {
+    // Runs the pending world-cup PvP invitation's dialog (answering it when
+    // accepted); false when none is pending.
+    std::function<bool()> answerPendingInvitation;
+    // 0 when a pending state was dealt with (default 1: none).
+    std::function<int()> checkPendingInvites;
+    // The squad passes the match check (default true); the quick-start
+    // problem popup for one that does not.
+    std::function<bool()> squadReady;
+    std::function<void()> openQuickStartProblems;
+    std::function<void()> clearQuickMatchState;
+    // Opens the world-eleven card screen.
+    std::function<void()> openWorldElevenCard;
+};
+void SetItemUseSeam(SItemUseSeam seam);

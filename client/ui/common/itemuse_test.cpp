@@ -3,6 +3,7 @@
 // the use or sends its own request; the product the purchase checks and
 // its refusals.
 #include "client/ui/common/itemuse.h"
+#include "client/ui/common/usermenu.h"
 
 #include "client/core/app/sentrecorder_test_support.h"
 #include "client/core/app/testsupport_test.h"
@@ -209,7 +210,7 @@ TEST_F(itemuse_Requests, ThePurchaseChecksTheMostExpensiveProduct)
     Add(3, 401200, u"드림팀 쿠폰 2장", 200);
     EXPECT_EQ(BuyShopItem(401200, 1, 0), 1);
     ASSERT_EQ(dialogs.size(), 1u);
-    EXPECT_EQ(dialogs[0], (std::vector<std::int64_t> {401200, 1, 0}));
+    EXPECT_EQ(dialogs[0], (std::vector<std::int64_t> {401200, 1, 0, 2}));
     // Only the one priced 300 has a buying range: it is the one checked.
     Put32(dear, 190, 10);
     Put32(dear, 194, 999);
@@ -234,7 +235,7 @@ TEST_F(itemuse_Requests, ThePurchaseChecksTheMostExpensiveProduct)
                                        3));
     answer = true;
     EXPECT_EQ(BuyShopItem(401200, 2, 3), 1);
-    EXPECT_EQ(dialogs.back(), (std::vector<std::int64_t> {401200, 2, 3}));
+    EXPECT_EQ(dialogs.back(), (std::vector<std::int64_t> {401200, 2, 3, 2}));
 }
 
 TEST_F(itemuse_Requests, ThePurchaseRefusals)
@@ -254,3 +255,72 @@ TEST_F(itemuse_Requests, ThePurchaseRefusals)
 }
 
 } // namespace
+
+TEST_F(itemuse_Requests, TheQuickMatchItemsAnswerPendingStatesFirst)
+{
+    Add(1, 280100, u"빠른 시작");
+    Add(2, kWorldElevenCardItem, u"월드 일레븐");
+    struct Case {
+        const char* name;
+        bool invitation;
+        int pendingInvites;
+        bool squadReady;
+        int result;
+        bool sent, quickStart, cleared;
+    } const cases[] = {
+        {"a pending world-cup invitation", true, 1, true, 0, false, false, false},
+        {"a pending invite dealt with", false, 0, true, 1, false, false, false},
+        {"a squad that fails the check", false, 1, false, 1, false, true, false},
+        {"ready", false, 1, true, 1, true, false, true},
+    };
+    for (Case const& c : cases) {
+        bool quickStart = false, cleared = false;
+        SItemUseSeam seam;
+        seam.answerPendingInvitation = [&] { return c.invitation; };
+        seam.checkPendingInvites = [&] { return c.pendingInvites; };
+        seam.squadReady = [&] { return c.squadReady; };
+        seam.openQuickStartProblems = [&] { quickStart = true; };
+        seam.clearQuickMatchState = [&] { cleared = true; };
+        SetItemUseSeam(seam);
+        connection.sent.clear();
+        EXPECT_EQ(UseItem(screen.get(), 280100, 1), c.result) << c.name;
+        EXPECT_EQ(!connection.sent.empty(), c.sent) << c.name;
+        EXPECT_EQ(quickStart, c.quickStart) << c.name;
+        EXPECT_EQ(cleared, c.cleared) << c.name;
+    }
+    // The world-eleven card item opens its screen through the seam.
+    bool opened = false;
+    SItemUseSeam seam;
+    seam.openWorldElevenCard = [&] { opened = true; };
+    SetItemUseSeam(seam);
+    connection.sent.clear();
+    EXPECT_EQ(UseItem(screen.get(), kWorldElevenCardItem, 1), 1);
+    EXPECT_TRUE(opened);
+    EXPECT_TRUE(connection.sent.empty());
+    SetItemUseSeam({});
+}
+
+TEST_F(itemuse_Requests, TheInputStepComesBeforeThePanes)
+{
+    Add(1, 610300, u"감독 이름 변경");
+    auto& s = UserMenuServices();
+    const auto saved = s.editText;
+    for (bool given : {false, true}) {
+        s.editText = [given](const std::u16string&, std::u16string& text, int, int, std::uint32_t) {
+            text = u"새이름";
+            return given;
+        };
+        connection.sent.clear();
+        EXPECT_EQ(UseItem(screen.get(), 610300, 1), given ? 1 : 0);
+        if (!given) {
+            EXPECT_TRUE(connection.sent.empty()) << "a cancelled input sends nothing";
+            continue;
+        }
+        ASSERT_EQ(connection.sent.size(), 1u);
+        const Bytes wire = connection.Wire(0);
+        // 89, sub-code 7, the code, the count, then the name as a string.
+        ASSERT_EQ(wire.size(), 11u + 2 + 6);
+        EXPECT_EQ(wire[11], 3);
+    }
+    s.editText = saved;
+}

@@ -97,6 +97,18 @@ void COBDialog::EndDialog(int result)
     SetMainBarDialogOpen(false);
 }
 
+void COBDialog::ChainCompletion(std::function<void()> next)
+{
+    if (!m_completion) {
+        m_completion = std::move(next);
+        return;
+    }
+    m_completion = [first = std::move(m_completion), next = std::move(next)] {
+        first();
+        next();
+    };
+}
+
 int COBDialog::OnClose()
 {
     if (m_inModalLoop) {

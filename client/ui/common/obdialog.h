@@ -35,6 +35,8 @@ public:
 
     // Called once, without arguments, when the dialog ends.
     void SetCompletion(std::function<void()> completion) { m_completion = std::move(completion); }
+    // Adds `next` to run after the completion already set (if any).
+    void ChainCompletion(std::function<void()> next);
     void SetCloseOnEnd(int close) { m_closeOnEnd = close; }
     bool IsInModalLoop() const { return m_inModalLoop != 0; }
 

@@ -2,6 +2,7 @@
 // modal loop that keeps the application loop's contract: each run pumps
 // until its own end or "Quit"; an end ends only the innermost run.
 #include "client/ui/common/obdialog.h"
+#include "client/ui/common/repurchasehost.h"
 
 #include "client/ui/common/screens.h"
 #include "client/ui/common/editdlg.h"
@@ -717,4 +718,22 @@ TEST_F(Dialogs, RenewalBoxShowsTheGradeAndTheAmounts)
         Then([&] { TopBox<COBMessageBox>(pm)->EndDialog(c.grade == 1 ? 3 : 2); });
         EXPECT_EQ(ShowRenewalMessageBox(u"renew?", c.grade, c.amount1, c.amount2), c.grade != 1) << c.grade;
     }
+}
+
+// The owned-item pool's repurchase offer waits behind a message box on top
+// and runs, after the box's own completion, once the box closes.
+TEST_F(Dialogs, TheRepurchaseHostDefersBehindAMessageBox)
+{
+    CRepurchaseHost host;
+    std::vector<std::string> order;
+    EXPECT_FALSE(host.DeferBehindMessageBox([&] { order.push_back("deferred"); }));
+    ZRef<COBMessageBox> box;
+    Then([&] {
+        box->SetCompletion([&] { order.push_back("box"); });
+        EXPECT_TRUE(host.DeferBehindMessageBox([&] { order.push_back("deferred"); }));
+        EXPECT_TRUE(order.empty());
+    });
+    Key(VK_ESCAPE);
+    ShowMessageBox(u"hello", 1, nullptr, nullptr, nullptr, nullptr, &box);
+    EXPECT_EQ(order, (std::vector<std::string> {"box", "deferred"}));
 }

@@ -1,0 +1,54 @@
+#pragma once
+// The server cash service: where the game server takes cash payments
+// itself, the balance (207/256), the purchase (208/254, then the purchase
+// report 86), the gift (209/255, then 136) and the coupon list (210/257),
+// each waiting inside the call for the server's answer.
+#include "client/handlers/purchasemessages.h"
+
+#include <cstdint>
+#include <string>
+
+class CPane;
+
+// The answer of a purchase or a gift: result code 1 is success (the dialog
+// then shows its own text), otherwise the message is shown.
+struct SCashPurchaseResult
+{
+    std::uint32_t result = 0;
+    std::u16string message;
+    std::uint32_t value = 0;
+};
+
+class COBCNCashMgr
+{
+public:
+    // The first call asks the server; later calls return the balance held.
+    std::int32_t GetCash();
+    std::int32_t RequestCash();
+    SCashPurchaseResult Buy(std::int32_t productId, std::uint32_t team, const std::u16string& coupon, CPane* pane);
+    SCashPurchaseResult Gift(std::int32_t productId, std::uint32_t recipient, std::uint32_t number2,
+                             std::uint32_t number3, const std::u16string& senderName, std::uint32_t team,
+                             const std::u16string& first, const std::u16string& second, CPane* pane);
+    SCouponList GetCouponList();
+
+    std::int32_t Balance() const { return m_balance; }
+    bool BalanceRequested() const { return m_balanceRequested; }
+    std::uint32_t LastOrder() const { return m_order; }
+
+    // Runs after every balance answer (the cash texts are written by it).
+    void SetBalanceChanged(void (*changed)(std::int32_t balance)) { m_changed = changed; }
+
+private:
+    void Send(std::uint16_t id, const class CSendPacket& packet);
+    void Changed() const
+    {
+        if (m_changed)
+            m_changed(m_balance);
+    }
+
+    std::int32_t m_balance = 0;
+    bool m_balanceRequested = false;
+    std::uint32_t m_order = 0;
+    SCouponList m_coupons;
+    void (*m_changed)(std::int32_t) = nullptr;
+};

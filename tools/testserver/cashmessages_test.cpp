@@ -1,0 +1,124 @@
+// The server cash service's answers, against golden bodies written with
+// Python's struct (<HI, <HBII, <HBI for the answers with their ids; the
+// requests' fields as the client sends them).
+#include "tools/testserver/cashmessages.h"
+#include "tools/testserver/loginroad.h"
+
+#include <cstdlib>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace ob2test {
+namespace {
+
+Bytes Hex(const std::string& h)
+{
+    Bytes b;
+    for (std::size_t i = 0; i + 1 < h.size(); i += 2) b.push_back(static_cast<std::uint8_t>(std::stoi(h.substr(i, 2), nullptr, 16)));
+    return b;
+}
+
+InMessage In(std::uint16_t id, const Bytes& fields)
+{
+    InMessage m;
+    m.id = id;
+    m.fields = fields;
+    return m;
+}
+
+}  // namespace
+
+TEST(CashMessages, AnswersAndRecords)
+{
+    CashService s = SampleCashService();
+    std::string what;
+    struct Case {
+        const char* name;
+        std::uint16_t id;
+        std::string fields;
+        std::string answer;  // id and body; empty: none
+    } const cases[] = {
+        {"balance", 207, "", "000188130000"},
+        // product 7001, team 11, coupon 501: order 1001.
+        {"purchase", 208, "591b00000b000000f5010000", "fe000088130000e9030000"},
+        {"purchase, short", 208, "591b0000", ""},
+        {"gift", 209, "591b00002a0000000500000006000000" "0100" "9800" "0b000000" "0000" "0000", "ff000088130000"},
+        // The purchase report answers with 85 (sub-code 2, product 7001, result 1).
+        {"report", 86, "01591b0000010000000b000000e903000001003000", "5500"},
+    };
+    for (const Case& c : cases) {
+        what.clear();
+        std::vector<OutMessage> out = AnswerCashMessage(In(c.id, Hex(c.fields)), s, what);
+        EXPECT_FALSE(what.empty()) << c.name;
+        if (c.answer.empty()) {
+            EXPECT_TRUE(out.empty()) << c.name;
+            continue;
+        }
+        ASSERT_EQ(out.size(), 1u) << c.name;
+        const Bytes want = Hex(c.answer);
+        if (c.id == 86) {
+            ASSERT_GE(out[0].payload.size(), 3u);
+            EXPECT_EQ(Bytes(out[0].payload.begin(), out[0].payload.begin() + 2), want) << c.name;
+            EXPECT_EQ(out[0].payload[2], 2) << c.name;
+        } else {
+            EXPECT_EQ(out[0].payload, want) << c.name;
+        }
+    }
+    // The shop's own purchases (86 kinds 2 and 7) are left to others.
+    what.clear();
+    EXPECT_TRUE(AnswerCashMessage(In(86, Hex("02591b0000")), s, what).empty());
+    EXPECT_TRUE(what.empty());
+    // Coupons: 1000, an empty message, the count, then five strings each.
+    std::vector<OutMessage> coupons = AnswerCashMessage(In(210, {}), s, what);
+    ASSERT_EQ(coupons.size(), 1u);
+    const Bytes& p = coupons[0].payload;
+    EXPECT_EQ(Bytes(p.begin(), p.begin() + 12), Hex("0101" "e8030000" "0000" "02000000"));
+    EXPECT_EQ(s.received, (std::vector<std::uint16_t> {207, 208, 208, 209, 86, 210}));
+}
+
+}  // namespace ob2test
+
+namespace ob2test {
+
+TEST(CashMessages, TheSampleAccountsBalanceAndCoupons)
+{
+    const char* top = std::getenv("OB2_SOURCE_DIR");
+    ASSERT_NE(top, nullptr);
+    std::string error;
+    auto account = LoadAccount(std::string(top) + "/data/sample/server/account.xml", error);
+    ASSERT_TRUE(account) << error;
+    CashService s = AccountCashService(*account);
+    EXPECT_EQ(s.balance, 5000);
+    ASSERT_EQ(s.coupons.size(), 2u);
+    EXPECT_EQ(s.coupons[0].texts[0], u"501");
+    EXPECT_EQ(s.coupons[0].texts[2], u"MT");
+    EXPECT_EQ(s.coupons[1].texts[4], u"20271231000000");
+    // Without a cash element the service's sample stands in.
+    Account bare;
+    EXPECT_EQ(AccountCashService(bare).coupons.size(), SampleCashService().coupons.size());
+}
+
+}  // namespace ob2test
+
+namespace ob2test {
+
+TEST(CashMessages, TheGiftNoticeGoesOnToTheLobbysGiftPoll)
+{
+    int inner = 0;
+    Responder respond = WithCashMessages(
+        [&](const InMessage&, const std::function<void(const std::string&)>&) {
+            ++inner;
+            return std::vector<Answer> {};
+        },
+        SampleCashService());
+    const auto quiet = [](const std::string&) {};
+    EXPECT_TRUE(respond(In(136, {}), quiet).empty());
+    EXPECT_EQ(inner, 1);
+    EXPECT_EQ(respond(In(207, {}), quiet).size(), 1u);
+    EXPECT_EQ(inner, 1) << "the cash service answers its own requests";
+}
+
+}  // namespace ob2test
