@@ -36,6 +36,7 @@
 #include "tools/testserver/squadcare.h"
 #include "tools/testserver/accountlobby.h"
 #include "tools/testserver/attributeroad.h"
+#include "tools/testserver/rewardroad.h"
 #include "tools/testserver/formationmessages.h"
 #include "tools/testserver/lobbyroad.h"
 #include "tools/testserver/moreaccounts.h"
@@ -228,6 +229,8 @@ int main(int argc, char** argv)
                                                                  [squad] { return squad->OwnTeamBody(); })),
             road.nation, moreAccounts.empty()), road.nation)), ob2test::AccountSkillSlots(*account));
         ro.secondRespond = ob2test::WithAttributeRaises(std::move(ro.secondRespond), squad);
+        // The reward screens' pushes on cue (stamp card).
+        ro.secondRespond = ob2test::WithRewardRoad(std::move(ro.secondRespond));
         // The squad care requests (renewals, releases, recovery and cure
         // outside rooms, the squad asked again) ahead of the other roads.
         ro.secondRespond = ob2test::WithSquadCareMessages(std::move(ro.secondRespond),

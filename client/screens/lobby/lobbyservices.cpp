@@ -4,6 +4,7 @@
 
 #include "client/screens/cards/cardtransferdialog.h"
 #include "client/screens/cards/playertransferdialog.h"
+#include "client/screens/shop/dailystamp.h"
 #include "client/screens/shop/shopitemdlg.h"
 #include "client/ui/common/itemuse.h"
 #include "client/data/managers/leaguecontext.h"
@@ -310,6 +311,8 @@ void RegisterLobbyMain()
     static CLobbyNewsData news;
     SetNewsItemData(&news);
     RegisterShopItemDialog();
+    // The stamp card (334) and the LP lottery.
+    RegisterRewardScreens();
     SetBarSources({&ShopProducts, &OwnedItems});
     // A screen's guide is the script's page of its screen kind (1 for the
     // league play screen).
