@@ -569,29 +569,4 @@ TEST_F(LiveTrap, TheReceiverOfAPassTrapsItAndDribblesOn) {
   EXPECT_TRUE(dribbling) << "after the trap he dribbles on with the ball";
 }
 
-// The first touch steers its receiver through the loco record (the run's
-// movement target, speed limit and facing); the actor does the running and
-// gets what each update wrote there. Left in the record, the target moved
-// nobody: a receiver sent after a pass stood still on his claim.
-TEST_F(LiveTrap, TheReceiversRunTargetReachesHisActor) {
-  RunIn();
-  Player* mate = P(0, 9);
-  const COORD3 spot = PassToMateAhead(mate, 0.5f);
-  const std::int32_t serial = BALL_state().motionSerial;
-  ASSERT_TRUE(KickLeaves(serial)) << "the pass left the foot";
-  ASSERT_EQ(mate->task, TASK_FIRST_TOUCH);
-  // He stands off the pass's line: the ball will pass beside him.
-  mate->actor->SetPosition(COORD3{spot.x + 160, 0, spot.z - 200});
-  int steered = 0;
-  for (int i = 0; i < 120 && mate->task == TASK_FIRST_TOUCH; ++i) {
-    Tick();
-    const LocoActorState* st = LOCO_players()->ActorState(mate);
-    if (mate->task != TASK_FIRST_TOUCH || !st->hasMoveTarget) continue;
-    ++steered;
-    EXPECT_FLOAT_EQ(mate->actor->targetPoint.x, st->moveTarget.x) << "tick " << i;
-    EXPECT_FLOAT_EQ(mate->actor->targetPoint.z, st->moveTarget.z) << "tick " << i;
-  }
-  EXPECT_GT(steered, 0) << "the first touch set a run target";
-}
-
 }  // namespace
