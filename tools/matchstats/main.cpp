@@ -23,6 +23,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 #include "engine/main/defaults.h"
@@ -41,6 +42,7 @@
 #include "engine/sim/match/eventbus.h"
 #include "engine/sim/match/rules/stats.h"
 #include "engine/sim/players/loco/animlist.h"
+#include "engine/sim/players/onpitch/orbaactor.h"
 #include "engine/sim/players/onpitch/player.h"
 
 namespace {
@@ -82,8 +84,13 @@ void Watch(long tick) {
   for (int n = 0; n < 22; ++n) {
     const Player& p = PLAYERS_pool()[n];
     const COORD3 at = PLAYER_actorPosition(&p);
-    std::fprintf(stderr, "  %d: task %d sub %d ticks %d at %.0f %.0f\n", n, p.task, p.subState, p.taskTicks,
-                 double(at.x), double(at.z));
+    // The current animation instance by its type: a player whose task
+    // waits on an instance that is not playing stands still.
+    const MOVERT::SeqInstPtr current = p.actor ? p.actor->GetCurrentInstance() : MOVERT::SeqInstPtr();
+    const MOVERT::SequenceInstance* inst = current.get();
+    std::fprintf(stderr, "  %d: task %d sub %d ticks %d at %.0f %.0f speed %.2f instance %s\n", n, p.task,
+                 p.subState, p.taskTicks, double(at.x), double(at.z), double(p.actor ? p.actor->speed : 0),
+                 inst ? typeid(*inst).name() : "-");
   }
 }
 int g_eventCounts[kEventIdCount];
