@@ -43,6 +43,7 @@
 #include "tools/testserver/trademessages.h"
 #include "tools/testserver/roomroad.h"
 #include "tools/testserver/loginroad.h"
+#include "tools/testserver/mainbarmessages.h"
 #include "tools/testserver/regionalroad.h"
 #include "tools/testserver/safetylockserver.h"
 #include "tools/testserver/screenmessages.h"
@@ -228,6 +229,9 @@ int main(int argc, char** argv)
                                                                  [squad] { return squad->OwnTeamBody(); })),
             road.nation, moreAccounts.empty()), road.nation)), ob2test::AccountSkillSlots(*account));
         ro.secondRespond = ob2test::WithAttributeRaises(std::move(ro.secondRespond), squad);
+        // The main bar's item uses, its package purchase and the panel's own
+        // record are answered before every other road.
+        ro.secondRespond = ob2test::WithMainBarMessages(std::move(ro.secondRespond), *account, road.nation);
         // The squad care requests (renewals, releases, recovery and cure
         // outside rooms, the squad asked again) ahead of the other roads.
         ro.secondRespond = ob2test::WithSquadCareMessages(std::move(ro.secondRespond),

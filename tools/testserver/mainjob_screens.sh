@@ -80,6 +80,15 @@ screens=(
   "playermgt@470x100+30+604|click 13 2 2 0||경매시장에서 검색|컨디션 회복"
   "renewalask@320x170+352+299|wait log [CRenewalDialog] 1 renewals, 1 fellowship shares|key 13|재계약하시겠습니까|필요합니다"
   "renewaldialog@680x420+172+174|click top 2||원정대에게|재계약 선수|재계약비의|1,200 LP"
+  # ---- The main bar's items: the slot's tooltip, the use's question, the
+  # package's purchase question and popup, the league play menu. Under a
+  # display the boxes are panes: Enter answers them.
+  "mainbartip@250x130+780+620|answer ok 아이템을 사용 합니다||체력 회복제|선수들의"
+  "mainbaruse@340x140+342+310|wait log [CMainBar] item list (* held): 850100*|key 13|체력 회복제|아이템을 사용 합니다"
+  "mainbarbuy@340x140+342+310|wait log [PPopupPackage] package 850900 shown|key 13|스타터 패키지|구매 하시겠습니까"
+  "packagepopup@380x260+322+254|click package 4||스타터 패키지|를 구매하여 다음의 아이템을|체력 회복제|응원 깃발"
+  "leagueplaymenu@168x160+636+548|key 27||리그 시뮬레이션|!획득하였습니다"
+  # ---- (end of the main bar's items)
   "trainingreport@640x40+182+269|click trainingreport 22||훈련 보고서|알프스|5경기|획득했습니다"
   "formation@450x60+590+130|click 1 6 3||교체 선수|오지훈|신태양|M. Hayes"
   "formationswap@450x60+590+130|click top 1||교체 선수|오지훈|A. Cook"

@@ -29,7 +29,16 @@ std::int32_t Uses(std::map<std::uint32_t, std::int32_t> const& m, std::uint32_t 
     return it == m.end() ? 0 : it->second;
 }
 
-// Free uses of a recovery item already taken today, by its digit.
+
+constexpr char16_t kPremiumUsed[] = u"프리미엄 멤버쉽 아이템을 총 %d개 사용하여 %d개 남았습니다.\n";
+constexpr char16_t kPCRoomUsed[] = u"전용구장 PC방 아이템을 사용하였습니다.\n";
+constexpr std::uint32_t kPremiumCountedItems[] = {610200, 610500, 610600, 700100, 700200};
+
+} // namespace
+
+
+bool IsUnlimitedTermItem(std::uint32_t code) { return IsPermanentItem(code); }
+
 int RecoveryUsesToday(std::uint32_t code, std::int32_t digits)
 {
     if (digits < 0)
@@ -41,15 +50,6 @@ int RecoveryUsesToday(std::uint32_t code, std::int32_t digits)
     default: return 0;
     }
 }
-
-constexpr char16_t kPremiumUsed[] = u"프리미엄 멤버쉽 아이템을 총 %d개 사용하여 %d개 남았습니다.\n";
-constexpr char16_t kPCRoomUsed[] = u"전용구장 PC방 아이템을 사용하였습니다.\n";
-constexpr std::uint32_t kPremiumCountedItems[] = {610200, 610500, 610600, 700100, 700200};
-
-} // namespace
-
-
-bool IsUnlimitedTermItem(std::uint32_t code) { return IsPermanentItem(code); }
 
 SBarCounters& BarCounters()
 {
