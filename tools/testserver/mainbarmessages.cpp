@@ -2,6 +2,7 @@
 #include "tools/testserver/mainbarmessages.h"
 
 #include "tools/testserver/fieldreader.h"
+#include "tools/testserver/formationmessages.h"
 #include "tools/testserver/handlermessages.h"
 #include "tools/testserver/lobbymessages.h"
 #include "tools/testserver/wire.h"
@@ -51,6 +52,18 @@ Responder WithMainBarMessages(Responder inner, const Account& account, int natio
     state->inUse = account.inUse;
     return [inner = std::move(inner), account, state, nation](const InMessage& m,
                                                       const std::function<void(const std::string&)>& log) {
+        // The bar's requests as they came, for the walk's body check
+        // (check_mainbarbodies.py): the item use (89/7) and the muffler
+        // change (133 {item}), which no road answers.
+        if ((m.id == 89 && !m.fields.empty() && m.fields[0] == 7) || m.id == 133)
+            log("[mainbar] body " + std::to_string(m.id) + ": " + FormationBodyHex(m.fields));
+        if (m.id == 133) {
+            Reader r(m.fields);
+            std::uint32_t code = 0;
+            if (m.fields.size() == 4 && r.U32(code))
+                log("[mainbar] message 133: muffler " + std::to_string(code) + " chosen");
+            return std::vector<Answer> {};
+        }
         // A held item's use: 89 {7, code, count}.
         if (m.id == 89 && m.fields.size() == 9 && m.fields[0] == 7) {
             Reader r(m.fields);

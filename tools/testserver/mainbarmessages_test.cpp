@@ -126,5 +126,22 @@ TEST(MainBarMessages, TheOwnRecordFollowsTheRoadsAnswers)
     EXPECT_TRUE(f.Say(49, Join({U32(1001), {15, 0, 0}, U32(20), {1}})).empty()) << "another kind";
 }
 
+// The muffler change (133 {item}) is taken without an answer; its body
+// line, like the item use's, is what the walk's struct check decodes.
+TEST(MainBarMessages, TheMufflerChangeIsLoggedAndNotAnswered)
+{
+    Fixture f;
+    EXPECT_TRUE(f.Say(133, U32(390200)).empty());
+    ASSERT_EQ(f.lines.size(), 2u);
+    EXPECT_EQ(f.lines[0], "[mainbar] body 133: 38f40500");
+    EXPECT_EQ(f.lines[1], "[mainbar] message 133: muffler 390200 chosen");
+    // A cut body is logged as it came and names no muffler.
+    EXPECT_TRUE(f.Say(133, Bytes {0x38, 0xf4}).empty());
+    EXPECT_EQ(f.lines.back(), "[mainbar] body 133: 38f4");
+    f.Say(89, Join({{7}, U32(850100), U32(1)}));
+    EXPECT_EQ(f.lines[3], "[mainbar] body 89: 07b4f80c0001000000");
+    EXPECT_EQ(f.behind, 0);
+}
+
 } // namespace
 } // namespace ob2test

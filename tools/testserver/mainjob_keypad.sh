@@ -59,6 +59,9 @@ expect '[PInputKeypad] 7 of 7 digits'
 expect '[PInputKeypad] verdict sent (141): not verified'
 expect '[testserver] [safetylock] message 141: verdict 0; reply 177 with 1 wrong entries'
 expect '[PInputKeypad] wrong entries: 1'
+# The verdict's body decoded on its own with Python's struct: one byte.
+/usr/bin/python3 "$top/tools/testserver/check_mainbarbodies.py" keypad "$out" >"$state/bodies.txt" 2>&1 ||
+  { cat "$state/bodies.txt"; fail "the keypad's request body"; }
 grep -q '\[POptionpassword\] second password state 0 asked (142)' "$out" && fail "an unverified entry switched the second password off"
 grep -q '\[keypadagent\] request 2 read, answered' "$state/agent.log" || fail "the verifier was not asked for the entry"
 # The digits typed (1234567) are in no log.

@@ -718,6 +718,12 @@ print(player, kind, count, steps)' "$body19" 2>&1) || fail "message 19 does not 
       '[PCardTransfer] shown' '[CLeaguePlayPane] card transfer item: not used'; do
     grep -qF -- "$line" <<<"$bar" || fail "the main bar's items: no line $line"
   done
+  # The muffler chosen on the team screen (133), and the bar's requests
+  # decoded on their own with Python's struct.
+  grep -qF '[testserver] [mainbar] message 133: muffler 390200 chosen' "$out" ||
+    fail "the main bar's items: the muffler change (133) did not reach the server"
+  /usr/bin/python3 "$top/tools/testserver/check_mainbarbodies.py" main "$out" >"$state/mainbarbodies.txt" 2>&1 ||
+    { cat "$state/mainbarbodies.txt"; fail "the main bar's request bodies"; }
   # ---- (end of the main bar's items)
   # The room's requests decoded on their own with Python's struct.
   /usr/bin/python3 "$top/tools/testserver/check_roombodies.py" "$out" >"$state/roombodies.txt" 2>&1 ||

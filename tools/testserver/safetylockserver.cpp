@@ -1,4 +1,5 @@
 #include "tools/testserver/safetylockserver.h"
+#include "tools/testserver/formationmessages.h"
 
 #include "tools/testserver/loginroad.h"
 #include "tools/testserver/userrecords.h"
@@ -170,6 +171,9 @@ std::vector<OutMessage> SafetyLockRoad::Respond(std::uint16_t id, const Bytes& f
     std::lock_guard<std::mutex> hold(m_mutex);
     // ---- the safety-lock keypad and the second password's panel
     if (id == kKeypadVerdictRequest) {
+        // The verdict's body as it came, for the walk's body check
+        // (check_mainbarbodies.py).
+        log("[safetylock] body 141: " + FormationBodyHex(fields));
         std::vector<OutMessage> out = AnswerKeypadVerdict(m_account, fields);
         log(out.empty() ? "[safetylock] message 141 does not read"
                         : "[safetylock] message 141: verdict " + std::to_string(fields[0]) + "; reply 177 with " +

@@ -6,7 +6,7 @@
 # safety-lock keypad's keys and the wide entries of the league play menus.
 set -euo pipefail
 cd "$(dirname "$0")"
-mkdir -p item itemslot matrix career_lobby lobby
+mkdir -p item itemslot matrix career_lobby lobby sample
 box() {  # box <file> <w> <h> <fill> <border> [label [pointsize [colour]]]
   local args=(-size "$2x$3" xc:"$4" -fill none -stroke "$5" -draw "rectangle 0,0 $(($2 - 1)),$(($3 - 1))")
   if [ $# -ge 6 ]; then
@@ -62,6 +62,10 @@ for entry in del:DEL nC:C; do
 done
 # The keypad's frame, as large as the keypad.
 convert -size 300x340 xc:'#1c2638' -fill none -stroke '#9cc2ff' -draw 'rectangle 0,0 299,339' -type TrueColor BMP3:matrix/keypad_frame.bmp
+# The second password's panel of the team selection: its ground as large as
+# the panel and the line between its two notices.
+box sample/optionpw_panel.bmp 440 96 '#1c2638' '#9cc2ff'
+box sample/optionpw_line.bmp 420 1 '#4a6078' '#4a6078'
 # The league play menus' entries are wide enough for the simulation label,
 # the auto-condition and auto-cure entries ticked or not.
 box lobby/menu_bg_wide.bmp 168 156 '#142238' '#9cc2ff'
