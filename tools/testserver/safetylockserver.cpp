@@ -1,6 +1,6 @@
 #include "tools/testserver/safetylockserver.h"
-#include "tools/testserver/formationmessages.h"
 
+#include "tools/testserver/formationmessages.h"
 #include "tools/testserver/loginroad.h"
 #include "tools/testserver/userrecords.h"
 
