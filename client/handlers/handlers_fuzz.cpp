@@ -28,6 +28,8 @@ struct QuietQuests : IQuestMessageUi {
     bool ReplaceOwnBadges(const std::vector<std::uint32_t>&) override { return true; }
     std::uint32_t OwnUserNumber() override { return 1; }
     void ShowWeeklyLeaderMark(bool) override {}
+    // No registry: the card is never hidden.
+    bool IsDailyStampHiddenToday() override { return false; }
     void DailyStampCardReceived() override {}
     void DailyStampResult(std::uint32_t, std::uint32_t, std::uint32_t) override {}
     void DailyStampRefresh() override {}

@@ -3,14 +3,21 @@
 
 #include "client/core/app/clientapp.h"
 #include "client/core/app/log.h"
+#include "client/core/app/nation.h"
 #include "client/core/app/translatedformat.h"
 #include "client/data/managers/serverdata.h"
 #include "client/data/managers/session.h"
 #include "client/data/static/permanentdata.h"
 #include "client/net/clientsocket.h"
 #include "client/net/packet.h"
+#include "client/ui/common/dialogrequests.h"
 #include "client/ui/common/obdialog.h"
 #include "client/ui/notice/webpopups.h"
+#include "platform/base/clocks.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
 
 namespace {
 
@@ -74,6 +81,8 @@ void ReadDailyStampRecord(CInPacket& in, OBDailyStamp& out)
     // Read into a copy so that a short message throws before `out` changes.
     OBDailyStamp s;
     std::uint8_t alignment[4];
+    // The record's own header: the sender's bytes there mean nothing.
+    in.ReadBytes(alignment, 4);
     s.first = std::int32_t(in.ReadU32());
     in.ReadBytes(s.blockA, sizeof s.blockA);
     in.ReadBytes(s.blockB, sizeof s.blockB);
@@ -82,7 +91,6 @@ void ReadDailyStampRecord(CInPacket& in, OBDailyStamp& out)
     in.ReadBytes(s.stamps, sizeof s.stamps);
     in.ReadBytes(alignment, 2);
     s.last = std::int32_t(in.ReadU32());
-    in.ReadBytes(alignment, 4);
     out = s;
 }
 
@@ -134,18 +142,73 @@ void IQuestMessageUi::ShowWeeklyLeaderMark(bool shown)
     LogInfo("[OnWeeklyLeaderBoard] main bar mark %s", shown ? "shown" : "hidden");
 }
 
-bool IQuestMessageUi::IsDailyStampHiddenToday() { return false; }
+bool IQuestMessageUi::IsDailyStampHiddenToday()
+{
+    SYSTEMTIME now {};
+    GetLocalTime(&now);
+    return IsDailyStampHidden(CStateRegistry::GetInstance(), CMyInfo::GetInstance()->GetCurrentTeamNumber(), now);
+}
 
-void IQuestMessageUi::DailyStampCardReceived() { LogInfo("[OnDailyStamp] stamp card refreshed"); }
+namespace {
+void ToStampScreen(std::vector<std::int64_t> values)
+{
+    SDialogRequest r;
+    r.name = kDailyStampDialog;
+    r.values = std::move(values);
+    if (!OpenRegisteredDialog(r))
+        LogInfo("[OnDailyStamp] sub-code %d: no stamp card screen", static_cast<int>(r.values[0]));
+}
+} // namespace
+
+void IQuestMessageUi::DailyStampCardReceived() { ToStampScreen({0}); }
 
 void IQuestMessageUi::DailyStampResult(std::uint32_t a, std::uint32_t b, std::uint32_t c)
 {
     LogInfo("[OnDailyStamp] stamp result %u %u %u", a, b, c);
+    ToStampScreen({1, a, b, c});
 }
 
-void IQuestMessageUi::DailyStampRefresh() { LogInfo("[OnDailyStamp] refresh"); }
+void IQuestMessageUi::DailyStampRefresh() { ToStampScreen({2}); }
 
-void IQuestMessageUi::DailyStampClose() { LogInfo("[OnDailyStamp] close"); }
+void IQuestMessageUi::DailyStampClose() { ToStampScreen({3}); }
+
+namespace {
+std::u16string StampValueName(char16_t const* format, int pair)
+{
+    std::u16string name(format);
+    name.replace(name.find(u"%02d"), 4, std::u16string {char16_t(u'0' + pair / 10), char16_t(u'0' + pair % 10)});
+    return name;
+}
+} // namespace
+
+bool IsDailyStampHidden(CStateRegistry* registry, std::uint32_t team, const SYSTEMTIME& now)
+{
+    for (int pair = 0; pair < kStampHidePairs; ++pair) {
+        const DWORD held = ReadRegistryDword(registry, StampValueName(kStampHideTeamValue, pair).c_str(), DWORD(-1));
+        if (held != team)
+            continue;
+        const std::u16string date = ReadRegistryText(registry, StampValueName(kStampHideDateValue, pair).c_str(), kStampHideNoDate);
+        char today[16];
+        std::snprintf(today, sizeof today, "%04u%02u%02u", unsigned(now.wYear), unsigned(now.wMonth), unsigned(now.wDay));
+        return date.size() >= 8 && std::equal(date.begin(), date.begin() + 8, today);
+    }
+    return false;
+}
+
+void HideDailyStamp(CStateRegistry* registry, std::uint32_t team, const SYSTEMTIME& now)
+{
+    // A stored number out of range (not written by us) starts again at 0.
+    DWORD pair = ReadRegistryDword(registry, kStampHideNextValue, 0);
+    if (pair >= DWORD(kStampHidePairs))
+        pair = 0;
+    char digits[32];
+    std::snprintf(digits, sizeof digits, "%04u%02u%02u%02u%02u%02u", unsigned(now.wYear), unsigned(now.wMonth),
+                  unsigned(now.wDay), unsigned(now.wHour), unsigned(now.wMinute), unsigned(now.wSecond));
+    WriteRegistryDword(registry, StampValueName(kStampHideTeamValue, int(pair)).c_str(), team);
+    WriteRegistryText(registry, StampValueName(kStampHideDateValue, int(pair)).c_str(),
+                      std::u16string(digits, digits + std::strlen(digits)));
+    WriteRegistryDword(registry, kStampHideNextValue, (pair + 1) % kStampHidePairs);
+}
 
 void IQuestMessageUi::ShowStampCardBox(const std::u16string& text) { ShowMessage(text); }
 
@@ -271,8 +334,10 @@ int OnWeeklyLeaderSelected(CInPacket& in)
 
 int OnDailyStamp(CInPacket& in)
 {
-    if (g_ui->IsDailyStampHiddenToday())
+    if (g_ui->IsDailyStampHiddenToday()) {
+        LogInfo("[OnDailyStamp] hidden for today");
         return 0;
+    }
     switch (in.ReadU8()) {
     case 0: {
         OBDailyStamp stamp;

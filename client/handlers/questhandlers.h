@@ -49,8 +49,9 @@ struct SCollectWordEvent
 };
 
 // The stamp card of message 334 (sub-code 0) travels as a 76-byte record:
-// the i32, the two 8-byte blocks, the two SYSTEMTIMEs, the fourteen stamps,
-// two bytes of alignment, the last i32 and four more bytes of alignment.
+// four header bytes (ignored), the mission kind, the two reward products,
+// the two reward counts, the two SYSTEMTIMEs, the fourteen stamps, two
+// bytes of alignment and the last i32.
 constexpr std::uint32_t kDailyStampWireBytes = 76;
 void ReadDailyStampRecord(CInPacket& in, OBDailyStamp& out);
 
@@ -96,6 +97,24 @@ public:
 };
 // Null restores the default.
 void SetQuestMessageUi(IQuestMessageUi* ui);
+
+// Hiding the stamp card for the rest of the day, remembered for up to three
+// teams in three numbered pairs of registry values: the team number
+// (DWORD) and the local time of hiding as fourteen digits (text), with a
+// DWORD naming the pair to write next.
+class CStateRegistry;
+constexpr char16_t kStampHideTeamValue[] = u"DailyStampNotice_0_%02d";
+constexpr char16_t kStampHideDateValue[] = u"DailyStampNotice_1_%02d";
+constexpr char16_t kStampHideNextValue[] = u"DailyStampNotice_2_00";
+constexpr int kStampHidePairs = 3;
+// What a pair without its date reads as.
+constexpr char16_t kStampHideNoDate[] = u"19750303020000";
+// Only the first pair holding the team is looked at.
+bool IsDailyStampHidden(CStateRegistry* registry, std::uint32_t team, const SYSTEMTIME& now);
+void HideDailyStamp(CStateRegistry* registry, std::uint32_t team, const SYSTEMTIME& now);
+// The dialog name the stamp card's screen registers; its request carries
+// the sub-code of 334 and, for sub-code 1, the three values.
+constexpr char kDailyStampDialog[] = "PDailyStamp";
 
 // Message 94: u32 n, n badge ids.
 int OnBadgeList(CInPacket& in);

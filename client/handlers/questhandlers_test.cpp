@@ -2,6 +2,8 @@
 // writes them.
 #include "client/handlers/questhandlers.h"
 
+#include "client/core/app/nation.h"
+#include "client/core/framework/zutil.h"
 #include "client/data/managers/leaguesource.h"
 #include "client/data/managers/serverdata.h"
 #include "client/data/managers/session.h"
@@ -10,9 +12,11 @@
 #include "client/ui/common/handlertest_util.h"
 #include "tools/testserver/careerbodies.h"
 #include "tools/testserver/handlermessages.h"
+#include "platform/testing/scopedenv.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
@@ -447,4 +451,108 @@ TEST_F(EventPopupMessage, OpensTheEventPageThatClosesOnExit)
     SetWebViewFactory(nullptr);
     WebPageSettings().eventPage.clear();
     DeletePaneSingletons();
+}
+
+// 334 sub-code 0 as Python's struct writes it ('<B4sIIIII8H8H14B2xi': a
+// header of DE AD BE EF, kind 1, rewards 610101 and 620101 with counts 2
+// and 3, 2026-12-01 09:30 to 2026-12-14 23:59:59, days 0 and 2 stamped,
+// the last i32 -7), apart from the test server's writer.
+TEST_F(QuestHandlers, StampCardBodyAsPythonWritesIt)
+{
+    const char hex[] = "00deadbeef01000000354f0900457609000200000003000000ea070c000200010009001e0000000000ea070c0003000e00"
+                       "17003b003b00000001000100000000000000000000000000f9ffffff";
+    ob2test::Bytes body;
+    for (const char* p = hex; p[0] && p[1]; p += 2)
+        body.push_back(static_cast<std::uint8_t>(std::stoi(std::string(p, 2), nullptr, 16)));
+    ASSERT_EQ(body.size(), 1 + kDailyStampWireBytes);
+    Receive(ob2test::OutMessage::Make(334, body), 334, OnDailyStamp);
+    const OBDailyStamp& s = CMyInfo::GetInstance()->GetDailyStampRecord();
+    EXPECT_EQ(s.Kind(), 1);
+    EXPECT_EQ(s.RewardProduct(0), 610101u);
+    EXPECT_EQ(s.RewardProduct(1), 620101u);
+    EXPECT_EQ(s.RewardCount(0), 2u);
+    EXPECT_EQ(s.RewardCount(1), 3u);
+    EXPECT_EQ(s.start.wDay, 1);
+    EXPECT_EQ(s.start.wHour, 9);
+    EXPECT_EQ(s.second.wDay, 14);
+    EXPECT_EQ(s.StampCount(), 2);
+    EXPECT_EQ(s.stamps[2], 1);
+    EXPECT_EQ(s.last, -7);
+
+    // The test server writes the same bytes.
+    ob2test::StampCard card;
+    card.first = 1;
+    card.blockA = {0x35, 0x4f, 0x09, 0, 0x45, 0x76, 0x09, 0};
+    card.blockB = {2, 0, 0, 0, 3, 0, 0, 0};
+    card.start = {2026, 12, 2, 1, 9, 30, 0, 0};
+    card.second = {2026, 12, 3, 14, 23, 59, 59, 0};
+    card.stamps = {1, 0, 1};
+    card.last = -7;
+    ob2test::Bytes server = ob2test::MakeDailyStampCard(card).payload;
+    server.erase(server.begin(), server.begin() + 2);
+    body[1] = body[2] = body[3] = body[4] = 0;
+    EXPECT_EQ(server, body);
+}
+
+// A kind out of 0..2 picks the nearest kind's pictures and texts.
+TEST(DailyStampCard, KindIsClamped)
+{
+    OBDailyStamp s;
+    for (auto [raw, kind] : {std::pair {-4, 0}, {0, 0}, {2, 2}, {3, 2}, {99, 2}}) {
+        s.first = raw;
+        EXPECT_EQ(s.Kind(), kind) << raw;
+    }
+}
+
+// The three pairs of the hide-for-today values in a registry folder of the
+// test's own.
+TEST(DailyStampHide, PairsRotateAndOnlyTodayCounts)
+{
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::temp_directory_path() / ("ob2stamphide" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
+    fs::remove_all(dir);
+    ScopedEnv env("OB2_REGISTRY_DIR", dir.string());
+    {
+        CStateRegistry reg;
+        const SYSTEMTIME day1 = MakeSystemTime(2026, 12, 5, 10, 0, 0, 0);
+        const SYSTEMTIME day1Late = MakeSystemTime(2026, 12, 5, 23, 59, 0, 0);
+        const SYSTEMTIME day2 = MakeSystemTime(2026, 12, 6, 0, 1, 0, 0);
+        EXPECT_FALSE(IsDailyStampHidden(&reg, 11, day1)) << "nothing written yet";
+        HideDailyStamp(&reg, 11, day1);
+        EXPECT_TRUE(IsDailyStampHidden(&reg, 11, day1Late));
+        EXPECT_FALSE(IsDailyStampHidden(&reg, 11, day2)) << "a new day shows the card again";
+        EXPECT_FALSE(IsDailyStampHidden(&reg, 12, day1)) << "another team";
+        EXPECT_EQ(ReadRegistryText(&reg, u"DailyStampNotice_1_00", u""), u"20261205100000");
+        EXPECT_EQ(ReadRegistryDword(&reg, u"DailyStampNotice_2_00", 9), 1u);
+        HideDailyStamp(&reg, 12, day1);
+        HideDailyStamp(&reg, 13, day1);
+        EXPECT_EQ(ReadRegistryDword(&reg, u"DailyStampNotice_2_00", 9), 0u);
+        // The fourth team overwrites the first pair.
+        HideDailyStamp(&reg, 14, day1);
+        EXPECT_EQ(ReadRegistryDword(&reg, u"DailyStampNotice_0_00", 0), 14u);
+        EXPECT_FALSE(IsDailyStampHidden(&reg, 11, day1));
+        EXPECT_TRUE(IsDailyStampHidden(&reg, 14, day1));
+        EXPECT_TRUE(IsDailyStampHidden(&reg, 13, day1));
+
+        // Only the first pair holding the team is looked at: an older day in
+        // pair 1 hides a newer one in pair 2.
+        WriteRegistryDword(&reg, u"DailyStampNotice_0_01", 20);
+        WriteRegistryText(&reg, u"DailyStampNotice_1_01", u"20261101100000");
+        WriteRegistryDword(&reg, u"DailyStampNotice_0_02", 20);
+        WriteRegistryText(&reg, u"DailyStampNotice_1_02", u"20261205100000");
+        EXPECT_FALSE(IsDailyStampHidden(&reg, 20, day1));
+
+        // Values of the wrong type read as missing: a team as text is -1, a
+        // date as a number the default date, a next pair as text 0.
+        WriteRegistryText(&reg, u"DailyStampNotice_0_00", u"14");
+        EXPECT_FALSE(IsDailyStampHidden(&reg, 14, day1));
+        EXPECT_TRUE(IsDailyStampHidden(&reg, 0xffffffffu, day1)) << "a team that is no number reads as -1";
+        WriteRegistryDword(&reg, u"DailyStampNotice_1_02", 5);
+        WriteRegistryDword(&reg, u"DailyStampNotice_0_02", 30);
+        EXPECT_FALSE(IsDailyStampHidden(&reg, 30, day1));
+        WriteRegistryText(&reg, u"DailyStampNotice_2_00", u"2");
+        HideDailyStamp(&reg, 40, day1);
+        EXPECT_EQ(ReadRegistryDword(&reg, u"DailyStampNotice_0_00", 0), 40u);
+    }
+    fs::remove_all(dir);
 }

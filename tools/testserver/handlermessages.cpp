@@ -76,7 +76,7 @@ OutMessage MakeWeeklyLeaderSelected(std::uint8_t mission)
 OutMessage MakeDailyStampCard(const StampCard& card)
 {
     Writer w;
-    w.U8(0).U32(std::uint32_t(card.first));
+    w.U8(0).U32(0).U32(std::uint32_t(card.first)); // header, mission kind
     w.Raw(card.blockA.data(), card.blockA.size()).Raw(card.blockB.data(), card.blockB.size());
     for (std::uint16_t v : card.start)
         w.U16(v);
@@ -85,7 +85,6 @@ OutMessage MakeDailyStampCard(const StampCard& card)
     w.Raw(card.stamps.data(), card.stamps.size());
     w.U16(0); // alignment
     w.U32(std::uint32_t(card.last));
-    w.U32(0); // alignment
     return OutMessage::Make(334, w.bytes());
 }
 

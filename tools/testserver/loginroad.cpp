@@ -158,6 +158,15 @@ void ParseLobby(const Element& e, Account::Lobby& l, bool& ok)
         } else if (x.name == "dailystamp") {
             Numbers(x, "start", l.stampStart);
             Numbers(x, "stamps", l.stamps);
+            // The stamp card screen's sample: a card started days ago.
+            if (x.Attr("kind"))
+                l.stampKind = static_cast<std::uint8_t>(Num(x, "kind", ok));
+            if (x.Attr("rewards"))
+                Numbers(x, "rewards", l.stampRewards);
+            if (x.Attr("counts"))
+                Numbers(x, "counts", l.stampCounts);
+            if (x.Attr("daysAgo"))
+                l.stampDaysAgo = static_cast<std::int32_t>(Num(x, "daysAgo", ok));
         } else if (x.name == "league") {
             l.league.team = static_cast<std::uint32_t>(Num(x, "team", ok));
             NumberList(x, "squad", l.league.squad, ok);

@@ -122,6 +122,11 @@ struct Account {
         std::vector<NewsItem> news;
         std::array<std::uint16_t, 8> stampStart {};
         std::array<std::uint8_t, 14> stamps {};
+        // Stamp card: the mission kind, the two rewards' products and counts,
+        // and (daysAgo >= 0) a start that many days before the local today.
+        std::uint8_t stampKind = 1;
+        std::array<std::uint32_t, 2> stampRewards {}, stampCounts {};
+        std::int32_t stampDaysAgo = -1;
         std::uint32_t offlineChecksum = 0;
         std::u16string offlineDefinition;  // sent as 184 when the client's checksum differs
         std::array<std::uint32_t, 4> club {};

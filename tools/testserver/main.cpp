@@ -36,6 +36,7 @@
 #include "tools/testserver/squadcare.h"
 #include "tools/testserver/accountlobby.h"
 #include "tools/testserver/attributeroad.h"
+#include "tools/testserver/rewardroad.h"
 #include "tools/testserver/formationmessages.h"
 #include "tools/testserver/lobbyroad.h"
 #include "tools/testserver/moreaccounts.h"
@@ -232,6 +233,8 @@ int main(int argc, char** argv)
         // The main bar's item uses, its package purchase and the panel's own
         // record are answered before every other road.
         ro.secondRespond = ob2test::WithMainBarMessages(std::move(ro.secondRespond), *account, road.nation);
+        // The reward screens' pushes on cue (stamp card).
+        ro.secondRespond = ob2test::WithRewardRoad(std::move(ro.secondRespond));
         // The squad care requests (renewals, releases, recovery and cure
         // outside rooms, the squad asked again) ahead of the other roads.
         ro.secondRespond = ob2test::WithSquadCareMessages(std::move(ro.secondRespond),

@@ -725,6 +725,27 @@ print(player, kind, count, steps)' "$body19" 2>&1) || fail "message 19 does not 
   /usr/bin/python3 "$top/tools/testserver/check_mainbarbodies.py" main "$out" >"$state/mainbarbodies.txt" 2>&1 ||
     { cat "$state/mainbarbodies.txt"; fail "the main bar's request bodies"; }
   # ---- (end of the main bar's items)
+  # Stamp card screen: the guide's cue brings 334 sub-code 1 and 2; the
+  # card opens, stamps day 6 (the seventh stamp), the reward popup names
+  # its item and closes by its button, the card is hidden for today, and
+  # the next 334 opens nothing.
+  grep -q '\[testserver\] \[reward\] stamp card: day 6 stamped' "$out" || fail "the server did not stamp the card (334/1)"
+  stamp=$(sed -n '/\[PDailyStamp\] shown/,$p' "$out")
+  grep -q '\[PDailyStamp\] day 6 stamped' <<<"$stamp" || fail "the stamp card did not stamp day 6"
+  grep -q '\[CRewardPopup2\] shown: item 302 x3' <<<"$stamp" || fail "the stamp reward popup did not show the reward"
+  grep -q '\[CRewardPopup2\] closed' <<<"$stamp" || fail "the stamp reward popup's button did not close it"
+  grep -q '\[PDailyStamp\] hidden for today' <<<"$stamp" || fail "the stamp card was not hidden for today"
+  awk '/\[PDailyStamp\] hidden for today/ { h = 1 } h && /\[OnDailyStamp\] hidden for today/ { i = 1 } END { exit !i }' \
+    <<<"$stamp" || fail "a 334 after hiding was not ignored"
+  [ "$(grep -c '\[PDailyStamp\] shown' <<<"$stamp")" = 1 ] || fail "the stamp card opened again after hiding"
+  # LP lottery: 108 with 100,000 LP; the wheel ends on it and closes.
+  grep -q '\[CLpLotteryDialog\] ended on 100,000 LP' "$out" || fail "the LP lottery did not end on the prize won"
+  grep -q '\[CLpLotteryDialog\] closed' "$out" || fail "the LP lottery's button did not close it"
+  # Uniform bonus roulette: 100 with 1,200 LP; the spin ends on it and the
+  # server hears of it (44).
+  grep -q '\[CMagicUniformBonusDialog\] result: 1,200 LP' "$out" || fail "the bonus roulette did not end on the bonus"
+  grep -q '\[testserver\] \[reward\] message 44: bonus shown' "$out" || fail "the bonus result was not reported (44)"
+  grep -q '\[CMagicUniformBonusDialog\] closed' "$out" || fail "the bonus roulette's button did not close it"
   # The room's requests decoded on their own with Python's struct.
   /usr/bin/python3 "$top/tools/testserver/check_roombodies.py" "$out" >"$state/roombodies.txt" 2>&1 ||
     { cat "$state/roombodies.txt"; fail "the room's request bodies"; }

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <iterator>
 
 namespace {
 
@@ -127,6 +128,23 @@ int OBDailyStamp::DaysSinceStart(const SYSTEMTIME& now) const
     SYSTEMTIME midnight = start;
     midnight.wHour = midnight.wMinute = midnight.wSecond = midnight.wMilliseconds = 0;
     return static_cast<int>(std::trunc(SystemTimeDiffSeconds(now, midnight) / 86400.0));
+}
+
+namespace {
+std::uint32_t U32At(const std::uint8_t* b, int r)
+{
+    const std::uint8_t* p = b + 4 * (r == 0 ? 0 : 1);
+    return std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16 | std::uint32_t(p[3]) << 24;
+}
+} // namespace
+
+std::uint32_t OBDailyStamp::RewardProduct(int r) const { return U32At(blockA, r); }
+
+std::uint32_t OBDailyStamp::RewardCount(int r) const { return U32At(blockB, r); }
+
+int OBDailyStamp::StampCount() const
+{
+    return static_cast<int>(std::count_if(std::begin(stamps), std::end(stamps), [](std::uint8_t s) { return s != 0; }));
 }
 
 int OBDailyStamp::DaysSinceStart() const { return DaysSinceStart(LocalNow()); }

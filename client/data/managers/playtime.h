@@ -54,6 +54,14 @@ struct OBDailyStamp
     std::uint8_t stamps[kDays] = {}; // 1: stamped
     std::int32_t last = 0;
 
+    // The mission kind (the i32 after the record's header) clamped to
+    // 0..2: 0 attendance, 1 league play, 2 world tour.
+    int Kind() const { return first < 0 ? 0 : first > 2 ? 2 : first; }
+    // Reward r (0: seven stamps, 1: fourteen): its product id and count,
+    // the first and second u32 of blockA and blockB.
+    std::uint32_t RewardProduct(int r) const;
+    std::uint32_t RewardCount(int r) const;
+    int StampCount() const;
     // Whole days from the start date's midnight to now, truncated.
     int DaysSinceStart() const;
     int DaysSinceStart(const SYSTEMTIME& now) const;

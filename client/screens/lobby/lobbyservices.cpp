@@ -4,6 +4,7 @@
 
 #include "client/screens/cards/cardtransferdialog.h"
 #include "client/screens/cards/playertransferdialog.h"
+#include "client/screens/shop/dailystamp.h"
 #include "client/screens/shop/shopitemdlg.h"
 #include "client/screens/squad/packagepopup.h"
 #include "client/ui/common/itemuse.h"
@@ -351,6 +352,8 @@ void RegisterLobbyMain()
     SetNewsItemData(&news);
     RegisterShopItemDialog();
     RegisterPackagePopup();
+    // The stamp card (334) and the LP lottery.
+    RegisterRewardScreens();
     SetBarSources({&ShopProducts, &OwnedItems});
     // A screen's guide is the script's page of its screen kind (1 for the
     // league play screen).

@@ -12,6 +12,7 @@
 #include "client/screens/lobby/lobbyhost.h"
 #include "client/screens/lobby/memobox.h"
 #include "client/screens/lobby/playmenus.h"
+#include "client/screens/shop/lplottery.h"
 #include "client/ui/common/bufftooltip.h"
 #include "client/ui/common/obdialog.h"
 #include "client/ui/common/screens.h"
@@ -72,6 +73,8 @@ int Clicked(CPaneID* id) { return CPaneID::Length(id) == 1 ? CPaneID::GetIndex(i
 void SetMainBarHost(IMainBarHost* host) { g_barHost = host; }
 IMainBarHost& MainBarHost() { return g_barHost ? *g_barHost : g_defaultBarHost; }
 int IMainBarHost::MemoState() { return CMemoList::Get().NewMemoFlag(); }
+
+void IMainBarHost::OpenLotteryDialog(std::uint32_t value) { RunLpLottery(value); }
 
 std::vector<SBarGift> IMainBarHost::Gifts()
 {

@@ -138,7 +138,8 @@ public:
     virtual void OpenGiftBox() {}
     virtual void OpenFriends() {}
     virtual void OpenQuests() {}
-    virtual void OpenLotteryDialog(std::uint32_t value) { (void)value; }
+    // The LP lottery for the won amount, run modally.
+    virtual void OpenLotteryDialog(std::uint32_t value);
     virtual void HandShopMessage(CInPacket& packet) { (void)packet; }
     virtual void ShowNextFriendLogin() {}
     // The club chat's alert option and whether a chat dialog is open.

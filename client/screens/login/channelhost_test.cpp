@@ -244,11 +244,20 @@ TEST_F(ChannelHost, TeamSelectionMoveReadsTheLobbyEntry)
         EXPECT_EQ(board->news[0]->published, 1);
         EXPECT_EQ(board->news[0]->parameter, u"20");
         EXPECT_EQ(board->news[1]->published, 0);
+        // The stamp card screen's sample card: six stamps, started at a
+        // midnight six days back, ending thirteen days after its start.
         const OBDailyStamp& stamp = CMyInfo::GetInstance()->m_dailyStamp;
-        EXPECT_EQ(stamp.start.wYear, 2026);
-        EXPECT_EQ(stamp.start.wDay, 1);
-        EXPECT_EQ(stamp.stamps[3], 1);
-        EXPECT_EQ(stamp.stamps[2], 0);
+        EXPECT_EQ(stamp.start.wHour, 0);
+        SYSTEMTIME end = stamp.start;
+        AddSecondsToSystemTime(end, 13 * 86400);
+        EXPECT_EQ(end.wDay, stamp.second.wDay);
+        EXPECT_EQ(end.wMonth, stamp.second.wMonth);
+        EXPECT_EQ(stamp.StampCount(), 6);
+        EXPECT_EQ(stamp.stamps[5], 1);
+        EXPECT_EQ(stamp.stamps[6], 0);
+        EXPECT_EQ(stamp.Kind(), 0);
+        EXPECT_EQ(stamp.RewardProduct(0), 302u);
+        EXPECT_EQ(stamp.RewardCount(0), 3u);
         ASSERT_EQ(CWorldTourUserHistories::GetInstance()->m_list.GetCount(), 1);
         EXPECT_EQ(CWorldTourUserHistories::GetInstance()->m_list.GetHeadPosition()->name, u"월드투어");
         EXPECT_EQ(CWorldTourUserHistories::GetInstance()->m_list.GetHeadPosition()->values[0], 5u);
@@ -341,8 +350,9 @@ TEST(LobbyEntryRecords, DailyStampAndHistoriesReadInTheirLayout)
     CInPacket in = CInPacket::FromPayload(e.dailyStamp.data(), e.dailyStamp.size());
     ReadDailyStamp(in, stamp);
     EXPECT_EQ(in.GetRemaining(), 0u);
-    EXPECT_EQ(stamp.first, 1);
-    EXPECT_EQ(stamp.second.wMonth, 12);
+    EXPECT_EQ(stamp.first, 0);
+    EXPECT_EQ(stamp.RewardProduct(1), 303u);
+    EXPECT_EQ(stamp.RewardCount(1), 1u);
     EXPECT_EQ(stamp.stamps[0], 1);
 
     ZList<SWorldTourUserHistory> list;
