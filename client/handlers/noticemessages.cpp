@@ -10,6 +10,8 @@
 #include "client/core/framework/zexception.h"
 #include "client/data/managers/chatmsg.h"
 #include "client/data/managers/friendlist.h"
+#include "client/data/managers/leaguecontext.h"
+#include "client/data/managers/leaguesource.h"
 #include "client/data/managers/session.h"
 #include "client/net/clientsocket.h"
 #include "client/net/packet.h"
@@ -150,8 +152,13 @@ int OnManagerIntro(CInPacket& in)
     } else if (kind == 1) {
         const std::uint32_t user = in.ReadU32();
         const ZXStringW intro = in.ReadString();
-        if (user == g_ui->OwnUserNumber())
+        if (user == g_ui->OwnUserNumber()) {
             CMyInfo::GetInstance()->m_teamRecord.profile.SetText1166(intro);
+            // The lobby's panel and the profile editor read it from the
+            // league context.
+            if (std::shared_ptr<COBLeagueContext> league = GetMyLeagueContext())
+                league->m_teamBlock.SetText1166(intro);
+        }
     }
     return 0;
 }

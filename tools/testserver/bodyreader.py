@@ -32,3 +32,17 @@ class Body:
     def end(self, id_):
         if self.at != len(self.data):
             self.fail(f"message {id_}: {len(self.data) - self.at} bytes left over")
+
+
+def logged_bodies(path, line):
+    """The bodies a walk's output logged: (id, bytes) for each line that the
+    compiled pattern `line` finds, whose last two groups are the message id
+    and its hex ("-" for an empty body)."""
+    out = []
+    with open(path, encoding="utf-8", errors="replace") as f:
+        for text in f:
+            m = line.search(text.rstrip("\n"))
+            if m:
+                hex_ = m.groups()[-1]
+                out.append((int(m.groups()[-2]), b"" if hex_ == "-" else bytes.fromhex(hex_)))
+    return out

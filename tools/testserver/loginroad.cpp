@@ -389,7 +389,16 @@ std::optional<Account> ParseAccount(const std::string& xml, std::string& error)
             pr.summary = Text(e, "summary");
             pr.quantity = static_cast<std::uint32_t>(Num(e, "quantity", ok));
             if (e.Attr("kind")) pr.accessoryKind = static_cast<std::uint32_t>(Num(e, "kind", ok));
+            pr.place = Text(e, "place");
+            if (const std::u16string k = Text(e, "itemkind"); !k.empty())
+                pr.itemKind = k[0];
             a.products.push_back(pr);
+        } else if (e.name == "package") {
+            AccountPackage pk;
+            pk.id = static_cast<std::uint32_t>(Num(e, "id", ok));
+            std::istringstream ids(e.Attr("products") ? *e.Attr("products") : std::string());
+            for (std::uint32_t id = 0; ids >> id;) pk.products.push_back(id);
+            a.packages.push_back(pk);
         } else if (e.name == "category") {
             CatalogueCategory k;
             k.id = static_cast<std::uint32_t>(Num(e, "id", ok));
@@ -591,8 +600,12 @@ ShopCatalogue AccountCatalogue(const Account& a)
         sp.texts[9] = p.unit;     // slot 10: the wire leaves slot 9 out
         sp.texts[10] = p.amount;  // slot 11
         sp.accessoryKind = p.accessoryKind;
+        sp.texts[13] = p.place;   // slot 14
+        sp.itemKind = p.itemKind;
         c.products.push_back(sp);
     }
+    for (const AccountPackage& pk : a.packages)
+        c.packages.push_back({pk.id, pk.products});
     for (const CatalogueAccessory& k : a.accessories) {
         ShopAccessory sa;
         sa.itemCode = k.itemCode;

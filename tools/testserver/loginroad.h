@@ -76,6 +76,15 @@ struct CatalogueProduct {
     std::u16string billing, amount;  // the billing code; the amount text (slot 11)
     std::u16string unit;             // the unit word after counts (slot 10)
     std::uint32_t accessoryKind = 0; // 1 to 14 for an accessory
+    // The main bar's items: the screen letters where it is used (text slot
+    // 14) and the item kind letter (block offset 162; 'Y' a package).
+    std::u16string place;
+    char16_t itemKind = 0;
+};
+// A package product and the products it holds.
+struct AccountPackage {
+    std::uint32_t id = 0;
+    std::vector<std::uint32_t> products;
 };
 
 struct Account {
@@ -102,6 +111,7 @@ struct Account {
     struct SessionRecord { std::uint16_t value = 0; std::u16string first, second; std::uint8_t flag = 0; } session;
     std::uint8_t bridgeFlag = 0;
     std::vector<CatalogueProduct> products;
+    std::vector<AccountPackage> packages;
     std::vector<CatalogueCategory> categories;
     std::vector<CatalogueAccessory> accessories;
     std::vector<AccountPlayerItem> playerItems;

@@ -46,6 +46,7 @@
 #include "tools/testserver/trademessages.h"
 #include "tools/testserver/roomroad.h"
 #include "tools/testserver/loginroad.h"
+#include "tools/testserver/mainbarmessages.h"
 #include "tools/testserver/regionalroad.h"
 #include "tools/testserver/safetylockserver.h"
 #include "tools/testserver/screenmessages.h"
@@ -235,6 +236,9 @@ int main(int argc, char** argv)
         // League play screen: the season road (105, 106, 107, 109, 70).
         ro.secondRespond = ob2test::WithLeagueRoad(std::move(ro.secondRespond),
                                                    ob2test::AccountLeagueContext(*account, road.nation));
+        // The main bar's item uses, its package purchase and the panel's own
+        // record are answered before every other road.
+        ro.secondRespond = ob2test::WithMainBarMessages(std::move(ro.secondRespond), *account, road.nation);
         // The reward screens' pushes on cue (stamp card).
         ro.secondRespond = ob2test::WithRewardRoad(std::move(ro.secondRespond));
         // The card screen: the account's cards and unopened counts.

@@ -62,12 +62,15 @@ screens=(
   "options@420x270+180+195|click options 1 1 2||배경음악|효과음|입력 장치|해상도"
   "lobbynotice@640x420+192+174?|key 27||아이템 샵|PC방 혜택"
   "lobby@420x40+45+320|click bar 4||박감독|팬들의 기대가|박감독 감독|!아이템 샵|!PC방 혜택"
-  "guide@250x80+75+600,200x40+30+85|click top 1 0 10||리그 플레이|변동이 생겼습니|시작됩니다"
+  # The notice list's second line and the comparison's last row are read on
+  # their own as well: the main bar's item pictures below them shift the
+  # whole screen's reading enough to lose a syllable or two there.
+  "guide@250x80+75+600,200x40+30+85,340x24+480+151|click top 1 0 10||리그 플레이|변동이 생겼습니|시작됩니다"
   "roombox@200x40+530+95|sleep 3000|key 13|어웨이|서울 타이거즈|부산 웨이브스|팀으로 경기를 진행할 수|선택되었습니다"
   "userinfoformation|click top 0 5||Formation"
   "userinfo@420x220+170+190|click top 0 1 57||감독 정보|이감독|바다|번개 클럽"
   "leaguerecords|click top 198||리그 포메이션 기록|평균평점|플레이횟수"
-  "userinfocompare|click top 7 2||이감독|송재원|대한민국|배경수"
+  "userinfocompare@178x24+518+426|click top 7 2||이감독|송재원|대한민국|배경수"
   "userinfobadges@220x30+188+312|click top 7 3||보유 뱃지|골든 부트|철벽 수비|바다 원정대"
   "userinfotour|click top 7 4||시즌 기록|2800+"
   "userinfodeck|click top 7 5||활성 덱|체력"
@@ -80,6 +83,15 @@ screens=(
   "playermgt@470x100+30+604|click 13 2 2 0||경매시장에서 검색|컨디션 회복"
   "renewalask@320x170+352+299|wait log [CRenewalDialog] 1 renewals, 1 fellowship shares|key 13|재계약하시겠습니까|필요합니다"
   "renewaldialog@680x420+172+174|click top 2||원정대에게|재계약 선수|재계약비의|1,200 LP"
+  # ---- The main bar's items: the slot's tooltip, the use's question, the
+  # package's purchase question and popup, the league play menu. Under a
+  # display the boxes are panes: Enter answers them.
+  "mainbartip@250x130+780+620|answer ok 아이템을 사용 합니다||체력 회복제|선수들의"
+  "mainbaruse@340x140+342+310|wait log [CMainBar] item list (* held): 850100*|key 13|체력 회복제|아이템을 사용 합니다"
+  "mainbarbuy@340x140+342+310|wait log [PPopupPackage] package 850900 shown|key 13|스타터 패키지|구매 하시겠습니까"
+  "packagepopup@380x260+322+254|click package 4||스타터 패키지|를 구매하여 다음의 아이템을|체력 회복제|응원 깃발"
+  "leagueplaymenu@168x160+636+548|key 27||리그 시뮬레이션|!획득하였습니다"
+  # ---- (end of the main bar's items)
   "trainingreport@640x40+182+269|click trainingreport 22||훈련 보고서|알프스|5경기|획득했습니다"
   "formation@450x60+590+130|click 1 6 3||교체 선수|오지훈|신태양|M. Hayes"
   "formationswap@450x60+590+130|click top 1||교체 선수|오지훈|A. Cook"

@@ -146,13 +146,14 @@ if [ "$walk" = login ]; then
   # tags; the stand-alone team management screen sends one more, taking an
   # accessory off (89/6), the formation screen's skill tab two, moving
   # a skill from slot 1 to slot 2 (89/20, 89/19), and the equipment popup
-  # two (a quick take-off's batch, 89/22, and a put-on, 89/5).
+  # two (a quick take-off's batch, 89/22, and a put-on, 89/5), and the main
+  # bar's item one (89/7).
   [ "$(grep -c '\[testserver\] \[lobby\] message 296: multi-play lobby entry' "$out")" = 2 ] || fail "the multi-play lobby was not entered twice"
   # League play screen: each of its entries sends 89 {1} and 296 as the
   # multi-play lobby's do (the server tells them apart by the play mode).
   leagueplay_entries=$(grep -c '\[testserver\] \[lobby\] message 296: league play entry' "$out")
   [ "$(grep -c '\[testserver\] \[lobby\] message 89: 1$' "$out")" = $((2 + leagueplay_entries)) ] || fail "the lobbies' 89 was not sent on each entry"
-  [ "$(grep -c '\[testserver\] message 89 ' "$out")" = $((8 + leagueplay_entries)) ] || fail "message 89 was not sent exactly once from team selection"
+  [ "$(grep -c '\[testserver\] message 89 ' "$out")" = $((9 + leagueplay_entries)) ] || fail "message 89 was not sent exactly once from team selection"
   [ "$(grep -c '\[CTeamSelectPane\] notice popup posted' "$out")" = 1 ] || fail "not exactly one notice popup"
   grep -q '\[CChannelMigration\] re-login result 0' "$out" || fail "the client did not read re-login result 0"
   grep -q '\[testserver\] channel road: lobby entry (message 11) sent' "$out" || fail "no message 11 from the server"
@@ -715,6 +716,33 @@ print(player, kind, count, steps)' "$body19" 2>&1) || fail "message 19 does not 
   # One reader: a grep -q ending a pipe early would fail it under pipefail.
   awk '/\[CRewardPopUp3\] shown/ { shown = 1 } shown && /\[CRewardPopUp3\] closed/ { closed = 1 } END { exit !closed }' "$out" ||
     fail "the level-up reward popup's button did not close it"
+  # ---- The main bar's items: the slot's tooltip, the use of an item in
+  # use (89/7 answered), the buy dialog of a right click, the package
+  # bought with LP (86, 85) and its popup, the league play menu's
+  # simulation label, the panel's team move (its world map logged) and the
+  # card transfer item's dialog, cancelled.
+  bar=$(sed -n '/\[CTeamMgmtPaneSave\] left for the league play screen/,$p' "$out")
+  for line in '[CMainBar] tooltip of item 850100 in slot 0 shown' \
+      '[PInvenListItem] box: <font color='"'"'blue'"'"'>체력 회복제</font> 아이템을 사용 합니다.' \
+      '[testserver] [mainbar] message 89/7: item 850100 x1 used, 11 left; 89/7, 89/10 and 99 back, the user'"'"'s record with 5000 LP (136)' \
+      '[CMainBar] item list (* held): 850100* 440400*' \
+      '[CShopItemDlg] item 850100, mode 1' '[CShopItemDlg] cancelled' \
+      '[CShopItemDlg] bought product 809 for 3000 LP (86)' \
+      '[testserver] [mainbar] message 86: package 809 bought with LP; 85 kind 2 for item 850900' \
+      '[PPopupPackage] package 850900 shown' '[PPopupPackage] closed' \
+      '[CLeaguePlayPane] league play menu (current)' '[PLeaguePlaymatchList] simulation entry shown' \
+      '[testserver] [mainbar] message 49: the own record with a tournament record' \
+      '[PInfoPane] PMakeTeamMapPane asked for; not built yet' \
+      '[PCardTransfer] shown' '[CLeaguePlayPane] card transfer item: not used'; do
+    grep -qF -- "$line" <<<"$bar" || fail "the main bar's items: no line $line"
+  done
+  # The muffler chosen on the team screen (133), and the bar's requests
+  # decoded on their own with Python's struct.
+  grep -qF '[testserver] [mainbar] message 133: muffler 390200 chosen' "$out" ||
+    fail "the main bar's items: the muffler change (133) did not reach the server"
+  /usr/bin/python3 "$top/tools/testserver/check_mainbarbodies.py" main "$out" >"$state/mainbarbodies.txt" 2>&1 ||
+    { cat "$state/mainbarbodies.txt"; fail "the main bar's request bodies"; }
+  # ---- (end of the main bar's items)
   # Stamp card screen: the guide's cue brings 334 sub-code 1 and 2; the
   # card opens, stamps day 6 (the seventh stamp), the reward popup names
   # its item and closes by its button, the card is hidden for today, and

@@ -1,5 +1,6 @@
 #include "tools/testserver/safetylockserver.h"
 
+#include "tools/testserver/formationmessages.h"
 #include "tools/testserver/loginroad.h"
 #include "tools/testserver/userrecords.h"
 
@@ -150,10 +151,47 @@ std::vector<OutMessage> AnswerSecondPasswordRemoval(SafetyLockAccount& a, const 
     return {OutMessage::Make(kSecondPasswordReply, w.bytes())};
 }
 
+// ---- the safety-lock keypad and the second password's panel
+std::vector<OutMessage> AnswerKeypadVerdict(SafetyLockAccount& a, const Bytes& fields)
+{
+    if (fields.size() != 1 || fields[0] > 1)
+        return {};
+    if (fields[0] == 0 && a.keypadWrong < 0xFFFF)
+        ++a.keypadWrong;
+    else if (fields[0] == 1 && a.keypadWrong < kKeypadBlockCount)
+        a.keypadWrong = 0;
+    Writer w;
+    w.U16(a.keypadWrong).Str(u"").Str(u"").U8(a.keypadWrong >= kKeypadBlockCount ? 1 : 0);
+    return {OutMessage::Make(kKeypadWrongCountReply, w.bytes())};
+}
+
 std::vector<OutMessage> SafetyLockRoad::Respond(std::uint16_t id, const Bytes& fields,
                                                 const std::function<void(const std::string&)>& log)
 {
     std::lock_guard<std::mutex> hold(m_mutex);
+    // ---- the safety-lock keypad and the second password's panel
+    if (id == kKeypadVerdictRequest) {
+        // The verdict's body as it came, for the walk's body check
+        // (check_mainbarbodies.py).
+        log("[safetylock] body 141: " + FormationBodyHex(fields));
+        std::vector<OutMessage> out = AnswerKeypadVerdict(m_account, fields);
+        log(out.empty() ? "[safetylock] message 141 does not read"
+                        : "[safetylock] message 141: verdict " + std::to_string(fields[0]) + "; reply 177 with " +
+                              std::to_string(m_account.keypadWrong) + " wrong entries");
+        return out;
+    }
+    // The team selection's entry (89 {v}): an account with the second
+    // password still set hears of it (178 {1, 0}), so that its panel shows.
+    if (id == 89 && fields.size() == 1 && m_account.secondPassword) {
+        log("[safetylock] team selection entered: second password set; 178 sent");
+        return {OutMessage::Make(kSecondPasswordReply, {1, 0})};
+    }
+    if (id == kSecondPasswordRequest && m_account.keypadWrong >= kKeypadBlockCount) {
+        log("[safetylock] message 142 refused: blocked after " + std::to_string(m_account.keypadWrong) +
+            " wrong entries");
+        return {};
+    }
+    // ---- (end of the keypad's part)
     if (id == kSecondPasswordRequest) {
         std::vector<OutMessage> out = AnswerSecondPasswordRemoval(m_account, fields);
         log(out.empty() ? "[safetylock] message 142 does not read"

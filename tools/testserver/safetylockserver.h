@@ -27,6 +27,9 @@ struct SafetyLockAccount {
     std::uint32_t restrictFor = 24 * 3600; // seconds, from the fifth failure
     std::vector<std::uint8_t> recordedKinds; // every request read, answered or not
     bool secondPassword = false; // the retired second password is still set
+    // The safety-lock keypad: wrong identity-number entries of the
+    // account, counted here whatever the client shows.
+    std::uint16_t keypadWrong = 0;
 };
 
 // Result codes of message 180.
@@ -51,6 +54,16 @@ SafetyLockAccount AccountSafetyLock(const Account& account);
 constexpr std::uint16_t kSecondPasswordRequest = 142;
 constexpr std::uint16_t kSecondPasswordReply = 178;
 std::vector<OutMessage> AnswerSecondPasswordRemoval(SafetyLockAccount& account, const Bytes& fields);
+
+// The safety-lock keypad: message 141 {u8 verified} from the client, the
+// account's wrong-entry count in 177 {u16 count, string, string, u8} back.
+// A wrong entry counts one up; from the fifth on the account is blocked:
+// a verified entry no longer clears the count and 142 is refused. (177
+// from the client is the auction's request, which the channel road takes.)
+constexpr std::uint16_t kKeypadVerdictRequest = 141;
+constexpr std::uint16_t kKeypadWrongCountReply = 177;
+constexpr std::uint16_t kKeypadBlockCount = 5;
+std::vector<OutMessage> AnswerKeypadVerdict(SafetyLockAccount& account, const Bytes& fields);
 
 // The server loop's part of the lock: messages 144 and 142 of one account,
 // answered under a lock (the listener serves its clients side by side).

@@ -20,6 +20,7 @@ struct ShopProduct {
     std::uint32_t quantity = 0; // units granted; non-zero: a count-based item
     std::u16string billing;     // the billing code (up to 10 characters); none: not for sale in the shop
     std::uint32_t accessoryKind = 0; // 1 to 14 for an accessory
+    char16_t itemKind = 0;           // at 162: 'Y' (89) a package
     std::array<std::u16string, 18> texts; // slots 0-8 and 10-18 in wire order
 };
 struct ShopAccessory {

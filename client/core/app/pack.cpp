@@ -310,6 +310,23 @@ ZRef<CMemoryChunk> CPackMan::Find(const ZXStringW& path)
     return pack->ReadEntry(lower);
 }
 
+bool IsPackRelativeName(std::u16string_view name)
+{
+    if (name.empty() || name[0] == u'\\' || name[0] == u'/')
+        return false;
+    std::size_t start = 0;
+    for (std::size_t i = 0; i <= name.size(); ++i) {
+        if (i < name.size() && (name[i] == u':' || name[i] == 0))
+            return false;
+        if (i == name.size() || name[i] == u'\\' || name[i] == u'/') {
+            if (name.substr(start, i - start) == u"..")
+                return false;
+            start = i + 1;
+        }
+    }
+    return true;
+}
+
 ZXStringW DecodePackText(const std::uint8_t* b, std::uint32_t n)
 {
     if (n >= 2 && b[0] == 0xFF && b[1] == 0xFE) {

@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class CPack : public ZRefCounted {
@@ -94,6 +95,11 @@ ZXStringW DecodePackText(const std::uint8_t* bytes, std::uint32_t size);
 // A file on disk (not a pack) that starts with the UTF-8 mark, without it;
 // 0 for an unreadable or empty file or one without the mark.
 int LoadUtf8TextFile(const ZXStringW& path, ZXStringA& out);
+
+// A name from outside (a server message, the catalogue) that may name an
+// entry inside the pack data: not empty, no ".." component, not rooted
+// ('\\' or '/' first), no drive or other ':' and no NUL.
+bool IsPackRelativeName(std::u16string_view name);
 
 void CreatePackManager();
 // An entry's descrambled bytes; false when absent.

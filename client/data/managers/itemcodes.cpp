@@ -43,3 +43,9 @@ bool IsPermanentItem(std::uint32_t code)
                                                411740, 411800, 412100, 412200, 412240, 412300};
     return InCodes(kCodes, code);
 }
+
+bool IsExcludedRewardItem(std::uint32_t code)
+{
+    static constexpr std::uint32_t kCodes[] = {550101, 550201, 550301};
+    return InCodes(kCodes, code);
+}

@@ -15,3 +15,6 @@ bool IsCountableItem(std::uint32_t itemCode);
 bool IsMainBarReleasingItem(std::uint32_t itemCode);
 // Items without a period ("기간 제한 없음").
 bool IsPermanentItem(std::uint32_t itemCode);
+// The three reward items the reward popups leave out of their "%s (%s) %d개"
+// lines (550101, 550201, 550301).
+bool IsExcludedRewardItem(std::uint32_t itemCode);

@@ -182,6 +182,9 @@ public:
     int CountReturnedTrainees() const;
     int CountReturnedTrainees(const SYSTEMTIME& serverNow) const;
     std::uint32_t GetTeamValue() const { return m_teamBlock.teamPoints; }
+    // A copy of the manager's introduction text (the team block's text at
+    // byte 1166).
+    ZXStringW GetManagerIntro() const { return m_teamBlock.GetText1166(); }
     bool HasCardsForSquad(CCardPool* cardPool) const;
     void CountClassPlayers(CCardPool* cardPool, int* top, int* second, bool includeLocked, std::uint32_t option,
                            const SInstantPlayerSources& sources = {}) const;

@@ -95,6 +95,9 @@ public:
     ZMap<char16_t, ZXStringW, char16_t> keyPad;
 
     SSafetyLockSettings settings;
+    // Set: the next switched-off second password is not followed by the
+    // safety-lock recommendation; the second password's panel clears it.
+    bool quietSecondPasswordOff = false;
     // Where the requests go; tests record them here.
     FRequestSink sink = SendRequest;
 

@@ -368,6 +368,23 @@ public:
     }
     std::uint16_t m_premiumGrade = 0;
     std::uint16_t m_premiumTier = 0;
+    // The account's kind (0: daily free league simulations) and whether
+    // free simulations are allowed (1 and above). No message we know
+    // carries them: they stay 0 until one does.
+    std::uint16_t m_accountKind = 0;
+    std::uint16_t m_freeSimulations = 0;
+    // The safety-lock keypad's wrong-entry record, as message 177 last
+    // brought it.
+    struct SKeypadWrongEntries
+    {
+        std::uint16_t count = 0;
+        ZXStringW first, second;
+        std::uint8_t flag = 0;
+    };
+    SKeypadWrongEntries m_keypadWrong;
+    // The item whose use is on its way through another screen (401100 the
+    // team change, 401200 the dream-team coupon); 0 none.
+    std::uint32_t m_itemInUse = 0;
     // Counters of the event steps 11 to 19, one per step.
     static constexpr int kFirstCountedStep = 11, kLastCountedStep = 19;
     std::int32_t m_eventStepCounts[kLastCountedStep - kFirstCountedStep + 1] = {};

@@ -117,6 +117,7 @@ void OBItemInfo::ReadTexts(CInPacket& in)
     name = texts[0];
     iconName = texts[5];
     iconName2 = texts[6];
+    placeOfUse = texts[kPlaceOfUseText];
 }
 
 void OBItemInfo::WriteTexts(CSendPacket& out) const

@@ -28,6 +28,7 @@ struct OBItemInfo : SItemCatalogueEntry
 {
     static constexpr int kBlockBytes = 226;
     static constexpr int kUnsentText = 9; // the one slot the wire leaves out
+    static constexpr int kPlaceOfUseText = 14; // the screen letters where it is used
     static constexpr int kQuantityAt = 142; // u32 units granted
     static constexpr int kOwnerAt = 92;     // u16 owner letter
     static constexpr int kAccessoryKindAt = 186; // u32 accessory kind
@@ -46,13 +47,15 @@ struct OBItemInfo : SItemCatalogueEntry
                std::uint32_t(block[at + 3]) << 24;
     }
 
+    // Where the item is used: the screen letters of text slot 14 (empty:
+    // anywhere), as the text reader takes them.
+    ZXStringW placeOfUse;
     // What the purchase and item-use answers read of a product beyond the
     // block's known fields. No block layout we know places them, so the
     // catalogue reader leaves them as they are (zero, empty); a catalogue
     // maker that knows them sets them.
     std::int32_t lpValue = 0; // LP granted with a purchase
     bool boxItem = false;     // opened through the box-use dialog
-    ZXStringW placeOfUse;     // where the item is used; empty: anywhere
     ZXStringW useText;        // the notice its use shows
     // A fellowship buff item's number of matches and its duration in hours.
     std::int32_t buffMatches = 0;

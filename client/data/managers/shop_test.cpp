@@ -234,7 +234,8 @@ TEST_F(ShopCatalogue, IsTheOwnedItemRulesCatalogueOnceLoaded)
 
 TEST_F(ShopCatalogue, EveryBlockAsTheServerWroteIt)
 {
-    const ob2test::ShopCatalogue c = ob2test::MakeSampleShopCatalogue(4);
+    ob2test::ShopCatalogue c = ob2test::MakeSampleShopCatalogue(4);
+    c.products[2].texts[13] = u"LM"; // wire text 13 is slot 14, the places of use
     CShop shop(cache);
     Take(shop, c);
 
@@ -253,6 +254,8 @@ TEST_F(ShopCatalogue, EveryBlockAsTheServerWroteIt)
     EXPECT_TRUE(p->GetIconName() == ZXStringW(u"icon2"));
     EXPECT_TRUE(p->texts[9].IsEmpty()); // not on the wire
     EXPECT_TRUE(p->texts[10] == ZXStringW(u"개")); // the wire's tenth text lands in slot 10
+    EXPECT_TRUE(p->placeOfUse == ZXStringW(u"LM"));
+    EXPECT_TRUE(shop.FindItemInfo(1001)->placeOfUse.IsEmpty());
 
     const OBAccessoryItemInfo* a = shop.m_accessories.Lookup(600002);
     ASSERT_NE(a, nullptr);

@@ -432,6 +432,15 @@ TEST(ServerRecords, ComputerTeamsCoopAndCashTexts)
     EXPECT_EQ(in.GetRemaining(), 0u);
 }
 
+TEST(ServerRecords, ExactlyThreeRewardItemsAreExcluded)
+{
+    for (std::uint32_t code : {550101u, 550201u, 550301u})
+        EXPECT_TRUE(IsExcludedRewardItem(code)) << code;
+    // Zero and every neighbour of the three.
+    for (std::uint32_t code : {0u, 550100u, 550102u, 550200u, 550202u, 550300u, 550302u, 550401u, 450101u})
+        EXPECT_FALSE(IsExcludedRewardItem(code)) << code;
+}
+
 TEST(ServerRecords, ItemRules)
 {
     struct Case

@@ -3,6 +3,7 @@
 // that carries the move to the server.
 #include "client/screens/cards/cardtransferdialog.h"
 
+#include "client/core/app/log.h"
 #include "client/core/app/localizedtext.h"
 #include "client/data/managers/names.h"
 #include "client/data/managers/serverrecords.h"
@@ -434,6 +435,7 @@ int PCardTransfer::OnInitialUpdate()
 {
     SetText(GetChildByIndex(kCardTransferCardsNote), Format(kCardsNote));
     SetText(GetChildByIndex(kCardTransferViewNote), Format(kViewNote));
+    LogInfo("[PCardTransfer] shown");
     return Base::OnInitialUpdate();
 }
 

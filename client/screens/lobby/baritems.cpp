@@ -1,7 +1,6 @@
 // The main bar's usable-item list: the refill's passes and the counters.
 #include "client/screens/lobby/baritems.h"
 
-#include "client/data/managers/dpitem.h"
 #include "client/data/managers/itemcodes.h"
 
 #include "client/data/static/itemlimits.h"
@@ -30,7 +29,16 @@ std::int32_t Uses(std::map<std::uint32_t, std::int32_t> const& m, std::uint32_t 
     return it == m.end() ? 0 : it->second;
 }
 
-// Free uses of a recovery item already taken today, by its digit.
+
+constexpr char16_t kPremiumUsed[] = u"프리미엄 멤버쉽 아이템을 총 %d개 사용하여 %d개 남았습니다.\n";
+constexpr char16_t kPCRoomUsed[] = u"전용구장 PC방 아이템을 사용하였습니다.\n";
+constexpr std::uint32_t kPremiumCountedItems[] = {610200, 610500, 610600, 700100, 700200};
+
+} // namespace
+
+
+bool IsUnlimitedTermItem(std::uint32_t code) { return IsPermanentItem(code); }
+
 int RecoveryUsesToday(std::uint32_t code, std::int32_t digits)
 {
     if (digits < 0)
@@ -42,15 +50,6 @@ int RecoveryUsesToday(std::uint32_t code, std::int32_t digits)
     default: return 0;
     }
 }
-
-constexpr char16_t kPremiumUsed[] = u"프리미엄 멤버쉽 아이템을 총 %d개 사용하여 %d개 남았습니다.\n";
-constexpr char16_t kPCRoomUsed[] = u"전용구장 PC방 아이템을 사용하였습니다.\n";
-constexpr std::uint32_t kPremiumCountedItems[] = {610200, 610500, 610600, 700100, 700200};
-
-} // namespace
-
-
-bool IsUnlimitedTermItem(std::uint32_t code) { return IsPermanentItem(code); }
 
 SBarCounters& BarCounters()
 {
@@ -291,19 +290,4 @@ bool ReadPCRoomItemUse(CInPacket& in, SBarCounters& c, std::u16string& box)
         box = LobbyFormat(kPCRoomUsed, a - n, n);
     c.pcRoomItemUses[code] = a - n;
     return true;
-}
-
-SBarItemRow BarRowOf(OBDPItemEx const& item)
-{
-    SBarItemRow row;
-    row.code = item.GetItemCode();
-    row.kind = item.displayMode;
-    row.fromCatalogue = item.kind == OBDPItem::kProduct || item.kind == OBDPItem::kShopEntry;
-    if (SItemCatalogueEntry const* p = item.Product()) {
-        // As the bar's own catalogue walk names a product.
-        row.name = ToU16String(item.kind == OBDPItem::kProduct || item.kind == OBDPItem::kShopEntry ? item.info.name
-                                                                                                     : p->texts[0]);
-        row.description = ToU16String(p->texts[1]);
-    }
-    return row;
 }

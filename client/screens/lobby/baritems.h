@@ -22,6 +22,9 @@ constexpr std::int32_t kRecoveryCounterRecord = 200;
 
 // IsMainBarUsableItem and IsRecoveryItem: client/data/managers/itemcodes.h.
 bool IsUnlimitedTermItem(std::uint32_t code);
+// Free uses of a recovery item taken today, by its digit of the league
+// context's counter record (hundreds 610200, tens 610500, units 610600).
+int RecoveryUsesToday(std::uint32_t code, std::int32_t digits);
 
 // A catalogue product as the refill reads it.
 struct SBarProduct {
@@ -78,24 +81,29 @@ struct SBarRow {
 std::vector<SBarRow> BuildBarRows(std::vector<SBarProduct> const& catalogue, std::vector<SBarOwned> const& owned,
                                   SBarCounters& counters, SBarContext const& ctx, int pageSize);
 
-// A row of the list. The bar keeps a row of its own, made from the
-// refill's passes, not the displayed item (OBDPItemEx) of the other item
-// lists; BarRowOf converts one of those.
+// A row of the list: the bar keeps a row of its own, made from the refill's
+// passes (not the displayed item OBDPItemEx of the other item lists). The
+// record kind is 0 for a catalogue product and 3 for an owned entry (-1
+// none); the free source 0 for an owned or plain entry, 1 a PC-room daily
+// free item, 2 and 3 a main-bar membership allowance, 4 a recovery-item
+// membership allowance; the new flag marks an entry that has just come.
 class SBarItemRow : public CTRLDATA {
 public:
     std::uint32_t code = 0;
-    int kind = 0;
-    bool fromCatalogue = false;
+    int recordKind = -1;
+    int freeSource = 0;
+    int newFlag = 0;
+    // The owned count of a kind-3 entry.
+    std::int32_t ownedCount = 0;
     std::u16string name, second, description;
+    bool FromCatalogue() const { return recordKind == 0; }
 };
-inline bool SameRecord(SBarItemRow const& a, SBarItemRow const& b) { return a.code == b.code && a.kind == b.kind; }
-struct OBDPItemEx;
-// The bar's row of a displayed item: its code, its display mode as the
-// row's kind, and its product's texts (name, second text, description).
-SBarItemRow BarRowOf(OBDPItemEx const& item);
-
-class PInvenList : public TSelCtrl<SBarItemRow> {
-};
+// The same entry: kept selected across refills.
+inline bool SameRecord(SBarItemRow const& a, SBarItemRow const& b)
+{
+    return a.recordKind == b.recordKind && a.code == b.code && a.freeSource == b.freeSource &&
+           a.newFlag == b.newFlag && (a.recordKind != 3 || a.ownedCount == b.ownedCount);
+}
 
 // The tooltip text of a row; empty when the name is.
 std::u16string ItemTooltipText(std::uint32_t code, std::u16string const& name, std::u16string const& second,

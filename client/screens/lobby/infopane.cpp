@@ -8,6 +8,11 @@
 #include "client/data/managers/leaguegrade.h"
 #include "client/data/managers/leaguesource.h"
 #include "client/data/managers/session.h"
+#include "client/data/managers/userteaminfo.h"
+#include "client/core/app/log.h"
+#include "client/ui/common/dialogrequests.h"
+#include "client/ui/common/obdialog.h"
+#include "client/ui/panes/screenservices.h"
 #include "client/net/packet.h"
 #include "client/screens/lobby/lobbyhost.h"
 #include "client/screens/lobby/lobbyservices.h"
@@ -82,6 +87,7 @@ SManagerInfo IInfoPaneHost::Info()
     info.teamPoints = static_cast<float>(league->GetTeamValue());
     info.clubs = h.IsFeatureOn(26);
     info.leagueGrade = MyLeagueGrade().current;
+    info.intro = ToU16String(league->GetManagerIntro());
     return info;
 }
 bool IInfoPaneHost::OnLeagueScreen(CPane* pane)
@@ -90,6 +96,9 @@ bool IInfoPaneHost::OnLeagueScreen(CPane* pane)
 }
 int IInfoPaneHost::Nation() { return LobbyHost().Nation(); }
 void IInfoPaneHost::RequestFellowshipRecord() {}
+std::uint32_t IInfoPaneHost::OwnManagerId() { return CMyInfo::GetInstance()->GetCurrentTeamNumber(); }
+int IInfoPaneHost::ModeValue() { return LobbyHost().GameType(); }
+bool IInfoPaneHost::Confirm(std::u16string const& text) { return ShowMessageBox(text, 3); }
 
 void SetInfoPaneHost(IInfoPaneHost* host) { g_infoHost = host; }
 IInfoPaneHost& InfoPaneHost()
@@ -144,16 +153,108 @@ int PInfoPane::OnInitialUpdate()
     return CInrCtrl::OnInitialUpdate();
 }
 
+namespace {
+
+// A screen of another subsystem, asked for by name; logged while nobody
+// has registered it.
+void OpenByName(char const* name, std::vector<std::int64_t> values = {})
+{
+    if (!OpenRegisteredDialog({name, values, {}}))
+        LogInfo("[PInfoPane] %s asked for; not built yet", name);
+}
+
+// The pane on top of the root: the last visible child.
+CPane* TopPane()
+{
+    CPane* root = CPaneMan::PublishedRoot();
+    if (!root)
+        return nullptr;
+    auto const& children = root->Children();
+    for (auto it = children.rbegin(); it != children.rend(); ++it)
+        if ((*it)->IsVisible())
+            return it->get();
+    return nullptr;
+}
+
+} // namespace
+
 int PInfoPane::OnChildBtnClicked(CPaneID* id, std::intptr_t param)
 {
+    IInfoPaneHost& h = InfoPaneHost();
     // The grade button offers to lower the grade; there is none above the
     // top grade to offer from.
     if (CPaneID::IsDirect(id, kInfoGradeButton)) {
-        if (InfoPaneHost().Info().leagueGrade <= kTopLeagueGrade)
+        if (h.Info().leagueGrade <= kTopLeagueGrade)
             ShowLeagueGradeDownPopup();
         return 1;
     }
+    if (CPaneID::IsDirect(id, kInfoLeagueButton)) {
+        OpenByName("CLeagueRecordPane", {0});
+        return 1;
+    }
+    if (CPaneID::IsDirect(id, kInfoChannelButton)) {
+        if (IsPaneOfClass(TopPane(), EPaneClass::Channel))
+            return 1;
+        OpenByName("PChannel");
+        return 1;
+    }
+    if (CPaneID::IsDirect(id, kInfoOtherButton)) {
+        if (h.Confirm(Localized(kInfoTeamMoveQuestion)))
+            OpenByName("PMakeTeamMapPane");
+        return 1;
+    }
+    if (CPaneID::IsDirect(id, kInfoProfileButton)) {
+        OpenByName("PUserProfileSetting");
+        return 1;
+    }
     return CInrCtrl::OnChildBtnClicked(id, param);
+}
+
+int PInfoPane::OnPacket(int type, CInPacket& packet)
+{
+    const std::uint32_t at = packet.GetReadPos();
+    if (CInrCtrl::OnPacket(type, packet))
+        return 1;
+    packet.SetReadPos(at);
+    switch (type) {
+    case 41: {
+        SUserInfoResult record;
+        try {
+            ReadUserTeamInfo(record, packet);
+        } catch (ZException const&) {
+            packet.SetReadPos(at);
+            return 0;
+        }
+        packet.SetReadPos(at);
+        IInfoPaneHost& h = InfoPaneHost();
+        if (record.header[0] == h.Info().userSerial)
+            UpdateAll();
+        if (!m_leagueScreen && record.profile.GetUserId() == h.OwnManagerId() && h.ModeValue() == kInfoTournamentMode) {
+            SetPaneText(GetChildByIndex(kInfoRecordCaption), Localized(u"대회전적"));
+            SetPaneText(GetChildByIndex(kInfoRecordLine),
+                        LobbyFormat(u"%d 승 %d 패 %d Dis",
+                                    static_cast<int>(record.profile.TourWord(SUserBaseInfo::kTourWinsWord)),
+                                    static_cast<int>(record.profile.TourWord(SUserBaseInfo::kTourLossesWord)),
+                                    static_cast<int>(record.profile.TourWord(SUserBaseInfo::kTourDisconnectsWord))));
+            LogInfo("[PInfoPane] tournament record shown");
+        }
+        return 0;
+    }
+    case 189:
+        if (packet.GetRemaining() >= 2) {
+            packet.ReadU8();
+            packet.ReadU8();
+        }
+        packet.SetReadPos(at);
+        UpdateAll();
+        return 0;
+    case 116:
+    case 117:
+    case 126:
+    case 182:
+    case 311: UpdateAll(); return 0;
+    default: return 0;
+    }
 }
 
 void PInfoPane::OnUpdate()

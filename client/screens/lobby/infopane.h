@@ -36,9 +36,17 @@ enum : int {
     kInfoIntro = 21,
     kInfoGradeEmblem = 22,
     kInfoGradeButton = 23,
+    kInfoChannelButton = 24,
+    kInfoProfileButton = 25,
     kInfoLeagueButton = 26,
     kInfoOtherButton = 27,
+    kInfoRecordCaption = 10,
+    kInfoRecordLine = 17,
 };
+// The game type whose own record shows the tournament line.
+constexpr int kInfoTournamentMode = 5;
+constexpr char16_t kInfoTeamMoveQuestion[] = u"팀 이동을 하면 현재 뉴스로 인해 받고있는\n이로운 효과가 모두 사라지게 "
+                                             u"됩니다.\n정말 팀 이동을 하시겠습니까?";
 
 // The local user's records as the panel shows them.
 struct SManagerInfo {
@@ -86,6 +94,12 @@ public:
     virtual int Nation();
     // The fellowship client fetches the user's membership record.
     virtual void RequestFellowshipRecord();
+    // The user's own team record's first field (the manager id) and the
+    // session's mode (the game type).
+    virtual std::uint32_t OwnManagerId();
+    virtual int ModeValue();
+    // OK and Cancel; true for OK.
+    virtual bool Confirm(std::u16string const& text);
 };
 void SetInfoPaneHost(IInfoPaneHost* host);
 IInfoPaneHost& InfoPaneHost();
@@ -94,7 +108,13 @@ class PInfoPane : public CInrCtrl {
 public:
     int OnInitialUpdate() override;
     void OnUpdate() override;
-    // The grade button opens the grade-down popup.
+    // Refreshes on the messages that change the panel (41 for the user's
+    // own record, 189, 116, 117, 126, 182, 311) and shows the tournament
+    // record; the messages go on to the panes after it.
+    int OnPacket(int type, CInPacket& packet) override;
+    // The grade button opens the grade-down popup, the others the channel
+    // popup (once), the profile text, the league record screen and, after
+    // the question, the world map of the team move.
     int OnChildBtnClicked(CPaneID* id, std::intptr_t param) override;
     bool LeagueScreen() const { return m_leagueScreen; }
 

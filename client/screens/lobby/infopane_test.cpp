@@ -11,7 +11,10 @@
 #include "client/ui/common/obdialog.h"
 #include "client/ui/controls/imgctrl.h"
 #include "client/ui/controls/txtctrl.h"
+#include "client/data/static/features.h"
+#include "client/ui/common/dialogrequests.h"
 #include "tools/testserver/fieldreader.h"
+#include "tools/testserver/handlermessages.h"
 
 namespace {
 
@@ -21,10 +24,19 @@ public:
     bool OnLeagueScreen(CPane*) override { return league; }
     int Nation() override { return nation; }
     void RequestFellowshipRecord() override { ++fellowshipAsked; }
+    std::uint32_t OwnManagerId() override { return ownId; }
+    int ModeValue() override { return mode; }
+    bool Confirm(std::u16string const& text) override
+    {
+        asked.push_back(text);
+        return answer;
+    }
 
     SManagerInfo info;
-    bool league = false;
-    int nation = 0, fellowshipAsked = 0;
+    bool league = false, answer = true;
+    int nation = 0, fellowshipAsked = 0, mode = 0;
+    std::uint32_t ownId = 5001;
+    std::vector<std::u16string> asked;
 };
 
 // The multi-play layout with the panel at child 1 and nothing else of the
@@ -229,4 +241,136 @@ TEST_F(infopane_Panel, TheGradeButtonOpensTheGradeDownPopup)
     ASSERT_NE(popup->Body(), nullptr);
     EXPECT_FALSE(popup->Body()->Raises());
     popup->Close();
+}
+
+namespace {
+
+// Message 41 as the panes get it (the id read): user serial, the record's
+// id (its profile's first word) and its world-tour words.
+CInPacket Record41(std::uint32_t serial, std::uint32_t id, std::uint32_t wins, std::uint32_t losses,
+                   std::uint32_t dis, CSendPacket& hold)
+{
+    ob2test::UserTeamInfo u;
+    u.header = {serial, 7};
+    u.profile.serial = id;
+    u.profile.tour[0] = wins;
+    u.profile.tour[2] = losses;
+    u.profile.tour[3] = dis;
+    ob2test::OutMessage m = ob2test::MakeUserTeamInfo(u, IsFeatureOn(36), IsFeatureOn(46), IsFeatureOn(52));
+    hold.Init(-1);
+    hold.WriteBytes(m.payload.data(), static_cast<std::uint32_t>(m.payload.size()));
+    CInPacket in(hold);
+    in.ReadU16();
+    return in;
+}
+
+// A stand-in channel popup the test's opener puts on the root.
+class CFakeChannel : public TPartedInitPane<COBDialog> {
+public:
+    CFakeChannel() : TPartedInitPane(u"xml\\_messagepopup.xml", 2) {}
+};
+
+} // namespace
+
+TEST_F(infopane_Panel, TheOwnRecordRefreshesAndATournamentModeShowsItsRecord)
+{
+    PInfoPane* p = Open();
+    ASSERT_NE(p, nullptr);
+    struct Case {
+        const char* name;
+        std::uint32_t serial, id;
+        int mode;
+        bool league, refresh, line;
+    } cases[] = {
+        {"own record, tournament mode", 1001, 5001, kInfoTournamentMode, false, true, true},
+        {"another user's serial, the own team's id", 2002, 5001, kInfoTournamentMode, false, false, true},
+        {"own serial, another id", 1001, 6001, kInfoTournamentMode, false, true, false},
+        {"another mode", 1001, 5001, 4, false, true, false},
+        {"on the league screen", 1001, 5001, kInfoTournamentMode, true, true, false},
+    };
+    for (Case const& c : cases) {
+        ih.mode = c.mode;
+        ih.league = c.league;
+        p->OnInitialUpdate();
+        SetPaneText(p->GetChildByIndex(kInfoRecordCaption), u"-");
+        SetPaneText(p->GetChildByIndex(kInfoRecordLine), u"-");
+        // A refresh writes the team name line again: a changed name shows it.
+        ih.info.teamName = u"새 이름";
+        CSendPacket hold;
+        CInPacket in = Record41(c.serial, c.id, 12, 3, 1, hold);
+        const std::uint32_t at = in.GetReadPos();
+        EXPECT_EQ(p->OnPacket(41, in), 0) << c.name;
+        EXPECT_EQ(in.GetReadPos(), at) << c.name << ": the next pane reads the record again";
+        const int nameChild = kInfoFirstValue + (c.league ? 1 : 0);
+        EXPECT_EQ(Text(p, nameChild) == u"새 이름", c.refresh) << c.name;
+        EXPECT_EQ(Text(p, kInfoRecordCaption) == u"대회전적", c.line) << c.name;
+        EXPECT_EQ(Text(p, kInfoRecordLine) == u"12 승 3 패 1 Dis", c.line) << c.name;
+        ih.info.teamName = u"서울 타이거즈";
+        p->UpdateAll();
+    }
+    // A short record changes nothing and is left for the others.
+    CSendPacket cut;
+    cut.Init(-1);
+    cut.WriteU16(41);
+    cut.WriteU32(1001);
+    CInPacket in(cut);
+    in.ReadU16();
+    EXPECT_EQ(p->OnPacket(41, in), 0);
+}
+
+TEST_F(infopane_Panel, TheChangeMessagesRefreshThePanel)
+{
+    PInfoPane* p = Open();
+    ASSERT_NE(p, nullptr);
+    for (int id : {189, 116, 117, 126, 182, 311, 190}) {
+        ih.info.teamName = u"이름 " + std::u16string(1, u'0' + static_cast<char16_t>(id % 10));
+        CSendPacket m(static_cast<WORD>(id));
+        m.WriteU8(1);
+        m.WriteU8(2);
+        CInPacket in = Incoming(m);
+        EXPECT_EQ(p->OnPacket(id, in), 0);
+        EXPECT_EQ(Text(p, kInfoFirstValue) == ih.info.teamName, id != 190) << id;
+    }
+}
+
+TEST_F(infopane_Panel, TheButtonsOpenTheirScreensAndTheChannelPopupOnce)
+{
+    ih.league = true;
+    PInfoPane* p = Open();
+    ASSERT_NE(p, nullptr);
+    std::vector<std::string> opened;
+    auto record = [&](SDialogRequest const& r) {
+        opened.push_back(r.name + (r.values.empty() ? "" : ":" + std::to_string(r.values[0])));
+    };
+    for (char const* name : {"CLeagueRecordPane", "PMakeTeamMapPane", "PUserProfileSetting"})
+        RegisterDialogOpener(name, record);
+    RegisterDialogOpener("PChannel", [&](SDialogRequest const& r) {
+        record(r);
+        ZRef<CFakeChannel> channel = new CFakeChannel();
+        EXPECT_TRUE(channel->Create());
+    });
+    SetPaneClassTest(EPaneClass::Channel, [](CPane const* pane) { return dynamic_cast<CFakeChannel const*>(pane) != nullptr; });
+    auto click = [p](int child) {
+        ZRef<CPaneID> id = CPaneID::Make({child});
+        return p->OnChildBtnClicked(id.get(), 0);
+    };
+    EXPECT_EQ(click(kInfoChannelButton), 1);
+    EXPECT_EQ(click(kInfoChannelButton), 1);
+    EXPECT_EQ(click(kInfoLeagueButton), 1);
+    EXPECT_EQ(click(kInfoProfileButton), 1);
+    // The team move asks first; cancelled, nothing opens.
+    ih.answer = false;
+    EXPECT_EQ(click(kInfoOtherButton), 1);
+    ih.answer = true;
+    EXPECT_EQ(click(kInfoOtherButton), 1);
+    EXPECT_EQ(opened, (std::vector<std::string> {"PChannel", "CLeagueRecordPane:0", "PUserProfileSetting", "PMakeTeamMapPane"}));
+    ASSERT_EQ(ih.asked.size(), 2u);
+    EXPECT_EQ(ih.asked[0], u"팀 이동을 하면 현재 뉴스로 인해 받고있는\n이로운 효과가 모두 사라지게 됩니다.\n정말 팀 이동을 하시겠습니까?");
+    // Grade 4 is below the popup's grades: nothing opens.
+    ih.info.leagueGrade = 4;
+    EXPECT_EQ(click(kInfoGradeButton), 1);
+    EXPECT_EQ(FindTopmost<CLeagueGradeDownPopup>(CPaneMan::PublishedRoot(), true), nullptr);
+    for (char const* name : {"CLeagueRecordPane", "PMakeTeamMapPane", "PUserProfileSetting", "PChannel"})
+        RegisterDialogOpener(name, {});
+    SetPaneClassTest(EPaneClass::Channel, nullptr);
 }

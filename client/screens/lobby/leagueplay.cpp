@@ -146,6 +146,9 @@ int CLeaguePlayPane::OnInitialUpdate()
     SLeagueEntrySteps steps;
     steps.pendingReport = &st.pendingReport;
     steps.sent178 = &st.sent178;
+    // The screen's own room record (slot 0) from the own team, after the
+    // reset: the main bar's own-team rule reads it.
+    steps.afterReset = [] { RebuildLocalUserFromOwnTeam(); };
     steps.afterSeason = [&] {
         if (st.cupRecordPopup) {
             const int kind = h.CupKind();

@@ -6,6 +6,7 @@
 #include "client/screens/cards/playertransferdialog.h"
 #include "client/screens/shop/dailystamp.h"
 #include "client/screens/shop/shopitemdlg.h"
+#include "client/screens/squad/packagepopup.h"
 #include "client/ui/common/itemuse.h"
 #include "client/ui/common/repurchasehost.h"
 #include "client/data/managers/leaguecontext.h"
@@ -38,6 +39,8 @@
 #include "client/screens/squad/quickstart.h"
 #include "client/screens/lobby/mainbar.h"
 #include "client/screens/lobby/mainpane.h"
+#include "client/screens/lobby/multiplay.h"
+#include "client/screens/lobby/playmenus.h"
 #include "client/screens/lobby/matchinvite.h"
 #include "client/screens/lobby/memobox.h"
 #include "client/handlers/eventmessages.h"
@@ -261,6 +264,37 @@ int CLeaguePlayPane::OnPacket(int type, CInPacket& packet)
     return league < 0 ? 0 : league;
 }
 
+int CLeaguePlayPane::OnAppEvent2050(std::uint32_t)
+{
+    // Switch 37 selects the current menu; without it the older one.
+    ILobbyHost& h = LobbyHost();
+    ZRef<CLobbyMenu> menu;
+    if (h.IsFeatureOn(37))
+        menu = new CLeaguePlaymatch();
+    else
+        menu = new CMainPlaymatchOld();
+    if (!menu->Create(1))
+        return 1;
+    CMainBar* bar = CMainBar::Published();
+    if (CPane* button = bar ? bar->GetChildByIndex(kMultiPlayModeButton) : nullptr) {
+        const PANERECT b = button->GetRectOnRoot();
+        const PANERECT m = menu->GetRect();
+        const int height = m.bottom - m.top;
+        int y = b.top - height - 3;
+        if (h.Nation() == 1) {
+            // Nation 1: the menu sits lower over the button, without its ground.
+            y = b.top - height + 19;
+            if (CPane* ground = menu->GetChildByIndex(0))
+                ground->Show(0, 0);
+        }
+        menu->SetPosition(b.left, y, 0);
+        menu->SetOpenerRect(b.left, y + height, b.right, b.bottom, 0);
+    }
+    LogInfo("[CLeaguePlayPane] league play menu (%s)", h.IsFeatureOn(37) ? "current" : "older");
+    menu->DoModal();
+    return 1;
+}
+
 int CLeaguePlayPane::OnUseItem(int itemCode, int count)
 {
     const auto code = static_cast<std::uint32_t>(itemCode);
@@ -343,6 +377,7 @@ void RegisterLobbyMain()
     static CLobbyNewsData news;
     SetNewsItemData(&news);
     RegisterShopItemDialog();
+    RegisterPackagePopup();
     // The stamp card (334) and the LP lottery.
     RegisterRewardScreens();
     SetBarSources({&ShopProducts, &OwnedItems});

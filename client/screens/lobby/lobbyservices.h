@@ -81,6 +81,10 @@ public:
     // The button to the own team's team management screen.
     static constexpr int kTeamMgmtChild = 3;
     CLeaguePlayPane();
+    // The entry builds the local user's room record from the own team (slot
+    // 0) unless one is there: the league match and the bar's own-team rule
+    // read it.
+    int OnInitialUpdate() override;
     // Message 134 opens the guide's greeting for the screen.
     int OnPacket(int type, CInPacket& packet) override;
     int OnChildBtnClicked(CPaneID* id, std::intptr_t param) override;
@@ -88,6 +92,8 @@ public:
     // player transfer (440500) add the move chosen in their dialogs to the
     // use request, or cancel the use.
     int OnUseItem(int itemCode, int count) override;
+    // The bar's action button hovered: the league play menu above it.
+    int OnAppEvent2050(std::uint32_t) override;
 
     // ---- league play entry and season replies (leagueplay.cpp)
     // The entry sequence: the shared season steps with this screen's own

@@ -25,6 +25,7 @@
 #include "client/ui/text/stylefont.h"
 
 #include <algorithm>
+#include <string>
 
 namespace {
 
@@ -240,15 +241,26 @@ void CMainBar::RefillItemList()
     SBarContext ctx;
     ctx.testServer = h.IsFeatureOn(27);
     ctx.pcRoom = h.IsPCRoom() || ctx.testServer;
+    ctx.screenLetter = static_cast<char16_t>(GetLocationCode(GetMainScreen()));
     std::vector<SBarProduct> catalogue = BarSources().catalogue ? BarSources().catalogue() : std::vector<SBarProduct> {};
     std::vector<SBarOwned> owned = BarSources().owned ? BarSources().owned() : std::vector<SBarOwned> {};
     std::vector<SBarRow> rows = BuildBarRows(catalogue, owned, BarCounters(), ctx, list->Rows());
+    std::vector<std::uint32_t> ownedNow;
+    for (SBarOwned const& o : owned)
+        ownedNow.push_back(o.code);
     list->Items().RemoveAll();
     for (SBarRow const& r : rows) {
         ZRef<SBarItemRow> item = new SBarItemRow();
         item->code = r.code;
-        item->kind = r.kind;
-        item->fromCatalogue = r.fromCatalogue;
+        item->recordKind = r.code == 0 ? -1 : r.fromCatalogue ? 0 : 3;
+        item->freeSource = r.kind;
+        if (item->recordKind == 3) {
+            item->newFlag = m_refilledOnce && std::find(m_ownedBefore.begin(), m_ownedBefore.end(), r.code) ==
+                                                  m_ownedBefore.end();
+            if (CUserItemPool* pool = CUserItemPool::Published())
+                if (OBUserInventory const* held = pool->FindItem(r.code))
+                    item->ownedCount = held->Count();
+        }
         for (SBarProduct const& p : catalogue)
             if (p.code == r.code && r.code) {
                 item->name = p.name;
@@ -258,6 +270,12 @@ void CMainBar::RefillItemList()
             }
         list->Items().Add(item);
     }
+    m_ownedBefore = std::move(ownedNow);
+    m_refilledOnce = true;
+    std::string codes;
+    for (SBarRow const& r : rows)
+        codes += (codes.empty() ? "" : " ") + std::to_string(r.code) + (r.fromCatalogue ? "" : "*");
+    LogInfo("[CMainBar] item list (* held): %s", codes.c_str());
     list->SetPage(0);
     UpdateAll();
 }
@@ -526,6 +544,7 @@ void CMainBar::ShowItemTooltip(int row)
     GetPosOnRoot(bx, by);
     tip->SetPosition(rx - bx, ty, 0);
     tip->Show(1, 0);
+    LogInfo("[CMainBar] tooltip of item %u in slot %d shown", item->code, row);
 }
 
 void CMainBar::HideItemTooltips()

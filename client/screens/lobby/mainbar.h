@@ -9,6 +9,7 @@
 // countdown. It reaches the current screen only through the application
 // events 2049 (move) and 2050 (action).
 #include "client/screens/lobby/baritems.h"
+#include "client/screens/lobby/invenslot.h"
 #include "client/ui/controls/inrctrl.h"
 #include "client/ui/controls/selctrl.h"
 
@@ -242,4 +243,8 @@ private:
     std::vector<int> m_layoutX;
     bool m_roomReturn = false;
     int m_levelRewardSeen = 0;
+    // The owned codes of the last refill: a code owned now and not then is
+    // a new entry (none on the first refill).
+    std::vector<std::uint32_t> m_ownedBefore;
+    bool m_refilledOnce = false;
 };

@@ -4,6 +4,8 @@
 #include "client/core/app/log.h"
 #include "client/core/app/options.h"
 #include "client/net/packet.h"
+#include "client/data/managers/session.h"
+#include "client/screens/lobby/baritems.h"
 #include "client/screens/lobby/lobbyhost.h"
 #include "client/screens/lobby/mainpane.h"
 #include "client/screens/lobby/switches.h"
@@ -276,7 +278,10 @@ int CPlaymodeMenu::SuperTournamentEntry(bool& stays)
     return 1;
 }
 
-CPlaymodeChange::CPlaymodeChange() : CPlaymodeMenu(u"xml\\_playmodechange.xml", 2, 5) {}
+CPlaymodeChange::CPlaymodeChange() : CPlaymodeMenu(u"xml\\_playmodechange.xml", 2, 5)
+{
+    RegisterChildCreator(&NewPane<PMainPlaymodeList>, SStaticID {1});
+}
 
 int CPlaymodeChange::OnEntry(int entry, bool& stays) { return CommonEntry(entry, stays); }
 
@@ -371,7 +376,10 @@ int CPlaymodeChange4::OnEntry(int entry, bool& stays)
 
 // ------------------------------------------------------------ shop, cards, team
 
-CShopmodeChange::CShopmodeChange() : CLobbyMenu(u"xml\\_shopmodechange.xml", 6, 4) {}
+CShopmodeChange::CShopmodeChange() : CLobbyMenu(u"xml\\_shopmodechange.xml", 6, 4)
+{
+    RegisterChildCreator(&NewPane<PMainShopmodeList>, SStaticID {1});
+}
 
 int CShopmodeChange::OnEntry(int entry, bool& stays)
 {
@@ -459,7 +467,10 @@ int CTeamMgmtChange::OnEntry(int entry, bool& stays)
 
 // ------------------------------------------------------------ rooms and league
 
-CMultiPlaymatch::CMultiPlaymatch() : CLobbyMenu(u"xml\\_multiplaymatch.xml", 6, 2) {}
+CMultiPlaymatch::CMultiPlaymatch() : CLobbyMenu(u"xml\\_multiplaymatch.xml", 6, 2)
+{
+    RegisterChildCreator(&NewPane<PMultiPlaymatchList>, SStaticID {1});
+}
 
 int CMultiPlaymatch::OnLButtonDown(SInputEvent& e)
 {
@@ -509,7 +520,10 @@ int CMultiPlaymatch::OnEntry(int entry, bool& stays)
     return QuickJoinEntry(this, stays);
 }
 
-CMultiPlaymatch2::CMultiPlaymatch2() : CLobbyMenu(u"xml\\_multiplaymatch2.xml", 6, 3) {}
+CMultiPlaymatch2::CMultiPlaymatch2() : CLobbyMenu(u"xml\\_multiplaymatch2.xml", 6, 3)
+{
+    RegisterChildCreator(&NewPane<PMultiPlaymatchList2>, SStaticID {1});
+}
 
 int CMultiPlaymatch2::OnEntry(int entry, bool& stays)
 {
@@ -551,7 +565,10 @@ int CMultiPlaymatch2::OnEntry(int entry, bool& stays)
     return 1;
 }
 
-CLeaguePlaymatch::CLeaguePlaymatch() : CLobbyMenu(u"xml\\_leagueplaymatch.xml", 6, 6) {}
+CLeaguePlaymatch::CLeaguePlaymatch() : CLobbyMenu(u"xml\\_leagueplaymatch.xml", 6, 6)
+{
+    RegisterChildCreator(&NewPane<PLeaguePlaymatchList>, SStaticID {1});
+}
 
 int CLeaguePlaymatch::OnEntry(int entry, bool& stays)
 {
@@ -599,7 +616,10 @@ int CLeaguePlaymatch::OnEntry(int entry, bool& stays)
     }
 }
 
-CMainPlaymatchOld::CMainPlaymatchOld() : CLeaguePlaymatch(u"xml\\_leagueplaymatch_old.xml", 3) {}
+CMainPlaymatchOld::CMainPlaymatchOld() : CLeaguePlaymatch(u"xml\\_leagueplaymatch_old.xml", 3)
+{
+    RegisterChildCreator(&NewPane<PMainPlaymatchListOld>, SStaticID {1});
+}
 
 int CMainPlaymatchOld::OnEntry(int entry, bool& stays)
 {
@@ -608,4 +628,95 @@ int CMainPlaymatchOld::OnEntry(int entry, bool& stays)
         return 1;
     }
     return CLeaguePlaymatch::OnEntry(entry, stays);
+}
+
+// ------------------------------------------------------------ the entry lists
+
+namespace {
+
+void RegisterButtons(CPane* list, int count)
+{
+    for (int i = 0; i < count; ++i)
+        list->RegisterChildCreator(&NewPane<CBtnCtrl>, SStaticID {i});
+}
+
+// The simulation entry's label, and its place given to the entry below
+// it in nation 1, which has no simulation.
+void ShowSimulationEntry(CPane* list)
+{
+    CPane* simulation = list->GetChildByIndex(1);
+    SetPaneText(simulation, SimulationLabel(CurrentSimulationFacts()));
+    if (H().Nation() != 1 || !simulation)
+        return;
+    simulation->Show(0, 0);
+    if (CPane* next = list->GetChildByIndex(2)) {
+        int x = 0, y = 0;
+        next->GetPosition(x, y);
+        next->SetPosition(x, y - kHiddenSimulationShift, 0);
+    }
+}
+
+constexpr char16_t kCupSimulationLabel[] = u"컵 시뮬레이션<font color='red'> (%d개 남음)</font>";
+constexpr char16_t kLeagueSimulationLabel[] = u"리그 시뮬레이션<font color='red'> (%d개 남음)</font>";
+
+} // namespace
+
+std::u16string SimulationLabel(SSimulationFacts const& f)
+{
+    if (f.cupDay)
+        return LobbyFormat(kCupSimulationLabel, std::max(f.cupItems, 0));
+    const int allowance = f.accountKind == 0 ? kFreeLeagueSimulations : 0;
+    const int free = f.freeSimulations >= 1 ? allowance - f.freeUsesToday : 0;
+    return LobbyFormat(kLeagueSimulationLabel, free + std::max(f.leagueItems, 0));
+}
+
+SSimulationFacts CurrentSimulationFacts()
+{
+    SSimulationFacts f;
+    SScheduleEntry e;
+    f.cupDay = g_schedule && g_schedule(e) && e.first == 1;
+    f.cupItems = static_cast<int>(std::max<std::int64_t>(H().OwnedItemCount(kCupSimulationItem), 0));
+    f.leagueItems = static_cast<int>(std::max<std::int64_t>(H().OwnedItemCount(kLeagueSimulationItem), 0));
+    CMyInfo const& me = *CMyInfo::GetInstance();
+    f.accountKind = me.m_accountKind;
+    f.freeSimulations = me.m_freeSimulations;
+    auto used = BarCounters().dailyItemUses.find(kLeagueSimulationItem);
+    f.freeUsesToday = used == BarCounters().dailyItemUses.end() ? 0 : used->second;
+    return f;
+}
+
+PMultiPlaymatchList::PMultiPlaymatchList() { RegisterButtons(this, 2); }
+PMultiPlaymatchList2::PMultiPlaymatchList2() { RegisterButtons(this, 3); }
+PLeaguePlaymatchList::PLeaguePlaymatchList() { RegisterButtons(this, 6); }
+PMainPlaymatchListOld::PMainPlaymatchListOld() { RegisterButtons(this, 3); }
+PMainPlaymodeList::PMainPlaymodeList() { RegisterButtons(this, 5); }
+PMainShopmodeList::PMainShopmodeList() { RegisterButtons(this, 4); }
+
+int PMultiPlaymatchList2::OnInitialUpdate()
+{
+    const int kind = H().ChannelKind();
+    SetPaneText(GetChildByIndex(0), LobbyText(kind >= 1 && kind <= 9 ? u"e-Sports 대회" : u"월드투어"));
+    return CInrCtrl::OnInitialUpdate();
+}
+
+int PLeaguePlaymatchList::OnInitialUpdate()
+{
+    const int r = CInrCtrl::OnInitialUpdate();
+    ShowSimulationEntry(this);
+    if (CDynOptions* live = CDynOptions::Instance()) {
+        if (auto* cure = dynamic_cast<CRawBtnCtrl*>(GetChildByIndex(5)))
+            cure->SetCheck(live->autoCureInjury ? 1 : 0, 1);
+        if (auto* condition = dynamic_cast<CRawBtnCtrl*>(GetChildByIndex(4)))
+            condition->SetCheck(live->autoFullCondition ? 1 : 0, 1);
+    }
+    if (CPane* simulation = GetChildByIndex(1))
+        LogInfo("[PLeaguePlaymatchList] simulation entry %s", simulation->IsVisible() ? "shown" : "hidden");
+    return r;
+}
+
+int PMainPlaymatchListOld::OnInitialUpdate()
+{
+    const int r = CInrCtrl::OnInitialUpdate();
+    ShowSimulationEntry(this);
+    return r;
 }

@@ -6,6 +6,7 @@
 // the menu unless it "stays".
 #include "client/ui/common/itemuse.h"
 #include "client/ui/common/popupmenu.h"
+#include "client/ui/controls/inrctrl.h"
 
 #include <cstdint>
 #include <string>
@@ -158,6 +159,62 @@ public:
 protected:
     int OnEntry(int entry, bool& stays) override;
 };
+
+// The menus' entry lists (child 1 of each menu): they create their
+// buttons, and three of them set labels when they open; the menus handle
+// the clicks.
+class PMultiPlaymatchList : public CInrCtrl {
+public:
+    PMultiPlaymatchList();
+};
+// Entry 0 names the mode of the channel: "e-Sports 대회" on a tournament
+// channel (kind 1 to 9), else "월드투어".
+class PMultiPlaymatchList2 : public CInrCtrl {
+public:
+    PMultiPlaymatchList2();
+    int OnInitialUpdate() override;
+};
+// Entry 1 shows the simulation label, entries 5 and 4 tick by the live
+// options "AutoCureInjury" and "AutoFullCondition"; with nation code 1 the
+// simulation entry is hidden and the next one moves up into its place.
+class PLeaguePlaymatchList : public CInrCtrl {
+public:
+    PLeaguePlaymatchList();
+    int OnInitialUpdate() override;
+};
+class PMainPlaymatchListOld : public CInrCtrl {
+public:
+    PMainPlaymatchListOld();
+    int OnInitialUpdate() override;
+};
+class PMainPlaymodeList : public CInrCtrl {
+public:
+    PMainPlaymodeList();
+};
+class PMainShopmodeList : public CInrCtrl {
+public:
+    PMainShopmodeList();
+};
+// The simulation entry moves this far up when it is hidden.
+constexpr int kHiddenSimulationShift = 22;
+// The daily free league simulations of account kind 0 (other kinds: none).
+constexpr int kFreeLeagueSimulations = 5;
+
+// What the simulation label counts.
+struct SSimulationFacts {
+    bool cupDay = false;      // today's schedule entry is a cup match
+    int cupItems = 0;         // owned cup-simulation items (280200)
+    int leagueItems = 0;      // owned league-simulation items (280100)
+    int accountKind = 0;
+    int freeSimulations = 0;  // the user's state allows free ones from 1 on
+    int freeUsesToday = 0;    // free uses of 280100 counted today
+};
+// "컵 시뮬레이션 (n개 남음)" on a cup day, else "리그 시뮬레이션 (n개 남음)"
+// with the free ones left and the owned items.
+std::u16string SimulationLabel(SSimulationFacts const& facts);
+// The session's facts: the schedule source, the owned items, the daily use
+// table and the user's state.
+SSimulationFacts CurrentSimulationFacts();
 
 // The quick-join request (message 53) through the pane: room number 0 for
 // the quick join, the chosen number for the join by number.

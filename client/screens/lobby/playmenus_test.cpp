@@ -3,6 +3,8 @@
 #include "client/screens/lobby/lobby_test_support.h"
 #include "client/screens/lobby/playmenus.h"
 #include "client/screens/lobby/switches.h"
+#include "client/core/app/options.h"
+#include "client/data/managers/session.h"
 
 namespace {
 
@@ -241,3 +243,123 @@ TEST_F(menus_Entries, TheTeamMenuRefusesTrainingFromTheCoopScreen)
 }
 
 } // namespace
+
+namespace {
+
+class menus_Lists : public menus_Entries {
+protected:
+    void TearDown() override
+    {
+        SetScheduleEntrySource(nullptr);
+        BarCounters() = {};
+        CMyInfo::GetInstance()->m_accountKind = 0;
+        CMyInfo::GetInstance()->m_freeSimulations = 0;
+        if (CDynOptions* live = CDynOptions::Instance())
+            live->autoCureInjury = live->autoFullCondition = 0;
+        menus_Entries::TearDown();
+    }
+    static std::u16string Label(CLobbyMenu* menu, int entry)
+    {
+        auto* b = dynamic_cast<CRawBtnCtrl*>(menu->Entry(entry));
+        return b ? b->GetText() : u"(none)";
+    }
+    static int Y(CPane* p)
+    {
+        int x = 0, y = 0;
+        p->GetPosition(x, y);
+        return y;
+    }
+};
+
+bool g_cupDay = false;
+bool TestSchedule(SScheduleEntry& e)
+{
+    e.first = g_cupDay ? 1 : 0;
+    return true;
+}
+
+} // namespace
+
+TEST(menus_Label, CountsFreeSimulationsAndOwnedItems)
+{
+    struct Case {
+        const char* name;
+        SSimulationFacts f;
+        const char16_t* label;
+    } cases[] = {
+        {"cup day: the cup items", {.cupDay = true, .cupItems = 2, .leagueItems = 9},
+         u"컵 시뮬레이션<font color='red'> (2개 남음)</font>"},
+        {"cup day without an item", {.cupDay = true, .cupItems = -1}, u"컵 시뮬레이션<font color='red'> (0개 남음)</font>"},
+        {"kind 0, free allowed, 2 used, 3 owned",
+         {.leagueItems = 3, .accountKind = 0, .freeSimulations = 1, .freeUsesToday = 2},
+         u"리그 시뮬레이션<font color='red'> (6개 남음)</font>"},
+        {"free not allowed", {.leagueItems = 3, .accountKind = 0, .freeSimulations = 0, .freeUsesToday = 2},
+         u"리그 시뮬레이션<font color='red'> (3개 남음)</font>"},
+        {"another account kind has no free ones",
+         {.leagueItems = 3, .accountKind = 1, .freeSimulations = 1, .freeUsesToday = 0},
+         u"리그 시뮬레이션<font color='red'> (3개 남음)</font>"},
+        {"nothing owned", {.leagueItems = -1, .freeSimulations = 1}, u"리그 시뮬레이션<font color='red'> (5개 남음)</font>"},
+    };
+    for (Case const& c : cases)
+        EXPECT_EQ(SimulationLabel(c.f), c.label) << c.name;
+}
+
+TEST_F(menus_Lists, TheLeagueListShowsTheSessionsCountsAndTheLiveOptions)
+{
+    SetScheduleEntrySource(&TestSchedule);
+    g_cupDay = false;
+    host.owned[kLeagueSimulationItem] = 3;
+    BarCounters().dailyItemUses[kLeagueSimulationItem] = 2;
+    CMyInfo::GetInstance()->m_freeSimulations = 1;
+    CDynOptions::GetInstance()->autoCureInjury = 1;
+    CDynOptions::GetInstance()->autoFullCondition = 0;
+    auto menu = Open(ZRef<CLeaguePlaymatch>(new CLeaguePlaymatch()));
+    ASSERT_NE(dynamic_cast<PLeaguePlaymatchList*>(menu->GetChildByIndex(1)), nullptr);
+    // The button keeps the label's characters (its markup styles them).
+    EXPECT_EQ(Label(menu.get(), 1), u"리그 시뮬레이션 (6개 남음)");
+    auto* cure = dynamic_cast<CRawBtnCtrl*>(menu->Entry(5));
+    auto* condition = dynamic_cast<CRawBtnCtrl*>(menu->Entry(4));
+    ASSERT_TRUE(cure && condition);
+    EXPECT_EQ(cure->GetCheck(), 1);
+    EXPECT_EQ(condition->GetCheck(), 0);
+    EXPECT_TRUE(menu->Entry(1)->IsVisible());
+    // A cup day on the old menu: the cup items.
+    g_cupDay = true;
+    host.owned[kCupSimulationItem] = 4;
+    auto old = Open(ZRef<CMainPlaymatchOld>(new CMainPlaymatchOld()));
+    ASSERT_NE(dynamic_cast<PMainPlaymatchListOld*>(old->GetChildByIndex(1)), nullptr);
+    EXPECT_EQ(Label(old.get(), 1), u"컵 시뮬레이션 (4개 남음)");
+}
+
+TEST_F(menus_Lists, NationOneHidesTheSimulationEntryAndMovesTheNextUp)
+{
+    const int before = [this] {
+        auto menu = Open(ZRef<CLeaguePlaymatch>(new CLeaguePlaymatch()));
+        return Y(menu->Entry(2));
+    }();
+    host.nation = 1;
+    auto menu = Open(ZRef<CLeaguePlaymatch>(new CLeaguePlaymatch()));
+    EXPECT_FALSE(menu->Entry(1)->IsVisible());
+    EXPECT_EQ(Y(menu->Entry(2)), before - kHiddenSimulationShift);
+    EXPECT_EQ(kHiddenSimulationShift, 22);
+    auto old = Open(ZRef<CMainPlaymatchOld>(new CMainPlaymatchOld()));
+    EXPECT_FALSE(old->Entry(1)->IsVisible());
+    EXPECT_EQ(Y(old->Entry(2)), before - 22);
+}
+
+TEST_F(menus_Lists, TheSecondMultiPlayListNamesTheChannelsMode)
+{
+    for (int kind : {0, 1, 9, 10}) {
+        host.channelKind = kind;
+        auto menu = Open(ZRef<CMultiPlaymatch2>(new CMultiPlaymatch2()));
+        EXPECT_EQ(Label(menu.get(), 0), kind >= 1 && kind <= 9 ? u"e-Sports 대회" : u"월드투어") << kind;
+    }
+    // The other lists only make their buttons.
+    auto shop = Open(ZRef<CShopmodeChange>(new CShopmodeChange()));
+    EXPECT_NE(dynamic_cast<PMainShopmodeList*>(shop->GetChildByIndex(1)), nullptr);
+    EXPECT_NE(dynamic_cast<CBtnCtrl*>(shop->Entry(3)), nullptr);
+    auto modes = Open(ZRef<CPlaymodeChange>(new CPlaymodeChange()));
+    EXPECT_NE(dynamic_cast<PMainPlaymodeList*>(modes->GetChildByIndex(1)), nullptr);
+    auto multi = Open(ZRef<CMultiPlaymatch>(new CMultiPlaymatch()));
+    EXPECT_NE(dynamic_cast<PMultiPlaymatchList*>(multi->GetChildByIndex(1)), nullptr);
+}

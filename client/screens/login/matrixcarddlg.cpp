@@ -1,5 +1,6 @@
 // The matrix card dialog and its number pad.
 #include "client/screens/login/matrixcarddlg.h"
+#include "client/screens/login/secondpassword.h"
 
 #include "client/core/app/clientapp.h"
 #include "client/core/app/log.h"
@@ -205,15 +206,16 @@ int PMatrixCardDlg::OnChildBtnClicked(CPaneID* id, std::intptr_t param)
     return TPartedInitPane::OnChildBtnClicked(id, param);
 }
 
-namespace {
-// Headless runs: "click digit <d>" presses the pad's button now carrying
-// the digit, once the pad takes presses again.
-CPane* FindPadDigit(std::string const& argument)
+CPane* FindDigitKey(std::string const& argument)
 {
     if (argument.size() != 1 || argument[0] < '0' || argument[0] > '9')
         return nullptr;
     const int digit = argument[0] - '0';
     return FindFromTop([digit](CPane* popup) -> CPane* {
+        if (auto* keypad = dynamic_cast<PInputKeypad*>(popup)) {
+            const int key = keypad->KeyOfDigit(digit);
+            return key < 0 ? nullptr : keypad->GetChildByIndex(kKeypadFirstKey + key);
+        }
         auto* card = dynamic_cast<PMatrixCardDlg*>(popup);
         PMatrixPad* pad = card ? card->Pad() : nullptr;
         if (!pad || !pad->IsEnabled())
@@ -224,11 +226,10 @@ CPane* FindPadDigit(std::string const& argument)
         return nullptr;
     });
 }
-} // namespace
 
 bool ShowMatrixCardDialog(std::vector<MatrixCell> const& cells, CLoginablePane* pane)
 {
-    static const bool finderRegistered = (RegisterInputScriptFinder("digit", &FindPadDigit), true);
+    static const bool finderRegistered = (RegisterInputScriptFinder("digit", &FindDigitKey), true);
     (void)finderRegistered;
     ZRef<PMatrixCardDlg> dialog = new PMatrixCardDlg(cells, pane);
     if (!dialog->Create()) {

@@ -64,3 +64,8 @@ private:
 // Opens the card over the log-in screen; false when its layout cannot be
 // loaded.
 bool ShowMatrixCardDialog(std::vector<MatrixCell> const& cells, CLoginablePane* pane);
+
+// Headless runs: "click digit <d>" presses the key now carrying the digit,
+// of the matrix card's pad (once it takes presses again) or of the
+// safety-lock keypad.
+CPane* FindDigitKey(std::string const& argument);

@@ -432,3 +432,43 @@ TEST(SafetyLockServerLoop, AnswersTheLockAfterItsOtherRoads)
 }
 
 } // namespace
+
+namespace {
+
+// The test server counts the keypad's wrong entries and enforces the block.
+TEST(SafetyLockServerLoop, TheKeypadsWrongEntriesAreCountedAndBlockAtFive)
+{
+    ob2test::SafetyLockAccount a;
+    a.secondPassword = true;
+    ob2test::SafetyLockRoad road(a);
+    std::vector<std::string> log;
+    auto say = [&](std::uint16_t id, ob2test::Bytes fields) {
+        return road.Respond(id, fields, [&](std::string const& l) { log.push_back(l); });
+    };
+    // The team selection's entry reports the second password (178 {1, 0}).
+    auto entry = say(89, {1});
+    ASSERT_EQ(entry.size(), 1u);
+    EXPECT_EQ(entry[0].payload, (ob2test::Bytes {178, 0, 1, 0}));
+    // Three wrong entries, a verified one clears them, then five wrong.
+    for (int i = 1; i <= 3; ++i) {
+        auto out = say(141, {0});
+        ASSERT_EQ(out.size(), 1u);
+        EXPECT_EQ(out[0].payload[2], i);
+    }
+    EXPECT_EQ(say(141, {1})[0].payload[2], 0);
+    for (int i = 0; i < 5; ++i)
+        say(141, {0});
+    auto blocked = say(141, {1});
+    ASSERT_EQ(blocked.size(), 1u);
+    // u16 5, two empty strings, the block byte.
+    EXPECT_EQ(blocked[0].payload, (ob2test::Bytes {177, 0, 5, 0, 0, 0, 0, 0, 1}));
+    EXPECT_TRUE(say(142, {0}).empty()) << "no switch-off while blocked";
+    EXPECT_TRUE(road.Account().secondPassword);
+    EXPECT_EQ(log.back(), "[safetylock] message 142 refused: blocked after 5 wrong entries");
+    // Malformed verdicts are not counted.
+    EXPECT_TRUE(say(141, {}).empty());
+    EXPECT_TRUE(say(141, {2}).empty());
+    EXPECT_EQ(road.Account().keypadWrong, 5);
+}
+
+} // namespace

@@ -1,5 +1,8 @@
 // The team-selection screen.
 #include "client/screens/login/teamselectpane.h"
+#include "client/ui/common/inputscript.h"
+#include "client/ui/common/dialogrequests.h"
+#include "client/screens/login/matrixcarddlg.h"
 
 #include "client/bridge/gamecontext.h"
 #include "client/core/app/clientapp.h"
@@ -701,6 +704,8 @@ int CTeamSelectPane::OnPacket(int type, CInPacket& packet)
 
 void RegisterTeamSelectPane()
 {
+    RegisterInputScriptFinder("digit", &FindDigitKey);
+    RegisterDialogOpener("PPasswordNotice", [](SDialogRequest const&) { ShowPasswordNotice(); });
     RegisterLocationCode('H', &IsPaneOfClass<CTeamSelectPane>);
     RegisterScreenKind("CTeamSelectPane", &IsPaneOfClass<CTeamSelectPane>, 0);
     RegisterMainScreenSwitch(

@@ -84,7 +84,7 @@ std::u16string GetShopBadgeTooltip(CShop const& shop, std::int32_t itemCode, int
         return {};
     switch (kind) {
     case kShopBadgeLevelLimited: {
-        const SLevelRange levels = ProductBuyLevels(*product);
+        const SProductLevels levels = ProductBuyLevels(*product);
         if (managerLevel > static_cast<int>(levels.high))
             return BadgeText(FormatLocalized(kBadgeLevelAtMost, static_cast<int>(levels.high)));
         if (managerLevel < static_cast<int>(levels.low))

@@ -602,7 +602,7 @@ void CShopItemDlg::Refresh()
     // The catalogue's price is the block's word at 126.
     Text(PaneAt(info, {kShopInfoPrice}), ToU16String(FormatNumberWithCommas(static_cast<int>(product->BlockU32(kPriceAt)))) +
                                              u" " + ShopCurrencyWord(LetterAt(*product, kCurrencyAt)));
-    const SLevelRange levels = ProductUseLevels(*product);
+    const SProductLevels levels = ProductUseLevels(*product);
     Text(PaneAt(info, {kShopInfoLevel}),
          levels.Applies() ? F(kLevelLine, static_cast<int>(levels.low), static_cast<int>(levels.high)) : u"");
     ShowPrices(*product);

@@ -1,6 +1,7 @@
 #include "client/ui/common/candidaterow.h"
 
 #include "client/core/app/translatedformat.h"
+#include "client/data/managers/itemcodes.h"
 #include "client/data/managers/shop.h"
 #include "client/ui/panes/pane.h"
 
@@ -23,9 +24,8 @@ constexpr char16_t kShortTextTwoLines[] = u"%s\n%d개";
 
 std::u16string RewardItemText(const OBItemInfo& product, std::int32_t code, std::int32_t count, bool twoLines)
 {
-    const bool shortText = ToU16String(product.texts[kTypeSlot]) == u"3" ||
-                           std::find(std::begin(kShortTextRewards), std::end(kShortTextRewards), code) !=
-                               std::end(kShortTextRewards);
+    const bool shortText =
+        ToU16String(product.texts[kTypeSlot]) == u"3" || IsExcludedRewardItem(static_cast<std::uint32_t>(code));
     std::u16string text;
     if (shortText)
         FormatTranslated(text, twoLines ? kShortTextTwoLines : kShortText, "si", product.name.c_str(), count);

@@ -9,11 +9,9 @@
 class CPane;
 struct OBItemInfo;
 
-// Rewards whose amount text is never shown beside the name.
-inline constexpr std::int32_t kShortTextRewards[] = {550101, 550201, 550301};
-
 // "%s (%s) %d개" of the product's name, amount text and the count, or "%s
-// %d개" without the amount text for type "3" and the codes above; with
+// %d개" without the amount text for type "3" and the excluded reward items
+// (IsExcludedRewardItem); with
 // twoLines the name stands on a line of its own ("%s\n(%s) %d개", "%s\n%d개").
 std::u16string RewardItemText(const OBItemInfo& product, std::int32_t code, std::int32_t count, bool twoLines = false);
 // The product's icon as an image path ("item\\<icon>.tga").

@@ -66,12 +66,12 @@ SItemUseSeam g_useSeam;
 
 void SetItemUseSeam(SItemUseSeam seam) { g_useSeam = std::move(seam); }
 
-SLevelRange ProductUseLevels(OBItemInfo const& product)
+SProductLevels ProductUseLevels(OBItemInfo const& product)
 {
     return {product.BlockU32(kUseLevelLowAt), product.BlockU32(kUseLevelHighAt)};
 }
 
-SLevelRange ProductBuyLevels(OBItemInfo const& product)
+SProductLevels ProductBuyLevels(OBItemInfo const& product)
 {
     return {product.BlockU32(kBuyLevelLowAt), product.BlockU32(kBuyLevelHighAt)};
 }
@@ -114,7 +114,7 @@ int UseItem(CPane* mainScreen, std::uint32_t code, std::int32_t count)
         Refuse(ToU16String(FormatLocalized(kCannotUse)));
         return 0;
     }
-    const SLevelRange levels = ProductUseLevels(*product);
+    const SProductLevels levels = ProductUseLevels(*product);
     if (levels.Applies()) {
         const int level = GetMyManagerLevel();
         if (level < static_cast<int>(levels.low)) {
@@ -195,7 +195,7 @@ int BuyShopItem(std::uint32_t code, int mode, int category)
         return 0;
     }
     const int level = GetMyManagerLevel();
-    const SLevelRange buy = ProductBuyLevels(*product);
+    const SProductLevels buy = ProductBuyLevels(*product);
     if (buy.Applies()) {
         if (level < static_cast<int>(buy.low)) {
             Refuse(ToU16String(FormatLocalized(kBuyFromLevel, product->name, static_cast<int>(buy.low))));
@@ -206,7 +206,7 @@ int BuyShopItem(std::uint32_t code, int mode, int category)
             return 0;
         }
     }
-    const SLevelRange use = ProductUseLevels(*product);
+    const SProductLevels use = ProductUseLevels(*product);
     if (use.Applies() && (level < static_cast<int>(use.low) || level > static_cast<int>(use.high)) &&
         !Box(ToU16String(FormatLocalized(kBuyOutsideUse, static_cast<int>(use.low),
                                                     static_cast<int>(use.high))),

@@ -23,12 +23,12 @@ constexpr int kTestServerFeature = 27;
 
 // A product's level ranges as its catalogue block holds them; a range
 // applies when both bounds lie in 1..999 and it is not 1..999.
-struct SLevelRange {
+struct SProductLevels {
     std::uint32_t low = 0, high = 0;
     bool Applies() const { return low >= 1 && low <= 999 && high >= 1 && high <= 999 && !(low == 1 && high == 999); }
 };
-SLevelRange ProductUseLevels(OBItemInfo const& product);
-SLevelRange ProductBuyLevels(OBItemInfo const& product);
+SProductLevels ProductUseLevels(OBItemInfo const& product);
+SProductLevels ProductBuyLevels(OBItemInfo const& product);
 char16_t ProductUseClass(OBItemInfo const& product);
 
 // The request being built while UseItem offers it to the panes, null

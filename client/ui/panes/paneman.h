@@ -69,6 +69,9 @@ public:
     std::vector<ZRef<CPaneID>> const& PreviousHovers() const { return m_prevHovers; }
 
     CPane* GetFocus() const { return m_focus; }
+    // True while the second click of a double click is delivered, before
+    // its synthesized double click.
+    bool DeliveringDoubleClick() const { return m_dblClickPending != 0; }
     void SetFocusPane(CPane* pane) { m_focus = pane; }
     CEditCtrl* GetFocusedEdit() const;
     int GetModalCount() const { return m_modal; }

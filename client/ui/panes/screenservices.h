@@ -34,6 +34,8 @@ enum class EPaneClass {
     WorldCupPVPMatchNormal,
     LeagueNewsPopup,
     UltimateMatchDialog,
+    // The channel selection popup.
+    Channel,
     Count
 };
 using PaneClassTest = bool (*)(CPane const* pane);

@@ -1,0 +1,147 @@
+// The test server's answers to the main bar's item uses, its package
+// purchase and the manager panel's own record.
+#include "tools/testserver/mainbarmessages.h"
+
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+namespace ob2test {
+namespace {
+
+Bytes U32(std::uint32_t v) { return {std::uint8_t(v), std::uint8_t(v >> 8), std::uint8_t(v >> 16), std::uint8_t(v >> 24)}; }
+Bytes Join(std::initializer_list<Bytes> parts)
+{
+    Bytes out;
+    for (Bytes const& p : parts) out.insert(out.end(), p.begin(), p.end());
+    return out;
+}
+std::uint16_t IdOf(Answer const& a) { return std::uint16_t(a.message.payload[0] | a.message.payload[1] << 8); }
+std::uint32_t TailU32(Bytes const& b)
+{
+    const std::size_t n = b.size();
+    return std::uint32_t(b[n - 4]) | std::uint32_t(b[n - 3]) << 8 | std::uint32_t(b[n - 2]) << 16 | std::uint32_t(b[n - 1]) << 24;
+}
+
+Account Sample()
+{
+    Account a;
+    a.userNumber = 1001;
+    ManagerSlot m;
+    m.teamId = 20;
+    a.managers.push_back(m);
+    AccountInUseItem held;
+    held.slot = 2;
+    held.itemCode = 850100;
+    held.count = 2;
+    a.inUse.push_back(held);
+    CatalogueProduct bar, pack;
+    bar.id = 801;
+    bar.itemCode = 850100;
+    pack.id = 809;
+    pack.itemCode = 850900;
+    a.products = {bar, pack};
+    a.packages.push_back({809, {801}});
+    return a;
+}
+
+struct Fixture {
+    int behind = 0;
+    std::vector<std::string> lines;
+    Responder respond;
+    Fixture()
+    {
+        respond = WithMainBarMessages(
+            [this](InMessage const&, std::function<void(std::string const&)> const&) {
+                ++behind;
+                return std::vector<Answer> {};
+            },
+            Sample(), 0);
+    }
+    std::vector<Answer> Say(std::uint16_t id, Bytes fields)
+    {
+        InMessage m;
+        m.id = id;
+        m.fields = std::move(fields);
+        return respond(m, [this](std::string const& l) { lines.push_back(l); });
+    }
+};
+
+// A use answers the result, the entry's new count (89/10, which ends with
+// it) and the day's count; the first also brings the user's record with
+// the LP. The server keeps the count: a third use of two is not its own.
+TEST(MainBarMessages, AnItemInUseIsCountedDownAndAnswered)
+{
+    Fixture f;
+    auto first = f.Say(89, Join({{7}, U32(850100), U32(1)}));
+    ASSERT_EQ(first.size(), 4u);
+    EXPECT_EQ(IdOf(first[0]), 89);
+    EXPECT_EQ(IdOf(first[1]), 89);
+    EXPECT_EQ(TailU32(first[1].message.payload), 1u) << "one left";
+    EXPECT_EQ(first[2].message.payload, Join({{99, 0, 0}, U32(850100), U32(0)}));
+    EXPECT_EQ(IdOf(first[3]), 136);
+    EXPECT_EQ(f.lines.back(), "[mainbar] message 89/7: item 850100 x1 used, 1 left; 89/7, 89/10 and 99 back, "
+                              "the user's record with 5000 LP (136)");
+    auto second = f.Say(89, Join({{7}, U32(850100), U32(1)}));
+    ASSERT_EQ(second.size(), 3u);
+    EXPECT_EQ(TailU32(second[1].message.payload), 0u);
+    EXPECT_EQ(f.behind, 0);
+    // None left, an item not in use, more than held, a cut request: the
+    // roads behind have them and nothing is counted.
+    for (Bytes fields : {Join({{7}, U32(850100), U32(1)}), Join({{7}, U32(440400), U32(1)}),
+                         Join({{7}, U32(850100), U32(0)}), Join({{7}, U32(850100)})})
+        EXPECT_TRUE(f.Say(89, fields).empty());
+    EXPECT_EQ(f.behind, 4);
+}
+
+// The package bought with LP is answered with 85 kind 2 naming its item
+// code (the client's package popup looks it up); another product goes on.
+TEST(MainBarMessages, APackageBoughtWithLPIsAnsweredByItsItemCode)
+{
+    Fixture f;
+    auto out = f.Say(86, Join({{2}, U32(809), U32(0), U32(1), U32(0)}));
+    ASSERT_EQ(out.size(), 1u);
+    ASSERT_GE(out[0].message.payload.size(), 11u);
+    EXPECT_EQ(Bytes(out[0].message.payload.begin(), out[0].message.payload.begin() + 11),
+              Join({{85, 0, 2}, U32(850900), U32(1)}));
+    EXPECT_TRUE(f.Say(86, Join({{2}, U32(801), U32(0), U32(1), U32(0)})).empty());
+    EXPECT_EQ(f.behind, 1);
+}
+
+// The panel's ask for the own record (49 kind 11) gets a 41 after what the
+// roads behind answer; its flag is 0 so that the screen opens no popup.
+TEST(MainBarMessages, TheOwnRecordFollowsTheRoadsAnswers)
+{
+    Fixture f;
+    auto out = f.Say(49, Join({U32(1001), {11, 0, 0}, U32(20), {1}}));
+    ASSERT_EQ(out.size(), 1u);
+    EXPECT_EQ(IdOf(out[0]), 41);
+    // The user, 0, an empty name (u16 0), the flag.
+    Bytes const& p = out[0].message.payload;
+    ASSERT_GE(p.size(), 13u);
+    EXPECT_EQ(Bytes(p.begin() + 2, p.begin() + 13), Join({U32(1001), U32(0), {0, 0, 0}}));
+    EXPECT_EQ(f.behind, 1);
+    EXPECT_TRUE(f.Say(49, Join({U32(1002), {11, 0, 0}, U32(20), {1}})).empty()) << "another user's record";
+    EXPECT_TRUE(f.Say(49, Join({U32(1001), {15, 0, 0}, U32(20), {1}})).empty()) << "another kind";
+}
+
+// The muffler change (133 {item}) is taken without an answer; its body
+// line, like the item use's, is what the walk's struct check decodes.
+TEST(MainBarMessages, TheMufflerChangeIsLoggedAndNotAnswered)
+{
+    Fixture f;
+    EXPECT_TRUE(f.Say(133, U32(390200)).empty());
+    ASSERT_EQ(f.lines.size(), 2u);
+    EXPECT_EQ(f.lines[0], "[mainbar] body 133: 38f40500");
+    EXPECT_EQ(f.lines[1], "[mainbar] message 133: muffler 390200 chosen");
+    // A cut body is logged as it came and names no muffler.
+    EXPECT_TRUE(f.Say(133, Bytes {0x38, 0xf4}).empty());
+    EXPECT_EQ(f.lines.back(), "[mainbar] body 133: 38f4");
+    f.Say(89, Join({{7}, U32(850100), U32(1)}));
+    EXPECT_EQ(f.lines[3], "[mainbar] body 89: 07b4f80c0001000000");
+    EXPECT_EQ(f.behind, 0);
+}
+
+} // namespace
+} // namespace ob2test
