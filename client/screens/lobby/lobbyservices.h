@@ -81,10 +81,6 @@ public:
     // The button to the own team's team management screen.
     static constexpr int kTeamMgmtChild = 3;
     CLeaguePlayPane();
-    // The entry builds the local user's room record from the own team (slot
-    // 0) unless one is there: the league match and the bar's own-team rule
-    // read it.
-    int OnInitialUpdate() override;
     // Message 134 opens the guide's greeting for the screen.
     int OnPacket(int type, CInPacket& packet) override;
     int OnChildBtnClicked(CPaneID* id, std::intptr_t param) override;
@@ -98,7 +94,9 @@ public:
     // ---- league play entry and season replies (leagueplay.cpp)
     // The entry sequence: the shared season steps with this screen's own
     // (the cup record notice or the special match offer, the league news,
-    // the play mode 0 in the options).
+    // the play mode 0 in the options); after the game-context reset it
+    // builds the local user's room record from the own team (slot 0) unless
+    // one is there: the league match and the bar's own-team rule read it.
     int OnInitialUpdate() override;
 
 private:
