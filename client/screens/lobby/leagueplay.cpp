@@ -4,6 +4,7 @@
 #include "client/screens/lobby/lobbyservices.h"
 
 #include "client/bridge/gamecontext.h"
+#include "client/core/app/clientapp.h"
 #include "client/core/app/log.h"
 #include "client/core/app/options.h"
 #include "client/data/managers/freedata.h"
