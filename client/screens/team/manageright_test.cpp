@@ -24,6 +24,8 @@
 #include "client/ui/controls/prgctrl.h"
 #include "client/ui/controls/templates.h"
 #include "client/ui/controls/txtctrl.h"
+#include "client/ui/graphics/layer.h"
+#include "client/ui/graphics/vector.h"
 #include "client/ui/panes/pane_test_support.h"
 #include "client/ui/panes/timerman.h"
 
@@ -476,6 +478,36 @@ TEST(manage_Adaptability, OutfieldRowsPreviewAndTheAverageOverTen)
     EXPECT_EQ(r.rows[2].name, q.P(12).Name.c_str());
 }
 
+// The edges of the row rules: code 31 is on the pitch and 32 is not; a
+// value of exactly 90 is not misplaced; B at 37 (a reserve) takes A's row,
+// B at 38 leaves A's own values.
+TEST(manage_Adaptability, TheEdgesOfThePitchTheWarningAndThePreview)
+{
+    ManageSquad q;
+    CPositionAdaptabilityMgr mgr(q.d.get());
+    q.P(11).PositionCodes[0] = 31;
+    q.P(11).BaseStats.preferredPosition = 31;
+    SAdaptabilityRows r = BuildAdaptabilityRows(*q.team, mgr, 0, 0, 0, 0);
+    ASSERT_EQ(r.rows.size(), 10u);
+    EXPECT_EQ(r.rows[9].code, 31);
+    SetAdaptabilityAt(mgr, q.P(4), 6, 90.0f);
+    r = BuildAdaptabilityRows(*q.team, mgr, 0, 0, 0, 0);
+    EXPECT_FLOAT_EQ(r.rows[2].adaptability, 90.0f);
+    for (std::size_t i = 0; i < r.rows.size(); ++i)
+        if (i != 2)
+            EXPECT_FLOAT_EQ(r.rows[i].adaptability, 100.0f) << i;
+    EXPECT_FALSE(r.misplaced) << "exactly 90 is in place";
+    SetAdaptabilityAt(mgr, q.P(4), 6, 89.95f);
+    EXPECT_TRUE(BuildAdaptabilityRows(*q.team, mgr, 0, 0, 0, 0).misplaced);
+
+    for (std::int16_t code : {std::int16_t(37), std::int16_t(38)}) {
+        q.P(12).PositionCodes[0] = code;
+        r = BuildAdaptabilityRows(*q.team, mgr, 0, 4, 12, 0);
+        EXPECT_EQ(r.rows[2].name, (code == 37 ? q.P(12) : q.P(4)).Name.c_str()) << code;
+        EXPECT_EQ(r.rows[2].dimmed, 0) << code;
+    }
+}
+
 // ---------------------------------------------------------------- bars
 
 class manage_Bars : public GraphSuite {
@@ -507,6 +539,7 @@ TEST_F(manage_Bars, TheCoverAndTheNameFollowTheValue)
 {
     const PANERECT cover = R(PPositionAdaptabilityBarListItem::kCover);
     const int w = cover.right - cover.left;
+    const int nameLeft = R(5).left;
     SPosAdaptData d;
     d.name = u"김민수";
     d.code = 14;
@@ -533,6 +566,24 @@ TEST_F(manage_Bars, TheCoverAndTheNameFollowTheValue)
     EXPECT_EQ(T(5), u"김민수 39%") << "the name with the percentage in white";
     EXPECT_FALSE(row->GetChildByIndex(3)->IsVisible());
     EXPECT_EQ(static_cast<CFontCtrl*>(row->GetChildByIndex(5))->m_fontColor, 0xFFFFFF00u);
+    EXPECT_EQ(static_cast<CTxtCtrl*>(row->GetChildByIndex(5))->m_align, 0) << "left-aligned beyond the fill";
+    EXPECT_EQ(R(5).left, nameLeft + static_cast<int>(static_cast<float>(w) * 39.9f / 100.0f))
+        << "placed at its own left plus the fill";
+    d.adaptability = 40.0f;
+    row->Draw(d);
+    EXPECT_EQ(static_cast<CFontCtrl*>(row->GetChildByIndex(5))->m_fontColor, 0xFF666666u);
+    EXPECT_EQ(static_cast<CTxtCtrl*>(row->GetChildByIndex(5))->m_align, 2) << "right-aligned inside the fill";
+    // The bar keeps its alpha, lowered by 192 when the row is dimmed.
+    auto alpha = [this] { return row->GetChildByIndex(0)->GetLayer()->GetAlphaVec()->GetLocalX(); };
+    ASSERT_NE(row->GetChildByIndex(0)->GetLayer(), nullptr);
+    ASSERT_NE(row->GetChildByIndex(0)->GetLayer()->GetAlphaVec(), nullptr);
+    EXPECT_EQ(alpha(), 0);
+    d.dimmed = 1;
+    row->Draw(d);
+    EXPECT_EQ(alpha(), -192);
+    d.dimmed = 0;
+    row->Draw(d);
+    EXPECT_EQ(alpha(), 0);
     // An empty row hides everything.
     row->Draw(SPosAdaptData {});
     for (int c = 0; c <= 5; ++c)
