@@ -238,6 +238,11 @@ TEST_F(manage_RightPane, WarningBlinksForAMisplacedPlayerUntilTheGraphTabOpens)
     EXPECT_TRUE(Shown(warning));
     EXPECT_EQ(warning->GetTooltipText(), u"적응도가 90% 미만인 선수가 존재 합니다");
     EXPECT_EQ(warning->GetBlinkState(), 1);
+    // It blinks with 50 and 500 and stops with 1000 and 200.
+    EXPECT_EQ(kWarningBlinkPeriod, 50);
+    EXPECT_EQ(kWarningBlinkStep, 500);
+    EXPECT_EQ(kWarningStopPeriod, 1000);
+    EXPECT_EQ(kWarningStopStep, 200);
     // Clicking it opens the graph's tab; it stays away from then on.
     ClickThroughWindow(pm, warning);
     EXPECT_EQ(Right()->CurrentTab(), PTeamManageRight::kTabGraph);
