@@ -445,6 +445,20 @@ TEST_F(manage_RightPane, RowsShowStaminaConditionAndInjury)
     EXPECT_EQ(injury->GetTooltipText(), u"부상(4일 남음)");
     EXPECT_FALSE(Shown(row(1)->GetChildByIndex(PMyPlayerAllListItem::kInjury)));
     EXPECT_EQ(static_cast<CTxtCtrl*>(row(0)->GetChildByIndex(PMyPlayerAllListItem::kPosition))->GetText(), u"GK");
+    // The chosen row's texts are white, the others dark grey; an accessory
+    // bonus keeps the total red with its tooltip.
+    auto colour = [&](int child) { return static_cast<CFontCtrl*>(row(1)->GetChildByIndex(child))->m_fontColor; };
+    list->Recolour(*row(1), true);
+    EXPECT_EQ(colour(PMyPlayerAllListItem::kName), 0xFFFFFFFFu);
+    EXPECT_EQ(colour(PMyPlayerAllListItem::kTotal), 0xFFFFFFFFu);
+    list->Recolour(*row(1), false);
+    EXPECT_EQ(colour(PMyPlayerAllListItem::kName), 0xFF333333u);
+    EXPECT_EQ(colour(PMyPlayerAllListItem::kTotal), 0xFF333333u);
+    EXPECT_EQ(row(1)->GetChildByIndex(PMyPlayerAllListItem::kTotal)->GetTooltipText(), u"");
+    row(1)->itemBonus = 3;
+    list->Recolour(*row(1), false);
+    EXPECT_EQ(colour(PMyPlayerAllListItem::kTotal), 0xFFDD2217u);
+    EXPECT_EQ(row(1)->GetChildByIndex(PMyPlayerAllListItem::kTotal)->GetTooltipText(), u"아이템+3");
 }
 
 // ---------------------------------------------------------------- adaptability rows
