@@ -255,6 +255,39 @@ protected:
     std::map<std::uint32_t, OBMMPlayer> entries;
 };
 
+// The template places of the 32 pitch codes, column by column.
+TEST(squad_PositionList, TemplatePlacesOfEveryCode)
+{
+    struct Column {
+        int first, x;
+        std::vector<int> ys;
+    } const columns[] = {
+        {0, 0, {48}},
+        {1, 16, {48}},
+        {2, 32, {96, 80, 64, 48, 32, 16, 0}},
+        {9, 51, {80, 64, 48, 32, 16}},
+        {14, 69, {96, 80, 64, 48, 32, 16, 0}},
+        {21, 87, {80, 64, 48, 32, 16}},
+        {26, 105, {70, 48, 26}},
+        {29, 123, {64, 48, 32}},
+    };
+    int code = 0;
+    for (Column const& c : columns) {
+        ASSERT_EQ(code, c.first);
+        for (int y : c.ys) {
+            int tx = -1, ty = -1;
+            ASSERT_TRUE(PositionTemplatePlace(code, &tx, &ty)) << code;
+            EXPECT_EQ(tx, c.x) << code;
+            EXPECT_EQ(ty, y) << code;
+            ++code;
+        }
+    }
+    EXPECT_EQ(code, 32);
+    int tx = 0, ty = 0;
+    for (int off : {-1, 32, 38, 255})
+        EXPECT_FALSE(PositionTemplatePlace(off, &tx, &ty)) << off;
+}
+
 TEST_F(squad_Panes, FormationTemplateNormalMirroredAndSmall)
 {
     Load(false);
