@@ -19,6 +19,7 @@
 #include "client/data/static/staticdata_test.h"
 #include "client/net/packet.h"
 #include "client/ui/common/dialog_test_support.h"
+#include "client/ui/common/obdialog.h"
 #include "client/ui/controls/btnctrl.h"
 #include "client/ui/controls/fontctrl.h"
 #include "client/ui/controls/prgctrl.h"
@@ -123,7 +124,7 @@ std::vector<std::pair<std::string, std::string>> ManageLayouts()
           "_teammanagetab2.xml", "_teammanageplayers.xml", "_teammanagelist.xml", "_teammanagerow.xml",
           "_teammanagegraph.xml", "_teammanagebars.xml", "_teammanagebar.xml", "_teammanageinfo.xml",
           "_teammanageempty.xml", "_tradepager.xml", "_cure.xml", "_curescroll.xml", "_curelist.xml", "_curerow.xml",
-          "_playerhistorylegenday_popup.xml", "_playerhistory.xml"})
+          "_playerhistorylegenday_popup.xml", "_playerhistory.xml", "_position_adaptability_desc.xml"})
         files.push_back({std::string("xml/") + name, SampleLayoutWithTestImages(name)});
     return files;
 }
@@ -262,6 +263,49 @@ TEST_F(manage_RightPane, WarningBlinksForAMisplacedPlayerUntilTheGraphTabOpens)
     SetAdaptabilityAt(*mgr, q.P(7), 16, 90.0f);
     screen->RefreshAdaptabilityGraph();
     EXPECT_FALSE(Shown(warning));
+}
+
+// The graph's help button runs the help modally with its seven texts in
+// children 3 to 9; its close button ends it.
+TEST_F(manage_RightPane, TheHelpButtonRunsTheAdaptabilityHelpModally)
+{
+    auto* graph = dynamic_cast<PPositionAdaptabilityGraph*>(Right()->GetChildByIndex(PTeamManageRight::kGraph));
+    ASSERT_NE(graph, nullptr);
+    int runs = 0, ended = -2;
+    std::vector<std::u16string> shown;
+    SModalLoop loop;
+    loop.end = [&](int r) { ended = r; };
+    loop.run = [&] {
+        ++runs;
+        CPositionAdaptabilityDescDialog* help = nullptr;
+        for (auto const& child : pm->GetRoot()->Children())
+            if (auto* d = dynamic_cast<CPositionAdaptabilityDescDialog*>(child.get()))
+                help = d;
+        if (!help)
+            return -3;
+        for (int c = 3; c <= 9; ++c)
+            shown.push_back(static_cast<CTxtCtrl*>(help->GetChildByIndex(c))->GetText());
+        ZRef<CPaneID> close = CPaneID::Make({CPositionAdaptabilityDescDialog::kClose});
+        help->OnChildBtnClicked(close.get(), 0);
+        return ended;
+    };
+    SetModalLoop(loop);
+    ZRef<CPaneID> help = CPaneID::Make({PPositionAdaptabilityGraph::kHelp});
+    EXPECT_EQ(graph->OnChildBtnClicked(help.get(), 0), 1);
+    SetModalLoop({});
+    EXPECT_EQ(runs, 1);
+    EXPECT_EQ(ended, -1) << "closed";
+    ASSERT_EQ(shown.size(), 7u);
+    // The texts as shown (their markup laid out), in order.
+    const char16_t* const starts[] = {u"선수들은 각각", u"선호하는 포지션에서", u"예를 들어,", u"반대로 수비수는",
+                                      u"따라서 선수의", u"하지만 적응도가", u"다만, 포지션을"};
+    for (int i = 0; i < 7; ++i)
+        EXPECT_EQ(shown[static_cast<std::size_t>(i)].rfind(starts[i], 0), 0u) << i;
+    EXPECT_EQ(AdaptabilityDescTexts()[1],
+              u"선호하는 포지션에서 뛰는 경우 포지션 적응도는 100%가 됩니다.\n<font color=blue>적응도가 높을수록 해당 "
+              u"포지션에서 더 좋은 활약을 펼치게 됩니다.</font>");
+    ZRef<CPaneID> other = CPaneID::Make({PPositionAdaptabilityGraph::kBars});
+    EXPECT_EQ(graph->OnChildBtnClicked(other.get(), 0), 0) << "other clicks are not handled";
 }
 
 TEST_F(manage_RightPane, TheInformationTabShowsTheSelectedPlayerAndClearingEmptiesIt)
