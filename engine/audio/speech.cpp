@@ -23,7 +23,6 @@
 #include "engine/platform/sys/filesys.h"
 #include "engine/platform/sys/timer.h"
 #include "engine/platform/util/allocator.h"
-#include "engine/platform/util/rand.h"
 #include "engine/platform/xml/config.h"
 #include "engine/platform/sys/print.h"
 
@@ -251,7 +250,7 @@ void SPEECH_init(GW::Allocator::IAllocator* allocator) {
   host->print = &std::printf;
   host->clock = &TIMER_getcount;
   SPCH_setMemFuncs(&SpeechMemAlloc, &SpeechMemFree);
-  g_speech->seed = RAND_next() % 1000;
+  g_speech->seed = AUDIO_random() % 1000;
   SPCH_init(&SPEECH_playLine, g_speech->seed, SPCH_bytesPer100ms(22050, 16, 1));
   g_speech->baseLevel = g_audioTuning.SPEECH_VOLUME;
 }

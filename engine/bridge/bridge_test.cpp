@@ -480,6 +480,58 @@ TEST_F(EngineHost, OfflineMatchPlaysToStatusZeroAndFillsTheResults)
     EXPECT_TRUE(callbacks.buffer.empty());
 }
 
+// The match is the seed's alone, drawn or not: drawing it sets up the world
+// (kits, referee, the roof's weather) and runs the camera's shake, the
+// effects, the dirt and the particles every frame, and none of that may
+// take a draw of the simulation's. The undrawn run is the headless client's;
+// the drawn one draws on the test's off-screen target, on the same simulated
+// time, so both see the same frames.
+TEST_F(EngineHost, TheSameSeedPlaysTheSameMatchDrawnAndUndrawn)
+{
+    ASSERT_NE(handles.device, nullptr) << "the drawn run needs the device";
+    // The match's world and scene come from the sample engine data, which
+    // the engine reads from the working folder: the build folder's, where
+    // the test's own entry (engine_bridge_drawn_match) runs it.
+    if (!std::filesystem::exists("data2/world.db"))
+        GTEST_SKIP() << "no sample engine data in the working folder (run as engine_bridge_drawn_match)";
+    struct Played {
+        std::uint32_t hash;
+        std::int32_t seconds, home, away;
+        unsigned deviceCalls;
+    };
+    auto play = [&](bool drawn) {
+        ScopedEnv draw("OB2_DRAW_HEADLESS_MATCH", drawn ? "1" : "0");
+        auto m = NewRecord();
+        m->simEngineRandomSeed = 12;
+        m->mGameSettings.numHalfLengthSeconds = 5;
+        unsigned const before = D3D9TestStateCallCount();
+        GWC::IDakMatchFactory* match = factory->GetMatchFactory();
+        EXPECT_EQ(match->SetMatch(m.get(), 1, 2), GWC::kSessionReady);
+        EXPECT_EQ(match->UpdateInit(), GWC::kSessionReady);
+        EXPECT_TRUE(match->PrepareMatch());
+        EXPECT_EQ(match->RunMatch(), 0);
+        match->Uninitialize();
+        return Played {m->resultHash, m->mGameTimeInSeconds, m->teams[0].teamStats.numGoals,
+                       m->teams[1].teamStats.numGoals, D3D9TestStateCallCount() - before};
+    };
+    // An undrawn match first: in a longer match a process's first match
+    // plays apart from its later ones of the same seed (something it sets up
+    // stays for the next), which is not what this test looks at.
+    play(false);
+    Played const undrawn = play(false), drawn = play(true), undrawnAgain = play(false);
+    {
+        std::lock_guard<std::mutex> g(callbacks.lock);
+        callbacks.events.clear();
+    }
+    EXPECT_GT(drawn.deviceCalls, 100 * (undrawn.deviceCalls + 1)) << "the drawn run drew the match";
+    for (Played const* p : {&drawn, &undrawnAgain}) {
+        EXPECT_EQ(p->hash, undrawn.hash);
+        EXPECT_EQ(p->seconds, undrawn.seconds);
+        EXPECT_EQ(p->home, undrawn.home);
+        EXPECT_EQ(p->away, undrawn.away);
+    }
+}
+
 // The client's end request stops the match at its next frame.
 TEST_F(EngineHost, EndRequestEndsTheMatchAtItsFirstFrame)
 {

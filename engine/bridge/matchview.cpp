@@ -30,6 +30,8 @@
 #include "platform/d3d9/d3d9.h"
 #include "platform/msgbox/msgbox.h"
 
+#include <cstdlib>
+#include <cstring>
 #include <memory>
 
 namespace {
@@ -189,10 +191,14 @@ MatchViewState& MatchViewStore()
 }
 
 // A headless run plays the match undrawn, as fast as it can, even where
-// its off-screen video driver gives it a device.
+// its off-screen video driver gives it a device; OB2_DRAW_HEADLESS_MATCH
+// set (not "0") draws it there all the same, still on simulated time, so
+// that a test sees a drawn match play frame for frame as the undrawn one.
 bool MatchViewHasDevice()
 {
-    return !IsHeadless() && GWGL::GetDeviceHolder().Device() != nullptr;
+    char const* drawn = std::getenv("OB2_DRAW_HEADLESS_MATCH");
+    bool const drawHeadless = drawn && *drawn && std::strcmp(drawn, "0") != 0;
+    return (drawHeadless || !IsHeadless()) && GWGL::GetDeviceHolder().Device() != nullptr;
 }
 
 // The game database, or else the world file beside the scene.

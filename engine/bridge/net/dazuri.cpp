@@ -228,6 +228,7 @@ void P2PConnect::SynchronizeMachines() {
   } else {
     SSRand::Seed(std::int32_t(seed));
     RAND_seed(seed);
+    PRES_seed(seed);
     KelRandomSeed(seed);
   }
   Barrier();

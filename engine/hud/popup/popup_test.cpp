@@ -15,6 +15,7 @@
 #include "engine/sim/match/rules/stats.h"
 #include "engine/sim/players/onpitch/player.h"
 #include "engine/sim/match/eventbus.h"
+#include "engine/platform/util/rand.h"
 #include "engine/sim/players/ssrand.h"
 #include "engine/vectorui/flow/enginehelpers.h"
 #include "engine/vectorui/flow/guicall.h"
@@ -78,6 +79,7 @@ class PopupTest : public ::testing::Test {
     EVENTBUS_clear();
     EVENTBUS_register(kPopupShownEvent, 8, &OnShown);
     SSRand::Seed(1234);
+    PRES_seed(1234);
     POPUP_resetRules();
     POPUP_init();
     POPUP_setCallbacks();
@@ -212,16 +214,24 @@ TEST_F(PopupTest, RequestsBeforeSetUpIgnoredTypesAndTypesOutsideTheTablesShowNot
   EXPECT_EQ(g_shownEvents, 1);
 }
 
+// The n-th draw (from 1) of the sequence stream after the seed; reseeds it.
+std::uint32_t NthSequenceDraw(std::uint32_t seed, int n) {
+  PRES_seed(seed);
+  std::uint32_t v = 0;
+  for (int i = 0; i < n; ++i) v = PRES_next(PRES_SEQUENCE);
+  return v;
+}
+
 TEST_F(PopupTest, CornerThresholdFirstDrawThenGrowsByAStep) {
   Settings& s = Settings::Instance();
   s.SetInt("POPUP/FIRST_MIN_TEAM_CORNERS", 4);
   s.SetInt("POPUP/FIRST_MAX_TEAM_CORNERS", 4);
-  const std::int32_t draws = SSRand::DrawCount();
+  PRES_seed(1234);
+  const std::int32_t simDraws = SSRand::DrawCount();
   g_testFacts.teams[0].corners = 2;
   g_testFacts.teams[1].corners = 1;
   POPUP_show(29, 60);
   EXPECT_EQ(g_shownEvents, 0);
-  EXPECT_EQ(SSRand::DrawCount(), draws);  // equal bounds draw nothing
   g_testFacts.teams[1].corners = 2;
   POPUP_show(29, 60);
   EXPECT_EQ(g_shownEvents, 1);
@@ -229,10 +239,14 @@ TEST_F(PopupTest, CornerThresholdFirstDrawThenGrowsByAStep) {
   EXPECT_EQ(POPUP_record().Get(2), "2");
   const std::int32_t thr = POPUP_ruleState().thrTeamCorners;
   EXPECT_TRUE(thr == 6 || thr == 7) << thr;
-  EXPECT_EQ(SSRand::DrawCount(), draws + 1);
   g_testFacts.teams[1].corners = 3;
   POPUP_show(29, 60);
   EXPECT_EQ(g_shownEvents, 1);
+  // Equal bounds drew nothing, the step one draw, all of it from the
+  // presentation's stream: the simulation's never moved.
+  const std::uint32_t next = PRES_next(PRES_SEQUENCE);
+  EXPECT_EQ(next, NthSequenceDraw(1234, 2));
+  EXPECT_EQ(SSRand::DrawCount(), simDraws);
 }
 
 TEST_F(PopupTest, ThresholdBoundsSetTheWrongWayRoundAreSwapped) {
@@ -249,9 +263,8 @@ TEST_F(PopupTest, ThresholdBoundsSetTheWrongWayRoundAreSwapped) {
 }
 
 TEST_F(PopupTest, RandomInRangeTakesTheDrawModuloTheSpan) {
-  SSRand::Seed(77);
-  const std::uint32_t raw = SSRand::Next("x", 0);
-  SSRand::Seed(77);
+  const std::uint32_t raw = NthSequenceDraw(77, 1);
+  PRES_seed(77);
   EXPECT_EQ(RandomInRange(3, 8), std::int32_t(3 + raw % 6u));
   EXPECT_EQ(RandomInRange(5, 5), 5);
 }

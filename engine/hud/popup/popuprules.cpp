@@ -8,7 +8,7 @@
 #include "engine/hud/popup/popup.h"
 #include "engine/main/startup.h"
 #include "engine/platform/settings/settings.h"
-#include "engine/sim/players/ssrand.h"
+#include "engine/platform/util/rand.h"
 #include "engine/vectorui/flow/enginehelpers.h"
 
 namespace {
@@ -588,7 +588,7 @@ void POPUP_beginRequest() {
 std::int32_t RandomInRange(std::int32_t min, std::int32_t max) {
   if (min == max) return min;
   const std::uint32_t span = std::uint32_t(max) - std::uint32_t(min) + 1u;
-  const std::uint32_t draw = SSRand::Next("RandomInRange", __LINE__);
+  const std::uint32_t draw = PRES_next(PRES_SEQUENCE);
   return std::int32_t(std::uint32_t(min) + (span ? draw % span : draw));
 }
 

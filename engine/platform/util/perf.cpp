@@ -1,5 +1,7 @@
 #include "engine/platform/util/perf.h"
 
+#include "engine/platform/util/rand.h"
+
 #include <cmath>
 
 #include "platform/base/clocks.h"
@@ -65,8 +67,8 @@ void CameraShake::Init(float strength) {
   g_shake.startAmplitude = strength * 0.18f;
   g_shake.endAmplitude = 0;
   const char* tag = "?Init@CameraShake@@SAXM@Z";
-  std::uint32_t r1 = g_random ? g_random(tag) : 0;
-  std::uint32_t r2 = g_random ? g_random(tag) : 0;
+  std::uint32_t r1 = g_random ? g_random(tag) : PRES_next(PRES_FRAME);
+  std::uint32_t r2 = g_random ? g_random(tag) : PRES_next(PRES_FRAME);
   float x = float(r1 % 2000) / 1000.0f - 1.0f;
   float y = float(r2 % 2000) / 1000.0f - 1.0f;
   if (x == 0) x = 0.1f;

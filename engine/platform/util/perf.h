@@ -15,7 +15,8 @@ void PERF_setCounterForTesting(std::int64_t (*counter)());
 // start to their end values over the shake, the offset is a sine of them.
 class CameraShake {
  public:
-  // Draws from the match simulation's seeded generator (tag names the caller).
+  // A stand-in for the shake's draws (tag names the caller); without one it
+  // draws from the presentation's frame stream, never the simulation's.
   using RandomFn = std::uint32_t (*)(const char* tag);
   // Re-applies the camera's distance after its shake words changed.
   using DistanceFn = void (*)(float* camera);

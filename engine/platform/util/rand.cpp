@@ -6,6 +6,12 @@
 
 namespace {
 AddCarryRandom g_rand;
+AddCarryRandom g_presentation[PRES_STREAM_COUNT];
+std::int32_t g_presentationDraws[PRES_STREAM_COUNT] = {};
+
+int StreamIndex(PresentationStream stream) {
+  return int(stream) >= 0 && int(stream) < PRES_STREAM_COUNT ? int(stream) : int(PRES_FRAME);
+}
 constexpr float kInvTwoPi = 0.15915494f;
 }  // namespace
 
@@ -51,6 +57,24 @@ void RAND_getState(std::uint32_t out[6]) {
 void RAND_setState(const std::uint32_t in[6]) {
   for (int i = 0; i < 6; ++i) g_rand.w[i] = in[i];
 }
+
+void PRES_seed(std::uint32_t matchSeed) {
+  // Each stream its own offset of the seed, so no two run the same sequence.
+  static constexpr std::uint32_t kOffsets[PRES_STREAM_COUNT] = {0x57a1d000u, 0x5e9c0000u, 0xf4a3e000u};
+  for (int i = 0; i < PRES_STREAM_COUNT; ++i) {
+    g_presentation[i].Seed(matchSeed ^ kOffsets[i]);
+    g_presentationDraws[i] = 0;
+  }
+}
+
+std::uint32_t PRES_next(PresentationStream stream) {
+  const int i = StreamIndex(stream);
+  ++g_presentationDraws[i];
+  return g_presentation[i].Next();
+}
+
+AddCarryRandom& PRES_generator(PresentationStream stream) { return g_presentation[StreamIndex(stream)]; }
+std::int32_t PRES_drawCount(PresentationStream stream) { return g_presentationDraws[StreamIndex(stream)]; }
 
 float MATH_sqrt(float x) { return std::sqrt(x); }
 

@@ -18,6 +18,32 @@ std::uint32_t RAND_next();
 void RAND_getState(std::uint32_t out[6]);
 void RAND_setState(const std::uint32_t in[6]);
 
+// The presentation's generators, apart from the simulation's two (SSRand and
+// RAND_next): the camera, the effects, the kits, the popups, the scripts and
+// the replays draw only from these, so that a match drawn at any frame rate
+// plays tick for tick as it does headless. They are seeded from the match
+// seed wherever the simulation's generators are, so a drawn match repeats.
+enum PresentationStream {
+  // The world's set-up: kits, referee and linesmen, the closed roof's
+  // weather. Both peers of a match seed it alike and draw it in the same
+  // order, so both show the same kits.
+  PRES_WORLD,
+  // The choreography's choices, made tick by tick: scripts and their cast,
+  // replay sequences, highlights, popups.
+  PRES_SEQUENCE,
+  // What is drawn per rendered frame or only for its look: the camera's
+  // shake, effects, weather particles, dirt, a recording's sound sample.
+  PRES_FRAME,
+  PRES_STREAM_COUNT
+};
+void PRES_seed(std::uint32_t matchSeed);
+std::uint32_t PRES_next(PresentationStream stream);
+// The stream's generator, to save and put back its state; setting it leaves
+// the draw count alone.
+AddCarryRandom& PRES_generator(PresentationStream stream);
+// The draws taken from the stream since its seeding.
+std::int32_t PRES_drawCount(PresentationStream stream);
+
 float MATH_sqrt(float x);
 float MATH_sinTurns(float x);
 float MATH_cosTurns(float x);

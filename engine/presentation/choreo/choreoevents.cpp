@@ -14,7 +14,7 @@
 #include "engine/presentation/replay/replayintake.h"
 #include "engine/presentation/replay/replaylibrary.h"
 #include "engine/sim/match/eventbus.h"
-#include "engine/sim/players/ssrand.h"
+#include "engine/platform/util/rand.h"
 
 namespace Choreo {
 
@@ -182,7 +182,7 @@ void OnPenaltyAboutToBeTaken() {
         Push(56);
     } else {
         if (m.PenaltyState() == 1 && !m.PenaltyRetake()) {
-            if (SSRand::Next("_CHOREO_eventHandler", __LINE__) % 3u == 0) SaveHighlightNow(120, 12, 1, 0);
+            if (PRES_next(PRES_SEQUENCE) % 3u == 0) SaveHighlightNow(120, 12, 1, 0);
         } else if (HighlightBuffer* hb = HIGHLIGHTS_buffer()) {
             hb->Reset();
         }

@@ -11,7 +11,7 @@
 #include "engine/presentation/replay/highlightbuffer.h"
 #include "engine/platform/sys/filesys.h"
 #include "engine/platform/sys/print.h"
-#include "engine/sim/players/ssrand.h"
+#include "engine/platform/util/rand.h"
 
 namespace {
 
@@ -310,7 +310,7 @@ const ReplaySequence* ReplaySequenceManager::SelectSequence(int kind, int view) 
     int ties = 0;
     while (ties + 1 < listed && list[ties + 1].score == list[0].score) ++ties;
     if (ties == 0) return &sequences_[list[0].index];
-    const std::uint32_t r = SSRand::Next("ReplaySequenceManager::SelectSequence", __LINE__);
+    const std::uint32_t r = PRES_next(PRES_SEQUENCE);
     return &sequences_[list[r % std::uint32_t(ties + 1)].index];
 }
 

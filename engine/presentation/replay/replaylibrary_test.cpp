@@ -12,6 +12,7 @@
 #include "engine/presentation/replay/replayfile_testing.h"
 #include "engine/presentation/replay/replayintake.h"
 #include "engine/sim/match/eventbus.h"
+#include "engine/platform/util/rand.h"
 #include "engine/sim/players/ssrand.h"
 
 namespace {
@@ -205,8 +206,10 @@ TEST_F(ReplayLibrary, ASeededThreeWayTieIsReproducible) {
     std::set<const ReplaySequence*> seen;
     std::vector<const ReplaySequence*> picks;
     SSRand::Seed(20061);
+    PRES_seed(20061);
     for (int i = 0; i < 30; ++i) picks.push_back(manager.SelectSequence(0, 0));
-    SSRand::Seed(20061);
+    EXPECT_EQ(SSRand::DrawCount(), 0) << "the simulation's stream is not the replays'";
+    PRES_seed(20061);
     for (int i = 0; i < 30; ++i) {
         EXPECT_EQ(manager.SelectSequence(0, 0), picks[i]) << i;
         seen.insert(picks[i]);

@@ -26,6 +26,7 @@
 #include "engine/sim/match/eventbus.h"
 #include "engine/sim/match/pitch.h"
 #include "engine/sim/match/rules/rules.h"
+#include "engine/platform/util/rand.h"
 #include "engine/sim/players/ssrand.h"
 #include "platform/testing/child.h"
 
@@ -37,7 +38,7 @@ class ScriptFiles : public ::testing::Test {
 protected:
     void SetUp() override {
         ScriptTable::Destroy();
-        SSRand::Seed(1234);
+        PRES_seed(1234);
     }
     void TearDown() override { ScriptTable::Destroy(); }
     void Make(const std::vector<Record>& records, const std::vector<std::string>& names) {
@@ -194,13 +195,13 @@ TEST_F(ScriptFiles, ShuffleOfMoreThanTwentyNineChildrenKeepsEveryChild) {
     for (int i = 1; i <= 35; ++i) names.push_back("N" + std::to_string(i));
     Make({Record{0, 0, 1, 0, {Selector(101, 0, children)}}}, names);
     ScriptTree* t = ScriptTable::GetTree(ScriptTable::GetDescriptor(0));
-    SSRand::Seed(99);
+    PRES_seed(99);
     ScriptPaths::BuildPaths(t, ScriptState{1, 0});
     const std::vector<std::int16_t> first = PathShots(t);
     // The path holds 32; the children beyond the order table follow in order.
     ASSERT_EQ(first.size(), std::size_t(kScriptPathMax));
     EXPECT_EQ(first[29], 30);
-    SSRand::Seed(99);
+    PRES_seed(99);
     ScriptPaths::BuildPaths(t, ScriptState{1, 0});
     EXPECT_EQ(PathShots(t), first) << "the same seed gives the same path";
 }
@@ -656,7 +657,7 @@ ScriptActorEntry Entry(std::int32_t rule, std::int32_t role, const char* key = "
 }  // namespace
 
 TEST(Casting, SamePlayerTwiceKeySlotsAndRandomFill) {
-    SSRand::Seed(5);
+    PRES_seed(5);
     CastView view;
     ScriptActorEntry e[6] = {Entry(3, 1), Entry(3, 5), Entry(4, 2), Entry(1, 0, "KEYSLOT12"), Entry(1, 0, "KEYSLOT3"),
                              Entry(1, 3)};
@@ -691,9 +692,9 @@ TEST(Casting, SamePlayerTwiceKeySlotsAndRandomFill) {
     ScriptActorEntry a[3] = {Entry(1, 0), Entry(1, 0), Entry(2, 0)}, b[3] = {Entry(1, 0), Entry(1, 0), Entry(2, 0)};
     a[0].team = a[1].team = b[0].team = b[1].team = 0;
     a[2].team = b[2].team = 1;
-    SSRand::Seed(11);
+    PRES_seed(11);
     SCRIPT_assignPlayers(a, 3, "X", ScriptKeySlots{}, view);
-    SSRand::Seed(11);
+    PRES_seed(11);
     SCRIPT_assignPlayers(b, 3, "X", ScriptKeySlots{}, view);
     for (int i = 0; i < 3; ++i) EXPECT_EQ(a[i].player, b[i].player);
     EXPECT_NE(a[0].player, a[1].player);
@@ -703,7 +704,7 @@ TEST(Casting, ShootoutCaptainWhoKeepsGoalIsNotCast) {
     CastView view;
     ScriptActorEntry e[1] = {Entry(1, 6)};
     e[0].team = 0;
-    SSRand::Seed(3);
+    PRES_seed(3);
     SCRIPT_assignPlayers(e, 1, "07_PK_SO_02", ScriptKeySlots{}, view);
     EXPECT_EQ(e[0].role, 0);
     EXPECT_GE(e[0].player, 1);
@@ -713,21 +714,22 @@ TEST(Casting, ShootoutCaptainWhoKeepsGoalIsNotCast) {
     EXPECT_EQ(f[0].player, 0);
 }
 
-// Two runs of the same tree from the same seed draw alike (tag, value and
-// count in the trace) and build the same path: peers stay in lockstep.
-TEST_F(ScriptFiles, SameSeedSameTraceAndPath) {
+// Two runs of the same tree from the same seed build the same paths, drawn
+// from the presentation's sequence stream: the simulation's generator never
+// moves, so a match plays alike however its scripts run.
+TEST_F(ScriptFiles, SameSeedSamePathAndTheSimulationsStreamUntouched) {
     using namespace scriptfixture;
     std::vector<Words> shots;
     for (int i = 1; i <= 6; ++i) shots.push_back(Shot(i, 0, 5, i));
-    auto run = [&](RandomTraceRings* rings) {
+    auto run = [&](std::uint32_t* nextDraw) {
         ScriptRecent::Clear();
         ScriptTable::Destroy();
         Make({Record{0, 0, 12, 0,
                      {Selector(101, 0, {Selector(102, 0, shots), Selector(112, 0, shots), Selector(106, 0, shots)}),
                       Selector(110, 0, {Shot(1, 0, 5, 0), Shot(2, 0, 5, 4)})}}},
              {"S", "A", "B", "C", "D", "E", "F"});
-        SSRand::SetTrace(rings);
         SSRand::Seed(77);
+        PRES_seed(77);
         ScriptTree* t = ScriptTable::GetTree(ScriptTable::GetDescriptor(0));
         std::vector<std::int16_t> paths;
         for (int k = 0; k < 4; ++k) {
@@ -735,19 +737,16 @@ TEST_F(ScriptFiles, SameSeedSameTraceAndPath) {
             for (std::int16_t s : PathShots(t)) paths.push_back(s);
             paths.push_back(0);
         }
-        SSRand::SetTrace(nullptr);
+        EXPECT_EQ(SSRand::DrawCount(), 0);
+        *nextDraw = PRES_next(PRES_SEQUENCE);
         return paths;
     };
-    auto* a = new RandomTraceRings;
-    auto* b = new RandomTraceRings;
-    const std::vector<std::int16_t> pa = run(a), pb = run(b);
+    std::uint32_t nextA = 0, nextB = 0;
+    const std::vector<std::int16_t> pa = run(&nextA), pb = run(&nextB);
     EXPECT_EQ(pa, pb);
-    ASSERT_GT(a->Position(0), 0) << "the walk drew";
-    EXPECT_EQ(a->Position(0), b->Position(0));
-    for (int ring = 0; ring < 3; ++ring)
-        for (int i = 0; i < a->Position(ring); ++i) ASSERT_EQ(a->Entry(ring, i), b->Entry(ring, i)) << ring << " " << i;
-    delete a;
-    delete b;
+    EXPECT_EQ(nextA, nextB) << "both walks drew alike";
+    PRES_seed(77);
+    EXPECT_NE(nextA, PRES_next(PRES_SEQUENCE)) << "the walk drew";
 }
 
 TEST(ScriptAudio, ChannelCodes) {

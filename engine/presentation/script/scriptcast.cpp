@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "engine/sim/players/ssrand.h"
+#include "engine/platform/util/rand.h"
 
 void ScriptKeySlots::Clear() { std::memset(names, 0, sizeof names); }
 
@@ -29,7 +29,7 @@ void SCRIPT_resolveTeams(ScriptActorEntry* entries, int count, std::int32_t scri
             case 2: e.team = 1; break;
             case 3: e.team = d; break;
             case 4: e.team = 1 - d; break;
-            default: e.team = std::int32_t(SSRand::Next("ScriptEngine::StartShot", __LINE__) & 1u); break;
+            default: e.team = std::int32_t(PRES_next(PRES_SEQUENCE) & 1u); break;
         }
     }
 }
@@ -135,7 +135,7 @@ void SCRIPT_assignPlayers(ScriptActorEntry* entries, int count, const char* scri
     for (int i = 0; i <= 10; ++i)
         for (int t = 0; t < 2; ++t) {
             if (i >= n[t]) continue;
-            const std::uint32_t r = SSRand::Next("ScriptEngine::AssignPlayersInSequence", __LINE__);
+            const std::uint32_t r = PRES_next(PRES_SEQUENCE);
             const int j = i + int(r % std::uint32_t(n[t] - i));
             const std::int32_t x = list[t][i];
             list[t][i] = list[t][j];

@@ -2,7 +2,7 @@
 #include "engine/presentation/script/scriptchoice.h"
 
 #include "engine/presentation/script/scriptrecent.h"
-#include "engine/sim/players/ssrand.h"
+#include "engine/platform/util/rand.h"
 
 namespace {
 
@@ -12,7 +12,7 @@ bool g_lastFresh = false;
 
 constexpr const char* kBuildPathTag = "ScriptItem::BuildPath";
 
-std::uint32_t PathDraw(const char* tag, int line) { return SSRand::Next(tag, line); }
+std::uint32_t PathDraw(const char*, int) { return PRES_next(PRES_SEQUENCE); }
 
 const ScriptMatchView& V() { return *g_view; }
 std::int32_t S() { return V().ScriptSide() & 1; }
@@ -143,7 +143,7 @@ bool _CHOREO_chooseUnusedScript(std::int32_t situation, std::int32_t key, Script
         ScriptDescriptor* d = ScriptTable::GetDescriptor(i);
         if (d->situation == situation && d->key == key && d->useCount == least) candidates[n++] = d;
     }
-    if (out) *out = candidates[SSRand::Next("_CHOREO_chooseUnusedScript", __LINE__) % std::uint32_t(n)];
+    if (out) *out = candidates[PRES_next(PRES_SEQUENCE) % std::uint32_t(n)];
     return true;
 }
 

@@ -10,7 +10,7 @@
 #include "engine/platform/sys/print.h"
 #include "engine/render/device/deviceholder.h"
 #include "engine/render/device/musicloop.h"
-#include "engine/sim/players/ssrand.h"
+#include "engine/platform/util/rand.h"
 #include "platform/base/files.h"
 #include "platform/base/utf.h"
 
@@ -100,7 +100,7 @@ std::string MOVIE_randomAudioSample(const char* folder) {
         FindClose(find);
     }
     if (names.empty()) return {};
-    const std::uint32_t r = SSRand::Next("MovieFileRecorder::GetRandomAudioSample", __LINE__);
+    const std::uint32_t r = PRES_next(PRES_FRAME);
     return std::string(folder) + "/" + names[r % names.size()];
 }
 

@@ -19,7 +19,7 @@
 #include "engine/platform/settings/settings.h"
 #include "engine/platform/settings/settings_testing.h"
 #include "engine/render/device/device_testing.h"
-#include "engine/sim/players/ssrand.h"
+#include "engine/platform/util/rand.h"
 #include "platform/testing/capture.h"
 
 namespace fs = std::filesystem;
@@ -189,10 +189,10 @@ TEST_F(movie_recorder, TheSeededChoiceIsTheSameOnEveryMachine)
     for (const char* n : {"c.wav", "a.wav", "b.wav", "notes.txt"})
         std::ofstream(folder / n) << "x";
     std::vector<std::string> first;
-    SSRand::Seed(4242);
+    PRES_seed(4242);
     for (int i = 0; i < 12; ++i)
         first.push_back(MOVIE_randomAudioSample(folder.c_str()));
-    SSRand::Seed(4242);
+    PRES_seed(4242);
     for (int i = 0; i < 12; ++i) {
         const std::string again = MOVIE_randomAudioSample(folder.c_str());
         EXPECT_EQ(again, first[std::size_t(i)]);

@@ -207,7 +207,7 @@ void ResetEffects()
     auto give = [&g](int group, int slot) { g.slots[group][g.counts[group]++] = slot; };
     give(0, 0);
     give(0, 1);
-    if (RAND_next() & 1) {
+    if (PRES_next(PRES_FRAME) & 1) {
         give(1, 2);
         give(0, 3);
     } else {

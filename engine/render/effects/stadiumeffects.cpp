@@ -313,7 +313,7 @@ void CameraFlash::Update(float dt)
     if (flashFrames > 0) return;
     countdown -= dt;
     if (countdown > 0.0f) return;
-    auto absRandom = [] { return std::int32_t(RAND_next() & 0x7fffffffu); };
+    auto absRandom = [] { return std::int32_t(PRES_next(PRES_FRAME) & 0x7fffffffu); };
     flashFrames = kFlashLength;
     countdown = float(kMinInterval + absRandom() % (kMaxInterval - kMinInterval));
     const int r = 4 - absRandom() % 4;

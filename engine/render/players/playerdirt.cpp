@@ -2,20 +2,17 @@
 #include "engine/render/players/playerdirt.h"
 
 #include "engine/platform/settings/settings.h"
+#include "engine/platform/util/rand.h"
 #include "engine/render/textures/texturemanager.h"
 #include "engine/render/world/worlddef.h"
 #include "engine/sim/match/eventbus.h"
 #include "engine/sim/match/setpieces/indicators.h"
-#include "engine/sim/players/ssrand.h"
 
 #include <cstring>
 
 namespace RenderManager {
 
 namespace {
-
-constexpr const char kListenerTag[] = "?rmplayerdirt_EventHandler@RenderManager@@YAXW4EventMgrEvents@@PAX@Z";
-constexpr const char kAddDirtTag[] = "?AddDirt@DIRT_STATE_DESC@RenderManager@@QAEXXZ";
 
 std::int32_t MatchEntry(const void* player)
 {
@@ -33,8 +30,8 @@ void SetDirtRenderObject(DirtRenderObject lookup) { g_hasRenderObject = lookup ?
 
 void DIRT_STATE_DESC::AddDirt()
 {
-    const std::uint32_t a = SSRand::Next(kAddDirtTag, __LINE__);
-    const std::uint32_t b = SSRand::Next(kAddDirtTag, __LINE__);
+    const std::uint32_t a = PRES_next(PRES_FRAME);
+    const std::uint32_t b = PRES_next(PRES_FRAME);
     std::int32_t& w = words[a & 7];
     const std::int32_t level = (w >> 2) & 3;
     if (level == 0) w = (w & ~3) | std::int32_t(b % 3);
@@ -63,9 +60,9 @@ void rmplayerdirt_EventHandler(std::int32_t event, const void* payload)
     if (payload) std::memcpy(&p, payload, sizeof p);
     const bool rain = Settings::Instance().GetInt("OPTIONS/WEATHER") == 1;
     const float c = DirtChance(event, p.flag, rain);
-    // Both draws happen whatever the outcome: the synchronised stream must
-    // advance alike on every peer.
-    const std::uint32_t r = SSRand::Next(kListenerTag, __LINE__);
+    // Both draws happen whatever the outcome, so that the frame stream moves
+    // alike whether or not a kit gets dirty.
+    const std::uint32_t r = PRES_next(PRES_FRAME);
     if (c > 0.0f && float(r % 100u) < c * 50.0f && p.player) {
         const std::int32_t entry = g_entryOf(p.player);
         // Only the 22 players have kits that get dirty.
@@ -76,7 +73,7 @@ void rmplayerdirt_EventHandler(std::int32_t event, const void* payload)
             UpdatePlayerDirtTextures(entry, def);
         }
     }
-    SSRand::Next(kListenerTag, __LINE__);
+    PRES_next(PRES_FRAME);
 }
 
 void InitPlayerDirt()

@@ -13,7 +13,7 @@
 #include "engine/render/device/deviceholder.h"
 #include "engine/render/world/worlddef.h"
 #include "engine/sim/match/eventbus.h"
-#include "engine/sim/players/ssrand.h"
+#include "engine/platform/util/rand.h"
 #include "engine/hud/font/fonthost.h"
 #include "platform/testing/ftreference.h"
 
@@ -46,7 +46,7 @@ TEST(PlayerDirt, ChancesDoubleInTheRain)
 
 TEST(PlayerDirt, AddDirtRaisesTheLevelToTwoAndKeepsTheVariant)
 {
-    SSRand::Seed(1234);
+    PRES_seed(1234);
     DIRT_STATE_DESC d{};
     for (int i = 0; i < 200; ++i) d.AddDirt();
     for (std::int32_t w : d.words) {
@@ -74,7 +74,7 @@ struct DirtEvents : ::testing::Test {
     }
 };
 
-TEST_F(DirtEvents, TheListenerFollowsTheSeededStream)
+TEST_F(DirtEvents, TheListenerFollowsThePresentationsFrameStream)
 {
     InitPlayerDirt();
     for (std::int32_t id : {81, 22, 136, 75, 121, 126}) EXPECT_EQ(EVENTBUS_listenerCount(id), 1) << id;
@@ -84,12 +84,12 @@ TEST_F(DirtEvents, TheListenerFollowsTheSeededStream)
     for (std::int32_t seed : {7, 99, 4242, 31337}) {
         for (std::int32_t event : {75, 22, 136}) {
             // The draws the listener will make, read ahead from the same seed.
-            SSRand::Seed(seed);
-            const std::uint32_t r = SSRand::Next("t", 0);
-            const std::uint32_t a = SSRand::Next("t", 0), b = SSRand::Next("t", 0);
+            PRES_seed(seed);
+            const std::uint32_t r = PRES_next(PRES_FRAME);
+            const std::uint32_t a = PRES_next(PRES_FRAME), b = PRES_next(PRES_FRAME);
             const float threshold = DirtChance(event, 0, true) * 50.0f;
             const bool dirty = float(r % 100u) < threshold;
-            SSRand::Seed(seed);
+            PRES_seed(seed);
             WV_world().player[13].dirt[a & 7] = 0;
             std::uint8_t payload[76] = {};
             std::int32_t entry = 13;
@@ -103,10 +103,10 @@ TEST_F(DirtEvents, TheListenerFollowsTheSeededStream)
                 EXPECT_EQ(w, 0) << seed << " " << event;
             }
             // Two draws when clean, four with dirt: the next value tells.
-            const std::uint32_t next = SSRand::Next("t", 0);
-            SSRand::Seed(seed);
-            for (int i = 0; i < (dirty ? 4 : 2); ++i) SSRand::Next("t", 0);
-            EXPECT_EQ(next, SSRand::Next("t", 0)) << seed << " " << event;
+            const std::uint32_t next = PRES_next(PRES_FRAME);
+            PRES_seed(seed);
+            for (int i = 0; i < (dirty ? 4 : 2); ++i) PRES_next(PRES_FRAME);
+            EXPECT_EQ(next, PRES_next(PRES_FRAME)) << seed << " " << event;
         }
     }
 }
@@ -114,24 +114,24 @@ TEST_F(DirtEvents, TheListenerFollowsTheSeededStream)
 TEST_F(DirtEvents, NoPlayerOrABadEntryAddsNoDirtButDrawsBoth)
 {
     for (std::int32_t entry : {-1, 22, 40}) {
-        SSRand::Seed(5);
+        PRES_seed(5);
         std::uint8_t payload[76] = {};
         const void* who = &entry;
         std::memcpy(payload, &who, sizeof who);
         rmplayerdirt_EventHandler(136, payload);
-        const std::uint32_t next = SSRand::Next("t", 0);
-        SSRand::Seed(5);
-        SSRand::Next("t", 0), SSRand::Next("t", 0);
-        EXPECT_EQ(next, SSRand::Next("t", 0)) << entry;
+        const std::uint32_t next = PRES_next(PRES_FRAME);
+        PRES_seed(5);
+        PRES_next(PRES_FRAME), PRES_next(PRES_FRAME);
+        EXPECT_EQ(next, PRES_next(PRES_FRAME)) << entry;
     }
     // Event 121 with its flag set: no chance, both draws.
-    SSRand::Seed(5);
+    PRES_seed(5);
     DirtEventPayload p{nullptr, 1};
     rmplayerdirt_EventHandler(121, &p);
-    const std::uint32_t next = SSRand::Next("t", 0);
-    SSRand::Seed(5);
-    SSRand::Next("t", 0), SSRand::Next("t", 0);
-    EXPECT_EQ(next, SSRand::Next("t", 0));
+    const std::uint32_t next = PRES_next(PRES_FRAME);
+    PRES_seed(5);
+    PRES_next(PRES_FRAME), PRES_next(PRES_FRAME);
+    EXPECT_EQ(next, PRES_next(PRES_FRAME));
     for (const WV_PLAYER_DEF& d : WV_world().player)
         for (std::int32_t w : d.dirt) ASSERT_EQ(w, 0);
 }

@@ -24,7 +24,7 @@ std::int32_t g_rainEnabled = 0, g_drops = 0, g_rx = 0, g_ry = 0, g_rz = 0;
 
 float Random01()
 {
-    return float(RAND_next() & 1023) / 1023.0f;
+    return float(PRES_next(PRES_FRAME) & 1023) / 1023.0f;
 }
 
 std::uint32_t ReadColour(char const* name, int const defaults[4])

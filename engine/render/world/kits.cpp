@@ -5,7 +5,6 @@
 #include "engine/render/world/dbrows.h"
 #include "engine/render/world/worldsetup.h"
 #include "engine/render/world/wvroutines.h"
-#include "engine/sim/players/ssrand.h"
 
 #include <cstdio>
 #include <cstring>
@@ -117,7 +116,7 @@ void wv_setGoalieGenericKit(WV_KIT_DEF* kit, WV_KIT_DEF const* reference)
     if (!kit)
         return;
     kit->nDryWet = 0;
-    std::uint32_t const x = reference ? std::uint32_t(reference->kitID) : SSRand::Next("wvkit", __LINE__);
+    std::uint32_t const x = reference ? std::uint32_t(reference->kitID) : PRES_next(PRES_WORLD);
     std::int32_t id = 5000 + std::int32_t(x % 19u);
     if (S().Exists("GENERIC_GOALIE_KIT_OVERRIDE"))
         id = S().GetInt("GENERIC_GOALIE_KIT_OVERRIDE");
@@ -282,7 +281,7 @@ void wv_setPlayerInfo(WV_PLAYER_DEF* p, bool refreshScene, std::int32_t playerKe
             for (int i = WV_HEAD_SIDEBURNS; i < 12; ++i)
                 p->head[i] = 0;
             p->bFlagLeft = p->bFlagRight = 0;
-            if (SSRand::Next("wvref", __LINE__) % 10u == 0)
+            if (PRES_next(PRES_WORLD) % 10u == 0)
                 p->bFlagLeft = 1;
             else
                 p->bFlagRight = 1;
@@ -304,7 +303,7 @@ void wv_setPlayerInfo(WV_PLAYER_DEF* p, bool refreshScene, std::int32_t playerKe
         WV_setCollarStyle(p, p->collarType);
         // The appearance row: the referee's by his head id, a linesman's
         // drawn from the table. The draw is made whatever the table holds
-        // (the synchronised stream must not change), and taken modulo the
+        // (the peers' world streams must move alike), and taken modulo the
         // rows there are.
         GWLAB::DbRows all("referees", nullptr, 0);
         int row = -1;
@@ -315,7 +314,7 @@ void wv_setPlayerInfo(WV_PLAYER_DEF* p, bool refreshScene, std::int32_t playerKe
                     break;
                 }
         } else {
-            std::uint32_t const draw = SSRand::Next("wvref", __LINE__);
+            std::uint32_t const draw = PRES_next(PRES_WORLD);
             if (all.Count() > 0)
                 row = int(draw % std::uint32_t(all.Count()));
         }

@@ -12,6 +12,7 @@
 #include "engine/platform/math/quatmath.h"
 #include "engine/platform/settings/settings.h"
 #include "engine/platform/sys/print.h"
+#include "engine/platform/util/rand.h"
 #include "engine/presentation/camera/camerasystem.h"
 #include "engine/sim/match/eventbus.h"
 #include "engine/sim/players/ssrand.h"
@@ -181,26 +182,28 @@ TEST_F(World, RoofRainAndWear)
 {
     // A generator state whose next draw keeps the rain under the closed
     // roof, and one whose next draw dries the match.
-    auto stateWhoseNextDraw = [](bool keepsRain, std::uint32_t out[6]) {
-        SSRand::Seed(1);
+    auto stateWhoseNextDraw = [](bool keepsRain, AddCarryRandom& out) {
+        PRES_seed(1);
         for (int k = 0; k < 100; ++k) {
-            SSRand::GetState(out);
-            std::uint32_t const v = SSRand::Next("t", 0);
+            out = PRES_generator(PRES_WORLD);
+            std::uint32_t const v = PRES_next(PRES_WORLD);
             if ((v % 3u == 0) == keepsRain)
                 return true;
         }
         return false;
     };
-    std::uint32_t state[6];
+    AddCarryRandom state;
     ASSERT_TRUE(stateWhoseNextDraw(true, state));
     S().SetInt("STADIUM", 30);
     S().SetInt("LIGHTING", 2);
     S().SetInt("OPTIONS/WEATHER", 1);
     S().SetInt("OPTIONS/PITCHWEAR", 3);
-    SSRand::SetState(state, 0);
-    std::int32_t const before = SSRand::DrawCount();
+    PRES_generator(PRES_WORLD) = state;
+    std::int32_t const before = PRES_drawCount(PRES_WORLD);
+    std::int32_t const simBefore = SSRand::DrawCount();
     WV_initForBEFromDB();
-    EXPECT_EQ(SSRand::DrawCount() - before, 1) << "the roof's draw alone";
+    EXPECT_EQ(PRES_drawCount(PRES_WORLD) - before, 1) << "the roof's draw alone";
+    EXPECT_EQ(SSRand::DrawCount(), simBefore) << "the world's set-up takes no draw of the simulation's";
     WV_WORLD_DEF& w = WV_world();
     EXPECT_EQ(w.nWeather, 1);
     EXPECT_EQ(w.bRoofEnabled, 1);
@@ -216,7 +219,7 @@ TEST_F(World, RoofRainAndWear)
     EXPECT_EQ(w.screenDistance, 200);
     EXPECT_EQ(w.crowdFrames[WV_CROWD_PARTIAL][2], std::int32_t(0x706c3032));  // "pl02"
     ASSERT_TRUE(stateWhoseNextDraw(false, state));
-    SSRand::SetState(state, 0);
+    PRES_generator(PRES_WORLD) = state;
     WV_initForBEFromDB();
     EXPECT_EQ(w.nWeather, 0);
     EXPECT_EQ(w.nSkyEnable, 1);
@@ -391,8 +394,8 @@ TEST_F(World, TheGameCameraIsTheCameraSystemsOutput)
     EXPECT_FLOAT_EQ(WV_world().camera.position[1], 900.0f) << "the fixed camera without a camera system";
 }
 
-// The linesmen's row is taken modulo the rows there are; the number of
-// synchronised draws is the same whatever the table holds.
+// The linesmen's row is taken modulo the rows there are; the number of the
+// world stream's draws (both peers' kits) is the same whatever the table holds.
 TEST_F(World, LinesmenDrawTheSameWhateverTheTableHolds)
 {
     std::string const full = Fixture();
@@ -405,9 +408,9 @@ TEST_F(World, LinesmenDrawTheSameWhateverTheTableHolds)
         WV_PLAYER_DEF p {};
         p.team = 2;
         p.index = 1;
-        std::int32_t const before = SSRand::DrawCount();
+        std::int32_t const before = PRES_drawCount(PRES_WORLD);
         wv_setPlayerInfo(&p, false, 0, false);
-        draws[k] = SSRand::DrawCount() - before;
+        draws[k] = PRES_drawCount(PRES_WORLD) - before;
         if (k == 0)
             EXPECT_TRUE(p.head[WV_HEAD_TYPE] == -3 || p.head[WV_HEAD_TYPE] == -4);
         else

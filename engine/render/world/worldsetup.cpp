@@ -12,7 +12,6 @@
 #include "engine/render/world/dbrows.h"
 #include "engine/render/world/worldvars.h"
 #include "engine/render/world/wvroutines.h"
-#include "engine/sim/players/ssrand.h"
 
 #include <cmath>
 #include <cstdio>
@@ -383,7 +382,7 @@ void WV_initForBEFromDB()
     std::int32_t const first = sv.TeamRecordFirstWord(0);
     std::int32_t ref = 6001;
     if (first != 13 && first != 31 && first != 60)
-        ref = 6004 + std::int32_t(SSRand::Next("wv", __LINE__) % 9u);
+        ref = 6004 + std::int32_t(PRES_next(PRES_WORLD) % 9u);
     if (S().Exists("REF_KIT_OVERRIDE"))
         ref = S().GetInt("REF_KIT_OVERRIDE");
     w.kit[WV_KIT_LINESMEN].kitID = ref;
@@ -452,7 +451,7 @@ void WV_initForBEFromDB()
     w.bTrackEnable = 1;
     if (w.hasRetractableRoof) {
         // Two draws in three give a dry match under the closed roof.
-        if (SSRand::Next("wv", __LINE__) % 3u != 0)
+        if (PRES_next(PRES_WORLD) % 3u != 0)
             w.nWeather = 0;
         w.bRoofEnabled = w.nWeather != 0;
         w.nSkyEnable = !w.bRoofEnabled;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/platform/util/perf.h"
+#include "engine/platform/util/rand.h"
 #include "engine/sim/ai/kickgauge.h"
 #include "engine/sim/ball/ball.h"
 #include "engine/sim/ball/control/dribble.h"
@@ -232,10 +233,14 @@ TEST_F(MatchLoop, InterventionStartsFromTheGivenPeriodAndClock) {
 
 // The engine set-up hands the camera shake the match's generator: its two
 // draws come from it.
-TEST_F(MatchLoop, CameraShakeDrawsFromTheMatchGenerator) {
+// The shake is presentation: after the engine's set-up it draws from the
+// presentation's frame stream, never the match's.
+TEST_F(MatchLoop, CameraShakeDrawsFromThePresentationNotTheMatchGenerator) {
   const std::int32_t before = SSRand::DrawCount();
+  const std::int32_t frameBefore = PRES_drawCount(PRES_FRAME);
   CameraShake::Init(1.0f);
-  EXPECT_EQ(SSRand::DrawCount(), before + 2);
+  EXPECT_EQ(SSRand::DrawCount(), before);
+  EXPECT_EQ(PRES_drawCount(PRES_FRAME), frameBefore + 2);
 }
 
 // The match tick steps the ball: a ball kicked high in play flies, comes

@@ -18,7 +18,6 @@
 #include "engine/sim/match/eventbus.h"
 #include "engine/sim/match/pitch.h"
 #include "engine/sim/players/simfloat.h"
-#include "engine/sim/players/ssrand.h"
 
 namespace {
 
@@ -81,9 +80,6 @@ std::int32_t GAME_setupEngine(const std::int32_t* rigs, std::int32_t rigCount, s
     }
   SIM_setFloatMode();                                                            // 1
   CONTROL_connect();
-  // The camera's shake draws from the match's generator, like every draw
-  // that all machines of a match make alike.
-  SSRand::ConnectCameraShake();
   if (!CMDQ_isSetUp()) {
     CMDQ_allocate();
     CMDQ_setup();

@@ -71,6 +71,7 @@ bool Execute(const Command& c) {
       const std::int32_t seed = ReadInt(p);
       RAND_seed(static_cast<std::uint32_t>(seed));
       SSRand::Seed(seed);
+      PRES_seed(static_cast<std::uint32_t>(seed));
       break;
     }
     case kCmdSubstitution:

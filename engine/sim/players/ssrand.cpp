@@ -110,10 +110,6 @@ void SetState(const std::uint32_t in[6], std::int32_t draws) {
 }
 void SetTrace(RandomTrace* t) { trace = t; }
 
-void ConnectCameraShake() {
-  CameraShake::SetRandom([](const char* tag) { return Next(tag, 0); });
-}
-
 
 namespace {
 constexpr std::uint32_t kStablePeriods[kStableSlots] = {30, 60, 100, 200, 500, 1000, 200};

@@ -56,8 +56,6 @@ void SetState(const std::uint32_t in[6], std::int32_t draws);
 
 // Null switches the trace off (no peer session).
 void SetTrace(RandomTrace* trace);
-// Hands the camera shake its draws from this generator.
-void ConnectCameraShake();
 
 // A value that changes only once per period, so that players reading it in
 // the same period agree.

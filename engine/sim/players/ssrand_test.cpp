@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/platform/util/perf.h"
+#include "engine/platform/util/rand.h"
 
 namespace {
 
@@ -148,24 +149,35 @@ TEST(SSRandTest, TraceReportsHashValueAndCountAndSeedClearsIt) {
   SSRand::SetTrace(nullptr);
 }
 
-TEST(SSRandTest, CameraShakeDrawsFromTheSeededGenerator) {
-  SSRand::ConnectCameraShake();
-  auto run = [] {
-    SSRand::Seed(4242);
+// The shake is presentation: it repeats from the match seed but never takes
+// a draw of the simulation's, however often the camera shakes.
+TEST(SSRandTest, CameraShakeDrawsFromThePresentationNotTheSimulation) {
+  CameraShake::SetRandom(nullptr);
+  SSRand::Seed(4242);
+  RAND_seed(4242);
+  std::uint32_t simBefore[6], randBefore[6];
+  SSRand::GetState(simBefore);
+  RAND_getState(randBefore);
+  auto run = [](std::uint32_t seed) {
+    PRES_seed(seed);
     CameraShake::Configure(1.0f, 2.0f, 3.0f, 4.0f);
     CameraShake::Init(2.0f);
     return CameraShake::Get();
   };
-  const auto a = run();
-  const std::int32_t drawsA = SSRand::DrawCount();
-  const auto b = run();
-  EXPECT_GT(drawsA, 0);
+  const auto a = run(4242);
+  const auto b = run(4242);
   EXPECT_EQ(a.directionX, b.directionX);
   EXPECT_EQ(a.directionY, b.directionY);
-  SSRand::Seed(4243);
-  CameraShake::Init(2.0f);
-  EXPECT_TRUE(CameraShake::Get().directionX != a.directionX || CameraShake::Get().directionY != a.directionY);
-  CameraShake::SetRandom(nullptr);
+  const auto c = run(4243);
+  EXPECT_TRUE(c.directionX != a.directionX || c.directionY != a.directionY) << "the seed moves the shake";
+  std::uint32_t simAfter[6], randAfter[6];
+  SSRand::GetState(simAfter);
+  RAND_getState(randAfter);
+  EXPECT_EQ(SSRand::DrawCount(), 0);
+  for (int i = 0; i < 6; ++i) {
+    EXPECT_EQ(simAfter[i], simBefore[i]) << i;
+    EXPECT_EQ(randAfter[i], randBefore[i]) << i;
+  }
 }
 
 }  // namespace
