@@ -790,6 +790,47 @@ TEST_F(teammgmt_RoomPane, TheLockerListsTheKeptPlayersThreeToAPageAndKeepsItsPag
     EXPECT_EQ(list->ItemRecord(0)->PlayerId, 1201u);
 }
 
+// A kept row's background: the kinds first, then 1500 and 1400 on the sum.
+TEST(teammgmt_Locker, RowBackgroundsByKindAndSum)
+{
+    struct Case {
+        int kind, total;
+        const char16_t* path;
+    } const cases[] = {
+        {3, 100, u"teammanagement\\new\\_legendaryplayer_lock_bg.tga"},
+        {4, 1600, u"teammanagement\\_orbaworld11_lock_bg.tga"},
+        {0, 1500, u"teammanagement\\new\\_starplayer_lock_bg1.tga"},
+        {0, 1499, u"teammanagement\\new\\_starplayer_lock_bg.tga"},
+        {2, 1400, u"teammanagement\\new\\_starplayer_lock_bg.tga"},
+        {0, 1399, u""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(LockRowBackground(c.kind, c.total), c.path) << c.kind << " " << c.total;
+}
+
+// A kept row lights white in the checked states 2 to 5, dark grey else.
+TEST_F(teammgmt_RoomPane, AKeptRowLightsInTheCheckedStates)
+{
+    SUserTeamRecord own = TmListSide();
+    OBMMPlayer kept;
+    kept.playerId = 1201;
+    for (auto& code : kept.positions)
+        code = ePOS_LOCK;
+    own.players.AddTail(kept);
+    screen->SetSideTeam(0, own);
+    _PLockPlayerList* list = screen->Locker() ? screen->Locker()->List() : nullptr;
+    ASSERT_NE(list, nullptr);
+    CPane* row = list->GetChildByIndex(0);
+    auto* button = dynamic_cast<CRawBtnCtrl*>(row->GetChildByIndex(kLockLineFirst));
+    ASSERT_NE(button, nullptr);
+    for (int state = 0; state <= 6; ++state) {
+        list->OnStateChanged(button, static_cast<BTN_STATE>(state));
+        const std::uint32_t want = state >= 2 && state <= 5 ? 0xFFFFFFFFu : 0xFF333333u;
+        for (int child : {int(kLockName), int(kLockTotal)})
+            EXPECT_EQ(dynamic_cast<CFontCtrl*>(row->GetChildByIndex(child))->m_fontColor, want) << state << " " << child;
+    }
+}
+
 TEST_F(teammgmt_RoomPane, ReleasingAKeptPlayerAsksThenSends68SubCode1WhileHeIsStillKept)
 {
     SUserTeamRecord own = TmListSide();

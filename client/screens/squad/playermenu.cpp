@@ -214,9 +214,14 @@ void RunFatigue(SCommand const& c) { RecoverPlayerStamina(c.owner, c.playerId); 
 
 bool LowCondition(INSTANTPLAYER const& p) { return p.Status.condition < 4; }
 
+// The menu's condition command and the team management panel's button:
+// like the player management screen's, except that feature switch 27 opens
+// the PC-room free path outside a PC room as well.
 void RunCondition(SCommand const&)
 {
-    UseOrBuyByTheRule(kItemConditionRecovery, u"모든 선수의 컨디션을 회복 합니다.", kConditionMembershipCap);
+    auto const& s = PlayerMenuServices();
+    UseOrBuyByTheRule(kItemConditionRecovery, u"모든 선수의 컨디션을 회복 합니다.", kConditionMembershipCap,
+                      s.featureOn && s.featureOn(kFeatureNoMarketSearch));
 }
 
 bool Injured(INSTANTPLAYER const& p) { return p.Status.injury != 0; }

@@ -432,6 +432,35 @@ TEST_F(PlayerMenuTest, CareCommandsUseTheirItemsByTheRuleOrBuyThem)
     EXPECT_EQ(bought.size(), 1u);
 }
 
+// The menu's condition command (the team management panel's button 7)
+// takes the PC-room free use outside a PC room when feature 27 is on.
+TEST_F(PlayerMenuTest, ConditionForAllTakesThePcRoomFreeUseUnderFeature27)
+{
+    SItemUseFacts facts;
+    facts.pcRoomFreeCount = 1;
+    int featureOn = -1;
+    SPlayerMenuServices s = PlayerMenuServices();
+    s.itemUseFacts = [&](std::uint32_t) { return facts; };
+    s.featureOn = [&](int feature) { return feature == featureOn; };
+    SetPlayerMenuServices(s);
+    products = {kItemConditionRecovery};
+    for (int feature : {26, 28, 27}) {
+        featureOn = feature;
+        used.clear();
+        bought.clear();
+        Run(kCmdCondition, 2);
+        EXPECT_EQ(used.size(), feature == 27 ? 1u : 0u) << feature;
+        EXPECT_EQ(bought.size(), feature == 27 ? 0u : 1u) << feature;
+    }
+    // The free use of the day is spent: the item is bought.
+    facts.freeUsesToday = 1;
+    used.clear();
+    bought.clear();
+    Run(kCmdCondition, 2);
+    EXPECT_TRUE(used.empty());
+    EXPECT_EQ(bought, (std::vector<std::uint32_t> {kItemConditionRecovery}));
+}
+
 TEST(PlayerMenuRules, TheItemUseRuleUsesFreeAndMembershipUsesFirst)
 {
     struct Case {

@@ -146,10 +146,10 @@ TEST_F(recommendplayer_Dialog, ChoosingEndsWithThePlayerExceptOnTheTestServer)
     loop.end = [&](int r) { result = r; };
     loop.run = [&] {
         // On the test server the choice is refused and the dialog stays.
-        features.SetAt(static_cast<eFeatures>(kRecommendTestServerFeature), 1);
+        features.SetAt(static_cast<eFeatures>(27), 1);
         Choose(1);
         EXPECT_EQ(result, -2);
-        features.SetAt(static_cast<eFeatures>(kRecommendTestServerFeature), 0);
+        features.SetAt(static_cast<eFeatures>(27), 0);
         Choose(1);
         return result;
     };

@@ -255,6 +255,39 @@ protected:
     std::map<std::uint32_t, OBMMPlayer> entries;
 };
 
+// The template places of the 32 pitch codes, column by column.
+TEST(squad_PositionList, TemplatePlacesOfEveryCode)
+{
+    struct Column {
+        int first, x;
+        std::vector<int> ys;
+    } const columns[] = {
+        {0, 0, {48}},
+        {1, 16, {48}},
+        {2, 32, {96, 80, 64, 48, 32, 16, 0}},
+        {9, 51, {80, 64, 48, 32, 16}},
+        {14, 69, {96, 80, 64, 48, 32, 16, 0}},
+        {21, 87, {80, 64, 48, 32, 16}},
+        {26, 105, {70, 48, 26}},
+        {29, 123, {64, 48, 32}},
+    };
+    int code = 0;
+    for (Column const& c : columns) {
+        ASSERT_EQ(code, c.first);
+        for (int y : c.ys) {
+            int tx = -1, ty = -1;
+            ASSERT_TRUE(PositionTemplatePlace(code, &tx, &ty)) << code;
+            EXPECT_EQ(tx, c.x) << code;
+            EXPECT_EQ(ty, y) << code;
+            ++code;
+        }
+    }
+    EXPECT_EQ(code, 32);
+    int tx = 0, ty = 0;
+    for (int off : {-1, 32, 38, 255})
+        EXPECT_FALSE(PositionTemplatePlace(off, &tx, &ty)) << off;
+}
+
 TEST_F(squad_Panes, FormationTemplateNormalMirroredAndSmall)
 {
     Load(false);
@@ -602,6 +635,57 @@ TEST_F(squad_Panes, OffTheLeagueNoRequestAndNoRebuild)
     League()->List()->OnPacket(kPlayerChangedMessage, in);
     EXPECT_EQ(connection.Count(kSquadRequestMessage), 0);
     EXPECT_TRUE(SquadNewsFlag()) << "the flag keeps its value off the league";
+}
+
+// Which messages rebuild the list: both player-changed messages (with the
+// news flag, so no request follows) and the squad refresh (which asks).
+TEST_F(squad_Panes, PlayerChangedAndRefreshMessagesRebuildTheList)
+{
+    struct Case {
+        std::uint16_t type;
+        bool rebuilds;
+        int asks; // requests 108 the message's refresh sends
+    } const cases[] = {{116, true, 0}, {117, true, 0}, {223, true, 1}, {115, false, 0}, {118, false, 0}, {222, false, 0},
+                       {224, false, 0}};
+    CGameContext::GetInstance()->ownTeam = Team({{201, 0, 0, 10, 0}});
+    Load(true);
+    for (const Case& c : cases) {
+        CGameContext::GetInstance()->ownTeam = Team({{201, 0, 0, 10, 0}});
+        SquadNewsFlag() = true;
+        League()->List()->Refresh();
+        ASSERT_EQ(ListedIds().size(), 1u) << c.type;
+        CGameContext::GetInstance()->ownTeam = Team({{201, 0, 0, 10, 0}, {202, 3, 3, 30, 2}});
+        const int asked = connection.Count(kSquadRequestMessage);
+        CSendPacket msg(c.type);
+        CInPacket in(msg);
+        in.ReadU16();
+        EXPECT_EQ(League()->List()->OnPacket(c.type, in), 0) << c.type;
+        EXPECT_EQ(ListedIds().size(), c.rebuilds ? 2u : 1u) << c.type;
+        EXPECT_EQ(connection.Count(kSquadRequestMessage) - asked, c.asks) << c.type;
+        EXPECT_FALSE(SquadNewsFlag()) << c.type;
+    }
+}
+
+// World-cup play (game type 3 with the first kind byte 0) asks for nothing,
+// like game type 2; game type 3 with another kind byte asks.
+TEST_F(squad_Panes, WorldCupPlayAsksForNothing)
+{
+    CGameContext& ctx = *CGameContext::GetInstance();
+    ctx.ownTeam = Team({{201, 0, 0, 10, 0}});
+    Load(true);
+    const std::int32_t savedKind = ctx.roomFlagA;
+    struct Case {
+        int gameType, kind, asks;
+    } const cases[] = {{3, 0, 0}, {3, 1, 1}, {2, 0, 0}, {2, 1, 0}, {1, 0, 1}, {4, 0, 1}};
+    for (const Case& c : cases) {
+        ctx.gameType = c.gameType;
+        ctx.roomFlagA = c.kind;
+        SquadNewsFlag() = false;
+        const int asked = connection.Count(kSquadRequestMessage);
+        League()->List()->Refresh();
+        EXPECT_EQ(connection.Count(kSquadRequestMessage) - asked, c.asks) << c.gameType << " " << c.kind;
+    }
+    ctx.roomFlagA = savedKind;
 }
 
 TEST_F(squad_Panes, ASquadChangeRebuildsTheLocalUserFromTheOwnTeam)

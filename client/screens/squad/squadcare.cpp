@@ -225,7 +225,7 @@ void UseOrBuy(std::uint32_t item)
         CareBuy(item);
 }
 
-void UseOrBuyByTheRule(std::uint32_t item, std::u16string const& question, int recoveryCap)
+void UseOrBuyByTheRule(std::uint32_t item, std::u16string const& question, int recoveryCap, bool featureFreeUses)
 {
     if (!PlayerMenuConfirm(question))
         return;
@@ -236,6 +236,7 @@ void UseOrBuyByTheRule(std::uint32_t item, std::u16string const& question, int r
     SItemUseFacts facts;
     if (CareS().itemUseFacts)
         facts = CareS().itemUseFacts(item);
+    facts.featureFreeUses = facts.featureFreeUses || featureFreeUses;
     facts.heldAndAvailable = CareHeldAndAvailable(item);
     facts.recoveryCap = recoveryCap;
     if (ShouldUseRatherThanBuy(facts))

@@ -60,7 +60,9 @@ void RecoverAllStamina(CPane* owner, bool pcRoomOrFeature);
 void RecoverPlayerStamina(CPane* owner, std::uint32_t player);
 // Asks, then uses the item when a free, membership or held use allows,
 // else opens its purchase; without a product the feature is not open.
-void UseOrBuyByTheRule(std::uint32_t item, std::u16string const& question, int recoveryCap);
+// featureFreeUses opens the PC-room free path outside a PC room too.
+void UseOrBuyByTheRule(std::uint32_t item, std::u16string const& question, int recoveryCap,
+                       bool featureFreeUses = false);
 // Uses the item when held and usable, else opens its purchase.
 void UseOrBuy(std::uint32_t item);
 

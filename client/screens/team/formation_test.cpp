@@ -158,13 +158,14 @@ struct SentRecorder {
     struct SSent {
         std::vector<std::uint8_t> bytes; // id (2 bytes) and body
         int replyId = 0;
+        int timeoutMs = 0;
         std::uint16_t Id() const { return static_cast<std::uint16_t>(bytes[0] | bytes[1] << 8); }
     };
     std::vector<SSent> sent;
     SentRecorder()
     {
-        SetFormationSendSink([this](CPane*, CSendPacket const& p, int reply, int) {
-            sent.push_back({std::vector<std::uint8_t>(p.GetPayload(), p.GetPayload() + p.GetLength()), reply});
+        SetFormationSendSink([this](CPane*, CSendPacket const& p, int reply, int timeout) {
+            sent.push_back({std::vector<std::uint8_t>(p.GetPayload(), p.GetPayload() + p.GetLength()), reply, timeout});
         });
     }
     ~SentRecorder() { SetFormationSendSink(nullptr); }
@@ -2771,6 +2772,7 @@ TEST_F(formation_PlayerPanels, TheAddButtonStoresTheEditedSetUnlessTooFewPlayers
     // awaited.
     EXPECT_EQ(store.bytes, (std::vector<std::uint8_t> {68, 0, 9, 1, 17, 2, 1}));
     EXPECT_EQ(store.replyId, kFormationEditReply);
+    EXPECT_EQ(store.timeoutMs, 600000);
     EXPECT_TRUE(f->main->IsHintDone(kHintSpareTactic));
     // Sixteen players hold the set; fifteen do not.
     f->q.team->Players.RemoveKey(18);
@@ -2788,6 +2790,7 @@ TEST_F(formation_PlayerPanels, TheDeleteButtonAndADragSendTheirSlots)
     Click(Slot(1)->GetChildByIndex(PFormationSlotListItem::kDelete));
     ASSERT_EQ(f->rec.Count(68, kDeleteTacticSubCode), 1);
     EXPECT_EQ(f->rec.sent.back().bytes, (std::vector<std::uint8_t> {68, 0, 9, 1, 25, 1}));
+    EXPECT_EQ(f->rec.sent.back().timeoutMs, 600000);
     // Slot 1 held: its left marker only (it is the last slot in use);
     // slot 0 held: its right marker only.
     CPane* face1 = Slot(1)->GetChildByIndex(PFormationSlotListItem::kFace);
@@ -2811,6 +2814,7 @@ TEST_F(formation_PlayerPanels, TheDeleteButtonAndADragSendTheirSlots)
     ASSERT_EQ(f->rec.Count(68, kSwapTacticsSubCode), 1);
     EXPECT_EQ(f->rec.sent.back().bytes, (std::vector<std::uint8_t> {68, 0, 9, 1, 24, 1, 0}));
     EXPECT_EQ(f->rec.sent.back().replyId, kFormationEditReply);
+    EXPECT_EQ(f->rec.sent.back().timeoutMs, 600000);
     // Slot 0 held shows its right marker only; a drop between the slots
     // sends nothing.
     leftHeld = true;

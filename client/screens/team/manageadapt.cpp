@@ -210,8 +210,10 @@ int PPositionAdaptabilityGraph::OnChildBtnClicked(CPaneID* id, std::intptr_t par
     if (!CPaneID::IsDirect(id, kHelp))
         return 0;
     (void)param;
+    // Shown and run modally: its close button ends it.
     ZRef<CPositionAdaptabilityDescDialog> dialog = new CPositionAdaptabilityDescDialog();
-    dialog->Create();
+    if (dialog->Create())
+        dialog->DoModal();
     return 1;
 }
 

@@ -105,6 +105,13 @@ SSortKey GetSortKey(InstantPlayerEx const& r, int column)
     }
 }
 
+std::u16string CutAllPlayersName(std::u16string const& name, int playerKind,
+                                 std::function<int(std::u16string const&)> const& width)
+{
+    const bool icon = playerKind == 2 || playerKind == 3 || playerKind == 10 || playerKind == 11;
+    return CutNameWithDots(name, icon, width);
+}
+
 void DropExpiredAccessories(INSTANTTEAM& team, std::vector<std::int32_t> const& order, CItemPool const& items,
                             SYSTEMTIME const* now)
 {
@@ -261,21 +268,12 @@ void _PMyPlayerAllList::FillRow(PMyPlayerAllListItem& row, InstantPlayerEx const
         if (auto* t = dynamic_cast<CTxtCtrl*>(name)) {
             const OBPlayer* rec = data ? data->FindPlayer(id) : nullptr;
             const int kind = rec ? rec->playerClass : 0;
-            const bool icon = kind == 2 || kind == 3 || kind == 10 || kind == 11;
             const std::u16string shown = ToU16String(GetPlayerDisplayName(id, data));
-            const int width = MeasureInFont(*t, shown) + (icon ? kAllPlayersIconWidth : 0);
-            if (width > kAllPlayersNameWidth) {
-                const int room = (icon ? kAllPlayersNameWidthWithIcon : kAllPlayersNameWidth) - MeasureInFont(*t, u"...");
-                std::u16string cut;
-                for (char16_t c : shown) {
-                    if (MeasureInFont(*t, cut + c) > room)
-                        break;
-                    cut += c;
-                }
+            const std::u16string cut =
+                CutAllPlayersName(shown, kind, [t](std::u16string const& s) { return MeasureInFont(*t, s); });
+            if (cut != shown) {
                 const int* kindPtr = &kind;
-                t->SetText(ToU16String(PrefixCardKindIcon(ZXStringW(cut.c_str(), static_cast<int>(cut.size())) +
-                                                              ZXStringW(u"..."),
-                                                          kindPtr)),
+                t->SetText(ToU16String(PrefixCardKindIcon(ZXStringW(cut.c_str(), static_cast<int>(cut.size())), kindPtr)),
                            1);
             }
         }

@@ -11,12 +11,12 @@
 #include "platform/base/wintypes.h"
 
 #include <cstdint>
+#include <functional>
+#include <string>
 #include <utility>
 #include <vector>
 
 constexpr int kAllPlayersRows = 11;
-// The name's room beside a shown card, and the icon of kinds 2, 3, 10, 11.
-constexpr int kAllPlayersNameWidth = 76, kAllPlayersNameWidthWithIcon = 56, kAllPlayersIconWidth = 20;
 constexpr std::uint32_t kAllPlayersItemColour = 0xFFDD2217;
 
 struct InstantPlayerEx : CTRLDATA, INSTANTPLAYER {
@@ -26,6 +26,10 @@ struct InstantPlayerEx : CTRLDATA, INSTANTPLAYER {
     int itemBonus = 0;
 };
 SSortKey GetSortKey(InstantPlayerEx const& record, int column);
+// The name beside a shown card: kinds 2, 3, 10 and 11 carry an icon (20
+// pixels more, a limit of 56 instead of 76); "..." ends a cut name.
+std::u16string CutAllPlayersName(std::u16string const& name, int playerKind,
+                                 std::function<int(std::u16string const&)> const& width);
 inline bool SameRecord(InstantPlayerEx const& a, InstantPlayerEx const& b)
 {
     return a.PlayerId != 0 && a.PlayerId == b.PlayerId;

@@ -19,11 +19,14 @@
 #include "client/data/static/staticdata_test.h"
 #include "client/net/packet.h"
 #include "client/ui/common/dialog_test_support.h"
+#include "client/ui/common/obdialog.h"
 #include "client/ui/controls/btnctrl.h"
 #include "client/ui/controls/fontctrl.h"
 #include "client/ui/controls/prgctrl.h"
 #include "client/ui/controls/templates.h"
 #include "client/ui/controls/txtctrl.h"
+#include "client/ui/graphics/layer.h"
+#include "client/ui/graphics/vector.h"
 #include "client/ui/panes/pane_test_support.h"
 #include "client/ui/panes/timerman.h"
 
@@ -121,7 +124,7 @@ std::vector<std::pair<std::string, std::string>> ManageLayouts()
           "_teammanagetab2.xml", "_teammanageplayers.xml", "_teammanagelist.xml", "_teammanagerow.xml",
           "_teammanagegraph.xml", "_teammanagebars.xml", "_teammanagebar.xml", "_teammanageinfo.xml",
           "_teammanageempty.xml", "_tradepager.xml", "_cure.xml", "_curescroll.xml", "_curelist.xml", "_curerow.xml",
-          "_playerhistorylegenday_popup.xml", "_playerhistory.xml"})
+          "_playerhistorylegenday_popup.xml", "_playerhistory.xml", "_position_adaptability_desc.xml"})
         files.push_back({std::string("xml/") + name, SampleLayoutWithTestImages(name)});
     return files;
 }
@@ -236,6 +239,11 @@ TEST_F(manage_RightPane, WarningBlinksForAMisplacedPlayerUntilTheGraphTabOpens)
     EXPECT_TRUE(Shown(warning));
     EXPECT_EQ(warning->GetTooltipText(), u"적응도가 90% 미만인 선수가 존재 합니다");
     EXPECT_EQ(warning->GetBlinkState(), 1);
+    // It blinks with 50 and 500 and stops with 1000 and 200.
+    EXPECT_EQ(kWarningBlinkPeriod, 50);
+    EXPECT_EQ(kWarningBlinkStep, 500);
+    EXPECT_EQ(kWarningStopPeriod, 1000);
+    EXPECT_EQ(kWarningStopStep, 200);
     // Clicking it opens the graph's tab; it stays away from then on.
     ClickThroughWindow(pm, warning);
     EXPECT_EQ(Right()->CurrentTab(), PTeamManageRight::kTabGraph);
@@ -255,6 +263,49 @@ TEST_F(manage_RightPane, WarningBlinksForAMisplacedPlayerUntilTheGraphTabOpens)
     SetAdaptabilityAt(*mgr, q.P(7), 16, 90.0f);
     screen->RefreshAdaptabilityGraph();
     EXPECT_FALSE(Shown(warning));
+}
+
+// The graph's help button runs the help modally with its seven texts in
+// children 3 to 9; its close button ends it.
+TEST_F(manage_RightPane, TheHelpButtonRunsTheAdaptabilityHelpModally)
+{
+    auto* graph = dynamic_cast<PPositionAdaptabilityGraph*>(Right()->GetChildByIndex(PTeamManageRight::kGraph));
+    ASSERT_NE(graph, nullptr);
+    int runs = 0, ended = -2;
+    std::vector<std::u16string> shown;
+    SModalLoop loop;
+    loop.end = [&](int r) { ended = r; };
+    loop.run = [&] {
+        ++runs;
+        CPositionAdaptabilityDescDialog* help = nullptr;
+        for (auto const& child : pm->GetRoot()->Children())
+            if (auto* d = dynamic_cast<CPositionAdaptabilityDescDialog*>(child.get()))
+                help = d;
+        if (!help)
+            return -3;
+        for (int c = 3; c <= 9; ++c)
+            shown.push_back(static_cast<CTxtCtrl*>(help->GetChildByIndex(c))->GetText());
+        ZRef<CPaneID> close = CPaneID::Make({CPositionAdaptabilityDescDialog::kClose});
+        help->OnChildBtnClicked(close.get(), 0);
+        return ended;
+    };
+    SetModalLoop(loop);
+    ZRef<CPaneID> help = CPaneID::Make({PPositionAdaptabilityGraph::kHelp});
+    EXPECT_EQ(graph->OnChildBtnClicked(help.get(), 0), 1);
+    SetModalLoop({});
+    EXPECT_EQ(runs, 1);
+    EXPECT_EQ(ended, -1) << "closed";
+    ASSERT_EQ(shown.size(), 7u);
+    // The texts as shown (their markup laid out), in order.
+    const char16_t* const starts[] = {u"선수들은 각각", u"선호하는 포지션에서", u"예를 들어,", u"반대로 수비수는",
+                                      u"따라서 선수의", u"하지만 적응도가", u"다만, 포지션을"};
+    for (int i = 0; i < 7; ++i)
+        EXPECT_EQ(shown[static_cast<std::size_t>(i)].rfind(starts[i], 0), 0u) << i;
+    EXPECT_EQ(AdaptabilityDescTexts()[1],
+              u"선호하는 포지션에서 뛰는 경우 포지션 적응도는 100%가 됩니다.\n<font color=blue>적응도가 높을수록 해당 "
+              u"포지션에서 더 좋은 활약을 펼치게 됩니다.</font>");
+    ZRef<CPaneID> other = CPaneID::Make({PPositionAdaptabilityGraph::kBars});
+    EXPECT_EQ(graph->OnChildBtnClicked(other.get(), 0), 0) << "other clicks are not handled";
 }
 
 TEST_F(manage_RightPane, TheInformationTabShowsTheSelectedPlayerAndClearingEmptiesIt)
@@ -438,6 +489,20 @@ TEST_F(manage_RightPane, RowsShowStaminaConditionAndInjury)
     EXPECT_EQ(injury->GetTooltipText(), u"부상(4일 남음)");
     EXPECT_FALSE(Shown(row(1)->GetChildByIndex(PMyPlayerAllListItem::kInjury)));
     EXPECT_EQ(static_cast<CTxtCtrl*>(row(0)->GetChildByIndex(PMyPlayerAllListItem::kPosition))->GetText(), u"GK");
+    // The chosen row's texts are white, the others dark grey; an accessory
+    // bonus keeps the total red with its tooltip.
+    auto colour = [&](int child) { return static_cast<CFontCtrl*>(row(1)->GetChildByIndex(child))->m_fontColor; };
+    list->Recolour(*row(1), true);
+    EXPECT_EQ(colour(PMyPlayerAllListItem::kName), 0xFFFFFFFFu);
+    EXPECT_EQ(colour(PMyPlayerAllListItem::kTotal), 0xFFFFFFFFu);
+    list->Recolour(*row(1), false);
+    EXPECT_EQ(colour(PMyPlayerAllListItem::kName), 0xFF333333u);
+    EXPECT_EQ(colour(PMyPlayerAllListItem::kTotal), 0xFF333333u);
+    EXPECT_EQ(row(1)->GetChildByIndex(PMyPlayerAllListItem::kTotal)->GetTooltipText(), u"");
+    row(1)->itemBonus = 3;
+    list->Recolour(*row(1), false);
+    EXPECT_EQ(colour(PMyPlayerAllListItem::kTotal), 0xFFDD2217u);
+    EXPECT_EQ(row(1)->GetChildByIndex(PMyPlayerAllListItem::kTotal)->GetTooltipText(), u"아이템+3");
 }
 
 // ---------------------------------------------------------------- adaptability rows
@@ -476,6 +541,36 @@ TEST(manage_Adaptability, OutfieldRowsPreviewAndTheAverageOverTen)
     EXPECT_EQ(r.rows[2].name, q.P(12).Name.c_str());
 }
 
+// The edges of the row rules: code 31 is on the pitch and 32 is not; a
+// value of exactly 90 is not misplaced; B at 37 (a reserve) takes A's row,
+// B at 38 leaves A's own values.
+TEST(manage_Adaptability, TheEdgesOfThePitchTheWarningAndThePreview)
+{
+    ManageSquad q;
+    CPositionAdaptabilityMgr mgr(q.d.get());
+    q.P(11).PositionCodes[0] = 31;
+    q.P(11).BaseStats.preferredPosition = 31;
+    SAdaptabilityRows r = BuildAdaptabilityRows(*q.team, mgr, 0, 0, 0, 0);
+    ASSERT_EQ(r.rows.size(), 10u);
+    EXPECT_EQ(r.rows[9].code, 31);
+    SetAdaptabilityAt(mgr, q.P(4), 6, 90.0f);
+    r = BuildAdaptabilityRows(*q.team, mgr, 0, 0, 0, 0);
+    EXPECT_FLOAT_EQ(r.rows[2].adaptability, 90.0f);
+    for (std::size_t i = 0; i < r.rows.size(); ++i)
+        if (i != 2)
+            EXPECT_FLOAT_EQ(r.rows[i].adaptability, 100.0f) << i;
+    EXPECT_FALSE(r.misplaced) << "exactly 90 is in place";
+    SetAdaptabilityAt(mgr, q.P(4), 6, 89.95f);
+    EXPECT_TRUE(BuildAdaptabilityRows(*q.team, mgr, 0, 0, 0, 0).misplaced);
+
+    for (std::int16_t code : {std::int16_t(37), std::int16_t(38)}) {
+        q.P(12).PositionCodes[0] = code;
+        r = BuildAdaptabilityRows(*q.team, mgr, 0, 4, 12, 0);
+        EXPECT_EQ(r.rows[2].name, (code == 37 ? q.P(12) : q.P(4)).Name.c_str()) << code;
+        EXPECT_EQ(r.rows[2].dimmed, 0) << code;
+    }
+}
+
 // ---------------------------------------------------------------- bars
 
 class manage_Bars : public GraphSuite {
@@ -507,6 +602,7 @@ TEST_F(manage_Bars, TheCoverAndTheNameFollowTheValue)
 {
     const PANERECT cover = R(PPositionAdaptabilityBarListItem::kCover);
     const int w = cover.right - cover.left;
+    const int nameLeft = R(5).left;
     SPosAdaptData d;
     d.name = u"김민수";
     d.code = 14;
@@ -533,6 +629,24 @@ TEST_F(manage_Bars, TheCoverAndTheNameFollowTheValue)
     EXPECT_EQ(T(5), u"김민수 39%") << "the name with the percentage in white";
     EXPECT_FALSE(row->GetChildByIndex(3)->IsVisible());
     EXPECT_EQ(static_cast<CFontCtrl*>(row->GetChildByIndex(5))->m_fontColor, 0xFFFFFF00u);
+    EXPECT_EQ(static_cast<CTxtCtrl*>(row->GetChildByIndex(5))->m_align, 0) << "left-aligned beyond the fill";
+    EXPECT_EQ(R(5).left, nameLeft + static_cast<int>(static_cast<float>(w) * 39.9f / 100.0f))
+        << "placed at its own left plus the fill";
+    d.adaptability = 40.0f;
+    row->Draw(d);
+    EXPECT_EQ(static_cast<CFontCtrl*>(row->GetChildByIndex(5))->m_fontColor, 0xFF666666u);
+    EXPECT_EQ(static_cast<CTxtCtrl*>(row->GetChildByIndex(5))->m_align, 2) << "right-aligned inside the fill";
+    // The bar keeps its alpha, lowered by 192 when the row is dimmed.
+    auto alpha = [this] { return row->GetChildByIndex(0)->GetLayer()->GetAlphaVec()->GetLocalX(); };
+    ASSERT_NE(row->GetChildByIndex(0)->GetLayer(), nullptr);
+    ASSERT_NE(row->GetChildByIndex(0)->GetLayer()->GetAlphaVec(), nullptr);
+    EXPECT_EQ(alpha(), 0);
+    d.dimmed = 1;
+    row->Draw(d);
+    EXPECT_EQ(alpha(), -192);
+    d.dimmed = 0;
+    row->Draw(d);
+    EXPECT_EQ(alpha(), 0);
     // An empty row hides everything.
     row->Draw(SPosAdaptData {});
     for (int c = 0; c <= 5; ++c)

@@ -113,7 +113,12 @@ STmStamina StaminaOf(int fatigue, int newsEffect, bool clamp)
 std::u16string CutTakerName(std::u16string const& name, std::uint32_t cardKind,
                             std::function<int(std::u16string const&)> const& width)
 {
-    const bool icon = cardKind == 3 || cardKind == 2 || cardKind == 10;
+    return CutNameWithDots(name, cardKind == 3 || cardKind == 2 || cardKind == 10, width);
+}
+
+std::u16string CutNameWithDots(std::u16string const& name, bool icon,
+                               std::function<int(std::u16string const&)> const& width)
+{
     const int full = width(name) + (icon ? 20 : 0);
     if (full <= kTmTakerNameWidth)
         return name;

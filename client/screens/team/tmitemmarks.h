@@ -62,6 +62,11 @@ STmStamina StaminaOf(int fatigue, int newsEffect, bool clamp);
 // name's font. Names of 76 pixels or less stay.
 std::u16string CutTakerName(std::u16string const& name, std::uint32_t cardKind,
                             std::function<int(std::u16string const&)> const& width);
+// The cut itself: a name whose width (plus 20 with an icon) is over 76 is
+// cut to what fits 76 (56 with an icon) less the width of "...", never
+// inside a surrogate pair, and ends in "...".
+std::u16string CutNameWithDots(std::u16string const& name, bool icon,
+                               std::function<int(std::u16string const&)> const& width);
 constexpr int kTmTakerNameWidth = 76, kTmTakerNameWidthWithIcon = 56;
 
 // The normal-state picture of an item's line buttons that marks a star

@@ -2,6 +2,7 @@
 // their order, the uniform card by state and grade, the stamina bar's
 // states, and a taker's name cut to its width (measured with a fixed
 // advance and with the sample font configuration's FreeType faces).
+#include "client/screens/team/manageplayers.h"
 #include "client/screens/team/tmitemmarks.h"
 
 #include "client/data/managers/instantteam.h"
@@ -91,6 +92,31 @@ TEST(playerlist_Marks, StaminaBarStates)
         EXPECT_EQ(s.state, c.state) << c.fatigue;
     }
     EXPECT_EQ(StaminaOf(30, 0, true).tooltip, u"현재체력 : 69/99");
+}
+
+// The all-players row cuts the name beside a card by the same widths, with
+// the icon room for kinds 2, 3, 10 and 11 (the takers' list leaves 11 out).
+TEST(playerlist_Marks, AllPlayersNamesCutBesideTheCard)
+{
+    auto fixed = [](std::u16string const& s) { return static_cast<int>(s.size()) * 10; };
+    struct Case {
+        const char16_t* name;
+        int kind;
+        const char16_t* shown;
+    } const cases[] = {
+        {u"abcdefg", 0, u"abcdefg"},   // 70
+        {u"abcdefgh", 0, u"abcd..."},  // 80 > 76: 76 - 30 leaves 4
+        {u"abcde", 2, u"abcde"},       // 50 + 20
+        {u"abcdef", 3, u"ab..."},      // 60 + 20 > 76: 56 - 30 leaves 2
+        {u"abcdef", 10, u"ab..."},
+        {u"abcdef", 11, u"ab..."},
+        {u"abcdef", 4, u"abcdef"},     // no icon room
+        {u"abcdefgh", 1, u"abcd..."},
+        {u"ab\U0001F600defgh", 0, u"ab\U0001F600..."}, // a pair stays whole
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(CutAllPlayersName(c.name, c.kind, fixed), c.shown) << c.kind;
+    EXPECT_EQ(CutTakerName(u"abcdef", 11, fixed), u"abcdef") << "the takers' list gives kind 11 no icon";
 }
 
 TEST(playerlist_Marks, TakerNamesCutToTheirWidth)
