@@ -4,7 +4,9 @@ new user would after a build: from the top of the repository, in bash, one
 after the other. What an example writes under /tmp/ goes to a scratch
 folder of this run instead. A row whose description says the tool serves
 "until stopped" passes when it is still running after a few seconds; every
-other example must end with status 0 within its time limit.
+other example must end with status 0 within its time limit. Where a
+network namespace can be made, the examples run in one of their own, so
+that the servers' fixed example ports never meet another program's.
 
     scripts/readme_examples.py [README]
 
@@ -37,9 +39,24 @@ def examples(text):
     return rows
 
 
-def run(command, serves, scratch):
+def private_network():
+    """The prefix that runs a command in a network namespace of its own with
+    loopback up, or none where no namespace can be made here."""
+    for prefix in (["unshare", "--net"], ["unshare", "--net", "--map-root-user"]):
+        try:
+            if subprocess.run(prefix + ["ip", "link", "set", "lo", "up"], stdout=subprocess.DEVNULL,
+                              stderr=subprocess.DEVNULL, timeout=30).returncode == 0:
+                return prefix
+        except (OSError, subprocess.TimeoutExpired):
+            pass
+    return []
+
+
+def run(command, serves, scratch, prefix):
     command = command.replace("/tmp/", scratch + "/")
-    p = subprocess.Popen(["bash", "-c", command], cwd=TOP, stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
+    if prefix:
+        command = "ip link set lo up && " + command
+    p = subprocess.Popen(prefix + ["bash", "-c", command], cwd=TOP, stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
                          stdin=subprocess.DEVNULL, start_new_session=True)
     try:
         out, _ = p.communicate(timeout=SERVING if serves else LIMIT)
@@ -59,9 +76,12 @@ def main():
         print("readme_examples: no tools table in %s" % readme)
         return 1
     failed = []
+    prefix = private_network()
+    if not prefix:
+        print("readme_examples: no network namespace can be made here; the examples share the machine's ports")
     with tempfile.TemporaryDirectory(prefix="ob2-readme-") as scratch:
         for tool, serves, command in rows:
-            ok, out, how = run(command, serves, scratch)
+            ok, out, how = run(command, serves, scratch, prefix)
             print("readme_examples: %s %s" % ("ok  " if ok else "FAIL", command))
             if not ok:
                 failed.append(tool)

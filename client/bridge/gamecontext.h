@@ -344,6 +344,9 @@ public:
     // The world-cup PvP tournament the user entered: 1 preliminary, 2 final,
     // 0 none. The lobbies keep it across their reset while an entry waits.
     std::int32_t pvpTournamentKind = 0;
+    // A league match waits for its simulation item's answer; the league
+    // play screen clears it when a simulation item's use goes out.
+    std::uint8_t simulationPending = 0;
     std::uint16_t roomCode16 = 0;
     // The room before the one the answer to entering a room names.
     std::uint32_t previousRoomNumber = 0;

@@ -1,4 +1,5 @@
 #include "engine/bridge/dakfactory.h"
+#include "engine/bridge/net/connfactory.h"
 #include "engine/bridge/net/dazuri.h"
 #include "engine/bridge/scenefrontend.h"
 
@@ -402,12 +403,14 @@ IDakCallbacks* DakFactory::GetCallbacks()
 void DakFactory::SetCrossgateServerAddress(char const* address)
 {
     SetTextField(m_crossgate, sizeof m_crossgate, address);
+    SoccerNet::ConnectionFactory::SetCrossgateServerAddress(m_crossgate);
 }
 
 void DakFactory::SetRelayServer(char const* address, std::int32_t port)
 {
     SetTextField(m_relay, sizeof m_relay, address);
     m_relayPort = port;
+    SoccerNet::ConnectionFactory::SetRelayServer(m_relay, port);
 }
 
 // Stops the engine and returns: the client ends the process itself, so its
@@ -602,9 +605,9 @@ extern "C" __attribute__((visibility("default"))) void SetStreamHandles(HANDLE f
             g_streams[i] = given[i];
 }
 
-// The address of a peer connection of the session; no deliverable binds
-// it. No peer session exists in this engine yet: every index yields 0.
-extern "C" __attribute__((visibility("default"))) std::uint32_t GetConnectionAddr(int)
+// The address of a peer connection of the session: the first word of
+// that user's client record in the connection factory (0 out of range).
+extern "C" __attribute__((visibility("default"))) std::uint32_t GetConnectionAddr(int position)
 {
-    return 0;
+    return SoccerNet::TheConnectionFactory().GetConnectionAddr(position);
 }

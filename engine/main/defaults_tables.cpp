@@ -1093,6 +1093,8 @@ constexpr SettingDefault kDazuriDefaults[] = {
     I("NET/SSDP_PORT", kNetSsdpPort),
     S("CROSSGATE_SERVER_ADDR", kCrossgateHost),
     I("CROSSGATE_SERVER_PORT", kCrossgatePort),
+    S("NET/RELAY_SERVER_ADDR", kRelayServerHost),
+    I("NET/RELAY_SERVER_PORT", kRelayServerPort),
     S("NET/SSL_CA_FILE", kNetSslCaFile),
     S("NET/SERIAL_PORTS", kNetSerialPorts),
     S("NET/MODEM_DEVICES", kNetModemDevices),

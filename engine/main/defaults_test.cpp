@@ -41,7 +41,7 @@ TEST_F(DefaultsTest, SetsHoldTheirKeysInStartUpOrder) {
               {"MAIN_setMiscDefaults", 4},       {"MAIN_setPlayerDefaults", 6},
               {"MAIN_setGameDefaults", 177},     {"MAIN_setGameplayDefaults", 327},
               // The online set ends with the network library's four addresses.
-              {"MAIN_setEmotionDefaults", 162},  {"MAIN_setDazuriDefaults", 61}};
+              {"MAIN_setEmotionDefaults", 162},  {"MAIN_setDazuriDefaults", 63}};
   for (std::size_t i = 0; i < 10; ++i) {
     EXPECT_STREQ(kDefaultSets[i].name, rows[i].name) << i;
     EXPECT_EQ(kDefaultSets[i].count, rows[i].keys) << rows[i].name;

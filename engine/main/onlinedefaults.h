@@ -29,6 +29,10 @@ inline constexpr const char* kNetSsdpTarget = "";
 inline constexpr int kNetSsdpPort = 0;
 inline constexpr const char* kCrossgateHost = "";
 inline constexpr int kCrossgatePort = 3658;
+// The match relay's negotiation server: empty until configured, so that
+// nothing is contacted (the client sets it before a match).
+inline constexpr const char* kRelayServerHost = "";
+inline constexpr int kRelayServerPort = 1050;
 inline constexpr const char* kNetSslCaFile = "";
 
 // The serial lines that stand in for COM ports, and the Hayes-compatible

@@ -100,7 +100,7 @@ LoginData AccountLoginData(const Account& a, int nation)
     user.extraValues = NationFeature(nation, 51);
     Writer options, cards, boards, friends;
     PutOptions(options, a.options);
-    PutCardPool(cards, {});
+    PutCardPool(cards, a.cards);
     PutBingoBoards(boards, {});
     PutFriendList(friends, {}, {});
     user.options = options.bytes();

@@ -7,6 +7,7 @@
 #include "tools/testserver/matchroad.h"
 #include "tools/testserver/roomroad.h"
 #include "tools/testserver/loginroad.h"
+#include "tools/testserver/systemmessages.h"
 
 #include <atomic>
 #include <map>
@@ -319,7 +320,12 @@ Responder WithLobbyMessages(Responder inner, int nation, bool helperInvitation)
     // enters once on each.
     auto lobbyEntries = std::make_shared<std::map<int, int>>();
     auto entriesLock = std::make_shared<std::mutex>();
-    return [inner = std::move(inner), welcomed, entered, searches, invited, lobbyEntries, entriesLock,
+    // League play screen: the play mode each connection's options last
+    // carried (118; 1 the multi-play lobby, 0 the league play screen). The
+    // two screens send the same entry messages: the mode tells whose they
+    // are.
+    auto playModes = std::make_shared<std::map<int, int>>();
+    return [inner = std::move(inner), welcomed, entered, searches, invited, lobbyEntries, entriesLock, playModes,
             nation](const InMessage& m,
                                                 const std::function<void(const std::string&)>& log) {
         std::vector<Answer> out;
@@ -435,7 +441,21 @@ Responder WithLobbyMessages(Responder inner, int nation, bool helperInvitation)
         }
         // The multi-play lobby's entry: 296 and 178 carry nothing, 95 the
         // pending report.
+        // League play screen: its options carry play mode 0.
+        case 118:
+            if (auto o = ReadOptionsRecord(m.fields)) {
+                std::lock_guard<std::mutex> hold(*entriesLock);
+                (*playModes)[m.connection] = o->playMode;
+            }
+            break;
         case 296:
+            if (m.fields.empty() && [&] {
+                    std::lock_guard<std::mutex> hold(*entriesLock);
+                    return (*playModes)[m.connection] != 1;
+                }()) {
+                log("[lobby] message 296: league play entry");
+                break;
+            }
             log(m.fields.empty() ? "[lobby] message 296: multi-play lobby entry" : "[lobby] message 296: malformed");
             // The first entry gets a world-tour helper invitation (region 8)
             // from the sample host.

@@ -2,6 +2,7 @@
 // overlong bodies refused; and the lobby's messages as the client reads
 // them (their first fields).
 #include "tools/testserver/lobbyroad.h"
+#include "tools/testserver/systemmessages.h"
 
 #include <gtest/gtest.h>
 
@@ -105,9 +106,24 @@ TEST(LobbyRoad, TheSecondLobbyEntryBringsTheLevelUpReward)
     std::vector<std::string> lines;
     auto log = [&](const std::string& l) { lines.push_back(l); };
     InMessage m;
+    // The options of each connection carry the multi-play lobby's play
+    // mode 1 (byte 134 of the record); under mode 0 a 296 is the league
+    // play screen's and does not count.
     m.id = 296;
     m.connection = 1;
     EXPECT_TRUE(r(m, log).empty());
+    EXPECT_EQ(lines.back(), "[lobby] message 296: league play entry");
+    Bytes options(kOptionsRecordBytes, 0);
+    options[134] = 1;
+    for (int connection : {1, 2}) {
+        InMessage o;
+        o.id = 118;
+        o.connection = connection;
+        o.fields = options;
+        EXPECT_TRUE(r(o, log).empty());
+    }
+    EXPECT_TRUE(r(m, log).empty());
+    EXPECT_EQ(lines.back(), "[lobby] message 296: multi-play lobby entry");
     m.connection = 2;
     EXPECT_TRUE(r(m, log).empty()) << "another connection's first entry";
     m.connection = 1;

@@ -332,6 +332,25 @@ std::optional<Account> ParseAccount(const std::string& xml, std::string& error)
             g.message = Text(e, "message");
             if (const std::string* x = e.Attr("expiry")) g.expiry = *x;
             a.gifts.push_back(g);
+        } else if (e.name == "card") {
+            // The card screen's cards.
+            CardRecord c;
+            c.id = static_cast<std::uint32_t>(Num(e, "id", ok));
+            c.serial = static_cast<std::uint32_t>(Num(e, "serial", ok, 1));
+            c.playerId = static_cast<std::uint32_t>(Num(e, "player", ok));
+            c.grade = static_cast<std::uint8_t>(Num(e, "grade", ok, 0));
+            c.remaining = static_cast<std::uint32_t>(Num(e, "games", ok, 30));
+            c.flag1 = static_cast<std::uint8_t>(Num(e, "highlighted", ok, 0));
+            c.inUse = static_cast<std::uint8_t>(Num(e, "locked", ok, 0));
+            c.kind = static_cast<std::uint8_t>(Num(e, "kind", ok, 0));
+            c.price = static_cast<std::uint32_t>(Num(e, "price", ok, 0));
+            c.rate = static_cast<std::uint16_t>(Num(e, "rate", ok, 50));
+            a.cards.push_back(c);
+        } else if (e.name == "cardcounts") {
+            std::istringstream question(e.Attr("question") ? *e.Attr("question") : std::string());
+            for (std::uint32_t& n : a.questionCards) question >> n;
+            std::istringstream league(e.Attr("league") ? *e.Attr("league") : std::string());
+            for (std::uint32_t& n : a.leagueCards) league >> n;
         } else if (e.name == "item") {
             AccountItem i;
             i.slot = static_cast<std::int16_t>(Num(e, "slot", ok));

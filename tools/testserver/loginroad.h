@@ -7,6 +7,7 @@
 #include "tools/testserver/gamebodies.h"
 #include "tools/testserver/shopmessages.h"
 #include "tools/testserver/testserver.h"
+#include "tools/testserver/userrecords.h"
 #include "tools/testserver/wire.h"
 
 #include <array>
@@ -90,6 +91,11 @@ struct Account {
     // The item boxes of the keyed section (switch 16): box code and its item codes.
     std::vector<std::pair<std::uint32_t, std::vector<std::uint32_t>>> boxes;
     std::vector<AccountItem> items;
+    // The card screen: the user's cards and the unopened question (243:
+    // kinds 0-4, 6, 7) and league (244: kinds 0-7) card counts.
+    std::vector<CardRecord> cards;
+    std::array<std::uint32_t, 7> questionCards {};
+    std::array<std::uint32_t, 8> leagueCards {};
     // Items in use and the equipped skills (item code, slot from 1).
     std::vector<AccountInUseItem> inUse;
     std::vector<std::pair<std::uint32_t, std::uint16_t>> skills;

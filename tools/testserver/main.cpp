@@ -33,7 +33,9 @@
 #include <string>
 #include <thread>
 
+#include "tools/testserver/leagueroad.h"
 #include "tools/testserver/squadcare.h"
+#include "tools/testserver/cardscreen.h"
 #include "tools/testserver/accountlobby.h"
 #include "tools/testserver/attributeroad.h"
 #include "tools/testserver/rewardroad.h"
@@ -229,8 +231,13 @@ int main(int argc, char** argv)
                                                                  [squad] { return squad->OwnTeamBody(); })),
             road.nation, moreAccounts.empty()), road.nation)), ob2test::AccountSkillSlots(*account));
         ro.secondRespond = ob2test::WithAttributeRaises(std::move(ro.secondRespond), squad);
+        // League play screen: the season road (105, 106, 107, 109, 70).
+        ro.secondRespond = ob2test::WithLeagueRoad(std::move(ro.secondRespond),
+                                                   ob2test::AccountLeagueContext(*account, road.nation));
         // The reward screens' pushes on cue (stamp card).
         ro.secondRespond = ob2test::WithRewardRoad(std::move(ro.secondRespond));
+        // The card screen: the account's cards and unopened counts.
+        ro.secondRespond = ob2test::WithCardScreenMessages(std::move(ro.secondRespond), *account);
         // The squad care requests (renewals, releases, recovery and cure
         // outside rooms, the squad asked again) ahead of the other roads.
         ro.secondRespond = ob2test::WithSquadCareMessages(std::move(ro.secondRespond),

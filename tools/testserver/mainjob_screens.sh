@@ -100,6 +100,9 @@ screens=(
   "attrtree@264x290+756+410|click 1 10 2 1 0 1 0 0||공통|공격|수비|골키핑|정지호"
   "teaminfo@264x290+756+410|click 1 10 11 0 0||생년월일|몸무게"
   "accessorymanage|click accessorymanage 7||장착 아이템 관리|주전선수|교체선수"
+  # The card screen on its question cards, and the open confirmation.
+  "cardscreen@300x120+16+90|click 2 3 1 1 11 0||유니폼 카드|파란색카드|전체선수중|내 카드"
+  "cardopen@320x170+352+299|click top 2||한 장을|오픈하시겠습니까"
   "helperbox@340x140+342+310|wait log [CMultiPlayPane] entry sent|key 13|도우미로|초대하였습니다|수락하시겠습니까"
   "searchbox@340x90+342+330|sleep 1500|key 13|상대를 찾지 못했습니다"
   "computerroom|wait log [CWaitingRoomPane] user -1 not ready|key 13|서울 타이거즈|부산 웨이브스|입장하셨습니다"

@@ -147,8 +147,12 @@ if [ "$walk" = login ]; then
   # accessory off (89/6), the formation screen's skill tab two, moving
   # a skill from slot 1 to slot 2 (89/20, 89/19), and the equipment popup
   # two (a quick take-off's batch, 89/22, and a put-on, 89/5).
-  [ "$(grep -c '\[testserver\] \[lobby\] message 89: 1$' "$out")" = 2 ] || fail "the multi-play lobby's 89 was not sent on each entry"
-  [ "$(grep -c '\[testserver\] message 89 ' "$out")" = 8 ] || fail "message 89 was not sent exactly once from team selection"
+  [ "$(grep -c '\[testserver\] \[lobby\] message 296: multi-play lobby entry' "$out")" = 2 ] || fail "the multi-play lobby was not entered twice"
+  # League play screen: each of its entries sends 89 {1} and 296 as the
+  # multi-play lobby's do (the server tells them apart by the play mode).
+  leagueplay_entries=$(grep -c '\[testserver\] \[lobby\] message 296: league play entry' "$out")
+  [ "$(grep -c '\[testserver\] \[lobby\] message 89: 1$' "$out")" = $((2 + leagueplay_entries)) ] || fail "the lobbies' 89 was not sent on each entry"
+  [ "$(grep -c '\[testserver\] message 89 ' "$out")" = $((8 + leagueplay_entries)) ] || fail "message 89 was not sent exactly once from team selection"
   [ "$(grep -c '\[CTeamSelectPane\] notice popup posted' "$out")" = 1 ] || fail "not exactly one notice popup"
   grep -q '\[CChannelMigration\] re-login result 0' "$out" || fail "the client did not read re-login result 0"
   grep -q '\[testserver\] channel road: lobby entry (message 11) sent' "$out" || fail "no message 11 from the server"
@@ -269,7 +273,10 @@ if [ "$walk" = login ]; then
   # 77 precedes 58 on the server.
   # (No early exit in these pipelines: under pipefail a reader that stops
   # first fails its writer with SIGPIPE.)
-  sed -n '/\[room\] message 83/,$p' "$out" | grep -E '\[room\] message (77|58)' | sed -n 2p | grep 'message 58: ready 1, team 20 of league 78' >/dev/null ||
+  # (The league play screen's entry sends an 83 of its own before the room:
+  # the line before the first ready request is what must be a 77.)
+  sed -n '/\[room\] message 83/,$p' "$out" | grep -E '\[room\] message (77|58)' |
+    awk '/message 58: ready 1, team 20 of league 78/ && !done { print prev; done = 1 } { prev = $0 }' | grep '\[room\] message 77' >/dev/null ||
     fail "the ready request (58) did not follow 77"
   grep -q '\[CWaitingRoomPane\] user 1001 ready, team 20 of league 78' "$out" || fail "the user did not become ready"
   # With every user ready the server moves the room on (63).
@@ -505,6 +512,17 @@ if steps != sorted(steps):
 print(player, kind, count, steps)' "$body19" 2>&1) || fail "message 19 does not decode: $decoded19"
   [ "$decoded19" = "1033 4 1 [13]" ] ||
     fail "message 19 decodes as $decoded19, not player 1033, kind 4, one raise of long shots (13)"
+  # The card screen: opened from the card menu on the highlighted card's
+  # page, sorted, a card locked (198 -> 223) and one blue question card
+  # opened (180 -> 224, the counts 243 and the list 223 after it).
+  grep -q '\[CCardPane\] shown' "$out" || fail "the card screen did not open"
+  grep -q '\[PCardList\] 20 cards listed, page 2 of 2$' "$out" || fail "the card list did not open on the highlighted card's page"
+  grep -q '\[PCardView\] sort 2 (flipped), page 1 of 2, first card 9011$' "$out" || fail "the grade sort did not flip"
+  grep -q '\[testserver\] \[card\] message 198: card 9011/1 locked$' "$out" || fail "the card lock (198) did not reach the server"
+  grep -q '\[testserver\] \[card\] message 180: index 0 opened, card 9100 of player 1021$' "$out" ||
+    fail "the blue card's opening (180) did not reach the server"
+  grep -q '\[PCardList\] 21 cards listed, page 1 of 3$' "$out" || fail "the opened card did not reach the list (223)"
+  grep -q '\[CCardPane\] left for the screen before' "$out" || fail "the card screen did not return"
   # The play-mode menu's multi-play entry: the lobby's entry reaches the
   # server (296, and 178 once per process) and the playlist is built.
   grep -q '\[CMultiPlayPane\] shown' "$out" || fail "no switch to the multi-play lobby"

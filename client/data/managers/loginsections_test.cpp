@@ -138,7 +138,8 @@ TEST_F(LoginSections, TheServersUserDataReadsIntoTheModels)
         const CFriendList& friends = *CFriendList::GetInstance();
         const Fellowship::Member& got = CFellowshipClient::GetInstance()->GetMember();
         if (!r.filled) {
-            EXPECT_EQ(cards.GetCount(), 0);
+            // The sample account's cards are the card screen's twenty.
+            EXPECT_EQ(cards.GetCount(), 20);
             EXPECT_EQ(boards.GetCount(), 0);
             EXPECT_TRUE(friends.m_friends.IsEmpty());
             EXPECT_TRUE(friends.m_requests.IsEmpty());

@@ -29,7 +29,7 @@ void PutSpecialList(CSendPacket& p, std::int32_t league)
 
 } // namespace
 
-void CLeagueJumpContext::SendCupBeginRequest(CPane* pane)
+void CLeagueJumpContext::SendNextSeasonRequest(CPane* pane)
 {
     CSendPacket p(kCupBeginMessage);
     if (LobbyHost().IsFeatureOn(kLeagueListFeature))
@@ -66,4 +66,22 @@ void CLeagueJumpContext::SendChangeTeamRequest(CPane* pane)
     PutSpecialList(p, league);
     if (pane)
         pane->SendPacket(p, kChangeTeamReply, kLeagueJumpTimeoutMs);
+}
+
+bool IsSuperLeagueTeam(std::int32_t teamLeague, bool feature34) { return IsSpecialTeamEnabled(teamLeague, feature34); }
+
+void CLeagueJumpContext::SendSeasonEndRequest(CPane* pane, bool superLeagueTeam)
+{
+    if (!pane)
+        return;
+    if (!superLeagueTeam || !seasonQuery)
+        pane->SendPacket(CSendPacket(kSeasonEndMessage), kSeasonEndReply, kLeagueJumpTimeoutMs);
+    if (superLeagueTeam)
+        seasonQuery = true;
+}
+
+void CLeagueJumpContext::SendRosterNoticeAck(CPane* pane)
+{
+    if (pane)
+        pane->SendPacket(CSendPacket(kRosterNoticeAckMessage), kRosterNoticeAckReply, kLeagueJumpTimeoutMs);
 }

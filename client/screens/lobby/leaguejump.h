@@ -16,11 +16,19 @@ constexpr std::uint16_t kChangeTeamMessage = 70;
 constexpr std::uint16_t kChangeTeamReply = 103;
 constexpr std::uint16_t kCupBeginMessage = 109;
 constexpr std::uint16_t kCupBeginReply = 120;
+constexpr std::uint16_t kSeasonEndMessage = 105;
+constexpr std::uint16_t kSeasonEndReply = 121;
+constexpr std::uint16_t kRosterNoticeAckMessage = 107;
+constexpr std::uint16_t kRosterNoticeAckReply = 123;
 constexpr int kLeagueJumpTimeoutMs = 600000;
 // The server feature under which the requests carry the league context's
 // list.
 constexpr int kLeagueListFeature = 34;
 constexpr std::uint32_t kTeamChangeItem = 401100;
+
+// The own team's league (from the static data) is the super league while
+// feature 34 is on; false with the feature off, whatever the league.
+bool IsSuperLeagueTeam(std::int32_t teamLeague, bool feature34);
 
 class CLeagueJumpContext : public TAutoSingleton<CLeagueJumpContext> {
 public:
@@ -43,7 +51,13 @@ public:
     void SendChangeTeamRequest(CPane* pane);
     // 109 for the pane, awaiting 120: the next season's league; with
     // feature 34 the league context's list.
-    void SendCupBeginRequest(CPane* pane);
+    void SendNextSeasonRequest(CPane* pane);
+    // 105 for the pane, awaiting 121. A super-league team asks once per
+    // season (`seasonQuery` marks it; the entry of a running season clears
+    // it); any other team on every call.
+    void SendSeasonEndRequest(CPane* pane, bool superLeagueTeam);
+    // 107 for the pane, awaiting 123 (the roster notice taken).
+    void SendRosterNoticeAck(CPane* pane);
 
     std::int32_t league = 0;
     std::uint32_t team = 0;

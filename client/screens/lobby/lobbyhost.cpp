@@ -14,6 +14,7 @@
 #include "client/data/static/features.h"
 #include "client/data/static/permanentdata.h"
 #include "client/net/channelmigration.h"
+#include "client/screens/cards/cardpane.h"
 #include "client/screens/login/accountpane.h"
 #include "client/screens/squad/contractcheck.h"
 #include "client/screens/squad/quickstart.h"
@@ -26,6 +27,8 @@
 #include "client/handlers/timebasedreward.h"
 #include "platform/base/clocks.h"
 #include "platform/registry/registry.h"
+
+#include <cstring>
 
 namespace {
 
@@ -272,4 +275,9 @@ void ILobbyHost::SetReturnTarget(CPane* screen, int server, std::uint32_t token,
     CChannelMigration::GetInstance()->SetReturnTarget(screen, server, token, a, b);
 }
 
-void ILobbyHost::OpenScreen(char const* what) { LogInfo("[lobby] open %s", what); }
+void ILobbyHost::OpenScreen(char const* what)
+{
+    LogInfo("[lobby] open %s", what);
+    if (std::strcmp(what, "card screen") == 0)
+        OpenCardScreen();
+}

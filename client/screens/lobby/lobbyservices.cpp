@@ -229,12 +229,20 @@ int CLeaguePlayPane::OnPacket(int type, CInPacket& packet)
 {
     if (type == 134)
         OpenGuideGreeting(GetGuidePage(this));
-    return CPartedPane::OnPacket(type, packet);
+    const std::uint32_t body = packet.GetReadPos();
+    if (int r = CPartedPane::OnPacket(type, packet))
+        return r;
+    packet.SetReadPos(body);
+    const int league = OnLeaguePacket(type, packet);
+    return league < 0 ? 0 : league;
 }
 
 int CLeaguePlayPane::OnUseItem(int itemCode, int count)
 {
     const auto code = static_cast<std::uint32_t>(itemCode);
+    if (CSendPacket* request = PendingItemUseRequest())
+        if (UseLeaguePlayItem(code, *request, CurrentLeagueItemState()))
+            return 1;
     if (code != kCardTransferItem && code != kPlayerTransferItem)
         return CPartedPane::OnUseItem(itemCode, count);
     CSendPacket* request = PendingItemUseRequest();

@@ -7,9 +7,11 @@
 #include "client/ui/common/partedpane.h"
 #include "client/ui/panes/screenservices.h"
 
+#include <functional>
 #include <vector>
 
 class CClientSocket;
+class CSendPacket;
 
 class CLobbyScreenServices : public IScreenServices {
 public:
@@ -86,7 +88,48 @@ public:
     // player transfer (440500) add the move chosen in their dialogs to the
     // use request, or cancel the use.
     int OnUseItem(int itemCode, int count) override;
+
+    // ---- league play entry and season replies (leagueplay.cpp)
+    // The entry sequence: the shared season steps with this screen's own
+    // (the cup record notice or the special match offer, the league news,
+    // the play mode 0 in the options).
+    int OnInitialUpdate() override;
+
+private:
+    // The replies this screen answers beyond the frame's (81, 89, 116,
+    // 117, 167, 223 and the season's); -1 when the id is none of them.
+    int OnLeaguePacket(int type, CInPacket& packet);
 };
+
+// ---- league play screen: league items (leagueplay.cpp)
+// A day of the user's schedule: kind 1 a cup day (index the day within the
+// cup round, round 0 the group stage, group the user's group or pairing),
+// kind 0 a league day (index the league round, round and group -1).
+struct SScheduleDayEntry {
+    std::uint8_t kind = 0;
+    std::int16_t index = 0, round = -1, group = -1;
+};
+// What the league items' checks read: the AI difficulty, the league grade
+// (0 without a league), whether the own team plays this round, the day
+// index and the current and previous day entries (absent when the schedule
+// has none).
+struct SLeagueItemState {
+    bool hasLeague = false;
+    int difficulty = 0;
+    int grade = 0;
+    bool matchThisRound = false;
+    int dayIndex = 0;
+    bool hasToday = false, hasPrevious = false;
+    SScheduleDayEntry today, previous;
+};
+SLeagueItemState CurrentLeagueItemState();
+void SetLeagueItemStateSource(std::function<SLeagueItemState()> source);
+constexpr std::uint32_t kTimeMachineItem = 400100;
+// The league items' use hook: 1 for 270100, 280100, 280200 and 400100 (the
+// request extended, or emptied with a box that tells why), 0 for others.
+int UseLeaguePlayItem(std::uint32_t code, CSendPacket& request, SLeagueItemState const& state);
+// The difficulty floor of the league grade (1: 13, 2: 16, 3: 19; 0 none).
+int DifficultyFloorOfGrade(int grade);
 
 // The pane-class tests, the switch of the league play screen, the guide
 // window of message 151, the team messages' screens and the memo handler

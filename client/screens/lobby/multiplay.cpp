@@ -43,9 +43,6 @@ IMultiPlayHost* g_mpHost = nullptr;
 constexpr char16_t kMpListValue[] = u"MP3List";
 constexpr char16_t kMpCountValue[] = u"MP3ListDefaultCnt";
 
-// The prize a cup dialog shows, by cup kind.
-int MpCupPrize(int kind) { return kind == 1 ? 20000 : kind == 2 ? 10000 : 0; }
-
 bool MpBox(std::u16string const& text) { return LobbyHost().ShowMessage(Localized(text), 1); }
 
 CPane* NewMultiPlay()
@@ -67,82 +64,6 @@ SMultiPlayState& MultiPlayState()
 
 // ------------------------------------------------------------------ host
 
-bool IMultiPlayHost::HasLeague() { return GetMyLeagueContext() != nullptr; }
-bool IMultiPlayHost::SeasonOver()
-{
-    auto l = GetMyLeagueContext();
-    return l && l->IsSeasonOver();
-}
-int IMultiPlayHost::CupKind()
-{
-    auto l = GetMyLeagueContext();
-    return l ? l->GetCupKind() : 0;
-}
-int IMultiPlayHost::CupStage()
-{
-    auto l = GetMyLeagueContext();
-    return l ? l->GetCupRounds() : 0;
-}
-// The user record keeps no cup state that the client reads: no cup counts
-// as decided, and the result is left to the server's own message.
-int IMultiPlayHost::CupState() { return 0; }
-int IMultiPlayHost::CupResultShown()
-{
-    auto l = GetMyLeagueContext();
-    FreeData d;
-    return l && l->GetFreeData(kMultiPlayCupShownData, d) ? d.m_nArg1 : 0;
-}
-std::int32_t IMultiPlayHost::TeamId()
-{
-    auto l = GetMyLeagueContext();
-    return l ? l->GetTeamId() : 0;
-}
-std::int32_t IMultiPlayHost::TeamLeague()
-{
-    const std::int32_t team = TeamId();
-    COBPermanentData* data = team > 0 ? COBPermanentData::GetInstance() : nullptr;
-    return data ? data->FindLeagueOfTeam(team) : 0;
-}
-int IMultiPlayHost::SquadSize()
-{
-    auto l = GetMyLeagueContext();
-    return l ? static_cast<int>(l->m_squad.GetCount()) : 0;
-}
-bool IMultiPlayHost::SuperLeagueStart() { return false; }
-int IMultiPlayHost::GameType()
-{
-    CGameContext* ctx = CGameContext::GetInstance();
-    return ctx ? ctx->gameType : 0;
-}
-void IMultiPlayHost::ResetGameContext()
-{
-    if (CGameContext* ctx = CGameContext::GetInstance()) {
-        ctx->Reset();
-        ctx->SetMatchSettings(0, 0, 0, 0, 0, 2);
-    }
-}
-void IMultiPlayHost::Open(char const* what) { LobbyHost().OpenScreen(what); }
-bool IMultiPlayHost::ShowRosterRecords()
-{
-    CMyInfo* me = CMyInfo::GetInstance();
-    if (!me || me->m_rosterChanges.empty())
-        return false;
-    me->ShowRosterUpdate();
-    return true;
-}
-bool IMultiPlayHost::ReadLeagueData(CInPacket& in)
-{
-    CMyInfo* me = CMyInfo::GetInstance();
-    if (!me)
-        return false;
-    try {
-        me->ReadLeagueContext(in, false);
-    } catch (ZException const& e) {
-        LogError("[CMultiPlayPane] league data rejected (0x%08X)", static_cast<unsigned>(e.GetCode()));
-        return false;
-    }
-    return true;
-}
 void IMultiPlayHost::CommitLobbyOptions()
 {
     CClientOptions::RevertDynamic();
@@ -279,8 +200,6 @@ int CMultiPlayPane::OnInitialUpdate()
     ILobbyHost& lobby = LobbyHost();
     IMultiPlayHost& h = MultiPlayHost();
     SMultiPlayState& st = MultiPlayState();
-    CGameContext& ctx = *CGameContext::GetInstance();
-    CLeagueJumpContext& jump = *CLeagueJumpContext::GetInstance();
     if (!lobby.IsFeatureOn(kMultiPlayUltimateFeature))
         if (CPane* ultimate = GetChildByIndex(kMultiPlayUltimateChild))
             ultimate->Show(0, 0);
@@ -289,73 +208,23 @@ int CMultiPlayPane::OnInitialUpdate()
         if (CPane* mode = bar->GetChildByIndex(kMultiPlayModeButton))
             mode->Enable(1);
     }
-    if (st.pendingReport >= 0) {
-        CSendPacket report(95);
-        report.WriteU32(static_cast<std::uint32_t>(st.pendingReport));
-        SendPacket(report, 0, 0);
-        st.pendingReport = -1;
-    }
-    CSendPacket entry(89);
-    entry.WriteU8(1);
-    SendPacket(entry, 0, 0);
-    // The entered tournament outlives the reset while its match is awaited.
-    const std::int32_t tournament = ctx.pvpTournamentKind;
-    if (tournament == 1 || tournament == 2)
-        CWorldCupRewardInfo::GetInstance();
-    h.ResetGameContext();
-    if (WorldTourMatchingFlag()) {
-        ctx.pvpTournamentKind = tournament;
-        ctx.roomFlagD = 1;
-        ctx.directMatch = 1;
-    }
-    if (h.HasLeague()) {
-        if (h.SeasonOver()) {
-            // The special league asks once per season; the others on every
-            // entry until the season turns.
-            const bool once = IsSpecialTeamEnabled(h.TeamLeague(), lobby.IsFeatureOn(kMultiPlaySeasonQueryFeature));
-            if (!once || !jump.seasonQuery) {
-                SendPacket(CSendPacket(105), 121, kMultiPlayReplyTimeoutMs);
-                if (once)
-                    jump.seasonQuery = true;
-            }
-        } else {
-            if (IsCupFinalRound(h.CupKind(), h.CupStage() - 1, h.CupState()) && h.CupResultShown() == 0)
-                SendPacket(CSendPacket(106), 122, kMultiPlayReplyTimeoutMs);
-            CSendPacket cup(148);
-            cup.WriteU8(14);
-            SendPacket(cup, 0, 0);
-            jump.seasonQuery = false;
+    SLeagueEntrySteps steps;
+    steps.pendingReport = &st.pendingReport;
+    steps.sent178 = &st.sent178;
+    steps.afterSeason = [&] {
+        BuildPlaylistOnce();
+        if (st.cupRecordPopup) {
+            const int kind = h.CupKind();
+            if (kind == 1)
+                h.Open("CCupRecordTournamentPopup");
+            else if (kind == 2)
+                h.Open("CCupRecordAsianTournamentPopup");
+            st.cupRecordPopup = false;
         }
-    }
-    BuildPlaylistOnce();
-    if (st.cupRecordPopup) {
-        const int kind = h.CupKind();
-        if (kind == 1)
-            h.Open("CCupRecordTournamentPopup");
-        else if (kind == 2)
-            h.Open("CCupRecordAsianTournamentPopup");
-        st.cupRecordPopup = false;
-    }
-    CSendPacket gameType(83);
-    gameType.WriteU8(static_cast<std::uint8_t>(h.GameType()));
-    SendPacket(gameType, 0, 0);
-    if (lobby.Nation() == 1)
-        if (CMainBar* bar = CMainBar::Published()) {
-            bar->ShowSlideMessage(u"<font color='red'>" + Localized(u"삭이 매시지 믿지 마세요.") + u"</font>");
-            UpdateAll();
-        }
-    st.furtherNotice = false;
-    if (lobby.IsFeatureOn(11)) {
-        CSendPacket memo(122);
-        memo.WriteU8(4);
-        SendPacket(memo, 0, 0);
-    }
-    if (!st.sent178) {
-        SendPacket(CSendPacket(178), 0, 0);
-        st.sent178 = true;
-    }
-    h.CommitLobbyOptions();
-    SendPacket(CSendPacket(296), 0, 0);
+    };
+    steps.beforeOptions = [&] { st.furtherNotice = false; };
+    steps.commitOptions = [&] { h.CommitLobbyOptions(); };
+    RunLeagueEntrySteps(*this, h, steps);
     // Back from a special-event room: the event's matching is over (the
     // state change redraws the main bar and the event's panel).
     CEuro2012ClientMgr* event = CEuro2012ClientMgr::GetInstance();
@@ -378,88 +247,22 @@ void CMultiPlayPane::OnTimer(std::int32_t id, std::uint32_t value)
     CPartedPane::OnTimer(id, value);
 }
 
-void CMultiPlayPane::OnSeasonEnd()
-{
-    IMultiPlayHost& h = MultiPlayHost();
-    h.Open("CLeagueFinishDialog");
-    if (h.SuperLeagueStart()) {
-        MpBox(u"새로운 수퍼리그를 시작하기 위해\n팀 초대 화면으로 이동합니다");
-        h.Open("PSuperLeagueInvite");
-        CLeagueJumpContext::GetInstance()->superLeague = true;
-        return;
-    }
-    CLeagueJumpContext::GetInstance()->SendCupBeginRequest(this);
-}
-
-void CMultiPlayPane::OnRosterUpdate()
-{
-    IMultiPlayHost& h = MultiPlayHost();
-    const std::uint8_t bits = MultiPlayState().rosterBits;
-    if (bits & kRosterSquadReduced)
-        LobbyHost().ShowMessage(LobbyFormat(u"로스터업데이트와 함께 삭제된 선수로 인해\n 선수단 숫자가 %d명입니다.\n", h.SquadSize()), 1);
-    if (bits & kRosterTeamDeleted) {
-        MpBox(Localized(u"로스터업데이트와 함께 삭제된 팀입니다.\n") +
-              Localized(u"다른 팀으로 리그점프 후 게임을 진행할 수 있습니다."));
-        MpBox(u"리그점프를 진행합니다.");
-        SendPacket(CSendPacket(107), 123, kMultiPlayReplyTimeoutMs);
-        h.Open("league jump screen");
-        if (CMainBar* bar = CMainBar::Published())
-            bar->SetActionButton(0, 0);
-    } else if (bits & kRosterLeagueChanged) {
-        MpBox(u"로스터업데이트와 함께 팀의 소속 리그가 변했습니다.\n");
-        MpBox(u"리그점프를 진행합니다.");
-        SendPacket(CSendPacket(107), 123, kMultiPlayReplyTimeoutMs);
-        // The same team in the league it now belongs to.
-        CLeagueJumpContext& jump = *CLeagueJumpContext::GetInstance();
-        jump.team = static_cast<std::uint32_t>(h.TeamId());
-        jump.league = h.TeamLeague();
-        jump.followUp = 0;
-        h.Open("league jump");
-    }
-}
-
 int CMultiPlayPane::OnPacket(int type, CInPacket& packet)
 {
     const std::uint32_t body = packet.GetReadPos();
     if (int r = CPartedPane::OnPacket(type, packet))
         return r;
     packet.SetReadPos(body);
-    IMultiPlayHost& h = MultiPlayHost();
     switch (type) {
     case 116:
     case 117:
     case 223: UpdateAll(); return 0;
-    case 120: {
-        if (packet.GetRemaining() < 1)
-            return 1;
-        const std::uint8_t cupBegin = packet.ReadU8();
-        if (!h.ReadLeagueData(packet)) {
-            // The lobby stays as it was: the old league data is kept.
-            MpBox(u"리그 정보를 받지 못했습니다.");
-            return 1;
-        }
-        OnInitialUpdate();
-        if (cupBegin)
-            h.Open("CCupBeginDialog");
-        return 1;
+    default: break;
     }
-    case 121: OnSeasonEnd(); return 1;
-    case 122: {
-        if (packet.GetRemaining() < 5)
-            return 1;
-        const std::uint8_t won = packet.ReadU8();
-        if (won) {
-            LogInfo("[CMultiPlayPane] cup won, prize %d", MpCupPrize(h.CupKind()));
-            h.Open("CCupVictoryDialog");
-            SendPacket(CSendPacket(44), 0, 0);
-        }
-        return 1;
-    }
-    case 123: return 1;
-    case 124: OnRosterUpdate(); return 1;
-    case 336: h.ShowRosterRecords(); return 1;
-    default: return 0;
-    }
+    SLeagueSeasonReplies replies;
+    replies.rosterBits = MultiPlayState().rosterBits;
+    replies.reenter = [this] { OnInitialUpdate(); };
+    return OnLeagueSeasonReply(*this, type, packet, MultiPlayHost(), replies);
 }
 
 int CMultiPlayPane::OnAppEvent2049(std::uint32_t)

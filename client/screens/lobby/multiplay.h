@@ -5,6 +5,7 @@
 // season (season end, cup result, roster updates), builds the music
 // playlist once per process and tells a user put out of a room why; the
 // main bar's action opens the mode menu.
+#include "client/screens/lobby/leagueseason.h"
 #include "client/ui/common/partedpane.h"
 
 #include <cstdint>
@@ -19,7 +20,6 @@ constexpr char16_t kMultiPlayLayout[] = u"xml\\_multiplay.xml";
 // Timer 'chpp': the pending notices, polled every 100 ms until one shows.
 constexpr std::int32_t kMultiPlayNoticeTimer = 0x63687070;
 constexpr int kMultiPlayNoticeTickMs = 100;
-constexpr int kMultiPlayReplyTimeoutMs = 600000;
 // The main bar's mode button.
 constexpr int kMultiPlayModeButton = 12;
 // The manager information and the room list panels.
@@ -28,19 +28,6 @@ constexpr int kMultiPlayRoomList = 2;
 // The ultimate match entry panel and the server feature that shows it.
 constexpr int kMultiPlayUltimateChild = 5;
 constexpr int kMultiPlayUltimateFeature = 14;
-
-// The season result is asked once per season for the special league when
-// this feature is on.
-constexpr int kMultiPlaySeasonQueryFeature = 34;
-// The cup-result switch of the league context's FreeData.
-constexpr std::int32_t kMultiPlayCupShownData = 70;
-
-// Roster-update bits of the local user.
-enum : std::uint8_t {
-    kRosterTeamDeleted = 0x01,
-    kRosterSquadReduced = 0x02,
-    kRosterLeagueChanged = 0x10,
-};
 
 // The lobby's process-wide values: the pending report (sent in 95, -1 none),
 // the cup record popup flag, the roster-update bits and whether the
@@ -58,36 +45,11 @@ SMultiPlayState& MultiPlayState();
 
 // What the lobby asks of the session and the screens around it. The default
 // answers from the client's managers; tests record.
-class IMultiPlayHost {
+// What the lobby asks of the session and the screens around it beyond the
+// season's steps. The default answers from the client's managers; tests
+// record.
+class IMultiPlayHost : public ILeagueSeasonHost {
 public:
-    virtual ~IMultiPlayHost() = default;
-    virtual bool HasLeague();
-    virtual bool SeasonOver();
-    // Cup kind (1 cup, 2 Asian cup), stage and state.
-    virtual int CupKind();
-    // The cup rounds reached (5 is the final of the cup, 3 of the Asian
-    // cup) and the cup's state (2 when the final is decided).
-    virtual int CupStage();
-    virtual int CupState();
-    // The first value of the league context's FreeData 70; 0 when absent.
-    virtual int CupResultShown();
-    virtual int SquadSize();
-    // The league context's team and the league the static data puts it in
-    // (0 when either is unknown).
-    virtual std::int32_t TeamId();
-    virtual std::int32_t TeamLeague();
-    virtual bool SuperLeagueStart();
-    virtual int GameType();
-    // Resets the game context for the lobby (match settings of game type 0)
-    // and rebuilds the local user's room record.
-    virtual void ResetGameContext();
-    // Dialogs and screens of the season flow by name.
-    virtual void Open(char const* what);
-    // Shows the roster-update records; false when there are none.
-    virtual bool ShowRosterRecords();
-    // Message 120's league data into the user's state; false when its
-    // reader rejects it.
-    virtual bool ReadLeagueData(CInPacket& in);
     // Copies the saved options over the live ones with the lobby mode 1 and
     // commits them (118 when they changed).
     virtual void CommitLobbyOptions();
@@ -121,8 +83,6 @@ public:
     int OnAppEvent2050(std::uint32_t value) override;
 
 private:
-    void OnSeasonEnd();
-    void OnRosterUpdate();
     void BuildPlaylistOnce();
 };
 

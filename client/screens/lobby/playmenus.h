@@ -4,6 +4,7 @@
 // an image (child 0) and a list container (child 1) whose buttons are its
 // entries; an entry's click runs its checks and its action, then closes
 // the menu unless it "stays".
+#include "client/ui/common/itemuse.h"
 #include "client/ui/common/popupmenu.h"
 
 #include <cstdint>
@@ -15,7 +16,6 @@ constexpr std::uint16_t kQuickJoinReply = 46;
 constexpr std::uint16_t kCreateRoomMessage = 52;
 constexpr std::uint16_t kStartLeagueMatchMessage = 84;
 constexpr std::uint16_t kStartLeagueMatchReply = 78;
-constexpr std::uint16_t kUseItemMessage = 89;
 constexpr std::uint16_t kWorldTourMessage = 218;
 constexpr int kMenuReplyTimeoutMs = 600000;
 // A World Tour request goes out at most once in this time, unless the

@@ -1,4 +1,5 @@
 // The lobby-clearing operations and the registration of the lobby's screens.
+#include "client/screens/cards/cardpane.h"
 #include "client/screens/lobby/switches.h"
 #include "client/screens/lobby/formationpane.h"
 #include "client/screens/squad/playerattr.h"
@@ -92,6 +93,8 @@ void RegisterLobbyScreens()
     });
     RegisterLobbyMain();
     RegisterMatchSimulationScreens();
+    // The card screen.
+    RegisterCardScreen();
     // A squad row's double click goes to the team formation screen.
     SetPlayerRowFormationOpener([] { OpenTeamFormationScreen(); });
     // Stat points are spent on a saving team management screen and on the

@@ -9,6 +9,7 @@
 #include "client/data/managers/friendlist.h"
 #include "client/data/managers/itempools.h"
 #include "client/data/managers/session.h"
+#include "client/ui/common/rosterupdate.h"
 #include "client/data/static/features.h"
 #include "client/data/static/permanentdata.h"
 #include "client/ui/common/editdlg.h"
@@ -40,7 +41,7 @@ public:
     void ShowMessage(const ZXStringW& text) override { ShowMessageBox(std::u16string(text.c_str()), 1); }
     void ShowRosterPopup(const std::vector<SRosterChangeView>& changes) override
     {
-        LogInfo("[CMyInfo] the roster update popup is not built yet: %d changes", int(changes.size()));
+        ShowRosterUpdateDialog(changes);
     }
     double GetItemSecondsLeft(std::uint32_t code) override
     {

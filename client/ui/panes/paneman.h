@@ -27,6 +27,9 @@ protected:
 class CPaneMan : public TAutoSingleton<CPaneMan> {
 public:
     static constexpr int kDoubleClickMs = 250;
+    // While the second release of a double click is dispatched (before the
+    // synthesised double click itself).
+    bool IsDeliveringDoubleClick() const { return m_dblClickPending != 0; }
     static constexpr int kEnterRepeatMs = 300;
 
     CPaneMan();

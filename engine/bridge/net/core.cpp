@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "engine/bridge/net/connfactory.h"
+#include "engine/bridge/net/peerconnector.h"
 #include "engine/bridge/netlib/netsock.h"
 
 namespace SoccerNet {
@@ -79,10 +81,20 @@ void MachineList::Clear() {
 
 // ---- core -------------------------------------------------------------------
 
-// The socket layer is started by the first transport that needs it.
-Core::Core(int kind) : connections_(kCoreConnections, kind), packets_(connections_), machines_(kMaxMachines) {}
+Core::Core(int kind) : connections_(kCoreConnections, kind), packets_(connections_), machines_(kMaxMachines) {
+  // The peer connector and the connection factory work on this core's
+  // connections and machines.
+  PeerConnectorSetConnections(&connections_);
+  FactorySetCoreParts(&connections_, &machines_);
+  if (NetSockStatus(NetFourCC("open"), nullptr) != 1) NetSockStartup();
+  NetSockRunIdle();
+}
 
-Core::~Core() { packets_.Clear(); }
+Core::~Core() {
+  packets_.Clear();
+  if (PeerConnectorConnections() == &connections_) PeerConnectorSetConnections(nullptr);
+  FactoryForgetCoreParts(&connections_);
+}
 
 void Core::Reset() {
   connections_.DisconnectAll();
@@ -174,6 +186,9 @@ void Core::Handshake(std::uint32_t value) {
   if (pending.Empty()) return;
   for (int i = 0; i < connections_.GetConnectionCount(); ++i)
     if (pending.Has(i)) packets_.Send(kTypeInit, &value, 4, i);
+  // The connections' own time-outs are suspended during set-up, so the
+  // wait has a bound of its own: a silent peer is dropped at the deadline.
+  const std::uint32_t deadline = Tick() + kHandshakeMs;
   for (;;) {
     Update();
     for (int i = 0; i < connections_.GetConnectionCount(); ++i) {
@@ -187,6 +202,15 @@ void Core::Handshake(std::uint32_t value) {
       }
     }
     if (pending.Empty() && packets_.GetOutgoingCount() == 0) return;
+    const std::uint32_t now = Tick();
+    if (deadline < now) {
+      for (int i = 0; i < connections_.GetConnectionCount(); ++i) {
+        if (!pending.Has(i)) continue;
+        Trace("Handshake timed out waiting for : %d \n", i);
+        connections_.Disconnect(i, true);
+      }
+      return;
+    }
   }
 }
 

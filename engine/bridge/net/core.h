@@ -17,6 +17,8 @@ constexpr int kCoreConnections = 5;
 constexpr int kMaxMachines = 6;
 constexpr int kPacketWidth = 512;
 constexpr std::uint32_t kLaggingMs = 1500;
+// The start handshake's bound (the checkpoints' usual limit).
+constexpr std::uint32_t kHandshakeMs = 60000;
 // 127.0.0.1 in host order: the local address when no interface routes out.
 constexpr std::uint32_t kLoopbackAddress = 0x7F000001u;
 constexpr std::uint32_t kTypeInit = FourCC("init");

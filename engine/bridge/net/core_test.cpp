@@ -80,6 +80,37 @@ TEST(Core, ACheckpointDropsTheSilentPeerAtItsDeadlineAndKeepsTheOthers) {
   EXPECT_EQ(star.host.CheckpointCounter(), 1u);
 }
 
+// The connections' time-outs are suspended during set-up: the handshake
+// itself must give up on a peer that never answers.
+TEST(Core, TheHandshakeDropsASilentPeerAtItsBound) {
+  g_host = std::this_thread::get_id();
+  g_hostNow = 1000;
+  SoccerNet::SetTickSource(&HostTick);
+  Star star(2);
+  g_dropped.clear();
+  star.host.SetEventHandler(SoccerNet::kEventDropped, &Dropped);
+  star.host.SuspendTimeouts();
+  std::thread a([&] { star.peers[0]->Handshake(5); });
+  // The answering peer's init is in before the host's own wait starts (the
+  // host's clock runs a millisecond a read, far faster than real time).
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (star.host.Connections().GetConnection(star.hostIndex[0])->GetStatistics().w[SoccerNet::kStatReceived] == 0 &&
+         std::chrono::steady_clock::now() < end) {
+    star.host.Update();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  const std::uint32_t start = g_hostNow.load();
+  star.host.Handshake(5);
+  const std::uint32_t waited = g_hostNow.load() - start;
+  a.join();
+  SoccerNet::SetTickSource(nullptr);
+  EXPECT_GE(waited, 60000u);
+  EXPECT_LT(waited, 65000u) << "not much beyond its bound";
+  EXPECT_EQ(g_dropped, std::vector<int>{star.hostIndex[1]});
+  EXPECT_TRUE(star.host.Connections().IsConnected(star.hostIndex[0]));
+  EXPECT_FALSE(star.host.Connections().IsConnected(star.hostIndex[1]));
+}
+
 TEST(Core, ConsecutiveCheckpointsAndTheHandshakeComplete) {
   Star star(1);
   std::thread peer([&] {

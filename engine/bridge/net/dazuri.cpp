@@ -187,6 +187,9 @@ void InstallSteps() { MAIN_setSeam("online play", &Init); }
 SoccerNet::Interface* P2PConnect::Core() { return hooks.core ? hooks.core : g_core; }
 Settings& P2PConnect::Store() { return hooks.settings ? *hooks.settings : Settings::Instance(); }
 
+bool P2PConnect::UsesCrossgate() { return Store().GetInt("TEST_DIRECT_CONNECT") == 0; }
+bool P2PConnect::UsesVoice() { return Store().GetInt("TEST_DIRECT_CONNECT") == 0; }
+
 void P2PConnect::Barrier() {
   if (hooks.barrier)
     hooks.barrier();
@@ -199,7 +202,8 @@ void P2PConnect::Barrier() {
 void P2PConnect::Exchange(std::uint32_t type, void* buffer, int size, bool hostSends) {
   SoccerNet::Interface* core = Core();
   if (!core) return;
-  if (host == hostSends)
+  // The connector's host flag counts as well: it listened, so it leads.
+  if ((host || hostFlag) == hostSends)
     core->Send(type, buffer, size, -1);
   else
     core->BusyReceive(type, buffer, size, -1);

@@ -8,6 +8,7 @@
 #include <functional>
 
 #include "engine/bridge/net/core.h"
+#include "engine/bridge/net/peerconnector.h"
 
 class Settings;
 
@@ -76,8 +77,21 @@ void InstallSteps();
 // The two-machine set-up. The host listens and decides every exchange's
 // direction; a packet that does not come within the busy receive's 20 s
 // leaves the waiting machine's own value.
-class P2PConnect {
+//
+// It is the one peer connector (its host flag makes it the host of the
+// exchanges too): its timeouts are 10 s direct, 30 s to the
+// address the traversal service found, 15 s for that service's answer; the
+// traversal service and voice are used unless "TEST_DIRECT_CONNECT" is set.
+class P2PConnect : public SoccerNet::PeerConnector {
  public:
+  std::uint32_t GetDirectTimeout() override { return 10000; }
+  std::uint32_t GetTraversalConnectTimeout() override { return 30000; }
+  std::uint32_t GetConfirmTimeout() override { return 5000; }
+  std::uint32_t GetCrossgateTimeout() override { return 15000; }
+  bool UsesCrossgate() override;
+  bool UsesVoice() override;
+  bool IsAvailable() override { return true; }
+
   struct Hooks {
     // The core to talk through (null: the module's) and the settings store.
     SoccerNet::Interface* core = nullptr;
@@ -99,8 +113,8 @@ class P2PConnect {
   bool host = false;
   Hooks hooks;
 
-  void SynchronizeMachines();
-  void SynchronizeSettings();
+  void SynchronizeMachines() override;
+  void SynchronizeSettings() override;
 
   // One exchange: sent by the host when hostSends, else by the client.
   void Exchange(std::uint32_t type, void* buffer, int size, bool hostSends);

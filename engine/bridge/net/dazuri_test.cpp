@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <string>
 #include <thread>
 #include <vector>
@@ -288,6 +289,52 @@ TEST(DazuriP2P, OnlinePlayKeepsEachMachinesOwnMatchRules) {
   EXPECT_EQ(p.clientStore.settings.GetInt("OPTIONS/HALF_LENGTH"), 2);
   EXPECT_EQ(p.clientStore.settings.GetInt("OPTIONS/OFFSIDE"), 0);
   EXPECT_EQ(p.clientStore.settings.GetInt("LIGHTING"), 4) << "lighting is exchanged in every mode";
+}
+
+// The match connector's own walk: direct connection ("TEST_DIRECT_CONNECT"
+// on: no traversal service, no voice), the synchronisations with the side
+// that listened as the host, and the final check, on two cores.
+TEST(DazuriP2P, TheMatchConnectorConnectsDirectlyAndSynchronises) {
+  SoccerNet::Core hostCore, clientCore;
+  Store hostStore, clientStore;
+  Dazuri::P2PConnect host, client;
+  std::uint32_t seeds[2] = {};
+  Dazuri::P2PConnect* sides[2] = {&host, &client};
+  SoccerNet::Core* cores[2] = {&hostCore, &clientCore};
+  Store* stores[2] = {&hostStore, &clientStore};
+  const int ports[2] = {nettest::FreeUdpPort(), nettest::FreeUdpPort()};
+  for (int i = 0; i < 2; ++i) {
+    Dazuri::P2PConnect& p = *sides[i];
+    stores[i]->settings.SetInt("TEST_DIRECT_CONNECT", 1);
+    cores[i]->Connections().SetLocalPort(ports[i]);
+    p.hooks.core = cores[i];
+    p.hooks.settings = &stores[i]->settings;
+    p.hooks.draw = [i] { return i == 0 ? 111u : 222u; };
+    p.hooks.seed = [&seeds, i](std::uint32_t v) { seeds[i] = v; };
+    p.hooks.localController = [i] { return i == 0 ? 3 : 6; };
+    p.hooks.applyControllers = [](std::int32_t, std::int32_t) {};
+    p.connectionsOverride = &cores[i]->Connections();
+    p.hostFlag = i == 0;  // the connector's flag alone makes it the host
+    p.peerAddress = nettest::kLoopback;
+    p.peerPort = ports[1 - i];
+    p.state = 1;
+    ASSERT_TRUE(p.AttemptConnection());
+  }
+  std::thread other([&] {
+    for (int k = 0; k < 20000 && client.state != 13 && client.state != 14; ++k) {
+      client.Update();
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+  });
+  for (int k = 0; k < 20000 && host.state != 13 && host.state != 14; ++k) {
+    host.Update();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  other.join();
+  EXPECT_EQ(host.state, 13);
+  EXPECT_EQ(client.state, 13);
+  EXPECT_EQ(seeds[0], 111u);
+  EXPECT_EQ(seeds[1], 111u) << "the client took the seed of the side that listened";
 }
 
 }  // namespace

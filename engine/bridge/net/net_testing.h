@@ -11,6 +11,7 @@
 #include "engine/bridge/net/core.h"
 #include "engine/bridge/netlib/netgamelink.h"
 #include "engine/bridge/netlib/netgameutil.h"
+#include "engine/bridge/netlib/netsock.h"
 #include "engine/bridge/netlib/pairtransport_testing.h"
 
 namespace nettest {
@@ -37,6 +38,19 @@ struct FakeClock {
 };
 
 inline const std::uint32_t kLoopback = SoccerNet::kLoopbackAddress;
+
+// A UDP port nobody holds at this moment.
+inline int FreeUdpPort() {
+  if (NetSockStatus(NetFourCC("open"), nullptr) != 1) NetSockStartup();
+  NetSocket* s = NetSockOpen(2, 2, 17);
+  SOCKADDR a{};
+  NetAddrInit(&a, 0, 0);
+  NetSockBind(s, &a, sizeof a);
+  SOCKADDR b{};
+  NetSockInfo(s, NetFourCC("bind"), 0, &b, sizeof b);
+  NetSockClose(s);
+  return NetAddrGetPort(&b);
+}
 
 // Polls both connections until each side is connected; false when the
 // handshake has not completed after 10 s of real time (a guard against a

@@ -122,8 +122,10 @@ int LengthOf(const PacketSlot& s) {
 }
 }  // namespace
 
-PacketManager::PacketManager(ConnectionManager& connections)
-    : pool_(new PacketSlot[kPacketPoolSize]), connections_(connections) {}
+PacketManager::PacketManager(ConnectionManager& connections, int poolSize)
+    : poolSize_(poolSize < 1 || poolSize > kPacketPoolSize ? kPacketPoolSize : poolSize),
+      pool_(new PacketSlot[std::size_t(poolSize_)]),
+      connections_(connections) {}
 
 PacketManager::~PacketManager() {
   Clear();

@@ -78,7 +78,8 @@ int BuildPacket(std::uint8_t* image, std::uint32_t type, const void* data, int l
 
 class PacketManager {
  public:
-  explicit PacketManager(ConnectionManager& connections);
+  // poolSize: the packet slots (at most the full pool).
+  explicit PacketManager(ConnectionManager& connections, int poolSize = kPacketPoolSize);
   ~PacketManager();
   PacketManager(const PacketManager&) = delete;
   PacketManager& operator=(const PacketManager&) = delete;

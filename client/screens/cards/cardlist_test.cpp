@@ -1,0 +1,577 @@
+// The card lists: the insertion re-sort against a stable sort and its own
+// plain form, the sort choice, the keys, and the list panes' reload, page
+// memory, marking rules and double click; the card view's extended
+// paging, sort memory and face.
+#include "client/screens/cards/cardlist.h"
+#include "client/screens/cards/cardview.h"
+
+#include "client/core/app/testsupport_test.h"
+#include "client/data/static/permanentdata.h"
+#include "client/net/packet.h"
+#include "client/ui/common/dialog_test_support.h"
+#include "client/ui/common/dialogrequests.h"
+#include "client/ui/controls/templates.h"
+#include "client/ui/controls/txtctrl.h"
+#include "client/ui/panes/pane_test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+
+namespace {
+
+// ------------------------------------------------------------ the re-sort
+
+// Keys per entry and kind for the sort tests.
+struct KeyTable {
+    std::vector<std::vector<SSortKey>> keys; // [entry][kind]
+    CardKeyOf Of() const
+    {
+        return [this](std::size_t e, int k) { return keys[e][static_cast<std::size_t>(k)]; };
+    }
+};
+
+KeyTable RandomKeys(std::mt19937& rng, std::size_t n)
+{
+    static char16_t const* const names[] = {u"", u"가", u"나", u"Kim", u"Lee", u""};
+    KeyTable t;
+    for (std::size_t e = 0; e < n; ++e) {
+        std::vector<SSortKey> row;
+        for (int k = 0; k < kCardSortKinds; ++k)
+            row.push_back(k == kCardKeyFamilyName || k == kCardKeyTeam
+                              ? SSortKey(ZXStringW(names[rng() % 6]))
+                              : SSortKey(static_cast<std::int32_t>(rng() % 4)));
+        t.keys.push_back(row);
+    }
+    return t;
+}
+
+// The comparator list as one stable sort: the last pass decides, the
+// earlier ones only among its equal keys; a descending pass reverses the
+// order of equal keys, so each pass sorts the order so far, reversed for a
+// descending one.
+std::vector<std::size_t> ReferenceOrder(std::size_t n, std::vector<SCardComparator> const& list, KeyTable const& t)
+{
+    std::vector<std::size_t> order(n);
+    for (std::size_t i = 0; i < n; ++i) order[i] = i;
+    for (SCardComparator const& c : list) {
+        const auto k = static_cast<std::size_t>(c.kind);
+        if (c.descending)
+            std::reverse(order.begin(), order.end());
+        std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+            return c.descending ? t.keys[b][k] < t.keys[a][k] : t.keys[a][k] < t.keys[b][k];
+        });
+    }
+    return order;
+}
+
+TEST(cards_Resort, InsertionPassesAgreeWithAStableSortOnRandomListsWithTies)
+{
+    std::mt19937 rng(20261230);
+    for (int round = 0; round < 200; ++round) {
+        const std::size_t n = rng() % 40;
+        KeyTable t = RandomKeys(rng, n);
+        std::vector<SCardComparator> list;
+        for (int presses = static_cast<int>(rng() % 6); presses > 0; --presses)
+            ChooseCardSort(list, static_cast<int>(rng() % 9));
+        const auto plain = CardResortPlain(n, list, t.Of());
+        EXPECT_EQ(CardResort(n, list, t.Of()), plain) << "round " << round;
+        EXPECT_EQ(ReferenceOrder(n, list, t), plain) << "round " << round;
+    }
+}
+
+TEST(cards_Resort, MixedNumberAndTextKeysTakeThePlainPass)
+{
+    // A player missing from the table gives the number 0 on a text key.
+    KeyTable t;
+    for (char16_t const* name : {u"나", u"", u"가", u"-", u"나"}) {
+        std::vector<SSortKey> row(kCardSortKinds, SSortKey(0));
+        if (name[0] != u'-')
+            row[kCardKeyFamilyName] = SSortKey(ZXStringW(name));
+        t.keys.push_back(row);
+    }
+    for (bool down : {true, false}) {
+        const std::vector<SCardComparator> list {{kCardKeyFamilyName, down}};
+        EXPECT_EQ(CardResort(5, list, t.Of()), CardResortPlain(5, list, t.Of())) << down;
+    }
+}
+
+TEST(cards_Resort, AKindPressedThreeTimesAndKindFiveThenThree)
+{
+    std::vector<SCardComparator> list;
+    std::vector<bool> directions;
+    for (int i = 0; i < 3; ++i) {
+        ChooseCardSort(list, 2);
+        ASSERT_EQ(list.size(), 1u);
+        directions.push_back(list.back().descending);
+    }
+    EXPECT_EQ(directions, (std::vector<bool> {true, false, true}));
+    ChooseCardSort(list, 7);
+    ChooseCardSort(list, 2);
+    EXPECT_EQ(list, (std::vector<SCardComparator> {{7, true}, {2, false}})) << "the kind chosen last goes last";
+
+    // Position (kind 3) descending, and among equal positions the total
+    // (kind 5) ascending: the descending total order reversed by the
+    // descending position pass.
+    KeyTable t;
+    const std::int32_t rows[][2] = {{10, 1500}, {20, 1300}, {10, 1200}, {20, 1400}, {10, 1300}};
+    for (auto const& r : rows) {
+        std::vector<SSortKey> row(kCardSortKinds, SSortKey(0));
+        row[kCardKeyPosition] = SSortKey(r[0]);
+        row[kCardKeyTotal] = SSortKey(r[1]);
+        t.keys.push_back(row);
+    }
+    std::vector<SCardComparator> byFiveThenThree;
+    ChooseCardSort(byFiveThenThree, 5);
+    ChooseCardSort(byFiveThenThree, 3);
+    EXPECT_EQ(CardResort(5, byFiveThenThree, t.Of()), (std::vector<std::size_t> {1, 3, 2, 4, 0}));
+    // With a constant key a descending pass reverses the whole list and an
+    // ascending one leaves it.
+    std::vector<SCardComparator> constant {{12, true}};
+    EXPECT_EQ(CardResort(5, constant, t.Of()), (std::vector<std::size_t> {4, 3, 2, 1, 0}));
+    constant[0].descending = false;
+    EXPECT_EQ(CardResort(5, constant, t.Of()), (std::vector<std::size_t> {0, 1, 2, 3, 4}));
+}
+
+// ------------------------------------------------------------ the panes
+
+SCard Card(std::uint32_t id, std::uint32_t player, std::uint32_t grade = 0, bool locked = false, std::uint32_t kind = 0,
+           bool highlighted = false)
+{
+    SCard c;
+    c.cardId = id;
+    c.cardSerial = 7;
+    c.playerId = player;
+    c.grade = grade;
+    c.remainingGames = static_cast<std::int32_t>(id % 50);
+    c.inUse = locked ? 1 : 0;
+    c.kind = kind;
+    c.flag1 = highlighted ? 1 : 0;
+    return c;
+}
+
+std::string RowsLayout(char const* row = "_trow")
+{
+    std::string text = "<pane width=300 height=180>";
+    for (int i = 0; i < PCardList::kRowsPerPage; ++i)
+        text += std::string("<inr sel=0 pane=") + row + " x=0 y=" + std::to_string(i * 18) + " visible=1/>";
+    return text + "</pane>";
+}
+
+class cards_ListPanes : public GraphSuite {
+protected:
+    void SetUp() override
+    {
+        folder = std::make_unique<TestProgramFolder>("cardlists");
+        folder->Region("DAK", {
+                                  {"cfg/nationality.xml", Nationality("korea")},
+                                  {"xml/_tempty.xml", "<pane width=10 height=10></pane>"},
+                                  {"xml/_cardrow.xml", SampleLayoutWithTestImages("_cardrow.xml")},
+                                  {"xml/_tlist.xml", RowsLayout()},
+                                  {"xml/_texp.xml", "<pane width=300 height=20><btn x=0 y=0 width=10 height=10 visible=1/>"
+                                                    "<btn x=20 y=0 width=10 height=10 visible=1/><btn x=40 y=0 "
+                                                    "width=10 height=10 visible=1/><btn x=60 y=0 width=10 height=10 "
+                                                    "visible=1/><inr sel=0 pane=_tpager x=80 y=0 visible=1/></pane>"},
+                                  {"xml/_tpager.xml", "<pane><btn x=0 y=0 width=10 height=10 visible=1/><btn x=20 y=0 "
+                                                      "width=10 height=10 visible=1/><txt x=40 y=0 width=30 height=10 "
+                                                      "visible=1/></pane>"},
+                                  {"xml/_trow.xml", "<pane width=300 height=18><btn x=0 y=0 width=300 height=18 "
+                                                    "visible=1 checkbox=1/><img x=0 y=0 visible=0/></pane>"},
+                              });
+        pm = CPaneMan::GetInstance();
+        ASSERT_TRUE(pm->CreateRoot());
+        SPermanentDataSetup setup;
+        setup.loadThreads = 1;
+        data = std::make_unique<COBPermanentData>(std::move(setup));
+        for (std::uint32_t id = 600; id < 640; ++id) {
+            OBPlayer p;
+            p.lastName = ZXStringW(id % 2 ? u"이" : u"김");
+            OBPlayerVarAttrAndPosition b {};
+            b.position = static_cast<std::int16_t>(id % 5);
+            b.block.attr[0] = static_cast<std::int16_t>(id - 600);
+            p.blocks.SetAt(0, b);
+            data->m_players.SetAt(static_cast<std::int32_t>(id), p);
+        }
+        SetRememberedCardPage(0);
+    }
+    void TearDown() override
+    {
+        RegisterDialogOpener("CPlayerDetailGraphDlg", {});
+        CardSortMemory() = {};
+        list = nullptr;
+        view = nullptr;
+        delete CMyCardPool::Published();
+        data.reset();
+        DeletePaneSingletons();
+        folder.reset();
+    }
+    template <class List>
+    List* Open(std::vector<SCard> const& cards, char const* row = "_trow")
+    {
+        ZList<SCard> l;
+        for (SCard const& c : cards) l.AddTail(c);
+        CMyCardPool::GetInstance()->AssignCards(l);
+        ZRef<List> made = new List();
+        const std::string text = RowsLayout(row);
+        EXPECT_EQ(LoadLayoutText(made.get(), std::u16string(text.begin(), text.end()), u"t", pm->GetRoot(), 0, -1, 0), 1);
+        made->InitialUpdateAll();
+        list = made.get();
+        return made.get();
+    }
+    int Click(int row)
+    {
+        ZRef<CPaneID> id = CPaneID::Make({row, 0});
+        return list->OnChildBtnClicked(id.get(), 0);
+    }
+    std::vector<std::uint32_t> Marked()
+    {
+        ZList<SCardData> out;
+        list->CollectMarked(out);
+        std::vector<std::uint32_t> ids;
+        for (SCardData* p = out.GetHeadPosition(); p;) ids.push_back(out.GetNext(p)->serialLow);
+        return ids;
+    }
+    std::uint32_t Shown(int row)
+    {
+        SCardData* d = PCardList::GetRowData(list->GetChildByIndex(row));
+        return list->GetChildByIndex(row)->IsVisible() && d ? d->serialLow : 0;
+    }
+
+    // A card view of open lists over the pool's cards.
+    TCardView<POpenList>* OpenView(std::vector<SCard> const& cards)
+    {
+        ZList<SCard> l;
+        for (SCard const& c : cards) l.AddTail(c);
+        CMyCardPool::GetInstance()->AssignCards(l);
+        view = new TCardView<POpenList>();
+        std::string text = "<pane width=400 height=300><inr sel=0 pane=_tempty x=0 y=0 visible=1/>";
+        for (int i = 1; i <= 8; ++i) text += "<btn x=" + std::to_string(i * 20) + " y=0 width=18 height=14 visible=1/>";
+        text += "<inr sel=0 pane=_tlist x=0 y=20 visible=1/><txt x=0 y=0 width=10 height=10 visible=1/>"
+                "<inr sel=0 pane=_texp x=0 y=260 visible=1/><txt x=0 y=0 width=10 height=10 visible=1/>"
+                "<btn x=300 y=260 width=40 height=14 visible=1/></pane>";
+        EXPECT_EQ(LoadLayoutText(view.get(), std::u16string(text.begin(), text.end()), u"v", pm->GetRoot(), 0, -1, 0), 1);
+        view->InitialUpdateAll();
+        list = view->List();
+        return view.get();
+    }
+    void ClickView(std::initializer_list<int> path)
+    {
+        ZRef<CPaneID> id = CPaneID::Make(path);
+        view->OnChildBtnClicked(id.get(), 0);
+    }
+    bool Enabled(int child)
+    {
+        return view->GetChildByIndex(PCardView::kPager)->GetChildByIndex(child)->IsEnabled() != 0;
+    }
+
+    std::unique_ptr<TestProgramFolder> folder;
+    CPaneMan* pm = nullptr;
+    std::unique_ptr<COBPermanentData> data;
+    ZRef<PCardList> list;
+    ZRef<TCardView<POpenList>> view;
+};
+
+TEST_F(cards_ListPanes, AnEmptyPoolShowsNothing)
+{
+    Open<POpenList>({});
+    EXPECT_EQ(list->ItemCount(), 0);
+    EXPECT_EQ(list->GetPage(), 0);
+    for (int r = 0; r < PCardList::kRowsPerPage; ++r) EXPECT_FALSE(list->GetChildByIndex(r)->IsVisible()) << r;
+    EXPECT_TRUE(Marked().empty());
+}
+
+TEST_F(cards_ListPanes, TheFirstHighlightedCardPicksThePageOfAReload)
+{
+    std::vector<SCard> cards;
+    for (std::uint32_t i = 1; i <= 25; ++i) cards.push_back(Card(i, 600 + i, 0, false, 0, i == 23 || i == 25));
+    Open<POpenList>(cards);
+    EXPECT_EQ(list->GetPage(), 2) << "the 23rd card is on the third page";
+    EXPECT_EQ(RememberedCardPage(), 2);
+    EXPECT_EQ(Shown(2), 23u);
+    EXPECT_EQ(Shown(5), 0u) << "past the entries";
+    // Without a highlighted card a reload (223) opens the first page.
+    for (SCard& c : cards) c.flag1 = 0;
+    ZList<SCard> l;
+    for (SCard const& c : cards) l.AddTail(c);
+    CMyCardPool::GetInstance()->AssignCards(l);
+    CSendPacket p(PCardList::kCardListMessage);
+    CInPacket in(p);
+    in.ReadU16();
+    EXPECT_EQ(list->OnPacket(PCardList::kCardListMessage, in), 0) << "never consumed";
+    EXPECT_EQ(list->GetPage(), 0);
+}
+
+TEST_F(cards_ListPanes, PagingIsRememberedAcrossLists)
+{
+    std::vector<SCard> cards;
+    for (std::uint32_t i = 1; i <= 25; ++i) cards.push_back(Card(i, 600 + i));
+    Open<POpenList>(cards);
+    list->NextPage();
+    list->NextPage();
+    EXPECT_EQ(list->GetPage(), 2);
+    EXPECT_EQ(RememberedCardPage(), 2);
+    list->NextPage();
+    EXPECT_EQ(list->GetPage(), 2) << "bounded by the page count";
+    EXPECT_EQ(RememberedCardPage(), 3) << "the memory is not bounded";
+    list->PrevPage();
+    EXPECT_EQ(list->GetPage(), 1);
+    // A tab shown (kind 20 with 1) restores the remembered page.
+    SetRememberedCardPage(0);
+    list->OnChildMenuCommand(nullptr, 0);
+    EXPECT_EQ(list->GetPage(), 1) << "only the value 1 restores";
+    list->OnChildMenuCommand(nullptr, 1);
+    EXPECT_EQ(list->GetPage(), 0);
+}
+
+TEST_F(cards_ListPanes, LockedAndUnmarkableClicks)
+{
+    Open<PRecycleList>({Card(1, 601), Card(2, 602, 0, true), Card(3, 603, 0, false, 2)});
+    ASSERT_EQ(list->ItemCount(), 3);
+    // The list keeps the pool's order (no comparator chosen yet).
+    EXPECT_EQ(Click(1), 1) << "a locked card swallows the click";
+    EXPECT_EQ(Click(2), 1) << "a special card is refused before the parent sees it";
+    EXPECT_TRUE(Marked().empty());
+    EXPECT_EQ(Click(0), 0);
+    EXPECT_EQ(Marked(), std::vector<std::uint32_t> {1});
+    EXPECT_EQ(Click(0), 0);
+    EXPECT_TRUE(Marked().empty()) << "again unmarks";
+    // The open list marks nothing, and the parent sees the click.
+    Open<POpenList>({Card(1, 601)});
+    EXPECT_EQ(Click(0), 0);
+    EXPECT_TRUE(Marked().empty());
+}
+
+TEST_F(cards_ListPanes, TheSixthRecycleMarkIsRefused)
+{
+    std::vector<SCard> cards;
+    for (std::uint32_t i = 1; i <= 7; ++i) cards.push_back(Card(i, 600 + i));
+    Open<PRecycleList>(cards);
+    for (int r = 0; r < 6; ++r) Click(r);
+    EXPECT_EQ(Marked(), (std::vector<std::uint32_t> {1, 2, 3, 4, 5}));
+    Click(2);
+    Click(6);
+    EXPECT_EQ(Marked(), (std::vector<std::uint32_t> {1, 2, 4, 5, 7})) << "unmarking frees a place";
+}
+
+TEST_F(cards_ListPanes, StrengthenMarksTheCardAndItsMaterial)
+{
+    // Player 601: cards 1 (grade 3), 2 (grade 0, locked), 3 (grade 0) and
+    // 4 (grade 0); player 602 has one card; 605's second card is +10.
+    Open<PStrengthenList>({Card(1, 601, 3), Card(2, 601, 0, true), Card(3, 601, 0), Card(4, 601, 0), Card(5, 602, 0),
+                           Card(6, 605, 9), Card(7, 605, 1)});
+    std::vector<std::uint32_t> markable;
+    for (int i = 0; i < list->ItemCount(); ++i)
+        if (list->Items()[i]->markable)
+            markable.push_back(list->Items()[i]->serialLow);
+    EXPECT_EQ(markable, (std::vector<std::uint32_t> {1, 3, 4})) << "a second strengthenable card of the player needed";
+    Click(0);
+    EXPECT_EQ(Marked(), (std::vector<std::uint32_t> {1, 3})) << "the first unmarked, unlocked grade-0 card";
+    Click(3);
+    EXPECT_EQ(Marked(), (std::vector<std::uint32_t> {3, 4})) << "the others unmarked, then the first free grade 0";
+    Click(3);
+    EXPECT_TRUE(Marked().empty());
+    EXPECT_EQ(Click(4), 0) << "a card without a partner: not markable, the parent sees the click";
+    EXPECT_EQ(Click(5), 1) << "a +10 card is never strengthenable";
+    EXPECT_TRUE(Marked().empty());
+}
+
+TEST_F(cards_ListPanes, SortingByGradeAndTheDoubleClick)
+{
+    Open<POpenList>({Card(1, 601, 2), Card(2, 602, 7), Card(3, 603, 0), Card(4, 604, 7)});
+    list->SortBy(kCardKeyGrade);
+    EXPECT_EQ((std::vector<std::uint32_t> {Shown(0), Shown(1), Shown(2), Shown(3)}),
+              (std::vector<std::uint32_t> {4, 2, 1, 3})) << "descending; equal grades reversed";
+    list->SortBy(kCardKeyGrade);
+    EXPECT_EQ((std::vector<std::uint32_t> {Shown(0), Shown(1), Shown(2), Shown(3)}),
+              (std::vector<std::uint32_t> {3, 1, 4, 2}));
+    std::vector<std::int64_t> opened;
+    RegisterDialogOpener("CPlayerDetailGraphDlg", [&](SDialogRequest const& r) { opened = r.values; });
+    ZRef<CPaneID> row1 = CPaneID::Make({1, 0}), row6 = CPaneID::Make({6, 0});
+    EXPECT_EQ(list->OnChildDblClicked(row1.get(), 0), 1);
+    EXPECT_EQ(opened, (std::vector<std::int64_t> {601, 2, 0}));
+    opened.clear();
+    EXPECT_EQ(list->OnChildDblClicked(row6.get(), 0), 0) << "no entry behind the row";
+    EXPECT_TRUE(opened.empty());
+}
+
+TEST_F(cards_ListPanes, KeysFromThePoolAndTheTable)
+{
+    Open<POpenList>({Card(1, 601, 4, true), Card(2, 999, 4)});
+    SCardKeySource s = DefaultCardKeySource();
+    s.inSquad = [](std::uint32_t p) { return p == 601; };
+    s.stdPrice = [](std::uint32_t p, std::uint32_t g) { return static_cast<std::int32_t>(p + g); };
+    SCardData const& known = *list->Items()[0];
+    struct Case {
+        int kind;
+        std::int32_t number;
+    } const cases[] = {{kCardKeyLocked, 1}, {kCardKeyGrade, 9}, {kCardKeyPosition, 1}, {kCardKeyTotal, 1},
+                       {kCardKeyStdPrice, 605}, {kCardKeyGames, 1}, {0, 0}, {19, 0}};
+    for (Case const& c : cases) {
+        SSortKey k = CardSortKey(known, c.kind, s);
+        EXPECT_EQ(k.kind, 0) << c.kind;
+        EXPECT_EQ(k.number, c.number) << c.kind;
+    }
+    EXPECT_EQ(CardSortKey(known, kCardKeyFamilyName, s).text, ZXStringW(u"이"));
+    for (int kind = 0; kind < kCardSortKinds; ++kind) {
+        SSortKey k = CardSortKey(*list->Items()[1], kind, s);
+        EXPECT_TRUE(k.kind == 0 && k.number == 0) << "a player the table lacks, kind " << kind;
+    }
+}
+
+TEST_F(cards_ListPanes, RowsDrawTheirCards)
+{
+    SCard special = Card(4, 604, 2, false, 5);
+    special.expiryDate.wYear = 2027;
+    special.expiryDate.wMonth = 3;
+    special.expiryDate.wDay = 9;
+    Open<PRecycleList>({Card(1, 601, 9, true, 0, true), Card(2, 602, 3, false, 0, true), Card(3, 603, 0), special,
+                        Card(5, 999, 1)},
+                       "_cardrow");
+    auto text = [&](int row, int child) {
+        auto* t = dynamic_cast<CTxtCtrl*>(list->GetChildByIndex(row)->GetChildByIndex(child));
+        return t ? t->GetText() : u"(none)";
+    };
+    auto colour = [&](int row) {
+        auto* t = dynamic_cast<CTxtCtrl*>(list->GetChildByIndex(row)->GetChildByIndex(7));
+        return t ? t->m_fontColor : 0u;
+    };
+    auto shown = [&](int row, int child) { return list->GetChildByIndex(row)->GetChildByIndex(child)->IsVisible(); };
+    EXPECT_EQ(text(0, 3), u"+10");
+    EXPECT_EQ(text(0, 11), u"1") << "games left";
+    EXPECT_EQ(text(0, 9), u"1") << "the base total";
+    EXPECT_EQ(colour(0), kCardRowBrown) << "locked wins over highlighted";
+    EXPECT_TRUE(shown(0, 16)) << "the lock";
+    EXPECT_EQ(colour(1), kCardRowBlue);
+    EXPECT_FALSE(shown(1, 16));
+    EXPECT_EQ(colour(2), kCardRowBlack) << "markable";
+    EXPECT_EQ(colour(3), kCardRowGrey) << "a special card is not recyclable";
+    EXPECT_EQ(text(3, 11), u"-") << "a term card";
+    EXPECT_EQ(text(3, 21), u"2027-03-09 만료");
+    EXPECT_FALSE(shown(3, 13) || shown(3, 14) || shown(3, 15)) << "no commands on special cards";
+    EXPECT_TRUE(shown(2, 13) && shown(2, 14) && shown(2, 15));
+    EXPECT_EQ(list->GetChildByIndex(2)->GetChildByIndex(14)->GetTooltipText(), u"레벨 1 선수로 교환");
+    EXPECT_EQ(text(4, 3), u"") << "a player the table lacks draws nothing";
+}
+
+TEST_F(cards_ListPanes, AConversionAnswerForARowThatDidNotAskOnlyClearsTheFace)
+{
+    OpenView({Card(1, 601, 2), Card(2, 602, 3)});
+    ASSERT_EQ(view->Face()->Player(), 601u);
+    auto* row = dynamic_cast<PCardListitem*>(list->GetChildByIndex(1));
+    ASSERT_NE(row, nullptr);
+    EXPECT_FALSE(row->Pending());
+    CSendPacket p(237);
+    p.WriteString(ZXStringW(u""));
+    p.WriteU32(602);
+    CInPacket in(p);
+    in.ReadU16();
+    EXPECT_EQ(row->OnPacket(237, in), 0) << "every row sees the answer";
+    EXPECT_EQ(view->Face()->Player(), 0u) << "the card face cleared";
+    // A body that ends early is refused without reading past it.
+    view->Face()->SetCard(601, 2, 1);
+    CSendPacket cut(237);
+    cut.WriteU16(5);
+    CInPacket short_(cut);
+    short_.ReadU16();
+    EXPECT_EQ(row->OnPacket(237, short_), 0);
+    EXPECT_EQ(view->Face()->Player(), 601u);
+}
+
+TEST_F(cards_ListPanes, TheExtendedPagingOverTwentyFivePages)
+{
+    std::vector<SCard> cards;
+    for (std::uint32_t i = 1; i <= 250; ++i) cards.push_back(Card(i, 600 + i % 40));
+    OpenView(cards);
+    ASSERT_NE(list.get(), nullptr);
+    ASSERT_EQ(list->GetPageCount(), 25);
+    auto* text = dynamic_cast<CTxtCtrl*>(view->GetChildByIndex(PCardView::kPager)->GetChildByIndex(4)->GetChildByIndex(2));
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->GetRect().left, kExpandedPageTextX);
+    struct Case {
+        int from, button, to;
+    } const cases[] = {
+        {3, 3, 13}, {20, 3, 24}, {7, 2, 0}, {12, 2, 2}, {5, 0, 0}, {5, 1, 24}, {24, 3, 24}, {0, 2, 0},
+    };
+    for (Case const& c : cases) {
+        list->SetPage(c.from);
+        ClickView({PCardView::kPager, c.button});
+        EXPECT_EQ(list->GetPage(), c.to) << "from " << c.from << " by button " << c.button;
+        EXPECT_EQ(RememberedCardPage(), c.to);
+    }
+    list->SetPage(24);
+    ClickView({PCardView::kPager, 4, 0});
+    EXPECT_EQ(list->GetPage(), 23) << "the pager's previous";
+    view->UpdateAll();
+    EXPECT_TRUE(Enabled(0) && Enabled(1) && Enabled(2) && Enabled(3));
+    list->SetPage(24);
+    view->UpdateAll();
+    EXPECT_TRUE(Enabled(0) && Enabled(2));
+    EXPECT_FALSE(Enabled(1) || Enabled(3)) << "no page after the last";
+}
+
+TEST_F(cards_ListPanes, OnePageDisablesEveryPagingButton)
+{
+    for (int n : {0, 10}) {
+        std::vector<SCard> cards;
+        for (int i = 1; i <= n; ++i) cards.push_back(Card(static_cast<std::uint32_t>(i), 601));
+        OpenView(cards);
+        view->UpdateAll();
+        EXPECT_FALSE(Enabled(0) || Enabled(1) || Enabled(2) || Enabled(3)) << n << " cards";
+        auto* text = dynamic_cast<CTxtCtrl*>(view->GetChildByIndex(PCardView::kPager)->GetChildByIndex(4)->GetChildByIndex(2));
+        EXPECT_EQ(text->GetText(), u"") << n << " cards";
+    }
+}
+
+TEST_F(cards_ListPanes, TheSortMemoryAndItsReplay)
+{
+    OpenView({Card(1, 601, 2), Card(2, 602, 7), Card(3, 603, 0)});
+    CardSortMemory() = {5, 1};
+    ClickView({3});
+    EXPECT_EQ(CardSortMemory().column, 3);
+    EXPECT_EQ(CardSortMemory().descending, 0) << "another column resets the flag";
+    ClickView({3});
+    EXPECT_EQ(CardSortMemory().descending, 1) << "the same column inverts it";
+    EXPECT_EQ(view->SortColumn(), 3);
+    EXPECT_EQ(view->SortDescending(), 1);
+    ClickView({5});
+    EXPECT_EQ(CardSortMemory().column, 5);
+    EXPECT_EQ(CardSortMemory().descending, 0);
+    // Any other button forgets the view's column: the next tab show
+    // replays the remembered one (one click on button 4 here).
+    ClickView({PCardView::kExtend});
+    EXPECT_EQ(view->SortColumn(), 0);
+    CardSortMemory() = {kCardKeyGrade, 0};
+    const std::size_t before = list->Comparators().size();
+    view->OnChildMenuCommand(nullptr, 0);
+    EXPECT_EQ(list->Comparators().size(), before) << "only the value 1 replays";
+    view->OnChildMenuCommand(nullptr, 1);
+    EXPECT_EQ(view->SortColumn(), kCardKeyGrade);
+    ASSERT_FALSE(list->Comparators().empty());
+    EXPECT_EQ(list->Comparators().back().kind, kCardKeyGrade);
+    EXPECT_EQ(Shown(0), 2u) << "the highest grade first";
+    // The same column with another direction: one replay, then the view
+    // takes the remembered flag.
+    CardSortMemory().descending ^= 1;
+    const bool wasDescending = list->Comparators().back().descending;
+    view->OnChildMenuCommand(nullptr, 1);
+    EXPECT_NE(list->Comparators().back().descending, wasDescending);
+    EXPECT_EQ(view->SortDescending(), CardSortMemory().descending);
+}
+
+TEST_F(cards_ListPanes, TheFaceFollowsTheMouseNotThePage)
+{
+    std::vector<SCard> cards;
+    for (std::uint32_t i = 1; i <= 15; ++i) cards.push_back(Card(i, 600 + i, i % 10));
+    OpenView(cards);
+    ASSERT_NE(view->Face(), nullptr);
+    EXPECT_TRUE(view->FaceShown());
+    EXPECT_EQ(view->Face()->Player(), 601u) << "the first row after the initial update";
+    list->NextPage();
+    EXPECT_EQ(view->Face()->Player(), 601u) << "a page turn keeps the face";
+    ZRef<CPaneID> row2 = CPaneID::Make({PCardView::kList, 2});
+    view->OnChildMouseEnter(row2.get(), 0);
+    EXPECT_EQ(view->Face()->Player(), 613u);
+}
+
+} // namespace

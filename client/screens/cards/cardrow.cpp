@@ -1,0 +1,329 @@
+// A card list row: its drawing from the row record and the pool's card,
+// the lock menu (198), extension (197) and conversion (193) with their
+// answers.
+#include "client/screens/cards/cardlist.h"
+
+#include "client/core/app/log.h"
+#include "client/core/framework/zexception.h"
+#include "client/core/framework/zutil.h"
+#include "client/data/managers/names.h"
+#include "client/data/rules/auctionprice.h"
+#include "client/data/static/features.h"
+#include "client/data/static/permanentdata.h"
+#include "client/data/static/statblock.h"
+#include "client/net/packet.h"
+#include "client/screens/cards/cardtransferdialog.h"
+#include "client/screens/cards/cardview.h"
+#include "client/screens/squad/playerbuff.h"
+#include "client/screens/team/tmitemmarks.h"
+#include "client/ui/common/obdialog.h"
+#include "client/ui/common/popupmenu.h"
+#include "client/ui/controls/btnctrl.h"
+#include "client/ui/controls/imgctrl.h"
+#include "client/ui/controls/txtctrl.h"
+
+#include <cstdio>
+#include <cstring>
+#include <iterator>
+
+namespace {
+
+void RowShow(CPane* pane, bool show)
+{
+    if (pane)
+        pane->Show(show ? 1 : 0, 0);
+}
+
+void RowText(CPane* pane, std::u16string const& text)
+{
+    if (auto* t = dynamic_cast<CTxtCtrl*>(pane))
+        t->SetText(text, 1);
+}
+
+void RowState(CPane* pane, int state)
+{
+    if (auto* img = dynamic_cast<CImgCtrl*>(pane))
+        img->TStateTrigger<int>::SetState(state);
+}
+
+std::u16string Number(long long n)
+{
+    const std::string s = std::to_string(n);
+    return std::u16string(s.begin(), s.end());
+}
+
+char16_t const* const kLevelRanges[] = {
+    u"레벨 1 선수로 교환",       u"레벨 2 ~ 3 선수로 교환",   u"레벨 4 ~ 5 선수로 교환",  u"레벨 6 ~ 10 선수로 교환",
+    u"레벨 11 ~ 40 선수로 교환", u"레벨 41 ~ 55 선수로 교환", u"레벨 56 ~ 70 선수로 교환", u"레벨 71 ~ 85 선수로 교환",
+    u"레벨 86 ~ 105 선수로 교환", u"레벨 106 ~ 150 선수로 교환",
+};
+
+constexpr char16_t kLockedConvert[] = u"잠긴 유니폼 카드는 선수로 교환 할 수 없습니다.\n카드 잠금을 해제 해 주세요.";
+constexpr char16_t kLockedRent[] = u"잠긴 유니폼 카드로 선수 임대를 할 수 없습니다.\n카드 잠금을 해제 해 주세요.";
+constexpr char16_t kAskConvert[] = u"카드를 선수로 바꿔 내 팀에 합류 시키시겠습니까?";
+constexpr char16_t kMenuTitle[] = u"유니폼카드";
+constexpr char16_t kMenuSearch[] = u"경매시장에서 검색";
+constexpr char16_t kMenuUnlock[] = u"카드 잠금 해제";
+constexpr char16_t kMenuLock[] = u"카드 잠금 설정";
+constexpr int kMinConvertGames = 30;
+constexpr std::uint16_t kExtendMessage = 197, kConvertMessage = 193, kConvertAnswer = 237;
+constexpr int kCommandTimeoutMs = 600000;
+
+enum : int {
+    kRowButton = 0, kRowTick = 1, kRowFrame = 2, kRowBonus = 3, kRowBuff = 4, kRowLine = 5, kRowPosition = 6,
+    kRowName = 7, kRowBingo = 8, kRowTotal = 9, kRowPrice = 10, kRowGames = 11, kRowTeam = 12, kRowExtend = 13,
+    kRowConvert = 14, kRowRent = 15, kRowLock = 16, kRowKind = 20, kRowKindText = 21,
+};
+
+// The row's record, when it shows a card.
+SCardData const* RowRecord(CPane* row)
+{
+    auto* ctrl = dynamic_cast<CCtrl*>(row);
+    auto const* d = ctrl ? dynamic_cast<SCardData const*>(ctrl->m_itemData.get()) : nullptr;
+    return d && d->playerId ? d : nullptr;
+}
+
+} // namespace
+
+std::uint32_t CardRowColour(SCardData const& d)
+{
+    if (d.locked)
+        return kCardRowBrown;
+    if (d.highlighted)
+        return kCardRowBlue;
+    return d.markable ? kCardRowBlack : kCardRowGrey;
+}
+
+SCardPriceBand CardPriceBand(std::int32_t price)
+{
+    if (price <= 0)
+        return {0, u""};
+    if (price < 5000)
+        return {0, u"평균 거래 가격 5000 LP 미만"};
+    if (price < 20000)
+        return {1, u"평균 거래 가격 5000 LP 이상"};
+    if (price < 160000)
+        return {2, u"평균 거래 가격 2만 LP 이상"};
+    if (price < 640000)
+        return {3, u"평균 거래 가격 16만 LP 이상"};
+    return {4, u"평균 거래 가격 64만 LP 이상"};
+}
+
+std::u16string CardLevelRangeText(std::uint32_t grade)
+{
+    return grade < std::size(kLevelRanges) ? kLevelRanges[grade] : u"";
+}
+
+std::int64_t CardExtensionPrice(std::uint32_t grade)
+{
+    return grade <= 9 ? 1000LL * (grade + 1) : 0;
+}
+
+std::u16string CardExtensionQuestion(std::uint32_t grade)
+{
+    const std::u16string cost = ToU16String(FormatNumberWithCommas(static_cast<int>(CardExtensionPrice(grade))));
+    return u"<font color='blue'>+" + Number(grade + 1LL) + u"카드 기간연장</font>에는 <font color='red'>" + cost +
+           u" LP</font>가 사용됩니다.\n연장하시겠습니까?";
+}
+
+PCardListitem::PCardListitem()
+{
+    RegisterChildCreator(&NewPane<CBtnCtrl>, SStaticID {kRowButton});
+    for (int i : {kRowTick, kRowFrame, kRowBuff, kRowLine, kRowBingo, kRowPrice, kRowLock, kRowKind})
+        RegisterChildCreator(&NewPane<CImgCtrl>, SStaticID {i});
+    for (int i : {kRowBonus, kRowPosition, kRowName, kRowTotal, kRowGames, kRowTeam, kRowKindText})
+        RegisterChildCreator(&NewPane<CTxtCtrl>, SStaticID {i});
+    for (int i : {kRowExtend, kRowConvert, kRowRent}) RegisterChildCreator(&NewPane<CBtnCtrl>, SStaticID {i});
+}
+
+int PCardListitem::OnChildItemData(CPaneID* id, std::intptr_t param)
+{
+    if (id)
+        return CInrCtrl::OnChildItemData(id, param);
+    auto const* d = dynamic_cast<SCardData const*>(reinterpret_cast<CTRLDATA*>(param));
+    if (!d)
+        return CInrCtrl::OnChildItemData(id, param);
+    if (d->playerId == 0) {
+        RowShow(this, false);
+        return 0;
+    }
+    SCard card;
+    if (!CMyCardPool::GetInstance()->FindCard(d->serialLow, d->serialHigh, card))
+        card = SCard();
+    COBPermanentData const* data = COBPermanentData::Published();
+    OBPlayer const* player = data ? data->FindPlayer(static_cast<std::int32_t>(d->playerId)) : nullptr;
+    OBPlayerVarAttrAndPosition const* base = player ? player->blocks.Lookup(0) : nullptr;
+    m_player = d->playerId;
+    m_locked = d->locked;
+    // A player the table lacks: the row keeps what it drew before.
+    if (!base)
+        return 0;
+    const std::uint32_t colour = CardRowColour(*d);
+    for (int i : {kRowPosition, kRowName, kRowTotal, kRowGames, kRowTeam, kRowKindText})
+        if (auto* t = GetChild<CTxtCtrl>(i))
+            t->SetFontColor(colour);
+    RowShow(GetChildByIndex(kRowTick), d->marked != 0);
+    RowShow(GetChildByIndex(kRowBingo), false);
+    // Out-of-range grades (10 in an empty record) fall back to the frame and
+    // the texts of no grade.
+    const bool teamBonus = false;
+    RowState(GetChildByIndex(kRowFrame), CardFrameIndex(card.grade, card.kind, card.remainingGames, teamBonus));
+    const STransferBonus bonus = TransferGradeBonus(d->grade, card.remainingGames, teamBonus);
+    if (auto* t = GetChild<CTxtCtrl>(kRowBonus)) {
+        t->SetText(d->grade <= 9 ? bonus.text : u"", 1);
+        t->SetFontColor(bonus.colour);
+    }
+    ShowTransferPosition(GetChildByIndex(kRowLine), GetChildByIndex(kRowPosition), base->position);
+    RowText(GetChildByIndex(kRowName), ToU16String(GetPlayerNameWithIcon(static_cast<int>(d->playerId), data)));
+    RowShow(GetChildByIndex(kRowName), true);
+    RowText(GetChildByIndex(kRowTotal), Number(SumPlayerStats(base->block, false)));
+    std::int32_t price = 0;
+    std::uint16_t rate = 0;
+    CAuctionStdPriceClient::GetInstance()->LookupPriceInfo(static_cast<std::int32_t>(d->playerId),
+                                                           static_cast<int>(d->grade), price, rate);
+    const SCardPriceBand band = CardPriceBand(price);
+    RowState(GetChildByIndex(kRowPrice), band.band);
+    if (CPane* p = GetChildByIndex(kRowPrice))
+        p->SetTooltipText(band.text);
+    RowText(GetChildByIndex(kRowGames), IsTermCardType(card.kind) ? u"-" : Number(card.remainingGames));
+    RowText(GetChildByIndex(kRowTeam), ToU16String(GetPlayerTeamName(static_cast<int>(d->playerId), data)));
+    if (CPane* b = GetChildByIndex(kRowConvert))
+        b->SetTooltipText(CardLevelRangeText(d->grade));
+    RowShow(GetChildByIndex(kRowLock), d->locked != 0);
+    const bool special = card.kind >= 1 && card.kind <= 9;
+    for (int b : {kRowExtend, kRowConvert, kRowRent}) RowShow(GetChildByIndex(b), !special);
+    RowShow(GetChildByIndex(kRowKind), special);
+    RowShow(GetChildByIndex(kRowKindText), special);
+    if (special) {
+        RowState(GetChildByIndex(kRowKind), static_cast<int>(card.kind));
+        std::u16string kindText;
+        if (card.kind == 5 || card.kind == 7 || card.kind == 9) {
+            char buf[32];
+            std::snprintf(buf, sizeof buf, "%d-%02d-%02d", card.expiryDate.wYear, card.expiryDate.wMonth,
+                          card.expiryDate.wDay);
+            kindText = std::u16string(buf, buf + std::strlen(buf)) + u" 만료";
+        } else if (card.kind == 4 || card.kind == 6 || card.kind == 8) {
+            kindText = u"기간제 유니폼 카드(" + ToU16String(FormatCardExpiry(card)) + u")";
+        }
+        RowText(GetChildByIndex(kRowKindText), kindText);
+    }
+    FillRowPlayerBuff(static_cast<std::int32_t>(d->playerId), *this, GetChildByIndex(kRowBuff),
+                      GetChildByIndex(kRowName), nullptr, data);
+    return 0;
+}
+
+int PCardListitem::OnChildBtnClicked(CPaneID* id, std::intptr_t param)
+{
+    const int child = DirectChildIndex(id);
+    SCardData const* d = RowRecord(this);
+    if (!d || (child != kRowExtend && child != kRowConvert && child != kRowRent))
+        return CInrCtrl::OnChildBtnClicked(id, param);
+    if (child == kRowExtend) {
+        if (TransferBox(CardExtensionQuestion(d->grade), 2)) {
+            CSendPacket p(kExtendMessage);
+            p.WriteU64(d->Serial());
+            SendPacket(p, kExtendMessage, kCommandTimeoutMs);
+        }
+        return 1;
+    }
+    if (child == kRowRent) {
+        if (d->locked)
+            TransferBox(kLockedRent, 1);
+        else
+            LogInfo("[PCardListitem] renting a player is not in this client");
+        return 1;
+    }
+    if (d->locked) {
+        TransferBox(kLockedConvert, 1);
+        return 1;
+    }
+    if (!TransferBox(kAskConvert, 2))
+        return 1;
+    SCard card;
+    if (!CMyCardPool::GetInstance()->FindCard(d->serialLow, d->serialHigh, card) ||
+        card.remainingGames < kMinConvertGames) {
+        std::u16string text = u"남은 경기수가 " + Number(kMinConvertGames) + u"경기 미만인 카드는 선수로 바꿀 수 없습니다.";
+        ShowModelessMessageBox(text);
+        return 1;
+    }
+    if (d->grade > 9) {
+        TransferBox(u"잘못된 카드입니다. playerid(" + Number(d->playerId) + u") grade(" + Number(d->grade) + u")", 1);
+        return 1;
+    }
+    CSendPacket p(kConvertMessage);
+    p.WriteU64(d->Serial());
+    SendPacket(p, kConvertAnswer, kCommandTimeoutMs);
+    m_pending = true;
+    return 1;
+}
+
+int PCardListitem::OnChildRClicked(CPaneID* id, std::intptr_t param)
+{
+    SCardData const* d = RowRecord(this);
+    PCardView* view = nullptr;
+    for (CPane* p = GetParent(); p && !view; p = p->GetParent()) view = dynamic_cast<PCardView*>(p);
+    if (!d || !view)
+        return CInrCtrl::OnChildRClicked(id, param);
+    std::vector<std::u16string> items;
+    const bool search = !IsFeatureOn(27);
+    if (search)
+        items.push_back(kMenuSearch);
+    items.push_back(d->locked ? kMenuUnlock : kMenuLock);
+    const int chosen = m_menu ? m_menu(items) : CPopupMenu::Popup(this, 10, 10, 0, kMenuTitle, items, -1);
+    const int lockEntry = search ? 1 : 0;
+    if (search && chosen == 0) {
+        if (m_search)
+            m_search(d->playerId);
+    } else if (chosen == lockEntry) {
+        LogInfo("[PCardListitem] card of player %u %s", d->playerId, d->locked ? "unlocked" : "locked");
+        SendPacket(MakeCardLock(d->Serial(), !d->locked), kCardLockMessage, kCardLockTimeoutMs);
+    }
+    return 1;
+}
+
+int PCardListitem::OnPacket(int type, CInPacket& packet)
+{
+    if (CInrCtrl::OnPacket(type, packet))
+        return 1;
+    try {
+        return TakeAnswer(type, packet);
+    } catch (ZException const&) {
+        LogError("[PCardListitem] answer %d ends early", type);
+        m_pending = type == kConvertAnswer ? false : m_pending;
+        return 0;
+    }
+}
+
+int PCardListitem::TakeAnswer(int type, CInPacket& packet)
+{
+    if (type == 241 || type == 242) {
+        ShowModelessMessageBox(ToU16String(packet.ReadString()));
+        if (type == 242)
+            for (CPane* p = GetParent(); p; p = p->GetParent())
+                if (auto* list = dynamic_cast<PCardList*>(p)) {
+                    list->ClearCurrentEntry();
+                    break;
+                }
+        return 1;
+    }
+    if (type == kConvertAnswer) {
+        const std::u16string text = ToU16String(packet.ReadString());
+        const std::uint32_t player = packet.ReadU32();
+        const bool pending = m_pending;
+        m_pending = false;
+        if (text.empty()) {
+            if (pending)
+                LogInfo("[PCardListitem] card turned into player %u", player);
+            for (CPane* p = GetParent(); p; p = p->GetParent())
+                if (auto* view = dynamic_cast<PCardView*>(p)) {
+                    if (PCardPlayer* face = view->Face())
+                        face->SetCard(0, 0, 0);
+                    break;
+                }
+        } else if (pending) {
+            TransferBox(text, 1);
+        }
+        return 0;
+    }
+    return 0;
+}

@@ -1,0 +1,181 @@
+// The card screen's server side: counts, openings and the row commands.
+#include "tools/testserver/cardscreen.h"
+
+#include "tools/testserver/fieldreader.h"
+#include "tools/testserver/trademessages.h"
+
+#include <algorithm>
+#include <memory>
+#include <mutex>
+#include <string>
+
+namespace ob2test {
+
+namespace {
+
+constexpr char16_t kNoneLeft[] = u"오픈할 카드가 없습니다.";
+constexpr char16_t kNotHere[] = u"이 서버에서는 열 수 없는 카드입니다.";
+constexpr char16_t kNotHeld[] = u"보유하지 않은 카드입니다.";
+
+// Group 0's counter of an index (243's order: 0-4, 6, 7), null for 5.
+std::uint32_t* QuestionCounter(CardScreenState& s, std::uint8_t index)
+{
+    static const int slot[] = {0, 1, 2, 3, 4, -1, 5, 6};
+    return index < 8 && slot[index] >= 0 ? &s.question[static_cast<std::size_t>(slot[index])] : nullptr;
+}
+
+CardRecord* Held(CardScreenState& s, std::uint32_t id, std::uint32_t serial)
+{
+    auto it = std::find_if(s.cards.begin(), s.cards.end(),
+                           [&](const CardRecord& c) { return c.id == id && c.serial == serial; });
+    return it == s.cards.end() ? nullptr : &*it;
+}
+
+} // namespace
+
+OutMessage QuestionCountsMessage(const CardScreenState& s)
+{
+    Writer w;
+    for (std::uint32_t n : s.question) w.U32(n);
+    return OutMessage::Make(243, w.bytes());
+}
+
+OutMessage LeagueCountsMessage(const CardScreenState& s)
+{
+    Writer w;
+    for (std::uint32_t n : s.league) w.U32(n);
+    return OutMessage::Make(244, w.bytes());
+}
+
+OutMessage CardOpenRefusal(std::uint16_t id, const std::u16string& text)
+{
+    Writer w;
+    w.U8(0).Str(text);
+    return OutMessage::Make(id, w.bytes());
+}
+
+OutMessage CardOpenAccepted(std::uint16_t id, std::uint8_t type, const CardRecord& card)
+{
+    Writer w;
+    w.U8(1).U8(type);
+    PutCard(w, card);
+    return OutMessage::Make(id, w.bytes());
+}
+
+Responder WithCardScreenMessages(Responder inner, const Account& account)
+{
+    auto state = std::make_shared<CardScreenState>();
+    state->cards = account.cards;
+    state->question = account.questionCards;
+    state->league = account.leagueCards;
+    auto lock = std::make_shared<std::mutex>();
+    return [inner = std::move(inner), state, lock](const InMessage& m,
+                                                   const std::function<void(const std::string&)>& log) {
+        std::vector<Answer> out;
+        std::lock_guard<std::mutex> g(*lock);
+        CardScreenState& s = *state;
+        Reader r(m.fields);
+        switch (m.id) {
+        case 215: {
+            // The lobby's welcome: the counts go with it.
+            std::vector<Answer> welcome = inner(m, log);
+            welcome.push_back({QuestionCountsMessage(s)});
+            welcome.push_back({LeagueCountsMessage(s)});
+            return welcome;
+        }
+        case 180:
+        case 181:
+        case 182:
+        case 183: {
+            const auto family = static_cast<std::uint8_t>(m.id - 180);
+            const auto answer = static_cast<std::uint16_t>(224 + family);
+            std::uint8_t index = 0, again = 0;
+            if (!r.U8(index) || (family == 2 && !r.U8(again)) || !r.AtEnd()) {
+                log("[card] message " + std::to_string(m.id) + ": malformed");
+                break;
+            }
+            std::uint32_t* count = family == 0 ? QuestionCounter(s, index)
+                                   : family == 1 && index < 8 ? &s.league[index]
+                                                              : nullptr;
+            if (!count || *count == 0) {
+                log("[card] message " + std::to_string(m.id) + ": index " + std::to_string(index) + " refused");
+                out.push_back({CardOpenRefusal(answer, count ? kNoneLeft : kNotHere)});
+                break;
+            }
+            --*count;
+            CardRecord c;
+            c.id = s.nextId++;
+            c.serial = 1;
+            c.playerId = s.prizes[s.opened++ % s.prizes.size()];
+            c.grade = 0;
+            c.remaining = 30;
+            c.price = 3000;
+            c.rate = 50;
+            s.cards.push_back(c);
+            log("[card] message " + std::to_string(m.id) + ": index " + std::to_string(index) + " opened, card " +
+                std::to_string(c.id) + " of player " + std::to_string(c.playerId));
+            out.push_back({CardOpenAccepted(answer, index, c)});
+            out.push_back({family == 0 ? QuestionCountsMessage(s) : LeagueCountsMessage(s)});
+            out.push_back({MakeCardPool(s.cards)});
+            break;
+        }
+        case 179:
+        case 12:
+            // The roll's end and the open dialog's close: recorded, and left
+            // to the other roads too.
+            log("[card] message " + std::to_string(m.id) + " (" + std::to_string(m.fields.size()) + " bytes)");
+            return inner(m, log);
+        case 198: {
+            const std::optional<CardLock> l = ReadCardLock(m.fields);
+            if (!l) {
+                log("[card] message 198: malformed");
+                break;
+            }
+            CardRecord* c = Held(s, l->cardId, l->cardSerial);
+            if (c)
+                c->inUse = l->lock;
+            log("[card] message 198: card " + std::to_string(l->cardId) + "/" + std::to_string(l->cardSerial) +
+                (!c ? " not held" : l->lock ? " locked" : " unlocked"));
+            out.push_back({MakeCardPool(s.cards)});
+            break;
+        }
+        case 197: {
+            std::uint32_t id = 0, serial = 0;
+            if (!r.U32(id) || !r.U32(serial) || !r.AtEnd()) {
+                log("[card] message 197: malformed");
+                break;
+            }
+            CardRecord* c = Held(s, id, serial);
+            if (c)
+                c->remaining += 30;
+            log("[card] message 197: card " + std::to_string(id) + (c ? " extended" : " not held"));
+            Writer w;
+            w.Str(c ? u"" : kNotHeld);
+            out.push_back({OutMessage::Make(143, w.bytes())});
+            out.push_back({MakeCardPool(s.cards)});
+            break;
+        }
+        case 193: {
+            std::uint32_t id = 0, serial = 0;
+            if (!r.U32(id) || !r.U32(serial) || !r.AtEnd()) {
+                log("[card] message 193: malformed");
+                break;
+            }
+            CardRecord* c = Held(s, id, serial);
+            const std::uint32_t player = c ? c->playerId : 0;
+            Writer w;
+            w.Str(c ? u"" : kNotHeld).U32(player);
+            if (c)
+                s.cards.erase(s.cards.begin() + (c - s.cards.data()));
+            log("[card] message 193: card " + std::to_string(id) + (player ? " turned into a player" : " not held"));
+            out.push_back({OutMessage::Make(237, w.bytes())});
+            out.push_back({MakeCardPool(s.cards)});
+            break;
+        }
+        default: return inner(m, log);
+        }
+        return out;
+    };
+}
+
+} // namespace ob2test

@@ -1,0 +1,34 @@
+#pragma once
+// The card screen's server side: the unopened card counts pushed with the
+// lobby's welcome (243, 244), the question card opening (180-183 answered
+// by 224-227, then the counts and the card pool 223), the roll's end (179)
+// and the dialog's close (12), a card's lock (198), extension (197, 143)
+// and conversion (193, 237), each answered from one card pool.
+#include "tools/testserver/loginroad.h"
+#include "tools/testserver/testserver.h"
+#include "tools/testserver/userrecords.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace ob2test {
+
+// What the server holds for the card screen.
+struct CardScreenState {
+    std::vector<CardRecord> cards;
+    std::array<std::uint32_t, 7> question {};
+    std::array<std::uint32_t, 8> league {};
+    // The next opened card's id and the players the openings give in turn.
+    std::uint32_t nextId = 9100;
+    std::vector<std::uint32_t> prizes {1021, 1022, 1023};
+    std::size_t opened = 0;
+};
+// The counts as 243 and 244 carry them.
+OutMessage QuestionCountsMessage(const CardScreenState& s);
+OutMessage LeagueCountsMessage(const CardScreenState& s);
+// 224-227: refused with a text, or the open type and the card.
+OutMessage CardOpenRefusal(std::uint16_t id, const std::u16string& text);
+OutMessage CardOpenAccepted(std::uint16_t id, std::uint8_t type, const CardRecord& card);
+Responder WithCardScreenMessages(Responder inner, const Account& account);
+
+} // namespace ob2test

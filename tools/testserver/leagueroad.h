@@ -1,0 +1,39 @@
+#pragma once
+// The server's side of the league play screen's season: the season end
+// (105, answered 121), the cup result (106, answered 122 won or lost), the
+// next season (109, answered 120 with the account's league context, with
+// or without the cup flag), the roster notice (107, answered 123) and the
+// league jump (70, logged), each read field by field apart from the
+// client's packet code.
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "tools/testserver/careerbodies.h"
+#include "tools/testserver/testserver.h"
+#include "tools/testserver/wire.h"
+
+namespace ob2test {
+
+// What the road answers: the cup won in 122, the cup flag of 120.
+struct LeagueRoadCase {
+    bool cupWon = true;
+    bool cupStarts = true;
+};
+// 109 with switch 34: u8 n, n x u32, u8 invitation byte; without: empty.
+struct NextSeasonRequest {
+    std::vector<std::uint32_t> teams;
+    std::uint8_t invitation = 0;
+    bool withList = false;
+};
+std::optional<NextSeasonRequest> ReadNextSeasonRequest(const Bytes& fields);
+// 70: u32 league, u32 team, u32 jump value; a list as for 109 may follow.
+struct LeagueJumpRequest {
+    std::uint32_t league = 0, team = 0, value = 0;
+    std::optional<NextSeasonRequest> list;
+};
+std::optional<LeagueJumpRequest> ReadLeagueJumpRequest(const Bytes& fields);
+
+Responder WithLeagueRoad(Responder inner, LeagueContextData league, LeagueRoadCase c = {});
+
+}  // namespace ob2test

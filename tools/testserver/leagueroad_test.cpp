@@ -1,0 +1,76 @@
+// The league play screen's season road: the requests read field by field
+// (bad bodies refused) and the answers each gets.
+#include "tools/testserver/leagueroad.h"
+
+#include <gtest/gtest.h>
+
+namespace ob2test {
+namespace {
+
+std::uint16_t IdOf(const Answer& a) { return static_cast<std::uint16_t>(a.message.payload[0] | a.message.payload[1] << 8); }
+
+TEST(LeagueRoad, TheNextSeasonAndTheJumpAreReadWithTheirLists)
+{
+    EXPECT_FALSE(ReadNextSeasonRequest({})->withList);
+    auto q = ReadNextSeasonRequest({2, 7, 0, 0, 0, 9, 0, 0, 0, 1});
+    ASSERT_TRUE(q);
+    EXPECT_EQ(q->teams, (std::vector<std::uint32_t> {7, 9}));
+    EXPECT_EQ(q->invitation, 1);
+    for (Bytes bad : {Bytes {2, 7, 0, 0, 0, 1}, Bytes {0}, Bytes {0, 1, 2}})
+        EXPECT_FALSE(ReadNextSeasonRequest(bad)) << bad.size();
+    Writer w;
+    w.U32(900001).U32(31).U32(0).U8(0).U8(1);
+    auto j = ReadLeagueJumpRequest(w.bytes());
+    ASSERT_TRUE(j);
+    EXPECT_EQ(j->league, 900001u);
+    ASSERT_TRUE(j->list);
+    EXPECT_TRUE(j->list->teams.empty());
+    EXPECT_EQ(ReadLeagueJumpRequest({5, 0, 0, 0, 31, 0, 0, 0, 0, 0, 0, 0})->team, 31u);
+    EXPECT_FALSE(ReadLeagueJumpRequest({5, 0, 0, 0, 31, 0, 0, 0, 0, 0, 0}));
+}
+
+TEST(LeagueRoad, EachSeasonRequestGetsItsAnswer)
+{
+    LeagueContextData league;
+    league.teamId = 31;
+    league.cupKind = 1;
+    for (LeagueRoadCase c : {LeagueRoadCase {true, true}, LeagueRoadCase {false, false}}) {
+        Responder r = WithLeagueRoad(nullptr, league, c);
+        std::vector<std::string> lines;
+        auto log = [&](const std::string& l) { lines.push_back(l); };
+        InMessage m;
+        struct SCase {
+            std::uint16_t id;
+            Bytes fields;
+            int answer;
+        } cases[] = {{105, {}, 121}, {106, {}, 122}, {107, {}, 123}, {109, {}, 120}, {70, {5, 0, 0, 0, 31, 0, 0, 0, 0, 0, 0, 0}, -1},
+                     {105, {1}, -1}, {109, {3}, -1}};
+        for (SCase const& s : cases) {
+            m.id = s.id;
+            m.fields = s.fields;
+            std::vector<Answer> out = r(m, log);
+            if (s.answer < 0) {
+                EXPECT_TRUE(out.empty()) << s.id;
+                continue;
+            }
+            ASSERT_EQ(out.size(), 1u) << s.id;
+            EXPECT_EQ(IdOf(out[0]), s.answer);
+            if (s.id == 106) {
+                ASSERT_EQ(out[0].message.payload.size(), 7u);
+                EXPECT_EQ(out[0].message.payload[2], c.cupWon ? 1 : 0);
+            }
+            if (s.id == 109) {
+                Bytes body(out[0].message.payload.begin() + 2, out[0].message.payload.end());
+                Bytes expected {static_cast<std::uint8_t>(c.cupStarts ? 1 : 0)};
+                const Bytes context = WriteLeagueContext(league);
+                expected.insert(expected.end(), context.begin(), context.end());
+                EXPECT_EQ(body, expected);
+            }
+        }
+        EXPECT_EQ(lines.back(), "[league] message 109: malformed");
+        EXPECT_EQ(lines[4], "[league] message 70: jump to league 5, team 31, value 0");
+    }
+}
+
+}  // namespace
+}  // namespace ob2test
