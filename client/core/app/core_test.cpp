@@ -274,6 +274,13 @@ TEST(StateRegistry, DwordsAndTextsWithTheirDefaults)
     // A text under a 32-bit name reads as the default, and the reverse.
     EXPECT_EQ(ReadRegistryDword(&r, u"MP3List", 1), 1u);
     EXPECT_EQ(ReadRegistryText(&r, u"NoticeCount", u"d"), u"d");
+    // Texts are read into 1024 bytes, the terminator included: 511
+    // characters fit, 512 and a 600-character text read as the default.
+    for (int n : {511, 512, 600}) {
+        const std::u16string text(static_cast<std::size_t>(n), u'a');
+        EXPECT_EQ(WriteRegistryText(&r, u"CNInitCode", text), static_cast<LONG>(ERROR_SUCCESS));
+        EXPECT_EQ(ReadRegistryText(&r, u"CNInitCode", u"d"), n == 511 ? text : u"d") << n;
+    }
     std::filesystem::remove_all(dir);
 }
 

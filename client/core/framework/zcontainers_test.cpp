@@ -358,6 +358,79 @@ TEST(ZList, ReleasesHandlesItHolds)
     EXPECT_EQ(deaths, 2);
 }
 
+TEST(ZList, LinksAtTheEndsAndAroundARemovedNode)
+{
+    ZList<int> l;
+    int* only = l.AddTail(5);
+    l.RemoveAt(only);
+    EXPECT_EQ(l.GetCount(), 0);
+    EXPECT_EQ(l.GetHeadPosition(), nullptr);
+    EXPECT_EQ(l.GetTailPosition(), nullptr);
+    int* h = l.AddHead(6);
+    EXPECT_EQ(l.GetHeadPosition(), h);
+    EXPECT_EQ(l.GetTailPosition(), h);
+    int* front = l.InsertBefore(h, 4); // before the head: a new head
+    int* back = l.InsertAfter(h, 8);   // after the tail: a new tail
+    int* mid = l.InsertAfter(front, 5);
+    EXPECT_EQ(l.GetHeadPosition(), front);
+    EXPECT_EQ(l.GetTailPosition(), back);
+    std::vector<int> seen;
+    for (int* pos = l.GetHeadPosition(); pos;)
+        seen.push_back(*l.GetNext(pos));
+    EXPECT_EQ(seen, (std::vector<int>{4, 5, 6, 8}));
+    l.RemoveAt(front);
+    int* p = l.GetHeadPosition();
+    EXPECT_EQ(p, mid);
+    l.GetPrev(p);
+    EXPECT_EQ(p, nullptr); // the new head has no previous link
+    l.RemoveAt(back);
+    p = l.GetTailPosition();
+    EXPECT_EQ(p, h);
+    l.GetNext(p);
+    EXPECT_EQ(p, nullptr); // the new tail has no next link
+    EXPECT_EQ(l.GetCount(), 2);
+}
+
+TEST(ZList, NodesComeInBlocksOfSixteenAndAreReused)
+{
+    // An element type no other test lists, so the recycler starts empty.
+    struct Only17
+    {
+        int v;
+    };
+    ASSERT_EQ(ZList<Only17>::CountNodeBlocks(), 0);
+    ZList<Only17> l;
+    for (int i = 0; i < 16; ++i)
+        l.AddTail(Only17{i});
+    EXPECT_EQ(ZList<Only17>::CountNodeBlocks(), 1);
+    l.AddTail(Only17{16});
+    EXPECT_EQ(ZList<Only17>::CountNodeBlocks(), 2);
+    l.RemoveAll();
+    for (int i = 0; i < 17; ++i)
+        l.AddTail(Only17{i});
+    EXPECT_EQ(ZList<Only17>::CountNodeBlocks(), 2);
+}
+
+TEST(ZList, FindsAReferenceByTheObjectAndFreesNoPointee)
+{
+    struct Obj : ZRefCounted
+    {
+    };
+    ZRef<Obj> a(new Obj), b(new Obj);
+    ZList<ZRef<Obj>> refs;
+    refs.AddTail(a);
+    ZRef<Obj>* pb = refs.AddTail(b);
+    EXPECT_EQ(refs.FindByPointer(b.get()), pb);
+    Obj other;
+    EXPECT_EQ(refs.FindByPointer(&other), nullptr);
+    int alive = 7;
+    {
+        ZList<int*> ptrs;
+        ptrs.AddTail(&alive);
+    }
+    EXPECT_EQ(alive, 7);
+}
+
 // --- ZArray ------------------------------------------------------------------
 
 TEST(ZArray, GrowsExactlyWithinThePoolClasses)

@@ -82,6 +82,16 @@ public:
                 return n->Value();
         return nullptr;
     }
+    // For lists of references: the first element whose reference points
+    // at obj, or null.
+    template <class O>
+    T* FindByPointer(const O* obj) const
+    {
+        for (Node* n = m_head; n; n = n->next)
+            if (n->Value()->get() == obj)
+                return n->Value();
+        return nullptr;
+    }
     template <class P>
     T* FindIf(P&& pred) const
     {
@@ -162,6 +172,10 @@ public:
     };
     iterator begin() const { return iterator(m_head); }
     iterator end() const { return iterator(nullptr); }
+
+    // Inspection for tests: blocks the node recycler of this element type
+    // has carved so far.
+    static int CountNodeBlocks() noexcept { return NodeRecycler::Recycler().CountBlocks(); }
 
 private:
     template <class... A>

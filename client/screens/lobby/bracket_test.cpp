@@ -1,9 +1,12 @@
 // The bracket's lines and badges: no records, a penalty draw ordered by
 // entrant, a champion of three rounds, entrants outside a tournament of 4
-// and server data past the layout's three rounds.
+// and server data past the layout's three rounds; the score badge's
+// children.
 #include "client/screens/lobby/bracket.h"
 
 #include "client/data/managers/friendrecords.h"
+#include "client/screens/lobby/lobby_test_support.h"
+#include "client/ui/controls/txtctrl.h"
 
 #include <gtest/gtest.h>
 
@@ -92,3 +95,53 @@ TEST(bracket_View, TeamCountsOfTheRoomKinds)
 }
 
 } // namespace
+
+// --- the score badge -----------------------------------------------------------
+
+namespace {
+
+class bracket_Badge : public LobbySuite {
+protected:
+    // A badge with the children of the given indexes: texts at 1 and 3,
+    // the mark (a plain pane) at 4.
+    PScore* Badge(std::initializer_list<int> children)
+    {
+        ZRef<PScore> badge = new PScore();
+        if (!badge->Create(main.get(), {0, 0, 100, 40}, 0, -1, 0))
+            return nullptr;
+        for (int i : children) {
+            ZRef<CPane> c = i == kScorePenaltyMark ? ZRef<CPane>(new CPane()) : ZRef<CPane>(new CTxtCtrl());
+            if (!c->Create(badge.get(), {0, 0, 20, 20}, 0, i, 0))
+                return nullptr;
+        }
+        return badge.get();
+    }
+    static std::u16string Text(PScore* b, int i)
+    {
+        auto* t = dynamic_cast<CTxtCtrl*>(b->GetChildByIndex(i));
+        return t ? t->GetText() : u"(none)";
+    }
+};
+
+} // namespace
+
+TEST_F(bracket_Badge, NumbersGoToChildrenOneAndThreeAndTheMarkFollowsTheFlag)
+{
+    PScore* b = Badge({1, 3, 4});
+    ASSERT_NE(b, nullptr);
+    b->SetScore(SBracketBadge {33, 12, 3, true});
+    EXPECT_EQ(Text(b, 1), u"12");
+    EXPECT_EQ(Text(b, 3), u"3");
+    EXPECT_TRUE(b->GetChildByIndex(4)->IsVisible());
+    b->SetScore(SBracketBadge {33, 0, 0, false});
+    EXPECT_EQ(Text(b, 1), u"0");
+    EXPECT_EQ(Text(b, 3), u"0");
+    EXPECT_FALSE(b->GetChildByIndex(4)->IsVisible());
+    // A badge without its second number still sets the rest.
+    PScore* partial = Badge({1, 4});
+    ASSERT_NE(partial, nullptr);
+    partial->SetScore(SBracketBadge {34, 2, 1, true});
+    EXPECT_EQ(Text(partial, 1), u"2");
+    EXPECT_EQ(Text(partial, 3), u"(none)");
+    EXPECT_TRUE(partial->GetChildByIndex(4)->IsVisible());
+}

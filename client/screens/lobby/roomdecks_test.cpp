@@ -395,3 +395,28 @@ TEST_F(roomdecks_Info, AnOwnDecksProgressByStartersAndBench)
     Progress()->SetProgress(r, &empty);
     EXPECT_FALSE(Progress()->IsVisible());
 }
+
+TEST_F(roomdecks_Info, ADeckByIdDrawsItsGradeAndNeverItsProgress)
+{
+    CDeckSystemBase model;
+    SDeck d = Deck(8, 9, 2).deck;
+    model.AddDeck(d);
+    // Its progress shown before: the copy of the deck is not the user's own.
+    Progress()->Show(1, 0);
+    ASSERT_EQ(info->SetDeckById(8, &model), 1);
+    EXPECT_TRUE(info->IsVisible());
+    EXPECT_FALSE(Progress()->IsVisible());
+    EXPECT_EQ(info->GetChildByIndex(PDeckInfo::kGrade)->GetLastImagePath(), u"deck\\deck1_b.tga");
+    // Slots carry their number from 1; an index past the eleventh is ignored.
+    Progress()->Show(1, 0);
+    Progress()->SetSlot(10, true, 2);
+    CPane* last = Progress()->GetChildByIndex(10);
+    ASSERT_NE(last, nullptr);
+    EXPECT_EQ(TextOf(last->GetChildByIndex(1)), u"11");
+    EXPECT_TRUE(last->IsVisible());
+    Progress()->SetSlot(11, false, 0);
+    EXPECT_TRUE(last->IsVisible());
+    Progress()->SetSlot(0, false, 0);
+    EXPECT_EQ(TextOf(Progress()->GetChildByIndex(0)->GetChildByIndex(1)), u"1");
+    EXPECT_FALSE(Progress()->GetChildByIndex(0)->IsVisible());
+}

@@ -1505,6 +1505,50 @@ TEST_F(teammgmt_RoomPane, TheDeckPageListsTheLeadersDecksAndThePickedOneMarksThe
     EXPECT_EQ(starting->Items()[0]->deckFlag, 2);
 }
 
+TEST_F(teammgmt_RoomPane, ADeckRowsHighlightFollowsItsBadgeAndItsUncheckDropsThePick)
+{
+    ob2test::RoomUser me = ob2test::SampleSeatedUser(0, 1001, u"박감독");
+    me.decks.push_back({ob2test::SampleRoomDeck(100, 2, 999999, 1, 0, 5, 0), 1});
+    me.decks.push_back({ob2test::SampleRoomDeck(101, 3, 999999, 1, 0, 5, 0), 1});
+    Feed(ob2test::MakeRoomUserAdd(me));
+    screen->SetSideTeam(0, TmListSide());
+    PManageDeckActiveListTeamMgmt* own = screen->DeckList(0);
+    ASSERT_NE(own, nullptr);
+    ASSERT_EQ(own->Items().GetCount(), 2);
+    // The deck page shown, so its strips can show.
+    auto* page = dynamic_cast<PManageFormation*>(screen->GetChildByIndex(kTmTacticPage));
+    ASSERT_NE(page, nullptr);
+    auto* tabs = dynamic_cast<CSelCtrlBase*>(page->GetChildByIndex(PManageFormation::kTabs));
+    ASSERT_NE(tabs, nullptr);
+    tabs->SelectItem(1, 1, 0);
+    auto strip = [own](int row) {
+        return own->GetChildByIndex(row)->GetChildByIndex(CWaitingRoomTeamDeckListitem::kStrip)->IsVisible();
+    };
+    auto check = [own](int row, int on) {
+        ZRef<CPaneID> id = CPaneID::Make({row, CWaitingRoomTeamDeckListitem::kBadge});
+        own->OnChildCheckChanged(id.get(), on);
+    };
+    check(0, 1);
+    EXPECT_TRUE(strip(0));
+    EXPECT_FALSE(strip(1));
+    // The second row's badge moves the highlight.
+    check(1, 1);
+    EXPECT_FALSE(strip(0));
+    EXPECT_TRUE(strip(1));
+    own->SelectItem(1, 0, 0);
+    ASSERT_EQ(own->SelectedDeck(), 1);
+    // Unchecking the picked row's badge drops the pick and the highlight.
+    check(1, 0);
+    EXPECT_EQ(own->SelectedDeck(), -1);
+    EXPECT_FALSE(strip(1));
+    check(0, 1);
+    own->SelectItem(0, 0, 0);
+    own->ClearHighlight();
+    EXPECT_EQ(own->SelectedDeck(), -1);
+    EXPECT_FALSE(strip(0));
+    EXPECT_FALSE(strip(1));
+}
+
 TEST_F(teammgmt_RoomPane, ALeadersDeckHeldByTheLineUpMarksItsPlayersInTheOwnRows)
 {
     // Condition 41: one of the players 1044 and 1046 in the line-up; the

@@ -67,8 +67,12 @@ TEST_F(preferredpos_Popup, TheListHoldsThe32PositionsWithTheCurrentOneSelected)
                   for (int code = 0; code < 32; ++code)
                       EXPECT_EQ(List()->Items()[static_cast<std::size_t>(code)].data, code);
                   EXPECT_EQ(List()->GetCurSel(), 31);
-                  EXPECT_EQ(List()->Items()[31].text, u"LS");
-                  EXPECT_EQ(List()->Items()[10].text, u"RCDM");
+                  const char16_t* names[] = {u"GK",  u"SW",  u"RWB", u"RB",   u"RCB", u"CB",  u"LCB",  u"LB",
+                                             u"LWB", u"RDM", u"RCDM", u"CDM", u"LCDM", u"LDM", u"RWM", u"RM",
+                                             u"RCM", u"CM",  u"LCM", u"LM",   u"LWM", u"RAM", u"RCAM", u"CAM",
+                                             u"LCAM", u"LAM", u"RF",  u"CF",   u"LF",  u"RS",  u"ST",   u"LS"};
+                  for (int code = 0; code < 32; ++code)
+                      EXPECT_EQ(List()->Items()[static_cast<std::size_t>(code)].text, names[code]) << code;
                   auto* prompt = popup->GetChild<CTxtCtrl>(kPreferredPosPrompt);
                   ASSERT_NE(prompt, nullptr);
                   EXPECT_EQ(prompt->GetText(), u"J. Park 선수의 새로운 선호 포지션을 정해주세요.");
@@ -87,7 +91,7 @@ TEST_F(preferredpos_Popup, ConfirmWithoutAChoiceIsTheGoalkeeperAndCancelIs38)
               }),
               0);
     popup->Close();
-    EXPECT_EQ(Run(1001, 5, [&] { Click(kPreferredPosCancel); }), kPreferredPosCancelled);
+    EXPECT_EQ(Run(1001, 5, [&] { Click(kPreferredPosCancel); }), 38);
 }
 
 TEST_F(preferredpos_Popup, WithoutAPlayerItClosesAtOnce)

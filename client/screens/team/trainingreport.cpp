@@ -341,7 +341,9 @@ void PTrainingReportPopup::ShowDetail(const STrainingReportPlayer* row)
     bool showItem = false;
     STrainingReportItem item;
     const std::u16string text = row ? TrainingReportDetail(*row, &showItem, &item) : u"";
-    const bool known = row && !text.empty();
+    // The player's name shows for every squad player, also when his
+    // result kind or value count gives no text.
+    const bool known = row && row->playerId > 0 && ReportServices().squadPlayer(static_cast<std::uint32_t>(row->playerId));
     SetReportText(this, kReportPlayer, known ? ReportServices().fullNameWithIcon(static_cast<std::uint32_t>(row->playerId)) : u"");
     SetReportText(this, kReportResult, text);
     if (showItem) {

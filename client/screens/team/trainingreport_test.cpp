@@ -332,6 +332,29 @@ TEST_F(trainingreport_Popup, RowLooksByLineAndScrolling)
     EXPECT_EQ(thumb->GetRect().top, bottom);
 }
 
+TEST_F(trainingreport_Popup, SponsoredItemAndAResultWithoutText)
+{
+    SReportWorld world;
+    ASSERT_TRUE(ShowTrainingReportPopup({{11, 1, 6, 0, {900}}, {11, 1, 8, 0, {1}}}));
+    auto* popup = FindTopmost<PTrainingReportPopup>(pm->GetRoot(), true);
+    ASSERT_NE(popup, nullptr);
+    PTrainingReportList* list = popup->List();
+    ASSERT_EQ(list->ItemCount(), 2);
+    for (int c : {kReportItemFrame, kReportItemImage, kReportItemText})
+        EXPECT_FALSE(popup->GetChildByIndex(c)->IsVisible()) << c;
+    list->SelectItem(0, 1, 0);
+    for (int c : {kReportItemFrame, kReportItemImage, kReportItemText})
+        EXPECT_TRUE(popup->GetChildByIndex(c)->IsVisible()) << c;
+    EXPECT_EQ(popup->GetChildByIndex(kReportItemImage)->GetLastImagePath(), u"item\\ball_s.tga");
+    EXPECT_EQ(Text(popup, kReportItemText), u"공x3");
+    // A kind without a text still names the player, and hides the item.
+    list->SelectItem(1, 1, 0);
+    EXPECT_EQ(Text(popup, kReportPlayer), u"Full1");
+    EXPECT_EQ(Text(popup, kReportResult), u"");
+    for (int c : {kReportItemFrame, kReportItemImage, kReportItemText})
+        EXPECT_FALSE(popup->GetChildByIndex(c)->IsVisible()) << c;
+}
+
 TEST_F(trainingreport_Popup, NobodyInTheSquadOpensAnEmptyList)
 {
     SReportWorld world;

@@ -193,6 +193,34 @@ TEST_F(Menus, FixedSizeMenuOpensUpwardsAndSkipsDisabledRows)
     EXPECT_EQ(CFixedSizePopupMenu::Popup(anchor.get(), 70, {u"a", u"b", u"c"}, {0, 1, 0}), 2);
 }
 
+TEST_F(Menus, ASuicidePaneKeepsClicksOnItsLeftAndTopEdgesOnly)
+{
+    // The pane covers 300 <= x < 400, 300 <= y < 350 of the root.
+    struct Case {
+        char const* name;
+        UINT button;
+        int x, y;
+        bool ends;
+    } cases[] = {
+        {"left and top edge", WM_LBUTTONDOWN, 300, 300, false},
+        {"last pixel inside", WM_RBUTTONDOWN, 399, 349, false},
+        {"right edge", WM_LBUTTONDOWN, 400, 320, true},
+        {"bottom edge", WM_RBUTTONDOWN, 350, 350, true},
+        {"above", WM_LBUTTONDOWN, 350, 299, true},
+    };
+    for (Case const& c : cases) {
+        ZRef<CSuicidePane> p = new CSuicidePane(u"", 6);
+        ASSERT_TRUE(p->CPane::Create(pm->GetRoot(), {300, 300, 400, 350}, 6, -1, 0));
+        Then([this, c] { Mouse(c.button, c.x, c.y); });
+        if (!c.ends)
+            Then([this, c] {
+                EXPECT_FALSE(ended) << c.name;
+                pm->OnWindowMessage(WM_KEYDOWN, VK_ESCAPE, 0);
+            });
+        EXPECT_EQ(p->DoModal(), -1) << c.name;
+    }
+}
+
 TEST_F(Menus, RolloutPaneEndsWhenTheMouseLeavesItAndItsOpener)
 {
     ZRef<CRolloutSuicidePane> p = new CRolloutSuicidePane(u"", 6);

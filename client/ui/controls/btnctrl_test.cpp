@@ -864,7 +864,7 @@ TEST_F(ListScreen, PagerTurnsItsListAndShowsThePage)
     list->RefreshItems(1);
     auto* text = pager->GetChild<CTxtCtrl>(2);
     EXPECT_EQ(text->GetText(), u"1/3");
-    EXPECT_GE(text->GetRect().right - text->GetRect().left, 2 * MeasureInFont(*text, u"3") + 5) << "widened";
+    EXPECT_EQ(text->GetRect().right - text->GetRect().left, 2 * MeasureInFont(*text, u"3") + 5) << "widened";
     EXPECT_FALSE(pager->GetChild<CPrevBtn>(0)->IsEnabled());
     EXPECT_TRUE(pager->GetChild<CNextBtn>(1)->IsEnabled());
     auto click = [&](int x) {
@@ -880,6 +880,72 @@ TEST_F(ListScreen, PagerTurnsItsListAndShowsThePage)
     click(10);
     EXPECT_EQ(list->GetPage(), 1);
     EXPECT_EQ(text->GetText(), u"2/3");
+}
+
+namespace {
+class TwoPagers : public TAutoPrevNextCtrl<CSelCtrl, CPane> {
+public:
+    TwoPagers()
+    {
+        for (int i : {1, 3})
+            RegisterChildCreator([]() -> CPane* { return new PPrevNext(); }, SStaticID {i});
+    }
+    int IsPagingAllowed(int pagerIndex) override { return pagerIndex != refused; }
+    int refused = -1;
+};
+} // namespace
+
+TEST_F(ListScreen, EachPagerPagesTheListOfItsOrdinal)
+{
+    ZRef<TwoPagers> box = new TwoPagers();
+    ASSERT_TRUE(box->Create(screen, {0, 0, 400, 400}, 0, -1, 0));
+    for (std::u16string e : {u"<inr pane=_rows10 x=0 y=0 visible=1/>", u"<inr sel=0 pane=_pager x=0 y=300 visible=1/>",
+                             u"<inr pane=_rows10 x=200 y=0 visible=1/>", u"<inr sel=0 pane=_pager x=200 y=300 visible=1/>"}) {
+        CMarkup m(e);
+        ASSERT_TRUE(m.FindElem());
+        ASSERT_EQ(AddFromElement(box, m), 1);
+    }
+    auto* first = box->GetChild<CSelCtrl>(0);
+    auto* second = box->GetChild<CSelCtrl>(2);
+    auto* pager1 = box->GetChild<PPrevNext>(1);
+    auto* pager3 = box->GetChild<PPrevNext>(3);
+    ASSERT_TRUE(first && second && pager1 && pager3);
+    auto click = [&](int x) {
+        Send(WM_MOUSEMOVE, x, 305);
+        Send(WM_LBUTTONDOWN, x, 305, MK_LBUTTON);
+        Send(WM_LBUTTONUP, x, 305);
+    };
+    // One page: no counter and both buttons off.
+    for (int i = 0; i < 10; ++i)
+        first->Items().Add(ZRef<CTRLDATA>(new CTRLDATA()));
+    for (int i = 0; i < 25; ++i)
+        second->Items().Add(ZRef<CTRLDATA>(new CTRLDATA()));
+    // A counter wider than it needs keeps its width.
+    PANERECT wide = pager3->GetChild<CTxtCtrl>(2)->GetRect();
+    pager3->GetChild<CTxtCtrl>(2)->SetRect(0, wide.left, wide.top, wide.left + 90, wide.bottom);
+    box->refused = 3;
+    box->UpdateAll();
+    EXPECT_EQ(pager1->GetChild<CTxtCtrl>(2)->GetText(), u"");
+    EXPECT_FALSE(pager1->GetChild<CPrevBtn>(0)->IsEnabled());
+    EXPECT_FALSE(pager1->GetChild<CNextBtn>(1)->IsEnabled());
+    PANERECT r = pager3->GetChild<CTxtCtrl>(2)->GetRect();
+    EXPECT_EQ(r.right - r.left, 90);
+    // The refused pager's counter follows its list; its buttons keep their
+    // state (the previous one stays on on the first page) and turn nothing.
+    EXPECT_EQ(pager3->GetChild<CTxtCtrl>(2)->GetText(), u"1/3");
+    EXPECT_TRUE(pager3->GetChild<CPrevBtn>(0)->IsEnabled());
+    click(260);
+    EXPECT_EQ(second->GetPage(), 0);
+    // Hiding the first pair makes the second one ordinal 0.
+    box->refused = -1;
+    first->Show(0, 0);
+    pager1->Show(0, 0);
+    click(260);
+    EXPECT_EQ(second->GetPage(), 1);
+    EXPECT_EQ(first->GetPage(), 0);
+    EXPECT_EQ(pager3->GetChild<CTxtCtrl>(2)->GetText(), u"2/3");
+    EXPECT_TRUE(pager3->GetChild<CPrevBtn>(0)->IsEnabled());
+    EXPECT_TRUE(pager3->GetChild<CNextBtn>(1)->IsEnabled());
 }
 
 TEST_F(ListScreen, ScrollableListsShowFromTheOffsetAndAnnounceTheirRange)
