@@ -19,20 +19,10 @@ fail() { echo "FAIL: $*"; echo "--- output"; cat "$out"; exit 1; }
 . "$top/tools/testserver/walklib.sh"
 prog=$(walk_program_folder "$build") || fail "no program folder"
 
-sidfile="$state/sid"
-env -u DISPLAY -u WAYLAND_DISPLAY ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" OB2_SKIP_BUILD=1 \
-    OB2_BUILD_DIR="$prog" OB2_OBJECT_NAMESPACE="mainjob-trade-$$" OB2_TRACE=1 OB2_MSGBOX_ANSWER=ok \
-    OB2_INPUT_SCRIPT="$top/data/sample/input/trade.txt" \
-    OB2_SYSTEM_DIR="$state" OB2_REGISTRY_DIR="$state" XDG_CONFIG_HOME="$state" XDG_STATE_HOME="$state" \
-    timeout -k 5 900 setsid --wait bash -c 'echo $$ >"$0"; exec "$1"' "$sidfile" "$top/run.sh" >"$out" 2>&1 </dev/null
-code=$?
-sid=$(cat "$sidfile" 2>/dev/null)
-[ -n "$sid" ] || fail "no session"
-if [ "$code" = 124 ] || [ "$code" = 137 ]; then
-  pkill -KILL -s "$sid" 2>/dev/null
-  fail "run.sh did not end within 900 s"
-fi
-[ "$code" = 0 ] || fail "exit code $code"
+walk_run_headless "$top" "$out" "$state" "$prog" \
+    OB2_OBJECT_NAMESPACE="mainjob-trade-$$" \
+    OB2_MSGBOX_ANSWER=ok \
+    OB2_INPUT_SCRIPT="$top/data/sample/input/trade.txt"
 expect() { grep -qF -- "$1" "$out" || fail "no line: $1"; }
 expect '[CTradePane] shown'
 expect '[testserver] [trade] message 147: list request 2'

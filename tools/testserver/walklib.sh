@@ -73,3 +73,28 @@ walk_wait_line() {
   walk_until "$1" "$4" walk_has_line "$2" "$3"
 }
 walk_has_line() { grep -qF -- "$2" "$1" 2>/dev/null; }
+
+# walk_run_headless <repository> <output> <state folder> <program folder>
+# [VAR=value ...]: runs run.sh from the program folder as a second walk
+# does: headless, in a session of its own, tracing, the state folder as the
+# system, registry and configuration homes, with the variables given. Fails
+# when no session started, when the run passes 900 s (the time limit ends
+# only the session's first process, so the client and the server left in
+# it are ended too) or when run.sh ends with another status than 0. The
+# session's id stays in sid, for the check that nothing outlived the run.
+walk_run_headless() {
+  local top=$1 out=$2 state=$3 prog=$4 code
+  shift 4
+  env -u DISPLAY -u WAYLAND_DISPLAY ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" OB2_SKIP_BUILD=1 \
+      OB2_BUILD_DIR="$prog" OB2_TRACE=1 \
+      OB2_SYSTEM_DIR="$state" OB2_REGISTRY_DIR="$state" XDG_CONFIG_HOME="$state" XDG_STATE_HOME="$state" "$@" \
+      timeout -k 5 900 setsid --wait bash -c 'echo $$ >"$0"; exec "$1"' "$state/sid" "$top/run.sh" >"$out" 2>&1 </dev/null
+  code=$?
+  sid=$(cat "$state/sid" 2>/dev/null)
+  [ -n "$sid" ] || fail "no session"
+  if [ "$code" = 124 ] || [ "$code" = 137 ]; then
+    pkill -KILL -s "$sid" 2>/dev/null
+    fail "run.sh did not end within 900 s"
+  fi
+  [ "$code" = 0 ] || fail "exit code $code"
+}
