@@ -6,6 +6,7 @@
 #include "client/screens/lobby/waitingroom.h"
 
 #include "platform/testing/capture.h"
+#include "platform/testing/tempname.h"
 
 #include <gtest/gtest.h>
 
@@ -325,7 +326,7 @@ TEST(waitingroom_Display, WorldTourPreviewAgreesWithNumpyFloat32)
         "    if p < r:\n"
         "        loss = int(loss / 2)\n"
         "    print(win, max(0, p + loss))\n";
-    const std::filesystem::path file = std::filesystem::temp_directory_path() / "ob2_worldtour_preview.py";
+    const std::filesystem::path file = UniqueTempPath("ob2_worldtour_preview", ".py");
     std::ofstream(file) << script;
     int status = -1;
     const std::string out = CommandOutput("/usr/bin/python3 " + file.string(), &status);

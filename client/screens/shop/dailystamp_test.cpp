@@ -17,6 +17,7 @@
 #include "client/ui/panes/timerman.h"
 #include "platform/msgbox/msgbox.h"
 #include "platform/testing/scopedenv.h"
+#include "platform/testing/tempname.h"
 
 #include <gtest/gtest.h>
 
@@ -270,7 +271,7 @@ TEST_F(dailystamp_Card, ThrowAwayOfferSends114OnOk)
 TEST_F(dailystamp_Card, HideForTodayWritesTheRegistryTheHandlerReads)
 {
     namespace fs = std::filesystem;
-    const fs::path dir = fs::temp_directory_path() / "ob2dailystamp_hide";
+    const fs::path dir = UniqueTempPath("ob2dailystamp_hide");
     fs::remove_all(dir);
     {
         ScopedEnv env("OB2_REGISTRY_DIR", dir.string());

@@ -2,6 +2,7 @@
 
 #include "client/net/packet.h"
 #include "platform/base/codepage.h"
+#include "platform/testing/tempname.h"
 
 #include <gtest/gtest.h>
 
@@ -147,7 +148,7 @@ TEST(ExchangeRules, DreamTeamRequestDecodesWithPythonStruct)
     ledger.Exchange(Side(301, 1), Side(401, 2), Release, &cards);
     ledger.Exchange(Side(203, 1), Side(302, 2), Release, &cards);
     const CSendPacket p = MakeDreamTeamRequest(ledger);
-    const auto path = std::filesystem::temp_directory_path() / "exchange71.bin";
+    const auto path = UniqueTempPath("exchange71", ".bin");
     std::ofstream(path, std::ios::binary).write(reinterpret_cast<char const*>(p.GetPayload()), p.GetLength());
     const std::string decoded = RunPython(
         "import sys,struct\n"

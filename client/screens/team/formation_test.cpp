@@ -54,6 +54,7 @@
 #include "client/ui/common/dialog_test_support.h"
 #include "platform/testing/capture.h"
 #include "platform/testing/sourcedir.h"
+#include "platform/testing/tempname.h"
 
 #include <filesystem>
 #include <sstream>
@@ -1281,7 +1282,7 @@ TEST(formation_Bodies, DecodedApartWithPythonStruct)
     all.push_back(PayloadOf(move));
     for (auto const& b : all)
         lines += "[testserver] [formation] body " + std::to_string(b[0] | b[1] << 8) + ": " + hex(b) + "\n";
-    const std::filesystem::path file = std::filesystem::temp_directory_path() / "ob2-formation-bodies.txt";
+    const std::filesystem::path file = UniqueTempPath("ob2-formation-bodies", ".txt");
     std::ofstream(file) << lines;
     int status = -1;
     const std::string out = CommandOutput("/usr/bin/python3 " +
@@ -2664,7 +2665,7 @@ TEST(formation_Python, TrainingTimeLeftAsPythonsDatetimeCountsIt)
     }
     script += "]:\n    s = int((datetime.datetime(*b) - datetime.datetime(*a)).total_seconds())\n"
               "    print('h%d' % (s // 3600) if s >= 3600 else 'm%d' % (s // 60) if s > 0 else 'done')\n";
-    const std::filesystem::path file = std::filesystem::temp_directory_path() / "ob2-formation-training.py";
+    const std::filesystem::path file = UniqueTempPath("ob2-formation-training", ".py");
     {
         std::ofstream f(file);
         f << script;

@@ -11,6 +11,7 @@
 
 #include "platform/testing/capture.h"
 #include "platform/testing/sourcedir.h"
+#include "platform/testing/tempname.h"
 
 #include <gtest/gtest.h>
 
@@ -89,7 +90,7 @@ TEST(tmcommands_Wire, PythonStructDecodesEveryBody)
         {"coopentry", BuildCoopEntryBody(0, *swapTeam)},
         {"training", BuildTrainingReturnBody(4242)},
     };
-    const std::filesystem::path in = std::filesystem::temp_directory_path() / "tmbodies_input.txt";
+    const std::filesystem::path in = UniqueTempPath("tmbodies_input", ".txt");
     {
         std::ofstream f(in);
         for (auto const& [name, body] : bodies)
