@@ -191,13 +191,16 @@ TEST_F(Clock, TheAdvantageIndicatorEndsWithTheAdvantageStep) {
   RunningPeriod(100);
   GAME_flow().gameState = GS_IN_PLAY;
   StoppageState& stop = STOPPAGE_state();
+  // The step's opening phase runs on this tick: it decides nothing and
+  // leaves the indicator's flag alone (later ticks below 20 clear it).
   stop.step = 17;
-  stop.phase = 1;
+  stop.phase = 0;
   stop.indicatorShown = true;
   ASSERT_TRUE(INDICATOR_add(nullptr, 8, 190, 30, 20, 0, 0));
   CLOCK_tickStep();
   EXPECT_TRUE(INDICATOR_isShowing(-1, 8)) << "the advantage step still runs";
   EXPECT_TRUE(stop.indicatorShown);
+  RULES_state().advantage = 0;
   for (std::int32_t other : {0, 15}) {
     stop.step = other;
     stop.indicatorShown = true;

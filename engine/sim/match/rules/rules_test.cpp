@@ -24,6 +24,7 @@
 #include "engine/sim/match/rules/stoppage.h"
 #include "engine/sim/match/rules/stoppage_testing.h"
 #include "engine/sim/match/rules/subs.h"
+#include "engine/sim/match/setpieces/indicators.h"
 #include "engine/sim/players/onpitch/neighbours.h"
 #include "engine/sim/players/onpitch/onpitch_testing.h"
 #include "engine/sim/players/onpitch/orbaactor.h"
@@ -1255,6 +1256,33 @@ TEST_F(RulesTest, TheAdvantageIsPlayedOnOrCalledBack) {
     EXPECT_EQ(Saw(56), !c.playOn) << c.name;
     EXPECT_EQ(RULES_state().advantage, 0) << c.name;
   }
+}
+
+// The advantage indicator shows from 41 ticks, once per advantage: one
+// advantage replaced at once by another (no tick between for the clock to
+// clear the shown flag) shows it again; the rules' advantage flag stays set
+// while either runs.
+TEST_F(RulesTest, EachAdvantageShowsItsIndicatorOnce) {
+  InPlay();
+  SetFoul(0, P(0, 5), P(1, 9), COORD3{100, 0, 0});
+  BALL_STATE_DEF& b = BALL_state();
+  b.possessor = P(1, 7);  // the fouled side keeps the ball: play on at 120
+  b.lastPossessor = b.controller = nullptr;
+  INDICATOR_cancel(nullptr, 8);
+  for (int round = 0; round < 2; ++round) {
+    STOPPAGE_setStep(17);
+    int shownAt = -1;
+    for (int t = 1; t <= 60 && STOPPAGE_step() == 17; ++t) {
+      CLOCK_state().stoppageTicks = t;
+      STOPPAGE_runStep();
+      EXPECT_EQ(RULES_state().advantage, 1) << "round " << round << " tick " << t;
+      if (shownAt < 0 && INDICATOR_isShowing(-1, 8)) shownAt = t;
+    }
+    EXPECT_EQ(shownAt, 41) << "round " << round;
+    INDICATOR_cancel(nullptr, 8);
+  }
+  STOPPAGE_setStep(0);
+  RULES_state().advantage = 0;
 }
 
 namespace {

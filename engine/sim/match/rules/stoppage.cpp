@@ -432,8 +432,14 @@ void Advantage() {
     CallBack();
     return;
   }
-  // Nothing else is decided in the first 20 ticks.
-  if (t < 20) return;
+  // Nothing else is decided in the first 20 ticks. The indicator's flag is
+  // this advantage's own from here: one that replaced another at once (a
+  // red card with a goal on its way, no tick between for the clock to
+  // clear the flag) shows its indicator again.
+  if (t < 20) {
+    g_stop.indicatorShown = false;
+    return;
+  }
   if (victim < 0) {
     CallBack();
     return;
