@@ -260,7 +260,14 @@ void StateApproach(DRIBBLE_INFO_DEF* info, Player* p, bool contested) {
       if (FirstTimeKickPlayed(p)) return;
       if (info->receiver.requestFlag) trap->RaiseRequestValue(info->receiver.requestValue);
     }
+    return;
   }
+  // Back on a plain run group with neither a targeting run nor a trap (the
+  // targeting run ended short of the ball, or none could be made): the
+  // approach is planned again; left so, he stood on the run group at the
+  // brake's limit of 0 beside the ball he had claimed.
+  MOVERT::Actor* actor = ActorOf(p);
+  if (actor && MOVERT::AsMoveGroupInstance(actor->CurrentInstance().get())) trap_approachRun(info, p);
 }
 
 void StateReceive(DRIBBLE_INFO_DEF* info, Player* p, bool contested) {

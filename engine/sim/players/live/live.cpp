@@ -378,8 +378,32 @@ std::int32_t DribbleTask(Player* p) {
   DRIBBLE_update(p);
   return 0;
 }
+// The first touch steers its receiver through the loco record: the run's
+// movement target, the speed limit and the facing it wants. The actor does
+// the running, so what an update wrote there is handed on to it; left in
+// the record it moved nobody (a receiver sent after a pass that had passed
+// him stood still on his claim, and no one else went for the ball). A new
+// task sets its own limit.
+void HandLocoStateToActor(Player* p, const LocoActorState& before) {
+  ORBAActor* a = p ? p->actor : nullptr;
+  if (!a) return;
+  const LocoActorState& st = Per(p).loco;
+  if (st.hasMoveTarget) a->SetTargetPosition(st.moveTarget, 1);
+  if (st.speedLimit != before.speedLimit) a->SetSpeedLimit(st.speedLimit);
+  if (st.targetFacing != before.targetFacing) a->facingRequest = st.targetFacing;
+}
+
 std::int32_t FirstTouchTask(Player* p) {
+  // Only a target set in this update is handed on; the record's limit
+  // starts as the actor's, so that a brake's 0 written again while the
+  // actor runs at the limit a new task gave him reaches him too.
+  LocoActorState& st = Per(p).loco;
+  st.hasMoveTarget = 0;
+  if (p->actor) st.speedLimit = p->actor->speedLimit;
+  const LocoActorState before = st;
   trap_update(p);
+  // The update may have ended the task; the new task steers itself.
+  if (p->task == TASK_FIRST_TOUCH) HandLocoStateToActor(p, before);
   return 0;
 }
 

@@ -2,6 +2,7 @@
 // and task table entry, runs with the ball under the dribble instance.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -17,6 +18,7 @@
 #include "engine/sim/ball/control/dribble.h"
 #include "engine/sim/ball/control/firsttouch.h"
 #include "engine/sim/ball/control/skillmoves.h"
+#include "engine/sim/ball/control/targeting.h"
 #include "engine/sim/ball/control/trapinstance.h"
 #include "engine/sim/ball/control/trap.h"
 #include "engine/sim/ball/hudskillslots.h"
@@ -567,6 +569,87 @@ TEST_F(LiveTrap, TheReceiverOfAPassTrapsItAndDribblesOn) {
     dribbling = mate->task == TASK_DRIBBLE;
   }
   EXPECT_TRUE(dribbling) << "after the trap he dribbles on with the ball";
+}
+
+// The first touch steers its receiver through the loco record (the run's
+// movement target, speed limit and facing); the actor does the running and
+// gets what each of its updates wrote there. Left in the record, the target
+// moved nobody: a receiver sent after a pass stood still on his claim.
+TEST_F(LiveTrap, TheReceiversRunReachesHisActor) {
+  RunIn();
+  Player* mate = P(0, 9);
+  const COORD3 spot = PassToMateAhead(mate, 0.5f);
+  const std::int32_t serial = BALL_state().motionSerial;
+  ASSERT_TRUE(KickLeaves(serial)) << "the pass left the foot";
+  ASSERT_EQ(mate->task, TASK_FIRST_TOUCH);
+  // He stands off the pass's line: the ball will pass beside him.
+  mate->actor->SetPosition(COORD3{spot.x + 160, 0, spot.z - 200});
+  const LocoActorState* st = LOCO_players()->ActorState(mate);
+  int steered = 0;
+  for (int i = 0; i < 120 && mate->task == TASK_FIRST_TOUCH; ++i) {
+    Tick();
+    if (mate->task != TASK_FIRST_TOUCH || !st->hasMoveTarget) continue;
+    ++steered;
+    EXPECT_FLOAT_EQ(mate->actor->targetPoint.x, st->moveTarget.x) << "tick " << i;
+    EXPECT_FLOAT_EQ(mate->actor->targetPoint.z, st->moveTarget.z) << "tick " << i;
+  }
+  EXPECT_GT(steered, 0) << "the first touch set a run target";
+}
+
+// A receiver who brakes in his approach (running fast away from the ball)
+// gets the brake's limit of 0 on his actor even when the record still
+// holds the 0 of an earlier brake and his actor runs at the limit a task's
+// start gave him: he ran on away from the ball, a target always ahead.
+TEST_F(LiveTrap, ABrakeInTheApproachReachesTheActorAgain) {
+  RunIn();
+  Player* mate = P(0, 9);
+  const COORD3 spot = PassToMateAhead(mate, 0.5f);
+  ASSERT_TRUE(KickLeaves(BALL_state().motionSerial)) << "the pass left the foot";
+  ASSERT_EQ(mate->task, TASK_FIRST_TOUCH);
+  mate->actor->SetPosition(COORD3{spot.x + 160, 0, spot.z - 200});
+  int i = 0;
+  for (; i < 120 && !(mate->task == TASK_FIRST_TOUCH && TARGETING_of(mate)); ++i) Tick();
+  ASSERT_TRUE(TARGETING_of(mate)) << "he ran a targeting run";
+  // He runs at 6 away from the ball on the plain run group.
+  const COORD3 at = mate->actor->RootPosition(), ball = BALL_state().position;
+  const float away = MATH_wrapTurns(LOCO_headingTo(at, ball) + 0.5f);
+  const auto* run = static_cast<const MOVERT::MoveGroup*>(MOVERT::MatchBank()->FindSequence("LOCO_MG"));
+  ASSERT_NE(run, nullptr);
+  MOVERT::SeqInstPtr group = MOVERT::MakeInstance<MOVERT::MoveGroupInstance>(run, 0.0f, 6.0f, 0.0f);
+  ASSERT_TRUE(group);
+  mate->actor->PlaySequence(group, away, 0, nullptr, nullptr, 0, 0, 0);
+  mate->actor->SetSpeedLimit(6);
+  LOCO_players()->ActorState(mate)->speedLimit = 0;
+  bool braked = false;
+  for (int k = 0; k < 10 && !braked && mate->task == TASK_FIRST_TOUCH; ++k) {
+    Tick();
+    braked = mate->actor->speedLimit == 0;
+  }
+  EXPECT_TRUE(braked) << "the brake's 0 reached his actor";
+}
+
+// A receiver running to the ball whose targeting run has gone (he is back
+// on a plain run group, with no trap playing) plans his approach again:
+// left so, he stood on the run group beside the ball he had claimed.
+TEST_F(LiveTrap, AnApproachThatLostItsTargetingRunIsPlannedAgain) {
+  RunIn();
+  Player* mate = P(0, 9);
+  const COORD3 spot = PassToMateAhead(mate, 0.5f);
+  ASSERT_TRUE(KickLeaves(BALL_state().motionSerial)) << "the pass left the foot";
+  ASSERT_EQ(mate->task, TASK_FIRST_TOUCH);
+  mate->actor->SetPosition(COORD3{spot.x + 160, 0, spot.z - 200});
+  // Tick until he runs a targeting run in the approach.
+  int i = 0;
+  for (; i < 120 && !(mate->task == TASK_FIRST_TOUCH && TARGETING_of(mate)); ++i) Tick();
+  ASSERT_TRUE(TARGETING_of(mate)) << "he ran a targeting run";
+  // The fixture's running group takes over.
+  const auto* run = static_cast<const MOVERT::MoveGroup*>(MOVERT::MatchBank()->FindSequence("LOCO_MG"));
+  ASSERT_NE(run, nullptr);
+  mate->actor->StartMoveGroup(run, 0);
+  ASSERT_FALSE(TARGETING_of(mate));
+  Tick();
+  ASSERT_EQ(mate->task, TASK_FIRST_TOUCH);
+  EXPECT_TRUE(TARGETING_of(mate) || mate->actor->speedLimit == 0) << "a new targeting run, or a brake first";
 }
 
 }  // namespace
