@@ -136,7 +136,22 @@ struct SLocalTeamData {
     // it holds it.
     bool hasFreeData = false;
     std::uint32_t freeData[3] = {};
+    // What the single-player screens' local user takes of the own team:
+    // its base team, its team attribute and its tactic block.
+    std::int32_t baseTeamId = 0;
+    std::int32_t teamAttribute = 0;
+    std::uint8_t tactics[134] = {};
 };
+
+// What the world-cup screens' local user takes of the world-cup team
+// record: the team serial, the base team and the tactic block.
+struct SLocalWorldCupTeam {
+    std::uint32_t serial = 0;
+    std::int32_t baseTeamId = 0;
+    std::uint8_t tactics[134] = {};
+};
+// The team attribute of the world-cup screens' local user.
+constexpr std::int32_t kWorldCupTeamAttribute = 2028;
 
 class CGameContext : public TAutoSingleton<CGameContext> {
 public:
@@ -226,6 +241,13 @@ public:
     // record of the active serial nothing further changes. Ends by building
     // both sides (BuildMatchTeams).
     void BuildLocalUser(bool rebuild, SLocalTeamData const& team);
+    // The same for the single-player screens, in every room (without the
+    // rebuild flag): the local user plays the own team's base team with
+    // its attribute and tactic block; no decks and no free data.
+    void BuildLocalUserFromMyTeam(SLocalTeamData const& team);
+    // The same with the world-cup team record's serial, base team and
+    // tactic block, and team attribute 2028.
+    void BuildLocalWorldCupUser(SLocalTeamData const& team, SLocalWorldCupTeam const& worldCup);
     // Empties a room user's two deck rows before they are filled again.
     static void ClearSideLists(USERINFO& user);
     // The own team as the team re-send (message 18) carries it, tactic set
@@ -379,6 +401,15 @@ public:
     bool IsUserAgainstUser() const;
 
 private:
+    // The shared first steps of the local user's record: seated (alone
+    // with `rebuild` or when missing), named, its team records filled from
+    // the own team and its serial set; the record of that serial, null
+    // when there is none.
+    SUserTeamRecord* PrepareLocalUser(bool rebuild, SLocalTeamData const& team, std::uint32_t serial);
+    // The last steps: the manager value, the cards and the players of the
+    // serial's record.
+    void FinishLocalUser(USERINFO& me, SLocalTeamData const& team);
+
     long m_localUsn = 0;
     ZRef<INSTANTTEAM> m_sides[2];
 };
