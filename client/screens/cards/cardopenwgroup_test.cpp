@@ -20,7 +20,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <functional>
 #include <map>
 #include <memory>
@@ -28,6 +31,21 @@
 #include <vector>
 
 namespace {
+
+// The sample country table's names of groups A and H.
+char16_t const* CountryName(std::int32_t id)
+{
+    switch (id) {
+    case 140: return u"포르투갈";
+    case 83: return u"가나";
+    case 60: return u"우루과이";
+    case 18: return u"그리스";
+    case 45: return u"브라질";
+    case 47: return u"카메룬";
+    case 81: return u"세르비아";
+    default: return u"스위스";
+    }
+}
 
 // Static data: every team and country of groups A and H, but H's third
 // team (1111548), so that H lists three; each team of one player whose
@@ -42,7 +60,7 @@ std::unique_ptr<COBPermanentData> GroupData()
         for (int i = 0; i < kWGroupRows; ++i) {
             SWGroupEntry const& e = kWGroupTable[g][i];
             OBCountry c;
-            c.name = ZXStringW((std::u16string(u"나라") + char16_t(u'0' + e.countryId % 10)).c_str());
+            c.name = ZXStringW(CountryName(e.countryId));
             data->m_countries.SetAt(e.countryId, c);
             if (e.teamId == 1111548)
                 continue;
@@ -60,16 +78,30 @@ std::unique_ptr<COBPermanentData> GroupData()
     return data;
 }
 
-class wgroup_Dialog : public GraphSuite {
+std::string FileBytes(std::filesystem::path const& p)
+{
+    std::ifstream in(p, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// With a folder named (under an X server) the dialog is drawn with the
+// sample pictures for a screen grab.
+constexpr char kWGroupShotsVariable[] = "OB2_WGROUP_SHOTS";
+
+class wgroup_Dialog : public TGrabSuite<kWGroupShotsVariable> {
 protected:
     void SetUp() override
     {
+        const bool shots = std::getenv(kWGroupShotsVariable) != nullptr;
         std::map<std::string, std::string> files = TestDialogFiles();
         for (auto const& e : std::filesystem::directory_iterator(TestSourceDir() / "data/sample/xml"))
             if (e.path().extension() == ".xml") {
                 const std::string name = e.path().filename().string();
-                files["xml/" + name] = SampleLayoutWithTestImages(name.c_str());
+                files["xml/" + name] = shots ? ReadSampleLayout(name.c_str()) : SampleLayoutWithTestImages(name.c_str());
             }
+        if (shots)
+            for (auto const& e : std::filesystem::directory_iterator(TestSourceDir() / "data/sample/img/sample"))
+                files["img/sample/" + e.path().filename().string()] = FileBytes(e.path());
         region = std::make_unique<TextTestRegion>("korea", files);
         pm = CPaneMan::GetInstance();
         ASSERT_TRUE(pm->CreateRoot());
@@ -154,8 +186,10 @@ TEST_F(wgroup_Dialog, OpensOnGroupAWithItsFourTeamsAndTheTexts)
     // The row shows the country's name and the rating.
     CPane* row = dialog->List()->GetChildByIndex(1);
     ASSERT_NE(row, nullptr);
-    EXPECT_EQ(dynamic_cast<CTxtCtrl*>(row->GetChildByIndex(kWGroupRowCountry))->GetText(), u"나라3");
+    EXPECT_EQ(dynamic_cast<CTxtCtrl*>(row->GetChildByIndex(kWGroupRowCountry))->GetText(), u"가나");
     EXPECT_EQ(dynamic_cast<CTxtCtrl*>(row->GetChildByIndex(kWGroupRowRating))->GetText(), u"253");
+    dialog->UpdateAll();
+    GrabRoot("wgroup_card.png");
     // The rating header sorts descending first.
     Click(kWGroupSortRating);
     EXPECT_EQ(ListedTeams(), (std::vector<std::int32_t> {1001335, 1001377, 1001386, 1111099}));
