@@ -1,6 +1,7 @@
 #include "client/core/app/moduleutil.h"
 
 #include "client/core/app/nation.h"
+#include "client/core/app/servertime.h"
 #include "client/core/framework/zutil.h"
 #include "platform/base/utf.h"
 
@@ -95,4 +96,17 @@ TEST(ModuleUtil, ModulePathIsTheProgramsAndSplitsAtEitherSeparator)
     EXPECT_EQ(ModuleFolderOf(u"/opt/game/bin/client"), u"/opt/game/bin");
     EXPECT_EQ(ModuleFolderOf(u"C:\\Game\\client.exe"), u"C:\\Game");
     EXPECT_EQ(ModuleFolderOf(u"client.exe"), u"");
+}
+
+// The 2012 summer window reads the server's clock.
+TEST(ModuleUtil, TheSummerWindowOf2012ReadsTheServerTime)
+{
+    CServerTimeThread* clock = CServerTimeThread::GetInstance();
+    clock->SetTime(At(2012, 8, 1, 12, 0, 0, 0));
+    EXPECT_TRUE(IsInSummerEvent2012());
+    clock->SetTime(At(2012, 9, 4, 23, 29, 0, 0));
+    EXPECT_FALSE(IsInSummerEvent2012());
+    clock->SetTime(At(2012, 7, 5, 0, 0, 0, 0));
+    EXPECT_FALSE(IsInSummerEvent2012());
+    CServerTimeThread::DestroyInstance();
 }
