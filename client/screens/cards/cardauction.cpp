@@ -794,10 +794,8 @@ int PCardAuction::Tab()
 
 void PCardAuction::SelectTab(int tab)
 {
-    if (auto* tabs = GetChild<CSelCtrl>(kTabs); tabs && tabs->ItemCount() > tab)
+    if (auto* tabs = GetChild<CSelCtrl>(kTabs))
         tabs->SelectItem(tab, 1, 1);
-    else if (auto* tabs2 = GetChild<CSelCtrl>(kTabs))
-        tabs2->SetSelection(tabs2->GetChildByIndex(tab), 1, 1);
 }
 
 void PCardAuction::Send(CSendPacket const& packet, bool awaitReply)
@@ -822,6 +820,16 @@ void PCardAuction::SetCouponBox()
 int PCardAuction::OnInitialUpdate()
 {
     GetDeferredMessageQueue().enabled = true;
+    if (auto* tabs = GetChild<CSelCtrl>(kTabs)) {
+        if (tabs->ItemCount() != 4) {
+            tabs->Items().RemoveAll();
+            for (int i = 0; i < 4; ++i)
+                tabs->Items().Add(ZRef<CTRLDATA>(new CTRLDATA()));
+            tabs->RefreshItems(0);
+        }
+        if (tabs->GetCurSel() < 0)
+            tabs->SelectItem(kAuctionTabMarket, 0, 0);
+    }
     RequestRecommended();
     if (PCardAuctionList* list = List()) {
         list->RefreshPage();

@@ -291,3 +291,536 @@ TEST(cardauction_CollectAll, SettlementFeeNeverWraps)
         EXPECT_EQ(in.GetRemaining(), 0u);
     }
 }
+
+namespace {
+
+struct SSent {
+    std::vector<std::uint8_t> bytes; // after the message id
+    std::uint16_t id = 0;
+    int reply = 0, timeout = 0;
+    std::uint8_t sub() const { return bytes.empty() ? 0xFF : bytes[0]; }
+};
+
+class cardauction_Page : public GraphSuite {
+protected:
+    void SetUp() override
+    {
+        std::map<std::string, std::string> files = TestDialogFiles();
+        for (auto const& e : std::filesystem::directory_iterator(TestSourceDir() / "data/sample/xml"))
+            if (e.path().extension() == ".xml") {
+                const std::string name = e.path().filename().string();
+                files["xml/" + name] = SampleLayoutWithTestImages(name.c_str());
+            }
+        region = std::make_unique<TextTestRegion>("korea", files);
+        pm = CPaneMan::GetInstance();
+        ASSERT_TRUE(pm->CreateRoot());
+        SetRequestClockForTesting([this] { return now; });
+        store.SetPlayerFilter([](std::uint32_t p) { return p != 3199; });
+        lock.sink = [this](CPane*, CSendPacket const& p, int, int) { lockRequests.push_back(p.GetLength()); };
+        SCardAuctionServices s;
+        s.send = [this](CPane&, CSendPacket const& p, int reply, int timeout) {
+            SSent r;
+            r.id = static_cast<std::uint16_t>(p.GetPayload()[0] | p.GetPayload()[1] << 8);
+            r.bytes.assign(p.GetPayload() + 2, p.GetPayload() + p.GetLength());
+            r.reply = reply;
+            r.timeout = timeout;
+            sent.push_back(r);
+        };
+        s.notice = [this](std::u16string const& t) { notices.push_back(t); };
+        s.box = [this](std::u16string const& t) { boxes.push_back(t); };
+        s.ask = [this](std::u16string const& t) {
+            asked.push_back(t);
+            return answer;
+        };
+        s.userId = [] { return kMe; };
+        s.lp = [this] { return lp; };
+        s.formation = [this] { return formation; };
+        s.formationName = [](std::int32_t) { return std::u16string(u"4-4-2"); };
+        s.recommended = [](std::int32_t) { return std::vector<std::uint32_t> {kPriced, 3102}; };
+        s.formationPosition = [](std::int32_t, int place) { return place; };
+        s.nameWithIcon = [](std::uint32_t p) { return u"선수" + std::u16string(1, static_cast<char16_t>(u'0' + p % 10)); };
+        s.knowsPlayer = [](std::uint32_t) { return false; };
+        s.feeCouponUsable = [this] { return coupon; };
+        s.lock = [this]() -> CSafetyLockClient& { return lock; };
+        s.openLockPopup = [this](std::function<void()> onClose) {
+            popupClose = std::move(onClose);
+            ++popups;
+            return true;
+        };
+        s.openCollectAll = [this](std::vector<SCardAuctionCollectAllItem> const& sales, std::int32_t total,
+                                  std::int32_t cards) {
+            collectAlls.push_back({sales, total, cards});
+        };
+        s.setCard = [this](PCardAuction&, std::uint32_t player, int) { faces.push_back(player); };
+        SetCardAuctionServices(s);
+    }
+    void TearDown() override
+    {
+        if (page)
+            page->Close();
+        page = nullptr;
+        SetCardAuctionServices({});
+        SetRequestClockForTesting(nullptr);
+        DeletePaneSingletons();
+        region.reset();
+    }
+    void Open()
+    {
+        page = new PCardAuction();
+        ASSERT_TRUE(OpenPaneFromLayout(page.get(), u"xml\\_cardauction.xml", CPaneMan::PublishedRoot(), 2, 1));
+    }
+    void Deliver(int type, CSendPacket const& body)
+    {
+        CInPacket in = In(body);
+        page->OnPacket(type, in);
+    }
+    // A 218 of sub-code 7 or 8 giving my goods or my bids.
+    void GiveList(std::uint8_t sub, std::vector<AuctionCardItem> const& items, std::vector<std::uint32_t> myBids = {})
+    {
+        CSendPacket p = Body();
+        PutHeader(p, sub, 1);
+        p.WriteU32(static_cast<std::uint32_t>(items.size()));
+        for (AuctionCardItem const& r : items)
+            PutItem(p, r);
+        for (std::uint32_t b : myBids)
+            p.WriteU32(b);
+        Deliver(kCardAuctionResult, p);
+    }
+    void GiveRecommended(std::vector<AuctionCardItem> const& items)
+    {
+        CSendPacket p = Body();
+        PutHeader(p, kAuctionRecommended, 1);
+        p.WriteU32(static_cast<std::uint32_t>(items.size()));
+        for (AuctionCardItem const& r : items) {
+            p.WriteU32(0);
+            PutItem(p, r, 20000, 50);
+        }
+        Deliver(kCardAuctionResult, p);
+    }
+    void Click(CPane* parent, int child)
+    {
+        ASSERT_NE(parent, nullptr);
+        CPane* button = parent->GetChildByIndex(child);
+        ASSERT_NE(button, nullptr) << child;
+        CPaneMan::GetInstance()->RouteNotify(button->GetPaneID(), NK_BTN_CLICKED, nullptr, 0);
+    }
+    void SelectRow(int position) { page->List()->Select(position, true, false); }
+    std::vector<int> Subs()
+    {
+        std::vector<int> out;
+        for (SSent const& s : sent)
+            out.push_back(s.sub());
+        return out;
+    }
+    void SetBidBox(std::u16string const& text)
+    {
+        page->Market()->GetChild<CEditCtrl>(PCardAuctionMarket::kBidBox)->SetText(text, 0);
+    }
+    // A 218 answering a collection.
+    void Collected(std::uint8_t sub, std::uint32_t auction, std::uint32_t amount, std::uint8_t result = 1)
+    {
+        CSendPacket p = Body();
+        PutHeader(p, sub, result, amount, auction, result ? u"" : u"이미 처리된 경매입니다.");
+        p.WriteU32(auction);
+        if (sub == kAuctionCollectProceeds && result) {
+            p.WriteU32(kPriced);
+            p.WriteU32(amount + 500);
+            for (std::uint8_t d : {10, 0, 0, 0, 0, 0, 0, 0, 0})
+                p.WriteU8(d);
+            p.WriteU32(amount);
+            p.WriteU16(0);
+            p.WriteU8(refund);
+            PutString(p, refundName);
+        }
+        Deliver(kCardAuctionResult, p);
+    }
+
+    std::unique_ptr<TextTestRegion> region;
+    CPaneMan* pm = nullptr;
+    PricedTable prices;
+    CAuctionCardStore store;
+    CSafetyLockClient lock;
+    ZRef<PCardAuction> page;
+    std::int64_t now = 1000;
+    std::int64_t lp = 100000;
+    std::optional<std::int32_t> formation = 7;
+    bool coupon = false, answer = true;
+    std::uint8_t refund = 0;
+    std::u16string refundName;
+    std::vector<SSent> sent;
+    std::vector<std::u16string> notices, boxes, asked;
+    std::vector<std::uint32_t> faces;
+    std::vector<std::uint32_t> lockRequests;
+    struct SCollectAll {
+        std::vector<SCardAuctionCollectAllItem> sales;
+        std::int32_t total, cards;
+    };
+    std::vector<SCollectAll> collectAlls;
+    std::function<void()> popupClose;
+    int popups = 0;
+};
+
+} // namespace
+
+TEST_F(cardauction_Page, OpeningAsksForRecommendationsBidsAndGoodsInOrder)
+{
+    Open();
+    ASSERT_EQ(sent.size(), 3u);
+    EXPECT_EQ(sent[0].id, kCardAuctionRequest);
+    EXPECT_EQ(sent[0].bytes, (std::vector<std::uint8_t> {13, 7, 0, 0, 0}));
+    EXPECT_EQ(sent[1].bytes, (std::vector<std::uint8_t> {8, 1}));
+    EXPECT_EQ(sent[2].bytes, (std::vector<std::uint8_t> {7, 1}));
+    EXPECT_EQ(sent[0].reply, 0) << "none of the three awaits its answer";
+    EXPECT_EQ(page->SearchMode(), 0);
+    ASSERT_FALSE(faces.empty());
+    EXPECT_EQ(faces.back(), 0u) << "the card face starts empty";
+    page->Close();
+    sent.clear();
+    formation.reset();
+    Open();
+    EXPECT_EQ(Subs(), (std::vector<int> {8, 7})) << "no team record: no recommendations asked";
+}
+
+TEST_F(cardauction_Page, TheListTimerRefreshesEachListAtMostOnceAMinute)
+{
+    Open();
+    std::vector<AuctionCardItem> bids;
+    for (int i = 0; i < 300; ++i)
+        bids.push_back(Item(5000 + i, kPriced));
+    GiveList(kAuctionMyBids, bids, std::vector<std::uint32_t>(300, 10000));
+    sent.clear();
+    page->OnTimer(PCardAuction::kListTimer, 0);
+    EXPECT_TRUE(sent.empty()) << "tab 0 sends nothing";
+    page->SelectTab(kAuctionTabMyBids);
+    // Entering the tab asks once: 300 auctions in two requests.
+    ASSERT_EQ(Subs(), (std::vector<int> {10, 10}));
+    EXPECT_EQ(sent[0].bytes[1], 255);
+    EXPECT_EQ(sent[1].bytes[1], 45);
+    sent.clear();
+    for (int tick = 0; tick < 5; ++tick) {
+        now += 10;
+        page->OnTimer(PCardAuction::kListTimer, 0);
+    }
+    EXPECT_TRUE(sent.empty()) << "within the minute";
+    // My goods has a cool-down of its own; an empty list still asks.
+    page->SelectTab(kAuctionTabMyGoods);
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].bytes, (std::vector<std::uint8_t> {10, 0}));
+    sent.clear();
+    page->SelectTab(kAuctionTabMyBids);
+    EXPECT_TRUE(sent.empty());
+    now += 11;
+    page->OnTimer(PCardAuction::kListTimer, 0);
+    EXPECT_EQ(Subs(), (std::vector<int> {10, 10})) << "a minute after the first";
+}
+
+TEST_F(cardauction_Page, RecommendedRowsAndTheDetailOfTheSelection)
+{
+    Open();
+    AuctionCardItem a = Running(41, 12000);
+    GiveRecommended({a});
+    PCardAuctionList* list = page->List();
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->Count(), 2);
+    EXPECT_EQ(list->Rows()[0]->item.auctionId, 41);
+    EXPECT_EQ(list->Rows()[0]->position, 10);
+    EXPECT_EQ(list->Rows()[1]->item.auctionId, -1) << "a recommended player without auction";
+    EXPECT_EQ(list->Rows()[1]->position, 9);
+    SelectRow(0);
+    EXPECT_EQ(faces.back(), kPriced);
+    PCardAuctionMarket* m = page->Market();
+    EXPECT_EQ(m->GetChild<CTxtCtrl>(PCardAuctionMarket::kUpper)->GetText(), u"30,000");
+    EXPECT_EQ(m->GetChild<CTxtCtrl>(PCardAuctionMarket::kLower)->GetText(), u"10,000");
+    EXPECT_EQ(m->GetChild<CEditCtrl>(PCardAuctionMarket::kBidBox)->GetText(), u"12500");
+    EXPECT_TRUE(m->GetChildByIndex(PCardAuctionMarket::kBid)->IsVisible());
+    EXPECT_FALSE(m->GetChildByIndex(PCardAuctionMarket::kInstant)->IsVisible());
+    // Below the lower limit the lower limit is proposed.
+    AuctionCardItem low = Running(42);
+    low.startPrice = 8000;
+    GiveRecommended({low});
+    SelectRow(0);
+    EXPECT_EQ(m->GetChild<CEditCtrl>(PCardAuctionMarket::kBidBox)->GetText(), u"10000");
+}
+
+TEST_F(cardauction_Page, ABidIsCheckedAskedSentAndAnswered)
+{
+    Open();
+    GiveRecommended({Running(41, 12000, 20000)});
+    SelectRow(0);
+    sent.clear();
+    SetBidBox(u"12750");
+    Click(page->Market(), PCardAuctionMarket::kBid);
+    ASSERT_EQ(notices.size(), 1u);
+    EXPECT_EQ(notices[0], u"이 카드의 입찰단위는 500 LP 입니다.\n입찰단위에 맞게 입력하세요.");
+    EXPECT_TRUE(sent.empty());
+    SetBidBox(u"4294967296");
+    Click(page->Market(), PCardAuctionMarket::kBid);
+    EXPECT_EQ(notices.back(), u"최소입찰가는 12,500 LP 입니다.") << "a wrapped amount is no bid";
+    EXPECT_TRUE(sent.empty());
+    SetBidBox(u"13000");
+    Click(page->Market(), PCardAuctionMarket::kBid);
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0], u"<font color='green'>선수1</font> 선수의<font color='red'> +1</font>카드를 입찰 하시겠습니까?");
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].bytes, (std::vector<std::uint8_t> {2, 41, 0, 0, 0, 0xC8, 0x32, 0, 0, 0x10, 0x0E, 0, 0}));
+    EXPECT_EQ(sent[0].reply, kCardAuctionResult);
+    EXPECT_EQ(sent[0].timeout, 5000);
+    struct Answer {
+        std::uint32_t amount, instant;
+        std::u16string notice;
+    } const answers[] = {
+        {13000, 20000, u"입찰하였습니다."},
+        {20000, 20000, u"<font color='red'> 즉시구매</font>하였습니다."},
+        {20500, 20000, u"즉시 구매 가격보다 높은 가격에 입찰하여 카드가\n<font color='red'>즉시구매</font>되었습니다."},
+        {30000, 0, u"상한가에 입찰하여 카드가<font color='red'> 즉시구매</font>되었습니다."},
+    };
+    for (Answer const& a : answers) {
+        CSendPacket p = Body();
+        PutHeader(p, kAuctionBid, 1, 0, 41);
+        p.WriteU32(0);
+        p.WriteU32(41);
+        p.WriteU32(a.amount);
+        PutItem(p, Running(41, a.amount, a.instant), 20000, 50);
+        Deliver(kCardAuctionResult, p);
+        EXPECT_EQ(notices.back(), a.notice) << a.amount;
+    }
+    std::int64_t mine = 0;
+    EXPECT_TRUE(store.GetMyBid(41, mine));
+    // A failure shows the server's text and asks for the auction's state.
+    sent.clear();
+    CSendPacket fail = Body();
+    PutHeader(fail, kAuctionBid, 0, 0, 41, u"최소 입찰가보다 낮습니다.");
+    Deliver(kCardAuctionResult, fail);
+    EXPECT_EQ(notices.back(), u"최소 입찰가보다 낮습니다.");
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].bytes, (std::vector<std::uint8_t> {10, 1, 41, 0, 0, 0}));
+    CSendPacket bare = Body();
+    PutHeader(bare, kAuctionCancel, 0, 0, 41);
+    Deliver(kCardAuctionResult, bare);
+    EXPECT_EQ(notices.back(), u"오류가 발생했습니다.");
+}
+
+TEST_F(cardauction_Page, TheGateRunsOpensThePasswordOrRefuses)
+{
+    Open();
+    GiveRecommended({Running(41, 0, 20000)});
+    SelectRow(0);
+    // Open: the purchase is asked at once.
+    answer = false;
+    Click(page->Market(), PCardAuctionMarket::kInstant);
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(popups, 0);
+    // Locked: the password popup, the action waits.
+    lock.enabled = 1;
+    lock.lockType = 2;
+    Click(page->Market(), PCardAuctionMarket::kInstant);
+    EXPECT_EQ(popups, 1);
+    EXPECT_TRUE(page->HasPending());
+    EXPECT_EQ(lock.requestFlags[kLockPendingAuction], 1);
+    EXPECT_EQ(asked.size(), 1u);
+    // Unlocked: the waiting action runs once.
+    lock.released = 1;
+    CSendPacket ok = Body();
+    ok.WriteU8(2);
+    ok.WriteU8(0);
+    Deliver(kSafetyLockReplyMessage, ok);
+    EXPECT_EQ(asked.size(), 2u);
+    EXPECT_FALSE(page->HasPending());
+    Deliver(kSafetyLockReplyMessage, ok);
+    EXPECT_EQ(asked.size(), 2u) << "runs once";
+    // The user said no while unlocked: locked again.
+    EXPECT_EQ(lock.released, 0);
+    EXPECT_EQ(lockRequests.size(), 1u);
+    // Five wrong passwords: the restriction, nothing else.
+    lock.failures = 5;
+    lock.blockTime = 0;
+    Click(page->Market(), PCardAuctionMarket::kInstant);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].rfind(u"잘못된 비밀번호를 5회이상 입력하여\n", 0), 0u);
+    EXPECT_EQ(popups, 1);
+}
+
+TEST_F(cardauction_Page, APopupClosedWithoutThePasswordDropsTheWaitingAction)
+{
+    Open();
+    GiveRecommended({Running(41, 0, 20000)});
+    SelectRow(0);
+    lock.enabled = 1;
+    lock.lockType = 2;
+    Click(page->Market(), PCardAuctionMarket::kInstant);
+    ASSERT_TRUE(page->HasPending());
+    // The popup's cancel clears the waiting flags, then it closes.
+    std::fill(std::begin(lock.requestFlags), std::end(lock.requestFlags), 0);
+    ASSERT_TRUE(popupClose);
+    popupClose();
+    EXPECT_FALSE(page->HasPending());
+    // A later unlock for something else asks nothing.
+    lock.requestFlags[kLockPendingAuction] = 1;
+    lock.released = 1;
+    CSendPacket ok = Body();
+    ok.WriteU8(2);
+    ok.WriteU8(0);
+    Deliver(kSafetyLockReplyMessage, ok);
+    EXPECT_TRUE(asked.empty());
+}
+
+TEST_F(cardauction_Page, MyBidsAndGoodsShowOnlyTheButtonsThatFit)
+{
+    Open();
+    AuctionCardItem top = Running(1, 12000, 30000), outbid = Running(2, 15000), won = Running(3, 9000),
+                    lost = Running(4, 9000);
+    top.topBidderId = kMe;
+    outbid.topBidderId = kOther;
+    won.topBidderId = kMe;
+    won.remainingSeconds = -100;
+    lost.topBidderId = kOther;
+    lost.remainingSeconds = -100;
+    GiveList(kAuctionMyBids, {top, outbid, won, lost}, {12000, 11000, 9000, 8000});
+    page->SelectTab(kAuctionTabMyBids);
+    PCardAuctionMyBids* b = page->MyBids();
+    struct Case {
+        int row;
+        char16_t const* role;
+        std::vector<int> shown;
+    } const cases[] = {
+        {0, u"  최고입찰자", {PCardAuctionMyBids::kBidAgain, PCardAuctionMyBids::kInstant}},
+        {1, u"    낙찰불가", {PCardAuctionMyBids::kTakeBack, PCardAuctionMyBids::kBidAgain}},
+        {2, u"      낙찰자", {PCardAuctionMyBids::kReceive}},
+        {3, u"    비낙찰자", {PCardAuctionMyBids::kTakeBack}},
+    };
+    for (Case const& c : cases) {
+        SelectRow(c.row);
+        EXPECT_EQ(b->GetChild<CTxtCtrl>(PCardAuctionMyBids::kRole)->GetText(), c.role) << c.row;
+        for (int button : {PCardAuctionMyBids::kBidAgain, PCardAuctionMyBids::kInstant, PCardAuctionMyBids::kReceive,
+                           PCardAuctionMyBids::kTakeBack})
+            EXPECT_EQ(b->GetChildByIndex(button)->IsVisible(),
+                      std::find(c.shown.begin(), c.shown.end(), button) != c.shown.end())
+                << c.row << " button " << button;
+    }
+    SelectRow(1);
+    EXPECT_EQ(b->GetChild<CTxtCtrl>(PCardAuctionMyBids::kMyBid)->GetText(), u"11,000");
+    EXPECT_EQ(b->GetChild<CTxtCtrl>(PCardAuctionMyBids::kCurrent)->GetText(), u"15,000");
+
+    AuctionCardItem selling = Running(11), sold = Running(12, 5000), unsold = Running(13);
+    sold.topBidderId = kOther;
+    sold.remainingSeconds = -5;
+    unsold.remainingSeconds = -5;
+    GiveList(kAuctionMyGoods, {selling, sold, unsold});
+    page->SelectTab(kAuctionTabMyGoods);
+    PCardAuctionMyGoods* g = page->MyGoods();
+    const int buttons[] = {PCardAuctionMyGoods::kCancel, PCardAuctionMyGoods::kCollect, PCardAuctionMyGoods::kTakeBack};
+    for (int row = 0; row < 3; ++row) {
+        SelectRow(row);
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(g->GetChildByIndex(buttons[i])->IsVisible(), i == row) << row;
+    }
+    // A sale with a bidder is not cancelled.
+    sent.clear();
+    AuctionCardItem bidded = Running(14, 5000);
+    bidded.topBidderId = kOther;
+    GiveList(kAuctionMyGoods, {bidded});
+    SelectRow(0);
+    Click(g, PCardAuctionMyGoods::kCancel);
+    EXPECT_EQ(notices.back(), u"입찰자가 있는 경매물건은 취소할 수 없습니다.");
+    EXPECT_TRUE(sent.empty());
+}
+
+TEST_F(cardauction_Page, CollectAllOnMyBidsSettlesByBidAndReportsTheTotal)
+{
+    Open();
+    AuctionCardItem wonA = Running(1, 9000), wonB = Running(2, 15000), lost = Running(3, 12000), running = Running(4);
+    for (AuctionCardItem* r : {&wonA, &wonB, &lost}) {
+        r->remainingSeconds = -10;
+        r->topBidderId = kMe;
+    }
+    lost.topBidderId = kOther;
+    GiveList(kAuctionMyBids, {wonA, wonB, lost, running}, {9000, 15000, 11500, 1000});
+    page->SelectTab(kAuctionTabMyBids);
+    sent.clear();
+    Click(page->MyBids(), PCardAuctionMyBids::kCollectAll);
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].bytes, (std::vector<std::uint8_t> {6, 2, 0, 0, 0})) << "highest bid first";
+    Collected(kAuctionReceiveCard, 2, 0);
+    ASSERT_EQ(sent.size(), 2u);
+    EXPECT_EQ(sent[1].bytes, (std::vector<std::uint8_t> {9, 3, 0, 0, 0}));
+    Collected(kAuctionTakeBackBid, 3, 11500);
+    ASSERT_EQ(sent.size(), 3u);
+    EXPECT_EQ(sent[2].bytes, (std::vector<std::uint8_t> {6, 1, 0, 0, 0}));
+    Collected(kAuctionReceiveCard, 1, 0);
+    EXPECT_EQ(sent.size(), 3u) << "the running auction is no part of the run";
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0], u"<font color='green'>2</font>장의 카드와  <font color='green'>11500</font>LP를 받았습니다.");
+    EXPECT_FALSE(page->CollectAllActive());
+    EXPECT_TRUE(notices.empty()) << "no single notices during the run";
+    // Nothing ended: nothing to collect.
+    GiveList(kAuctionMyBids, {running}, {1000});
+    sent.clear();
+    Click(page->MyBids(), PCardAuctionMyBids::kCollectAll);
+    EXPECT_EQ(notices.back(), u"받을 카드 또는 LP가 없습니다.");
+    EXPECT_TRUE(sent.empty());
+}
+
+TEST_F(cardauction_Page, AFailureEndsTheCollectAllRun)
+{
+    Open();
+    AuctionCardItem a = Running(1, 9000), b = Running(2, 8000);
+    a.remainingSeconds = b.remainingSeconds = -10;
+    GiveList(kAuctionMyBids, {a, b}, {1, 2});
+    page->SelectTab(kAuctionTabMyBids);
+    sent.clear();
+    Click(page->MyBids(), PCardAuctionMyBids::kCollectAll);
+    ASSERT_EQ(Subs(), (std::vector<int> {9}));
+    Collected(kAuctionTakeBackBid, 1, 0, 0);
+    EXPECT_FALSE(page->CollectAllActive());
+    EXPECT_EQ(Subs(), (std::vector<int> {9, 10}));
+    // A later single take-back is answered alone: the run does not come
+    // back to life and send for the second record.
+    Collected(kAuctionTakeBackBid, 2, 8000);
+    EXPECT_EQ(Subs(), (std::vector<int> {9, 10}));
+    EXPECT_EQ(notices.back(), u"입찰금을 돌려받았습니다.");
+}
+
+TEST_F(cardauction_Page, CollectingProceedsOpensTheResultAndAnnouncesARefund)
+{
+    coupon = true;
+    Open();
+    AuctionCardItem sold = Running(12, 5000), sold2 = Running(13, 7000), unsold = Running(14);
+    sold.topBidderId = sold2.topBidderId = kOther;
+    sold.remainingSeconds = sold2.remainingSeconds = unsold.remainingSeconds = -5;
+    GiveList(kAuctionMyGoods, {sold, sold2, unsold});
+    page->SelectTab(kAuctionTabMyGoods);
+    PCardAuctionMyGoods* g = page->MyGoods();
+    EXPECT_TRUE(g->GetChildByIndex(PCardAuctionMyGoods::kCoupon)->IsVisible());
+    SelectRow(0);
+    sent.clear();
+    Click(g, PCardAuctionMyGoods::kCollect);
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].bytes, (std::vector<std::uint8_t> {11, 12, 0, 0, 0, 0x1D, 0x0C, 0, 0, 1})) << "coupon on";
+    refund = 5;
+    refundName = u"수수료 환급 이벤트";
+    Collected(kAuctionCollectProceeds, 12, 4750);
+    ASSERT_EQ(collectAlls.size(), 1u);
+    EXPECT_EQ(collectAlls[0].sales.size(), 1u);
+    EXPECT_EQ(collectAlls[0].total, 4750);
+    EXPECT_EQ(collectAlls[0].cards, 0);
+    EXPECT_EQ(collectAlls[0].sales[0].fee, 500u);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0], u"수수료 환급 이벤트이(가) 진행 중이기 때문에\n지불하신 경매장 수수료의 5%가 환급됩니다.\n"
+                        u"환급 금액은 1일 이내에 선물함을 통해 지급됩니다.");
+    // Collect all: two sales and one unsold card in one report.
+    refund = 0;
+    refundName.clear();
+    GiveList(kAuctionMyGoods, {sold, sold2, unsold});
+    sent.clear();
+    Click(g, PCardAuctionMyGoods::kCollectAll);
+    EXPECT_EQ(Subs(), (std::vector<int> {11}));
+    Collected(kAuctionCollectProceeds, 13, 6650);
+    Collected(kAuctionCollectProceeds, 12, 4750);
+    Collected(kAuctionTakeBackCard, 14, 0);
+    EXPECT_EQ(Subs(), (std::vector<int> {11, 11, 5}));
+    ASSERT_EQ(collectAlls.size(), 2u);
+    EXPECT_EQ(collectAlls[1].sales.size(), 2u);
+    EXPECT_EQ(collectAlls[1].total, 6650 + 4750);
+    EXPECT_EQ(collectAlls[1].cards, 1);
+    EXPECT_EQ(boxes.size(), 1u) << "no refund announced";
+}
