@@ -5,9 +5,14 @@
 #include "client/core/framework/zutil.h"
 #include "client/data/managers/names.h"
 #include "client/net/packet.h"
+#include "client/ui/common/inputscript.h"
 #include "client/ui/common/obdialog.h"
+#include "client/ui/common/panesearch.h"
+#include "client/ui/common/screens.h"
 #include "client/ui/controls/btnctrl.h"
 #include "client/ui/controls/txtctrl.h"
+
+#include <cstdlib>
 
 namespace {
 
@@ -206,6 +211,15 @@ PCardAuctionCollectAll::PCardAuctionCollectAll() : Base(kCollectAllLayout, 2)
 int PCardAuctionCollectAll::Open(std::vector<SCardAuctionCollectAllItem> const& sales, std::int32_t lpTotal,
                                  std::int32_t returnedCards)
 {
+    // Scripted walks reach the popup's children by index ("collectall 3").
+    static const bool registered = [] {
+        RegisterInputScriptFinder("collectall", [](std::string const& argument) -> CPane* {
+            auto* popup = FindTopmost<PCardAuctionCollectAll>(CPaneMan::PublishedRoot(), true);
+            return popup ? popup->GetChildByIndex(std::atoi(argument.c_str())) : nullptr;
+        });
+        return true;
+    }();
+    (void)registered;
     m_sales = sales;
     m_lpTotal = lpTotal;
     m_returned = returnedCards;
@@ -213,6 +227,7 @@ int PCardAuctionCollectAll::Open(std::vector<SCardAuctionCollectAllItem> const& 
         LogError("[PCardAuctionCollectAll] layout missing");
         return 0;
     }
+    CenterPaneOnScreen(this);
     PCardAuctionCollectAllScrollList* scroll = Scroll();
     const bool scrolls = m_sales.size() > static_cast<std::size_t>(kCollectAllRows);
     if (scroll)

@@ -15,8 +15,10 @@
 #include "client/ui/controls/editctrl.h"
 #include "client/ui/controls/txtctrl.h"
 #include "client/ui/panes/pane_test_support.h"
+#include "client/ui/panes/timerman.h"
 #include "client/ui/text/text_test_support.h"
 #include "platform/testing/sourcedir.h"
+#include "tools/testserver/auctionmarket.h"
 
 #include <gtest/gtest.h>
 
@@ -472,6 +474,11 @@ TEST_F(cardauction_Page, OpeningAsksForRecommendationsBidsAndGoodsInOrder)
     EXPECT_EQ(sent[2].bytes, (std::vector<std::uint8_t> {7, 1}));
     EXPECT_EQ(sent[0].reply, 0) << "none of the three awaits its answer";
     EXPECT_EQ(page->SearchMode(), 0);
+    // The list timer runs every ten seconds (an existing timer is handed
+    // back unchanged).
+    CTimerMan::TimerElem* timer = CTimerMan::GetInstance()->AddTimer(page.get(), PCardAuction::kListTimer, 1, 0);
+    ASSERT_NE(timer, nullptr);
+    EXPECT_EQ(timer->period, 10000);
     ASSERT_FALSE(faces.empty());
     EXPECT_EQ(faces.back(), 0u) << "the card face starts empty";
     page->Close();
@@ -823,4 +830,150 @@ TEST_F(cardauction_Page, CollectingProceedsOpensTheResultAndAnnouncesARefund)
     EXPECT_EQ(collectAlls[1].total, 6650 + 4750);
     EXPECT_EQ(collectAlls[1].cards, 1);
     EXPECT_EQ(boxes.size(), 1u) << "no refund announced";
+}
+
+// The test server's economy read by the client's store: the sample lists,
+// a bid below the minimum refused with a text and one taken, a sale with a
+// bidder not cancelled, the settlement of a sold card; the quick auction's
+// sale and the notice pane's requests stay the other roads'.
+
+TEST(cardauction_Server, TheSampleEconomyAnswersTheMarketsRequests)
+{
+    PricedTable prices;
+    CAuctionCardStore store;
+    store.SetPlayerFilter([](std::uint32_t) { return true; });
+    std::vector<std::string> logs;
+    int passed = 0;
+    ob2test::Responder server = ob2test::WithAuctionMarket(
+        [&passed](ob2test::InMessage const&, std::function<void(std::string const&)> const&) {
+            ++passed;
+            return std::vector<ob2test::Answer>();
+        },
+        kMe);
+    auto ask = [&](std::vector<std::uint8_t> const& body) {
+        ob2test::InMessage m;
+        m.id = kCardAuctionRequest;
+        m.fields = body;
+        std::vector<ob2test::Answer> out = server(m, [&](std::string const& s) { logs.push_back(s); });
+        std::vector<SAuctionResultHeader> heads;
+        for (ob2test::Answer const& a : out) {
+            EXPECT_EQ(a.message.payload[0] | a.message.payload[1] << 8, kCardAuctionResult);
+            CInPacket in = CInPacket::FromPayload(a.message.payload.data() + 2, a.message.payload.size() - 2);
+            EXPECT_TRUE(store.ApplyResult(in)) << "the whole answer is read";
+            CInPacket again = CInPacket::FromPayload(a.message.payload.data() + 2, a.message.payload.size() - 2);
+            heads.push_back(ReadAuctionResultHeader(again));
+        }
+        return heads;
+    };
+    ask({13, 1, 0, 0, 0});
+    ask({8, 1});
+    ask({7, 1});
+    ASSERT_EQ(store.Market().size(), 5u);
+    EXPECT_EQ(store.Market()[0].auctionId, 15001);
+    EXPECT_EQ(store.Market()[0].playerId, 1011u);
+    EXPECT_EQ(store.MyBids().size(), 4u);
+    EXPECT_EQ(store.MyGoods().size(), 3u);
+    EXPECT_EQ(store.CountRunningGoods(), 1);
+    std::int64_t mine = 0;
+    EXPECT_TRUE(store.GetMyBid(15011, mine));
+    EXPECT_EQ(mine, 8000);
+    // The states the rows show.
+    std::vector<std::u16string> states;
+    for (AuctionCardItem const& r : store.MyBids())
+        states.push_back(AuctionRowTexts(r, kAuctionListMyBids, kMe).state);
+    EXPECT_EQ(states, (std::vector<std::u16string> {u"진행중", u"진행중", u"낙찰", u"낙찰실패"}));
+    states.clear();
+    for (AuctionCardItem const& r : store.MyGoods())
+        states.push_back(AuctionRowTexts(r, kAuctionListMyGoods, kMe).state);
+    EXPECT_EQ(states, (std::vector<std::u16string> {u"진행중", u"낙찰", u"유찰"}));
+
+    auto words = [](std::uint8_t sub, std::vector<std::uint32_t> const& values, int tail = -1) {
+        std::vector<std::uint8_t> b {sub};
+        for (std::uint32_t v : values)
+            for (int i = 0; i < 4; ++i)
+                b.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
+        if (tail >= 0)
+            b.push_back(static_cast<std::uint8_t>(tail));
+        return b;
+    };
+    auto bid = [&](std::uint32_t auction, std::uint32_t amount) { return words(2, {auction, amount, 3600u}); };
+    auto heads = ask(bid(15001, 5500));
+    ASSERT_EQ(heads.size(), 1u);
+    EXPECT_EQ(heads[0].result, 0);
+    EXPECT_EQ(heads[0].text, u"최소 입찰가보다 낮은 금액으로 입찰할 수 없습니다.");
+    heads = ask(bid(15001, 6500));
+    ASSERT_EQ(heads.size(), 1u);
+    EXPECT_EQ(heads[0].result, 1);
+    EXPECT_EQ(store.Market()[0].currentBid, 6500u);
+    EXPECT_EQ(store.Market()[0].topBidderId, kMe);
+    EXPECT_EQ(store.MyBids().size(), 5u);
+    EXPECT_TRUE(store.GetMyBid(15001, mine));
+    EXPECT_EQ(mine, 6500);
+
+    heads = ask(words(4, {15099}));
+    EXPECT_EQ(heads[0].result, 0) << "no such auction";
+    heads = ask(words(4, {15013}));
+    EXPECT_EQ(heads[0].result, 0) << "a bid, not a good";
+    heads = ask(words(4, {15022}));
+    EXPECT_EQ(heads[0].result, 0) << "a sale with a bidder";
+    EXPECT_EQ(heads[0].text, u"입찰자가 있는 경매물건은 취소할 수 없습니다.");
+    // 15022 sold: its proceeds, 5 % fee less the premium tenth.
+    heads = ask(words(11, {15022, 1081}, 0));
+    ASSERT_EQ(heads.size(), 1u);
+    EXPECT_EQ(heads[0].result, 1);
+    EXPECT_EQ(heads[0].amount, 12415u);
+    EXPECT_EQ(store.MyGoods().size(), 2u);
+    // Refresh: the client's own requests.
+    std::vector<AuctionCardItem> named = store.MyBids();
+    for (CSendPacket const& p : AuctionRefreshRequests(named)) {
+        heads = ask(std::vector<std::uint8_t>(p.GetPayload() + 2, p.GetPayload() + p.GetLength()));
+        ASSERT_EQ(heads.size(), 1u);
+        EXPECT_EQ(heads[0].result, 1);
+    }
+    EXPECT_EQ(passed, 0) << "the market's requests stop here";
+    ask({1, 0});
+    ask({8, 0});
+    ask({7, 0});
+    EXPECT_EQ(passed, 3) << "the sale and the notice's requests go on";
+    ASSERT_FALSE(logs.empty());
+    EXPECT_EQ(logs.front(), "[auction] message 177 body 0d01000000");
+}
+
+TEST_F(cardauction_Page, TheCollectAllDialogOnTheSampleLayout)
+{
+    SetCollectAllNames([](std::uint32_t p) { return u"선수" + std::u16string(1, static_cast<char16_t>(u'0' + p % 10)); });
+    for (int count : {6, 7}) {
+        std::vector<SCardAuctionCollectAllItem> sales(static_cast<std::size_t>(count));
+        for (int i = 0; i < count; ++i) {
+            sales[static_cast<std::size_t>(i)].playerId = static_cast<std::uint32_t>(1 + i);
+            sales[static_cast<std::size_t>(i)].price = 10000;
+            sales[static_cast<std::size_t>(i)].fee = 450;
+            sales[static_cast<std::size_t>(i)].netAmount = 9550;
+        }
+        sales[0].premiumDiscount = 10;
+        sales[0].premiumGrade = 1;
+        sales[1].couponDiscount = 20;
+        ZRef<PCardAuctionCollectAll> dialog = new PCardAuctionCollectAll();
+        ASSERT_EQ(dialog->Open(sales, 9550 * count, 1), 1);
+        EXPECT_EQ(dialog->GetChild<CTxtCtrl>(kCollectAllSummary)->GetText(),
+                  u"낙찰대금으로  " + std::u16string(count == 6 ? u"57,300" : u"66,850") + u" LP와 유찰된 카드 1장을 받았습니다.");
+        EXPECT_EQ(dialog->GetChild<CTxtCtrl>(kCollectAllDiscounts)->GetText(), u"기본 적용된 수수료 할인:  10% (프리미엄 실버 할인)");
+        PCardAuctionCollectAllScrollList* scroll = dialog->Scroll();
+        ASSERT_NE(scroll, nullptr);
+        for (int c : {1, 2, 3})
+            EXPECT_EQ(scroll->GetChildByIndex(c)->IsVisible(), count > 6) << count << " sales, child " << c;
+        PCardAuctionCollectAllList* list = scroll->GetList();
+        ASSERT_NE(list, nullptr);
+        EXPECT_EQ(list->ItemCount(), count);
+        CPane* second = list->GetChildByIndex(1);
+        ASSERT_NE(second, nullptr);
+        EXPECT_EQ(second->GetChild<CTxtCtrl>(0)->GetText(), u"선수2");
+        EXPECT_EQ(second->GetChild<CTxtCtrl>(2)->GetText(), u"-450 LP");
+        EXPECT_EQ(second->GetChild<CTxtCtrl>(3)->GetText(), u"20% (쿠폰적용)");
+        EXPECT_EQ(second->GetChild<CTxtCtrl>(4)->GetText(), u"9,550 LP");
+        CPaneMan::GetInstance()->RouteNotify(dialog->GetChildByIndex(kCollectAllConfirm)->GetPaneID(), NK_BTN_CLICKED,
+                                             nullptr, 0);
+        EXPECT_EQ(dialog->GetParent(), nullptr) << "the confirm button closes it";
+    }
+    SetCollectAllNames({});
 }
