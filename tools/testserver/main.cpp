@@ -35,6 +35,7 @@
 
 #include "tools/testserver/leagueroad.h"
 #include "tools/testserver/squadcare.h"
+#include "tools/testserver/auctionmarket.h"
 #include "tools/testserver/cardscreen.h"
 #include "tools/testserver/accountlobby.h"
 #include "tools/testserver/attributeroad.h"
@@ -243,6 +244,8 @@ int main(int argc, char** argv)
         ro.secondRespond = ob2test::WithRewardRoad(std::move(ro.secondRespond));
         // The card screen: the account's cards and unopened counts.
         ro.secondRespond = ob2test::WithCardScreenMessages(std::move(ro.secondRespond), *account);
+        // The card auction market: the sample economy's answers to 177.
+        ro.secondRespond = ob2test::WithAuctionMarket(std::move(ro.secondRespond), account->userNumber);
         // The server cash service's requests and its purchase report (86
         // kind 1), ahead of the shop's 86.
         ro.secondRespond = ob2test::WithCashMessages(std::move(ro.secondRespond), ob2test::AccountCashService(*account));

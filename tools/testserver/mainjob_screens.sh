@@ -115,6 +115,13 @@ screens=(
   # The card screen on its question cards, and the open confirmation.
   "cardscreen@300x120+16+90|click 2 3 1 1 11 0||유니폼 카드|파란색카드|전체선수중|내 카드"
   "cardopen@320x170+352+299|click top 2||한 장을|오픈하시겠습니까"
+  # The card auction market: the recommended list with the selected
+  # auction's card face; the bid's question; the fee refund's box over
+  # the collect-all result, then the result itself.
+  "auctionmarket|click 2 4 3 6||남은시간|즉시구매가|상한가|하한가"
+  "auctionask|wait log [PCardAuction] bid of 22000 on auction 15001 sent|key 13|입찰 하시겠습니까"
+  "auctionrefund|sleep 1000|key 13|환급됩니다"
+  "auctioncollectall|click collectall 3||경매 대금 수령 결과|낙찰대금으로|기본 적용된 수수료 할인|프리미엄 실버 할인"
   "helperbox@340x140+342+310|wait log [CMultiPlayPane] entry sent|key 13|도우미로|초대하였습니다|수락하시겠습니까"
   "searchbox@340x90+342+330|sleep 1500|key 13|상대를 찾지 못했습니다"
   "computerroom|wait log [CWaitingRoomPane] user -1 not ready|key 13|서울 타이거즈|부산 웨이브스|입장하셨습니다"

@@ -524,6 +524,19 @@ print(player, kind, count, steps)' "$body19" 2>&1) || fail "message 19 does not 
     fail "the blue card's opening (180) did not reach the server"
   grep -q '\[PCardList\] 21 cards listed, page 1 of 3$' "$out" || fail "the opened card did not reach the list (223)"
   grep -q '\[CCardPane\] left for the screen before' "$out" || fail "the card screen did not return"
+  # The card auction market: the recommended auctions listed, the
+  # proposed bid taken by the server (2 -> 218), my bids and my goods shown, and the sold card's proceeds (11)
+  # collected into the collect-all result; Python's struct decodes every
+  # 177 body apart from the client and the server.
+  grep -q '\[PCardAuction\] tab 0: 11 rows, page 1 of 2$' "$out" || fail "the market did not list the recommended players"
+  grep -q '\[testserver\] \[auction\] bid of 22000 on 15001 taken$' "$out" || fail "the bid (177/2) did not reach the server"
+  grep -q '\[PCardAuction\] tab 2: 5 rows' "$out" || fail "my bids did not show the new bid"
+  grep -q '\[testserver\] \[auction\] proceeds of 15022: 12415 LP of 13000$' "$out" ||
+    fail "the proceeds (177/11) were not collected"
+  grep -q '\[PCardAuctionCollectAll\] 1 sales, 12415 LP, 0 cards returned$' "$out" || fail "the collect-all result did not open"
+  grep -q '\[PCardAuctionCollectAll\] closed$' "$out" || fail "the collect-all result did not close"
+  /usr/bin/python3 "$top/tools/testserver/check_auctionbodies.py" "$out" >"$state/auctionbodies.txt" 2>&1 ||
+    { cat "$state/auctionbodies.txt"; fail "the auction market's request bodies"; }
   # The play-mode menu's multi-play entry: the lobby's entry reaches the
   # server (296, and 178 once per process) and the playlist is built.
   grep -q '\[CMultiPlayPane\] shown' "$out" || fail "no switch to the multi-play lobby"

@@ -59,6 +59,7 @@ protected:
 class CAuctionStdPriceClient : public CAuctionStdPrice, public TAutoSingleton<CAuctionStdPriceClient>
 {
 public:
-    CAuctionStdPriceClient() = default;
+    // nation as for CAuctionStdPrice (tests name one).
+    explicit CAuctionStdPriceClient(int nation = -2) : CAuctionStdPrice(nation) {}
     using TAutoSingleton<CAuctionStdPriceClient>::GetInstance;
 };

@@ -3,6 +3,8 @@
 // add-card item offer.
 #include "client/screens/cards/cardpane.h"
 
+#include "client/screens/cards/cardauction.h"
+
 #include "client/core/app/log.h"
 #include "client/core/app/nation.h"
 #include "client/core/app/translatedformat.h"
@@ -260,6 +262,8 @@ PCardMain::PCardMain()
 {
     RegisterChildCreator([]() -> CPane* { return new PCardMine(); }, SStaticID {kMine});
     // The bingo (2) and auction (4) pages are their screens' own.
+    // The auction market page.
+    RegisterChildCreator(&NewCardAuctionPage, SStaticID {kAuction});
 }
 
 CSelCtrl* PCardMain::AuctionTabs()

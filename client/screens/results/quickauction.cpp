@@ -4,9 +4,11 @@
 #include "client/core/app/log.h"
 #include "client/core/framework/zexception.h"
 #include "client/core/framework/zutil.h"
+#include "client/data/managers/auctionstore.h"
 #include "client/data/managers/itempools.h"
 #include "client/data/managers/shop.h"
 #include "client/data/rules/auctionprice.h"
+#include "client/data/rules/auctionrules.h"
 #include "client/net/packet.h"
 #include "client/screens/lobby/lobbyhost.h"
 #include "client/ui/controls/btnctrl.h"
@@ -102,22 +104,6 @@ std::u16string LongPeriodItemName()
 
 void SetQuickAuctionSeam(SQuickAuctionSeam seam) { Seam() = std::move(seam); }
 
-std::int64_t GetAuctionFee(std::int64_t price)
-{
-    if (price <= 100)
-        return 0;
-    const double p = static_cast<double>(price);
-    const double rate = std::min(40.0, std::pow(p, 1.35) / 500000.0 + 5.0);
-    return std::max<std::int64_t>(1, static_cast<std::int64_t>(std::floor(p * rate / 100.0 + 0.5)));
-}
-
-std::int64_t AuctionPeriodCost(int days, int auctionItems, bool holdsLongPeriodItem)
-{
-    if (holdsLongPeriodItem && days > 2)
-        return 0;
-    return (6 + std::max(0, auctionItems - 4)) * static_cast<std::int64_t>(days) * 100 - 100;
-}
-
 CQuickAuctionDialog::CQuickAuctionDialog() : Base(kQuickAuctionLayout, 2)
 {
 }
@@ -196,7 +182,7 @@ void CQuickAuctionDialog::WritePrices()
 
 void CQuickAuctionDialog::RefreshFee()
 {
-    const std::int64_t fee = GetAuctionFee(m_buyNow);
+    const std::int64_t fee = CAuctionPriceMgr::GetFee(m_buyNow);
     SetPaneText(GetChildByIndex(kAuctionFeeText), Commas(-fee));
     SetPaneText(GetChildByIndex(kAuctionProceedsText), Commas(std::max<std::int64_t>(0, m_buyNow - fee)));
 }
@@ -206,8 +192,9 @@ void CQuickAuctionDialog::RefreshPeriodCost()
     auto* box = GetChild<CComboCtrl>(kAuctionPeriodBox);
     const int sel = box ? box->GetCurSel() : -1;
     m_days = sel >= 0 && sel < static_cast<int>(box->Items().size()) ? box->Items()[static_cast<std::size_t>(sel)].data : 0;
-    const int items = Seam().auctionItems ? Seam().auctionItems() : 0;
-    SetPaneText(GetChildByIndex(kAuctionPeriodCost), Commas(AuctionPeriodCost(m_days, items, HoldsLongPeriodItem())));
+    const int items = Seam().auctionItems ? Seam().auctionItems() : CAuctionCardStore::GetInstance()->CountRunningGoods();
+    SetPaneText(GetChildByIndex(kAuctionPeriodCost),
+                Commas(CAuctionPriceMgr::GetListingFee(items, m_days, HoldsLongPeriodItem())));
 }
 
 int CQuickAuctionDialog::OnChildSelChanged(CPaneID* id, std::intptr_t param)

@@ -45,20 +45,13 @@ enum : int {
     kAuctionCancelButton = 24,
 };
 
-// The auction fee of a price: 0 up to 100 LP; above it min(40, p^1.35 /
-// 500 000 + 5) percent of p, rounded, at least 1.
-std::int64_t GetAuctionFee(std::int64_t price);
-// The period's cost: (6 + max(0, items - 4)) x days x 100 - 100, free for
-// holders of the long-period item beyond 2 days.
-std::int64_t AuctionPeriodCost(int days, int auctionItems, bool holdsLongPeriodItem);
-
 // What the dialog reads elsewhere; the defaults ask the auction price
 // table, the user's item pool and the shop, and show message boxes.
 struct SQuickAuctionSeam {
     // The card's ceiling, floor and price unit (0: none).
     std::function<void(SCard const& card, std::int32_t& ceiling, std::int32_t& floor, std::int32_t& unit)> limits;
     std::function<bool()> holdsLongPeriodItem;
-    // The auction manager's items with a positive value.
+    // The user's running sales (the auction store's count).
     std::function<int()> auctionItems;
     std::function<bool(std::u16string const& text)> ask;
     std::function<void(std::u16string const& text)> tell;

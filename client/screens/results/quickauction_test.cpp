@@ -66,23 +66,6 @@ protected:
     std::vector<std::u16string> asked, told;
 };
 
-TEST(quickauction_Rules, FeeAndPeriodCost)
-{
-    struct Fee {
-        std::int64_t price, fee;
-    } const fees[] = {{0, 0}, {100, 0}, {101, 5}, {1000, 50}, {100000, 16247}, {2000000000, 800000000}};
-    for (Fee const& f : fees)
-        EXPECT_EQ(GetAuctionFee(f.price), f.fee) << f.price;
-    struct Cost {
-        int days, items;
-        bool holder;
-        std::int64_t cost;
-    } const costs[] = {{1, 0, false, 500}, {2, 0, false, 1100}, {2, 4, false, 1100}, {1, 6, false, 700},
-                       {7, 0, false, 4100}, {2, 0, true, 1100}, {7, 0, true, 0},    {14, 9, true, 0}};
-    for (Cost const& c : costs)
-        EXPECT_EQ(AuctionPeriodCost(c.days, c.items, c.holder), c.cost) << c.days << " " << c.items;
-}
-
 TEST_F(quickauction_Dialog, PriceStepsStayWithinTheLimits)
 {
     struct Case {

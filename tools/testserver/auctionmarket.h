@@ -1,0 +1,44 @@
+#pragma once
+// The card auction market's server side: an economy of sample auctions
+// (running, ended, won, outbid and unsold, with standard prices), the
+// clock as the seconds each has left, and the answers (218) to the
+// market's requests (177 sub-codes 2, 4 to 11 and 13), failures with a
+// text included; sub-code 1 stays the quick auction's. Every 177 body is
+// logged in hexadecimal for the walk's decoder.
+#include "tools/testserver/testserver.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace ob2test {
+
+struct AuctionLot {
+    std::uint64_t serial = 0;
+    std::uint32_t id = 0, topBidder = 0;
+    std::int32_t remaining = 0;
+    std::uint32_t start = 0, instant = 0, player = 0;
+    std::uint8_t grade = 0;
+    std::uint16_t number = 0;
+    std::uint32_t bid = 0;
+    std::uint8_t special = 0;
+    std::uint32_t stdPrice = 10000;
+    std::uint16_t rate = 50;
+    std::uint32_t myBid = 0; // the user's own bid (my bids)
+};
+
+struct AuctionEconomy {
+    std::uint32_t user = 0;
+    std::vector<AuctionLot> recommended, myBids, myGoods;
+};
+// The sample economy of a user: auctions 15001-15030 of the sample players
+// the formations recommend (1001, 1005, 1008, 1010, 1011) and of players 1075-1079.
+AuctionEconomy SampleAuctionEconomy(std::uint32_t user);
+// A record with its standard price and rate, as the client reads it.
+void PutAuctionLot(class Writer& w, const AuctionLot& lot);
+// Hexadecimal bytes, two digits each.
+std::string HexBytes(const Bytes& b);
+
+Responder WithAuctionMarket(Responder inner, std::uint32_t user);
+
+} // namespace ob2test
