@@ -136,6 +136,11 @@ void SetCashWaitLoop(SCashWaitLoop loop);
 // waiting from before `send` until the wait ends. A second request of a
 // kind already waiting is refused (false, nothing sent).
 bool WaitForCashReply(ECashReply kind, SCashWaitRecord& wait, const std::function<void()>& send);
+// The loop under every cash wait: the root pane disabled and the waiting
+// cursor shown, `send` run, then frames of the mask run until `done` holds
+// (true) or limitMs passed (false).
+bool RunCashWait(const std::function<bool()>& done, std::uint32_t limitMs, std::uint32_t frameMask,
+                 const std::function<void()>& send);
 
 // The buy and gift replies' texts by result: 0 success, 2, 3 and 4 their
 // own texts, any other a failure.
