@@ -2,7 +2,9 @@
 // title and answers the client's requests from a script, then sets the
 // request's reply event. It records every request (the keypad entry only
 // by its length: it is a password) for the tests.
-//   ob2cashagent [--cash N] [--script FILE] [--record FILE]
+//   ob2cashagent [--cash N] [--codepage 949|932] [--script FILE] [--record FILE]
+// Script texts are UTF-8, sent in the code page (949 unless given);
+// requests are recorded in UTF-8.
 // Script lines (by request kind, each line used once, in order; a kind
 // without lines left gets the default answer):
 //   balance|purchase|gift|coupons|keypad  reply TEXT     acknowledge, answer TEXT
@@ -10,16 +12,23 @@
 //   ...                                   silent         acknowledge, never answer
 //   ...                                   noack          refuse the call
 //   ...                                   stray TEXT     answer TEXT, set no event
+//   ...                                   default TEXT   the kind's answer once its lines are used
+//   keypad echo                                          answer the request's own text
 //   window return MS | window never | window close (the agent ends)
 //   connect stray TEXT                    a reply as soon as a client connects
 // Defaults: balance "CASH=<cash>"; purchase and gift
-// "RESULT=1|RETMSG=<n>.standin|CASH=<cash>"; coupons "1000|0"; keypad the
-// request's own text; the charge window returns at once. "%CASH%" in a
-// text is the balance.
+// "RESULT=1|RETMSG=<n>.standin|CASH=<cash>"; coupons "1000|0"; keypad
+// handed on to the stand-in keypad verifier's local channel (no
+// acknowledgement without one); the charge window returns at once.
+// "%CASH%" in a text is the balance.
 #include "client/screens/shop/agentprotocol.h"
+#include "client/ui/common/keypadverifier.h"
+#include "platform/base/codepage.h"
 #include "platform/base/handles.h"
 #include "platform/base/sync.h"
+#include "platform/base/utf.h"
 #include "platform/ipc/agentchannel.h"
+#include "platform/ipc/localchannel.h"
 
 #include <chrono>
 #include <csignal>
@@ -46,6 +55,8 @@ struct Line {
 };
 
 std::map<std::string, std::deque<Line>> g_script;
+std::map<std::string, std::string> g_defaults;
+unsigned g_codePage = 949;
 long g_cash = 0;
 int g_orders = 0;
 std::FILE* g_record = nullptr;
@@ -94,7 +105,10 @@ bool LoadScript(const char* path)
             rest = c == std::string::npos ? std::string() : rest.substr(c + 1);
         }
         l.text = rest;
-        g_script[kind].push_back(l);
+        if (l.action == "default")
+            g_defaults[kind] = rest;
+        else
+            g_script[kind].push_back(l);
     }
     return true;
 }
@@ -109,11 +123,54 @@ Line Next(const std::string& kind, const Line& fallback)
     return l;
 }
 
+// A script text (UTF-8) as the agent sends it.
 std::string WithCash(std::string text)
 {
     for (std::size_t at; (at = text.find("%CASH%")) != std::string::npos;)
         text.replace(at, 6, std::to_string(g_cash));
-    return text;
+    const std::u16string wide = platform::Utf8ToUtf16(text);
+    if (wide.empty())
+        return text;
+    const auto* w = reinterpret_cast<LPCWSTR>(wide.data());
+    const int n = WideCharToMultiByte(g_codePage, 0, w, static_cast<int>(wide.size()), nullptr, 0, nullptr, nullptr);
+    std::string out(static_cast<std::size_t>(n > 0 ? n : 0), '\0');
+    if (n > 0)
+        WideCharToMultiByte(g_codePage, 0, w, static_cast<int>(wide.size()), out.data(), n, nullptr, nullptr);
+    return out;
+}
+
+// A request (code page) as the record keeps it.
+std::string ToUtf8(const std::string& bytes)
+{
+    if (bytes.empty())
+        return {};
+    const int n = MultiByteToWideChar(g_codePage, 0, bytes.data(), static_cast<int>(bytes.size()), nullptr, 0);
+    if (n <= 0)
+        return "?";
+    std::u16string wide(static_cast<std::size_t>(n), u'\0');
+    MultiByteToWideChar(g_codePage, 0, bytes.data(), static_cast<int>(bytes.size()), reinterpret_cast<LPWSTR>(wide.data()), n);
+    return platform::Utf16ToUtf8(wide);
+}
+
+// The keypad request handed to the stand-in verifier; false without one
+// or without its answer.
+bool Relay(const std::string& request, std::string& reply)
+{
+    platform::LocalChannel c;
+    if (!c.Connect(kKeypadChannelName) || !c.Send(request + "\n"))
+        return false;
+    char buffer[256];
+    bool timedOut = false;
+    while (reply.find('\n') == std::string::npos && reply.size() < 4096) {
+        const int n = c.Receive(buffer, sizeof buffer, 11000, &timedOut);
+        if (n <= 0)
+            break;
+        reply.append(buffer, static_cast<std::size_t>(n));
+    }
+    if (reply.find('\n') == std::string::npos)
+        return false;
+    reply.resize(reply.find('\n'));
+    return true;
 }
 
 void SetNamed(const char16_t* name)
@@ -167,7 +224,7 @@ void Serve(AgentChannel& c, HANDLE showEvent)
             int slot = 0;
             const std::string k = KindOf(bytes, slot);
             Record(k == "keypad" ? "keypad " + std::to_string(bytes.size() - bytes.find('=') - 1) + " characters"
-                                 : (k.empty() ? "unknown" : k) + " " + bytes);
+                                 : (k.empty() ? "unknown" : k) + " " + ToUtf8(bytes));
             if (k.empty()) {
                 c.Send(AgentFrame::kRefused, "");
                 continue;
@@ -180,15 +237,24 @@ void Serve(AgentChannel& c, HANDLE showEvent)
             else if (k == "coupons")
                 fallback.text = "1000|0";
             else
-                fallback.action = "echo";
-            const Line l = Next(k, fallback);
+                fallback.action = "relay";
+            if (g_defaults.count(k))
+                fallback = {"reply", 0, g_defaults[k]};
+            Line l = Next(k, fallback);
+            std::string relayed;
+            if (l.action == "relay")
+                l.action = Relay(bytes, relayed) ? "relayed" : "noack";
             Say(("[cashagent] " + k + " request: %s").c_str(), l.action);
             if (l.action == "noack") {
                 c.Send(AgentFrame::kRefused, "");
                 continue;
             }
             c.Send(AgentFrame::kAcknowledged, "");
-            if (l.action == "reply" || l.action == "echo") {
+            if (l.action == "relayed") {
+                c.Send(AgentFrame::kReply, relayed);
+                SetNamed(kReplyEvents[slot]);
+                std::fill(relayed.begin(), relayed.end(), '\0');
+            } else if (l.action == "reply" || l.action == "echo") {
                 c.Send(AgentFrame::kReply, l.action == "echo" ? bytes.substr(bytes.find('=') + 1) : WithCash(l.text));
                 SetNamed(kReplyEvents[slot]);
             } else if (l.action == "stray") {
@@ -228,12 +294,14 @@ int main(int argc, char** argv)
         const std::string a = argv[i];
         if (a == "--cash")
             g_cash = std::atol(argv[i + 1]);
+        else if (a == "--codepage")
+            g_codePage = static_cast<unsigned>(std::atoi(argv[i + 1]));
         else if (a == "--script")
             script = argv[i + 1];
         else if (a == "--record")
             record = argv[i + 1];
         else {
-            std::fprintf(stderr, "usage: ob2cashagent [--cash N] [--script FILE] [--record FILE]\n");
+            std::fprintf(stderr, "usage: ob2cashagent [--cash N] [--codepage 949|932] [--script FILE] [--record FILE]\n");
             return 2;
         }
     }

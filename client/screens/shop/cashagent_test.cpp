@@ -21,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstring>
 #include <cstdio>
 #include <fcntl.h>
 #include <filesystem>
@@ -84,7 +85,9 @@ protected:
         std::error_code ec;
         fs::remove_all(folder, ec);
     }
-    void StartAgent(const std::string& script, const char* cash = "5000")
+    // `runAs` runs the agent through setpriv as another user, in a folder
+    // of that user's; its socket is then moved into the test's folder.
+    void StartAgent(const std::string& script, const char* cash = "5000", const char* runAs = nullptr)
     {
         fs::create_directories(folder);
         fs::permissions(folder, fs::perms::owner_all);
@@ -98,17 +101,44 @@ protected:
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_addopen(&actions, 1, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         std::vector<std::string> args {exe, "--cash", cash, "--script", s, "--record", r};
-        std::vector<char*> argv;
+        std::vector<std::string> env;
+        std::string socket = platform::AgentChannelPath(agentprotocol::kTitle);
+        const fs::path theirs = folder / "theirs";
+        if (runAs) {
+            fs::create_directories(theirs);
+            fs::permissions(theirs, fs::perms::owner_all);
+            ASSERT_EQ(chown(folder.c_str(), 0, 0), 0);
+            fs::permissions(folder, fs::perms::owner_all | fs::perms::others_exec);
+            ASSERT_EQ(chown(theirs.c_str(), 65534, 65534), 0);
+            args.insert(args.begin(), {"/usr/bin/setpriv", std::string("--reuid=") + runAs,
+                                       std::string("--regid=") + runAs, "--clear-groups"});
+            args.resize(args.size() - 2);
+            for (char** e = environ; *e; ++e)
+                if (std::strncmp(*e, "OB2_CASH_AGENT_DIR=", 19) != 0)
+                    env.push_back(*e);
+            env.push_back("OB2_CASH_AGENT_DIR=" + theirs.string());
+            socket = (theirs / agentprotocol::kTitle).string();
+        } else {
+            for (char** e = environ; *e; ++e)
+                env.push_back(*e);
+        }
+        std::vector<char*> argv, envp;
         for (std::string& a : args)
             argv.push_back(a.data());
         argv.push_back(nullptr);
-        ASSERT_EQ(posix_spawn(&agent, exe.c_str(), &actions, nullptr, argv.data(), environ), 0) << exe;
+        for (std::string& e : env)
+            envp.push_back(e.data());
+        envp.push_back(nullptr);
+        ASSERT_EQ(posix_spawn(&agent, argv[0], &actions, nullptr, argv.data(), envp.data()), 0) << argv[0];
         posix_spawn_file_actions_destroy(&actions);
         // Bounded: the stand-in listens within moments or the test fails.
-        const std::string socket = platform::AgentChannelPath(agentprotocol::kTitle);
         for (int i = 0; i < 500 && !fs::exists(socket); ++i)
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         ASSERT_TRUE(fs::exists(socket)) << "the stand-in agent did not listen";
+        if (runAs) {
+            fs::rename(socket, folder / agentprotocol::kTitle);
+            fs::permissions(folder, fs::perms::owner_all);
+        }
     }
     void StopAgent()
     {
@@ -240,9 +270,7 @@ TEST_F(CashAgent, AGiftSendsItsReportWhateverItsResultAndClosesThePane)
     EXPECT_EQ(conn.sent[0].fields, want);
     const std::vector<std::string> rec = Recorded();
     ASSERT_EQ(rec.size(), 2u);
-    std::string sender;
-    ASSERT_TRUE(ToAgentCodePage(u"보내는이|받는이|둘째", 949, sender));
-    EXPECT_EQ(rec[1], "gift E630A70A-75DC-9df0-D911-1E4039082705=BC-7101|1009|" + sender + "|2");
+    EXPECT_EQ(rec[1], "gift E630A70A-75DC-9df0-D911-1E4039082705=BC-7101|1009|보내는이|받는이|둘째|2");
 }
 
 // No answer, no acknowledgement, no agent: each operation's own texts.
@@ -307,7 +335,7 @@ TEST_F(CashAgent, UnsafeOrOverlongRequestsAreRefusedUnsent)
 
 TEST_F(CashAgent, CouponReplies)
 {
-    StartAgent("coupons reply 1000|3|501|10%25|PCT|10|20990101000000|502|x|MT|300|\n"
+    StartAgent("coupons reply 1000|3|501|10%25|PCT|10|20990101000000|502|천 캐쉬 쿠폰|MT|300|\n"
                "coupons reply 999|1|501|a|b|c|d\n"
                "coupons reply 1000|5|503|a|b|c|d|504|e\n"
                "coupons reply 1000|1|notanumber|a|b|c|d\n"
@@ -317,7 +345,7 @@ TEST_F(CashAgent, CouponReplies)
     EXPECT_EQ(l.count, 3u);
     ASSERT_EQ(l.coupons.size(), 2u);
     EXPECT_EQ(l.coupons[501], std::vector<std::u16string>({u"501", u"10%25", u"PCT", u"10", u"20990101000000"}));
-    EXPECT_EQ(l.coupons[502], std::vector<std::u16string>({u"502", u"x", u"MT", u"300", u""}));
+    EXPECT_EQ(l.coupons[502], std::vector<std::u16string>({u"502", u"천 캐쉬 쿠폰", u"MT", u"300", u""}));
     l = a.QueryCoupons(u"BC-7101");
     EXPECT_EQ(l.result, 999u);
     EXPECT_TRUE(l.coupons.empty());
@@ -367,9 +395,21 @@ TEST_F(CashAgent, StrayLongAndLateRepliesAreIgnored)
     EXPECT_TRUE(Sent().empty());
 }
 
+// An agent of another user whose socket sits in the user's folder: never
+// found, its balance never taken.
+TEST_F(CashAgent, AnAgentOfAnotherUserIsRefused)
+{
+    if (geteuid() != 0 || !fs::exists("/usr/bin/setpriv"))
+        GTEST_SKIP() << "needs root and setpriv to run the stand-in agent as another user";
+    StartAgent("", "7777", "65534");
+    EXPECT_EQ(a.GetCash(), 0);
+    EXPECT_FALSE(a.IsConnected());
+    EXPECT_EQ(a.Buy(kProduct, 0, u"BC", 1, u"", nullptr).message, u"잠시 후에 다시 시도해주세요.");
+}
+
 TEST_F(CashAgent, TheKeypadEntryIsSentInBase36AndNeverRecorded)
 {
-    StartAgent("keypad reply OK|rest\n");
+    StartAgent("keypad reply OK|rest\nkeypad echo\n");
     a.SetTickSource([] { return DWORD(4242); });
     SKeypadVerdict v = a.SendKeypadEntry(u"1234567");
     EXPECT_EQ(v.status, 1);
