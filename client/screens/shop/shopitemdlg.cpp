@@ -623,6 +623,8 @@ int CShopItemDlg::OnChildSelChanged(CPaneID* id, std::intptr_t param)
                                : 0;
             if (OBItemInfo const* product = CShop::GetInstance()->FindItemInfo(SelectedProduct()))
                 ShowPrices(*product);
+            LogInfo("[CShopItemDlg] coupon %s chosen",
+                    m_coupon ? platform::Utf16ToUtf8(MaskedCouponNumber(std::to_string(m_coupon))).c_str() : "none");
             return 1;
         }
         if (CPaneID::GetIndex(id, 1) == kShopPriceOptions) {
