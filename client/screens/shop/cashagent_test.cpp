@@ -546,3 +546,14 @@ TEST_F(CashAgent, TheChargeWindowKeepsTheConnectionAlive)
     U32(want, 220000 - 500);
     EXPECT_EQ(conn.sent[0].fields, want);
 }
+
+// Run by hand under /usr/bin/time (--gtest_also_run_disabled_tests): a
+// real 10 s wait for an agent that never answers must leave the processor
+// nearly idle.
+TEST_F(CashAgent, DISABLED_ARealTimeOutDoesNotSpin)
+{
+    SetCashWaitLoop({});
+    StartAgent("balance silent\n");
+    a.GetCash();
+    EXPECT_EQ(a.Cash(), 0);
+}

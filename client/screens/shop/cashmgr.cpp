@@ -190,8 +190,10 @@ void COBCashMgr::CountCoupons(const SYSTEMTIME& now)
         SYSTEMTIME expiry {};
         if (entry.second.size() < 5 || !ParseCouponExpiry(entry.second[4], expiry))
             continue;
+        // Less than seven days ahead, an expired coupon included; whole
+        // days toward zero.
         const double seconds = SystemTimeDiffSeconds(expiry, now);
-        if (seconds <= 0 || seconds > kExpiryWindowDays * 86400.0)
+        if (seconds >= kExpiryWindowDays * 86400.0)
             continue;
         const auto days = static_cast<std::int32_t>(seconds / 86400);
         if (days < fewestDaysLeft)
