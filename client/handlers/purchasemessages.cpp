@@ -2,6 +2,7 @@
 // (message 89).
 #include "client/handlers/purchasemessages.h"
 
+#include "client/core/app/mainqueue.h"
 #include "client/core/app/clientapp.h"
 #include "client/core/app/log.h"
 #include "client/core/app/servertime.h"
@@ -699,6 +700,21 @@ long CouponNumber(const std::u16string& text)
 }
 
 void SetCashChangedAction(std::function<void()> action) { g_cashChanged = std::move(action); }
+
+namespace {
+std::function<void()> g_cashRefresh;
+} // namespace
+
+void SetCashRefreshAction(std::function<void()> action) { g_cashRefresh = std::move(action); }
+
+void RefreshCashAfterLogin()
+{
+    if (g_cashRefresh)
+        GetPostedCallbackQueue().Post([] {
+            if (g_cashRefresh)
+                g_cashRefresh();
+        });
+}
 
 int OnCashChanged(CInPacket&)
 {

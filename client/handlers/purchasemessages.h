@@ -162,6 +162,12 @@ int OnGiftItemResult(CInPacket& in);
 int OnRemainCash(CInPacket& in);
 int OnCouponList(CInPacket& in);
 int OnCashChanged(CInPacket& in);
+// The login data (at a channel or server move too) asks the cash service
+// for the balance again: the action the cash manager installed runs once
+// the message is handled (posted, so that its wait does not run inside the
+// socket's handler).
+void SetCashRefreshAction(std::function<void()> action);
+void RefreshCashAfterLogin();
 void SetCashChangedAction(std::function<void()> action);
 // A coupon number written in decimal: its leading digits, 0 when there are
 // none or they overflow.

@@ -52,6 +52,11 @@ COBCashMgr::COBCashMgr()
                                                       app->PumpFrame(FRAME_ALL & ~FRAME_NETWORK);
                                               }});
     });
+    // The login data: the balance asked again.
+    SetCashRefreshAction([] {
+        if (COBCashMgr* m = COBCashMgr::Published())
+            m->RefreshCash();
+    });
     // Message 258: the server's balance changed (asked for if never yet).
     SetCashChangedAction([] {
         if (COBCashMgr* m = COBCashMgr::Published(); m && GetCashServiceKind() == kServerCash)

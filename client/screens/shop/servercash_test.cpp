@@ -4,6 +4,7 @@
 #include "client/screens/shop/cashmgr.h"
 #include "client/screens/shop/servercash.h"
 
+#include "client/core/app/mainqueue.h"
 #include "client/core/app/nation.h"
 #include "client/core/app/sentrecorder_test_support.h"
 #include "client/core/app/timeutil.h"
@@ -353,4 +354,18 @@ TEST_F(ServerCash, TheCouponListIsAskedForInsideItsWait)
     EXPECT_EQ(list.coupons.at(502)[0], u"502");
     EXPECT_EQ(list.coupons.at(501).size(), 5u);
     EXPECT_EQ(CouponNumber(u"99999999999999999999"), 0);
+}
+
+// The login data (message 11) asks the balance again, once its handler is
+// done: the request waits in the posted calls until the next frame.
+TEST_F(ServerCash, TheLoginDataAsksTheBalanceAgainAfterItsHandler)
+{
+    COBCashMgr* mgr = COBCashMgr::GetInstance();
+    AnswerBalance(6000);
+    RefreshCashAfterLogin();
+    EXPECT_TRUE(Sent().empty()) << "not inside the login data's handler";
+    GetPostedCallbackQueue().Run();
+    EXPECT_EQ(Sent(), (std::vector<WORD> {207}));
+    EXPECT_EQ(mgr->server.Balance(), 6000);
+    EXPECT_EQ(mgr->Cash(), 6000);
 }
