@@ -8,6 +8,7 @@
 #include "platform/base/clocks.h"
 #include "client/core/framework/zutil.h"
 #include "client/data/managers/shop.h"
+#include "client/net/channelmigration.h"
 #include "client/screens/shop/cashagent.h"
 #include "client/ui/controls/txtctrl.h"
 
@@ -51,6 +52,12 @@ COBCashMgr::COBCashMgr()
                                                   if (CClientApp* app = GetClientApp())
                                                       app->PumpFrame(FRAME_ALL & ~FRAME_NETWORK);
                                               }});
+    });
+    // Before a move to another channel or server the agent's balance is
+    // taken.
+    CChannelMigration::SetBeforeMoveAction([] {
+        if (COBCashMgr* m = COBCashMgr::Published(); m && GetCashServiceKind() == kBillingAgent)
+            m->GetCash();
     });
     // The login data: the balance asked again.
     SetCashRefreshAction([] {
