@@ -218,6 +218,24 @@ TEST_F(CashAgent, APurchaseReportsItsOrderToTheServer)
         U32(want, c.order);
         Str(want, c.extra);
         EXPECT_EQ(conn.sent[0].fields, want) << c.reply;
+        // The same body as Python's struct writes it apart from the client.
+        std::string hex;
+        for (std::uint8_t b : conn.sent[0].fields) {
+            char h[4];
+            std::snprintf(h, sizeof h, "%02x", b);
+            hex += h;
+        }
+        const std::string extra8 = platform::Utf16ToUtf8(c.extra);
+        const std::string cmd = "python3 -c \"import struct\ne = '" + extra8 +
+                                "'.encode('utf-16-le')\nprint((struct.pack('<BIIII', 1, " + std::to_string(kProduct) +
+                                ", 1, 77, " + std::to_string(c.order) + ") + struct.pack('<H', len(e) // 2) + e).hex())\"";
+        std::FILE* py = popen(cmd.c_str(), "r");
+        ASSERT_NE(py, nullptr);
+        char line[256] = {};
+        const bool answered = std::fgets(line, sizeof line, py) != nullptr;
+        pclose(py);
+        ASSERT_TRUE(answered) << "python3 did not answer";
+        EXPECT_EQ(hex + "\n", std::string(line)) << c.reply;
         const std::vector<std::string> rec = Recorded();
         ASSERT_EQ(rec.size(), 2u);
         EXPECT_EQ(rec[1], "purchase " + kPurchase + "=BC-7101|77|501|4");
