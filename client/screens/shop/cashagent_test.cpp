@@ -13,6 +13,7 @@
 #include "client/data/managers/shop.h"
 #include "client/handlers/purchasemessages.h"
 #include "platform/base/codepage.h"
+#include "platform/base/sync.h"
 #include "platform/base/utf.h"
 #include "platform/ipc/agentchannel.h"
 #include "platform/testing/scopedenv.h"
@@ -38,6 +39,13 @@ extern char** environ;
 namespace fs = std::filesystem;
 
 namespace {
+
+// The agent's reply events are named events of the user's processes: each
+// test process (and the stand-in agents it starts) keeps its own, so that
+// tests run side by side never see each other's.
+struct PrivateNamespace {
+    PrivateNamespace() { UsePrivateObjectNamespace(); }
+} g_namespace;
 
 constexpr std::int32_t kProduct = 7101;
 constexpr std::uint32_t kCode = 771100;
@@ -563,15 +571,4 @@ TEST_F(CashAgent, TheChargeWindowKeepsTheConnectionAlive)
     Bytes want;
     U32(want, 220000 - 500);
     EXPECT_EQ(conn.sent[0].fields, want);
-}
-
-// Run by hand under /usr/bin/time (--gtest_also_run_disabled_tests): a
-// real 10 s wait for an agent that never answers must leave the processor
-// nearly idle.
-TEST_F(CashAgent, DISABLED_ARealTimeOutDoesNotSpin)
-{
-    SetCashWaitLoop({});
-    StartAgent("balance silent\n");
-    a.GetCash();
-    EXPECT_EQ(a.Cash(), 0);
 }
