@@ -47,7 +47,15 @@ if [ -z "${OB2_OBJECT_NAMESPACE:-}" ]; then
   own_namespace=/dev/shm/ob2-objects-$(id -u)-run-$$
   rm -f "$own_namespace"
 fi
+agent_pid=
+agent_state=
 cleanup() {
+  if [ -n "$agent_pid" ]; then
+    kill -TERM "$agent_pid" 2>/dev/null || true
+    wait "$agent_pid" 2>/dev/null || true
+  fi
+  agent_pid=
+  [ -z "$agent_state" ] || rm -rf "$agent_state"
   if [ -n "$server_pid" ]; then
     kill -TERM "$server_pid" 2>/dev/null || true
     wait "$server_pid" 2>/dev/null || true
@@ -97,6 +105,45 @@ echo "run.sh: test server on 127.0.0.1:$port"
 notice_port=$(sed -n 's/^ob2testserver: notice port \([0-9][0-9]*\)$/\1/p' "$server_log")
 [ -n "$notice_port" ] && export OB2_NOTICE_ADDRESS=http://127.0.0.1:$notice_port/notice
 
+# The billing agent (nations 0 and 3): the stand-in ob2cashagent with the
+# account's cash balance and coupons, in a folder of this run's own where
+# client and agent meet (OB2_CASH_AGENT_DIR; OB2_CASH_AGENT=0 starts none,
+# OB2_CASH_AGENT_SCRIPT adds a script's lines, OB2_CASH_AGENT_RECORD keeps
+# the requests). It is stopped with the server.
+nation=${OB2_SERVER_NATION:-0}
+if { [ "$nation" = 0 ] || [ "$nation" = 3 ]; } && [ "${OB2_CASH_AGENT:-1}" != 0 ]; then
+  agent_state=$(mktemp -d "${TMPDIR:-/tmp}/ob2cashagent.XXXXXX")
+  chmod 700 "$agent_state"
+  export OB2_CASH_AGENT_DIR=${OB2_CASH_AGENT_DIR:-$agent_state/meet}
+  cash=$(sed -n 's/.*<cash balance="\([0-9]*\)".*/\1/p' "$account" | head -1)
+  coupons=$(sed -n 's/.*<coupon number="\([0-9]*\)" name="\([^"]*\)" kind="\([A-Z]*\)" value="\([0-9]*\)" expiry="\([0-9]*\)".*/\1|\2|\3|\4|\5/p' "$account")
+  count=$(printf '%s' "$coupons" | grep -c . || true)
+  {
+    [ -n "${OB2_CASH_AGENT_SCRIPT:-}" ] && cat "$OB2_CASH_AGENT_SCRIPT"
+    if [ -n "$coupons" ]; then
+      printf 'coupons default 1000|%s|%s\n' "$count" "$(printf '%s\n' "$coupons" | paste -sd'|' -)"
+    else
+      printf 'coupons default 1000|0\n'
+    fi
+  } >"$agent_state/script.txt"
+  agent_args=(--cash "${cash:-0}" --codepage "$([ "$nation" = 3 ] && echo 932 || echo 949)" --script "$agent_state/script.txt")
+  [ -n "${OB2_CASH_AGENT_RECORD:-}" ] && agent_args+=(--record "$OB2_CASH_AGENT_RECORD")
+  "$build/tools/cashagent/ob2cashagent" "${agent_args[@]}" >"$agent_state/agent.log" 2>&1 9>&- &
+  agent_pid=$!
+  for _ in $(seq 100); do
+    grep -q '^\[cashagent\] listening' "$agent_state/agent.log" && break
+    kill -0 "$agent_pid" 2>/dev/null || break
+    sleep 0.05
+  done
+  if grep -q '^\[cashagent\] listening' "$agent_state/agent.log"; then
+    echo "run.sh: stand-in billing agent with ${cash:-0} cash"
+  else
+    echo "run.sh: the stand-in billing agent did not start:" >&2
+    cat "$agent_state/agent.log" >&2
+    exit 1
+  fi
+fi
+
 # The client reads its server from version.ini next to the program.
 printf '[SERVER]\r\nIP1=127.0.0.1:%s\r\n' "$port" >"$build/version.ini"
 
@@ -138,4 +185,8 @@ status=0
 echo "run.sh: OB2Client ended with code $status"
 echo "run.sh: test server log:"
 sed 's/^/  /' "$server_log"
+if [ -n "$agent_state" ]; then
+  echo "run.sh: stand-in billing agent log:"
+  sed 's/^/  /' "$agent_state/agent.log"
+fi
 exit "$status"

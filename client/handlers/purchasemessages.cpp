@@ -2,6 +2,7 @@
 // (message 89).
 #include "client/handlers/purchasemessages.h"
 
+#include "client/core/app/mainqueue.h"
 #include "client/core/app/clientapp.h"
 #include "client/core/app/log.h"
 #include "client/core/app/servertime.h"
@@ -498,10 +499,12 @@ constexpr char16_t kBillingFailed[] =
 SCashWaitRecord* g_waiting[4] = {};
 SCashWaitLoop g_waitLoop;
 
+std::uint32_t g_frameMask = FRAME_ALL;
+
 void DefaultWaitStep()
 {
     if (CClientApp* app = GetClientApp())
-        app->PumpFrame(FRAME_ALL);
+        app->PumpFrame(g_frameMask);
 }
 
 std::uint32_t DefaultWaitClock() { return GetTickCount(); }
@@ -535,19 +538,18 @@ SCashWaitRecord* WaitingCashRequest(ECashReply kind) { return Slot(kind); }
 
 void SetCashWaitLoop(SCashWaitLoop loop) { g_waitLoop = std::move(loop); }
 
-bool WaitForCashReply(ECashReply kind, SCashWaitRecord& wait, const std::function<void()>& send)
+bool RunCashWait(const std::function<bool()>& done, std::uint32_t limitMs, std::uint32_t frameMask,
+                 const std::function<void()>& send)
 {
-    if (Slot(kind))
-        return false;
-    wait.signalled = false;
-    Slot(kind) = &wait;
     const auto step = g_waitLoop.step ? g_waitLoop.step : DefaultWaitStep;
     const auto now = g_waitLoop.now ? g_waitLoop.now : DefaultWaitClock;
+    const std::uint32_t outerMask = g_frameMask;
+    g_frameMask = frameMask;
     CPane* root = CPaneMan::PublishedRoot();
     const int wasEnabled = root ? root->IsEnabled() : 0;
     if (root)
         root->Enable(0);
-    // The waiting cursor while the server answers; the previous one after.
+    // The waiting cursor while the service answers; the previous one after.
     CCursor* cursor = CCursor::Instance();
     const int shape = cursor ? cursor->GetShape() : 0;
     if (cursor)
@@ -555,12 +557,26 @@ bool WaitForCashReply(ECashReply kind, SCashWaitRecord& wait, const std::functio
     const std::uint32_t start = now();
     if (send)
         send();
-    while (!wait.signalled && now() - start < kCashWaitMs)
+    bool ended = done();
+    while (!ended && now() - start < limitMs) {
         step();
+        ended = done();
+    }
     if (cursor && CCursor::Instance() == cursor)
         cursor->SetShape(shape);
     if (root && CPaneMan::PublishedRoot() == root)
         root->Enable(wasEnabled);
+    g_frameMask = outerMask;
+    return ended;
+}
+
+bool WaitForCashReply(ECashReply kind, SCashWaitRecord& wait, const std::function<void()>& send)
+{
+    if (Slot(kind))
+        return false;
+    wait.signalled = false;
+    Slot(kind) = &wait;
+    RunCashWait([&wait] { return wait.signalled; }, kCashWaitMs, FRAME_ALL, send);
     if (Slot(kind) == &wait)
         Slot(kind) = nullptr;
     return wait.signalled;
@@ -684,6 +700,21 @@ long CouponNumber(const std::u16string& text)
 }
 
 void SetCashChangedAction(std::function<void()> action) { g_cashChanged = std::move(action); }
+
+namespace {
+std::function<void()> g_cashRefresh;
+} // namespace
+
+void SetCashRefreshAction(std::function<void()> action) { g_cashRefresh = std::move(action); }
+
+void RefreshCashAfterLogin()
+{
+    if (g_cashRefresh)
+        GetPostedCallbackQueue().Post([] {
+            if (g_cashRefresh)
+                g_cashRefresh();
+        });
+}
 
 int OnCashChanged(CInPacket&)
 {

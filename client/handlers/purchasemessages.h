@@ -136,6 +136,11 @@ void SetCashWaitLoop(SCashWaitLoop loop);
 // waiting from before `send` until the wait ends. A second request of a
 // kind already waiting is refused (false, nothing sent).
 bool WaitForCashReply(ECashReply kind, SCashWaitRecord& wait, const std::function<void()>& send);
+// The loop under every cash wait: the root pane disabled and the waiting
+// cursor shown, `send` run, then frames of the mask run until `done` holds
+// (true) or limitMs passed (false).
+bool RunCashWait(const std::function<bool()>& done, std::uint32_t limitMs, std::uint32_t frameMask,
+                 const std::function<void()>& send);
 
 // The buy and gift replies' texts by result: 0 success, 2, 3 and 4 their
 // own texts, any other a failure.
@@ -157,6 +162,12 @@ int OnGiftItemResult(CInPacket& in);
 int OnRemainCash(CInPacket& in);
 int OnCouponList(CInPacket& in);
 int OnCashChanged(CInPacket& in);
+// The login data (at a channel or server move too) asks the cash service
+// for the balance again: the action the cash manager installed runs once
+// the message is handled (posted, so that its wait does not run inside the
+// socket's handler).
+void SetCashRefreshAction(std::function<void()> action);
+void RefreshCashAfterLogin();
 void SetCashChangedAction(std::function<void()> action);
 // A coupon number written in decimal: its leading digits, 0 when there are
 // none or they overflow.

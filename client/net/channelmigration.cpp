@@ -69,9 +69,17 @@ void CChannelMigration::Register(CClientSocket& socket)
     socket.SetServerMoveHandler(kLobbyEntryMessage, [this](CInPacket& p) { return OnChannelList(p); });
 }
 
+namespace {
+void (*g_beforeMove)() = nullptr;
+} // namespace
+
+void CChannelMigration::SetBeforeMoveAction(void (*action)()) { g_beforeMove = action; }
+
 void CChannelMigration::SetReturnTarget(const void* pane, std::int16_t kind, std::uint32_t target,
                                         std::uint32_t returnValue, std::uint8_t flag)
 {
+    if (g_beforeMove)
+        g_beforeMove();
     IChannelMigrationHost& h = m_host ? *m_host : DefaultHost();
     if (m_returnKind == kReturnNone) {
         if (kind == kMoveKindFellowship)

@@ -165,6 +165,9 @@ public:
 
     void SetReturnTarget(const void* pane, std::int16_t kind, std::uint32_t target, std::uint32_t returnValue,
                          std::uint8_t flag);
+    // Runs first in every SetReturnTarget, before the move is asked for
+    // (the cash manager takes the agent's balance there); null: nothing.
+    static void SetBeforeMoveAction(void (*action)());
     int OnMoveResult(CInPacket& packet);
     int OnLoginResult(CInPacket& packet);
     int OnChannelList(CInPacket& packet);

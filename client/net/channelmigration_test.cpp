@@ -353,6 +353,30 @@ TEST_F(ChannelMigration, FirstDecidedReturnKindStays)
     EXPECT_EQ(migration->GetMoveToken(), socket.GetSendSeed());
 }
 
+namespace {
+int g_beforeMoves = 0;
+std::uint32_t g_tokenAtHook = 1;
+} // namespace
+
+// The action before a move runs first, before the move request is sent.
+TEST_F(ChannelMigration, TheActionBeforeAMoveRunsFirst)
+{
+    ob2test::ChannelRoadOptions o;
+    o.fault = ob2test::MoveFault::Refused;
+    ASSERT_NO_FATAL_FAILURE(StartRoad(o));
+    g_beforeMoves = 0;
+    static CChannelMigration* self = migration;
+    CChannelMigration::SetBeforeMoveAction([] {
+        ++g_beforeMoves;
+        g_tokenAtHook = self->GetMoveToken();
+    });
+    Move(0, &host.lobbyPane);
+    CChannelMigration::SetBeforeMoveAction(nullptr);
+    EXPECT_EQ(g_beforeMoves, 1);
+    EXPECT_EQ(g_tokenAtHook, 0u) << "the move was not asked for yet";
+    EXPECT_NE(migration->GetMoveToken(), 0u);
+}
+
 TEST_F(ChannelMigration, FailedMoves)
 {
     struct Row {

@@ -1,5 +1,6 @@
 // The local user's channel over Unix sockets.
 #include "platform/ipc/localchannel.h"
+#include "platform/ipc/usersocket.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -12,45 +13,10 @@
 
 namespace platform {
 
-namespace {
-
-// The user's folder of channels: made with mode 0700 when missing, refused
-// when it is a link, another user's or open to others.
-bool OwnFolder(std::string const& path)
-{
-    if (mkdir(path.c_str(), 0700) != 0 && errno != EEXIST)
-        return false;
-    struct stat st {};
-    if (lstat(path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
-        return false;
-    return st.st_uid == geteuid() && (st.st_mode & 077) == 0;
-}
-
-bool PeerIsThisUser(int fd)
-{
-    struct ucred cred {};
-    socklen_t len = sizeof cred;
-    return getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &cred, &len) == 0 && cred.uid == geteuid();
-}
-
-bool Address(std::string const& path, sockaddr_un& a)
-{
-    std::memset(&a, 0, sizeof a);
-    a.sun_family = AF_UNIX;
-    if (path.empty() || path.size() >= sizeof a.sun_path)
-        return false;
-    std::memcpy(a.sun_path, path.data(), path.size());
-    return true;
-}
-
-} // namespace
-
 std::string LocalChannel::PathOf(std::string const& name)
 {
-    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-    std::string base = runtime && *runtime ? std::string(runtime) : "/tmp";
-    std::string folder = base + "/ob2-ipc-" + std::to_string(geteuid());
-    if (!OwnFolder(folder))
+    std::string folder = UserRuntimeFolder() + "/ob2-ipc-" + std::to_string(geteuid());
+    if (!OwnSocketFolder(folder))
         return {};
     std::string space = "default";
     if (const char* ns = std::getenv("OB2_OBJECT_NAMESPACE"); ns && *ns)
@@ -95,12 +61,12 @@ bool LocalChannel::Connect(std::string const& name)
 {
     Close();
     sockaddr_un a {};
-    if (!Address(PathOf(name), a))
+    if (!SocketAddressOf(PathOf(name), a))
         return false;
     const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (fd < 0)
         return false;
-    if (::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 || !PeerIsThisUser(fd)) {
+    if (::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 || !SocketPeerIsThisUser(fd)) {
         ::close(fd);
         return false;
     }
@@ -113,7 +79,7 @@ bool LocalChannel::Listen(std::string const& name)
     Close();
     const std::string path = PathOf(name);
     sockaddr_un a {};
-    if (!Address(path, a))
+    if (!SocketAddressOf(path, a))
         return false;
     const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (fd < 0)
@@ -141,7 +107,7 @@ LocalChannel LocalChannel::Accept(int timeoutMs)
     const int fd = ::accept4(m_fd, nullptr, nullptr, SOCK_CLOEXEC);
     if (fd < 0)
         return {};
-    if (!PeerIsThisUser(fd)) {
+    if (!SocketPeerIsThisUser(fd)) {
         ::close(fd);
         return {};
     }

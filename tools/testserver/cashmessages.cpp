@@ -5,6 +5,8 @@
 #include "tools/testserver/lobbymessages.h"
 #include "tools/testserver/loginroad.h"
 
+#include <algorithm>
+#include <array>
 #include <memory>
 
 namespace ob2test {
@@ -27,9 +29,16 @@ CashService SampleCashService()
 
 CashService AccountCashService(const Account& a)
 {
+    CashService s = a.cash.given ? CashService {} : SampleCashService();
+    for (const CatalogueProduct& p : a.products)
+        if (p.currency == u'C')
+            s.products.push_back({p.id, p.itemCode, p.quantity});
+    for (const AccountInUseItem& i : a.inUse) {
+        s.heldCodes.push_back(i.itemCode);
+        s.nextSlot = std::max<std::uint16_t>(s.nextSlot, static_cast<std::uint16_t>(i.slot + 1));
+    }
     if (!a.cash.given)
-        return SampleCashService();
-    CashService s;
+        return s;
     s.balance = a.cash.balance;
     for (const auto& t : a.cash.coupons) {
         CashCoupon c;
@@ -102,6 +111,23 @@ std::vector<OutMessage> AnswerCashMessage(const InMessage& m, CashService& s, st
         out.push_back(MakePurchaseResult(2, product, 1, {0, 0, 0, 0}));
         what = "purchase report of product " + std::to_string(product) + ", order " + std::to_string(order) +
                ", answer 85";
+        // A count-based product not yet held comes into the pool (89/10):
+        // an in-use entry of its units in the next free slot.
+        for (const CashService::Product& p : s.products) {
+            if (p.id != product || p.quantity == 0 ||
+                std::find(s.heldCodes.begin(), s.heldCodes.end(), p.itemCode) != s.heldCodes.end())
+                continue;
+            Writer entry;
+            entry.U32(p.itemCode).U16(s.nextSlot).U16(0).U32(p.itemCode);
+            entry.Raw(Bytes(16, 0));
+            for (std::uint16_t v : std::array<std::uint16_t, 8> {2030, 12, 2, 31, 23, 59, 59, 0}) entry.U16(v);
+            entry.U32(p.quantity);
+            out.push_back(MakeItemUse({0, 0, 0, 0}, 10, entry.bytes()));
+            s.heldCodes.push_back(p.itemCode);
+            what += "; item " + std::to_string(p.itemCode) + " x" + std::to_string(p.quantity) + " into slot " +
+                    std::to_string(s.nextSlot) + " (89/10)";
+            ++s.nextSlot;
+        }
         break;
     }
     case kGiftNotice:

@@ -23,6 +23,15 @@ struct CashService {
     std::vector<CashCoupon> coupons;
     // The ids of the client's cash messages, in arrival order.
     std::vector<std::uint16_t> received;
+    // The purchase report's pool update: the account's cash products
+    // (product id, item code, units), the held entries' codes and the next
+    // free in-use slot for a product newly held.
+    struct Product {
+        std::uint32_t id = 0, itemCode = 0, quantity = 0;
+    };
+    std::vector<Product> products;
+    std::vector<std::uint32_t> heldCodes;
+    std::uint16_t nextSlot = 0;
 };
 // The sample service: 5,000 cash and two coupons of the sample's cash
 // product, one of them running out within seven days of the sample clock.

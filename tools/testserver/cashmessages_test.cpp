@@ -122,3 +122,35 @@ TEST(CashMessages, TheGiftNoticeGoesOnToTheLobbysGiftPoll)
 }
 
 }  // namespace ob2test
+
+namespace ob2test {
+
+// The purchase report of a count-based cash product not yet held brings
+// it into the pool (89/10, the entry written with Python's struct as
+// <IHHI16s8HI: code, slot, 0, code, 16 zero bytes, the expiry, the units);
+// a product held already, or reported again, only gets its 85.
+TEST(CashMessages, TheReportOfANewCountedProductUpdatesThePool)
+{
+    const char* top = std::getenv("OB2_SOURCE_DIR");
+    ASSERT_NE(top, nullptr);
+    std::string error;
+    auto account = LoadAccount(std::string(top) + "/data/sample/server/account.xml", error);
+    ASSERT_TRUE(account) << error;
+    CashService s = AccountCashService(*account);
+    std::string what;
+    // Product 319 (skill 460120, 10 units), team 20, order 1, text "x".
+    const Bytes report = Hex("013f01000001000000140000000100000001007800");
+    std::vector<OutMessage> out = AnswerCashMessage(In(86, report), s, what);
+    ASSERT_EQ(out.size(), 2u) << what;
+    const std::string entry = "58050700050000005805070000000000000000000000000000000000ee070c0002001f0017003b003b0000000a000000";
+    const Bytes& p = out[1].payload;
+    ASSERT_GE(p.size(), 2u + 16u + 1u);
+    EXPECT_EQ(Bytes(p.begin(), p.begin() + 2), Hex("5900"));
+    EXPECT_EQ(p[18], 10);
+    EXPECT_EQ(Bytes(p.begin() + 19, p.end()), Hex(entry));
+    EXPECT_EQ(AnswerCashMessage(In(86, report), s, what).size(), 1u) << "held now";
+    // Product 318 (skill 460110) is held by the sample account.
+    EXPECT_EQ(AnswerCashMessage(In(86, Hex("013e01000001000000140000000100000001007800")), s, what).size(), 1u);
+}
+
+}  // namespace ob2test

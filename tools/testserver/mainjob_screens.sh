@@ -104,6 +104,17 @@ screens=(
   "formationtendency@190x24+252+418|click 1 6 7 1 0 2 1 6||공격에 가담합니다"
   "formationdeck@440x30+30+566|sleep 700||선택한 덱|덱 조건을 충족하는 선수"
   "skillslots|point 1 13 2 1 1||교체 선수|!속이는 개인기입니다"
+  # ---- Cash purchase through the billing agent: the purchase dialog with
+  # the 10 % coupon chosen (its line, read on its own, and the final
+  # price) and the balance in the top bar, the buy question, then the three
+  # boxes after it, each closed by Enter: the server's answer (85) over the
+  # success text, then the coupon item's use.
+  "cashdialog@300x30+390+355,140x22+150+8|answer ok 아이템을 구매 하시겠습니까||아이템 구매|마르세유 턴|십 퍼센트 쿠폰|630|5,000"
+  "cashbuyask@340x140+342+310|wait log [CShopItemDlg] cash purchase of product 319: result 1|key 13|마르세유 턴|구매 하시겠습니까"
+  "cashbought@340x140+342+310|sleep 1000|key 13|구입에 성공했습니다"
+  "cashboxes@340x140+342+310|sleep 1001|key 13|성공적으로 구매"
+  "cashclosed@340x140+342+310|sleep 1002|key 13|사용할 수 없습니다"
+  # ---- (end of the cash purchase)
   "skillkind|click top 2 0 1||속이는 개인기입니다|2030-12-31 만료"
   "skillmoved|click 1 13 3 0 0||교체 선수|!속이는 개인기입니다"
   "teamright@264x290+756+410|click 1 10 11 2 0||모든 선수 체력|모든 부상 선수 치료|LCM"

@@ -756,6 +756,24 @@ print(player, kind, count, steps)' "$body19" 2>&1) || fail "message 19 does not 
   /usr/bin/python3 "$top/tools/testserver/check_mainbarbodies.py" main "$out" >"$state/mainbarbodies.txt" 2>&1 ||
     { cat "$state/mainbarbodies.txt"; fail "the main bar's request bodies"; }
   # ---- (end of the main bar's items)
+  # ---- Cash purchase through the billing agent (the purchase dialog on
+  # the skill popup): the stand-in agent gives the balance and the
+  # product's coupons, the walk picks the first coupon and buys for cash;
+  # the agent's reply sends the report 86 (order 1), answered by 85 and the
+  # pool update (89/10) that refills the skill slots.
+  cash=$(sed -n '/\[PSkillKindPane\] purchase of 460120/,$p' "$out")
+  for line in 'run.sh: stand-in billing agent with 5000 cash' \
+      '[CShopItemDlg] coupon ***: *** | 천 캐쉬 쿠폰 | MT | 1000 | 20270103000000' \
+      '[CShopItemDlg] item 460120, mode 1' '[CShopItemDlg] coupon *** chosen' \
+      '[CShopItemDlg] cash purchase of product 319: result 1' \
+      '[testserver] [cash] message 86: purchase report of product 319, order 1, answer 85; item 460120 x10 into slot 5 (89/10)' \
+      '[PSkill] slots refilled: 460110 0 0 0' \
+      '[cashagent] balance request: reply' '[cashagent] coupons request: reply' '[cashagent] purchase request: reply'; do
+    grep -qF -- "$line" "$out" || fail "the cash purchase: no line $line"
+  done
+  grep -qF '[CShopItemDlg] cash purchase of product 319: result 1' <<<"$cash" ||
+    fail "the cash purchase did not follow the skill popup's right click"
+  # ---- (end of the cash purchase)
   # Stamp card screen: the guide's cue brings 334 sub-code 1 and 2; the
   # card opens, stamps day 6 (the seventh stamp), the reward popup names
   # its item and closes by its button, the card is hidden for today, and

@@ -5,9 +5,11 @@
 #include "client/data/managers/itemtest_catalogue.h"
 
 #include "client/core/app/timeutil.h"
+#include "client/core/framework/zutil.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -348,6 +350,42 @@ TEST(ItemDisplay, TheTermAlarmList)
             codes.push_back(e.ItemCode());
         EXPECT_EQ(codes, c.listed);
         EXPECT_EQ(f.pool.termAlarmPending, 0);
+    }
+}
+
+// The term alarm's days left around midnight against Python's datetime:
+// listed when at least one day is left (the seconds plus a day, truncated,
+// in whole days), an alarm from 1 to 3 days.
+TEST(ItemDisplay, TheTermAlarmDaysAgreeWithPythonAroundMidnight)
+{
+    const char* expiries[] = {"20261230235900", "20261231000000", "20261231235959", "20270101000000",
+                              "20270102235929", "20270102235930", "20270102235931", "20270103000000",
+                              "20261229235931", "20261229235930"};
+    std::string cmd = "python3 -c \"import sys, datetime, math\nnow = datetime.datetime(2026, 12, 30, 23, 59, 30)\n"
+                      "for e in sys.argv[1:]:\n s = (datetime.datetime.strptime(e, '%Y%m%d%H%M%S') - now)"
+                      ".total_seconds()\n d = int(math.trunc(s + 86400) / 86400)\n"
+                      " print(int(d > 0), int(1 <= d <= 3))\"";
+    for (const char* e : expiries)
+        cmd += std::string(" ") + e;
+    std::FILE* p = popen(cmd.c_str(), "r");
+    ASSERT_NE(p, nullptr);
+    std::vector<std::pair<int, int>> want;
+    for (int listed, alarm; std::fscanf(p, "%d %d", &listed, &alarm) == 2;)
+        want.emplace_back(listed, alarm);
+    pclose(p);
+    ASSERT_EQ(want.size(), std::size(expiries)) << "python3 did not answer";
+    const SYSTEMTIME now = MakeSystemTime(2026, 12, 30, 23, 59, 30, 0);
+    for (std::size_t i = 0; i < std::size(expiries); ++i) {
+        SCOPED_TRACE(expiries[i]);
+        int v[6] = {};
+        std::sscanf(expiries[i], "%4d%2d%2d%2d%2d%2d", &v[0], &v[1], &v[2], &v[3], &v[4], &v[5]);
+        Fixture f;
+        f.pool.own.AddInventory(InUse(700100, 1, MakeSystemTime(v[0], v[1], v[2], v[3], v[4], v[5], 0)));
+        f.pool.termAlarmPending = 1;
+        std::vector<OBUserInventory> out;
+        const bool alarm = f.pool.GetExpiringItems(out, &now, [](std::uint32_t) { return true; });
+        EXPECT_EQ(static_cast<int>(out.size()), want[i].first);
+        EXPECT_EQ(static_cast<int>(alarm), want[i].second);
     }
 }
 

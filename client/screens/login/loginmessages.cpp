@@ -14,6 +14,7 @@
 #include "client/data/managers/safetylock.h"
 #include "client/data/managers/serverdata.h"
 #include "client/data/managers/shop.h"
+#include "client/handlers/purchasemessages.h"
 #include "client/handlers/timebasedreward.h"
 #include "platform/base/utf.h"
 
@@ -124,6 +125,7 @@ void ReadLoginReplyBody(CInPacket& in, ILoginReplyReaders& r, SLoginSession& s)
     ReadUserItemSection(in, *CUserItemPool::GetInstance(), *CSkillItemPool::GetInstance());
     // Entering a server: the next full item list may show the term alarm.
     CUserItemPool::GetInstance()->termAlarmPending = 1;
+    RefreshCashAfterLogin();
     ReadSessionTextRecord(in, s.sessionText);
     // 7. The item boxes' contents.
     if (r.IsFeatureOn(kBoxListFeature))
@@ -173,6 +175,7 @@ void ReadRegionalLoginReplyBody(CInPacket& in, ILoginReplyReaders& r, SLoginSess
     ReadUserItemSection(in, *CUserItemPool::GetInstance(), *CSkillItemPool::GetInstance());
     // Entering a server: the next full item list may show the term alarm.
     CUserItemPool::GetInstance()->termAlarmPending = 1;
+    RefreshCashAfterLogin();
     // 4.
     ReadCitySection(in, r, s);
     // 5.

@@ -7,6 +7,9 @@
 #include "client/core/app/timeutil.h"
 #include "platform/base/clocks.h"
 #include "client/core/framework/zutil.h"
+#include "client/data/managers/shop.h"
+#include "client/net/channelmigration.h"
+#include "client/screens/shop/cashagent.h"
 #include "client/ui/controls/txtctrl.h"
 
 #include <algorithm>
@@ -36,6 +39,31 @@ COBCashMgr::COBCashMgr()
         if (COBCashMgr* m = COBCashMgr::Published())
             m->SetCash(balance);
     });
+    COBCashAgent::Instance().SetCashChanged([](std::int32_t balance) {
+        if (COBCashMgr* m = COBCashMgr::Published())
+            m->SetCash(balance);
+    });
+    // The safety-lock keypad asks the agent where it is found, else the
+    // stand-in verifier channel.
+    SetKeypadVerifier([](std::u16string const& entry) {
+        if (GetCashServiceKind() == kBillingAgent && COBCashAgent::Instance().FindAgentWindow())
+            return COBCashAgent::Instance().SendKeypadEntry(entry);
+        return VerifyOverLocalChannel(entry, {&GetTickCount, [] {
+                                                  if (CClientApp* app = GetClientApp())
+                                                      app->PumpFrame(FRAME_ALL & ~FRAME_NETWORK);
+                                              }});
+    });
+    // Before a move to another channel or server the agent's balance is
+    // taken.
+    CChannelMigration::SetBeforeMoveAction([] {
+        if (COBCashMgr* m = COBCashMgr::Published(); m && GetCashServiceKind() == kBillingAgent)
+            m->GetCash();
+    });
+    // The login data: the balance asked again.
+    SetCashRefreshAction([] {
+        if (COBCashMgr* m = COBCashMgr::Published())
+            m->RefreshCash();
+    });
     // Message 258: the server's balance changed (asked for if never yet).
     SetCashChangedAction([] {
         if (COBCashMgr* m = COBCashMgr::Published(); m && GetCashServiceKind() == kServerCash)
@@ -50,8 +78,14 @@ std::int32_t COBCashMgr::GetCash()
     switch (GetCashServiceKind()) {
     case kServerCash:
         return server.GetCash();
-    case kBillingAgent:
+    case kBillingAgent: {
+        // Without the agent the balance held stays.
+        COBCashAgent& agent = COBCashAgent::Instance();
+        const std::int32_t cash = agent.GetCash();
+        if (agent.IsConnected())
+            SetCash(cash);
         return m_cash;
+    }
     default:
         return 0;
     }
@@ -59,18 +93,30 @@ std::int32_t COBCashMgr::GetCash()
 
 void COBCashMgr::RefreshCash()
 {
-    if (GetCashServiceKind() == kServerCash)
+    switch (GetCashServiceKind()) {
+    case kServerCash:
         server.RequestCash();
+        break;
+    case kBillingAgent:
+        GetCash();
+        break;
+    default:
+        break;
+    }
+}
+
+void COBCashMgr::ShowChargeWindow()
+{
+    if (GetCashServiceKind() == kBillingAgent)
+        COBCashAgent::Instance().ShowAgentWindow();
 }
 
 namespace {
 
-SCashPurchaseResult NoAgent()
+std::u16string BillingCodeOf(std::int32_t productId)
 {
-    // What the agent's side answers while its program cannot be found.
-    SCashPurchaseResult r;
-    r.message = Localized(u"잠시 후에 다시 시도해주세요.");
-    return r;
+    const OBItemInfo* product = CShop::GetInstance()->FindItemInfo(productId);
+    return product ? SProductFields::Label(*product) : std::u16string();
 }
 
 // "YYYYMMDDhhmmss"; false for anything else, or for a date that is none.
@@ -95,13 +141,13 @@ bool ParseCouponExpiry(const std::u16string& text, SYSTEMTIME& out)
 } // namespace
 
 SCashPurchaseResult COBCashMgr::Buy(std::int32_t productId, std::uint32_t team, const std::u16string& coupon,
-                                    CPane* pane)
+                                    CPane* pane, int category)
 {
     switch (GetCashServiceKind()) {
     case kServerCash:
         return server.Buy(productId, team, coupon, pane);
     case kBillingAgent:
-        return NoAgent();
+        return COBCashAgent::Instance().Buy(productId, category, BillingCodeOf(productId), team, coupon, pane);
     default:
         return {};
     }
@@ -109,13 +155,15 @@ SCashPurchaseResult COBCashMgr::Buy(std::int32_t productId, std::uint32_t team, 
 
 SCashPurchaseResult COBCashMgr::Gift(std::int32_t productId, std::uint32_t recipient, std::uint32_t number2,
                                      std::uint32_t number3, const std::u16string& senderName, std::uint32_t team,
-                                     const std::u16string& first, const std::u16string& second, CPane* pane)
+                                     const std::u16string& first, const std::u16string& second, CPane* pane,
+                                     int category)
 {
     switch (GetCashServiceKind()) {
     case kServerCash:
         return server.Gift(productId, recipient, number2, number3, senderName, team, first, second, pane);
     case kBillingAgent:
-        return NoAgent();
+        return COBCashAgent::Instance().Gift(productId, category, BillingCodeOf(productId), recipient, senderName,
+                                             first, second, pane);
     default:
         return {};
     }
@@ -129,14 +177,14 @@ SCouponList COBCashMgr::GetCouponList(const std::u16string& billingCode, std::in
         allCoupons = server.GetCouponList();
         return allCoupons;
     case kBillingAgent:
-        // Without the agent no list comes: the lists stay empty.
         if (billingCode.empty()) {
-            allCoupons = SCouponList {};
+            allCoupons = COBCashAgent::Instance().ListCoupons();
             SYSTEMTIME now {};
-            CountCoupons(GetServerTime(now));
+            GetLocalTime(&now);
+            CountCoupons(now);
             return allCoupons;
         }
-        productCoupons = SCouponList {};
+        productCoupons = COBCashAgent::Instance().QueryCoupons(billingCode);
         return productCoupons;
     default:
         return productCoupons;
@@ -154,8 +202,10 @@ void COBCashMgr::CountCoupons(const SYSTEMTIME& now)
         SYSTEMTIME expiry {};
         if (entry.second.size() < 5 || !ParseCouponExpiry(entry.second[4], expiry))
             continue;
+        // Less than seven days ahead, an expired coupon included; whole
+        // days toward zero.
         const double seconds = SystemTimeDiffSeconds(expiry, now);
-        if (seconds <= 0 || seconds > kExpiryWindowDays * 86400.0)
+        if (seconds >= kExpiryWindowDays * 86400.0)
             continue;
         const auto days = static_cast<std::int32_t>(seconds / 86400);
         if (days < fewestDaysLeft)

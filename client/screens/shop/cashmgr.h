@@ -2,9 +2,9 @@
 // The cash manager: the user's cash balance in every registered cash text
 // (grouped by thousands), and the purchase, gift and coupon operations,
 // handed by the nation's service kind to the billing agent or to the
-// server cash service. The billing agent is a program of its own that this
-// system does not have: its kind keeps the balance it was given and
-// answers purchases with the agent's "try again" text.
+// server cash service. The billing agent (cashagent.h) is a program of its
+// own; while it cannot be found its kind keeps the balance held and answers
+// purchases with the agent's "try again" text.
 #include "client/core/framework/zsingleton.h"
 #include "client/screens/shop/servercash.h"
 #include "platform/base/wintypes.h"
@@ -28,10 +28,16 @@ public:
     std::int32_t GetCash();
     // Asks the service again (message 11, a channel move).
     void RefreshCash();
-    SCashPurchaseResult Buy(std::int32_t productId, std::uint32_t team, const std::u16string& coupon, CPane* pane);
+    // The agent's kind also passes the shop category the dialog was opened
+    // with and the product's billing code.
+    SCashPurchaseResult Buy(std::int32_t productId, std::uint32_t team, const std::u16string& coupon, CPane* pane,
+                            int category = 0);
     SCashPurchaseResult Gift(std::int32_t productId, std::uint32_t recipient, std::uint32_t number2,
                              std::uint32_t number3, const std::u16string& senderName, std::uint32_t team,
-                             const std::u16string& first, const std::u16string& second, CPane* pane);
+                             const std::u16string& first, const std::u16string& second, CPane* pane,
+                             int category = 0);
+    // The agent's charge window (nothing for the other kinds).
+    void ShowChargeWindow();
     // With a billing code the product's coupons, else all coupons (then
     // counted); the list filled is the list returned.
     SCouponList GetCouponList(const std::u16string& billingCode, std::int32_t productId);

@@ -30,9 +30,9 @@ bool CnOwnsUsable(std::uint32_t code)
     return pool && pool->IsItemAvailable(code, 1);
 }
 
-// The refusal of a product that may not be bought beside an item held; empty
-// when there is none.
-std::u16string CnConflictRefusal(std::uint32_t itemCode)
+} // namespace
+
+std::u16string CashConflictRefusal(std::uint32_t itemCode)
 {
     const OBItemEx* other = CItemExList::GetInstance()->FindOwnedAlternative(itemCode, &CnOwnsUsable);
     if (!other)
@@ -43,22 +43,37 @@ std::u16string CnConflictRefusal(std::uint32_t itemCode)
     return u"\"" + ToU16String(p->name) + u"\"" + Localized(kCnConflict);
 }
 
-// The pane survived the wait: still counted by the caller and in the tree.
-bool CnStillShown(const ZRef<CPane>& pane) { return pane && pane->GetParent(); }
-
-void CnReplaceBlanks(std::u16string& text)
+void ReplaceCashBlanks(std::u16string& text)
 {
     for (std::size_t at; (at = text.find(u"%20")) != std::u16string::npos;)
         text.replace(at, 3, u" ");
 }
 
-} // namespace
-
-void COBCNCashMgr::Send(std::uint16_t id, const CSendPacket& packet)
+void SendCashMessage(std::uint16_t id, const CSendPacket& packet)
 {
     if (IClientConnection* c = GetClientConnection())
         c->SendMessage(id, packet.GetPayload() + 2, packet.GetLength() - 2);
 }
+
+void SendCashPurchaseReport(std::int32_t productId, std::uint32_t team, std::uint32_t order,
+                            const std::u16string& extra, CPane* pane)
+{
+    ZRef<CPane> keep(pane);
+    CSendPacket report(kCnPurchaseReport);
+    report.WriteU8(1);
+    report.WriteU32(static_cast<std::uint32_t>(productId));
+    report.WriteU32(1);
+    report.WriteU32(team);
+    report.WriteU32(order);
+    report.WriteString(ZXStringW(extra.c_str()));
+    // The pane survived the wait: still counted by the caller and in the tree.
+    if (keep && keep->GetParent())
+        keep->SendPacket(report, kCnPurchaseReply, kCnPurchaseReplyMs);
+    else
+        SendCashMessage(kCnPurchaseReport, report);
+}
+
+void COBCNCashMgr::Send(std::uint16_t id, const CSendPacket& packet) { SendCashMessage(id, packet); }
 
 std::int32_t COBCNCashMgr::GetCash()
 {
@@ -95,7 +110,7 @@ SCashPurchaseResult COBCNCashMgr::Buy(std::int32_t productId, std::uint32_t team
                                    held ? held->Count() : 0, ToU16String(product->texts[kCnUnitSlot]), held != nullptr);
     if (!r.message.empty())
         return r;
-    r.message = CnConflictRefusal(code);
+    r.message = CashConflictRefusal(code);
     if (!r.message.empty())
         return r;
     if (!m_balanceRequested) {
@@ -126,17 +141,7 @@ SCashPurchaseResult COBCNCashMgr::Buy(std::int32_t productId, std::uint32_t team
         return r;
     // Result 0 took the payment: the dialog's success path follows.
     r.result = 1;
-    CSendPacket report(kCnPurchaseReport);
-    report.WriteU8(1);
-    report.WriteU32(static_cast<std::uint32_t>(productId));
-    report.WriteU32(1);
-    report.WriteU32(team);
-    report.WriteU32(m_order);
-    report.WriteString(ZXStringW(u"0"));
-    if (CnStillShown(keep))
-        keep->SendPacket(report, kCnPurchaseReply, kCnPurchaseReplyMs);
-    else
-        Send(kCnPurchaseReport, report);
+    SendCashPurchaseReport(productId, team, m_order, u"0", keep.get());
     return r;
 }
 
@@ -193,7 +198,7 @@ SCouponList COBCNCashMgr::GetCouponList()
         list = SCouponList {};
         list.message = Localized(kCnBuyTimeout);
     }
-    CnReplaceBlanks(list.message);
+    ReplaceCashBlanks(list.message);
     m_coupons = list;
     return list;
 }

@@ -19,6 +19,18 @@ struct SCashPurchaseResult
     std::uint32_t value = 0;
 };
 
+// What both cash services share: the refusal of a product that may not be
+// bought beside a usable item held (empty when none), sending a message on
+// the connection, and the purchase report 86 {u8 1, u32 product, u32 1,
+// u32 team, u32 order, string extra} as a request of the pane awaiting 85
+// while the pane is still shown (else on the connection).
+std::u16string CashConflictRefusal(std::uint32_t itemCode);
+void SendCashMessage(std::uint16_t id, const class CSendPacket& packet);
+void SendCashPurchaseReport(std::int32_t productId, std::uint32_t team, std::uint32_t order,
+                            const std::u16string& extra, CPane* pane);
+// "%20" becomes a blank.
+void ReplaceCashBlanks(std::u16string& text);
+
 class COBCNCashMgr
 {
 public:

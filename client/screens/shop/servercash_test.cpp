@@ -4,6 +4,7 @@
 #include "client/screens/shop/cashmgr.h"
 #include "client/screens/shop/servercash.h"
 
+#include "client/core/app/mainqueue.h"
 #include "client/core/app/nation.h"
 #include "client/core/app/sentrecorder_test_support.h"
 #include "client/core/app/timeutil.h"
@@ -16,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <deque>
 #include <functional>
@@ -125,9 +127,12 @@ TEST(CashMgr, CouponsExpiringWithinSevenDays)
     } const cases[] = {
         // 3.5 and 10 days left: the first counts, as 3 whole days.
         {"3.5 and 10 days", 1000, {coupon(u"1", u"20270103000000"), coupon(u"2", u"20270109120000")}, 2, 3},
-        {"exactly 7 days", 1000, {coupon(u"1", u"20270106120000")}, 1, 7},
-        {"7 days and a second", 1000, {coupon(u"1", u"20270106120001")}, 1, 8},
-        {"expired", 1000, {coupon(u"1", u"20261230115959")}, 1, 8},
+        {"a second short of 7 days", 1000, {coupon(u"1", u"20270106115959")}, 1, 6},
+        {"exactly 7 days", 1000, {coupon(u"1", u"20270106120000")}, 1, 8},
+        // An expired coupon counts too: a second ago is 0 whole days, two
+        // and a half days ago -2.
+        {"expired", 1000, {coupon(u"1", u"20261230115959")}, 1, 0},
+        {"expired days ago", 1000, {coupon(u"1", u"20261228000000"), coupon(u"2", u"20270103000000")}, 2, -2},
         {"no date, a bad date", 1000, {coupon(u"1", u""), coupon(u"2", u"20261340000000")}, 2, 8},
         {"an invalid list", 999, {coupon(u"1", u"20270103000000")}, 0, 8},
     };
@@ -140,6 +145,39 @@ TEST(CashMgr, CouponsExpiringWithinSevenDays)
         mgr.CountCoupons(now);
         EXPECT_EQ(mgr.couponCount, c.count) << c.name;
         EXPECT_EQ(mgr.fewestDaysLeft, c.fewest) << c.name;
+    }
+}
+
+// The days left and the seven-day window against Python's datetime, for
+// expiries around midnight, the window's edge and the past.
+TEST(CashMgr, CouponDaysAgreeWithPythonDatetime)
+{
+    const char* expiries[] = {"20261230235959", "20261231000000", "20261231000001", "20270102235959",
+                              "20270103000000", "20270106115959", "20270106120000", "20261230115959",
+                              "20261228000000", "20261201000000", "20280229000000"};
+    std::string cmd = "python3 -c \"import sys, datetime\nnow = datetime.datetime(2026, 12, 30, 12)\n"
+                      "for e in sys.argv[1:]:\n s = (datetime.datetime.strptime(e, '%Y%m%d%H%M%S') - now)"
+                      ".total_seconds()\n print(int(s / 86400) if s < 604800 else 8)\"";
+    for (const char* e : expiries)
+        cmd += std::string(" ") + e;
+    std::FILE* p = popen(cmd.c_str(), "r");
+    ASSERT_NE(p, nullptr);
+    std::vector<int> want;
+    for (int v; std::fscanf(p, "%d", &v) == 1;)
+        want.push_back(v);
+    pclose(p);
+    ASSERT_EQ(want.size(), std::size(expiries)) << "python3 did not answer";
+    COBCashMgr mgr;
+    const SYSTEMTIME now = MakeSystemTime(2026, 12, 30, 12, 0, 0, 0);
+    for (std::size_t i = 0; i < std::size(expiries); ++i) {
+        mgr.allCoupons = SCouponList {};
+        mgr.allCoupons.result = SCouponList::kValid;
+        std::u16string expiry;
+        for (const char* c = expiries[i]; *c; ++c)
+            expiry += static_cast<char16_t>(*c);
+        mgr.allCoupons.coupons[1] = {u"1", u"쿠폰", u"MT", u"100", expiry};
+        mgr.CountCoupons(now);
+        EXPECT_EQ(mgr.fewestDaysLeft, want[i]) << expiries[i];
     }
 }
 
@@ -316,4 +354,18 @@ TEST_F(ServerCash, TheCouponListIsAskedForInsideItsWait)
     EXPECT_EQ(list.coupons.at(502)[0], u"502");
     EXPECT_EQ(list.coupons.at(501).size(), 5u);
     EXPECT_EQ(CouponNumber(u"99999999999999999999"), 0);
+}
+
+// The login data (message 11) asks the balance again, once its handler is
+// done: the request waits in the posted calls until the next frame.
+TEST_F(ServerCash, TheLoginDataAsksTheBalanceAgainAfterItsHandler)
+{
+    COBCashMgr* mgr = COBCashMgr::GetInstance();
+    AnswerBalance(6000);
+    RefreshCashAfterLogin();
+    EXPECT_TRUE(Sent().empty()) << "not inside the login data's handler";
+    GetPostedCallbackQueue().Run();
+    EXPECT_EQ(Sent(), (std::vector<WORD> {207}));
+    EXPECT_EQ(mgr->server.Balance(), 6000);
+    EXPECT_EQ(mgr->Cash(), 6000);
 }

@@ -623,6 +623,8 @@ int CShopItemDlg::OnChildSelChanged(CPaneID* id, std::intptr_t param)
                                : 0;
             if (OBItemInfo const* product = CShop::GetInstance()->FindItemInfo(SelectedProduct()))
                 ShowPrices(*product);
+            LogInfo("[CShopItemDlg] coupon %s chosen",
+                    m_coupon ? platform::Utf16ToUtf8(MaskedCouponNumber(std::to_string(m_coupon))).c_str() : "none");
             return 1;
         }
         if (CPaneID::GetIndex(id, 1) == kShopPriceOptions) {
@@ -693,12 +695,13 @@ void CShopItemDlg::Buy()
     if (currency == u'C') {
         if (ShopCashMargin(COBCashMgr::GetInstance()->GetCash(), price, GetNationCode(),
                            m_hasCoupons ? &m_coupons : nullptr, m_coupon) < 0) {
-            // The charge page is the billing agent's window, which this
-            // system does not have: the balance is asked again instead.
+            // The charge page is the billing agent's window; the balance
+            // is asked again when it returns.
             if (Box(L(kNoCash), 3) && keep->GetParent() && COBCashMgr::GetCashServiceKind() != COBCashMgr::kServerCash) {
-                LogInfo("[CShopItemDlg] charge page asked for: no billing agent");
+                COBCashMgr::GetInstance()->ShowChargeWindow();
                 COBCashMgr::GetInstance()->GetCash();
-                OnUpdate();
+                if (keep->GetParent())
+                    OnUpdate();
             }
             return;
         }
@@ -764,7 +767,7 @@ void CShopItemDlg::BuyForCash(OBItemInfo const& product)
             coupon = ToU16String(ZXStringW::Formatted(u"%u", item));
     const std::uint32_t team =
         LetterAt(product, OBItemInfo::kOwnerAt) == u'A' ? 0 : CMyInfo::GetInstance()->GetCurrentTeamNumber();
-    const SCashPurchaseResult r = COBCashMgr::GetInstance()->Buy(id, team, coupon, this);
+    const SCashPurchaseResult r = COBCashMgr::GetInstance()->Buy(id, team, coupon, this, m_category);
     LogInfo("[CShopItemDlg] cash purchase of product %d: result %u", id, r.result);
     if (r.result == 1) {
         Box(L(kCashBought), 1);
@@ -885,7 +888,8 @@ void CShopItemDlg::OnGiftCheck(CInPacket& packet)
     CMyInfo const* me = CMyInfo::GetInstance();
     const std::u16string sender = me->m_user ? std::u16string(me->m_user->nickname) : std::u16string();
     const SCashPurchaseResult r = COBCashMgr::GetInstance()->Gift(id, static_cast<std::uint32_t>(a), c, c, sender,
-                                                                  me->GetCurrentTeamNumber(), first, second, this);
+                                                                  me->GetCurrentTeamNumber(), first, second, this,
+                                                                  m_category);
     LogInfo("[CShopItemDlg] cash gift of product %d: result %u", id, r.result);
     if (r.result == 1) {
         Box(L(kCashGiven), 1);
