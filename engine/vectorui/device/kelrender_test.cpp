@@ -378,11 +378,12 @@ TEST_F(KelEngineSeams, ThePauseShowsTheSamplePauseMenuWithTheMatchFacts) {
   EXPECT_TRUE(MAIN_vectorUi().OverlayOpen());
   const std::vector<std::uint32_t> px = Draw(1, 0);
   const KelRenderCounters& c = KelRenderCount();
-  EXPECT_EQ(c.meshDraws, 3) << "panel, bar, button";
-  EXPECT_EQ(c.spriteDraws, 5) << "title, the teams, the score, the button's label";
+  EXPECT_EQ(c.meshDraws, 4) << "panel, bar, the two buttons";
+  EXPECT_EQ(c.spriteDraws, 16)
+      << "title, clock, the teams, the score, three facts' labels and six values, the buttons' labels";
   ASSERT_EQ(px.size(), std::size_t(kWidth) * kHeight);
   // The panel's colour at 7/8 opacity over black, away from its texts.
-  const std::uint32_t panel = px[std::size_t(200) * kWidth + 140] & 0xffffff;
+  const std::uint32_t panel = px[std::size_t(130) * kWidth + 120] & 0xffffff;
   EXPECT_NEAR(int(panel >> 16 & 255), 0x10 * 7 / 8, 2);
   EXPECT_NEAR(int(panel & 255), 0x28 * 7 / 8, 2);
   if (const char* shots = std::getenv("OB2_KEL_SHOT")) {
@@ -423,7 +424,7 @@ TEST_F(KelEngineSeams, TheEnginesFontsLoadedAfterTheStartShowThePauseMenusTexts)
   MAIN_vectorUi().UpdateFlow();
   ASSERT_TRUE(OpenThePauseMenu());
   (void)Draw(1, 0);
-  EXPECT_EQ(KelRenderCount().spriteDraws, 5) << "title, the teams, the score, the button's label";
+  EXPECT_EQ(KelRenderCount().spriteDraws, 16) << "the title, the clock, the teams, the score, the facts, the labels";
   CloseThePauseMenu();
   EVENTBUS_clear();
   GuiResetPauseState();
