@@ -465,6 +465,7 @@ bool DakMatchFactory::RunBody()
     } else if (m.eState == 6 && GAME_backEndSim().ResultsWritten()) {
         m.eState = 0;
     }
+    std::fprintf(stderr, "BE: match ended: state %d, aborted %d\n", m.eState, m.mGameSetup.sessionAborted);
     factory.SetMatchDisplay(false);
     // The back end has ended: the match's images go.
     HudImages_Clear();
