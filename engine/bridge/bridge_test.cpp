@@ -735,6 +735,15 @@ TEST(MatchRun, ThePauseMenusQuitEndsTheMatchAsTheQuitKeyDoes)
     GuiDispatch("GuiQuitGame");
     GWC::DakMatchFactory::Host().FrameStep();
     EXPECT_EQ(g_mainLoopState, 3) << "its own quit ends it";
+
+    // A batch run's quit has set the loop's state to 4 itself: it stays.
+    ASSERT_EQ(match.SetMatch(m.get(), 0, 0), GWC::kSessionReady);
+    running();
+    GuiDispatch("GuiQuitGame");
+    g_mainLoopState = 4;
+    GWC::DakMatchFactory::Host().FrameStep();
+    EXPECT_EQ(g_mainLoopState, 4);
+    EXPECT_EQ(m->eState, 1);
     match.Uninitialize();
 
     // Without a match nothing is ended.

@@ -88,9 +88,14 @@ public:
         if (match.EndRequested() && g_mainLoopState == 0)
             g_mainLoopState = 3;
         // The pause menu's quit ends the match as the quit key does: the
-        // peers' links go, the record says "quit" (1), not aborted.
-        if (match.TakeMenuQuit())
+        // peers' links go, the record says "quit" (1), not aborted. A loop
+        // state set already (a batch run's quit writes 4) stays.
+        if (match.TakeMenuQuit()) {
+            std::int32_t const loop = g_mainLoopState;
             MAIN_endMatch(kMenuQuitReason);
+            if (loop != 0)
+                g_mainLoopState = loop;
+        }
         TheMatchEventQueue().Heartbeat(GetTickCount(), MAIN_matchSim().FrameNumber(),
                                        DakFactory::Instance().GetCallbacks());
         ORBA::Dazuri::Update();
