@@ -7,12 +7,15 @@
 #include "engine/interface/dakinterface.h"
 #include "engine/main/framestats.h"
 #include "engine/main/gameloop.h"
+#include "engine/main/matchhost.h"
 #include "engine/main/startup.h"
 #include "engine/platform/notice/noticeboard.h"
 #include "engine/platform/settings/fileloader.h"
 #include "engine/platform/settings/settings.h"
 #include "engine/platform/settings/settings_testing.h"
 #include "engine/render/device/deviceholder.h"
+#include "engine/vectorui/flow/guicall.h"
+#include "engine/vectorui/flow/guiflow.h"
 #include "platform/base/files.h"
 #include "platform/base/handles.h"
 #include "platform/base/utf.h"
@@ -715,6 +718,72 @@ TEST(MatchRun, CursorFollowsTheLocalUsersMouse)
         match.Uninitialize();
     }
     match.ResetForTesting();
+}
+
+// The pause menu's quit (GuiQuitGame) ends the match at the next frame as
+// the quit key does: the record says "quit" (eState 1), not aborted. One
+// match's quit ends that match once and reaches no later match.
+TEST(MatchRun, ThePauseMenusQuitEndsTheMatchAsTheQuitKeyDoes)
+{
+    GWC::DakMatchFactory& match = GWC::DakMatchFactory::Instance();
+    match.ResetForTesting();
+    GuiDazuri() = GuiDazuriFlags();
+    GuiRegisterFlowFunctions();
+    g_mainLoopState = 0;
+    auto m = std::make_unique<Tarn::CParMatch>();
+    Tarn::InitParMatch(*m);
+    auto running = [&] {
+        m->eState = 6;
+        m->mGameSetup.sessionAborted = 1;
+        g_mainLoopState = 0;
+    };
+    ASSERT_EQ(match.SetMatch(m.get(), 0, 0), GWC::kSessionReady);
+    running();
+    GWC::DakMatchFactory::Host().FrameStep();
+    EXPECT_EQ(g_mainLoopState, 0) << "no quit asked";
+    EXPECT_EQ(m->eState, 6);
+
+    GuiDispatch("GuiQuitGame");
+    GWC::DakMatchFactory::Host().FrameStep();
+    EXPECT_EQ(g_mainLoopState, 3);
+    EXPECT_EQ(m->eState, GWC::kMenuQuitReason);
+    EXPECT_EQ(m->eState, 1);
+    EXPECT_EQ(m->mGameSetup.sessionAborted, 0);
+    EXPECT_EQ(match.EndReason(), 0) << "not the client's end request (3)";
+
+    running();
+    GWC::DakMatchFactory::Host().FrameStep();
+    EXPECT_EQ(g_mainLoopState, 0) << "taken once";
+    EXPECT_EQ(m->eState, 6);
+
+    // The next match starts without the last one's quit.
+    ASSERT_EQ(match.SetMatch(m.get(), 0, 0), GWC::kSessionReady);
+    EXPECT_EQ(GuiDazuri().quitRequested, 0);
+    running();
+    GWC::DakMatchFactory::Host().FrameStep();
+    EXPECT_EQ(g_mainLoopState, 0);
+    GuiDispatch("GuiQuitGame");
+    GWC::DakMatchFactory::Host().FrameStep();
+    EXPECT_EQ(g_mainLoopState, 3) << "its own quit ends it";
+
+    // A batch run's quit has set the loop's state to 4 itself: it stays.
+    ASSERT_EQ(match.SetMatch(m.get(), 0, 0), GWC::kSessionReady);
+    running();
+    GuiDispatch("GuiQuitGame");
+    g_mainLoopState = 4;
+    GWC::DakMatchFactory::Host().FrameStep();
+    EXPECT_EQ(g_mainLoopState, 4);
+    EXPECT_EQ(m->eState, 1);
+    match.Uninitialize();
+
+    // Without a match nothing is ended.
+    match.ResetForTesting();
+    running();
+    GuiDazuri().quitRequested = 1;
+    GWC::DakMatchFactory::Host().FrameStep();
+    EXPECT_EQ(g_mainLoopState, 0);
+    GuiDazuri() = GuiDazuriFlags();
+    g_mainLoopState = 0;
 }
 
 // After the engine's shutdown the match-busy flag stands: a run plays

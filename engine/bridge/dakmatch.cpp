@@ -18,12 +18,14 @@
 #include "engine/platform/shell/displaymodes.h"
 #include "engine/platform/shell/shell.h"
 #include "engine/sim/game/backend/gamematchsim.h"
+#include "engine/vectorui/flow/guiflow.h"
 #include "platform/base/clocks.h"
 #include "platform/base/paths.h"
 #include "platform/base/utf.h"
 #include "platform/paths/paths.h"
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -85,6 +87,15 @@ public:
         DakMatchFactory& match = DakMatchFactory::Instance();
         if (match.EndRequested() && g_mainLoopState == 0)
             g_mainLoopState = 3;
+        // The pause menu's quit ends the match as the quit key does: the
+        // peers' links go, the record says "quit" (1), not aborted. A loop
+        // state set already (a batch run's quit writes 4) stays.
+        if (match.TakeMenuQuit()) {
+            std::int32_t const loop = g_mainLoopState;
+            MAIN_endMatch(kMenuQuitReason);
+            if (loop != 0)
+                g_mainLoopState = loop;
+        }
         TheMatchEventQueue().Heartbeat(GetTickCount(), MAIN_matchSim().FrameNumber(),
                                        DakFactory::Instance().GetCallbacks());
         ORBA::Dazuri::Update();
@@ -108,6 +119,12 @@ public:
 };
 
 BridgeMatchHost g_host;
+
+// The pause menu's quit request (GuiQuitGame), set once per match.
+std::atomic_ref<std::int32_t> MenuQuitFlag()
+{
+    return std::atomic_ref<std::int32_t>(GuiDazuri().quitRequested);
+}
 
 // The teams the back end sets up; the rest of the record reaches the
 // settings through the set-up callback.
@@ -178,6 +195,9 @@ std::int32_t DakMatchFactory::SetMatch(Tarn::CParMatch* record, std::int32_t loc
     m_endRequest = 0;
     m_endReason = 0;
     m_skipRecordCheck = false;
+    // A quit asked for in an earlier match's pause menu ends no later one.
+    MenuQuitFlag().store(0);
+    m_menuQuitTaken = false;
     // The match session's start: the client's reports flow from here on.
     if (auto* callbacks = static_cast<MPPS::DakCallbacksImpl*>(DakFactory::Instance().GetCallbacks()))
         callbacks->Start();
@@ -248,6 +268,19 @@ std::int32_t DakMatchFactory::RequestEnd()
         return 0;
     }
     return expected;
+}
+
+bool DakMatchFactory::TakeMenuQuit()
+{
+    if (m_menuQuitTaken || !m_record || MenuQuitFlag().load() == 0)
+        return false;
+    m_menuQuitTaken = true;
+    return true;
+}
+
+MAIN_MatchHost& DakMatchFactory::Host()
+{
+    return g_host;
 }
 
 bool DakMatchFactory::AddUser(std::int32_t index, Tarn::SUser const* user)
@@ -437,6 +470,7 @@ bool DakMatchFactory::RunBody()
     } else if (m.eState == 6 && GAME_backEndSim().ResultsWritten()) {
         m.eState = 0;
     }
+    std::fprintf(stderr, "BE: match ended: state %d, aborted %d\n", m.eState, m.mGameSetup.sessionAborted);
     factory.SetMatchDisplay(false);
     // The back end has ended: the match's images go.
     HudImages_Clear();
@@ -451,6 +485,7 @@ void DakMatchFactory::ResetForTesting()
     m_state = 0;
     m_endRequest = 0;
     m_endReason = 0;
+    m_menuQuitTaken = false;
     NoticeBoard::Get().Clear();
     m_chatLine.clear();
     m_pauseAnswer = 0;

@@ -7,6 +7,7 @@
 #include <string>
 
 class Settings;
+class MAIN_MatchHost;
 
 namespace GWC {
 
@@ -14,6 +15,10 @@ namespace GWC {
 // has not been read yet (`portIniRead`), the file is read into the store
 // once and the key looked up again. -1 when there is none.
 std::int32_t ReadPeerPort(Settings& settings, bool& portIniRead);
+
+// The end reason (the record's eState) of a match quit from its pause menu
+// or by the quit key.
+constexpr std::int32_t kMenuQuitReason = 1;
 
 
 class DakMatchFactory final : public IDakMatchFactory {
@@ -59,6 +64,11 @@ public:
     std::int32_t ChatColour() const { return m_chatColour; }
     std::int32_t EndReason() const { return m_endReason; }
     bool EndRequested() const { return m_endRequest.load() != 0; }
+    // True once per match, at the first frame after the pause menu's quit
+    // (GuiQuitGame) was asked for; false without a match.
+    bool TakeMenuQuit();
+    // The host the back-end loop reports the match's frames and events to.
+    static MAIN_MatchHost& Host();
     void ResetForTesting();
 
 private:
@@ -73,6 +83,7 @@ private:
     bool m_skipRecordCheck = false;
     std::atomic<std::int32_t> m_endRequest {0};
     std::int32_t m_endReason = 0;
+    bool m_menuQuitTaken = false;
     std::string m_chatLine;
     std::int32_t m_chatColour = 0;
     bool m_portIniRead = false;

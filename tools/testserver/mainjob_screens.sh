@@ -374,28 +374,57 @@ pause_pixels() {
     -format '%[fx:round(mean*w*h)]' info:
 }
 title=$(pause_pixels 300x50+200+160 10 '#FFFFFF')
-home_emblem=$(pause_pixels 110x110+294+323 12 '#C82424')
-away_emblem=$(pause_pixels 110x110+627+323 12 '#2448D2')
+home_emblem=$(pause_pixels 110x110+294+272 12 '#C82424')
+away_emblem=$(pause_pixels 110x110+627+272 12 '#2448D2')
 [ "${title:-0}" -ge 200 ] || fail "the pause menu's title is not drawn ($title white pixels, $pause_shot)"
 [ "${home_emblem:-0}" -ge 1000 ] || fail "no home emblem under the home name ($home_emblem red pixels, $pause_shot)"
 [ "${away_emblem:-0}" -ge 1000 ] || fail "no away emblem under the away name ($away_emblem blue pixels, $pause_shot)"
+# The match facts' labels under the emblems (drawn after them: a sprite
+# batch's draw between two texts must not take the next text's indices).
+facts=$(pause_pixels 220x100+440+380 20 '#C0C8D8')
+[ "${facts:-0}" -ge 150 ] || fail "the pause menu's match facts are not drawn ($facts light pixels, $pause_shot)"
 # The menu takes the pointer in this match against the computer as in an
-# online one: a click on its Resume button (stage 760,760, 400 x 110, its
-# middle at 512,522 on the screen) resumes the match.
+# online one: a click on its Resume button (stage 520,790, 400 x 110, its
+# middle at 358,541 on the screen) resumes the match.
 resumed() { grep -qx 'BE: match pause menu hidden' "$state/out"; }
 # The button is held for a while: the menu's input is read once a frame,
 # and a press and release within one frame would go unseen.
-DISPLAY="$display" xdotool mousemove 300 300 sleep 0.3 mousemove 512 522 sleep 0.5 mousedown 1 sleep 0.3 mouseup 1
+DISPLAY="$display" xdotool mousemove 300 300 sleep 0.3 mousemove 358 541 sleep 0.5 mousedown 1 sleep 0.3 mouseup 1
 for _ in $(seq 200); do
   resumed && break
   kill -0 "$jobpid" 2>/dev/null || fail "the walk ended before the pause menu's Resume was clicked"
   sleep 0.05
 done
 resumed || fail "a click on the pause menu's Resume did not resume the match"
+# The pause menu's quit: the menu opened once more and its Quit button
+# (stage 1000,790, 400 x 110, its middle at 666,541 on the screen) clicked
+# ends the match at its next frame as the quit key would: the record says
+# "quit" (1), not aborted, and the client goes on to the result screen.
 # The match plays in real time under a display: the display's walk ends
-# here, stopped as a user closing the program would (run.sh then ends with
-# the termination's code); the headless walk plays the match through. The
-# first termination ends the match, the next one the program.
+# there, stopped as a user closing the program would (run.sh then ends
+# with the termination's code); the headless walk plays the match through.
+# (While a match runs, the first termination ends the match, the next one
+# the program.)
+# --- the pause menu's quit (W4-64) ---
+pauses() { grep -cx 'BE: match pause menu shown' "$state/out"; }
+for _ in $(seq 40); do
+  [ "$(pauses)" -ge 2 ] && break
+  kill -0 "$jobpid" 2>/dev/null || fail "the walk ended before the pause key was pressed again"
+  DISPLAY="$display" xdotool keydown space sleep 0.2 keyup space
+  sleep 0.5
+done
+[ "$(pauses)" -ge 2 ] || fail "Space never opened the pause menu a second time"
+sleep "$settle"
+DISPLAY="$display" xdotool mousemove 300 300 sleep 0.3 mousemove 666 541 sleep 0.5 mousedown 1 sleep 0.3 mouseup 1
+quit_ended() { grep -qE '^BE: match ended: ' "$state/out"; }
+walk_until "the match's end on the pause menu's Quit" "$jobpid" quit_ended
+grep -qx 'BE: match ended: state 1, aborted 0' "$state/out" ||
+  fail "the pause menu's Quit did not end the match as a quit ($(grep '^BE: match ended: ' "$state/out"))"
+quit_shot=$(printf '%s/%02d-quitresult.png' "$shots" "$(( ${#screens[@]} + 4 ))")
+walk_until "the result screen after the quit" "$jobpid" grep -qF '[CResultEvaluationField] shown' "$state/out"
+sleep "$settle"
+DISPLAY="$display" import -window root "$quit_shot" || fail "no screenshot of the result after the quit"
+# --- end of the pause menu's quit ---
 session_signal TERM
 played_or_ended() { grep -qE '^BE: match played: ' "$state/out" || ! kill -0 "$jobpid" 2>/dev/null; }
 walk_until "the match's end on the termination" "$jobpid" played_or_ended

@@ -103,14 +103,19 @@ TEST_F(DeviceLayer, RepeatedBindingsReachTheDeviceOncePerChange)
     EXPECT_EQ(p2.binds, 1);
     EXPECT_EQ(GetDrawCounters().bufferChanges, 5u);
     // A user-memory draw unbinds the indices on the device: the same buffer
-    // is set again.
+    // at the same base is set again (else an indexed draw after a sprite
+    // batch's flush draws without indices).
+    SelectBaseVertex(0);
+    ApplyIndices();
+    EXPECT_EQ(GetDrawCounters().bufferChanges, 6u);
     SetPrimitiveType(D3DPT_TRIANGLELIST);
     float tri[3][3] = {};
     ResetShaders(D3DFVF_XYZ);
     EXPECT_EQ(DrawUserPrimitives(3, tri, 12), 0);
     SelectIndexBuffer(&indices);
+    SelectBaseVertex(0);
     ApplyIndices();
-    EXPECT_EQ(GetDrawCounters().bufferChanges, 6u);
+    EXPECT_EQ(GetDrawCounters().bufferChanges, 7u);
     EXPECT_EQ(GetDrawCounters().drawCalls, 1u);
     EXPECT_EQ(GetDrawCounters().primitives, 1u);
     // After a reset of the cache, everything is bound anew.

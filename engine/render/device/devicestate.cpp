@@ -48,9 +48,11 @@ IDirect3DDevice9* Device()
 
 void ForgetUserDrawBindings()
 {
-    // A user-memory draw leaves stream 0 and the indices unset on the device.
+    // A user-memory draw leaves stream 0 and the indices unset on the device:
+    // the next indexed draw sets its indices again, even the same ones.
     g.recordedIndices = nullptr;
     g.recordedBase = 0;
+    g.setIndices = g.setBase = kUnset;
     g.streams[0] = nullptr;
 }
 

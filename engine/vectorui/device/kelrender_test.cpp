@@ -378,11 +378,12 @@ TEST_F(KelEngineSeams, ThePauseShowsTheSamplePauseMenuWithTheMatchFacts) {
   EXPECT_TRUE(MAIN_vectorUi().OverlayOpen());
   const std::vector<std::uint32_t> px = Draw(1, 0);
   const KelRenderCounters& c = KelRenderCount();
-  EXPECT_EQ(c.meshDraws, 3) << "panel, bar, button";
-  EXPECT_EQ(c.spriteDraws, 5) << "title, the teams, the score, the button's label";
+  EXPECT_EQ(c.meshDraws, 4) << "panel, bar, the two buttons";
+  EXPECT_EQ(c.spriteDraws, 16)
+      << "title, clock, the teams, the score, three facts' labels and six values, the buttons' labels";
   ASSERT_EQ(px.size(), std::size_t(kWidth) * kHeight);
   // The panel's colour at 7/8 opacity over black, away from its texts.
-  const std::uint32_t panel = px[std::size_t(200) * kWidth + 140] & 0xffffff;
+  const std::uint32_t panel = px[std::size_t(130) * kWidth + 120] & 0xffffff;
   EXPECT_NEAR(int(panel >> 16 & 255), 0x10 * 7 / 8, 2);
   EXPECT_NEAR(int(panel & 255), 0x28 * 7 / 8, 2);
   if (const char* shots = std::getenv("OB2_KEL_SHOT")) {
@@ -423,7 +424,7 @@ TEST_F(KelEngineSeams, TheEnginesFontsLoadedAfterTheStartShowThePauseMenusTexts)
   MAIN_vectorUi().UpdateFlow();
   ASSERT_TRUE(OpenThePauseMenu());
   (void)Draw(1, 0);
-  EXPECT_EQ(KelRenderCount().spriteDraws, 5) << "title, the teams, the score, the button's label";
+  EXPECT_EQ(KelRenderCount().spriteDraws, 16) << "the title, the clock, the teams, the score, the facts, the labels";
   CloseThePauseMenu();
   EVENTBUS_clear();
   GuiResetPauseState();
@@ -666,6 +667,55 @@ TEST_F(KelEnginePopup, TheBreakTimePopupShowsTheTeamsTheScoreAndTheStatistics) {
     ppm << "P6\n" << kWidth << " " << kHeight << "\n255\n";
     for (std::uint32_t p : px) ppm << char(p >> 16 & 255) << char(p >> 8 & 255) << char(p & 255);
   }
+  POPUP_interrupt();
+  MAIN_vectorUi().UpdateFlow();
+}
+
+// The break-time popup with both emblems drawn into its custom controls
+// (the sample's teams 20 and 21): every text after an emblem shows as well
+// as the title before them.
+int g_emblemDraws = 0;
+TEST_F(KelEnginePopup, TheBreakTimePopupsTextsShowBesideItsEmblems) {
+  // The emblems are data files under the build's data folders.
+  const fs::path was = fs::current_path();
+  fs::current_path(fs::path(OB2_SAMPLE_GUI).parent_path().parent_path().parent_path());
+  POPUP_movieServices().teamId = [](std::int32_t side) { return 20 + side; };
+  g_emblemDraws = 0;
+  POPUP_setIconObserver([](std::int32_t kind, float, float, float, float) { g_emblemDraws += kind == 1 || kind == 2; });
+  POPUP_setFactsSource(&FullTimeFacts);
+  POPUP_setTextSource(&FullTimeText);
+  POPUP_show(14, 600);
+  for (long i = 0; i < 1000000 && (KelHostPendingReads() || !KelFindMovie("gui_new/popups/breaktime", true)); ++i) {
+    MAIN_vectorUi().UpdateFlow();
+    std::this_thread::yield();
+  }
+  ASSERT_NE(KelFindMovie("gui_new/popups/breaktime", true), nullptr);
+  for (int i = 0; i < 3; ++i) MAIN_vectorUi().UpdateFlow();
+  const std::vector<std::uint32_t> px = Draw(1, 0);
+  fs::current_path(was);
+  EXPECT_EQ(g_emblemDraws, 2);
+  ASSERT_EQ(px.size(), std::size_t(kWidth) * kHeight);
+  // Light text pixels in a part of the frame (the 1920-wide stage at a
+  // quarter).
+  auto lightPixels = [&](float stageLeft, float stageTop, float stageWidth, float stageHeight) {
+    int n = 0;
+    for (int y = int(stageTop / 4); y < int((stageTop + stageHeight) / 4); ++y)
+      for (int x = int(stageLeft / 4); x < int((stageLeft + stageWidth) / 4); ++x) {
+        const std::uint32_t p = px[std::size_t(y) * kWidth + std::size_t(x)];
+        n += (p >> 16 & 255) > 0x80 && (p >> 8 & 255) > 0x80 && (p & 255) > 0x80;
+      }
+    return n;
+  };
+  EXPECT_GT(lightPixels(600, 312, 400, 60), 20) << "the title, before the emblems";
+  EXPECT_GT(lightPixels(1120, 510, 240, 50), 10) << "the away name, after the away emblem";
+  EXPECT_GT(lightPixels(760, 590, 380, 230), 40) << "the statistics' labels";
+  EXPECT_GT(lightPixels(1160, 590, 150, 230), 10) << "the away values";
+  if (const char* shots = std::getenv("OB2_KEL_SHOT")) {
+    std::ofstream ppm(std::string(shots) + "/breaktime-emblems.ppm", std::ios::binary);
+    ppm << "P6\n" << kWidth << " " << kHeight << "\n255\n";
+    for (std::uint32_t p : px) ppm << char(p >> 16 & 255) << char(p >> 8 & 255) << char(p & 255);
+  }
+  POPUP_setIconObserver(nullptr);
   POPUP_interrupt();
   MAIN_vectorUi().UpdateFlow();
 }

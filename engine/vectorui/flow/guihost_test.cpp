@@ -161,41 +161,64 @@ TEST_F(GuiHost, TheShippedPauseMenuMatchesItsExpectedCrc) {
   KelGetHostServices().endMatch = nullptr;
 }
 
-// The shipped pause menu's Resume button, clicked, resumes the match: the
-// menu's release action asks for GuiResumeGame, whose resume closes it.
-TEST_F(GuiHost, TheShippedPauseMenusResumeButtonResumesTheMatch) {
+// The shipped pause menu's buttons, clicked: Resume asks for GuiResumeGame,
+// Quit for GuiQuitGame, which also marks the quit (the match ends at its
+// next frame); the resume of either closes the menu.
+TEST_F(GuiHost, TheShippedPauseMenusButtonsResumeOrQuitTheMatch) {
   std::ifstream in(OB2_ENGINE_SAMPLE_DATA "/data2/gui/gui_new/mainBE.big", std::ios::binary);
   const std::string shipped((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   ASSERT_GT(shipped.size(), 16u);
-  KelGuiShutdown();
-  folder_.PutBytes("gui_new/mainBE.big", shipped);
-  KelGuiInitialize(0);
-  static std::vector<std::int32_t> resumes;
-  resumes.clear();
-  EVENTBUS_register(178, 20, [](std::int32_t, const void* payload) {
-    resumes.push_back(static_cast<const std::int32_t*>(payload)[4]);
-  });
-  const std::int32_t pause[5] = {0, 0, 0, 0, 1};
-  EVENTBUS_send(177, pause, sizeof pause);
-  for (int i = 0; i < 3; ++i) KelGuiFrame(-1);
-  ASSERT_NE(KelFindMovie("gui_new/mainBE", true), nullptr);
-  ASSERT_TRUE(IsPauseMenuShown());
-  // The drawing walk lists the buttons the pointer may hit; the button
-  // lies at stage (760, 760) to (1160, 870).
-  const auto frame = [] {
-    KelGuiFrame(-1);
-    KelGuiDraw(0);
-  };
-  frame();
-  KelPostMouse(900, 800);
-  frame();
-  KelPostKey(0, 0, 1);
-  for (int i = 0; i < 2; ++i) frame();
-  EXPECT_TRUE(IsPauseMenuShown()) << "the press alone resumes nothing";
-  KelPostKey(0, 1, 1);
-  for (int i = 0; i < 3; ++i) frame();
-  EXPECT_FALSE(IsPauseMenuShown());
-  EXPECT_EQ(resumes, std::vector<std::int32_t>{1}) << "one resume, with the pausing user's value";
+  // The buttons lie at stage (520, 790) to (920, 900) and (1000, 790) to
+  // (1400, 900).
+  struct Case {
+    const char* name;
+    int x, y;
+    std::int32_t quit;
+  } const cases[] = {{"resume", 720, 845, 0}, {"quit", 1200, 845, 1}, {"beside the buttons", 960, 845, -1}};
+  for (const Case& c : cases) {
+    KelGuiShutdown();
+    folder_.PutBytes("gui_new/mainBE.big", shipped);
+    KelGuiInitialize(0);
+    GuiDazuri() = GuiDazuriFlags();
+    static std::vector<std::int32_t> resumes;
+    resumes.clear();
+    EVENTBUS_clear();
+    GuiRegisterMatchListeners();
+    EVENTBUS_register(178, 20, [](std::int32_t, const void* payload) {
+      resumes.push_back(static_cast<const std::int32_t*>(payload)[4]);
+    });
+    const std::int32_t pause[5] = {0, 0, 0, 0, 1};
+    EVENTBUS_send(177, pause, sizeof pause);
+    for (int i = 0; i < 3; ++i) KelGuiFrame(-1);
+    ASSERT_NE(KelFindMovie("gui_new/mainBE", true), nullptr) << c.name;
+    ASSERT_TRUE(IsPauseMenuShown()) << c.name;
+    // The drawing walk lists the buttons the pointer may hit.
+    const auto frame = [] {
+      KelGuiFrame(-1);
+      KelGuiDraw(0);
+    };
+    frame();
+    KelPostMouse(c.x, c.y);
+    frame();
+    KelPostKey(0, 0, 1);
+    for (int i = 0; i < 2; ++i) frame();
+    EXPECT_TRUE(IsPauseMenuShown()) << c.name << ": the press alone does nothing";
+    KelPostKey(0, 1, 1);
+    for (int i = 0; i < 3; ++i) frame();
+    if (c.quit < 0) {
+      EXPECT_TRUE(IsPauseMenuShown()) << c.name;
+      EXPECT_TRUE(resumes.empty()) << c.name;
+      const std::int32_t resume[5] = {0, 0, 0, 0, 1};
+      EVENTBUS_send(178, resume, sizeof resume);
+      KelGuiFrame(-1);
+    } else {
+      EXPECT_FALSE(IsPauseMenuShown()) << c.name;
+      EXPECT_EQ(resumes, std::vector<std::int32_t>{1}) << c.name << ": one resume, with the pausing user's value";
+    }
+    EXPECT_EQ(GuiDazuri().quitRequested, c.quit > 0 ? 1 : 0) << c.name;
+  }
+  EVENTBUS_clear();
+  GuiDazuri() = GuiDazuriFlags();
 }
 
 TEST_F(GuiHost, GremlinsWaitNinetyFramesAfterRealInput) {

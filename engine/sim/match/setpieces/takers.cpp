@@ -791,6 +791,10 @@ std::int32_t PLAYERTASK_goalKick(Player* p) {
   const COORD3 upfield = TakerClampToPitch(COORD3{ball.x * 0.5f, 0, ball.z + dir * 40 * kTakerYard});
   Player* mate = TakerNearestMate(p, upfield, false);
   const COORD3 target = TakerClampToPitch(mate ? mate->Position() : upfield);
+  // The camera leaves the goal kick's camera for open play as it does at a
+  // free kick's or a corner's strike (event 170): without it the goal kick's
+  // low camera behind the ball stayed on through the open play after it.
+  EVENTBUS_send(170);
   TakerLoftTo(p, target, DIRECTFK_situationKickBits());
   if (mate) BALL_state().passReceiver = mate;
   EVENTBUS_send(DIRECTFK_kickEventId());

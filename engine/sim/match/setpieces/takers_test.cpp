@@ -343,9 +343,14 @@ struct OutCase {
 
 class TakersOut : public Takers, public ::testing::WithParamInterface<OutCase> {};
 
+// The kicks that send the camera back to open play (event 170).
+int g_backToPlay = 0;
+void CountBackToPlay(std::int32_t, const void*) { ++g_backToPlay; }
+
 TEST_P(TakersOut, TheRestartGoesOnWithTheBall) {
   const OutCase c = GetParam();
   run.Start(kSampleTeamIds[0], kSampleTeamIds[1], 17);
+  EVENTBUS_register(170, 0, &CountBackToPlay);
   int i = 0;
   for (; i < 2000 && GAME_flow().gameState != GS_IN_PLAY; ++i) run.Step();
   ASSERT_EQ(GAME_flow().gameState, GS_IN_PLAY);
@@ -364,8 +369,12 @@ TEST_P(TakersOut, TheRestartGoesOnWithTheBall) {
   if (c.dx != 0) EXPECT_EQ(restart, GS_THROWIN) << c.name;
   else EXPECT_TRUE(restart == GS_CORNER || restart == GS_GOALKICK) << c.name << ": restart " << restart;
   const std::int32_t serial = BALL_state().motionSerial;
+  g_backToPlay = 0;
   for (i = 0; i < 1500 && GAME_flow().gameState == restart; ++i) run.Step();
   EXPECT_EQ(GAME_flow().gameState, GS_IN_PLAY) << c.name << ": restart " << restart << " never taken";
+  // A goal kick or a corner hands the camera back to open play as it is
+  // taken (the restart's own camera stays on otherwise).
+  if (restart == GS_CORNER || restart == GS_GOALKICK) EXPECT_EQ(g_backToPlay, 1) << c.name << ": restart " << restart;
   EXPECT_NE(BALL_state().motionSerial, serial) << c.name << ": play resumed without a kick";
   EXPECT_GT(BALL_getSpeed(), 0) << c.name;
   run.Finish();
