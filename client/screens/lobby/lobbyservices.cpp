@@ -2,6 +2,7 @@
 #include "client/screens/lobby/lobbyservices.h"
 #include "client/screens/lobby/newteambar.h"
 
+#include "client/screens/cards/cardopenwgroup.h"
 #include "client/screens/cards/cardtransferdialog.h"
 #include "client/screens/cards/playertransferdialog.h"
 #include "client/screens/shop/dailystamp.h"
@@ -378,6 +379,8 @@ void RegisterLobbyMain()
     SetNewsItemData(&news);
     RegisterShopItemDialog();
     RegisterPackagePopup();
+    // The W card tab's group card dialog.
+    RegisterWGroupCardDialog();
     // The stamp card (334) and the LP lottery.
     RegisterRewardScreens();
     SetBarSources({&ShopProducts, &OwnedItems});
