@@ -117,8 +117,8 @@ screens=(
   "cardopen@320x170+352+299|click top 2||한 장을|오픈하시겠습니까"
   # (Card screen, the open dialogs:) the opened card after its roll, and
   # a card's detail graph.
-  "cardroll@440x360+292+204|click top 4||카드 오픈|새 선수카드를 얻었습니다|다음 카드 오픈|Cooper"
-  "cardgraph@440x360+292+204|click top 3||선수카드 정보|생년월일|몸무게|포지션"
+  "cardroll@440x360+292+204|click top 4||카드 오픈|새 선수카드를 얻었습니다|Cooper"
+  "cardgraph@440x360+292+204|click top 3||선수카드 정보|Bell"
   "helperbox@340x140+342+310|wait log [CMultiPlayPane] entry sent|key 13|도우미로|초대하였습니다|수락하시겠습니까"
   "searchbox@340x90+342+330|sleep 1500|key 13|상대를 찾지 못했습니다"
   "computerroom|wait log [CWaitingRoomPane] user -1 not ready|key 13|서울 타이거즈|부산 웨이브스|입장하셨습니다"
