@@ -126,6 +126,10 @@ screens=(
   # The card screen on its question cards, and the open confirmation.
   "cardscreen@300x120+16+90|click 2 3 1 1 11 0||유니폼 카드|파란색카드|전체선수중|내 카드"
   "cardopen@320x170+352+299|click top 2||한 장을|오픈하시겠습니까"
+  # (Card screen, the open dialogs:) the opened card after its roll, and
+  # a card's detail graph.
+  "cardroll@440x360+292+204|click top 4||카드 오픈|새 선수카드를 얻었습니다|Cooper"
+  "cardgraph@440x360+292+204|click top 3||선수카드 정보|Bell"
   # The card auction market: the recommended list with the selected
   # auction's card face; the bid's question; the fee refund's box over
   # the collect-all result, then the result itself.

@@ -523,6 +523,16 @@ print(player, kind, count, steps)' "$body19" 2>&1) || fail "message 19 does not 
   grep -q '\[testserver\] \[card\] message 180: index 0 opened, card 9100 of player 1021$' "$out" ||
     fail "the blue card's opening (180) did not reach the server"
   grep -q '\[PCardList\] 21 cards listed, page 1 of 3$' "$out" || fail "the opened card did not reach the list (223)"
+  # (Card screen, the open dialogs:) the opened card rolled in its dialog,
+  # whose roll's end reached the server (179); a double click on a row
+  # opened the card's detail graph, closed by its button.
+  grep -q '\[CCardContinueOpenDetailDlg\] the roll ended: player 1021, price grade 0$' "$out" ||
+    fail "the opened card's dialog did not finish its roll"
+  sed -n '/\[CCardContinueOpenDetailDlg\] the roll ended/,$p' "$out" | grep '\[testserver\] \[card\] message 179 (0 bytes)$' >/dev/null ||
+    fail "the roll's end (179) did not reach the server"
+  grep -q '\[CCardContinueOpenDetailDlg\] closed$' "$out" || fail "the open dialog's confirm button did not close it"
+  grep -q '\[OpenPlayerDetailGraph\] player [0-9]*, grade [0-9]*$' "$out" || fail "the double click did not open the detail graph"
+  grep -q '\[CPlayerDetailGraphDialog\] closed$' "$out" || fail "the detail graph did not close"
   grep -q '\[CCardPane\] left for the screen before' "$out" || fail "the card screen did not return"
   # The card auction market: the recommended auctions listed, the
   # proposed bid taken by the server (2 -> 218), my bids and my goods shown, and the sold card's proceeds (11)

@@ -50,6 +50,8 @@ int PremiumAllowance(std::uint32_t code, const SItemAllowanceFacts& f)
 
 void SetItemAllowanceSource(SItemAllowanceFacts (*source)(std::uint32_t code)) { g_source = source; }
 
+SItemAllowanceFacts ItemAllowanceFactsOf(std::uint32_t code) { return g_source ? g_source(code) : SItemAllowanceFacts {}; }
+
 int CUserItemPool::GetUsableCountFrom(std::uint32_t code, int source) const
 {
     if (source == 2) {
@@ -58,7 +60,7 @@ int CUserItemPool::GetUsableCountFrom(std::uint32_t code, int source) const
     }
     if (source != 0 && source != 1)
         return 0;
-    const SItemAllowanceFacts f = g_source ? g_source(code) : SItemAllowanceFacts {};
+    const SItemAllowanceFacts f = ItemAllowanceFactsOf(code);
     return source == 0 ? PCRoomAllowance(code, f) : PremiumAllowance(code, f);
 }
 

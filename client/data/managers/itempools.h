@@ -118,6 +118,8 @@ struct SItemAllowanceFacts
     int premiumItemUses = 0;   // today's premium uses of the item (the digits)
 };
 void SetItemAllowanceSource(SItemAllowanceFacts (*source)(std::uint32_t code));
+// The facts of an item from the installed source (all empty without one).
+SItemAllowanceFacts ItemAllowanceFactsOf(std::uint32_t code);
 
 class CUserItemPool : public TAutoSingleton<CUserItemPool>
 {

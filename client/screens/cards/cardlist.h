@@ -228,6 +228,8 @@ public:
 
 protected:
     int TakeAnswer(int type, CInPacket& packet);
+    // The enclosing card view's face goes blank.
+    void ClearViewFace();
     std::uint32_t m_player = 0;
     std::uint32_t m_locked = 0;
     bool m_pending = false;

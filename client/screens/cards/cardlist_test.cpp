@@ -3,8 +3,10 @@
 // memory, marking rules and double click; the card view's extended
 // paging, sort memory and face.
 #include "client/screens/cards/cardlist.h"
+#include "client/screens/cards/cardtransferdialog.h"
 #include "client/screens/cards/cardview.h"
 
+#include "client/core/app/sentrecorder_test_support.h"
 #include "client/core/app/testsupport_test.h"
 #include "client/data/static/permanentdata.h"
 #include "client/net/packet.h"
@@ -393,6 +395,16 @@ TEST_F(cards_ListPanes, SortingByGradeAndTheDoubleClick)
     opened.clear();
     EXPECT_EQ(list->OnChildDblClicked(row6.get(), 0), 0) << "no entry behind the row";
     EXPECT_TRUE(opened.empty());
+    // Two clicks at one place, as the window brings them, reach the list
+    // as its row's double click.
+    DWORD now = 5000;
+    pm->SetClock([&now] { return now; });
+    list->UpdateAll();
+    ClickThroughWindow(pm, list->GetChildByIndex(0));
+    now += 100;
+    ClickThroughWindow(pm, list->GetChildByIndex(0));
+    EXPECT_EQ(opened, (std::vector<std::int64_t> {603, 0, 0}));
+    pm->SetClock({});
 }
 
 TEST_F(cards_ListPanes, KeysFromThePoolAndTheTable)
@@ -426,7 +438,7 @@ TEST_F(cards_ListPanes, RowsDrawTheirCards)
     special.expiryDate.wMonth = 3;
     special.expiryDate.wDay = 9;
     Open<PRecycleList>({Card(1, 601, 9, true, 0, true), Card(2, 602, 3, false, 0, true), Card(3, 603, 0), special,
-                        Card(5, 999, 1)},
+                        Card(5, 999, 1), Card(6, 606, 0, false, 2)},
                        "_cardrow");
     auto text = [&](int row, int child) {
         auto* t = dynamic_cast<CTxtCtrl*>(list->GetChildByIndex(row)->GetChildByIndex(child));
@@ -452,6 +464,31 @@ TEST_F(cards_ListPanes, RowsDrawTheirCards)
     EXPECT_TRUE(shown(2, 13) && shown(2, 14) && shown(2, 15));
     EXPECT_EQ(list->GetChildByIndex(2)->GetChildByIndex(14)->GetTooltipText(), u"레벨 1 선수로 교환");
     EXPECT_EQ(text(4, 3), u"") << "a player the table lacks draws nothing";
+    // A double click in the middle of a drawn row opens the card's detail.
+    {
+        std::vector<std::int64_t> opened;
+        RegisterDialogOpener("CPlayerDetailGraphDlg", [&](SDialogRequest const& r) { opened = r.values; });
+        DWORD now = 5000;
+        pm->SetClock([&now] { return now; });
+        auto doubleClick = [&](int row) {
+            const PANERECT r = list->GetChildByIndex(row)->GetChildByIndex(0)->GetRectOnRoot();
+            const LPARAM at = MAKELPARAM((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+            for (int i = 0; i < 2; ++i) {
+                pm->OnWindowMessage(WM_MOUSEMOVE, 0, at);
+                pm->OnWindowMessage(WM_LBUTTONDOWN, MK_LBUTTON, at);
+                pm->OnWindowMessage(WM_LBUTTONUP, 0, at);
+                now += 30;
+            }
+        };
+        doubleClick(1);
+        EXPECT_EQ(opened, (std::vector<std::int64_t> {602, 3, 0}));
+        pm->SetClock({});
+        RegisterDialogOpener("CPlayerDetailGraphDlg", {});
+    }
+    EXPECT_EQ(text(5, 21), u"금색 물음표 카드 (명예) 2") << "kinds 1 to 3 show their name";
+    for (int child : {20, 12})
+        EXPECT_EQ(list->GetChildByIndex(5)->GetChildByIndex(child)->GetTooltipText(),
+                  u"금색 물음표 카드 (명예) 2는 재활용이 불가능합니다.") << child;
 }
 
 TEST_F(cards_ListPanes, AConversionAnswerForARowThatDidNotAskOnlyClearsTheFace)
@@ -476,6 +513,59 @@ TEST_F(cards_ListPanes, AConversionAnswerForARowThatDidNotAskOnlyClearsTheFace)
     short_.ReadU16();
     EXPECT_EQ(row->OnPacket(237, short_), 0);
     EXPECT_EQ(view->Face()->Player(), 601u);
+}
+
+TEST_F(cards_ListPanes, AConversionAndARentalAnsweredTellTheServerTheSquadChanged)
+{
+    CSentRecorder sent;
+    SetClientConnectionForTesting(&sent);
+    std::vector<std::u16string> boxes;
+    SCardTransferSeam seam;
+    seam.box = [&](std::u16string const& text, int) {
+        boxes.push_back(text);
+        return true;
+    };
+    SetCardTransferSeam(seam);
+    // Card 30 has 30 games left: it can be turned into a player.
+    OpenView({Card(30, 601, 2), Card(31, 602, 3)});
+    auto* row = dynamic_cast<PCardListitem*>(list->GetChildByIndex(0));
+    ASSERT_NE(row, nullptr);
+    ZRef<CPaneID> convert = CPaneID::Make({14});
+    row->OnChildBtnClicked(convert.get(), 0);
+    ASSERT_EQ(sent.Ids(), std::vector<WORD> {193});
+    EXPECT_TRUE(row->Pending());
+    auto answer = [&](WORD id, std::u16string const& text, bool player) {
+        CSendPacket p(id);
+        p.WriteString(ZXStringW(text.c_str()));
+        if (player)
+            p.WriteU32(601);
+        CInPacket in(p);
+        in.ReadU16();
+        return row->OnPacket(id, in);
+    };
+    boxes.clear();
+    EXPECT_EQ(answer(237, u"", true), 0);
+    EXPECT_EQ(sent.Ids(), (std::vector<WORD> {193, 108, 179, 18})) << "108 and 179 empty, then the team";
+    EXPECT_TRUE(sent.sent[1].fields.empty() && sent.sent[2].fields.empty());
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_NE(boxes[0].find(u"선수가 성공적으로 팀에 합류하였습니다"), std::u16string::npos);
+    EXPECT_FALSE(row->Pending());
+    EXPECT_EQ(view->Face()->Player(), 0u);
+    // The rental's answer: a refusal only shows its text; success sends
+    // 108, 179 and the team and tells so. Only one row takes it.
+    sent.sent.clear();
+    boxes.clear();
+    EXPECT_EQ(answer(143, u"임대할 수 없습니다", false), 1);
+    EXPECT_TRUE(sent.sent.empty());
+    EXPECT_EQ(boxes, std::vector<std::u16string> {u"임대할 수 없습니다"});
+    boxes.clear();
+    view->Face()->SetCard(601, 2, 1);
+    EXPECT_EQ(answer(143, u"", false), 1);
+    EXPECT_EQ(sent.Ids(), (std::vector<WORD> {108, 179, 18}));
+    EXPECT_EQ(boxes, std::vector<std::u16string> {u"선수가 성공적으로 임대되어 팀에 합류하였습니다"});
+    EXPECT_EQ(view->Face()->Player(), 0u);
+    SetCardTransferSeam({});
+    SetClientConnectionForTesting(nullptr);
 }
 
 TEST_F(cards_ListPanes, TheExtendedPagingOverTwentyFivePages)

@@ -8,14 +8,18 @@
 #include "client/core/framework/zutil.h"
 #include "client/data/managers/itempools.h"
 #include "client/data/managers/session.h"
+#include "client/data/managers/shop.h"
 #include "client/data/managers/useritems.h"
+#include "client/data/static/itemlimits.h"
 #include "client/core/app/services.h"
 #include "client/net/packet.h"
 #include "client/ui/common/dialogrequests.h"
+#include "client/ui/common/itemuse.h"
 #include "client/ui/controls/btnctrl.h"
 #include "client/ui/controls/imgctrl.h"
 #include "client/ui/controls/txtctrl.h"
 
+#include <algorithm>
 #include <iterator>
 
 namespace {
@@ -54,6 +58,8 @@ std::int32_t QuestionCount(std::uint32_t index)
 constexpr char16_t kOpenQuestion[] = u"<font color='blue'>%s 카드</font> 한 장을 오픈하시겠습니까?";
 constexpr char16_t kTooFewForTen[] =
     u"남아있는 %s 카드가 <font color='red'> 10장</font> 이하입니다.\n <font color='red'>10장</font>을 채워서 다시 시도해주세요";
+constexpr char16_t kUseRandomItem[] = u"<font color='blue'>%s </font> 아이템을 사용합니다.";
+constexpr char16_t kOpenAtOnce[] = u"%d개 한 번에 열기";
 constexpr char16_t kTooFewSlots[] = u"남아있는 <font color='red'>카드 슬롯이 부족</font>하여\n 10장을 한번에 열 수 없습니다.\n 카드 슬롯을 비우신 후 다시 시도해 주세요.";
 
 std::u16string FormatName(char16_t const* format, std::u16string const& name)
@@ -64,6 +70,22 @@ std::u16string FormatName(char16_t const* format, std::u16string const& name)
 }
 
 bool AskOpen(char16_t const* text) { return ShowMessageBox(text, 2); }
+
+// Both confirmations without their third button: it hides, and the other
+// two move to x = 100 and 168.
+void KeepTwoButtons(CPane* popup)
+{
+    if (CPane* third = popup->GetChildByIndex(CMessageCardOpen::kOpenTen))
+        third->Show(0, 0);
+    for (auto [child, x] : {std::pair {int(CMessageCardOpen::kOpenOne), CMessageCardOpen::kOneX},
+                            std::pair {int(CMessageCardOpen::kCancel), CMessageCardOpen::kCancelX}})
+        if (CPane* b = popup->GetChildByIndex(child)) {
+            PANERECT r = b->GetRect();
+            b->SetRect(0, x, r.top, x + (r.right - r.left), r.bottom);
+        }
+}
+
+void (*g_barSwitch)() = nullptr;
 
 } // namespace
 
@@ -373,15 +395,8 @@ int CMessageCardOpen::OnInitialUpdate()
 {
     if (auto* q = GetChild<CTxtCtrl>(kQuestion))
         q->SetText(Question(m_family, m_index), 1);
-    if (GetOwnedCardCount(m_family, m_index) < kTen) {
-        if (CPane* ten = GetChildByIndex(kOpenTen))
-            ten->Show(0, 0);
-        for (auto [child, x] : {std::pair {kOpenOne, kOneX}, std::pair {kCancel, kCancelX}})
-            if (CPane* b = GetChildByIndex(child)) {
-                PANERECT r = b->GetRect();
-                b->SetRect(0, x, r.top, x + (r.right - r.left), r.bottom);
-            }
-    }
+    if (GetOwnedCardCount(m_family, m_index) < kTen)
+        KeepTwoButtons(this);
     LogInfo("[CMessageCardOpen] family %u, index %u asked", m_family, m_index);
     return Base::OnInitialUpdate();
 }
@@ -406,4 +421,79 @@ int CMessageCardOpen::OnChildBtnClicked(CPaneID* id, std::intptr_t param)
                                       {m_family, m_index});
     }
     return 1;
+}
+
+// ------------------------------------------------------------ random items
+
+CMessageRandomItemOpen::CMessageRandomItemOpen(std::uint32_t item)
+    : Base(kMessageCardOpenLayout, CMessageCardOpen::kPopupDepth), m_item(item)
+{
+    RegisterChildCreator(&NewPane<CImgCtrl>, SStaticID {kFrame});
+    RegisterChildCreator(&NewPane<CTxtCtrl>, SStaticID {kQuestion});
+    for (int b : {kUseOne, kCancel, kUseSeveral}) RegisterChildCreator(&NewPane<CBtnCtrl>, SStaticID {b});
+}
+
+int CMessageRandomItemOpen::FreeUses(std::uint32_t item)
+{
+    const SItemAllowanceFacts f = ItemAllowanceFactsOf(item);
+    if (f.premiumDays <= 0 && !f.membership)
+        return 0;
+    return std::max(0, GetItemFreeAllowance(static_cast<int>(item), f.premiumGrade) - f.itemCounter);
+}
+
+int CMessageRandomItemOpen::OnInitialUpdate()
+{
+    std::u16string name;
+    if (CShop* shop = CShop::Published())
+        if (OBItemInfo const* info = shop->FindItemInfoByCode(static_cast<std::int32_t>(m_item)))
+            name = ToU16String(info->GetName());
+    if (auto* q = GetChild<CTxtCtrl>(kQuestion))
+        q->SetText(FormatName(kUseRandomItem, name), 1);
+    const int owned = std::max(0, ItemCount(m_item));
+    m_atOnce = static_cast<std::uint32_t>(std::min(kMostAtOnce, owned + FreeUses(m_item)));
+    if (auto* several = GetChild<CBtnCtrl>(kUseSeveral)) {
+        std::u16string caption;
+        FormatTranslated(caption, kOpenAtOnce, "i", static_cast<int>(m_atOnce));
+        several->SetText(caption, 0);
+    }
+    if (m_atOnce <= 1)
+        KeepTwoButtons(this);
+    LogInfo("[CMessageRandomItemOpen] item %u, %u at once", m_item, m_atOnce);
+    return Base::OnInitialUpdate();
+}
+
+int CMessageRandomItemOpen::OnChildBtnClicked(CPaneID* id, std::intptr_t param)
+{
+    const int child = DirectChildIndex(id);
+    if (child != kUseOne && child != kCancel && child != kUseSeveral)
+        return Base::OnChildBtnClicked(id, param);
+    ZRef<CMessageRandomItemOpen> keep(this);
+    Close();
+    if (child == kUseOne) {
+        if (g_barSwitch)
+            g_barSwitch();
+        CSendPacket p(kUseItemMessage);
+        p.WriteU8(kUseItemPlain);
+        p.WriteU32(m_item);
+        p.WriteU32(1);
+        p.WriteU8(0);
+        if (IClientConnection* c = GetClientConnection())
+            c->SendMessage(kUseItemMessage, p.GetPayload() + 2, p.GetLength() - 2);
+    } else if (child == kUseSeveral) {
+        PCardOpenBase::OpenByName("CRandomItemMultiDlg", {m_item, m_atOnce});
+    }
+    return 1;
+}
+
+void SetRandomItemBarSwitch(void (*switchOff)()) { g_barSwitch = switchOff; }
+
+void RegisterRandomItemOpen()
+{
+    RegisterDialogOpener("CMessageRandomItemOpen", [](SDialogRequest const& r) {
+        if (r.values.empty())
+            return;
+        ZRef<CMessageRandomItemOpen> ask = new CMessageRandomItemOpen(static_cast<std::uint32_t>(r.values[0]));
+        if (!ask->Create())
+            LogError("[CMessageRandomItemOpen] the layout did not load");
+    });
 }

@@ -134,3 +134,28 @@ private:
     std::uint8_t m_index;
     ZRef<CPane> m_screen;
 };
+
+// "Use one random item?", with "%d개 한 번에 열기" when two or more can be
+// opened at once (the units owned plus today's free uses, at most ten).
+class CMessageRandomItemOpen : public TPartedInitPane<TShadowPane<COBDialog>> {
+    using Base = TPartedInitPane<TShadowPane<COBDialog>>;
+
+public:
+    enum : int { kFrame = 0, kQuestion = 1, kUseOne = 2, kCancel = 3, kUseSeveral = 4 };
+    static constexpr int kMostAtOnce = 10;
+    explicit CMessageRandomItemOpen(std::uint32_t item);
+    int OnInitialUpdate() override;
+    int OnChildBtnClicked(CPaneID* id, std::intptr_t param) override;
+    std::uint32_t AtOnce() const { return m_atOnce; }
+    // Today's free uses of the item left (0 without the premium service).
+    static int FreeUses(std::uint32_t item);
+
+private:
+    std::uint32_t m_item;
+    std::uint32_t m_atOnce = 0;
+};
+// Switches the main bar's own handling of the next item reply off before
+// a random item is used here (installed by the lobby; none: nothing).
+void SetRandomItemBarSwitch(void (*switchOff)());
+// "CMessageRandomItemOpen" {item code}.
+void RegisterRandomItemOpen();

@@ -15,6 +15,7 @@
 #include "client/data/static/features.h"
 #include "client/net/packet.h"
 #include "client/screens/cards/cardopen.h"
+#include "client/screens/cards/cardopendialog.h"
 #include "client/screens/login/safetylockpanels.h"
 #include "client/ui/common/itemuse.h"
 #include "client/ui/common/obdialog.h"
@@ -513,6 +514,8 @@ void CCardPane::SearchAuctionForBingo()
 void RegisterCardScreen()
 {
     RegisterScreenKind("CCardPane", &IsPaneOfClass<CCardPane>, 0);
+    RegisterCardOpenDialogs();
+    RegisterRandomItemOpen();
 }
 
 CPane* OpenCardScreen()

@@ -3,10 +3,14 @@
 // answers.
 #include "client/screens/cards/cardlist.h"
 
+#include "client/bridge/gamecontext.h"
 #include "client/core/app/log.h"
+#include "client/core/app/services.h"
+#include "client/core/app/translatedformat.h"
 #include "client/core/framework/zexception.h"
 #include "client/core/framework/zutil.h"
 #include "client/data/managers/names.h"
+#include "client/data/managers/session.h"
 #include "client/data/rules/auctionprice.h"
 #include "client/data/static/features.h"
 #include "client/data/static/permanentdata.h"
@@ -21,6 +25,7 @@
 #include "client/ui/controls/btnctrl.h"
 #include "client/ui/controls/imgctrl.h"
 #include "client/ui/controls/txtctrl.h"
+#include "client/ui/notice/sharebox.h"
 
 #include <cstdio>
 #include <cstring>
@@ -68,6 +73,55 @@ constexpr char16_t kMenuLock[] = u"카드 잠금 설정";
 constexpr int kMinConvertGames = 30;
 constexpr std::uint16_t kExtendMessage = 197, kConvertMessage = 193, kConvertAnswer = 237;
 constexpr int kCommandTimeoutMs = 600000;
+constexpr std::uint16_t kRentAnswer = 143, kSquadRefresh = 108, kStateChanged = 179, kTeamResend = 18;
+constexpr char16_t kRented[] = u"선수가 성공적으로 임대되어 팀에 합류하였습니다";
+constexpr char16_t kJoined[] = u"%s 선수가 성공적으로 팀에 합류하였습니다";
+constexpr char16_t kJoinedShare[] = u"%s 님이 %s 선수를 팀멤버로 영입했습니다.";
+constexpr char16_t kJoinedShareTotal[] = u"%s 님이 %s 선수를 팀멤버로 영입했습니다. (총스탯-%d)";
+
+// After the squad changed through a card: 108 and 179, both empty.
+void SendSquadChanged()
+{
+    if (IClientConnection* c = GetClientConnection()) {
+        c->SendMessage(kSquadRefresh, nullptr, 0);
+        c->SendMessage(kStateChanged, nullptr, 0);
+    }
+}
+
+// The team re-send (18) with the local team.
+void SendCardTeam(CPane* row)
+{
+    CSendPacket out(kTeamResend);
+    CGameContext::GetInstance()->WriteTeam(false, out);
+    row->SendPacket(out, 0, 0);
+}
+
+// A card turned into a player: the social share with the user's and the
+// player's names where it is offered, else a box; nothing for a player
+// the data lacks.
+void AnnounceJoined(std::uint32_t player)
+{
+    COBPermanentData* data = COBPermanentData::Published();
+    const auto id = static_cast<std::int32_t>(player);
+    OBPlayer const* record = data ? data->FindPlayer(id) : nullptr;
+    if (!record)
+        return;
+    const std::u16string name = ToU16String(GetPlayerDisplayName(id, data));
+    if (ShareOfferKind() == kShareSocialFeature) {
+        const std::u16string nick = ToU16String(CMyInfo::GetInstance()->GetNickname());
+        int total = 0;
+        if (OBPlayerVarAttrAndPosition const* b = data->FindTeamPlayer(id, 1))
+            for (std::int16_t a : b->block.attr) total += a;
+        std::u16string first, second;
+        FormatTranslated(first, kJoinedShare, "ss", nick.c_str(), name.c_str());
+        FormatTranslated(second, kJoinedShareTotal, "ssi", nick.c_str(), name.c_str(), total);
+        OpenOfferedShare(first, second, 0);
+        return;
+    }
+    std::u16string text;
+    FormatTranslated(text, kJoined, "s", name.c_str());
+    TransferBox(text, 1);
+}
 
 enum : int {
     kRowButton = 0, kRowTick = 1, kRowFrame = 2, kRowBonus = 3, kRowBuff = 4, kRowLine = 5, kRowPosition = 6,
@@ -204,8 +258,27 @@ int PCardListitem::OnChildItemData(CPaneID* id, std::intptr_t param)
             kindText = std::u16string(buf, buf + std::strlen(buf)) + u" 만료";
         } else if (card.kind == 4 || card.kind == 6 || card.kind == 8) {
             kindText = u"기간제 유니폼 카드(" + ToU16String(FormatCardExpiry(card)) + u")";
+        } else {
+            kindText = CardKindName(card.kind);
         }
         RowText(GetChildByIndex(kRowKindText), kindText);
+        // In the recycling and strengthening lists the kind says why the
+        // card takes no part.
+        char16_t const* refusal = nullptr;
+        for (CPane* p = GetParent(); p && !refusal; p = p->GetParent()) {
+            if (dynamic_cast<PRecycleList*>(p))
+                refusal = u"%s는 재활용이 불가능합니다.";
+            else if (dynamic_cast<PStrengthenList*>(p))
+                refusal = u"%s는 강화가 불가능합니다.";
+        }
+        if (refusal) {
+            std::u16string tip;
+            const std::u16string name = CardKindName(card.kind);
+            FormatTranslated(tip, refusal, "s", name.c_str());
+            for (int child : {int(kRowKind), int(kRowTeam)})
+                if (CPane* c = GetChildByIndex(child))
+                    c->SetTooltipText(tip);
+        }
     }
     FillRowPlayerBuff(static_cast<std::int32_t>(d->playerId), *this, GetChildByIndex(kRowBuff),
                       GetChildByIndex(kRowName), nullptr, data);
@@ -312,18 +385,40 @@ int PCardListitem::TakeAnswer(int type, CInPacket& packet)
         const bool pending = m_pending;
         m_pending = false;
         if (text.empty()) {
-            if (pending)
+            if (pending) {
                 LogInfo("[PCardListitem] card turned into player %u", player);
-            for (CPane* p = GetParent(); p; p = p->GetParent())
-                if (auto* view = dynamic_cast<PCardView*>(p)) {
-                    if (PCardPlayer* face = view->Face())
-                        face->SetCard(0, 0, 0);
-                    break;
-                }
+                AnnounceJoined(player);
+                SendSquadChanged();
+                SendCardTeam(this);
+            }
+            ClearViewFace();
         } else if (pending) {
             TransferBox(text, 1);
         }
         return 0;
     }
+    if (type == kRentAnswer) {
+        const std::u16string text = ToU16String(packet.ReadString());
+        if (!text.empty()) {
+            TransferBox(text, 1);
+            return 1;
+        }
+        LogInfo("[PCardListitem] player rented");
+        SendSquadChanged();
+        TransferBox(kRented, 1);
+        ClearViewFace();
+        SendCardTeam(this);
+        return 1;
+    }
     return 0;
+}
+
+void PCardListitem::ClearViewFace()
+{
+    for (CPane* p = GetParent(); p; p = p->GetParent())
+        if (auto* view = dynamic_cast<PCardView*>(p)) {
+            if (PCardPlayer* face = view->Face())
+                face->SetCard(0, 0, 0);
+            break;
+        }
 }

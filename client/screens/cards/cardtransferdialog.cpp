@@ -151,9 +151,12 @@ PlayerStatBlock const* BaseBlock(std::uint32_t playerId, OBPlayer const** player
     return base ? &base->block : nullptr;
 }
 
-std::u16string KindName(std::uint32_t kind)
+} // namespace
+
+std::u16string CardKindName(std::uint32_t kind)
 {
     switch (kind) {
+    case 1: return u"금색 물음표 카드 (명예)";
     case 2: return u"금색 물음표 카드 (명예) 2";
     case 3: return u"은색 물음표 카드 (체험판)";
     case 4:
@@ -165,8 +168,6 @@ std::u16string KindName(std::uint32_t kind)
     default: return {};
     }
 }
-
-} // namespace
 
 void SetCardTransferSeam(SCardTransferSeam seam) { g_seam = std::move(seam); }
 
@@ -192,7 +193,7 @@ SCardTransferData CardTransferRow(SCard const& card)
 std::u16string CardTransferBlockedText(SCardTransferData const& row)
 {
     if (row.cardType >= 2 && row.cardType <= 9)
-        return Format(kBlockedKind, ZXStringW(KindName(row.cardType).c_str()));
+        return Format(kBlockedKind, ZXStringW(CardKindName(row.cardType).c_str()));
     if (row.locked)
         return Format(kBlockedLocked);
     return {};

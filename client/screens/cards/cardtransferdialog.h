@@ -119,6 +119,9 @@ void SetCardTransferSeam(SCardTransferSeam seam);
 // control's picture by its name in the control's list (hidden when empty or
 // not there), shared with the player transfer dialog.
 bool TransferBox(std::u16string const& text, int kind);
+// The name of card kinds 1 to 9 (4 and 5, 6 and 7, 8 and 9 share one); ""
+// for the others.
+std::u16string CardKindName(std::uint32_t kind);
 void ShowTransferPosition(CPane* line, CPane* name, int code);
 void ShowTransferNamedImage(CPane* pane, std::u16string const& path);
 

@@ -1,5 +1,7 @@
 // The lobby-clearing operations and the registration of the lobby's screens.
+#include "client/screens/cards/cardopen.h"
 #include "client/screens/cards/cardpane.h"
+#include "client/screens/lobby/mainbar.h"
 #include "client/screens/lobby/switches.h"
 #include "client/screens/lobby/formationpane.h"
 #include "client/screens/squad/playerattr.h"
@@ -95,6 +97,10 @@ void RegisterLobbyScreens()
     RegisterMatchSimulationScreens();
     // The card screen.
     RegisterCardScreen();
+    SetRandomItemBarSwitch([] {
+        if (CMainBar* bar = CMainBar::Published())
+            bar->ClearItemListReady();
+    });
     // A squad row's double click goes to the team formation screen.
     SetPlayerRowFormationOpener([] { OpenTeamFormationScreen(); });
     // Stat points are spent on a saving team management screen and on the

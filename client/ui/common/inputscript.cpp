@@ -129,9 +129,10 @@ std::optional<std::vector<SInputStep>> ParseInputScript(std::string const& text,
             s.kind = word == "key" ? SInputStep::Kind::Key : SInputStep::Kind::Sleep;
             if (!ParseNumber(rest, s.value))
                 return fail("a decimal number is needed");
-        } else if (word == "click" || word == "point" || word == "rclick") {
+        } else if (word == "click" || word == "point" || word == "rclick" || word == "dclick") {
             s.kind = word == "click"    ? SInputStep::Kind::Click
                      : word == "rclick" ? SInputStep::Kind::RightClick
+                     : word == "dclick" ? SInputStep::Kind::DoubleClick
                                         : SInputStep::Kind::Point;
             const std::size_t sp = rest.find(' ');
             const std::string first = rest.substr(0, sp);
@@ -220,6 +221,7 @@ std::string DescribeInputStep(SInputStep const& s)
     case SInputStep::Kind::Click: return "click " + (s.finder.empty() ? path : s.finder + " " + s.text);
     case SInputStep::Kind::Point: return "point " + (s.finder.empty() ? path : s.finder + " " + s.text);
     case SInputStep::Kind::RightClick: return "rclick " + (s.finder.empty() ? path : s.finder + " " + s.text);
+    case SInputStep::Kind::DoubleClick: return "dclick " + (s.finder.empty() ? path : s.finder + " " + s.text);
     case SInputStep::Kind::Sleep: return "sleep " + std::to_string(s.value);
     case SInputStep::Kind::Type: return "type (" + std::to_string(platform::Utf8ToUtf16(s.text).size()) + " characters)";
     case SInputStep::Kind::Quit: return "quit";
@@ -334,6 +336,7 @@ bool CInputScript::RunStep(SInputStep const& s, std::uint32_t nowMs)
         return true;
     case SInputStep::Kind::Point:
     case SInputStep::Kind::RightClick:
+    case SInputStep::Kind::DoubleClick:
     case SInputStep::Kind::Click: {
         CPane* pane = nullptr;
         int x = 0, y = 0;
@@ -364,9 +367,10 @@ bool CInputScript::RunStep(SInputStep const& s, std::uint32_t nowMs)
         }
         if (!row && (!TakesInput(pane) || !PaneCentre(pane, x, y)))
             return false; // not there yet, or not taking presses yet
-        const bool press = s.kind == SInputStep::Kind::Click;
+        const bool twice = s.kind == SInputStep::Kind::DoubleClick;
+        const bool press = s.kind == SInputStep::Kind::Click || twice;
         const bool right = s.kind == SInputStep::Kind::RightClick;
-        LogInfo("[InputScript] %s at %d,%d", press ? "click" : right ? "right click" : "point", x, y);
+        LogInfo("[InputScript] %s at %d,%d", twice ? "double click" : press ? "click" : right ? "right click" : "point", x, y);
         const LPARAM at = static_cast<LPARAM>((y & 0xFFFF) << 16 | (x & 0xFFFF));
         if (right) {
             PostMessageW(window, WM_MOUSEMOVE, 0, at);
@@ -383,6 +387,12 @@ bool CInputScript::RunStep(SInputStep const& s, std::uint32_t nowMs)
         PostMessageW(window, WM_MOUSEMOVE, 0, at);
         PostMessageW(window, WM_LBUTTONDOWN, kLeftButtonDown, at);
         PostMessageW(window, WM_LBUTTONUP, 0, at);
+        // A double click: the second press at once, as one message batch,
+        // so slow frames cannot part the two beyond the double-click time.
+        if (twice) {
+            PostMessageW(window, WM_LBUTTONDOWN, kLeftButtonDown, at);
+            PostMessageW(window, WM_LBUTTONUP, 0, at);
+        }
         return true;
     }
     case SInputStep::Kind::Sleep:

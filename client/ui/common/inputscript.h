@@ -19,6 +19,7 @@
 //   point ...            as click, but the pointer only moves there (a
 //                        hover, such as the one that opens a menu)
 //   rclick ...           as click, with the right button (a context menu)
+//   dclick ...           as click, pressed twice at once (a double click)
 //   type <text>          the text's characters, one by one, to the focused
 //                        edit (the log names only how many were typed)
 //   sleep <ms>
@@ -40,7 +41,7 @@
 class CPane;
 
 struct SInputStep {
-    enum class Kind { WaitLog, WaitScreen, Key, Click, Sleep, Quit, Type, Point, Mark, RightClick, Answer };
+    enum class Kind { WaitLog, WaitScreen, Key, Click, Sleep, Quit, Type, Point, Mark, RightClick, Answer, DoubleClick };
     Kind kind = Kind::Quit;
     std::string text;      // WaitLog (UTF-8), WaitScreen, Type (UTF-8), Mark, Answer (UTF-8)
     std::vector<int> path; // Click under the main screen

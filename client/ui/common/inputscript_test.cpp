@@ -29,6 +29,7 @@ TEST(InputScript, StepsParse)
         {"point lobby 21", K::Point, "21", {}, "lobby"},
         {"point 2 1", K::Point, "", {2, 1}, ""},
         {"rclick 6 0 12 0 1", K::RightClick, "", {6, 0, 12, 0, 1}, ""},
+        {"dclick 2 3 1 1 9 0 0", K::DoubleClick, "", {2, 3, 1, 1, 9, 0, 0}, ""},
         // The text stands as written, inner spaces and all; only the line's
         // ends are trimmed.
         {"type  Secret-77 ", K::Type, "Secret-77", {}, ""},

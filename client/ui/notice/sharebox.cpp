@@ -54,18 +54,31 @@ int COBShareMessageBox::OnChildBtnClicked(CPaneID* id, std::intptr_t param)
 {
     if (DirectChildIndex(id) != kShareBoxButton)
         return COBMessageBox::OnChildBtnClicked(id, param);
-    if (FeatureOn(kSharePortalFeature)) {
+    OpenOfferedShare(m_first, m_second, m_value);
+    return 1;
+}
+
+int ShareOfferKind()
+{
+    if (FeatureOn(kSharePortalFeature))
+        return kSharePortalFeature;
+    return SocialShareOffered() ? kShareSocialFeature : 0;
+}
+
+void OpenOfferedShare(std::u16string const& first, std::u16string const& second, int picture)
+{
+    const int offer = ShareOfferKind();
+    if (offer == kSharePortalFeature) {
         if (Seam().openPortal)
             Seam().openPortal();
         else
             OpenPortalSharePopup();
-    } else if (SocialShareOffered()) {
+    } else if (offer == kShareSocialFeature) {
         if (Seam().openSocial)
-            Seam().openSocial(m_first, m_second, m_value);
+            Seam().openSocial(first, second, picture);
         else
-            OpenSocialSharePopup(m_first, m_second, m_value);
+            OpenSocialSharePopup(first, second, picture);
     }
-    return 1;
 }
 
 void ShowMessageBoxWithShare(int shareValue, std::u16string const& first, std::u16string const& second,

@@ -21,6 +21,13 @@ struct SShareBoxSeam {
 };
 void SetShareBoxSeam(SShareBoxSeam seam);
 
+// The share the session offers: kSharePortalFeature (the portal's popup),
+// kShareSocialFeature (the social post; it needs a portal account) or 0.
+int ShareOfferKind();
+// Opens the offered share: the portal's popup, or the social post of the
+// two texts with the picture; nothing when none is offered.
+void OpenOfferedShare(std::u16string const& first, std::u16string const& second, int picture);
+
 // The social network's post popup with the post's name, caption and
 // picture index; false when it did not open.
 bool OpenSocialSharePopup(std::u16string const& name, std::u16string const& caption, int picture);
