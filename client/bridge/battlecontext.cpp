@@ -1,5 +1,8 @@
 #include "client/bridge/battlecontext.h"
 
+#include "client/bridge/gamecontext.h"
+#include "client/core/app/log.h"
+
 #include <cstring>
 
 std::int32_t BattleTeamResult::Score() const
@@ -34,8 +37,31 @@ void CBattleGameContext::Start(std::uint32_t nowMs)
     sideNames[0] = ZXString<char16_t>();
     sideNames[1] = ZXString<char16_t>();
     for (int s = 0; s < 2; ++s) sideBonus[s] = sideValue[s] = 0;
+    CreateTeams();
     std::memset(scratch, 0, sizeof scratch);
     startTime = nowMs;
+}
+
+void CBattleGameContext::CreateTeams()
+{
+    for (ZRef<INSTANTTEAM>& t : teams) t = new INSTANTTEAM();
+}
+
+bool CBattleGameContext::FillSides(CGameContext& ctx, USERINFO const& me, USERINFO const& opponent)
+{
+    USERINFO const* users[2] = {&me, &opponent};
+    for (int side = 0; side < 2; ++side) {
+        USERINFO const& u = *users[side];
+        SUserTeamRecord const* record = ctx.FindTeamRecord(u.csn);
+        if (!record) {
+            LogError("[CBattleGameContext::FillSides] no team record %u for side %d", u.csn, side);
+            return false;
+        }
+        if (!ctx.FillTeamFromRecord(Team(side), u.baseTeamId, *record, record->tacticSets[0], true, &u, nullptr, 0))
+            return false;
+    }
+    SetNames(me.name, opponent.name);
+    return true;
 }
 
 void CBattleGameContext::AddSideBonuses()

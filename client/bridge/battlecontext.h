@@ -5,6 +5,7 @@
 // injury and substitution lists. The battle screens fill and read it.
 #include "client/core/framework/zsingleton.h"
 #include "client/core/framework/zxstring.h"
+#include "client/data/managers/instantteam.h"
 
 #include <array>
 #include <cstdint>
@@ -36,17 +37,31 @@ struct BattleResult {
     std::array<std::uint8_t, 76> summary {};
 };
 
+class CGameContext;
+struct USERINFO;
+
 class CBattleGameContext : public TAutoSingleton<CBattleGameContext> {
 public:
+    CBattleGameContext() { CreateTeams(); }
     void SetNames(ZXString<char16_t> const& own, ZXString<char16_t> const& opponent);
     // Replaces the held result with a copy of `r` (lists emptied first).
     void SetResult(BattleResult const& r);
     // A battle starts at `nowMs` (the multimedia timer): values, names and
-    // the scratch block cleared.
+    // the scratch block cleared, both side instances made anew.
     void Start(std::uint32_t nowMs);
+    // Frees both side instances and makes two new empty ones.
+    void CreateTeams();
+    // The start list: side 0 from the local user's own team record, side 1
+    // from the opponent's (each with its record's four tactic sets), and
+    // the two names. False, with the names left, when a user's team record
+    // is missing or a side cannot be built.
+    bool FillSides(CGameContext& ctx, USERINFO const& me, USERINFO const& opponent);
+    INSTANTTEAM& Team(int side) { return *teams[side == 1 ? 1 : 0]; }
     // The simulation ended: each side's bonus goals join its score.
     void AddSideBonuses();
 
+    // Side 0 the local user's team, side 1 the opponent's.
+    ZRef<INSTANTTEAM> teams[2];
     ZXString<char16_t> sideNames[2];
     std::int32_t sideBonus[2] = {};
     std::int32_t sideValue[2] = {};

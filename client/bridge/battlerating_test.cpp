@@ -191,3 +191,69 @@ TEST(GameContextRooms, LocalUserFromTheOwnTeam)
     ctx->RemoveAllUsers();
     ctx->Reset();
 }
+
+// The single-player and world-cup forms of the local user: no game-type or
+// practice checks, no decks, no free data; base team, attribute and tactic
+// block from the own team data or the world-cup team record.
+TEST(GameContextRooms, LocalUserFromMyTeamAndFromTheWorldCupRecord)
+{
+    CGameContext* ctx = CGameContext::GetInstance();
+    ctx->Reset();
+    ctx->RemoveAllUsers();
+    ctx->gameType = 2; // BuildLocalUser would leave the room alone here
+    ctx->SetLocalUsn(7);
+    ctx->AddUser(7).slot = 0;
+    ctx->AddUser(8).slot = 5;
+    SLocalTeamData team;
+    team.name = u"me";
+    team.serial = 42;
+    team.records.resize(2);
+    team.records[0].profile.SetU32(0, 42);
+    team.records[0].profile.SetU32(SUserBaseInfo::kTeamIdAt, 20);
+    team.records[1].profile.SetU32(0, 55);
+    team.managerValue = 99;
+    team.hasFreeData = true;
+    team.freeData[0] = 5;
+    team.decks.resize(1);
+    team.decks[0].active = true;
+    team.decks[0].deckId = 3;
+    team.baseTeamId = 1234;
+    team.teamAttribute = 78;
+    team.tactics[0] = 9;
+    team.tactics[133] = 8;
+
+    ctx->BuildLocalUserFromMyTeam(team);
+    ASSERT_NE(ctx->FindUser(7), nullptr);
+    EXPECT_NE(ctx->FindUser(8), nullptr); // a seated local user keeps the others
+    USERINFO const& me = *ctx->FindUser(7);
+    EXPECT_EQ(me.slot, 0);
+    EXPECT_TRUE(me.name == ZXString<char16_t>(u"me"));
+    EXPECT_EQ(me.csn, 42u);
+    EXPECT_EQ(me.baseTeamId, 1234);
+    EXPECT_EQ(me.teamAttribute, 78);
+    EXPECT_EQ(me.tactics[0], 9);
+    EXPECT_EQ(me.tactics[133], 8);
+    EXPECT_EQ(me.managerValues[0], 99u);
+    EXPECT_EQ(me.managerValues[1], 0u); // no free data
+    EXPECT_EQ(LoadRoomDeck(me.decks[0]).deckId, 0u); // no decks
+
+    SLocalWorldCupTeam wc;
+    wc.serial = 55;
+    wc.baseTeamId = 4321;
+    wc.tactics[0] = 4;
+    ctx->BuildLocalWorldCupUser(team, wc);
+    EXPECT_EQ(me.csn, 55u);
+    EXPECT_EQ(me.baseTeamId, 4321);
+    EXPECT_EQ(me.teamAttribute, kWorldCupTeamAttribute);
+    EXPECT_EQ(me.tactics[0], 4);
+    EXPECT_EQ(me.tactics[133], 0);
+
+    // A serial without a record stops before the team values.
+    wc.serial = 56;
+    wc.baseTeamId = 1;
+    ctx->BuildLocalWorldCupUser(team, wc);
+    EXPECT_EQ(me.csn, 56u);
+    EXPECT_EQ(me.baseTeamId, 4321);
+    ctx->RemoveAllUsers();
+    ctx->Reset();
+}

@@ -9,6 +9,7 @@
 #include "client/net/packet.h"
 #include "platform/base/utf.h"
 
+#include <cstring>
 #include <string>
 
 namespace {
@@ -67,10 +68,8 @@ void CGameContext::WriteTeam(bool rebuild, CSendPacket& out)
     out.WriteBytes(&team->TacticSets[0], sizeof team->TacticSets[0]);
 }
 
-void CGameContext::BuildLocalUser(bool rebuild, SLocalTeamData const& team)
+SUserTeamRecord* CGameContext::PrepareLocalUser(bool rebuild, SLocalTeamData const& team, std::uint32_t serial)
 {
-    if (gameType == 2 || IsPracticeRoom())
-        return;
     USERINFO* me = FindMyUser();
     if (rebuild || !me) {
         RemoveAllUsers();
@@ -80,7 +79,7 @@ void CGameContext::BuildLocalUser(bool rebuild, SLocalTeamData const& team)
     }
     me->name = team.name;
     me->managerLevel = team.managerLevel;
-    me->csn = team.serial;
+    me->csn = serial;
     // Every own team into the record by its serial: a record the user held
     // already is updated in place (every one of that serial), a new one is
     // appended; records of teams the own data no longer holds stay.
@@ -90,27 +89,64 @@ void CGameContext::BuildLocalUser(bool rebuild, SLocalTeamData const& team)
         SetRoomUserTeamDeck(*me, std::nullopt, id, own.tail);
         SetRoomUserTeamFreeData(id, own.freeData, *me);
     }
-    SUserTeamRecord* active = FindRoomUserTeam(*me, me->csn);
-    if (!active)
-        return;
-    me->teamAttribute = 0;
-    me->baseTeamId = active->profile.GetTeamId();
-    me->managerValues[0] = team.managerValue;
-    ClearSideLists(*me);
-    int copied = 0;
-    for (SDeck const& deck : team.decks)
-        if (deck.active && copied < 2)
-            StoreRoomDeck(deck, RoomDeck::kNewRowState, me->decks[copied++]);
-    me->cards = team.cards;
+    return FindRoomUserTeam(*me, me->csn);
+}
+
+void CGameContext::FinishLocalUser(USERINFO& me, SLocalTeamData const& team)
+{
+    me.managerValues[0] = team.managerValue;
+    me.cards = team.cards;
     // The active team's players from the last own record of its serial,
     // the record the lookups find.
     for (auto own = team.records.rbegin(); own != team.records.rend(); ++own)
-        if (TeamRecordSerial(*own) == me->csn) {
-            SetRoomUserTeamPlayers(me->csn, own->players, *me);
+        if (TeamRecordSerial(*own) == me.csn) {
+            SetRoomUserTeamPlayers(me.csn, own->players, me);
             break;
         }
+}
+
+void CGameContext::BuildLocalUser(bool rebuild, SLocalTeamData const& team)
+{
+    if (gameType == 2 || IsPracticeRoom())
+        return;
+    SUserTeamRecord* active = PrepareLocalUser(rebuild, team, team.serial);
+    if (!active)
+        return;
+    USERINFO& me = *FindMyUser();
+    me.teamAttribute = 0;
+    me.baseTeamId = active->profile.GetTeamId();
+    ClearSideLists(me);
+    int copied = 0;
+    for (SDeck const& deck : team.decks)
+        if (deck.active && copied < 2)
+            StoreRoomDeck(deck, RoomDeck::kNewRowState, me.decks[copied++]);
+    FinishLocalUser(me, team);
     if (team.hasFreeData)
-        for (int i = 0; i < 3; ++i) me->managerValues[1 + i] = team.freeData[i];
+        for (int i = 0; i < 3; ++i) me.managerValues[1 + i] = team.freeData[i];
+    BuildMatchTeams();
+}
+
+void CGameContext::BuildLocalUserFromMyTeam(SLocalTeamData const& team)
+{
+    if (!PrepareLocalUser(false, team, team.serial))
+        return;
+    USERINFO& me = *FindMyUser();
+    me.teamAttribute = team.teamAttribute;
+    me.baseTeamId = team.baseTeamId;
+    FinishLocalUser(me, team);
+    std::memcpy(me.tactics, team.tactics, sizeof me.tactics);
+    BuildMatchTeams();
+}
+
+void CGameContext::BuildLocalWorldCupUser(SLocalTeamData const& team, SLocalWorldCupTeam const& worldCup)
+{
+    if (!PrepareLocalUser(false, team, worldCup.serial))
+        return;
+    USERINFO& me = *FindMyUser();
+    me.teamAttribute = kWorldCupTeamAttribute;
+    me.baseTeamId = worldCup.baseTeamId;
+    FinishLocalUser(me, team);
+    std::memcpy(me.tactics, worldCup.tactics, sizeof me.tactics);
     BuildMatchTeams();
 }
 

@@ -16,6 +16,7 @@
 #include "client/data/rules/card.h"
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 class CInPacket;
@@ -136,7 +137,22 @@ struct SLocalTeamData {
     // it holds it.
     bool hasFreeData = false;
     std::uint32_t freeData[3] = {};
+    // What the single-player screens' local user takes of the own team:
+    // its base team, its team attribute and its tactic block.
+    std::int32_t baseTeamId = 0;
+    std::int32_t teamAttribute = 0;
+    std::uint8_t tactics[134] = {};
 };
+
+// What the world-cup screens' local user takes of the world-cup team
+// record: the team serial, the base team and the tactic block.
+struct SLocalWorldCupTeam {
+    std::uint32_t serial = 0;
+    std::int32_t baseTeamId = 0;
+    std::uint8_t tactics[134] = {};
+};
+// The team attribute of the world-cup screens' local user.
+constexpr std::int32_t kWorldCupTeamAttribute = 2028;
 
 class CGameContext : public TAutoSingleton<CGameContext> {
 public:
@@ -226,6 +242,13 @@ public:
     // record of the active serial nothing further changes. Ends by building
     // both sides (BuildMatchTeams).
     void BuildLocalUser(bool rebuild, SLocalTeamData const& team);
+    // The same for the single-player screens, in every room (without the
+    // rebuild flag): the local user plays the own team's base team with
+    // its attribute and tactic block; no decks and no free data.
+    void BuildLocalUserFromMyTeam(SLocalTeamData const& team);
+    // The same with the world-cup team record's serial, base team and
+    // tactic block, and team attribute 2028.
+    void BuildLocalWorldCupUser(SLocalTeamData const& team, SLocalWorldCupTeam const& worldCup);
     // Empties a room user's two deck rows before they are filled again.
     static void ClearSideLists(USERINFO& user);
     // The own team as the team re-send (message 18) carries it, tactic set
@@ -250,10 +273,19 @@ public:
     // with `fourBlocks` sets 1 to 3 from the record), decks when given,
     // the record's players; with a base team the line-up of set 0 repaired
     // and the squad arranged.
+    // The user's cards go under key 0 of the side's card map; each
+    // player's value (his fee at his card's grade) is cut by option 11 of
+    // the connection (`cardUsePenalty`) percent; with `takeSkills` the
+    // side's skill inventory becomes the session's skill items.
     bool FillTeamFromRecord(INSTANTTEAM& team, std::int32_t baseTeamId, SUserTeamRecord const& record,
                             SFormationSlots const& tactic, bool fourBlocks, USERINFO const* user,
-                            std::uint8_t const (*decks)[RoomDeck::kBytes], std::uint32_t flags);
+                            std::uint8_t const (*decks)[RoomDeck::kBytes], std::uint32_t flags,
+                            bool takeSkills = false);
     // A side with a team of the static data; false without such a team.
+    // In a room with battle statistics its players play at 85 percent, and
+    // one the statistics hold takes his five battle values; any other
+    // player starts with 40 stamina spent, or none when the user's first
+    // room byte is set and the item bonus of kind 6 covers his value.
     bool FillStaticTeam(INSTANTTEAM& team, std::int32_t teamAttribute, std::int32_t staticTeamId,
                         USERINFO const* user);
     // The players of a record by their stat sums: at least 1500, and in
@@ -283,6 +315,45 @@ public:
     bool FillCoopEntry(long partner, std::vector<SCoopEntryPlayer>* chosen = nullptr);
     // The static data side assembly reads; null for the process's.
     COBPermanentData const* sideData = nullptr;
+    // Option 11 of the server connection: the percentage a player's value
+    // loses in side assembly (0 while the connection has not set it).
+    std::int32_t cardUsePenalty = 0;
+    // The item-bonus table's test for kind 6 with a user's value; null
+    // grants nothing.
+    std::function<bool(std::uint32_t userValue)> itemBonusKind6;
+
+    // Co-op sides.
+    // The co-op or the formation screen is the main screen: side 0 comes
+    // from the own seat alone. Set by those screens; null for neither.
+    std::function<bool()> ownSeatScreen;
+    // A co-op match in which the local user does not lead his group.
+    bool IsCoopGuest() const;
+    // Side 0 of a co-op room: built from the leader (unless its co-op data
+    // is already marked), its first 16 players the co-op map, each tactic
+    // set's co-op list the eleven on its formation and the substitutes of
+    // order 11 to 15, then the group's members merged (AssembleCoopTeam).
+    // False without 16 players, or a set without eleven on its formation.
+    bool BuildCoopSideTeam();
+    // One member of a co-op group: his seat, his key, the chosen team
+    // record and the cards.
+    struct SCoopMember {
+        std::uint8_t slot = kNoSlot;
+        long usn = 0;
+        USERINFO const* user = nullptr;
+        SUserTeamRecord const* record = nullptr;
+    };
+    // The group's members with a team record of their serial, seat order.
+    std::vector<SCoopMember> CoopMembers(int group) const;
+    // The members' players in the side, the identity the leader's (the
+    // first member), each set from the member who chose it (his tactic
+    // index), sets with players first, the first set with the co-op takers;
+    // then the players built (FillCoopPlayers).
+    bool AssembleCoopTeam(INSTANTTEAM& team, std::vector<SCoopMember> const& members);
+    // The co-op match screen's side: every member's players under keys
+    // carrying the member's seat group in their top four bits, the
+    // automatic assignment on set 0's formation (16 entries), the co-op map
+    // in position-code order, the takers cleared; both sides built again.
+    bool BuildCoopMatchTeam();
     // Whether the local user's side plays a chosen team (set by side 0's
     // assembly).
     bool playsChosenTeam = false;
@@ -379,6 +450,15 @@ public:
     bool IsUserAgainstUser() const;
 
 private:
+    // The shared first steps of the local user's record: seated (alone
+    // with `rebuild` or when missing), named, its team records filled from
+    // the own team and its serial set; the record of that serial, null
+    // when there is none.
+    SUserTeamRecord* PrepareLocalUser(bool rebuild, SLocalTeamData const& team, std::uint32_t serial);
+    // The last steps: the manager value, the cards and the players of the
+    // serial's record.
+    void FinishLocalUser(USERINFO& me, SLocalTeamData const& team);
+
     long m_localUsn = 0;
     ZRef<INSTANTTEAM> m_sides[2];
 };

@@ -18,6 +18,15 @@ double ScorePlayerForPosition(SLineupPlayer const& p, int position, SLineupData 
     return 0.1 * (100.0 * fitness / 11.0) + 0.4 * double(p.rating);
 }
 
+double ScoreCardForPosition(SLineupCard const& card, int position, SLineupData const& data)
+{
+    SLineupPlayer p;
+    p.kind = card.kind;
+    p.mainPosition = static_cast<std::int16_t>(card.kind);
+    p.rating = card.rating;
+    return ScorePlayerForPosition(p, position, data, false);
+}
+
 namespace {
 
 int LineOf(SLineupData const& data, int code)

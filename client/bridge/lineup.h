@@ -44,6 +44,17 @@ bool MayTakePosition(SLineupPlayer const& p, int position, bool roomMode);
 // Fitness score for a position, -1 when the player may not take it.
 double ScorePlayerForPosition(SLineupPlayer const& p, int position, SLineupData const& data, bool roomMode);
 
+// A card record as the rules read it: the kind and rating of the player it
+// stands for. A card has no state of its own, so only the goalkeeper rule
+// bars it from a position.
+struct SLineupCard {
+    int kind = 0; // position kind, 0 a goalkeeper
+    int rating = 0;
+};
+// The same fitness score for a card record, -1 when it may not take the
+// position.
+double ScoreCardForPosition(SLineupCard const& card, int position, SLineupData const& data);
+
 struct SAutoAssignment {
     std::map<std::int32_t, int> codes; // player id -> position code (field or 32)
     double total = 0;

@@ -68,6 +68,23 @@ TEST(Lineup, WhoMayTakeAPositionAndHowWell)
     EXPECT_EQ(ScorePlayerForPosition(field, 0, d, false), -1.0);
 }
 
+// A card scores as a player of the same kind and rating; the goalkeeper
+// rule alone bars it.
+TEST(Lineup, CardsScoreAsPlayersOfTheSameAttributes)
+{
+    const SLineupData d = Data();
+    for (int kind : {0, 1, 2})
+        for (int position : {0, 3, 5, 9}) {
+            SLineupPlayer p = Player(7, kind == 0 ? 0 : 5, 64);
+            p.kind = kind;
+            EXPECT_DOUBLE_EQ(ScoreCardForPosition({kind, 64}, position, d), ScorePlayerForPosition(p, position, d, false))
+                << "kind " << kind << " position " << position;
+        }
+    EXPECT_EQ(ScoreCardForPosition({0, 90}, 5, d), -1.0);
+    EXPECT_EQ(ScoreCardForPosition({2, 90}, 0, d), -1.0);
+    EXPECT_DOUBLE_EQ(ScoreCardForPosition({2, 50}, 6, d), 0.1 * (100.0 * 0.55 / 11.0) + 20.0);
+}
+
 TEST(Lineup, AutomaticAssignmentFillsElevenAndFive)
 {
     const std::vector<SLineupPlayer> squad = Squad();

@@ -6,6 +6,7 @@
 #include "client/bridge/lineup.h"
 #include "client/bridge/sidelineup.h"
 #include "client/core/app/log.h"
+#include "client/data/managers/itempools.h"
 #include "client/data/static/permanentdata.h"
 #include "client/net/packet.h"
 
@@ -64,6 +65,40 @@ SLineupPlayer SideLineupPlayer(INSTANTPLAYER const& ip, std::int32_t id)
 
 namespace {
 
+// The stamina a static team's player has spent when no item bonus spares it.
+constexpr std::int16_t kStaticStaminaSpent = 40;
+
+// A battle statistics entry's five values in the player: the status byte,
+// the level (0 to 4), the stamina spent, a further value and the playable
+// mark.
+void TakeBattleValues(INSTANTPLAYER& p, SBattlePlayerStats const& s)
+{
+    p.Status.condition = static_cast<std::uint8_t>(s.values[0]);
+    p.LevelIndex = s.values[1];
+    p.Status.fatigue = static_cast<std::int16_t>(s.values[2]);
+    p.Status.word = static_cast<std::uint32_t>(s.values[3]);
+    p.StateFlag = s.values[4];
+}
+
+} // namespace
+
+std::uint32_t ScaledPlayerValue(OBMMPlayer const& mp, USERINFO const* user, std::int32_t penalty)
+{
+    // The player's fee at the grade of his card among the user's (none: 0).
+    int grade = 0;
+    if (user)
+        for (SCard const& c : user->cards)
+            if (c.playerId == mp.playerId && c.grade != SCard::kNoGrade) {
+                grade = static_cast<int>(c.grade);
+                break;
+            }
+    const std::int64_t value = mp.GetPriceValue(grade, static_cast<int>(mp.levelIndex));
+    const std::int64_t scaled = value * (100 - penalty) / 100;
+    return static_cast<std::uint32_t>(std::max<std::int64_t>(scaled, 0));
+}
+
+namespace {
+
 // The side's players as the line-up rules read them, in map order.
 std::vector<SLineupPlayer> SideLineupPlayers(INSTANTTEAM const& team)
 {
@@ -94,6 +129,30 @@ int CheckTacticSet(INSTANTTEAM const& team, int set, bool roomMode, COBPermanent
                        roomMode);
 }
 
+void SetSideIdentity(INSTANTTEAM& team, std::int32_t baseTeamId, SUserTeamRecord const& record, USERINFO const* user,
+                     COBPermanentData const* data)
+{
+    // Identity: the record's serial, base team and kit, the user's team
+    // value and mark.
+    team.OwnerId = TeamRecordSerial(record);
+    team.TeamId = static_cast<std::uint32_t>(baseTeamId);
+    team.SquadKind = user ? static_cast<std::uint32_t>(user->teamAttribute) : 0;
+    team.TeamByte = record.profile.U32(SUserBaseInfo::kOwnCrestAt);
+    team.TeamName = record.profile.GetOwnTeamName();
+    if (team.TeamName.IsEmpty() && data)
+        if (OBTeam const* t = data->FindTeam(baseTeamId))
+            team.TeamName = t->name;
+    team.TeamWord = user ? user->teamValue : 0;
+    team.ModeByte = user ? static_cast<std::uint32_t>(user->flagged) : 0;
+    // A team of the user's own making carries its two custom-team words.
+    if (baseTeamId == -1) {
+        team.LinkA = record.profile.U32(SUserBaseInfo::kTeamIdAt + 4);
+        team.LinkB = record.profile.U32(SUserBaseInfo::kTeamIdAt + 8);
+    } else {
+        team.LinkA = team.LinkB = 0;
+    }
+}
+
 INSTANTTEAM& CGameContext::SideTeam(int side)
 {
     ZRef<INSTANTTEAM>& t = m_sides[side == 1 ? 1 : 0];
@@ -107,11 +166,19 @@ bool CGameContext::BuildMatchTeams()
     const int group = GetMyGroup();
     if (group == kNoGroup)
         return false;
+    // On the co-op and formation screens the own seat alone makes side 0.
+    if (ownSeatScreen && ownSeatScreen())
+        if (USERINFO const* own = FindUserBySlot(GetMySlot())) {
+            if (BuildSideTeam(0, *own))
+                return true;
+            SideTeam(0).Clear();
+            return false;
+        }
     USERINFO const* leader = FindUserBySlot(std::uint8_t(group * 5));
     const std::uint8_t opponentSlot = GetOpponentSlot();
     USERINFO const* opponent =
         opponentSlot == kNoSlot ? nullptr : FindUserBySlot(std::uint8_t(SlotGroup(opponentSlot) * 5));
-    if (leader && !BuildSideTeam(0, *leader))
+    if (leader && !(IsCoopGuest() && roomId != 0 ? BuildCoopSideTeam() : BuildSideTeam(0, *leader)))
         return false;
     return !opponent || BuildSideTeam(1, *opponent);
 }
@@ -162,27 +229,14 @@ bool CGameContext::BuildSideTeam(int side, USERINFO const& user)
 
 bool CGameContext::FillTeamFromRecord(INSTANTTEAM& team, std::int32_t baseTeamId, SUserTeamRecord const& record,
                                       SFormationSlots const& tactic, bool fourBlocks, USERINFO const* user,
-                                      std::uint8_t const (*decks)[RoomDeck::kBytes], std::uint32_t flags)
+                                      std::uint8_t const (*decks)[RoomDeck::kBytes], std::uint32_t flags,
+                                      bool takeSkills)
 {
     COBPermanentData const* data = SideDataOf(sideData);
     team.Clear();
-    // Identity: the record's serial, base team and kit, the user's team
-    // value and mark.
-    team.OwnerId = TeamRecordSerial(record);
-    team.TeamId = static_cast<std::uint32_t>(baseTeamId);
-    team.SquadKind = user ? static_cast<std::uint32_t>(user->teamAttribute) : 0;
-    team.TeamByte = record.profile.U32(SUserBaseInfo::kOwnCrestAt);
-    team.TeamName = record.profile.GetOwnTeamName();
-    if (team.TeamName.IsEmpty() && data)
-        if (OBTeam const* t = data->FindTeam(baseTeamId))
-            team.TeamName = t->name;
-    team.TeamWord = user ? user->teamValue : 0;
-    team.ModeByte = user ? static_cast<std::uint32_t>(user->flagged) : 0;
-    // A team of the user's own making carries its two custom-team words.
-    if (baseTeamId == -1) {
-        team.LinkA = record.profile.U32(SUserBaseInfo::kTeamIdAt + 4);
-        team.LinkB = record.profile.U32(SUserBaseInfo::kTeamIdAt + 8);
-    }
+    if (user)
+        team.SetCards(user->cards, 0);
+    SetSideIdentity(team, baseTeamId, record, user, data);
     team.TacticSets[0] = tactic;
     for (int k = 1; k < INSTANTTEAM::kSets; ++k)
         team.TacticSets[k] = fourBlocks ? record.tacticSets[k] : SFormationSlots {};
@@ -194,11 +248,13 @@ bool CGameContext::FillTeamFromRecord(INSTANTTEAM& team, std::int32_t baseTeamId
         ZRef<ZRefCountedDummy<INSTANTPLAYER>> p = new ZRefCountedDummy<INSTANTPLAYER>();
         SInstantPlayerSources sources;
         sources.data = data;
-        p->value.Fill(mp, false, nullptr, 0, true, flags, sources);
+        p->value.Fill(mp, false, nullptr, ScaledPlayerValue(mp, user, cardUsePenalty), true, flags, sources);
         // The record names the player even where the static data lack him.
         p->value.PlayerId = mp.playerId;
         team.Players.SetAt(static_cast<std::int32_t>(mp.playerId), p);
     }
+    if (takeSkills)
+        team.SkillItems = CSkillItemPool::GetInstance()->Items();
     if (baseTeamId != 0 && data) {
         std::vector<SLineupPlayer> players = SideLineupPlayers(team);
         std::int32_t takers[5];
@@ -228,8 +284,9 @@ bool CGameContext::FillStaticTeam(INSTANTTEAM& team, std::int32_t teamAttribute,
         LogError("[CGameContext::FillStaticTeam] no static team %d", staticTeamId);
         return false;
     }
-    (void)user;
     team.Clear();
+    if (user)
+        team.SetCards(user->cards, 0);
     team.SquadKind = static_cast<std::uint32_t>(teamAttribute);
     team.OwnerId = 0;
     team.TeamId = static_cast<std::uint32_t>(staticTeamId);
@@ -244,11 +301,16 @@ bool CGameContext::FillStaticTeam(INSTANTTEAM& team, std::int32_t teamAttribute,
         SInstantPlayerSources sources;
         sources.data = data;
         p->value.FillFromGameData(id, 0, 0, staticTeamId, sources);
-        if (battle) {
-            INSTANTPLAYER& ip = p->value;
+        INSTANTPLAYER& ip = p->value;
+        if (battle)
             for (PlayerStatBlock* b : {&ip.BaseStats, &ip.EffectiveStats})
                 for (std::int16_t& a : b->attr) a = static_cast<std::int16_t>(a * 85 / 100);
-        }
+        if (SBattlePlayerStats const* stats = battlePlayerInfos.Lookup(id))
+            TakeBattleValues(ip, *stats);
+        else
+            ip.Status.fatigue = user && user->roomByteA && itemBonusKind6 && itemBonusKind6(user->userValue)
+                                    ? 0
+                                    : kStaticStaminaSpent;
         team.Players.SetAt(id, p);
         order.push_back(id);
     }

@@ -5,6 +5,7 @@
 #include "client/bridge/sideservices.h"
 #include "client/bridge/sidelineup.h"
 
+#include "client/data/managers/itempools.h"
 #include "client/data/rules/decksystem.h"
 #include "client/data/static/permanentdata.h"
 #include "client/net/packet.h"
@@ -704,4 +705,253 @@ TEST(SideAssembly, TheLocalUserTakesTheDeckSystemsFirstTwoActiveDecks)
             EXPECT_EQ(row.active, 1u) << k;
         }
     }
+}
+
+// A record side: the user's cards under key 0, each player's value cut by
+// the connection's option 11, the session's skill items when asked.
+TEST(SideAssembly, ARecordSideTakesTheCardsTheValueCutAndTheSkills)
+{
+    SideRoom room;
+    USERINFO& me = room.Me();
+    SCard card;
+    card.cardId = 5;
+    card.playerId = 203;
+    card.grade = 3;
+    me.cards.AddTail(card);
+    SUserTeamRecord r = Record(7, 16, 1, 201, 90); // stat sums above 1300 make a fee
+    auto value = [&](std::int32_t penalty, std::uint32_t id) {
+        room.ctx->cardUsePenalty = penalty;
+        INSTANTTEAM t;
+        EXPECT_TRUE(room.ctx->FillTeamFromRecord(t, kStaticTeam, r, r.tacticSets[0], true, &me, nullptr, 0));
+        INSTANTPLAYER const* p = t.GetPlayer(id);
+        return p ? p->Value : 0u;
+    };
+    const std::uint32_t plain = value(0, 204), withCard = value(0, 203);
+    ASSERT_GT(plain, 0u);
+    EXPECT_EQ(plain, std::uint32_t(r.players.begin()->GetPriceValue(0, 0)));
+    EXPECT_GT(withCard, plain); // his card's grade raises the fee
+    EXPECT_EQ(value(30, 204), plain * 70 / 100);
+    EXPECT_EQ(value(30, 203), withCard * 70 / 100);
+    EXPECT_EQ(value(100, 204), 0u);
+    room.ctx->cardUsePenalty = 0;
+
+    INSTANTTEAM t;
+    ASSERT_TRUE(room.ctx->FillTeamFromRecord(t, kStaticTeam, r, r.tacticSets[0], true, &me, nullptr, 0));
+    ASSERT_NE(t.FindCards(0), nullptr);
+    ASSERT_EQ(t.FindCards(0)->GetCount(), 1);
+    EXPECT_EQ(t.FindCards(0)->begin()->cardId, 5u);
+    EXPECT_EQ(t.SkillItems.GetCount(), 0);
+    CSkillItemPool::GetInstance()->Put(4711, 2);
+    ASSERT_TRUE(room.ctx->FillTeamFromRecord(t, kStaticTeam, r, r.tacticSets[0], true, &me, nullptr, 0, true));
+    EXPECT_EQ(t.SkillItems.GetCount(), CSkillItemPool::GetInstance()->Items().GetCount());
+    EXPECT_GT(t.SkillItems.GetCount(), 0);
+    CSkillItemPool::GetInstance()->SetPlace(0, 2);
+}
+
+// A static team's player: five battle values from the room's statistics,
+// else 40 stamina spent, none with the item bonus of kind 6.
+TEST(SideAssembly, StaticPlayersTakeBattleValuesOrTheirStamina)
+{
+    struct Case {
+        bool battleEntry;
+        std::uint8_t roomByteA;
+        bool bonus;
+        std::int16_t fatigue;
+    } cases[] = {
+        {false, 0, true, 40}, {false, 1, false, 40}, {false, 1, true, 0}, {true, 1, true, 17},
+    };
+    for (Case const& c : cases) {
+        SideRoom room;
+        std::uint32_t askedValue = 0;
+        room.ctx->itemBonusKind6 = [&](std::uint32_t v) {
+            askedValue = v;
+            return c.bonus;
+        };
+        if (c.battleEntry) {
+            SBattlePlayerStats s;
+            s.values[0] = 3;
+            s.values[1] = 4;
+            s.values[2] = 17;
+            s.values[3] = 8;
+            s.values[4] = 0;
+            room.ctx->battlePlayerInfos.SetAt(kFirstStatic + 2, s);
+        }
+        USERINFO& me = room.Me();
+        me.teamAttribute = 78;
+        me.baseTeamId = kStaticTeam;
+        me.roomByteA = c.roomByteA;
+        me.userValue = 321;
+        ASSERT_TRUE(room.ctx->BuildSideTeam(0, me));
+        INSTANTPLAYER const* p = room.ctx->SideTeam(0).GetPlayer(kFirstStatic + 2);
+        ASSERT_NE(p, nullptr);
+        SCOPED_TRACE(testing::Message() << "battle " << c.battleEntry << " byte " << int(c.roomByteA) << " bonus "
+                                        << c.bonus);
+        EXPECT_EQ(p->Status.fatigue, c.fatigue);
+        if (c.battleEntry) {
+            EXPECT_EQ(p->Status.condition, 3);
+            EXPECT_EQ(p->LevelIndex, 4);
+            EXPECT_EQ(p->Status.word, 8u);
+            EXPECT_EQ(p->StateFlag, 0);
+            // The others of the team keep their stamina rule.
+            EXPECT_EQ(room.ctx->SideTeam(0).GetPlayer(kFirstStatic + 3)->Status.fatigue, 0);
+        } else if (c.roomByteA) {
+            EXPECT_EQ(askedValue, 321u);
+        }
+        room.ctx->itemBonusKind6 = nullptr;
+    }
+}
+
+// On the co-op and formation screens side 0 is the own seat's alone, and
+// a failure leaves it empty.
+TEST(SideAssembly, TheOwnSeatScreensBuildTheOwnSideAlone)
+{
+    SideRoom room;
+    room.ctx->ownSeatScreen = [] { return true; };
+    USERINFO& me = room.Me();
+    me.slot = 1; // not the group's lead seat
+    me.csn = 7;
+    me.teamRecords = {Record(7, 16, 1)};
+    room.ctx->AddUser(3).slot = 0; // a leader without any team
+    room.ctx->FindUser(3)->csn = 99;
+    EXPECT_TRUE(room.ctx->BuildMatchTeams());
+    EXPECT_EQ(room.ctx->SideTeam(0).OwnerId, 7u);
+    EXPECT_EQ(room.ctx->SideTeam(0).Players.GetCount(), 16);
+    me.csn = 8; // no such record
+    EXPECT_FALSE(room.ctx->BuildMatchTeams());
+    EXPECT_EQ(room.ctx->SideTeam(0).Players.GetCount(), 0);
+    EXPECT_EQ(room.ctx->SideTeam(0).OwnerId, 0u);
+    // Elsewhere the leader's seat builds side 0 (and fails here).
+    room.ctx->ownSeatScreen = [] { return false; };
+    me.csn = 7;
+    EXPECT_FALSE(room.ctx->BuildMatchTeams());
+    room.ctx->ownSeatScreen = nullptr;
+}
+
+namespace {
+
+// A co-op room (kind 6, room 77): the leader (usn 3) in seat 0 with
+// `leaderPlayers` players from 301 on, the local user (usn 1) his guest in
+// seat 1 with sixteen from 401 on, the opponent (usn 2) in seat 5 with the
+// static team.
+struct CoopSideRoom : SideRoom {
+    explicit CoopSideRoom(int leaderPlayers = 16)
+    {
+        // The side instances outlive a room: no co-op data of another test.
+        ctx->SideTeam(0).Clear();
+        ctx->roomKind = 6;
+        ctx->roomId = 77;
+        USERINFO& leader = ctx->AddUser(3);
+        leader.slot = 0;
+        leader.csn = 30;
+        leader.teamRecords = {Record(30, leaderPlayers, 1, 301)};
+        leader.teamRecords[0].tacticSets[0].roles[0] = 305;
+        Me().slot = 1;
+        Me().csn = 40;
+        Me().teamRecords = {Record(40, 16, 1, 401, 80)};
+        Other().teamAttribute = 78;
+        Other().baseTeamId = kStaticTeam;
+    }
+};
+
+} // namespace
+
+TEST(CoopSide, AGuestsSideIsTheLeadersSixteenUnderTheCoopData)
+{
+    CoopSideRoom room;
+    EXPECT_TRUE(room.ctx->IsCoopGuest());
+    ASSERT_TRUE(room.ctx->BuildMatchTeams());
+    INSTANTTEAM const& t = room.ctx->SideTeam(0);
+    EXPECT_EQ(t.Coop.active, 1);
+    EXPECT_EQ(t.OwnerId, 30u);
+    ASSERT_EQ(t.Coop.players.GetCount(), 16);
+    ASSERT_EQ(t.Players.GetCount(), 16);
+    for (int set = 0; set < INSTANTTEAM::kSets; ++set) {
+        ZArray<std::uint8_t> const& list = t.Coop.entries[set].bytes;
+        // Sets 1 to 3 have no formation in the record: formation 0, the
+        // side's own codes; set 0 lists the eleven in formation order.
+        ASSERT_EQ(list.GetCount(), 16) << "set " << set;
+        for (int i = 0; i < 16; ++i) {
+            SCoopCareerMatchInstantPlayer const* e = t.Coop.players.Lookup(list[i]);
+            ASSERT_NE(e, nullptr);
+            EXPECT_EQ(e->value, 3u); // the leader's players
+            INSTANTPLAYER const* p = t.GetPlayer(e->playerId);
+            ASSERT_NE(p, nullptr);
+            EXPECT_EQ(p->PositionCodes[set], i < 11 ? kSideCodes[i] : 32) << "set " << set << " entry " << i;
+        }
+    }
+    EXPECT_EQ(t.TacticSets[0].formationId, 1u);
+    EXPECT_EQ(t.TacticSets[1].formationId, 0u);
+    // The first set carries the co-op takers.
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(t.TacticSets[0].roles[i], t.Coop.values[i]);
+    EXPECT_EQ(t.Coop.values[0], 305u);
+    // The opponent side is built too.
+    EXPECT_EQ(room.ctx->SideTeam(1).TeamId, std::uint32_t(kStaticTeam));
+}
+
+TEST(CoopSide, FailuresOfTheCoopSide)
+{
+    {
+        CoopSideRoom room(15); // a leader with fewer than sixteen
+        EXPECT_FALSE(room.ctx->BuildCoopSideTeam());
+        EXPECT_FALSE(room.ctx->BuildMatchTeams());
+    }
+    {
+        // A set with ten on the formation: a field player taken off it.
+        CoopSideRoom room;
+        SUserTeamRecord& r = room.ctx->FindUser(3)->teamRecords[0];
+        r.tacticSets[1].formationId = 1;
+        auto it = r.players.begin();
+        for (int k = 0; k < 5; ++k) ++it;
+        it->positions[1] = 33;
+        EXPECT_FALSE(room.ctx->BuildCoopSideTeam());
+    }
+    {
+        // The co-op map names players of a member without a team record:
+        // they are left out and fewer than sixteen remain.
+        CoopSideRoom room;
+        ASSERT_TRUE(room.ctx->BuildCoopSideTeam());
+        INSTANTTEAM& t = room.ctx->SideTeam(0);
+        SCoopCareerMatchInstantPlayer* e = t.Coop.players.Lookup(15);
+        ASSERT_NE(e, nullptr);
+        e->playerId = 499;
+        e->value = 9; // nobody's key
+        EXPECT_FALSE(room.ctx->BuildCoopSideTeam());
+        EXPECT_EQ(t.Players.GetCount(), 15);
+    }
+    {
+        // Not a guest: the leader's side as any other.
+        CoopSideRoom room;
+        room.Me().slot = 2;
+        room.ctx->FindUser(3)->slot = 1;
+        room.Me().slot = 0;
+        EXPECT_FALSE(room.ctx->IsCoopGuest());
+        ASSERT_TRUE(room.ctx->BuildMatchTeams());
+        EXPECT_EQ(room.ctx->SideTeam(0).Coop.active, 0);
+        EXPECT_EQ(room.ctx->SideTeam(0).OwnerId, 40u);
+    }
+}
+
+TEST(CoopSide, TheCoopMatchTeamIsSortedByCodeWithoutTakers)
+{
+    CoopSideRoom room;
+    ASSERT_TRUE(room.ctx->BuildCoopMatchTeam());
+    INSTANTTEAM const& t = room.ctx->SideTeam(0);
+    ASSERT_EQ(t.Coop.players.GetCount(), 16);
+    // The players of both members, by code, each base player once.
+    int last = -1;
+    std::set<std::uint32_t> seen;
+    for (int k = 0; k < 16; ++k) {
+        SCoopCareerMatchInstantPlayer const* e = t.Coop.players.Lookup(static_cast<std::uint8_t>(k));
+        ASSERT_NE(e, nullptr);
+        INSTANTPLAYER const* p = t.GetPlayer(e->playerId);
+        ASSERT_NE(p, nullptr) << e->playerId;
+        const int code = p->PositionCodes[0];
+        EXPECT_GE(code, last) << "entry " << k;
+        last = code;
+        EXPECT_EQ(code, k < 11 ? kSideCodes[k] : 32);
+        EXPECT_EQ(e->value, e->playerId >= 401 ? 1u : 3u);
+        EXPECT_TRUE(seen.insert(e->playerId).second);
+    }
+    for (std::uint32_t v : t.Coop.values) EXPECT_EQ(v, 0u);
+    for (std::uint32_t r : t.TacticSets[0].roles) EXPECT_EQ(r, 0u);
 }

@@ -68,6 +68,7 @@ Responder WithCardScreenMessages(Responder inner, const Account& account)
     state->cards = account.cards;
     state->question = account.questionCards;
     state->league = account.leagueCards;
+    state->wGroupCards = account.wGroupCards;
     auto lock = std::make_shared<std::mutex>();
     return [inner = std::move(inner), state, lock](const InMessage& m,
                                                    const std::function<void(const std::string&)>& log) {
@@ -92,6 +93,32 @@ Responder WithCardScreenMessages(Responder inner, const Account& account)
             std::uint8_t index = 0, again = 0;
             if (!r.U8(index) || (family == 2 && !r.U8(again)) || !r.AtEnd()) {
                 log("[card] message " + std::to_string(m.id) + ": malformed");
+                break;
+            }
+            // The W group card dialog: open kind 8 and the group's byte.
+            if (family == 2 && index == 8) {
+                std::string hex;
+                for (std::uint8_t b : m.fields) hex += "0123456789abcdef"[b >> 4], hex += "0123456789abcdef"[b & 15];
+                log("[card] body 182: " + hex);
+                if (again < 8 || again > 15 || s.wGroupCards == 0) {
+                    log("[card] W group card refused (group byte " + std::to_string(again) + ")");
+                    out.push_back({CardOpenRefusal(answer, u"W 조별 카드가 없습니다.")});
+                    break;
+                }
+                --s.wGroupCards;
+                CardRecord c;
+                c.id = s.wGroupNextId++;
+                c.serial = 1;
+                c.playerId = s.prizes[s.opened++ % s.prizes.size()];
+                c.grade = 2;
+                c.remaining = 30;
+                c.price = 12000;
+                c.rate = 60;
+                s.cards.push_back(c);
+                log("[card] W group " + std::string(1, char('A' + again - 8)) + " opened, card " + std::to_string(c.id) +
+                    " of player " + std::to_string(c.playerId));
+                out.push_back({CardOpenAccepted(answer, index, c)});
+                out.push_back({MakeCardPool(s.cards)});
                 break;
             }
             std::uint32_t* count = family == 0 ? QuestionCounter(s, index)

@@ -22,6 +22,11 @@ struct CardScreenState {
     std::uint32_t nextId = 9100;
     std::vector<std::uint32_t> prizes {1021, 1022, 1023};
     std::size_t opened = 0;
+    // The W group card dialog (182 {8, group + 8}): the W group cards the
+    // account holds (each open takes one; with none the open is refused)
+    // and the next opened card's id.
+    std::uint32_t wGroupCards = 0;
+    std::uint32_t wGroupNextId = 9050;
 };
 // The counts as 243 and 244 carry them.
 OutMessage QuestionCountsMessage(const CardScreenState& s);

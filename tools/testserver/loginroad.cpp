@@ -351,6 +351,9 @@ std::optional<Account> ParseAccount(const std::string& xml, std::string& error)
             for (std::uint32_t& n : a.questionCards) question >> n;
             std::istringstream league(e.Attr("league") ? *e.Attr("league") : std::string());
             for (std::uint32_t& n : a.leagueCards) league >> n;
+        } else if (e.name == "wgroupcards") {
+            // The W group card dialog: the cards held.
+            a.wGroupCards = static_cast<std::uint32_t>(Num(e, "count", ok, 0));
         } else if (e.name == "item") {
             AccountItem i;
             i.slot = static_cast<std::int16_t>(Num(e, "slot", ok));

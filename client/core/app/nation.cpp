@@ -1,5 +1,6 @@
 #include "client/core/app/nation.h"
 
+#include "client/core/app/moduleutil.h"
 #include "client/core/app/pack.h"
 #include "client/core/framework/zxml.h"
 #include "client/core/framework/zexception.h"
@@ -109,9 +110,7 @@ std::u16string GetModuleFolder()
 {
     if (!g_moduleFolderOverride.empty())
         return g_moduleFolderOverride;
-    std::u16string path = GetModuleFileNameW();
-    size_t cut = path.find_last_of(u"\\/");
-    return cut == std::u16string::npos ? std::u16string() : path.substr(0, cut);
+    return ModuleFolderOf(GetModulePath());
 }
 
 void SetModuleFolderForTesting(std::u16string folder)

@@ -13,6 +13,7 @@
 #include "client/data/rules/decksystem.h"
 
 #include <cstdint>
+#include <functional>
 
 class CInPacket;
 class CSendPacket;
@@ -109,6 +110,14 @@ public:
     bool AllMatchPlayersHaveCards();
     // Every player's deck results for the two deck slots.
     void ActivateDecks(const COBPermanentData* data = nullptr);
+    // The co-op map's players built from their members' records (`source`
+    // finds a member's record player by the co-op entry; null leaves the
+    // entry out); in each set the first eleven of its co-op list take the
+    // formation's positions, the next five the substitute code, the rest
+    // reserve; a set whose formation the data lack keeps the records'
+    // codes. False without static data.
+    bool FillCoopPlayers(std::function<OBMMPlayer const*(SCoopCareerMatchInstantPlayer const&)> const& source,
+                         const COBPermanentData* data = nullptr);
 
     static constexpr int kSets = 4;
     static constexpr int kMaxSubstitutes = 5;

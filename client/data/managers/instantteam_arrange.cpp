@@ -302,3 +302,47 @@ void INSTANTTEAM::ActivateDecks(const COBPermanentData* data)
         }
     }
 }
+
+bool INSTANTTEAM::FillCoopPlayers(std::function<OBMMPlayer const*(SCoopCareerMatchInstantPlayer const&)> const& source,
+                                  const COBPermanentData* data)
+{
+    data = DataOr(data);
+    if (!data)
+        return false;
+    Players.RemoveAll();
+    Order.RemoveAll();
+    CodeOrder.RemoveAll();
+    // The co-op index of every player built, by his key.
+    std::vector<std::int32_t> keyOf(256, -1);
+    for (const auto& e : Coop.players) {
+        OBMMPlayer const* mp = source ? source(e.value) : nullptr;
+        if (!mp)
+            continue;
+        ZRef<ZRefCountedDummy<INSTANTPLAYER>> p = new ZRefCountedDummy<INSTANTPLAYER>();
+        SInstantPlayerSources sources;
+        sources.data = data;
+        p->value.Fill(*mp, false, nullptr, 0, true, 0, sources);
+        p->value.PlayerId = mp->playerId;
+        const auto key = static_cast<std::int32_t>(e.value.playerId);
+        Players.SetAt(key, p);
+        Order.Add(key);
+        CodeOrder.Add(key);
+        keyOf[e.key] = key;
+    }
+    for (int s = 0; s < kSets; ++s) {
+        const OBFormation* formation = data->FindFormation(static_cast<std::int32_t>(TacticSets[s].formationId));
+        // A set without a known formation keeps the codes the records give.
+        if (!formation)
+            continue;
+        for (const auto& e : Players)
+            e.value->value.PositionCodes[s] = ePOS_RES;
+        const ZArray<std::uint8_t>& list = Coop.entries[s].bytes;
+        for (int i = 0; i < list.GetCount() && i < 11 + kMaxSubstitutes; ++i) {
+            INSTANTPLAYER* p = keyOf[list[i]] < 0 ? nullptr : GetPlayer(static_cast<std::uint32_t>(keyOf[list[i]]));
+            if (!p)
+                continue;
+            p->PositionCodes[s] = i >= 11 ? std::int16_t(ePOS_SUB) : FormationCode(*formation, i);
+        }
+    }
+    return true;
+}

@@ -88,15 +88,18 @@ TEST(SampleWorld, LoadsFromTheSampleRegionFolder)
     EXPECT_EQ(s->LastLoadResult().result, 1) << s->LastLoadResult().failedTable;
     // Everything the sample loads, pinned (a change made for speed alone
     // must not change it).
-    EXPECT_EQ(Fnv1a64(DumpStore(*s)), 0x54be3dfb056cbbdull);
+    EXPECT_EQ(Fnv1a64(DumpStore(*s)), 0xc101342530de65faull);
     EXPECT_EQ(log.Count("can't open file"), 0);
     EXPECT_EQ(log.Count("Load [curses.db] success. num[5/4]"), 1);
     EXPECT_EQ(log.Count("Load [LeagueNews.db] success. num[70]"), 1);
     EXPECT_EQ(log.Count("invalid position"), 0);
     EXPECT_EQ(log.Count("CheckBool"), 0);
-    EXPECT_EQ(s->m_countries.GetCount(), 4u);
+    // The four of the leagues, and the W group card dialog's eight.
+    EXPECT_EQ(s->m_countries.GetCount(), 4u + 8);
     EXPECT_EQ(s->m_leagues.GetCount(), 4u);
-    EXPECT_EQ(s->m_teams.GetCount(), 6u + 3);
+    // The league teams, the three special ones and the W group card
+    // dialog's seven national teams.
+    EXPECT_EQ(s->m_teams.GetCount(), 6u + 3 + 7);
     EXPECT_EQ(s->m_players.GetCount(), 6u * 14 + 2);
     EXPECT_EQ(s->m_formations.GetCount(), 3u);
     // The special teams that the jersey step looks up are there, in a
@@ -180,7 +183,9 @@ TEST(SampleWorld, LoadsFromTheSampleRegionFolder)
     ASSERT_NE(s, nullptr);
     EXPECT_EQ(s->LastLoadResult().result, 1) << s->LastLoadResult().failedTable;
     EXPECT_EQ(log.Count("Duplicated"), 0);
-    EXPECT_EQ(s->m_teams.GetCount(), 6u + 3);
+    // The league teams, the three special ones and the W group card
+    // dialog's seven national teams.
+    EXPECT_EQ(s->m_teams.GetCount(), 6u + 3 + 7);
     EXPECT_EQ(s->m_players.GetCount(), 6u * 14 + 2);
     ASSERT_EQ(offline, COfflineGameResultMgr::GetInstance());
     ASSERT_NE(offline->FindStatic(1), nullptr);

@@ -271,6 +271,9 @@ void OpenDetail(SCardOpenAnswer const& a, bool effect)
 
 void PCardOpenBase::ShowOpened(SCardOpenAnswer const& answer) { OpenContinued(m_family, answer); }
 
+// The W group card dialog's opened card.
+void ShowCardOpenDetail(SCardOpenAnswer const& answer) { OpenDetail(answer, false); }
+
 PCardOpen::PCardOpen()
     : PCardOpenBase(0, 243, true, {{2, 9, 0}, {3, 10, 1}, {4, 11, 2}, {5, 12, 3}, {6, 13, 4}, {7, 14, 6}, {8, 15, 7}})
 {

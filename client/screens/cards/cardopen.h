@@ -41,6 +41,10 @@ struct SCardOpenAnswer {
 // False when the body ends early.
 bool ReadCardOpenAnswer(CInPacket& in, SCardOpenAnswer& out);
 
+// The card-open detail dialog ("CCardOpenDetailDlg") of an opened card,
+// without an effect block (the W group card dialog's).
+void ShowCardOpenDetail(SCardOpenAnswer const& answer);
+
 // One row of an opening tab: the count text, the open button, the kind.
 struct SCardOpenRow {
     int text;

@@ -3,6 +3,7 @@
 #include "client/screens/lobby/newteambar.h"
 #include "client/screens/lobby/playerexchange.h"
 
+#include "client/screens/cards/cardopenwgroup.h"
 #include "client/screens/cards/cardtransferdialog.h"
 #include "client/screens/cards/playertransferdialog.h"
 #include "client/screens/shop/dailystamp.h"
@@ -393,6 +394,8 @@ void RegisterLobbyMain()
     RegisterShopItemDialog();
     RegisterPackagePopup();
     RegisterPlayerExchange();
+    // The W card tab's group card dialog.
+    RegisterWGroupCardDialog();
     // The stamp card (334) and the LP lottery.
     RegisterRewardScreens();
     SetBarSources({&ShopProducts, &OwnedItems});

@@ -1,6 +1,7 @@
 #include "client/screens/login/regionallogin.h"
 
 #include "client/core/app/log.h"
+#include "client/core/app/moduleutil.h"
 #include "client/core/framework/crypto/rijndael.h"
 #include "client/core/framework/crypto/secure_wipe.h"
 #include "client/core/framework/zexception.h"
@@ -11,7 +12,6 @@
 #include "platform/cmdline/cmdline.h"
 #include "platform/paths/paths.h"
 
-#include <openssl/evp.h>
 
 #include <cstring>
 
@@ -152,12 +152,9 @@ std::u16string MakeRegionalPasswordHash(std::u16string const& password, std::u16
 std::u16string MD5HexText(std::u16string const& text)
 {
     std::string bytes = ToAnsi(text);
-    unsigned char digest[EVP_MAX_MD_SIZE];
-    unsigned int n = 0;
-    if (EVP_Digest(bytes.data(), bytes.size(), digest, &n, EVP_md5(), nullptr) != 1)
-        n = 0;
+    const std::string hex = MD5Hex(bytes);
     SecureWipe(bytes.data(), bytes.size());
-    return HexOf(digest, n, false);
+    return std::u16string(hex.begin(), hex.end());
 }
 
 bool DecodeLaunchArgument(std::u16string const& hex, std::string const& key, std::int64_t now,

@@ -42,6 +42,39 @@ SMatchResultRecord BattleResultRecord(BattleResult const& r)
     return out;
 }
 
+BattleResult BattleResultOf(SMatchResultRecord const& in)
+{
+    BattleResult r;
+    r.id1 = in.a;
+    r.id2 = in.b;
+    r.code = in.c;
+    r.flag = in.d != 0;
+    r.kind = in.e;
+    for (int s = 0; s < 2; ++s) {
+        SResultTeamRecord const& team = in.teams[s];
+        BattleTeamResult& side = r.sides[s];
+        side.words[0] = team.teamId;
+        side.words[1] = team.values[0];
+        side.words[2] = team.values[1];
+        std::memcpy(side.stats.data(), team.stats, sizeof team.stats);
+        side.players = team.players;
+        side.results = team.extra;
+    }
+    r.summary = in.block;
+    r.scoring = in.goals;
+    r.bookings = in.cards;
+    r.injuries = in.substitutions;
+    r.substitutions = in.fourth;
+    return r;
+}
+
+void ReadBattleResult(CInPacket& packet)
+{
+    SMatchResultRecord record;
+    ReadMatchResultRecord(packet, record);
+    CBattleGameContext::GetInstance()->SetResult(BattleResultOf(record));
+}
+
 CBattleSimulationPane::CBattleSimulationPane() : CPartedPane(kBattleSimulationLayout, kBattleSimulationFlags) {}
 
 int CBattleSimulationPane::OnInitialUpdate()

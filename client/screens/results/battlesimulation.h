@@ -10,6 +10,7 @@
 
 struct BattleResult;
 struct SMatchResultRecord;
+class CInPacket;
 
 constexpr char16_t kBattleSimulationLayout[] = u"xml\\_battlesimulation.xml";
 constexpr std::uint32_t kBattleSimulationFlags = 11;
@@ -22,6 +23,13 @@ constexpr int kBattleChatChild = 4;
 // The battle context's result as the match result record that 73 carries
 // (the same fields in the same order).
 SMatchResultRecord BattleResultRecord(BattleResult const& result);
+// The other way: the record as the battle context keeps it.
+BattleResult BattleResultOf(SMatchResultRecord const& record);
+// The battle result message read through the result record's reader
+// (negative scores and player statistics stored as 0) into the battle
+// context. A count that runs past the body throws the packet reader's
+// short-data error and the context keeps what it held.
+void ReadBattleResult(CInPacket& packet);
 
 class CBattleSimulationPane : public CPartedPane {
 public:

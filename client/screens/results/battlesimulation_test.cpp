@@ -4,10 +4,17 @@
 #include "client/screens/results/battlesimulation.h"
 
 #include "client/bridge/battlecontext.h"
+#include "client/bridge/gamecontext.h"
+#include "client/core/framework/zexception.h"
+#include "client/net/packet.h"
+#include "client/screens/results/resultrecord.h"
 #include "client/screens/lobby/lobby_test_support.h"
 #include "client/screens/results/resultpane.h"
 #include "client/ui/common/screenswitch.h"
 #include "client/ui/panes/timerman.h"
+
+#include <cstring>
+#include <vector>
 
 namespace {
 
@@ -137,3 +144,132 @@ TEST_F(battlesim_Screen, LeavingByMessage44SendsNoReport)
 }
 
 } // namespace
+
+namespace {
+
+// A battle result message: the header, two sides (the second with a
+// negative score and one player entry whose statistics are negative), the
+// summary and the four lists with the counts given.
+CSendPacket BattleResultMessage(std::int32_t score0, std::int32_t score1, std::uint8_t const (&counts)[4])
+{
+    CSendPacket p;
+    p.Init(-1); // the body alone, as the reader gets it
+    p.WriteU32(11);
+    p.WriteU32(12);
+    p.WriteU8(3);
+    p.WriteU8(7); // any non-zero byte is the flag
+    p.WriteU8(6);
+    for (int s = 0; s < 2; ++s) {
+        p.WriteU32(100u + s);
+        p.WriteU32(1);
+        p.WriteU32(2);
+        for (int w = 0; w < 25; ++w) p.WriteU32(static_cast<std::uint32_t>(w == 4 ? (s ? score1 : score0) : w));
+        p.WriteU8(s); // side 1 brings one player entry
+        if (s) {
+            std::uint8_t entry[224] = {};
+            std::memset(entry, 0xFF, sizeof entry); // every word -1
+            p.WriteBytes(entry, sizeof entry);
+        }
+        p.WriteU8(0);
+    }
+    std::uint8_t summary[76] = {};
+    summary[0] = 42;
+    p.WriteBytes(summary, sizeof summary);
+    const std::size_t sizes[4] = {28, 12, 8, 12};
+    for (int l = 0; l < 4; ++l) {
+        p.WriteU8(counts[l]);
+        for (int i = 0; i < counts[l]; ++i) {
+            std::vector<std::uint8_t> e(sizes[l], static_cast<std::uint8_t>(l + 1));
+            p.WriteBytes(e.data(), static_cast<std::uint32_t>(e.size()));
+        }
+    }
+    return p;
+}
+
+} // namespace
+
+TEST(BattleResultMessage, ReadsIntoTheContextInFieldOrder)
+{
+    CBattleGameContext* b = CBattleGameContext::GetInstance();
+    b->SetResult(BattleResult {});
+    {
+        CInPacket in(BattleResultMessage(2, -3, {0, 0, 0, 0}));
+        ReadBattleResult(in);
+    }
+    BattleResult const& r = b->result;
+    EXPECT_EQ(r.id1, 11u);
+    EXPECT_EQ(r.id2, 12u);
+    EXPECT_EQ(r.code, 3u);
+    EXPECT_EQ(r.flag, 1u);
+    EXPECT_EQ(r.kind, 6u);
+    EXPECT_EQ(r.sides[0].words[0], 100u);
+    EXPECT_EQ(r.sides[1].words[0], 101u);
+    EXPECT_EQ(r.sides[0].Score(), 2);
+    EXPECT_EQ(r.sides[1].Score(), 0); // -3 on the wire
+    EXPECT_TRUE(r.scoring.empty() && r.bookings.empty() && r.injuries.empty() && r.substitutions.empty());
+    ASSERT_EQ(r.sides[1].players.size(), 1u);
+    // The entry's statistics raised to 0 (its value at byte 16 is one).
+    EXPECT_EQ(r.sides[1].players[0][16], 0);
+    EXPECT_EQ(r.summary[0], 42);
+
+    // The same message twice: one copy of each entry.
+    for (int k = 0; k < 2; ++k) {
+        CInPacket in(BattleResultMessage(1, 1, {2, 1, 3, 1}));
+        ReadBattleResult(in);
+    }
+    EXPECT_EQ(r.scoring.size(), 2u);
+    EXPECT_EQ(r.bookings.size(), 1u);
+    EXPECT_EQ(r.injuries.size(), 3u);
+    ASSERT_EQ(r.substitutions.size(), 1u);
+    EXPECT_EQ(r.injuries[2][7], 3);
+    EXPECT_EQ(r.substitutions[0][11], 4);
+    EXPECT_EQ(r.sides[1].players.size(), 1u);
+
+    // A count running past the body: the reader's short-data error, and
+    // the context keeps the result it held.
+    const CSendPacket whole = BattleResultMessage(5, 5, {0, 0, 0, 1});
+    CInPacket in = CInPacket::FromPayload(whole.GetPayload(), whole.GetLength() - 12); // the last entry cut
+    EXPECT_THROW(ReadBattleResult(in), ZException);
+    EXPECT_EQ(r.sides[0].Score(), 1);
+    EXPECT_EQ(r.scoring.size(), 2u);
+    b->SetResult(BattleResult {});
+}
+
+// The battle's two side instances: made anew on every start and filled
+// from the two users' team records for the start list.
+TEST(BattleContext, StartRecreatesTheSidesAndTheStartListFillsThem)
+{
+    CBattleGameContext* b = CBattleGameContext::GetInstance();
+    ZRef<INSTANTTEAM> before = b->teams[0];
+    ASSERT_TRUE(before);
+    before->OwnerId = 77;
+    b->Start(5);
+    ASSERT_TRUE(b->teams[0] && b->teams[1]);
+    EXPECT_NE(b->teams[0].get(), before.get());
+    EXPECT_EQ(b->Team(0).OwnerId, 0u);
+
+    CGameContext& ctx = *CGameContext::GetInstance();
+    ctx.RemoveAllUsers();
+    USERINFO me, them;
+    me.name = u"me";
+    me.csn = 31;
+    them.name = u"them";
+    them.csn = 32;
+    // Without the opponent's team record the start list fails, names unset.
+    SUserTeamRecord mine;
+    mine.profile.SetU32(0, 31);
+    ctx.AddUser(1) = me;
+    ctx.FindUser(1)->teamRecords = {mine};
+    EXPECT_FALSE(b->FillSides(ctx, me, them));
+    EXPECT_TRUE(b->sideNames[0].IsEmpty());
+    SUserTeamRecord theirs;
+    theirs.profile.SetU32(0, 32);
+    ctx.AddUser(2) = them;
+    ctx.FindUser(2)->teamRecords = {theirs};
+    ASSERT_TRUE(b->FillSides(ctx, me, them));
+    EXPECT_EQ(b->Team(0).OwnerId, 31u);
+    EXPECT_EQ(b->Team(1).OwnerId, 32u);
+    EXPECT_TRUE(b->sideNames[0] == ZXString<char16_t>(u"me"));
+    EXPECT_TRUE(b->sideNames[1] == ZXString<char16_t>(u"them"));
+    ctx.RemoveAllUsers();
+}

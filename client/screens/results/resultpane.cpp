@@ -9,7 +9,9 @@
 #include "client/bridge/gwcsystem.h"
 #include "client/core/app/localizedtext.h"
 #include "client/core/app/log.h"
+#include "client/core/app/moduleutil.h"
 #include "client/core/app/nation.h"
+#include "client/core/framework/zutil.h"
 #include "client/net/channelmigration.h"
 #include "client/net/packet.h"
 #include "client/screens/lobby/coopendnotice.h"
@@ -540,7 +542,8 @@ std::u16string PremiumPath(SResultBonus const& b, bool manager)
 
 bool BeginnerBadgeShown(SResultBonus const& b)
 {
-    return b.managerLevel < kResultBeginnerLevel && b.year * 10000 + b.month * 100 + b.day >= 20080901;
+    return b.managerLevel < kResultBeginnerLevel &&
+           !IsBefore20080901(MakeSystemTime(b.year, b.month, b.day, 0, 0, 0, 0));
 }
 
 }  // namespace

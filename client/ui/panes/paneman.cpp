@@ -98,7 +98,9 @@ SInputEvent CPaneMan::BuildInputEvent(UINT message, WPARAM wParam, LPARAM lParam
     case WM_SYSKEYUP: e.type = IE_KEYUP; break;
     case WM_MOVE: e.type = IE_WINDOWMOVE; break;
     case WM_SIZE: e.type = IE_WINDOWSIZE; break;
-    default: e.type = static_cast<std::int32_t>(message); break;
+    // Any other message leaves the type as it was: its number would read
+    // as an event (WM_CHAR's 258 as a left-button release).
+    default: break;
     }
     if (e.type & 0x100) {
         // The wheel's point arrives in client units from the input layer.
@@ -108,10 +110,12 @@ SInputEvent CPaneMan::BuildInputEvent(UINT message, WPARAM wParam, LPARAM lParam
             e.wheelNotches = static_cast<std::int16_t>(e.wParam >> 16) / 120;
     } else if (e.type & 0x200) {
         int key = static_cast<int>(e.wParam & 0xFF);
+        // The left key first; the bare code when neither side reads down.
+        auto side = [&](int left, int right, int bare) { return down(left) ? left : down(right) ? right : bare; };
         if (key == VK_MENU && message == WM_SYSKEYDOWN)
-            key = down(kVkRMenu) ? kVkRMenu : kVkLMenu;
+            key = side(kVkLMenu, kVkRMenu, VK_MENU);
         else if (key == VK_SHIFT && message == WM_KEYDOWN)
-            key = down(kVkRShift) ? kVkRShift : kVkLShift;
+            key = side(kVkLShift, kVkRShift, VK_SHIFT);
         else if (key == VK_RETURN && message == WM_KEYDOWN && (e.lParam & (1u << 24)))
             key = VK_SEPARATOR;
         e.x = key;

@@ -583,3 +583,46 @@ TEST_F(PaneTest, OpaquePanesRiseOnPressAndSwallowTheirMouse)
     EXPECT_EQ(Take(), (std::vector<std::string> {"low:down"}));
     EXPECT_EQ(low->GetLayer()->GetPosVec()->GetX(), -512);
 }
+
+// The translation of window messages into the event record: the wheel's
+// steps, the left/right modifier codes (the left key first, the bare code
+// when neither side reads down) and the keypad's Enter.
+TEST_F(PaneTest, WindowMessagesTranslateIntoEventRecords)
+{
+    constexpr int kLShift = 0xA0, kRShift = 0xA1, kLAlt = 0xA4, kRAlt = 0xA5;
+    struct Case {
+        UINT message;
+        WPARAM wParam;
+        LPARAM lParam;
+        std::set<int> down;
+        int type, key, wheel;
+    } cases[] = {
+        {WM_MOUSEWHEEL, WPARAM(std::uint32_t(std::uint16_t(-240)) << 16), MAKELPARAM(7, 9), {}, IE_MOUSEWHEEL, 7, -2},
+        {WM_MOUSEWHEEL, WPARAM(60u << 16), MAKELPARAM(7, 9), {}, IE_MOUSEWHEEL, 7, 0},
+        {WM_MOUSEWHEEL, 0, 0, {}, IE_MOUSEWHEEL, 0, 0},
+        {WM_KEYDOWN, VK_SHIFT, 0, {VK_SHIFT, kRShift}, IE_KEYDOWN, kRShift, 0},
+        {WM_KEYUP, VK_SHIFT, 0, {VK_SHIFT, kRShift}, IE_KEYUP, VK_SHIFT, 0},
+        {WM_KEYDOWN, VK_SHIFT, 0, {VK_SHIFT, kLShift, kRShift}, IE_KEYDOWN, kLShift, 0},
+        {WM_KEYDOWN, VK_SHIFT, 0, {}, IE_KEYDOWN, VK_SHIFT, 0},
+        {WM_SYSKEYDOWN, VK_MENU, 0, {kLAlt, kRAlt}, IE_KEYDOWN, kLAlt, 0},
+        {WM_SYSKEYDOWN, VK_MENU, 0, {kRAlt}, IE_KEYDOWN, kRAlt, 0},
+        {WM_SYSKEYDOWN, VK_MENU, 0, {}, IE_KEYDOWN, VK_MENU, 0},
+        {WM_KEYDOWN, VK_MENU, 0, {kLAlt}, IE_KEYDOWN, VK_MENU, 0},
+        {WM_KEYDOWN, VK_RETURN, LPARAM(1) << 24, {}, IE_KEYDOWN, VK_SEPARATOR, 0},
+        {WM_KEYDOWN, VK_RETURN, 0, {}, IE_KEYDOWN, VK_RETURN, 0},
+        {WM_KEYUP, VK_RETURN, LPARAM(1) << 24, {}, IE_KEYUP, VK_RETURN, 0},
+        // Outside the table the type stays 0 (WM_CHAR's number is a
+        // left-button release's).
+        {WM_CHAR, 'a', 0, {}, 0, 0, 0},
+    };
+    for (Case const& c : cases) {
+        keysDown = c.down;
+        const SInputEvent e = pm->BuildInputEvent(c.message, c.wParam, c.lParam);
+        SCOPED_TRACE(testing::Message() << "message " << c.message << " wParam " << c.wParam);
+        EXPECT_EQ(e.type, c.type);
+        EXPECT_EQ(e.x, c.key);
+        EXPECT_EQ(e.wheelNotches, c.wheel);
+        EXPECT_EQ(e.wParam, std::uint32_t(c.wParam));
+        EXPECT_EQ(!!(e.modifiers & IEM_SHIFT), c.down.count(VK_SHIFT) == 1);
+    }
+}

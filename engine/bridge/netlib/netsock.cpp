@@ -542,6 +542,12 @@ int NetSockBind(NetSocket* socket, const SOCKADDR* address, int length) {
     const SOCKET os = socket->os.exchange(INVALID_SOCKET);
     if (os != INVALID_SOCKET) closesocket(os);
     NetLockEnter(&socket->recvLock);
+    // The receive thread may have posted a receive on the system socket
+    // before this bind; closing it aborted that receive, and the thread
+    // never collects a virtual socket's, so it is cleared here or every
+    // push would find a receive in flight.
+    socket->pending = false;
+    socket->held = 0;
     socket->isVirtual = true;
     socket->virtualPort = std::uint16_t(NetAddrGetPort(&a));
     NetLockLeave(&socket->recvLock);

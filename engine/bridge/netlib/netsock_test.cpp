@@ -82,6 +82,18 @@ TEST(NetSock, AVirtualPortHasNoSystemSocketAndTakesPushedDatagrams) {
   ASSERT_EQ(NetSockControl(nullptr, NetFourCC("vadd"), port, nullptr, nullptr), 0);
   NetSocket* s = NetSockOpen(2, 2, 17);
   ASSERT_NE(s, nullptr);
+  // Binding another datagram socket wakes the receive thread, which posts
+  // a receive on the new socket's system socket before it is made virtual.
+  NetSocket* other = NetSockOpen(2, 2, 17);
+  SOCKADDR loopback;
+  NetAddrInit(&loopback, 0x7F000001, 0);
+  ASSERT_EQ(NetSockBind(other, &loopback, sizeof loopback), 0);
+  ASSERT_TRUE(WaitFor([&] {
+    NetLockEnter(&s->recvLock);
+    const bool posted = s->pending;
+    NetLockLeave(&s->recvLock);
+    return posted;
+  }));
   SOCKADDR local;
   NetAddrInit(&local, 0, port);
   ASSERT_EQ(NetSockBind(s, &local, sizeof local), 0);
@@ -108,6 +120,7 @@ TEST(NetSock, AVirtualPortHasNoSystemSocketAndTakesPushedDatagrams) {
   EXPECT_EQ(NetAddrGetPort(&from), 1234);
   EXPECT_EQ(NetSockRecvFrom(s, buffer, sizeof buffer, 0, nullptr, nullptr), -1) << "nothing held";
   NetSockClose(s);
+  NetSockClose(other);
   EXPECT_EQ(NetSockControl(nullptr, NetFourCC("vdel"), port, nullptr, nullptr), 0);
 }
 
