@@ -12,6 +12,7 @@
 #include "client/screens/lobby/switches.h"
 #include "client/screens/team/formationmain.h"
 #include "client/ui/common/dialogrequests.h"
+#include "client/ui/common/itemuse.h"
 #include "client/ui/common/screens.h"
 #include "client/ui/common/screenswitch.h"
 #include "client/ui/controls/comboctrl.h"
@@ -159,7 +160,11 @@ int IPlayerExchangeHost::UsableItemCount(std::uint32_t code)
 bool IPlayerExchangeHost::IsFeatureOn(int feature) { return LobbyHost().FeatureValue(feature) != 0; }
 int IPlayerExchangeHost::Nation() { return LobbyHost().Nation(); }
 std::u16string IPlayerExchangeHost::ItemName(std::uint32_t code) { return LobbyFormat(u"아이템 %d", static_cast<int>(code)); }
-void IPlayerExchangeHost::BuyItem(std::uint32_t code) { LogInfo("[CPlayerExchangePane] buy item %u", code); }
+void IPlayerExchangeHost::BuyItem(std::uint32_t code)
+{
+    LogInfo("[CPlayerExchangePane] buy item %u", code);
+    BuyShopItem(code, 1, 0);
+}
 std::vector<std::int32_t> IPlayerExchangeHost::Leagues()
 {
     std::vector<std::int32_t> out;
