@@ -514,10 +514,6 @@ TEST_F(EngineHost, TheSameSeedPlaysTheSameMatchDrawnAndUndrawn)
         return Played {m->resultHash, m->mGameTimeInSeconds, m->teams[0].teamStats.numGoals,
                        m->teams[1].teamStats.numGoals, D3D9TestStateCallCount() - before};
     };
-    // An undrawn match first: in a longer match a process's first match
-    // plays apart from its later ones of the same seed (something it sets up
-    // stays for the next), which is not what this test looks at.
-    play(false);
     Played const undrawn = play(false), drawn = play(true), undrawnAgain = play(false);
     {
         std::lock_guard<std::mutex> g(callbacks.lock);
@@ -530,6 +526,40 @@ TEST_F(EngineHost, TheSameSeedPlaysTheSameMatchDrawnAndUndrawn)
         EXPECT_EQ(p->home, undrawn.home);
         EXPECT_EQ(p->away, undrawn.away);
     }
+}
+
+// Every match of a seed plays alike in one process, whatever the process
+// played before: the peers of an online match compare their digests, and
+// each may have played other matches first. What the engine's one-time
+// set-up loads and a match's shutdown lets go (the set-play catalogue, the
+// pitch's collision objects) is there again for the next match, and what a
+// match leaves in the flow's flags and the ball's status does not reach the
+// next one. With halves of 60 s the seed's first corner is played from the
+// catalogue; a match of 15-second halves ends with a stoppage flag set, one
+// of 20-second halves with the ball over the goal line.
+TEST_F(EngineHost, EveryMatchOfASeedPlaysAlikeInOneProcess)
+{
+    if (!std::filesystem::exists("data2/world.db"))
+        GTEST_SKIP() << "no sample engine data in the working folder (run as engine_bridge_drawn_match)";
+    auto play = [&](std::int32_t halfSeconds) {
+        auto m = NewRecord();
+        m->simEngineRandomSeed = 12;
+        m->mGameSettings.numHalfLengthSeconds = halfSeconds;
+        GWC::IDakMatchFactory* match = factory->GetMatchFactory();
+        EXPECT_EQ(match->SetMatch(m.get(), 1, 2), GWC::kSessionReady);
+        EXPECT_EQ(match->UpdateInit(), GWC::kSessionReady);
+        EXPECT_TRUE(match->PrepareMatch());
+        EXPECT_EQ(match->RunMatch(), 0);
+        match->Uninitialize();
+        return m->resultHash;
+    };
+    const std::uint32_t first = play(60);
+    EXPECT_EQ(play(15), play(15)) << "after one of 60-second halves";
+    EXPECT_EQ(play(60), first) << "after matches of 15-second halves";
+    play(20);
+    EXPECT_EQ(play(60), first) << "after a match of 20-second halves";
+    std::lock_guard<std::mutex> g(callbacks.lock);
+    callbacks.events.clear();
 }
 
 // The client's end request stops the match at its next frame.

@@ -78,7 +78,7 @@ const Field kMatchFields[] = {
     M(aggressiveTackleChance), M(cornerKickErrorDegreesWhenMaxPower), M(cornerKickAccuracyModifierWhenMaxPower),
     M(shotAccuracyModifierWhenMaxPower), M(passAccuracyModifierWhenMaxPower), M(useIngameAd), M(ingameAdDirName),
     M(overlayImages[0]), M(overlayImages[1]), M(overlayImages[2]), M(overlayImages[3]), M(useOverlayImages),
-    M(mDifficultySettings.values),
+    M(mDifficultySettings.values), M(stadiumName), M(mGameSetup.enableChatSystem),
 };
 
 const Field kTeamFields[] = {
@@ -101,6 +101,7 @@ const Field kPlayerFields[] = {
     P(appearance.faceValue), P(appearance.appearancePlayerId), P(appearance.appearanceIdsA),
     P(appearance.appearanceIdsB), P(appearance.values), P(weight), P(height), P(age), P(isEjected), P(isInjured),
     P(fatigue), P(morale), P(attributes), P(baseAttributes), P(markPlayerDBId), P(celebration),
+    P(isStarter), P(playerStats.numGoals),
 };
 
 #undef M

@@ -295,4 +295,8 @@ void SETPLAY_setupDefinitions() {
   g_catalogue.Load(index, indexSize, archiveBlock, archiveSize);
 }
 
+void SETPLAY_restoreDefinitions() {
+  if (g_catalogue.Count() == 0) SETPLAY_setupDefinitions();
+}
+
 void SETPLAY_freeDefinitions() { g_catalogue.Free(); }

@@ -264,7 +264,9 @@ void BALL_updateRain(float rain) {
 
 void BALL_init() {
   BALL_STATE_DEF& b = BALL_state();
-  b.status &= ~BALLSTATUS_IN_HANDS;
+  // No status bit of the last match's ball (over the goal line, a goal at
+  // the attacked end) reaches this one: every match starts as the first.
+  b.status = 0;
   b.redirect = BallRedirect{{0, 0, 0}, -1, 0, -1};
   b.handAttachedThisTick = 0;
   b.attachedPlayer = nullptr;

@@ -174,9 +174,10 @@ void GAME_init() {
   Settings& s = Settings::Instance();
   // Every match starts from the same flow state, whatever matches this
   // process played before: peers that played different numbers of matches
-  // must still agree from the first tick. The match flags carry over (the
-  // presentation may hold one).
-  const std::uint32_t matchFlags = g.matchFlags;
+  // must still agree from the first tick. Of the match flags only the
+  // presentation's carries over (a presentation may be running); the last
+  // match's stoppage and restart flags do not.
+  const std::uint32_t matchFlags = g.matchFlags & MF_PRESENTATION;
   g = GameFlow{};
   g.matchFlags = matchFlags;
   g.holdPossessor = -1;
@@ -257,6 +258,11 @@ void GAME_init() {
   // again here when missing, fresh as at the set-up.
   AI_createTacticPredictor();
   AI_resetTeams();
+  // Likewise the set-play catalogue: without it a later match would play
+  // every corner and free kick as a direct one.
+  SETPLAY_restoreDefinitions();
+  // And the pitch's collision objects (the goal frames the ball meets).
+  PITCH_restoreCollision();
   SETPLAY_resetManager();
   MOMENTUM_start(s.GetInt("MOMENTUM_ENABLED") == 1);                     // 11
   CONTROL_resetDefaults();                                               // 12

@@ -184,6 +184,9 @@ std::int32_t INDICATOR_displayId(const Player* p);
 // Skeleton set-up with the first rig and the animation bank from its source.
 void ANIM_setup(const std::int32_t* rigs, std::int32_t rigCount, const char* animSource);
 void SETPLAY_setupDefinitions();
+// At a match start: the catalogue loaded again when the last match's shutdown
+// freed it.
+void SETPLAY_restoreDefinitions();
 void DIFFICULTY_setupDefaults();
 void GK_setupData();
 void REFEREE_createActors();

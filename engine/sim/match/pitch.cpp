@@ -12,6 +12,9 @@ namespace {
 
 PitchConstants pitch;
 std::vector<CollisionObject> objects;
+// The bytes the objects were parsed from, kept past the match shutdown's
+// free so that the next match starts with the same objects.
+std::vector<std::uint8_t> parsedBytes;
 CollisionZone zones[9];
 std::int32_t queryStamp = 0;
 PitchConfigLookup configLookup = nullptr;
@@ -162,6 +165,7 @@ void PITCH_setup(float width, float length, int a, int b) {
 
 void PITCH_loadCollision(int a, int b) {
   PITCH_freeCollision();
+  parsedBytes.clear();
   const char* format = configLookup ? configLookup("collision") : nullptr;
   if (!format || !TwoIntegerFormat(format)) {
     PRINT_printf(0, "pitch: no usable \"collision\" configuration value\n");
@@ -178,7 +182,9 @@ void PITCH_loadCollision(int a, int b) {
     PRINT_printf(0, "pitch: collision file %s is damaged; no collision objects\n", name);
 }
 
-bool PITCH_parseCollision(const std::uint8_t* data, std::size_t size) {
+namespace {
+
+bool ParseCollision(const std::uint8_t* data, std::size_t size) {
   PITCH_freeCollision();
   if (!data) return false;
   Reader r{data, size};
@@ -205,6 +211,21 @@ bool PITCH_parseCollision(const std::uint8_t* data, std::size_t size) {
     for (const auto& o : objects)
       if (Overlaps(z, o)) z.objects.push_back(&o);
   return true;
+}
+
+}  // namespace
+
+bool PITCH_parseCollision(const std::uint8_t* data, std::size_t size) {
+  if (!ParseCollision(data, size)) {
+    parsedBytes.clear();
+    return false;
+  }
+  if (data != parsedBytes.data()) parsedBytes.assign(data, data + size);
+  return true;
+}
+
+void PITCH_restoreCollision() {
+  if (objects.empty() && !parsedBytes.empty()) ParseCollision(parsedBytes.data(), parsedBytes.size());
 }
 
 void PITCH_freeCollision() {

@@ -62,7 +62,10 @@ void PITCH_loadCollision(int a, int b);
 // Replaces the collision data; bytes that are short or whose counts run past
 // the end give no objects and false.
 bool PITCH_parseCollision(const std::uint8_t* data, std::size_t size);
+// The match shutdown frees the objects; the next match start parses the bytes
+// of the last successful parse again (nothing when it failed or none was read).
 void PITCH_freeCollision();
+void PITCH_restoreCollision();
 
 bool PITCH_isInAnyPenaltyArea(const COORD3* p);
 bool PITCH_isInAnyGoalArea(const COORD3* p);

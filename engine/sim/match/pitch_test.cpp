@@ -43,7 +43,8 @@ class PitchTest : public ::testing::Test {
     PITCH_setup(kWidth, kLength, 0, 0);
   }
   void TearDown() override {
-    PITCH_freeCollision();
+    // Nothing kept for a later match start of the process either.
+    PITCH_parseCollision(nullptr, 0);
     PITCH_connect(nullptr, nullptr);
   }
 };
@@ -235,6 +236,28 @@ TEST_F(PitchTest, TruncatedAndLyingFilesGiveNothing) {
     EXPECT_TRUE(PITCH_collisionObjects().empty()) << l.name;
   }
   EXPECT_FALSE(PITCH_parseCollision(nullptr, 0));
+}
+
+// The match shutdown frees the objects; the next match start puts back those
+// of the last successful parse, and nothing after a failed one.
+TEST_F(PitchTest, RestoreParsesTheLastGoodFileAgain) {
+  const auto good = SampleFile();
+  ASSERT_TRUE(PITCH_parseCollision(good.data(), good.size()));
+  PITCH_freeCollision();
+  PITCH_restoreCollision();
+  ASSERT_EQ(PITCH_collisionObjects().size(), 6u);
+  EXPECT_EQ(PITCH_zone(1).objects.size(), 2u);
+  EXPECT_EQ(PITCH_collisionObjects()[1].vertices[7 * 3 + 2], 2620.0f);
+  const std::vector<std::uint8_t> cut(good.begin(), good.begin() + 20);
+  EXPECT_FALSE(PITCH_parseCollision(cut.data(), cut.size()));
+  PITCH_restoreCollision();
+  EXPECT_TRUE(PITCH_collisionObjects().empty());
+  // A load that reads nothing leaves nothing to restore either.
+  ASSERT_TRUE(PITCH_parseCollision(good.data(), good.size()));
+  configValue = nullptr;
+  PITCH_loadCollision(1, 2);
+  PITCH_restoreCollision();
+  EXPECT_TRUE(PITCH_collisionObjects().empty());
 }
 
 class FakePlayers : public PitchPlayers {

@@ -303,6 +303,7 @@ void KelEngineFillFlowServices() {
   s.setMachineName = [](const char* name) { SoccerNet::Session::Current().SetMachineName(name); };
   s.localMachineIndex = MAIN_localMachine;
   s.pauseOwnerMachine = MAIN_localMachine;
+  s.coreMachineId = [] { return SoccerNet::Session::Current().GetLocalIndex(); };
   s.machineHasPad = KelEngineMachineHasPad;
   s.highlights = KelEngineHighlights;
   s.substitutions = KelEngineSubstitutions;

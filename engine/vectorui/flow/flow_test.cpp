@@ -29,7 +29,7 @@ namespace {
 // A fake of the engine's services that records what the flow asks of it.
 struct FakeEngine {
   std::vector<std::string> calls;
-  std::int32_t local = 0, owner = 0, camera = 0, audio = 1;
+  std::int32_t local = 0, owner = 0, machine = 0, camera = 0, audio = 1;
   bool frontEnd = true, core = false, host = false;
   GuiHighlightBuffer* highlights = nullptr;
   GuiMatchFactsView facts;
@@ -57,6 +57,7 @@ void InstallFake(FakeEngine& f) {
   s.isHost = [] { return g_fake->host; };
   s.localMachineIndex = [] { return g_fake->local; };
   s.pauseOwnerMachine = [] { return g_fake->owner; };
+  s.coreMachineId = [] { return g_fake->machine; };
   s.practiceModeValue = [] { return g_fake->practice; };
   s.teamValue = [](std::int32_t side) { return 100 + side; };
   s.highlights = [] { return g_fake->highlights; };
@@ -373,10 +374,19 @@ TEST_F(Flow, DazuriStateNamesTheOnlineModeTheHostAndTheControl) {
   fake.core = true;
   fake.host = true;
   fake.local = 1;
-  fake.owner = 1;
+  fake.machine = 1;
+  fake.owner = 0;
   EXPECT_EQ(Call("GuiGetDazuriState"),
             "rtype=obj&pconline=0&pclangame=1&pcdirectip=0&pcfakelan=0&ps2dazuri=0&xboxonline=0&dazuri=1&test=0&"
             "host=1&control=1");
+  // Control is the input's own user against the core's machine id, not the
+  // pause menu's owner.
+  fake.machine = 0;
+  fake.owner = 1;
+  EXPECT_EQ(Call("GuiGetDazuriState"),
+            "rtype=obj&pconline=0&pclangame=1&pcdirectip=0&pcfakelan=0&ps2dazuri=0&xboxonline=0&dazuri=1&test=0&"
+            "host=1&control=0");
+  fake.machine = 1;
   fake.core = false;  // no network core: neither host nor in control
   EXPECT_EQ(Call("GuiGetDazuriState"),
             "rtype=obj&pconline=0&pclangame=1&pcdirectip=0&pcfakelan=0&ps2dazuri=0&xboxonline=0&dazuri=1&test=0&"

@@ -68,6 +68,8 @@ struct GuiFlowServices {
   bool (*networkCore)() = nullptr;
   std::int32_t (*localMachineIndex)() = nullptr;
   std::int32_t (*pauseOwnerMachine)() = nullptr;
+  // The network core's own machine id.
+  std::int32_t (*coreMachineId)() = nullptr;
   bool (*isHost)() = nullptr;
   // This machine's name in the network core.
   std::string (*machineName)() = nullptr;

@@ -194,8 +194,10 @@ void GuiGetDazuriState(GuiRecord& r) {
   r["dazuri"].Set(std::int32_t(1));
   r["test"].Set(std::int32_t(0));
   r["host"].Set(GuiIsLocalMachineTheHost());
-  const bool control = core && v.localMachineIndex && v.pauseOwnerMachine &&
-                       v.localMachineIndex() == v.pauseOwnerMachine();
+  // In control: the input's own user is the core's own machine (who owns a
+  // pause menu is no part of it).
+  const bool control = core && v.localMachineIndex && v.coreMachineId &&
+                       v.localMachineIndex() == v.coreMachineId();
   r["control"].Set(std::int32_t(control ? 1 : 0));
 }
 

@@ -15,6 +15,7 @@
 #include "engine/sim/ball/ball.h"
 #include "engine/sim/game/backend/backendmatch_testing.h"
 #include "engine/sim/game/gametest.h"
+#include "engine/sim/match/pitch.h"
 
 namespace {
 
@@ -32,6 +33,32 @@ TEST_F(NextMatch, TheSameMatchAgainGivesTheSameHashStream) {
     while (tick < first.size() && next[tick] == first[tick]) ++tick;
     EXPECT_EQ(tick, first.size()) << "match " << again + 1 << " parts from the first at tick " << tick;
   }
+}
+
+// What the engine set-up read and a match's shutdown lets go is there again
+// for the next match, and the last match's ball status and stoppage flags
+// are not: the first tick's state is the same as a fresh process's.
+TEST_F(NextMatch, StartsWithTheCollisionObjectsAndNoneOfTheLastMatchsFlags) {
+  Settings::Instance().SetInt("HALF_SECONDS", 5);
+  // One box and no faces: the header, the object's corners and four counts.
+  std::vector<std::uint8_t> collision(12 + 24 + 8, 0);
+  collision[8] = 1;
+  ASSERT_TRUE(PITCH_parseCollision(collision.data(), collision.size()));
+  GameMatchRun run;
+  run.Start(kSampleTeamIds[0], kSampleTeamIds[1], 31);
+  const std::uint64_t fresh = GAME_stateHash();
+  run.Finish();
+  EXPECT_TRUE(PITCH_collisionObjects().empty()) << "the shutdown frees the objects";
+  GAME_flow().matchFlags |= 0x01u | MF_RESTART_CLEAR_08;
+  BALL_state().status |= BALLSTATUS_OVER_GOAL_LINE | BALLSTATUS_GOAL_AT_ATTACKED_END;
+  run.Start(kSampleTeamIds[0], kSampleTeamIds[1], 31);
+  EXPECT_EQ(PITCH_collisionObjects().size(), 1u);
+  EXPECT_EQ(GAME_flow().matchFlags, 0u);
+  EXPECT_EQ(BALL_state().status, BALLSTATUS_PLACED);
+  EXPECT_EQ(GAME_stateHash(), fresh);
+  run.Finish();
+  PITCH_freeCollision();
+  PITCH_parseCollision(nullptr, 0);
 }
 
 // What the next match starts from after one was played to its end: the
