@@ -300,6 +300,7 @@ int OnDreamTeamCoupon(CInPacket& in)
         return 0;
     }
     g_teamUi->ReadOwnTeam(in);
+    LogInfo("[OnDreamTeamCoupon] the new squad read");
     return 0;
 }
 

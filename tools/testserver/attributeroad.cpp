@@ -3,6 +3,7 @@
 
 #include "tools/testserver/accountlobby.h"
 #include "tools/testserver/fieldreader.h"
+#include "tools/testserver/handlermessages.h"
 
 #include <algorithm>
 #include <utility>
@@ -116,6 +117,63 @@ Responder WithAttributeRaises(Responder inner, std::shared_ptr<ServerSquad> squa
         const bool applied = ApplyAttributeRaises(*squad, *raises, what);
         log(std::string("[attribute] message 19: ") + what + (applied ? "" : ", nothing applied") + "; 116 back");
         return std::vector<Answer> {{OutMessage::Make(kOwnTeamDataId, squad->OwnTeamBody())}};
+    };
+}
+
+// ---- Player exchange screen (the dream-team coupon's 71, answered by 104)
+
+std::optional<DreamTeamSwaps> ReadDreamTeamSwaps(const Bytes& fields)
+{
+    Reader r(fields);
+    DreamTeamSwaps out;
+    std::uint8_t count = 0;
+    if (!r.U8(count) || !r.U8(out.positionChanges) || fields.size() != 2 + std::size_t(count) * 8)
+        return std::nullopt;
+    for (int i = 0; i < count; ++i) {
+        std::uint32_t joining = 0, leaving = 0;
+        if (!r.U32(joining) || !r.U32(leaving))
+            return std::nullopt;
+        out.swaps.emplace_back(joining, leaving);
+    }
+    return out;
+}
+
+bool ApplyDreamTeamSwaps(ServerSquad& squad, const DreamTeamSwaps& swaps, std::string& what)
+{
+    std::lock_guard<std::mutex> hold(squad.lock);
+    std::vector<DeckPlayer> next = squad.league.squad;
+    auto find = [&next](std::uint32_t id) {
+        return std::find_if(next.begin(), next.end(), [id](const DeckPlayer& p) { return p.id == id; });
+    };
+    what.clear();
+    for (const auto& s : swaps.swaps) {
+        auto leaving = find(s.second);
+        if (leaving == next.end() || find(s.first) != next.end()) {
+            what = "swap " + std::to_string(s.first) + "<-" + std::to_string(s.second) + " refused";
+            return false;
+        }
+        // The joining player takes the leaving one's place and record.
+        leaving->id = s.first;
+        leaving->displayName.clear();
+        what += (what.empty() ? "" : " ") + std::to_string(s.first) + "<-" + std::to_string(s.second);
+    }
+    squad.league.squad = std::move(next);
+    return true;
+}
+
+Responder WithDreamTeamSwaps(Responder inner, std::shared_ptr<ServerSquad> squad)
+{
+    return [inner = std::move(inner), squad](const InMessage& m, const std::function<void(const std::string&)>& log) {
+        std::vector<Answer> out = inner ? inner(m, log) : std::vector<Answer> {};
+        if (m.id != kDreamTeamId || !squad)
+            return out;
+        log("[dreamteam] body 71: " + Hex(m.fields));
+        const std::optional<DreamTeamSwaps> swaps = ReadDreamTeamSwaps(m.fields);
+        std::string what = "the body does not read";
+        const bool applied = swaps && ApplyDreamTeamSwaps(*squad, *swaps, what);
+        log("[dreamteam] message 71: " + what + (applied ? "; 104 back with the new squad" : "; 104 back refused"));
+        out.push_back({MakeTeamResult(kDreamTeamReplyId, applied ? 1 : 0, applied ? squad->OwnTeamBody() : Bytes {})});
+        return out;
     };
 }
 

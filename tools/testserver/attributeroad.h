@@ -55,4 +55,19 @@ bool ApplyAttributeRaises(ServerSquad& squad, const AttributeRaises& raises, std
 
 Responder WithAttributeRaises(Responder inner, std::shared_ptr<ServerSquad> squad);
 
+// Player exchange screen, the dream-team coupon: 71 {u8 count, u8 position
+// changes, count x (u32 joining, u32 leaving)}. The swaps are applied to
+// the squad in the order sent (a leaving player not in the squad, or a
+// joining one already there, refuses the whole list) and 104 answers with
+// the result and the own team as the server then holds it. The inner
+// responder sees the message as well (it logs it).
+struct DreamTeamSwaps {
+    std::uint8_t positionChanges = 0;
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> swaps;  // joining, leaving
+};
+std::optional<DreamTeamSwaps> ReadDreamTeamSwaps(const Bytes& fields);
+bool ApplyDreamTeamSwaps(ServerSquad& squad, const DreamTeamSwaps& swaps, std::string& what);
+constexpr std::uint16_t kDreamTeamId = 71, kDreamTeamReplyId = 104;
+Responder WithDreamTeamSwaps(Responder inner, std::shared_ptr<ServerSquad> squad);
+
 }  // namespace ob2test

@@ -149,5 +149,111 @@ TEST(attributeroad_Road, TheOwnTeamComesBackAppliedOrNot)
     EXPECT_EQ(passed, 1);
 }
 
+// ---- Player exchange screen: the dream-team coupon's swaps
+
+Bytes Swaps(std::uint8_t count, std::uint8_t changes, std::vector<std::pair<std::uint32_t, std::uint32_t>> const& pairs)
+{
+    Writer w;
+    w.U8(count).U8(changes);
+    for (auto const& p : pairs) w.U32(p.first).U32(p.second);
+    return w.bytes();
+}
+
+std::vector<std::uint32_t> Ids(ServerSquad const& s)
+{
+    std::vector<std::uint32_t> out;
+    for (DeckPlayer const& p : s.league.squad) out.push_back(p.id);
+    return out;
+}
+
+std::shared_ptr<ServerSquad> ThreePlayers()
+{
+    auto squad = std::make_shared<ServerSquad>();
+    squad->league.teamId = 20;
+    for (std::uint32_t id : {1029u, 1030u, 1031u}) {
+        DeckPlayer p;
+        p.id = id;
+        p.stat = 60;
+        p.positions[0] = static_cast<std::uint16_t>(id - 1020);
+        squad->league.squad.push_back(p);
+    }
+    return squad;
+}
+
+TEST(attributeroad_DreamTeam, SwapsApplyInOrderOrNotAtAll)
+{
+    struct Case {
+        char const* name;
+        Bytes body;
+        bool reads, applies;
+        std::vector<std::uint32_t> ids;
+    } const cases[] = {
+        {"one swap", Swaps(1, 0, {{1001, 1030}}), true, true, {1029, 1001, 1031}},
+        // The last made comes first: 1001 replaced 1030, then 1002 replaced
+        // 1001 (an undone swap is not sent, but a chain reads in order).
+        {"a chain", Swaps(2, 1, {{1001, 1030}, {1002, 1001}}), true, true, {1029, 1002, 1031}},
+        {"none", Swaps(0, 0, {}), true, true, {1029, 1030, 1031}},
+        {"a leaving player not held", Swaps(2, 0, {{1001, 1030}, {1002, 1040}}), true, false, {1029, 1030, 1031}},
+        {"a joining player held", Swaps(1, 0, {{1031, 1030}}), true, false, {1029, 1030, 1031}},
+        {"a count above the pairs", Swaps(2, 0, {{1001, 1030}}), false, false, {1029, 1030, 1031}},
+        {"bytes after the pairs", [] { Bytes b = Swaps(1, 0, {{1001, 1030}}); b.push_back(0); return b; }(), false,
+         false, {1029, 1030, 1031}},
+        {"cut in the header", Bytes {1}, false, false, {1029, 1030, 1031}},
+    };
+    for (Case const& c : cases) {
+        auto squad = ThreePlayers();
+        const std::optional<DreamTeamSwaps> swaps = ReadDreamTeamSwaps(c.body);
+        EXPECT_EQ(swaps.has_value(), c.reads) << c.name;
+        std::string what;
+        EXPECT_EQ(swaps && ApplyDreamTeamSwaps(*squad, *swaps, what), c.applies) << c.name << ": " << what;
+        EXPECT_EQ(Ids(*squad), c.ids) << c.name;
+    }
+    // The joining player keeps the leaving one's place in the line-up.
+    auto squad = ThreePlayers();
+    std::string what;
+    ASSERT_TRUE(ApplyDreamTeamSwaps(*squad, *ReadDreamTeamSwaps(Swaps(1, 0, {{1001, 1030}})), what));
+    EXPECT_EQ(squad->league.squad[1].positions[0], 10);
+    EXPECT_EQ(what, "1001<-1030");
+}
+
+TEST(attributeroad_DreamTeam, TheNewSquadComesBackIn104)
+{
+    auto squad = ThreePlayers();
+    std::vector<std::string> lines;
+    auto log = [&](const std::string& l) { lines.push_back(l); };
+    int seen = 0;
+    Responder road = WithDreamTeamSwaps(
+        [&](const InMessage&, const std::function<void(const std::string&)>&) {
+            ++seen;
+            return std::vector<Answer> {};
+        },
+        squad);
+    InMessage m;
+    m.id = kDreamTeamId;
+    m.fields = Swaps(1, 0, {{1001, 1030}});
+    std::vector<Answer> out = road(m, log);
+    EXPECT_EQ(seen, 1);
+    ASSERT_EQ(out.size(), 1u);
+    const Bytes& payload = out[0].message.payload;
+    ASSERT_GE(payload.size(), 3u);
+    EXPECT_EQ(payload[0] | payload[1] << 8, 104);
+    EXPECT_EQ(payload[2], 1);
+    EXPECT_EQ(Bytes(payload.begin() + 3, payload.end()), squad->OwnTeamBody());
+    EXPECT_NE(Bytes(payload.begin() + 3, payload.end()), ThreePlayers()->OwnTeamBody());
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0], "[dreamteam] body 71: 0100e903000006040000");
+    EXPECT_EQ(lines[1], "[dreamteam] message 71: 1001<-1030; 104 back with the new squad");
+    // Refused: result 0 and no team; the squad stays.
+    m.fields = Swaps(1, 0, {{1002, 1040}});
+    out = road(m, log);
+    ASSERT_EQ(out.size(), 1u);
+    EXPECT_EQ(out[0].message.payload, (Bytes {104, 0, 0}));
+    EXPECT_EQ(Ids(*squad), (std::vector<std::uint32_t> {1029, 1001, 1031}));
+    // Other messages pass through untouched.
+    m.id = 70;
+    EXPECT_TRUE(road(m, log).empty());
+    EXPECT_EQ(seen, 3);
+}
+
 } // namespace
 } // namespace ob2test

@@ -488,7 +488,8 @@ Responder WithLobbyMessages(Responder inner, int nation, bool helperInvitation)
         case 178: log(m.fields.empty() ? "[lobby] message 178" : "[lobby] message 178: malformed"); break;
         // Player exchange screen: the dream-team confirmation, u8 count, u8
         // position changes, then per swap from the last made u32 joining,
-        // u32 leaving. The new squad's answer (104) is not served.
+        // u32 leaving. The new squad's answer (104) is the dream-team road's
+        // (attributeroad.cpp), which changes the squad the server holds.
         case 71: {
             Reader r(m.fields);
             std::uint8_t count = 0, changes = 0;

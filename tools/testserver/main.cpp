@@ -234,6 +234,9 @@ int main(int argc, char** argv)
                                                                  [squad] { return squad->OwnTeamBody(); })),
             road.nation, moreAccounts.empty()), road.nation)), ob2test::AccountSkillSlots(*account));
         ro.secondRespond = ob2test::WithAttributeRaises(std::move(ro.secondRespond), squad);
+        // Player exchange screen: the dream-team coupon's swaps (71) change the
+        // same squad, and 104 carries it.
+        ro.secondRespond = ob2test::WithDreamTeamSwaps(std::move(ro.secondRespond), squad);
         // League play screen: the season road (105, 106, 107, 109, 70).
         ro.secondRespond = ob2test::WithLeagueRoad(std::move(ro.secondRespond),
                                                    ob2test::AccountLeagueContext(*account, road.nation));

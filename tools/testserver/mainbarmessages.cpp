@@ -24,6 +24,8 @@ OutMessage MakeItemUseCount(std::uint32_t code, std::uint32_t count)
 
 namespace {
 
+constexpr std::uint32_t kPlayerTransferItemCode = 440500;
+
 struct SBarState {
     std::mutex lock;
     std::vector<AccountInUseItem> inUse;
@@ -64,14 +66,20 @@ Responder WithMainBarMessages(Responder inner, const Account& account, int natio
                 log("[mainbar] message 133: muffler " + std::to_string(code) + " chosen");
             return std::vector<Answer> {};
         }
-        // A held item's use: 89 {7, code, count}.
-        if (m.id == 89 && m.fields.size() == 9 && m.fields[0] == 7) {
+        // A held item's use: 89 {7, code, count}; the player transfer item's
+        // (440500) carries its move after them (u32 own manager, receiving
+        // manager, player), which the lobby road logs.
+        if (m.id == 89 && (m.fields.size() == 9 || m.fields.size() == 21) && m.fields[0] == 7) {
             Reader r(m.fields);
             std::uint8_t kind = 0;
             std::uint32_t code = 0, count = 0;
             r.U8(kind);
             r.U32(code);
             r.U32(count);
+            if (m.fields.size() == 21 && code != kPlayerTransferItemCode)
+                return inner ? inner(m, log) : std::vector<Answer> {};
+            if (m.fields.size() == 21 && inner)
+                inner(m, log);
             std::lock_guard<std::mutex> hold(state->lock);
             auto held = std::find_if(state->inUse.begin(), state->inUse.end(),
                                      [code](const AccountInUseItem& i) { return i.itemCode == code; });
@@ -103,6 +111,9 @@ Responder WithMainBarMessages(Responder inner, const Account& account, int natio
                 log(line);
                 return out;
             }
+            // The lobby road has seen the transfer already.
+            if (m.fields.size() == 21)
+                return std::vector<Answer> {};
         }
         // A package product bought with LP: 86 {2, product, category, count, coupon}.
         if (m.id == 86 && m.fields.size() == 17 && m.fields[0] == 2) {

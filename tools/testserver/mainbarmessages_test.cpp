@@ -95,6 +95,44 @@ TEST(MainBarMessages, AnItemInUseIsCountedDownAndAnswered)
     EXPECT_EQ(f.behind, 4);
 }
 
+// The player transfer item's use carries its move (own manager, receiving
+// manager, player): the road behind sees it once (it logs the move) and the
+// use is answered as any other; a move of another item's is not the bar's.
+TEST(MainBarMessages, ThePlayerTransferUseCarriesItsMove)
+{
+    Account a = Sample();
+    AccountInUseItem transfer;
+    transfer.slot = 5;
+    transfer.itemCode = 440500;
+    transfer.count = 1;
+    a.inUse.push_back(transfer);
+    int behind = 0;
+    std::vector<std::string> lines;
+    Responder respond = WithMainBarMessages(
+        [&](InMessage const&, std::function<void(std::string const&)> const&) {
+            ++behind;
+            return std::vector<Answer> {};
+        },
+        a, 0);
+    auto say = [&](Bytes fields) {
+        InMessage m;
+        m.id = 89;
+        m.fields = std::move(fields);
+        return respond(m, [&](std::string const& l) { lines.push_back(l); });
+    };
+    const Bytes move = Join({U32(20), U32(900001), U32(1031)});
+    auto out = say(Join({{7}, U32(440500), U32(1), move}));
+    ASSERT_EQ(out.size(), 4u);
+    EXPECT_EQ(TailU32(out[1].message.payload), 0u) << "none left";
+    EXPECT_EQ(behind, 1);
+    EXPECT_EQ(lines.front(), "[mainbar] body 89: 07b4b806000100000014000000a1bb0d0007040000");
+    // Used up: the road behind has seen it, nothing is answered.
+    EXPECT_TRUE(say(Join({{7}, U32(440500), U32(1), move})).empty());
+    EXPECT_EQ(behind, 2);
+    EXPECT_TRUE(say(Join({{7}, U32(850100), U32(1), move})).empty());
+    EXPECT_EQ(behind, 3);
+}
+
 // The package bought with LP is answered with 85 kind 2 naming its item
 // code (the client's package popup looks it up); another product goes on.
 TEST(MainBarMessages, APackageBoughtWithLPIsAnsweredByItsItemCode)

@@ -11,11 +11,16 @@
 # of a popup closed before it) must not be. Short labels ("OK") are left
 # to the pack text round trip. The walk is ended in the match, once the
 # match's picture is taken and checked (see below).
-#   mainjob_screens.sh <repository> <build folder> <shot folder>
+# A walk of its own (a fourth argument naming it: its script is
+# data/sample/input/<walk>.txt, its screens are listed below, the server's
+# account is the caller's OB2_SERVER_ACCOUNT) ends with its script's quit,
+# with no match.
+#   mainjob_screens.sh <repository> <build folder> <shot folder> [walk]
 set -uo pipefail
 top=$1
 build=$2
 shots=$3
+walk=${4:-login}
 for tool in Xvfb import convert tesseract xdotool; do
   command -v "$tool" >/dev/null || { echo "FAIL: $tool is missing (scripts/setup.sh installs it)"; exit 1; }
 done
@@ -141,6 +146,25 @@ screens=(
   "searchbox@340x90+342+330|sleep 1500|key 13|상대를 찾지 못했습니다"
   "computerroom|wait log [CWaitingRoomPane] user -1 not ready|key 13|서울 타이거즈|부산 웨이브스|입장하셨습니다"
 )
+# ---- Player exchange and player transfer (mainjob_exchange.sh): the
+# coupon's question, the exchange screen in dream-team mode on the
+# recommended side, the confirmation; the player transfer item's question,
+# its dialog with manager 900001's players, the move's question; the card
+# transfer item's dialog.
+if [ "$walk" = exchange ]; then
+  screens=(
+    "couponask@340x140+342+310|wait log [CPlayerExchangePane] opened in dream-team mode|key 13|드림팀 쿠폰을 사용합니다"
+    "exchange@300x30+20+88,270x50+720+178|click 1 1 0 0||원하는 선수를 검색하세요.|이 목록의 선수들이 팀을 구성합니다.|부산 웨이브스"
+    "exchangeask@340x170+342+299|wait log [CPlayerExchangePane] dream team: 1 swaps sent|key 13|아이템을|사용하시겠습니까"
+    "recoveryask@340x140+342+310|wait log [CMainBar] item list (* held): 850100*|key 13|체력 회복제"
+    "transferask@340x140+342+310|wait log [PPlayerTransfer] shown|key 13|아이템을 사용 합니다"
+    "playertransfer|key 13||선수 이동|옮겨 받을 감독을 선택 해 주세요.|한강 FC|송재원"
+    "transfermove@340x140+342+310|wait log [CLeaguePlayPane] player transfer item: a move chosen|key 13|감독에게 이동 하시겠습니까"
+    "cardtransferask@340x140+342+310|wait log [PCardTransfer] shown|key 13|아이템을 사용 합니다"
+    "cardtransfer|key 27||유니폼 카드 이동|옮겨 받을 감독을 선택 해 주세요.|한강 FC|T. Walker"
+  )
+fi
+# ---- (end of player exchange and player transfer)
 # The pause at a mark, and how long after it the picture is taken: slides
 # and fades have ended by then.
 hold_ms=4000
@@ -169,7 +193,7 @@ awk -v hold="$hold_ms" -v reached="$state/reached" '
     print
   }
   END { if (i < n) { print "screen " name[i + 1] " has no line " anchor[i + 1] > "/dev/stderr"; exit 1 } }
-' "$state/screens" "$top/data/sample/input/login.txt" >"$state/walk.txt" || fail "the walk's script lacks a screen's line"
+' "$state/screens" "$top/data/sample/input/$walk.txt" >"$state/walk.txt" || fail "the walk's script lacks a screen's line"
 
 exec 3> >(cat >"$state/displayfd")
 Xvfb -displayfd 3 -nolisten tcp -screen 0 1024x768x24 >/dev/null 2>&1 &
@@ -259,6 +283,15 @@ done 4<"$state/reached"
 # its picture must show the scene, not a black or a flat view: several
 # distinct colours, and no one colour over nine tenths of the pitch area; the scoreboard's score and
 # clock; the two sides in two kits.
+# ---- A walk of its own ends with its script's quit: no match to look at.
+if [ "$walk" != login ]; then
+walk_until "the end of the $walk walk" "$jobpid" eval '! kill -0 "$jobpid" 2>/dev/null'
+wait "$jobpid"
+code=$?
+jobpid=
+cp "$state/out" "$shots/walk.log"
+[ "$code" = 0 ] || fail "run.sh ended with code $code"
+else
 match_shot=$(printf '%s/%02d-match.png' "$shots" "$(( ${#screens[@]} + 1 ))")
 # The scoreboard's changes so far: the last line says whether it shows.
 scoreboard() { grep -E '^BE: match scoreboard (shown|hidden)$' "$state/out"; }
@@ -443,6 +476,8 @@ code=$?
 jobpid=
 cp "$state/out" "$shots/walk.log"
 [ "$code" = 143 ] || fail "run.sh ended with code $code on its termination"
+fi
+# ---- (end of the walk's ending)
 # Each reading's outcome from the file it leaves: under load the many short
 # commands of the polls can take over a finished reading's pid, and bash
 # then no longer knows it as its child ("wait: pid ... is not a child").

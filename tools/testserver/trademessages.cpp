@@ -70,7 +70,8 @@ OutMessage MakeUltimateMatchResult(std::uint32_t amount)
     return OutMessage::Make(146, w.bytes());
 }
 
-OutMessage MakeTeamQueryAnswer(std::uint32_t team, const std::vector<std::uint32_t>& cardPlayers, int nation)
+OutMessage MakeTeamQueryAnswer(std::uint32_t team, const std::vector<std::uint32_t>& cardPlayers, int nation,
+                               const std::vector<std::uint32_t>& squad)
 {
     UserTeamInfo u;
     for (std::uint32_t id : cardPlayers) {
@@ -78,6 +79,12 @@ OutMessage MakeTeamQueryAnswer(std::uint32_t team, const std::vector<std::uint32
         c.playerId = id;
         c.kind = 3;
         u.cards.push_back(c);
+    }
+    for (std::uint32_t id : squad) {
+        DeckPlayer p;
+        p.id = id;
+        p.stat = 60;
+        u.players.push_back(p);
     }
     OutMessage m = MakeUserTeamInfoForNation(u, nation);
     // After the id: two u32, the empty name, u8, ten u32, u16 and u32.
@@ -243,7 +250,7 @@ Responder WithTradeMessages(Responder inner, int nation, std::vector<CardRecord>
         case 49:
             if (auto q = ReadTeamQuery(m.fields); q && q->kind == 11 && q->last == 1) {
                 log("[trade] message 49: team query for team " + std::to_string(q->team));
-                out.push_back({MakeTeamQueryAnswer(q->team, {101, 102}, nation)});
+                out.push_back({MakeTeamQueryAnswer(q->team, {101, 102}, nation, kOtherManagerSquad)});
             }
             break;
         default: break;

@@ -34,9 +34,15 @@ OutMessage MakeRecruitResult(const std::u16string& text, std::uint32_t player);
 // 146: the LP of a finished ultimate match.
 OutMessage MakeUltimateMatchResult(std::uint32_t amount);
 // 41 for a team query: a user team record whose profile's first word is
-// the team's number.
+// the team's number, with uniform cards of the players given and the squad
+// players given.
 // The nation's switches decide the record's optional blocks.
-OutMessage MakeTeamQueryAnswer(std::uint32_t team, const std::vector<std::uint32_t>& cardPlayers, int nation = 0);
+OutMessage MakeTeamQueryAnswer(std::uint32_t team, const std::vector<std::uint32_t>& cardPlayers, int nation = 0,
+                               const std::vector<std::uint32_t>& squad = {});
+// Player transfer: the squad of the account's other manager as the team
+// query answers it (three players of the sample team 21, far below the 29
+// a manager may hold).
+inline const std::vector<std::uint32_t> kOtherManagerSquad = {1047, 1048, 1049};
 
 struct TeamQuery {
     std::uint32_t user = 0;

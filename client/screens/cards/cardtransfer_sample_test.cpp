@@ -241,6 +241,9 @@ TEST_F(cardtransfer_Sample, ThePlayerTransferDialogOnTheSampleLayout)
     EXPECT_EQ(note->GetText(), u"옮겨 받을 감독을 선택 해 주세요.");
     auto* view = transfer->GetChild<PTransferView>(kPlayerTransferView);
     ASSERT_NE(view, nullptr);
+    // The manager view lists his players, not his cards: the dialog's tab
+    // holds through the view's own initial update.
+    EXPECT_EQ(view->Tab(), kTransferTabPlayers);
     std::vector<ob2test::CardRecord> none;
     DeliverTeamQueryReply(*view, 8, none, 0);
     if (std::getenv(kCardShotsVariable)) {

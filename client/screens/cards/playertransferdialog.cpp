@@ -14,6 +14,7 @@
 #include "client/data/static/statblock.h"
 #include "client/net/packet.h"
 #include "client/screens/squad/playerbuff.h"
+#include "client/screens/team/formationmain.h"
 #include "client/ui/common/cardplayer.h"
 #include "client/ui/controls/btnctrl.h"
 #include "client/ui/controls/imgctrl.h"
@@ -78,11 +79,7 @@ std::int32_t BasePlayer(std::uint32_t id, COBPermanentData const* data)
     return p->linkedPlayerId != 0 ? p->linkedPlayerId : static_cast<std::int32_t>(id);
 }
 
-INSTANTTEAM* OwnTeam()
-{
-    CGameContext* gc = CGameContext::Published();
-    return gc ? gc->ownTeam.get() : nullptr;
-}
+INSTANTTEAM* OwnTeam() { return OwnFormationTeam(); }
 
 // The squad players in the team's order: records that exist with a
 // positive id.
@@ -259,6 +256,7 @@ void PPlayerTransferLeftList::Fill()
             Items().Add(ZRef<SPlayerTransferData>(new SPlayerTransferData(PlayerTransferRow(p))));
         });
     RefreshItems(1);
+    LogInfo("[PPlayerTransfer] %zu squad players listed", Records().size());
 }
 
 std::vector<SPlayerTransferData const*> PPlayerTransferLeftList::Records() const
@@ -285,6 +283,8 @@ int PPlayerTransferLeftList::OnChildBtnClicked(CPaneID* id, std::intptr_t param)
     std::vector<SPlayerTransferData*> rows;
     for (ZRef<SPlayerTransferData> const& r : Items()) rows.push_back(r.get());
     TogglePlayerTransfer(rows, *rows[static_cast<std::size_t>(clicked)]);
+    LogInfo("[PPlayerTransfer] player %u %s", rows[static_cast<std::size_t>(clicked)]->playerId,
+            rows[static_cast<std::size_t>(clicked)]->ticked ? "ticked" : "not ticked");
     RefreshItems(1);
     if (CPane* parent = GetParent())
         parent->UpdateAll();
@@ -357,6 +357,7 @@ int PPlayerTransfer::OnInitialUpdate()
         view->SetTab(kTransferTabPlayers);
     SetText(GetChildByIndex(kPlayerTransferPlayersNote), Format(kPlayersNote));
     SetText(GetChildByIndex(kPlayerTransferViewNote), Format(kViewNote));
+    LogInfo("[PPlayerTransfer] shown");
     return Base::OnInitialUpdate();
 }
 
@@ -388,6 +389,8 @@ void PPlayerTransfer::Confirm()
             target.name = ManagerName(slot);
     const std::uint32_t player = list ? ChosenTransferPlayer(list->Records()) : 0;
     const SPlayerTransferVerdict v = CheckPlayerTransfer(target, player);
+    LogInfo("[PPlayerTransfer] player %u to manager %u: %s", player, target.manager,
+            v.check == EPlayerTransferCheck::Ask ? "asked" : "refused");
     if (TransferBox(v.text, v.kind) && v.check == EPlayerTransferCheck::Ask && target.manager != 0) {
         m_result.player = player;
         m_result.manager = target.manager;

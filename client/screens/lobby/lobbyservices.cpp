@@ -1,6 +1,7 @@
 // The lobby's frame as the rest of the client reaches it.
 #include "client/screens/lobby/lobbyservices.h"
 #include "client/screens/lobby/newteambar.h"
+#include "client/screens/lobby/playerexchange.h"
 
 #include "client/screens/cards/cardopenwgroup.h"
 #include "client/screens/cards/cardtransferdialog.h"
@@ -219,8 +220,21 @@ void CLobbyTeamUi::ReadOwnTeam(CInPacket& in)
 {
     ITeamMessageUi::ReadOwnTeam(in);
     CGameContext* ctx = CGameContext::GetInstance();
-    if (std::shared_ptr<COBLeagueContext> league = GetMyLeagueContext(); league && ctx->ownTeam)
-        RefreshFormationTeamCare(*ctx->ownTeam, *league);
+    std::shared_ptr<COBLeagueContext> league = GetMyLeagueContext();
+    if (!league || !ctx->ownTeam)
+        return;
+    // A squad player the instance does not hold (the dream-team coupon's
+    // swaps, a team change): the next screen that shows the squad builds
+    // the instance anew.
+    bool held = true;
+    for (OBMMPlayer const& m : league->m_squad)
+        held = held && ctx->ownTeam->GetPlayer(m.playerId) != nullptr;
+    if (!held) {
+        ctx->ownTeam = nullptr;
+        LogInfo("[CLobbyTeamUi] the squad changed: the team instance is built again");
+        return;
+    }
+    RefreshFormationTeamCare(*ctx->ownTeam, *league);
 }
 
 int CLobbyScreenServices::CheckExpiringContracts(CPane* screen) { return LobbyHost().CheckExpiringContracts(screen); }
@@ -379,6 +393,7 @@ void RegisterLobbyMain()
     SetNewsItemData(&news);
     RegisterShopItemDialog();
     RegisterPackagePopup();
+    RegisterPlayerExchange();
     // The W card tab's group card dialog.
     RegisterWGroupCardDialog();
     // The stamp card (334) and the LP lottery.

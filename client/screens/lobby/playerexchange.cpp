@@ -4,10 +4,15 @@
 #include "client/bridge/gamecontext.h"
 #include "client/core/app/log.h"
 #include "client/data/managers/instantplayer.h"
+#include "client/data/managers/session.h"
 #include "client/data/static/permanentdata.h"
 #include "client/net/packet.h"
 #include "client/screens/lobby/leaguejump.h"
 #include "client/screens/lobby/lobbyhost.h"
+#include "client/screens/lobby/switches.h"
+#include "client/screens/team/formationmain.h"
+#include "client/ui/common/dialogrequests.h"
+#include "client/ui/common/itemuse.h"
 #include "client/ui/common/screens.h"
 #include "client/ui/common/screenswitch.h"
 #include "client/ui/controls/comboctrl.h"
@@ -15,6 +20,7 @@
 #include "client/ui/controls/btnctrl.h"
 #include "client/ui/controls/imgctrl.h"
 #include "client/ui/controls/txtctrl.h"
+#include "client/ui/panes/paneman.h"
 
 #include <algorithm>
 #include <set>
@@ -23,7 +29,6 @@ namespace {
 
 IPlayerExchangeHost g_defaultHost;
 IPlayerExchangeHost* g_host = &g_defaultHost;
-std::uint32_t g_itemInUse = 0;
 
 constexpr char16_t kLoanWarning[] =
     u"팀에 임대 선수가 있습니다.\n임대 선수를 새 팀으로 이동하지 않을 경우\n해당 선수는 카드로 돌아갑니다";
@@ -121,14 +126,16 @@ bool ReleaseCardsCover(void*, int count)
 
 // ------------------------------------------------------------ host defaults
 
-std::uint32_t IPlayerExchangeHost::ItemInUse() { return g_itemInUse; }
-void IPlayerExchangeHost::ClearItemInUse() { g_itemInUse = 0; }
+// The main bar's item use marks the coupon in the user state as it opens
+// the screen.
+std::uint32_t IPlayerExchangeHost::ItemInUse() { return CMyInfo::GetInstance()->m_itemInUse; }
+void IPlayerExchangeHost::ClearItemInUse() { CMyInfo::GetInstance()->m_itemInUse = 0; }
 bool IPlayerExchangeHost::FillOwnTeam(INSTANTTEAM& team)
 {
-    CGameContext* gc = CGameContext::Published();
-    if (!gc || !gc->ownTeam)
+    INSTANTTEAM const* own = OwnFormationTeam();
+    if (!own)
         return false;
-    CopyTeam(team, *gc->ownTeam);
+    CopyTeam(team, *own);
     return true;
 }
 bool IPlayerExchangeHost::FillStaticTeam(INSTANTTEAM& team, std::int32_t teamId)
@@ -153,7 +160,11 @@ int IPlayerExchangeHost::UsableItemCount(std::uint32_t code)
 bool IPlayerExchangeHost::IsFeatureOn(int feature) { return LobbyHost().FeatureValue(feature) != 0; }
 int IPlayerExchangeHost::Nation() { return LobbyHost().Nation(); }
 std::u16string IPlayerExchangeHost::ItemName(std::uint32_t code) { return LobbyFormat(u"아이템 %d", static_cast<int>(code)); }
-void IPlayerExchangeHost::BuyItem(std::uint32_t code) { LogInfo("[CPlayerExchangePane] buy item %u", code); }
+void IPlayerExchangeHost::BuyItem(std::uint32_t code)
+{
+    LogInfo("[CPlayerExchangePane] buy item %u", code);
+    BuyShopItem(code, 1, 0);
+}
 std::vector<std::int32_t> IPlayerExchangeHost::Leagues()
 {
     std::vector<std::int32_t> out;
@@ -227,7 +238,20 @@ void IPlayerExchangeHost::Send(CPane* screen, CSendPacket const& packet, int rep
 }
 bool IPlayerExchangeHost::Ask(std::u16string const& text) { return LobbyHost().ShowMessage(text, 3); }
 void IPlayerExchangeHost::Tell(std::u16string const& text) { LobbyHost().ShowMessage(text, 1); }
-void IPlayerExchangeHost::ReturnToPreviousScreen(CPane*) { LobbyHost().OpenScreen("previous screen"); }
+void IPlayerExchangeHost::ReturnToPreviousScreen(CPane* screen)
+{
+    // A screen kept before this one slides in again; otherwise (the switch
+    // here closed the one it left) the league play screen comes back as the
+    // lobby's home, which closes this screen.
+    CPaneMan* pm = CPaneMan::Published();
+    CPane* before = pm && screen ? FindFullScreenBefore(pm->GetRoot(), screen) : nullptr;
+    if (!before || IsMainScreenOf(EMainScreen::LeaguePlay, before)) {
+        SwitchToMainScreen(EMainScreen::LeaguePlay);
+        LogInfo("[CPlayerExchangePane] back to the league play screen");
+    } else if (screen && ChangeMainScreen(screen, SlideInMainScreen)) {
+        LogInfo("[CPlayerExchangePane] back to the screen before");
+    }
+}
 
 void SetPlayerExchangeHost(IPlayerExchangeHost* host) { g_host = host ? host : &g_defaultHost; }
 IPlayerExchangeHost& PlayerExchangeHost() { return *g_host; }
@@ -389,7 +413,10 @@ int CPlayerExchangePane::OnInitialUpdate()
     if (m_dreamTeam)
         if (CPane* revert = GetChildByIndex(kExRevert))
             revert->SetPosition(456, 648, 0);
-    if (CPane* b = GetChildByIndex(kExPanelB))
+    // Panel B's picture goes on its background child: a picture set on the
+    // panel itself puts its layer back in place and the panel no longer
+    // slides in with the screen.
+    if (CPane* b = InPanel(kExPanelB, 0))
         b->SetBkImage(m_dreamTeam ? kDreamBackground : kMoveBackground, 0, 0);
     for (int c : std::initializer_list<int> {7, 8, 9, 10, kExLeagueCombo, kExTeamCombo, kExSearchEdit, kExSearchButton,
                                             kExSearchHint})
@@ -490,6 +517,8 @@ void CPlayerExchangePane::Exchange()
                                               PlayerExchangeHost().ItemName(kPositionReleaseCard).c_str(),
                                               static_cast<int>(m_ledger.PositionChanges())));
     SwapPlayers(a.player, b.player);
+    LogInfo("[CPlayerExchangePane] %u in for %u: %zu swaps, %d position changes", b.player, a.player,
+            m_ledger.Entries().size(), static_cast<int>(m_ledger.PositionChanges()));
     m_selA = m_selB = 0;
     for (int n : {kExPanelA, kExPanelB})
         if (PMyPlayers* p = Panel(n)) {
@@ -579,6 +608,8 @@ int CPlayerExchangePane::OnChildSelChanged(CPaneID* id, std::intptr_t param)
         LoadCandidates({});
         GivePanels();
         ShowPane(InPanel(kExPanelB, kExSearchHint), true);
+        LogInfo("[CPlayerExchangePane] league %d chosen: %d sides offered", league,
+                teams ? static_cast<int>(teams->Items().size()) - 1 : 0);
     } else if (child == kExTeamCombo) {
         const std::int32_t team = value(teams);
         if (team > 0) {
@@ -591,6 +622,7 @@ int CPlayerExchangePane::OnChildSelChanged(CPaneID* id, std::intptr_t param)
         }
         GivePanels();
         ShowPane(InPanel(kExPanelB, kExSearchHint), false);
+        LogInfo("[CPlayerExchangePane] side %d chosen: %d candidates", team, static_cast<int>(m_teamB.Order.GetCount()));
     } else {
         return CPartedPane::OnChildSelChanged(id, param);
     }
@@ -611,6 +643,7 @@ int CPlayerExchangePane::OnChildCheckChanged(CPaneID* id, std::intptr_t param)
         if (list && item >= 0 && item < list->ItemCount()) {
             const std::uint32_t player = list->Items()[item]->player.PlayerId;
             (panel == kExPanelA ? m_selA : m_selB) = player;
+            LogInfo("[CPlayerExchangePane] player %u picked on the %s", player, panel == kExPanelA ? "left" : "right");
         }
     }
     return CPartedPane::OnChildCheckChanged(id, param);
@@ -700,5 +733,18 @@ int CPlayerExchangePane::OnAppEvent2050(std::uint32_t)
 
 CPane* OpenPlayerExchangeScreen()
 {
-    return SwitchMainScreen<CPlayerExchangePane>([]() -> CPane* { return new CPlayerExchangePane(); });
+    return SwitchMainScreen<CPlayerExchangePane>([]() -> CPane* {
+        ZRef<CPlayerExchangePane> pane = new CPlayerExchangePane();
+        return pane->Create(0) ? pane.get() : nullptr;
+    });
+}
+
+void RegisterPlayerExchange()
+{
+    // The main bar's dream-team coupon opens the screen by this name.
+    RegisterDialogOpener("CPlayerExchangePane", [](SDialogRequest const&) {
+        if (OpenPlayerExchangeScreen())
+            LogInfo("[CPlayerExchangePane] opened in %s mode",
+                    PlayerExchangeHost().ItemInUse() == kDreamTeamCoupon ? "dream-team" : "team-move");
+    });
 }

@@ -144,3 +144,5 @@ private:
 
 // Finds or creates the screen and slides it in.
 CPane* OpenPlayerExchangeScreen();
+// Registers the screen's opener for the main bar's item use.
+void RegisterPlayerExchange();

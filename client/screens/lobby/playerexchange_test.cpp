@@ -6,6 +6,7 @@
 #include "client/screens/lobby/playerexchange.h"
 
 #include "client/data/managers/instantplayer.h"
+#include "client/data/managers/session.h"
 #include "client/net/packet.h"
 #include "client/screens/lobby/lobby_test_support.h"
 #include "client/ui/controls/editctrl.h"
@@ -230,6 +231,18 @@ TEST_F(playerexchange_Screen, RevertAsksAndRestores)
     screen->OnAppEvent2049(0);
     EXPECT_EQ(ex.clears, 1);
     EXPECT_EQ(ex.returns, 1);
+}
+
+// The screen's mode follows the item the main bar's use marked in the user
+// state (the coupon), and leaving clears that mark.
+TEST(playerexchange_Host, TheItemInUseIsTheUserStates)
+{
+    IPlayerExchangeHost host;
+    CMyInfo::GetInstance()->m_itemInUse = kDreamTeamCoupon;
+    EXPECT_EQ(host.ItemInUse(), kDreamTeamCoupon);
+    host.ClearItemInUse();
+    EXPECT_EQ(CMyInfo::GetInstance()->m_itemInUse, 0u);
+    EXPECT_EQ(host.ItemInUse(), 0u);
 }
 
 }  // namespace

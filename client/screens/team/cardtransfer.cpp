@@ -3,6 +3,7 @@
 #include "client/screens/team/cardtransfer.h"
 
 #include "client/core/app/localizedtext.h"
+#include "client/core/app/log.h"
 #include "client/data/managers/names.h"
 #include "client/data/managers/serverrecords.h"
 #include "client/data/managers/session.h"
@@ -285,6 +286,9 @@ void PTransferView::SetTab(int kind)
 {
     if (kind != kTransferTabCards && kind != kTransferTabPlayers)
         return;
+    // The list follows the tab (a dialog may set it before the view's own
+    // initial update).
+    m_tab = kind;
     CPane* tabs = GetChildByIndex(kTransferViewTabs);
     if (!tabs)
         return;
@@ -329,6 +333,7 @@ int PTransferView::OnPacket(int type, CInPacket& packet)
     m_data = received;
     m_hasData = true;
     Rebuild();
+    LogInfo("[PTransferView] team %u received: %d players", m_team, static_cast<int>(m_data.players.GetCount()));
     return 1;
 }
 

@@ -132,13 +132,7 @@ SFormationWorld DefaultFormationWorld()
         if (UniformCardOpener())
             UniformCardOpener()(player, value);
     };
-    w.team = [] {
-        CGameContext* ctx = CGameContext::GetInstance();
-        if (!ctx->ownTeam)
-            if (std::shared_ptr<COBLeagueContext> league = GetMyLeagueContext())
-                ctx->ownTeam = BuildFormationTeam(*league);
-        return ctx->ownTeam.get();
-    };
+    w.team = &OwnFormationTeam;
     w.league = [] { return GetMyLeagueContext().get(); };
     w.gameKind = [] { return CGameContext::GetInstance()->gameType; };
     w.worldTour = [] {
@@ -2207,6 +2201,17 @@ void CTeamFormationMain::ApplyEditReply(CInPacket& in)
     }
     default: return;
     }
+}
+
+INSTANTTEAM* OwnFormationTeam()
+{
+    CGameContext* ctx = CGameContext::GetInstance();
+    if (!ctx->ownTeam)
+        if (std::shared_ptr<COBLeagueContext> league = GetMyLeagueContext()) {
+            ctx->ownTeam = BuildFormationTeam(*league);
+            ctx->ownTeam->TeamId = static_cast<std::uint32_t>(league->GetTeamId());
+        }
+    return ctx->ownTeam.get();
 }
 
 ZRef<INSTANTTEAM> BuildFormationTeam(COBLeagueContext const& league, COBPermanentData const* data)

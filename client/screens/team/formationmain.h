@@ -389,6 +389,9 @@ constexpr std::intptr_t kFormationSendTakersCommand = 2;
 // game context holds none: the squad in its order with its current codes,
 // stats and status, and the four current tactic blocks.
 ZRef<INSTANTTEAM> BuildFormationTeam(COBLeagueContext const& league, COBPermanentData const* data = nullptr);
+// The game context's own team instance; the first screen that asks for it
+// builds it from the league squad. Null without either.
+INSTANTTEAM* OwnFormationTeam();
 // The league squad's contracts and states (fatigue, injury, cautions,
 // condition) into the team instance's players of the same ids, their
 // places kept: after the server sent the own team's data again (a renewal,

@@ -354,6 +354,9 @@ bool CInputScript::RunStep(SInputStep const& s, std::uint32_t nowMs)
                 FindFromTop([&listPath](CPane* popup) -> CPane* {
                     return dynamic_cast<CListCtrl*>(FollowPath(popup, listPath));
                 }));
+            // A list of the main screen (a combo's drop list there).
+            if (!list)
+                list = dynamic_cast<CListCtrl*>(FollowPath(GetMainScreen(), listPath));
             if (!TakesInput(list) || !ListRowCentre(list, path[0], x, y))
                 return false; // not there yet
         } else {

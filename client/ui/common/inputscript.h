@@ -14,7 +14,8 @@
 //                        that has a pane there; "row" a row of a list,
 //                        which has no pane of its own: "row <r> <i> ...",
 //                        row r of the list at that path under the topmost
-//                        popup that has a list there; screens register
+//                        popup that has a list there, else under the main
+//                        screen; screens register
 //                        others
 //   point ...            as click, but the pointer only moves there (a
 //                        hover, such as the one that opens a menu)
