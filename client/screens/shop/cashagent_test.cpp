@@ -6,6 +6,7 @@
 #include "client/screens/shop/cashagent.h"
 #include "client/screens/shop/cashmgr.h"
 #include "client/screens/shop/agentprotocol.h"
+#include "client/screens/shop/shopbytes_test_support.h"
 
 #include "client/core/app/nation.h"
 #include "client/core/app/sentrecorder_test_support.h"
@@ -50,22 +51,10 @@ struct PrivateNamespace {
 constexpr std::int32_t kProduct = 7101;
 constexpr std::uint32_t kCode = 771100;
 
-using Bytes = std::vector<std::uint8_t>;
-void U8(Bytes& b, std::uint8_t v) { b.push_back(v); }
-void U32(Bytes& b, std::uint32_t v)
-{
-    for (int i = 0; i < 4; ++i)
-        b.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
-}
-void Str(Bytes& b, const std::u16string& s)
-{
-    b.push_back(static_cast<std::uint8_t>(s.size()));
-    b.push_back(static_cast<std::uint8_t>(s.size() >> 8));
-    for (char16_t c : s) {
-        b.push_back(static_cast<std::uint8_t>(c));
-        b.push_back(static_cast<std::uint8_t>(c >> 8));
-    }
-}
+using shoptest::Bytes;
+using shoptest::Str;
+using shoptest::U32;
+using shoptest::U8;
 
 class CashAgent : public ::testing::Test {
 protected:

@@ -14,6 +14,7 @@
 #include "client/data/managers/itemtest_catalogue.h"
 #include "client/data/managers/shop.h"
 #include "client/net/packet.h"
+#include "client/screens/shop/shopbytes_test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -26,23 +27,11 @@
 
 namespace {
 
-using Bytes = std::vector<std::uint8_t>;
+using shoptest::Bytes;
 
-void U8(Bytes& b, std::uint8_t v) { b.push_back(v); }
-void U32(Bytes& b, std::uint32_t v)
-{
-    for (int i = 0; i < 4; ++i)
-        b.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
-}
-void Str(Bytes& b, const std::u16string& s)
-{
-    b.push_back(static_cast<std::uint8_t>(s.size()));
-    b.push_back(static_cast<std::uint8_t>(s.size() >> 8));
-    for (char16_t c : s) {
-        b.push_back(static_cast<std::uint8_t>(c));
-        b.push_back(static_cast<std::uint8_t>(c >> 8));
-    }
-}
+using shoptest::Str;
+using shoptest::U32;
+using shoptest::U8;
 
 constexpr std::int32_t kProduct = 7001;
 constexpr std::uint32_t kCode = 770100;
