@@ -6,6 +6,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <random>
 #include <thread>
 
 #include "engine/bridge/net/core.h"
@@ -39,17 +40,26 @@ struct FakeClock {
 
 inline const std::uint32_t kLoopback = SoccerNet::kLoopbackAddress;
 
-// A UDP port nobody holds at this moment.
+// A UDP port nobody holds at this moment. It is taken below the system's
+// range for port-0 binds (32768 and up on Linux), so that no other
+// process's socket can be handed it between this call and the caller's own
+// bind; each process walks the range from a place of its own and never
+// hands out one port twice.
 inline int FreeUdpPort() {
   if (NetSockStatus(NetFourCC("open"), nullptr) != 1) NetSockStartup();
-  NetSocket* s = NetSockOpen(2, 2, 17);
-  SOCKADDR a{};
-  NetAddrInit(&a, 0, 0);
-  NetSockBind(s, &a, sizeof a);
-  SOCKADDR b{};
-  NetSockInfo(s, NetFourCC("bind"), 0, &b, sizeof b);
-  NetSockClose(s);
-  return NetAddrGetPort(&b);
+  constexpr int kFirst = 20000, kCount = 12000;
+  static std::atomic<unsigned> next{std::random_device{}() % unsigned(kCount)};
+  for (int tries = 0; tries < kCount; ++tries) {
+    const int port = kFirst + int(next.fetch_add(1) % unsigned(kCount));
+    NetSocket* s = NetSockOpen(2, 2, 17);
+    if (!s) return 0;
+    SOCKADDR a{};
+    NetAddrInit(&a, 0, port);
+    const bool free = NetSockBind(s, &a, sizeof a) == 0;
+    NetSockClose(s);
+    if (free) return port;
+  }
+  return 0;
 }
 
 // Polls both connections until each side is connected; false when the
