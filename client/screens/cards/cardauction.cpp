@@ -335,6 +335,21 @@ bool g_sent179 = false;
 
 void SetCardAuctionServices(SCardAuctionServices services) { Custom() = std::move(services); }
 
+namespace cardauctionservices {
+void Send(CPane& pane, CSendPacket const& packet, int replyId, int timeoutMs)
+{
+    g_services.Send(pane, packet, replyId, timeoutMs);
+}
+void Notice(std::u16string const& text) { g_services.Notice(text); }
+void Box(std::u16string const& text) { g_services.Box(text); }
+std::uint32_t UserId() { return g_services.UserId(); }
+std::u16string NameWithIcon(std::uint32_t player) { return g_services.Name(player); }
+void OpenCollectAll(std::vector<SCardAuctionCollectAllItem> const& sales, std::int32_t lp, std::int32_t cards)
+{
+    g_services.OpenCollectAll(sales, lp, cards);
+}
+} // namespace cardauctionservices
+
 // ---------------------------------------------------------------- rules
 
 SAuctionRowTexts AuctionRowTexts(AuctionCardItem const& r, int listMode, std::uint32_t userId)

@@ -287,3 +287,15 @@ private:
 
 // The card screen's auction page (its main pane's child 4).
 CPane* NewCardAuctionPage();
+
+// The market's services as the auction family's other panes (the
+// finished-auctions dialog) reach them: the tests' SCardAuctionServices in
+// front of the program's.
+namespace cardauctionservices {
+void Send(CPane& pane, CSendPacket const& packet, int replyId, int timeoutMs);
+void Notice(std::u16string const& text);
+void Box(std::u16string const& text);
+std::uint32_t UserId();
+std::u16string NameWithIcon(std::uint32_t player);
+void OpenCollectAll(std::vector<SCardAuctionCollectAllItem> const& sales, std::int32_t lp, std::int32_t cards);
+} // namespace cardauctionservices
