@@ -519,6 +519,8 @@ void RegisterCardScreen()
     RegisterRandomItemOpen();
     // The finished-auctions dialog opens over any screen on the server's report.
     RegisterAuctionFinishedDialog();
+    // The card screen's auction searches go to the market page's search.
+    RegisterAuctionSearch();
 }
 
 CPane* OpenCardScreen()
