@@ -20,6 +20,12 @@ namespace {
 std::u16string U16(ZXString<char16_t> const& s) { return std::u16string(s.c_str(), static_cast<std::size_t>(s.GetLength())); }
 std::u16string L(char16_t const* source) { return U16(FormatLocalized(source)); }
 
+SAuctionSearchSeam& Seam()
+{
+    static SAuctionSearchSeam seam;
+    return seam;
+}
+
 bool IsSpace(char16_t c) { return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n' || c == 0x3000; }
 
 } // namespace
@@ -85,8 +91,17 @@ void HideAuctionSearchGuideNotice() { WriteRegistryDword(CStateRegistry::GetInst
 
 // ---------------------------------------------------------------- the market's side
 
+void SetAuctionSearchSeamForTesting(SAuctionSearchSeam seam) { Seam() = std::move(seam); }
+
 bool PCardAuction::SearchByName(std::u16string const& keyword, std::vector<std::uint32_t>& ids)
 {
+    if (Seam().lookup) {
+        const std::u16string k = NormalizeAuctionKeyword(keyword);
+        if (static_cast<int>(k.size()) < AuctionKeywordMinimum(k, GetNationCode()))
+            return false;
+        ids = Seam().lookup(k);
+        return true;
+    }
     return SearchAuctionPlayersByName(keyword, COBPermanentData::Published(), GetNationCode(), ids);
 }
 
@@ -106,7 +121,10 @@ void PCardAuction::SubmitSearch()
     if (static_cast<int>(ids.size()) > kAuctionSearchAtOnce && GetNationCode() != 1) {
         if (!AuctionSearchGuideNoticeHidden()) {
             int check = 0;
-            ShowMessageBox(L(kTooManyPlayers), 1, &check);
+            if (Seam().guideNotice)
+                check = Seam().guideNotice(L(kTooManyPlayers));
+            else
+                ShowMessageBox(L(kTooManyPlayers), 1, &check);
             if (check)
                 HideAuctionSearchGuideNotice();
         }

@@ -9,6 +9,7 @@
 #include "client/ui/controls/templates.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -33,6 +34,15 @@ int AuctionKeywordMinimum(std::u16string const& keyword, int nation);
 // False when the keyword is too short (ids untouched then).
 bool SearchAuctionPlayersByName(std::u16string const& keyword, COBPermanentData const* data, int nation,
                                 std::vector<std::uint32_t>& ids);
+
+// Tests: the players a keyword of the right length names, in place of the
+// static data's search, and the too-many-players box (the state of its
+// check box comes back); empty members keep the program's.
+struct SAuctionSearchSeam {
+    std::function<std::vector<std::uint32_t>(std::u16string const& keyword)> lookup;
+    std::function<int(std::u16string const& text)> guideNotice;
+};
+void SetAuctionSearchSeamForTesting(SAuctionSearchSeam seam);
 
 // The popup shown while a search waits for its answer.
 class CSearchingDialog : public TPartedInitPane<TPopupPane<CPane>> {
