@@ -272,7 +272,17 @@ int PCardAuctionFinishedDlg::OnInitialUpdate()
     }
     SetCouponBox();
     LogInfo("[PCardAuctionFinishedDlg] opened: %d bids, %d sales, tab %d", finishedBidCount, finishedSaleCount, Tab());
-    return Base::OnInitialUpdate();
+    const int r = Base::OnInitialUpdate();
+    // The lobby's main bar keeps the screen's lowest band: centred, the
+    // dialog's button row would lie under it, so the dialog rises to end
+    // above the bar.
+    int x = 0, y = 0;
+    GetPosition(x, y);
+    const PANERECT rect = GetRect();
+    const int height = rect.bottom - rect.top;
+    if (y + height > kScreenHeight - kLobbyBarBand)
+        SetPosition(x, std::max(0, kScreenHeight - kLobbyBarBand - height), 0);
+    return r;
 }
 
 void PCardAuctionFinishedDlg::Refresh(std::uint16_t bids, std::uint16_t sales)

@@ -393,3 +393,14 @@ TEST_F(auctionfinished_Dialog, PagerTextsAndButtons)
     GiveList(kAuctionMyGoods, {Ended(1, 0, 0)});
     EXPECT_EQ(TextOf(pager, 2), u"");
 }
+
+TEST_F(auctionfinished_Dialog, CollectAllTakesAClickThroughTheWindow)
+{
+    PCardAuctionFinishedDlg* d = Open(0, 1);
+    GiveList(kAuctionMyGoods, {Ended(81, 0, 0)});
+    const std::size_t now = sent.size();
+    CPane* button = d->MyGoods()->GetChildByIndex(PCardAuctionMyGoods::kCollectAll);
+    ClickThroughWindow(CPaneMan::GetInstance(), button);
+    ASSERT_EQ(sent.size(), now + 1) << "the moved button takes the click";
+    EXPECT_EQ(sent.back().sub(), kAuctionTakeBackCard);
+}
