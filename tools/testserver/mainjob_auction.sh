@@ -66,4 +66,13 @@ if pgrep -s "$sid" >/dev/null 2>&1; then
   pkill -KILL -s "$sid" 2>/dev/null
   fail "processes of the session were left running"
 fi
+# ---- The same walk under a display, looked at (mainjob_screens.sh, kept
+# with the test's artefacts as the main walk's are).
+shots=${OB2_SHOT_DIR:-$build/test-artefacts}/mainjob-auction
+if ! OB2_SERVER_ACCOUNT="$state/account.xml" "$top/tools/testserver/mainjob_screens.sh" "$top" "$build" "$shots" \
+    auction_finished >"$state/screens.txt" 2>&1; then
+  cat "$state/screens.txt"
+  fail "the walk's screens under a display"
+fi
+cat "$state/screens.txt"
 echo "PASS"

@@ -84,6 +84,12 @@ void MoveInDialog(CPane* dialog, CPane* parent, int child, int x, int y)
         py += ay;
     }
     p->SetPosition(x - px, y - py, 0);
+    // The pane grows to hold the moved button: clicks outside a pane's
+    // rectangle never reach its children.
+    const PANERECT c = p->GetRect(), r = parent->GetRect();
+    const int width = std::max(r.right - r.left, c.right), height = std::max(r.bottom - r.top, c.bottom);
+    if (width != r.right - r.left || height != r.bottom - r.top)
+        parent->SetRect(0, r.left, r.top, r.left + width, r.top + height);
 }
 
 PCardAuctionFinishedDlg* g_current = nullptr;
@@ -272,17 +278,7 @@ int PCardAuctionFinishedDlg::OnInitialUpdate()
     }
     SetCouponBox();
     LogInfo("[PCardAuctionFinishedDlg] opened: %d bids, %d sales, tab %d", finishedBidCount, finishedSaleCount, Tab());
-    const int r = Base::OnInitialUpdate();
-    // The lobby's main bar keeps the screen's lowest band: centred, the
-    // dialog's button row would lie under it, so the dialog rises to end
-    // above the bar.
-    int x = 0, y = 0;
-    GetPosition(x, y);
-    const PANERECT rect = GetRect();
-    const int height = rect.bottom - rect.top;
-    if (y + height > kScreenHeight - kLobbyBarBand)
-        SetPosition(x, std::max(0, kScreenHeight - kLobbyBarBand - height), 0);
-    return r;
+    return Base::OnInitialUpdate();
 }
 
 void PCardAuctionFinishedDlg::Refresh(std::uint16_t bids, std::uint16_t sales)

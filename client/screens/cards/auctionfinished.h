@@ -24,8 +24,6 @@ constexpr char kAuctionFinishedDialogName[] = "PCardAuctionFinishedDlg";
 // close.
 constexpr int kFinishedButtonY = 536;
 constexpr int kFinishedButtonX[4] = {196, 286, 377, 466};
-// The lowest band of the screen the lobby's main bar holds.
-constexpr int kLobbyBarBand = 159;
 constexpr char16_t kFinishedBidsBackground[] = u"cardauction\\_uniformcard_bg2.tga";
 
 // The notice above the list for tab 0 (bids) or 1 (sales).

@@ -400,7 +400,14 @@ TEST_F(auctionfinished_Dialog, CollectAllTakesAClickThroughTheWindow)
     GiveList(kAuctionMyGoods, {Ended(81, 0, 0)});
     const std::size_t now = sent.size();
     CPane* button = d->MyGoods()->GetChildByIndex(PCardAuctionMyGoods::kCollectAll);
-    ClickThroughWindow(CPaneMan::GetInstance(), button);
+    ASSERT_NE(button, nullptr);
+    // At the button's middle, as the walk clicks.
+    const PANERECT r = button->GetRectOnRoot();
+    const int x = (r.left + r.right) / 2, y = (r.top + r.bottom) / 2;
+    CPaneMan* pm = CPaneMan::GetInstance();
+    pm->OnWindowMessage(WM_MOUSEMOVE, 0, MAKELPARAM(x, y));
+    pm->OnWindowMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, y));
+    pm->OnWindowMessage(WM_LBUTTONUP, 0, MAKELPARAM(x, y));
     ASSERT_EQ(sent.size(), now + 1) << "the moved button takes the click";
     EXPECT_EQ(sent.back().sub(), kAuctionTakeBackCard);
 }
