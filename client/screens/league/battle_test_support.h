@@ -1,0 +1,70 @@
+#pragma once
+// Shared by the battle panels' tests: a region with the board's pictures,
+// the pane tree, the fake clock that drives animations and pane timers,
+// and the recorded effect sounds.
+#include "client/core/app/testsupport_test.h"
+#include "client/ui/controls/btnctrl.h"
+#include "client/ui/controls/controls_test_support.h"
+#include "client/ui/panes/pane_test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+class BattleSuite : public GraphSuite {
+protected:
+    // The board's pictures, unless `withJewels` is false (a region whose
+    // jewel images cannot load).
+    void MakeRegion(bool withJewels, std::vector<std::pair<std::string, std::string>> extra = {})
+    {
+        std::vector<std::pair<std::string, std::string>> files {{"cfg/nationality.xml", Nationality("korea")}};
+        auto add = [&](std::string path, int w, int h, std::uint32_t argb) {
+            files.emplace_back("img/simulation/" + path, Image(w, h, argb));
+        };
+        if (withJewels) {
+            for (int i = 1; i <= 9; ++i) add("game_icon" + std::to_string(i) + ".tga", 29, 29, 0xff203040u + 0x1a0000u * i);
+            for (int i = 1; i <= 8; ++i) add("game_icon" + std::to_string(i) + "_r.tga", 29, 29, 0xffffffffu);
+        }
+        for (int i = 6; i <= 15; ++i) add("star/" + std::string(i < 10 ? "0" : "") + std::to_string(i) + ".tga", 30, 30, 0xffffff00u);
+        for (int i = 1; i <= 6; ++i) add("star2/0" + std::to_string(i) + ".tga", 20, 21, 0xffffff00u);
+        add("game_c.tga", 37, 37, 0xffffff00u);
+        add("game_r.tga", 37, 37, 0xffff0000u);
+        for (auto& e : extra) files.push_back(std::move(e));
+        folder = std::make_unique<TestProgramFolder>("battle");
+        folder->Region("DAK", files);
+    }
+    void SetUp() override
+    {
+        MakeRegion(true);
+        pm = CPaneMan::GetInstance();
+        ASSERT_TRUE(pm->CreateRoot());
+        SetCtrlEffectPlayer([this](int n) { effects.push_back(n); });
+        clock.Advance(0);
+        base = COBGraph::Instance()->GetClock();
+        CTimerMan::GetInstance();
+    }
+    void TearDown() override
+    {
+        SetCtrlEffectPlayer(nullptr);
+        DeletePaneSingletons();
+        folder.reset();
+    }
+    int Now() const { return COBGraph::Instance()->GetClock() - base; }
+    // The clock in steps of 10 ms to base + t, the pane timers due at each.
+    void At(int t)
+    {
+        while (Now() < t) {
+            clock.Advance(std::min(10, t - Now()));
+            CTimerMan::GetInstance()->Tick();
+        }
+    }
+
+    std::unique_ptr<TestProgramFolder> folder;
+    CPaneMan* pm = nullptr;
+    std::vector<int> effects;
+    TestClock clock;
+    int base = 0;
+};
