@@ -16,22 +16,25 @@
 
 class BattleSuite : public GraphSuite {
 protected:
-    // The board's pictures, unless `withJewels` is false (a region whose
-    // jewel images cannot load).
-    void MakeRegion(bool withJewels, std::vector<std::pair<std::string, std::string>> extra = {})
+    // The board's pictures drawn here; without `drawn` the jewels are
+    // missing (a region whose jewel images cannot load), and with `extra`
+    // the sample data's pictures take the place of all of them.
+    void MakeRegion(bool drawn, std::vector<std::pair<std::string, std::string>> extra = {})
     {
         std::vector<std::pair<std::string, std::string>> files {{"cfg/nationality.xml", Nationality("korea")}};
         auto add = [&](std::string path, int w, int h, std::uint32_t argb) {
             files.emplace_back("img/simulation/" + path, Image(w, h, argb));
         };
-        if (withJewels) {
+        if (drawn) {
             for (int i = 1; i <= 9; ++i) add("game_icon" + std::to_string(i) + ".tga", 29, 29, 0xff203040u + 0x1a0000u * i);
             for (int i = 1; i <= 8; ++i) add("game_icon" + std::to_string(i) + "_r.tga", 29, 29, 0xffffffffu);
         }
-        for (int i = 6; i <= 15; ++i) add("star/" + std::string(i < 10 ? "0" : "") + std::to_string(i) + ".tga", 30, 30, 0xffffff00u);
-        for (int i = 1; i <= 6; ++i) add("star2/0" + std::to_string(i) + ".tga", 20, 21, 0xffffff00u);
-        add("game_c.tga", 37, 37, 0xffffff00u);
-        add("game_r.tga", 37, 37, 0xffff0000u);
+        if (drawn || extra.empty()) {
+            for (int i = 6; i <= 15; ++i) add("star/" + std::string(i < 10 ? "0" : "") + std::to_string(i) + ".tga", 30, 30, 0xffffff00u);
+            for (int i = 1; i <= 6; ++i) add("star2/0" + std::to_string(i) + ".tga", 20, 21, 0xffffff00u);
+            add("game_c.tga", 37, 37, 0xffffff00u);
+            add("game_r.tga", 37, 37, 0xffff0000u);
+        }
         for (auto& e : extra) files.push_back(std::move(e));
         folder = std::make_unique<TestProgramFolder>("battle");
         folder->Region("DAK", files);

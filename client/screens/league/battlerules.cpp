@@ -3,6 +3,7 @@
 
 #include "client/core/framework/zutil.h"
 #include "client/data/managers/instantteam.h"
+#include "client/data/static/permanentdata.h"
 #include "client/data/static/statblock.h"
 #include "client/screens/league/battletext.h"
 
@@ -103,6 +104,39 @@ SBattleSortKey BattleSortKey(InstantBattleGamePlayer const& row, int kind, std::
     }
     return k;
 }
+
+namespace {
+
+std::u16string StaticName(std::uint32_t id)
+{
+    COBPermanentData const* data = COBPermanentData::Published();
+    OBPlayer const* p = data ? data->FindPlayer(static_cast<std::int32_t>(id)) : nullptr;
+    return p ? ToU16String(p->displayName) : std::u16string();
+}
+
+SSortKey ToSortKey(SBattleSortKey const& k)
+{
+    if (k.isText)
+        return SSortKey(ZXStringW(k.text.c_str(), static_cast<int>(k.text.size())));
+    return SSortKey(static_cast<std::int32_t>(k.number));
+}
+
+}  // namespace
+
+SSortKey GetSortKey(InstantBattleGamePlayer const& row, int column)
+{
+    return ToSortKey(BattleSortKey(row, column, column == 1 ? StaticName(row.player.PlayerId) : std::u16string()));
+}
+
+SSortKey GetSortKey(InstantBattleStartPlayer const& row, int column)
+{
+    InstantBattleGamePlayer g;
+    g.player = row.player;
+    return GetSortKey(g, column);
+}
+
+bool SameRecord(InstantBattleGamePlayer const& a, InstantBattleGamePlayer const& b) { return a == b; }
+bool SameRecord(InstantBattleStartPlayer const& a, InstantBattleStartPlayer const& b) { return a == b; }
 
 void ApplyBattleReward(INSTANTTEAM& team, int kind, bool ownBoard, SBattleBoosts& boosts, SBattleSpecialDraw* special)
 {

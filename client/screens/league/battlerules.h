@@ -4,6 +4,7 @@
 // background), the row records of the line-up and starter lists, their
 // sort keys, and the board rewards that strengthen a side's squad.
 #include "client/data/managers/instantplayer.h"
+#include "client/data/static/sortkey.h"
 
 #include <cstdint>
 #include <map>
@@ -47,14 +48,14 @@ std::u16string BattleRowBackground(EBattleRowKind kind, bool legendary, int stat
 int BattleStatTotal(INSTANTPLAYER const& p);
 
 // The row of the line-up and bench lists.
-struct InstantBattleStartPlayer {
+struct InstantBattleStartPlayer : CTRLDATA {
     INSTANTPLAYER player;
     std::uint16_t extra = 0;
     bool operator==(InstantBattleStartPlayer const& o) const { return player.IsSame(o.player); }
 };
 
 // The row of the board game's starter list and the simulation line-up.
-struct InstantBattleGamePlayer {
+struct InstantBattleGamePlayer : CTRLDATA {
     INSTANTPLAYER player;
     std::uint32_t boosted = 0;
     std::int32_t boostCount = 0;
@@ -74,6 +75,13 @@ struct SBattleSortKey {
 // Kind 0 position code, 1 the name (from `staticName`), 2 condition, 3 the
 // stat total, 4 fatigue; every other kind the empty text.
 SBattleSortKey BattleSortKey(InstantBattleGamePlayer const& row, int kind, std::u16string const& staticName = {});
+
+// The lists' column keys (the battle player entries' sort keys) and the
+// re-selection after a refresh (the player record's equality).
+SSortKey GetSortKey(InstantBattleGamePlayer const& row, int column);
+SSortKey GetSortKey(InstantBattleStartPlayer const& row, int column);
+bool SameRecord(InstantBattleGamePlayer const& a, InstantBattleGamePlayer const& b);
+bool SameRecord(InstantBattleStartPlayer const& a, InstantBattleStartPlayer const& b);
 
 // What a reward did to a side: the players it changed and the boost count
 // of every player boosted so far in the battle.
