@@ -7,12 +7,47 @@
 #include "client/ui/controls/controls_test_support.h"
 #include "client/ui/panes/pane_test_support.h"
 
+#include "platform/testing/sourcedir.h"
+
 #include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 
 #include <memory>
 #include <string>
 #include <utility>
 #include <vector>
+
+inline std::string BattleReadFile(std::filesystem::path const& p)
+{
+    std::ifstream in(p, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// The battle layouts and pictures of the sample data, as the packs hold them.
+inline std::vector<std::pair<std::string, std::string>> SampleBattleFiles()
+{
+    namespace fs = std::filesystem;
+    std::vector<std::pair<std::string, std::string>> files;
+    const fs::path root = TestSourceDir() / "data" / "sample";
+    for (auto const& e : fs::directory_iterator(root / "xml")) {
+        const std::string name = e.path().filename().string();
+        if (name.rfind("_battle", 0) == 0)
+            files.emplace_back("xml/" + name, BattleReadFile(e.path()));
+    }
+    for (auto const& e : fs::directory_iterator(root / "img" / "sample"))
+        if (e.path().filename().string().rfind("battle", 0) == 0)
+            files.emplace_back("img/sample/" + e.path().filename().string(), BattleReadFile(e.path()));
+    for (auto const& e : fs::recursive_directory_iterator(root / "img" / "simulation"))
+        if (e.is_regular_file())
+            files.emplace_back("img/simulation/" + fs::relative(e.path(), root / "img" / "simulation").generic_string(),
+                               BattleReadFile(e.path()));
+    return files;
+}
 
 class BattleSuite : public GraphSuite {
 protected:
@@ -39,9 +74,11 @@ protected:
         folder = std::make_unique<TestProgramFolder>("battle");
         folder->Region("DAK", files);
     }
-    void SetUp() override
+    void SetUp() override { SetUpWith(true, {}); }
+    // The region (see MakeRegion), the pane tree, the clock and the sounds.
+    void SetUpWith(bool drawn, std::vector<std::pair<std::string, std::string>> extra)
     {
-        MakeRegion(true);
+        MakeRegion(drawn, std::move(extra));
         pm = CPaneMan::GetInstance();
         ASSERT_TRUE(pm->CreateRoot());
         SetCtrlEffectPlayer([this](int n) { effects.push_back(n); });

@@ -14,42 +14,9 @@
 #include "client/screens/league/battlegamepanels.h"
 #include "client/screens/league/battlepanes.h"
 #include "client/ui/controls/templates.h"
-#include "platform/testing/sourcedir.h"
 
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 
 namespace {
-
-std::string ReadFile(std::filesystem::path const& p)
-{
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-// The battle layouts and pictures of the sample data, as the packs hold them.
-std::vector<std::pair<std::string, std::string>> SampleBattleFiles()
-{
-    namespace fs = std::filesystem;
-    std::vector<std::pair<std::string, std::string>> files;
-    const fs::path root = TestSourceDir() / "data" / "sample";
-    for (auto const& e : fs::directory_iterator(root / "xml")) {
-        const std::string name = e.path().filename().string();
-        if (name.rfind("_battle", 0) == 0)
-            files.emplace_back("xml/" + name, ReadFile(e.path()));
-    }
-    for (auto const& e : fs::directory_iterator(root / "img" / "sample"))
-        if (e.path().filename().string().rfind("battle", 0) == 0)
-            files.emplace_back("img/sample/" + e.path().filename().string(), ReadFile(e.path()));
-    for (auto const& e : fs::recursive_directory_iterator(root / "img" / "simulation"))
-        if (e.is_regular_file())
-            files.emplace_back("img/simulation/" + fs::relative(e.path(), root / "img" / "simulation").generic_string(),
-                               ReadFile(e.path()));
-    return files;
-}
 
 constexpr int kBattleSeconds = 180;
 constexpr std::int32_t kTimerSecond = PaneTimerId("bsec");
@@ -202,14 +169,7 @@ class BattleGame : public BattleSuite {
 protected:
     void SetUp() override
     {
-        GraphSuite::SetUp();
-        MakeRegion(false, SampleBattleFiles());
-        pm = CPaneMan::GetInstance();
-        ASSERT_TRUE(pm->CreateRoot());
-        SetCtrlEffectPlayer([this](int n) { effects.push_back(n); });
-        clock.Advance(0);
-        base = COBGraph::Instance()->GetClock();
-        CTimerMan::GetInstance();
+        SetUpWith(false, SampleBattleFiles());
         SetClientConnectionForTesting(&sent);
         MakeTeams();
         SetBattleSideTeams(&TestSide);

@@ -85,7 +85,7 @@ void PBattleGameInfo::SetTime(int seconds)
 
 // ---- combo and key guide
 
-void PBattleBoardCombo::SetCombo(int n) { BattleSetNumber(GetChildByIndex(1), n - 1, 0, 1); }
+void PBattleBoardCombo::SetCombo(int n) { BattleSetNumber(GetChildByIndex(1), n - 1, 2, 1); }
 
 int PBattleKeyGuide::OnInitialUpdate()
 {

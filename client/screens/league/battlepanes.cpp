@@ -29,12 +29,17 @@ void BattleSetState(CPane* pane, int state)
 {
     if (auto* i = dynamic_cast<CImgCtrl*>(pane))
         static_cast<TStateTrigger<int>*>(i)->SetState(state);
+    else if (auto* b = dynamic_cast<CPrgCtrlBase*>(pane))
+        static_cast<TStateTrigger<long>*>(b)->SetState(state);
 }
 
 int BattleGetState(CPane* pane)
 {
-    auto* i = dynamic_cast<CImgCtrl*>(pane);
-    return i ? static_cast<TStateTrigger<int>*>(i)->GetState() : -1;
+    if (auto* i = dynamic_cast<CImgCtrl*>(pane))
+        return static_cast<TStateTrigger<int>*>(i)->GetState();
+    if (auto* b = dynamic_cast<CPrgCtrlBase*>(pane))
+        return static_cast<int>(static_cast<TStateTrigger<long>*>(b)->GetState());
+    return -1;
 }
 
 void BattleShow(CPane* pane, bool shown)

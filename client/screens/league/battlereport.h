@@ -4,6 +4,8 @@
 // minutes (one report second each), a tick's effects and own flags, the
 // match result of the closing line, a row's sound and the score panel's
 // half-and-minute text.
+#include "client/data/static/ctrldata.h"
+
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -12,14 +14,18 @@
 
 struct BattleResult;
 
-struct SBattleSimulReportData {
-    std::u16string text;
+// One line of the report; its text is the record's own (CTRLDATA::text).
+struct SBattleSimulReportData : CTRLDATA {
     std::int32_t kind = -1;  // 0 booking, 2 injury, 3 substitution, 4 goal, -1 opening and closing
     std::int32_t time = 0;   // match seconds
     std::int32_t side = -1;
     std::int32_t effect = -1;  // sound effect; on the closing line the result
     std::int32_t own = 2;      // 1 the local user's side, 0 the other, 2 neither
-    bool operator==(SBattleSimulReportData const&) const = default;
+    bool operator==(SBattleSimulReportData const& o) const
+    {
+        return text == o.text && kind == o.kind && time == o.time && side == o.side && effect == o.effect &&
+               own == o.own;
+    }
 };
 
 constexpr int kReportKindBooking = 0, kReportKindInjury = 2, kReportKindSubstitution = 3, kReportKindGoal = 4;

@@ -77,3 +77,24 @@ convert -size 248x248 xc:'#0c1424' -fill none -stroke '#243450' \
 convert -size 180x80 xc:'#1f6b2a' -fill none -stroke '#e0f0e0' -draw 'rectangle 2,2 177,77 line 90,2 90,77 circle 90,40 90,28' \
   -type TrueColor BMP3:sample/battle_pitch.bmp
 frame sample/battle_bg.bmp 1024 708 '#0a1020'
+# Digits: the combo's (simulation\combo) and the report score's
+# (simulation\score, "_b_" digits).
+mkdir -p simulation/combo simulation/score
+font=$(fc-match -f '%{file}' 'DejaVu Sans:bold')
+for d in 0 1 2 3 4 5 6 7 8 9; do
+  convert -size 18x26 xc:black -font "$font" -pointsize 22 -fill '#ffb020' -gravity center -annotate 0 "$d" \
+    -type TrueColor "BMP3:simulation/combo/_$d.tga.bmp"
+  convert -size 22x32 xc:black -font "$font" -pointsize 28 -fill '#ffffff' -gravity center -annotate 0 "$d" \
+    -type TrueColor "BMP3:simulation/score/_b_$d.tga.bmp"
+done
+# The report's rows: the marks of the two sides; the line-up rows' icons.
+convert -size 8x16 xc:'#e04040' -type TrueColor BMP3:sample/battle_mark_other.bmp
+convert -size 8x16 xc:'#40a0ff' -type TrueColor BMP3:sample/battle_mark_own.bmp
+for s in 0 1 2 3; do
+  convert -size 14x14 xc:black -fill "$(echo '#40e040 #e0e040 #e09030 #e03030' | cut -d' ' -f$((s + 1)))" -draw 'rectangle 2,2 11,11' \
+    -type TrueColor "BMP3:sample/battle_state$s.bmp"
+done
+for s in 0 1 2; do
+  convert -size 14x14 xc:black -fill "$(echo '#808080 #f0f0f0 #ffd040' | cut -d' ' -f$((s + 1)))" -draw 'circle 7,7 7,1' \
+    -type TrueColor "BMP3:sample/battle_card$s.bmp"
+done
