@@ -402,8 +402,39 @@ TEST_F(BattleGame, HeaderThreeSortsByStatTotalBothWays)
     EXPECT_EQ(list->Items()[0]->player.PlayerId, 44100u);
 }
 
+TEST_F(BattleGame, PointTooltipsAndTheHintPanel)
+{
+    auto* tip = host->GetChild<PBattlePointTooltip>(6);
+    ASSERT_NE(tip, nullptr);
+    EXPECT_EQ(BattleTextOf(tip->GetChildByIndex(2)), u"남은선수배점 : 20.0");
+    tip->SetUsedPoints(18.5f);
+    EXPECT_EQ(BattleTextOf(tip->GetChildByIndex(2)), u"남은선수배점 : 1.5");
+    EXPECT_EQ(BattlePointsLeftText(18.5f), u"남은선수배점 :<font color='red'> 1.5</font>");
+    auto* bob = host->GetChild<PBattlePointTooltip2>(7);
+    ASSERT_NE(bob, nullptr);
+    int x0, y0;
+    bob->GetPosition(x0, y0);
+    bob->SetTimer(PBattlePointTooltip2::kTimerBob, 400, 0);
+    At(Now() + 410);
+    EXPECT_TRUE(bob->Raised());
+    At(Now() + 100);
+    int x1, y1;
+    bob->GetPosition(x1, y1);
+    EXPECT_EQ(y1, y0 - 3);
+    At(Now() + 400);
+    EXPECT_FALSE(bob->Raised());
+    host->Start(Stuck(), Stuck());
+    host->m_hints = 0;
+    auto* hint = host->GetChild<PBattlePuzzleHint>(5);
+    hint->SetHints(0);
+    Key(0x70);
+    EXPECT_EQ(host->m_hints, 0);
+    EXPECT_EQ(BattleTextOf(hint->GetChildByIndex(3)), u"(0 회 남음)");
+}
+
 TEST_F(BattleGame, AScriptedBattleOfThreeMinutes)
 {
+    const int t0 = Now();
     host->Start(OneMove(), Stuck());
     // A swap that breaks a line: 101 1300 ms after the break.
     while (host->Panels().own->Puzzle()->CursorX() < 2) Key(0x27);
@@ -443,10 +474,10 @@ TEST_F(BattleGame, AScriptedBattleOfThreeMinutes)
     Deliver(kOpponentBoardMessage, boards);
     EXPECT_EQ(host->Panels().opponent->Puzzle(), nullptr) << "a bad board closes the opponent's board";
     // Time: the clock counts to 0, the user's board ends and sends 65.
-    At(179 * 1000);
+    At(t0 + 179 * 1000 + 20);
     EXPECT_EQ(BattleTextOf(host->Panels().info->GetChildByIndex(4)), u"1 초");
     EXPECT_TRUE(Sent(kBoardEndMessage).empty());
-    At(180 * 1000 + 64 * 100 + 200);
+    At(t0 + 180 * 1000 + 64 * 100 + 200);
     EXPECT_EQ(Sent(kBoardEndMessage).size(), 1u);
     // 65 carries the user's squad as its wire form.
     CSendPacket expected(kBoardEndMessage);
