@@ -3,6 +3,7 @@
 // the pane tree, the fake clock that drives animations and pane timers,
 // and the recorded effect sounds.
 #include "client/core/app/testsupport_test.h"
+#include "client/ui/text/text_test_support.h"
 #include "client/ui/controls/btnctrl.h"
 #include "client/ui/controls/controls_test_support.h"
 #include "client/ui/panes/pane_test_support.h"
@@ -15,6 +16,7 @@
 #include <fstream>
 #include <sstream>
 
+#include <map>
 #include <memory>
 #include <string>
 #include <utility>
@@ -49,16 +51,18 @@ inline std::vector<std::pair<std::string, std::string>> SampleBattleFiles()
     return files;
 }
 
-class BattleSuite : public GraphSuite {
+// Over the plain graph suite, or a grab suite for screen shots.
+template <class Base>
+class TBattleSuite : public Base {
 protected:
     // The board's pictures drawn here; without `drawn` the jewels are
     // missing (a region whose jewel images cannot load), and with `extra`
     // the sample data's pictures take the place of all of them.
     void MakeRegion(bool drawn, std::vector<std::pair<std::string, std::string>> extra = {})
     {
-        std::vector<std::pair<std::string, std::string>> files {{"cfg/nationality.xml", Nationality("korea")}};
+        std::map<std::string, std::string> files;
         auto add = [&](std::string path, int w, int h, std::uint32_t argb) {
-            files.emplace_back("img/simulation/" + path, Image(w, h, argb));
+            files["img/simulation/" + path] = Image(w, h, argb);
         };
         if (drawn) {
             for (int i = 1; i <= 9; ++i) add("game_icon" + std::to_string(i) + ".tga", 29, 29, 0xff203040u + 0x1a0000u * i);
@@ -70,9 +74,9 @@ protected:
             add("game_c.tga", 37, 37, 0xffffff00u);
             add("game_r.tga", 37, 37, 0xffff0000u);
         }
-        for (auto& e : extra) files.push_back(std::move(e));
-        folder = std::make_unique<TestProgramFolder>("battle");
-        folder->Region("DAK", files);
+        for (auto& e : extra) files[e.first] = std::move(e.second);
+        // The sample font configuration with the region: texts are drawn.
+        folder = std::make_unique<TextTestRegion>("korea", files);
     }
     void SetUp() override { SetUpWith(true, {}); }
     // The region (see MakeRegion), the pane tree, the clock and the sounds.
@@ -102,9 +106,11 @@ protected:
         }
     }
 
-    std::unique_ptr<TestProgramFolder> folder;
+    std::unique_ptr<TextTestRegion> folder;
     CPaneMan* pm = nullptr;
     std::vector<int> effects;
     TestClock clock;
     int base = 0;
 };
+
+using BattleSuite = TBattleSuite<GraphSuite>;

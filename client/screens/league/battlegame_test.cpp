@@ -143,6 +143,8 @@ ZRef<ZRefCountedDummy<INSTANTPLAYER>> Player(std::uint32_t id, std::int16_t code
     p->value.PlayerId = id;
     p->value.PositionCode = code;
     p->value.PositionRating = static_cast<std::uint32_t>(rating);
+    static char16_t const* const kNames[] = {u"김민재", u"이강인", u"손흥민", u"황희찬", u"조규성", u"정우영"};
+    p->value.Name = ZXStringW(kNames[id % 6]);
     for (auto& a : p->value.EffectiveStats.attr) a = static_cast<std::int16_t>(stat);
     return p;
 }
@@ -485,6 +487,53 @@ TEST_F(BattleGame, AScriptedBattleOfThreeMinutes)
     EXPECT_EQ(Sent(kBoardEndMessage)[0].fields.size() + 2, expected.GetLength());
     // No 101 after the end, and the time shows 0.
     EXPECT_EQ(BattleTextOf(host->Panels().info->GetChildByIndex(4)), u"0 초");
+}
+
+}  // namespace
+
+// ---- screen shots
+
+namespace {
+
+constexpr char kBattleShotsVariable[] = "OB2_BATTLE_SHOTS";
+
+class BattleGameShots : public TBattleSuite<TGrabSuite<kBattleShotsVariable>> {
+protected:
+    // Set up by the test itself, once it knows it runs.
+    void SetUp() override {}
+};
+
+// The battle game screen in play: both boards, a break under way, the
+// gauges, the starter lists and the team info. Only with OB2_BATTLE_SHOTS
+// (a folder for the grab) under an X server.
+TEST_F(BattleGameShots, TheBoardInPlay)
+{
+    if (!std::getenv(kBattleShotsVariable))
+        GTEST_SKIP() << "OB2_BATTLE_SHOTS (a folder for the grabs) not set";
+    SetUpWith(false, SampleBattleFiles());
+    MakeTeams();
+    SetBattleSideTeams(&TestSide);
+    CBattleGameContext* b = CBattleGameContext::GetInstance();
+    b->Start(0);
+    b->SetNames(ZXStringW(u"박감독"), ZXStringW(u"상대팀"));
+    SetRandomState(0x2545f491u, 0x9e3779b9u, 0x85ebca6bu);
+    ZRef<CBattleHost> host = new CBattleHost();
+    ASSERT_TRUE(LoadLayout(host.get(), u"xml\\_battlegame.xml", pm->GetRoot(), 0, -1, 0));
+    host->InitialUpdateAll();
+    host->Start(OneMove(), Stuck());
+    for (int i = 0; i < 12; ++i) ReportOwnBreak(host->Panels(), {{i % 7, 0, 0}, {(i + 2) % 7, 1, 0}});
+    host->Panels().team->RefreshAttributes(2);
+    host->Panels().team->RefreshFormations(2);
+    SInputEvent e;
+    for (int code : {0x27, 0x27, 0x28, 0x28, 0x28, 0x28, 0x28, 0x28, 0x28, 0x20, 0x27}) {
+        e.x = code;
+        host->OnKeyDown(e);
+    }
+    At(Now() + 60);
+    GrabRoot("battle_board.png");
+    host->Close();
+    SetBattleSideTeams(nullptr);
+    g_teams[0] = g_teams[1] = nullptr;
 }
 
 }  // namespace

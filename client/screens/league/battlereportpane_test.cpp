@@ -185,6 +185,7 @@ TEST_F(BattleReportPane, TheClosingLineCarriesTheResult)
 
 ZRef<INSTANTTEAM> g_team;
 INSTANTTEAM* OneSide(int side) { return side == 0 ? g_team.get() : nullptr; }
+INSTANTTEAM* BothSides(int) { return g_team.get(); }
 
 class BattleSimLineUp : public BattleSuite {
 protected:
@@ -263,6 +264,83 @@ TEST_F(BattleSimLineUp, ASideWithoutARecordShowsOnlyItsName)
     EXPECT_EQ(BattleTextOf(lineUp->GetChildByIndex(1)), u"상대팀");
     EXPECT_EQ(BattleGetState(lineUp->GetChildByIndex(10)), 0);
     EXPECT_EQ(lineUp->List()->ItemCount(), 0);
+}
+
+}  // namespace
+
+// ---- screen shots
+
+namespace {
+
+constexpr char kReportShotsVariable[] = "OB2_BATTLE_SHOTS";
+
+class BattleReportShots : public TBattleSuite<TGrabSuite<kReportShotsVariable>> {
+protected:
+    // Set up by the test itself, once it knows it runs.
+    void SetUp() override {}
+};
+
+// The simulation screen's panels as its layout places them: both line-ups
+// and the report at 15 s. Only with OB2_BATTLE_SHOTS under an X server.
+class CSimulationHost : public CInrCtrl {
+public:
+    CSimulationHost()
+    {
+        RegisterChildCreator(&NewPane<PBattleSimulStarting>, SStaticID {0});
+        RegisterChildCreator(&NewPane<PBattleSimulStarting>, SStaticID {1});
+        RegisterChildCreator(&NewPane<PBattleSimulReport>, SStaticID {2});
+    }
+};
+
+TEST_F(BattleReportShots, TheReportAtFifteenSeconds)
+{
+    if (!std::getenv(kReportShotsVariable))
+        GTEST_SKIP() << "OB2_BATTLE_SHOTS (a folder for the grabs) not set";
+    SetUpWith(false, SampleBattleFiles());
+    g_team = new INSTANTTEAM();
+    const std::int16_t codes[11] = {0, 2, 4, 6, 8, 12, 14, 16, 26, 28, 30};
+    for (int i = 0; i < 11; ++i) {
+        ZRef<ZRefCountedDummy<INSTANTPLAYER>> p = new ZRefCountedDummy<INSTANTPLAYER>();
+        p->value.PlayerId = static_cast<std::uint32_t>(44500 + i);
+        p->value.PositionCode = codes[i];
+        p->value.Status.condition = static_cast<std::uint8_t>(i % 5);
+        p->value.Status.fatigue = static_cast<std::int16_t>(i * 7);
+        p->value.CardBonusResult = i % 3 == 0 ? 1 : -1;
+        p->value.Card.grade = 3;
+        p->value.Name = ZXStringW(i % 2 ? u"김민재" : u"손흥민");
+        for (auto& a : p->value.EffectiveStats.attr) a = static_cast<std::int16_t>(55 + 2 * i);
+        g_team->Players.GetOrAdd(44500 + i) = p;
+        g_team->Order.Add(44500 + i);
+    }
+    SetBattleSideTeams(&BothSides);
+    CBattleGameContext* b = CBattleGameContext::GetInstance();
+    b->Start(0);
+    b->SetNames(ZXStringW(u"박감독"), ZXStringW(u"상대팀"));
+    b->starLevel[0] = 2;
+    b->starLevel[1] = 4;
+    b->battleValue = 1850;
+    BattleResult r;
+    r.scoring = {Record<28>(0, 8, 700, 44505), Record<28>(1, 8, 1500, 44508), Record<28>(0, 8, 2300, 44509)};
+    r.bookings = {Record<12>(1, 8, 1000, 44503)};
+    r.injuries = {Record<8>(0, 2, 1900, 44502)};
+    b->SetResult(r);
+    SetBattleReportHost({[] { return false; }, [](std::uint32_t id) { return u"선수" + std::u16string(1, char16_t(u'A' + id % 26)); },
+                         nullptr});
+    ZRef<CSimulationHost> host = new CSimulationHost();
+    ASSERT_TRUE(LoadLayout(host.get(), u"xml\\_battlesimulation.xml", pm->GetRoot(), 0, -1, 0));
+    host->InitialUpdateAll();
+    host->GetChild<PBattleSimulStarting>(0)->SetSide(0);
+    host->GetChild<PBattleSimulStarting>(1)->SetSide(1);
+    auto* report = host->GetChild<PBattleSimulReport>(2);
+    ASSERT_NE(report, nullptr);
+    report->StartReport();
+    At(Now() + 15000);
+    EXPECT_EQ(report->List()->ItemCount(), 6);  // the opening line and five events
+    GrabRoot("battle_report.png");
+    host->Close();
+    SetBattleReportHost({});
+    SetBattleSideTeams(nullptr);
+    g_team = nullptr;
 }
 
 }  // namespace

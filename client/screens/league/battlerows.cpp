@@ -37,7 +37,12 @@ void ShowBattlePlayerRow(CPane* row, INSTANTPLAYER const& p, EBattleRowKind kind
     BattleSetState(child(l.posIcon), group + 1);
     BattleSetText(child(l.posName), ToU16String(GetPositionName(p.PositionCode, false)));
     CPane* name = child(l.name);
-    BattleSetText(name, ToU16String(GetPlayerDisplayName(static_cast<int>(p.PlayerId))));
+    // The static data's display name; the record's own name where the
+    // static data lack the player.
+    std::u16string shown = ToU16String(GetPlayerDisplayName(static_cast<int>(p.PlayerId)));
+    if (shown.empty())
+        shown = ToU16String(p.Name);
+    BattleSetText(name, shown);
     BattleShow(name, eligible);
     // Condition and stamina.
     CPane* cond = child(l.condition);

@@ -98,3 +98,12 @@ for s in 0 1 2; do
   convert -size 14x14 xc:black -fill "$(echo '#808080 #f0f0f0 #ffd040' | cut -d' ' -f$((s + 1)))" -draw 'circle 7,7 7,1' \
     -type TrueColor "BMP3:sample/battle_card$s.bmp"
 done
+# Column headers, the condition icons (worst to best) and the report's
+# frame with a light area under its event list.
+frame sample/battle_head.bmp 56 20 '#2a3c60'
+for s in 0 1 2 3 4; do
+  convert -size 14x14 xc:black -fill "$(echo '#c03030 #e08030 #e0e040 #80d040 #30c060' | cut -d' ' -f$((s + 1)))" \
+    -draw 'circle 7,7 7,1' -type TrueColor "BMP3:sample/battle_cond$s.bmp"
+done
+convert -size 344x440 xc:'#16243c' -fill '#f4f0e0' -draw 'rectangle 4,184 339,404' -fill none -stroke '#6f93c8' \
+  -draw 'rectangle 0,0 343,439' -type TrueColor BMP3:sample/battle_report_frame.bmp
