@@ -1,6 +1,8 @@
 // Reward gauges, battle points and star gauges of the battle mode.
 #include "client/screens/league/battlegauges.h"
 
+#include "client/screens/league/battleboard.h"
+
 #include <algorithm>
 
 int SBattleGauges::Add(int kind, int side)
@@ -19,7 +21,7 @@ int SBattleGauges::Add(int kind, int side)
     return 0;
 }
 
-std::int32_t AddStarBlockPoints(std::int32_t points) { return std::min(points + kStarBlockPoints, 3000); }
+std::int32_t AddStarBlockPoints(std::int32_t points) { return std::min(points + kStarBlockPoints, kBattlePointsCap); }
 
 SStarGaugeChange AddStarGauge(std::int32_t& level, std::int32_t& gauge, std::int64_t amount, int flag)
 {

@@ -112,6 +112,7 @@ void PBattleBoardPuzzle::ShowAll()
 
 bool PBattleBoardPuzzle::Redraw(bool force)
 {
+    bool empty = false;
     for (int i = 0; i < kBoardCells; ++i) {
         CJewelCtrl* j = m_jewels[static_cast<size_t>(i)].get();
         if (!j)
@@ -124,11 +125,15 @@ bool PBattleBoardPuzzle::Redraw(bool force)
         } else if (v == kCellEmpty && j->Kind() != -1) {
             j->Transform(-1);  // the burst and the break sound of its old kind
         }
+        empty = empty || v < 0;
         if (JewelFailed(j)) {
             CloseBoard("a jewel cannot take its image");
             return false;
         }
     }
+    // Empty cells: their jewels are checked once the redraw settled.
+    if (empty)
+        SetTimer(kTimerCheckEmpty, 10, 0);
     return true;
 }
 
