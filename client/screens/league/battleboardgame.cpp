@@ -72,20 +72,17 @@ void PBattlePlayerStarting::Fill(int side, std::set<std::uint32_t> const& booste
     if (!team || !list)
         return;
     list->Items().RemoveAll();
-    for (std::int32_t id : team->Order) {
-        INSTANTPLAYER* p = team->GetPlayer(static_cast<std::uint32_t>(id));
-        if (!p || static_cast<std::int32_t>(p->PlayerId) <= 0)
-            continue;
+    ForEachBattlePlayer(*team, [&](INSTANTPLAYER& p) {
         ZRef<InstantBattleGamePlayer> row = new InstantBattleGamePlayer();
-        row->player = *p;
-        row->boosted = boosted.count(p->PlayerId) ? 1 : 0;
+        row->player = p;
+        row->boosted = boosted.count(p.PlayerId) ? 1 : 0;
         if (counts) {
-            auto it = counts->find(p->PlayerId);
+            auto it = counts->find(p.PlayerId);
             row->boostCount = it == counts->end() ? 0 : it->second;
         }
         row->side = static_cast<std::uint32_t>(side);
         list->Items().Add(row);
-    }
+    });
     list->RefreshItems(1);
 }
 

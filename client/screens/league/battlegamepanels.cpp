@@ -121,18 +121,15 @@ void PBattleAttr::ShowSide(int side)
         return;
     SShown s;
     int sums[4] = {}, counts[4] = {};
-    for (std::int32_t id : team->Order) {
-        INSTANTPLAYER* p = team->GetPlayer(static_cast<std::uint32_t>(id));
-        if (!p || static_cast<std::int32_t>(p->PlayerId) < 1)
-            continue;
-        if (p->PositionCode < 32)
-            s.total += BattleStatTotal(*p);
-        const int g = BattlePositionGroup(p->PositionCode);
+    ForEachBattlePlayer(*team, [&](INSTANTPLAYER& p) {
+        if (p.PositionCode < 32)
+            s.total += BattleStatTotal(p);
+        const int g = BattlePositionGroup(p.PositionCode);
         if (g >= 1) {
-            sums[g] += static_cast<int>(p->PositionRating);
+            sums[g] += static_cast<int>(p.PositionRating);
             ++counts[g];
         }
-    }
+    });
     auto avg = [&](int g) { return counts[g] ? sums[g] / counts[g] : 0; };
     s.attack = avg(3);
     s.midfield = avg(2);
@@ -151,11 +148,7 @@ void PBattleFormation::ShowSide(int side)
         return;
     if (CPane* list = GetChildByIndex(0))
         list->Enable(0);  // read-only
-    std::u16string name;
-    if (COBPermanentData const* data = COBPermanentData::Published())
-        if (OBFormation const* f = data->FindFormation(static_cast<std::int32_t>(team->TacticSets[0].formationId)))
-            name = ToU16String(f->name);
-    BattleSetText(GetChildByIndex(1), name);
+    BattleSetText(GetChildByIndex(1), BattleFormationName(*team));
     BattleShow(GetChildByIndex(2), side == 0);
     BattleShow(GetChildByIndex(3), side == 0);
 }

@@ -60,12 +60,9 @@ void PBattleBeginStarting::ShowSide(int side)
         return;
     list->Items().RemoveAll();
     if (team)
-        for (std::int32_t id : team->Order) {
-            INSTANTPLAYER* p = team->GetPlayer(static_cast<std::uint32_t>(id));
-            if (!p || static_cast<std::int32_t>(p->PlayerId) < 1)
-                continue;
-            list->Items().Add(ZRef<InstantBattleStartPlayer>(new InstantBattleStartPlayer(BattleLineUpRow(*p))));
-        }
+        ForEachBattlePlayer(*team, [&](INSTANTPLAYER& p) {
+            list->Items().Add(ZRef<InstantBattleStartPlayer>(new InstantBattleStartPlayer(BattleLineUpRow(p))));
+        });
     list->RefreshItems(1);
 }
 
@@ -87,11 +84,8 @@ void PBattlePlayerBest::ShowBench()
         return;
     list->Items().RemoveAll();
     INSTANTTEAM& team = CBattleGameContext::GetInstance()->Team(0);
-    for (std::int32_t id : team.Order) {
-        INSTANTPLAYER* p = team.GetPlayer(static_cast<std::uint32_t>(id));
-        if (!p || static_cast<std::int32_t>(p->PlayerId) <= 0)
-            continue;
-        list->Items().Add(ZRef<InstantBattleStartPlayer>(new InstantBattleStartPlayer(BattleBenchRow(*p, team))));
-    }
+    ForEachBattlePlayer(team, [&](INSTANTPLAYER& p) {
+        list->Items().Add(ZRef<InstantBattleStartPlayer>(new InstantBattleStartPlayer(BattleBenchRow(p, team))));
+    });
     list->RefreshItems(1);
 }

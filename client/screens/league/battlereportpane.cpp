@@ -230,25 +230,18 @@ void PBattleSimulStarting::SetSide(int index)
     INSTANTTEAM* team = BattleSideTeamOf(index);
     if (!team)
         return;
-    std::u16string formation;
-    if (COBPermanentData const* data = COBPermanentData::Published())
-        if (OBFormation const* f = data->FindFormation(static_cast<std::int32_t>(team->TacticSets[0].formationId)))
-            formation = ToU16String(f->name);
-    BattleSetText(GetChildByIndex(8), formation);
+    BattleSetText(GetChildByIndex(8), BattleFormationName(*team));
     PBattleSimulStartingList* list = List();
     if (!list)
         return;
     list->Items().RemoveAll();
-    for (std::int32_t id : team->Order) {
-        INSTANTPLAYER* p = team->GetPlayer(static_cast<std::uint32_t>(id));
-        if (!p || static_cast<std::int32_t>(p->PlayerId) <= 0)
-            continue;
+    ForEachBattlePlayer(*team, [&](INSTANTPLAYER& p) {
         ZRef<InstantBattleGamePlayer> row = new InstantBattleGamePlayer();
-        row->player = *p;
+        row->player = p;
         // The attribute sum with its bonus, on the entry's copy.
-        row->player.PositionRating = SumPlayerStats(p->EffectiveStats, false);
+        row->player.PositionRating = SumPlayerStats(p.EffectiveStats, false);
         row->side = static_cast<std::uint32_t>(index);
         list->Items().Add(row);
-    }
+    });
     list->RefreshItems(1);
 }

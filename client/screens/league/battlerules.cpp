@@ -7,17 +7,22 @@
 #include "client/data/static/statblock.h"
 #include "client/screens/league/battletext.h"
 
-int BattlePositionGroup(int code)
+int BattlePositionGroup(int code) { return GetPositidaZuri(code); }
+
+void ForEachBattlePlayer(INSTANTTEAM const& team, std::function<void(INSTANTPLAYER&)> const& fn)
 {
-    if (code == 0)
-        return 0;
-    if (code >= 1 && code <= 8)
-        return 1;
-    if (code >= 9 && code <= 25)
-        return 2;
-    if (code >= 26 && code <= 31)
-        return 3;
-    return -1;
+    for (std::int32_t id : team.Order) {
+        INSTANTPLAYER* p = team.GetPlayer(static_cast<std::uint32_t>(id));
+        if (p && static_cast<std::int32_t>(p->PlayerId) > 0)
+            fn(*p);
+    }
+}
+
+std::u16string BattleFormationName(INSTANTTEAM const& team)
+{
+    COBPermanentData const* data = COBPermanentData::Published();
+    OBFormation const* f = data ? data->FindFormation(static_cast<std::int32_t>(team.TacticSets[0].formationId)) : nullptr;
+    return f ? ToU16String(f->name) : std::u16string();
 }
 
 int BattleCondition(int condition) { return condition >= 0 && condition <= 4 ? condition : 0; }

@@ -7,6 +7,7 @@
 #include "client/data/static/sortkey.h"
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -16,6 +17,12 @@ class INSTANTTEAM;
 // 0 goalkeeper, 1 defence (codes 1-8), 2 midfield (9-25), 3 attack
 // (26-31); -1 for every other code (substitutes, reserves).
 int BattlePositionGroup(int positionCode);
+// Every player of the team's order whose record has an id of 1 or more,
+// in that order (ids the map lacks are left out).
+void ForEachBattlePlayer(INSTANTTEAM const& team, std::function<void(INSTANTPLAYER&)> const& fn);
+// The name of the team's formation (its first tactic set) in the static
+// data; empty without one.
+std::u16string BattleFormationName(INSTANTTEAM const& team);
 // 0 to 4; a value above 4 counts as 0 (worst).
 int BattleCondition(int condition);
 std::u16string BattleConditionTip(int condition);
