@@ -3,6 +3,7 @@
 // the pane tree, the fake clock that drives animations and pane timers,
 // and the recorded effect sounds.
 #include "client/core/app/testsupport_test.h"
+#include "client/screens/league/battleboard.h"
 #include "client/ui/text/text_test_support.h"
 #include "client/ui/controls/btnctrl.h"
 #include "client/ui/controls/controls_test_support.h"
@@ -21,6 +22,23 @@
 #include <string>
 #include <utility>
 #include <vector>
+
+// A board from eight rows of eight digits ('#' a broken cell), top row
+// first.
+inline BattleCells BattleRows(char const* const (&rows)[8])
+{
+    BattleCells c {};
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x) c[BoardIndex(x, y)] = rows[y][x] == '#' ? kCellBroken : rows[y][x] - '0';
+    return c;
+}
+
+// No line and no move: a pattern of period 4 both ways.
+inline BattleCells BattleStuck()
+{
+    return BattleRows({"01230123", "23012301", "01230123", "23012301", "01230123", "23012301", "01230123",
+                       "23012301"});
+}
 
 inline std::string BattleReadFile(std::filesystem::path const& p)
 {

@@ -115,26 +115,12 @@ public:
     int m_left = 0, m_hints = 0;
 };
 
-BattleCells Rows(char const* const (&rows)[8])
-{
-    BattleCells c {};
-    for (int y = 0; y < 8; ++y)
-        for (int x = 0; x < 8; ++x) c[BoardIndex(x, y)] = rows[y][x] - '0';
-    return c;
-}
-
-BattleCells Stuck()
-{
-    return Rows({"01230123", "23012301", "01230123", "23012301", "01230123", "23012301", "01230123",
-                 "23012301"});
-}
-
 // Swapping (2, 7) and (3, 7) lines up three kind-0 blocks (the goalkeeper
 // gauge's kind).
 BattleCells OneMove()
 {
-    return Rows({"01230123", "23012301", "01230123", "23012301", "01230123", "23012301", "21230123",
-                 "00202301"});
+    return BattleRows({"01230123", "23012301", "01230123", "23012301", "01230123", "23012301", "21230123",
+                       "00202301"});
 }
 
 ZRef<ZRefCountedDummy<INSTANTPLAYER>> Player(std::uint32_t id, std::int16_t code, int stat, int rating)
@@ -239,7 +225,7 @@ TEST_F(BattleGame, TheGaugeMaximaAndTheRewardOnTheFifteenthBreak)
     ASSERT_NE(g, nullptr);
     const int maxima[14] = {15, 12, 9, 9, 15, 15, 18, 15, 12, 9, 9, 15, 15, 18};
     for (int k = 0; k < 14; ++k) EXPECT_EQ(BattleBarMax(g->GetChildByIndex(k)), maxima[k]) << "gauge " << k;
-    host->Start(Stuck(), Stuck());
+    host->Start(BattleStuck(), BattleStuck());
     PBattleBoardGame* own = host->Panels().own;
     const int before = g_teams[0]->GetPlayer(44100)->EffectiveStats.attr[0];
     for (int i = 1; i <= 15; ++i) {
@@ -256,7 +242,7 @@ TEST_F(BattleGame, TheGaugeMaximaAndTheRewardOnTheFifteenthBreak)
 
 TEST_F(BattleGame, StarPointsForCombosZeroAndThreeAndThe3000Cap)
 {
-    host->Start(Stuck(), Stuck());
+    host->Start(BattleStuck(), BattleStuck());
     CBattleGameContext* b = CBattleGameContext::GetInstance();
     const std::vector<SBrokenCell> five {{1, 0, 0}, {1, 1, 0}, {1, 2, 0}, {1, 3, 0}, {1, 4, 0}};
     ReportOwnBreak(host->Panels(), five);
@@ -276,7 +262,7 @@ TEST_F(BattleGame, TheKeyGuideShowsOnTheFirstThreeBoards)
 {
     int shown = 0;
     for (int i = 0; i < 4; ++i) {
-        host->Start(Stuck(), Stuck());
+        host->Start(BattleStuck(), BattleStuck());
         CPane* guide = host->Panels().own->KeyGuide();
         ASSERT_NE(guide, nullptr);
         shown += guide->IsVisible();
@@ -357,7 +343,7 @@ TEST_F(BattleGame, AttributeAndFormationPanels)
 
 TEST_F(BattleGame, StarterListBadgesAndTheTwoSecondFlash)
 {
-    host->Start(Stuck(), Stuck());
+    host->Start(BattleStuck(), BattleStuck());
     PBattleBoardGame* own = host->Panels().own;
     own->Reward(2, 0);  // midfield
     PBattlePlayerStartingList* list = own->Starting()->List();
@@ -396,7 +382,7 @@ TEST_F(BattleGame, StarterListBadgesAndTheTwoSecondFlash)
 
 TEST_F(BattleGame, HeaderThreeSortsByStatTotalBothWays)
 {
-    host->Start(Stuck(), Stuck());
+    host->Start(BattleStuck(), BattleStuck());
     PBattlePlayerStartingList* list = host->Panels().own->Starting()->List();
     list->SortByColumn(3);
     EXPECT_EQ(list->Items()[0]->player.PlayerId, 44111u);
@@ -425,7 +411,7 @@ TEST_F(BattleGame, PointTooltipsAndTheHintPanel)
     EXPECT_EQ(y1, y0 - 3);
     At(Now() + 400);
     EXPECT_FALSE(bob->Raised());
-    host->Start(Stuck(), Stuck());
+    host->Start(BattleStuck(), BattleStuck());
     host->m_hints = 0;
     auto* hint = host->GetChild<PBattlePuzzleHint>(5);
     hint->SetHints(0);
@@ -437,7 +423,7 @@ TEST_F(BattleGame, PointTooltipsAndTheHintPanel)
 TEST_F(BattleGame, AScriptedBattleOfThreeMinutes)
 {
     const int t0 = Now();
-    host->Start(OneMove(), Stuck());
+    host->Start(OneMove(), BattleStuck());
     // A swap that breaks a line: 101 1300 ms after the break.
     while (host->Panels().own->Puzzle()->CursorX() < 2) Key(0x27);
     while (host->Panels().own->Puzzle()->CursorY() < 7) Key(0x28);
@@ -520,7 +506,7 @@ TEST_F(BattleGameShots, TheBoardInPlay)
     ZRef<CBattleHost> host = new CBattleHost();
     ASSERT_TRUE(LoadLayout(host.get(), u"xml\\_battlegame.xml", pm->GetRoot(), 0, -1, 0));
     host->InitialUpdateAll();
-    host->Start(OneMove(), Stuck());
+    host->Start(OneMove(), BattleStuck());
     for (int i = 0; i < 12; ++i) ReportOwnBreak(host->Panels(), {{i % 7, 0, 0}, {(i + 2) % 7, 1, 0}});
     host->Panels().team->RefreshAttributes(2);
     host->Panels().team->RefreshFormations(2);

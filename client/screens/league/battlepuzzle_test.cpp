@@ -8,28 +8,13 @@
 
 namespace {
 
-BattleCells Rows(char const* const (&rows)[8])
-{
-    BattleCells c {};
-    for (int y = 0; y < 8; ++y)
-        for (int x = 0; x < 8; ++x) c[BoardIndex(x, y)] = rows[y][x] == '#' ? kCellBroken : rows[y][x] - '0';
-    return c;
-}
-
-// No line and no move: a pattern of period 4 both ways.
-BattleCells Stuck()
-{
-    return Rows({"01230123", "23012301", "01230123", "23012301", "01230123", "23012301", "01230123",
-                 "23012301"});
-}
-
 // Row 7 "4464" with row 6 "0663": swapping (2, 7) and (3, 7) lines up
 // 4 4 4; the fall then brings 6 6 down beside the 6 at (3, 7), which
 // breaks in the chain that follows the refill.
 BattleCells Cascade()
 {
-    return Rows({"01230123", "23012301", "01230123", "23012301", "01230123", "23012301", "06630123",
-                 "44642301"});
+    return BattleRows({"01230123", "23012301", "01230123", "23012301", "01230123", "23012301", "06630123",
+                       "44642301"});
 }
 
 struct Owner : IBattleBoardOwner {
@@ -96,11 +81,11 @@ protected:
 
 TEST_F(BattlePuzzle, ASwapThatMakesNoLineGoesBack)
 {
-    ASSERT_TRUE(board->StartBoard(0, Stuck()));
+    ASSERT_TRUE(board->StartBoard(0, BattleStuck()));
     Key(0x20);
     EXPECT_TRUE(board->Picked());
     Key(0x27);
-    EXPECT_EQ(board->Cells(), Stuck());
+    EXPECT_EQ(board->Cells(), BattleStuck());
     EXPECT_TRUE(board->Picked());
     EXPECT_EQ(board->PickedX(), 0);
     EXPECT_EQ(board->CursorX(), 0);
@@ -157,7 +142,7 @@ TEST_F(BattlePuzzle, ACascadeReportsEachBreakAtItsOwnTime)
 
 TEST_F(BattlePuzzle, TheSpecialBlockUsedWithTargetThreeBreaksEveryThree)
 {
-    ASSERT_TRUE(board->StartBoard(0, Stuck()));
+    ASSERT_TRUE(board->StartBoard(0, BattleStuck()));
     board->PlaceSpecial(4, 4, 3);
     EXPECT_EQ(board->Cells()[BoardIndex(4, 4)], kSpecialBlock);
     EXPECT_EQ(effects.back(), 23);
@@ -179,7 +164,7 @@ TEST_F(BattlePuzzle, TheSpecialBlockUsedWithTargetThreeBreaksEveryThree)
 
 TEST_F(BattlePuzzle, ASpecialBlockCompletesALineAndStays)
 {
-    BattleCells c = Stuck();
+    BattleCells c = BattleStuck();
     c[BoardIndex(0, 0)] = 4;
     c[BoardIndex(1, 0)] = kSpecialBlock;
     c[BoardIndex(3, 0)] = 4;  // moved left beside the joker: 4 8 4
@@ -209,12 +194,12 @@ TEST_F(BattlePuzzle, RefillsWithoutStarsOnceThePointsReach3000)
 
 TEST_F(BattlePuzzle, TheShuffleStepsEveryCellAndFreesTheBoard)
 {
-    ASSERT_TRUE(board->StartBoard(0, Stuck()));
+    ASSERT_TRUE(board->StartBoard(0, BattleStuck()));
     effects.clear();
     board->OnTimer(PBattleBoardPuzzle::kTimerShuffle, 0);
     EXPECT_TRUE(board->Busy());
     const BattleCells shuffled = board->Cells();
-    EXPECT_NE(shuffled, Stuck());
+    EXPECT_NE(shuffled, BattleStuck());
     Key(0x27);  // busy: no cursor move
     EXPECT_EQ(board->CursorX(), 0);
     At(Now() + 64 * 50 + 20);
@@ -231,7 +216,7 @@ TEST_F(BattlePuzzle, TheEndAnimationSends65OnlyFromTheUsersBoard)
 {
     for (int mode : {0, 1}) {
         owner.ends = 0;
-        ASSERT_TRUE(board->StartBoard(mode, Stuck()));
+        ASSERT_TRUE(board->StartBoard(mode, BattleStuck()));
         board->EndGame();
         At(Now() + 63 * 100);
         EXPECT_EQ(owner.ends, 0);
@@ -243,7 +228,7 @@ TEST_F(BattlePuzzle, TheEndAnimationSends65OnlyFromTheUsersBoard)
 
 TEST_F(BattlePuzzle, HintMarksAMoveAndNoneWithoutOne)
 {
-    ASSERT_TRUE(board->StartBoard(0, Stuck()));
+    ASSERT_TRUE(board->StartBoard(0, BattleStuck()));
     EXPECT_EQ(board->ShowHint(), 0);
     ASSERT_TRUE(board->StartBoard(0, Cascade()));
     EXPECT_TRUE(HasMove(Cascade()));
@@ -252,10 +237,10 @@ TEST_F(BattlePuzzle, HintMarksAMoveAndNoneWithoutOne)
 
 TEST_F(BattlePuzzle, TheOpponentsBoardFollowsTheServerAndClosesOnABadCell)
 {
-    ASSERT_TRUE(board->StartBoard(1, Stuck()));
+    ASSERT_TRUE(board->StartBoard(1, BattleStuck()));
     Key(0x27);
     EXPECT_EQ(board->CursorX(), 0);  // display only
-    BattleCells next = Cascade(), snap = Stuck();
+    BattleCells next = Cascade(), snap = BattleStuck();
     EXPECT_TRUE(board->SetBoards(next, snap));
     At(Now() + 600);
     EXPECT_EQ(board->Cells(), next);
@@ -264,13 +249,13 @@ TEST_F(BattlePuzzle, TheOpponentsBoardFollowsTheServerAndClosesOnABadCell)
     EXPECT_FALSE(board->SetBoards(next, snap));
     EXPECT_FALSE(board->IsOpen());
     // Closed: nothing more happens.
-    EXPECT_FALSE(board->StartBoard(0, Stuck()));
+    EXPECT_FALSE(board->StartBoard(0, BattleStuck()));
     EXPECT_EQ(board->ShowHint(), 0);
 }
 
 TEST_F(BattlePuzzle, AStartBoardWithACellOutsideTheRangeCloses)
 {
-    BattleCells c = Stuck();
+    BattleCells c = BattleStuck();
     c[63] = -3;
     EXPECT_FALSE(board->StartBoard(0, c));
     EXPECT_FALSE(board->IsOpen());
@@ -290,7 +275,7 @@ protected:
 
 TEST_F(BattlePuzzleNoImages, AJewelThatCannotLoadClosesTheBoard)
 {
-    EXPECT_FALSE(board->StartBoard(0, Stuck()));
+    EXPECT_FALSE(board->StartBoard(0, BattleStuck()));
     EXPECT_FALSE(board->IsOpen());
 }
 
