@@ -147,6 +147,7 @@ bool PBattleBoardPuzzle::StartBoard(int mode, BattleCells const& cells)
     }
     KillBoardTimers();
     for (SPending& p : m_pending) p = SPending {};
+    m_stars.clear();
     m_cursorX = m_cursorY = 0;
     ClearPick();
     m_combo = m_brokenCount = m_stepX = m_stepY = 0;
@@ -459,17 +460,25 @@ void PBattleBoardPuzzle::PlaceSpecial(int x, int y, int target)
     }
 }
 
-void PBattleBoardPuzzle::ShowStars(std::vector<SBrokenCell> const& cells)
+void PBattleBoardPuzzle::LaunchStars(std::vector<SBrokenCell> const& cells)
 {
-    if (m_closed)
-        return;
+    // 64 cells a break and a few breaks in flight at most.
+    constexpr std::size_t kKeptStars = 256;
+    if (m_stars.size() > kKeptStars)
+        m_stars.erase(m_stars.begin(), m_stars.begin() + static_cast<std::ptrdiff_t>(m_stars.size() - kKeptStars / 2));
     for (SBrokenCell const& c : cells) {
         if (!OnBoard(c.x, c.y))
             continue;
         ZRef<CPuzzleStarCtrl> star = new CPuzzleStarCtrl();
         if (star->Launch(m_mode == 0, c.kind, c.x, c.y, GetLayer()))
-            m_pending[0].stars.push_back(star);  // kept until the next start
+            m_stars.push_back(star);
     }
+}
+
+void PBattleBoardPuzzle::ShowStars(std::vector<SBrokenCell> const& cells)
+{
+    if (!m_closed)
+        LaunchStars(cells);
 }
 
 void PBattleBoardPuzzle::OnTimer(std::int32_t id, std::uint32_t value)
@@ -480,12 +489,7 @@ void PBattleBoardPuzzle::OnTimer(std::int32_t id, std::uint32_t value)
     }
     if (id >= kTimerStarSlot && id < kTimerStarSlot + kPendingSlots) {
         KillTimer(id);
-        SPending& p = m_pending[static_cast<size_t>(id - kTimerStarSlot)];
-        for (SBrokenCell const& c : p.cells) {
-            ZRef<CPuzzleStarCtrl> star = new CPuzzleStarCtrl();
-            if (star->Launch(m_mode == 0, c.kind, c.x, c.y, GetLayer()))
-                p.stars.push_back(star);
-        }
+        LaunchStars(m_pending[static_cast<size_t>(id - kTimerStarSlot)].cells);
         return;
     }
     if (id >= kTimerReportSlot && id < kTimerReportSlot + kPendingSlots) {

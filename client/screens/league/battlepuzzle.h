@@ -138,6 +138,7 @@ private:
     void StartShuffle();
     void StepEffect(std::int32_t nextTimer, int ms, bool endAnimation);
     void ClearPick();
+    void LaunchStars(std::vector<SBrokenCell> const& cells);
 
     IBattleBoardOwner* m_owner = nullptr;
     BattleCells m_cells {};
@@ -157,8 +158,9 @@ private:
     struct SPending {
         bool used = false;
         std::vector<SBrokenCell> cells;
-        std::vector<ZRef<CPuzzleStarCtrl>> stars;
-        std::vector<ZRef<PBattleStarBreakAni>> bursts;
     };
     std::array<SPending, kPendingSlots> m_pending;
+    // The stars in flight: kept past their break's report (a star flies
+    // 1.3 s from 100 ms after its break), the oldest let go past a bound.
+    std::vector<ZRef<CPuzzleStarCtrl>> m_stars;
 };
