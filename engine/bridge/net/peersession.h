@@ -1,0 +1,166 @@
+#pragma once
+// The engine's peer play session: turns the match record's user list into
+// live connections to the other engines (through the connection factory on
+// the network core), makes every engine start alike before kick-off (the
+// record digests and one seed) and records why an online match ended. An
+// offline match runs in the same object with the local user as its only
+// peer, connected at once.
+//
+// All of it runs on the match thread; only RequestEnd may come from
+// another thread.
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "engine/bridge/net/matchchecksum.h"
+#include "engine/interface/parmatch.h"
+
+namespace OrbaInput {
+class InputDistributionInterface;
+}
+
+namespace SoccerNet {
+class Interface;
+class ConnectionFactory;
+} // namespace SoccerNet
+
+namespace MPPS {
+
+constexpr int kSessionUsers = 6;
+// The index GetMismatchReport answers for: the record's word holds it, not
+// an address (the record goes to the server).
+constexpr std::int32_t kMismatchReportIndex = 1;
+
+enum PeerSessionState : std::int32_t {
+    kPeerIdle = 0,
+    kPeerConnecting = 1,
+    kPeerConnected = 2,
+    kPeerStarted = 3,
+    kPeerFailed = 4,
+};
+
+// The session's kinds: one engine alone (mode 0) or online.
+enum PeerSessionKind : std::int32_t { kSessionOffline = 1, kSessionOnline = 2 };
+
+// The running value of eState while a session connects and plays.
+constexpr std::int32_t kEndRunning = 6;
+constexpr std::int32_t kSideSpectator = 2;
+
+struct PeerSlot {
+    Tarn::SUser user {};
+    std::int32_t connectionId = -1;
+    bool isLocal = false;
+    bool present = false;
+    std::int32_t latencyMs = 0;
+};
+
+// Whether a record's user table may start a session: one local player (or
+// a highlights replay) offline; online at most six users, a local index
+// inside the table, players first and spectators last with at least two
+// players before the first spectator.
+bool ValidSessionSetup(Tarn::CParMatch const& m);
+
+// Users behind one address get distinct ports: each later user with the
+// address of an earlier one takes the next port above the highest of all.
+// The local user's new port is written to localPort as well.
+void AssignSharedAddressPorts(Tarn::CParMatch& m);
+
+class DakMppsImpl {
+public:
+    // What the session works through; every null member is the engine's
+    // own (the online module's core, the process's connection factory and
+    // input fetcher, the module's sync barrier, the simulation's generator
+    // and the seeding of every generator).
+    struct Parts {
+        SoccerNet::Interface* core = nullptr;
+        SoccerNet::ConnectionFactory* factory = nullptr;
+        OrbaInput::InputDistributionInterface* fetcher = nullptr;
+        std::function<void(std::uint32_t)> barrier;
+        std::function<std::uint32_t()> draw;
+        std::function<void(std::uint32_t)> seed;
+        // Clears the online module's status at the set-up and the end.
+        std::function<void()> clearModule;
+    };
+
+    static DakMppsImpl& Instance();
+    DakMppsImpl() = default;
+    explicit DakMppsImpl(Parts parts) : m_parts(std::move(parts)) {}
+    DakMppsImpl(DakMppsImpl const&) = delete;
+    DakMppsImpl& operator=(DakMppsImpl const&) = delete;
+
+    // Starts the session for the record (kept, not copied: the factory
+    // owns it until the match ends); answers the new state.
+    std::int32_t BeginSession(Tarn::CParMatch* record, std::int32_t kind, std::uint32_t localSerial,
+                              std::uint32_t localCsn = 0);
+    std::int32_t PollConnect();
+    // Connected: the core's start handshake (online) and state 3. False in
+    // any other state.
+    bool StartMatch();
+    void ResetSession();
+    // The first reason requested stays, from whichever thread.
+    void RequestEnd(std::int32_t reason);
+    void SkipDigestExchange() { m_skipDigest = true; }
+
+    bool AddPeer(std::int32_t slot, Tarn::SUser const& user);
+    std::int32_t RemovePeerByName(char const* name);
+    void DropPeer(std::int32_t index);
+
+    // The named user's connection state (the client's CSTATE values).
+    std::int32_t GetPeerStatus(char const* name);
+
+    // Before the first tick: the peers announced to the input fetcher, the
+    // digests compared and one seed for every engine. False: the match does
+    // not start (eState says why).
+    bool BeginDazuriMatch();
+    void FinishMatch();
+    // The text of the report the record's word names; null for any other
+    // index or when there is none.
+    char const* GetMismatchReport(std::int32_t index) const;
+
+    std::int32_t State() const { return m_state; }
+    std::int32_t LinkStage() const { return m_linkStage; }
+    std::int32_t PeerCount() const { return m_peerCount; }
+    std::int32_t LocalIndex() const { return m_localIndex; }
+    PeerSlot const& Peer(int i) const { return m_peers[i]; }
+    std::int32_t EndReason() const { return m_endReason; }
+    bool EndRequested() const { return m_endRequested.load() != 0; }
+    std::uint32_t Seed() const { return m_seed; }
+    ChecksumMismatchReport const& Mismatch() const { return m_mismatch; }
+    Tarn::CParMatch* Record() const { return m_record; }
+    std::int32_t CountPresentPlayers() const;
+    bool IsAlone() const;
+
+private:
+    SoccerNet::Interface& Core();
+    SoccerNet::ConnectionFactory& Factory();
+    OrbaInput::InputDistributionInterface& Fetcher();
+    void Barrier(std::uint32_t value);
+    bool StartCommon();
+    bool ConnectAll(bool announce);
+    bool ConnectOne();
+    bool StartFactory(int first, int count);
+    bool SynchronizePeers();
+    void FailBeforeKickOff(std::int32_t reason);
+
+    Parts m_parts;
+    Tarn::CParMatch* m_record = nullptr;
+    std::int32_t m_kind = 0;
+    std::int32_t m_state = kPeerIdle;
+    std::int32_t m_linkStage = 0;
+    PeerSlot m_peers[kSessionUsers];
+    std::int32_t m_slotIndex[kSessionUsers] = {-1, -1, -1, -1, -1, -1};
+    std::int32_t m_peerCount = 0;
+    std::int32_t m_localIndex = 0;
+    std::uint32_t m_localSerial = 0;
+    std::uint32_t m_localCsn = 0;
+    std::atomic<std::int32_t> m_endRequested {0};
+    std::int32_t m_endReason = 0;
+    bool m_skipDigest = false;
+    bool m_peerLostSeen = false;
+    std::uint32_t m_seed = 0;
+    ChecksumMismatchReport m_mismatch;
+    std::string m_mismatchText;
+};
+
+} // namespace MPPS

@@ -1,0 +1,339 @@
+// The peer play session: its user-table rules, the shared-address ports,
+// the end request, and two sessions in one process, each on its own core
+// and connection factory, connecting over UDP on 127.0.0.1 and
+// synchronising before kick-off.
+#include "engine/bridge/net/peersession.h"
+
+#include "engine/bridge/net/connfactory.h"
+#include "engine/bridge/net/net_testing.h"
+#include "engine/bridge/net/peersync.h"
+#include "engine/main/inputfetcher.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using MPPS::DakMppsImpl;
+using SoccerNet::Core;
+
+// What the session tells the input distribution.
+struct FakeFetcher final : OrbaInput::InputDistributionInterface {
+    std::vector<std::string> calls;
+    void ResetExchange(std::int32_t, bool) override {}
+    void OpenUser(std::int32_t user) override { calls.push_back("open " + std::to_string(user)); }
+    bool AddPeer(std::int32_t peer, std::int32_t user) override
+    {
+        calls.push_back("add " + std::to_string(peer) + " " + std::to_string(user));
+        return true;
+    }
+    void OpenUserStore(std::int32_t) override {}
+    void RemovePeer(std::int32_t peer, std::int32_t user, bool) override
+    {
+        calls.push_back("remove " + std::to_string(peer) + " " + std::to_string(user));
+    }
+    void Start() override { calls.push_back("start"); }
+    void Stop() override { calls.push_back("stop"); }
+    bool CommitIfActive() override { return false; }
+    void SetLocalInputMasked(bool) override {}
+};
+
+void SetUser(Tarn::SUser& u, char const* name, int side, std::uint32_t address = nettest::kLoopback, int port = 0)
+{
+    u = Tarn::SUser {};
+    std::strncpy(u.name, name, sizeof u.name - 1);
+    u.sideAssignment = side;
+    u.address = address;
+    u.port = port;
+}
+
+std::unique_ptr<Tarn::CParMatch> Record(int mode, std::vector<int> sides, int local = 0)
+{
+    auto m = std::make_unique<Tarn::CParMatch>();
+    Tarn::InitParMatch(*m);
+    m->mGameSetup.mode = mode;
+    m->mGameSetup.userCount = int(sides.size());
+    m->mGameSetup.localUserIndex = local;
+    m->mGameSetup.gameId = 77;
+    for (std::size_t i = 0; i < sides.size(); ++i)
+        SetUser(m->users[i], std::string(1, char('A' + i)).c_str(), sides[i]);
+    m->teams[0].dbId = 11;
+    m->teams[1].dbId = 22;
+    return m;
+}
+
+// One engine's session on its own core and factory; nothing of the
+// process's own.
+struct Engine {
+    Core core;
+    SoccerNet::ConnectionFactory factory {&core.Connections(), &core.Machines()};
+    FakeFetcher fetcher;
+    std::vector<std::uint32_t> seeded;
+    std::uint32_t drawn;
+    std::unique_ptr<DakMppsImpl> session;
+    explicit Engine(std::uint32_t draw) : drawn(draw)
+    {
+        factory.SetUseRelay(0);
+        DakMppsImpl::Parts parts;
+        parts.core = &core;
+        parts.factory = &factory;
+        parts.fetcher = &fetcher;
+        parts.draw = [this] { return drawn; };
+        parts.seed = [this](std::uint32_t s) { seeded.push_back(s); };
+        parts.clearModule = [] {};
+        session = std::make_unique<DakMppsImpl>(std::move(parts));
+    }
+    ~Engine() { session->ResetSession(); }
+};
+
+TEST(PeerSession, TheUserTableRules)
+{
+    constexpr int P = 0, S = MPPS::kSideSpectator;
+    const struct {
+        char const* what;
+        int mode;
+        std::vector<int> sides;
+        int local;
+        bool valid;
+    } cases[] = {
+        {"offline, one player", 0, {P}, 0, true},
+        {"offline, a spectator alone", 0, {S}, 0, false},
+        {"offline, two users", 0, {P, P}, 0, false},
+        {"offline, local index 1", 0, {P}, 1, false},
+        {"players then spectators", 1, {P, P, S, S}, 0, true},
+        {"a player after a spectator", 1, {P, S, P}, 0, false},
+        {"one player before a spectator", 1, {P, S}, 0, false},
+        {"two players, the second local", 1, {P, P}, 1, true},
+        {"a negative local index", 1, {P, P}, -1, false},
+        {"a local index beyond the table", 1, {P, P}, 2, false},
+        {"six players", 1, {P, P, P, P, P, P}, 5, true},
+    };
+    for (auto const& k : cases) {
+        auto m = Record(k.mode, k.sides, k.local);
+        EXPECT_EQ(MPPS::ValidSessionSetup(*m), k.valid) << k.what;
+    }
+    auto seven = Record(1, {P, P});
+    seven->mGameSetup.userCount = 7;
+    EXPECT_FALSE(MPPS::ValidSessionSetup(*seven));
+    auto replay = Record(0, {S, P});
+    replay->mGameSettings.bLoadHighlightsReplay = 1;
+    EXPECT_TRUE(MPPS::ValidSessionSetup(*replay)) << "a highlights replay plays nobody's input";
+}
+
+// An invalid table starts nothing: 4, and the factory was never asked.
+TEST(PeerSession, AnInvalidTableGivesFourAndTriesNothing)
+{
+    Engine e(1);
+    auto m = Record(1, {0, MPPS::kSideSpectator, 0});
+    EXPECT_EQ(e.session->BeginSession(m.get(), MPPS::kSessionOnline, 5), MPPS::kPeerFailed);
+    EXPECT_EQ(e.factory.State(), SoccerNet::kFactoryIdle);
+    EXPECT_EQ(e.session->State(), MPPS::kPeerIdle) << "the state is left";
+    EXPECT_NE(m->eState, MPPS::kEndRunning);
+}
+
+TEST(PeerSession, OfflineWithOneUserIsConnectedAtOnce)
+{
+    nettest::FakeClock clock;
+    Engine e(4321);
+    auto m = Record(0, {0});
+    EXPECT_EQ(e.session->BeginSession(m.get(), MPPS::kSessionOffline, 5), MPPS::kPeerConnected);
+    EXPECT_EQ(e.session->PollConnect(), MPPS::kPeerConnected);
+    EXPECT_EQ(e.session->PollConnect(), MPPS::kPeerConnected);
+    EXPECT_EQ(m->eState, MPPS::kEndRunning);
+    EXPECT_TRUE(e.session->IsAlone());
+    EXPECT_TRUE(e.session->StartMatch());
+    EXPECT_FALSE(e.session->StartMatch()) << "only from connected";
+    // The seed is drawn here and nothing goes to any peer.
+    EXPECT_TRUE(e.session->BeginDazuriMatch());
+    EXPECT_EQ(e.seeded, std::vector<std::uint32_t> {4321});
+    EXPECT_EQ(e.core.GetOutgoingCount(), 0);
+    EXPECT_EQ(e.fetcher.calls, (std::vector<std::string> {"open 0", "start"}));
+}
+
+// 5000, 5000 on one address and 6000 on another: 5000, 6001, 6000; the
+// local user's new port is its local port. A third user on the first
+// address takes the next one.
+TEST(PeerSession, UsersBehindOneAddressGetTheNextPortAboveTheHighest)
+{
+    auto m = Record(1, {0, 0, 0, 0}, 1);
+    const std::uint32_t a = 0x0A000001, b = 0x0A000002;
+    const std::uint32_t addresses[4] = {a, a, b, a};
+    const int ports[4] = {5000, 5000, 6000, 5000};
+    for (int i = 0; i < 4; ++i)
+        m->users[i].address = addresses[i], m->users[i].port = ports[i];
+    m->mGameSetup.localPort = 5000;
+    m->mGameSetup.userCount = 3;
+    MPPS::AssignSharedAddressPorts(*m);
+    EXPECT_EQ(m->users[0].port, 5000);
+    EXPECT_EQ(m->users[1].port, 6001);
+    EXPECT_EQ(m->users[2].port, 6000);
+    EXPECT_EQ(m->mGameSetup.localPort, 6001);
+    m->mGameSetup.userCount = 4;
+    m->users[1].port = 5000;
+    MPPS::AssignSharedAddressPorts(*m);
+    EXPECT_EQ(m->users[1].port, 6001);
+    EXPECT_EQ(m->users[3].port, 6003) << "after user 1's 6001 and its own turn behind user 1";
+}
+
+TEST(PeerSession, TheFirstEndReasonStaysWhicheverThreadAsksFirst)
+{
+    Engine e(1);
+    auto m = Record(0, {0});
+    e.session->BeginSession(m.get(), MPPS::kSessionOffline, 5);
+    e.session->RequestEnd(3);
+    e.session->RequestEnd(1);
+    EXPECT_EQ(e.session->EndReason(), 3);
+    // Two threads race: exactly one reason wins and it stays.
+    for (int round = 0; round < 20; ++round) {
+        e.session->ResetSession();
+        e.session->BeginSession(m.get(), MPPS::kSessionOffline, 5);
+        EXPECT_EQ(e.session->EndReason(), MPPS::kEndRunning);
+        std::thread t([&] { e.session->RequestEnd(2); });
+        e.session->RequestEnd(7);
+        t.join();
+        const int first = e.session->EndReason();
+        EXPECT_TRUE(first == 2 || first == 7);
+        e.session->RequestEnd(3);
+        EXPECT_EQ(e.session->EndReason(), first);
+    }
+}
+
+// Two free ports one apart: the second user behind 127.0.0.1 takes the
+// first one's port plus one.
+int PortPair()
+{
+    for (int tries = 0; tries < 100; ++tries) {
+        const int p = nettest::FreeUdpPort(), q = nettest::FreeUdpPort();
+        if (p > 0 && q == p + 1)
+            return p;
+    }
+    return 0;
+}
+
+// Two engines on 127.0.0.1, user A (index 0) and user B, each seeing its
+// own side of one record. They run on the real tick: the connection's
+// resends need time to pass, and no step below waits out a deadline.
+struct Pair {
+    Engine a {111}, b {222};
+    std::unique_ptr<Tarn::CParMatch> ra = Record(1, {0, 1}, 0), rb = Record(1, {0, 1}, 1);
+    int port = PortPair();
+    Pair()
+    {
+        for (Tarn::CParMatch* m : {ra.get(), rb.get()}) {
+            m->users[0].port = m->users[1].port = port;
+            m->mGameSetup.localPort = port;
+        }
+    }
+    // Both sessions begun and polled until connected (false: one failed,
+    // or 20 s of real time passed), then started.
+    bool Connect()
+    {
+        if (a.session->BeginSession(ra.get(), MPPS::kSessionOnline, 1) != MPPS::kPeerConnecting ||
+            b.session->BeginSession(rb.get(), MPPS::kSessionOnline, 2) != MPPS::kPeerConnecting)
+            return false;
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (std::chrono::steady_clock::now() < end) {
+            const int sa = a.session->PollConnect(), sb = b.session->PollConnect();
+            if (sa == MPPS::kPeerFailed || sb == MPPS::kPeerFailed)
+                return false;
+            if (sa == MPPS::kPeerConnected && sb == MPPS::kPeerConnected)
+                break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        if (a.session->State() != MPPS::kPeerConnected || b.session->State() != MPPS::kPeerConnected)
+            return false;
+        bool startedB = false;
+        std::thread t([&] { startedB = b.session->StartMatch(); });
+        const bool startedA = a.session->StartMatch();
+        t.join();
+        return startedA && startedB;
+    }
+    void Kickoff(bool* okA, bool* okB)
+    {
+        std::thread t([&] { *okB = b.session->BeginDazuriMatch(); });
+        *okA = a.session->BeginDazuriMatch();
+        t.join();
+    }
+};
+
+TEST(PeerSession, TwoEnginesConnectAndStartWithTheSeedOfUserZero)
+{
+    Pair pair;
+    ASSERT_GT(pair.port, 0);
+    ASSERT_TRUE(pair.Connect());
+    EXPECT_EQ(pair.rb->mGameSetup.localPort, pair.port + 1) << "B behind the same address";
+    EXPECT_EQ(pair.ra->users[1].port, pair.port + 1);
+    for (Engine* e : {&pair.a, &pair.b}) {
+        EXPECT_EQ(e->session->PeerCount(), 2);
+        EXPECT_EQ(e->session->LinkStage(), 2);
+        EXPECT_EQ(e->core.GetMachineCount(), 2);
+    }
+    EXPECT_EQ(pair.a.session->Peer(0).connectionId, -1);
+    EXPECT_GE(pair.a.session->Peer(1).connectionId, 0);
+    EXPECT_GE(pair.b.session->Peer(0).connectionId, 0);
+    EXPECT_EQ(pair.ra->users[1].connectionType, 1) << "reached directly";
+    EXPECT_EQ(pair.a.session->GetPeerStatus("A"), 0);
+    EXPECT_EQ(pair.a.session->GetPeerStatus("B"), 3);
+    EXPECT_EQ(pair.a.session->GetPeerStatus("nobody"), 6);
+    bool okA = false, okB = false;
+    pair.Kickoff(&okA, &okB);
+    EXPECT_TRUE(okA);
+    EXPECT_TRUE(okB);
+    EXPECT_EQ(pair.a.seeded, std::vector<std::uint32_t> {111});
+    EXPECT_EQ(pair.b.seeded, std::vector<std::uint32_t> {111}) << "the seed of user 0, not B's own 222";
+    EXPECT_EQ(pair.ra->eState, MPPS::kEndRunning);
+    EXPECT_EQ(pair.b.fetcher.calls.front(), "open 1");
+    EXPECT_EQ(pair.b.fetcher.calls[2], "add " + std::to_string(pair.b.session->Peer(0).connectionId) + " 0");
+    // A second start without a reset fails the session.
+    EXPECT_EQ(pair.a.session->BeginSession(pair.ra.get(), MPPS::kSessionOnline, 1), MPPS::kPeerFailed);
+}
+
+TEST(PeerSession, RecordsThatDifferInOnePlayerEndBothWithFiveNamingTheOther)
+{
+    Pair pair;
+    ASSERT_GT(pair.port, 0);
+    pair.rb->teams[1].players[6].playerStats.numGoals = 3;
+    ASSERT_TRUE(pair.Connect());
+    bool okA = true, okB = true;
+    pair.Kickoff(&okA, &okB);
+    EXPECT_FALSE(okA);
+    EXPECT_FALSE(okB);
+    for (Tarn::CParMatch* m : {pair.ra.get(), pair.rb.get()}) {
+        EXPECT_EQ(m->status, 5);
+        EXPECT_EQ(m->eState, 5);
+        EXPECT_EQ(m->mismatchReport, MPPS::kMismatchReportIndex) << "an index, never an address";
+    }
+    ASSERT_NE(pair.a.session->GetMismatchReport(1), nullptr);
+    EXPECT_STREQ(pair.a.session->GetMismatchReport(1), "match record differs from peer 1 (B): team 1 slot 6");
+    EXPECT_STREQ(pair.b.session->GetMismatchReport(1), "match record differs from peer 0 (A): team 1 slot 6");
+    EXPECT_EQ(pair.a.session->GetMismatchReport(0), nullptr);
+    EXPECT_EQ(pair.a.session->GetMismatchReport(2), nullptr);
+    // No seed crossed: each engine keeps the one it drew.
+    EXPECT_EQ(pair.a.seeded, std::vector<std::uint32_t> {111});
+    EXPECT_EQ(pair.b.seeded, std::vector<std::uint32_t> {222});
+}
+
+// With the digest skipped (the factory's record check off) differing
+// records still start, and the seed is still user 0's.
+TEST(PeerSession, ASkippedDigestStillExchangesTheSeed)
+{
+    Pair pair;
+    ASSERT_GT(pair.port, 0);
+    pair.rb->stadiumID = 9;
+    ASSERT_TRUE(pair.Connect());
+    pair.a.session->SkipDigestExchange();
+    pair.b.session->SkipDigestExchange();
+    bool okA = false, okB = false;
+    pair.Kickoff(&okA, &okB);
+    EXPECT_TRUE(okA);
+    EXPECT_TRUE(okB);
+    EXPECT_EQ(pair.b.seeded, std::vector<std::uint32_t> {111});
+}
+
+} // namespace
