@@ -45,10 +45,6 @@ bool ValidSessionSetup(Tarn::CParMatch const& m)
                (s.userCount == 1 && s.localUserIndex == 0 && !IsSpectator(m.users[0]));
     if (s.userCount < 0 || s.userCount > kSessionUsers || s.localUserIndex < 0 || s.localUserIndex >= kSessionUsers)
         return false;
-    // The local user is one of the table's (a table of none still names a
-    // slot for the user alone).
-    if (s.userCount > 0 && s.localUserIndex >= s.userCount)
-        return false;
     int players = 0;
     bool spectators = false;
     for (int i = 0; i < s.userCount; ++i) {
@@ -296,13 +292,14 @@ bool DakMppsImpl::AddPeer(std::int32_t slot, Tarn::SUser const& user)
     if (!Factory().AddPeer(slot, r))
         return false;
     Tarn::CParMatch& m = *m_record;
-    // The new user goes to the end of the table; the sort below moves it
-    // to its slot.
+    // The record holds its users by slot; the peers are kept in slot order,
+    // as the factory keeps its entries: the new one goes last and moves
+    // forward past every higher slot.
     const int at = m_peerCount;
     ++m_peerCount;
     ++m.mGameSetup.userCount;
     m_slotIndex[at] = slot;
-    m.users[at] = user;
+    m.users[slot] = user;
     m_peers[at] = PeerSlot {};
     m_peers[at].user = user;
     m_peers[at].present = true;
@@ -311,15 +308,14 @@ bool DakMppsImpl::AddPeer(std::int32_t slot, Tarn::SUser const& user)
         for (int i = m_peerCount - 1; i > 0; --i) {
             if (m_slotIndex[i] < 0 || m_slotIndex[i - 1] < 0 || m_slotIndex[i - 1] <= m_slotIndex[i])
                 continue;
-            std::swap(m.users[i], m.users[i - 1]);
             std::swap(m_peers[i], m_peers[i - 1]);
             std::swap(m_slotIndex[i], m_slotIndex[i - 1]);
-            if (m_localIndex == i || m_localIndex == i - 1)
-                m_localIndex = m_localIndex == i ? i - 1 : i;
             swapped = true;
         }
     }
-    m.mGameSetup.localUserIndex = m_localIndex;
+    for (int i = 0; i < m_peerCount; ++i)
+        if (m_peers[i].isLocal)
+            m_localIndex = i;
     m_state = kPeerConnecting;
     m_linkStage = 1;
     return true;
@@ -330,25 +326,33 @@ std::int32_t DakMppsImpl::RemovePeerByName(char const* name)
     if (!m_record || !name)
         return 0;
     Tarn::CParMatch& m = *m_record;
-    for (int i = 0; i < m_peerCount && i < kSessionUsers; ++i) {
-        if (std::strncmp(m.users[i].name, name, sizeof m.users[i].name) != 0)
+    for (int i = 0; i < m_peerCount; ++i) {
+        if (std::strncmp(m_peers[i].user.name, name, sizeof m_peers[i].user.name) != 0)
             continue;
-        if (i == m_localIndex)
+        if (m_peers[i].isLocal)
             return 0;
         DropPeer(i);
-        for (int k = i; k + 1 < m_peerCount; ++k) {
-            m.users[k] = m.users[k + 1];
-            m_peers[k] = m_peers[k + 1];
-            m_slotIndex[k] = m_slotIndex[k + 1];
+        // The record's users by slot and the peers by place both close up.
+        const int slot = m_slotIndex[i];
+        if (slot >= 0 && slot < kSessionUsers) {
+            for (int k = slot; k + 1 < kSessionUsers; ++k)
+                m.users[k] = m.users[k + 1];
+            m.users[kSessionUsers - 1] = Tarn::SUser {};
+            if (slot < m.mGameSetup.localUserIndex)
+                --m.mGameSetup.localUserIndex;
         }
-        m.users[m_peerCount - 1] = Tarn::SUser {};
+        for (int k = i; k + 1 < m_peerCount; ++k) {
+            m_peers[k] = m_peers[k + 1];
+            m_slotIndex[k] = m_slotIndex[k + 1] > slot ? m_slotIndex[k + 1] - 1 : m_slotIndex[k + 1];
+        }
+        for (int k = 0; k < i; ++k)
+            if (m_slotIndex[k] > slot)
+                --m_slotIndex[k];
         m_peers[m_peerCount - 1] = PeerSlot {};
         m_slotIndex[m_peerCount - 1] = -1;
         --m.mGameSetup.userCount;
-        if (i < m_localIndex) {
+        if (i < m_localIndex)
             --m_localIndex;
-            m.mGameSetup.localUserIndex = m_localIndex;
-        }
         --m_peerCount;
         m_state = kPeerConnecting;
         m_linkStage = 1;
@@ -415,8 +419,10 @@ bool DakMppsImpl::BeginDazuriMatch()
     if (!m_record)
         return false;
     OrbaInput::InputDistributionInterface& fetcher = Fetcher();
-    fetcher.OpenUser(m_localIndex);
+    // Started first: the start clears every user's store, which the
+    // announcements below open again.
     fetcher.Start();
+    fetcher.OpenUser(m_localIndex);
     for (int i = 0; i < m_peerCount; ++i) {
         PeerSlot const& p = m_peers[i];
         if (!p.present || p.isLocal)

@@ -111,7 +111,8 @@ TEST(PeerSession, TheUserTableRules)
         {"one player before a spectator", 1, {P, S}, 0, false},
         {"two players, the second local", 1, {P, P}, 1, true},
         {"a negative local index", 1, {P, P}, -1, false},
-        {"a local index beyond the table", 1, {P, P}, 2, false},
+        {"a local index beyond the table", 1, {P, P}, 6, false},
+        {"the local user alone in its slot", 1, {P}, 1, true},
         {"six players", 1, {P, P, P, P, P, P}, 5, true},
     };
     for (auto const& k : cases) {
@@ -153,7 +154,7 @@ TEST(PeerSession, OfflineWithOneUserIsConnectedAtOnce)
     EXPECT_TRUE(e.session->BeginDazuriMatch());
     EXPECT_EQ(e.seeded, std::vector<std::uint32_t> {4321});
     EXPECT_EQ(e.core.GetOutgoingCount(), 0);
-    EXPECT_EQ(e.fetcher.calls, (std::vector<std::string> {"open 0", "start"}));
+    EXPECT_EQ(e.fetcher.calls, (std::vector<std::string> {"start", "open 0"}));
 }
 
 // 5000, 5000 on one address and 6000 on another: 5000, 6001, 6000; the
@@ -202,6 +203,43 @@ TEST(PeerSession, TheFirstEndReasonStaysWhicheverThreadAsksFirst)
         e.session->RequestEnd(3);
         EXPECT_EQ(e.session->EndReason(), first);
     }
+}
+
+// The client's way: the local user alone in its slot (1), then the other
+// user added in slot 0 and removed again; the local user cannot be.
+TEST(PeerSession, AUserAddedInAnEarlierSlotComesFirstAndLeavesAgain)
+{
+    Engine e(1);
+    auto m = Record(1, {0, 0}, 1);
+    m->users[1] = m->users[0];
+    std::strncpy(m->users[1].name, "B", sizeof m->users[1].name);
+    m->users[0] = Tarn::SUser {};
+    m->mGameSetup.userCount = 1;
+    m->mGameSetup.localPort = nettest::FreeUdpPort();
+    ASSERT_EQ(e.session->BeginSession(m.get(), MPPS::kSessionOnline, 2), MPPS::kPeerConnecting);
+    EXPECT_EQ(e.session->PollConnect(), MPPS::kPeerConnected) << "alone: connected at the first poll";
+    Tarn::SUser a {};
+    SetUser(a, "A", 1);
+    ASSERT_TRUE(e.session->AddPeer(0, a));
+    EXPECT_EQ(e.session->State(), MPPS::kPeerConnecting);
+    EXPECT_EQ(e.session->PeerCount(), 2);
+    EXPECT_STREQ(e.session->Peer(0).user.name, "A");
+    EXPECT_STREQ(e.session->Peer(1).user.name, "B");
+    EXPECT_EQ(e.session->LocalIndex(), 1);
+    EXPECT_STREQ(m->users[0].name, "A");
+    EXPECT_STREQ(m->users[1].name, "B");
+    EXPECT_EQ(m->mGameSetup.userCount, 2);
+    EXPECT_EQ(e.factory.Count(), 2);
+    EXPECT_EQ(e.session->RemovePeerByName("B"), 0) << "the local user stays";
+    EXPECT_EQ(e.session->RemovePeerByName("nobody"), 0);
+    EXPECT_EQ(e.session->RemovePeerByName("A"), 1);
+    EXPECT_EQ(e.session->PeerCount(), 1);
+    EXPECT_EQ(e.session->LocalIndex(), 0);
+    EXPECT_STREQ(m->users[0].name, "B");
+    EXPECT_EQ(m->mGameSetup.localUserIndex, 0);
+    EXPECT_EQ(m->mGameSetup.userCount, 1);
+    EXPECT_EQ(e.factory.Count(), 1);
+    EXPECT_EQ(e.session->GetPeerStatus("A"), 6);
 }
 
 // Two free ports one apart: the second user behind 127.0.0.1 takes the
@@ -288,7 +326,7 @@ TEST(PeerSession, TwoEnginesConnectAndStartWithTheSeedOfUserZero)
     EXPECT_EQ(pair.a.seeded, std::vector<std::uint32_t> {111});
     EXPECT_EQ(pair.b.seeded, std::vector<std::uint32_t> {111}) << "the seed of user 0, not B's own 222";
     EXPECT_EQ(pair.ra->eState, MPPS::kEndRunning);
-    EXPECT_EQ(pair.b.fetcher.calls.front(), "open 1");
+    EXPECT_EQ(pair.b.fetcher.calls[1], "open 1");
     EXPECT_EQ(pair.b.fetcher.calls[2], "add " + std::to_string(pair.b.session->Peer(0).connectionId) + " 0");
     // A second start without a reset fails the session.
     EXPECT_EQ(pair.a.session->BeginSession(pair.ra.get(), MPPS::kSessionOnline, 1), MPPS::kPeerFailed);
