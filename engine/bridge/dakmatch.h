@@ -51,7 +51,7 @@ public:
     // highlights; false when nothing was posted.
     bool ScreenshotSaved();
     std::int32_t GetPeerPort() override;
-    char const* GetMismatchReport(std::int32_t) override { return nullptr; }
+    char const* GetMismatchReport(std::int32_t index) override;
 
     // Engine side.
     Tarn::CParMatch* Current() const { return m_record; }

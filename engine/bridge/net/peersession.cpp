@@ -35,13 +35,32 @@ SoccerNet::ClientRecord Descriptor(Tarn::SUser const& u)
     return r;
 }
 
+// The network core's handlers carry no object: they reach the process's
+// session.
+void PeerLostHandler(int connection, std::uint32_t)
+{
+    DakMppsImpl::Instance().OnPeerLost(connection);
+}
+
+void LatencyHandler(int connection, std::uint32_t latencyMs)
+{
+    DakMppsImpl::Instance().OnLatencyReport(connection, std::int32_t(latencyMs));
+}
+
+void PeerPausedHandler(int connection, std::uint32_t)
+{
+    DakMppsImpl::Instance().OnPeerPaused(connection, SoccerNet::Tick());
+}
+
 } // namespace
 
 bool ValidSessionSetup(Tarn::CParMatch const& m)
 {
     Tarn::SGameSetup const& s = m.mGameSetup;
+    // One engine alone: its one local player, or no user at all (the
+    // engine's own matches: the computer against itself).
     if (s.mode == 0)
-        return m.mGameSettings.bLoadHighlightsReplay ||
+        return m.mGameSettings.bLoadHighlightsReplay || s.userCount == 0 ||
                (s.userCount == 1 && s.localUserIndex == 0 && !IsSpectator(m.users[0]));
     if (s.userCount < 0 || s.userCount > kSessionUsers || s.localUserIndex < 0 || s.localUserIndex >= kSessionUsers)
         return false;
@@ -418,18 +437,33 @@ bool DakMppsImpl::BeginDazuriMatch()
 {
     if (!m_record)
         return false;
-    OrbaInput::InputDistributionInterface& fetcher = Fetcher();
-    // Started first: the start clears every user's store, which the
-    // announcements below open again.
-    fetcher.Start();
-    fetcher.OpenUser(m_localIndex);
-    for (int i = 0; i < m_peerCount; ++i) {
-        PeerSlot const& p = m_peers[i];
-        if (!p.present || p.isLocal)
-            continue;
-        if (p.connectionId >= 0)
-            fetcher.AddPeer(p.connectionId, i);
+    if (this == &Instance()) {
+        Core().SetEventHandler(SoccerNet::kEventDropped, PeerLostHandler);
+        Core().SetEventHandler(SoccerNet::kEventStatistics, LatencyHandler);
+        Core().SetEventHandler(SoccerNet::kEventTimedOut, PeerPausedHandler);
     }
+    m_quitElapsedMs = m_quitLastMs = 0;
+    m_quitLimitMs = m_record->mGameSetup.mode == 1 && !IsLocalSpectator() && m_record->mGameSetup.waitTime > 0
+                        ? std::uint32_t(m_record->mGameSetup.waitTime)
+                        : 0;
+    // Online the input distribution plays with every peer. A match of one
+    // engine keeps the local user's input as the engine's start opened it.
+    if (m_record->mGameSetup.mode == 1) {
+        OrbaInput::InputDistributionInterface& fetcher = Fetcher();
+        // Started first: the start clears every user's store, which the
+        // announcements below open again.
+        fetcher.Start();
+        fetcher.OpenUser(m_localIndex);
+        for (int i = 0; i < m_peerCount; ++i) {
+            PeerSlot const& p = m_peers[i];
+            if (p.present && !p.isLocal && p.connectionId >= 0)
+                fetcher.AddPeer(p.connectionId, i);
+        }
+    }
+    // An online match with this engine's user playing: the readers of the
+    // flag switch to online play.
+    if (m_record->mGameSetup.mode == 1 && !IsLocalSpectator())
+        ORBA::Dazuri::Module().matchActive = true;
     Settings::Instance().SetInt("DAZURI_GAME_OVER", 0);
     Settings::Instance().SetInt("OPTIONS/RADAR", 1);
     const bool ok = SynchronizePeers();
@@ -486,6 +520,12 @@ bool DakMppsImpl::SynchronizePeers()
         }
     }
     m_seed = seed;
+    // The match seeds itself from the record as it starts: online the
+    // agreed seed is the record's, so every engine plays from it.
+    if (ok && m.mGameSetup.mode == 1) {
+        m.simEngineRandomSeed = seed;
+        PRINT_printf(PRINT_SYSTEM, "MPPS: match seed %u from user 0\n", unsigned(seed));
+    }
     if (m_parts.seed)
         m_parts.seed(seed);
     else
@@ -495,13 +535,192 @@ bool DakMppsImpl::SynchronizePeers()
 
 void DakMppsImpl::FinishMatch()
 {
+    if (this == &Instance())
+        for (int kind : {SoccerNet::kEventDropped, SoccerNet::kEventStatistics, SoccerNet::kEventTimedOut})
+            Core().SetEventHandler(kind, nullptr);
     Core().Reset();
     if (m_parts.clearModule)
         m_parts.clearModule();
     else
         ORBA::Dazuri::Reset();
-    Fetcher().Stop();
+    if (m_record && m_record->mGameSetup.mode == 1) {
+        // The local user's input drives the engine again, as at its start.
+        Fetcher().Stop();
+        Fetcher().OpenUser(0);
+    }
     m_peerCount = 0;
+    ORBA::Dazuri::Module().matchActive = false;
+    m_twoPlayerPeerLeft = false;
+    m_resolution = kLossEndsMatch;
+    m_pausedByPeer = false;
+    m_pauseStartMs = 0;
+}
+
+void DakMppsImpl::FileAccess(bool begins)
+{
+    if (!m_record || m_record->mGameSetup.mode != 1 || m_state != kPeerStarted || m_pausedByPeer)
+        return;
+    if (begins)
+        Core().SuspendTimeouts();
+    else
+        Core().ResumeTimeouts();
+}
+
+bool DakMppsImpl::IsLocalSpectator() const
+{
+    return m_localIndex >= 0 && m_localIndex < m_peerCount && IsSpectator(m_peers[m_localIndex].user);
+}
+
+void DakMppsImpl::EndSession(std::int32_t reason)
+{
+    if (m_record) {
+        m_record->mGameSetup.sessionAborted = reason == kEndQuitKey && QuitTimerRunning() ? 1 : 0;
+        m_record->eState = reason;
+    }
+    m_endReason = reason;
+    if (m_hooks.stopLoop)
+        m_hooks.stopLoop();
+}
+
+// An end the session decides on its own while the match runs.
+void DakMppsImpl::EndBeforeTheWhistle(std::int32_t reason)
+{
+    if (m_record) {
+        m_record->mGameSetup.sessionAborted = 0;
+        m_record->eState = reason;
+    }
+    if (m_hooks.stopLoop)
+        m_hooks.stopLoop();
+}
+
+void DakMppsImpl::Update(std::uint32_t nowMs)
+{
+    if (m_quitElapsedMs < m_quitLimitMs) {
+        if (m_hooks.totalGoals && m_hooks.totalGoals() > 0)
+            m_quitElapsedMs = m_quitLimitMs + 1;
+        else if (!(m_hooks.clockStopped && m_hooks.clockStopped()) && m_quitLastMs != 0)
+            m_quitElapsedMs += nowMs - m_quitLastMs;
+        m_quitLastMs = nowMs;
+    }
+    if (EndRequested())
+        EndSession(m_endReason);
+    if (m_pausedByPeer && nowMs - m_pauseStartMs > kPeerPauseLimitMs) {
+        PRINT_printf(PRINT_SYSTEM, "MPPS: a peer's pause lasted more than %u ms\n", unsigned(kPeerPauseLimitMs));
+        m_pausedByPeer = false;
+        EndBeforeTheWhistle(kEndPauseTooLong);
+    }
+}
+
+void DakMppsImpl::OnLinkLost(std::int32_t userIndex)
+{
+    m_peerLostSeen = true;
+    if (IsLocalSpectator())
+        EndSession(kEndSpectatorLinkLost);
+    else if (userIndex == m_localIndex)
+        EndSession(kEndLocalLinkLost);
+    else
+        DropPeer(userIndex);
+    if (m_hooks.report && !MatchOver())
+        m_hooks.report(1, userIndex, 0);
+}
+
+void DakMppsImpl::OnPeerPaused(std::int32_t connectionId, std::uint32_t nowMs)
+{
+    for (int i = 0; i < m_peerCount; ++i) {
+        if (m_peers[i].isLocal || m_peers[i].connectionId != connectionId)
+            continue;
+        if (MatchOver()) {
+            EndBeforeTheWhistle(kEndGameOver);
+            return;
+        }
+        if (m_hooks.peerPause)
+            m_hooks.peerPause(true);
+        Core().SuspendTimeouts();
+        m_pausedByPeer = true;
+        m_pauseStartMs = nowMs;
+        if (m_hooks.report)
+            m_hooks.report(0, connectionId + (connectionId >= m_localIndex ? 1 : 0), 0);
+        return;
+    }
+}
+
+void DakMppsImpl::ResolvePause(std::int32_t userIndex, std::int32_t resolution)
+{
+    const std::int32_t connection = userIndex > m_localIndex ? userIndex - 1 : userIndex;
+    // Only a user some peer stands for is answered.
+    bool known = false;
+    for (int i = 0; i < m_peerCount; ++i)
+        known = known || (!m_peers[i].isLocal && m_peers[i].connectionId == connection);
+    if (!known)
+        return;
+    m_resolution = resolution;
+    if (!m_pausedByPeer)
+        return;
+    OnPeerLost(connection);
+    if (m_hooks.peerPause)
+        m_hooks.peerPause(false);
+    m_pausedByPeer = false;
+    m_pauseStartMs = 0;
+    Core().ResumeTimeouts();
+}
+
+void DakMppsImpl::OnPeerLost(std::int32_t connectionId)
+{
+    if (m_resolution == kLossDropsPeer) {
+        for (int i = 0; i < m_peerCount; ++i) {
+            PeerSlot& p = m_peers[i];
+            if (p.isLocal || p.connectionId != connectionId || !p.present)
+                continue;
+            const bool leader = m_localIndex < m_peerCount && p.user.teamLeader &&
+                                p.user.sideAssignment == m_peers[m_localIndex].user.sideAssignment;
+            DropPeer(i);
+            if (leader)
+                for (int k = 0; k < m_peerCount; ++k)
+                    if (m_peers[k].present && m_peers[k].user.sideAssignment == p.user.sideAssignment) {
+                        m_peers[k].user.teamLeader = 1;
+                        break;
+                    }
+            if (m_peerCount == 2)
+                m_twoPlayerPeerLeft = true;
+        }
+    } else {
+        PRINT_printf(PRINT_SYSTEM, "MPPS: the peer on connection %d was lost\n", int(connectionId));
+        EndBeforeTheWhistle(m_resolution == kLossEndsRanked ? kEndPeerLostRanked : kEndPeerLost);
+    }
+    if (IsLocalSpectator() && CountPresentPlayers() == 0 && !MatchOver())
+        EndBeforeTheWhistle(kEndNoPlayerLeft);
+}
+
+void DakMppsImpl::OnLatencyReport(std::int32_t connectionId, std::int32_t latencyMs)
+{
+    int updated = -1;
+    for (int i = 0; i < m_peerCount; ++i) {
+        PeerSlot& p = m_peers[i];
+        if (p.isLocal)
+            continue;
+        if (updated >= 0 && p.present)
+            return; // another present peer follows: its report comes later
+        if (updated < 0 && p.connectionId == connectionId) {
+            p.latencyMs = latencyMs;
+            updated = i;
+        }
+    }
+    if (updated < 0)
+        return;
+    LatencyReport report;
+    report.localIndex = m_localIndex;
+    bool above = false;
+    for (int i = 0; i < kSessionUsers; ++i) {
+        report.users[i].present = i < m_peerCount && m_peers[i].present;
+        report.users[i].latencyMs = i < m_peerCount ? m_peers[i].latencyMs : 0;
+        above = above || (i < m_peerCount && m_peers[i].present && !m_peers[i].isLocal &&
+                          m_peers[i].latencyMs > m_latencyLimitMs);
+    }
+    if (above) {
+        m_statsReported = true;
+        if (m_hooks.latencyReport)
+            m_hooks.latencyReport(report);
+    }
 }
 
 char const* DakMppsImpl::GetMismatchReport(std::int32_t index) const

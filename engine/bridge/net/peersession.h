@@ -47,6 +47,28 @@ enum PeerSessionKind : std::int32_t { kSessionOffline = 1, kSessionOnline = 2 };
 constexpr std::int32_t kEndRunning = 6;
 constexpr std::int32_t kSideSpectator = 2;
 
+// How long a peer's pause may last before the match ends with 12.
+constexpr std::uint32_t kPeerPauseLimitMs = 60000;
+// The end reasons while the match runs (the record's eState).
+constexpr std::int32_t kEndGameOver = 0;
+constexpr std::int32_t kEndLocalLinkLost = 2;
+constexpr std::int32_t kEndPeerLost = 4;
+constexpr std::int32_t kEndQuitKey = 7;
+constexpr std::int32_t kEndNoPlayerLeft = 9;
+constexpr std::int32_t kEndSpectatorLinkLost = 10;
+constexpr std::int32_t kEndPeerLostRanked = 11;
+constexpr std::int32_t kEndPauseTooLong = 12;
+// How a peer lost is answered (ResolvePause).
+enum PeerLossResolution : std::int32_t { kLossEndsMatch = 0, kLossDropsPeer = 1, kLossEndsRanked = 2 };
+
+struct LatencyReport {
+    std::int32_t localIndex = 0;
+    struct Entry {
+        std::int32_t present = 0;
+        std::int32_t latencyMs = 0;
+    } users[6];
+};
+
 struct PeerSlot {
     Tarn::SUser user {};
     std::int32_t connectionId = -1;
@@ -81,6 +103,25 @@ public:
         std::function<void(std::uint32_t)> seed;
         // Clears the online module's status at the set-up and the end.
         std::function<void()> clearModule;
+    };
+
+    // What the session asks of the match while it runs; every null member
+    // is a match that is never over, has no score, whose clock always runs,
+    // with no client listening. The bridge installs the engine's own.
+    struct MatchHooks {
+        std::function<bool()> matchOver;
+        std::function<std::int32_t()> totalGoals;
+        // The match clock stands (a pause, a replay, a sequence).
+        std::function<bool()> clockStopped;
+        // A peer's pause begins (true) or ends (false).
+        std::function<void(bool)> peerPause;
+        // Stops the match loop (the engine's run state 3).
+        std::function<void()> stopLoop;
+        // A report to the client: (kind, user index, value).
+        std::function<void(std::int32_t, std::int32_t, std::int32_t)> report;
+        // A latency report: the local index, each user's presence and
+        // latency, when a peer is above the limit.
+        std::function<void(LatencyReport const&)> latencyReport;
     };
 
     static DakMppsImpl& Instance();
@@ -118,6 +159,31 @@ public:
     // index or when there is none.
     char const* GetMismatchReport(std::int32_t index) const;
 
+    void SetMatchHooks(MatchHooks hooks) { m_hooks = std::move(hooks); }
+    // Each frame: the quit timer, the end request acted on, and the watch
+    // on a peer's pause.
+    void Update(std::uint32_t nowMs);
+    void EndSession(std::int32_t reason);
+    // The input distribution lost a user's link.
+    void OnLinkLost(std::int32_t userIndex);
+    // The network core's reports on one connection.
+    void OnPeerLost(std::int32_t connectionId);
+    void OnPeerPaused(std::int32_t connectionId, std::uint32_t nowMs);
+    void OnLatencyReport(std::int32_t connectionId, std::int32_t latencyMs);
+    // The client's answer to a peer's pause, for the user of that index.
+    void ResolvePause(std::int32_t userIndex, std::int32_t resolution);
+    bool PausedByPeer() const { return m_pausedByPeer; }
+    bool TwoPlayerPeerLeft() const { return m_twoPlayerPeerLeft; }
+    std::int32_t Resolution() const { return m_resolution; }
+    bool QuitTimerRunning() const { return m_quitElapsedMs < m_quitLimitMs; }
+    std::uint32_t QuitTimerElapsed() const { return m_quitElapsedMs; }
+    void SetLatencyLimit(std::int32_t ms) { m_latencyLimitMs = ms; }
+    bool IsLocalSpectator() const;
+    // A match file is read (a presentation pack): online the peers' time-outs
+    // stand still meanwhile, so that a slow read drops nobody. A peer's
+    // pause keeps them suspended.
+    void FileAccess(bool begins);
+
     std::int32_t State() const { return m_state; }
     std::int32_t LinkStage() const { return m_linkStage; }
     std::int32_t PeerCount() const { return m_peerCount; }
@@ -143,7 +209,18 @@ private:
     bool SynchronizePeers();
     void FailBeforeKickOff(std::int32_t reason);
 
+    void EndBeforeTheWhistle(std::int32_t reason);
+    bool MatchOver() const { return m_hooks.matchOver && m_hooks.matchOver(); }
+
     Parts m_parts;
+    MatchHooks m_hooks;
+    std::int32_t m_resolution = kLossEndsMatch;
+    bool m_pausedByPeer = false;
+    std::uint32_t m_pauseStartMs = 0;
+    bool m_twoPlayerPeerLeft = false;
+    std::uint32_t m_quitElapsedMs = 0, m_quitLastMs = 0, m_quitLimitMs = 0;
+    std::int32_t m_latencyLimitMs = 0;
+    bool m_statsReported = false;
     Tarn::CParMatch* m_record = nullptr;
     std::int32_t m_kind = 0;
     std::int32_t m_state = kPeerIdle;

@@ -5,6 +5,7 @@
 #include "engine/bridge/net/peersession.h"
 
 #include "engine/bridge/net/connfactory.h"
+#include "engine/bridge/net/dazuri.h"
 #include "engine/bridge/net/net_testing.h"
 #include "engine/bridge/net/peersync.h"
 #include "engine/main/inputfetcher.h"
@@ -105,6 +106,7 @@ TEST(PeerSession, TheUserTableRules)
         {"offline, one player", 0, {P}, 0, true},
         {"offline, a spectator alone", 0, {S}, 0, false},
         {"offline, two users", 0, {P, P}, 0, false},
+        {"offline, no user", 0, {}, 0, true},
         {"offline, local index 1", 0, {P}, 1, false},
         {"players then spectators", 1, {P, P, S, S}, 0, true},
         {"a player after a spectator", 1, {P, S, P}, 0, false},
@@ -154,7 +156,10 @@ TEST(PeerSession, OfflineWithOneUserIsConnectedAtOnce)
     EXPECT_TRUE(e.session->BeginDazuriMatch());
     EXPECT_EQ(e.seeded, std::vector<std::uint32_t> {4321});
     EXPECT_EQ(e.core.GetOutgoingCount(), 0);
-    EXPECT_EQ(e.fetcher.calls, (std::vector<std::string> {"start", "open 0"}));
+    EXPECT_TRUE(e.fetcher.calls.empty()) << "one engine's input stays as it was";
+    EXPECT_FALSE(ORBA::Dazuri::Module().matchActive) << "no online match";
+    e.session->FileAccess(true);
+    EXPECT_FALSE(e.core.TimeoutsSuspended()) << "nobody to time out";
 }
 
 // 5000, 5000 on one address and 6000 on another: 5000, 6001, 6000; the
@@ -326,6 +331,15 @@ TEST(PeerSession, TwoEnginesConnectAndStartWithTheSeedOfUserZero)
     EXPECT_EQ(pair.a.seeded, std::vector<std::uint32_t> {111});
     EXPECT_EQ(pair.b.seeded, std::vector<std::uint32_t> {111}) << "the seed of user 0, not B's own 222";
     EXPECT_EQ(pair.ra->eState, MPPS::kEndRunning);
+    EXPECT_EQ(pair.rb->simEngineRandomSeed, 111u) << "the match plays from the agreed seed";
+    EXPECT_TRUE(ORBA::Dazuri::Module().matchActive);
+    // A match file's read holds the peers' time-outs.
+    pair.a.session->FileAccess(true);
+    EXPECT_TRUE(pair.a.core.TimeoutsSuspended());
+    pair.a.session->FileAccess(false);
+    EXPECT_FALSE(pair.a.core.TimeoutsSuspended());
+    pair.a.session->FinishMatch();
+    EXPECT_FALSE(ORBA::Dazuri::Module().matchActive);
     EXPECT_EQ(pair.b.fetcher.calls[1], "open 1");
     EXPECT_EQ(pair.b.fetcher.calls[2], "add " + std::to_string(pair.b.session->Peer(0).connectionId) + " 0");
     // A second start without a reset fails the session.
@@ -372,6 +386,155 @@ TEST(PeerSession, ASkippedDigestStillExchangesTheSeed)
     EXPECT_TRUE(okA);
     EXPECT_TRUE(okB);
     EXPECT_EQ(pair.b.seeded, std::vector<std::uint32_t> {111});
+}
+
+} // namespace
+
+namespace {
+
+// Two engines past kick-off; A's view of B's pauses and loss, with A's
+// match hooks recording what the session asks of the match.
+struct Playing : ::testing::Test {
+    Pair pair;
+    bool over = false;
+    int goals = 0;
+    bool clockStopped = false;
+    std::vector<int> pauses;
+    int stops = 0;
+    std::vector<std::string> reports;
+    std::vector<MPPS::LatencyReport> latency;
+    int connection = -1;
+    void SetUp() override
+    {
+        ASSERT_GT(pair.port, 0);
+        pair.ra->mGameSetup.waitTime = 5000;
+        ASSERT_TRUE(pair.Connect());
+        bool okA = false, okB = false;
+        pair.Kickoff(&okA, &okB);
+        ASSERT_TRUE(okA && okB);
+        DakMppsImpl::MatchHooks h;
+        h.matchOver = [this] { return over; };
+        h.totalGoals = [this] { return goals; };
+        h.clockStopped = [this] { return clockStopped; };
+        h.peerPause = [this](bool on) { pauses.push_back(on ? 1 : 0); };
+        h.stopLoop = [this] { ++stops; };
+        h.report = [this](int kind, int user, int value) {
+            reports.push_back(std::to_string(kind) + " " + std::to_string(user) + " " + std::to_string(value));
+        };
+        h.latencyReport = [this](MPPS::LatencyReport const& r) { latency.push_back(r); };
+        A().SetMatchHooks(h);
+        connection = A().Peer(1).connectionId;
+    }
+    DakMppsImpl& A() { return *pair.a.session; }
+};
+
+TEST_F(Playing, APauseAnsweredOneDropsThePeerAndTheMatchGoesOn)
+{
+    ASSERT_EQ(connection, 0) << "B is user 1, connection 0 on A";
+    A().OnPeerPaused(connection, 5000);
+    EXPECT_TRUE(A().PausedByPeer());
+    EXPECT_EQ(reports, std::vector<std::string> {"0 1 0"}) << "user 1 paused";
+    EXPECT_TRUE(pair.a.core.TimeoutsSuspended());
+    A().ResolvePause(1, MPPS::kLossDropsPeer);
+    EXPECT_FALSE(A().PausedByPeer());
+    EXPECT_FALSE(A().Peer(1).present);
+    EXPECT_TRUE(A().TwoPlayerPeerLeft());
+    EXPECT_EQ(pauses, (std::vector<int> {1, 0}));
+    EXPECT_FALSE(pair.a.core.TimeoutsSuspended());
+    EXPECT_EQ(pair.ra->eState, MPPS::kEndRunning);
+    EXPECT_EQ(stops, 0);
+    EXPECT_EQ(pair.a.fetcher.calls.back(), "remove 0 1");
+}
+
+TEST_F(Playing, APauseAnsweredZeroEndsWithFourAndAnUnknownUserChangesNothing)
+{
+    A().OnPeerPaused(connection, 5000);
+    A().ResolvePause(4, MPPS::kLossDropsPeer);
+    EXPECT_TRUE(A().PausedByPeer()) << "no peer has user 4";
+    EXPECT_EQ(A().Resolution(), MPPS::kLossEndsMatch);
+    A().ResolvePause(1, MPPS::kLossEndsMatch);
+    EXPECT_EQ(pair.ra->eState, MPPS::kEndPeerLost);
+    EXPECT_EQ(stops, 1);
+    EXPECT_TRUE(A().Peer(1).present);
+}
+
+TEST_F(Playing, APauseAfterTheFinalWhistleEndsTheMatchAsOver)
+{
+    over = true;
+    A().OnPeerPaused(connection, 5000);
+    EXPECT_FALSE(A().PausedByPeer());
+    EXPECT_EQ(pair.ra->eState, MPPS::kEndGameOver);
+    EXPECT_EQ(stops, 1);
+    EXPECT_TRUE(reports.empty());
+    A().OnPeerPaused(7, 5000);
+    EXPECT_EQ(stops, 1) << "a connection that is no peer's";
+}
+
+TEST_F(Playing, APauseOfMoreThanSixtySecondsEndsWithTwelve)
+{
+    A().OnPeerPaused(connection, 1000);
+    A().Update(1000 + 60000);
+    EXPECT_EQ(stops, 0) << "sixty seconds exactly";
+    A().Update(1001 + 60000);
+    EXPECT_EQ(pair.ra->eState, MPPS::kEndPauseTooLong);
+    EXPECT_EQ(stops, 1);
+}
+
+TEST_F(Playing, TheQuitTimerCountsRunningTimeAndStopsAtTheFirstGoal)
+{
+    EXPECT_TRUE(A().QuitTimerRunning());
+    A().Update(100);
+    A().Update(1100);
+    EXPECT_EQ(A().QuitTimerElapsed(), 1000u);
+    clockStopped = true;
+    A().Update(2100);
+    clockStopped = false;
+    A().Update(2600);
+    EXPECT_EQ(A().QuitTimerElapsed(), 1500u) << "the stopped clock's second is not counted";
+    goals = 1;
+    A().Update(2700);
+    EXPECT_FALSE(A().QuitTimerRunning());
+    // The quit key while the timer runs is an early quit; after it, not.
+    A().EndSession(MPPS::kEndQuitKey);
+    EXPECT_EQ(pair.ra->mGameSetup.sessionAborted, 0);
+    EXPECT_EQ(pair.ra->eState, MPPS::kEndQuitKey);
+}
+
+TEST_F(Playing, AnEndRequestedFromAnotherThreadEndsAtTheNextFrame)
+{
+    std::thread t([this] { A().RequestEnd(1); });
+    t.join();
+    A().RequestEnd(3);
+    EXPECT_EQ(stops, 0);
+    A().Update(100);
+    EXPECT_EQ(pair.ra->eState, 1);
+    EXPECT_EQ(stops, 1);
+}
+
+TEST_F(Playing, ALostLinkEndsForTheLocalUserAndDropsAnother)
+{
+    A().OnLinkLost(1);
+    EXPECT_FALSE(A().Peer(1).present);
+    EXPECT_EQ(stops, 0);
+    EXPECT_EQ(reports, std::vector<std::string> {"1 1 0"});
+    A().OnLinkLost(0);
+    EXPECT_EQ(pair.ra->eState, MPPS::kEndLocalLinkLost);
+    EXPECT_EQ(stops, 1);
+}
+
+TEST_F(Playing, ALatencyAboveTheLimitIsReported)
+{
+    A().SetLatencyLimit(200);
+    A().OnLatencyReport(connection, 150);
+    EXPECT_TRUE(latency.empty());
+    A().OnLatencyReport(connection + 3, 900);
+    EXPECT_TRUE(latency.empty()) << "an unknown connection";
+    A().OnLatencyReport(connection, 250);
+    ASSERT_EQ(latency.size(), 1u);
+    EXPECT_EQ(latency[0].localIndex, 0);
+    EXPECT_EQ(latency[0].users[1].present, 1);
+    EXPECT_EQ(latency[0].users[1].latencyMs, 250);
+    EXPECT_EQ(A().Peer(1).latencyMs, 250);
 }
 
 } // namespace
