@@ -349,16 +349,18 @@ std::int32_t DakMatchFactory::GetUserConnectionState(char const* name)
     return Session().GetPeerStatus(name);
 }
 
+std::int32_t DakMatchFactory::GetTotalLatency()
+{
+    return Session().GetLinkGroupTotal();
+}
+
 std::int32_t DakMatchFactory::GetUserLatency(char const* name)
 {
     // Only an online session keeps the ping monitor that measures its
     // peers; without one the value is 0.
     if (!m_record || !name || m_state == 0 || m_record->mGameSetup.mode == 0)
         return 0;
-    // No peer link has been measured yet: a named peer is still before its
-    // first average, and a name without a link (the local user, anyone
-    // unknown) has none.
-    return -1;
+    return Session().GetPeerLinkState(name);
 }
 
 void DakMatchFactory::PostChatMessage(char const* text, std::int32_t colour)

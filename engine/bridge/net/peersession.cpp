@@ -249,6 +249,12 @@ bool DakMppsImpl::StartFactory(int first, int count)
 
 std::int32_t DakMppsImpl::PollConnect()
 {
+    if (m_kind == kSessionOnline) {
+        if (m_linkStage == 2 && !m_ping)
+            BuildLinks();
+        if (m_linkStage > 1 && m_ping)
+            m_ping->Update();
+    }
     if (m_state != kPeerConnecting)
         return m_state;
     SoccerNet::ConnectionFactory& f = Factory();
@@ -268,17 +274,90 @@ std::int32_t DakMppsImpl::PollConnect()
         if (m_record && slot >= 0)
             m_record->users[slot].connectionType = f.GetConnectionType(i) == 0 ? 1 : 2;
     }
-    if (m_kind == kSessionOnline)
-        m_linkStage = 2;
     m_state = kPeerConnected;
     Core().SuspendTimeouts();
+    if (m_kind == kSessionOnline) {
+        m_linkStage = 2;
+        BuildLinks();
+    }
     return m_state;
+}
+
+void DakMppsImpl::BuildLinks()
+{
+    if (m_ping || m_linkStage != 2 || !m_record)
+        return;
+    int n = 0;
+    for (int i = 0; i < m_peerCount; ++i) {
+        if (m_peers[i].isLocal || IsSpectator(m_peers[i].user))
+            continue;
+        const std::string name = UserName(m_peers[i].user);
+        m_links[n] = SoccerNet::LinkHolder {0, Factory().GetLinkByName(name.c_str())};
+        m_linkPeer[n++] = i;
+    }
+    m_ping = std::make_unique<SoccerNet::PingMonitor>();
+    m_ping->Create(this, m_links, n);
+    m_linkStage = 4;
+}
+
+void DakMppsImpl::DestroyLinks()
+{
+    if (!m_ping)
+        return;
+    m_ping->Destroy();
+    m_ping.reset();
+    for (int k = 0; k < kSessionUsers; ++k) {
+        m_links[k] = SoccerNet::LinkHolder {};
+        m_linkPeer[k] = -1;
+    }
+}
+
+SoccerNet::LinkHolder* DakMppsImpl::LinkHolderOf(int peer)
+{
+    if (!m_ping)
+        return nullptr;
+    for (int k = 0; k < kSessionUsers; ++k)
+        if (m_linkPeer[k] == peer)
+            return &m_links[k];
+    return nullptr;
+}
+
+std::int32_t DakMppsImpl::GetPeerLinkState(char const* name)
+{
+    if (m_state <= 0 || !m_ping || !name)
+        return 0;
+    NetGameLink const* link = Factory().GetLinkByName(name);
+    return link ? m_ping->AverageFor(link) : -1;
+}
+
+std::int32_t DakMppsImpl::GetLinkGroupTotal()
+{
+    return m_state > 0 && m_ping ? std::int32_t(m_ping->Sum()) : 0;
+}
+
+void DakMppsImpl::OnPingEvent(SoccerNet::LinkHolder* holder, int reason)
+{
+    if (m_kind == kSessionOffline || m_endReason != kEndRunning || (reason != 1 && reason != 2))
+        return;
+    for (int k = 0; k < kSessionUsers; ++k) {
+        const int i = m_linkPeer[k];
+        if (&m_links[k] != holder || i < 0 || i >= m_peerCount)
+            continue;
+        PRINT_printf(PRINT_SYSTEM, "MPPS: the link of peer %d was %s\n", i, reason == 1 ? "silent" : "lost");
+        m_peers[i].present = false;
+        m_slotIndex[i] = -1;
+        const std::string name = UserName(m_peers[i].user);
+        Factory().RemovePeer(name.c_str(), false);
+        return;
+    }
 }
 
 bool DakMppsImpl::StartMatch()
 {
     if (m_state != kPeerConnected)
         return false;
+    for (SoccerNet::LinkHolder& h : m_links)
+        h.disabled = 0;
     if (m_kind == kSessionOnline)
         Core().Handshake(m_localSerial);
     m_state = kPeerStarted;
@@ -287,6 +366,7 @@ bool DakMppsImpl::StartMatch()
 
 void DakMppsImpl::ResetSession()
 {
+    DestroyLinks();
     Factory().Shutdown();
     m_peerCount = 0;
     m_state = kPeerIdle;
@@ -335,6 +415,7 @@ bool DakMppsImpl::AddPeer(std::int32_t slot, Tarn::SUser const& user)
     for (int i = 0; i < m_peerCount; ++i)
         if (m_peers[i].isLocal)
             m_localIndex = i;
+    DestroyLinks();
     m_state = kPeerConnecting;
     m_linkStage = 1;
     return true;
@@ -373,6 +454,7 @@ std::int32_t DakMppsImpl::RemovePeerByName(char const* name)
         if (i < m_localIndex)
             --m_localIndex;
         --m_peerCount;
+        DestroyLinks();
         m_state = kPeerConnecting;
         m_linkStage = 1;
         return 1;
@@ -385,6 +467,11 @@ void DakMppsImpl::DropPeer(std::int32_t index)
     if (index < 0 || index >= m_peerCount)
         return;
     PeerSlot& p = m_peers[index];
+    if (m_state < kPeerStarted)
+        if (SoccerNet::LinkHolder* h = LinkHolderOf(index)) {
+            *h = SoccerNet::LinkHolder {};
+            m_ping->Deactivate(int(h - m_links));
+        }
     if (p.connectionId >= 0)
         Fetcher().RemovePeer(p.connectionId, index, false);
     p.present = false;
@@ -474,6 +561,7 @@ bool DakMppsImpl::BeginDazuriMatch()
 // A failed exchange before kick-off: the links go and the record says why.
 void DakMppsImpl::FailBeforeKickOff(std::int32_t reason)
 {
+    DestroyLinks();
     m_record->mGameSetup.sessionAborted = 0;
     m_record->eState = reason;
 }
@@ -573,6 +661,7 @@ bool DakMppsImpl::IsLocalSpectator() const
 
 void DakMppsImpl::EndSession(std::int32_t reason)
 {
+    DestroyLinks();
     if (m_record) {
         m_record->mGameSetup.sessionAborted = reason == kEndQuitKey && QuitTimerRunning() ? 1 : 0;
         m_record->eState = reason;
@@ -585,6 +674,7 @@ void DakMppsImpl::EndSession(std::int32_t reason)
 // An end the session decides on its own while the match runs.
 void DakMppsImpl::EndBeforeTheWhistle(std::int32_t reason)
 {
+    DestroyLinks();
     if (m_record) {
         m_record->mGameSetup.sessionAborted = 0;
         m_record->eState = reason;
@@ -595,6 +685,8 @@ void DakMppsImpl::EndBeforeTheWhistle(std::int32_t reason)
 
 void DakMppsImpl::Update(std::uint32_t nowMs)
 {
+    if (m_ping)
+        m_ping->Update();
     if (m_quitElapsedMs < m_quitLimitMs) {
         if (m_hooks.totalGoals && m_hooks.totalGoals() > 0)
             m_quitElapsedMs = m_quitLimitMs + 1;

@@ -11,9 +11,11 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "engine/bridge/net/matchchecksum.h"
+#include "engine/bridge/net/pingmonitor.h"
 #include "engine/interface/parmatch.h"
 
 namespace OrbaInput {
@@ -88,7 +90,7 @@ bool ValidSessionSetup(Tarn::CParMatch const& m);
 // The local user's new port is written to localPort as well.
 void AssignSharedAddressPorts(Tarn::CParMatch& m);
 
-class DakMppsImpl {
+class DakMppsImpl final : public SoccerNet::PingMonitorCallback {
 public:
     // What the session works through; every null member is the engine's
     // own (the online module's core, the process's connection factory and
@@ -149,6 +151,17 @@ public:
 
     // The named user's connection state (the client's CSTATE values).
     std::int32_t GetPeerStatus(char const* name);
+    // The ping monitor's average latency of the named user's link: 0
+    // without a session or a monitor, -1 before its first average or for a
+    // user without a link.
+    std::int32_t GetPeerLinkState(char const* name);
+    // The sum of every link's average at the monitor's last update.
+    std::int32_t GetLinkGroupTotal();
+    // A link went silent (1) or was lost (2): its user leaves the session.
+    void OnPingEvent(SoccerNet::LinkHolder* holder, int reason) override;
+    // The holder of a peer's link; null for the local user, spectators and
+    // before the links are built.
+    SoccerNet::LinkHolder* LinkHolderOf(int peer);
 
     // Before the first tick: the peers announced to the input fetcher, the
     // digests compared and one seed for every engine. False: the match does
@@ -210,10 +223,17 @@ private:
     void FailBeforeKickOff(std::int32_t reason);
 
     void EndBeforeTheWhistle(std::int32_t reason);
+    void BuildLinks();
+    void DestroyLinks();
     bool MatchOver() const { return m_hooks.matchOver && m_hooks.matchOver(); }
 
     Parts m_parts;
     MatchHooks m_hooks;
+    // The link holders handed to the ping monitor, one per remote player
+    // in peer order, and the peer each stands for.
+    SoccerNet::LinkHolder m_links[kSessionUsers];
+    std::int32_t m_linkPeer[kSessionUsers] = {-1, -1, -1, -1, -1, -1};
+    std::unique_ptr<SoccerNet::PingMonitor> m_ping;
     std::int32_t m_resolution = kLossEndsMatch;
     bool m_pausedByPeer = false;
     std::uint32_t m_pauseStartMs = 0;

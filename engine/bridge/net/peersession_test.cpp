@@ -314,7 +314,7 @@ TEST(PeerSession, TwoEnginesConnectAndStartWithTheSeedOfUserZero)
     EXPECT_EQ(pair.ra->users[1].port, pair.port + 1);
     for (Engine* e : {&pair.a, &pair.b}) {
         EXPECT_EQ(e->session->PeerCount(), 2);
-        EXPECT_EQ(e->session->LinkStage(), 2);
+        EXPECT_EQ(e->session->LinkStage(), 4) << "connected, the links built";
         EXPECT_EQ(e->core.GetMachineCount(), 2);
     }
     EXPECT_EQ(pair.a.session->Peer(0).connectionId, -1);
@@ -324,6 +324,14 @@ TEST(PeerSession, TwoEnginesConnectAndStartWithTheSeedOfUserZero)
     EXPECT_EQ(pair.a.session->GetPeerStatus("A"), 0);
     EXPECT_EQ(pair.a.session->GetPeerStatus("B"), 3);
     EXPECT_EQ(pair.a.session->GetPeerStatus("nobody"), 6);
+    // The ping monitor holds B's link: no average before its first update.
+    ASSERT_NE(pair.a.session->LinkHolderOf(1), nullptr);
+    EXPECT_EQ(pair.a.session->LinkHolderOf(0), nullptr) << "the local user has no link";
+    EXPECT_EQ(pair.a.session->GetPeerLinkState("B"), -1);
+    EXPECT_EQ(pair.a.session->GetPeerLinkState("nobody"), -1);
+    EXPECT_EQ(pair.a.session->GetLinkGroupTotal(), 0);
+    pair.a.session->PollConnect();
+    EXPECT_GE(pair.a.session->GetPeerLinkState("B"), 0);
     bool okA = false, okB = false;
     pair.Kickoff(&okA, &okB);
     EXPECT_TRUE(okA);
@@ -520,6 +528,34 @@ TEST_F(Playing, ALostLinkEndsForTheLocalUserAndDropsAnother)
     A().OnLinkLost(0);
     EXPECT_EQ(pair.ra->eState, MPPS::kEndLocalLinkLost);
     EXPECT_EQ(stops, 1);
+}
+
+// A link the ping monitor finds lost takes its user out of the session
+// while the match runs; other events and an ended session change nothing.
+TEST_F(Playing, ALostLinkOfThePingMonitorTakesItsUserOut)
+{
+    SoccerNet::LinkHolder* holder = A().LinkHolderOf(1);
+    ASSERT_NE(holder, nullptr);
+    A().OnPingEvent(holder, 3);
+    EXPECT_TRUE(A().Peer(1).present);
+    SoccerNet::LinkHolder stranger;
+    A().OnPingEvent(&stranger, 2);
+    EXPECT_TRUE(A().Peer(1).present);
+    A().OnPingEvent(holder, 2);
+    EXPECT_FALSE(A().Peer(1).present);
+    EXPECT_EQ(A().GetPeerStatus("B"), 6) << "gone from the connection factory";
+    EXPECT_EQ(stops, 0);
+}
+
+TEST_F(Playing, APingEventAfterTheEndChangesNothing)
+{
+    SoccerNet::LinkHolder* holder = A().LinkHolderOf(1);
+    ASSERT_NE(holder, nullptr);
+    A().RequestEnd(1);
+    A().Update(10);
+    EXPECT_EQ(A().LinkHolderOf(1), nullptr) << "the end destroys the links";
+    A().OnPingEvent(holder, 2);
+    EXPECT_TRUE(A().Peer(1).present);
 }
 
 TEST_F(Playing, ALatencyAboveTheLimitIsReported)
