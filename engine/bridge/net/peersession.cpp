@@ -150,6 +150,9 @@ std::int32_t DakMppsImpl::BeginSession(Tarn::CParMatch* record, std::int32_t kin
     m_mismatchText.clear();
     if (!ValidSessionSetup(m)) {
         PRINT_printf(PRINT_SYSTEM, "MPPS: the match's user table is not valid: no session\n");
+        // Nothing may reach an earlier match's record, which its owner may
+        // have freed.
+        m_record = nullptr;
         return kPeerFailed;
     }
     m_record = record;
@@ -368,6 +371,7 @@ void DakMppsImpl::ResetSession()
 {
     DestroyLinks();
     Factory().Shutdown();
+    m_record = nullptr;
     m_peerCount = 0;
     m_state = kPeerIdle;
     m_skipDigest = false;

@@ -133,11 +133,18 @@ TEST(PeerSession, TheUserTableRules)
 TEST(PeerSession, AnInvalidTableGivesFourAndTriesNothing)
 {
     Engine e(1);
+    auto earlier = Record(0, {0});
+    ASSERT_EQ(e.session->BeginSession(earlier.get(), MPPS::kSessionOffline, 5), MPPS::kPeerConnected);
     auto m = Record(1, {0, MPPS::kSideSpectator, 0});
     EXPECT_EQ(e.session->BeginSession(m.get(), MPPS::kSessionOnline, 5), MPPS::kPeerFailed);
     EXPECT_EQ(e.factory.State(), SoccerNet::kFactoryIdle);
-    EXPECT_EQ(e.session->State(), MPPS::kPeerIdle) << "the state is left";
+    EXPECT_EQ(e.session->State(), MPPS::kPeerConnected) << "the state is left";
     EXPECT_NE(m->eState, MPPS::kEndRunning);
+    EXPECT_EQ(e.session->Record(), nullptr) << "the earlier record is let go";
+    Tarn::SUser u {};
+    SetUser(u, "X", 0);
+    EXPECT_FALSE(e.session->AddPeer(1, u));
+    EXPECT_EQ(earlier->mGameSetup.userCount, 1);
 }
 
 TEST(PeerSession, OfflineWithOneUserIsConnectedAtOnce)
