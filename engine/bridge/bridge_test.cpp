@@ -4,6 +4,7 @@
 #include "engine/bridge/dakfactory.h"
 #include "engine/bridge/factory_testing.h"
 #include "engine/bridge/dakmatch.h"
+#include "engine/bridge/net/net_testing.h"
 #include "engine/interface/dakinterface.h"
 #include "engine/main/framestats.h"
 #include "engine/main/gameloop.h"
@@ -598,13 +599,17 @@ TEST_F(EngineHost, PrepareOnlyFromReady)
     GWC::IDakMatchFactory* match = factory->GetMatchFactory();
     m->mGameSetup.mode = 1;
     m->mGameSetup.userCount = 1;
-    EXPECT_EQ(match->SetMatch(m.get(), 0, 0), GWC::kSessionReady);
+    m->mGameSetup.localPort = nettest::FreeUdpPort();
+    // The local user alone: connecting, and connected at the first poll.
+    EXPECT_EQ(match->SetMatch(m.get(), 0, 0), GWC::kSessionConnecting);
+    EXPECT_EQ(match->UpdateInit(), GWC::kSessionReady);
     Tarn::SUser peer {};
     std::strcpy(peer.name, "peer");
     EXPECT_TRUE(match->AddUser(1, &peer));
     EXPECT_EQ(match->UpdateInit(), GWC::kSessionConnecting);
     EXPECT_FALSE(match->PrepareMatch());
     EXPECT_EQ(match->GetUserConnectionState("nobody"), GWC::CSTATE_INVALID);
+    EXPECT_EQ(match->GetUserConnectionState("peer"), GWC::CSTATE_CONNECTING_DIRECT);
     match->Uninitialize();
     EXPECT_EQ(match->GetUserConnectionState("peer"), GWC::CSTATE_INVALID);
 }
@@ -624,7 +629,9 @@ TEST_F(EngineHost, UserLatencyZeroWithoutAnOnlineSession)
     Tarn::SetText(online->users[0].name, "me");
     online->mGameSetup.mode = 1;
     online->mGameSetup.userCount = 1;
-    ASSERT_EQ(match->SetMatch(online.get(), 0, 0), GWC::kSessionReady);
+    online->mGameSetup.localPort = nettest::FreeUdpPort();
+    ASSERT_EQ(match->SetMatch(online.get(), 0, 0), GWC::kSessionConnecting);
+    ASSERT_EQ(match->UpdateInit(), GWC::kSessionReady);
     // Nobody has a measured link: the local user and an unknown name alike.
     EXPECT_EQ(match->GetUserLatency("me"), -1);
     EXPECT_EQ(match->GetUserLatency("nobody"), -1);
@@ -801,7 +808,7 @@ TEST(MatchRun, NoRunWhileTheEngineIsBusy)
     EXPECT_EQ(match.RunMatch(), 1);
     g_mainBusy = 0;
     EXPECT_EQ(m->status, 42);
-    EXPECT_EQ(m->eState, 0);
+    EXPECT_EQ(m->eState, 6) << "the session's running value from its set-up";
     match.Uninitialize();
     match.ResetForTesting();
 }

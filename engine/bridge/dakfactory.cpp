@@ -6,6 +6,7 @@
 #include "engine/bridge/callbackswrapper.h"
 #include "engine/bridge/dakmatch.h"
 #include "engine/bridge/dakviewer.h"
+#include "engine/bridge/inputassigner.h"
 #include "engine/bridge/enginesteps.h"
 #include "engine/bridge/hudsources.h"
 #include "engine/bridge/matchcursor.h"

@@ -1,5 +1,6 @@
 #include "engine/bridge/dakmatch.h"
 #include "engine/bridge/net/dazuri.h"
+#include "engine/bridge/net/peersession.h"
 
 #include "engine/bridge/callbackswrapper.h"
 #include "engine/bridge/dakfactory.h"
@@ -11,6 +12,7 @@
 #include "engine/main/gameloop.h"
 #include "engine/main/matchhost.h"
 #include "engine/main/matchstep.h"
+#include "engine/main/services.h"
 #include "engine/main/startup.h"
 #include "engine/platform/data/shellpaths.h"
 #include "engine/platform/notice/noticeboard.h"
@@ -120,6 +122,39 @@ public:
 
 BridgeMatchHost g_host;
 
+// The match loop's peer session: the session's synchronisation before the
+// first tick and its clean-up after the match.
+class SessionPeer final : public MAIN_PeerSession {
+public:
+    bool PeerStart() override { return MPPS::DakMppsImpl::Instance().BeginDazuriMatch(); }
+    void PeerEnd() override { MPPS::DakMppsImpl::Instance().FinishMatch(); }
+    void PeerFrameStep() override { MPPS::DakMppsImpl::Instance().Update(GetTickCount()); }
+    void PeerFileAccessBegins() override { MPPS::DakMppsImpl::Instance().FileAccess(true); }
+    void PeerFileAccessEnds() override { MPPS::DakMppsImpl::Instance().FileAccess(false); }
+};
+
+// What the session reads of the running match and how it stops it.
+MPPS::DakMppsImpl::MatchHooks EngineMatchHooks()
+{
+    MPPS::DakMppsImpl::MatchHooks h;
+    h.matchOver = [] { return (MAIN_matchSim().Flags() & MAIN_MatchSim::kFlagOver) != 0; };
+    h.totalGoals = [] { return MAIN_matchSim().Score(0) + MAIN_matchSim().Score(1); };
+    h.clockStopped = [] { return MAIN_matchSim().ScriptedSequenceActive(); };
+    h.stopLoop = [] { g_mainLoopState = 3; };
+    h.report = [](std::int32_t kind, std::int32_t user, std::int32_t value) {
+        if (IDakCallbacks* callbacks = DakFactory::Instance().GetCallbacks())
+            callbacks->OnUserRecordReport(kind, user, value);
+    };
+    return h;
+}
+
+SessionPeer g_peer;
+
+MPPS::DakMppsImpl& Session()
+{
+    return MPPS::DakMppsImpl::Instance();
+}
+
 // The pause menu's quit request (GuiQuitGame), set once per match.
 std::atomic_ref<std::int32_t> MenuQuitFlag()
 {
@@ -220,28 +255,24 @@ std::int32_t DakMatchFactory::SetMatch(Tarn::CParMatch* record, std::int32_t loc
     // written back.
     if (m.mGameSetup.userCount < 0 || m.mGameSetup.userCount > 6)
         m.mGameSetup.userCount = m.mGameSetup.userCount < 0 ? 0 : 6;
-    if (m.mGameSetup.mode == 0) {
-        m_state = kSessionReady;
-        return m_state;
-    }
-    // An online match needs the peer session, which this engine does not
-    // have yet: only a session of the local user alone is ready.
-    int remote = 0;
-    for (int i = 0; i < m.mGameSetup.userCount; ++i)
-        if (i != m.mGameSetup.localUserIndex)
-            ++remote;
-    m_state = remote == 0 ? kSessionReady : kSessionFailed;
+    // The session of this match, whatever the last one left.
+    Session().ResetSession();
+    Session().SetMatchHooks(EngineMatchHooks());
+    m_state = Session().BeginSession(record, m.mGameSetup.mode == 0 ? MPPS::kSessionOffline : MPPS::kSessionOnline,
+                                     std::uint32_t(localUsn), std::uint32_t(localCsn));
     return m_state;
 }
 
 std::int32_t DakMatchFactory::UpdateInit()
 {
+    if (m_record && (m_state == kSessionConnecting || m_state == kSessionReady))
+        m_state = Session().PollConnect();
     return m_state;
 }
 
 bool DakMatchFactory::PrepareMatch()
 {
-    if (m_state != kSessionReady)
+    if (m_state != kSessionReady || !Session().StartMatch())
         return false;
     m_state = kSessionPrepared;
     return true;
@@ -250,6 +281,7 @@ bool DakMatchFactory::PrepareMatch()
 void DakMatchFactory::Uninitialize()
 {
     m_state = 0;
+    Session().ResetSession();
     // The session's end: every report made so far reaches the client first.
     if (auto* callbacks = static_cast<MPPS::DakCallbacksImpl*>(DakFactory::Instance().GetCallbacks()))
         callbacks->Stop();
@@ -265,6 +297,7 @@ std::int32_t DakMatchFactory::RequestEnd()
     std::int32_t expected = 0;
     if (m_endRequest.compare_exchange_strong(expected, 1)) {
         m_endReason = 3;
+        Session().RequestEnd(3);
         return 0;
     }
     return expected;
@@ -289,9 +322,9 @@ bool DakMatchFactory::AddUser(std::int32_t index, Tarn::SUser const* user)
         return false;
     if (!Terminated(user->name, sizeof user->name) || !user->name[0])
         return false;
-    m_record->users[index] = *user;
-    ++m_record->mGameSetup.userCount;
-    m_state = kSessionConnecting;
+    if (!Session().AddPeer(index, *user))
+        return false;
+    m_state = Session().State();
     return true;
 }
 
@@ -299,18 +332,10 @@ std::int32_t DakMatchFactory::RemoveUser(char const* name)
 {
     if (!m_record || !name)
         return 0;
-    Tarn::CParMatch& m = *m_record;
-    for (int i = 0; i < 6 && i < m.mGameSetup.userCount; ++i) {
-        if (std::strncmp(m.users[i].name, name, sizeof m.users[i].name) != 0)
-            continue;
-        if (i == m.mGameSetup.localUserIndex)
-            return 0;
-        std::memset(&m.users[i], 0, sizeof m.users[i]);
-        --m.mGameSetup.userCount;
-        m_state = kSessionConnecting;
-        return 1;
-    }
-    return 0;
+    if (Session().RemovePeerByName(name) == 0)
+        return 0;
+    m_state = Session().State();
+    return 1;
 }
 
 std::int32_t DakMatchFactory::GetUserConnectionState(char const* name)
@@ -321,11 +346,12 @@ std::int32_t DakMatchFactory::GetUserConnectionState(char const* name)
     const int local = m.mGameSetup.localUserIndex;
     if (local >= 0 && local < 6 && std::strncmp(m.users[local].name, name, sizeof m.users[local].name) == 0)
         return CSTATE_LOCAL;
-    // Peers cannot be connected without the session's networking.
-    for (int i = 0; i < 6; ++i)
-        if (m.users[i].name[0] && std::strncmp(m.users[i].name, name, sizeof m.users[i].name) == 0)
-            return CSTATE_CONNECT_FAILED;
-    return CSTATE_INVALID;
+    return Session().GetPeerStatus(name);
+}
+
+std::int32_t DakMatchFactory::GetTotalLatency()
+{
+    return Session().GetLinkGroupTotal();
 }
 
 std::int32_t DakMatchFactory::GetUserLatency(char const* name)
@@ -334,10 +360,7 @@ std::int32_t DakMatchFactory::GetUserLatency(char const* name)
     // peers; without one the value is 0.
     if (!m_record || !name || m_state == 0 || m_record->mGameSetup.mode == 0)
         return 0;
-    // No peer link has been measured yet: a named peer is still before its
-    // first average, and a name without a link (the local user, anyone
-    // unknown) has none.
-    return -1;
+    return Session().GetPeerLinkState(name);
 }
 
 void DakMatchFactory::PostChatMessage(char const* text, std::int32_t colour)
@@ -397,7 +420,13 @@ std::int32_t DakMatchFactory::AnswerPausePrompt(std::int32_t answer, std::int32_
     const std::int32_t local = m_record ? m_record->mGameSetup.localUserIndex : 0;
     m_pauseAnswer = answer;
     m_pausePeer = peer > local ? peer - 1 : peer;
+    Session().ResolvePause(peer, answer);
     return 0;
+}
+
+char const* DakMatchFactory::GetMismatchReport(std::int32_t index)
+{
+    return Session().GetMismatchReport(index);
 }
 
 std::int32_t DakMatchFactory::GetPeerPort()
@@ -440,6 +469,9 @@ bool DakMatchFactory::RunBody()
             g_host.MatchFinished(m);
             m.mismatchReport = Tarn::kNoMismatchReport;
             m.status = kRunPlayed;
+            // The simulation ran to its end: "game over", not the running
+            // value the session wrote at its start.
+            m.eState = 0;
         }
         return true;
     }
@@ -457,7 +489,9 @@ bool DakMatchFactory::RunBody()
     // The match's own failures (its set-up) write their codes over this.
     m.status = kRunPlayed;
     MAIN_setMatchHost(&g_host);
+    MAIN_setPeerSession(&g_peer);
     MAIN_enterGame();
+    MAIN_setPeerSession(nullptr);
     MAIN_setMatchHost(nullptr);
     std::fprintf(stderr, "BE: match played: %d passes, %d engine ticks, %d frames\n", g_mainBackEndCounts.passes,
                  g_mainBackEndCounts.ticks, g_mainBackEndCounts.frames);

@@ -36,9 +36,8 @@ public:
     std::int32_t RemoveUser(char const* name) override;
     std::int32_t GetUserConnectionState(char const* name) override;
     std::int32_t GetUserLatency(char const* name) override;
-    // The ping monitor's sum of average latencies: the session keeps no
-    // ping monitor yet, so there is nothing to sum.
-    std::int32_t GetTotalLatency() override { return 0; }
+    // The ping monitor's sum of average latencies.
+    std::int32_t GetTotalLatency() override;
     void SetHudMessage(char const* text, std::int32_t durationMs, std::int32_t style) override;
     bool ShowBoxMessage(char const* text, std::int32_t durationMs) override;
     void PostChatMessage(char const* text, std::int32_t colour) override;
@@ -51,7 +50,7 @@ public:
     // highlights; false when nothing was posted.
     bool ScreenshotSaved();
     std::int32_t GetPeerPort() override;
-    char const* GetMismatchReport(std::int32_t) override { return nullptr; }
+    char const* GetMismatchReport(std::int32_t index) override;
 
     // Engine side.
     Tarn::CParMatch* Current() const { return m_record; }

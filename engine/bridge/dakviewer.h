@@ -90,32 +90,4 @@ private:
     std::int32_t m_modelLoaderFlag = 1;
 };
 
-class DakInputAssigner final : public IDakInputAssigner {
-public:
-    static DakInputAssigner& Instance();
-
-    bool IsActive() override { return false; }
-    bool SelectDevice(char const* name) override;
-    std::int32_t GetMappingCount() override;
-    DakMappingOut* GetMapping(DakMappingOut* out, std::int32_t index) override;
-    DakMappingOut* GetAlternateMapping(DakMappingOut* out, std::int32_t index) override;
-    std::int32_t FindLogical(std::int32_t logical) override;
-    std::int32_t FindLogicalByName(char const*) override { return -1; }
-    bool SetMapping(std::int32_t index, DakMappingIn const* mapping) override;
-    std::uint8_t Commit() override;
-    std::uint8_t GetState() override { return 0; }
-    std::int32_t GetAssignment(std::int32_t slot) override;
-    void Assign(std::int32_t slot, std::int32_t controller) override;
-    std::int32_t CountAssignable() override { return 0; }
-
-private:
-    static constexpr int kControls = 24;
-    bool m_device = false;
-    bool m_changed = false;
-    std::int32_t m_logical[kControls] {};
-    std::uint8_t m_keys[kControls] {};
-    std::int32_t m_assignment[24] {};
-    bool m_assignmentInit = false;
-};
-
 } // namespace GWC

@@ -70,7 +70,10 @@ protected:
     {
         GWC::DakMatchFactory& f = GWC::DakMatchFactory::Instance();
         f.ResetForTesting();
-        ASSERT_EQ(f.SetMatch(m.get(), 0, 0), GWC::kSessionReady);
+        // Four users offline start no session, but the factory holds the
+        // record the sources read.
+        EXPECT_EQ(f.SetMatch(m.get(), 0, 0), GWC::kSessionFailed);
+        ASSERT_EQ(f.Current(), m.get());
         GWC::InstallHudMatchSources();
     }
     TestSettingsStore store;

@@ -130,12 +130,25 @@ void Update() {
 
 void SyncBarrier(std::uint32_t value) {
   if (!g_core) return;
-  g_core->Checkpoint(kBarrierMs, value);
-  OrbaInput::TheFetcher().Stop();
-  OrbaInput::TheFetcher().Reset();
+  SyncBarrierOn(*g_core, value, [] {
+    OrbaInput::TheFetcher().Stop();
+    OrbaInput::TheFetcher().Reset();
+  });
+}
+
+void SyncBarrierOn(SoccerNet::Interface& core, std::uint32_t value, const std::function<void()>& stopInput) {
+  core.Checkpoint(kBarrierMs, value);
+  if (stopInput) stopInput();
   g_state.frameValue = 0;
   Sleep(kBarrierPauseMs);
-  g_core->Checkpoint(kBarrierMs, 0);
+  core.Checkpoint(kBarrierMs, 0);
+}
+
+void SeedGenerators(std::uint32_t seed) {
+  SSRand::Seed(std::int32_t(seed));
+  RAND_seed(seed);
+  PRES_seed(seed);
+  KelRandomSeed(seed);
 }
 
 std::uint32_t GetLocalMachineId() { return g_core ? g_core->GetLocalMachineId() : 0; }
@@ -227,14 +240,10 @@ void P2PConnect::SynchronizeMachines() {
   Barrier();
   std::uint32_t seed = hooks.draw ? hooks.draw() : SSRand::Next("SynchronizeMachines", __LINE__);
   Exchange(kTypeSeed, &seed, 4, true);
-  if (hooks.seed) {
+  if (hooks.seed)
     hooks.seed(seed);
-  } else {
-    SSRand::Seed(std::int32_t(seed));
-    RAND_seed(seed);
-    PRES_seed(seed);
-    KelRandomSeed(seed);
-  }
+  else
+    SeedGenerators(seed);
   Barrier();
 }
 

@@ -51,6 +51,13 @@ void Reset();
 void ResetAll();
 void Update();
 void SyncBarrier(std::uint32_t value);
+// The barrier on a given core: a checkpoint, the input distribution
+// stopped (stopInput), the frame value cleared, a short pause, a second
+// checkpoint.
+void SyncBarrierOn(SoccerNet::Interface& core, std::uint32_t value, const std::function<void()>& stopInput);
+// Seeds every random generator of the match with one value: the
+// simulation's, the engine's, the presentation's and the scripts'.
+void SeedGenerators(std::uint32_t seed);
 std::uint32_t GetLocalMachineId();
 int HasClientService();
 int HasPeerService();

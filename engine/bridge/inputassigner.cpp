@@ -1,0 +1,258 @@
+#include "engine/bridge/inputassigner.h"
+
+#include "engine/bridge/net/dazuri.h"
+#include "engine/main/inputsetup.h"
+#include "engine/main/packagemarshaller.h"
+#include "engine/platform/input/controlmapping.h"
+#include "engine/platform/input/devicemanager.h"
+#include "engine/platform/sys/print.h"
+
+#include <cstdlib>
+#include <cstring>
+
+namespace GWC {
+namespace {
+
+// Key codes no binding may take: the controls the match keeps for itself.
+bool ReservedKey(std::int32_t key)
+{
+    return key == 50 || key == 53 || key == 54;
+}
+
+constexpr unsigned kListShown = 1, kListBound = 2;
+
+} // namespace
+
+DakInputAssigner& DakInputAssigner::Instance()
+{
+    static DakInputAssigner assigner;
+    return assigner;
+}
+
+OrbaInput::ControllerConfig* DakInputAssigner::Config() const
+{
+    return m_hooks.config ? m_hooks.config : OrbaInput::ControllerConfig::Current();
+}
+
+unsigned DakInputAssigner::Selected() const
+{
+    OrbaInput::ControllerConfig const* c = Config();
+    return c && m_selected < c->EntryCount() ? m_selected : OrbaInput::kNoEntry;
+}
+
+bool DakInputAssigner::SelectDevice(char const* name)
+{
+    OrbaInput::ControllerConfig const* c = Config();
+    m_selected = OrbaInput::kNoEntry;
+    if (!c)
+        return false;
+    unsigned entry = name ? c->FindEntry(name) : OrbaInput::kNoEntry;
+    if (entry == OrbaInput::kNoEntry)
+        entry = c->GetDefaultEntry();
+    m_selected = entry;
+    return entry != OrbaInput::kNoEntry;
+}
+
+std::int32_t DakInputAssigner::GetMappingCount()
+{
+    const unsigned s = Selected();
+    return s == OrbaInput::kNoEntry ? 0 : std::int32_t(Config()->GetTableCount(s, kListShown));
+}
+
+DakMappingOut* DakInputAssigner::Binding(DakMappingOut* out, unsigned table, std::int32_t index)
+{
+    if (!out)
+        return out;
+    *out = {};
+    out->keyName = "";
+    const unsigned s = Selected();
+    const unsigned count = s == OrbaInput::kNoEntry ? 0 : Config()->GetTableCount(s, table);
+    if (index < 0 || unsigned(index) >= count) {
+        out->notFound = 1;
+        return out;
+    }
+    OrbaInput::ControlMapping const& m = Config()->GetTableMappings(s, table)[index];
+    out->valueCount = m.value;
+    out->value = m.control;
+    return out;
+}
+
+DakMappingOut* DakInputAssigner::GetMapping(DakMappingOut* out, std::int32_t index)
+{
+    return Binding(out, kListShown, index);
+}
+
+DakMappingOut* DakInputAssigner::GetAlternateMapping(DakMappingOut* out, std::int32_t index)
+{
+    return Binding(out, kListBound, index);
+}
+
+std::int32_t DakInputAssigner::FindBound(std::int32_t OrbaInput::ControlMapping::*field, std::int32_t value)
+{
+    const unsigned s = Selected();
+    if (s == OrbaInput::kNoEntry)
+        return -1;
+    const unsigned n = Config()->GetTableCount(s, kListBound);
+    OrbaInput::ControlMapping const* m = Config()->GetTableMappings(s, kListBound);
+    for (unsigned i = 0; i < n; ++i)
+        if (m[i].*field == value)
+            return std::int32_t(i);
+    return -1;
+}
+
+std::int32_t DakInputAssigner::FindLogical(std::int32_t logical)
+{
+    return FindBound(&OrbaInput::ControlMapping::action, logical);
+}
+
+std::int32_t DakInputAssigner::FindBindingByKey(std::int32_t key)
+{
+    return FindBound(&OrbaInput::ControlMapping::control, key);
+}
+
+std::int32_t DakInputAssigner::FindLogicalByName(char const* name)
+{
+    if (!name || !*name)
+        return -1;
+    char* end = nullptr;
+    const long key = std::strtol(name, &end, 10);
+    return end && *end == 0 ? FindBindingByKey(std::int32_t(key)) : -1;
+}
+
+bool DakInputAssigner::SetMapping(std::int32_t index, DakMappingIn const* mapping)
+{
+    const unsigned s = Selected();
+    if (!mapping || ReservedKey(mapping->key) || s == OrbaInput::kNoEntry || index < 0 ||
+        unsigned(index) >= Config()->GetTableCount(s, kListBound))
+        return false;
+    if (!Config()->ReplaceMapping(s, kListBound, unsigned(index),
+                                  OrbaInput::ControlMapping {mapping->key, mapping->logical, mapping->kind}))
+        return false;
+    m_changed = true;
+    return true;
+}
+
+std::uint8_t DakInputAssigner::Commit()
+{
+    // The flag stays set: every later commit writes the file again.
+    OrbaInput::ControllerConfig const* c = Config();
+    return m_changed && c && c->Save() ? 1 : 0;
+}
+
+int DakInputAssigner::WalkPositions(int (&positions)[6]) const
+{
+    InputSystem::DeviceManager* devices = m_hooks.deviceKind ? nullptr : MAIN_deviceManager();
+    int n = 0;
+    for (int p = 0; p < 6; ++p) {
+        std::int32_t kind = -1;
+        if (m_hooks.deviceKind)
+            kind = m_hooks.deviceKind(p);
+        else if (devices && devices->GetPoller(p))
+            kind = devices->GetPoller(p)->Info().kind;
+        else
+            continue;
+        if (m_hooks.walkKind == kEveryDeviceKind || kind == m_hooks.walkKind)
+            positions[n++] = p;
+    }
+    return n;
+}
+
+namespace {
+
+std::uint32_t LocalMachine()
+{
+    const std::uint32_t m = ORBA::Dazuri::GetLocalMachineId();
+    return m < std::uint32_t(OrbaInput::kUsers) ? m : 0;
+}
+
+} // namespace
+
+std::int32_t DakInputAssigner::CountAssignable()
+{
+    int positions[6];
+    const int n = WalkPositions(positions);
+    const std::uint32_t machine = LocalMachine();
+    int present = 0;
+    for (int k = 0; k < n; ++k) {
+        const bool on = OrbaInput::g_activity[machine][positions[k]] == OrbaInput::kPresent;
+        if (k >= kAssignerSlots) {
+            if (on)
+                PRINT_printf(PRINT_INPUT, "Input: device %d is beyond the assigner's %d slots\n", positions[k],
+                             kAssignerSlots);
+            continue;
+        }
+        m_slots[k].present = on;
+        present += on;
+    }
+    return present;
+}
+
+std::int32_t DakInputAssigner::GetAssignment(std::int32_t slot)
+{
+    if (slot < 0 || slot >= kAssignerSlots || !m_slots[slot].present)
+        return -1;
+    return m_slots[slot].controller;
+}
+
+void DakInputAssigner::Assign(std::int32_t slot, std::int32_t controller)
+{
+    if (slot < 0 || slot >= kAssignerSlots || !m_slots[slot].present)
+        return;
+    int positions[6];
+    const int n = WalkPositions(positions);
+    if (slot >= n)
+        return;
+    const std::uint32_t machine = LocalMachine();
+    const int position = positions[slot];
+    if (OrbaInput::g_activity[machine][position] != OrbaInput::kPresent)
+        return;
+    m_slots[slot].controller = controller;
+    OrbaInput::g_controllerSlots.side[machine][position] = controller;
+}
+
+void DakInputAssigner::ResetAssignment()
+{
+    for (Slot& s : m_slots)
+        s = Slot {};
+    OrbaInput::InitControllerSlotTables();
+    const bool lan = ORBA::Dazuri::Module().pcFakeLan;
+    const int users = m_hooks.localUsers ? m_hooks.localUsers()
+                                         : (lan ? 4 : ORBA::Dazuri::HasPeerService() ? 2 : 1);
+    const int secondOffset = users == 4 ? 4 : 2;
+    for (int i = 0; i < users && i < OrbaInput::kUsers; ++i) {
+        if (i < kAssignerSlots)
+            m_slots[i].controller = OrbaInput::g_controllerSlots.side[i][0];
+        const int second = i + secondOffset;
+        // Four users of a LAN game would take second slots 4 to 7, past the
+        // table: those are left out.
+        if (second >= kAssignerSlots) {
+            PRINT_printf(PRINT_INPUT, "Input: user %d's second slot %d is beyond the assigner's %d slots\n", i,
+                         second, kAssignerSlots);
+            continue;
+        }
+        for (int k = 1; k <= 3; ++k)
+            m_slots[second].controller = OrbaInput::g_controllerSlots.side[i][k];
+    }
+}
+
+void DakInputAssigner::FrameUpdate(std::int32_t bufferedFrames)
+{
+    m_bufferedInput = bufferedFrames;
+    if (bufferedFrames > 0 && !m_assigned) {
+        ResetAssignment();
+        m_assigned = true;
+    }
+}
+
+void DakInputAssigner::ResetForTesting()
+{
+    m_hooks = Hooks {};
+    m_changed = false;
+    for (Slot& s : m_slots)
+        s = Slot {};
+    m_assigned = false;
+    m_selected = OrbaInput::kNoEntry;
+    m_bufferedInput = 0;
+}
+
+} // namespace GWC

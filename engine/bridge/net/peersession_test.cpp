@@ -1,0 +1,583 @@
+// The peer play session: its user-table rules, the shared-address ports,
+// the end request, and two sessions in one process, each on its own core
+// and connection factory, connecting over UDP on 127.0.0.1 and
+// synchronising before kick-off.
+#include "engine/bridge/net/peersession.h"
+
+#include "engine/bridge/net/connfactory.h"
+#include "engine/bridge/net/dazuri.h"
+#include "engine/bridge/net/net_testing.h"
+#include "engine/bridge/net/peersync.h"
+#include "engine/main/inputfetcher.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using MPPS::DakMppsImpl;
+using SoccerNet::Core;
+
+// What the session tells the input distribution.
+struct FakeFetcher final : OrbaInput::InputDistributionInterface {
+    std::vector<std::string> calls;
+    void ResetExchange(std::int32_t, bool) override {}
+    void OpenUser(std::int32_t user) override { calls.push_back("open " + std::to_string(user)); }
+    bool AddPeer(std::int32_t peer, std::int32_t user) override
+    {
+        calls.push_back("add " + std::to_string(peer) + " " + std::to_string(user));
+        return true;
+    }
+    void OpenUserStore(std::int32_t) override {}
+    void RemovePeer(std::int32_t peer, std::int32_t user, bool) override
+    {
+        calls.push_back("remove " + std::to_string(peer) + " " + std::to_string(user));
+    }
+    void Start() override { calls.push_back("start"); }
+    void Stop() override { calls.push_back("stop"); }
+    bool CommitIfActive() override { return false; }
+    void SetLocalInputMasked(bool) override {}
+};
+
+void SetUser(Tarn::SUser& u, char const* name, int side, std::uint32_t address = nettest::kLoopback, int port = 0)
+{
+    u = Tarn::SUser {};
+    std::strncpy(u.name, name, sizeof u.name - 1);
+    u.sideAssignment = side;
+    u.address = address;
+    u.port = port;
+}
+
+std::unique_ptr<Tarn::CParMatch> Record(int mode, std::vector<int> sides, int local = 0)
+{
+    auto m = std::make_unique<Tarn::CParMatch>();
+    Tarn::InitParMatch(*m);
+    m->mGameSetup.mode = mode;
+    m->mGameSetup.userCount = int(sides.size());
+    m->mGameSetup.localUserIndex = local;
+    m->mGameSetup.gameId = 77;
+    for (std::size_t i = 0; i < sides.size(); ++i)
+        SetUser(m->users[i], std::string(1, char('A' + i)).c_str(), sides[i]);
+    m->teams[0].dbId = 11;
+    m->teams[1].dbId = 22;
+    return m;
+}
+
+// One engine's session on its own core and factory; nothing of the
+// process's own.
+struct Engine {
+    Core core;
+    SoccerNet::ConnectionFactory factory {&core.Connections(), &core.Machines()};
+    FakeFetcher fetcher;
+    std::vector<std::uint32_t> seeded;
+    std::uint32_t drawn;
+    std::unique_ptr<DakMppsImpl> session;
+    explicit Engine(std::uint32_t draw) : drawn(draw)
+    {
+        factory.SetUseRelay(0);
+        DakMppsImpl::Parts parts;
+        parts.core = &core;
+        parts.factory = &factory;
+        parts.fetcher = &fetcher;
+        parts.draw = [this] { return drawn; };
+        parts.seed = [this](std::uint32_t s) { seeded.push_back(s); };
+        parts.clearModule = [] {};
+        session = std::make_unique<DakMppsImpl>(std::move(parts));
+    }
+    ~Engine() { session->ResetSession(); }
+};
+
+TEST(PeerSession, TheUserTableRules)
+{
+    constexpr int P = 0, S = MPPS::kSideSpectator;
+    const struct {
+        char const* what;
+        int mode;
+        std::vector<int> sides;
+        int local;
+        bool valid;
+    } cases[] = {
+        {"offline, one player", 0, {P}, 0, true},
+        {"offline, a spectator alone", 0, {S}, 0, false},
+        {"offline, two users", 0, {P, P}, 0, false},
+        {"offline, no user", 0, {}, 0, true},
+        {"offline, local index 1", 0, {P}, 1, false},
+        {"players then spectators", 1, {P, P, S, S}, 0, true},
+        {"a player after a spectator", 1, {P, S, P}, 0, false},
+        {"one player before a spectator", 1, {P, S}, 0, false},
+        {"two players, the second local", 1, {P, P}, 1, true},
+        {"a negative local index", 1, {P, P}, -1, false},
+        {"a local index beyond the table", 1, {P, P}, 6, false},
+        {"the local user alone in its slot", 1, {P}, 1, true},
+        {"six players", 1, {P, P, P, P, P, P}, 5, true},
+    };
+    for (auto const& k : cases) {
+        auto m = Record(k.mode, k.sides, k.local);
+        EXPECT_EQ(MPPS::ValidSessionSetup(*m), k.valid) << k.what;
+    }
+    auto seven = Record(1, {P, P});
+    seven->mGameSetup.userCount = 7;
+    EXPECT_FALSE(MPPS::ValidSessionSetup(*seven));
+    auto replay = Record(0, {S, P});
+    replay->mGameSettings.bLoadHighlightsReplay = 1;
+    EXPECT_TRUE(MPPS::ValidSessionSetup(*replay)) << "a highlights replay plays nobody's input";
+}
+
+// An invalid table starts nothing: 4, and the factory was never asked.
+TEST(PeerSession, AnInvalidTableGivesFourAndTriesNothing)
+{
+    Engine e(1);
+    auto earlier = Record(0, {0});
+    ASSERT_EQ(e.session->BeginSession(earlier.get(), MPPS::kSessionOffline, 5), MPPS::kPeerConnected);
+    auto m = Record(1, {0, MPPS::kSideSpectator, 0});
+    EXPECT_EQ(e.session->BeginSession(m.get(), MPPS::kSessionOnline, 5), MPPS::kPeerFailed);
+    EXPECT_EQ(e.factory.State(), SoccerNet::kFactoryIdle);
+    EXPECT_EQ(e.session->State(), MPPS::kPeerConnected) << "the state is left";
+    EXPECT_NE(m->eState, MPPS::kEndRunning);
+    EXPECT_EQ(e.session->Record(), nullptr) << "the earlier record is let go";
+    Tarn::SUser u {};
+    SetUser(u, "X", 0);
+    EXPECT_FALSE(e.session->AddPeer(1, u));
+    EXPECT_EQ(earlier->mGameSetup.userCount, 1);
+}
+
+TEST(PeerSession, OfflineWithOneUserIsConnectedAtOnce)
+{
+    nettest::FakeClock clock;
+    Engine e(4321);
+    auto m = Record(0, {0});
+    EXPECT_EQ(e.session->BeginSession(m.get(), MPPS::kSessionOffline, 5), MPPS::kPeerConnected);
+    EXPECT_EQ(e.session->PollConnect(), MPPS::kPeerConnected);
+    EXPECT_EQ(e.session->PollConnect(), MPPS::kPeerConnected);
+    EXPECT_EQ(m->eState, MPPS::kEndRunning);
+    EXPECT_TRUE(e.session->IsAlone());
+    EXPECT_TRUE(e.session->StartMatch());
+    EXPECT_FALSE(e.session->StartMatch()) << "only from connected";
+    // The seed is drawn here and nothing goes to any peer.
+    EXPECT_TRUE(e.session->BeginDazuriMatch());
+    EXPECT_EQ(e.seeded, std::vector<std::uint32_t> {4321});
+    EXPECT_EQ(e.core.GetOutgoingCount(), 0);
+    EXPECT_TRUE(e.fetcher.calls.empty()) << "one engine's input stays as it was";
+    EXPECT_FALSE(ORBA::Dazuri::Module().matchActive) << "no online match";
+    e.session->FileAccess(true);
+    EXPECT_FALSE(e.core.TimeoutsSuspended()) << "nobody to time out";
+}
+
+// 5000, 5000 on one address and 6000 on another: 5000, 6001, 6000; the
+// local user's new port is its local port. A third user on the first
+// address takes the next one.
+TEST(PeerSession, UsersBehindOneAddressGetTheNextPortAboveTheHighest)
+{
+    auto m = Record(1, {0, 0, 0, 0}, 1);
+    const std::uint32_t a = 0x0A000001, b = 0x0A000002;
+    const std::uint32_t addresses[4] = {a, a, b, a};
+    const int ports[4] = {5000, 5000, 6000, 5000};
+    for (int i = 0; i < 4; ++i)
+        m->users[i].address = addresses[i], m->users[i].port = ports[i];
+    m->mGameSetup.localPort = 5000;
+    m->mGameSetup.userCount = 3;
+    MPPS::AssignSharedAddressPorts(*m);
+    EXPECT_EQ(m->users[0].port, 5000);
+    EXPECT_EQ(m->users[1].port, 6001);
+    EXPECT_EQ(m->users[2].port, 6000);
+    EXPECT_EQ(m->mGameSetup.localPort, 6001);
+    m->mGameSetup.userCount = 4;
+    m->users[1].port = 5000;
+    MPPS::AssignSharedAddressPorts(*m);
+    EXPECT_EQ(m->users[1].port, 6001);
+    EXPECT_EQ(m->users[3].port, 6003) << "after user 1's 6001 and its own turn behind user 1";
+}
+
+TEST(PeerSession, TheFirstEndReasonStaysWhicheverThreadAsksFirst)
+{
+    Engine e(1);
+    auto m = Record(0, {0});
+    e.session->BeginSession(m.get(), MPPS::kSessionOffline, 5);
+    e.session->RequestEnd(3);
+    e.session->RequestEnd(1);
+    EXPECT_EQ(e.session->EndReason(), 3);
+    // Two threads race: exactly one reason wins and it stays.
+    for (int round = 0; round < 20; ++round) {
+        e.session->ResetSession();
+        e.session->BeginSession(m.get(), MPPS::kSessionOffline, 5);
+        EXPECT_EQ(e.session->EndReason(), MPPS::kEndRunning);
+        std::thread t([&] { e.session->RequestEnd(2); });
+        e.session->RequestEnd(7);
+        t.join();
+        const int first = e.session->EndReason();
+        EXPECT_TRUE(first == 2 || first == 7);
+        e.session->RequestEnd(3);
+        EXPECT_EQ(e.session->EndReason(), first);
+    }
+}
+
+// The client's way: the local user alone in its slot (1), then the other
+// user added in slot 0 and removed again; the local user cannot be.
+TEST(PeerSession, AUserAddedInAnEarlierSlotComesFirstAndLeavesAgain)
+{
+    Engine e(1);
+    auto m = Record(1, {0, 0}, 1);
+    m->users[1] = m->users[0];
+    std::strncpy(m->users[1].name, "B", sizeof m->users[1].name);
+    m->users[0] = Tarn::SUser {};
+    m->mGameSetup.userCount = 1;
+    m->mGameSetup.localPort = nettest::FreeUdpPort();
+    ASSERT_EQ(e.session->BeginSession(m.get(), MPPS::kSessionOnline, 2), MPPS::kPeerConnecting);
+    EXPECT_EQ(e.session->PollConnect(), MPPS::kPeerConnected) << "alone: connected at the first poll";
+    Tarn::SUser a {};
+    SetUser(a, "A", 1);
+    ASSERT_TRUE(e.session->AddPeer(0, a));
+    EXPECT_EQ(e.session->State(), MPPS::kPeerConnecting);
+    EXPECT_EQ(e.session->PeerCount(), 2);
+    EXPECT_STREQ(e.session->Peer(0).user.name, "A");
+    EXPECT_STREQ(e.session->Peer(1).user.name, "B");
+    EXPECT_EQ(e.session->LocalIndex(), 1);
+    EXPECT_STREQ(m->users[0].name, "A");
+    EXPECT_STREQ(m->users[1].name, "B");
+    EXPECT_EQ(m->mGameSetup.userCount, 2);
+    EXPECT_EQ(e.factory.Count(), 2);
+    EXPECT_EQ(e.session->RemovePeerByName("B"), 0) << "the local user stays";
+    EXPECT_EQ(e.session->RemovePeerByName("nobody"), 0);
+    EXPECT_EQ(e.session->RemovePeerByName("A"), 1);
+    EXPECT_EQ(e.session->PeerCount(), 1);
+    EXPECT_EQ(e.session->LocalIndex(), 0);
+    EXPECT_STREQ(m->users[0].name, "B");
+    EXPECT_EQ(m->mGameSetup.localUserIndex, 0);
+    EXPECT_EQ(m->mGameSetup.userCount, 1);
+    EXPECT_EQ(e.factory.Count(), 1);
+    EXPECT_EQ(e.session->GetPeerStatus("A"), 6);
+}
+
+// Two free ports one apart: the second user behind 127.0.0.1 takes the
+// first one's port plus one.
+int PortPair()
+{
+    for (int tries = 0; tries < 100; ++tries) {
+        const int p = nettest::FreeUdpPort(), q = nettest::FreeUdpPort();
+        if (p > 0 && q == p + 1)
+            return p;
+    }
+    return 0;
+}
+
+// Two engines on 127.0.0.1, user A (index 0) and user B, each seeing its
+// own side of one record. They run on the real tick: the connection's
+// resends need time to pass, and no step below waits out a deadline.
+struct Pair {
+    Engine a {111}, b {222};
+    std::unique_ptr<Tarn::CParMatch> ra = Record(1, {0, 1}, 0), rb = Record(1, {0, 1}, 1);
+    int port = PortPair();
+    Pair()
+    {
+        for (Tarn::CParMatch* m : {ra.get(), rb.get()}) {
+            m->users[0].port = m->users[1].port = port;
+            m->mGameSetup.localPort = port;
+        }
+    }
+    // Both sessions begun and polled until connected (false: one failed,
+    // or 20 s of real time passed), then started.
+    bool Connect()
+    {
+        if (a.session->BeginSession(ra.get(), MPPS::kSessionOnline, 1) != MPPS::kPeerConnecting ||
+            b.session->BeginSession(rb.get(), MPPS::kSessionOnline, 2) != MPPS::kPeerConnecting)
+            return false;
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (std::chrono::steady_clock::now() < end) {
+            const int sa = a.session->PollConnect(), sb = b.session->PollConnect();
+            if (sa == MPPS::kPeerFailed || sb == MPPS::kPeerFailed)
+                return false;
+            if (sa == MPPS::kPeerConnected && sb == MPPS::kPeerConnected)
+                break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        if (a.session->State() != MPPS::kPeerConnected || b.session->State() != MPPS::kPeerConnected)
+            return false;
+        bool startedB = false;
+        std::thread t([&] { startedB = b.session->StartMatch(); });
+        const bool startedA = a.session->StartMatch();
+        t.join();
+        return startedA && startedB;
+    }
+    void Kickoff(bool* okA, bool* okB)
+    {
+        std::thread t([&] { *okB = b.session->BeginDazuriMatch(); });
+        *okA = a.session->BeginDazuriMatch();
+        t.join();
+    }
+};
+
+TEST(PeerSession, TwoEnginesConnectAndStartWithTheSeedOfUserZero)
+{
+    Pair pair;
+    ASSERT_GT(pair.port, 0);
+    ASSERT_TRUE(pair.Connect());
+    EXPECT_EQ(pair.rb->mGameSetup.localPort, pair.port + 1) << "B behind the same address";
+    EXPECT_EQ(pair.ra->users[1].port, pair.port + 1);
+    for (Engine* e : {&pair.a, &pair.b}) {
+        EXPECT_EQ(e->session->PeerCount(), 2);
+        EXPECT_EQ(e->session->LinkStage(), 4) << "connected, the links built";
+        EXPECT_EQ(e->core.GetMachineCount(), 2);
+    }
+    EXPECT_EQ(pair.a.session->Peer(0).connectionId, -1);
+    EXPECT_GE(pair.a.session->Peer(1).connectionId, 0);
+    EXPECT_GE(pair.b.session->Peer(0).connectionId, 0);
+    EXPECT_EQ(pair.ra->users[1].connectionType, 1) << "reached directly";
+    EXPECT_EQ(pair.a.session->GetPeerStatus("A"), 0);
+    EXPECT_EQ(pair.a.session->GetPeerStatus("B"), 3);
+    EXPECT_EQ(pair.a.session->GetPeerStatus("nobody"), 6);
+    // The ping monitor holds B's link: no average before its first update.
+    ASSERT_NE(pair.a.session->LinkHolderOf(1), nullptr);
+    EXPECT_EQ(pair.a.session->LinkHolderOf(0), nullptr) << "the local user has no link";
+    EXPECT_EQ(pair.a.session->GetPeerLinkState("B"), -1);
+    EXPECT_EQ(pair.a.session->GetPeerLinkState("nobody"), -1);
+    EXPECT_EQ(pair.a.session->GetLinkGroupTotal(), 0);
+    pair.a.session->PollConnect();
+    EXPECT_GE(pair.a.session->GetPeerLinkState("B"), 0);
+    bool okA = false, okB = false;
+    pair.Kickoff(&okA, &okB);
+    EXPECT_TRUE(okA);
+    EXPECT_TRUE(okB);
+    EXPECT_EQ(pair.a.seeded, std::vector<std::uint32_t> {111});
+    EXPECT_EQ(pair.b.seeded, std::vector<std::uint32_t> {111}) << "the seed of user 0, not B's own 222";
+    EXPECT_EQ(pair.ra->eState, MPPS::kEndRunning);
+    EXPECT_EQ(pair.rb->simEngineRandomSeed, 111u) << "the match plays from the agreed seed";
+    EXPECT_TRUE(ORBA::Dazuri::Module().matchActive);
+    // A match file's read holds the peers' time-outs.
+    pair.a.session->FileAccess(true);
+    EXPECT_TRUE(pair.a.core.TimeoutsSuspended());
+    pair.a.session->FileAccess(false);
+    EXPECT_FALSE(pair.a.core.TimeoutsSuspended());
+    pair.a.session->FinishMatch();
+    EXPECT_FALSE(ORBA::Dazuri::Module().matchActive);
+    EXPECT_EQ(pair.b.fetcher.calls[1], "open 1");
+    EXPECT_EQ(pair.b.fetcher.calls[2], "add " + std::to_string(pair.b.session->Peer(0).connectionId) + " 0");
+    // A second start without a reset fails the session.
+    EXPECT_EQ(pair.a.session->BeginSession(pair.ra.get(), MPPS::kSessionOnline, 1), MPPS::kPeerFailed);
+}
+
+TEST(PeerSession, RecordsThatDifferInOnePlayerEndBothWithFiveNamingTheOther)
+{
+    Pair pair;
+    ASSERT_GT(pair.port, 0);
+    pair.rb->teams[1].players[6].playerStats.numGoals = 3;
+    ASSERT_TRUE(pair.Connect());
+    bool okA = true, okB = true;
+    pair.Kickoff(&okA, &okB);
+    EXPECT_FALSE(okA);
+    EXPECT_FALSE(okB);
+    for (Tarn::CParMatch* m : {pair.ra.get(), pair.rb.get()}) {
+        EXPECT_EQ(m->status, 5);
+        EXPECT_EQ(m->eState, 5);
+        EXPECT_EQ(m->mismatchReport, MPPS::kMismatchReportIndex) << "an index, never an address";
+    }
+    ASSERT_NE(pair.a.session->GetMismatchReport(1), nullptr);
+    EXPECT_STREQ(pair.a.session->GetMismatchReport(1), "match record differs from peer 1 (B): team 1 slot 6");
+    EXPECT_STREQ(pair.b.session->GetMismatchReport(1), "match record differs from peer 0 (A): team 1 slot 6");
+    EXPECT_EQ(pair.a.session->GetMismatchReport(0), nullptr);
+    EXPECT_EQ(pair.a.session->GetMismatchReport(2), nullptr);
+    // No seed crossed: each engine keeps the one it drew.
+    EXPECT_EQ(pair.a.seeded, std::vector<std::uint32_t> {111});
+    EXPECT_EQ(pair.b.seeded, std::vector<std::uint32_t> {222});
+}
+
+// With the digest skipped (the factory's record check off) differing
+// records still start, and the seed is still user 0's.
+TEST(PeerSession, ASkippedDigestStillExchangesTheSeed)
+{
+    Pair pair;
+    ASSERT_GT(pair.port, 0);
+    pair.rb->stadiumID = 9;
+    ASSERT_TRUE(pair.Connect());
+    pair.a.session->SkipDigestExchange();
+    pair.b.session->SkipDigestExchange();
+    bool okA = false, okB = false;
+    pair.Kickoff(&okA, &okB);
+    EXPECT_TRUE(okA);
+    EXPECT_TRUE(okB);
+    EXPECT_EQ(pair.b.seeded, std::vector<std::uint32_t> {111});
+}
+
+} // namespace
+
+namespace {
+
+// Two engines past kick-off; A's view of B's pauses and loss, with A's
+// match hooks recording what the session asks of the match.
+struct Playing : ::testing::Test {
+    Pair pair;
+    bool over = false;
+    int goals = 0;
+    bool clockStopped = false;
+    std::vector<int> pauses;
+    int stops = 0;
+    std::vector<std::string> reports;
+    std::vector<MPPS::LatencyReport> latency;
+    int connection = -1;
+    void SetUp() override
+    {
+        ASSERT_GT(pair.port, 0);
+        pair.ra->mGameSetup.waitTime = 5000;
+        ASSERT_TRUE(pair.Connect());
+        bool okA = false, okB = false;
+        pair.Kickoff(&okA, &okB);
+        ASSERT_TRUE(okA && okB);
+        DakMppsImpl::MatchHooks h;
+        h.matchOver = [this] { return over; };
+        h.totalGoals = [this] { return goals; };
+        h.clockStopped = [this] { return clockStopped; };
+        h.peerPause = [this](bool on) { pauses.push_back(on ? 1 : 0); };
+        h.stopLoop = [this] { ++stops; };
+        h.report = [this](int kind, int user, int value) {
+            reports.push_back(std::to_string(kind) + " " + std::to_string(user) + " " + std::to_string(value));
+        };
+        h.latencyReport = [this](MPPS::LatencyReport const& r) { latency.push_back(r); };
+        A().SetMatchHooks(h);
+        connection = A().Peer(1).connectionId;
+    }
+    DakMppsImpl& A() { return *pair.a.session; }
+};
+
+TEST_F(Playing, APauseAnsweredOneDropsThePeerAndTheMatchGoesOn)
+{
+    ASSERT_EQ(connection, 0) << "B is user 1, connection 0 on A";
+    A().OnPeerPaused(connection, 5000);
+    EXPECT_TRUE(A().PausedByPeer());
+    EXPECT_EQ(reports, std::vector<std::string> {"0 1 0"}) << "user 1 paused";
+    EXPECT_TRUE(pair.a.core.TimeoutsSuspended());
+    A().ResolvePause(1, MPPS::kLossDropsPeer);
+    EXPECT_FALSE(A().PausedByPeer());
+    EXPECT_FALSE(A().Peer(1).present);
+    EXPECT_TRUE(A().TwoPlayerPeerLeft());
+    EXPECT_EQ(pauses, (std::vector<int> {1, 0}));
+    EXPECT_FALSE(pair.a.core.TimeoutsSuspended());
+    EXPECT_EQ(pair.ra->eState, MPPS::kEndRunning);
+    EXPECT_EQ(stops, 0);
+    EXPECT_EQ(pair.a.fetcher.calls.back(), "remove 0 1");
+}
+
+TEST_F(Playing, APauseAnsweredZeroEndsWithFourAndAnUnknownUserChangesNothing)
+{
+    A().OnPeerPaused(connection, 5000);
+    A().ResolvePause(4, MPPS::kLossDropsPeer);
+    EXPECT_TRUE(A().PausedByPeer()) << "no peer has user 4";
+    EXPECT_EQ(A().Resolution(), MPPS::kLossEndsMatch);
+    A().ResolvePause(1, MPPS::kLossEndsMatch);
+    EXPECT_EQ(pair.ra->eState, MPPS::kEndPeerLost);
+    EXPECT_EQ(stops, 1);
+    EXPECT_TRUE(A().Peer(1).present);
+}
+
+TEST_F(Playing, APauseAfterTheFinalWhistleEndsTheMatchAsOver)
+{
+    over = true;
+    A().OnPeerPaused(connection, 5000);
+    EXPECT_FALSE(A().PausedByPeer());
+    EXPECT_EQ(pair.ra->eState, MPPS::kEndGameOver);
+    EXPECT_EQ(stops, 1);
+    EXPECT_TRUE(reports.empty());
+    A().OnPeerPaused(7, 5000);
+    EXPECT_EQ(stops, 1) << "a connection that is no peer's";
+}
+
+TEST_F(Playing, APauseOfMoreThanSixtySecondsEndsWithTwelve)
+{
+    A().OnPeerPaused(connection, 1000);
+    A().Update(1000 + 60000);
+    EXPECT_EQ(stops, 0) << "sixty seconds exactly";
+    A().Update(1001 + 60000);
+    EXPECT_EQ(pair.ra->eState, MPPS::kEndPauseTooLong);
+    EXPECT_EQ(stops, 1);
+}
+
+TEST_F(Playing, TheQuitTimerCountsRunningTimeAndStopsAtTheFirstGoal)
+{
+    EXPECT_TRUE(A().QuitTimerRunning());
+    A().Update(100);
+    A().Update(1100);
+    EXPECT_EQ(A().QuitTimerElapsed(), 1000u);
+    clockStopped = true;
+    A().Update(2100);
+    clockStopped = false;
+    A().Update(2600);
+    EXPECT_EQ(A().QuitTimerElapsed(), 1500u) << "the stopped clock's second is not counted";
+    goals = 1;
+    A().Update(2700);
+    EXPECT_FALSE(A().QuitTimerRunning());
+    // The quit key while the timer runs is an early quit; after it, not.
+    A().EndSession(MPPS::kEndQuitKey);
+    EXPECT_EQ(pair.ra->mGameSetup.sessionAborted, 0);
+    EXPECT_EQ(pair.ra->eState, MPPS::kEndQuitKey);
+}
+
+TEST_F(Playing, AnEndRequestedFromAnotherThreadEndsAtTheNextFrame)
+{
+    std::thread t([this] { A().RequestEnd(1); });
+    t.join();
+    A().RequestEnd(3);
+    EXPECT_EQ(stops, 0);
+    A().Update(100);
+    EXPECT_EQ(pair.ra->eState, 1);
+    EXPECT_EQ(stops, 1);
+}
+
+TEST_F(Playing, ALostLinkEndsForTheLocalUserAndDropsAnother)
+{
+    A().OnLinkLost(1);
+    EXPECT_FALSE(A().Peer(1).present);
+    EXPECT_EQ(stops, 0);
+    EXPECT_EQ(reports, std::vector<std::string> {"1 1 0"});
+    A().OnLinkLost(0);
+    EXPECT_EQ(pair.ra->eState, MPPS::kEndLocalLinkLost);
+    EXPECT_EQ(stops, 1);
+}
+
+// A link the ping monitor finds lost takes its user out of the session
+// while the match runs; other events and an ended session change nothing.
+TEST_F(Playing, ALostLinkOfThePingMonitorTakesItsUserOut)
+{
+    SoccerNet::LinkHolder* holder = A().LinkHolderOf(1);
+    ASSERT_NE(holder, nullptr);
+    A().OnPingEvent(holder, 3);
+    EXPECT_TRUE(A().Peer(1).present);
+    SoccerNet::LinkHolder stranger;
+    A().OnPingEvent(&stranger, 2);
+    EXPECT_TRUE(A().Peer(1).present);
+    A().OnPingEvent(holder, 2);
+    EXPECT_FALSE(A().Peer(1).present);
+    EXPECT_EQ(A().GetPeerStatus("B"), 6) << "gone from the connection factory";
+    EXPECT_EQ(stops, 0);
+}
+
+TEST_F(Playing, APingEventAfterTheEndChangesNothing)
+{
+    SoccerNet::LinkHolder* holder = A().LinkHolderOf(1);
+    ASSERT_NE(holder, nullptr);
+    A().RequestEnd(1);
+    A().Update(10);
+    EXPECT_EQ(A().LinkHolderOf(1), nullptr) << "the end destroys the links";
+    A().OnPingEvent(holder, 2);
+    EXPECT_TRUE(A().Peer(1).present);
+}
+
+TEST_F(Playing, ALatencyAboveTheLimitIsReported)
+{
+    A().SetLatencyLimit(200);
+    A().OnLatencyReport(connection, 150);
+    EXPECT_TRUE(latency.empty());
+    A().OnLatencyReport(connection + 3, 900);
+    EXPECT_TRUE(latency.empty()) << "an unknown connection";
+    A().OnLatencyReport(connection, 250);
+    ASSERT_EQ(latency.size(), 1u);
+    EXPECT_EQ(latency[0].localIndex, 0);
+    EXPECT_EQ(latency[0].users[1].present, 1);
+    EXPECT_EQ(latency[0].users[1].latencyMs, 250);
+    EXPECT_EQ(A().Peer(1).latencyMs, 250);
+}
+
+} // namespace
