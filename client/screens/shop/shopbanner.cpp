@@ -23,9 +23,9 @@ bool PlainNameChar(char16_t c)
            c == u'_' || c == u'-';
 }
 
-bool Alnum(char16_t c) { return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9'); }
+bool AdNameAlnum(char16_t c) { return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9'); }
 
-bool WebAddress(const std::u16string& url)
+bool AdWebAddress(const std::u16string& url)
 {
     auto starts = [&](const char16_t* p) {
         std::size_t i = 0;
@@ -83,7 +83,7 @@ std::u16string ShopAdFileName(const std::u16string& url, int tab, int index)
     std::u16string ext = url.size() >= 3 ? url.substr(url.size() - 3) : std::u16string();
     bool alnum = ext.size() == 3;
     for (const char16_t c : ext)
-        alnum = alnum && Alnum(c);
+        alnum = alnum && AdNameAlnum(c);
     if (!alnum)
         ext = u"img";
     const std::string head = std::to_string(tab) + "_" + std::to_string(index) + ".";
@@ -110,7 +110,7 @@ std::string ShopFetchBanner(const std::string& folder, const std::u16string& url
 std::string ShopFetchBanner(const std::string& folder, const std::u16string& url, int tab, int index,
                             long connectMs, long totalMs)
 {
-    if (folder.empty() || !WebAddress(url))
+    if (folder.empty() || !AdWebAddress(url))
         return {};
     std::string path;
     if (!platform::ResolveInside(folder, ShopAdFileName(url, tab, index), path))

@@ -5,6 +5,7 @@
 #include "client/core/app/timeutil.h"
 #include "client/core/framework/markupescape.h"
 #include "client/ui/common/itemuse.h"
+#include "client/ui/controls/selctrl.h"
 
 #include <algorithm>
 #include <cstring>
@@ -37,7 +38,7 @@ int DaysInMonth(int year, int month)
     return month == 2 && leap ? 29 : kDays[month - 1];
 }
 
-std::u16string ToText(const ZXStringW& s) { return ToU16String(s); }
+std::u16string BrowseText(const ZXStringW& s) { return ToU16String(s); }
 
 } // namespace
 
@@ -141,11 +142,7 @@ int ShopPageCount(std::size_t items, int perPage)
 
 std::u16string ShopPagerText(int page, int pageCount)
 {
-    if (pageCount < 2)
-        return {};
-    ZXStringW s;
-    s.Format(kShopPagerFormat, page + 1, pageCount);
-    return ToText(s);
+    return pageCount < 2 ? std::u16string() : PagerMarkup(page, pageCount);
 }
 
 // ------------------------------------------------------------ showcase
@@ -181,7 +178,7 @@ void CShopShowcase::Fill(const CShop& shop, const SYSTEMTIME& serverNow, int lev
 
 std::u16string CShopShowcase::Title() const
 {
-    return ToText(g_shopTexts[m_newArrivals ? kTextNew : kTextPopular].GetString());
+    return BrowseText(g_shopTexts[m_newArrivals ? kTextNew : kTextPopular].GetString());
 }
 
 void CShopShowcase::Rotate(bool forward, std::uint32_t now)
@@ -236,13 +233,13 @@ SShopCouponBar ShopCouponBar(bool featureOn, std::uint32_t count, std::int32_t f
         return bar;
     bar.textShown = true;
     if (count == 0) {
-        bar.text = ToText(g_shopTexts[kTextNoCoupon].GetString());
+        bar.text = BrowseText(g_shopTexts[kTextNoCoupon].GetString());
         return bar;
     }
     bar.shown = true;
     const bool soon = fewestDaysLeft < 7;
     bar.background = soon ? kCouponBarSoonImage : kCouponBarImage;
-    bar.text = ToText(FormatLocalized(soon ? kCouponExpiring : kCouponHeld, static_cast<int>(count)));
+    bar.text = BrowseText(FormatLocalized(soon ? kCouponExpiring : kCouponHeld, static_cast<int>(count)));
     return bar;
 }
 
@@ -272,7 +269,7 @@ SShopRecommendation ShopRecommendation(const CShop& shop, int level, bool cash, 
 std::u16string ShopRecommendLine(bool cash, std::u16string const& nickname, int level)
 {
     const std::u16string safe = EscapeMarkupText(nickname);
-    return ToText(FormatLocalized(cash ? kCashRecommendLine : kLPRecommendLine, ZXStringW(safe.c_str()), level));
+    return BrowseText(FormatLocalized(cash ? kCashRecommendLine : kLPRecommendLine, ZXStringW(safe.c_str()), level));
 }
 
 // ------------------------------------------------------------ topics
@@ -321,13 +318,13 @@ SShopTopicList ShopTopicRows(const CShop& shop, int level, bool expanded, bool r
             const OBItemCategoryInfo* c = shop.m_categories.Lookup(id);
             if (!c || !ShopTopicForLevel(*c, level))
                 continue;
-            out.rows.push_back({SShopTopicRow::kTopic, id, ToText(c->name)});
+            out.rows.push_back({SShopTopicRow::kTopic, id, BrowseText(c->name)});
             ++shown;
         }
     }
     if (!expanded && ids.size() > static_cast<std::size_t>(kShopCollapsedTopics)) {
         out.rows.push_back({});
-        out.rows.push_back({SShopTopicRow::kExpand, 0, ToText(g_shopTexts[kTextExpand].GetString())});
+        out.rows.push_back({SShopTopicRow::kExpand, 0, BrowseText(g_shopTexts[kTextExpand].GetString())});
         out.rows.push_back({});
     }
     for (std::u16string const& w : words) {
@@ -356,5 +353,5 @@ std::u16string ShopTopicRowText(const SShopTopicRow& row)
 {
     if (row.kind != SShopTopicRow::kWord)
         return row.text;
-    return ToText(g_shopTexts[kTextWord].GetString()) + u" " + EscapeMarkupText(row.text);
+    return BrowseText(g_shopTexts[kTextWord].GetString()) + u" " + EscapeMarkupText(row.text);
 }

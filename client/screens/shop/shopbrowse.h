@@ -22,7 +22,6 @@ constexpr int kShopGridSlots = 6, kShopBestSlots = 4, kShopRecommendSlots = 3, k
 constexpr int kShopMyItemSlots = 10;
 constexpr char16_t kShopPaymentGP = u'G', kShopPaymentCash = u'C', kShopPaymentLP = u'L';
 constexpr char16_t kShopWearPlayer = u'P';
-constexpr char16_t kShopPagerFormat[] = u"<font color='red'>%d</font>/%d";
 
 int ShopTabKind(int tab);
 
