@@ -27,6 +27,7 @@
 #include "client/screens/login/exitdialog.h"
 #include "client/screens/login/optionpane.h"
 #include "client/ui/common/partedpane.h"
+#include "client/screens/shop/shopscreen.h"
 
 #include <vector>
 
@@ -139,4 +140,6 @@ void RegisterLobbyScreens()
     });
     SetOptionMusicPageCreator(&NewMusicPage);
     RegisterOptionScreen();
+    // The item shop: its main-screen switch and screen kind.
+    RegisterShopScreens();
 }

@@ -15,6 +15,8 @@
 #include "client/screens/shop/shopbadge.h"
 #include "client/ui/common/itemuse.h"
 #include "client/ui/common/obdialog.h"
+#include "client/ui/common/inputscript.h"
+#include "client/ui/common/screens.h"
 #include "client/ui/common/screenswitch.h"
 #include "client/ui/controls/editctrl.h"
 #include "client/ui/controls/imgctrl.h"
@@ -22,6 +24,7 @@
 #include "platform/base/clocks.h"
 
 #include <algorithm>
+#include <sstream>
 
 namespace {
 
@@ -705,8 +708,12 @@ void CShopMain::SetupCouponBar()
 {
     const bool on = IsFeatureOn(kShopCouponFeature);
     COBCashMgr* cash = COBCashMgr::GetInstance();
-    if (on)
-        cash->CountCoupons(ServerNow());
+    if (on) {
+        if (Seam().refreshCoupons)
+            Seam().refreshCoupons();
+        else
+            cash->GetCouponList(u"", 0);
+    }
     const SShopCouponBar bar = ShopCouponBar(on, cash->couponCount, cash->fewestDaysLeft);
     ShowShopPane(ShopPaneAt(this, {kShopCouponBar, kShopCouponImage}), bar.shown);
     ShowShopPane(ShopPaneAt(this, {kShopCouponBar, kShopCouponButton}), bar.shown);
@@ -956,6 +963,13 @@ CShopPane::CShopPane() : CPartedPane(kShopLayout, kShopScreenFlags, kShopActionM
     RegisterChildCreator(&NewPane<CShopMain>, SStaticID {1});
 }
 
+int CShopPane::OnAppEvent2049(std::uint32_t)
+{
+    ChangeMainScreen(this, SlideInMainScreen);
+    LogInfo("[CShopPane] left for the screen before");
+    return 1;
+}
+
 namespace {
 
 CPane* NewShopPane()
@@ -971,4 +985,14 @@ CPane* NewShopPane()
 void RegisterShopScreens()
 {
     RegisterMainScreenSwitch(EMainScreen::Shop, &IsPaneOfClass<CShopPane>, &NewShopPane);
+    RegisterScreenKind("CShopPane", &IsPaneOfClass<CShopPane>, kShopScreenKind);
+    // Input scripts reach the panel's controls by their child path.
+    RegisterInputScriptFinder("shop", [](std::string const& argument) -> CPane* {
+        CPane* root = CPaneMan::PublishedRoot();
+        CPane* p = root ? root->GetNthDescendant<CShopMain>(0, true) : nullptr;
+        std::istringstream in(argument);
+        for (int i; p && in >> i;)
+            p = p->GetChildByIndex(i);
+        return p && p->IsVisible() ? p : nullptr;
+    });
 }

@@ -20,6 +20,7 @@ class CInPacket;
 constexpr char16_t kShopLayout[] = u"xml\\_shop.xml";
 constexpr std::uint32_t kShopScreenFlags = 8;
 constexpr int kShopActionStyle = 1, kShopActionMode = 6;
+constexpr int kShopScreenKind = 13;
 constexpr std::uint16_t kShopItemExMessage = 87, kShopCatalogueMessage = 86, kShopPoolMessage = 89;
 constexpr std::uint8_t kShopPoolRequest = 1;
 // Item-pool answers that only update the gift lists.
@@ -218,6 +219,9 @@ struct SShopScreenSeam {
     std::function<void(std::u16string const& text)> box;       // an OK box
     std::function<SYSTEMTIME()> serverNow;
     std::function<void()> openCoupons;                          // the coupon dialog
+    // Refreshes the cash manager's all-coupons list and its summary (the
+    // default asks the cash service).
+    std::function<void()> refreshCoupons;
 };
 void SetShopScreenSeam(SShopScreenSeam seam);
 
@@ -276,6 +280,8 @@ private:
 class CShopPane : public CPartedPane {
 public:
     CShopPane();
+    // The bar's move button: back to the screen before.
+    int OnAppEvent2049(std::uint32_t) override;
     CShopMain* Main() { return dynamic_cast<CShopMain*>(GetChildByIndex(1)); }
 };
 

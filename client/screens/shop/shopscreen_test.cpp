@@ -79,7 +79,7 @@ protected:
         ASSERT_TRUE(pm->CreateRoot());
         SetClientConnectionForTesting(&sent);
         SetShopScreenSeam({[this] { return clock; }, [this](std::u16string const& t) { boxes.push_back(t); },
-                           [] { return kNow; }, [this] { ++couponDialogs; }});
+                           [] { return kNow; }, [this] { ++couponDialogs; }, [this] { ++couponRefreshes; }});
         RegisterDialogOpener("CShopItemDlg", [this](SDialogRequest const& r) { opened.push_back(r.values); });
         features = GetFeatureMap();
         features->SetAt(static_cast<eFeatures>(kShopCouponFeature), 1);
@@ -169,6 +169,7 @@ protected:
     std::vector<std::u16string> boxes;
     std::vector<std::vector<std::int64_t>> opened;
     int couponDialogs = 0;
+    int couponRefreshes = 0;
 };
 
 } // namespace
@@ -207,6 +208,14 @@ TEST_F(ShopScreen, OpeningSendsItsThreeRequestsAndShowsTheHomePage)
     EXPECT_FALSE(At(main, {kShopCouponBar, kShopCouponButton})->IsVisible());
     main->OnChildBtnClicked(CPaneID::Make({kShopCouponBar, kShopCouponButton}).get(), 0);
     EXPECT_EQ(couponDialogs, 1);
+    EXPECT_GE(couponRefreshes, 1);
+    // Coupons held, one expiring soon: the other look, the count.
+    COBCashMgr::GetInstance()->couponCount = 2;
+    COBCashMgr::GetInstance()->fewestDaysLeft = 3;
+    main->SelectTab(2);
+    main->SelectTab(0);
+    EXPECT_EQ(TextOf(At(main, {kShopCouponBar, kShopCouponText})), u"곧 만료되는 쿠폰이 있습니다.(총 2장)");
+    EXPECT_TRUE(At(main, {kShopCouponBar, kShopCouponButton})->IsVisible());
     Grab("shop_home.png");
 }
 
@@ -344,4 +353,26 @@ TEST_F(ShopScreen, ACatalogueAnswerRefillsAndAPoolAnswerSetsTheServerTime)
     CInPacket s(shortPools);
     s.ReadU16();
     EXPECT_EQ(main->OnPacket(89, s), 0);
+}
+
+TEST(ShopPrice, GroupedAmountsAgreeWithPython)
+{
+    const std::vector<int> amounts {0, 7, 999, 1000, 12500, 999999, 1000000, 123456789, 2147483647};
+    std::string list;
+    for (int n : amounts)
+        list += std::to_string(n) + ",";
+    const std::string cmd = "python3 -c \"for n in (" + list + "): print(f'{n:,}')\"";
+    FILE* f = popen(cmd.c_str(), "r");
+    ASSERT_NE(f, nullptr);
+    char line[64];
+    for (int n : amounts) {
+        ASSERT_NE(std::fgets(line, sizeof line, f), nullptr);
+        std::string expected(line);
+        expected.pop_back();
+        const std::u16string text = ShopPriceText(1, n);
+        EXPECT_EQ(std::string(text.begin(), text.end()), expected + " LP") << n;
+    }
+    pclose(f);
+    EXPECT_EQ(ShopPriceText(0, 1200), u"1,200 캐쉬");
+    EXPECT_EQ(ShopPriceText(2, 5), u"5 GP");
 }
