@@ -28,6 +28,7 @@
 #include "client/screens/login/optionpane.h"
 #include "client/ui/common/partedpane.h"
 #include "client/screens/shop/shopscreen.h"
+#include "client/screens/team/accessoryconfirm.h"
 
 #include <vector>
 
@@ -140,6 +141,8 @@ void RegisterLobbyScreens()
     });
     SetOptionMusicPageCreator(&NewMusicPage);
     RegisterOptionScreen();
-    // The item shop: its main-screen switch and screen kind.
+    // The item shop: its main-screen switch and screen kind, and the
+    // accessory equip confirmation its items open.
     RegisterShopScreens();
+    RegisterAccessoryConfirmDialog();
 }

@@ -436,7 +436,7 @@ int PShopAdvertisement::OnChildSelChanged(CPaneID* id, std::intptr_t param)
 {
     if (CPaneID::IsDirect(id, kAdDots)) {
         KillTimer(kShopBannerTimer);
-        m_rotation.Choose(static_cast<int>(param), Now());
+        m_rotation.Choose(static_cast<int>(param & 0xFF), Now());
         if (m_rotation.Count())
             ShowBanner();
         return 1;
@@ -873,14 +873,16 @@ int CShopMain::OnChildBtnClicked(CPaneID* id, std::intptr_t param)
 int CShopMain::OnChildSelChanged(CPaneID* id, std::intptr_t param)
 {
     if (CPaneID::IsDirect(id, kShopTabs)) {
-        if (m_ready && static_cast<int>(param) != m_tab)
-            SelectTab(static_cast<int>(param));
+        // The low byte is the new selection (the next byte the old one).
+        const int tab = static_cast<int>(param & 0xFF);
+        if (m_ready && tab != m_tab)
+            SelectTab(tab);
         return 1;
     }
     if (CPaneID::Length(id) == 2 && CPaneID::GetIndex(id, 0) == kShopBest && CPaneID::GetIndex(id, 1) == 1) {
         const int kind = TabKind();
         if (m_ready && kind >= 0 && kind <= 5 && kind != kShopPreviewKind) {
-            m_bestCurrency = static_cast<int>(param);
+            m_bestCurrency = static_cast<int>(param & 0xFF);
             FillBestItems();
         }
         return 1;

@@ -243,13 +243,15 @@ TEST_F(ShopScreen, TheAllTabPagesSevenItemsAndResetsTheCurrency)
 {
     CShopMain* main = Open();
     ASSERT_NE(main, nullptr);
-    main->SelectTab(2);
+    // The tab list's notification: the new index, the old one in the next byte.
+    main->OnChildSelChanged(CPaneID::Make({kShopTabs}).get(), 2 | 0 << 8);
+    EXPECT_EQ(main->TabIndex(), 2);
     EXPECT_TRUE(main->GetChildByIndex(kShopGrid)->IsVisible());
     EXPECT_EQ(main->Grid()->ItemCount(), 12);
     EXPECT_EQ(main->PagerText(), u"<font color='red'>1</font>/2");
     EXPECT_FALSE(At(main, {kShopPager, 0})->IsEnabled());
     EXPECT_TRUE(At(main, {kShopPager, 1})->IsEnabled());
-    main->OnChildSelChanged(CPaneID::Make({kShopBest, 1}).get(), 1);
+    main->OnChildSelChanged(CPaneID::Make({kShopBest, 1}).get(), 1 | 0 << 8);
     EXPECT_EQ(main->BestCurrency(), 1);
     EXPECT_EQ(TextOf(At(main, {kShopBest, 2, 0, kSlotPrice, 1})), u"12,500 LP");
     main->SelectTab(3);
