@@ -6,12 +6,15 @@
 #include "client/core/app/nation.h"
 #include "client/core/app/servertime.h"
 #include "client/core/framework/zutil.h"
+#include "client/data/managers/leaguecontext.h"
+#include "client/data/managers/leaguesource.h"
 #include "client/data/managers/session.h"
 #include "client/data/managers/shop.h"
 #include "client/data/static/features.h"
 #include "client/net/packet.h"
 #include "client/screens/shop/cashmgr.h"
 #include "client/screens/shop/coupondlg.h"
+#include "client/screens/shop/myitems.h"
 #include "client/screens/shop/shopbadge.h"
 #include "client/ui/common/itemuse.h"
 #include "client/ui/common/obdialog.h"
@@ -319,6 +322,14 @@ PShopRecommend::PShopRecommend() { RegisterChildCreator(&NewPane<PShopItemSlotLi
 PShopBestItem::PShopBestItem() { RegisterChildCreator(&NewPane<PShopItemSlotList4x1>, SStaticID {2}); }
 
 // ------------------------------------------------------------ preview
+
+void PShopPlayer::Reset()
+{
+    m_tried.clear();
+    if (std::shared_ptr<COBLeagueContext> league = GetMyLeagueContext())
+        if (OBMMPlayer const* first = league->m_squad.GetHeadPosition())
+            m_player = first->playerId;
+}
 
 bool PShopPlayer::TryOn(OBDPItem const& item)
 {
@@ -956,7 +967,17 @@ int CShopMain::OnPacket(int type, CInPacket& packet)
     }
 }
 
-void CShopMain::SwitchToMyItems() {}
+void CShopMain::SwitchToMyItems()
+{
+    SwitchToMainScreen(EMainScreen::ShopMyItem);
+    LogInfo("[CShopMain] to my items");
+}
+
+int CShopMain::OnAppEvent2050(std::uint32_t)
+{
+    SwitchToMyItems();
+    return 1;
+}
 
 // ------------------------------------------------------------ the screen
 
@@ -988,6 +1009,7 @@ void RegisterShopScreens()
 {
     RegisterMainScreenSwitch(EMainScreen::Shop, &IsPaneOfClass<CShopPane>, &NewShopPane);
     RegisterScreenKind("CShopPane", &IsPaneOfClass<CShopPane>, kShopScreenKind);
+    RegisterShopMyItemScreen();
     // Input scripts reach the panel's controls by their child path.
     RegisterInputScriptFinder("shop", [](std::string const& argument) -> CPane* {
         CPane* root = CPaneMan::PublishedRoot();

@@ -148,8 +148,9 @@ public:
 // view is drawn by the player control where the layout holds one).
 class PShopPlayer : public CInrCtrl {
 public:
-    // The user's own player and kit again: nothing tried on.
-    void Reset() { m_tried.clear(); }
+    // The user's own player (the squad's first) and kit again: nothing
+    // tried on.
+    void Reset();
     void ClearTryOn() { m_tried.clear(); }
     // False when the item cannot be tried on (not worn by players, or an
     // item of the same code is on already).
@@ -157,9 +158,13 @@ public:
     bool TakeOff(OBDPItem const& item);
     bool Wears(std::uint32_t code) const;
     std::vector<std::uint32_t> const& Tried() const { return m_tried; }
+    // The previewed player (0: none).
+    std::uint32_t Player() const { return m_player; }
+    void SetPlayer(std::uint32_t player) { m_player = player; }
 
 private:
     std::vector<std::uint32_t> m_tried;
+    std::uint32_t m_player = 0;
 };
 
 // The banner of a tab.
@@ -235,6 +240,8 @@ public:
     int OnChildMouseEnter(CPaneID* id, std::intptr_t param) override;
     int OnChildMouseLeave(CPaneID* id, std::intptr_t param) override;
     int OnKeyDown(SInputEvent& e) override;
+    // The bar's action button: the my-items screen.
+    int OnAppEvent2050(std::uint32_t) override;
     void OnTimer(std::int32_t id, std::uint32_t value) override;
 
     void SelectTab(int tab);

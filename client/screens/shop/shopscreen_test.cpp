@@ -16,6 +16,7 @@
 #include "client/ui/common/dialogrequests.h"
 #include "client/ui/controls/btnctrl.h"
 #include "client/ui/controls/editctrl.h"
+#include "client/ui/controls/imemanager.h"
 #include "client/ui/controls/txtctrl.h"
 #include "client/ui/panes/pane_test_support.h"
 #include "client/ui/text/text_test_support.h"
@@ -304,6 +305,13 @@ TEST_F(ShopScreen, TopicsAndSearch)
     EXPECT_EQ(topic->List()->ItemCount(), 4); // three topics and the last blank row
     auto* edit = dynamic_cast<CEditCtrl*>(At(main, {kShopSearch, kShopSearchEdit}));
     ASSERT_NE(edit, nullptr);
+    // Typed through the window, as the walk types.
+    ClickThroughWindow(pm, edit);
+    for (char16_t c : std::u16string(u"kit"))
+        pm->OnWindowMessage(WM_CHAR, c, 0);
+    EXPECT_FALSE(edit->IsReadOnly());
+    EXPECT_EQ(CImeManager::GetInstance()->Edit(), edit);
+    EXPECT_EQ(edit->GetText(), u"kit");
     edit->SetText(u"모자", 0);
     main->OnChildBtnClicked(CPaneID::Make({kShopSearch, kShopSearchButton}).get(), 0);
     EXPECT_TRUE(boxes.empty());
