@@ -21,11 +21,22 @@ OutMessage MakeItemExList(const std::vector<std::pair<std::uint32_t, std::uint32
 Responder WithShopScreen(Responder inner, const Account& account)
 {
     auto a = std::make_shared<Account>(account);
-    // The shop's 89 {1} follows its 86 kind 0; the other screens' 89 {1}
-    // stay the other roads'.
-    auto opening = std::make_shared<bool>(false);
-    return [inner = std::move(inner), a, opening](const InMessage& m, const std::function<void(const std::string&)>& log) {
+    // The shop's screens ask for the pools right after the catalogue (86
+    // kind 0) or right after a screen's 215 while the shop is in use; the
+    // other screens' 89 {1} stay the other roads'. A lobby entry (83, 148,
+    // 296) ends the shop's use.
+    struct State {
+        bool inShop = false;
+        std::uint16_t last = 0;
+    };
+    auto state = std::make_shared<State>();
+    return [inner = std::move(inner), a, state](const InMessage& m, const std::function<void(const std::string&)>& log) {
         std::vector<Answer> out;
+        const std::uint16_t previous = state->last;
+        if (m.id != 1)
+            state->last = m.id;
+        if (m.id == 83 || m.id == 148 || m.id == 296)
+            state->inShop = false;
         switch (m.id) {
         case 87:
             if (!m.fields.empty())
@@ -40,16 +51,15 @@ Responder WithShopScreen(Responder inner, const Account& account)
             std::uint32_t crc = 0;
             if (!(r.U8(kind) && kind == 0 && r.U32(crc) && r.AtEnd()))
                 return inner(m, log);
-            *opening = true;
+            state->inShop = true;
             const bool current = crc != 0 && crc == ShopSectionCrc(CatalogueSection(*a));
             out.push_back({MakeShopCatalogueMessage(AccountCatalogue(*a), current ? 1 : 0)});
             log(std::string("[shop] message 86: catalogue asked, 85 back ") + (current ? "(unchanged)" : "(the catalogue)"));
             return out;
         }
         case 89:
-            if (m.fields.size() != 1 || m.fields[0] != 1 || !*opening)
+            if (m.fields.size() != 1 || m.fields[0] != 1 || !state->inShop || (previous != 86 && previous != 215))
                 return inner(m, log);
-            *opening = false;
             {
                 // The answer opens with the server's clock.
                 const std::array<std::uint16_t, 8>& t = ServerClock();
