@@ -361,6 +361,9 @@ int CShopMyItemMain::OnChildSelChanged(CPaneID* id, std::intptr_t param)
 
 int CShopMyItemMain::OnAppEvent2050(std::uint32_t)
 {
+    // The bar's events reach hidden screens too: only the shown one acts.
+    if (!IsVisible())
+        return 0;
     SwitchToMainScreen(EMainScreen::Shop);
     LogInfo("[CShopMyItemMain] back to the item shop");
     return 1;
@@ -373,6 +376,8 @@ CShopMyItemPane::CShopMyItemPane() : CPartedPane(kShopMyItemLayout, kShopScreenF
 
 int CShopMyItemPane::OnAppEvent2049(std::uint32_t)
 {
+    if (!IsVisible())
+        return 0;
     ChangeMainScreen(this, SlideInMainScreen);
     LogInfo("[CShopMyItemPane] left for the screen before");
     return 1;

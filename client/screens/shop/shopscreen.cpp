@@ -975,6 +975,9 @@ void CShopMain::SwitchToMyItems()
 
 int CShopMain::OnAppEvent2050(std::uint32_t)
 {
+    // The bar's events reach hidden screens too: only the shown one acts.
+    if (!IsVisible())
+        return 0;
     SwitchToMyItems();
     return 1;
 }
@@ -988,6 +991,8 @@ CShopPane::CShopPane() : CPartedPane(kShopLayout, kShopScreenFlags, kShopActionM
 
 int CShopPane::OnAppEvent2049(std::uint32_t)
 {
+    if (!IsVisible())
+        return 0;
     ChangeMainScreen(this, SlideInMainScreen);
     LogInfo("[CShopPane] left for the screen before");
     return 1;
