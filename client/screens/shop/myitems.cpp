@@ -378,6 +378,7 @@ int CShopMyItemPane::OnAppEvent2049(std::uint32_t)
 {
     if (!IsVisible())
         return 0;
+    CloseHiddenShopScreens();
     ChangeMainScreen(this, SlideInMainScreen);
     LogInfo("[CShopMyItemPane] left for the screen before");
     return 1;

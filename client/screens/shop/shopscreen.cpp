@@ -989,10 +989,26 @@ CShopPane::CShopPane() : CPartedPane(kShopLayout, kShopScreenFlags, kShopActionM
     RegisterChildCreator(&NewPane<CShopMain>, SStaticID {1});
 }
 
+void CloseHiddenShopScreens()
+{
+    CPane* root = CPaneMan::PublishedRoot();
+    if (!root)
+        return;
+    std::vector<ZRef<CPane>> hidden;
+    for (ZRef<CPane> const& c : root->Children())
+        if ((dynamic_cast<CShopPane*>(c.get()) || dynamic_cast<CShopMyItemPane*>(c.get())) && !c->IsVisible())
+            hidden.push_back(c);
+    for (ZRef<CPane> const& c : hidden)
+        c->Close();
+}
+
 int CShopPane::OnAppEvent2049(std::uint32_t)
 {
     if (!IsVisible())
         return 0;
+    // The screen before is the one before the shop's pair: a my-items
+    // screen kept hidden behind the shop is closed first.
+    CloseHiddenShopScreens();
     ChangeMainScreen(this, SlideInMainScreen);
     LogInfo("[CShopPane] left for the screen before");
     return 1;

@@ -292,5 +292,9 @@ public:
     CShopMain* Main() { return dynamic_cast<CShopMain*>(GetChildByIndex(1)); }
 };
 
+// Closes the item shop and my-items screens kept hidden under the root (a
+// screen of the pair that leaves goes back past both).
+void CloseHiddenShopScreens();
+
 // Registers the shop's main-screen switch (EMainScreen::Shop).
 void RegisterShopScreens();
