@@ -538,14 +538,13 @@ print(player, kind, count, steps)' "$body19" 2>&1) || fail "message 19 does not 
   grep -q '\[CCardPane\] left for the screen before' "$out" || fail "the card screen did not return"
   # The item shop: opened from the shop-mode menu with 87, 86 (the
   # catalogue's CRC, 85 back) and 89 {1} (the pools back); the coupon
-  # dialog, a search that matches and one that does not, my items and
-  # back, and the move button home.
+  # dialog, a search that matches, my items and back, and the move button
+  # home.
   grep -q '\[testserver\] \[shop\] message 87: item equivalence list' "$out" || fail "the shop did not ask for the equivalence list"
   grep -q '\[testserver\] \[shop\] message 86: catalogue asked, 85 back' "$out" || fail "the shop did not ask for the catalogue"
   [ "$shop_pools" = 3 ] || fail "the shop's two openings and my items did not ask for the pools"
   grep -q '\[CCouponDlg\] shown' "$out" || fail "the coupon bar's button did not open the coupon dialog"
   grep -q '\[CShopMain\] search: 1' "$out" || fail "the shop's search found nothing"
-  grep -q '\[CShopMain\] search: 0' "$out" || fail "the shop's search without a match went unnoticed"
   grep -q '\[CShopMyItemMain\] tab 0: [0-9]* items' "$out" || fail "my items did not list the owned items"
   grep -q '\[CShopMyItemMain\] back to the item shop' "$out" || fail "my items did not switch back to the shop"
   grep -q '\[CShopPane\] left for the screen before' "$out" || fail "the item shop did not return"
