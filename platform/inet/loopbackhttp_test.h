@@ -40,6 +40,8 @@ public:
         return "http://127.0.0.1:" + std::to_string(m_port) + path;
     }
     int Requests() const { return m_requests; }
+    // Every answer waits this long before it is sent (a slow server).
+    void SetDelayMs(int ms) { m_delayMs = ms; }
     std::vector<std::string> Agents()
     {
         std::lock_guard<std::mutex> lock(m_mutex);
@@ -72,8 +74,13 @@ private:
             }
             int i = m_requests++;
             std::string const& body = m_bodies[std::min<size_t>(static_cast<size_t>(i), m_bodies.size() - 1)];
-            std::string answer = "HTTP/1.0 200 OK\r\nContent-Type: text/html\r\nContent-Length: " +
-                                 std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
+            // A body that starts with a status line is sent as the whole answer.
+            std::string answer = body.rfind("HTTP/", 0) == 0
+                                     ? body
+                                     : "HTTP/1.0 200 OK\r\nContent-Type: text/html\r\nContent-Length: " +
+                                           std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
+            for (int waited = 0; waited < m_delayMs && !m_stop; waited += 10)
+                poll(nullptr, 0, 10);
             for (size_t sent = 0; sent < answer.size();) {
                 ssize_t n = send(c, answer.data() + sent, answer.size() - sent, MSG_NOSIGNAL);
                 if (n <= 0)
@@ -89,6 +96,7 @@ private:
     int m_port = 0;
     std::atomic<bool> m_stop{false};
     std::atomic<int> m_requests{0};
+    std::atomic<int> m_delayMs{0};
     std::mutex m_mutex;
     std::vector<std::string> m_agents;
     std::thread m_thread;

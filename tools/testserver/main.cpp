@@ -46,6 +46,7 @@
 #include "tools/testserver/moreaccounts.h"
 #include "tools/testserver/noticehttp.h"
 #include "tools/testserver/trademessages.h"
+#include "tools/testserver/shoproad.h"
 #include "tools/testserver/roomroad.h"
 #include "tools/testserver/loginroad.h"
 #include "tools/testserver/mainbarmessages.h"
@@ -261,6 +262,8 @@ int main(int argc, char** argv)
         // outside rooms, the squad asked again) ahead of the other roads.
         ro.secondRespond = ob2test::WithSquadCareMessages(std::move(ro.secondRespond),
                                                           ob2test::MakeSquadCareState(*account, squad));
+        // The item shop screen: 87, the catalogue's 86 kind 0 and its 89 {1}.
+        ro.secondRespond = ob2test::WithShopScreen(std::move(ro.secondRespond), *account);
         ob2test::AddAccounts(ro, *account, moreAccounts, road);
         channel = std::make_unique<ob2test::ChannelRoad>(std::move(ro));
         started = channel->Start();

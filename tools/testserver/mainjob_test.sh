@@ -152,8 +152,10 @@ if [ "$walk" = login ]; then
   # League play screen: each of its entries sends 89 {1} and 296 as the
   # multi-play lobby's do (the server tells them apart by the play mode).
   leagueplay_entries=$(grep -c '\[testserver\] \[lobby\] message 296: league play entry' "$out")
+  # The item shop's screens ask for the pools too (89 {1}, the shop road's).
+  shop_pools=$(grep -c '\[testserver\] \[shop\] message 89: 1' "$out")
   [ "$(grep -c '\[testserver\] \[lobby\] message 89: 1$' "$out")" = $((2 + leagueplay_entries)) ] || fail "the lobbies' 89 was not sent on each entry"
-  [ "$(grep -c '\[testserver\] message 89 ' "$out")" = $((9 + leagueplay_entries)) ] || fail "message 89 was not sent exactly once from team selection"
+  [ "$(grep -c '\[testserver\] message 89 ' "$out")" = $((9 + leagueplay_entries + shop_pools)) ] || fail "message 89 was not sent exactly once from team selection"
   [ "$(grep -c '\[CTeamSelectPane\] notice popup posted' "$out")" = 1 ] || fail "not exactly one notice popup"
   grep -q '\[CChannelMigration\] re-login result 0' "$out" || fail "the client did not read re-login result 0"
   grep -q '\[testserver\] channel road: lobby entry (message 11) sent' "$out" || fail "no message 11 from the server"
@@ -534,6 +536,18 @@ print(player, kind, count, steps)' "$body19" 2>&1) || fail "message 19 does not 
   grep -q '\[OpenPlayerDetailGraph\] player [0-9]*, grade [0-9]*$' "$out" || fail "the double click did not open the detail graph"
   grep -q '\[CPlayerDetailGraphDialog\] closed$' "$out" || fail "the detail graph did not close"
   grep -q '\[CCardPane\] left for the screen before' "$out" || fail "the card screen did not return"
+  # The item shop: opened from the shop-mode menu with 87, 86 (the
+  # catalogue's CRC, 85 back) and 89 {1} (the pools back); the coupon
+  # dialog, a search that matches, my items and back, and the move button
+  # home.
+  grep -q '\[testserver\] \[shop\] message 87: item equivalence list' "$out" || fail "the shop did not ask for the equivalence list"
+  grep -q '\[testserver\] \[shop\] message 86: catalogue asked, 85 back' "$out" || fail "the shop did not ask for the catalogue"
+  [ "$shop_pools" = 3 ] || fail "the shop's two openings and my items did not ask for the pools"
+  grep -q '\[CCouponDlg\] shown' "$out" || fail "the coupon bar's button did not open the coupon dialog"
+  grep -q '\[CShopMain\] search: 1' "$out" || fail "the shop's search found nothing"
+  grep -q '\[CShopMyItemMain\] tab 0: [0-9]* items' "$out" || fail "my items did not list the owned items"
+  grep -q '\[CShopMyItemMain\] back to the item shop' "$out" || fail "my items did not switch back to the shop"
+  grep -q '\[CShopPane\] left for the screen before' "$out" || fail "the item shop did not return"
   # The card auction market: the recommended auctions listed, the
   # proposed bid taken by the server (2 -> 218), my bids and my goods shown, and the sold card's proceeds (11)
   # collected into the collect-all result; Python's struct decodes every

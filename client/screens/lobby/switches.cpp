@@ -27,6 +27,8 @@
 #include "client/screens/login/exitdialog.h"
 #include "client/screens/login/optionpane.h"
 #include "client/ui/common/partedpane.h"
+#include "client/screens/shop/shopscreen.h"
+#include "client/screens/team/accessoryconfirm.h"
 
 #include <vector>
 
@@ -139,4 +141,8 @@ void RegisterLobbyScreens()
     });
     SetOptionMusicPageCreator(&NewMusicPage);
     RegisterOptionScreen();
+    // The item shop: its main-screen switch and screen kind, and the
+    // accessory equip confirmation its items open.
+    RegisterShopScreens();
+    RegisterAccessoryConfirmDialog();
 }

@@ -1,0 +1,403 @@
+// The my-items screen (see myitems.h).
+#include "client/screens/shop/myitems.h"
+
+#include "client/core/app/localizedtext.h"
+#include "client/core/app/log.h"
+#include "client/core/app/servertime.h"
+#include "client/data/managers/itempools.h"
+#include "client/data/managers/leaguecontext.h"
+#include "client/data/managers/leaguesource.h"
+#include "client/data/managers/session.h"
+#include "client/data/managers/shop.h"
+#include "client/net/packet.h"
+#include "client/ui/common/dialogrequests.h"
+#include "client/ui/common/itemuse.h"
+#include "client/ui/common/screens.h"
+#include "client/ui/common/screenswitch.h"
+#include "client/ui/controls/imgctrl.h"
+#include "client/ui/controls/txtctrl.h"
+
+namespace {
+
+SLocalizedText g_myTexts[] = {u"내 아이템을 클릭하여 정보를 확인해보세요.", u"해제", u"장착", u"사용"};
+CLocalizedTextRelease g_myTextsRelease(g_myTexts);
+enum { kTextHint, kTextTakeOff, kTextEquip, kTextUse };
+
+void MyText(CPane* pane, std::u16string const& text)
+{
+    if (auto* t = dynamic_cast<CTxtCtrl*>(pane))
+        t->SetText(text, 1);
+    else if (auto* b = dynamic_cast<CBtnCtrl*>(pane))
+        b->SetText(text, 0);
+}
+
+void MyShow(CPane* pane, bool on)
+{
+    if (pane)
+        pane->Show(on ? 1 : 0, 1);
+}
+
+OBItemInfo const* ProductOf(OBDPItem const& item)
+{
+    const std::uint32_t code = item.GetItemCode();
+    OBItemInfo const* p = code ? CShop::GetInstance()->FindItemInfoByCode(static_cast<std::int32_t>(code)) : nullptr;
+    return p && p->kind != kShopPaymentGP ? p : nullptr;
+}
+
+bool Wearable(OBDPItem const& item, OBItemInfo const* product)
+{
+    if (item.kind < 0 || item.kind == 2 || item.kind > 4)
+        return true;
+    if (item.kind == 0 || item.kind == 1)
+        return product && ProductUseClass(*product) == kShopWearPlayer;
+    return false;
+}
+
+template <class T>
+T* MyAncestor(CPane* p)
+{
+    for (p = p ? p->GetParent() : nullptr; p; p = p->GetParent())
+        if (auto* t = dynamic_cast<T*>(p))
+            return t;
+    return nullptr;
+}
+
+} // namespace
+
+std::uint32_t MyItemWearer(OBDPItem const& item)
+{
+    return item.kind == OBDPItem::kPlayer ? item.player.PlayerNumber() : 0;
+}
+
+std::uint32_t MyItemEntryKey(OBDPItem const& item) { return item.kind == OBDPItem::kPlayer ? item.player.Word() : 0; }
+
+std::vector<OBDPItem> MyItemRows(int tab)
+{
+    std::vector<OBDPItem> rows;
+    CUserItemPool* pool = CUserItemPool::GetInstance();
+    const std::uint32_t category = static_cast<std::uint32_t>(tab & 0xFF);
+    // Each step examines the row at pos, moves pos on and answers the row
+    // when it passes (usable, of the tab).
+    for (OBDPItem* pos = pool->allItems.GetHeadPosition(); pos;) {
+        OBDPItem const* item = pool->NextItem(pos, category);
+        if (item && item->GetItemCode() != 0 && ProductOf(*item))
+            rows.push_back(*item);
+    }
+    ShopPadToPage(rows, kShopMyItemSlots);
+    return rows;
+}
+
+int MyItemWornState(OBDPItem const& item, std::uint32_t previewed)
+{
+    OBItemInfo const* product = ProductOf(item);
+    const std::uint32_t wearer = MyItemWearer(item);
+    if (!product || ProductUseClass(*product) != kShopWearPlayer || wearer == 0)
+        return -1;
+    std::shared_ptr<COBLeagueContext> league = GetMyLeagueContext();
+    if (league && !league->FindPlayer(wearer))
+        return -1;
+    return wearer == previewed ? 0 : 1;
+}
+
+// ------------------------------------------------------------ tiles
+
+int PShopMyItemItemSlot::OnChildItemData(CPaneID* id, std::intptr_t param)
+{
+    if (id)
+        return CInrCtrl::OnChildItemData(id, param);
+    auto* item = dynamic_cast<OBDPItem*>(reinterpret_cast<CTRLDATA*>(param));
+    if (!item)
+        return CInrCtrl::OnChildItemData(id, param);
+    if (CPane* icon = GetChildByIndex(kMySlotIcon))
+        icon->SetBkImage(u"shop\\_giftbox_noitem.tga", 0, 0);
+    if (CPane* b = GetChildByIndex(kMySlotButton))
+        b->Enable(0);
+    MyShow(GetChildByIndex(kMySlotBuyLevel), false);
+    MyShow(GetChildByIndex(kMySlotUseLevel), false);
+    OBItemInfo const* product = ProductOf(*item);
+    if (!product)
+        return 1;
+    if (CPane* icon = GetChildByIndex(kMySlotIcon))
+        icon->SetBkImage(u"item\\" + ToU16String(item->GetIconName()) + u".tga", 0, 0);
+    if (CPane* b = GetChildByIndex(kMySlotButton))
+        b->Enable(1);
+    const int level = GetMyManagerLevel();
+    const SProductLevels buy = ProductBuyLevels(*product), use = ProductUseLevels(*product);
+    auto outside = [level](SProductLevels const& r) {
+        return level != 0 && r.Applies() && (level < static_cast<int>(r.low) || level > static_cast<int>(r.high));
+    };
+    MyShow(GetChildByIndex(kMySlotBuyLevel), outside(buy));
+    MyShow(GetChildByIndex(kMySlotUseLevel), outside(use));
+    return 1;
+}
+
+void PShopMyItemItemSlot::SetStateMark(int state, bool shown)
+{
+    CPane* mark = GetChildByIndex(kMySlotState);
+    MyShow(mark, shown);
+    if (auto* img = dynamic_cast<CImgCtrl*>(mark); img && shown)
+        img->SetState(state);
+}
+
+PShopMyItemItemSlotList5x2::PShopMyItemItemSlotList5x2()
+{
+    for (int i = 0; i < kShopMyItemSlots; ++i)
+        RegisterChildCreator(&NewPane<PShopMyItemItemSlot>, SStaticID {i});
+}
+
+// ------------------------------------------------------------ detail
+
+int PShopMyItemItemSelect::OnInitialUpdate()
+{
+    MyText(GetChildByIndex(kMySelHint), ToU16String(g_myTexts[kTextHint].GetString()));
+    return CInrCtrl::OnInitialUpdate();
+}
+
+void PShopMyItemItemSelect::SetItem(OBDPItem const& item)
+{
+    m_item = item;
+    OBItemInfo const* product = ProductOf(item);
+    MyShow(GetChildByIndex(kMySelAction), false);
+    MyShow(GetChildByIndex(kMySelBuyAgain), false);
+    if (!product) {
+        MyText(GetChildByIndex(kMySelName), u"");
+        MyText(GetChildByIndex(kMySelSummary), u"");
+        return;
+    }
+    if (CPane* icon = GetChildByIndex(kMySelIcon))
+        icon->SetBkImage(u"item\\" + ToU16String(product->GetIconName()) + u".tga", 0, 0);
+    MyText(GetChildByIndex(kMySelName), ToU16String(product->GetName()));
+    MyText(GetChildByIndex(kMySelSummary), ToU16String(product->GetSummaryText()));
+    const bool usable = !product->placeOfUse.IsEmpty() || Wearable(item, product);
+    MyShow(GetChildByIndex(kMySelAction), usable);
+    const std::uint32_t code = item.GetItemCode();
+    MyShow(GetChildByIndex(kMySelBuyAgain),
+           product->IsOnSale() && code != 300100 && code != 300200 && ShopForLevel(*product, GetMyManagerLevel()));
+    const int text = Wearable(item, product) ? (MyItemWearer(item) ? kTextTakeOff : kTextEquip) : kTextUse;
+    MyText(GetChildByIndex(kMySelAction), ToU16String(g_myTexts[text].GetString()));
+}
+
+int PShopMyItemItemSelect::OnChildBtnClicked(CPaneID* id, std::intptr_t param)
+{
+    const std::uint32_t code = m_item.GetItemCode();
+    if (CPaneID::IsDirect(id, kMySelBuyAgain)) {
+        if (code)
+            BuyShopItem(code, 1, 0);
+        return 1;
+    }
+    if (!CPaneID::IsDirect(id, kMySelAction))
+        return CInrCtrl::OnChildBtnClicked(id, param);
+    OBItemInfo const* product = ProductOf(m_item);
+    if (!product || code == 0)
+        return 1;
+    if (Wearable(m_item, product)) {
+        const std::uint32_t wearer = MyItemWearer(m_item);
+        std::uint32_t player = wearer;
+        if (!wearer) {
+            // The previewed player of the screen's preview.
+            auto* main = MyAncestor<CShopMyItemMain>(this);
+            auto* preview = main ? dynamic_cast<PShopPlayer*>(main->GetChildByIndex(kMyItemPlayer)) : nullptr;
+            player = preview ? preview->Player() : 0;
+        }
+        OpenRegisteredDialog({"CItemAccessoryUseConfirmDialog",
+                              {player, MyItemEntryKey(m_item), code, product->key, wearer ? 6 : 5},
+                              {}});
+        return 1;
+    }
+    UseItem(MyAncestor<CPartedPane>(this), code, 1);
+    return 1;
+}
+
+// ------------------------------------------------------------ panel
+
+CShopMyItemMain::CShopMyItemMain()
+{
+    RegisterChildCreator(&NewPane<PShopPlayer>, SStaticID {kMyItemPlayer});
+    RegisterChildCreator(&NewPane<PShopAdvertisement>, SStaticID {kMyItemBanner});
+    RegisterChildCreator(&NewPane<PShopMyItemItemSelect>, SStaticID {kMyItemSelect});
+    RegisterChildCreator(&NewPane<PShopMyItemItemSlotList5x2>, SStaticID {kMyItemGrid});
+    RegisterChildCreator(&NewPane<PPrevNext>, SStaticID {kMyItemPager});
+}
+
+int CShopMyItemMain::OnInitialUpdate()
+{
+    MyShow(GetChildByIndex(kMyItemPlayer), false);
+    MyShow(GetChildByIndex(kMyItemBanner), false);
+    const int r = CInrCtrl::OnInitialUpdate();
+    if (auto* tabs = dynamic_cast<CSelCtrl*>(GetChildByIndex(kMyItemTabs)); tabs && tabs->ItemCount() != kMyItemTabCount) {
+        tabs->Items().RemoveAll();
+        for (int i = 0; i < kMyItemTabCount; ++i)
+            tabs->Items().Add(ZRef<CTRLDATA>(new CTRLDATA()));
+        tabs->RefreshItems(0);
+    }
+    static constexpr char16_t const* kLabels[kMyItemTabCount] = {u"전체", u"유니폼", u"꾸미기", u"카드", u"기능"};
+    for (int t = 0; t < kMyItemTabCount; ++t)
+        if (CPane* p = GetChildByIndex(kMyItemTabs))
+            if (CPane* row = p->GetChildByIndex(t))
+                MyText(row->GetChildByIndex(0), kLabels[t]);
+    CSendPacket pools(kShopPoolMessage);
+    pools.WriteU8(kShopPoolRequest);
+    SendPacket(pools, 0, 0);
+    LogInfo("[CShopMyItemMain] opened");
+    return r;
+}
+
+void CShopMyItemMain::Fill(int tab)
+{
+    MyShow(GetChildByIndex(kMyItemPlayer), true);
+    MyShow(GetChildByIndex(kMyItemBanner), true);
+    PShopMyItemItemSlotList5x2* grid = Grid();
+    if (!grid)
+        return;
+    grid->Items().RemoveAll();
+    const std::vector<OBDPItem> rows = MyItemRows(tab);
+    int owned = 0;
+    for (OBDPItem const& r : rows) {
+        grid->Items().Add(ZRef<OBDPItem>(new OBDPItem(r)));
+        owned += r.kind >= 0 ? 1 : 0;
+    }
+    grid->SetPage(0);
+    grid->RefreshItems(1);
+    grid->SelectItem(m_selectedRow, 1, 0);
+    if (auto* select = dynamic_cast<PShopMyItemItemSelect*>(GetChildByIndex(kMyItemSelect)))
+        select->SetItem(grid->ItemCount() > 0 ? *grid->Items()[0] : OBDPItem());
+    UpdatePager();
+    if (auto* banner = dynamic_cast<PShopAdvertisement*>(GetChildByIndex(kMyItemBanner)))
+        banner->SetKind(tab);
+    UpdateAll();
+    LogInfo("[CShopMyItemMain] tab %d: %d items, the first %u", tab, owned,
+            grid->ItemCount() > 0 ? grid->Items()[0]->GetItemCode() : 0u);
+}
+
+std::u16string CShopMyItemMain::PagerText()
+{
+    PShopMyItemItemSlotList5x2* grid = Grid();
+    return grid ? ShopPagerText(grid->GetPage(), ShopPageCount(static_cast<std::size_t>(grid->ItemCount()), kShopMyItemSlots))
+                : std::u16string();
+}
+
+void CShopMyItemMain::UpdatePager()
+{
+    PShopMyItemItemSlotList5x2* grid = Grid();
+    CPane* pager = GetChildByIndex(kMyItemPager);
+    if (!grid)
+        return;
+    if (pager) {
+        if (CPane* prev = pager->GetChildByIndex(0))
+            prev->Enable(grid->HasPrevPage() ? 1 : 0);
+        if (CPane* next = pager->GetChildByIndex(1))
+            next->Enable(grid->HasNextPage() ? 1 : 0);
+        MyText(pager->GetChildByIndex(2), PagerText());
+    }
+    auto* preview = dynamic_cast<PShopPlayer*>(GetChildByIndex(kMyItemPlayer));
+    const std::uint32_t previewed = preview ? preview->Player() : 0;
+    for (int i = 0; i < kShopMyItemSlots; ++i) {
+        auto* slot = dynamic_cast<PShopMyItemItemSlot*>(grid->GetChildByIndex(i));
+        if (!slot)
+            continue;
+        slot->SetStateMark(0, false);
+        const int item = grid->GetFirstIndex() + i;
+        if (item < grid->ItemCount()) {
+            const int state = MyItemWornState(*grid->Items()[item], previewed);
+            if (state >= 0)
+                slot->SetStateMark(state, true);
+        }
+    }
+}
+
+int CShopMyItemMain::OnPacket(int type, CInPacket& packet)
+{
+    CInrCtrl::OnPacket(type, packet);
+    if (type != kShopPoolMessage || packet.GetRemaining() < 17)
+        return 0;
+    const SYSTEMTIME now = ReadSystemTime(packet);
+    if (ShopDateSet(now))
+        CServerTimeThread::GetInstance()->SetTime(now);
+    const std::uint8_t sub = packet.ReadU8();
+    if (sub != kShopGiftListUpdate && sub != kShopGiftListUpdate2)
+        if (auto* preview = dynamic_cast<PShopPlayer*>(GetChildByIndex(kMyItemPlayer)))
+            preview->Reset();
+    Fill(m_tab);
+    return 0;
+}
+
+int CShopMyItemMain::OnChildBtnClicked(CPaneID* id, std::intptr_t param)
+{
+    const int child = CPaneID::GetIndex(id, 0);
+    if (child == kMyItemPager && CPaneID::Length(id) == 2) {
+        PShopMyItemItemSlotList5x2* grid = Grid();
+        const int b = CPaneID::GetIndex(id, 1);
+        if (grid && b == 0)
+            grid->PrevPage();
+        else if (grid && b == 1)
+            grid->NextPage();
+        UpdatePager();
+        return 1;
+    }
+    if (child == kMyItemGrid && CPaneID::Length(id) >= 2) {
+        PShopMyItemItemSlotList5x2* grid = Grid();
+        const int item = grid ? grid->GetFirstIndex() + CPaneID::GetIndex(id, 1) : -1;
+        if (grid && item >= 0 && item < grid->ItemCount())
+            if (auto* select = dynamic_cast<PShopMyItemItemSelect*>(GetChildByIndex(kMyItemSelect)))
+                select->SetItem(*grid->Items()[item]);
+        return CInrCtrl::OnChildBtnClicked(id, param);
+    }
+    return CInrCtrl::OnChildBtnClicked(id, param);
+}
+
+int CShopMyItemMain::OnChildSelChanged(CPaneID* id, std::intptr_t param)
+{
+    if (CPaneID::IsDirect(id, kMyItemTabs)) {
+        const int tab = static_cast<int>(param & 0xFF);
+        if (tab != m_tab) {
+            m_selectedRow = 0;
+            m_tab = tab;
+            Fill(m_tab);
+        }
+        return 1;
+    }
+    return CInrCtrl::OnChildSelChanged(id, param);
+}
+
+int CShopMyItemMain::OnAppEvent2050(std::uint32_t)
+{
+    // The bar's events reach hidden screens too: only the shown one acts.
+    if (!IsVisible())
+        return 0;
+    SwitchToMainScreen(EMainScreen::Shop);
+    LogInfo("[CShopMyItemMain] back to the item shop");
+    return 1;
+}
+
+CShopMyItemPane::CShopMyItemPane() : CPartedPane(kShopMyItemLayout, kShopScreenFlags, kShopMyItemActionMode, kShopActionStyle)
+{
+    RegisterChildCreator(&NewPane<CShopMyItemMain>, SStaticID {1});
+}
+
+int CShopMyItemPane::OnAppEvent2049(std::uint32_t)
+{
+    if (!IsVisible())
+        return 0;
+    CloseHiddenShopScreens();
+    ChangeMainScreen(this, SlideInMainScreen);
+    LogInfo("[CShopMyItemPane] left for the screen before");
+    return 1;
+}
+
+namespace {
+
+CPane* NewShopMyItemPane()
+{
+    ZRef<CShopMyItemPane> pane = new CShopMyItemPane();
+    if (!pane->Create(0))
+        return nullptr;
+    return pane.get();
+}
+
+} // namespace
+
+void RegisterShopMyItemScreen()
+{
+    RegisterMainScreenSwitch(EMainScreen::ShopMyItem, &IsPaneOfClass<CShopMyItemPane>, &NewShopMyItemPane);
+    RegisterScreenKind("CShopMyItemPane", &IsPaneOfClass<CShopMyItemPane>, kShopScreenKind);
+}

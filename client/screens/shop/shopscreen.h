@@ -1,0 +1,300 @@
+#pragma once
+// The item shop screen: CShopPane (the full screen) and CShopMain (its
+// panel) with its eight tabs, the item tiles and their slot lists, the
+// banner, the home page (coupon bar, showcase, recommendations), the topic
+// list with the keyword search, and the try-on preview's stand-in.
+#include "client/data/managers/dpitem.h"
+#include "client/screens/shop/shopbanner.h"
+#include "client/screens/shop/shopbrowse.h"
+#include "client/ui/common/partedpane.h"
+#include "client/ui/controls/inrctrl.h"
+#include "client/ui/controls/selctrl.h"
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+class CInPacket;
+
+constexpr char16_t kShopLayout[] = u"xml\\_shop.xml";
+constexpr std::uint32_t kShopScreenFlags = 8;
+constexpr int kShopActionStyle = 1, kShopActionMode = 6;
+constexpr int kShopScreenKind = 13;
+constexpr std::uint16_t kShopItemExMessage = 87, kShopCatalogueMessage = 86, kShopPoolMessage = 89;
+constexpr std::uint8_t kShopPoolRequest = 1;
+// Item-pool answers that only update the gift lists.
+constexpr std::uint8_t kShopGiftListUpdate = 3, kShopGiftListUpdate2 = 18;
+constexpr std::int32_t kShopShowcaseTimer = 0x7374696E; // 'stin'
+constexpr std::int32_t kShopBannerTimer = 0x6261646E; // 'badn'
+// Items never shown as worn.
+constexpr std::uint32_t kShopNeverWorn[] = {300100, 300200};
+
+// Children of the panel.
+enum : int {
+    kShopTabImage = 0,
+    kShopTabs = 1,
+    kShopBanner = 2,
+    kShopBest = 3,
+    kShopPlayer = 4,
+    kShopCouponBar = 5,
+    kShopNewItem = 6,
+    kShopCashRecommend = 7,
+    kShopLPRecommend = 8,
+    kShopTopic = 9,
+    kShopSearch = 10,
+    kShopGrid = 11,
+    kShopPager = 12,
+    kShopTopicCaption = 13,
+    kShopFirstMark = 14, // 14-19: the marks of tabs 2-7
+    kShopChildren = 20,
+};
+enum : int { kShopSearchEdit = 2, kShopSearchButton = 3 };
+enum : int { kShopCouponImage = 0, kShopCouponText = 1, kShopCouponButton = 2 };
+// The tile's children.
+enum : int {
+    kSlotBack = 0,
+    kSlotTryOn = 1,
+    kSlotIcon = 2,
+    kSlotWorn = 3,
+    kSlotBadge = 4,
+    kSlotState = 5,
+    kSlotName = 6,
+    kSlotPrice = 7,
+    kSlotSummary = 8,
+    kSlotView = 9,
+    kSlotBuy = 10,
+    kSlotGift = 11,
+};
+// The banner's children.
+enum : int {
+    kAdFrame = 0,
+    kAdPicture = 1,
+    kAdCaption = 2,
+    kAdPrice = 3,
+    kAdLabel = 4,
+    kAdView = 5,
+    kAdDots = 6,
+};
+
+inline SSortKey GetSortKey(OBDPItem const&, int) { return SSortKey(0); }
+
+// The price line: the currency icon (0) and the amount with its word (1).
+class PShopItemPrice : public CInrCtrl {
+public:
+    // kind 0 cash, 1 LP, 2 GP.
+    void SetPrice(int kind, std::int32_t amount);
+};
+std::u16string ShopPriceText(int kind, std::int32_t amount);
+int ShopPriceKind(char16_t currency);
+
+// One tile.
+class PShopItemSlot : public CInrCtrl {
+public:
+    PShopItemSlot();
+    int OnChildBtnClicked(CPaneID* id, std::intptr_t param) override;
+    int OnChildItemData(CPaneID* id, std::intptr_t param) override;
+    int OnInitialUpdate() override;
+    void SetWorn(bool worn);
+    bool Worn() const { return m_worn; }
+    void SetStateMark(int state);
+    // The rank badge of a recommendation (0 hides it).
+    void SetRankBadge(int rank);
+    std::uint32_t ItemCode() const { return m_code; }
+    std::int32_t Category() const { return m_category; }
+
+private:
+    std::uint32_t m_code = 0;
+    std::int32_t m_category = 0;
+    bool m_worn = false;
+};
+
+template <int N>
+class TShopItemSlotList : public TSelCtrl<OBDPItem> {
+public:
+    static constexpr int kSlots = N;
+    TShopItemSlotList()
+    {
+        for (int i = 0; i < N; ++i)
+            RegisterChildCreator(&NewPane<PShopItemSlot>, SStaticID {i});
+    }
+};
+class PShopItemSlotList1x1 : public TShopItemSlotList<1> {};
+class PShopItemSlotList1x3 : public TShopItemSlotList<3> {};
+class PShopItemSlotList4x1 : public TShopItemSlotList<4> {};
+class PShopItemSlotList2x3 : public TShopItemSlotList<6> {
+public:
+    // Marks the tiles whose item the shop's preview wears.
+    void MarkWornSlots();
+};
+
+// Fills a slot list with the rows (padded to its pages) and shows page 0.
+void ShopFillList(TSelCtrl<OBDPItem>* list, std::vector<OBDPItem> rows, int perPage);
+
+class PShopNewItem : public CInrCtrl {
+public:
+    PShopNewItem();
+};
+class PShopRecommend : public CInrCtrl {
+public:
+    PShopRecommend();
+};
+class PShopBestItem : public CInrCtrl {
+public:
+    PShopBestItem();
+};
+
+// The try-on preview: the tried-on items of the user's player (the 3D
+// view is drawn by the player control where the layout holds one).
+class PShopPlayer : public CInrCtrl {
+public:
+    // The user's own player (the squad's first) and kit again: nothing
+    // tried on.
+    void Reset();
+    void ClearTryOn() { m_tried.clear(); }
+    // False when the item cannot be tried on (not worn by players, or an
+    // item of the same code is on already).
+    bool TryOn(OBDPItem const& item);
+    bool TakeOff(OBDPItem const& item);
+    bool Wears(std::uint32_t code) const;
+    std::vector<std::uint32_t> const& Tried() const { return m_tried; }
+    // The previewed player (0: none).
+    std::uint32_t Player() const { return m_player; }
+    void SetPlayer(std::uint32_t player) { m_player = player; }
+
+private:
+    std::vector<std::uint32_t> m_tried;
+    std::uint32_t m_player = 0;
+};
+
+// The banner of a tab.
+class PShopAdvertisement : public CInrCtrl {
+public:
+    PShopAdvertisement();
+    void SetKind(int tab);
+    int OnChildBtnClicked(CPaneID* id, std::intptr_t param) override;
+    int OnChildSelChanged(CPaneID* id, std::intptr_t param) override;
+    int OnChildMouseEnter(CPaneID* id, std::intptr_t param) override;
+    int OnChildMouseLeave(CPaneID* id, std::intptr_t param) override;
+    void OnTimer(std::int32_t id, std::uint32_t value) override;
+    CShopBannerRotation const& Rotation() const { return m_rotation; }
+    int Tab() const { return m_tab; }
+    // The stored picture on show (empty: none).
+    std::string const& Picture() const { return m_picture; }
+
+private:
+    void ShowBanner();
+    int m_tab = -1;
+    CShopBannerRotation m_rotation;
+    std::string m_picture;
+};
+
+// The topic list.
+struct SShopTopic : CTRLDATA {
+    SShopTopicRow row;
+};
+inline bool SameRecord(SShopTopic const& a, SShopTopic const& b) { return a.row == b.row; }
+inline SSortKey GetSortKey(SShopTopic const&, int) { return SSortKey(0); }
+class PShopTopicItem : public CInrCtrl {
+public:
+    int OnChildItemData(CPaneID* id, std::intptr_t param) override;
+};
+class PShopTopicList : public TSelCtrl<SShopTopic> {
+public:
+    PShopTopicList();
+};
+class PShopTopic : public CInrCtrl {
+public:
+    PShopTopic();
+    int OnInitialUpdate() override;
+    void Fill(bool expanded, bool resetSelection, std::u16string const& selection);
+    void AddSearchWord(std::u16string const& word);
+    bool Expanded() const { return m_expanded; }
+    std::vector<std::u16string> const& Words() const { return m_words; }
+    PShopTopicList* List();
+
+private:
+    bool m_expanded = false;
+    std::vector<std::u16string> m_words;
+};
+
+// What the screen reaches beyond the panes; tests answer it.
+struct SShopScreenSeam {
+    std::function<std::uint32_t()> clock;                      // the millisecond tick
+    std::function<void(std::u16string const& text)> box;       // an OK box
+    std::function<SYSTEMTIME()> serverNow;
+    std::function<void()> openCoupons;                          // the coupon dialog
+    // Refreshes the cash manager's all-coupons list and its summary (the
+    // default asks the cash service).
+    std::function<void()> refreshCoupons;
+};
+void SetShopScreenSeam(SShopScreenSeam seam);
+
+class CShopMain : public CInrCtrl {
+public:
+    CShopMain();
+    int OnInitialUpdate() override;
+    int OnPacket(int type, CInPacket& packet) override;
+    int OnChildBtnClicked(CPaneID* id, std::intptr_t param) override;
+    int OnChildSelChanged(CPaneID* id, std::intptr_t param) override;
+    int OnChildMouseEnter(CPaneID* id, std::intptr_t param) override;
+    int OnChildMouseLeave(CPaneID* id, std::intptr_t param) override;
+    int OnKeyDown(SInputEvent& e) override;
+    // The bar's action button: the my-items screen.
+    int OnAppEvent2050(std::uint32_t) override;
+    void OnTimer(std::int32_t id, std::uint32_t value) override;
+
+    void SelectTab(int tab);
+    void RefreshTab();
+    void Search(std::u16string const& text, bool remember);
+    void OnTopicClicked(int row);
+    void ToggleTryOn(int slot);
+    void RotateShowcase(bool forward);
+    void TurnPage(bool next);
+    void SwitchToMyItems();
+
+    int TabIndex() const { return m_tab; }
+    int TabKind() const { return ShopTabKind(m_tab); }
+    int BestCurrency() const { return m_bestCurrency; }
+    bool Ready() const { return m_ready; }
+    CShopShowcase const& Showcase() const { return m_showcase; }
+    PShopItemSlotList2x3* Grid();
+    std::u16string PagerText();
+    template <class T>
+    T* Child(int index)
+    {
+        return dynamic_cast<T*>(GetChildByIndex(index));
+    }
+
+private:
+    void FillGrid(std::int32_t category);
+    void FillBestItems();
+    void FillShowcase();
+    void ShowShowcase();
+    void FillRecommendations();
+    void SetupCouponBar();
+    void OpenTopicTab();
+    void UpdatePager();
+    void UpdateMarks();
+    void SetTexts();
+
+    bool m_ready = false;
+    int m_tab = 0;
+    int m_bestCurrency = 0;
+    CShopShowcase m_showcase;
+};
+
+class CShopPane : public CPartedPane {
+public:
+    CShopPane();
+    // The bar's move button: back to the screen before.
+    int OnAppEvent2049(std::uint32_t) override;
+    CShopMain* Main() { return dynamic_cast<CShopMain*>(GetChildByIndex(1)); }
+};
+
+// Closes the item shop and my-items screens kept hidden under the root (a
+// screen of the pair that leaves goes back past both).
+void CloseHiddenShopScreens();
+
+// Registers the shop's main-screen switch (EMainScreen::Shop).
+void RegisterShopScreens();

@@ -1,0 +1,89 @@
+// The test server's item shop road: the equivalence list, the catalogue
+// by the client's CRC, and which 89 {1} it answers.
+#include "tools/testserver/shoproad.h"
+
+#include "tools/testserver/shopmessages.h"
+
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+namespace ob2test {
+namespace {
+
+Bytes ShopU32(std::uint32_t v) { return {std::uint8_t(v), std::uint8_t(v >> 8), std::uint8_t(v >> 16), std::uint8_t(v >> 24)}; }
+std::uint16_t ShopIdOf(Answer const& a) { return std::uint16_t(a.message.payload[0] | a.message.payload[1] << 8); }
+
+struct ShopFixture {
+    int behind = 0;
+    std::vector<std::string> lines;
+    Responder respond;
+    Account account;
+    ShopFixture()
+    {
+        CatalogueProduct p;
+        p.id = 41001;
+        p.itemCode = 410100;
+        p.billing = u"SH410100";
+        account.products = {p};
+        account.categories = {{1, u"의류", u"Clothes", 0}};
+        respond = WithShopScreen(
+            [this](InMessage const&, std::function<void(std::string const&)> const&) {
+                ++behind;
+                return std::vector<Answer> {};
+            },
+            account);
+    }
+    std::vector<Answer> Say(std::uint16_t id, Bytes fields)
+    {
+        InMessage m;
+        m.id = id;
+        m.fields = std::move(fields);
+        return respond(m, [this](std::string const& l) { lines.push_back(l); });
+    }
+};
+
+} // namespace
+
+TEST(ShopRoad, TheCatalogueByCrcAndThePoolsOfTheShopsScreens)
+{
+    ShopFixture f;
+    auto ex = f.Say(87, {});
+    ASSERT_EQ(ex.size(), 1u);
+    EXPECT_EQ(ShopIdOf(ex[0]), 87);
+    // A stale CRC gets the catalogue (flag 0), the current one "unchanged".
+    Bytes stale {0};
+    Bytes crc = ShopU32(0x12345678);
+    stale.insert(stale.end(), crc.begin(), crc.end());
+    auto full = f.Say(86, stale);
+    ASSERT_EQ(full.size(), 1u);
+    EXPECT_EQ(ShopIdOf(full[0]), 85);
+    EXPECT_EQ(full[0].message.payload.at(2), 0);
+    EXPECT_EQ(full[0].message.payload.at(3), 0);
+    Bytes current {0};
+    Bytes now = ShopU32(ShopSectionCrc(CatalogueSection(f.account)));
+    current.insert(current.end(), now.begin(), now.end());
+    auto same = f.Say(86, current);
+    ASSERT_EQ(same.size(), 1u);
+    EXPECT_EQ(same[0].message.payload.size(), 4u) << "id, kind 0, flag 1";
+    EXPECT_EQ(same[0].message.payload.at(3), 1);
+    // The shop's 89 {1} right after its 86, and my items' after a 215.
+    EXPECT_EQ(f.Say(89, {1}).size(), 1u);
+    f.Say(112, ShopU32(0));
+    f.Say(215, {});
+    EXPECT_EQ(f.Say(89, {1}).size(), 1u);
+    EXPECT_EQ(f.behind, 2);
+    // A lobby entry ends the shop's use: its 89 {1} goes on.
+    f.Say(215, {});
+    f.Say(296, {});
+    EXPECT_TRUE(f.Say(89, {1}).empty());
+    f.Say(215, {});
+    EXPECT_TRUE(f.Say(89, {1}).empty());
+    EXPECT_EQ(f.behind, 7); // 215, 296, 89, 215, 89 went on
+    // A purchase's 86 is not the catalogue's.
+    f.Say(86, {2, 1, 0, 0, 0});
+    EXPECT_EQ(f.behind, 8);
+}
+
+} // namespace ob2test
