@@ -153,7 +153,7 @@ TEST_F(club_Messages, MemberListMarksMeOnlineAndTakesMyGrade)
     EXPECT_EQ(model.FindMember(kMe)->online, 1u) << "whatever the message carried";
     EXPECT_EQ(model.MyGrade(), 2);
     EXPECT_EQ(model.MyState(), 2);
-    EXPECT_EQ(model.GetMyClub()->onlineCount, 3u);
+    EXPECT_EQ(model.GetMyClub()->memberCount, 3u);
 
     // Another club's list with removed set drops that club.
     SClubInfo other;
@@ -205,7 +205,9 @@ TEST_F(club_Messages, JoinResultTextsOfSubCode9)
         {-5, u"클럽 가입에 오류가 발생했습니다."},
         {-2, u"이미 소속된 클럽이 있습니다."},
         {-6, u"가입 신청 가능한 인원이 초과되었습니다."},
-        {-12, u""},
+        // A result outside the table still says something went wrong.
+        {-12, u"오류가 발생했습니다."},
+        {7, u"오류가 발생했습니다."},
     };
     for (const Case& c : cases) {
         ui.boxes.clear();
@@ -518,10 +520,11 @@ TEST_F(club_Messages, ServerConnectAndSettingsOfMyClub)
     Run(OnClubLeagueScores, scores);
     EXPECT_EQ(model.Scores().GetValue(6), 60u);
 
+    EXPECT_TRUE(model.IsChatOn()) << "the service flag starts at 1";
     CSendPacket chat(kClubChatStateMessage);
-    chat.WriteU32(1);
+    chat.WriteU32(0);
     Run(OnClubChatState, chat);
-    EXPECT_TRUE(model.IsChatOn());
+    EXPECT_FALSE(model.IsChatOn());
     EXPECT_EQ(ui.panes, 1);
 }
 
@@ -537,11 +540,14 @@ TEST_F(club_Messages, ShortMessagesRaise38)
     in.ReadU16();
     ExpectShortRead([&] { OnClubMemberList(in); });
     EXPECT_EQ(model.Members().GetCount(), 3u) << "the map is kept";
+    // n = 3 needs two pairs; the first pair alone changes nobody.
+    const std::uint32_t before = model.FindMember(600)->online;
     CSendPacket states(kClubMemberStatesMessage);
     states.WriteU32(3);
     states.WriteU32(600);
-    states.WriteU32(2);
+    states.WriteU32(before + 7);
     CInPacket in2(states);
     in2.ReadU16();
     ExpectShortRead([&] { OnClubMemberStates(in2); });
+    EXPECT_EQ(model.FindMember(600)->online, before) << "a cut body changes nothing";
 }
