@@ -6,6 +6,7 @@
 #include "client/data/managers/freedata.h"
 #include "client/data/managers/session.h"
 #include "client/data/static/features.h"
+#include "client/net/clientsocket.h"
 #include "client/net/packet.h"
 #include "client/net/requestsender.h"
 #include "platform/base/clocks.h"
@@ -29,7 +30,12 @@ bool IClubModelHost::IsFeatureOn(int feature) { return ::IsFeatureOn(feature); }
 std::uint32_t IClubModelHost::OwnUserNumber()
 {
     const CMyInfo* me = CMyInfo::GetInstance();
-    return me->m_user ? me->m_user->userId : 0;
+    if (me->m_user)
+        return me->m_user->userId;
+    // Without the login's user record the connection's user serial stands
+    // for the team's (the server numbers a first team as its account).
+    const CClientSocket* socket = CClientSocket::Peek();
+    return socket ? socket->GetUserSerial() : 0;
 }
 SYSTEMTIME IClubModelHost::LocalTime()
 {
@@ -106,7 +112,10 @@ IClubModelHost& HostOf(IClubModelHost* h) { return h ? *h : g_defaultHost; }
 
 IClubModelHost& CClubManager_Client::Host() const { return HostOf(m_host); }
 
-SClubInfo* CClubManager_Client::GetMyClub() const { return HasClub() ? m_clubs.Lookup(m_myClubId) : nullptr; }
+SClubInfo* CClubManager_Client::GetMyClub() const
+{
+    return HasClub() && m_myGrade != -1 ? m_clubs.Lookup(m_myClubId) : nullptr;
+}
 
 SClubMemberInfo* CClubManager_Client::MyEntry() const { return m_members.Lookup(HostOf(m_host).OwnUserNumber()); }
 
@@ -202,6 +211,9 @@ void CClubManager_Client::SetMyMembers(const std::vector<SClubMemberInfo>& membe
         }
     }
     RecountMembers();
+    LogInfo("[CClubManager_Client] my club %u holds %d members (%d counted, %d on line), my grade %d, state %d",
+            m_myClubId, static_cast<int>(m_members.GetCount()), CountActiveMembers(), CountDazuriMembers(), m_myGrade,
+            m_myState);
 }
 
 void CClubManager_Client::AddOrReplaceMember(const SClubMemberInfo& member)

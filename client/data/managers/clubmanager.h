@@ -152,6 +152,14 @@ public:
     void ResendClubState();
     int ResendCount() const { return m_resends; }
 
+    // The lobby entry's club values: my club id (kept when above 0) and two
+    // values, and a last value, kept as the server gave them.
+    void SetLobbyEntryValues(std::uint32_t clubId, std::uint32_t b, std::uint32_t c);
+    void SetLobbyEntryLastValue(std::uint32_t v) { m_entryValues[3] = v; }
+    std::uint32_t LobbyEntryValue(int i) const { return m_entryValues[i & 3]; }
+    // A member of my club: my club held, grade 1-4 and state 2.
+    bool IsMember() const;
+
     // Forgets my club: dissolved, my club's record and its id leave both
     // lists; otherwise my member entry goes and the members are recounted.
     // Then Reset (dissolved, republish).
@@ -325,6 +333,7 @@ private:
     ZMap<std::uint32_t, Club::SClubLockerRoomCommentItem, std::uint32_t> m_comments;
     int m_newComments = 0;
     std::uint32_t m_chatOn = 1;
+    std::uint32_t m_entryValues[4] = {};
     int m_noticeFilter[kNoticeFilters] = {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1};
     int m_postCount = 0;
     std::uint64_t m_lastPostMs = 0;

@@ -23,6 +23,20 @@ constexpr char16_t kLeaveQuestionDays[] =
 
 } // namespace
 
+void CClubManager_Client::SetLobbyEntryValues(std::uint32_t clubId, std::uint32_t b, std::uint32_t c)
+{
+    m_entryValues[0] = clubId;
+    m_entryValues[1] = b;
+    m_entryValues[2] = c;
+    if (static_cast<std::int32_t>(clubId) > 0)
+        m_myClubId = clubId;
+}
+
+bool CClubManager_Client::IsMember() const
+{
+    return GetMyClub() && IsClubMemberGrade(m_myGrade) && IsFullMemberState(m_myState);
+}
+
 std::int32_t CClubManager_Client::GetMemberGrade(std::uint32_t csn) const
 {
     const SClubMemberInfo* m = m_members.Lookup(csn);
