@@ -178,6 +178,8 @@ if [ "$walk" = login ]; then
   grep -q '\[CClubManager_Client\] my club 3 holds 3 members (3 counted, 2 on line), my grade 1, state 2' "$out" ||
     fail "the club model does not hold club 3 with the user as master"
   grep -q '\[CMainPane\] club button shown' "$out" || fail "the main pane did not show the club button"
+  /usr/bin/python3 "$top/tools/testserver/check_clubbodies.py" "$out" --expect '259=empty' >"$state/clubbodies.txt" 2>&1 ||
+    fail "the club requests' bodies do not decode: $(cat "$state/clubbodies.txt")"
   grep -q '\[CMainBar\] loaded' "$out" || fail "no main bar"
   # The league play screen's notice pane: the published news item, the
   # relative-evaluation notice and the uniform-card notice; it asks for the
