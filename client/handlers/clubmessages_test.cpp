@@ -551,3 +551,58 @@ TEST_F(club_Messages, ShortMessagesRaise38)
     ExpectShortRead([&] { OnClubMemberStates(in2); });
     EXPECT_EQ(model.FindMember(600)->online, before) << "a cut body changes nothing";
 }
+
+TEST_F(club_Messages, InMatchNotificationsShowNothingAndSendNothing)
+{
+    struct Case
+    {
+        std::uint32_t sub;
+        std::vector<std::uint32_t> fields;
+        bool stale;
+        std::vector<std::uint16_t> sent;
+    };
+    const Case cases[] = {
+        {17, {}, true, {}},
+        {18, {}, true, {}},
+        {19, {}, true, {}},
+        {20, {}, true, {}},
+        {9, {1, 700, kMyClub}, false, {CClubManager_Client::kMemberRequest}},
+        {9, {static_cast<std::uint32_t>(-2), kMe, kMyClub}, false, {}},
+        {10, {1, 999}, false, {CClubManager_Client::kMemberRequest}},
+    };
+    for (const Case& c : cases) {
+        ui.sent.clear();
+        ui.boxes.clear();
+        model.Reset(false, false);
+        JoinMyClub();
+        ui.sent.clear();
+        const int bar = ui.mainBar;
+        CSendPacket out(kClubNotifyMessage);
+        WriteNotifyHead(out, c.sub);
+        for (std::uint32_t v : c.fields)
+            out.WriteU32(v);
+        Run(OnClubNotifyInMatch, out);
+        EXPECT_EQ(model.IsStale(), c.stale) << c.sub;
+        EXPECT_TRUE(ui.boxes.empty()) << c.sub;
+        EXPECT_EQ(ui.SentIds(), c.sent) << c.sub;
+        EXPECT_EQ(ui.mainBar, bar) << c.sub;
+        EXPECT_EQ(model.MyClubId(), kMyClub) << c.sub;
+    }
+    // A dissolved club during a match: state 5 with my grade kept, no 261.
+    ui.sent.clear();
+    CSendPacket dissolved(kClubNotifyMessage);
+    WriteNotifyHead(dissolved, 2);
+    Run(OnClubNotifyInMatch, dissolved);
+    EXPECT_EQ(model.MyState(), 5);
+    EXPECT_EQ(model.MyGrade(), 2);
+    EXPECT_EQ(model.GetMyClub(), nullptr);
+    EXPECT_TRUE(ui.SentIds().empty());
+    // Outside a match the same message refreshes the bar and sends 261.
+    JoinMyClub();
+    ui.sent.clear();
+    CSendPacket again(kClubNotifyMessage);
+    WriteNotifyHead(again, 2);
+    Run(OnClubNotify, again);
+    EXPECT_EQ(model.MyState(), 5);
+    EXPECT_EQ(ui.SentIds().back(), kClubDissolvedRequest);
+}
