@@ -2,19 +2,24 @@
 #include "client/handlers/clubmessages.h"
 
 #include "client/core/app/log.h"
+#include "client/core/app/options.h"
 #include "client/core/app/servertime.h"
 #include "client/core/app/translatedformat.h"
 #include "client/data/managers/chatmsg.h"
 #include "client/data/managers/freedata.h"
 #include "client/data/managers/session.h"
+#include "client/data/static/permanentdata.h"
+#include "client/net/channelmigration.h"
 #include "client/net/clientsocket.h"
 #include "client/net/handlertexts.h"
 #include "client/net/packet.h"
+#include "client/net/requestsender.h"
 #include "client/ui/common/obdialog.h"
 #include "client/ui/common/screens.h"
 #include "client/ui/common/screenswitch.h"
 #include "client/ui/panes/paneman.h"
 #include "client/ui/panes/screenservices.h"
+#include "client/ui/panes/screensettings.h"
 #include "client/ui/text/stylefont.h"
 
 #include <vector>
@@ -149,8 +154,8 @@ void JoinResult(std::int32_t result, std::uint32_t user, std::uint32_t clubId, b
         model.SetMyGrade(static_cast<std::int32_t>(CClubManager_Client::kFreshGrade), false);
         model.SetMyState(static_cast<std::int32_t>(CClubManager_Client::kJoinedState), false);
         SendEmpty(kClubEnteredRequest);
-        model.SendClubChatRequest(kClubChatJoinRequest, &clubId);
-        model.SendClubChatRequest(kClubChatListRequest, &clubId);
+        model.RequestLeagueRecord(clubId);
+        model.RequestLeagueStatus(clubId);
         g_ui->ShowMessage(Localized(kJoined));
         model.RequestClubInfo(model.MyClubId());
         return;
@@ -209,7 +214,7 @@ void Notify(CInPacket& in, bool inMatch)
                 if (!inMatch)
                     g_ui->ShowMessage(ToU16String(error));
             } else {
-                model.ClearMyClub(false);
+                model.ForgetMyClub(false);
                 if (!inMatch)
                     g_ui->ShowMessage(Localized(kLeft));
             }
@@ -220,7 +225,7 @@ void Notify(CInPacket& in, bool inMatch)
         break;
     }
     case 2:
-        model.ClearMyClub(true);
+        model.ForgetMyClub(true);
         if (!inMatch) {
             g_ui->RefreshMainBar();
             SendEmpty(kClubDissolvedRequest);
@@ -257,7 +262,7 @@ void Notify(CInPacket& in, bool inMatch)
     case 5: {
         const std::uint32_t comment = in.ReadU32();
         if (model.RemoveComment(comment) && !inMatch)
-            model.RequestComments(true);
+            model.RequestComments(nullptr, true);
         break;
     }
     case 6: {
@@ -268,12 +273,12 @@ void Notify(CInPacket& in, bool inMatch)
         break;
     }
     case 7:
-        model.CountNewComment();
+        model.NoteNewComment(1);
         break;
     case 8: {
         const std::uint32_t comment = in.ReadU32();
         const std::uint32_t count = in.ReadU32();
-        model.SetReplyCount(comment, count, &now);
+        model.UpdateCommentReplies(comment, count);
         break;
     }
     case 9: {
@@ -390,6 +395,57 @@ void Notify(CInPacket& in, bool inMatch)
 } // namespace
 
 void IClubMessageUi::ShowMessage(const std::u16string& text) { ShowMessageBox(text, 1); }
+void IClubMessageUi::Tell(const std::u16string& text) { ShowMessage(text); }
+bool IClubMessageUi::Ask(const std::u16string& text) { return ShowMessageBox(text, 3); }
+SYSTEMTIME IClubMessageUi::ServerClock() { return ServerTime(); }
+std::uint32_t IClubMessageUi::CurrentChannel() { return CMyInfo::GetInstance()->m_channel.id; }
+std::u16string IClubMessageUi::TourStageName(std::int32_t areaId)
+{
+    const COBPermanentData* data = GetPermanentData();
+    const OBClubLeagueTour* tour = data ? data->FindClubLeagueTour(areaId) : nullptr;
+    return tour ? ToU16String(tour->name) : std::u16string();
+}
+
+CSendPacket BuildTourRoomJoin(const SClubLeagueTourRoom& room, std::uint32_t localIPv4, const std::u16string& password,
+                              std::uint32_t teamValue1, std::uint32_t teamValue2)
+{
+    CSendPacket out(kTourRoomJoinMessage);
+    out.WriteU32(0);
+    for (int i = 0; i < 4; ++i)
+        out.WriteU8(0);
+    out.WriteU8(77);
+    out.WriteU32(localIPv4);
+    out.WriteU16(static_cast<std::uint16_t>(room.b));
+    out.WriteString(password.data(), password.size());
+    out.WriteU8(0);
+    out.WriteU32(8);
+    out.WriteU32(teamValue1);
+    out.WriteU32(teamValue2);
+    return out;
+}
+
+SPendingTourRoom& PendingTourRoom()
+{
+    static SPendingTourRoom room;
+    return room;
+}
+
+void IClubMessageUi::JoinTourRoom(const SClubLeagueTourRoom& room)
+{
+    // The password is a setting and never goes to the log.
+    LogInfo("[CClubManager_Client] joining league tour room %u", room.b);
+    SendRequest(CPaneMan::PublishedRoot(),
+                BuildTourRoomJoin(room, static_cast<std::uint32_t>(GetLocalIPv4()), ScreenSettings().autoRoomPassword,
+                                  0, 0),
+                kTourRoomJoinReply, kTourRoomJoinTimeoutMs);
+}
+
+void IClubMessageUi::MoveToTourRoom(const SClubLeagueTourRoom& room)
+{
+    PendingTourRoom() = {room.b, room.c};
+    LogInfo("[CClubManager_Client] moving to channel %u for league tour room %u", room.a, room.b);
+    CChannelMigration::GetInstance()->SetReturnTarget(nullptr, static_cast<std::int16_t>(room.a), OwnUserNumber(), 1, 0);
+}
 void IClubMessageUi::ShowModelessMessage(const std::u16string& text) { ShowModelessMessageBox(text); }
 SYSTEMTIME IClubMessageUi::ServerTime()
 {
@@ -491,7 +547,9 @@ std::u16string ClubJoinResultText(std::int32_t result)
     case -6:
         return Localized(kTooManyApplicants);
     default:
-        return {};
+        // A result the client does not know still tells the user something
+        // went wrong rather than showing an empty box.
+        return Localized(kError);
     }
 }
 
@@ -577,7 +635,7 @@ int OnMyClubInfo(CInPacket& in)
 int OnClubLeaveResult(CInPacket& in)
 {
     if (in.ReadString().IsEmpty()) {
-        Model().ClearMyClub(false);
+        Model().ForgetMyClub(false);
         g_ui->RefreshMainBar();
     }
     return 0;
@@ -688,7 +746,7 @@ int OnClubJoinAnswer(CInPacket& in)
         model.ConfirmJoin(Me(), grade);
     } else if (result == 3) {
         g_ui->ShowMessage(Format(kJoinRefused, "s", safe.c_str()));
-        model.ClearMyClub(false);
+        model.ForgetMyClub(false);
     }
     g_ui->RefreshMainBar();
     return 0;
@@ -706,7 +764,7 @@ int OnClubDissolved(CInPacket&)
 int OnClubExpelled(CInPacket&)
 {
     g_ui->ShowMessage(Localized(kExpelled));
-    Model().ClearMyClub(false);
+    Model().ForgetMyClub(false);
     g_ui->RefreshMainBar();
     return 0;
 }
@@ -830,13 +888,18 @@ int OnClubMemberStates(CInPacket& in)
     const std::int32_t k = static_cast<std::int32_t>(in.ReadU32());
     if (k <= 0)
         return 0;
+    // n counts the integers that follow, two a member. Every pair is read
+    // before any is applied: a cut body throws the reader's error with the
+    // model unchanged.
     const std::uint32_t pairs = (static_cast<std::uint32_t>(k) + 1) / 2;
-    CClubManager_Client& model = Model();
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> states;
     for (std::uint32_t i = 0; i < pairs; ++i) {
         const std::uint32_t user = in.ReadU32();
-        const std::uint32_t state = in.ReadU32();
-        model.SetMemberDazuri(user, state);
+        states.emplace_back(user, in.ReadU32());
     }
+    CClubManager_Client& model = Model();
+    for (const auto& s : states)
+        model.SetMemberDazuri(s.first, s.second);
     return 0;
 }
 

@@ -11,6 +11,7 @@
 
 class CClientSocket;
 class CInPacket;
+class CSendPacket;
 
 constexpr std::uint16_t kClubChatMessage = 37;
 constexpr std::uint16_t kClubServerConnectMessage = 286;
@@ -86,7 +87,34 @@ public:
     // services' EndClubLeagueWait); false when none is open.
     virtual bool CloseFindMatchDialog();
     virtual void StoreFreeData(const FreeData& data);
+
+    // The model's boxes, clock and tour room moves through the client.
+    void Tell(const std::u16string& text) override;
+    bool Ask(const std::u16string& text) override;
+    SYSTEMTIME ServerClock() override;
+    std::uint32_t CurrentChannel() override;
+    // Message 53 through the root pane, awaiting 46.
+    void JoinTourRoom(const Club::SClubLeagueTourRoom& room) override;
+    // The room noted for after the move, and the move to its channel.
+    void MoveToTourRoom(const Club::SClubLeagueTourRoom& room) override;
+    std::u16string TourStageName(std::int32_t areaId) override;
 };
+
+// Message 53 that joins a league tour room on this channel: the room
+// number, the automatic rooms' password and two values of the current team
+// (0 and 0 without one).
+constexpr std::uint16_t kTourRoomJoinMessage = 53;
+constexpr int kTourRoomJoinReply = 46;
+constexpr int kTourRoomJoinTimeoutMs = 600000;
+CSendPacket BuildTourRoomJoin(const Club::SClubLeagueTourRoom& room, std::uint32_t localIPv4,
+                              const std::u16string& password, std::uint32_t teamValue1, std::uint32_t teamValue2);
+// The room the client enters after the channel move to its channel.
+struct SPendingTourRoom
+{
+    std::uint32_t room = 0;
+    std::uint32_t status = 0;
+};
+SPendingTourRoom& PendingTourRoom();
 // Null restores the default. The UI is also the club model's host.
 void SetClubMessageUi(IClubMessageUi* ui);
 

@@ -153,7 +153,7 @@ TEST_F(club_Messages, MemberListMarksMeOnlineAndTakesMyGrade)
     EXPECT_EQ(model.FindMember(kMe)->online, 1u) << "whatever the message carried";
     EXPECT_EQ(model.MyGrade(), 2);
     EXPECT_EQ(model.MyState(), 2);
-    EXPECT_EQ(model.GetMyClub()->onlineCount, 3u);
+    EXPECT_EQ(model.GetMyClub()->memberCount, 3u);
 
     // Another club's list with removed set drops that club.
     SClubInfo other;
@@ -205,7 +205,9 @@ TEST_F(club_Messages, JoinResultTextsOfSubCode9)
         {-5, u"클럽 가입에 오류가 발생했습니다."},
         {-2, u"이미 소속된 클럽이 있습니다."},
         {-6, u"가입 신청 가능한 인원이 초과되었습니다."},
-        {-12, u""},
+        // A result outside the table still says something went wrong.
+        {-12, u"오류가 발생했습니다."},
+        {7, u"오류가 발생했습니다."},
     };
     for (const Case& c : cases) {
         ui.boxes.clear();
@@ -518,10 +520,11 @@ TEST_F(club_Messages, ServerConnectAndSettingsOfMyClub)
     Run(OnClubLeagueScores, scores);
     EXPECT_EQ(model.Scores().GetValue(6), 60u);
 
+    EXPECT_TRUE(model.IsChatOn()) << "the service flag starts at 1";
     CSendPacket chat(kClubChatStateMessage);
-    chat.WriteU32(1);
+    chat.WriteU32(0);
     Run(OnClubChatState, chat);
-    EXPECT_TRUE(model.IsChatOn());
+    EXPECT_FALSE(model.IsChatOn());
     EXPECT_EQ(ui.panes, 1);
 }
 
@@ -537,11 +540,69 @@ TEST_F(club_Messages, ShortMessagesRaise38)
     in.ReadU16();
     ExpectShortRead([&] { OnClubMemberList(in); });
     EXPECT_EQ(model.Members().GetCount(), 3u) << "the map is kept";
+    // n = 3 needs two pairs; the first pair alone changes nobody.
+    const std::uint32_t before = model.FindMember(600)->online;
     CSendPacket states(kClubMemberStatesMessage);
     states.WriteU32(3);
     states.WriteU32(600);
-    states.WriteU32(2);
+    states.WriteU32(before + 7);
     CInPacket in2(states);
     in2.ReadU16();
     ExpectShortRead([&] { OnClubMemberStates(in2); });
+    EXPECT_EQ(model.FindMember(600)->online, before) << "a cut body changes nothing";
+}
+
+TEST_F(club_Messages, InMatchNotificationsShowNothingAndSendNothing)
+{
+    struct Case
+    {
+        std::uint32_t sub;
+        std::vector<std::uint32_t> fields;
+        bool stale;
+        std::vector<std::uint16_t> sent;
+    };
+    const Case cases[] = {
+        {17, {}, true, {}},
+        {18, {}, true, {}},
+        {19, {}, true, {}},
+        {20, {}, true, {}},
+        {9, {1, 700, kMyClub}, false, {CClubManager_Client::kMemberRequest}},
+        {9, {static_cast<std::uint32_t>(-2), kMe, kMyClub}, false, {}},
+        {10, {1, 999}, false, {CClubManager_Client::kMemberRequest}},
+    };
+    for (const Case& c : cases) {
+        ui.sent.clear();
+        ui.boxes.clear();
+        model.Reset(false, false);
+        JoinMyClub();
+        ui.sent.clear();
+        const int bar = ui.mainBar;
+        CSendPacket out(kClubNotifyMessage);
+        WriteNotifyHead(out, c.sub);
+        for (std::uint32_t v : c.fields)
+            out.WriteU32(v);
+        Run(OnClubNotifyInMatch, out);
+        EXPECT_EQ(model.IsStale(), c.stale) << c.sub;
+        EXPECT_TRUE(ui.boxes.empty()) << c.sub;
+        EXPECT_EQ(ui.SentIds(), c.sent) << c.sub;
+        EXPECT_EQ(ui.mainBar, bar) << c.sub;
+        EXPECT_EQ(model.MyClubId(), kMyClub) << c.sub;
+    }
+    // A dissolved club during a match: state 5 with my grade kept, no 261.
+    ui.sent.clear();
+    CSendPacket dissolved(kClubNotifyMessage);
+    WriteNotifyHead(dissolved, 2);
+    Run(OnClubNotifyInMatch, dissolved);
+    EXPECT_EQ(model.MyState(), 5);
+    EXPECT_EQ(model.MyGrade(), 2);
+    EXPECT_EQ(model.GetMyClub(), nullptr);
+    EXPECT_TRUE(ui.SentIds().empty());
+    // Outside a match the same message refreshes the bar and sends 261.
+    JoinMyClub();
+    ui.sent.clear();
+    CSendPacket again(kClubNotifyMessage);
+    WriteNotifyHead(again, 2);
+    Run(OnClubNotify, again);
+    EXPECT_EQ(model.MyState(), 5);
+    EXPECT_EQ(ui.SentIds().back(), kClubDissolvedRequest);
 }

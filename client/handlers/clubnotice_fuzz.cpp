@@ -51,6 +51,14 @@ struct QuietClubs : IClubMessageUi
     void ShowTourRoomList(const ZList<Club::SClubLeagueTourRoom>&) override {}
     bool CloseFindMatchDialog() override { return true; }
     void StoreFreeData(const FreeData&) override {}
+    void SendAwaiting(CPane*, const CSendPacket&, int, int) override {}
+    void Tell(const std::u16string&) override {}
+    bool Ask(const std::u16string&) override { return true; }
+    SYSTEMTIME ServerClock() override { return {}; }
+    std::uint32_t CurrentChannel() override { return 1; }
+    void JoinTourRoom(const Club::SClubLeagueTourRoom&) override {}
+    void MoveToTourRoom(const Club::SClubLeagueTourRoom&) override {}
+    std::u16string TourStageName(std::int32_t) override { return u"stage"; }
 };
 struct QuietNotices : INoticeMessageUi
 {
@@ -124,6 +132,31 @@ extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, size_t size)
     if (club->ChatLines().size() > static_cast<std::size_t>(CClubManager_Client::kMaxChatLines))
         __builtin_trap();
     if (CFellowshipClient::GetInstance()->PendingChat().size() > CFellowshipClient::kMaxPendingChat)
+        __builtin_trap();
+    // The reading operations over whatever the messages left.
+    if (club->CountDazuriMembers() > club->CountActiveMembers() ||
+        static_cast<std::size_t>(club->CountActiveMembers()) > club->Members().GetCount())
+        __builtin_trap();
+    if (club->GetListCursor(1) != club->ClubIds(0).size() || club->GetNoticeFilter() > 0xFFFu)
+        __builtin_trap();
+    for (int kind = 0; kind < 11; ++kind)
+        if (const Club::SClubLeagueTourRoom* room = club->FindJoinableRoom(kind)) {
+            if (room->flag >= 10 || room->values[1] >= static_cast<std::uint32_t>(
+                                                           CClubManager_Client::kTourRoomLimits[room->flag]))
+                __builtin_trap();
+            club->EnterTourRoom(*room);
+        }
+    for (int which = 0; which < 2; ++which) {
+        const Club::SClubLeague& league = club->League(which);
+        if (RankedStandings(league).size() != league.entries.GetCount())
+            __builtin_trap();
+        club->GetChampionText(league);
+        club->GetTopScorerText(league);
+        club->RequestLeagueResult(nullptr, league);
+    }
+    club->GetTopLevelMemberName();
+    club->GetTopSquadMemberName();
+    if (club->GetTourPlaceText().size() > 6 + CClubManager_Client::kMaxTourPlaceMarks)
         __builtin_trap();
     if (club->Members().GetCount() > 10000)
         club->Reset(false, false);

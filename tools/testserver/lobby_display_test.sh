@@ -57,9 +57,10 @@ DISPLAY="$display" import -window root "$state/lobby.png" || fail "no screenshot
 if [ -n "${OB2_SHOT_DIR:-}" ]; then
   mkdir -p "$OB2_SHOT_DIR" && cp "$state/lobby.png" "$OB2_SHOT_DIR/w3-09-lobby.png"
 fi
-# The league play screen shows exit, options, shop, cards, trade, team and
-# play (buttons 13, 15 to 19, 21): seven in a row from 955; the next place
-# left (626) has no button. A button's left edge is its light border; the
+# The league play screen shows exit, options, shop, cards, trade, team,
+# club (the sample account's user is its club's master) and play (buttons
+# 13, 15 to 21): eight in a row from 955; the next place left (579) has no
+# button. A button's left edge is its light border; the
 # bar's frame starts with a lighter line at y 708, and its pane's top (609)
 # shows the screen, not a frame.
 px() { convert "$state/lobby.png" -format "%[fx:int(255*p{$1,$2}.r)] %[fx:int(255*p{$1,$2}.g)] %[fx:int(255*p{$1,$2}.b)]" info:; }
@@ -68,11 +69,11 @@ near() { set -- $1 $2; awk -v a="$1" -v b="$2" 'BEGIN {
   split(a, p, ","); split(b, q, ",");
   for (i = 1; i <= 3; i++) { d = p[i] - q[i]; if (d < -40 || d > 40) exit 1 } }'; }
 bad=
-for i in 0 1 2 3 4 5 6; do
+for i in 0 1 2 3 4 5 6 7; do
   x=$((955 - 47 * i))
   near "$(px $x 30 | tr ' ' ',')" 156,194,255 || bad="$bad button@$x($(px $x 30))"
 done
-near "$(px 626 30 | tr ' ' ',')" 156,194,255 && bad="$bad a-button-where-the-row-ends"
+near "$(px 579 30 | tr ' ' ',')" 156,194,255 && bad="$bad a-button-where-the-row-ends"
 near "$(px 500 708 | tr ' ' ',')" 96,128,176 || bad="$bad bar-edge($(px 500 708))"
 near "$(px 500 609 | tr ' ' ',')" 96,128,176 && bad="$bad a-bar-edge-at-609"
 near "$(px 500 640 | tr ' ' ',')" 30,46,68 && bad="$bad the-bar-frame-over-the-screen($(px 500 640))"

@@ -57,6 +57,8 @@
 #include "tools/testserver/skillmessages.h"
 #include "tools/testserver/cashmessages.h"
 #include "tools/testserver/systemmessages.h"
+// The club road.
+#include "tools/testserver/clubroad.h"
 #include "tools/testserver/teamselectroad.h"
 #include "tools/testserver/testserver.h"
 #include "platform/base/codepage.h"
@@ -264,6 +266,13 @@ int main(int argc, char** argv)
                                                           ob2test::MakeSquadCareState(*account, squad));
         // The item shop screen: 87, the catalogue's 86 kind 0 and its 89 {1}.
         ro.secondRespond = ob2test::WithShopScreen(std::move(ro.secondRespond), *account);
+        // The club model: the account's club (3) pushed once after the lobby
+        // entry, the club requests logged.
+        {
+            ob2test::ClubRoadOptions club;
+            club.userName = first ? first->managerName : u"";
+            ro.secondRespond = ob2test::WithClubRoad(std::move(ro.secondRespond), club);
+        }
         ob2test::AddAccounts(ro, *account, moreAccounts, road);
         channel = std::make_unique<ob2test::ChannelRoad>(std::move(ro));
         started = channel->Start();

@@ -170,6 +170,18 @@ if [ "$walk" = login ]; then
   grep -q '\[CreatePaneManager\] lobby main pane loaded' "$out" || fail "no lobby main pane"
   grep -q '\[CLeaguePlayPane\] shown' "$out" || fail "no switch to the league play screen"
   grep -q '\[CMainPane\] lobby entered' "$out" || fail "the main pane did not see the lobby entry"
+  # Club model: the server pushed the account's club once after the lobby
+  # entry and logged the client's 259 without answering it; the model holds
+  # the club with the user as its master, and the main pane shows the club
+  # button.
+  [ "$(grep -c '\[testserver\] \[club\] club 3 pushed: record (289), 3 members with user 1001 as master (291), league (316), service on (322)' "$out")" = 1 ] ||
+    fail "the club was not pushed once after the lobby entry"
+  grep -q '\[testserver\] \[club\] message 259 logged, not answered' "$out" || fail "no 259 logged by the club road"
+  grep -q '\[CClubManager_Client\] my club 3 holds 3 members (3 counted, 2 on line), my grade 1, state 2' "$out" ||
+    fail "the club model does not hold club 3 with the user as master"
+  grep -q '\[CMainPane\] club button shown' "$out" || fail "the main pane did not show the club button"
+  /usr/bin/python3 "$top/tools/testserver/check_clubbodies.py" "$out" --expect '259=empty' >"$state/clubbodies.txt" 2>&1 ||
+    fail "the club requests' bodies do not decode: $(cat "$state/clubbodies.txt")"
   grep -q '\[CMainBar\] loaded' "$out" || fail "no main bar"
   # The league play screen's notice pane: the published news item, the
   # relative-evaluation notice and the uniform-card notice; it asks for the

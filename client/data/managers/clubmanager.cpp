@@ -2,9 +2,11 @@
 #include "client/data/managers/clubmanager.h"
 
 #include "client/core/app/log.h"
+#include "client/core/app/servertime.h"
 #include "client/data/managers/freedata.h"
 #include "client/data/managers/session.h"
 #include "client/data/static/features.h"
+#include "client/net/clientsocket.h"
 #include "client/net/packet.h"
 #include "client/net/requestsender.h"
 #include "platform/base/clocks.h"
@@ -28,7 +30,12 @@ bool IClubModelHost::IsFeatureOn(int feature) { return ::IsFeatureOn(feature); }
 std::uint32_t IClubModelHost::OwnUserNumber()
 {
     const CMyInfo* me = CMyInfo::GetInstance();
-    return me->m_user ? me->m_user->userId : 0;
+    if (me->m_user)
+        return me->m_user->userId;
+    // Without the login's user record the connection's user serial stands
+    // for the team's (the server numbers a first team as its account).
+    const CClientSocket* socket = CClientSocket::Peek();
+    return socket ? socket->GetUserSerial() : 0;
 }
 SYSTEMTIME IClubModelHost::LocalTime()
 {
@@ -43,7 +50,61 @@ void IClubModelHost::OpenConquestNotices(bool world)
     LogInfo("[CClubManager_Client] conquest notices (world %d) not shown", world ? 1 : 0);
 }
 
-void CClubManager_Client::SetHost(IClubModelHost* host) { m_host = host; }
+void IClubModelHost::SendAwaiting(CPane* pane, const CSendPacket& packet, int reply, int timeoutMs)
+{
+    SendRequest(pane, packet, pane ? reply : 0, pane ? timeoutMs : 0);
+}
+void IClubModelHost::Tell(const std::u16string& text) { (void)text; }
+bool IClubModelHost::Ask(const std::u16string& text)
+{
+    (void)text;
+    return false;
+}
+SYSTEMTIME IClubModelHost::ServerClock()
+{
+    SYSTEMTIME t {};
+    return GetServerTime(t);
+}
+std::uint64_t IClubModelHost::MonotonicMs() { return GetTickCount64(); }
+std::int64_t IClubModelHost::UnixSeconds()
+{
+    FILETIME ft {};
+    GetSystemTimeAsFileTime(&ft);
+    // 100 ns units since 1601.
+    return static_cast<std::int64_t>(platform::FileTimeToU64(ft) / 10000000ull) - 11644473600ll;
+}
+std::uint32_t IClubModelHost::CurrentChannel() { return 0; }
+void IClubModelHost::JoinTourRoom(const SClubLeagueTourRoom& room)
+{
+    LogInfo("[CClubManager_Client] tour room %u not joined: no room service", room.b);
+}
+void IClubModelHost::MoveToTourRoom(const SClubLeagueTourRoom& room)
+{
+    LogInfo("[CClubManager_Client] tour room %u on channel %u not entered: no channel service", room.b, room.a);
+}
+std::u16string IClubModelHost::TourStageName(std::int32_t areaId)
+{
+    (void)areaId;
+    return {};
+}
+
+bool IsClubMemberGrade(std::int32_t grade) { return grade >= 1 && grade <= 4; }
+bool IsActiveMemberState(std::int32_t state) { return state == 1 || state == 2; }
+bool IsFullMemberState(std::int32_t state) { return state == 2; }
+bool MemberCounts(const SClubMemberInfo& m)
+{
+    return IsClubMemberGrade(static_cast<std::int32_t>(m.Grade())) &&
+           IsActiveMemberState(static_cast<std::int32_t>(m.State()));
+}
+
+void CClubManager_Client::SetHost(IClubModelHost* host)
+{
+    m_host = host;
+    // Until the first post the guard measures from when the model met its
+    // clock.
+    if (!m_postClockSet)
+        m_lastPostMs = Host().MonotonicMs();
+}
 
 namespace {
 IClubModelHost& HostOf(IClubModelHost* h) { return h ? *h : g_defaultHost; }
@@ -51,7 +112,10 @@ IClubModelHost& HostOf(IClubModelHost* h) { return h ? *h : g_defaultHost; }
 
 IClubModelHost& CClubManager_Client::Host() const { return HostOf(m_host); }
 
-SClubInfo* CClubManager_Client::GetMyClub() const { return HasClub() ? m_clubs.Lookup(m_myClubId) : nullptr; }
+SClubInfo* CClubManager_Client::GetMyClub() const
+{
+    return HasClub() && m_myGrade != -1 ? m_clubs.Lookup(m_myClubId) : nullptr;
+}
 
 SClubMemberInfo* CClubManager_Client::MyEntry() const { return m_members.Lookup(HostOf(m_host).OwnUserNumber()); }
 
@@ -73,40 +137,47 @@ void CClubManager_Client::SetMyState(std::int32_t state, bool ask)
         RequestMember(HostOf(m_host).OwnUserNumber());
 }
 
-void CClubManager_Client::Reset(bool keep, bool resend)
+void CClubManager_Client::Reset(bool dissolved, bool resend)
 {
+    m_clubDataChanged = false;
     m_myClubId = 0;
-    m_myGrade = keep ? 5 : -1;
-    m_myState = 0;
+    if (dissolved) {
+        m_myState = 5;
+    } else {
+        m_myGrade = -1;
+        m_myState = 0;
+    }
     m_members.RemoveAll();
-    m_clubs.RemoveAll();
-    m_clubIds[0].clear();
-    m_clubIds[1].clear();
-    m_comments.RemoveAll();
-    m_newCommentIds.clear();
-    m_newComments = 0;
-    m_chat.clear();
     m_leagues[0] = SClubLeague();
     m_leagues[1] = SClubLeague();
     m_scores.RemoveAll();
-    m_room = SClubRoomInfo();
+    m_comments.RemoveAll();
+    m_openedIds.clear();
+    m_lockerItems = 0;
+    m_lockerView = 1;
+    m_postCount = 0;
+    m_lastPostMs = HostOf(m_host).MonotonicMs();
+    m_newFlag = 0;
+    m_prevNewFlag = 0;
+    m_newComments = 0;
+    m_chat.clear();
+    m_draft.mark = m_draft.markBg = m_draft.insignia = m_draft.skin = 0;
+    m_changed = false;
     m_conquestNotice = false;
     m_resetTime = HostOf(m_host).LocalTime();
     if (resend)
         ResendClubState();
 }
 
-void CClubManager_Client::ClearMyClub(bool dissolved)
+void CClubManager_Client::ForgetMyClub(bool dissolved)
 {
     if (dissolved) {
-        m_clubs.RemoveKey(m_myClubId);
-        Drop(m_clubIds[0], m_myClubId);
-        Drop(m_clubIds[1], m_myClubId);
+        DropClub(m_myClubId);
     } else {
         m_members.RemoveKey(HostOf(m_host).OwnUserNumber());
         RecountMembers();
     }
-    Reset(false, true);
+    Reset(dissolved, true);
 }
 
 void CClubManager_Client::ResendClubState()
@@ -140,6 +211,9 @@ void CClubManager_Client::SetMyMembers(const std::vector<SClubMemberInfo>& membe
         }
     }
     RecountMembers();
+    LogInfo("[CClubManager_Client] my club %u holds %d members (%d counted, %d on line), my grade %d, state %d",
+            m_myClubId, static_cast<int>(m_members.GetCount()), CountActiveMembers(), CountDazuriMembers(), m_myGrade,
+            m_myState);
 }
 
 void CClubManager_Client::AddOrReplaceMember(const SClubMemberInfo& member)
@@ -220,13 +294,9 @@ void CClubManager_Client::ConfirmJoin(std::uint32_t user, std::uint32_t grade)
 void CClubManager_Client::RecountMembers()
 {
     SClubInfo* club = GetMyClub();
-    if (!club)
-        return;
-    std::uint32_t online = 0;
-    for (auto& p : m_members)
-        if (p.value.online)
-            ++online;
-    club->onlineCount = online;
+    const int n = CountActiveMembers();
+    if (club && n > 0)
+        club->memberCount = static_cast<std::uint32_t>(n);
 }
 
 void CClubManager_Client::RequestMember(std::uint32_t user)
@@ -244,15 +314,6 @@ void CClubManager_Client::RequestClubInfo(std::uint32_t clubId)
     CSendPacket out(kClubInfoRequest);
     out.WriteU32(1);
     out.WriteU32(clubId);
-    HostOf(m_host).Send(out);
-}
-
-void CClubManager_Client::SendClubChatRequest(std::uint16_t id, const std::uint32_t* clubId)
-{
-    if (!HostOf(m_host).IsFeatureOn(kChatFeature) || !IsChatOn())
-        return;
-    CSendPacket out(id);
-    out.WriteU32(clubId ? *clubId : m_myClubId);
     HostOf(m_host).Send(out);
 }
 
@@ -287,21 +348,34 @@ void CClubManager_Client::DropClub(std::uint32_t id)
 void CClubManager_Client::RecountClub(std::uint32_t id, const std::vector<SClubMemberInfo>& members)
 {
     SClubInfo* club = m_clubs.Lookup(id);
-    if (!club)
-        return;
-    club->onlineCount = static_cast<std::uint32_t>(
-        std::count_if(members.begin(), members.end(), [](const SClubMemberInfo& m) { return m.online != 0; }));
+    const auto n = std::count_if(members.begin(), members.end(), MemberCounts);
+    if (club && n > 0)
+        club->memberCount = static_cast<std::uint32_t>(n);
 }
+
+namespace {
+std::int64_t Seconds(const SYSTEMTIME& t)
+{
+    FILETIME ft {};
+    SystemTimeToFileTime(&t, &ft);
+    return static_cast<std::int64_t>(platform::FileTimeToU64(ft) / 10000000ull);
+}
+} // namespace
 
 void CClubManager_Client::StoreComment(const SClubLockerRoomCommentItem& comment)
 {
-    CopyLockerComment(comment, m_comments.GetOrAdd(comment.head[0]));
+    SClubLockerRoomCommentItem& held = m_comments.GetOrAdd(comment.head[0]);
+    CopyLockerComment(comment, held);
+    // The reply count is the comment's value, its last reply's time the
+    // second date; a reply within a day of now is news.
+    if (held.value > 0)
+        held.tail[0] = Seconds(HostOf(m_host).ServerClock()) <= Seconds(held.date2) + kNewReplySeconds ? 1 : 0;
 }
 
 bool CClubManager_Client::RemoveComment(std::uint32_t id)
 {
     m_comments.RemoveKey(id);
-    Drop(m_newCommentIds, id);
+    Drop(m_openedIds, id);
     return m_comments.IsEmpty();
 }
 
@@ -314,37 +388,6 @@ void CClubManager_Client::RemoveReply(std::uint32_t comment, std::uint32_t reply
     r.erase(std::remove_if(r.begin(), r.end(), [&](const SClubLockerRoomCommentItem& x) { return x.head[0] == reply; }),
             r.end());
     c->value = replyCount;
-}
-
-void CClubManager_Client::SetReplyCount(std::uint32_t comment, std::uint32_t count, const SYSTEMTIME* stamp)
-{
-    SClubLockerRoomCommentItem* c = m_comments.Lookup(comment);
-    if (!c)
-        return;
-    c->value = count;
-    if (stamp) {
-        c->date2 = *stamp;
-        if (std::find(m_newCommentIds.begin(), m_newCommentIds.end(), comment) == m_newCommentIds.end())
-            m_newCommentIds.push_back(comment);
-    }
-}
-
-void CClubManager_Client::RequestComments(bool restart)
-{
-    std::uint32_t last = kFirstCommentsId;
-    if (!restart && !m_comments.IsEmpty()) {
-        last = 0xFFFFFFFFu;
-        for (auto& p : m_comments)
-            last = std::min(last, p.key);
-    }
-    if (restart) {
-        m_newComments = 0;
-        HostOf(m_host).RefreshMainBar();
-    }
-    CSendPacket out(kCommentsRequest);
-    out.WriteU32(last);
-    out.WriteU32(0);
-    HostOf(m_host).Send(out);
 }
 
 void CClubManager_Client::AddChatLine(const std::u16string& line)

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+class CPane;
 class CSendPacket;
 struct FreeData;
 
@@ -34,6 +35,49 @@ public:
     // The conquest notices of the league tour (the second only after a
     // world conquest), each opened unless one is shown already.
     virtual void OpenConquestNotices(bool world);
+    // A send through a pane that awaits `reply` for `timeoutMs`; a plain
+    // send without a pane.
+    virtual void SendAwaiting(CPane* pane, const CSendPacket& packet, int reply, int timeoutMs);
+    // A box with an OK button, and one with OK and cancel (true for OK).
+    virtual void Tell(const std::u16string& text);
+    virtual bool Ask(const std::u16string& text);
+    // The server's clock, the local milliseconds that no clock change moves
+    // and the seconds since 1970 of the local clock.
+    virtual SYSTEMTIME ServerClock();
+    virtual std::uint64_t MonotonicMs();
+    virtual std::int64_t UnixSeconds();
+    // The channel the client is on, and the move into a tour room: on this
+    // channel the room is joined (message 53), else the channel move is
+    // recorded with the room to enter after it.
+    virtual std::uint32_t CurrentChannel();
+    virtual void JoinTourRoom(const Club::SClubLeagueTourRoom& room);
+    virtual void MoveToTourRoom(const Club::SClubLeagueTourRoom& room);
+    // The name of the club league tour stage that holds the area, empty
+    // when none does.
+    virtual std::u16string TourStageName(std::int32_t areaId);
+};
+
+// A member counts when its grade is 1 to 4 and its state 1 or 2; a full
+// member has state 2.
+bool IsClubMemberGrade(std::int32_t grade);
+bool IsActiveMemberState(std::int32_t state);
+bool IsFullMemberState(std::int32_t state);
+bool MemberCounts(const Club::SClubMemberInfo& m);
+
+// League status at t (the server clock): 0 up to the league start, 1 up to
+// its end (both included), 2 after it.
+int GetLeagueStatus(const Club::SClubLeague& league, const SYSTEMTIME& t);
+// The standings ranked as the champion text ranks them: sorted by points,
+// games and goal difference, descending, each entry's rank its position or,
+// tied on all three with the one before, that one's rank.
+std::vector<Club::SClubLeagueRecord> RankedStandings(const Club::SClubLeague& league);
+
+// What the opening wizard and the emblem popup are choosing.
+struct SClubDraft
+{
+    ZXStringW name;
+    std::int32_t mark = 0, markBg = 0, insignia = 0, skin = 0;
+    ZXStringW introduction;
 };
 
 class CClubManager_Client : public TAutoSingleton<CClubManager_Client>
@@ -47,6 +91,32 @@ public:
     static constexpr std::uint16_t kClubInfoRequest = 239;
     static constexpr std::uint16_t kCommentsRequest = 245;
     static constexpr std::uint16_t kClubStateMessage = 92;
+    static constexpr std::uint16_t kClubListRequest = 237;
+    static constexpr std::uint16_t kClubSearchRequest = 238;
+    static constexpr std::uint16_t kLeaveRequest = 255;
+    static constexpr std::uint16_t kLeagueRecordRequest = 264;
+    static constexpr std::uint16_t kLeagueStatusRequest = 269;
+    static constexpr std::uint16_t kLeagueRankingRequest = 275;
+    static constexpr std::uint16_t kLeagueResultRequest = 267;
+    static constexpr std::uint16_t kLeagueResultAgainRequest = 268;
+    static constexpr std::uint16_t kClubListReply = 289;
+    static constexpr std::uint16_t kCommentsReply = 297;
+    static constexpr int kReplyTimeoutMs = 5000;
+    static constexpr int kLeaveFeature = 27;
+    static constexpr std::uint32_t kNoListCursor = 2000000000;
+    static constexpr int kNoticeFilters = 12;
+    // Four posts each within 3 s of the one before block posting until 60 s
+    // after the last of them.
+    static constexpr int kPostBurst = 4;
+    static constexpr std::uint64_t kPostGapMs = 3000;
+    static constexpr std::uint64_t kPostBlockMs = 60000;
+    static constexpr std::int64_t kNewReplySeconds = 86400;
+    static constexpr int kMaxTourPlaceMarks = 3;
+    // Tour room kinds 0 to 9 and their user limits.
+    static constexpr int kTourRoomLimits[10] = {4, 4, 3, 4, 5, 4, 4, 3, 4, 5};
+    static constexpr int kAnyRoomKind = 5;
+    static constexpr std::uint32_t kJoinableRoomState = 3;
+    static constexpr int kMinLeagueParticipants = 4;
     static constexpr std::uint32_t kFirstCommentsId = 2000000000;
     static constexpr std::int32_t kClubStateFreeData = 1010;
     static constexpr std::int32_t kClubStateFreeDataValue = 1000;
@@ -71,18 +141,99 @@ public:
     // entry is missing and `ask` is set, my member record is asked for.
     void SetMyGrade(std::int32_t grade, bool ask);
     void SetMyState(std::int32_t state, bool ask);
-    // No club, grade -1 (5 when kept), state 0, every map and list emptied,
-    // the local time noted; then, with resend, the club state resent.
-    void Reset(bool keep, bool resend);
-    // Dissolved: my club's record and its id leave both lists; otherwise my
-    // member entry is dropped and the online count recounted. Then a reset
-    // with resend.
-    void ClearMyClub(bool dissolved);
+    // No club; dissolved: state 5 with my grade kept, else grade -1 and
+    // state 0. The members, leagues, scores, comments, chat and the shared
+    // screen state are emptied; the club map, both id lists, their values
+    // and the notice filter stay. Then, with resend, the club state resent.
+    void Reset(bool dissolved, bool resend);
     // Sends message 92 with the user's free data 1010 when it holds 1000 and
     // my club's values differ from those last sent; refreshes the club
     // screen.
     void ResendClubState();
     int ResendCount() const { return m_resends; }
+
+    // The lobby entry's club values: my club id (kept when above 0) and two
+    // values, and a last value, kept as the server gave them.
+    void SetLobbyEntryValues(std::uint32_t clubId, std::uint32_t b, std::uint32_t c);
+    void SetLobbyEntryLastValue(std::uint32_t v) { m_entryValues[3] = v; }
+    std::uint32_t LobbyEntryValue(int i) const { return m_entryValues[i & 3]; }
+    // A member of my club: my club held, grade 1-4 and state 2.
+    bool IsMember() const;
+
+    // Forgets my club: dissolved, my club's record and its id leave both
+    // lists; otherwise my member entry goes and the members are recounted.
+    // Then Reset (dissolved, republish).
+    void ForgetMyClub(bool dissolved);
+
+    // The member's grade (4 when not held) and name ("-" when not held).
+    std::int32_t GetMemberGrade(std::uint32_t csn) const;
+    std::u16string GetMemberName(std::uint32_t csn) const;
+    // Members that count, and those of them on line.
+    int CountActiveMembers() const;
+    int CountDazuriMembers() const;
+    // Kind 1: the ids held; kind 2: the lowest id among the known clubs of
+    // list 2 (2000000000 without one); other kinds 0.
+    std::uint32_t GetListCursor(int kind) const;
+    // The twelve notice filter flags, bit i flag i.
+    std::uint32_t GetNoticeFilter() const;
+    void SetNoticeFilter(std::uint32_t mask);
+    // The locker-room flood guard: true when the post trips it (the 4th in
+    // a row each within 3 s), and whether posting is still blocked.
+    bool CountPost();
+    bool IsPostingBlocked();
+
+    // Message 237 {kind, cursor} awaiting 289; restart drops the ids of the
+    // kind and its value first.
+    void RequestClubList(int kind, CPane* pane, bool restart);
+    // Message 238 {name, value} awaiting 289.
+    void RequestClubSearch(CPane* pane, const std::u16string& name, std::uint32_t value);
+    // Message 245 from the newest (with the new-comment bookkeeping) or from
+    // the lowest id held; through a pane it awaits 297.
+    void RequestComments(CPane* pane, bool fromNewest);
+    // The leave question, then message 255; a club master is refused.
+    void LeaveClub();
+
+    // The league requests 264, 269 and 275 {club id, my club's for 0}.
+    void RequestLeagueRecord(std::uint32_t clubId = 0);
+    void RequestLeagueStatus(std::uint32_t clubId = 0);
+    void RequestLeagueRanking(std::uint32_t clubId = 0);
+    // Message 267 or 268 for a finished league (or the second league's).
+    void RequestLeagueResult(CPane* pane, const Club::SClubLeague& info);
+    // Matches played against that opponent in the current league.
+    std::uint32_t GetLeagueValue(std::uint32_t csn) const;
+    std::u16string GetChampionText(const Club::SClubLeague& info) const;
+    std::u16string GetTopScorerText(const Club::SClubLeague& info) const;
+    std::u16string GetTopWorldTourMemberName(const std::vector<Club::SClubMemberInfo>& members) const;
+    std::u16string GetTopLevelMemberName() const;
+    std::u16string GetTopSquadMemberName() const;
+    std::uint32_t GetMyTourPoints() const;
+    std::u16string GetTourPlaceText() const;
+    // The first tour room a member may join at once (kind 5: any kind).
+    const Club::SClubLeagueTourRoom* FindJoinableRoom(int kind) const;
+    // Refuses a room that waits for nobody or is full; else joins it here
+    // or moves to its channel. A kind without a user limit counts as full.
+    void EnterTourRoom(const Club::SClubLeagueTourRoom& room);
+    bool TourChanged() const { return m_changed; }
+    void SetConquestNoticeSent(bool on) { m_conquestNotice = on; }
+
+    // State the club screens share.
+    int LockerItemCount() const { return m_lockerItems; }
+    void SetLockerItemCount(int n) { m_lockerItems = n; }
+    int LockerViewFlag() const { return m_lockerView; }
+    void SetLockerViewFlag(int v) { m_lockerView = v; }
+    const std::vector<std::uint32_t>& OpenedCommentIds() const { return m_openedIds; }
+    void AddOpenedComment(std::uint32_t id);
+    int NewCommentFlag() const { return m_newFlag; }
+    int PreviousNewCommentFlag() const { return m_prevNewFlag; }
+    void NoteNewComment(int flag);
+    // Reply count, last reply at the server clock, the new-reply flag unless
+    // the comment's replies are open.
+    void UpdateCommentReplies(std::uint32_t commentId, std::uint32_t replyCount);
+    // Comment ids, highest first.
+    std::vector<std::uint32_t> CommentIds() const;
+    SClubDraft& Draft() { return m_draft; }
+    std::int64_t CommentsReadTime() const { return m_commentsReadTime; }
+    bool IsStale() const { return m_clubDataChanged; }
 
     // Members of my club by user number.
     Club::SClubMemberInfo* FindMember(std::uint32_t user) const { return m_members.Lookup(user); }
@@ -105,16 +256,13 @@ public:
     bool SetMemberGrade(std::uint32_t user, std::uint32_t grade);
     // Grade and state 2 for the member; my own also sets my grade and state.
     void ConfirmJoin(std::uint32_t user, std::uint32_t grade);
-    // My club's online member count from the member map.
+    // My club's member count: the members that count, when above 0.
     void RecountMembers();
     // Message 240 {my club id, user}, only while requests are allowed.
     void RequestMember(std::uint32_t user);
     void SetRequestsAllowed(bool on) { m_requestsAllowed = on; }
     // Message 239 {1, club id}.
     void RequestClubInfo(std::uint32_t clubId);
-    // Message 264 or 269 {club id} (my club without one), only with the
-    // chat feature and the club chat on.
-    void SendClubChatRequest(std::uint16_t id, const std::uint32_t* clubId = nullptr);
 
     // Clubs of the two lists.
     void StoreClub(const Club::SClubInfo& club);
@@ -127,7 +275,8 @@ public:
     std::uint32_t ListValue(int list) const { return m_listValues[list & 1]; }
     // Another club's record and id dropped.
     void DropClub(std::uint32_t id);
-    // Another club's online count from a member list.
+    // Another club's member count from a member list (members that count,
+    // when above 0).
     void RecountClub(std::uint32_t id, const std::vector<Club::SClubMemberInfo>& members);
 
     // Locker-room comments.
@@ -136,16 +285,10 @@ public:
     // True when no comment remains.
     bool RemoveComment(std::uint32_t id);
     void RemoveReply(std::uint32_t comment, std::uint32_t reply, std::uint32_t replyCount);
-    void SetReplyCount(std::uint32_t comment, std::uint32_t count, const SYSTEMTIME* stamp = nullptr);
-    void CountNewComment() { ++m_newComments; }
     int NewCommentCount() const { return m_newComments; }
-    const std::vector<std::uint32_t>& NewCommentIds() const { return m_newCommentIds; }
-    // Message 245 {last comment id (2000000000 when restarting or without
-    // comments), 0}; restarting also resets the new-comment count and
-    // refreshes the main bar.
-    void RequestComments(bool restart);
 
     // The club chat.
+    // The club service flag (message 322); 1 at creation.
     void SetChatOn(std::uint32_t on) { m_chatOn = on; }
     bool IsChatOn() const { return m_chatOn != 0; }
     // Keeps the last 100 lines.
@@ -188,9 +331,21 @@ private:
     std::vector<std::uint32_t> m_clubIds[2];
     std::uint32_t m_listValues[2] = {};
     ZMap<std::uint32_t, Club::SClubLockerRoomCommentItem, std::uint32_t> m_comments;
-    std::vector<std::uint32_t> m_newCommentIds;
     int m_newComments = 0;
-    std::uint32_t m_chatOn = 0;
+    std::uint32_t m_chatOn = 1;
+    std::uint32_t m_entryValues[4] = {};
+    int m_noticeFilter[kNoticeFilters] = {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1};
+    int m_postCount = 0;
+    std::uint64_t m_lastPostMs = 0;
+    bool m_postClockSet = false;
+    int m_lockerItems = 0;
+    int m_lockerView = 1;
+    std::vector<std::uint32_t> m_openedIds;
+    int m_newFlag = 0;
+    int m_prevNewFlag = 0;
+    SClubDraft m_draft;
+    std::int64_t m_commentsReadTime = 0;
+    bool m_readTimeSet = false;
     std::deque<std::u16string> m_chat;
     Club::SClubLeague m_leagues[2];
     ZMap<std::uint32_t, std::uint32_t, std::uint32_t> m_scores;

@@ -28,7 +28,7 @@ void ReadClubInfo(CInPacket& in, SClubInfo& club)
     for (std::uint32_t& v : club.mark)
         v = in.ReadU32();
     club.leaderName = in.ReadString();
-    club.onlineCount = in.ReadU32();
+    club.memberCount = in.ReadU32();
     club.value = in.ReadU32();
     club.introduction = in.ReadString();
     club.notice = in.ReadString();
@@ -46,7 +46,7 @@ void CopyClubInfo(const SClubInfo& from, SClubInfo& to)
 
 SSortKey GetSortKey(const SClubInfo& club, int key)
 {
-    return key == 1 ? Number(club.onlineCount) : SSortKey(ZXStringW());
+    return key == 1 ? Number(club.memberCount) : SSortKey(ZXStringW());
 }
 
 void ReadMemberInfo(CInPacket& in, SClubMemberInfo& member)

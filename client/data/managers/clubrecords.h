@@ -24,7 +24,7 @@ class CSendPacket;
 namespace Club {
 
 // A club. On the wire: club id, name, the four mark values, the leader's
-// name, the online member count, a further u32, the introduction, the
+// name, the member count, a further u32, the introduction, the
 // notice, the founding date (16 bytes) and the leader's user number.
 struct SClubInfo : CTRLDATA
 {
@@ -35,7 +35,7 @@ struct SClubInfo : CTRLDATA
     // a fourth value.
     std::uint32_t mark[4] = {};
     ZXStringW leaderName;
-    std::uint32_t onlineCount = 0;
+    std::uint32_t memberCount = 0;
     std::uint32_t value = 0;
     ZXStringW introduction;
     ZXStringW notice;
@@ -49,7 +49,7 @@ struct SClubInfo : CTRLDATA
 void ReadClubInfo(CInPacket& in, SClubInfo& club);
 // Every field after the list-row base, the row number included.
 void CopyClubInfo(const SClubInfo& from, SClubInfo& to);
-// Key 1: the online member count.
+// Key 1: the member count.
 SSortKey GetSortKey(const SClubInfo& club, int key);
 
 // A club member as the member list shows it. On the wire: u32, u32, u32

@@ -62,7 +62,7 @@ TEST(ClubRecords, ClubInfoInWireOrder)
     EXPECT_EQ(club.mark[0], 3u);
     EXPECT_EQ(club.mark[3], 6u);
     EXPECT_EQ(U(club.leaderName), u"boss");
-    EXPECT_EQ(club.onlineCount, 8u);
+    EXPECT_EQ(club.memberCount, 8u);
     EXPECT_EQ(club.value, 9u);
     EXPECT_EQ(U(club.introduction), u"intro");
     EXPECT_EQ(U(club.notice), u"notice");

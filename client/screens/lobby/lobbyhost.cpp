@@ -7,6 +7,7 @@
 #include "client/core/app/nation.h"
 #include "client/core/app/servertime.h"
 #include "client/core/app/timeutil.h"
+#include "client/data/managers/clubmanager.h"
 #include "client/data/managers/itempools.h"
 #include "client/data/managers/leaguesource.h"
 #include "client/data/managers/session.h"
@@ -166,7 +167,7 @@ std::int64_t ILobbyHost::OwnedItemCount(std::uint32_t code)
 }
 
 SYSTEMTIME ILobbyHost::ShopNewItemsDate() { return SYSTEMTIME {}; }
-bool ILobbyHost::HasOwnClub() { return false; }
+bool ILobbyHost::HasOwnClub() { return CClubManager_Client::GetInstance()->IsMember(); }
 
 bool ILobbyHost::IsPCRoom()
 {

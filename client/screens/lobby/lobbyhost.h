@@ -50,6 +50,7 @@ public:
     virtual std::int64_t OwnedItemCount(std::uint32_t code);
     // The shop catalogue's new-items date (year 0: none).
     virtual SYSTEMTIME ShopNewItemsDate();
+    // A full member (grade 1-4, state 2) of the club the club model holds.
     virtual bool HasOwnClub();
     virtual bool IsPCRoom();
     // The event-page address and the event-menu text of the user data.

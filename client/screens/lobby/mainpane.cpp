@@ -387,8 +387,13 @@ int CMainPane::LayOutMenuRow(bool const shown[9])
     int x = kMenuRowRight;
     for (int i = 0; i < 9; ++i) {
         const int b = kMainBtnExit + i;
-        if (b == kMainBtnClub)
+        if (b == kMainBtnClub) {
             RefreshTraineeBadge();
+            if (m_clubShown != (shown[i] ? 1 : 0)) {
+                m_clubShown = shown[i] ? 1 : 0;
+                LogInfo("[CMainPane] club button %s", shown[i] ? "shown" : "hidden");
+            }
+        }
         x = PlaceMenuButton(Child(b), Child(b - 9), shown[i], x);
     }
     if (CPane* end = Child(kMainRowEnd)) {

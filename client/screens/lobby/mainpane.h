@@ -119,6 +119,8 @@ private:
     // area reaches down to the menu's top.
     void RunMenu(CPane* opener, class CRolloutSuicidePane* menu, int gap);
     std::uint32_t m_skin = 12;
+    // The club button's last logged visibility (-1 not yet laid out).
+    int m_clubShown = -1;
 };
 
 // The published root when it is the lobby's main pane.

@@ -8,6 +8,7 @@
 #include "client/core/app/options.h"
 #include "client/core/app/soundman.h"
 #include "client/core/app/timeutil.h"
+#include "client/data/managers/clubmanager.h"
 #include "client/data/managers/lobbyentry.h"
 #include "client/data/managers/newsboard.h"
 #include "client/data/managers/serverdata.h"
@@ -98,6 +99,18 @@ std::int64_t CClientChannelHost::SecondsSince(const SYSTEMTIME& serverTime)
     GetLocalTime(&local);
     return static_cast<std::int64_t>(SystemTimeDiffSeconds(serverTime, local));
 }
+
+// The club model's side of the lobby entry.
+void CClientChannelHost::SetClubValues(std::uint32_t a, std::uint32_t b, std::uint32_t c)
+{
+    CClubManager_Client::GetInstance()->SetLobbyEntryValues(a, b, c);
+}
+void CClientChannelHost::RefreshClubModel()
+{
+    const CClubManager_Client* model = CClubManager_Client::GetInstance();
+    LogInfo("[CClubManager_Client] lobby entry: my club %u, user %u", model->MyClubId(), model->Host().OwnUserNumber());
+}
+void CClientChannelHost::SetClubLastValue(std::uint32_t v) { CClubManager_Client::GetInstance()->SetLobbyEntryLastValue(v); }
 
 void CClientChannelHost::ReadWorldTourHistories(CInPacket& in)
 {

@@ -36,6 +36,10 @@ public:
     void SetServerTimeOffset(std::int64_t seconds) override;
     std::int64_t SecondsSince(const SYSTEMTIME& serverTime) override;
     void ReadWorldTourHistories(CInPacket& in) override;
+    // The club model: the lobby entry's club values (my club id first).
+    void SetClubValues(std::uint32_t a, std::uint32_t b, std::uint32_t c) override;
+    void RefreshClubModel() override;
+    void SetClubLastValue(std::uint32_t v) override;
     void ReadFormationRecords(CInPacket& in) override;
     void AfterLobbyEntry() override;
 

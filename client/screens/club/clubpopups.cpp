@@ -1,0 +1,172 @@
+// The club master's emblem change and dissolution popups.
+#include "client/screens/club/clubpopups.h"
+
+#include "client/core/app/clientapp.h"
+#include "client/core/app/log.h"
+#include "client/data/managers/clubmanager.h"
+#include "client/net/packet.h"
+#include "client/ui/common/playerdisplay.h"
+#include "client/ui/controls/editctrl.h"
+#include "client/ui/controls/txtctrl.h"
+
+namespace {
+
+constexpr char16_t kMarkTitle[] = u"클럽마크를 선택해 주세요.";
+constexpr char16_t kMarkLabels[3][6] = {u"마크캐릭터", u"마크배경", u"휘장색상"};
+constexpr char16_t kMarkNameFormats[3][6] = {u"마크_%d", u"배경_%d", u"휘장_%d"};
+constexpr int kPartCounts[3] = {kClubMarkCount, kClubMarkBgCount, kClubInsigniaCount};
+constexpr int kPartNames[3] = {kMarkEdMarkName, kMarkEdBgName, kMarkEdInsigniaName};
+constexpr int kPartImages[3] = {kMarkEdMarkImage, kMarkEdBgImage, kMarkEdInsigniaImage};
+
+constexpr char16_t kUnregTitleText[] = u"클럽 해체";
+constexpr char16_t kUnregInstruction[] = u"클럽 해체를 원하시면  <font color='blue'>'지금해체'</font>를 입력하세요.";
+constexpr char16_t kUnregCancelled[] = u"해체가 취소되었습니다.";
+
+void SetText(CPane* pane, const std::u16string& text)
+{
+    if (auto* t = dynamic_cast<CTxtCtrl*>(pane))
+        t->SetText(text, 1);
+}
+
+std::int32_t& Selection(int part)
+{
+    SClubDraft& d = CClubManager_Client::GetInstance()->Draft();
+    return part == 0 ? d.mark : part == 1 ? d.markBg : d.insignia;
+}
+
+} // namespace
+
+int StepClubEmblemPart(int value, int d, int count)
+{
+    const int v = value + d;
+    if (v >= count)
+        return 0;
+    if (v < 0)
+        return count - 1;
+    return v;
+}
+
+PClubMarkModiPopup::PClubMarkModiPopup() : Base(kClubMarkModiLayout, 2) {}
+
+int PClubMarkModiPopup::OnInitialUpdate()
+{
+    SetText(GetChildByIndex(kMarkModiTitle), Localized(kMarkTitle));
+    CPane* editor = GetChildByIndex(kMarkModiEditor);
+    if (editor)
+        for (int i = 0; i < 3; ++i)
+            SetText(editor->GetChildByIndex(kMarkEdLabel1 + i), Localized(kMarkLabels[i]));
+    for (int part = 0; part < 3; ++part) {
+        m_names[part].clear();
+        const std::u16string format = Localized(kMarkNameFormats[part]);
+        for (int n = 1; n <= kPartCounts[part]; ++n)
+            m_names[part].push_back(ToU16String(ZXStringW::Formatted(format.c_str(), n)));
+    }
+    if (const Club::SClubInfo* club = CClubManager_Client::GetInstance()->GetMyClub()) {
+        // The server's values held to their sets before any path is built.
+        for (int part = 0; part < 3; ++part) {
+            const std::int32_t v = static_cast<std::int32_t>(club->mark[part]);
+            Selection(part) = v < 0 ? 0 : v >= kPartCounts[part] ? kPartCounts[part] - 1 : v;
+            ShowPart(part);
+        }
+    }
+    return Base::OnInitialUpdate();
+}
+
+void PClubMarkModiPopup::ShowPart(int part)
+{
+    CPane* editor = GetChildByIndex(kMarkModiEditor);
+    if (!editor)
+        return;
+    const int v = Selection(part);
+    if (v >= 0 && v < static_cast<int>(m_names[part].size()))
+        SetText(editor->GetChildByIndex(kPartNames[part]), m_names[part][static_cast<std::size_t>(v)]);
+    const ZXStringW path = part == 0   ? GetClubMarkPath(v, 1)
+                           : part == 1 ? GetClubMarkBgPath(v, 1)
+                                       : GetClubInsigniaPath(v, 0);
+    if (CPane* image = editor->GetChildByIndex(kPartImages[part]))
+        image->SetBkImage(ToU16String(path), 0, 0);
+}
+
+void PClubMarkModiPopup::Step(int part, int d)
+{
+    if (part < 0 || part > 2)
+        return;
+    Selection(part) = StepClubEmblemPart(Selection(part), d, kPartCounts[part]);
+    ShowPart(part);
+}
+
+int PClubMarkModiPopup::OnChildBtnClicked(CPaneID* id, std::intptr_t param)
+{
+    if (CPaneID::IsDirect(id, kMarkModiOk) || CPaneID::IsDirect(id, kMarkModiCancel)) {
+        EndDialog(CPaneID::GetIndex(id, 0));
+        return 1;
+    }
+    if (CPaneID::Length(id) == 2 && CPaneID::GetIndex(id, 0) == kMarkModiEditor) {
+        switch (CPaneID::GetIndex(id, 1)) {
+        case kMarkEdMarkPrev: Step(0, -1); return 1;
+        case kMarkEdMarkNext: Step(0, 1); return 1;
+        case kMarkEdBgPrev: Step(1, -1); return 1;
+        case kMarkEdBgNext: Step(1, 1); return 1;
+        case kMarkEdInsigniaPrev: Step(2, -1); return 1;
+        case kMarkEdInsigniaNext: Step(2, 1); return 1;
+        default: break;
+        }
+    }
+    return Base::OnChildBtnClicked(id, param);
+}
+
+PClubUnregPopup::PClubUnregPopup() : Base(kClubUnregLayout, 2) {}
+
+int PClubUnregPopup::OnInitialUpdate()
+{
+    SetText(GetChildByIndex(kUnregTitle), Localized(kUnregTitleText));
+    SetText(GetChildByIndex(kUnregText), Localized(kUnregInstruction));
+    return Base::OnInitialUpdate();
+}
+
+void PClubUnregPopup::Tell(const std::u16string& text) { ShowMessageBox(text, 1); }
+
+int PClubUnregPopup::OnChildBtnClicked(CPaneID* id, std::intptr_t param)
+{
+    if (CPaneID::IsDirect(id, kUnregConfirm)) {
+        auto* edit = dynamic_cast<CEditCtrl*>(GetChildByIndex(kUnregWord));
+        // The word exactly as the string table has it: no trimming.
+        if (edit && edit->GetText() == Localized(kClubDissolveWord)) {
+            SendPacket(CSendPacket(kClubDissolveRequest), 0, 0);
+            LogInfo("[PClubUnregPopup] dissolution asked (256)");
+        } else {
+            LogInfo("[PClubUnregPopup] dissolution cancelled");
+            Tell(Localized(kUnregCancelled));
+        }
+        ZRef<CPane> self(this);
+        Close();
+        return 1;
+    }
+    if (CPaneID::IsDirect(id, kUnregCancel)) {
+        ZRef<CPane> self(this);
+        Close();
+        return 1;
+    }
+    return Base::OnChildBtnClicked(id, param);
+}
+
+int RunClubMarkModiPopup()
+{
+    ZRef<PClubMarkModiPopup> popup = new PClubMarkModiPopup();
+    if (!popup->Create()) {
+        LogInfo("[PClubMarkModiPopup] layout missing");
+        return -1;
+    }
+    LogInfo("[PClubMarkModiPopup] shown");
+    const int result = popup->DoModal();
+    LogInfo("[PClubMarkModiPopup] ended with %d", result);
+    return result;
+}
+
+bool ShowClubUnregPopup()
+{
+    ZRef<PClubUnregPopup> popup = new PClubUnregPopup();
+    const bool shown = popup->Create() != 0;
+    LogInfo("[PClubUnregPopup] %s", shown ? "shown" : "missing");
+    return shown;
+}

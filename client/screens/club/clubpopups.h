@@ -1,0 +1,70 @@
+#pragma once
+// The club master's popups: the emblem change, which steps the mark
+// character, the mark background and the insignia colour through their
+// sets in the club model's emblem selection and ends with the button that
+// closed it (the club management screen sends the change), and the
+// dissolution, which sends message 256 once the user typed the word.
+#include "client/ui/common/obdialog.h"
+#include "client/ui/controls/closepane.h"
+#include "client/ui/controls/templates.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+constexpr char16_t kClubMarkModiLayout[] = u"xml\\_club_mark_modi_popup.xml";
+constexpr char16_t kClubUnregLayout[] = u"xml\\_club_unreg_popup.xml";
+
+// The emblem popup's children and those of its editor.
+enum : int { kMarkModiTitle = 1, kMarkModiEditor = 2, kMarkModiOk = 3, kMarkModiCancel = 4 };
+enum : int {
+    kMarkEdInsigniaImage = 0, kMarkEdLabel1 = 1, kMarkEdLabel2 = 2, kMarkEdLabel3 = 3, kMarkEdMarkPrev = 4,
+    kMarkEdMarkNext = 5, kMarkEdMarkName = 6, kMarkEdBgPrev = 7, kMarkEdBgNext = 8, kMarkEdBgName = 9,
+    kMarkEdInsigniaPrev = 10, kMarkEdInsigniaNext = 11, kMarkEdInsigniaName = 12, kMarkEdBgImage = 13,
+    kMarkEdMarkImage = 14
+};
+// The three parts' set sizes: mark characters, backgrounds, insignia
+// colours.
+constexpr int kClubMarkCount = 15, kClubMarkBgCount = 10, kClubInsigniaCount = 6;
+
+// Steps a part's value by d within 0..count-1, wrapping at both ends.
+int StepClubEmblemPart(int value, int d, int count);
+
+class PClubMarkModiPopup : public TPartedInitPane<TShadowPane<TClosePane<COBDialog>>> {
+    using Base = TPartedInitPane<TShadowPane<TClosePane<COBDialog>>>;
+
+public:
+    PClubMarkModiPopup();
+    int OnInitialUpdate() override;
+    int OnChildBtnClicked(CPaneID* id, std::intptr_t param) override;
+    // 0 the mark character, 1 the background, 2 the insignia colour.
+    void Step(int part, int d);
+    const std::vector<std::u16string>& Names(int part) const { return m_names[part]; }
+
+private:
+    void ShowPart(int part);
+    std::vector<std::u16string> m_names[3];
+};
+
+enum : int { kUnregBackdrop = 0, kUnregConfirm = 1, kUnregCancel = 2, kUnregWord = 3, kUnregTitle = 4, kUnregText = 5 };
+constexpr std::uint16_t kClubDissolveRequest = 256;
+constexpr char16_t kClubDissolveWord[] = u"지금해체";
+
+class PClubUnregPopup : public TPartedInitPane<TShadowPane<TClosePane<CPane>>> {
+    using Base = TPartedInitPane<TShadowPane<TClosePane<CPane>>>;
+
+public:
+    PClubUnregPopup();
+    int OnInitialUpdate() override;
+    int OnChildBtnClicked(CPaneID* id, std::intptr_t param) override;
+
+protected:
+    // The "cancelled" box; tests replace it.
+    virtual void Tell(const std::u16string& text);
+};
+
+// Open the popups over the screen: the emblem popup modally (the index of
+// the button that closed it, -1 when closed or missing), the dissolution
+// popup as a plain popup (false when its layout is missing).
+int RunClubMarkModiPopup();
+bool ShowClubUnregPopup();
