@@ -370,7 +370,7 @@ std::u16string FormatChatLine(SChatMsg const& line, std::uint32_t colour, SChatV
         if (!viewer.isFellowshipMember || !viewer.isFellowshipMember(line.csn))
             return {};
         std::u16string body = nickname + u" " + text;
-        if (line.kind == CHAT_KIND_FELLOWSHIP_GRADE && viewer.fellowshipGrade)
+        if (line.kind == CHAT_KIND_FELLOWSHIP_GRADE && viewer.fellowshipGrade && !viewer.fellowshipGrade(line.csn).empty())
             body = EscapeMarkupText(viewer.fellowshipGrade(line.csn)) + u" " + body;
         return Fmt(kFellowshipLine, Localized(kFellowshipLabel), colourName, body);
     }
