@@ -2,6 +2,7 @@
 #include "client/screens/lobby/chatpane.h"
 
 #include "client/core/app/clientapp.h"
+#include "client/core/app/log.h"
 #include "client/core/app/options.h"
 #include "client/data/managers/clubmanager.h"
 #include "client/data/managers/fellowshipclient.h"
@@ -18,8 +19,8 @@
 
 namespace {
 
-IChatPaneHost g_defaultHost;
-IChatPaneHost* g_host = &g_defaultHost;
+IChatPaneHost g_defaultChatHost;
+IChatPaneHost* g_chatHost = &g_defaultChatHost;
 
 constexpr int kClubFeature = 26;
 constexpr int kFellowshipFeature = 2;
@@ -85,8 +86,8 @@ void IChatPaneHost::Send(CSendPacket const& packet, CPane* pane, int replyId, in
     pane->SendPacket(packet, replyId, timeoutMs);
 }
 
-IChatPaneHost& ChatPaneHost() { return *g_host; }
-void SetChatPaneHost(IChatPaneHost* host) { g_host = host ? host : &g_defaultHost; }
+IChatPaneHost& ChatPaneHost() { return *g_chatHost; }
+void SetChatPaneHost(IChatPaneHost* host) { g_chatHost = host ? host : &g_defaultChatHost; }
 
 int CountChatPanes(CPane* root, bool visibleOnly)
 {
@@ -175,12 +176,14 @@ void PChattingImpl::SendInput()
         CSendPacket p(t.message);
         WriteChatLine(p, t.message, me, BuildChatMsg(me, t.text, t.operatorAll));
         host.Send(p, this, 0, 0);
+        LogInfo("[PChattingImpl] sent %d", static_cast<int>(t.message));
         break;
     }
     case SChatTyped::kBlessing: {
         CSendPacket p(kBlessingMessage);
         WriteBlessing(p, me, t);
         host.Send(p, this, kBlessingReportMessage, kBlessingTimeoutMs);
+        LogInfo("[PChattingImpl] sent %d", static_cast<int>(kBlessingMessage));
         break;
     }
     case SChatTyped::kNothing:
@@ -303,9 +306,14 @@ void PChattingImpl::AddLineEx(std::u16string const& line, bool store)
 
 void PChattingImpl::ShowChatLine(CInPacket& packet, std::uint32_t colour)
 {
+    const std::uint32_t start = packet.GetReadPos();
+    const std::uint32_t usn = packet.ReadU32();
+    packet.SetReadPos(start);
     const std::u16string line = ReadChatLine(packet, colour, ChatPaneHost().Viewer());
-    if (!line.empty())
-        AddLine(line);
+    if (line.empty())
+        return;
+    AddLine(line);
+    LogInfo("[PChattingImpl] line shown from user %u", usn);
 }
 
 bool PChattingImpl::ShowClubChatLine(CInPacket& packet)
