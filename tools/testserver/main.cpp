@@ -54,6 +54,7 @@
 #include "tools/testserver/pushmessages.h"
 #include "tools/testserver/skillmessages.h"
 #include "tools/testserver/cashmessages.h"
+#include "tools/testserver/chatroad.h"
 #include "tools/testserver/systemmessages.h"
 #include "tools/testserver/teamselectroad.h"
 #include "tools/testserver/testserver.h"
@@ -256,6 +257,9 @@ int main(int argc, char** argv)
         // outside rooms, the squad asked again) ahead of the other roads.
         ro.secondRespond = ob2test::WithSquadCareMessages(std::move(ro.secondRespond),
                                                           ob2test::MakeSquadCareState(*account, squad));
+        // The lobby chat box's lines and the channel popup's list.
+        ro.secondRespond = ob2test::WithChatRoad(std::move(ro.secondRespond));
+        ro.secondRespond = ob2test::WithChannelList(std::move(ro.secondRespond));
         ob2test::AddAccounts(ro, *account, moreAccounts, road);
         channel = std::make_unique<ob2test::ChannelRoad>(std::move(ro));
         started = channel->Start();

@@ -147,6 +147,15 @@ PChannelView::PChannelView()
     RegisterChildCreator(&NewChannelPager, SStaticID {kPager});
 }
 
+int PChannelView::OnChildBtnClicked(CPaneID* id, std::intptr_t param)
+{
+    const bool pager = id && (FindByID<CPrevBtn>(id) || FindByID<CNextBtn>(id));
+    const int r = TSelCtrlAutomatable<PChannelList, CInrCtrl, 1, 2>::OnChildBtnClicked(id, param);
+    if (PChannelList* list = List(); pager && list)
+        LogInfo("[PChannel] page %d of %d", list->GetPage() + 1, list->GetPageCount());
+    return r;
+}
+
 // ------------------------------------------------------------------ popup
 
 PChannel::PChannel() : Base(kChannelLayout, kLayoutFlags)
@@ -244,10 +253,20 @@ int PChannel::OnChildSelChanged(CPaneID* id, std::intptr_t param)
 
 int PChannel::OnChildBtnClicked(CPaneID* id, std::intptr_t param)
 {
+    if (CPaneID::IsDirect(id, kCloseButton)) {
+        Close();
+        return 1;
+    }
     // Then the close-button handling goes on as for any click.
     if (CPaneID::IsDirect(id, kRegionButton))
         ChannelPopupHost().OpenRegionSelect();
     return Base::OnChildBtnClicked(id, param);
+}
+
+int PChannel::OnClose()
+{
+    LogInfo("[PChannel] closed");
+    return Base::OnClose();
 }
 
 void PChannel::MoveTo(SChannelEntry const& entry)

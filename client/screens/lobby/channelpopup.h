@@ -65,13 +65,14 @@ public:
     enum : int { kList = 0, kSortName = 1, kSortLoad = 2, kPager = 3 };
     PChannelView();
     PChannelList* List() { return GetChild<PChannelList>(kList); }
+    int OnChildBtnClicked(CPaneID* id, std::intptr_t param) override;
 };
 
 class PChannel : public TPartedInitPane<TShadowPane<TClosePane<CPane>>> {
     using Base = TPartedInitPane<TShadowPane<TClosePane<CPane>>>;
 
 public:
-    enum : int { kBackground = 0, kFirstView = 3, kTabs = 9, kRegionName = 10, kRegionButton = 11 };
+    enum : int { kBackground = 0, kCloseButton = 1, kFirstView = 3, kTabs = 9, kRegionName = 10, kRegionButton = 11 };
     static constexpr int kLayoutFlags = 2;
     PChannel();
     int OnInitialUpdate() override;
@@ -79,6 +80,7 @@ public:
     int OnPacket(int type, CInPacket& packet) override;
     int OnChildSelChanged(CPaneID* id, std::intptr_t param) override;
     int OnChildBtnClicked(CPaneID* id, std::intptr_t param) override;
+    int OnClose() override;
 
     // A double click on a row's channel.
     void MoveTo(SChannelEntry const& entry);

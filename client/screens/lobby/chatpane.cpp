@@ -290,18 +290,22 @@ void PChattingImpl::AddLineEx(std::u16string const& line, bool store)
     if (store && root && root->CountDescendants<PChattingImpl>(false) > 1 &&
         root->GetNthDescendant<PChattingImpl>(0, false) != this)
         store = false;
-    CTxtCtrl* text = History();
-    bool atBottom = true;
-    if (text)
-        atBottom = text->m_scroll == text->GetScrollRange();
-    if (text && !line.empty())
-        text->AppendText(line, 1);
     if (store && !line.empty())
         CChatHistory::Shared().Add(line);
+    AppendChatHistoryLine(History(), this, line);
+}
+
+void AppendChatHistoryLine(CTxtCtrl* text, CPane* pane, std::u16string const& line)
+{
+    // A view at the bottom follows the new line; one scrolled up stays.
+    const bool atBottom = !text || text->m_scroll == text->GetScrollRange();
+    if (text && !line.empty())
+        text->AppendText(line, 1);
     if (text && atBottom)
         text->SetLineRange(text->GetScrollRange());
-    if (pm && m_id)
-        pm->RouteNotify(m_id, NK_SCROLLED, nullptr, 0);
+    CPaneMan* pm = CPaneMan::Published();
+    if (pm && pane && pane->GetPaneID())
+        pm->RouteNotify(pane->GetPaneID(), NK_SCROLLED, nullptr, 0);
 }
 
 void PChattingImpl::ShowChatLine(CInPacket& packet, std::uint32_t colour)
@@ -372,8 +376,6 @@ int PChattingImpl::OnInitialUpdate()
         if (CPane* b = Box(box))
             b->SetFlags(b->GetFlags() | PANE_OPAQUE);
     OnUpdate();
-    if (ChatPaneHost().Region() == 0)
-        SetTimer(kRaffleTimer, 60000, 0);
     return CInrCtrl::OnInitialUpdate();
 }
 

@@ -57,7 +57,6 @@ public:
         kBoxFellowship = 11,
         kTargetCombo = 12,
     };
-    static constexpr std::int32_t kRaffleTimer = 0x6570736E;
     static constexpr int kBlessingTimeoutMs = 600000;
 
     PChattingImpl();
@@ -136,6 +135,10 @@ public:
     PChattingTransparent();
     PChattingImplAll* Chat();
 };
+
+// A line into a chat history text: a view at the bottom follows it; the
+// pane's parents are told (kind 17, child scrolled).
+void AppendChatHistoryLine(CTxtCtrl* text, CPane* pane, std::u16string const& line);
 
 // The number of chat boxes under a pane (visible ones only when asked).
 int CountChatPanes(CPane* root, bool visibleOnly);

@@ -3,6 +3,7 @@
 // shared history with two boxes open, the paste budget, the view that
 // follows the bottom and the fellowship switch.
 #include "client/screens/lobby/chatpane.h"
+#include "client/screens/lobby/chatpane_test_support.h"
 
 #include "client/core/app/options.h"
 #include "client/screens/lobby/lobby_test_support.h"
@@ -13,34 +14,6 @@
 
 namespace {
 
-class CTestChatHost : public IChatPaneHost {
-public:
-    SChatSender Me() override
-    {
-        SChatSender me;
-        me.usn = 46001;
-        me.csn = 46002;
-        me.nickname = u"박감독";
-        me.isOperator = isOperator;
-        return me;
-    }
-    SChatViewer Viewer() override
-    {
-        SChatViewer v;
-        v.usn = 46001;
-        v.csn = 46002;
-        return v;
-    }
-    bool ClubChat() override { return club; }
-    bool FellowshipFeature() override { return fellowship; }
-    int Region() override { return 0; }
-    std::u16string ChannelCaption() override { return u"자유 1"; }
-    std::uint32_t Milliseconds() override { return ms; }
-    std::u16string BannedWord(std::u16string const&) override { return {}; }
-
-    bool isOperator = false, club = true, fellowship = true;
-    std::uint32_t ms = 5000;
-};
 
 class chatpane_Box : public LobbySuite {
 protected:
@@ -231,6 +204,40 @@ TEST_F(chatpane_Box, CtrlShortcutsFlipTheStoredFilters)
     e.modifiers = 0;
     EXPECT_EQ(chat->OnKeyDown(e), 1) << "taken without Ctrl";
     EXPECT_EQ(CSttOptions::GetInstance()->chatFilters[3], before ? 0u : 1u) << "and nothing changes";
+}
+
+} // namespace
+
+namespace {
+
+// The road real input takes: the characters and Enter as window messages
+// to the focused input line (the line's layout limit lets them in); the
+// friend command typed in the Latin layout.
+TEST_F(chatpane_Box, TypedCharactersAndEnterThroughTheWindowMessages)
+{
+    PChattingImplAll* chat = Open();
+    chat->Input()->SetFocus();
+    ASSERT_EQ(pm->GetFocus(), chat->Input());
+    auto type = [&](std::u16string const& text) {
+        for (char16_t c : text)
+            pm->OnWindowMessage(WM_CHAR, c, 0);
+    };
+    auto enter = [&] {
+        // Past the window's guard against a repeated Enter.
+        clock.Advance(1000);
+        pm->OnWindowMessage(WM_KEYDOWN, VK_RETURN, 0);
+        pm->OnWindowMessage(WM_KEYUP, VK_RETURN, 0);
+    };
+    type(u"hello & welcome");
+    EXPECT_EQ(chat->Input()->GetText(), u"hello & welcome");
+    enter();
+    ASSERT_EQ(Sent(41), 1);
+    EXPECT_EQ(SentText(LastBody(41)), u"hello & welcome");
+    EXPECT_EQ(chat->Input()->GetText(), u"");
+    type(u"/clsrn see you");
+    enter();
+    ASSERT_EQ(Sent(37), 1);
+    EXPECT_EQ(SentText(LastBody(37)), u"see you");
 }
 
 } // namespace

@@ -23,6 +23,7 @@ constexpr char16_t kWronglyEntered[] = u"명령어가 잘못 입력되었습니�
 constexpr char16_t kUnsupportedFunction[] = u"지원되지 않는 기능입니다.\n";
 constexpr char16_t kZeroMatches[] = u"경기 수는 0보다 커야 합니다.\n";
 constexpr char16_t kPasteLimit[] = u"채널, 경매, 클럽 말하기에서는 1분에 %d회까지만 붙여넣기할 수 있습니다.";
+constexpr char16_t kClubPasteLimit[] = u"클럽 말하기에서는 1분에 %d회까지만 붙여넣기할 수 있습니다.";
 constexpr char16_t kHelpLine[] =
     u"\n<font color='lightgray'><pos x='0'/>오르바온라인<pos x='95'/>%s<pos x='140'/>%s</font>";
 
@@ -246,12 +247,10 @@ std::u16string ChatPasteLimitLine()
     return ChatSystemLine(Fmt(kPasteLimit, static_cast<int>(CChatPasteBudget::kPastesPerWindow)));
 }
 
-SChatTyped InterpretChatLine(std::u16string const& input, SChatTyper const& typer)
+std::u16string TrimmedChatLine(std::u16string const& input) { return Trimmed(input); }
+
+std::optional<SChatTyped> RefusedChatLine(std::u16string const& line, SChatTyper const& typer)
 {
-    const std::u16string line = Trimmed(input);
-    SChatTyped none;
-    if (line.empty())
-        return none;
     if (typer.findBannedWord) {
         const std::u16string word = typer.findBannedWord(line);
         if (!word.empty())
@@ -259,6 +258,22 @@ SChatTyped InterpretChatLine(std::u16string const& input, SChatTyper const& type
     }
     if (line.find_first_of(u"<>") != std::u16string::npos)
         return System(kBadCharacter);
+    return std::nullopt;
+}
+
+std::u16string ClubChatPasteLimitLine()
+{
+    return ChatSystemLine(Fmt(kClubPasteLimit, static_cast<int>(CChatPasteBudget::kPastesPerWindow)));
+}
+
+SChatTyped InterpretChatLine(std::u16string const& input, SChatTyper const& typer)
+{
+    const std::u16string line = Trimmed(input);
+    SChatTyped none;
+    if (line.empty())
+        return none;
+    if (std::optional<SChatTyped> refused = RefusedChatLine(line, typer))
+        return *refused;
     // Target commands are prefixes: "/채널abc" is the channel and "abc".
     for (int t = 0; t < kChatTargets; ++t)
         for (const char16_t* command : {kTargets[t].command, kTargets[t].latinCommand}) {
@@ -429,6 +444,12 @@ void CChatHistory::Add(std::u16string line)
     m_lines.push_back(std::move(line));
     while (m_lines.size() > kMaxLines)
         m_lines.pop_front();
+}
+
+CChatPasteBudget& CChatPasteBudget::Club()
+{
+    static CChatPasteBudget budget;
+    return budget;
 }
 
 CChatPasteBudget& CChatPasteBudget::Shared()

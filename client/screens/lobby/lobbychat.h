@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -81,6 +82,11 @@ struct SChatTyper {
 };
 // Interprets the input line's text (trimmed at both ends first).
 SChatTyped InterpretChatLine(std::u16string const& input, SChatTyper const& typer);
+// Blanks, tabs, CR and LF off both ends.
+std::u16string TrimmedChatLine(std::u16string const& input);
+// The system line of a refused line (a banned word, '<' or '>'); none for
+// a line that may go out.
+std::optional<SChatTyped> RefusedChatLine(std::u16string const& line, SChatTyper const& typer);
 // The static game data's banned-word check (none when it is not loaded).
 std::u16string FindChatBannedWord(std::u16string const& line);
 
@@ -130,6 +136,7 @@ std::u16string BlessingEffectText(int kind, std::uint32_t matchCount);
 // A system line: the light-grey sender column, then the text.
 std::u16string ChatSystemLine(std::u16string const& text);
 std::u16string ChatPasteLimitLine();
+std::u16string ClubChatPasteLimitLine();
 
 // The lines every lobby chat box shows, kept once for the process: at most
 // 100, the oldest dropped first.
@@ -152,6 +159,8 @@ public:
     static constexpr std::size_t kPastesPerWindow = 3;
     static constexpr std::uint32_t kWindowMs = 60000;
     static CChatPasteBudget& Shared();
+    // The club chat page's own budget, apart from the lobby chat's.
+    static CChatPasteBudget& Club();
     // True (and the paste counted) when allowed at `now` (milliseconds).
     bool Allow(std::uint32_t now);
     void Clear() { m_times.clear(); }
