@@ -56,6 +56,7 @@
 #include "tools/testserver/pushmessages.h"
 #include "tools/testserver/skillmessages.h"
 #include "tools/testserver/cashmessages.h"
+#include "tools/testserver/chatroad.h"
 #include "tools/testserver/systemmessages.h"
 // The club road.
 #include "tools/testserver/clubroad.h"
@@ -273,6 +274,9 @@ int main(int argc, char** argv)
             club.userName = first ? first->managerName : u"";
             ro.secondRespond = ob2test::WithClubRoad(std::move(ro.secondRespond), club);
         }
+        // The lobby chat box's lines and the channel popup's list.
+        ro.secondRespond = ob2test::WithChatRoad(std::move(ro.secondRespond));
+        ro.secondRespond = ob2test::WithChannelList(std::move(ro.secondRespond));
         ob2test::AddAccounts(ro, *account, moreAccounts, road);
         channel = std::make_unique<ob2test::ChannelRoad>(std::move(ro));
         started = channel->Start();

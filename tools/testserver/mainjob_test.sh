@@ -810,6 +810,21 @@ print(player, kind, count, steps)' "$body19" 2>&1) || fail "message 19 does not 
   grep -qF '[CShopItemDlg] cash purchase of product 319: result 1' <<<"$cash" ||
     fail "the cash purchase did not follow the skill popup's right click"
   # ---- (end of the cash purchase)
+  # ---- The lobby chat box: the channel line (41) echoed with the second
+  # user's line (34, both shown), then the friend command in the Latin
+  # layout with a text as a friend line (37); the server decodes both bodies.
+  chat=$(sed -n '/\[PChattingImpl\] sent 41/,$p' "$out")
+  grep -qF '[testserver] [chat] message 41: channel line "hello & welcome" echoed (34) with a line of 축구왕' "$out" ||
+    fail "the lobby chat's channel line did not reach the server"
+  grep -qF '[PChattingImpl] line shown from user 46031' <<<"$chat" || fail "the second user's chat line was not shown"
+  [ "$(grep -c '\[PChattingImpl\] line shown from user' <<<"$chat")" -ge 2 ] || fail "the echoed chat line was not shown"
+  grep -qF '[testserver] [chat] message 37: friend line "see you in a room"' "$out" || fail "the friend line (37) did not reach the server"
+  # ---- (end of the lobby chat box)
+  # ---- The floating chat window: the main bar's chat button shows it, then
+  # hides it.
+  grep -qF '[CChattingDialog] shown' "$out" || fail "the main bar's chat button did not open the chat window"
+  grep -qF '[CChattingDialog] hidden' "$out" || fail "the main bar's chat button did not hide the chat window"
+  # ---- (end of the floating chat window)
   # Stamp card screen: the guide's cue brings 334 sub-code 1 and 2; the
   # card opens, stamps day 6 (the seventh stamp), the reward popup names
   # its item and closes by its button, the card is hidden for today, and

@@ -109,6 +109,15 @@ public:
     // 100 is dropped.
     void AddLocalChatLine(const SChatMsg& line);
     const std::deque<SChatMsg>& PendingChat() const { return m_pendingChat; }
+    // The oldest pending line taken out; false when none waits.
+    bool TakePendingChat(SChatMsg& out)
+    {
+        if (m_pendingChat.empty())
+            return false;
+        out = m_pendingChat.front();
+        m_pendingChat.pop_front();
+        return true;
+    }
 
     // The rest of a fellowship command's echo (message 188, or 191 sub-code
     // 0 pushed for another user's action): u32 usn, u32 csn, u32 fellowship

@@ -28,7 +28,11 @@ constexpr SStretch kKeptByClear[] = {{85, 168}, {545, 56}, {605, 396}, {1101, 28
 
 SUserBaseInfo::SUserBaseInfo()
 {
+    // The state block starts at its lowest value; the reset then gives
+    // every other field its empty state (byte 503 among them) and leaves
+    // the state block alone.
     SetU32(kStateBlockAt + kStateValueAt, kStateValueMin);
+    Clear();
 }
 
 std::int16_t SUserBaseInfo::GetBestDifficulty() const

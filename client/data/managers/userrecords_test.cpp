@@ -8,6 +8,7 @@
 #include "client/ui/common/handlertest_util.h"
 #include "client/data/managers/itemtest_catalogue.h"
 #include "client/net/packet.h"
+#include "platform/testing/capture.h"
 #include "tools/testserver/gamebodies.h"
 
 #include <gtest/gtest.h>
@@ -522,4 +523,28 @@ TEST(ServerRecords, AdsCatalogueEntriesAndStandings)
     EXPECT_EQ(FindTeam(standings, 4)->wins, 1);
     EXPECT_EQ(FindTeam(standings, 9)->wins, 2);
     EXPECT_EQ(FindTeam(standings, 5), nullptr);
+}
+
+// A new profile block as the writer puts it on the wire, against the bytes
+// Python's struct builds from the block's defined empty state: all zero but
+// 900 at 113 and 9 at 503, then the five trailing values at 0.
+TEST(UserBaseInfo, FreshBlockMatchesPythonsEmptyState)
+{
+    const SUserBaseInfo u;
+    CSendPacket p(0x4D2);
+    u.Write(p);
+    ASSERT_EQ(p.GetLength(), 2 + SUserBaseInfo::kWireBytes);
+    const std::string ours(reinterpret_cast<const char*>(p.GetPayload()) + 2, SUserBaseInfo::kWireBytes);
+    int status = -1;
+    const std::string python = CommandOutput(
+        "python3 -c \"import struct,sys\n"
+        "b=bytearray(1236); struct.pack_into('<I',b,113,900); b[503]=9\n"
+        "sys.stdout.buffer.write(bytes(b)+struct.pack('<HIIHI',0,0,0,0,0))\"",
+        &status);
+    ASSERT_EQ(status, 0);
+    ASSERT_EQ(python.size(), ours.size());
+    for (std::size_t i = 0; i < ours.size(); ++i)
+        ASSERT_EQ(static_cast<int>(static_cast<unsigned char>(ours[i])),
+                  static_cast<int>(static_cast<unsigned char>(python[i])))
+            << "byte " << i;
 }

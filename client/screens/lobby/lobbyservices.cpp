@@ -1,4 +1,5 @@
 // The lobby's frame as the rest of the client reaches it.
+#include "client/screens/lobby/channelpopup.h"
 #include "client/screens/lobby/lobbyservices.h"
 #include "client/screens/lobby/newteambar.h"
 #include "client/screens/lobby/playerexchange.h"
@@ -394,6 +395,8 @@ void RegisterLobbyMain()
     RegisterShopItemDialog();
     RegisterPackagePopup();
     RegisterPlayerExchange();
+    // The channel popup (the info pane's channel button).
+    RegisterChannelPopup();
     // The W card tab's group card dialog.
     RegisterWGroupCardDialog();
     // The stamp card (334) and the LP lottery.

@@ -5,6 +5,10 @@
 
 #include "client/screens/login/option_test_support.h"
 #include "client/screens/shop/cashmgr.h"
+#include "client/core/app/nation.h"
+#include "platform/testing/capture.h"
+
+#include <climits>
 
 namespace {
 
@@ -67,6 +71,70 @@ TEST_F(inversetext_Ctrl, TheCashTextShowsTheCashUntilItCloses)
     }
     EXPECT_TRUE(cash->CashCtrls().empty());
     delete COBCashMgr::Published();
+}
+
+// Which list a cash text joins follows the nation's billing kind; nation 2
+// and unknown nations list it nowhere, and its text never changes.
+TEST_F(inversetext_Ctrl, TheCashTextJoinsTheListOfTheNationsBillingKind)
+{
+    struct Case {
+        int nation;
+        int kind;
+    } const cases[] = {{0, 1}, {3, 1}, {1, 2}, {4, 2}, {5, 2}, {6, 2}, {7, 2}, {2, 0}, {8, 0}};
+    for (Case const& c : cases) {
+        SetNationCodeForTesting(c.nation);
+        COBCashMgr* cash = COBCashMgr::GetInstance();
+        cash->SetCash(4321);
+        ZRef<CCashCtrl> text = Load<CCashCtrl>(u"<txt x=0 y=0 width=100 height=20 visible=1/>");
+        // Loading the layout again without closing keeps one entry.
+        CMarkup again(u"<txt x=0 y=0 width=100 height=20 visible=1/>");
+        ASSERT_TRUE(again.FindElem());
+        ASSERT_TRUE(text->LoadFromXml(again, pm->GetRoot()));
+        text->SetText(u"12", 1);
+        cash->SetCash(1000);
+        const auto& own = cash->DisplaysOfKind(COBCashMgr::kBillingAgent)->Controls();
+        const auto& server = cash->DisplaysOfKind(COBCashMgr::kServerCash)->Controls();
+        EXPECT_EQ(std::count(own.begin(), own.end(), text.get()), c.kind == 1 ? 1 : 0) << c.nation;
+        EXPECT_EQ(std::count(server.begin(), server.end(), text.get()), c.kind == 2 ? 1 : 0) << c.nation;
+        EXPECT_EQ(cash->DisplaysOfKind(COBCashMgr::kNoService), nullptr);
+        EXPECT_EQ(text->GetText(), c.kind ? u"1,000" : u"12") << c.nation;
+        // A text that was never listed closes without changing the lists.
+        ZRef<CCashCtrl> stray = new CCashCtrl();
+        stray->Close();
+        EXPECT_EQ(own.size() + server.size(), c.kind ? 1u : 0u) << c.nation;
+        text->Close();
+        EXPECT_TRUE(own.empty() && server.empty()) << c.nation;
+        delete COBCashMgr::Published();
+    }
+    SetNationCodeForTesting(-1);
+}
+
+// The grouping of the cash texts against Python's format(n, ',').
+TEST_F(inversetext_Ctrl, TheCashGroupingMatchesPython)
+{
+    SetNationCodeForTesting(0);
+    const std::int32_t amounts[] = {0, 999, 1000, 1234567, INT_MAX};
+    std::string list;
+    for (std::int32_t n : amounts)
+        list += std::to_string(n) + ",";
+    int status = -1;
+    const std::string python =
+        CommandOutput("python3 -c \"print('\\n'.join(format(n, ',') for n in [" + list + "]))\"", &status);
+    ASSERT_EQ(status, 0);
+    const std::vector<std::string> lines = OutputLines(python);
+    ASSERT_EQ(lines.size(), std::size(amounts));
+    COBCashMgr* cash = COBCashMgr::GetInstance();
+    ZRef<CCashCtrl> text = Load<CCashCtrl>(u"<txt x=0 y=0 width=100 height=20 visible=1/>");
+    for (std::size_t i = 0; i < std::size(amounts); ++i) {
+        cash->SetCash(amounts[i]);
+        std::string expected = lines[i];
+        while (!expected.empty() && (expected.back() == '\n' || expected.back() == '\r'))
+            expected.pop_back();
+        EXPECT_EQ(text->GetText(), std::u16string(expected.begin(), expected.end())) << amounts[i];
+    }
+    text->Close();
+    delete COBCashMgr::Published();
+    SetNationCodeForTesting(-1);
 }
 
 } // namespace

@@ -133,7 +133,9 @@ public:
     virtual bool RoomAllReady() { return false; }
     virtual bool IsRoomMaster() { return false; }
     virtual void ShowCountdown(int seconds) { (void)seconds; }
-    virtual void OpenChat() {}
+    // The floating chat window (chatdialog.cpp): made on first use, then
+    // shown or hidden.
+    virtual void OpenChat();
     virtual void OpenProfile() {}
     virtual void OpenGiftBox() {}
     virtual void OpenFriends() {}
@@ -144,7 +146,7 @@ public:
     virtual void ShowNextFriendLogin() {}
     // The club chat's alert option and whether a chat dialog is open.
     virtual bool ClubChatAlert() { return false; }
-    virtual bool ChatOpen() { return false; }
+    virtual bool ChatOpen();
 };
 void SetMainBarHost(IMainBarHost* host);
 IMainBarHost& MainBarHost();

@@ -17,6 +17,7 @@
 #include "client/data/managers/worldcup.h"
 #include "client/data/static/permanentdata.h"
 #include "client/net/packet.h"
+#include "client/screens/lobby/chatpane.h"
 #include "client/screens/lobby/findmatch.h"
 #include "client/screens/lobby/infopane.h"
 #include "client/screens/lobby/leaguejump.h"
@@ -168,6 +169,7 @@ CPane* NewMultiPlayRoomList() { return new PRoom(); }
 CPane* NewMultiPlayInfoPane() { return new PInfoPane(); }
 CPane* NewMultiPlayDuoImage() { return new CImgDuoLayer(); }
 CPane* NewMultiPlayUltimatePanel() { return new CUltimateMatchMultiPane(); }
+CPane* NewMultiPlayChat() { return new PChattingTransparent(); }
 } // namespace
 
 CMultiPlayPane::CMultiPlayPane()
@@ -176,6 +178,7 @@ CMultiPlayPane::CMultiPlayPane()
     RegisterChildCreator(&NewMultiPlayRoomList, SStaticID {kMultiPlayRoomList});
     RegisterChildCreator(&NewMultiPlayInfoPane, SStaticID {kMultiPlayInfoPane});
     RegisterChildCreator(&NewMultiPlayUltimatePanel, SStaticID {kMultiPlayUltimateChild});
+    RegisterChildCreator(&NewMultiPlayChat, SStaticID {kMultiPlayChat});
     // The information panel's badge, club and fellowship marks have a
     // second layer.
     for (int mark : {kInfoBadgeImage, kInfoClubMark, kInfoFellowshipMark})

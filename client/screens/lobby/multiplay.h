@@ -25,6 +25,8 @@ constexpr int kMultiPlayModeButton = 12;
 // The manager information and the room list panels.
 constexpr int kMultiPlayInfoPane = 1;
 constexpr int kMultiPlayRoomList = 2;
+// The lobby chat box.
+constexpr int kMultiPlayChat = 3;
 // The ultimate match entry panel and the server feature that shows it.
 constexpr int kMultiPlayUltimateChild = 5;
 constexpr int kMultiPlayUltimateFeature = 14;

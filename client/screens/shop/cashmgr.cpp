@@ -71,8 +71,6 @@ COBCashMgr::COBCashMgr()
     });
 }
 
-bool COBCashMgr::WritesTexts() const { return GetCashServiceKind() != kNoService; }
-
 std::int32_t COBCashMgr::GetCash()
 {
     switch (GetCashServiceKind()) {
@@ -213,28 +211,41 @@ void COBCashMgr::CountCoupons(const SYSTEMTIME& now)
     }
 }
 
-void COBCashMgr::Write(CTxtCtrl* ctrl) const
+CCashDisplays* COBCashMgr::DisplaysOfKind(int kind)
 {
-    if (WritesTexts())
-        ctrl->SetText(ToU16String(FormatNumberWithCommas(m_cash)), 1);
+    switch (kind) {
+    case kBillingAgent:
+        return &m_displays;
+    case kServerCash:
+        return &server.displays;
+    default:
+        return nullptr;
+    }
+}
+
+std::vector<CTxtCtrl*> const& COBCashMgr::CashCtrls() const
+{
+    static const std::vector<CTxtCtrl*> none;
+    CCashDisplays const* d = const_cast<COBCashMgr*>(this)->DisplaysOfKind(GetCashServiceKind());
+    return d ? d->Controls() : none;
 }
 
 void COBCashMgr::RegisterCashCtrl(CTxtCtrl* ctrl)
 {
-    if (!ctrl || std::find(m_ctrls.begin(), m_ctrls.end(), ctrl) != m_ctrls.end())
-        return;
-    m_ctrls.push_back(ctrl);
-    Write(ctrl);
+    if (CCashDisplays* d = DisplaysOfKind(GetCashServiceKind()))
+        d->Register(ctrl);
 }
 
 void COBCashMgr::UnregisterCashCtrl(CTxtCtrl* ctrl)
 {
-    m_ctrls.erase(std::remove(m_ctrls.begin(), m_ctrls.end(), ctrl), m_ctrls.end());
+    // Both lists: a text must never stay listed past its close.
+    m_displays.Unregister(ctrl);
+    server.displays.Unregister(ctrl);
 }
 
 void COBCashMgr::SetCash(std::int32_t amount)
 {
     m_cash = amount;
-    for (CTxtCtrl* ctrl : m_ctrls)
-        Write(ctrl);
+    if (CCashDisplays* d = DisplaysOfKind(GetCashServiceKind()))
+        d->SetAmount(amount);
 }

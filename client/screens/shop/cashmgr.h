@@ -53,16 +53,21 @@ public:
     std::int32_t fewestDaysLeft = kNoneExpiring;
     COBCNCashMgr server;
 
+    // A cash text joins the list of the nation's billing kind: the
+    // agent's kind this manager's own, the server's kind the server cash
+    // service's, no kind none (the text keeps what its layout gave it).
     void RegisterCashCtrl(CTxtCtrl* ctrl);
+    // Leaves whichever list holds it; one never registered changes nothing.
     void UnregisterCashCtrl(CTxtCtrl* ctrl);
+    // The balance, written into the texts of the nation's list.
     void SetCash(std::int32_t amount);
     std::int32_t Cash() const { return m_cash; }
-    std::vector<CTxtCtrl*> const& CashCtrls() const { return m_ctrls; }
+    // The texts of the nation's list (none without a billing kind).
+    std::vector<CTxtCtrl*> const& CashCtrls() const;
+    // The list of a billing kind; null for no kind.
+    CCashDisplays* DisplaysOfKind(int kind);
 
 private:
-    bool WritesTexts() const;
-    void Write(CTxtCtrl* ctrl) const;
-
     std::int32_t m_cash = 0;
-    std::vector<CTxtCtrl*> m_ctrls;
+    CCashDisplays m_displays;
 };

@@ -4,6 +4,7 @@
 // report 86), the gift (209/255, then 136) and the coupon list (210/257),
 // each waiting inside the call for the server's answer.
 #include "client/handlers/purchasemessages.h"
+#include "client/screens/shop/cashdisplays.h"
 
 #include <cstdint>
 #include <string>
@@ -49,6 +50,9 @@ public:
 
     // Runs after every balance answer (the cash texts are written by it).
     void SetBalanceChanged(void (*changed)(std::int32_t balance)) { m_changed = changed; }
+
+    // The cash texts of the nations whose server takes the payments.
+    CCashDisplays displays;
 
 private:
     void Send(std::uint16_t id, const class CSendPacket& packet);
