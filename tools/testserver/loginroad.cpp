@@ -354,6 +354,9 @@ std::optional<Account> ParseAccount(const std::string& xml, std::string& error)
         } else if (e.name == "wgroupcards") {
             // The W group card dialog: the cards held.
             a.wGroupCards = static_cast<std::uint32_t>(Num(e, "count", ok, 0));
+        } else if (e.name == "nationalcards") {
+            // The national-team card dialog: the cards held.
+            a.nationalCards = static_cast<std::uint32_t>(Num(e, "count", ok, 0));
         } else if (e.name == "item") {
             AccountItem i;
             i.slot = static_cast<std::int16_t>(Num(e, "slot", ok));

@@ -107,6 +107,8 @@ struct Account {
     std::array<std::uint32_t, 8> leagueCards {};
     // The W group cards held (the W group card dialog).
     std::uint32_t wGroupCards = 0;
+    // The national-team cards held (the national-team card dialog).
+    std::uint32_t nationalCards = 0;
     // Items in use and the equipped skills (item code, slot from 1).
     std::vector<AccountInUseItem> inUse;
     std::vector<std::pair<std::uint32_t, std::uint16_t>> skills;

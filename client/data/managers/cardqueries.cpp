@@ -2,6 +2,7 @@
 
 #include "client/core/framework/zutil.h"
 #include "client/data/managers/dataservices.h"
+#include "client/data/managers/questioncard.h"
 #include "client/data/managers/session.h"
 #include "client/data/rules/auctionprice.h"
 #include "client/data/static/permanentdata.h"
@@ -101,13 +102,20 @@ CBlackCardPool::CBlackCardPool(int kind, std::initializer_list<std::int32_t> all
 {
 }
 
+CBlackCardPool::CBlackCardPool(int kind, const COBPermanentData* data)
+    : m_kind(kind), m_allowed(sBlackCardType::KindsOf(kind)), m_data(data)
+{
+}
+
 const COBPermanentData* CBlackCardPool::Data() const { return DataOr(m_data); }
 
 void CBlackCardPool::ReadSelection(CInPacket& in)
 {
     CCriticalSectionScope lock(m_lock);
     m_chosen.RemoveAll();
-    const std::uint32_t n = in.ReadBoundedCount(4, 4);
+    // A count beyond the ids the message carries reads those it does carry.
+    const std::uint32_t count = in.ReadU32();
+    const std::uint32_t n = std::min(count, in.GetRemaining() / 4);
     for (std::uint32_t i = 0; i < n; ++i)
         m_chosen.AddTail(static_cast<std::int32_t>(in.ReadU32()));
 }

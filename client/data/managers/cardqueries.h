@@ -49,9 +49,12 @@ public:
     };
     CBlackCardPool(int kind, std::initializer_list<std::int32_t> allowedClasses,
                    const COBPermanentData* data = nullptr);
+    // The classes the card type allows (sBlackCardType).
+    explicit CBlackCardPool(int kind, const COBPermanentData* data = nullptr);
     // 40 for kind 1, 30 for any other.
     int Capacity() const { return m_kind == 1 ? 40 : 30; }
-    // A u32 count and that many ids, taken unchecked.
+    // A u32 count and that many ids, taken unchecked; a count beyond the
+    // message's bytes reads the ids that are there.
     void ReadSelection(CInPacket& in);
     int AddPlayer(std::int32_t playerId);
     int ValidateSelection();

@@ -3,6 +3,7 @@
 #include "client/screens/lobby/newteambar.h"
 #include "client/screens/lobby/playerexchange.h"
 
+#include "client/screens/cards/cardopennational.h"
 #include "client/screens/cards/cardopenwgroup.h"
 #include "client/screens/cards/cardtransferdialog.h"
 #include "client/screens/cards/playertransferdialog.h"
@@ -396,6 +397,8 @@ void RegisterLobbyMain()
     RegisterPlayerExchange();
     // The W card tab's group card dialog.
     RegisterWGroupCardDialog();
+    // The national-team card's open dialog.
+    RegisterNationalCardDialog();
     // The stamp card (334) and the LP lottery.
     RegisterRewardScreens();
     SetBarSources({&ShopProducts, &OwnedItems});
