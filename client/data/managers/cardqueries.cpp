@@ -37,6 +37,21 @@ bool StrengthenPair(CCardPool& pool, std::uint32_t id1, std::uint32_t serial1, s
 
 } // namespace
 
+std::vector<std::int32_t> GetProtectionCouponCodes(std::int32_t playerClass, std::uint32_t g)
+{
+    std::vector<std::int32_t> codes;
+    if (playerClass == 0 || playerClass == 3)
+        codes = g < 4 ? std::vector<std::int32_t> {440300, 440600, 440100, 440800}
+                      : g <= 5 ? std::vector<std::int32_t> {440600, 440800} : std::vector<std::int32_t> {};
+    else if (playerClass == 2)
+        codes = g < 4 ? std::vector<std::int32_t> {440700, 440900, 440710}
+                      : g <= 5 ? std::vector<std::int32_t> {440710} : std::vector<std::int32_t> {};
+    else if (playerClass == 10 || playerClass == 11)
+        codes = g < 4 ? std::vector<std::int32_t> {440910, 440920}
+                      : g <= 5 ? std::vector<std::int32_t> {440920} : std::vector<std::int32_t> {};
+    return codes;
+}
+
 bool IsLimitedCard(std::int32_t playerId, int use, const COBPermanentData* data)
 {
     data = DataOr(data);
@@ -53,16 +68,7 @@ int GetStrengthenItemCodes(CCardPool& pool, ZList<std::int32_t>& out, std::uint3
         return 0;
     if (!shop)
         shop = CShop::GetInstance();
-    std::vector<std::int32_t> codes;
-    if (cls == 0 || cls == 3)
-        codes = g < 4 ? std::vector<std::int32_t> {440300, 440600, 440100, 440800}
-                      : g <= 5 ? std::vector<std::int32_t> {440600, 440800} : std::vector<std::int32_t> {};
-    else if (cls == 2)
-        codes = g < 4 ? std::vector<std::int32_t> {440700, 440900, 440710}
-                      : g <= 5 ? std::vector<std::int32_t> {440710} : std::vector<std::int32_t> {};
-    else if (cls == 10 || cls == 11)
-        codes = g < 4 ? std::vector<std::int32_t> {440910, 440920}
-                      : g <= 5 ? std::vector<std::int32_t> {440920} : std::vector<std::int32_t> {};
+    const std::vector<std::int32_t> codes = GetProtectionCouponCodes(cls, g);
     for (std::int32_t code : codes)
         if (shop->FindItemInfoByCode(code))
             out.AddTail(code);

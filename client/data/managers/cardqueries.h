@@ -23,6 +23,9 @@ class CAuctionStdPrice;
 // The player's card is barred from use n by the limited-card table.
 bool IsLimitedCard(std::int32_t playerId, int use, const COBPermanentData* data = nullptr);
 
+// The protection coupons of a player class and the higher card grade of a
+// strengthening, in the order they are offered (the catalogue unchecked).
+std::vector<std::int32_t> GetProtectionCouponCodes(std::int32_t playerClass, std::uint32_t grade);
 // Item codes of the strengthening items that apply to the two cards (both
 // of one player), those the catalogue sells; gives their count.
 int GetStrengthenItemCodes(CCardPool& pool, ZList<std::int32_t>& out, std::uint32_t id1, std::uint32_t serial1,

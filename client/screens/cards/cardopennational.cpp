@@ -8,10 +8,13 @@
 #include "client/data/static/statblock.h"
 #include "client/data/static/textrules.h"
 #include "client/net/packet.h"
+#include "client/screens/cards/blackcard.h"
 #include "client/screens/cards/cardopen.h"
 #include "client/screens/cards/cardopenwgroup.h"
 #include "client/ui/common/cardplayer.h"
 #include "client/ui/common/dialogrequests.h"
+#include "client/ui/common/inputscript.h"
+#include "client/ui/common/panesearch.h"
 #include "client/ui/controls/btnctrl.h"
 #include "client/ui/controls/comboctrl.h"
 #include "client/ui/controls/imgctrl.h"
@@ -22,7 +25,7 @@
 
 namespace {
 
-COBPermanentData const* DataOr(COBPermanentData const* data) { return data ? data : COBPermanentData::Published(); }
+COBPermanentData const* NationalData(COBPermanentData const* data) { return data ? data : COBPermanentData::Published(); }
 
 } // namespace
 
@@ -35,7 +38,7 @@ SSortKey GetSortKey(SNationalCardRow const& row, int column)
 std::vector<std::int32_t> NationalTeams(COBPermanentData const* data)
 {
     std::vector<std::int32_t> teams;
-    data = DataOr(data);
+    data = NationalData(data);
     OBLeague const* league = data ? data->FindLeague(kNationalTeamsLeague) : nullptr;
     if (!league)
         return teams;
@@ -48,7 +51,7 @@ std::vector<std::int32_t> NationalTeams(COBPermanentData const* data)
 std::vector<SNationalCardRow> NationalTeamRows(std::int32_t teamId, COBPermanentData const* data)
 {
     std::vector<SNationalCardRow> rows;
-    data = DataOr(data);
+    data = NationalData(data);
     OBTeam const* team = data ? data->FindTeam(teamId) : nullptr;
     if (!team)
         return rows;
@@ -95,15 +98,6 @@ PCardOpenNationalList::PCardOpenNationalList()
 {
     for (int r = 0; r < kNationalRows; ++r)
         RegisterChildCreator([]() -> CPane* { return new PCardOpenNationalRow(); }, SStaticID {r});
-}
-
-void PCardOpenNationalList::SortByColumn(int column)
-{
-    m_sort.Click(column);
-    std::vector<ZRef<SNationalCardRow>> rows(Items().begin(), Items().end());
-    m_sort.Apply(rows, [](ZRef<SNationalCardRow> const& r, int c) { return GetSortKey(*r, c); });
-    for (int i = 0; i < static_cast<int>(rows.size()); ++i) Items()[i] = rows[static_cast<std::size_t>(i)];
-    RefreshItems(1);
 }
 
 CardOpenNationalDialog::CardOpenNationalDialog()
@@ -245,6 +239,9 @@ int CardOpenNationalDialog::OnPacket(int type, CInPacket& packet)
 
 void RegisterNationalCardDialog()
 {
+    RegisterInputScriptFinder("nationalcard", [](std::string const& argument) -> CPane* {
+        return FollowPopupPath(FindTopmost<CardOpenNationalDialog>(CPaneMan::PublishedRoot(), true), argument);
+    });
     RegisterDialogOpener("CNationalCardDialog", [](SDialogRequest const&) {
         ZRef<CardOpenNationalDialog> dialog = new CardOpenNationalDialog();
         if (!dialog->Create())

@@ -68,15 +68,11 @@ public:
     int OnChildItemData(CPaneID* id, std::intptr_t param) override;
 };
 
-class PCardOpenNationalList : public TSelCtrl<SNationalCardRow> {
+// Sorted by the choose-player column sort (ties of a descending pass
+// reversed).
+class PCardOpenNationalList : public TChoosePlayerSelCtrl<SNationalCardRow> {
 public:
     PCardOpenNationalList();
-    // The choose-player column sort (ties of a descending pass reversed).
-    void SortByColumn(int column) override;
-    CChoosePlayerSort const& Sort() const { return m_sort; }
-
-private:
-    CChoosePlayerSort m_sort;
 };
 
 class CardOpenNationalDialog
@@ -116,5 +112,6 @@ private:
     std::uint32_t m_facePlayer = 0;
 };
 
-// The card-open tab's opener of the dialog ("CNationalCardDialog").
+// The card-open tab's opener of the dialog ("CNationalCardDialog") and the
+// walk's finder "nationalcard" (a path from the dialog).
 void RegisterNationalCardDialog();

@@ -278,6 +278,11 @@ TEST_F(national_Dialog, ConfirmSendsTheTeamAndTheAnswerIsShown)
 TEST_F(national_Dialog, CancelCloses)
 {
     Open();
+    // The buttons take presses (the walk's clicks need every ancestor
+    // shown and enabled).
+    for (int child : {kNationalConfirm, kNationalCancel})
+        for (CPane* p = dialog->GetChildByIndex(child); p; p = p->GetParent())
+            EXPECT_TRUE(p->IsVisible() && p->IsEnabled()) << child;
     Click(kNationalCancel);
     EXPECT_EQ(dialog->GetPaneID(), nullptr);
     EXPECT_TRUE(sent.sent.empty());

@@ -3,6 +3,7 @@
 // add-card item offer.
 #include "client/screens/cards/cardpane.h"
 
+#include "client/screens/cards/bingoview.h"
 #include "client/screens/cards/cardauction.h"
 
 #include "client/core/app/log.h"
@@ -265,6 +266,8 @@ PCardMain::PCardMain()
     // The bingo (2) and auction (4) pages are their screens' own.
     // The auction market page.
     RegisterChildCreator(&NewCardAuctionPage, SStaticID {kAuction});
+    // The bingo page.
+    RegisterChildCreator(&NewBingoPage, SStaticID {kBingo});
 }
 
 CSelCtrl* PCardMain::AuctionTabs()

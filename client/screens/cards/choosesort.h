@@ -6,6 +6,7 @@
 // pass puts a row before the first placed row whose key is not greater,
 // which reverses ties; an ascending pass keeps them.
 #include "client/data/static/sortkey.h"
+#include "client/ui/controls/selctrl.h"
 
 #include <algorithm>
 #include <utility>
@@ -58,4 +59,22 @@ public:
 
 private:
     std::vector<SPass> m_passes;
+};
+
+// A list of choose-player rows sorted by the clicked columns.
+template <class T>
+class TChoosePlayerSelCtrl : public TSelCtrl<T> {
+public:
+    void SortByColumn(int column) override
+    {
+        m_sort.Click(column);
+        std::vector<ZRef<T>> rows(this->Items().begin(), this->Items().end());
+        m_sort.Apply(rows, [](ZRef<T> const& r, int c) { return GetSortKey(*r, c); });
+        for (int i = 0; i < static_cast<int>(rows.size()); ++i) this->Items()[i] = rows[static_cast<std::size_t>(i)];
+        this->RefreshItems(1);
+    }
+    CChoosePlayerSort const& Sort() const { return m_sort; }
+
+private:
+    CChoosePlayerSort m_sort;
 };
