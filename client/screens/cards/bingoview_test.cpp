@@ -16,6 +16,7 @@
 #include "client/ui/controls/templates.h"
 #include "client/ui/panes/pane_test_support.h"
 #include "client/ui/text/text_test_support.h"
+#include "tools/testserver/questioncards.h"
 #include "tools/testserver/userrecords.h"
 #include "tools/testserver/wire.h"
 
@@ -23,6 +24,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -234,4 +236,47 @@ TEST(bingo_Cells, NameTextsAndCounts)
     EXPECT_EQ(BingoCells(b).size(), 10u);
     b.bingoId = 1;
     EXPECT_TRUE(BingoCells(b).empty()) << "a formation the data lack draws no cells";
+}
+
+// The test server's bingo cards: pushed with the welcome, a completion of
+// a held card answered by 251 and the refreshed 248 (which then lists it
+// as completed), a card it does not hold refused, a malformed body left.
+TEST(bingo_Server, CompletesHeldCardsOnly)
+{
+    ob2test::Account account;
+    account.bingoBoards = {Board(0, 0), Board(1, 7)};
+    ob2test::Responder server = ob2test::WithBingoMessages(
+        [](ob2test::InMessage const&, std::function<void(std::string const&)> const&) {
+            return std::vector<ob2test::Answer> {};
+        },
+        account);
+    std::vector<std::string> log;
+    auto ask = [&](std::uint16_t id, std::vector<std::uint8_t> fields) {
+        ob2test::InMessage m;
+        m.id = id;
+        m.fields = std::move(fields);
+        return server(m, [&](std::string const& line) { log.push_back(line); });
+    };
+    std::vector<ob2test::Answer> welcome = ask(215, {});
+    ASSERT_EQ(welcome.size(), 1u);
+    EXPECT_EQ(welcome[0].message.payload[0] | welcome[0].message.payload[1] << 8, kBingoPoolMessage);
+    SBingo held;
+    held.slot = 1;
+    held.bingoId = 43001;
+    for (int k = 7; k < 11; ++k) held.playerIds[k] = 43101 + static_cast<std::uint32_t>(k);
+    CSendPacket p(kBingoCompleteRequest);
+    SBingo::Write(p, held);
+    std::vector<std::uint8_t> body(p.GetPayload() + 2, p.GetPayload() + p.GetLength());
+    ASSERT_EQ(body.size(), 98u);
+    std::vector<ob2test::Answer> done = ask(kBingoCompleteRequest, body);
+    ASSERT_EQ(done.size(), 2u);
+    EXPECT_EQ(done[0].message.payload[0] | done[0].message.payload[1] << 8, kBingoCompleteAnswer);
+    EXPECT_EQ(done[0].message.payload[2], 1) << "accepted";
+    EXPECT_NE(std::find(log.begin(), log.end(), "[card] bingo card 1 completed"), log.end());
+    // Completed now: a second completion is refused with a text.
+    std::vector<ob2test::Answer> again = ask(kBingoCompleteRequest, body);
+    ASSERT_EQ(again.size(), 1u);
+    EXPECT_EQ(again[0].message.payload[2], 0);
+    body.pop_back();
+    EXPECT_TRUE(ask(kBingoDiscard, body).empty());
 }

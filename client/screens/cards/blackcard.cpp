@@ -649,6 +649,8 @@ void PBlackcardLeftView::SetTexts()
                        1);
         if (CPane* b = GetChildByIndex(kChosenResetButton))
             b->SetTooltipText(ToU16String(FormatLocalized(u"인지도가 높은 %d명이 선택되도록 초기화합니다.", max)));
+        if (CPane* img = GetChildByIndex(kChosenIllustration))
+            img->SetBkImage(u"item\\questioncard_black\\wblack_question_card.tga", 0, 0);
     } else {
         if (auto* t = GetChild<CTxtCtrl>(kChosenExplanation))
             t->SetText(ToU16String(FormatLocalized(

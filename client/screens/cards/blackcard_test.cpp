@@ -479,3 +479,39 @@ TEST(qcard_Server, ChosenListsAnswerEveryEdit)
     EXPECT_TRUE(ask({0, 4}).empty());
     EXPECT_TRUE(ask({3, 2}).empty());
 }
+
+// The W black card's open: refused until the list holds its 40 players,
+// then a card of the list's first player; with none left refused again.
+TEST(qcard_Server, WBlackCardOpensWithAFullList)
+{
+    ob2test::Account account;
+    account.wBlackCards = 1;
+    ob2test::Account::ChosenList w;
+    w.type = 1;
+    for (std::uint32_t id = 1; id <= 39; ++id) w.players.push_back(id);
+    account.chosenLists.push_back(w);
+    int passed = 0;
+    ob2test::Responder server = ob2test::WithQuestionCardMessages(
+        [&](ob2test::InMessage const&, std::function<void(std::string const&)> const&) {
+            ++passed;
+            return std::vector<ob2test::Answer> {};
+        },
+        account);
+    auto ask = [&](WORD id, std::vector<std::uint8_t> fields) {
+        ob2test::InMessage m;
+        m.id = id;
+        m.fields = std::move(fields);
+        std::vector<ob2test::Answer> a = server(m, [](std::string const&) {});
+        return a.empty() ? std::vector<std::uint8_t>() : a[0].message.payload;
+    };
+    EXPECT_EQ(ask(182, {1, 1}).at(2), 0) << "39 of 40";
+    ask(kChosenListRequest, {1, 0, 40, 0, 0, 0});
+    std::vector<std::uint8_t> opened = ask(182, {1, 1});
+    ASSERT_GT(opened.size(), 4u);
+    EXPECT_EQ(opened[2], 1);
+    EXPECT_EQ(opened[3], 1) << "the open type";
+    EXPECT_EQ(ask(182, {1, 1}).at(2), 0) << "none left";
+    // The W group card's form is the card screen's.
+    EXPECT_TRUE(ask(182, {8, 9}).empty());
+    EXPECT_EQ(passed, 1);
+}

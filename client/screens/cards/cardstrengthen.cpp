@@ -236,9 +236,10 @@ bool CCardStrengthenItemUseDlg::Open(std::uint8_t requestByte, std::uint32_t cou
         LogError("[CCardStrengthenItemUseDlg] picture name of coupon %u refused", coupon);
     else if (CPane* img = GetChildByIndex(kIcon))
         img->SetBkImage(m_icon, 0, 0);
-    if (h.HoldsUsable(coupon) || !h.RemainText(coupon).empty())
-        if (auto* t = GetChild<CTxtCtrl>(kRemaining); t && !h.RemainText(coupon).empty())
-            t->SetText(ToU16String(FormatLocalized(u"보호 쿠폰 남은 횟수 : %s", h.RemainText(coupon).c_str())), 1);
+    // Only a coupon the user still holds has a remaining amount.
+    const std::u16string remain = h.RemainText(coupon);
+    if (auto* t = GetChild<CTxtCtrl>(kRemaining); t && !remain.empty())
+        t->SetText(ToU16String(FormatLocalized(u"보호 쿠폰 남은 횟수 : %s", remain.c_str())), 1);
     LogInfo("[CCardStrengthenItemUseDlg] coupon %u offered for card %u", coupon, card.cardId);
     return true;
 }
