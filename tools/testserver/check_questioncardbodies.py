@@ -9,7 +9,7 @@ the bingo requests (201, 203: the bingo card record; 204: the record and
 a u32 player). Each body is decoded with struct alone, sharing nothing
 with the client's writers or the server's readers, and the walk's
 requests are checked: one national-team open of league 78's first team
-(20); the black card's list asked, player 1001 added and removed; the
+(20); the black card's list asked, player 1043 added and removed; the
 legendary card's list asked and reset; the second bingo card completed.
 
 Usage: check_questioncardbodies.py OUTPUT_FILE
@@ -61,7 +61,7 @@ def main(path):
     if national != [{"sub": 6, "team": 20}]:
         fail(f"the national-team card's opens were {national}, one of team 20 wanted")
     lists = [d for i, d in bodies if i == 199]
-    want = [{"type": 0, "sub": 2}, {"type": 0, "sub": 0, "player": 1001}, {"type": 0, "sub": 1, "player": 1001},
+    want = [{"type": 0, "sub": 2}, {"type": 0, "sub": 0, "player": 1043}, {"type": 0, "sub": 1, "player": 1043},
             {"type": 2, "sub": 2}, {"type": 2, "sub": 3}]
     if lists != want:
         fail(f"the chosen-list requests were {lists}, {want} wanted")
