@@ -1016,6 +1016,12 @@ void RegisterQuestionCardPopups()
             return popup->CloseButton();
         return FollowPopupPath(popup, argument);
     });
+    // The topmost modal dialog of the card screens (an opened card's, a
+    // bingo card's reward): a path from it.
+    RegisterInputScriptFinder("carddialog", [](std::string const& argument) -> CPane* {
+        return FollowPopupPath(FindTopmost<TInitPane<TShadowPane<COBDialog>>>(CPaneMan::PublishedRoot(), true),
+                               argument);
+    });
     RegisterDialogOpener("CBlackCardPane", [](SDialogRequest const& r) {
         const std::int32_t type = r.values.empty() ? 0 : static_cast<std::int32_t>(r.values[0]);
         ZRef<PBlackCard> popup = new PBlackCard(type == 1 ? 1 : 0);

@@ -257,5 +257,6 @@ CPane* FollowPopupPath(CPane* popup, std::string const& path);
 
 // The card-open tabs' openers: "CBlackCardPane" {card type} and
 // "CLegendaryCardPane"; and the walk's finder "questioncard" (a path from
-// the topmost of the two popups, or "close" for its close button).
+// the topmost of the two popups, or "close" for its close button) and
+// "carddialog" (a path from the topmost modal dialog).
 void RegisterQuestionCardPopups();
