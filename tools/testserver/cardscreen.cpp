@@ -69,6 +69,7 @@ Responder WithCardScreenMessages(Responder inner, const Account& account)
     state->question = account.questionCards;
     state->league = account.leagueCards;
     state->wGroupCards = account.wGroupCards;
+    state->nationalCards = account.nationalCards;
     auto lock = std::make_shared<std::mutex>();
     return [inner = std::move(inner), state, lock](const InMessage& m,
                                                    const std::function<void(const std::string&)>& log) {
@@ -143,6 +144,41 @@ Responder WithCardScreenMessages(Responder inner, const Account& account)
                 std::to_string(c.id) + " of player " + std::to_string(c.playerId));
             out.push_back({CardOpenAccepted(answer, index, c)});
             out.push_back({family == 0 ? QuestionCountsMessage(s) : LeagueCountsMessage(s)});
+            out.push_back({MakeCardPool(s.cards)});
+            break;
+        }
+        case 184: {
+            // The national-team card dialog: sub-code 6 and the team; the
+            // other sub-codes are other screens'.
+            std::uint8_t sub = 0;
+            std::uint32_t team = 0;
+            if (!r.U8(sub) || sub != 6)
+                return inner(m, log);
+            std::string hex;
+            for (std::uint8_t b : m.fields) hex += "0123456789abcdef"[b >> 4], hex += "0123456789abcdef"[b & 15];
+            log("[card] body 184: " + hex);
+            if (!r.U32(team) || !r.AtEnd()) {
+                log("[card] message 184: malformed");
+                break;
+            }
+            if (team == 0 || s.nationalCards == 0) {
+                log("[card] national-team card refused (team " + std::to_string(team) + ")");
+                out.push_back({CardOpenRefusal(228, u"국가대표 카드가 없습니다.")});
+                break;
+            }
+            --s.nationalCards;
+            CardRecord c;
+            c.id = s.nationalNextId++;
+            c.serial = 1;
+            c.playerId = s.prizes[s.opened++ % s.prizes.size()];
+            c.grade = 1;
+            c.remaining = 30;
+            c.price = 8000;
+            c.rate = 55;
+            s.cards.push_back(c);
+            log("[card] national-team card of team " + std::to_string(team) + " opened, card " + std::to_string(c.id) +
+                " of player " + std::to_string(c.playerId));
+            out.push_back({CardOpenAccepted(228, 6, c)});
             out.push_back({MakeCardPool(s.cards)});
             break;
         }

@@ -27,6 +27,10 @@ struct CardScreenState {
     // and the next opened card's id.
     std::uint32_t wGroupCards = 0;
     std::uint32_t wGroupNextId = 9050;
+    // The national-team card dialog (184 {6, team}, answered by 228): the
+    // cards held and the next opened card's id.
+    std::uint32_t nationalCards = 0;
+    std::uint32_t nationalNextId = 43000;
 };
 // The counts as 243 and 244 carry them.
 OutMessage QuestionCountsMessage(const CardScreenState& s);

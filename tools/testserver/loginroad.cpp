@@ -356,6 +356,30 @@ std::optional<Account> ParseAccount(const std::string& xml, std::string& error)
         } else if (e.name == "wgroupcards") {
             // The W group card dialog: the cards held.
             a.wGroupCards = static_cast<std::uint32_t>(Num(e, "count", ok, 0));
+        } else if (e.name == "chosenlist") {
+            // The question cards' chosen lists.
+            Account::ChosenList l;
+            l.type = static_cast<std::uint8_t>(Num(e, "type", ok));
+            NumberList(e, "players", l.players, ok);
+            NumberList(e, "default", l.defaults, ok);
+            NumberList(e, "refused", l.refused, ok);
+            a.chosenLists.push_back(l);
+        } else if (e.name == "bingoboard") {
+            // A bingo card: its marker, formation, eleven players (0 a
+            // cleared cell), cell values, completed and closed flags.
+            BingoBoard b;
+            b.slot = static_cast<std::uint8_t>(Num(e, "slot", ok));
+            b.id = static_cast<std::uint32_t>(Num(e, "formation", ok));
+            Numbers(e, "players", b.players);
+            Numbers(e, "squares", b.squares);
+            b.state = static_cast<std::uint32_t>(Num(e, "completed", ok, 0));
+            b.done = static_cast<std::uint8_t>(Num(e, "closed", ok, 0));
+            a.bingoBoards.push_back(b);
+        } else if (e.name == "wblackcards") {
+            a.wBlackCards = static_cast<std::uint32_t>(Num(e, "count", ok, 0));
+        } else if (e.name == "nationalcards") {
+            // The national-team card dialog: the cards held.
+            a.nationalCards = static_cast<std::uint32_t>(Num(e, "count", ok, 0));
         } else if (e.name == "item") {
             AccountItem i;
             i.slot = static_cast<std::int16_t>(Num(e, "slot", ok));

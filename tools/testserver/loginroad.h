@@ -110,6 +110,19 @@ struct Account {
     std::array<std::uint32_t, 8> leagueCards {};
     // The W group cards held (the W group card dialog).
     std::uint32_t wGroupCards = 0;
+    // The national-team cards held (the national-team card dialog).
+    std::uint32_t nationalCards = 0;
+    // The question cards' chosen lists (199, answered by 222) by card
+    // type: the list the server holds, its default, the ids it refuses.
+    struct ChosenList {
+        std::uint8_t type = 0;
+        std::vector<std::uint32_t> players, defaults, refused;
+    };
+    std::vector<ChosenList> chosenLists;
+    // The W black question cards held (182 {1, 1}).
+    std::uint32_t wBlackCards = 0;
+    // The bingo cards (248) the card screen's bingo page shows.
+    std::vector<BingoBoard> bingoBoards;
     // Items in use and the equipped skills (item code, slot from 1).
     std::vector<AccountInUseItem> inUse;
     std::vector<std::pair<std::uint32_t, std::uint16_t>> skills;

@@ -38,6 +38,7 @@
 #include "tools/testserver/squadcare.h"
 #include "tools/testserver/auctionmarket.h"
 #include "tools/testserver/cardscreen.h"
+#include "tools/testserver/questioncards.h"
 #include "tools/testserver/accountlobby.h"
 #include "tools/testserver/attributeroad.h"
 #include "tools/testserver/rewardroad.h"
@@ -255,6 +256,10 @@ int main(int argc, char** argv)
         ro.secondRespond = ob2test::WithRewardRoad(std::move(ro.secondRespond));
         // The card screen: the account's cards and unopened counts.
         ro.secondRespond = ob2test::WithCardScreenMessages(std::move(ro.secondRespond), *account);
+        // The question cards' chosen lists (199, 222) and the W black card.
+        ro.secondRespond = ob2test::WithQuestionCardMessages(std::move(ro.secondRespond), *account);
+        // The card screen's bingo page (248 with the welcome, 201, 203, 204).
+        ro.secondRespond = ob2test::WithBingoMessages(std::move(ro.secondRespond), *account);
         // The card auction market: the sample economy's answers to 177.
         ro.secondRespond = ob2test::WithAuctionMarket(std::move(ro.secondRespond), account->userNumber,
                                                       account->auctionReport != 0);

@@ -573,6 +573,29 @@ print(player, kind, count, steps)' "$body19" 2>&1) || fail "message 19 does not 
   grep -q '\[PCardAuctionCollectAll\] closed$' "$out" || fail "the collect-all result did not close"
   /usr/bin/python3 "$top/tools/testserver/check_auctionbodies.py" "$out" >"$state/auctionbodies.txt" 2>&1 ||
     { cat "$state/auctionbodies.txt"; fail "the auction market's request bodies"; }
+  # The national-team card dialog: its open (184 {6, 20}) reaches the
+  # server, whose card (228) opens in the detail dialog; the bodies are
+  # decoded apart from the client and the server.
+  grep -q '\[CardOpenNationalDialog\] team 20 chosen' "$out" || fail "the national-team card dialog did not list team 20"
+  grep -q '\[testserver\] \[card\] national-team card of team 20 opened, card 43000' "$out" ||
+    fail "the national-team card's open (184/6) was not answered with its card"
+  grep -q '\[CardOpenResult\] kind 6 opened: card 43000' "$out" || fail "the national-team card (228) was not shown"
+  # The black card popup: the server's list, one player added and removed
+  # (199, 222); the legendary card's default list and its open (180 {7});
+  # the bingo page's completion (203, 251, 248).
+  grep -q '\[testserver\] \[card\] chosen list 0: add 1043, result 0, 30 players' "$out" ||
+    fail "the black card's add (199/0) was not answered"
+  grep -q '\[testserver\] \[card\] chosen list 0: remove 1043, result 0, 29 players' "$out" ||
+    fail "the black card's removal (199/1) was not answered"
+  grep -q '\[PBlackCard\] card type 0 closed' "$out" || fail "the black card popup did not close"
+  grep -q '\[testserver\] \[card\] chosen list 2 reset: 30 players' "$out" ||
+    fail "the legendary card's empty list did not ask for the default"
+  grep -q '\[PCardOpen\] family 0, type 7 opened' "$out" || fail "the legendary card (180 {7}) did not open"
+  grep -q '\[PBingoList\] 2 bingo cards listed' "$out" || fail "the bingo page did not list the welcome's two cards"
+  grep -q '\[testserver\] \[card\] bingo card 1 completed' "$out" || fail "the bingo card's completion (203) did not reach the server"
+  grep -q '\[PBingoList\] 1 bingo cards listed' "$out" || fail "the completed bingo card stayed listed"
+  /usr/bin/python3 "$top/tools/testserver/check_questioncardbodies.py" "$out" >"$state/questioncardbodies.txt" 2>&1 ||
+    { cat "$state/questioncardbodies.txt"; fail "the question card screens' request bodies"; }
   # The play-mode menu's multi-play entry: the lobby's entry reaches the
   # server (296, and 178 once per process) and the playlist is built.
   grep -q '\[CMultiPlayPane\] shown' "$out" || fail "no switch to the multi-play lobby"

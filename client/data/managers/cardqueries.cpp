@@ -2,6 +2,7 @@
 
 #include "client/core/framework/zutil.h"
 #include "client/data/managers/dataservices.h"
+#include "client/data/managers/questioncard.h"
 #include "client/data/managers/session.h"
 #include "client/data/rules/auctionprice.h"
 #include "client/data/static/permanentdata.h"
@@ -36,6 +37,21 @@ bool StrengthenPair(CCardPool& pool, std::uint32_t id1, std::uint32_t serial1, s
 
 } // namespace
 
+std::vector<std::int32_t> GetProtectionCouponCodes(std::int32_t playerClass, std::uint32_t g)
+{
+    std::vector<std::int32_t> codes;
+    if (playerClass == 0 || playerClass == 3)
+        codes = g < 4 ? std::vector<std::int32_t> {440300, 440600, 440100, 440800}
+                      : g <= 5 ? std::vector<std::int32_t> {440600, 440800} : std::vector<std::int32_t> {};
+    else if (playerClass == 2)
+        codes = g < 4 ? std::vector<std::int32_t> {440700, 440900, 440710}
+                      : g <= 5 ? std::vector<std::int32_t> {440710} : std::vector<std::int32_t> {};
+    else if (playerClass == 10 || playerClass == 11)
+        codes = g < 4 ? std::vector<std::int32_t> {440910, 440920}
+                      : g <= 5 ? std::vector<std::int32_t> {440920} : std::vector<std::int32_t> {};
+    return codes;
+}
+
 bool IsLimitedCard(std::int32_t playerId, int use, const COBPermanentData* data)
 {
     data = DataOr(data);
@@ -52,16 +68,7 @@ int GetStrengthenItemCodes(CCardPool& pool, ZList<std::int32_t>& out, std::uint3
         return 0;
     if (!shop)
         shop = CShop::GetInstance();
-    std::vector<std::int32_t> codes;
-    if (cls == 0 || cls == 3)
-        codes = g < 4 ? std::vector<std::int32_t> {440300, 440600, 440100, 440800}
-                      : g <= 5 ? std::vector<std::int32_t> {440600, 440800} : std::vector<std::int32_t> {};
-    else if (cls == 2)
-        codes = g < 4 ? std::vector<std::int32_t> {440700, 440900, 440710}
-                      : g <= 5 ? std::vector<std::int32_t> {440710} : std::vector<std::int32_t> {};
-    else if (cls == 10 || cls == 11)
-        codes = g < 4 ? std::vector<std::int32_t> {440910, 440920}
-                      : g <= 5 ? std::vector<std::int32_t> {440920} : std::vector<std::int32_t> {};
+    const std::vector<std::int32_t> codes = GetProtectionCouponCodes(cls, g);
     for (std::int32_t code : codes)
         if (shop->FindItemInfoByCode(code))
             out.AddTail(code);
@@ -101,13 +108,20 @@ CBlackCardPool::CBlackCardPool(int kind, std::initializer_list<std::int32_t> all
 {
 }
 
+CBlackCardPool::CBlackCardPool(int kind, const COBPermanentData* data)
+    : m_kind(kind), m_allowed(sBlackCardType::KindsOf(kind)), m_data(data)
+{
+}
+
 const COBPermanentData* CBlackCardPool::Data() const { return DataOr(m_data); }
 
 void CBlackCardPool::ReadSelection(CInPacket& in)
 {
     CCriticalSectionScope lock(m_lock);
     m_chosen.RemoveAll();
-    const std::uint32_t n = in.ReadBoundedCount(4, 4);
+    // A count beyond the ids the message carries reads those it does carry.
+    const std::uint32_t count = in.ReadU32();
+    const std::uint32_t n = std::min(count, in.GetRemaining() / 4);
     for (std::uint32_t i = 0; i < n; ++i)
         m_chosen.AddTail(static_cast<std::int32_t>(in.ReadU32()));
 }

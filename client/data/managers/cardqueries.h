@@ -23,6 +23,9 @@ class CAuctionStdPrice;
 // The player's card is barred from use n by the limited-card table.
 bool IsLimitedCard(std::int32_t playerId, int use, const COBPermanentData* data = nullptr);
 
+// The protection coupons of a player class and the higher card grade of a
+// strengthening, in the order they are offered (the catalogue unchecked).
+std::vector<std::int32_t> GetProtectionCouponCodes(std::int32_t playerClass, std::uint32_t grade);
 // Item codes of the strengthening items that apply to the two cards (both
 // of one player), those the catalogue sells; gives their count.
 int GetStrengthenItemCodes(CCardPool& pool, ZList<std::int32_t>& out, std::uint32_t id1, std::uint32_t serial1,
@@ -49,9 +52,12 @@ public:
     };
     CBlackCardPool(int kind, std::initializer_list<std::int32_t> allowedClasses,
                    const COBPermanentData* data = nullptr);
+    // The classes the card type allows (sBlackCardType).
+    explicit CBlackCardPool(int kind, const COBPermanentData* data = nullptr);
     // 40 for kind 1, 30 for any other.
     int Capacity() const { return m_kind == 1 ? 40 : 30; }
-    // A u32 count and that many ids, taken unchecked.
+    // A u32 count and that many ids, taken unchecked; a count beyond the
+    // message's bytes reads the ids that are there.
     void ReadSelection(CInPacket& in);
     int AddPlayer(std::int32_t playerId);
     int ValidateSelection();

@@ -151,11 +151,26 @@ TEST(CardQueries, BlackCardSelection)
     read.CopySelection(chosen);
     ASSERT_EQ(chosen.GetCount(), 29);
     EXPECT_EQ(*chosen.GetHeadPosition(), 7); // the last occurrence went
+    // A count far beyond the message: the two ids it carries are read.
     CSendPacket bad;
     bad.Init(-1);
-    bad.WriteU32(1000);
+    bad.WriteU32(1000000);
+    bad.WriteU32(1006);
+    bad.WriteU32(1008);
     CInPacket badIn(bad);
-    EXPECT_THROW(read.ReadSelection(badIn), ZException);
+    read.ReadSelection(badIn);
+    read.CopySelection(chosen);
+    std::vector<std::int32_t> readIds;
+    for (std::int32_t id : chosen) readIds.push_back(id);
+    EXPECT_EQ(readIds, (std::vector<std::int32_t> {1006, 1008}));
+    EXPECT_EQ(badIn.GetRemaining(), 0u);
+    EXPECT_EQ(read.ValidateSelection(), 3);
+    // The pool built from a card type takes that type's kinds: 1001 is a
+    // W player.
+    CBlackCardPool wBlack(1, s.get()), black(0, s.get());
+    EXPECT_EQ(wBlack.Capacity(), 40);
+    EXPECT_EQ(wBlack.AddPlayer(1001), 0);
+    EXPECT_EQ(black.AddPlayer(1001), 5);
 }
 
 TEST(CardQueries, RecycleOrder)

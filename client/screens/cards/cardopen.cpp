@@ -69,7 +69,9 @@ std::u16string FormatName(char16_t const* format, std::u16string const& name)
     return out;
 }
 
-bool AskOpen(char16_t const* text) { return ShowMessageBox(text, 2); }
+// A yes/no question: OK and Cancel (a box of kind 2 shows the second button
+// alone, so its question could never be confirmed).
+bool AskOpen(char16_t const* text) { return ShowMessageBox(text, 3); }
 
 // Both confirmations without their third button: it hides, and the other
 // two move to x = 100 and 168.

@@ -4,6 +4,7 @@
 #include "client/screens/cards/cardpane.h"
 #include "client/screens/cards/auctionfinished.h"
 
+#include "client/screens/cards/bingoview.h"
 #include "client/screens/cards/cardauction.h"
 
 #include "client/core/app/log.h"
@@ -266,6 +267,8 @@ PCardMain::PCardMain()
     // The bingo (2) and auction (4) pages are their screens' own.
     // The auction market page.
     RegisterChildCreator(&NewCardAuctionPage, SStaticID {kAuction});
+    // The bingo page.
+    RegisterChildCreator(&NewBingoPage, SStaticID {kBingo});
 }
 
 CSelCtrl* PCardMain::AuctionTabs()

@@ -4,7 +4,10 @@
 #include "client/screens/lobby/newteambar.h"
 #include "client/screens/lobby/playerexchange.h"
 
+#include "client/screens/cards/blackcard.h"
+#include "client/screens/cards/cardopennational.h"
 #include "client/screens/cards/cardopenwgroup.h"
+#include "client/screens/cards/cardstrengthen.h"
 #include "client/screens/cards/cardtransferdialog.h"
 #include "client/screens/cards/playertransferdialog.h"
 #include "client/screens/shop/dailystamp.h"
@@ -399,6 +402,12 @@ void RegisterLobbyMain()
     RegisterChannelPopup();
     // The W card tab's group card dialog.
     RegisterWGroupCardDialog();
+    // The national-team card's open dialog.
+    RegisterNationalCardDialog();
+    // The black, W black and legendary question card popups.
+    RegisterQuestionCardPopups();
+    // The strengthen result popup (opened by the strengthen list's answer).
+    RegisterCardStrengthenDialog();
     // The stamp card (334) and the LP lottery.
     RegisterRewardScreens();
     SetBarSources({&ShopProducts, &OwnedItems});
