@@ -37,6 +37,12 @@ SQuestItem FindRewardItem(std::int32_t product)
     return out;
 }
 
+void ShowIf(CPane* pane, bool show)
+{
+    if (pane)
+        pane->Show(show ? 1 : 0, 0);
+}
+
 CPane* TopPane()
 {
     CPane* root = CPaneMan::PublishedRoot();

@@ -5,6 +5,7 @@
 // the five targets, 13 the LP reward, 14 the GP reward, 15 the item
 // reward, 17 the badge, 18 the badge grade, 19 the description), and the
 // day's daily quest state of FreeData 10001.
+#include "client/data/static/ctrldata.h"
 #include "client/data/static/questrecords.h"
 
 #include <cstdint>
@@ -13,6 +14,18 @@
 class CPane;
 struct FreeData;
 struct QuestRecord;
+
+// A row of the quest lists: a copy of the quest's definition, whether the
+// user has a record of it and copies of that record's done and registered
+// flags and second text.
+class QuestItem : public CTRLDATA {
+public:
+    QUEST_INFO quest;
+    bool hasRecord = false;
+    std::int32_t done = 0, registered = 0;
+    ZXStringW secondText;
+};
+inline bool SameRecord(QuestItem const& a, QuestItem const& b) { return a.quest.id == b.quest.id; }
 
 namespace questdata {
 
@@ -52,6 +65,9 @@ struct SQuestItem {
     std::u16string name, amount, image;
 };
 SQuestItem FindRewardItem(std::int32_t product);
+
+// Shows or hides a pane (if any) without notification.
+void ShowIf(CPane* pane, bool show);
 
 // The pane manager's top pane (the root's last child), or null.
 CPane* TopPane();

@@ -13,30 +13,24 @@ namespace {
 
 using namespace questdata;
 
-SQuestNoticeLayout const kMsgLayout {kQuestCompleteLayout, 10, 14, 15, 4, 13, {8, 9, 12}, {1, 2, 11}, 6, 7};
-SQuestNoticeLayout const kSmallLayout {kQuestCompleteSmallLayout, 1, 5, 6, 3, 4, {-1, -1, -1}, {-1, -1, -1}, -1, -1};
-SQuestNoticeLayout const kLargeLayout {kQuestCompleteLargeLayout, 1, 21, 22, 3, 4, {10, 11, 12}, {7, 8, 9}, 13, 14};
+SQuestNoticeLayout const kQuestMsgLayout {kQuestCompleteLayout, 10, 14, 15, 4, 13, {8, 9, 12}, {1, 2, 11}, 6, 7};
+SQuestNoticeLayout const kQuestSmallLayout {kQuestCompleteSmallLayout, 1, 5, 6, 3, 4, {-1, -1, -1}, {-1, -1, -1}, -1, -1};
+SQuestNoticeLayout const kQuestLargeLayout {kQuestCompleteLargeLayout, 1, 21, 22, 3, 4, {10, 11, 12}, {7, 8, 9}, 13, 14};
 // The large notice's follow-up rows: texts and their marker images.
 constexpr int kFollowUpTexts[kQuestFollowUpRows] = {18, 19, 20};
 constexpr int kFollowUpMarks[kQuestFollowUpRows] = {15, 16, 17};
 
-SQuestNoticeLayout const& LayoutOf(EQuestPopup kind)
+SQuestNoticeLayout const& NoticeLayoutOf(EQuestPopup kind)
 {
     switch (kind) {
-    case EQuestPopup::CompleteMessage: return kMsgLayout;
-    case EQuestPopup::Small: return kSmallLayout;
+    case EQuestPopup::CompleteMessage: return kQuestMsgLayout;
+    case EQuestPopup::Small: return kQuestSmallLayout;
     case EQuestPopup::Large: break;
     }
-    return kLargeLayout;
+    return kQuestLargeLayout;
 }
 
-void ShowIf(CPane* p, bool show)
-{
-    if (p)
-        p->Show(show ? 1 : 0, 0);
-}
-
-bool IsTicketQuest(std::int32_t id) { return id == kTicketQuestA || id == kTicketQuestB; }
+bool IsTournamentTicketQuest(std::int32_t id) { return id == kTicketQuestA || id == kTicketQuestB; }
 
 } // namespace
 
@@ -52,7 +46,7 @@ std::array<std::u16string, kQuestRewardLines> QuestRewardLines(QUEST_INFO const&
         add(LobbyFormat(u"%d LP", LpReward(quest)));
     if (GpReward(quest) != 0)
         add(LobbyFormat(u"%d GP", GpReward(quest)));
-    if (withTicket && IsTicketQuest(quest.id))
+    if (withTicket && IsTournamentTicketQuest(quest.id))
         add(LobbyText(kQuestTicketLine));
     if (ItemReward(quest) != 0) {
         const SQuestItem item = FindRewardItem(ItemReward(quest));
@@ -92,9 +86,9 @@ std::u16string QuestShareBody(EQuestPopup kind, QUEST_INFO const& quest)
     return body;
 }
 
-PQuestNotice::PQuestNotice(EQuestPopup kind) : Base(LayoutOf(kind).layout, 2), m_kind(kind) {}
+PQuestNotice::PQuestNotice(EQuestPopup kind) : Base(NoticeLayoutOf(kind).layout, 2), m_kind(kind) {}
 
-SQuestNoticeLayout const& PQuestNotice::Layout() const { return LayoutOf(m_kind); }
+SQuestNoticeLayout const& PQuestNotice::Layout() const { return NoticeLayoutOf(m_kind); }
 
 int PQuestNotice::OnInitialUpdate()
 {
