@@ -2,9 +2,12 @@
 #include "client/screens/lobby/questscreens.h"
 
 #include "client/screens/lobby/questnotices.h"
+#include "client/screens/lobby/timebasedbar.h"
 
 void RegisterQuestScreens()
 {
     static CLobbyQuestMessageUi questUi;
     SetQuestMessageUi(&questUi);
+    static CLobbyTimeBasedRewardUi rewardUi;
+    SetTimeBasedRewardUi(&rewardUi);
 }
