@@ -5,6 +5,7 @@
 #include "client/data/managers/userinforesult.h"
 #include "client/data/managers/userteaminfo.h"
 #include "client/net/packet.h"
+#include "client/screens/lobby/basicquests.h"
 #include "client/screens/lobby/dailyquests.h"
 #include "client/screens/lobby/lobbyhost.h"
 #include "client/ui/panes/paneman.h"
@@ -137,7 +138,7 @@ CQuestPane::CQuestPane() : Base(kQuestPaneLayout, 2)
     RegisterChildCreator(&NewPane<CQuestAllPage>, SStaticID {kAllPage});
     RegisterChildCreator(&NewPane<CDailyQuestPane>, SStaticID {kDailyPage});
     RegisterChildCreator(&NewPane<CFavoriteQuestPane>, SStaticID {kFavoritePage});
-    RegisterChildCreator(&NewPane<CInrCtrl>, SStaticID {kBasicPage});
+    RegisterChildCreator(&NewPane<CBasicQuestPane>, SStaticID {kBasicPage});
     RegisterChildCreator(&NewPane<CSelCtrl>, SStaticID {kTabs});
 }
 
