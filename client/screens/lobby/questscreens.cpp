@@ -3,6 +3,7 @@
 
 #include "client/screens/lobby/questnotices.h"
 #include "client/screens/lobby/timebasedbar.h"
+#include "client/screens/lobby/tutorial.h"
 
 void RegisterQuestScreens()
 {
@@ -10,4 +11,5 @@ void RegisterQuestScreens()
     SetQuestMessageUi(&questUi);
     static CLobbyTimeBasedRewardUi rewardUi;
     SetTimeBasedRewardUi(&rewardUi);
+    RegisterTutorialScreen();
 }
