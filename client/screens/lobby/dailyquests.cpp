@@ -8,6 +8,7 @@
 #include "client/data/static/permanentdata.h"
 #include "client/screens/lobby/lobbyhost.h"
 #include "client/screens/lobby/questdata.h"
+#include "client/screens/lobby/questtracker.h"
 #include "client/ui/controls/imgctrl.h"
 #include "client/ui/panes/screenservices.h"
 
@@ -37,7 +38,7 @@ std::u16string DailyCommas(std::int32_t v) { return Text(FormatNumberWithCommas(
 } // namespace
 
 void IDailyQuestHost::OpenOwnUserInfo() { ScreenServices().OpenUserInfo(); }
-void IDailyQuestHost::OpenQuestTracker() { LogInfo("[CDailyQuestPane] the quest tracker"); }
+void IDailyQuestHost::OpenQuestTracker() { ::OpenQuestTracker(); }
 void SetDailyQuestHost(IDailyQuestHost* host) { g_dailyHost = host; }
 IDailyQuestHost& DailyQuestHost() { return g_dailyHost ? *g_dailyHost : g_defaultDailyHost; }
 

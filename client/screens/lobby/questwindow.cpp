@@ -165,6 +165,13 @@ void CQuestPane::ShowTab(int index)
     for (int p : {int(kAllPage), int(kDailyPage), int(kFavoritePage), int(kBasicPage)})
         if (CPane* pane = GetChildByIndex(p))
             pane->Show(p == page ? 1 : 0, 0);
+    LogInfo("[CQuestPane] tab %d shown", index);
+}
+
+int CQuestPane::OnClose()
+{
+    LogInfo("[CQuestPane] closed");
+    return Base::OnClose();
 }
 
 int CQuestPane::OnChildSelChanged(CPaneID* id, std::intptr_t param)

@@ -67,6 +67,7 @@ public:
     int OnInitialUpdate() override;
     int OnChildSelChanged(CPaneID* id, std::intptr_t param) override;
     int OnPacket(int type, CInPacket& packet) override;
+    int OnClose() override;
     void SetUserInfo(SUserInfoResult const& user);
     // Shows the page of a tab (0 daily, 1 favourites, 2 basic, 3 all).
     void ShowTab(int index);

@@ -93,6 +93,19 @@ TEST_F(questwindow_Window, EachTabShowsItsPageAloneAndOthersChangeNothing)
     EXPECT_TRUE(w->GetChildByIndex(0)->IsVisible()) << "another sender changes no page";
 }
 
+TEST_F(questwindow_Window, ATabsButtonSelectsItsPageThroughTheTabList)
+{
+    CQuestPane* w = Open();
+    CPane* tabs = w->GetChildByIndex(CQuestPane::kTabs);
+    for (int t = 0; t < 4; ++t)
+        EXPECT_TRUE(tabs->GetChildByIndex(t)->IsVisible()) << t;
+    auto* favourites = tabs->GetChildByIndex(1)->GetChild<CRawBtnCtrl>(0);
+    favourites->SetCheck(1, 1);
+    EXPECT_TRUE(w->GetChildByIndex(CQuestPane::kFavoritePage)->IsVisible());
+    EXPECT_FALSE(w->GetChildByIndex(CQuestPane::kDailyPage)->IsVisible());
+    EXPECT_FALSE(tabs->GetChildByIndex(0)->GetChild<CRawBtnCtrl>(0)->GetCheck()) << "one tab at a time";
+}
+
 TEST_F(questwindow_Window, TheWindowCentresTheBoxUpToChildZero)
 {
     CQuestPane* w = Open();
