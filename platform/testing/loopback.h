@@ -18,11 +18,12 @@ namespace platformtest {
 struct LoopbackUdp {
   int fd = -1;
   std::uint16_t port = 0;
-  explicit LoopbackUdp(std::uint16_t bindPort = 0) {
+  // Any address of 127.0.0.0/8 can be bound: a second "machine" on loopback.
+  explicit LoopbackUdp(std::uint16_t bindPort = 0, std::uint32_t bindAddress = INADDR_LOOPBACK) {
     fd = ::socket(AF_INET, SOCK_DGRAM, 0);
     sockaddr_in a{};
     a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    a.sin_addr.s_addr = htonl(bindAddress);
     a.sin_port = htons(bindPort);
     ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
     socklen_t len = sizeof a;

@@ -100,7 +100,11 @@ void Hear(ProtoAdvt* m, const ProtoAdvtImage& a, const SOCKADDR& from, std::uint
   Entry* e = nullptr;
   for (int i = 0; i < m->entries && !e; ++i) {
     Entry& x = m->table[i];
-    if (x.name[0] != '\0' && x.identity == a.identity && std::strcmp(x.kind, a.kind) == 0 &&
+    // The identity is the publisher's tick at publishing: two machines that
+    // publish one text in the same millisecond share it, so the sender is
+    // part of what makes an entry, or their advertisements merge into one
+    // and each side may end up seeing only its own.
+    if (x.name[0] != '\0' && x.identity == a.identity && x.sender == sender && std::strcmp(x.kind, a.kind) == 0 &&
         std::strcmp(x.name, a.name) == 0)
       e = &x;
   }

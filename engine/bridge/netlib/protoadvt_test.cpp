@@ -197,6 +197,21 @@ TEST(ProtoAdvt, AFullTableDropsNewAdvertisements) {
   EXPECT_EQ(mod.List("GmTest", true), "n0\ta\tUDP:2\nn1\ta\tUDP:1\nn2\ta\tUDP:1\nn3\ta\tUDP:1\n");
 }
 
+// Two machines that publish one text in the same millisecond send the same
+// identity, kind and name: they are still two entries, one per sender.
+TEST(ProtoAdvt, OneIdentityFromTwoSendersIsTwoEntries) {
+  Module mod;
+  UdpPeer second(0, 0x7F000002u), third(0, 0x7F000003u);
+  second.SendTo(std::uint16_t(mod.port), Advertisement(10, 500, "GmTest", "room", "a2", "UDP:2").data(), 384);
+  mod.Settle();
+  third.SendTo(std::uint16_t(mod.port), Advertisement(10, 500, "GmTest", "room", "a3", "UDP:3").data(), 384);
+  mod.Settle();
+  EXPECT_EQ(mod.List("GmTest", true), "room\ta2\tUDP:2\nroom\ta3\tUDP:3\n");
+  second.SendTo(std::uint16_t(mod.port), Advertisement(10, 500, "GmTest", "room", "a2", "UDP:4").data(), 384);
+  mod.Settle();
+  EXPECT_EQ(mod.List("GmTest", true), "room\ta2\tUDP:4\nroom\ta3\tUDP:3\n") << "a repeat updates its own entry";
+}
+
 // A query makes every own advertisement due within a second.
 TEST(ProtoAdvt, AQueryBringsTheOwnAdvertisementsForward) {
   FakeClock clock;
