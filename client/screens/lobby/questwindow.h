@@ -4,6 +4,7 @@
 // the basic quests) switched by a tab control. While open it refreshes the
 // favourite and all-quests pages on every quest record update (message
 // 135) without consuming the message.
+#include "client/handlers/questhandlers.h"
 #include "client/screens/lobby/questdata.h"
 #include "client/ui/controls/closepane.h"
 #include "client/ui/controls/inrctrl.h"
@@ -15,7 +16,6 @@
 struct SUserInfoResult;
 
 constexpr char16_t kQuestPaneLayout[] = u"xml\\_questpane.xml";
-constexpr std::uint16_t kQuestUpdateMessage = 135;
 constexpr char16_t kFavoriteQuestHelp[] =
     u"관심있는 퀘스트를 등록하면 즐겨찾기 탭에 등록한 퀘스트가 나타납니다.\n\n전체 탭에서 모든퀘스트를 확인할 수 "
     u"있습니다.\n\n퀘스트의 체크박스에 체크를 하면 퀘스트가 등록됩니다.";
