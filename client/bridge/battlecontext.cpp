@@ -36,7 +36,7 @@ void CBattleGameContext::Start(std::uint32_t nowMs)
     battleValue = 0;
     sideNames[0] = ZXString<char16_t>();
     sideNames[1] = ZXString<char16_t>();
-    for (int s = 0; s < 2; ++s) sideBonus[s] = sideValue[s] = 0;
+    for (int s = 0; s < 2; ++s) sideBonus[s] = sideValue[s] = starLevel[s] = starGauge[s] = runningScore[s] = 0;
     CreateTeams();
     std::memset(scratch, 0, sizeof scratch);
     startTime = nowMs;

@@ -66,7 +66,13 @@ public:
     std::int32_t sideBonus[2] = {};
     std::int32_t sideValue[2] = {};
     std::uint32_t startTime = 0;
-    std::int32_t battleValue = 0;
+    std::int32_t battleValue = 0;  // the battle points, 0 to 3000
+    // Each side's star level (0 to 5) and star gauge (0 to 99; 100 at
+    // level 5), raised by the boards' breaks; the simulation shows them.
+    std::int32_t starLevel[2] = {};
+    std::int32_t starGauge[2] = {};
+    // The sides' running scores before the simulated half.
+    std::int32_t runningScore[2] = {};
     BattleResult result;
     std::uint8_t scratch[256] = {};
 };

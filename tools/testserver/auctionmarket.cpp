@@ -113,17 +113,39 @@ AuctionEconomy SampleAuctionEconomy(std::uint32_t user)
     return e;
 }
 
-Responder WithAuctionMarket(Responder inner, std::uint32_t user)
+OutMessage MakeAuctionFinishedReport(const AuctionEconomy& e)
+{
+    auto ended = [](const std::vector<AuctionLot>& list) {
+        return static_cast<std::uint16_t>(
+            std::count_if(list.begin(), list.end(), [](const AuctionLot& l) { return l.remaining <= 0; }));
+    };
+    Writer w;
+    w.U16(ended(e.myBids)).U16(ended(e.myGoods));
+    return OutMessage::Make(221, w.bytes());
+}
+
+Responder WithAuctionMarket(Responder inner, std::uint32_t user, bool report)
 {
     auto economy = std::make_shared<AuctionEconomy>(SampleAuctionEconomy(user));
+    // The finished-auctions report's account: one more sale ended with a
+    // bidder while the user was away.
+    if (report) {
+        AuctionLot sold = Lot(42001, 1080, -2 * 3600, 7000, 15000, 2999);
+        sold.grade = 1;
+        economy->myGoods.push_back(sold);
+    }
     auto lock = std::make_shared<std::mutex>();
-    return [inner = std::move(inner), economy, lock](const InMessage& m,
-                                                     const std::function<void(const std::string&)>& log) {
+    auto reported = std::make_shared<bool>(false);
+    return [inner = std::move(inner), economy, lock, report, reported](
+               const InMessage& m, const std::function<void(const std::string&)>& log) {
         std::vector<Answer> out;
-        // The notice pane's list requests (sub-codes 7 and 8 with a 0) and
-        // the quick auction's sale (1) are the other roads'.
-        const bool others = m.fields.empty() || m.fields[0] == 1 ||
-                            (m.fields.size() == 2 && (m.fields[0] == 7 || m.fields[0] == 8) && m.fields[1] == 0);
+        // The list requests with a 0 (sub-codes 7 and 8: the notice pane's,
+        // the finished dialog's) go to the lobby road's log; the report's
+        // account also answers them. The quick auction's sale (1) is the
+        // other road's.
+        const bool listWithZero =
+            m.fields.size() == 2 && (m.fields[0] == 7 || m.fields[0] == 8) && m.fields[1] == 0;
+        const bool others = m.fields.empty() || m.fields[0] == 1 || (listWithZero && !report);
         if (m.id == kRequest && !others) {
             std::lock_guard<std::mutex> g(*lock);
             AuctionEconomy& e = *economy;
@@ -139,6 +161,38 @@ Responder WithAuctionMarket(Responder inner, std::uint32_t user)
             std::uint32_t id = 0, amount = 0, seconds = 0, player = 0;
             std::uint8_t byte = 0;
             switch (sub) {
+            case 0: {
+                // A search: the running auctions of the players asked for,
+                // grouped by player, in the market-list format.
+                std::u16string keyword;
+                std::uint32_t n = 0;
+                if (!r.Str(keyword) || !r.U32(n) || n > 255)
+                    break;
+                std::vector<std::uint32_t> players;
+                for (std::uint32_t i = 0; i < n && r.U32(player); ++i)
+                    players.push_back(player);
+                if (players.size() != n || !r.AtEnd())
+                    break;
+                Writer w = Header(0, true, 0, 0, u"");
+                std::vector<std::vector<const AuctionLot*>> groups;
+                std::uint32_t total = 0;
+                for (std::uint32_t p : players) {
+                    groups.emplace_back();
+                    for (const AuctionLot& l : e.recommended)
+                        if (l.player == p && l.remaining > 0)
+                            groups.back().push_back(&l);
+                    total += static_cast<std::uint32_t>(groups.back().size());
+                }
+                w.U32(total).U32(static_cast<std::uint32_t>(groups.size()));
+                for (std::size_t g = 0; g < groups.size(); ++g) {
+                    w.U32(players[g]).U32(static_cast<std::uint32_t>(groups[g].size()));
+                    for (const AuctionLot* l : groups[g])
+                        PutAuctionLot(w, *l);
+                }
+                out.push_back({OutMessage::Make(kResult, w.bytes())});
+                log("[auction] search of " + std::to_string(n) + " players: " + std::to_string(total) + " auctions");
+                break;
+            }
             case 13: {
                 std::uint32_t formation = 0;
                 if (!r.U32(formation) || !r.AtEnd())
@@ -249,8 +303,17 @@ Responder WithAuctionMarket(Responder inner, std::uint32_t user)
                 break;
             }
             case 11: {
-                if (!r.U32(id) || !r.U32(player) || !r.U8(byte) || !r.AtEnd())
+                // The coupon flag: a byte from the market, a u32 from the
+                // finished-auctions dialog.
+                std::uint32_t flag = 0;
+                if (!r.U32(id) || !r.U32(player))
                     break;
+                if (m.fields.size() == 13 ? !r.U32(flag) : !r.U8(byte))
+                    break;
+                if (!r.AtEnd())
+                    break;
+                if (m.fields.size() == 13)
+                    byte = flag != 0;
                 AuctionLot* l = Find(e.myGoods, id);
                 if (!l || l->remaining > 0 || l->topBidder == 0) {
                     out.push_back({Fail(11, id, kNoSuchAuction)});
@@ -279,9 +342,19 @@ Responder WithAuctionMarket(Responder inner, std::uint32_t user)
                 break;
             }
         }
-        if (inner && (m.id != kRequest || others)) {
+        if (inner && (m.id != kRequest || others || listWithZero)) {
             std::vector<Answer> more = inner(m, log);
+            // The lobby's welcome (its guide text, 12) carries the report.
+            const bool welcome = m.id == 215 && std::any_of(more.begin(), more.end(), [](const Answer& a) {
+                return a.message.payload.size() >= 2 && a.message.payload[0] == 12 && a.message.payload[1] == 0;
+            });
             out.insert(out.end(), more.begin(), more.end());
+            if (report && welcome && !*reported) {
+                std::lock_guard<std::mutex> g(*lock);
+                *reported = true;
+                out.push_back({MakeAuctionFinishedReport(*economy)});
+                log("[auction] finished-auctions report sent (221)");
+            }
         }
         return out;
     };

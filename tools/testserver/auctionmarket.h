@@ -39,6 +39,13 @@ void PutAuctionLot(class Writer& w, const AuctionLot& lot);
 // Hexadecimal bytes, two digits each.
 std::string HexBytes(const Bytes& b);
 
-Responder WithAuctionMarket(Responder inner, std::uint32_t user);
+// With report set, the lobby's welcome also carries 221 (the finished
+// bids and sales), the economy holds one more sold sale (42001 of player
+// 1080), and the lists' requests with a 0 (7, 8) are answered as well.
+// Sub-code 0 answers the market-list format for the ids asked; sub-code 11
+// takes the coupon flag as a u8 (market) or a u32 (finished dialog).
+Responder WithAuctionMarket(Responder inner, std::uint32_t user, bool report = false);
+// The welcome's report: the ended auctions of my bids and my goods.
+OutMessage MakeAuctionFinishedReport(const AuctionEconomy& e);
 
 } // namespace ob2test

@@ -94,6 +94,9 @@ struct Account {
     std::vector<ManagerSlot> managers;
     struct SafetyLock { std::uint8_t enabled = 0, released = 0, failures = 0; std::uint32_t blockTime = 0, lockType = 0; std::uint8_t state = 1, serverFlag = 0, secondPassword = 0; } safetyLock;
     std::uint32_t cityId = 0, regionCrc = 0;
+    // The finished-auctions report (221) at the lobby's welcome, with one
+    // more sale sold while the user was away (<auctions report="1"/>).
+    std::uint8_t auctionReport = 0;
     // The options record's named values; keys as the client's defaults.
     struct Options { std::uint8_t camera = 1, expounder = 1, effect = 80, menu = 7, screen = 0; std::array<std::uint8_t, 17> keys {}; } options;
     std::vector<AccountGift> gifts;

@@ -34,6 +34,7 @@
 #include <thread>
 
 #include "tools/testserver/leagueroad.h"
+#include "tools/testserver/battleroad.h"
 #include "tools/testserver/squadcare.h"
 #include "tools/testserver/auctionmarket.h"
 #include "tools/testserver/cardscreen.h"
@@ -240,6 +241,9 @@ int main(int argc, char** argv)
         // League play screen: the season road (105, 106, 107, 109, 70).
         ro.secondRespond = ob2test::WithLeagueRoad(std::move(ro.secondRespond),
                                                    ob2test::AccountLeagueContext(*account, road.nation));
+        // Battle board game: 99 and 101 answered with the opponent's 112 and
+        // 110, the board game's 65 with the result 70.
+        ro.secondRespond = ob2test::WithBattleRoad(std::move(ro.secondRespond));
         // The main bar's item uses, its package purchase and the panel's own
         // record are answered before every other road.
         ro.secondRespond = ob2test::WithMainBarMessages(std::move(ro.secondRespond), *account, road.nation);
@@ -248,7 +252,8 @@ int main(int argc, char** argv)
         // The card screen: the account's cards and unopened counts.
         ro.secondRespond = ob2test::WithCardScreenMessages(std::move(ro.secondRespond), *account);
         // The card auction market: the sample economy's answers to 177.
-        ro.secondRespond = ob2test::WithAuctionMarket(std::move(ro.secondRespond), account->userNumber);
+        ro.secondRespond = ob2test::WithAuctionMarket(std::move(ro.secondRespond), account->userNumber,
+                                                      account->auctionReport != 0);
         // The server cash service's requests and its purchase report (86
         // kind 1), ahead of the shop's 86.
         ro.secondRespond = ob2test::WithCashMessages(std::move(ro.secondRespond), ob2test::AccountCashService(*account));

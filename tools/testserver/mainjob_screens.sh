@@ -169,6 +169,19 @@ if [ "$walk" = exchange ]; then
   )
 fi
 # ---- (end of player exchange and player transfer)
+# ---- The finished-auctions walk (mainjob_auction.sh): the dialog over the
+# lobby on the bids tab with the first finished bid selected (its state),
+# the sales tab, the fee refund's box (modal under a display: Enter closes
+# it) and the collect-all result.
+if [ "$walk" = auction_finished ]; then
+  screens=(
+    "finishedbids@60x22+202+107,60x22+306+107,120x24+570+500|click finished 2 1 0||입찰|판매|낙찰자|남은시간|즉시구매가"
+    "finishedsales@60x22+202+107,60x22+306+107|click finished 5 9||판매|남은시간|받을 카드나"
+    "finishedrefund@340x140+342+310|wait log [PCardAuctionFinishedDlg] collect all done: 1 cards|key 13|환급됩니다"
+    "finishedcollected|click collectall 3||경매 대금 수령 결과"
+  )
+fi
+# ---- (end of the finished-auctions walk)
 # The pause at a mark, and how long after it the picture is taken: slides
 # and fades have ended by then.
 hold_ms=4000

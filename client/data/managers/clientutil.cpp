@@ -154,6 +154,12 @@ bool IsKsHangulSyllable(char16_t ch)
     return InHanziOrHangulRows(ToCodePage(ZXStringW(one), CP_ACP), GetACP(), 0xC8, false);
 }
 
+bool IsGb2312Hanzi(char16_t ch)
+{
+    const char16_t one[2] = {ch, 0};
+    return InHanziOrHangulRows(ToCodePage(ZXStringW(one), 936), 936, 0xF7, true);
+}
+
 bool ContainsKsHangul(const ZXStringW& text)
 {
     for (int i = 0; i < text.GetLength(); ++i)
@@ -200,8 +206,7 @@ bool IsNameTextAllowedForNation(const ZXStringW& text, int nation)
                 return false;
             if (IsDigit(c) || IsAsciiLetter(c))
                 continue;
-            const char16_t one[2] = {c, 0};
-            if (!InHanziOrHangulRows(ToCodePage(ZXStringW(one), 936), 936, 0xF7, true))
+            if (!IsGb2312Hanzi(c))
                 return false;
         }
         return true;

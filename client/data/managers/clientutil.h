@@ -27,6 +27,9 @@ bool IsAsciiLetter(char16_t ch);
 // 0xB0-0xC8 with trail bytes 0xA1-0xFE (single-byte forms pass).
 bool IsKsHangulSyllable(char16_t ch);
 bool ContainsKsHangul(const ZXStringW& text);
+// A Chinese character of GB2312's hanzi rows (lead bytes 0xB0-0xF7, trail
+// bytes 0xA1-0xFE in code page 936).
+bool IsGb2312Hanzi(char16_t ch);
 bool IsJapaneseKana(char16_t ch);
 // The character rule of the nation (the client's when none is given).
 bool IsNameTextAllowedForNation(const ZXStringW& text);

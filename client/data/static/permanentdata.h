@@ -231,6 +231,20 @@ public:
     ZXStringW GetPlayerLongName(std::int32_t playerId) const;
     ZXStringW GetPlayerDisplayName(std::int32_t playerId) const;
     int SearchPlayersByName(std::u16string_view query, ZArray<std::int32_t>& out) const;
+    // The leagues of a category (0 to 11), ordered by name; none for
+    // another category.
+    ZArray<std::int32_t> const& LeaguesOfCategory(int category) const
+    {
+        static const ZArray<std::int32_t> none;
+        return category >= 0 && category < 12 ? m_leaguesByCategory[category] : none;
+    }
+    // Every player of the table in the table's order: f(id, player).
+    template <class F>
+    void ForEachPlayer(F&& f) const
+    {
+        for (auto const& pair : m_players)
+            f(pair.key, pair.value);
+    }
     static void RemoveNameSpaces(ZXStringW& text);
 
     // Teams and squads.

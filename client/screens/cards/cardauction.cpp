@@ -1,5 +1,6 @@
 // The card auction market page.
 #include "client/screens/cards/cardauction.h"
+#include "client/screens/cards/auctionguide.h"
 
 #include "client/core/app/clientapp.h"
 #include "client/core/app/localizedtext.h"
@@ -335,6 +336,21 @@ bool g_sent179 = false;
 
 void SetCardAuctionServices(SCardAuctionServices services) { Custom() = std::move(services); }
 
+namespace cardauctionservices {
+void Send(CPane& pane, CSendPacket const& packet, int replyId, int timeoutMs)
+{
+    g_services.Send(pane, packet, replyId, timeoutMs);
+}
+void Notice(std::u16string const& text) { g_services.Notice(text); }
+void Box(std::u16string const& text) { g_services.Box(text); }
+std::uint32_t UserId() { return g_services.UserId(); }
+std::u16string NameWithIcon(std::uint32_t player) { return g_services.Name(player); }
+void OpenCollectAll(std::vector<SCardAuctionCollectAllItem> const& sales, std::int32_t lp, std::int32_t cards)
+{
+    g_services.OpenCollectAll(sales, lp, cards);
+}
+} // namespace cardauctionservices
+
 // ---------------------------------------------------------------- rules
 
 SAuctionRowTexts AuctionRowTexts(AuctionCardItem const& r, int listMode, std::uint32_t userId)
@@ -533,7 +549,7 @@ int PCardAuctionListItem::OnChildRClicked(CPaneID* id, std::intptr_t param)
         if (market) {
             market->SelectTab(kAuctionTabMarket);
             LogInfo("[PCardAuctionListItem] search the market for player %u", static_cast<unsigned>(m_row.item.playerId));
-            market->SearchPlayers() = {m_row.item.playerId};
+            market->StartSearch(u"", {m_row.item.playerId});
         }
     }
     return 1;
@@ -773,6 +789,9 @@ PCardAuction::PCardAuction()
     RegisterChildCreator(&NewPane<PCardAuctionMarket>, SStaticID {kMarket});
     RegisterChildCreator(&NewPane<PCardAuctionMyBids>, SStaticID {kMyBids});
     RegisterChildCreator(&NewPane<PCardAuctionMyGoods>, SStaticID {kMyGoods});
+    // The player guide's two panes.
+    RegisterChildCreator(&NewPane<PCardAuctionGuideView>, SStaticID {kGuideView});
+    RegisterChildCreator(&NewPane<PCardAuctionGuide>, SStaticID {kGuide});
     SetRequestInterval(u"RequestMyBidList", kCardAuctionListCooldownSeconds);
     SetRequestInterval(u"RequestMySellList", kCardAuctionListCooldownSeconds);
 }
@@ -852,12 +871,17 @@ int PCardAuction::OnInitialUpdate()
 int PCardAuction::ReleaseResources()
 {
     KillTimer(kListTimer);
+    EndSearchWait();
     m_initialised = false;
     return CInrCtrl::ReleaseResources();
 }
 
 void PCardAuction::OnTimer(std::int32_t id, std::uint32_t value)
 {
+    if (id == kSearchTimer) {
+        OnSearchTimeout();
+        return;
+    }
     if (id == kListTimer && m_initialised) {
         const int tab = Tab();
         if (tab == kAuctionTabMyBids)
@@ -1072,6 +1096,8 @@ void PCardAuction::RefreshDetail()
 
 int PCardAuction::OnChildSelChanged(CPaneID* id, std::intptr_t param)
 {
+    if (OnGuideCombo(FindByID<CPane>(id)))
+        return 1;
     auto* tabs = GetChild<CSelCtrl>(kTabs);
     if (tabs && FindByID<CPane>(id) == tabs) {
         const int t = Tab();
@@ -1248,6 +1274,12 @@ int PCardAuction::OnChildBtnClicked(CPaneID* id, std::intptr_t param)
                 return 0;
             }
     }
+    if (OnGuideButton(source))
+        return 1;
+    if (is(market, PCardAuctionMarket::kSearch)) {
+        SubmitSearch();
+        return 1;
+    }
     if (is(bids, PCardAuctionMyBids::kCollectAll)) {
         CollectAll(kAuctionListMyBids);
         return 1;
@@ -1363,6 +1395,8 @@ void PCardAuction::OnAuctionResult(CInPacket& in)
     in.SetReadPos(start);
     store->ApplyResult(in);
     LogInfo("[PCardAuction] result of sub-code %d: %d", h.subCode, h.result);
+    if (h.subCode == kAuctionSearch)
+        EndSearchWait();
     if (h.subCode == kAuctionSearch)
         if (PCardAuctionMarket* m = Market())
             if (CPane* search = m->GetChildByIndex(PCardAuctionMarket::kSearchBox))

@@ -7,6 +7,7 @@
 // collect-all run and its report. Every record lives in the auction store.
 #include "client/data/managers/auctionstore.h"
 #include "client/screens/cards/auctioncollectall.h"
+#include "client/screens/cards/auctionsearch.h"
 #include "client/ui/controls/inrctrl.h"
 #include "client/ui/controls/selctrl.h"
 
@@ -254,6 +255,23 @@ public:
     std::vector<std::uint32_t>& SearchPlayers() { return m_searchPlayers; }
     void SetSearchMode(int mode) { m_searchMode = mode; }
 
+    // The player search (auctionsearch.cpp): the keyword's ids (false when
+    // too short), the search box's search, a search of ids behind the
+    // searching popup, and the way to the guide with too many ids.
+    enum : int { kSearchTimer = 2 };
+    bool SearchByName(std::u16string const& keyword, std::vector<std::uint32_t>& ids);
+    void SubmitSearch();
+    void StartSearch(std::u16string const& keyword, std::vector<std::uint32_t> const& ids);
+    void GoToGuide(std::u16string const& keyword, std::vector<std::uint32_t> const& ids);
+    bool SearchWaiting() const { return m_searching.get() != nullptr; }
+    int OnChildEditEnter(CPaneID* id, std::intptr_t param) override;
+    // The guide (auctionguide.cpp): the static mode's filter, a combo's
+    // change, the name search and the guide's buttons; true when handled.
+    void FilterGuide();
+    bool OnGuideCombo(CPane* source);
+    void GuideNameSearch();
+    bool OnGuideButton(CPane* source);
+
 private:
     void Send(CSendPacket const& packet, bool awaitReply);
     void RequestList(bool bids);
@@ -266,6 +284,8 @@ private:
     void EndCollectAll();
     void ShowSettlement();
     void SetCouponBox();
+    void EndSearchWait();
+    void OnSearchTimeout();
 
     int m_sortKind = 0;
     bool m_descending = false;
@@ -283,7 +303,20 @@ private:
     std::uint8_t m_refundPercent = 0;
     std::u16string m_refundEventName;
     bool m_initialised = false;
+    ZRef<CSearchingDialog> m_searching;
 };
 
 // The card screen's auction page (its main pane's child 4).
 CPane* NewCardAuctionPage();
+
+// The market's services as the auction family's other panes (the
+// finished-auctions dialog) reach them: the tests' SCardAuctionServices in
+// front of the program's.
+namespace cardauctionservices {
+void Send(CPane& pane, CSendPacket const& packet, int replyId, int timeoutMs);
+void Notice(std::u16string const& text);
+void Box(std::u16string const& text);
+std::uint32_t UserId();
+std::u16string NameWithIcon(std::uint32_t player);
+void OpenCollectAll(std::vector<SCardAuctionCollectAllItem> const& sales, std::int32_t lp, std::int32_t cards);
+} // namespace cardauctionservices

@@ -2,6 +2,7 @@
 // display, the information panel's shortcuts, the refreshes and the
 // add-card item offer.
 #include "client/screens/cards/cardpane.h"
+#include "client/screens/cards/auctionfinished.h"
 
 #include "client/screens/cards/cardauction.h"
 
@@ -516,6 +517,10 @@ void RegisterCardScreen()
     RegisterScreenKind("CCardPane", &IsPaneOfClass<CCardPane>, 0);
     RegisterCardOpenDialogs();
     RegisterRandomItemOpen();
+    // The finished-auctions dialog opens over any screen on the server's report.
+    RegisterAuctionFinishedDialog();
+    // The card screen's auction searches go to the market page's search.
+    RegisterAuctionSearch();
 }
 
 CPane* OpenCardScreen()

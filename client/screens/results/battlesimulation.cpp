@@ -9,6 +9,8 @@
 #include "client/screens/results/resultpane.h"
 #include "client/screens/results/resultrecord.h"
 #include "client/ui/common/screens.h"
+#include "client/screens/league/battlereportpane.h"
+#include "client/screens/lobby/mainbar.h"
 #include "client/screens/lobby/switches.h"
 #include "client/ui/common/screenswitch.h"
 #include "engine/interface/parmatch.h"
@@ -75,7 +77,12 @@ void ReadBattleResult(CInPacket& packet)
     CBattleGameContext::GetInstance()->SetResult(BattleResultOf(record));
 }
 
-CBattleSimulationPane::CBattleSimulationPane() : CPartedPane(kBattleSimulationLayout, kBattleSimulationFlags) {}
+CBattleSimulationPane::CBattleSimulationPane() : CPartedPane(kBattleSimulationLayout, kBattleSimulationFlags)
+{
+    RegisterChildCreator(&NewPane<PBattleSimulStarting>, SStaticID {kBattleLineUpChild0});
+    RegisterChildCreator(&NewPane<PBattleSimulStarting>, SStaticID {kBattleLineUpChild1});
+    RegisterChildCreator(&NewPane<PBattleSimulReport>, SStaticID {kBattleReportChild});
+}
 
 int CBattleSimulationPane::OnInitialUpdate()
 {
@@ -83,7 +90,20 @@ int CBattleSimulationPane::OnInitialUpdate()
     if (CPane* chat = GetChildByIndex(kBattleChatChild))
         chat->Show(1, 0);
     SetTimer(kBattleSimulationTimer, static_cast<int>(kBattleSimulationMs), 0);
-    return CPartedPane::OnInitialUpdate();
+    const int r = CPartedPane::OnInitialUpdate();
+    // The line-ups first: the report starts from what they show.
+    for (int side = 0; side < 2; ++side)
+        if (auto* lineUp = GetChild<PBattleSimulStarting>(side == 0 ? kBattleLineUpChild0 : kBattleLineUpChild1))
+            lineUp->SetSide(side);
+    // The statistics' side 1 is the room master's; the local user is the
+    // master when the result screens place him on side 1.
+    SetBattleReportHost({[] { return ResultHost().LocalSide() == 1; }, nullptr, [] {
+                             if (CMainBar* bar = CMainBar::GetInstance())
+                                 bar->SetActionButton(kBattleDoneButtonMode, 0);
+                         }});
+    if (auto* report = GetChild<PBattleSimulReport>(kBattleReportChild))
+        report->StartReport();
+    return r;
 }
 
 void CBattleSimulationPane::RestoreSound()

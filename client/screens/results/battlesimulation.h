@@ -19,6 +19,10 @@ constexpr std::int32_t kBattleSimulationTimer = 0x746D7370;
 constexpr std::uint32_t kBattleSimulationMs = 120000;
 constexpr std::uint16_t kBattleLeaveMessage = 44;
 constexpr int kBattleChatChild = 4;
+// The two line-ups left and right of the report.
+constexpr int kBattleLineUpChild0 = 0, kBattleLineUpChild1 = 1, kBattleReportChild = 2;
+// The main bar's action button when the report is over: "완료".
+constexpr int kBattleDoneButtonMode = 5;
 
 // The battle context's result as the match result record that 73 carries
 // (the same fields in the same order).

@@ -12,6 +12,8 @@
 #include "client/screens/results/resultpane.h"
 #include "client/ui/common/screenswitch.h"
 #include "client/ui/panes/timerman.h"
+#include "client/screens/league/battlereport.h"
+#include "tools/testserver/battleroad.h"
 
 #include <cstring>
 #include <vector>
@@ -273,3 +275,34 @@ TEST(BattleContext, StartRecreatesTheSidesAndTheStartListFillsThem)
     EXPECT_TRUE(b->sideNames[1] == ZXString<char16_t>(u"them"));
     ctx.RemoveAllUsers();
 }
+
+namespace {
+
+// The test server's battle result (70) as the client reads it, and the
+// report's lines from it.
+TEST(BattleResultMessage, TheTestServersResultFillsTheReport)
+{
+    const ob2test::Bytes body = ob2test::BattleResultBody();
+    CInPacket in = CInPacket::FromPayload(body.data(), body.size());
+    ReadBattleResult(in);
+    BattleResult const& r = CBattleGameContext::GetInstance()->result;
+    EXPECT_EQ(r.sides[0].Score(), 2);
+    EXPECT_EQ(r.sides[1].Score(), 1);
+    ASSERT_EQ(r.scoring.size(), 4u);
+    EXPECT_EQ(r.bookings.size(), 1u);
+    EXPECT_EQ(r.injuries.size(), 1u);
+    EXPECT_EQ(r.substitutions.size(), 1u);
+    const BattleReportTicks ticks =
+        BuildBattleReport(r, [](std::uint32_t id) { return std::u16string(1, char16_t(u'0' + id % 10)); });
+    int shown = 0;
+    for (auto const& entry : ticks)
+        if (entry.first < kReportTicks)
+            shown += static_cast<int>(entry.second.size());
+    EXPECT_EQ(shown, 6);  // the goal at 5400 s never
+    ASSERT_EQ(ticks.count(17), 1u);
+    EXPECT_EQ(ticks.at(17).front().text, u"8 선수와 7 선수가 교체 합니다.");
+    EXPECT_EQ(ticks.at(17).front().side, 1);
+    CBattleGameContext::GetInstance()->SetResult(BattleResult {});
+}
+
+}  // namespace

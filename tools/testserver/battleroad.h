@@ -1,0 +1,45 @@
+#pragma once
+// The server's side of a battle's board game: the user's refills (99) and
+// breaks (101) are recorded and answered with the opponent's boards (112)
+// and breaks (110); the squad the board game's end uploads (65) is
+// answered with the battle's result (70) once a board game has run. Bodies
+// are read and built byte by byte, apart from the client's code.
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "tools/testserver/testserver.h"
+#include "tools/testserver/wire.h"
+
+namespace ob2test {
+
+// 101: u32 combo, u32 n, n x (kind, x, y).
+struct BoardBreak {
+    std::uint32_t combo = 0;
+    std::vector<std::array<std::uint32_t, 3>> cells;
+};
+std::optional<BoardBreak> ReadBoardBreak(const Bytes& fields);
+
+// What the road keeps of a battle: refills and breaks seen.
+struct BattleRoadState {
+    int refills = 0;
+    int breaks = 0;
+    bool ended = false;
+};
+
+// 112 after the n-th refill (1 first): the opponent's board (the user's
+// board turned by one row) and the user's snapshot; every third carries one
+// cell of 9, which the client must refuse.
+OutMessage MakeOpponentBoards(const Bytes& refill, int n);
+// 110: the opponent's break mirrors the user's (x to 7 - x), with combo 1.
+OutMessage MakeOpponentBreak(const BoardBreak& b, std::uint32_t serial);
+// 70: the simulated half's result, 2:1 for the first side, with a goal,
+// a booking, an injury and a substitution on each side's list and one goal
+// at 5400 s that the report never shows.
+Bytes BattleResultBody();
+
+Responder WithBattleRoad(Responder inner, std::shared_ptr<BattleRoadState> state = nullptr);
+
+}  // namespace ob2test

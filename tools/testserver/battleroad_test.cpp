@@ -1,0 +1,71 @@
+// The battle board game road: 99 answered with 112 (every third with a bad
+// cell), 101 with the mirrored 110, 65 with 70 only after a board game.
+#include "tools/testserver/battleroad.h"
+
+#include <gtest/gtest.h>
+
+namespace ob2test {
+namespace {
+
+std::uint16_t IdOf(const Answer& a) { return static_cast<std::uint16_t>(a.message.payload[0] | a.message.payload[1] << 8); }
+std::uint32_t U32(const Bytes& b, std::size_t at)
+{
+    return b[at] | b[at + 1] << 8 | b[at + 2] << 16 | static_cast<std::uint32_t>(b[at + 3]) << 24;
+}
+
+InMessage Msg(std::uint16_t id, Bytes fields)
+{
+    InMessage m;
+    m.id = id;
+    m.fields = std::move(fields);
+    return m;
+}
+
+TEST(BattleRoad, RefillsBreaksAndTheEnd)
+{
+    int passed = 0;
+    Responder inner = [&](const InMessage&, const std::function<void(const std::string&)>&) {
+        ++passed;
+        return std::vector<Answer> {};
+    };
+    auto state = std::make_shared<BattleRoadState>();
+    Responder road = WithBattleRoad(inner, state);
+    std::vector<std::string> logs;
+    auto log = [&](const std::string& s) { logs.push_back(s); };
+    // 65 before any board game belongs to the room.
+    EXPECT_TRUE(road(Msg(65, Bytes(40, 1)), log).empty());
+    EXPECT_EQ(passed, 1);
+    Bytes refill(512, 0);
+    for (int i = 0; i < 64; ++i) refill[4 * i] = static_cast<std::uint8_t>(i % 8);
+    for (int n = 1; n <= 3; ++n) {
+        auto a = road(Msg(99, refill), log);
+        ASSERT_EQ(a.size(), 1u);
+        EXPECT_EQ(IdOf(a[0]), 112);
+        const Bytes& p = a[0].message.payload;
+        ASSERT_EQ(p.size(), 2u + 4 + 512);
+        // Cell (0, 1) holds the user's (0, 0).
+        EXPECT_EQ(U32(p, 6 + 4 * 1), 0u);
+        EXPECT_EQ(U32(p, 6 + 4 * 27) == 9, n == 3);
+    }
+    EXPECT_TRUE(road(Msg(99, Bytes(511)), log).empty());
+    Writer w;
+    w.U32(2).U32(2).U32(0).U32(1).U32(7).U32(0).U32(2).U32(7);
+    auto b = road(Msg(101, w.bytes()), log);
+    ASSERT_EQ(b.size(), 1u);
+    EXPECT_EQ(IdOf(b[0]), 110);
+    EXPECT_EQ(U32(b[0].message.payload, 2 + 8), 2u);      // count
+    EXPECT_EQ(U32(b[0].message.payload, 2 + 16), 6u);     // x 1 mirrored
+    EXPECT_TRUE(road(Msg(101, Bytes {1, 0, 0, 0, 9, 0, 0, 0}), log).empty());  // a count past the body
+    auto e = road(Msg(65, Bytes(40, 1)), log);
+    ASSERT_EQ(e.size(), 1u);
+    EXPECT_EQ(IdOf(e[0]), 70);
+    EXPECT_EQ(passed, 1);
+    EXPECT_EQ(state->refills, 3);
+    EXPECT_EQ(state->breaks, 1);
+    // Once answered, 65 is the room's again.
+    road(Msg(65, Bytes(40, 1)), log);
+    EXPECT_EQ(passed, 2);
+}
+
+}  // namespace
+}  // namespace ob2test
