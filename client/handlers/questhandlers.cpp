@@ -250,6 +250,14 @@ int OnQuestComplete(CInPacket& in)
     return 0;
 }
 
+int OnQuestUpdate(CInPacket& in)
+{
+    QuestRecord quest;
+    quest.Read(in);
+    CMyInfo::GetInstance()->SetQuest(quest);
+    return 0;
+}
+
 int OnDailyQuestStart(CInPacket& in)
 {
     QuestRecord quest;
@@ -371,6 +379,7 @@ void RegisterQuestHandlers(CClientSocket& socket)
     socket.SetHandler(kBadgeListMessage, OnBadgeList);
     socket.SetHandler(kQuestCompleteMessage, OnQuestComplete);
     socket.SetHandler(kDailyQuestStartMessage, OnDailyQuestStart);
+    socket.SetHandler(kQuestUpdateMessage, OnQuestUpdate);
     socket.SetHandler(kFreeDataMessage, OnFreeData);
     socket.SetHandler(kCollectWordEventMessage, OnCollectWordEvent);
     socket.SetHandler(kEventPopupMessage, OnEventPopup);

@@ -19,6 +19,7 @@ constexpr std::uint16_t kBadgeListMessage = 94;
 constexpr std::uint16_t kQuestCompleteMessage = 128;
 constexpr std::uint16_t kDailyQuestStartMessage = 129;
 constexpr std::uint16_t kFreeDataMessage = 130;
+constexpr std::uint16_t kQuestUpdateMessage = 135;
 constexpr std::uint16_t kCollectWordEventMessage = 149;
 constexpr std::uint16_t kEventPopupMessage = 153;
 constexpr std::uint16_t kWeeklyLeaderBoardMessage = 185;
@@ -120,6 +121,9 @@ constexpr char kDailyStampDialog[] = "PDailyStamp";
 int OnBadgeList(CInPacket& in);
 // Message 128: a quest record; stored and announced by the quest's kind.
 int OnQuestComplete(CInPacket& in);
+// Message 135: a quest record, stored; shown nowhere (the quest window
+// refreshes on it).
+int OnQuestUpdate(CInPacket& in);
 // Message 129: a quest record and a free data record.
 int OnDailyQuestStart(CInPacket& in);
 // Message 130: a free data record; stored, then acted on by its key.

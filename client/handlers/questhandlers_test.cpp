@@ -205,6 +205,21 @@ TEST_F(QuestHandlers, UndefinedQuestIsNeitherStoredNorShown)
     EXPECT_TRUE(ui.popups.empty());
 }
 
+TEST_F(QuestHandlers, QuestUpdateIsStoredShownNowhereAndOfferedOn)
+{
+    QuestFields q = Quest(7101, 0, u"");
+    q.arg1 = 3;
+    q.check = 1;
+    ob2test::Writer w;
+    ob2test::WriteQuest(w, q);
+    Receive(ob2test::OutMessage::Make(135, w.bytes()), 135, OnQuestUpdate);
+    const QuestRecord* stored = CMyInfo::GetInstance()->FindQuest(7101);
+    ASSERT_NE(stored, nullptr);
+    EXPECT_EQ(stored->arg1, 3);
+    EXPECT_EQ(stored->check, 1);
+    EXPECT_TRUE(ui.popups.empty());
+}
+
 TEST_F(QuestHandlers, DailyQuestStartStoresBothRecordsAndNamesTheQuest)
 {
     FreeDataFields f;

@@ -8,6 +8,7 @@
 #include "tools/testserver/roomroad.h"
 #include "tools/testserver/loginroad.h"
 #include "tools/testserver/systemmessages.h"
+#include "tools/testserver/questroad.h"
 
 #include <atomic>
 #include <map>
@@ -357,6 +358,11 @@ Responder WithLobbyMessages(Responder inner, int nation, bool helperInvitation)
                                                  return d;
                                              }()})});
                 log("[lobby] lobby messages sent: item uses (99), a memo (15), the guide's text (12), the decks (345)");
+                // The quest screens: the user's quest records and today's daily
+                // quests.
+                for (OutMessage& q : QuestWelcomeMessages())
+                    out.push_back({q});
+                log("[lobby] quest messages sent: quest records (135), today's daily quests (130)");
             }
             break;
         }

@@ -57,7 +57,12 @@ TEST(LobbyRoad, TheResponderAnswersAndWelcomesOnce)
     r(m, log);
     m.id = 215;
     auto welcome = r(m, log);
-    ASSERT_EQ(welcome.size(), 4u);
+    // The lobby's four, then the quest screens' records: four quest
+    // records (135) and today's daily quests (130).
+    ASSERT_EQ(welcome.size(), 4u + 5);
+    for (std::size_t q = 4; q < 8; ++q)
+        EXPECT_EQ(welcome[q].message.payload[0] | welcome[q].message.payload[1] << 8, 135) << q;
+    EXPECT_EQ(welcome[8].message.payload[0] | welcome[8].message.payload[1] << 8, 130);
     // The user's decks (345): a count of three 27-byte decks, the first
     // 303 of grade 9 active, the third put away.
     Bytes const& decks = welcome[3].message.payload;

@@ -66,6 +66,11 @@ screens=(
   "teamselect|click options 0||감독 선택|소속리그|서울 타이거즈|박감독|!아이템 샵|!PC방 혜택"
   "options@420x270+180+195|click options 1 1 2||배경음악|효과음|입력 장치|해상도"
   "lobbynotice@640x420+192+174?|key 27||아이템 샵|PC방 혜택"
+  # The quest window from the main bar's quest button: today's daily
+  # quests, then the favourites (the blue current quest and the small help
+  # lines are left to the unit tests: the reading passes them over).
+  "questdaily|click top 4 1||퀘스트|오늘의 첫 경기|1,000 LP +500 GP"
+  "questfavourite|click top 4 2||즐겨찾는 퀘스트"
   "lobby@420x40+45+320|click bar 4||박감독|팬들의 기대가|박감독 감독|!아이템 샵|!PC방 혜택"
   # The notice list's second line and the comparison's last row are read on
   # their own as well: the main bar's item pictures below them shift the

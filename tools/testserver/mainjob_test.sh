@@ -197,6 +197,15 @@ if [ "$walk" = login ]; then
   grep -q '\[PGuideTalk\] topic 1, 3 messages' "$out" || fail "the guide's first topic did not talk"
   grep -q '\[PGuideTalk\] message 2' "$out" || fail "the topic did not step on"
   grep -q '\[CMainBar\] guide closed' "$out" || fail "the guide button did not close the guide"
+  # The quest window: the welcome's quest records and daily quests (135,
+  # 130), the bar's quest button, the four tabs (0 as it opens) and the
+  # close button.
+  grep -q '\[testserver\] \[lobby\] quest messages sent' "$out" || fail "the lobby's quest messages were not sent"
+  grep -q '\[OpenQuestWindow\] quest window shown' "$out" || fail "the quest button did not open the quest window"
+  for tab in 0 1 2 3; do
+    grep -q "\[CQuestPane\] tab $tab shown" "$out" || fail "the quest window's tab $tab did not show its page"
+  done
+  grep -q '\[CQuestPane\] closed' "$out" || fail "the quest window was not closed"
   # The waiting room: the guide's second opening is the server's cue to
   # seat the user through an automatic match (73): the room request (53)
   # gets the join answer (46), the room (49), its two users (48) and the

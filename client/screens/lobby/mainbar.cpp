@@ -23,6 +23,7 @@
 #include "client/ui/controls/templates.h"
 #include "client/ui/controls/txtctrl.h"
 #include "client/ui/text/stylefont.h"
+#include "client/screens/lobby/questwindow.h"
 
 #include <algorithm>
 #include <string>
@@ -91,6 +92,7 @@ std::vector<SBarGift> IMainBarHost::Gifts()
     return gifts;
 }
 
+void IMainBarHost::OpenQuests() { OpenQuestWindow(); }
 bool IMainBarHost::HasFriends() { return !CFriendList::GetInstance()->m_friends.IsEmpty(); }
 
 char16_t const* ActionModeCaption(int mode) { return mode >= 1 && mode <= 8 ? kModeCaptions[mode - 1] : nullptr; }

@@ -139,7 +139,8 @@ public:
     virtual void OpenProfile() {}
     virtual void OpenGiftBox() {}
     virtual void OpenFriends() {}
-    virtual void OpenQuests() {}
+    // The quest window, unless it is on top already.
+    virtual void OpenQuests();
     // The LP lottery for the won amount, run modally.
     virtual void OpenLotteryDialog(std::uint32_t value);
     virtual void HandShopMessage(CInPacket& packet) { (void)packet; }

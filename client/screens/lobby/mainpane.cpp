@@ -9,6 +9,7 @@
 #include "client/screens/lobby/playmenus.h"
 #include "client/screens/lobby/switches.h"
 #include "client/screens/login/accountpane.h"
+#include "client/screens/lobby/timebasedbar.h"
 #include "client/screens/login/exitdialog.h"
 #include "client/screens/team/teammgmtpane.h"
 #include "client/ui/common/obdialog.h"
@@ -166,6 +167,8 @@ CMainPane::CMainPane()
         RegisterChildCreator(&NewPane<CInverseTxtCtrl>, SStaticID {c});
     RegisterChildCreator(&NewPane<CCashCtrl>, SStaticID {kMainCash});
     RegisterChildCreator(&NewPane<CAnnouncementBar>, SStaticID {kMainAnnounceBar});
+    // The time-based reward bar.
+    RegisterChildCreator(&NewPane<PTimebasedMainBar>, SStaticID {kMainTimeReward});
 }
 
 CMainPane* CMainPane::Init()

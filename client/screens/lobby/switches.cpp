@@ -23,6 +23,7 @@
 #include "client/screens/lobby/roomteammgmt.h"
 #include "client/screens/lobby/tradepane.h"
 #include "client/screens/lobby/waitingroom.h"
+#include "client/screens/lobby/questscreens.h"
 #include "client/screens/login/developpane.h"
 #include "client/screens/login/exitdialog.h"
 #include "client/screens/login/optionpane.h"
@@ -145,4 +146,6 @@ void RegisterLobbyScreens()
     // accessory equip confirmation its items open.
     RegisterShopScreens();
     RegisterAccessoryConfirmDialog();
+    // The quest screens: notices, quest window, time-based reward, tutorial.
+    RegisterQuestScreens();
 }
