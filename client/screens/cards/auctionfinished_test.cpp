@@ -50,12 +50,7 @@ class auctionfinished_Dialog : public GraphSuite {
 protected:
     void SetUp() override
     {
-        std::map<std::string, std::string> files = TestDialogFiles();
-        for (auto const& e : std::filesystem::directory_iterator(TestSourceDir() / "data/sample/xml"))
-            if (e.path().extension() == ".xml") {
-                const std::string name = e.path().filename().string();
-                files["xml/" + name] = SampleLayoutWithTestImages(name.c_str());
-            }
+        std::map<std::string, std::string> files = SampleLayoutFiles(false);
         region = std::make_unique<TextTestRegion>("korea", files);
         ASSERT_TRUE(CPaneMan::GetInstance()->CreateRoot());
         prices.ModifyPriceInfo(kPlayer, 0, 20000, 50);

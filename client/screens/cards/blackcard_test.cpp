@@ -88,12 +88,6 @@ std::unique_ptr<COBPermanentData> QuestionData()
     return data;
 }
 
-std::string FileBytes(std::filesystem::path const& p)
-{
-    std::ifstream in(p, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
 // With a folder named (under an X server) the popups are drawn with the
 // sample pictures for a screen grab.
 constexpr char kQuestionShotsVariable[] = "OB2_QUESTIONCARD_SHOTS";
@@ -103,15 +97,7 @@ protected:
     void SetUp() override
     {
         const bool shots = std::getenv(kQuestionShotsVariable) != nullptr;
-        std::map<std::string, std::string> files = TestDialogFiles();
-        for (auto const& e : std::filesystem::directory_iterator(TestSourceDir() / "data/sample/xml"))
-            if (e.path().extension() == ".xml") {
-                const std::string name = e.path().filename().string();
-                files["xml/" + name] = shots ? ReadSampleLayout(name.c_str()) : SampleLayoutWithTestImages(name.c_str());
-            }
-        if (shots)
-            for (auto const& e : std::filesystem::directory_iterator(TestSourceDir() / "data/sample/img/sample"))
-                files["img/sample/" + e.path().filename().string()] = FileBytes(e.path());
+        std::map<std::string, std::string> files = SampleLayoutFiles(shots);
         region = std::make_unique<TextTestRegion>("korea", files);
         pm = CPaneMan::GetInstance();
         ASSERT_TRUE(pm->CreateRoot());

@@ -307,12 +307,7 @@ class cardauction_Page : public GraphSuite {
 protected:
     void SetUp() override
     {
-        std::map<std::string, std::string> files = TestDialogFiles();
-        for (auto const& e : std::filesystem::directory_iterator(TestSourceDir() / "data/sample/xml"))
-            if (e.path().extension() == ".xml") {
-                const std::string name = e.path().filename().string();
-                files["xml/" + name] = SampleLayoutWithTestImages(name.c_str());
-            }
+        std::map<std::string, std::string> files = SampleLayoutFiles(false);
         region = std::make_unique<TextTestRegion>("korea", files);
         pm = CPaneMan::GetInstance();
         ASSERT_TRUE(pm->CreateRoot());

@@ -108,16 +108,6 @@ public:
     unsigned conversion = 0;
 };
 
-// Every sample layout with the test's own pictures.
-inline std::map<std::string, std::string> SampleLayoutFiles()
-{
-    std::map<std::string, std::string> files = TestDialogFiles();
-    for (auto const& e : std::filesystem::directory_iterator(TestSourceDir() / "data/sample/xml"))
-        if (e.path().extension() == ".xml")
-            files["xml/" + e.path().filename().string()] = SampleLayoutWithTestImages(e.path().filename().string().c_str());
-    return files;
-}
-
 class OptionScreenSuite : public GraphSuite {
 protected:
     void SetUp() override

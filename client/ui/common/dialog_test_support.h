@@ -64,6 +64,22 @@ inline void AddSamplePictures(std::map<std::string, std::string>& files, char co
     }
 }
 
+// Every layout of data/sample/xml under its pack name xml/<file>, with the
+// box's own files: as they stand with the sample pictures for the screen
+// grabs, else with the test's own image in place of each picture.
+inline std::map<std::string, std::string> SampleLayoutFiles(bool withPictures = false)
+{
+    std::map<std::string, std::string> files = TestDialogFiles();
+    for (auto const& e : std::filesystem::directory_iterator(TestSourceDir() / "data/sample/xml"))
+        if (e.path().extension() == ".xml") {
+            const std::string name = e.path().filename().string();
+            files["xml/" + name] = withPictures ? ReadSampleLayout(name.c_str()) : SampleLayoutWithTestImages(name.c_str());
+        }
+    if (withPictures)
+        AddSamplePictures(files);
+    return files;
+}
+
 // A left click just inside the pane's top-left corner, as the window's
 // messages bring it (the pointer moves there first).
 inline void ClickThroughWindow(CPaneMan* pm, CPane* pane)
