@@ -146,10 +146,10 @@ screens=(
   # question; the bingo page on its second card and its completion's
   # question.
   "nationalcard|click nationalcard 9||국가대표 카드|선택한 국가 대표팀의"
-  "blackask@340x140+342+310|wait log [PBlackCard] card type 0 shown|key 13|블랙 물음표카드|오픈하시겠습니까"
-  "blackcard|click questioncard 1 15||블랙 물음표카드|오른쪽 검색 창에서 원하는 선수를 선택한 다음"
-  "legendaryask@340x140+342+310|wait log [PLegendaryCard] shown|key 13|전설의 물음표카드|오픈하시겠습니까"
-  "bingoboard|click 2 2 1 0 129||버리기|완료"
+  "blackask@340x140+342+310,100x20+386+354|wait log [PBlackCard] card type 0 shown|key 13|블랙 물음표카드|오픈하시겠습니까"
+  "blackcard@400x24+505+622|click questioncard 1 15||블랙 물음표카드|오른쪽 검색 창에서 원하는 선수를 선택한 다음"
+  "legendaryask@340x140+342+310,130x24+380+352|wait log [PLegendaryCard] shown|key 13|전설의 물음표카드|오픈하시겠습니까"
+  "bingoboard@60x20+720+595,60x20+815+595|click 2 2 1 0 129||버리기|완료"
   "bingoask@340x140+342+310|wait log [PBingoListItem] complete bingo card 1|key 13|아이템을 받으시겠습니까"
   # The card auction market: the recommended list with the selected
   # auction's card face; the bid's question; the fee refund's box over
