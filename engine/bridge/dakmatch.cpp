@@ -5,6 +5,7 @@
 #include "engine/bridge/callbackswrapper.h"
 #include "engine/bridge/dakfactory.h"
 #include "engine/bridge/dakviewer.h"
+#include "engine/bridge/inputrecordhost.h"
 #include "engine/bridge/matchevents.h"
 #include "engine/bridge/matchtextures.h"
 #include "engine/bridge/tarnsetup.h"
@@ -275,12 +276,15 @@ bool DakMatchFactory::PrepareMatch()
     if (m_state != kSessionReady || !Session().StartMatch())
         return false;
     m_state = kSessionPrepared;
+    // The match input record: record, play back or stay off.
+    InputRecord_Start(m_record);
     return true;
 }
 
 void DakMatchFactory::Uninitialize()
 {
     m_state = 0;
+    InputRecord_MatchEnded();
     Session().ResetSession();
     // The session's end: every report made so far reaches the client first.
     if (auto* callbacks = static_cast<MPPS::DakCallbacksImpl*>(DakFactory::Instance().GetCallbacks()))

@@ -170,6 +170,7 @@ void InputRecorder::Reset()
     m_readBlock = 0;
     m_readOffset = 0;
     m_loadedMarks = 0;
+    m_framesOut = false;
     m_blockFailed = false;
     m_current = 0;
     m_runFrames = 0;
@@ -378,7 +379,13 @@ void InputRecorder::MarkFrame()
         m_marks[m_markCount] = SyncValue();
         m_status = (m_status & kStatusSlots) | (m_markCount & kStatusMarks);
         ++m_markCount;
-    } else if (m_mode == kRecordPlaying && !m_playbackEnded && m_markCount < m_loadedMarks) {
+    } else if (m_mode == kRecordPlaying && !m_playbackEnded && SessionState() == kPeerStarted) {
+        if (m_markCount >= m_loadedMarks) {
+            // The match runs on past the recorded one.
+            PRINT_printf(PRINT_SYSTEM, "IR: playback ran past the recording's %u marks\n", unsigned(m_loadedMarks));
+            EndPlayback(true);
+            return;
+        }
         const std::int64_t d = std::int64_t(std::int32_t(m_marks[m_markCount])) - std::int32_t(SyncValue());
         ++m_markCount;
         if (d >= 2 || d <= -2) {
@@ -395,7 +402,10 @@ bool InputRecorder::ReadFrame()
         return false;
     for (;;) {
         if (m_runFrames >= m_frames || m_readBlock >= m_blocks.size()) {
-            EndPlayback(true);
+            // The fetcher reads a frame ahead of the match: the last frame
+            // read is still to be played, so the end is taken when the
+            // match runs past the recorded marks (MarkFrame).
+            m_framesOut = true;
             return false;
         }
         Block& b = m_blocks[m_readBlock];

@@ -125,6 +125,8 @@ public:
 
     std::int32_t Mode() const { return m_mode; }
     bool PlaybackEnded() const { return m_playbackEnded; }
+    // Playback has read the last recorded frame.
+    bool FramesOut() const { return m_framesOut; }
     std::uint32_t Seed() const { return m_seed; }
     std::uint32_t Frames() const { return m_frames; }
     std::uint32_t BlockCount() const { return std::uint32_t(m_blocks.size()); }
@@ -179,6 +181,7 @@ private:
     std::uint32_t m_readOffset = 0;
     // Playback: the marks the file holds (m_markCount is the read place).
     std::uint32_t m_loadedMarks = 0;
+    bool m_framesOut = false;
     bool m_blockFailed = false;
     int m_blockLimit = -1;
     std::uint8_t m_frame[2][kFrameBytes] = {};

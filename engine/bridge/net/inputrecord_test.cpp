@@ -314,9 +314,14 @@ TEST_F(InputRecordTest, RecordedMatchWritesTheLayoutThePythonReaderChecksAndPlay
     record->resultValue = 78;
     EXPECT_FALSE(recorder->VerifyResults());
     record->resultValue = 77;
-    // The frames run out: playback ends, the match with it (end code 2),
-    // and nothing is saved or loaded again in this run.
+    // The frames run out: the last one read is still played; when the
+    // match runs past the recorded marks, playback ends and the match with
+    // it (end code 2), and nothing is saved or loaded again in this run.
     EXPECT_FALSE(recorder->ReadFrame());
+    EXPECT_TRUE(recorder->FramesOut());
+    EXPECT_EQ(ends, 0);
+    EXPECT_EQ(recorder->Mode(), kRecordPlaying);
+    recorder->MarkFrame();
     EXPECT_EQ(ends, 1);
     EXPECT_TRUE(recorder->PlaybackEnded());
     EXPECT_EQ(record->eState, 2);

@@ -1,0 +1,75 @@
+// The engine's match input record joined to the fetcher, the frame's end,
+// the random generator and the session.
+#include "engine/bridge/inputrecordhost.h"
+
+#include "engine/bridge/dakmatch.h"
+#include "engine/bridge/net/inputrecord.h"
+#include "engine/bridge/net/peersession.h"
+#include "engine/main/inputfetcher.h"
+#include "engine/main/inputstep.h"
+#include "engine/presentation/script/scriptengine.h"
+#include "engine/sim/players/ssrand.h"
+
+namespace GWC {
+namespace {
+
+// The fetcher's packages go into the record; during playback the record's
+// packages stand in for live input.
+class RecordFetcherServices final : public OrbaInput::FetcherServices {
+public:
+    void WriteUserPackage(std::int32_t user, const OrbaInput::InputPackage& p) override
+    {
+        MPPS::TheInputRecorder().CapturePackage(p.Tick(), user, &p);
+    }
+    bool IsReplaying() override { return MPPS::TheInputRecorder().Mode() == MPPS::kRecordPlaying; }
+    const OrbaInput::InputPackage* ReplayPackage(std::int32_t user) override
+    {
+        const std::uint8_t* bytes = MPPS::TheInputRecorder().SlotPackage(user);
+        return bytes ? reinterpret_cast<const OrbaInput::InputPackage*>(bytes) : nullptr;
+    }
+    bool AdvanceReplay() override { return MPPS::TheInputRecorder().ReadFrame(); }
+};
+
+// The end of every client frame: the frame's mark.
+class RecordStepServices final : public OrbaInput::InputStepServices {
+public:
+    void TakeFrame(const OrbaInput::FrameBuffer&) override { MPPS::TheInputRecorder().MarkFrame(); }
+};
+
+RecordFetcherServices g_fetcherServices;
+RecordStepServices g_stepServices;
+bool g_installed = false;
+
+void Install()
+{
+    if (g_installed)
+        return;
+    g_installed = true;
+    MPPS::InputRecordHooks h;
+    h.frameSyncValue = [] { return std::uint32_t(GAME_getSyncValue()); };
+    MPPS::TheInputRecorder().SetHooks(h);
+    MPPS::SetInputRecordPathCheck(IsSafeRecordPath);
+    OrbaInput::TheFetcher().SetServices(&g_fetcherServices, nullptr);
+    OrbaInput::InputStepServices::Install(&g_stepServices);
+}
+
+} // namespace
+
+void InputRecord_Start(Tarn::CParMatch* record)
+{
+    Install();
+    MPPS::InputRecorder& recorder = MPPS::TheInputRecorder();
+    recorder.SetMatchRecord(record);
+    recorder.Start();
+    SSRand::SetTrace(recorder.Mode() == MPPS::kRecordOff ? nullptr : &recorder);
+}
+
+void InputRecord_MatchEnded()
+{
+    MPPS::InputRecorder& recorder = MPPS::TheInputRecorder();
+    SSRand::SetTrace(nullptr);
+    recorder.Release();
+    recorder.SetMatchRecord(nullptr);
+}
+
+} // namespace GWC
