@@ -604,6 +604,10 @@ TEST_F(EngineHost, ARecordedMatchPlayedBackPlaysTheSameMatch)
     EXPECT_EQ(replayed->teams[0].teamStats.numGoals, recorded->teams[0].teamStats.numGoals);
     EXPECT_EQ(replayed->mGameSettings.inputRecordFlag, 1) << "the played-back results match the record's";
     EXPECT_EQ(std::filesystem::file_size(path), size) << "playback writes no record";
+    // An offline match writes no performance fields (0x2ADC8 on).
+    auto fresh = NewRecord();
+    EXPECT_EQ(std::memcmp(recorded->mExtra + 0x54, fresh->mExtra + 0x54, 0x14), 0);
+    EXPECT_EQ(std::memcmp(recorded->mExtra + 0x78, fresh->mExtra + 0x78, 0x48), 0);
     // Into the client's buffer: asked for once, filled and released.
     callbacks.buffer.clear();
     const int released = callbacks.released;

@@ -6,6 +6,7 @@
 #include "engine/bridge/dakfactory.h"
 #include "engine/bridge/dakviewer.h"
 #include "engine/bridge/inputrecordhost.h"
+#include "engine/bridge/net/matchperf.h"
 #include "engine/bridge/matchevents.h"
 #include "engine/bridge/matchtextures.h"
 #include "engine/bridge/tarnsetup.h"
@@ -127,9 +128,22 @@ BridgeMatchHost g_host;
 // first tick and its clean-up after the match.
 class SessionPeer final : public MAIN_PeerSession {
 public:
-    bool PeerStart() override { return MPPS::DakMppsImpl::Instance().BeginDazuriMatch(); }
-    void PeerEnd() override { MPPS::DakMppsImpl::Instance().FinishMatch(); }
-    void PeerFrameStep() override { MPPS::DakMppsImpl::Instance().Update(GetTickCount()); }
+    bool PeerStart() override
+    {
+        const bool started = MPPS::DakMppsImpl::Instance().BeginDazuriMatch();
+        MatchPerformance_Prepare();
+        return started;
+    }
+    void PeerEnd() override
+    {
+        MatchPerformance_Write();
+        MPPS::DakMppsImpl::Instance().FinishMatch();
+    }
+    void PeerFrameStep() override
+    {
+        MPPS::DakMppsImpl::Instance().Update(GetTickCount());
+        MPPS::TheMatchPerformanceRecord().Sample();
+    }
     void PeerFileAccessBegins() override { MPPS::DakMppsImpl::Instance().FileAccess(true); }
     void PeerFileAccessEnds() override { MPPS::DakMppsImpl::Instance().FileAccess(false); }
 };
@@ -494,6 +508,7 @@ bool DakMatchFactory::RunBody()
     m.status = kRunPlayed;
     MAIN_setMatchHost(&g_host);
     MAIN_setPeerSession(&g_peer);
+    MatchPerformance_GameStartBegins();
     MAIN_enterGame();
     MAIN_setPeerSession(nullptr);
     MAIN_setMatchHost(nullptr);

@@ -4,11 +4,16 @@
 
 #include "engine/bridge/dakmatch.h"
 #include "engine/bridge/net/inputrecord.h"
+#include "engine/bridge/net/matchperf.h"
 #include "engine/bridge/net/peersession.h"
 #include "engine/main/inputfetcher.h"
 #include "engine/main/inputstep.h"
 #include "engine/presentation/script/scriptengine.h"
 #include "engine/sim/players/ssrand.h"
+#include "platform/base/sysinfo.h"
+#include "platform/base/clocks.h"
+
+#include <chrono>
 
 namespace GWC {
 namespace {
@@ -70,6 +75,64 @@ void InputRecord_MatchEnded()
     SSRand::SetTrace(nullptr);
     recorder.Release();
     recorder.SetMatchRecord(nullptr);
+}
+
+namespace {
+
+MPPS::MatchPerfHooks EnginePerfHooks()
+{
+    MPPS::MatchPerfHooks h;
+    h.nowMs = [] { return std::uint32_t(GetTickCount()); };
+    h.latencyMs = [] {
+        MPPS::DakMppsImpl const& session = MPPS::DakMppsImpl::Instance();
+        for (int i = 0; i < session.PeerCount(); ++i)
+            if (!session.Peer(i).isLocal && session.Peer(i).present)
+                return std::uint32_t(session.Peer(i).latencyMs < 0 ? 0 : session.Peer(i).latencyMs);
+        return 0u;
+    };
+    h.peerPaused = [] { return MPPS::DakMppsImpl::Instance().PausedByPeer(); };
+    h.counter = [] {
+        return std::uint64_t(std::chrono::duration_cast<std::chrono::nanoseconds>(
+                                 std::chrono::steady_clock::now().time_since_epoch())
+                                 .count());
+    };
+    h.tsc = [] { return std::uint64_t(platform::ReadTimeStampCounter()); };
+    return h;
+}
+
+} // namespace
+
+void MatchPerformance_GameStartBegins()
+{
+    static const bool hooked = [] {
+        MPPS::TheMatchPerformanceRecord().SetHooks(EnginePerfHooks());
+        return true;
+    }();
+    (void)hooked;
+    MPPS::TheMatchPerformanceRecord().GameStartBegins();
+}
+
+void MatchPerformance_Prepare()
+{
+    Tarn::CParMatch const* m = DakMatchFactory::Instance().Current();
+    if (!m)
+        return;
+    // The first user slot that is not the local user's.
+    std::int32_t kind = 0;
+    const std::int32_t local = m->mGameSetup.localUserIndex;
+    for (int i = 0; i < 6 && i < m->mGameSetup.userCount; ++i)
+        if (i != local) {
+            kind = m->users[i].connectionType;
+            break;
+        }
+    MPPS::TheMatchPerformanceRecord().Prepare(*m, kind);
+}
+
+void MatchPerformance_Write()
+{
+    if (Tarn::CParMatch* m = DakMatchFactory::Instance().Current())
+        MPPS::TheMatchPerformanceRecord().Write(*m);
+    MPPS::TheMatchPerformanceRecord().Free();
 }
 
 } // namespace GWC

@@ -3,7 +3,7 @@
 // fetcher (packages in, played-back packages out), to the end of every
 // client frame (the frame marks), to the match's random generator (the
 // draws' rings) and to the peer session, and started as the match is
-// prepared.
+// prepared; and the match performance record joined to the session.
 #include "engine/interface/parmatch.h"
 
 namespace GWC {
@@ -13,5 +13,12 @@ namespace GWC {
 void InputRecord_Start(Tarn::CParMatch* record);
 // After the match: the recorder lets go of the record.
 void InputRecord_MatchEnded();
+
+// The match performance record of an online match: the game start, the
+// preparation before the first tick (machine facts, the direct connection)
+// and the fields written after the match loop.
+void MatchPerformance_GameStartBegins();
+void MatchPerformance_Prepare();
+void MatchPerformance_Write();
 
 } // namespace GWC
