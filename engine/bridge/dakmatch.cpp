@@ -7,6 +7,7 @@
 #include "engine/bridge/dakviewer.h"
 #include "engine/bridge/inputrecordhost.h"
 #include "engine/bridge/net/matchperf.h"
+#include "engine/platform/input/vibration.h"
 #include "engine/bridge/matchevents.h"
 #include "engine/bridge/matchtextures.h"
 #include "engine/bridge/tarnsetup.h"
@@ -143,6 +144,7 @@ public:
     {
         MPPS::DakMppsImpl::Instance().Update(GetTickCount());
         MPPS::TheMatchPerformanceRecord().Sample();
+        VIBRATION_update();
     }
     void PeerFileAccessBegins() override { MPPS::DakMppsImpl::Instance().FileAccess(true); }
     void PeerFileAccessEnds() override { MPPS::DakMppsImpl::Instance().FileAccess(false); }

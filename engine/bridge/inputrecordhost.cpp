@@ -7,7 +7,9 @@
 #include "engine/bridge/net/matchperf.h"
 #include "engine/bridge/net/peersession.h"
 #include "engine/main/inputfetcher.h"
+#include "engine/main/inputsetup.h"
 #include "engine/main/inputstep.h"
+#include "engine/platform/input/vibration.h"
 #include "engine/presentation/script/scriptengine.h"
 #include "engine/sim/players/ssrand.h"
 #include "platform/base/sysinfo.h"
@@ -56,6 +58,12 @@ void Install()
     MPPS::SetInputRecordPathCheck(IsSafeRecordPath);
     OrbaInput::TheFetcher().SetServices(&g_fetcherServices, nullptr);
     OrbaInput::InputStepServices::Install(&g_stepServices);
+    // Pad vibration: the engine's pollers, and the motors rest while a
+    // peer has paused the match.
+    VIBRATION_Hooks v;
+    v.devices = [] { return MAIN_deviceManager(); };
+    v.paused = [] { return MPPS::DakMppsImpl::Instance().PausedByPeer(); };
+    VIBRATION_setHooks(v);
 }
 
 } // namespace
