@@ -3,6 +3,7 @@
 #include "engine/bridge/net/peersession.h"
 
 #include "engine/bridge/callbackswrapper.h"
+#include "engine/bridge/crashdump.h"
 #include "engine/bridge/dakfactory.h"
 #include "engine/bridge/dakviewer.h"
 #include "engine/bridge/inputrecordhost.h"
@@ -10,6 +11,7 @@
 #include "engine/platform/input/vibration.h"
 #include "engine/bridge/matchevents.h"
 #include "engine/bridge/matchtextures.h"
+#include "engine/bridge/setupservices.h"
 #include "engine/bridge/tarnsetup.h"
 #include "engine/main/backend.h"
 #include "engine/main/gameloop.h"
@@ -511,7 +513,12 @@ bool DakMatchFactory::RunBody()
     MAIN_setMatchHost(&g_host);
     MAIN_setPeerSession(&g_peer);
     MatchPerformance_GameStartBegins();
-    MAIN_enterGame();
+    {
+        // A fault in the match leaves a crash dump in the working folder
+        // (Chinese configuration); the process still ends after it.
+        CrashDumpGuard guard(TheSetupServices().IsChinese());
+        MAIN_enterGame();
+    }
     MAIN_setPeerSession(nullptr);
     MAIN_setMatchHost(nullptr);
     std::fprintf(stderr, "BE: match played: %d passes, %d engine ticks, %d frames\n", g_mainBackEndCounts.passes,
