@@ -147,6 +147,7 @@ public:
         MPPS::DakMppsImpl::Instance().Update(GetTickCount());
         MPPS::TheMatchPerformanceRecord().Sample();
         VIBRATION_update();
+        Telemetry_Frame();
     }
     void PeerFileAccessBegins() override { MPPS::DakMppsImpl::Instance().FileAccess(true); }
     void PeerFileAccessEnds() override { MPPS::DakMppsImpl::Instance().FileAccess(false); }
@@ -513,6 +514,7 @@ bool DakMatchFactory::RunBody()
     MAIN_setMatchHost(&g_host);
     MAIN_setPeerSession(&g_peer);
     MatchPerformance_GameStartBegins();
+    Telemetry_MatchBegins(m);
     {
         // A fault in the match leaves a crash dump in the working folder
         // (Chinese configuration); the process still ends after it.
@@ -532,6 +534,7 @@ bool DakMatchFactory::RunBody()
     } else if (m.eState == 6 && GAME_backEndSim().ResultsWritten()) {
         m.eState = 0;
     }
+    Telemetry_MatchEnds(m);
     std::fprintf(stderr, "BE: match ended: state %d, aborted %d\n", m.eState, m.mGameSetup.sessionAborted);
     factory.SetMatchDisplay(false);
     // The back end has ended: the match's images go.

@@ -21,4 +21,17 @@ void MatchPerformance_GameStartBegins();
 void MatchPerformance_Prepare();
 void MatchPerformance_Write();
 
+// The match's timing telemetry: reset and begun before the match loop, a
+// frame sample and (online) the network step every frame, ended after the
+// loop, the log file written when switched on.
+void Telemetry_MatchBegins(Tarn::CParMatch const& record);
+void Telemetry_Frame();
+void Telemetry_MatchEnds(Tarn::CParMatch const& record);
+// The chat commands' switches ("/telelog"): act only while the record's
+// telemetry byte is set.
+bool Telemetry_Exists();
+void Telemetry_SetPostLog(bool on);
+void Telemetry_SetSaveFile(bool on);
+void Telemetry_SetOverlay(bool on);
+
 } // namespace GWC

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "engine/data/debug/telemetry.h"
 #include "platform/base/sysinfo.h"
 
 namespace MPPS {
@@ -56,32 +57,24 @@ std::uint32_t PacketLossPerMille(std::uint32_t lost, std::uint32_t expected)
 
 MachineTiming MachineTiming::OfThisMachine()
 {
+    // The telemetry's machine facts, and whether there is a time-stamp
+    // counter at all.
+    const Telemetry::MachineInfo m = Telemetry::MachineInfo::OfThisMachine();
     MachineTiming t;
     DWORD r[4] = {};
     platform::CpuId(0, 0, r);
-    const DWORD maxLeaf = r[0];
-    if (maxLeaf >= 1) {
+    if (r[0] >= 1) {
         platform::CpuId(1, 0, r);
         t.hasTsc = (r[3] >> 4) & 1;
     }
-    if (maxLeaf >= 6) {
-        platform::CpuId(6, 0, r);
-        t.turbo = (r[0] >> 1) & 1;
-    }
-    platform::CpuId(0x80000000u, 0, r);
-    if (r[0] >= 0x80000007u) {
-        platform::CpuId(0x80000007u, 0, r);
-        t.invariantTsc = (r[3] >> 8) & 1;
-    }
+    t.turbo = m.turbo;
+    t.invariantTsc = m.invariantTsc;
     t.hpet = platform::HasHpetClockSource();
-    // The monotonic clock counts nanoseconds.
-    t.counterWorks = true;
-    t.counterFrequency = 1000000000ull;
-    DWORD mhz = 0;
-    if (platform::GetProcessorRatedMhz(mhz))
-        t.ratedMhz = mhz;
+    t.counterWorks = m.counterWorks;
+    t.counterFrequency = m.counterFrequency;
+    t.ratedMhz = m.registryMhz;
     // An invariant counter runs at the rated clock.
-    t.tscFrequency = t.hasTsc ? std::uint64_t(t.ratedMhz) * 1000000ull : 0;
+    t.tscFrequency = t.hasTsc ? m.tscFrequencyStart : 0;
     return t;
 }
 
