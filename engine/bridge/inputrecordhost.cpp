@@ -7,6 +7,7 @@
 #include "engine/bridge/net/matchperf.h"
 #include "engine/bridge/net/peersession.h"
 #include "engine/data/debug/telemetry.h"
+#include "engine/data/debug/teleupload.h"
 #include "engine/hud/elements/watermark.h"
 #include "engine/main/inputfetcher.h"
 #include "engine/main/inputsetup.h"
@@ -254,8 +255,23 @@ void Telemetry_MatchEnds(Tarn::CParMatch const& m)
     const bool upload = t.DecideReport();
     if (m.serviceFlag && t.WriteLogSwitch() && !t.WriteLogFile(".", now))
         std::fprintf(stderr, "BE: the telemetry log could not be written\n");
-    if (upload)
-        std::fprintf(stderr, "BE: telemetry upload asked for; this engine has no upload\n");
+    if (!upload)
+        return;
+    Telemetry::UploadAccount account;
+    std::string why;
+    if (!Telemetry::LoadUploadAccount(account, why)) {
+        std::fprintf(stderr, "BE: telemetry not uploaded: %s\n", why.c_str());
+        return;
+    }
+    Telemetry::UploadFacts facts;
+    facts.usn = std::uint32_t(SETTINGS_getInt("LOCAL_USN"));
+    facts.csn = std::uint32_t(SETTINGS_getInt("LOCAL_CSN"));
+    const std::int32_t local = m.mGameSetup.localUserIndex;
+    if (local >= 0 && local < 6) {
+        facts.localName.assign(m.users[local].name, strnlen(m.users[local].name, sizeof m.users[local].name));
+        facts.localAddress = m.users[local].address;
+    }
+    Telemetry::Upload(t, facts, account);
 }
 
 bool Telemetry_Exists()
