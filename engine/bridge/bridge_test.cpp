@@ -597,6 +597,8 @@ TEST_F(EngineHost, ARecordedMatchPlayedBackPlaysTheSameMatch)
     ASSERT_TRUE(std::filesystem::exists(path));
     const auto size = std::filesystem::file_size(path);
     EXPECT_GT(size, 457097u);
+    std::printf("input record: %llu bytes for %d seconds of play\n", static_cast<unsigned long long>(size),
+                int(recorded->mGameTimeInSeconds));
     // Played back from a record whose own seed differs: the file's holds.
     auto replayed = play(999, 0, 1);
     EXPECT_EQ(replayed->resultHash, recorded->resultHash);

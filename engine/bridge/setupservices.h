@@ -67,7 +67,7 @@ public:
     // The match input recorder: saving the recording to a file or into the
     // client's buffer, checking a replayed match against the recorded
     // results, its size in bytes, releasing it. The base asks the engine's
-    // recorder; with nothing recorded the size is 0 and nothing is saved.
+    // recorder (nothing is saved while it plays back or after playback).
     virtual bool InputRecordSaveToFile(char const* path);
     virtual bool InputRecordVerifyResults();
     virtual void InputRecordRelease();

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <chrono>
 #include <cstdlib>
 #include <cstdio>
 #include <cstring>
@@ -405,8 +406,12 @@ TEST_F(InputRecordTest, ABlockThatCannotBeAllocatedStopsTheRecordingAndTheFileCo
     SetPath(p.string(), 0, 0);
     recorder->Start();
     recorder->SetBlockLimitForTesting(0);
-    // Noisy frames hardly shrink: about 420 fill a block.
+    // Noisy frames hardly shrink: about 420 fill a block. The recording's
+    // cost per frame (four copies, the XOR, the coding) is printed.
+    const auto start = std::chrono::steady_clock::now();
     RecordFrames(500, true);
+    std::printf("recording: %.2f us per frame\n",
+                std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count() / 500);
     EXPECT_TRUE(recorder->BlockFailed());
     EXPECT_EQ(recorder->BlockCount(), 1u);
     const std::uint32_t frames = recorder->Frames();

@@ -1,6 +1,6 @@
-// The engine's match input record joined to the fetcher, the frame's end,
-// the random generator and the session.
-#include "engine/bridge/inputrecordhost.h"
+// The match diagnostics joined to the engine's fetcher, frame end, random
+// generator, session, pollers and overlay.
+#include "engine/bridge/matchdiagnostics.h"
 
 #include "engine/bridge/dakmatch.h"
 #include "engine/bridge/net/inputrecord.h"
@@ -16,8 +16,8 @@
 #include "engine/platform/settings/settings.h"
 #include "engine/presentation/script/scriptengine.h"
 #include "engine/sim/players/ssrand.h"
-#include "platform/base/sysinfo.h"
 #include "platform/base/clocks.h"
+#include "platform/base/sysinfo.h"
 
 #include <chrono>
 #include <cstdio>

@@ -1,9 +1,9 @@
 #pragma once
-// The engine's match input record: the recorder joined to the online input
-// fetcher (packages in, played-back packages out), to the end of every
-// client frame (the frame marks), to the match's random generator (the
-// draws' rings) and to the peer session, and started as the match is
-// prepared; and the match performance record joined to the session.
+// The match diagnostics joined to the engine: the input record (the online
+// input fetcher's packages in and played-back packages out, the end of
+// every client frame, the match's random generator, the session's seed),
+// the match performance record, pad vibration's hooks and the timing
+// telemetry with its log and upload.
 #include "engine/interface/parmatch.h"
 
 namespace GWC {
