@@ -466,6 +466,15 @@ void RegisterLobbyMain()
     static CLobbyNoticeHost notices;
     SetNoticeHost(&notices);
     // Input scripts reach the main bar's controls by their child path.
+    // ... and the newest messenger window by its child path.
+    RegisterInputScriptFinder("messenger", [](std::string const& argument) -> CPane* {
+        CIMManager* im = CIMManager::GetInstance();
+        CPane* p = im->panes.IsEmpty() ? nullptr : im->panes.GetTailPosition()->get();
+        std::istringstream in(argument);
+        for (int i; p && in >> i;)
+            p = p->GetChildByIndex(i);
+        return p && p->IsVisible() ? p : nullptr;
+    });
     RegisterInputScriptFinder("bar", [](std::string const& argument) -> CPane* {
         CPane* p = CMainBar::Published();
         std::istringstream in(argument);

@@ -251,7 +251,12 @@ void CIMPane::Show(int show, int notify)
 {
     if (show && !mayShow)
         return;
+    const bool wasVisible = IsVisible();
     Base::Show(show, notify);
+    // A window that comes into view takes the keyboard on its input line.
+    if (show && !wasVisible)
+        if (CChatEditCtrl* input = Input())
+            input->SetFocus();
 }
 
 void CIMPane::AddLine(std::u16string const& line) { AppendChatHistoryLine(Text(), this, line); }
@@ -323,6 +328,7 @@ void CIMPane::Leave()
         CSendPacket p(kLeave);
         p.WriteU32(conversationId);
         MessengerHost().Send(p, this, 0, 0);
+        LogInfo("[CIMPane] left conversation %u", conversationId);
         CIMManager::GetInstance()->Remove(conversationId);
     } else {
         closedEarly = true;
@@ -358,6 +364,8 @@ void CIMPane::OnLine(std::uint32_t sender, std::u16string const& text)
         lastSpeakerUsn = sender;
     }
     AddLine(u"  " + EscapeMarkupText(text) + u"\n");
+    ++linesShown;
+    LogInfo("[CIMPane] line from user %u shown (%d in all)", sender, linesShown);
     if (minimised)
         StartPulse();
 }
@@ -495,6 +503,7 @@ void CIMPane::SendInput()
     members.Write(p);
     p.WriteString(text.c_str(), text.size());
     MessengerHost().Send(p, this, 0, 0);
+    LogInfo("[CIMPane] line sent to conversation %u", conversationId);
     input->SetText(u"", 0);
 }
 
@@ -515,8 +524,6 @@ int CIMPane::OnKeyDown(SInputEvent& e)
         return 1;
     }
     // Enter reaches the window as the input line's notification.
-    if ((key == VK_RETURN || key == kNumpadEnter) && InputFocused())
-        return 1;
     return Base::OnKeyDown(e);
 }
 

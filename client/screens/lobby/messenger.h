@@ -151,6 +151,7 @@ public:
     bool minimised = false;
     bool pulsing = false;
     std::uint32_t lastSpeakerUsn = 0;
+    int linesShown = 0;
 
 protected:
     void OnJoinResult(std::uint8_t result);

@@ -382,6 +382,7 @@ TEST_F(messenger_Windows, AnAcceptedInvitationShowsAndARefusedOneLeaves)
     EXPECT_FALSE(a->IsVisible()) << "not showable until accepted";
     Manager()->MarkShowable(900);
     EXPECT_TRUE(a->IsVisible());
+    EXPECT_TRUE(a->InputFocused()) << "a window coming into view takes the keyboard";
     EXPECT_EQ(Manager()->CountVisiblePanes(), 1);
     Manager()->AcceptInvitation(901);
     Manager()->Refuse(901);
