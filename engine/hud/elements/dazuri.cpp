@@ -234,7 +234,7 @@ void DrawChat() {
       const ChatLine& line = view->lines[i];
       const std::int32_t alpha = line.age > 10 ? 255 : line.age * 255 / 10;
       GWLAB::StringSprite& t = s.chat[i];
-      t.Set(1, line.text.c_str(), line.colour, 20, true, 433, 0, 0, 1, 1);
+      t.Set(1, line.text.c_str(), line.colour & 0xffffffu, 20, true, 433, 0, 0, 1, 1);
       t.SetAlpha(float(alpha) / 255.0f);
       RMHUD::HUD_drawAt(t, "chatLine", x, float(y));
     }
