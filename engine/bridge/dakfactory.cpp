@@ -9,6 +9,7 @@
 #include "engine/bridge/inputassigner.h"
 #include "engine/bridge/enginesteps.h"
 #include "engine/bridge/hudsources.h"
+#include "engine/hud/elements/chateditbox.h"
 #include "engine/bridge/matchcursor.h"
 #include "engine/bridge/matchtextures.h"
 #include "engine/bridge/matchview.h"
@@ -152,6 +153,9 @@ LRESULT DakFactory::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM 
     // the display mode changes.
     if (!f.m_inMatch && !f.m_changingMode && f.m_init.windowProc)
         return f.m_init.windowProc(window, message, wParam, lParam);
+    // In a match the chat sees every message first.
+    if (f.m_inMatch && ChatSystem::DispatchWindowMessage(message, wParam, lParam))
+        return 0;
     if (window && window == SHELL_mainWindow())
         return SHELL_windowProc(window, message, wParam, lParam);
     return DefWindowProcW(window, message, wParam, lParam);

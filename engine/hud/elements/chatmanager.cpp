@@ -23,6 +23,7 @@ double TimerSeconds() {
 
 ChatManager::Services g_services{&IsPauseMenuShown, &TimerSeconds};
 std::int32_t g_storedEvent = 0;
+ChatManager* g_current = nullptr;
 
 void StoreEvent(std::int32_t id, const void*) { g_storedEvent = id; }
 
@@ -47,12 +48,17 @@ std::string CutUtf8(const std::string& text, std::size_t bytes) {
 }
 
 ChatManager::Services& ChatManager::Engine() { return g_services; }
+ChatManager* ChatManager::Current() { return g_current; }
 std::int32_t& ChatManager::StoredEvent() { return g_storedEvent; }
 
-ChatManager::ChatManager(IChatInterface* chat) : chat_(chat) { SetImeMessageHook(&IMEEditBox::ImeMessageHook); }
+ChatManager::ChatManager(IChatInterface* chat) : chat_(chat) {
+  SetImeMessageHook(&IMEEditBox::ImeMessageHook);
+  g_current = this;
+}
 
 ChatManager::~ChatManager() {
   SetImeMessageHook(nullptr);
+  if (g_current == this) g_current = nullptr;
   box_.reset();
 }
 

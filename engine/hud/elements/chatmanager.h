@@ -81,6 +81,8 @@ class ChatManager : public WinMsgHandler {
   std::int32_t LocalSide() const { return localSide_; }
   IMEEditBox* Box() { return box_.get(); }
   static Services& Engine();
+  // The match's chat manager (null outside an online match).
+  static ChatManager* Current();
   // The last event the listener stored (0 none).
   static std::int32_t& StoredEvent();
 

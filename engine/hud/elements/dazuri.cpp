@@ -7,6 +7,7 @@
 #include "engine/hud/elements/hudmanager.h"
 #include "engine/hud/elements/hudobserve.h"
 #include "engine/hud/elements/screenspace.h"
+#include "engine/hud/elements/chatmanager.h"
 #include "engine/platform/notice/chatlists.h"
 #include "engine/platform/notice/noticeboard.h"
 #include "engine/render/textures/sprites.h"
@@ -240,6 +241,9 @@ void DrawChat() {
     }
     // The view's lock is left here, when the last copy goes.
   }
+  // The chat's entry line while it is open.
+  if (ChatSystem::ChatManager* chat = ChatSystem::ChatManager::Current(); chat && chat->IsOpen())
+    chat->Layout(chat->LocalSide());
 }
 
 void DrawAnnouncements(bool paused) {

@@ -77,3 +77,24 @@ TEST_F(ChatListsTest, ViewHoldsTheSideUntilItsLastCopyGoes) {
 }
 
 }  // namespace
+
+#include "engine/platform/notice/onscreenmessage.h"
+
+namespace {
+
+TEST(OnScreenMessage, SetWithoutTextHidesItAndClearZeroes) {
+  OnScreenMessage& m = OnScreenMessage::Instance();
+  EXPECT_TRUE(m.Set("Half time", 3, 0xffffffffu));
+  m.SetPosition(600, 300);
+  EXPECT_EQ(m.Kind(), 3);
+  EXPECT_EQ(m.Text(), "Half time");
+  EXPECT_FALSE(m.Set(nullptr, 5, 0x10101010u));
+  EXPECT_EQ(m.Kind(), 0);
+  EXPECT_TRUE(m.Text().empty());
+  EXPECT_EQ(m.Colour(), 0xffffffffu) << "the colour stays";
+  m.Clear();
+  EXPECT_EQ(m.Colour(), 0u);
+  EXPECT_EQ(m.X(), 0.0f);
+}
+
+}  // namespace
