@@ -10,6 +10,9 @@
 #include "engine/bridge/enginesteps.h"
 #include "engine/bridge/hudsources.h"
 #include "engine/hud/elements/chateditbox.h"
+#include "engine/render/device/rendercontext.h"
+#include "engine/vectorui/flow/guiflow.h"
+#include "platform/base/threads.h"
 #include "engine/bridge/matchcursor.h"
 #include "engine/bridge/matchtextures.h"
 #include "engine/bridge/matchview.h"
@@ -173,6 +176,11 @@ bool DakFactory::Initialize(DakInitParams const* params, DakInitHandles* out, bo
     // The HUD reads the record's users and the live match.
     InstallHudMatchSources();
     GWGL::SetLostDeviceNotifiers(BeforeDeviceRecovery, AfterDeviceRecovery);
+    // In-match chat: the Chinese configuration keeps the input-method
+    // thread's record, which turns on the frame's message drain.
+    if (gIsChinese())
+        ChatSystem::ImeThreadStart(GetCurrentThreadId());
+    GWGL::SetFrameMessageDrain(&ChatSystem::DrainFrameMessages);
     m_init = *params;
     m_init.title[255] = 0;
     std::snprintf(GWLAB::Display().name, sizeof GWLAB::Display().name, "%s", m_init.title);
@@ -423,6 +431,7 @@ void DakFactory::SetRelayServer(char const* address, std::int32_t port)
 bool DakFactory::Shutdown()
 {
     m_shuttingDown = true;
+    ChatSystem::ImeThreadStop();
     if (m_initialized)
         MAIN_shutdown();
     if (m_callbacks)

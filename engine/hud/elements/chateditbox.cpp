@@ -6,6 +6,7 @@
 #include <new>
 
 #include "engine/hud/elements/chatimebox.h"
+#include "engine/hud/elements/chatmanager.h"
 #include "engine/hud/elements/hudobserve.h"
 #include "engine/platform/settings/settings.h"
 #include "engine/platform/shell/shell.h"
@@ -442,9 +443,9 @@ bool DrainMessage(const MSG& msg) {
   return false;
 }
 
-void DrainFrameMessages() {
+bool DrainFrameMessages() {
   ImeThread* t = g_imeThread.get();
-  if (!t) return;
+  if (!t || !ChatManager::Current()) return false;
   if (!t->pause)
     while (ShowCursor(0) >= 0) {
     }
@@ -454,6 +455,7 @@ void DrainFrameMessages() {
     TranslateMessage(&msg);
     DispatchMessageW(&msg);
   }
+  return true;
 }
 
 }  // namespace ChatSystem

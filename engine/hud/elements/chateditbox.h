@@ -173,8 +173,9 @@ ImeThread* ImeThreadRecord();
 
 // The message shift of the input-method thread's reposts.
 constexpr UINT kImeMessageShift = 1124;
-// The render frame's message drain during an online match.
-void DrainFrameMessages();
+// The render frame's message drain during an online match while the
+// input-method thread's record exists; false (nothing taken) otherwise.
+bool DrainFrameMessages();
 // One message of the drain (tests feed it): true when it was taken by the
 // chat's rules, false when it goes on to translation and dispatch.
 bool DrainMessage(const MSG& msg);

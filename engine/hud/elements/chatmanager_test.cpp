@@ -15,6 +15,7 @@
 #include "engine/sim/match/eventbus.h"
 #include "platform/base/utf.h"
 #include "platform/testing/tempname.h"
+#include "platform/base/threads.h"
 #include "platform/window/window.h"
 
 namespace {
@@ -377,6 +378,34 @@ TEST_F(ChatManagerTest, OpenCloseRulesWithAndWithoutThePauseMenu) {
   EXPECT_FLOAT_EQ(m->Box()->y, 1200.0f - 146.0f);
   m->Shutdown();
   EXPECT_EQ(m->Box(), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ChatManagerTest, TheFrameDrainOpensTheChatWithEnterAndDropsOtherKeyDowns) {
+  EXPECT_FALSE(ChatSystem::DrainFrameMessages()) << "no input-method thread record";
+  ChatSystem::ImeThreadStart(GetCurrentThreadId());
+  const DWORD self = GetCurrentThreadId();
+  PostThreadMessageW(self, WM_KEYDOWN, 'A', 0x1e0001);
+  PostThreadMessageW(self, WM_KEYDOWN, VK_RETURN, 0x1c0001);
+  EXPECT_TRUE(ChatSystem::DrainFrameMessages());
+  EXPECT_TRUE(m->IsOpen());
+  EXPECT_TRUE(ChatSystem::ImeThreadRecord()->focus) << "the entry line has the focus";
+  // With the focus the keys go to the line; a character without its scan
+  // code does not.
+  PostThreadMessageW(self, WM_CHAR, u'k', 0x250001);
+  PostThreadMessageW(self, WM_CHAR, u'x', 1);
+  PostThreadMessageW(self, WM_KEYDOWN, VK_RETURN, 0x1c0001);
+  ChatSystem::DrainFrameMessages();
+  EXPECT_FALSE(m->IsOpen());
+  ASSERT_EQ(chat.submitted.size(), 1u);
+  EXPECT_EQ(chat.submitted[0], u"\x6969k");
+  MSG left;
+  EXPECT_FALSE(PeekMessageW(&left, nullptr, 0, 0, PM_REMOVE)) << "the drain took every message";
+  ChatSystem::ImeThreadStop();
+  ShowCursor(1);
 }
 
 }  // namespace
