@@ -9,6 +9,7 @@
 #include "engine/vectorui/flow/guiflow.h"
 #include "platform/base/clocks.h"
 #include "platform/base/utf.h"
+#include "platform/window/window.h"
 
 namespace ChatSystem {
 
