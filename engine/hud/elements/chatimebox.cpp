@@ -172,6 +172,10 @@ IMEEditBox::IMEEditBox(IChatInterface* owner) : EditBox(owner), chat_(owner) {
   LoadImeLibrary(owner ? owner->GameWindow() : nullptr);
   F().ImmDisableTextFrameService(DWORD(-1));
   g_state.supported = true;
+  // The layout the process starts with counts as the first change of
+  // input language.
+  UpdateImeState();
+  g_state.koreanInline = Primary(g_state.layout) == kLangKorean;
 }
 
 IMEEditBox::~IMEEditBox() = default;

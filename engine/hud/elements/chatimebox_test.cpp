@@ -124,6 +124,14 @@ TEST_F(ImeBoxTest, KoreanInlineCompositionIsReplacedOnEveryChangeAndTypedOnce) {
   EXPECT_TRUE(ChatImeState().composition.empty());
 }
 
+TEST_F(ImeBoxTest, AKoreanLayoutAtTheStartComposesInline) {
+  box.reset();
+  platform::ImeSetKeyboardLayout(0xE0010412u);
+  box = std::make_unique<IMEEditBox>(&chat);
+  EXPECT_TRUE(ChatImeState().koreanInline);
+  EXPECT_EQ(std::u16string(ChatImeState().indicator), u"가");
+}
+
 TEST_F(ImeBoxTest, LosingTheFocusMidCompositionLeavesNoCompositionText) {
   Layout(0xE0010412u);
   box->OnFocusIn();
