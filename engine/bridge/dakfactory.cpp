@@ -11,8 +11,6 @@
 #include "engine/bridge/hudsources.h"
 #include "engine/hud/elements/chateditbox.h"
 #include "engine/render/device/rendercontext.h"
-#include "engine/vectorui/flow/guiflow.h"
-#include "platform/base/threads.h"
 #include "engine/bridge/matchcursor.h"
 #include "engine/bridge/matchtextures.h"
 #include "engine/bridge/matchview.h"
@@ -176,10 +174,8 @@ bool DakFactory::Initialize(DakInitParams const* params, DakInitHandles* out, bo
     // The HUD reads the record's users and the live match.
     InstallHudMatchSources();
     GWGL::SetLostDeviceNotifiers(BeforeDeviceRecovery, AfterDeviceRecovery);
-    // In-match chat: the Chinese configuration keeps the input-method
-    // thread's record, which turns on the frame's message drain.
-    if (gIsChinese())
-        ChatSystem::ImeThreadStart(GetCurrentThreadId());
+    // In-match chat: the frame's message drain, which acts while the
+    // input-method thread's record exists (the session's chat starts it).
     GWGL::SetFrameMessageDrain(&ChatSystem::DrainFrameMessages);
     m_init = *params;
     m_init.title[255] = 0;

@@ -15,6 +15,8 @@
 #include "engine/platform/notice/chatlists.h"
 #include "engine/platform/shell/shell.h"
 #include "engine/render/textures/texturemanager.h"
+#include "engine/vectorui/flow/guiflow.h"
+#include "platform/base/threads.h"
 #include "platform/base/utf.h"
 #include "platform/window/window.h"
 
@@ -118,6 +120,10 @@ void SessionChat::CreateChat() {
     std::lock_guard<std::mutex> hold(g_postLock);
     g_post = m_services.post;
   }
+  // The Chinese configuration keeps the input-method thread's record (the
+  // frame's message drain acts on it); it lasts until the factory's end.
+  // The region is read here, once the client's settings are in.
+  if (gIsChinese()) ChatSystem::ImeThreadStart(GetCurrentThreadId());
   m_manager = std::make_unique<ChatSystem::ChatManager>(this);
   const std::int32_t local = m_session.LocalIndex();
   const std::int32_t localSide = local >= 0 && local < m_session.PeerCount() ? m_session.Peer(local).user.sideAssignment : 0;
