@@ -11,6 +11,7 @@
 #include "engine/bridge/matchevents.h"
 #include "engine/bridge/matchtextures.h"
 #include "engine/bridge/setupservices.h"
+#include "engine/bridge/sessionchat.h"
 #include "engine/bridge/tarnsetup.h"
 #include "engine/main/backend.h"
 #include "engine/main/gameloop.h"
@@ -151,6 +152,15 @@ public:
     }
     void PeerFileAccessBegins() override { MPPS::DakMppsImpl::Instance().FileAccess(true); }
     void PeerFileAccessEnds() override { MPPS::DakMppsImpl::Instance().FileAccess(false); }
+    // ---- In-match chat: the quick-chat keys reach the session's chat face.
+    bool PeerChatAllowed() override { return MPPS::TheSessionChat().Manager() != nullptr; }
+    bool NetworkChatAllowed() override { return MPPS::TheSessionChat().ChatEnabled(); }
+    bool QuickChatReady(std::int32_t message) override { return MPPS::TheSessionChat().QuickChatReady(message); }
+    void SendChat(std::uint16_t type, std::uint16_t value) override
+    {
+        if (type == kQuickChatType)
+            MPPS::TheSessionChat().SendQuickChat(value);
+    }
 };
 
 // What the session reads of the running match and how it stops it.
@@ -247,6 +257,8 @@ std::int32_t DakMatchFactory::SetMatch(Tarn::CParMatch* record, std::int32_t loc
     SHELL_setMatchMouseQuery(LocalUserUsesMouse);
     m_chatLine.clear();
     m_chatColour = 0;
+    // In-match chat: the session's chat face hooks into the session.
+    MPPS::TheSessionChat().Install();
     m_endRequest = 0;
     m_endReason = 0;
     m_skipRecordCheck = false;
@@ -393,6 +405,7 @@ void DakMatchFactory::PostChatMessage(char const* text, std::int32_t colour)
         return;
     m_chatLine.assign(text, strnlen(text, 256));
     m_chatColour = colour;
+    MPPS::TheSessionChat().AddChatLine(text, colour);
 }
 
 std::int32_t ReadPeerPort(Settings& settings, bool& portIniRead)

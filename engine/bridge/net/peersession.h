@@ -200,6 +200,35 @@ public:
     // pause keeps them suspended.
     void FileAccess(bool begins);
 
+    // ---- In-match chat: the session's chat face (engine/bridge/sessionchat)
+    // sits above this library and hooks in here.
+    struct ChatHooks {
+        std::function<void()> create;   // BeginDazuriMatch of an online match
+        std::function<void()> receive;  // each frame, from Update
+        std::function<void(bool)> show; // a peer's pause hides it, its end shows it
+        std::function<void()> destroy;  // FinishMatch
+    };
+    void SetChatHooks(ChatHooks hooks) { m_chatHooks = std::move(hooks); }
+    void CreateChat()
+    {
+        if (m_chatHooks.create)
+            m_chatHooks.create();
+    }
+    void ReceiveChat()
+    {
+        if (m_chatHooks.receive)
+            m_chatHooks.receive();
+    }
+    void ShowChat(bool on)
+    {
+        if (m_chatHooks.show)
+            m_chatHooks.show(on);
+    }
+    // The network core the session plays on (its "chat" packets).
+    SoccerNet::Interface& NetworkCore() { return Core(); }
+    OrbaInput::InputDistributionInterface& InputFetcher() { return Fetcher(); }
+    // ---- end of the chat block
+
     std::int32_t State() const { return m_state; }
     std::int32_t LinkStage() const { return m_linkStage; }
     std::int32_t PeerCount() const { return m_peerCount; }
@@ -232,6 +261,7 @@ private:
 
     Parts m_parts;
     MatchHooks m_hooks;
+    ChatHooks m_chatHooks;
     // The link holders handed to the ping monitor, one per remote player
     // in peer order, and the peer each stands for.
     SoccerNet::LinkHolder m_links[kSessionUsers];
