@@ -327,6 +327,7 @@ void PProbabilityCapsuleCenter::ShowRewardList(int colour)
     for (int k = 2; k <= 11; ++k)
         if (auto* row = dynamic_cast<CCapsulePrizeCell*>(GetChildByIndex(k)))
             row->ShowPrize(colour, k - 1);
+    LogInfo("[PProbabilityCapsuleCenter] prize list of machine %d", colour);
 }
 
 void PProbabilityCapsuleCenter::ShowDrawResult(SCapsuleDrawResult* result)
