@@ -22,6 +22,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -175,11 +176,23 @@ class capsule_Screen : public TGrabSuite<kCapsuleShots> {
 protected:
     void SetUp() override
     {
+        shots = std::getenv(kCapsuleShots) != nullptr;
         std::map<std::string, std::string> files = TestDialogFiles();
         for (auto const& e : std::filesystem::directory_iterator(TestSourceDir() / "data/sample/xml")) {
             const std::string name = e.path().filename().string();
-            if (name.rfind("_probabilitycapsule", 0) == 0 || name == "_messagepopup.xml")
-                files["xml/" + name] = SampleLayoutWithTestImages(name.c_str());
+            if (name.rfind("_probabilitycapsule", 0) == 0)
+                files["xml/" + name] = shots ? ReadSampleLayout(name.c_str()) : SampleLayoutWithTestImages(name.c_str());
+        }
+        if (shots) {
+            AddSamplePictures(files, "sample");
+            const std::filesystem::path img = TestSourceDir() / "data/sample/img";
+            // The still pictures only: the packs of a test region are small.
+            for (auto const& e : std::filesystem::recursive_directory_iterator(img / "shop"))
+                if (e.is_regular_file() && e.path().filename().string().find_first_of("0123456789") == std::string::npos) {
+                    std::ifstream in(e.path(), std::ios::binary);
+                    files["img/" + std::filesystem::relative(e.path(), img).generic_string()] =
+                        std::string(std::istreambuf_iterator<char>(in), {});
+                }
         }
         // The green ball's frames but its 12th, and no pot frames.
         for (int i = 0; i < kCapsuleBallFrames; ++i)
@@ -274,6 +287,7 @@ protected:
         bool Ignores(WORD id) const override { return id != kCapsuleMachinesRequest && id != kCapsuleDrawRequest; }
     } sent;
     CProbabilityCapsulePane* screen = nullptr;
+    bool shots = false;
     std::int64_t lp = 1000000;
     bool frameEnabled = true;
     std::vector<std::u16string> boxes;
@@ -378,6 +392,7 @@ TEST_F(capsule_Screen, ADrawRunsItsTimelineAndShowsThePrizes)
     EXPECT_TRUE(r->GetChildByIndex(10)->IsVisible()) << "the best prize at 800 ms";
     EXPECT_EQ(dynamic_cast<CTxtCtrl*>(r->GetChildByIndex(10)->GetChildByIndex(8))->GetText(), u"+50,000LP");
     EXPECT_NE(pm->GetRoot()->GetNthDescendant<CProbabilityCapsuleRewardbestDlg>(0, true), nullptr) << "index 1 congratulates";
+    GrabRoot("capsule_prizes.png");
 
     Deliver(kCapsuleItemUpdate, ItemUpdate(3));
     EXPECT_TRUE(v->Busy()) << "only sub-code 10 delivers the prizes";
@@ -487,6 +502,7 @@ TEST_F(capsule_Screen, ThePrizeTableShowsElevenPrizes)
     EXPECT_EQ(dynamic_cast<CTxtCtrl*>(d->GetChildByIndex(4)->GetChildByIndex(7))->GetText(), u"명예 머플러 x 1개\n+1,000LP");
     for (int k = 5; k <= 12; ++k)
         EXPECT_EQ(dynamic_cast<CTxtCtrl*>(d->GetChildByIndex(k)->GetChildByIndex(4))->GetText(), u"") << k;
+    GrabRoot("capsule_table.png");
 }
 
 } // namespace
