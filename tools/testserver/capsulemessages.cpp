@@ -45,13 +45,15 @@ CapsuleOptions SampleCapsuleOptions()
             CapsulePrize p;
             p.index = static_cast<std::uint8_t>(i);
             p.kind = static_cast<std::uint8_t>(i % 3);
+            // Each machine its own prizes: players 1001-1004, the two
+            // products in turn, LP amounts apart.
             if (p.kind == 0) {
-                p.lp = static_cast<std::uint32_t>(100000 / i);
+                p.lp = static_cast<std::uint32_t>(100000 / i + 1000 * c);
             } else if (p.kind == 1) {
-                p.value = kCapsulePrizePlayer;
+                p.value = kCapsulePrizePlayer + static_cast<std::uint32_t>(c);
                 p.grade = static_cast<std::uint8_t>(i % 4);
             } else {
-                p.value = kCapsulePrizeProduct + static_cast<std::uint32_t>(i % 2);
+                p.value = kCapsulePrizeProduct + static_cast<std::uint32_t>((i + c) % 2);
                 p.lp = i < 4 ? 1000 : 0;
             }
             table.push_back(p);

@@ -581,6 +581,10 @@ print(player, kind, count, steps)' "$body19" 2>&1) || fail "message 19 does not 
   grep -q '\[CProbabilityCapsuleView\] prizes delivered (89/10): the machines are free again' "$out" || fail "the item update did not end the draw"
   grep -q '\[PProbabilityCapsuleCenterReward\] best prize 11 of machine 2' "$out" || fail "the centre did not show the prize"
   grep -q '\[CProbabilityCapsulePane\] left for the screen before' "$out" || fail "the capsule screen did not return"
+  # The card screen's capsule pane: its previews, and its button to the
+  # capsule screen's card variant, which returns to the card screen.
+  grep -q '\[PCardCapsule\] previews: machine [0-3] slot [1-3], machine [0-3] slot [1-3]' "$out" || fail "the card screen's capsule previews were not drawn"
+  grep -q '\[PCardCapsule\] to the capsule screen' "$out" || fail "the card screen's capsule button did not open the capsule screen"
   # The card auction market: the recommended auctions listed, the
   # proposed bid taken by the server (2 -> 218), my bids and my goods shown, and the sold card's proceeds (11)
   # collected into the collect-all result; Python's struct decodes every

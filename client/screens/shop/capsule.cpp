@@ -653,7 +653,7 @@ int CProbabilityCapsuleView::OnChildMouseLeave(CPaneID* id, std::intptr_t param)
 
 // ------------------------------------------------------------ the screen
 
-CProbabilityCapsulePane::CProbabilityCapsulePane() : CPartedPane(kCapsuleLayout, 8, 1, 0)
+CProbabilityCapsulePane::CProbabilityCapsulePane() : CPartedPane(kCapsuleLayout, SCREEN_SHOWS_MAIN_BAR, 0, 1)
 {
     RegisterChildCreator(&NewPane<CProbabilityCapsuleView>, SStaticID {2});
     RegisterChildCreator(&NewPane<PProbabilityCapsuleCenter>, SStaticID {3});
@@ -685,8 +685,12 @@ void CProbabilityCapsulePane::OnTimer(std::int32_t id, std::uint32_t value)
 {
     if (id == kCapsuleRefreshTimer) {
         KillTimer(id);
-        SendMachineRequest(kCapsuleRefresh);
-        SetTimer(kCapsuleRefreshTimer, kCapsuleRefreshMs, 0);
+        // A screen left for another without its leave command (a menu's
+        // switch) stays hidden: it asks no more.
+        if (IsVisible()) {
+            SendMachineRequest(kCapsuleRefresh);
+            SetTimer(kCapsuleRefreshTimer, kCapsuleRefreshMs, 0);
+        }
     }
     CPartedPane::OnTimer(id, value);
 }
@@ -775,6 +779,17 @@ int CProbabilityCapsulePane::OnLeave()
     if (PProbabilityCapsuleCenter* c = Center())
         if (PProbabilityCapsuleCenterReward* r = c->Reward())
             r->KillTimer(-1);
+    // The screen before is the one before this screen: another capsule
+    // screen kept hidden (the card screen's or the shop menu's) is closed
+    // first.
+    if (CPane* root = CPaneMan::PublishedRoot()) {
+        std::vector<ZRef<CPane>> hidden;
+        for (ZRef<CPane> const& c : root->Children())
+            if (c.get() != this && dynamic_cast<CProbabilityCapsulePane*>(c.get()) && !c->IsVisible())
+                hidden.push_back(c);
+        for (ZRef<CPane> const& c : hidden)
+            c->Close();
+    }
     LeaveScreen();
     return 1;
 }
@@ -820,5 +835,6 @@ void RegisterCapsuleScreens()
 
 CPane* OpenCardCapsuleScreen()
 {
-    return SwitchMainScreen(&IsPaneOfClass<CCardCapsulePane>, &NewCapsuleScreen<CCardCapsulePane>);
+    // The card screen stays behind it: leaving goes back there.
+    return SwitchMainScreen(&IsPaneOfClass<CCardCapsulePane>, &NewCapsuleScreen<CCardCapsulePane>, SlideInMainScreen, true);
 }

@@ -7,6 +7,7 @@
 // dialogs. The card screen opens a variant whose leave goes back to it.
 #include "client/ui/common/obdialog.h"
 #include "client/ui/common/partedpane.h"
+#include "client/ui/common/screens.h"
 #include "client/ui/controls/imgctrl.h"
 #include "client/ui/controls/inrctrl.h"
 
@@ -308,12 +309,12 @@ class CCardPane;
 template <class Back>
 class TProbabilityCapsulePaneTemp : public CProbabilityCapsulePane {
 protected:
+    // Back to the screen before, the card screen that opened it; the card
+    // screen is opened anew when none precedes.
     void LeaveScreen() override
     {
-        if (CapsuleHooks().backToCards)
+        if (!ChangeMainScreen(this, SlideInMainScreen) && CapsuleHooks().backToCards)
             CapsuleHooks().backToCards();
-        else
-            CProbabilityCapsulePane::LeaveScreen();
     }
 };
 using CCardCapsulePane = TProbabilityCapsulePaneTemp<CCardPane>;

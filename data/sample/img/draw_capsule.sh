@@ -68,3 +68,4 @@ frame reward_bg 424 230 '#121c30' '#e0c050'
 frame dlg_bg 460 520 '#101a2e' '#4a6a9a'
 frame dlg_best_bg 300 300 '#1a1630' '#e0c050'
 bmp -size 20x16 xc:'#e0c050' "${pal[@]}" "$(out card_mark)"
+frame card_strip 680 58 '#141e34' '#e0a040'
