@@ -33,6 +33,7 @@
 #include <string>
 #include <thread>
 
+#include "tools/testserver/capsulemessages.h"
 #include "tools/testserver/leagueroad.h"
 #include "tools/testserver/battleroad.h"
 #include "tools/testserver/squadcare.h"
@@ -271,6 +272,9 @@ int main(int argc, char** argv)
         // outside rooms, the squad asked again) ahead of the other roads.
         ro.secondRespond = ob2test::WithSquadCareMessages(std::move(ro.secondRespond),
                                                           ob2test::MakeSquadCareState(*account, squad));
+        // The probability capsule screen: 145 with the machines (96), 146
+        // with its result (97) and the prizes' item update (89/10).
+        ro.secondRespond = ob2test::WithCapsuleMessages(std::move(ro.secondRespond), ob2test::SampleCapsuleOptions());
         // The item shop screen: 87, the catalogue's 86 kind 0 and its 89 {1}.
         ro.secondRespond = ob2test::WithShopScreen(std::move(ro.secondRespond), *account);
         // The club model: the account's club (3) pushed once after the lobby

@@ -569,6 +569,22 @@ print(player, kind, count, steps)' "$body19" 2>&1) || fail "message 19 does not 
   grep -q '\[CShopMyItemMain\] tab 0: [0-9]* items' "$out" || fail "my items did not list the owned items"
   grep -q '\[CShopMyItemMain\] back to the item shop' "$out" || fail "my items did not switch back to the shop"
   grep -q '\[CShopPane\] left for the screen before' "$out" || fail "the item shop did not return"
+  # The probability capsule screen: 145 {1} on opening answered with the
+  # machines (96); the hover's prize rows and the prize table; the held and
+  # released green machine's draw: 146 {2, 1} after the pot and the ball,
+  # 97 with the prize and 89/10, which frees the machines; the move button
+  # home.
+  grep -q '\[testserver\] \[capsule\] message 145 {1}: 96 with 4 machines' "$out" || fail "the capsule screen did not ask for its machines"
+  grep -q '\[PProbabilityCapsuleCenter\] prize list of machine 1' "$out" || fail "the hovered machine's prizes were not shown"
+  grep -q '\[CProbabilityCapsuleRewardListDlg\] prize table of machine 1' "$out" || fail "the prize table did not open"
+  grep -q '\[testserver\] \[capsule\] message 146: machine 2, count 1' "$out" || fail "the draw (146) did not reach the server"
+  grep -q '\[CProbabilityCapsuleView\] prizes delivered (89/10): the machines are free again' "$out" || fail "the item update did not end the draw"
+  grep -q '\[PProbabilityCapsuleCenterReward\] best prize 11 of machine 2' "$out" || fail "the centre did not show the prize"
+  grep -q '\[CProbabilityCapsulePane\] left for the screen before' "$out" || fail "the capsule screen did not return"
+  # The card screen's capsule pane: its previews, and its button to the
+  # capsule screen's card variant, which returns to the card screen.
+  grep -q '\[PCardCapsule\] previews: machine [0-3] slot [1-3], machine [0-3] slot [1-3]' "$out" || fail "the card screen's capsule previews were not drawn"
+  grep -q '\[PCardCapsule\] to the capsule screen' "$out" || fail "the card screen's capsule button did not open the capsule screen"
   # The card auction market: the recommended auctions listed, the
   # proposed bid taken by the server (2 -> 218), my bids and my goods shown, and the sold card's proceeds (11)
   # collected into the collect-all result; Python's struct decodes every

@@ -2,6 +2,8 @@
 // display, the information panel's shortcuts, the refreshes and the
 // add-card item offer.
 #include "client/screens/cards/cardpane.h"
+// The capsule machine's advertisement.
+#include "client/screens/cards/cardcapsule.h"
 #include "client/screens/cards/auctionfinished.h"
 
 #include "client/screens/cards/bingoview.h"
@@ -350,6 +352,8 @@ CCardPane::CCardPane() : CPartedPane(kCardScreenLayout, SCREEN_SHOWS_MAIN_BAR | 
     RegisterChildCreator([]() -> CPane* { return new PCardInfo(); }, SStaticID {kInfo});
     RegisterChildCreator([]() -> CPane* { return new PCardMain(); }, SStaticID {kMain});
     RegisterChildCreator([]() -> CPane* { return new PSafetyLockCard(); }, SStaticID {kSafetyLock});
+    // The capsule machine's advertisement.
+    RegisterChildCreator(&NewPane<PCardCapsule>, SStaticID {kCapsule});
     // The capsule machine (4) is its screen's own.
 }
 

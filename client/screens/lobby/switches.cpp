@@ -29,6 +29,9 @@
 #include "client/screens/login/optionpane.h"
 #include "client/ui/common/partedpane.h"
 #include "client/screens/shop/shopscreen.h"
+// The probability capsule screen.
+#include "client/screens/lobby/mainpane.h"
+#include "client/screens/shop/capsule.h"
 #include "client/screens/team/accessoryconfirm.h"
 
 #include <vector>
@@ -146,6 +149,26 @@ void RegisterLobbyScreens()
     // accessory equip confirmation its items open.
     RegisterShopScreens();
     RegisterAccessoryConfirmDialog();
+    // The probability capsule screen: its switch, and what it reaches of
+    // the lobby (the invitation check, the frame's exit and shop buttons,
+    // the card screen its variant returns to).
+    RegisterCapsuleScreens();
+    {
+        SCapsuleHooks hooks;
+        hooks.invitesPass = [] { return LobbyHost().CheckPendingInvites(9) != 0; };
+        hooks.enableFrameButtons = [](bool on) {
+            if (CMainPane* main = GetMainPane())
+                for (int b : {static_cast<int>(kMainBtnExit), static_cast<int>(kMainBtnShop)})
+                    if (CPane* button = main->GetChildByIndex(b))
+                        button->Enable(on ? 1 : 0);
+        };
+        hooks.setItemRefresh = [](bool on) {
+            if (!on)
+                ScreenServices().ClearMainBarItemRefresh();
+        };
+        hooks.backToCards = [] { OpenCardScreen(); };
+        SetCapsuleHooks(hooks);
+    }
     // The quest screens: notices, quest window, time-based reward, tutorial.
     RegisterQuestScreens();
 }

@@ -129,11 +129,14 @@ std::optional<std::vector<SInputStep>> ParseInputScript(std::string const& text,
             s.kind = word == "key" ? SInputStep::Kind::Key : SInputStep::Kind::Sleep;
             if (!ParseNumber(rest, s.value))
                 return fail("a decimal number is needed");
-        } else if (word == "click" || word == "point" || word == "rclick" || word == "dclick") {
-            s.kind = word == "click"    ? SInputStep::Kind::Click
-                     : word == "rclick" ? SInputStep::Kind::RightClick
-                     : word == "dclick" ? SInputStep::Kind::DoubleClick
-                                        : SInputStep::Kind::Point;
+        } else if (word == "click" || word == "point" || word == "rclick" || word == "dclick" || word == "mousedown" ||
+                   word == "mouseup") {
+            s.kind = word == "click"     ? SInputStep::Kind::Click
+                     : word == "rclick"  ? SInputStep::Kind::RightClick
+                     : word == "dclick"  ? SInputStep::Kind::DoubleClick
+                     : word == "mousedown" ? SInputStep::Kind::Press
+                     : word == "mouseup" ? SInputStep::Kind::Release
+                                         : SInputStep::Kind::Point;
             const std::size_t sp = rest.find(' ');
             const std::string first = rest.substr(0, sp);
             if (!first.empty() && (first[0] < '0' || first[0] > '9')) {
@@ -222,6 +225,8 @@ std::string DescribeInputStep(SInputStep const& s)
     case SInputStep::Kind::Point: return "point " + (s.finder.empty() ? path : s.finder + " " + s.text);
     case SInputStep::Kind::RightClick: return "rclick " + (s.finder.empty() ? path : s.finder + " " + s.text);
     case SInputStep::Kind::DoubleClick: return "dclick " + (s.finder.empty() ? path : s.finder + " " + s.text);
+    case SInputStep::Kind::Press: return "mousedown " + (s.finder.empty() ? path : s.finder + " " + s.text);
+    case SInputStep::Kind::Release: return "mouseup " + (s.finder.empty() ? path : s.finder + " " + s.text);
     case SInputStep::Kind::Sleep: return "sleep " + std::to_string(s.value);
     case SInputStep::Kind::Type: return "type (" + std::to_string(platform::Utf8ToUtf16(s.text).size()) + " characters)";
     case SInputStep::Kind::Quit: return "quit";
@@ -335,6 +340,8 @@ bool CInputScript::RunStep(SInputStep const& s, std::uint32_t nowMs)
         PostMessageW(window, WM_KEYUP, s.value, 0);
         return true;
     case SInputStep::Kind::Point:
+    case SInputStep::Kind::Press:
+    case SInputStep::Kind::Release:
     case SInputStep::Kind::RightClick:
     case SInputStep::Kind::DoubleClick:
     case SInputStep::Kind::Click: {
@@ -370,6 +377,15 @@ bool CInputScript::RunStep(SInputStep const& s, std::uint32_t nowMs)
         }
         if (!row && (!TakesInput(pane) || !PaneCentre(pane, x, y)))
             return false; // not there yet, or not taking presses yet
+        // The left button held down, or let go, apart (a press and hold).
+        if (s.kind == SInputStep::Kind::Press || s.kind == SInputStep::Kind::Release) {
+            const bool down = s.kind == SInputStep::Kind::Press;
+            LogInfo("[InputScript] %s at %d,%d", down ? "press" : "release", x, y);
+            const LPARAM at = static_cast<LPARAM>((y & 0xFFFF) << 16 | (x & 0xFFFF));
+            PostMessageW(window, WM_MOUSEMOVE, down ? 0 : kLeftButtonDown, at);
+            PostMessageW(window, down ? WM_LBUTTONDOWN : WM_LBUTTONUP, down ? kLeftButtonDown : 0, at);
+            return true;
+        }
         const bool twice = s.kind == SInputStep::Kind::DoubleClick;
         const bool press = s.kind == SInputStep::Kind::Click || twice;
         const bool right = s.kind == SInputStep::Kind::RightClick;

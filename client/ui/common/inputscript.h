@@ -42,7 +42,7 @@
 class CPane;
 
 struct SInputStep {
-    enum class Kind { WaitLog, WaitScreen, Key, Click, Sleep, Quit, Type, Point, Mark, RightClick, Answer, DoubleClick };
+    enum class Kind { WaitLog, WaitScreen, Key, Click, Sleep, Quit, Type, Point, Mark, RightClick, Answer, DoubleClick, Press, Release };
     Kind kind = Kind::Quit;
     std::string text;      // WaitLog (UTF-8), WaitScreen, Type (UTF-8), Mark, Answer (UTF-8)
     std::vector<int> path; // Click under the main screen

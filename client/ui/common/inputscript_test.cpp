@@ -30,6 +30,9 @@ TEST(InputScript, StepsParse)
         {"point 2 1", K::Point, "", {2, 1}, ""},
         {"rclick 6 0 12 0 1", K::RightClick, "", {6, 0, 12, 0, 1}, ""},
         {"dclick 2 3 1 1 9 0 0", K::DoubleClick, "", {2, 3, 1, 1, 9, 0, 0}, ""},
+        // The capsule machines' press and hold: the button down and up apart.
+        {"mousedown 2 8", K::Press, "", {2, 8}, ""},
+        {"mouseup top 2 8", K::Release, "2 8", {2, 8}, "top"},
         // The text stands as written, inner spaces and all; only the line's
         // ends are trimmed.
         {"type  Secret-77 ", K::Type, "Secret-77", {}, ""},

@@ -1,0 +1,508 @@
+// The probability capsule screen on the sample layouts: the draw rules, the
+// frame paths, the draw result's reader against bodies Python's struct
+// wrote, the draw's timeline under a fake clock (Python computed it), the
+// busy state's ends, the centre's prize order and the prize cells.
+#include "client/screens/shop/capsule.h"
+
+#include "client/core/app/sentrecorder_test_support.h"
+#include "client/core/framework/zexception.h"
+#include "client/data/managers/bingopool.h"
+#include "client/data/managers/session.h"
+#include "client/data/managers/shop.h"
+#include "client/net/packet.h"
+#include "client/ui/common/dialog_test_support.h"
+#include "client/ui/common/screens.h"
+#include "client/ui/controls/comboctrl.h"
+#include "client/ui/controls/prgctrl.h"
+#include "client/ui/controls/txtctrl.h"
+#include "client/ui/panes/pane_test_support.h"
+#include "client/ui/panes/timerman.h"
+#include "client/ui/text/text_test_support.h"
+#include "platform/msgbox/msgbox.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::vector<std::uint8_t> Hex(std::string const& h)
+{
+    std::vector<std::uint8_t> b;
+    for (std::size_t i = 0; i + 1 < h.size(); i += 2)
+        b.push_back(static_cast<std::uint8_t>(std::stoi(h.substr(i, 2), nullptr, 16)));
+    return b;
+}
+
+CInPacket Body(std::vector<std::uint8_t> const& b) { return CInPacket::FromPayload(b.data(), b.size()); }
+
+// Python: struct.pack('<IIBIII3I', 1, 3, 2, 7, 8, 1, 5, 1, 9) + u16 length
+// and UTF-16LE of "축하".
+constexpr char kReplyOk[] = "010000000300000002070000000800000001000000050000000100000009000000020095cd58d5";
+// struct.pack('<I', 2) + the string "코인 부족" + an empty string.
+constexpr char kReplyFailed[] = "02000000050054cf78c7200080bd71c80000";
+// Four machines, each with prize 1 (LP 50,000), 2 (player 1001) and 3
+// (product 50001 with 1,000 LP, grade 2):
+// struct.pack('<I', 4) + per machine struct.pack('<I', 3) and
+// struct.pack('<BBBIIBHH', 0, i, kind, value, lp, grade, 0, 0).
+std::string Machines()
+{
+    std::string one = "03000000"
+                      "0001000000000050c300000000000000"
+                      "000201e9030000000000000000000000"
+                      "00030251c30000e80300000200000000";
+    std::string all = "04000000";
+    for (int c = 0; c < 4; ++c)
+        all += one;
+    return all;
+}
+
+TEST(capsule_Rules, DrawChecksAsTheTableSays)
+{
+    struct Case {
+        int colour, count;
+        std::uint32_t coins;
+        std::int64_t lp;
+        bool usable;
+        ECapsuleDraw want;
+    } const cases[] = {
+        {2, 5, 3, 10000, false, ECapsuleDraw::Allowed},  // 2 paid draws x 5,000
+        {2, 5, 3, 9999, false, ECapsuleDraw::NoLp},
+        {2, 5, 5, 0, false, ECapsuleDraw::Allowed},  // count equal to the coins
+        {2, 5, 7, 0, false, ECapsuleDraw::Allowed},
+        {3, 1, 0, 9999, false, ECapsuleDraw::NoLp},
+        {3, 1, 0, 10000, false, ECapsuleDraw::Allowed},
+        {0, 1, 0, 0, true, ECapsuleDraw::Allowed},
+        {1, 10, 0, 1 << 30, false, ECapsuleDraw::NoCoins},
+        {2, 0, 0, 1 << 30, false, ECapsuleDraw::BadCount},
+        {2, 11, 20, 1 << 30, false, ECapsuleDraw::BadCount},
+        {4, 1, 0, 1 << 30, true, ECapsuleDraw::BadColour},
+        {-1, 1, 0, 1 << 30, true, ECapsuleDraw::BadColour},
+    };
+    for (Case const& c : cases)
+        EXPECT_EQ(CheckCapsuleDraw(c.colour, c.count, c.coins, c.lp, c.usable), c.want) << c.colour << " x" << c.count << " coins " << c.coins;
+    EXPECT_EQ(GetCapsulePrice(2), 5000);
+    EXPECT_EQ(GetCapsulePrice(3), 10000);
+    for (int c : {-1, 0, 1, 4})
+        EXPECT_EQ(GetCapsulePrice(c), 0) << c;
+}
+
+TEST(capsule_Rules, FramePaths)
+{
+    EXPECT_EQ(GetPotFramePath(0, 3, 0), u"shop\\capsule\\orange_s4_1.tga");
+    EXPECT_EQ(GetPotFramePath(0, 3, 7), u"shop\\capsule\\orange_s4_8.tga");
+    EXPECT_EQ(GetPotFramePath(2, 3, 8), u"shop\\capsule\\green_s4.tga");
+    EXPECT_EQ(GetPotFramePath(3, 3, 9), u"shop\\capsule\\blue_s4_a.tga");
+    EXPECT_EQ(GetPotFramePath(4, 3, 0), u"");
+    EXPECT_EQ(GetBallFramePath(2, 0), u"shop\\capsule\\green1.tga");
+    EXPECT_EQ(GetBallFramePath(1, 22), u"shop\\capsule\\purple23.tga");
+    EXPECT_EQ(GetBallFramePath(0, -1), u"");
+    EXPECT_EQ(CCapsuleBallCtrl::RectOf(2).left, 724);
+    EXPECT_EQ(CCapsuleBallCtrl::RectOf(3).left, 833);
+    EXPECT_EQ(CCapsuleBallCtrl::RectOf(0).top, 481);
+}
+
+// Python: frames = 6 + 2 * (s // 200) + 6 + 1 + 4; total = 12 * 100 + 200 *
+// (s // 200) + 400 + 400; mbrg = s + 600. 2400: 41 frames, 4400 ms, 3000;
+// 100: 17 frames, 2000 ms, 700.
+TEST(capsule_Rules, PotTimelineAsPythonCountsIt)
+{
+    for (auto [strength, frames, total, shakeEnd] : {std::tuple {2400, 41, 4400, 3000}, {100, 17, 2000, 700}, {199, 17, 2000, 799}}) {
+        std::vector<SCapsuleFrame> f = CapsulePotFrames(strength);
+        int ms = 0, shakes = 0;
+        for (SCapsuleFrame const& x : f) {
+            ms += x.ms;
+            shakes += x.frame == 6;
+        }
+        EXPECT_EQ(static_cast<int>(f.size()), frames) << strength;
+        EXPECT_EQ(ms, total) << strength;
+        EXPECT_EQ(shakes, strength / 200) << strength;
+        EXPECT_EQ(CapsuleShakeEndMs(strength), shakeEnd) << strength;
+    }
+}
+
+TEST(capsule_Result, ReadsAndSortsTheReply)
+{
+    std::vector<std::uint8_t> ok = Hex(kReplyOk);
+    CInPacket in = Body(ok);
+    ASSERT_EQ(in.ReadU32(), 1u);
+    SCapsuleDrawResult r;
+    r.Read(in);
+    EXPECT_EQ(r.count, 3u);
+    EXPECT_EQ(r.colour, 2);
+    EXPECT_EQ(r.value1, 7u);
+    EXPECT_EQ(r.value2, 8u);
+    EXPECT_EQ(r.value3, 1u);
+    EXPECT_EQ(r.prizeIndexes, (std::vector<std::uint32_t> {1, 5, 9}));
+    EXPECT_EQ(r.text, u"축하");
+    EXPECT_EQ(in.GetRemaining(), 0u);
+}
+
+TEST(capsule_Result, ShortOrOverlongBodiesThrowAndKeepTheResult)
+{
+    std::vector<std::uint8_t> ok = Hex(kReplyOk);
+    SCapsuleDrawResult kept;
+    CInPacket first = Body(ok);
+    first.ReadU32();
+    kept.Read(first);
+    // Cut inside the prizes, inside the text, and a count of 11.
+    std::vector<std::vector<std::uint8_t>> bad {std::vector<std::uint8_t>(ok.begin(), ok.begin() + 30),
+                                                std::vector<std::uint8_t>(ok.begin(), ok.end() - 1), ok};
+    bad[2][4] = 11;
+    for (auto const& b : bad) {
+        CInPacket in = Body(b);
+        in.ReadU32();
+        SCapsuleDrawResult r = kept;
+        EXPECT_THROW(r.Read(in), ZException);
+        EXPECT_EQ(r.prizeIndexes, kept.prizeIndexes);
+        EXPECT_EQ(r.colour, 2);
+    }
+    // A count as large as a u32 is refused before anything is sized.
+    std::vector<std::uint8_t> huge = ok;
+    huge[4] = huge[5] = huge[6] = huge[7] = 0xff;
+    CInPacket in = Body(huge);
+    in.ReadU32();
+    EXPECT_THROW(kept.Read(in), ZException);
+}
+
+int g_nowMs = 0;
+int FakeClock() { return g_nowMs; }
+
+constexpr char kCapsuleShots[] = "OB2_CAPSULE_SHOTS";
+
+class capsule_Screen : public TGrabSuite<kCapsuleShots> {
+protected:
+    void SetUp() override
+    {
+        shots = std::getenv(kCapsuleShots) != nullptr;
+        std::map<std::string, std::string> files = TestDialogFiles();
+        for (auto const& e : std::filesystem::directory_iterator(TestSourceDir() / "data/sample/xml")) {
+            const std::string name = e.path().filename().string();
+            if (name.rfind("_probabilitycapsule", 0) == 0)
+                files["xml/" + name] = shots ? ReadSampleLayout(name.c_str()) : SampleLayoutWithTestImages(name.c_str());
+        }
+        if (shots) {
+            AddSamplePictures(files, "sample");
+            const std::filesystem::path img = TestSourceDir() / "data/sample/img";
+            // The still pictures only: the packs of a test region are small.
+            for (auto const& e : std::filesystem::recursive_directory_iterator(img / "shop"))
+                if (e.is_regular_file() && e.path().filename().string().find_first_of("0123456789") == std::string::npos) {
+                    std::ifstream in(e.path(), std::ios::binary);
+                    files["img/" + std::filesystem::relative(e.path(), img).generic_string()] =
+                        std::string(std::istreambuf_iterator<char>(in), {});
+                }
+        }
+        // The green ball's frames but its 12th, and no pot frames.
+        for (int i = 0; i < kCapsuleBallFrames; ++i)
+            if (i != 11)
+                files["img/shop/capsule/green" + std::to_string(i + 1) + ".tga"] = Image(106, 82, 0xff30a040);
+        region = std::make_unique<TextTestRegion>("korea", files);
+        pm = CPaneMan::GetInstance();
+        ASSERT_TRUE(pm->CreateRoot());
+        SetClientConnectionForTesting(&sent);
+        g_nowMs = 1000;
+        CTimerMan::SetClock(&FakeClock);
+        SCapsuleHooks hooks;
+        hooks.lp = [this] { return lp; };
+        hooks.enableFrameButtons = [this](bool on) { frameEnabled = on; };
+        SetCapsuleHooks(hooks);
+        SetHeadlessBoxAnswering(true);
+        SetMessageBoxResponder([this](std::u16string_view text, std::u16string_view, UINT) {
+            boxes.emplace_back(text);
+            return IDOK;
+        });
+        OBItemInfo item;
+        item.key = 50001;
+        item.itemCode = 50001;
+        item.name = ZXStringW(u"명예 머플러");
+        item.iconName = ZXStringW(u"muffler");
+        item.iconName2 = ZXStringW(u"1개");
+        shop.AddItemInfo(item);
+    }
+    void TearDown() override
+    {
+        SetMessageBoxResponder(nullptr);
+        SetCapsuleHooks({});
+        CTimerMan::SetClock(nullptr);
+        SetClientConnectionForTesting(nullptr);
+        delete CCapsuleMachineMan::Published();
+        DeletePaneSingletons();
+        region.reset();
+    }
+    CProbabilityCapsulePane* Open()
+    {
+        ZRef<CProbabilityCapsulePane> pane = new CProbabilityCapsulePane();
+        EXPECT_TRUE(pane->Create(1));
+        screen = pane.get();
+        return screen;
+    }
+    void Deliver(int type, std::vector<std::uint8_t> const& body)
+    {
+        CInPacket in = Body(body);
+        pm->DispatchPacket(type, in, nullptr);
+    }
+    // Advances the fake clock to `ms` after `from`, ticking every 100 ms
+    // and at the end.
+    void RunTo(int from, int ms)
+    {
+        while (g_nowMs < from + ms) {
+            g_nowMs = std::min(g_nowMs + 100, from + ms);
+            CTimerMan::GetInstance()->Tick();
+        }
+    }
+    std::vector<WORD> SentSince(std::size_t n) const
+    {
+        std::vector<WORD> ids;
+        for (std::size_t i = n; i < sent.sent.size(); ++i)
+            ids.push_back(sent.sent[i].id);
+        return ids;
+    }
+    static std::vector<std::uint8_t> ItemUpdate(std::uint8_t sub)
+    {
+        std::vector<std::uint8_t> b(16, 0);
+        b[0] = 0xea, b[1] = 0x07;
+        b.push_back(sub);
+        return b;
+    }
+    // Presses and releases the green machine with count 1; the time of the
+    // release.
+    int PressAndRelease(CProbabilityCapsuleView* v)
+    {
+        EXPECT_TRUE(v->Press(2));
+        EXPECT_TRUE(v->Busy());
+        EXPECT_FALSE(frameEnabled);
+        RunTo(g_nowMs, kCapsuleChargeMs);
+        const int released = g_nowMs;
+        v->Release(2);
+        return released;
+    }
+
+    std::unique_ptr<TextTestRegion> region;
+    CPaneMan* pm = nullptr;
+    CShop shop {u"/nonexistent/ob2/sdl.dat"};
+    // Only the screen's own requests: the full screen's base sends its own.
+    struct CCapsuleSent : CSentRecorder {
+        bool Ignores(WORD id) const override { return id != kCapsuleMachinesRequest && id != kCapsuleDrawRequest; }
+    } sent;
+    CProbabilityCapsulePane* screen = nullptr;
+    bool shots = false;
+    std::int64_t lp = 1000000;
+    bool frameEnabled = true;
+    std::vector<std::u16string> boxes;
+};
+
+TEST_F(capsule_Screen, OpensAsksForTheMachinesAndRefreshesEveryTenSeconds)
+{
+    CProbabilityCapsulePane* s = Open();
+    ASSERT_NE(s->View(), nullptr);
+    ASSERT_NE(s->Center(), nullptr);
+    ASSERT_EQ(sent.sent.size(), 1u) << ::testing::PrintToString(sent.Ids());
+    EXPECT_EQ(sent.Wire(0), Hex("910001"));
+    RunTo(1000, kCapsuleRefreshMs - 100);
+    EXPECT_EQ(sent.sent.size(), 1u);
+    RunTo(1000, kCapsuleRefreshMs);
+    ASSERT_EQ(sent.sent.size(), 2u);
+    EXPECT_EQ(sent.Wire(1), Hex("910000"));
+    RunTo(1000, 2 * kCapsuleRefreshMs);
+    EXPECT_EQ(sent.sent.size(), 3u);
+    // The counts and the coin texts.
+    auto* combo = dynamic_cast<CComboCtrl*>(s->View()->GetChildByIndex(kCapsuleFirstCount + 2));
+    ASSERT_NE(combo, nullptr);
+    ASSERT_EQ(combo->Items().size(), 3u);
+    EXPECT_EQ(combo->Items()[2].text, u"10회");
+    EXPECT_EQ(s->View()->SelectedCount(2), 1);
+    EXPECT_EQ(dynamic_cast<CTxtCtrl*>(s->View()->GetChildByIndex(kCapsuleCoinText))->GetText(), u"남은 코인 개수 0개");
+    EXPECT_EQ(dynamic_cast<CTxtCtrl*>(s->View()->GetChildByIndex(kCapsuleLpTitle))->GetText(), u"LP 캡슐머신으로\n행운을 잡으세요!!");
+}
+
+TEST_F(capsule_Screen, MachinesFillTheTopPrizesAndHoverShowsTheRows)
+{
+    CProbabilityCapsulePane* s = Open();
+    Deliver(kCapsuleMachinesMessage, Hex(Machines()));
+    EXPECT_EQ(CCapsuleMachineMan::GetInstance()->MachineCount(), 4);
+    CPane* top = s->View()->GetChildByIndex(kCapsuleFirstTopPrize + 3 * 2 + 2);
+    ASSERT_NE(top, nullptr);
+    EXPECT_EQ(dynamic_cast<CTxtCtrl*>(top->GetChildByIndex(7))->GetText(), u"명예 머플러 x 1개\n+1,000LP");
+    ZRef<CPaneID> body = CPaneID::Make({kCapsuleFirstBody + 1});
+    s->View()->OnChildMouseEnter(body.get(), 0);
+    PProbabilityCapsuleCenter* c = s->Center();
+    EXPECT_EQ(dynamic_cast<CTxtCtrl*>(c->GetChildByIndex(13))->GetText(), u"보라색 캡슐\n보상");
+    // Row k shows prize k - 1: the LP prize, then the item with its LP.
+    EXPECT_EQ(dynamic_cast<CTxtCtrl*>(c->GetChildByIndex(2)->GetChildByIndex(5))->GetText(), u"+50,000LP");
+    EXPECT_EQ(dynamic_cast<CTxtCtrl*>(c->GetChildByIndex(2)->GetChildByIndex(4))->GetText(), u"");
+    EXPECT_EQ(dynamic_cast<CTxtCtrl*>(c->GetChildByIndex(4)->GetChildByIndex(4))->GetText(), u"명예 머플러 x 1개");
+    EXPECT_EQ(dynamic_cast<CTxtCtrl*>(c->GetChildByIndex(4)->GetChildByIndex(5))->GetText(), u"+1,000LP");
+    // A player prize of 0 LP has no LP line; index 4 is not in the table.
+    EXPECT_EQ(dynamic_cast<CTxtCtrl*>(c->GetChildByIndex(3)->GetChildByIndex(5))->GetText(), u"");
+    EXPECT_EQ(dynamic_cast<CTxtCtrl*>(c->GetChildByIndex(5)->GetChildByIndex(4))->GetText(), u"");
+}
+
+TEST_F(capsule_Screen, ADrawRunsItsTimelineAndShowsThePrizes)
+{
+    CProbabilityCapsulePane* s = Open();
+    Deliver(kCapsuleMachinesMessage, Hex(Machines()));
+    CProbabilityCapsuleView* v = s->View();
+    const int released = PressAndRelease(v);
+    EXPECT_FALSE(v->GetChildByIndex(kCapsuleFirstPot + 2)->IsVisible()) << "the pot hides while it shakes";
+    EXPECT_EQ(s->OnLeave(), 1);
+    EXPECT_EQ(GetMainScreen(), s) << "no leaving while busy";
+    const std::size_t before = sent.sent.size();
+    RunTo(released, 2999);
+    EXPECT_FALSE(v->GetChildByIndex(kCapsuleFirstOpenEffect + 2)->IsVisible());
+    RunTo(released, 3000);
+    EXPECT_TRUE(v->GetChildByIndex(kCapsuleFirstOpenEffect + 2)->IsVisible()) << "'mbrg' at 3000 ms";
+    RunTo(released, 4399);
+    EXPECT_FALSE(v->GetChildByIndex(kCapsuleFirstPot + 2)->IsVisible());
+    RunTo(released, 4400);
+    EXPECT_TRUE(v->GetChildByIndex(kCapsuleFirstPot + 2)->IsVisible()) << "'cpcd' at 4400 ms";
+    CCapsuleBallCtrl* ball = v->GetNthDescendant<CCapsuleBallCtrl>(0, false);
+    ASSERT_NE(ball, nullptr);
+    EXPECT_EQ(ball->FramesShown(), kCapsuleBallFrames - 1) << "the missing frame is skipped";
+    RunTo(released, 6699);
+    EXPECT_TRUE(SentSince(before).empty());
+    RunTo(released, 6700);
+    ASSERT_EQ(SentSince(before), std::vector<WORD> {kCapsuleDrawRequest}) << "146 at 6700 ms";
+    EXPECT_EQ(sent.Wire(before), Hex("92000201000000"));
+    EXPECT_EQ(v->GetNthDescendant<CCapsuleBallCtrl>(0, false), nullptr) << "the ball closed itself";
+    EXPECT_TRUE(v->Busy());
+
+    // Success: three prizes 1, 5 and 9; cells 2 and 1 first, the best one
+    // last in the best cell, each 400 ms apart.
+    Deliver(kCapsuleDrawReply, Hex(kReplyOk));
+    EXPECT_TRUE(v->Busy()) << "the item update ends the draw";
+    EXPECT_TRUE(v->AwaitingItemUpdate());
+    PProbabilityCapsuleCenterReward* r = s->Center()->Reward();
+    ASSERT_NE(r, nullptr);
+    EXPECT_TRUE(r->IsVisible());
+    EXPECT_FALSE(s->Center()->GetChildByIndex(0)->IsVisible());
+    const int reply = g_nowMs;
+    CTimerMan::GetInstance()->Tick();
+    EXPECT_TRUE(r->GetChildByIndex(2)->IsVisible()) << "prize 9 at 0 ms";
+    EXPECT_FALSE(r->GetChildByIndex(1)->IsVisible());
+    RunTo(reply, 399);
+    EXPECT_FALSE(r->GetChildByIndex(1)->IsVisible());
+    RunTo(reply, 400);
+    EXPECT_TRUE(r->GetChildByIndex(1)->IsVisible()) << "prize 5 at 400 ms";
+    EXPECT_EQ(dynamic_cast<CTxtCtrl*>(r->GetChildByIndex(1)->GetChildByIndex(2))->GetText(), u"");
+    EXPECT_FALSE(r->GetChildByIndex(10)->IsVisible());
+    EXPECT_EQ(pm->GetRoot()->GetNthDescendant<CProbabilityCapsuleRewardbestDlg>(0, true), nullptr);
+    RunTo(reply, 800);
+    EXPECT_TRUE(r->GetChildByIndex(10)->IsVisible()) << "the best prize at 800 ms";
+    EXPECT_EQ(dynamic_cast<CTxtCtrl*>(r->GetChildByIndex(10)->GetChildByIndex(8))->GetText(), u"+50,000LP");
+    EXPECT_NE(pm->GetRoot()->GetNthDescendant<CProbabilityCapsuleRewardbestDlg>(0, true), nullptr) << "index 1 congratulates";
+    GrabRoot("capsule_prizes.png");
+
+    Deliver(kCapsuleItemUpdate, ItemUpdate(3));
+    EXPECT_TRUE(v->Busy()) << "only sub-code 10 delivers the prizes";
+    Deliver(kCapsuleItemUpdate, ItemUpdate(kCapsuleItemsDelivered));
+    EXPECT_FALSE(v->Busy());
+    EXPECT_TRUE(frameEnabled);
+}
+
+// Every way a draw can end leaves the machines free: a refusal with the
+// byte 76, any other failure, a short success, the reply's time-out.
+TEST_F(capsule_Screen, EveryFailureEndsTheBusyState)
+{
+    std::vector<std::uint8_t> refused = Hex(kReplyFailed);
+    refused[0] = kCapsuleRefusedByte;
+    std::vector<std::uint8_t> ok = Hex(kReplyOk);
+    const std::vector<std::vector<std::uint8_t>> replies {refused, Hex(kReplyFailed), std::vector<std::uint8_t>(ok.begin(), ok.begin() + 20)};
+    CProbabilityCapsulePane* s = Open();
+    CProbabilityCapsuleView* v = s->View();
+    // The time-out first: the pane's reply timer runs from its first
+    // request.
+    for (std::size_t i = 0; i <= replies.size(); ++i) {
+        const int released = PressAndRelease(v);
+        RunTo(released, 6700);
+        ASSERT_TRUE(v->IsAwaiting(kCapsuleDrawReply)) << i;
+        if (i > 0) {
+            boxes.clear();
+            Deliver(kCapsuleDrawReply, replies[i - 1]);
+            if (i < 3)
+                EXPECT_EQ(boxes, std::vector<std::u16string> {u"코인 부족"}) << i;
+        } else {
+            const int sentAt = g_nowMs;
+            RunTo(sentAt, kCapsuleReplyTimeoutMs - 100);
+            EXPECT_TRUE(v->Busy());
+            RunTo(sentAt, kCapsuleReplyTimeoutMs);
+        }
+        EXPECT_FALSE(v->Busy()) << i;
+        EXPECT_TRUE(frameEnabled) << i;
+    }
+    EXPECT_EQ(s->Result().colour, -1) << "no success was stored";
+}
+
+TEST_F(capsule_Screen, PressesThatMayNotDraw)
+{
+    CProbabilityCapsulePane* s = Open();
+    CProbabilityCapsuleView* v = s->View();
+    lp = 4999;
+    EXPECT_FALSE(v->Press(2));
+    EXPECT_EQ(boxes, std::vector<std::u16string> {u"LP가 부족합니다."});
+    EXPECT_FALSE(v->Busy());
+    boxes.clear();
+    EXPECT_FALSE(v->Press(0)) << "no capsule coins";
+    EXPECT_EQ(boxes, std::vector<std::u16string> {u"사용 할 코인이 부족 합니다. 구매 하시겠습니까?"});
+    lp = 1000000;
+    auto* combo = dynamic_cast<CComboCtrl*>(v->GetChildByIndex(kCapsuleFirstCount + 3));
+    combo->ResetContent();
+    combo->AddItem(u"11회", 11, 0, 0, {});
+    combo->SetCurSel(0, 0);
+    EXPECT_FALSE(v->Press(3)) << "a count outside 1-10";
+    EXPECT_FALSE(v->SendDrawRequest(3));
+    EXPECT_EQ(sent.sent.size(), 1u) << "only the opening's 145";
+    EXPECT_TRUE(v->Press(2));
+    EXPECT_FALSE(v->Press(3)) << "one draw at a time";
+}
+
+TEST_F(capsule_Screen, PrizeOrderForTenAndACellLessPrize)
+{
+    CProbabilityCapsulePane* s = Open();
+    Deliver(kCapsuleMachinesMessage, Hex(Machines()));
+    PProbabilityCapsuleCenterReward* r = s->Center()->Reward();
+    SCapsuleDrawResult result;
+    result.colour = 0;
+    for (std::uint32_t i = 1; i <= 11; ++i)
+        result.prizeIndexes.push_back(i + 3);
+    s->Center()->ShowRewardPanel();
+    s->Center()->ShowDrawResult(&result);
+    // Eleven prizes (more than a reply may carry): the largest has no cell
+    // and is left out; then cells 9 .. 1 at 0, 400, .. 3200 ms and the best
+    // cell at 3600 ms.
+    const int start = g_nowMs;
+    CTimerMan::GetInstance()->Tick();
+    EXPECT_EQ(r->Skipped(), 1);
+    for (int step = 0; step < 9; ++step) {
+        RunTo(start, step * kCapsulePrizeStepMs);
+        EXPECT_TRUE(r->GetChildByIndex(9 - step)->IsVisible()) << step;
+        if (step < 8)
+            EXPECT_FALSE(r->GetChildByIndex(8 - step)->IsVisible()) << step;
+    }
+    EXPECT_FALSE(r->GetChildByIndex(10)->IsVisible());
+    RunTo(start, 3600);
+    EXPECT_TRUE(r->GetChildByIndex(10)->IsVisible());
+    EXPECT_EQ(pm->GetRoot()->GetNthDescendant<CProbabilityCapsuleRewardbestDlg>(0, true), nullptr) << "index 4 does not congratulate";
+    EXPECT_TRUE(result.prizeIndexes.empty());
+}
+
+TEST_F(capsule_Screen, ThePrizeTableShowsElevenPrizes)
+{
+    CProbabilityCapsulePane* s = Open();
+    Deliver(kCapsuleMachinesMessage, Hex(Machines()));
+    ZRef<CPaneID> button = CPaneID::Make({kCapsuleFirstTableButton + 3});
+    s->View()->OnChildBtnClicked(button.get(), 0);
+    auto* d = pm->GetRoot()->GetNthDescendant<CProbabilityCapsuleRewardListDlg>(0, true);
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(d->Colour(), 3);
+    EXPECT_EQ(dynamic_cast<CTxtCtrl*>(d->GetChildByIndex(2)->GetChildByIndex(7))->GetText(), u"\n+50,000LP");
+    EXPECT_TRUE(d->GetChildByIndex(3)->GetChildByIndex(6)->IsVisible()) << "the player card's grade";
+    EXPECT_EQ(dynamic_cast<CTxtCtrl*>(d->GetChildByIndex(3)->GetChildByIndex(6))->GetText(), u"+0");
+    EXPECT_EQ(dynamic_cast<CTxtCtrl*>(d->GetChildByIndex(4)->GetChildByIndex(7))->GetText(), u"명예 머플러 x 1개\n+1,000LP");
+    for (int k = 5; k <= 12; ++k)
+        EXPECT_EQ(dynamic_cast<CTxtCtrl*>(d->GetChildByIndex(k)->GetChildByIndex(4))->GetText(), u"") << k;
+    GrabRoot("capsule_table.png");
+}
+
+} // namespace
