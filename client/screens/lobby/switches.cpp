@@ -1,6 +1,7 @@
 // The lobby-clearing operations and the registration of the lobby's screens.
 #include "client/screens/cards/cardopen.h"
 #include "client/screens/cards/cardpane.h"
+#include "client/screens/lobby/lobbyhost.h"
 #include "client/screens/lobby/mainbar.h"
 #include "client/screens/lobby/switches.h"
 #include "client/screens/lobby/formationpane.h"
