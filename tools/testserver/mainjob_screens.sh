@@ -194,6 +194,22 @@ if [ "$walk" = auction_finished ]; then
   )
 fi
 # ---- (end of the finished-auctions walk)
+# ---- The World Cup lobby's walk (mainjob_worldcup.sh): the victory
+# dialog over the level-up popup, the level-up popup, the lobby on each of
+# its four broadcast views, the level rewards and the invitation's notice.
+if [ "$walk" = worldcup ]; then
+  screens=(
+    "wcvictory|mark worldcup victory||우승 하였습니다!|스타포인트"
+    "wclevelup|mark worldcup levelup||월드컵 레벨이 올랐습니다!|유니폼 카드 바로 가기"
+    "wcschedule|mark worldcup schedule||2010 남아프리카 공화국 월드컵 경기 일정|월드컵 싱글플레이|월드컵 멀티플레이"
+    "wcgroups|mark worldcup groups||조별 경기 대진표|경기장"
+    "wcstandings|mark worldcup standings||조별 경기 순위|골득실"
+    "wcbracket|mark worldcup bracket||본선 토너먼트 대진표"
+    "wcrewards|mark worldcup rewards||월드컵 레벨별 보상 아이템|팀 이동 쿠폰"
+    "wcinvite|mark worldcup invitation||예선 토너먼트|경기 취소"
+  )
+fi
+# ---- (end of the World Cup lobby's walk)
 # The pause at a mark, and how long after it the picture is taken: slides
 # and fades have ended by then.
 hold_ms=4000

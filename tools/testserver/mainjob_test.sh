@@ -878,6 +878,21 @@ print(player, kind, count, steps)' "$body19" 2>&1) || fail "message 19 does not 
   grep -q '\[CMagicUniformBonusDialog\] result: 1,200 LP' "$out" || fail "the bonus roulette did not end on the bonus"
   grep -q '\[testserver\] \[reward\] message 44: bonus shown' "$out" || fail "the bonus result was not reported (44)"
   grep -q '\[CMagicUniformBonusDialog\] closed' "$out" || fail "the bonus roulette's button did not close it"
+  # World Cup lobby: 164 and 165 answered, the pushed popups closed, the
+  # broadcast views walked, the rewards dialog opened and closed, and the
+  # invitation refused (172 {0, inviter}, decoded with Python's struct).
+  grep -q '\[testserver\] \[worldcup\] 164: the sample tournament (200)' "$out" || fail "164 was not answered"
+  grep -q '\[testserver\] \[worldcup\] 165: the ranking of 12 users (202)' "$out" || fail "165 was not answered"
+  wc=$(sed -n '/\[CWorldCupLobbyPane\] requests sent/,$p' "$out")
+  for line in '\[CWorldCupLobbyPane\] ranking read (202): 12 users' '\[CWorldCupVictoryDlg\] closed' \
+      '\[CWorldCupLvUpRewardDlg\] closed' '\[PWorldCupBroadCastSchedule\] day 12/16: 2 matches' \
+      '\[PWorldCupBroadCastGroupInfo\] group 1: 7 matches' '\[PWorldCupTournamentInfo\] scrolled to 2' \
+      '\[CWorldCupRewardsDlg\] closed' '\[CWorldCupPVPInviteDlg\] kind 1 ended with 9' \
+      '\[CWorldCupLobbyPane\] left for the multi-play lobby'; do
+    grep -q "$line" <<<"$wc" || fail "the World Cup walk missed: $line"
+  done
+  /usr/bin/python3 "$top/tools/testserver/check_worldcupbodies.py" "$out" >"$state/worldcupbodies.txt" 2>&1 ||
+    { cat "$state/worldcupbodies.txt"; fail "the World Cup request bodies"; }
   # The room's requests decoded on their own with Python's struct.
   /usr/bin/python3 "$top/tools/testserver/check_roombodies.py" "$out" >"$state/roombodies.txt" 2>&1 ||
     { cat "$state/roombodies.txt"; fail "the room's request bodies"; }

@@ -1,0 +1,42 @@
+#!/usr/bin/env bash
+# Draws the World Cup lobby's placeholder pictures: the finalists' flags
+# (two bands with the country number) in the small, mid and big sizes, the
+# victory and result backgrounds, and the level rewards' item icons, each
+# a 24-bit BMP stored in the packs under its ".tga" name.
+set -euo pipefail
+cd "$(dirname "$0")"
+countries="8 9 60 10 11 12 167 18 14 13 15 16 17 19 81 83 20 21 22 47 23 24 26 27 45 28 29 140 2 55 31 32"
+colours=('#c0392b' '#2471a3' '#229954' '#d4ac0d' '#7d3c98' '#ca6f1e' '#17a589' '#566573')
+mkdir -p worldcup/flags/small worldcup/flags/mid worldcup/flags/big worldcup/common item
+flag() {  # flag <file> <w> <h> <country> <pointsize>
+  local c=${colours[$(($4 % 8))]} d=${colours[$((($4 / 8) % 8))]}
+  convert -size "$2x$3" xc:"$c" -fill "$d" -draw "rectangle 0,$(($3 / 2)) $(($2 - 1)),$(($3 - 1))" \
+    -fill none -stroke '#ffffff' -draw "rectangle 0,0 $(($2 - 1)),$(($3 - 1))" \
+    -stroke none -fill '#ffffff' -font DejaVu-Sans-Bold -pointsize "$5" -gravity center -annotate +0+0 "$4" \
+    -type TrueColor "BMP3:$1"
+}
+for n in $countries; do
+  flag "worldcup/flags/small/$n.tga.bmp" 16 12 "$n" 8
+  flag "worldcup/flags/mid/$n.tga.bmp" 24 18 "$n" 10
+  flag "worldcup/flags/big/$n.tga.bmp" 60 40 "$n" 18
+done
+panel() {  # panel <file> <top colour> <bottom colour> <label>
+  convert -size 420x330 gradient:"$2"-"$3" -fill none -stroke '#ffe680' -strokewidth 3 -draw "rectangle 2,2 417,327" \
+    -stroke none -fill '#ffe68040' -font DejaVu-Sans-Bold -pointsize 60 -gravity center -annotate +0+40 "$4" \
+    -type TrueColor "BMP3:$1"
+}
+panel worldcup/common/wc_winner_popup.tga.bmp '#8a6d1e' '#2b2208' 'WIN'
+panel worldcup/common/wc_result_popup.tga.bmp '#1e3f8a' '#08142b' '2010'
+panel worldcup/common/wc_result_popup1.tga.bmp '#1e6d8a' '#08222b' 'CUP'
+icon() {  # icon <file> <size> <colour> <label>
+  convert -size "$2x$2" xc:"$3" -fill none -stroke '#ffffff' -draw "rectangle 0,0 $(($2 - 1)),$(($2 - 1))" \
+    -stroke none -fill '#ffffff' -font DejaVu-Sans-Bold -pointsize $(($2 / 3)) -gravity center -annotate +0+0 "$4" \
+    -type TrueColor "BMP3:$1"
+}
+i=0
+for code in 220100 410200 410430 400100 300200 280100 440500 450100 610100; do
+  c=${colours[$((i % 8))]}
+  icon "item/wc_$code.tga.bmp" 80 "$c" "W$i"
+  icon "item/wc_${code}_s.tga.bmp" 40 "$c" "W$i"
+  i=$((i + 1))
+done
