@@ -52,6 +52,9 @@ OBCountry const* WbCountry(std::uint32_t id)
     return data ? data->FindCountry(static_cast<std::int32_t>(id)) : nullptr;
 }
 
+// A negative score: the match is not played yet.
+std::u16string WbScoreText(std::int32_t score) { return score < 0 ? std::u16string() : LobbyFormat(u"%d", score); }
+
 std::u16string WbSmallFlag(std::uint32_t country)
 {
     ZXStringW path;
@@ -304,8 +307,8 @@ int PWorldCupBroadCastGroupListItem::OnChildItemData(CPaneID* id, std::intptr_t 
         return 0;
     SetPaneText(GetChildByIndex(1), WbText(c1->name));
     SetPaneText(GetChildByIndex(2), WbText(c2->name));
-    SetPaneText(GetChildByIndex(3), LobbyFormat(u"%d", r->score1));
-    SetPaneText(GetChildByIndex(4), LobbyFormat(u"%d", r->score2));
+    SetPaneText(GetChildByIndex(3), WbScoreText(r->score1));
+    SetPaneText(GetChildByIndex(4), WbScoreText(r->score2));
     SetPaneText(GetChildByIndex(5), GetVenueName(static_cast<int>(r->venue)));
     WbSetFlag(GetChildByIndex(6), r->team1);
     WbSetFlag(GetChildByIndex(7), r->team2);
@@ -384,8 +387,8 @@ int PWorldCupBroadCastScheduleListItem::OnChildItemData(CPaneID* id, std::intptr
         return 0;
     SetPaneText(GetChildByIndex(2), WbText(c1->name));
     SetPaneText(GetChildByIndex(3), WbText(c2->name));
-    SetPaneText(GetChildByIndex(4), LobbyFormat(u"%d", r->score1));
-    SetPaneText(GetChildByIndex(5), LobbyFormat(u"%d", r->score2));
+    SetPaneText(GetChildByIndex(4), WbScoreText(r->score1));
+    SetPaneText(GetChildByIndex(5), WbScoreText(r->score2));
     SetPaneText(GetChildByIndex(6), GetVenueName(static_cast<int>(r->venue)));
     WbSetFlag(GetChildByIndex(7), r->team1);
     WbSetFlag(GetChildByIndex(8), r->team2);
@@ -537,8 +540,10 @@ int PWorldCupTournamentInfoItem::OnChildItemData(CPaneID* id, std::intptr_t para
                 WbSetFlag(img, i == 1 ? r->team1 : r->team2);
                 img->Show(1, 0);
             }
-        SetPaneText(GetChildByIndex(4), r->score1 != 0 || r->score2 != 0 ? LobbyFormat(u"%d : %d", r->score1, r->score2)
-                                                                         : GetVenueName(static_cast<int>(r->venue)));
+        // 0 : 0 and a match not played yet (negative scores) show the venue.
+        const bool scored = (r->score1 != 0 || r->score2 != 0) && r->score1 >= 0 && r->score2 >= 0;
+        SetPaneText(GetChildByIndex(4), scored ? LobbyFormat(u"%d : %d", r->score1, r->score2)
+                                               : GetVenueName(static_cast<int>(r->venue)));
     }
     return CInrCtrl::OnChildItemData(id, param);
 }
@@ -675,5 +680,11 @@ void PWorldCupTournamentInfo::Fill()
         if (fresh || !SameRecord(*list->Items()[i], rows[i]))
             list->Items()[i] = new SWorldCupBroadCastScheduleData(rows[i]);
     list->RefreshItems(1);
+    // The rows that scroll out of the frame are not drawn.
+    CPane* frame = GetChildByIndex(kFrame);
+    CPane* up = GetChildByIndex(kUp);
+    CPane* down = GetChildByIndex(kDown);
+    if (frame && up && down)
+        SetClip(frame->GetRect().left, up->GetRect().top, up->GetRect().right, down->GetRect().bottom);
     LogInfo("[PWorldCupTournamentInfo] bracket filled");
 }

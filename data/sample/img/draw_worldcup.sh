@@ -20,14 +20,13 @@ for n in $countries; do
   flag "worldcup/flags/mid/$n.tga.bmp" 24 18 "$n" 10
   flag "worldcup/flags/big/$n.tga.bmp" 60 40 "$n" 18
 done
-panel() {  # panel <file> <top colour> <bottom colour> <label>
-  convert -size 420x330 gradient:"$2"-"$3" -fill none -stroke '#ffe680' -strokewidth 3 -draw "rectangle 2,2 417,327" \
-    -stroke none -fill '#ffe68040' -font DejaVu-Sans-Bold -pointsize 60 -gravity center -annotate +0+40 "$4" \
+panel() {  # panel <file> <colour>: a flat panel with a gold frame
+  convert -size 420x340 xc:"$2" -fill none -stroke '#ffe680' -strokewidth 3 -draw "rectangle 2,2 417,337" \
     -type TrueColor "BMP3:$1"
 }
-panel worldcup/common/wc_winner_popup.tga.bmp '#8a6d1e' '#2b2208' 'WIN'
-panel worldcup/common/wc_result_popup.tga.bmp '#1e3f8a' '#08142b' '2010'
-panel worldcup/common/wc_result_popup1.tga.bmp '#1e6d8a' '#08222b' 'CUP'
+panel worldcup/common/wc_winner_popup.tga.bmp '#3a2e0c'
+panel worldcup/common/wc_result_popup.tga.bmp '#0c1a3a'
+panel worldcup/common/wc_result_popup1.tga.bmp '#0c2a3a'
 icon() {  # icon <file> <size> <colour> <label>
   convert -size "$2x$2" xc:"$3" -fill none -stroke '#ffffff' -draw "rectangle 0,0 $(($2 - 1)),$(($2 - 1))" \
     -stroke none -fill '#ffffff' -font DejaVu-Sans-Bold -pointsize $(($2 / 3)) -gravity center -annotate +0+0 "$4" \
@@ -40,3 +39,21 @@ for code in 220100 410200 410430 400100 300200 280100 440500 450100 610100; do
   icon "item/wc_${code}_s.tga.bmp" 40 "$c" "W$i"
   i=$((i + 1))
 done
+# The lobby's and popups' buttons, wide enough for their captions; the
+# day and scroll buttons and the bracket's thumb.
+button() {  # button <name> <w> <h>
+  local n=$1 w=$2 h=$3
+  for state in '' _over _pressed _disabled; do
+    case $state in
+      '') fill='#24487a' edge='#8fb4e8' ;; _over) fill='#2f5c9a' edge='#ffffff' ;;
+      _pressed) fill='#1a3458' edge='#ffffff' ;; _disabled) fill='#3a3f48' edge='#6a707a' ;;
+    esac
+    convert -size "${w}x${h}" xc:"$fill" -fill none -stroke "$edge" -draw "rectangle 0,0 $((w - 1)),$((h - 1))" \
+      -type TrueColor "BMP3:worldcup/common/$n$state.tga.bmp"
+  done
+}
+button wc_btn 120 28
+button wc_btn_wide 160 28
+button wc_btn_day 40 24
+button wc_btn_scroll 24 24
+button wc_thumb 24 40
