@@ -134,6 +134,12 @@ SWorldCupPvpState& WorldCupPvpState()
     return state;
 }
 
+SWorldCupModeFlags& WorldCupModeFlags()
+{
+    static SWorldCupModeFlags flags;
+    return flags;
+}
+
 SWorldTourOwnValues& WorldTourOwnValues()
 {
     static SWorldTourOwnValues values;

@@ -60,6 +60,15 @@ struct SWorldCupPvpState
 };
 SWorldCupPvpState& WorldCupPvpState();
 
+// The process-wide flags of the World Cup mode: the user is inside a World
+// Cup lobby (set by the lobbies, cleared on leaving them and by the manager
+// selection); a found match's notice may close.
+struct SWorldCupModeFlags {
+    bool inWorldCupMode = false;
+    bool inviteCloseAllowed = false;
+};
+SWorldCupModeFlags& WorldCupModeFlags();
+
 // The own team's world-tour values that the connection and season result
 // messages set.
 struct SWorldTourOwnValues

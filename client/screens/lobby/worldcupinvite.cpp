@@ -99,12 +99,6 @@ public:
 
 } // namespace
 
-SWorldCupModeFlags& WorldCupModeFlags()
-{
-    static SWorldCupModeFlags flags;
-    return flags;
-}
-
 bool& WorldCupEntryPending() { return WorldCupPvpState().waiting; }
 
 int WorldCupPreliminaryGrade(int strength)

@@ -4,6 +4,7 @@
 // entry made and its star-point cost, a single-play match's cost) and the
 // entry guard that every blocked action asks first. The process-wide
 // flags of the mode live here too.
+#include "client/handlers/worldcupmessages.h"
 #include "client/ui/common/obdialog.h"
 #include "client/ui/controls/templates.h"
 
@@ -32,13 +33,8 @@ enum EWorldCupInviteResult : int {
     kInviteResultRestart = 12,
 };
 
-// The process-wide flags of the mode. The pending entry is the landed
-// PvP state's waiting flag (worldcupmessages.h).
-struct SWorldCupModeFlags {
-    bool inWorldCupMode = false;
-    bool inviteCloseAllowed = false;
-};
-SWorldCupModeFlags& WorldCupModeFlags();
+// The pending entry: the PvP state's waiting flag. The mode's other flags
+// are WorldCupModeFlags (worldcupmessages.h).
 bool& WorldCupEntryPending();
 
 // The star-point rules: available points (the session's count and the
