@@ -141,21 +141,22 @@ if [ "$walk" = login ]; then
   # The channel move comes back to team selection while it is still the
   # main screen: no second arrival, so 89 goes out once (the channel road
   # logs every message it gets) and one notice popup is posted. The
-  # multi-play lobby sends 89 of its own on each of its two entries (the
-  # second back from the room against the computer), which the lobby road
+  # multi-play lobby sends 89 of its own on each of its three entries (the
+  # second back from the room against the computer, the third back from
+  # the World Cup lobby), which the lobby road
   # tags; the stand-alone team management screen sends one more, taking an
   # accessory off (89/6), the formation screen's skill tab two, moving
   # a skill from slot 1 to slot 2 (89/20, 89/19), and the equipment popup
   # two (a quick take-off's batch, 89/22, and a put-on, 89/5), and the main
   # bar's item one (89/7).
-  [ "$(grep -c '\[testserver\] \[lobby\] message 296: multi-play lobby entry' "$out")" = 2 ] || fail "the multi-play lobby was not entered twice"
+  [ "$(grep -c '\[testserver\] \[lobby\] message 296: multi-play lobby entry' "$out")" = 3 ] || fail "the multi-play lobby was not entered three times"
   # League play screen: each of its entries sends 89 {1} and 296 as the
   # multi-play lobby's do (the server tells them apart by the play mode).
   leagueplay_entries=$(grep -c '\[testserver\] \[lobby\] message 296: league play entry' "$out")
   # The item shop's screens ask for the pools too (89 {1}, the shop road's).
   shop_pools=$(grep -c '\[testserver\] \[shop\] message 89: 1' "$out")
-  [ "$(grep -c '\[testserver\] \[lobby\] message 89: 1$' "$out")" = $((2 + leagueplay_entries)) ] || fail "the lobbies' 89 was not sent on each entry"
-  [ "$(grep -c '\[testserver\] message 89 ' "$out")" = $((9 + leagueplay_entries + shop_pools)) ] || fail "message 89 was not sent exactly once from team selection"
+  [ "$(grep -c '\[testserver\] \[lobby\] message 89: 1$' "$out")" = $((3 + leagueplay_entries)) ] || fail "the lobbies' 89 was not sent on each entry"
+  [ "$(grep -c '\[testserver\] message 89 ' "$out")" = $((10 + leagueplay_entries + shop_pools)) ] || fail "message 89 was not sent exactly once from team selection"
   [ "$(grep -c '\[CTeamSelectPane\] notice popup posted' "$out")" = 1 ] || fail "not exactly one notice popup"
   grep -q '\[CChannelMigration\] re-login result 0' "$out" || fail "the client did not read re-login result 0"
   grep -q '\[testserver\] channel road: lobby entry (message 11) sent' "$out" || fail "no message 11 from the server"
