@@ -33,7 +33,7 @@ icon() {  # icon <file> <size> <colour> <label>
     -type TrueColor "BMP3:$1"
 }
 i=0
-for code in 220100 410200 410430 400100 300200 280100 440500 450100 610100; do
+for code in 220100 410200 410430 400100 300200 280100 450100 610100; do
   c=${colours[$((i % 8))]}
   icon "item/wc_$code.tga.bmp" 80 "$c" "W$i"
   icon "item/wc_${code}_s.tga.bmp" 40 "$c" "W$i"
