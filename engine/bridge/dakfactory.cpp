@@ -9,6 +9,8 @@
 #include "engine/bridge/inputassigner.h"
 #include "engine/bridge/enginesteps.h"
 #include "engine/bridge/hudsources.h"
+#include "engine/hud/elements/chateditbox.h"
+#include "engine/render/device/rendercontext.h"
 #include "engine/bridge/matchcursor.h"
 #include "engine/bridge/matchtextures.h"
 #include "engine/bridge/matchview.h"
@@ -152,6 +154,9 @@ LRESULT DakFactory::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM 
     // the display mode changes.
     if (!f.m_inMatch && !f.m_changingMode && f.m_init.windowProc)
         return f.m_init.windowProc(window, message, wParam, lParam);
+    // In a match the chat sees every message first.
+    if (f.m_inMatch && ChatSystem::DispatchWindowMessage(message, wParam, lParam))
+        return 0;
     if (window && window == SHELL_mainWindow())
         return SHELL_windowProc(window, message, wParam, lParam);
     return DefWindowProcW(window, message, wParam, lParam);
@@ -169,6 +174,9 @@ bool DakFactory::Initialize(DakInitParams const* params, DakInitHandles* out, bo
     // The HUD reads the record's users and the live match.
     InstallHudMatchSources();
     GWGL::SetLostDeviceNotifiers(BeforeDeviceRecovery, AfterDeviceRecovery);
+    // In-match chat: the frame's message drain, which acts while the
+    // input-method thread's record exists (the session's chat starts it).
+    GWGL::SetFrameMessageDrain(&ChatSystem::DrainFrameMessages);
     m_init = *params;
     m_init.title[255] = 0;
     std::snprintf(GWLAB::Display().name, sizeof GWLAB::Display().name, "%s", m_init.title);
@@ -419,6 +427,7 @@ void DakFactory::SetRelayServer(char const* address, std::int32_t port)
 bool DakFactory::Shutdown()
 {
     m_shuttingDown = true;
+    ChatSystem::ImeThreadStop();
     if (m_initialized)
         MAIN_shutdown();
     if (m_callbacks)

@@ -1,12 +1,17 @@
 #include "engine/bridge/dakmatch.h"
 #include "engine/bridge/net/dazuri.h"
+#include "engine/bridge/net/matchperf.h"
 #include "engine/bridge/net/peersession.h"
 
 #include "engine/bridge/callbackswrapper.h"
+#include "engine/bridge/crashdump.h"
 #include "engine/bridge/dakfactory.h"
 #include "engine/bridge/dakviewer.h"
+#include "engine/bridge/matchdiagnostics.h"
 #include "engine/bridge/matchevents.h"
 #include "engine/bridge/matchtextures.h"
+#include "engine/bridge/setupservices.h"
+#include "engine/bridge/sessionchat.h"
 #include "engine/bridge/tarnsetup.h"
 #include "engine/main/backend.h"
 #include "engine/main/gameloop.h"
@@ -15,6 +20,7 @@
 #include "engine/main/services.h"
 #include "engine/main/startup.h"
 #include "engine/platform/data/shellpaths.h"
+#include "engine/platform/input/vibration.h"
 #include "engine/platform/notice/noticeboard.h"
 #include "engine/platform/settings/settings.h"
 #include "engine/platform/shell/displaymodes.h"
@@ -126,11 +132,35 @@ BridgeMatchHost g_host;
 // first tick and its clean-up after the match.
 class SessionPeer final : public MAIN_PeerSession {
 public:
-    bool PeerStart() override { return MPPS::DakMppsImpl::Instance().BeginDazuriMatch(); }
-    void PeerEnd() override { MPPS::DakMppsImpl::Instance().FinishMatch(); }
-    void PeerFrameStep() override { MPPS::DakMppsImpl::Instance().Update(GetTickCount()); }
+    bool PeerStart() override
+    {
+        const bool started = MPPS::DakMppsImpl::Instance().BeginDazuriMatch();
+        MatchPerformance_Prepare();
+        return started;
+    }
+    void PeerEnd() override
+    {
+        MatchPerformance_Write();
+        MPPS::DakMppsImpl::Instance().FinishMatch();
+    }
+    void PeerFrameStep() override
+    {
+        MPPS::DakMppsImpl::Instance().Update(GetTickCount());
+        MPPS::TheMatchPerformanceRecord().Sample();
+        VIBRATION_update();
+        Telemetry_Frame();
+    }
     void PeerFileAccessBegins() override { MPPS::DakMppsImpl::Instance().FileAccess(true); }
     void PeerFileAccessEnds() override { MPPS::DakMppsImpl::Instance().FileAccess(false); }
+    // ---- In-match chat: the quick-chat keys reach the session's chat face.
+    bool PeerChatAllowed() override { return MPPS::TheSessionChat().Manager() != nullptr; }
+    bool NetworkChatAllowed() override { return MPPS::TheSessionChat().ChatEnabled(); }
+    bool QuickChatReady(std::int32_t message) override { return MPPS::TheSessionChat().QuickChatReady(message); }
+    void SendChat(std::uint16_t type, std::uint16_t value) override
+    {
+        if (type == kQuickChatType)
+            MPPS::TheSessionChat().SendQuickChat(value);
+    }
 };
 
 // What the session reads of the running match and how it stops it.
@@ -227,6 +257,8 @@ std::int32_t DakMatchFactory::SetMatch(Tarn::CParMatch* record, std::int32_t loc
     SHELL_setMatchMouseQuery(LocalUserUsesMouse);
     m_chatLine.clear();
     m_chatColour = 0;
+    // In-match chat: the session's chat face hooks into the session.
+    MPPS::TheSessionChat().Install();
     m_endRequest = 0;
     m_endReason = 0;
     m_skipRecordCheck = false;
@@ -275,12 +307,15 @@ bool DakMatchFactory::PrepareMatch()
     if (m_state != kSessionReady || !Session().StartMatch())
         return false;
     m_state = kSessionPrepared;
+    // The match input record: record, play back or stay off.
+    InputRecord_Start(m_record);
     return true;
 }
 
 void DakMatchFactory::Uninitialize()
 {
     m_state = 0;
+    InputRecord_MatchEnded();
     Session().ResetSession();
     // The session's end: every report made so far reaches the client first.
     if (auto* callbacks = static_cast<MPPS::DakCallbacksImpl*>(DakFactory::Instance().GetCallbacks()))
@@ -370,6 +405,7 @@ void DakMatchFactory::PostChatMessage(char const* text, std::int32_t colour)
         return;
     m_chatLine.assign(text, strnlen(text, 256));
     m_chatColour = colour;
+    MPPS::TheSessionChat().AddChatLine(text, colour);
 }
 
 std::int32_t ReadPeerPort(Settings& settings, bool& portIniRead)
@@ -490,7 +526,14 @@ bool DakMatchFactory::RunBody()
     m.status = kRunPlayed;
     MAIN_setMatchHost(&g_host);
     MAIN_setPeerSession(&g_peer);
-    MAIN_enterGame();
+    MatchPerformance_GameStartBegins();
+    Telemetry_MatchBegins(m);
+    {
+        // A fault in the match leaves a crash dump in the working folder
+        // (Chinese configuration); the process still ends after it.
+        CrashDumpGuard guard(TheSetupServices().IsChinese());
+        MAIN_enterGame();
+    }
     MAIN_setPeerSession(nullptr);
     MAIN_setMatchHost(nullptr);
     std::fprintf(stderr, "BE: match played: %d passes, %d engine ticks, %d frames\n", g_mainBackEndCounts.passes,
@@ -504,6 +547,7 @@ bool DakMatchFactory::RunBody()
     } else if (m.eState == 6 && GAME_backEndSim().ResultsWritten()) {
         m.eState = 0;
     }
+    Telemetry_MatchEnds(m);
     std::fprintf(stderr, "BE: match ended: state %d, aborted %d\n", m.eState, m.mGameSetup.sessionAborted);
     factory.SetMatchDisplay(false);
     // The back end has ended: the match's images go.

@@ -59,6 +59,7 @@
 #include "tools/testserver/skillmessages.h"
 #include "tools/testserver/cashmessages.h"
 #include "tools/testserver/chatroad.h"
+#include "tools/testserver/messengerroad.h"
 #include "tools/testserver/systemmessages.h"
 // The club road.
 #include "tools/testserver/clubroad.h"
@@ -285,6 +286,8 @@ int main(int argc, char** argv)
         // The lobby chat box's lines and the channel popup's list.
         ro.secondRespond = ob2test::WithChatRoad(std::move(ro.secondRespond));
         ro.secondRespond = ob2test::WithChannelList(std::move(ro.secondRespond));
+        // The instant messenger's partner, the second sample user.
+        ro.secondRespond = ob2test::WithMessengerRoad(std::move(ro.secondRespond));
         ob2test::AddAccounts(ro, *account, moreAccounts, road);
         channel = std::make_unique<ob2test::ChannelRoad>(std::move(ro));
         started = channel->Start();

@@ -41,6 +41,8 @@
 #include "client/net/packet.h"
 #include "client/screens/lobby/guide.h"
 #include "client/screens/lobby/lobbyhost.h"
+#include "client/screens/lobby/messenger.h"
+#include "client/ui/common/usermenu.h"
 #include "client/screens/lobby/ultimatematch.h"
 #include "client/screens/squad/quickstart.h"
 #include "client/screens/lobby/mainbar.h"
@@ -162,6 +164,24 @@ public:
 } // namespace
 
 bool CLobbyScreenServices::HasMainBar() { return CMainBar::Published() != nullptr; }
+
+void CLobbyScreenServices::SetMessengerVisible(bool visible) { CIMManager::GetInstance()->ShowAll(visible ? 1 : 0); }
+void CLobbyScreenServices::AddChatWindow(std::uint32_t conversation)
+{
+    CIMManager::GetInstance()->AcceptInvitation(conversation);
+}
+void CLobbyScreenServices::AcceptChatWindows(std::uint32_t conversation)
+{
+    CIMManager::GetInstance()->MarkShowable(conversation);
+}
+void CLobbyScreenServices::CloseChatWindows(std::uint32_t conversation) { CIMManager::GetInstance()->Refuse(conversation); }
+bool CLobbyScreenServices::IsBlocked(std::uint32_t usn) { return CIMManager::GetInstance()->IsBlocked(usn); }
+void CLobbyScreenServices::Block(std::uint32_t usn) { CIMManager::GetInstance()->Block(usn); }
+void CLobbyScreenServices::OnGMMessage(std::uint32_t b, std::uint32_t a, std::uint32_t c, std::u16string const& text)
+{
+    // The screen base hands the message's second value first.
+    CIMManager::GetInstance()->ShowGMMessage(a, b, c, text);
+}
 
 bool CLobbyScreenServices::IsMainBarVisible()
 {
@@ -432,6 +452,10 @@ void RegisterLobbyMain()
     SetPaneClassTest(EPaneClass::GuideMain, &IsPaneOfClass<PGuideMain>);
     SetPaneClassTest(EPaneClass::GuideTalk, &IsPaneOfClass<PGuideTalkRight>);
     RegisterMatchSearchDialogs();
+    // The user menu's 1:1 chat opens or reuses the messenger's window.
+    UserMenuServices().openChat = [](std::uint32_t usn, std::uint32_t csn, std::u16string const&) {
+        CIMManager::GetInstance()->StartChat(usn, csn);
+    };
     RegisterMainScreenSwitch(EMainScreen::LeaguePlay, &IsPaneOfClass<CLeaguePlayPane>, &NewLeaguePlay);
     // Message 146 opens the ultimate match result through the world-cup handlers.
     RegisterUltimateMatchPopup();
@@ -442,6 +466,15 @@ void RegisterLobbyMain()
     static CLobbyNoticeHost notices;
     SetNoticeHost(&notices);
     // Input scripts reach the main bar's controls by their child path.
+    // ... and the newest messenger window by its child path.
+    RegisterInputScriptFinder("messenger", [](std::string const& argument) -> CPane* {
+        CIMManager* im = CIMManager::GetInstance();
+        CPane* p = im->panes.IsEmpty() ? nullptr : im->panes.GetTailPosition()->get();
+        std::istringstream in(argument);
+        for (int i; p && in >> i;)
+            p = p->GetChildByIndex(i);
+        return p && p->IsVisible() ? p : nullptr;
+    });
     RegisterInputScriptFinder("bar", [](std::string const& argument) -> CPane* {
         CPane* p = CMainBar::Published();
         std::istringstream in(argument);

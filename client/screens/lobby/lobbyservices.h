@@ -15,6 +15,15 @@ class CSendPacket;
 
 class CLobbyScreenServices : public IScreenServices {
 public:
+    // The instant messenger's windows (invitations asked and answered by the
+    // screen base, the game master's lines).
+    void SetMessengerVisible(bool visible) override;
+    void AddChatWindow(std::uint32_t conversation) override;
+    void AcceptChatWindows(std::uint32_t conversation) override;
+    void CloseChatWindows(std::uint32_t conversation) override;
+    bool IsBlocked(std::uint32_t usn) override;
+    void Block(std::uint32_t usn) override;
+    void OnGMMessage(std::uint32_t b, std::uint32_t a, std::uint32_t c, std::u16string const& text) override;
     // The line-up check of the game context's own team record; -1 without one.
     int ValidateOwnLineup() override;
     // The user state's nickname (the current manager's name before the

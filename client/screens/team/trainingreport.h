@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-struct OBMMPlayer;
+class OBMMPlayer;
 
 constexpr char16_t kTrainingReportLayout[] = u"xml\\_training_report.xml";
 // The popup's children: the addressee, the header, the list and its scroll

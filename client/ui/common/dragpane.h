@@ -25,6 +25,17 @@ public:
     CPane* hoverTarget = nullptr;
 };
 
+// A user dragged from a user list: his serial numbers, whether his record
+// restricts him (then only an operator may act on him), and whether a drop
+// target has already taken him.
+class CUserDragData : public CDragData {
+public:
+    using CDragData::CDragData;
+    std::uint32_t usn = 0, csn = 0;
+    bool restricted = false;
+    bool handled = false;
+};
+
 // A drop target's cursor shape while a drag it accepts is over it (a
 // target without one shows shape 0).
 class IDropCursor {

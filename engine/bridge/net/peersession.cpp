@@ -3,6 +3,7 @@
 #include "engine/bridge/net/connfactory.h"
 #include "engine/bridge/net/core.h"
 #include "engine/bridge/net/dazuri.h"
+#include "engine/bridge/net/inputrecord.h"
 #include "engine/bridge/net/peersync.h"
 #include "engine/main/inputfetcher.h"
 #include "engine/platform/settings/settings.h"
@@ -559,6 +560,8 @@ bool DakMppsImpl::BeginDazuriMatch()
     Settings::Instance().SetInt("OPTIONS/RADAR", 1);
     const bool ok = SynchronizePeers();
     Core().ResumeTimeouts();
+    if (ok && m_record->mGameSetup.mode == 1)
+        CreateChat();
     return ok;
 }
 
@@ -611,6 +614,9 @@ bool DakMppsImpl::SynchronizePeers()
             Barrier(0);
         }
     }
+    // The input record: a played-back match plays from the recorded seed,
+    // a recorded one keeps the seed it plays from.
+    seed = TheInputRecorder().MatchSeed(seed);
     m_seed = seed;
     // The match seeds itself from the record as it starts: online the
     // agreed seed is the record's, so every engine plays from it.
@@ -627,6 +633,8 @@ bool DakMppsImpl::SynchronizePeers()
 
 void DakMppsImpl::FinishMatch()
 {
+    if (m_chatHooks.destroy)
+        m_chatHooks.destroy();
     if (this == &Instance())
         for (int kind : {SoccerNet::kEventDropped, SoccerNet::kEventStatistics, SoccerNet::kEventTimedOut})
             Core().SetEventHandler(kind, nullptr);
@@ -691,6 +699,7 @@ void DakMppsImpl::Update(std::uint32_t nowMs)
 {
     if (m_ping)
         m_ping->Update();
+    ReceiveChat();
     if (m_quitElapsedMs < m_quitLimitMs) {
         if (m_hooks.totalGoals && m_hooks.totalGoals() > 0)
             m_quitElapsedMs = m_quitLimitMs + 1;
@@ -731,6 +740,7 @@ void DakMppsImpl::OnPeerPaused(std::int32_t connectionId, std::uint32_t nowMs)
         }
         if (m_hooks.peerPause)
             m_hooks.peerPause(true);
+        ShowChat(false);
         Core().SuspendTimeouts();
         m_pausedByPeer = true;
         m_pauseStartMs = nowMs;
@@ -755,6 +765,7 @@ void DakMppsImpl::ResolvePause(std::int32_t userIndex, std::int32_t resolution)
     OnPeerLost(connection);
     if (m_hooks.peerPause)
         m_hooks.peerPause(false);
+    ShowChat(true);
     m_pausedByPeer = false;
     m_pauseStartMs = 0;
     Core().ResumeTimeouts();

@@ -187,6 +187,9 @@ public:
     void ResolvePause(std::int32_t userIndex, std::int32_t resolution);
     bool PausedByPeer() const { return m_pausedByPeer; }
     bool TwoPlayerPeerLeft() const { return m_twoPlayerPeerLeft; }
+    // The input record: a peer's link was lost in this match, so the
+    // random draws are no longer the same on every engine.
+    bool PeerLost() const { return m_peerLostSeen; }
     std::int32_t Resolution() const { return m_resolution; }
     bool QuitTimerRunning() const { return m_quitElapsedMs < m_quitLimitMs; }
     std::uint32_t QuitTimerElapsed() const { return m_quitElapsedMs; }
@@ -196,6 +199,35 @@ public:
     // stand still meanwhile, so that a slow read drops nobody. A peer's
     // pause keeps them suspended.
     void FileAccess(bool begins);
+
+    // ---- In-match chat: the session's chat face (engine/bridge/sessionchat)
+    // sits above this library and hooks in here.
+    struct ChatHooks {
+        std::function<void()> create;   // BeginDazuriMatch of an online match
+        std::function<void()> receive;  // each frame, from Update
+        std::function<void(bool)> show; // a peer's pause hides it, its end shows it
+        std::function<void()> destroy;  // FinishMatch
+    };
+    void SetChatHooks(ChatHooks hooks) { m_chatHooks = std::move(hooks); }
+    void CreateChat()
+    {
+        if (m_chatHooks.create)
+            m_chatHooks.create();
+    }
+    void ReceiveChat()
+    {
+        if (m_chatHooks.receive)
+            m_chatHooks.receive();
+    }
+    void ShowChat(bool on)
+    {
+        if (m_chatHooks.show)
+            m_chatHooks.show(on);
+    }
+    // The network core the session plays on (its "chat" packets).
+    SoccerNet::Interface& NetworkCore() { return Core(); }
+    OrbaInput::InputDistributionInterface& InputFetcher() { return Fetcher(); }
+    // ---- end of the chat block
 
     std::int32_t State() const { return m_state; }
     std::int32_t LinkStage() const { return m_linkStage; }
@@ -229,6 +261,7 @@ private:
 
     Parts m_parts;
     MatchHooks m_hooks;
+    ChatHooks m_chatHooks;
     // The link holders handed to the ping monitor, one per remote player
     // in peer order, and the peer each stands for.
     SoccerNet::LinkHolder m_links[kSessionUsers];

@@ -41,15 +41,7 @@ class Control {
   GWLAB::StringSprite text;
 };
 
-class EditBox : public Control {
- public:
-  void SetParam(std::int32_t value) override { editParam = value; }
-  bool HandleMouse(std::int32_t, std::int32_t, std::int32_t, std::int32_t, std::int32_t) override { return false; }
-  virtual bool CanTakeInput() const { return visible && enabled; }
-  std::int32_t editParam = 0;
-};
-
-class IMEEditBox : public EditBox {};
+// EditBox and IMEEditBox: chateditbox.h and chatimebox.h.
 
 // One slot of a side's chat message pool.
 struct ChatLineSlot {

@@ -1,6 +1,8 @@
 // The chat controls' defaults, the input-method fallbacks and binding, the
 // input-language list's limit and the chat pool records.
 #include "engine/hud/elements/chatcontrols.h"
+#include "engine/hud/elements/chateditbox.h"
+#include "engine/hud/elements/chatimebox.h"
 
 #include <gtest/gtest.h>
 
@@ -27,11 +29,8 @@ TEST(ChatControls, BuiltControlsAreVisibleAndEnabledAndEditBoxesNeedBoth) {
   e.SetVisible(false);
   EXPECT_FALSE(e.CanTakeInput());
   e.SetParam(7);
-  EXPECT_EQ(e.editParam, 7);
+  EXPECT_EQ(e.textColour, 7u);
   EXPECT_EQ(e.param, 0);
-  ChatSystem::IMEEditBox ime;
-  ime.SetParam(3);
-  EXPECT_EQ(ime.editParam, 3);
 }
 
 TEST(ChatControls, FallbacksAnswerTheirFixedValuesUntilBoundAndAfterUnbinding) {

@@ -7,6 +7,7 @@
 #include "engine/hud/elements/hudmanager.h"
 #include "engine/hud/elements/hudobserve.h"
 #include "engine/hud/elements/screenspace.h"
+#include "engine/hud/elements/chatmanager.h"
 #include "engine/platform/notice/chatlists.h"
 #include "engine/platform/notice/noticeboard.h"
 #include "engine/render/textures/sprites.h"
@@ -234,12 +235,15 @@ void DrawChat() {
       const ChatLine& line = view->lines[i];
       const std::int32_t alpha = line.age > 10 ? 255 : line.age * 255 / 10;
       GWLAB::StringSprite& t = s.chat[i];
-      t.Set(1, line.text.c_str(), line.colour, 20, true, 433, 0, 0, 1, 1);
+      t.Set(1, line.text.c_str(), line.colour & 0xffffffu, 20, true, 433, 0, 0, 1, 1);
       t.SetAlpha(float(alpha) / 255.0f);
       RMHUD::HUD_drawAt(t, "chatLine", x, float(y));
     }
     // The view's lock is left here, when the last copy goes.
   }
+  // The chat's entry line while it is open.
+  if (ChatSystem::ChatManager* chat = ChatSystem::ChatManager::Current(); chat && chat->IsOpen())
+    chat->Layout(chat->LocalSide());
 }
 
 void DrawAnnouncements(bool paused) {

@@ -408,7 +408,9 @@ TEST_F(OverlayFrameTest, TheSampleLanguagesHoldTheMatchHudsTexts)
     static const std::int32_t kIds[] = {115,     5000009, 5000010, 436,     1370,    5000002, 5000003, 784,
                                         5756,    5000030, 5000031, 5000032, 5000033, 5000035, 5000036, 5000037,
                                         10038,   10039,   10040,   10041,   10042,   10043,   10044,   10045,
-                                        5426,    10029};
+                                        5426,    10029,
+                                        // The in-match chat's notices.
+                                        5000004, 5000005, 5000006, 5000007, 5000008, 5000055, 5000056};
     LangDB::SetFolder("data2/lang/");
     for (const char* code : {"kor", "eng"}) {
         const auto bytes =
@@ -423,4 +425,113 @@ TEST_F(OverlayFrameTest, TheSampleLanguagesHoldTheMatchHudsTexts)
             EXPECT_GT(LangDB::Instance().GetString(id).size(), 0) << code << " text " << id;
     }
     ResetDatabasesForTesting();
+}
+
+// ---- In-match chat: the open entry line over the HUD's chat lists.
+#include <filesystem>
+
+#include "engine/hud/elements/chatmanager.h"
+#include "platform/testing/tempname.h"
+
+namespace {
+
+// The chat's face on the HUD's own screen, font manager and quads.
+struct FrameChat : ChatSystem::IChatInterface {
+  std::int32_t ScreenWidth() override { return std::int32_t(HUD_screenBox().rightEdge2); }
+  std::int32_t ScreenHeight() override { return std::int32_t(HUD_screenBox().bottomEdge2); }
+  bool TeamChatMode() override { return false; }
+  HWND GameWindow() override { return nullptr; }
+  bool LineFits(const char16_t*) override { return true; }
+  void MeasureText(std::int32_t font, const char16_t* text, float size, ChatSystem::ChatRect* r, bool) override {
+    std::int32_t w = 0, h = 0;
+    if (text && text[0]) GWLAB::GetFontServices()->measure(font, text, std::int32_t(size), &w, &h, 0, 0, false, 0, 0);
+    r->right = r->left + float(w);
+    r->bottom = r->top + float(h);
+  }
+  void DrawRect(std::uint32_t colour, float x, float y, float w, float h) override {
+    GWLAB::GouraudSprite q;
+    q.SetColour(colour);
+    q.SetPosition(x, y);
+    q.SetSize(w, h);
+    q.Draw();
+  }
+  void DrawImage(GWLAB::TexturedSprite*, std::uint32_t, const ChatSystem::ChatRect&) override {}
+  bool AdvancedChat() override { return true; }
+  bool SendPacket(const char*, const void*, std::int32_t, std::int32_t) override { return true; }
+  bool ReceivePacket(const char*, void*, std::int32_t, std::int32_t) override { return false; }
+  void SubmitLine(const char16_t*) override {}
+  void DrawChatHud() override {}
+};
+
+}  // namespace
+
+TEST_F(OverlayFrameTest, TheOpenChatLineShowsItsBoxTheAllLabelTheIndicatorAndTheLines)
+{
+  const auto box = platform::testing::ReadFileBytes(OB2_ENGINE_SAMPLE_DATA "/data2/gui/hud/chatting/chatting_box.fsh");
+  ASSERT_FALSE(box.empty()) << "the build makes the chat box picture";
+  data_.Put("data2/gui/hud/chatting/chatting_box.fsh", std::string(box.begin(), box.end()));
+  DazuriHud::PeerServices& p = DazuriHud::Peer();
+  p.exists = [] { return true; };
+  p.entryCount = [] { return std::int32_t(0); };
+  p.setupMode = [] { return std::int32_t(1); };
+  ASSERT_TRUE(RMHUD::InitHUD());
+  FrameChat face;
+  ChatSystem::ChatManager chat(&face);
+  chat.Setup("host", 0);
+  chat.SetChatEnabled(true);
+  chat.Open();
+  bool handled = false;
+  for (char16_t c : std::u16string(u"see you")) chat.HandleMessage(WM_CHAR, c, 0, &handled);
+  ChatLists::Get().Post(0, u"host: Good luck", ChatSystem::kChatColourAll);
+  ChatLists::Get().Post(0, u"guest: Nice pass", ChatSystem::kChatColourAll);
+  for (int i = 0; i < 20; ++i) ChatLists::Get().Age();
+  // The block of lines slides up 2 units a frame until both show.
+  for (int f = 0; f < 12; ++f) Frame("hud-chat-slide", true);
+  const std::vector<std::uint32_t> px = Frame("hud-chat", true);
+  chat.Shutdown();
+  // The box's dark blue fill in the lower left, where the entry line sits
+  // (x 19, 146 units above the bottom of the 1600-unit-wide screen).
+  const int boxTop = int((HUD_screenBox().bottomEdge2 - 146.0f) * 480.0f / HUD_screenBox().bottomEdge2);
+  EXPECT_GT(CountColour(px, 0x101723u, 0, boxTop - 2, 200, boxTop + 14), 200);
+  // Light text inside the box (the label, the typed text, the indicator)
+  // and in the two lines above it.
+  auto light = [&px](int x0, int y0, int x1, int y1) {
+    int n = 0;
+    for (int y = y0; y < y1; ++y)
+      for (int x = x0; x < x1; ++x) {
+        const std::uint32_t c = HudPixel(px, x, y);
+        n += ((c >> 16) & 255) > 140 && ((c >> 8) & 255) > 140 && (c & 255) > 140;
+      }
+    return n;
+  };
+  EXPECT_GT(light(0, boxTop, 200, boxTop + 16), 20) << "nothing written in the box";
+  EXPECT_GT(light(0, boxTop - 60, 220, boxTop - 2), 40) << "no chat lines above the box";
+  // Tesseract reads the two lines and the label from the lower left corner,
+  // enlarged and turned dark on light.
+  if (std::system("command -v tesseract >/dev/null && command -v convert >/dev/null") != 0)
+    GTEST_SKIP() << "tesseract or convert is not installed";
+  const std::filesystem::path shot = UniqueTempPath("ob2_hud_chat", ".ppm");
+  HudSavePpm(shot.string(), px, 640, 480);
+  auto ocr = [&shot](const std::string& crop, const char* scale, const char* psm) {
+    const std::string prepared = shot.string() + ".png";
+    const std::string command = "convert '" + shot.string() + "' -crop " + crop + " +repage -resize " + scale +
+                                " -colorspace Gray -negate -bordercolor white -border 20 '" + prepared +
+                                "' && OMP_THREAD_LIMIT=1 tesseract '" + prepared + "' - -l eng --psm " + psm +
+                                " 2>/dev/null; rm -f '" + prepared + "'";
+    std::string out;
+    if (std::FILE* pipe = popen(command.c_str(), "r")) {
+      char buf[256];
+      while (std::fgets(buf, sizeof buf, pipe)) out += buf;
+      pclose(pipe);
+    }
+    return out;
+  };
+  const std::string read = ocr("200x52+0+" + std::to_string(boxTop - 52), "400%", "6");
+  // The label is 6 pixels high: its own cut-out, read as one line.
+  std::string label = ocr("12x9+9+" + std::to_string(boxTop + 3), "600%", "7");
+  for (char& c : label) c = char(std::tolower(static_cast<unsigned char>(c)));
+  std::filesystem::remove(shot);
+  EXPECT_NE(read.find("Good luck"), std::string::npos) << read;
+  EXPECT_NE(read.find("Nice pass"), std::string::npos) << read;
+  EXPECT_NE(label.find("all"), std::string::npos) << label;
 }

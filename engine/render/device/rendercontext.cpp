@@ -19,6 +19,7 @@ namespace {
 RenderSystem* g_registered = nullptr;
 void (*g_lostBefore)() = nullptr;
 void (*g_lostAfter)() = nullptr;
+bool (*g_frameDrain)() = nullptr;
 
 }  // namespace
 
@@ -82,6 +83,11 @@ LRESULT WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
             return result;
     }
     return DefWindowProcW(window, message, wParam, lParam);
+}
+
+void SetFrameMessageDrain(bool (*drain)())
+{
+    g_frameDrain = drain;
 }
 
 void SetLostDeviceNotifiers(void (*before)(), void (*after)())
@@ -270,6 +276,8 @@ int RenderContext::Activate()
     if (m_system)
         m_system->MakeScreenCurrent(this);
     ResetFrameCounters();
+    if (g_frameDrain && g_frameDrain())
+        return 0;
     MSG msg;
     while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
         TranslateMessage(&msg);

@@ -318,6 +318,9 @@ void SetTextureStageDefaults(void (*reset)());
 // The engine's callbacks around a lost-device recovery (the factory's
 // callbacks slots 8 and 9).
 void SetLostDeviceNotifiers(void (*before)(), void (*after)());
+// In-match chat: a drain of the frame's window messages that runs in place
+// of the plain one when it answers true (null: the plain one only).
+void SetFrameMessageDrain(bool (*drain)());
 
 // Process-wide values of the screen context.
 D3DPRESENT_PARAMETERS& PresentParameters();

@@ -1,0 +1,195 @@
+// The session's chat face between two engines in one process over
+// loopback: the chat made at kick-off with its recipients, an own line
+// through the word check to the other engine, a quick-chat phrase back,
+// the tutorial lines, the pause hiding the chat and the disabled chat still
+// receiving.
+#include "engine/bridge/sessionchat.h"
+
+#include <gtest/gtest.h>
+
+#include "engine/bridge/net/session_testing.h"
+#include "engine/platform/notice/chatlists.h"
+#include "platform/window/window.h"
+
+namespace {
+
+using MPPS::SessionChat;
+
+struct Posted {
+  std::vector<char16_t*> lines;
+  ~Posted() {
+    for (char16_t* l : lines) delete[] l;
+  }
+};
+
+SessionChat::Services TestServices(Posted* posted) {
+  SessionChat::Services s;
+  s.displayWidth = [] { return 1600.5f; };
+  s.displayHeight = [] { return 1200.0f; };
+  s.window = [] { return static_cast<HWND>(nullptr); };
+  s.measure = [](std::int32_t, const char16_t* text, std::int32_t size, std::int32_t* w, std::int32_t* h) {
+    *w = std::int32_t(std::u16string(text).size()) * size / 2;
+    *h = size;
+  };
+  s.fillRect = [](std::uint32_t, float, float, float, float) {};
+  // The client accepts every line but one.
+  s.wordCheck = [](const char16_t* text, void (*routine)(bool, const char16_t*)) {
+    routine(std::u16string(text).find(u"bad") == std::u16string::npos, text);
+    return true;
+  };
+  s.drawHud = [] {};
+  s.post = [posted](UINT m, WPARAM w, LPARAM) {
+    if (m == ChatSystem::kApprovedLineMessage) posted->lines.push_back(reinterpret_cast<char16_t*>(w));
+  };
+  return s;
+}
+
+std::vector<std::u16string> Lines(int side) {
+  std::vector<std::u16string> out;
+  ChatLists::View v = ChatLists::Get().Lock(side);
+  for (int i = 0; i < v->count; ++i) out.push_back(v->lines[i].text);
+  return out;
+}
+
+void Key(ChatSystem::ChatManager* m, UINT message, WPARAM w) {
+  bool handled = false;
+  m->HandleMessage(message, w, 0, &handled);
+}
+
+// Runs both cores (as the online module does each frame) and the
+// receiver's session until its side's list holds `count` lines (the packet
+// crosses real sockets), at most 5 s.
+bool WaitForLines(sessiontest::Pair& pair, sessiontest::Engine& e, int side, std::size_t count) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (std::chrono::steady_clock::now() < end) {
+    pair.a.core.Update();
+    pair.b.core.Update();
+    e.session->Update(1000);
+    if (Lines(side).size() >= count) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  return false;
+}
+
+struct SessionChatTest : ::testing::Test {
+  sessiontest::Pair pair{{"host", "guest"}, {0, 1}};
+  Posted postedA, postedB;
+  std::unique_ptr<SessionChat> a, b;
+  void SetUp() override {
+    ChatLists::Get().Clear();
+    ASSERT_GT(pair.port, 0);
+    for (Tarn::CParMatch* m : {pair.ra.get(), pair.rb.get()}) {
+      m->mGameSetup.enableChatSystem = 1;
+      std::strcpy(m->users[1].chatMacros[0], "Good game");
+      // The records' digests must agree: both carry the tutorial text.
+      m->existTutorialGoalMsg = 1;
+      std::strcpy(m->tutorialGoalMsg, "Score first\nThen defend");
+    }
+    a = std::make_unique<SessionChat>(*pair.a.session, TestServices(&postedA));
+    b = std::make_unique<SessionChat>(*pair.b.session, TestServices(&postedB));
+    a->Install();  // B's chat is made below, on this thread
+    ASSERT_TRUE(pair.Connect());
+    ASSERT_TRUE(pair.Kickoff());
+    b->Install();
+    b->CreateChat();
+    ChatLists::Get().Clear();  // B's tutorial lines
+  }
+  void TearDown() override {
+    a.reset();
+    b.reset();
+    ChatLists::Get().Clear();
+  }
+  // What the game window's queue hands the manager: each approved line.
+  void Deliver(Posted& posted, SessionChat& chat) {
+    for (char16_t* line : posted.lines) chat.Manager()->PostLine(line);
+  }
+};
+
+TEST_F(SessionChatTest, AHostLineReachesTheGuestAndAQuickPhraseComesBack) {
+  ChatSystem::ChatManager* m = a->Manager();
+  ASSERT_NE(m, nullptr) << "made at kick-off";
+  ASSERT_EQ(m->RecipientCount(), 1);
+  EXPECT_STREQ(m->RecipientAt(0).name, "guest");
+  EXPECT_EQ(m->RecipientAt(0).side, 1);
+  EXPECT_EQ(m->RecipientAt(0).peerId, pair.a.session->Peer(1).connectionId);
+  ChatLists::Get().Clear();
+  a->DestroyChat();
+  a->CreateChat();
+  EXPECT_EQ(Lines(0), (std::vector<std::u16string>{u"Score first", u"Then defend"}));
+  m = a->Manager();
+  {
+    ChatLists::View v = ChatLists::Get().Lock(0);
+    EXPECT_EQ(v->lines[0].life, kPermanentLine);
+    EXPECT_EQ(v->lines[0].colour, ChatSystem::kChatColourTeam);
+  }
+  ChatLists::Get().Clear();
+  EXPECT_EQ(a->ScreenWidth(), 1600) << "truncated toward zero";
+  Key(m, WM_KEYDOWN, VK_RETURN);
+  EXPECT_TRUE(m->IsOpen());
+  EXPECT_EQ(pair.a.fetcher.calls.back(), "masked");
+  for (char16_t c : std::u16string(u"hi 안녕")) Key(m, WM_CHAR, c);
+  Key(m, WM_KEYDOWN, VK_RETURN);
+  EXPECT_EQ(pair.a.fetcher.calls.back(), "unmasked");
+  ASSERT_EQ(postedA.lines.size(), 1u);
+  Deliver(postedA, *a);
+  EXPECT_EQ(Lines(0), std::vector<std::u16string>{u"host: hi 안녕"});
+  ASSERT_TRUE(WaitForLines(pair, pair.b, 0, 2)) << "the guest's engine shows the host's line";
+  EXPECT_EQ(Lines(0)[1], u"host: hi 안녕");
+  // A refused line comes back to nobody.
+  Key(m, WM_KEYDOWN, VK_RETURN);
+  for (char16_t c : std::u16string(u"bad")) Key(m, WM_CHAR, c);
+  Key(m, WM_KEYDOWN, VK_RETURN);
+  EXPECT_EQ(postedA.lines.size(), 1u);
+  // The guest's quick-chat phrase 1 (its own slot's text).
+  EXPECT_TRUE(b->QuickChatReady(0));
+  EXPECT_FALSE(b->QuickChatReady(1));
+  b->SendQuickChat(1);
+  EXPECT_EQ(Lines(1), std::vector<std::u16string>{u"guest: Good game"});
+  ASSERT_TRUE(WaitForLines(pair, pair.a, 1, 2)) << "the host's engine shows the guest's phrase";
+}
+
+TEST_F(SessionChatTest, APauseHidesTheChatAndADisabledChatStillReceives) {
+  ChatSystem::ChatManager* m = a->Manager();
+  Key(m, WM_KEYDOWN, VK_RETURN);
+  ASSERT_TRUE(m->IsOpen());
+  pair.a.session->ShowChat(false);
+  EXPECT_FALSE(m->IsOpen());
+  EXPECT_FALSE(m->Enabled());
+  Key(m, WM_KEYDOWN, VK_RETURN);
+  EXPECT_FALSE(m->IsOpen());
+  pair.a.session->ShowChat(true);
+  EXPECT_TRUE(m->Enabled());
+  // Chat off for the match: the window stays hidden, lines still come in.
+  ChatLists::Get().Clear();
+  b->DestroyChat();
+  pair.rb->mGameSetup.enableChatSystem = 0;
+  b->CreateChat();
+  EXPECT_FALSE(b->Manager()->Enabled());
+  pair.b.session->ShowChat(true);
+  EXPECT_FALSE(b->Manager()->Enabled()) << "the end of a pause does not enable it";
+  Key(b->Manager(), WM_KEYDOWN, VK_RETURN);
+  EXPECT_FALSE(b->Manager()->IsOpen());
+  const char16_t line[] = u"\x6969still there?";
+  m->PostLine(line);
+  ASSERT_TRUE(WaitForLines(pair, pair.b, 0, 2));
+  EXPECT_EQ(Lines(0)[1], u"host: still there?");
+  EXPECT_TRUE(b->Manager()->Box() && !b->Manager()->Box()->IsVisible());
+}
+
+TEST_F(SessionChatTest, TheLineFitsWhileNameAndTextMeasureUnder200Pixels) {
+  // Chat font 1 at size 10 measures 5 pixels a character here: "host: " is
+  // 6 characters, so 33 more fit (195) and 34 do not (200).
+  EXPECT_TRUE(a->LineFits(std::u16string(33, u'x').c_str()));
+  EXPECT_FALSE(a->LineFits(std::u16string(34, u'x').c_str()));
+  ChatSystem::ChatRect r{10, 20, 0, 0};
+  a->MeasureText(1, u"abcd", 12, &r, true);
+  // 12 x 1600 / 1200 = 16: 4 characters of 8 pixels.
+  EXPECT_FLOAT_EQ(r.right, 42);
+  EXPECT_FLOAT_EQ(r.bottom, 36);
+  ChatSystem::ChatRect e{5, 5, 9, 9};
+  a->MeasureText(1, u"", 12, &e, true);
+  EXPECT_FLOAT_EQ(e.right, 5);
+  EXPECT_FLOAT_EQ(e.bottom, 5);
+}
+
+}  // namespace
