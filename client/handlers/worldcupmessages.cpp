@@ -134,6 +134,12 @@ SWorldCupPvpState& WorldCupPvpState()
     return state;
 }
 
+SWorldCupModeFlags& WorldCupModeFlags()
+{
+    static SWorldCupModeFlags flags;
+    return flags;
+}
+
 SWorldTourOwnValues& WorldTourOwnValues()
 {
     static SWorldTourOwnValues values;
@@ -181,8 +187,21 @@ void RegisterWorldCupOpener(std::string const& name, std::function<void(SDialogR
 {
     WorldCupOpeners()[name] = std::move(open);
 }
+namespace {
+std::map<std::string, std::function<int(SDialogRequest const&)>>& WorldCupModals()
+{
+    static std::map<std::string, std::function<int(SDialogRequest const&)>> runners;
+    return runners;
+}
+} // namespace
+void RegisterWorldCupModal(std::string const& name, std::function<int(SDialogRequest const&)> run)
+{
+    WorldCupModals()[name] = std::move(run);
+}
 int IWorldCupUi::RunModal(const SDialogRequest& request)
 {
+    if (auto it = WorldCupModals().find(request.name); it != WorldCupModals().end())
+        return it->second(request);
     LogInfo("[worldcup] modal %s with %zu values", request.name.c_str(), request.values.size());
     return 0;
 }

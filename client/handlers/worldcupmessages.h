@@ -36,8 +36,9 @@ constexpr std::uint16_t kPreSeasonEventMatchWinMessage = 281;
 constexpr std::uint16_t kRoomCreateRequest = 53;
 constexpr std::uint16_t kPvpInviteAnswerRequest = 172;
 
-// The invitation dialog's answers and kinds.
-constexpr int kInviteAccept = 9, kInviteDecline = 8;
+// The invitation dialog's answers (its buttons 8 "확인" and 9 "경기 취소";
+// the countdown's end answers 8) and kinds.
+constexpr int kInviteAccept = 8, kInviteDecline = 9;
 constexpr int kInviteKindInvited = 1, kInviteKindRefused = 2, kInviteKindWaiting = 14;
 // The pre-season's end code of message 280.
 constexpr std::uint32_t kPreSeasonEndCode = 40;
@@ -58,6 +59,15 @@ struct SWorldCupPvpState
     bool cancelled = false;
 };
 SWorldCupPvpState& WorldCupPvpState();
+
+// The process-wide flags of the World Cup mode: the user is inside a World
+// Cup lobby (set by the lobbies, cleared on leaving them and by the manager
+// selection); a found match's notice may close.
+struct SWorldCupModeFlags {
+    bool inWorldCupMode = false;
+    bool inviteCloseAllowed = false;
+};
+SWorldCupModeFlags& WorldCupModeFlags();
 
 // The own team's world-tour values that the connection and season result
 // messages set.
@@ -103,6 +113,9 @@ void SetWorldCupUi(IWorldCupUi* ui);
 // (the screens that own the popup register it); unregistered names are
 // logged.
 void RegisterWorldCupOpener(std::string const& name, std::function<void(SDialogRequest const&)> open);
+// The default RunModal runs a dialog of that name through its registered
+// runner; unregistered names are logged and answer 0.
+void RegisterWorldCupModal(std::string const& name, std::function<int(SDialogRequest const&)> run);
 
 int OnUltimateMatchResult(CInPacket& in);
 int OnWorldCupPvpMatch(CInPacket& in);

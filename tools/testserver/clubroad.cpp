@@ -84,7 +84,7 @@ std::vector<OutMessage> ClubPushMessages(const ClubRoadOptions& o, std::uint32_t
     out.push_back(OutMessage::Make(291, members.bytes()));
 
     Writer league;
-    Time(league, 2026, 12, 4, 17, 12);  // the server clock
+    Time(league, 2026, 12, 17, 12, 0);  // the server clock
     league.U32(o.clubId).U32(5).U32(0).U32(0);     // club, serial, value, participants
     league.U32(0).U32(1000).U32(5000).U32(3000).U32(2000).U32(1000);
     Time(league, 2026, 12, 1);

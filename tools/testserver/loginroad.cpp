@@ -419,6 +419,8 @@ std::optional<Account> ParseAccount(const std::string& xml, std::string& error)
             pr.quantity = static_cast<std::uint32_t>(Num(e, "quantity", ok));
             if (e.Attr("kind")) pr.accessoryKind = static_cast<std::uint32_t>(Num(e, "kind", ok));
             pr.place = Text(e, "place");
+            if (const std::u16string sale = Text(e, "sale"); !sale.empty())
+                pr.saleState = sale[0];
             if (const std::u16string k = Text(e, "itemkind"); !k.empty())
                 pr.itemKind = k[0];
             a.products.push_back(pr);
@@ -631,6 +633,7 @@ ShopCatalogue AccountCatalogue(const Account& a)
         sp.accessoryKind = p.accessoryKind;
         sp.texts[13] = p.place;   // slot 14
         sp.itemKind = p.itemKind;
+        sp.saleState = p.saleState;
         c.products.push_back(sp);
     }
     for (const AccountPackage& pk : a.packages)

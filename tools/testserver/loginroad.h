@@ -80,6 +80,9 @@ struct CatalogueProduct {
     // 14) and the item kind letter (block offset 162; 'Y' a package).
     std::u16string place;
     char16_t itemKind = 0;
+    // 'O' on sale; any other letter: listed by no shop or bar, still found
+    // by its id (the World Cup level rewards).
+    char16_t saleState = u'O';
 };
 // A package product and the products it holds.
 struct AccountPackage {

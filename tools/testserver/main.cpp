@@ -43,6 +43,7 @@
 #include "tools/testserver/accountlobby.h"
 #include "tools/testserver/attributeroad.h"
 #include "tools/testserver/rewardroad.h"
+#include "tools/testserver/worldcuproad.h"
 #include "tools/testserver/formationmessages.h"
 #include "tools/testserver/lobbyroad.h"
 #include "tools/testserver/moreaccounts.h"
@@ -256,6 +257,8 @@ int main(int argc, char** argv)
         ro.secondRespond = ob2test::WithMainBarMessages(std::move(ro.secondRespond), *account, road.nation);
         // The reward screens' pushes on cue (stamp card).
         ro.secondRespond = ob2test::WithRewardRoad(std::move(ro.secondRespond));
+        // The World Cup lobby: the sample tournament, the ranking, the pushes.
+        ro.secondRespond = ob2test::WithWorldCupRoad(std::move(ro.secondRespond), account->lobby.worldCup);
         // The card screen: the account's cards and unopened counts.
         ro.secondRespond = ob2test::WithCardScreenMessages(std::move(ro.secondRespond), *account);
         // The question cards' chosen lists (199, 222) and the W black card.

@@ -200,6 +200,22 @@ if [ "$walk" = auction_finished ]; then
   )
 fi
 # ---- (end of the finished-auctions walk)
+# ---- The World Cup lobby's walk (mainjob_worldcup.sh): the victory
+# dialog over the level-up popup, the level-up popup, the lobby on each of
+# its four broadcast views, the level rewards and the invitation's notice.
+if [ "$walk" = worldcup ]; then
+  screens=(
+    "wcvictory@420x340+302+214|mark worldcup victory||ORBA World Cup 2010|우승 하였습니다!|스타포인트"
+    "wclevelup@420x340+302+214|mark worldcup levelup||월드컵 레벨이 올랐습니다!|유니폼 카드 바로 가기"
+    "wcschedule@360x200+660+80,360x200+660+290|mark worldcup schedule||2010 남아프리카 공화국 월드컵 경기 일정|월드컵 싱글플레이|월드컵 멀티플레이"
+    "wcgroups|mark worldcup groups||조별 경기 대진표|경기장"
+    "wcstandings|mark worldcup standings||조별 경기 순위|남아프리카 공화국"
+    "wcbracket|mark worldcup bracket||본선 토너먼트 대진표"
+    "wcrewards@440x620+292+74|mark worldcup rewards||월드컵 레벨별 보상 아이템|팀 이동 쿠폰"
+    "wcinvite|mark worldcup invitation||남은 시간|경기 대기실로 바로 이동|매칭 대기가 취소"
+  )
+fi
+# ---- (end of the World Cup lobby's walk)
 # The pause at a mark, and how long after it the picture is taken: slides
 # and fades have ended by then.
 hold_ms=4000

@@ -141,21 +141,22 @@ if [ "$walk" = login ]; then
   # The channel move comes back to team selection while it is still the
   # main screen: no second arrival, so 89 goes out once (the channel road
   # logs every message it gets) and one notice popup is posted. The
-  # multi-play lobby sends 89 of its own on each of its two entries (the
-  # second back from the room against the computer), which the lobby road
+  # multi-play lobby sends 89 of its own on each of its three entries (the
+  # second back from the room against the computer, the third back from
+  # the World Cup lobby), which the lobby road
   # tags; the stand-alone team management screen sends one more, taking an
   # accessory off (89/6), the formation screen's skill tab two, moving
   # a skill from slot 1 to slot 2 (89/20, 89/19), and the equipment popup
   # two (a quick take-off's batch, 89/22, and a put-on, 89/5), and the main
   # bar's item one (89/7).
-  [ "$(grep -c '\[testserver\] \[lobby\] message 296: multi-play lobby entry' "$out")" = 2 ] || fail "the multi-play lobby was not entered twice"
+  [ "$(grep -c '\[testserver\] \[lobby\] message 296: multi-play lobby entry' "$out")" = 3 ] || fail "the multi-play lobby was not entered three times"
   # League play screen: each of its entries sends 89 {1} and 296 as the
   # multi-play lobby's do (the server tells them apart by the play mode).
   leagueplay_entries=$(grep -c '\[testserver\] \[lobby\] message 296: league play entry' "$out")
   # The item shop's screens ask for the pools too (89 {1}, the shop road's).
   shop_pools=$(grep -c '\[testserver\] \[shop\] message 89: 1' "$out")
-  [ "$(grep -c '\[testserver\] \[lobby\] message 89: 1$' "$out")" = $((2 + leagueplay_entries)) ] || fail "the lobbies' 89 was not sent on each entry"
-  [ "$(grep -c '\[testserver\] message 89 ' "$out")" = $((9 + leagueplay_entries + shop_pools)) ] || fail "message 89 was not sent exactly once from team selection"
+  [ "$(grep -c '\[testserver\] \[lobby\] message 89: 1$' "$out")" = $((3 + leagueplay_entries)) ] || fail "the lobbies' 89 was not sent on each entry"
+  [ "$(grep -c '\[testserver\] message 89 ' "$out")" = $((10 + leagueplay_entries + shop_pools)) ] || fail "message 89 was not sent exactly once from team selection"
   [ "$(grep -c '\[CTeamSelectPane\] notice popup posted' "$out")" = 1 ] || fail "not exactly one notice popup"
   grep -q '\[CChannelMigration\] re-login result 0' "$out" || fail "the client did not read re-login result 0"
   grep -q '\[testserver\] channel road: lobby entry (message 11) sent' "$out" || fail "no message 11 from the server"
@@ -894,6 +895,21 @@ print(player, kind, count, steps)' "$body19" 2>&1) || fail "message 19 does not 
   grep -q '\[CMagicUniformBonusDialog\] result: 1,200 LP' "$out" || fail "the bonus roulette did not end on the bonus"
   grep -q '\[testserver\] \[reward\] message 44: bonus shown' "$out" || fail "the bonus result was not reported (44)"
   grep -q '\[CMagicUniformBonusDialog\] closed' "$out" || fail "the bonus roulette's button did not close it"
+  # World Cup lobby: 164 and 165 answered, the pushed popups closed, the
+  # broadcast views walked, the rewards dialog opened and closed, and the
+  # invitation refused (172 {0, inviter}, decoded with Python's struct).
+  grep -q '\[testserver\] \[worldcup\] 164: the sample tournament (200)' "$out" || fail "164 was not answered"
+  grep -q '\[testserver\] \[worldcup\] 165: the ranking of 12 users (202)' "$out" || fail "165 was not answered"
+  wc=$(sed -n '/\[CWorldCupLobbyPane\] requests sent/,$p' "$out")
+  for line in '\[CWorldCupLobbyPane\] ranking read (202): 12 users' '\[CWorldCupVictoryDlg\] closed' \
+      '\[CWorldCupLvUpRewardDlg\] closed' '\[PWorldCupBroadCastSchedule\] day 12/16: 2 matches' \
+      '\[PWorldCupBroadCastGroupInfo\] group 1: 7 matches' '\[PWorldCupTournamentInfo\] scrolled to 2' \
+      '\[CWorldCupRewardsDlg\] closed' '\[CWorldCupPVPInviteDlg\] kind 1 ended with 9' \
+      '\[CWorldCupLobbyPane\] left for the multi-play lobby'; do
+    grep -q "$line" <<<"$wc" || fail "the World Cup walk missed: $line"
+  done
+  /usr/bin/python3 "$top/tools/testserver/check_worldcupbodies.py" "$out" >"$state/worldcupbodies.txt" 2>&1 ||
+    { cat "$state/worldcupbodies.txt"; fail "the World Cup request bodies"; }
   # The room's requests decoded on their own with Python's struct.
   /usr/bin/python3 "$top/tools/testserver/check_roombodies.py" "$out" >"$state/roombodies.txt" 2>&1 ||
     { cat "$state/roombodies.txt"; fail "the room's request bodies"; }

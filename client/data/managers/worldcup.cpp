@@ -339,12 +339,12 @@ void ReadWorldCupPveSeason(CWorldCupTeamData& data, CInPacket& in)
 
 void ReadWorldCupLobby(CInPacket& in, CWorldCupInfo& model)
 {
-    CCriticalSectionScope lock(model.m_lock);
-    model.m_schedules.RemoveAll();
-    model.m_ranks.RemoveAll();
+    decltype(model.m_schedules) schedules;
+    decltype(model.m_ranks) ranks;
     std::uint32_t groups = in.ReadBoundedCount(4, 6);
     for (std::uint32_t g = 0; g < groups; ++g) {
-        auto& days = model.m_schedules.GetOrAdd(in.ReadU16());
+        auto& days = schedules.GetOrAdd(in.ReadU16());
+        days.RemoveAll();
         const std::uint32_t nd = in.ReadBoundedCount(4, 6);
         for (std::uint32_t d = 0; d < nd; ++d) {
             ZArray<OBWorldCupLobbySchedule>& entries = days.GetOrAdd(in.ReadU16());
@@ -362,22 +362,26 @@ void ReadWorldCupLobby(CInPacket& in, CWorldCupInfo& model)
     }
     groups = in.ReadBoundedCount(4, 6);
     for (std::uint32_t g = 0; g < groups; ++g) {
-        ZArray<OBWorldCupLobbyRank>& ranks = model.m_ranks.GetOrAdd(in.ReadU16());
+        ZArray<OBWorldCupLobbyRank>& rows = ranks.GetOrAdd(in.ReadU16());
+        rows.RemoveAll();
         const std::uint32_t n = in.ReadBoundedCount(4, 14 + 4);
         for (std::uint32_t i = 0; i < n; ++i) {
             OBWorldCupLobbyRank r;
             for (std::int16_t& v : r.s)
                 v = static_cast<std::int16_t>(in.ReadU16());
             r.v = static_cast<std::int32_t>(in.ReadU32());
-            ranks.Add(r);
+            rows.Add(r);
         }
     }
+    // Read whole: only now does it replace the previous reply.
+    CCriticalSectionScope lock(model.m_lock);
+    model.m_schedules = schedules;
+    model.m_ranks = ranks;
 }
 
 void ReadWorldCupUserRanks(CInPacket& in, CWorldCupInfo& model)
 {
-    CCriticalSectionScope lock(model.m_lock);
-    model.m_userRanks.RemoveAll();
+    ZArray<SWorldCupUserRank> ranks;
     const std::uint32_t n = in.ReadBoundedCount(4, 4 + 4 + 2 + 2);
     for (std::uint32_t i = 0; i < n; ++i) {
         SWorldCupUserRank r;
@@ -387,8 +391,10 @@ void ReadWorldCupUserRanks(CInPacket& in, CWorldCupInfo& model)
         r.name = in.ReadString();
         if (r.name.GetLength() > SWorldCupUserRank::kNameChars)
             r.name = r.name.Left(SWorldCupUserRank::kNameChars);
-        model.m_userRanks.Add(r);
+        ranks.Add(r);
     }
+    CCriticalSectionScope lock(model.m_lock);
+    model.m_userRanks = std::move(ranks);
 }
 
 void ReadWorldCupPlayOff(CInPacket& in, ZMap<std::uint8_t, SWorldCupPlayOffTeam, std::uint8_t>& map)

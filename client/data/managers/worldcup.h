@@ -80,11 +80,15 @@ struct OBWorldCupLobbyRank
     std::int16_t s[7] = {};
     std::int32_t v = 0;
 };
-class CWorldCupInfo
+// The real tournament's schedules and tables (200) and the users' ranking
+// (202), one per process. A reply replaces its containers whole, and only
+// once it has been read to its end: a reply cut short leaves the previous
+// one in place. The screens read on the main thread without the lock.
+class CWorldCupInfo : public TAutoSingleton<CWorldCupInfo>
 {
 public:
     CCriticalSectionOwner m_lock;
-    // group key -> day key -> entries
+    // stage -> group (stage 0) or tie (knock-out stages) -> matches
     ZMap<std::int32_t, ZMap<std::int32_t, ZArray<OBWorldCupLobbySchedule>, std::int32_t>, std::int32_t> m_schedules;
     ZMap<std::int32_t, ZArray<OBWorldCupLobbyRank>, std::int32_t> m_ranks;
     ZArray<SWorldCupUserRank> m_userRanks;

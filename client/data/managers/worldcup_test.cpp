@@ -10,6 +10,7 @@
 #include "client/net/packet.h"
 #include "platform/base/utf.h"
 #include "tools/testserver/careerbodies.h"
+#include "tools/testserver/worldcuproad.h"
 
 #include <gtest/gtest.h>
 
@@ -422,4 +423,69 @@ TEST(WorldCupData, ShortStatusAndSeasonThrow)
     CInPacket in = CInPacket::FromPayload(status.data(), status.size() - 1);
     EXPECT_THROW(ReadWorldCupStatus(in, reward), ZException);
     d.m_reward = nullptr;
+}
+
+namespace {
+ob2test::Bytes LobbyReply(std::vector<std::uint16_t> stages)
+{
+    std::vector<ob2test::WorldCupLobbyStage> s;
+    for (std::uint16_t stage : stages) {
+        ob2test::WorldCupLobbyStage st;
+        st.stage = stage;
+        ob2test::WorldCupLobbyMatch m;
+        m.code = static_cast<std::uint16_t>(100 + stage);
+        m.team1 = 8;
+        m.team2 = 9;
+        st.keys.push_back({0, {m}});
+        s.push_back(st);
+    }
+    ob2test::WorldCupLobbyTable t;
+    t.group = 1;
+    t.rows = {{8, 1, 0, 1, 0, 0, 3, 2}};
+    return ob2test::WriteWorldCupLobby(s, {t});
+}
+void ReadLobby(CWorldCupInfo& info, ob2test::Bytes const& b, std::size_t n)
+{
+    CInPacket in = CInPacket::FromPayload(b.data(), n);
+    ReadWorldCupLobby(in, info);
+}
+} // namespace
+
+TEST(WorldCupData, AReplyCutShortKeepsThePreviousOneWhole)
+{
+    CWorldCupInfo info;
+    const ob2test::Bytes whole = LobbyReply({0, 1, 2});
+    ReadLobby(info, whole, whole.size());
+    const ob2test::Bytes next = LobbyReply({0, 3});
+    for (std::size_t n = 0; n < next.size(); ++n) {
+        EXPECT_THROW(ReadLobby(info, next, n), ZException) << n;
+        ASSERT_EQ(info.m_schedules.GetCount(), 3u) << n;
+        EXPECT_NE(info.m_schedules.Lookup(2), nullptr) << n;
+        EXPECT_EQ(info.m_ranks.GetCount(), 1u) << n;
+    }
+    ReadLobby(info, next, next.size());
+    EXPECT_EQ(info.m_schedules.GetCount(), 2u);
+    EXPECT_EQ(info.m_schedules.Lookup(1), nullptr) << "a reply of stage 0 and 3 drops stages 1 and 2";
+    const ob2test::Bytes onlyGroups = LobbyReply({0});
+    ReadLobby(info, onlyGroups, onlyGroups.size());
+    EXPECT_EQ(info.m_schedules.GetCount(), 1u) << "stage 0 only drops every knock-out stage";
+}
+
+TEST(WorldCupData, TheSecondRankingReplacesTheFirstAndACutOneKeepsIt)
+{
+    CWorldCupInfo info;
+    const ob2test::Bytes first = ob2test::WriteWorldCupUserRanks(
+        {{1, 500, 1, u"ABCDEFGHIJKLMNOPQRST"}, {2, 400, 2, u"둘째"}});
+    const ob2test::Bytes second = ob2test::WriteWorldCupUserRanks({{3, 900, 1, u"셋째"}});
+    CInPacket a = CInPacket::FromPayload(first.data(), first.size());
+    ReadWorldCupUserRanks(a, info);
+    ASSERT_EQ(info.m_userRanks.GetCount(), 2);
+    EXPECT_EQ(info.m_userRanks[0].name, ZXStringW(u"ABCDEFGHIJKLMN")) << "the first 14 of 20 characters";
+    CInPacket cut = CInPacket::FromPayload(second.data(), second.size() - 1);
+    EXPECT_THROW(ReadWorldCupUserRanks(cut, info), ZException);
+    EXPECT_EQ(info.m_userRanks.GetCount(), 2);
+    CInPacket b = CInPacket::FromPayload(second.data(), second.size());
+    ReadWorldCupUserRanks(b, info);
+    ASSERT_EQ(info.m_userRanks.GetCount(), 1);
+    EXPECT_EQ(info.m_userRanks[0].name, ZXStringW(u"셋째"));
 }

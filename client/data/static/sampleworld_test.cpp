@@ -94,8 +94,9 @@ TEST(SampleWorld, LoadsFromTheSampleRegionFolder)
     EXPECT_EQ(log.Count("Load [LeagueNews.db] success. num[70]"), 1);
     EXPECT_EQ(log.Count("invalid position"), 0);
     EXPECT_EQ(log.Count("CheckBool"), 0);
-    // The four of the leagues, and the W group card dialog's eight.
-    EXPECT_EQ(s->m_countries.GetCount(), 4u + 8);
+    // The four of the leagues, the W group card dialog's eight and the
+    // World Cup finalists' twenty-one more.
+    EXPECT_EQ(s->m_countries.GetCount(), 4u + 8 + 21);
     EXPECT_EQ(s->m_leagues.GetCount(), 4u);
     // The league teams, the three special ones and the W group card
     // dialog's seven national teams.

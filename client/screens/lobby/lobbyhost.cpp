@@ -1,5 +1,6 @@
 // The lobby's reach into the rest of the client, over the landed records.
 #include "client/screens/lobby/lobbyhost.h"
+#include "client/screens/lobby/worldcupinvite.h"
 
 #include "client/bridge/gamecontext.h"
 #include "client/core/app/clientapp.h"
@@ -226,7 +227,7 @@ bool ILobbyHost::HasRunningEvent(int id)
     return false;
 }
 
-int ILobbyHost::CheckPendingInvites(int) { return 1; }
+int ILobbyHost::CheckPendingInvites(int kind) { return ::CheckPendingInvites(kind); }
 int ILobbyHost::CheckExpiringContracts(CPane* screen) { return ::CheckExpiringContracts(screen); }
 bool ILobbyHost::SquadPassesForMatch() { return QuickStartCheckSquad(0) == 1; }
 int ILobbyHost::RunQuickStartPopup(int mode) { return ::RunQuickStartPopup(mode); }

@@ -4,6 +4,7 @@
 #include "client/screens/lobby/lobbyhost.h"
 #include "client/screens/lobby/mainbar.h"
 #include "client/screens/lobby/switches.h"
+#include "client/screens/lobby/worldcuplobby.h"
 #include "client/screens/lobby/formationpane.h"
 #include "client/screens/squad/playerattr.h"
 #include "client/screens/squad/playerlist.h"
@@ -172,4 +173,6 @@ void RegisterLobbyScreens()
     }
     // The quest screens: notices, quest window, time-based reward, tutorial.
     RegisterQuestScreens();
+    // The World Cup lobby, its popups, the notice dialog and the entry guard.
+    RegisterWorldCupScreens();
 }

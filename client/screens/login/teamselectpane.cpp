@@ -22,6 +22,7 @@
 #include "client/screens/login/safetylockpanels.h"
 #include "client/screens/login/safetylockpopup.h"
 #include "client/screens/login/secondpassword.h"
+#include "client/handlers/worldcupmessages.h"
 #include "client/ui/common/editdlg.h"
 #include "client/ui/common/obdialog.h"
 #include "client/ui/common/screens.h"
@@ -294,6 +295,8 @@ int CTeamSelectPane::OnClose()
 
 int CTeamSelectPane::OnInitialUpdate()
 {
+    // Choosing a manager leaves the World Cup mode.
+    WorldCupModeFlags().inWorldCupMode = false;
     ITeamSelectHost& host = GetTeamSelectHost();
     // 1.
     for (int i = 0; i < kTeamSlots; ++i)

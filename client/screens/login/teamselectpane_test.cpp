@@ -3,6 +3,8 @@
 // playing with a manager, and the lock in front of deleting and playing.
 #include "client/screens/login/teamselectpane.h"
 
+#include "client/handlers/worldcupmessages.h"
+
 #include "client/core/app/options.h"
 #include "client/core/app/services.h"
 #include "client/core/app/testsupport_test.h"
@@ -387,6 +389,13 @@ TEST_F(TeamSelectScreen, OpeningSends89PostsTheNoticeAndFillsTheSlots)
     }
     EXPECT_TRUE(Shown({0, 14, 2, 0, 1}));
     EXPECT_FALSE(Shown({0, 14, 1, 2}));
+}
+
+TEST_F(TeamSelectScreen, OpeningLeavesTheWorldCupMode)
+{
+    WorldCupModeFlags().inWorldCupMode = true;
+    Open({kPCRoom, kPark, kKim});
+    EXPECT_FALSE(WorldCupModeFlags().inWorldCupMode);
 }
 
 TEST_F(TeamSelectScreen, EmptySlotsShowOnlyTheirCreateControls)

@@ -1,0 +1,59 @@
+#!/usr/bin/env bash
+# The World Cup lobby's walk as run.sh runs it, headless, in a session of
+# its own, on the sample account: the input script
+# data/sample/input/worldcup.txt logs in and enters the World Cup lobby
+# from the play-mode menu (164 and 165 answered), closes the pushed victory
+# dialog and level-up popup, walks the broadcast views, opens and closes the
+# level rewards, refuses the pushed invitation (172 {0, inviter}) and
+# leaves for the multi-play lobby. The request bodies are decoded with
+# Python's struct. The same walk then runs under a display
+# (mainjob_screens.sh ... worldcup), which keeps and reads its pictures.
+#   mainjob_worldcup.sh <repository> <build folder>
+set -uo pipefail
+top=$1
+build=$2
+out=$(mktemp "${TMPDIR:-/tmp}/ob2worldcup.XXXXXX")
+state=$(mktemp -d "${TMPDIR:-/tmp}/ob2worldcup-state.XXXXXX")
+segment=/dev/shm/ob2-objects-$(id -u)-mainjob-worldcup-$$
+prog=
+trap 'rm -rf "$out" "$state" "$segment" "$prog"' EXIT
+fail() { echo "FAIL: $*"; echo "--- output"; cat "$out"; exit 1; }
+. "$top/tools/testserver/walklib.sh"
+prog=$(walk_program_folder "$build") || fail "no program folder"
+
+walk_run_headless "$top" "$out" "$state" "$prog" \
+    OB2_OBJECT_NAMESPACE="mainjob-worldcup-$$" \
+    OB2_MSGBOX_ANSWER=ok \
+    OB2_INPUT_SCRIPT="$top/data/sample/input/worldcup.txt"
+expect() { grep -qF -- "$1" "$out" || fail "no line: $1"; }
+expect '[testserver] [worldcup] 164: the sample tournament (200)'
+expect '[testserver] [worldcup] 165: the ranking of 12 users (202)'
+expect '[CWorldCupLobbyPane] ranking read (202): 12 users'
+expect '[PWorldCupBroadCastSchedule] day 12/18: 2 matches'
+expect '[CWorldCupVictoryDlg] shown: kind 2, stage 4, won 1, 1 rewards'
+expect '[CWorldCupLvUpRewardDlg] shown: kind 0, value 3'
+expect '[PWorldCupBroadCastSchedule] day 12/16: 2 matches'
+expect '[PWorldCupBroadCastGroupInfo] group 1: 7 matches'
+expect '[PWorldCupTournamentInfo] scrolled to 2'
+expect '[CWorldCupRewardsDlg] closed'
+expect '[testserver] [worldcup] invitation pushed (198)'
+expect '[CWorldCupPVPInviteDlg] kind 1 ended with 9'
+expect '[CWorldCupLobbyPane] left for the multi-play lobby'
+/usr/bin/python3 "$top/tools/testserver/check_worldcupbodies.py" "$out" >"$state/bodies.txt" 2>&1 ||
+  { cat "$state/bodies.txt"; fail "the walk's request bodies"; }
+cat "$state/bodies.txt"
+grep -q 'OB2Client: the input script' "$out" && fail "the input script did not reach its end"
+sleep 1
+if pgrep -s "$sid" >/dev/null 2>&1; then
+  pkill -KILL -s "$sid" 2>/dev/null
+  fail "processes of the session were left running"
+fi
+# ---- The same walk under a display, looked at (mainjob_screens.sh, kept
+# with the test's artefacts as the main walk's are).
+shots=${OB2_SHOT_DIR:-$build/test-artefacts}/mainjob-worldcup
+if ! "$top/tools/testserver/mainjob_screens.sh" "$top" "$build" "$shots" worldcup >"$state/screens.txt" 2>&1; then
+  cat "$state/screens.txt"
+  fail "the walk's screens under a display"
+fi
+cat "$state/screens.txt"
+echo "PASS"
