@@ -58,7 +58,7 @@ namespace {
 // The match messages the road takes from a desk room's users.
 bool IsOnlineRoadMessage(std::uint16_t id)
 {
-    static const std::uint16_t kIds[] = {54, 58, 65, 66, 72, 77, 80, 82};
+    static const std::uint16_t kIds[] = {54, 58, 65, 66, 72, 77, 80, 82, 117};
     return std::find(std::begin(kIds), std::end(kIds), id) != std::end(kIds);
 }
 
@@ -241,24 +241,31 @@ Responder WithOnlineRoad(Responder inner, std::shared_ptr<InvitationDesk> desk, 
             break;
         }
         case 54:
+        case 117:
             if (!m.fields.empty()) {
-                log("[online] " + who + where + ": message 54 malformed");
+                log("[online] " + who + where + ": message " + std::to_string(m.id) + " malformed");
                 break;
             }
+            // The result screen of an online match goes on with 117 (back
+            // to the room: 54 kind 0 alone, since a leave answer, 44,
+            // would take it to the lobby), of another leaves with 54.
             if (match.resultShown.erase(me->user.usn)) {
-                // The result screen's leave: the user is back in the room.
-                out.push_back({MakeLeaveAnswer()});
+                if (m.id == 54)
+                    out.push_back({MakeLeaveAnswer()});
                 Writer back;
                 back.U8(0).U8(0);
                 out.push_back({OutMessage::Make(54, back.bytes())});
                 out.push_back({MakeRoomInfo(room->number, room->title, room->hostUsn, true, room->kind, room->setup)});
                 for (const auto& member : room->members)
                     out.push_back({MakeRoomUserAdd(seated(member))});
-                log("[online] " + who + where + ": 54 from the result screen: 44, back in the room (54 kind 0), 49, 48");
+                log("[online] " + who + where + ": " + std::to_string(m.id) + " from the result screen: " +
+                    (m.id == 54 ? "44, " : "") + "back in the room (54 kind 0), 49, 48");
                 if (match.resultShown.empty())
                     match = RoomMatch {};
                 break;
             }
+            if (m.id != 54)
+                break;
             // The room's leave: the user goes, the others see him go.
             desk->Leave(me->user.usn);
             out.push_back({MakeLeaveAnswer()});
