@@ -122,16 +122,17 @@ std::optional<DeskRoomView> InvitationDesk::RoomOfConnection(int connection)
 bool InvitationDesk::Leave(std::uint32_t usn)
 {
     std::lock_guard<std::mutex> hold(m_mutex);
-    if (m_rooms.erase(usn))
-        return true;
-    for (auto& entry : m_rooms) {
-        Room& r = entry.second;
+    for (auto entry = m_rooms.begin(); entry != m_rooms.end(); ++entry) {
+        Room& r = entry->second;
         auto it = std::find(r.members.begin(), r.members.end(), usn);
-        if (it != r.members.end()) {
-            r.members.erase(it);
-            r.seats.erase(usn);
-            return true;
-        }
+        if (it == r.members.end())
+            continue;
+        r.members.erase(it);
+        r.seats.erase(usn);
+        // The room goes with its last user.
+        if (r.members.empty())
+            m_rooms.erase(entry);
+        return true;
     }
     return false;
 }

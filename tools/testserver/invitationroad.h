@@ -64,8 +64,8 @@ public:
     std::optional<std::uint32_t> RoomOf(std::uint32_t usn);
     // The room the connection's user is in; none outside the desk's rooms.
     std::optional<DeskRoomView> RoomOfConnection(int connection);
-    // The user leaves his room: the others stay, and the host's leave
-    // closes it. False when he is in none.
+    // The user leaves his room: the others stay, and the room goes with
+    // its last user. False when he is in none.
     bool Leave(std::uint32_t usn);
 private:
     friend Responder WithInvitationRoad(Responder inner, std::shared_ptr<InvitationDesk> desk);

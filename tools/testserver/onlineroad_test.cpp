@@ -231,6 +231,15 @@ TEST_F(OnlineRoad, LeavesTellTheOthersAndTheLastLeaveIsAnswered)
     EXPECT_EQ(innerIds, (std::vector<std::uint16_t> {54}));
 }
 
+TEST_F(OnlineRoad, TheHostLeavingFirstLeavesTheRoomToTheGuest)
+{
+    EXPECT_EQ(To(Send(From(kHostConnection, 54)), kGuestConnection), (std::vector<std::uint16_t> {48}));
+    EXPECT_EQ(To(Send(From(kGuestConnection, 54)), kGuestConnection, kGuestConnection),
+              (std::vector<std::uint16_t> {44}));
+    EXPECT_FALSE(desk->RoomOf(kHost.usn)) << "the room went with its last user";
+    EXPECT_TRUE(innerIds.empty());
+}
+
 TEST(OnlineRoadReports, SameMatchNamesWhatDiffers)
 {
     MatchRecordSummary a;
