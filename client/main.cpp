@@ -206,6 +206,15 @@ public:
         if (CPaneMan* panes = CPaneMan::Published())
             panes->PostAppEvent(type, value);
     }
+    // The port the engine's match session listens on ("PORT"): the room's
+    // local network information (77) tells the server, which tells the
+    // peers (71).
+    int EnginePeerPort() override
+    {
+        GWC::IDakFactory* f = m_bridge ? m_bridge->Factory() : nullptr;
+        GWC::IDakMatchFactory* match = f ? f->GetMatchFactory() : nullptr;
+        return match ? match->GetPeerPort() : -1;
+    }
 
 private:
     GWC::IDakInputAssigner* Assigner() const { return m_bridge ? m_bridge->InputAssigner() : nullptr; }

@@ -85,6 +85,10 @@ bool DazuriInputFetcher::Fetch(const DeviceState& input, std::int32_t slot) {
 
 bool DazuriInputFetcher::Commit() {
   exchange_.Step();
+  // A tick is handed on whole or not at all: with a full queue its
+  // packages would be lost on this engine alone, and the engines would
+  // play different inputs from then on. It waits for the loop to take one.
+  if (listener_ && !listener_->HasRoom()) return true;
   const InputPackage* packages[kUsers] = {};
   StoreAnswer answers[kUsers];
   for (int u = 0; u < kUsers; ++u) {

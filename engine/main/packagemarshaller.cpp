@@ -224,6 +224,12 @@ bool PackageMarshaller::Push(const InputPackage& package, std::int32_t user) {
   return true;
 }
 
+bool PackageMarshaller::HasRoom() const {
+  for (int u = 0; u < kUsers; ++u)
+    if (queues_[u] >= kQueuePackages) return false;
+  return true;
+}
+
 void PackageMarshaller::BeginFrame() {
   ClearRecords(frame_);
   for (int u = 0; u < kUsers; ++u) {

@@ -86,6 +86,8 @@ class PackageMarshaller : public InputSystem::InputMarshaller {
   bool PollDevicesAndFetch() override;
   // False for a user of 4 or more; a package for a full queue is lost.
   bool Push(const InputPackage& package, std::int32_t user);
+  // Whether every user's queue takes one more package.
+  bool HasRoom() const;
   void BeginFrame() override;
   void EndFrame() override;
   void Reset() override;

@@ -297,6 +297,32 @@ TEST(marshaller, PollingFillsEveryQueueThroughTheFetcher) {
   EXPECT_FALSE(fetcher.Fetch(DeviceState{}, 6));
 }
 
+TEST(marshaller, AFullQueueHoldsTheTickInsteadOfLosingIt) {
+  MemoryNet net;
+  MemoryCore core(net, 1, 2);
+  FetcherServices services;
+  DazuriInputFetcher fetcher;
+  fetcher.SetServices(&services, &core);
+  ScriptedDevices devices;
+  PackageMarshaller m;
+  m.Bind(&fetcher, &devices);
+  fetcher.Start();
+  fetcher.OpenUser(2);
+  for (int i = 0; i < kQueuePackages; ++i) m.PollDevicesAndFetch();
+  EXPECT_FALSE(m.HasRoom());
+  EXPECT_EQ(fetcher.Tick(), std::uint32_t(kQueuePackages));
+  // The loop takes none: the next ticks wait in the stores.
+  m.PollDevicesAndFetch();
+  m.PollDevicesAndFetch();
+  EXPECT_EQ(fetcher.Tick(), std::uint32_t(kQueuePackages)) << "no tick handed on into a full queue";
+  // The loop takes one: the next tick follows, none skipped.
+  m.BeginFrame();
+  m.EndFrame();
+  m.PollDevicesAndFetch();
+  EXPECT_EQ(fetcher.Tick(), std::uint32_t(kQueuePackages) + 1);
+  EXPECT_EQ(m.QueuePackage(2, kQueuePackages - 1).Tick(), std::uint32_t(kQueuePackages));
+}
+
 namespace {
 
 // A recorded match: per frame one package for each user.

@@ -77,6 +77,8 @@ std::uint8_t FreeLeadSeat(const std::map<std::uint32_t, std::uint8_t>& seats)
     return 77;
 }
 
+}  // namespace
+
 RoomUser DeskRoomUser(const DeskUser& u, std::uint8_t seat)
 {
     RoomUser r;
@@ -89,7 +91,51 @@ RoomUser DeskRoomUser(const DeskUser& u, std::uint8_t seat)
     return r;
 }
 
-}  // namespace
+std::optional<DeskRoomView> InvitationDesk::RoomOfConnection(int connection)
+{
+    std::lock_guard<std::mutex> hold(m_mutex);
+    const DeskUser* me = UserOf(connection);
+    if (!me)
+        return std::nullopt;
+    for (const auto& entry : m_rooms) {
+        const Room& r = entry.second;
+        if (std::find(r.members.begin(), r.members.end(), me->usn) == r.members.end())
+            continue;
+        DeskRoomView view;
+        view.number = r.number;
+        view.hostUsn = r.hostUsn;
+        view.title = r.title;
+        view.kind = r.kind;
+        view.setup = r.setup;
+        for (std::uint32_t usn : r.members)
+            for (const DeskUser& u : m_users)
+                if (u.usn == usn) {
+                    auto seat = r.seats.find(usn);
+                    view.members.push_back({u, seat == r.seats.end() ? std::uint8_t(77) : seat->second,
+                                            ConnectionOf(usn)});
+                }
+        return view;
+    }
+    return std::nullopt;
+}
+
+bool InvitationDesk::Leave(std::uint32_t usn)
+{
+    std::lock_guard<std::mutex> hold(m_mutex);
+    for (auto entry = m_rooms.begin(); entry != m_rooms.end(); ++entry) {
+        Room& r = entry->second;
+        auto it = std::find(r.members.begin(), r.members.end(), usn);
+        if (it == r.members.end())
+            continue;
+        r.members.erase(it);
+        r.seats.erase(usn);
+        // The room goes with its last user.
+        if (r.members.empty())
+            m_rooms.erase(entry);
+        return true;
+    }
+    return false;
+}
 
 std::vector<Answer> InvitationDesk::Respond(const InMessage& m, const std::function<void(const std::string&)>& log,
                                             bool& taken)

@@ -33,6 +33,20 @@ struct DeskUser {
     std::u16string name;
 };
 
+// A room of the desk as the roads that play its match see it: its users in
+// the order they came (the host first), with their seats and connections.
+struct DeskRoomView {
+    std::uint32_t number = 0, hostUsn = 0;
+    std::u16string title;
+    std::uint8_t kind = 0, setup = 0;
+    struct Member {
+        DeskUser user;
+        std::uint8_t seat = 77;
+        int connection = 0;
+    };
+    std::vector<Member> members;
+};
+
 // The rooms the desk's users made: numbered from here on, one a user.
 constexpr std::uint32_t kDeskFirstRoom = 3001;
 
@@ -48,6 +62,11 @@ public:
     bool Bind(int connection, std::uint32_t usn);
     // The room a bound user made (52), as the invitations carry it.
     std::optional<std::uint32_t> RoomOf(std::uint32_t usn);
+    // The room the connection's user is in; none outside the desk's rooms.
+    std::optional<DeskRoomView> RoomOfConnection(int connection);
+    // The user leaves his room: the others stay, and the room goes with
+    // its last user. False when he is in none.
+    bool Leave(std::uint32_t usn);
 private:
     friend Responder WithInvitationRoad(Responder inner, std::shared_ptr<InvitationDesk> desk);
     struct Room {
@@ -70,6 +89,10 @@ private:
     std::map<int, std::uint32_t> m_bound;  // connection serial to user number
     std::map<std::uint32_t, Room> m_rooms;  // by host user number
 };
+
+// A desk user in a room's seat, as the room's messages carry him.
+struct RoomUser;
+RoomUser DeskRoomUser(const DeskUser& u, std::uint8_t seat);
 
 // Answers 5, 52, 33, 34, 53, the seat swap (61, told to the room as 47)
 // and the host's kick (121) at the desk, then

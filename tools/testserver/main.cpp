@@ -47,6 +47,7 @@
 #include "tools/testserver/formationmessages.h"
 #include "tools/testserver/lobbyroad.h"
 #include "tools/testserver/moreaccounts.h"
+#include "tools/testserver/onlineroad.h"
 #include "tools/testserver/noticehttp.h"
 #include "tools/testserver/trademessages.h"
 #include "tools/testserver/shoproad.h"
@@ -292,7 +293,10 @@ int main(int argc, char** argv)
         ro.secondRespond = ob2test::WithChannelList(std::move(ro.secondRespond));
         // The instant messenger's partner, the second sample user.
         ro.secondRespond = ob2test::WithMessengerRoad(std::move(ro.secondRespond));
-        ob2test::AddAccounts(ro, *account, moreAccounts, road);
+        std::shared_ptr<ob2test::InvitationDesk> desk = ob2test::AddAccounts(ro, *account, moreAccounts, road);
+        // The online match of a desk room of two humans.
+        if (!moreAccounts.empty())
+            ro.secondRespond = ob2test::WithOnlineRoad(std::move(ro.secondRespond), desk);
         channel = std::make_unique<ob2test::ChannelRoad>(std::move(ro));
         started = channel->Start();
     } else {

@@ -391,8 +391,9 @@ bool DakMppsImpl::AddPeer(std::int32_t slot, Tarn::SUser const& user)
     if (!m_record || slot < 0 || slot >= kSessionUsers || m_record->mGameSetup.userCount >= kSessionUsers ||
         m_peerCount >= kSessionUsers)
         return false;
-    SoccerNet::ClientRecord r = Descriptor(user);
-    r.gamePort = 0;
+    // The peer's own port: without it the factory would take this engine's
+    // game port, which on one address is this engine itself.
+    const SoccerNet::ClientRecord r = Descriptor(user);
     if (!Factory().AddPeer(slot, r))
         return false;
     Tarn::CParMatch& m = *m_record;
@@ -538,9 +539,18 @@ bool DakMppsImpl::BeginDazuriMatch()
     m_quitLimitMs = m_record->mGameSetup.mode == 1 && !IsLocalSpectator() && m_record->mGameSetup.waitTime > 0
                         ? std::uint32_t(m_record->mGameSetup.waitTime)
                         : 0;
-    // Online the input distribution plays with every peer. A match of one
+    // An online match with this engine's user playing: the readers of the
+    // flag switch to online play.
+    if (m_record->mGameSetup.mode == 1 && !IsLocalSpectator())
+        ORBA::Dazuri::Module().matchActive = true;
+    Settings::Instance().SetInt("DAZURI_GAME_OVER", 0);
+    Settings::Instance().SetInt("OPTIONS/RADAR", 1);
+    const bool ok = SynchronizePeers();
+    // Online the input distribution plays with every peer, once the
+    // engines agree: its packages would share the core's queues with the
+    // exchanges before kick-off, and the barriers stop it. A match of one
     // engine keeps the local user's input as the engine's start opened it.
-    if (m_record->mGameSetup.mode == 1) {
+    if (ok && m_record->mGameSetup.mode == 1) {
         OrbaInput::InputDistributionInterface& fetcher = Fetcher();
         // Started first: the start clears every user's store, which the
         // announcements below open again.
@@ -552,13 +562,6 @@ bool DakMppsImpl::BeginDazuriMatch()
                 fetcher.AddPeer(p.connectionId, i);
         }
     }
-    // An online match with this engine's user playing: the readers of the
-    // flag switch to online play.
-    if (m_record->mGameSetup.mode == 1 && !IsLocalSpectator())
-        ORBA::Dazuri::Module().matchActive = true;
-    Settings::Instance().SetInt("DAZURI_GAME_OVER", 0);
-    Settings::Instance().SetInt("OPTIONS/RADAR", 1);
-    const bool ok = SynchronizePeers();
     Core().ResumeTimeouts();
     if (ok && m_record->mGameSetup.mode == 1)
         CreateChat();

@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <chrono>
 #include <cstring>
 #include <memory>
@@ -287,6 +289,28 @@ struct Pair {
         if (a.session->BeginSession(ra.get(), MPPS::kSessionOnline, 1) != MPPS::kPeerConnecting ||
             b.session->BeginSession(rb.get(), MPPS::kSessionOnline, 2) != MPPS::kPeerConnecting)
             return false;
+        return PollAndStart();
+    }
+    // As the client begins: each engine alone with its own user at its own
+    // slot, listening on a port of its own (A's, then the next), then the
+    // other user added as the room's set-up names him, with his port.
+    bool ConnectOneByOne()
+    {
+        Tarn::SUser const userA = ra->users[0], userB = rb->users[1];
+        ra->users[1] = Tarn::SUser {};
+        rb->users[0] = Tarn::SUser {};
+        ra->mGameSetup.userCount = rb->mGameSetup.userCount = 1;
+        Tarn::SUser b1 = userB;
+        b1.port = port + 1;
+        rb->users[1].port = port + 1;
+        rb->mGameSetup.localPort = port + 1;
+        if (a.session->BeginSession(ra.get(), MPPS::kSessionOnline, 1) != MPPS::kPeerConnecting ||
+            b.session->BeginSession(rb.get(), MPPS::kSessionOnline, 2) != MPPS::kPeerConnecting)
+            return false;
+        return a.session->AddPeer(1, b1) && b.session->AddPeer(0, userA) && PollAndStart();
+    }
+    bool PollAndStart()
+    {
         const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
         while (std::chrono::steady_clock::now() < end) {
             const int sa = a.session->PollConnect(), sb = b.session->PollConnect();
@@ -355,10 +379,38 @@ TEST(PeerSession, TwoEnginesConnectAndStartWithTheSeedOfUserZero)
     EXPECT_FALSE(pair.a.core.TimeoutsSuspended());
     pair.a.session->FinishMatch();
     EXPECT_FALSE(ORBA::Dazuri::Module().matchActive);
-    EXPECT_EQ(pair.b.fetcher.calls[1], "open 1");
-    EXPECT_EQ(pair.b.fetcher.calls[2], "add " + std::to_string(pair.b.session->Peer(0).connectionId) + " 0");
+    // The input distribution starts after the barriers before kick-off
+    // (which stop it), with the local user and the peer announced.
+    std::vector<std::string> const& calls = pair.b.fetcher.calls;
+    auto start = std::find(calls.begin(), calls.end(), "start");
+    ASSERT_NE(start, calls.end());
+    EXPECT_NE(std::find(calls.begin(), start, "stop"), start) << "a barrier stops the input first";
+    EXPECT_EQ(std::find(start, calls.end(), "stop"), calls.end()) << "no barrier stops it after its start";
+    ASSERT_GE(calls.end() - start, 3);
+    EXPECT_EQ(start[1], "open 1");
+    EXPECT_EQ(start[2], "add " + std::to_string(pair.b.session->Peer(0).connectionId) + " 0");
     // A second start without a reset fails the session.
     EXPECT_EQ(pair.a.session->BeginSession(pair.ra.get(), MPPS::kSessionOnline, 1), MPPS::kPeerFailed);
+}
+
+TEST(PeerSession, EnginesBegunAloneAndJoinedOneByOneReachEachOtherNotThemselves)
+{
+    // On one address each peer added keeps his own port: with the local
+    // one instead, each engine would connect to itself, agree with its own
+    // digest and wait for a seed nobody sends.
+    Pair pair;
+    ASSERT_GT(pair.port, 0);
+    ASSERT_TRUE(pair.ConnectOneByOne());
+    EXPECT_EQ(pair.ra->users[1].port, pair.port + 1);
+    EXPECT_EQ(pair.rb->users[0].port, pair.port);
+    bool okA = false, okB = false;
+    pair.Kickoff(&okA, &okB);
+    EXPECT_TRUE(okA);
+    EXPECT_TRUE(okB) << "B has A's seed";
+    EXPECT_EQ(pair.rb->simEngineRandomSeed, 111u);
+    EXPECT_EQ(pair.ra->simEngineRandomSeed, 111u);
+    pair.a.session->FinishMatch();
+    pair.b.session->FinishMatch();
 }
 
 TEST(PeerSession, RecordsThatDifferInOnePlayerEndBothWithFiveNamingTheOther)

@@ -1,0 +1,161 @@
+#!/usr/bin/env bash
+# Two clients on one test server play an online match against each other,
+# headless, each in a session of its own with its own settings folder,
+# login file and named-object space: the guest (guest.xml,
+# online_guest.txt) enters the multi-play lobby; the host (the sample
+# account, online_host.txt) makes a room and invites him, he joins, both
+# get ready, team management, both ready; the server hands both engines
+# each other's address (71) and starts the match (160). The engines reach
+# each other directly over UDP on 127.0.0.1 (each on the peer port of
+# its own program folder's port.ini, the guest the host's next), compare their
+# records' digests, take user 0's seed and play in lockstep. Both result
+# screens show the score; both go back to the room and the lobby. (The two
+# engines' state hashes still part during the match: the walk says so
+# and does not assert them.) Both
+# clients must end by themselves with code 0, and no process may be left
+# behind. Short halves (HALF_SECONDS in the folder's user.ini) keep it
+# short. With root the whole run is inside a network namespace whose only
+# interface is lo.
+#   mainjob_online.sh <repository> <build folder>
+set -uo pipefail
+top=$1
+build=$2
+if [ "$(id -u)" = 0 ] && [ -z "${OB2_ONLINE_NETNS:-}" ] && command -v unshare >/dev/null; then
+  # Nothing the engines or the server send can leave the machine.
+  exec unshare --net -- env OB2_ONLINE_NETNS=1 bash -c 'ip link set lo up && exec bash "$0" "$@"' "$0" "$@"
+fi
+work=$(mktemp -d "${TMPDIR:-/tmp}/ob2online.XXXXXX")
+server_pid=
+declare -A progs=()
+cleanup() {
+  for who in host guest; do
+    sid=$(cat "$work/$who.sid" 2>/dev/null)
+    [ -n "$sid" ] && pkill -KILL -s "$sid" 2>/dev/null
+  done
+  if [ -n "$server_pid" ]; then
+    kill -TERM "$server_pid" 2>/dev/null
+    wait "$server_pid" 2>/dev/null
+  fi
+  rm -rf "$work" /dev/shm/ob2-objects-$(id -u)-online-*-$$ "${progs[host]:-}" "${progs[guest]:-}"
+}
+trap cleanup EXIT
+fail() {
+  echo "FAIL: $*"
+  for f in server host guest; do echo "--- $f"; cat "$work/$f.out" 2>/dev/null; done
+  exit 1
+}
+. "$top/tools/testserver/walklib.sh"
+# Each client runs from a program folder of its own, with the walk's own
+# user.ini (short halves) and port.ini (its engine's peer port): the
+# build's are hard links. The session adds the peers one by one as the
+# room's set-up names them, each engine listening on its own port: the
+# host's on a free UDP port, the guest's on the next.
+half=${OB2_ONLINE_HALF_SECONDS:-20}
+peer_port=$(python3 -c '
+import socket
+for _ in range(50):
+    a = socket.socket(socket.AF_INET, socket.SOCK_DGRAM); a.bind(("127.0.0.1", 0)); p = a.getsockname()[1]
+    b = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
+    try:
+        b.bind(("127.0.0.1", p + 1))
+    except OSError:
+        continue
+    print(p); break
+')
+[ -n "$peer_port" ] || fail "no free UDP port"
+for who in host guest; do
+  progs[$who]=$(walk_program_folder "$build" user.ini port.ini) || fail "no program folder"
+  { printf 'HALF_SECONDS = %s\r\n' "$half"; cat "$build/user.ini"; } >"${progs[$who]}/user.ini"
+done
+prog=${progs[host]}
+walk_lock "$prog"
+printf 'PORT = %s\r\n' "$peer_port" >"${progs[host]}/port.ini"
+printf 'PORT = %s\r\n' "$((peer_port + 1))" >"${progs[guest]}/port.ini"
+
+server=$build/tools/testserver/ob2testserver
+"$server" --port 0 --account "$top/data/sample/server/account.xml" --account "$top/data/sample/server/guest.xml" \
+  >"$work/server.out" 2>&1 9>&- &
+server_pid=$!
+walk_wait_line "the test server's start" "$work/server.out" "ob2testserver: channel port" "$server_pid"
+port=$(sed -n 's/^ob2testserver: port \([0-9][0-9]*\)$/\1/p' "$work/server.out")
+for who in host guest; do printf '[SERVER]\r\nIP1=127.0.0.1:%s\r\n' "$port" >"${progs[$who]}/version.ini"; done
+
+start_client() {
+  local who=$1 account=$2 script=$3
+  mkdir -p "$work/$who"
+  (umask 077 && "$server" --account "$account" --print-login-argument >"$work/$who.login")
+  (cd "${progs[$who]}" && env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy \
+      ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" OB2_TRACE=1 PRINT_CHANNEL=system \
+      OB2_OBJECT_NAMESPACE="online-$who-$$" OB2_INPUT_SCRIPT="$script" OB2_LOGIN_FILE="$work/$who.login" \
+      OB2_SYSTEM_DIR="$work/$who" OB2_REGISTRY_DIR="$work/$who" XDG_CONFIG_HOME="$work/$who" XDG_STATE_HOME="$work/$who" \
+      timeout -k 5 900 setsid --wait bash -c 'echo $$ >"$0"; exec ./OB2Client' "$work/$who.sid" \
+      >"$work/$who.out" 2>&1 </dev/null 9>&-; echo $? >"$work/$who.code") 9>&- &
+}
+
+started=$SECONDS
+start_client guest "$top/data/sample/server/guest.xml" "$top/data/sample/input/online_guest.txt"
+guest=$!
+walk_wait_line "the guest in the multi-play lobby" "$work/guest.out" "[InputScript] mark in the multi-play lobby" "$guest"
+start_client host "$top/data/sample/server/account.xml" "$top/data/sample/input/online_host.txt"
+host=$!
+walk_wait_line "the host's match start" "$work/host.out" "[InputScript] mark match runs" "$host"
+match_started=$SECONDS
+walk_wait_line "the host's result screen" "$work/host.out" "[InputScript] mark result shown" "$host"
+match_seconds=$((SECONDS - match_started))
+wait "$guest"
+wait "$host"
+for who in host guest; do
+  code=$(cat "$work/$who.code" 2>/dev/null)
+  [ "$code" = 0 ] || fail "the $who ended with code ${code:-none}"
+  grep -q 'OB2Client: the input script' "$work/$who.out" && fail "the $who's input script did not reach its end"
+done
+expect() { grep -qF -- "$2" "$work/$1.out" || fail "no line in the $1's log: $2"; }
+expect server '[invite] user 2002 joins room 3001 of user 1001'
+expect server '[online] user 1001 of room 3001 ready 1: 52 to the room'
+expect server 'team management (63)'
+expect server 'start preparation (65)'
+expect server '[online] room 3001: 66 for both sides to both clients'
+expect server '[online] room 3001: set-up (71) of every user to every client'
+for who in host guest; do
+  expect "$who" '[CGameContext::OnMatchSetupInfo] csn-'
+  expect "$who" '[CTeamMgmtPane] peers connected: the match runs'
+  expect "$who" 'MPPS: match seed '
+  expect "$who" '[CResultEvaluationField] shown'
+  expect "$who" '[CMultiPlayPane] shown'
+  expect "$who" '[InputScript] mark back in the lobby'
+done
+# One match on both machines: both engines played it for the same number
+# of ticks from one seed, user 0's (the host's, who sent it), and both
+# result screens show the same score.
+stream() { grep -m1 '^BE: match hash stream: ' "$work/$1.out"; }
+ticks() { sed -n 's/^BE: match hash stream: \([0-9]*\) ticks.*/\1/p' "$work/$1.out" | head -1; }
+host_stream=$(stream host)
+guest_stream=$(stream guest)
+[ -n "$host_stream" ] && [ -n "$guest_stream" ] || fail "an engine logged no hash stream"
+[ "$(ticks host)" -gt 0 ] 2>/dev/null || fail "the host's hash stream has no ticks: $host_stream"
+[ "$(ticks host)" = "$(ticks guest)" ] || fail "the engines played different lengths: \"$host_stream\" and \"$guest_stream\""
+seed_of() { sed -n 's/.*MPPS: match seed \([0-9]*\) from user 0.*/\1/p' "$work/$1.out" | head -1; }
+[ -n "$(seed_of host)" ] && [ "$(seed_of host)" = "$(seed_of guest)" ] || fail "the seeds differ: $(seed_of host) and $(seed_of guest)"
+report_seed() { sed -n 's/.*\[online\] user '"$1"' of room 3001: after-match report (82): .*, seed \([0-9]*\)$/\1/p' "$work/server.out" | head -1; }
+[ "$(report_seed 1001)" = "$(seed_of host)" ] && [ "$(report_seed 2002)" = "$(seed_of host)" ] ||
+  fail "the after-match reports' seeds: $(report_seed 1001) and $(report_seed 2002), the engines' $(seed_of host)"
+grep -q 'MPPS: the match.s user table is not valid\|MPPS: match record differs\|digest did not come' "$work/host.out" "$work/guest.out" &&
+  fail "the record digests did not agree"
+score_of() { sed -n 's/.*\[online\] user '"$1"' of room 3001: result report (80): evaluation (328), score \([0-9]*:[0-9]*\).*/\1/p' "$work/server.out" | head -1; }
+[ -n "$(score_of 1001)" ] && [ "$(score_of 1001)" = "$(score_of 2002)" ] ||
+  fail "the result screens' scores differ: $(score_of 1001) and $(score_of 2002)"
+# The two engines' state hashes part after a few thousand ticks (the
+# lockstep is not exact yet): said, not asserted.
+if [ "$host_stream" = "$guest_stream" ]; then
+  echo "online walk: the two hash streams are equal ($host_stream)"
+else
+  echo "online walk: the hash streams differ: \"$host_stream\" and \"$guest_stream\""
+fi
+for who in host guest; do
+  sid=$(cat "$work/$who.sid" 2>/dev/null)
+  if [ -n "$sid" ] && pgrep -s "$sid" >/dev/null 2>&1; then
+    fail "processes of the $who's session were left running"
+  fi
+done
+echo "online walk: $((SECONDS - started)) s in all, the match $match_seconds s (halves of $half s)"
+echo "PASS"
