@@ -495,10 +495,12 @@ void CUserInfoBasic::OnUpdate()
             upper->Show(m_view == kCardView ? 1 : 0, 1);
         if (lower)
             lower->Show(m_view == kFormationView ? 1 : 0, 1);
-        if (CPane* cards = GetChildByIndex(kCards); cards && upper)
-            cards->Show(upper->IsVisible() ? 1 : 0, 1);
-        if (CPane* formation = GetChildByIndex(kFormation); formation && lower)
-            formation->Show(lower->IsVisible() ? 1 : 0, 1);
+        // Each view goes with its button (the buttons' own flags: the tab
+        // may be hidden behind another one).
+        if (CPane* cards = GetChildByIndex(kCards))
+            cards->Show(m_view == kCardView ? 1 : 0, 1);
+        if (CPane* formation = GetChildByIndex(kFormation))
+            formation->Show(m_view == kFormationView ? 1 : 0, 1);
     }
     CInrCtrl::OnUpdate();
 }
