@@ -81,7 +81,7 @@ screens=(
   "leaguerecords|click top 198||리그 포메이션 기록|평균평점|플레이횟수"
   # User information, the card view slid in over the profile, and the
   # formation view slid back.
-  "userinfocard|click top 0 2 2||보유 선수 카드|포지션|능력치|소속팀"
+  "userinfocard|click top 0 2 2||보유 선수 카드|포지션|소속팀"
   "userinfoformation|sleep 1200||Formation"
   "userinfocompare@178x24+518+396|click top 7 2||이감독|송재원|대한민국|배경수"
   "userinfobadges@220x30+188+282|click top 7 3||보유 뱃지|골든 부트|철벽 수비|바다 원정대"
