@@ -174,6 +174,19 @@ OutMessage MakeUserInformation(std::uint32_t key, int nation)
         defender.serial = 9802;
         defender.playerId = 1044;
         u.cards = {keeper, defender};
+        // User information, the card view: eighteen more cards (53001 to
+        // 53018) of players outside the host's squad, so that the list
+        // runs over two pages of 17 and its team column holds three teams:
+        // teams 20 (1029-1036) and 30 (1057-1066), levels 0 to 9.
+        for (std::uint32_t i = 0; i < 18; ++i) {
+            CardRecord c;
+            c.id = 53001 + i;
+            c.serial = 53101 + i;
+            c.playerId = i < 8 ? 1029 + i : 1057 + (i - 8);
+            c.grade = static_cast<std::uint8_t>((i * 7) % 10);
+            c.remaining = i % 3 == 0 ? 0 : 5 + i;
+            u.cards.push_back(c);
+        }
     }
     return MakeUserTeamInfoForNation(u, nation);
 }

@@ -77,12 +77,15 @@ screens=(
   # whole screen's reading enough to lose a syllable or two there.
   "guide@250x80+75+600,200x40+30+85,340x24+480+151|click top 1 0 10||리그 플레이|변동이 생겼습니|시작됩니다"
   "roombox@200x40+530+95|sleep 3000|key 13|어웨이|서울 타이거즈|부산 웨이브스|팀으로 경기를 진행할 수|선택되었습니다"
-  "userinfoformation|click top 0 5||Formation"
   "userinfo@420x220+170+190|click top 0 1 57||감독 정보|이감독|바다|번개 클럽"
   "leaguerecords|click top 198||리그 포메이션 기록|평균평점|플레이횟수"
-  "userinfocompare@178x24+518+426|click top 7 2||이감독|송재원|대한민국|배경수"
-  "userinfobadges@220x30+188+312|click top 7 3||보유 뱃지|골든 부트|철벽 수비|바다 원정대"
-  "userinfotour@560x24+200+418|click top 7 4||시즌 기록|2800+"
+  # User information, the card view slid in over the profile, and the
+  # formation view slid back.
+  "userinfocard|click top 0 2 2||보유 선수 카드|포지션|소속팀"
+  "userinfoformation|sleep 1200||Formation"
+  "userinfocompare@178x24+518+396|click top 7 2||이감독|송재원|대한민국|배경수"
+  "userinfobadges@220x30+188+282|click top 7 3||보유 뱃지|골든 부트|철벽 수비|바다 원정대"
+  "userinfotour@560x24+200+388|click top 7 4||시즌 기록|2800+"
   "userinfodeck|click top 7 5||활성 덱|체력"
   "userinfocoop|click top 198||이전 기록|지난 기록|난이도"
   "room@340x90+342+330,200x40+30+370|click bar 12||경기장|12승 4패|컴퓨터 난이도 2|!선택되었습니다"

@@ -249,6 +249,13 @@ if [ "$walk" = login ]; then
   # shows the most played formation first and closes again.
   grep -q '\[PUserInfoFormation\] [0-9-]*: [0-9]* players' "$out" || fail "the formation view built no team"
   grep -q '\[CUserInfoBasic\] formation view shown' "$out" || fail "the basic tab's button did not show the formation view"
+  # User information, the card view: the curtain slides it in with the
+  # host's twenty cards (41), the level column sorts them both ways and a
+  # row's double click opens the card's detail graph.
+  grep -q '\[CUserInfoBasic\] card view shown' "$out" || fail "the basic tab's lower button did not slide the card view in"
+  grep -q '\[PUserInfoCard\] 20 cards' "$out" || fail "the card view did not get the host's twenty cards"
+  grep -q '\[PUserInfoCard\] sorted by column 2 ascending (1 comparators)' "$out" || fail "the level column did not sort twice"
+  grep -q '\[OpenPlayerDetailGraph\] player 1059, grade 0' "$out" || fail "the card row's double click opened no detail graph"
   grep -q '\[CLeagueFormationRecordDlg\] shown: 2 current, 2 past' "$out" || fail "message 43 opened no records dialog"
   grep -q '\[CLeagueFormationRecord\] formation 2 shown' "$out" || fail "the records dialog did not show the most played formation"
   grep -q '\[CLeagueFormationRecordDlg\] closed' "$out" || fail "the records dialog was not closed"

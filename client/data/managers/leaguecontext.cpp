@@ -189,10 +189,10 @@ void COBLeagueContext::Read(CInPacket& in, bool feature34, const COBPermanentDat
         m_matchValues.SetAt(key, static_cast<std::int16_t>(in.ReadU16()));
     }
     m_pastFormations.RemoveAll(); // 13
-    n = in.ReadBoundedCount(2, 2 + 72);
+    n = in.ReadBoundedCount(2, 2 + OBFormationPastLeagueRecord::kWireBytes);
     for (std::uint32_t i = 0; i < n; ++i) {
         const auto key = static_cast<std::int16_t>(in.ReadU16());
-        in.ReadBytes(m_pastFormations.GetOrAdd(key).bytes, 72);
+        m_pastFormations.GetOrAdd(key).Read(in);
     }
     ReadResultTree(in, m_cupResults);      // 14
     ReadRoundTeams(in, m_cupRoundTeams);   // 15

@@ -69,12 +69,6 @@ void ReadResultTree(CInPacket& in, OBResultTree& tree);
 using RoundTeamVisit = void (*)(void* context, std::int32_t round, std::int32_t group, std::int32_t teamId);
 void ReadRoundTeams(CInPacket& in, OBRoundTeams& teams, RoundTeamVisit onTeam = nullptr, void* context = nullptr);
 
-// A player's past-season formation record, kept as sent.
-struct OBFormationPastLeagueRecord
-{
-    std::uint8_t bytes[72] = {};
-};
-
 // 1 + the teams of the table with more points (3 a win, 1 a draw), or
 // equal points and a larger goal difference; 0 when the team is absent.
 // With strict, a team equal in both makes it 0. With goalsFor, equal

@@ -96,6 +96,33 @@ public:
     ZList<float> recent;
 };
 
+// The user's record of one formation over the past seasons: the counts of
+// the current record (its recent values stay empty) and the seasons, of
+// which some are marked. Its wire form is a 72-byte image in the record's
+// 2-byte packed layout: the counts at bytes 4-39, the season fields at
+// 60-71; bytes 0-3 and 40-59 carry nothing for the client.
+class OBFormationPastLeagueRecord : public OBFormationLeagueRecord
+{
+public:
+    static constexpr int kWireBytes = 72;
+    OBFormationPastLeagueRecord() = default;
+    // A copy takes the counts, goals, ratings and season fields, never the
+    // recent values.
+    OBFormationPastLeagueRecord(OBFormationPastLeagueRecord const& o) : OBFormationLeagueRecord() { *this = o; }
+    OBFormationPastLeagueRecord& operator=(OBFormationPastLeagueRecord const& o);
+    // Stores the five counts, recomputes, then stores best and average.
+    void Init(std::uint16_t wins, std::uint16_t draws, std::uint16_t losses, std::uint32_t goalsFor,
+              std::uint32_t goalsAgainst, float best, float average);
+    // One season more, marked when b < a; the marked rate in percent.
+    void AddSeason(std::uint32_t a, std::uint32_t b);
+    // The 72-byte image, field by field; a short body throws the packet's
+    // read error.
+    void Read(CInPacket& in);
+
+    float markedRate = 0;
+    std::uint32_t markedSeasons = 0, seasons = 0;
+};
+
 // Cup brackets: for one round, tie (or group) index -> its entries. In the
 // first round an entry is a league id and final place, in the first
 // knockout round after groups a group and place, later a tie of the

@@ -4,7 +4,9 @@
 #include "client/data/static/permanentdata.h"
 #include "client/data/static/tableload.h"
 #include "client/data/static/textrules.h"
+#include "client/net/packet.h"
 
+#include <cstring>
 #include <map>
 #include <vector>
 
@@ -37,6 +39,74 @@ void OBFormationLeagueRecord::AddMatchResult(std::uint32_t goalsForMatch, std::u
     recent.AddTail(value);
     if (recent.GetCount() > 5)
         recent.RemoveHead();
+}
+
+OBFormationPastLeagueRecord& OBFormationPastLeagueRecord::operator=(OBFormationPastLeagueRecord const& o)
+{
+    wins = o.wins;
+    draws = o.draws;
+    losses = o.losses;
+    goalsFor = o.goalsFor;
+    goalsAgainst = o.goalsAgainst;
+    best = o.best;
+    average = o.average;
+    sum = o.sum;
+    games = o.games;
+    winRate = o.winRate;
+    goalDifference = o.goalDifference;
+    markedRate = o.markedRate;
+    markedSeasons = o.markedSeasons;
+    seasons = o.seasons;
+    return *this;
+}
+
+void OBFormationPastLeagueRecord::Init(std::uint16_t w, std::uint16_t d, std::uint16_t l, std::uint32_t gf,
+                                       std::uint32_t ga, float bestValue, float averageValue)
+{
+    wins = w;
+    draws = d;
+    losses = l;
+    goalsFor = gf;
+    goalsAgainst = ga;
+    Recompute();
+    best = bestValue;
+    average = averageValue;
+}
+
+void OBFormationPastLeagueRecord::AddSeason(std::uint32_t a, std::uint32_t b)
+{
+    if (b < a)
+        ++markedSeasons;
+    ++seasons;
+    markedRate = static_cast<float>(static_cast<double>(markedSeasons) * 100.0 / seasons);
+}
+
+void OBFormationPastLeagueRecord::Read(CInPacket& in)
+{
+    const auto f32 = [&in] {
+        const std::uint32_t bits = in.ReadU32();
+        float f;
+        std::memcpy(&f, &bits, sizeof f);
+        return f;
+    };
+    std::uint8_t unused[20];
+    in.ReadBytes(unused, 4);
+    wins = in.ReadU16();
+    draws = in.ReadU16();
+    losses = in.ReadU16();
+    goalsFor = in.ReadU32();
+    goalsAgainst = in.ReadU32();
+    best = f32();
+    average = f32();
+    sum = f32();
+    games = in.ReadU16();
+    winRate = f32();
+    goalDifference = static_cast<std::int32_t>(in.ReadU32());
+    in.ReadBytes(unused, sizeof unused);
+    recent.RemoveAll();
+    markedRate = f32();
+    markedSeasons = in.ReadU32();
+    seasons = in.ReadU32();
 }
 
 int COBPermanentData::LoadScheduleTable()

@@ -198,6 +198,74 @@ TEST(Schedules, RestoreAcrossSeasonsKeepsTheUsersSide)
     EXPECT_EQ(standings.GetHeadPosition()->wins, 1);
 }
 
+TEST(FormationLeagueRecord, ADrawOnANewRecord)
+{
+    OBFormationLeagueRecord f;
+    f.AddMatchResult(2, 2, 7.5f);
+    EXPECT_EQ(f.draws, 1);
+    EXPECT_EQ(f.games, 1);
+    EXPECT_FLOAT_EQ(f.winRate, 0.0f);
+    EXPECT_FLOAT_EQ(f.best, 7.5f);
+    EXPECT_FLOAT_EQ(f.average, 7.5f);
+    ASSERT_EQ(f.recent.GetCount(), 1);
+    EXPECT_FLOAT_EQ(*f.recent.GetHeadPosition(), 7.5f);
+}
+
+// Init recomputes the games, the difference and the rate from the counts
+// and keeps the ratings given; a season is marked when b < a.
+TEST(FormationPastLeagueRecord, InitAndSeasons)
+{
+    OBFormationPastLeagueRecord p;
+    p.Init(3, 1, 4, 12, 15, 8.5f, 6.25f);
+    EXPECT_EQ(p.games, 8);
+    EXPECT_EQ(p.goalDifference, -3);
+    EXPECT_FLOAT_EQ(p.winRate, 37.5f);
+    EXPECT_FLOAT_EQ(p.best, 8.5f);
+    EXPECT_FLOAT_EQ(p.average, 6.25f);
+    p.AddSeason(5, 5);
+    EXPECT_EQ(p.seasons, 1u);
+    EXPECT_EQ(p.markedSeasons, 0u);
+    EXPECT_FLOAT_EQ(p.markedRate, 0.0f);
+    p.AddSeason(5, 4);
+    EXPECT_EQ(p.seasons, 2u);
+    EXPECT_EQ(p.markedSeasons, 1u);
+    EXPECT_FLOAT_EQ(p.markedRate, 50.0f);
+}
+
+// A current record's copy takes its recent values; a past record's copy
+// takes every count and season field but no recent value.
+TEST(FormationPastLeagueRecord, TheTwoCopyRules)
+{
+    OBFormationLeagueRecord current;
+    current.AddMatchResult(1, 0, 6.0f);
+    current.AddMatchResult(0, 0, 7.0f);
+    const OBFormationLeagueRecord currentCopy = current;
+    EXPECT_EQ(currentCopy.recent.GetCount(), 2);
+    EXPECT_EQ(currentCopy.games, 2);
+
+    OBFormationPastLeagueRecord past;
+    past.Init(2, 0, 1, 5, 3, 9.0f, 7.0f);
+    past.sum = 21.0f;
+    past.AddSeason(3, 1);
+    past.recent.AddTail(4.0f);
+    const OBFormationPastLeagueRecord copy = past;
+    EXPECT_EQ(copy.recent.GetCount(), 0);
+    EXPECT_EQ(copy.wins, 2);
+    EXPECT_EQ(copy.losses, 1);
+    EXPECT_EQ(copy.goalsFor, 5u);
+    EXPECT_EQ(copy.goalsAgainst, 3u);
+    EXPECT_FLOAT_EQ(copy.sum, 21.0f);
+    EXPECT_EQ(copy.games, 3);
+    EXPECT_EQ(copy.goalDifference, 2);
+    EXPECT_EQ(copy.seasons, 1u);
+    EXPECT_EQ(copy.markedSeasons, 1u);
+    EXPECT_FLOAT_EQ(copy.markedRate, 100.0f);
+    ZMap<std::int16_t, OBFormationPastLeagueRecord, std::int16_t> map;
+    map.SetAt(4, past);
+    EXPECT_EQ(map.Lookup(4)->recent.GetCount(), 0);
+    EXPECT_EQ(map.Lookup(4)->seasons, 1u);
+}
+
 TEST(FormationLeagueRecord, KeepsTheLastFiveValues)
 {
     OBFormationLeagueRecord f;

@@ -1,6 +1,7 @@
 // The user information popup and its basic tab.
 #include "client/screens/results/userinfo.h"
 #include "client/screens/results/userinfobadges.h"
+#include "client/screens/results/userinfocard.h"
 #include "client/screens/results/userinfocompare.h"
 #include "client/screens/results/userinfoformation.h"
 
@@ -37,7 +38,10 @@
 #include "client/ui/panes/paneman.h"
 #include "client/ui/panes/screenservices.h"
 
+#include "platform/base/clocks.h"
+
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 
@@ -353,13 +357,8 @@ void ReadFormationLeagueRecords(CInPacket& in, ZMap<std::int16_t, OBFormationLea
                 r.recent.RemoveHead();
         }
     }
-    for (std::uint32_t n = in.ReadBoundedCount(2, 2 + sizeof(OBFormationPastLeagueRecord::bytes)); n > 0; --n) {
-        OBFormationPastLeagueRecord& r = past[static_cast<std::int16_t>(in.ReadU16())];
-        in.ReadBytes(r.bytes, sizeof r.bytes);
-        // The first four bytes and 40 to 59 carry nothing for the client.
-        std::fill(r.bytes, r.bytes + 4, std::uint8_t {0});
-        std::fill(r.bytes + 40, r.bytes + 60, std::uint8_t {0});
-    }
+    for (std::uint32_t n = in.ReadBoundedCount(2, 2 + OBFormationPastLeagueRecord::kWireBytes); n > 0; --n)
+        past[static_cast<std::int16_t>(in.ReadU16())].Read(in);
 }
 
 void PUserInfoBasic::OnLeagueFormationRecords(CInPacket& in)
@@ -423,13 +422,39 @@ int PUserInfoBasic::OnChildBtnClicked(CPaneID* id, std::intptr_t param)
 
 // ------------------------------------------------------------ basic tab
 
+int UserInfoCurtainY(int view, std::uint32_t t)
+{
+    constexpr double d = kCurtainBottomY - kCurtainTopY;
+    // Degrees to radians with the single-precision pi the slide was tuned on.
+    constexpr double kRadiansPerDegree = static_cast<double>(3.141592f) / 180.0;
+    double g;
+    if (t < kCurtainTravelMs)
+        g = d * std::cos(static_cast<double>(t) * 90.0 / kCurtainTravelMs * kRadiansPerDegree);
+    else
+        g = d * 0.1 *
+            std::cos((static_cast<double>(t - kCurtainTravelMs) * 180.0 / (kCurtainSettledMs - kCurtainTravelMs) + 270.0) *
+                     kRadiansPerDegree);
+    if (view == CUserInfoBasic::kFormationView)
+        g = d - g;
+    return static_cast<int>(g) + kCurtainTopY;
+}
+
 CUserInfoBasic::CUserInfoBasic()
 {
     RegisterChildCreator(&NewPane<PUserInfoBasic>, SStaticID {kProfile});
+    RegisterChildCreator(&NewPane<PUserInfoCard>, SStaticID {kCards});
     RegisterChildCreator(&NewPane<PUserInfoFormation>, SStaticID {kFormation});
 }
 
+CUserInfoBasic::~CUserInfoBasic()
+{
+    if (m_slideStart)
+        KillTimer(kCurtainTimer);
+}
+
 PUserInfoBasic* CUserInfoBasic::Profile() { return GetChild<PUserInfoBasic>(kProfile); }
+
+PUserInfoCard* CUserInfoBasic::Cards() { return GetChild<PUserInfoCard>(kCards); }
 
 PUserInfoFormation* CUserInfoBasic::Formation() { return GetChild<PUserInfoFormation>(kFormation); }
 
@@ -439,22 +464,107 @@ void CUserInfoBasic::SetUserInfo(const SUserInfoResult& user)
         p->SetFreeData(user.freeData, user.profile.GetTeamId());
         p->SetUserInfo(UserInfoProfileOf(user));
     }
+    if (PUserInfoCard* c = Cards())
+        c->SetCards(user.cards, user.players, UserHasFullCardSet(user));
     if (PUserInfoFormation* f = Formation())
         f->SetUser(user);
 }
 
 int CUserInfoBasic::OnChildBtnClicked(CPaneID* id, std::intptr_t param)
 {
-    const bool open = CPaneID::IsDirect(id, kFormationOpen), close = CPaneID::IsDirect(id, kFormationClose);
-    if (!open && !close)
-        return CInrCtrl::OnChildBtnClicked(id, param);
-    for (int child : {kFormation, kFormationClose})
-        if (CPane* c = GetChildByIndex(child))
-            c->Show(open ? 1 : 0, 1);
-    if (CPane* c = GetChildByIndex(kFormationOpen))
-        c->Show(open ? 0 : 1, 1);
-    LogInfo("[CUserInfoBasic] formation view %s", open ? "shown" : "closed");
-    return 1;
+    if (CPaneID::IsDirect(id, kFormationClose)) {
+        m_view = kCardView;
+        StartSlide();
+    }
+    if (CPaneID::IsDirect(id, kFormationOpen)) {
+        m_view = kFormationView;
+        StartSlide();
+    }
+    CInrCtrl::OnChildBtnClicked(id, param);
+    return 0;
+}
+
+void CUserInfoBasic::OnUpdate()
+{
+    // The sample layout lays both views over the profile: until a button
+    // chose one, the layout's look (the profile) stays.
+    if (m_chosen) {
+        CPane* upper = GetChildByIndex(kFormationOpen);
+        CPane* lower = GetChildByIndex(kFormationClose);
+        if (upper)
+            upper->Show(m_view == kCardView ? 1 : 0, 1);
+        if (lower)
+            lower->Show(m_view == kFormationView ? 1 : 0, 1);
+        // Each view goes with its button (the buttons' own flags: the tab
+        // may be hidden behind another one).
+        if (CPane* cards = GetChildByIndex(kCards))
+            cards->Show(m_view == kCardView ? 1 : 0, 1);
+        if (CPane* formation = GetChildByIndex(kFormation))
+            formation->Show(m_view == kFormationView ? 1 : 0, 1);
+    }
+    CInrCtrl::OnUpdate();
+}
+
+void CUserInfoBasic::OnTimer(std::int32_t id, std::uint32_t value)
+{
+    if (id == kCurtainTimer && m_slideStart)
+        StepSlide();
+    CInrCtrl::OnTimer(id, value);
+}
+
+void CUserInfoBasic::StartSlide()
+{
+    m_chosen = true;
+    // 0 marks no slide: a clock reading of 0 starts at 1.
+    m_slideStart = std::max<std::uint32_t>(timeGetTime(), 1);
+    SetTimer(kCurtainTimer, kCurtainTickMs, 0);
+    for (int view : {kCards, kFormation})
+        if (CPane* c = GetChildByIndex(view))
+            c->Show(1, 1);
+    LogInfo("[CUserInfoBasic] %s view sliding in", m_view == kCardView ? "card" : "formation");
+}
+
+void CUserInfoBasic::StepSlide()
+{
+    const std::uint32_t t = timeGetTime() - m_slideStart;
+    CPane* moving = GetChildByIndex(m_view == kFormationView ? kFormationOpen : kFormationClose);
+    CPane* upper = GetChildByIndex(kFormationOpen);
+    CPane* lower = GetChildByIndex(kFormationClose);
+    if (moving)
+        moving->SetPosition(moving->GetRect().left, UserInfoCurtainY(m_view, t), 0);
+    if (CPane* formation = GetChildByIndex(kFormation)) {
+        const PANERECT f = formation->GetRect();
+        int h = 0;
+        if (m_view == kCardView && lower)
+            h = lower->GetRect().top - kCurtainTopY + (lower->GetRect().bottom - lower->GetRect().top);
+        else if (m_view == kFormationView && upper)
+            h = upper->GetRect().top - kCurtainTopY;
+        formation->SetClip(0, 0, f.right - f.left, h);
+    }
+    if (t > kCurtainSettledMs)
+        EndSlide();
+}
+
+void CUserInfoBasic::EndSlide()
+{
+    m_slideStart = 0;
+    KillTimer(kCurtainTimer);
+    if (CPane* formation = GetChildByIndex(kFormation)) {
+        const PANERECT f = formation->GetRect();
+        formation->SetClip(0, 0, f.right - f.left, m_view == kFormationView ? f.bottom - f.top : 0);
+    }
+    OnUpdate();
+    CPane* upper = GetChildByIndex(kFormationOpen);
+    CPane* lower = GetChildByIndex(kFormationClose);
+    if (upper && lower) {
+        const int x = lower->GetRect().left;
+        upper->SetPosition(x, kCurtainTopY, 0);
+        lower->SetPosition(x, kCurtainBottomY, 0);
+    }
+    for (int view : {kCards, kFormation})
+        if (CPane* c = GetChildByIndex(view))
+            c->UpdateAll();
+    LogInfo("[CUserInfoBasic] %s view shown", m_view == kCardView ? "card" : "formation");
 }
 
 // ------------------------------------------------------------ popup

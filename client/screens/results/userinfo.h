@@ -174,18 +174,49 @@ private:
     int m_markerX[2] = {}, m_markerY[2] = {};
 };
 
-// The basic tab: the profile page at child 1 and the formation view at
-// child 3 over it; button 4 shows the view, button 5 hides it again (the
-// card view and the curtain between the two are not built).
+// The basic tab: the profile page at child 1, the card view at child 2
+// and the formation view at child 3 over the same place. The upper button
+// (4, resting at y 56) opens the formation view, the lower one (5, at y
+// 565) the card view; the pressed button travels with a curtain that
+// uncovers or covers the formation view from the top, overshoots and
+// settles (the slide, timer 'slid').
 class PUserInfoFormation;
+class PUserInfoCard;
+constexpr int kCurtainTopY = 56, kCurtainBottomY = 565;
+constexpr std::int32_t kCurtainTimer = 1936484708;  // 'slid' (0x736c6964)
+constexpr int kCurtainTickMs = 10;
+// The slide's travel: a quarter cosine over 600 ms, then a swing of a
+// tenth of the travel that is back at the end at 1000 ms.
+constexpr unsigned kCurtainTravelMs = 600, kCurtainSettledMs = 1000;
+// The moving button's y at t ms into a slide towards view (0 the
+// formation view: the upper button descends; 1 the card view: the lower
+// one rises).
+int UserInfoCurtainY(int view, std::uint32_t t);
 class CUserInfoBasic : public CInrCtrl {
 public:
-    enum : int { kProfile = 1, kFormation = 3, kFormationOpen = 4, kFormationClose = 5 };
+    enum : int { kProfile = 1, kCards = 2, kFormation = 3, kFormationOpen = 4, kFormationClose = 5 };
+    enum : int { kFormationView = 0, kCardView = 1 };
     CUserInfoBasic();
+    ~CUserInfoBasic() override;
     void SetUserInfo(const SUserInfoResult& user);
     int OnChildBtnClicked(CPaneID* id, std::intptr_t param) override;
+    void OnUpdate() override;
+    void OnTimer(std::int32_t id, std::uint32_t value) override;
     PUserInfoBasic* Profile();
+    PUserInfoCard* Cards();
     PUserInfoFormation* Formation();
+    int View() const { return m_view; }
+    bool Sliding() const { return m_slideStart != 0; }
+
+private:
+    void StartSlide();
+    void StepSlide();
+    void EndSlide();
+
+    int m_view = kFormationView;
+    std::uint32_t m_slideStart = 0;
+    // The view shown before the first click: the layout's (the profile).
+    bool m_chosen = false;
 };
 
 // The fellowship team the popup asks for (157 {1, id}), 0 for none: the
@@ -231,7 +262,7 @@ PUserInfoFormationWorldtourRecordPopup* OpenTourFormationRecords(FormationRecord
 // Message 43's two maps: the current season's records (read field by
 // field) and the past seasons' (72 bytes each, the bytes without data
 // zeroed).
-struct OBFormationPastLeagueRecord;
+class OBFormationPastLeagueRecord;
 class OBFormationLeagueRecord;
 void ReadFormationLeagueRecords(CInPacket& in, ZMap<std::int16_t, OBFormationLeagueRecord, std::int16_t>& current,
                                 ZMap<std::int16_t, OBFormationPastLeagueRecord, std::int16_t>& past);

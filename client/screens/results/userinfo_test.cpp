@@ -582,11 +582,18 @@ TEST_F(UserInfoPopup, TheLeagueFormationRecordsOfMessage43)
     EXPECT_FLOAT_EQ(current.Lookup(7)->best, 8.5f);
     EXPECT_EQ(current.Lookup(7)->games, 6);
     EXPECT_EQ(current.Lookup(7)->recent.GetCount(), 2);
-    ASSERT_NE(pastMap.Lookup(9), nullptr);
-    EXPECT_EQ(pastMap.Lookup(9)->bytes[0], 0) << "no data in bytes 0 to 3";
-    EXPECT_EQ(pastMap.Lookup(9)->bytes[4], 5);
-    EXPECT_EQ(pastMap.Lookup(9)->bytes[45], 0) << "nor in 40 to 59";
-    EXPECT_EQ(pastMap.Lookup(9)->bytes[60], 61);
+    // The image's bytes are their offset + 1: each field from its own
+    // offset, bytes 0-3 and 40-59 read into nothing.
+    OBFormationPastLeagueRecord const* p = pastMap.Lookup(9);
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(p->wins, 0x0605);
+    EXPECT_EQ(p->losses, 0x0a09);
+    EXPECT_EQ(p->goalsAgainst, 0x1211100fu);
+    EXPECT_EQ(p->games, 0x201f);
+    EXPECT_EQ(p->goalDifference, 0x28272625);
+    EXPECT_EQ(p->recent.GetCount(), 0);
+    EXPECT_EQ(p->markedSeasons, 0x44434241u);
+    EXPECT_EQ(p->seasons, 0x48474645u);
 
     CSendPacket huge(43);
     huge.WriteU16(60000);
@@ -670,7 +677,7 @@ TEST_F(UserInfoPopup, TheFormationViewPlacesTheFirstSetsStarters)
     ASSERT_NE(basic, nullptr);
     PUserInfoFormation* view = basic->Formation();
     ASSERT_NE(view, nullptr);
-    // The tab's button shows the view over the profile.
+    // The tab's upper button slides the view in over the profile.
     ZRef<CPaneID> open = CPaneID::Make({CUserInfoBasic::kFormationOpen});
     basic->OnChildBtnClicked(open.get(), 0);
     EXPECT_TRUE(view->IsVisible());
@@ -708,9 +715,11 @@ TEST_F(UserInfoPopup, TheFormationViewPlacesTheFirstSetsStarters)
     EXPECT_EQ(TextOf(view, PUserInfoFormation::kName), u"4-4-2 Formation");
     for (int i = 0; i < PUserInfoFormationList::kItems; ++i)
         EXPECT_FALSE(view->List()->Item(i)->IsVisible()) << i;
-    // Its other button hides the view again.
+    // Its other button slides the card view over it.
     ZRef<CPaneID> close = CPaneID::Make({CUserInfoBasic::kFormationClose});
     basic->OnChildBtnClicked(close.get(), 0);
+    clock.Advance(kCurtainSettledMs + 1);
+    basic->OnTimer(kCurtainTimer, 0);
     EXPECT_FALSE(view->IsVisible());
 }
 

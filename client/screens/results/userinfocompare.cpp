@@ -56,16 +56,23 @@ SPlayerRow const* RowRecord(PUserInfoPlayerList* list, CPaneID* rowChain)
 
 // ------------------------------------------------------------ the team instance
 
-SCompareTeam BuildCompareTeam(SUserInfoResult const& user, bool rightSide, COBPermanentData const* data)
+bool UserHasFullCardSet(SUserInfoResult const& user)
 {
-    SCompareTeam out;
     ZList<std::int32_t> squad;
     for (OBMMPlayer const& p : user.players)
         if (p.GetPosition(0) <= kCompareSquadLastCode)
             squad.AddTail(static_cast<std::int32_t>(p.playerId));
     CCardPool pool;
     pool.AssignCards(user.cards);
-    out.fullCardSet = pool.HasCardsForAll(squad);
+    return pool.HasCardsForAll(squad);
+}
+
+SCompareTeam BuildCompareTeam(SUserInfoResult const& user, bool rightSide, COBPermanentData const* data)
+{
+    SCompareTeam out;
+    CCardPool pool;
+    pool.AssignCards(user.cards);
+    out.fullCardSet = UserHasFullCardSet(user);
 
     ZRef<INSTANTTEAM> team = new INSTANTTEAM();
     team->SetCards(user.cards, 0);

@@ -73,6 +73,9 @@ constexpr std::uint32_t kCompareRowLitColour = 0xffffffffu, kCompareRowDimColour
 // set 0, its active decks and every player filled with the record's cards
 // (the full card set when every squad player has a usable one), arranged
 // for set 0. The shown user's side has the players' unspent points zeroed.
+// Whether every squad player of the record (up to the substitutes) has a
+// usable card of the record's cards.
+bool UserHasFullCardSet(SUserInfoResult const& user);
 struct SCompareTeam {
     ZRef<INSTANTTEAM> team;
     bool fullCardSet = false;

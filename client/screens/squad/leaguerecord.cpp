@@ -15,13 +15,6 @@
 
 namespace {
 
-float FloatAt(OBFormationPastLeagueRecord const& r, std::size_t at)
-{
-    float f;
-    std::memcpy(&f, r.bytes + at, sizeof f);
-    return f;
-}
-
 LeagueEvaluationCreator& EvaluationCreator()
 {
     static LeagueEvaluationCreator creator = nullptr;
@@ -55,8 +48,8 @@ std::u16string Number(long long v)
 
 } // namespace
 
-float PastRecordBest(OBFormationPastLeagueRecord const& r) { return FloatAt(r, 18); }
-float PastRecordAverage(OBFormationPastLeagueRecord const& r) { return FloatAt(r, 22); }
+float PastRecordBest(OBFormationPastLeagueRecord const& r) { return r.best; }
+float PastRecordAverage(OBFormationPastLeagueRecord const& r) { return r.average; }
 
 std::vector<PFormationPlayRecord> FormationSelectorItems(FormationLeagueRecords const& current)
 {

@@ -192,8 +192,8 @@ TEST_F(leaguerecord_Dialog, TheMostPlayedShowsItsLinesGraphAndEvaluation)
     current.SetAt(40, Record(0, 1, 0));
     PastFormationLeagueRecords past;
     const float pastBest = 9.5f, pastAverage = 6.25f;
-    std::memcpy(past[2].bytes + 18, &pastBest, 4);
-    std::memcpy(past[2].bytes + 22, &pastAverage, 4);
+    past[2].best = pastBest;
+    past[2].average = pastAverage;
     current[2].best = 8.0f;
     current[2].average = 6.5f;
     CLeagueFormationRecord* record = Open(past, current);

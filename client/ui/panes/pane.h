@@ -283,6 +283,7 @@ public:
     void SetScale(unsigned level, float scale) { m_scales[level] = scale; }
     float GetScale(unsigned level) const;
     void SetClip(int left, int top, int right, int bottom);
+    PANERECT GetClip() const { return m_clip; }
     void SetRolloverPane(CPane* pane) { m_rollover = pane; }
     CPane* GetRolloverPane() const { return m_rollover.get(); }
     // The layer takes the stored rectangle again (changing a layer's
