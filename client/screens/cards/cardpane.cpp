@@ -2,6 +2,7 @@
 // display, the information panel's shortcuts, the refreshes and the
 // add-card item offer.
 #include "client/screens/cards/cardpane.h"
+#include "client/screens/cards/cardsell.h"
 #include "client/screens/cards/auctionfinished.h"
 
 #include "client/screens/cards/bingoview.h"
@@ -224,6 +225,8 @@ PCardMine::PCardMine()
     RegisterChildCreator([]() -> CPane* { return new PCardOpenW(); }, SStaticID {3});
     RegisterChildCreator([]() -> CPane* { return new PCardOpenSS2010(); }, SStaticID {4});
     // Strengthening, recycling and selling (5-7) are their screens' own.
+    // The selling tab.
+    RegisterChildCreator([]() -> CPane* { return new PCardSell(); }, SStaticID {7});
 }
 
 int PCardMine::OnChildBtnClicked(CPaneID*, std::intptr_t)
