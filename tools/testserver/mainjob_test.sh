@@ -540,12 +540,12 @@ print(player, kind, count, steps)' "$body19" 2>&1) || fail "message 19 does not 
   # page, sorted, a card locked (198 -> 223) and one blue question card
   # opened (180 -> 224, the counts 243 and the list 223 after it).
   grep -q '\[CCardPane\] shown' "$out" || fail "the card screen did not open"
-  grep -q '\[PCardList\] 20 cards listed, page 2 of 2$' "$out" || fail "the card list did not open on the highlighted card's page"
-  grep -q '\[PCardView\] sort 2 (flipped), page 1 of 2, first card 9011$' "$out" || fail "the grade sort did not flip"
+  grep -q '\[PCardList\] 21 cards listed, page 2 of 3$' "$out" || fail "the card list did not open on the highlighted card's page"
+  grep -q '\[PCardView\] sort 2 (flipped), page 1 of 3, first card 9011$' "$out" || fail "the grade sort did not flip"
   grep -q '\[testserver\] \[card\] message 198: card 9011/1 locked$' "$out" || fail "the card lock (198) did not reach the server"
   grep -q '\[testserver\] \[card\] message 180: index 0 opened, card 9100 of player 1021$' "$out" ||
     fail "the blue card's opening (180) did not reach the server"
-  grep -q '\[PCardList\] 21 cards listed, page 1 of 3$' "$out" || fail "the opened card did not reach the list (223)"
+  grep -q '\[PCardList\] 22 cards listed, page 1 of 3$' "$out" || fail "the opened card did not reach the list (223)"
   # (Card screen, the open dialogs:) the opened card rolled in its dialog,
   # whose roll's end reached the server (179); a double click on a row
   # opened the card's detail graph, closed by its button.

@@ -2,6 +2,7 @@
 // display, the information panel's shortcuts, the refreshes and the
 // add-card item offer.
 #include "client/screens/cards/cardpane.h"
+#include "client/screens/cards/cardrecycle.h"
 #include "client/screens/cards/cardsell.h"
 #include "client/screens/cards/auctionfinished.h"
 
@@ -225,6 +226,8 @@ PCardMine::PCardMine()
     RegisterChildCreator([]() -> CPane* { return new PCardOpenW(); }, SStaticID {3});
     RegisterChildCreator([]() -> CPane* { return new PCardOpenSS2010(); }, SStaticID {4});
     // Strengthening, recycling and selling (5-7) are their screens' own.
+    // The recycling tab.
+    RegisterChildCreator([]() -> CPane* { return new PCardRecycle(); }, SStaticID {6});
     // The selling tab.
     RegisterChildCreator([]() -> CPane* { return new PCardSell(); }, SStaticID {7});
 }

@@ -203,7 +203,8 @@ protected:
         CPane* rowPane = sell->List()->GetChildByIndex(row);
         auto* button = rowPane ? dynamic_cast<CRawBtnCtrl*>(rowPane->GetChildByIndex(0)) : nullptr;
         ASSERT_NE(button, nullptr);
-        button->SetCheck(1, 1);
+        // Through the window: the row's button takes the mouse.
+        ClickThroughWindow(pm, button);
     }
     void Type(int child, std::u16string const& text) { sell->GetChild<CEditCtrl>(child)->SetText(text, 0); }
     std::u16string Text(int child) { return sell->GetChild<CTxtCtrl>(child)->GetText(); }
