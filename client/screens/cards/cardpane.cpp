@@ -4,6 +4,7 @@
 #include "client/screens/cards/cardpane.h"
 #include "client/screens/cards/cardrecycle.h"
 #include "client/screens/cards/cardsell.h"
+#include "client/screens/cards/cardstrengthentab.h"
 #include "client/screens/cards/auctionfinished.h"
 
 #include "client/screens/cards/bingoview.h"
@@ -226,6 +227,8 @@ PCardMine::PCardMine()
     RegisterChildCreator([]() -> CPane* { return new PCardOpenW(); }, SStaticID {3});
     RegisterChildCreator([]() -> CPane* { return new PCardOpenSS2010(); }, SStaticID {4});
     // Strengthening, recycling and selling (5-7) are their screens' own.
+    // The strengthening tab.
+    RegisterChildCreator([]() -> CPane* { return new PCardStrengthen(); }, SStaticID {5});
     // The recycling tab.
     RegisterChildCreator([]() -> CPane* { return new PCardRecycle(); }, SStaticID {6});
     // The selling tab.

@@ -259,7 +259,7 @@ TEST_F(cards_SellTab, SelectingTypingAndRegistering)
     EXPECT_NE(posted[0].find(u"가격단위는 500 LP"), std::u16string::npos);
     EXPECT_TRUE(sent.sent.empty());
     Type(PCardSell::kStart, u"1500");
-    sell->Register();
+    ClickThroughWindow(pm, sell->GetChildByIndex(PCardSell::kRegister));
     ASSERT_EQ(asked.size(), 1u);
     EXPECT_NE(asked[0].find(u"<font color='red'> +3</font>카드를 경매에 등록"), std::u16string::npos);
     ASSERT_EQ(sent.sent.size(), 1u);
