@@ -3,6 +3,7 @@
 // add-card item offer.
 #include "client/screens/cards/cardpane.h"
 #include "client/screens/cards/cardrecycle.h"
+#include "client/screens/cards/randomitem.h"
 #include "client/screens/cards/cardsell.h"
 #include "client/screens/cards/cardstrengthentab.h"
 #include "client/screens/cards/auctionfinished.h"
@@ -529,6 +530,8 @@ void RegisterCardScreen()
     RegisterScreenKind("CCardPane", &IsPaneOfClass<CCardPane>, 0);
     RegisterCardOpenDialogs();
     RegisterRandomItemOpen();
+    // The random item's reel, opened by the item use's reply 107.
+    RegisterRandomItemDialog();
     // The finished-auctions dialog opens over any screen on the server's report.
     RegisterAuctionFinishedDialog();
     // The card screen's auction searches go to the market page's search.
