@@ -2,6 +2,7 @@
 // display, the information panel's shortcuts, the refreshes and the
 // add-card item offer.
 #include "client/screens/cards/cardpane.h"
+#include "client/screens/cards/cardopenmultiple.h"
 #include "client/screens/cards/cardrecycle.h"
 #include "client/screens/cards/randomitem.h"
 #include "client/screens/cards/cardsell.h"
@@ -532,6 +533,8 @@ void RegisterCardScreen()
     RegisterRandomItemOpen();
     // The random item's reel, opened by the item use's reply 107.
     RegisterRandomItemDialog();
+    // Ten cards at once, from the open confirmation.
+    RegisterCardOpenMultipleDialogs();
     // The finished-auctions dialog opens over any screen on the server's report.
     RegisterAuctionFinishedDialog();
     // The card screen's auction searches go to the market page's search.

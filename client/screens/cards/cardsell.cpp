@@ -494,8 +494,10 @@ void PCardSell::Register()
 {
     SCardData* row = SelectedRow();
     SCard card;
-    if (!row || !PoolCard(List(), *row, card) || !card.playerId)
+    if (!row || !PoolCard(List(), *row, card) || !card.playerId) {
+        LogInfo("[PCardSell] register: no card selected");
         return;
+    }
     const int days = Days();
     auto* startEdit = GetChild<CEditCtrl>(kStart);
     auto* buyEdit = GetChild<CEditCtrl>(kBuyNow);
@@ -509,6 +511,7 @@ void PCardSell::Register()
     Limits(card, ceiling, floor);
     const std::u16string refusal = AuctionPriceRefusal(start, buyNowOn, buyNow, ceiling, floor, kCardSellUnit);
     if (!refusal.empty()) {
+        LogInfo("[PCardSell] register: the prices are refused");
         Post(refusal);
         return;
     }
