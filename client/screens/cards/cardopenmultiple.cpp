@@ -9,12 +9,17 @@
 #include "client/data/static/statblock.h"
 #include "client/data/static/textrules.h"
 #include "client/net/packet.h"
+#include "client/screens/cards/blackcard.h"
 #include "client/screens/cards/cardlist.h"
 #include "client/screens/cards/cardopen.h"
 #include "client/screens/cards/cardopendialog.h"
+#include "client/screens/cards/cardstrengthen.h"
+#include "client/screens/cards/randomitem.h"
 #include "client/screens/team/tmitemmarks.h"
 #include "client/ui/common/dialogrequests.h"
+#include "client/ui/common/inputscript.h"
 #include "client/ui/common/obdialog.h"
+#include "client/ui/common/panesearch.h"
 #include "client/ui/controls/btnctrl.h"
 #include "client/ui/controls/imgctrl.h"
 #include "client/ui/controls/prgctrl.h"
@@ -366,4 +371,19 @@ void RegisterCardOpenMultipleDialogs()
             if (!d->Create())
                 LogError("[CCardOpenMultipleDialog] the layout did not load");
         });
+}
+
+void RegisterCardWorkshopFinder()
+{
+    // The walk's finder "workshop": a path from the topmost dialog of the
+    // card workshop (the strengthen result, ten at once, the random item).
+    RegisterInputScriptFinder("workshop", [](std::string const& argument) -> CPane* {
+        CPane* dialog = FindFromTopmost(CPaneMan::PublishedRoot(), true, [](CPane* c) -> CPane* {
+            return dynamic_cast<CCardStrengthenDialog*>(c) || dynamic_cast<CCardOpenMultipleDialog*>(c) ||
+                           dynamic_cast<CRandomItemDlg*>(c)
+                       ? c
+                       : nullptr;
+        });
+        return FollowPopupPath(dialog, argument);
+    });
 }

@@ -91,3 +91,5 @@ public:
 
 // "CCardOpenMultipleDialog" and "CCardOpenMultipleDialogEx" {family, index}.
 void RegisterCardOpenMultipleDialogs();
+// The walk's finder "workshop" (a path from the topmost workshop dialog).
+void RegisterCardWorkshopFinder();

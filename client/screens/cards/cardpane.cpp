@@ -535,6 +535,7 @@ void RegisterCardScreen()
     RegisterRandomItemDialog();
     // Ten cards at once, from the open confirmation.
     RegisterCardOpenMultipleDialogs();
+    RegisterCardWorkshopFinder();
     // The finished-auctions dialog opens over any screen on the server's report.
     RegisterAuctionFinishedDialog();
     // The card screen's auction searches go to the market page's search.
