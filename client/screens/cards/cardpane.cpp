@@ -2,6 +2,7 @@
 // display, the information panel's shortcuts, the refreshes and the
 // add-card item offer.
 #include "client/screens/cards/cardpane.h"
+#include "client/screens/cards/cardconvert.h"
 #include "client/screens/cards/cardopenmultiple.h"
 #include "client/screens/cards/cardrecycle.h"
 #include "client/screens/cards/randomitem.h"
@@ -536,6 +537,8 @@ void RegisterCardScreen()
     // Ten cards at once, from the open confirmation.
     RegisterCardOpenMultipleDialogs();
     RegisterCardWorkshopFinder();
+    // The +7 conversion's choice (from the inventory) and its result (247).
+    RegisterCardConvertDialogs();
     // The finished-auctions dialog opens over any screen on the server's report.
     RegisterAuctionFinishedDialog();
     // The card screen's auction searches go to the market page's search.
