@@ -2,6 +2,7 @@
 #include "tools/testserver/cardworkshop.h"
 
 #include "tools/testserver/fieldreader.h"
+#include "tools/testserver/pushmessages.h"
 
 #include <algorithm>
 
@@ -89,8 +90,9 @@ OutMessage StrengthenQueryAnswer(std::uint8_t status, std::uint8_t ticketFlag, s
 {
     Writer w;
     w.U8(status);
-    // The item clock: 2026-12-31 (a Thursday) 09:00.
-    for (std::uint16_t v : {2026, 12, 4, 31, 9, 0, 0, 0}) w.U16(v);
+    // The item clock: the server's own (a clock of its own would make the
+    // items the account holds look expired or not yet valid).
+    PutServerClock(w);
     w.U8(ticketFlag);
     if (ticketFlag)
         w.U32(ticket);

@@ -4,6 +4,7 @@
 #include "client/core/app/localizedtext.h"
 #include "client/core/app/log.h"
 #include "client/core/app/services.h"
+#include "client/core/framework/zexception.h"
 #include "client/core/framework/zutil.h"
 #include "client/data/managers/itempools.h"
 #include "client/data/managers/shop.h"
@@ -264,6 +265,201 @@ int CRandomItemDlg::OnChildBtnClicked(CPaneID* id, std::intptr_t param)
     }
 }
 
+// ------------------------------------------------------------ several at once
+
+namespace {
+constexpr std::int32_t kTimerStart = TimerId('r', 'd', 'i', 't'), kTimerResult = TimerId('r', 'd', 'i', 'o'),
+                       kTimerSpin = TimerId('r', 'l', 'l', 's');
+constexpr char16_t kOpeningMany[] = u"%s\n아이템을 오픈하고 있습니다.";
+constexpr char16_t kLeftMany[] = u"남은 %s\n : %d개";
+constexpr char16_t kAtOnce[] = u"%d장 한 번에 열기";
+constexpr int kStartMs = 200, kFinishMs = 300, kResultMs = 1000, kCloseShift = 55, kTemplateClose = 198;
+} // namespace
+
+int CRandomItemMultiListItem::OnChildItemData(CPaneID* id, std::intptr_t param)
+{
+    if (id)
+        return CInrCtrl::OnChildItemData(id, param);
+    SRandomWonItem const* row = GetItemData<SRandomWonItem>(this);
+    const bool has = row && row->product != 0;
+    for (int c = 0; c < 3; ++c)
+        if (CPane* p = GetChildByIndex(c))
+            p->Show(has == (c != 1) ? 1 : 0, 0);
+    if (!has) {
+        if (COBGraphVector* a = Alpha(GetChildByIndex(1)))
+            a->SetLocalXY(-144, 0);
+        return CInrCtrl::OnChildItemData(id, param);
+    }
+    SetText(GetChildByIndex(2), ProductName(row->product));
+    return CInrCtrl::OnChildItemData(id, param);
+}
+
+CRandomItemMultiList::CRandomItemMultiList()
+{
+    for (int i = 0; i < kRandomItemMost; ++i)
+        RegisterChildCreator([]() -> CPane* { return new CRandomItemMultiListItem(); }, SStaticID {i});
+}
+
+CRandomItemMultiDlg::CRandomItemMultiDlg(std::uint32_t code, int count)
+    : Base(kRandomItemMultiLayout, 2), m_code(code), m_count(count), m_fillMs(1000 * count + 1000)
+{
+    RegisterChildCreator([]() -> CPane* { return new CRandomItemMultiList(); }, SStaticID {kList});
+}
+
+int CRandomItemMultiDlg::OnInitialUpdate()
+{
+    if (auto* gauge = GetChild<CPrgCtrl>(kGauge))
+        gauge->SetRange(kRandomItemGauge);
+    SetTimer(kTimerStart, kStartMs, 0);
+    return Base::OnInitialUpdate();
+}
+
+void CRandomItemMultiDlg::Reset()
+{
+    for (int c : {kCloseButton, kNext, kFrame, kRemaining})
+        if (COBGraphVector* a = Alpha(GetChildByIndex(c)))
+            a->SetLocalXY(-255, 0);
+    for (int c : {kCaption, kGauge})
+        if (COBGraphVector* a = Alpha(GetChildByIndex(c)))
+            a->SetLocalXY(0, 0);
+    const std::u16string icon = Held(m_code) >= 0 ? ProductIcon(m_code + 1) : std::u16string();
+    if (CPane* p = GetChildByIndex(kIcon); p && !icon.empty())
+        p->SetBkImage(icon, 0, 0);
+    if (auto* gauge = GetChild<CPrgCtrl>(kGauge)) {
+        gauge->SetPos(0, 0, 0);
+        gauge->SetPos(kRandomItemGauge, m_fillMs, 0);
+    }
+    m_shown = 0;
+    m_finished = false;
+    m_won.clear();
+    if (CRandomItemMultiList* list = List()) {
+        list->Items().RemoveAll();
+        list->RefreshItems(0);
+    }
+}
+
+void CRandomItemMultiDlg::Send()
+{
+    CSendPacket p(kRandomItemUse);
+    p.WriteU8(7);
+    p.WriteU32(m_code);
+    p.WriteU32(static_cast<std::uint32_t>(m_count));
+    p.WriteU8(1);
+    SendPacket(p, kRandomItemResult, kRandomItemMultiTimeoutMs);
+    LogInfo("[CRandomItemMultiDlg] %d of item %u asked", m_count, m_code);
+}
+
+int CRandomItemMultiDlg::OnPacket(int type, CInPacket& packet)
+{
+    const std::uint32_t at = packet.GetReadPos();
+    if (Base::OnPacket(type, packet))
+        return 1;
+    packet.SetReadPos(at);
+    if (type != kRandomItemResult)
+        return 0;
+    Reset();
+    try {
+        if (packet.ReadU8() == 0) {
+            SetTimer(kTimerRoll, kFinishMs, 0);
+            m_finishPending = true;
+            return 0;
+        }
+        packet.ReadU8();
+        packet.ReadU32();
+        const std::uint32_t count = packet.ReadU32();
+        // The ids the body holds, whatever the count says.
+        for (std::uint32_t i = 0; i < count && packet.GetRemaining() >= 4; ++i)
+            m_won.push_back(packet.ReadU32());
+    } catch (ZException const&) {
+        LogError("[CRandomItemMultiDlg] reply 107 cut short");
+    }
+    LogInfo("[CRandomItemMultiDlg] %zu products won", m_won.size());
+    SetTimer(kTimerSpin, 0, 0);
+    SetTimer(kTimerResult, 0, 0);
+    return 1;
+}
+
+void CRandomItemMultiDlg::OnTimer(std::int32_t id, std::uint32_t value)
+{
+    // The results stop at the fewer of the count asked and the ids received.
+    const int due = std::min(m_count, static_cast<int>(m_won.size()));
+    if (id == kTimerStart) {
+        KillTimer(kTimerStart);
+        Reset();
+        Send();
+    } else if (id == kTimerResult) {
+        KillTimer(kTimerResult);
+        if (m_shown < due) {
+            if (CRandomItemMultiList* list = List()) {
+                ZRef<SRandomWonItem> row = new SRandomWonItem();
+                row->product = m_won[static_cast<std::size_t>(m_shown)];
+                list->Items().Add(row);
+                list->RefreshItems(0);
+            }
+            ++m_shown;
+        }
+        if (m_shown < due) {
+            SetTimer(kTimerResult, kResultMs, 0);
+        } else {
+            SetTimer(kTimerRoll, kFinishMs, 0);
+            m_finishPending = true;
+        }
+    } else if (id == kTimerSpin) {
+        KillTimer(kTimerSpin);
+        if (value <= static_cast<std::uint32_t>(m_fillMs)) {
+            if (COBGraphVector* a = Alpha(GetChildByIndex(kTemplateClose)))
+                a->SetLocalXY(-255, 0);
+            SetText(GetChildByIndex(kCaption), F(kOpeningMany, ProductName(m_code + 1)));
+            const int c = std::max<int>(30, static_cast<int>(std::uint64_t {value} * 500 / static_cast<std::uint64_t>(m_fillMs)));
+            SetTimer(kTimerSpin, c, value + static_cast<std::uint32_t>(c));
+        } else if (m_shown >= due && !m_finishPending) {
+            SetTimer(kTimerRoll, 0, 0);
+            m_finishPending = true;
+        }
+    } else if (id == kTimerRoll) {
+        KillTimer(kTimerRoll);
+        KillTimer(kTimerSpin);
+        m_finishPending = false;
+        Finish();
+    }
+    Base::OnTimer(id, value);
+}
+
+void CRandomItemMultiDlg::Finish()
+{
+    for (int c : {kGauge, kCaption}) FadeAlpha(GetChildByIndex(c), -255, kRandomItemFadeMs);
+    for (int c : std::initializer_list<int> {kFrame, kCloseButton, kRemaining, kTemplateClose}) FadeAlpha(GetChildByIndex(c), 0, kRandomItemFadeMs);
+    // The held entry may be gone: the catalogue's name and a count of 0.
+    const int left = std::max(0, Held(m_code));
+    SetText(GetChildByIndex(kRemaining), F(kLeftMany, ProductName(m_code + 1), left));
+    if (left > 1) {
+        m_count = std::min(left, kRandomItemMost);
+        if (auto* next = dynamic_cast<CBtnCtrl*>(GetChildByIndex(kNext))) {
+            next->SetText(F(kAtOnce, m_count), 0);
+            FadeAlpha(next, 0, kRandomItemFadeMs);
+            next->Show(1, 0);
+        }
+    } else if (CPane* close = GetChildByIndex(kCloseButton)) {
+        const PANERECT r = close->GetRect();
+        close->SetRect(0, r.left - kCloseShift, r.top, r.right - kCloseShift, r.bottom);
+    }
+    m_finished = true;
+    LogInfo("[CRandomItemMultiDlg] %d shown, %d left", m_shown, left);
+}
+
+int CRandomItemMultiDlg::OnChildBtnClicked(CPaneID* id, std::intptr_t param)
+{
+    switch (CPaneID::Length(id) == 1 ? CPaneID::GetIndex(id, 0) : -1) {
+    case kCloseButton: Close(); return 1;
+    case kNext:
+        if (CPane* next = GetChildByIndex(kNext))
+            next->Show(0, 0);
+        Send();
+        return 1;
+    default: return Base::OnChildBtnClicked(id, param);
+    }
+}
+
 void RegisterRandomItemDialog()
 {
     RegisterDialogOpener("CRandomItemDlg", [](SDialogRequest const& r) {
@@ -271,5 +467,13 @@ void RegisterRandomItemDialog()
             return;
         ZRef<CRandomItemDlg> dialog = new CRandomItemDlg();
         dialog->Open(static_cast<std::uint32_t>(r.values[0]), static_cast<std::uint32_t>(r.values[1]));
+    });
+    RegisterDialogOpener("CRandomItemMultiDlg", [](SDialogRequest const& r) {
+        if (r.values.size() < 2)
+            return;
+        const int count = static_cast<int>(std::clamp<std::int64_t>(r.values[1], 1, kRandomItemMost));
+        ZRef<CRandomItemMultiDlg> dialog = new CRandomItemMultiDlg(static_cast<std::uint32_t>(r.values[0]), count);
+        if (!dialog->Create())
+            LogError("[CRandomItemMultiDlg] the layout did not load");
     });
 }

@@ -4,6 +4,9 @@
 // server drew (reply 107, whose handler opens "CRandomItemDlg" {code,
 // product}); the count left, free uses included, and the continue button.
 #include "client/ui/common/obdialog.h"
+#include "client/ui/controls/closepane.h"
+#include "client/ui/controls/inrctrl.h"
+#include "client/ui/controls/selctrl.h"
 #include "client/ui/controls/templates.h"
 
 #include <cstdint>
@@ -68,5 +71,59 @@ private:
     std::vector<std::uint32_t> m_candidates;
 };
 
-// "CRandomItemDlg" {code, product won}.
+
+// ------------------------------------------------------------ several at once
+
+constexpr char16_t kRandomItemMultiLayout[] = u"xml\\_randomitemmultidlg.xml";
+constexpr std::uint16_t kRandomItemResult = 107;
+constexpr int kRandomItemMost = 10, kRandomItemMultiTimeoutMs = 600000;
+
+// A product won, as the list shows it.
+struct SRandomWonItem : CTRLDATA {
+    std::uint32_t product = 0;
+};
+inline bool SameRecord(SRandomWonItem const& a, SRandomWonItem const& b) { return a.product == b.product; }
+
+class CRandomItemMultiListItem : public CInrCtrl {
+public:
+    int OnChildItemData(CPaneID* id, std::intptr_t param) override;
+};
+
+class CRandomItemMultiList : public TSelCtrl<SRandomWonItem> {
+public:
+    CRandomItemMultiList();
+};
+
+class CRandomItemMultiDlg : public TPartedInitPane<TShadowPane<TClosePane<CPane>>> {
+    using Base = TPartedInitPane<TShadowPane<TClosePane<CPane>>>;
+
+public:
+    enum : int { kFrame = 1, kIcon = 2, kCloseButton = 3, kNext = 4, kCaption = 5, kRemaining = 6, kGauge = 7,
+                 kList = 8 };
+    CRandomItemMultiDlg(std::uint32_t code, int count);
+    int OnPacket(int type, CInPacket& packet) override;
+    int OnChildBtnClicked(CPaneID* id, std::intptr_t param) override;
+    int OnInitialUpdate() override;
+    void OnTimer(std::int32_t id, std::uint32_t value) override;
+
+    int FillMs() const { return m_fillMs; }
+    int Count() const { return m_count; }
+    int Shown() const { return m_shown; }
+    bool Finished() const { return m_finished; }
+    CRandomItemMultiList* List() { return GetChild<CRandomItemMultiList>(kList); }
+
+private:
+    void Reset();
+    void Send();
+    void Finish();
+
+    std::uint32_t m_code;
+    int m_count;
+    const int m_fillMs;
+    int m_shown = 0;
+    bool m_finished = false, m_finishPending = false;
+    std::vector<std::uint32_t> m_won;
+};
+
+// "CRandomItemDlg" {code, product won} and "CRandomItemMultiDlg" {code, count}.
 void RegisterRandomItemDialog();

@@ -8,6 +8,7 @@
 #include "client/core/app/testsupport_test.h"
 #include "client/core/framework/zutil.h"
 #include "client/data/static/permanentdata.h"
+#include "client/net/packet.h"
 #include "client/screens/cards/cardopendialog.h"
 #include "client/ui/common/dialog_test_support.h"
 #include "client/ui/controls/txtctrl.h"
@@ -159,3 +160,71 @@ TEST_F(cards_RandomItemDlg, OneCandidateAProductOutsideAndNoneLeft)
 }
 
 } // namespace
+
+namespace {
+
+std::vector<std::uint8_t> Reply107(std::uint8_t result, std::uint32_t code, std::uint32_t count,
+                                   std::vector<std::uint32_t> const& ids)
+{
+    std::vector<std::uint8_t> b {result, 1};
+    auto u32 = [&b](std::uint32_t v) {
+        for (int i = 0; i < 4; ++i) b.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
+    };
+    u32(code);
+    u32(count);
+    for (std::uint32_t id : ids) u32(id);
+    return b;
+}
+
+int Deliver107(CPane& pane, std::vector<std::uint8_t> const& body)
+{
+    CSendPacket p;
+    p.Init(-1);
+    p.WriteU16(kRandomItemResult);
+    p.WriteBytes(body.data(), static_cast<std::uint32_t>(body.size()));
+    CInPacket in(p);
+    const int type = in.ReadU16();
+    return pane.OnPacket(type, in);
+}
+
+} // namespace
+
+TEST_F(cards_RandomItemDlg, SeveralAtOnceOnTheirSchedule)
+{
+    held = 12;
+    ZRef<CRandomItemMultiDlg> d = new CRandomItemMultiDlg(51200, 3);
+    ASSERT_TRUE(d->Create());
+    EXPECT_EQ(d->FillMs(), 4000);
+    for (int i = 0; i < 201; ++i, ++g_now) CTimerMan::GetInstance()->Tick();
+    ASSERT_EQ(sent.sent.size(), 1u) << "the request 200 ms after the start";
+    EXPECT_EQ(sent.sent[0].fields, (std::vector<std::uint8_t> {7, 0x00, 0xc8, 0, 0, 3, 0, 0, 0, 1}));
+    EXPECT_EQ(Deliver107(*d, Reply107(1, 51200, 3, {51201, 51202, 51203})), 1);
+    std::vector<int> appeared;
+    int finished = -1;
+    for (int ms = 0; ms < 5000 && finished < 0; ++ms, ++g_now) {
+        const int before = d->Shown();
+        CTimerMan::GetInstance()->Tick();
+        if (d->Shown() != before)
+            appeared.push_back(ms);
+        if (d->Finished())
+            finished = ms;
+    }
+    EXPECT_EQ(appeared, (std::vector<int> {0, 1000, 2000}));
+    EXPECT_EQ(finished, 2300) << "300 ms after the third, before the 4000 ms fill";
+    EXPECT_EQ(d->Count(), 10) << "12 left: the next batch is ten";
+    EXPECT_EQ(d->GetChild<CTxtCtrl>(CRandomItemMultiDlg::kRemaining)->GetText(), u"남은 상품1\n : 12개");
+    // A reply with fewer ids than asked stops at those.
+    held = 1;
+    const int closeLeft = d->GetChildByIndex(CRandomItemMultiDlg::kCloseButton)->GetRect().left;
+    EXPECT_EQ(Deliver107(*d, Reply107(1, 51200, 10, {51201, 51202})), 1);
+    for (int ms = 0; ms < 12000 && !d->Finished(); ++ms, ++g_now) CTimerMan::GetInstance()->Tick();
+    EXPECT_TRUE(d->Finished());
+    EXPECT_EQ(d->Shown(), 2);
+    EXPECT_EQ(d->List()->ItemCount(), 2);
+    EXPECT_EQ(d->GetChildByIndex(CRandomItemMultiDlg::kCloseButton)->GetRect().left, closeLeft - 55) << "one left";
+    // The held entry gone: the catalogue's name and 0.
+    held = -1;
+    EXPECT_EQ(Deliver107(*d, Reply107(0, 51200, 0, {})), 0);
+    for (int ms = 0; ms < 400 && !d->Finished(); ++ms, ++g_now) CTimerMan::GetInstance()->Tick();
+    EXPECT_EQ(d->GetChild<CTxtCtrl>(CRandomItemMultiDlg::kRemaining)->GetText(), u"남은 상품1\n : 0개");
+}
