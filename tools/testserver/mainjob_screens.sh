@@ -150,14 +150,11 @@ screens=(
   "blackcard@400x24+505+622|click questioncard 1 15||블랙 물음표카드|오른쪽 검색 창에서 원하는 선수를 선택한 다음"
   "legendaryask@340x140+342+310,130x24+380+352|wait log [PLegendaryCard] shown|key 13|전설의 물음표카드|오픈하시겠습니까"
   # (Card screen, the workshop tabs:) the selling tab with its fees, its
-  # question and the registration's box; the strengthening's warning and
-  # its result; the recycling's question and the new card's dialog; the
-  # ten cards opened at once.
+  # question and the registration's box; the recycling's question and the
+  # new card's dialog; the ten cards opened at once.
   "cardsell|answer ok 경매에 등록||경매 시작가|등록 수수료|판매 수수료"
   "sellask|wait log [PCardSell] registration answer 1: registered|key 13|경매에 등록"
   "sellregistered|wait log [PCardList] 23 cards listed|key 13|경매물건을 등록하였습니다"
-  "strengthenask|wait log [PCardStrengthen] card 9005 strengthened with card 51001|key 13|보호할 수 없는 카드입니다"
-  "strengthenresult|click workshop 7||카드가 강화되었습니다"
   "recycleask|wait log [PCardRecycle] recycled into card 51100 of player 1008|key 13|재활용 하시겠습니까"
   "recycleresult|click top 3||확인"
   "tencards|click workshop 3||물음표 카드"

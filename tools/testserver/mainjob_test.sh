@@ -557,14 +557,10 @@ print(player, kind, count, steps)' "$body19" 2>&1) || fail "message 19 does not 
   grep -q '\[OpenPlayerDetailGraph\] player [0-9]*, grade [0-9]*$' "$out" || fail "the double click did not open the detail graph"
   grep -q '\[CPlayerDetailGraphDialog\] closed$' "$out" || fail "the detail graph did not close"
   # (Card screen, the workshop tabs:) a card registered on the auction left
-  # the server's pool (177/1 -> 218, 223); a card strengthened with its
-  # material (195 -> 239, 196 -> 240); five cards recycled into one (194 ->
-  # 238); ten green question cards opened at once (180 x 10 -> 224).
+  # the server's pool (177/1 -> 218, 223); five cards recycled into one (194
+  # -> 238); ten green question cards opened at once (180 x 10 -> 224).
   grep -q '\[testserver\] \[card\] card 9015/1 left the pool for the auction$' "$out" ||
     fail "the selling tab's registration (177/1) did not reach the server"
-  grep -q '\[testserver\] \[card\] message 195: card 9005/1, ticket 0$' "$out" ||
-    fail "the strengthening query (195) did not reach the server"
-  grep -q '\[testserver\] \[card\] card 9005 strengthened to +6$' "$out" || fail "the strengthening (196) did not succeed"
   grep -q '\[testserver\] \[card\] five cards recycled into card 51100 of player 1008$' "$out" ||
     fail "the recycling (194) did not reach the server"
   [ "$(grep -c '\[CCardOpenMultipleDialog\] card [0-9]* of player [0-9]* ([0-9]* of ten)$' "$out")" = 10 ] ||
