@@ -188,7 +188,8 @@ if [ "$walk" = login ]; then
   # card auctions once.
   grep -q '\[CNoticeScrollList\] 3 rows: 1 news, 2 notices' "$out" || fail "the notice pane's rows"
   grep -q '\[testserver\] \[lobby\] message 177: card auctions (8, 0)' "$out" || fail "no card-auction request (177)"
-  [ "$(grep -c '\[testserver\] \[lobby\] message 177: ' "$out")" = 2 ] || fail "the card auctions were asked for more than once"
+  # (The card screen's selling tab registers a card with 177 too: sub-code 1.)
+  [ "$(grep -c '\[testserver\] \[lobby\] message 177: card auctions ([78], ' "$out")" = 2 ] || fail "the card auctions were asked for more than once"
   grep -q '\[testserver\] \[lobby\] message 136: gift list of user 1001' "$out" || fail "no gift poll (136)"
   grep -q '\[testserver\] \[lobby\] lobby messages sent' "$out" || fail "the lobby's messages were not sent"
   grep -q '\[CMainBar\] guide for page 1' "$out" || fail "the guide button did not open the league guide"
