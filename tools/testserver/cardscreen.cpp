@@ -1,6 +1,7 @@
 // The card screen's server side: counts, openings and the row commands.
 #include "tools/testserver/cardscreen.h"
 
+#include "tools/testserver/cardworkshop.h"
 #include "tools/testserver/fieldreader.h"
 #include "tools/testserver/trademessages.h"
 
@@ -235,7 +236,11 @@ Responder WithCardScreenMessages(Responder inner, const Account& account)
             out.push_back({MakeCardPool(s.cards)});
             break;
         }
-        default: return inner(m, log);
+        default:
+            // The my-cards page's selling, recycling and strengthening.
+            if (std::optional<std::vector<Answer>> workshop = CardWorkshopAnswer(s, m, log, inner))
+                return *workshop;
+            return inner(m, log);
         }
         return out;
     };

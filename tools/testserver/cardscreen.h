@@ -31,6 +31,8 @@ struct CardScreenState {
     // cards held and the next opened card's id.
     std::uint32_t nationalCards = 0;
     std::uint32_t nationalNextId = 43000;
+    // The workshop (cardworkshop.h): the cards recycled so far.
+    std::uint32_t recycled = 0;
 };
 // The counts as 243 and 244 carry them.
 OutMessage QuestionCountsMessage(const CardScreenState& s);

@@ -189,7 +189,8 @@ if [ "$walk" = login ]; then
   # card auctions once.
   grep -q '\[CNoticeScrollList\] 3 rows: 1 news, 2 notices' "$out" || fail "the notice pane's rows"
   grep -q '\[testserver\] \[lobby\] message 177: card auctions (8, 0)' "$out" || fail "no card-auction request (177)"
-  [ "$(grep -c '\[testserver\] \[lobby\] message 177: ' "$out")" = 2 ] || fail "the card auctions were asked for more than once"
+  # (The card screen's selling tab registers a card with 177 too: sub-code 1.)
+  [ "$(grep -c '\[testserver\] \[lobby\] message 177: card auctions ([78], ' "$out")" = 2 ] || fail "the card auctions were asked for more than once"
   grep -q '\[testserver\] \[lobby\] message 136: gift list of user 1001' "$out" || fail "no gift poll (136)"
   grep -q '\[testserver\] \[lobby\] lobby messages sent' "$out" || fail "the lobby's messages were not sent"
   grep -q '\[CMainBar\] guide for page 1' "$out" || fail "the guide button did not open the league guide"
@@ -548,12 +549,12 @@ print(player, kind, count, steps)' "$body19" 2>&1) || fail "message 19 does not 
   # page, sorted, a card locked (198 -> 223) and one blue question card
   # opened (180 -> 224, the counts 243 and the list 223 after it).
   grep -q '\[CCardPane\] shown' "$out" || fail "the card screen did not open"
-  grep -q '\[PCardList\] 20 cards listed, page 2 of 2$' "$out" || fail "the card list did not open on the highlighted card's page"
-  grep -q '\[PCardView\] sort 2 (flipped), page 1 of 2, first card 9011$' "$out" || fail "the grade sort did not flip"
+  grep -q '\[PCardList\] 21 cards listed, page 2 of 3$' "$out" || fail "the card list did not open on the highlighted card's page"
+  grep -q '\[PCardView\] sort 2 (flipped), page 1 of 3, first card 9011$' "$out" || fail "the grade sort did not flip"
   grep -q '\[testserver\] \[card\] message 198: card 9011/1 locked$' "$out" || fail "the card lock (198) did not reach the server"
   grep -q '\[testserver\] \[card\] message 180: index 0 opened, card 9100 of player 1021$' "$out" ||
     fail "the blue card's opening (180) did not reach the server"
-  grep -q '\[PCardList\] 21 cards listed, page 1 of 3$' "$out" || fail "the opened card did not reach the list (223)"
+  grep -q '\[PCardList\] 22 cards listed, page 1 of 3$' "$out" || fail "the opened card did not reach the list (223)"
   # (Card screen, the open dialogs:) the opened card rolled in its dialog,
   # whose roll's end reached the server (179); a double click on a row
   # opened the card's detail graph, closed by its button.
@@ -564,6 +565,15 @@ print(player, kind, count, steps)' "$body19" 2>&1) || fail "message 19 does not 
   grep -q '\[CCardContinueOpenDetailDlg\] closed$' "$out" || fail "the open dialog's confirm button did not close it"
   grep -q '\[OpenPlayerDetailGraph\] player [0-9]*, grade [0-9]*$' "$out" || fail "the double click did not open the detail graph"
   grep -q '\[CPlayerDetailGraphDialog\] closed$' "$out" || fail "the detail graph did not close"
+  # (Card screen, the workshop tabs:) a card registered on the auction left
+  # the server's pool (177/1 -> 218, 223); five cards recycled into one (194
+  # -> 238); ten green question cards opened at once (180 x 10 -> 224).
+  grep -q '\[testserver\] \[card\] card 9015/1 left the pool for the auction$' "$out" ||
+    fail "the selling tab's registration (177/1) did not reach the server"
+  grep -q '\[testserver\] \[card\] five cards recycled into card 51100 of player 1008$' "$out" ||
+    fail "the recycling (194) did not reach the server"
+  [ "$(grep -c '\[CCardOpenMultipleDialog\] card [0-9]* of player [0-9]* ([0-9]* of ten)$' "$out")" = 10 ] ||
+    fail "the multiple opening did not list ten cards"
   grep -q '\[CCardPane\] left for the screen before' "$out" || fail "the card screen did not return"
   # The item shop: opened from the shop-mode menu with 87, 86 (the
   # catalogue's CRC, 85 back) and 89 {1} (the pools back); the coupon

@@ -138,8 +138,9 @@ TEST_F(LoginSections, TheServersUserDataReadsIntoTheModels)
         const CFriendList& friends = *CFriendList::GetInstance();
         const Fellowship::Member& got = CFellowshipClient::GetInstance()->GetMember();
         if (!r.filled) {
-            // The sample account's cards are the card screen's twenty.
-            EXPECT_EQ(cards.GetCount(), 20);
+            // The sample account's cards are the card screen's twenty and
+            // the workshop's material card.
+            EXPECT_EQ(cards.GetCount(), 21);
             EXPECT_EQ(boards.GetCount(), 0);
             EXPECT_TRUE(friends.m_friends.IsEmpty());
             EXPECT_TRUE(friends.m_requests.IsEmpty());

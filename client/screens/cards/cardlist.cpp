@@ -10,6 +10,7 @@
 #include "client/data/static/permanentdata.h"
 #include "client/data/static/statblock.h"
 #include "client/ui/common/dialogrequests.h"
+#include "client/ui/controls/btnctrl.h"
 
 #include <algorithm>
 #include <numeric>
@@ -405,8 +406,10 @@ void PSellList::MakeRowsSelecting()
     m_selFlags = 0;
     for (int i = 0; i < Rows(); ++i)
         if (CPane* row = GetChildByIndex(i))
-            if (CPane* button = row->GetChildByIndex(0))
-                button->SetFlags(button->GetFlags() | 1u);
+            // A check box (not a flag of the pane, which would take the
+            // mouse away from it): its check selects the row.
+            if (auto* button = dynamic_cast<CRawBtnCtrl*>(row->GetChildByIndex(0)))
+                button->m_checkMode |= BTN_CHECK_BOX;
     ClearCurrentEntry();
 }
 

@@ -4,6 +4,12 @@
 #include "client/screens/cards/cardpane.h"
 // The capsule machine's advertisement.
 #include "client/screens/cards/cardcapsule.h"
+#include "client/screens/cards/cardconvert.h"
+#include "client/screens/cards/cardopenmultiple.h"
+#include "client/screens/cards/cardrecycle.h"
+#include "client/screens/cards/randomitem.h"
+#include "client/screens/cards/cardsell.h"
+#include "client/screens/cards/cardstrengthentab.h"
 #include "client/screens/cards/auctionfinished.h"
 
 #include "client/screens/cards/bingoview.h"
@@ -226,6 +232,12 @@ PCardMine::PCardMine()
     RegisterChildCreator([]() -> CPane* { return new PCardOpenW(); }, SStaticID {3});
     RegisterChildCreator([]() -> CPane* { return new PCardOpenSS2010(); }, SStaticID {4});
     // Strengthening, recycling and selling (5-7) are their screens' own.
+    // The strengthening tab.
+    RegisterChildCreator([]() -> CPane* { return new PCardStrengthen(); }, SStaticID {5});
+    // The recycling tab.
+    RegisterChildCreator([]() -> CPane* { return new PCardRecycle(); }, SStaticID {6});
+    // The selling tab.
+    RegisterChildCreator([]() -> CPane* { return new PCardSell(); }, SStaticID {7});
 }
 
 int PCardMine::OnChildBtnClicked(CPaneID*, std::intptr_t)
@@ -524,6 +536,13 @@ void RegisterCardScreen()
     RegisterScreenKind("CCardPane", &IsPaneOfClass<CCardPane>, 0);
     RegisterCardOpenDialogs();
     RegisterRandomItemOpen();
+    // The random item's reel, opened by the item use's reply 107.
+    RegisterRandomItemDialog();
+    // Ten cards at once, from the open confirmation.
+    RegisterCardOpenMultipleDialogs();
+    RegisterCardWorkshopFinder();
+    // The +7 conversion's choice (from the inventory) and its result (247).
+    RegisterCardConvertDialogs();
     // The finished-auctions dialog opens over any screen on the server's report.
     RegisterAuctionFinishedDialog();
     // The card screen's auction searches go to the market page's search.

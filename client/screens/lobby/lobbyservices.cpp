@@ -5,6 +5,7 @@
 #include "client/screens/lobby/playerexchange.h"
 
 #include "client/screens/cards/blackcard.h"
+#include "client/screens/cards/worldeleven.h"
 #include "client/screens/cards/cardopennational.h"
 #include "client/screens/cards/cardopenwgroup.h"
 #include "client/screens/cards/cardstrengthen.h"
@@ -438,6 +439,8 @@ void RegisterLobbyMain()
         use.checkPendingInvites = [] { return LobbyHost().CheckPendingInvites(0); };
         use.squadReady = [] { return LobbyHost().SquadPassesForMatch(); };
         use.openQuickStartProblems = [] { LobbyHost().RunQuickStartPopup(0); };
+        // The world-eleven question card's popup.
+        use.openWorldElevenCard = [] { OpenOrbaWorld11Card(); };
         SetItemUseSeam(std::move(use));
     }
     SetItemListRefill([] {

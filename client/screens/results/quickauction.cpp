@@ -15,6 +15,7 @@
 #include "client/ui/controls/comboctrl.h"
 #include "client/ui/controls/editctrl.h"
 #include "client/ui/controls/txtctrl.h"
+#include "client/ui/common/auctionlisting.h"
 #include "client/ui/common/screens.h"
 #include "client/data/managers/names.h"
 
@@ -27,17 +28,6 @@ constexpr char16_t kNoLimitText[] = u"무제한";
 constexpr char16_t kNoteText[] =
     u"<font color = 'blue'>안전계정 기능, 전용구장, 프리미엄 서비스, 전용구장 쿠폰, 보안 서비스 </font> 이용시 "
     u"경매수수료가 <font color = 'blue'> 할인</font>됩니다.";
-constexpr char16_t kStartUnitText[] = u"이 카드의 가격단위는 %s LP입니다.\n경매시작가를 단위에 맞춰 입력해주세요.";
-constexpr char16_t kStartCeilingText[] =
-    u"이 카드의 상한가는 %s LP입니다.\n경매시작가는 상한가보다 크게 설정할 수 없습니다.";
-constexpr char16_t kStartFloorText[] = u"이 카드의 하한가는 %s LP입니다.\n경매시작가는 하한가보다 작게 설정할 수 없습니다.";
-constexpr char16_t kBuyNowUnitText[] = u"이 카드의 가격단위는 %s LP입니다.\n즉시구입가를 단위에 맞춰 입력해주세요.";
-constexpr char16_t kBuyNowBelowStartText[] = u"즉시구입가는 시작가보다 작게 설정할 수 없습니다.";
-constexpr char16_t kBuyNowCeilingText[] =
-    u"이 카드의 상한가는 %s LP입니다.\n즉시구입가는 상한가보다 크게 설정할 수 없습니다.";
-constexpr char16_t kBuyNowFloorText[] =
-    u"이 카드의 하한가는 %s LP입니다.\n즉시구입가는 하한가보다 작게 설정할 수 없습니다.";
-constexpr char16_t kBuyNowLimitText[] = u"즉시구입가는 20억LP까지 가능합니다.";
 constexpr char16_t kQuestionText[] =
     u"<font color='green'>%s</font> 선수의<font color='red'> +%d</font>카드를 경매에 등록 하시겠습니까?";
 constexpr char16_t kItemUsedText[] = u"%s\n등록시 <font color = 'red'>%s</font> 아이템이 소모됩니다.";
@@ -230,26 +220,8 @@ int CQuickAuctionDialog::OnChildTextChanged(CPaneID* id, std::intptr_t param)
 
 std::u16string CQuickAuctionDialog::PriceRefusal(std::int32_t unit)
 {
-    if (unit > 0 && m_start > 0 && m_start % unit != 0)
-        return LobbyFormat(kStartUnitText, Commas(unit));
-    if (m_ceiling != 0 && m_ceiling < m_start)
-        return LobbyFormat(kStartCeilingText, Commas(m_ceiling));
-    if (m_floor != 0 && m_floor > m_start)
-        return LobbyFormat(kStartFloorText, Commas(m_floor));
     auto* check = GetChild<CRawBtnCtrl>(kAuctionBuyNowCheck);
-    if (!check || !check->GetCheck())
-        return {};
-    if (unit > 0 && m_buyNow > 0 && m_buyNow % unit != 0)
-        return LobbyFormat(kBuyNowUnitText, Commas(unit));
-    if (m_buyNow < m_start)
-        return kBuyNowBelowStartText;
-    if (m_ceiling != 0 && m_ceiling < m_buyNow)
-        return LobbyFormat(kBuyNowCeilingText, Commas(m_ceiling));
-    if (m_floor != 0 && m_floor > m_buyNow)
-        return LobbyFormat(kBuyNowFloorText, Commas(m_floor));
-    if (m_buyNow <= 0 || m_buyNow > kAuctionBuyNowLimit)
-        return kBuyNowLimitText;
-    return {};
+    return AuctionPriceRefusal(m_start, check && check->GetCheck(), m_buyNow, m_ceiling, m_floor, unit);
 }
 
 void CQuickAuctionDialog::Register()

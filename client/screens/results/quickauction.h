@@ -4,6 +4,7 @@
 // ceiling and floor, the auction fee and the period's cost shown; the
 // registration (177 sub-code 1) answered by 218.
 #include "client/data/rules/card.h"
+#include "client/ui/common/auctionlisting.h"
 #include "client/ui/common/obdialog.h"
 #include "client/ui/controls/closepane.h"
 #include "client/ui/controls/templates.h"
@@ -20,9 +21,6 @@ constexpr std::uint8_t kAuctionRegister = 1;
 constexpr int kAuctionReplyTimeoutMs = 5000;
 constexpr std::int32_t kAuctionMinimumPrice = 1000, kAuctionPriceStep = 500;
 constexpr std::int64_t kAuctionBuyNowLimit = 2000000000;
-// The item whose holders may auction for 7 and 14 days, free of the
-// period's cost.
-constexpr std::uint32_t kAuctionLongPeriodItem = 710100;
 // Typed prices keep at most this many characters.
 constexpr int kAuctionPriceDigits = 10;
 

@@ -1,0 +1,63 @@
+// The auction listing's price checks.
+#include "client/ui/common/auctionlisting.h"
+
+#include "client/core/app/localizedtext.h"
+
+namespace {
+
+constexpr char16_t kStartUnitText[] = u"이 카드의 가격단위는 %s LP입니다.\n경매시작가를 단위에 맞춰 입력해주세요.";
+constexpr char16_t kStartCeilingText[] =
+    u"이 카드의 상한가는 %s LP입니다.\n경매시작가는 상한가보다 크게 설정할 수 없습니다.";
+constexpr char16_t kStartFloorText[] = u"이 카드의 하한가는 %s LP입니다.\n경매시작가는 하한가보다 작게 설정할 수 없습니다.";
+constexpr char16_t kBuyNowUnitText[] = u"이 카드의 가격단위는 %s LP입니다.\n즉시구입가를 단위에 맞춰 입력해주세요.";
+constexpr char16_t kBuyNowBelowStartText[] = u"즉시구입가는 시작가보다 작게 설정할 수 없습니다.";
+constexpr char16_t kBuyNowCeilingText[] =
+    u"이 카드의 상한가는 %s LP입니다.\n즉시구입가는 상한가보다 크게 설정할 수 없습니다.";
+constexpr char16_t kBuyNowFloorText[] =
+    u"이 카드의 하한가는 %s LP입니다.\n즉시구입가는 하한가보다 작게 설정할 수 없습니다.";
+constexpr char16_t kBuyNowLimitText[] = u"즉시구입가는 20억LP까지 가능합니다.";
+
+std::u16string F(char16_t const* source, std::u16string const& arg)
+{
+    ZXString<char16_t> s = FormatLocalized(source, arg.c_str());
+    return std::u16string(s.c_str(), static_cast<std::size_t>(s.GetLength()));
+}
+
+} // namespace
+
+std::u16string AuctionCommas(std::int64_t n)
+{
+    std::string d = std::to_string(n < 0 ? -n : n), out = n < 0 ? "-" : "";
+    for (std::size_t i = 0; i < d.size(); ++i) {
+        if (i && (d.size() - i) % 3 == 0)
+            out += ',';
+        out += d[i];
+    }
+    return std::u16string(out.begin(), out.end());
+}
+
+std::u16string AuctionPriceRefusal(std::int64_t start, bool buyNowOn, std::int64_t buyNow, std::int32_t ceiling,
+                                   std::int32_t floor, std::int32_t unit)
+{
+    if (unit > 0 && start > 0 && start % unit != 0)
+        return F(kStartUnitText, AuctionCommas(unit));
+    if (ceiling != 0 && ceiling < start)
+        return F(kStartCeilingText, AuctionCommas(ceiling));
+    if (start > kAuctionPriceCap)
+        return F(kStartCeilingText, AuctionCommas(kAuctionPriceCap));
+    if (floor != 0 && floor > start)
+        return F(kStartFloorText, AuctionCommas(floor));
+    if (!buyNowOn)
+        return {};
+    if (unit > 0 && buyNow > 0 && buyNow % unit != 0)
+        return F(kBuyNowUnitText, AuctionCommas(unit));
+    if (buyNow < start)
+        return kBuyNowBelowStartText;
+    if (ceiling != 0 && ceiling < buyNow)
+        return F(kBuyNowCeilingText, AuctionCommas(ceiling));
+    if (floor != 0 && floor > buyNow)
+        return F(kBuyNowFloorText, AuctionCommas(floor));
+    if (buyNow <= 0 || buyNow > kAuctionPriceCap)
+        return kBuyNowLimitText;
+    return {};
+}

@@ -1,0 +1,21 @@
+#pragma once
+// The price rules of putting one card on the auction market, shared by the
+// card screen's selling tab and the result screen's quick auction: the
+// checks of the starting and buy-now prices against the card's limits and
+// price unit, in the order the user is told about them.
+#include <cstdint>
+#include <string>
+
+constexpr std::int64_t kAuctionPriceCap = 2000000000;
+// The item whose holders may auction for 7 and 14 days, free of the
+// period's cost.
+constexpr std::uint32_t kAuctionLongPeriodItem = 710100;
+
+// The reason the prices stop a registration, or empty. ceiling and floor
+// of 0 mean no limit; a unit of 0 or less has no multiples to keep to.
+// A starting price above the cap is refused like one above the ceiling
+// (the request carries 32 bits: a larger value would wrap and pass).
+std::u16string AuctionPriceRefusal(std::int64_t start, bool buyNowOn, std::int64_t buyNow, std::int32_t ceiling,
+                                   std::int32_t floor, std::int32_t unit);
+// A number with a comma before every group of three digits.
+std::u16string AuctionCommas(std::int64_t n);
