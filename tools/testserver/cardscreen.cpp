@@ -25,14 +25,14 @@ std::uint32_t* QuestionCounter(CardScreenState& s, std::uint8_t index)
     return index < 8 && slot[index] >= 0 ? &s.question[static_cast<std::size_t>(slot[index])] : nullptr;
 }
 
-CardRecord* Held(CardScreenState& s, std::uint32_t id, std::uint32_t serial)
+} // namespace
+
+CardRecord* FindHeldCard(CardScreenState& s, std::uint32_t id, std::uint32_t serial)
 {
     auto it = std::find_if(s.cards.begin(), s.cards.end(),
                            [&](const CardRecord& c) { return c.id == id && c.serial == serial; });
     return it == s.cards.end() ? nullptr : &*it;
 }
-
-} // namespace
 
 OutMessage QuestionCountsMessage(const CardScreenState& s)
 {
@@ -195,7 +195,7 @@ Responder WithCardScreenMessages(Responder inner, const Account& account)
                 log("[card] message 198: malformed");
                 break;
             }
-            CardRecord* c = Held(s, l->cardId, l->cardSerial);
+            CardRecord* c = FindHeldCard(s, l->cardId, l->cardSerial);
             if (c)
                 c->inUse = l->lock;
             log("[card] message 198: card " + std::to_string(l->cardId) + "/" + std::to_string(l->cardSerial) +
@@ -209,7 +209,7 @@ Responder WithCardScreenMessages(Responder inner, const Account& account)
                 log("[card] message 197: malformed");
                 break;
             }
-            CardRecord* c = Held(s, id, serial);
+            CardRecord* c = FindHeldCard(s, id, serial);
             if (c)
                 c->remaining += 30;
             log("[card] message 197: card " + std::to_string(id) + (c ? " extended" : " not held"));
@@ -225,7 +225,7 @@ Responder WithCardScreenMessages(Responder inner, const Account& account)
                 log("[card] message 193: malformed");
                 break;
             }
-            CardRecord* c = Held(s, id, serial);
+            CardRecord* c = FindHeldCard(s, id, serial);
             const std::uint32_t player = c ? c->playerId : 0;
             Writer w;
             w.Str(c ? u"" : kNotHeld).U32(player);

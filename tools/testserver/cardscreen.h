@@ -34,6 +34,8 @@ struct CardScreenState {
     // The workshop (cardworkshop.h): the cards recycled so far.
     std::uint32_t recycled = 0;
 };
+// The held card of that id and serial, or null.
+CardRecord* FindHeldCard(CardScreenState& s, std::uint32_t id, std::uint32_t serial);
 // The counts as 243 and 244 carry them.
 OutMessage QuestionCountsMessage(const CardScreenState& s);
 OutMessage LeagueCountsMessage(const CardScreenState& s);

@@ -18,13 +18,6 @@ constexpr std::uint32_t kRecycledFirstId = 51100, kRecycledPlayer = 1008;
 
 bool Serial(Reader& r, std::uint32_t& id, std::uint32_t& serial) { return r.U32(id) && r.U32(serial); }
 
-CardRecord* Held(CardScreenState& s, std::uint32_t id, std::uint32_t serial)
-{
-    auto it = std::find_if(s.cards.begin(), s.cards.end(),
-                           [&](const CardRecord& c) { return c.id == id && c.serial == serial; });
-    return it == s.cards.end() ? nullptr : &*it;
-}
-
 void Remove(CardScreenState& s, std::uint32_t id, std::uint32_t serial)
 {
     std::erase_if(s.cards, [&](const CardRecord& c) { return c.id == id && c.serial == serial; });
@@ -139,7 +132,7 @@ std::optional<std::vector<Answer>> CardWorkshopAnswer(CardScreenState& s, const 
         Reader r(m.fields);
         std::uint8_t sub = 0;
         std::uint32_t id = 0, serial = 0;
-        if (r.U8(sub) && Serial(r, id, serial) && Held(s, id, serial)) {
+        if (r.U8(sub) && Serial(r, id, serial) && FindHeldCard(s, id, serial)) {
             Remove(s, id, serial);
             log("[card] card " + std::to_string(id) + "/" + std::to_string(serial) + " left the pool for the auction");
         }
@@ -157,7 +150,7 @@ std::optional<std::vector<Answer>> CardWorkshopAnswer(CardScreenState& s, const 
         bool held = q->cards.size() == 5;
         for (const RecycleRequest::Card& c : q->cards) {
             ids += " " + std::to_string(c.id);
-            held = held && Held(s, c.id, c.serial);
+            held = held && FindHeldCard(s, c.id, c.serial);
         }
         log("[card] message 194:" + ids);
         if (!held) {
@@ -197,8 +190,8 @@ std::optional<std::vector<Answer>> CardWorkshopAnswer(CardScreenState& s, const 
             log("[card] message 196: malformed");
             return out;
         }
-        CardRecord* target = Held(s, q->targetId, q->targetSerial);
-        CardRecord* material = Held(s, q->materialId, q->materialSerial);
+        CardRecord* target = FindHeldCard(s, q->targetId, q->targetSerial);
+        CardRecord* material = FindHeldCard(s, q->materialId, q->materialSerial);
         if (!target || !material || target == material || target->playerId != material->playerId) {
             log("[card] message 196: refused");
             out.push_back({StrengthenRefusal(u"강화할 수 없는 카드입니다.")});
@@ -206,7 +199,7 @@ std::optional<std::vector<Answer>> CardWorkshopAnswer(CardScreenState& s, const 
         }
         const std::uint32_t id = target->id, serial = target->serial;
         Remove(s, q->materialId, q->materialSerial);
-        target = Held(s, id, serial);
+        target = FindHeldCard(s, id, serial);
         const std::uint8_t before = target->grade;
         if (before < kFailFromGrade || q->coupon) {
             target->grade = static_cast<std::uint8_t>(std::min<int>(before + (q->ticketFlag ? 2 : 1), 9));
