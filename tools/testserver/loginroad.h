@@ -25,6 +25,15 @@ struct AccountGift {
     std::uint32_t itemCode = 0, count = 0;
     std::u16string sender, message;
     std::string expiry;  // YYYYMMDDhhmmss or empty
+    // The gift box's fields: the title (the sender text when empty), the
+    // sender kind ('G' a manager, 'P' a promotion, else the operator) and
+    // the manager's name, the sent date, 'Y' when taken, the LP given, the
+    // receive key, and the answer to its receive request (89/2).
+    std::u16string title, fromName;
+    char16_t kind = u'O', state = u'N';
+    std::string sent;
+    std::uint32_t lp = 0, key = 0;
+    std::int32_t receiveResult = 1;
 };
 
 struct AccountItem {

@@ -44,6 +44,8 @@
 #include "tools/testserver/rewardroad.h"
 #include "tools/testserver/formationmessages.h"
 #include "tools/testserver/lobbyroad.h"
+// The gift box.
+#include "tools/testserver/giftroad.h"
 #include "tools/testserver/moreaccounts.h"
 #include "tools/testserver/noticehttp.h"
 #include "tools/testserver/trademessages.h"
@@ -282,6 +284,9 @@ int main(int argc, char** argv)
         // The lobby chat box's lines and the channel popup's list.
         ro.secondRespond = ob2test::WithChatRoad(std::move(ro.secondRespond));
         ro.secondRespond = ob2test::WithChannelList(std::move(ro.secondRespond));
+        // The gift box: its list, units, receive requests and expired
+        // gifts, and the arrival (152) on cue.
+        ro.secondRespond = ob2test::WithGiftRoad(std::move(ro.secondRespond), *account);
         ob2test::AddAccounts(ro, *account, moreAccounts, road);
         channel = std::make_unique<ob2test::ChannelRoad>(std::move(ro));
         started = channel->Start();
