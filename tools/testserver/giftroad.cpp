@@ -106,10 +106,14 @@ Responder WithGiftRoad(Responder inner, const Account& account)
         } else if (m.id == 136 && m.fields.size() == 5 && m.fields[4] == 0) {
             if (r.U32(user) && r.U8(flag)) {
                 out.push_back({GiftItemMessage(3, GiftListFields(GiftUnit(state->gifts, 0)))});
+                // The total counts the gifts still to take.
+                const auto open = static_cast<std::uint32_t>(std::count_if(
+                    state->gifts.begin(), state->gifts.end(),
+                    [](const AccountGift& g) { return g.state != u'Y' && g.count > 0; }));
                 Writer total;
-                total.U32(static_cast<std::uint32_t>(state->gifts.size()));
+                total.U32(open);
                 out.push_back({OutMessage::Make(90, total.bytes())});
-                log("[gift] message 136: unit 0 (89/3) and the total " + std::to_string(state->gifts.size()) + " (90)");
+                log("[gift] message 136: unit 0 (89/3) and the total " + std::to_string(open) + " (90)");
             }
         } else if (m.id == 138) {
             if (r.U32(user) && r.U32(unit) && r.AtEnd() && unit < 1000) {

@@ -82,6 +82,7 @@ struct CatalogueProduct {
     std::u16string name, nameEn;
     std::u16string icon, summary;  // text slots 5 and 1 (none: the English name)
     char16_t currency = u'C';
+    char16_t saleState = u'O';  // 'O' on sale; the gift box's own products are not
     std::u16string billing, amount;  // the billing code; the amount text (slot 11)
     std::u16string unit;             // the unit word after counts (slot 10)
     std::uint32_t accessoryKind = 0; // 1 to 14 for an accessory

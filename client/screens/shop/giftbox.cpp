@@ -593,6 +593,12 @@ int CGiftDialog::OnMouseWheel(SInputEvent& e)
     return Base::OnMouseWheel(e);
 }
 
+int CGiftDialog::OnClose()
+{
+    LogInfo("[CGiftDialog] closed");
+    return Base::OnClose();
+}
+
 int CGiftDlgCardStrength::OnClose()
 {
     if (TheGiftBox().get() == this)

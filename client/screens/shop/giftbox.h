@@ -134,6 +134,7 @@ public:
     int OnMouseWheel(SInputEvent& e) override;
     void OnTimer(std::int32_t id, std::uint32_t value) override;
     void OnUpdate() override;
+    int OnClose() override;
 
     void RefillList();
     void RequestItemLists();
