@@ -369,7 +369,10 @@ protected:
     void SetUp() override
     {
         shots = std::getenv(kGiftShotsVariable) != nullptr;
-        region = std::make_unique<TextTestRegion>("korea", SampleLayoutFiles(shots));
+        std::map<std::string, std::string> files = SampleLayoutFiles(shots);
+        if (shots)
+            AddSamplePictures(files, "item");
+        region = std::make_unique<TextTestRegion>("korea", files);
         pm = CPaneMan::GetInstance();
         ASSERT_TRUE(pm->CreateRoot());
         SetClientConnectionForTesting(&sent);
@@ -494,4 +497,54 @@ TEST_F(GiftBoxScreen, ARoundTripThroughTheServersGiftRoad)
     EXPECT_FALSE(box->IsVisible());
     ToggleGiftBox();
     EXPECT_TRUE(box->IsVisible());
+}
+
+// The popups over the box: the term alarms (the gift alarm reporting its
+// gift), a gift's note and the arrival of a product; grabbed for a look
+// when the variable is set.
+TEST_F(GiftBoxScreen, TheAlarmsTheNoteAndTheArrival)
+{
+    box = ToggleGiftBox();
+    ASSERT_NE(box, nullptr);
+    Answer(0);
+    if (shots)
+        GrabRoot("gift_box_page1.png");
+    // The server's clock: the sample's expired gift, reported at once.
+    const std::size_t before = sent.sent.size();
+    CSendPacket clock(338);
+    for (WORD w : {2026, 12, 4, 17, 12, 0, 0, 0})
+        clock.WriteU16(w);
+    CInPacket in(clock);
+    in.ReadU16();
+    box->OnPacket(338, in);
+    ASSERT_EQ(sent.sent.size(), before + 1);
+    EXPECT_EQ(Hex(sent.Wire(before)), Python("import struct; print(struct.pack('<HBIQ', 89, 24, 1, 52003).hex())"));
+    CTermItemAlarmDlg* items = OpenTermItemAlarm({52100});
+    ASSERT_NE(items, nullptr);
+    EXPECT_EQ(TextOf(At(items, {kTermAlarmScroll, kTermScrollList, 0, kTermRowName})), u"기간제 유니폼 카드");
+    EXPECT_FALSE(At(items, {kTermAlarmScroll, kTermScrollUp})->IsVisible()) << "one row: no scrolling";
+    EXPECT_FALSE(At(items, {kTermAlarmScroll, kTermScrollList, 1})->IsVisible());
+    if (shots)
+        GrabRoot("gift_term_alarms.png");
+    items->Close();
+    OBUserGift const* gift = CGiftItemPool::GetInstance()->FindGift(52001);
+    ASSERT_NE(gift, nullptr);
+    ZRef<CGiftMsgPopup> note = new CGiftMsgPopup(gift);
+    ASSERT_TRUE(note->Create());
+    EXPECT_EQ(TextOf(note->GetChildByIndex(kGiftMsgTitle)), u"제목 : 생일 축하 선물");
+    EXPECT_EQ(TextOf(note->GetChildByIndex(kGiftMsgSender)), u"보낸사람 : 이감독 ( 2026-12-01 09:30:00 )");
+    EXPECT_EQ(TextOf(note->GetChildByIndex(kGiftMsgNote)), u"생일 축하해요! 좋은 경기 기대할게요.");
+    if (shots)
+        GrabRoot("gift_note.png");
+    note->Close();
+    CItemInfoDialog* arrival = OpenItemInfoDialog(52010, 1);
+    ASSERT_NE(arrival, nullptr);
+    EXPECT_EQ(TextOf(arrival->GetChildByIndex(kInfoHeading)), u"축하 합니다.");
+    EXPECT_EQ(TextOf(arrival->GetChildByIndex(kInfoSentence)), u"이벤트 축구공를 선물 받았습니다.");
+    EXPECT_EQ(TextOf(arrival->GetChildByIndex(kInfoHint)), u"팀관리 창에서 머플러를 변경 할 수 있습니다.");
+    if (shots)
+        GrabRoot("gift_arrival.png");
+    ZRef<CItemInfoDialog> keep(arrival);
+    arrival->OnChildBtnClicked(CPaneID::Make({kInfoConfirm}).get(), 0);
+    EXPECT_EQ(keep->GetParent(), nullptr) << "the confirm button closes it";
 }

@@ -17,3 +17,7 @@ for p in 10010100:'#3060c0':U 10020100:'#30a050':E 10030100:'#c06030':F; do
   IFS=: read -r code colour letter <<<"$p"
   box "item/use_${code}_s_r.tga.bmp" 40 40 "$colour" '#ffffff' "$letter" 16
 done
+# The popups' frames: the note, the arrival and the two term alarms.
+box sample/gift_msg_frame.bmp 380 250 '#182a44' '#5a7aaa'
+box sample/gift_info_frame.bmp 380 280 '#182a44' '#5a7aaa'
+box sample/gift_alarm_frame.bmp 400 380 '#182a44' '#5a7aaa'
