@@ -263,11 +263,14 @@ TEST_F(GiftRules, RowTextsBySenderAndProduct)
 {
     FillPool({{1, 10010100, 2, u"", u'N', u'G', u"<i>박</i>", u"", u"", 0},
               {2, 990001, 1, u"20100310000000", u'N', u'P', u"", u"LP 선물", u"", 1234567},
-              {3, 410100, 3, u"", u'N', u'S'}});
+              {3, 410100, 3, u"", u'N', u'S'},
+              // A manager's name filling its 21 characters, no NUL after it.
+              {4, 10010100, 1, u"", u'N', u'G', std::u16string(21, u'가') + u"넘침"}});
     std::vector<SGiftRowTexts> rows;
     for (OBUserGift* g = CGiftItemPool::GetInstance()->NextGift(nullptr); g; g = CGiftItemPool::GetInstance()->NextGift(g))
         rows.push_back(GiftRowTexts(*g, *shop.FindItemInfoByCode(static_cast<std::int32_t>(g->itemCode))));
-    ASSERT_EQ(rows.size(), 3u);
+    ASSERT_EQ(rows.size(), 4u);
+    EXPECT_EQ(rows[3].sender, u"<font color ='blue'>보낸사람 : " + std::u16string(21, u'가') + u"</font>");
     EXPECT_EQ(rows[0].title, u"[ 제목 없음 ]");
     EXPECT_EQ(rows[0].name, u"홈 유니폼 <font color='green'> (2 개)</font>");
     EXPECT_EQ(rows[0].sender, u"<font color ='blue'>보낸사람 : &lt;i&gt;박&lt;/i&gt;</font>");
@@ -492,6 +495,11 @@ TEST_F(GiftBoxScreen, ARoundTripThroughTheServersGiftRoad)
     EXPECT_EQ(box->List()->ItemCount(), 12);
     if (shots)
         GrabRoot("gift_box.png");
+    // Every 30 s ('gtnf') the list is asked again.
+    const std::size_t polled = sent.sent.size();
+    box->OnTimer(kGiftPollTimer, 0);
+    ASSERT_EQ(sent.sent.size(), polled + 1);
+    EXPECT_EQ(sent.sent[polled].id, 136);
     // A second press hides the box, a third shows it again.
     EXPECT_EQ(ToggleGiftBox(), box);
     EXPECT_FALSE(box->IsVisible());
