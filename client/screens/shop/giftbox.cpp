@@ -601,9 +601,23 @@ int CGiftDialog::OnClose()
 
 int CGiftDlgCardStrength::OnClose()
 {
-    if (TheGiftBox().get() == this)
-        TheGiftBox() = nullptr;
-    return CGiftDialog::OnClose();
+    const int r = CGiftDialog::OnClose();
+    if (std::function<void()> done = std::move(m_onClosed))
+        done();
+    return r;
+}
+
+CGiftDlgCardStrength* OpenCardStrengthGiftBox(std::function<void()> onClosed)
+{
+    ZRef<CGiftDlgCardStrength> box = new CGiftDlgCardStrength(onClosed);
+    if (!box->Create()) {
+        LogError("[CGiftDlgCardStrength] the layout did not load");
+        if (onClosed)
+            onClosed();
+        return nullptr;
+    }
+    LogInfo("[CGiftDlgCardStrength] shown");
+    return box.get();
 }
 
 // ----------------------------------------------------------- note popup

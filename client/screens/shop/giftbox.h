@@ -10,6 +10,7 @@
 #include "client/ui/controls/selctrl.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -144,12 +145,19 @@ public:
     std::u16string PagerText();
 };
 
-// Opened from the card strengthening screens: closing it leaves the
-// strengthening screen's coupon flow.
+// Opened from the card strengthening screens: closing it settles the
+// strengthening that waited on it (the opener's completion).
 class CGiftDlgCardStrength : public CGiftDialog {
 public:
+    explicit CGiftDlgCardStrength(std::function<void()> onClosed) : m_onClosed(std::move(onClosed)) {}
     int OnClose() override;
+
+private:
+    std::function<void()> m_onClosed;
 };
+// Opens it modeless under the root; null when its layout is missing (the
+// completion then runs at once).
+CGiftDlgCardStrength* OpenCardStrengthGiftBox(std::function<void()> onClosed);
 
 class CGiftMsgPopup : public TPartedInitPane<TShadowPane<TClosePane<COBDialog>>> {
     using Base = TPartedInitPane<TShadowPane<TClosePane<COBDialog>>>;

@@ -556,3 +556,18 @@ TEST_F(GiftBoxScreen, TheAlarmsTheNoteAndTheArrival)
     arrival->OnChildBtnClicked(CPaneID::Make({kInfoConfirm}).get(), 0);
     EXPECT_EQ(keep->GetParent(), nullptr) << "the confirm button closes it";
 }
+
+// The card strengthening's gift box settles the waiting strengthening
+// once, when it closes.
+TEST_F(GiftBoxScreen, TheCardStrengtheningsBoxCompletesOnClose)
+{
+    int settled = 0;
+    CGiftDlgCardStrength* strength = OpenCardStrengthGiftBox([&settled] { ++settled; });
+    ASSERT_NE(strength, nullptr);
+    EXPECT_EQ(sent.Ids(), (std::vector<WORD> {139, 283, 136}));
+    ZRef<CGiftDlgCardStrength> keep(strength);
+    EXPECT_EQ(settled, 0);
+    strength->Close();
+    EXPECT_EQ(settled, 1);
+    EXPECT_EQ(keep->GetParent(), nullptr);
+}
