@@ -85,9 +85,18 @@ Responder WithGiftRoad(Responder inner, const Account& account)
                 log("[gift] message 139: malformed");
             } else {
                 log("[gift] message 139: gift box of user " + std::to_string(user));
-                // The first opening also brings the full item lists (89/1),
-                // the first since the server entry: the term item alarm's
-                // cue.
+                if (state->taken && !state->arrivalSent) {
+                    state->arrivalSent = true;
+                    out.push_back({MakeGiftArrival(kArrivalProduct, 1, u"이벤트 선물")});
+                    log("[gift] arrival of product " + std::to_string(kArrivalProduct) + " pushed (152)");
+                }
+            }
+        } else if (m.id == 136 && m.fields.size() == 5 && m.fields[4] == 0) {
+            if (r.U32(user) && r.U8(flag)) {
+                // The box's first list also brings the full item lists
+                // (89/1), the first since the server entry: the term item
+                // alarm's cue, measured against the clock that the box's
+                // 283 has just brought (338).
                 if (!state->listsSent) {
                     state->listsSent = true;
                     Writer lists;
@@ -97,14 +106,6 @@ Responder WithGiftRoad(Responder inner, const Account& account)
                     out.push_back({GiftItemMessage(1, lists.bytes())});
                     log("[gift] item lists pushed (89/1)");
                 }
-                if (state->taken && !state->arrivalSent) {
-                    state->arrivalSent = true;
-                    out.push_back({MakeGiftArrival(kArrivalProduct, 1, u"이벤트 선물")});
-                    log("[gift] arrival of product " + std::to_string(kArrivalProduct) + " pushed (152)");
-                }
-            }
-        } else if (m.id == 136 && m.fields.size() == 5 && m.fields[4] == 0) {
-            if (r.U32(user) && r.U8(flag)) {
                 out.push_back({GiftItemMessage(3, GiftListFields(GiftUnit(state->gifts, 0)))});
                 // The total counts the gifts still to take.
                 const auto open = static_cast<std::uint32_t>(std::count_if(

@@ -6,7 +6,7 @@
 // gift's own result: 1 takes it, the errors leave it) and the report of
 // expired gifts (89/24, logged). The first box opening after a gift was
 // taken brings an arrival (152 kind 5) for the arrival popup; the first
-// opening brings the full item lists (89/1) ahead of the box's answers.
+// list asked brings the full item lists (89/1) ahead of it.
 #include "tools/testserver/loginroad.h"
 #include "tools/testserver/testserver.h"
 
