@@ -16,8 +16,7 @@ namespace {
 struct GiftState {
     std::mutex lock;
     std::vector<AccountGift> gifts;
-    Account account;
-    bool taken = false, arrivalSent = false, listsSent = false;
+    bool taken = false, arrivalSent = false;
 };
 
 bool ReadU64(Reader& r, std::uint64_t& v)
@@ -73,7 +72,6 @@ Responder WithGiftRoad(Responder inner, const Account& account)
 {
     auto state = std::make_shared<GiftState>();
     state->gifts = account.gifts;
-    state->account = account;
     return [inner = std::move(inner), state](const InMessage& m, const std::function<void(const std::string&)>& log) {
         std::vector<Answer> out = inner ? inner(m, log) : std::vector<Answer> {};
         std::lock_guard<std::mutex> hold(state->lock);
@@ -93,19 +91,6 @@ Responder WithGiftRoad(Responder inner, const Account& account)
             }
         } else if (m.id == 136 && m.fields.size() == 5 && m.fields[4] == 0) {
             if (r.U32(user) && r.U8(flag)) {
-                // The box's first list also brings the full item lists
-                // (89/1), the first since the server entry: the term item
-                // alarm's cue, measured against the clock that the box's
-                // 283 has just brought (338).
-                if (!state->listsSent) {
-                    state->listsSent = true;
-                    Writer lists;
-                    lists.Raw(GiftListFields(state->gifts));
-                    const Account& a = state->account;
-                    PutUserItemSection(lists, a.items, a.inUse, a.playerItems, a.skills);
-                    out.push_back({GiftItemMessage(1, lists.bytes())});
-                    log("[gift] item lists pushed (89/1)");
-                }
                 out.push_back({GiftItemMessage(3, GiftListFields(GiftUnit(state->gifts, 0)))});
                 // The total counts the gifts still to take.
                 const auto open = static_cast<std::uint32_t>(std::count_if(

@@ -5,8 +5,7 @@
 // (89 sub-code 18), a gift's receive request (89/2, answered with the
 // gift's own result: 1 takes it, the errors leave it) and the report of
 // expired gifts (89/24, logged). The first box opening after a gift was
-// taken brings an arrival (152 kind 5) for the arrival popup; the first
-// list asked brings the full item lists (89/1) ahead of it.
+// taken brings an arrival (152 kind 5) for the arrival popup.
 #include "tools/testserver/loginroad.h"
 #include "tools/testserver/testserver.h"
 

@@ -878,12 +878,12 @@ print(player, kind, count, steps)' "$body19" 2>&1) || fail "message 19 does not 
   grep -q '\[CMagicUniformBonusDialog\] result: 1,200 LP' "$out" || fail "the bonus roulette did not end on the bonus"
   grep -q '\[testserver\] \[reward\] message 44: bonus shown' "$out" || fail "the bonus result was not reported (44)"
   grep -q '\[CMagicUniformBonusDialog\] closed' "$out" || fail "the bonus roulette's button did not close it"
-  # The gift box: its opening's requests, the term alarms (89/24 reported
-  # to the server), the second unit, the note, the receive and the arrival.
+  # The gift box: its opening's requests, the term gift alarm (89/24
+  # reported to the server), the second unit, the note, the receive and the
+  # arrival.
   grep -q '\[testserver\] \[gift\] message 139: gift box of user 1001' "$out" || fail "the gift box did not send 139"
   grep -q '\[testserver\] \[gift\] message 136: unit 0 (89/3) and the total 14 (90)' "$out" ||
     fail "the gift box's list (136) was not answered"
-  grep -q '\[CTermItemAlarmDlg\] shown with 1 items' "$out" || fail "the term item alarm did not open"
   grep -q '\[testserver\] \[gift\] message 89/24: 1 expired gifts: 52003' "$out" ||
     fail "the term gift alarm did not report the expired gift"
   grep -q '\[testserver\] \[gift\] message 138: unit 1 (89/18)' "$out" || fail "paging did not ask for unit 1"

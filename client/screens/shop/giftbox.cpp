@@ -382,9 +382,9 @@ CGiftList::CGiftList()
 
 void CGiftList::RefreshItems(int notify)
 {
-    // The base clamps against its own page count, which counts the loaded
-    // gifts; the box pages over the server's total, so the page is clamped
-    // here first and the base sees a page it keeps.
+    // As the base's refresh, but the pages are the server's total's, not
+    // the loaded gifts': rows past the loaded ones stay hidden until the
+    // unit that holds them arrives.
     const int pages = GiftPageCount(GiftBoxState().total);
     const int page = std::max(0, std::min(GetPage(), pages - 1));
     m_page = page;

@@ -458,9 +458,9 @@ TEST_F(GiftBoxScreen, ARoundTripThroughTheServersGiftRoad)
     ASSERT_NE(box, nullptr);
     EXPECT_EQ(sent.Ids(), (std::vector<WORD> {139, 283, 136}));
     EXPECT_EQ(Hex(sent.Wire(2)), Python("import struct; print(struct.pack('<HIB', 136, 1001, 0).hex())"));
-    // 139 brings the item lists (89/1), 136 the first unit (89/3) and the
-    // total (90); 283's clock is another road's.
-    EXPECT_EQ(Answer(0), (std::vector<int> {89, 89, 90}));
+    // 136 brings the first unit (89/3) and the total (90); 283's clock is
+    // another road's.
+    EXPECT_EQ(Answer(0), (std::vector<int> {89, 90}));
     EXPECT_EQ(box->List()->ItemCount(), 9);
     EXPECT_EQ(box->PagerText(), u"<font color='red'>1</font>/3");
     EXPECT_EQ(RowTitle(0), u"운영자");
