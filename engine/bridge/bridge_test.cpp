@@ -27,6 +27,7 @@
 #include "platform/paths/paths.h"
 #include "platform/testing/hostilepaths.h"
 #include "platform/testing/scopedenv.h"
+#include "platform/testing/tempname.h"
 #include "platform/window/monitors.h"
 #include "engine/platform/shell/displaymodes.h"
 #include "engine/platform/shell/cursor.h"
@@ -564,6 +565,66 @@ TEST_F(EngineHost, EveryMatchOfASeedPlaysAlikeInOneProcess)
     EXPECT_EQ(play(60), first) << "after a match of 20-second halves";
     std::lock_guard<std::mutex> g(callbacks.lock);
     callbacks.events.clear();
+}
+
+// The match input record: a match recorded into a file in the user's data
+// folder and played back from it plays the same match (the same results
+// digest, which holds the simulation's state stream) from the recorded
+// record and seed, and the played-back results pass the record's check.
+// A recording into the client's buffer hands over exactly the record's size.
+TEST_F(EngineHost, ARecordedMatchPlayedBackPlaysTheSameMatch)
+{
+    const std::filesystem::path folder = UniqueTempPath("ob2-bridge-record");
+    std::filesystem::create_directories(folder);
+    ScopedEnv data("OB2_USER_DATA_DIR", folder.string().c_str());
+    const std::string path = (folder / "match.ird").string();
+    auto play = [&](std::uint32_t seed, std::uint8_t modeByte, std::uint8_t replay) {
+        auto m = NewRecord();
+        m->simEngineRandomSeed = seed;
+        m->mGameSettings.numHalfLengthSeconds = 5;
+        std::strcpy(m->mGameSettings.inputRecordPath, modeByte ? "" : path.c_str());
+        m->mGameSettings.bReportInputs = modeByte;
+        m->mGameSettings.bReplayInputs = replay;
+        GWC::IDakMatchFactory* match = factory->GetMatchFactory();
+        EXPECT_EQ(match->SetMatch(m.get(), 1, 2), GWC::kSessionReady);
+        EXPECT_EQ(match->UpdateInit(), GWC::kSessionReady);
+        EXPECT_TRUE(match->PrepareMatch());
+        EXPECT_EQ(match->RunMatch(), 0);
+        match->Uninitialize();
+        return m;
+    };
+    auto recorded = play(12, 0, 0);
+    ASSERT_TRUE(std::filesystem::exists(path));
+    const auto size = std::filesystem::file_size(path);
+    EXPECT_GT(size, 457097u);
+    std::printf("input record: %llu bytes for %d seconds of play\n", static_cast<unsigned long long>(size),
+                int(recorded->mGameTimeInSeconds));
+    // Played back from a record whose own seed differs: the file's holds.
+    auto replayed = play(999, 0, 1);
+    EXPECT_EQ(replayed->resultHash, recorded->resultHash);
+    EXPECT_EQ(replayed->simEngineRandomSeed, 12u);
+    EXPECT_EQ(replayed->teams[0].teamStats.numGoals, recorded->teams[0].teamStats.numGoals);
+    EXPECT_EQ(replayed->mGameSettings.inputRecordFlag, 1) << "the played-back results match the record's";
+    EXPECT_EQ(std::filesystem::file_size(path), size) << "playback writes no record";
+    // An offline match writes no performance fields (0x2ADC8 on).
+    auto fresh = NewRecord();
+    EXPECT_EQ(std::memcmp(recorded->mExtra + 0x54, fresh->mExtra + 0x54, 0x14), 0);
+    EXPECT_EQ(std::memcmp(recorded->mExtra + 0x78, fresh->mExtra + 0x78, 0x48), 0);
+    // Into the client's buffer: asked for once, filled and released.
+    callbacks.buffer.clear();
+    const int released = callbacks.released;
+    auto buffered = play(12, 1, 0);
+    EXPECT_EQ(buffered->resultHash, recorded->resultHash);
+    EXPECT_EQ(callbacks.released, released + 1);
+    ASSERT_GE(callbacks.buffer.size(), 9u);
+    EXPECT_EQ(std::memcmp(callbacks.buffer.data(), "IRDV1", 5), 0);
+    {
+        std::lock_guard<std::mutex> g(callbacks.lock);
+        callbacks.events.clear();
+    }
+    callbacks.buffer.clear();
+    std::error_code ec;
+    std::filesystem::remove_all(folder, ec);
 }
 
 // The client's end request stops the match at its next frame.

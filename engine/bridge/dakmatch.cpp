@@ -1,12 +1,16 @@
 #include "engine/bridge/dakmatch.h"
 #include "engine/bridge/net/dazuri.h"
+#include "engine/bridge/net/matchperf.h"
 #include "engine/bridge/net/peersession.h"
 
 #include "engine/bridge/callbackswrapper.h"
+#include "engine/bridge/crashdump.h"
 #include "engine/bridge/dakfactory.h"
 #include "engine/bridge/dakviewer.h"
+#include "engine/bridge/matchdiagnostics.h"
 #include "engine/bridge/matchevents.h"
 #include "engine/bridge/matchtextures.h"
+#include "engine/bridge/setupservices.h"
 #include "engine/bridge/tarnsetup.h"
 #include "engine/main/backend.h"
 #include "engine/main/gameloop.h"
@@ -15,6 +19,7 @@
 #include "engine/main/services.h"
 #include "engine/main/startup.h"
 #include "engine/platform/data/shellpaths.h"
+#include "engine/platform/input/vibration.h"
 #include "engine/platform/notice/noticeboard.h"
 #include "engine/platform/settings/settings.h"
 #include "engine/platform/shell/displaymodes.h"
@@ -126,9 +131,24 @@ BridgeMatchHost g_host;
 // first tick and its clean-up after the match.
 class SessionPeer final : public MAIN_PeerSession {
 public:
-    bool PeerStart() override { return MPPS::DakMppsImpl::Instance().BeginDazuriMatch(); }
-    void PeerEnd() override { MPPS::DakMppsImpl::Instance().FinishMatch(); }
-    void PeerFrameStep() override { MPPS::DakMppsImpl::Instance().Update(GetTickCount()); }
+    bool PeerStart() override
+    {
+        const bool started = MPPS::DakMppsImpl::Instance().BeginDazuriMatch();
+        MatchPerformance_Prepare();
+        return started;
+    }
+    void PeerEnd() override
+    {
+        MatchPerformance_Write();
+        MPPS::DakMppsImpl::Instance().FinishMatch();
+    }
+    void PeerFrameStep() override
+    {
+        MPPS::DakMppsImpl::Instance().Update(GetTickCount());
+        MPPS::TheMatchPerformanceRecord().Sample();
+        VIBRATION_update();
+        Telemetry_Frame();
+    }
     void PeerFileAccessBegins() override { MPPS::DakMppsImpl::Instance().FileAccess(true); }
     void PeerFileAccessEnds() override { MPPS::DakMppsImpl::Instance().FileAccess(false); }
 };
@@ -275,12 +295,15 @@ bool DakMatchFactory::PrepareMatch()
     if (m_state != kSessionReady || !Session().StartMatch())
         return false;
     m_state = kSessionPrepared;
+    // The match input record: record, play back or stay off.
+    InputRecord_Start(m_record);
     return true;
 }
 
 void DakMatchFactory::Uninitialize()
 {
     m_state = 0;
+    InputRecord_MatchEnded();
     Session().ResetSession();
     // The session's end: every report made so far reaches the client first.
     if (auto* callbacks = static_cast<MPPS::DakCallbacksImpl*>(DakFactory::Instance().GetCallbacks()))
@@ -490,7 +513,14 @@ bool DakMatchFactory::RunBody()
     m.status = kRunPlayed;
     MAIN_setMatchHost(&g_host);
     MAIN_setPeerSession(&g_peer);
-    MAIN_enterGame();
+    MatchPerformance_GameStartBegins();
+    Telemetry_MatchBegins(m);
+    {
+        // A fault in the match leaves a crash dump in the working folder
+        // (Chinese configuration); the process still ends after it.
+        CrashDumpGuard guard(TheSetupServices().IsChinese());
+        MAIN_enterGame();
+    }
     MAIN_setPeerSession(nullptr);
     MAIN_setMatchHost(nullptr);
     std::fprintf(stderr, "BE: match played: %d passes, %d engine ticks, %d frames\n", g_mainBackEndCounts.passes,
@@ -504,6 +534,7 @@ bool DakMatchFactory::RunBody()
     } else if (m.eState == 6 && GAME_backEndSim().ResultsWritten()) {
         m.eState = 0;
     }
+    Telemetry_MatchEnds(m);
     std::fprintf(stderr, "BE: match ended: state %d, aborted %d\n", m.eState, m.mGameSetup.sessionAborted);
     factory.SetMatchDisplay(false);
     // The back end has ended: the match's images go.

@@ -1,5 +1,6 @@
 #include "engine/bridge/setupservices.h"
 
+#include "engine/bridge/net/inputrecord.h"
 #include "engine/data/db/dbmodes.h"
 #include "engine/data/db/langdb.h"
 #include "engine/interface/parmatch.h"
@@ -32,6 +33,31 @@ void SetSetupServices(SetupServices* services)
 SetupServices& TheSetupServices()
 {
     return *g_services;
+}
+
+bool SetupServices::InputRecordSaveToFile(char const* path)
+{
+    return MPPS::TheInputRecorder().SaveToFile(path);
+}
+
+bool SetupServices::InputRecordVerifyResults()
+{
+    return MPPS::TheInputRecorder().VerifyResults();
+}
+
+void SetupServices::InputRecordRelease()
+{
+    MPPS::TheInputRecorder().Release();
+}
+
+std::uint32_t SetupServices::InputRecordSize()
+{
+    return MPPS::TheInputRecorder().Size();
+}
+
+bool SetupServices::InputRecordSaveToMemory(void* buffer, std::uint32_t size)
+{
+    return MPPS::TheInputRecorder().SaveToMemory(buffer, size);
 }
 
 bool IsConfinedDataPath(char const* path, std::size_t capacity)

@@ -66,13 +66,13 @@ public:
 
     // The match input recorder: saving the recording to a file or into the
     // client's buffer, checking a replayed match against the recorded
-    // results, its size in bytes, releasing it. Without a recorder nothing
-    // was recorded.
-    virtual bool InputRecordSaveToFile(char const* /*path*/) { return false; }
-    virtual bool InputRecordVerifyResults() { return false; }
-    virtual void InputRecordRelease() {}
-    virtual std::uint32_t InputRecordSize() { return 0; }
-    virtual bool InputRecordSaveToMemory(void* /*buffer*/, std::uint32_t /*size*/) { return false; }
+    // results, its size in bytes, releasing it. The base asks the engine's
+    // recorder (nothing is saved while it plays back or after playback).
+    virtual bool InputRecordSaveToFile(char const* path);
+    virtual bool InputRecordVerifyResults();
+    virtual void InputRecordRelease();
+    virtual std::uint32_t InputRecordSize();
+    virtual bool InputRecordSaveToMemory(void* buffer, std::uint32_t size);
 };
 
 // The installed services; null restores the base.

@@ -98,7 +98,7 @@ bool DazuriInputFetcher::Commit() {
     const InputPackage& p = *packages[u];
     if (u != local)
       for (const InputContainer& r : p.records) UpdateActivity(IsDeviceConnected(r.state), r.slot, r.user);
-    Services().WritePackage(p);
+    Services().WriteUserPackage(u, p);
     if (listener_ && listener_->Push(p, u)) ++stores_.stores[u].nextTick;
   }
   ++stores_.tick;

@@ -22,6 +22,8 @@ class FetcherServices : public DepartureHooks {
   virtual void SyncWords(std::uint32_t& word, std::uint32_t& tick) { word = tick = 0; }
   // Appends a package to the match input record while recording.
   virtual void WritePackage(const InputPackage& /*package*/) {}
+  // The same with the user (peer slot) whose package it is.
+  virtual void WriteUserPackage(std::int32_t /*user*/, const InputPackage& package) { WritePackage(package); }
   virtual bool IsReplaying() { return false; }
   // The user's package of the current playback frame; null when none.
   virtual const InputPackage* ReplayPackage(std::int32_t /*user*/) { return nullptr; }

@@ -8,6 +8,7 @@
 #include "engine/main/packagemarshaller.h"
 #include "engine/main/startup.h"
 #include "engine/platform/input/devicemanager.h"
+#include "engine/platform/input/vibration.h"
 #include "engine/platform/sys/devinput.h"
 #include "engine/platform/sys/print.h"
 
@@ -50,6 +51,8 @@ void MAIN_initInput() {
   InputSystem::InputMarshaller::Install(&marshaller);
   for (int slot = 0; slot < OrbaInput::kDeviceSlots; ++slot)
     PRINT_printf(PRINT_INPUT, "Input: slot %d \"%s\"\n", slot, g_devices->GetPoller(slot)->Info().name);
+  // Pad vibration: the devices' effects, made once the devices are listed.
+  VIBRATION_init();
 }
 
 InputSystem::DeviceManager* MAIN_deviceManager() { return g_devices.get(); }

@@ -38,7 +38,7 @@ public:
 // quests besides the daily ones (text 0) and one name row per quest (1).
 class CQuestAllPage : public CInrCtrl {
 public:
-    enum : int { kCount = 0, kList = 1 };
+    enum : int { kFrame = 0, kCount = 1, kList = 2 };
     CQuestAllPage();
     void SetUserInfo(SUserInfoResult const& user);
     void Refresh();

@@ -95,6 +95,10 @@ void Ring<T, N>::Clear() {
 }
 
 template class Ring<PacketSlot, kQueueCapacity>;
+// The test connection's buffer rings are made here as well: elsewhere the
+// members' definitions are out of sight (whatever files a unity build
+// happens to put together).
+template class Ring<TestConnection::Buffer, TestConnection::kBuffers>;
 
 int BuildPacket(std::uint8_t* image, std::uint32_t type, const void* data, int length) {
   std::uint32_t n = 0;

@@ -3,6 +3,7 @@
 #include "engine/bridge/net/connfactory.h"
 #include "engine/bridge/net/core.h"
 #include "engine/bridge/net/dazuri.h"
+#include "engine/bridge/net/inputrecord.h"
 #include "engine/bridge/net/peersync.h"
 #include "engine/main/inputfetcher.h"
 #include "engine/platform/settings/settings.h"
@@ -611,6 +612,9 @@ bool DakMppsImpl::SynchronizePeers()
             Barrier(0);
         }
     }
+    // The input record: a played-back match plays from the recorded seed,
+    // a recorded one keeps the seed it plays from.
+    seed = TheInputRecorder().MatchSeed(seed);
     m_seed = seed;
     // The match seeds itself from the record as it starts: online the
     // agreed seed is the record's, so every engine plays from it.

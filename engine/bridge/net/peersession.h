@@ -187,6 +187,9 @@ public:
     void ResolvePause(std::int32_t userIndex, std::int32_t resolution);
     bool PausedByPeer() const { return m_pausedByPeer; }
     bool TwoPlayerPeerLeft() const { return m_twoPlayerPeerLeft; }
+    // The input record: a peer's link was lost in this match, so the
+    // random draws are no longer the same on every engine.
+    bool PeerLost() const { return m_peerLostSeen; }
     std::int32_t Resolution() const { return m_resolution; }
     bool QuitTimerRunning() const { return m_quitElapsedMs < m_quitLimitMs; }
     std::uint32_t QuitTimerElapsed() const { return m_quitElapsedMs; }

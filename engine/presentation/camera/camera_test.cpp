@@ -16,13 +16,14 @@
 #include "engine/platform/util/rand.h"
 #include "engine/sim/players/ssrand.h"
 #include "tools/camerabuild/camerabuild.h"
+#include "platform/testing/sourcedir.h"
 
 namespace {
 
 constexpr float kPi = 3.14159265f;
 
 std::vector<std::uint8_t> SampleFile(const char* name) {
-  static const std::string kDir = std::filesystem::absolute("../../../data/sample/camera/").string();
+  static const std::string kDir = (TestSourceDir() / "data" / "sample" / "camera").string() + "/";
   std::ifstream in(kDir + name);
   std::stringstream text;
   text << in.rdbuf();
@@ -840,7 +841,7 @@ TEST(FocusSmootherTest, LeadBlendsAndLimits) {
 // The angles, aiming, framing and grid weights against the NumPy model in
 // double precision.
 TEST(CameraModelTest, AgreesWithTheNumPyModel) {
-  std::filesystem::path const script = std::filesystem::absolute("testdata/camera_model.py");
+  std::filesystem::path const script = TestSourceDir() / "engine" / "presentation" / "camera" / "testdata" / "camera_model.py";
   std::filesystem::path const cases =
       std::filesystem::temp_directory_path() / ("ob2_camera_model_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + ".txt");
   std::ofstream out(cases);

@@ -1,6 +1,7 @@
 // The stadium and tunnel light sets, their files and the coverage maps.
 #include "engine/render/lights/lighting.h"
 
+#include "engine/data/debug/tweaker.h"
 #include "engine/platform/settings/settings.h"
 #include "engine/platform/shape/glyph.h"
 #include "engine/platform/sys/fileload.h"
@@ -191,8 +192,10 @@ bool LoadIrradiance(int setIndex, char const* text, std::size_t length)
         row[0] = row[1] = row[2] = 0;
         std::sscanf(line.c_str(), "%f", &row[3]);
     }
-    if (!ok)
+    if (!ok) {
         PRINT_printf(PRINT_GRAPHICS, "Could not load irradiance file\n");
+        Peekwell::TweakerMessage("Could not load irradiance file");
+    }
     return ok;
 }
 

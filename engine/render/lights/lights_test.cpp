@@ -6,6 +6,7 @@
 #include "engine/platform/sys/print.h"
 #include "engine/platform/xml/config.h"
 #include "engine/render/lights/irradiance.h"
+#include "engine/data/debug/tweaker.h"
 #include "engine/render/lights/lighting.h"
 #include "engine/render/lights/lookfiles.h"
 #include "engine/render/lights/scenelook.h"
@@ -187,7 +188,10 @@ TEST(Irradiance, TextEndingBeforeTheLastFeedFailsAndKeepsWhatWasRead)
     // A byte 0 ends the text as its end does.
     std::string t = IrradianceText();
     t[40] = 0;
+    Peekwell::TheTweaker().Message("before");
     EXPECT_FALSE(LoadIrradiance(1, t.data(), t.size()));
+    // The failure reaches the tweaker's message line.
+    EXPECT_STREQ(Peekwell::TheTweaker().MessageText(), "Could not load irradiance file");
 }
 
 TEST(Lights, DirectionalFileMergesOnlyLightKeysAndNormalises)

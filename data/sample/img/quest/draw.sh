@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Draws the quest badge pictures of the sample quest table ("badge_<n>.tga"
+# Draws the quest pictures: the badges of the sample quest table ("badge_<n>.tga"
 # for badges 501 and 502) and the picture of no badge ("_no_badge.tga"),
 # and the sample fellowship's mark (back code 2, front code 1).
 set -euo pipefail
@@ -34,3 +34,54 @@ cp ../fellowship/_mark_f_35_1.tga.bmp ../fellowship/_mark_f_35_01.tga.bmp
 # badges, so that their dark names read.
 convert ../sample/option_bg.bmp -fill '#dfe3ea' -stroke '#8a94a6' -strokewidth 1 -draw "roundrectangle 26,124 670,478 6,6" \
   -type TrueColor "BMP3:../sample/userinfo_badges_bg.bmp"
+# The quest window's frame (its layouts' "sample\" picture): a dark panel
+# with a light edge, a title band, and the pages' inner box under the tabs.
+convert -size 640x470 xc:'#0e1626' -stroke '#5a7aaa' -strokewidth 2 -fill none -draw "rectangle 1,1 638,468" \
+  -stroke none -fill '#1a2844' -draw "rectangle 3,3 636,26" \
+  -stroke '#3a5a8a' -strokewidth 1 -fill '#161f33' -draw "rectangle 20,60 619,459" \
+  -type TrueColor "BMP3:../sample/quest_frame.bmp"
+# The daily page's buttons, wide enough for "퀘스트 알리미": the sample
+# button's four looks stretched to 96 pixels.
+for look in normal over pressed disabled; do
+  convert "../sample/bt_$look.bmp" -resize '96x24!' -type TrueColor "BMP3:../sample/bt_quest_$look.bmp"
+done
+# A daily quest row's state (done: a tick, the current one: a ring, the
+# locked ones: a plain box) and the link down to the next row.
+convert -size 48x48 xc:'#1e3a24' -stroke '#60c070' -strokewidth 3 -fill none -draw "roundrectangle 2,2 45,45 8,8" \
+  -draw "polyline 13,25 21,33 35,15" -type TrueColor "BMP3:../sample/quest_state_done.bmp"
+convert -size 48x48 xc:'#16223a' -stroke '#70b8e8' -strokewidth 3 -fill none -draw "roundrectangle 2,2 45,45 8,8" \
+  -draw "circle 24,24 24,13" -type TrueColor "BMP3:../sample/quest_state_current.bmp"
+convert -size 48x48 xc:'#1a1e28' -stroke '#5a606e' -strokewidth 3 -fill none -draw "roundrectangle 2,2 45,45 8,8" \
+  -type TrueColor "BMP3:../sample/quest_state_locked.bmp"
+convert -size 8x12 xc:'#0e1626' -fill '#5a606e' -draw "rectangle 3,0 4,11" -type TrueColor "BMP3:../sample/quest_link.bmp"
+# The progress gauge's segment, off and on ("_quest_gauge0/1.tga").
+convert -size 8x8 xc:'#2a3040' -stroke '#4a5468' -fill none -draw "rectangle 0,0 7,7" -type TrueColor "BMP3:_quest_gauge0.tga.bmp"
+convert -size 8x8 xc:'#40b050' -stroke '#80e090' -fill none -draw "rectangle 0,0 7,7" -type TrueColor "BMP3:_quest_gauge1.tga.bmp"
+# The difficulty, 1 to 5 of five marks lit ("quest_difficulty<d>.tga").
+for d in 1 2 3 4 5; do
+  args=()
+  for i in 0 1 2 3 4; do
+    x=$((i * 8))
+    if [ "$i" -lt "$d" ]; then fill='#f0c040'; else fill='#3a4050'; fi
+    args+=(-fill "$fill" -draw "polygon $((x + 3)),1 $((x + 5)),5 $((x + 7)),5 $((x + 5)),8 $((x + 6)),11 $((x + 3)),9 $((x)),11 $((x + 1)),8 0,5 $((x + 1)),5")
+  done
+  convert -size 40x12 xc:'#161f33' "${args[@]}" -type TrueColor "BMP3:quest_difficulty$d.tga.bmp"
+done
+# A basic quest's slot button, done and not done, each normal, pressed
+# ("_c") and under the pointer ("_r").
+slot() { # name fill edge
+  convert -size 66x60 xc:"$2" -stroke "$3" -strokewidth 2 -fill none -draw "roundrectangle 1,1 64,58 6,6" \
+    -type TrueColor "BMP3:$1.tga.bmp"
+}
+slot quest_slot_completion '#1e3a24' '#60c070'
+slot quest_slot_completion_c '#14301a' '#60c070'
+slot quest_slot_completion_r '#2a4a30' '#90e0a0'
+slot quest_slot_incomplete '#1a2236' '#4a6a9a'
+slot quest_slot_incomplete_c '#121a2c' '#4a6a9a'
+slot quest_slot_incomplete_r '#24304a' '#7a9aca'
+# The basic quests' category menu (its tabs widened to the longest name)
+# and the scroll frames' thumb.
+for look in off on over; do
+  convert "../sample/tab_$look.bmp" -resize '150x26!' -type TrueColor "BMP3:../sample/quest_menu_$look.bmp"
+done
+convert -size 48x10 xc:'#4a6a9a' -stroke '#8aaad8' -fill none -draw "rectangle 0,0 47,9" -type TrueColor "BMP3:../sample/quest_thumb.bmp"

@@ -1,0 +1,297 @@
+// The match diagnostics joined to the engine's fetcher, frame end, random
+// generator, session, pollers and overlay.
+#include "engine/bridge/matchdiagnostics.h"
+
+#include "engine/bridge/dakmatch.h"
+#include "engine/bridge/net/inputrecord.h"
+#include "engine/bridge/net/matchperf.h"
+#include "engine/bridge/net/peersession.h"
+#include "engine/data/debug/telemetry.h"
+#include "engine/data/debug/teleupload.h"
+#include "engine/hud/elements/watermark.h"
+#include "engine/main/inputfetcher.h"
+#include "engine/main/inputsetup.h"
+#include "engine/main/inputstep.h"
+#include "engine/platform/input/vibration.h"
+#include "engine/platform/settings/settings.h"
+#include "engine/presentation/script/scriptengine.h"
+#include "engine/sim/players/ssrand.h"
+#include "platform/base/clocks.h"
+#include "platform/base/sysinfo.h"
+
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+namespace GWC {
+namespace {
+
+// The fetcher's packages go into the record; during playback the record's
+// packages stand in for live input.
+class RecordFetcherServices final : public OrbaInput::FetcherServices {
+public:
+    void WriteUserPackage(std::int32_t user, const OrbaInput::InputPackage& p) override
+    {
+        MPPS::TheInputRecorder().CapturePackage(p.Tick(), user, &p);
+    }
+    bool IsReplaying() override { return MPPS::TheInputRecorder().Mode() == MPPS::kRecordPlaying; }
+    const OrbaInput::InputPackage* ReplayPackage(std::int32_t user) override
+    {
+        const std::uint8_t* bytes = MPPS::TheInputRecorder().SlotPackage(user);
+        return bytes ? reinterpret_cast<const OrbaInput::InputPackage*>(bytes) : nullptr;
+    }
+    bool AdvanceReplay() override { return MPPS::TheInputRecorder().ReadFrame(); }
+};
+
+// The end of every client frame: the frame's mark.
+class RecordStepServices final : public OrbaInput::InputStepServices {
+public:
+    void TakeFrame(const OrbaInput::FrameBuffer&) override { MPPS::TheInputRecorder().MarkFrame(); }
+};
+
+RecordFetcherServices g_fetcherServices;
+RecordStepServices g_stepServices;
+bool g_installed = false;
+
+void Install()
+{
+    if (g_installed)
+        return;
+    g_installed = true;
+    MPPS::InputRecordHooks h;
+    h.frameSyncValue = [] { return std::uint32_t(GAME_getSyncValue()); };
+    MPPS::TheInputRecorder().SetHooks(h);
+    MPPS::SetInputRecordPathCheck(IsSafeRecordPath);
+    OrbaInput::TheFetcher().SetServices(&g_fetcherServices, nullptr);
+    OrbaInput::InputStepServices::Install(&g_stepServices);
+    // Pad vibration: the engine's pollers, and the motors rest while a
+    // peer has paused the match.
+    VIBRATION_Hooks v;
+    v.devices = [] { return MAIN_deviceManager(); };
+    v.paused = [] { return MPPS::DakMppsImpl::Instance().PausedByPeer(); };
+    VIBRATION_setHooks(v);
+}
+
+} // namespace
+
+void InputRecord_Start(Tarn::CParMatch* record)
+{
+    Install();
+    MPPS::InputRecorder& recorder = MPPS::TheInputRecorder();
+    recorder.SetMatchRecord(record);
+    recorder.Start();
+    SSRand::SetTrace(recorder.Mode() == MPPS::kRecordOff ? nullptr : &recorder);
+}
+
+void InputRecord_MatchEnded()
+{
+    MPPS::InputRecorder& recorder = MPPS::TheInputRecorder();
+    SSRand::SetTrace(nullptr);
+    recorder.Release();
+    recorder.SetMatchRecord(nullptr);
+}
+
+namespace {
+
+Telemetry::TelemetryRecorder& TheTelemetry()
+{
+    static Telemetry::TelemetryRecorder recorder;
+    return recorder;
+}
+
+void LocalNow(int out[6])
+{
+    SYSTEMTIME t {};
+    GetLocalTime(&t);
+    out[0] = t.wYear;
+    out[1] = t.wMonth;
+    out[2] = t.wDay;
+    out[3] = t.wHour;
+    out[4] = t.wMinute;
+    out[5] = t.wSecond;
+}
+
+// The overlay's figures.
+TelemetryOverlay::TeleTimerView g_view;
+const TelemetryOverlay::TeleTimerView* OverlayView()
+{
+    Telemetry::TelemetryRecorder& t = TheTelemetry();
+    if (!t.Recording())
+        return nullptr;
+    g_view.display = t.Overlay() ? 1 : 0;
+    g_view.postLog = t.Upload();
+    g_view.saveLogFile = t.WriteLogSwitch();
+    g_view.connection = t.Match().connectionType == 1 ? "DIRECT" : t.Match().connectionType == 2 ? "RELAY" : "NONE";
+    g_view.frameTime = t.LastFrameDelta();
+    g_view.renderTime = t.LastRenderTime();
+    g_view.ping = t.LastPing();
+    g_view.latency = t.LastLatency();
+    return &g_view;
+}
+
+std::int32_t SessionLatency()
+{
+    MPPS::DakMppsImpl const& session = MPPS::DakMppsImpl::Instance();
+    for (int i = 0; i < session.PeerCount(); ++i)
+        if (!session.Peer(i).isLocal && session.Peer(i).present)
+            return session.Peer(i).latencyMs < 0 ? 0 : session.Peer(i).latencyMs;
+    return 0;
+}
+
+MPPS::MatchPerfHooks EnginePerfHooks()
+{
+    MPPS::MatchPerfHooks h;
+    h.nowMs = [] { return std::uint32_t(GetTickCount()); };
+    h.latencyMs = [] { return std::uint32_t(SessionLatency()); };
+    h.peerPaused = [] { return MPPS::DakMppsImpl::Instance().PausedByPeer(); };
+    h.packets = [](std::uint32_t& lost, std::uint32_t& expected) {
+        Telemetry::Statistics const& s = TheTelemetry().Stats();
+        lost = s.lost;
+        expected = s.expected;
+    };
+    h.counter = [] {
+        return std::uint64_t(std::chrono::duration_cast<std::chrono::nanoseconds>(
+                                 std::chrono::steady_clock::now().time_since_epoch())
+                                 .count());
+    };
+    h.tsc = [] { return std::uint64_t(platform::ReadTimeStampCounter()); };
+    return h;
+}
+
+} // namespace
+
+void MatchPerformance_GameStartBegins()
+{
+    static const bool hooked = [] {
+        MPPS::TheMatchPerformanceRecord().SetHooks(EnginePerfHooks());
+        return true;
+    }();
+    (void)hooked;
+    MPPS::TheMatchPerformanceRecord().GameStartBegins();
+}
+
+void MatchPerformance_Prepare()
+{
+    Tarn::CParMatch const* m = DakMatchFactory::Instance().Current();
+    if (!m)
+        return;
+    // The first user slot that is not the local user's.
+    std::int32_t kind = 0;
+    const std::int32_t local = m->mGameSetup.localUserIndex;
+    for (int i = 0; i < 6 && i < m->mGameSetup.userCount; ++i)
+        if (i != local) {
+            kind = m->users[i].connectionType;
+            break;
+        }
+    MPPS::TheMatchPerformanceRecord().Prepare(*m, kind);
+}
+
+void MatchPerformance_Write()
+{
+    if (Tarn::CParMatch* m = DakMatchFactory::Instance().Current())
+        MPPS::TheMatchPerformanceRecord().Write(*m);
+    MPPS::TheMatchPerformanceRecord().Free();
+}
+
+void Telemetry_MatchBegins(Tarn::CParMatch const& m)
+{
+    Telemetry::TelemetryRecorder& t = TheTelemetry();
+    const bool online = m.mGameSetup.mode == 1;
+    t.Reset(online);
+    t.SetTelemetryByte(m.serviceFlag);
+    Telemetry::MatchInfo info;
+    const std::int32_t usn = SETTINGS_getInt("LOCAL_USN"), csn = SETTINGS_getInt("LOCAL_CSN");
+    info.matchNumber = usn == 0 && csn == 0 ? 0u : std::uint32_t(m.mGameSetup.gameId);
+    info.gameMode = online ? 1 : 0;
+    info.userCount = m.mGameSetup.userCount;
+    info.localIndex = m.mGameSetup.localUserIndex;
+    for (int i = 0; i < 6 && i < m.mGameSetup.userCount; ++i) {
+        if (i < 4) {
+            info.userNames[i].assign(m.users[i].name, strnlen(m.users[i].name, sizeof m.users[i].name));
+            info.userAddresses[i] = m.users[i].address;
+        }
+        if (i != info.localIndex && info.connectionType == 0)
+            info.connectionType = m.users[i].connectionType;
+    }
+    if (info.localIndex >= 0 && info.localIndex < 6)
+        info.localSide = m.users[info.localIndex].sideAssignment;
+    info.internalTest = m.isPartyMatch == 1;
+    info.rowKey = std::to_string(usn) + "_" + std::to_string(csn);
+    info.renderQuality = m.mGameSettings.quality;
+    int now[6];
+    LocalNow(now);
+    t.Begin(info, Telemetry::MachineInfo::OfThisMachine(), now);
+    t.Mark(Telemetry::kStartMatch);
+    static const bool sourced = [] {
+        TelemetryOverlay::SetSource(OverlayView);
+        return true;
+    }();
+    (void)sourced;
+}
+
+void Telemetry_Frame()
+{
+    Telemetry::TelemetryRecorder& t = TheTelemetry();
+    t.Add(Telemetry::kFrame);
+    if (t.Online())
+        t.NetworkStep(0, SessionLatency(), SessionLatency(), 0, 0, 0);
+}
+
+void Telemetry_MatchEnds(Tarn::CParMatch const& m)
+{
+    Telemetry::TelemetryRecorder& t = TheTelemetry();
+    if (!t.Recording())
+        return;
+    t.Mark(Telemetry::kEndMatch);
+    Telemetry::EndInfo e;
+    e.homeScore = m.teams[0].teamStats.numGoals;
+    e.awayScore = m.teams[1].teamStats.numGoals;
+    e.exitState = m.eState;
+    e.tickKind = m.mGameSettings.typeOfSystemTick;
+    int now[6];
+    LocalNow(now);
+    t.End(e, now);
+    const bool upload = t.DecideReport();
+    if (m.serviceFlag && t.WriteLogSwitch() && !t.WriteLogFile(".", now))
+        std::fprintf(stderr, "BE: the telemetry log could not be written\n");
+    if (!upload)
+        return;
+    Telemetry::UploadAccount account;
+    std::string why;
+    if (!Telemetry::LoadUploadAccount(account, why)) {
+        std::fprintf(stderr, "BE: telemetry not uploaded: %s\n", why.c_str());
+        return;
+    }
+    Telemetry::UploadFacts facts;
+    facts.usn = std::uint32_t(SETTINGS_getInt("LOCAL_USN"));
+    facts.csn = std::uint32_t(SETTINGS_getInt("LOCAL_CSN"));
+    const std::int32_t local = m.mGameSetup.localUserIndex;
+    if (local >= 0 && local < 6) {
+        facts.localName.assign(m.users[local].name, strnlen(m.users[local].name, sizeof m.users[local].name));
+        facts.localAddress = m.users[local].address;
+    }
+    Telemetry::Upload(t, facts, account);
+}
+
+bool Telemetry_Exists()
+{
+    return TheTelemetry().Recording();
+}
+
+void Telemetry_SetPostLog(bool on)
+{
+    TheTelemetry().SetUpload(on);
+}
+
+void Telemetry_SetSaveFile(bool on)
+{
+    TheTelemetry().SetWriteLog(on);
+}
+
+void Telemetry_SetOverlay(bool on)
+{
+    TheTelemetry().SetOverlay(on);
+}
+
+} // namespace GWC
