@@ -155,7 +155,9 @@ if [ "$walk" = login ]; then
   # The item shop's screens ask for the pools too (89 {1}, the shop road's).
   shop_pools=$(grep -c '\[testserver\] \[shop\] message 89: 1' "$out")
   [ "$(grep -c '\[testserver\] \[lobby\] message 89: 1$' "$out")" = $((2 + leagueplay_entries)) ] || fail "the lobbies' 89 was not sent on each entry"
-  [ "$(grep -c '\[testserver\] message 89 ' "$out")" = $((9 + leagueplay_entries + shop_pools)) ] || fail "message 89 was not sent exactly once from team selection"
+  # The gift box's receive and expired-gift report are 89s too (89/2, 89/24).
+  gift_items=$(grep -c '\[testserver\] \[gift\] message 89/' "$out")
+  [ "$(grep -c '\[testserver\] message 89 ' "$out")" = $((9 + leagueplay_entries + shop_pools + gift_items)) ] || fail "message 89 was not sent exactly once from team selection"
   [ "$(grep -c '\[CTeamSelectPane\] notice popup posted' "$out")" = 1 ] || fail "not exactly one notice popup"
   grep -q '\[CChannelMigration\] re-login result 0' "$out" || fail "the client did not read re-login result 0"
   grep -q '\[testserver\] channel road: lobby entry (message 11) sent' "$out" || fail "no message 11 from the server"
