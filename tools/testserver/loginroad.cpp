@@ -219,20 +219,27 @@ void ParseLobby(const Element& e, Account::Lobby& l, bool& ok)
 
 void PutGift(Writer& w, const AccountGift& g)
 {
+    // A fixed field of UTF-16 characters, NUL-padded (cut to the field).
+    auto fixed = [](const std::u16string& text, std::size_t bytes) {
+        Bytes b(bytes, 0);
+        for (std::size_t i = 0; i < text.size() && 2 * i + 1 < bytes; ++i) {
+            b[2 * i] = static_cast<std::uint8_t>(text[i]);
+            b[2 * i + 1] = static_cast<std::uint8_t>(text[i] >> 8);
+        }
+        return b;
+    };
     w.U64(g.id).U32(g.itemCode).U32(g.count);
+    w.Raw(fixed(std::u16string(g.sent.begin(), g.sent.end()), 30));
+    w.U16(g.state).U16(0);
     Bytes zero30(30, 0);
-    w.Raw(zero30);
-    w.U16(u'N').U16(0);  // state: not taken
     w.Raw(zero30).Raw(zero30);
-    w.U32(0).U32(0).U32(0);
-    w.Raw(Bytes(42, 0));
-    w.U32(0);
-    w.Str(g.sender).Str(g.message);
-    w.U32(0);
-    Bytes expiry(30, 0);
-    for (std::size_t i = 0; i < g.expiry.size() && 2 * i + 1 < expiry.size(); ++i)
-        expiry[2 * i] = static_cast<std::uint8_t>(g.expiry[i]);
-    w.Raw(expiry);
+    w.U16(g.kind).U16(0);
+    w.U32(0).U32(0);
+    w.Raw(fixed(g.fromName, 42));
+    w.U32(g.lp);
+    w.Str(g.title.empty() ? g.sender : g.title).Str(g.message);
+    w.U32(g.key);
+    w.Raw(fixed(std::u16string(g.expiry.begin(), g.expiry.end()), 30));
 }
 
 void PutUserItemSection(Writer& w, const std::vector<AccountItem>& items, const std::vector<AccountInUseItem>& inUse,
@@ -333,6 +340,15 @@ std::optional<Account> ParseAccount(const std::string& xml, std::string& error)
             g.sender = Text(e, "sender");
             g.message = Text(e, "message");
             if (const std::string* x = e.Attr("expiry")) g.expiry = *x;
+            // The gift box's fields.
+            g.title = Text(e, "title");
+            g.fromName = Text(e, "from");
+            if (const std::string* x = e.Attr("kind"); x && !x->empty()) g.kind = static_cast<char16_t>((*x)[0]);
+            if (const std::string* x = e.Attr("state"); x && !x->empty()) g.state = static_cast<char16_t>((*x)[0]);
+            if (const std::string* x = e.Attr("sent")) g.sent = *x;
+            g.lp = static_cast<std::uint32_t>(Num(e, "lp", ok, 0));
+            g.key = static_cast<std::uint32_t>(Num(e, "key", ok, 0));
+            g.receiveResult = static_cast<std::int32_t>(Num(e, "result", ok, 1));
             a.gifts.push_back(g);
         } else if (e.name == "card") {
             // The card screen's cards.
@@ -392,6 +408,15 @@ std::optional<Account> ParseAccount(const std::string& xml, std::string& error)
             i.itemCode = static_cast<std::uint32_t>(Num(e, "code", ok));
             i.count = static_cast<std::int32_t>(Num(e, "count", ok));
             i.expiry = {2030, 12, 2, 31, 23, 59, 59, 0};
+            // A term item's expiry: "year month day hour minute second".
+            if (const std::string* x = e.Attr("expiry")) {
+                std::istringstream in(*x);
+                unsigned v[6] = {};
+                if (in >> v[0] >> v[1] >> v[2] >> v[3] >> v[4] >> v[5])
+                    i.expiry = {static_cast<std::uint16_t>(v[0]), static_cast<std::uint16_t>(v[1]), 0,
+                                static_cast<std::uint16_t>(v[2]), static_cast<std::uint16_t>(v[3]),
+                                static_cast<std::uint16_t>(v[4]), static_cast<std::uint16_t>(v[5]), 0};
+            }
             a.inUse.push_back(i);
         } else if (e.name == "skill") {
             a.skills.emplace_back(static_cast<std::uint32_t>(Num(e, "code", ok)),
@@ -411,6 +436,8 @@ std::optional<Account> ParseAccount(const std::string& xml, std::string& error)
             pr.nameEn = Text(e, "nameEn");
             if (const std::u16string c = Text(e, "currency"); !c.empty())
                 pr.currency = c[0];
+            if (const std::u16string c = Text(e, "sale"); !c.empty())
+                pr.saleState = c[0];
             pr.billing = Text(e, "billing");
             pr.amount = Text(e, "amount");
             pr.icon = Text(e, "icon");
@@ -627,6 +654,7 @@ ShopCatalogue AccountCatalogue(const Account& a)
         sp.texts[5] = p.icon;
         sp.quantity = p.quantity;
         sp.currency = p.currency;
+        sp.saleState = p.saleState;
         sp.billing = p.billing;
         sp.texts[9] = p.unit;     // slot 10: the wire leaves slot 9 out
         sp.texts[10] = p.amount;  // slot 11

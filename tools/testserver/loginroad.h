@@ -25,6 +25,15 @@ struct AccountGift {
     std::uint32_t itemCode = 0, count = 0;
     std::u16string sender, message;
     std::string expiry;  // YYYYMMDDhhmmss or empty
+    // The gift box's fields: the title (the sender text when empty), the
+    // sender kind ('G' a manager, 'P' a promotion, else the operator) and
+    // the manager's name, the sent date, 'Y' when taken, the LP given, the
+    // receive key, and the answer to its receive request (89/2).
+    std::u16string title, fromName;
+    char16_t kind = u'O', state = u'N';
+    std::string sent;
+    std::uint32_t lp = 0, key = 0;
+    std::int32_t receiveResult = 1;
 };
 
 struct AccountItem {
@@ -73,6 +82,7 @@ struct CatalogueProduct {
     std::u16string name, nameEn;
     std::u16string icon, summary;  // text slots 5 and 1 (none: the English name)
     char16_t currency = u'C';
+    char16_t saleState = u'O';  // 'O' on sale; the gift box's own products are not
     std::u16string billing, amount;  // the billing code; the amount text (slot 11)
     std::u16string unit;             // the unit word after counts (slot 10)
     std::uint32_t accessoryKind = 0; // 1 to 14 for an accessory

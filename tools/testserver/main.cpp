@@ -46,6 +46,8 @@
 #include "tools/testserver/worldcuproad.h"
 #include "tools/testserver/formationmessages.h"
 #include "tools/testserver/lobbyroad.h"
+// The gift box.
+#include "tools/testserver/giftroad.h"
 #include "tools/testserver/moreaccounts.h"
 #include "tools/testserver/onlineroad.h"
 #include "tools/testserver/noticehttp.h"
@@ -293,6 +295,9 @@ int main(int argc, char** argv)
         ro.secondRespond = ob2test::WithChannelList(std::move(ro.secondRespond));
         // The instant messenger's partner, the second sample user.
         ro.secondRespond = ob2test::WithMessengerRoad(std::move(ro.secondRespond));
+        // The gift box: its list, units, receive requests and expired
+        // gifts, and the arrival (152) on cue.
+        ro.secondRespond = ob2test::WithGiftRoad(std::move(ro.secondRespond), *account);
         std::shared_ptr<ob2test::InvitationDesk> desk = ob2test::AddAccounts(ro, *account, moreAccounts, road);
         // The online match of a desk room of two humans.
         if (!moreAccounts.empty())

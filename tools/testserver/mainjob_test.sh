@@ -156,7 +156,9 @@ if [ "$walk" = login ]; then
   # The item shop's screens ask for the pools too (89 {1}, the shop road's).
   shop_pools=$(grep -c '\[testserver\] \[shop\] message 89: 1' "$out")
   [ "$(grep -c '\[testserver\] \[lobby\] message 89: 1$' "$out")" = $((3 + leagueplay_entries)) ] || fail "the lobbies' 89 was not sent on each entry"
-  [ "$(grep -c '\[testserver\] message 89 ' "$out")" = $((10 + leagueplay_entries + shop_pools)) ] || fail "message 89 was not sent exactly once from team selection"
+  # The gift box's receive and expired-gift report are 89s too (89/2, 89/24).
+  gift_items=$(grep -c '\[testserver\] \[gift\] message 89/' "$out")
+  [ "$(grep -c '\[testserver\] message 89 ' "$out")" = $((10 + leagueplay_entries + shop_pools + gift_items)) ] || fail "message 89 was not sent exactly once from team selection"
   [ "$(grep -c '\[CTeamSelectPane\] notice popup posted' "$out")" = 1 ] || fail "not exactly one notice popup"
   grep -q '\[CChannelMigration\] re-login result 0' "$out" || fail "the client did not read re-login result 0"
   grep -q '\[testserver\] channel road: lobby entry (message 11) sent' "$out" || fail "no message 11 from the server"
@@ -927,6 +929,19 @@ print(player, kind, count, steps)' "$body19" 2>&1) || fail "message 19 does not 
   done
   /usr/bin/python3 "$top/tools/testserver/check_worldcupbodies.py" "$out" >"$state/worldcupbodies.txt" 2>&1 ||
     { cat "$state/worldcupbodies.txt"; fail "the World Cup request bodies"; }
+  # The gift box: its opening's requests, the term gift alarm (89/24
+  # reported to the server), the second unit, the note, the receive and the
+  # arrival.
+  grep -q '\[testserver\] \[gift\] message 139: gift box of user 1001' "$out" || fail "the gift box did not send 139"
+  grep -q '\[testserver\] \[gift\] message 136: unit 0 (89/3) and the total 14 (90)' "$out" ||
+    fail "the gift box's list (136) was not answered"
+  grep -q '\[testserver\] \[gift\] message 89/24: 1 expired gifts: 52003' "$out" ||
+    fail "the term gift alarm did not report the expired gift"
+  grep -q '\[testserver\] \[gift\] message 138: unit 1 (89/18)' "$out" || fail "paging did not ask for unit 1"
+  grep -q '\[CGiftMsgPopup\] closed' "$out" || fail "the gift's note popup did not close"
+  grep -q '\[testserver\] \[gift\] message 89/2: gift 52008 key 0, result 1' "$out" || fail "the gift was not received"
+  grep -q '\[CItemInfoDialog\] shown: product 52010 x1' "$out" || fail "the arrival popup did not open"
+  grep -q '\[CGiftDialog\] closed' "$out" || fail "the gift box's close button did not close it"
   # The room's requests decoded on their own with Python's struct.
   /usr/bin/python3 "$top/tools/testserver/check_roombodies.py" "$out" >"$state/roombodies.txt" 2>&1 ||
     { cat "$state/roombodies.txt"; fail "the room's request bodies"; }

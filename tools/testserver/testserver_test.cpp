@@ -239,7 +239,7 @@ TEST(LoginRoad, ACurrentCatalogueIsNotSentAgain)
 }
 
 // The sample account's item codes are the catalogue's: every gift and item
-// names an accessory of the catalogue, and every manager a team and league
+// names an accessory of the catalogue (a gift may name a product), and every manager a team and league
 // of the sample world.
 TEST(LoginRoad, TheSampleAccountsIdsExist)
 {
@@ -249,7 +249,11 @@ TEST(LoginRoad, TheSampleAccountsIdsExist)
     ASSERT_TRUE(a) << error;
     std::set<std::uint32_t> codes;
     for (const auto& k : a->accessories) codes.insert(k.itemCode);
-    for (const auto& g : a->gifts) EXPECT_TRUE(codes.count(g.itemCode)) << g.itemCode;
+    // A gift may also give a product that is no accessory (the gift box's
+    // LP envelope gives the LP product).
+    std::set<std::uint32_t> giftCodes = codes;
+    for (const auto& p : a->products) giftCodes.insert(p.itemCode);
+    for (const auto& g : a->gifts) EXPECT_TRUE(giftCodes.count(g.itemCode)) << g.itemCode;
     for (const auto& i : a->items) EXPECT_TRUE(codes.count(i.itemCode)) << i.itemCode;
     auto ids = [&](const char* table) {
         std::set<std::uint32_t> out;

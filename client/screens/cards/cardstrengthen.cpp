@@ -14,6 +14,7 @@
 #include "client/data/static/statblock.h"
 #include "client/net/packet.h"
 #include "client/screens/cards/cardopendialog.h"
+#include "client/screens/shop/giftbox.h"
 #include "client/ui/common/dialogrequests.h"
 #include "client/ui/controls/btnctrl.h"
 #include "client/ui/controls/imgctrl.h"
@@ -453,6 +454,21 @@ int CCardStrengthenDialog::OnChildBtnClicked(CPaneID* id, std::intptr_t param)
 
 void RegisterCardStrengthenDialog()
 {
+    // The gift box of the coupon path (giftbox.h): closing it settles the
+    // failure that waited on it.
+    RegisterDialogOpener("CGiftDlgCardStrength", [](SDialogRequest const& r) {
+        if (r.values.size() < 5) {
+            LogError("[CGiftDlgCardStrength] %zu values, 5 wanted", r.values.size());
+            return;
+        }
+        const auto coupon = static_cast<std::uint32_t>(r.values[0]);
+        SCard card;
+        card.cardId = static_cast<std::uint32_t>(r.values[1]);
+        card.cardSerial = static_cast<std::uint32_t>(r.values[2]);
+        card.playerId = static_cast<std::uint32_t>(r.values[3]);
+        card.grade = static_cast<std::uint32_t>(r.values[4]);
+        OpenCardStrengthGiftBox([coupon, card] { SettleStrengthenFailure(0, coupon, card); });
+    });
     RegisterDialogOpener("CCardStrengthenDialog", [](SDialogRequest const& r) {
         if (r.values.size() < 9) {
             LogError("[CCardStrengthenDialog] %zu values, 9 wanted", r.values.size());

@@ -13,6 +13,7 @@
 #include "client/screens/cards/playertransferdialog.h"
 #include "client/screens/shop/dailystamp.h"
 #include "client/screens/shop/shopitemdlg.h"
+#include "client/screens/shop/giftbox.h"
 #include "client/screens/squad/packagepopup.h"
 #include "client/ui/common/itemuse.h"
 #include "client/ui/common/repurchasehost.h"
@@ -417,6 +418,9 @@ void RegisterLobbyMain()
     static CLobbyNewsData news;
     SetNewsItemData(&news);
     RegisterShopItemDialog();
+    // The gift box, the arrival popup and the term alarms.
+    RegisterGiftDialogs();
+    SetGiftUserSource([] { return LobbyHost().MyUserNumber(); });
     RegisterPackagePopup();
     RegisterPlayerExchange();
     // The channel popup (the info pane's channel button).

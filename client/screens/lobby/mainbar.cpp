@@ -13,6 +13,7 @@
 #include "client/screens/lobby/memobox.h"
 #include "client/screens/lobby/playmenus.h"
 #include "client/screens/shop/lplottery.h"
+#include "client/screens/shop/giftbox.h"
 #include "client/ui/common/bufftooltip.h"
 #include "client/ui/common/obdialog.h"
 #include "client/ui/common/screens.h"
@@ -93,6 +94,8 @@ std::vector<SBarGift> IMainBarHost::Gifts()
 }
 
 void IMainBarHost::OpenQuests() { OpenQuestWindow(); }
+// The gift box.
+void IMainBarHost::OpenGiftBox() { ToggleGiftBox(); }
 bool IMainBarHost::HasFriends() { return !CFriendList::GetInstance()->m_friends.IsEmpty(); }
 
 char16_t const* ActionModeCaption(int mode) { return mode >= 1 && mode <= 8 ? kModeCaptions[mode - 1] : nullptr; }

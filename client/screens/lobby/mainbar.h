@@ -137,7 +137,8 @@ public:
     // shown or hidden.
     virtual void OpenChat();
     virtual void OpenProfile() {}
-    virtual void OpenGiftBox() {}
+    // The gift box (giftbox.cpp): opened, or its visibility toggled.
+    virtual void OpenGiftBox();
     virtual void OpenFriends() {}
     // The quest window, unless it is on top already.
     virtual void OpenQuests();

@@ -16,6 +16,7 @@
 #include "client/screens/shop/coupondlg.h"
 #include "client/screens/shop/myitems.h"
 #include "client/screens/shop/shopbadge.h"
+#include "client/screens/shop/shopitemdlg.h"
 #include "client/ui/common/itemuse.h"
 #include "client/ui/common/obdialog.h"
 #include "client/ui/common/inputscript.h"

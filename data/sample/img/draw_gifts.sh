@@ -1,0 +1,23 @@
+#!/usr/bin/env bash
+# Draws the gift box's pictures: its frame, the empty slot, the new mark
+# and the small icons (_s_r) of the products the term alarms list.
+set -euo pipefail
+cd "$(dirname "$0")"
+box() {  # box <file> <w> <h> <fill> <border> [label [pointsize]]
+  local args=(-size "$2x$3" xc:"$4" -fill none -stroke "$5" -draw "rectangle 0,0 $(($2 - 1)),$(($3 - 1))")
+  if [ $# -ge 6 ]; then
+    args+=(-stroke none -fill "$5" -font DejaVu-Sans-Bold -pointsize "${7:-11}" -gravity center -annotate +0+0 "$6")
+  fi
+  convert "${args[@]}" -type TrueColor "BMP3:$1"
+}
+box sample/gift_frame.bmp 560 460 '#142238' '#5a7aaa'
+box sample/shop_giftbox_noitem.bmp 46 46 '#1a2230' '#3a4658'
+box sample/gift_new.bmp 22 12 '#c02020' '#ffffff' 'N' 9
+for p in 10010100:'#3060c0':U 10020100:'#30a050':E 10030100:'#c06030':F; do
+  IFS=: read -r code colour letter <<<"$p"
+  box "item/use_${code}_s_r.tga.bmp" 40 40 "$colour" '#ffffff' "$letter" 16
+done
+# The popups' frames: the note, the arrival and the two term alarms.
+box sample/gift_msg_frame.bmp 380 250 '#182a44' '#5a7aaa'
+box sample/gift_info_frame.bmp 380 280 '#182a44' '#5a7aaa'
+box sample/gift_alarm_frame.bmp 400 380 '#182a44' '#5a7aaa'

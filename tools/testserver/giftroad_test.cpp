@@ -1,0 +1,58 @@
+// The gift road: the report of expired gifts read only when its count
+// matches its ids, the units of twelve, and a receive answered by the
+// gift's own result.
+#include "tools/testserver/giftroad.h"
+
+#include <gtest/gtest.h>
+
+namespace ob2test {
+namespace {
+
+TEST(GiftRoad, TheExpiredReportReadsOnlyWhole)
+{
+    Writer two;
+    two.U8(24).U32(2).U32(7).U32(0).U32(9).U32(0);
+    ASSERT_TRUE(ReadExpiredGiftReport(two.bytes()));
+    EXPECT_EQ(*ReadExpiredGiftReport(two.bytes()), (std::vector<std::uint64_t> {7, 9}));
+    Writer shortOne, huge, other;
+    shortOne.U8(24).U32(2).U32(7).U32(0);
+    huge.U8(24).U32(0xFFFFFFFFu);
+    other.U8(2).U32(0);
+    for (const Bytes& b : {shortOne.bytes(), huge.bytes(), other.bytes(), Bytes {}})
+        EXPECT_FALSE(ReadExpiredGiftReport(b));
+}
+
+TEST(GiftRoad, UnitsAndReceives)
+{
+    Account a;
+    for (std::uint64_t id = 1; id <= 14; ++id) {
+        AccountGift g;
+        g.id = id;
+        g.count = 1;
+        g.receiveResult = id == 3 ? -4 : 1;
+        a.gifts.push_back(g);
+    }
+    EXPECT_EQ(GiftUnit(a.gifts, 0).size(), 12u);
+    EXPECT_EQ(GiftUnit(a.gifts, 1).size(), 2u);
+    EXPECT_TRUE(GiftUnit(a.gifts, 5).empty());
+    Responder road = WithGiftRoad(nullptr, a);
+    auto receive = [&](std::uint64_t id) {
+        Writer w;
+        w.U8(2).U32(static_cast<std::uint32_t>(id)).U32(0).U32(0);
+        InMessage m;
+        m.id = 89;
+        m.fields = w.bytes();
+        std::vector<Answer> out = road(m, [](const std::string&) {});
+        // 89: the 16-byte clock, sub-code 2, then the result.
+        EXPECT_EQ(out.size(), 1u);
+        const Bytes& p = out.at(0).message.payload;
+        EXPECT_EQ(p.at(18), 2);
+        return static_cast<std::int32_t>(p.at(19) | p.at(20) << 8 | p.at(21) << 16 | p.at(22) << 24);
+    };
+    EXPECT_EQ(receive(2), 1);
+    EXPECT_EQ(receive(2), -1) << "taken already";
+    EXPECT_EQ(receive(3), -4) << "the gift's own refusal";
+}
+
+}  // namespace
+}  // namespace ob2test
