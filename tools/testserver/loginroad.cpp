@@ -436,8 +436,6 @@ std::optional<Account> ParseAccount(const std::string& xml, std::string& error)
             pr.nameEn = Text(e, "nameEn");
             if (const std::u16string c = Text(e, "currency"); !c.empty())
                 pr.currency = c[0];
-            if (const std::u16string c = Text(e, "sale"); !c.empty())
-                pr.saleState = c[0];
             pr.billing = Text(e, "billing");
             pr.amount = Text(e, "amount");
             pr.icon = Text(e, "icon");
@@ -654,7 +652,6 @@ ShopCatalogue AccountCatalogue(const Account& a)
         sp.texts[5] = p.icon;
         sp.quantity = p.quantity;
         sp.currency = p.currency;
-        sp.saleState = p.saleState;
         sp.billing = p.billing;
         sp.texts[9] = p.unit;     // slot 10: the wire leaves slot 9 out
         sp.texts[10] = p.amount;  // slot 11

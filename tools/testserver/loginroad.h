@@ -82,7 +82,6 @@ struct CatalogueProduct {
     std::u16string name, nameEn;
     std::u16string icon, summary;  // text slots 5 and 1 (none: the English name)
     char16_t currency = u'C';
-    char16_t saleState = u'O';  // 'O' on sale; the gift box's own products are not
     std::u16string billing, amount;  // the billing code; the amount text (slot 11)
     std::u16string unit;             // the unit word after counts (slot 10)
     std::uint32_t accessoryKind = 0; // 1 to 14 for an accessory
@@ -91,7 +90,7 @@ struct CatalogueProduct {
     std::u16string place;
     char16_t itemKind = 0;
     // 'O' on sale; any other letter: listed by no shop or bar, still found
-    // by its id (the World Cup level rewards).
+    // by its id (the World Cup level rewards, the gift box's own products).
     char16_t saleState = u'O';
 };
 // A package product and the products it holds.
