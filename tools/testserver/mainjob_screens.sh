@@ -142,24 +142,25 @@ screens=(
   # (Card screen, the open dialogs:) the opened card after its roll, and
   # a card's detail graph.
   "cardroll@440x360+292+204|click top 4||카드 오픈|새 선수카드를 얻었습니다|Cooper"
-  "cardgraph@440x360+292+204|click top 3||선수카드 정보|Bell"
+  "cardgraph@440x360+292+204|click top 3||선수카드 정보|T. Walker"
   # (Card screen, the question card dialogs:) the national-team card
   # dialog on its first team; the black card's question (Enter answers
   # it) and its popup with the server's list; the legendary card's
   # question; the bingo page on its second card and its completion's
   # question.
-  "nationalcard|click nationalcard 9||국가대표 카드|선택한 국가 대표팀의"
+  "nationalcard@120x24+246+188|click nationalcard 9||국가대표 카드|선택한 국가 대표팀의"
   "blackask@340x140+342+310,100x20+386+354|wait log [PBlackCard] card type 0 shown|key 13|블랙 물음표카드|오픈하시겠습니까"
   "blackcard@400x24+505+622|click questioncard 1 15||블랙 물음표카드|오른쪽 검색 창에서 원하는 선수를 선택한 다음"
   "legendaryask@340x140+342+310,130x24+380+352|wait log [PLegendaryCard] shown|key 13|전설의 물음표카드|오픈하시겠습니까"
   # (Card screen, the workshop tabs:) the selling tab with its fees, its
-  # question and the registration's box; the recycling's question and the
-  # new card's dialog; the ten cards opened at once.
-  "cardsell|answer ok 경매에 등록||경매 시작가|등록 수수료|판매 수수료"
+  # question and the list without the registered card (the registration's
+  # notice is a deferred text, shown later); the recycling's question and
+  # the new card's dialog; the ten cards opened at once.
+  "cardsell@120x22+326+209|answer ok 경매에 등록||경매 시작가|등록 수수료|판매 수수료"
   "sellask|wait log [PCardSell] registration answer 1: registered|key 13|경매에 등록"
-  "sellregistered|wait log [PCardList] 23 cards listed|key 13|경매물건을 등록하였습니다"
+  "sellregistered|wait log [PCardList] 23 cards listed|key 13|경매 시작가|Turner"
   "recycleask|wait log [PCardRecycle] recycled into card 51100 of player 1008|key 13|재활용 하시겠습니까"
-  "recycleresult|click top 3||확인"
+  "recycleresult@72x24+476+530|click top 3||확인"
   "tencards|click workshop 3||물음표 카드"
   "bingoboard@60x20+720+595,60x20+815+595|click 2 2 1 0 129||버리기|완료"
   "bingoask@340x140+342+310|wait log [PBingoListItem] complete bingo card 1|key 13|아이템을 받으시겠습니까"
