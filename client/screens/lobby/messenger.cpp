@@ -32,7 +32,6 @@ namespace {
 constexpr std::uint16_t kNewConversation = 27, kJoin = 28, kInviteUser = 25, kLine = 26, kLeave = 29,
                         kMembersMessage = 30, kLineMessage = 31, kUnreachable = 62, kGMLine = 214,
                         kUserInfoRequest = 49, kLoginResult = 5;
-constexpr int kNumpadEnter = 108;
 
 constexpr char16_t kDragTooltip[] = u"드래그 이동, 더블클릭 최대화/최소화";
 constexpr char16_t kUserInfo[] = u"유저정보";
@@ -54,9 +53,9 @@ CPane* NewInput() { return new CChatEditCtrl(); }
 CPane* NewThumb() { return new TScrollThumb<2>(); }
 CPane* NewMembers() { return new CIMPaneUserList(); }
 
-int ChildIndex(CPane* parent, CPaneID* id)
+// The direct child a notification names first, -1 for none.
+int ChildIndex(CPaneID* id)
 {
-    (void)parent;
     return id && CPaneID::Length(id) >= 1 ? CPaneID::GetIndex(id, 0) : -1;
 }
 
@@ -529,7 +528,7 @@ int CIMPane::OnKeyDown(SInputEvent& e)
 
 int CIMPane::OnChildBtnClicked(CPaneID* id, std::intptr_t param)
 {
-    if (ChildIndex(this, id) == kPermission && CPaneID::Length(id) == 1) {
+    if (ChildIndex(id) == kPermission && CPaneID::Length(id) == 1) {
         CPane* button = GetChildByIndex(kPermission);
         IMessengerHost& host = MessengerHost();
         std::vector<std::u16string> items;
@@ -548,7 +547,7 @@ int CIMPane::OnChildBtnClicked(CPaneID* id, std::intptr_t param)
 
 int CIMPane::OnChildMouseEnter(CPaneID* id, std::intptr_t param)
 {
-    const int child = ChildIndex(this, id);
+    const int child = ChildIndex(id);
     SetTooltipText(child >= kUp && child <= kPermission ? std::u16string() : Localized(kDragTooltip));
     return Base::OnChildMouseEnter(id, param);
 }
@@ -576,7 +575,7 @@ int CIMPane::OnChildShown(CPaneID* id, std::intptr_t param)
 
 int CIMPane::OnChildDblClicked(CPaneID* id, std::intptr_t param)
 {
-    const int child = ChildIndex(this, id);
+    const int child = ChildIndex(id);
     if (child == kUp || child == kDown)
         return Base::OnChildDblClicked(id, param);
     CIMManager::GetInstance()->ToggleMinimise(conversationId);
