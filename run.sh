@@ -85,12 +85,15 @@ server_args=(--port 0 --account "$account" --nation "${OB2_SERVER_NATION:-0}")
 [ "${OB2_SERVER_NATION:-0}" = 0 ] && server_args+=(--notice "$top/data/sample/notice/notice_kor.html")
 [ -n "$script" ] && server_args+=(--script "$script")
 [ -n "${OB2_LOGIN_FAULT:-}" ] && server_args+=(--login-fault "$OB2_LOGIN_FAULT")
+# The club lobby's walk: the server plays the club world.
+[ -n "${OB2_SERVER_CLUB_LOBBY:-}" ] && server_args+=(--club-lobby)
 
-# Port 0: the server takes a free one and names it on its first lines.
+# Port 0: the server takes a free one and names it on its first lines. On
+# a busy machine starting it can take a while: up to 30 s.
 "$build/tools/testserver/ob2testserver" "${server_args[@]}" >"$server_log" 2>&1 9>&- &
 server_pid=$!
 port=
-for _ in $(seq 100); do
+for _ in $(seq 600); do
   port=$(sed -n 's/^ob2testserver: port \([0-9][0-9]*\)$/\1/p' "$server_log")
   [ -n "$port" ] && break
   kill -0 "$server_pid" 2>/dev/null || break
@@ -130,7 +133,7 @@ if { [ "$nation" = 0 ] || [ "$nation" = 3 ]; } && [ "${OB2_CASH_AGENT:-1}" != 0 
   [ -n "${OB2_CASH_AGENT_RECORD:-}" ] && agent_args+=(--record "$OB2_CASH_AGENT_RECORD")
   "$build/tools/cashagent/ob2cashagent" "${agent_args[@]}" >"$agent_state/agent.log" 2>&1 9>&- &
   agent_pid=$!
-  for _ in $(seq 100); do
+  for _ in $(seq 600); do
     grep -q '^\[cashagent\] listening' "$agent_state/agent.log" && break
     kill -0 "$agent_pid" 2>/dev/null || break
     sleep 0.05
@@ -157,7 +160,7 @@ if [ "$headless" = 1 ]; then
     # walk keeps its settings in a folder of its own, removed at the end.
     if [ -z "${OB2_SYSTEM_DIR:-}${OB2_REGISTRY_DIR:-}" ]; then
       walk_state=$(mktemp -d "${TMPDIR:-/tmp}/ob2walk.XXXXXX")
-      export OB2_SYSTEM_DIR=$walk_state OB2_REGISTRY_DIR=$walk_state XDG_CONFIG_HOME=$walk_state XDG_STATE_HOME=$walk_state
+      export OB2_SYSTEM_DIR=$walk_state OB2_REGISTRY_DIR=$walk_state XDG_CONFIG_HOME=$walk_state XDG_STATE_HOME=$walk_state XDG_DATA_HOME=$walk_state
     fi
   elif [ -z "$script" ]; then
     # Without a script that ends the client, the sample screen's headless

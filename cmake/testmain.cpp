@@ -63,6 +63,9 @@ int main(int argc, char** argv)
         if (mkdtemp(pattern.data())) {
             registry = pattern;
             setenv("OB2_REGISTRY_DIR", registry.c_str(), 1);
+            // The user's data folder too (the shop's catalogue cache, among
+            // others): a client object built in a test writes there.
+            setenv("XDG_DATA_HOME", registry.c_str(), 0);
         }
     }
     // A death test's child runs the test on purpose to its end.

@@ -81,7 +81,7 @@ SRun RunClientOnce(std::string const& state, bool genericFixedProgram)
         env.emplace_back("OB2_D3D9_GENERIC_FIXED_PROGRAM=1");
     env.push_back("OB2_OBJECT_NAMESPACE=startup-bench-" + std::to_string(getpid()));
     env.push_back("OB2_LOGIN_FILE=" + login);
-    for (char const* k : {"OB2_SYSTEM_DIR=", "OB2_REGISTRY_DIR=", "XDG_CONFIG_HOME=", "XDG_STATE_HOME="})
+    for (char const* k : {"OB2_SYSTEM_DIR=", "OB2_REGISTRY_DIR=", "XDG_CONFIG_HOME=", "XDG_STATE_HOME=", "XDG_DATA_HOME="})
         env.push_back(k + state);
     std::vector<char*> envp;
     for (auto& v : env)

@@ -156,7 +156,9 @@ void CGameContext::ClearSideLists(USERINFO& user)
         ClearRoomDeck(deck);
 }
 
-void RebuildLocalUserFromOwnTeam()
+void RebuildLocalUserFromOwnTeam() { CGameContext::GetInstance()->BuildLocalUser(false, OwnLocalTeamData()); }
+
+SLocalTeamData OwnLocalTeamData()
 {
     CGameContext& ctx = *CGameContext::GetInstance();
     CMyInfo const& info = *CMyInfo::GetInstance();
@@ -182,7 +184,7 @@ void RebuildLocalUserFromOwnTeam()
     if (me)
         own.managerValue = me->managerValues[0];
     TakeDeckSystemDecks(own, *CDeckSystemBase::GetInstance());
-    ctx.BuildLocalUser(false, own);
+    return own;
 }
 
 void TakeDeckSystemDecks(SLocalTeamData& own, CDeckSystemBase const& model)
@@ -202,6 +204,27 @@ void CGameContext::EnterAutoRoom(std::int32_t teamId, std::int32_t kind)
     autoRoom = 1;
     directMatch = 1;
     BuildMatchTeams();
+}
+
+void CGameContext::PrepareWorldCupEntry(std::uint32_t teamId, std::int32_t kind)
+{
+    if (USERINFO* me = FindMyUser()) {
+        me->teamAttribute = 'N';
+        me->baseTeamId = static_cast<std::int32_t>(teamId);
+    }
+    pvpTournamentKind = kind;
+    roomFlagA = roomFlagB = 1;
+    BuildMatchTeams();
+}
+
+bool CGameContext::HasStartOptions() const
+{
+    if (roomFlagA != 0 && roomFlagB != 0)
+        return true;
+    for (int i : {1, 2, 4, 5})
+        if (tournamentOptions[i] != 0)
+            return true;
+    return tournamentOptionValue != 0 || fellowshipIndex < 8;
 }
 
 CGameContext::~CGameContext() = default;
@@ -285,6 +308,8 @@ void CGameContext::Reset()
     tieMode = 255;
     fellowshipIndex = 8;
     pvpTournamentKind = 0;
+    for (auto& b : tournamentOptions) b = 0;
+    tournamentOptionValue = 0;
     for (auto& b : roomBlock) b = 0;
     hostUsn = 0;
 }

@@ -203,6 +203,19 @@ public:
     {
         return worldCupPvpValues[0] != 0 && worldCupPvpValues[1] != 0 && roomKind == 2;
     }
+    // The World Cup PVP entry: the local user (when in the room) plays the
+    // team as a game-data team ('N'), the tournament kind and both room
+    // flags (A and B, the entry flags) are set, and the sides are built
+    // again.
+    void PrepareWorldCupEntry(std::uint32_t teamId, std::int32_t kind);
+    // In an entry of the tournament kind: both entry flags set.
+    bool InWorldCupEntry(std::int32_t kind) const
+    {
+        return roomFlagA != 0 && roomFlagB != 0 && pvpTournamentKind == kind;
+    }
+    // A room with start options: both entry flags, any of the options of
+    // message 49 that a start depends on, or a fellowship match.
+    bool HasStartOptions() const;
     // The room text the room screens show.
     void SetRoomText(ZXString<char16_t> const& text) { roomText = text; }
     bool IsAutoRoom() const { return directMatch && autoRoom; }
@@ -415,6 +428,11 @@ public:
     // The world-cup PvP tournament the user entered: 1 preliminary, 2 final,
     // 0 none. The lobbies keep it across their reset while an entry waits.
     std::int32_t pvpTournamentKind = 0;
+    // The six option bytes of a tournament room's settings (message 49) and
+    // one further option value; HasStartOptions reads the second, third,
+    // fifth and sixth byte and the value.
+    std::uint8_t tournamentOptions[6] = {};
+    std::int32_t tournamentOptionValue = 0;
     // A league match waits for its simulation item's answer; the league
     // play screen clears it when a simulation item's use goes out.
     std::uint8_t simulationPending = 0;
@@ -472,5 +490,7 @@ inline bool IsCoopMatchNow() { return CGameContext::GetInstance()->IsCoopMatch()
 // own team does not carry (manager level and value) stays as the record
 // held it.
 void RebuildLocalUserFromOwnTeam();
+// The own team data that rebuild takes (for the modes' own local users).
+SLocalTeamData OwnLocalTeamData();
 // The deck system's decks, in its order, into the own team data.
 void TakeDeckSystemDecks(SLocalTeamData& own, CDeckSystemBase const& model);

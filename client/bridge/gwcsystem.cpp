@@ -142,6 +142,16 @@ int CGWCSystem::GetUserNetValue(int index)
     return match->GetUserLatency(m_current->users[index].name);
 }
 
+int CGWCSystem::GetUserPing(int index, std::u16string& name)
+{
+    name.clear();
+    if (!m_current || index < 0 || index > 5)
+        return -2;
+    char const* raw = m_current->users[index].name;
+    name = platform::Utf8ToUtf16(std::string(raw, strnlen(raw, sizeof m_current->users[index].name)));
+    return GetUserNetValue(index);
+}
+
 void CGWCSystem::UpdateConnectionStatus() const
 {
     static char const* const kNames[7] = {"CSTATE_LOCAL",           "CSTATE_CONNECTING_DIRECT", "CSTATE_CONNECTING_RELAY",

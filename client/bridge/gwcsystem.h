@@ -221,6 +221,11 @@ public:
     // match object), and a log line of it for every present user.
     int GetUserConnectionState(int index) const;
     void UpdateConnectionStatus() const;
+    // The room's view of user `index`: whether the current record holds it,
+    // and its ping in ms (GetUserNetValue: negative while not connected)
+    // with its name as the record holds it (empty without one).
+    bool HasUser(int index) const { return IsUserPresent(index); }
+    int GetUserPing(int index, std::u16string& name);
     // The engine's value of user `index` for a local or connected user (-1
     // unknown to the session, 0 without one); -2 for a user in any other
     // connection state or without a match object. Polls the session first.

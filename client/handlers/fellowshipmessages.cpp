@@ -4,6 +4,7 @@
 #include "client/bridge/gwcsystem.h"
 #include "client/core/app/translatedformat.h"
 #include "client/data/managers/fellowshipclient.h"
+#include "client/data/managers/itempools.h"
 #include "client/data/managers/session.h"
 #include "client/data/managers/shop.h"
 #include "client/data/managers/userteaminfo.h"
@@ -20,7 +21,6 @@ namespace {
 
 constexpr char16_t kWinText[] =
     u"님이 %s 지역에서 %s 원정대의 %s 님과의 경기에서 승리 하여 %d 점을 획득하였습니다.";
-constexpr char16_t kDisText[] = u"님이 %s 지역에서 DIS 를 기록하여  %d 점을 잃었습니다.";
 constexpr char16_t kBuffInMatch[] = u"%s 님이 원정대의 함성버프(%d 경기)를 사용하여 모든 원정대원에게 버프가 "
                                     u"추가되었습니다. %d 시간이 지난 후에는 남은 경기수와 관계 없이 버프가 삭제됩니다.";
 constexpr char16_t kBuffBox[] = u"%s 님이 원정대의 함성버프(%d 경기)를 사용하여\n 모든 원정대원에게 버프가 "
@@ -34,6 +34,12 @@ IFellowshipMessageUi* g_ui = &g_defaultUi;
 struct ReplyUi : CFellowshipClient::SReplyUi
 {
     void ShowMessage(const std::u16string& text) override { g_ui->ShowMessage(text); }
+    void ShowNotice(const std::u16string& text) override { g_ui->ShowNotice(text); }
+    void Send(const CSendPacket& packet) override { g_ui->Send(packet); }
+    void CheckItemPool() override { g_ui->CheckItemPool(); }
+    std::uint32_t OwnUsn() override { return g_ui->OwnAccountId(); }
+    std::uint32_t OwnCsn() override { return g_ui->OwnUserNumber(); }
+    std::u16string OwnNickname() override { return g_ui->OwnNickname(); }
 };
 
 // A chat line from the local user with the text.
@@ -59,6 +65,10 @@ int Reply(CInPacket& in, bool inMatch)
 } // namespace
 
 void IFellowshipMessageUi::ShowMessage(const std::u16string& text) { ShowMessageBox(text, 1); }
+void IFellowshipMessageUi::ShowNotice(const std::u16string& text) { ShowModelessMessageBox(text); }
+void IFellowshipMessageUi::CheckItemPool() { CUserItemPool::GetInstance()->CheckFellowshipInventory(); }
+const FreeData* IFellowshipMessageUi::FindFreeData(std::int32_t key) { return CMyInfo::GetInstance()->FindFreeData(key); }
+void IFellowshipMessageUi::StoreFreeData(const FreeData& data) { CMyInfo::GetInstance()->SetFreeData(data); }
 bool IFellowshipMessageUi::IsMatchRunning()
 {
     const CGWCSystem* bridge = CGWCSystem::GetInstance();
@@ -136,7 +146,7 @@ int OnFellowshipMatchResult(CInPacket& in)
         model->Opponents().RemoveAll();
     } else if (points < 0) {
         std::u16string text;
-        FormatTranslated(text, kDisText, "si", regionName.c_str(), static_cast<int>(std::abs(std::int64_t(points))));
+        FormatTranslated(text, CFellowshipClient::kDisText, "si", regionName.c_str(), static_cast<int>(std::abs(std::int64_t(points))));
         model->AddLocalChatLine(OwnLine(text));
     }
     return 0;
@@ -150,9 +160,11 @@ int OnFellowshipBuff(CInPacket& in)
         ReplyUi ui;
         return model->ProcessReply(in, 1, {}, true, g_ui->IsMatchRunning(), ui);
     }
-    case 1:
-        model->ApplyBuffState(in, g_ui->OwnAccountId(), g_ui->OwnUserNumber());
+    case 1: {
+        ReplyUi ui;
+        model->OnPointsUpdate(in, ui);
         break;
+    }
     case 2: {
         const std::uint32_t code = in.ReadU32();
         in.ReadU32();
@@ -180,15 +192,28 @@ int OnFellowshipBuff(CInPacket& in)
 int OnFellowshipInfo(CInPacket& in)
 {
     const std::uint8_t sub = in.ReadU8();
-    if (in.ReadU8() == 0)
+    ReplyUi ui;
+    if (in.ReadU8() == 0) {
+        if (sub == kFellowshipSearchAnswer || sub == kFellowshipAdvertSearchAnswer)
+            g_ui->ShowNotice(Localized(u"검색결과가 없습니다."));
         return 0;
-    // The season information and the whole own fellowship; the model's
-    // other answers are read by the screens that ask for them.
-    if (sub == kFellowshipTeamAnswer)
-        CFellowshipClient::GetInstance()->OnTeamInfo(in, g_ui->OwnUserNumber(),
-                                                     [](const CSendPacket& p) { g_ui->Send(p); });
-    else if (sub == kFellowshipSeasonAnswer)
-        CFellowshipClient::GetInstance()->OnSeasonInfo(in);
+    }
+    CFellowshipClient* model = CFellowshipClient::GetInstance();
+    if (sub == kFellowshipTeamAnswer) {
+        model->OnTeamInfo(in, g_ui->OwnUserNumber(), [](const CSendPacket& p) { g_ui->Send(p); });
+        FreeData badge;
+        if (model->SyncFreeData(g_ui->FindFreeData(CFellowshipClient::kBadgeFreeDataKey), badge)) {
+            g_ui->StoreFreeData(badge);
+            CSendPacket out(CFellowshipClient::kFreeDataSyncMessage);
+            badge.Write(out);
+            g_ui->Send(out);
+        }
+        g_ui->CheckItemPool();
+    } else if (sub == kFellowshipSeasonAnswer) {
+        model->OnSeasonInfo(in, ui);
+    } else {
+        model->OnInfoAnswer(sub, in, ui);
+    }
     return 0;
 }
 

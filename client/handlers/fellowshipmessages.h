@@ -8,6 +8,7 @@
 #include <string>
 
 class CClientSocket;
+struct FreeData;
 class CInPacket;
 class CSendPacket;
 
@@ -16,6 +17,7 @@ constexpr std::uint16_t kFellowshipMatchResultMessage = 190;
 constexpr std::uint16_t kFellowshipBuffMessage = 191;
 constexpr std::uint16_t kFellowshipInfoMessage = 189;
 constexpr std::uint8_t kFellowshipTeamAnswer = 2, kFellowshipSeasonAnswer = 0;
+constexpr std::uint8_t kFellowshipSearchAnswer = 7, kFellowshipAdvertSearchAnswer = 9;
 constexpr std::uint16_t kUserInfoAnswerMessage = 41;
 // The fellowship command that carries a chat line (sub-code 13).
 constexpr std::uint16_t kFellowshipCommandMessage = 156;
@@ -27,6 +29,12 @@ class IFellowshipMessageUi
 public:
     virtual ~IFellowshipMessageUi() = default;
     virtual void ShowMessage(const std::u16string& text);
+    // A modeless notice.
+    virtual void ShowNotice(const std::u16string& text);
+    virtual void CheckItemPool();
+    // The user's FreeData records (null when absent) and their update.
+    virtual const FreeData* FindFreeData(std::int32_t key);
+    virtual void StoreFreeData(const FreeData& data);
     virtual bool IsMatchRunning();
     virtual void ShowMatchText(const std::u16string& text, std::uint32_t argb);
     virtual void Send(const CSendPacket& packet);
@@ -45,8 +53,7 @@ int OnFellowshipReply(CInPacket& in);
 int OnFellowshipReplyInMatch(CInPacket& in);
 int OnFellowshipMatchResult(CInPacket& in);
 int OnFellowshipBuff(CInPacket& in);
-// Message 189: sub-codes 0 (the season information) and 2 (the own
-// fellowship) are applied to the model.
+// Message 189 applied to the model; a failed search (7, 9) says so.
 int OnFellowshipInfo(CInPacket& in);
 // Message 41: a member's or applicant's user record kept by the model.
 int OnFellowshipMemberInfo(CInPacket& in);

@@ -1,11 +1,13 @@
 // The fellowship match result, buff notices and replies.
 #include "client/handlers/fellowshipmessages.h"
 
+#include "client/core/framework/zutil.h"
 #include "client/data/managers/fellowshipclient.h"
 #include "client/net/packet.h"
 #include "client/ui/common/handlertest_util.h"
 #include "client/handlers/noticemessages.h"
 #include "client/ui/text/text_test_support.h"
+#include "tools/testserver/fellowshiproad.h"
 #include "tools/testserver/lobbyroad.h"
 
 #include <gtest/gtest.h>
@@ -23,6 +25,12 @@ struct Recorder : IFellowshipMessageUi
     bool knowsItem = true;
 
     void ShowMessage(const std::u16string& t) override { boxes.push_back(t); }
+    void ShowNotice(const std::u16string& t) override { boxes.push_back(t); }
+    void CheckItemPool() override {}
+    const FreeData* FindFreeData(std::int32_t key) override { return key == 1010 && hasBadge ? &badge : nullptr; }
+    void StoreFreeData(const FreeData& data) override { badge = data; }
+    bool hasBadge = false;
+    FreeData badge;
     bool IsMatchRunning() override { return inMatch; }
     void ShowMatchText(const std::u16string& t, std::uint32_t c) override { matchTexts.emplace_back(t, c); }
     void Send(const CSendPacket& p) override { sent.push_back(p); }
@@ -300,5 +308,108 @@ TEST_F(fellowship_Messages, TheOwnFellowshipAndItsMembersRecords)
     EXPECT_EQ(global->FindMemberInfo(5003), nullptr);
     ASSERT_NE(global->FindMemberInfo(5002), nullptr);
     EXPECT_EQ(global->FindMemberInfo(5002)->header[0], 2002u);
+    global->SetMember(Fellowship::Member {});
+}
+
+// The fellowship road's answers read by the model as the lobby's
+// dispatcher hands them over.
+TEST_F(fellowship_Messages, TheRoadsAnswersFillTheModel)
+{
+    const auto deliver = [&](const ob2test::OutMessage& m) {
+        ob2test::Bytes wire;
+        CInPacket in = OpenServerMessage(m, kFellowshipInfoMessage, wire);
+        EXPECT_EQ(OnFellowshipInfo(in), 0);
+        EXPECT_EQ(in.GetRemaining(), 0u) << "bytes left unread";
+    };
+    CFellowshipClient* global = CFellowshipClient::GetInstance();
+    global->SetMember(Fellowship::Member {});
+    deliver(ob2test::MakeFellowshipSeasonInfo());
+    ASSERT_NE(global->CurrentSeason(), nullptr);
+    EXPECT_EQ(global->CurrentSeason()->id, 3);
+    ASSERT_NE(global->PreviousSeason(), nullptr);
+    EXPECT_EQ(global->PreviousSeason()->id, 2);
+    ASSERT_NE(global->GetRegionTeams(1), nullptr);
+    EXPECT_EQ(global->GetRegionTeams(1)->front().values[0], ob2test::kShoutFellowship);
+    const SYSTEMTIME noon = MakeSystemTime(2027, 3, 10, 12, 0, 0, 0);
+    EXPECT_TRUE(global->IsRegionOpen(0, noon));
+    EXPECT_TRUE(global->IsRegionOpen(4, noon));
+    EXPECT_FALSE(global->IsRegionOpen(2, noon));
+    EXPECT_TRUE(Fellowship::IsInMatchHours(MakeSystemTime(2027, 3, 10, 2, 0, 0, 0), global->MatchPeriod().regions[1]));
+    EXPECT_FALSE(Fellowship::IsInMatchHours(MakeSystemTime(2027, 3, 10, 3, 59, 0, 0), global->MatchPeriod().regions[1]));
+
+    for (std::uint8_t page = 0; page < ob2test::kRegionZeroPages; ++page)
+        deliver(ob2test::MakeFellowshipRankPage(0, page, ob2test::kFellowshipPageRows));
+    ASSERT_NE(global->FindRankPage(0, 2), nullptr);
+    EXPECT_EQ(global->FindRankPage(0, 2)->entries.size(), 12u);
+    EXPECT_EQ(global->FindRankPage(0, 0)->infoB, 2);
+    EXPECT_EQ(global->FindRankPage(0, 0)->entries[1].tail[3], ob2test::kShoutBuffItem);
+    deliver(ob2test::MakeFellowshipAdvertPage(0, ob2test::kFellowshipPageRows));
+    ASSERT_NE(global->GetAdvertisePage(), nullptr);
+    EXPECT_EQ(global->GetAdvertisePage()->entries.size(), 3u);
+    deliver(ob2test::MakeFellowshipSearch(7, u"AB"));
+    ASSERT_EQ(global->RankSearch().size(), 1u);
+    EXPECT_EQ(global->RankSearch()[0].values[2], ob2test::kFirstSampleFellowship);
+    deliver(ob2test::MakeFellowshipTeamData(ob2test::kFirstSampleFellowship + 2));
+    ASSERT_NE(global->GetTeamData(ob2test::kFirstSampleFellowship + 2), nullptr);
+    EXPECT_EQ(std::u16string(global->GetTeamData(ob2test::kFirstSampleFellowship + 2)->texts[1].c_str()), u"29");
+
+    // A failed search says so; a failed team query changes nothing.
+    deliver(ob2test::MakeFellowshipSearch(9, u"없는이름"));
+    EXPECT_EQ(ui.boxes.back(), u"검색결과가 없습니다.");
+    EXPECT_EQ(global->RankSearch().size(), 1u);
+    const std::size_t boxes = ui.boxes.size();
+    deliver(ob2test::MakeFellowshipTeamData(5));
+    EXPECT_EQ(ui.boxes.size(), boxes);
+
+    // The own fellowship for a member: its members' records are asked.
+    Fellowship::Member own;
+    own.memberId = ob2test::kFirstSampleFellowship;
+    own.grade = 3;
+    global->SetMember(own);
+    ui.sent.clear();
+    deliver(ob2test::MakeFellowshipWholeTeam(ob2test::kFirstSampleFellowship));
+    ASSERT_NE(global->MyTeam(), nullptr);
+    EXPECT_EQ(global->MyTeam()->members.GetCount(), 2u);
+    EXPECT_EQ(ui.sent.size(), 2u);
+    global->SetMember(Fellowship::Member {});
+    global->ResetSeasonData();
+}
+
+// The displayed fellowship badge (FreeData 1010) follows the own
+// fellowship's mark and name when the whole fellowship comes.
+TEST_F(fellowship_Messages, TheBadgeFollowsTheOwnFellowship)
+{
+    CFellowshipClient* global = CFellowshipClient::GetInstance();
+    Fellowship::Member own;
+    own.memberId = ob2test::kFirstSampleFellowship;
+    own.grade = 3;
+    const auto deliver = [&] {
+        global->SetMember(own);
+        ob2test::Bytes wire;
+        CInPacket in = OpenServerMessage(ob2test::MakeFellowshipWholeTeam(ob2test::kFirstSampleFellowship),
+                                         kFellowshipInfoMessage, wire);
+        OnFellowshipInfo(in);
+    };
+    const auto badgeSent = [&] {
+        int n = 0;
+        for (const CSendPacket& p : ui.sent)
+            n += p.GetPayload()[0] == 92 && p.GetPayload()[1] == 0;
+        return n;
+    };
+    deliver();
+    EXPECT_EQ(badgeSent(), 0) << "no badge record";
+    ui.hasBadge = true;
+    ui.badge.id = 1010;
+    ui.badge.m_nArg1 = 0;
+    deliver();
+    EXPECT_EQ(badgeSent(), 0) << "the badge is not a fellowship mark";
+    ui.badge.m_nArg1 = 1;
+    deliver();
+    ASSERT_EQ(badgeSent(), 1);
+    EXPECT_EQ(ui.badge.arg2, 2) << "the background code";
+    EXPECT_EQ(ui.badge.arg3, 1) << "the foreground code";
+    EXPECT_EQ(std::u16string(ui.badge.text.c_str()), u"Abc 독수리");
+    deliver();
+    EXPECT_EQ(badgeSent(), 1) << "nothing sent when it matches";
     global->SetMember(Fellowship::Member {});
 }

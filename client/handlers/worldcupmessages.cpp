@@ -7,6 +7,7 @@
 #include "client/core/app/translatedformat.h"
 #include "client/data/managers/handlerrecords.h"
 #include "client/data/managers/serverdata.h"
+#include "client/data/managers/session.h"
 #include "client/data/managers/worldcup.h"
 #include "client/data/static/features.h"
 #include "client/net/channelmigration.h"
@@ -138,12 +139,6 @@ SWorldCupModeFlags& WorldCupModeFlags()
 {
     static SWorldCupModeFlags flags;
     return flags;
-}
-
-SWorldTourOwnValues& WorldTourOwnValues()
-{
-    static SWorldTourOwnValues values;
-    return values;
 }
 
 namespace {
@@ -364,13 +359,13 @@ int OnWorldTourBless(CInPacket& in)
 
 int OnWorldTourConnect(CInPacket& in)
 {
-    SWorldTourOwnValues& own = WorldTourOwnValues();
-    own.flag = true;
+    CMyInfo* me = CMyInfo::GetInstance();
+    me->m_worldTour.connectArrived = true;
     if (in.ReadU32() != 0)
         return 0;
     switch (in.ReadU32()) {
     case 0:
-        if (g_ui->IsFeatureOn(kPreSeasonFeature) && own.stage == kPreSeasonStage)
+        if (g_ui->IsFeatureOn(kPreSeasonFeature) && me->m_teamRecord.worldTour.State() == kPreSeasonStage)
             g_ui->Do({"SwitchToWorldTourPreSeason", {}, {}});
         else
             g_ui->Do({"SwitchToWorldTourLobby", {}, {}});
@@ -399,10 +394,15 @@ int OnWorldTourSeasonResult(CInPacket& in)
     const std::uint32_t flags = in.ReadU32();
     const std::uint32_t m = in.ReadU32();
 
-    SWorldTourOwnValues& own = WorldTourOwnValues();
-    std::copy(v, v + 3, own.values);
-    std::copy(block, block + sizeof block, own.block);
-    own.last = m;
+    // The status first: the popups read the new grade.
+    SWorldTourStatus& status = CMyInfo::GetInstance()->m_teamRecord.worldTour;
+    status.Set(SWorldTourStatus::kGrade, static_cast<std::int32_t>(v[0]));
+    status.Set(SWorldTourStatus::kGroup, static_cast<std::int32_t>(v[1]));
+    status.Set(SWorldTourStatus::kBestPoints, static_cast<std::int32_t>(v[2]));
+    std::copy(block, block + sizeof block, status.raw.begin() + SWorldTourStatus::kGradeWins);
+    status.Set(SWorldTourStatus::kDormantLeft, static_cast<std::int32_t>(m));
+    if (g_ui->IsFeatureOn(kPreSeasonFeature))
+        status.SetLastUpdate(g_ui->ServerTime());
     if (flags & 1)
         g_ui->Do({"PWorldTourPlacementEndPopup", {}, {}});
     if (flags & 2)
@@ -413,8 +413,26 @@ int OnWorldTourSeasonResult(CInPacket& in)
         g_ui->Do({"PWorldTourPointbonusPopup", {v[3], v[4], v[5]}, {}});
     if (flags & 16)
         g_ui->Do({"PWorldTourGradebonusPopup", grade, {}});
-    if (g_ui->IsFeatureOn(kPreSeasonFeature))
-        own.stamp = g_ui->ServerTime();
+    return 0;
+}
+
+int OnWorldTourStatus(CInPacket& in)
+{
+    if (!ReadWorldTourStatus(in, CMyInfo::GetInstance()->m_teamRecord.worldTour))
+        LogError("[worldtour] message 118: %u bytes, the status is kept", in.GetRemaining());
+    return 0;
+}
+
+int OnWorldTourDormant(CInPacket& in)
+{
+    CMyInfo::GetInstance()->m_teamRecord.worldTour.Set(SWorldTourStatus::kDormantLeft,
+                                                       static_cast<std::int32_t>(in.ReadU32()));
+    return 0;
+}
+
+int OnWorldTourReset(CInPacket&)
+{
+    CMyInfo::GetInstance()->m_teamRecord.worldTour.ResetSeason();
     return 0;
 }
 
@@ -467,6 +485,9 @@ void RegisterWorldCupMessageHandlers(CClientSocket& socket)
     socket.SetHandler(kWorldTourBlessMessage, OnWorldTourBless);
     socket.SetHandler(kWorldTourConnectMessage, OnWorldTourConnect);
     socket.SetHandler(kWorldTourSeasonResultMessage, OnWorldTourSeasonResult);
+    socket.SetHandler(kWorldTourStatusMessage, OnWorldTourStatus);
+    socket.SetHandler(kWorldTourDormantMessage, OnWorldTourDormant);
+    socket.SetHandler(kWorldTourResetMessage, OnWorldTourReset);
     socket.SetHandler(kWorldTourPreSeasonEndMessage, OnWorldTourPreSeasonEnd);
     socket.SetHandler(kPreSeasonEventMatchWinMessage, OnPreSeasonEventMatchWin);
 }

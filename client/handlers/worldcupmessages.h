@@ -69,18 +69,11 @@ struct SWorldCupModeFlags {
 };
 SWorldCupModeFlags& WorldCupModeFlags();
 
-// The own team's world-tour values that the connection and season result
-// messages set.
-struct SWorldTourOwnValues
-{
-    bool flag = false;  // the local user plays the world tour
-    std::int32_t stage = 0;
-    std::uint32_t values[3] = {};
-    std::uint8_t block[20] = {};
-    std::uint32_t last = 0;
-    SYSTEMTIME stamp = {};
-};
-SWorldTourOwnValues& WorldTourOwnValues();
+// The world tour's status and data live in the session (CMyInfo's team
+// record and m_worldTour); 118, 274 and 277 are its own steps.
+constexpr std::uint16_t kWorldTourStatusMessage = 118;
+constexpr std::uint16_t kWorldTourDormantMessage = 274;
+constexpr std::uint16_t kWorldTourResetMessage = 277;
 
 // What these handlers reach of the modes and screens built apart. The
 // defaults send through the connection, show the message boxes, switch the
@@ -129,6 +122,11 @@ int OnSuperTournamentState(CInPacket& in);
 int OnWorldTourBless(CInPacket& in);
 int OnWorldTourConnect(CInPacket& in);
 int OnWorldTourSeasonResult(CInPacket& in);
+// 118: the raw status (a short body keeps the old); 274: u32 dormant
+// matches left; 277: the season reset.
+int OnWorldTourStatus(CInPacket& in);
+int OnWorldTourDormant(CInPacket& in);
+int OnWorldTourReset(CInPacket& in);
 int OnWorldTourPreSeasonEnd(CInPacket& in);
 int OnPreSeasonEventMatchWin(CInPacket& in);
 

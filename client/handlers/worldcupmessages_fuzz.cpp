@@ -47,7 +47,8 @@ extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, size_t size)
         OnUltimateMatchResult,  OnWorldCupPvpMatch,      OnWorldCupPvpInvite,     OnWorldCupPvpInviteAccepted,
         OnWorldCupData,         OnWorldCupResult,        OnWorldCupPvpResult,     OnWorldCupLevelUpReward,
         OnSuperTournamentState, OnWorldTourBless,        OnWorldTourConnect,      OnWorldTourSeasonResult,
-        OnWorldTourPreSeasonEnd, OnPreSeasonEventMatchWin};
+        OnWorldTourPreSeasonEnd, OnPreSeasonEventMatchWin, OnWorldTourStatus,       OnWorldTourDormant,
+        OnWorldTourReset};
     ui.answer = data[1] & 15;
     WorldCupPvpState().waiting = (data[1] & 16) != 0;
     CInPacket in = CInPacket::FromPayload(data + 2, size - 2);

@@ -4,6 +4,7 @@
 
 #include "client/bridge/gamecontext.h"
 #include "client/data/managers/serverdata.h"
+#include "client/data/managers/session.h"
 #include "client/net/channelmigration.h"
 #include "client/net/packet.h"
 #include "client/ui/common/handlertest_util.h"
@@ -70,11 +71,13 @@ struct Recorder : IWorldCupUi {
 
 class wc_wt_Messages : public ::testing::Test {
 protected:
+    static SWorldTourStatus& Status() { return CMyInfo::GetInstance()->m_teamRecord.worldTour; }
     void SetUp() override
     {
         SetWorldCupUi(&ui);
         WorldCupPvpState() = {};
-        WorldTourOwnValues() = {};
+        CMyInfo::GetInstance()->m_teamRecord.worldTour = {};
+        CMyInfo::GetInstance()->m_worldTour = {};
         MoveRooms().match = {};
         CGameContext::GetInstance()->Reset();
     }
@@ -264,10 +267,10 @@ TEST_F(wc_wt_Messages, WorldTourConnect)
     for (Case const& c : cases) {
         ui = Recorder {};
         ui.preSeason = c.preSeason;
-        WorldTourOwnValues() = {};
-        WorldTourOwnValues().stage = c.stage;
+        CMyInfo::GetInstance()->m_worldTour.connectArrived = false;
+        Status().Set(SWorldTourStatus::kState, c.stage);
         Receive(ob2test::MakeWorldTourConnect(c.busy, c.code), OnWorldTourConnect);
-        EXPECT_TRUE(WorldTourOwnValues().flag);
+        EXPECT_TRUE(CMyInfo::GetInstance()->m_worldTour.connectArrived);
         if (c.screen)
             EXPECT_EQ(ui.done, (std::vector<std::string> {c.screen})) << c.code;
         else
@@ -281,15 +284,21 @@ TEST_F(wc_wt_Messages, SeasonResultPopupsByFlag)
     ob2test::WorldTourSeason s;
     for (int i = 0; i < 7; ++i)
         s.v[i] = 100 + i;
+    s.block[0] = 7;  // the platinum wins
     s.block[19] = 0xAB;
     s.entries = {{1, 2, 3, 4}};
     s.m = 42;
+    Status().Set(SWorldTourStatus::kPoints, 1234);
     Receive(ob2test::MakeWorldTourSeasonResult(s), OnWorldTourSeasonResult);
     EXPECT_TRUE(ui.done.empty()) << "flags 0 only update the values";
-    EXPECT_EQ(WorldTourOwnValues().values[2], 102u);
-    EXPECT_EQ(WorldTourOwnValues().block[19], 0xAB);
-    EXPECT_EQ(WorldTourOwnValues().last, 42u);
-    EXPECT_EQ(WorldTourOwnValues().stamp.wYear, 0) << "no time stamp without the pre-season";
+    EXPECT_EQ(Status().Grade(), 100);
+    EXPECT_EQ(Status().Group(), 101);
+    EXPECT_EQ(Status().BestPoints(), 102);
+    EXPECT_EQ(Status().GradeWins(0), 7);
+    EXPECT_EQ(Status().GradeWins(4), static_cast<std::int32_t>(0xAB000000u));
+    EXPECT_EQ(Status().DormantLeft(), 42);
+    EXPECT_EQ(Status().Points(), 1234) << "268 leaves the points alone";
+    EXPECT_EQ(Status().LastUpdate().wYear, 0) << "no time stamp without the pre-season";
 
     ui = Recorder {};
     ui.preSeason = true;
@@ -300,7 +309,52 @@ TEST_F(wc_wt_Messages, SeasonResultPopupsByFlag)
                                                   "PWorldTourGradebonusPopup"}));
     EXPECT_EQ(ui.ValuesOf("PWorldTourPointbonusPopup"), (std::vector<std::int64_t> {103, 104, 105}));
     EXPECT_EQ(ui.ValuesOf("PWorldTourGradebonusPopup"), (std::vector<std::int64_t> {106, 1, 2, 3, 4}));
-    EXPECT_EQ(WorldTourOwnValues().stamp.wYear, 2012);
+    EXPECT_EQ(Status().LastUpdate().wYear, 2012);
+}
+
+// 118 stores the raw record (a short body keeps the old), 274 the dormant
+// count, 277 resets the season with the rating clamped.
+TEST_F(wc_wt_Messages, StatusDormantAndReset)
+{
+    std::vector<std::uint8_t> body(SWorldTourStatus::kBytes);
+    for (std::size_t i = 0; i < body.size(); ++i)
+        body[i] = static_cast<std::uint8_t>(i + 1);
+    body[28] = 0x10;  // rating 0x1F1E1D10 clamps to 1800
+    Receive(OutMessage::Make(118, body), OnWorldTourStatus);
+    EXPECT_EQ(Status().raw[167], 168);
+    EXPECT_EQ(Status().Get(0), 0x04030201);
+    body.pop_back();
+    {
+        ob2test::Bytes wire;
+        OutMessage m = OutMessage::Make(118, body);
+        CInPacket in = OpenServerMessage(m, 118, wire);
+        EXPECT_EQ(OnWorldTourStatus(in), 0);
+    }
+    EXPECT_EQ(Status().raw[0], 1) << "a short body is refused";
+    EXPECT_EQ(Status().raw[167], 168);
+    Receive(ob2test::MakeU32Message(274, {6}), OnWorldTourDormant);
+    EXPECT_EQ(Status().DormantLeft(), 6);
+    const std::array<std::uint8_t, 16> stamp = [this] {
+        std::array<std::uint8_t, 16> a {};
+        std::copy(Status().raw.begin() + 148, Status().raw.begin() + 164, a.begin());
+        return a;
+    }();
+    Receive(OutMessage::Make(277, {}), OnWorldTourReset);
+    for (std::size_t i = 0; i < 148; ++i)
+        if (i < 28 || (i >= 32 && i < 76) || i >= 92)
+            EXPECT_EQ(Status().raw[i], 0) << i;
+    EXPECT_EQ(Status().Get(SWorldTourStatus::kRating), 1800);
+    EXPECT_EQ(Status().raw[76], 77) << "76..91 are kept";
+    EXPECT_TRUE(std::equal(stamp.begin(), stamp.end(), Status().raw.begin() + 148)) << "the stamp is kept";
+    EXPECT_EQ(Status().State(), 2);
+    struct Clamp {
+        std::int32_t rating, kept;
+    } const clamps[] = {{-40, 900}, {899, 900}, {900, 900}, {1500, 1500}, {1800, 1800}, {1801, 1800}};
+    for (Clamp const& c : clamps) {
+        Status().Set(SWorldTourStatus::kRating, c.rating);
+        Status().ResetSeason();
+        EXPECT_EQ(Status().Get(SWorldTourStatus::kRating), c.kept) << c.rating;
+    }
 }
 
 TEST_F(wc_wt_Messages, SuperTournamentAndPlainPopups)

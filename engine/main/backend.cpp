@@ -146,6 +146,14 @@ std::int32_t MAIN_localMachine() { return OrbaInput::InputStepServices::Current(
 void MAIN_applySideSelect(const char* text) {
   const std::int32_t machine = MAIN_localMachine();
   if (!text || machine < 0 || machine >= OrbaInput::kUsers) return;
+  // A setting of this machine alone: online it would change this machine's
+  // block of the side table on this engine only, and the engines would
+  // build different pad commands from the same input.
+  const Tarn::CParMatch* record = MAIN_matchRecord();
+  if (std::strpbrk(text, "ha") && record && record->mGameSetup.mode == 1) {
+    PRINT_printf(PRINT_GENERAL, "SIDE_SELECT \"%s\" is left out of an online match\n", text);
+    return;
+  }
   int position = 0;
   for (const char* c = text; *c && position < kLastSideSelectPosition; ++c) {
     if (*c != 'h' && *c != 'a' && *c != '-') continue;
@@ -295,6 +303,7 @@ bool MAIN_runBackEnd() {
   g_mainBackEndCounts = MAIN_BackEndCounts{};
   MAIN_MatchSim& sim = MAIN_matchSim();
   std::int32_t state = 0;
+  bool firstPass = true;
   do {
     ApplyPracticeSetUp();
     if (state == 6) {
@@ -313,7 +322,9 @@ bool MAIN_runBackEnd() {
         sim.KickOff();
         g_backEnd.matchRate = GAME_getTicksPerSecond() * 65536;
       }
-      ResetInputForPass();
+      if (firstPass || !OrbaInput::LockstepStreamRuns()) ResetInputForPass();
+      else OrbaInput::ResetInputBetweenPasses();
+      firstPass = false;
       {
         Arch::BeLoop loop(MAIN_readTimingConfig());
         loop.Run();
@@ -324,6 +335,9 @@ bool MAIN_runBackEnd() {
       }
     } while (state == 1);
   } while (state == 6);
+  // The packages an online match kept from pass to pass end with it, as
+  // every loop's end empties them offline.
+  InputSystem::InputMarshaller::Current().Reset();
   if (!Flag("PLAYING_SAVED_HIGHLIGHTS")) {
     std::string path;
     if (const Tarn::CParMatch* record = MAIN_matchRecord(); record && MAIN_highlightSavePath(*record, &path))

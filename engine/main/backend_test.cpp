@@ -203,6 +203,12 @@ TEST_F(BackEndTest, SideSelectStaysInTheLocalBlock) {
       EXPECT_EQ(SideTableForTest::Entry(i), inBlock ? c.block[std::size_t(i - first)] : 2) << c.name << " entry " << i;
     }
   }
+  // Online every engine builds the pad commands from one side table: the
+  // override of one machine's settings is left out.
+  record->mGameSetup.mode = 1;
+  SideTableForTest sides;
+  MAIN_applySideSelect("ha");
+  for (int i = 0; i < 24; ++i) EXPECT_EQ(SideTableForTest::Entry(i), 2) << "online, entry " << i;
 }
 
 TEST_F(BackEndTest, WeatherAndLighting) {

@@ -174,7 +174,9 @@ GameLoop::GameLoop(const TimingConfig& timing) : config(timing) {
                                         config.limitUpdateRate != 0);
   pollTimer->due = MasterTimer_time();
   auto& marshaller = InputSystem::InputMarshaller::Current();
-  marshaller.Reset();
+  // An online match's packages go on from one pass to the next; its first
+  // pass starts on the loading's reset.
+  marshaller.LoopBoundary();
   marshaller.period = config.inputDuplication;
   lastRenderCount = MasterTimer_readCounter();
 }
@@ -184,7 +186,7 @@ GameLoop::~GameLoop() {
   delete statsTimer_;
   delete pollTimer;
   auto& marshaller = InputSystem::InputMarshaller::Current();
-  marshaller.Reset();
+  marshaller.LoopBoundary();
   marshaller.period = 1;
   MasterTimer_delete();
   if (g_currentLoop == this) g_currentLoop = nullptr;

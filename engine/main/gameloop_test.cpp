@@ -30,7 +30,9 @@ class BurstMarshaller : public InputSystem::InputMarshaller {
     for (auto& q : queues_) q += n;
     return n > 0;
   }
+  bool KeepsPackagesAcrossPasses() const override { return keeps; }
   int burst = 1, fetchEach = 1, polls = 0;
+  bool keeps = false;
 };
 
 class RecordingServices : public MAIN_LoopServices {
@@ -290,6 +292,26 @@ TEST_F(GameLoopTest, PeerStallOfAMinuteAbortsTheMatch) {
     EXPECT_EQ(g_mainLoopState, c.aborted ? 3 : 0) << c.name;
     EXPECT_EQ(record->eState, c.aborted ? 12 : 6) << c.name;
     EXPECT_EQ(record->mGameSetup.sessionAborted, c.aborted ? 0 : 1) << c.name;
+  }
+}
+
+// A loop's start and end empty the queues, except an online match's, whose
+// packages go on into the next pass.
+TEST_F(GameLoopTest, OnlyAMarshallerThatKeepsItsPackagesAcrossPassesKeepsThemThroughALoop) {
+  for (const bool keeps : {false, true}) {
+    marshaller.keeps = keeps;
+    marshaller.Reset();
+    marshaller.burst = 3;
+    marshaller.polls = 0;
+    ASSERT_TRUE(marshaller.PollDevicesAndFetch());
+    marshaller.periodCounter = 1;
+    {
+      TestLoop loop(MAIN_readTimingConfig(), clock, 0, 0.0);
+      EXPECT_EQ(marshaller.QueueCount(0), keeps ? 3 : 0) << "made, keeps " << keeps;
+      marshaller.PollDevicesAndFetch();
+    }
+    EXPECT_EQ(marshaller.QueueCount(3), keeps ? 4 : 0) << "ended, keeps " << keeps;
+    EXPECT_EQ(marshaller.periodCounter, keeps ? 1 : 0) << "keeps " << keeps;
   }
 }
 

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <random>
@@ -397,11 +398,12 @@ struct Engine {
     fetcher.Start();
     fetcher.OpenUser(user);
   }
-  // One frame of the game loop: a poll, then every tick the input allows.
-  void Frame() {
-    marshaller.PollDevicesAndFetch();
+  // One frame of the game loop: polls, then every tick the input allows
+  // up to the tick that ends the pass.
+  void Frame(int polls = 1, std::size_t passEnd = SIZE_MAX) {
+    for (int i = 0; i < polls; ++i) marshaller.PollDevicesAndFetch();
     marshaller.availableTicks = marshaller.SmallestQueueCount() * marshaller.period - marshaller.periodCounter;
-    while (marshaller.availableTicks > 0) {
+    while (marshaller.availableTicks > 0 && frames.size() < passEnd) {
       marshaller.BeginFrame();
       const auto* bytes = reinterpret_cast<const std::uint8_t*>(marshaller.Frame().records);
       frames.emplace_back(bytes, bytes + sizeof marshaller.Frame().records);
@@ -433,6 +435,40 @@ TEST(exchange, TwoEnginesSeeTheSameFramesFor1000Ticks) {
   EXPECT_GT(a.services.written, 4 * 400);
   // Unchanged input travels in a handful of bytes.
   EXPECT_LT(a.fetcher.Exchange().BytesSent() / a.fetcher.Exchange().MessagesSent(), 100u);
+}
+
+// A match is played in passes, each in a loop of its own, and the pass
+// ends at one tick on every engine; the engines poll at different rates,
+// so each has handed on a different number of packages it has not yet
+// played when a pass ends. The next pass goes on from the next tick's
+// packages on both (a loop's boundary that emptied the queues would drop a
+// different number on each, and the engines played apart from then on).
+TEST(exchange, TwoEnginesSeeTheSameFramesAcrossPassesAtDifferentPollRates) {
+  MemoryNet net;
+  Engine a(net, 10, 0, 1), b(net, 11, 1, 2);
+  a.fetcher.AddPeer(11, 1);
+  b.fetcher.AddPeer(10, 0);
+  constexpr std::size_t kPass = 700, kPasses = 4;
+  int surplus = 0;
+  for (std::size_t pass = 1; pass <= kPasses; ++pass) {
+    const std::size_t end = pass * kPass;
+    for (int i = 0; i < 8000 && (a.frames.size() < end || b.frames.size() < end); ++i) {
+      a.Frame(1, end);
+      b.Frame(3, end);
+    }
+    ASSERT_EQ(a.frames.size(), end) << "pass " << pass;
+    ASSERT_EQ(b.frames.size(), end) << "pass " << pass;
+    surplus += b.marshaller.SmallestQueueCount() != a.marshaller.SmallestQueueCount();
+    for (Engine* e : {&a, &b}) {
+      e->marshaller.LoopBoundary();
+      e->marshaller.LoopBoundary();
+    }
+  }
+  EXPECT_GT(surplus, 0) << "the engines ended every pass with as many packages in hand: no test of the boundary";
+  std::size_t first = kPass * kPasses;
+  for (std::size_t t = 0; t < kPass * kPasses && first == kPass * kPasses; ++t)
+    if (a.frames[t] != b.frames[t]) first = t;
+  EXPECT_EQ(first, kPass * kPasses) << "the frames part at tick " << first;
 }
 
 // The HUD reads the last mouse state the fetcher took, as it reads the

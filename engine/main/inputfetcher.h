@@ -79,6 +79,8 @@ class DazuriInputFetcher : public InputDistributionInterface {
   UserStores& Stores() { return stores_; }
   std::uint32_t Tick() const { return stores_.tick; }
   bool Active() const { return active_; }
+  // Started, with at least one peer to exchange packages with.
+  bool Distributing() const { return active_ && exchange_.PeerCount() > 0; }
 
  private:
   FetcherServices& Services() { return services_ ? *services_ : defaults_; }

@@ -17,6 +17,16 @@ class InputMarshaller {
 
   // Empties the queues and zeroes the counters; period is kept.
   virtual void Reset();
+  // While an online match's lockstep runs, the queues go on from one loop
+  // (one pass of the match) to the next instead of starting empty: what was
+  // handed on and not yet played differs in amount from engine to engine
+  // at a pass's end, and each engine dropping its own would start the
+  // engines' next pass on different ticks' input.
+  virtual bool KeepsPackagesAcrossPasses() const { return false; }
+  // A game loop begins or ends: Reset, unless KeepsPackagesAcrossPasses.
+  void LoopBoundary() {
+    if (!KeepsPackagesAcrossPasses()) Reset();
+  }
   // Polls every device and fetches one input package into each queue;
   // false when nothing was fetched.
   virtual bool PollDevicesAndFetch();

@@ -254,6 +254,17 @@ void ResetInput() {
   TheMarshaller().tickFilter.Clear();
 }
 
+bool LockstepStreamRuns() { return Installed() && TheMarshaller().KeepsPackagesAcrossPasses(); }
+
+void ResetInputBetweenPasses() {
+  if (!LockstepStreamRuns()) {
+    ResetInput();
+    return;
+  }
+  TheMarshaller().tickFilter.Clear();
+  ResetAllLatest();
+}
+
 // ---- per tick ------------------------------------------------------------------------------
 
 void WritePadControls(const PadState& pad, std::int16_t* c, const KeyboardState* keyboard, std::int32_t cameraCode) {

@@ -77,6 +77,15 @@ void ResetLatestState(std::int32_t user, std::int32_t slot);
 // Sync history, queues, fetcher, latest states and per-tick filters: input
 // starts again (a match, a replay, a tutorial step, a practice attempt).
 void ResetInput();
+// True while an online match's input distribution runs: the installed
+// marshaller's fetcher is started and exchanges packages with a peer.
+bool LockstepStreamRuns();
+// Between two passes of one match (the periods after the first). Offline,
+// ResetInput. Online, only the per-tick filters and the latest states
+// start again, on every engine at the same tick: the fetcher's stores and
+// the marshaller's queues go on where the last pass left them (see
+// InputMarshaller::KeepsPackagesAcrossPasses).
+void ResetInputBetweenPasses();
 // Once per simulated tick: the pad input of every assigned pad device into
 // its pad record and onto the command stream.
 void BuildControllerCommands();

@@ -421,4 +421,32 @@ TEST_F(input_step, TheMatchRecordsUsersPlayWithTheirDevices) {
   }
 }
 
+// Between the passes of an online match the packages handed on and not yet
+// played, and the fetcher's tick, go on into the next pass; the per-tick
+// filters start again. Offline (no peer) input starts again as a whole.
+TEST_F(input_step, BetweenPassesAnOnlineMatchKeepsItsPackagesAndAnOfflineOneStartsAgain) {
+  for (const bool online : {false, true}) {
+    PackageMarshaller& m = TheMarshaller();
+    m.Reset();
+    m.period = 2;  // a package lasts two ticks, as the loop sets it
+    fetcher_.Start();
+    if (online) ASSERT_TRUE(fetcher_.AddPeer(2, 1));
+    ASSERT_EQ(LockstepStreamRuns(), online);
+    InputPackage packages[kUsers];
+    EmptyPackages(packages);
+    for (int u = 0; u < kUsers; ++u) ASSERT_TRUE(m.Push(packages[u], u));
+    OpenFrame(packages);  // a second package each, and a tick's frame on the first
+    m.EndFrame();
+    fetcher_.Stores().tick = 40;
+    m.tickFilter.repeatTimer[1][2][16] = 7;
+    ResetInputBetweenPasses();
+    for (int u = 0; u < kUsers; ++u) EXPECT_EQ(m.QueueCount(u), online ? 2 : 0) << "online " << online;
+    EXPECT_EQ(m.periodCounter, online ? 1 : 0) << "online " << online;
+    EXPECT_EQ(fetcher_.Tick(), online ? 40u : 0u) << "online " << online;
+    EXPECT_EQ(m.tickFilter.repeatTimer[1][2][16], 0) << "online " << online;
+    fetcher_.Stop();
+    m.period = 1;
+  }
+}
+
 }  // namespace

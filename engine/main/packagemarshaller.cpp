@@ -258,6 +258,8 @@ void PackageMarshaller::EndFrame() {
   if (availableTicks > 0) --availableTicks;
 }
 
+bool PackageMarshaller::KeepsPackagesAcrossPasses() const { return fetcher_ && fetcher_->Distributing(); }
+
 void PackageMarshaller::Reset() {
   queues_.fill(0);
   availableTicks = 0;

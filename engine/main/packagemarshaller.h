@@ -91,6 +91,8 @@ class PackageMarshaller : public InputSystem::InputMarshaller {
   void BeginFrame() override;
   void EndFrame() override;
   void Reset() override;
+  // While the bound fetcher distributes input to peers.
+  bool KeepsPackagesAcrossPasses() const override;
 
   bool FrameReady() const { return frameReady_; }
   const FrameBuffer& Frame() const { return frame_; }

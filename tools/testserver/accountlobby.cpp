@@ -55,6 +55,17 @@ LeagueContextData AccountLeagueContext(const Account& a, int nation)
             p.trainingRegion = static_cast<std::uint8_t>(l.training[1]);
             p.trainingOption = static_cast<std::uint8_t>(l.training[2]);
         }
+        // The training camp's records.
+        for (const auto& t : l.trainingRecords)
+            if (t.player == id) {
+                Writer r;
+                r.U8(t.region).U8(t.option).U8(t.kind).U32(t.left).U8(t.count).U32(t.state);
+                for (std::uint16_t v : t.end)
+                    r.U16(v);
+                p.trainingRecords.push_back(r.bytes());
+                if (t.current)
+                    p.currentRegion = t.region;
+            }
         if (d.squad.size() < l.positions.size())
             for (int set = 0; set < 4; ++set)
                 p.positions[set] = static_cast<std::uint16_t>(l.positions[d.squad.size()]);
@@ -67,6 +78,7 @@ LeagueContextData AccountLeagueContext(const Account& a, int nation)
     }
     // Squad care: the team's LP and the players' own care values.
     d.lp = a.squadCare.lp;
+    d.starPoints = l.starPoints;
     for (const Account::SquadCare::Player& c : a.squadCare.players)
         for (DeckPlayer& p : d.squad)
             if (p.id == c.id) {
@@ -89,6 +101,8 @@ LeagueContextData AccountLeagueContext(const Account& a, int nation)
     d.evaluation = l.evaluation;
     if (l.guide)
         d.freeData.push_back(FreeDataEntry {10011, *l.guide, 0, 0, u"", 0});
+    for (const auto& f : l.freeData)
+        d.freeData.push_back(FreeDataEntry {static_cast<std::uint32_t>(f[0]), f[1], f[2], f[3], u"", 0});
     if (NationFeature(nation, 34))
         d.feature34.emplace();
     return d;
@@ -162,7 +176,8 @@ LobbyEntry AccountLobbyEntry(const Account& a, int nation)
     tour.U32(static_cast<std::uint32_t>(l.worldTour.size()));
     for (const auto& h : l.worldTour) {
         tour.U32(h.key).Str(h.name);
-        for (int i = 0; i < 14; ++i) tour.U32(i == 0 ? h.value : 0);
+        for (std::size_t i = 0; i < 14; ++i)
+            tour.U32(i < h.values.size() ? h.values[i] : i == 0 ? h.value : 0);
     }
     e.worldTour = tour.bytes();
     for (const auto& [formation, against] : l.formations) {

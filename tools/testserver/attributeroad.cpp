@@ -15,17 +15,6 @@ namespace {
 constexpr std::uint8_t kRaiseKind = 4;
 constexpr int kAttributes = 23;
 
-std::string Hex(const Bytes& b)
-{
-    static const char digits[] = "0123456789abcdef";
-    std::string out;
-    for (std::uint8_t v : b) {
-        out += digits[v >> 4];
-        out += digits[v & 15];
-    }
-    return out.empty() ? "-" : out;
-}
-
 }  // namespace
 
 std::optional<AttributeRaises> ReadAttributeRaises(const Bytes& fields)
@@ -107,7 +96,7 @@ Responder WithAttributeRaises(Responder inner, std::shared_ptr<ServerSquad> squa
     return [inner = std::move(inner), squad](const InMessage& m, const std::function<void(const std::string&)>& log) {
         if (m.id != kAttributeRaiseId || !squad)
             return inner ? inner(m, log) : std::vector<Answer> {};
-        log("[attribute] body 19: " + Hex(m.fields));
+        log("[attribute] body 19: " + HexBytes(m.fields, "-"));
         const std::optional<AttributeRaises> raises = ReadAttributeRaises(m.fields);
         if (!raises) {
             log("[attribute] message 19 does not read");
@@ -167,7 +156,7 @@ Responder WithDreamTeamSwaps(Responder inner, std::shared_ptr<ServerSquad> squad
         std::vector<Answer> out = inner ? inner(m, log) : std::vector<Answer> {};
         if (m.id != kDreamTeamId || !squad)
             return out;
-        log("[dreamteam] body 71: " + Hex(m.fields));
+        log("[dreamteam] body 71: " + HexBytes(m.fields, "-"));
         const std::optional<DreamTeamSwaps> swaps = ReadDreamTeamSwaps(m.fields);
         std::string what = "the body does not read";
         const bool applied = swaps && ApplyDreamTeamSwaps(*squad, *swaps, what);

@@ -60,17 +60,6 @@ AuctionLot Lot(std::uint32_t id, std::uint32_t player, std::int32_t remaining, s
 
 } // namespace
 
-std::string HexBytes(const Bytes& b)
-{
-    static const char* digits = "0123456789abcdef";
-    std::string s;
-    for (std::uint8_t c : b) {
-        s += digits[c >> 4];
-        s += digits[c & 15];
-    }
-    return s;
-}
-
 void PutAuctionLot(Writer& w, const AuctionLot& l)
 {
     w.U64(l.serial).U32(l.id).U32(l.topBidder).U32(static_cast<std::uint32_t>(l.remaining)).U32(l.start).U32(l.instant);

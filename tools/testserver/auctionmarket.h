@@ -37,7 +37,6 @@ AuctionEconomy SampleAuctionEconomy(std::uint32_t user);
 // A record with its standard price and rate, as the client reads it.
 void PutAuctionLot(class Writer& w, const AuctionLot& lot);
 // Hexadecimal bytes, two digits each.
-std::string HexBytes(const Bytes& b);
 
 // With report set, the lobby's welcome also carries 221 (the finished
 // bids and sales), the economy holds one more sold sale (42001 of player

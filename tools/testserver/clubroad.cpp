@@ -18,41 +18,6 @@ namespace {
 constexpr std::uint32_t kViceMaster = 47001;
 constexpr std::uint32_t kMember = 47002;
 
-void Time(Writer& w, std::uint16_t y, std::uint16_t mo, std::uint16_t d, std::uint16_t h = 0, std::uint16_t mi = 0)
-{
-    for (std::uint16_t v : {y, mo, std::uint16_t(0), d, h, mi, std::uint16_t(0), std::uint16_t(0)}) w.U16(v);
-}
-
-struct Member {
-    std::uint32_t csn;
-    std::u16string name;
-    std::uint32_t grade, state, online, experience;
-};
-
-void PutMember(Writer& w, std::uint32_t club, const Member& m)
-{
-    w.U32(club).U32(m.csn).U32(m.csn).U32(m.experience).Str(m.name);
-    w.U32(m.grade).U32(12).U32(3).U32(5);  // grade, wins, draws, losses
-    w.U32(40);                              // world tour score
-    Time(w, 2026, 1, 10);                   // first date
-    Time(w, 2026, 2, 1);                    // join date
-    Time(w, 2026, 12, 3, 21, 0);            // last seen
-    w.U32(0).U32(0).U32(0).U32(0).Str(u"").U8(0);  // FreeData
-    w.U32(m.state).U32(m.online).U32(900).Str(u"").U32(0).U32(0);
-}
-
-std::string Hex(const Bytes& b)
-{
-    if (b.empty()) return "-";
-    std::string s;
-    char buf[3];
-    for (std::uint8_t c : b) {
-        std::snprintf(buf, sizeof buf, "%02x", c);
-        s += buf;
-    }
-    return s;
-}
-
 bool Logged(std::uint16_t id)
 {
     switch (id) {
@@ -64,6 +29,23 @@ bool Logged(std::uint16_t id)
 
 }  // namespace
 
+void PutClubTime(Writer& w, std::uint16_t y, std::uint16_t mo, std::uint16_t d, std::uint16_t h, std::uint16_t mi)
+{
+    for (std::uint16_t v : {y, mo, std::uint16_t(0), d, h, mi, std::uint16_t(0), std::uint16_t(0)}) w.U16(v);
+}
+
+void PutClubMember(Writer& w, std::uint32_t club, const ClubMember& m)
+{
+    w.U32(club).U32(m.csn).U32(m.csn).U32(m.experience).Str(m.name);
+    w.U32(m.grade).U32(12).U32(3).U32(5);  // grade, wins, draws, losses
+    w.U32(40);                              // world tour score
+    PutClubTime(w, 2026, 1, 10);            // first date
+    PutClubTime(w, 2026, 2, 1);             // join date
+    PutClubTime(w, 2026, 12, 3, 21, 0);     // last seen
+    w.U32(0).U32(0).U32(0).U32(0).Str(u"").U8(0);  // FreeData
+    w.U32(m.state).U32(m.online).U32(900).Str(u"").U32(0).U32(0);
+}
+
 std::vector<OutMessage> ClubPushMessages(const ClubRoadOptions& o, std::uint32_t user)
 {
     const std::u16string me = o.userName.empty() ? u"박감독" : o.userName;
@@ -72,24 +54,24 @@ std::vector<OutMessage> ClubPushMessages(const ClubRoadOptions& o, std::uint32_t
     list.U32(1).U32(0).U32(1);
     list.U32(o.clubId).Str(o.clubName).U32(2).U32(4).U32(1).U32(3);  // mark, background, insignia, skin
     list.Str(me).U32(3).U32(0).Str(u"함께 뛰는 클럽입니다.").Str(u"이번 주 클럽 리그 참가!");
-    Time(list, 2025, 5, 5);
+    PutClubTime(list, 2025, 5, 5);
     list.U32(user);
     out.push_back(OutMessage::Make(289, list.bytes()));
 
     Writer members;
     members.U32(o.clubId).U32(0).U32(3);
-    PutMember(members, o.clubId, {user, me, 1, 2, 1, 52000});
-    PutMember(members, o.clubId, {kViceMaster, u"김부장", 2, 2, 0, 31000});
-    PutMember(members, o.clubId, {kMember, u"최신입", 4, 1, 1, 1200});
+    PutClubMember(members, o.clubId, {user, me, 1, 2, 1, 52000});
+    PutClubMember(members, o.clubId, {kViceMaster, u"김부장", 2, 2, 0, 31000});
+    PutClubMember(members, o.clubId, {kMember, u"최신입", 4, 1, 1, 1200});
     out.push_back(OutMessage::Make(291, members.bytes()));
 
     Writer league;
-    Time(league, 2026, 12, 17, 12, 0);  // the server clock
+    PutClubTime(league, 2026, 12, 17, 12, 0);  // the server clock
     league.U32(o.clubId).U32(5).U32(0).U32(0);     // club, serial, value, participants
     league.U32(0).U32(1000).U32(5000).U32(3000).U32(2000).U32(1000);
-    Time(league, 2026, 12, 1);
-    Time(league, 2026, 12, 2);
-    Time(league, 2026, 12, 20);
+    PutClubTime(league, 2026, 12, 1);
+    PutClubTime(league, 2026, 12, 2);
+    PutClubTime(league, 2026, 12, 20);
     league.U32(0).U32(0);  // results state, no standings yet
     out.push_back(OutMessage::Make(316, league.bytes()));
 
@@ -116,10 +98,10 @@ Responder WithClubRoad(Responder inner, ClubRoadOptions options)
         }
         if (Logged(m.id)) {
             log("[club] message " + std::to_string(m.id) + " logged" + (m.id == 259 ? ", not answered" : ""));
-            log("[club] body " + std::to_string(m.id) + ": " + Hex(m.fields));
+            log("[club] body " + std::to_string(m.id) + ": " + HexBytes(m.fields, "-"));
         } else if (m.id == 53 && m.fields.size() >= 9 && m.fields[8] == 77) {
             // A league tour room's join (the room road answers it).
-            log("[club] body 53: " + Hex(m.fields));
+            log("[club] body 53: " + HexBytes(m.fields, "-"));
         }
         return out;
     };

@@ -4,6 +4,7 @@
 // the club master and on line, its league and the club service switch), and
 // it logs the club requests with their bodies.
 #include "tools/testserver/testserver.h"
+#include "tools/testserver/wire.h"
 
 #include <cstdint>
 #include <string>
@@ -17,6 +18,17 @@ struct ClubRoadOptions {
     std::uint32_t userNumber = 0;
     std::u16string userName;
 };
+
+// A member record as 291 and 293 carry it (the member's user number as
+// its account and team), and a 16-byte date.
+struct ClubMember {
+    std::uint32_t csn;
+    std::u16string name;
+    std::uint32_t grade, state, online, experience;
+};
+void PutClubMember(Writer& w, std::uint32_t club, const ClubMember& m);
+void PutClubTime(Writer& w, std::uint16_t y, std::uint16_t mo, std::uint16_t d, std::uint16_t h = 0,
+                 std::uint16_t mi = 0);
 
 // The pushed messages in order: 289 (kind 1), 291, 316, 322 {1}.
 std::vector<OutMessage> ClubPushMessages(const ClubRoadOptions& options, std::uint32_t userNumber);

@@ -41,7 +41,13 @@ void WriteShortPlayer(Writer& w, const DeckPlayer& p)
     w.Raw(extras);
     // A carried word, the current training's region, the training records
     // (28 bytes: region, option, kind, matches left, a byte, state, end time).
-    w.U32(0).U32(p.trainingRegion);
+    if (!p.trainingRecords.empty()) {
+        w.U32(p.coopCount).U32(p.currentRegion).U32(static_cast<std::uint32_t>(p.trainingRecords.size()));
+        for (const Bytes& r : p.trainingRecords)
+            w.Raw(r);
+        return;
+    }
+    w.U32(p.coopCount).U32(p.trainingRegion);
     if (p.trainingRegion == 0) {
         w.U32(0);
         return;

@@ -25,6 +25,10 @@ struct DeckPlayer {
     // His current training, match-based with no matches left: region (0:
     // none) and option.
     std::uint8_t trainingRegion = 0, trainingOption = 0;
+    // The training camp's records of his, each 28 bytes (they replace the
+    // one above); currentRegion names his current one (0: none).
+    std::vector<Bytes> trainingRecords;
+    std::uint32_t currentRegion = 0;
     // Attribute raises: his unspent stat points (the base block's value
     // 30), what each attribute rose above `stat`, and the accessories he
     // wears (item codes, 0 an empty slot).
@@ -35,6 +39,9 @@ struct DeckPlayer {
     // days, and his condition.
     std::uint8_t cautions = 0, condition = 2;
     std::int16_t fatigue = 0, injury = 0;
+    // Co-op record popup: his co-op match count (the word after the
+    // position extras).
+    std::uint32_t coopCount = 0;
 };
 
 // Message 352: u32 count, then each player's long form.

@@ -1,5 +1,7 @@
 #include "tools/testserver/handlermessages.h"
 
+#include <cstring>
+
 #include "client/data/static/features.h"
 
 namespace ob2test {
@@ -301,10 +303,22 @@ OutMessage MakeUserTeamInfo(const UserTeamInfo& u, bool feature36, bool feature4
     if (feature46)
         WriteDecks(w, u.decks);
     if (feature52) {
-        w.U32(u.coopValue).Raw(Bytes(32, 0));
-        w.U8(static_cast<std::uint8_t>(u.coopResults.size()));
+        w.U32(u.coopValue);
+        for (const auto& level : u.coopLevels)
+            w.U32(level[0]).U32(level[1]);
+        w.U8(static_cast<std::uint8_t>(u.coopResults.size() + u.coopRuns.size()));
         for (std::uint32_t entries : u.coopResults)
             w.U32(1).U8(2).U32(3).U8(static_cast<std::uint8_t>(entries)).Raw(Bytes(27 * entries, 0x5C));
+        // Co-op record popup: whole runs.
+        for (const CoopRunFields& run : u.coopRuns) {
+            w.U32(0).U8(run.gameId).U32(run.runValue).U8(static_cast<std::uint8_t>(run.matches.size()));
+            for (const CoopMatchFields& m : run.matches) {
+                std::uint32_t rating = 0;
+                std::memcpy(&rating, &m.rating, 4);
+                w.U8(255).U8(m.headerPeople).U32(m.opponent).U32(m.own).U32(m.opponentGoals).U32(m.ownPenalties)
+                    .U32(m.opponentPenalties).U8(m.rowPeople).U32(rating);
+            }
+        }
     }
     return OutMessage::Make(41, w.bytes());
 }

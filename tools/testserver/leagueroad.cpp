@@ -1,6 +1,8 @@
 // The league play screen's season road on the test server.
 #include "tools/testserver/leagueroad.h"
 
+#include "tools/testserver/fieldreader.h"
+
 #include <string>
 
 namespace ob2test {

@@ -2,12 +2,36 @@
 // (bad bodies refused) and the answers each gets.
 #include "tools/testserver/leagueroad.h"
 
+#include "tools/testserver/loginroad.h"
+
+#include <cstdlib>
+#include <string>
+
 #include <gtest/gtest.h>
 
 namespace ob2test {
 namespace {
 
 std::uint16_t IdOf(const Answer& a) { return static_cast<std::uint16_t>(a.message.payload[0] | a.message.payload[1] << 8); }
+
+// League news popup: the client reads record i as item i, so the sample's
+// items 0, 1 and 61 stand at their slots with the slots between unpublished.
+TEST(LeagueRoad, TheAccountsNewsRecordsStandAtTheSlotsOfTheirIds)
+{
+    const char* top = std::getenv("OB2_SOURCE_DIR");
+    if (!top)
+        GTEST_SKIP() << "OB2_SOURCE_DIR is not set";
+    std::string error;
+    auto account = LoadAccount(std::string(top) + "/data/sample/server/account.xml", error);
+    ASSERT_TRUE(account) << error;
+    const std::vector<NewsItem>& news = account->lobby.news;
+    ASSERT_EQ(news.size(), 62u);
+    for (std::size_t i = 0; i < news.size(); ++i) {
+        EXPECT_EQ(news[i].id, i);
+        EXPECT_EQ(news[i].published, i == 0 || i == 61 ? 1 : 0) << i;
+    }
+    EXPECT_EQ(news[61].age, 1u);
+}
 
 TEST(LeagueRoad, TheNextSeasonAndTheJumpAreReadWithTheirLists)
 {

@@ -1,5 +1,6 @@
 // The server's side of the lobby frame.
 #include "tools/testserver/lobbyroad.h"
+#include "tools/testserver/deckroad.h"
 
 #include "tools/testserver/fieldreader.h"
 #include "tools/testserver/handlermessages.h"
@@ -362,14 +363,10 @@ Responder WithLobbyMessages(Responder inner, int nation, bool helperInvitation)
                 out.push_back({MakePushedMemo({7001, 1, u"김감독", u"리그 경기 한 판 어때요?"})});
                 out.push_back({MakeGuideText(u"오르바온라인 로비에 오신 것을 환영합니다.")});
                 // The user's decks: two active ones of the sample deck
-                // tables (the formation screen's manage pane lists them)
-                // and a third put away.
-                out.push_back({MakeDeckList({SampleRoomDeck(303, 9, 2, 1, 0, 12, 1), SampleRoomDeck(304, 12, 1, 1, 2, 5, 0),
-                                             [] {
-                                                 DeckFields d = SampleRoomDeck(305, 3, 1, 2, 0, 8, 1);
-                                                 d.active = 0;
-                                                 return d;
-                                             }()})});
+                // tables (the formation screen's manage pane lists them),
+                // a third put away, and the deck system screen's (the deck
+                // road keeps them from here on).
+                out.push_back({MakeDeckList(SampleUserDecks())});
                 log("[lobby] lobby messages sent: item uses (99), a memo (15), the guide's text (12), the decks (345)");
                 // The quest screens: the user's quest records and today's daily
                 // quests.

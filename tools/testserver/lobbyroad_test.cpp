@@ -63,12 +63,13 @@ TEST(LobbyRoad, TheResponderAnswersAndWelcomesOnce)
     for (std::size_t q = 4; q < 8; ++q)
         EXPECT_EQ(welcome[q].message.payload[0] | welcome[q].message.payload[1] << 8, 135) << q;
     EXPECT_EQ(welcome[8].message.payload[0] | welcome[8].message.payload[1] << 8, 130);
-    // The user's decks (345): a count of three 27-byte decks, the first
-    // 303 of grade 9 active, the third put away.
+    // The user's decks (345): a count of fifteen 27-byte decks (the deck
+    // system screen's twelve after the three), the first 303 of grade 9
+    // active, the third put away.
     Bytes const& decks = welcome[3].message.payload;
-    ASSERT_EQ(decks.size(), 2u + 4 + 3 * 27);
+    ASSERT_EQ(decks.size(), 2u + 4 + 15 * 27);
     EXPECT_EQ(decks[0] | decks[1] << 8, 345);
-    EXPECT_EQ(decks[2], 3);
+    EXPECT_EQ(decks[2], 15);
     EXPECT_EQ(decks[6], 9) << "grade";
     EXPECT_EQ(decks[10], 1) << "active";
     EXPECT_EQ(decks[11] | decks[12] << 8, 303);

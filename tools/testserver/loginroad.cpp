@@ -145,6 +145,7 @@ void ParseLobby(const Element& e, Account::Lobby& l, bool& ok)
         h.key = static_cast<std::uint32_t>(Num(x, "key", ok));
         h.name = Text(x, "name");
         h.value = static_cast<std::uint32_t>(Num(x, "value", ok));
+        NumberList(x, "values", h.values, ok);
         if (x.name == "pvp") l.pvp.push_back(h);
         else if (x.name == "supertournament") l.superTournament.push_back(h);
         else if (x.name == "worldtour") l.worldTour.push_back(h);
@@ -154,7 +155,19 @@ void ParseLobby(const Element& e, Account::Lobby& l, bool& ok)
             n.published = static_cast<std::uint8_t>(Num(x, "published", ok));
             n.age = static_cast<std::uint32_t>(Num(x, "age", ok));
             n.parameter = Text(x, "parameter");
-            l.news.push_back(n);
+            // League news popup: the client reads record i as item i, so a
+            // record lies at the slot of its id, and the slots the file
+            // leaves out before it go unpublished.
+            constexpr std::uint32_t kNewsSlots = 70;
+            while (n.id < kNewsSlots && l.news.size() < n.id) {
+                NewsItem gap;
+                gap.id = static_cast<std::uint32_t>(l.news.size());
+                l.news.push_back(gap);
+            }
+            if (n.id < l.news.size())
+                l.news[n.id] = n;
+            else
+                l.news.push_back(n);
         } else if (x.name == "dailystamp") {
             Numbers(x, "start", l.stampStart);
             Numbers(x, "stamps", l.stamps);
@@ -179,6 +192,8 @@ void ParseLobby(const Element& e, Account::Lobby& l, bool& ok)
                 l.league.formation = static_cast<std::uint32_t>(Num(x, "formation", ok));
             if (x.Attr("stat"))
                 l.league.stat = static_cast<std::int16_t>(Num(x, "stat", ok));
+            if (x.Attr("starPoints"))
+                l.league.starPoints = static_cast<std::uint16_t>(Num(x, "starPoints", ok));
             if (x.Attr("contract"))
                 l.league.contract = static_cast<std::uint32_t>(Num(x, "contract", ok));
             if (x.Attr("guide"))
@@ -191,9 +206,41 @@ void ParseLobby(const Element& e, Account::Lobby& l, bool& ok)
                 else
                     ok = false;
             }
+        } else if (x.name == "leaguefreedata") {
+            // A free-data record of the league context (the special match
+            // offer among them).
+            l.league.freeData.push_back({static_cast<std::int32_t>(Num(x, "key", ok)),
+                                         x.Attr("a") ? static_cast<std::int32_t>(Num(x, "a", ok)) : 0,
+                                         x.Attr("b") ? static_cast<std::int32_t>(Num(x, "b", ok)) : 0,
+                                         x.Attr("c") ? static_cast<std::int32_t>(Num(x, "c", ok)) : 0});
         } else if (x.name == "formation") {
             l.formations.emplace_back(static_cast<std::uint32_t>(Num(x, "id", ok)),
                                       static_cast<std::uint32_t>(Num(x, "against", ok)));
+        } else if (x.name == "trainingrecord") {
+            // The training camp's records of a squad player.
+            Account::Lobby::League::TrainingRecord t;
+            t.player = static_cast<std::uint32_t>(Num(x, "player", ok));
+            t.region = static_cast<std::uint8_t>(Num(x, "region", ok));
+            if (x.Attr("option"))
+                t.option = static_cast<std::uint8_t>(Num(x, "option", ok));
+            if (x.Attr("kind"))
+                t.kind = static_cast<std::uint8_t>(Num(x, "kind", ok));
+            if (x.Attr("count"))
+                t.count = static_cast<std::uint8_t>(Num(x, "count", ok));
+            if (x.Attr("left"))
+                t.left = static_cast<std::uint32_t>(Num(x, "left", ok));
+            if (x.Attr("state"))
+                t.state = static_cast<std::uint32_t>(Num(x, "state", ok));
+            if (x.Attr("end")) {
+                std::vector<std::uint32_t> end;
+                NumberList(x, "end", end, ok);
+                if (end.size() != t.end.size())
+                    ok = false;
+                for (std::size_t i = 0; i < end.size() && i < t.end.size(); ++i)
+                    t.end[i] = static_cast<std::uint16_t>(end[i]);
+            }
+            t.current = x.Attr("current") && Num(x, "current", ok) != 0;
+            l.league.trainingRecords.push_back(t);
         } else if (x.name == "raisable") {
             // The attribute screens' player: points to spend and a worn
             // accessory.
@@ -438,6 +485,7 @@ std::optional<Account> ParseAccount(const std::string& xml, std::string& error)
                 pr.currency = c[0];
             pr.billing = Text(e, "billing");
             pr.amount = Text(e, "amount");
+            pr.quantityText = Text(e, "quantityText");
             pr.icon = Text(e, "icon");
             pr.unit = Text(e, "unit");
             pr.summary = Text(e, "summary");
@@ -655,6 +703,8 @@ ShopCatalogue AccountCatalogue(const Account& a)
         sp.billing = p.billing;
         sp.texts[9] = p.unit;     // slot 10: the wire leaves slot 9 out
         sp.texts[10] = p.amount;  // slot 11
+        if (!p.quantityText.empty())
+            sp.texts[6] = p.quantityText;
         sp.accessoryKind = p.accessoryKind;
         sp.texts[13] = p.place;   // slot 14
         sp.itemKind = p.itemKind;

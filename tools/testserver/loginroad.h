@@ -83,6 +83,7 @@ struct CatalogueProduct {
     std::u16string icon, summary;  // text slots 5 and 1 (none: the English name)
     char16_t currency = u'C';
     std::u16string billing, amount;  // the billing code; the amount text (slot 11)
+    std::u16string quantityText;     // the quantity text of reward labels (slot 6)
     std::u16string unit;             // the unit word after counts (slot 10)
     std::uint32_t accessoryKind = 0; // 1 to 14 for an accessory
     // The main bar's items: the screen letters where it is used (text slot
@@ -153,7 +154,14 @@ struct Account {
     struct Lobby {
         std::uint32_t value2 = 0;  // 7: the entry returns to the fellowship screen
         std::array<std::int32_t, 6> worldCup {};
-        struct History { std::uint32_t key = 0; std::u16string name; std::uint32_t value = 0; };
+        struct History {
+            std::uint32_t key = 0;
+            std::u16string name;
+            std::uint32_t value = 0;
+            // A World Tour season's fourteen values (its value the first
+            // when none are given).
+            std::vector<std::uint32_t> values;
+        };
         std::vector<History> pvp, superTournament, worldTour;
         std::vector<NewsItem> news;
         std::array<std::uint16_t, 8> stampStart {};
@@ -181,6 +189,9 @@ struct Account {
             // tactic's formation (0: none).
             std::vector<std::uint32_t> positions;
             std::uint32_t formation = 0;
+            // The team block's star points (in halves; the World Cup
+            // single-player matches ask for 8).
+            std::uint16_t starPoints = 0;
             // Every base attribute of the squad's players (0: a zero block).
             std::int16_t stat = 0;
             // Matches left on every squad player's contract.
@@ -188,9 +199,24 @@ struct Account {
             // The first value of the league's record 10011, which lets the
             // formation screen's guide start (none: no record).
             std::optional<std::int32_t> guide;
+            // The league's further free-data records (key, three values):
+            // the special match offer (10007) among them.
+            std::vector<std::array<std::int32_t, 4>> freeData;
             // A squad player away in training: player, region and option
             // of his current (match-based) training (player 0: none).
             std::array<std::uint32_t, 3> training {};
+            // The training camp: a squad player's training record (28
+            // bytes as the client reads it) in a region, his current one
+            // when `current` is set (the camp's players in training and
+            // the counts its reset dialog lists).
+            struct TrainingRecord {
+                std::uint32_t player = 0;
+                std::uint8_t region = 0, option = 0, kind = 0, count = 0;
+                std::uint32_t left = 0, state = 0;
+                std::array<std::uint16_t, 8> end {};
+                bool current = false;
+            };
+            std::vector<TrainingRecord> trainingRecords;
             // Squad players with stat points to spend (message 19): the
             // points, the base values of the static data that set what a
             // point costs, the attributes' ceiling and the accessories

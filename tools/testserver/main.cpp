@@ -35,6 +35,7 @@
 
 #include "tools/testserver/capsulemessages.h"
 #include "tools/testserver/leagueroad.h"
+#include "tools/testserver/leaguerecordroad.h"
 #include "tools/testserver/battleroad.h"
 #include "tools/testserver/squadcare.h"
 #include "tools/testserver/auctionmarket.h"
@@ -44,10 +45,23 @@
 #include "tools/testserver/attributeroad.h"
 #include "tools/testserver/rewardroad.h"
 #include "tools/testserver/worldcuproad.h"
+#include "tools/testserver/worldcuppvproom.h"
+#include "tools/testserver/worldcuppveroad.h"
 #include "tools/testserver/formationmessages.h"
 #include "tools/testserver/lobbyroad.h"
+// The champions-league lobby and the special match.
+#include "tools/testserver/afcroad.h"
 // The gift box.
 #include "tools/testserver/giftroad.h"
+// The training camp.
+#include "tools/testserver/trainingroad.h"
+// Co-op league screen.
+#include "tools/testserver/cooproad.h"
+#include "tools/testserver/cooprecordroad.h"
+// The World Tour lobby.
+#include "tools/testserver/worldtourroad.h"
+// The deck system screen.
+#include "tools/testserver/deckroad.h"
 #include "tools/testserver/moreaccounts.h"
 #include "tools/testserver/onlineroad.h"
 #include "tools/testserver/noticehttp.h"
@@ -67,6 +81,7 @@
 #include "tools/testserver/systemmessages.h"
 // The club road.
 #include "tools/testserver/clubroad.h"
+#include "tools/testserver/clublobbyroad.h"
 #include "tools/testserver/teamselectroad.h"
 #include "tools/testserver/testserver.h"
 #include "platform/base/codepage.h"
@@ -87,6 +102,9 @@ int main(int argc, char** argv)
     ob2test::LoginRoadOptions road;
     ob2test::TeamSelectRoadOptions teamRoad;
     bool printArgument = false;
+    // The club lobby's road: the club walk's world (off for the other walks,
+    // whose club requests the club road only logs).
+    bool clubLobby = false;
     std::string launchKeyPath, noticePath;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
@@ -133,9 +151,11 @@ int main(int argc, char** argv)
             noticePath = argv[++i];
         else if (a == "--quiet")
             options.log = false;
+        else if (a == "--club-lobby")
+            clubLobby = true;
         else {
             std::fprintf(stderr, "usage: %s [--port N] [--keepalive MS] [--max-recorded N] [--script FILE] [--account FILE] "
-                                 "[--account FILE ...] [--nation N] [--login-fault KIND[:N]] [--team-result KIND:N] [--print-login-argument] [--print-launch-argument KEYFILE] [--notice FILE] [--quiet]\n", argv[0]);
+                                 "[--account FILE ...] [--nation N] [--login-fault KIND[:N]] [--team-result KIND:N] [--print-login-argument] [--print-launch-argument KEYFILE] [--notice FILE] [--quiet] [--club-lobby]\n", argv[0]);
             return 2;
         }
     }
@@ -252,6 +272,8 @@ int main(int argc, char** argv)
         // League play screen: the season road (105, 106, 107, 109, 70).
         ro.secondRespond = ob2test::WithLeagueRoad(std::move(ro.secondRespond),
                                                    ob2test::AccountLeagueContext(*account, road.nation));
+        // League record screens: the user-count panel's 153, answered by 183.
+        ro.secondRespond = ob2test::WithLeagueRecordRoad(std::move(ro.secondRespond));
         // Battle board game: 99 and 101 answered with the opponent's 112 and
         // 110, the board game's 65 with the result 70.
         ro.secondRespond = ob2test::WithBattleRoad(std::move(ro.secondRespond));
@@ -262,6 +284,15 @@ int main(int argc, char** argv)
         ro.secondRespond = ob2test::WithRewardRoad(std::move(ro.secondRespond));
         // The World Cup lobby: the sample tournament, the ranking, the pushes.
         ro.secondRespond = ob2test::WithWorldCupRoad(std::move(ro.secondRespond), account->lobby.worldCup);
+        // The World Cup PVP tournament room: the match found after the
+        // preliminary entry, the room's entry and its messages.
+        ro.secondRespond = ob2test::WithWorldCupPvpRoomRoad(std::move(ro.secondRespond), account->userNumber,
+                                                             first ? first->managerName : u"");
+        // The World Cup single-player season: its start and the lobby's messages.
+        ro.secondRespond = ob2test::WithWorldCupPveRoad(std::move(ro.secondRespond), account->lobby.worldCup,
+                                                         account->serverTime);
+        // The champions-league lobby and the special match: 85, 161, 162, 163.
+        ro.secondRespond = ob2test::WithAfcRoad(std::move(ro.secondRespond), squad);
         // The card screen: the account's cards and unopened counts.
         ro.secondRespond = ob2test::WithCardScreenMessages(std::move(ro.secondRespond), *account);
         // The question cards' chosen lists (199, 222) and the W black card.
@@ -290,6 +321,14 @@ int main(int argc, char** argv)
             club.userName = first ? first->managerName : u"";
             ro.secondRespond = ob2test::WithClubRoad(std::move(ro.secondRespond), club);
         }
+        // The club lobby: the all-club lists, joins, the locker room's posts.
+        if (clubLobby) {
+            ob2test::ClubLobbyOptions lobby;
+            lobby.userNumber = account->userNumber;
+            if (first)
+                lobby.userName = first->managerName;
+            ro.secondRespond = ob2test::WithClubLobbyRoad(std::move(ro.secondRespond), lobby);
+        }
         // The lobby chat box's lines and the channel popup's list.
         ro.secondRespond = ob2test::WithChatRoad(std::move(ro.secondRespond));
         ro.secondRespond = ob2test::WithChannelList(std::move(ro.secondRespond));
@@ -298,6 +337,21 @@ int main(int argc, char** argv)
         // The gift box: its list, units, receive requests and expired
         // gifts, and the arrival (152) on cue.
         ro.secondRespond = ob2test::WithGiftRoad(std::move(ro.secondRespond), *account);
+        // The training camp: its start (285) and count reset (288).
+        ro.secondRespond = ob2test::WithTrainingRoad(std::move(ro.secondRespond));
+        // Co-op league screen: the co-op room's road, ahead of the room and
+        // lobby roads that answer the same ids outside it.
+        ro.secondRespond = ob2test::WithCoopRoad(std::move(ro.secondRespond), account->userNumber,
+                                                 first ? first->managerName : u"");
+        // Co-op record popup and co-op reward: the partners' records (49)
+        // and the coin spin (64), ahead of the co-op and lobby roads.
+        ro.secondRespond = ob2test::WithCoopRecordRoad(std::move(ro.secondRespond), road.nation);
+        // The World Tour lobby: its entry, season, rankings, bonus tables,
+        // graph and start, and its pushes on cue.
+        ro.secondRespond = ob2test::WithWorldTourRoad(std::move(ro.secondRespond));
+        // The deck system screen: activation, delete, recharge, recycle,
+        // and the mystery deck on cue.
+        ro.secondRespond = ob2test::WithDeckRoad(std::move(ro.secondRespond));
         std::shared_ptr<ob2test::InvitationDesk> desk = ob2test::AddAccounts(ro, *account, moreAccounts, road);
         // The online match of a desk room of two humans.
         if (!moreAccounts.empty())

@@ -68,11 +68,7 @@ expect '[CLeaguePlayPane] card transfer item: not used'
   { cat "$state/bodies.txt"; fail "the walk's request bodies"; }
 cat "$state/bodies.txt"
 grep -q 'OB2Client: the input script' "$out" && fail "the input script did not reach its end"
-sleep 1
-if pgrep -s "$sid" >/dev/null 2>&1; then
-  pkill -KILL -s "$sid" 2>/dev/null
-  fail "processes of the session were left running"
-fi
+walk_session_ended
 # ---- The same walk under a display, looked at (mainjob_screens.sh, kept
 # with the test's artefacts as the main walk's are).
 shots=${OB2_SHOT_DIR:-$build/test-artefacts}/mainjob-exchange

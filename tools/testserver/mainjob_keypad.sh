@@ -57,11 +57,7 @@ grep -q '\[keypadagent\] request 2 read, answered' "$state/agent.log" || fail "t
 # The digits typed (1234567) are in no log.
 grep -q 1234567 "$out" "$state/agent.log" && fail "the number typed was logged"
 grep -q 'OB2Client: the input script' "$out" && fail "the input script did not reach its end"
-sleep 1
-if pgrep -s "$sid" >/dev/null 2>&1; then
-  pkill -KILL -s "$sid" 2>/dev/null
-  fail "processes of the session outlived run.sh"
-fi
+walk_session_ended
 
 # ---- The same walk under a private X server, looked at: at the script's
 # mark the keypad is shot and read with Tesseract, which must find the
@@ -91,7 +87,7 @@ display=:$(head -n1 "$state/displayfd")
 env -u WAYLAND_DISPLAY DISPLAY="$display" ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" OB2_SKIP_BUILD=1 \
     OB2_BUILD_DIR="$prog" OB2_OBJECT_NAMESPACE="$ns" OB2_TRACE=1 OB2_SERVER_ACCOUNT="$state/account.xml" \
     OB2_INPUT_SCRIPT="$top/data/sample/input/keypad.txt" SDL_AUDIODRIVER=dummy \
-    OB2_SYSTEM_DIR="$state" OB2_REGISTRY_DIR="$state" XDG_CONFIG_HOME="$state" XDG_STATE_HOME="$state" \
+    OB2_SYSTEM_DIR="$state" OB2_REGISTRY_DIR="$state" XDG_CONFIG_HOME="$state" XDG_STATE_HOME="$state" XDG_DATA_HOME="$state" \
     timeout -k 5 900 setsid --wait "$top/run.sh" >"$out" 2>&1 </dev/null &
 run=$!
 walk_until "the keypad's mark" "$run" grep -q '\[InputScript\] mark keypad' "$out"

@@ -8,13 +8,12 @@
 # each other's address (71) and starts the match (160). The engines reach
 # each other directly over UDP on 127.0.0.1 (each on the peer port of
 # its own program folder's port.ini, the guest the host's next), compare their
-# records' digests, take user 0's seed and play in lockstep. Both result
-# screens show the score; both go back to the room and the lobby. (The two
-# engines' state hashes still part during the match: the walk says so
-# and does not assert them.) Both
-# clients must end by themselves with code 0, and no process may be left
-# behind. Short halves (HALF_SECONDS in the folder's user.ini) keep it
-# short. With root the whole run is inside a network namespace whose only
+# records' digests, take user 0's seed and play in lockstep: both
+# engines' state hash streams are equal, and the server finds the two
+# after-match reports agree. Both result screens show the score; both go
+# back to the room and the lobby. Both clients must end by themselves with
+# code 0, and no process may be left behind. Short halves (HALF_SECONDS in
+# the folder's user.ini) keep it short. With root the whole run is inside a network namespace whose only
 # interface is lo.
 #   mainjob_online.sh <repository> <build folder>
 set -uo pipefail
@@ -87,7 +86,7 @@ start_client() {
   (cd "${progs[$who]}" && env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy \
       ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" OB2_TRACE=1 PRINT_CHANNEL=system \
       OB2_OBJECT_NAMESPACE="online-$who-$$" OB2_INPUT_SCRIPT="$script" OB2_LOGIN_FILE="$work/$who.login" \
-      OB2_SYSTEM_DIR="$work/$who" OB2_REGISTRY_DIR="$work/$who" XDG_CONFIG_HOME="$work/$who" XDG_STATE_HOME="$work/$who" \
+      OB2_SYSTEM_DIR="$work/$who" OB2_REGISTRY_DIR="$work/$who" XDG_CONFIG_HOME="$work/$who" XDG_STATE_HOME="$work/$who" XDG_DATA_HOME="$work/$who" \
       timeout -k 5 900 setsid --wait bash -c 'echo $$ >"$0"; exec ./OB2Client' "$work/$who.sid" \
       >"$work/$who.out" 2>&1 </dev/null 9>&-; echo $? >"$work/$who.code") 9>&- &
 }
@@ -144,13 +143,12 @@ grep -q 'MPPS: the match.s user table is not valid\|MPPS: match record differs\|
 score_of() { sed -n 's/.*\[online\] user '"$1"' of room 3001: result report (80): evaluation (328), score \([0-9]*:[0-9]*\).*/\1/p' "$work/server.out" | head -1; }
 [ -n "$(score_of 1001)" ] && [ "$(score_of 1001)" = "$(score_of 2002)" ] ||
   fail "the result screens' scores differ: $(score_of 1001) and $(score_of 2002)"
-# The two engines' state hashes part after a few thousand ticks (the
-# lockstep is not exact yet): said, not asserted.
-if [ "$host_stream" = "$guest_stream" ]; then
-  echo "online walk: the two hash streams are equal ($host_stream)"
-else
-  echo "online walk: the hash streams differ: \"$host_stream\" and \"$guest_stream\""
-fi
+# Lockstep: every tick's state hash folded into one digest, equal on both
+# engines, and the server's comparison of the two after-match reports.
+[ "$host_stream" = "$guest_stream" ] ||
+  fail "the engines' state hash streams differ: \"$host_stream\" and \"$guest_stream\""
+echo "online walk: the two hash streams are equal ($host_stream)"
+expect server '[online] room 3001: the after-match reports agree (score, scorers, end hash, seed)'
 for who in host guest; do
   sid=$(cat "$work/$who.sid" 2>/dev/null)
   if [ -n "$sid" ] && pgrep -s "$sid" >/dev/null 2>&1; then

@@ -50,9 +50,5 @@ expect '[testserver] [squadcare] message 148/13: renewal of 1032 (flag 1); 167 b
 /usr/bin/python3 "$top/tools/testserver/check_squadcarebodies.py" quickstart "$out" >"$state/bodies.txt" 2>&1 ||
   { cat "$state/bodies.txt"; fail "the squad care request bodies"; }
 grep -q 'OB2Client: the input script' "$out" && fail "the input script did not reach its end"
-sleep 1
-if pgrep -s "$sid" >/dev/null 2>&1; then
-  pkill -KILL -s "$sid" 2>/dev/null
-  fail "processes of the session were left running"
-fi
+walk_session_ended
 echo "PASS"

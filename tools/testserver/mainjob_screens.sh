@@ -15,11 +15,13 @@
 # data/sample/input/<walk>.txt, its screens are listed below, the server's
 # account is the caller's OB2_SERVER_ACCOUNT) ends with its script's quit,
 # with no match.
-#   mainjob_screens.sh <repository> <build folder> <shot folder> [walk]
+#   mainjob_screens.sh <repository> <build folder> [<shot folder> [walk]]
+# (the shot folder by default: OB2_SHOT_DIR, else the build folder's
+# test-artefacts, then mainjob-screens)
 set -uo pipefail
 top=$1
 build=$2
-shots=$3
+shots=${3:-${OB2_SHOT_DIR:-$build/test-artefacts}/mainjob-screens}
 walk=${4:-login}
 for tool in Xvfb import convert tesseract xdotool; do
   command -v "$tool" >/dev/null || { echo "FAIL: $tool is missing (scripts/setup.sh installs it)"; exit 1; }
@@ -71,6 +73,15 @@ screens=(
   # lines are left to the unit tests: the reading passes them over).
   "questdaily|click top 4 1||퀘스트|오늘의 첫 경기|1,000 LP +500 GP"
   "questfavourite|click top 4 2||즐겨찾는 퀘스트"
+  # The league news popup from the notice pane's first news row: its first
+  # page (item 0 with its photo and a dot per page), then its last (the
+  # formation advice with its shortcut, whose small caption is read on its
+  # own, and the close button).
+  "leaguenews|click top 3 1||신임 감독 부임|서울 타이거즈"
+  "leaguenewsadvice@140x30+590+220|click top 3 2||포메이션 변경 바로가기"
+  # The schedule block's time machine asks first (a modal box under the
+  # display: Esc presses its cancel button).
+  "timemachineask@320x170+352+299|wait log [CLeaguePlaySchedule] time machine not used|key 27|타임 머신|이전 경기를"
   "lobby@420x40+45+320|click bar 4||박감독|팬들의 기대가|박감독 감독|!아이템 샵|!PC방 혜택"
   # The notice list's second line and the comparison's last row are read on
   # their own as well: the main bar's item pictures below them shift the
@@ -81,7 +92,7 @@ screens=(
   "leaguerecords|click top 198||리그 포메이션 기록|평균평점|플레이횟수"
   # User information, the card view slid in over the profile, and the
   # formation view slid back.
-  "userinfocard|click top 0 2 2||보유 선수 카드|포지션|소속팀"
+  "userinfocard@360x22+170+199|click top 0 2 2||보유 선수 카드|포지션|소속팀"
   "userinfoformation|sleep 1200||Formation"
   "userinfocompare@178x24+518+396|click top 7 2||이감독|송재원|대한민국|배경수"
   "userinfobadges@220x30+188+282|click top 7 3||보유 뱃지|골든 부트|철벽 수비|바다 원정대"
@@ -90,6 +101,11 @@ screens=(
   "userinfocoop|click top 198||이전 기록|지난 기록|난이도"
   "room@340x90+342+330,200x40+30+370|click bar 12||경기장|12승 4패|컴퓨터 난이도 2|!선택되었습니다"
   "marking@230x200+265+248|click top 4||전담 키커|왼쪽|오른쪽|주장|전담 마크"
+  # The league record screen from the league play screen's user-count
+  # panel: the relative rank, the team record and the player record tabs.
+  "leaguerecordrelative|click leaguerecord 5 0||종합 평가|리그승률|기준으로 비교합니다"
+  "leaguerecordteam|click leaguerecord 5 1||팀 평가|순위|패스성공률"
+  "leaguerecordplayer|click leaguerecord 5 3||선수 평가|시즌 능력 그래프|최근 5경기 평점"
   "teammgmtsave@194x320+800+100|wait log [CTeamMgmtPaneSave] player 1030 picked||파란 손목밴드|기본 세레모니|기본 축구화|대한민국|1989.1.26"
   # The player management panel, its renewal question and the renewal
   # dialog with the fellowship's share.
@@ -179,6 +195,11 @@ screens=(
   "capsuleprizes|mark capsuleprizes||H. Bennett|+1,000LP|5,000 LP"
   "helperbox@340x140+342+310|wait log [CMultiPlayPane] entry sent|key 13|도우미로|초대하였습니다|수락하시겠습니까"
   "searchbox@340x90+342+330|sleep 1500|key 13|상대를 찾지 못했습니다"
+  # The instant messenger: the offered conversation's question (Enter
+  # accepts it), then its window (its title; its small button and lines
+  # are not read reliably).
+  "imask|wait log [CIMPane] joined conversation 55001: 1|key 13|대화를 신청하셨습니다"
+  "messenger@340x260+342+338|click messenger 3||1:1 대화"
   "computerroom|wait log [CWaitingRoomPane] user -1 not ready|key 13|서울 타이거즈|부산 웨이브스|입장하셨습니다"
 )
 # ---- Player exchange and player transfer (mainjob_exchange.sh): the
@@ -225,10 +246,115 @@ if [ "$walk" = worldcup ]; then
     "wcstandings|mark worldcup standings||조별 경기 순위|남아프리카 공화국"
     "wcbracket|mark worldcup bracket||본선 토너먼트 대진표"
     "wcrewards@440x620+292+74|mark worldcup rewards||월드컵 레벨별 보상 아이템|팀 이동 쿠폰"
+    # The single-player season: team selection, group draw, its lobby's
+    # group matches and standings, its team management's item refusal.
+    "wcpveteams@300x50+710+450,160x28+545+66,100x28+590+96|mark worldcup pve teamselect||원하시는 팀을 선택하시고|오세아니아|능력치"
+    "wcpvedraw@320x32+325+65|mark worldcup pve groupdraw||2010 남아공 월드컵 조 편성|대표팀"
+    "wcpvematches@300x28+185+157|mark worldcup pve matches||2010 남아프리카 공화국 월드컵 조별 경기 일정|경기순서 및 대진표"
+    "wcpvestandings|mark worldcup pve standings||2010 남아프리카 공화국 월드컵 조별 순위|스위스 대표팀"
+    "wcpveuse@340x140+342+310|wait log [PInvenListItem] item 850100 used from the bar|key 13|아이템을 사용 합니다"
+    "wcpverefusal@340x140+342+310|wait log [CWorldCupPveTeamMgmtPane] item 850100 refused|key 13|아이템을 사용 할 수 없습니다"
     "wcinvite|mark worldcup invitation||남은 시간|경기 대기실로 바로 이동|매칭 대기가 취소"
   )
 fi
 # ---- (end of the World Cup lobby's walk)
+# ---- The training camp's walk (mainjob_training.sh): the camp with its
+# region map (the locked tags show their level), the candidates, the fee
+# and the players in training; the start popup with the half-price coupon
+# chosen and its result box, which ends the walk there; before them the
+# count reset dialog with its player ticked and its result box (the boxes
+# are modal under a display: Enter closes them).
+if [ "$walk" = training ]; then
+  screens=(
+    "trainingcamp|mark training camp shown||훈련 대상 선수|훈련 시작|6시간|3경기"
+    "trainingreset@440x360+292+204|mark training reset shown||훈련 횟수 초기화|스페인의 훈련횟수를|1,500 LP x 1"
+    "trainingresetdone@340x140+342+310|sleep 800|key 13|초기화되었습니다"
+    "trainingstart@560x430+232+169|mark training start shown||훈련 시작|스페인|반값 훈련 쿠폰|총 훈련비용|보유 쿠폰"
+    "trainingstarted@340x140+342+310|answer ok 복귀시키겠습니까|quit|지역으로 훈련을 떠났습니다"
+  )
+fi
+# ---- (end of the training camp's walk)
+# ---- The team-selection world map's walk (mainjob_worldmap.sh): the
+# multi-play lobby's helper invitation and its refusal (this account's
+# squad is short), then the team move's question (the boxes are modal
+# under a display: Enter answers them), the map with England's league
+# popup, and the make-team screen the flight ends on.
+if [ "$walk" = worldmap ]; then
+  screens=(
+    "wmhelperbox@340x140+342+310|wait log [CMultiPlayPane] entry sent|key 13|도우미로|초대하였습니다"
+    "wmhelperrefused@340x140+342+310|sleep 1200|key 13|선수가 부족하여"
+    "teammove@340x170+342+299|wait log [PMakeTeamMapPane] shown|key 13|팀 이동을 하면"
+    "worldmap|mark worldmap popup shown||팀 선택|아시아, 호주|북아메리카|리그 정보|프리미어 디비전|리그가 있습니다"
+    "maketeammap|mark maketeam from the map||선택된 팀이 없습니다|프리미어 디비전"
+  )
+fi
+# ---- (end of the team-selection world map's walk)
+# ---- The co-op league screen's walk (mainjob_coop.sh): the room with two
+# users and the match-start help, the chat after the partner's answer with
+# three seats and the team search, and the room of three with the start
+# notice.
+if [ "$walk" = coop ]; then
+  screens=(
+    "cooproom@470x270+30+330,240x40+518+354,140x50+632+712,266x76+756+668|mark coop room||협동플레이|2 VS 1|님이 입장하셨습니다|경기시작|협동플레이를"
+    # Co-op record popup: the partner's record with a second run opened.
+    "cooprecord@420x26+34+112,300x20+686+126,240x22+30+368|mark coop record||이전 기록|지난 기록|선수 명단|레벨별 승률|남아메리카"
+    "coopchat@470x270+30+330,240x40+518+354,140x50+632+712|mark coop chat||3 VS 1|hello coop team|반갑습니다|남아메리카|팀 찾기"
+    "coopthree@470x270+30+330,140x50+632+712|mark coop three||정감독|시작하여 주세요|경기시작"
+    # Co-op schedule: the match waiting room's small schedule.
+    "coopschedule@260x100+726+552|mark coop schedule||남아메리카|2:1"
+  )
+fi
+# ---- (end of the co-op league screen's walk)
+# ---- The World Tour lobby's walk (mainjob_worldtour.sh): the last
+# season's reward popup, the lobby on its status and history tabs, the top
+# rankers popup, the pushed blessing, grade-bonus and promotion popups
+# (each over the next), the pre-season screen and its pushed popups.
+if [ "$walk" = worldtour ]; then
+  screens=(
+    "wtseasonreward@600x560+212+104|mark worldtour seasonreward||월드투어 시즌 4이 끝났습니다|시즌 보상|15,000 LP"
+    "wtstatus@200x24+704+284,110x24+252+438,220x24+422+437|mark worldtour status||조 순위|현재등급|등급 달성보너스"
+    "wthistory@200x26+60+272|mark worldtour history||지난 시즌 기록|최고 등급|!현재등급"
+    "wttoprankers@290x44+367+180|mark worldtour toprankers||지난 시즌 월드투어"
+    "wtbless@380x120+322+334|mark worldtour bless||탑 플레이어들과 경기를 하여|모든 선수들의"
+    "wtgradebonus@420x400+302+184|mark worldtour gradebonus||등급달성 보너스를 획득했습니다|등급보너스"
+    "wtupgrade@420x340+302+214|mark worldtour upgrade||등급으로 승급하셨습니다"
+    "wtpreseason@200x24+66+378|mark worldtour preseason||월드투어 프리시즌|승점|이벤트 매치"
+    "wtpspopups@420x340+302+214|mark worldtour preseason popups||축하 합니다!!|승점"
+  )
+fi
+# ---- (end of the World Tour lobby's walk)
+# ---- The deck system screen's walk (mainjob_decksystem.sh): the main tab
+# with the deck activated, the recharge's question and the server's notice
+# (modal under a display: Enter closes them), the recycle tab with four
+# picks and its question, the mystery deck popup after its effect, and the
+# compose tab with two decks, its question and the composed deck.
+if [ "$walk" = decksystem ]; then
+  screens=(
+    "deckmain@200x24+200+86,140x22+106+200|mark decksystem main||덱 시스템|높은등급순|남은 경기|조건을 만족하는|장신 스쿼드|활성 덱"
+    "deckrecharge@340x170+342+299|wait log [PDeckListItem] deck 63008: recharge asked (295)|key 13|덱을 충전하시겠습니까|3,000 LP"
+    "decknotice@340x140+342+310|wait log [PDeckLobby] notice (349)|key 13|덱이 충전되었습니다"
+    "deckrecycle@300x30+362+26,300x22+362+58,130x22+705+108|mark decksystem recycle||덱 재활용|재활용할 덱|예상 등급"
+    "deckrecycleask@340x140+342+310|wait log [PDeckRecycle] recycle of four decks asked (291)|key 13|재활용 하시겠습니까"
+    "deckmystery@340x250+342+259|mark decksystem mystery||미스터리 덱 오픈|확인"
+    "deckcompose@300x30+362+26|mark decksystem compose||덱 합성|기본덱|재료덱|합성할 효과|2개 선택"
+    "deckcomposeask@340x140+342+310|wait log [PDeckComposer] compose of decks 63090 and 63006 asked (292)|key 13|합성하시겠습니까"
+    "deckcomposed@300x30+362+26|mark decksystem composed||덱 합성|기본덱|재료덱을 선택하세요"
+  )
+fi
+# ---- (end of the deck system screen's walk)
+# ---- The club lobby's walk (mainjob_club.sh): the appointment notice at
+# the lobby's opening, the all-club page on its second page, the reply's
+# deletion question over the locker room with the opened post, the locker
+# room after the posts with the post's deletion question.
+if [ "$walk" = club ]; then
+  screens=(
+    "clubappointed@340x140+342+310,300x24+362+352|wait log [PClubLobby] opened|key 13|클럽장에 임명 되었습니다"
+    "clublist@220x26+40+112|mark club list||전체 클럽|신규 클럽|번개 축구|새벽 축구단|Night|감독"
+    "clubreplydelete@340x140+342+310|wait log [PClubLockerRoomComment] reply 69418 deleted (258)|key 13|답글을 삭제하시겠습니까|라커룸|김부장|nice one"
+    "clubpostdelete@340x140+342+310|wait log deleted (257)|key 13|삭제하시겠습니까|hello club"
+  )
+fi
+# ---- (end of the club lobby's walk)
 # The pause at a mark, and how long after it the picture is taken: slides
 # and fades have ended by then.
 hold_ms=4000
@@ -276,7 +402,7 @@ mkdir -p "$shots" || fail "cannot make $shots"
 env -u WAYLAND_DISPLAY DISPLAY="$display" OB2_INPUT_SCRIPT="$state/walk.txt" \
     ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" \
     OB2_SKIP_BUILD=1 OB2_BUILD_DIR="$prog" OB2_TRACE=1 SDL_AUDIODRIVER=dummy \
-    OB2_SYSTEM_DIR="$state" OB2_REGISTRY_DIR="$state" XDG_CONFIG_HOME="$state" XDG_STATE_HOME="$state" \
+    OB2_SYSTEM_DIR="$state" OB2_REGISTRY_DIR="$state" XDG_CONFIG_HOME="$state" XDG_STATE_HOME="$state" XDG_DATA_HOME="$state" \
     OB2_DOCUMENTS_DIR="$state/docs" OB2_OBJECT_NAMESPACE="screens-$$" \
     setsid "$top/run.sh" >"$state/out" 2>&1 </dev/null &
 jobpid=$!

@@ -43,7 +43,7 @@ sample=
 fault=
 [ "$walk" = unfinished ] && fault=cut:0
 env -u DISPLAY -u WAYLAND_DISPLAY ${sample:+OB2_SAMPLE_SCREEN=1} ${fault:+OB2_LOGIN_FAULT=$fault} ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" OB2_SKIP_BUILD=1 OB2_BUILD_DIR="$prog" OB2_OBJECT_NAMESPACE="mainjob-$walk-$$" OB2_TRACE=1 OB2_MATCH_SEED=12 \
-    OB2_SYSTEM_DIR="$state" OB2_REGISTRY_DIR="$state" XDG_CONFIG_HOME="$state" XDG_STATE_HOME="$state" \
+    OB2_SYSTEM_DIR="$state" OB2_REGISTRY_DIR="$state" XDG_CONFIG_HOME="$state" XDG_STATE_HOME="$state" XDG_DATA_HOME="$state" \
     timeout -k 5 900 setsid --wait bash -c 'echo $$ >"$0"; exec "$1"' "$sidfile" "$top/run.sh" >"$out" 2>&1 </dev/null
 code=$?
 sid=$(cat "$sidfile" 2>/dev/null)
@@ -141,24 +141,24 @@ if [ "$walk" = login ]; then
   # The channel move comes back to team selection while it is still the
   # main screen: no second arrival, so 89 goes out once (the channel road
   # logs every message it gets) and one notice popup is posted. The
-  # multi-play lobby sends 89 of its own on each of its three entries (the
+  # multi-play lobby sends 89 of its own on each of its four entries (the
   # second back from the room against the computer, the third back from
-  # the World Cup lobby), which the lobby road
+  # the World Cup lobby, the fourth back from the World Tour's pre-season), which the lobby road
   # tags; the stand-alone team management screen sends one more, taking an
   # accessory off (89/6), the formation screen's skill tab two, moving
   # a skill from slot 1 to slot 2 (89/20, 89/19), and the equipment popup
   # two (a quick take-off's batch, 89/22, and a put-on, 89/5), and the main
   # bar's item one (89/7).
-  [ "$(grep -c '\[testserver\] \[lobby\] message 296: multi-play lobby entry' "$out")" = 3 ] || fail "the multi-play lobby was not entered three times"
+  [ "$(grep -c '\[testserver\] \[lobby\] message 296: multi-play lobby entry' "$out")" = 4 ] || fail "the multi-play lobby was not entered four times"
   # League play screen: each of its entries sends 89 {1} and 296 as the
   # multi-play lobby's do (the server tells them apart by the play mode).
   leagueplay_entries=$(grep -c '\[testserver\] \[lobby\] message 296: league play entry' "$out")
   # The item shop's screens ask for the pools too (89 {1}, the shop road's).
   shop_pools=$(grep -c '\[testserver\] \[shop\] message 89: 1' "$out")
-  [ "$(grep -c '\[testserver\] \[lobby\] message 89: 1$' "$out")" = $((3 + leagueplay_entries)) ] || fail "the lobbies' 89 was not sent on each entry"
+  [ "$(grep -c '\[testserver\] \[lobby\] message 89: 1$' "$out")" = $((4 + leagueplay_entries)) ] || fail "the lobbies' 89 was not sent on each entry"
   # The gift box's receive and expired-gift report are 89s too (89/2, 89/24).
   gift_items=$(grep -c '\[testserver\] \[gift\] message 89/' "$out")
-  [ "$(grep -c '\[testserver\] message 89 ' "$out")" = $((10 + leagueplay_entries + shop_pools + gift_items)) ] || fail "message 89 was not sent exactly once from team selection"
+  [ "$(grep -c '\[testserver\] message 89 ' "$out")" = $((11 + leagueplay_entries + shop_pools + gift_items)) ] || fail "message 89 was not sent exactly once from team selection"
   [ "$(grep -c '\[CTeamSelectPane\] notice popup posted' "$out")" = 1 ] || fail "not exactly one notice popup"
   grep -q '\[CChannelMigration\] re-login result 0' "$out" || fail "the client did not read re-login result 0"
   grep -q '\[testserver\] channel road: lobby entry (message 11) sent' "$out" || fail "no message 11 from the server"
@@ -172,6 +172,17 @@ if [ "$walk" = login ]; then
   # steps to its second message, and closes it.
   grep -q '\[CreatePaneManager\] lobby main pane loaded' "$out" || fail "no lobby main pane"
   grep -q '\[CLeaguePlayPane\] shown' "$out" || fail "no switch to the league play screen"
+  # League record screen: the user-count panel's 153 is answered by 183
+  # (1234567: two commas, the texts 20 px to the right); its button opens
+  # the record screen on the relative-rank tab, the walk steps through the
+  # tabs and leaves.
+  grep -q '\[testserver\] \[league record\] message 153: user count; 183 back with 1234567' "$out" ||
+    fail "the user-count panel's 153 was not answered"
+  grep -q '\[PLeagueCharCntPane\] 1234567 users, shift 20' "$out" || fail "the user count (183) was not shown"
+  grep -q '\[CLeagueRecordPane\] shown on tab 2' "$out" || fail "the league record screen did not open on tab 2"
+  for tab in 0 1 3; do
+    grep -q "\[CLeagueRecordPane\] tab $tab\$" "$out" || fail "the league record screen's tab $tab"
+  done
   grep -q '\[CMainPane\] lobby entered' "$out" || fail "the main pane did not see the lobby entry"
   # Club model: the server pushed the account's club once after the lobby
   # entry and logged the client's 259 without answering it; the model holds
@@ -186,13 +197,32 @@ if [ "$walk" = login ]; then
   /usr/bin/python3 "$top/tools/testserver/check_clubbodies.py" "$out" --expect '259=empty' >"$state/clubbodies.txt" 2>&1 ||
     fail "the club requests' bodies do not decode: $(cat "$state/clubbodies.txt")"
   grep -q '\[CMainBar\] loaded' "$out" || fail "no main bar"
-  # The league play screen's notice pane: the published news item, the
+  # The league play screen's notice pane: the two published news items, the
   # relative-evaluation notice and the uniform-card notice; it asks for the
   # card auctions once.
-  grep -q '\[CNoticeScrollList\] 3 rows: 1 news, 2 notices' "$out" || fail "the notice pane's rows"
+  grep -q '\[CNoticeScrollList\] 4 rows: 2 news, 2 notices' "$out" || fail "the notice pane's rows"
+  # League news popup: the first news row's button opens it on item 0 with
+  # both items, its next button pages to the last, whose close button
+  # closes it.
+  grep -q '\[CLeagueNewsPopup\] 2 news shown from page 0' "$out" || fail "the news popup did not open on its first page"
+  grep -q '\[CLeagueNewsPopup\] page 2 of 2' "$out" || fail "the news popup did not page to its last page"
+  grep -q '\[CLeagueNewsPopup\] closed on the last page' "$out" || fail "the news popup's last page did not close it"
+  # The schedule block's time machine: the question declined.
+  grep -q '\[CLeaguePlaySchedule\] time machine not used' "$out" || fail "the time machine's question was not declined"
   grep -q '\[testserver\] \[lobby\] message 177: card auctions (8, 0)' "$out" || fail "no card-auction request (177)"
   # (The card screen's selling tab registers a card with 177 too: sub-code 1.)
-  [ "$(grep -c '\[testserver\] \[lobby\] message 177: card auctions ([78], ' "$out")" = 2 ] || fail "the card auctions were asked for more than once"
+  # The notice pane asks at most once in 300 s: a walk that comes back to
+  # the league play screen later than that (a loaded machine runs it
+  # slower) asks once more, never more often.
+  auctions=$(grep -c '\[testserver\] \[lobby\] message 177: card auctions ([78], ' "$out")
+  league_shown_at() { date -d "$(sed -E 's/^(....)(..)(..)(..)(..)(..)$/\1-\2-\3 \4:\5:\6/' <<<"$1")" +%s; }
+  shown=$(grep -o '[0-9]\{14\} \[CLeaguePlayPane\] shown' "$out" | cut -c1-14)
+  span=$(( $(league_shown_at "$(tail -n 1 <<<"$shown")") - $(league_shown_at "$(head -n 1 <<<"$shown")") ))
+  if [ "$span" -le 300 ]; then
+    [ "$auctions" = 2 ] || fail "the card auctions were asked for more than once ($auctions requests in ${span} s)"
+  else
+    [ "$auctions" = 2 ] || [ "$auctions" = 4 ] || fail "the card auctions were asked more than once in 300 s ($auctions requests in ${span} s)"
+  fi
   grep -q '\[testserver\] \[lobby\] message 136: gift list of user 1001' "$out" || fail "no gift poll (136)"
   grep -q '\[testserver\] \[lobby\] lobby messages sent' "$out" || fail "the lobby's messages were not sent"
   grep -q '\[CMainBar\] guide for page 1' "$out" || fail "the guide button did not open the league guide"
@@ -666,7 +696,8 @@ print(player, kind, count, steps)' "$body19" 2>&1) || fail "message 19 does not 
   sed -n '/message 78: search 2,/,$p' <<<"$search" |
     grep '\[testserver\] \[lobby\] message 78: search cancelled, category 0, kind 8$' >/dev/null ||
     fail "the search ended with a reason (77, 0) was not withdrawn (78, 1)"
-  [ "$(grep -c 'message 78: search cancelled' "$out")" = 1 ] || fail "the search was withdrawn other than once"
+  # (The World Tour lobby's two searches, later, are withdrawn too.)
+  [ "$(grep -c 'message 78: search cancelled' "$out")" = 3 ] || fail "the searches were withdrawn other than three times"
   # Its manager information panel asks for the user's own record (49).
   sed -n '/\[CMultiPlayPane\] shown/,$p' "$out" | grep '\[testserver\] \[lobby\] message 49: user information request' >/dev/null ||
     fail "the multi-play lobby's information panel asked for no user record (49)"
@@ -849,7 +880,7 @@ print(player, kind, count, steps)' "$body19" 2>&1) || fail "message 19 does not 
       '[PPopupPackage] package 850900 shown' '[PPopupPackage] closed' \
       '[CLeaguePlayPane] league play menu (current)' '[PLeaguePlaymatchList] simulation entry shown' \
       '[testserver] [mainbar] message 49: the own record with a tournament record' \
-      '[PInfoPane] PMakeTeamMapPane asked for; not built yet' \
+      '팀 이동을 하면' \
       '[PCardTransfer] shown' '[CLeaguePlayPane] card transfer item: not used'; do
     grep -qF -- "$line" <<<"$bar" || fail "the main bar's items: no line $line"
   done
@@ -888,6 +919,16 @@ print(player, kind, count, steps)' "$body19" 2>&1) || fail "message 19 does not 
   [ "$(grep -c '\[PChattingImpl\] line shown from user' <<<"$chat")" -ge 2 ] || fail "the echoed chat line was not shown"
   grep -qF '[testserver] [chat] message 37: friend line "see you in a room"' "$out" || fail "the friend line (37) did not reach the server"
   # ---- (end of the lobby chat box)
+  # ---- The instant messenger: the offered conversation joined, a line
+  # typed into its window sent and answered, the window closed.
+  grep -qF '[testserver] [messenger] message 37: conversation 55001 offered by 축구왕 (29)' "$out" ||
+    fail "the messenger's conversation was not offered"
+  grep -qF '[testserver] [messenger] message 28: joined 55001: members (30) and a line (31) sent' "$out" ||
+    fail "the messenger's window did not join"
+  grep -qF '[testserver] [messenger] message 26: line "hello there" in 55001 to 2 members, echoed (31) with an answer' "$out" ||
+    fail "the line typed into the messenger's window did not reach the server"
+  grep -qF '[testserver] [messenger] message 29: left 55001' "$out" || fail "the messenger's window did not leave"
+  # ---- (end of the instant messenger)
   # ---- The floating chat window: the main bar's chat button shows it, then
   # hides it.
   grep -qF '[CChattingDialog] shown' "$out" || fail "the main bar's chat button did not open the chat window"
@@ -927,6 +968,15 @@ print(player, kind, count, steps)' "$body19" 2>&1) || fail "message 19 does not 
       '\[CWorldCupLobbyPane\] left for the multi-play lobby'; do
     grep -q "$line" <<<"$wc" || fail "the World Cup walk missed: $line"
   done
+  # World Cup PVP lobby: 168 on entry, the top-rank dialog's search, the
+  # team selection's filter and cancel.
+  grep -q '\[testserver\] \[worldcup\] 168 (the PVP lobby)' "$out" || fail "the PVP lobby did not send 168"
+  pvp=$(sed -n '/\[CWorldCupPVPLobbyPane\] entered (168)/,$p' "$out")
+  for line in '\[CWorldCupTopRankDlg\] search of nothing: 12 shown' '\[CWorldCupTopRankDlg\] closed' \
+      '\[CWorldCupPVPTeamSelDlg\] filter 1: 5 teams' '\[CWorldCupPVPNormalTeamSelDlg\] ended with 0' \
+      '\[CWorldCupPVPLobbyPane\] left for the World Cup lobby'; do
+    grep -q "$line" <<<"$pvp" || fail "the World Cup PVP walk missed: $line"
+  done
   /usr/bin/python3 "$top/tools/testserver/check_worldcupbodies.py" "$out" >"$state/worldcupbodies.txt" 2>&1 ||
     { cat "$state/worldcupbodies.txt"; fail "the World Cup request bodies"; }
   # The gift box: its opening's requests, the term gift alarm (89/24
@@ -942,6 +992,37 @@ print(player, kind, count, steps)' "$body19" 2>&1) || fail "message 19 does not 
   grep -q '\[testserver\] \[gift\] message 89/2: gift 52008 key 0, result 1' "$out" || fail "the gift was not received"
   grep -q '\[CItemInfoDialog\] shown: product 52010 x1' "$out" || fail "the arrival popup did not open"
   grep -q '\[CGiftDialog\] closed' "$out" || fail "the gift box's close button did not close it"
+  # The World Tour lobby: the entry (218), the season (219), the group
+  # ranking (220), the starts (227), the season reward seen (228) and the
+  # pre-season match (230), the popups on the way, and 228 and 230 decoded
+  # with Python's struct.
+  for line in '\[worldtour\] message 218: status (118) and entry (266 {0, 0}) sent' \
+      '\[worldtour\] message 219: season 5 sent (267)' '\[worldtour\] message 220: group ranking sent (269)' \
+      '\[worldtour\] message 227: start 1 answered (278 {0})' \
+      '\[worldtour\] the status in the pre-season pushed (118, state 3)' \
+      '\[worldtour\] message 228: reward of season 4 seen' '\[worldtour\] message 230: sub-code 7' \
+      '\[PWorldTourSeasonRewardPopup\] closed' '\[PWorldTourTopRankerPopup\] closed' \
+      '\[PWorldTourUpgradePopup\] closed' '\[PWorldTourGradebonusPopup\] closed' '\[CWorldTourBlessPopup\] closed' \
+      '\[PWorldTourPreSeasonRewardPopup\] closed' '\[PWorldTourPreSeasonEventMatchWinPopup\] closed'; do
+    grep -q "$line" "$out" || fail "the World Tour walk missed: $line"
+  done
+  /usr/bin/python3 "$top/tools/testserver/check_worldtourbodies.py" "$out" >"$state/worldtourbodies.txt" 2>&1 ||
+    { cat "$state/worldtourbodies.txt"; fail "the World Tour request bodies"; }
+  # The deck system screen: a release and an activation (294, the list
+  # 345 back), a swap of two starters (68, 64), a recharge from the row menu (295, 345 and the notice 349),
+  # a recycle of four (291, 346), the mystery deck popup of 344 and a
+  # composition of two (292, 348 and 347); the bodies decoded with
+  # Python's struct.
+  for line in '\[PDeckMain\] 15 decks, 1 active' '\[PDeckMain\] deck 63001: state 1 asked (294)' \
+      '\[PDeckMain\] 15 decks, 2 active' '\[PDeckListItem\] deck 63008: recharge asked (295)' \
+      '\[PDeckPlayerList\] swap of 1030 and 1031 asked (68)' '\[PDeckMain\] swap confirmed (64)' \
+      '\[PDeckLobby\] notice (349)' '\[PDeckRecycle\] deck 63090 made, grade 12' \
+      '\[testserver\] \[deck\] mystery deck 63091 opened (344)' '\[POpenMysteryDeck\] closed' \
+      '\[PDeckComposer\] compose of decks 63090 and 63006 asked (292)' '\[PDeckComposer\] deck 63092 in slot 0'; do
+    grep -q "$line" "$out" || fail "the deck system walk missed: $line"
+  done
+  /usr/bin/python3 "$top/tools/testserver/check_deckbodies.py" "$out" >"$state/deckbodies.txt" 2>&1 ||
+    { cat "$state/deckbodies.txt"; fail "the deck system's request bodies"; }
   # The room's requests decoded on their own with Python's struct.
   /usr/bin/python3 "$top/tools/testserver/check_roombodies.py" "$out" >"$state/roombodies.txt" 2>&1 ||
     { cat "$state/roombodies.txt"; fail "the room's request bodies"; }
@@ -961,56 +1042,19 @@ print(player, kind, count, steps)' "$body19" 2>&1) || fail "message 19 does not 
     ps -eo pid,sid,args | awk -v s="$sid" '$2 == s'
     fail "processes of the session outlived run.sh"
   fi
-  # ---- Determinism: the match's hash stream (every tick's state hash
-  # folded in, which the end hash of the report covers) is the seed's
-  # alone: the walk once more with seed 12 gives the same stream and the
-  # same report, with seed 11 another stream. ----
-  stream_of() { grep '^BE: match hash stream: ' "$1"; }
-  report_of() { sed -n 's/.*\[room\] after-match report (82): //p' "$1"; }
-  first_stream=$(stream_of "$out")
-  first_report=$(report_of "$out")
-  [ -n "$first_stream" ] || fail "the match logged no hash stream"
-  [[ "$first_stream" == *", end hash $(sed -n 's/.*end hash \([0-9a-f]*\), seed.*/\1/p' <<<"$first_report")" ]] ||
-    fail "the report's end hash ($first_report) is not the hash stream's ($first_stream)"
-  for seed in 12 11; do
-    again="$state/walk-$seed.txt"
-    env -u DISPLAY -u WAYLAND_DISPLAY ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" OB2_SKIP_BUILD=1 OB2_BUILD_DIR="$prog" \
-        OB2_OBJECT_NAMESPACE="mainjob-$walk-$$-$seed" OB2_TRACE=1 OB2_MATCH_SEED=$seed \
-        OB2_SYSTEM_DIR="$state/s$seed" OB2_REGISTRY_DIR="$state/s$seed" XDG_CONFIG_HOME="$state/s$seed" XDG_STATE_HOME="$state/s$seed" \
-        timeout -k 5 900 setsid --wait "$top/run.sh" >"$again" 2>&1 </dev/null ||
-      { cat "$again"; fail "the walk with seed $seed ended with code $?"; }
-    rm -f "/dev/shm/ob2-objects-$(id -u)-mainjob-$walk-$$-$seed"
-    stream=$(stream_of "$again")
-    report=$(report_of "$again")
-    [ -n "$stream" ] || fail "the walk with seed $seed logged no hash stream"
-    if [ "$seed" = 12 ]; then
-      [ "$stream" = "$first_stream" ] || fail "seed 12 twice: \"$first_stream\", then \"$stream\""
-      [ "$report" = "$first_report" ] || fail "seed 12 twice: the report \"$first_report\", then \"$report\""
-    else
-      [ "${stream%%, end hash*}" != "${first_stream%%, end hash*}" ] || fail "seeds 11 and 12 gave one hash stream ($stream)"
-      [[ "$report" == *", seed 11" ]] || fail "the report of the walk with seed 11 ($report)"
-    fi
-  done
-  # ---- The same walk under a display, looked at (mainjob_screens.sh): a
-  # screenshot of each screen it reaches, kept with the test's artefacts
-  # (OB2_SHOT_DIR, else the build folder's test-artefacts), each read with
-  # Tesseract for the texts named there. ----
-  shots=${OB2_SHOT_DIR:-$build/test-artefacts}/mainjob-screens
-  if ! "$top/tools/testserver/mainjob_screens.sh" "$top" "$build" "$shots" >"$state/screens.txt" 2>&1; then
-    cat "$state/screens.txt"
-    echo "FAIL: the walk's screens under a display"
-    exit 1
-  fi
-  cat "$state/screens.txt"
-  # ---- end of the walk under a display ----
+  # The match's hash stream is the seed's alone (mainjob_seeds.sh) and the
+  # walk under a display is looked at (mainjob_screens.sh): tests of their
+  # own, which run beside this one.
+  grep -q '^BE: match hash stream: ' "$out" || fail "the match logged no hash stream"
   echo "PASS"
   exit 0
 fi
 grep -q '\[CreatePaneManager\] sample screen shown' "$out" || fail "no sample screen"
 grep -q '\[CSampleScreen\] 15 buttons, a list of 25 items on 3 pages, progress 65 of 100, 5 half stars' "$out" ||
   fail "the sample screen's controls"
-# The combo box and the player search over the sample world's 86 players.
-grep -q '\[CSampleScreen\] a combo of 5 items showing "All positions", a player search over 86 names' "$out" ||
+# The combo box and the player search over the sample world's 114 players
+# (86, and the squads of two World Cup finalists).
+grep -q '\[CSampleScreen\] a combo of 5 items showing "All positions", a player search over 114 names' "$out" ||
   fail "the sample screen's combo box and player search"
 grep -q '\[CSampleScreen\] a user link to "parkcoach"' "$out" || fail "the sample screen's user link"
 # The full screen's first show asks the server for its records.

@@ -56,9 +56,5 @@ expect '[CShopItemDlg] not enough LP for product 304 (0 of 3000)'
 expect '[CShopItemDlg] cancelled'
 grep -q '\[trade\] message 86' "$out" && fail "a purchase was sent without the LP for it"
 grep -q 'OB2Client: the input script' "$out" && fail "the input script did not reach its end"
-sleep 1
-if pgrep -s "$sid" >/dev/null 2>&1; then
-  pkill -KILL -s "$sid" 2>/dev/null
-  fail "processes of the session were left running"
-fi
+walk_session_ended
 echo "PASS"

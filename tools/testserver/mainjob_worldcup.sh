@@ -4,7 +4,8 @@
 # data/sample/input/worldcup.txt logs in and enters the World Cup lobby
 # from the play-mode menu (164 and 165 answered), closes the pushed victory
 # dialog and level-up popup, walks the broadcast views, opens and closes the
-# level rewards, refuses the pushed invitation (172 {0, inviter}) and
+# level rewards, plays the single-player season's selection, draw and
+# lobby up to its refused start, refuses the pushed invitation (172 {0, inviter}) and
 # leaves for the multi-play lobby. The request bodies are decoded with
 # Python's struct. The same walk then runs under a display
 # (mainjob_screens.sh ... worldcup), which keeps and reads its pictures.
@@ -38,16 +39,35 @@ expect '[PWorldCupTournamentInfo] scrolled to 2'
 expect '[CWorldCupRewardsDlg] closed'
 expect '[testserver] [worldcup] invitation pushed (198)'
 expect '[CWorldCupPVPInviteDlg] kind 1 ended with 9'
+# The World Cup PVP lobby: 168, the top-rank search, the team selection's
+# filter and cancel.
+expect '[testserver] [worldcup] 168 (the PVP lobby)'
+expect '[CWorldCupTopRankDlg] search of nothing: 12 shown'
+expect '[CWorldCupPVPTeamSelDlg] filter 1: 5 teams'
+expect '[CWorldCupPVPNormalTeamSelDlg] ended with 0'
+expect '[CWorldCupPVPLobbyPane] left for the World Cup lobby'
 expect '[CWorldCupLobbyPane] left for the multi-play lobby'
 /usr/bin/python3 "$top/tools/testserver/check_worldcupbodies.py" "$out" >"$state/bodies.txt" 2>&1 ||
   { cat "$state/bodies.txt"; fail "the walk's request bodies"; }
 cat "$state/bodies.txt"
+# The single-player season: the team selection's confirm through the
+# star-point notice, the group draw's start (166, answered by 204 and 203),
+# the lobby's 83 and 168 and its start (84, refused).
+expect '[CWorldCupPvETeamSelectPane] team 1111459 selected: 14 players'
+expect '[CWorldCupPVPInviteDlg] kind 13 ended with 11'
+expect '[testserver] [worldcup-pve] season started: team 1111459'
+expect '[PWorldCupPvELobbyMain] opened on panel 3 (stage 0)'
+expect '[PWorldCupPvELobbyMain] tab 1: panel 4'
+expect '[CWorldCupPvELobbyPane] 78 taken'
+expect '[CWorldCupPveTeamMgmtPane] item 850100 refused'
+expect '[UseItem] item 850100 not used'
+expect '[CWorldCupPveTeamMgmtPane] takers sent (68/4)'
+expect '[CWorldCupPvELobbyPane] left for the World Cup lobby'
+/usr/bin/python3 "$top/tools/testserver/check_worldcuppvebodies.py" "$out" 1111459 >"$state/pvebodies.txt" 2>&1 ||
+  { cat "$state/pvebodies.txt"; fail "the single-player season's request bodies"; }
+cat "$state/pvebodies.txt"
 grep -q 'OB2Client: the input script' "$out" && fail "the input script did not reach its end"
-sleep 1
-if pgrep -s "$sid" >/dev/null 2>&1; then
-  pkill -KILL -s "$sid" 2>/dev/null
-  fail "processes of the session were left running"
-fi
+walk_session_ended
 # ---- The same walk under a display, looked at (mainjob_screens.sh, kept
 # with the test's artefacts as the main walk's are).
 shots=${OB2_SHOT_DIR:-$build/test-artefacts}/mainjob-worldcup

@@ -2,6 +2,7 @@
 #include "tools/testserver/onlineroad.h"
 
 #include "tools/testserver/computerroom.h"
+#include "tools/testserver/fieldreader.h"
 #include "tools/testserver/handlermessages.h"
 #include "tools/testserver/matchroad.h"
 #include "tools/testserver/resultroad.h"

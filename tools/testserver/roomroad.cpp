@@ -140,8 +140,12 @@ OutMessage MakeRoomUserAdd(const RoomUser& u)
     if (u.expeditionRegion <= 7)
         w.U32(0).U32(0);
     w.U8(0).U8(0);
-    w.U32(0);  // no world-cup PvP history
-    w.U32(0).U32(0).U8(0);
+    // The world-cup PvP history: u32, u16, five u32 (team, points,
+    // strength, two more), u8, the name.
+    w.U32(static_cast<std::uint32_t>(u.worldCupHistory.size()));
+    for (RoomUser::PvpHistory const& h : u.worldCupHistory)
+        w.U32(h.usn).U16(0).U32(h.team).U32(h.points).U32(h.strength).U32(0).U32(0).U8(1).Str(h.name);
+    w.U32(u.worldCupLevel).U32(u.worldCupPoints).U8(0);
     // The operator blessings: two words, then eight {active, value} entries.
     std::uint32_t blessings[9][2] = {};
     for (auto const& [entry, value] : u.operatorBlessings)

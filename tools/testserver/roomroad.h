@@ -62,6 +62,14 @@ struct RoomUser {
     std::u16string teamName;
     // The cards 52 carries.
     std::vector<CardRecord> cards;
+    // World Cup PVP tournament rooms: the user's history entries (opponent
+    // number, team, points, strength, name), level and points.
+    struct PvpHistory {
+        std::uint32_t usn = 0, team = 0, points = 0, strength = 0;
+        std::u16string name;
+    };
+    std::vector<PvpHistory> worldCupHistory;
+    std::uint32_t worldCupLevel = 0, worldCupPoints = 0;
 };
 // A user of league 78's team 21 in the seat, with team serial usn + 4000.
 RoomUser SampleSeatedUser(std::uint8_t seat, std::uint32_t usn, const std::u16string& name);

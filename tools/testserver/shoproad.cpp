@@ -1,6 +1,7 @@
 // The item shop screen's server side (see shoproad.h).
 #include "tools/testserver/shoproad.h"
 
+#include "tools/testserver/fieldreader.h"
 #include "tools/testserver/lobbymessages.h"
 #include "tools/testserver/pushmessages.h"
 #include "tools/testserver/shopmessages.h"

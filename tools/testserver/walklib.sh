@@ -87,7 +87,7 @@ walk_run_headless() {
   shift 4
   env -u DISPLAY -u WAYLAND_DISPLAY ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" OB2_SKIP_BUILD=1 \
       OB2_BUILD_DIR="$prog" OB2_TRACE=1 \
-      OB2_SYSTEM_DIR="$state" OB2_REGISTRY_DIR="$state" XDG_CONFIG_HOME="$state" XDG_STATE_HOME="$state" "$@" \
+      OB2_SYSTEM_DIR="$state" OB2_REGISTRY_DIR="$state" XDG_CONFIG_HOME="$state" XDG_STATE_HOME="$state" XDG_DATA_HOME="$state" "$@" \
       timeout -k 5 900 setsid --wait bash -c 'echo $$ >"$0"; exec "$1"' "$state/sid" "$top/run.sh" >"$out" 2>&1 </dev/null
   code=$?
   sid=$(cat "$state/sid" 2>/dev/null)
@@ -97,4 +97,19 @@ walk_run_headless() {
     fail "run.sh did not end within 900 s"
   fi
   [ "$code" = 0 ] || fail "exit code $code"
+}
+
+# walk_session_ended: fails when processes of the walk's session (sid)
+# outlive run.sh. run.sh waits for what it started, but on a loaded machine
+# the last of them can take a moment to be reaped: they are given up to
+# 10 s before the walk fails naming them (and they are killed).
+walk_session_ended() {
+  local i left
+  for ((i = 0; i < 100; i++)); do
+    pgrep -s "$sid" >/dev/null 2>&1 || return 0
+    sleep 0.1
+  done
+  left=$(ps -o pid=,args= -s "$sid" 2>/dev/null | tr -s ' \n' ' ')
+  pkill -KILL -s "$sid" 2>/dev/null
+  fail "processes of the session were left running:$left"
 }

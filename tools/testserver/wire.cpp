@@ -8,6 +8,17 @@
 
 namespace ob2test {
 
+std::string HexBytes(const Bytes& b, const char* empty)
+{
+    static const char digits[] = "0123456789abcdef";
+    std::string s;
+    for (std::uint8_t c : b) {
+        s += digits[c >> 4];
+        s += digits[c & 15];
+    }
+    return s.empty() ? std::string(empty) : s;
+}
+
 namespace {
 void Put16(Bytes& b, std::size_t at, std::uint16_t v)
 {

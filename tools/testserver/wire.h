@@ -72,6 +72,9 @@ Bytes BuildHello(std::uint16_t version, const std::u16string& text, std::uint32_
                  std::uint32_t clientRecvSeed, std::uint8_t endMarker);
 
 // zlib through the library's one-shot calls.
+// The bytes as lower-case hex digits, two a byte; `empty` for no bytes.
+std::string HexBytes(const Bytes& b, const char* empty = "");
+
 Bytes Deflate(const Bytes& plain, int level = 9);
 std::optional<Bytes> Inflate(const std::uint8_t* p, std::size_t n, std::size_t plainSize);
 

@@ -265,6 +265,11 @@ Responder WithWorldCupRoad(Responder inner, std::array<std::int32_t, 6> status)
             out.push_back({OutMessage::Make(208, Bytes {})});
             log("[worldcup] 167: a new season (208)");
             break;
+        // The World Cup PVP lobby's entry: logged only (its reply is read
+        // nowhere).
+        case 168:
+            log("[worldcup] 168 (the PVP lobby)");
+            break;
         case 125:
         case 170:
         case 171:

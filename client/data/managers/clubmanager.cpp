@@ -153,6 +153,9 @@ void CClubManager_Client::Reset(bool dissolved, bool resend)
     m_scores.RemoveAll();
     m_comments.RemoveAll();
     m_openedIds.clear();
+    m_replyDraftId = -1;
+    m_replyDraftText.clear();
+    m_noMoreComments = false;
     m_lockerItems = 0;
     m_lockerView = 1;
     m_postCount = 0;
@@ -366,9 +369,10 @@ void CClubManager_Client::StoreComment(const SClubLockerRoomCommentItem& comment
 {
     SClubLockerRoomCommentItem& held = m_comments.GetOrAdd(comment.head[0]);
     CopyLockerComment(comment, held);
-    // The reply count is the comment's value, its last reply's time the
-    // second date; a reply within a day of now is news.
-    if (held.value > 0)
+    // The reply count is value3 (`value` is the author's user number), its
+    // last reply's time the second date; a reply within a day of now is
+    // news.
+    if (held.value3 > 0)
         held.tail[0] = Seconds(HostOf(m_host).ServerClock()) <= Seconds(held.date2) + kNewReplySeconds ? 1 : 0;
 }
 
@@ -387,7 +391,7 @@ void CClubManager_Client::RemoveReply(std::uint32_t comment, std::uint32_t reply
     auto& r = c->replies;
     r.erase(std::remove_if(r.begin(), r.end(), [&](const SClubLockerRoomCommentItem& x) { return x.head[0] == reply; }),
             r.end());
-    c->value = replyCount;
+    c->value3 = replyCount;
 }
 
 void CClubManager_Client::AddChatLine(const std::u16string& line)

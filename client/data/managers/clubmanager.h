@@ -232,6 +232,21 @@ public:
     // Comment ids, highest first.
     std::vector<std::uint32_t> CommentIds() const;
     SClubDraft& Draft() { return m_draft; }
+    // The locker-room board's state that outlives its rows: the opened
+    // comment closed again, the unfinished reply (comment id, -1 none), and
+    // the flag that the server holds no older comments.
+    void RemoveOpenedComment(std::uint32_t id);
+    std::int32_t ReplyDraftId() const { return m_replyDraftId; }
+    const std::u16string& ReplyDraftText() const { return m_replyDraftText; }
+    void SetReplyDraft(std::int32_t id, const std::u16string& text)
+    {
+        m_replyDraftId = id;
+        m_replyDraftText = text;
+    }
+    bool NoMoreComments() const { return m_noMoreComments; }
+    void SetNoMoreComments(bool on) { m_noMoreComments = on; }
+    // A held comment to change in place (its replies, flags), or null.
+    Club::SClubLockerRoomCommentItem* EditComment(std::uint32_t id) { return m_comments.Lookup(id); }
     std::int64_t CommentsReadTime() const { return m_commentsReadTime; }
     bool IsStale() const { return m_clubDataChanged; }
 
@@ -344,6 +359,9 @@ private:
     int m_newFlag = 0;
     int m_prevNewFlag = 0;
     SClubDraft m_draft;
+    std::int32_t m_replyDraftId = -1;
+    std::u16string m_replyDraftText;
+    bool m_noMoreComments = false;
     std::int64_t m_commentsReadTime = 0;
     bool m_readTimeSet = false;
     std::deque<std::u16string> m_chat;

@@ -185,6 +185,11 @@ void CClubManager_Client::AddOpenedComment(std::uint32_t id)
         m_openedIds.push_back(id);
 }
 
+void CClubManager_Client::RemoveOpenedComment(std::uint32_t id)
+{
+    m_openedIds.erase(std::remove(m_openedIds.begin(), m_openedIds.end(), id), m_openedIds.end());
+}
+
 void CClubManager_Client::NoteNewComment(int flag)
 {
     if (flag)
@@ -200,7 +205,7 @@ void CClubManager_Client::UpdateCommentReplies(std::uint32_t commentId, std::uin
     SClubLockerRoomCommentItem* c = m_comments.Lookup(commentId);
     if (!c)
         return;
-    c->value = replyCount;
+    c->value3 = replyCount;
     c->date2 = HostOf(m_host).ServerClock();
     const bool opened = std::find(m_openedIds.begin(), m_openedIds.end(), commentId) != m_openedIds.end();
     c->tail[0] = opened ? 0 : 1;

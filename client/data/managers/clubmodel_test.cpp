@@ -264,7 +264,8 @@ TEST_F(club_Model, CommentsHighestFirstAndTheirRequests)
     model.UpdateCommentReplies(9, 2);
     EXPECT_EQ(model.FindComment(7)->tail[0], 0u);
     EXPECT_EQ(model.FindComment(9)->tail[0], 1u);
-    EXPECT_EQ(model.FindComment(9)->value, 2u);
+    EXPECT_EQ(model.FindComment(9)->value3, 2u) << "the reply count, not the author's number";
+    EXPECT_EQ(model.FindComment(9)->value, 0u);
     EXPECT_FALSE(model.RemoveComment(7));
     EXPECT_TRUE(model.OpenedCommentIds().empty());
 }
@@ -287,7 +288,9 @@ TEST_F(club_Model, NewReplyWithinADayOfTheLastReply)
     ASSERT_EQ(clocks.size(), 3u);
     SClubLockerRoomCommentItem c;
     c.head[0] = 1;
-    c.value = 1;
+    c.value3 = 1;
+    // The author's number is no reply count.
+    c.value = 0;
     c.date2 = Time(2026, 12, 31, 23, 59, 30);
     const std::uint32_t expected[3] = {1, 1, 0};
     for (int i = 0; i < 3; ++i) {
@@ -295,8 +298,9 @@ TEST_F(club_Model, NewReplyWithinADayOfTheLastReply)
         model.StoreComment(c);
         EXPECT_EQ(model.FindComment(1)->tail[0], expected[i]) << i;
     }
-    // No replies: the flag is not set.
-    c.value = 0;
+    // No replies: the flag is not set, whoever wrote the post.
+    c.value3 = 0;
+    c.value = 69001;
     c.tail[0] = 0;
     host.server = c.date2;
     model.StoreComment(c);

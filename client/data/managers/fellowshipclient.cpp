@@ -6,6 +6,7 @@
 #include "client/net/packet.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <iterator>
 
 std::u16string CFellowshipClient::GetRegionName(int region)
@@ -107,42 +108,6 @@ void CFellowshipClient::AddLocalChatLine(const SChatMsg& line)
         m_pendingChat.pop_front();
 }
 
-int CFellowshipClient::ProcessReply(CInPacket& in, std::uint8_t result, const std::u16string& error, bool dataOnly,
-                                    bool inMatch, SReplyUi& ui)
-{
-    in.ReadU32(); // usn
-    in.ReadU32(); // csn
-    in.ReadU32(); // fellowship id
-    const std::uint8_t sub = in.ReadU8();
-    if (result == 0) {
-        if (!inMatch && !dataOnly && !error.empty())
-            ui.ShowMessage(error);
-        return 0;
-    }
-    if (sub == kChatSubCode) {
-        SChatMsg line;
-        line.Read(in);
-        AddLocalChatLine(line);
-    } else {
-        LogInfo("[CFellowshipClient::ProcessReply] sub-code %u", unsigned(sub));
-    }
-    return 0;
-}
-
-void CFellowshipClient::ApplyBuffState(CInPacket& in, std::uint32_t ownUsn, std::uint32_t ownCsn)
-{
-    std::uint32_t v[12];
-    for (std::uint32_t& x : v)
-        x = in.ReadU32();
-    const std::uint32_t fellowship = v[0], usn = v[1], csn = v[2], region = v[4];
-    const std::int64_t gain = std::int64_t(std::int32_t(v[5])) + std::int32_t(v[6]) + std::int32_t(v[7]);
-    if (usn != ownUsn || csn != ownCsn || fellowship != MyFellowshipId() || region >= Fellowship::kRegions)
-        return;
-    std::uint32_t& points = m_member.statistics.groups[0][region];
-    points = static_cast<std::uint32_t>(std::max<std::int64_t>(0, std::int64_t(std::int32_t(points)) + gain));
-    m_member.value = v[8];
-}
-
 const Fellowship::TeamData* CFellowshipClient::FindTeam(std::uint32_t id) const
 {
     if (m_ownTeam && m_ownTeam->values[0] == id)
@@ -150,7 +115,7 @@ const Fellowship::TeamData* CFellowshipClient::FindTeam(std::uint32_t id) const
     return m_teams.Lookup(static_cast<long>(id));
 }
 
-void CFellowshipClient::OnSeasonInfo(CInPacket& in)
+void CFellowshipClient::OnSeasonInfo(CInPacket& in, SReplyUi& ui)
 {
     Fellowship::Season current, previous;
     Fellowship::RegionTeams teams;
@@ -160,13 +125,28 @@ void CFellowshipClient::OnSeasonInfo(CInPacket& in)
     Fellowship::ReadRegionTeams(in, teams);
     period.Read(in);
     if (m_currentSeason && current.IsValid() && !Fellowship::Season::IsSame(*m_currentSeason, current)) {
-        m_myTeam = nullptr;
-        m_memberInfos.clear();
+        ResetSeasonData();
+        if (static_cast<std::int32_t>(m_member.memberId) > 0)
+            ui.Send(IsMember() ? TeamRequest(m_member.memberId) : TeamDataRequest(m_member.memberId));
     }
     m_currentSeason = std::make_unique<Fellowship::Season>(current);
     m_previousSeason = std::make_unique<Fellowship::Season>(previous);
     m_regionTeams = std::move(teams);
     m_matchPeriod = std::move(period);
+    const auto log = [](const char* which, const Fellowship::Season& season) {
+        const std::uint32_t* r = season.regions;
+        char start[32], end[32];
+        const auto text = [](char* out, const SYSTEMTIME& t) {
+            std::snprintf(out, 32, "%04u-%02u-%02u %02u:%02u:%02u", unsigned(t.wYear), unsigned(t.wMonth),
+                          unsigned(t.wDay), unsigned(t.wHour), unsigned(t.wMinute), unsigned(t.wSecond));
+        };
+        text(start, season.start);
+        text(end, season.end);
+        LogInfo(" new %s season. [srl:%d] [%s ~ %s] [%d|%d|%d|%d|%d|%d|%d|%d]", which, season.id, start, end,
+                int(r[0]), int(r[1]), int(r[2]), int(r[3]), int(r[4]), int(r[5]), int(r[6]), int(r[7]));
+    };
+    log("CUR", *m_currentSeason);
+    log("PREV", *m_previousSeason);
 }
 
 const Fellowship::TeamData* CFellowshipClient::RegionLeader(int region) const

@@ -8,6 +8,7 @@
 #include "client/core/framework/zxstring.h"
 #include "client/data/managers/chatmsg.h"
 #include "client/data/managers/fellowshipmember.h"
+#include "client/data/managers/freedata.h"
 #include "client/data/managers/fellowshiprecords.h"
 #include "client/data/managers/userinforesult.h"
 #include "client/net/packet.h"
@@ -24,6 +25,8 @@ class CFellowshipClient : public TAutoSingleton<CFellowshipClient>
 public:
     static constexpr std::size_t kMaxPendingChat = 100;
     static constexpr std::uint8_t kChatSubCode = 13;
+    // The fellowship line of a disconnection's penalty (region, points).
+    static constexpr char16_t kDisText[] = u"님이 %s 지역에서 DIS 를 기록하여  %d 점을 잃었습니다.";
 
     // An opposing room user of the running fellowship match.
     struct SOpponent
@@ -31,6 +34,23 @@ public:
         std::uint32_t usn = 0, csn = 0, fellowshipId = 0;
         std::uint32_t values[3] = {};
         ZXStringW nickname;
+    };
+
+    // What applying a fellowship message needs of the program: the local
+    // user, boxes, requests and the item pool's check.
+    struct SReplyUi
+    {
+        virtual ~SReplyUi() = default;
+        // A modal one-button box.
+        virtual void ShowMessage(const std::u16string& text) = 0;
+        // A modeless notice; the box by default.
+        virtual void ShowNotice(const std::u16string& text) { ShowMessage(text); }
+        virtual void Send(const CSendPacket&) {}
+        // Drops fellowship items of other fellowships from the item pool.
+        virtual void CheckItemPool() {}
+        virtual std::uint32_t OwnUsn() { return 0; }
+        virtual std::uint32_t OwnCsn() { return 0; }
+        virtual std::u16string OwnNickname() { return {}; }
     };
 
     CFellowshipClient() = default;
@@ -79,11 +99,11 @@ public:
     // Message 189 sub-code 0 (after the sub-code and its ok byte): the
     // current season, the previous one, the fellowships of each region
     // (their serial first) and the match hours. A valid current season
-    // that differs from the held one drops the own fellowship and its
-    // members' records first (the season's data is new). Everything is
-    // read before anything is kept: a short body throws and keeps what was
-    // held.
-    void OnSeasonInfo(CInPacket& in);
+    // that differs from the held one resets the season's data first and
+    // asks for the own fellowship again (its data when the user is not a
+    // member). Everything is read before anything is kept: a short body
+    // throws and keeps what was held.
+    void OnSeasonInfo(CInPacket& in, SReplyUi& ui);
     // The current season (null until the season information came).
     const Fellowship::Season* CurrentSeason() const { return m_currentSeason.get(); }
     // The serial the region lists belong to (0 before the first season
@@ -119,25 +139,107 @@ public:
         return true;
     }
 
+
     // The rest of a fellowship command's echo (message 188, or 191 sub-code
     // 0 pushed for another user's action): u32 usn, u32 csn, u32 fellowship
-    // id, u8 sub-code and its fields. A failed command shows its text
-    // unless the data only is wanted or a match runs; a chat line (sub-code
-    // 13) joins the pending chat. Returns 0.
-    struct SReplyUi
-    {
-        virtual ~SReplyUi() = default;
-        virtual void ShowMessage(const std::u16string& text) = 0;
-    };
-    int ProcessReply(CInPacket& in, std::uint8_t result, const std::u16string& error, bool dataOnly, bool inMatch,
+    // id, u8 sub-code and its fields, applied by sub-code. A failed command
+    // shows its text (with none the own fellowship is asked for again);
+    // nothing in a match. Pushed echoes show no box of the actor's own.
+    // Sub-code 14 and codes above 16 do nothing. Returns 0.
+    int ProcessReply(CInPacket& in, std::uint8_t result, const std::u16string& error, bool pushed, bool inMatch,
                      SReplyUi& ui);
 
-    // Message 191 sub-code 1: twelve u32 (fellowship id, usn, csn, season
-    // serial, region, delta, bonus a, bonus b, member score, one unused,
-    // team total, region total). For the own membership: the region's
-    // points take max(0, points + delta + a + b) and the score the member
-    // score.
-    void ApplyBuffState(CInPacket& in, std::uint32_t ownUsn, std::uint32_t ownCsn);
+    // Message 189 after its sub-code and ok byte, for the sub-codes other
+    // than 0 and 2: team data (1), a member record (3), a ranking page (4),
+    // the advertisement page (5), the two searches (7, 9), and the two
+    // clearings (11, 12). Every record is read whole before anything is
+    // kept, so a short body throws and changes nothing.
+    void OnInfoAnswer(std::uint8_t sub, CInPacket& in, SReplyUi& ui);
+
+    // Message 191 sub-code 1 for the own fellowship and the own record:
+    // twelve u32 (fellowship id, usn, csn, season serial, region, delta,
+    // bonus a, bonus b, member score, one unused, team total, region total).
+    // A region above 7 writes nothing region-indexed (logged); the scores
+    // and totals are still applied.
+    void OnPointsUpdate(CInPacket& in, SReplyUi& ui);
+
+    // The membership tests of the own record.
+    bool IsMember() const { return m_member.IsManager(); }
+    bool IsInLoadedTeam() const { return IsMember() && m_myTeam && !m_myTeam->members.IsEmpty(); }
+    bool IsJoinRefused() const { return m_member.IsMember() && m_member.grade == 2; }
+    // The fellowship applied to: the own loaded one while the application
+    // is pending, else the kept data of the own record's fellowship.
+    const Fellowship::TeamData* GetAppliedTeamData() const;
+    ZRef<Fellowship::Member> GetTeamMember(std::uint32_t csn) const;
+    ZRef<Fellowship::Member> GetApplicant(std::uint32_t csn) const;
+    ZRef<Fellowship::Member> GetMemberOrApplicant(std::uint32_t csn) const;
+    const Fellowship::TeamData* GetMyTeamData() const { return m_myTeam ? &m_myTeam->data : nullptr; }
+    // The own team data when its id is `id`, else a kept one.
+    const Fellowship::TeamData* GetTeamData(std::uint32_t id) const;
+    const Fellowship::Season* PreviousSeason() const { return m_previousSeason.get(); }
+    const Fellowship::SeasonMatchPeriod& MatchPeriod() const { return m_matchPeriod; }
+    // The region's fellowships; null outside 0 to 7 or for an empty list.
+    const std::vector<Fellowship::TeamData>* GetRegionTeams(int region) const;
+    // Region 8 is always open once a season is held; others are open in the
+    // current season, or before it starts (or when it is not valid) as the
+    // previous season had them.
+    bool IsRegionOpen(int region, const SYSTEMTIME& now) const;
+    // The selected region is open now and within its match hours.
+    bool CanPlayMatchNow(const SYSTEMTIME& now) const;
+    // 1 plus the members with a higher score than the own record; 1 when
+    // the own record is not among the members.
+    int GetMyRankInTeam() const;
+    // {sum of a member's region points, member}, highest sum first; equal
+    // sums keep the members' csn order.
+    std::vector<std::pair<std::int64_t, ZRef<Fellowship::Member>>> GetMembersByPoints() const;
+    static std::u16string GetGradeName(int grade);
+    static std::u16string GetChampionshipName() { return {}; }
+
+    // The region the user plays for (8: none).
+    std::uint32_t SelectedRegion() const { return m_selectedRegion; }
+    // A changed region is told to the server (156 sub-code 15).
+    void SetSelectedRegion(std::uint32_t region, SReplyUi& ui);
+
+    // The own record cleared (region none, item pool checked); returns 1.
+    int ResetMyMembership(SReplyUi& ui);
+    // Everything that belongs to a season: the own fellowship, its members'
+    // records, the region choice, pages, other teams and search results.
+    void ResetSeasonData();
+    void ClearSearchResults()
+    {
+        m_rankSearch.clear();
+        m_advertiseSearch.clear();
+    }
+
+    // Ranking pages by region (8: all regions) and page number.
+    const Fellowship::RankListPage* FindRankPage(std::uint8_t region, std::uint8_t pageNo) const;
+    // The advertisement page; null while it holds no entry.
+    const Fellowship::AdvertisePage* GetAdvertisePage() const
+    {
+        return m_advertisePage.entries.empty() ? nullptr : &m_advertisePage;
+    }
+    const std::vector<Fellowship::RankEntry>& RankSearch() const { return m_rankSearch; }
+    const std::vector<Fellowship::AdvertiseEntry>& AdvertiseSearch() const { return m_advertiseSearch; }
+
+    // The queries (157) and the invitation (156 sub-code 7).
+    static CSendPacket SeasonInfoRequest();
+    static CSendPacket TeamDataRequest(std::uint32_t id);
+    static CSendPacket TeamRequest(std::uint32_t id);
+    static CSendPacket MemberRecordRequest(std::uint32_t id, std::uint32_t csn);
+    static CSendPacket RankPageRequest(std::uint32_t region, std::uint8_t pageNo, std::uint8_t rowsPerPage);
+    CSendPacket InviteRequest(std::uint32_t usn, std::uint32_t csn, const std::u16string& nickname) const;
+    // The displayed badge (FreeData 1010, first argument 1: a fellowship
+    // mark) follows the own loaded fellowship: its background and
+    // foreground codes and name. True, with `out` the record to store and
+    // send (message 92), when the held one differs; false without a loaded
+    // fellowship, without the record or when it matches.
+    static constexpr std::int32_t kBadgeFreeDataKey = 1010;
+    static constexpr std::uint16_t kFreeDataSyncMessage = 92;
+    bool SyncFreeData(const FreeData* held, FreeData& out) const;
+
+    // The own fellowship asked for when a member lacks it; true when sent.
+    bool RequestMyTeamIfMissing(SReplyUi& ui);
+
 
 private:
     Fellowship::Member m_member;
@@ -151,4 +253,12 @@ private:
     Fellowship::SeasonMatchPeriod m_matchPeriod;
     ZMap<long, Fellowship::TeamData, long> m_teams;
     std::deque<SChatMsg> m_pendingChat;
+    std::uint32_t m_selectedRegion = Fellowship::kNoRegion;
+    std::map<std::uint8_t, std::map<std::uint8_t, Fellowship::RankListPage>> m_rankPages;
+    Fellowship::AdvertisePage m_advertisePage;
+    std::vector<Fellowship::RankEntry> m_rankSearch;
+    std::vector<Fellowship::AdvertiseEntry> m_advertiseSearch;
+
+    void ApplyReply(std::uint8_t sub, std::uint32_t usn, std::uint32_t csn, std::uint32_t fellowship, CInPacket& in,
+                    bool pushed, bool inMatch, SReplyUi& ui);
 };

@@ -31,6 +31,17 @@ bool Earlier(const SYSTEMTIME& a, const SYSTEMTIME& b) { return SystemTimeDiffSe
 
 } // namespace
 
+std::u16string MarkCode(const std::u16string& text)
+{
+    constexpr std::size_t kMaxDigits = 3;
+    if (text.empty() || text.size() > kMaxDigits)
+        return {};
+    for (char16_t c : text)
+        if (c < u'0' || c > u'9')
+            return {};
+    return text;
+}
+
 void ReadStatistics(CInPacket& in, SStatistics& stats)
 {
     stats.value = in.ReadU32();
@@ -99,7 +110,22 @@ void Season::Read(CInPacket& in)
 
 bool Season::IsValid() const { return id > 0 && state != kClosedState; }
 
-bool Season::IsInProgress(const SYSTEMTIME& now) const { return IsValid() && Earlier(start, now) && Earlier(now, end); }
+namespace {
+
+// Impossible fields (month 0 or 13 among them) would otherwise be rolled
+// into some other date by the arithmetic.
+bool IsPlausibleDate(const SYSTEMTIME& t)
+{
+    return t.wMonth >= 1 && t.wMonth <= 12 && t.wDay >= 1 && t.wDay <= 31 && t.wHour < 24 && t.wMinute < 60 &&
+           t.wSecond < 60;
+}
+
+} // namespace
+
+bool Season::IsInProgress(const SYSTEMTIME& now) const
+{
+    return IsValid() && IsPlausibleDate(start) && IsPlausibleDate(end) && Earlier(start, now) && Earlier(now, end);
+}
 
 bool Season::IsBeforeStart(const SYSTEMTIME& now) const { return !IsValid() || Earlier(now, start); }
 

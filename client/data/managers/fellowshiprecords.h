@@ -10,6 +10,7 @@
 #include "platform/base/wintypes.h"
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 class CInPacket;
@@ -17,6 +18,15 @@ class CInPacket;
 namespace Fellowship {
 
 constexpr int kRegions = SStatistics::kRegions;
+// The region of no choice, and the key of the all-region ranking.
+constexpr std::uint32_t kNoRegion = 8;
+// The shout buff's item code.
+constexpr std::uint32_t kShoutBuffCode = 621000;
+
+// A mark code from the server ("01" to "29"), as it goes into an image
+// path: 1 to 3 ASCII digits pass unchanged; anything else (a path part
+// such as "..\\x" among them) gives the empty text, which means no image.
+std::u16string MarkCode(const std::u16string& text);
 
 // Reads the statistics block: u32, then three groups of eight u32.
 void ReadStatistics(CInPacket& in, SStatistics& stats);
@@ -49,10 +59,11 @@ struct Team : ZRefCounted
     void Read(CInPacket& in);
 };
 
-// u32, u32, u32, string, u32, u32, string, u8, four u32.
+// u32, u32, u32 (the fellowship id), string (its name), u32, u32, string,
+// u8, four u32 (the second the honour points, the fourth the buff code).
 struct RankEntry
 {
-    std::uint32_t values[3] = {};
+    std::uint32_t values[3] = {0, 8, 0};
     ZXStringW text1;
     std::uint32_t values2[2] = {};
     ZXStringW text2;
@@ -68,6 +79,21 @@ struct AdvertiseEntry
     ZXStringW text1, text2;
     std::uint32_t last = 0;
     void Read(CInPacket& in);
+};
+
+// A page of a ranking: the last page index (0-based), the rows per page,
+// the page index, its entries.
+struct RankListPage
+{
+    std::uint8_t infoB = 0, infoA = 0, pageNo = 0;
+    std::vector<RankEntry> entries;
+};
+
+// The advertisement board's page, in the same order.
+struct AdvertisePage
+{
+    std::uint8_t infoB = 0, infoA = 0, pageNo = 0;
+    std::vector<AdvertiseEntry> entries;
 };
 
 // u32 id, 16-byte start, 16-byte end, eight u32 region flags, u8 state,

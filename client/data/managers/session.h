@@ -11,6 +11,7 @@
 #include "client/data/managers/dpitem.h"
 #include "client/data/managers/shop.h"
 #include "client/data/managers/userrecords.h"
+#include "client/data/managers/worldtour.h"
 #include "client/core/framework/zarray.h"
 #include "client/core/framework/zmap.h"
 #include "client/core/framework/zsingleton.h"
@@ -340,6 +341,8 @@ public:
     // The user's own team record: its profile holds the LP balance that
     // purchases and gifts add to.
     SUserTeamRecord m_teamRecord;
+    // The world tour's season data (its status is the team record's).
+    SMyWorldTour m_worldTour;
     // The current team's number: the first u32 of its record (0: none).
     std::uint32_t GetCurrentTeamNumber() const { return m_teamRecord.profile.U32(0); }
     // Drops the current team's data: its record, the values sent apart,

@@ -30,6 +30,11 @@ public:
         std::memcpy(&n, m_info->m_status.blockB, sizeof n);
         return n;
     }
+    // The PVP lobby's entries: the teams of the two tournaments and the
+    // preliminary rounds played when the entry was made.
+    void SetPreliminaryTeam(std::uint32_t team) { m_info->m_status.values[4] = static_cast<std::int32_t>(team); }
+    void SetFinalTeam(std::uint32_t team) { m_info->m_status.values[5] = static_cast<std::int32_t>(team); }
+    void SetPreliminaryHistoryCount(std::int16_t n) { std::memcpy(m_info->m_status.blockB, &n, sizeof n); }
     SYSTEMTIME NoticeDate() const
     {
         SYSTEMTIME t {};

@@ -387,3 +387,14 @@ std::int32_t DeckRechargeCost(double n)
     const auto v = static_cast<std::int32_t>(200.0 * n * n - 400.0 * n + 3000.0);
     return v / 10 * 10;
 }
+
+std::uint32_t GetDeckGradeFromValues(int a, int b, int c)
+{
+    // The lowest v of grades 17 down to 2.
+    static constexpr int kFrom[] = {65, 57, 53, 50, 47, 43, 40, 37, 33, 30, 27, 23, 20, 15, 10, 5};
+    const int v = 2 * (5 * std::max(a, b) + std::min(a, b) + c) - 2;
+    for (std::size_t i = 0; i < std::size(kFrom); ++i)
+        if (v >= kFrom[i])
+            return static_cast<std::uint32_t>(17 - i);
+    return 1;
+}

@@ -180,3 +180,6 @@ private:
 
 // A deck screen's price for n: 200n² - 400n + 3000, down to a multiple of 10.
 std::int32_t DeckRechargeCost(double n);
+// A deck grade 1 to 17 from three grade values: v = 2 (5 max(a, b) +
+// min(a, b) + c) - 2 against the grades' lower bounds.
+std::uint32_t GetDeckGradeFromValues(int a, int b, int c);

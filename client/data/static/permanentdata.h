@@ -378,10 +378,14 @@ public:
     // Training: a region by id, a coupon by item code; null when absent.
     const STrainingRegion* FindTrainingRegion(std::int32_t regionId) const;
     const STrainingCoupon* FindTrainingCoupon(std::int32_t itemCode) const;
+    // Training: every region in the table's order (the camp's map).
+    const ZMap<std::int32_t, STrainingRegion, std::int32_t>& TrainingRegions() const { return m_trainingRegions; }
     // Co-op: the game of (region, team size) and a region's lists; null
     // when absent.
     const SCoopInstanceGame* FindCoopInstanceGame(std::uint16_t region, std::uint8_t keyByte) const;
     const SCoopRegionInfo* FindCoopRegionInfo(std::int32_t regionId) const;
+    // Co-op league screen: the regions in table order.
+    const ZArray<SCoopRegionInfo>& CoopRegionInfos() const { return m_aCoopInstanceGameRegionInfo; }
 
     int Nation() const { return m_nation; }
     bool Feature(int f) const { return m_features && IsFeatureOn(*m_features, f); }

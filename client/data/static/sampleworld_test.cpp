@@ -88,7 +88,7 @@ TEST(SampleWorld, LoadsFromTheSampleRegionFolder)
     EXPECT_EQ(s->LastLoadResult().result, 1) << s->LastLoadResult().failedTable;
     // Everything the sample loads, pinned (a change made for speed alone
     // must not change it).
-    EXPECT_EQ(Fnv1a64(DumpStore(*s)), 0x0e86ed6cbc8905feull);
+    EXPECT_EQ(Fnv1a64(DumpStore(*s)), 0xb6bc2127c23e2108ull);
     EXPECT_EQ(log.Count("can't open file"), 0);
     EXPECT_EQ(log.Count("Load [curses.db] success. num[5/4]"), 1);
     EXPECT_EQ(log.Count("Load [LeagueNews.db] success. num[70]"), 1);
@@ -99,9 +99,11 @@ TEST(SampleWorld, LoadsFromTheSampleRegionFolder)
     EXPECT_EQ(s->m_countries.GetCount(), 4u + 8 + 21);
     EXPECT_EQ(s->m_leagues.GetCount(), 4u);
     // The league teams, the three special ones and the W group card
-    // dialog's seven national teams.
+    // dialog's seven national teams; the players of the league teams, two
+    // more, and the squads of two World Cup finalists (the single-player
+    // team selection's 14000 and 13999).
     EXPECT_EQ(s->m_teams.GetCount(), 6u + 3 + 7);
-    EXPECT_EQ(s->m_players.GetCount(), 6u * 14 + 2);
+    EXPECT_EQ(s->m_players.GetCount(), 6u * 14 + 2 + 2 * 14);
     EXPECT_EQ(s->m_formations.GetCount(), 3u);
     // The special teams that the jersey step looks up are there, in a
     // league of their own.
@@ -187,7 +189,7 @@ TEST(SampleWorld, LoadsFromTheSampleRegionFolder)
     // The league teams, the three special ones and the W group card
     // dialog's seven national teams.
     EXPECT_EQ(s->m_teams.GetCount(), 6u + 3 + 7);
-    EXPECT_EQ(s->m_players.GetCount(), 6u * 14 + 2);
+    EXPECT_EQ(s->m_players.GetCount(), 6u * 14 + 2 + 2 * 14);
     ASSERT_EQ(offline, COfflineGameResultMgr::GetInstance());
     ASSERT_NE(offline->FindStatic(1), nullptr);
     EXPECT_EQ(offline->FindStatic(2)->targetKind, 0);

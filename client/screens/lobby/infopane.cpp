@@ -10,6 +10,7 @@
 #include "client/data/managers/session.h"
 #include "client/data/managers/userteaminfo.h"
 #include "client/core/app/log.h"
+#include "client/ui/common/badgeimage.h"
 #include "client/ui/common/dialogrequests.h"
 #include "client/ui/common/obdialog.h"
 #include "client/ui/panes/screenservices.h"
@@ -331,8 +332,8 @@ void PInfoPane::OnUpdate()
     }
     if (auto* mark = GetChild<CImgDuoLayer>(kInfoFellowshipMark)) {
         if (info.fellowshipRecord) {
-            mark->SetBkImage(u"fellowship\\_mark_b_35_" + info.fellowshipMarkBack + u".tga", 0, 0);
-            mark->SetOverlayImage(u"fellowship\\_mark_f_35_" + info.fellowshipMarkFront + u".tga");
+            mark->SetBkImage(FellowshipMarkBackPath(info.fellowshipMarkBack), 0, 0);
+            mark->SetOverlayImage(FellowshipMarkFrontPath(info.fellowshipMarkFront));
             mark->SetTooltipText(info.fellowshipName);
         } else {
             mark->SetBkImage(u"quest\\badge\\_no_badge.tga", 0, 0);

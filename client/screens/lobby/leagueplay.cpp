@@ -17,6 +17,7 @@
 #include "client/net/packet.h"
 #include "client/screens/lobby/cupdialogs.h"
 #include "client/screens/lobby/leagueseason.h"
+#include "client/screens/lobby/afcpopups.h"
 #include "client/screens/lobby/lobbyhost.h"
 #include "client/screens/lobby/mainbar.h"
 #include "client/screens/lobby/matchsimulation.h"
@@ -164,6 +165,7 @@ int CLeaguePlayPane::OnInitialUpdate()
         FreeData offer;
         if (league && league->GetFreeData(kSpecialMatchOfferData, offer) && offer.m_nArg1 == 1) {
             LogInfo("[CLeaguePlayPane] special match %d offered", kOfferedSpecialMatch);
+            SetOfferedSpecialMatch(kOfferedSpecialMatch);
             h.Open("CSpecialMatchPopup");
         }
     };
@@ -203,6 +205,7 @@ int CLeaguePlayPane::OnLeaguePacket(int type, CInPacket& packet)
         COBPermanentData* data = COBPermanentData::GetInstance();
         if (data && data->GetSpecialMatch(id)) {
             LogInfo("[CLeaguePlayPane] special match %d offered", id);
+            SetOfferedSpecialMatch(id);
             LeagueSeasonHost().Open("CSpecialMatchPopup");
         }
         return 1;

@@ -14,6 +14,7 @@
 #include "client/ui/common/modal_test_support.h"
 #include "client/ui/common/screens.h"
 #include "client/ui/common/screenswitch.h"
+#include "client/ui/controls/txtctrl.h"
 
 #include <gtest/gtest.h>
 
@@ -268,4 +269,11 @@ inline void SetTestMemberBadge(std::uint32_t csn, std::int32_t code, std::int32_
     badge.text = ZXStringW(name);
     info.freeData.SetAt(badge.id, badge);
     CFellowshipClient::GetInstance()->StoreMemberInfo(info);
+}
+
+// The text of a pane's text-control child; "(none)" when it has none.
+inline std::u16string ChildText(CPane* parent, int child)
+{
+    auto* t = parent ? dynamic_cast<CTxtCtrl*>(parent->GetChildByIndex(child)) : nullptr;
+    return t ? t->GetText() : u"(none)";
 }

@@ -23,6 +23,7 @@
 #include "client/core/app/services.h"
 #include "client/net/packet.h"
 #include "client/handlers/eventmessages.h"
+#include "client/ui/common/dialogrequests.h"
 #include "client/ui/common/obdialog.h"
 #include "client/ui/controls/btnctrl.h"
 #include "client/ui/controls/txtctrl.h"
@@ -280,6 +281,11 @@ void ILobbyHost::SetReturnTarget(CPane* screen, int server, std::uint32_t token,
 void ILobbyHost::OpenScreen(char const* what)
 {
     LogInfo("[lobby] open %s", what);
+    // A dialog registered under the name opens through its opener.
+    SDialogRequest request;
+    request.name = what;
+    if (OpenRegisteredDialog(request))
+        return;
     if (std::strcmp(what, "card screen") == 0)
         OpenCardScreen();
 }

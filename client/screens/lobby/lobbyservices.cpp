@@ -1,5 +1,8 @@
 // The lobby's frame as the rest of the client reaches it.
+#include "client/screens/lobby/leaguerecordscreen.h"
 #include "client/screens/lobby/channelpopup.h"
+#include "client/screens/lobby/leaguenews.h"
+#include "client/screens/lobby/leagueschedule.h"
 #include "client/screens/lobby/lobbyservices.h"
 #include "client/screens/lobby/newteambar.h"
 #include "client/screens/lobby/playerexchange.h"
@@ -289,6 +292,10 @@ bool CLobbyTeamUi::IsLeagueScreen() { return IsMainScreenOf(EMainScreen::LeagueP
 CLeaguePlayPane::CLeaguePlayPane() : CPartedPane(kLeaguePlayLayout, SCREEN_SHOWS_MAIN_BAR | SCREEN_MESSENGER_VISIBLE, 1, 1)
 {
     RegisterChildCreator(&NewPane<PNotice>, SStaticID {kNoticeChild});
+    // Schedule block.
+    RegisterChildCreator(&NewPane<CLeaguePlaySchedule>, SStaticID {kScheduleChild});
+    // The league user-count panel (leaguerecordscreen.h).
+    RegisterChildCreator(&NewLeagueUserCountPanel, SStaticID {kUserCountChild});
 }
 
 int BarCatalogueLockCount() { return g_catalogueLocks; }
@@ -360,6 +367,8 @@ int CLeaguePlayPane::OnUseItem(int itemCode, int count)
 
 int CLeaguePlayPane::OnChildBtnClicked(CPaneID* id, std::intptr_t param)
 {
+    if (OnScheduleButton(id))
+        return 1;
     if (CPaneID::IsDirect(id, kFormationChild)) {
         OpenTeamFormationScreen();
         return 1;
@@ -383,6 +392,8 @@ public:
                                                                          : ENoticeScreen::Other;
     }
     int CheckPendingInvites() override { return LobbyHost().CheckPendingInvites(0); }
+    // The league record screen (the relative-rank notice opens tab 2).
+    void OpenLeagueRecord(int tab) override { OpenLeagueRecordScreen(tab); }
 };
 
 } // namespace
@@ -464,6 +475,8 @@ void RegisterLobbyMain()
         CIMManager::GetInstance()->StartChat(usn, csn);
     };
     RegisterMainScreenSwitch(EMainScreen::LeaguePlay, &IsPaneOfClass<CLeaguePlayPane>, &NewLeaguePlay);
+    // League news popup: the news board opens it.
+    InstallLeagueNewsPopup();
     // Message 146 opens the ultimate match result through the world-cup handlers.
     RegisterUltimateMatchPopup();
     static CLobbyEventUi ui;

@@ -89,6 +89,11 @@ public:
     static constexpr int kFormationChild = 2;
     // The button to the own team's team management screen.
     static constexpr int kTeamMgmtChild = 3;
+    // The schedule block (leagueschedule.h).
+    static constexpr int kScheduleChild = 4;
+    // The league user-count panel (153 and 183), whose button opens the
+    // league record screen's relative-rank tab.
+    static constexpr int kUserCountChild = 5;
     CLeaguePlayPane();
     // Message 134 opens the guide's greeting for the screen.
     int OnPacket(int type, CInPacket& packet) override;
@@ -108,7 +113,13 @@ public:
     // one is there: the league match and the bar's own-team rule read it.
     int OnInitialUpdate() override;
 
+    // ---- schedule block (leagueschedule.cpp)
+    // The block's views for the day; its tab and time-machine buttons.
+    void OnUpdate() override;
+
 private:
+    // 1 when the click was the schedule block's tab or time machine.
+    int OnScheduleButton(CPaneID* id);
     // The replies this screen answers beyond the frame's (81, 89, 116,
     // 117, 167, 223 and the season's); -1 when the id is none of them.
     int OnLeaguePacket(int type, CInPacket& packet);

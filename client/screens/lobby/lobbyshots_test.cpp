@@ -13,6 +13,8 @@
 #include "client/screens/lobby/roomdecks.h"
 #include "client/screens/lobby/roominvite.h"
 #include "client/screens/lobby/maketeam.h"
+#include "client/screens/lobby/maketeammap.h"
+#include "client/screens/lobby/superleague.h"
 #include "client/screens/lobby/playerexchange.h"
 #include "client/screens/lobby/lpenvelope.h"
 #include "client/screens/lobby/exptrans.h"
@@ -40,6 +42,9 @@
 #include "client/screens/lobby/waitingroom.h"
 #include "platform/msgbox/msgbox.h"
 #include "tools/testserver/roomroad.h"
+#include "tools/testserver/fellowshiproad.h"
+#include "client/screens/lobby/fellowship.h"
+#include "client/data/managers/fellowshipclient.h"
 #include "tools/testserver/lobbymessages.h"
 
 #include "client/data/managers/names.h"
@@ -61,6 +66,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <thread>
+#include <tuple>
 
 namespace {
 
@@ -85,7 +91,8 @@ protected:
         for (auto const& e : std::filesystem::directory_iterator(TestSourceDir() / "data/sample/img/sample"))
             files["img/sample/" + e.path().filename().string()] = SampleImage(e.path());
         for (char const* folder : {"lobby", "waitingroom", "common", "result", "career_lobby/new", "deck", "worldtour",
-                                   "teammanagement", "teammanagement/new", "fellowship", "quest/badge", "teamselect"})
+                                   "teammanagement", "teammanagement/new", "fellowship", "quest/badge", "teamselect",
+                                   "teamselect/superleague", "worldcup/common"})
             for (auto const& e : std::filesystem::directory_iterator(TestSourceDir() / "data/sample/img" / folder))
                 if (e.path().extension() == ".bmp")
                     files[std::string("img/") + folder + "/" + e.path().filename().string()] = SampleImage(e.path());
@@ -984,4 +991,81 @@ TEST_F(lobbyshots_Screens, TheUserInformationPagesForAScreenGrab)
     coop->Close();
     SetCoopGameLookup(nullptr);
     CMyInfo::GetInstance()->m_user.reset();
+}
+
+// The fellowship lobby of a member: the information area of the sample
+// road's first fellowship, then the list arrangement's frame.
+TEST_F(lobbyshots_Screens, TheFellowshipLobbyForAScreenGrab)
+{
+    CMyInfo::GetInstance()->m_user = std::make_unique<SMyUserRecord>();
+    CMyInfo::GetInstance()->m_user->userId = 68302;
+    CFellowshipClient* model = CFellowshipClient::GetInstance();
+    Fellowship::Member own;
+    own.memberId = ob2test::kFirstSampleFellowship;
+    own.grade = 4;
+    model->SetMember(own);
+    const ob2test::OutMessage team = ob2test::MakeFellowshipWholeTeam(ob2test::kFirstSampleFellowship);
+    CInPacket in = CInPacket::FromPayload(team.payload.data() + 4, team.payload.size() - 4);
+    model->OnTeamInfo(in, 68302, [](const CSendPacket&) {});
+    RegisterFellowshipScreen();
+    ZRef<CFellowship> screen = new CFellowship();
+    ASSERT_TRUE(screen->Create(1));
+    screen->SetViewKind(kFellowshipViewOwn, false);
+    Hold(2000);
+    Grab("fellowship_own.png");
+    screen->SetViewKind(kFellowshipViewList, false);
+    Hold(1000);
+    Grab("fellowship_list.png");
+    screen->Close();
+    model->SetMember(Fellowship::Member {});
+}
+
+// ---- the team-selection world map with a league popup, and the
+// super-league invitation filled automatically
+TEST_F(lobbyshots_Screens, TheWorldMapAndTheSuperLeagueInvitationForAScreenGrab)
+{
+    SPermanentDataSetup setup;
+    setup.loadThreads = 1;
+    auto data = std::make_unique<COBPermanentData>(std::move(setup));
+    for (auto [id, name] : {std::pair {14, u"잉글랜드"}, std::pair {13, u"미국"}, std::pair {54, u"브라질"},
+                            std::pair {167, u"대한민국"}, std::pair {195, u"호주"}, std::pair {188, u"일본"},
+                            std::pair {36, u"노르웨이"}, std::pair {7, u"프랑스"}, std::pair {47, u"이탈리아"}}) {
+        OBCountry c;
+        c.name = ZXStringW(name);
+        data->m_countries.SetAt(id, c);
+    }
+    std::int32_t club = 73001;
+    for (auto [id, country, name] : {std::tuple {13, 14, u"프리미어 리그"}, std::tuple {73111, 14, u"챔피언십"},
+                                     std::tuple {78, 167, u"K리그 1"}, std::tuple {73121, 167, u"K리그 2"}}) {
+        OBLeague l;
+        l.name = ZXStringW(name);
+        l.valueD = country;
+        for (int k = 0; k < 12; ++k, ++club) {
+            l.teams.Add(club);
+            OBTeam t;
+            const std::u16string n = LobbyFormat(u"클럽 %d", static_cast<int>(club));
+            t.name = ZXStringW(n.c_str());
+            data->m_teams.SetAt(club, t);
+        }
+        data->m_leagues.SetAt(id, l);
+    }
+    host.features[34] = 1;
+    host.teamId = 73001;
+    ZRef<PMakeTeamMapPane> map = new PMakeTeamMapPane();
+    ASSERT_TRUE(map->Create(1));
+    CPane* europeC = map->GetChildByIndex(8);
+    CPane* england = europeC ? europeC->GetChildByIndex(6) : nullptr;
+    ASSERT_NE(england, nullptr);
+    map->HoverCountry(14, england->GetChildByIndex(0)->GetRectOnRoot());
+    Hold(1500);
+    Grab("maketeam_map.png");
+    map->HoverCountry(0, {});
+    map->Close();
+
+    ZRef<PSuperLeagueInvite> invite = new PSuperLeagueInvite();
+    ASSERT_TRUE(invite->Create(1));
+    Hold(1500);
+    Grab("superleague_invite.png");
+    invite->Close();
+    PMaketeamMapInfo::Destroy();
 }

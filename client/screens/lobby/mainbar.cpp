@@ -25,6 +25,8 @@
 #include "client/ui/controls/txtctrl.h"
 #include "client/ui/text/stylefont.h"
 #include "client/screens/lobby/questwindow.h"
+#include "client/screens/lobby/worldcupinvite.h"
+#include "client/screens/lobby/worldcuppvp.h"
 
 #include <algorithm>
 #include <string>
@@ -593,6 +595,12 @@ void CMainBar::OnUpdate()
     }
     for (int c : {kBarSearch, kBarSearchImage, kBarEventSearch, kBarEventSearchImage})
         ShowChild(Child(c), false);
+    // World Cup PVP: while an entry waits, the search button names it.
+    if (WorldCupEntryPending()) {
+        SetPaneText(Child(kBarSearch), LobbyText(u"월드컵 토너먼트 경기 상대를 찾고 있습니다."));
+        ShowChild(Child(kBarSearch), true);
+        ShowChild(Child(kBarSearchImage), true);
+    }
     if (!(h.IsFeatureOn(26) && h.HasOwnClub())) {
         ShowChild(Child(kBarLockerMarker), false);
         ShowChild(Child(kBarChatMarker), false);
@@ -711,6 +719,19 @@ int CMainBar::OnChildBtnClicked(CPaneID* id, std::intptr_t param)
             pm->PostAppEvent(IE_APP2050, kBarAction);
         return 1;
     }
+    // World Cup PVP: the search button's menu while an entry waits, centred
+    // over the button and 5 pixels above it.
+    case kBarSearch:
+        if (WorldCupEntryPending())
+            if (PWorldCupPVPMenu* menu = OpenWorldCupPVPMenu()) {
+                if (CPane* button = Child(kBarSearch)) {
+                    const PANERECT b = button->GetRect(), m = menu->GetRect();
+                    const int x = (b.left + b.right) / 2 - (m.right - m.left) / 2, y = b.top - 5 - (m.bottom - m.top);
+                    menu->SetRect(0, x, y, x + (m.right - m.left), y + (m.bottom - m.top));
+                }
+                menu->DoModal();
+            }
+        return 1;
     case kBarQuests:
         if (h.IsFeatureOn(27)) {
             h.ShowMessage(LobbyText(kTestServerText), 1);

@@ -410,6 +410,8 @@ int CIMPane::OnPacket(int type, CInPacket& packet)
         if (conversationId != 0 || !IsAwaiting(kNewConversation))
             break;
         conversationId = packet.ReadU32();
+        // The awaited reply came: the window takes input again.
+        Base::OnPacket(type, packet);
         LogInfo("[CIMPane] conversation %u made", conversationId);
         CSendPacket p(kJoin);
         p.WriteU32(conversationId);
@@ -420,6 +422,7 @@ int CIMPane::OnPacket(int type, CInPacket& packet)
         if (packet.ReadU32() != conversationId)
             break;
         const std::uint8_t result = packet.ReadU8();
+        Base::OnPacket(type, packet);
         LogInfo("[CIMPane] joined conversation %u: %u", conversationId, result);
         OnJoinResult(result);
         return 1;

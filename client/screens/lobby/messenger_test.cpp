@@ -169,6 +169,9 @@ TEST_F(messenger_Windows, AStartedChatMakesAConversationJoinsItAndInvitesThePart
     EXPECT_NE(Shown(pane).find(u"대화를 신청하였습니다..."), std::u16string::npos);
     EXPECT_TRUE(pane->IsVisible());
     EXPECT_EQ(Manager()->FindPane(700), pane);
+    // A window awaiting a reply takes no input: once both came it does.
+    EXPECT_FALSE(pane->IsAwaiting(27));
+    EXPECT_FALSE(pane->IsAwaiting(28));
 }
 
 TEST_F(messenger_Windows, TheSameUserTwiceReusesTheWindow)
@@ -378,6 +381,12 @@ TEST_F(messenger_Windows, AnAcceptedInvitationShowsAndARefusedOneLeaves)
 {
     CIMPane* a = Manager()->AcceptInvitation(900);
     ASSERT_NE(a, nullptr);
+    EXPECT_TRUE(a->IsAwaiting(28));
+    CSendPacket joined(28);
+    joined.WriteU32(900);
+    joined.WriteU8(1);
+    Deliver(a, joined);
+    EXPECT_FALSE(a->IsAwaiting(28)) << "the join's answer lets the window take input";
     a->Show(1, 0);
     EXPECT_FALSE(a->IsVisible()) << "not showable until accepted";
     Manager()->MarkShowable(900);

@@ -1,7 +1,18 @@
 // The mode team-management screens.
 #include "client/screens/lobby/modeteammgmt.h"
 
+#include "client/core/app/log.h"
+#include "client/data/managers/worldcup.h"
+#include "client/data/managers/shop.h"
+#include "client/net/packet.h"
+#include "client/screens/lobby/lobbyhost.h"
 #include "client/screens/lobby/switches.h"
+#include "client/screens/lobby/worldcuppve.h"
+#include "client/screens/team/tmitemhost.h"
+#include "client/screens/team/tmitems.h"
+#include "client/ui/common/itemuse.h"
+
+#include <algorithm>
 
 int CAFCTeamMgmtPane::OnAppEvent2049(std::uint32_t)
 {
@@ -13,7 +24,134 @@ int CAFCTeamMgmtPane::OnAppEvent2049(std::uint32_t)
 int CWorldCupPveTeamMgmtPane::OnAppEvent2049(std::uint32_t)
 {
     SendKickTakers();
+    LogInfo("[CWorldCupPveTeamMgmtPane] takers sent (68/4)");
     SwitchToWorldCupPvELobby();
+    return 1;
+}
+
+int CWorldCupPveTeamMgmtPane::OnInitialUpdate()
+{
+    const int r = CTeamMgmtPane::OnInitialUpdate();
+    LogInfo("[CWorldCupPveTeamMgmtPane] shown");
+    return r;
+}
+
+namespace {
+constexpr std::uint16_t kWorldCupPveTeamEditReply = 64, kWorldCupPveSquadMessage = 116, kWorldCupPveRoomStateMessage = 117;
+} // namespace
+
+int ApplyWorldCupPveTeamEdit(CWorldCupTeamData& season, SFormationSlots& tactics, std::uint32_t own,
+                             std::uint8_t subCode, CInPacket& in)
+{
+    auto find = [&season](std::uint32_t id) -> OBMMPlayer* {
+        return season.m_pveSquad.FindIf([id](OBMMPlayer const& p) { return p.playerId == id; });
+    };
+    switch (subCode) {
+    case 2: {
+        const std::uint32_t user = in.ReadU32(), a = in.ReadU32(), b = in.ReadU32();
+        if (user != own)
+            return 1;
+        OBMMPlayer* pa = find(a);
+        OBMMPlayer* pb = find(b);
+        if (!pa || !pb) {
+            LogInfo("can't find user [%d/%d] to subs", static_cast<int>(a), static_cast<int>(b));
+            return 0;
+        }
+        for (int i = 0; i < 4; ++i)
+            std::swap(pa->positions[i], pb->positions[i]);
+        return 1;
+    }
+    case 3: {
+        const std::uint32_t user = in.ReadU32(), formation = in.ReadU32();
+        if (user == own)
+            tactics.formationId = formation;
+        return 1;
+    }
+    case 4: {
+        const std::uint32_t user = in.ReadU32();
+        std::uint32_t t[5];
+        for (std::uint32_t& v : t)
+            v = in.ReadU32();
+        if (user != own)
+            return 1;
+        // As read: captain, left corner, right corner, free kick, penalty.
+        tactics.roles[0] = t[0];
+        tactics.roles[3] = t[1];
+        tactics.roles[4] = t[2];
+        tactics.roles[2] = t[3];
+        tactics.roles[1] = t[4];
+        return 1;
+    }
+    case 9: {
+        constexpr std::uint32_t kEntry = 13;
+        const std::uint16_t n = in.ReadU16();
+        if (in.GetRemaining() < n * kEntry + sizeof(SFormationSlots)) {
+            LogInfo("[ApplyWorldCupPveTeamEdit] 64/9 of %d players overruns its body", n);
+            return 1;
+        }
+        for (std::uint16_t i = 0; i < n; ++i) {
+            const std::uint32_t id = in.ReadU32();
+            const std::uint8_t code = in.ReadU8();
+            std::uint8_t codes[8];
+            in.ReadBytes(codes, sizeof codes);
+            if (OBMMPlayer* p = find(id))
+                p->positions[0] = code;
+        }
+        in.ReadBytes(&tactics, sizeof tactics);
+        return 1;
+    }
+    default:
+        return 1;
+    }
+}
+
+int CWorldCupPveTeamMgmtPane::OnPacket(int type, CInPacket& packet)
+{
+    if (type == kWorldCupPveTeamEditReply) {
+        const std::uint32_t start = packet.GetReadPos();
+        try {
+            CWorldCupRewardInfo::SStatus& s = CWorldCupRewardInfo::GetInstance()->m_status;
+            const std::uint8_t sub = packet.ReadU8();
+            const std::uint32_t own = LobbyHost().MyUserNumber();
+            ApplyWorldCupPveTeamEdit(*CWorldCupTeamData::GetInstance(), s.pveTactics, own, sub, packet);
+        } catch (ZException const& e) {
+            LogError("[CWorldCupPveTeamMgmtPane] 64 not read (%#x)", static_cast<unsigned>(e.GetCode()));
+        }
+        packet.SetReadPos(start);
+    } else if (type == kWorldCupPveSquadMessage || type == kWorldCupPveRoomStateMessage) {
+        // Without the base's line-up upload: the local user is the season's.
+        BuildWorldCupPveLocalUser();
+        UpdateAll();
+        LogInfo("[CWorldCupPveTeamMgmtPane] %d: the local user rebuilt from the season", type);
+        return 0;
+    }
+    return CTeamMgmtPane::OnPacket(type, packet);
+}
+
+bool IsModeTeamMgmtItem(std::uint32_t code)
+{
+    return std::find(std::begin(kModeTeamMgmtItems), std::end(kModeTeamMgmtItems), code) != std::end(kModeTeamMgmtItems);
+}
+
+int CWorldCupPveTeamMgmtPane::OnUseItem(int itemCode, int count)
+{
+    const std::uint32_t code = static_cast<std::uint32_t>(itemCode);
+    if (IsModeTeamMgmtItem(code)) {
+        CLeagueItemHost host;
+        return OfferItemUse(itemCode, count, TmUseItem(code, TmScreenItemContext(true, false, 0), host));
+    }
+    if (CSendPacket* request = PendingItemUseRequest())
+        request->Clear();
+    auto const* item = CShop::GetInstance()->FindItemInfoByCode(code);
+    LogInfo("[CWorldCupPveTeamMgmtPane] item %d refused", itemCode);
+    if (item && item->GetName().GetLength() > 0) {
+        const ZXStringW name = item->GetName();
+        LobbyHost().ShowMessage(
+            LobbyFormat(u"<font color='blue'>2010 월드컵리그</font> 팀관리창 에서는\n<font color='green'> %s</font> 아이템을 "
+                        u"사용 할 수 없습니다.",
+                        std::u16string(name.c_str(), static_cast<std::size_t>(name.GetLength())).c_str()),
+            1);
+    }
     return 1;
 }
 

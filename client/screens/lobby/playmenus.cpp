@@ -419,6 +419,8 @@ int CTeamMgmtChange::OnInitialUpdate()
     const int r = CLobbyMenu::OnInitialUpdate();
     RefreshTraineeBadge();
     SetTimer(kTraineeBadgeTimer, kTraineeBadgeMs, 0);
+    // The training camp's walk waits for the menu.
+    LogInfo("[CTeamMgmtChange] shown");
     return r;
 }
 
@@ -545,7 +547,7 @@ int CMultiPlaymatch2::OnEntry(int entry, bool& stays)
             stays = true;
             return 1;
         }
-        H().OpenScreen("world tour dialog");
+        H().OpenScreen("CWorldtourDialog");
         return 1;
     }
     if (H().CheckPendingInvites(0) == 0) {

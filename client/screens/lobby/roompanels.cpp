@@ -126,7 +126,7 @@ SCoopLeagueView ChooseCoopLeagueView(SCoopInfo const& info, int gameType, int ro
     SCoopLeagueView v;
     if (gameType != 6 || !data)
         return v;
-    const int players = RoomCapacity(roomKind, setup) - (roomKind == 6 || roomKind == 7 ? 1 : 0);
+    const int players = CoopRunPeople(roomKind, setup);
     SCoopInstanceGame const* game =
         players >= 0 && players <= 0xFF ? data->FindCoopInstanceGame(info.league, static_cast<std::uint8_t>(players)) : nullptr;
     if (!game || info.entries.empty())
@@ -140,6 +140,21 @@ SCoopLeagueView ChooseCoopLeagueView(SCoopInfo const& info, int gameType, int ro
     v.leagueName = ToU16String(data->GetLeagueName(league));
     v.shown = true;
     return v;
+}
+
+int CoopRunPeople(int roomKind, int setup)
+{
+    return RoomCapacity(roomKind, setup) - (roomKind == 6 || roomKind == 7 ? 1 : 0);
+}
+
+SCoopInstanceGame const* FindCoopRunGame(CGameContext const& ctx, COBPermanentData const* data, int* people)
+{
+    const int n = CoopRunPeople(ctx.roomKind, ctx.roomSize);
+    if (people)
+        *people = n;
+    if (!data || n < 0 || n > 0xFF)
+        return nullptr;
+    return data->FindCoopInstanceGame(ctx.coopInfo.league, static_cast<std::uint8_t>(n));
 }
 
 STourPanel ChooseTourPanel(int roomKind, std::int32_t leagueId, int progress, COBPermanentData const* data)

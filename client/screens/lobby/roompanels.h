@@ -64,6 +64,11 @@ struct SCoopLeagueView {
 };
 SCoopLeagueView ChooseCoopLeagueView(SCoopInfo const& info, int gameType, int roomKind, int setup,
                                      COBPermanentData const* data);
+// The people of a co-op room (the room's seats, less one for kinds 6 and
+// 7) and the instance game of its run's area for them; null without one.
+int CoopRunPeople(int roomKind, int setup);
+struct SCoopInstanceGame;
+SCoopInstanceGame const* FindCoopRunGame(CGameContext const& ctx, COBPermanentData const* data, int* people = nullptr);
 
 // The club-league-tour panel of a room of kind 6: the club's current tour
 // league with its badge and name, the points it has towards the league's

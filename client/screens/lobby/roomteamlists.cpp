@@ -28,6 +28,7 @@
 #include "client/data/static/deckrecords.h"
 #include "client/screens/lobby/lobbytext.h"
 #include "client/screens/squad/playerbuff.h"
+#include "client/ui/common/deckevaluation.h"
 #include "client/ui/text/stylefont.h"
 
 #include <algorithm>
@@ -674,18 +675,6 @@ std::u16string TmNewsLines(int fatigueEffect, int conditionEffect, bool growth)
 
 std::u16string TmWithDeckLines(std::u16string const& tooltip, INSTANTPLAYER const& r, COBPermanentData const* data)
 {
-    COBPermanentData const* store = data ? data : COBPermanentData::Published();
-    if (!store)
-        return tooltip;
-    std::u16string lines;
-    for (SDeckResult const& deck : r.DeckResults)
-        for (std::uint32_t ability : {deck.a, deck.b})
-            if (SAbility const* a = store->FindAbility(static_cast<std::int32_t>(ability))) {
-                std::u16string name(a->name.c_str(), static_cast<std::size_t>(a->name.GetLength()));
-                std::replace(name.begin(), name.end(), u'\n', u' ');
-                lines += u"  - " + name + u"\n";
-            }
-    if (lines.empty())
-        return tooltip;
-    return tooltip + (tooltip.empty() ? u"" : u"\n") + Localized(u"ㆍ덱 효과") + u"\n" + lines;
+    return AppendDeckEffectText(tooltip, {r.DeckResults[0].a, r.DeckResults[0].b, r.DeckResults[1].a, r.DeckResults[1].b},
+                                EDeckEffectLine::Name, data);
 }

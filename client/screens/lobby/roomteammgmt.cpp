@@ -104,6 +104,7 @@ CTeamMgmtCountdown::STick CTeamMgmtCountdown::Tick(std::uint32_t now)
     // remainder above 60 counts as 0.
     const std::uint32_t left = static_cast<std::uint32_t>(kTeamMgmtCountdownSeconds) - (now - m_start) / 1000u;
     const int l = left > static_cast<std::uint32_t>(kTeamMgmtCountdownSeconds) ? 0 : static_cast<int>(left);
+    t.left = l;
     if ((l % 10 == 0 || l < 10) && l != m_lastAnnounced) {
         t.notice = l;
         m_lastAnnounced = l;
@@ -319,8 +320,20 @@ int CRoomTeamMgmtPane::OnInitialUpdate()
     ShowLeaderMarks();
     USERINFO* me = ctx.FindMyUser();
     const bool leads = me && SlotPosition(me->slot) == 0;
-    if (ctx.gameType == 6)
+    if (ctx.gameType == 6) {
         BeginCountdown();
+        // Co-op notice: the panel with the countdown's seconds.
+        if (!m_coopNotice) {
+            m_coopNotice = new CTeamManageCoopNotice();
+            if (!OpenPaneFromLayout(m_coopNotice.get(), kCoopNoticeLayout, this, 2, 1))
+                m_coopNotice = nullptr;
+        } else {
+            m_coopNotice->InitialUpdateAll();
+        }
+        m_coopNoticeShown = -1;
+        if (m_coopNotice)
+            m_coopNotice->SetSecondsLeft(kTeamMgmtCountdownSeconds);
+    }
     StartBridge();
     SetTimer(kPingUpdateTimer, kPingUpdateMs, 0);
     if (leads)
@@ -555,6 +568,12 @@ void CRoomTeamMgmtPane::OnTimer(std::int32_t id, std::uint32_t value)
 {
     if (id == kTeamMgmtCountdownTimer) {
         const CTeamMgmtCountdown::STick t = m_countdown.Tick(g_tmClock());
+        if (m_coopNotice && t.left >= 0 && t.left != m_coopNoticeShown) {
+            m_coopNotice->SetSecondsLeft(t.left);
+            m_coopNoticeShown = t.left;
+            if (t.left % 10 == 0)
+                LogInfo("[CTeamManageCoopNotice] %d seconds left", t.left);
+        }
         if (t.notice >= 0)
             AddSystemLine(LobbyFormat(Localized(kTmSecondsLeft).c_str(), t.notice));
         if (t.end) {

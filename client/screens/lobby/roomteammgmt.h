@@ -7,6 +7,7 @@
 // readers of 66 and 160, the start wait) stand apart so tests drive them
 // with a fake clock.
 #include "client/data/managers/userrecords.h"
+#include "client/screens/lobby/coopnotice.h"
 #include "client/screens/lobby/roomteamlists.h"
 #include "client/screens/lobby/teammgmtsave.h"
 #include "client/screens/lobby/waitingroom.h"
@@ -81,6 +82,7 @@ public:
     struct STick {
         int notice = -1; // "%d초 남았습니다." when 0 or more
         bool end = false;
+        int left = -1; // the seconds left while it runs
     };
     void Start(std::uint32_t now);
     void Stop() { m_running = false; }
@@ -393,6 +395,9 @@ private:
     std::optional<SUserTeamRecord> m_sides[2];
     bool m_ready = false, m_ownSideDone = false, m_opponentSideDone = false, m_vsComputer = false;
     CTeamMgmtCountdown m_countdown;
+    // Co-op notice: the panel of a co-op match with the seconds left.
+    ZRef<CTeamManageCoopNotice> m_coopNotice;
+    int m_coopNoticeShown = -1;
     // The room's user records (52) and the bridge's match-user requests.
     CWaitingRoomModel m_model;
     CRoomMatchPrep m_prep;

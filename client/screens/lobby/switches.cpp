@@ -1,15 +1,30 @@
 // The lobby-clearing operations and the registration of the lobby's screens.
 #include "client/screens/cards/cardopen.h"
 #include "client/screens/cards/cardpane.h"
+#include "client/screens/club/clubscreen.h"
+#include "client/screens/lobby/cuprecord.h"
+#include "client/screens/lobby/leaguefinish.h"
+#include "client/screens/lobby/leaguerecordscreen.h"
+#include "client/screens/lobby/cooppane.h"
 #include "client/screens/lobby/lobbyhost.h"
 #include "client/screens/lobby/mainbar.h"
 #include "client/screens/lobby/switches.h"
+
+#include "client/screens/lobby/afclobby.h"
+#include "client/screens/lobby/afcpopups.h"
+#include "client/screens/lobby/maketeammap.h"
+#include "client/screens/lobby/superleague.h"
 #include "client/screens/lobby/worldcuplobby.h"
+#include "client/screens/lobby/worldcuppve.h"
+#include "client/screens/lobby/worldcuppvp.h"
+#include "client/screens/lobby/worldcuppvproom.h"
+#include "client/screens/lobby/fellowship.h"
 #include "client/screens/lobby/formationpane.h"
 #include "client/screens/squad/playerattr.h"
 #include "client/screens/squad/playerlist.h"
 #include "client/bridge/gamecontext.h"
 #include "client/handlers/rewardmessages.h"
+#include "client/screens/team/trainingcamp.h"
 #include "client/screens/team/teammgmtpane.h"
 #include "client/ui/common/screens.h"
 #include "client/ui/notice/levelupreward.h"
@@ -23,6 +38,7 @@
 #include "client/screens/lobby/modeteammgmt.h"
 #include "client/screens/lobby/multiplay.h"
 #include "client/screens/lobby/roomteammgmt.h"
+#include "client/screens/lobby/decksystem.h"
 #include "client/screens/lobby/tradepane.h"
 #include "client/screens/lobby/waitingroom.h"
 #include "client/screens/lobby/questscreens.h"
@@ -35,6 +51,8 @@
 #include "client/screens/lobby/mainpane.h"
 #include "client/screens/shop/capsule.h"
 #include "client/screens/team/accessoryconfirm.h"
+// The World Tour lobby.
+#include "client/screens/lobby/worldtourlobby.h"
 
 #include <vector>
 
@@ -137,8 +155,16 @@ void RegisterLobbyScreens()
     RegisterModeTeamMgmtPanes();
     RegisterRoomTeamMgmtPanes();
     RegisterWaitingRoom();
+    // Co-op league screen.
+    RegisterCoopPane();
     RegisterMultiPlay();
     RegisterTradeScreen();
+    // The deck system screen, and the mystery deck popup of message 344.
+    RegisterDeckSystemScreen();
+    // The training camp.
+    RegisterTrainingScreen();
+    // The club lobby's screen: the club's main-screen switch.
+    RegisterClubLobbyScreen();
     // The formation screen's uniform-card result opens the lobby's dialog.
     SetUniformCardResultOpener([](std::uint32_t player, std::uint32_t value) {
         ZRef<CExpTransformationResultDlg> d = new CExpTransformationResultDlg(player, static_cast<int>(value));
@@ -175,4 +201,27 @@ void RegisterLobbyScreens()
     RegisterQuestScreens();
     // The World Cup lobby, its popups, the notice dialog and the entry guard.
     RegisterWorldCupScreens();
+    // The World Cup single-player season: team selection, group draw, lobby.
+    RegisterWorldCupPveScreens();
+    // The World Tour lobby, its season popups and the blessing popup.
+    RegisterWorldTourScreens();
+    // The World Cup PVP lobby, its team selections and rankings.
+    RegisterWorldCupPvpScreens();
+    // The World Cup PVP tournament room.
+    RegisterWorldCupPvpRoom();
+    // The fellowship lobby.
+    RegisterFellowshipScreen();
+    // The champions-league lobby and its schedule popup.
+    RegisterAfcLobbyScreens();
+    RegisterAfcPopups();
+    // The cup records: the group tables and the brackets of both cups.
+    RegisterCupRecordScreens();
+    // The league record screen and the league play screen's user-count panel.
+    RegisterLeagueRecordScreens();
+    // The season-end dialog (message 121).
+    RegisterLeagueFinishScreens();
+    // The super-league invitation.
+    RegisterSuperLeagueScreens();
+    // The team-selection world map.
+    RegisterMakeTeamMapScreens();
 }

@@ -45,12 +45,18 @@ protected:
         RegisterMainScreenSwitch(EMainScreen::Shop, &IsPaneOfClass<CShopStandIn>, &MakeScreen<CShopStandIn>);
         RegisterMainScreenSwitch(EMainScreen::HonorShop, &IsPaneOfClass<CHonorStandIn>, &MakeScreen<CHonorStandIn>);
         RegisterMainScreenSwitch(EMainScreen::MultiPlay, &IsPaneOfClass<CMultiPlayStandIn>, &MakeScreen<CMultiPlayStandIn>);
+        RegisterAfcLobbyStandIn();
+        s_connection = &connection;
+    }
+    // The champions-league lobby's stand-in (the lobby's registrations put
+    // the real one in place).
+    static void RegisterAfcLobbyStandIn()
+    {
         RegisterMainScreenSwitch(EMainScreen::AFCLobby, &IsPaneOfClass<CAFCLobbyStandIn>, [] {
             // The request went out before the lobby was made.
             s_68BeforeLobby = s_connection->Count(kTeamEditMessage);
             return MakeScreen<CAFCLobbyStandIn>();
         });
-        s_connection = &connection;
     }
     void TearDown() override
     {
@@ -216,6 +222,7 @@ TEST_F(switches_Main, TheAfcSimulationStartsWithNoFlagsAndEndsInTheAfcLobby)
 TEST_F(switches_Main, TheAfcMoveButtonSendsTheTakersBeforeSwitching)
 {
     RegisterLobbyScreens();
+    RegisterAfcLobbyStandIn();
     CGameContext::GetInstance()->gameType = 2;
     auto* team = dynamic_cast<CAFCTeamMgmtPane*>(SwitchToAFCTeamMgmt());
     ASSERT_NE(team, nullptr);

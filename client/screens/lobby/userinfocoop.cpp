@@ -22,6 +22,23 @@ CoopGameLookup& GameLookup()
     return lookup;
 }
 
+// The static data's instance games: a game's level and match count are its
+// table's first row's.
+std::optional<SCoopGameInfo> PublishedCoopGame(std::uint8_t gameId)
+{
+    const COBPermanentData* data = COBPermanentData::Published();
+    const SCoopRegionInfo* info = data ? data->FindCoopRegionInfo(gameId) : nullptr;
+    if (!info)
+        return std::nullopt;
+    return SCoopGameInfo {info->level, info->matchCount};
+}
+
+CoopGameLookup const& ActiveGameLookup()
+{
+    static const CoopGameLookup published = &PublishedCoopGame;
+    return GameLookup() ? GameLookup() : published;
+}
+
 void CoopText(CPane* parent, int child, std::u16string const& text)
 {
     if (auto* t = parent ? dynamic_cast<CTxtCtrl*>(parent->GetChildByIndex(child)) : nullptr)
@@ -241,7 +258,7 @@ void CCooppaneRecordhistorylist::Fill(SUserInfoResult const& user)
     Items().RemoveAll();
     m_headers.clear();
     RefreshItems(1);
-    m_headers = BuildCoopHeaders(user.coopResults, GameLookup());
+    m_headers = BuildCoopHeaders(user.coopResults, ActiveGameLookup());
     Show(ExpandCoopRun(m_headers, 0, true));
 }
 
@@ -266,6 +283,8 @@ int CCooppaneRecordhistorylist::OnChildBtnClicked(CPaneID* id, std::intptr_t par
             SetExpanded(header, expand);
             if (expand && m_top + kPage < header + matches + 2)
                 SetTop(header + matches + 2 - kPage);
+            LogInfo("[CCooppaneRecordhistorylist] run at row %d %s, %d rows", header, expand ? "opened" : "closed",
+                    ItemCount());
             CPaneMan::GetInstance()->RouteNotify(GetPaneID(), NK_SCROLLED, nullptr, 0);
             return 1;
         }

@@ -49,7 +49,7 @@ struct SCoopGameInfo {
     std::uint8_t matchTarget = 0;
 };
 using CoopGameLookup = std::function<std::optional<SCoopGameInfo>(std::uint8_t gameId)>;
-// The game table the history reads; without one every run is left out.
+// The game table the history reads; without one set, the static data's.
 void SetCoopGameLookup(CoopGameLookup lookup);
 
 // The headers of a career, the last run first; a run whose game the table

@@ -57,12 +57,6 @@ public:
     CCoopPageHost() : TPartedInitPane(u"xml\\_userinfocoop.xml", 2) {}
 };
 
-std::u16string TextOf(CPane* parent, int child)
-{
-    auto* t = parent ? dynamic_cast<CTxtCtrl*>(parent->GetChildByIndex(child)) : nullptr;
-    return t ? t->GetText() : u"<none>";
-}
-
 } // namespace
 
 TEST(UserInfoCoopRules, WhichMatchesAreWon)
@@ -179,12 +173,12 @@ TEST_F(UserInfoCoop, AUserWithoutRunsGetsTheEmptyState)
     user.coopPairs[0][0] = 4;
     user.coopPairs[0][1] = 3;
     EXPECT_EQ(page->SetCoopRecord(&user), 1);
-    EXPECT_EQ(TextOf(page.get(), CUserinfoCoop::kHeader), u"<이감독>님의 이전 기록") << "the name escaped";
+    EXPECT_EQ(ChildText(page.get(), CUserinfoCoop::kHeader), u"<이감독>님의 이전 기록") << "the name escaped";
     EXPECT_TRUE(page->GetChildByIndex(CUserinfoCoop::kEmptyImage)->IsVisible());
     EXPECT_TRUE(page->GetChildByIndex(CUserinfoCoop::kEmptyText)->IsVisible());
     CPane* levels = page->GetChildByIndex(CUserinfoCoop::kLevels);
-    EXPECT_EQ(TextOf(levels, 13), u"      -");
-    EXPECT_EQ(TextOf(levels, 5), u"-");
+    EXPECT_EQ(ChildText(levels, 13), u"      -");
+    EXPECT_EQ(ChildText(levels, 5), u"-");
     EXPECT_FALSE(levels->GetChildByIndex(17)->IsVisible());
 }
 
@@ -200,10 +194,10 @@ TEST_F(UserInfoCoop, RunsFillTheLevelsAndTheHistory)
     page->SetCoopRecord(&user);
     EXPECT_FALSE(page->GetChildByIndex(CUserinfoCoop::kEmptyImage)->IsVisible());
     CPane* levels = page->GetChildByIndex(CUserinfoCoop::kLevels);
-    EXPECT_EQ(TextOf(levels, 13), u"(75%)");
-    EXPECT_EQ(TextOf(levels, 9), u"3");
-    EXPECT_EQ(TextOf(levels, 5), u"4");
-    EXPECT_EQ(TextOf(levels, 15), u"(33%)");
+    EXPECT_EQ(ChildText(levels, 13), u"(75%)");
+    EXPECT_EQ(ChildText(levels, 9), u"3");
+    EXPECT_EQ(ChildText(levels, 5), u"4");
+    EXPECT_EQ(ChildText(levels, 15), u"(33%)");
     EXPECT_EQ(dynamic_cast<CImgCtrl*>(levels->GetChildByIndex(17))->GetState(), 0);
     EXPECT_EQ(dynamic_cast<CImgCtrl*>(levels->GetChildByIndex(19))->GetState(), 2);
     auto* history = page->GetChild<CCooppaneRecordhistory>(CUserinfoCoop::kHistory);
@@ -216,12 +210,12 @@ TEST_F(UserInfoCoop, RunsFillTheLevelsAndTheHistory)
     EXPECT_FALSE(first->GetChildByIndex(CCooppaneRecordhistorylistitem::kClose)->IsVisible());
     CPane* match = list->GetChildByIndex(1)->GetChildByIndex(CCooppaneRecordhistorylistitem::kScore);
     EXPECT_TRUE(match->IsVisible());
-    EXPECT_EQ(TextOf(match, 3), u"2 : 0  승");
-    EXPECT_EQ(TextOf(match, 4), u"7.5");
-    EXPECT_EQ(TextOf(match, 5), u"4 명");
+    EXPECT_EQ(ChildText(match, 3), u"2 : 0  승");
+    EXPECT_EQ(ChildText(match, 4), u"7.5");
+    EXPECT_EQ(ChildText(match, 5), u"4 명");
     CPane* summary = list->GetChildByIndex(4)->GetChildByIndex(CCooppaneRecordhistorylistitem::kResult);
-    EXPECT_EQ(TextOf(summary, 3), u"6");
-    EXPECT_EQ(TextOf(summary, 4), u"1");
+    EXPECT_EQ(ChildText(summary, 3), u"6");
+    EXPECT_EQ(ChildText(summary, 4), u"1");
 
     // The last run's header is row 7; opening it scrolls its summary onto
     // the page's tenth row.

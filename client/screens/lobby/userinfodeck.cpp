@@ -5,7 +5,10 @@
 #include "client/core/app/log.h"
 #include "client/data/static/permanentdata.h"
 #include "client/screens/lobby/inviteuserlist.h"
+#include "client/net/packet.h"
+#include "client/screens/lobby/decksystem.h"
 #include "client/screens/lobby/roomdecks.h"
+#include "client/ui/common/popupmenu.h"
 #include "client/ui/common/playerdisplay.h"
 #include "client/ui/controls/btnctrl.h"
 #include "client/ui/controls/comboctrl.h"
@@ -49,7 +52,9 @@ SSortKey DeckKey(SDeckCtrlData const& r, int order, COBPermanentData const* data
 
 std::u16string DeckButtonImage(SDeckCtrlData const& record, char16_t const* look)
 {
-    return u"deck\\deck_" + DeckGradeName(record.deck.deckKind) + look + u".tga";
+    // A grade outside 1 to 17 has no picture.
+    const std::u16string grade = DeckGradeName(record.deck.deckKind);
+    return grade.empty() ? std::u16string() : u"deck\\deck_" + grade + look + u".tga";
 }
 
 int PDeckListItem::OnInitialUpdate()
@@ -57,9 +62,22 @@ int PDeckListItem::OnInitialUpdate()
     if (CPane* button = GetChildByIndex(kButton))
         if (!dynamic_cast<PDeckInfo*>(button->GetRolloverPane()))
             button->SetRolloverPane(SharedDeckRollover());
-    // The release button belongs to the deck screens' own lists.
-    if (CPane* release = GetChildByIndex(kRelease))
-        release->Show(0, 1);
+    // The release button belongs to the deck screen's active and recycle
+    // lists.
+    bool inLobby = false, inActive = false, inRecycle = false;
+    for (CPane* p = GetParent(); p; p = p->GetParent()) {
+        inLobby = inLobby || dynamic_cast<PDeckLobby*>(p);
+        inActive = inActive || dynamic_cast<PDeckMainActiveList*>(p);
+        inRecycle = inRecycle || dynamic_cast<PDeckRecycleList*>(p);
+    }
+    if (CPane* release = GetChildByIndex(kRelease)) {
+        release->Show(inLobby && (inActive || inRecycle) ? 1 : 0, 1);
+        if (inLobby && inActive && !m_releaseMoved) {
+            const PANERECT r = release->GetRect();
+            release->SetPosition(r.left + 5, r.top - 5, 0);
+            m_releaseMoved = true;
+        }
+    }
     return CInrCtrl::OnInitialUpdate();
 }
 
@@ -67,9 +85,25 @@ int PDeckListItem::OnChildItemData(CPaneID* id, std::intptr_t param)
 {
     auto* record = id ? nullptr : dynamic_cast<SDeckCtrlData*>(reinterpret_cast<CTRLDATA*>(param));
     COBPermanentData const* data = COBPermanentData::Published();
-    if (!record || !data || !data->FindAbility(static_cast<std::int32_t>(record->deck.abilityId1)) ||
-        !data->FindDeckCondition(static_cast<std::int32_t>(record->deck.conditionId)))
-        return record ? 0 : CInrCtrl::OnChildItemData(id, param);
+    if (!record)
+        return CInrCtrl::OnChildItemData(id, param);
+    if (!data || !data->FindAbility(static_cast<std::int32_t>(record->deck.abilityId1)) ||
+        !data->FindDeckCondition(static_cast<std::int32_t>(record->deck.conditionId))) {
+        // A deck the data cannot name leaves an empty row, not the last
+        // deck's look.
+        if (auto* title = GetChild<CTxtCtrl>(kTitle))
+            title->SetText(u"", 1);
+        for (int child : {kNotice, kActiveMarker, kRecycleMark, kBaseMark, kMaterialMark})
+            if (CPane* p = GetChildByIndex(child))
+                p->Show(0, 1);
+        if (auto* state = GetChild<CImgCtrl>(kState))
+            state->SetState(0);
+        if (auto* button = GetChild<CRawBtnCtrl>(kButton))
+            for (int s = BTN_STATE_NORMAL; s <= BTN_STATE_DISABLED; ++s)
+                button->TStateMachine<BTN_STATE>::SetStateData(static_cast<BTN_STATE>(s),
+                                                               new BTNSTATEDATA(u"", kButtonColor));
+        return 0;
+    }
     if (auto* title = GetChild<CTxtCtrl>(kTitle))
         title->SetText(DeckText(GetDeckConditionText(record->deck, true, data)), 1);
     const auto show = [this](int child, bool on) {
@@ -83,8 +117,23 @@ int PDeckListItem::OnChildItemData(CPaneID* id, std::intptr_t param)
     show(kNotice, false);
     if (auto* state = GetChild<CImgCtrl>(kState))
         state->SetState(0);
+    if (record->own) {
+        record->UpdateSatisfaction();
+        if (auto* state = GetChild<CImgCtrl>(kState))
+            state->SetState(record->state);
+        if (record->activeMarker)
+            show(kActiveMarker, record->deck.active == 1);
+        const std::u16string notice = DeckShortageText(*record, data);
+        if (auto* text = GetChild<CTxtCtrl>(kNotice); text && !notice.empty())
+            text->SetText(notice, 1);
+        show(kNotice, !notice.empty());
+    }
     if (auto* button = GetChild<CRawBtnCtrl>(kButton)) {
-        const std::u16string normal = DeckButtonImage(*record, u""), checked = DeckButtonImage(*record, u"_c"),
+        // An own deck that is not met shows the "_d" look in its normal and
+        // checked pictures.
+        const char16_t* look = record->own && record->state != 0 ? u"_d" : u"";
+        const std::u16string normal = DeckButtonImage(*record, look),
+                             checked = DeckButtonImage(*record, record->own && record->state != 0 ? u"_d_c" : u"_c"),
                              disabled = DeckButtonImage(*record, u"_d");
         for (int s = BTN_STATE_NORMAL; s <= BTN_STATE_DISABLED; ++s) {
             const std::u16string& image = s == BTN_STATE_DISABLED                             ? disabled
@@ -104,8 +153,22 @@ int PDeckListItem::OnChildRClicked(CPaneID* id, std::intptr_t param)
 {
     if (id && CPaneID::Length(id) == 1 && CPaneID::GetIndex(id, 0) == kButton) {
         SDeckCtrlData* record = DeckRowRecord(this);
-        if (!record || !record->own)
+        if (!record || !record->own || record->deck.deckId == 0)
             return 1;
+        SDeckMenuSeam seam = DeckMenuSeam();
+        CPane* button = GetChildByIndex(kButton);
+        if (!seam.choose)
+            seam.choose = [button](std::vector<std::u16string> const& items) {
+                return CPopupMenu::Popup(button, 10, 10, 0, Localized(u"         덱         "), items, -1);
+            };
+        std::uint16_t message = 0;
+        CSendPacket out(0);
+        if (RunDeckRowMenu(record->deck, seam, message, out)) {
+            LogInfo("[PDeckListItem] deck %u: %s asked (%u)", unsigned(record->deck.deckId),
+                    message == kDeckDeleteMessage ? "delete" : "recharge", unsigned(message));
+            SendPacket(out, 0, 0);
+        }
+        return 0;
     }
     return CInrCtrl::OnChildRClicked(id, param);
 }
@@ -128,6 +191,29 @@ int PDeckMainActiveList::OnChildMouseEnter(CPaneID* id, std::intptr_t param)
 {
     ShowHoveredDeck(this, id);
     return TSelCtrl<SDeckCtrlData>::OnChildMouseEnter(id, param);
+}
+
+int PDeckMainActiveList::OnChildCheckChanged(CPaneID* id, std::intptr_t state)
+{
+    UnchooseOnUncheck(*this, id, state);
+    return TSelCtrl<SDeckCtrlData>::OnChildCheckChanged(id, state);
+}
+
+int PDeckMainActiveList::OnPacket(int type, CInPacket& packet)
+{
+    const int r = TSelCtrl<SDeckCtrlData>::OnPacket(type, packet);
+    if (type == 348) {
+        packet.ReadU8();
+        const std::uint32_t deckId = packet.ReadU32();
+        packet.ReadString();
+        for (int i = 0; i < Items().GetCount(); ++i)
+            if (Items()[i] && Items()[i]->deck.deckId == deckId) {
+                Items().RemoveAt(i);
+                break;
+            }
+        RefreshItems(1);
+    }
+    return r;
 }
 
 void PDeckMainActiveList::SetDecks(ZMap<std::uint32_t, SDeck, std::uint32_t> const& decks, bool own)
@@ -189,7 +275,8 @@ bool UnchooseOnUncheck(TSelCtrl<SDeckCtrlData>& list, CPaneID* id, std::intptr_t
         return false;
     auto* button = list.FindByID<CRawBtnCtrl>(id);
     CPane* row = button ? ChildOnPath(&list, button) : nullptr;
-    if (!row || row != list.GetSelectedRow())
+    SDeckCtrlData* record = DeckRowRecord(row);
+    if (!row || !record || !list.GetSelectedRow() || !list.Current().Equals(*record))
         return false;
     list.SetSelection(nullptr, 0, 0);
     CPaneMan::GetInstance()->RouteNotify(list.GetPaneID(), NK_SEL_CHANGED, nullptr, 0);

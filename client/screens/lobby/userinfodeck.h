@@ -38,6 +38,9 @@ public:
     // The delete and recharge menu is the deck screens' for one's own decks;
     // another user's deck opens nothing.
     int OnChildRClicked(CPaneID* id, std::intptr_t param) override;
+
+private:
+    bool m_releaseMoved = false;
 };
 // The deck button's picture of a deck that is not the user's own: normal,
 // disabled ("_d") or checked ("_c").
@@ -54,6 +57,10 @@ public:
     PDeckMainActiveList();
     int OnInitialUpdate() override;
     int OnChildMouseEnter(CPaneID* id, std::intptr_t param) override;
+    // A deck button unchecked on the chosen row: the choice is dropped.
+    int OnChildCheckChanged(CPaneID* id, std::intptr_t state) override;
+    // 348: the removed deck's row goes (the list is not rebuilt).
+    int OnPacket(int type, CInPacket& packet) override;
     // The map's decks whose activation value is 1, as records with the own
     // flag `own`.
     void SetDecks(ZMap<std::uint32_t, SDeck, std::uint32_t> const& decks, bool own);

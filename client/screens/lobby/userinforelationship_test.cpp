@@ -18,12 +18,6 @@ public:
     CFriendPageHost() : TPartedInitPane(u"xml\\_userinforelationship.xml", 2) {}
 };
 
-std::u16string TextOf(CPane* parent, int child)
-{
-    auto* t = parent ? dynamic_cast<CTxtCtrl*>(parent->GetChildByIndex(child)) : nullptr;
-    return t ? t->GetText() : u"<none>";
-}
-
 SResultEntry Match(std::int32_t mine, std::int32_t theirs, std::int32_t myPen, std::int32_t theirPen, std::int32_t result)
 {
     SResultEntry e;
@@ -89,19 +83,19 @@ TEST_F(UserInfoRelationship, TheNewestEntriesFillTheRowsUpward)
     f.tally.history[4] = Match(1, 3, 0, 0, 2);
     SRelationshipLocal local {u"<박감독>", 20};
     page->SetFriend(f, local);
-    EXPECT_EQ(TextOf(page.get(), PUserInfoRelationship::kMyWins), u"1 승");
-    EXPECT_EQ(TextOf(page.get(), PUserInfoRelationship::kFriendGoals), u"5 점");
-    EXPECT_EQ(TextOf(page.get(), PUserInfoRelationship::kMyName), u"<박감독>") << "escaped, shown as written";
-    EXPECT_EQ(TextOf(page.get(), PUserInfoRelationship::kFriendName2), u"최감독");
-    EXPECT_EQ(TextOf(Row(1), 0), u"Lose") << "entry 4 into the last used row";
-    EXPECT_EQ(TextOf(Row(1), 1), u"1");
-    EXPECT_EQ(TextOf(Row(1), 3), u"3");
-    EXPECT_EQ(TextOf(Row(0), 0), u"Win");
-    EXPECT_EQ(TextOf(Row(0), 1), u"(4) 2") << "a draw shows the penalties";
-    EXPECT_EQ(TextOf(Row(0), 3), u"2 (3)");
-    EXPECT_EQ(TextOf(Row(0), 2), u":");
-    EXPECT_EQ(TextOf(Row(0), 4), u"2026/12/05 21:07");
-    EXPECT_EQ(TextOf(Row(2), 0), u"") << "no third row";
+    EXPECT_EQ(ChildText(page.get(), PUserInfoRelationship::kMyWins), u"1 승");
+    EXPECT_EQ(ChildText(page.get(), PUserInfoRelationship::kFriendGoals), u"5 점");
+    EXPECT_EQ(ChildText(page.get(), PUserInfoRelationship::kMyName), u"<박감독>") << "escaped, shown as written";
+    EXPECT_EQ(ChildText(page.get(), PUserInfoRelationship::kFriendName2), u"최감독");
+    EXPECT_EQ(ChildText(Row(1), 0), u"Lose") << "entry 4 into the last used row";
+    EXPECT_EQ(ChildText(Row(1), 1), u"1");
+    EXPECT_EQ(ChildText(Row(1), 3), u"3");
+    EXPECT_EQ(ChildText(Row(0), 0), u"Win");
+    EXPECT_EQ(ChildText(Row(0), 1), u"(4) 2") << "a draw shows the penalties";
+    EXPECT_EQ(ChildText(Row(0), 3), u"2 (3)");
+    EXPECT_EQ(ChildText(Row(0), 2), u":");
+    EXPECT_EQ(ChildText(Row(0), 4), u"2026/12/05 21:07");
+    EXPECT_EQ(ChildText(Row(2), 0), u"") << "no third row";
 }
 
 TEST_F(UserInfoRelationship, EmptyEntriesTakeNoRowAndFiveRowsAtMost)
@@ -113,11 +107,11 @@ TEST_F(UserInfoRelationship, EmptyEntriesTakeNoRowAndFiveRowsAtMost)
     f.tally.history[3] = Match(0, 2, 0, 0, 2);
     f.tally.history[4] = Match(5, 1, 0, 0, 0);
     page->SetFriend(f, {});
-    EXPECT_EQ(TextOf(Row(4), 1), u"5");
-    EXPECT_EQ(TextOf(Row(3), 1), u"0");
-    EXPECT_EQ(TextOf(Row(2), 1), u"3");
-    EXPECT_EQ(TextOf(Row(1), 1), u"1") << "the 0:0 entry skipped";
-    EXPECT_EQ(TextOf(Row(0), 1), u"") << "the entries ran out";
+    EXPECT_EQ(ChildText(Row(4), 1), u"5");
+    EXPECT_EQ(ChildText(Row(3), 1), u"0");
+    EXPECT_EQ(ChildText(Row(2), 1), u"3");
+    EXPECT_EQ(ChildText(Row(1), 1), u"1") << "the 0:0 entry skipped";
+    EXPECT_EQ(ChildText(Row(0), 1), u"") << "the entries ran out";
 }
 
 TEST_F(UserInfoRelationship, AFriendWithoutProfileChangesNothing)
@@ -125,7 +119,7 @@ TEST_F(UserInfoRelationship, AFriendWithoutProfileChangesNothing)
     OBMyFriend f = Friend(2, 0);
     f.profile.SetU32(SUserBaseInfo::kUserIdAt, 0);
     page->SetFriend(f, {});
-    EXPECT_EQ(TextOf(page.get(), PUserInfoRelationship::kMyWins), u"");
+    EXPECT_EQ(ChildText(page.get(), PUserInfoRelationship::kMyWins), u"");
 }
 
 TEST_F(UserInfoRelationship, TheBarsShowTheShares)

@@ -31,12 +31,6 @@ SWorldTourUserHistory Season(std::uint32_t grade, std::uint32_t rank, std::uint3
     return h;
 }
 
-std::u16string TextOf(CPane* parent, int child)
-{
-    auto* t = parent ? dynamic_cast<CTxtCtrl*>(parent->GetChildByIndex(child)) : nullptr;
-    return t ? t->GetText() : u"<none>";
-}
-
 } // namespace
 
 class UserInfoWorldTour : public LobbySuite {
@@ -110,12 +104,12 @@ TEST_F(UserInfoWorldTour, WhoseHistoryIsAskedForAndShown)
     PUserInfoWorldTour* p = OpenPage();
     PUserInfoWorldTourHistory* h = p->History();
     ASSERT_NE(h, nullptr);
-    EXPECT_EQ(TextOf(Marker(h), 1), u"-") << "no grade at first";
+    EXPECT_EQ(ChildText(Marker(h), 1), u"-") << "no grade at first";
     EXPECT_EQ(Marker(h)->GetRect().left, 4);
 
     h->SetUserInfo(User(2002));
     EXPECT_EQ(Sent(225), 0) << "no season running";
-    EXPECT_EQ(TextOf(Marker(h), 1), u"-");
+    EXPECT_EQ(ChildText(Marker(h), 1), u"-");
 
     CurrentWorldTourSeason().number = 1;
     h->SetUserInfo(User(2002));
@@ -136,9 +130,9 @@ TEST_F(UserInfoWorldTour, WhoseHistoryIsAskedForAndShown)
         EXPECT_EQ(h->OnPacket(275, in), 0) << "never consumed";
     };
     answer(2001, {Season(0, 1, 3000, u"own")});
-    EXPECT_EQ(TextOf(Marker(h), 1), u"-") << "an answer about the local user changes nothing";
+    EXPECT_EQ(ChildText(Marker(h), 1), u"-") << "an answer about the local user changes nothing";
     answer(2002, {Season(2, 8, 1700, u"S1"), Season(1, 5, 1650, u"S2")});
-    EXPECT_EQ(TextOf(Marker(h), 1), u"5 위");
+    EXPECT_EQ(ChildText(Marker(h), 1), u"5 위");
     EXPECT_EQ(Marker(h)->GetRect().left, (4 - 1) * 102 + 4);
     auto* seasons = h->GetChild<PWorldTourSeasonRecordBig>(PUserInfoWorldTourHistory::kSeasons);
     ASSERT_NE(seasons, nullptr);
@@ -148,7 +142,7 @@ TEST_F(UserInfoWorldTour, WhoseHistoryIsAskedForAndShown)
     const int asked = Sent(225);
     h->SetUserInfo(User(2001));
     EXPECT_EQ(Sent(225), asked) << "the own history is at hand";
-    EXPECT_EQ(TextOf(Marker(h), 1), u"12 위");
+    EXPECT_EQ(ChildText(Marker(h), 1), u"12 위");
     EXPECT_EQ(seasons->List()->ItemCount(), 1);
 }
 
@@ -166,31 +160,31 @@ TEST_F(UserInfoWorldTour, TheRecordsTextsAndTable)
 
     b.SetU32(O::kState, 2);
     record->SetUserInfo(u);
-    EXPECT_EQ(TextOf(record.get(), 2), u"전적12 승    5 패    1 dis");
-    EXPECT_EQ(TextOf(record.get(), 3), u"최다연승4 연승");
-    EXPECT_EQ(TextOf(record.get(), 4), u"최다연속무실점3 회");
-    EXPECT_EQ(TextOf(record.get(), 10), u"") << "state 2 hides the table";
+    EXPECT_EQ(ChildText(record.get(), 2), u"전적12 승    5 패    1 dis");
+    EXPECT_EQ(ChildText(record.get(), 3), u"최다연승4 연승");
+    EXPECT_EQ(ChildText(record.get(), 4), u"최다연속무실점3 회");
+    EXPECT_EQ(ChildText(record.get(), 10), u"") << "state 2 hides the table";
 
     b.SetU32(O::kState, 0);
     b.SetU32(O::kHasStatistics, 0);
     record->SetUserInfo(u);
-    EXPECT_EQ(TextOf(record.get(), 10), u"") << "no statistics";
+    EXPECT_EQ(ChildText(record.get(), 10), u"") << "no statistics";
 
     b.SetU32(O::kHasStatistics, 1);
     record->SetUserInfo(u);
-    EXPECT_EQ(TextOf(record.get(), 10), u"0.7");
-    EXPECT_EQ(TextOf(record.get(), 11), u"2");
-    EXPECT_EQ(TextOf(record.get(), 12), u"7");
-    EXPECT_EQ(TextOf(record.get(), 10 + 4 * 8), u"4.5");
-    EXPECT_EQ(TextOf(record.get(), 11 + 4 * 8), u"31");
-    EXPECT_EQ(TextOf(record.get(), 14), u"0.0") << "a zero pair";
-    EXPECT_EQ(TextOf(record.get(), 46 + 8), u"62 %");
-    EXPECT_EQ(TextOf(record.get(), 47 + 8), u"40 %");
+    EXPECT_EQ(ChildText(record.get(), 10), u"0.7");
+    EXPECT_EQ(ChildText(record.get(), 11), u"2");
+    EXPECT_EQ(ChildText(record.get(), 12), u"7");
+    EXPECT_EQ(ChildText(record.get(), 10 + 4 * 8), u"4.5");
+    EXPECT_EQ(ChildText(record.get(), 11 + 4 * 8), u"31");
+    EXPECT_EQ(ChildText(record.get(), 14), u"0.0") << "a zero pair";
+    EXPECT_EQ(ChildText(record.get(), 46 + 8), u"62 %");
+    EXPECT_EQ(ChildText(record.get(), 47 + 8), u"40 %");
 
     b.SetU32(O::kMatchCount, 0);
     record->SetUserInfo(u);
-    EXPECT_EQ(TextOf(record.get(), 10), u"0.0") << "no matches: no average";
-    EXPECT_EQ(TextOf(record.get(), 12), u"7") << "the counts still shown";
+    EXPECT_EQ(ChildText(record.get(), 10), u"0.0") << "no matches: no average";
+    EXPECT_EQ(ChildText(record.get(), 12), u"7") << "the counts still shown";
 }
 
 TEST_F(UserInfoWorldTour, APairSplitsByAMillion)
@@ -230,7 +224,7 @@ TEST_F(UserInfoWorldTour, TheGradeLadderLightsTheReachedGrades)
     };
     ladder->SetGrade(5, 17);
     EXPECT_EQ(ladder->GetChildByIndex(0)->GetRect().left, 4);
-    EXPECT_EQ(TextOf(ladder->GetChildByIndex(0), 1), u"-");
+    EXPECT_EQ(ChildText(ladder->GetChildByIndex(0), 1), u"-");
     for (int k = 0; k < 5; ++k)
         EXPECT_FALSE(lit(k)) << k;
     ladder->SetGrade(0, 2);
@@ -239,11 +233,11 @@ TEST_F(UserInfoWorldTour, TheGradeLadderLightsTheReachedGrades)
         EXPECT_TRUE(lit(k)) << k;
     ladder->SetGrade(3, 9);
     EXPECT_EQ(ladder->GetChildByIndex(0)->GetRect().left, 106);
-    EXPECT_EQ(TextOf(ladder->GetChildByIndex(0), 1), u"9 위");
+    EXPECT_EQ(ChildText(ladder->GetChildByIndex(0), 1), u"9 위");
     EXPECT_TRUE(lit(0)) << "rookie";
     EXPECT_TRUE(lit(1)) << "bronze";
     EXPECT_FALSE(lit(2)) << "silver";
-    EXPECT_EQ(TextOf(ladder->GetChildByIndex(PWorldTourGradeBig::kFirstColumn), 1), u"루키");
+    EXPECT_EQ(ChildText(ladder->GetChildByIndex(PWorldTourGradeBig::kFirstColumn), 1), u"루키");
     EXPECT_EQ(ladder->GetChildByIndex(PWorldTourGradeBig::kFirstColumn + 4)->GetChildByIndex(0)->GetLastImagePath(),
               u"worldtour\\grade_platinum1_b.tga")
         << "a grade not reached has the dim icon";
@@ -299,8 +293,8 @@ TEST_F(UserInfoWorldTour, TheFixedBandsAndTheirRows)
     CPane* first = list->GetChildByIndex(0);
     EXPECT_EQ(first->GetChildByIndex(PWorldTourPointItem::kMarker)->GetRect().left, -5) << "950 held at the start";
     EXPECT_TRUE(first->GetChildByIndex(PWorldTourPointItem::kMarker)->IsVisible());
-    EXPECT_EQ(TextOf(first, PWorldTourPointItem::kCurrent), u"950");
-    EXPECT_EQ(TextOf(first, PWorldTourPointItem::kStart), u"1000");
+    EXPECT_EQ(ChildText(first, PWorldTourPointItem::kCurrent), u"950");
+    EXPECT_EQ(ChildText(first, PWorldTourPointItem::kStart), u"1000");
     CPane* third = list->GetChildByIndex(2);
     EXPECT_FALSE(third->GetChildByIndex(PWorldTourPointItem::kMarker)->IsVisible());
     auto* last = dynamic_cast<CTxtCtrl*>(list->GetChildByIndex(9)->GetChildByIndex(PWorldTourPointItem::kStart));
@@ -323,17 +317,17 @@ TEST_F(UserInfoWorldTour, TheSeasonListOpensOnItsLastPage)
     EXPECT_EQ(list->GetPageCount(), 2);
     EXPECT_EQ(list->GetPage(), 1);
     CPane* row = list->GetChildByIndex(0);
-    EXPECT_EQ(TextOf(row, 0), u"S6");
-    EXPECT_EQ(TextOf(row, 2), u"실버");
-    EXPECT_EQ(TextOf(row, 3), u"16위");
-    EXPECT_EQ(TextOf(list->GetChildByIndex(1), 2), u"") << "a grade outside 0 to 4 has no name";
+    EXPECT_EQ(ChildText(row, 0), u"S6");
+    EXPECT_EQ(ChildText(row, 2), u"실버");
+    EXPECT_EQ(ChildText(row, 3), u"16위");
+    EXPECT_EQ(ChildText(list->GetChildByIndex(1), 2), u"") << "a grade outside 0 to 4 has no name";
     EXPECT_EQ(list->GetChildByIndex(1)->GetChildByIndex(1)->GetLastImagePath(), u"");
     CPane* pager = record->GetChildByIndex(1);
     EXPECT_FALSE(pager->GetChildByIndex(1)->IsEnabled()) << "no further page";
     EXPECT_TRUE(pager->GetChildByIndex(0)->IsEnabled());
-    EXPECT_EQ(TextOf(pager, 2), u"2/2");
+    EXPECT_EQ(ChildText(pager, 2), u"2/2");
 
     record->SetHistory(ZList<SWorldTourUserHistory>());
     EXPECT_EQ(list->ItemCount(), 0);
-    EXPECT_EQ(TextOf(pager, 2), u"");
+    EXPECT_EQ(ChildText(pager, 2), u"");
 }

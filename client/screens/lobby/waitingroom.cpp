@@ -255,6 +255,8 @@ long CWaitingRoomModel::ReadUserAdd(CInPacket& in, CGameContext& ctx)
         x.ownTeamItems.push_back(item);
     }
     x.teams.assign(teams.begin(), teams.end());
+    for (OBWorldCupPVPHistory const& h : history)
+        x.worldCupHistory.push_back(h);
     // Side assembly reads the user's team records from the context.
     u.teamRecords.assign(teams.begin(), teams.end());
     // A user already here keeps the values the message does not carry.

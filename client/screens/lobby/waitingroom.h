@@ -9,6 +9,7 @@
 #include "client/bridge/gamecontext.h"
 #include "client/data/rules/card.h"
 #include "client/data/managers/fellowshiprecords.h"
+#include "client/data/managers/serverdata.h"
 #include "client/data/managers/userrecords.h"
 #include "client/data/rules/decksystem.h"
 #include "client/screens/lobby/waitingroomteam.h"
@@ -148,6 +149,8 @@ struct SRoomUserExtra {
     std::vector<SUserTeamRecord> teams;
     // The ping grade of the user's last ping update (3 until one came).
     int pingGrade = 3;
+    // The user's World Cup PVP history (the tournament rooms' brackets).
+    std::vector<OBWorldCupPVPHistory> worldCupHistory;
 };
 
 class CWaitingRoomModel {
@@ -296,6 +299,7 @@ constexpr std::int32_t kPingUpdateTimer = 0x70697570; // 'piup'
 constexpr int kPingUpdateMs = 300;
 constexpr std::uint16_t kMatchUsersRequest = 69;
 
+class CGWCSystem;
 // What the room asks of the match bridge.
 class IRoomBridge {
 public:
@@ -304,6 +308,33 @@ public:
     virtual int InitializeMatchOnly() = 0;
     virtual int InitUpdate() = 0;
     virtual bool UpdateParMatchUser() = 0;
+};
+// The room operations on the client's match bridge (CGWCSystem, from
+// client/bridge/gwcsystem.h, which the user of this template includes), for
+// IRoomBridge or an interface extending it.
+template <class Interface = IRoomBridge, class System = CGWCSystem>
+class TClientRoomBridge : public Interface {
+public:
+    void ResetState() override
+    {
+        if (System* b = System::GetInstance())
+            b->ResetState();
+    }
+    int InitializeMatchOnly() override
+    {
+        System* b = System::GetInstance();
+        return b ? b->OBInitializeMatchOnly() : 0;
+    }
+    int InitUpdate() override
+    {
+        System* b = System::GetInstance();
+        return b ? b->InitUpdate() : 0;
+    }
+    bool UpdateParMatchUser() override
+    {
+        System* b = System::GetInstance();
+        return b && b->UpdateParMatchUser();
+    }
 };
 // The bridge's match rebuilt at most once per 3000 ms while two users with
 // teams are in the room, torn down (as often) when users leave.
@@ -422,6 +453,8 @@ enum : int {
     kWrWebPanelB = 5,
     kWrNotice = 6,
     kWrClubTour = 7,
+    // Co-op schedule: the small schedule of a co-op run (after the title).
+    kWrCoopSchedule = 9,
 };
 // In a side {1,s}: the side panel {1,s,1}; in it the team panel {1,s,1,0},
 // the seat cards {1,s,1,2} (by set-up: 0 single, 1 double, 2 the 2 VS 1

@@ -27,9 +27,11 @@
 #include "client/screens/lobby/lobbyhost.h"
 #include "client/screens/lobby/mainbar.h"
 #include "client/screens/lobby/coopendnotice.h"
+#include "client/screens/lobby/coopschedulesmall.h"
 #include "client/ui/common/obdialog.h"
 #include "client/ui/common/playerdisplay.h"
 #include "client/handlers/roommessages.h"
+#include "client/screens/lobby/worldcuppvproom.h"
 #include "client/ui/common/usermenu.h"
 #include "client/ui/controls/btnctrl.h"
 #include "client/ui/controls/imgctrl.h"
@@ -48,29 +50,7 @@ std::uint32_t (*g_wrClock)() = &WrTickCount;
 bool g_wrRemovedForWaiting = false;
 
 // The room's bridge operations on the client's match bridge.
-class CWrBridge : public IRoomBridge {
-public:
-    void ResetState() override
-    {
-        if (CGWCSystem* b = CGWCSystem::GetInstance())
-            b->ResetState();
-    }
-    int InitializeMatchOnly() override
-    {
-        CGWCSystem* b = CGWCSystem::GetInstance();
-        return b ? b->OBInitializeMatchOnly() : 0;
-    }
-    int InitUpdate() override
-    {
-        CGWCSystem* b = CGWCSystem::GetInstance();
-        return b ? b->InitUpdate() : 0;
-    }
-    bool UpdateParMatchUser() override
-    {
-        CGWCSystem* b = CGWCSystem::GetInstance();
-        return b && b->UpdateParMatchUser();
-    }
-};
+using CWrBridge = TClientRoomBridge<>;
 
 // The bridge's match users as the ping display reads them.
 class CWrPeers : public IRoomPeers {
@@ -127,6 +107,9 @@ CPane* NewWaitingRoom()
 class CLobbyRoomUi : public IRoomUi {
 public:
     int SpecialEventState() override { return CEuro2012ClientMgr::GetInstance()->m_nState; }
+    // The World Cup PVP tournament room's pending invitation.
+    int PendingPvpInvitation() override { return WorldCupPvpPendingInvitation(); }
+    void ClearPendingPvpInvitation() override { WorldCupPvpPendingInvitation() = 0; }
     void Do(const SDialogRequest& request) override
     {
         if (request.name == "SpecialEventManager" && !request.values.empty()) {
@@ -136,6 +119,16 @@ public:
         }
         if (request.name == "CWaitingRoomPane") {
             SwitchToWaitingRoom();
+            return;
+        }
+        // The World Cup PVP tournament room: a pending invitation's room.
+        if (request.name == "CWorldCupPVPRoomPane") {
+            SwitchToWorldCupPVPRoom();
+            return;
+        }
+        // Co-op league screen: the join answer of a co-op room asks for it.
+        if (request.name == "CCoopPane") {
+            SwitchToCoop();
             return;
         }
         if (request.name == "LeaveRoomScreen")
@@ -155,6 +148,8 @@ CWaitingRoomPane::CWaitingRoomPane()
     RegisterChildCreator(&NewPane<PTeamSelect>, SStaticID {kWrSettings, kWrTeamChoice, kWrTeamSelect});
     RegisterChildCreator(&NewPane<CTournamentPane>, SStaticID {kWrBracket});
     RegisterChildCreator(&NewPane<PWaitingRoomClubLeagueTourInfo>, SStaticID {kWrClubTour});
+    // Co-op schedule: the small schedule of a co-op run.
+    RegisterChildCreator(&NewPane<PCoopSchduleSmall>, SStaticID {kWrCoopSchedule});
     for (int side = 0; side < 2; ++side)
         RegisterChildCreator(&NewPane<CWaitingroomTeamDeck>, SStaticID {kWrTeamView, side, kWrSidePanel, kWrSideDecks});
     // The team panels' badge pictures have a second layer.
@@ -410,6 +405,8 @@ int CWaitingRoomPane::OnPacket(int type, CInPacket& packet)
             LogInfo("[CWaitingRoomPane::OnCoopInfo] league %d, entry %d of %d", ctx.coopInfo.league,
                     ctx.coopInfo.current, static_cast<int>(ctx.coopInfo.entries.size()));
             ShowCoopLeagueInfo();
+            if (auto* schedule = GetChild<PCoopSchduleSmall>(kWrCoopSchedule))
+                schedule->ShowSchedule();
             return 0;
         case 89: {
             // The item framework's answer: the last-operation record, the

@@ -989,6 +989,9 @@ TEST_F(waitingroom_Pane, AnEarlyCoopEndSaysWhyOnceBackInTheCoopScreen)
         Feed(OutMessage::Make(54, w.bytes()));
     };
     const auto fails = [this] { return pm->GetRoot()->CountDescendants<CCoopFailDialog>(false); };
+    // A test before may have registered the lobby's screens, the co-op
+    // screen among them.
+    RegisterMainScreenSwitch(EMainScreen::Coop, nullptr, nullptr);
     ctx.coopInfo.third = kCoopEndTooFewUsers;
     feed54(1);
     EXPECT_TRUE(host.boxes.empty()) << "no co-op screen to go back to";

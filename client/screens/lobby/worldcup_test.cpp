@@ -65,12 +65,6 @@ std::string Codes(std::vector<SWorldCupMatch> const& v)
     return s;
 }
 
-std::u16string TextOf(CPane* p, int child)
-{
-    auto* t = p ? dynamic_cast<CTxtCtrl*>(p->GetChildByIndex(child)) : nullptr;
-    return t ? t->GetText() : u"(none)";
-}
-
 } // namespace
 
 // ---- match days: Python's datetime gives the same answers (see the
@@ -390,7 +384,7 @@ TEST_F(worldcup_Screens, TheFoundMatchCannotCloseAndItsCountdownAccepts)
         EXPECT_TRUE(d->IsVisible()) << "a found match's notice does not close";
         host.ms += 29999;
         d->OnTimer(kWorldCupInviteCountdownTimer, 0);
-        EXPECT_EQ(TextOf(d, CWorldCupPVPInviteDlg::kCountdownText), u"남은 시간 : 1 초") << "the text without its markup";
+        EXPECT_EQ(ChildText(d, CWorldCupPVPInviteDlg::kCountdownText), u"남은 시간 : 1 초") << "the text without its markup";
         host.ms += 1;
         d->OnTimer(kWorldCupInviteCountdownTimer, 0);
     });
@@ -526,8 +520,8 @@ TEST_F(worldcup_Screens, TheLevelUpPopupsShortcutsAndRefusals)
     EXPECT_EQ(ShowWorldCupLvUpReward(1, 410430), nullptr) << "no match reward row";
     CWorldCupLvUpRewardDlg* d = ShowWorldCupLvUpReward(0, 3);
     ASSERT_NE(d, nullptr);
-    EXPECT_EQ(TextOf(d, CWorldCupLvUpRewardDlg::kHeadline), u"월드컵 레벨이 올랐습니다!");
-    EXPECT_EQ(TextOf(d, CWorldCupLvUpRewardDlg::kItem), u"유니폼 카드 교환권");
+    EXPECT_EQ(ChildText(d, CWorldCupLvUpRewardDlg::kHeadline), u"월드컵 레벨이 올랐습니다!");
+    EXPECT_EQ(ChildText(d, CWorldCupLvUpRewardDlg::kItem), u"유니폼 카드 교환권");
 }
 
 TEST_F(worldcup_Screens, TheVictoryDialogsRewardsAndStages)
@@ -535,8 +529,8 @@ TEST_F(worldcup_Screens, TheVictoryDialogsRewardsAndStages)
     AddItem(610100, u"스타포인트");
     CWorldCupVictoryDlg* one = ShowWorldCupVictory(2, 4, true, {{610100, 10}});
     ASSERT_NE(one, nullptr);
-    EXPECT_EQ(TextOf(one, CWorldCupVictoryDlg::kResult), u"우승 하였습니다!");
-    EXPECT_EQ(TextOf(one, CWorldCupVictoryDlg::kReward), u"보상으로 스타포인트 10개를\n획득하였습니다.");
+    EXPECT_EQ(ChildText(one, CWorldCupVictoryDlg::kResult), u"우승 하였습니다!");
+    EXPECT_EQ(ChildText(one, CWorldCupVictoryDlg::kReward), u"보상으로 스타포인트 10개를\n획득하였습니다.");
     EXPECT_TRUE(one->GetChildByIndex(CWorldCupVictoryDlg::kIcon3)->IsVisible());
     one->Close();
     CWorldCupVictoryDlg* three = ShowWorldCupVictory(2, 4, true, {{610100, 1}, {610100, 2}, {610100, 3}});
@@ -546,12 +540,12 @@ TEST_F(worldcup_Screens, TheVictoryDialogsRewardsAndStages)
     three->Close();
     CWorldCupVictoryDlg* lost = ShowWorldCupVictory(1, 2, false, {});
     ASSERT_NE(lost, nullptr);
-    EXPECT_EQ(TextOf(lost, CWorldCupVictoryDlg::kTitle), u"예선 토너먼트");
-    EXPECT_EQ(TextOf(lost, CWorldCupVictoryDlg::kResult), u"최종 성적 : 준결승");
+    EXPECT_EQ(ChildText(lost, CWorldCupVictoryDlg::kTitle), u"예선 토너먼트");
+    EXPECT_EQ(ChildText(lost, CWorldCupVictoryDlg::kResult), u"최종 성적 : 준결승");
     lost->Close();
     CWorldCupVictoryDlg* cup = ShowWorldCupVictory(2, 4, false, {});
     ASSERT_NE(cup, nullptr);
-    EXPECT_EQ(TextOf(cup, CWorldCupVictoryDlg::kResult), u"최종 성적 : 결승") << "not raised";
+    EXPECT_EQ(ChildText(cup, CWorldCupVictoryDlg::kResult), u"최종 성적 : 결승") << "not raised";
 }
 
 TEST_F(worldcup_Screens, TheRewardsDialogListsNineLevelsAndOpensOnce)
@@ -559,13 +553,13 @@ TEST_F(worldcup_Screens, TheRewardsDialogListsNineLevelsAndOpensOnce)
     AddItem(220100, u"팀 이동 쿠폰");
     CWorldCupRewardsDlg* d = OpenWorldCupRewardsDialog();
     ASSERT_NE(d, nullptr);
-    EXPECT_EQ(TextOf(d, CWorldCupRewardsDlg::kTitle), u"월드컵 레벨별 보상 아이템");
+    EXPECT_EQ(ChildText(d, CWorldCupRewardsDlg::kTitle), u"월드컵 레벨별 보상 아이템");
     auto* list = d->GetChild<PWorldCupRewardsList>(CWorldCupRewardsDlg::kList);
     ASSERT_NE(list, nullptr);
     ASSERT_EQ(list->Items().GetCount(), 9);
     EXPECT_EQ(list->Items()[0]->reward.itemCode, 220100);
-    EXPECT_EQ(TextOf(list->GetChildByIndex(0), 1), u"팀 이동 쿠폰 1장");
-    EXPECT_EQ(TextOf(list->GetChildByIndex(1), 1), u"") << "the shop lacks level 2's item";
+    EXPECT_EQ(ChildText(list->GetChildByIndex(0), 1), u"팀 이동 쿠폰 1장");
+    EXPECT_EQ(ChildText(list->GetChildByIndex(1), 1), u"") << "the shop lacks level 2's item";
     EXPECT_EQ(OpenWorldCupRewardsDialog(), nullptr) << "it holds the focus";
 }
 
@@ -593,7 +587,7 @@ TEST_F(worldcup_Screens, TheLobbyAsksForTheTournamentOnEachEntryAndFillsItsViews
     ASSERT_NE(broadcast, nullptr);
     auto* schedule = broadcast->GetChild<PWorldCupBroadCastSchedule>(PWorldCupLobbyBroadCast::kSchedule);
     EXPECT_EQ(schedule->ShownDay().wDay, 18);
-    EXPECT_EQ(TextOf(schedule, PWorldCupBroadCastSchedule::kDate), u"2026년 12월 18일");
+    EXPECT_EQ(ChildText(schedule, PWorldCupBroadCastSchedule::kDate), u"2026년 12월 18일");
     auto* groups = broadcast->GetChild<PWorldCupBroadCastGroupInfo>(PWorldCupLobbyBroadCast::kGroupInfo);
     EXPECT_EQ(groups->GetChild<PWorldCupBroadCastGroupList>(PWorldCupBroadCastGroupInfo::kList)->Items().GetCount(), 6);
     groups->ShowGroup(1);

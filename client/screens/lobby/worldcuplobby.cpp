@@ -17,6 +17,7 @@
 #include "client/screens/lobby/teammgmtsave.h"
 #include "client/screens/lobby/worldcupbroadcast.h"
 #include "client/screens/lobby/worldcupinvite.h"
+#include "client/screens/lobby/worldcuppve.h"
 #include "client/ui/common/inputscript.h"
 #include "client/ui/common/obdialog.h"
 #include "client/ui/common/screenswitch.h"
@@ -114,14 +115,7 @@ CPane* WlNewWorldCupLobby()
 template <class T>
 void WlRegisterFinder(char const* name)
 {
-    RegisterInputScriptFinder(name, [](std::string const& argument) -> CPane* {
-        CPane* root = CPaneMan::PublishedRoot();
-        CPane* p = root ? root->GetNthDescendant<T>(0, true) : nullptr;
-        std::istringstream in(argument);
-        for (int i; p && in >> i;)
-            p = p->GetChildByIndex(i);
-        return p && p->IsVisible() ? p : nullptr;
-    });
+    RegisterPaneFinder(name, [](CPane* root) -> CPane* { return root->GetNthDescendant<T>(0, true); });
 }
 
 } // namespace
@@ -312,7 +306,7 @@ int PWorldCupLobbySingle::OnChildBtnClicked(CPaneID* id, std::intptr_t param)
         }
     };
     if (s.pveTeam == 0)
-        LobbyHost().OpenScreen("CWorldCupPvETeamSelectPane");
+        SwitchToWorldCupPvETeamSelect();
     else if (pve->IsWorldCupPveKnockoutStarted())
         askNewSeason(LobbyText(kSeasonOver));
     else if (!pve->HasNoWorldCupPveMatch())
@@ -332,7 +326,7 @@ int PWorldCupLobbySingle::OnPacket(int type, CInPacket& packet)
         // The new season's record is the PvE screens'; the team selection
         // that follows is theirs too.
         LogInfo("[PWorldCupLobbySingle] new season (208)");
-        LobbyHost().OpenScreen("CWorldCupPvETeamSelectPane");
+        SwitchToWorldCupPvETeamSelect();
     }
     return 0;
 }

@@ -18,6 +18,7 @@
 #include "client/data/static/offlineresults.h"
 #include "client/data/static/permanentdata.h"
 #include "client/screens/login/accountpane.h"
+#include "client/ui/common/dialogrequests.h"
 #include "client/ui/common/obdialog.h"
 #include "client/ui/common/screens.h"
 #include "client/ui/common/screenswitch.h"
@@ -145,6 +146,14 @@ void CClientChannelHost::SwitchToKind(int kind)
     case kReturnWorldTourLobby: SwitchToWorldTourLobby(); break;
     case kReturnClub: SwitchToClub(); break;
     case kReturnLeaguePlay: SwitchToMainScreen(EMainScreen::LeaguePlay); break;
+    case kReturnMakeTeam: {
+        // The team-selection world map, opened through its registered name.
+        SDialogRequest map;
+        map.name = "PMakeTeamMapPane";
+        if (!OpenRegisteredDialog(map))
+            LogInfo("[CClientChannelHost] no team-selection map registered");
+        break;
+    }
     default:
         // The other screens of the kind table register no switch yet.
         LogInfo("[CClientChannelHost] no screen switch for return kind %d", kind);

@@ -258,7 +258,8 @@ TEST_F(ChannelHost, TeamSelectionMoveReadsTheLobbyEntry)
         EXPECT_EQ(stamp.Kind(), 0);
         EXPECT_EQ(stamp.RewardProduct(0), 302u);
         EXPECT_EQ(stamp.RewardCount(0), 3u);
-        ASSERT_EQ(CWorldTourUserHistories::GetInstance()->m_list.GetCount(), 1);
+        // The sample's history: the running season's entry and last season's (4).
+        ASSERT_EQ(CWorldTourUserHistories::GetInstance()->m_list.GetCount(), 2);
         EXPECT_EQ(CWorldTourUserHistories::GetInstance()->m_list.GetHeadPosition()->name, u"월드투어");
         EXPECT_EQ(CWorldTourUserHistories::GetInstance()->m_list.GetHeadPosition()->values[0], 5u);
         // Only the record whose two formations exist is kept, and only
@@ -299,7 +300,7 @@ TEST_F(ChannelHost, ArrivalWithoutTeamOrTeamSelectionStays)
     EXPECT_TRUE(host.arrivals.empty());
     ASSERT_EQ(host.shown.size(), 1u);
     EXPECT_EQ(host.shown[0], Localized(u"서버 접속 도중 오류가 발생하였습니다. 잠시 후 다시 시도하여 주세요"));
-    EXPECT_EQ(CWorldTourUserHistories::GetInstance()->m_list.GetCount(), 1);
+    EXPECT_EQ(CWorldTourUserHistories::GetInstance()->m_list.GetCount(), 2);
 }
 
 // A different checksum brings the definition (184); the board (213) and
@@ -355,13 +356,15 @@ TEST(LobbyEntryRecords, DailyStampAndHistoriesReadInTheirLayout)
     EXPECT_EQ(stamp.RewardCount(1), 1u);
     EXPECT_EQ(stamp.stamps[0], 1);
 
+    // Three entries before, the sample's two after: replaced, not appended.
     ZList<SWorldTourUserHistory> list;
+    list.AddTailNew();
     list.AddTailNew();
     list.AddTailNew();
     CInPacket tour = CInPacket::FromPayload(e.worldTour.data(), e.worldTour.size());
     ReadWorldTourUserHistories(tour, list);
     EXPECT_EQ(tour.GetRemaining(), 0u);
-    ASSERT_EQ(list.GetCount(), 1);  // replaced, not appended
+    ASSERT_EQ(list.GetCount(), 2);
     EXPECT_EQ(list.GetHeadPosition()->key, 4001u);
 
     // A count the bytes cannot hold is refused before anything is read.

@@ -43,12 +43,6 @@ void PlaceCoopPane(CPane* p, int x, int y)
 
 }  // namespace
 
-bool SameRecord(SCoopSchedule const& a, SCoopSchedule const& b)
-{
-    return a.icon == b.icon && a.status == b.status && a.score1 == b.score1 && a.score2 == b.score2 &&
-           a.flag == b.flag;
-}
-
 std::vector<SCoopSchedule> CoopScheduleRows(SCoopInfo const& info, bool changed)
 {
     std::vector<SCoopSchedule> rows;

@@ -4,6 +4,7 @@
 // button per room slot with the user's name. It redraws the schedule only
 // when the stored co-op block of message 57 changed.
 #include "client/bridge/gamecontext.h"
+#include "client/screens/lobby/coopschedulesmall.h"
 #include "client/ui/controls/inrctrl.h"
 #include "client/ui/controls/selctrl.h"
 
@@ -13,15 +14,6 @@
 
 class CResultPane;
 
-// One schedule row: opponent team, row state (0 won, 1 next match, 2 later
-// match, 3 lost, 4 out), own and opponent scores, changed flag.
-struct SCoopSchedule : CTRLDATA {
-    std::int32_t icon = 0;
-    std::int32_t status = 2;
-    std::int32_t score1 = 0, score2 = 0;
-    std::int32_t flag = 0;
-};
-bool SameRecord(SCoopSchedule const& a, SCoopSchedule const& b);
 
 constexpr int kCoopScheduleRows = 5;
 constexpr int kCoopSlotButtons = 4;

@@ -2687,7 +2687,9 @@ TEST_F(results_Screen, CoopRewardDialogOpensOnceAndClosesByItsButton)
     ZRef<CPaneID> other = CPaneID::Make({1});
     EXPECT_EQ(first->OnChildBtnClicked(other.get(), 0), 0);
     EXPECT_EQ(open(), 1);
-    ZRef<CPaneID> close = CPaneID::Make({kCoopRewardClose});
+    // Without an instance game for the run the dialog does not spin: its
+    // button closes it.
+    ZRef<CPaneID> close = CPaneID::Make({kCoopRewardButton});
     EXPECT_EQ(first->OnChildBtnClicked(close.get(), 0), 1);
     EXPECT_EQ(pm->GetRoot()->CountDescendants<CCoopReward>(true), 0);
     deliver58();
@@ -4034,3 +4036,41 @@ TEST_F(results_ClubTour, ConquestAnimationFirstThenTheProgressAndTheNotices)
 }
 
 } // namespace
+
+// The blessing marks: the widget shows with its tier alone, or empty.
+class results_WorldTourMarks : public GraphSuite {
+protected:
+    void SetUp() override
+    {
+        region = std::make_unique<TextTestRegion>(
+            "korea", std::map<std::string, std::string> {
+                         {"xml/_marks.xml", "<pane><txt x=0 y=0 width=9 height=9 visible=1/><txt x=0 y=0 width=9 "
+                                            "height=9 visible=1/><txt x=0 y=0 width=9 height=9 visible=1/></pane>"}});
+        ASSERT_TRUE(CPaneMan::GetInstance()->CreateRoot());
+    }
+    void TearDown() override
+    {
+        DeletePaneSingletons();
+        region.reset();
+    }
+    std::unique_ptr<TextTestRegion> region;
+};
+
+TEST_F(results_WorldTourMarks, ShowTierShowsTheWidgetWithItsTierAlone)
+{
+    ZRef<PWorldTourRewardUser> marks = new PWorldTourRewardUser();
+    ASSERT_EQ(LoadLayout(marks.get(), u"xml\\_marks.xml", CPaneMan::GetInstance()->GetRoot(), 0, -1, 0), 1);
+    marks->Show(0, 0);
+    struct Case {
+        int tier;
+        const char* shown;
+    } const cases[] = {{1, "100"}, {2, "010"}, {3, "001"}, {0, "000"}, {4, "000"}};
+    for (Case const& c : cases) {
+        marks->ShowTier(c.tier);
+        std::string s;
+        for (int i = 0; i < 3; ++i)
+            s += marks->GetChildByIndex(i)->IsVisible() ? '1' : '0';
+        EXPECT_EQ(s, c.shown) << c.tier;
+        EXPECT_TRUE(marks->IsVisible()) << c.tier;
+    }
+}

@@ -23,6 +23,9 @@
 #include "client/data/managers/instantteam.h"
 
 #include "client/screens/lobby/coopendnotice.h"
+#include "client/screens/lobby/coopnotice.h"
+#include "client/screens/results/coopreward.h"
+#include "client/data/static/staticdata_test.h"
 #include "client/screens/lobby/lobby_test_support.h"
 #include "client/screens/results/quickauction.h"
 #include "client/ui/common/dialog_test_support.h"
@@ -432,6 +435,77 @@ TEST_F(resultshots_Screen, ShownInTheWindowForAScreenGrab)
     }
     data.reset();
     SetResultHost(nullptr);
+    SetLobbyHost(nullptr);
+    SetClientConnectionForTesting(nullptr);
+    DeletePaneSingletons();
+}
+
+// Co-op reward and co-op notice: the reward dialog before the spin and
+// with its result (1,000 LP, result animation 1), and the co-op notice as
+// the room owner and as a member sees it.
+TEST_F(resultshots_Screen, TheCoopRewardAndNoticeForAScreenGrab)
+{
+    if (!std::getenv("OB2_RESULT_SHOTS"))
+        GTEST_SKIP() << "OB2_RESULT_SHOTS (a folder for the grabs) not set";
+    std::map<std::string, std::string> files = TestDialogFiles();
+    for (auto const& e : std::filesystem::directory_iterator(TestSourceDir() / "data/sample/xml"))
+        if (e.path().extension() == ".xml")
+            files["xml/" + e.path().filename().string()] = ReadSampleLayout(e.path().filename().string().c_str());
+    for (char const* folder : {"sample", "lobby", "coop"})
+        for (auto const& e : std::filesystem::directory_iterator(TestSourceDir() / "data/sample/img" / folder))
+            if (e.path().extension() == ".bmp")
+                files["img/" + std::string(folder) + "/" + e.path().filename().string()] = ResultShotImage(e.path());
+    auto region = std::make_unique<TextTestRegion>("korea", files);
+    CTestLobbyHost host;
+    CAllMessagesConnection connection;
+    SetLobbyHost(&host);
+    SetClientConnectionForTesting(&connection);
+    TestWorld w;
+    w.Set(u"CoopInstanceGame.db", u"6|2|3|2|0|0|0|0|1|2|3|4|5|0|0|0|0|0|200|400|600|1000|1500~");
+    std::unique_ptr<COBPermanentData> data = w.Make();
+    ASSERT_EQ(data->LoadCoopInstanceGame(), 1);
+    CGameContext& ctx = *CGameContext::GetInstance();
+    ctx.gameType = 6;
+    ctx.roomKind = 6;
+    ctx.roomSize = 2;
+    ctx.coopInfo = {};
+    ctx.coopInfo.league = 6;
+    {
+        ZRef<CMainPane> main = new CMainPane();
+        ASSERT_TRUE(CPaneMan::GetInstance()->CreateRoot(main));
+        ShowWindow(s_device->window, SW_SHOW);
+        ZRef<CCoopReward> reward = OpenCoopRewardOnce();
+        ASSERT_NE(reward, nullptr);
+        ShowAndGrab("coopreward_spin.png");
+        ZRef<CPaneID> spin = CPaneID::Make({kCoopRewardButton});
+        reward->OnChildBtnClicked(spin.get(), 0);
+        reward->OnTimer(kCoopSpinTimer, 0);
+        CSendPacket p(kCoopRewardAnswer);
+        p.WriteU8(0);
+        p.WriteU32(1000);
+        CInPacket in(p);
+        in.ReadU16();
+        reward->OnPacket(kCoopRewardAnswer, in);
+        ShowAndGrab("coopreward_result.png");
+        reward->Close();
+
+        ctx.SetLocalUsn(1001);
+        for (std::uint32_t owner : {1001u, 2002u}) {
+            ctx.hostUsn = owner;
+            ZRef<CTeamManageCoopNotice> notice = new CTeamManageCoopNotice();
+            ASSERT_TRUE(notice->Create());
+            notice->SetSecondsLeft(owner == 1001 ? 47 : 12);
+            ShowAndGrab(owner == 1001 ? "coopnotice_owner.png" : "coopnotice_member.png");
+            notice->Close();
+        }
+    }
+    ctx.coopInfo = {};
+    ctx.gameType = 9;
+    ctx.roomKind = 8;
+    ctx.roomSize = 5;
+    ctx.hostUsn = 0;
+    ctx.SetLocalUsn(0);
+    data.reset();
     SetLobbyHost(nullptr);
     SetClientConnectionForTesting(nullptr);
     DeletePaneSingletons();

@@ -13,7 +13,16 @@ public:
     // Shows the pane with the value.
     void SetReward(std::uint32_t value);
     std::uint32_t Reward() const { return m_value; }
+    // A blessing tier's mark (1 gold, 2 silver, 3 bronze): the pane shown
+    // with child n - 1 alone; any other tier shows it empty.
+    void ShowTier(std::int32_t tier);
 
 private:
     std::uint32_t m_value = 0;
+};
+
+// The blessing marks of a user row: three images, gold, silver, bronze.
+class PWorldTourRewardUser : public CInrCtrl {
+public:
+    void ShowTier(std::int32_t tier);
 };

@@ -312,14 +312,7 @@ namespace {
 template <class T>
 void RegisterFinder(char const* name)
 {
-    RegisterInputScriptFinder(name, [](std::string const& argument) -> CPane* {
-        CPane* root = CPaneMan::PublishedRoot();
-        CPane* p = root ? root->GetNthDescendant<T>(0, true) : nullptr;
-        std::istringstream in(argument);
-        for (int i; p && in >> i;)
-            p = p->GetChildByIndex(i);
-        return p && p->IsVisible() ? p : nullptr;
-    });
+    RegisterPaneFinder(name, [](CPane* root) -> CPane* { return root->GetNthDescendant<T>(0, true); });
 }
 } // namespace
 

@@ -26,6 +26,7 @@
 #include "client/ui/controls/imgctrl.h"
 #include "client/ui/controls/txtctrl.h"
 #include "platform/base/clocks.h"
+#include "platform/base/utf.h"
 
 #include <algorithm>
 #include <sstream>
@@ -779,6 +780,7 @@ void CShopMain::Search(std::u16string const& text, bool remember)
         return;
     std::vector<OBDPItem> found = ShopCategoryItems(*CShop::GetInstance(), 0, ZXStringW(text.c_str()), Level());
     const bool any = !found.empty();
+    const std::size_t foundCount = found.size();
     ShopFillList(Grid(), std::move(found), kShopGridSlots);
     if (any && remember) {
         if (auto* topic = Child<PShopTopic>(kShopTopic))
@@ -790,7 +792,8 @@ void CShopMain::Search(std::u16string const& text, bool remember)
         edit->SetText(u"", 0);
     UpdatePager();
     UpdateAll();
-    LogInfo("[CShopMain] search: %d", any ? 1 : 0);
+    LogInfo("[CShopMain] search: %d (\"%s\", %zu items, level %d)", any ? 1 : 0, platform::Utf16ToUtf8(text).c_str(), foundCount,
+            Level());
 }
 
 void CShopMain::OnTopicClicked(int row)

@@ -942,8 +942,8 @@ TEST(formation_Screen, TheMenusRingOffersTheSelectedPlayersCommandsAndRunsThePic
 TEST(formation_Screen, OpeningReturnsFinishedTraineesInOneSave)
 {
     FormationScreen f;
-    // 17 has no training running, 18 is still training, 16 is in training
-    // only on the team's side.
+    // 17 has no training running, 18 is still training (a non-zero state
+    // word), 16 is in training only on the team's side.
     for (std::uint32_t id : {16u, 17u, 18u})
         for (std::int16_t& c : f.q.P(id).PositionCodes) c = 37;
     for (OBMMPlayer& m : f.q.league.m_squad)
@@ -954,6 +954,7 @@ TEST(formation_Screen, OpeningReturnsFinishedTraineesInOneSave)
             OBTrainingRecord running {};
             running.bytes[2] = 0;  // counted in matches: three left
             running.bytes[3] = 3;
+            running.bytes[8] = 1; // the state word: running
             m.carried4 = 5;
             m.training.SetAt(5, running);
         }

@@ -1,6 +1,7 @@
 // The team formation screen's body: fills, modes, formation and stored
 // sets, drops with their delayed requests, hints and the team-edit replies.
 #include "client/screens/team/formationmain.h"
+#include "client/screens/team/trainingcamp.h"
 #include "client/screens/team/manageright.h"
 #include "client/screens/team/formationmenu.h"
 #include "client/screens/team/tmitemhost.h"
@@ -91,21 +92,6 @@ OBMMPlayer* LeaguePlayer(COBLeagueContext* league, std::uint32_t id)
         if (p.playerId == id)
             return &p;
     return nullptr;
-}
-
-// The players with their set-0 code's low byte and their four codes, then
-// set 0's block: the team save's body and the team re-send's.
-void WriteTeamList(CSendPacket& out, INSTANTTEAM const& team, std::vector<INSTANTPLAYER const*> const& players)
-{
-    const std::size_t n = std::min<std::size_t>(players.size(), 0xFFFF);
-    out.WriteU16(static_cast<std::uint16_t>(n));
-    for (std::size_t i = 0; i < n; ++i) {
-        out.WriteU32(players[i]->PlayerId);
-        out.WriteU8(static_cast<std::uint8_t>(players[i]->PositionCodes[0] & 0xFF));
-        for (std::int16_t c : players[i]->PositionCodes)
-            out.WriteU16(static_cast<std::uint16_t>(c));
-    }
-    out.WriteBytes(&team.TacticSets[0], sizeof(SFormationSlots));
 }
 
 } // namespace
@@ -1455,25 +1441,10 @@ std::vector<std::uint32_t> CTeamFormationMain::ReturnFinishedTrainees()
     COBLeagueContext* league = League();
     if (!team || !league)
         return back;
-    SYSTEMTIME now {};
-    GetServerTime(now);
-    std::vector<INSTANTPLAYER const*> players;
-    for (auto const& e : team->Players) {
-        if (!e.value)
-            continue;
-        INSTANTPLAYER& p = e.value->value;
-        OBMMPlayer const* record = league->FindPlayer(p.PlayerId);
-        if (p.PositionCodes[0] != ePOS_TRA || !record || record->GetPosition(0) != ePOS_TRA)
-            continue;
-        // In training on both sides, with no training running any more.
-        OBTrainingRecord const* training = FindCurrentTraining(*record);
-        if (training && !STrainingProgress(*training).IsOver(now))
-            continue;
-        for (std::int16_t& c : p.PositionCodes) c = ePOS_RES;
-        p.PositionCode = ePOS_RES;
-        players.push_back(&p);
-        back.push_back(p.PlayerId);
-    }
+    // The camp's rule: no current training, or one whose state word is 0.
+    const std::vector<INSTANTPLAYER const*> players = ReturnEndedTrainees(*team, *league);
+    for (INSTANTPLAYER const* p : players)
+        back.push_back(p->PlayerId);
     // Sent also when nobody came back: the server takes it as the screen's
     // opening save.
     SendTeamSave(players, false);
@@ -1861,24 +1832,7 @@ void CTeamFormationMain::OnTrainingReturned(CInPacket& in)
 
 void CTeamFormationMain::OnTrainingReport(CInPacket& in)
 {
-    const std::uint32_t n = in.ReadBoundedCount(4, 4 + 3 + 4);
-    std::vector<STrainingReportEntry> all;
-    for (std::uint32_t i = 0; i < n; ++i) {
-        STrainingReportEntry e;
-        e.playerId = in.ReadU32();
-        e.grade = in.ReadU8();
-        e.resultKind = in.ReadU8();
-        e.kindOffset = in.ReadU8();
-        const std::uint32_t m = in.ReadBoundedCount(4, 4);
-        for (std::uint32_t k = 0; k < m; ++k)
-            e.values.push_back(in.ReadU32());
-        all.push_back(std::move(e));
-    }
-    // Only players with a result make the report.
-    std::vector<STrainingReportEntry> shown;
-    for (STrainingReportEntry& e : all)
-        if (static_cast<std::int32_t>(e.playerId) > 0 && e.resultKind > 0)
-            shown.push_back(std::move(e));
+    std::vector<STrainingReportEntry> shown = KeptTrainingReports(ReadTrainingReportRecords(in));
     if (!shown.empty() && m_world.trainingReport)
         m_world.trainingReport(shown);
 }

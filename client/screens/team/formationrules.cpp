@@ -195,6 +195,21 @@ void WriteEditHeader(CSendPacket& out, std::uint8_t gameKind, std::uint8_t apply
     out.WriteU8(subCode);
 }
 
+// The players with their set-0 code's low byte and their four codes, then
+// set 0's block: the team save's body and the team re-send's.
+void WriteTeamList(CSendPacket& out, INSTANTTEAM const& team, std::vector<INSTANTPLAYER const*> const& players)
+{
+    const std::size_t n = std::min<std::size_t>(players.size(), 0xFFFF);
+    out.WriteU16(static_cast<std::uint16_t>(n));
+    for (std::size_t i = 0; i < n; ++i) {
+        out.WriteU32(players[i]->PlayerId);
+        out.WriteU8(static_cast<std::uint8_t>(players[i]->PositionCodes[0] & 0xFF));
+        for (std::int16_t c : players[i]->PositionCodes)
+            out.WriteU16(static_cast<std::uint16_t>(c));
+    }
+    out.WriteBytes(&team.TacticSets[0], sizeof(SFormationSlots));
+}
+
 void WriteDelayedSwap(CSendPacket& out, std::uint8_t gameKind, std::uint32_t source, std::uint32_t target,
                       std::uint8_t set)
 {

@@ -134,6 +134,9 @@ void WriteTargetFirstSwap(CSendPacket& out, std::uint8_t gameKind, std::uint32_t
 void WriteMarkerMove(CSendPacket& out, std::uint8_t gameKind, std::uint8_t set, std::uint8_t slot,
                      std::uint32_t player, std::int32_t dx, std::int32_t dy);
 void WriteEditHeader(CSendPacket& out, std::uint8_t gameKind, std::uint8_t apply, std::uint8_t subCode);
+// The players with their set-0 code's low byte and their four codes, then
+// set 0's block: the team save's body and the team re-send's.
+void WriteTeamList(CSendPacket& out, INSTANTTEAM const& team, std::vector<INSTANTPLAYER const*> const& players);
 
 // Where the formation screen's requests go: awaited ones (replyId not 0)
 // through the pane, the others straight to the connection. Tests record.

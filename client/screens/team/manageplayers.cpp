@@ -24,6 +24,7 @@
 #include "client/data/static/permanentdata.h"
 #include "client/data/static/statblock.h"
 #include "client/data/static/textrules.h"
+#include "client/ui/common/deckevaluation.h"
 #include "client/ui/controls/fontctrl.h"
 #include "client/ui/controls/imgctrl.h"
 #include "client/ui/controls/prgctrl.h"
@@ -339,17 +340,10 @@ void _PMyPlayerAllList::FillRow(PMyPlayerAllListItem& row, InstantPlayerEx const
     // 15: the buff rollover.
     ShowPlayerBuffRollover(id, row, &row, name, data);
     // 16: the deck effects.
-    if (data) {
-        std::u16string decks;
-        for (std::uint32_t effect : {p.DeckResults[0].a, p.DeckResults[0].b, p.DeckResults[1].a, p.DeckResults[1].b})
-            if (auto const* e = data->FindAbility(static_cast<std::int32_t>(effect))) {
-                std::u16string n = ToU16String(e->name);
-                std::replace(n.begin(), n.end(), u'\n', u' ');
-                decks += u"  - " + n + u"\n";
-            }
-        if (!decks.empty())
-            nameTip += (nameTip.empty() ? u"" : u"\n") + Localized(u"ㆍ덱 효과\n") + decks;
-    }
+    if (data)
+        nameTip = AppendDeckEffectText(
+            nameTip, {p.DeckResults[0].a, p.DeckResults[0].b, p.DeckResults[1].a, p.DeckResults[1].b},
+            EDeckEffectLine::Name, data);
     if (name)
         name->SetTooltipText(nameTip);
     Recolour(row, GetSelectedRow() == &row);

@@ -2,6 +2,7 @@
 #include "client/ui/common/badgeimage.h"
 
 #include "client/core/app/clientapp.h"
+#include "client/data/managers/fellowshiprecords.h"
 #include "client/data/static/permanentdata.h"
 #include "client/ui/common/playerdisplay.h"
 #include "client/ui/controls/imgctrl.h"
@@ -21,15 +22,28 @@ std::u16string Named(std::u16string const& name, char16_t const* suffix)
 
 } // namespace
 
-std::u16string FellowshipMarkBackPath(std::u16string const& code)
+namespace {
+
+std::u16string FellowshipLayerPath(char16_t layer, std::u16string const& code, int size)
 {
-    return u"fellowship\\_mark_b_35_" + code + u".tga";
+    const std::u16string checked = Fellowship::MarkCode(code);
+    if (checked.empty())
+        return {};
+    std::u16string path = u"fellowship\\_mark_";
+    path += layer;
+    path += u'_';
+    if (size > 0) {
+        const std::string digits = std::to_string(size);
+        path += std::u16string(digits.begin(), digits.end()) + u'_';
+    }
+    return path + checked + u".tga";
 }
 
-std::u16string FellowshipMarkFrontPath(std::u16string const& code)
-{
-    return u"fellowship\\_mark_f_35_" + code + u".tga";
-}
+} // namespace
+
+std::u16string FellowshipMarkBackPath(std::u16string const& code, int size) { return FellowshipLayerPath(u'b', code, size); }
+
+std::u16string FellowshipMarkFrontPath(std::u16string const& code, int size) { return FellowshipLayerPath(u'f', code, size); }
 
 void SetBadgeImage(CPane* owner, CImgDuoLayer* image, CPane* frame, std::int32_t badgeCode,
                    std::int32_t backgroundIndex, std::int32_t emblemIndex, std::u16string const& name)

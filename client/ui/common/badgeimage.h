@@ -22,8 +22,10 @@ void SetBadgeImage(CPane* owner, CImgDuoLayer* image, CPane* frame, std::int32_t
 
 // "fellowship\_mark_b_35_<code>.tga" and "..._f_35_...": the mark's two
 // layers of a fellowship's codes as the server writes them (decimal text).
-std::u16string FellowshipMarkBackPath(std::u16string const& code);
-std::u16string FellowshipMarkFrontPath(std::u16string const& code);
+// `size` 59 names the large marks, 0 the unsized ones. A code that is not 1
+// to 3 digits (`Fellowship::MarkCode`) gives the empty path: no image.
+std::u16string FellowshipMarkBackPath(std::u16string const& code, int size = 35);
+std::u16string FellowshipMarkFrontPath(std::u16string const& code, int size = 35);
 
 // The grade effect of a badge: `frame` (nine images, one per grade 1 to 9)
 // shown with grade g's image alone, its frames playing; a grade past the

@@ -3,6 +3,7 @@
 // and a squad player's mark.
 #include "client/ui/common/deckevaluation.h"
 
+#include "client/core/app/clientapp.h"
 #include "client/data/managers/instantteam.h"
 #include "client/data/managers/leaguecontext.h"
 #include "client/data/managers/leaguesource.h"
@@ -199,4 +200,22 @@ void GetDeckPlayerMark(std::uint32_t playerId, std::int32_t positionCode, SDeckE
         effect = mark != 0;
     else if (evaluation.deck.targetMode == eTARGET_PLACED)
         effect = true;
+}
+
+std::u16string AppendDeckEffectText(std::u16string const& base, std::array<std::uint32_t, 4> const& abilities,
+                                    EDeckEffectLine line, COBPermanentData const* data)
+{
+    data = data ? data : COBPermanentData::Published();
+    if (!data)
+        return base;
+    std::u16string lines;
+    for (std::uint32_t id : abilities)
+        if (SAbility const* a = data->FindAbility(static_cast<std::int32_t>(id))) {
+            std::u16string text = ToU16String(line == EDeckEffectLine::Name ? a->name : a->description);
+            std::replace(text.begin(), text.end(), u'\n', u' ');
+            lines += u"  - " + text + u"\n";
+        }
+    if (lines.empty())
+        return base;
+    return base + (base.empty() ? u"" : u"\n") + Localized(u"ㆍ덱 효과\n") + lines;
 }

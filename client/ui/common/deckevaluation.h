@@ -7,7 +7,9 @@
 #include "client/core/framework/zref.h"
 #include "client/data/rules/decksystem.h"
 
+#include <array>
 #include <cstdint>
+#include <string>
 
 class COBLeagueContext;
 class COBPermanentData;
@@ -84,3 +86,12 @@ struct SDeckEvaluation {
 // starter with a mark. All 0 without a deck or condition.
 void GetDeckPlayerMark(std::uint32_t playerId, std::int32_t positionCode, SDeckEvaluation const& evaluation,
                        std::uint8_t& mark, bool& effect, bool* counts = nullptr);
+
+// A player's deck effects in a tooltip: for each of the four ability ids
+// (two active decks of two) the data (null: the published) know, in order,
+// a line "  - " with the ability's name or description (its line breaks
+// made blanks); with any line, the base text, a line break when the base
+// is not empty, "ㆍ덱 효과" and the lines. The base text alone otherwise.
+enum class EDeckEffectLine { Name, Description };
+std::u16string AppendDeckEffectText(std::u16string const& base, std::array<std::uint32_t, 4> const& abilities,
+                                    EDeckEffectLine line, COBPermanentData const* data = nullptr);

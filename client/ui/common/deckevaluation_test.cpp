@@ -309,3 +309,36 @@ TEST(DeckEvaluation, APlayersMarkAndWhetherHeReceivesTheAbilities)
         EXPECT_EQ(mark + effect + counts, 0);
     }
 }
+
+TEST(DeckEffectText, AbilityLinesUnderTheBaseText)
+{
+    DeckTestWorld w;
+    SAbility a;
+    a.id = 5;
+    a.name = u"압박\n수비";
+    a.description = u"수비가\n강해진다";
+    w.data->m_abilities.SetAt(5, a);
+    a.id = 6;
+    a.name = u"역습";
+    a.description = u"역습이 빨라진다";
+    w.data->m_abilities.SetAt(6, a);
+    struct Case {
+        const char* name;
+        std::u16string base;
+        std::array<std::uint32_t, 4> ids;
+        EDeckEffectLine line;
+        std::u16string want;
+    };
+    const Case cases[] = {
+        {"no known ability", u"선수", {0, 99, 7, 0}, EDeckEffectLine::Description, u"선수"},
+        {"empty base", u"", {6, 0, 0, 0}, EDeckEffectLine::Description, u"ㆍ덱 효과\n  - 역습이 빨라진다\n"},
+        {"descriptions in order", u"선수", {5, 0, 0, 6}, EDeckEffectLine::Description,
+         u"선수\nㆍ덱 효과\n  - 수비가 강해진다\n  - 역습이 빨라진다\n"},
+        {"names, one twice", u"선수", {6, 5, 6, 0}, EDeckEffectLine::Name,
+         u"선수\nㆍ덱 효과\n  - 역습\n  - 압박 수비\n  - 역습\n"},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(AppendDeckEffectText(c.base, c.ids, c.line, w.data.get()), c.want);
+    }
+}

@@ -35,6 +35,15 @@ struct SDeckCtrlData : CTRLDATA {
     // changes when the data (null: the published) lack the condition.
     void UpdateSatisfaction(CDeckSystemBase const* model = nullptr, COBPermanentData const* data = nullptr,
                             COBLeagueContext const* squad = nullptr);
+    // The same deck with the same marks: deck id, grade, both abilities,
+    // target scope and the recycle, base and material marks (the lists keep
+    // or drop their selection by it).
+    bool Equals(SDeckCtrlData const& o) const
+    {
+        return deck.deckId == o.deck.deckId && deck.deckKind == o.deck.deckKind && deck.abilityId1 == o.deck.abilityId1 &&
+               deck.abilityId2 == o.deck.abilityId2 && deck.targetMode == o.deck.targetMode &&
+               recycleMark == o.recycleMark && baseMark == o.baseMark && materialMark == o.materialMark;
+    }
 };
 
 // One place of the progress bar: 0 its picture (state 0 a starter covers

@@ -88,6 +88,18 @@ void RegisterInputScriptFinder(std::string const& name, InputScriptFinder finder
     Finders()[name] = std::move(finder);
 }
 
+void RegisterPaneFinder(std::string const& name, CPane* (*first)(CPane* root))
+{
+    RegisterInputScriptFinder(name, [first](std::string const& argument) -> CPane* {
+        CPane* root = CPaneMan::PublishedRoot();
+        CPane* p = root ? first(root) : nullptr;
+        std::istringstream in(argument);
+        for (int i; p && in >> i;)
+            p = p->GetChildByIndex(i);
+        return p && p->IsVisible() ? p : nullptr;
+    });
+}
+
 CPane* FindFromTop(std::function<CPane*(CPane* popup)> const& find)
 {
     return FindFromTopmost(CPaneMan::PublishedRoot(), true, find);

@@ -108,6 +108,10 @@ constexpr int kInputScriptUnfinishedExitCode = 4;
 // argument, or null while there is none (the step waits).
 using InputScriptFinder = std::function<CPane*(std::string const& argument)>;
 void RegisterInputScriptFinder(std::string const& name, InputScriptFinder finder);
+// A finder through the pane `first` picks under the root (the first shown
+// pane of a kind), then the argument's child indexes under it ("3 1":
+// child 1 of its child 3); none while that pane is hidden.
+void RegisterPaneFinder(std::string const& name, CPane* (*first)(CPane* root));
 // Goes through the visible panes directly under the root (the popups, then
 // the screen), topmost first, and gives the first pane `find` gives for one.
 CPane* FindFromTop(std::function<CPane*(CPane* popup)> const& find);

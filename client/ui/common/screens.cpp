@@ -262,6 +262,21 @@ void SetSlideFramePump(std::function<void()> pump)
     g_slidePump = std::move(pump);
 }
 
+void PumpSlideFrames(int ms)
+{
+    if (COBGraph* g = COBGraph::Instance()) {
+        int start = g->GetClock();
+        while (g->GetClock() - start < ms) {
+            if (g_slidePump)
+                g_slidePump();
+            else if (CClientApp* app = GetClientApp())
+                app->PumpFrame(FRAME_RENDER);
+            else
+                break;
+        }
+    }
+}
+
 void SlideInMainScreen(CPane* newScreen, CPane* oldScreen)
 {
     if (oldScreen)
@@ -318,17 +333,7 @@ void SlideChildrenIn(CPane* newScreen)
 void FinishSlide(CPane* newScreen, CPane* oldScreen)
 {
     PlayCtrlEffect(kSlideSound);
-    if (COBGraph* g = COBGraph::Instance()) {
-        int start = g->GetClock();
-        while (g->GetClock() - start < kSlideMs) {
-            if (g_slidePump)
-                g_slidePump();
-            else if (CClientApp* app = GetClientApp())
-                app->PumpFrame(FRAME_RENDER);
-            else
-                break;
-        }
-    }
+    PumpSlideFrames(kSlideMs);
     if (oldScreen)
         oldScreen->Show(0, 0);
     if (newScreen) {

@@ -63,6 +63,8 @@ constexpr int kSlideSound = 4;
 
 // Render-only frames while the slide runs; the application's by default.
 void SetSlideFramePump(std::function<void()> pump);
+// Pumps those frames until the graphics clock has advanced `ms`.
+void PumpSlideFrames(int ms);
 void SlideInMainScreen(CPane* newScreen, CPane* oldScreen);
 // The slide's two halves, for transitions of their own: the new screen's
 // children placed off to their sides and set moving in; then the slide

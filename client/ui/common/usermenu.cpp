@@ -5,6 +5,7 @@
 #include "client/core/app/clientapp.h"
 #include "client/core/app/log.h"
 #include "client/data/managers/clubmanager.h"
+#include "client/data/managers/fellowshipclient.h"
 #include "client/net/clientsocket.h"
 #include "client/net/packet.h"
 #include "client/ui/common/editdlg.h"
@@ -446,6 +447,8 @@ void RunUserMenuEntry(const std::u16string& entry, CPane* source, const SUserMen
         AskMatchInvite(GetMainScreen(), t.userKey, t.userNumber, t.name, t.region);
     } else if (entry == u"클럽리그 대결") {
         AskClubLeagueMatch(source, t.userKey, t.userNumber, t.name);
+    } else if (entry == u"원정대 초대") {
+        svc.send(source, CFellowshipClient::GetInstance()->InviteRequest(t.userKey, t.userNumber, t.name));
     } else if (entry == u"친구등록") {
         AskAddFriend(t.name);
     } else if (entry == u"친구삭제") {

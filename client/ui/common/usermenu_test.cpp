@@ -3,6 +3,8 @@
 // the connection recorded.
 #include "client/ui/common/usermenu.h"
 
+#include "client/data/managers/fellowshipclient.h"
+
 #include "client/net/packet.h"
 #include "client/ui/common/obdialog.h"
 #include "client/ui/panes/screenservices.h"
@@ -190,6 +192,18 @@ TEST_F(UserMenu, UserInformationAsksTheServerOnlyForOthers)
     ASSERT_TRUE(query);
     EXPECT_EQ(query->key, 6u);
     EXPECT_EQ(query->number, 10u);
+}
+
+TEST_F(UserMenu, FellowshipInvitationNamesTheOwnFellowship)
+{
+    Fellowship::Member own;
+    own.memberId = 68001;
+    own.grade = 4;
+    CFellowshipClient::GetInstance()->SetMember(own);
+    RunUserMenuEntry(u"원정대 초대", nullptr, {6, 10, 0, u"you"}, {5, 9});
+    CFellowshipClient::GetInstance()->SetMember(Fellowship::Member {});
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0], Msg(156, [](auto& w) { w.U32(68001).U8(7).U32(6).U32(10).Str(u"you"); }));
 }
 
 TEST_F(UserMenu, ItemUseInput)

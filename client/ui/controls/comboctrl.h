@@ -33,6 +33,8 @@ public:
     int AddItem(std::u16string text, std::int32_t data, std::int32_t value2, std::int32_t value3,
                 std::u16string subText);
     int AddChildItem(std::u16string text, std::int32_t value);
+    void ClearChildItems() { m_childRows[kChildItem].clear(); }
+    std::vector<DropRow> const& ChildItems() { return m_childRows[kChildItem]; }
     void ResetContent();
     void SetCurSel(int index, int notify);
     void SelectByText(std::u16string_view text, int notify);

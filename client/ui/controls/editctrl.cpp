@@ -354,7 +354,10 @@ void CEditCtrl::OnImeOpenChanged(int open)
 int CEditCtrl::OnImeMessage(UINT message, WPARAM wParam, LPARAM lParam)
 {
     CImeManager* ime = CImeManager::GetInstance();
-    if (HasFocus() && IsInputActive() && !ime->IsAttached())
+    // The focused edit, once it takes input, is the one served: it may have
+    // taken the focus while it could not (fading in, a reply awaited), from
+    // an edit that lost it without being told and is still attached.
+    if (HasFocus() && IsInputActive() && ime->Edit() != this)
         ime->Attach(this);
     return ime->OnMessage(message, lParam, wParam);
 }

@@ -397,6 +397,26 @@ TEST_F(EditTest, FocusSelectsAllAndEnterNotifiesBeforeTheDefaultButton)
     EXPECT_EQ(e->GetText(), u"z") << "characters reach only the focused edit";
 }
 
+// An edit that took the focus while it could not take input (a popup still
+// fading in, a reply awaited) gets the input method at its first character,
+// even when the input method still serves an edit that lost the focus
+// without being told (one made inactive).
+TEST_F(EditTest, TheFocusedEditTakesTheInputMethodFromOneThatLostTheFocusSilently)
+{
+    CEditCtrl* a = Make(u"<edt visible='1' width='300' height='20' max_text='50'/>");
+    CEditCtrl* b = Make(u"<edt visible='1' y='40' width='300' height='20' max_text='50'/>");
+    a->SetFocus();
+    Type(u"a");
+    a->SetActive(0);
+    ASSERT_EQ(pm->GetFocus(), nullptr);
+    b->Enable(0);
+    b->SetFocus();
+    b->Enable(1);
+    Type(u"b");
+    EXPECT_EQ(a->GetText(), u"a") << "no character reaches an edit without the focus";
+    EXPECT_EQ(b->GetText(), u"b");
+}
+
 TEST_F(EditTest, ReadOnlyRefusesEditingAndHidingMakesReadOnlyUntilShown)
 {
     CEditCtrl* e = Make(u"<edt visible='1' width='300' height='20' max_text='50' read_only='1'/>");

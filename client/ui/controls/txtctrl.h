@@ -66,7 +66,9 @@ private:
     void Layout(std::u16string_view markup, int relayout);
     // Whether the wrapped lines need cutting at the current size.
     bool NeedsCut();
-    int Pitch() const { return m_lineHeight + m_shrunkSize - m_fontSize; }
+    // The line height follows a shrunk size; a control only ever appended
+    // to has not been laid out and is at its own size.
+    int Pitch() const { return m_lineHeight - (m_shrunk ? m_fontSize - m_shrunkSize : 0); }
     int VisibleLines() const;
 
     bool m_shrunk = false;  // the shrunk size is in force

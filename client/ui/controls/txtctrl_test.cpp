@@ -199,6 +199,22 @@ TEST_F(TextControls, AppendsLinesUpToTheLimit)
     t->Close();
 }
 
+// A chat history is only ever appended to: its lines are spaced by the
+// line height as a laid-out text's are (80 pixels hold 80 / pitch lines).
+TEST_F(TextControls, AppendedLinesKeepTheLineHeight)
+{
+    Open("korea");
+    for (int lineHeight : {12, 16, 20}) {
+        const std::string n = std::to_string(lineHeight);
+        ZRef<CTxtCtrl> t =
+            Make(u"<txt width='200' height='80' font_size='12' lineheight='" + std::u16string(n.begin(), n.end()) + u"'/>");
+        for (int i = 0; i < 10; ++i)
+            t->AppendText(u"line\n", 1);
+        EXPECT_EQ(t->GetScrollRange().second, 10 - 80 / lineHeight) << lineHeight;
+        t->Close();
+    }
+}
+
 TEST_F(TextControls, NumberImagesOverlapByTwoPixels)
 {
     std::map<std::string, std::string> digits;

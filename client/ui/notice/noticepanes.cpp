@@ -118,10 +118,12 @@ int PNoticeListItem::OnChildBtnClicked(CPaneID* id, std::intptr_t param)
             item->OnGo(this);
         return 1;
     }
-    // A news item's own shortcut has nothing to open yet; the click is
-    // taken so that it reaches no other pane.
-    if (source && source == GetChildByIndex(kNewsButton))
+    // A news item's button opens the league news popup on that item.
+    if (source && source == GetChildByIndex(kNewsButton)) {
+        if (own && own->kind == 1)
+            SLeagueNewsBoard::GetInstance()->ShowNewsPopup(own->index);
         return 1;
+    }
     return CInrCtrl::OnChildBtnClicked(id, param);
 }
 

@@ -497,8 +497,14 @@ void CPane::AddChild(CPane* parent, CPane* child, int index, int afterEqual)
         if (c.get() == child)
             return;
     int idx = index;
+    // A fresh index skips one a child took explicitly (a popup made at the
+    // parent's next index leaves the counter there): two children of one
+    // index would send every notification meant for the later one's
+    // descendants into the earlier one.
     if (idx == -1)
-        idx = parent->m_nextChildIndex++;
+        do
+            idx = parent->m_nextChildIndex++;
+        while (parent->GetChildByIndex(idx));
     child->m_id = CPaneID::Append(parent->m_id, idx);
     int depth = child->m_layer ? child->m_layer->GetDepth() : -1;
     auto pos = parent->m_children.begin();

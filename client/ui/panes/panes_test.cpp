@@ -238,6 +238,20 @@ TEST(Timers, ACallbackMayTickAgainAndKillOrAddTimers)
     CTimerMan::SetClock(nullptr);
 }
 
+// A window raised on a click is added again at a fresh index; a popup made
+// at the parent's next index explicitly must not get a later pane's index.
+TEST_F(PaneTest, AFreshIndexSkipsOneTakenExplicitly)
+{
+    CPane* host = Add(pm->GetRoot(), "host", {0, 0, 100, 100});
+    Add(host, "c0", {0, 0, 10, 10});
+    CPane* popup = Add(host, "popup", {0, 0, 10, 10}, 0, host->GetNextChildIndex());
+    CPane* later = Add(host, "c1", {0, 0, 10, 10});
+    const int at = CPaneID::GetIndex(later->GetPaneID(), -1);
+    EXPECT_NE(at, CPaneID::GetIndex(popup->GetPaneID(), -1));
+    EXPECT_EQ(host->GetChildByIndex(at), later);
+    EXPECT_EQ(host->GetChildByIndex(CPaneID::GetIndex(popup->GetPaneID(), -1)), popup);
+}
+
 TEST_F(PaneTest, ChildIndexesAndDepthOrder)
 {
     CPane* root = pm->GetRoot();

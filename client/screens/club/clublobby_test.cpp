@@ -1,0 +1,602 @@
+// The club lobby on its sample layouts: the opening sequence and the tabs
+// of a grade-3 member, the poll, club events to notifications, the all-club
+// page's chunks, search and join, the locker room's category buttons that
+// stay after a refresh, posting with the flood block on a fake clock, the
+// board's pages, replies and deletion, and the member pane. With
+// OB2_CLUB_SHOTS naming a folder (under an X server) the all-club page and
+// the locker room are drawn and grabbed there.
+#include "client/screens/club/clublobby.h"
+
+#include "client/core/app/sentrecorder_test_support.h"
+#include "client/data/managers/clubmanager.h"
+#include "client/data/managers/freedata.h"
+#include "client/handlers/clubmessages.h"
+#include "client/net/packet.h"
+#include "client/screens/club/lockerroom.h"
+#include "client/screens/club/memberlist.h"
+#include "client/ui/common/dialog_test_support.h"
+#include "client/ui/controls/btnctrl.h"
+#include "client/ui/controls/editctrl.h"
+#include "client/ui/controls/txtctrl.h"
+#include "client/ui/panes/pane_test_support.h"
+#include "client/ui/text/text_test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+using namespace Club;
+
+namespace {
+
+constexpr char kShotsVariable[] = "OB2_CLUB_SHOTS";
+constexpr std::uint32_t kMe = 69001, kMyAccount = 69001, kMyClub = 69100;
+
+SYSTEMTIME Time(int y, int mo, int d, int h = 0, int mi = 0)
+{
+    SYSTEMTIME t {};
+    t.wYear = static_cast<WORD>(y);
+    t.wMonth = static_cast<WORD>(mo);
+    t.wDay = static_cast<WORD>(d);
+    t.wHour = static_cast<WORD>(h);
+    t.wMinute = static_cast<WORD>(mi);
+    return t;
+}
+
+void WriteTime(CSendPacket& out, const SYSTEMTIME& t)
+{
+    for (WORD v : {t.wYear, t.wMonth, t.wDayOfWeek, t.wDay, t.wHour, t.wMinute, t.wSecond, t.wMilliseconds})
+        out.WriteU16(v);
+}
+
+void WriteComment(CSendPacket& out, std::uint32_t id, std::uint32_t kind, const std::u16string& text,
+                  std::uint32_t author, const std::u16string& name, std::uint32_t replies = 0)
+{
+    out.WriteU32(id);
+    out.WriteU32(0);
+    out.WriteU32(0);
+    out.WriteU32(kind);
+    out.WriteU32(kind == 0 ? 0 : 2);
+    out.WriteString(text.c_str(), text.size());
+    out.WriteU32(author);
+    out.WriteString(name.c_str(), name.size());
+    out.WriteU32(3);
+    FreeData().Write(out);
+    WriteTime(out, Time(2026, 12, 31, 9, 5));
+    out.WriteU32(replies);
+    WriteTime(out, Time(2026, 12, 31, 10));
+}
+
+// The model's host: its sends go to the same recorder as the panes', on a
+// clock the test moves.
+class CHost : public IClubModelHost {
+public:
+    explicit CHost(CSentRecorder& r) : rec(r) {}
+    void Send(const CSendPacket& p) override { Record(p); }
+    void SendAwaiting(CPane*, const CSendPacket& p, int, int) override { Record(p); }
+    void RefreshMainBar() override {}
+    void RefreshClubScreen() override {}
+    std::uint32_t OwnUserNumber() override { return kMe; }
+    SYSTEMTIME ServerClock() override { return Time(2026, 12, 31, 12); }
+    std::uint64_t MonotonicMs() override { return ms; }
+    bool Ask(const std::u16string&) override { return true; }
+    void Record(const CSendPacket& p)
+    {
+        const std::uint8_t* b = p.GetPayload();
+        rec.SendMessage(static_cast<WORD>(b[0] | b[1] << 8), b + 2, p.GetLength() - 2);
+    }
+    CSentRecorder& rec;
+    std::uint64_t ms = 5000000;
+};
+
+class PTestLobbyScreen : public CInrCtrl {
+public:
+    PTestLobbyScreen() { RegisterChildCreator(&NewPane<PClubLobby>, SStaticID {0}); }
+};
+
+class club_Lobby : public TGrabSuite<kShotsVariable> {
+protected:
+    void SetUp() override
+    {
+        std::map<std::string, std::string> files;
+        for (const auto& e : std::filesystem::directory_iterator(TestSourceDir() / "data/sample/xml")) {
+            const std::string name = e.path().filename().string();
+            if (name.rfind("_club", 0) == 0)
+                files["xml/" + name] = ReadSampleLayout(name.c_str());
+        }
+        // The club screen that will hold the lobby, as a test screen.
+        files["xml/_clubscreen_test.xml"] = "<pane name=\"clubscreen\" width=\"1000\" height=\"700\">"
+                                            "<inr sel=\"0\" pane=\"_clublobby\" x=\"10\" y=\"10\" visible=\"1\"/></pane>";
+        // The pictures only for the shots: they take the pack seconds.
+        if (std::getenv(kShotsVariable)) {
+            AddSamplePictures(files);
+            AddSamplePictures(files, "club/new/mark");
+        }
+        folder = std::make_unique<TextTestRegion>("korea", files);
+        pm = CPaneMan::GetInstance();
+        ASSERT_TRUE(pm->CreateRoot());
+        SetClientConnectionForTesting(&connection);
+        model.SetHost(&host);
+        saved = ClubLobbyServices();
+        SClubLobbyServices& s = ClubLobbyServices();
+        s.feature = [this](int f) { return features.count(f) != 0; };
+        s.tell = [this](const std::u16string& t) { told.push_back(t); };
+        s.ask = [this](const std::u16string& t) {
+            asked.push_back(t);
+            return true;
+        };
+        s.serverTime = [] { return Time(2026, 12, 31, 12); };
+        s.findFreeData = [this](std::int32_t id) -> const FreeData* {
+            auto it = freeData.find(id);
+            return it == freeData.end() ? nullptr : &it->second;
+        };
+        s.storeFreeData = [this](const FreeData& d) { freeData[d.id] = d; };
+        s.ownAccount = [] { return kMyAccount; };
+        s.ownUser = [] { return kMe; };
+        s.nickname = [] { return std::u16string(u"박감독"); };
+        s.visitClub = [this](std::uint32_t id) { visited.push_back(id); };
+        s.runCreateWizard = [] { return 0; };
+        s.resetGameContext = [] {};
+        savedMembers = ClubMemberListServices();
+        ClubMemberListServices().openOwnInfo = [this] { ++ownInfo; };
+    }
+    void TearDown() override
+    {
+        ClubLobbyServices() = saved;
+        ClubMemberListServices() = savedMembers;
+        if (screen)
+            screen->Close();
+        screen = nullptr;
+        model.SetHost(nullptr);
+        SetClientConnectionForTesting(nullptr);
+        DeletePaneSingletons();
+        folder.reset();
+    }
+    // Me as a member of my club with grade g, with five others.
+    void JoinClub(std::uint32_t grade)
+    {
+        SClubInfo club;
+        club.clubId = kMyClub;
+        club.name = u"푸른 별";
+        club.memberCount = 6;
+        model.StoreClub(club);
+        model.SetMyClubId(kMyClub);
+        std::vector<SClubMemberInfo> members;
+        const char16_t* names[] = {u"박감독", u"김부장", u"이선수", u"최신입", u"정코치", u"한주장"};
+        for (std::uint32_t i = 0; i < 6; ++i) {
+            SClubMemberInfo m;
+            m.head[1] = kMyAccount + i;
+            m.head[2] = kMe + i;
+            m.head[3] = 1000 * (i + 1);
+            m.name = names[i];
+            m.SetGrade(i == 0 ? grade : 1 + i % 4);
+            m.SetState(2);
+            m.online = i % 2;
+            members.push_back(m);
+        }
+        model.SetMyMembers(members);
+    }
+    void Open()
+    {
+        screen = new PTestLobbyScreen();
+        ASSERT_EQ(LoadLayout(screen, u"xml\\_clubscreen_test.xml", pm->GetRoot(), 6, -1, 0), 1);
+        lobby = screen->GetChild<PClubLobby>(0);
+        ASSERT_NE(lobby, nullptr);
+        screen->InitialUpdateAll();
+    }
+    void Deliver(const CSendPacket& p)
+    {
+        CInPacket in(p);
+        const WORD id = in.ReadU16();
+        pm->DispatchPacket(id, in, screen.get());
+    }
+    int Count(WORD id) const
+    {
+        int n = 0;
+        for (const auto& s : connection.sent)
+            n += s.id == id ? 1 : 0;
+        return n;
+    }
+    std::vector<std::uint8_t> Last(WORD id) const
+    {
+        for (auto it = connection.sent.rbegin(); it != connection.sent.rend(); ++it)
+            if (it->id == id)
+                return it->fields;
+        return {};
+    }
+    CPane* Tab(int i) { return lobby->Tabs()->GetChildByIndex(i); }
+    PClubLockerRoom* Locker() { return lobby->GetChild<PClubLockerRoom>(kLobbyLockerRoom); }
+    PClubAllClub* AllClub() { return lobby->GetChild<PClubAllClub>(kLobbyAllClub); }
+    PClubLockerRoomCommentList* BoardList() { return Locker()->Board()->List(); }
+    CPane* BoardRow(int i) { return BoardList()->GetChildByIndex(i); }
+    void ShowLocker() { lobby->Tabs()->SelectItem(kLobbyLockerRoom, 1, 0); }
+    void Page(std::initializer_list<std::pair<std::uint32_t, const char16_t*>> posts, bool first, bool noMore)
+    {
+        CSendPacket p(kClubPageReply);
+        p.WriteU32(first ? 1 : 0);
+        p.WriteU32(noMore ? 1 : 0);
+        p.WriteU32(static_cast<std::uint32_t>(posts.size()));
+        for (const auto& post : posts)
+            WriteComment(p, post.first, 0, post.second, kMe + 1, u"김부장");
+        Deliver(p);
+    }
+    static std::u16string Text(CPane* p)
+    {
+        auto* t = dynamic_cast<CTxtCtrl*>(p);
+        return t ? t->GetText() : u"?";
+    }
+
+    std::unique_ptr<TextTestRegion> folder;
+    CPaneMan* pm = nullptr;
+    CSentRecorder connection;
+    CHost host {connection};
+    CClubManager_Client model;
+    SClubLobbyServices saved;
+    SClubMemberListServices savedMembers;
+    std::set<int> features {26, 27};
+    std::map<std::int32_t, FreeData> freeData;
+    std::vector<std::u16string> told, asked;
+    std::vector<std::uint32_t> visited;
+    int ownInfo = 0;
+    ZRef<PTestLobbyScreen> screen;
+    PClubLobby* lobby = nullptr;
+};
+
+} // namespace
+
+TEST_F(club_Lobby, GradeThreeMemberOpensOnMyClubWithTabsZeroToTwo)
+{
+    JoinClub(3);
+    Open();
+    ASSERT_GE(connection.sent.size(), 2u);
+    EXPECT_EQ(connection.sent[0].id, kClubLobbyOpenRequest);
+    EXPECT_EQ(connection.sent[1].id, kUserInfoRequest);
+    // Account, 11, 0, user number, 1.
+    const std::vector<std::uint8_t> info {0x89, 0x0d, 0x01, 0x00, 11, 0, 0, 0x89, 0x0d, 0x01, 0x00, 1};
+    EXPECT_EQ(connection.sent[1].fields, info);
+    EXPECT_EQ(Count(CClubManager_Client::kClubInfoRequest), 1);
+    EXPECT_EQ(Count(kClubEnteredRequest), 0) << "my club's record is held";
+    EXPECT_EQ(lobby->Tabs()->GetCurSel(), kLobbyMyClub);
+    EXPECT_TRUE(Tab(1)->IsVisible() && Tab(2)->IsVisible());
+    EXPECT_FALSE(Tab(3)->IsVisible());
+    // Management selected by hand goes back to my club at the next update.
+    lobby->Tabs()->SelectItem(kLobbyManagement, 1, 0);
+    lobby->UpdateAll();
+    EXPECT_EQ(lobby->Tabs()->GetCurSel(), kLobbyMyClub);
+
+    // The poll asks while I am a member, and not once I am none.
+    lobby->OnTimer(kClubLobbyPollTimer, 0);
+    EXPECT_EQ(Count(kClubPollRequest), 1);
+    model.SetMyState(3, false);
+    lobby->OnTimer(kClubLobbyPollTimer, 0);
+    EXPECT_EQ(Count(kClubPollRequest), 1);
+    EXPECT_TRUE(told.empty()) << "no appointment notice below grade 1";
+}
+
+TEST_F(club_Lobby, AppointmentNoticeOnceAndTheServiceSwitch)
+{
+    JoinClub(1);
+    model.SetMyState(1, false);
+    Open();
+    EXPECT_EQ(told, (std::vector<std::u16string> {u"클럽장에 임명 되었습니다."}));
+    EXPECT_EQ(freeData[ClubRules::kLeaderNoticeFreeData].m_nArg1, static_cast<std::int32_t>(kMyClub));
+    EXPECT_EQ(Count(kFreeDataRequest), 1);
+    EXPECT_EQ(Count(kClubGradeRequest), 1) << "state 1 asks for the grade";
+    screen->Close();
+    told.clear();
+    Open();
+    EXPECT_TRUE(told.empty()) << "the marker holds my club";
+
+    // Feature 26 off: nothing is sent.
+    screen->Close();
+    connection.sent.clear();
+    features.erase(26);
+    Open();
+    EXPECT_TRUE(connection.sent.empty());
+}
+
+TEST_F(club_Lobby, ClubEventsBecomePageNotificationsAndKindSevenBlinksTheBoard)
+{
+    JoinClub(2);
+    Open();
+    ShowLocker();
+    Page({{301, u"첫 글"}}, true, false);
+    EXPECT_EQ(BoardList()->ItemCount(), 2) << "the post and the more row";
+    // Club event 7: the model counts a new post; the board shows the row.
+    model.NoteNewComment(1);
+    CSendPacket ev(kClubNotifyMessage);
+    WriteTime(ev, Time(2026, 12, 31, 12));
+    ev.WriteU32(7);
+    ev.WriteU32(2);
+    Deliver(ev);
+    auto* row = dynamic_cast<PClubLockerRoomCommentListItem*>(BoardRow(0));
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(row->Kind(), ClubRules::kPostNews);
+    EXPECT_TRUE(row->GetChildByIndex(kRowNews)->IsVisible());
+    auto* news = dynamic_cast<CBtnCtrl*>(row->GetChildByIndex(kRowNews));
+    ASSERT_NE(news, nullptr);
+    EXPECT_EQ(news->GetText(), u"새로운 글이 1개 있습니다.");
+    EXPECT_FALSE(row->NewsDimmed());
+    row->OnTimer(kNewsOutTimer, 0);
+    EXPECT_TRUE(row->NewsDimmed()) << "the notice dims";
+    row->OnTimer(kNewsInTimer, 0);
+    EXPECT_FALSE(row->NewsDimmed());
+
+    // A member joins (event 3): the member pane is rebuilt.
+    PClubLockerRoomMember* members = Locker()->Members();
+    ASSERT_NE(members, nullptr);
+    EXPECT_EQ(members->List()->ItemCount(), 6);
+    SClubMemberInfo m;
+    m.head[2] = 69050;
+    m.name = u"새멤버";
+    m.SetGrade(4);
+    m.SetState(2);
+    model.AddOrReplaceMember(m);
+    CSendPacket joined(kClubNotifyMessage);
+    WriteTime(joined, Time(2026, 12, 31, 12));
+    joined.WriteU32(3);
+    Deliver(joined);
+    EXPECT_EQ(members->List()->ItemCount(), 7);
+    // An event outside 0-20 is ignored.
+    CSendPacket odd(kClubNotifyMessage);
+    WriteTime(odd, Time(2026, 12, 31, 12));
+    odd.WriteU32(44);
+    model.RemoveMember(69050);
+    Deliver(odd);
+    EXPECT_EQ(members->List()->ItemCount(), 7);
+}
+
+TEST_F(club_Lobby, CategoryClickIsStoredAndStaysAfterARefresh)
+{
+    JoinClub(3);
+    Open();
+    ShowLocker();
+    CPane* boxes = Locker()->GetChildByIndex(kLockerCategories);
+    auto* members = dynamic_cast<CRawBtnCtrl*>(boxes->GetChildByIndex(6));
+    ASSERT_NE(members, nullptr);
+    EXPECT_EQ(members->GetCheck(), 1) << "no stored entry: all shown";
+    members->SetCheck(0, 1);
+    const std::vector<std::uint8_t> body = Last(kFreeDataRequest);
+    ASSERT_GE(body.size(), 8u);
+    EXPECT_EQ(body[0] | body[1] << 8, ClubRules::kCategoryFreeData);
+    EXPECT_EQ(body[4] | body[5] << 8, 0xFFE) << "kind 0 off";
+    lobby->UpdateAll();
+    EXPECT_EQ(members->GetCheck(), 0) << "the click stays after the refresh";
+    EXPECT_EQ(model.GetNoticeFilter() & 1u, 0u);
+}
+
+TEST_F(club_Lobby, PostingAndTheFloodBlockOnAFakeClock)
+{
+    JoinClub(3);
+    Open();
+    ShowLocker();
+    PClubLockerRoomCommentInput* input = Locker()->Board()->Input();
+    auto* edit = input->GetChild<CEditCtrl>(kInputEdit);
+    ASSERT_NE(edit, nullptr);
+    edit->SetText(u"안녕하세요", 0);
+    input->Post();
+    ASSERT_EQ(Count(kClubPostRequest), 1);
+    EXPECT_EQ(Last(kClubPostRequest), (std::vector<std::uint8_t> {5, 0, 0x48, 0xc5, 0x55, 0xb1, 0x58, 0xd5, 0x38, 0xc1, 0x94, 0xc6}));
+    EXPECT_FALSE(edit->IsEnabled());
+    // Refused texts keep the edit.
+    edit->Enable(1);
+    edit->SetText(u"a<b", 0);
+    input->Post();
+    EXPECT_EQ(told.back(), u"사용할 수 없는 문자가 포함되어 있습니다.");
+    EXPECT_EQ(edit->GetText(), u"a<b");
+    edit->SetText(std::u16string(62, u' '), 0);
+    input->Post();
+    EXPECT_EQ(edit->GetText(), u"");
+    EXPECT_EQ(Count(kClubPostRequest), 1);
+
+    // Four posts each within 3 s: the fourth blocks posting for 60 s.
+    for (int i = 0; i < 4; ++i) {
+        host.ms += 1000;
+        CSendPacket ok(kClubPostReply);
+        ok.WriteString(u"", 0);
+        Deliver(ok);
+        EXPECT_EQ(model.IsPostingBlocked(), i == 3) << i;
+    }
+    EXPECT_TRUE(input->GetChildByIndex(kInputBlocked)->IsVisible());
+    EXPECT_FALSE(edit->IsEnabled());
+    host.ms += 60001;
+    Locker()->Board()->OnTimer(kPostingTimer, 0);
+    EXPECT_FALSE(input->GetChildByIndex(kInputBlocked)->IsVisible());
+    EXPECT_TRUE(edit->IsEnabled());
+}
+
+TEST_F(club_Lobby, BoardPagesRepliesAndDeletion)
+{
+    JoinClub(3);
+    Open();
+    ShowLocker();
+    Page({{305, u"다섯"}, {304, u"넷"}}, true, false);
+    // An older page with the no-more flag while the board is shown.
+    Page({{303, u"셋"}, {304, u"넷 고침"}}, false, true);
+    EXPECT_EQ(told.back(), u"더이상 글이 없습니다.");
+    EXPECT_EQ(BoardList()->ItemCount(), 4) << "a duplicate id replaces the older post; the end row";
+    EXPECT_EQ(ToU16String(ClubRules::PostText(*BoardList()->Items()[1])), u"넷 고침");
+    // Hidden, the flag is taken without the box.
+    told.clear();
+    lobby->Tabs()->SelectItem(kLobbyAllClub, 1, 0);
+    Page({{302, u"둘"}}, false, true);
+    EXPECT_TRUE(told.empty());
+    ShowLocker();
+
+    // Opening a post with replies on the server asks for them.
+    model.UpdateCommentReplies(305, 2);
+    auto* row = dynamic_cast<PClubLockerRoomCommentListItem*>(BoardRow(0));
+    ASSERT_NE(row, nullptr);
+    ASSERT_EQ(row->Post(), 305u);
+    ZRef<CPaneID> open = CPaneID::Make({kRowTalk, kTalkOpen});
+    row->OnChildBtnClicked(open.get(), 0);
+    EXPECT_EQ(Last(kClubRepliesRequest), (std::vector<std::uint8_t> {0x31, 1, 0, 0, 0, 0, 0, 0}));
+    CSendPacket replies(kClubRepliesReply);
+    replies.WriteU32(305);
+    replies.WriteU32(2);
+    WriteComment(replies, 3051, 7, u"답 하나", kMe + 2, u"이선수");
+    WriteComment(replies, 3052, 7, u"<b>답</b>", kMe, u"박감독");
+    Deliver(replies);
+    // Post, two replies, the reply line, then the rest.
+    ASSERT_GE(BoardList()->ItemCount(), 4);
+    EXPECT_EQ(BoardList()->Items()[3]->head[3], ClubRules::kPostReplyLine);
+    auto* mine = dynamic_cast<PClubLockerRoomCommentListItem*>(BoardRow(2));
+    ASSERT_NE(mine, nullptr);
+    CPane* reply = mine->GetChildByIndex(kRowReply);
+    EXPECT_EQ(Text(reply->GetChildByIndex(kReplyText)), u"<b>답</b>") << "escaped: shown as typed";
+    EXPECT_TRUE(reply->GetChildByIndex(kReplyDelete)->IsVisible()) << "my own reply";
+    auto* theirs = dynamic_cast<PClubLockerRoomCommentListItem*>(BoardRow(1));
+    EXPECT_FALSE(theirs->GetChildByIndex(kRowReply)->GetChildByIndex(kReplyDelete)->IsVisible()) << "grade 3";
+
+    // A reply: 247 with the post id and the text.
+    auto* lineRow = dynamic_cast<PClubLockerRoomCommentListItem*>(BoardRow(3));
+    CPane* line = lineRow->GetChildByIndex(kRowReplyInput);
+    auto* replyEdit = dynamic_cast<CEditCtrl*>(line->GetChildByIndex(kLineEdit));
+    ASSERT_NE(replyEdit, nullptr);
+    replyEdit->SetText(u"ok", 0);
+    ZRef<CPaneID> post = CPaneID::Make({kRowReplyInput, kLinePost});
+    lineRow->OnChildBtnClicked(post.get(), 0);
+    EXPECT_EQ(Last(kClubReplyRequest), (std::vector<std::uint8_t> {0x31, 1, 0, 0, 2, 0, 'o', 0, 'k', 0}));
+    // At 50 replies the 51st is refused with the limit, and nothing is sent.
+    model.EditComment(305)->value3 = ClubRules::kMaxReplies;
+    replyEdit->SetText(u"more", 0);
+    lineRow->OnChildBtnClicked(post.get(), 0);
+    EXPECT_EQ(told.back(), u"답글은 한 게시물에 최대  <font color=red>50</font>개까지만 등록할 수 있습니다.");
+    EXPECT_EQ(Count(kClubReplyRequest), 1);
+    EXPECT_EQ(replyEdit->GetText(), u"");
+    model.EditComment(305)->value3 = ClubRules::kMaxReplies - 1;
+    replyEdit->SetText(u"last", 0);
+    lineRow->OnChildBtnClicked(post.get(), 0);
+    EXPECT_EQ(Count(kClubReplyRequest), 2) << "the 50th is taken";
+
+    // Deleting my reply: 258 with author, post and reply.
+    ZRef<CPaneID> del = CPaneID::Make({kRowReply, kReplyDelete});
+    mine->OnChildBtnClicked(del.get(), 0);
+    EXPECT_EQ(Last(kClubDeleteReplyRequest),
+              (std::vector<std::uint8_t> {0x89, 0x0d, 1, 0, 0x31, 1, 0, 0, 0xec, 0x0b, 0, 0}));
+}
+
+TEST_F(club_Lobby, AllClubPagesToTheEndSearchesJoinsAndCancels)
+{
+    Open();
+    connection.sent.clear();
+    std::vector<SClubInfo> clubs(18);
+    for (std::uint32_t i = 0; i < 18; ++i) {
+        clubs[i].clubId = 69101 + i;
+        clubs[i].name = u"클럽";
+        clubs[i].memberCount = 30 - i;
+    }
+    model.SetClubList(1, 0, clubs);
+    CSendPacket list(CClubManager_Client::kClubListReply);
+    list.WriteU32(1);
+    list.WriteU32(0);
+    list.WriteU32(0);
+    Deliver(list);
+    PClubAllClub* page = AllClub();
+    ASSERT_EQ(page->List()->ItemCount(), 18);
+    EXPECT_EQ(Count(CClubManager_Client::kClubListRequest), 0) << "page 1 has a next page";
+    ZRef<CPaneID> next = CPaneID::Make({kAllPager, 1});
+    page->OnChildBtnClicked(next.get(), 0);
+    EXPECT_EQ(PClubAllClub::CurrentPage, 1);
+    ASSERT_EQ(Count(CClubManager_Client::kClubListRequest), 1);
+    EXPECT_EQ(Last(CClubManager_Client::kClubListRequest), (std::vector<std::uint8_t> {1, 0, 0, 0, 18, 0, 0, 0}));
+    auto* fifth = dynamic_cast<PClubAllClubListItem*>(page->List()->GetChildByIndex(4));
+    EXPECT_EQ(Text(fifth->GetChildByIndex(kAllRowNumber)), u"14");
+    page->UpdatePaging();
+    EXPECT_EQ(Count(CClubManager_Client::kClubListRequest), 1) << "asked once for the same point";
+
+    // Search: one syllable refused, two sent lower-cased once.
+    auto* edit = page->GetChild<CEditCtrl>(kAllSearchText);
+    edit->SetText(u"가", 0);
+    page->Search();
+    EXPECT_EQ(told.back(), u"검색어는 한글 2글자, 영문 3자 이상이어야 합니다.");
+    edit->SetText(u" ABC ", 0);
+    page->Search();
+    edit->SetText(u"abc", 0);
+    page->Search();
+    EXPECT_EQ(Count(CClubManager_Client::kClubSearchRequest), 1);
+    CSendPacket found(kClubSearchReply);
+    found.WriteString(u"", 0);
+    found.WriteU32(2);
+    for (std::uint32_t id : {69105u, 69105u}) {
+        found.WriteU32(id);
+        found.WriteString(u"abc club", 8);
+        for (int i = 0; i < 4; ++i)
+            found.WriteU32(0);
+        found.WriteString(u"m", 1);
+        found.WriteU32(7);
+        found.WriteU32(0);
+        found.WriteString(u"", 0);
+        found.WriteString(u"", 0);
+        WriteTime(found, Time(2026, 1, 1));
+        found.WriteU32(0);
+    }
+    Deliver(found);
+    EXPECT_EQ(page->SearchIds(), (std::vector<std::uint32_t> {69105})) << "duplicates removed";
+    EXPECT_EQ(page->List()->ItemCount(), 1);
+
+    // Join without a club, then cancel the pending request.
+    auto* row = dynamic_cast<PClubAllClubListItem*>(page->List()->GetChildByIndex(0));
+    ASSERT_NE(row, nullptr);
+    EXPECT_TRUE(row->GetChildByIndex(kAllRowJoin)->IsVisible());
+    ZRef<CPaneID> join = CPaneID::Make({kAllRowJoin});
+    row->OnChildBtnClicked(join.get(), 0);
+    EXPECT_EQ(Last(kClubJoinRequest), (std::vector<std::uint8_t> {0xf1, 0x0d, 1, 0}));
+    model.SetMyClubId(69105);
+    model.SetMyGrade(0, false);
+    page->UpdateAll();
+    EXPECT_TRUE(row->GetChildByIndex(kAllRowCancel)->IsVisible());
+    EXPECT_FALSE(row->GetChildByIndex(kAllRowJoin)->IsVisible());
+    EXPECT_TRUE(page->GetChildByIndex(kAllJoin)->IsVisible()) << "the pending-request panel";
+    ZRef<CPaneID> cancel = CPaneID::Make({kAllRowCancel});
+    row->OnChildBtnClicked(cancel.get(), 0);
+    EXPECT_EQ(asked.back(), u"abc club 클럽 가입을 취소합니다.");
+    EXPECT_EQ(Last(kClubCancelJoinRequest), (std::vector<std::uint8_t> {0xf1, 0x0d, 1, 0}));
+    // Joining another club with a request pending is an error.
+    row->OnChildBtnClicked(join.get(), 0);
+    EXPECT_EQ(told.back(), u"오류가 발생했습니다.");
+}
+
+TEST_F(club_Lobby, ShotsOfTheAllClubPageAndTheLockerRoom)
+{
+    const char16_t* names[] = {u"푸른 별", u"황금 독수리", u"한강 FC", u"새벽 축구단", u"은하 클럽"};
+    std::vector<SClubInfo> clubs;
+    for (std::uint32_t i = 0; i < 5; ++i) {
+        SClubInfo c;
+        c.clubId = 69100 + i;
+        c.name = names[i];
+        c.leaderName = u"감독";
+        c.memberCount = 10 + i;
+        c.mark[0] = i;
+        c.mark[1] = i;
+        c.introduction = u"함께 뛰는 클럽입니다.";
+        clubs.push_back(c);
+    }
+    Open();
+    // The first chunk as the server answers the page's 237.
+    model.SetClubList(1, 1, clubs);
+    CSendPacket chunk(CClubManager_Client::kClubListReply);
+    chunk.WriteU32(1);
+    chunk.WriteU32(1);
+    chunk.WriteU32(0);
+    Deliver(chunk);
+    EXPECT_EQ(AllClub()->List()->ItemCount(), 5);
+    GrabRoot("club_allclub.png");
+    JoinClub(1);
+    model.SetMyState(2, false);
+    lobby->Broadcast(100);
+    ShowLocker();
+    Page({{306, u"오늘 저녁 클럽 리그 같이 하실 분!"}, {305, u"반갑습니다"}}, true, false);
+    Page({}, false, true);
+    EXPECT_EQ(Text(Locker()->GetChildByIndex(kLockerTitle)), u"라커룸");
+    ASSERT_EQ(Locker()->Members()->List()->ItemCount(), 6);
+    CPane* first = Locker()->Members()->List()->GetChildByIndex(0);
+    EXPECT_TRUE(first->IsVisible());
+    EXPECT_FALSE(Text(first->GetChildByIndex(3)).empty());
+    GrabRoot("club_lockerroom.png");
+}

@@ -1,0 +1,34 @@
+// The full screen that holds the club lobby.
+#include "client/screens/club/clubscreen.h"
+
+#include "client/core/app/log.h"
+#include "client/screens/club/clublobby.h"
+#include "client/ui/common/screenswitch.h"
+
+namespace {
+
+CPane* NewClubLobbyScreen()
+{
+    ZRef<PClubLobbyScreen> pane = new PClubLobbyScreen();
+    if (!pane->Create(0))
+        return nullptr;
+    return pane.get();
+}
+
+} // namespace
+
+PClubLobbyScreen::PClubLobbyScreen() : CPartedPane(kClubPaneLayout, SCREEN_SHOWS_MAIN_BAR)
+{
+    RegisterChildCreator(&NewPane<PClubLobby>, SStaticID {1});
+}
+
+int PClubLobbyScreen::OnInitialUpdate()
+{
+    LogInfo("[PClubLobbyScreen] shown");
+    return CPartedPane::OnInitialUpdate();
+}
+
+void RegisterClubLobbyScreen()
+{
+    RegisterMainScreenSwitch(EMainScreen::Club, &IsPaneOfClass<PClubLobbyScreen>, &NewClubLobbyScreen);
+}

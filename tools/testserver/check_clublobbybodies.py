@@ -1,0 +1,99 @@
+#!/usr/bin/python3
+"""Decodes the club lobby's requests as the test server received them.
+
+The output holds one line per request the club lobby road logged
+("[testserver] [clublobby] body ID: HEX", "-" for an empty body). Each body
+is decoded here with struct and codecs alone, sharing nothing with the
+client's packet writer or the server's readers, and checked for its shape:
+the empty lobby requests (234, 239's club, 259-262, 271), the list and
+search requests, joins and cancels, the club creation, posts, pages,
+replies and deletions, and the free data record. Prints one decoded line per
+body; with --expect ID=FIELDS lines (FIELDS as printed) each must be among
+them.
+
+Usage: check_clublobbybodies.py OUTPUT_FILE [--expect 'ID=FIELDS' ...]
+"""
+import re
+import sys
+
+from bodyreader import Body, logged_bodies
+
+LINE = re.compile(r"\[testserver\] \[clublobby\] body (\d+): ([0-9a-f]+|-)$")
+
+
+def fail(why):
+    raise SystemExit("check_clublobbybodies: " + why)
+
+
+def decode(id_, data):
+    b = Body(data, fail)
+    if id_ in (234, 259, 260, 261, 262, 271):
+        out = "empty"
+    elif id_ == 239:
+        flag, club = b.take("<II")
+        out = f"flag={flag} club={club}"
+    elif id_ == 237:
+        kind, cursor = b.take("<II")
+        if kind not in (1, 2):
+            fail(f"message 237: list kind {kind}")
+        out = f"kind={kind} cursor={cursor}"
+    elif id_ == 238:
+        name = b.text()
+        out = f"name={name} kind={b.take('<I')}"
+    elif id_ in (241, 242):
+        out = f"club={b.take('<I')}"
+    elif id_ == 235:
+        name = b.text()
+        mark, bg, insignia, skin = b.take("<IIII")
+        out = f"name={name} mark={mark},{bg},{insignia},{skin} intro={b.text()}"
+    elif id_ == 244:
+        text = b.text()
+        if len(text) > 62 or "<" in text or ">" in text:
+            fail("message 244: a text the line refuses")
+        out = f"text={text}"
+    elif id_ == 245:
+        before, zero = b.take("<II")
+        if zero != 0:
+            fail("message 245: second field not 0")
+        out = f"before={before}"
+    elif id_ == 246:
+        post, after = b.take("<II")
+        out = f"post={post} after={after}"
+    elif id_ == 247:
+        post = b.take("<I")
+        text = b.text()
+        if len(text) > 70:
+            fail("message 247: a reply over 70 characters")
+        out = f"post={post} text={text}"
+    elif id_ == 257:
+        author, post = b.take("<II")
+        out = f"author={author} post={post}"
+    elif id_ == 258:
+        author, post, reply = b.take("<III")
+        out = f"author={author} post={post} reply={reply}"
+    elif id_ == 284:
+        key, a1, a2, a3 = b.take("<iiii")
+        text = b.text()
+        out = f"key={key} arg={a1} values={a2},{a3} text={text} flag={b.take('<B')}"
+    else:
+        fail(f"message {id_} is no club lobby request")
+    b.end(id_)
+    return f"{id_}={out}"
+
+
+def main():
+    if len(sys.argv) < 2:
+        fail("usage: check_clublobbybodies.py OUTPUT_FILE [--expect 'ID=FIELDS' ...]")
+    decoded = [decode(i, d) for i, d in logged_bodies(sys.argv[1], LINE)]
+    for line in decoded:
+        print(line)
+    args = sys.argv[2:]
+    for flag, want in zip(args[::2], args[1::2]):
+        if flag != "--expect":
+            fail(f"unknown argument {flag}")
+        if want not in decoded:
+            fail(f"no body decodes as {want}")
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,388 @@
+// The club lobby's sample world and the server's answers to its requests.
+#include "tools/testserver/clublobbyroad.h"
+
+#include "tools/testserver/clubroad.h"
+#include "tools/testserver/fieldreader.h"
+#include "tools/testserver/wire.h"
+
+#include <algorithm>
+
+namespace ob2test {
+
+namespace {
+
+struct Date {
+    std::uint16_t y, m, d;
+};
+
+// The civil date n days before (y, m, d).
+Date DaysBefore(Date t, int n)
+{
+    auto toDays = [](int y, unsigned m, unsigned d) {
+        y -= m <= 2;
+        const int era = (y >= 0 ? y : y - 399) / 400;
+        const unsigned yoe = static_cast<unsigned>(y - era * 400);
+        const unsigned doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
+        const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+        return era * 146097 + static_cast<int>(doe) - 719468;
+    };
+    int z = toDays(t.y, t.m, t.d) - n + 719468;
+    const int era = (z >= 0 ? z : z - 146096) / 146097;
+    const unsigned doe = static_cast<unsigned>(z - era * 146097);
+    const unsigned yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+    const unsigned doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+    const unsigned mp = (5 * doy + 2) / 153;
+    const unsigned d = doy - (153 * mp + 2) / 5 + 1;
+    const unsigned m = mp + (mp < 10 ? 3 : -9);
+    const int y = static_cast<int>(yoe) + era * 400 + (m <= 2);
+    return {static_cast<std::uint16_t>(y), static_cast<std::uint16_t>(m), static_cast<std::uint16_t>(d)};
+}
+
+void PutClub(Writer& w, const ClubLobbyClub& c, const ClubLobbyOptions& o)
+{
+    const Date f = DaysBefore({o.year, o.month, o.day}, c.daysOld);
+    w.U32(c.id).Str(c.name).U32(c.id % 15).U32(c.id % 10).U32(c.id % 6).U32(0);
+    w.Str(c.master).U32(c.members).U32(0).Str(c.intro).Str(u"");
+    PutClubTime(w, f.y, f.m, f.d, 9, 30);
+    w.U32(c.id * 10);
+}
+
+void PutPost(Writer& w, const ClubLobbyPost& p, const ClubLobbyOptions& o)
+{
+    w.U32(p.id).U32(p.parent).U32(0).U32(p.kind).U32(p.kind == 0 || p.kind == 7 ? 0 : 2);
+    w.Str(p.text).U32(p.author).Str(p.name).U32(3);
+    w.U32(0).U32(0).U32(0).U32(0).Str(u"").U8(0);  // the badge
+    PutClubTime(w, o.year, o.month, o.day, static_cast<std::uint16_t>(p.id % 12), static_cast<std::uint16_t>(p.id % 60));
+    w.U32(static_cast<std::uint32_t>(p.replies.size()));
+    PutClubTime(w, o.year, o.month, o.day, 11, 0);
+}
+
+void PutEvent(Writer& w, const ClubLobbyOptions& o, std::uint32_t kind)
+{
+    PutClubTime(w, o.year, o.month, o.day, 12, 0);
+    w.U32(kind);
+}
+
+std::u16string Lower(std::u16string s)
+{
+    for (char16_t& c : s)
+        if (c >= u'A' && c <= u'Z')
+            c = static_cast<char16_t>(c - u'A' + u'a');
+    return s;
+}
+
+ClubLobbyPost* FindPost(ClubLobbyWorld& w, std::uint32_t id)
+{
+    for (ClubLobbyPost& p : w.posts)
+        if (p.id == id)
+            return &p;
+    return nullptr;
+}
+
+std::vector<Answer> One(std::uint16_t id, const Writer& w) { return {Answer {OutMessage::Make(id, w.bytes())}}; }
+
+}  // namespace
+
+ClubLobbyWorld SampleClubLobbyWorld()
+{
+    ClubLobbyWorld w;
+    const char16_t* names[kClubLobbyClubs] = {
+        u"황금 독수리", u"한강 FC", u"새벽 축구단", u"은하 클럽", u"푸른 별", u"붉은 사자", u"바다 건너", u"달빛 클럽",
+        u"번개 축구", u"하늘 FC", u"초록 들판", u"겨울 왕국", u"Blue Wings", u"Red Storm", u"Night Owls",
+        u"강철 수비", u"무지개 FC", u"새싹 클럽", u"별빛 축구단", u"청춘 FC"};
+    // Today's three, yesterday's three, one of two days ago; the rest older.
+    const int days[kClubLobbyClubs] = {0, 0, 0, 1, 1, 1, 2, 5, 9, 14, 20, 30, 40, 60, 90, 120, 150, 200, 300, 400};
+    // Highest id first: the newest clubs lead, as the new-club tab reads
+    // them.
+    for (int i = 0; i < kClubLobbyClubs; ++i)
+        w.clubs.push_back({kClubLobbyFirstClub + static_cast<std::uint32_t>(kClubLobbyClubs - 1 - i), names[i],
+                           u"감독" + std::u16string(1, static_cast<char16_t>(u'A' + i)), u"함께 뛰는 클럽입니다.",
+                           static_cast<std::uint32_t>(5 + (i * 7) % 40), days[i]});
+    const char16_t* texts[] = {u"오늘 저녁 클럽 리그 같이 하실 분!", u"반갑습니다", u"이번 주 목표는 우승",
+                               u"연습 경기 구합니다", u"좋은 아침입니다"};
+    const char16_t* system[] = {
+        u"<aa='69012' cid='69012'>김부장</aa>님이 클럽에 가입했습니다.",
+        u"<ob='yellow'>클럽 리그</ob>가 시작되었습니다. <s>",
+        u"<aa='69013' cid='69013'>이선수</aa>님이 <l> 선수를 얻었습니다.",
+    };
+    for (int i = kClubLobbyPosts - 1; i >= 0; --i) {
+        ClubLobbyPost p;
+        p.id = 69301 + static_cast<std::uint32_t>(i);
+        p.parent = 0;
+        if (i % 7 == 3) {
+            p.kind = static_cast<std::uint32_t>(1 + i % 6);
+            p.text = system[i % 3];
+            p.author = 0;
+        } else {
+            p.kind = 0;
+            p.text = texts[i % 5];
+            p.author = 69011 + static_cast<std::uint32_t>(i % 5);
+            p.name = i % 5 == 0 ? u"김부장" : i % 5 == 1 ? u"이선수" : i % 5 == 2 ? u"최신입" : i % 5 == 3 ? u"정코치" : u"한주장";
+        }
+        if (i % 4 == 1)
+            for (int r = 0; r < 1 + i % 3; ++r) {
+                ClubLobbyPost reply;
+                reply.id = w.nextReply++;
+                reply.parent = p.id;
+                reply.kind = 7;
+                reply.author = 69012;
+                reply.name = u"김부장";
+                reply.text = u"좋아요";
+                p.replies.push_back(reply);
+            }
+        w.posts.push_back(p);
+    }
+    return w;
+}
+
+std::vector<Answer> ClubLobbyAnswers(ClubLobbyWorld& world, const ClubLobbyOptions& o, std::uint16_t id,
+                                     const Bytes& fields, const std::function<void(const std::string&)>& log)
+{
+    Reader r(fields);
+    const auto bad = [&]() {
+        log("[clublobby] message " + std::to_string(id) + ": malformed");
+        return std::vector<Answer> {};
+    };
+    switch (id) {
+    case 234: {
+        // The club server is there: the client opens the club screen.
+        Writer w;
+        w.U32(1);
+        log("[clublobby] club server connected (286)");
+        return One(286, w);
+    }
+    case 237: {
+        std::uint32_t kind = 0, cursor = 0;
+        if (!r.U32(kind) || !r.U32(cursor) || !r.AtEnd() || (kind != 1 && kind != 2))
+            return bad();
+        std::vector<const ClubLobbyClub*> list;
+        if (kind == 1) {
+            // By member count; the cursor is the count already held.
+            std::vector<const ClubLobbyClub*> all;
+            for (const auto& c : world.clubs)
+                all.push_back(&c);
+            std::stable_sort(all.begin(), all.end(), [](auto* a, auto* b) { return a->members > b->members; });
+            for (std::size_t i = cursor; i < all.size() && list.size() < kClubLobbyChunk; ++i)
+                list.push_back(all[i]);
+        } else {
+            for (const auto& c : world.clubs)
+                if (c.id < cursor && list.size() < kClubLobbyChunk)
+                    list.push_back(&c);
+        }
+        const bool end = kind == 1 ? cursor + list.size() >= world.clubs.size()
+                                   : list.empty() || list.back()->id == world.clubs.back().id;
+        Writer w;
+        w.U32(kind).U32(end ? 1 : 0).U32(static_cast<std::uint32_t>(list.size()));
+        for (const auto* c : list)
+            PutClub(w, *c, o);
+        log("[clublobby] clubs kind " + std::to_string(kind) + " from " + std::to_string(cursor) + ": " +
+            std::to_string(list.size()) + (end ? ", the end (289)" : " (289)"));
+        return One(289, w);
+    }
+    case 238: {
+        std::u16string text;
+        std::uint32_t kind = 0;
+        if (!r.Str(text) || !r.U32(kind) || !r.AtEnd())
+            return bad();
+        Writer w;
+        w.Str(u"");
+        std::vector<const ClubLobbyClub*> found;
+        for (const auto& c : world.clubs)
+            if (((kind == 0 || kind == 2) && Lower(c.name).find(text) != std::u16string::npos) ||
+                ((kind == 0 || kind == 1) && Lower(c.master).find(text) != std::u16string::npos))
+                found.push_back(&c);
+        w.U32(static_cast<std::uint32_t>(found.size()));
+        for (const auto* c : found)
+            PutClub(w, *c, o);
+        log("[clublobby] search kind " + std::to_string(kind) + ": " + std::to_string(found.size()) + " clubs (290)");
+        return One(290, w);
+    }
+    case 241: {
+        std::uint32_t club = 0;
+        if (!r.U32(club) || !r.AtEnd())
+            return bad();
+        world.pendingClub = club;
+        Writer w;
+        w.Str(u"").U32(club).U32(1);
+        PutClubMember(w, club, {o.userNumber, o.userName, 0, 0, 1, 52000});
+        // The club room record: values, a date, values, a flag, a text,
+        // a value, 32 bytes and two values.
+        w.U32(65).U32(0);
+        PutClubTime(w, o.year, o.month, o.day);
+        w.U32(0).U32(0).U32(0).U32(0).U8(0).Str(u"").U32(0);
+        for (int i = 0; i < 32; ++i)
+            w.U8(0);
+        w.U32(0).U32(0);
+        log("[clublobby] join request for club " + std::to_string(club) + " (293)");
+        return One(293, w);
+    }
+    case 242: {
+        std::uint32_t club = 0;
+        if (!r.U32(club) || !r.AtEnd())
+            return bad();
+        world.pendingClub = 0;
+        Writer w;
+        w.Str(u"");
+        log("[clublobby] join request for club " + std::to_string(club) + " cancelled (294)");
+        return One(294, w);
+    }
+    case 235: {
+        std::u16string name, intro;
+        std::uint32_t v[4] = {};
+        if (!r.Str(name) || !r.U32(v[0]) || !r.U32(v[1]) || !r.U32(v[2]) || !r.U32(v[3]) || !r.Str(intro) || !r.AtEnd())
+            return bad();
+        Writer w;
+        w.Str(u"").U32(69199);
+        log("[clublobby] club created as 69199 (287)");
+        return One(287, w);
+    }
+    case 239: {
+        Writer w;
+        w.U32(o.myClubId).U32(0).U32(9);
+        PutClubMember(w, o.myClubId, {o.userNumber, o.userName, 3, 2, 1, 52000});
+        const ClubMember others[] = {
+            {69011, u"김부장", 1, 2, 1, 61000}, {69012, u"이선수", 2, 2, 0, 31000}, {69013, u"최신입", 4, 2, 1, 1200},
+            {69014, u"정코치", 3, 2, 0, 8000},  {69015, u"한주장", 3, 2, 1, 15000}, {69021, u"가입희망1", 0, 0, 0, 500},
+            {69022, u"가입희망2", 0, 0, 1, 700}, {69023, u"가입희망3", 0, 0, 0, 900}};
+        for (const ClubMember& m : others)
+            PutClubMember(w, o.myClubId, m);
+        log("[clublobby] members of club " + std::to_string(o.myClubId) + ": 6 and 3 requests (291)");
+        return One(291, w);
+    }
+    case 259: {
+        Writer w;
+        PutClub(w, {o.myClubId, o.myClubName, o.userName, u"함께 뛰는 클럽입니다.", 6, 600}, o);
+        log("[clublobby] my club's record (311)");
+        return One(311, w);
+    }
+    case 245: {
+        std::uint32_t before = 0, zero = 0;
+        if (!r.U32(before) || !r.U32(zero) || !r.AtEnd())
+            return bad();
+        std::vector<const ClubLobbyPost*> page;
+        for (const auto& p : world.posts)
+            if (p.id < before && page.size() < kClubLobbyPage)
+                page.push_back(&p);
+        const bool first = before == 2000000000u;
+        const bool noMore = page.empty() || page.back()->id == world.posts.back().id;
+        Writer w;
+        w.U32(first ? 1 : 0).U32(noMore ? 1 : 0).U32(static_cast<std::uint32_t>(page.size()));
+        for (const auto* p : page)
+            PutPost(w, *p, o);
+        log("[clublobby] posts before " + std::to_string(before) + ": " + std::to_string(page.size()) +
+            (noMore ? ", no more (297)" : " (297)"));
+        return One(297, w);
+    }
+    case 246: {
+        std::uint32_t post = 0, after = 0;
+        if (!r.U32(post) || !r.U32(after) || !r.AtEnd())
+            return bad();
+        const ClubLobbyPost* p = FindPost(world, post);
+        Writer w;
+        w.U32(post);
+        std::vector<const ClubLobbyPost*> replies;
+        if (p)
+            for (const auto& x : p->replies)
+                if (x.id > after)
+                    replies.push_back(&x);
+        w.U32(static_cast<std::uint32_t>(replies.size()));
+        for (const auto* x : replies)
+            PutPost(w, *x, o);
+        log("[clublobby] replies of post " + std::to_string(post) + " after " + std::to_string(after) + ": " +
+            std::to_string(replies.size()) + " (298)");
+        return One(298, w);
+    }
+    case 244: {
+        std::u16string text;
+        if (!r.Str(text) || !r.AtEnd())
+            return bad();
+        ClubLobbyPost p {world.nextPost++, 0, 0, o.userNumber, text, o.userName, {}};
+        world.posts.insert(world.posts.begin(), p);
+        Writer ok, ev;
+        ok.Str(u"");
+        // Kind 7 carries the post's state: 2, a new post (the main bar's
+        // locker button blinks).
+        PutEvent(ev, o, 7);
+        ev.U32(2);
+        log("[clublobby] post " + std::to_string(p.id) + " written (296, 307 kind 7)");
+        return {Answer {OutMessage::Make(296, ok.bytes())}, Answer {OutMessage::Make(307, ev.bytes())}};
+    }
+    case 247: {
+        std::uint32_t post = 0;
+        std::u16string text;
+        if (!r.U32(post) || !r.Str(text) || !r.AtEnd())
+            return bad();
+        ClubLobbyPost* p = FindPost(world, post);
+        Writer ok;
+        if (!p) {
+            ok.Str(u"글이 삭제되었습니다.");
+            return One(299, ok);
+        }
+        p->replies.push_back({world.nextReply++, post, 7, o.userNumber, text, o.userName, {}});
+        ok.Str(u"");
+        Writer ev;
+        PutEvent(ev, o, 8);
+        ev.U32(post).U32(static_cast<std::uint32_t>(p->replies.size()));
+        log("[clublobby] reply to post " + std::to_string(post) + " written (299, 307 kind 8)");
+        return {Answer {OutMessage::Make(299, ok.bytes())}, Answer {OutMessage::Make(307, ev.bytes())}};
+    }
+    case 257: {
+        std::uint32_t author = 0, post = 0;
+        if (!r.U32(author) || !r.U32(post) || !r.AtEnd())
+            return bad();
+        world.posts.erase(std::remove_if(world.posts.begin(), world.posts.end(), [&](auto& p) { return p.id == post; }),
+                          world.posts.end());
+        Writer ev;
+        PutEvent(ev, o, 5);
+        ev.U32(post);
+        log("[clublobby] post " + std::to_string(post) + " deleted (307 kind 5)");
+        return One(307, ev);
+    }
+    case 258: {
+        std::uint32_t author = 0, post = 0, reply = 0;
+        if (!r.U32(author) || !r.U32(post) || !r.U32(reply) || !r.AtEnd())
+            return bad();
+        ClubLobbyPost* p = FindPost(world, post);
+        if (!p)
+            return {};
+        p->replies.erase(std::remove_if(p->replies.begin(), p->replies.end(), [&](auto& x) { return x.id == reply; }),
+                         p->replies.end());
+        Writer ev;
+        PutEvent(ev, o, 6);
+        ev.U32(post).U32(reply).U32(static_cast<std::uint32_t>(p->replies.size()));
+        log("[clublobby] reply " + std::to_string(reply) + " deleted (307 kind 6)");
+        return One(307, ev);
+    }
+    case 284: {
+        std::uint32_t fid = 0, a1 = 0, a2 = 0, a3 = 0;
+        std::u16string text;
+        std::uint8_t flag = 0;
+        if (!r.U32(fid) || !r.U32(a1) || !r.U32(a2) || !r.U32(a3) || !r.Str(text) || !r.U8(flag) || !r.AtEnd())
+            return bad();
+        world.freeData[static_cast<std::int32_t>(fid)] = static_cast<std::int32_t>(a1);
+        log("[clublobby] free data " + std::to_string(fid) + " stored: " + std::to_string(a1));
+        return {};
+    }
+    default: return {};
+    }
+}
+
+Responder WithClubLobbyRoad(Responder inner, ClubLobbyOptions options)
+{
+    auto world = std::make_shared<ClubLobbyWorld>(SampleClubLobbyWorld());
+    return [inner = std::move(inner), options, world](const InMessage& m,
+                                                      const std::function<void(const std::string&)>& log) {
+        std::vector<Answer> out = inner ? inner(m, log) : std::vector<Answer> {};
+        switch (m.id) {
+        case 234: case 235: case 237: case 238: case 239: case 241: case 242: case 244: case 245: case 246:
+        case 247: case 257: case 258: case 259: case 260: case 261: case 262: case 271: case 284: break;
+        default: return out;
+        }
+        log("[clublobby] body " + std::to_string(m.id) + ": " + HexBytes(m.fields, "-"));
+        for (Answer& a : ClubLobbyAnswers(*world, options, m.id, m.fields, log))
+            out.push_back(std::move(a));
+        return out;
+    };
+}
+
+}  // namespace ob2test

@@ -1,0 +1,69 @@
+#pragma once
+// The club lobby's road of the local server: the sample club world (twenty
+// clubs for the all-club and new-club tabs, sent in chunks with end flags;
+// the user's club with six members and three join requests; thirty
+// locker-room posts, some with replies, system posts written with the short
+// tokens) and the answers to the lobby's requests: 237/238 with 289/290,
+// 241/242 with 293/294, 235 with 287, 239 with the members (291), 259 with
+// the club record (311), 245 with a page of posts (297), 246 with replies
+// (298); 244 and 247 are echoed as 296 and 299 with the club events (307)
+// that follow a post, a reply and a deletion (257, 258); 284 is stored.
+// Each request's body is logged as "[clublobby] body ID: HEX".
+#include "tools/testserver/testserver.h"
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace ob2test {
+
+struct ClubLobbyOptions {
+    std::uint32_t myClubId = 3;
+    std::u16string myClubName = u"푸른 클럽";
+    std::uint32_t userNumber = 0;
+    std::u16string userName = u"박감독";
+    // The server's day: clubs founded on it and the day before are new.
+    std::uint16_t year = 2026, month = 12, day = 17;
+};
+
+// Sample ids: clubs 69101-69120, members 69011-69015, join requests
+// 69021-69023, posts 69301-69330, replies from 69401.
+constexpr std::uint32_t kClubLobbyFirstClub = 69101;
+constexpr int kClubLobbyClubs = 20;
+constexpr int kClubLobbyChunk = 9;
+constexpr int kClubLobbyPosts = 30;
+constexpr int kClubLobbyPage = 10;
+
+struct ClubLobbyClub {
+    std::uint32_t id;
+    std::u16string name, master, intro;
+    std::uint32_t members;
+    int daysOld;  // founded that many days before the server's day
+};
+struct ClubLobbyPost {
+    std::uint32_t id, parent, kind, author;
+    std::u16string text, name;
+    std::vector<ClubLobbyPost> replies;
+};
+
+// The world the road answers from; the road keeps one and changes it.
+struct ClubLobbyWorld {
+    std::vector<ClubLobbyClub> clubs;      // highest id first
+    std::vector<ClubLobbyPost> posts;      // highest id first
+    std::map<std::int32_t, std::int32_t> freeData;  // 284: id -> first argument
+    std::uint32_t pendingClub = 0;          // the user's join request
+    std::uint32_t nextPost = 69331, nextReply = 69401;
+};
+ClubLobbyWorld SampleClubLobbyWorld();
+
+// The answers to one request, or nothing for a request the road does not
+// know or whose body does not read to the end.
+std::vector<Answer> ClubLobbyAnswers(ClubLobbyWorld& world, const ClubLobbyOptions& o, std::uint16_t id,
+                                     const Bytes& fields, const std::function<void(const std::string&)>& log);
+
+Responder WithClubLobbyRoad(Responder inner, ClubLobbyOptions options);
+
+}  // namespace ob2test

@@ -1,0 +1,157 @@
+// The club lobby's road: the chunks of both tabs with their end flags, the
+// search, the join and its cancel, posts and replies echoed with their
+// club events, a deletion, and bodies that do not read.
+#include "tools/testserver/clublobbyroad.h"
+
+#include "tools/testserver/fieldreader.h"
+#include "tools/testserver/wire.h"
+
+#include <gtest/gtest.h>
+
+namespace ob2test {
+namespace {
+
+struct Road {
+    ClubLobbyOptions o;
+    ClubLobbyWorld world = SampleClubLobbyWorld();
+    std::vector<std::string> lines;
+    std::vector<Answer> Ask(std::uint16_t id, const Writer& w)
+    {
+        return ClubLobbyAnswers(world, o, id, w.bytes(), [this](const std::string& s) { lines.push_back(s); });
+    }
+};
+
+// The id of an answer and a reader past it.
+std::uint16_t Id(const Answer& a) { return static_cast<std::uint16_t>(a.message.payload[0] | a.message.payload[1] << 8); }
+Bytes Body(const Answer& a) { return Bytes(a.message.payload.begin() + 2, a.message.payload.end()); }
+
+TEST(ClubLobbyRoad, ChunksOfBothTabsEndWithTheFlag)
+{
+    Road r;
+    std::uint32_t cursor = 0;
+    std::vector<std::uint32_t> ends;
+    for (int i = 0; i < 3; ++i) {
+        Writer w;
+        w.U32(1).U32(cursor);
+        std::vector<Answer> a = r.Ask(237, w);
+        ASSERT_EQ(a.size(), 1u);
+        ASSERT_EQ(Id(a[0]), 289);
+        Bytes b = Body(a[0]);
+        Reader in(b);
+        std::uint32_t kind = 0, end = 0, n = 0;
+        ASSERT_TRUE(in.U32(kind) && in.U32(end) && in.U32(n));
+        EXPECT_EQ(kind, 1u);
+        cursor += n;
+        ends.push_back(end);
+    }
+    EXPECT_EQ(cursor, static_cast<std::uint32_t>(kClubLobbyClubs));
+    EXPECT_EQ(ends, (std::vector<std::uint32_t> {0, 0, 1}));
+    // The new-club tab: by the lowest id held.
+    Writer w;
+    w.U32(2).U32(2000000000u);
+    Bytes b = Body(r.Ask(237, w)[0]);
+    Reader in(b);
+    std::uint32_t kind = 0, end = 0, n = 0, first = 0;
+    ASSERT_TRUE(in.U32(kind) && in.U32(end) && in.U32(n) && in.U32(first));
+    EXPECT_EQ(n, static_cast<std::uint32_t>(kClubLobbyChunk));
+    EXPECT_EQ(first, kClubLobbyFirstClub + kClubLobbyClubs - 1) << "newest first";
+    Writer bad;
+    bad.U32(3).U32(0);
+    EXPECT_TRUE(r.Ask(237, bad).empty());
+    EXPECT_EQ(r.lines.back(), "[clublobby] message 237: malformed");
+}
+
+TEST(ClubLobbyRoad, SearchJoinAndCancel)
+{
+    Road r;
+    Writer s;
+    s.Str(u"blue").U32(2);
+    Bytes b = Body(r.Ask(238, s)[0]);
+    Reader in(b);
+    std::u16string error;
+    std::uint32_t n = 0, id = 0;
+    ASSERT_TRUE(in.Str(error) && in.U32(n) && in.U32(id));
+    EXPECT_EQ(error, u"");
+    EXPECT_EQ(n, 1u) << "Blue Wings, lower-cased";
+    Writer j;
+    j.U32(id);
+    std::vector<Answer> a = r.Ask(241, j);
+    ASSERT_EQ(a.size(), 1u);
+    EXPECT_EQ(Id(a[0]), 293);
+    EXPECT_EQ(r.world.pendingClub, id);
+    a = r.Ask(242, j);
+    ASSERT_EQ(a.size(), 1u);
+    EXPECT_EQ(Id(a[0]), 294);
+    EXPECT_EQ(r.world.pendingClub, 0u);
+}
+
+TEST(ClubLobbyRoad, PostsRepliesAndDeletionWithTheirEvents)
+{
+    Road r;
+    Writer first;
+    first.U32(2000000000u).U32(0);
+    Bytes page = Body(r.Ask(245, first)[0]);
+    Reader in(page);
+    std::uint32_t isFirst = 0, noMore = 0, n = 0;
+    ASSERT_TRUE(in.U32(isFirst) && in.U32(noMore) && in.U32(n));
+    EXPECT_EQ(isFirst, 1u);
+    EXPECT_EQ(noMore, 0u);
+    EXPECT_EQ(n, static_cast<std::uint32_t>(kClubLobbyPage));
+    Writer last;
+    last.U32(69311).U32(0);
+    Bytes tail = Body(r.Ask(245, last)[0]);
+    Reader t(tail);
+    ASSERT_TRUE(t.U32(isFirst) && t.U32(noMore) && t.U32(n));
+    EXPECT_EQ(noMore, 1u) << "the oldest ten";
+
+    Writer post;
+    post.Str(u"안녕");
+    std::vector<Answer> a = r.Ask(244, post);
+    ASSERT_EQ(a.size(), 2u);
+    EXPECT_EQ(Id(a[0]), 296);
+    EXPECT_EQ(Id(a[1]), 307);
+    EXPECT_EQ(r.world.posts.front().text, u"안녕");
+    const std::uint32_t mine = r.world.posts.front().id;
+
+    Writer reply;
+    reply.U32(mine).Str(u"ok");
+    a = r.Ask(247, reply);
+    ASSERT_EQ(a.size(), 2u);
+    EXPECT_EQ(Id(a[0]), 299);
+    Bytes ev = Body(a[1]);
+    Reader e(ev);
+    std::uint32_t kind = 0, p = 0, count = 0;
+    for (int i = 0; i < 8; ++i) {
+        std::uint16_t x = 0;
+        ASSERT_TRUE(e.U16(x));
+    }
+    ASSERT_TRUE(e.U32(kind) && e.U32(p) && e.U32(count));
+    EXPECT_EQ(kind, 8u);
+    EXPECT_EQ(p, mine);
+    EXPECT_EQ(count, 1u);
+    Writer replies;
+    replies.U32(mine).U32(0);
+    Bytes rb = Body(r.Ask(246, replies)[0]);
+    Reader rr(rb);
+    std::uint32_t rp = 0, rn = 0;
+    ASSERT_TRUE(rr.U32(rp) && rr.U32(rn));
+    EXPECT_EQ(rn, 1u);
+
+    Writer del;
+    del.U32(1).U32(mine);
+    a = r.Ask(257, del);
+    ASSERT_EQ(a.size(), 1u);
+    EXPECT_EQ(Id(a[0]), 307);
+    EXPECT_NE(r.world.posts.front().id, mine);
+    Writer unknown;
+    unknown.U32(4242).Str(u"x");
+    a = r.Ask(247, unknown);
+    ASSERT_EQ(a.size(), 1u) << "a reply to a post that is gone is refused";
+    Writer fd;
+    fd.U32(10017).U32(0xFFE).U32(0).U32(0).Str(u"").U8(0);
+    EXPECT_TRUE(r.Ask(284, fd).empty());
+    EXPECT_EQ(r.world.freeData[10017], 0xFFE);
+}
+
+}  // namespace
+}  // namespace ob2test

@@ -1,0 +1,79 @@
+// The co-op record and reward road: the partners' records answer 49, any
+// other user goes to the roads behind; the coin spin's 64 gets its
+// amounts in turn.
+#include "tools/testserver/cooprecordroad.h"
+
+#include "tools/testserver/cooproad.h"
+#include "tools/testserver/fieldreader.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace ob2test;
+
+std::uint16_t Id(const Answer& a) { return static_cast<std::uint16_t>(a.message.payload[0] | a.message.payload[1] << 8); }
+
+class CoopRecordRoad : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        respond = WithCoopRecordRoad(
+            [this](const InMessage& m, const std::function<void(const std::string&)>&) {
+                passed.push_back(m.id);
+                return std::vector<Answer> {};
+            },
+            0);
+    }
+    std::vector<Answer> Send(std::uint16_t id, const Bytes& fields)
+    {
+        InMessage m;
+        m.id = id;
+        m.fields = fields;
+        return respond(m, [this](const std::string& l) { logs.push_back(l); });
+    }
+    static Bytes Query(std::uint32_t usn)
+    {
+        Writer w;
+        w.U32(usn).U16(11).U8(1).U32(usn + 4000).U8(1);
+        return w.bytes();
+    }
+    Responder respond;
+    std::vector<std::uint16_t> passed;
+    std::vector<std::string> logs;
+};
+
+} // namespace
+
+TEST_F(CoopRecordRoad, ThePartnersRecordsAnswer49)
+{
+    for (std::uint32_t usn : {kCoopFirstPartner, kCoopSecondPartner}) {
+        const std::vector<Answer> out = Send(49, Query(usn));
+        ASSERT_EQ(out.size(), 1u) << usn;
+        EXPECT_EQ(Id(out[0]), 41);
+    }
+    EXPECT_TRUE(Send(49, Query(2002)).empty());
+    EXPECT_EQ(passed, (std::vector<std::uint16_t> {49}));
+    EXPECT_EQ(CoopRecordUser(kCoopFirstPartner)->coopRuns.size(), 5u);
+    EXPECT_TRUE(CoopRecordUser(kCoopSecondPartner)->coopRuns.empty());
+    EXPECT_FALSE(CoopRecordUser(2002));
+}
+
+TEST_F(CoopRecordRoad, TheCoinSpinsAmountsInTurn)
+{
+    std::vector<std::uint32_t> amounts;
+    for (int i = 0; i < 3; ++i) {
+        const std::vector<Answer> out = Send(64, {});
+        ASSERT_EQ(out.size(), 1u);
+        EXPECT_EQ(Id(out[0]), 58);
+        const Bytes body(out[0].message.payload.begin() + 2, out[0].message.payload.end());
+        Reader r(body);
+        std::uint8_t zero = 1;
+        std::uint32_t amount = 0;
+        ASSERT_TRUE(r.U8(zero) && r.U32(amount) && r.AtEnd());
+        EXPECT_EQ(zero, 0);
+        amounts.push_back(amount);
+    }
+    EXPECT_EQ(amounts, (std::vector<std::uint32_t> {800, 700, 800}));
+    EXPECT_TRUE(Send(64, {1}).empty()) << "a 64 with a body is another road's";
+}

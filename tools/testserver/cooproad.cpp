@@ -1,0 +1,351 @@
+// The co-op league room's server side (cooproad.h).
+#include "tools/testserver/cooproad.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <mutex>
+
+#include "tools/testserver/fieldreader.h"
+#include "tools/testserver/lobbymessages.h"
+#include "tools/testserver/lobbyroad.h"
+#include "tools/testserver/loginroad.h"
+#include "tools/testserver/matchroad.h"
+#include "tools/testserver/roomroad.h"
+
+namespace ob2test {
+
+namespace {
+
+std::string CoopHex(const Bytes& b)
+{
+    std::string s;
+    char two[3];
+    for (std::uint8_t c : b) {
+        std::snprintf(two, sizeof two, "%02x", c);
+        s += two;
+    }
+    return s;
+}
+
+// 52 of a co-op user: as the room's writer, with the user's screen code.
+OutMessage CoopUserState(const RoomUser& u, bool ready, std::uint16_t screen)
+{
+    Writer w;
+    w.U32(u.usn).U8(ready ? 1 : 0).U32(u.csn).U32(u.league).U32(u.teamId).U32(1).U8(0).U32(u.teamValue).U8(0);
+    w.U32(2).U16(screen).U32(0);
+    return OutMessage::Make(52, w.bytes());
+}
+
+OutMessage CoopNotice(const std::u16string& text)
+{
+    Writer w;
+    w.Str(text);
+    return OutMessage::Make(39, w.bytes());
+}
+
+// 32: a room chat line of a user.
+OutMessage CoopChatLine(std::uint32_t usn, const std::u16string& text)
+{
+    Writer w;
+    w.U32(usn).Str(text);
+    return OutMessage::Make(32, w.bytes());
+}
+
+// 38 kind 4: the server's chat record of the room.
+OutMessage CoopChatRecord(std::uint32_t usn, const std::u16string& name, const std::u16string& text)
+{
+    Writer w;
+    w.U32(usn).U32(usn + 4000).U32(0).U32(0).Str(name).Str(text).U32(0).U8(4);
+    return OutMessage::Make(38, w.bytes());
+}
+
+struct CoopSeat {
+    RoomUser user;
+    bool ready = false;
+    std::uint16_t screen = 0;
+};
+
+}  // namespace
+
+std::optional<CoopStateRequest> ReadCoopStateRequest(const Bytes& fields)
+{
+    Reader r(fields);
+    CoopStateRequest q;
+    if (r.U8(q.ready) && r.U32(q.owner) && r.U32(q.kind) && r.U32(q.team) && r.U32(q.kit) && r.U8(q.kitChoice) &&
+        r.U32(q.value) && r.U8(q.zero) && r.U16(q.screen) && r.AtEnd())
+        return q;
+    return std::nullopt;
+}
+
+std::optional<CoopSettingsRequest> ReadCoopSettingsRequest(const Bytes& fields)
+{
+    Reader r(fields);
+    CoopSettingsRequest q;
+    if (r.U8(q.size) && r.U8(q.region) && r.AtEnd())
+        return q;
+    return std::nullopt;
+}
+
+std::optional<std::u16string> ReadCoopText(const Bytes& fields)
+{
+    Reader r(fields);
+    std::u16string s;
+    if (r.Str(s) && r.AtEnd())
+        return s;
+    return std::nullopt;
+}
+
+OutMessage MakeCoopState(std::uint8_t region, std::uint8_t endCode)
+{
+    Writer w;
+    w.U8(region).U8(0).U8(endCode).U8(0).U8(0);
+    return OutMessage::Make(57, w.bytes());
+}
+
+Responder WithCoopRoad(Responder inner, std::uint32_t localUser, std::u16string localName)
+{
+    struct State {
+        std::mutex lock;
+        bool seated = false;
+        // In the match waiting room (54 target 3 went out).
+        bool match = false;
+        std::uint8_t size = 2, region = kCoopFirstRegion;
+        std::uint32_t master = 0;
+        std::map<std::uint8_t, CoopSeat> seats;
+        bool searched = false;
+    };
+    auto state = std::make_shared<State>();
+    const auto makeUser = [localUser, localName](std::uint8_t seat, std::uint32_t usn) {
+        RoomUser u = SampleSeatedUser(seat, usn, usn == localUser ? localName
+                                                : usn == kCoopFirstPartner ? u"최감독"
+                                                                           : u"정감독");
+        u.league = 0;
+        u.teamId = static_cast<std::uint32_t>(-1);
+        u.teamName = u.name + u" FC";
+        u.formation = 1;
+        const std::uint32_t first = usn == localUser ? 1029 : usn == kCoopFirstPartner ? 1015 : 1043;
+        u.squad = SampleRoomSquad(first, {0, 3, 4, 6, 7, 15, 16, 18, 19, 27, 30}, 60);
+        for (DeckPlayer& p : u.squad)
+            p.contract = 30;
+        // The first partner keeps one player in the locker and one in
+        // training: neither is listed.
+        if (usn == kCoopFirstPartner) {
+            u.squad[12].positions[0] = 36;
+            u.squad[13].positions[0] = 37;
+        }
+        return u;
+    };
+    // The room as every member gets it: 49, 48 and 52 for each seat, 57.
+    const auto roomMessages = [state](std::vector<Answer>& out) {
+        out.push_back({MakeRoomInfo(kCoopRoomNumber, u"협동플레이", state->master, false, 6, state->size)});
+        for (auto const& [seat, s] : state->seats)
+            out.push_back({MakeRoomUserAdd(s.user)});
+        for (auto const& [seat, s] : state->seats)
+            out.push_back({CoopUserState(s.user, s.ready, s.screen)});
+        out.push_back({MakeCoopState(state->region, 0)});
+    };
+    const auto userOf = [state](std::uint32_t usn) -> CoopSeat* {
+        for (auto& [seat, s] : state->seats)
+            if (s.user.usn == usn)
+                return &s;
+        return nullptr;
+    };
+    return [inner, state, localUser, makeUser, roomMessages, userOf](
+               const InMessage& m, const std::function<void(const std::string&)>& log) {
+        std::vector<Answer> out;
+        std::unique_lock<std::mutex> guard(state->lock);
+        const bool master = state->master == localUser;
+        bool handled = false;
+        if (m.id == 52 && !state->seated) {
+            auto c = ReadCreateRoom(m.fields);
+            if (c && c->g == 6) {
+                handled = true;
+                log("[coop] body 52: " + CoopHex(m.fields));
+                state->seated = true;
+                state->match = false;
+                state->size = 2;
+                state->region = kCoopFirstRegion;
+                state->master = localUser;
+                state->searched = false;
+                state->seats.clear();
+                state->seats[0] = {makeUser(0, localUser), false, 0};
+                state->seats[1] = {makeUser(1, kCoopFirstPartner), true, 0};
+                RoomEntry entry;
+                entry.room = kCoopRoomNumber;
+                entry.kind = 7;
+                out.push_back({MakeJoinRoomEntered(entry)});
+                roomMessages(out);
+                out.push_back({CoopNotice(u"협동플레이 방이 만들어졌습니다.")});
+                log("[coop] room " + std::to_string(kCoopRoomNumber) + " made (\"" + ToUtf8(c->title) +
+                    "\"): 46, 49 (size 2), 48 and 52 for users " + std::to_string(localUser) + " and " +
+                    std::to_string(kCoopFirstPartner) + ", 57 (region " + std::to_string(state->region) + "), 39");
+            }
+        } else if (state->seated) {
+            handled = true;
+            switch (m.id) {
+            case 58:
+                log("[coop] body 58: " + CoopHex(m.fields));
+                if (auto q = ReadCoopStateRequest(m.fields)) {
+                    CoopSeat* me = userOf(localUser);
+                    if (me) {
+                        me->ready = q->ready != 0;
+                        me->screen = q->screen;
+                        out.push_back({CoopUserState(me->user, me->ready, me->screen)});
+                    }
+                    log("[coop] message 58: ready " + std::to_string(q->ready) + ", screen " +
+                        std::to_string(q->screen) + "; 52 back");
+                    const bool full = static_cast<int>(state->seats.size()) >= state->size &&
+                                      std::all_of(state->seats.begin(), state->seats.end(),
+                                                  [](auto const& s) { return s.second.ready; });
+                    if (master && q->ready && full && !state->match) {
+                        state->match = true;
+                        Writer w;
+                        w.U8(0).U8(3);
+                        out.push_back({OutMessage::Make(54, w.bytes())});
+                        roomMessages(out);
+                        log("[coop] every seat ready: to the match waiting room (54 target 3)");
+                    }
+                } else {
+                    log("[coop] message 58: malformed");
+                }
+                break;
+            case 61:
+                log("[coop] body 61: " + CoopHex(m.fields));
+                if (m.fields.size() == 2 && master) {
+                    const std::uint8_t from = m.fields[0], to = m.fields[1];
+                    auto a = state->seats.find(from);
+                    if (a != state->seats.end() && to < 4 && !state->seats.count(to)) {
+                        CoopSeat moved = a->second;
+                        moved.user.seat = to;
+                        state->seats.erase(a);
+                        state->seats[to] = moved;
+                    }
+                    Writer w;
+                    w.U8(from).U8(to);
+                    out.push_back({OutMessage::Make(47, w.bytes())});
+                    log("[coop] message 61: seat " + std::to_string(from) + " to " + std::to_string(to) + "; 47");
+                } else {
+                    out.push_back({CoopNotice(u"방장만 자리를 옮길 수 있습니다.")});
+                    log("[coop] message 61: refused (not the master or malformed)");
+                }
+                break;
+            case 63:
+                log("[coop] body 63: " + CoopHex(m.fields));
+                if (auto q = ReadCoopSettingsRequest(m.fields);
+                    q && master && q->size >= 2 && q->size <= 4 && q->size >= state->seats.size() && q->region < 8) {
+                    state->size = q->size;
+                    state->region = q->region;
+                    out.push_back({MakeCoopState(state->region, 0)});
+                    out.push_back(
+                        {MakeRoomInfo(kCoopRoomNumber, u"협동플레이", state->master, false, 6, state->size)});
+                    log("[coop] message 63: size " + std::to_string(q->size) + ", region " +
+                        std::to_string(q->region) + "; 57 and 49");
+                } else {
+                    out.push_back({CoopNotice(u"방장만 설정할 수 있습니다.")});
+                    log("[coop] message 63: refused");
+                }
+                break;
+            case 121: {
+                log("[coop] body 121: " + CoopHex(m.fields));
+                Reader r(m.fields);
+                std::uint32_t seat = 0;
+                auto it = state->seats.end();
+                if (r.U32(seat) && r.AtEnd() && seat < 4)
+                    it = state->seats.find(static_cast<std::uint8_t>(seat));
+                if (master && it != state->seats.end() && seat != 0) {
+                    Writer w;
+                    w.U8(2).U32(it->second.user.usn).U8(2);
+                    out.push_back({OutMessage::Make(48, w.bytes())});
+                    log("[coop] message 121: seat " + std::to_string(seat) + " forced out; 48 kind 2 (reason 2)");
+                    state->seats.erase(it);
+                } else {
+                    out.push_back({CoopNotice(u"방장만 강제 추방할 수 있습니다.")});
+                    log("[coop] message 121: refused");
+                }
+                break;
+            }
+            case 43:
+                log("[coop] body 43: " + CoopHex(m.fields));
+                if (auto t = ReadCoopText(m.fields)) {
+                    CoopSeat* me = userOf(localUser);
+                    out.push_back({CoopChatRecord(localUser, me ? me->user.name : u"", *t)});
+                    log("[coop] room chat (43): \"" + ToUtf8(*t) + "\"; 38 kind 4");
+                } else {
+                    log("[coop] message 43: malformed");
+                }
+                break;
+            case 36:
+                log("[coop] body 36: " + CoopHex(m.fields));
+                if (auto t = ReadCoopText(m.fields)) {
+                    out.push_back({CoopChatLine(localUser, *t)});
+                    if (userOf(kCoopFirstPartner))
+                        out.push_back({CoopChatLine(kCoopFirstPartner, u"반갑습니다! <b>잘</b> 부탁해요")});
+                    log("[coop] chat (36): \"" + ToUtf8(*t) + "\"; 32 back and the partner's 32");
+                } else {
+                    log("[coop] message 36: malformed");
+                }
+                break;
+            case 78:
+                if (auto q = ReadSearchRequest(m.fields)) {
+                    if (q->operation == 1) {
+                        log("[coop] team search cancelled (78)");
+                    } else if (!state->searched && !state->seats.count(2)) {
+                        // A second partner is found: seated, then ready; 46
+                        // ends the search.
+                        state->searched = true;
+                        CoopSeat partner {makeUser(2, kCoopSecondPartner), false, 0};
+                        state->seats[2] = partner;
+                        out.push_back({MakeRoomUserAdd(partner.user)});
+                        out.push_back({CoopUserState(partner.user, false, 0)});
+                        state->seats[2].ready = true;
+                        out.push_back({CoopUserState(partner.user, true, 0)});
+                        RoomEntry entry;
+                        entry.room = kCoopRoomNumber;
+                        entry.kind = 7;
+                        out.push_back({MakeJoinRoomEntered(entry)});
+                        log("[coop] team search (78, room kind " + std::to_string(q->roomKind) + "): user " +
+                            std::to_string(kCoopSecondPartner) + " seated in seat 2 (48, 52, 52 ready), 46");
+                    } else {
+                        log("[coop] team search (78): nobody more");
+                    }
+                } else {
+                    log("[coop] message 78: malformed");
+                }
+                break;
+            case 54:
+                log("[coop] body 54: " + CoopHex(m.fields));
+                if (state->match) {
+                    // The match waiting room's leave: the co-op run ends with
+                    // too few users, and the team is back in the co-op room.
+                    state->match = false;
+                    for (auto& [seat, s] : state->seats)
+                        s.ready = false;
+                    state->seats.erase(2);
+                    out.push_back({MakeCoopState(state->region, kCoopEndTooFew)});
+                    Writer w;
+                    w.U8(0).U8(1);
+                    out.push_back({OutMessage::Make(54, w.bytes())});
+                    roomMessages(out);
+                    state->seats[1].ready = true;
+                    out.push_back({CoopUserState(state->seats[1].user, true, 0)});
+                    log("[coop] message 54 from the match waiting room: 57 (end code 3), 54 {0, 1}, the room again");
+                } else {
+                    state->seated = false;
+                    state->seats.clear();
+                    out.push_back({MakeLeaveAnswer()});
+                    log("[coop] message 54: left the co-op room; 44");
+                }
+                break;
+            default: handled = false; break;
+            }
+        }
+        guard.unlock();
+        if (!handled && inner)
+            return inner(m, log);
+        return out;
+    };
+}
+
+}  // namespace ob2test

@@ -1,0 +1,52 @@
+#pragma once
+// The server's side of the co-op league room: the play-mode menu's room
+// (52 with kind 6) answered by the join answer (46, the co-op kind 7), the
+// room (49), its users (48: the local user as master in seat 0 and one
+// partner in seat 1), their states (52) and the co-op state (57); then the
+// room's requests: 58 (answered by 52; ready with every seat taken: 54
+// with target 3 to the match waiting room), 61 (47), 63 (57 and 49), 121
+// (48 kind 2, reason 2), 43 (38 kind 4) and 36 (32, and the partner's
+// answer), the team search (78: a second partner arrives and gets ready,
+// and 46 ends the search), 54 (44; from the match waiting room the co-op
+// run ends: 57 with end code 3 and 54 {0, 1}, then the room again). Kick,
+// seat moves and settings from a guest are refused (39). Each request's
+// body is logged as hex ("[coop] body <id>: ...") for the struct check.
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "tools/testserver/testserver.h"
+#include "tools/testserver/wire.h"
+
+namespace ob2test {
+
+// The co-op room and its scripted partners (ids of the co-op band).
+constexpr std::uint32_t kCoopRoomNumber = 64100;
+constexpr std::uint32_t kCoopFirstPartner = 64001, kCoopSecondPartner = 64002;
+constexpr std::uint8_t kCoopFirstRegion = 2;
+constexpr std::uint8_t kCoopEndTooFew = 3;
+
+// 58 of the co-op room: u8 ready; u32 squad owner; u32 team kind; u32 team
+// id; u32 kit; u8 kit choice; u32 state value; u8 0; u16 screen code.
+struct CoopStateRequest {
+    std::uint8_t ready = 0, kitChoice = 0, zero = 0;
+    std::uint32_t owner = 0, kind = 0, team = 0, kit = 0, value = 0;
+    std::uint16_t screen = 0;
+};
+std::optional<CoopStateRequest> ReadCoopStateRequest(const Bytes& fields);
+
+// 63: u8 team size, u8 region.
+struct CoopSettingsRequest {
+    std::uint8_t size = 0, region = 0;
+};
+std::optional<CoopSettingsRequest> ReadCoopSettingsRequest(const Bytes& fields);
+
+// The whole of a text message (36, 43): u16 count, UTF-16LE characters.
+std::optional<std::u16string> ReadCoopText(const Bytes& fields);
+
+// 57: region, second byte, end code, no entries, no values.
+OutMessage MakeCoopState(std::uint8_t region, std::uint8_t endCode);
+
+Responder WithCoopRoad(Responder inner, std::uint32_t localUser, std::u16string localName);
+
+}  // namespace ob2test

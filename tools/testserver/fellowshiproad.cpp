@@ -1,0 +1,387 @@
+// The fellowship lobby's server side.
+#include "tools/testserver/fellowshiproad.h"
+
+#include "platform/base/utf.h"
+#include "tools/testserver/fieldreader.h"
+#include "tools/testserver/wire.h"
+
+#include <array>
+
+namespace ob2test {
+
+namespace {
+
+constexpr std::uint16_t kFsCommand = 156, kFsQuery = 157, kFsEcho = 188, kFsInfo = 189;
+constexpr std::uint8_t kFsChatSubCode = 13, kFsApplySubCode = 9, kFsCreateSubCode = 0, kFsAdvertDeleteSubCode = 16;
+constexpr std::uint32_t kFsCreatedFellowship = 68199;
+// Region 0 holds this many ranked fellowships (three pages of 14, the last
+// one short).
+constexpr std::uint32_t kFsRegionZeroRanked = 40;
+constexpr std::uint32_t kFsAllRegions = 8;
+
+using FsTime = std::array<std::uint16_t, 8>;
+constexpr FsTime kNoFsTime {};
+
+void PutFsTime(Writer& w, const FsTime& t)
+{
+    for (std::uint16_t v : t)
+        w.U16(v);
+}
+
+struct FsSeason {
+    std::uint32_t serial = 0;
+    FsTime start, end;
+    std::array<std::uint32_t, 8> open {};
+    std::u16string name;
+};
+
+// The current season runs for years around the sample's dates, so that
+// the lobby finds it open whatever day the walk runs on.
+FsSeason FsCurrentSeason()
+{
+    return {kFellowshipSeason, {2026, 1, 4, 1, 0, 0, 0, 0}, {2030, 12, 2, 31, 23, 59, 59, 0}, {1, 1, 0, 0, 1, 0, 0, 0},
+            u"원정대 시즌 3"};
+}
+
+FsSeason FsPreviousSeason()
+{
+    return {kFellowshipPreviousSeason, {2025, 6, 0, 1, 0, 0, 0, 0}, {2025, 12, 3, 31, 23, 59, 59, 0},
+            {1, 1, 1, 1, 1, 1, 1, 1}, u"원정대 시즌 2"};
+}
+
+void PutFsSeason(Writer& w, const FsSeason& s)
+{
+    w.U32(s.serial);
+    PutFsTime(w, s.start);
+    PutFsTime(w, s.end);
+    for (std::uint32_t v : s.open)
+        w.U32(v);
+    w.U8(1).Str(s.name);
+}
+
+// The score block: the season serial, then points, ranks and a third array
+// of eight regions.
+void PutFsScores(Writer& w, std::uint32_t serial, std::uint32_t points)
+{
+    w.U32(serial);
+    for (int r = 0; r < 8; ++r)
+        w.U32(r == 0 ? points : 0);
+    for (int r = 0; r < 8; ++r)
+        w.U32(r == 0 ? 1 : 0);
+    for (int r = 0; r < 8; ++r)
+        w.U32(0);
+}
+
+void PutFsTeamData(Writer& w, const SampleFellowship& f, std::uint32_t rank)
+{
+    w.U32(f.id).U32(0).U32(0).U8(static_cast<std::uint8_t>(f.members.size())).U8(0);
+    w.U32(1000 * rank).U32(rank);
+    for (const std::u16string* t : {&f.leader, &f.markFront, &f.markBack, &f.name, &f.motd})
+        w.Str(*t);
+    w.Str(u"");
+    PutFsTime(w, {2026, 1, 4, 1, 0, 0, 0, 0});
+    PutFsTime(w, kNoFsTime);
+    PutFsScores(w, kFellowshipSeason, 1000 * rank);
+    w.U32(rank).U32(f.buffItem);
+}
+
+void PutFsRankEntry(Writer& w, std::uint32_t id, const std::u16string& name, const std::u16string& leader,
+                  std::uint32_t rank, std::uint32_t buff)
+{
+    w.U32(rank).U32(8).U32(id).Str(name).U32(10 * rank).U32(0).Str(leader).U8(0);
+    w.U32(0).U32(100 * rank).U32(0).U32(buff);
+}
+
+void PutFsAdvertEntry(Writer& w, const SampleFellowship& f, std::uint32_t number)
+{
+    w.U32(f.id).U32(number).Str(f.name).Str(f.advert).U32(f.buffItem);
+}
+
+const SampleFellowship* FindFellowship(std::uint32_t id)
+{
+    for (const SampleFellowship& f : SampleFellowships())
+        if (f.id == id)
+            return &f;
+    return nullptr;
+}
+
+FellowshipMember FsMember(std::uint32_t fellowship, std::uint32_t usn, std::uint32_t csn, std::uint8_t grade,
+                        const std::u16string& name, std::uint32_t points)
+{
+    FellowshipMember m;
+    m.id = fellowship;
+    m.values = {usn, csn};
+    m.grade = grade;
+    m.value = points;
+    m.name = name;
+    m.statsValue = kFellowshipSeason;
+    m.groups[0][0] = points;
+    m.time = {2026, 1, 4, 1, 0, 0, 0, 0};
+    m.last = 0;
+    return m;
+}
+
+std::u16string FsLower(std::u16string s)
+{
+    for (char16_t& c : s)
+        if (c >= u'A' && c <= u'Z')
+            c = static_cast<char16_t>(c - u'A' + u'a');
+    return s;
+}
+
+OutMessage FsFailed(std::uint8_t sub)
+{
+    Writer w;
+    w.U8(sub).U8(0);
+    return OutMessage::Make(kFsInfo, w.bytes());
+}
+
+}  // namespace
+
+const std::vector<SampleFellowship>& SampleFellowships()
+{
+    static const std::vector<SampleFellowship> all = [] {
+        std::vector<SampleFellowship> v(kSampleFellowships);
+        v[0] = {kFirstSampleFellowship, u"Abc 독수리", u"김대장", u"01", u"02", u"오늘도 승리!",
+                u"<함께> 뛸 대원 모집 & 환영", 0, {}};
+        v[1] = {kShoutFellowship, u"푸른 파도", u"이대장", u"07", u"20", u"", u"주말 경기 대원 모집", kShoutBuffItem, {}};
+        v[2] = {kFirstSampleFellowship + 2, u"붉은 사자", u"박대장", u"29", u"15", u"", u"누구나 환영", 0, {}};
+        v[0].members = {FsMember(v[0].id, 68201, 68301, 5, u"김대장", 120), FsMember(v[0].id, 68202, 68302, 3, u"최대원", 80)};
+        v[1].members = {FsMember(v[1].id, 68203, 68303, 5, u"이대장", 60)};
+        v[2].members = {FsMember(v[2].id, 68204, 68304, 5, u"박대장", 30)};
+        return v;
+    }();
+    return all;
+}
+
+OutMessage MakeFellowshipSeasonInfo()
+{
+    Writer w;
+    w.U8(0).U8(1);
+    PutFsSeason(w, FsCurrentSeason());
+    PutFsSeason(w, FsPreviousSeason());
+    const auto& all = SampleFellowships();
+    w.U32(kFellowshipSeason);
+    for (std::uint32_t r = 0; r < 8; ++r) {
+        w.U8(r < 2 ? 1 : 0);
+        if (r < 2)
+            PutFsTeamData(w, all[r], 1);
+    }
+    for (std::uint32_t r = 0; r < 8; ++r) {
+        w.U32(r < 2 ? 1 : 0);
+        if (r == 0)
+            w.U32(0).U32(86400);
+        else if (r == 1)
+            w.U32(7200).U32(14340);
+    }
+    return OutMessage::Make(kFsInfo, w.bytes());
+}
+
+OutMessage MakeFellowshipTeamData(std::uint32_t id)
+{
+    const SampleFellowship* f = FindFellowship(id);
+    if (!f)
+        return FsFailed(1);
+    Writer w;
+    w.U8(1).U8(1);
+    PutFsTeamData(w, *f, static_cast<std::uint32_t>(f - SampleFellowships().data()) + 1);
+    return OutMessage::Make(kFsInfo, w.bytes());
+}
+
+OutMessage MakeFellowshipWholeTeam(std::uint32_t id)
+{
+    const SampleFellowship* f = FindFellowship(id);
+    if (!f)
+        return FsFailed(2);
+    Writer w;
+    w.U8(2).U8(1);
+    PutFsTeamData(w, *f, static_cast<std::uint32_t>(f - SampleFellowships().data()) + 1);
+    w.U32(static_cast<std::uint32_t>(f->members.size()));
+    for (const FellowshipMember& m : f->members) {
+        w.U32(m.values[1]);
+        PutFellowshipMember(w, m);
+    }
+    w.U32(0);
+    return OutMessage::Make(kFsInfo, w.bytes());
+}
+
+OutMessage MakeFellowshipRankPage(std::uint32_t region, std::uint8_t pageNo, std::uint8_t rows)
+{
+    const auto& all = SampleFellowships();
+    const std::uint32_t ranked = region == 0 ? kFsRegionZeroRanked : region == kFsAllRegions ? all.size() : 0;
+    const std::uint32_t perPage = rows ? rows : kFellowshipPageRows;
+    const std::uint32_t pages = ranked ? (ranked + perPage - 1) / perPage : 1;
+    Writer w;
+    w.U8(4).U8(1).U32(region).U8(pageNo).U8(static_cast<std::uint8_t>(perPage))
+        .U8(static_cast<std::uint8_t>(pages - 1));
+    const std::uint32_t first = pageNo * perPage;
+    const std::uint32_t count = first < ranked ? std::min(perPage, ranked - first) : 0;
+    w.U32(count);
+    for (std::uint32_t i = first; i < first + count; ++i) {
+        if (i < all.size()) {
+            PutFsRankEntry(w, all[i].id, all[i].name, all[i].leader, i + 1, all[i].buffItem);
+        } else {
+            const std::string n = std::to_string(i + 1);
+            PutFsRankEntry(w, 68400 + i, u"원정대 " + std::u16string(n.begin(), n.end()), u"대장", i + 1, 0);
+        }
+    }
+    return OutMessage::Make(kFsInfo, w.bytes());
+}
+
+OutMessage MakeFellowshipAdvertPage(std::uint8_t pageNo, std::uint8_t rows)
+{
+    (void)rows;
+    const auto& all = SampleFellowships();
+    Writer w;
+    w.U8(5).U8(1).U8(pageNo).U8(kFellowshipPageRows).U8(0);
+    w.U32(pageNo == 0 ? static_cast<std::uint32_t>(all.size()) : 0);
+    if (pageNo == 0)
+        for (std::size_t i = 0; i < all.size(); ++i)
+            PutFsAdvertEntry(w, all[i], static_cast<std::uint32_t>(i + 1));
+    return OutMessage::Make(kFsInfo, w.bytes());
+}
+
+OutMessage MakeFellowshipSearch(std::uint8_t sub, const std::u16string& text)
+{
+    std::vector<const SampleFellowship*> found;
+    for (const SampleFellowship& f : SampleFellowships())
+        if (!text.empty() && FsLower(f.name).find(FsLower(text)) != std::u16string::npos)
+            found.push_back(&f);
+    if (found.empty())
+        return FsFailed(sub);
+    Writer w;
+    w.U8(sub).U8(1).U32(static_cast<std::uint32_t>(found.size()));
+    for (const SampleFellowship* f : found) {
+        const std::uint32_t rank = static_cast<std::uint32_t>(f - SampleFellowships().data()) + 1;
+        if (sub == 7)
+            PutFsRankEntry(w, f->id, f->name, f->leader, rank, f->buffItem);
+        else
+            PutFsAdvertEntry(w, *f, rank);
+    }
+    return OutMessage::Make(kFsInfo, w.bytes());
+}
+
+OutMessage MakeFellowshipSeasonResult(std::uint32_t id, std::uint32_t serial)
+{
+    Writer w;
+    w.U8(10).U8(1).U32(id).U32(serial);
+    PutFsSeason(w, serial == kFellowshipSeason ? FsCurrentSeason() : FsPreviousSeason());
+    PutFsScores(w, serial, 500 + serial);
+    return OutMessage::Make(kFsInfo, w.bytes());
+}
+
+OutMessage MakeFellowshipEcho(std::uint32_t usn, std::uint32_t csn, std::uint32_t id, std::uint8_t sub,
+                              const Bytes& fields)
+{
+    Writer w;
+    w.U8(1).Str(u"").U32(usn).U32(csn).U32(id).U8(sub).Raw(fields);
+    return OutMessage::Make(kFsEcho, w.bytes());
+}
+
+Responder WithFellowshipRoad(Responder inner, std::uint32_t usn, std::uint32_t csn)
+{
+    return [inner = std::move(inner), usn, csn](const InMessage& m,
+                                                const std::function<void(const std::string&)>& log) {
+        const auto pass = [&] { return inner ? inner(m, log) : std::vector<Answer> {}; };
+        const auto name = [&](std::uint8_t sub) {
+            return "[fellowship] message " + std::to_string(m.id) + "/" + std::to_string(sub) + ": ";
+        };
+        Reader r(m.fields);
+        std::vector<Answer> out;
+        if (m.id == kFsQuery) {
+            std::uint8_t sub = 0, page = 0, rows = 0, region8 = 0;
+            std::uint32_t id = 0, value = 0;
+            std::u16string text;
+            if (!r.U8(sub))
+                return pass();
+            switch (sub) {
+            case 0:
+                if (!r.AtEnd())
+                    break;
+                out.push_back({MakeFellowshipSeasonInfo()});
+                log(name(sub) + "season " + std::to_string(kFellowshipSeason) + " sent (189/0)");
+                return out;
+            case 1:
+            case 2:
+                if (!r.U32(id) || !r.AtEnd())
+                    break;
+                out.push_back({sub == 1 ? MakeFellowshipTeamData(id) : MakeFellowshipWholeTeam(id)});
+                log(name(sub) + "fellowship " + std::to_string(id) + (FindFellowship(id) ? " sent" : " unknown") + " (189/" +
+                    std::to_string(sub) + ")");
+                return out;
+            case 3:
+                if (!r.U32(id) || !r.U32(value) || !r.AtEnd())
+                    break;
+                for (const SampleFellowship& f : SampleFellowships())
+                    for (const FellowshipMember& member : f.members)
+                        if (f.id == id && member.values[1] == value) {
+                            Writer w;
+                            w.U8(3).U8(1);
+                            PutFellowshipMember(w, member);
+                            out.push_back({OutMessage::Make(kFsInfo, w.bytes())});
+                        }
+                if (out.empty())
+                    out.push_back({FsFailed(3)});
+                log(name(sub) + "member " + std::to_string(value) + " of " + std::to_string(id) + " (189/3)");
+                return out;
+            case 4:
+                if (!r.U32(id) || !r.U8(page) || !r.U8(rows) || !r.AtEnd())
+                    break;
+                out.push_back({MakeFellowshipRankPage(id, page, rows)});
+                log(name(sub) + "region " + std::to_string(id) + " page " + std::to_string(page) + " sent (189/4)");
+                return out;
+            case 5:
+                if (!r.U8(page) || !r.U8(rows) || !r.AtEnd())
+                    break;
+                out.push_back({MakeFellowshipAdvertPage(page, rows)});
+                log(name(sub) + "advertisement page " + std::to_string(page) + " sent (189/5)");
+                return out;
+            case 7:
+            case 9:
+                if (!r.Str(text) || (sub == 7 && (!r.U32(value) || !r.U8(region8))) || !r.AtEnd())
+                    break;
+                out.push_back({MakeFellowshipSearch(sub, text)});
+                log(name(sub) + "search \"" + platform::Utf16ToUtf8(text) + "\" answered (189/" +
+                    std::to_string(sub) + ")");
+                return out;
+            case 10:
+                if (!r.U32(id) || !r.U32(value) || !r.AtEnd())
+                    break;
+                out.push_back({MakeFellowshipSeasonResult(id, value)});
+                log(name(sub) + "result of " + std::to_string(id) + " in season " + std::to_string(value) +
+                    " sent (189/10)");
+                return out;
+            default: return pass();
+            }
+            log(name(sub) + "malformed");
+            return out;
+        }
+        if (m.id == kFsCommand) {
+            std::uint32_t id = 0;
+            std::uint8_t sub = 0;
+            if (!r.U32(id) || !r.U8(sub) || sub == kFsChatSubCode)
+                return pass();
+            Bytes fields(m.fields.begin() + 5, m.fields.end());
+            if (sub == kFsCreateSubCode) {
+                id = kFsCreatedFellowship;
+                fields.clear();
+            } else if (sub == kFsApplySubCode) {
+                // The application's echo carries the applicant's new record.
+                Writer w;
+                w.U32(0).Str(u"");
+                PutFellowshipMember(w, FsMember(id, usn, csn, 1, u"", 0));
+                fields = w.bytes();
+            } else if (sub == kFsAdvertDeleteSubCode) {
+                fields = {1};
+            } else if (sub == 6) {
+                fields.clear();
+            }
+            out.push_back({MakeFellowshipEcho(usn, csn, id, sub, fields)});
+            log(name(sub) + "fellowship " + std::to_string(id) + " echoed (188/" + std::to_string(sub) + ")");
+            return out;
+        }
+        return pass();
+    };
+}
+
+}  // namespace ob2test

@@ -1,0 +1,66 @@
+#pragma once
+// The server's side of the fellowship lobby: a small fellowship world (a
+// running season and the one before it, three fellowships with their
+// members, ranking and advertisement pages, searches, the past seasons'
+// results) that answers the fellowship queries (157) with 189 and echoes
+// the fellowship commands (156, except the chat lines of sub-code 13) as
+// 188.
+#include "tools/testserver/testserver.h"
+#include "tools/testserver/userrecords.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace ob2test {
+
+// The world's seasons and fellowships.
+constexpr std::uint32_t kFellowshipSeason = 3, kFellowshipPreviousSeason = 2;
+constexpr std::uint32_t kFirstSampleFellowship = 68101;
+constexpr int kSampleFellowships = 3;
+// The fellowship whose shout buff runs, and the buff's item code.
+constexpr std::uint32_t kShoutFellowship = 68102;
+constexpr std::uint32_t kShoutBuffItem = 621000;
+// Rows per page on both boards; the region-0 ranking has three pages, the
+// all-region ranking (region 8) one, every other region none.
+constexpr std::uint8_t kFellowshipPageRows = 14;
+constexpr std::uint8_t kRegionZeroPages = 3;
+
+struct SampleFellowship {
+    std::uint32_t id = 0;
+    std::u16string name, leader, markFront, markBack, motd, advert;
+    std::uint32_t buffItem = 0;
+    std::vector<FellowshipMember> members;
+};
+// The three sample fellowships (ids from kFirstSampleFellowship); their
+// names hold "ab" only in the first.
+const std::vector<SampleFellowship>& SampleFellowships();
+
+// 189 sub-code 0: the current season (serial 3; regions 0, 1 and 4 open),
+// the previous one (serial 2), the region lists (the first fellowship in
+// region 0, the second in region 1) and the match hours (region 0 the whole
+// day, region 1 7200 to 14340 seconds).
+OutMessage MakeFellowshipSeasonInfo();
+// 189 sub-code 1: one fellowship's team data; ok 0 for an unknown id.
+OutMessage MakeFellowshipTeamData(std::uint32_t id);
+// 189 sub-code 2: a whole fellowship with its members, no applicants.
+OutMessage MakeFellowshipWholeTeam(std::uint32_t id);
+// 189 sub-code 4: a ranking page of region (8: all regions).
+OutMessage MakeFellowshipRankPage(std::uint32_t region, std::uint8_t pageNo, std::uint8_t rows);
+// 189 sub-code 5: an advertisement page.
+OutMessage MakeFellowshipAdvertPage(std::uint8_t pageNo, std::uint8_t rows);
+// 189 sub-codes 7 and 9: the fellowships (7) or advertisements (9) whose
+// name holds the text; nothing found is ok 0.
+OutMessage MakeFellowshipSearch(std::uint8_t sub, const std::u16string& text);
+// 189 sub-code 10: a fellowship's result in a season.
+OutMessage MakeFellowshipSeasonResult(std::uint32_t id, std::uint32_t serial);
+// 188: a command's echo {ok 1, no text, actor usn, csn, fellowship, sub,
+// the fields}.
+OutMessage MakeFellowshipEcho(std::uint32_t usn, std::uint32_t csn, std::uint32_t id, std::uint8_t sub,
+                              const Bytes& fields);
+
+// Answers 157 sub-codes 0 to 5, 7, 9 and 10 and echoes 156 (not 13) from
+// the user `usn`/`csn`; everything else goes to `inner`.
+Responder WithFellowshipRoad(Responder inner, std::uint32_t usn, std::uint32_t csn);
+
+}  // namespace ob2test

@@ -1,0 +1,118 @@
+// The fellowship road: queries answered by sub-code, malformed ones logged,
+// commands echoed, chat lines left to the chat road.
+#include "tools/testserver/fellowshiproad.h"
+
+#include "tools/testserver/fieldreader.h"
+#include "tools/testserver/wire.h"
+
+#include <gtest/gtest.h>
+
+namespace ob2test {
+namespace {
+
+std::vector<Answer> AskFellowship(Responder const& r, std::uint16_t id, const Bytes& fields,
+                                  std::vector<std::string>* logs = nullptr)
+{
+    InMessage m;
+    m.id = id;
+    m.fields = fields;
+    return r(m, [logs](const std::string& s) {
+        if (logs)
+            logs->push_back(s);
+    });
+}
+
+// The answer's id, sub-code and ok byte.
+std::array<std::uint16_t, 3> Head(const Answer& a)
+{
+    const Bytes& p = a.message.payload;
+    const auto at = [&](std::size_t i) { return static_cast<std::uint16_t>(p.size() > i ? p[i] : 0xFFFF); };
+    return {static_cast<std::uint16_t>(p[0] | p[1] << 8), at(2), at(3)};
+}
+
+TEST(fellowshiproad_Road, QueriesAreAnsweredBySubCode)
+{
+    const Responder road = WithFellowshipRoad(nullptr, 68210, 68310);
+    struct Case {
+        Bytes fields;
+        std::array<std::uint16_t, 3> head;
+    };
+    Writer rank, advert, search, none, result, team, unknown, member;
+    rank.U8(4).U32(0).U8(2).U8(14);
+    advert.U8(5).U8(0).U8(14);
+    search.U8(7).Str(u"ab").U32(3).U8(8);
+    none.U8(9).Str(u"없는이름");
+    result.U8(10).U32(kFirstSampleFellowship).U32(2);
+    team.U8(2).U32(kFirstSampleFellowship);
+    unknown.U8(1).U32(5);
+    member.U8(3).U32(kFirstSampleFellowship).U32(68302);
+    const Case cases[] = {
+        {{0}, {189, 0, 1}},         {team.bytes(), {189, 2, 1}},  {unknown.bytes(), {189, 1, 0}},
+        {rank.bytes(), {189, 4, 1}}, {advert.bytes(), {189, 5, 1}}, {search.bytes(), {189, 7, 1}},
+        {none.bytes(), {189, 9, 0}}, {result.bytes(), {189, 10, 1}}, {member.bytes(), {189, 3, 1}},
+    };
+    for (const Case& c : cases) {
+        const std::vector<Answer> out = AskFellowship(road, 157, c.fields);
+        ASSERT_EQ(out.size(), 1u) << int(c.fields[0]);
+        EXPECT_EQ(Head(out[0]), c.head) << int(c.fields[0]);
+    }
+    // The last region-0 page: page 2 of three holds the 12 rows left.
+    const Bytes page = AskFellowship(road, 157, rank.bytes())[0].message.payload;
+    Reader r(Bytes(page.begin() + 4, page.end()));
+    std::uint32_t region = 9, count = 0;
+    std::uint8_t pageNo = 0, rows = 0, last = 0;
+    ASSERT_TRUE(r.U32(region) && r.U8(pageNo) && r.U8(rows) && r.U8(last) && r.U32(count));
+    EXPECT_EQ(region, 0u);
+    EXPECT_EQ(pageNo, 2);
+    EXPECT_EQ(rows, kFellowshipPageRows);
+    EXPECT_EQ(last, kRegionZeroPages - 1);
+    EXPECT_EQ(count, 12u);
+}
+
+TEST(fellowshiproad_Road, MalformedQueriesAndChatLines)
+{
+    std::vector<std::string> logs;
+    int inner = 0;
+    const Responder road = WithFellowshipRoad(
+        [&](const InMessage&, const std::function<void(const std::string&)>&) {
+            ++inner;
+            return std::vector<Answer> {};
+        },
+        68210, 68310);
+    EXPECT_TRUE(AskFellowship(road, 157, {4, 0, 0}, &logs).empty());
+    EXPECT_EQ(logs.back(), "[fellowship] message 157/4: malformed");
+    EXPECT_TRUE(AskFellowship(road, 157, {0, 1}, &logs).empty());
+    EXPECT_EQ(logs.back(), "[fellowship] message 157/0: malformed");
+    Writer chat;
+    chat.U32(kFirstSampleFellowship).U8(13).U32(1);
+    AskFellowship(road, 156, chat.bytes());
+    AskFellowship(road, 157, {6});
+    EXPECT_EQ(inner, 2) << "chat lines and unknown queries pass on";
+}
+
+TEST(fellowshiproad_Road, CommandsComeBackAsEchoes)
+{
+    const Responder road = WithFellowshipRoad(nullptr, 68210, 68310);
+    Writer apply;
+    apply.U32(kFirstSampleFellowship).U8(9).U32(kFellowshipSeason);
+    const std::vector<Answer> out = AskFellowship(road, 156, apply.bytes());
+    ASSERT_EQ(out.size(), 1u);
+    const Bytes& p = out[0].message.payload;
+    Reader r(Bytes(p.begin() + 2, p.end()));
+    std::uint8_t ok = 0, sub = 0, grade = 0;
+    std::u16string error, text, name;
+    std::uint32_t usn = 0, csn = 0, id = 0, zero = 1, memberId = 0, memberUsn = 0, memberCsn = 0;
+    ASSERT_TRUE(r.U8(ok) && r.Str(error) && r.U32(usn) && r.U32(csn) && r.U32(id) && r.U8(sub) && r.U32(zero) &&
+                r.Str(text) && r.U32(memberId) && r.U32(memberUsn) && r.U32(memberCsn) && r.U8(grade));
+    EXPECT_EQ(ok, 1);
+    EXPECT_EQ(usn, 68210u);
+    EXPECT_EQ(csn, 68310u);
+    EXPECT_EQ(id, kFirstSampleFellowship);
+    EXPECT_EQ(sub, 9);
+    EXPECT_EQ(memberId, kFirstSampleFellowship);
+    EXPECT_EQ(memberCsn, 68310u);
+    EXPECT_EQ(grade, 1);
+}
+
+}  // namespace
+}  // namespace ob2test

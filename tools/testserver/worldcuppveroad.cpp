@@ -1,0 +1,105 @@
+// The World Cup single-player season's server side.
+#include "tools/testserver/worldcuppveroad.h"
+
+#include "tools/testserver/careerbodies.h"
+#include "tools/testserver/fieldreader.h"
+
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+
+namespace ob2test {
+
+namespace {
+
+std::string PveHex(const Bytes& b)
+{
+    static constexpr char digits[] = "0123456789abcdef";
+    std::string s;
+    for (std::uint8_t c : b) {
+        s += digits[c >> 4];
+        s += digits[c & 15];
+    }
+    return s.empty() ? "-" : s;
+}
+
+}  // namespace
+
+bool ReadWorldCupPveStart(const Bytes& fields, WorldCupPveStart& out)
+{
+    Reader r(fields);
+    if (!r.U32(out.team) || !r.U32(out.group))
+        return false;
+    for (std::uint32_t& id : out.ids)
+        if (!r.U32(id))
+            return false;
+    return r.AtEnd();
+}
+
+Bytes WriteWorldCupPveStartedStatus(const std::array<std::int32_t, 6>& status, const WorldCupPveStart& start,
+                                    const std::array<std::uint16_t, 8>& noticeDate)
+{
+    WorldCupPveSeason season;
+    season.team = static_cast<std::int32_t>(start.team);
+    season.group = static_cast<std::int32_t>(start.group);
+    std::vector<std::pair<std::uint32_t, std::vector<std::uint32_t>>> groups;
+    for (std::uint32_t g = 0; g < 8; ++g)
+        groups.push_back({g, std::vector<std::uint32_t>(start.ids.begin() + 4 * g, start.ids.begin() + 4 * g + 4)});
+    season.roundTeams.push_back(groups);
+    Bytes record = WriteWorldCupStatus(status, season);
+    for (std::size_t i = 0; i < noticeDate.size(); ++i) {
+        record[2 * i] = static_cast<std::uint8_t>(noticeDate[i] & 0xFF);
+        record[2 * i + 1] = static_cast<std::uint8_t>(noticeDate[i] >> 8);
+    }
+    Writer w;
+    w.Raw(record);
+    w.Raw(WriteWorldCupPveSeason(season));
+    w.U32(0);
+    return w.bytes();
+}
+
+Responder WithWorldCupPveRoad(Responder inner, std::array<std::int32_t, 6> status,
+                              std::array<std::uint16_t, 8> serverTime)
+{
+    struct State {
+        std::mutex lock;
+        std::map<int, std::array<std::uint16_t, 8>> noticed;  // by connection
+    };
+    auto state = std::make_shared<State>();
+    return [inner = std::move(inner), status, serverTime, state](const InMessage& m,
+                                                                const std::function<void(const std::string&)>& log) {
+        std::vector<Answer> out = inner ? inner(m, log) : std::vector<Answer> {};
+        std::lock_guard<std::mutex> hold(state->lock);
+        switch (m.id) {
+        case 125:
+            if (m.fields.size() == 1 && m.fields[0] == 1)
+                state->noticed[m.connection] = serverTime;
+            break;
+        case 166: {
+            WorldCupPveStart start;
+            if (!ReadWorldCupPveStart(m.fields, start)) {
+                log("[worldcup-pve] 166 malformed: " + PveHex(m.fields));
+                break;
+            }
+            log("[worldcup-pve] 166 " + PveHex(m.fields));
+            // The season first: the lobby that 203 opens reads it.
+            out.push_back({OutMessage::Make(204, WriteWorldCupPveStartedStatus(status, start, state->noticed[m.connection]))});
+            out.push_back({OutMessage::Make(203, Bytes {})});
+            log("[worldcup-pve] season started: team " + std::to_string(start.team) + ", group " +
+                std::to_string(start.group) + " (204, 203)");
+            break;
+        }
+        case 83:
+        case 168:
+        case 84:
+            log("[worldcup-pve] " + std::to_string(m.id) + " " + PveHex(m.fields));
+            break;
+        default:
+            break;
+        }
+        return out;
+    };
+}
+
+}  // namespace ob2test
