@@ -557,10 +557,20 @@ int PClubAllClub::OnPacket(int type, CInPacket& packet)
     CInrCtrl::OnPacket(type, packet);
     packet.SetReadPos(start);
     switch (type) {
-    case CClubManager_Client::kClubListReply:
+    case CClubManager_Client::kClubListReply: {
+        // The reply is awaited: input waits until it is in, so a walk that
+        // clicks on follows this line, not the request's.
+        const std::uint32_t kind = packet.ReadU32();
+        if (kind == 1 || kind == 2) {
+            const CClubManager_Client& m = ClubModel();
+            LogInfo("[PClubAllClub] clubs of kind %u listed: %d held, %s", kind,
+                    static_cast<int>(m.ClubIds(static_cast<int>(kind) - 1).size()),
+                    m.ListValue(static_cast<int>(kind) - 1) != 0 ? "the end" : "more to come");
+        }
         if (!m_searchMode)
             RefreshList();
         break;
+    }
     case kClubSearchReply: {
         const std::u16string error = ToU16String(packet.ReadString());
         if (!error.empty()) {

@@ -73,10 +73,14 @@ CPane* FollowPath(CPane* pane, std::vector<int> const& path)
 }
 
 // Shown and enabled, with every pane above it.
+// Whether a press there reaches the pane: the pane manager hands a press on
+// only through panes that take input, so a pane whose ancestor awaits a
+// reply, is locked or is still fading in drops it. A script waits for that
+// to pass instead of losing the click.
 bool TakesInput(CPane* pane)
 {
     for (CPane* p = pane; p; p = p->GetParent())
-        if (!p->IsVisible() || !p->IsEnabled())
+        if (!p->IsInputActive())
             return false;
     return pane != nullptr;
 }
