@@ -10,6 +10,8 @@
 #include "client/net/packet.h"
 #include "client/screens/lobby/chatpane.h"
 #include "client/screens/lobby/fellowshipinfo.h"
+#include "client/screens/lobby/fellowshiplist.h"
+#include "client/screens/lobby/fellowshipnotice.h"
 #include "client/screens/lobby/lobbyhost.h"
 #include "client/ui/common/screens.h"
 #include "client/ui/common/screenswitch.h"
@@ -130,6 +132,7 @@ SFellowshipNoticeFlags& FellowshipNoticeFlags()
 CFellowship::CFellowship() : CPartedPane(kFellowshipLayout, kFsScreenFlags, 0, 0)
 {
     RegisterChildCreator(&NewPane<PFellowshipInfo>, SStaticID {kInfo});
+    RegisterChildCreator(&NewPane<PFellowshipList>, SStaticID {kList});
     RegisterChildCreator(&NewPane<PChattingTransparent>, SStaticID {kChat});
 }
 
@@ -208,6 +211,9 @@ void CFellowship::SetViewKind(int kind, bool animate)
     }
     LogInfo("[CFellowship] view %d -> %d%s", m_previousViewKind, kind, animate ? " (slide)" : "");
     UpdateAll();
+    if (kind == kFellowshipViewList)
+        if (auto* list = GetChild<PFellowshipList>(kList))
+            list->ReloadTab();
 }
 
 void CFellowship::Slide(const SFellowshipSlide& slide)
@@ -273,14 +279,14 @@ void CFellowship::EvaluateSeasonNotices()
     const SFellowshipNotices n = DecideFellowshipNotices(model->CurrentSeason(), model->PreviousSeason(),
                                                          model->RegionTeamsSerial(), reference,
                                                          LobbyHost().ServerTime(), flags);
-    // The notice popups show the season's start and end; until they are
-    // built the notices go to the log.
     if (n.showEnd) {
         flags.endShown = true;
         LogInfo("[CFellowship] season end notice (season %d)", model->PreviousSeason()->id);
+        OpenFellowshipLoginPopup(kFellowshipNoticeEnd);
     } else if (n.showStart) {
         flags.startShown = true;
         LogInfo("[CFellowship] season start notice (season %d)", model->CurrentSeason()->id);
+        OpenFellowshipLoginPopup(kFellowshipNoticeStart);
     }
     if (n.askResult) {
         CSendPacket p(kFsQueryMessage);
@@ -328,9 +334,15 @@ int CFellowship::OnPacket(int type, CInPacket& packet)
             const std::uint32_t id = packet.ReadU32();
             packet.ReadU32();
             if (id == model->MyFellowshipId() && m_resultQuerySent) {
+                Fellowship::Season season;
+                season.Read(packet);
+                Fellowship::SStatistics scores;
+                Fellowship::ReadStatistics(packet, scores);
+                LogInfo("[CFellowship] the previous season's result of fellowship %u came", id);
+                if (PFellowshipLoginPopup* popup = OpenFellowshipLoginPopup(kFellowshipNoticeResult))
+                    popup->FillCongratulations(scores);
                 FellowshipNoticeFlags().resultShown = true;
                 m_resultQuerySent = false;
-                LogInfo("[CFellowship] the previous season's result of fellowship %u came", id);
             }
         }
         return 0;

@@ -144,8 +144,8 @@ TEST_F(fellowship_ScreenPane, AUserWithoutAFellowshipSeesTheList)
     EXPECT_FALSE(Shown(screen, CFellowship::kChat));
     EXPECT_EQ(Sent(49), 1);
     EXPECT_EQ(Sent(83), 1);
-    EXPECT_EQ(Sent(157), 1);
-    EXPECT_EQ(LastBody(157), (std::vector<std::uint8_t> {0}));
+    EXPECT_EQ(Sent(157), 2) << "the season, and the list's board its first page";
+    EXPECT_EQ(LastBody(157), (std::vector<std::uint8_t> {5, 0, 14}));
     EXPECT_EQ(LastBody(49).back(), 2);
 }
 
@@ -159,7 +159,7 @@ TEST_F(fellowship_ScreenPane, AMemberWaitsForTheOwnFellowshipAndSlidesToTheListW
     ASSERT_NE(screen, nullptr);
     EXPECT_EQ(screen->ViewKind(), kFellowshipViewWaiting);
     EXPECT_TRUE(screen->WaitingMode());
-    EXPECT_EQ(Sent(157), 2) << "the own fellowship, then the season";
+    EXPECT_EQ(Sent(157), 3) << "the own fellowship, the season, the board's first page";
 
     CInPacket season = Incoming([] {
         CSendPacket p;

@@ -7,6 +7,7 @@
 #include "client/data/managers/session.h"
 #include "client/net/packet.h"
 #include "client/screens/lobby/fellowship.h"
+#include "client/screens/lobby/fellowshipcreate.h"
 #include "client/screens/lobby/lobbyhost.h"
 #include "client/ui/common/badgeimage.h"
 #include "client/ui/common/obdialog.h"
@@ -222,8 +223,7 @@ void PFellowshipInfoNone::OnUpdate()
 int PFellowshipInfoNone::OnChildBtnClicked(CPaneID* id, std::intptr_t param)
 {
     if (DirectChildIndex(id) == kCreate) {
-        // The creation popup (name, mark, cost) is not built yet.
-        LogInfo("[PFellowshipInfoNone] the fellowship creation popup is not built yet");
+        OpenFellowshipCreatePopup();
         return 1;
     }
     return CInrCtrl::OnChildBtnClicked(id, param);

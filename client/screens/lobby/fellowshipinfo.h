@@ -24,10 +24,12 @@ public:
     int OnInitialUpdate() override;
     void OnUpdate() override;
     int OnChildBtnClicked(CPaneID* id, std::intptr_t param) override;
+    // Both buttons back to their first labels and the screen to the own
+    // fellowship's arrangement.
+    void BackToLobby();
 
 private:
     void FillContributionRanking();
-    void BackToLobby();
 };
 
 class PFellowshipInfoNone : public CInrCtrl {
