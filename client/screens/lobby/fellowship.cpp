@@ -12,6 +12,10 @@
 #include "client/screens/lobby/fellowshipinfo.h"
 #include "client/screens/lobby/fellowshiplist.h"
 #include "client/screens/lobby/fellowshipnotice.h"
+#include "client/screens/lobby/fellowshipuserinfo.h"
+#include "client/ui/common/usermenu.h"
+#include "client/ui/common/inputscript.h"
+#include "client/screens/lobby/fellowshipcreate.h"
 #include "client/screens/lobby/lobbyhost.h"
 #include "client/ui/common/screens.h"
 #include "client/ui/common/screenswitch.h"
@@ -354,4 +358,12 @@ int CFellowship::OnPacket(int type, CInPacket& packet)
 void RegisterFellowshipScreen()
 {
     RegisterMainScreenSwitch(EMainScreen::Fellowship, &IsPaneOfClass<CFellowship>, &FsNewFellowshipScreen);
+    UserMenuServices().openFellowshipInfo = [](std::uint32_t id) { OpenFellowshipUserInfo(id); };
+    RegisterPaneFinder("fellowship", [](CPane* root) -> CPane* { return root->GetNthDescendant<CFellowship>(0, true); });
+    RegisterPaneFinder("fsinfo",
+                       [](CPane* root) -> CPane* { return root->GetNthDescendant<PFellowshipUserInfo>(0, true); });
+    RegisterPaneFinder("fscreate",
+                       [](CPane* root) -> CPane* { return root->GetNthDescendant<PFellowshipCreatePopup>(0, true); });
+    RegisterPaneFinder("fsnotice",
+                       [](CPane* root) -> CPane* { return root->GetNthDescendant<PFellowshipLoginPopup>(0, true); });
 }

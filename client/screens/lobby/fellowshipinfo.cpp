@@ -319,9 +319,13 @@ void PFellowshipInfo::OnUpdate()
             join->fellowshipId = model->MyFellowshipId();
         applied = true;
     }
-    FsInfoShow(this, kBe, loaded && !applied);
-    FsInfoShow(this, kJoin, !loaded && applied);
-    FsInfoShow(this, kNone, !loaded && !applied);
+    const int shown = loaded && !applied ? kBe : applied && !loaded ? kJoin : kNone;
+    if (shown != m_shown)
+        LogInfo("[PFellowshipInfo] %s pane shown", shown == kBe ? "own fellowship" : shown == kJoin ? "application" : "none");
+    m_shown = shown;
+    FsInfoShow(this, kBe, shown == kBe);
+    FsInfoShow(this, kJoin, shown == kJoin);
+    FsInfoShow(this, kNone, shown == kNone);
 }
 
 int PFellowshipInfo::OnPacket(int type, CInPacket& packet)

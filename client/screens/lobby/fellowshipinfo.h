@@ -57,4 +57,7 @@ public:
     void OnUpdate() override;
     int OnPacket(int type, CInPacket& packet) override;
     bool waitingMode = true;
+
+private:
+    int m_shown = -1;
 };

@@ -539,6 +539,7 @@ int PFellowshipBoard::OnPacket(int type, CInPacket& packet)
         if (IsVisible()) {
             FillFromPage();
             UpdateAll();
+            LogInfo("[PFellowshipBoard] page %d: %d rows", m_shownPage + 1, Rows() ? Rows()->ItemCount() : 0);
         }
     } else if (sub == kFlAdvertSearch) {
         if (IsVisible()) {
@@ -663,6 +664,8 @@ int PFellowshipRegionRank::OnPacket(int type, CInPacket& packet)
             m_requestedRegion = Fellowship::kNoRegion;
             FillFromPage();
             UpdateAll();
+            LogInfo("[PFellowshipRegionRank] region %u page %d of %d: %d rows", m_shownRegion, m_shownPage + 1,
+                    m_lastPage + 1, Rows() ? Rows()->ItemCount() : 0);
         }
     } else if (sub == kFlRankSearch) {
         FillFromSearch();
@@ -1056,8 +1059,10 @@ void PFellowshipList::ShowSearchTab(bool show)
             m_selectedFellowshipId = e ? e->values[0] : 0;
             shown = true;
         }
-        if (shown)
+        if (shown) {
             ShowSelectedFellowship(-1);
+            LogInfo("[PFellowshipList] search results shown, fellowship %u selected", m_selectedFellowshipId);
+        }
         if (CPane* bg = GetChildByIndex(kBackground))
             bg->SetBkImage(u"fellowship\\_fellowship_bg4.tga", 0, 0);
     }
