@@ -135,6 +135,7 @@ private:
     TestServer m_first, m_second;
     std::mutex m_mutex;
     std::map<int, std::uint32_t> m_firstSeeds;  // by connection
+    std::map<int, std::uint32_t> m_secondSeeds; // by connection of the second listener
     std::optional<std::uint32_t> m_expected;
     // Every move's token not yet used: two clients may both move before
     // either logs in again.

@@ -11,6 +11,7 @@
 #include "client/screens/lobby/chatpane.h"
 #include "client/screens/lobby/fellowshipinfo.h"
 #include "client/screens/lobby/fellowshiplist.h"
+#include "client/screens/lobby/fellowshipuser.h"
 #include "client/screens/lobby/fellowshipnotice.h"
 #include "client/screens/lobby/fellowshipuserinfo.h"
 #include "client/ui/common/usermenu.h"
@@ -137,6 +138,7 @@ CFellowship::CFellowship() : CPartedPane(kFellowshipLayout, kFsScreenFlags, 0, 0
 {
     RegisterChildCreator(&NewPane<PFellowshipInfo>, SStaticID {kInfo});
     RegisterChildCreator(&NewPane<PFellowshipList>, SStaticID {kList});
+    RegisterChildCreator(&NewPane<PFellowshipUserTransparent>, SStaticID {kUser});
     RegisterChildCreator(&NewPane<PChattingTransparent>, SStaticID {kChat});
 }
 
@@ -215,6 +217,9 @@ void CFellowship::SetViewKind(int kind, bool animate)
     }
     LogInfo("[CFellowship] view %d -> %d%s", m_previousViewKind, kind, animate ? " (slide)" : "");
     UpdateAll();
+    if (kind == kFellowshipViewOwn)
+        if (auto* user = GetChild<PFellowshipUserTransparent>(kUser))
+            user->ShowFellowshipTab();
     if (kind == kFellowshipViewList)
         if (auto* list = GetChild<PFellowshipList>(kList))
             list->ReloadTab();

@@ -4,6 +4,7 @@
 #include "client/screens/lobby/fellowshipcreate.h"
 #include "client/screens/lobby/fellowshiplist.h"
 #include "client/screens/lobby/fellowshipnotice.h"
+#include "client/screens/lobby/fellowshipuser.h"
 #include "client/screens/lobby/fellowshipuserinfo.h"
 
 #include "client/core/framework/zutil.h"
@@ -483,4 +484,26 @@ TEST_F(fellowship_Popups, TheMemberSectionPagesAndTheLeaderCannotLeave)
     ASSERT_EQ(Sent(156), 1);
     EXPECT_EQ(LastBody(156), (std::vector<std::uint8_t> {77, 0, 0, 0, 10}));
     EXPECT_FALSE(popup->GetParent());
+}
+
+TEST_F(fellowship_Popups, TheOwnArrangementShowsTheUserPanelsFellowshipTab)
+{
+    Fellowship::Member own;
+    own.memberId = ob2test::kFirstSampleFellowship;
+    own.grade = 3;
+    CFellowshipClient::GetInstance()->SetMember(own);
+    auto* screen = dynamic_cast<CFellowship*>(SwitchToFellowship());
+    ASSERT_NE(screen, nullptr);
+    FpApply(ob2test::MakeFellowshipSeasonInfo());
+    Answer(screen, ob2test::MakeFellowshipWholeTeam(ob2test::kFirstSampleFellowship));
+    ASSERT_EQ(screen->ViewKind(), kFellowshipViewOwn);
+    auto* user = screen->GetChild<PFellowshipUserTransparent>(CFellowship::kUser);
+    ASSERT_NE(user, nullptr);
+    auto* panel = user->GetChild<PFellowshipUserTrans>(PFellowshipUserTransparent::kPanel);
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(panel->GetChild<CSelCtrl>(PFellowshipUserTrans::kTabs)->GetCurSel(), kFellowshipUserTab);
+    ASSERT_EQ(panel->Members()->ItemCount(), 2);
+    // The season start notice of the running season, once.
+    EXPECT_TRUE(FellowshipNoticeFlags().startShown);
+    EXPECT_NE(pm->GetRoot()->GetNthDescendant<PFellowshipLoginPopup>(0, true), nullptr);
 }
