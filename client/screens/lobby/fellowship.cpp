@@ -3,6 +3,7 @@
 
 #include "client/bridge/gamecontext.h"
 #include "client/core/app/log.h"
+#include "client/handlers/fellowshipmessages.h"
 #include "client/core/app/timeutil.h"
 #include "client/data/managers/fellowshipclient.h"
 #include "client/data/managers/session.h"
@@ -42,12 +43,6 @@ std::uint32_t FsOwnUsn()
 {
     const CClientSocket* socket = CClientSocket::Peek();
     return socket ? socket->GetUserSerial() : 0;
-}
-
-std::uint32_t FsOwnCsn()
-{
-    const CMyInfo* me = CMyInfo::GetInstance();
-    return me && me->m_user ? me->m_user->userId : 0;
 }
 
 bool FsIsZeroTime(const SYSTEMTIME& t)
@@ -152,7 +147,7 @@ int CFellowship::OnInitialUpdate()
     info.WriteU32(FsOwnUsn());
     info.WriteU16(11);
     info.WriteU8(0);
-    info.WriteU32(FsOwnCsn());
+    info.WriteU32(FellowshipOwnCsn());
     info.WriteU8(kFsScreenUserInfoLast);
     SendDirect(info, kFsUserInfoQuery);
 
@@ -275,7 +270,7 @@ void CFellowship::ViewChangeTest(CInPacket& in, std::uint8_t succeeded)
         in.ReadU32();
         target = in.ReadU32();
     }
-    if (FellowshipEchoLeaves(succeeded, sub, csn, target, FsOwnCsn()))
+    if (FellowshipEchoLeaves(succeeded, sub, csn, target, FellowshipOwnCsn()))
         SetViewKind(kFellowshipViewList, true);
 }
 

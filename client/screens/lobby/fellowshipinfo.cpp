@@ -2,6 +2,7 @@
 #include "client/screens/lobby/fellowshipinfo.h"
 
 #include "client/core/app/log.h"
+#include "client/handlers/fellowshipmessages.h"
 #include "client/core/framework/markupescape.h"
 #include "client/data/managers/fellowshipclient.h"
 #include "client/data/managers/session.h"
@@ -20,12 +21,6 @@ constexpr std::uint16_t kFsFellowshipEcho = 188, kFsFellowshipInfo = 189, kFsFel
 constexpr std::uint16_t kFsFellowshipCommandId = 156;
 constexpr std::uint8_t kFsWithdraw = 11, kFsClearRefusal = 12;
 constexpr int kFsContributionRows = 5;
-
-std::uint32_t FsInfoOwnCsn()
-{
-    const CMyInfo* me = CMyInfo::GetInstance();
-    return me && me->m_user ? me->m_user->userId : 0;
-}
 
 void FsInfoText(CPane* pane, int child, const std::u16string& text)
 {
@@ -76,7 +71,7 @@ void PFellowshipInfoBe::OnUpdate()
 {
     CFellowshipClient* model = CFellowshipClient::GetInstance();
     const Fellowship::Team* team = model->MyTeam();
-    const std::uint32_t ownCsn = FsInfoOwnCsn();
+    const std::uint32_t ownCsn = FellowshipOwnCsn();
     if (!team || !model->IsTeamMember(ownCsn))
         return;
     const Fellowship::TeamData& data = team->data;
@@ -147,7 +142,7 @@ void PFellowshipInfoBe::FillContributionRanking()
     FsInfoText(this, kRankingTitle, LobbyText(u"이번 시즌 기여도 순위"));
     FsInfoShow(this, kNoChampionship, false);
     const auto ranked = model->GetMembersByPoints();
-    const std::uint32_t ownCsn = FsInfoOwnCsn();
+    const std::uint32_t ownCsn = FellowshipOwnCsn();
     for (std::size_t i = 0; i < ranked.size(); ++i) {
         const std::u16string line =
             LobbyFormat(u"%d 위 : %s", static_cast<int>(i + 1), FsEscaped(ranked[i].second->name));

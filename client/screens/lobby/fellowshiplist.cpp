@@ -297,6 +297,7 @@ int PFellowshipRowBase::OnChildRClicked(CPaneID* id, std::intptr_t param)
     if (static_cast<std::int32_t>(fellowshipId) > 0)
         entries.push_back(LobbyText(u"원정대 정보"));
     const PANERECT r = GetRect();
+    LogInfo("[PFellowshipList] menu of fellowship %u: %zu entries", fellowshipId, entries.size());
     const int chosen =
         CPopupMenu::Popup(this, (r.right - r.left) / 3, (r.bottom - r.top) / 2, 0, EscapeMarkupText(name), entries, -1);
     if (chosen == 0 && !entries.empty())
@@ -470,6 +471,7 @@ void PFellowshipBoard::FillFromPage()
             FlAppend(list, FlBoardRow(e, page->pageNo * page->infoA + (++i)));
         m_searchMode = 0;
         m_lastPage = page->infoB;
+        LogInfo("[PFellowshipBoard] page %d: %d rows", m_shownPage + 1, static_cast<int>(page->entries.size()));
     }
     FlRefresh(list);
 }
@@ -539,7 +541,6 @@ int PFellowshipBoard::OnPacket(int type, CInPacket& packet)
         if (IsVisible()) {
             FillFromPage();
             UpdateAll();
-            LogInfo("[PFellowshipBoard] page %d: %d rows", m_shownPage + 1, Rows() ? Rows()->ItemCount() : 0);
         }
     } else if (sub == kFlAdvertSearch) {
         if (IsVisible()) {
@@ -601,6 +602,8 @@ void PFellowshipRegionRank::FillFromPage()
         }
         m_searchMode = 0;
         FlStatus(this, kStatus, page->entries.empty() ? LobbyText(kFlSettling) : u"");
+        LogInfo("[PFellowshipRegionRank] region %u page %d of %d: %d rows", m_shownRegion, m_shownPage + 1,
+                m_lastPage + 1, static_cast<int>(page->entries.size()));
     }
     FlRefresh(list);
 }
@@ -664,8 +667,6 @@ int PFellowshipRegionRank::OnPacket(int type, CInPacket& packet)
             m_requestedRegion = Fellowship::kNoRegion;
             FillFromPage();
             UpdateAll();
-            LogInfo("[PFellowshipRegionRank] region %u page %d of %d: %d rows", m_shownRegion, m_shownPage + 1,
-                    m_lastPage + 1, Rows() ? Rows()->ItemCount() : 0);
         }
     } else if (sub == kFlRankSearch) {
         FillFromSearch();
@@ -983,6 +984,7 @@ int PFellowshipList::OnChildSelChanged(CPaneID* id, std::intptr_t param)
             ShowSearchTab(false);
             if (CPane* bg = GetChildByIndex(kBackground))
                 bg->SetBkImage(u"fellowship\\_fellowship_bg1.tga", 0, 0);
+            LogInfo("[PFellowshipList] ranking tab, region %d", ComboRegion());
             SwitchRanking();
             if (CPane* board = GetChildByIndex(kBoard))
                 board->Show(0, 0);

@@ -3,6 +3,7 @@
 #include "client/screens/lobby/fellowshipuserinfo.h"
 
 #include "client/core/app/log.h"
+#include "client/handlers/fellowshipmessages.h"
 #include "client/core/framework/markupescape.h"
 #include "client/data/managers/fellowshipclient.h"
 #include "client/data/managers/session.h"
@@ -22,12 +23,6 @@ constexpr std::uint16_t kUiQuery = 157, kUiInfo = 189, kUiUserInfo = 41, kUiComm
 constexpr std::uint8_t kUiTeamAnswer = 2, kUiSeasonResult = 10, kUiLeave = 10;
 constexpr char16_t kUiPlus[] = u"teammanagement\\_bt_plus.tga";
 constexpr char16_t kUiMinus[] = u"teammanagement\\_bt_minus.tga";
-
-std::uint32_t UiOwnCsn()
-{
-    const CMyInfo* me = CMyInfo::GetInstance();
-    return me && me->m_user ? me->m_user->userId : 0;
-}
 
 void UiShow(CPane* p, bool show)
 {
@@ -385,7 +380,7 @@ void PFellowshipUserInfo::Open(std::uint32_t id)
     const Fellowship::Team* own = model->MyTeam();
     if (id == model->MyFellowshipId() && model->GetMember().IsMember() && model->GetMyTeamData() && own) {
         ShowTeamData(model->GetMyTeamData());
-        const std::uint32_t me = UiOwnCsn();
+        const std::uint32_t me = FellowshipOwnCsn();
         bool among = false;
         if (members) {
             members->userInfos.clear();
@@ -530,6 +525,13 @@ int PFellowshipUserInfo::OnPacket(int type, CInPacket& packet)
     else if (type == kUiUserInfo)
         OnUserInfo(packet);
     return 0;
+}
+
+int PFellowshipUserInfo::OnChildBtnClicked(CPaneID* id, std::intptr_t param)
+{
+    if (CPaneID::IsDirect(id, kCloseButtonIndex))
+        LogInfo("[PFellowshipUserInfo] closed (fellowship %u)", m_shownFellowshipId);
+    return Base::OnChildBtnClicked(id, param);
 }
 
 PFellowshipUserInfo* OpenFellowshipUserInfo(std::uint32_t id)

@@ -160,6 +160,7 @@ public:
     int OnLButtonDown(SInputEvent& e) override;
     int OnLButtonUp(SInputEvent& e) override;
     int OnPacket(int type, CInPacket& packet) override;
+    int OnChildBtnClicked(CPaneID* id, std::intptr_t param) override;
     std::uint32_t ShownFellowshipId() const { return m_shownFellowshipId; }
     const std::map<std::uint32_t, SFellowshipSeasonHistory>& SeasonHistory() const { return m_seasonHistory; }
     PFellowshipUIMember* Members() { return GetChild<PFellowshipUIMember>(kMembers); }
