@@ -48,6 +48,15 @@ expect '[testserver] [fellowship] message 157/10: result of 68101 in season 1'
 # The application and the pending application's pane.
 expect '[testserver] [fellowship] message 156/9: fellowship 68101 echoed (188/9)'
 expect '[PFellowshipInfo] application pane shown'
+expect '[PFellowshipCreatePopup] closed'
 grep -q 'OB2Client: the input script' "$out" && fail "the input script did not reach its end"
 walk_session_ended
+# ---- The same walk under a display, looked at (mainjob_screens.sh, kept
+# with the test's artefacts as the main walk's are).
+shots=${OB2_SHOT_DIR:-$build/test-artefacts}/mainjob-fellowship
+if ! "$top/tools/testserver/mainjob_screens.sh" "$top" "$build" "$shots" fellowship >"$state/screens.txt" 2>&1; then
+  cat "$state/screens.txt"
+  fail "the walk's screens under a display"
+fi
+cat "$state/screens.txt"
 echo "PASS"

@@ -240,6 +240,7 @@ int PFellowshipCreatePopup::OnChildBtnClicked(CPaneID* id, std::intptr_t param)
         if (child == kBack) {
             if (--m_step < 0) {
                 m_step = 0;
+                LogInfo("[PFellowshipCreatePopup] closed");
                 Close();
             } else {
                 UpdateAll();

@@ -59,7 +59,11 @@ T* FlRecord(std::intptr_t param)
     return dynamic_cast<T*>(reinterpret_cast<CTRLDATA*>(param));
 }
 
-SFellowshipRegionRankListItem FlRegionRow(const Fellowship::RankEntry& e)
+template <class Item>
+Item FlRankRow(const Fellowship::RankEntry& e);
+
+template <>
+SFellowshipRegionRankListItem FlRankRow<SFellowshipRegionRankListItem>(const Fellowship::RankEntry& e)
 {
     SFellowshipRegionRankListItem r;
     r.fellowshipId = e.values[2];
@@ -72,7 +76,8 @@ SFellowshipRegionRankListItem FlRegionRow(const Fellowship::RankEntry& e)
     return r;
 }
 
-SFellowshipTotalRankListItem FlTotalRow(const Fellowship::RankEntry& e)
+template <>
+SFellowshipTotalRankListItem FlRankRow<SFellowshipTotalRankListItem>(const Fellowship::RankEntry& e)
 {
     SFellowshipTotalRankListItem r;
     r.place = e.tail[2];
@@ -553,9 +558,145 @@ int PFellowshipBoard::OnPacket(int type, CInPacket& packet)
     return 0;
 }
 
-// ---- the region ranking
+// ---- the rankings
 
-PFellowshipRegionRank::PFellowshipRegionRank() : TFellowshipPagedFrame(kList, kPager) {}
+template <class List, class Item, int... Keys>
+TFellowshipRanking<List, Item, Keys...>::TFellowshipRanking(int listChild, int pagerChild, int statusChild,
+                                                            std::uint32_t region, bool holdsRegion,
+                                                            const char* name)
+    : TFellowshipPagedFrame<List, Keys...>(listChild, pagerChild), m_shownRegion(region), m_statusChild(statusChild),
+      m_holdsRegion(holdsRegion), m_name(name)
+{
+}
+
+template <class List, class Item, int... Keys>
+void TFellowshipRanking<List, Item, Keys...>::Ask(int force)
+{
+    CFellowshipClient* model = CFellowshipClient::GetInstance();
+    const bool held = model->FindRankPage(static_cast<std::uint8_t>(m_shownRegion), this->m_shownPage) != nullptr;
+    const bool holding = this->m_requestedPage == this->m_shownPage ||
+                         (m_holdsRegion && m_requestedRegion == m_shownRegion);
+    if (!force && (holding || held)) {
+        FillFromPage();
+        this->UpdateAll();
+        return;
+    }
+    if (MayAsk()) {
+        this->SendPacket(CFellowshipClient::RankPageRequest(m_shownRegion, this->m_shownPage, kFellowshipListRows), 0,
+                         0);
+        FlStatus(this, m_statusChild, u"");
+        this->m_requestedPage = this->m_shownPage;
+        m_requestedRegion = m_shownRegion;
+        LogInfo("[%s] region %u page %d asked", m_name, m_shownRegion, this->m_shownPage + 1);
+        return;
+    }
+    this->m_shownPage = 0;
+    this->m_lastPage = 0;
+    this->m_requestedPage = kFellowshipNoPage;
+    m_requestedRegion = Fellowship::kNoRegion;
+    FlStatus(this, m_statusChild, LobbyText(kFlSettling));
+    FlClear(this->Rows());
+    FlRefresh(this->Rows());
+}
+
+template <class List, class Item, int... Keys>
+void TFellowshipRanking<List, Item, Keys...>::FillFromPage()
+{
+    List* list = this->Rows();
+    FlClear(list);
+    const Fellowship::RankListPage* page =
+        CFellowshipClient::GetInstance()->FindRankPage(static_cast<std::uint8_t>(m_shownRegion), this->m_shownPage);
+    if (page) {
+        for (const Fellowship::RankEntry& e : page->entries) {
+            FlAppend(list, FlRankRow<Item>(e));
+            this->m_lastPage = page->infoB;
+        }
+        this->m_searchMode = 0;
+        FlStatus(this, m_statusChild, page->entries.empty() ? LobbyText(kFlSettling) : u"");
+        LogInfo("[%s] region %u page %d of %d: %d rows", m_name, m_shownRegion, this->m_shownPage + 1,
+                this->m_lastPage + 1, static_cast<int>(page->entries.size()));
+    }
+    FlRefresh(list);
+}
+
+template <class List, class Item, int... Keys>
+void TFellowshipRanking<List, Item, Keys...>::FillFromSearch()
+{
+    List* list = this->Rows();
+    FlClear(list);
+    const auto& found = CFellowshipClient::GetInstance()->RankSearch();
+    for (const Fellowship::RankEntry& e : found)
+        FlAppend(list, FlRankRow<Item>(e));
+    if (!found.empty())
+        this->m_searchMode = 1;
+    FlRefresh(list);
+}
+
+template <class List, class Item, int... Keys>
+void TFellowshipRanking<List, Item, Keys...>::Refill()
+{
+    if (this->m_searchMode)
+        FillFromSearch();
+    else
+        FillFromPage();
+}
+
+template <class List, class Item, int... Keys>
+int TFellowshipRanking<List, Item, Keys...>::Search(const std::u16string& text)
+{
+    const std::u16string copy = FlCheckedSearch(text, false);
+    if (!copy.empty())
+        FlSendRankSearch(this, copy, m_shownRegion);
+    return 1;
+}
+
+template <class List, class Item, int... Keys>
+const Fellowship::RankEntry* TFellowshipRanking<List, Item, Keys...>::GetSelectedEntry()
+{
+    const std::uint32_t id = this->SelectedId();
+    if (static_cast<std::int32_t>(id) <= 0)
+        return nullptr;
+    CFellowshipClient* model = CFellowshipClient::GetInstance();
+    if (this->m_searchMode)
+        return FlFindFromEnd(model->RankSearch(), id, FlRankId);
+    const Fellowship::RankListPage* page =
+        model->FindRankPage(static_cast<std::uint8_t>(m_shownRegion), this->m_shownPage);
+    return page ? FlFind(page->entries, id, FlRankId) : nullptr;
+}
+
+template <class List, class Item, int... Keys>
+int TFellowshipRanking<List, Item, Keys...>::OnPacket(int type, CInPacket& packet)
+{
+    if (type != kFlInfo)
+        return 0;
+    const std::uint8_t sub = packet.ReadU8();
+    if (packet.ReadU8() == 0)
+        return 0;
+    if (sub == kFlRankAnswer) {
+        if (packet.ReadU32() == m_shownRegion) {
+            this->m_requestedPage = kFellowshipNoPage;
+            m_requestedRegion = Fellowship::kNoRegion;
+            FillFromPage();
+            this->UpdateAll();
+        }
+    } else if (sub == kFlRankSearch) {
+        FillFromSearch();
+        this->UpdateAll();
+    } else if (sub == kFlSeasonAnswer) {
+        Ask(0);
+    } else if (sub == kFlRanksCleared) {
+        Ask(1);
+    }
+    return 0;
+}
+
+template class TFellowshipRanking<PFellowshipRegionRankList, SFellowshipRegionRankListItem, 0, 1, 2, 3, 4>;
+template class TFellowshipRanking<PFellowshipTotalRankList, SFellowshipTotalRankListItem, 0, 1, 2, 3, 4, 5>;
+
+PFellowshipRegionRank::PFellowshipRegionRank()
+    : TFellowshipRanking(kList, kPager, kStatus, 0, true, "PFellowshipRegionRank")
+{
+}
 
 void PFellowshipRegionRank::RequestPage(std::uint32_t region, int force)
 {
@@ -565,234 +706,31 @@ void PFellowshipRegionRank::RequestPage(std::uint32_t region, int force)
         m_requestedPage = kFellowshipNoPage;
         m_requestedRegion = Fellowship::kNoRegion;
     }
-    CFellowshipClient* model = CFellowshipClient::GetInstance();
-    const bool held = model->FindRankPage(static_cast<std::uint8_t>(m_shownRegion), m_shownPage) != nullptr;
-    if (!force && (m_requestedPage == m_shownPage || m_requestedRegion == m_shownRegion || held)) {
-        FillFromPage();
-        UpdateAll();
-        return;
-    }
-    if (model->IsRegionOpen(static_cast<int>(m_shownRegion), FlNow())) {
-        SendPacket(CFellowshipClient::RankPageRequest(m_shownRegion, m_shownPage, kFellowshipListRows), 0, 0);
-        FlStatus(this, kStatus, u"");
-        m_requestedPage = m_shownPage;
-        m_requestedRegion = m_shownRegion;
-        LogInfo("[PFellowshipRegionRank] region %u page %d asked", m_shownRegion, m_shownPage + 1);
-        return;
-    }
-    m_shownPage = 0;
-    m_lastPage = 0;
-    m_requestedPage = kFellowshipNoPage;
-    m_requestedRegion = Fellowship::kNoRegion;
-    FlStatus(this, kStatus, LobbyText(kFlSettling));
-    FlClear(Rows());
-    FlRefresh(Rows());
+    Ask(force);
 }
 
-void PFellowshipRegionRank::FillFromPage()
+bool PFellowshipRegionRank::MayAsk()
 {
-    PFellowshipRegionRankList* list = Rows();
-    FlClear(list);
-    const Fellowship::RankListPage* page =
-        CFellowshipClient::GetInstance()->FindRankPage(static_cast<std::uint8_t>(m_shownRegion), m_shownPage);
-    if (page) {
-        for (const Fellowship::RankEntry& e : page->entries) {
-            FlAppend(list, FlRegionRow(e));
-            m_lastPage = page->infoB;
-        }
-        m_searchMode = 0;
-        FlStatus(this, kStatus, page->entries.empty() ? LobbyText(kFlSettling) : u"");
-        LogInfo("[PFellowshipRegionRank] region %u page %d of %d: %d rows", m_shownRegion, m_shownPage + 1,
-                m_lastPage + 1, static_cast<int>(page->entries.size()));
-    }
-    FlRefresh(list);
-}
-
-void PFellowshipRegionRank::FillFromSearch()
-{
-    PFellowshipRegionRankList* list = Rows();
-    FlClear(list);
-    const auto& found = CFellowshipClient::GetInstance()->RankSearch();
-    for (const Fellowship::RankEntry& e : found)
-        FlAppend(list, FlRegionRow(e));
-    if (!found.empty())
-        m_searchMode = 1;
-    FlRefresh(list);
-}
-
-void PFellowshipRegionRank::Refill()
-{
-    if (m_searchMode)
-        FillFromSearch();
-    else
-        FillFromPage();
-}
-
-int PFellowshipRegionRank::Search(const std::u16string& text)
-{
-    const std::u16string copy = FlCheckedSearch(text, false);
-    if (!copy.empty())
-        FlSendRankSearch(this, copy, m_shownRegion);
-    return 1;
-}
-
-const Fellowship::RankEntry* PFellowshipRegionRank::GetSelectedEntry()
-{
-    const std::uint32_t id = SelectedId();
-    if (static_cast<std::int32_t>(id) <= 0)
-        return nullptr;
-    CFellowshipClient* model = CFellowshipClient::GetInstance();
-    if (m_searchMode)
-        return FlFindFromEnd(model->RankSearch(), id, FlRankId);
-    const Fellowship::RankListPage* page = model->FindRankPage(static_cast<std::uint8_t>(m_shownRegion), m_shownPage);
-    return page ? FlFind(page->entries, id, FlRankId) : nullptr;
+    return CFellowshipClient::GetInstance()->IsRegionOpen(static_cast<int>(m_shownRegion), FlNow());
 }
 
 int PFellowshipRegionRank::OnInitialUpdate()
 {
-    RequestPage(m_shownRegion, 0);
+    Ask(0);
     return TSelCtrlAutomatable::OnInitialUpdate();
 }
 
-int PFellowshipRegionRank::OnPacket(int type, CInPacket& packet)
+PFellowshipTotalRank::PFellowshipTotalRank()
+    : TFellowshipRanking(kList, kPager, kStatus, Fellowship::kNoRegion, false, "PFellowshipTotalRank")
 {
-    if (type != kFlInfo)
-        return 0;
-    const std::uint8_t sub = packet.ReadU8();
-    if (packet.ReadU8() == 0)
-        return 0;
-    if (sub == kFlRankAnswer) {
-        if (packet.ReadU32() == m_shownRegion) {
-            m_requestedPage = kFellowshipNoPage;
-            m_requestedRegion = Fellowship::kNoRegion;
-            FillFromPage();
-            UpdateAll();
-        }
-    } else if (sub == kFlRankSearch) {
-        FillFromSearch();
-        UpdateAll();
-    } else if (sub == kFlSeasonAnswer) {
-        RequestPage(m_shownRegion, 0);
-    } else if (sub == kFlRanksCleared) {
-        RequestPage(m_shownRegion, 1);
-    }
-    return 0;
 }
 
-// ---- the total ranking
-
-PFellowshipTotalRank::PFellowshipTotalRank() : TFellowshipPagedFrame(kList, kPager) {}
-
-void PFellowshipTotalRank::RequestPage(int force)
-{
-    CFellowshipClient* model = CFellowshipClient::GetInstance();
-    const bool held = model->FindRankPage(static_cast<std::uint8_t>(Fellowship::kNoRegion), m_shownPage) != nullptr;
-    if (!force && (m_requestedPage == m_shownPage || held)) {
-        FillFromPage();
-        UpdateAll();
-        return;
-    }
-    if (model->CurrentSeason()) {
-        SendPacket(CFellowshipClient::RankPageRequest(Fellowship::kNoRegion, m_shownPage, kFellowshipListRows), 0, 0);
-        FlStatus(this, kStatus, u"");
-        m_requestedPage = m_shownPage;
-        LogInfo("[PFellowshipTotalRank] page %d asked", m_shownPage + 1);
-        return;
-    }
-    m_shownPage = 0;
-    m_lastPage = 0;
-    m_requestedPage = kFellowshipNoPage;
-    FlStatus(this, kStatus, LobbyText(kFlSettling));
-    FlClear(Rows());
-    FlRefresh(Rows());
-}
-
-void PFellowshipTotalRank::FillFromPage()
-{
-    PFellowshipTotalRankList* list = Rows();
-    FlClear(list);
-    const Fellowship::RankListPage* page =
-        CFellowshipClient::GetInstance()->FindRankPage(static_cast<std::uint8_t>(Fellowship::kNoRegion), m_shownPage);
-    if (page) {
-        for (const Fellowship::RankEntry& e : page->entries) {
-            FlAppend(list, FlTotalRow(e));
-            m_lastPage = page->infoB;
-        }
-        m_searchMode = 0;
-        FlStatus(this, kStatus, page->entries.empty() ? LobbyText(kFlSettling) : u"");
-    }
-    FlRefresh(list);
-}
-
-void PFellowshipTotalRank::ShowSearchResults()
-{
-    PFellowshipTotalRankList* list = Rows();
-    FlClear(list);
-    const auto& found = CFellowshipClient::GetInstance()->RankSearch();
-    for (const Fellowship::RankEntry& e : found)
-        FlAppend(list, FlTotalRow(e));
-    if (!found.empty())
-        m_searchMode = 1;
-    FlRefresh(list);
-}
-
-void PFellowshipTotalRank::Refill()
-{
-    if (m_searchMode)
-        ShowSearchResults();
-    else
-        FillFromPage();
-}
-
-int PFellowshipTotalRank::Search(const std::u16string& text)
-{
-    const std::u16string copy = FlCheckedSearch(text, false);
-    if (!copy.empty())
-        FlSendRankSearch(this, copy, Fellowship::kNoRegion);
-    return 1;
-}
-
-const Fellowship::RankEntry* PFellowshipTotalRank::GetSelectedEntry()
-{
-    const std::uint32_t id = SelectedId();
-    if (static_cast<std::int32_t>(id) <= 0)
-        return nullptr;
-    CFellowshipClient* model = CFellowshipClient::GetInstance();
-    if (m_searchMode)
-        return FlFindFromEnd(model->RankSearch(), id, FlRankId);
-    const Fellowship::RankListPage* page =
-        model->FindRankPage(static_cast<std::uint8_t>(Fellowship::kNoRegion), m_shownPage);
-    return page ? FlFind(page->entries, id, FlRankId) : nullptr;
-}
+bool PFellowshipTotalRank::MayAsk() { return CFellowshipClient::GetInstance()->CurrentSeason() != nullptr; }
 
 int PFellowshipTotalRank::OnInitialUpdate()
 {
-    RequestPage(0);
+    Ask(0);
     return TSelCtrlAutomatable::OnInitialUpdate();
-}
-
-int PFellowshipTotalRank::OnPacket(int type, CInPacket& packet)
-{
-    if (type != kFlInfo)
-        return 0;
-    const std::uint8_t sub = packet.ReadU8();
-    if (packet.ReadU8() == 0)
-        return 0;
-    if (sub == kFlRankAnswer) {
-        if (packet.ReadU32() == Fellowship::kNoRegion) {
-            m_requestedPage = kFellowshipNoPage;
-            FillFromPage();
-            UpdateAll();
-        }
-    } else if (sub == kFlRankSearch) {
-        ShowSearchResults();
-        UpdateAll();
-    } else if (sub == kFlSeasonAnswer) {
-        RequestPage(0);
-    } else if (sub == kFlRanksCleared) {
-        RequestPage(1);
-    }
-    return 0;
 }
 
 // ---- the window

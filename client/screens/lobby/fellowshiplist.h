@@ -147,43 +147,66 @@ protected:
     void Refill() override;
 };
 
-class PFellowshipRegionRank : public TFellowshipPagedFrame<PFellowshipRegionRankList, 0, 1, 2, 3, 4> {
+// What both rankings do with one region's pages (8: all regions): a page
+// is asked for only while the region may be asked for (MayAsk) and no
+// request holds it back; the region's last page index comes with its page;
+// searches by name fill the rows locally.
+template <class List, class Item, int... Keys>
+class TFellowshipRanking : public TFellowshipPagedFrame<List, Keys...> {
 public:
-    enum : int { kList = 5, kPager = 6, kStatus = 7 };
-    PFellowshipRegionRank();
-    void RequestPage(std::uint32_t region, int force);
     void FillFromPage();
     void FillFromSearch();
     int Search(const std::u16string& text);
+    // The selected row's entry, or null.
     const Fellowship::RankEntry* GetSelectedEntry();
-    int OnInitialUpdate() override;
     int OnPacket(int type, CInPacket& packet) override;
     std::uint32_t ShownRegion() const { return m_shownRegion; }
     std::uint32_t RequestedRegion() const { return m_requestedRegion; }
 
 protected:
-    void TurnPage() override { RequestPage(m_shownRegion, 0); }
+    // `holdsRegion`: a request in flight holds back every page of its
+    // region (the region ranking), not only a repeat of its own page.
+    TFellowshipRanking(int listChild, int pagerChild, int statusChild, std::uint32_t region, bool holdsRegion,
+                       const char* name);
+    // The page shown, asked for when needed (force: in any case).
+    void Ask(int force);
+    virtual bool MayAsk() = 0;
+    void TurnPage() override { Ask(0); }
     void Refill() override;
 
+    std::uint32_t m_shownRegion, m_requestedRegion = Fellowship::kNoRegion;
+
 private:
-    std::uint32_t m_shownRegion = 0, m_requestedRegion = Fellowship::kNoRegion;
+    int m_statusChild;
+    bool m_holdsRegion;
+    const char* m_name;
 };
 
-class PFellowshipTotalRank : public TFellowshipPagedFrame<PFellowshipTotalRankList, 0, 1, 2, 3, 4, 5> {
+class PFellowshipRegionRank
+    : public TFellowshipRanking<PFellowshipRegionRankList, SFellowshipRegionRankListItem, 0, 1, 2, 3, 4> {
+public:
+    enum : int { kList = 5, kPager = 6, kStatus = 7 };
+    PFellowshipRegionRank();
+    // A region other than the one shown starts on its first page.
+    void RequestPage(std::uint32_t region, int force);
+    int OnInitialUpdate() override;
+
+protected:
+    bool MayAsk() override;
+};
+
+class PFellowshipTotalRank
+    : public TFellowshipRanking<PFellowshipTotalRankList, SFellowshipTotalRankListItem, 0, 1, 2, 3, 4, 5> {
 public:
     enum : int { kList = 6, kStatus = 7, kPager = 8 };
     PFellowshipTotalRank();
-    void RequestPage(int force);
-    void FillFromPage();
-    void ShowSearchResults();
-    int Search(const std::u16string& text);
-    const Fellowship::RankEntry* GetSelectedEntry();
+    void RequestPage(int force) { Ask(force); }
+    void ShowSearchResults() { FillFromSearch(); }
     int OnInitialUpdate() override;
-    int OnPacket(int type, CInPacket& packet) override;
 
 protected:
-    void TurnPage() override { RequestPage(0); }
-    void Refill() override;
+    // Only while the model holds a current season.
+    bool MayAsk() override;
 };
 
 // True when the season is not valid, has ended before `time` or starts

@@ -182,6 +182,12 @@ void PFellowshipLoginPopup::OnUpdate()
     image->SetPosition(image->GetRect().left, m_imageTop + grow, 0);
     const PANERECT self = GetRect();
     SetRect(0, self.left, self.top, self.right, m_baseBottom + grow);
+    // The background grows with the popup (its picture is drawn for the
+    // tallest notice).
+    if (CPane* background = GetChildByIndex(kBackground)) {
+        const PANERECT b = background->GetRect();
+        background->SetRect(0, b.left, b.top, b.right, b.top + (m_baseBottom - self.top) + grow);
+    }
 }
 
 int PFellowshipLoginPopup::OnChildBtnClicked(CPaneID* id, std::intptr_t param)

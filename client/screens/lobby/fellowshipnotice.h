@@ -56,7 +56,7 @@ class PFellowshipLoginPopup : public TMainInitPane<TShadowPane<TClosePane<CPane>
     using Base = TMainInitPane<TShadowPane<TClosePane<CPane>>>;
 
 public:
-    enum : int { kList = 1, kLowerImage = 2, kOk = 3 };
+    enum : int { kBackground = 0, kList = 1, kLowerImage = 2, kOk = 3 };
     explicit PFellowshipLoginPopup(int mode);
     int OnInitialUpdate() override;
     void OnUpdate() override;
