@@ -10,6 +10,7 @@
 #include "client/core/framework/zutil.h"
 #include "client/data/managers/fellowshipclient.h"
 #include "client/data/managers/session.h"
+#include "client/screens/lobby/fellowship_test_support.h"
 #include "client/screens/lobby/lobby_test_support.h"
 #include "client/screens/lobby/switches.h"
 #include "client/ui/common/auctionlisting.h"
@@ -117,48 +118,19 @@ TEST(fellowship_Season, ClosedAtNeitherInstant)
     EXPECT_TRUE(IsSeasonClosed(s, MakeSystemTime(2027, 3, 1, 0, 0, 0, 0)));
 }
 
-class fellowship_Popups : public LobbySuite {
+class fellowship_Popups : public FellowshipSuite {
 protected:
-    void SetUp() override
-    {
-        LobbySuite::SetUp();
-        RegisterFellowshipScreen();
-        CMyInfo* me = CMyInfo::GetInstance();
-        saved = std::move(me->m_user);
-        me->m_user = std::make_unique<SMyUserRecord>();
-        me->m_user->userId = 68302;
-        FellowshipNoticeFlags() = {};
-        // Season 3 runs on this day.
-        host.server = MakeSystemTime(2027, 3, 10, 12, 0, 0, 0);
-    }
-    void TearDown() override
-    {
-        CFellowshipClient::GetInstance()->SetMember(Fellowship::Member {});
-        CFellowshipClient::GetInstance()->ResetSeasonData();
-        CMyInfo::GetInstance()->m_user = std::move(saved);
-        FellowshipNoticeFlags() = {};
-        LobbySuite::TearDown();
-    }
-    void Deliver(CPane* pane, const ob2test::OutMessage& m)
-    {
-        CSendPacket p;
-        p.WriteBytes(m.payload.data(), static_cast<std::uint32_t>(m.payload.size()));
-        CInPacket in = Incoming(p);
-        const std::uint16_t id = static_cast<std::uint16_t>(m.payload[0] | m.payload[1] << 8);
-        pm->DispatchPacket(id, in, pane);
-    }
     // The model first, then the panes, as the client takes a 189.
     void Answer(CPane* pane, const ob2test::OutMessage& m)
     {
         FpApply(m);
-        Deliver(pane, m);
+        Deliver(pane, m, true);
     }
     PFellowshipList* OpenList()
     {
         auto* screen = dynamic_cast<CFellowship*>(SwitchToFellowship());
         return screen ? screen->GetChild<PFellowshipList>(CFellowship::kList) : nullptr;
     }
-    std::unique_ptr<SMyUserRecord> saved;
 };
 
 TEST_F(fellowship_Popups, TheBoardPagesOnTheServerAndHoldsBackARepeatedRequest)
@@ -431,15 +403,15 @@ TEST_F(fellowship_Popups, TheInformationPopupOfAnotherFellowship)
     EXPECT_EQ(Sent(157), 3) << "the fellowship, then seasons 2 and 1";
     EXPECT_FALSE(popup->Members()->GetChildByIndex(PFellowshipUIMember::kLeave)->IsVisible());
     // Another fellowship's answer leaves the popup as it was.
-    Deliver(popup, ob2test::MakeFellowshipWholeTeam(ob2test::kFirstSampleFellowship));
+    Deliver(popup, ob2test::MakeFellowshipWholeTeam(ob2test::kFirstSampleFellowship), true);
     EXPECT_EQ(FpText(popup, PFellowshipUserInfo::kName), u"");
     const int asked = Sent(49);
-    Deliver(popup, ob2test::MakeFellowshipWholeTeam(ob2test::kFirstSampleFellowship + 1));
+    Deliver(popup, ob2test::MakeFellowshipWholeTeam(ob2test::kFirstSampleFellowship + 1), true);
     EXPECT_NE(FpText(popup, PFellowshipUserInfo::kName), u"");
     EXPECT_EQ(Sent(49), asked + 1) << "one member's user information";
-    Deliver(popup, ob2test::MakeFellowshipSeasonResult(ob2test::kFirstSampleFellowship + 1, 2));
+    Deliver(popup, ob2test::MakeFellowshipSeasonResult(ob2test::kFirstSampleFellowship + 1, 2), true);
     EXPECT_EQ(popup->SeasonHistory().count(2), 1u);
-    Deliver(popup, ob2test::MakeFellowshipSeasonResult(ob2test::kFirstSampleFellowship + 1, 4));
+    Deliver(popup, ob2test::MakeFellowshipSeasonResult(ob2test::kFirstSampleFellowship + 1, 4), true);
     EXPECT_EQ(popup->SeasonHistory().count(4), 0u) << "newer than the latest season";
 }
 
