@@ -355,15 +355,15 @@ if [ "$walk" = club ]; then
   )
 fi
 # ---- (end of the club lobby's walk)
-# The pause at a mark, and how long after it the picture is taken: slides
-# and fades have ended by then.
-hold_ms=4000
+# How long after a mark the picture is taken (slides and fades have ended
+# by then), and the second one after the first. The walk holds at the mark
+# until both are taken: the grabber makes the file its script waits for.
 settle=1.5
 
 # The walk with a mark and a pause before each screen's line; the screens
 # it reaches, in order, in $state/reached.
 printf '%s\n' "${screens[@]}" >"$state/screens"
-awk -v hold="$hold_ms" -v reached="$state/reached" '
+awk -v held="$state/held" -v reached="$state/reached" '
   FNR == NR { split($0, f, "|"); name[++n] = f[1]; anchor[n] = f[2]; after[n] = f[3]; next }
   {
     # An optional screen whose line does not come before the next
@@ -374,7 +374,7 @@ awk -v hold="$hold_ms" -v reached="$state/reached" '
       sub(/[?]$/, "", name[i])
       sub(/@.*$/, "", name[i])
       print "mark shot " name[i]
-      print "sleep " hold
+      print "wait file " held "-" i
       print i > reached
       # A screen followed by "quit" ends the walk under the display there.
       if (after[i] == "quit") { print "quit"; exit }
@@ -467,6 +467,7 @@ while read -r k <&4; do
   ocr+=("$!:$name")
   sleep "$settle"
   DISPLAY="$display" import -window root "${shot%.png}-later.png" || fail "no second screenshot of $name"
+  : >"$state/held-$k"
 done 4<"$state/reached"
 # The match, once the engine says its scene has drawn frames enough to
 # settle, with the scoreboard up (it plays on in real time long after):
