@@ -11,6 +11,7 @@
 #include "client/data/static/teamcrest.h"
 #include "client/screens/lobby/afcnotices.h"
 #include "client/screens/lobby/afcschedulepopups.h"
+#include "client/screens/lobby/afcselect.h"
 #include "client/screens/lobby/channelpopup.h"
 #include "client/screens/lobby/lobbyhost.h"
 #include "client/ui/common/dialogrequests.h"
@@ -327,4 +328,5 @@ void RegisterAfcLobbyScreens()
     AfcRegisterFinder<CAFCLobbyPane>("afclobby");
     AfcRegisterFinder<PAFCSchedule>("afcschedule");
     RegisterAfcSchedulePopups();
+    RegisterAfcSelectScreens();
 }
