@@ -298,6 +298,9 @@ void PAFCSelMatchTraining::RandomFill()
     std::shared_ptr<COBLeagueContext> league = GetMyLeagueContext();
     const std::int32_t own = league ? league->GetTeamId() : LobbyHost().TeamId();
     const std::int32_t season = league ? static_cast<std::int32_t>(league->m_afc.id) : 0;
+    // The club just chosen for the season is no opponent of its own either
+    // (the candidates leave it out too).
+    taken.push_back(static_cast<std::int32_t>(CAFCGameContext::GetInstance().teamId));
     const std::vector<std::int32_t> drawn = DrawAfcTrainingClubs(AfcRandomPool(own, season, taken), kAfcTrainingTeams - n);
     for (std::int32_t id : drawn) {
         OBTeam const* team = data->FindTeam(id);

@@ -92,7 +92,7 @@ protected:
             files["img/sample/" + e.path().filename().string()] = SampleImage(e.path());
         for (char const* folder : {"lobby", "waitingroom", "common", "result", "career_lobby/new", "deck", "worldtour",
                                    "teammanagement", "teammanagement/new", "fellowship", "quest/badge", "teamselect",
-                                   "teamselect/superleague", "worldcup/common"})
+                                   "teamselect/superleague", "worldcup/common", "career_lobby/cup"})
             for (auto const& e : std::filesystem::directory_iterator(TestSourceDir() / "data/sample/img" / folder))
                 if (e.path().extension() == ".bmp")
                     files[std::string("img/") + folder + "/" + e.path().filename().string()] = SampleImage(e.path());
@@ -1068,4 +1068,63 @@ TEST_F(lobbyshots_Screens, TheWorldMapAndTheSuperLeagueInvitationForAScreenGrab)
     Grab("superleague_invite.png");
     invite->Close();
     PMaketeamMapInfo::Destroy();
+}
+
+// ---- the champions-league group selection, training camp and schedule
+// popups, on a small season of sample clubs
+#include "client/screens/lobby/afcschedulepopups.h"
+#include "client/screens/lobby/afcselect.h"
+
+TEST_F(lobbyshots_Screens, TheChampionsLeagueSelectionAndScheduleForAScreenGrab)
+{
+    SPermanentDataSetup setup;
+    setup.loadThreads = 1;
+    auto data = std::make_unique<COBPermanentData>(std::move(setup));
+    char16_t const* names[] = {u"서울 시티", u"도쿄 유나이티드", u"베이징 궈안", u"시드니 FC", u"오사카 감바", u"전북 모터스",
+                               u"상하이 상강", u"멜버른 빅토리"};
+    OBLeague l;
+    l.name = ZXStringW(u"아시아 리그");
+    for (int i = 0; i < 8; ++i) {
+        const std::int32_t id = 78001 + i;
+        OBTeam t;
+        t.name = ZXStringW(names[i]);
+        for (int p = 0; p < 5; ++p) {
+            const std::int32_t pid = 78500 + 10 * i + p;
+            t.squad.Add(pid);
+            OBPlayer player;
+            player.lastName = ZXStringW(LobbyFormat(u"선수%d", p + 1).c_str());
+            player.displayName = ZXStringW(LobbyFormat(u"%s 선수%d", names[i], p + 1).c_str());
+            OBPlayerVarAttrAndPosition& b = player.blocks.GetOrAdd(id);
+            b.block.preferredPosition = static_cast<std::uint16_t>(p == 0 ? 0 : 4 * p + 1);
+            for (int a = 0; a < 23; ++a)
+                b.block.attr[a] = static_cast<std::int16_t>(40 + 3 * i + p);
+            b.position = static_cast<std::int16_t>(p == 0 ? 0 : 4 * p + 1);
+            data->m_players.SetAt(pid, player);
+        }
+        t.lineupM[0] = 78500 + 10 * i + 2;
+        data->m_teams.SetAt(id, t);
+        l.teams.Add(id);
+        OBAfc e;
+        e.teamId = id;
+        data->m_afcBracket.GetOrAdd(0).GetOrAdd(i / 4).Add(e);
+    }
+    data->m_leagues.SetAt(78100, l);
+    RegisterAfcSelectScreens();
+
+    ZRef<CAFCSelGroupPane> groups = new CAFCSelGroupPane();
+    ASSERT_TRUE(groups->Create(1));
+    groups->GetChildByIndex(CAFCSelGroupPane::kTeams)
+        ->GetChild<PAFCSelGroupTeamList>(PAFCSelGroupTeam::kList)
+        ->SelectItem(0, 1, 0);
+    Hold(1500);
+    Grab("afc_selgroup.png");
+    groups->Close();
+    CAFCGameContext::GetInstance().teamId = 78001;
+    ZRef<CAFCSelTrainPane> camp = new CAFCSelTrainPane();
+    ASSERT_TRUE(camp->Create(1));
+    camp->GetChild<PAFCSelMatchTraining>(CAFCSelTrainPane::kTraining)->RandomFill();
+    Hold(1500);
+    Grab("afc_seltrain.png");
+    camp->Close();
+    CAFCGameContext::GetInstance().Clear();
 }
