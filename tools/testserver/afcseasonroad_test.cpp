@@ -49,7 +49,7 @@ TEST(AfcSeasonRoad, TheSetUpIsAnsweredAndStoredAndMalformedOnesAreNot)
     EXPECT_EQ(squad->league.afcTeams[2], 78302u);
     EXPECT_EQ(squad->league.afcTeams[3], 0u);
     EXPECT_EQ(lines.back(), "[afcseason] message 160: club 78001, league 78100, group 1, 3 training clubs");
-    EXPECT_EQ(lines.front().rfind("[afcseason] body 160: d1300100", 0), 0u);
+    EXPECT_EQ(lines.front().rfind("[afcseason] body 160: b1300100", 0), 0u);
     for (Bytes bad : {SetupBody(0, 1), [] { Bytes b = SetupBody(0); b.push_back(0); return b; }()}) {
         EXPECT_TRUE(r(InMessage {160, bad}, log).empty());
         EXPECT_EQ(lines.back(), "[afcseason] message 160: malformed");
