@@ -1072,7 +1072,11 @@ TEST_F(lobbyshots_Screens, TheWorldMapAndTheSuperLeagueInvitationForAScreenGrab)
 
 // ---- the champions-league group selection, training camp and schedule
 // popups, on a small season of sample clubs
+#include "client/data/managers/leaguesource.h"
+#include "client/data/managers/session.h"
+#include "client/screens/lobby/afcschedulelist.h"
 #include "client/screens/lobby/afcschedulepopups.h"
+#include "tools/testserver/careerbodies.h"
 #include "client/screens/lobby/afcselect.h"
 
 TEST_F(lobbyshots_Screens, TheChampionsLeagueSelectionAndScheduleForAScreenGrab)
@@ -1127,4 +1131,57 @@ TEST_F(lobbyshots_Screens, TheChampionsLeagueSelectionAndScheduleForAScreenGrab)
     Grab("afc_seltrain.png");
     camp->Close();
     CAFCGameContext::GetInstance().Clear();
+
+    // The season: group B of the first round played to its third day, a
+    // round of 16 with a shoot-out, quarter-finals with both legs played.
+    auto source = std::make_unique<CLeagueContextSource>(data.get(), [] { return false; });
+    const ob2test::Bytes bytes = ob2test::WriteLeagueContext({});
+    CInPacket in = CInPacket::FromPayload(bytes.data(), bytes.size());
+    ASSERT_TRUE(source->ReadAndCheck(in));
+    ILeagueContextSource* previous = CMyInfo::GetInstance()->m_league;
+    CMyInfo::GetInstance()->m_league = source.get();
+    COBLeagueContext& c = *source->GetContext();
+    c.m_afc.id = 78005;
+    c.m_afc.state = 1;
+    c.m_afc.values[0] = 1;
+    c.m_afc.values[1] = 3;
+    auto match = [](std::int32_t h, std::int32_t a, int hg, int ag, int hp = 0, int ap = 0) {
+        OBMatchEntry m;
+        m.home = h;
+        m.away = a;
+        m.homeGoals = static_cast<std::int16_t>(hg);
+        m.awayGoals = static_cast<std::int16_t>(ag);
+        m.extra[0] = static_cast<std::int16_t>(hp);
+        m.extra[1] = static_cast<std::int16_t>(ap);
+        return m;
+    };
+    for (int g = 0; g < 2; ++g)
+        for (int d = 0; d < 3; ++d) {
+            OBDayMatchInfo day;
+            const std::int32_t t = 78001 + 4 * g;
+            day.matches.Add(match(t + d % 4, t + (d + 1) % 4, d + 1, d % 2));
+            day.matches.Add(match(t + (d + 2) % 4, t + (d + 3) % 4, 1, 1));
+            c.m_afcSchedule.GetOrAdd(0).GetOrAdd(g).Add(day);
+        }
+    for (int t = 0; t < 8; ++t) {
+        OBDayMatchInfo day;
+        day.matches.Add(match(78001 + t, 78008 - t, t % 3, t % 2 == 0 ? t % 3 : 1, t == 2 ? 5 : 0, t == 2 ? 4 : 0));
+        c.m_afcSchedule.GetOrAdd(1).GetOrAdd(t).Add(day);
+    }
+    for (int t = 0; t < 4; ++t) {
+        OBDayMatchInfo first, second;
+        first.matches.Add(match(78001 + 2 * t, 78002 + 2 * t, 2, t % 2));
+        second.matches.Add(match(78002 + 2 * t, 78001 + 2 * t, t, 1));
+        c.m_afcSchedule.GetOrAdd(2).GetOrAdd(t).Add(first);
+        c.m_afcSchedule.GetOrAdd(2).GetOrAdd(t).Add(second);
+    }
+    for (int kind = 0; kind < 3; ++kind) {
+        CPane* popup = OpenAfcRoundPopup(kind);
+        ASSERT_NE(popup, nullptr) << kind;
+        popup->UpdateAll();
+        Hold(1500);
+        Grab(kind == 0 ? "afc_standings.png" : kind == 1 ? "afc_round16.png" : "afc_bracket.png");
+        popup->Close();
+    }
+    CMyInfo::GetInstance()->m_league = previous;
 }
