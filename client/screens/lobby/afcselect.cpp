@@ -41,7 +41,6 @@ constexpr char16_t kAfgNotice3[] = u"AFC 챔피언스리그란?\n아시아 축�
 constexpr std::uint32_t kAfgCheckedColour = 0xFFFFFFFF, kAfgRowColour = 0xFF333333;
 constexpr int kAfgBarMs = 500;
 
-std::u16string AfgWide(ZXStringW const& s) { return std::u16string(s.c_str(), static_cast<std::size_t>(s.GetLength())); }
 
 void AfgShow(CPane* p, bool show, int notify = 0)
 {
@@ -55,15 +54,40 @@ void AfgFinder(char const* name)
     RegisterPaneFinder(name, [](CPane* root) -> CPane* { return root->GetNthDescendant<T>(0, true); });
 }
 
-// A combo entry's data value, -1 outside the entries.
-int AfgComboData(CComboCtrl const* c, int index)
+} // namespace
+
+int AfcComboData(CComboCtrl const* c, int index)
 {
     if (!c || index < 0 || index >= static_cast<int>(c->Items().size()))
         return -1;
     return c->Items()[static_cast<std::size_t>(index)].data;
 }
 
-} // namespace
+void AfcUpdatePager(CPane* pager, CSelCtrlBase& list)
+{
+    if (!pager)
+        return;
+    const int pages = list.GetPageCount();
+    SetPaneText(pager->GetChildByIndex(2), pages > 1 || list.GetPage() > 0
+                                               ? LobbyFormat(u"<font color='red'>%d</font>/%d", list.GetPage() + 1, pages)
+                                               : std::u16string());
+    if (auto* prev = dynamic_cast<CCtrl*>(pager->GetChildByIndex(0)))
+        prev->SetActive(list.HasPrevPage() ? 1 : 0);
+    if (auto* next = dynamic_cast<CCtrl*>(pager->GetChildByIndex(1)))
+        next->SetActive(list.HasNextPage() ? 1 : 0);
+}
+
+bool AfcPageByButton(CPaneID* id, int pagerChild, CPane* pager, CSelCtrlBase& list)
+{
+    if (!id || CPaneID::Length(id) != 2 || CPaneID::GetIndex(id, 0) != pagerChild)
+        return false;
+    if (CPaneID::GetIndex(id, 1) == 0 && list.HasPrevPage())
+        list.PrevPage();
+    else if (CPaneID::GetIndex(id, 1) == 1 && list.HasNextPage())
+        list.NextPage();
+    AfcUpdatePager(pager, list);
+    return true;
+}
 
 CAFCGameContext& CAFCGameContext::GetInstance()
 {
@@ -156,7 +180,7 @@ void PAFCSelCommon::ShowTeamAndPlayer(std::int32_t teamId, S3DPlayerInfo const& 
             view->SetPlayerData(look);
         }
     }
-    const std::u16string name = AfgWide(GetPlayerNameWithIcon(static_cast<int>(player.playerId), data));
+    const std::u16string name = ToU16String(GetPlayerNameWithIcon(static_cast<int>(player.playerId), data));
     SetPaneText(GetChildByIndex(kPlayerName), name);
     CPane* info = GetChildByIndex(kInfo);
     if (!info)
@@ -175,7 +199,7 @@ void PAFCSelCommon::ShowTeamAndPlayer(std::int32_t teamId, S3DPlayerInfo const& 
     for (auto const& b : bars)
         if (auto* bar = dynamic_cast<CPrgCtrl*>(info->GetChildByIndex(b[0])))
             bar->SetPos(b[1], kAfgBarMs, 0);
-    SetPaneText(info->GetChildByIndex(PAFCSelCommonInfo::kName), AfgWide(team->name));
+    SetPaneText(info->GetChildByIndex(PAFCSelCommonInfo::kName), ToU16String(team->name));
     if (auto* total = dynamic_cast<CNumFontCtrl*>(info->GetChildByIndex(PAFCSelCommonInfo::kTotal)))
         total->SetNumber(GetTeamStatTotal(teamId, false), 0, 2);
     else
@@ -241,7 +265,7 @@ std::vector<SGroupPlayerData> CollectAfcPlayerRows(std::int32_t teamId)
         r.mainPosition = block->block.preferredPosition;
         r.teamPosition = static_cast<std::uint16_t>(block->position);
         r.strengthSum = static_cast<std::int16_t>(SumPlayerStats(block->block, false));
-        r.name = AfgWide(GetPlayerNameWithIcon(id, data));
+        r.name = ToU16String(GetPlayerNameWithIcon(id, data));
         out.push_back(r);
     }
     return out;
@@ -301,7 +325,7 @@ bool PAFCSelGroupTeam::FillGroup(int group)
         r->teamId = static_cast<std::uint32_t>(e.teamId);
         r->nationId = static_cast<std::uint32_t>(e.nationId);
         r->nationIndex = static_cast<std::uint16_t>(e.nationIndex);
-        r->name = AfgWide(team->name);
+        r->name = ToU16String(team->name);
         r->strengthTotal = GetTeamStatTotal(e.teamId, false);
         list->Items().Add(r);
     }
@@ -315,7 +339,7 @@ int PAFCSelGroupTeam::OnChildSelChanged(CPaneID* id, std::intptr_t param)
 {
     if (!id || CPaneID::Length(id) != 1 || CPaneID::GetIndex(id, 0) != kCombo)
         return 0;
-    const int group = AfgComboData(GetChild<CComboCtrl>(kCombo), static_cast<int>(param & 0xFF));
+    const int group = AfcComboData(GetChild<CComboCtrl>(kCombo), static_cast<int>(param & 0xFF));
     if (group >= 0)
         FillGroup(group);
     return 1;
@@ -344,7 +368,7 @@ int PAFCSelGroupPlayerListItem::OnChildItemData(CPaneID* id, std::intptr_t param
         AfgShow(GetChildByIndex(kLineButtons + i), i == line, 1);
     if (auto* image = dynamic_cast<CImgCtrl*>(GetChildByIndex(kLineImage)))
         image->SetState(line + 1);
-    SetPaneText(GetChildByIndex(kPosition), AfgWide(GetPositionName(r->teamPosition & 0xFF, false)));
+    SetPaneText(GetChildByIndex(kPosition), ToU16String(GetPositionName(r->teamPosition & 0xFF, false)));
     SetPaneText(GetChildByIndex(kName), r->name);
     SetPaneText(GetChildByIndex(kTotal), LobbyFormat(u"%d", r->strengthSum));
     ShowChecked(false);
@@ -380,18 +404,8 @@ PAFCSelGroupPlayer::PAFCSelGroupPlayer()
 
 void PAFCSelGroupPlayer::UpdatePager()
 {
-    auto* list = GetChild<PAFCSelGroupPlayerList>(kList);
-    CPane* pager = GetChildByIndex(kPager);
-    if (!list || !pager)
-        return;
-    const int pages = list->GetPageCount();
-    SetPaneText(pager->GetChildByIndex(2), pages > 1 || list->GetPage() > 0
-                                               ? LobbyFormat(u"<font color='red'>%d</font>/%d", list->GetPage() + 1, pages)
-                                               : std::u16string());
-    if (auto* prev = dynamic_cast<CCtrl*>(pager->GetChildByIndex(0)))
-        prev->SetActive(list->HasPrevPage() ? 1 : 0);
-    if (auto* next = dynamic_cast<CCtrl*>(pager->GetChildByIndex(1)))
-        next->SetActive(list->HasNextPage() ? 1 : 0);
+    if (auto* list = GetChild<PAFCSelGroupPlayerList>(kList))
+        AfcUpdatePager(GetChildByIndex(kPager), *list);
 }
 
 int PAFCSelGroupPlayer::OnChildBtnClicked(CPaneID* id, std::intptr_t param)
@@ -405,21 +419,55 @@ int PAFCSelGroupPlayer::OnChildBtnClicked(CPaneID* id, std::intptr_t param)
             return 1;
         }
     }
-    if (list && id && CPaneID::Length(id) == 2 && CPaneID::GetIndex(id, 0) == kPager) {
-        if (CPaneID::GetIndex(id, 1) == 0 && list->HasPrevPage())
-            list->PrevPage();
-        else if (CPaneID::GetIndex(id, 1) == 1 && list->HasNextPage())
-            list->NextPage();
-        UpdatePager();
+    if (list && AfcPageByButton(id, kPager, GetChildByIndex(kPager), *list))
         return 1;
-    }
     return CInrCtrl::OnChildBtnClicked(id, param);
+}
+
+// ---- the player ring
+
+void CAFCSelScreen::ResetRing()
+{
+    m_players.clear();
+    m_current = -1;
+    m_teamId = 0;
+    if (auto* common = GetChild<PAFCSelCommon>(kCommon))
+        common->ShowAll(false);
+}
+
+bool CAFCSelScreen::TakeClub(std::int32_t teamId)
+{
+    COBPermanentData const* data = COBPermanentData::Published();
+    if (!data || !data->FindTeam(teamId))
+        return false;
+    m_players = CollectAfcClubPlayers(teamId);
+    m_current = m_players.empty() ? -1 : 0;
+    return true;
+}
+
+bool CAFCSelScreen::StepByButton(CPaneID* id)
+{
+    if (!id || CPaneID::Length(id) != 2 || CPaneID::GetIndex(id, 0) != kCommon)
+        return false;
+    const int b = CPaneID::GetIndex(id, 1);
+    if (b != PAFCSelCommon::kPrev && b != PAFCSelCommon::kNext)
+        return false;
+    m_current = AfcStepPlayer(m_current, static_cast<int>(m_players.size()), b == PAFCSelCommon::kNext);
+    UpdateAll();
+    return true;
+}
+
+void CAFCSelScreen::ShowRing()
+{
+    if (m_teamId != 0 && m_current >= 0 && m_current < static_cast<int>(m_players.size()))
+        if (auto* common = GetChild<PAFCSelCommon>(kCommon))
+            common->ShowTeamAndPlayer(m_teamId, m_players[static_cast<std::size_t>(m_current)]);
 }
 
 // ---- the group selection screen
 
 CAFCSelGroupPane::CAFCSelGroupPane(bool fromLobby)
-    : CPartedPane(kAfcSelGroupLayout, SCREEN_MESSENGER_VISIBLE | SCREEN_SHOWS_MAIN_BAR, 3, 1), m_fromLobby(fromLobby)
+    : CAFCSelScreen(kAfcSelGroupLayout, SCREEN_MESSENGER_VISIBLE | SCREEN_SHOWS_MAIN_BAR, 3, 1), m_fromLobby(fromLobby)
 {
     RegisterChildCreator(&NewPane<PAFCSelGroupTeam>, SStaticID {kTeams});
     RegisterChildCreator(&NewPane<PAFCSelGroupPlayer>, SStaticID {kPlayers});
@@ -429,12 +477,8 @@ CAFCSelGroupPane::CAFCSelGroupPane(bool fromLobby)
 
 void CAFCSelGroupPane::Reset()
 {
-    m_players.clear();
-    m_current = -1;
-    m_teamId = 0;
+    ResetRing();
     m_groupIndex = 0;
-    if (auto* common = GetChild<PAFCSelCommon>(kCommon))
-        common->ShowAll(false);
     if (CPane* teams = GetChildByIndex(kTeams))
         if (auto* list = teams->GetChild<PAFCSelGroupTeamList>(PAFCSelGroupTeam::kList))
             list->SetSelection(nullptr, 0, 0);
@@ -470,16 +514,13 @@ int CAFCSelGroupPane::OnChildSelChanged(CPaneID* id, std::intptr_t param)
     auto* list = teams ? teams->GetChild<PAFCSelGroupTeamList>(PAFCSelGroupTeam::kList) : nullptr;
     if (!list)
         return 0;
-    m_groupIndex = AfgComboData(teams->GetChild<CComboCtrl>(PAFCSelGroupTeam::kCombo),
+    m_groupIndex = AfcComboData(teams->GetChild<CComboCtrl>(PAFCSelGroupTeam::kCombo),
                                 teams->GetChild<CComboCtrl>(PAFCSelGroupTeam::kCombo)
                                     ? teams->GetChild<CComboCtrl>(PAFCSelGroupTeam::kCombo)->GetCurSel()
                                     : -1);
     m_teamId = static_cast<std::int32_t>(list->Current().teamId);
-    COBPermanentData const* data = COBPermanentData::Published();
-    if (!data || !data->FindTeam(m_teamId))
+    if (!TakeClub(m_teamId))
         return 0;
-    m_players = CollectAfcClubPlayers(m_teamId);
-    m_current = m_players.empty() ? -1 : 0;
     if (auto* players = GetChild<PAFCSelGroupPlayer>(kPlayers))
         if (auto* plist = players->GetChild<PAFCSelGroupPlayerList>(PAFCSelGroupPlayer::kList)) {
             plist->Items().RemoveAll();
@@ -496,15 +537,7 @@ int CAFCSelGroupPane::OnChildSelChanged(CPaneID* id, std::intptr_t param)
 
 int CAFCSelGroupPane::OnChildBtnClicked(CPaneID* id, std::intptr_t param)
 {
-    if (id && CPaneID::Length(id) == 2 && CPaneID::GetIndex(id, 0) == kCommon) {
-        const int b = CPaneID::GetIndex(id, 1);
-        if (b == PAFCSelCommon::kPrev || b == PAFCSelCommon::kNext) {
-            m_current = AfcStepPlayer(m_current, static_cast<int>(m_players.size()), b == PAFCSelCommon::kNext);
-            UpdateAll();
-            return 1;
-        }
-    }
-    return CPartedPane::OnChildBtnClicked(id, param);
+    return StepByButton(id) ? 1 : CPartedPane::OnChildBtnClicked(id, param);
 }
 
 int CAFCSelGroupPane::OnChildCheckChanged(CPaneID* id, std::intptr_t param)
@@ -529,9 +562,7 @@ int CAFCSelGroupPane::OnChildCheckChanged(CPaneID* id, std::intptr_t param)
 
 void CAFCSelGroupPane::OnUpdate()
 {
-    if (m_teamId != 0 && m_current >= 0 && m_current < static_cast<int>(m_players.size()))
-        if (auto* common = GetChild<PAFCSelCommon>(kCommon))
-            common->ShowTeamAndPlayer(m_teamId, m_players[static_cast<std::size_t>(m_current)]);
+    ShowRing();
     CPartedPane::OnUpdate();
 }
 

@@ -13,6 +13,8 @@
 #include "client/ui/controls/selctrl.h"
 
 #include <array>
+
+class CComboCtrl;
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -49,6 +51,15 @@ std::u16string AfcStrengthText(int total);
 std::vector<S3DPlayerInfo> CollectAfcClubPlayers(std::int32_t teamId);
 // The previous or next of a current index over n players, wrapping.
 int AfcStepPlayer(int current, int count, bool next);
+
+// A combo box entry's data value; -1 outside its entries.
+int AfcComboData(CComboCtrl const* combo, int index);
+// A list's pager: "<red>page</red>/pages" when it has more than one page or
+// is past the first, else empty; previous and next active as it can page.
+void AfcUpdatePager(CPane* pager, CSelCtrlBase& list);
+// A pager button of the list's pager ({pager, 0} previous, {pager, 1}
+// next) turns its page; false for another sender.
+bool AfcPageByButton(CPaneID* id, int pagerChild, CPane* pager, CSelCtrlBase& list);
 
 // ---- the club info panel
 
@@ -135,11 +146,39 @@ public:
     void UpdatePager();
 };
 
+// ---- the two screens' player ring
+
+// The players of the selected club shown in the info panel (child kCommon),
+// captain first, stepped by its previous and next buttons.
+class CAFCSelScreen : public CPartedPane {
+public:
+    enum : int { kCommon = 3 };
+    using CPartedPane::CPartedPane;
+    std::vector<S3DPlayerInfo> const& Players() const { return m_players; }
+    int CurrentPlayer() const { return m_current; }
+    std::int32_t TeamId() const { return m_teamId; }
+
+protected:
+    // No club, the info panel hidden.
+    void ResetRing();
+    // The club's players, the captain shown; false (the ring kept) for a club
+    // the table lacks.
+    bool TakeClub(std::int32_t teamId);
+    // The info panel's previous or next button steps the ring, wrapping.
+    bool StepByButton(CPaneID* id);
+    // The club and its current player in the info panel.
+    void ShowRing();
+
+    std::vector<S3DPlayerInfo> m_players;
+    int m_current = -1;
+    std::int32_t m_teamId = 0;
+};
+
 // ---- the group selection screen
 
-class CAFCSelGroupPane : public CPartedPane {
+class CAFCSelGroupPane : public CAFCSelScreen {
 public:
-    enum : int { kBackground = 0, kTeams = 1, kPlayers = 2, kCommon = 3, kNotice = 4 };
+    enum : int { kBackground = 0, kTeams = 1, kPlayers = 2, kNotice = 4 };
     // fromLobby: the lobby's instance, whose back command opens league play.
     explicit CAFCSelGroupPane(bool fromLobby = true);
     int OnInitialUpdate() override;
@@ -151,16 +190,10 @@ public:
     int OnAppEvent2049(std::uint32_t value) override;
     int OnAppEvent2050(std::uint32_t value) override;
 
-    std::vector<S3DPlayerInfo> const& Players() const { return m_players; }
-    int CurrentPlayer() const { return m_current; }
-    std::int32_t TeamId() const { return m_teamId; }
     int GroupIndex() const { return m_groupIndex; }
 
 private:
     void Reset();
-    std::vector<S3DPlayerInfo> m_players;
-    int m_current = -1;
-    std::int32_t m_teamId = 0;
     int m_groupIndex = 0;
     bool m_fromLobby;
 };
@@ -249,9 +282,9 @@ private:
     bool m_allMarked = false;
 };
 
-class CAFCSelTrainPane : public CPartedPane {
+class CAFCSelTrainPane : public CAFCSelScreen {
 public:
-    enum : int { kBackground = 0, kTraining = 1, kTeams = 2, kCommon = 3, kAdd = 4 };
+    enum : int { kBackground = 0, kTraining = 1, kTeams = 2, kAdd = 4 };
     CAFCSelTrainPane();
     int OnInitialUpdate() override;
     int OnPacket(int type, CInPacket& packet) override;
@@ -260,13 +293,9 @@ public:
     void OnUpdate() override;
     int OnAppEvent2049(std::uint32_t value) override;
     int OnAppEvent2050(std::uint32_t value) override;
-    std::int32_t TeamId() const { return m_teamId; }
 
 private:
-    std::vector<S3DPlayerInfo> m_players;
-    int m_current = -1;
     std::int32_t m_leagueId = 0;
-    std::int32_t m_teamId = 0;
 };
 
 // The switches to both screens, message 194's switch of the lobby and the

@@ -29,14 +29,6 @@ constexpr char16_t kAftSetupError[] = u"AFC 모드 설정 오류 입니다.";
 // The club the every-club list leaves out.
 constexpr std::int32_t kAftNotListed = 111994;
 
-std::u16string AftWide(ZXStringW const& s) { return std::u16string(s.c_str(), static_cast<std::size_t>(s.GetLength())); }
-
-int AftComboData(CComboCtrl const* c, int index)
-{
-    if (!c || index < 0 || index >= static_cast<int>(c->Items().size()))
-        return -1;
-    return c->Items()[static_cast<std::size_t>(index)].data;
-}
 
 bool AftContains(std::vector<std::int32_t> const& v, std::int32_t id) { return std::find(v.begin(), v.end(), id) != v.end(); }
 
@@ -87,7 +79,7 @@ std::vector<SAFCMatchTeamData> CollectAfcCandidates(std::int32_t leagueId, std::
         SAFCMatchTeamData r;
         r.teamId = static_cast<std::uint32_t>(id);
         r.strengthTotal = GetTeamStatTotal(id, false);
-        r.name = AftWide(team->name);
+        r.name = ToU16String(team->name);
         out.push_back(r);
     }
     return out;
@@ -171,7 +163,7 @@ int PAFCSelMatchTeam::OnInitialUpdate()
     if (auto* c = GetChild<CComboCtrl>(kCombo)) {
         c->ResetContent();
         for (std::int32_t l : leagues) {
-            const std::u16string name = data ? AftWide(data->GetLeagueName(l)) : std::u16string();
+            const std::u16string name = data ? ToU16String(data->GetLeagueName(l)) : std::u16string();
             c->AddItem(name, l, 0, 0, name);
         }
     }
@@ -186,7 +178,7 @@ int PAFCSelMatchTeam::OnChildSelChanged(CPaneID* id, std::intptr_t param)
 {
     if (!id || CPaneID::Length(id) != 1 || CPaneID::GetIndex(id, 0) != kCombo)
         return 0;
-    const int league = AftComboData(GetChild<CComboCtrl>(kCombo), static_cast<int>(param & 0xFF));
+    const int league = AfcComboData(GetChild<CComboCtrl>(kCombo), static_cast<int>(param & 0xFF));
     if (league < 0)
         return 1;
     m_leagueId = league;
@@ -204,17 +196,8 @@ int PAFCSelMatchTeam::OnChildBtnClicked(CPaneID* id, std::intptr_t param)
             return 1;
         }
     }
-    if (list && id && CPaneID::Length(id) == 2 && CPaneID::GetIndex(id, 0) == kPager) {
-        if (CPaneID::GetIndex(id, 1) == 0 && list->HasPrevPage())
-            list->PrevPage();
-        else if (CPaneID::GetIndex(id, 1) == 1 && list->HasNextPage())
-            list->NextPage();
-        SetPaneText(GetChildByIndex(kPager) ? GetChildByIndex(kPager)->GetChildByIndex(2) : nullptr,
-                    list->GetPageCount() > 1 || list->GetPage() > 0
-                        ? LobbyFormat(u"<font color='red'>%d</font>/%d", list->GetPage() + 1, list->GetPageCount())
-                        : std::u16string());
+    if (list && AfcPageByButton(id, kPager, GetChildByIndex(kPager), *list))
         return 1;
-    }
     return CInrCtrl::OnChildBtnClicked(id, param);
 }
 
@@ -310,7 +293,7 @@ void PAFCSelMatchTraining::RandomFill()
         r->teamId = static_cast<std::uint32_t>(id);
         r->leagueId = static_cast<std::uint32_t>(std::max(0, data->FindLeagueOfTeam(id)));
         r->strengthTotal = GetTeamStatTotal(id, false);
-        r->name = AftWide(team->name);
+        r->name = ToU16String(team->name);
         list->Items().Add(r);
     }
     list->RefreshItems(1);
@@ -352,7 +335,7 @@ int PAFCSelMatchTraining::OnChildBtnClicked(CPaneID* id, std::intptr_t param)
 // ---- the screen
 
 CAFCSelTrainPane::CAFCSelTrainPane()
-    : CPartedPane(kAfcSelTrainLayout, SCREEN_MESSENGER_VISIBLE | SCREEN_SHOWS_MAIN_BAR, 5, 1)
+    : CAFCSelScreen(kAfcSelTrainLayout, SCREEN_MESSENGER_VISIBLE | SCREEN_SHOWS_MAIN_BAR, 5, 1)
 {
     RegisterChildCreator(&NewPane<PAFCSelMatchTraining>, SStaticID {kTraining});
     RegisterChildCreator(&NewPane<PAFCSelMatchTeam>, SStaticID {kTeams});
@@ -361,12 +344,8 @@ CAFCSelTrainPane::CAFCSelTrainPane()
 
 int CAFCSelTrainPane::OnInitialUpdate()
 {
-    m_players.clear();
-    m_current = -1;
-    m_teamId = 0;
+    ResetRing();
     m_leagueId = 0;
-    if (auto* common = GetChild<PAFCSelCommon>(kCommon))
-        common->ShowAll(false);
     if (CPane* teams = GetChildByIndex(kTeams))
         if (auto* list = teams->GetChild<PAFCSelMatchTeamList>(PAFCSelMatchTeam::kList))
             list->SetSelection(nullptr, 0, 0);
@@ -391,13 +370,10 @@ int CAFCSelTrainPane::OnChildSelChanged(CPaneID* id, std::intptr_t param)
     if (!list)
         return 0;
     auto* combo = teams->GetChild<CComboCtrl>(PAFCSelMatchTeam::kCombo);
-    m_leagueId = AftComboData(combo, combo ? combo->GetCurSel() : -1);
+    m_leagueId = AfcComboData(combo, combo ? combo->GetCurSel() : -1);
     m_teamId = static_cast<std::int32_t>(list->Current().teamId);
-    COBPermanentData const* data = COBPermanentData::Published();
-    if (!data || !data->FindTeam(m_teamId))
+    if (!TakeClub(m_teamId))
         return 0;
-    m_players = CollectAfcClubPlayers(m_teamId);
-    m_current = m_players.empty() ? -1 : 0;
     UpdateAll();
     return 1;
 }
@@ -413,22 +389,15 @@ void CAFCSelTrainPane::OnUpdate()
             random->SetActive(can ? 1 : 0);
         if (auto* add = dynamic_cast<CCtrl*>(GetChildByIndex(kAdd)))
             add->SetActive(can ? 1 : 0);
-        if (auto* common = GetChild<PAFCSelCommon>(kCommon))
-            common->ShowTeamAndPlayer(m_teamId, m_players[static_cast<std::size_t>(m_current)]);
+        ShowRing();
     }
     CPartedPane::OnUpdate();
 }
 
 int CAFCSelTrainPane::OnChildBtnClicked(CPaneID* id, std::intptr_t param)
 {
-    if (id && CPaneID::Length(id) == 2 && CPaneID::GetIndex(id, 0) == kCommon) {
-        const int b = CPaneID::GetIndex(id, 1);
-        if (b == PAFCSelCommon::kPrev || b == PAFCSelCommon::kNext) {
-            m_current = AfcStepPlayer(m_current, static_cast<int>(m_players.size()), b == PAFCSelCommon::kNext);
-            UpdateAll();
-            return 1;
-        }
-    }
+    if (StepByButton(id))
+        return 1;
     if (id && CPaneID::Length(id) == 1 && CPaneID::GetIndex(id, 0) == kAdd) {
         auto* teams = GetChild<PAFCSelMatchTeam>(kTeams);
         auto* training = GetChild<PAFCSelMatchTraining>(kTraining);
