@@ -15,19 +15,6 @@
 
 namespace {
 
-OBMatchEntry AfMatch(std::int32_t home, std::int32_t away, std::int16_t hg = -1, std::int16_t ag = -1,
-                     std::int16_t hp = 0, std::int16_t ap = 0)
-{
-    OBMatchEntry m;
-    m.home = home;
-    m.away = away;
-    m.homeGoals = hg;
-    m.awayGoals = ag;
-    m.extra[0] = hp;
-    m.extra[1] = ap;
-    return m;
-}
-
 SScheduleItem Row(std::int32_t home, std::int32_t away, int hg, int ag, int hp, int ap, int atHome)
 {
     SScheduleItem r;
@@ -144,8 +131,8 @@ protected:
         auto& legs = Context().m_afcSchedule.GetOrAdd(round).GetOrAdd(tie);
         legs.RemoveAll();
         OBDayMatchInfo d0, d1;
-        d0.matches.Add(AfMatch(a, b, g1a, g1b));
-        d1.matches.Add(AfMatch(b, a, g2b, g2a, p2b, p2a));
+        d0.matches.Add(TestCupMatch(a, b, g1a, g1b));
+        d1.matches.Add(TestCupMatch(b, a, g2b, g2a, p2b, p2a));
         legs.Add(d0);
         legs.Add(d1);
     }
@@ -159,9 +146,9 @@ protected:
 TEST_F(afcschedule_Popups, RowsShowCrestResultAndTheStartButtonThatSends84)
 {
     SetAfc(true, 0, 1, 1);
-    GroupDay(1, {AfMatch(Club(4), Club(5), 2, 2, 3, 4)});
-    GroupDay(1, {AfMatch(Club(6), Club(4))});
-    GroupDay(1, {AfMatch(Club(5), Club(6))});
+    GroupDay(1, {TestCupMatch(Club(4), Club(5), 2, 2, 3, 4)});
+    GroupDay(1, {TestCupMatch(Club(6), Club(4))});
+    GroupDay(1, {TestCupMatch(Club(5), Club(6))});
     PAFCSchedule* popup = OpenAfcSchedule();
     ASSERT_NE(popup, nullptr);
     auto* list = popup->GetChild<PAFCScheduleList>(PAFCSchedule::kList);
@@ -198,7 +185,7 @@ TEST_F(afcschedule_Popups, PagingTheScheduleAndACampRowsRequest)
 {
     SetAfc(false, 0, 0, 0);
     for (int i = 0; i < 12; ++i)
-        Context().m_afcTable.Add(AfMatch(Club(4), Club(10 + i)));
+        Context().m_afcTable.Add(TestCupMatch(Club(4), Club(10 + i)));
     Context().m_afc.values[3] = 11;
     PAFCSchedule* popup = OpenAfcSchedule();
     ASSERT_NE(popup, nullptr);
@@ -220,7 +207,7 @@ TEST_F(afcschedule_Popups, StandingsStartOnTheClubsGroupAtDayOne)
 {
     SetAfc(true, 0, 1, 0);
     for (int g = 0; g < 8; ++g)
-        GroupDay(g, {AfMatch(Club(4 * g), Club(4 * g + 1)), AfMatch(Club(4 * g + 2), Club(4 * g + 3))});
+        GroupDay(g, {TestCupMatch(Club(4 * g), Club(4 * g + 1)), TestCupMatch(Club(4 * g + 2), Club(4 * g + 3))});
     ASSERT_NE(OpenAfcRoundPopup(0), nullptr);
     auto* p = Find<PAFCScheduleLeague>();
     ASSERT_NE(p, nullptr);
@@ -245,8 +232,8 @@ TEST_F(afcschedule_Popups, StandingsRankByPointsThenDifferenceAndCloseOnAMissing
 {
     SetAfc(true, 1, 1, 2);
     // Group 1: club 4 beats 5 3-0, 6 and 7 draw; club 5 beats 6 1-0.
-    GroupDay(1, {AfMatch(Club(4), Club(5), 3, 0), AfMatch(Club(6), Club(7), 1, 1)});
-    GroupDay(1, {AfMatch(Club(5), Club(6), 1, 0), AfMatch(Club(7), Club(4))});
+    GroupDay(1, {TestCupMatch(Club(4), Club(5), 3, 0), TestCupMatch(Club(6), Club(7), 1, 1)});
+    GroupDay(1, {TestCupMatch(Club(5), Club(6), 1, 0), TestCupMatch(Club(7), Club(4))});
     ASSERT_NE(OpenAfcRoundPopup(0), nullptr);
     auto* p = Find<PAFCScheduleLeague>();
     ASSERT_NE(p, nullptr);
