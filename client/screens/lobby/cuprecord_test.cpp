@@ -13,10 +13,6 @@
 
 #include <cstring>
 
-namespace {
-
-} // namespace
-
 class cuprecord_Cup : public QuestSuite {
 protected:
     static constexpr std::int32_t kOwn = 67001;
