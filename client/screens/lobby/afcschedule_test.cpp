@@ -367,3 +367,38 @@ TEST_F(afcschedule_Popups, TheTitleImageMovesLeftUnderNationThree)
     EXPECT_EQ(x[1], x[0] - 15);
     EXPECT_EQ(y[1], y[0]);
 }
+
+TEST_F(afcschedule_Popups, GroupRanksAreCompetitionRanksOverPointsThenGoalDifference)
+{
+    // The expected ranks are scipy.stats.rankdata(method='min') of the
+    // descending (points, goal difference) pairs: equal pairs share the
+    // smaller rank and the next rank skips.
+    struct Row {
+        int wins, draws, losses, goalsFor, goalsAgainst, rank;
+    };
+    struct Case {
+        char const* name;
+        std::vector<Row> rows;
+    } const cases[] = {
+        {"all level", {{0, 0, 0, 0, 0, 1}, {0, 0, 0, 0, 0, 1}, {0, 0, 0, 0, 0, 1}, {0, 0, 0, 0, 0, 1}}},
+        {"points first", {{2, 0, 0, 3, 1, 1}, {1, 1, 0, 9, 0, 2}, {0, 1, 1, 1, 4, 3}, {0, 0, 2, 0, 8, 4}}},
+        {"difference breaks equal points", {{1, 0, 1, 4, 2, 1}, {1, 0, 1, 2, 1, 2}, {1, 0, 1, 2, 2, 3}, {1, 0, 1, 1, 4, 4}}},
+        {"a shared second place", {{3, 0, 0, 6, 0, 1}, {1, 1, 1, 3, 3, 2}, {1, 1, 1, 4, 4, 2}, {0, 0, 3, 0, 6, 4}}},
+    };
+    for (Case const& c : cases) {
+        auto& table = Context().m_afcStandings.GetOrAdd(0);
+        table.RemoveAll();
+        for (std::size_t i = 0; i < c.rows.size(); ++i) {
+            OBMMTeamStats& s = table.GetOrAdd(Club(static_cast<int>(i)));
+            s.teamId = Club(static_cast<int>(i));
+            s.wins = c.rows[i].wins;
+            s.draws = c.rows[i].draws;
+            s.losses = c.rows[i].losses;
+            s.goalsFor = c.rows[i].goalsFor;
+            s.goalsAgainst = c.rows[i].goalsAgainst;
+        }
+        for (std::size_t i = 0; i < c.rows.size(); ++i)
+            EXPECT_EQ(Context().GetAFCGroupRank(0, Club(static_cast<int>(i)), false), c.rows[i].rank)
+                << c.name << " row " << i;
+    }
+}
