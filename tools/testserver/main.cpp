@@ -51,6 +51,7 @@
 #include "tools/testserver/lobbyroad.h"
 // The champions-league lobby and the special match.
 #include "tools/testserver/afcroad.h"
+#include "tools/testserver/afcseasonroad.h"
 // The gift box.
 #include "tools/testserver/giftroad.h"
 // The training camp.
@@ -293,6 +294,8 @@ int main(int argc, char** argv)
                                                          account->serverTime);
         // The champions-league lobby and the special match: 85, 161, 162, 163.
         ro.secondRespond = ob2test::WithAfcRoad(std::move(ro.secondRespond), squad);
+        // The champions-league season set-up (160) and the next-match bodies (84).
+        ro.secondRespond = ob2test::WithAfcSeasonRoad(std::move(ro.secondRespond), squad);
         // The card screen: the account's cards and unopened counts.
         ro.secondRespond = ob2test::WithCardScreenMessages(std::move(ro.secondRespond), *account);
         // The question cards' chosen lists (199, 222) and the W black card.
