@@ -53,6 +53,7 @@
 #include "client/screens/team/accessoryconfirm.h"
 // The World Tour lobby.
 #include "client/screens/lobby/worldtourlobby.h"
+#include "client/screens/lobby/supertournament.h"
 
 #include <vector>
 
@@ -224,4 +225,6 @@ void RegisterLobbyScreens()
     RegisterSuperLeagueScreens();
     // The team-selection world map.
     RegisterMakeTeamMapScreens();
+    // The super tournament's popups.
+    RegisterSuperTournament();
 }
