@@ -54,6 +54,7 @@
 // The World Tour lobby.
 #include "client/screens/lobby/worldtourlobby.h"
 #include "client/screens/lobby/supertournament.h"
+#include "client/screens/lobby/specialeventscreens.h"
 
 #include <vector>
 
@@ -227,4 +228,6 @@ void RegisterLobbyScreens()
     RegisterMakeTeamMapScreens();
     // The super tournament's popups.
     RegisterSuperTournament();
+    // The special event's screens over the manager.
+    RegisterSpecialEventScreens();
 }
