@@ -8,6 +8,7 @@
 #include "client/data/managers/shop.h"
 #include "client/handlers/emptystore_test_util.h"
 #include "client/screens/lobby/lobby_test_support.h"
+#include "client/screens/lobby/tournamentbodies_test_support.h"
 #include "client/ui/controls/btnctrl.h"
 #include "client/ui/controls/fontctrl.h"
 
@@ -321,6 +322,12 @@ TEST_F(SpecialEventScreens, TheTeamSelectionSendsTheChosenTeamOnlyAfterTheStartP
     EXPECT_EQ(LastBody(298), (std::vector<std::uint8_t> {1, 0x49, 0x05, 0, 0})) << "298 {1, 1353}";
     Click(main, PSpecialEventMain::kClose);
     EXPECT_FALSE(Mgr().m_nState == CEuro2012ClientMgr::STATE_ROOM);
+    Mgr().StartSearch();
+    Mgr().CancelSearch();
+    Mgr().DeclineMatch();
+    EXPECT_EQ(RunTournamentBodyCheck(connection, "298/0 298/1 298/3 298/4 78/4/0 78/4/1"), 0);
+    EXPECT_NE(RunTournamentBodyCheck(connection, "", "  [testserver] [event] body 298: 0100000000"), 0)
+        << "298/1 with team 0";
 }
 
 TEST_F(SpecialEventScreens, TheMainScreenFollowsTheTournament)

@@ -8,6 +8,7 @@
 #include "client/data/managers/serverdata.h"
 #include "client/data/managers/shop.h"
 #include "client/screens/lobby/lobby_test_support.h"
+#include "client/screens/lobby/tournamentbodies_test_support.h"
 #include "client/ui/controls/btnctrl.h"
 
 #include <gtest/gtest.h>
@@ -452,4 +453,20 @@ TEST_F(SuperTournament, TheMenuReopensTheApplyingPopupOnlyWhileSearching)
         EXPECT_EQ(Open<CSuperTournamentMenuPopup>(), nullptr);
         EXPECT_TRUE(loop.script.empty());
     }
+}
+
+TEST_F(SuperTournament, TheRequestsDecodeWithPythonsStruct)
+{
+    History(true, 1, true);
+    StartSuperTournamentSearch(nullptr);
+    loop.Then([&] { Click(Open<CSuperTournamentMatchingPopup>(), CSuperTournamentMatchingPopup::kCancel); });
+    OpenSuperTournamentMatchingPopup(CSuperTournamentMatchingPopup::kAlreadyApplied);
+    ASSERT_TRUE(OpenSuperTournamentRewardSelect(0));
+    auto* p = Open<CSuperTournamentRewardSelectPopup>();
+    p->GetChild<TSelectCandidateList<SSuperTournamentRewardInfo>>(kCandidateList)->SelectItem(1, 0, 0);
+    Click(p, kCandidateConfirm);
+    EXPECT_EQ(RunTournamentBodyCheck(connection, "78/3/0 78/3/1 126"), 0);
+    EXPECT_NE(RunTournamentBodyCheck(connection, "78/3/2"), 0) << "no prize was taken";
+    EXPECT_NE(RunTournamentBodyCheck(connection, "", "  [testserver] [super] body 78: 0300070000000000"), 0)
+        << "a stage outside 0 to 3";
 }
