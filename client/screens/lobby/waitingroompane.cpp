@@ -110,6 +110,8 @@ public:
     int SpecialEventState() override { return CEuro2012ClientMgr::GetInstance()->m_nState; }
     // A room entry while the super tournament's search runs is its match.
     std::uint32_t SuperTournamentLatest() override { return SuperTournamentSearching() ? 1 : 0; }
+    // A room entry of a special match while the special event searches.
+    bool SpecialEventFlag() override { return CGameContext::GetInstance()->IsSpecialMatch() != 0; }
     // The World Cup PVP tournament room's pending invitation.
     int PendingPvpInvitation() override { return WorldCupPvpPendingInvitation(); }
     void ClearPendingPvpInvitation() override { WorldCupPvpPendingInvitation() = 0; }
