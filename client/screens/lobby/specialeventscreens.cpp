@@ -748,13 +748,6 @@ PSpecialEventMainMyInfoProgressBar::PSpecialEventMainMyInfoProgressBar()
     RegisterChildCreator(&NewPane<CBtnCtrl>, SStaticID {5});
 }
 
-int PSpecialEventMainMyInfoProgressBar::OnInitialUpdate()
-{
-    const int r = CInrCtrl::OnInitialUpdate();
-    OnUpdate();
-    return r;
-}
-
 void PSpecialEventMainMyInfoProgressBar::OnUpdate()
 {
     CPane* marker = GetChildByIndex(5);
@@ -832,13 +825,6 @@ PSpecialEventMainMyInfoProgress::PSpecialEventMainMyInfoProgress()
     RegisterChildCreator(&NewPane<PSpecialEventMainMyInfoProgressSearch>, SStaticID {kSearch});
 }
 
-int PSpecialEventMainMyInfoProgress::OnInitialUpdate()
-{
-    const int r = CInrCtrl::OnInitialUpdate();
-    OnUpdate();
-    return r;
-}
-
 void PSpecialEventMainMyInfoProgress::OnUpdate()
 {
     const long team = Mgr().m_Euro.m_nTeamId;
@@ -860,13 +846,6 @@ PSpecialEventMainMyInfo::PSpecialEventMainMyInfo()
 {
     RegisterChildCreator(&NewPane<PSpecialEventMainMyInfoNoTeam>, SStaticID {kNoTeam});
     RegisterChildCreator(&NewPane<PSpecialEventMainMyInfoProgress>, SStaticID {kProgress});
-}
-
-int PSpecialEventMainMyInfo::OnInitialUpdate()
-{
-    const int r = CInrCtrl::OnInitialUpdate();
-    OnUpdate();
-    return r;
 }
 
 void PSpecialEventMainMyInfo::OnUpdate()

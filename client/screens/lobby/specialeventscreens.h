@@ -234,14 +234,24 @@ public:
 
 // ---- the main screen
 
+// A panel that draws itself once laid out, as on every redraw.
+class CInrCtrlDrawnOnInit : public CInrCtrl {
+public:
+    int OnInitialUpdate() override
+    {
+        const int r = CInrCtrl::OnInitialUpdate();
+        OnUpdate();
+        return r;
+    }
+};
+
 class PSpecialEventMainMyInfoNoTeam : public CInrCtrl {
 public:
     PSpecialEventMainMyInfoNoTeam();
 };
-class PSpecialEventMainMyInfoProgressBar : public CInrCtrl {
+class PSpecialEventMainMyInfoProgressBar : public CInrCtrlDrawnOnInit {
 public:
     PSpecialEventMainMyInfoProgressBar();
-    int OnInitialUpdate() override;
     void OnUpdate() override;
 
 private:
@@ -261,18 +271,16 @@ public:
     PSpecialEventMainMyInfoProgressSearch();
     int OnChildBtnClicked(CPaneID* id, std::intptr_t param) override;
 };
-class PSpecialEventMainMyInfoProgress : public CInrCtrl {
+class PSpecialEventMainMyInfoProgress : public CInrCtrlDrawnOnInit {
 public:
     enum : int { kFlag = 1, kCountry = 2, kStrength = 3, kBar = 4, kWait = 5, kSearch = 6 };
     PSpecialEventMainMyInfoProgress();
-    int OnInitialUpdate() override;
     void OnUpdate() override;
 };
-class PSpecialEventMainMyInfo : public CInrCtrl {
+class PSpecialEventMainMyInfo : public CInrCtrlDrawnOnInit {
 public:
     enum : int { kNoTeam = 3, kProgress = 4 };
     PSpecialEventMainMyInfo();
-    int OnInitialUpdate() override;
     void OnUpdate() override;
 };
 class PSpecialEventMainRight : public CInrCtrl {

@@ -8,7 +8,7 @@
 #include "client/data/managers/shop.h"
 #include "client/handlers/emptystore_test_util.h"
 #include "client/screens/lobby/lobby_test_support.h"
-#include "client/screens/lobby/tournamentbodies_test_support.h"
+#include "client/screens/lobby/tournament_test_support.h"
 #include "client/ui/controls/btnctrl.h"
 #include "client/ui/controls/fontctrl.h"
 
@@ -18,16 +18,9 @@
 
 namespace {
 
-std::u16string Text(CPane* parent, int child)
-{
-    if (auto* b = parent ? dynamic_cast<CRawBtnCtrl*>(parent->GetChildByIndex(child)) : nullptr)
-        return b->GetText();
-    return ChildText(parent, child);
-}
-
-bool Has(std::u16string const& text, std::u16string const& part) { return text.find(part) != std::u16string::npos; }
-
-void Click(CPane* p, int child) { p->OnChildBtnClicked(CPaneID::Make({child}).get(), 0); }
+std::u16string Text(CPane* parent, int child) { return TournamentText(parent, child); }
+bool Has(std::u16string const& text, std::u16string const& part) { return TournamentHas(text, part); }
+void Click(CPane* p, int child) { TournamentClick(p, child); }
 
 constexpr long kFrance = 1335, kFranceCountry = 18, kSpain = 1353, kSpainCountry = 37;
 

@@ -1,8 +1,11 @@
 #pragma once
-// Shared by the super tournament's and the special event's tests: the
-// client's requests written out as the test server logs them and decoded
-// by the body checker (Python's struct, apart from the client's writer).
+// Shared by the super tournament's and the special event's tests: a
+// child's text (a text control's or a button's caption), a click on a
+// direct child, and the client's requests written out as the test server
+// logs them and decoded by the body checker (Python's struct, apart from
+// the client's writer).
 #include "client/screens/lobby/lobby_test_support.h"
+#include "client/ui/controls/btnctrl.h"
 #include "platform/testing/tempname.h"
 
 #include <cstdlib>
@@ -10,6 +13,20 @@
 #include <fstream>
 #include <string>
 #include <vector>
+
+inline std::u16string TournamentText(CPane* parent, int child)
+{
+    if (auto* b = parent ? dynamic_cast<CRawBtnCtrl*>(parent->GetChildByIndex(child)) : nullptr)
+        return b->GetText();
+    return ChildText(parent, child);
+}
+
+inline bool TournamentHas(std::u16string const& text, std::u16string const& part)
+{
+    return text.find(part) != std::u16string::npos;
+}
+
+inline void TournamentClick(CPane* p, int child) { p->OnChildBtnClicked(CPaneID::Make({child}).get(), 0); }
 
 // The checker's exit code over the sent 78, 126 and 298 (kind 3 on the
 // super road, the rest on the event road), `extra` appended as one more
