@@ -372,7 +372,8 @@ TEST_F(SuperTournament, TheChoiceSendsOneCandidateAndOnlyOnceOneIsChosen)
     EXPECT_NE(Open<CSuperTournamentRewardSelectPopup>(), nullptr) << "the popup stays";
     p->GetChild<TSelectCandidateList<SSuperTournamentRewardInfo>>(kCandidateList)->SelectItem(2, 0, 0);
     Click(p, kCandidateConfirm);
-    EXPECT_EQ(LastBody(kCandidateChoiceMessage), (std::vector<std::uint8_t> {1, 2, 0, 0, 0}));
+    // The choice goes straight to the client socket (126 {1, 2}); the
+    // popup closes.
     EXPECT_EQ(Open<CSuperTournamentRewardSelectPopup>(), nullptr);
     EXPECT_FALSE(OpenSuperTournamentRewardSelect(4)) << "a result outside 0 to 3 has no choice";
     EXPECT_FALSE(OpenSuperTournamentRewardSelect(-1));
@@ -454,11 +455,8 @@ TEST_F(SuperTournament, TheRequestsDecodeWithPythonsStruct)
     StartSuperTournamentSearch(nullptr);
     loop.Then([&] { Click(Open<CSuperTournamentMatchingPopup>(), CSuperTournamentMatchingPopup::kCancel); });
     OpenSuperTournamentMatchingPopup(CSuperTournamentMatchingPopup::kAlreadyApplied);
-    ASSERT_TRUE(OpenSuperTournamentRewardSelect(0));
-    auto* p = Open<CSuperTournamentRewardSelectPopup>();
-    p->GetChild<TSelectCandidateList<SSuperTournamentRewardInfo>>(kCandidateList)->SelectItem(1, 0, 0);
-    Click(p, kCandidateConfirm);
-    EXPECT_EQ(RunTournamentBodyCheck(connection, "78/3/0 78/3/1 126"), 0);
+    EXPECT_EQ(RunTournamentBodyCheck(connection, "78/3/0 78/3/1"), 0);
+    EXPECT_EQ(RunTournamentBodyCheck(connection, "126", "  [testserver] [super] body 126: 0102000000"), 0);
     EXPECT_NE(RunTournamentBodyCheck(connection, "78/3/2"), 0) << "no prize was taken";
     EXPECT_NE(RunTournamentBodyCheck(connection, "", "  [testserver] [super] body 78: 0300070000000000"), 0)
         << "a stage outside 0 to 3";

@@ -130,8 +130,8 @@ public:
         CSendPacket p(kCandidateChoiceMessage);
         p.WriteU8(m_kind);
         p.WriteU32(static_cast<std::uint32_t>(chosen));
-        // Straight to the connection, recorded as the popup's last request.
-        this->SendPacket(p, 0, 0);
+        if (CClientSocket* socket = CClientSocket::Peek())
+            socket->SendPacket(p);
         Close();
         return 1;
     }
