@@ -9,6 +9,7 @@
 #include "client/data/managers/shop.h"
 #include "client/screens/lobby/lobby_test_support.h"
 #include "client/screens/lobby/tournament_test_support.h"
+#include "client/screens/lobby/worldcupinvite.h"
 #include "client/ui/controls/btnctrl.h"
 
 #include <gtest/gtest.h>
@@ -460,4 +461,19 @@ TEST_F(SuperTournament, TheRequestsDecodeWithPythonsStruct)
     EXPECT_NE(RunTournamentBodyCheck(connection, "78/3/2"), 0) << "no prize was taken";
     EXPECT_NE(RunTournamentBodyCheck(connection, "", "  [testserver] [super] body 78: 0300070000000000"), 0)
         << "a stage outside 0 to 3";
+}
+
+TEST_F(SuperTournament, LeavingTheLobbyWhileSearchingShowsTheApplyingPopupInstead)
+{
+    SetSuperTournamentSearching(true);
+    int kind = -1;
+    loop.Then([&] {
+        kind = Open<CSuperTournamentMatchingPopup>()->Kind();
+        Click(Open<CSuperTournamentMatchingPopup>(), CSuperTournamentMatchingPopup::kOk);
+    });
+    EXPECT_EQ(CheckPendingInvites(0), 0) << "the caller stays";
+    EXPECT_EQ(kind, CSuperTournamentMatchingPopup::kAlreadyApplied);
+    EXPECT_TRUE(SuperTournamentSearching());
+    SetSuperTournamentSearching(false);
+    EXPECT_EQ(CheckPendingInvites(0), 1);
 }
