@@ -487,7 +487,9 @@ CSuperTournamentLoserPopup::CSuperTournamentLoserPopup(int stage) : Base(kStLose
 int CSuperTournamentLoserPopup::OnInitialUpdate()
 {
     SetPaneText(GetChildByIndex(1), LobbyText(kEnded));
-    SetPaneText(GetChildByIndex(2), LobbyFormat(kFinalResult, Stage(m_stage).c_str()));
+    // The server's stage: only 0 to 3 name a stage lost.
+    const std::u16string stage = m_stage >= 0 && m_stage <= 3 ? Stage(m_stage) : std::u16string();
+    SetPaneText(GetChildByIndex(2), LobbyFormat(kFinalResult, stage.c_str()));
     return Base::OnInitialUpdate();
 }
 

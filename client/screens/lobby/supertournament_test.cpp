@@ -331,7 +331,8 @@ TEST_F(SuperTournament, TheLoserPopupOffersTheChoiceOfTheStageBefore)
         auto* p = Open<CSuperTournamentLoserPopup>();
         ASSERT_NE(p, nullptr);
         EXPECT_EQ(Text(p, 1), u"슈퍼 토너먼트가 종료되었습니다.");
-        EXPECT_EQ(Text(p, 2), u"최종성적  " + SuperTournamentStageName(c.stage));
+        EXPECT_EQ(Text(p, 2), u"최종성적  " + (c.stage < 4 ? SuperTournamentStageName(c.stage) : u""))
+            << "a stage outside 0 to 3 names none";
         Click(p, CSuperTournamentLoserPopup::kOk);
         EXPECT_EQ(Open<CSuperTournamentLoserPopup>(), nullptr);
         auto* choice = Open<CSuperTournamentRewardSelectPopup>();
