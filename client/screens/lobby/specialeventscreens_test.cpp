@@ -9,6 +9,7 @@
 #include "client/handlers/emptystore_test_util.h"
 #include "client/screens/lobby/lobby_test_support.h"
 #include "client/screens/lobby/tournament_test_support.h"
+#include "client/screens/lobby/multiplay.h"
 #include "client/ui/controls/btnctrl.h"
 #include "client/ui/controls/fontctrl.h"
 
@@ -486,4 +487,53 @@ TEST_F(SpecialEventScreens, AResultWithoutItsTableRowOpensNothing)
     }
     EXPECT_NE(Open<PSpecialEventWinPopup>(), nullptr) << "result 3 has its row";
     EXPECT_EQ(Open<PSpecialEventRewardPopup>(), nullptr) << "result 5 has none";
+}
+
+// The banner in the multi-play lobby: shown only with feature 49, the
+// lobby as the main screen and the event record; the slide-out panel's
+// texts; the automatic opening once while a ticket is owned.
+TEST_F(SpecialEventScreens, TheBannerShowsOnlyWhileTheEventRunsAndOpensTheScreenOnce)
+{
+    ZRef<CMultiPlayPane> lobby = new CMultiPlayPane();
+    ASSERT_TRUE(lobby->Create(0));
+    lobby->Show(1, 0);
+    auto* banner = lobby->GetChild<PSpecialEventInfo>(kMultiPlayEventBanner);
+    ASSERT_NE(banner, nullptr);
+    struct Case {
+        int feature;
+        bool event;
+        bool shown;
+    } const cases[] = {{0, true, false}, {1, false, false}, {1, true, true}};
+    for (Case const& c : cases) {
+        host.features[kSpecialEventFeature] = c.feature;
+        host.events.clear();
+        if (c.event)
+            host.events.insert(kSpecialEventRecordKind);
+        banner->m_bShown = 0;
+        banner->OnInitialUpdate();
+        EXPECT_EQ(banner->IsVisible(), c.shown) << c.feature << "/" << c.event;
+        EXPECT_EQ(banner->m_bShown, c.shown ? 1 : 0);
+    }
+    auto* bottom = banner->GetChild<PSpecialEventInfoBottom>(PSpecialEventInfo::kBottom);
+    bottom->UpdateAll();
+    EXPECT_EQ(Text(bottom, 1), u"경기 대기 중");
+    EXPECT_EQ(Text(bottom, 2), u"0 장 남음") << "no ticket: a count of 0";
+
+    constexpr std::int32_t kAutoOpen = 0x636B7070;  // 'ckpp'
+    banner->OnTimer(kAutoOpen, 0);
+    EXPECT_EQ(Open<PSpecialEventMain>(), nullptr) << "no ticket: never opened by itself";
+    host.owned[kSpecialEventTicket] = 2;
+    Mgr().m_Euro.m_bEntered = true;
+    Mgr().m_Euro.m_nStage = 3;
+    bottom->UpdateAll();
+    EXPECT_EQ(Text(bottom, 1), u"준결승 진행 중");
+    EXPECT_EQ(Text(bottom, 2), u"2 장 남음");
+    banner->OnTimer(kAutoOpen, 0);
+    auto* main = Open<PSpecialEventMain>();
+    ASSERT_NE(main, nullptr);
+    EXPECT_EQ(Mgr().m_bAutoOpen, 0);
+    main->Close();
+    banner->OnTimer(kAutoOpen, 0);
+    EXPECT_EQ(Open<PSpecialEventMain>(), nullptr) << "once per arming";
+    lobby->Close();
 }
