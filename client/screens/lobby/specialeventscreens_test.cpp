@@ -85,28 +85,7 @@ protected:
     {
         return pm->GetRoot()->GetNthDescendant<T>(0, true);
     }
-    // The loop keeps its end request until a run takes it, as the
-    // application's escape event does.
-    void InstallEscapeLoop()
-    {
-        SetModalLoop({[this] {
-                          while (!escape) {
-                              if (steps.empty()) {
-                                  ADD_FAILURE() << "a run waits with nothing to do";
-                                  return -99;
-                              }
-                              auto s = std::move(steps.front());
-                              steps.pop_front();
-                              s();
-                          }
-                          escape = false;
-                          return escapeResult;
-                      },
-                      [this](int r) {
-                          escape = true;
-                          escapeResult = r;
-                      }});
-    }
+    void InstallEscapeLoop() { escapeLoop.Install(); }
     std::vector<std::uint8_t> Body(WORD id, int nth) const
     {
         int n = 0;
@@ -117,9 +96,8 @@ protected:
     }
 
     std::unique_ptr<COBPermanentData> store;
-    bool escape = false;
-    int escapeResult = 0;
-    std::deque<std::function<void()>> steps;
+    EscapeModalLoop escapeLoop;
+    std::deque<std::function<void()>>& steps = escapeLoop.steps;
 };
 
 } // namespace

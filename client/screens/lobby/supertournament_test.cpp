@@ -266,26 +266,9 @@ TEST_F(SuperTournament, TheAnswersToTheMatchingPopupsSendWhatTheyMean)
 // application's escape event does.
 TEST_F(SuperTournament, AnOfferReplacingAPopupInsideItsLoopRunsToItsOwnAnswer)
 {
-    bool escape = false;
-    int escapeResult = 0;
-    std::deque<std::function<void()>> steps;
-    SetModalLoop({[&] {
-                      while (!escape) {
-                          if (steps.empty()) {
-                              ADD_FAILURE() << "a run waits with nothing to do";
-                              return -99;
-                          }
-                          auto s = std::move(steps.front());
-                          steps.pop_front();
-                          s();
-                      }
-                      escape = false;
-                      return escapeResult;
-                  },
-                  [&](int r) {
-                      escape = true;
-                      escapeResult = r;
-                  }});
+    EscapeModalLoop escapeLoop;
+    escapeLoop.Install();
+    std::deque<std::function<void()>>& steps = escapeLoop.steps;
     SetSuperTournamentSearching(true);
     int offer = 0;
     steps.push_back([&] {

@@ -9,10 +9,42 @@
 #include "platform/testing/tempname.h"
 
 #include <cstdlib>
+#include <deque>
+#include <functional>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
+
+// A modal loop that keeps its end request until a run takes it, as the
+// application's escape event does: a popup that starts its loop right
+// after another was ended inside the same step returns at once.
+class EscapeModalLoop {
+public:
+    void Install()
+    {
+        SetModalLoop({[this] {
+                          while (!escape) {
+                              if (steps.empty()) {
+                                  ADD_FAILURE() << "a run waits with nothing to do";
+                                  return -99;
+                              }
+                              auto s = std::move(steps.front());
+                              steps.pop_front();
+                              s();
+                          }
+                          escape = false;
+                          return result;
+                      },
+                      [this](int r) {
+                          escape = true;
+                          result = r;
+                      }});
+    }
+    std::deque<std::function<void()>> steps;
+    bool escape = false;
+    int result = 0;
+};
 
 inline std::u16string TournamentText(CPane* parent, int child)
 {
