@@ -46,6 +46,7 @@
 #include "tools/testserver/rewardroad.h"
 #include "tools/testserver/worldcuproad.h"
 #include "tools/testserver/worldcuppvproom.h"
+#include "tools/testserver/tournamentroad.h"
 #include "tools/testserver/worldcuppveroad.h"
 #include "tools/testserver/formationmessages.h"
 #include "tools/testserver/lobbyroad.h"
@@ -289,6 +290,8 @@ int main(int argc, char** argv)
         // preliminary entry, the room's entry and its messages.
         ro.secondRespond = ob2test::WithWorldCupPvpRoomRoad(std::move(ro.secondRespond), account->userNumber,
                                                              first ? first->managerName : u"");
+        // The super tournament's search and the special event's requests.
+        ro.secondRespond = ob2test::WithTournamentRoad(std::move(ro.secondRespond));
         // The World Cup single-player season: its start and the lobby's messages.
         ro.secondRespond = ob2test::WithWorldCupPveRoad(std::move(ro.secondRespond), account->lobby.worldCup,
                                                          account->serverTime);

@@ -53,6 +53,8 @@
 #include "client/screens/team/accessoryconfirm.h"
 // The World Tour lobby.
 #include "client/screens/lobby/worldtourlobby.h"
+#include "client/screens/lobby/supertournament.h"
+#include "client/screens/lobby/specialeventscreens.h"
 
 #include <vector>
 
@@ -224,4 +226,8 @@ void RegisterLobbyScreens()
     RegisterSuperLeagueScreens();
     // The team-selection world map.
     RegisterMakeTeamMapScreens();
+    // The super tournament's popups.
+    RegisterSuperTournament();
+    // The special event's screens over the manager.
+    RegisterSpecialEventScreens();
 }
