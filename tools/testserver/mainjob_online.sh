@@ -195,5 +195,10 @@ if [ "$mode" = impaired ]; then
     [ "$(counted "$what")" -gt 0 ] || fail "the impairment front's counters show nothing $what"
   done
 fi
+# The cost of lockstep, for the benchmark (bench/online-lockstep).
+for who in host guest; do
+  echo "online walk: the $who's $(grep -m1 '^BE: match played' "$work/$who.out")"
+  echo "online walk: the $who's $(grep -m1 '^BE: match wall time' "$work/$who.out")"
+done
 echo "online walk ($mode): $((SECONDS - started)) s in all, the match $match_seconds s (halves of $half s)"
 echo "PASS"
