@@ -581,8 +581,9 @@ bool DakMppsImpl::BeginDazuriMatch()
         }
     }
     Core().ResumeTimeouts();
-    if (ok && m_record->mGameSetup.mode == 1)
+    if (ok && m_record->mGameSetup.mode == 1) {
         CreateChat();
+    }
     return ok;
 }
 
@@ -718,7 +719,9 @@ void DakMppsImpl::EndBeforeTheWhistle(std::int32_t reason)
 
 void DakMppsImpl::Update(std::uint32_t nowMs)
 {
-    if (m_ping)
+    // A peer's pause is its link's silence: the client's answer decides,
+    // not the monitor.
+    if (m_ping && !m_pausedByPeer)
         m_ping->Update();
     ReceiveChat();
     if (m_quitElapsedMs < m_quitLimitMs) {
