@@ -27,6 +27,7 @@ of them, and both directions are impaired. On SIGTERM or SIGINT the fronts
 stop and their counters are printed.
 """
 import argparse
+import os
 import select
 import signal
 import socket
@@ -98,14 +99,15 @@ def relay_port(pair, host, forward, impair):
 
 
 def stop(*_):
-    with lock:
-        for front in fronts:
-            front.terminate()
-        for front in fronts:
-            out, _ = front.communicate()
-            for line in out.splitlines():
-                print(line, flush=True)
-    sys.exit(0)
+    # The fronts stop and say what they did; then out at once, without the
+    # interpreter's shutdown (threads may still wait in their sockets).
+    for front in fronts:
+        front.terminate()
+    for front in fronts:
+        out, _ = front.communicate()
+        sys.stdout.write(out)
+    sys.stdout.flush()
+    os._exit(0)
 
 
 def serve(conn, args):
@@ -146,8 +148,9 @@ def main():
     p.add_argument("--no-forward", action="store_true")
     p.add_argument("--impair", nargs=2, metavar=("PROGRAM", "SETTINGS"), default=None)
     args = p.parse_args()
-    signal.signal(signal.SIGTERM, stop)
-    signal.signal(signal.SIGINT, stop)
+    if args.impair:
+        signal.signal(signal.SIGTERM, stop)
+        signal.signal(signal.SIGINT, stop)
     server = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
     server.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
     server.bind((args.host, args.port))
@@ -159,4 +162,7 @@ def main():
 
 
 if __name__ == "__main__":
-    main()
+    try:
+        main()
+    except KeyboardInterrupt:
+        sys.exit(0)
