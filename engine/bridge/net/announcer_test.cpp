@@ -28,13 +28,7 @@ bool ListsInTime(ProtoAdvt* m, char const* kind, int count)
 
 TEST(Announcer, ItsEndWithdrawsItsAdvertisementAndClosesItsAdvertiserOnce)
 {
-    netlibtest::StartLayer();
-    int port;
-    {
-        netlibtest::UdpPeer probe;
-        port = probe.port;
-    }
-    NetSockSetBroadcast(0x7F000001u, port);
+    netlibtest::StartLayerBroadcastingOnLoopback();
     // The module lives while any open of it does: the second open watches.
     ProtoAdvt* watch = ProtoAdvtOpen(8);
     ProtoAdvt* own = ProtoAdvtOpen(8);
