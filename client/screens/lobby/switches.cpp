@@ -53,6 +53,7 @@
 #include "client/screens/team/accessoryconfirm.h"
 // The World Tour lobby.
 #include "client/screens/lobby/worldtourlobby.h"
+#include "client/screens/lobby/quickmatch.h"
 
 #include <vector>
 
@@ -224,4 +225,6 @@ void RegisterLobbyScreens()
     RegisterSuperLeagueScreens();
     // The team-selection world map.
     RegisterMakeTeamMapScreens();
+    // The quick match's process popup.
+    RegisterQuickMatchScreens();
 }
