@@ -12,6 +12,7 @@
 #include "client/data/managers/itempools.h"
 #include "client/data/managers/leaguecontext.h"
 #include "client/data/managers/leaguesource.h"
+#include "client/data/managers/session.h"
 #include "client/data/managers/shop.h"
 #include "client/net/packet.h"
 #include "client/screens/lobby/lobbyhost.h"
@@ -344,7 +345,7 @@ int PQuickStartProcessPopup::OnPacket(int type, CInPacket& packet)
             if (!QuickMatchActive())
                 break;
             switch (type) {
-            case kQmRoomSetup: m_room.ReadRoomInfo(packet, QmCtx()); break;
+            case kQmRoomSetup: OnRoomSetup(packet); break;
             case kQmUserState: OnUserState(packet); break;
             case kQmBanner: OnBannerUpdate(packet); break;
             case kQmTeamRequest: OnTeamRequest(); break;
@@ -379,6 +380,19 @@ void PQuickStartProcessPopup::OnItemUseResult(CInPacket& in)
         m_useCondition = false;
     LogInfo("[PQuickStartProcessPopup] item %u used", code);
     Continue();
+}
+
+void PQuickStartProcessPopup::OnRoomSetup(CInPacket& in)
+{
+    // The matched room is a new room: its users come after it, keyed by
+    // user serial, the local user's being the logged-in user's.
+    CGameContext& ctx = QmCtx();
+    ctx.RemoveAllUsers();
+    m_room.Reset();
+    if (const std::uint32_t usn = LobbyHost().MyUserNumber())
+        ctx.SetLocalUsn(static_cast<std::int32_t>(usn));
+    m_room.ReadRoomInfo(in, ctx);
+    LogInfo("[PQuickStartProcessPopup] room %u set up", ctx.roomNumber);
 }
 
 bool PQuickStartProcessPopup::LeadersPresent() const
@@ -601,6 +615,7 @@ void PQuickStartProcessPopup::OnMatchPrepare(CInPacket& in)
             q.PlayMatch();
             QmMgr().Reset();
             CloseQuickStartPopup();
+            LogInfo("[PQuickStartProcessPopup] match played: the quick match ends");
             return;
         }
         if (state == 4) {
@@ -648,7 +663,21 @@ PQuickStartProcessPopup* OpenQuickStartProcessPopup()
     return p->Closed() ? nullptr : p.get();
 }
 
+bool LeagueDayScheduleEntry(SScheduleEntry& e)
+{
+    std::shared_ptr<COBLeagueContext> league = GetMyLeagueContext();
+    CMyInfo* me = CMyInfo::GetInstance();
+    if (!league || !me || !league->IsUserInCurrentRound())
+        return false;
+    e.first = 0;
+    e.second = static_cast<std::int16_t>(me->GetCurrentRoundIndex());
+    e.third = -1;
+    e.fourth = -1;
+    return true;
+}
+
 void RegisterQuickMatchScreens()
 {
+    SetScheduleEntrySource(&LeagueDayScheduleEntry);
     RegisterDialogOpener("quick-start process popup", [](SDialogRequest const&) { OpenQuickStartProcessPopup(); });
 }

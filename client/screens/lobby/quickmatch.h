@@ -142,6 +142,7 @@ public:
 
 private:
     void OnItemUseResult(CInPacket& in);
+    void OnRoomSetup(CInPacket& in);
     void OnRoomUserUpdate(CInPacket& in);
     void OnBannerUpdate(CInPacket& in);
     void OnUserState(CInPacket& in);
@@ -168,5 +169,12 @@ private:
 // The league play menu's entry: the popup created, shown and recorded in
 // the manager; null when its layout is missing.
 PQuickStartProcessPopup* OpenQuickStartProcessPopup();
-// Its dialog opener ("quick-start process popup").
+// The schedule entry of the next match as far as the client knows it: the
+// league day of the current round when the own team plays in it (kind 0,
+// the round index, round and group -1). The client keeps no day-by-day
+// schedule, so a cup day is not known here.
+struct SScheduleEntry;
+bool LeagueDayScheduleEntry(SScheduleEntry& e);
+// Its dialog opener ("quick-start process popup"), and the entry above as
+// the schedule source of the play menu's requests.
 void RegisterQuickMatchScreens();

@@ -564,6 +564,7 @@ TEST_F(quickmatch_Popup, ASilentServerEndsThePopupAtTheReplyTimeOut)
 TEST_F(quickmatch_Popup, TheMenuEntryOpensThePopupOnTheLeagueScreenOnly)
 {
     RegisterQuickMatchScreens();
+    SetScheduleEntrySource(&TodaysEntry);
     SDialogRequest r;
     r.name = "quick-start process popup";
     ASSERT_TRUE(OpenRegisteredDialog(r));
