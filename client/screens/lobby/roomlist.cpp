@@ -15,6 +15,7 @@
 #include "client/ui/common/inputscript.h"
 #include "client/screens/lobby/playmenus.h"
 #include "client/ui/common/obdialog.h"
+#include "client/ui/common/popupmenu.h"
 #include "client/ui/controls/comboctrl.h"
 #include "client/ui/controls/fontctrl.h"
 #include "client/ui/panes/paneid.h"
@@ -448,6 +449,50 @@ void PRoom::OnRoomNumberInfo(CInPacket& packet)
     LogInfo("[PRoom] join of room %u (53)", d.room);
 }
 
+std::vector<std::u16string> QuickJoinMenuEntries(bool feature6, bool feature8)
+{
+    std::vector<std::u16string> e {u"전체 경기", u"싱글 경기", u"더블 경기"};
+    if (!feature6)
+        e.push_back(u"토너먼트");
+    if (!feature8)
+        e.push_back(u"배틀시뮬레이션");
+    return e;
+}
+
+namespace {
+
+QuickJoinMenu g_quickJoinMenu;
+
+} // namespace
+
+void SetQuickJoinMenu(QuickJoinMenu menu) { g_quickJoinMenu = std::move(menu); }
+
+bool PRoom::QuickJoin()
+{
+    ILobbyHost& host = LobbyHost();
+    int choice = 0;
+    if (host.Nation() != 1) {
+        if (host.IsFeatureOn(38) && !host.SquadPassesForMatch())
+            host.RunQuickStartPopup(0);
+        if (host.CheckPendingInvites(0) == 0)
+            return false;
+        std::vector<std::u16string> entries;
+        for (std::u16string const& e : QuickJoinMenuEntries(host.IsFeatureOn(6), host.IsFeatureOn(8)))
+            entries.push_back(host.Localize(e));
+        CPane* button = GetChildByIndex(kRoomListQuickJoin);
+        choice = g_quickJoinMenu ? g_quickJoinMenu(button, entries)
+                                 : CPopupMenu::Popup(button ? button : this, 0, 0, 0, u"", entries, -1);
+        // Nothing chosen (the menu dismissed).
+        if (choice < 0 || choice >= 6)
+            return false;
+    }
+    if (!ContractsAllow(this))
+        return false;
+    SendRoomJoin(this, 0, 0, u"", static_cast<std::uint8_t>(choice));
+    LogInfo("[PRoom] quick join, choice %d (53)", choice);
+    return true;
+}
+
 int PRoom::OnChildDblClicked(CPaneID* id, std::intptr_t param)
 {
     if (CPaneID::Length(id) >= 2 && CPaneID::GetIndex(id, 0) == kRoomListControl) {
@@ -496,7 +541,11 @@ int PRoom::OnChildBtnClicked(CPaneID* id, std::intptr_t param)
         JoinRoomByNumber(this);
         return 1;
     }
-    for (int child : {kRoomListWorldTour, kRoomListESports, kRoomListQuickJoin})
+    if (RoomListPath(id, kRoomListQuickJoin)) {
+        QuickJoin();
+        return 1;
+    }
+    for (int child : {kRoomListWorldTour, kRoomListESports})
         if (RoomListPath(id, child)) {
             LogInfo("[PRoom] not yet built: room list button %d", child);
             return 1;

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -93,6 +94,15 @@ SRoomNumberInfo ReadRoomNumberInfo(CInPacket& in);
 // test refused. The drop-down menus call it with themselves as `via`.
 bool JoinRoomByNumber(CPane* via);
 
+// The quick join's menu: all, single and double matches, then the
+// tournament unless feature 6 is on and the battle simulation unless
+// feature 8 is on; the choice sent is the entry's index as shown.
+std::vector<std::u16string> QuickJoinMenuEntries(bool feature6, bool feature8);
+// The menu as the quick join shows it at the button; the entry chosen, -1
+// for none. Tests put their own in place (null restores the popup menu).
+using QuickJoinMenu = std::function<int(CPane* button, std::vector<std::u16string> const& entries)>;
+void SetQuickJoinMenu(QuickJoinMenu menu);
+
 class PRoom : public CInrCtrl {
 public:
     PRoom();
@@ -105,6 +115,9 @@ public:
 
     // The double-click join of a listed room; false when a check stopped it.
     bool JoinRoom(SRoomListItem const& r);
+    // The quick-join button's road: the match kind chosen, then 53 for any
+    // room; false when a check or the menu stopped it.
+    bool QuickJoin();
     void OnRoomNumberInfo(CInPacket& packet);
     void RequestRoomList();
     void OnRoomList(CInPacket& packet);

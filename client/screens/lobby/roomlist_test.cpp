@@ -232,6 +232,39 @@ TEST_F(roomlist_Joins, TheNumberAnswerJoinsOrTellsWhy)
     EXPECT_EQ(Joined(), (std::pair<int, std::u16string> {77, u""}));
 }
 
+TEST_F(roomlist_Joins, TheQuickJoinMenuFollowsFeatures6And8AndSendsTheShownIndex)
+{
+    std::vector<std::u16string> offered;
+    int pick = 2;
+    SetQuickJoinMenu([&](CPane*, std::vector<std::u16string> const& e) {
+        offered = e;
+        return pick;
+    });
+    EXPECT_TRUE(room->QuickJoin());
+    EXPECT_EQ(offered, (std::vector<std::u16string> {u"전체 경기", u"싱글 경기", u"더블 경기", u"토너먼트", u"배틀시뮬레이션"}));
+    EXPECT_EQ(LastBody(kRoomJoinRequest)[15 + 2], 2) << "the choice after the empty password";
+    host.features[6] = host.features[8] = 1;
+    pick = 2;
+    EXPECT_TRUE(room->QuickJoin());
+    EXPECT_EQ(offered, (std::vector<std::u16string> {u"전체 경기", u"싱글 경기", u"더블 경기"}));
+    host.features[6] = 0;
+    pick = 3;
+    EXPECT_TRUE(room->QuickJoin());
+    EXPECT_EQ(offered.back(), u"토너먼트");
+    EXPECT_EQ(LastBody(kRoomJoinRequest)[17], 3);
+    // Dismissed: nothing goes out; nation 1 joins any match without a menu.
+    const int sent = Sent(kRoomJoinRequest);
+    pick = -1;
+    EXPECT_FALSE(room->QuickJoin());
+    EXPECT_EQ(Sent(kRoomJoinRequest), sent);
+    host.nation = 1;
+    offered.clear();
+    EXPECT_TRUE(room->QuickJoin());
+    EXPECT_TRUE(offered.empty());
+    EXPECT_EQ(LastBody(kRoomJoinRequest)[17], 0);
+    SetQuickJoinMenu(nullptr);
+}
+
 TEST(RoomJoin, TheQuickJoinKeepsItsKeyAndAnEmptyNumber)
 {
     CAllMessagesConnection connection;
