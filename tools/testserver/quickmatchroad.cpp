@@ -45,6 +45,30 @@ OutMessage MakeSoloMatchStart(const std::u16string& banner, std::uint8_t bandwid
     return OutMessage::Make(163, w.bytes());
 }
 
+std::optional<RoomJoinRequest> ReadRoomJoinRequest(const Bytes& fields)
+{
+    Reader r(fields);
+    RoomJoinRequest q;
+    std::uint8_t b = 0, slot = 0;
+    std::uint32_t address = 0, eight = 0, later = 0, earlier = 0;
+    if (!r.U32(q.key))
+        return std::nullopt;
+    for (int i = 0; i < 4; ++i)
+        if (!r.U8(b))
+            return std::nullopt;
+    if (!r.U8(slot) || !r.U32(address) || !r.U16(q.number) || !r.Str(q.password) || !r.U8(q.choice) || !r.U32(eight) ||
+        !r.U32(later) || !r.U32(earlier) || !r.AtEnd() || slot != 77 || eight != 8)
+        return std::nullopt;
+    return q;
+}
+
+OutMessage MakeRoomNumberAnswer(std::uint32_t state, std::uint32_t number)
+{
+    Writer w;
+    w.U32(state).U8(0).U32(0).U32(0).U32(number);
+    return OutMessage::Make(50, w.bytes());
+}
+
 Responder WithQuickMatchRoad(Responder inner, std::uint32_t localUser, std::u16string localName,
                              std::uint32_t localTeam)
 {
@@ -164,6 +188,32 @@ Responder WithQuickMatchRoad(Responder inner, std::uint32_t localUser, std::u16s
                                                  std::to_string(report->status) + ", no match record"
                                            : "malformed"));
                 }
+            } else {
+                handled = false;
+            }
+            break;
+        case 55: {
+            Reader r(m.fields);
+            std::uint32_t number = 0;
+            if (r.U32(number) && r.AtEnd()) {
+                const std::uint32_t found = number == kJoinableRoomNumber ? 1 : 0;
+                log("[quick] body 55: " + HexBytes(m.fields, "-"));
+                log("[quick] room number " + std::to_string(number) + " (55): 50 with state " + std::to_string(found));
+                out.push_back({MakeRoomNumberAnswer(found, number)});
+            } else {
+                log("[quick] message 55: malformed");
+            }
+            break;
+        }
+        case 53:
+            // A listed room's join (key 0, its number); the automatic
+            // match's and the quick join's go on to their roads.
+            if (auto q = ReadRoomJoinRequest(m.fields); q && q->key == 0 && q->number != 0) {
+                log("[quick] body 53: " + HexBytes(m.fields, "-"));
+                log("[quick] join of room " + std::to_string(q->number) + " (53), password of " +
+                    std::to_string(q->password.size()) + " characters, choice " + std::to_string(q->choice) +
+                    ": refused (46, code " + std::to_string(kRoomJoinRefusal) + ")");
+                out.push_back({MakeJoinRoomRefused(kRoomJoinRefusal)});
             } else {
                 handled = false;
             }

@@ -37,6 +37,21 @@ OutMessage MakeNextMatchAnswer(std::uint8_t mode, std::uint8_t result);
 // 163: u8 0, the banner, the bandwidth and variable-latency types.
 OutMessage MakeSoloMatchStart(const std::u16string& banner, std::uint8_t bandwidth, std::uint8_t latency);
 
+// The room list's joins: 55 (u32 room number) is answered with 50 (u32
+// state: 1 for the listed room, 0 no such room; u8 friends-only; two owner
+// keys; the number); 53 with key 0 and a room number asks for that room,
+// which this server has no seat in: 46 refused with code 3.
+constexpr std::uint32_t kJoinableRoomNumber = 1201;
+constexpr std::uint32_t kRoomJoinRefusal = 3;
+struct RoomJoinRequest {
+    std::uint32_t key = 0;
+    std::uint16_t number = 0;
+    std::u16string password;
+    std::uint8_t choice = 0;
+};
+std::optional<RoomJoinRequest> ReadRoomJoinRequest(const Bytes& fields);
+OutMessage MakeRoomNumberAnswer(std::uint32_t state, std::uint32_t number);
+
 Responder WithQuickMatchRoad(Responder inner, std::uint32_t localUser, std::u16string localName,
                              std::uint32_t localTeam);
 

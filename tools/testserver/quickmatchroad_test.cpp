@@ -98,6 +98,24 @@ TEST_F(QuickMatchRoadTest, OtherScreensMessagesGoOn)
     EXPECT_EQ(forwarded, (std::vector<std::uint16_t> {84, 76, 58, 65}));
 }
 
+TEST_F(QuickMatchRoadTest, JoinsByNumberAreAnsweredAndOtherJoinsGoOn)
+{
+    EXPECT_EQ(Send(55, {0xB1, 0x04, 0, 0})[0].message.payload, (Bytes {50, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xB1, 0x04, 0, 0}));
+    EXPECT_EQ(Send(55, {0xB2, 0x04, 0, 0})[0].message.payload[2], 0) << "no room 1202";
+    Writer join;
+    join.U32(0).U8(0).U8(0).U8(0).U8(0).U8(77).U32(0x0100007F).U16(1201).Str(u"pw").U8(0).U32(8).U32(0).U32(0);
+    auto q = ReadRoomJoinRequest(join.bytes());
+    ASSERT_TRUE(q);
+    EXPECT_EQ(q->number, 1201);
+    EXPECT_EQ(q->password, u"pw");
+    EXPECT_EQ(Ids(Send(53, join.bytes())), (std::vector<std::uint16_t> {46}));
+    // The automatic match's join (a room key, number 0) is the room road's.
+    Writer automatic;
+    automatic.U32(7001).U8(0).U8(0).U8(0).U8(0).U8(77).U32(0).U16(0).Str(u"").U8(0).U32(8).U32(0).U32(0);
+    EXPECT_TRUE(Send(53, automatic.bytes()).empty());
+    EXPECT_EQ(forwarded, (std::vector<std::uint16_t> {53}));
+}
+
 TEST_F(QuickMatchRoadTest, TheAnswersCarryTheirFields)
 {
     const OutMessage a = MakeNextMatchAnswer(1, 1);

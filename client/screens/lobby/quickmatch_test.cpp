@@ -130,31 +130,17 @@ bool TodaysEntry(SScheduleEntry& e)
     return true;
 }
 
+// A user of the sample league's room: the aggregate order of RoomUser is
+// seat, user, team serial, league, team, name.
 RoomUser Local()
 {
-    RoomUser u;
-    u.seat = 0;
-    u.usn = kMe;
-    u.csn = 5001;
-    u.league = 78;
-    u.teamId = 20;
-    u.name = u"박감독";
+    RoomUser u {0, kMe, 5001, 78, 20, u"박감독"};
     u.squad = ob2test::SampleRoomSquad(1029, {0, 3, 4, 6, 7, 15, 16, 18, 19, 27, 30}, 60);
     u.formation = 1;
     return u;
 }
 
-RoomUser Opponent()
-{
-    RoomUser u;
-    u.seat = 5;
-    u.usn = kOpponent;
-    u.csn = 5002;
-    u.league = 78;
-    u.teamId = 21;
-    u.name = u"이감독";
-    return u;
-}
+RoomUser Opponent() { return RoomUser {5, kOpponent, 5002, 78, 21, u"이감독"}; }
 
 class quickmatch_Popup : public LobbySuite {
 protected:

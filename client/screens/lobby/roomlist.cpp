@@ -509,8 +509,9 @@ int PRoom::OnPacket(int type, CInPacket& packet)
     switch (type) {
     case kRoomListAnswer: OnRoomList(packet); return 1;
     case kRoomNumberAnswer: OnRoomNumberInfo(packet); return 1;
-    // The join answer belongs to the connection's handler.
-    case 46: return 0;
+    // The join answer belongs to the connection's handler; the panel only
+    // stops awaiting it (an awaited reply holds the panel's input).
+    case kRoomJoinAnswer: CInrCtrl::OnPacket(type, packet); return 0;
     default: return CInrCtrl::OnPacket(type, packet);
     }
 }

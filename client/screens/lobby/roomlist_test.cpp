@@ -198,6 +198,16 @@ TEST_F(roomlist_Joins, ADoubleClickJoinsAnOpenRoomAndRefusesAFullOne)
     EXPECT_EQ(Joined(), (std::pair<int, std::u16string> {317, u""}));
     EXPECT_EQ(LastBody(kRoomJoinRequest)[0], 0) << "key 0 for a listed room";
     EXPECT_TRUE(room->IsAwaiting(kRoomJoinAnswer));
+    {
+        // The answer is the connection's; the panel stops awaiting it, or
+        // its input would stay held.
+        CSendPacket refused(kRoomJoinAnswer);
+        refused.WriteU8(0);
+        refused.WriteU32(3);
+        CInPacket in = Incoming(refused);
+        EXPECT_EQ(room->OnPacket(kRoomJoinAnswer, in), 0);
+        EXPECT_FALSE(room->IsAwaiting(kRoomJoinAnswer));
+    }
     // Full (two of two), no number, friends only with a stranger: a box each.
     r.userCount = 2;
     EXPECT_FALSE(room->JoinRoom(r));
