@@ -86,6 +86,7 @@
 #include "tools/testserver/clublobbyroad.h"
 #include "tools/testserver/teamselectroad.h"
 #include "tools/testserver/testserver.h"
+#include "tools/testserver/quickmatchroad.h"
 #include "platform/base/codepage.h"
 #include "platform/base/utf.h"
 
@@ -362,6 +363,10 @@ int main(int argc, char** argv)
         // The deck system screen: activation, delete, recharge, recycle,
         // and the mystery deck on cue.
         ro.secondRespond = ob2test::WithDeckRoad(std::move(ro.secondRespond));
+        // The quick match: the league's next match (84), the room against
+        // the computer (76) and its messages to the kick-off.
+        ro.secondRespond = ob2test::WithQuickMatchRoad(std::move(ro.secondRespond), account->userNumber,
+                                                       first ? first->managerName : u"", first ? first->teamId : 0);
         std::shared_ptr<ob2test::InvitationDesk> desk = ob2test::AddAccounts(ro, *account, moreAccounts, road);
         // The online match of a desk room of two humans.
         if (!moreAccounts.empty())

@@ -55,6 +55,7 @@
 #include "client/screens/lobby/worldtourlobby.h"
 #include "client/screens/lobby/supertournament.h"
 #include "client/screens/lobby/specialeventscreens.h"
+#include "client/screens/lobby/quickmatch.h"
 
 #include <vector>
 
@@ -230,4 +231,6 @@ void RegisterLobbyScreens()
     RegisterSuperTournament();
     // The special event's screens over the manager.
     RegisterSpecialEventScreens();
+    // The quick match's process popup.
+    RegisterQuickMatchScreens();
 }
