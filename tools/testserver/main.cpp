@@ -105,6 +105,9 @@ int main(int argc, char** argv)
     // The club lobby's road: the club walk's world (off for the other walks,
     // whose club requests the club road only logs).
     bool clubLobby = false;
+    // The user's grade in the club lobby's club (3 a full member, 1 the
+    // master).
+    std::int32_t clubGrade = 3;
     std::string launchKeyPath, noticePath;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
@@ -153,9 +156,11 @@ int main(int argc, char** argv)
             options.log = false;
         else if (a == "--club-lobby")
             clubLobby = true;
+        else if (a == "--club-grade" && i + 1 < argc)
+            clubGrade = static_cast<std::int32_t>(std::strtol(argv[++i], nullptr, 10));
         else {
             std::fprintf(stderr, "usage: %s [--port N] [--keepalive MS] [--max-recorded N] [--script FILE] [--account FILE] "
-                                 "[--account FILE ...] [--nation N] [--login-fault KIND[:N]] [--team-result KIND:N] [--print-login-argument] [--print-launch-argument KEYFILE] [--notice FILE] [--quiet] [--club-lobby]\n", argv[0]);
+                                 "[--account FILE ...] [--nation N] [--login-fault KIND[:N]] [--team-result KIND:N] [--print-login-argument] [--print-launch-argument KEYFILE] [--notice FILE] [--quiet] [--club-lobby] [--club-grade N]\n", argv[0]);
             return 2;
         }
     }
@@ -325,6 +330,8 @@ int main(int argc, char** argv)
         if (clubLobby) {
             ob2test::ClubLobbyOptions lobby;
             lobby.userNumber = account->userNumber;
+            lobby.myGrade = clubGrade;
+            lobby.nation = road.nation;
             if (first)
                 lobby.userName = first->managerName;
             ro.secondRespond = ob2test::WithClubLobbyRoad(std::move(ro.secondRespond), lobby);
