@@ -245,7 +245,21 @@ std::vector<Answer> ClubLobbyAnswers(ClubLobbyWorld& world, const ClubLobbyOptio
         return One(287, w);
     }
     case 239: {
+        std::uint32_t flag = 0, club = 0;
+        if (!r.U32(flag) || !r.U32(club) || !r.AtEnd())
+            return bad();
         Writer w;
+        if (world.left || club != o.myClubId) {
+            // Once the user left: the club of the user's join request holds
+            // the user as a request (grade 0, state 0); any other, nobody.
+            const bool pending = club != 0 && club == world.pendingClub;
+            w.U32(club).U32(0).U32(pending ? 1 : 0);
+            if (pending)
+                PutClubMember(w, club, {o.userNumber, o.userName, 0, 0, 1, 52000});
+            log("[clublobby] members of club " + std::to_string(club) + ": " + (pending ? "the user's request" : "none") +
+                " (291)");
+            return One(291, w);
+        }
         w.U32(o.myClubId).U32(0).U32(9);
         PutClubMember(w, o.myClubId, {o.userNumber, o.userName, static_cast<std::uint32_t>(o.myGrade), 2, 1, 52000});
         for (ClubMember m : kClubLobbyMembers) {
@@ -267,6 +281,17 @@ std::vector<Answer> ClubLobbyAnswers(ClubLobbyWorld& world, const ClubLobbyOptio
             ", mark " + std::to_string(mark) + ", insignia " + std::to_string(insignia) + " (302)");
         return One(302, w);
     }
+    case 255: {
+        // The user leaves: the club event of a member gone, the user named.
+        if (!r.AtEnd())
+            return bad();
+        Writer ev;
+        PutEvent(ev, o, 1);
+        ev.Str(u"").U32(o.userNumber);
+        world.left = true;
+        log("[clublobby] the user left club " + std::to_string(o.myClubId) + " (307 kind 1)");
+        return One(307, ev);
+    }
     case 256: {
         if (!r.AtEnd())
             return bad();
@@ -275,6 +300,16 @@ std::vector<Answer> ClubLobbyAnswers(ClubLobbyWorld& world, const ClubLobbyOptio
     }
     case 259: {
         Writer w;
+        if (world.left) {
+            // The record of the club the user asked to join, if any.
+            auto c = std::find_if(world.clubs.begin(), world.clubs.end(),
+                                  [&](const ClubLobbyClub& x) { return x.id == world.pendingClub; });
+            if (c == world.clubs.end())
+                return {};
+            PutClub(w, *c, o);
+            log("[clublobby] the requested club's record (311)");
+            return One(311, w);
+        }
         PutClub(w, {o.myClubId, o.myClubName, o.userName, u"함께 뛰는 클럽입니다.", 6, 600}, o);
         log("[clublobby] my club's record (311)");
         return One(311, w);
@@ -415,7 +450,7 @@ Responder WithClubLobbyRoad(Responder inner, ClubLobbyOptions options)
         std::vector<Answer> out = inner ? inner(m, log) : std::vector<Answer> {};
         switch (m.id) {
         case 234: case 235: case 237: case 238: case 239: case 241: case 242: case 244: case 245: case 246:
-        case 247: case 250: case 256: case 257: case 258: case 259: case 260: case 261: case 262: case 271: case 284: break;
+        case 247: case 250: case 255: case 256: case 257: case 258: case 259: case 260: case 261: case 262: case 271: case 284: break;
         default: return out;
         }
         log("[clublobby] body " + std::to_string(m.id) + ": " + HexBytes(m.fields, "-"));

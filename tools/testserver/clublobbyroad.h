@@ -8,7 +8,8 @@
 // the club record (311), 245 with a page of posts (297), 246 with replies
 // (298); 244 and 247 are echoed as 296 and 299 with the club events (307)
 // that follow a post, a reply and a deletion (257, 258); 284 is stored;
-// 250 (the emblem) is answered with 302 and 256 (the dissolution) with 313;
+// 250 (the emblem) is answered with 302, 255 (leaving) with the club event
+// of the user gone (307 kind 1) and 256 (the dissolution) with 313;
 // 49 for a member of the user's club with his user information (41).
 // Each request's body is logged as "[clublobby] body ID: HEX".
 #include "tools/testserver/testserver.h"
@@ -62,6 +63,7 @@ struct ClubLobbyWorld {
     std::vector<ClubLobbyPost> posts;      // highest id first
     std::map<std::int32_t, std::int32_t> freeData;  // 284: id -> first argument
     std::uint32_t pendingClub = 0;          // the user's join request
+    bool left = false;                      // the user left the club (255)
     std::uint32_t nextPost = 69331, nextReply = 69401;
 };
 ClubLobbyWorld SampleClubLobbyWorld();

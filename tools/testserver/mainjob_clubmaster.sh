@@ -7,7 +7,8 @@
 # emblem in its popup (250 -> 302) and dissolves the club through its
 # popup (256 -> 313). The run must end by itself with code 0, the server
 # must have answered each request, and no process of the session may be
-# left behind.
+# left behind; then the same walk runs under a display and its screens are
+# read.
 #   mainjob_clubmaster.sh <repository> <build folder>
 set -uo pipefail
 top=$1
@@ -49,4 +50,13 @@ python3 "$top/tools/testserver/check_clublobbybodies.py" "$out" \
     >/dev/null || fail "the request bodies do not decode"
 grep -q 'OB2Client: the input script' "$out" && fail "the input script did not reach its end"
 walk_session_ended
+# ---- The same walk under a display, looked at (mainjob_screens.sh, kept
+# with the test's artefacts as the main walk's are).
+shots=${OB2_SHOT_DIR:-$build/test-artefacts}/mainjob-clubmaster
+if ! OB2_SERVER_CLUB_LOBBY=1 OB2_SERVER_CLUB_GRADE=1 "$top/tools/testserver/mainjob_screens.sh" "$top" "$build" "$shots" \
+    club_master >"$state/screens.txt" 2>&1; then
+  cat "$state/screens.txt"
+  fail "the walk's screens under a display"
+fi
+cat "$state/screens.txt"
 echo "PASS"
