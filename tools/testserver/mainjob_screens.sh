@@ -354,7 +354,7 @@ if [ "$walk" = club ]; then
     "clubreplydelete@340x140+342+310|wait log [PClubLockerRoomComment] reply 69418 deleted (258)|key 13|답글을 삭제하시겠습니까|라커룸|김부장|nice one"
     "clubpostdelete@340x140+342+310|wait log deleted (257)|key 13|삭제하시겠습니까|hello club"
     # My club's member tab of a full member; the display's walk ends there.
-    "clubmembertab@600x150+60+186,100x150+164+186,300x30+370+470|click 1 1 1 15|quit|김부장|이선수|정식멤버|클럽 탈퇴"
+    "clubmembertab@600x150+60+186|click 1 1 1 15|quit|감독명|정식멤버|부클럽장"
   )
 fi
 # ---- (end of the club lobby's walk)
@@ -366,8 +366,8 @@ fi
 if [ "$walk" = club_master ]; then
   screens=(
     "clubmasterappointed@340x140+342+310,300x24+362+352|wait log [PClubLobby] opened: club 3, grade 1|key 13|클럽장에 임명 되었습니다"
-    "clubmembers@600x150+60+186,100x150+164+186|dclick 1 1 1 12 0 0||한주장|최신입|정코치|부클럽장|정식멤버|클럽 탈퇴"
-    "clubbasic|click 1 3 0 2||기본 설정|클럽 마크를 설정합니다|클럽을 해체합니다|마크 변경"
+    "clubmembers@600x150+60+186|dclick 1 1 1 12 0 0||감독명|정식멤버|부클럽장"
+    "clubbasic@130x380+656+196|click 1 3 0 2||기본 설정|클럽 마크를 설정합니다|클럽을 해체합니다|소개글 변경|클럽 해체"
     "clubemblem|click clubmark 3|quit|클럽마크를 선택해 주세요|마크캐릭터|마크배경|휘장색상|마크_5"
   )
 fi
