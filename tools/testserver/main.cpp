@@ -110,6 +110,9 @@ int main(int argc, char** argv)
     bool clubLobby = false;
     // The online match's set-up (71) sends the engines through the relay.
     ob2test::OnlineRoadOptions onlineRoad;
+    // The user's grade in the club lobby's club (3 a full member, 1 the
+    // master).
+    std::int32_t clubGrade = 3;
     std::string launchKeyPath, noticePath;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
@@ -160,9 +163,11 @@ int main(int argc, char** argv)
             clubLobby = true;
         else if (a == "--force-relay")
             onlineRoad.forceRelay = 1;
+        else if (a == "--club-grade" && i + 1 < argc)
+            clubGrade = static_cast<std::int32_t>(std::strtol(argv[++i], nullptr, 10));
         else {
             std::fprintf(stderr, "usage: %s [--port N] [--keepalive MS] [--max-recorded N] [--script FILE] [--account FILE] "
-                                 "[--account FILE ...] [--nation N] [--login-fault KIND[:N]] [--team-result KIND:N] [--print-login-argument] [--print-launch-argument KEYFILE] [--notice FILE] [--quiet] [--club-lobby] [--force-relay]\n", argv[0]);
+                                 "[--account FILE ...] [--nation N] [--login-fault KIND[:N]] [--team-result KIND:N] [--print-login-argument] [--print-launch-argument KEYFILE] [--notice FILE] [--quiet] [--club-lobby] [--force-relay] [--club-grade N]\n", argv[0]);
             return 2;
         }
     }
@@ -336,6 +341,8 @@ int main(int argc, char** argv)
         if (clubLobby) {
             ob2test::ClubLobbyOptions lobby;
             lobby.userNumber = account->userNumber;
+            lobby.myGrade = clubGrade;
+            lobby.nation = road.nation;
             if (first)
                 lobby.userName = first->managerName;
             ro.secondRespond = ob2test::WithClubLobbyRoad(std::move(ro.secondRespond), lobby);

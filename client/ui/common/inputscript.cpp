@@ -8,6 +8,7 @@
 #include "client/ui/controls/listctrl.h"
 #include "client/ui/panes/paneman.h"
 #include "platform/base/utf.h"
+#include "platform/imm/imm.h"
 #include "platform/msgbox/msgbox.h"
 #include "platform/window/window.h"
 #include "platform/window/winmsg.h"
@@ -451,8 +452,11 @@ bool CInputScript::RunStep(SInputStep const& s, std::uint32_t nowMs)
         // The text may be a password: only its length is logged.
         const std::u16string units = platform::Utf8ToUtf16(s.text);
         LogInfo("[InputScript] typed %zu characters", units.size());
-        for (char16_t c : units)
-            PostMessageW(window, WM_CHAR, c, 0);
+        // Through the input method as a commit, as a keyboard's text comes:
+        // printable ASCII as characters, anything else (Hangul) as a
+        // finished composition, which the edits take and WM_CHAR is not.
+        for (const platform::SImeMessage& m : platform::ImeFromCommit(units))
+            PostMessageW(window, m.message, m.wParam, m.lParam);
         return true;
     }
     case SInputStep::Kind::Mark:
