@@ -302,6 +302,11 @@ if [ "$walk" = coop ]; then
     "coopthree@470x270+30+330,140x50+632+712|mark coop three||정감독|시작하여 주세요|경기시작"
     # Co-op schedule: the match waiting room's small schedule.
     "coopschedule@260x100+726+552|mark coop schedule||남아메리카|2:1"
+    # Co-op notice: the co-op match's team management with the owner's
+    # notice and its countdown; the display's walk ends there (the way back
+    # to the co-op room is the headless walk's: under a display its end
+    # notice is a pane that the room's help covers).
+    "coopnotice@400x70+180+37|mark coop notice|quit|협동플레이 팀 구성|초 남았습니다"
   )
 fi
 # ---- (end of the co-op league screen's walk)
