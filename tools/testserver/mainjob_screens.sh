@@ -302,6 +302,11 @@ if [ "$walk" = coop ]; then
     "coopthree@470x270+30+330,140x50+632+712|mark coop three||정감독|시작하여 주세요|경기시작"
     # Co-op schedule: the match waiting room's small schedule.
     "coopschedule@260x100+726+552|mark coop schedule||남아메리카|2:1"
+    # Co-op notice: the co-op match's team management with the owner's
+    # notice and its countdown; the display's walk ends there (the way back
+    # to the co-op room is the headless walk's: under a display its end
+    # notice is a pane that the room's help covers).
+    "coopnotice@400x70+180+37|mark coop notice|quit|협동플레이 팀 구성|초 남았습니다"
   )
 fi
 # ---- (end of the co-op league screen's walk)
@@ -330,8 +335,8 @@ fi
 # compose tab with two decks, its question and the composed deck.
 if [ "$walk" = decksystem ]; then
   screens=(
-    "deckmain@200x24+200+86,140x22+106+200|mark decksystem main||덱 시스템|높은등급순|남은 경기|조건을 만족하는|장신 스쿼드|활성 덱"
-    "deckrecharge@340x170+342+299|wait log [PDeckListItem] deck 63008: recharge asked (295)|key 13|덱을 충전하시겠습니까|3,000 LP"
+    "deckmain@140x24+200+86,140x22+106+200|mark decksystem main||덱 시스템|높은등급순|남은 경기|조건을 만족하는|장신 스쿼드|활성 덱"
+    "deckrecharge@340x170+342+299,200x24+420+368:red|wait log [PDeckListItem] deck 63008: recharge asked (295)|key 13|덱을 충전하시겠습니까|3,000 LP"
     "decknotice@340x140+342+310|wait log [PDeckLobby] notice (349)|key 13|덱이 충전되었습니다"
     "deckrecycle@300x30+362+26,300x22+362+58,130x22+705+108|mark decksystem recycle||덱 재활용|재활용할 덱|예상 등급"
     "deckrecycleask@340x140+342+310|wait log [PDeckRecycle] recycle of four decks asked (291)|key 13|재활용 하시겠습니까"
@@ -438,12 +443,17 @@ read_shot() { # picture, work name, cut-out parts ("a,b"), reading
     OMP_THREAD_LIMIT=1 tesseract "$w-b.png" "$w-b" -l kor+eng --psm 11 >/dev/null 2>&1 &&
     cat "$w-a.txt" "$w-b.txt" >"$out" || return 1
   # A part is read twice: stretched, and cut to black and white (a part that
-  # holds dark labels beside light boxes reads better that way).
+  # holds dark labels beside light boxes reads better that way). A part
+  # named with ":red" is read from its red channel: red text on a dark box
+  # is nearly as dark as the box in grey.
+  local look
   for part in ${crop//,/ }; do
     n=$((n + 1))
-    convert "$shot" -crop "$part" +repage -colorspace Gray -resize 400% -negate -level 20%,80% "$w-c$n.png" &&
+    look=(-colorspace Gray)
+    case $part in *:red) part=${part%:red} look=(-channel R -separate) ;; esac
+    convert "$shot" -crop "$part" +repage "${look[@]}" -resize 400% -negate -level 20%,80% "$w-c$n.png" &&
       OMP_THREAD_LIMIT=1 tesseract "$w-c$n.png" "$w-c$n" -l kor+eng --psm 4 >/dev/null 2>&1 &&
-      convert "$shot" -crop "$part" +repage -colorspace Gray -resize 400% -negate -threshold 50% "$w-t$n.png" &&
+      convert "$shot" -crop "$part" +repage "${look[@]}" -resize 400% -negate -threshold 50% "$w-t$n.png" &&
       OMP_THREAD_LIMIT=1 tesseract "$w-t$n.png" "$w-t$n" -l kor+eng --psm 11 >/dev/null 2>&1 &&
       cat "$w-c$n.txt" "$w-t$n.txt" >>"$out" || return 1
   done
