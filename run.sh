@@ -87,6 +87,8 @@ server_args=(--port 0 --account "$account" --nation "${OB2_SERVER_NATION:-0}")
 [ -n "${OB2_LOGIN_FAULT:-}" ] && server_args+=(--login-fault "$OB2_LOGIN_FAULT")
 # The club lobby's walk: the server plays the club world.
 [ -n "${OB2_SERVER_CLUB_LOBBY:-}" ] && server_args+=(--club-lobby)
+# The user's grade in that club (the club master's walk: 1).
+[ -n "${OB2_SERVER_CLUB_GRADE:-}" ] && server_args+=(--club-grade "$OB2_SERVER_CLUB_GRADE")
 
 # Port 0: the server takes a free one and names it on its first lines. On
 # a busy machine starting it can take a while: up to 30 s.

@@ -138,16 +138,26 @@ void CGameContext::BuildLocalUserFromMyTeam(SLocalTeamData const& team)
     BuildMatchTeams();
 }
 
-void CGameContext::BuildLocalWorldCupUser(SLocalTeamData const& team, SLocalWorldCupTeam const& worldCup)
+void CGameContext::BuildLocalModeUser(SLocalTeamData const& team, SLocalWorldCupTeam const& mode, std::int32_t attribute)
 {
-    if (!PrepareLocalUser(false, team, worldCup.serial))
+    if (!PrepareLocalUser(false, team, mode.serial))
         return;
     USERINFO& me = *FindMyUser();
-    me.teamAttribute = kWorldCupTeamAttribute;
-    me.baseTeamId = worldCup.baseTeamId;
+    me.teamAttribute = attribute;
+    me.baseTeamId = mode.baseTeamId;
     FinishLocalUser(me, team);
-    std::memcpy(me.tactics, worldCup.tactics, sizeof me.tactics);
+    std::memcpy(me.tactics, mode.tactics, sizeof me.tactics);
     BuildMatchTeams();
+}
+
+void CGameContext::BuildLocalWorldCupUser(SLocalTeamData const& team, SLocalWorldCupTeam const& worldCup)
+{
+    BuildLocalModeUser(team, worldCup, kWorldCupTeamAttribute);
+}
+
+void CGameContext::BuildLocalAFCUser(SLocalTeamData const& team, SLocalWorldCupTeam const& afc)
+{
+    BuildLocalModeUser(team, afc, 0);
 }
 
 void CGameContext::ClearSideLists(USERINFO& user)
@@ -535,3 +545,4 @@ void CGameContext::SetMatchSettings(std::uint8_t type, std::int16_t a, std::int1
     settingD = d;
     settingsByte = last;
 }
+

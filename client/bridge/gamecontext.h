@@ -262,6 +262,10 @@ public:
     // The same with the world-cup team record's serial, base team and
     // tactic block, and team attribute 2028.
     void BuildLocalWorldCupUser(SLocalTeamData const& team, SLocalWorldCupTeam const& worldCup);
+    // The champions-league season's user: the season's club as the base team
+    // and its tactic block (the squad comes with the team data's active
+    // record, which the caller fills from the season's squad).
+    void BuildLocalAFCUser(SLocalTeamData const& team, SLocalWorldCupTeam const& afc);
     // Empties a room user's two deck rows before they are filled again.
     static void ClearSideLists(USERINFO& user);
     // The own team as the team re-send (message 18) carries it, tactic set
@@ -476,6 +480,9 @@ private:
     // The last steps: the manager value, the cards and the players of the
     // serial's record.
     void FinishLocalUser(USERINFO& me, SLocalTeamData const& team);
+    // A mode season's user: base team, team attribute and tactic block of
+    // the mode.
+    void BuildLocalModeUser(SLocalTeamData const& team, SLocalWorldCupTeam const& mode, std::int32_t attribute);
 
     long m_localUsn = 0;
     ZRef<INSTANTTEAM> m_sides[2];

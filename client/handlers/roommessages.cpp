@@ -8,6 +8,8 @@
 #include "client/data/managers/session.h"
 #include "client/data/managers/friendstore.h"
 #include "client/data/managers/usercache.h"
+#include "client/data/managers/quickstartmgr.h"
+#include "client/data/static/features.h"
 #include "client/net/clientsocket.h"
 #include "client/net/packet.h"
 #include "client/ui/common/handlerseams.h"
@@ -88,7 +90,10 @@ void IRoomUi::ClearPendingPvpInvitation() {}
 std::uint32_t IRoomUi::SuperTournamentLatest() { return 0; }
 int IRoomUi::SpecialEventState() { return 0; }
 bool IRoomUi::SpecialEventFlag() { return false; }
-bool IRoomUi::IsQuickStartActive() { return false; }
+bool IRoomUi::IsQuickStartActive()
+{
+    return CQuickStartMgr::GetInstance()->IsActive(::IsFeatureOn(CQuickStartMgr::kFlagFeature));
+}
 bool IRoomUi::IsSuperTournamentRoom() { return false; }
 bool IRoomUi::IsSpecialEventRoom() { return false; }
 bool IRoomUi::IsInviteOrMatchingPopupOpen() { return false; }
@@ -242,14 +247,11 @@ int OnJoinRoomResult(CInPacket& in)
 int OnRoomUserUpdate(CInPacket& in)
 {
     const std::uint8_t kind = in.ReadU8();
-    if (kind == 1) {
-        // The joining user's record is read only while quick start runs;
-        // the room user reader it needs belongs to the quick-match screens.
-        if (g_roomUi->IsQuickStartActive())
-            LogError("[CClientSocket::OnRoomUserUpdate] RUSR_ADD left to the quick-match screens");
-    } else if (kind == 2) {
+    // A joining user (kind 1) matters here only while a quick match runs:
+    // its process popup, which sees the message after this handler, reads
+    // the record with the room's user reader.
+    if (kind == 2)
         OnOpponentLeft(in);
-    }
     return 0;
 }
 

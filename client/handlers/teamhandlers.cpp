@@ -8,6 +8,7 @@
 #include "client/data/managers/friendrecords.h"
 #include "client/data/managers/leaguegrade.h"
 #include "client/data/managers/lobbyentry.h"
+#include "client/data/managers/quickstartmgr.h"
 #include "client/data/managers/serverdata.h"
 #include "client/data/managers/session.h"
 #include "client/data/managers/userrecords.h"
@@ -158,7 +159,11 @@ void ITeamMessageUi::StartMatchSimulation(int mode) { LogInfo("[OnQuickMatchStar
 
 bool ITeamMessageUi::HasOwnMatchOnDay(std::int32_t) { return false; }
 
-void ITeamMessageUi::CancelQuickStart() { LogInfo("[OnQuickMatchStart] quick start cancelled"); }
+void ITeamMessageUi::CancelQuickStart()
+{
+    LogInfo("[OnQuickMatchStart] quick start cancelled");
+    CQuickStartMgr::GetInstance()->ClosePopup();
+}
 
 std::uint32_t ITeamMessageUi::LocalIPv4() { return std::uint32_t(GetLocalIPv4()); }
 

@@ -5,9 +5,9 @@ The output holds one line per request the club lobby road logged
 ("[testserver] [clublobby] body ID: HEX", "-" for an empty body). Each body
 is decoded here with struct and codecs alone, sharing nothing with the
 client's packet writer or the server's readers, and checked for its shape:
-the empty lobby requests (234, 239's club, 259-262, 271), the list and
+the empty lobby requests (234, 239's club, 255, 256, 259-262, 271), the list and
 search requests, joins and cancels, the club creation, posts, pages,
-replies and deletions, and the free data record. Prints one decoded line per
+replies and deletions, the emblem change, and the free data record. Prints one decoded line per
 body; with --expect ID=FIELDS lines (FIELDS as printed) each must be among
 them.
 
@@ -27,7 +27,7 @@ def fail(why):
 
 def decode(id_, data):
     b = Body(data, fail)
-    if id_ in (234, 259, 260, 261, 262, 271):
+    if id_ in (234, 255, 256, 259, 260, 261, 262, 271):
         out = "empty"
     elif id_ == 239:
         flag, club = b.take("<II")
@@ -71,6 +71,11 @@ def decode(id_, data):
     elif id_ == 258:
         author, post, reply = b.take("<III")
         out = f"author={author} post={post} reply={reply}"
+    elif id_ == 250:
+        bg, mark, insignia = b.take("<III")
+        if bg > 9 or mark > 14 or insignia > 5:
+            fail(f"message 250: an emblem outside its sets ({bg}, {mark}, {insignia})")
+        out = f"background={bg} mark={mark} insignia={insignia}"
     elif id_ == 284:
         key, a1, a2, a3 = b.take("<iiii")
         text = b.text()

@@ -3,6 +3,8 @@
 
 #include "tools/testserver/clubroad.h"
 #include "tools/testserver/fieldreader.h"
+#include "tools/testserver/handlermessages.h"
+#include "tools/testserver/userrecords.h"
 #include "tools/testserver/wire.h"
 
 #include <algorithm>
@@ -80,6 +82,12 @@ ClubLobbyPost* FindPost(ClubLobbyWorld& w, std::uint32_t id)
 }
 
 std::vector<Answer> One(std::uint16_t id, const Writer& w) { return {Answer {OutMessage::Make(id, w.bytes())}}; }
+
+// The user's club beside the user: five members and three join requests.
+const ClubMember kClubLobbyMembers[] = {
+    {69011, u"김부장", 1, 2, 1, 61000}, {69012, u"이선수", 2, 2, 0, 31000}, {69013, u"최신입", 4, 2, 1, 1200},
+    {69014, u"정코치", 3, 2, 0, 8000},  {69015, u"한주장", 3, 2, 1, 15000}, {69021, u"가입희망1", 0, 0, 0, 500},
+    {69022, u"가입희망2", 0, 0, 1, 700}, {69023, u"가입희망3", 0, 0, 0, 900}};
 
 }  // namespace
 
@@ -237,20 +245,71 @@ std::vector<Answer> ClubLobbyAnswers(ClubLobbyWorld& world, const ClubLobbyOptio
         return One(287, w);
     }
     case 239: {
+        std::uint32_t flag = 0, club = 0;
+        if (!r.U32(flag) || !r.U32(club) || !r.AtEnd())
+            return bad();
         Writer w;
+        if (world.left || club != o.myClubId) {
+            // Once the user left: the club of the user's join request holds
+            // the user as a request (grade 0, state 0); any other, nobody.
+            const bool pending = club != 0 && club == world.pendingClub;
+            w.U32(club).U32(0).U32(pending ? 1 : 0);
+            if (pending)
+                PutClubMember(w, club, {o.userNumber, o.userName, 0, 0, 1, 52000});
+            log("[clublobby] members of club " + std::to_string(club) + ": " + (pending ? "the user's request" : "none") +
+                " (291)");
+            return One(291, w);
+        }
         w.U32(o.myClubId).U32(0).U32(9);
-        PutClubMember(w, o.myClubId, {o.userNumber, o.userName, 3, 2, 1, 52000});
-        const ClubMember others[] = {
-            {69011, u"김부장", 1, 2, 1, 61000}, {69012, u"이선수", 2, 2, 0, 31000}, {69013, u"최신입", 4, 2, 1, 1200},
-            {69014, u"정코치", 3, 2, 0, 8000},  {69015, u"한주장", 3, 2, 1, 15000}, {69021, u"가입희망1", 0, 0, 0, 500},
-            {69022, u"가입희망2", 0, 0, 1, 700}, {69023, u"가입희망3", 0, 0, 0, 900}};
-        for (const ClubMember& m : others)
+        PutClubMember(w, o.myClubId, {o.userNumber, o.userName, static_cast<std::uint32_t>(o.myGrade), 2, 1, 52000});
+        for (ClubMember m : kClubLobbyMembers) {
+            // Under a master the first member is the vice master.
+            if (m.csn == kClubLobbyMembers[0].csn && o.myGrade == 1)
+                m.grade = 2;
             PutClubMember(w, o.myClubId, m);
+        }
         log("[clublobby] members of club " + std::to_string(o.myClubId) + ": 6 and 3 requests (291)");
         return One(291, w);
     }
+    case 250: {
+        std::uint32_t bg = 0, mark = 0, insignia = 0;
+        if (!r.U32(bg) || !r.U32(mark) || !r.U32(insignia) || !r.AtEnd())
+            return bad();
+        Writer w;
+        w.Str(u"").U32(bg).U32(mark).U32(insignia);
+        log("[clublobby] emblem of club " + std::to_string(o.myClubId) + ": background " + std::to_string(bg) +
+            ", mark " + std::to_string(mark) + ", insignia " + std::to_string(insignia) + " (302)");
+        return One(302, w);
+    }
+    case 255: {
+        // The user leaves: the club event of a member gone, the user named.
+        if (!r.AtEnd())
+            return bad();
+        Writer ev;
+        PutEvent(ev, o, 1);
+        ev.Str(u"").U32(o.userNumber);
+        world.left = true;
+        log("[clublobby] the user left club " + std::to_string(o.myClubId) + " (307 kind 1)");
+        return One(307, ev);
+    }
+    case 256: {
+        if (!r.AtEnd())
+            return bad();
+        log("[clublobby] club " + std::to_string(o.myClubId) + " dissolved (313)");
+        return One(313, Writer());
+    }
     case 259: {
         Writer w;
+        if (world.left) {
+            // The record of the club the user asked to join, if any.
+            auto c = std::find_if(world.clubs.begin(), world.clubs.end(),
+                                  [&](const ClubLobbyClub& x) { return x.id == world.pendingClub; });
+            if (c == world.clubs.end())
+                return {};
+            PutClub(w, *c, o);
+            log("[clublobby] the requested club's record (311)");
+            return One(311, w);
+        }
         PutClub(w, {o.myClubId, o.myClubName, o.userName, u"함께 뛰는 클럽입니다.", 6, 600}, o);
         log("[clublobby] my club's record (311)");
         return One(311, w);
@@ -372,10 +431,26 @@ Responder WithClubLobbyRoad(Responder inner, ClubLobbyOptions options)
     auto world = std::make_shared<ClubLobbyWorld>(SampleClubLobbyWorld());
     return [inner = std::move(inner), options, world](const InMessage& m,
                                                       const std::function<void(const std::string&)>& log) {
+        // A member's user information (49 from the member lists): his
+        // profile, as the lobby road answers for its own users.
+        if (m.id == 49)
+            if (auto q = ReadUserInfoQuery(m.fields))
+                for (const ClubMember& c : kClubLobbyMembers)
+                    if (c.csn == q->key && c.grade != 0) {
+                        UserTeamInfo u;
+                        u.flag = 1;
+                        u.header = {q->key, 0};
+                        u.name = c.name;
+                        u.profile.serial = q->number;
+                        u.profile.teamId = 20;
+                        u.profile.nickname = c.name;
+                        log("[clublobby] user information of member " + std::to_string(q->key) + " (41)");
+                        return std::vector<Answer> {{MakeUserTeamInfoForNation(u, options.nation)}};
+                    }
         std::vector<Answer> out = inner ? inner(m, log) : std::vector<Answer> {};
         switch (m.id) {
         case 234: case 235: case 237: case 238: case 239: case 241: case 242: case 244: case 245: case 246:
-        case 247: case 257: case 258: case 259: case 260: case 261: case 262: case 271: case 284: break;
+        case 247: case 250: case 255: case 256: case 257: case 258: case 259: case 260: case 261: case 262: case 271: case 284: break;
         default: return out;
         }
         log("[clublobby] body " + std::to_string(m.id) + ": " + HexBytes(m.fields, "-"));

@@ -7,7 +7,10 @@
 // 241/242 with 293/294, 235 with 287, 239 with the members (291), 259 with
 // the club record (311), 245 with a page of posts (297), 246 with replies
 // (298); 244 and 247 are echoed as 296 and 299 with the club events (307)
-// that follow a post, a reply and a deletion (257, 258); 284 is stored.
+// that follow a post, a reply and a deletion (257, 258); 284 is stored;
+// 250 (the emblem) is answered with 302, 255 (leaving) with the club event
+// of the user gone (307 kind 1) and 256 (the dissolution) with 313;
+// 49 for a member of the user's club with his user information (41).
 // Each request's body is logged as "[clublobby] body ID: HEX".
 #include "tools/testserver/testserver.h"
 
@@ -25,6 +28,11 @@ struct ClubLobbyOptions {
     std::u16string myClubName = u"푸른 클럽";
     std::uint32_t userNumber = 0;
     std::u16string userName = u"박감독";
+    // The user's grade in the club; as the master (1) the first other
+    // member is the vice master.
+    std::int32_t myGrade = 3;
+    // The nation of the user information the road answers for its members.
+    int nation = 0;
     // The server's day: clubs founded on it and the day before are new.
     std::uint16_t year = 2026, month = 12, day = 17;
 };
@@ -55,6 +63,7 @@ struct ClubLobbyWorld {
     std::vector<ClubLobbyPost> posts;      // highest id first
     std::map<std::int32_t, std::int32_t> freeData;  // 284: id -> first argument
     std::uint32_t pendingClub = 0;          // the user's join request
+    bool left = false;                      // the user left the club (255)
     std::uint32_t nextPost = 69331, nextReply = 69401;
 };
 ClubLobbyWorld SampleClubLobbyWorld();

@@ -155,3 +155,149 @@ TEST(ClubLobbyRoad, PostsRepliesAndDeletionWithTheirEvents)
 
 }  // namespace
 }  // namespace ob2test
+
+namespace ob2test {
+namespace {
+
+// The club master's requests: the emblem echoed in 302 in the order sent,
+// leaving answered by the club event of the user gone (after which the
+// member data hold the user only as a join request), the dissolution
+// answered by 313, a cut body by nothing; as the master the
+// user's grade is 1 and the first other member the vice master.
+TEST(ClubLobbyRoad, TheMastersEmblemAndDissolution)
+{
+    Road r;
+    r.o.myGrade = 1;
+    Writer emblem;
+    emblem.U32(3).U32(4).U32(5);
+    std::vector<Answer> a = r.Ask(250, emblem);
+    ASSERT_EQ(a.size(), 1u);
+    EXPECT_EQ(Id(a[0]), 302);
+    Bytes b = Body(a[0]);
+    Reader in(b);
+    std::u16string error;
+    std::uint32_t bg = 0, mark = 0, insignia = 0;
+    ASSERT_TRUE(in.Str(error) && in.U32(bg) && in.U32(mark) && in.U32(insignia) && in.AtEnd());
+    EXPECT_TRUE(error.empty());
+    EXPECT_EQ(std::vector<std::uint32_t>({bg, mark, insignia}), std::vector<std::uint32_t>({3, 4, 5}));
+    Writer cut;
+    cut.U32(3).U32(4);
+    EXPECT_TRUE(r.Ask(250, cut).empty());
+    Writer mine;
+    mine.U32(1).U32(3);
+    a = r.Ask(239, mine);
+    ASSERT_EQ(a.size(), 1u);
+    b = Body(a[0]);
+    Reader members(b);
+    std::uint32_t club = 0, zero = 0, n = 0;
+    ASSERT_TRUE(members.U32(club) && members.U32(zero) && members.U32(n));
+    std::vector<std::uint32_t> grades;
+    for (std::uint32_t i = 0; i < 2; ++i) {
+        std::uint32_t v[4] = {}, g = 0;
+        std::u16string name;
+        ASSERT_TRUE(members.U32(v[0]) && members.U32(v[1]) && members.U32(v[2]) && members.U32(v[3]) &&
+                    members.Str(name) && members.U32(g));
+        grades.push_back(g);
+        // The rest of the record: three counts, the score, three dates,
+        // the badge and the tail.
+        std::uint32_t skip = 0;
+        for (int k = 0; k < 4; ++k)
+            ASSERT_TRUE(members.U32(skip));
+        for (int k = 0; k < 24; ++k) {
+            std::uint16_t half = 0;
+            ASSERT_TRUE(members.U16(half));
+        }
+        for (int k = 0; k < 4; ++k)
+            ASSERT_TRUE(members.U32(skip));
+        std::u16string text;
+        std::uint8_t flag = 0;
+        ASSERT_TRUE(members.Str(text) && members.U8(flag));
+        ASSERT_TRUE(members.U32(skip) && members.U32(skip) && members.U32(skip) && members.Str(text) &&
+                    members.U32(skip) && members.U32(skip));
+    }
+    EXPECT_EQ(grades, (std::vector<std::uint32_t> {1, 2}));
+    // Leaving: the club event of the user gone (kind 1, no text).
+    r.o.userNumber = 1001;
+    a = r.Ask(255, Writer());
+    ASSERT_EQ(a.size(), 1u);
+    EXPECT_EQ(Id(a[0]), 307);
+    b = Body(a[0]);
+    Reader left(b);
+    std::uint16_t time[8] = {};
+    for (std::uint16_t& t : time)
+        ASSERT_TRUE(left.U16(t));
+    std::uint32_t kind = 0, user = 0;
+    std::u16string text;
+    ASSERT_TRUE(left.U32(kind) && left.Str(text) && left.U32(user) && left.AtEnd());
+    EXPECT_EQ(kind, 1u);
+    EXPECT_TRUE(text.empty());
+    EXPECT_EQ(user, 1001u);
+    // Left, with a join request: that club holds the user as a request,
+    // the club left nobody.
+    Writer join;
+    join.U32(69108);
+    ASSERT_EQ(r.Ask(241, join).size(), 1u);
+    Writer pending;
+    pending.U32(1).U32(69108);
+    a = r.Ask(239, pending);
+    ASSERT_EQ(a.size(), 1u);
+    b = Body(a[0]);
+    Reader request(b);
+    std::uint32_t pclub = 0, pzero = 0, pn = 0, head[4] = {}, pgrade = 9;
+    std::u16string pname;
+    ASSERT_TRUE(request.U32(pclub) && request.U32(pzero) && request.U32(pn) && request.U32(head[0]) &&
+                request.U32(head[1]) && request.U32(head[2]) && request.U32(head[3]) && request.Str(pname) &&
+                request.U32(pgrade));
+    EXPECT_EQ(pclub, 69108u);
+    EXPECT_EQ(pn, 1u);
+    EXPECT_EQ(head[2], 1001u);
+    EXPECT_EQ(pgrade, 0u);
+    // The club record the client asks for on entering is the requested one.
+    a = r.Ask(259, Writer());
+    ASSERT_EQ(a.size(), 1u);
+    EXPECT_EQ(Id(a[0]), 311);
+    b = Body(a[0]);
+    Reader record(b);
+    std::uint32_t recordId = 0;
+    ASSERT_TRUE(record.U32(recordId));
+    EXPECT_EQ(recordId, 69108u);
+    b = Body(r.Ask(239, mine)[0]);
+    Reader none(b);
+    ASSERT_TRUE(none.U32(pclub) && none.U32(pzero) && none.U32(pn));
+    EXPECT_EQ(pn, 0u);
+    a = r.Ask(256, Writer());
+    ASSERT_EQ(a.size(), 1u);
+    EXPECT_EQ(Id(a[0]), 313);
+    EXPECT_TRUE(Body(a[0]).empty());
+
+}
+
+// A member's user information: the road answers 49 for the members of the
+// user's club (not for join requests) and passes other users on.
+TEST(ClubLobbyRoad, UserInformationOfTheClubsMembers)
+{
+    std::vector<std::uint16_t> passed;
+    Responder inner = [&](const InMessage& m, const std::function<void(const std::string&)>&) {
+        passed.push_back(m.id);
+        return std::vector<Answer> {};
+    };
+    Responder road = WithClubLobbyRoad(inner, ClubLobbyOptions());
+    const auto ask = [&](std::uint32_t user) {
+        Writer w;
+        w.U32(user).U16(11).U8(1).U32(user).U8(1);
+        InMessage m;
+        m.id = 49;
+        m.fields = w.bytes();
+        return road(m, [](const std::string&) {});
+    };
+    std::vector<Answer> a = ask(69015);
+    ASSERT_EQ(a.size(), 1u);
+    EXPECT_EQ(Id(a[0]), 41);
+    EXPECT_TRUE(passed.empty());
+    EXPECT_TRUE(ask(69021).empty()) << "a join request";
+    EXPECT_TRUE(ask(2002).empty());
+    EXPECT_EQ(passed, (std::vector<std::uint16_t> {49, 49}));
+}
+
+}  // namespace
+}  // namespace ob2test

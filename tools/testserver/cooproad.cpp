@@ -7,7 +7,9 @@
 #include <memory>
 #include <mutex>
 
+#include "tools/testserver/computerroom.h"
 #include "tools/testserver/fieldreader.h"
+#include "tools/testserver/handlermessages.h"
 #include "tools/testserver/lobbymessages.h"
 #include "tools/testserver/lobbyroad.h"
 #include "tools/testserver/loginroad.h"
@@ -111,6 +113,8 @@ Responder WithCoopRoad(Responder inner, std::uint32_t localUser, std::u16string 
         bool seated = false;
         // In the match waiting room (54 target 3 went out).
         bool match = false;
+        // In the co-op match's team management (63 went out).
+        bool teamManagement = false;
         std::uint8_t size = 2, region = kCoopFirstRegion;
         std::uint32_t master = 0;
         std::map<std::uint8_t, CoopSeat> seats;
@@ -138,12 +142,21 @@ Responder WithCoopRoad(Responder inner, std::uint32_t localUser, std::u16string 
         return u;
     };
     // The room as every member gets it: 49, 48 and 52 for each seat, 57.
+    // The match waiting room seats the area's team too, a computer user
+    // at the other side's lead seat (ready), which the team plays.
     const auto roomMessages = [state](std::vector<Answer>& out) {
-        out.push_back({MakeRoomInfo(kCoopRoomNumber, u"협동플레이", state->master, false, 6, state->size)});
+        // The match waiting room is the co-op match's (game type 6).
+        out.push_back({MakeRoomInfo(kCoopRoomNumber, u"협동플레이", state->master, false, 6, state->size,
+                                    state->match ? 6 : 0)});
+        const RoomUser area = ComputerRoomUser(21, 78);
         for (auto const& [seat, s] : state->seats)
             out.push_back({MakeRoomUserAdd(s.user)});
+        if (state->match)
+            out.push_back({MakeRoomUserAdd(area)});
         for (auto const& [seat, s] : state->seats)
             out.push_back({CoopUserState(s.user, s.ready, s.screen)});
+        if (state->match)
+            out.push_back({CoopUserState(area, true, 0)});
         out.push_back({MakeCoopState(state->region, 0)});
     };
     const auto userOf = [state](std::uint32_t usn) -> CoopSeat* {
@@ -201,11 +214,30 @@ Responder WithCoopRoad(Responder inner, std::uint32_t localUser, std::u16string 
                                                   [](auto const& s) { return s.second.ready; });
                     if (master && q->ready && full && !state->match) {
                         state->match = true;
+                        state->teamManagement = false;
                         Writer w;
                         w.U8(0).U8(3);
                         out.push_back({OutMessage::Make(54, w.bytes())});
+                        // The match waiting room asks its users to get
+                        // ready again; the partners are.
+                        if (me)
+                            me->ready = false;
                         roomMessages(out);
                         log("[coop] every seat ready: to the match waiting room (54 target 3)");
+                    } else if (state->match && !state->teamManagement && q->ready && full) {
+                        state->teamManagement = true;
+                        out.push_back({MakeLeaveRoom(1, u"")});
+                        log("[coop] every seat ready in the match waiting room: team management (63)");
+                    } else if (state->teamManagement && q->ready) {
+                        // Nobody to play the match with here: it is called
+                        // off, and the team is back in the match waiting
+                        // room.
+                        state->teamManagement = false;
+                        for (auto& [seat, s] : state->seats)
+                            if (s.user.usn == localUser)
+                                s.ready = false;
+                        out.push_back({MakeMatchCancelled()});
+                        log("[coop] team management ready: the match is called off (54)");
                     }
                 } else {
                     log("[coop] message 58: malformed");
@@ -320,6 +352,7 @@ Responder WithCoopRoad(Responder inner, std::uint32_t localUser, std::u16string 
                     // The match waiting room's leave: the co-op run ends with
                     // too few users, and the team is back in the co-op room.
                     state->match = false;
+                    state->teamManagement = false;
                     for (auto& [seat, s] : state->seats)
                         s.ready = false;
                     state->seats.erase(2);

@@ -131,3 +131,27 @@ TEST(CoopRoadReaders, ShortAndLongBodiesAreRefused)
     EXPECT_FALSE(ReadCoopStateRequest(Bytes(24, 0)));
     EXPECT_TRUE(ReadCoopStateRequest(Bytes(25, 0)));
 }
+
+TEST_F(CoopRoad, TheMatchWaitingRoomsReadyLeadsToTeamManagementWhoseReadyCallsTheMatchOff)
+{
+    MakeRoom();
+    // Both seats of the two-user room ready: the match waiting room.
+    const std::vector<Answer> start = Ready();
+    ASSERT_GE(start.size(), 2u);
+    ASSERT_EQ(Id(start[1]), 54);
+    // Ready in the match waiting room, with the partner ready: 52, then 63
+    // to team management.
+    const std::vector<Answer> team = Ready();
+    EXPECT_EQ(Ids(team), (std::vector<std::uint16_t> {52, 63}));
+    // Team management's ready: 52 and the match called off (an empty 54).
+    const std::vector<Answer> off = Ready();
+    ASSERT_EQ(Ids(off), (std::vector<std::uint16_t> {52, 54}));
+    EXPECT_TRUE(Fields(off[1]).empty());
+    // Back in the match waiting room: ready leads on again, and its leave
+    // ends the run as before.
+    EXPECT_EQ(Ids(Ready()), (std::vector<std::uint16_t> {52, 63}));
+    const std::vector<Answer> back = Send(54, Writer());
+    ASSERT_GE(back.size(), 2u);
+    EXPECT_EQ(Id(back[0]), 57);
+    EXPECT_EQ(Fields(back[1]), (Bytes {0, 1}));
+}

@@ -46,11 +46,13 @@
 #include "tools/testserver/rewardroad.h"
 #include "tools/testserver/worldcuproad.h"
 #include "tools/testserver/worldcuppvproom.h"
+#include "tools/testserver/tournamentroad.h"
 #include "tools/testserver/worldcuppveroad.h"
 #include "tools/testserver/formationmessages.h"
 #include "tools/testserver/lobbyroad.h"
 // The champions-league lobby and the special match.
 #include "tools/testserver/afcroad.h"
+#include "tools/testserver/afcseasonroad.h"
 // The gift box.
 #include "tools/testserver/giftroad.h"
 // The training camp.
@@ -86,6 +88,7 @@
 #include "tools/testserver/clublobbyroad.h"
 #include "tools/testserver/teamselectroad.h"
 #include "tools/testserver/testserver.h"
+#include "tools/testserver/quickmatchroad.h"
 #include "platform/base/codepage.h"
 #include "platform/base/utf.h"
 
@@ -107,6 +110,11 @@ int main(int argc, char** argv)
     // The club lobby's road: the club walk's world (off for the other walks,
     // whose club requests the club road only logs).
     bool clubLobby = false;
+    // The online match's set-up (71) sends the engines through the relay.
+    ob2test::OnlineRoadOptions onlineRoad;
+    // The user's grade in the club lobby's club (3 a full member, 1 the
+    // master).
+    std::int32_t clubGrade = 3;
     std::string launchKeyPath, noticePath;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
@@ -155,9 +163,13 @@ int main(int argc, char** argv)
             options.log = false;
         else if (a == "--club-lobby")
             clubLobby = true;
+        else if (a == "--force-relay")
+            onlineRoad.forceRelay = 1;
+        else if (a == "--club-grade" && i + 1 < argc)
+            clubGrade = static_cast<std::int32_t>(std::strtol(argv[++i], nullptr, 10));
         else {
             std::fprintf(stderr, "usage: %s [--port N] [--keepalive MS] [--max-recorded N] [--script FILE] [--account FILE] "
-                                 "[--account FILE ...] [--nation N] [--login-fault KIND[:N]] [--team-result KIND:N] [--print-login-argument] [--print-launch-argument KEYFILE] [--notice FILE] [--quiet] [--club-lobby]\n", argv[0]);
+                                 "[--account FILE ...] [--nation N] [--login-fault KIND[:N]] [--team-result KIND:N] [--print-login-argument] [--print-launch-argument KEYFILE] [--notice FILE] [--quiet] [--club-lobby] [--force-relay] [--club-grade N]\n", argv[0]);
             return 2;
         }
     }
@@ -290,11 +302,15 @@ int main(int argc, char** argv)
         // preliminary entry, the room's entry and its messages.
         ro.secondRespond = ob2test::WithWorldCupPvpRoomRoad(std::move(ro.secondRespond), account->userNumber,
                                                              first ? first->managerName : u"");
+        // The super tournament's search and the special event's requests.
+        ro.secondRespond = ob2test::WithTournamentRoad(std::move(ro.secondRespond));
         // The World Cup single-player season: its start and the lobby's messages.
         ro.secondRespond = ob2test::WithWorldCupPveRoad(std::move(ro.secondRespond), account->lobby.worldCup,
                                                          account->serverTime);
         // The champions-league lobby and the special match: 85, 161, 162, 163.
         ro.secondRespond = ob2test::WithAfcRoad(std::move(ro.secondRespond), squad);
+        // The champions-league season set-up (160) and the next-match bodies (84).
+        ro.secondRespond = ob2test::WithAfcSeasonRoad(std::move(ro.secondRespond), squad);
         // The card screen: the account's cards and unopened counts.
         ro.secondRespond = ob2test::WithCardScreenMessages(std::move(ro.secondRespond), *account);
         // The question cards' chosen lists (199, 222) and the W black card.
@@ -327,6 +343,8 @@ int main(int argc, char** argv)
         if (clubLobby) {
             ob2test::ClubLobbyOptions lobby;
             lobby.userNumber = account->userNumber;
+            lobby.myGrade = clubGrade;
+            lobby.nation = road.nation;
             if (first)
                 lobby.userName = first->managerName;
             ro.secondRespond = ob2test::WithClubLobbyRoad(std::move(ro.secondRespond), lobby);
@@ -360,10 +378,14 @@ int main(int argc, char** argv)
         ro.secondRespond = ob2test::WithFellowshipRoad(std::move(ro.secondRespond), account->userNumber,
                                                        account->userNumber,
                                                        [flag = ro.fellowshipChannel] { return flag->load(); });
+        // The quick match: the league's next match (84), the room against
+        // the computer (76) and its messages to the kick-off.
+        ro.secondRespond = ob2test::WithQuickMatchRoad(std::move(ro.secondRespond), account->userNumber,
+                                                       first ? first->managerName : u"", first ? first->teamId : 0);
         std::shared_ptr<ob2test::InvitationDesk> desk = ob2test::AddAccounts(ro, *account, moreAccounts, road);
         // The online match of a desk room of two humans.
         if (!moreAccounts.empty())
-            ro.secondRespond = ob2test::WithOnlineRoad(std::move(ro.secondRespond), desk);
+            ro.secondRespond = ob2test::WithOnlineRoad(std::move(ro.secondRespond), desk, onlineRoad);
         channel = std::make_unique<ob2test::ChannelRoad>(std::move(ro));
         started = channel->Start();
     } else {

@@ -3,7 +3,8 @@
 # own, with the server's club lobby road: the input script
 # data/sample/input/club.txt logs in, opens the club screen from the main
 # pane's club button, pages and searches the all-club list, opens, replies
-# to, posts and deletes in the locker room. The run
+# to, posts and deletes in the locker room, leaves the club from my club's
+# member tab and, without a club, asks to join another and cancels. The run
 # must end by itself with code 0, the server must have answered each
 # request, and no process of the session may be left behind.
 #   mainjob_club.sh <repository> <build folder>
@@ -37,12 +38,19 @@ expect '[testserver] [clublobby] reply 69418 deleted (307 kind 6)'
 expect '[testserver] [clublobby] post 69331 written (296, 307 kind 7)'
 grep -qE '\[clublobby\] post 69331 deleted \(307 kind 5\)' "$out" || fail "no own post deleted"
 expect '[PClubLockerRoomComment] new-posts row shown'
+expect '[testserver] [clublobby] the user left club 3 (307 kind 1)'
+expect '[PClubLobby] tabs shown: 0'
+join=$(sed -n 's/.*\[testserver\] \[clublobby\] join request for club \([0-9]*\) (293).*/\1/p' "$out" | head -1)
+[ -n "$join" ] || fail "no join request answered (293)"
+expect "[testserver] [clublobby] join request for club $join cancelled (294)"
+expect '[PClubAllClub] join request cancelled'
 # The requests' bodies, decoded with Python's struct.
 python3 "$top/tools/testserver/check_clublobbybodies.py" "$out" \
     --expect '234=empty' --expect '239=flag=1 club=3' --expect '237=kind=1 cursor=18' \
     --expect '238=name=blue kind=0' --expect '246=post=69330 after=0' --expect '246=post=69330 after=69403' \
     --expect '247=post=69330 text=nice one' --expect '244=text=hello club' \
-    --expect '284=key=10014 arg=3 values=0,0 text= flag=0' >/dev/null || fail "the request bodies do not decode"
+    --expect '284=key=10014 arg=3 values=0,0 text= flag=0' --expect '255=empty' \
+    --expect "241=club=$join" --expect "242=club=$join" >/dev/null || fail "the request bodies do not decode"
 grep -q 'OB2Client: the input script' "$out" && fail "the input script did not reach its end"
 walk_session_ended
 # ---- The same walk under a display, looked at (mainjob_screens.sh, kept

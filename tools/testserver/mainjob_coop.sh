@@ -48,7 +48,11 @@ for line in '[CCooppaneRecord] record of seat 1 (user 64001) asked for (49)' \
     '[CCooppaneRecord] user 64001: 5 runs, 4 shown, 12 players' \
     '[CCooppaneRecordhistorylist] run at row 5 opened, 10 rows' \
     '[CCooppaneRecordplayer] sorted by 4d' '[CCooppaneRecord] closed' \
-    '[PCoopSchduleSmall] area 6, 4 matches, current 1, states 0 1 2 2'; do
+    '[PCoopSchduleSmall] area 6, 4 matches, current 1, states 0 1 2 2' \
+    '[testserver] [coop] every seat ready in the match waiting room: team management (63)' \
+    '[CTeamManageCoopNotice] shown to the room owner' \
+    '[testserver] [coop] team management ready: the match is called off (54)' \
+    '[CTeamMgmtPane] match over: back to the room'; do
   grep -qF -- "$line" <<<"$coop" || fail "the co-op walk missed: $line"
 done
 /usr/bin/python3 "$top/tools/testserver/check_cooprecordbodies.py" "$out" >"$state/recordbodies.txt" 2>&1 ||

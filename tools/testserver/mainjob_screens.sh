@@ -302,6 +302,11 @@ if [ "$walk" = coop ]; then
     "coopthree@470x270+30+330,140x50+632+712|mark coop three||정감독|시작하여 주세요|경기시작"
     # Co-op schedule: the match waiting room's small schedule.
     "coopschedule@260x100+726+552|mark coop schedule||남아메리카|2:1"
+    # Co-op notice: the co-op match's team management with the owner's
+    # notice and its countdown; the display's walk ends there (the way back
+    # to the co-op room is the headless walk's: under a display its end
+    # notice is a pane that the room's help covers).
+    "coopnotice@400x70+180+37|mark coop notice|quit|협동플레이 팀 구성|초 남았습니다"
   )
 fi
 # ---- (end of the co-op league screen's walk)
@@ -344,8 +349,8 @@ fi
 # compose tab with two decks, its question and the composed deck.
 if [ "$walk" = decksystem ]; then
   screens=(
-    "deckmain@200x24+200+86,140x22+106+200|mark decksystem main||덱 시스템|높은등급순|남은 경기|조건을 만족하는|장신 스쿼드|활성 덱"
-    "deckrecharge@340x170+342+299|wait log [PDeckListItem] deck 63008: recharge asked (295)|key 13|덱을 충전하시겠습니까|3,000 LP"
+    "deckmain@140x24+200+86,140x22+106+200|mark decksystem main||덱 시스템|높은등급순|남은 경기|조건을 만족하는|장신 스쿼드|활성 덱"
+    "deckrecharge@340x170+342+299,200x24+420+368:red|wait log [PDeckListItem] deck 63008: recharge asked (295)|key 13|덱을 충전하시겠습니까|3,000 LP"
     "decknotice@340x140+342+310|wait log [PDeckLobby] notice (349)|key 13|덱이 충전되었습니다"
     "deckrecycle@300x30+362+26,300x22+362+58,130x22+705+108|mark decksystem recycle||덱 재활용|재활용할 덱|예상 등급"
     "deckrecycleask@340x140+342+310|wait log [PDeckRecycle] recycle of four decks asked (291)|key 13|재활용 하시겠습니까"
@@ -359,25 +364,42 @@ fi
 # ---- The club lobby's walk (mainjob_club.sh): the appointment notice at
 # the lobby's opening, the all-club page on its second page, the reply's
 # deletion question over the locker room with the opened post, the locker
-# room after the posts with the post's deletion question.
+# room after the posts with the post's deletion question, my club's member
+# tab.
 if [ "$walk" = club ]; then
   screens=(
     "clubappointed@340x140+342+310,300x24+362+352|wait log [PClubLobby] opened|key 13|클럽장에 임명 되었습니다"
     "clublist@220x26+40+112|mark club list||전체 클럽|신규 클럽|번개 축구|새벽 축구단|Night|감독"
     "clubreplydelete@340x140+342+310|wait log [PClubLockerRoomComment] reply 69418 deleted (258)|key 13|답글을 삭제하시겠습니까|라커룸|김부장|nice one"
     "clubpostdelete@340x140+342+310|wait log deleted (257)|key 13|삭제하시겠습니까|hello club"
+    # My club's member tab of a full member; the display's walk ends there.
+    "clubmembertab@600x150+60+186|click 1 1 1 15|quit|감독명|정식멤버|부클럽장"
   )
 fi
 # ---- (end of the club lobby's walk)
-# The pause at a mark, and how long after it the picture is taken: slides
-# and fades have ended by then.
-hold_ms=4000
+# ---- The club master's walk (mainjob_clubmaster.sh): the appointment
+# notice, my club's member tab sorted by name, the management's basic page
+# and the emblem popup after its step, where the display's walk ends (the
+# message box the change's answer raises after the popup's modal run takes
+# no input under a display: see the walk's notes).
+if [ "$walk" = club_master ]; then
+  screens=(
+    "clubmasterappointed@340x140+342+310,300x24+362+352|wait log [PClubLobby] opened: club 3, grade 1|key 13|클럽장에 임명 되었습니다"
+    "clubmembers@600x150+60+186|dclick 1 1 1 12 0 0||감독명|정식멤버|부클럽장"
+    "clubbasic@130x380+656+196|click 1 3 0 2||기본 설정|클럽 마크를 설정합니다|클럽을 해체합니다|소개글 변경|클럽 해체"
+    "clubemblem|click clubmark 3|quit|클럽마크를 선택해 주세요|마크캐릭터|마크배경|휘장색상|마크_5"
+  )
+fi
+# ---- (end of the club master's walk)
+# How long after a mark the picture is taken (slides and fades have ended
+# by then), and the second one after the first. The walk holds at the mark
+# until both are taken: the grabber makes the file its script waits for.
 settle=1.5
 
 # The walk with a mark and a pause before each screen's line; the screens
 # it reaches, in order, in $state/reached.
 printf '%s\n' "${screens[@]}" >"$state/screens"
-awk -v hold="$hold_ms" -v reached="$state/reached" '
+awk -v held="$state/held" -v reached="$state/reached" '
   FNR == NR { split($0, f, "|"); name[++n] = f[1]; anchor[n] = f[2]; after[n] = f[3]; next }
   {
     # An optional screen whose line does not come before the next
@@ -388,7 +410,7 @@ awk -v hold="$hold_ms" -v reached="$state/reached" '
       sub(/[?]$/, "", name[i])
       sub(/@.*$/, "", name[i])
       print "mark shot " name[i]
-      print "sleep " hold
+      print "wait file " held "-" i
       print i > reached
       # A screen followed by "quit" ends the walk under the display there.
       if (after[i] == "quit") { print "quit"; exit }
@@ -435,12 +457,17 @@ read_shot() { # picture, work name, cut-out parts ("a,b"), reading
     OMP_THREAD_LIMIT=1 tesseract "$w-b.png" "$w-b" -l kor+eng --psm 11 >/dev/null 2>&1 &&
     cat "$w-a.txt" "$w-b.txt" >"$out" || return 1
   # A part is read twice: stretched, and cut to black and white (a part that
-  # holds dark labels beside light boxes reads better that way).
+  # holds dark labels beside light boxes reads better that way). A part
+  # named with ":red" is read from its red channel: red text on a dark box
+  # is nearly as dark as the box in grey.
+  local look
   for part in ${crop//,/ }; do
     n=$((n + 1))
-    convert "$shot" -crop "$part" +repage -colorspace Gray -resize 400% -negate -level 20%,80% "$w-c$n.png" &&
+    look=(-colorspace Gray)
+    case $part in *:red) part=${part%:red} look=(-channel R -separate) ;; esac
+    convert "$shot" -crop "$part" +repage "${look[@]}" -resize 400% -negate -level 20%,80% "$w-c$n.png" &&
       OMP_THREAD_LIMIT=1 tesseract "$w-c$n.png" "$w-c$n" -l kor+eng --psm 4 >/dev/null 2>&1 &&
-      convert "$shot" -crop "$part" +repage -colorspace Gray -resize 400% -negate -threshold 50% "$w-t$n.png" &&
+      convert "$shot" -crop "$part" +repage "${look[@]}" -resize 400% -negate -threshold 50% "$w-t$n.png" &&
       OMP_THREAD_LIMIT=1 tesseract "$w-t$n.png" "$w-t$n" -l kor+eng --psm 11 >/dev/null 2>&1 &&
       cat "$w-c$n.txt" "$w-t$n.txt" >>"$out" || return 1
   done
@@ -481,6 +508,7 @@ while read -r k <&4; do
   ocr+=("$!:$name")
   sleep "$settle"
   DISPLAY="$display" import -window root "${shot%.png}-later.png" || fail "no second screenshot of $name"
+  : >"$state/held-$k"
 done 4<"$state/reached"
 # The match, once the engine says its scene has drawn frames enough to
 # settle, with the scoreboard up (it plays on in real time long after):

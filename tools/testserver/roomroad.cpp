@@ -89,7 +89,7 @@ OutMessage MakeAutoMatch(std::uint32_t roomKey)
 }
 
 OutMessage MakeRoomInfo(std::uint32_t room, const std::u16string& title, std::uint32_t host, bool multiPlay,
-                        std::uint8_t kind, std::uint8_t setup)
+                        std::uint8_t kind, std::uint8_t setup, std::uint8_t gameType)
 {
     Writer w;
     w.U32(room).U8(0).U8(kind).U8(setup).U8(1).Str(title).Str(u"").U32(host);
@@ -100,8 +100,8 @@ OutMessage MakeRoomInfo(std::uint32_t room, const std::u16string& title, std::ui
     // lobby; no world tour, flags C to F clear, no club league matching, no
     // expedition region.
     w.U8(multiPlay ? 1 : 0).U8(0).U8(0).U8(0).U8(0).U8(0).U8(0).U32(8);
-    // Game type 0 and its match value: no world-cup fields.
-    w.U8(0).U16(0);
+    // The game type and its match value: no world-cup fields.
+    w.U8(gameType).U16(0);
     w.U32(1);
     RoomBall(w);
     return OutMessage::Make(49, w.bytes());

@@ -95,10 +95,10 @@ OutMessage MakeAutoMatch(std::uint32_t roomKey);
 // 49: a room of kind 0, set-up 0 outside the multi-play lobby (the league
 // screen is where its leave answer returns), its host and one ball
 // (item 270200 with 3 games left); the seat badge names the host's seat 5
-// with 6 wins.
+// with 6 wins; the game type byte (0, or 6 for a co-op match's room).
 constexpr std::uint8_t kSampleBadgeSeat = 5, kSampleBadgeCount = 6;
 OutMessage MakeRoomInfo(std::uint32_t room, const std::u16string& title, std::uint32_t host, bool multiPlay = false,
-                        std::uint8_t kind = 0, std::uint8_t setup = 0);
+                        std::uint8_t kind = 0, std::uint8_t setup = 0, std::uint8_t gameType = 0);
 // 48 kind 1: a user comes in.
 OutMessage MakeRoomUserAdd(const RoomUser& u);
 // 48 kind 2: a user leaves.

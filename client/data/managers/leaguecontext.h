@@ -78,6 +78,11 @@ int RankInTable(const ZMap<std::int32_t, OBMMTeamStats, std::int32_t>& table, st
 // The smallest group key of the round whose days list the team as home
 // or away side; -1 when none does.
 std::int32_t FindGroupListingTeam(const OBCupSchedule& schedule, std::int32_t round, std::int32_t team);
+// A two-legged tie level on points and goal difference: the side with more
+// goals in the last leg's shoot-out, else by away goals (the first leg's
+// away side against the last leg's); 0 when that leaves it level or the
+// tie lacks a leg.
+std::int32_t SecondLegTieWinner(const OBCupSchedule& schedule, std::int32_t round, std::int32_t group);
 // Standings of one round of a schedule: with zero, every scheduled team
 // at zero from round 0; otherwise the played matches (both goals >= 0).
 void BuildGroupTable(const OBCupSchedule& schedule, std::int32_t round, bool zero, OBGroupStandings& out);

@@ -230,6 +230,27 @@ int COBLeagueContext::GetAFCGroupRank(std::int32_t group, std::int32_t team, boo
     return table ? RankInTable(*table, team, strict) : 0;
 }
 
+std::int32_t SecondLegTieWinner(const OBCupSchedule& schedule, std::int32_t round, std::int32_t group)
+{
+    const OBCupRound* groups = schedule.Lookup(round);
+    const ZArray<OBDayMatchInfo>* days = groups ? groups->Lookup(group) : nullptr;
+    // A tied group without a first and a last leg stays undecided.
+    if (!days || days->IsEmpty() || (*days)[0].matches.IsEmpty() || (*days)[days->GetCount() - 1].matches.IsEmpty())
+        return 0;
+    const OBMatchEntry& first = (*days)[0].matches[0];
+    const OBMatchEntry& second = (*days)[days->GetCount() - 1].matches[0];
+    if (second.extra[0] == 0 && second.extra[1] == 0) {
+        if (second.awayGoals < first.awayGoals)
+            return first.away;
+        if (second.awayGoals > first.awayGoals)
+            return second.away;
+        return 0;
+    }
+    if (second.extra[0] != second.extra[1])
+        return second.extra[0] > second.extra[1] ? second.home : second.away;
+    return 0;
+}
+
 int COBLeagueContext::GetCupTieRank(std::int32_t round, std::int32_t group, std::int32_t team) const
 {
     const auto* table = m_cupStandings.Lookup(group);
@@ -237,22 +258,7 @@ int COBLeagueContext::GetCupTieRank(std::int32_t round, std::int32_t group, std:
         return -1;
     if (const int rank = RankInTable(*table, team, true))
         return rank;
-    const OBCupRound* groups = m_cupSchedule.Lookup(round);
-    const ZArray<OBDayMatchInfo>* days = groups ? groups->Lookup(group) : nullptr;
-    // A tied group without a first and a last leg stays undecided.
-    if (!days || days->IsEmpty() || (*days)[0].matches.IsEmpty() || (*days)[days->GetCount() - 1].matches.IsEmpty())
-        return 0;
-    const OBMatchEntry& first = (*days)[0].matches[0];
-    const OBMatchEntry& second = (*days)[days->GetCount() - 1].matches[0];
-    std::int32_t winner = 0;
-    if (second.extra[0] == 0 && second.extra[1] == 0) {
-        if (second.awayGoals < first.awayGoals)
-            winner = first.away;
-        else if (second.awayGoals > first.awayGoals)
-            winner = second.away;
-    } else if (second.extra[0] != second.extra[1]) {
-        winner = second.extra[0] > second.extra[1] ? second.home : second.away;
-    }
+    const std::int32_t winner = SecondLegTieWinner(m_cupSchedule, round, group);
     return winner != 0 && winner == team ? 1 : 0;
 }
 

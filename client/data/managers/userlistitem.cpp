@@ -1,6 +1,7 @@
 // The user-list row record's reader.
 #include "client/data/managers/userlistitem.h"
 
+#include "client/data/static/permanentdata.h"
 #include "client/net/packet.h"
 
 namespace {
@@ -45,5 +46,33 @@ void SUserListItem::Read(CInPacket& in)
     for (auto& slot : graceBuffs) {
         slot[0] = in.ReadU32();
         slot[1] = in.ReadU32();
+    }
+}
+
+SSortKey UserListSortKey(SUserListItem const& u, int column, int (*levelOf)(std::int32_t))
+{
+    const auto text = [](std::u16string const& s) { return SSortKey(ZXStringW(s.c_str(), static_cast<int>(s.size()))); };
+    switch (column) {
+    case 1: {
+        const std::int32_t exp = static_cast<std::int32_t>(u.managerExp);
+        int level = 0;
+        if (levelOf)
+            level = levelOf(exp);
+        else if (COBPermanentData const* data = COBPermanentData::Published())
+            level = data->GetManagerLevel(exp);
+        return SSortKey(static_cast<std::int32_t>(static_cast<std::int16_t>(level)));
+    }
+    case 2: {
+        std::u16string lower = u.name;
+        for (char16_t& c : lower)
+            if (c >= u'A' && c <= u'Z')
+                c = static_cast<char16_t>(c - u'A' + u'a');
+        return text(lower);
+    }
+    case 3: return SSortKey(u.worldTourRank);
+    case 4: return SSortKey(static_cast<std::int32_t>(u.points));
+    case 5: return SSortKey(static_cast<std::int32_t>(u.headToHead.kind0Count));
+    case 16: return text(u.location);
+    default: return SSortKey(ZXStringW());
     }
 }

@@ -47,3 +47,16 @@ struct SUserListItem {
     // error with what was read kept.
     void Read(CInPacket& in);
 };
+
+// A user list's row record: the user as the list sorts and shows it.
+#include "client/data/static/sortkey.h"
+
+struct SUserListRow : CTRLDATA {
+    SUserListItem user;
+};
+// The user lists' column keys: 1 the manager level of the experience
+// (`levelOf`, the static manager table's when null), 2 the name in lower
+// case, 3 the rank (signed), 4 the points, 5 the wins, 16 the location as
+// it stands; every other column the empty text, the same for every user.
+SSortKey UserListSortKey(SUserListItem const& u, int column, int (*levelOf)(std::int32_t) = nullptr);
+inline SSortKey GetSortKey(SUserListRow const& r, int column) { return UserListSortKey(r.user, column); }

@@ -9,6 +9,8 @@
 
 namespace {
 
+// The team the every-team list of league 0 leaves out.
+constexpr std::int32_t kLeagueTeamIdsLeftOut = 111994;
 
 // Ids ordered by name (wide-character order; equal names keep the order
 // they were collected in).
@@ -299,6 +301,20 @@ std::int32_t COBPermanentData::FindLeagueOfTeam(std::int32_t teamId) const
         if (ArrayHolds(p.value.teams, teamId))
             return p.key;
     return 0;
+}
+
+void COBPermanentData::GetLeagueTeamIds(std::int32_t leagueId, ZArray<std::int32_t>& out) const
+{
+    out.RemoveAll();
+    if (leagueId == 0) {
+        for (auto const& t : m_teams)
+            if (t.key != kLeagueTeamIdsLeftOut)
+                out.Add(t.key);
+        return;
+    }
+    if (OBLeague const* l = m_leagues.Lookup(leagueId))
+        for (int i = l->teams.GetCount() - 1; i >= 0; --i)
+            out.Add(l->teams[i]);
 }
 
 std::int32_t COBPermanentData::GetLeagueOfTeam(std::int32_t teamId) const { return m_leagueOfTeam.GetValue(teamId); }

@@ -214,6 +214,9 @@ public:
     static std::int32_t GetNationGroup(std::int32_t areaCode, std::int32_t countryId);
     int IsStadiumWeatherAvailable(std::int32_t stadiumId, int kind) const;
     std::int32_t FindLeagueOfTeam(std::int32_t teamId) const;
+    // A league's teams from the last entry of its list to the first; league 0
+    // every team of the team table but 111994. Empty for an unknown league.
+    void GetLeagueTeamIds(std::int32_t leagueId, ZArray<std::int32_t>& out) const;
     std::int32_t GetLeagueOfTeam(std::int32_t teamId) const;
     std::int32_t FindMainLeagueOfTeam(std::int32_t teamId) const;
 

@@ -88,7 +88,7 @@ TEST(SampleWorld, LoadsFromTheSampleRegionFolder)
     EXPECT_EQ(s->LastLoadResult().result, 1) << s->LastLoadResult().failedTable;
     // Everything the sample loads, pinned (a change made for speed alone
     // must not change it).
-    EXPECT_EQ(Fnv1a64(DumpStore(*s)), 0xb6bc2127c23e2108ull);
+    EXPECT_EQ(Fnv1a64(DumpStore(*s)), 0xc240d7152d2e9a66ull);
     EXPECT_EQ(log.Count("can't open file"), 0);
     EXPECT_EQ(log.Count("Load [curses.db] success. num[5/4]"), 1);
     EXPECT_EQ(log.Count("Load [LeagueNews.db] success. num[70]"), 1);
@@ -99,17 +99,19 @@ TEST(SampleWorld, LoadsFromTheSampleRegionFolder)
     EXPECT_EQ(s->m_countries.GetCount(), 4u + 8 + 21);
     EXPECT_EQ(s->m_leagues.GetCount(), 4u);
     // The league teams, the three special ones and the W group card
-    // dialog's seven national teams; the players of the league teams, two
-    // more, and the squads of two World Cup finalists (the single-player
-    // team selection's 14000 and 13999).
-    EXPECT_EQ(s->m_teams.GetCount(), 6u + 3 + 7);
+    // dialog's seven national teams, and the user's own character team that
+    // a team id below 0 stands for (a co-op match's); the players of the
+    // league teams, two more, and the squads of two World Cup finalists
+    // (the single-player team selection's 14000 and 13999).
+    EXPECT_EQ(s->m_teams.GetCount(), 6u + 3 + 7 + 1);
     EXPECT_EQ(s->m_players.GetCount(), 6u * 14 + 2 + 2 * 14);
     EXPECT_EQ(s->m_formations.GetCount(), 3u);
     // The special teams that the jersey step looks up are there, in a
     // league of their own.
     EXPECT_EQ(log.Count("no OBteam"), 0);
     EXPECT_EQ(log.Count("does not belong to any league"), 0);
-    for (std::int32_t special : {111994, 111205, 4000001}) {
+    EXPECT_EQ(s->FindTeam(-1), s->FindTeam(111685)) << "the character team";
+    for (std::int32_t special : {111994, 111205, 4000001, 111685}) {
         ASSERT_NE(s->FindTeam(special), nullptr) << special;
         EXPECT_EQ(s->GetLeagueOfTeam(special), 90) << special;
     }
@@ -188,7 +190,7 @@ TEST(SampleWorld, LoadsFromTheSampleRegionFolder)
     EXPECT_EQ(log.Count("Duplicated"), 0);
     // The league teams, the three special ones and the W group card
     // dialog's seven national teams.
-    EXPECT_EQ(s->m_teams.GetCount(), 6u + 3 + 7);
+    EXPECT_EQ(s->m_teams.GetCount(), 6u + 3 + 7 + 1);
     EXPECT_EQ(s->m_players.GetCount(), 6u * 14 + 2 + 2 * 14);
     ASSERT_EQ(offline, COfflineGameResultMgr::GetInstance());
     ASSERT_NE(offline->FindStatic(1), nullptr);

@@ -12,7 +12,9 @@
 #include "client/handlers/clubmessages.h"
 #include "client/net/clientsocket.h"
 #include "client/net/packet.h"
+#include "client/screens/club/clubmanagement.h"
 #include "client/screens/club/lockerroom.h"
+#include "client/screens/club/myclub.h"
 #include "client/ui/common/obdialog.h"
 #include "client/ui/common/panesearch.h"
 #include "client/ui/common/playerdisplay.h"
@@ -611,7 +613,11 @@ int PClubAllClub::OnPacket(int type, CInPacket& packet)
 
 // ---------------------------------------------------------------- management
 
-PClubManagement::PClubManagement() { RegisterChildCreator(&NewPane<CSelCtrl>, SStaticID {3}); }
+PClubManagement::PClubManagement()
+{
+    RegisterChildCreator(&NewPane<PClubManagementBasic>, SStaticID {0});
+    RegisterChildCreator(&NewPane<CSelCtrl>, SStaticID {3});
+}
 
 void PClubManagement::OnUpdate()
 {
@@ -649,6 +655,7 @@ int PClubManagement::OnChildMenuCommand(CPaneID* id, std::intptr_t param)
 PClubLobby::PClubLobby()
 {
     RegisterChildCreator(&NewPane<PClubAllClub>, SStaticID {kLobbyAllClub});
+    RegisterChildCreator(&NewPane<PClubMyClub>, SStaticID {kLobbyMyClub});
     RegisterChildCreator(&NewPane<PClubLockerRoom>, SStaticID {kLobbyLockerRoom});
     RegisterChildCreator(&NewPane<PClubManagement>, SStaticID {kLobbyManagement});
     RegisterChildCreator(&NewPane<CSelCtrl>, SStaticID {kLobbyTabs});

@@ -12,8 +12,10 @@
 #include "client/data/managers/freedata.h"
 #include "client/handlers/clubmessages.h"
 #include "client/net/packet.h"
+#include "client/screens/club/clubmanagement.h"
 #include "client/screens/club/lockerroom.h"
 #include "client/screens/club/memberlist.h"
+#include "client/screens/club/myclub.h"
 #include "client/ui/common/dialog_test_support.h"
 #include "client/ui/controls/btnctrl.h"
 #include "client/ui/controls/editctrl.h"
@@ -25,6 +27,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <set>
 #include <string>
@@ -112,6 +115,12 @@ protected:
         // The club screen that will hold the lobby, as a test screen.
         files["xml/_clubscreen_test.xml"] = "<pane name=\"clubscreen\" width=\"1000\" height=\"700\">"
                                             "<inr sel=\"0\" pane=\"_clublobby\" x=\"10\" y=\"10\" visible=\"1\"/></pane>";
+        // The basic page's three small emblem pictures.
+        for (const char* name : {"new/mark/club_mark5_s.tga.bmp", "new/mark/club_mark_bg3_s.tga.bmp",
+                                 "new/insignia_6_s.tga.bmp"}) {
+            std::ifstream in(TestSourceDir() / "data/sample/img/club" / name, std::ios::binary);
+            files[std::string("img/club/") + name] = std::string(std::istreambuf_iterator<char>(in), {});
+        }
         // The pictures only for the shots: they take the pack seconds.
         if (std::getenv(kShotsVariable)) {
             AddSamplePictures(files);
@@ -599,4 +608,200 @@ TEST_F(club_Lobby, ShotsOfTheAllClubPageAndTheLockerRoom)
     EXPECT_TRUE(first->IsVisible());
     EXPECT_FALSE(Text(first->GetChildByIndex(3)).empty());
     GrabRoot("club_lockerroom.png");
+}
+
+// The management's basic page: the club shown, the emblem sent from the
+// popup's selection unless nothing changed, the introduction trimmed, the
+// grade rules of each action and the change replies' texts.
+TEST_F(club_Lobby, BasicPageSendsTheEmblemAndGuardsEachActionByGrade)
+{
+    JoinClub(1);
+    SClubInfo* club = model.GetMyClub();
+    ASSERT_NE(club, nullptr);
+    club->introduction = u"<b>함께</b> 뛰어요";
+    club->mark[0] = 4;   // mark 5
+    club->mark[1] = 2;   // background 3
+    club->mark[2] = 9;   // insignia out of its set
+    club->mark[3] = 3;   // skin 4
+    SClubManagementServices saved = ClubManagementServices();
+    struct Restore {
+        SClubManagementServices s;
+        ~Restore() { ClubManagementServices() = s; }
+    } restore {saved};
+    int markCode = 4, introCode = 0, dissolutions = 0, leagues = 0, marks = 0;
+    SClubManagementServices& s = ClubManagementServices();
+    s.runMarkDialog = [&] {
+        ++marks;
+        return markCode;
+    };
+    s.runIntroDialog = [&] { return introCode; };
+    s.openDissolution = [&] { ++dissolutions; };
+    s.openLeagueOpening = [&] { ++leagues; };
+    Open();
+    auto* page = lobby->GetChild<PClubManagement>(kLobbyManagement)->GetChild<PClubManagementBasic>(0);
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(Text(page->GetChildByIndex(kBasicMarkText)), u"클럽 마크를 설정합니다.");
+    EXPECT_EQ(Text(page->GetChildByIndex(kBasicDissolveText)), u"클럽을 해체합니다.");
+    EXPECT_EQ(Text(page->GetChildByIndex(kBasicIntro)), u"<b>함께</b> 뛰어요") << "shown literally, not as markup";
+    EXPECT_EQ(Text(page->GetChildByIndex(kBasicSkin)), u"스킨 4");
+    EXPECT_EQ(page->GetChildByIndex(kBasicMark)->GetBkImagePath(), u"club\\new\\mark\\club_mark5_s.tga");
+    EXPECT_EQ(page->GetChildByIndex(kBasicMarkBg)->GetBkImagePath(), u"club\\new\\mark\\club_mark_bg3_s.tga");
+    page->UpdateAll();
+    EXPECT_EQ(Text(page->GetChildByIndex(kBasicSkin)), u"스킨_4") << "the later form";
+    EXPECT_EQ(page->GetChildByIndex(kBasicInsignia)->GetBkImagePath(), u"club\\new\\insignia_6_s.tga")
+        << "the insignia held to its set, drawn on updates";
+
+    const auto click = [&](int child) {
+        ZRef<CPaneID> id = CPaneID::Make({child});
+        return page->OnChildBtnClicked(id.get(), 0);
+    };
+    // The popup closed by its cancel button: nothing is sent.
+    click(kBasicMarkButton);
+    EXPECT_EQ(Count(kClubMarkRequest), 0);
+    // Confirmed with the club's own emblem: nothing changed.
+    markCode = kMarkDialogDone;
+    model.Draft().mark = 4;
+    model.Draft().markBg = 2;
+    model.Draft().insignia = 9;
+    EXPECT_EQ(click(kBasicMarkButton), 1);
+    EXPECT_EQ(told.back(), u"변경된 내용이 없습니다.");
+    EXPECT_EQ(Count(kClubMarkRequest), 0);
+    // Only the insignia changed: background, mark and insignia in that order.
+    model.Draft().insignia = 5;
+    EXPECT_EQ(click(kBasicMarkButton), 0);
+    EXPECT_EQ(Last(kClubMarkRequest), (std::vector<std::uint8_t> {2, 0, 0, 0, 4, 0, 0, 0, 5, 0, 0, 0}));
+
+    // The introduction trimmed at both ends; the same text is no change.
+    introCode = kIntroDialogDone;
+    model.Draft().introduction = u" \t<b>함께</b> 뛰어요\r\n";
+    EXPECT_EQ(click(kBasicIntroButton), 1);
+    EXPECT_EQ(Count(kClubIntroRequest), 0);
+    model.Draft().introduction = u"  새 소개 \n";
+    click(kBasicIntroButton);
+    const std::u16string intro = u"새 소개";
+    std::vector<std::uint8_t> body {static_cast<std::uint8_t>(intro.size()), 0};
+    for (char16_t c : intro) {
+        body.push_back(static_cast<std::uint8_t>(c & 0xFF));
+        body.push_back(static_cast<std::uint8_t>(c >> 8));
+    }
+    EXPECT_EQ(Last(kClubIntroRequest), body);
+
+    // The master dissolves; the vice master is told; the vice master holds
+    // a league, a full member is told, and a running league stops both.
+    click(kBasicDissolveButton);
+    EXPECT_EQ(dissolutions, 1);
+    model.SetMyGrade(2, false);
+    click(kBasicDissolveButton);
+    EXPECT_EQ(dissolutions, 1);
+    EXPECT_EQ(told.back(), u"클럽장만 클럽을 해체할 수 있습니다.");
+    click(kBasicLeagueButton);
+    EXPECT_EQ(leagues, 1);
+    model.SetMyGrade(3, false);
+    click(kBasicLeagueButton);
+    EXPECT_EQ(told.back(), u"클럽장 혹은 부클럽장만 클럽 리그를 개최할 수 있습니다.");
+    SClubLeague& league = model.League(0);
+    league.head[0] = kMyClub;
+    league.head[1] = 2;
+    league.dates[1] = Time(2026, 12, 30);
+    league.dates[2] = Time(2027, 1, 5);
+    model.SetMyGrade(2, false);
+    click(kBasicLeagueButton);
+    EXPECT_EQ(told.back(), u"클럽리그가 이미 개최되었습니다.");
+    EXPECT_EQ(leagues, 1);
+    league.dates[2] = Time(2026, 12, 31, 11);
+    click(kBasicLeagueButton);
+    EXPECT_EQ(leagues, 2) << "a finished league is no bar";
+    // A full member gets no reaction from the emblem.
+    model.SetMyGrade(3, false);
+    marks = 0;
+    click(kBasicMarkButton);
+    EXPECT_EQ(marks, 0);
+
+    // The change replies: the server's text as it stands, else the change's.
+    const std::u16string refusal = u"지금은 바꿀 수 없습니다.";
+    CSendPacket refused(kClubMarkChangedMessage);
+    refused.WriteString(refusal.c_str(), refusal.size());
+    CInPacket refusedIn(refused);
+    refusedIn.ReadU16();
+    page->OnPacket(kClubMarkChangedMessage, refusedIn);
+    EXPECT_EQ(told.back(), refusal);
+    CSendPacket done(kClubSettingChangedMessage);
+    done.WriteString(u"", 0);
+    done.WriteU32(2);
+    CInPacket in(done);
+    in.ReadU16();
+    page->OnPacket(kClubSettingChangedMessage, in);
+    EXPECT_EQ(told.back(), u"클럽 스킨이 변경 되었습니다.");
+}
+
+// The my-club member tab: the rows in member order with the win rate and
+// the sort keys, updated in place or rebuilt, the last-seen sort putting
+// those on line first, and leaving the club.
+TEST_F(club_Lobby, MemberTabRowsInMemberOrderInPlaceOrRebuilt)
+{
+    savedMembers.serverTime = ClubMemberListServices().serverTime;
+    ClubMemberListServices().serverTime = [] { return Time(2026, 12, 31, 12); };
+    JoinClub(3);
+    SClubMemberInfo* coach = model.FindMember(kMe + 4);
+    ASSERT_NE(coach, nullptr);
+    coach->values[1] = 3;
+    coach->values[2] = 1;
+    coach->values[3] = 2;
+    coach->dates[1] = Time(2026, 3, 4, 5, 6);
+    Open();
+    auto* myClub = lobby->GetChild<PClubMyClub>(kLobbyMyClub);
+    ASSERT_NE(myClub, nullptr);
+    myClub->GetChild<CSelCtrl>(kMyClubTabs)->SelectItem(kMyClubMembersTab, 1, 0);
+    PClubMyClubMemberInfo* tab = myClub->Members();
+    ASSERT_NE(tab, nullptr);
+    EXPECT_TRUE(tab->IsVisible());
+    EXPECT_FALSE(myClub->GetChildByIndex(kMyClubInfoTab)->IsVisible());
+    PClubMyClubMemberInfoList* list = tab->List();
+    ASSERT_EQ(list->ItemCount(), 6);
+    // A join date first, then grade ascending among those without one.
+    std::vector<std::uint32_t> grades;
+    for (int i = 0; i < list->ItemCount(); ++i)
+        grades.push_back(list->Items()[i]->Grade());
+    EXPECT_EQ(grades, (std::vector<std::uint32_t> {1, 2, 2, 3, 3, 4}));
+    EXPECT_EQ(ToU16String(list->Items()[0]->name), u"정코치");
+    const SClubMemberInfo& first = *list->Items()[0];
+    EXPECT_EQ(first.row, 1);
+    EXPECT_EQ(first.gap, 50u) << "3 wins of 6 games";
+    EXPECT_EQ(ToU16String(first.screenTexts[0]), u"202603040506");
+    const int boss = ToU16String(list->Items()[1]->name) == u"김부장" ? 1 : 2;
+    EXPECT_EQ(list->Items()[boss]->gap, 0u) << "no games";
+    EXPECT_EQ(ToU16String(list->Items()[boss]->screenTexts[1]), u"202612311300") << "on line: an hour ahead";
+    EXPECT_EQ(Text(list->GetChildByIndex(0)->GetChildByIndex(kMemberRowPercent)), u"50%");
+
+    // The same members: in place, the name taken over, the place kept.
+    model.FindMember(kMe + 1)->name = u"김부장님";
+    DeliverClubRefresh(tab, 100);
+    EXPECT_EQ(list->ItemCount(), 6);
+    EXPECT_EQ(ToU16String(list->Items()[boss]->name), u"김부장님");
+    EXPECT_EQ(list->Items()[boss]->row, boss + 1);
+    EXPECT_FALSE(tab->Refresh());
+    // One left: rebuilt and renumbered.
+    std::vector<SClubMemberInfo> five;
+    for (auto& p : model.Members())
+        if (p.key != kMe + 4)
+            five.push_back(p.value);
+    model.SetMyMembers(five);
+    EXPECT_TRUE(tab->Refresh());
+    ASSERT_EQ(list->ItemCount(), 5);
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_EQ(list->Items()[i]->row, i + 1);
+        EXPECT_NE(ToU16String(list->Items()[i]->name), u"정코치");
+    }
+    EXPECT_EQ(list->Items()[0]->Grade(), 2u);
+
+    // The last-seen header: those on line first.
+    ZRef<CPaneID> header = CPaneID::Make({11});
+    tab->OnChildBtnClicked(header.get(), 0);
+    EXPECT_EQ(list->Items()[0]->online, 1u);
+    EXPECT_EQ(list->Items()[1]->online, 1u);
+
+    // Leaving: the model asks and sends 255.
+    ZRef<CPaneID> leave = CPaneID::Make({kMyMembersLeave});
+    tab->OnChildBtnClicked(leave.get(), 0);
+    EXPECT_EQ(Count(255), 1);
 }

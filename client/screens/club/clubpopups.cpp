@@ -92,6 +92,7 @@ void PClubMarkModiPopup::Step(int part, int d)
     if (part < 0 || part > 2)
         return;
     Selection(part) = StepClubEmblemPart(Selection(part), d, kPartCounts[part]);
+    LogInfo("[PClubMarkModiPopup] part %d at %d", part, Selection(part));
     ShowPart(part);
 }
 

@@ -11,9 +11,11 @@
 #include "client/ui/common/modal_test_support.h"
 #include "client/ui/common/panesearch.h"
 #include "client/ui/controls/editctrl.h"
+#include "client/ui/controls/imemanager.h"
 #include "client/ui/controls/txtctrl.h"
 #include "client/ui/panes/pane_test_support.h"
 #include "client/ui/text/text_test_support.h"
+#include "platform/imm/imm.h"
 
 #include <gtest/gtest.h>
 
@@ -234,4 +236,28 @@ TEST_F(club_Popups, DissolutionNeedsTheExactWord)
     popup->OnChildBtnClicked(cancel.get(), 0);
     EXPECT_EQ(popup->GetParent(), nullptr);
     EXPECT_TRUE(connection.sent.empty());
+}
+
+// The word typed as a user types it, through the input method's commit
+// into the popup's edit on its sample layout (which must take four
+// syllables), sends the dissolution.
+TEST_F(club_Popups, DissolutionWordTypedThroughTheInputMethod)
+{
+    platform::ImeResetForTesting();
+    ZRef<CTestUnregPopup> popup = new CTestUnregPopup();
+    ASSERT_TRUE(popup->Create());
+    auto* edit = dynamic_cast<CEditCtrl*>(popup->GetChildByIndex(kUnregWord));
+    ASSERT_NE(edit, nullptr);
+    CImeManager* ime = CImeManager::GetInstance();
+    ime->SetNation(0);
+    edit->SetFocus();
+    for (const platform::SImeMessage& m : platform::ImeFromCommit(u"지금해체"))
+        pm->OnWindowMessage(m.message, m.wParam, m.lParam);
+    EXPECT_EQ(edit->GetText(), u"지금해체");
+    ZRef<CPaneID> confirm = CPaneID::Make({kUnregConfirm});
+    popup->OnChildBtnClicked(confirm.get(), 0);
+    ASSERT_EQ(connection.sent.size(), 1u);
+    EXPECT_EQ(connection.sent[0].id, 256);
+    delete CImeManager::Published();
+    platform::ImeResetForTesting();
 }

@@ -51,6 +51,10 @@ inline std::uint32_t PostReplyCount(const Club::SClubLockerRoomCommentItem& c) {
 // state 2.
 bool IsLobbyMember(std::int32_t clubId, std::int32_t grade, std::int32_t state);
 bool IsSettledMember(std::int32_t grade, std::int32_t state);
+// The club grades: 1 the master, 2 the vice master, 3 full and 4 associate
+// members; the managing grades 1 and 2.
+inline bool IsValidClubGrade(std::int32_t grade) { return grade >= 1 && grade <= 4; }
+inline bool IsClubManagerGrade(std::int32_t grade) { return grade == 1 || grade == 2; }
 struct STabRule
 {
     bool shown[4] = {true, false, false, false};

@@ -3,6 +3,9 @@
 
 #include "client/core/app/log.h"
 #include "client/screens/club/clublobby.h"
+#include "client/screens/club/clubpopups.h"
+#include "client/ui/common/inputscript.h"
+#include "client/ui/common/panesearch.h"
 #include "client/ui/common/screenswitch.h"
 
 namespace {
@@ -31,4 +34,8 @@ int PClubLobbyScreen::OnInitialUpdate()
 void RegisterClubLobbyScreen()
 {
     RegisterMainScreenSwitch(EMainScreen::Club, &IsPaneOfClass<PClubLobbyScreen>, &NewClubLobbyScreen);
+    // The input scripts' "click clubmark <path>" and "click clubunreg
+    // <path>": the club master's popups, which the main bar stands above.
+    RegisterPaneFinder("clubmark", [](CPane* root) -> CPane* { return FindTopmost<PClubMarkModiPopup>(root, true); });
+    RegisterPaneFinder("clubunreg", [](CPane* root) -> CPane* { return FindTopmost<PClubUnregPopup>(root, true); });
 }

@@ -94,6 +94,7 @@ SClubMemberListServices& ClubMemberListServices()
                 link.right = r.right - r.left;
                 link.bottom = r.bottom - r.top;
             }
+            LogInfo("[PClubMyClubMemberInfoList] user menu of member %u", m.head[2]);
             OpenUserMenu(link);
         },
     };
@@ -253,6 +254,8 @@ int PClubMemberListHost::OnChildBtnClicked(CPaneID* id, std::intptr_t param)
         if (GetPaneID() && CPaneID::IsDirect(id, k)) {
             if (PClubMyClubMemberInfoList* list = GetNthDescendant<PClubMyClubMemberInfoList>(0, true)) {
                 list->SortByColumn(k);
+                LogInfo("[PClubMyClubMemberInfoList] sorted by column %d, %s", k,
+                        list->Comparators().back().second ? "descending" : "ascending");
                 UpdateAll();
             }
             break;

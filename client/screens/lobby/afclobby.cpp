@@ -10,6 +10,8 @@
 #include "client/data/static/statblock.h"
 #include "client/data/static/teamcrest.h"
 #include "client/screens/lobby/afcnotices.h"
+#include "client/screens/lobby/afcschedulepopups.h"
+#include "client/screens/lobby/afcselect.h"
 #include "client/screens/lobby/channelpopup.h"
 #include "client/screens/lobby/lobbyhost.h"
 #include "client/ui/common/dialogrequests.h"
@@ -142,8 +144,8 @@ SAfcScheduleListSeam& AfcScheduleListSeam()
 
 PAFCSchedule::PAFCSchedule() : Base(kAfcScheduleLayout, 2)
 {
-    RegisterChildCreator(AfcScheduleListSeam().create ? AfcScheduleListSeam().create : &NewPane<CInrCtrl>,
-                         SStaticID {kList});
+    RegisterChildCreator(&NewPane<PPrevNext>, SStaticID {kPager});
+    RegisterChildCreator(&NewPane<PAFCScheduleList>, SStaticID {kList});
     RegisterChildCreator(&NewPane<PScheduleMatch>, SStaticID {kMatch});
 }
 
@@ -174,6 +176,8 @@ void PAFCSchedule::BuildScheduleList()
 {
     std::shared_ptr<COBLeagueContext> context = AflContext();
     m_items = context ? BuildAfcScheduleItems(*context) : std::vector<SScheduleItem> {};
+    if (auto* list = GetChild<PAFCScheduleList>(kList))
+        list->SetSchedule(m_items);
     if (AfcScheduleListSeam().fill)
         AfcScheduleListSeam().fill(GetChildByIndex(kList), m_items);
     LogInfo("[PAFCSchedule] %d entries", static_cast<int>(m_items.size()));
@@ -194,7 +198,9 @@ int PAFCSchedule::OnChildMouseEnter(CPaneID* id, std::intptr_t param)
     (void)param;
     if (!id || CPaneID::Length(id) < 2 || CPaneID::GetIndex(id, 0) != kList)
         return 0;
-    const int row = CPaneID::GetIndex(id, 1);
+    // The hovered row on the list's current page.
+    auto* list = GetChild<PAFCScheduleList>(kList);
+    const int row = CPaneID::GetIndex(id, 1) + (list ? list->GetFirstIndex() : 0);
     if (row < 0 || row >= static_cast<int>(m_items.size()))
         return 0;
     return ShowRowMatch(m_items[static_cast<std::size_t>(row)]);
@@ -321,4 +327,6 @@ void RegisterAfcLobbyScreens()
     RegisterMainScreenSwitch(EMainScreen::AFCLobby, &IsPaneOfClass<CAFCLobbyPane>, &NewAfcLobby);
     AfcRegisterFinder<CAFCLobbyPane>("afclobby");
     AfcRegisterFinder<PAFCSchedule>("afcschedule");
+    RegisterAfcSchedulePopups();
+    RegisterAfcSelectScreens();
 }

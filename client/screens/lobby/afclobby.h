@@ -3,6 +3,7 @@
 // schedule popup and its match panel, the requests of the entry and of the
 // action button, the season reward (193) and the switch to the group
 // selection (194).
+#include "client/screens/lobby/afcschedulelist.h"
 #include "client/screens/lobby/afcseason.h"
 #include "client/ui/common/partedpane.h"
 #include "client/ui/controls/closepane.h"
@@ -38,17 +39,14 @@ public:
     enum : int { kHomeCrest = 0, kAwayCrest = 1, kHomeName = 2, kAwayName = 3 };
 };
 
-// The popup's list: W4-45's AFC schedule list registers its row control
-// creator and the hand-over of the records; until then child 3 is a plain
-// container and the records are only logged.
+// Tests: a look at the records the popup hands its list.
 struct SAfcScheduleListSeam {
-    CPane* (*create)() = nullptr;
     std::function<void(CPane* list, std::vector<SScheduleItem> const& items)> fill;
 };
 SAfcScheduleListSeam& AfcScheduleListSeam();
 
-class PAFCSchedule : public TPartedInitPane<TShadowPane<TClosePane<CPane>>> {
-    using Base = TPartedInitPane<TShadowPane<TClosePane<CPane>>>;
+class PAFCSchedule : public TPartedInitPane<TShadowPane<TAutoPrevNextCtrl<PAFCScheduleList, TClosePane<CPane>>>> {
+    using Base = TPartedInitPane<TShadowPane<TAutoPrevNextCtrl<PAFCScheduleList, TClosePane<CPane>>>>;
 
 public:
     enum : int { kPager = 2, kList = 3, kMatch = 4 };

@@ -13,19 +13,6 @@
 
 namespace {
 
-OBMatchEntry Match(std::int32_t home, std::int32_t away, std::int16_t hg = -1, std::int16_t ag = -1,
-                   std::int16_t hp = 0, std::int16_t ap = 0)
-{
-    OBMatchEntry m;
-    m.home = home;
-    m.away = away;
-    m.homeGoals = hg;
-    m.awayGoals = ag;
-    m.extra[0] = hp;
-    m.extra[1] = ap;
-    return m;
-}
-
 SYSTEMTIME Weekday(int day)
 {
     // Python's datetime: 2026-12-28 is a Monday (1), 12-30 a Wednesday (3),
@@ -63,13 +50,13 @@ protected:
         store->m_afcBracket.GetOrAdd(0).GetOrAdd(1).Add(entry);
         COBLeagueContext& c = Context();
         c.m_afc.id = kClub;
-        c.m_afcTable.Add(Match(kClub, kCampRival, 2, 1));
-        c.m_afcTable.Add(Match(kClub, kCampRival));
+        c.m_afcTable.Add(TestCupMatch(kClub, kCampRival, 2, 1));
+        c.m_afcTable.Add(TestCupMatch(kClub, kCampRival));
         // Group key 1: day 0 club at home, day 1 no club match, day 2 away.
         OBDayMatchInfo d0, d1, d2;
-        d0.matches.Add(Match(kClub, kGroupRival, 1, 1));
-        d1.matches.Add(Match(kGroupRival, kOtherClub));
-        d2.matches.Add(Match(kGroupRival, kClub));
+        d0.matches.Add(TestCupMatch(kClub, kGroupRival, 1, 1));
+        d1.matches.Add(TestCupMatch(kGroupRival, kOtherClub));
+        d2.matches.Add(TestCupMatch(kGroupRival, kClub));
         auto& group = c.m_afcSchedule.GetOrAdd(0).GetOrAdd(1);
         group.Add(d0);
         group.Add(d1);

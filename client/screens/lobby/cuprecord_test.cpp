@@ -13,23 +13,6 @@
 
 #include <cstring>
 
-namespace {
-
-OBMatchEntry CupMatch(std::int32_t home, std::int32_t away, std::int16_t hg = -1, std::int16_t ag = -1,
-                      std::int16_t hp = 0, std::int16_t ap = 0)
-{
-    OBMatchEntry m;
-    m.home = home;
-    m.away = away;
-    m.homeGoals = hg;
-    m.awayGoals = ag;
-    m.extra[0] = hp;
-    m.extra[1] = ap;
-    return m;
-}
-
-} // namespace
-
 class cuprecord_Cup : public QuestSuite {
 protected:
     static constexpr std::int32_t kOwn = 67001;
@@ -66,8 +49,8 @@ protected:
         auto& days = Context().m_cupSchedule.GetOrAdd(stage).GetOrAdd(tie);
         days.RemoveAll();
         OBDayMatchInfo d0, d1;
-        d0.matches.Add(CupMatch(a, b, g1a, g1b));
-        d1.matches.Add(CupMatch(b, a, g2b, g2a, p2b, p2a));
+        d0.matches.Add(TestCupMatch(a, b, g1a, g1b));
+        d1.matches.Add(TestCupMatch(b, a, g2b, g2a, p2b, p2a));
         days.Add(d0);
         days.Add(d1);
     }
@@ -79,8 +62,8 @@ protected:
             auto& days = Context().m_cupSchedule.GetOrAdd(0).GetOrAdd(g);
             OBDayMatchInfo d;
             const std::int32_t t = kOwn + 4 * g;
-            d.matches.Add(CupMatch(t, t + 1, s0, s1));
-            d.matches.Add(CupMatch(t + 2, t + 3, s2, s3));
+            d.matches.Add(TestCupMatch(t, t + 1, s0, s1));
+            d.matches.Add(TestCupMatch(t + 2, t + 3, s2, s3));
             days.Add(d);
         }
     }
@@ -114,9 +97,9 @@ TEST(cuprecord_Rules, StatusLinesOfBothCupsAndNoneOutsideTheirRounds)
 
 TEST(cuprecord_Rules, LegLinesStartWithTheFirstLegsHomeTeamAndShowTheShootOut)
 {
-    EXPECT_EQ(CupLegLine(CupMatch(1, 2, 2, 0), 0, u"서울", u"부산"), u"서울(Home)  2 : 0  부산(Away)\n");
-    EXPECT_EQ(CupLegLine(CupMatch(2, 1, 1, 1), 1, u"부산", u"서울"), u"서울(Away)  1 : 1  부산(Home)\n");
-    EXPECT_EQ(CupLegLine(CupMatch(2, 1, 1, 1, 4, 3), 1, u"부산", u"서울"),
+    EXPECT_EQ(CupLegLine(TestCupMatch(1, 2, 2, 0), 0, u"서울", u"부산"), u"서울(Home)  2 : 0  부산(Away)\n");
+    EXPECT_EQ(CupLegLine(TestCupMatch(2, 1, 1, 1), 1, u"부산", u"서울"), u"서울(Away)  1 : 1  부산(Home)\n");
+    EXPECT_EQ(CupLegLine(TestCupMatch(2, 1, 1, 1, 4, 3), 1, u"부산", u"서울"),
               u"서울(Away)  1 : 1(PK 3 : 4)  부산(Home)\n");
 }
 

@@ -18,6 +18,7 @@
 #include "client/screens/lobby/deckcompose.h"
 #include "client/screens/lobby/inviteuserlist.h"
 #include "client/screens/lobby/userinfodeck.h"
+#include "client/screens/squad/playerbuff.h"
 #include "client/ui/common/playerdisplay.h"
 #include "client/ui/common/popupmenu.h"
 #include "client/ui/common/inputscript.h"
@@ -535,16 +536,52 @@ int PDeckMyStartingListitem::OnChildItemData(CPaneID* id, std::intptr_t param)
     return CInrCtrl::OnChildItemData(id, param);
 }
 
-int PDeckMyStartingListitem::OnChildMouseEnter(CPaneID* id, std::intptr_t param)
+int PDeckMyStartingListitem::OnInitialUpdate()
 {
-    // A hovered row offers the swap with the chosen player.
+    for (int b = 0; b < 4; ++b)
+        if (auto* button = GetChild<CRawBtnCtrl>(b))
+            AddTrigger(button, false);
+    return CInrCtrl::OnInitialUpdate();
+}
+
+void PDeckMyStartingListitem::OnStateChanged(TStateTrigger<BTN_STATE>*, BTN_STATE state)
+{
+    const bool lit = state >= BTN_STATE_CHECKOVER && state <= BTN_STATE_CHECKED;
+    const std::uint32_t colour = lit ? kLitColour : kPlainColour;
+    SetPlayerBuffIcon(GetChildByIndex(kPosition), nullptr, GetChildByIndex(kLine), lit, colour);
+    if (auto* name = GetChild<CFontCtrl>(kName))
+        name->SetFontColor(colour);
+    // Back to normal keeps the swap: the pointer went from the row onto it
+    // (leaving the row hides it).
+    if (state == BTN_STATE_NORMAL)
+        return;
+    auto* list = DsEnclosing<PDeckPlayerList>(this);
+    auto* r = dynamic_cast<SDeckPlayer*>(m_itemData.get());
+    DsShow(this, kSwap, false, 0);
+    if (state == BTN_STATE_ROLLOVER && list && r && list->SelectedPlayer() != 0 &&
+        list->SelectedPlayer() != r->playerId)
+        DsShow(this, kSwap, true, 1);
+}
+
+int PDeckMyStartingListitem::OnChildMouseLeave(CPaneID* id, std::intptr_t param)
+{
+    if (!id)
+        DsShow(this, kSwap, false, 0);
+    return CInrCtrl::OnChildMouseLeave(id, param);
+}
+
+int PDeckMyStartingListitem::OnChildCheckChanged(CPaneID* id, std::intptr_t state)
+{
+    // Unchecking the chosen player's row takes the choice away.
     const int b = CPaneID::Length(id) == 1 ? CPaneID::GetIndex(id, 0) : -1;
-    if (b >= 0 && b < 4) {
-        auto* list = DsEnclosing<PDeckPlayerList>(this);
-        auto* r = dynamic_cast<SDeckPlayer*>(m_itemData.get());
-        DsShow(this, kSwap, list && r && list->SelectedPlayer() != 0 && list->SelectedPlayer() != r->playerId, 1);
+    if (state || b < 0 || b >= 4)
+        return CInrCtrl::OnChildCheckChanged(id, state);
+    auto* list = dynamic_cast<CSelCtrlBase*>(GetParent());
+    if (list && list->GetSelectedRow() == this) {
+        list->SetSelection(nullptr, 0, 0);
+        CPaneMan::GetInstance()->RouteNotify(list->GetPaneID(), NK_SEL_CHANGED, nullptr, 0);
     }
-    return CInrCtrl::OnChildMouseEnter(id, param);
+    return 0;
 }
 
 int PDeckMyStartingListitem::OnChildBtnClicked(CPaneID* id, std::intptr_t param)

@@ -138,12 +138,19 @@ struct SDeckPlayer : CTRLDATA {
 // 0-3 the row background of the line (keeper, defence, midfield, attack),
 // 4 the mark, 5 the line icon, 6 the position, 7 the name, 8 the stat sum,
 // 9 the swap button.
-class PDeckMyStartingListitem : public CInrCtrl {
+// A squad row follows its line buttons' looks: its texts take the colour
+// of their state, and a hovered row offers the swap.
+class PDeckMyStartingListitem : public CInrCtrl, public TStateMachine<BTN_STATE> {
 public:
     enum : int { kMark = 4, kLine = 5, kPosition = 6, kName = 7, kStat = 8, kSwap = 9 };
+    // The texts' colours: pressed or checked, else plain.
+    static constexpr std::uint32_t kLitColour = 0xffffffffu, kPlainColour = 0xff333333u;
+    int OnInitialUpdate() override;
     int OnChildItemData(CPaneID* id, std::intptr_t param) override;
-    int OnChildMouseEnter(CPaneID* id, std::intptr_t param) override;
+    int OnChildMouseLeave(CPaneID* id, std::intptr_t param) override;
     int OnChildBtnClicked(CPaneID* id, std::intptr_t param) override;
+    int OnChildCheckChanged(CPaneID* id, std::intptr_t state) override;
+    void OnStateChanged(TStateTrigger<BTN_STATE>* trigger, BTN_STATE state) override;
 };
 
 class PDeckMyStartingList : public TSelCtrl<SDeckPlayer> {

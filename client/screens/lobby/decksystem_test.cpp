@@ -21,9 +21,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 
 namespace {
 
@@ -599,7 +601,7 @@ TEST_F(DeckSystem, TheMysteryDeckPopupIgnoresEnterWhileItsEffectPlays)
     EXPECT_EQ(popup->OnChildBtnClicked(ok.get(), 0), 1);
 }
 
-TEST_F(DeckSystem, ChoosingAPlayerOffersTheSwapOnAnotherRow)
+TEST_F(DeckSystem, ChoosingAPlayerOffersTheSwapOnAnotherRowAndTheRowsTakeTheirStatesColours)
 {
     Open();
     auto* players = Main()->GetChild<PDeckPlayerList>(PDeckMain::kPlayers);
@@ -613,20 +615,135 @@ TEST_F(DeckSystem, ChoosingAPlayerOffersTheSwapOnAnotherRow)
     CPane* third = players->Starters()->GetChildByIndex(2);
     const int line = GetPositidaZuri(5);
     auto* button = dynamic_cast<CRawBtnCtrl*>(second->GetChildByIndex(line));
-    ASSERT_TRUE(button && button->IsVisible());
+    auto* other = dynamic_cast<CRawBtnCtrl*>(third->GetChildByIndex(line));
+    ASSERT_TRUE(button && button->IsVisible() && other && other->IsVisible());
+    auto colour = [](CPane* row, int child) { return dynamic_cast<CFontCtrl*>(row->GetChildByIndex(child))->m_fontColor; };
+    auto swap = [](CPane* row) { return row->GetChildByIndex(PDeckMyStartingListitem::kSwap)->IsVisible(); };
+    EXPECT_EQ(colour(second, PDeckMyStartingListitem::kName), PDeckMyStartingListitem::kPlainColour);
+    EXPECT_EQ(colour(second, PDeckMyStartingListitem::kPosition), PDeckMyStartingListitem::kPlainColour);
     // In the row's middle, as the walk clicks: the row's pictures in every
     // state cover the whole row.
-    const PANERECT r = button->GetRectOnRoot();
-    const int x = (r.left + r.right) / 2, y = (r.top + r.bottom) / 2;
-    pm->OnWindowMessage(WM_MOUSEMOVE, 0, MAKELPARAM(x, y));
-    pm->OnWindowMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, y));
-    pm->OnWindowMessage(WM_LBUTTONUP, 0, MAKELPARAM(x, y));
+    auto middle = [](CPane* p) {
+        const PANERECT r = p->GetRectOnRoot();
+        return MAKELPARAM((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+    };
+    pm->OnWindowMessage(WM_MOUSEMOVE, 0, middle(button));
+    EXPECT_EQ(button->GetBtnState(), BTN_STATE_ROLLOVER);
+    EXPECT_EQ(colour(second, PDeckMyStartingListitem::kName), PDeckMyStartingListitem::kPlainColour) << "hover";
+    EXPECT_FALSE(swap(second)) << "nobody chosen yet";
+    pm->OnWindowMessage(WM_LBUTTONDOWN, MK_LBUTTON, middle(button));
+    EXPECT_EQ(colour(second, PDeckMyStartingListitem::kName), PDeckMyStartingListitem::kLitColour) << "pressed";
+    pm->OnWindowMessage(WM_LBUTTONUP, 0, middle(button));
     EXPECT_EQ(players->SelectedPlayer(), 2u);
-    ZRef<CPaneID> enter = CPaneID::Make({line});
-    third->OnChildMouseEnter(enter.get(), 0);
-    EXPECT_TRUE(third->GetChildByIndex(PDeckMyStartingListitem::kSwap)->IsVisible());
-    second->OnChildMouseEnter(enter.get(), 0);
-    EXPECT_FALSE(second->GetChildByIndex(PDeckMyStartingListitem::kSwap)->IsVisible()) << "not with himself";
+    EXPECT_EQ(colour(second, PDeckMyStartingListitem::kName), PDeckMyStartingListitem::kLitColour) << "checked";
+    EXPECT_EQ(colour(second, PDeckMyStartingListitem::kPosition), PDeckMyStartingListitem::kLitColour);
+    EXPECT_FALSE(swap(second)) << "not with himself";
+    pm->OnWindowMessage(WM_MOUSEMOVE, 0, middle(other));
+    EXPECT_TRUE(swap(third));
+    EXPECT_EQ(colour(third, PDeckMyStartingListitem::kName), PDeckMyStartingListitem::kPlainColour);
+    EXPECT_EQ(colour(second, PDeckMyStartingListitem::kName), PDeckMyStartingListitem::kLitColour) << "still chosen";
+    // The pointer goes on to the swap button and the offer stays; out of
+    // the row it goes.
+    CPane* offer = third->GetChildByIndex(PDeckMyStartingListitem::kSwap);
+    pm->OnWindowMessage(WM_MOUSEMOVE, 0, middle(offer));
+    EXPECT_TRUE(swap(third));
+    pm->OnWindowMessage(WM_MOUSEMOVE, 0, MAKELPARAM(1, 1));
+    EXPECT_FALSE(swap(third));
+    // A click on the chosen row unchecks it and takes the choice away.
+    pm->OnWindowMessage(WM_MOUSEMOVE, 0, middle(button));
+    pm->OnWindowMessage(WM_LBUTTONDOWN, MK_LBUTTON, middle(button));
+    pm->OnWindowMessage(WM_LBUTTONUP, 0, middle(button));
+    EXPECT_EQ(players->SelectedPlayer(), 0u);
+    EXPECT_EQ(players->Starters()->GetSelectedRow(), nullptr);
+    EXPECT_FALSE(button->GetCheck());
+    pm->OnWindowMessage(WM_MOUSEMOVE, 0, middle(other));
+    EXPECT_FALSE(swap(third)) << "nobody chosen";
+}
+
+// The deck screen's layouts with their own pictures (the other layouts keep
+// the test's stand-in picture): sizes come from the pictures.
+class DeckSystemPictures : public DeckSystem {
+protected:
+    void SetUp() override
+    {
+        DeckSystem::SetUp();
+        std::map<std::string, std::string> files = SampleLayoutFiles();
+        const std::filesystem::path img = TestSourceDir() / "data/sample/img";
+        auto add = [&](std::string const& pack, std::filesystem::path const& source) {
+            std::ifstream in(source, std::ios::binary);
+            if (in)
+                files[pack] = std::string(std::istreambuf_iterator<char>(in), {});
+        };
+        for (auto const& e : std::filesystem::directory_iterator(TestSourceDir() / "data/sample/xml")) {
+            const std::string name = e.path().filename().string();
+            if (name.rfind("_deck", 0) != 0 && name.rfind("_uideck", 0) != 0 && name != "_openmysterydeck.xml")
+                continue;
+            const std::string layout = ReadSampleLayout(name.c_str());
+            files["xml/" + name] = layout;
+            // Every picture the layout names, from its source.
+            for (size_t at = 0; (at = layout.find("imgpath", at)) != std::string::npos;) {
+                const size_t open = layout.find('"', at), close = layout.find('"', open + 1);
+                std::string list = layout.substr(open + 1, close - open - 1) + ";";
+                at = close;
+                for (size_t from = 0, semi; (semi = list.find(';', from)) != std::string::npos; from = semi + 1) {
+                    std::string path = list.substr(from, semi - from);
+                    std::replace(path.begin(), path.end(), '\\', '/');
+                    if (path.empty())
+                        continue;
+                    add("img/" + path, img / path);
+                    add("img/" + path + ".bmp", img / (path + ".bmp"));
+                }
+            }
+        }
+        // The decks' own pictures the rows and panels set.
+        for (auto const& e : std::filesystem::directory_iterator(img / "deck"))
+            add("img/deck/" + e.path().filename().string(), e.path());
+        region.reset();
+        region = std::make_unique<TextTestRegion>("korea", files);
+    }
+};
+
+TEST_F(DeckSystemPictures, ThePanelsAndRowsKeepTheirBoxes)
+{
+    // An image control takes its picture's size: a larger background or
+    // mark made its panel or row reach past the screen and under its
+    // neighbours.
+    model->AddDeck(Owned(41, 11, 3, 1, 1));
+    model->AddDeck(Owned(42, 9, 0, 1));
+    Open();
+    ZRef<POpenMysteryDeck> popup = OpenMysteryDeckPopup(41);
+    ASSERT_TRUE(popup);
+    auto* players = Main()->GetChild<PDeckPlayerList>(PDeckMain::kPlayers);
+    ASSERT_NE(players, nullptr);
+    PDeckList* decks = Main()->GetChild<PDeckScrollList>(PDeckMain::kScroll)->List();
+    ASSERT_NE(decks, nullptr);
+    struct Case {
+        CPane* pane;
+        int width, height;
+    } cases[] = {
+        {Main()->GetChildByIndex(PDeckMain::kScroll), 330, 462},
+        {Main()->GetChildByIndex(PDeckMain::kPlayers), 344, 512},
+        {Recycle()->GetChildByIndex(PDeckRecycle::kScroll), 330, 462},
+        {popup.get(), 340, 250},
+        {decks, 300, 430},
+        {decks->GetChildByIndex(0), 150, 86},
+        {players->Starters(), 312, 242},
+        {players->Starters()->GetChildByIndex(0), 312, 22},
+    };
+    for (Case const& c : cases) {
+        ASSERT_NE(c.pane, nullptr);
+        // A list or row fits its children: never larger than its box.
+        const PANERECT r = c.pane->GetRect();
+        EXPECT_LE(r.right - r.left, c.width) << c.width << "x" << c.height;
+        EXPECT_LE(r.bottom - r.top, c.height) << c.width << "x" << c.height;
+        for (int i = 0; i < 20; ++i)
+            if (CPane* child = c.pane->GetChildByIndex(i)) {
+                const PANERECT q = child->GetRect();
+                EXPECT_TRUE(q.left >= 0 && q.top >= 0 && q.right <= c.width && q.bottom <= c.height)
+                    << c.width << "x" << c.height << " child " << i << ": " << q.left << "," << q.top << " "
+                    << q.right << "," << q.bottom;
+            }
+    }
 }
 
 // ------------------------------------------------------------ compose tab

@@ -28,6 +28,7 @@
 #include "client/screens/lobby/findmatch.h"
 #include "client/screens/lobby/formationpane.h"
 
+#include "client/data/managers/quickstartmgr.h"
 #include "client/bridge/gamecontext.h"
 #include "client/data/managers/instantteam.h"
 #include "client/screens/team/formationmain.h"
@@ -559,3 +560,10 @@ void CLobbyScreenServices::OpenMatchInvite(std::uint32_t number, std::uint32_t k
 std::u16string CLobbyScreenServices::MyNickname() { return LobbyHost().ManagerName(); }
 
 std::uint32_t CLobbyScreenServices::MyUserNumber() { return LobbyHost().MyUserNumber(); }
+
+void CLobbyScreenServices::ResetQuickStart()
+{
+    CQuickStartMgr* q = CQuickStartMgr::GetInstance();
+    q->ClosePopup();
+    q->Reset();
+}

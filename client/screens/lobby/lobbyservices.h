@@ -52,6 +52,8 @@ public:
     int CheckExpiringContracts(CPane* screen) override;
     // The main pane's announcement bar; false when the root is no main pane.
     bool AnnounceOnMainPane(std::u16string const& text, int passes, int pauseMs);
+    // Notice code 18: the quick match's popup closes and the match ends.
+    void ResetQuickStart() override;
 };
 
 // What the team messages reach of the lobby's screens: the switch to the

@@ -92,7 +92,7 @@ protected:
             files["img/sample/" + e.path().filename().string()] = SampleImage(e.path());
         for (char const* folder : {"lobby", "waitingroom", "common", "result", "career_lobby/new", "deck", "worldtour",
                                    "teammanagement", "teammanagement/new", "fellowship", "quest/badge", "teamselect",
-                                   "teamselect/superleague", "worldcup/common"})
+                                   "teamselect/superleague", "worldcup/common", "career_lobby/cup"})
             for (auto const& e : std::filesystem::directory_iterator(TestSourceDir() / "data/sample/img" / folder))
                 if (e.path().extension() == ".bmp")
                     files[std::string("img/") + folder + "/" + e.path().filename().string()] = SampleImage(e.path());
@@ -1068,4 +1068,120 @@ TEST_F(lobbyshots_Screens, TheWorldMapAndTheSuperLeagueInvitationForAScreenGrab)
     Grab("superleague_invite.png");
     invite->Close();
     PMaketeamMapInfo::Destroy();
+}
+
+// ---- the champions-league group selection, training camp and schedule
+// popups, on a small season of sample clubs
+#include "client/data/managers/leaguesource.h"
+#include "client/data/managers/session.h"
+#include "client/screens/lobby/afcschedulelist.h"
+#include "client/screens/lobby/afcschedulepopups.h"
+#include "tools/testserver/careerbodies.h"
+#include "client/screens/lobby/afcselect.h"
+
+TEST_F(lobbyshots_Screens, TheChampionsLeagueSelectionAndScheduleForAScreenGrab)
+{
+    SPermanentDataSetup setup;
+    setup.loadThreads = 1;
+    auto data = std::make_unique<COBPermanentData>(std::move(setup));
+    char16_t const* names[] = {u"서울 시티", u"도쿄 유나이티드", u"베이징 궈안", u"시드니 FC", u"오사카 감바", u"전북 모터스",
+                               u"상하이 상강", u"멜버른 빅토리"};
+    OBLeague l;
+    l.name = ZXStringW(u"아시아 리그");
+    for (int i = 0; i < 8; ++i) {
+        const std::int32_t id = 78001 + i;
+        OBTeam t;
+        t.name = ZXStringW(names[i]);
+        for (int p = 0; p < 5; ++p) {
+            const std::int32_t pid = 78500 + 10 * i + p;
+            t.squad.Add(pid);
+            OBPlayer player;
+            player.lastName = ZXStringW(LobbyFormat(u"선수%d", p + 1).c_str());
+            player.displayName = ZXStringW(LobbyFormat(u"%s 선수%d", names[i], p + 1).c_str());
+            OBPlayerVarAttrAndPosition& b = player.blocks.GetOrAdd(id);
+            b.block.preferredPosition = static_cast<std::uint16_t>(p == 0 ? 0 : 4 * p + 1);
+            for (int a = 0; a < 23; ++a)
+                b.block.attr[a] = static_cast<std::int16_t>(40 + 3 * i + p);
+            b.position = static_cast<std::int16_t>(p == 0 ? 0 : 4 * p + 1);
+            data->m_players.SetAt(pid, player);
+        }
+        t.lineupM[0] = 78500 + 10 * i + 2;
+        data->m_teams.SetAt(id, t);
+        l.teams.Add(id);
+        OBAfc e;
+        e.teamId = id;
+        data->m_afcBracket.GetOrAdd(0).GetOrAdd(i / 4).Add(e);
+    }
+    data->m_leagues.SetAt(78100, l);
+    RegisterAfcSelectScreens();
+
+    ZRef<CAFCSelGroupPane> groups = new CAFCSelGroupPane();
+    ASSERT_TRUE(groups->Create(1));
+    groups->GetChildByIndex(CAFCSelGroupPane::kTeams)
+        ->GetChild<PAFCSelGroupTeamList>(PAFCSelGroupTeam::kList)
+        ->SelectItem(0, 1, 0);
+    Hold(1500);
+    Grab("afc_selgroup.png");
+    groups->Close();
+    CAFCGameContext::GetInstance().teamId = 78001;
+    ZRef<CAFCSelTrainPane> camp = new CAFCSelTrainPane();
+    ASSERT_TRUE(camp->Create(1));
+    camp->GetChild<PAFCSelMatchTraining>(CAFCSelTrainPane::kTraining)->RandomFill();
+    Hold(1500);
+    Grab("afc_seltrain.png");
+    camp->Close();
+    CAFCGameContext::GetInstance().Clear();
+
+    // The season: group B of the first round played to its third day, a
+    // round of 16 with a shoot-out, quarter-finals with both legs played.
+    auto source = std::make_unique<CLeagueContextSource>(data.get(), [] { return false; });
+    const ob2test::Bytes bytes = ob2test::WriteLeagueContext({});
+    CInPacket in = CInPacket::FromPayload(bytes.data(), bytes.size());
+    ASSERT_TRUE(source->ReadAndCheck(in));
+    ILeagueContextSource* previous = CMyInfo::GetInstance()->m_league;
+    CMyInfo::GetInstance()->m_league = source.get();
+    COBLeagueContext& c = *source->GetContext();
+    c.m_afc.id = 78005;
+    c.m_afc.state = 1;
+    c.m_afc.values[0] = 1;
+    c.m_afc.values[1] = 3;
+    auto match = [](std::int32_t h, std::int32_t a, int hg, int ag, int hp = 0, int ap = 0) {
+        OBMatchEntry m;
+        m.home = h;
+        m.away = a;
+        m.homeGoals = static_cast<std::int16_t>(hg);
+        m.awayGoals = static_cast<std::int16_t>(ag);
+        m.extra[0] = static_cast<std::int16_t>(hp);
+        m.extra[1] = static_cast<std::int16_t>(ap);
+        return m;
+    };
+    for (int g = 0; g < 2; ++g)
+        for (int d = 0; d < 3; ++d) {
+            OBDayMatchInfo day;
+            const std::int32_t t = 78001 + 4 * g;
+            day.matches.Add(match(t + d % 4, t + (d + 1) % 4, d + 1, d % 2));
+            day.matches.Add(match(t + (d + 2) % 4, t + (d + 3) % 4, 1, 1));
+            c.m_afcSchedule.GetOrAdd(0).GetOrAdd(g).Add(day);
+        }
+    for (int t = 0; t < 8; ++t) {
+        OBDayMatchInfo day;
+        day.matches.Add(match(78001 + t, 78008 - t, t % 3, t % 2 == 0 ? t % 3 : 1, t == 2 ? 5 : 0, t == 2 ? 4 : 0));
+        c.m_afcSchedule.GetOrAdd(1).GetOrAdd(t).Add(day);
+    }
+    for (int t = 0; t < 4; ++t) {
+        OBDayMatchInfo first, second;
+        first.matches.Add(match(78001 + 2 * t, 78002 + 2 * t, 2, t % 2));
+        second.matches.Add(match(78002 + 2 * t, 78001 + 2 * t, t, 1));
+        c.m_afcSchedule.GetOrAdd(2).GetOrAdd(t).Add(first);
+        c.m_afcSchedule.GetOrAdd(2).GetOrAdd(t).Add(second);
+    }
+    for (int kind = 0; kind < 3; ++kind) {
+        CPane* popup = OpenAfcRoundPopup(kind);
+        ASSERT_NE(popup, nullptr) << kind;
+        popup->UpdateAll();
+        Hold(1500);
+        Grab(kind == 0 ? "afc_standings.png" : kind == 1 ? "afc_round16.png" : "afc_bracket.png");
+        popup->Close();
+    }
+    CMyInfo::GetInstance()->m_league = previous;
 }

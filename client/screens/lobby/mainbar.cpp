@@ -1,5 +1,7 @@
 // The lobby's main bar.
 #include "client/screens/lobby/mainbar.h"
+#include "client/data/managers/serverdata.h"
+#include "client/screens/tournaments/specialevent.h"
 
 #include "client/core/app/log.h"
 #include "client/core/app/servertime.h"
@@ -731,6 +733,13 @@ int CMainBar::OnChildBtnClicked(CPaneID* id, std::intptr_t param)
                 }
                 menu->DoModal();
             }
+        // The super tournament's and the special event's menus while their
+        // searches run.
+        if (!WorldCupEntryPending() && OBSuperTournamentHistories::GetInstance()->m_values[0])
+            h.OpenScreen("super tournament menu");
+        else if (!WorldCupEntryPending() &&
+                 CEuro2012ClientMgr::GetInstance()->m_nState == CEuro2012ClientMgr::STATE_SEARCHING)
+            h.OpenScreen("special event menu");
         return 1;
     case kBarQuests:
         if (h.IsFeatureOn(27)) {

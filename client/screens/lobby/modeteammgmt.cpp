@@ -1,7 +1,11 @@
 // The mode team-management screens.
 #include "client/screens/lobby/modeteammgmt.h"
 
+#include "client/bridge/gamecontext.h"
 #include "client/core/app/log.h"
+#include "client/data/managers/leaguesource.h"
+#include "client/data/managers/session.h"
+#include "client/screens/team/accessorypane.h"
 #include "client/data/managers/worldcup.h"
 #include "client/data/managers/shop.h"
 #include "client/net/packet.h"
@@ -13,6 +17,7 @@
 #include "client/ui/common/itemuse.h"
 
 #include <algorithm>
+#include <cstring>
 
 int CAFCTeamMgmtPane::OnAppEvent2049(std::uint32_t)
 {
@@ -43,8 +48,14 @@ constexpr std::uint16_t kWorldCupPveTeamEditReply = 64, kWorldCupPveSquadMessage
 int ApplyWorldCupPveTeamEdit(CWorldCupTeamData& season, SFormationSlots& tactics, std::uint32_t own,
                              std::uint8_t subCode, CInPacket& in)
 {
-    auto find = [&season](std::uint32_t id) -> OBMMPlayer* {
-        return season.m_pveSquad.FindIf([id](OBMMPlayer const& p) { return p.playerId == id; });
+    return ApplyModeSeasonTeamEdit(season.m_pveSquad, tactics, own, subCode, in);
+}
+
+int ApplyModeSeasonTeamEdit(ZList<OBMMPlayer>& squad, SFormationSlots& tactics, std::uint32_t own,
+                            std::uint8_t subCode, CInPacket& in)
+{
+    auto find = [&squad](std::uint32_t id) -> OBMMPlayer* {
+        return squad.FindIf([id](OBMMPlayer const& p) { return p.playerId == id; });
     };
     switch (subCode) {
     case 2: {
@@ -86,7 +97,7 @@ int ApplyWorldCupPveTeamEdit(CWorldCupTeamData& season, SFormationSlots& tactics
         constexpr std::uint32_t kEntry = 13;
         const std::uint16_t n = in.ReadU16();
         if (in.GetRemaining() < n * kEntry + sizeof(SFormationSlots)) {
-            LogInfo("[ApplyWorldCupPveTeamEdit] 64/9 of %d players overruns its body", n);
+            LogInfo("[ApplyModeSeasonTeamEdit] 64/9 of %d players overruns its body", n);
             return 1;
         }
         for (std::uint16_t i = 0; i < n; ++i) {
@@ -133,26 +144,106 @@ bool IsModeTeamMgmtItem(std::uint32_t code)
     return std::find(std::begin(kModeTeamMgmtItems), std::end(kModeTeamMgmtItems), code) != std::end(kModeTeamMgmtItems);
 }
 
-int CWorldCupPveTeamMgmtPane::OnUseItem(int itemCode, int count)
+int RefuseModeTeamMgmtItem(char const* screen, char16_t const* refusal, int itemCode)
 {
     const std::uint32_t code = static_cast<std::uint32_t>(itemCode);
-    if (IsModeTeamMgmtItem(code)) {
-        CLeagueItemHost host;
-        return OfferItemUse(itemCode, count, TmUseItem(code, TmScreenItemContext(true, false, 0), host));
-    }
     if (CSendPacket* request = PendingItemUseRequest())
         request->Clear();
     auto const* item = CShop::GetInstance()->FindItemInfoByCode(code);
-    LogInfo("[CWorldCupPveTeamMgmtPane] item %d refused", itemCode);
+    LogInfo("[%s] item %d refused", screen, itemCode);
     if (item && item->GetName().GetLength() > 0) {
         const ZXStringW name = item->GetName();
         LobbyHost().ShowMessage(
-            LobbyFormat(u"<font color='blue'>2010 월드컵리그</font> 팀관리창 에서는\n<font color='green'> %s</font> 아이템을 "
-                        u"사용 할 수 없습니다.",
-                        std::u16string(name.c_str(), static_cast<std::size_t>(name.GetLength())).c_str()),
-            1);
+            LobbyFormat(refusal, std::u16string(name.c_str(), static_cast<std::size_t>(name.GetLength())).c_str()), 1);
     }
     return 1;
+}
+
+int CModeTeamMgmtPane::UseModeItem(int itemCode, int count, char const* screen, char16_t const* refusal)
+{
+    const auto code = static_cast<std::uint32_t>(itemCode);
+    if (!IsModeTeamMgmtItem(code))
+        return RefuseModeTeamMgmtItem(screen, refusal, itemCode);
+    CLeagueItemHost host;
+    return OfferItemUse(itemCode, count, TmUseItem(code, TmScreenItemContext(true, false, 0), host));
+}
+
+int CWorldCupPveTeamMgmtPane::OnUseItem(int itemCode, int count)
+{
+    return UseModeItem(itemCode, count, "CWorldCupPveTeamMgmtPane",
+                       u"<font color='blue'>2010 월드컵리그</font> 팀관리창 에서는\n<font color='green'> %s</font> 아이템을 "
+                       u"사용 할 수 없습니다.");
+}
+
+// ---- the champions-league screen
+
+int CAFCTeamMgmtPane::OnInitialUpdate()
+{
+    const int r = CTeamMgmtPane::OnInitialUpdate();
+    // The season's club wears no accessories: their controls go.
+    if (CPane* list = GetChildByIndex(31))
+        if (dynamic_cast<PAccessorlist*>(list))
+            list->Show(0, 0);
+    for (std::initializer_list<int> path : {std::initializer_list<int> {6, 1, 5}, {14}, {1, 1, 18}, {1, 1, 19},
+                                            {1, 1, 20}, {1, 1, 21}, {6, 1, 4}}) {
+        CPane* p = this;
+        for (int i : path)
+            p = p ? p->GetChildByIndex(i) : nullptr;
+        if (p)
+            p->Show(0, 0);
+    }
+    LogInfo("[CAFCTeamMgmtPane] shown");
+    return r;
+}
+
+int CAFCTeamMgmtPane::OnUseItem(int itemCode, int count)
+{
+    return UseModeItem(itemCode, count, "CAFCTeamMgmtPane",
+                       u"<font color='blue'>AFC 챔피언스리그</font> 팀관리창 에서는\n<font color='green'> %s</font> 아이템을 "
+                       u"사용 할 수 없습니다.");
+}
+
+void BuildAfcLocalUser()
+{
+    std::shared_ptr<COBLeagueContext> league = GetMyLeagueContext();
+    if (!league)
+        return;
+    SLocalTeamData own = OwnLocalTeamData();
+    // The season's squad plays in the own team's record.
+    for (SUserTeamRecord& r : own.records)
+        if (TeamRecordSerial(r) == own.serial) {
+            r.players.RemoveAll();
+            for (OBMMPlayer const& p : league->m_afcSquad)
+                r.players.AddTail(p);
+        }
+    SLocalWorldCupTeam afc;
+    afc.serial = own.serial;
+    afc.baseTeamId = static_cast<std::int32_t>(league->m_afc.id);
+    std::memcpy(afc.tactics, &league->m_afc.tactics, std::min(sizeof afc.tactics, sizeof league->m_afc.tactics));
+    CGameContext::GetInstance()->BuildLocalAFCUser(own, afc);
+}
+
+int CAFCTeamMgmtPane::OnPacket(int type, CInPacket& packet)
+{
+    if (type == kWorldCupPveTeamEditReply) {
+        const std::uint32_t start = packet.GetReadPos();
+        try {
+            if (std::shared_ptr<COBLeagueContext> league = GetMyLeagueContext()) {
+                const std::uint8_t sub = packet.ReadU8();
+                ApplyModeSeasonTeamEdit(league->m_afcSquad, league->m_afc.tactics, LobbyHost().MyUserNumber(), sub,
+                                        packet);
+            }
+        } catch (ZException const& e) {
+            LogError("[CAFCTeamMgmtPane] 64 not read (%#x)", static_cast<unsigned>(e.GetCode()));
+        }
+        packet.SetReadPos(start);
+    } else if (type == kWorldCupPveSquadMessage || type == kWorldCupPveRoomStateMessage) {
+        BuildAfcLocalUser();
+        UpdateAll();
+        LogInfo("[CAFCTeamMgmtPane] %d: the local user rebuilt from the season", type);
+        return 0;
+    }
+    return CTeamMgmtPane::OnPacket(type, packet);
 }
 
 namespace {

@@ -1,6 +1,7 @@
 // CMultiPlayPane: the multi-play lobby's entry sequence, season flow, roster
 // updates, music playlist, pending notices and mode menu.
 #include "client/screens/lobby/multiplay.h"
+#include "client/screens/lobby/specialeventscreens.h"
 
 #include "client/bridge/gamecontext.h"
 #include "client/core/app/clientapp.h"
@@ -179,6 +180,8 @@ CMultiPlayPane::CMultiPlayPane()
     RegisterChildCreator(&NewMultiPlayInfoPane, SStaticID {kMultiPlayInfoPane});
     RegisterChildCreator(&NewMultiPlayUltimatePanel, SStaticID {kMultiPlayUltimateChild});
     RegisterChildCreator(&NewMultiPlayChat, SStaticID {kMultiPlayChat});
+    // The special event's banner.
+    RegisterChildCreator(&NewPane<PSpecialEventInfo>, SStaticID {kMultiPlayEventBanner});
     // The information panel's badge, club and fellowship marks have a
     // second layer.
     for (int mark : {kInfoBadgeImage, kInfoClubMark, kInfoFellowshipMark})

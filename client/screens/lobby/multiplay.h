@@ -29,6 +29,7 @@ constexpr int kMultiPlayRoomList = 2;
 constexpr int kMultiPlayChat = 3;
 // The ultimate match entry panel and the server feature that shows it.
 constexpr int kMultiPlayUltimateChild = 5;
+constexpr int kMultiPlayEventBanner = 6;
 constexpr int kMultiPlayUltimateFeature = 14;
 
 // The lobby's process-wide values: the pending report (sent in 95, -1 none),

@@ -70,17 +70,20 @@ void SetScheduleEntrySource(ScheduleEntrySource source) { g_schedule = source; }
 
 // ------------------------------------------------------------ requests
 
-void SendQuickJoin(CPane* via, std::uint32_t room, std::uint8_t matchSize)
+void SendQuickJoin(CPane* via, std::uint32_t room, std::uint8_t matchSize) { SendRoomJoin(via, room, 0, u"", matchSize); }
+
+void SendRoomJoin(CPane* via, std::uint32_t key, std::uint16_t number, std::u16string const& password,
+                  std::uint8_t choice)
 {
     CSendPacket p(kQuickJoinMessage);
-    p.WriteU32(room);
+    p.WriteU32(key);
     for (int i = 0; i < 4; ++i)
         p.WriteU8(0);
     p.WriteU8('M');
     p.WriteU32(static_cast<std::uint32_t>(GetLocalIPv4()));
-    p.WriteU16(0);
-    PutString(p, u"");
-    p.WriteU8(matchSize);
+    p.WriteU16(number);
+    PutString(p, password);
+    p.WriteU8(choice);
     p.WriteU32(8);
     std::uint32_t later = 0, earlier = 0;
     H().TeamValues(later, earlier);

@@ -219,6 +219,10 @@ SSimulationFacts CurrentSimulationFacts();
 // The quick-join request (message 53) through the pane: room number 0 for
 // the quick join, the chosen number for the join by number.
 void SendQuickJoin(CPane* via, std::uint32_t room, std::uint8_t matchSize);
+// The same request for a room of the list: key 0, the room's number, its
+// password (empty when none) and the match-kind choice.
+void SendRoomJoin(CPane* via, std::uint32_t key, std::uint16_t number, std::u16string const& password,
+                  std::uint8_t choice);
 // The start-match request (message 84) from the user's schedule entry;
 // false when nothing was sent.
 bool SendStartLeagueMatch(CPane* via);

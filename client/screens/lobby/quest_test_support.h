@@ -14,6 +14,21 @@
 #include <initializer_list>
 #include <memory>
 
+// A match of a cup or champions-league schedule: goals -1 until played,
+// the shoot-out's goals in the extra values.
+inline OBMatchEntry TestCupMatch(std::int32_t home, std::int32_t away, std::int16_t hg = -1, std::int16_t ag = -1,
+                                 std::int16_t hp = 0, std::int16_t ap = 0)
+{
+    OBMatchEntry m;
+    m.home = home;
+    m.away = away;
+    m.homeGoals = hg;
+    m.awayGoals = ag;
+    m.extra[0] = hp;
+    m.extra[1] = ap;
+    return m;
+}
+
 class QuestSuite : public LobbySuite {
 protected:
     void SetUp() override

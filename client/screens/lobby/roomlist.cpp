@@ -11,12 +11,16 @@
 #include "client/screens/lobby/lobbyhost.h"
 #include "client/screens/lobby/makeroom.h"
 #include "client/screens/lobby/waitingroom.h"
+#include "client/ui/common/editdlg.h"
 #include "client/ui/common/inputscript.h"
+#include "client/screens/lobby/playmenus.h"
 #include "client/ui/common/obdialog.h"
+#include "client/ui/common/popupmenu.h"
 #include "client/ui/controls/comboctrl.h"
 #include "client/ui/controls/fontctrl.h"
 #include "client/ui/panes/paneid.h"
 #include "client/ui/panes/paneman.h"
+#include "client/ui/text/stylefont.h"
 
 #include <functional>
 #include <sstream>
@@ -255,7 +259,8 @@ void PRoom::ShowRows()
         row->Show(1, 0);
         ILobbyHost& host = LobbyHost();
         SetPaneText(row->GetChildByIndex(3), LobbyFormat(u"%d", static_cast<int>(r.number)));
-        SetPaneText(row->GetChildByIndex(4), r.title);
+        // Another user's title: shown as typed, never as markup.
+        SetPaneText(row->GetChildByIndex(4), EscapeMarkupText(r.title));
         SetPaneText(row->GetChildByIndex(5), host.Localize(RoomModeName(r.gameType, r.sizeIndex)));
         SetPaneText(row->GetChildByIndex(6), r.timeIndex < 4 ? std::u16string(kRoomTimeTexts[r.timeIndex]) : u"");
         SetPaneText(row->GetChildByIndex(7),
@@ -326,12 +331,187 @@ bool PRoom::MakeRoom()
     return true;
 }
 
+// ------------------------------------------------------------------ joins
+
+int ParseRoomNumber(std::u16string const& text)
+{
+    if (text.empty() || text.size() > 4)
+        return -1;
+    int n = 0;
+    for (char16_t c : text) {
+        if (c < u'0' || c > u'9')
+            return -1;
+        n = n * 10 + (c - u'0');
+    }
+    return n <= static_cast<int>(kRoomNumberMax) ? n : -1;
+}
+
+SRoomNumberInfo ReadRoomNumberInfo(CInPacket& in)
+{
+    SRoomNumberInfo d;
+    d.state = in.ReadU32();
+    d.friendsOnly = in.ReadU8();
+    d.ownerKeyA = in.ReadU32();
+    d.ownerKeyB = in.ReadU32();
+    d.room = in.ReadU32();
+    return d;
+}
+
+namespace {
+
+// The password of a room that has one; false when the user cancelled.
+bool AskRoomPassword(std::u16string& password)
+{
+    password.clear();
+    return ShowEditDialog(LobbyHost().Localize(u"비밀번호를 입력해주세요."), password, 0, kRoomPasswordChars, 0xFF000000u,
+                          1);
+}
+
+bool ContractsAllow(CPane* via)
+{
+    const int contracts = LobbyHost().CheckExpiringContracts(via);
+    return contracts != 0 && contracts != 4;
+}
+
+} // namespace
+
+bool JoinRoomByNumber(CPane* via)
+{
+    ILobbyHost& host = LobbyHost();
+    // The squad check's popup may fix the squad; the join goes on either way.
+    if (host.IsFeatureOn(38) && !host.SquadPassesForMatch())
+        host.RunQuickStartPopup(0);
+    if (host.CheckPendingInvites(0) == 0)
+        return false;
+    std::u16string text;
+    if (!ShowEditDialog(host.Localize(u"\n입장하고 싶은 방의 번호를 입력하세요."), text, 0, kRoomNumberChars, 0xFF000000u, 1))
+        return true;
+    const int number = ParseRoomNumber(text);
+    if (number < 0) {
+        ShowMessageBox(host.Localize(kNoSuchRoom), 1);
+        LogInfo("[PRoom] room number refused");
+        return true;
+    }
+    CSendPacket p(kRoomNumberRequest);
+    p.WriteU32(static_cast<std::uint32_t>(number));
+    via->SendPacket(p, kRoomNumberAnswer, kRoomListTimeoutMs);
+    LogInfo("[PRoom] join by number %d (55)", number);
+    return true;
+}
+
+bool PRoom::JoinRoom(SRoomListItem const& r)
+{
+    ILobbyHost& host = LobbyHost();
+    if (host.CheckPendingInvites(0) == 0 || !ContractsAllow(this))
+        return false;
+    if (r.number == 0) {
+        ShowMessageBox(host.Localize(u"대기중인 방이 아닙니다."), 1);
+        return false;
+    }
+    if (r.userCount >= RoomCapacity(r.gameType, r.sizeIndex)) {
+        ShowMessageBox(host.Localize(u"인원이 가득 찼습니다."), 1);
+        return false;
+    }
+    if (r.friendsOnly && !RoomOwnerIsFriend(r)) {
+        ShowMessageBox(host.Localize(u"친구/원정대원만 입장할 수 있습니다."), 1);
+        return false;
+    }
+    std::u16string password;
+    if (r.hasPassword && !AskRoomPassword(password))
+        return false;
+    SendRoomJoin(this, 0, static_cast<std::uint16_t>(r.number), password, 0);
+    LogInfo("[PRoom] join of room %u (53)", r.number);
+    return true;
+}
+
+void PRoom::OnRoomNumberInfo(CInPacket& packet)
+{
+    const SRoomNumberInfo d = ReadRoomNumberInfo(packet);
+    ILobbyHost& host = LobbyHost();
+    LogInfo("[PRoom] room number answer: state %u, room %u", d.state, d.room);
+    if (d.state == 0) {
+        ShowMessageBox(host.Localize(kNoSuchRoom), 1);
+        return;
+    }
+    SRoomListItem owner;
+    owner.ownerKeyA = d.ownerKeyA;
+    owner.ownerKeyB = d.ownerKeyB;
+    if (d.friendsOnly && !RoomOwnerIsFriend(owner)) {
+        ShowMessageBox(host.Localize(u"방장의 친구/원정대원만 입장할 수 있습니다."), 1);
+        return;
+    }
+    if (!ContractsAllow(this))
+        return;
+    std::u16string password;
+    if (d.state == 2 && !AskRoomPassword(password))
+        return;
+    SendRoomJoin(this, 0, static_cast<std::uint16_t>(d.room), password, 0);
+    LogInfo("[PRoom] join of room %u (53)", d.room);
+}
+
+std::vector<std::u16string> QuickJoinMenuEntries(bool feature6, bool feature8)
+{
+    std::vector<std::u16string> e {u"전체 경기", u"싱글 경기", u"더블 경기"};
+    if (!feature6)
+        e.push_back(u"토너먼트");
+    if (!feature8)
+        e.push_back(u"배틀시뮬레이션");
+    return e;
+}
+
+namespace {
+
+QuickJoinMenu g_quickJoinMenu;
+
+} // namespace
+
+void SetQuickJoinMenu(QuickJoinMenu menu) { g_quickJoinMenu = std::move(menu); }
+
+bool PRoom::QuickJoin()
+{
+    ILobbyHost& host = LobbyHost();
+    int choice = 0;
+    if (host.Nation() != 1) {
+        if (host.IsFeatureOn(38) && !host.SquadPassesForMatch())
+            host.RunQuickStartPopup(0);
+        if (host.CheckPendingInvites(0) == 0)
+            return false;
+        std::vector<std::u16string> entries;
+        for (std::u16string const& e : QuickJoinMenuEntries(host.IsFeatureOn(6), host.IsFeatureOn(8)))
+            entries.push_back(host.Localize(e));
+        CPane* button = GetChildByIndex(kRoomListQuickJoin);
+        choice = g_quickJoinMenu ? g_quickJoinMenu(button, entries)
+                                 : CPopupMenu::Popup(button ? button : this, 0, 0, 0, u"", entries, -1);
+        // Nothing chosen (the menu dismissed).
+        if (choice < 0 || choice >= 6)
+            return false;
+    }
+    if (!ContractsAllow(this))
+        return false;
+    SendRoomJoin(this, 0, 0, u"", static_cast<std::uint8_t>(choice));
+    LogInfo("[PRoom] quick join, choice %d (53)", choice);
+    return true;
+}
+
+int PRoom::OnChildDblClicked(CPaneID* id, std::intptr_t param)
+{
+    if (CPaneID::Length(id) >= 2 && CPaneID::GetIndex(id, 0) == kRoomListControl) {
+        const int row = CPaneID::GetIndex(id, 1);
+        if (row >= 0 && row < static_cast<int>(m_rooms.size()))
+            JoinRoom(m_rooms[static_cast<std::size_t>(row)]);
+        return 1;
+    }
+    return CInrCtrl::OnChildDblClicked(id, param);
+}
+
 int PRoom::OnPacket(int type, CInPacket& packet)
 {
     switch (type) {
     case kRoomListAnswer: OnRoomList(packet); return 1;
-    // The join answer belongs to the connection's handler.
-    case 46: return 0;
+    case kRoomNumberAnswer: OnRoomNumberInfo(packet); return 1;
+    // The join answer belongs to the connection's handler; the panel only
+    // stops awaiting it (an awaited reply holds the panel's input).
+    case kRoomJoinAnswer: CInrCtrl::OnPacket(type, packet); return 0;
     default: return CInrCtrl::OnPacket(type, packet);
     }
 }
@@ -358,7 +538,15 @@ int PRoom::OnChildBtnClicked(CPaneID* id, std::intptr_t param)
         RequestRoomList();
         return 1;
     }
-    for (int child : {kRoomListWorldTour, kRoomListESports, kRoomListJoinByNumber, kRoomListQuickJoin})
+    if (RoomListPath(id, kRoomListJoinByNumber)) {
+        JoinRoomByNumber(this);
+        return 1;
+    }
+    if (RoomListPath(id, kRoomListQuickJoin)) {
+        QuickJoin();
+        return 1;
+    }
+    for (int child : {kRoomListWorldTour, kRoomListESports})
         if (RoomListPath(id, child)) {
             LogInfo("[PRoom] not yet built: room list button %d", child);
             return 1;

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,12 @@ class CPaneID;
 constexpr std::uint16_t kRoomListRequest = 51;
 constexpr std::uint16_t kRoomListAnswer = 45;
 constexpr std::uint16_t kCreateRoomRequest = 52;
+// The join by number (55, answered by 50) and the join itself (53,
+// answered by 46).
+constexpr std::uint16_t kRoomNumberRequest = 55, kRoomNumberAnswer = 50, kRoomJoinRequest = 53, kRoomJoinAnswer = 46;
+constexpr std::uint32_t kRoomNumberMax = 9999;
+constexpr int kRoomNumberChars = 4, kRoomPasswordChars = 16;
+constexpr char16_t kNoSuchRoom[] = u"해당 번호의 방이 존재하지 않습니다.";
 constexpr int kRoomListRows = 5;
 constexpr int kRoomListTimeoutMs = 600000;
 
@@ -72,6 +79,30 @@ struct SCreateRoomRequest {
 // flags and 9.
 void WriteCreateRoom(class CSendPacket& p, SCreateRoomRequest const& r, std::uint32_t address);
 
+// A typed room number: digits only, 0 to 9999; -1 for anything else.
+int ParseRoomNumber(std::u16string const& text);
+// Message 50: the state (0 no such room, 2 password required), the
+// friends-only byte, the owner's two keys and the room number.
+struct SRoomNumberInfo {
+    std::uint32_t state = 0;
+    std::uint8_t friendsOnly = 0;
+    std::uint32_t ownerKeyA = 0, ownerKeyB = 0, room = 0;
+};
+SRoomNumberInfo ReadRoomNumberInfo(CInPacket& in);
+// Asks for a room number and sends 55 for it (a number out of range is
+// refused with the no-such-room box); false when the pending-invitation
+// test refused. The drop-down menus call it with themselves as `via`.
+bool JoinRoomByNumber(CPane* via);
+
+// The quick join's menu: all, single and double matches, then the
+// tournament unless feature 6 is on and the battle simulation unless
+// feature 8 is on; the choice sent is the entry's index as shown.
+std::vector<std::u16string> QuickJoinMenuEntries(bool feature6, bool feature8);
+// The menu as the quick join shows it at the button; the entry chosen, -1
+// for none. Tests put their own in place (null restores the popup menu).
+using QuickJoinMenu = std::function<int(CPane* button, std::vector<std::u16string> const& entries)>;
+void SetQuickJoinMenu(QuickJoinMenu menu);
+
 class PRoom : public CInrCtrl {
 public:
     PRoom();
@@ -80,7 +111,14 @@ public:
     int OnPacket(int type, CInPacket& packet) override;
     int OnChildBtnClicked(CPaneID* id, std::intptr_t param) override;
     int OnChildSelChanged(CPaneID* id, std::intptr_t param) override;
+    int OnChildDblClicked(CPaneID* id, std::intptr_t param) override;
 
+    // The double-click join of a listed room; false when a check stopped it.
+    bool JoinRoom(SRoomListItem const& r);
+    // The quick-join button's road: the match kind chosen, then 53 for any
+    // room; false when a check or the menu stopped it.
+    bool QuickJoin();
+    void OnRoomNumberInfo(CInPacket& packet);
     void RequestRoomList();
     void OnRoomList(CInPacket& packet);
     // The make-room button's road; false when a check stopped it.

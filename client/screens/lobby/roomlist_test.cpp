@@ -117,3 +117,183 @@ TEST(RoomList, CreateRoomFieldOrder)
     EXPECT_EQ(flags, 2);
     EXPECT_EQ(nine, 9);
 }
+
+// ---- joins: the typed room number, 50, the double-click checks, and 53
+// with the room's number and password.
+
+#include "client/screens/lobby/lobby_test_support.h"
+#include "client/screens/lobby/playmenus.h"
+#include "platform/base/utf.h"
+#include "platform/msgbox/msgbox.h"
+
+namespace {
+
+TEST(RoomJoin, ATypedNumberIsDigitsFrom0To9999)
+{
+    struct Case {
+        char16_t const* text;
+        int number;
+    };
+    const Case cases[] = {{u"0", 0},     {u"42", 42},    {u"9999", 9999}, {u"0042", 42}, {u"10000", -1},
+                          {u"-1", -1},   {u"12a", -1},   {u"", -1},       {u" 12", -1},  {u"１２", -1}};
+    for (Case const& c : cases)
+        EXPECT_EQ(ParseRoomNumber(c.text), c.number) << platform::Utf16ToUtf8(c.text);
+}
+
+class roomlist_Joins : public LobbySuite {
+protected:
+    void SetUp() override
+    {
+        LobbySuite::SetUp();
+        SetHeadlessBoxAnswering(true);
+        SetMessageBoxResponder([this](std::u16string_view text, std::u16string_view, UINT) {
+            shown.emplace_back(text);
+            return IDOK;
+        });
+        room = new PRoom();
+    }
+    void TearDown() override
+    {
+        room = nullptr;
+        SetMessageBoxResponder(nullptr);
+        LobbySuite::TearDown();
+    }
+    void Feed50(std::uint32_t state, std::uint8_t friendsOnly, std::uint32_t number)
+    {
+        CSendPacket p(kRoomNumberAnswer);
+        p.WriteU32(state);
+        p.WriteU8(friendsOnly);
+        p.WriteU32(11);
+        p.WriteU32(22);
+        p.WriteU32(number);
+        CInPacket in = Incoming(p);
+        room->OnPacket(kRoomNumberAnswer, in);
+    }
+    // 53's room number (u16 after the key, four bytes, the slot code and
+    // the address) and its password.
+    std::pair<int, std::u16string> Joined() const
+    {
+        const std::vector<std::uint8_t> b = LastBody(kRoomJoinRequest);
+        if (b.size() < 17)
+            return {-1, u""};
+        const int number = b[13] | b[14] << 8;
+        const int units = b[15] | b[16] << 8;
+        std::u16string password;
+        for (int i = 0; i < units; ++i)
+            password += static_cast<char16_t>(b[17 + 2 * i] | b[18 + 2 * i] << 8);
+        return {number, password};
+    }
+    ZRef<PRoom> room;
+    std::vector<std::u16string> shown;
+};
+
+TEST_F(roomlist_Joins, ADoubleClickJoinsAnOpenRoomAndRefusesAFullOne)
+{
+    SRoomListItem r;
+    r.number = 317;
+    r.gameType = 0;
+    r.sizeIndex = 0;
+    r.userCount = 1;
+    ASSERT_TRUE(room->JoinRoom(r));
+    EXPECT_EQ(Joined(), (std::pair<int, std::u16string> {317, u""}));
+    EXPECT_EQ(LastBody(kRoomJoinRequest)[0], 0) << "key 0 for a listed room";
+    EXPECT_TRUE(room->IsAwaiting(kRoomJoinAnswer));
+    {
+        // The answer is the connection's; the panel stops awaiting it, or
+        // its input would stay held.
+        CSendPacket refused(kRoomJoinAnswer);
+        refused.WriteU8(0);
+        refused.WriteU32(3);
+        CInPacket in = Incoming(refused);
+        EXPECT_EQ(room->OnPacket(kRoomJoinAnswer, in), 0);
+        EXPECT_FALSE(room->IsAwaiting(kRoomJoinAnswer));
+    }
+    // Full (two of two), no number, friends only with a stranger: a box each.
+    r.userCount = 2;
+    EXPECT_FALSE(room->JoinRoom(r));
+    r.userCount = 1;
+    r.number = 0;
+    EXPECT_FALSE(room->JoinRoom(r));
+    r.number = 318;
+    r.friendsOnly = 1;
+    EXPECT_FALSE(room->JoinRoom(r));
+    EXPECT_EQ(shown, (std::vector<std::u16string> {u"인원이 가득 찼습니다.", u"대기중인 방이 아닙니다.",
+                                                   u"친구/원정대원만 입장할 수 있습니다."}));
+    EXPECT_EQ(Sent(kRoomJoinRequest), 1);
+    // The pending-invitation test and the contract check stop it silently.
+    r.friendsOnly = 0;
+    host.invites = 0;
+    EXPECT_FALSE(room->JoinRoom(r));
+    host.invites = 1;
+    host.contracts = 4;
+    EXPECT_FALSE(room->JoinRoom(r));
+    EXPECT_EQ(Sent(kRoomJoinRequest), 1);
+}
+
+TEST_F(roomlist_Joins, TheNumberAnswerJoinsOrTellsWhy)
+{
+    Feed50(0, 0, 77);
+    EXPECT_EQ(shown, (std::vector<std::u16string> {kNoSuchRoom}));
+    Feed50(1, 1, 77);
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(shown[1], u"방장의 친구/원정대원만 입장할 수 있습니다.");
+    EXPECT_EQ(Sent(kRoomJoinRequest), 0);
+    Feed50(1, 0, 77);
+    EXPECT_EQ(Joined(), (std::pair<int, std::u16string> {77, u""}));
+}
+
+TEST_F(roomlist_Joins, TheQuickJoinMenuFollowsFeatures6And8AndSendsTheShownIndex)
+{
+    std::vector<std::u16string> offered;
+    int pick = 2;
+    SetQuickJoinMenu([&](CPane*, std::vector<std::u16string> const& e) {
+        offered = e;
+        return pick;
+    });
+    EXPECT_TRUE(room->QuickJoin());
+    EXPECT_EQ(offered, (std::vector<std::u16string> {u"전체 경기", u"싱글 경기", u"더블 경기", u"토너먼트", u"배틀시뮬레이션"}));
+    EXPECT_EQ(LastBody(kRoomJoinRequest)[15 + 2], 2) << "the choice after the empty password";
+    host.features[6] = host.features[8] = 1;
+    pick = 2;
+    EXPECT_TRUE(room->QuickJoin());
+    EXPECT_EQ(offered, (std::vector<std::u16string> {u"전체 경기", u"싱글 경기", u"더블 경기"}));
+    host.features[6] = 0;
+    pick = 3;
+    EXPECT_TRUE(room->QuickJoin());
+    EXPECT_EQ(offered.back(), u"토너먼트");
+    EXPECT_EQ(LastBody(kRoomJoinRequest)[17], 3);
+    // Dismissed: nothing goes out; nation 1 joins any match without a menu.
+    const int sent = Sent(kRoomJoinRequest);
+    pick = -1;
+    EXPECT_FALSE(room->QuickJoin());
+    EXPECT_EQ(Sent(kRoomJoinRequest), sent);
+    host.nation = 1;
+    offered.clear();
+    EXPECT_TRUE(room->QuickJoin());
+    EXPECT_TRUE(offered.empty());
+    EXPECT_EQ(LastBody(kRoomJoinRequest)[17], 0);
+    SetQuickJoinMenu(nullptr);
+}
+
+TEST(RoomJoin, TheQuickJoinKeepsItsKeyAndAnEmptyNumber)
+{
+    CAllMessagesConnection connection;
+    SetClientConnectionForTesting(&connection);
+    ZRef<CPane> via = new CPane();
+    SendRoomJoin(via.get(), 0, 9999, u"비번", 2);
+    SendQuickJoin(via.get(), 0x01020304, 1);
+    SetClientConnectionForTesting(nullptr);
+    ASSERT_EQ(connection.sent.size(), 2u);
+    std::vector<std::uint8_t> const& join = connection.sent[0].fields;
+    ASSERT_EQ(join.size(), 17u + 4 + 1 + 12);
+    EXPECT_EQ(join[8], 'M');
+    EXPECT_EQ(join[13] | join[14] << 8, 9999);
+    EXPECT_EQ(join[15], 2);
+    EXPECT_EQ(join[21], 2) << "the match-kind choice after the password";
+    std::vector<std::uint8_t> const& quick = connection.sent[1].fields;
+    EXPECT_EQ(quick[0], 4);
+    EXPECT_EQ(quick[3], 1);
+    EXPECT_EQ(quick[13] | quick[14] << 8, 0);
+}
+
+} // namespace

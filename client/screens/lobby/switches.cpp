@@ -53,6 +53,9 @@
 #include "client/screens/team/accessoryconfirm.h"
 // The World Tour lobby.
 #include "client/screens/lobby/worldtourlobby.h"
+#include "client/screens/lobby/supertournament.h"
+#include "client/screens/lobby/specialeventscreens.h"
+#include "client/screens/lobby/quickmatch.h"
 
 #include <vector>
 
@@ -224,4 +227,10 @@ void RegisterLobbyScreens()
     RegisterSuperLeagueScreens();
     // The team-selection world map.
     RegisterMakeTeamMapScreens();
+    // The super tournament's popups.
+    RegisterSuperTournament();
+    // The special event's screens over the manager.
+    RegisterSpecialEventScreens();
+    // The quick match's process popup.
+    RegisterQuickMatchScreens();
 }

@@ -353,7 +353,9 @@ bool PTradeMarket::ContractAllowed(STradeListItem const& offer)
     const std::u16string price = TradeText(FormatNumberWithCommas(static_cast<int>(offer.price)));
     if (!host.ShowMessage(LobbyFormat(kTradeConfirmText, price, couponLine), 3))
         return false;
-    if (static_cast<int>(offer.price) <= 0 || host.LP() >= offer.price)
+    // A coupon signing costs no LP whatever the listed price: the server
+    // decides on the coupon.
+    if (offer.freeWithCoupon || static_cast<int>(offer.price) <= 0 || host.LP() >= offer.price)
         return true;
     host.ShowModelessMessage(kTradeNoLPText);
     return false;

@@ -391,13 +391,14 @@ TEST_F(trade_Screen, TheContractIsCheckedBeforeItIsSent)
     List()->SelectItem(1, 1, 0);
     host.boxes.clear();
     host.lp = 0;
+    connection.sent.clear();
     ZRef<CPaneID> contract = CPaneID::Make({kTradeContract});
     screen->GetChild<PTradeMarket>(kTradeMarket)->OnChildBtnClicked(contract.get(), 0);
-    ASSERT_EQ(host.boxes.size(), 2u);
+    ASSERT_EQ(host.boxes.size(), 1u) << "no LP box for a coupon signing";
     EXPECT_EQ(host.boxes[0],
               u"이 선수와 계약하는데 <font color = 'blue'> 1,234,567 LP</font>가 필요합니다.\n계약하시겠습니까? "
               u"\n\n* W 트레이드 갱신 쿠폰을 사용하였기 때문에, \n이 선수를 무료로 영입할 수 있습니다.");
-    EXPECT_EQ(host.boxes[1], kTradeNoLPText) << "the coupon mark alone does not waive the price";
+    EXPECT_EQ(Sent(148), 1) << "too little LP: the coupon signing goes out, the server decides";
     // The negotiation button only tells what it needs.
     connection.sent.clear();
     ZRef<CPaneID> negotiation = CPaneID::Make({kTradeNegotiation});

@@ -36,6 +36,7 @@
 #include "client/ui/controls/btnctrl.h"
 #include "client/ui/controls/imgctrl.h"
 #include "client/ui/controls/txtctrl.h"
+#include "client/screens/lobby/supertournament.h"
 #include "client/ui/panes/paneman.h"
 #include "client/ui/panes/timerman.h"
 #include "client/ui/text/stylefont.h"
@@ -107,6 +108,10 @@ CPane* NewWaitingRoom()
 class CLobbyRoomUi : public IRoomUi {
 public:
     int SpecialEventState() override { return CEuro2012ClientMgr::GetInstance()->m_nState; }
+    // A room entry while the super tournament's search runs is its match.
+    std::uint32_t SuperTournamentLatest() override { return SuperTournamentSearching() ? 1 : 0; }
+    // A room entry of a special match while the special event searches.
+    bool SpecialEventFlag() override { return CGameContext::GetInstance()->IsSpecialMatch() != 0; }
     // The World Cup PVP tournament room's pending invitation.
     int PendingPvpInvitation() override { return WorldCupPvpPendingInvitation(); }
     void ClearPendingPvpInvitation() override { WorldCupPvpPendingInvitation() = 0; }
@@ -115,6 +120,14 @@ public:
         if (request.name == "SpecialEventManager" && !request.values.empty()) {
             const auto team = request.values.size() > 1 ? static_cast<std::uint32_t>(request.values[1]) : 0u;
             CEuro2012ClientMgr::GetInstance()->ShowMatchingPopup(static_cast<int>(request.values[0]), team);
+            return;
+        }
+        if (request.name == "CSuperTournamentMatchingPopup") {
+            OpenSuperTournamentMatchingPopup(request.values.empty() ? 0 : static_cast<int>(request.values[0]));
+            return;
+        }
+        if (request.name == "CloseSuperTournamentMatchingPopup") {
+            CloseSuperTournamentMatchingPopup();
             return;
         }
         if (request.name == "CWaitingRoomPane") {

@@ -1,6 +1,7 @@
 // The World Cup tournament notice dialog, the star-point rules and the
 // entry guard.
 #include "client/screens/lobby/worldcupinvite.h"
+#include "client/screens/lobby/supertournament.h"
 
 #include "client/bridge/gamecontext.h"
 #include "client/core/app/clientapp.h"
@@ -386,8 +387,8 @@ int CheckPendingInvites(int noticeKind)
         return 0;
     }
     if (OBSuperTournamentHistories::GetInstance()->m_values[0] != 0) {
-        // The super tournament's matching popup belongs to its own screens.
         LogInfo("[CheckPendingInvites] super tournament pending: its matching popup (1)");
+        OpenSuperTournamentMatchingPopup(CSuperTournamentMatchingPopup::kAlreadyApplied);
         return 0;
     }
     CEuro2012ClientMgr* event = CEuro2012ClientMgr::GetInstance();

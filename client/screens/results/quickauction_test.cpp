@@ -149,7 +149,16 @@ TEST_F(quickauction_Dialog, TheRegistrationChecksThePricesThenAsksAndSends)
         {"buy-now below the start", 0, 0, 500, u"3000", u"2000", true, u"즉시구입가는 시작가보다 작게 설정할 수 없습니다."},
         {"buy-now above 2 billion", 0, 0, 500, u"1000", u"2000000500", true, u"즉시구입가는 20억LP까지 가능합니다."},
         {"buy-now off: not checked", 0, 0, 500, u"3000", u"2000", false, u""},
-        {"more than ten digits: -1, only the floor checks it", 0, 0, 500, u"12345678901", u"2000", false, u""},
+        // Without limits in the price table -1 (more than ten digits) and
+        // 2^31 would go out as 32 bits that wrap: the market's minimum and
+        // the cap refuse them.
+        {"more than ten digits without a table", 0, 0, 0, u"12345678901", u"2000", false,
+         u"이 카드의 하한가는 1,000 LP입니다.\n경매시작가는 하한가보다 작게 설정할 수 없습니다."},
+        {"2^31 without a table", 0, 0, 0, u"2147483648", u"2000", false,
+         u"이 카드의 상한가는 2,000,000,000 LP입니다.\n경매시작가는 상한가보다 크게 설정할 수 없습니다."},
+        {"below the minimum without a table", 0, 0, 0, u"999", u"2000", false,
+         u"이 카드의 하한가는 1,000 LP입니다.\n경매시작가는 하한가보다 작게 설정할 수 없습니다."},
+        {"the minimum without a table", 0, 0, 0, u"1000", u"2000", false, u""},
         {"a good listing", 0, 0, 500, u"1500", u"4000", true, u""},
     };
     for (Case const& c : cases) {

@@ -19,40 +19,6 @@ std::u16string Stage(int index) { return SuperTournamentStageName(index); }
 
 }  // namespace
 
-std::u16string SuperTournamentStageName(int index)
-{
-    static char16_t const* const names[] = {u"16강",   u"8강",    u"준결승", u"결승",  u"우승",
-                                            u"8강진출", u"4강진출", u"결승진출", u"우승"};
-    return index >= 0 && index < 9 ? Localized(names[index]) : u"";
-}
-
-int SuperTournamentCurrentStage()
-{
-    OBSuperTournamentHistories* h = OBSuperTournamentHistories::GetInstance();
-    if (h->m_list.IsEmpty())
-        return 0;
-    return static_cast<int>(h->GetLatestValue()) + (h->IsLatestFlagSet() ? 1 : 0);
-}
-
-void StartSuperTournamentSearch(CPane* sender)
-{
-    CSendPacket p(kSuperTournamentRequest);
-    p.WriteU8(kSuperTournamentKind);
-    p.WriteU8(kStSearch);
-    p.WriteU32(static_cast<std::uint32_t>(SuperTournamentCurrentStage()));
-    p.WriteU8(0);
-    p.WriteU8(0);
-    p.WriteU8(1);
-    for (int i = 0; i < 3; ++i)
-        p.WriteU32(0);
-    p.WriteU32(static_cast<std::uint32_t>(GetLocalIPv4()));
-    if (sender)
-        sender->SendPacket(p, 0, 0);
-    OBSuperTournamentHistories::GetInstance()->m_values[0] = 1;
-    if (CMainBar* bar = CMainBar::Published())
-        bar->UpdateAll();
-}
-
 // ------------------------------------------------------------ ticket edition
 
 CSuperTournamentWinnerPopup00::CSuperTournamentWinnerPopup00(int stage) : Base(kStWinner00Layout, 2), m_stage(stage) {}

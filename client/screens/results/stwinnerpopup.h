@@ -4,6 +4,7 @@
 // ticket edition (nation 0) asks whether to search the next stage's match
 // now or later; the fee edition also offers the stage's LP prize, which
 // ends the tournament.
+#include "client/screens/lobby/supertournament.h"
 #include "client/ui/common/obdialog.h"
 #include "client/ui/controls/templates.h"
 
@@ -18,11 +19,6 @@ constexpr char16_t kStWinner01Layout[] = u"xml\\_supertournamentwinnerpopup01.xm
 // 1-4, take the prize (5), later (6) and now (7).
 constexpr int kStWinner00Later = 4, kStWinner00Now = 5;
 constexpr int kStWinner01Prize = 5, kStWinner01Later = 6, kStWinner01Now = 7;
-constexpr std::uint16_t kSuperTournamentRequest = 78;
-constexpr std::uint8_t kSuperTournamentKind = 3;
-constexpr std::uint8_t kStSearch = 0, kStCancel = 1, kStTakePrize = 2;
-// The fee edition's LP prize by stage (16, 8, semi-final, final).
-constexpr std::int32_t kStPrizes[4] = {15000, 30000, 50000, 80000};
 // The nation whose fatigue stops the next stage.
 constexpr int kStFatigueNation = 1;
 
@@ -37,15 +33,6 @@ constexpr char16_t kStPrizeRiskText[] =
 constexpr char16_t kStPrizeQuestion[] = u"\n단, 보상을 받으면 토너먼트는 종료됩니다.\n보상을 받으시겠습니까?";
 constexpr char16_t kStFatigueText[] =
     u"피로도가 적용되어 슈퍼토너먼트를 더이상 진행할 수 없습니다.피로도가 풀린후 진행하시거나 아이템 보상을 받으시기 바랍니다.";
-
-// The stage names: 0-4 the stages ("16강" ... "우승"), 5-8 final results.
-std::u16string SuperTournamentStageName(int index);
-// The stage the next search is for: the latest entry's stage, one more when
-// it was won; 0 without entries.
-int SuperTournamentCurrentStage();
-// 78 of the search: kind 3, sub-code 0, the current stage, 0, 0, 1, three
-// zeros and the local IPv4 address; the searching flag set.
-void StartSuperTournamentSearch(CPane* sender);
 
 class CSuperTournamentWinnerPopup00 : public TPartedInitPane<TShadowPane<COBDialog>> {
     using Base = TPartedInitPane<TShadowPane<COBDialog>>;

@@ -594,7 +594,9 @@ TEST_F(squad_Panes, PlayerPanelListsTheSquadAndSortsByItsThreeColumns)
     click(5);
     EXPECT_EQ(listed(), (std::vector<std::uint32_t> {503, 501, 504, 502})) << "then lowest first";
     click(3);
-    EXPECT_EQ(listed().front(), 503u) << "the substitute (32) above every pitch position";
+    // The panel's rows hold 501, 503 and 504 at code 32 alike: largest
+    // first reverses their previous order (503, 501, 504).
+    EXPECT_EQ(listed(), (std::vector<std::uint32_t> {504, 501, 503, 502}));
     EXPECT_EQ(listed().back(), 502u) << "the goalkeeper (0) last";
 }
 

@@ -191,20 +191,26 @@ void CTeamMgmtPane::SendKickTakers()
         c->SendMessage(kTeamEditMessage, body.data(), body.size());
 }
 
-void CTeamMgmtPane::SendTakersOf(SUserTeamRecord const& team)
+SKickTakers KickTakersOf(SUserTeamRecord const& team)
 {
+    SKickTakers t;
     SFormationSlots const& set0 = team.tacticSets[0];
-    m_takers.captain = set0.roles[0];
-    m_takers.penalty = set0.roles[1];
-    m_takers.freeKick = set0.roles[2];
-    m_takers.leftCorner = set0.roles[3];
-    m_takers.rightCorner = set0.roles[4];
-    m_takers.markers.clear();
+    t.captain = set0.roles[0];
+    t.penalty = set0.roles[1];
+    t.freeKick = set0.roles[2];
+    t.leftCorner = set0.roles[3];
+    t.rightCorner = set0.roles[4];
     for (OBMMPlayer const& p : team.players)
         if (p.positions[0] < 32) {
             auto m = team.markTargets.find(p.playerId);
-            m_takers.markers.emplace_back(p.playerId, m != team.markTargets.end() ? m->second : 0u);
+            t.markers.emplace_back(p.playerId, m != team.markTargets.end() ? m->second : 0u);
         }
+    return t;
+}
+
+void CTeamMgmtPane::SendTakersOf(SUserTeamRecord const& team)
+{
+    m_takers = KickTakersOf(team);
     SendKickTakers();
 }
 

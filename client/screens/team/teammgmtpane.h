@@ -36,6 +36,9 @@ struct SKickTakers {
 // The request's body: u8 game kind, u8 apply, u8 4, the five takers, the
 // pairs, u32 0.
 std::vector<std::uint8_t> BuildKickTakersBody(std::uint8_t gameKind, std::uint8_t apply, SKickTakers const& t);
+// The takers of a team record's tactic set 0 and the marking pairs of its
+// players on the pitch (set-0 code below 32).
+SKickTakers KickTakersOf(SUserTeamRecord const& team);
 
 class CPlayerListPopupMenu;
 class INSTANTPLAYER;

@@ -242,6 +242,8 @@ void CEuro2012ClientMgr::OnSpecialEventPacket(CInPacket& in)
         g_ui->RedrawMainScreen();
 }
 
+void CEuro2012ClientMgr::OpenMainScreen() { g_ui->OpenMainScreen(); }
+
 void CEuro2012ClientMgr::RequestState()
 {
     CSendPacket p(kSpecialEventRequest);

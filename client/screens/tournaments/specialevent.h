@@ -156,6 +156,8 @@ public:
     void SetState(int state);
     void ShowMatchingPopup(int kind, std::uint32_t teamId);
     void ShowResultPopup();
+    // The main screen over the lobby (the banner, the menu).
+    void OpenMainScreen();
     // After a special-event match: idle again, and the lobby banner opens
     // the main screen once while the tournament goes on.
     void AfterMatch();

@@ -47,6 +47,10 @@ std::u16string AuctionPriceRefusal(std::int64_t start, bool buyNowOn, std::int64
         return F(kStartCeilingText, AuctionCommas(kAuctionPriceCap));
     if (floor != 0 && floor > start)
         return F(kStartFloorText, AuctionCommas(floor));
+    // A card without limits in the price table still starts at the market's
+    // minimum: -1 (more than ten digits typed) or less would go out wrapped.
+    if (start < kAuctionMinPrice)
+        return F(kStartFloorText, AuctionCommas(kAuctionMinPrice));
     if (!buyNowOn)
         return {};
     if (unit > 0 && buyNow > 0 && buyNow % unit != 0)

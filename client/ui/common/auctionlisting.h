@@ -7,14 +7,17 @@
 #include <string>
 
 constexpr std::int64_t kAuctionPriceCap = 2000000000;
+// The market's lowest starting price.
+constexpr std::int64_t kAuctionMinPrice = 1000;
 // The item whose holders may auction for 7 and 14 days, free of the
 // period's cost.
 constexpr std::uint32_t kAuctionLongPeriodItem = 710100;
 
 // The reason the prices stop a registration, or empty. ceiling and floor
 // of 0 mean no limit; a unit of 0 or less has no multiples to keep to.
-// A starting price above the cap is refused like one above the ceiling
-// (the request carries 32 bits: a larger value would wrap and pass).
+// A starting price above the cap is refused like one above the ceiling,
+// one below the market's minimum like one below the floor (the request
+// carries 32 bits: such a value would wrap and pass).
 std::u16string AuctionPriceRefusal(std::int64_t start, bool buyNowOn, std::int64_t buyNow, std::int32_t ceiling,
                                    std::int32_t floor, std::int32_t unit);
 // A number with a comma before every group of three digits.

@@ -8,11 +8,13 @@
 #include "client/ui/controls/listctrl.h"
 #include "client/ui/panes/paneman.h"
 #include "platform/base/utf.h"
+#include "platform/imm/imm.h"
 #include "platform/msgbox/msgbox.h"
 #include "platform/window/window.h"
 #include "platform/window/winmsg.h"
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -139,8 +141,10 @@ std::optional<std::vector<SInputStep>> ParseInputScript(std::string const& text,
                 s.kind = SInputStep::Kind::WaitLog;
             else if (what == "screen")
                 s.kind = SInputStep::Kind::WaitScreen;
+            else if (what == "file")
+                s.kind = SInputStep::Kind::WaitFile;
             else
-                return fail("wait log or wait screen");
+                return fail("wait log, wait screen or wait file");
         } else if (word == "key" || word == "sleep") {
             s.kind = word == "key" ? SInputStep::Kind::Key : SInputStep::Kind::Sleep;
             if (!ParseNumber(rest, s.value))
@@ -236,6 +240,7 @@ std::string DescribeInputStep(SInputStep const& s)
     switch (s.kind) {
     case SInputStep::Kind::WaitLog: return "wait log " + s.text;
     case SInputStep::Kind::WaitScreen: return "wait screen " + s.text;
+    case SInputStep::Kind::WaitFile: return "wait file " + s.text;
     case SInputStep::Kind::Key: return "key " + std::to_string(s.value);
     case SInputStep::Kind::Click: return "click " + (s.finder.empty() ? path : s.finder + " " + s.text);
     case SInputStep::Kind::Point: return "point " + (s.finder.empty() ? path : s.finder + " " + s.text);
@@ -350,6 +355,12 @@ bool CInputScript::RunStep(SInputStep const& s, std::uint32_t nowMs)
         auto* screen = dynamic_cast<CPartedPane*>(GetMainScreen());
         return screen && screen->IsVisible() && platform::Utf16ToUtf8(screen->LayoutPath()) == s.text;
     }
+    case SInputStep::Kind::WaitFile: {
+        // Another program (a screen grabber) says it is done with what the
+        // window shows by making the file.
+        std::error_code e;
+        return std::filesystem::exists(s.text, e);
+    }
     case SInputStep::Kind::Key:
         LogInfo("[InputScript] key %u", s.value);
         PostMessageW(window, WM_KEYDOWN, s.value, 0);
@@ -441,8 +452,11 @@ bool CInputScript::RunStep(SInputStep const& s, std::uint32_t nowMs)
         // The text may be a password: only its length is logged.
         const std::u16string units = platform::Utf8ToUtf16(s.text);
         LogInfo("[InputScript] typed %zu characters", units.size());
-        for (char16_t c : units)
-            PostMessageW(window, WM_CHAR, c, 0);
+        // Through the input method as a commit, as a keyboard's text comes:
+        // printable ASCII as characters, anything else (Hangul) as a
+        // finished composition, which the edits take and WM_CHAR is not.
+        for (const platform::SImeMessage& m : platform::ImeFromCommit(units))
+            PostMessageW(window, m.message, m.wParam, m.lParam);
         return true;
     }
     case SInputStep::Kind::Mark:

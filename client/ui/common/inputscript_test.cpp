@@ -1,6 +1,8 @@
 // The headless input script's language: each step's form and the errors
 // that name their line.
 #include "client/ui/common/inputscript.h"
+#include "client/net/packet.h"
+#include "client/ui/panes/pane_test_support.h"
 #include "platform/msgbox/msgbox.h"
 #include "platform/paths/paths.h"
 #include "platform/testing/scopedenv.h"
@@ -9,6 +11,8 @@
 
 #include <filesystem>
 #include <fstream>
+
+#include <unistd.h>
 
 TEST(InputScript, StepsParse)
 {
@@ -21,6 +25,7 @@ TEST(InputScript, StepsParse)
         char const* finder;
     } const cases[] = {
         {"wait log [Pane] shown", K::WaitLog, "[Pane] shown", {}, ""},
+        {"wait file /tmp/shot 3.done", K::WaitFile, "/tmp/shot 3.done", {}, ""},
         {"click 0 14 2", K::Click, "", {0, 14, 2}, ""},
         {"click top 5", K::Click, "5", {5}, "top"},
         {"click top 4 11", K::Click, "4 11", {4, 11}, "top"},
@@ -197,4 +202,58 @@ TEST(InputScript, AnAnswerGoesToTheNextBoxWithItsTextOnly)
     EXPECT_EQ(MessageBoxW(nullptr, u"이감독 님께서 초대하였습니다.", nullptr, MB_OKCANCEL), IDCANCEL);
     testing::internal::GetCapturedStderr();
     SetMessageBoxResponder(nullptr);
+}
+
+// A press goes to the pane only when every pane above it takes input: while
+// its parent awaits a reply the pane manager drops it, so the script holds
+// the click until the reply is in.
+class InputScriptPress : public GraphSuite {
+protected:
+    void TearDown() override { DeletePaneSingletons(); }
+};
+
+TEST_F(InputScriptPress, AClickWaitsWhileAnAncestorAwaitsItsReply)
+{
+    ASSERT_EQ(s_device->initResult, D3D_OK);
+    CPaneMan* pm = CPaneMan::GetInstance();
+    pm->SetClock([] { return static_cast<DWORD>(1000); });
+    ASSERT_TRUE(pm->CreateRoot(new CPane()));
+    auto* page = new CPane();
+    ASSERT_TRUE(page->Create(pm->GetRoot(), {0, 0, 200, 200}, 0, -1, 0));
+    auto* tab = new CPane();
+    ASSERT_TRUE(tab->Create(page, {10, 10, 60, 30}, 0, -1, 0));
+    RegisterInputScriptFinder("awaitprobe", [tab](std::string const&) -> CPane* { return tab; });
+
+    std::string error;
+    auto steps = ParseInputScript("click awaitprobe 0\n", error);
+    ASSERT_TRUE(steps) << error;
+    CInputScript script(*steps, 60000);
+    page->SendPacket(CSendPacket(237), 289, 0);
+    script.Step(0);
+    script.Step(100);
+    EXPECT_FALSE(script.Done()) << "the press would be dropped: the page awaits 289";
+    CSendPacket reply(289);
+    CInPacket in(reply);
+    pm->DispatchPacket(289, in, nullptr);
+    script.Step(200);
+    EXPECT_TRUE(script.Done()) << "the reply is in: the press goes";
+    RegisterInputScriptFinder("awaitprobe", [](std::string const&) -> CPane* { return nullptr; });
+}
+
+// A screen grabber holds the walk on its screen until it has its pictures.
+TEST(InputScript, AFileWaitEndsWhenTheFileIsMade)
+{
+    const auto file = std::filesystem::temp_directory_path() / ("ob2-inputscript-" + std::to_string(::getpid()) + ".done");
+    std::filesystem::remove(file);
+    std::string error;
+    auto steps = ParseInputScript("wait file " + file.string() + "\nmark after\n", error);
+    ASSERT_TRUE(steps) << error;
+    CInputScript script(*steps, 60000);
+    script.Step(0);
+    script.Step(1000);
+    EXPECT_EQ(script.Position(), "step 1 of 2 (line 1: wait file " + file.string() + ")");
+    std::ofstream(file).put('\n');
+    script.Step(2000);
+    EXPECT_TRUE(script.Done());
+    std::filesystem::remove(file);
 }

@@ -23,14 +23,18 @@ std::function<void()> g_slidePump;
 
 void Place(COBGraphVector* v, int x, int y) { v->SetLocalXY(x, y); }
 
-void ShiftChildren(CPane* pane, int dx)
+void ShiftPanes(std::vector<ZRef<CPane>> const& panes, int dx)
 {
-    if (!pane)
-        return;
-    for (auto const& c : pane->Children())
-        if (IOBPaneLayer* l = c->GetLayer())
+    for (auto const& c : panes)
+        if (IOBPaneLayer* l = c ? c->GetLayer() : nullptr)
             if (COBGraphVector* v = l->GetPosVec())
                 Place(v, v->GetLocalX() + dx, v->GetLocalY());
+}
+
+void ShiftChildren(CPane* pane, int dx)
+{
+    if (pane)
+        ShiftPanes(pane->Children(), dx);
 }
 
 COBGraphVector* PosVec(CPane* pane)
@@ -408,13 +412,18 @@ CPane* RaiseMainScreen(CPane* root, PaneClassTest isA)
 
 void ReplaceMainScreen(CPane* oldScreen, CPane* newScreen, ScreenTransition transition)
 {
-    ShiftChildrenOffscreen(oldScreen);
-    ShiftChildrenOffscreen(newScreen);
+    // Only the children that were shifted off come back: a child that the
+    // initial update makes stands where it was put (shifted on, it would
+    // land a screen's width to the right).
+    const std::vector<ZRef<CPane>> oldChildren = oldScreen ? oldScreen->Children() : std::vector<ZRef<CPane>> {},
+                                   newChildren = newScreen->Children();
+    ShiftPanes(oldChildren, -1024);
+    ShiftPanes(newChildren, -1024);
     if (oldScreen)
         oldScreen->ReleaseResourcesAll();
     newScreen->InitialUpdateAll();
-    ShiftChildrenOnscreen(oldScreen);
-    ShiftChildrenOnscreen(newScreen);
+    ShiftPanes(oldChildren, 1024);
+    ShiftPanes(newChildren, 1024);
     if (transition)
         transition(newScreen, oldScreen);
 }

@@ -149,6 +149,28 @@ TEST_F(Screens, SlideMovesOldChildrenOutAndNewOnesInOverOneSecond)
     EXPECT_TRUE(newScreen->IsVisible());
 }
 
+TEST_F(Screens, AChildTheInitialUpdateMakesStandsWhereItWasPut)
+{
+    // The screen's children are shifted off while it updates: one that
+    // the update makes was never shifted off and must not be shifted on.
+    struct Making : CPartedPane {
+        int OnInitialUpdate() override
+        {
+            made = new CPane();
+            EXPECT_TRUE(made->Create(this, {180, 37, 580, 101}, 2, -1, 0));
+            return CPartedPane::OnInitialUpdate();
+        }
+        ZRef<CPane> made;
+    };
+    ZRef<Screen> oldScreen = Full({At(100)});
+    ZRef<Making> newScreen = Full<Making>({{100, 50, 200, 80}});
+    ReplaceMainScreen(oldScreen.get(), newScreen.get(), nullptr);
+    ASSERT_NE(newScreen->made, nullptr);
+    EXPECT_EQ(LayerX(newScreen->made.get()), 180);
+    EXPECT_EQ(LayerX(newScreen->GetNthChild(0)), 100) << "the first child is back at its place";
+    EXPECT_EQ(LayerX(oldScreen->GetNthChild(0)), 99);
+}
+
 TEST_F(Screens, ReuseBringsBackTheLastCachedScreenOfItsClass)
 {
     ZRef<CardScreen> card = Full<CardScreen>({});

@@ -512,7 +512,7 @@ TEST_F(ListScreen, Sel2SelectsTheFirstButtonsRow)
     EXPECT_EQ(screen->Take(), (std::vector<std::string> {"sel/0=0"}));
 }
 
-TEST_F(ListScreen, ColumnSortIsDescendingFirstAndStable)
+TEST_F(ListScreen, ColumnSortIsLargestFirstThenSmallestFirst)
 {
     CSelCtrl* list = MakeList("_rows5", 0);
     ASSERT_NE(list, nullptr);
@@ -529,15 +529,24 @@ TEST_F(ListScreen, ColumnSortIsDescendingFirstAndStable)
             s += r->text.empty() ? u"_" : r->text;
         return s;
     };
+    // Largest first reverses the order of equal keys ...
     list->SortByColumn(1);
     EXPECT_EQ(order(), u"cbba_");
-    EXPECT_EQ(list->Items()[1].get(), firstB);
-    EXPECT_EQ(list->Items()[2].get(), secondB);
+    EXPECT_EQ(list->Items()[1].get(), secondB);
+    EXPECT_EQ(list->Items()[2].get(), firstB);
+    // ... smallest first keeps it.
     list->SortByColumn(1);
     EXPECT_EQ(order(), u"_abbc");
-    EXPECT_EQ(list->Items()[2].get(), firstB);
+    EXPECT_EQ(list->Items()[2].get(), secondB);
+    EXPECT_EQ(list->Items()[3].get(), firstB);
+    ASSERT_EQ(list->Comparators().size(), 1u);
+    EXPECT_FALSE(list->Comparators()[0].largestFirst);
+    // Another column joins the list: both apply, the newest last.
     list->SortByColumn(2);
     EXPECT_EQ(order(), u"cbba_");
+    ASSERT_EQ(list->Comparators().size(), 2u);
+    EXPECT_EQ(list->Comparators()[0].column, 1);
+    EXPECT_EQ(list->Comparators()[1].column, 2);
 }
 
 TEST(SortKeys, EmptyTextsFirstNumbersSigned)
@@ -1017,6 +1026,25 @@ TEST_F(Controls, RichTextLinksHighlightAndOpenTheUserMenu)
     int lx = 10 + (link.left + link.right) / 2, ly = 10 + (link.top + link.bottom) / 2;
     Send(WM_MOUSEMOVE, lx, ly);
     EXPECT_EQ(text->HighlightLayer()->GetWidth(), 200) << "shown over the text";
+    // The hover holds the name's own pixels, drawn in blend mode 3, and
+    // nothing outside the hovered rectangle.
+    auto* hoverLayer = dynamic_cast<COBGraphLayer*>(text->HighlightLayer());
+    ASSERT_NE(hoverLayer, nullptr);
+    EXPECT_EQ(hoverLayer->GetMode(), kLinkHoverMode);
+    {
+        COBGraphCanvas* hover = text->HighlightLayer()->GetCanvas();
+        COBGraphCanvas* drawn = text->GetLayer()->GetCanvas();
+        ASSERT_NE(hover, nullptr);
+        ASSERT_NE(drawn, nullptr);
+        int inked = 0;
+        for (int y = link.top; y < link.bottom; ++y)
+            for (int x = link.left; x < link.right; ++x) {
+                EXPECT_EQ(CanvasPixel(hover, x, y), CanvasPixel(drawn, x, y)) << x << "," << y;
+                inked += CanvasPixel(drawn, x, y) >> 24 ? 1 : 0;
+            }
+        EXPECT_GT(inked, 0) << "the name is drawn there";
+        EXPECT_EQ(CanvasPixel(hover, link.right + 1, link.top) >> 24, 0u);
+    }
     Send(WM_MOUSEMOVE, 12, 12);
     EXPECT_EQ(text->HighlightLayer()->GetWidth(), 0) << "hidden off the link";
     Send(WM_MOUSEMOVE, lx, ly);

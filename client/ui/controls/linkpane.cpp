@@ -30,8 +30,7 @@ STxtElemAccount const* LinkAt(std::list<STxtElemAccount> const& links, int x, in
     return nullptr;
 }
 
-void DrawLinkHighlight(IOBPaneLayer* overlay, COBGraphCanvas* text, std::list<STxtElemAccount> const& links,
-                       STxtElemAccount const& hovered)
+void DrawLinkHighlight(IOBPaneLayer* overlay, COBGraphCanvas* text, STxtElemAccount const& hovered)
 {
     if (!overlay || !text)
         return;
@@ -39,14 +38,10 @@ void DrawLinkHighlight(IOBPaneLayer* overlay, COBGraphCanvas* text, std::list<ST
     ZRef<COBGraphCanvas> c = MakeClearCanvas(text->GetWidth(), text->GetHeight());
     if (!c)
         return;
-    for (STxtElemAccount const& l : links) {
-        // Every region of the same account: a name wrapped over two lines
-        // lights up as one.
-        if (l.aid != hovered.aid || l.cid != hovered.cid || l.pid != hovered.pid || l.name != hovered.name)
-            continue;
-        int w = l.right - l.left, h = l.bottom - l.top;
-        Blt(c, l.left, l.top, text, OBBLT_COPY, w, h, l.left, l.top, w, h);
-        Blacken(c, l.left, w, l.top, h);
-    }
+    // The hovered element's own pixels, drawn once more over the text in
+    // the overlay's blend mode 3: the name lights up where it stands.
+    const int w = hovered.right - hovered.left, h = hovered.bottom - hovered.top;
+    Blt(c, hovered.left, hovered.top, text, OBBLT_COPY, w, h, hovered.left, hovered.top, w, h);
+    overlay->SetMode(kLinkHoverMode);
     overlay->AddCanvas(c, 0, true);
 }

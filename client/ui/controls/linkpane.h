@@ -1,6 +1,6 @@
 #pragma once
-// Links of rich text (user names): the hovered link's regions are shown
-// darkened on an overlay layer, and a left or right press on a link opens
+// Links of rich text (user names): the hovered link's pixels are drawn again
+// on an overlay layer in its blend mode, and a left or right press on a link opens
 // the user popup menu for its account.
 #include "client/ui/controls/ctrldraw.h"
 #include "client/ui/controls/txtctrl.h"
@@ -14,10 +14,11 @@ void SetUserMenuOpener(UserMenuOpener opener);
 void OpenUserMenu(STxtElemAccount const& link);
 // The link whose region holds the point; null when none.
 STxtElemAccount const* LinkAt(std::list<STxtElemAccount> const& links, int x, int y);
-// Draws every region of the link's account from the text's canvas onto the
-// overlay, darkened.
-void DrawLinkHighlight(IOBPaneLayer* overlay, COBGraphCanvas* text, std::list<STxtElemAccount> const& links,
-                       STxtElemAccount const& hovered);
+// The overlay's blend mode while it shows a hovered link.
+constexpr int kLinkHoverMode = 3;
+// Copies the hovered link's rectangle of the text's canvas onto the
+// overlay, which draws it in mode 3 over the text.
+void DrawLinkHighlight(IOBPaneLayer* overlay, COBGraphCanvas* text, STxtElemAccount const& hovered);
 
 template <class T>
 class TTxtElemContainer : public T {
@@ -34,7 +35,7 @@ public:
         int r = T::OnMouseMove(e);
         Hide();
         if (STxtElemAccount const* link = LinkAt(this->Links(), e.x, e.y); link && m_highlight && this->GetLayer()) {
-            DrawLinkHighlight(m_highlight, this->GetLayer()->GetCanvas(), this->Links(), *link);
+            DrawLinkHighlight(m_highlight, this->GetLayer()->GetCanvas(), *link);
             SetVecLocal(m_highlight->GetSizeVec(), this->GetLayer()->GetWidth(), this->GetLayer()->GetHeight());
         }
         return r;

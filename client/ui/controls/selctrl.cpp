@@ -2,6 +2,8 @@
 // and texts.
 #include "client/ui/controls/selctrl.h"
 
+#include <algorithm>
+
 #include "client/ui/graphics/cursor.h"
 #include "client/ui/text/stylefont.h"
 
@@ -194,9 +196,18 @@ void CSelCtrlBase::SetPage(int page)
 
 void CSelCtrlBase::SortByColumn(int column)
 {
-    m_sortDescending = column == m_sortColumn ? !m_sortDescending : true;
-    m_sortColumn = column;
-    StableSort(column, m_sortDescending);
+    // Only columns 0 to 19 have comparators: another column re-applies
+    // the ones in force.
+    if (column >= 0 && column < kSortColumns) {
+        const SComparator a {column, true}, b {column, false};
+        const bool flip = std::find(m_comparators.begin(), m_comparators.end(), a) != m_comparators.end();
+        m_comparators.erase(std::remove(m_comparators.begin(), m_comparators.end(), flip ? a : b), m_comparators.end());
+        m_comparators.push_back(flip ? b : a);
+        m_sortColumn = column;
+        m_sortDescending = !flip;
+    }
+    for (SComparator c : m_comparators)
+        Sort(c);
     RefreshItems(1);
 }
 

@@ -85,10 +85,24 @@ public:
     virtual void SetPage(int page);
     virtual bool HasPrevPage() { return m_page > 0; }
     virtual int GetFirstIndex() { return m_page * Rows(); }
-    // Sorts the items by a column's key: the first request for a column
-    // sorts descending, the next ascending, and so on; equal keys keep
-    // their order.
+    // Sorts the items by a column's key through the list's comparators:
+    // the first request for a column sorts it largest first (comparator A,
+    // which reverses the order of equal keys), the next smallest first (B,
+    // which keeps it), and so on. Every comparator in force is applied,
+    // oldest first, so the column clicked last decides and the earlier
+    // ones order what it leaves equal.
     virtual void SortByColumn(int column);
+    static constexpr int kSortColumns = 20;
+    // A comparator of the list: a column's A (largest first) or B.
+    struct SComparator {
+        int column = 0;
+        bool largestFirst = false;
+        bool operator==(SComparator const& o) const { return column == o.column && largestFirst == o.largestFirst; }
+    };
+    std::vector<SComparator> const& Comparators() const { return m_comparators; }
+    // One insertion pass with the comparator: each record, in the order
+    // before the pass, goes before the first record it compares below.
+    virtual void Sort(SComparator comparator) = 0;
 
     int Rows() const { return static_cast<int>(m_children.size()); }
     virtual int ItemCount() const = 0;
@@ -120,6 +134,7 @@ protected:
     std::int32_t m_firstIndex = 0;
     int m_sortColumn = -1;
     bool m_sortDescending = false;
+    std::vector<SComparator> m_comparators;
 };
 
 template <class T = CTRLDATA>
@@ -159,6 +174,23 @@ protected:
     }
     void CurrentToPrevious() override { m_previous = m_current; }
     void ClearCurrent() override { m_current = T(); }
+    void Sort(SComparator c) override
+    {
+        std::vector<ZRef<T>> out;
+        out.reserve(static_cast<std::size_t>(m_items.GetCount()));
+        for (ZRef<T> const& r : m_items) {
+            const SSortKey key = GetSortKey(*r, c.column);
+            auto at = out.begin();
+            // A(c) is negative when the record's key is not below the
+            // other's, B(c) when it is.
+            for (; at != out.end(); ++at)
+                if ((key < GetSortKey(**at, c.column)) != c.largestFirst)
+                    break;
+            out.insert(at, r);
+        }
+        for (int i = 0; i < static_cast<int>(out.size()); ++i)
+            m_items[i] = out[static_cast<size_t>(i)];
+    }
     void StableSort(int column, bool descending) override
     {
         std::vector<ZRef<T>> v(m_items.begin(), m_items.end());

@@ -979,7 +979,13 @@ const ScoredSlot* BallPossessorAI::FirstPrediction() const {
 
 void BallPossessorAI::ComputeGoalGaps() {
   AiPlayers& players = *AI_players();
-  const COORD3 B = BALL_state().position;
+  // Measured from where the carrier plays the ball, the centre of the map
+  // around him: his feet, or the point of the first touch he is running
+  // to. A ball still on its way to that touch (a cross by the far post)
+  // would give the mouth as it looks from the ball and a shot's distance
+  // from the carrier.
+  const PolarOccupancyMap* map = data.tactic.map;
+  const COORD3 B = map && map->focus == data.carrier ? map->centre : BALL_state().position;
   data.goalGapsValid = false;
   // Not from the carrier's own half.
   if ((B.z < 0) == (data.ownGoalZ < 0)) return;
@@ -989,7 +995,8 @@ void BallPossessorAI::ComputeGoalGaps() {
   data.nearPostHeading = AIMATH_headingBetween(&B, &nearPost);
   data.farPostHeading = AIMATH_headingBetween(&B, &farPost);
   const COORD3 goal{0, 0, data.attackedGoalZ};
-  const float goalDistance = PossessorGround(B, goal);
+  AIMATH_distanceAndHeading(&B, &goal, &data.goalDistance, &data.goalHeading);
+  const float goalDistance = data.goalDistance;
   const float F = MATH_wrapTurns(data.farPostHeading - data.nearPostHeading);
   using Gap = AIBallPossessorData::GoalGap;
   Gap blockers[11];

@@ -1278,6 +1278,34 @@ TEST_F(teamai_possessor_Decision, GoalGapsFromTheBall) {
   EXPECT_FALSE(ai.data.goalGapsValid);
 }
 
+// A receiver running to his first touch sees the mouth, and measures the
+// shot, from the touch point: not from the ball still crossing in by the
+// goal line.
+TEST_F(teamai_possessor_Decision, GoalGapsOfAFirstTouchFromItsPoint) {
+  Place({0, 0, 1500});
+  carrier->position = {0, 0, 1300};
+  carrier->task = PTASK_FIRST_TOUCH;
+  carrier->ballSubState = 0;
+  const COORD3 touch{0, 0, 1500};
+  carrier->touchPoint = touch;
+  carrier->touchTick = scene.Now() + 20;
+  scene.PlaceBall({700, 40, 2300});
+  BALL_state().controller = carrier;
+  AI_createGlobalMap();
+  ai.Update(carrier, nullptr);
+  const bool mapped = ai.data.tactic.map != nullptr;
+  AI_destroyGlobalMap();
+  ASSERT_TRUE(mapped);
+  ASSERT_TRUE(ai.data.goalGapsValid);
+  ASSERT_EQ(ai.data.gapCount, 1);
+  const COORD3 nearPost{-201.408f, 0, 2520}, farPost{201.408f, 0, 2520};
+  const float mouth =
+      MATH_absWrappedTurns(AIMATH_headingBetween(&touch, &farPost) - AIMATH_headingBetween(&touch, &nearPost));
+  EXPECT_NEAR(ai.data.gaps[0].width, mouth, 1e-5f);
+  EXPECT_NEAR(ai.data.nearPostHeading, AIMATH_headingBetween(&touch, &nearPost), 1e-6f);
+  EXPECT_NEAR(ai.data.goalDistance, 1020, 0.01f) << "the shot's distance from the touch, not from the runner";
+}
+
 TEST_F(teamai_possessor_Decision, EveryGapBlockedMakesNoShotPlan) {
   Place({0, 0, 1900});
   // A wall of defenders across the mouth, 70 out, overlapping as seen

@@ -22,9 +22,24 @@ for g in e e+ d d+ c- c c+ b- b b+ a- a a+ s- s s+ ss; do
       -draw "text 272,20 '$g'" -type TrueColor "BMP3:deck1_$g.tga.bmp"
   fi
 done
-convert -size 270x21 xc:"#c8a020" -type TrueColor "BMP3:deck_playerlist_yellow.tga.bmp"
-convert -size 270x21 xc:"#1c2838" -type TrueColor "BMP3:deck_playerlist.tga.bmp"
+# The squad rows are light: their texts are dark grey, and white while
+# the row is pressed or chosen (on the darker chosen look).
+convert -size 270x21 xc:"#e8c34a" -type TrueColor "BMP3:deck_playerlist_yellow.tga.bmp"
+convert -size 270x21 xc:"#e2e8ef" -type TrueColor "BMP3:deck_playerlist.tga.bmp"
 # The squad row's hovered and chosen looks, as wide as the row (a button
 # takes clicks only where its picture is).
-convert -size 270x21 xc:"#34506c" -type TrueColor "BMP3:deck_playerlist_over.tga.bmp"
-convert -size 270x21 xc:"#2f6a3a" -type TrueColor "BMP3:deck_playerlist_on.tga.bmp"
+convert -size 270x21 xc:"#c4d6ea" -type TrueColor "BMP3:deck_playerlist_over.tga.bmp"
+convert -size 270x21 xc:"#5a8cc4" -type TrueColor "BMP3:deck_playerlist_on.tga.bmp"
+# The panels' backgrounds at their boxes' sizes (an image control takes
+# its picture's size): the deck list, the squad and the mystery deck popup.
+for panel in scroll:330x462 players:344x512 mystery:340x250; do
+  size=${panel#*:} w=${size%x*} h=${size#*x}
+  convert -size "$size" xc:'#141c2a' -fill none -stroke '#9cc2ff' -draw "rectangle 0,0 $((w - 1)),$((h - 1))" \
+    -type TrueColor "BMP3:panel_${panel%%:*}.tga.bmp"
+done
+# The deck list's sort order field and the squad row's swap button, at
+# their boxes' sizes.
+convert -size 140x24 xc:'#0e1420' -fill none -stroke '#6080b0' -draw "rectangle 0,0 139,23" \
+  -type TrueColor "BMP3:sort_combo.tga.bmp"
+convert -size 38x21 xc:'#24324c' -fill none -stroke '#6080b0' -draw "rectangle 0,0 37,20" \
+  -type TrueColor "BMP3:swap.tga.bmp"

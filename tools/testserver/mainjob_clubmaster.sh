@@ -1,0 +1,62 @@
+#!/usr/bin/env bash
+# The club master's walk as run.sh runs it, headless, in a session of its
+# own, with the server's club lobby road and the user as the master of its
+# club: the input script data/sample/input/club_master.txt logs in, opens
+# the club screen, sorts my club's member list and asks for two members'
+# information (49, by double click and through the user menu), changes the
+# emblem in its popup (250 -> 302) and dissolves the club through its
+# popup (256 -> 313). The run must end by itself with code 0, the server
+# must have answered each request, and no process of the session may be
+# left behind; then the same walk runs under a display and its screens are
+# read.
+#   mainjob_clubmaster.sh <repository> <build folder>
+set -uo pipefail
+top=$1
+build=$2
+out=$(mktemp "${TMPDIR:-/tmp}/ob2clubmaster.XXXXXX")
+state=$(mktemp -d "${TMPDIR:-/tmp}/ob2clubmaster-state.XXXXXX")
+segment=/dev/shm/ob2-objects-$(id -u)-mainjob-clubmaster-$$
+prog=
+trap 'rm -rf "$out" "$state" "$segment" "$prog"' EXIT
+fail() { echo "FAIL: $*"; echo "--- output"; cat "$out"; exit 1; }
+. "$top/tools/testserver/walklib.sh"
+prog=$(walk_program_folder "$build") || fail "no program folder"
+
+walk_run_headless "$top" "$out" "$state" "$prog" \
+    OB2_OBJECT_NAMESPACE="mainjob-clubmaster-$$" \
+    OB2_MSGBOX_ANSWER=ok \
+    OB2_SERVER_CLUB_LOBBY=1 \
+    OB2_SERVER_CLUB_GRADE=1 \
+    OB2_INPUT_SCRIPT="$top/data/sample/input/club_master.txt"
+expect() { grep -qF -- "$1" "$out" || fail "no line: $1"; }
+expect '[testserver] [clublobby] members of club 3: 6 and 3 requests (291)'
+expect '[PClubLobby] tabs shown: 0 1 2 3'
+expect '[PClubMyClub] tab 1 shown: 6 members'
+expect '[testserver] [clublobby] user information of member 69015 (41)'
+expect '[testserver] [clublobby] user information of member 69013 (41)'
+expect '[CUserInfo] user information of user 69013 shown'
+expect '[PClubMarkModiPopup] ended with 3'
+grep -qE '\[testserver\] \[clublobby\] emblem of club 3: background [0-9], mark [0-9]+, insignia [0-5] \(302\)' "$out" ||
+  fail "no emblem change answered"
+expect '[PClubManagementBasic] change answered (302)'
+expect '[testserver] [clublobby] club 3 dissolved (313)'
+expect '[MessageBox] : 클럽이 해체되었습니다. -> OK'
+# The requests' bodies, decoded with Python's struct: the next mark after
+# the club's own, its background and insignia unchanged.
+mark=$(sed -n 's/.*\[PClubMarkModiPopup\] part 0 at \([0-9]*\).*/\1/p' "$out" | head -1)
+[ -n "$mark" ] || fail "the emblem popup did not step the mark"
+python3 "$top/tools/testserver/check_clublobbybodies.py" "$out" \
+    --expect '239=flag=1 club=3' --expect "250=background=3 mark=$mark insignia=3" --expect '256=empty' \
+    >/dev/null || fail "the request bodies do not decode"
+grep -q 'OB2Client: the input script' "$out" && fail "the input script did not reach its end"
+walk_session_ended
+# ---- The same walk under a display, looked at (mainjob_screens.sh, kept
+# with the test's artefacts as the main walk's are).
+shots=${OB2_SHOT_DIR:-$build/test-artefacts}/mainjob-clubmaster
+if ! OB2_SERVER_CLUB_LOBBY=1 OB2_SERVER_CLUB_GRADE=1 "$top/tools/testserver/mainjob_screens.sh" "$top" "$build" "$shots" \
+    club_master >"$state/screens.txt" 2>&1; then
+  cat "$state/screens.txt"
+  fail "the walk's screens under a display"
+fi
+cat "$state/screens.txt"
+echo "PASS"
