@@ -544,11 +544,22 @@ TEST_F(CashAgent, TheChargeWindowEndsOnTheAgentsSignalOrItsClosedConnection)
 }
 
 // The charge window's wait sends the keep-alive 1 each 60001 ms of ticks.
+// The window comes back on the fake clock, one poll after the keep-alive is
+// due: a return after some real time would race the polls on a loaded
+// machine.
 TEST_F(CashAgent, TheChargeWindowKeepsTheConnectionAlive)
 {
-    StartAgent("window return 150\n");
+    StartAgent("window never\n");
     DWORD tick = 100000;
-    a.SetTickSource([&tick] { return tick += 20000; });
+    a.SetTickSource([&tick] {
+        tick += 20000;
+        if (tick >= 240000)
+            if (HANDLE back = OpenEventW(EVENT_MODIFY_STATE, FALSE, reinterpret_cast<LPCWSTR>(agentprotocol::kWindowReturnEvent))) {
+                SetEvent(back);
+                CloseHandle(back);
+            }
+        return tick;
+    });
     a.GetCash();
     conn.sent.clear();
     a.ShowAgentWindow();
