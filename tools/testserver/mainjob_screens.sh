@@ -295,11 +295,11 @@ fi
 # notice.
 if [ "$walk" = coop ]; then
   screens=(
-    "cooproom@470x270+30+330,240x40+518+354,140x50+632+712,266x76+756+668|mark coop room||협동플레이|2 VS 1|님이 입장하셨습니다|경기시작|협동플레이를"
+    "cooproom@470x270+30+330,240x40+518+354,120x40+640+716,266x76+756+668|mark coop room||협동플레이|2 VS 1|님이 입장하셨습니다|경기시작|협동플레이를"
     # Co-op record popup: the partner's record with a second run opened.
     "cooprecord@420x26+34+112,300x20+686+126,240x22+30+368|mark coop record||이전 기록|지난 기록|선수 명단|레벨별 승률|남아메리카"
     "coopchat@470x270+30+330,240x40+518+354,140x50+632+712|mark coop chat||3 VS 1|hello coop team|반갑습니다|남아메리카|팀 찾기"
-    "coopthree@470x270+30+330,140x50+632+712|mark coop three||정감독|시작하여 주세요|경기시작"
+    "coopthree@470x270+30+330,120x40+640+716|mark coop three||정감독|시작하여 주세요|경기시작"
     # Co-op schedule: the match waiting room's small schedule.
     "coopschedule@260x100+726+552|mark coop schedule||남아메리카|2:1"
     # Co-op notice: the co-op match's team management with the owner's
