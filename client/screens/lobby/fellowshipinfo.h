@@ -24,12 +24,10 @@ public:
     int OnInitialUpdate() override;
     void OnUpdate() override;
     int OnChildBtnClicked(CPaneID* id, std::intptr_t param) override;
-    // Both buttons back to their first labels and the screen to the own
-    // fellowship's arrangement.
-    void BackToLobby();
 
 private:
     void FillContributionRanking();
+    void BackToLobby();
 };
 
 class PFellowshipInfoNone : public CInrCtrl {
@@ -57,7 +55,4 @@ public:
     void OnUpdate() override;
     int OnPacket(int type, CInPacket& packet) override;
     bool waitingMode = true;
-
-private:
-    int m_shown = -1;
 };
