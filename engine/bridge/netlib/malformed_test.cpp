@@ -103,7 +103,13 @@ print('sent', flush=True)
 }
 
 TEST(Malformed, AdvertisementsWithoutMagicOrTerminatorsOrTooLong) {
-  const int port = netlibtest::StartLayerBroadcastingOnLoopback();
+  netlibtest::StartLayer();
+  int port;
+  {
+    netlibtest::UdpPeer probe;
+    port = probe.port;
+  }
+  NetSockSetBroadcast(0x7F000001u, port);
   ProtoAdvt* m = ProtoAdvtOpen(8);
   ASSERT_NE(m, nullptr);
   const std::string out = netlibtest::Python(R"(
