@@ -477,7 +477,18 @@ TEST_F(EngineHost, OfflineMatchPlaysToStatusZeroAndFillsTheResults)
         ASSERT_FALSE(callbacks.events.empty());
         for (std::size_t i = 0; i < callbacks.events.size(); ++i)
             EXPECT_EQ(callbacks.events[i].words[0], i) << "consecutive sequence numbers";
-        EXPECT_EQ(callbacks.events[0].words[1], 0x42baed33u) << "the first kick-off";
+        // Each period's start and its end whistle come from the session's
+        // listeners: the first period's start, then its kick-off.
+        ASSERT_GE(callbacks.events.size(), 2u);
+        EXPECT_EQ(callbacks.events[0].words[1], 0xF0ADF41Du) << "the first period's start";
+        EXPECT_EQ(callbacks.events[1].words[1], 0x42baed33u) << "the first kick-off";
+        int starts = 0, whistles = 0;
+        for (auto const& e : callbacks.events) {
+            starts += e.words[1] == 0xF0ADF41Du;
+            whistles += e.words[1] == 0xDE4DB7EFu;
+        }
+        EXPECT_GE(starts, 2) << "two halves";
+        EXPECT_EQ(starts, whistles) << "every period that starts has its end whistle";
         callbacks.events.clear();
     }
     // No input recorder: the client is never asked for a buffer.

@@ -536,8 +536,16 @@ bool DakMatchFactory::RunBody()
     }
     MAIN_setPeerSession(nullptr);
     MAIN_setMatchHost(nullptr);
-    std::fprintf(stderr, "BE: match played: %d passes, %d engine ticks, %d frames\n", g_mainBackEndCounts.passes,
-                 g_mainBackEndCounts.ticks, g_mainBackEndCounts.frames);
+    MAIN_BackEndCounts const& counts = g_mainBackEndCounts;
+    std::fprintf(stderr, "BE: match played: %d passes, %d engine ticks, %d frames\n", counts.passes, counts.ticks,
+                 counts.frames);
+    // The benchmarks' figures: the passes' wall time and the loop's waits
+    // for a tick's input (online, for the peers' packages).
+    std::fprintf(stderr,
+                 "BE: match wall time %.3f s; input waits %d, %.4f ms a tick on average, worst %.3f ms\n",
+                 double(counts.wallMicros) / 1e6, counts.inputWaits,
+                 counts.ticks > 0 ? double(counts.inputWaitMicros) / 1000.0 / counts.ticks : 0.0,
+                 double(counts.worstInputWaitMicros) / 1000.0);
     // How the match ended, as the session records it: the client's end
     // request (3), else a match that ran to its end (0, "game over"); the
     // running value (6) stays on a match left otherwise.

@@ -13,6 +13,7 @@
 #include "engine/main/inputfetcher.h"
 #include "engine/main/loading.h"
 #include "engine/platform/settings/settings.h"
+#include "platform/base/clocks.h"
 #include "engine/presentation/choreo/choreo.h"
 #include "engine/presentation/choreo/replaycontrol.h"
 #include "engine/presentation/replay/highlightbuffer.h"
@@ -24,6 +25,7 @@
 #include "engine/sim/match/rules/pad.h"
 #include "engine/sim/players/onpitch/player.h"
 
+#include <cstring>
 #include <iterator>
 
 namespace GWC {
@@ -146,8 +148,48 @@ bool HudEntryActive(Tarn::CParMatch const* record, std::int32_t entry)
     return entry >= 0 && entry < HudSessionEntries(record) && record->users[entry].name[0] != 0;
 }
 
+bool HudOnlineSession(MPPS::DakMppsImpl const& session)
+{
+    Tarn::CParMatch const* record = session.Record();
+    return record && record->mGameSetup.mode == 1 && session.PeerCount() > 0;
+}
+
+bool HudPeerEntry(MPPS::DakMppsImpl& session, std::int32_t i, DazuriHud::PeerEntry* out)
+{
+    if (!out || !HudOnlineSession(session) || i < 0 || i >= session.PeerCount())
+        return false;
+    MPPS::PeerSlot const& p = session.Peer(i);
+    out->name.assign(p.user.name, strnlen(p.user.name, sizeof p.user.name));
+    out->side = p.user.sideAssignment;
+    out->connected = p.present;
+    out->local = p.isLocal;
+    const std::int32_t ping = p.isLocal ? 0 : session.GetPeerLinkState(out->name.c_str());
+    out->ping = ping > 0 ? ping : 0;
+    return true;
+}
+
 void InstallHudMatchSources()
 {
+    // The online overlays: the ping meter, the exit hint and the wait box
+    // while a peer's pause holds the match.
+    DazuriHud::PeerServices& peers = DazuriHud::Peer();
+    peers.exists = [] { return HudOnlineSession(MPPS::DakMppsImpl::Instance()); };
+    peers.entryCount = [] { return MPPS::DakMppsImpl::Instance().PeerCount(); };
+    peers.entry = [](std::int32_t i, DazuriHud::PeerEntry* out) {
+        return HudPeerEntry(MPPS::DakMppsImpl::Instance(), i, out);
+    };
+    peers.connectionType = [](std::int32_t user) -> std::int32_t {
+        MPPS::DakMppsImpl& session = MPPS::DakMppsImpl::Instance();
+        Tarn::CParMatch const* record = session.Record();
+        return record && user >= 0 && user < 6 ? record->users[user].connectionType : 0;
+    };
+    peers.setupMode = [] {
+        Tarn::CParMatch const* record = MPPS::DakMppsImpl::Instance().Record();
+        return record ? record->mGameSetup.mode : 0;
+    };
+    peers.now = [] { return std::uint32_t(GetTickCount()); };
+    peers.waitingForPeer = [] { return MPPS::DakMppsImpl::Instance().PausedByPeer(); };
+
     PlayerMarks::UserNameSource names;
     names.userCount = [] { return HudUserCount(HudRecord()); };
     names.userName = [](std::int32_t u) { return HudUserName(HudRecord(), u); };

@@ -6,6 +6,8 @@
 // inputs (the record's beginner flag, the local team, the play state, the
 // teams' attack and direction flags and who has the ball), and the drawing
 // of the client's images.
+#include "engine/bridge/net/peersession.h"
+#include "engine/hud/elements/dazuri.h"
 #include "engine/interface/parmatch.h"
 
 #include <cstdint>
@@ -31,6 +33,13 @@ bool HudMouseButton(std::int32_t code);
 // The HUD's client sprite draw: the item of the client's image table at
 // (x, y) in white at alpha (0..1); count is the tutorial panel's rows.
 void HudClientSpriteDraw(std::int32_t item, std::int32_t group, float x, float y, float alpha, std::int32_t count);
+
+// The online overlays' view of the peer play session: an online session
+// with a record; its peers in order (name, side, present, the ping
+// monitor's average latency, local); whether a peer's pause holds the
+// match (the wait box).
+bool HudOnlineSession(MPPS::DakMppsImpl const& session);
+bool HudPeerEntry(MPPS::DakMppsImpl& session, std::int32_t i, DazuriHud::PeerEntry* out);
 
 // Points the HUD's sources at the match factory's current record and the
 // live match.

@@ -4,6 +4,7 @@
 #include "engine/bridge/hudsources.h"
 
 #include "engine/bridge/dakmatch.h"
+#include "engine/bridge/net/session_testing.h"
 #include "engine/hud/elements/onfield.h"
 #include "engine/hud/elements/playermarks.h"
 #include "engine/hud/elements/radar.h"
@@ -215,6 +216,43 @@ TEST(HudSources, ThePopupsReadTheLoadingScreenAndTheWidescreenSetting)
     Settings::Instance().SetInt("OPTIONS/WIDESCREEN", 2);
     EXPECT_TRUE(m.widescreen());
     POPUP_movieServices() = PopupMovieServices();
+}
+
+// The online overlays read the session's peers in order: the local one,
+// then the other as connected while present; offline there is no session
+// to show.
+TEST(HudSources, TheOnlineOverlaysSeeTheSessionsPeers)
+{
+    sessiontest::Pair pair {{"host", "guest"}, {0, 1}};
+    ASSERT_GT(pair.port, 0);
+    MPPS::DakMppsImpl& a = *pair.a.session;
+    DazuriHud::PeerEntry e;
+    EXPECT_FALSE(GWC::HudOnlineSession(a)) << "no record yet";
+    ASSERT_TRUE(pair.Connect());
+    ASSERT_TRUE(GWC::HudOnlineSession(a));
+    ASSERT_TRUE(GWC::HudPeerEntry(a, 0, &e));
+    EXPECT_EQ(e.name, "host");
+    EXPECT_EQ(e.side, 0);
+    EXPECT_TRUE(e.local);
+    EXPECT_TRUE(e.connected);
+    ASSERT_TRUE(GWC::HudPeerEntry(a, 1, &e));
+    EXPECT_EQ(e.name, "guest");
+    EXPECT_EQ(e.side, 1);
+    EXPECT_FALSE(e.local);
+    EXPECT_TRUE(e.connected);
+    EXPECT_GE(e.ping, 0) << "no average yet reads as 0, never negative";
+    EXPECT_FALSE(GWC::HudPeerEntry(a, 2, &e));
+    EXPECT_FALSE(GWC::HudPeerEntry(a, -1, &e));
+    a.DropPeer(1);
+    ASSERT_TRUE(GWC::HudPeerEntry(a, 1, &e));
+    EXPECT_FALSE(e.connected) << "a peer gone";
+    // One engine alone: nothing online to show.
+    sessiontest::Engine alone(5);
+    auto offline = sessiontest::Record({"solo"}, {0}, 0);
+    offline->mGameSetup.mode = 0;
+    ASSERT_EQ(alone.session->BeginSession(offline.get(), MPPS::kSessionOffline, 1), MPPS::kPeerConnected);
+    EXPECT_FALSE(GWC::HudOnlineSession(*alone.session));
+    EXPECT_FALSE(GWC::HudPeerEntry(*alone.session, 0, &e));
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include "engine/main/backend.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <string>
 
@@ -326,12 +327,19 @@ bool MAIN_runBackEnd() {
       else OrbaInput::ResetInputBetweenPasses();
       firstPass = false;
       {
+        const auto begun = std::chrono::steady_clock::now();
         Arch::BeLoop loop(MAIN_readTimingConfig());
         loop.Run();
         state = g_mainLoopState;
-        ++g_mainBackEndCounts.passes;
-        g_mainBackEndCounts.ticks += loop.totalTicks;
-        g_mainBackEndCounts.frames += loop.framesRendered;
+        MAIN_BackEndCounts& c = g_mainBackEndCounts;
+        ++c.passes;
+        c.ticks += loop.totalTicks;
+        c.frames += loop.framesRendered;
+        c.wallMicros +=
+            std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - begun).count();
+        c.inputWaits += loop.inputWaits;
+        c.inputWaitMicros += loop.inputWaitMicros;
+        c.worstInputWaitMicros = std::max(c.worstInputWaitMicros, loop.worstInputWaitMicros);
       }
     } while (state == 1);
   } while (state == 6);

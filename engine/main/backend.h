@@ -56,9 +56,13 @@ bool MAIN_highlightSavePath(const Tarn::CParMatch& record, std::string* path);
 void MAIN_enterGame();
 
 // What the loop passes of the last match ran: passes, engine ticks and
-// rendered frames.
+// rendered frames; the wall time of the passes and the loops' waits for a
+// tick's input (GameLoop::inputWaits), for the benchmarks.
 struct MAIN_BackEndCounts {
   std::int32_t passes, ticks, frames;
+  std::int64_t wallMicros;
+  std::int32_t inputWaits;
+  std::int64_t inputWaitMicros, worstInputWaitMicros;
 };
 extern MAIN_BackEndCounts g_mainBackEndCounts;
 

@@ -243,6 +243,7 @@ void GameLoop::NormalFrame() {
   SYNCTASK_run(0);
   MAIN_frameHousekeeping();
   marshaller.availableTicks = marshaller.SmallestQueueCount() * marshaller.period - marshaller.periodCounter;
+  NoteInputWait(marshaller.availableTicks > 0);
 
   if (tickTimer_->IsDue()) {
     while (!IsDone() && marshaller.availableTicks > 0 &&
@@ -282,6 +283,21 @@ void GameLoop::NormalFrame() {
   MAIN_frameHousekeeping();
   EndFrame();
   telemetry.TelemetryEndFrame();
+}
+
+void GameLoop::NoteInputWait(bool inputInHand) {
+  if (!inputInHand) {
+    if (!waiting_) waitStart_ = std::chrono::steady_clock::now();
+    waiting_ = true;
+    return;
+  }
+  if (!waiting_) return;
+  waiting_ = false;
+  const std::int64_t us =
+      std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - waitStart_).count();
+  ++inputWaits;
+  inputWaitMicros += us;
+  worstInputWaitMicros = std::max(worstInputWaitMicros, us);
 }
 
 void GameLoop::MovieFrame() {

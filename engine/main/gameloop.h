@@ -3,6 +3,7 @@
 // queues, as many fixed engine ticks as the buffered input allows, one
 // render per pass, the frame records in the match record and the per-frame
 // housekeeping of the peer session.
+#include <chrono>
 #include <cstdint>
 
 #include "engine/main/framestats.h"
@@ -95,16 +96,24 @@ class GameLoop {
   std::uint32_t lastRenderCount = 0;
   std::int32_t totalTicks = 0;
   std::int32_t framesRendered = 0;
+  // Wall time the loop stood without a tick's input (online: the peers'
+  // packages), each wait from the first frame without input to the frame
+  // that had it again; a measure for the benchmarks, read by no step.
+  std::int32_t inputWaits = 0;
+  std::int64_t inputWaitMicros = 0, worstInputWaitMicros = 0;
   TimerHandle_PollInput* pollTimer = nullptr;
 
  private:
   void KeepPollRate();
   void AddRenderedFrame(bool afterStarvedFrame);
   void CloseStatisticsWindows();
+  void NoteInputWait(bool inputInHand);
 
   CustomTimer* tickTimer_ = nullptr;
   CustomTimer* statsTimer_ = nullptr;
   bool lastFrameStarved_ = false;
+  bool waiting_ = false;
+  std::chrono::steady_clock::time_point waitStart_{};
 };
 
 }  // namespace Arch

@@ -11,22 +11,34 @@ the other; datagrams from anyone else are dropped.
 
     relay_standin.py [--host 127.0.0.1] [--port 0]
                      [--reply W0,W1] [--silent] [--short] [--no-forward]
+                     [--impair PROGRAM LOSS,DELAY_MS,JITTER_MS,REORDER,DUPLICATE,SEED]
 
 --reply answers those two words to every request, --silent accepts and
 never answers, --short answers 4 bytes and closes, --no-forward pairs but
 never forwards. Prints "LISTEN tcp=PORT" once it serves, then one line per
 request ("REQUEST pair=... usn=... csn=... check=... valid=0|1 port=...")
 and per pair ("PAIRED pair=... a=ip:port b=ip:port").
+
+--impair puts a front of the UDP impairment relay (PROGRAM is
+peerwire-impair) in front of every pair's relay and hands out the front's
+port instead ("FRONT pair=... front=PORT relay=PORT"): both users' datagrams
+reach the relay from the front's outbound sockets, so the pair is the two
+of them, and both directions are impaired. On SIGTERM or SIGINT the fronts
+stop and their counters are printed.
 """
 import argparse
+import os
 import select
+import signal
 import socket
 import struct
+import subprocess
 import sys
 import threading
 
 lock = threading.Lock()
-relays = {}  # pair id -> UDP socket
+relays = {}  # pair id -> UDP port handed out
+fronts = []  # the impairment fronts' processes
 
 
 def say(text):
@@ -59,15 +71,43 @@ def relay_loop(pair, sock, forward):
             sock.sendto(data, other)
 
 
-def relay_port(pair, host, forward):
+def start_front(pair, host, port, impair):
+    program, settings = impair
+    front = subprocess.Popen([program, host, "%s:%d" % (host, port)] + settings.split(","),
+                             stdout=subprocess.PIPE, text=True)
+    line = front.stdout.readline().strip()
+    if not line.isdigit():
+        front.kill()
+        raise RuntimeError("the impairment front gave no port")
+    fronts.append(front)
+    print("FRONT pair=%08x front=%s relay=%d" % (pair, line, port), flush=True)
+    return int(line)
+
+
+def relay_port(pair, host, forward, impair):
     with lock:
-        sock = relays.get(pair)
-        if sock is None:
+        port = relays.get(pair)
+        if port is None:
             sock = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
             sock.bind((host, 0))
-            relays[pair] = sock
+            port = sock.getsockname()[1]
             threading.Thread(target=relay_loop, args=(pair, sock, forward), daemon=True).start()
-        return sock.getsockname()[1]
+            if impair:
+                port = start_front(pair, host, port, impair)
+            relays[pair] = port
+        return port
+
+
+def stop(*_):
+    # The fronts stop and say what they did; then out at once, without the
+    # interpreter's shutdown (threads may still wait in their sockets).
+    for front in fronts:
+        front.terminate()
+    for front in fronts:
+        out, _ = front.communicate()
+        sys.stdout.write(out)
+    sys.stdout.flush()
+    os._exit(0)
 
 
 def serve(conn, args):
@@ -90,7 +130,7 @@ def serve(conn, args):
         if args.reply:
             w0, w1 = args.reply
         elif valid:
-            w0, w1 = 1, relay_port(pair, args.host, not args.no_forward)
+            w0, w1 = 1, relay_port(pair, args.host, not args.no_forward, args.impair)
         else:
             w0, w1 = 0, 0
         say("REQUEST pair=%08x usn=%u csn=%u check=%08x valid=%d port=%d" % (pair, usn, csn, check, valid, w1))
@@ -106,7 +146,11 @@ def main():
     p.add_argument("--silent", action="store_true")
     p.add_argument("--short", action="store_true")
     p.add_argument("--no-forward", action="store_true")
+    p.add_argument("--impair", nargs=2, metavar=("PROGRAM", "SETTINGS"), default=None)
     args = p.parse_args()
+    if args.impair:
+        signal.signal(signal.SIGTERM, stop)
+        signal.signal(signal.SIGINT, stop)
     server = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
     server.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
     server.bind((args.host, args.port))

@@ -1,6 +1,7 @@
 // peerwire-impair LISTEN_ADDRESS TARGET_ADDRESS:PORT [LOSS DELAY_MS JITTER_MS REORDER DUPLICATE SEED]:
 // one front of the UDP impairment relay toward a target (both directions
-// impaired alike); prints the front's port, then forwards until a signal.
+// impaired alike); prints the front's port, then forwards until a signal,
+// and prints what happened to the datagrams of each direction as it stops.
 #include "tools/peerwire-servers/impair.h"
 #include "tools/peerwire-servers/runner.h"
 
@@ -34,5 +35,14 @@ int main(int argc, char** argv) {
   relay.Start();
   runner::RunUntilSignal([] {});
   relay.Stop();
+  const auto say = [](const char* direction, const impair::Counters& c) {
+    std::printf("peerwire-impair: %s: received %llu, dropped %llu, held %llu, duplicated %llu, sent %llu\n", direction,
+                static_cast<unsigned long long>(c.received), static_cast<unsigned long long>(c.dropped),
+                static_cast<unsigned long long>(c.held), static_cast<unsigned long long>(c.duplicated),
+                static_cast<unsigned long long>(c.sent));
+  };
+  say("to target", relay.ToTarget());
+  say("to client", relay.ToClient());
+  std::fflush(stdout);
   return 0;
 }

@@ -108,6 +108,8 @@ int main(int argc, char** argv)
     // The club lobby's road: the club walk's world (off for the other walks,
     // whose club requests the club road only logs).
     bool clubLobby = false;
+    // The online match's set-up (71) sends the engines through the relay.
+    ob2test::OnlineRoadOptions onlineRoad;
     // The user's grade in the club lobby's club (3 a full member, 1 the
     // master).
     std::int32_t clubGrade = 3;
@@ -159,11 +161,13 @@ int main(int argc, char** argv)
             options.log = false;
         else if (a == "--club-lobby")
             clubLobby = true;
+        else if (a == "--force-relay")
+            onlineRoad.forceRelay = 1;
         else if (a == "--club-grade" && i + 1 < argc)
             clubGrade = static_cast<std::int32_t>(std::strtol(argv[++i], nullptr, 10));
         else {
             std::fprintf(stderr, "usage: %s [--port N] [--keepalive MS] [--max-recorded N] [--script FILE] [--account FILE] "
-                                 "[--account FILE ...] [--nation N] [--login-fault KIND[:N]] [--team-result KIND:N] [--print-login-argument] [--print-launch-argument KEYFILE] [--notice FILE] [--quiet] [--club-lobby] [--club-grade N]\n", argv[0]);
+                                 "[--account FILE ...] [--nation N] [--login-fault KIND[:N]] [--team-result KIND:N] [--print-login-argument] [--print-launch-argument KEYFILE] [--notice FILE] [--quiet] [--club-lobby] [--force-relay] [--club-grade N]\n", argv[0]);
             return 2;
         }
     }
@@ -373,7 +377,7 @@ int main(int argc, char** argv)
         std::shared_ptr<ob2test::InvitationDesk> desk = ob2test::AddAccounts(ro, *account, moreAccounts, road);
         // The online match of a desk room of two humans.
         if (!moreAccounts.empty())
-            ro.secondRespond = ob2test::WithOnlineRoad(std::move(ro.secondRespond), desk);
+            ro.secondRespond = ob2test::WithOnlineRoad(std::move(ro.secondRespond), desk, onlineRoad);
         channel = std::make_unique<ob2test::ChannelRoad>(std::move(ro));
         started = channel->Start();
     } else {

@@ -15,32 +15,48 @@
 # code 0, and no process may be left behind. Short halves (HALF_SECONDS in
 # the folder's user.ini) keep it short. With root the whole run is inside a network namespace whose only
 # interface is lo.
-#   mainjob_online.sh <repository> <build folder>
+#
+# "impaired": the same road with the engines' traffic through the relay,
+# impaired. The server's set-up sets force relay; the relay stand-in
+# (tools/netstandins/relay_standin.py) listens where the clients point the
+# engines (the set-up's relay address, 127.0.0.1, on the bridge settings'
+# relay port 6316) and hands out, for the pair, the port of a
+# peerwire-impair front before its UDP relay: loss, delay with jitter,
+# reordering and duplication, with a fixed seed (OB2_ONLINE_IMPAIR, as
+# LOSS,DELAY_MS,JITTER_MS,REORDER,DUPLICATE,SEED), each datagram through
+# the front twice (to the relay and back out). The hash streams must still
+# agree, and the front's counters, printed as it stops, show drops, holds
+# and duplicates.
+#   mainjob_online.sh <repository> <build folder> [direct|impaired]
 set -uo pipefail
 top=$1
 build=$2
+mode=${3:-direct}
+case $mode in direct | impaired) ;; *) echo "FAIL: unknown mode $mode"; exit 1 ;; esac
 if [ "$(id -u)" = 0 ] && [ -z "${OB2_ONLINE_NETNS:-}" ] && command -v unshare >/dev/null; then
   # Nothing the engines or the server send can leave the machine.
   exec unshare --net -- env OB2_ONLINE_NETNS=1 bash -c 'ip link set lo up && exec bash "$0" "$@"' "$0" "$@"
 fi
 work=$(mktemp -d "${TMPDIR:-/tmp}/ob2online.XXXXXX")
 server_pid=
+relay_pid=
 declare -A progs=()
 cleanup() {
   for who in host guest; do
     sid=$(cat "$work/$who.sid" 2>/dev/null)
     [ -n "$sid" ] && pkill -KILL -s "$sid" 2>/dev/null
   done
-  if [ -n "$server_pid" ]; then
-    kill -TERM "$server_pid" 2>/dev/null
-    wait "$server_pid" 2>/dev/null
-  fi
+  for pid in "$server_pid" "$relay_pid"; do
+    [ -n "$pid" ] || continue
+    kill -TERM "$pid" 2>/dev/null
+    wait "$pid" 2>/dev/null
+  done
   rm -rf "$work" /dev/shm/ob2-objects-$(id -u)-online-*-$$ "${progs[host]:-}" "${progs[guest]:-}"
 }
 trap cleanup EXIT
 fail() {
   echo "FAIL: $*"
-  for f in server host guest; do echo "--- $f"; cat "$work/$f.out" 2>/dev/null; done
+  for f in server relay host guest; do echo "--- $f"; cat "$work/$f.out" 2>/dev/null; done
   exit 1
 }
 . "$top/tools/testserver/walklib.sh"
@@ -72,8 +88,18 @@ printf 'PORT = %s\r\n' "$peer_port" >"${progs[host]}/port.ini"
 printf 'PORT = %s\r\n' "$((peer_port + 1))" >"${progs[guest]}/port.ini"
 
 server=$build/tools/testserver/ob2testserver
+server_options=()
+if [ "$mode" = impaired ]; then
+  server_options=(--force-relay)
+  # Without a namespace of its own the relay port must be free on the host.
+  python3 "$top/tools/netstandins/relay_standin.py" --host 127.0.0.1 --port 6316 \
+    --impair "$build/tools/peerwire-servers/peerwire-impair" "${OB2_ONLINE_IMPAIR:-0.02,15,10,0.05,0.03,162}" \
+    >"$work/relay.out" 2>&1 9>&- &
+  relay_pid=$!
+  walk_wait_line "the relay stand-in's start" "$work/relay.out" "LISTEN tcp=6316" "$relay_pid"
+fi
 "$server" --port 0 --account "$top/data/sample/server/account.xml" --account "$top/data/sample/server/guest.xml" \
-  >"$work/server.out" 2>&1 9>&- &
+  "${server_options[@]}" >"$work/server.out" 2>&1 9>&- &
 server_pid=$!
 walk_wait_line "the test server's start" "$work/server.out" "ob2testserver: channel port" "$server_pid"
 port=$(sed -n 's/^ob2testserver: port \([0-9][0-9]*\)$/\1/p' "$work/server.out")
@@ -155,5 +181,24 @@ for who in host guest; do
     fail "processes of the $who's session were left running"
   fi
 done
-echo "online walk: $((SECONDS - started)) s in all, the match $match_seconds s (halves of $half s)"
+if [ "$mode" = impaired ]; then
+  expect server 'force relay 1'
+  expect relay 'FRONT pair='
+  expect relay 'PAIRED pair='
+  kill -TERM "$relay_pid" 2>/dev/null
+  wait "$relay_pid" 2>/dev/null
+  relay_pid=
+  # Both directions of the front: what it dropped, held back and doubled.
+  counted() { grep '^peerwire-impair: ' "$work/relay.out" | grep -o "$1 [0-9]*" | awk '{ s += $2 } END { print s + 0 }'; }
+  grep '^peerwire-impair: ' "$work/relay.out"
+  for what in dropped held duplicated; do
+    [ "$(counted "$what")" -gt 0 ] || fail "the impairment front's counters show nothing $what"
+  done
+fi
+# The cost of lockstep, for the benchmark (bench/online-lockstep).
+for who in host guest; do
+  echo "online walk: the $who's $(grep -m1 '^BE: match played' "$work/$who.out")"
+  echo "online walk: the $who's $(grep -m1 '^BE: match wall time' "$work/$who.out")"
+done
+echo "online walk ($mode): $((SECONDS - started)) s in all, the match $match_seconds s (halves of $half s)"
 echo "PASS"

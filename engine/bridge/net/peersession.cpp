@@ -6,8 +6,10 @@
 #include "engine/bridge/net/inputrecord.h"
 #include "engine/bridge/net/peersync.h"
 #include "engine/main/inputfetcher.h"
+#include "engine/main/matchhost.h"
 #include "engine/platform/settings/settings.h"
 #include "engine/platform/sys/print.h"
+#include "engine/sim/match/eventbus.h"
 #include "engine/sim/players/ssrand.h"
 
 #include <cstdio>
@@ -51,6 +53,20 @@ void LatencyHandler(int connection, std::uint32_t latencyMs)
 void PeerPausedHandler(int connection, std::uint32_t)
 {
     DakMppsImpl::Instance().OnPeerPaused(connection, SoccerNet::Tick());
+}
+
+void SessionBusListener(std::int32_t id, const void*)
+{
+    DakMppsImpl::Instance().OnMatchBusEvent(id);
+}
+
+// Runs at every match's start, on the table the last match's end cleared.
+void RegisterSessionListeners()
+{
+    EVENTBUS_register(kBusPeriodStart, 8, SessionBusListener);
+    EVENTBUS_register(kBusPeriodEnd, 16, SessionBusListener);
+    EVENTBUS_register(kBusPauseEnds, 20, SessionBusListener);
+    EVENTBUS_register(kBusPauseBegins, 20, SessionBusListener);
 }
 
 } // namespace
@@ -158,6 +174,8 @@ std::int32_t DakMppsImpl::BeginSession(Tarn::CParMatch* record, std::int32_t kin
     }
     m_record = record;
     m_kind = kind;
+    if (this == &Instance())
+        EVENTBUS_addMatchSetUp(&RegisterSessionListeners);
     m_localSerial = localSerial;
     m_localCsn = localCsn;
     if (kind == kSessionOnline) {
@@ -563,8 +581,9 @@ bool DakMppsImpl::BeginDazuriMatch()
         }
     }
     Core().ResumeTimeouts();
-    if (ok && m_record->mGameSetup.mode == 1)
+    if (ok && m_record->mGameSetup.mode == 1) {
         CreateChat();
+    }
     return ok;
 }
 
@@ -700,7 +719,9 @@ void DakMppsImpl::EndBeforeTheWhistle(std::int32_t reason)
 
 void DakMppsImpl::Update(std::uint32_t nowMs)
 {
-    if (m_ping)
+    // A peer's pause is its link's silence: the client's answer decides,
+    // not the monitor.
+    if (m_ping && !m_pausedByPeer)
         m_ping->Update();
     ReceiveChat();
     if (m_quitElapsedMs < m_quitLimitMs) {
@@ -716,6 +737,35 @@ void DakMppsImpl::Update(std::uint32_t nowMs)
         PRINT_printf(PRINT_SYSTEM, "MPPS: a peer's pause lasted more than %u ms\n", unsigned(kPeerPauseLimitMs));
         m_pausedByPeer = false;
         EndBeforeTheWhistle(kEndPauseTooLong);
+    }
+}
+
+void DakMppsImpl::OnMatchBusEvent(std::int32_t id)
+{
+    // Online, the period's start and the pause's end would also hold a sync
+    // barrier, whose stop of the input distribution in the middle of a
+    // lockstep match would drop the packages each engine holds (a different
+    // number on each) and stall the match: the engines stay in step
+    // through their input alone.
+    switch (id) {
+    case kBusPeriodStart:
+        MatchEvent_Report(kPeriodStartReport, 0, 0, 0);
+        break;
+    case kBusPeriodEnd:
+        MatchEvent_Report(kPeriodEndReport, 0, 0, 0);
+        break;
+    case kBusPauseEnds:
+        ShowChat(true);
+        if (m_kind == kSessionOnline)
+            m_linkStage = 6;
+        break;
+    case kBusPauseBegins:
+        ShowChat(false);
+        if (m_kind == kSessionOnline)
+            m_linkStage = 8;
+        break;
+    default:
+        break;
     }
 }
 

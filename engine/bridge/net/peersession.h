@@ -30,6 +30,13 @@ class ConnectionFactory;
 namespace MPPS {
 
 constexpr int kSessionUsers = 6;
+// The match events the session reports for the bus's period start (24) and
+// period end whistle (4).
+constexpr std::uint32_t kPeriodStartReport = 0xF0ADF41Du;
+constexpr std::uint32_t kPeriodEndReport = 0xDE4DB7EFu;
+// The bus events the session listens to, with the payload sizes it takes.
+constexpr std::int32_t kBusPeriodStart = 24, kBusPeriodEnd = 4, kBusPauseEnds = 178, kBusPauseBegins = 177;
+
 // The index GetMismatchReport answers for: the record's word holds it, not
 // an address (the record goes to the server).
 constexpr std::int32_t kMismatchReportIndex = 1;
@@ -183,6 +190,12 @@ public:
     void OnPeerLost(std::int32_t connectionId);
     void OnPeerPaused(std::int32_t connectionId, std::uint32_t nowMs);
     void OnLatencyReport(std::int32_t connectionId, std::int32_t latencyMs);
+    // The match's events the session follows (the event bus's listeners,
+    // registered for every match from BeginSession on): the period's start
+    // (24) and its end whistle (4) go to the client as match events; the
+    // pause menu's opening (177) hides the chat window and its end (178)
+    // shows it again.
+    void OnMatchBusEvent(std::int32_t id);
     // The client's answer to a peer's pause, for the user of that index.
     void ResolvePause(std::int32_t userIndex, std::int32_t resolution);
     bool PausedByPeer() const { return m_pausedByPeer; }

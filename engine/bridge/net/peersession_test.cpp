@@ -9,6 +9,8 @@
 #include "engine/bridge/net/net_testing.h"
 #include "engine/bridge/net/peersync.h"
 #include "engine/main/inputfetcher.h"
+#include "engine/main/matchhost.h"
+#include "engine/sim/match/eventbus.h"
 
 #include <gtest/gtest.h>
 
@@ -169,6 +171,48 @@ TEST(PeerSession, OfflineWithOneUserIsConnectedAtOnce)
     EXPECT_FALSE(ORBA::Dazuri::Module().matchActive) << "no online match";
     e.session->FileAccess(true);
     EXPECT_FALSE(e.core.TimeoutsSuspended()) << "nobody to time out";
+}
+
+// The process's session follows the match's events from its start: every
+// match's listener set-up registers it for the period's start and end
+// whistle, which reach the client as match events, and for the pause
+// menu's opening and end, which hide and show the chat window.
+TEST(PeerSession, TheMatchEventsReachTheClientAndThePauseMenuHidesTheChat)
+{
+    struct Host final : MAIN_MatchHost {
+        std::vector<std::uint32_t> codes;
+        void EventReported(std::uint32_t const (&words)[6]) override { codes.push_back(words[1]); }
+    } host;
+    DakMppsImpl& session = DakMppsImpl::Instance();
+    std::vector<bool> shown;
+    DakMppsImpl::ChatHooks chat;
+    chat.show = [&](bool on) { shown.push_back(on); };
+    session.SetChatHooks(chat);
+    auto m = Record(0, {0});
+    ASSERT_EQ(session.BeginSession(m.get(), MPPS::kSessionOffline, 5), MPPS::kPeerConnected);
+    // A match's start: the table as the last match's end left it, then
+    // every set-up.
+    EVENTBUS_clear();
+    EVENTBUS_runMatchSetUps();
+    for (int id : {24, 4, 177, 178})
+        EXPECT_EQ(EVENTBUS_listenerCount(id), 1) << "event " << id;
+    EXPECT_EQ(EVENTBUS_payloadSize(24), 8);
+    EXPECT_EQ(EVENTBUS_payloadSize(4), 16);
+    EXPECT_EQ(EVENTBUS_payloadSize(177), 20);
+    EXPECT_EQ(EVENTBUS_payloadSize(178), 20);
+    MAIN_setMatchHost(&host);
+    const std::int32_t words[5] = {};
+    EVENTBUS_send(24, words, 8);
+    EVENTBUS_send(4, words, 16);
+    EVENTBUS_send(177, words, 20);
+    EVENTBUS_send(178, words, 20);
+    MAIN_setMatchHost(nullptr);
+    EXPECT_EQ(host.codes, (std::vector<std::uint32_t> {0xF0ADF41Du, 0xDE4DB7EFu}));
+    EXPECT_EQ(shown, (std::vector<bool> {false, true}));
+    EXPECT_EQ(session.LinkStage(), 0) << "offline, no link stage";
+    EVENTBUS_clear();
+    session.SetChatHooks({});
+    session.ResetSession();
 }
 
 // 5000, 5000 on one address and 6000 on another: 5000, 6001, 6000; the

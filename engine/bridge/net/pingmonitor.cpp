@@ -37,12 +37,21 @@ std::uint32_t LatencyHistory::Average(int k) const {
   return std::uint32_t(total / std::uint32_t(k));
 }
 
+void PeerMonitor::Arm() {
+  active = true;
+  quietSince = Tick();
+  checked = false;
+}
+
 void PeerMonitor::SilenceCheck() {
   if (!active || !holder || holder->disabled) return;
-  const std::uint32_t t = watch.Elapsed();
-  if (last >= t) {
-    last = t;
-  } else if (t - last >= kPingSilenceMs) {
+  const std::uint32_t now = Tick();
+  if (checked && now - lastCheck >= kPingSilenceMs) quietSince = now;
+  checked = true;
+  lastCheck = now;
+  if (const NetGameLinkStatus* s = holder->link ? NetGameLinkQuery(holder->link) : nullptr)
+    if (std::int32_t(s->lastReceive - quietSince) > 0) quietSince = s->lastReceive;
+  if (now - quietSince >= kPingSilenceMs) {
     state = 1;
     active = false;
     if (callback) callback->OnPingEvent(holder, 1);
@@ -71,7 +80,6 @@ void PingMonitor::Create(PingMonitorCallback* callback, LinkHolder* holders, int
     if (!s) break;
     s->monitor.callback = callback;
     s->monitor.holder = holders ? &holders[i] : nullptr;
-    s->monitor.watch.Restart();
     s->monitor.history.watch.Restart();
     slots_[i] = s;
     count_ = i + 1;
@@ -104,7 +112,7 @@ void PingMonitor::Deactivate(int position) {
 
 void PingMonitor::Activate(int position) {
   for (int i = 0; i < count_; ++i)
-    if (slots_[i] && (position < 0 || position >= count_ || position == i)) slots_[i]->monitor.active = true;
+    if (slots_[i] && (position < 0 || position >= count_ || position == i)) slots_[i]->monitor.Arm();
 }
 
 void PingMonitor::Destroy() {

@@ -53,10 +53,15 @@ struct PeerMonitor {
   PingMonitorCallback* callback = nullptr;
   LinkHolder* holder = nullptr;
   int state = 0;  // 0 sampling, 1 silent, 2 link lost
-  std::uint32_t last = 0;
-  Stopwatch watch;
+  // Silence counts from the link's last received packet, or from the
+  // arming, or from this monitor's own last stand-still (a check that came
+  // 12 s or more after the one before: this machine stood, not the peer).
+  std::uint32_t quietSince = 0;
+  std::uint32_t lastCheck = 0;
+  bool checked = false;
   LatencyHistory history;
   bool active = false;
+  void Arm();
   void SilenceCheck();
   void SampleStep();
 };

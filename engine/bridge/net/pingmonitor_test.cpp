@@ -15,6 +15,8 @@ namespace {
 
 using namespace SoccerNet;
 
+void Advance(std::uint32_t ms) { pairtest::g_now += ms; }
+
 struct Calls : PingMonitorCallback {
   std::vector<int> reasons;
   void OnPingEvent(LinkHolder*, int reason) override { reasons.push_back(reason); }
@@ -67,7 +69,10 @@ TEST(PingMonitor, TheLatestAverageRightAfterTheRingWrappedIsTheLastPlace) {
 }
 
 TEST(PingMonitor, ASilentPeerIsReportedAtTwelveSecondsAndALostLinkAtOnce) {
-  nettest::FakeClock clock;
+  // The monitor on the path's own clock, which its links stamp their
+  // packets with.
+  pairtest::g_now = 300000;
+  SetTickSource(&nettest::PathTick);
   LinkHolder holders[2];
   nettest::AdoptedPath path(10);
   holders[0].link = nullptr;  // a link that went away
@@ -79,10 +84,10 @@ TEST(PingMonitor, ASilentPeerIsReportedAtTwelveSecondsAndALostLinkAtOnce) {
   m.Update();
   EXPECT_EQ(calls.reasons, std::vector<int>{2}) << "the first slot has no link";
   EXPECT_EQ(m.Monitor(0)->state, 2);
-  clock.Advance(11999);
+  Advance(11999);
   m.Update();
   EXPECT_EQ(calls.reasons.size(), 1u) << "not silent before 12 s";
-  clock.Advance(1);
+  Advance(1);
   m.Update();
   // The lost link's monitor stays armed, so it is reported silent too.
   EXPECT_EQ(calls.reasons, (std::vector<int>{2, 1, 1}));
@@ -94,7 +99,7 @@ TEST(PingMonitor, ASilentPeerIsReportedAtTwelveSecondsAndALostLinkAtOnce) {
   quiet.Create(&calls, holders, 2);
   quiet.Activate(-1);
   quiet.Deactivate(7);
-  clock.Advance(20000);
+  Advance(20000);
   quiet.Update();
   EXPECT_EQ(calls.reasons.size(), 3u);
   // A disabled holder is not looked at.
@@ -104,7 +109,46 @@ TEST(PingMonitor, ASilentPeerIsReportedAtTwelveSecondsAndALostLinkAtOnce) {
   off.Activate(0);
   off.Update();
   EXPECT_EQ(calls.reasons.size(), 3u);
+  SetTickSource(nullptr);
 }
+
+// A peer whose packets keep coming is never silent, however long the match;
+// this machine's own stand-still (no check for 12 s: a long read on the
+// match thread) is not the peer's silence; 12 s of checks without a packet
+// are.
+TEST(PingMonitor, SilenceCountsFromTheLastPacketAndNotOverThisMachinesOwnStandStill) {
+  pairtest::g_now = 400000;
+  SetTickSource(&nettest::PathTick);
+  {
+    nettest::AdoptedPath path(10);
+    LinkHolder holders[1];
+    holders[0].link = path.link;
+    Calls calls;
+    PingMonitor m;
+    m.Create(&calls, holders, 1);
+    m.Activate(-1);
+    for (int i = 0; i < 300; ++i) {  // 30 s, a packet every 100 ms
+      path.Exchange();
+      Advance(80);
+      m.Update();
+    }
+    EXPECT_TRUE(calls.reasons.empty()) << "a peer that keeps sending";
+    Advance(20000);
+    m.Update();
+    EXPECT_TRUE(calls.reasons.empty()) << "this machine stood 20 s";
+    for (int i = 0; i < 119; ++i) {
+      Advance(100);
+      m.Update();
+    }
+    EXPECT_TRUE(calls.reasons.empty()) << "11.9 s without a packet";
+    Advance(100);
+    m.Update();
+    EXPECT_EQ(calls.reasons, std::vector<int>{1});
+    EXPECT_EQ(m.Monitor(0)->state, 1);
+  }
+  SetTickSource(nullptr);
+}
+
 
 // Two connections through the impairment relay at 40 ms each way: the
 // monitor's first average is what the link measures, and no less than the

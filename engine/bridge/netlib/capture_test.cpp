@@ -249,13 +249,7 @@ TEST(Capture, UdpTransportAndGameLinkAsTheTablesSay) {
 
 TEST(Capture, AdvertisementsAreThreeHundredEightyFourBytes) {
   OPEN_CAPTURE(cap);
-  netlibtest::StartLayer();
-  int port;
-  {
-    netlibtest::UdpPeer probe;
-    port = probe.port;
-  }
-  NetSockSetBroadcast(0x7F000001u, port);
+  const int port = netlibtest::StartLayerBroadcastingOnLoopback();
   ProtoAdvt* m = ProtoAdvtOpen(8);
   ASSERT_NE(m, nullptr);
   ASSERT_EQ(ProtoAdvtPublish(m, "GmWire", "name", "address", "UDP:~1:1024", 9), 0);

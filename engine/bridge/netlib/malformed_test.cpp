@@ -103,13 +103,7 @@ print('sent', flush=True)
 }
 
 TEST(Malformed, AdvertisementsWithoutMagicOrTerminatorsOrTooLong) {
-  netlibtest::StartLayer();
-  int port;
-  {
-    netlibtest::UdpPeer probe;
-    port = probe.port;
-  }
-  NetSockSetBroadcast(0x7F000001u, port);
+  const int port = netlibtest::StartLayerBroadcastingOnLoopback();
   ProtoAdvt* m = ProtoAdvtOpen(8);
   ASSERT_NE(m, nullptr);
   const std::string out = netlibtest::Python(R"(

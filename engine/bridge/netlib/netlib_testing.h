@@ -104,6 +104,20 @@ struct UdpPeer : platformtest::LoopbackUdp {
   }
 };
 
+// The networking layer started, with its LAN broadcasts sent to a port of
+// the loopback that nothing holds (no test's broadcast leaves the
+// machine); the port. NetSockSetBroadcast(0, 0) puts it back.
+inline int StartLayerBroadcastingOnLoopback() {
+  StartLayer();
+  int port;
+  {
+    UdpPeer probe;
+    port = probe.port;
+  }
+  NetSockSetBroadcast(0x7F000001u, port);
+  return port;
+}
+
 // Every datagram the transports send passes this process-wide hook; a
 // test looks at it and may keep it from leaving.
 struct SendWatch {
