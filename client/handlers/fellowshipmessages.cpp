@@ -85,10 +85,15 @@ std::uint32_t IFellowshipMessageUi::OwnAccountId()
     const CClientSocket* socket = CClientSocket::Peek();
     return socket ? socket->GetUserSerial() : 0;
 }
-std::uint32_t IFellowshipMessageUi::OwnUserNumber()
+std::uint32_t IFellowshipMessageUi::OwnUserNumber() { return FellowshipOwnCsn(); }
+
+std::uint32_t FellowshipOwnCsn()
 {
     const CMyInfo* me = CMyInfo::GetInstance();
-    return me->m_user ? me->m_user->userId : 0;
+    if (me->m_user && me->m_user->userId)
+        return me->m_user->userId;
+    const CClientSocket* socket = CClientSocket::Peek();
+    return socket ? socket->GetUserSerial() : 0;
 }
 std::u16string IFellowshipMessageUi::OwnNickname() { return ToU16String(CMyInfo::GetInstance()->GetNickname()); }
 bool IFellowshipMessageUi::FindBuffItem(std::uint32_t code, std::int32_t& matches, std::int32_t& hours)

@@ -48,6 +48,11 @@ public:
 };
 // Null restores the default.
 void SetFellowshipMessageUi(IFellowshipMessageUi* ui);
+// The local user's csn as the fellowship messages name it: the session's
+// user record, and while none was made the connection's user serial (the
+// number the server knows the user by, as the lobby's user number falls
+// back to the login's).
+std::uint32_t FellowshipOwnCsn();
 
 int OnFellowshipReply(CInPacket& in);
 int OnFellowshipReplyInMatch(CInPacket& in);

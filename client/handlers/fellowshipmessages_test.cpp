@@ -3,6 +3,8 @@
 
 #include "client/core/framework/zutil.h"
 #include "client/data/managers/fellowshipclient.h"
+#include "client/data/managers/session.h"
+#include "client/net/clientsocket.h"
 #include "client/net/packet.h"
 #include "client/ui/common/handlertest_util.h"
 #include "client/handlers/noticemessages.h"
@@ -412,4 +414,22 @@ TEST_F(fellowship_Messages, TheBadgeFollowsTheOwnFellowship)
     deliver();
     EXPECT_EQ(badgeSent(), 1) << "nothing sent when it matches";
     global->SetMember(Fellowship::Member {});
+}
+
+TEST(fellowship_OwnCsn, TheSessionsRecordElseTheConnectionsUserSerial)
+{
+    CMyInfo* me = CMyInfo::GetInstance();
+    std::unique_ptr<SMyUserRecord> saved = std::move(me->m_user);
+    CClientSocket* socket = CClientSocket::GetInstance();
+    const std::uint32_t serial = socket->GetUserSerial();
+    socket->SetUserSerial(4242);
+    // No user record (the client as it runs): the connection's serial, the
+    // number the echoes of the own commands carry.
+    EXPECT_EQ(FellowshipOwnCsn(), 4242u);
+    me->m_user = std::make_unique<SMyUserRecord>();
+    EXPECT_EQ(FellowshipOwnCsn(), 4242u) << "a record without a user id";
+    me->m_user->userId = 68302;
+    EXPECT_EQ(FellowshipOwnCsn(), 68302u);
+    me->m_user = std::move(saved);
+    socket->SetUserSerial(serial);
 }

@@ -249,6 +249,32 @@ TEST_F(ChannelMigration, MovesReloginsAndArrives)
     EXPECT_FALSE(road->Second().WaitForMessage(154, 100ms));
 }
 
+// From the channel server to the fellowship channel: the second move (kind
+// -4) goes to the channel server, whose lobby entry names channel kind 7,
+// and the arrival is the fellowship's.
+TEST_F(ChannelMigration, MovesOnFromTheChannelServerToTheFellowshipChannel)
+{
+    ob2test::ChannelRoadOptions o;
+    o.entry = SampleEntry();
+    o.fellowshipChannel = std::make_shared<std::atomic<bool>>(false);
+    auto flag = o.fellowshipChannel;
+    ASSERT_NO_FATAL_FAILURE(StartRoad(o));
+    Move();
+    ASSERT_FALSE(Pump(socket, [&] { return host.entries > 0; }, 5s));
+    EXPECT_FALSE(flag->load());
+    EXPECT_EQ(host.channel[2], 0u);
+    Move(kMoveKindFellowship);
+    EXPECT_EQ(migration->GetReturnKind(), kReturnFellowship);
+    ASSERT_FALSE(Pump(socket, [&] { return host.entries > 1; }, 5s));
+    ASSERT_EQ(host.entries, 2) << ::testing::PrintToString(host.logs);
+    EXPECT_TRUE(road->Second().WaitForMessage(6, 10s));
+    EXPECT_TRUE(flag->load());
+    EXPECT_EQ(road->TokenMatched(), std::optional<bool>(true));
+    EXPECT_EQ(host.channel[1], 7u);
+    EXPECT_EQ(host.channel[2], 7u);
+    EXPECT_EQ(host.arrivals, (std::vector<int> {kReturnLeaguePlay, kReturnFellowship}));
+}
+
 // Message 11 under the switches that add fields, the checksum and the
 // arrival's settling of the return kind.
 TEST_F(ChannelMigration, LobbyEntryUnderItsSwitches)

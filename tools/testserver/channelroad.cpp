@@ -139,9 +139,14 @@ std::vector<Answer> ChannelRoad::AnswerFirst(const InMessage& m, const std::func
     auto seed = m_firstSeeds.try_emplace(m.connection, m_options.firstSendSeed).first;
     seed->second = StepSeed(seed->second);
     if (m.id != 6) return m_options.firstRespond ? m_options.firstRespond(m, log) : std::vector<Answer> {};
-    if (!ReadMoveRequest(m.fields)) {
+    const std::optional<MoveRequest> move = ReadMoveRequest(m.fields);
+    if (!move) {
         log("channel road: malformed move request");
         return {};
+    }
+    if (move->kind == kFellowshipMoveKind && m_options.fellowshipChannel) {
+        m_options.fellowshipChannel->store(true);
+        log("channel road: move to the fellowship channel");
     }
     m_expected = seed->second;
     m_issued.push_back(seed->second);
@@ -170,6 +175,28 @@ std::vector<Answer> ChannelRoad::AnswerFirst(const InMessage& m, const std::func
 std::vector<Answer> ChannelRoad::AnswerSecond(const InMessage& m, const std::function<void(const std::string&)>& log)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
+    auto seed = m_secondSeeds.try_emplace(m.connection, m_options.secondSendSeed).first;
+    seed->second = StepSeed(seed->second);
+    if (m.id == 6) {
+        // A move from the channel server (to the fellowship channel, say):
+        // the client comes back to this listener with the token it now
+        // holds.
+        const std::optional<MoveRequest> move = ReadMoveRequest(m.fields);
+        if (!move) {
+            log("channel road: malformed move request");
+            return {};
+        }
+        if (move->kind == kFellowshipMoveKind && m_options.fellowshipChannel) {
+            m_options.fellowshipChannel->store(true);
+            log("channel road: move to the fellowship channel");
+        }
+        m_expected = seed->second;
+        m_issued.push_back(seed->second);
+        Writer w;
+        w.U8(1).Raw(MoveAddressBytes(2, m_second.Port(), {127, 0, 0, 1}));
+        log("channel road: move from the channel server answered");
+        return {Answer {OutMessage::Make(6, w.bytes())}};
+    }
     if (m.id == kOfflineChecksumRequest && m_options.offlineDefinition) {
         log("channel road: offline checksum differs, definition sent");
         return {Answer {OfflineDefinitionMessage(*m_options.offlineDefinition)}};
@@ -188,7 +215,13 @@ std::vector<Answer> ChannelRoad::AnswerSecond(const InMessage& m, const std::fun
     if (code != 0) return {Answer {OutMessage::Make(5, reply.bytes())}};
     reply.U8(0);  // no squad player records
     const auto own = m_options.entries.find(q->userNumber);
-    const LobbyEntry& entry = own == m_options.entries.end() ? m_options.entry : own->second;
+    LobbyEntry entry = own == m_options.entries.end() ? m_options.entry : own->second;
+    if (m_options.fellowshipChannel && m_options.fellowshipChannel->load()) {
+        // The arrival takes the channel's second word, the lobby its kind.
+        entry.value2 = kFellowshipChannelKind;
+        entry.value3 = kFellowshipChannelKind;
+        log("channel road: the lobby entry names the fellowship channel (kind 7)");
+    }
     log("channel road: lobby entry (message 11) sent for user " + std::to_string(q->userNumber));
     std::vector<Answer> out {Answer {OutMessage::Make(5, reply.bytes())},
                              Answer {LobbyEntryMessage(entry, m_options.feature21, m_options.feature26,

@@ -10,6 +10,8 @@
 #include "tools/testserver/wire.h"
 
 #include <array>
+#include <atomic>
+#include <memory>
 #include <map>
 #include <cstdint>
 #include <mutex>
@@ -104,7 +106,14 @@ struct ChannelRoadOptions {
     // Port, logging, keep-alive and recording of the first listener; the
     // second takes all but the port.
     ServerOptions server;
+    // Set once a move to the fellowship channel (kind -4) was asked for:
+    // the lobby entries after it name channel kind 7, and the roads that
+    // play the fellowship channel's server read it. None by default.
+    std::shared_ptr<std::atomic<bool>> fellowshipChannel;
 };
+// The move kind of the fellowship channel and the channel kind it enters.
+constexpr std::int16_t kFellowshipMoveKind = -4;
+constexpr std::uint16_t kFellowshipChannelKind = 7;
 
 class ChannelRoad {
 public:
@@ -126,6 +135,7 @@ private:
     TestServer m_first, m_second;
     std::mutex m_mutex;
     std::map<int, std::uint32_t> m_firstSeeds;  // by connection
+    std::map<int, std::uint32_t> m_secondSeeds; // by connection of the second listener
     std::optional<std::uint32_t> m_expected;
     // Every move's token not yet used: two clients may both move before
     // either logs in again.

@@ -278,11 +278,13 @@ OutMessage MakeFellowshipEcho(std::uint32_t usn, std::uint32_t csn, std::uint32_
     return OutMessage::Make(kFsEcho, w.bytes());
 }
 
-Responder WithFellowshipRoad(Responder inner, std::uint32_t usn, std::uint32_t csn)
+Responder WithFellowshipRoad(Responder inner, std::uint32_t usn, std::uint32_t csn, std::function<bool()> active)
 {
-    return [inner = std::move(inner), usn, csn](const InMessage& m,
-                                                const std::function<void(const std::string&)>& log) {
+    return [inner = std::move(inner), usn, csn, active = std::move(active)](
+               const InMessage& m, const std::function<void(const std::string&)>& log) {
         const auto pass = [&] { return inner ? inner(m, log) : std::vector<Answer> {}; };
+        if (active && !active())
+            return pass();
         const auto name = [&](std::uint8_t sub) {
             return "[fellowship] message " + std::to_string(m.id) + "/" + std::to_string(sub) + ": ";
         };

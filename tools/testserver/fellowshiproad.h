@@ -9,6 +9,7 @@
 #include "tools/testserver/userrecords.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -60,7 +61,10 @@ OutMessage MakeFellowshipEcho(std::uint32_t usn, std::uint32_t csn, std::uint32_
                               const Bytes& fields);
 
 // Answers 157 sub-codes 0 to 5, 7, 9 and 10 and echoes 156 (not 13) from
-// the user `usn`/`csn`; everything else goes to `inner`.
-Responder WithFellowshipRoad(Responder inner, std::uint32_t usn, std::uint32_t csn);
+// the user `usn`/`csn`; everything else goes to `inner`. With `active`
+// given, only while it says so (the fellowship channel): before, every
+// message goes to `inner`.
+Responder WithFellowshipRoad(Responder inner, std::uint32_t usn, std::uint32_t csn,
+                             std::function<bool()> active = {});
 
 }  // namespace ob2test

@@ -64,6 +64,8 @@
 #include "tools/testserver/worldtourroad.h"
 // The deck system screen.
 #include "tools/testserver/deckroad.h"
+// The fellowship channel.
+#include "tools/testserver/fellowshiproad.h"
 #include "tools/testserver/moreaccounts.h"
 #include "tools/testserver/onlineroad.h"
 #include "tools/testserver/noticehttp.h"
@@ -370,6 +372,12 @@ int main(int argc, char** argv)
         // The deck system screen: activation, delete, recharge, recycle,
         // and the mystery deck on cue.
         ro.secondRespond = ob2test::WithDeckRoad(std::move(ro.secondRespond));
+        // The fellowship channel's server: the fellowship world answers the
+        // fellowship queries and commands once the user moved there.
+        ro.fellowshipChannel = std::make_shared<std::atomic<bool>>(false);
+        ro.secondRespond = ob2test::WithFellowshipRoad(std::move(ro.secondRespond), account->userNumber,
+                                                       account->userNumber,
+                                                       [flag = ro.fellowshipChannel] { return flag->load(); });
         // The quick match: the league's next match (84), the room against
         // the computer (76) and its messages to the kick-off.
         ro.secondRespond = ob2test::WithQuickMatchRoad(std::move(ro.secondRespond), account->userNumber,

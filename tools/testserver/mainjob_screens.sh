@@ -328,6 +328,20 @@ if [ "$walk" = worldtour ]; then
   )
 fi
 # ---- (end of the World Tour lobby's walk)
+# ---- The fellowship lobby's walk (mainjob_fellowship.sh): the list window
+# on the ranking and board tabs, the season notice over the information
+# popup, the information popup and the creation popup's first step.
+if [ "$walk" = fellowship ]; then
+  screens=(
+    "fsmove@340x140+342+310|wait log [CPlaymodeMenu] move to the fellowship channel asked|key 13|원정대 채널로 이동합니다"
+    "fsranking@674x130+330+80|mark fellowship ranking||원정대|모집 공고|현재 진행 시즌 순위|명예 점수|Abc 독수리"
+    "fsboard@674x130+330+80|mark fellowship board||원정대 랭킹|Abc 독수리"
+    "fsnotice@560x220+232+274|mark fellowship season notice||시작되었습니다|유럽 1"
+    "fsinfo@760x140+132+84|mark fellowship information||원정대 정보|Abc 독수리|원정대장|김대장"
+    "fscreate@320x220+352+274|mark fellowship create||원정대 만들기|원정대 이름"
+  )
+fi
+# ---- (end of the fellowship lobby's walk)
 # ---- The deck system screen's walk (mainjob_decksystem.sh): the main tab
 # with the deck activated, the recharge's question and the server's notice
 # (modal under a display: Enter closes them), the recycle tab with four

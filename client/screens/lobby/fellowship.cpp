@@ -3,6 +3,7 @@
 
 #include "client/bridge/gamecontext.h"
 #include "client/core/app/log.h"
+#include "client/handlers/fellowshipmessages.h"
 #include "client/core/app/timeutil.h"
 #include "client/data/managers/fellowshipclient.h"
 #include "client/data/managers/session.h"
@@ -10,6 +11,13 @@
 #include "client/net/packet.h"
 #include "client/screens/lobby/chatpane.h"
 #include "client/screens/lobby/fellowshipinfo.h"
+#include "client/screens/lobby/fellowshiplist.h"
+#include "client/screens/lobby/fellowshipuser.h"
+#include "client/screens/lobby/fellowshipnotice.h"
+#include "client/screens/lobby/fellowshipuserinfo.h"
+#include "client/ui/common/usermenu.h"
+#include "client/ui/common/inputscript.h"
+#include "client/screens/lobby/fellowshipcreate.h"
 #include "client/screens/lobby/lobbyhost.h"
 #include "client/ui/common/screens.h"
 #include "client/ui/common/screenswitch.h"
@@ -35,12 +43,6 @@ std::uint32_t FsOwnUsn()
 {
     const CClientSocket* socket = CClientSocket::Peek();
     return socket ? socket->GetUserSerial() : 0;
-}
-
-std::uint32_t FsOwnCsn()
-{
-    const CMyInfo* me = CMyInfo::GetInstance();
-    return me && me->m_user ? me->m_user->userId : 0;
 }
 
 bool FsIsZeroTime(const SYSTEMTIME& t)
@@ -130,6 +132,8 @@ SFellowshipNoticeFlags& FellowshipNoticeFlags()
 CFellowship::CFellowship() : CPartedPane(kFellowshipLayout, kFsScreenFlags, 0, 0)
 {
     RegisterChildCreator(&NewPane<PFellowshipInfo>, SStaticID {kInfo});
+    RegisterChildCreator(&NewPane<PFellowshipList>, SStaticID {kList});
+    RegisterChildCreator(&NewPane<PFellowshipUserTransparent>, SStaticID {kUser});
     RegisterChildCreator(&NewPane<PChattingTransparent>, SStaticID {kChat});
 }
 
@@ -143,7 +147,7 @@ int CFellowship::OnInitialUpdate()
     info.WriteU32(FsOwnUsn());
     info.WriteU16(11);
     info.WriteU8(0);
-    info.WriteU32(FsOwnCsn());
+    info.WriteU32(FellowshipOwnCsn());
     info.WriteU8(kFsScreenUserInfoLast);
     SendDirect(info, kFsUserInfoQuery);
 
@@ -208,6 +212,12 @@ void CFellowship::SetViewKind(int kind, bool animate)
     }
     LogInfo("[CFellowship] view %d -> %d%s", m_previousViewKind, kind, animate ? " (slide)" : "");
     UpdateAll();
+    if (kind == kFellowshipViewOwn)
+        if (auto* user = GetChild<PFellowshipUserTransparent>(kUser))
+            user->ShowFellowshipTab();
+    if (kind == kFellowshipViewList)
+        if (auto* list = GetChild<PFellowshipList>(kList))
+            list->ReloadTab();
 }
 
 void CFellowship::Slide(const SFellowshipSlide& slide)
@@ -260,7 +270,7 @@ void CFellowship::ViewChangeTest(CInPacket& in, std::uint8_t succeeded)
         in.ReadU32();
         target = in.ReadU32();
     }
-    if (FellowshipEchoLeaves(succeeded, sub, csn, target, FsOwnCsn()))
+    if (FellowshipEchoLeaves(succeeded, sub, csn, target, FellowshipOwnCsn()))
         SetViewKind(kFellowshipViewList, true);
 }
 
@@ -273,14 +283,14 @@ void CFellowship::EvaluateSeasonNotices()
     const SFellowshipNotices n = DecideFellowshipNotices(model->CurrentSeason(), model->PreviousSeason(),
                                                          model->RegionTeamsSerial(), reference,
                                                          LobbyHost().ServerTime(), flags);
-    // The notice popups show the season's start and end; until they are
-    // built the notices go to the log.
     if (n.showEnd) {
         flags.endShown = true;
         LogInfo("[CFellowship] season end notice (season %d)", model->PreviousSeason()->id);
+        OpenFellowshipLoginPopup(kFellowshipNoticeEnd);
     } else if (n.showStart) {
         flags.startShown = true;
         LogInfo("[CFellowship] season start notice (season %d)", model->CurrentSeason()->id);
+        OpenFellowshipLoginPopup(kFellowshipNoticeStart);
     }
     if (n.askResult) {
         CSendPacket p(kFsQueryMessage);
@@ -328,9 +338,15 @@ int CFellowship::OnPacket(int type, CInPacket& packet)
             const std::uint32_t id = packet.ReadU32();
             packet.ReadU32();
             if (id == model->MyFellowshipId() && m_resultQuerySent) {
+                Fellowship::Season season;
+                season.Read(packet);
+                Fellowship::SStatistics scores;
+                Fellowship::ReadStatistics(packet, scores);
+                LogInfo("[CFellowship] the previous season's result of fellowship %u came", id);
+                if (PFellowshipLoginPopup* popup = OpenFellowshipLoginPopup(kFellowshipNoticeResult))
+                    popup->FillCongratulations(scores);
                 FellowshipNoticeFlags().resultShown = true;
                 m_resultQuerySent = false;
-                LogInfo("[CFellowship] the previous season's result of fellowship %u came", id);
             }
         }
         return 0;
@@ -342,4 +358,12 @@ int CFellowship::OnPacket(int type, CInPacket& packet)
 void RegisterFellowshipScreen()
 {
     RegisterMainScreenSwitch(EMainScreen::Fellowship, &IsPaneOfClass<CFellowship>, &FsNewFellowshipScreen);
+    UserMenuServices().openFellowshipInfo = [](std::uint32_t id) { OpenFellowshipUserInfo(id); };
+    RegisterPaneFinder("fellowship", [](CPane* root) -> CPane* { return root->GetNthDescendant<CFellowship>(0, true); });
+    RegisterPaneFinder("fsinfo",
+                       [](CPane* root) -> CPane* { return root->GetNthDescendant<PFellowshipUserInfo>(0, true); });
+    RegisterPaneFinder("fscreate",
+                       [](CPane* root) -> CPane* { return root->GetNthDescendant<PFellowshipCreatePopup>(0, true); });
+    RegisterPaneFinder("fsnotice",
+                       [](CPane* root) -> CPane* { return root->GetNthDescendant<PFellowshipLoginPopup>(0, true); });
 }

@@ -7,6 +7,7 @@
 #include "client/core/framework/zutil.h"
 #include "client/data/managers/fellowshipclient.h"
 #include "client/data/managers/session.h"
+#include "client/screens/lobby/fellowship_test_support.h"
 #include "client/screens/lobby/lobby_test_support.h"
 #include "client/screens/lobby/switches.h"
 #include "client/ui/controls/txtctrl.h"
@@ -99,38 +100,9 @@ TEST(fellowship_Screen, SeasonNoticesOncePerRun)
     EXPECT_FALSE(DecideFellowshipNotices(&running, nullptr, 3, zero, now, none).showStart);
 }
 
-class fellowship_ScreenPane : public LobbySuite {
+class fellowship_ScreenPane : public FellowshipSuite {
 protected:
-    void SetUp() override
-    {
-        LobbySuite::SetUp();
-        RegisterFellowshipScreen();
-        CMyInfo* me = CMyInfo::GetInstance();
-        saved = std::move(me->m_user);
-        me->m_user = std::make_unique<SMyUserRecord>();
-        me->m_user->userId = 68302;
-        FellowshipNoticeFlags() = {};
-        host.server = FsDay(2027, 3, 10);
-    }
-    void TearDown() override
-    {
-        CFellowshipClient::GetInstance()->SetMember(Fellowship::Member {});
-        CFellowshipClient::GetInstance()->ResetSeasonData();
-        CMyInfo::GetInstance()->m_user = std::move(saved);
-        FellowshipNoticeFlags() = {};
-        LobbySuite::TearDown();
-    }
-    CFellowship* Open() { return dynamic_cast<CFellowship*>(SwitchToFellowship()); }
-    void Deliver(CFellowship* screen, const ob2test::OutMessage& m)
-    {
-        CSendPacket p;
-        p.WriteBytes(m.payload.data(), static_cast<std::uint32_t>(m.payload.size()));
-        CInPacket in = Incoming(p);
-        const std::uint16_t id = static_cast<std::uint16_t>(m.payload[0] | m.payload[1] << 8);
-        screen->OnPacket(id, in);
-    }
     bool Shown(CFellowship* s, int child) { return s->GetChildByIndex(child)->IsVisible(); }
-    std::unique_ptr<SMyUserRecord> saved;
 };
 
 TEST_F(fellowship_ScreenPane, AUserWithoutAFellowshipSeesTheList)
@@ -144,8 +116,8 @@ TEST_F(fellowship_ScreenPane, AUserWithoutAFellowshipSeesTheList)
     EXPECT_FALSE(Shown(screen, CFellowship::kChat));
     EXPECT_EQ(Sent(49), 1);
     EXPECT_EQ(Sent(83), 1);
-    EXPECT_EQ(Sent(157), 1);
-    EXPECT_EQ(LastBody(157), (std::vector<std::uint8_t> {0}));
+    EXPECT_EQ(Sent(157), 2) << "the season, and the list's board its first page";
+    EXPECT_EQ(LastBody(157), (std::vector<std::uint8_t> {5, 0, 14}));
     EXPECT_EQ(LastBody(49).back(), 2);
 }
 
@@ -159,7 +131,7 @@ TEST_F(fellowship_ScreenPane, AMemberWaitsForTheOwnFellowshipAndSlidesToTheListW
     ASSERT_NE(screen, nullptr);
     EXPECT_EQ(screen->ViewKind(), kFellowshipViewWaiting);
     EXPECT_TRUE(screen->WaitingMode());
-    EXPECT_EQ(Sent(157), 2) << "the own fellowship, then the season";
+    EXPECT_EQ(Sent(157), 3) << "the own fellowship, the season, the board's first page";
 
     CInPacket season = Incoming([] {
         CSendPacket p;

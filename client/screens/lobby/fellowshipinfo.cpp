@@ -2,11 +2,13 @@
 #include "client/screens/lobby/fellowshipinfo.h"
 
 #include "client/core/app/log.h"
+#include "client/handlers/fellowshipmessages.h"
 #include "client/core/framework/markupescape.h"
 #include "client/data/managers/fellowshipclient.h"
 #include "client/data/managers/session.h"
 #include "client/net/packet.h"
 #include "client/screens/lobby/fellowship.h"
+#include "client/screens/lobby/fellowshipcreate.h"
 #include "client/screens/lobby/lobbyhost.h"
 #include "client/ui/common/badgeimage.h"
 #include "client/ui/common/obdialog.h"
@@ -19,12 +21,6 @@ constexpr std::uint16_t kFsFellowshipEcho = 188, kFsFellowshipInfo = 189, kFsFel
 constexpr std::uint16_t kFsFellowshipCommandId = 156;
 constexpr std::uint8_t kFsWithdraw = 11, kFsClearRefusal = 12;
 constexpr int kFsContributionRows = 5;
-
-std::uint32_t FsInfoOwnCsn()
-{
-    const CMyInfo* me = CMyInfo::GetInstance();
-    return me && me->m_user ? me->m_user->userId : 0;
-}
 
 void FsInfoText(CPane* pane, int child, const std::u16string& text)
 {
@@ -75,7 +71,7 @@ void PFellowshipInfoBe::OnUpdate()
 {
     CFellowshipClient* model = CFellowshipClient::GetInstance();
     const Fellowship::Team* team = model->MyTeam();
-    const std::uint32_t ownCsn = FsInfoOwnCsn();
+    const std::uint32_t ownCsn = FellowshipOwnCsn();
     if (!team || !model->IsTeamMember(ownCsn))
         return;
     const Fellowship::TeamData& data = team->data;
@@ -146,7 +142,7 @@ void PFellowshipInfoBe::FillContributionRanking()
     FsInfoText(this, kRankingTitle, LobbyText(u"이번 시즌 기여도 순위"));
     FsInfoShow(this, kNoChampionship, false);
     const auto ranked = model->GetMembersByPoints();
-    const std::uint32_t ownCsn = FsInfoOwnCsn();
+    const std::uint32_t ownCsn = FellowshipOwnCsn();
     for (std::size_t i = 0; i < ranked.size(); ++i) {
         const std::u16string line =
             LobbyFormat(u"%d 위 : %s", static_cast<int>(i + 1), FsEscaped(ranked[i].second->name));
@@ -222,8 +218,7 @@ void PFellowshipInfoNone::OnUpdate()
 int PFellowshipInfoNone::OnChildBtnClicked(CPaneID* id, std::intptr_t param)
 {
     if (DirectChildIndex(id) == kCreate) {
-        // The creation popup (name, mark, cost) is not built yet.
-        LogInfo("[PFellowshipInfoNone] the fellowship creation popup is not built yet");
+        OpenFellowshipCreatePopup();
         return 1;
     }
     return CInrCtrl::OnChildBtnClicked(id, param);
@@ -319,9 +314,13 @@ void PFellowshipInfo::OnUpdate()
             join->fellowshipId = model->MyFellowshipId();
         applied = true;
     }
-    FsInfoShow(this, kBe, loaded && !applied);
-    FsInfoShow(this, kJoin, !loaded && applied);
-    FsInfoShow(this, kNone, !loaded && !applied);
+    const int shown = loaded && !applied ? kBe : applied && !loaded ? kJoin : kNone;
+    if (shown != m_shown)
+        LogInfo("[PFellowshipInfo] %s pane shown", shown == kBe ? "own fellowship" : shown == kJoin ? "application" : "none");
+    m_shown = shown;
+    FsInfoShow(this, kBe, shown == kBe);
+    FsInfoShow(this, kJoin, shown == kJoin);
+    FsInfoShow(this, kNone, shown == kNone);
 }
 
 int PFellowshipInfo::OnPacket(int type, CInPacket& packet)

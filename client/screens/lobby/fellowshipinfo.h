@@ -24,10 +24,12 @@ public:
     int OnInitialUpdate() override;
     void OnUpdate() override;
     int OnChildBtnClicked(CPaneID* id, std::intptr_t param) override;
+    // Both buttons back to their first labels and the screen to the own
+    // fellowship's arrangement.
+    void BackToLobby();
 
 private:
     void FillContributionRanking();
-    void BackToLobby();
 };
 
 class PFellowshipInfoNone : public CInrCtrl {
@@ -55,4 +57,7 @@ public:
     void OnUpdate() override;
     int OnPacket(int type, CInPacket& packet) override;
     bool waitingMode = true;
+
+private:
+    int m_shown = -1;
 };

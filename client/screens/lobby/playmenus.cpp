@@ -261,6 +261,7 @@ int CPlaymodeMenu::FellowshipEntry(bool& stays)
         SwitchToFellowship();
         return 1;
     }
+    LogInfo("[CPlaymodeMenu] move to the fellowship channel asked");
     if (H().ShowMessage(LobbyText(kMoveToFellowship), 3))
         H().SetReturnTarget(GetMainScreen(), -4, static_cast<std::uint32_t>(H().HasLeague() ? H().TeamId() : 0), 1,
                             0);

@@ -146,6 +146,7 @@ void CClientChannelHost::SwitchToKind(int kind)
     case kReturnWorldTourLobby: SwitchToWorldTourLobby(); break;
     case kReturnClub: SwitchToClub(); break;
     case kReturnLeaguePlay: SwitchToMainScreen(EMainScreen::LeaguePlay); break;
+    case kReturnFellowship: SwitchToMainScreen(EMainScreen::Fellowship); break;
     case kReturnMakeTeam: {
         // The team-selection world map, opened through its registered name.
         SDialogRequest map;

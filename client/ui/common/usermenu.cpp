@@ -447,6 +447,11 @@ void RunUserMenuEntry(const std::u16string& entry, CPane* source, const SUserMen
         AskMatchInvite(GetMainScreen(), t.userKey, t.userNumber, t.name, t.region);
     } else if (entry == u"클럽리그 대결") {
         AskClubLeagueMatch(source, t.userKey, t.userNumber, t.name);
+    } else if (entry == u"원정대 정보") {
+        if (svc.openFellowshipInfo)
+            svc.openFellowshipInfo(static_cast<std::uint32_t>(t.fellowshipNumber));
+        else
+            LogInfo("[UserMenu] no fellowship information popup");
     } else if (entry == u"원정대 초대") {
         svc.send(source, CFellowshipClient::GetInstance()->InviteRequest(t.userKey, t.userNumber, t.name));
     } else if (entry == u"친구등록") {

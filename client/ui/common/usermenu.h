@@ -96,6 +96,8 @@ struct SUserMenuServices
     std::function<bool(std::uint32_t key, std::uint32_t number)> isClubMember;
     // Where the messages go.
     std::function<void(CPane* pane, const CSendPacket& packet)> send;
+    // The fellowship information popup of a fellowship (the lobby's).
+    std::function<void(std::uint32_t fellowshipId)> openFellowshipInfo;
 };
 SUserMenuServices& UserMenuServices();
 

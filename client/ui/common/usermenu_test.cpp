@@ -206,6 +206,15 @@ TEST_F(UserMenu, FellowshipInvitationNamesTheOwnFellowship)
     EXPECT_EQ(sent[0], Msg(156, [](auto& w) { w.U32(68001).U8(7).U32(6).U32(10).Str(u"you"); }));
 }
 
+TEST_F(UserMenu, FellowshipInformationOpensTheTargetsFellowship)
+{
+    std::vector<std::uint32_t> opened;
+    UserMenuServices().openFellowshipInfo = [&](std::uint32_t id) { opened.push_back(id); };
+    RunUserMenuEntry(u"원정대 정보", nullptr, {6, 10, 0, u"you", 68102, 1, 0}, {5, 9});
+    EXPECT_EQ(opened, (std::vector<std::uint32_t> {68102}));
+    EXPECT_TRUE(sent.empty());
+}
+
 TEST_F(UserMenu, ItemUseInput)
 {
     struct Case {

@@ -14,6 +14,34 @@ panel fellowship/_panel_info.tga.bmp 300 590
 panel fellowship/_panel_list.tga.bmp 674 590
 panel fellowship/_panel_championship.tga.bmp 674 300
 panel fellowship/_panel_user.tga.bmp 204 270
+# The notice is drawn for its tallest form (eight lines).
+panel fellowship/_panel_notice.tga.bmp 560 318
+panel fellowship/_fellowship_bg4.tga.bmp 674 590
+panel fellowship/_fellowship_bg1.tga.bmp 674 590
+panel fellowship/_panel_userinfo.tga.bmp 760 600
+# The list rows (plain and selected) and the creation popup's name step
+# with the frame of its name box.
+convert -size 634x24 xc:'#1c2840' -fill none -stroke '#2c3c5c' -draw "line 0,23 633,23" -type TrueColor \
+  "BMP3:fellowship/_row.tga.bmp"
+convert -size 634x24 xc:'#34507c' -fill none -stroke '#5a78a8' -draw "rectangle 0,0 633,23" -type TrueColor \
+  "BMP3:fellowship/_row_on.tga.bmp"
+convert -size 320x220 xc:'#141c2c' -fill none -stroke '#5a78a8' -draw "rectangle 0,0 319,219" \
+  -fill '#0a0f18' -draw "rectangle 110,109 303,133" -type TrueColor "BMP3:fellowship/_create_name_bg.tga.bmp"
+convert -size 340x24 xc:'#1c2840' -type TrueColor "BMP3:fellowship/_row_stripe.tga.bmp"
+# The leader's and the vice-leader's crowns after a member's nickname.
+convert -size 14x12 xc:none -fill '#ffcc00' -draw "polygon 0,11 0,3 4,7 7,1 10,7 13,3 13,11" \
+  -define bmp3:alpha=true "BMP3:fellowship/_master.tga.bmp"
+convert -size 14x12 xc:none -fill '#c0c0c0' -draw "polygon 0,11 0,3 4,7 7,1 10,7 13,3 13,11" \
+  -define bmp3:alpha=true "BMP3:fellowship/_master1.tga.bmp"
+mkdir -p teammanagement
+convert -size 18x18 xc:'#2a3a5a' -fill none -stroke '#d0d0d0' -draw "rectangle 0,0 17,17" -draw "line 4,9 13,9" \
+  -type TrueColor "BMP3:teammanagement/_bt_minus.tga.bmp"
+convert -size 18x18 xc:'#2a3a5a' -fill none -stroke '#d0d0d0' -draw "rectangle 0,0 17,17" -draw "line 4,9 13,9" \
+  -draw "line 9,4 9,13" -type TrueColor "BMP3:teammanagement/_bt_plus.tga.bmp"
+convert -size 520x2 xc:'#5a78a8' -type TrueColor "BMP3:fellowship/_notice_line.tga.bmp"
+convert -size 64x40 xc:none -fill '#e8e8e8' -stroke '#303030' \
+  -draw "polygon 2,20 40,16 52,4 58,4 52,16 62,18 62,22 52,24 58,36 52,36 40,24" \
+  -define bmp3:alpha=true "BMP3:fellowship/_airplane.tga.bmp"
 colours=('#8b1f1f' '#1f5f8b' '#2f7f2f' '#8b6a1f' '#5f2f8b' '#1f7f7f')
 for n in $(seq 1 29); do
   code=$(printf '%02d' "$n")
@@ -22,6 +50,10 @@ for n in $(seq 1 29); do
     -draw "polygon 4,4 54,4 54,34 29,55 4,34" -define bmp3:alpha=true "BMP3:fellowship/_mark_b_59_${code}.tga.bmp"
   convert -size 59x59 xc:none -fill white -stroke none -font DejaVu-Sans-Bold -pointsize 22 -gravity center \
     -annotate +0-3 "$n" -define bmp3:alpha=true "BMP3:fellowship/_mark_f_59_${code}.tga.bmp"
+  # The unsized marks (the creation popup's previews, the information
+  # popup's emblem) are the large ones under their own names.
+  cp "fellowship/_mark_b_59_${code}.tga.bmp" "fellowship/_mark_b_${code}.tga.bmp"
+  cp "fellowship/_mark_f_59_${code}.tga.bmp" "fellowship/_mark_f_${code}.tga.bmp"
 done
 convert -size 16x16 xc:none -fill '#ffb000' -stroke '#ffffff' -draw "polygon 8,1 10,6 15,6 11,9 13,15 8,11 3,15 5,9 1,6 6,6" \
   -define bmp3:alpha=true "BMP3:common/buff.tga.bmp"
