@@ -77,6 +77,7 @@ bool ClubServiceOn();
 void ClubSetText(CPane* pane, const std::u16string& text);
 void ClubShowChild(CPane* parent, int child, bool show);
 void ClubEnableChild(CPane* parent, int child, bool on);
+void ClubSetImageState(CPane* pane, int state);
 std::u16string ClubNumberText(std::int64_t n);
 std::u16string ClubFormat(const char16_t* format, const std::u16string& s);
 std::u16string ClubFormat(const char16_t* format, int n);

@@ -39,19 +39,11 @@ constexpr char16_t kNews[] = u"새로운 글이 %d개 있습니다.";
 constexpr char16_t kDeletePost[] = u"글을 삭제하시겠습니까?";
 constexpr char16_t kDeleteReply[] = u"답글을 삭제하시겠습니까?";
 constexpr char16_t kReplyLimit[] = u"답글은 한 게시물에 최대  <font color=red>%d</font>개까지만 등록할 수 있습니다.";
-constexpr char16_t kLockerOwnTip[] = u"더블클릭 내 정보 확인, 우클릭 : 메뉴";
-constexpr char16_t kLockerOtherTip[] = u"더블클릭 유저정보, 우클릭 : 메뉴";
 constexpr char16_t kReplyBacks[4][40] = {
     u"club\\new\\list_bg_purple_reply_editbox", u"club\\new\\list_bg_red_reply_editbox",
     u"club\\new\\list_bg_green_reply_editbox", u"club\\new\\list_bg_gray_reply_editbox"};
 constexpr std::int32_t kBadgeFreeData = 1010;
 constexpr int kNoticeMs = 500;
-
-void SetImageState(CPane* pane, int state)
-{
-    if (auto* image = dynamic_cast<CImgCtrl*>(pane))
-        image->TStateTrigger<int>::SetState(state);
-}
 
 std::u16string ReplyCountText(std::uint32_t n)
 {
@@ -141,12 +133,12 @@ IClubLockerRoomCommentItem::IClubLockerRoomCommentItem() { RegisterChildCreator(
 
 void PClubLockerRoomCommentTalk::SetData(const SClubLockerRoomCommentItem& row)
 {
-    SetImageState(GetChildByIndex(kTalkGrade), static_cast<int>(row.value2) - 1);
+    ClubSetImageState(GetChildByIndex(kTalkGrade), static_cast<int>(row.value2) - 1);
     ShowBadge(this, row);
     ClubSetText(GetChildByIndex(kTalkName), EscapeMarkupText(ToU16String(PostAuthorName(row))));
     ClubSetText(GetChildByIndex(kTalkDate), PostDate(row.date));
     ClubSetText(GetChildByIndex(kTalkText), DisplayText(row));
-    SetImageState(GetChildByIndex(kTalkNewMark), static_cast<int>(row.tail[0]));
+    ClubSetImageState(GetChildByIndex(kTalkNewMark), static_cast<int>(row.tail[0]));
     ClubSetText(GetChildByIndex(kTalkCount), ReplyCountText(PostReplyCount(row)));
     ClubShowChild(this, kTalkDelete, MayDelete(PostAuthor(row)));
     const bool open = IsPostOpened(PostId(row));
@@ -156,7 +148,7 @@ void PClubLockerRoomCommentTalk::SetData(const SClubLockerRoomCommentItem& row)
 
 void PClubLockerRoomCommentReply::SetData(const SClubLockerRoomCommentItem& row)
 {
-    SetImageState(GetChildByIndex(kTalkGrade), static_cast<int>(row.value2) - 1);
+    ClubSetImageState(GetChildByIndex(kTalkGrade), static_cast<int>(row.value2) - 1);
     ShowBadge(this, row);
     ClubSetText(GetChildByIndex(kReplyName), EscapeMarkupText(ToU16String(PostAuthorName(row))));
     ClubSetText(GetChildByIndex(kReplyDate), PostDate(row.date));
@@ -168,7 +160,7 @@ void PClubLockerRoomCommentSystem::SetData(const SClubLockerRoomCommentItem& row
 {
     ClubSetText(GetChildByIndex(kSysText), DisplayText(row));
     ClubSetText(GetChildByIndex(kSysDate), PostDate(row.date));
-    SetImageState(GetChildByIndex(kSysNewMark), static_cast<int>(row.tail[0]));
+    ClubSetImageState(GetChildByIndex(kSysNewMark), static_cast<int>(row.tail[0]));
     ClubSetText(GetChildByIndex(kSysCount), ReplyCountText(PostReplyCount(row)));
     const bool open = IsPostOpened(PostId(row));
     ClubShowChild(this, kSysOpen, !open);
@@ -724,9 +716,9 @@ int PClubLockerRoomMemberListItem::OnChildItemData(CPaneID* id, std::intptr_t pa
     const std::string l = std::to_string(level);
     ClubSetText(GetChildByIndex(2), std::u16string(l.begin(), l.end()));
     ClubSetText(GetChildByIndex(3), EscapeMarkupText(ToU16String(m->name)));
-    SetImageState(GetChildByIndex(4), static_cast<int>(m->last));
+    ClubSetImageState(GetChildByIndex(4), static_cast<int>(m->last));
     if (CPane* button = GetChildByIndex(0))
-        button->SetTooltipText(Localized(m->values[1] == ClubLobbyServices().ownUser() ? kLockerOwnTip : kLockerOtherTip));
+        button->SetTooltipText(ClubMemberRowTip(m->values[1]));
     return 1;
 }
 
@@ -734,18 +726,7 @@ int PClubLockerRoomMemberListItem::OnChildDblClicked(CPaneID* id, std::intptr_t 
 {
     if (!CPaneID::IsDirect(id, 0) || m_member.row == -1)
         return CInrCtrl::OnChildDblClicked(id, param);
-    if (m_member.values[0] == ClubLobbyServices().ownAccount()) {
-        ClubMemberListServices().openOwnInfo();
-        return 1;
-    }
-    CSendPacket out(kUserInfoRequest);
-    out.WriteU32(m_member.values[0]);
-    out.WriteU16(11);
-    out.WriteU8(1);
-    out.WriteU32(m_member.values[1]);
-    out.WriteU8(1);
-    SendPacket(out, 0, 0);
-    LogInfo("[PClubLockerRoomMember] information of member %u asked (49)", m_member.values[1]);
+    OpenClubMemberInfo(this, m_member.values[0], m_member.values[1], "PClubLockerRoomMember");
     return 1;
 }
 
@@ -753,12 +734,7 @@ int PClubLockerRoomMemberListItem::OnChildRClicked(CPaneID* id, std::intptr_t pa
 {
     if (!CPaneID::IsDirect(id, 0) || m_member.row == -1)
         return CInrCtrl::OnChildRClicked(id, param);
-    SClubMemberInfo m;
-    m.head[1] = m_member.values[0];
-    m.head[2] = m_member.values[1];
-    m.head[3] = m_member.number;
-    m.name = m_member.name;
-    ClubMemberListServices().openUserMenu(m, this);
+    OpenClubMemberMenu(this, m_member.values[0], m_member.values[1], m_member.number, m_member.name);
     return 1;
 }
 
