@@ -436,6 +436,18 @@ std::vector<Answer> ClubLobbyAnswers(ClubLobbyWorld& world, const ClubLobbyOptio
         log("[clublobby] reply " + std::to_string(reply) + " deleted (307 kind 6)");
         return One(307, ev);
     }
+    case 243: {
+        // A join decision: answered with its decision and last flag (295).
+        std::uint32_t decision = 0, account = 0, character = 0, last = 0;
+        std::u16string name;
+        if (!r.U32(decision) || !r.U32(account) || !r.U32(character) || !r.Str(name) || !r.U32(last) || !r.AtEnd())
+            return bad();
+        Writer w;
+        w.U32(decision).Str(u"").U32(last);
+        log("[clublobby] join request of " + std::to_string(character) + (decision ? " approved" : " rejected") +
+            ", last " + std::to_string(last) + " (295)");
+        return One(295, w);
+    }
     case 248: {
         // A grade change: answered with its last flag (300).
         std::uint32_t last = 0, account = 0, character = 0, from = 0, to = 0;
@@ -523,7 +535,7 @@ Responder WithClubLobbyRoad(Responder inner, ClubLobbyOptions options)
         switch (m.id) {
         case 234: case 235: case 237: case 238: case 239: case 241: case 242: case 244: case 245: case 246:
         case 247: case 250: case 255: case 256: case 257: case 258: case 259: case 260: case 261: case 262: case 271: case 284:
-        case 248: case 253: case 254: case 265: break;
+        case 243: case 248: case 253: case 254: case 265: break;
         default: return out;
         }
         log("[clublobby] body " + std::to_string(m.id) + ": " + HexBytes(m.fields, "-"));

@@ -14,7 +14,8 @@
 // 253 (an invitation) is taken and 265 (a club league) answered with its
 // record in the application phase (316) and 317; the master's club record
 // (311) comes with its finished league (316); 248 (a grade) is answered
-// with 300 and 254 (an expulsion) with 306.
+// with 300, 254 (an expulsion) with 306 and 243 (a join decision) with
+// 295.
 // Each request's body is logged as "[clublobby] body ID: HEX".
 #include "tools/testserver/testserver.h"
 

@@ -46,6 +46,7 @@ expect '[testserver] [clublobby] invitation of a manager of 3 characters: user 0
 expect '[testserver] [clublobby] club league 1 opened: 1000 LP, 1 hours, 3 days (317)'
 expect '[MessageBox] : 클럽 리그가 개최되었습니다.'
 expect '[MessageBox] : 클럽리그가 이미 개최되었습니다. -> OK'
+expect '[MessageBox] : 가입을 승인하였습니다. -> OK'
 expect '[PClubManagementGradeInfoPopup] shown'
 [ "$(grep -c '\[testserver\] \[clublobby\] grade of member [0-9]*: [0-9] to [0-9], last 0 (300)' "$out")" = 2 ] ||
   fail "apply-all did not send two changes before the last"
@@ -69,6 +70,11 @@ python3 "$top/tools/testserver/check_clublobbybodies.py" "$out" \
 [ "$(grep -c '^248=last=0 ' "$state/bodies.txt")" = 2 ] && [ "$(grep -c '^248=last=1 ' "$state/bodies.txt")" = 1 ] ||
   fail "the grade changes' last flags are not 0, 0, 1"
 grep -qE '^254=character=690[0-9]+ name=.+' "$state/bodies.txt" || fail "no expulsion body"
+# The join page's batch: the three requests approved, the last flag on the
+# third.
+[ "$(grep -c '^243=decision=1 character=6902[1-3] name=가입희망[1-3] last=0$' "$state/bodies.txt")" = 2 ] &&
+  [ "$(grep -c '^243=decision=1 character=6902[1-3] name=가입희망[1-3] last=1$' "$state/bodies.txt")" = 1 ] ||
+  fail "the join batch is not three approvals with the last flag on the third"
 grep -q 'OB2Client: the input script' "$out" && fail "the input script did not reach its end"
 walk_session_ended
 # ---- The same walk under a display, looked at (mainjob_screens.sh, kept

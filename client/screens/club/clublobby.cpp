@@ -13,6 +13,7 @@
 #include "client/net/clientsocket.h"
 #include "client/net/packet.h"
 #include "client/screens/club/clubgrade.h"
+#include "client/screens/club/clubjoin.h"
 #include "client/screens/club/clubmanagement.h"
 #include "client/screens/club/lockerroom.h"
 #include "client/screens/club/myclub.h"
@@ -623,6 +624,7 @@ int PClubAllClub::OnPacket(int type, CInPacket& packet)
 PClubManagement::PClubManagement()
 {
     RegisterChildCreator(&NewPane<PClubManagementBasic>, SStaticID {0});
+    RegisterChildCreator(&NewPane<PClubManagementJoin>, SStaticID {1});
     RegisterChildCreator(&NewPane<PClubManagementGrade>, SStaticID {2});
     RegisterChildCreator(&NewPane<CSelCtrl>, SStaticID {3});
 }
