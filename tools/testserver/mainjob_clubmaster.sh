@@ -41,6 +41,8 @@ expect '[PClubMarkModiPopup] ended with 3'
 grep -qE '\[testserver\] \[clublobby\] emblem of club 3: background [0-9], mark [0-9]+, insignia [0-5] \(302\)' "$out" ||
   fail "no emblem change answered"
 expect '[PClubManagementBasic] change answered (302)'
+expect '[PClubLockerRoomPopup] shown'
+expect '[PClubLockerRoomPopup] collapsed: 12 to 802'
 expect '[PClubLeagueOpenPopup] ended with 9'
 expect '[testserver] [clublobby] invitation of a manager of 3 characters: user 0'
 expect '[testserver] [clublobby] club league 1 opened: 1000 LP, 1 hours, 3 days (317)'

@@ -380,7 +380,8 @@ fi
 # ---- The club master's walk (mainjob_clubmaster.sh): the appointment
 # notice, my club's member tab sorted by name, the management's basic page,
 # the league opening dialog with its fee stepped, the invitation with a
-# typed name and the emblem popup after its step, where the display's walk ends (the
+# typed name, the locker-room popup expanded and collapsed, the grade page
+# and the emblem popup after its step, where the display's walk ends (the
 # message box the change's answer raises after the popup's modal run takes
 # no input under a display: see the walk's notes).
 if [ "$walk" = club_master ]; then
@@ -390,6 +391,9 @@ if [ "$walk" = club_master ]; then
     "clubbasic@130x380+656+196|click 1 3 0 5||기본 설정|클럽 마크를 설정합니다|클럽을 해체합니다|소개글 변경|클럽 해체"
     "clubleagueopen@560x460+232+154|click clubleague 9||클럽 리그 개최|리그 참가비|리그 진행 기간|리그를 개최하시겠습니까"
     "clubinvite@360x170+332+299|click clubinvite 1||클럽 초대|초대할 감독의 이름을 입력하세요"
+    "clublockerexpanded@200x26+28+108,220x22+762+140|click clublocker 9||라커룸|클럽 멤버"
+    "clublockercollapsed@200x26+131+108|click clublocker 10||라커룸"
+    "clubgrade@720x170+42+220|click 1 3 3 0||멤버 등급|감독명|부클럽장|정식멤버|준멤버"
     "clubemblem|click clubmark 3|quit|클럽마크를 선택해 주세요|마크캐릭터|마크배경|휘장색상|마크_5"
   )
 fi

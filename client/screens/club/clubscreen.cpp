@@ -8,6 +8,7 @@
 #include "client/screens/club/clublobby.h"
 #include "client/screens/club/clubrules.h"
 #include "client/screens/club/lockerroom.h"
+#include "client/screens/club/lockerroompopup.h"
 #include "client/screens/club/clubpopups.h"
 #include "client/ui/common/inputscript.h"
 #include "client/ui/common/panesearch.h"
@@ -49,6 +50,8 @@ void RegisterClubLobbyScreen()
     RegisterPaneFinder("clubleague", [](CPane* root) -> CPane* { return FindTopmost<PClubLeagueOpenPopup>(root, true); });
     RegisterPaneFinder("clubgradeinfo",
                        [](CPane* root) -> CPane* { return FindTopmost<PClubManagementGradeInfoPopup>(root, true); });
+    RegisterPaneFinder("clublocker", [](CPane* root) -> CPane* { return FindTopmost<PClubLockerRoomPopup>(root, true); });
+    SetPaneClassTest(EPaneClass::ClubLockerRoomPopup, &IsPaneOfClass<PClubLockerRoomPopup>);
     // The user menu's "클럽초대".
     UserMenuServices().clubInviteOffered = [](const SUserMenuTarget& t) {
         CPane* root = CPaneMan::PublishedRoot();

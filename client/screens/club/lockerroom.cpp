@@ -813,15 +813,14 @@ PClubLockerRoom::PClubLockerRoom()
     RegisterChildCreator(&NewPane<PClubLockerRoomMember>, SStaticID {kLockerMembers});
 }
 
-void PClubLockerRoom::ApplyStoredCategories()
+void ApplyLockerCategories(CPane* boxes, bool& applying)
 {
     const FreeData* stored = ClubLobbyServices().findFreeData(kCategoryFreeData);
     const std::uint32_t mask = stored ? static_cast<std::uint32_t>(stored->m_nArg1) : 0xFFFFFFFFu;
     CClubManager_Client& m = ClubModel();
     m.SetNoticeFilter(mask);
-    CPane* boxes = GetChildByIndex(kLockerCategories);
     // The buttons follow the record: their notifications are no clicks.
-    m_applying = true;
+    applying = true;
     for (int i = 0; i < 7 && boxes; ++i) {
         const std::uint32_t k = CategoryKind(i);
         const bool on = k >= 11 || ((mask >> k) & 1u) != 0;
@@ -829,8 +828,56 @@ void PClubLockerRoom::ApplyStoredCategories()
             if (b->GetCheck() != (on ? 1 : 0))
                 b->SetCheck(on ? 1 : 0, 1);
     }
-    m_applying = false;
+    applying = false;
 }
+
+void ChangeLockerView(int index, PClubLockerRoomComment* board)
+{
+    ClubModel().SetLockerViewFlag(index == 0 ? 1 : 0);
+    if (board)
+        board->ResetSearch();
+}
+
+void ChangeLockerCategory(CPane* from, int button, bool on, PClubLockerRoomComment* board, const char* who)
+{
+    CClubManager_Client& m = ClubModel();
+    const std::uint32_t k = CategoryKind(button);
+    std::uint32_t mask = m.GetNoticeFilter();
+    mask = on ? (mask | (1u << k)) : (mask & ~(1u << k));
+    m.SetNoticeFilter(mask);
+    FreeData d;
+    if (const FreeData* stored = ClubLobbyServices().findFreeData(kCategoryFreeData))
+        d = *stored;
+    d.id = kCategoryFreeData;
+    d.m_nArg1 = static_cast<std::int32_t>(mask);
+    // Stored here as well as sent: the next refresh re-applies what the own
+    // team record holds, which would otherwise undo the click.
+    ClubLobbyServices().storeFreeData(d);
+    CSendPacket out(kFreeDataRequest);
+    d.Write(out);
+    from->SendPacket(out, 0, 0);
+    LogInfo("[%s] categories 0x%03x stored (284)", who, mask);
+    if (board)
+        if (PClubLockerRoomCommentList* list = board->List())
+            list->Rebuild(false);
+}
+
+void AnswerLockerPost(CPane* self, CSelCtrl* tabs, PClubLockerRoomComment* board, CInPacket& packet)
+{
+    const std::u16string error = ToU16String(packet.ReadString());
+    if (!error.empty()) {
+        ClubLobbyServices().tell(error);
+        return;
+    }
+    if (tabs)
+        tabs->SelectItem(0, 1, 1);
+    ClubModel().SetLockerViewFlag(1);
+    if (board)
+        board->ResetSearch();
+    ClubModel().RequestComments(self, true);
+}
+
+void PClubLockerRoom::ApplyStoredCategories() { ApplyLockerCategories(GetChildByIndex(kLockerCategories), m_applying); }
 
 int PClubLockerRoom::OnInitialUpdate()
 {
@@ -852,9 +899,7 @@ int PClubLockerRoom::OnChildSelChanged(CPaneID* id, std::intptr_t param)
 {
     if (!CPaneID::IsDirect(id, kLockerViewTabs))
         return CInrCtrl::OnChildSelChanged(id, param);
-    ClubModel().SetLockerViewFlag((param & 0xFF) == 0 ? 1 : 0);
-    if (PClubLockerRoomComment* board = Board())
-        board->ResetSearch();
+    ChangeLockerView(static_cast<int>(param & 0xFF), Board());
     return 0;
 }
 
@@ -865,26 +910,7 @@ int PClubLockerRoom::OnChildCheckChanged(CPaneID* id, std::intptr_t param)
     const int i = CPaneID::GetIndex(id, 1);
     if (i < 0 || i > 6 || m_applying)
         return 0;
-    CClubManager_Client& m = ClubModel();
-    const std::uint32_t k = CategoryKind(i);
-    std::uint32_t mask = m.GetNoticeFilter();
-    mask = param ? (mask | (1u << k)) : (mask & ~(1u << k));
-    m.SetNoticeFilter(mask);
-    FreeData d;
-    if (const FreeData* stored = ClubLobbyServices().findFreeData(kCategoryFreeData))
-        d = *stored;
-    d.id = kCategoryFreeData;
-    d.m_nArg1 = static_cast<std::int32_t>(mask);
-    // Stored here as well as sent: the next refresh re-applies what the own
-    // team record holds, which would otherwise undo the click.
-    ClubLobbyServices().storeFreeData(d);
-    CSendPacket out(kFreeDataRequest);
-    d.Write(out);
-    SendPacket(out, 0, 0);
-    LogInfo("[PClubLockerRoom] categories 0x%03x stored (284)", mask);
-    if (PClubLockerRoomComment* board = Board())
-        if (PClubLockerRoomCommentList* list = board->List())
-            list->Rebuild(false);
+    ChangeLockerCategory(this, i, param != 0, Board(), "PClubLockerRoom");
     return 0;
 }
 
@@ -901,19 +927,8 @@ int PClubLockerRoom::OnPacket(int type, CInPacket& packet)
     const std::uint32_t start = packet.GetReadPos();
     CInrCtrl::OnPacket(type, packet);
     packet.SetReadPos(start);
-    if (type == kClubPostReply) {
-        const std::u16string error = ToU16String(packet.ReadString());
-        if (!error.empty()) {
-            ClubLobbyServices().tell(error);
-        } else {
-            if (auto* tabs = GetChild<CSelCtrl>(kLockerViewTabs))
-                tabs->SelectItem(0, 1, 1);
-            ClubModel().SetLockerViewFlag(1);
-            if (PClubLockerRoomComment* board = Board())
-                board->ResetSearch();
-            ClubModel().RequestComments(this, true);
-        }
-    }
+    if (type == kClubPostReply)
+        AnswerLockerPost(this, GetChild<CSelCtrl>(kLockerViewTabs), Board(), packet);
     packet.SetReadPos(start);
     return 0;
 }

@@ -140,6 +140,8 @@ public:
     // The gift box (giftbox.cpp): opened, or its visibility toggled.
     virtual void OpenGiftBox();
     virtual void OpenFriends() {}
+    // The club's locker-room popup (lockerroompopup.cpp), unless it is open.
+    virtual void OpenLockerRoom();
     // The quest window, unless it is on top already.
     virtual void OpenQuests();
     // The LP lottery for the won amount, run modally.
