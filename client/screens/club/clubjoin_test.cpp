@@ -6,8 +6,6 @@
 
 #include "client/screens/club/clublobby_test_support.h"
 
-#include <cstdio>
-
 namespace {
 
 class club_Join : public club_Lobby {
@@ -89,21 +87,16 @@ TEST_F(club_Join, WinRatesAgreeWithPythonsSinglePrecision)
         std::uint32_t w, d, l;
     };
     const Case cases[] = {{1, 1, 1}, {0, 5, 2}, {0, 0, 0}, {53, 47, 0}, {59, 0, 41}, {2, 1, 0}, {7, 0, 0}, {29, 71, 0}};
-    std::string program = "import struct\nf=lambda x: struct.unpack('<f', struct.pack('<f', x))[0]\n";
+    std::string program = "import struct\nf = lambda x: struct.unpack(\"<f\", struct.pack(\"<f\", x))[0]\n";
     for (const Case& c : cases) {
         const std::uint32_t g = c.w + c.d + c.l;
         program += g == 0 || c.w == 0 ? "print(0)\n"
                                       : "print(int(f(f(f(" + std::to_string(c.w) + ") / f(" + std::to_string(g) +
                                             ")) * 100)))\n";
     }
-    const std::string command = "python3 -c \"" + program + "\"";
     std::vector<int> python;
-    if (std::FILE* p = popen(command.c_str(), "r")) {
-        int v = 0;
-        while (std::fscanf(p, "%d", &v) == 1)
-            python.push_back(v);
-        pclose(p);
-    }
+    for (const std::string& line : PythonLines(program))
+        python.push_back(std::stoi(line));
     ASSERT_EQ(python.size(), std::size(cases)) << "python3 must run";
     for (std::size_t i = 0; i < python.size(); ++i)
         EXPECT_EQ(ClubJoin::JoinWinRate(cases[i].w, cases[i].d, cases[i].l), python[i]) << "case " << i;

@@ -22,6 +22,7 @@
 #include "client/ui/text/text_test_support.h"
 #include <gtest/gtest.h>
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -33,6 +34,27 @@
 using namespace Club;
 
 namespace {
+
+// What a Python program prints, line by line (the checks against Python's
+// own struct and datetime); empty when python3 does not run.
+inline std::vector<std::string> PythonLines(const std::string& program)
+{
+    std::string quoted;
+    for (char c : program)
+        quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    std::vector<std::string> lines;
+    if (std::FILE* p = popen(("python3 -c '" + quoted + "'").c_str(), "r")) {
+        char buf[256];
+        while (std::fgets(buf, sizeof buf, p)) {
+            std::string line(buf);
+            while (!line.empty() && (line.back() == '\n' || line.back() == '\r'))
+                line.pop_back();
+            lines.push_back(line);
+        }
+        pclose(p);
+    }
+    return lines;
+}
 
 constexpr char kShotsVariable[] = "OB2_CLUB_SHOTS";
 constexpr std::uint32_t kMe = 69001, kMyAccount = 69001, kMyClub = 69100;
@@ -123,6 +145,7 @@ protected:
             AddSamplePictures(files);
             AddSamplePictures(files, "club/new/mark");
         }
+        AddFiles(files);
         folder = std::make_unique<TextTestRegion>("korea", files);
         pm = CPaneMan::GetInstance();
         ASSERT_TRUE(pm->CreateRoot());
@@ -152,6 +175,16 @@ protected:
         ClubMemberListServices().openOwnInfo = [this] { ++ownInfo; };
         ClubMemberListServices().ownAccount = [] { return kMyAccount; };
         ClubMemberListServices().ownCsn = [] { return kMe; };
+    }
+    // Further files a suite packs into the region.
+    virtual void AddFiles(std::map<std::string, std::string>& files) { (void)files; }
+    // The sample club pictures named (under img/club/).
+    static void AddClubPictures(std::map<std::string, std::string>& files, std::initializer_list<const char*> names)
+    {
+        for (const char* name : names) {
+            std::ifstream in(TestSourceDir() / "data/sample/img/club" / name, std::ios::binary);
+            files[std::string("img/club/") + name] = std::string(std::istreambuf_iterator<char>(in), {});
+        }
     }
     void TearDown() override
     {

@@ -1,0 +1,117 @@
+// The insignia panel and the club league panes' rules.
+#include "client/screens/club/clubleaguepanes.h"
+
+#include "client/core/app/clientapp.h"
+#include "client/core/app/timeutil.h"
+#include "client/core/framework/markupescape.h"
+#include "client/data/managers/clubmanager.h"
+#include "client/screens/club/clublobby.h"
+#include "client/ui/common/playerdisplay.h"
+
+#include <cmath>
+
+namespace ClubLeague {
+
+std::u16string SharedPlaceName(const std::u16string& name, int holders)
+{
+    const std::u16string shown = EscapeMarkupText(name.size() < 5 ? name : name.substr(0, 4));
+    if (holders < 2)
+        return EscapeMarkupText(name);
+    const ZXStringW format = ZXStringW(Localized(name.size() < 5 ? u"%s 외 %d명" : u"%s... 외 %d명").c_str());
+    return ToU16String(ZXStringW::Formatted(format.c_str(), shown.c_str(), holders - 1));
+}
+
+std::u16string TimeLeft(const SYSTEMTIME& now, const SYSTEMTIME& start)
+{
+    const double seconds = SystemTimeDiffSeconds(start, now);
+    const std::int64_t s = seconds > 0 ? static_cast<std::int64_t>(seconds) : 0;
+    if (s >= 86400)
+        return ClubFormat(u"%d일", static_cast<int>(s / 86400));
+    if (s >= 3600)
+        return ClubFormat(u"%d시간", static_cast<int>(s / 3600));
+    if (s >= 60)
+        return ClubFormat(u"%d분", static_cast<int>(s / 60));
+    return Localized(u"0분");
+}
+
+int LeagueDays(const SYSTEMTIME& start, const SYSTEMTIME& end)
+{
+    SYSTEMTIME a {}, b {};
+    a.wYear = start.wYear;
+    a.wMonth = start.wMonth;
+    a.wDay = start.wDay;
+    b.wYear = end.wYear;
+    b.wMonth = end.wMonth;
+    b.wDay = end.wDay;
+    return static_cast<int>(SystemTimeDiffSeconds(b, a) / 86400) + 1;
+}
+
+std::u16string LeagueDaysText(const SYSTEMTIME& start, const SYSTEMTIME& end)
+{
+    return ClubFormat(u"%d일", LeagueDays(start, end));
+}
+
+std::u16string LeaguePeriod(const SYSTEMTIME& from, const SYSTEMTIME& to)
+{
+    return ToU16String(ZXStringW::Formatted(u"%d.%02d.%02d~%d.%02d.%02d", from.wYear, from.wMonth, from.wDay,
+                                            to.wYear, to.wMonth, to.wDay));
+}
+
+SSkinColours SkinColours(int skin)
+{
+    if (skin == 4)
+        return {0xFFFFFFFFu, 0xFFB8B8B8u};
+    return {0xFF333333u, 0xFF666666u};
+}
+
+std::int64_t TourContribution(std::uint32_t points, std::uint32_t clubScore)
+{
+    if (clubScore == 0)
+        return 0;
+    return static_cast<std::int64_t>(points) * 100 / clubScore;
+}
+
+} // namespace ClubLeague
+
+// ---------------------------------------------------------------- the insignia panel
+
+int PClubInsignia::OnInitialUpdate()
+{
+    ClubSetText(GetChildByIndex(kInsigniaCountLabel), Localized(u"클럽인원"));
+    ClubSetText(GetChildByIndex(kInsigniaFoundedLabel), Localized(u"클럽 개설일"));
+    ClubSetText(GetChildByIndex(kInsigniaMasterLabel), Localized(u"클럽장"));
+    ClubSetText(GetChildByIndex(kInsigniaOnlineLabel), Localized(u"접속 중인 클럽원"));
+    return CInrCtrl::OnInitialUpdate();
+}
+
+void PClubInsignia::SetClub(int insignia, int mark, int markBg, const std::u16string& name, std::int32_t members,
+                            const std::u16string& master, std::uint32_t online, const SYSTEMTIME& founded)
+{
+    if (CPane* p = GetChildByIndex(kInsigniaImage))
+        p->SetBkImage(ToU16String(GetClubInsigniaPath(insignia, 0)), 0, 0);
+    if (CPane* p = GetChildByIndex(kInsigniaMark))
+        p->SetBkImage(ToU16String(GetClubMarkPath(mark, 1)), 0, 0);
+    if (CPane* p = GetChildByIndex(kInsigniaMarkBg))
+        p->SetBkImage(ToU16String(GetClubMarkBgPath(markBg, 1)), 0, 0);
+    // The club's name and its master's are users' texts.
+    ClubSetText(GetChildByIndex(kInsigniaName), EscapeMarkupText(name));
+    ClubSetText(GetChildByIndex(kInsigniaCount), members >= 1 ? ClubNumberText(members) : u"-");
+    ClubSetText(GetChildByIndex(kInsigniaFounded),
+                ToU16String(ZXStringW::Formatted(u"%d.%d.%d", founded.wYear, founded.wMonth, founded.wDay)));
+    ClubSetText(GetChildByIndex(kInsigniaMaster), EscapeMarkupText(master));
+    ClubShowChild(this, kInsigniaOnlineLabel, online > 0);
+    ClubShowChild(this, kInsigniaOnline, online > 0);
+    if (online > 0)
+        ClubSetText(GetChildByIndex(kInsigniaOnline), ClubNumberText(online));
+}
+
+void PClubInsignia::ShowClub(std::uint32_t clubId)
+{
+    const CClubManager_Client& m = ClubModel();
+    const Club::SClubInfo* club = m.FindClub(clubId);
+    if (!club)
+        return;
+    SetClub(static_cast<int>(club->mark[2]), static_cast<int>(club->mark[0]), static_cast<int>(club->mark[1]),
+            ToU16String(club->name), static_cast<std::int32_t>(club->memberCount), ToU16String(club->leaderName),
+            static_cast<std::uint32_t>(m.CountDazuriMembers()), club->founded);
+}

@@ -1,0 +1,191 @@
+// The insignia panel on its sample layout and the league panes' rules: a
+// shared place's name, the time left, the day counts and periods (checked
+// against Python's datetime), the skins' colours and the league-tour share
+// past 32 bits.
+#include "client/screens/club/clubleaguepanes.h"
+
+#include "client/core/app/timeutil.h"
+#include "client/core/framework/zutil.h"
+#include "client/screens/club/clublobby_test_support.h"
+
+namespace {
+
+class club_LeaguePanes : public club_Lobby {
+protected:
+    void AddFiles(std::map<std::string, std::string>& files) override
+    {
+        AddClubPictures(files, {"new/insignia_6.tga.bmp", "new/insignia_1.tga.bmp", "new/mark/club_mark15.tga.bmp",
+                                "new/mark/club_mark_bg1.tga.bmp", "new/mark/club_mark1.tga.bmp"});
+    }
+    PClubInsignia* OpenPanel()
+    {
+        panel = new PClubInsignia();
+        if (LoadLayout(panel.get(), u"xml\\_club_insignia.xml", pm->GetRoot(), 6, -1, 0) != 1)
+            return nullptr;
+        panel->InitialUpdateAll();
+        return panel.get();
+    }
+    void TearDown() override
+    {
+        if (panel)
+            panel->Close();
+        panel = nullptr;
+        club_Lobby::TearDown();
+    }
+    ZRef<PClubInsignia> panel;
+};
+
+std::string Date(const SYSTEMTIME& t)
+{
+    return std::to_string(t.wYear) + ", " + std::to_string(t.wMonth) + ", " + std::to_string(t.wDay);
+}
+
+std::string Utf8(const std::u16string& s)
+{
+    std::string out;
+    for (char16_t c : s) {
+        if (c < 0x80) {
+            out += static_cast<char>(c);
+        } else if (c < 0x800) {
+            out += static_cast<char>(0xC0 | (c >> 6));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        } else {
+            out += static_cast<char>(0xE0 | (c >> 12));
+            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        }
+    }
+    return out;
+}
+
+} // namespace
+
+TEST_F(club_LeaguePanes, SharedPlacesNameOneHolderAndCountTheOthers)
+{
+    struct Case
+    {
+        const char16_t* name;
+        int holders;
+        const char16_t* shown;
+    };
+    const Case cases[] = {
+        {u"김부장", 1, u"김부장"},
+        {u"김부장", 2, u"김부장 외 1명"},
+        {u"네글자임", 3, u"네글자임 외 2명"},
+        {u"일곱글자감독명", 3, u"일곱글자... 외 2명"},
+        {u"다섯글자임", 2, u"다섯글자... 외 1명"},
+        {u"<b>", 2, u"&lt;b&gt; 외 1명"},
+        {u"<b>x</b>", 2, u"&lt;b&gt;x... 외 1명"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ClubLeague::SharedPlaceName(c.name, c.holders), c.shown) << Utf8(c.name) << " " << c.holders;
+}
+
+TEST_F(club_LeaguePanes, TimeLeftInDaysHoursOrMinutes)
+{
+    const SYSTEMTIME now = Time(2026, 12, 17, 12, 0);
+    SYSTEMTIME start = now;
+    struct Case
+    {
+        std::int64_t ahead;
+        const char16_t* shown;
+    };
+    const Case cases[] = {{30, u"0분"},        {0, u"0분"},       {-600, u"0분"},     {60, u"1분"},
+                          {90 * 60, u"1시간"}, {25 * 3600, u"1일"}, {86399, u"23시간"}, {3 * 86400 + 5, u"3일"}};
+    for (const Case& c : cases) {
+        start = now;
+        ShiftSystemTime(start, c.ahead);
+        EXPECT_EQ(ClubLeague::TimeLeft(now, start), c.shown) << c.ahead << " s ahead";
+    }
+}
+
+// The day counts and periods as Python's datetime has them, the dates taken
+// at midnight.
+TEST_F(club_LeaguePanes, DayCountsAndPeriodsAgreeWithPythonsDatetime)
+{
+    const std::pair<SYSTEMTIME, SYSTEMTIME> pairs[] = {
+        {Time(2026, 12, 1, 23, 59), Time(2026, 12, 3, 0, 1)}, {Time(2026, 12, 5, 10), Time(2026, 12, 5, 9)},
+        {Time(2026, 12, 28), Time(2027, 1, 4, 18)},          {Time(2028, 2, 27), Time(2028, 3, 1)},
+        {Time(2026, 1, 1), Time(2026, 12, 31, 23, 59)},
+    };
+    std::string program = "import datetime\n";
+    for (const auto& p : pairs)
+        program += "a = datetime.date(" + Date(p.first) + "); b = datetime.date(" + Date(p.second) +
+                   "); print((b - a).days + 1, a.strftime(\"%Y.%m.%d\").lstrip(\"0\") + \"~\" + "
+                   "b.strftime(\"%Y.%m.%d\"))\n";
+    const std::vector<std::string> lines = PythonLines(program);
+    ASSERT_EQ(lines.size(), std::size(pairs)) << "python3 must run";
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const auto& p = pairs[i];
+        const std::string ours = std::to_string(ClubLeague::LeagueDays(p.first, p.second)) + " " +
+                                 Utf8(ClubLeague::LeaguePeriod(p.first, p.second));
+        EXPECT_EQ(ours, lines[i]) << "pair " << i;
+    }
+    EXPECT_EQ(ClubLeague::LeagueDaysText(Time(2026, 12, 1), Time(2026, 12, 3)), u"3일");
+    EXPECT_EQ(ClubLeague::LeagueDaysText(Time(2026, 12, 1, 8), Time(2026, 12, 1, 20)), u"1일");
+}
+
+TEST_F(club_LeaguePanes, TheFeeHintsCommasAgreeWithPython)
+{
+    const int values[] = {0, 999, 1000, 30000, 1234567, 2147483647};
+    std::string program;
+    for (int v : values)
+        program += "print(format(" + std::to_string(v) + ", \",\"))\n";
+    const std::vector<std::string> lines = PythonLines(program);
+    ASSERT_EQ(lines.size(), std::size(values)) << "python3 must run";
+    for (std::size_t i = 0; i < lines.size(); ++i)
+        EXPECT_EQ(Utf8(ToU16String(FormatNumberWithCommas(values[i]))), lines[i]);
+}
+
+TEST_F(club_LeaguePanes, SkinFourIsLightAndOthersDark)
+{
+    EXPECT_EQ(ClubLeague::SkinColours(4).value, 0xFFFFFFFFu);
+    EXPECT_EQ(ClubLeague::SkinColours(4).label, 0xFFB8B8B8u);
+    for (int skin : {0, 1, 3, 5, -1}) {
+        EXPECT_EQ(ClubLeague::SkinColours(skin).value, 0xFF333333u) << skin;
+        EXPECT_EQ(ClubLeague::SkinColours(skin).label, 0xFF666666u) << skin;
+    }
+}
+
+TEST_F(club_LeaguePanes, TourShareIsComputedPast32Bits)
+{
+    struct Case
+    {
+        std::uint32_t points, score;
+        std::int64_t share;
+    };
+    const Case cases[] = {
+        {21474837, 21474837, 100}, {21474837, 42949674, 50}, {30, 0, 0}, {0, 0, 0}, {1, 3, 33}, {4000000000u, 4000000000u, 100},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ClubLeague::TourContribution(c.points, c.score), c.share) << c.points << "/" << c.score;
+}
+
+TEST_F(club_LeaguePanes, InsigniaPanelShowsTheClubAndHidesNobodyOnline)
+{
+    PClubInsignia* p = OpenPanel();
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(Text(p->GetChildByIndex(kInsigniaCountLabel)), u"클럽인원");
+    EXPECT_EQ(Text(p->GetChildByIndex(kInsigniaOnlineLabel)), u"접속 중인 클럽원");
+    p->SetClub(9, 20, -2, u"<푸른> 별", 0, u"박감독", 0, Time(2012, 3, 5));
+    EXPECT_EQ(p->GetChildByIndex(kInsigniaImage)->GetBkImagePath(), u"club\\new\\insignia_6.tga");
+    EXPECT_EQ(p->GetChildByIndex(kInsigniaMark)->GetBkImagePath(), u"club\\new\\mark\\club_mark15.tga");
+    EXPECT_EQ(p->GetChildByIndex(kInsigniaMarkBg)->GetBkImagePath(), u"club\\new\\mark\\club_mark_bg1.tga");
+    EXPECT_EQ(Text(p->GetChildByIndex(kInsigniaName)), u"<푸른> 별") << "shown as it stands, not as markup";
+    EXPECT_EQ(Text(p->GetChildByIndex(kInsigniaCount)), u"-");
+    EXPECT_EQ(Text(p->GetChildByIndex(kInsigniaFounded)), u"2012.3.5");
+    EXPECT_FALSE(p->GetChildByIndex(kInsigniaOnline)->IsVisible());
+    EXPECT_FALSE(p->GetChildByIndex(kInsigniaOnlineLabel)->IsVisible());
+    p->SetClub(-3, 0, 0, u"별", 6, u"박감독", 2, Time(2012, 3, 5));
+    EXPECT_EQ(p->GetChildByIndex(kInsigniaImage)->GetBkImagePath(), u"club\\new\\insignia_1.tga");
+    EXPECT_EQ(Text(p->GetChildByIndex(kInsigniaOnline)), u"2");
+    EXPECT_TRUE(p->GetChildByIndex(kInsigniaOnline)->IsVisible());
+    // A club the model lacks leaves the panel as it was; the own club
+    // counts its members on line from the model.
+    p->ShowClub(12345);
+    EXPECT_EQ(Text(p->GetChildByIndex(kInsigniaName)), u"별");
+    JoinClub(3);
+    p->ShowClub(kMyClub);
+    EXPECT_EQ(Text(p->GetChildByIndex(kInsigniaName)), u"푸른 별");
+    EXPECT_EQ(Text(p->GetChildByIndex(kInsigniaOnline)), ClubNumberText(model.CountDazuriMembers()));
+}
