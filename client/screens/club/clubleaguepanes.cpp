@@ -4,6 +4,7 @@
 #include "client/core/app/clientapp.h"
 #include "client/core/app/timeutil.h"
 #include "client/core/framework/markupescape.h"
+#include "client/core/framework/zutil.h"
 #include "client/data/managers/clubmanager.h"
 #include "client/screens/club/clublobby.h"
 #include "client/ui/common/playerdisplay.h"
@@ -114,4 +115,128 @@ void PClubInsignia::ShowClub(std::uint32_t clubId)
     SetClub(static_cast<int>(club->mark[2]), static_cast<int>(club->mark[0]), static_cast<int>(club->mark[1]),
             ToU16String(club->name), static_cast<std::int32_t>(club->memberCount), ToU16String(club->leaderName),
             static_cast<std::uint32_t>(m.CountDazuriMembers()), club->founded);
+}
+
+// ---------------------------------------------------------------- the league result
+
+namespace ClubLeague {
+
+std::u16string PlaceName(int place)
+{
+    switch (place) {
+    case 0: return Localized(u"우승");
+    case 1: return Localized(u"준우승");
+    case 2: return Localized(u"3위");
+    case 3: return Localized(u"4위");
+    default: return ClubFormat(u"%d위", place + 1);
+    }
+}
+
+std::vector<Club::SClubLeagueResultItem> ResultPlaces(const Club::SClubLeague& league, std::uint32_t me)
+{
+    const Club::SClubLeagueRecord* own = league.entries.Lookup(static_cast<int>(me));
+    std::vector<Club::SClubLeagueResultItem> rows;
+    for (int place = 0; place < 4; ++place) {
+        Club::SClubLeagueResultItem row;
+        row.place = place;
+        std::u16string name = u"-";
+        int holders = 0;
+        // A record without points holds no place: it wins no prize.
+        for (auto& p : league.entries) {
+            const Club::SClubLeagueRecord& r = p.value;
+            if (static_cast<std::int32_t>(r.values[kRecordPoints]) >= 1 &&
+                static_cast<std::int32_t>(r.values[kRecordPlace]) == place) {
+                name = ToU16String(r.name);
+                row.prize = r.values[kRecordPrize];
+                ++holders;
+            }
+        }
+        if (own && static_cast<std::int32_t>(own->values[kRecordPoints]) >= 1 &&
+            static_cast<std::int32_t>(own->values[kRecordPlace]) == place) {
+            row.mine = 1;
+            name = ToU16String(own->name);
+        }
+        row.names = ZXStringW(SharedPlaceName(name, holders).c_str());
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+} // namespace ClubLeague
+
+int PClubLeagueResultListItem::OnChildItemData(CPaneID* id, std::intptr_t param)
+{
+    if (id)
+        return CInrCtrl::OnChildItemData(id, param);
+    auto* r = dynamic_cast<Club::SClubLeagueResultItem*>(reinterpret_cast<CTRLDATA*>(param));
+    if (!r)
+        return 1;
+    ClubSetImageState(GetChildByIndex(kResultRowMine), r->mine ? 1 : 0);
+    ClubSetText(GetChildByIndex(kResultRowPlace), ClubLeague::PlaceName(r->place));
+    ClubSetText(GetChildByIndex(kResultRowNames), ToU16String(r->names));
+    ClubSetText(GetChildByIndex(kResultRowPrize),
+                ClubFormat(u"%s LP", ToU16String(FormatNumberWithCommas(static_cast<int>(r->prize)))));
+    return CInrCtrl::OnChildItemData(id, param);
+}
+
+PClubLeagueResultList::PClubLeagueResultList()
+{
+    for (int i = 0; i < 4; ++i)
+        RegisterChildCreator(&NewPane<PClubLeagueResultListItem>, SStaticID {i});
+}
+
+PClubLeagueResult::PClubLeagueResult() { RegisterChildCreator(&NewPane<PClubLeagueResultList>, SStaticID {kResultList}); }
+
+void PClubLeagueResult::SetLeague(const Club::SClubLeague* league)
+{
+    if (!league)
+        return;
+    ClubSetText(GetChildByIndex(kResultDays), ClubLeague::LeagueDaysText(league->dates[1], league->dates[2]));
+    ClubSetText(GetChildByIndex(kResultParticipants), ClubFormat(u"%d명", static_cast<int>(league->entries.GetCount())));
+    const std::uint32_t me = ClubLobbyServices().ownUser();
+    if (const Club::SClubLeagueRecord* own = league->entries.Lookup(static_cast<int>(me))) {
+        const std::uint32_t* v = own->values;
+        ClubSetText(GetChildByIndex(kResultOwn),
+                    ToU16String(ZXStringW::Formatted(Localized(u"%d승 %d무 %d패 (%d득점 %d실점)").c_str(),
+                                                     static_cast<int>(v[ClubLeague::kRecordWins]),
+                                                     static_cast<int>(v[ClubLeague::kRecordWins + 1]),
+                                                     static_cast<int>(v[ClubLeague::kRecordWins + 2]),
+                                                     static_cast<int>(v[ClubLeague::kRecordWins + 3]),
+                                                     static_cast<int>(v[ClubLeague::kRecordWins + 4]))));
+    }
+    PClubLeagueResultList* list = List();
+    if (!list)
+        return;
+    list->Items().RemoveAll();
+    for (const Club::SClubLeagueResultItem& r : ClubLeague::ResultPlaces(*league, me))
+        list->Items().Add(ZRef<Club::SClubLeagueResultItem>(new Club::SClubLeagueResultItem(r)));
+    list->RefreshItems(1);
+}
+
+PClubLeagueResultThirdPlacePopup::PClubLeagueResultThirdPlacePopup() : Base(kClubLeagueThirdPlaceLayout, 2)
+{
+    RegisterChildCreator(&NewPane<PClubLeagueResult>, SStaticID {kThirdResult});
+}
+
+int PClubLeagueResultThirdPlacePopup::OnInitialUpdate()
+{
+    ClubSetText(GetChildByIndex(kThirdTitle), Localized(u"클럽 리그가 종료 되었습니다."));
+    ClubShowChild(this, kThirdHidden, false);
+    return Base::OnInitialUpdate();
+}
+
+int PClubLeagueResultThirdPlacePopup::OnChildBtnClicked(CPaneID* id, std::intptr_t param)
+{
+    if (CPaneID::IsDirect(id, kThirdOk)) {
+        ZRef<CPane> self(this);
+        Close();
+        return 1;
+    }
+    return Base::OnChildBtnClicked(id, param);
+}
+
+void PClubLeagueResultThirdPlacePopup::SetLeague(const Club::SClubLeague* league)
+{
+    if (PClubLeagueResult* result = GetChild<PClubLeagueResult>(kThirdResult); result && league)
+        result->SetLeague(league);
 }

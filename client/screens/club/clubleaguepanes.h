@@ -4,12 +4,18 @@
 // master and the members on line), and the rules the league panes share —
 // the name of a shared place, the time left before a league starts, its
 // day count and period, the skin's text colours and a member's share of
-// the league-tour score.
+// the league-tour score — and the league result pane with its four places,
+// in the popup of a league that ended without a prize.
 #include "client/core/framework/zxstring.h"
+#include "client/data/managers/clubrecords.h"
+#include "client/ui/controls/closepane.h"
 #include "client/ui/controls/inrctrl.h"
+#include "client/ui/controls/selctrl.h"
+#include "client/ui/controls/templates.h"
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace ClubLeague {
 // A place's holder name: the name alone for one holder; with more
@@ -50,4 +56,59 @@ public:
                  const std::u16string& master, std::uint32_t online, const SYSTEMTIME& founded);
     // The model's record of the club; nothing changes without one.
     void ShowClub(std::uint32_t clubId);
+};
+
+namespace Club {
+// One place of a finished league: place (0 the champion), the holders'
+// names, the prize in LP and whether the user holds it.
+struct SClubLeagueResultItem : CTRLDATA
+{
+    std::int32_t place = 0;
+    ZXStringW names = u"-";
+    std::uint32_t prize = 0;
+    std::uint32_t mine = 0;
+};
+} // namespace Club
+
+namespace ClubLeague {
+// The league record's values by what they hold.
+enum : int { kRecordPlace = 2, kRecordKey = 3, kRecordPoints = 4, kRecordWins = 6, kRecordPrize = 12 };
+// "우승", "준우승", "3위", "4위", then "%d위".
+std::u16string PlaceName(int place);
+// The four places of the league: each record with points holding it, the
+// user's own marked (by user number `me`).
+std::vector<Club::SClubLeagueResultItem> ResultPlaces(const Club::SClubLeague& league, std::uint32_t me);
+} // namespace ClubLeague
+
+class PClubLeagueResultListItem : public CInrCtrl {
+public:
+    int OnChildItemData(CPaneID* id, std::intptr_t param) override;
+};
+
+class PClubLeagueResultList : public TSelCtrl<Club::SClubLeagueResultItem> {
+public:
+    PClubLeagueResultList();
+};
+
+enum : int { kResultParticipants = 4, kResultDays = 5, kResultOwn = 6, kResultList = 7 };
+enum : int { kResultRowMine = 0, kResultRowPlace = 1, kResultRowNames = 2, kResultRowPrize = 3 };
+
+class PClubLeagueResult : public CInrCtrl {
+public:
+    PClubLeagueResult();
+    void SetLeague(const Club::SClubLeague* league);
+    PClubLeagueResultList* List() { return GetChild<PClubLeagueResultList>(kResultList); }
+};
+
+constexpr char16_t kClubLeagueThirdPlaceLayout[] = u"xml\\_club_league_result_thirdplace_popup.xml";
+enum : int { kThirdTitle = 1, kThirdResult = 2, kThirdOk = 3, kThirdHidden = 4 };
+
+class PClubLeagueResultThirdPlacePopup : public TPartedInitPane<TShadowPane<TClosePane<CPane>>> {
+    using Base = TPartedInitPane<TShadowPane<TClosePane<CPane>>>;
+
+public:
+    PClubLeagueResultThirdPlacePopup();
+    int OnInitialUpdate() override;
+    int OnChildBtnClicked(CPaneID* id, std::intptr_t param) override;
+    void SetLeague(const Club::SClubLeague* league);
 };

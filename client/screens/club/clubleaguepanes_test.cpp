@@ -189,3 +189,77 @@ TEST_F(club_LeaguePanes, InsigniaPanelShowsTheClubAndHidesNobodyOnline)
     EXPECT_EQ(Text(p->GetChildByIndex(kInsigniaName)), u"푸른 별");
     EXPECT_EQ(Text(p->GetChildByIndex(kInsigniaOnline)), ClubNumberText(model.CountDazuriMembers()));
 }
+
+namespace {
+
+Club::SClubLeagueRecord Record(std::uint32_t key, const std::u16string& name, int place, int points, std::uint32_t prize)
+{
+    Club::SClubLeagueRecord r;
+    r.values[ClubLeague::kRecordKey] = key;
+    r.values[ClubLeague::kRecordPlace] = static_cast<std::uint32_t>(place);
+    r.values[ClubLeague::kRecordPoints] = static_cast<std::uint32_t>(points);
+    r.values[ClubLeague::kRecordPrize] = prize;
+    r.name = ZXStringW(name.c_str());
+    return r;
+}
+
+Club::SClubLeague SampleLeague()
+{
+    Club::SClubLeague league;
+    league.dates[1] = Time(2026, 12, 1, 9);
+    league.dates[2] = Time(2026, 12, 3, 23);
+    const Club::SClubLeagueRecord records[] = {
+        Record(1, u"김부장", 0, 9, 5000),         Record(2, u"이선수", 0, 9, 5000),
+        Record(3, u"일곱글자감독명", 1, 6, 3000), Record(4, u"정코치", 1, 6, 3000),
+        Record(5, u"한주장", 1, 6, 3000),         Record(kMe, u"박감독", 2, 0, 0),
+        Record(7, u"최신입", 3, 1, 1234567),       Record(8, u"무득점", 2, 0, 0),
+    };
+    for (const auto& r : records)
+        league.entries[r.Key()] = r;
+    league.entries[static_cast<int>(kMe)].values[ClubLeague::kRecordWins] = 2;
+    league.entries[static_cast<int>(kMe)].values[ClubLeague::kRecordWins + 4] = 7;
+    return league;
+}
+
+} // namespace
+
+TEST_F(club_LeaguePanes, ResultPlacesShareNamesAndSkipRecordsWithoutPoints)
+{
+    const std::vector<Club::SClubLeagueResultItem> rows = ClubLeague::ResultPlaces(SampleLeague(), kMe);
+    ASSERT_EQ(rows.size(), 4u);
+    const std::u16string first = ToU16String(rows[0].names);
+    EXPECT_TRUE(first == u"김부장 외 1명" || first == u"이선수 외 1명") << Utf8(first);
+    EXPECT_EQ(rows[0].prize, 5000u);
+    const std::u16string second = ToU16String(rows[1].names);
+    EXPECT_TRUE(second == u"일곱글자... 외 2명" || second == u"정코치 외 2명" || second == u"한주장 외 2명") << Utf8(second);
+    EXPECT_EQ(ToU16String(rows[2].names), u"-") << "no record with points holds third place";
+    EXPECT_EQ(rows[2].mine, 0u) << "the user's own record has 0 points";
+    EXPECT_EQ(rows[2].prize, 0u);
+    EXPECT_EQ(ToU16String(rows[3].names), u"최신입");
+    const char16_t* places[] = {u"우승", u"준우승", u"3위", u"4위", u"5위"};
+    for (int place = 0; place < 5; ++place)
+        EXPECT_EQ(ClubLeague::PlaceName(place), places[place]);
+}
+
+TEST_F(club_LeaguePanes, NoPrizePopupShowsTheLeagueAndClosesOnOk)
+{
+    ZRef<PClubLeagueResultThirdPlacePopup> popup = new PClubLeagueResultThirdPlacePopup();
+    ASSERT_TRUE(popup->Create());
+    EXPECT_EQ(Text(popup->GetChildByIndex(kThirdTitle)), u"클럽 리그가 종료 되었습니다.");
+    EXPECT_FALSE(popup->GetChildByIndex(kThirdHidden)->IsVisible());
+    popup->SetLeague(nullptr);
+    const Club::SClubLeague league = SampleLeague();
+    popup->SetLeague(&league);
+    auto* result = popup->GetChild<PClubLeagueResult>(kThirdResult);
+    ASSERT_NE(result, nullptr);
+    EXPECT_EQ(Text(result->GetChildByIndex(kResultDays)), u"3일");
+    EXPECT_EQ(Text(result->GetChildByIndex(kResultParticipants)), u"8명");
+    EXPECT_EQ(Text(result->GetChildByIndex(kResultOwn)), u"2승 0무 0패 (0득점 7실점)");
+    CPane* fourth = result->List()->GetChildByIndex(3);
+    EXPECT_EQ(Text(fourth->GetChildByIndex(kResultRowPlace)), u"4위");
+    EXPECT_EQ(Text(fourth->GetChildByIndex(kResultRowPrize)), u"1,234,567 LP");
+    EXPECT_EQ(Text(result->List()->GetChildByIndex(2)->GetChildByIndex(kResultRowPrize)), u"0 LP");
+    ZRef<CPaneID> ok = CPaneID::Make({kThirdOk});
+    popup->OnChildBtnClicked(ok.get(), 0);
+    EXPECT_EQ(popup->GetParent(), nullptr);
+}
