@@ -8,6 +8,7 @@
 #include "client/data/managers/clubmanager.h"
 #include "client/screens/club/clublobby.h"
 #include "client/ui/common/playerdisplay.h"
+#include "client/ui/panes/paneman.h"
 
 #include <cmath>
 
@@ -239,4 +240,102 @@ void PClubLeagueResultThirdPlacePopup::SetLeague(const Club::SClubLeague* league
 {
     if (PClubLeagueResult* result = GetChild<PClubLeagueResult>(kThirdResult); result && league)
         result->SetLeague(league);
+}
+
+// ---------------------------------------------------------------- the league notices
+
+namespace {
+
+std::u16string OpenerName(const Club::SClubLeague& league)
+{
+    // A member who left since is shown as "-" (the model's answer); the
+    // name is a user's text.
+    const std::u16string name = ClubModel().GetMemberName(league.values[ClubLeague::kLeagueOpener]);
+    return name == u"-" ? name : EscapeMarkupText(name);
+}
+
+std::u16string Lp(std::uint32_t amount)
+{
+    return ClubFormat(u"%s LP", ToU16String(FormatNumberWithCommas(static_cast<int>(amount))));
+}
+
+} // namespace
+
+PClubLeagueOpenNotiPopup::PClubLeagueOpenNotiPopup() : Base(kClubLeagueOpenNotiLayout, 2) {}
+
+void PClubLeagueOpenNotiPopup::SetLeague(const Club::SClubLeague* league)
+{
+    if (!league) {
+        for (int c : {kOpenNotiOpener, kOpenNotiPeriod, kOpenNotiDays})
+            ClubSetText(GetChildByIndex(c), u"");
+        return;
+    }
+    ClubSetText(GetChildByIndex(kOpenNotiOpener), OpenerName(*league));
+    ClubSetText(GetChildByIndex(kOpenNotiPeriod),
+                ClubLeague::LeaguePeriod(league->dates[ClubLeague::kLeagueApplied], league->dates[ClubLeague::kLeagueStart]));
+    ClubSetText(GetChildByIndex(kOpenNotiDays),
+                ClubLeague::LeagueDaysText(league->dates[ClubLeague::kLeagueStart], league->dates[ClubLeague::kLeagueEnd]));
+}
+
+int PClubLeagueOpenNotiPopup::OnChildBtnClicked(CPaneID* id, std::intptr_t param)
+{
+    if (CPaneID::IsDirect(id, kOpenNotiOk)) {
+        ZRef<CPane> self(this);
+        Close();
+        return 1;
+    }
+    return Base::OnChildBtnClicked(id, param);
+}
+
+PClubLeagueStartPopup::PClubLeagueStartPopup() : Base(kClubLeagueStartLayout, 2) {}
+
+void PClubLeagueStartPopup::SetLeague(const Club::SClubLeague* league)
+{
+    if (!league) {
+        for (int c = kStartOpener; c <= kStartPrize1 + 3; ++c)
+            ClubSetText(GetChildByIndex(c), u"");
+        return;
+    }
+    ClubSetText(GetChildByIndex(kStartOpener), OpenerName(*league));
+    ClubSetText(GetChildByIndex(kStartDays),
+                ClubLeague::LeagueDaysText(league->dates[ClubLeague::kLeagueStart], league->dates[ClubLeague::kLeagueEnd]));
+    ClubSetText(GetChildByIndex(kStartParticipants), ClubFormat(u"%d명", static_cast<int>(league->entries.GetCount())));
+    for (int i = 0; i < 4; ++i)
+        ClubSetText(GetChildByIndex(kStartPrize1 + i), Lp(league->values[ClubLeague::kLeaguePrize1 + i]));
+}
+
+int PClubLeagueStartPopup::OnChildBtnClicked(CPaneID* id, std::intptr_t param)
+{
+    if (CPaneID::IsDirect(id, kStartOk)) {
+        ZRef<CPane> self(this);
+        Close();
+        return 1;
+    }
+    return Base::OnChildBtnClicked(id, param);
+}
+
+PClubLeagueRewardInfoPopup::PClubLeagueRewardInfoPopup()
+    : Base(kClubLeagueRewardInfoLayout, CPaneMan::PublishedRoot(), 2)
+{
+}
+
+int PClubLeagueRewardInfoPopup::OnInitialUpdate()
+{
+    ClubSetText(GetChildByIndex(kRewardTitle), Localized(u"클럽 리그 상금 규칙"));
+    ClubSetText(GetChildByIndex(kRewardText),
+                Localized(u"클럽 리그 참가자가 지불하는 리그 참가비는 전액 상금으로 사용되며, 상금 배분은 참가자 수에 "
+                          u"따라 달라집니다.  <font color=red>(단, 승점이 0점인 경우 상금을 받을 수 없습니다.)</font>"));
+    ClubSetText(GetChildByIndex(kRewardRange1), ClubFormat(u"%d~10명", 4));
+    ClubSetText(GetChildByIndex(kRewardRange2), ClubFormat(u"%d~10명", 4));
+    return Base::OnInitialUpdate();
+}
+
+int PClubLeagueRewardInfoPopup::OnChildBtnClicked(CPaneID* id, std::intptr_t param)
+{
+    if (CPaneID::IsDirect(id, kRewardClose)) {
+        ZRef<CPane> self(this);
+        EndDialog(kRewardClose);
+        Close();
+    }
+    return Base::OnChildBtnClicked(id, param);
 }

@@ -8,6 +8,7 @@
 // in the popup of a league that ended without a prize.
 #include "client/core/framework/zxstring.h"
 #include "client/data/managers/clubrecords.h"
+#include "client/ui/common/obdialog.h"
 #include "client/ui/controls/closepane.h"
 #include "client/ui/controls/inrctrl.h"
 #include "client/ui/controls/selctrl.h"
@@ -111,4 +112,51 @@ public:
     int OnInitialUpdate() override;
     int OnChildBtnClicked(CPaneID* id, std::intptr_t param) override;
     void SetLeague(const Club::SClubLeague* league);
+};
+
+namespace ClubLeague {
+// The club league record's values by what they hold: the opener's user
+// number, the entry fee and the prizes of places 1 to 4; its dates the
+// application start, the league start and its end.
+enum : int { kLeagueOpener = 0, kLeagueFee = 1, kLeaguePrize1 = 2 };
+enum : int { kLeagueApplied = 0, kLeagueStart = 1, kLeagueEnd = 2 };
+} // namespace ClubLeague
+
+constexpr char16_t kClubLeagueOpenNotiLayout[] = u"xml\\_club_league_open_noti_popup.xml";
+constexpr char16_t kClubLeagueStartLayout[] = u"xml\\_club_league_start_popup.xml";
+constexpr char16_t kClubLeagueRewardInfoLayout[] = u"xml\\_club_league_reward_info_popup.xml";
+enum : int { kOpenNotiOpener = 5, kOpenNotiPeriod = 6, kOpenNotiDays = 7, kOpenNotiOk = 8 };
+enum : int { kStartOpener = 10, kStartDays = 11, kStartParticipants = 12, kStartPrize1 = 13, kStartOk = 17 };
+enum : int { kRewardTitle = 1, kRewardText = 2, kRewardRange1 = 3, kRewardRange2 = 24, kRewardClose = 31 };
+
+// The notice of a newly opened league: who opened it, the application
+// period and the league's days.
+class PClubLeagueOpenNotiPopup : public TPartedInitPane<TShadowPane<TClosePane<CPane>>> {
+    using Base = TPartedInitPane<TShadowPane<TClosePane<CPane>>>;
+
+public:
+    PClubLeagueOpenNotiPopup();
+    int OnChildBtnClicked(CPaneID* id, std::intptr_t param) override;
+    void SetLeague(const Club::SClubLeague* league);
+};
+
+// The start of a league: the opener, the days, the participants and the
+// four prizes.
+class PClubLeagueStartPopup : public TPartedInitPane<TShadowPane<TClosePane<CPane>>> {
+    using Base = TPartedInitPane<TShadowPane<TClosePane<CPane>>>;
+
+public:
+    PClubLeagueStartPopup();
+    int OnChildBtnClicked(CPaneID* id, std::intptr_t param) override;
+    void SetLeague(const Club::SClubLeague* league);
+};
+
+// The prize rules, modal.
+class PClubLeagueRewardInfoPopup : public TInitPane<TShadowPane<TClosePane<COBDialog>>> {
+    using Base = TInitPane<TShadowPane<TClosePane<COBDialog>>>;
+
+public:
+    PClubLeagueRewardInfoPopup();
+    int OnInitialUpdate() override;
+    int OnChildBtnClicked(CPaneID* id, std::intptr_t param) override;
 };

@@ -263,3 +263,63 @@ TEST_F(club_LeaguePanes, NoPrizePopupShowsTheLeagueAndClosesOnOk)
     popup->OnChildBtnClicked(ok.get(), 0);
     EXPECT_EQ(popup->GetParent(), nullptr);
 }
+
+TEST_F(club_LeaguePanes, OpeningNoticeNamesTheOpenerAndThePeriods)
+{
+    JoinClub(3);
+    ZRef<PClubLeagueOpenNotiPopup> popup = new PClubLeagueOpenNotiPopup();
+    ASSERT_TRUE(popup->Create());
+    Club::SClubLeague league;
+    league.values[ClubLeague::kLeagueOpener] = kMe + 1;
+    league.dates[ClubLeague::kLeagueApplied] = Time(2026, 12, 17, 12);
+    league.dates[ClubLeague::kLeagueStart] = Time(2026, 12, 18, 12);
+    league.dates[ClubLeague::kLeagueEnd] = Time(2026, 12, 18, 20);
+    popup->SetLeague(&league);
+    EXPECT_EQ(Text(popup->GetChildByIndex(kOpenNotiOpener)), u"김부장");
+    EXPECT_EQ(Text(popup->GetChildByIndex(kOpenNotiPeriod)), u"2026.12.17~2026.12.18");
+    EXPECT_EQ(Text(popup->GetChildByIndex(kOpenNotiDays)), u"1일") << "starting and ending on one day";
+    league.values[ClubLeague::kLeagueOpener] = 424242;
+    popup->SetLeague(&league);
+    EXPECT_EQ(Text(popup->GetChildByIndex(kOpenNotiOpener)), u"-") << "an opener the model lacks";
+    popup->SetLeague(nullptr);
+    for (int c : {kOpenNotiOpener, kOpenNotiPeriod, kOpenNotiDays})
+        EXPECT_EQ(Text(popup->GetChildByIndex(c)), u"") << c;
+    ZRef<CPaneID> ok = CPaneID::Make({kOpenNotiOk});
+    popup->OnChildBtnClicked(ok.get(), 0);
+    EXPECT_EQ(popup->GetParent(), nullptr);
+}
+
+TEST_F(club_LeaguePanes, StartPopupShowsThePrizesWithCommas)
+{
+    JoinClub(3);
+    ZRef<PClubLeagueStartPopup> popup = new PClubLeagueStartPopup();
+    ASSERT_TRUE(popup->Create());
+    Club::SClubLeague league = SampleLeague();
+    league.values[ClubLeague::kLeagueOpener] = 424242;
+    const std::uint32_t prizes[] = {1234567, 5000, 999, 0};
+    for (int i = 0; i < 4; ++i)
+        league.values[ClubLeague::kLeaguePrize1 + i] = prizes[i];
+    popup->SetLeague(&league);
+    EXPECT_EQ(Text(popup->GetChildByIndex(kStartOpener)), u"-") << "an opener who has left";
+    EXPECT_EQ(Text(popup->GetChildByIndex(kStartDays)), u"3일");
+    EXPECT_EQ(Text(popup->GetChildByIndex(kStartParticipants)), u"8명");
+    const char16_t* shown[] = {u"1,234,567 LP", u"5,000 LP", u"999 LP", u"0 LP"};
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(Text(popup->GetChildByIndex(kStartPrize1 + i)), shown[i]);
+    popup->SetLeague(nullptr);
+    EXPECT_EQ(Text(popup->GetChildByIndex(kStartPrize1 + 3)), u"");
+}
+
+TEST_F(club_LeaguePanes, PrizeRulesPopupSetsItsOwnTextsAndCloses)
+{
+    ZRef<PClubLeagueRewardInfoPopup> popup = new PClubLeagueRewardInfoPopup();
+    ASSERT_TRUE(popup->Create());
+    EXPECT_EQ(Text(popup->GetChildByIndex(kRewardTitle)), u"클럽 리그 상금 규칙");
+    EXPECT_EQ(Text(popup->GetChildByIndex(kRewardRange1)), u"4~10명");
+    EXPECT_EQ(Text(popup->GetChildByIndex(kRewardRange2)), u"4~10명");
+    EXPECT_NE(Text(popup->GetChildByIndex(kRewardText)).find(u"(단, 승점이 0점인 경우 상금을 받을 수 없습니다.)"),
+              std::u16string::npos);
+    ZRef<CPaneID> close = CPaneID::Make({kRewardClose});
+    popup->OnChildBtnClicked(close.get(), 0);
+    EXPECT_EQ(popup->GetParent(), nullptr);
+}
