@@ -7,6 +7,10 @@
 #include "client/core/framework/zutil.h"
 #include "client/data/managers/clubmanager.h"
 #include "client/screens/club/clublobby.h"
+#include "client/screens/club/clubmanagement.h"
+#include "client/screens/club/clubrules.h"
+#include "client/screens/club/myclub.h"
+#include "client/ui/controls/fontctrl.h"
 #include "client/ui/common/playerdisplay.h"
 #include "client/ui/panes/paneman.h"
 
@@ -338,4 +342,130 @@ int PClubLeagueRewardInfoPopup::OnChildBtnClicked(CPaneID* id, std::intptr_t par
         Close();
     }
     return Base::OnChildBtnClicked(id, param);
+}
+
+// ---------------------------------------------------------------- the league state pane
+
+namespace ClubLeague {
+
+std::u16string Leaders(const Club::SClubLeague& league)
+{
+    std::u16string name;
+    int holders = 0;
+    for (const Club::SClubLeagueRecord& r : RankedStandings(league)) {
+        if (static_cast<std::int32_t>(r.values[kRecordPoints]) <= 0 || r.values[kRecordPlace] != 0)
+            continue;
+        if (holders++ == 0)
+            name = ToU16String(r.name);
+    }
+    return holders == 0 ? u"-" : SharedPlaceName(name, holders);
+}
+
+} // namespace ClubLeague
+
+namespace {
+
+constexpr int kStateValueChildren[] = {kStateTitle, kStateFee, kStateTimeLeft, kStateLeaders, kStatePlayers,
+                                        kStatePeriod, kStateNone1, kStateNone2};
+constexpr int kStateLabelChildren[] = {kStateFeeLabel, kStateApplyLabel, kStateLeadersLabel, kStatePlayersLabel,
+                                        kStatePeriodLabel};
+
+void SetColour(CPane* pane, std::uint32_t colour)
+{
+    if (auto* t = dynamic_cast<CFontCtrl*>(pane))
+        t->SetFontColor(colour);
+}
+
+template <class T>
+T* Enclosing(CPane* pane)
+{
+    for (CPane* p = pane ? pane->GetParent() : nullptr; p; p = p->GetParent())
+        if (auto* t = dynamic_cast<T*>(p))
+            return t;
+    return nullptr;
+}
+
+} // namespace
+
+int PClubLeagueState::SetLeague(bool interactive, const Club::SClubLeague* league, bool mayOpen, bool member)
+{
+    m_interactive = interactive;
+    m_member = member;
+    const SYSTEMTIME now = ClubLobbyServices().serverTime();
+    int view = 2;
+    if (league && league->Stage() != -1)
+        view = GetLeagueStatus(*league, now);
+    if (!league)
+        mayOpen = false;
+    const bool applying = view == 0, running = view == 1, none = view == 2;
+    for (int c : {kStateFeeLabel, kStateApplyLabel, kStatePlayersLabel, kStatePeriodLabel, kStateFee, kStateTimeLeft,
+                  kStatePlayers, kStatePeriod})
+        ClubShowChild(this, c, !none);
+    ClubShowChild(this, kStateLeadersLabel, running);
+    ClubShowChild(this, kStateLeaders, running);
+    ClubShowChild(this, kStateRanking, running);
+    ClubShowChild(this, kStateNone1, none);
+    ClubShowChild(this, kStateNone2, none);
+    ClubShowChild(this, kStateOpen, none && mayOpen);
+    const Club::SClubLeagueRecord* own =
+        league ? league->entries.Lookup(static_cast<int>(ClubLobbyServices().ownUser())) : nullptr;
+    ClubShowChild(this, kStateApply, applying && !own);
+    if (none)
+        return view;
+    ClubSetText(GetChildByIndex(kStateFee),
+                ClubFormat(u"%sLP", ToU16String(FormatNumberWithCommas(static_cast<int>(league->values[ClubLeague::kLeagueFee])))));
+    if (applying)
+        ClubSetText(GetChildByIndex(kStateTimeLeft),
+                    ClubLeague::TimeLeft(now, league->dates[ClubLeague::kLeagueStart]) + Localized(u" 남음") +
+                        (own ? Localized(u" (참가 신청 완료)") : u""));
+    else
+        ClubSetText(GetChildByIndex(kStateTimeLeft), Localized(u"참가 신청 마감"));
+    if (running)
+        ClubSetText(GetChildByIndex(kStateLeaders), ClubLeague::Leaders(*league));
+    ClubSetText(GetChildByIndex(kStatePlayers), ClubFormat(u"%d명", static_cast<int>(league->entries.GetCount())));
+    const SYSTEMTIME& start = league->dates[ClubLeague::kLeagueStart];
+    const SYSTEMTIME& end = league->dates[ClubLeague::kLeagueEnd];
+    ClubSetText(GetChildByIndex(kStatePeriod),
+                ClubLeague::LeaguePeriod(start, end) + ClubFormat(u"(%d일)", ClubLeague::LeagueDays(start, end)));
+    return view;
+}
+
+void PClubLeagueState::SetSkinColours(int skin)
+{
+    const ClubLeague::SSkinColours c = ClubLeague::SkinColours(skin);
+    for (int child : kStateValueChildren)
+        SetColour(GetChildByIndex(child), c.value);
+    for (int child : kStateLabelChildren)
+        SetColour(GetChildByIndex(child), c.label);
+}
+
+int PClubLeagueState::OnChildBtnClicked(CPaneID* id, std::intptr_t param)
+{
+    if (!m_interactive)
+        return 0;
+    SClubLobbyServices& s = ClubLobbyServices();
+    const CClubManager_Client& m = ClubModel();
+    if (CPaneID::IsDirect(id, kStateOpen)) {
+        if (!m_member)
+            return 0;
+        if (static_cast<std::int32_t>(m.MyClubId()) < 1 || !ClubRules::IsClubManagerGrade(m.MyGrade()))
+            s.tell(Localized(u"클럽장 혹은 부클럽장만 클럽 리그를 개최할 수 있습니다."));
+        else
+            ClubManagementServices().openLeagueOpening();
+    } else if (CPaneID::IsDirect(id, kStateApply) || CPaneID::IsDirect(id, kStateRanking)) {
+        if (!m_member) {
+            s.tell(Localized(CPaneID::IsDirect(id, kStateApply) ? u"클럽 멤버만 클럽 리그에 참가할 수 있습니다."
+                                                                : u"클럽 리그 순위는 클럽 멤버만 조회할 수 있습니다."));
+            return 0;
+        }
+        // The league page of my club, through the lobby's tab and the
+        // page's own.
+        if (PClubLobby* lobby = Enclosing<PClubLobby>(this))
+            if (CSelCtrl* tabs = lobby->Tabs())
+                tabs->SelectItem(kLobbyMyClub, 1, 1);
+        if (PClubMyClub* page = Enclosing<PClubMyClub>(this))
+            if (auto* tabs = page->GetChild<CSelCtrl>(kMyClubTabs))
+                tabs->SelectItem(kMyClubLeagueTab, 1, 1);
+    }
+    return 0;
 }

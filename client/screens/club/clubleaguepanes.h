@@ -160,3 +160,28 @@ public:
     int OnInitialUpdate() override;
     int OnChildBtnClicked(CPaneID* id, std::intptr_t param) override;
 };
+
+enum : int {
+    kStateTitle = 0, kStateFeeLabel = 1, kStateFee = 2, kStateApplyLabel = 3, kStateTimeLeft = 4, kStateApply = 5,
+    kStateLeadersLabel = 6, kStateLeaders = 7, kStateRanking = 8, kStatePlayersLabel = 9, kStatePlayers = 10,
+    kStatePeriodLabel = 11, kStatePeriod = 12, kStateNone1 = 13, kStateNone2 = 14, kStateOpen = 15
+};
+
+namespace ClubLeague {
+// The leaders' text: "-" without records with points, else the first's
+// name (shared places counted).
+std::u16string Leaders(const Club::SClubLeague& league);
+} // namespace ClubLeague
+
+// A club's current league: applications (fee, time left, apply), running
+// (leaders, ranking) or none (open one).
+class PClubLeagueState : public CInrCtrl {
+public:
+    // 0 applications, 1 running, 2 none.
+    int SetLeague(bool interactive, const Club::SClubLeague* league, bool mayOpen, bool member);
+    void SetSkinColours(int skin);
+    int OnChildBtnClicked(CPaneID* id, std::intptr_t param) override;
+
+private:
+    bool m_interactive = false, m_member = false;
+};

@@ -6,6 +6,8 @@
 
 #include "client/core/app/timeutil.h"
 #include "client/core/framework/zutil.h"
+#include "client/screens/club/clubmanagement.h"
+#include "client/ui/controls/fontctrl.h"
 #include "client/screens/club/clublobby_test_support.h"
 
 namespace {
@@ -322,4 +324,136 @@ TEST_F(club_LeaguePanes, PrizeRulesPopupSetsItsOwnTextsAndCloses)
     ZRef<CPaneID> close = CPaneID::Make({kRewardClose});
     popup->OnChildBtnClicked(close.get(), 0);
     EXPECT_EQ(popup->GetParent(), nullptr);
+}
+
+namespace {
+
+class club_LeagueState : public club_LeaguePanes {
+protected:
+    PClubLeagueState* OpenState()
+    {
+        state = new PClubLeagueState();
+        if (LoadLayout(state.get(), u"xml\\_club_league_state.xml", pm->GetRoot(), 6, -1, 0) != 1)
+            return nullptr;
+        state->InitialUpdateAll();
+        return state.get();
+    }
+    void TearDown() override
+    {
+        if (state)
+            state->Close();
+        state = nullptr;
+        club_LeaguePanes::TearDown();
+    }
+    // The fixture's server clock is 2026-12-31 12:00.
+    static Club::SClubLeague League(std::int64_t startsIn, std::int64_t endsIn)
+    {
+        Club::SClubLeague l = SampleLeague();
+        l.head[1] = 7;
+        l.values[ClubLeague::kLeagueFee] = 1500;
+        SYSTEMTIME start = Time(2026, 12, 31, 12), end = start;
+        ShiftSystemTime(start, startsIn);
+        ShiftSystemTime(end, endsIn);
+        l.dates[ClubLeague::kLeagueStart] = start;
+        l.dates[ClubLeague::kLeagueEnd] = end;
+        return l;
+    }
+    static bool Shown(CPane* p, int c) { return p->GetChildByIndex(c)->IsVisible(); }
+    ZRef<PClubLeagueState> state;
+};
+
+} // namespace
+
+TEST_F(club_LeagueState, ThreeViewsByThePhase)
+{
+    JoinClub(1);
+    PClubLeagueState* p = OpenState();
+    ASSERT_NE(p, nullptr);
+    // Applications: 30 s to go; the user holds a record (kMe): applied.
+    Club::SClubLeague l = League(30, 3 * 86400);
+    EXPECT_EQ(p->SetLeague(true, &l, true, true), 0);
+    EXPECT_EQ(Text(p->GetChildByIndex(kStateFee)), u"1,500LP");
+    EXPECT_EQ(Text(p->GetChildByIndex(kStateTimeLeft)), u"0분 남음 (참가 신청 완료)");
+    EXPECT_FALSE(Shown(p, kStateApply)) << "applied already";
+    EXPECT_FALSE(Shown(p, kStateLeaders));
+    EXPECT_FALSE(Shown(p, kStateOpen));
+    EXPECT_EQ(Text(p->GetChildByIndex(kStatePlayers)), u"8명");
+    EXPECT_EQ(Text(p->GetChildByIndex(kStatePeriod)), u"2026.12.31~2027.01.03(4일)");
+    // Without the user's record: the apply button; 25 hours to go.
+    l.entries.RemoveKey(static_cast<int>(kMe));
+    l.dates[ClubLeague::kLeagueStart] = Time(2027, 1, 1, 13);
+    p->SetLeague(true, &l, true, true);
+    EXPECT_EQ(Text(p->GetChildByIndex(kStateTimeLeft)), u"1일 남음");
+    EXPECT_TRUE(Shown(p, kStateApply));
+    // Running: the leaders (two share the first place), applications closed.
+    l = League(-3600, 86400);
+    EXPECT_EQ(p->SetLeague(true, &l, true, true), 1);
+    EXPECT_EQ(Text(p->GetChildByIndex(kStateTimeLeft)), u"참가 신청 마감");
+    const std::u16string leaders = Text(p->GetChildByIndex(kStateLeaders));
+    EXPECT_TRUE(leaders == u"김부장 외 1명" || leaders == u"이선수 외 1명") << Utf8(leaders);
+    EXPECT_TRUE(Shown(p, kStateRanking));
+    EXPECT_FALSE(Shown(p, kStateApply));
+    // Ended, none, or no record: the no-league view; open only when allowed
+    // and a record was given.
+    l = League(-7200, -3600);
+    EXPECT_EQ(p->SetLeague(true, &l, true, true), 2);
+    EXPECT_TRUE(Shown(p, kStateNone1));
+    EXPECT_TRUE(Shown(p, kStateOpen));
+    EXPECT_FALSE(Shown(p, kStateFee));
+    l = League(30, 60);
+    l.head[1] = static_cast<std::uint32_t>(-1);
+    EXPECT_EQ(p->SetLeague(true, &l, false, true), 2);
+    EXPECT_FALSE(Shown(p, kStateOpen));
+    EXPECT_EQ(p->SetLeague(true, nullptr, true, true), 2);
+    EXPECT_FALSE(Shown(p, kStateOpen)) << "no record clears the may-open flag";
+}
+
+TEST_F(club_LeagueState, ButtonsByMembershipGradeAndInteractivity)
+{
+    SClubManagementServices saved = ClubManagementServices();
+    int opened = 0;
+    ClubManagementServices().openLeagueOpening = [&] { ++opened; };
+    JoinClub(3);
+    PClubLeagueState* p = OpenState();
+    ASSERT_NE(p, nullptr);
+    const auto press = [&](int child) {
+        ZRef<CPaneID> id = CPaneID::Make({child});
+        return p->OnChildBtnClicked(id.get(), 0);
+    };
+    Club::SClubLeague l = League(-7200, -3600);
+    p->SetLeague(false, &l, true, true);
+    press(kStateOpen);
+    press(kStateApply);
+    EXPECT_TRUE(told.empty()) << "a preview pane does nothing";
+    p->SetLeague(true, &l, true, true);
+    EXPECT_EQ(press(kStateOpen), 0) << "never consumed";
+    EXPECT_EQ(told, (std::vector<std::u16string> {u"클럽장 혹은 부클럽장만 클럽 리그를 개최할 수 있습니다."}));
+    model.SetMyGrade(2, false);
+    press(kStateOpen);
+    EXPECT_EQ(opened, 1);
+    told.clear();
+    p->SetLeague(true, &l, true, false);
+    press(kStateApply);
+    press(kStateRanking);
+    EXPECT_EQ(told, (std::vector<std::u16string> {u"클럽 멤버만 클럽 리그에 참가할 수 있습니다.",
+                                                  u"클럽 리그 순위는 클럽 멤버만 조회할 수 있습니다."}));
+    // A member's apply outside any lobby does nothing.
+    told.clear();
+    p->SetLeague(true, &l, true, true);
+    press(kStateApply);
+    EXPECT_TRUE(told.empty());
+    ClubManagementServices() = saved;
+}
+
+TEST_F(club_LeagueState, SkinFourLightensTheTexts)
+{
+    PClubLeagueState* p = OpenState();
+    ASSERT_NE(p, nullptr);
+    const auto colour = [&](int c) { return dynamic_cast<CFontCtrl*>(p->GetChildByIndex(c))->m_fontColor; };
+    p->SetSkinColours(4);
+    EXPECT_EQ(colour(kStateFee), 0xFFFFFFFFu);
+    EXPECT_EQ(colour(kStateFeeLabel), 0xFFB8B8B8u);
+    p->SetSkinColours(2);
+    EXPECT_EQ(colour(kStateFee), 0xFF333333u);
+    EXPECT_EQ(colour(kStatePeriodLabel), 0xFF666666u);
 }
