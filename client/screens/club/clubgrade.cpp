@@ -233,11 +233,7 @@ void PClubManagementGrade::RebuildList(const std::u16string& filter)
     PClubManagementGradeList* list = List();
     if (!list)
         return;
-    list->Items().RemoveAll();
-    for (const SClubMemberInfoLite_grade& r : GradeRows(ClubModel(), filter))
-        list->Items().Add(ZRef<SClubMemberInfoLite_grade>(new SClubMemberInfoLite_grade(r)));
-    list->RefreshItems(1);
-    list->SetPage(0);
+    ClubReplaceRows(*list, GradeRows(ClubModel(), filter));
     LogInfo("[PClubManagementGrade] %d members listed", list->ItemCount());
 }
 

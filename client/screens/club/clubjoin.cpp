@@ -170,11 +170,7 @@ void PClubManagementJoin::RebuildList()
     PClubManagementJoinList* list = List();
     if (!list)
         return;
-    list->Items().RemoveAll();
-    for (const SClubJoinMember& r : JoinRows(ClubModel()))
-        list->Items().Add(ZRef<SClubJoinMember>(new SClubJoinMember(r)));
-    list->RefreshItems(1);
-    list->SetPage(0);
+    ClubReplaceRows(*list, JoinRows(ClubModel()));
     LogInfo("[PClubManagementJoin] %d requests listed", list->ItemCount());
 }
 

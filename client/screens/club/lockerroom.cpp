@@ -760,16 +760,12 @@ bool PClubLockerRoomMember::Refresh()
         rows.push_back(*list->Items()[i]);
     const bool rebuilt = RefreshLockerMembers(ClubModel(), rows);
     if (rebuilt) {
-        list->Items().RemoveAll();
-        for (const SClubMemberInfoLite& r : rows)
-            list->Items().Add(ZRef<SClubMemberInfoLite>(new SClubMemberInfoLite(r)));
+        ClubReplaceRows(*list, rows);
     } else {
         for (int i = 0; i < list->ItemCount(); ++i)
             *list->Items()[i] = rows[static_cast<std::size_t>(i)];
+        list->RefreshItems(1);
     }
-    if (rebuilt)
-        list->SetPage(0);
-    list->RefreshItems(1);
     return rebuilt;
 }
 
