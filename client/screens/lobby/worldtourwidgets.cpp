@@ -3,6 +3,7 @@
 
 #include "client/core/app/clientapp.h"
 #include "client/core/app/localizedtext.h"
+#include "client/core/framework/markupescape.h"
 #include "client/screens/lobby/waitingroom.h"
 #include "client/ui/controls/imgctrl.h"
 #include "client/ui/controls/prgctrl.h"
@@ -152,7 +153,8 @@ int PWorldTourSeasonRecordBigListItem::OnChildItemData(CPaneID* id, std::intptr_
     if (item) {
         const SWorldTourUserHistory& s = item->season;
         const auto grade = s.values[kSeasonGradeValue];
-        WtText(this, 0, std::u16string(s.name.c_str(), static_cast<std::size_t>(s.name.GetLength())));
+        // Season names come from the server: shown as written, never as markup.
+        WtText(this, 0, EscapeMarkupText(std::u16string_view(s.name.c_str(), static_cast<std::size_t>(s.name.GetLength()))));
         if (CPane* icon = GetChildByIndex(1)) {
             icon->SetBkImage(GetWorldTourGradeImage(grade, 1), 0, 0);
             icon->Show(1, 1);
