@@ -955,7 +955,10 @@ void PTrainingPlayer::Refill()
     list->SetScrollOffset(0);
     ScrollTo(0);
     list->RefreshItems(1);
-    LogInfo("[CTrainingPane] %d players in training", list->ItemCount());
+    std::string ids;
+    for (ZRef<STrainingPlayer> const& r : list->Items())
+        ids += " " + std::to_string(r->playerId);
+    LogInfo("[CTrainingPane] %d players in training:%s", list->ItemCount(), ids.c_str());
 }
 
 void PTrainingPlayer::Sort(int column)
