@@ -390,7 +390,7 @@ int main(int argc, char** argv)
         ro.secondRespond = ob2test::WithCoopRecordRoad(std::move(ro.secondRespond), road.nation);
         // The World Tour lobby: its entry, season, rankings, bonus tables,
         // graph and start, and its pushes on cue.
-        ro.secondRespond = ob2test::WithWorldTourRoad(std::move(ro.secondRespond));
+        ro.secondRespond = ob2test::WithWorldTourRoad(std::move(ro.secondRespond), road.nation);
         // The deck system screen: activation, delete, recharge, recycle,
         // and the mystery deck on cue.
         ro.secondRespond = ob2test::WithDeckRoad(std::move(ro.secondRespond));
