@@ -26,6 +26,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <optional>
@@ -357,8 +358,29 @@ int main(int argc, char** argv)
         // The gift box: its list, units, receive requests and expired
         // gifts, and the arrival (152) on cue.
         ro.secondRespond = ob2test::WithGiftRoad(std::move(ro.secondRespond), *account);
-        // The training camp: its start (285) and count reset (288).
-        ro.secondRespond = ob2test::WithTrainingRoad(std::move(ro.secondRespond));
+        // The training camp: its start (285) and count reset (288); an
+        // accepted start sends the trainees away in the shared squad.
+        {
+            ob2test::TrainingRoadOptions training;
+            if (!account->trainingCamp.startResults.empty())
+                training.startResults = account->trainingCamp.startResults;
+            if (!account->trainingCamp.table.empty()) {
+                const std::filesystem::path table =
+                    std::filesystem::path(accountPath).parent_path() / account->trainingCamp.table;
+                std::ifstream in(table, std::ios::binary);
+                std::stringstream text;
+                text << in.rdbuf();
+                auto regions = ob2test::ReadTrainingRegionLengths(text.str());
+                if (!in || !regions) {
+                    std::fprintf(stderr, "ob2testserver: the training region table %s does not read\n",
+                                 table.string().c_str());
+                    return 2;
+                }
+                training.regions = std::move(*regions);
+                training.squad = squad;
+            }
+            ro.secondRespond = ob2test::WithTrainingRoad(std::move(ro.secondRespond), std::move(training));
+        }
         // Co-op league screen: the co-op room's road, ahead of the room and
         // lobby roads that answer the same ids outside it.
         ro.secondRespond = ob2test::WithCoopRoad(std::move(ro.secondRespond), account->userNumber,
@@ -368,7 +390,7 @@ int main(int argc, char** argv)
         ro.secondRespond = ob2test::WithCoopRecordRoad(std::move(ro.secondRespond), road.nation);
         // The World Tour lobby: its entry, season, rankings, bonus tables,
         // graph and start, and its pushes on cue.
-        ro.secondRespond = ob2test::WithWorldTourRoad(std::move(ro.secondRespond));
+        ro.secondRespond = ob2test::WithWorldTourRoad(std::move(ro.secondRespond), road.nation);
         // The deck system screen: activation, delete, recharge, recycle,
         // and the mystery deck on cue.
         ro.secondRespond = ob2test::WithDeckRoad(std::move(ro.secondRespond));

@@ -266,9 +266,10 @@ fi
 # are modal under a display: Enter closes them).
 if [ "$walk" = training ]; then
   screens=(
-    "trainingcamp|mark training camp shown||훈련 대상 선수|훈련 시작|6시간|3경기"
+    "trainingcamp@240x64+14+346,130x26+395+160|mark training camp shown||훈련 대상 선수|훈련 시작|6시간|3경기|알프스|높은 산의|아프리카"
     "trainingreset@440x360+292+204|mark training reset shown||훈련 횟수 초기화|스페인의 훈련횟수를|1,500 LP x 1"
     "trainingresetdone@340x140+342+310|sleep 800|key 13|초기화되었습니다"
+    "trainingstartpopup@130x26+530+302|mark training start popup shown||쿠폰 선택"
     "trainingstart@560x430+232+169|mark training start shown||훈련 시작|스페인|반값 훈련 쿠폰|총 훈련비용|보유 쿠폰"
     "trainingstarted@340x140+342+310|answer ok 복귀시키겠습니까|quit|지역으로 훈련을 떠났습니다"
   )
@@ -319,8 +320,8 @@ if [ "$walk" = worldtour ]; then
     "wtseasonreward@600x560+212+104|mark worldtour seasonreward||월드투어 시즌 4이 끝났습니다|시즌 보상|15,000 LP"
     "wtstatus@200x24+704+284,110x24+252+438,220x24+422+437|mark worldtour status||조 순위|현재등급|등급 달성보너스"
     "wthistory@200x26+60+272|mark worldtour history||지난 시즌 기록|최고 등급|!현재등급"
-    "wttoprankers@290x44+367+180|mark worldtour toprankers||지난 시즌 월드투어"
-    "wtbless@380x120+322+334|mark worldtour bless||탑 플레이어들과 경기를 하여|모든 선수들의"
+    "wttoprankers@290x44+367+180,110x40+704+92:blue|mark worldtour toprankers||지난 시즌 월드투어|상위 랭커"
+    "wtbless@380x120+322+334,100x22+390+350:green|mark worldtour bless||탑 플레이어들과 경기를 하여|모든 선수들의|고수의 은총"
     "wtgradebonus@420x400+302+184|mark worldtour gradebonus||등급달성 보너스를 획득했습니다|등급보너스"
     "wtupgrade@420x340+302+214|mark worldtour upgrade||등급으로 승급하셨습니다"
     "wtpreseason@200x24+66+378|mark worldtour preseason||월드투어 프리시즌|승점|이벤트 매치"
@@ -459,12 +460,14 @@ read_shot() { # picture, work name, cut-out parts ("a,b"), reading
   # A part is read twice: stretched, and cut to black and white (a part that
   # holds dark labels beside light boxes reads better that way). A part
   # named with ":red" is read from its red channel: red text on a dark box
-  # is nearly as dark as the box in grey.
+  # is nearly as dark as the box in grey (":green" and ":blue" likewise).
   local look
   for part in ${crop//,/ }; do
     n=$((n + 1))
     look=(-colorspace Gray)
     case $part in *:red) part=${part%:red} look=(-channel R -separate) ;; esac
+    case $part in *:green) part=${part%:green} look=(-channel G -separate) ;; esac
+    case $part in *:blue) part=${part%:blue} look=(-channel B -separate) ;; esac
     convert "$shot" -crop "$part" +repage "${look[@]}" -resize 400% -negate -level 20%,80% "$w-c$n.png" &&
       OMP_THREAD_LIMIT=1 tesseract "$w-c$n.png" "$w-c$n" -l kor+eng --psm 4 >/dev/null 2>&1 &&
       convert "$shot" -crop "$part" +repage "${look[@]}" -resize 400% -negate -threshold 50% "$w-t$n.png" &&
