@@ -17,13 +17,17 @@
 #include "client/screens/lobby/worldcupinvite.h"
 #include "tools/testserver/worldcuppveroad.h"
 
+#include "platform/testing/capture.h"
 #include "platform/testing/sourcedir.h"
+#include "platform/testing/tempname.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <random>
 
 namespace {
 
@@ -189,6 +193,62 @@ TEST_F(worldcuppve_Data, EqualPlacesListTheUsersSideFirst)
     }
     EXPECT_EQ(Data().GetWorldCupPveGroupRank(0, 12), 2);
     EXPECT_EQ(Data().GetWorldCupPveGroupRank(0, 13), 2) << "level on points, difference and goals";
+}
+
+// The group places against scipy's rankdata(method='min') over (points,
+// goal difference, goals for), and the rows in those places with the
+// user's side first among equals, over seeded tables rich in ties.
+TEST_F(worldcuppve_Data, GroupPlacesAgreeWithScipysMinimumRanks)
+{
+    std::mt19937 draw(84043);
+    auto pick = [&draw](int n) { return static_cast<int>(draw() % static_cast<unsigned>(n)); };
+    std::string cases;
+    for (int c = 0; c < 300; ++c) {
+        Data().m_pveStandings.RemoveAll();
+        auto& g = Data().m_pveStandings.GetOrAdd(1);
+        for (std::int32_t t = 84601; t <= 84604; ++t) {
+            const int w = pick(3), d = pick(3), l = pick(3), gf = pick(4), ga = pick(4);
+            g.GetOrAdd(t) = Stats(t, w, d, l, gf, ga);
+        }
+        std::string teams;
+        for (auto const& e : g)
+            teams += std::to_string(e.key) + " " + std::to_string(e.value.wins) + " " + std::to_string(e.value.draws) +
+                     " " + std::to_string(e.value.goalsFor) + " " + std::to_string(e.value.goalsAgainst) + " " +
+                     std::to_string(Data().GetWorldCupPveGroupRank(1, e.key)) + ",";
+        const std::int32_t own = 84601 + pick(4);
+        std::vector<SCupRecordLeagueItem> rows;
+        ASSERT_TRUE(CollectWorldCupPveGroupRows(Data(), 1, own, rows));
+        ASSERT_EQ(rows.size(), 4u);
+        std::string order;
+        for (SCupRecordLeagueItem const& r : rows)
+            order += std::to_string(r.values[0]) + " ";
+        cases += std::to_string(own) + "|" + teams + "|" + order + ";";
+    }
+    const std::string script =
+        "from scipy.stats import rankdata\n"
+        "bad = 0\n"
+        "for case in '" + cases + "'.split(';')[:-1]:\n"
+        "    own, teams, order = case.split('|')\n"
+        "    rows = [list(map(int, t.split())) for t in teams.split(',')[:-1]]\n"
+        "    key = [-((3 * w + d) * 1000000 + (gf - ga + 500) * 1000 + gf) for _, w, d, gf, ga, _ in rows]\n"
+        "    ref = {r[0]: int(k) for r, k in zip(rows, rankdata(key, method='min'))}\n"
+        "    if any(ref[r[0]] != r[5] for r in rows):\n"
+        "        bad += 1; print('rank', case); continue\n"
+        "    seq = [int(t) for t in order.split()]\n"
+        "    places = [ref[t] for t in seq]\n"
+        "    first = {}\n"
+        "    for t in seq:\n"
+        "        first.setdefault(ref[t], t)\n"
+        "    if places != sorted(places) or first[ref[int(own)]] != int(own):\n"
+        "        bad += 1; print('order', case)\n"
+        "print('bad', bad)\n";
+    const std::filesystem::path file = UniqueTempPath("ob2_wcpve_ranks", ".py");
+    std::ofstream(file) << script;
+    int status = -1;
+    const std::string out = CommandOutput("/usr/bin/python3 " + file.string(), &status);
+    std::filesystem::remove(file);
+    ASSERT_EQ(status, 0) << out;
+    EXPECT_EQ(out, "bad 0\n");
 }
 
 TEST_F(worldcuppve_Data, BeforeTheFirstMatchTheUsersSideLeadsAndAMissingGroupKeepsTheRows)
