@@ -15,6 +15,7 @@
 #include "client/screens/lobby/modeteammgmt.h"
 #include "client/data/rules/squadplayer.h"
 #include "client/screens/lobby/worldcupinvite.h"
+#include "client/screens/lobby/worldcuplobby.h"
 #include "tools/testserver/worldcuppveroad.h"
 
 #include "platform/testing/capture.h"
@@ -28,6 +29,7 @@
 #include <functional>
 #include <iterator>
 #include <random>
+#include <set>
 
 namespace {
 
@@ -642,4 +644,114 @@ TEST_F(worldcuppve_Screens, TheRoomStateMessagesRebuildTheLocalUserFromTheSeason
     EXPECT_EQ(me->teamAttribute, kWorldCupTeamAttribute);
     EXPECT_EQ(me->baseTeamId, 7);
     EXPECT_EQ(Sent(18), 0) << "no line-up upload";
+}
+
+// ---- the season panel's tabs and restart, the group draw's mark
+namespace {
+
+std::u16string SampleTeamTable()
+{
+    std::ifstream in(TestSourceDir() / "data/sample/db/WorldCupTeam.db", std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), {});
+    if (bytes.rfind("\xEF\xBB\xBF", 0) == 0)
+        bytes.erase(0, 3);
+    return std::u16string(bytes.begin(), bytes.end());
+}
+
+} // namespace
+
+TEST_F(worldcuppve_Screens, TheThirdTabShowsOnlyFromTheKnockOutStage)
+{
+    struct Case {
+        std::int32_t stage;
+        bool third;
+        int panel;
+    } const cases[] = {{0, false, PWorldCupPvELobbyMain::kMatches}, {1, true, PWorldCupPvELobbyMain::kBracket},
+                       {4, true, PWorldCupPvELobbyMain::kBracket}};
+    for (Case const& c : cases) {
+        CWorldCupRewardInfo::GetInstance()->m_status.pveRound = c.stage;
+        ZRef<CWorldCupPvELobbyPane> lobby = Lobby();
+        auto* main = lobby->GetChild<PWorldCupPvELobbyMain>(CWorldCupPvELobbyPane::kMain);
+        ASSERT_NE(main, nullptr);
+        main->OnInitialUpdate();
+        CPane* tabs = main->GetChildByIndex(PWorldCupPvELobbyMain::kTabs);
+        ASSERT_NE(tabs, nullptr);
+        ASSERT_NE(tabs->GetChildByIndex(2), nullptr);
+        EXPECT_EQ(tabs->GetChildByIndex(2)->IsVisible(), c.third) << "stage " << c.stage;
+        EXPECT_TRUE(tabs->GetChildByIndex(1)->IsVisible()) << "the standings tab always";
+        EXPECT_EQ(main->ShownPanel(), c.panel) << "stage " << c.stage;
+        lobby->Close();
+    }
+}
+
+TEST_F(worldcuppve_Screens, ACancelledRestartSendsNothingAndAConfirmedOneAwaitsTheNewSeason)
+{
+    ZRef<CWorldCupPvELobbyPane> lobby = Lobby();
+    auto* main = lobby->GetChild<PWorldCupPvELobbyMain>(CWorldCupPvELobbyPane::kMain);
+    ASSERT_NE(main, nullptr);
+    host.boxes.clear();
+    host.answers = {false};
+    EXPECT_EQ(main->OnChildBtnClicked(CPaneID::Make({PWorldCupPvELobbyMain::kRestart}).get(), 0), 1);
+    ASSERT_EQ(host.boxes.size(), 1u) << "the question";
+    EXPECT_EQ(host.kinds.back(), 3);
+    EXPECT_EQ(Sent(kWorldCupNewSeasonRequest), 0);
+    EXPECT_EQ(CWorldCupRewardInfo::GetInstance()->m_status.pveTeam, 7) << "the season stays";
+    host.answers = {true};
+    main->OnChildBtnClicked(CPaneID::Make({PWorldCupPvELobbyMain::kRestart}).get(), 0);
+    EXPECT_EQ(Sent(kWorldCupNewSeasonRequest), 1);
+    EXPECT_TRUE(LastBody(kWorldCupNewSeasonRequest).empty());
+    // 208 (a new season with team 0) clears the side and opens the team
+    // selection.
+    CSendPacket reply(kWorldCupNewSeasonReply);
+    CInPacket in = Incoming(reply);
+    main->OnPacket(kWorldCupNewSeasonReply, in);
+    EXPECT_EQ(CWorldCupRewardInfo::GetInstance()->m_status.pveTeam, 0);
+    CPane* root = CPaneMan::PublishedRoot();
+    EXPECT_NE(root ? root->GetNthDescendant<CWorldCupPvETeamSelectPane>(0, true) : nullptr, nullptr);
+    lobby->Close();
+}
+
+TEST_F(worldcuppve_Screens, DrawingAgainKeepsTheChosenSideMarked)
+{
+    const std::u16string table = SampleTeamTable();
+    CWorldCupTeamData teams {table.c_str()};
+    teams.m_reward = CWorldCupRewardInfo::GetInstance();
+    std::mt19937 draw(84127);
+    teams.m_random = [&draw](std::uint32_t range, std::int32_t base) {
+        return base + static_cast<std::int32_t>(draw() % range);
+    };
+    // The walk's side, from outside the 32 finalists: the tournament's own
+    // draw puts it in a place of its zone.
+    teams.m_userTeam = 1111459;
+    teams.DrawWorldCupPveGroup();
+    ZRef<CWorldCupPvEGroupSelectPane> screen = new CWorldCupPvEGroupSelectPane();
+    ASSERT_TRUE(screen->Create(0));
+    screen->OnInitialUpdate();
+    auto* info = screen->GetChild<PWorldCupPvEGroupInfo>(CWorldCupPvEGroupSelectPane::kGroups);
+    ASSERT_NE(info, nullptr);
+    CPane* groups = info->GetChildByIndex(PWorldCupPvEGroupInfo::kList);
+    ASSERT_NE(groups, nullptr);
+    std::set<std::int32_t> groupsSeen;
+    for (int round = 0; round < 6; ++round) {
+        const int button = round == 5 ? PWorldCupPvEGroupInfo::kOwn : PWorldCupPvEGroupInfo::kRandom;
+        EXPECT_EQ(info->OnChildBtnClicked(CPaneID::Make({button}).get(), 0), 1);
+        int marks = 0, markedGroup = -1;
+        for (int g = 0; g < CWorldCupTeamData::kGroups; ++g)
+            for (int k = 0; k < CWorldCupTeamData::kGroupSize; ++k) {
+                CPane* slot = groups->GetChildByIndex(g) ? groups->GetChildByIndex(g)->GetChildByIndex(1 + k) : nullptr;
+                ASSERT_NE(slot, nullptr) << g << "/" << k;
+                if (slot->GetChildByIndex(0)->IsVisible()) {
+                    ++marks;
+                    markedGroup = g;
+                    ZArray<std::int32_t> ids, countries;
+                    teams.GetWorldCupGroupTeams(g, ids, countries);
+                    EXPECT_EQ(ids[k], 1111459) << "round " << round;
+                }
+            }
+        EXPECT_EQ(marks, 1) << "round " << round;
+        EXPECT_EQ(markedGroup, teams.m_userGroup) << "round " << round;
+        groupsSeen.insert(teams.m_userGroup);
+    }
+    EXPECT_GT(groupsSeen.size(), 1u) << "the draws moved the side";
+    screen->Close();
 }
