@@ -979,6 +979,19 @@ print(player, kind, count, steps)' "$body19" 2>&1) || fail "message 19 does not 
   done
   /usr/bin/python3 "$top/tools/testserver/check_worldcupbodies.py" "$out" >"$state/worldcupbodies.txt" 2>&1 ||
     { cat "$state/worldcupbodies.txt"; fail "the World Cup request bodies"; }
+  # The World Cup single-player season: the team selection's confirm
+  # through the star-point notice (125), the draw's start (166, answered by
+  # 204 and 203), the lobby's 83 and 168 and its refused start (84); the
+  # server's log of them decoded with Python's struct.
+  pve=$(sed -n '/\[CWorldCupPvETeamSelectPane\] shown/,$p' "$out")
+  for line in '\[CWorldCupPvETeamSelectPane\] team 1111459 selected: 14 players' \
+      '\[CWorldCupPVPInviteDlg\] kind 13 ended with 11' '\[testserver\] \[worldcup-pve\] season started: team 1111459' \
+      '\[PWorldCupPvELobbyMain\] tab 1: panel 4' '\[CWorldCupPvELobbyPane\] 78 taken' \
+      '\[CWorldCupPvELobbyPane\] left for the World Cup lobby'; do
+    grep -q "$line" <<<"$pve" || fail "the World Cup single-player walk missed: $line"
+  done
+  /usr/bin/python3 "$top/tools/testserver/check_worldcuppvebodies.py" "$out" 1111459 >"$state/worldcuppvebodies.txt" 2>&1 ||
+    { cat "$state/worldcuppvebodies.txt"; fail "the World Cup single-player season's request bodies"; }
   # The gift box: its opening's requests, the term gift alarm (89/24
   # reported to the server), the second unit, the note, the receive and the
   # arrival.
