@@ -64,14 +64,15 @@ expect '[CWorldCupPveTeamMgmtPane] item 850100 refused'
 expect '[UseItem] item 850100 not used'
 expect '[CWorldCupPveTeamMgmtPane] takers sent (68/4)'
 # The restart: 167 answered by 208, the team selection again, the season
-# served at its last sixteen (the bracket with the side's tie), scrolled.
+# served at its quarter-finals (the bracket with the last sixteen's scores
+# and the side's quarter-final), scrolled.
 expect '[PWorldCupPvELobbyMain] restart asked'
 expect '[testserver] [worldcup] 167: a new season (208)'
 expect '[PWorldCupPvELobbyMain] new season (208)'
-expect ', at the last sixteen (204, 203)'
-expect '[PWorldCupPvELobbyMain] opened on panel 5 (stage 1)'
-grep -qE "\[PWorldCupPvELobbyMainTournamentInfo\] 8 matches, the side's in row [0-7]$" "$out" ||
-  fail "the bracket did not list the last sixteen with the side's tie"
+expect ', at the quarter-finals (204, 203)'
+expect '[PWorldCupPvELobbyMain] opened on panel 5 (stage 2)'
+grep -qE "\[PWorldCupPvELobbyMainTournamentInfo\] 12 matches, the side's in row (8|9|10|11)$" "$out" ||
+  fail "the bracket did not list the last sixteen and the quarter-finals with the side's tie"
 expect '[PWorldCupPvELobbyMainTournamentInfo] scrolled to 1'
 expect '[CWorldCupPvELobbyPane] left for the World Cup lobby'
 /usr/bin/python3 "$top/tools/testserver/check_worldcuppvebodies.py" "$out" 1111459 2 >"$state/pvebodies.txt" 2>&1 ||

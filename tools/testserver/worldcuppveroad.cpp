@@ -56,8 +56,29 @@ Bytes WriteWorldCupPveStartedStatus(const std::array<std::int32_t, 6>& status, c
     }
     season.roundTeams.push_back(groups);
     if (knockOut) {
-        season.round = 1;
+        // The last sixteen played, every tie's home side (its group's
+        // winner) through 2 : 1, the quarter-finals drawn.
+        season.round = 2;
         season.roundTeams.push_back(through);
+        ResultRound played;
+        played.key = 1;
+        std::vector<std::pair<std::uint32_t, std::vector<std::uint32_t>>> quarters;
+        // The last sixteen's tie t: the winner of group kHome[t] at home.
+        static constexpr std::uint32_t kHome[8] = {0, 2, 4, 6, 1, 3, 5, 7};
+        for (std::uint32_t t = 0; t < 8; ++t) {
+            ResultGroup tie;
+            tie.key = t;
+            ResultDay day;
+            CupResult r;
+            r.homeGoals = 2;
+            r.awayGoals = 1;
+            day.results.push_back(r);
+            tie.days.push_back(day);
+            played.groups.push_back(tie);
+            quarters.push_back({t, {through[kHome[t]].second[0]}});
+        }
+        season.results.push_back(played);
+        season.roundTeams.push_back(quarters);
     }
     Bytes record = WriteWorldCupStatus(status, season);
     for (std::size_t i = 0; i < noticeDate.size(); ++i) {
@@ -102,13 +123,13 @@ Responder WithWorldCupPveRoad(Responder inner, std::array<std::int32_t, 6> statu
                 204, WriteWorldCupPveStartedStatus(status, start, state->noticed[m.connection], knockOut))});
             out.push_back({OutMessage::Make(203, Bytes {})});
             log("[worldcup-pve] season started: team " + std::to_string(start.team) + ", group " +
-                std::to_string(start.group) + (knockOut ? ", at the last sixteen" : "") + " (204, 203)");
+                std::to_string(start.group) + (knockOut ? ", at the quarter-finals" : "") + " (204, 203)");
             break;
         }
         case 167:
             state->restarted[m.connection] = true;
             log("[worldcup-pve] 167 " + PveHex(m.fields));
-            log("[worldcup-pve] the next season starts at the last sixteen");
+            log("[worldcup-pve] the next season starts at the quarter-finals");
             break;
         case 83:
         case 168:
