@@ -16,6 +16,7 @@
 #include "client/data/rules/squadplayer.h"
 #include "client/screens/lobby/worldcupinvite.h"
 #include "client/screens/lobby/worldcuplobby.h"
+#include "client/ui/controls/comboctrl.h"
 #include "tools/testserver/worldcuppveroad.h"
 
 #include "platform/testing/capture.h"
@@ -753,5 +754,67 @@ TEST_F(worldcuppve_Screens, DrawingAgainKeepsTheChosenSideMarked)
         groupsSeen.insert(teams.m_userGroup);
     }
     EXPECT_GT(groupsSeen.size(), 1u) << "the draws moved the side";
+    screen->Close();
+}
+
+// The team list on the screen: the finalists strongest first, then each
+// continent chosen reverses the order of the one before.
+TEST_F(worldcuppve_Screens, EachContinentChosenReversesTheStrengthOrder)
+{
+    const std::u16string table = SampleTeamTable();
+    CWorldCupTeamData teams {table.c_str()};
+    teams.m_reward = CWorldCupRewardInfo::GetInstance();
+    struct Team {
+        std::int32_t id;
+        std::int16_t stat;
+    } const sample[] = {{1111459, 300}, {1002144, 100}, {1002145, 200},  // Oceania (6), the first a finalist
+                        {1001318, 50}, {1001319, 150}, {1001320, 250}};  // Asia (1), the first a finalist
+    for (Team const& t : sample) {
+        OBTeam& team = store->m_teams.GetOrAdd(t.id);
+        team.name = ZXStringW(u"시험 대표팀");
+        const std::int32_t player = 840000 + t.id % 10000;
+        OBPlayerVarAttrAndPosition& b = store->m_players.GetOrAdd(player).blocks.GetOrAdd(t.id);
+        for (std::int16_t& a : b.block.attr)
+            a = 0;
+        b.block.bonusPoints = t.stat;
+        b.position = 5;
+        team.squad.Add(player);
+    }
+    ZRef<CWorldCupPvETeamSelectPane> screen = new CWorldCupPvETeamSelectPane();
+    ASSERT_TRUE(screen->Create(0));
+    screen->OnInitialUpdate();
+    auto* chooser = screen->GetChild<PWorldCupPvETeam>(CWorldCupPvETeamSelectPane::kTeams);
+    ASSERT_NE(chooser, nullptr);
+    auto* combo = dynamic_cast<CComboCtrl*>(chooser->GetChildByIndex(PWorldCupPvETeam::kCombo));
+    ASSERT_NE(combo, nullptr);
+    // The sample's other teams have no record here: they list with
+    // strength 0 (the list keeps every team of the continent), at the end
+    // of a descending order and the start of an ascending one.
+    auto strengths = [chooser] {
+        std::vector<std::int32_t> v;
+        bool zeroSeen = false, zeroFirst = false;
+        for (auto const& item : chooser->List()->Items()) {
+            if (item->strength == 0) {
+                zeroFirst = zeroFirst || v.empty();
+                zeroSeen = true;
+                continue;
+            }
+            EXPECT_FALSE(zeroSeen && !zeroFirst) << "a team without a record amid the others";
+            v.push_back(item->strength);
+        }
+        return v;
+    };
+    // Its opening picks the finalists (0).
+    chooser->OnInitialUpdate();
+    std::vector<std::vector<std::int32_t>> seen {strengths()};
+    for (int continent : {6, 1, 6}) {
+        combo->SelectByData(continent, 0);
+        chooser->OnRegionChanged();
+        seen.push_back(strengths());
+    }
+    EXPECT_EQ(seen[0], (std::vector<std::int32_t> {300, 50})) << "the finalists, strongest first";
+    EXPECT_EQ(seen[1], (std::vector<std::int32_t> {100, 200, 300})) << "Oceania reversed: weakest first";
+    EXPECT_EQ(seen[2], (std::vector<std::int32_t> {250, 150, 50})) << "Asia reversed again";
+    EXPECT_EQ(seen[3], (std::vector<std::int32_t> {100, 200, 300}));
     screen->Close();
 }
