@@ -1039,8 +1039,12 @@ print(player, kind, count, steps)' "$body19" 2>&1) || fail "message 19 does not 
   # The room's requests decoded on their own with Python's struct.
   /usr/bin/python3 "$top/tools/testserver/check_roombodies.py" "$out" >"$state/roombodies.txt" 2>&1 ||
     { cat "$state/roombodies.txt"; fail "the room's request bodies"; }
-  # Nothing the walk reads names a team or player the sample data lacks.
+  # Nothing the walk reads names a team or player the sample data lacks;
+  # the World Cup single-player season's draw names all 32 finalists, of
+  # which the sample's game data holds a few (the national teams that other
+  # walks count), so its stretch is left out here.
   sed -n '/\[OnLoginReply\] result 0/,$p' "$out" |
+    sed '/\[CWorldCupPvETeamSelectPane\] shown/,/\[CWorldCupPvELobbyPane\] left for the World Cup lobby/d' |
     grep -E "Can't find team|can't find team|does not belong to any league|can't find schedule by team|no own team record|can't find pva of com player|no OBCountry|[Cc]an't find player" &&
     fail "a team or player is missing"
   grep -q '\[InputScript\] quit' "$out" || fail "the script did not end the run"
