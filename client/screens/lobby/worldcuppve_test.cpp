@@ -14,6 +14,7 @@
 #include "client/screens/lobby/lobby_test_support.h"
 #include "client/screens/lobby/modeteammgmt.h"
 #include "client/data/rules/squadplayer.h"
+#include "client/screens/lobby/worldcup_test_support.h"
 #include "client/screens/lobby/worldcupinvite.h"
 #include "client/screens/lobby/worldcuplobby.h"
 #include "client/ui/controls/comboctrl.h"
@@ -536,13 +537,7 @@ TEST_F(worldcuppve_Screens, TheLeadPlayerComesFirstAndATeamWithoutARecordHasNone
 
 TEST(worldcuppve_Teams, TheFinalistsComeGroupByGroupAndAContinentHasItsTeams)
 {
-    std::ifstream in(TestSourceDir() / "data/sample/db/WorldCupTeam.db", std::ios::binary);
-    std::string bytes((std::istreambuf_iterator<char>(in)), {});
-    if (bytes.rfind("\xEF\xBB\xBF", 0) == 0)
-        bytes.erase(0, 3);
-    std::u16string text;
-    for (char c : bytes)
-        text.push_back(static_cast<char16_t>(static_cast<unsigned char>(c)));
+    const std::u16string text = SampleWorldCupTable();
     CWorldCupTeamData data(text.c_str());
     const std::vector<SWorldCupPveTeamItem> finalists = CollectWorldCupPveTeams(data, 0);
     ASSERT_EQ(finalists.size(), 32u);
@@ -648,19 +643,6 @@ TEST_F(worldcuppve_Screens, TheRoomStateMessagesRebuildTheLocalUserFromTheSeason
 }
 
 // ---- the season panel's tabs and restart, the group draw's mark
-namespace {
-
-std::u16string SampleTeamTable()
-{
-    std::ifstream in(TestSourceDir() / "data/sample/db/WorldCupTeam.db", std::ios::binary);
-    std::string bytes((std::istreambuf_iterator<char>(in)), {});
-    if (bytes.rfind("\xEF\xBB\xBF", 0) == 0)
-        bytes.erase(0, 3);
-    return std::u16string(bytes.begin(), bytes.end());
-}
-
-} // namespace
-
 TEST_F(worldcuppve_Screens, TheThirdTabShowsOnlyFromTheKnockOutStage)
 {
     struct Case {
@@ -714,7 +696,7 @@ TEST_F(worldcuppve_Screens, ACancelledRestartSendsNothingAndAConfirmedOneAwaitsT
 
 TEST_F(worldcuppve_Screens, DrawingAgainKeepsTheChosenSideMarked)
 {
-    const std::u16string table = SampleTeamTable();
+    const std::u16string table = SampleWorldCupTable();
     CWorldCupTeamData teams {table.c_str()};
     teams.m_reward = CWorldCupRewardInfo::GetInstance();
     std::mt19937 draw(84127);
@@ -761,7 +743,7 @@ TEST_F(worldcuppve_Screens, DrawingAgainKeepsTheChosenSideMarked)
 // continent chosen reverses the order of the one before.
 TEST_F(worldcuppve_Screens, EachContinentChosenReversesTheStrengthOrder)
 {
-    const std::u16string table = SampleTeamTable();
+    const std::u16string table = SampleWorldCupTable();
     CWorldCupTeamData teams {table.c_str()};
     teams.m_reward = CWorldCupRewardInfo::GetInstance();
     struct Team {
