@@ -254,6 +254,14 @@ if [ "$walk" = worldcup ]; then
     "wcpvestandings|mark worldcup pve standings||2010 남아프리카 공화국 월드컵 조별 순위|스위스 대표팀"
     "wcpveuse@340x140+342+310|wait log [PInvenListItem] item 850100 used from the bar|key 13|아이템을 사용 합니다"
     "wcpverefusal@340x140+342+310|wait log [CWorldCupPveTeamMgmtPane] item 850100 refused|key 13|아이템을 사용 할 수 없습니다"
+    # The restart's question (modal under a display: Enter answers yes),
+    # the team selection again, and the season served at its quarter-finals:
+    # the bracket on the last sixteen's scores, then scrolled to the
+    # quarter-finals with the side's tie.
+    "wcpverestart@340x170+342+299|wait log [PWorldCupPvELobbyMain] new season asked (167)|key 13|월드컵 새로하기|다시 시작하겠습니까"
+    "wcpverestarted@300x50+710+450,160x28+545+66|mark worldcup pve restarted||원하시는 팀을 선택하시고|32강 본선 진출국"
+    "wcpvebracket|mark worldcup pve bracket||2010 남아프리카 공화국 월드컵 토너먼트|16강"
+    "wcpvebracketend|mark worldcup pve bracket end||2010 남아프리카 공화국 월드컵 토너먼트|8강 1경기"
     "wcinvite|mark worldcup invitation||남은 시간|경기 대기실로 바로 이동|매칭 대기가 취소"
   )
 fi
