@@ -9,6 +9,7 @@
 #include "engine/bridge/dakviewer.h"
 #include "engine/bridge/matchdiagnostics.h"
 #include "engine/bridge/matchevents.h"
+#include "engine/bridge/matchhooks.h"
 #include "engine/bridge/matchtextures.h"
 #include "engine/bridge/setupservices.h"
 #include "engine/bridge/sessionchat.h"
@@ -17,6 +18,7 @@
 #include "engine/main/gameloop.h"
 #include "engine/main/matchhost.h"
 #include "engine/main/matchstep.h"
+#include "engine/main/pauseflags.h"
 #include "engine/main/services.h"
 #include "engine/main/startup.h"
 #include "engine/platform/data/shellpaths.h"
@@ -163,21 +165,6 @@ public:
     }
 };
 
-// What the session reads of the running match and how it stops it.
-MPPS::DakMppsImpl::MatchHooks EngineMatchHooks()
-{
-    MPPS::DakMppsImpl::MatchHooks h;
-    h.matchOver = [] { return (MAIN_matchSim().Flags() & MAIN_MatchSim::kFlagOver) != 0; };
-    h.totalGoals = [] { return MAIN_matchSim().Score(0) + MAIN_matchSim().Score(1); };
-    h.clockStopped = [] { return MAIN_matchSim().ScriptedSequenceActive(); };
-    h.stopLoop = [] { g_mainLoopState = 3; };
-    h.report = [](std::int32_t kind, std::int32_t user, std::int32_t value) {
-        if (IDakCallbacks* callbacks = DakFactory::Instance().GetCallbacks())
-            callbacks->OnUserRecordReport(kind, user, value);
-    };
-    return h;
-}
-
 SessionPeer g_peer;
 
 MPPS::DakMppsImpl& Session()
@@ -200,6 +187,24 @@ void ApplyMatchTeams(Tarn::CParMatch& m)
 }
 
 } // namespace
+
+// What the session reads of the running match and how it stops it.
+MPPS::DakMppsImpl::MatchHooks EngineMatchHooks()
+{
+    MPPS::DakMppsImpl::MatchHooks h;
+    h.matchOver = [] { return (MAIN_matchSim().Flags() & MAIN_MatchSim::kFlagOver) != 0; };
+    h.totalGoals = [] { return MAIN_matchSim().Score(0) + MAIN_matchSim().Score(1); };
+    h.clockStopped = [] { return MAIN_matchSim().ScriptedSequenceActive(); };
+    // A peer's pause: the engine's paused flag and bit 0x10 of its pause
+    // flags, which pad vibration rests on.
+    h.peerPause = [](bool on) { MAIN_pauseFlags().SetPeerPause(on); };
+    h.stopLoop = [] { g_mainLoopState = 3; };
+    h.report = [](std::int32_t kind, std::int32_t user, std::int32_t value) {
+        if (IDakCallbacks* callbacks = DakFactory::Instance().GetCallbacks())
+            callbacks->OnUserRecordReport(kind, user, value);
+    };
+    return h;
+}
 
 bool IsRecordPathInside(char const* path, std::size_t capacity, std::string const& programFolder,
                         std::string const& userFolder)
@@ -289,6 +294,7 @@ std::int32_t DakMatchFactory::SetMatch(Tarn::CParMatch* record, std::int32_t loc
         m.mGameSetup.userCount = m.mGameSetup.userCount < 0 ? 0 : 6;
     // The session of this match, whatever the last one left.
     Session().ResetSession();
+    MAIN_pauseFlags() = EnginePauseFlags {};
     Session().SetMatchHooks(EngineMatchHooks());
     m_state = Session().BeginSession(record, m.mGameSetup.mode == 0 ? MPPS::kSessionOffline : MPPS::kSessionOnline,
                                      std::uint32_t(localUsn), std::uint32_t(localCsn));
@@ -317,6 +323,8 @@ void DakMatchFactory::Uninitialize()
     m_state = 0;
     InputRecord_MatchEnded();
     Session().ResetSession();
+    // A match that ended during a peer's pause leaves no pause behind.
+    MAIN_pauseFlags() = EnginePauseFlags {};
     // The session's end: every report made so far reaches the client first.
     if (auto* callbacks = static_cast<MPPS::DakCallbacksImpl*>(DakFactory::Instance().GetCallbacks()))
         callbacks->Stop();
