@@ -11,6 +11,7 @@
 #include "engine/bridge/matchevents.h"
 #include "engine/bridge/matchhooks.h"
 #include "engine/bridge/matchtextures.h"
+#include "engine/bridge/matchview.h"
 #include "engine/bridge/setupservices.h"
 #include "engine/bridge/sessionchat.h"
 #include "engine/bridge/tarnsetup.h"
@@ -22,6 +23,7 @@
 #include "engine/main/services.h"
 #include "engine/main/startup.h"
 #include "engine/platform/data/shellpaths.h"
+#include "engine/hud/elements/chateditbox.h"
 #include "engine/platform/input/vibration.h"
 #include "engine/platform/notice/noticeboard.h"
 #include "engine/platform/settings/settings.h"
@@ -33,6 +35,7 @@
 #include "platform/base/paths.h"
 #include "platform/base/utf.h"
 #include "platform/paths/paths.h"
+#include "platform/window/window.h"
 
 #include <algorithm>
 #include <atomic>
@@ -109,7 +112,26 @@ public:
         TheMatchEventQueue().Heartbeat(GetTickCount(), MAIN_matchSim().FrameNumber(),
                                        DakFactory::Instance().GetCallbacks());
         ORBA::Dazuri::Update();
+        // An undrawn match (a headless run) has no render frame, whose start
+        // takes the window's messages: its frames take them here, so that
+        // the window's input (the chat's keys and text) reaches the match.
+        if (!MATCHVIEW_running())
+            TakeWindowMessages();
     }
+
+private:
+    static void TakeWindowMessages()
+    {
+        if (ChatSystem::DrainFrameMessages())
+            return;
+        MSG msg;
+        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            TranslateMessage(&msg);
+            DispatchMessageW(&msg);
+        }
+    }
+
+public:
     void EventReported(std::uint32_t const (&words)[6]) override
     {
         DakEventRecord e {};
