@@ -347,6 +347,7 @@ void DrawOnScreenMessage() {
   GWLAB::StringSprite& t = DZ().onScreen;
   // The alpha of the colour is not drawn, as the chat lines' is not.
   t.Set(1, platform::Utf8ToUtf16(m.Text()).c_str(), m.Colour() & 0xffffffu, 20, false, 0, 0, 0, 0, 0);
+  t.RebuildTexture();  // its width now, not the last text's
   RMHUD::HUD_drawAt(t, "onScreenMessage", float(std::int32_t(m.X() - t.GetWidth() * 0.5f)), m.Y());
 }
 
