@@ -190,6 +190,14 @@ expect host 'CHAT: own line sent to 1 of 1 recipients: Hello from the host'
 expect guest "CHAT: a peer's line shown: 박감독: Hello from the host"
 expect guest 'CHAT: own line sent to 1 of 1 recipients: 좋은 경기 합시다'
 expect host "CHAT: a peer's line shown: 이감독: 좋은 경기 합시다"
+# Both engines wrote the match performance record into their records (a
+# direct link, or the relay's in the impaired run), which the server reads
+# from both after-match reports.
+direct=1
+[ "$mode" = impaired ] && direct=0
+for usn in 1001 2002; do
+  expect server "[online] user $usn of room 3001: after-match report's performance record: direct $direct, "
+done
 expect server '[online] room 3001: the after-match reports agree (score, scorers, end hash, seed)'
 for who in host guest; do
   sid=$(cat "$work/$who.sid" 2>/dev/null)
