@@ -17,6 +17,16 @@ using namespace SoccerNet;
 
 void Advance(std::uint32_t ms) { pairtest::g_now += ms; }
 
+// The monitor on the path's own clock, which its links stamp their packets
+// with, from `start` for as long as it lives.
+struct PathClock {
+  explicit PathClock(std::uint32_t start) {
+    pairtest::g_now = start;
+    SetTickSource(&nettest::PathTick);
+  }
+  ~PathClock() { SetTickSource(nullptr); }
+};
+
 struct Calls : PingMonitorCallback {
   std::vector<int> reasons;
   void OnPingEvent(LinkHolder*, int reason) override { reasons.push_back(reason); }
@@ -117,8 +127,7 @@ TEST(PingMonitor, ASilentPeerIsReportedAtTwelveSecondsAndALostLinkAtOnce) {
 // match thread) is not the peer's silence; 12 s of checks without a packet
 // are.
 TEST(PingMonitor, SilenceCountsFromTheLastPacketAndNotOverThisMachinesOwnStandStill) {
-  pairtest::g_now = 400000;
-  SetTickSource(&nettest::PathTick);
+  PathClock clock(400000);
   {
     nettest::AdoptedPath path(10);
     LinkHolder holders[1];
@@ -160,32 +169,24 @@ TEST(PingMonitor, SilenceCountsFromTheLastPacketAndNotOverThisMachinesOwnStandSt
     late.Update();
     EXPECT_EQ(calls.reasons, std::vector<int>{1});
   }
-  SetTickSource(nullptr);
 }
-
 
 // Armed for loss alone (the session's way): 30 s without a packet is no
 // report, a link gone is one.
 TEST(PingMonitor, ArmedForLossAloneASilentLinkIsNoReportAndALostOneIs) {
-  pairtest::g_now = 500000;
-  SetTickSource(&nettest::PathTick);
-  {
-    nettest::AdoptedPath path(10);
-    LinkHolder holders[2];
-    holders[0].link = path.link;
-    holders[1].link = nullptr;
-    Calls calls;
-    PingMonitor m;
-    m.Create(&calls, holders, 2);
-    m.Activate(-1, false);
-    for (int i = 0; i < 300; ++i) {
-      Advance(100);
-      m.Update();
-    }
-    EXPECT_EQ(calls.reasons, std::vector<int>{2}) << "only the link that is gone";
-    EXPECT_EQ(m.Monitor(0)->state, 0) << "the silent link's monitor goes on sampling";
+  PathClock clock(500000);
+  nettest::AdoptedPath path(10);
+  LinkHolder holders[2] = {{0, path.link}, {0, nullptr}};
+  Calls calls;
+  PingMonitor m;
+  m.Create(&calls, holders, 2);
+  m.Activate(-1, false);
+  for (int i = 0; i < 300; ++i) {
+    Advance(100);
+    m.Update();
   }
-  SetTickSource(nullptr);
+  EXPECT_EQ(calls.reasons, std::vector<int>{2}) << "only the link that is gone";
+  EXPECT_EQ(m.Monitor(0)->state, 0) << "the silent link's monitor goes on sampling";
 }
 
 // Two connections through the impairment relay at 40 ms each way: the
