@@ -756,6 +756,9 @@ print(player, kind, count, steps)' "$body19" 2>&1) || fail "message 19 does not 
   # seed, which OB2_MATCH_SEED fixed through the record's seed.
   grep -q '\[testserver\] \[room\] after-match report (82): teams 20 and 21, score [0-9]*:[0-9]*, scorers .*, end hash [0-9a-f]\{8\}, seed 12$' <<<"$room2" ||
     fail "the after-match report (82) is not the match's record with the fixed seed"
+  # A match against the computer writes no performance record.
+  grep -q "\[testserver\] \[room\] after-match report's performance record: none$" <<<"$room2" ||
+    fail "the computer match's record holds a performance record"
   # Its scorers are the record's players with goals (an own goal counts for
   # the other side): per side they add up to the score.
   report82=$(sed -n 's/.*\[room\] after-match report (82): //p' <<<"$room2" | tail -n1)

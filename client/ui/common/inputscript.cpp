@@ -483,11 +483,23 @@ bool CInputScript::RunStep(SInputStep const& s, std::uint32_t nowMs)
     return true;
 }
 
-void CInputScript::Step(std::uint32_t nowMs)
+namespace {
+bool RunsInMatch(SInputStep::Kind kind)
 {
+    using K = SInputStep::Kind;
+    return kind == K::WaitLog || kind == K::WaitFile || kind == K::Key || kind == K::Type || kind == K::Sleep ||
+           kind == K::Mark;
+}
+} // namespace
+
+void CInputScript::Step(std::uint32_t nowMs, bool inMatch)
+{
+    std::lock_guard<std::mutex> stepping(m_stepLock);
     if (m_gaveUp)
         return;
     while (m_next < m_steps.size()) {
+        if (inMatch && !RunsInMatch(m_steps[m_next].kind))
+            break;
         if (RunStep(m_steps[m_next], nowMs)) {
             ++m_next;
             m_waitingSince.reset();

@@ -257,3 +257,19 @@ TEST(InputScript, AFileWaitEndsWhenTheFileIsMade)
     EXPECT_TRUE(script.Done());
     std::filesystem::remove(file);
 }
+
+// From a match's ticks only the steps that touch no pane run: a click waits
+// for the client's next frame (and its wait is not counted meanwhile).
+TEST(InputScript, InAMatchTheStepsThatTouchNoPaneRunAndAClickWaitsForTheNextFrame)
+{
+    std::string error;
+    auto steps = ParseInputScript("wait log [Match] on\nsleep 0\nmark typed\nclick 0 1\nquit\n", error);
+    ASSERT_TRUE(steps) << error;
+    CInputScript script(*steps, 2000);
+    script.OnLogLine("[Match] on");
+    script.Step(0, true);
+    EXPECT_EQ(script.Position(), "step 4 of 5 (line 4: click 0 1)");
+    script.Step(5000, true);
+    EXPECT_FALSE(script.GaveUp()) << "a click left for the client's frame is no hang";
+    EXPECT_EQ(script.Position(), "step 4 of 5 (line 4: click 0 1)");
+}
