@@ -38,6 +38,7 @@
 #include "client/screens/lobby/modeteammgmt.h"
 #include "client/screens/lobby/multiplay.h"
 #include "client/screens/lobby/roomteammgmt.h"
+#include "client/screens/lobby/profilesetting.h"
 #include "client/screens/lobby/decksystem.h"
 #include "client/screens/lobby/tradepane.h"
 #include "client/screens/lobby/waitingroom.h"
@@ -233,4 +234,6 @@ void RegisterLobbyScreens()
     RegisterSpecialEventScreens();
     // The quick match's process popup.
     RegisterQuickMatchScreens();
+    // The manager introduction editor of the information pane.
+    RegisterUserProfileSetting();
 }
