@@ -39,6 +39,7 @@
 #include "client/screens/lobby/multiplay.h"
 #include "client/screens/lobby/roomteammgmt.h"
 #include "client/screens/lobby/profilesetting.h"
+#include "client/screens/lobby/friendrequest.h"
 #include "client/screens/lobby/decksystem.h"
 #include "client/screens/lobby/tradepane.h"
 #include "client/screens/lobby/waitingroom.h"
@@ -236,4 +237,6 @@ void RegisterLobbyScreens()
     RegisterQuickMatchScreens();
     // The manager introduction editor of the information pane.
     RegisterUserProfileSetting();
+    // Friend requests: message 24's signal on the main bar.
+    RegisterFriendRequestScreens();
 }
