@@ -40,6 +40,7 @@
 #include "client/screens/lobby/roomteammgmt.h"
 #include "client/screens/lobby/profilesetting.h"
 #include "client/screens/lobby/friendrequest.h"
+#include "client/screens/lobby/bigspeaker.h"
 #include "client/screens/lobby/decksystem.h"
 #include "client/screens/lobby/tradepane.h"
 #include "client/screens/lobby/waitingroom.h"
@@ -239,4 +240,6 @@ void RegisterLobbyScreens()
     RegisterUserProfileSetting();
     // Friend requests: message 24's signal on the main bar.
     RegisterFriendRequestScreens();
+    // The shout item's dialogs and the lobby's shout panel (106).
+    RegisterBigSpeakerScreens();
 }
