@@ -1,0 +1,45 @@
+#pragma once
+// The server's side of the lobby's small dialogs: the manager introduction
+// (152, answered with 182 kind 0, empty for success, and 182 kind 1 with
+// the stored text), which is also this server's cue for three friend
+// requests (24); the friend request answers (22 to add the requester, 23
+// to decline one, or every one with all bits set); and the shout (143,
+// answered with 106: result 0 when the line asks for a full queue, else
+// result 1 followed by the broadcast, result 2, of the line). Every body
+// is logged whole for the checks that decode them on their own.
+#include "tools/testserver/testserver.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace ob2test {
+
+// The friend requests the introduction cues, oldest first.
+struct FriendRequestCue {
+    std::int32_t id;
+    const char16_t* name;
+};
+inline constexpr FriendRequestCue kFriendRequestCues[] = {
+    {88001, u"친구신청감독"},
+    {88002, u"<b>태그감독</b>"},
+    {88003, u"이름이아주아주긴감독입니다요"},
+};
+// A shout holding this word finds the queue full.
+inline constexpr char16_t kShoutQueueFullWord[] = u"가득";
+
+// 152: u8 0, the text.
+std::optional<std::u16string> ReadIntroductionSet(const Bytes& fields);
+// 182 kind 0 with the result text; kind 1 with a user's number and text.
+OutMessage MakeIntroductionResult(const std::u16string& result);
+OutMessage MakeIntroductionText(std::uint32_t user, const std::u16string& text);
+// 23: u32 request id.
+std::optional<std::uint32_t> ReadFriendDecline(const Bytes& fields);
+// 143: the line.
+std::optional<std::u16string> ReadShout(const Bytes& fields);
+// 106: u8 result; result 2 also the sender and the line.
+OutMessage MakeShoutResult(std::uint8_t result, const std::u16string& sender = u"", const std::u16string& line = u"");
+
+Responder WithLobbyDialogsRoad(Responder inner, std::uint32_t localUser, std::u16string localName);
+
+}  // namespace ob2test
