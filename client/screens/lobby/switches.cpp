@@ -41,6 +41,7 @@
 #include "client/screens/lobby/profilesetting.h"
 #include "client/screens/lobby/friendrequest.h"
 #include "client/screens/lobby/bigspeaker.h"
+#include "client/screens/lobby/randomlp.h"
 #include "client/screens/lobby/decksystem.h"
 #include "client/screens/lobby/tradepane.h"
 #include "client/screens/lobby/waitingroom.h"
@@ -242,4 +243,6 @@ void RegisterLobbyScreens()
     RegisterFriendRequestScreens();
     // The shout item's dialogs and the lobby's shout panel (106).
     RegisterBigSpeakerScreens();
+    // The random LP box (98).
+    RegisterRandomLPDialog();
 }
