@@ -42,6 +42,7 @@
 #include "client/screens/lobby/friendrequest.h"
 #include "client/screens/lobby/bigspeaker.h"
 #include "client/screens/lobby/randomlp.h"
+#include "client/screens/lobby/rentplayer.h"
 #include "client/screens/lobby/decksystem.h"
 #include "client/screens/lobby/tradepane.h"
 #include "client/screens/lobby/waitingroom.h"
@@ -245,4 +246,6 @@ void RegisterLobbyScreens()
     RegisterBigSpeakerScreens();
     // The random LP box (98).
     RegisterRandomLPDialog();
+    // The player rental dialog (96).
+    RegisterRentPlayerDialog();
 }
