@@ -23,7 +23,7 @@ struct FriendRequestCue {
 inline constexpr FriendRequestCue kFriendRequestCues[] = {
     {88001, u"친구신청감독"},
     {88002, u"<b>태그감독</b>"},
-    {88003, u"이름이아주아주긴감독입니다요"},
+    {88003, u"이름이아주아주긴감독입니다요네"},
 };
 // A shout holding this word finds the queue full.
 inline constexpr char16_t kShoutQueueFullWord[] = u"가득";

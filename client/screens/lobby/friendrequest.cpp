@@ -8,6 +8,7 @@
 #include "client/screens/lobby/lobbyhost.h"
 #include "client/screens/lobby/mainbar.h"
 #include "client/ui/common/dialogrequests.h"
+#include "client/ui/common/inputscript.h"
 #include "client/ui/common/panesearch.h"
 #include "client/ui/controls/selctrl.h"
 #include "client/ui/controls/txtctrl.h"
@@ -15,6 +16,7 @@
 #include "client/ui/text/stylefont.h"
 
 #include <algorithm>
+#include <sstream>
 #include <tuple>
 
 namespace {
@@ -164,12 +166,12 @@ int PFriendRequestList::OnChildBtnClicked(CPaneID* id, std::intptr_t param)
     const std::uint32_t requestId = row->RequestId();
     if (second == kFriendRowAccept) {
         const ZXStringW name(row->Name().c_str());
-        LogInfo("[PFriendRequest] request %u accepted", static_cast<unsigned>(requestId));
+        LogInfo("[PFriendRequest] accepted request %u", static_cast<unsigned>(requestId));
         // The request goes whether or not the friend could be added: its
         // refusal box has said why.
         CMyInfo::GetInstance()->AddFriend(&name);
     } else {
-        LogInfo("[PFriendRequest] request %u declined (23)", static_cast<unsigned>(requestId));
+        LogInfo("[PFriendRequest] declined request %u (23)", static_cast<unsigned>(requestId));
         SendDecline(requestId);
     }
     FriendStore().RemoveFriendRequest(static_cast<std::int32_t>(requestId));
@@ -201,6 +203,7 @@ void PFriendRequest::CloseWindow()
     ZRef<PFriendRequest> keep(this);
     Close();
     RefreshBarSignal();
+    LogInfo("[PFriendRequest] closed");
 }
 
 int PFriendRequest::OnChildBtnClicked(CPaneID* id, std::intptr_t param)
@@ -310,4 +313,14 @@ void RegisterFriendRequestScreens()
 {
     static CFriendRequestNoticeUi ui;
     SetUserNoticeUi(&ui);
+    // The window's panes by child path, for input scripts: the main bar
+    // sits above the window and holds panes at the same short paths.
+    RegisterInputScriptFinder("friendrequest", [](std::string const& argument) -> CPane* {
+        CPane* root = CPaneMan::PublishedRoot();
+        CPane* p = root ? FindTopmost<PFriendRequest>(root, true) : nullptr;
+        std::istringstream in(argument);
+        for (int i; p && in >> i;)
+            p = p->GetChildByIndex(i);
+        return p && p->IsVisible() ? p : nullptr;
+    });
 }
