@@ -5,7 +5,7 @@
 #include "client/screens/lobby/bigspeaker.h"
 
 #include "client/data/static/permanentdata.h"
-#include "client/data/static/staticdata_test.h"
+#include "client/screens/lobby/curse_test_support.h"
 #include "client/handlers/noticemessages.h"
 #include "client/screens/lobby/lobby_test_support.h"
 #include "client/screens/lobby/mainpane.h"
@@ -25,10 +25,7 @@ protected:
     void SetUp() override
     {
         LobbySuite::SetUp();
-        TestWorld w;
-        w.Set(u"curses.db", u"운영자☎바보☞");
-        data = w.Make();
-        ASSERT_EQ(data->LoadCurseTable(), 1);
+        data = MakeCurseWordStore();
         ASSERT_NE(main->Init(), nullptr);
         RegisterBigSpeakerScreens();
     }

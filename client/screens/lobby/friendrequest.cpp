@@ -283,12 +283,7 @@ void OpenUserPopup(CPane* opener)
     ZRef<PUserPopup> menu = new PUserPopup();
     if (!menu->Create(1))
         return;
-    const PANERECT b = opener->GetRectOnRoot();
-    const PANERECT m = menu->GetRect();
-    const int x = b.left + ((b.right - b.left) / 2 - (m.right - m.left) / 2);
-    const int y = b.top - (m.bottom - m.top) - 5;
-    menu->SetPosition(x, y, 0);
-    menu->m_openerArea = b;
+    menu->PlaceAbove(*opener);
     menu->UpdateFriendRequestLabel();
     LogInfo("[PUserPopup] shown with %d requests", static_cast<int>(FriendStore().Requests().size()));
     menu->DoModal();

@@ -6,7 +6,7 @@
 #include "client/data/managers/leaguecontext.h"
 #include "client/data/managers/leaguesource.h"
 #include "client/data/static/permanentdata.h"
-#include "client/data/static/staticdata_test.h"
+#include "client/screens/lobby/curse_test_support.h"
 #include "client/screens/lobby/lobby_test_support.h"
 #include "client/ui/controls/editctrl.h"
 #include "client/ui/controls/txtctrl.h"
@@ -25,11 +25,7 @@ protected:
     void SetUp() override
     {
         LobbySuite::SetUp();
-        TestWorld w;
-        // A name word and a curse word.
-        w.Set(u"curses.db", u"운영자☎바보☞");
-        data = w.Make();
-        ASSERT_EQ(data->LoadCurseTable(), 1);
+        data = MakeCurseWordStore();
         source = std::make_unique<CLeagueContextSource>(data.get(), [] { return false; });
         const ob2test::Bytes context = ob2test::WriteLeagueContext({});
         CInPacket in = CInPacket::FromPayload(context.data(), context.size());
