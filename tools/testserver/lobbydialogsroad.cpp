@@ -62,11 +62,24 @@ OutMessage MakeShoutResult(std::uint8_t result, const std::u16string& sender, co
     return OutMessage::Make(106, w.bytes());
 }
 
+OutMessage MakeRandomLPBox(std::uint32_t won, const std::vector<std::uint32_t>& candidates)
+{
+    Writer w;
+    w.U32(won).U32(kLPBoxValue).U32(kLPBoxItem).U32(static_cast<std::uint32_t>(candidates.size()));
+    for (std::uint32_t c : candidates)
+        w.U32(c);
+    w.U8(0);
+    return OutMessage::Make(98, w.bytes());
+}
+
 Responder WithLobbyDialogsRoad(Responder inner, std::uint32_t localUser, std::u16string localName)
 {
     struct State {
         std::mutex lock;
         bool cued = false;
+        // The LP box pushed after the requests were declined, until its
+        // roll's report (44).
+        bool boxOpen = false;
     };
     auto state = std::make_shared<State>();
     return [inner = std::move(inner), state, localUser, localName](const InMessage& m,
@@ -103,6 +116,13 @@ Responder WithLobbyDialogsRoad(Responder inner, std::uint32_t localUser, std::u1
                 body();
                 log(*id == 0xFFFFFFFFu ? std::string("[dialogs] every friend request declined (23)")
                                        : "[dialogs] friend request " + std::to_string(*id) + " declined (23)");
+                // Declining them all is this server's cue for an LP box.
+                std::lock_guard<std::mutex> hold(state->lock);
+                if (*id == 0xFFFFFFFFu && !state->boxOpen) {
+                    state->boxOpen = true;
+                    out.push_back({MakeRandomLPBox(kLPBoxWon, kLPBoxCandidates)});
+                    log("[dialogs] an LP box of " + std::to_string(kLPBoxWon) + " LP pushed (98)");
+                }
                 return out;
             }
             break;
@@ -121,6 +141,15 @@ Responder WithLobbyDialogsRoad(Responder inner, std::uint32_t localUser, std::u1
                 return out;
             }
             break;
+        case 44: {
+            std::lock_guard<std::mutex> hold(state->lock);
+            if (state->boxOpen && m.fields.empty()) {
+                state->boxOpen = false;
+                log("[dialogs] the LP box's roll stopped (44)");
+                return out;
+            }
+            break;
+        }
         default: break;
         }
         return inner ? inner(m, log) : out;

@@ -3,7 +3,8 @@
 // (152, answered with 182 kind 0, empty for success, and 182 kind 1 with
 // the stored text), which is also this server's cue for three friend
 // requests (24); the friend request answers (22 to add the requester, 23
-// to decline one, or every one with all bits set); and the shout (143,
+// to decline one, or every one with all bits set, which cues an LP box,
+// 98, whose roll's report 44 it then takes); and the shout (143,
 // answered with 106: result 0 when the line asks for a full queue, else
 // result 1 followed by the broadcast, result 2, of the line). Every body
 // is logged whole for the checks that decode them on their own.
@@ -12,6 +13,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace ob2test {
 
@@ -37,6 +39,11 @@ OutMessage MakeIntroductionText(std::uint32_t user, const std::u16string& text);
 std::optional<std::uint32_t> ReadFriendDecline(const Bytes& fields);
 // 143: the line.
 std::optional<std::u16string> ReadShout(const Bytes& fields);
+// The LP box that declining every request cues (98, no event), whose roll's
+// report (44) the road then takes.
+inline constexpr std::uint32_t kLPBoxWon = 1500, kLPBoxValue = 1, kLPBoxItem = 610500;
+inline const std::vector<std::uint32_t> kLPBoxCandidates {500, 1000, 1500, 2000, 3000, 5000};
+OutMessage MakeRandomLPBox(std::uint32_t won, const std::vector<std::uint32_t>& candidates);
 // 106: u8 result; result 2 also the sender and the line.
 OutMessage MakeShoutResult(std::uint8_t result, const std::u16string& sender = u"", const std::u16string& line = u"");
 

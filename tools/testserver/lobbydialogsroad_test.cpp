@@ -72,8 +72,16 @@ TEST_F(LobbyDialogsRoadTest, FriendAnswersAndShoutsAreReadWholeOrLeftToTheOtherR
     EXPECT_EQ(lines.back(), "[dialogs] friend request 88002 declined (23)");
     Writer all;
     all.U32(0xFFFFFFFFu);
-    Send(23, all.bytes());
-    EXPECT_EQ(lines.back(), "[dialogs] every friend request declined (23)");
+    EXPECT_EQ(Send(23, all.bytes()), (std::vector<std::uint16_t> {98})) << "the LP box on cue";
+    Writer box;
+    box.U32(1500).U32(1).U32(610500).U32(6);
+    for (std::uint32_t c : {500u, 1000u, 1500u, 2000u, 3000u, 5000u})
+        box.U32(c);
+    box.U8(0);
+    EXPECT_EQ(BodyOf(last[0]), box.bytes());
+    EXPECT_TRUE(Send(23, all.bytes()).empty()) << "one box until its report";
+    EXPECT_TRUE(Send(44, {}).empty());
+    EXPECT_EQ(lines.back(), "[dialogs] the LP box's roll stopped (44)");
     Writer shout;
     shout.Str(u"골 넣자");
     EXPECT_EQ(Send(143, shout.bytes()), (std::vector<std::uint16_t> {106, 106}));
@@ -91,7 +99,8 @@ TEST_F(LobbyDialogsRoadTest, FriendAnswersAndShoutsAreReadWholeOrLeftToTheOtherR
     Send(22, Text(0, u"x"));
     Send(23, Bytes {1, 2});
     Send(143, Bytes {5, 0});
-    EXPECT_EQ(forwarded, (std::vector<std::uint16_t> {152, 22, 23, 143}));
+    Send(44, {});
+    EXPECT_EQ(forwarded, (std::vector<std::uint16_t> {152, 22, 23, 143, 44})) << "44 without a box is another road's";
 }
 
 }  // namespace

@@ -5,7 +5,8 @@
 # multi-play lobby's information pane (152, answered by 182 kinds 0 and 1),
 # which cues three friend requests (24); the main bar's user popup opens
 # the friend request window, where one request is accepted (22), one
-# declined (23) and the last declined with the rest (23, all bits). The
+# declined (23) and the last declined with the rest (23, all bits), which
+# cues an LP box (98) whose roll runs to its stop (44). The
 # run must end by itself with code 0 and no process of the session may be
 # left behind.
 #   mainjob_lobbydialogs.sh <repository> <build folder>
@@ -35,6 +36,13 @@ expect '[PUserPopup] shown with 3 requests'
 expect '[PFriendRequest] shown with 3 requests'
 expect '[testserver] [dialogs] friend added (22):'
 expect '[testserver] [dialogs] every friend request declined (23)'
+# The LP box that cue brings (98): the roll stops on the won amount and
+# reports it once (44).
+expect '[testserver] [dialogs] an LP box of 1500 LP pushed (98)'
+expect '[CRandomLPDialog] shown with 6 candidates'
+expect '[CRandomLPDialog] the roll stopped on 1500 LP (44)'
+expect "[testserver] [dialogs] the LP box's roll stopped (44)"
+[ "$(grep -c '\[CRandomLPDialog\] the roll stopped' "$out")" = 1 ] || fail "not one roll report"
 [ "$(grep -c '\[testserver\] \[dialogs\] friend request 8800[123] declined (23)' "$out")" = 1 ] ||
     fail "not one request declined by its id"
 # The bodies as Python's struct reads them: 152 {0, the stored text and

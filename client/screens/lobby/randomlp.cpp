@@ -8,12 +8,15 @@
 #include "client/screens/lobby/lobbyhost.h"
 #include "client/screens/lobby/mainbar.h"
 #include "client/ui/common/dialogrequests.h"
+#include "client/ui/common/inputscript.h"
+#include "client/ui/common/panesearch.h"
 #include "client/ui/common/screens.h"
 #include "client/ui/common/screenswitch.h"
 #include "client/ui/controls/imgctrl.h"
 #include "client/ui/panes/paneman.h"
 
 #include <algorithm>
+#include <sstream>
 
 namespace {
 
@@ -243,5 +246,15 @@ void RegisterRandomLPDialog()
             LogInfo("[CRandomLPDialog] shown with %d candidates", static_cast<int>(r.values.size() - 3 - tail));
     };
     RegisterDialogOpener("CRandomLPDialog", [open](SDialogRequest const& r) { open(r, false); });
+    // The dialog's panes by child path, for input scripts: the main bar
+    // sits above it with panes at the same short paths.
+    RegisterInputScriptFinder("randomlp", [](std::string const& argument) -> CPane* {
+        CPane* root = CPaneMan::PublishedRoot();
+        CPane* p = root ? FindTopmost<CRandomLPDialog>(root, true) : nullptr;
+        std::istringstream in(argument);
+        for (int i; p && in >> i;)
+            p = p->GetChildByIndex(i);
+        return p && p->IsVisible() ? p : nullptr;
+    });
     RegisterDialogOpener("CRandomLPDialogEx", [open](SDialogRequest const& r) { open(r, true); });
 }
