@@ -146,6 +146,9 @@ Responder WithLobbyDialogsRoad(Responder inner, std::uint32_t localUser, std::u1
             if (state->boxOpen && m.fields.empty()) {
                 state->boxOpen = false;
                 log("[dialogs] the LP box's roll stopped (44)");
+                // And another user's shout goes out to everybody (106 {2}).
+                out.push_back({MakeShoutResult(2, kBroadcastSender, kBroadcastLine)});
+                log("[dialogs] a shout broadcast (106 {2})");
                 return out;
             }
             break;

@@ -80,8 +80,10 @@ TEST_F(LobbyDialogsRoadTest, FriendAnswersAndShoutsAreReadWholeOrLeftToTheOtherR
     box.U8(0);
     EXPECT_EQ(BodyOf(last[0]), box.bytes());
     EXPECT_TRUE(Send(23, all.bytes()).empty()) << "one box until its report";
-    EXPECT_TRUE(Send(44, {}).empty());
-    EXPECT_EQ(lines.back(), "[dialogs] the LP box's roll stopped (44)");
+    EXPECT_EQ(Send(44, {}), (std::vector<std::uint16_t> {106})) << "another user's shout follows";
+    Writer shouted;
+    shouted.U8(2).Str(kBroadcastSender).Str(kBroadcastLine);
+    EXPECT_EQ(BodyOf(last[0]), shouted.bytes());
     Writer shout;
     shout.Str(u"골 넣자");
     EXPECT_EQ(Send(143, shout.bytes()), (std::vector<std::uint16_t> {106, 106}));

@@ -43,6 +43,9 @@ expect '[CRandomLPDialog] shown with 6 candidates'
 expect '[CRandomLPDialog] the roll stopped on 1500 LP (44)'
 expect "[testserver] [dialogs] the LP box's roll stopped (44)"
 [ "$(grep -c '\[CRandomLPDialog\] the roll stopped' "$out")" = 1 ] || fail "not one roll report"
+# Another user's shout on the lobby's shout panel.
+expect '[testserver] [dialogs] a shout broadcast (106 {2})'
+expect '[PBigSpeakerMsg] shout shown'
 [ "$(grep -c '\[testserver\] \[dialogs\] friend request 8800[123] declined (23)' "$out")" = 1 ] ||
     fail "not one request declined by its id"
 # The bodies as Python's struct reads them: 152 {0, the stored text and
