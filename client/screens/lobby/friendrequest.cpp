@@ -16,7 +16,6 @@
 #include "client/ui/text/stylefont.h"
 
 #include <algorithm>
-#include <sstream>
 #include <tuple>
 
 namespace {
@@ -310,12 +309,5 @@ void RegisterFriendRequestScreens()
     SetUserNoticeUi(&ui);
     // The window's panes by child path, for input scripts: the main bar
     // sits above the window and holds panes at the same short paths.
-    RegisterInputScriptFinder("friendrequest", [](std::string const& argument) -> CPane* {
-        CPane* root = CPaneMan::PublishedRoot();
-        CPane* p = root ? FindTopmost<PFriendRequest>(root, true) : nullptr;
-        std::istringstream in(argument);
-        for (int i; p && in >> i;)
-            p = p->GetChildByIndex(i);
-        return p && p->IsVisible() ? p : nullptr;
-    });
+    RegisterPaneFinder("friendrequest", [](CPane* root) -> CPane* { return FindTopmost<PFriendRequest>(root, true); });
 }

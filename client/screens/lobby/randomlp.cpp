@@ -16,7 +16,6 @@
 #include "client/ui/panes/paneman.h"
 
 #include <algorithm>
-#include <sstream>
 
 namespace {
 
@@ -248,13 +247,6 @@ void RegisterRandomLPDialog()
     RegisterDialogOpener("CRandomLPDialog", [open](SDialogRequest const& r) { open(r, false); });
     // The dialog's panes by child path, for input scripts: the main bar
     // sits above it with panes at the same short paths.
-    RegisterInputScriptFinder("randomlp", [](std::string const& argument) -> CPane* {
-        CPane* root = CPaneMan::PublishedRoot();
-        CPane* p = root ? FindTopmost<CRandomLPDialog>(root, true) : nullptr;
-        std::istringstream in(argument);
-        for (int i; p && in >> i;)
-            p = p->GetChildByIndex(i);
-        return p && p->IsVisible() ? p : nullptr;
-    });
+    RegisterPaneFinder("randomlp", [](CPane* root) -> CPane* { return FindTopmost<CRandomLPDialog>(root, true); });
     RegisterDialogOpener("CRandomLPDialogEx", [open](SDialogRequest const& r) { open(r, true); });
 }
