@@ -90,6 +90,7 @@
 #include "tools/testserver/teamselectroad.h"
 #include "tools/testserver/testserver.h"
 #include "tools/testserver/quickmatchroad.h"
+#include "tools/testserver/lobbydialogsroad.h"
 #include "platform/base/codepage.h"
 #include "platform/base/utf.h"
 
@@ -404,6 +405,10 @@ int main(int argc, char** argv)
         // the computer (76) and its messages to the kick-off.
         ro.secondRespond = ob2test::WithQuickMatchRoad(std::move(ro.secondRespond), account->userNumber,
                                                        first ? first->managerName : u"", first ? first->teamId : 0);
+        // The lobby's small dialogs: the introduction (152), the friend
+        // requests it cues (24, answered with 22 and 23) and the shout (143).
+        ro.secondRespond = ob2test::WithLobbyDialogsRoad(std::move(ro.secondRespond), account->userNumber,
+                                                         first ? first->managerName : u"");
         std::shared_ptr<ob2test::InvitationDesk> desk = ob2test::AddAccounts(ro, *account, moreAccounts, road);
         // The online match of a desk room of two humans.
         if (!moreAccounts.empty())
