@@ -342,6 +342,15 @@ if [ "$walk" = fellowship ]; then
   )
 fi
 # ---- (end of the fellowship lobby's walk)
+# ---- The fellowship leader's walk (mainjob_fellowship_leader.sh): the
+# members window on the grade list, the message-of-the-day popup.
+if [ "$walk" = fellowship_leader ]; then
+  screens=(
+    "fsmembers@440x140+350+130|mark fellowship members||원정대원|부원정대장|원정대장|정부대장"
+    "fsmotd@400x200+312+284|mark fellowship motd||오늘의 한마디"
+  )
+fi
+# ---- (end of the fellowship leader's walk)
 # ---- The deck system screen's walk (mainjob_decksystem.sh): the main tab
 # with the deck activated, the recharge's question and the server's notice
 # (modal under a display: Enter closes them), the recycle tab with four

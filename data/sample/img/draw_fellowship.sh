@@ -57,3 +57,16 @@ for n in $(seq 1 29); do
 done
 convert -size 16x16 xc:none -fill '#ffb000' -stroke '#ffffff' -draw "polygon 8,1 10,6 15,6 11,9 13,15 8,11 3,15 5,9 1,6 6,6" \
   -define bmp3:alpha=true "BMP3:common/buff.tga.bmp"
+# The management window (its two backgrounds), its rows, the management
+# popups with the frame of their text boxes.
+panel fellowship/_fellowship_bg2.tga.bmp 674 590
+convert -size 674x590 xc:'#141c2c' -fill none -stroke '#5a78a8' -draw "rectangle 0,0 673,589" \
+  -stroke '#3a4a6a' -draw "line 20,44 653,44" -type TrueColor "BMP3:fellowship/_fellowship_bg3.tga.bmp"
+convert -size 440x26 xc:'#1c2840' -fill none -stroke '#2c3c5c' -draw "line 0,25 439,25" -type TrueColor \
+  "BMP3:fellowship/_member_row.tga.bmp"
+convert -size 440x26 xc:'#34507c' -fill none -stroke '#5a78a8' -draw "rectangle 0,0 439,25" -type TrueColor \
+  "BMP3:fellowship/_member_row_on.tga.bmp"
+convert -size 400x200 xc:'#141c2c' -fill none -stroke '#5a78a8' -draw "rectangle 0,0 399,199" \
+  -fill '#0a0f18' -draw "rectangle 26,106 373,133" -type TrueColor "BMP3:fellowship/_popup_bg.tga.bmp"
+convert -size 348x88 xc:'#0a0f18' -fill none -stroke '#5a78a8' -draw "rectangle 0,0 347,87" -type TrueColor \
+  "BMP3:fellowship/_edit_frame_big.tga.bmp"
