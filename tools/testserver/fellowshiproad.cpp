@@ -323,11 +323,12 @@ namespace {
 
 // The leader case's user record of a member or applicant (41): the
 // connected ones (the user, the vice-leader, the first member, the
-// applicants) with a place text.
-OutMessage FsMemberUserInfo(const FellowshipMember& m, const FellowshipLeaderCase& leader)
+// applicants) with a place text. The record is flagged as the query asked:
+// the model's own queries (0) open no user information popup.
+OutMessage FsMemberUserInfo(const FellowshipMember& m, const FellowshipLeaderCase& leader, std::uint8_t flag)
 {
     UserTeamInfo u;
-    u.flag = 1;
+    u.flag = flag;
     u.header = {m.values[0], 0};
     const bool idle = m.values[1] == kLeaderIdleCsn;
     u.name = idle ? u"" : u"원정대 로비";
@@ -449,7 +450,7 @@ Responder WithFellowshipRoad(Responder inner, std::uint32_t usn, std::uint32_t c
                 known.push_back(x);
             for (const FellowshipMember& x : known)
                 if (x.values[1] == number) {
-                    out.push_back({FsMemberUserInfo(x, *leader)});
+                    out.push_back({FsMemberUserInfo(x, *leader, a)});
                     log("[fellowship] message 49: user information of member " + std::to_string(number) + " sent (41)");
                     return out;
                 }

@@ -12,7 +12,9 @@
 #include "client/screens/lobby/chatpane.h"
 #include "client/screens/lobby/fellowshipinfo.h"
 #include "client/screens/lobby/fellowshiplist.h"
+#include "client/screens/lobby/fellowshipchampionship.h"
 #include "client/screens/lobby/fellowshipmembers.h"
+#include "client/screens/lobby/fellowshipselect.h"
 #include "client/screens/lobby/fellowshipuser.h"
 #include "client/screens/lobby/fellowshipnotice.h"
 #include "client/screens/lobby/fellowshipuserinfo.h"
@@ -135,6 +137,7 @@ CFellowship::CFellowship() : CPartedPane(kFellowshipLayout, kFsScreenFlags, 0, 0
     RegisterChildCreator(&NewPane<PFellowshipInfo>, SStaticID {kInfo});
     RegisterChildCreator(&NewPane<PFellowshipList>, SStaticID {kList});
     RegisterChildCreator(&NewPane<PFellowshipMembers>, SStaticID {kMembers});
+    RegisterChildCreator(&NewPane<PFellowshipChampionship>, SStaticID {kChampionship});
     RegisterChildCreator(&NewPane<PFellowshipUserTransparent>, SStaticID {kUser});
     RegisterChildCreator(&NewPane<PChattingTransparent>, SStaticID {kChat});
 }
@@ -366,6 +369,7 @@ void RegisterFellowshipScreen()
                        [](CPane* root) -> CPane* { return root->GetNthDescendant<PFellowshipUserInfo>(0, true); });
     RegisterPaneFinder("fscreate",
                        [](CPane* root) -> CPane* { return root->GetNthDescendant<PFellowshipCreatePopup>(0, true); });
+    RegisterFellowshipSelectScreen();
     RegisterPaneFinder("fsmotd",
                        [](CPane* root) -> CPane* { return root->GetNthDescendant<PFellowshipMotdPopup>(0, true); });
     RegisterPaneFinder("fsnotice",

@@ -70,3 +70,17 @@ convert -size 400x200 xc:'#141c2c' -fill none -stroke '#5a78a8' -draw "rectangle
   -fill '#0a0f18' -draw "rectangle 26,106 373,133" -type TrueColor "BMP3:fellowship/_popup_bg.tga.bmp"
 convert -size 348x88 xc:'#0a0f18' -fill none -stroke '#5a78a8' -draw "rectangle 0,0 347,87" -type TrueColor \
   "BMP3:fellowship/_edit_frame_big.tga.bmp"
+# The match start popup, the region information panel, the waiting room's
+# panel and the world map of the region selection (a sea with eight land
+# masses roughly where the regions' buttons sit).
+panel fellowship/_matchstart_bg.tga.bmp 484 300
+panel fellowship/_regioninfo_bg.tga.bmp 300 330
+panel fellowship/_panel_room.tga.bmp 460 120
+convert -size 1000x560 xc:'#10263c' -fill '#2c5a34' -stroke '#4c7a54' \
+  -draw "polygon 380,120 560,110 600,200 520,260 400,250 360,180" \
+  -draw "polygon 420,300 560,300 600,420 520,520 460,500 420,380" \
+  -draw "polygon 620,120 900,110 960,220 880,300 700,260 640,200" \
+  -draw "polygon 760,360 900,360 940,440 840,480 760,440" \
+  -draw "polygon 80,100 340,90 320,220 220,300 120,260" \
+  -draw "polygon 220,320 320,330 330,460 270,540 230,460" \
+  -type TrueColor "BMP3:fellowship/_world_map.tga.bmp"
