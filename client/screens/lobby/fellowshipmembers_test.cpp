@@ -104,6 +104,29 @@ protected:
         CInPacket in = FmBody(out[0].message, 4);
         CFellowshipClient::GetInstance()->OnSeasonInfo(in, ui);
     }
+    // A season answer without a season (serial 0): what the model holds
+    // from an earlier test is let go.
+    static void ClearSeason()
+    {
+        ob2test::Writer w;
+        for (int season = 0; season < 2; ++season) {
+            w.U32(0);
+            for (int b = 0; b < 32; ++b)
+                w.U8(0);
+            for (int r = 0; r < 8; ++r)
+                w.U32(0);
+            w.U8(0).Str(u"");
+        }
+        w.U32(0);
+        for (int r = 0; r < 8; ++r)
+            w.U8(0);
+        for (int r = 0; r < 8; ++r)
+            w.U32(0);
+        FmUi ui;
+        const ob2test::Bytes bytes = w.bytes();
+        CInPacket in = CInPacket::FromPayload(bytes.data(), bytes.size());
+        CFellowshipClient::GetInstance()->OnSeasonInfo(in, ui);
+    }
     PFellowshipMembers* OpenMembers()
     {
         CFellowship* screen = Open();
@@ -285,6 +308,7 @@ TEST_F(FellowshipMembersSuite, TheAnswerRefillsTheGradeList)
 
 TEST_F(FellowshipMembersSuite, ExpelNeedsAGradeAboveAndASeason)
 {
+    ClearSeason();
     LoadWorld(4);
     PFellowshipMembers* w = OpenMembers();
     PFellowshipClassList* list = Grades(w);
@@ -301,7 +325,9 @@ TEST_F(FellowshipMembersSuite, ExpelNeedsAGradeAboveAndASeason)
               std::u16string::npos);
     EXPECT_EQ(host.boxes[1], u"지금은 추방할 수 없습니다.");
     EXPECT_EQ(Sent(156), 0);
+    // A new season lets the own fellowship go: it comes again.
     LoadSeason();
+    LoadWorld(4);
     host.boxes.clear();
     member->Expel();
     EXPECT_EQ(host.boxes.size(), 1u);
