@@ -236,7 +236,10 @@ std::vector<FellowshipMember> LeaderCaseApplicants()
 
 FellowshipMember LeaderCaseMember(const FellowshipLeaderCase& leader)
 {
-    return FsMember(kLeaderFellowship, leader.usn, leader.csn, 5, leader.nickname, 150);
+    // No region chosen yet: the walk chooses one.
+    FellowshipMember m = FsMember(kLeaderFellowship, leader.usn, leader.csn, 5, leader.nickname, 150);
+    m.last = 8;
+    return m;
 }
 
 Bytes LeaderCaseMemberBytes(const FellowshipLeaderCase& leader)
@@ -353,6 +356,11 @@ Responder WithFellowshipRoad(Responder inner, std::uint32_t usn, std::uint32_t c
         const auto pass = [&] { return inner ? inner(m, log) : std::vector<Answer> {}; };
         if (active && !active())
             return pass();
+        // The fellowship channel's requests as they came, for the walk's
+        // decoding with Python's struct (the searches pass on to the lobby).
+        if (leader && (m.id == kFsCommand || m.id == kFsQuery || m.id == kFsUserInfoQuery || m.id == 30 ||
+                       m.id == 78 || m.id == 79 || m.id == 83))
+            log("[fellowship] body " + std::to_string(m.id) + ": " + HexBytes(m.fields, "-"));
         const auto name = [&](std::uint8_t sub) {
             return "[fellowship] message " + std::to_string(m.id) + "/" + std::to_string(sub) + ": ";
         };

@@ -5,7 +5,9 @@
 # data/sample/input/fellowship_leader.txt moves to the fellowship channel,
 # opens the members window from the own fellowship, changes a member's
 # grade, expels another, accepts an applicant and changes the message of
-# the day. The run must end by itself with code 0, the server must have
+# the day, then chooses a region on the region selection screen (one
+# refused, one accepted and flown to) and starts a single match's search
+# from the match start popup. The run must end by itself with code 0, the server must have
 # answered each command, and no process of the session may be left behind;
 # then the same walk runs under a display and its screens are read.
 #   mainjob_fellowship_leader.sh <repository> <build folder>
@@ -46,7 +48,17 @@ expect '[PFellowshipJoin] refreshed: 1 applicants'
 # The message of the day, answered.
 expect '[PFellowshipMotdPopup] message of the day sent'
 expect '[testserver] [fellowship] message 156/8: fellowship 82101 echoed (188/8)'
+# The region choices (the refused one and the accepted one) and the search.
+expect '[testserver] [fellowship] message 156/15: region 4 refused (188/15)'
+expect '[testserver] [fellowship] message 156/15: region 0 accepted (188/15)'
+expect '[PFellowshipSelect] flight to'
+expect '[PFellowshipMatchStart] single match in region 0, partner 0'
+expect '[CFindMatchDialog] search of kind 0 shown'
 grep -q 'OB2Client: the input script' "$out" && fail "the input script did not reach its end"
+# The requests decoded with Python's struct.
+/usr/bin/python3 "$top/tools/testserver/check_fellowshipbodies.py" "$out" >"$state/bodies.txt" 2>&1 ||
+  { cat "$state/bodies.txt"; fail "the fellowship requests"; }
+cat "$state/bodies.txt"
 walk_session_ended
 # ---- The same walk under a display, looked at (mainjob_screens.sh).
 shots=${OB2_SHOT_DIR:-$build/test-artefacts}/mainjob-fellowship-leader

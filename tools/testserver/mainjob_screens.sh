@@ -343,11 +343,14 @@ if [ "$walk" = fellowship ]; then
 fi
 # ---- (end of the fellowship lobby's walk)
 # ---- The fellowship leader's walk (mainjob_fellowship_leader.sh): the
-# members window on the grade list, the message-of-the-day popup.
+# members window on the grade list, the message-of-the-day popup, the
+# region selection screen at rest and the match start popup.
 if [ "$walk" = fellowship_leader ]; then
   screens=(
     "fsmembers@440x140+350+130|mark fellowship members||원정대원|부원정대장|원정대장|정부대장"
     "fsmotd@400x200+312+284|mark fellowship motd||오늘의 한마디"
+    "fsselect@1000x560+12+130|mark fellowship select||원정 지역 선택|유럽 1|아프리카|북아메리카"
+    "fsmatchstart@484x300+270+204|mark fellowship matchstart||Championship|싱글 경기|원정대 챔피언쉽"
   )
 fi
 # ---- (end of the fellowship leader's walk)
