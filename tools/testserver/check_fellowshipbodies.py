@@ -13,10 +13,15 @@ is decoded with struct alone, sharing nothing with the client's writers or
 the server's readers; then the walk's commands are checked: the grade
 change, the expulsion in season 3, the acceptance, the message of the day,
 the refused and the accepted region choice, and the single match's search
-in the chosen region (category 1, the region as the kind).
+in the chosen region (category 1, the region as the kind). The
+championship area's day counters ("[PFellowshipChampionshipSel] day D, L
+left at NOW (season START to END)") are computed again with datetime: one
+more than the whole days since the start and until the end, truncated
+toward zero.
 
 Usage: check_fellowshipbodies.py OUTPUT_FILE
 """
+import datetime
 import re
 import sys
 
@@ -24,6 +29,32 @@ from bodyreader import Body, logged_bodies
 
 LINE = re.compile(r"\[testserver\] \[fellowship\] body (\d+): ([0-9a-f]+|-)$")
 FELLOWSHIP, SEASON = 82101, 3
+
+
+STAMP = r"(\d{4})-(\d\d)-(\d\d) (\d\d):(\d\d):(\d\d)"
+DAY = re.compile(r"\[PFellowshipChampionshipSel\] day (-?\d+), (-?\d+) left at " + STAMP + r" \(season " + STAMP +
+                 r" to " + STAMP + r"\)")
+
+
+def check_days(path):
+    """The day counters the walk logged, each against datetime."""
+    checked = 0
+    with open(path, encoding="utf-8", errors="replace") as f:
+        for line in f:
+            m = DAY.search(line)
+            if not m:
+                continue
+            g = [int(x) for x in m.groups()]
+            day, left = g[0], g[1]
+            now, start, end = (datetime.datetime(*g[i:i + 6]) for i in (2, 8, 14))
+            want_day = 1 + int((now - start).total_seconds() / 86400)
+            want_left = 1 + int((end - now).total_seconds() / 86400)
+            if (day, left) != (want_day, want_left):
+                fail(f"day counter {day}, {left} at {now}; datetime says {want_day}, {want_left}")
+            checked += 1
+    if checked == 0:
+        fail("no day counter logged")
+    return checked
 
 
 def fail(why):
@@ -145,7 +176,9 @@ def main():
         fail(f"the search {s}")
     if not any(k == 83 for k, _ in seen):
         fail("no game type (83)")
-    print(f"check_fellowshipbodies: {len(seen)} bodies decoded; commands {subs}; the search {s}")
+    days = check_days(sys.argv[1])
+    print(f"check_fellowshipbodies: {len(seen)} bodies decoded; commands {subs}; the search {s}; "
+          f"{days} day counters")
 
 
 if __name__ == "__main__":

@@ -162,8 +162,19 @@ void PFellowshipChampionshipSel::OnUpdate()
                             CFellowshipClient::GetRegionName(static_cast<int>(region)), ToU16String(season->name),
                             int(season->start.wMonth), int(season->start.wDay), int(season->end.wMonth),
                             int(season->end.wDay)));
-    const auto [day, left] = FellowshipSeasonDay(LobbyHost().ServerTime(), season->start, season->end);
-    SetPaneText(GetChildByIndex(kDay), LobbyFormat(u"%d 일차 (%d일 남음)", day, left));
+    const SYSTEMTIME now = LobbyHost().ServerTime();
+    const auto [day, left] = FellowshipSeasonDay(now, season->start, season->end);
+    const std::u16string counter = LobbyFormat(u"%d 일차 (%d일 남음)", day, left);
+    SetPaneText(GetChildByIndex(kDay), counter);
+    if (counter != m_shownCounter) {
+        m_shownCounter = counter;
+        LogInfo("[PFellowshipChampionshipSel] day %d, %d left at %04u-%02u-%02u %02u:%02u:%02u (season %04u-%02u-%02u "
+                "%02u:%02u:%02u to %04u-%02u-%02u %02u:%02u:%02u)",
+                day, left, now.wYear, now.wMonth, now.wDay, now.wHour, now.wMinute, now.wSecond, season->start.wYear,
+                season->start.wMonth, season->start.wDay, season->start.wHour, season->start.wMinute,
+                season->start.wSecond, season->end.wYear, season->end.wMonth, season->end.wDay, season->end.wHour,
+                season->end.wMinute, season->end.wSecond);
+    }
     const Fellowship::RankListPage* page = model->FindRankPage(static_cast<std::uint8_t>(region), 0);
     const Fellowship::RankListPage* all = model->FindRankPage(static_cast<std::uint8_t>(Fellowship::kNoRegion), 0);
     if (!all)

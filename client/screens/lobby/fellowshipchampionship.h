@@ -61,6 +61,8 @@ public:
 private:
     void FillRanking(const Fellowship::RankListPage* region, const Fellowship::RankListPage* all);
     void FillLeader(const Fellowship::TeamData* first);
+    // The day counter last logged (the walk's check reads it).
+    std::u16string m_shownCounter;
 };
 
 class PFellowshipChampionship : public CInrCtrl {
