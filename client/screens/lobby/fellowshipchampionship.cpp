@@ -112,6 +112,15 @@ std::u16string FellowshipPlaceLine(int place, const std::u16string& name, std::u
     return line;
 }
 
+void FellowshipShowLeader(CPane* leader, CPane* markBack, CPane* markFront, const Fellowship::TeamData* record)
+{
+    SetPaneText(leader, record ? LobbyFormat(u"원정대장 : %s", EscapeMarkupText(ToU16String(record->texts[0]))) : u"");
+    if (markBack)
+        markBack->SetBkImage(record ? FcsMark(u"fellowship\\_mark_b_59_%s.tga", record->texts[2]) : u"", 0, 0);
+    if (markFront)
+        markFront->SetBkImage(record ? FcsMark(u"fellowship\\_mark_f_59_%s.tga", record->texts[1]) : u"", 0, 0);
+}
+
 std::u16string FellowshipRegionRankText(const Fellowship::SStatistics& scores, std::uint32_t region)
 {
     // No region chosen (8) has no entry in the score block.
@@ -223,21 +232,7 @@ void PFellowshipChampionshipSel::FillRanking(const Fellowship::RankListPage* reg
 
 void PFellowshipChampionshipSel::FillLeader(const Fellowship::TeamData* first)
 {
-    CPane* back = GetChildByIndex(kMarkBack);
-    CPane* front = GetChildByIndex(kMarkFront);
-    if (!first) {
-        SetPaneText(GetChildByIndex(kLeader), u"");
-        if (back)
-            back->SetBkImage(u"", 0, 0);
-        if (front)
-            front->SetBkImage(u"", 0, 0);
-        return;
-    }
-    SetPaneText(GetChildByIndex(kLeader), LobbyFormat(u"원정대장 : %s", EscapeMarkupText(ToU16String(first->texts[0]))));
-    if (back)
-        back->SetBkImage(FcsMark(u"fellowship\\_mark_b_59_%s.tga", first->texts[2]), 0, 0);
-    if (front)
-        front->SetBkImage(FcsMark(u"fellowship\\_mark_f_59_%s.tga", first->texts[1]), 0, 0);
+    FellowshipShowLeader(GetChildByIndex(kLeader), GetChildByIndex(kMarkBack), GetChildByIndex(kMarkFront), first);
 }
 
 int PFellowshipChampionshipSel::OnPacket(int type, CInPacket& packet)

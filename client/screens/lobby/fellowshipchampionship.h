@@ -37,6 +37,9 @@ SFellowshipFrameState FellowshipFrameState(std::uint32_t region, const Fellowshi
                                            const SYSTEMTIME& now, bool member, bool canPlayNow);
 // The none content's text for the held season (null: none held, empty).
 std::u16string FellowshipNoneText(const Fellowship::Season* season, const SYSTEMTIME& now);
+// The leader line ("원정대장 : %s") and the 59-pixel mark of a fellowship's
+// record into their panes; without a record all three are emptied.
+void FellowshipShowLeader(CPane* leader, CPane* markBack, CPane* markFront, const Fellowship::TeamData* record);
 // A place line "%d위 : %s", with the shout buff's picture for its code.
 std::u16string FellowshipPlaceLine(int place, const std::u16string& name, std::uint32_t buffCode);
 

@@ -693,17 +693,29 @@ int PFellowshipMgmt::OnChildBtnClicked(CPaneID* id, std::intptr_t param)
     return 1;
 }
 
-PFellowshipRemovePopup::PFellowshipRemovePopup()
-    : FellowshipPopupBase(u"xml\\_fellowship_remove_popup.xml", kFmLayoutFlags)
+PFellowshipInputPopup::PFellowshipInputPopup(const char16_t* layout) : FellowshipPopupBase(layout, kFmLayoutFlags) {}
+
+int PFellowshipInputPopup::OnChildBtnClicked(CPaneID* id, std::intptr_t param)
 {
+    if (CPaneID::IsDirect(id, kOk)) {
+        Confirm();
+        return 1;
+    }
+    if (CPaneID::IsDirect(id, kCancel)) {
+        Close();
+        return 1;
+    }
+    return FellowshipPopupBase::OnChildBtnClicked(id, param);
 }
+
+PFellowshipRemovePopup::PFellowshipRemovePopup() : PFellowshipInputPopup(u"xml\\_fellowship_remove_popup.xml") {}
 
 int PFellowshipRemovePopup::OnInitialUpdate()
 {
     SetPaneText(GetChildByIndex(kTitle), LobbyText(u"원정대 해체"));
     SetPaneText(GetChildByIndex(kInstruction),
                 LobbyText(u"원정대 해체를 원하시면  <font color='blue'>'vzrl'</font>를 입력하세요."));
-    return FellowshipPopupBase::OnInitialUpdate();
+    return PFellowshipInputPopup::OnInitialUpdate();
 }
 
 void PFellowshipRemovePopup::Confirm()
@@ -718,23 +730,7 @@ void PFellowshipRemovePopup::Confirm()
     Close();
 }
 
-int PFellowshipRemovePopup::OnChildBtnClicked(CPaneID* id, std::intptr_t param)
-{
-    if (CPaneID::IsDirect(id, kOk)) {
-        Confirm();
-        return 1;
-    }
-    if (CPaneID::IsDirect(id, kCancel)) {
-        Close();
-        return 1;
-    }
-    return FellowshipPopupBase::OnChildBtnClicked(id, param);
-}
-
-PFellowshipInvitePopup::PFellowshipInvitePopup()
-    : FellowshipPopupBase(u"xml\\_fellowship_invite_popup.xml", kFmLayoutFlags)
-{
-}
+PFellowshipInvitePopup::PFellowshipInvitePopup() : PFellowshipInputPopup(u"xml\\_fellowship_invite_popup.xml") {}
 
 void PFellowshipInvitePopup::Confirm()
 {
@@ -751,29 +747,14 @@ void PFellowshipInvitePopup::Confirm()
     Close();
 }
 
-int PFellowshipInvitePopup::OnChildBtnClicked(CPaneID* id, std::intptr_t param)
-{
-    if (CPaneID::IsDirect(id, kOk)) {
-        Confirm();
-        return 1;
-    }
-    if (CPaneID::IsDirect(id, kCancel)) {
-        Close();
-        return 1;
-    }
-    return FellowshipPopupBase::OnChildBtnClicked(id, param);
-}
-
-PFellowshipMotdPopup::PFellowshipMotdPopup() : FellowshipPopupBase(u"xml\\_fellowship_MOTD_popup.xml", kFmLayoutFlags)
-{
-}
+PFellowshipMotdPopup::PFellowshipMotdPopup() : PFellowshipInputPopup(u"xml\\_fellowship_MOTD_popup.xml") {}
 
 int PFellowshipMotdPopup::OnInitialUpdate()
 {
     const Fellowship::TeamData* own = CFellowshipClient::GetInstance()->GetMyTeamData();
     if (auto* edit = GetChild<CEditCtrl>(kEdit))
         edit->SetText(own ? ToU16String(own->texts[4]) : std::u16string(), 0);
-    return FellowshipPopupBase::OnInitialUpdate();
+    return PFellowshipInputPopup::OnInitialUpdate();
 }
 
 void PFellowshipMotdPopup::Confirm()
@@ -795,21 +776,8 @@ void PFellowshipMotdPopup::Confirm()
     Close();
 }
 
-int PFellowshipMotdPopup::OnChildBtnClicked(CPaneID* id, std::intptr_t param)
-{
-    if (CPaneID::IsDirect(id, kOk)) {
-        Confirm();
-        return 1;
-    }
-    if (CPaneID::IsDirect(id, kCancel)) {
-        Close();
-        return 1;
-    }
-    return FellowshipPopupBase::OnChildBtnClicked(id, param);
-}
-
 PFellowshipAdvertisePopup::PFellowshipAdvertisePopup()
-    : FellowshipPopupBase(u"xml\\_fellowship_advertise_popup.xml", kFmLayoutFlags)
+    : PFellowshipInputPopup(u"xml\\_fellowship_advertise_popup.xml")
 {
 }
 
@@ -820,7 +788,7 @@ int PFellowshipAdvertisePopup::OnInitialUpdate()
         edit->SetText(own ? ToU16String(own->texts[4]) : std::u16string(), 0);
         edit->SetMaxText(kFellowshipAdvertMaxChars);
     }
-    return FellowshipPopupBase::OnInitialUpdate();
+    return PFellowshipInputPopup::OnInitialUpdate();
 }
 
 void PFellowshipAdvertisePopup::Confirm()
@@ -853,19 +821,6 @@ void PFellowshipAdvertisePopup::Confirm()
     SendPacket(p, 0, 0);
     LogInfo("[PFellowshipAdvertisePopup] advertisement sent (%zu characters)", text.size());
     Close();
-}
-
-int PFellowshipAdvertisePopup::OnChildBtnClicked(CPaneID* id, std::intptr_t param)
-{
-    if (CPaneID::IsDirect(id, kOk)) {
-        Confirm();
-        return 1;
-    }
-    if (CPaneID::IsDirect(id, kCancel)) {
-        Close();
-        return 1;
-    }
-    return FellowshipPopupBase::OnChildBtnClicked(id, param);
 }
 
 // ---- the window

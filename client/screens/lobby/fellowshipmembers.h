@@ -5,6 +5,7 @@
 // advertisement, invitation and disband popups, and the selected member's
 // details beside the two lists.
 #include "client/core/framework/zxstring.h"
+#include "client/screens/lobby/fellowshipuserinfo.h"
 #include "client/ui/controls/closepane.h"
 #include "client/ui/controls/comboctrl.h"
 #include "client/ui/controls/selctrl.h"
@@ -79,16 +80,7 @@ private:
     void SelectRow();
 };
 
-template <class Item, class Row, int Rows>
-class TFellowshipRowList : public TSelCtrl<Item> {
-public:
-    TFellowshipRowList()
-    {
-        for (int r = 0; r < Rows; ++r)
-            this->RegisterChildCreator(&NewPane<Row>, SStaticID {r});
-    }
-};
-using PFellowshipClassList = TFellowshipRowList<SFellowshipClassListItem, PFellowshipClassListItem, kFellowshipClassRows>;
+using PFellowshipClassList = TFellowshipInfoList<SFellowshipClassListItem, PFellowshipClassListItem, kFellowshipClassRows>;
 
 class PFellowshipClass : public TSelCtrlAutomatable<PFellowshipClassList, CInrCtrl, 0, 1, 2, 3, 4, 5> {
     using Auto = TSelCtrlAutomatable<PFellowshipClassList, CInrCtrl, 0, 1, 2, 3, 4, 5>;
@@ -126,7 +118,7 @@ public:
 private:
     void SelectRow();
 };
-using PFellowshipJoinList = TFellowshipRowList<SFellowshipJoinListItem, PFellowshipJoinListItem, kFellowshipJoinRows>;
+using PFellowshipJoinList = TFellowshipInfoList<SFellowshipJoinListItem, PFellowshipJoinListItem, kFellowshipJoinRows>;
 
 class PFellowshipJoin : public TSelCtrlAutomatable<PFellowshipJoinList, CInrCtrl, 0, 1, 2> {
     using Auto = TSelCtrlAutomatable<PFellowshipJoinList, CInrCtrl, 0, 1, 2>;
@@ -153,39 +145,44 @@ public:
 
 using FellowshipPopupBase = TPartedInitPane<TShadowPane<TClosePane<CPane>>>;
 
-class PFellowshipRemovePopup : public FellowshipPopupBase {
+// The management popups: OK (child 1) confirms, cancel (child 2) closes.
+class PFellowshipInputPopup : public FellowshipPopupBase {
 public:
-    enum : int { kOk = 1, kCancel = 2, kEdit = 3, kTitle = 4, kInstruction = 5 };
+    enum : int { kOk = 1, kCancel = 2 };
+    explicit PFellowshipInputPopup(const char16_t* layout);
+    int OnChildBtnClicked(CPaneID* id, std::intptr_t param) override;
+    virtual void Confirm() = 0;
+};
+
+class PFellowshipRemovePopup : public PFellowshipInputPopup {
+public:
+    enum : int { kEdit = 3, kTitle = 4, kInstruction = 5 };
     PFellowshipRemovePopup();
     int OnInitialUpdate() override;
-    int OnChildBtnClicked(CPaneID* id, std::intptr_t param) override;
-    void Confirm();
+    void Confirm() override;
 };
 
-class PFellowshipInvitePopup : public FellowshipPopupBase {
+class PFellowshipInvitePopup : public PFellowshipInputPopup {
 public:
-    enum : int { kOk = 1, kCancel = 2, kEdit = 3 };
+    enum : int { kEdit = 3 };
     PFellowshipInvitePopup();
-    int OnChildBtnClicked(CPaneID* id, std::intptr_t param) override;
-    void Confirm();
+    void Confirm() override;
 };
 
-class PFellowshipMotdPopup : public FellowshipPopupBase {
+class PFellowshipMotdPopup : public PFellowshipInputPopup {
 public:
-    enum : int { kOk = 1, kCancel = 2, kEdit = 5 };
+    enum : int { kEdit = 5 };
     PFellowshipMotdPopup();
     int OnInitialUpdate() override;
-    int OnChildBtnClicked(CPaneID* id, std::intptr_t param) override;
-    void Confirm();
+    void Confirm() override;
 };
 
-class PFellowshipAdvertisePopup : public FellowshipPopupBase {
+class PFellowshipAdvertisePopup : public PFellowshipInputPopup {
 public:
-    enum : int { kOk = 1, kCancel = 2, kEdit = 5 };
+    enum : int { kEdit = 5 };
     PFellowshipAdvertisePopup();
     int OnInitialUpdate() override;
-    int OnChildBtnClicked(CPaneID* id, std::intptr_t param) override;
-    void Confirm();
+    void Confirm() override;
 };
 
 class PFellowshipMembers : public TClosePane<CInrCtrl> {

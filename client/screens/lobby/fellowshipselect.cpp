@@ -53,12 +53,6 @@ COBGraphVector* FrOffset(CPane* p)
     return l ? l->GetRedVec() : nullptr;
 }
 
-std::u16string FrMark(const char16_t* format, const ZXStringW& code)
-{
-    const std::u16string c = Fellowship::MarkCode(ToU16String(code));
-    return c.empty() ? std::u16string() : LobbyFormat(format, c);
-}
-
 CPane* FrNewSelect()
 {
     ZRef<PFellowshipSelect> pane = new PFellowshipSelect();
@@ -205,14 +199,7 @@ void PFellowshipRegioninfo::FillFrom(const Fellowship::RankListPage* page)
 
 void PFellowshipRegioninfo::FillLeader(const Fellowship::TeamData* record)
 {
-    CPane* back = GetChildByIndex(kMarkBack);
-    CPane* front = GetChildByIndex(kMarkFront);
-    SetPaneText(GetChildByIndex(kLeader),
-                record ? LobbyFormat(u"원정대장 : %s", EscapeMarkupText(ToU16String(record->texts[0]))) : u"");
-    if (back)
-        back->SetBkImage(record ? FrMark(u"fellowship\\_mark_b_59_%s.tga", record->texts[2]) : u"", 0, 0);
-    if (front)
-        front->SetBkImage(record ? FrMark(u"fellowship\\_mark_f_59_%s.tga", record->texts[1]) : u"", 0, 0);
+    FellowshipShowLeader(GetChildByIndex(kLeader), GetChildByIndex(kMarkBack), GetChildByIndex(kMarkFront), record);
 }
 
 int PFellowshipRegioninfo::OnPacket(int type, CInPacket& packet)
