@@ -282,6 +282,13 @@ void PFellowshipChampionship::OnUpdate()
     FcsShow(GetChildByIndex(kNone), !s.selShown);
     FcsShow(GetChildByIndex(kEnter), s.enterShown);
     FcsShow(GetChildByIndex(kRegion), s.regionShown);
+    const int shown = (s.selShown ? 1 : 0) | (s.enterShown ? 2 : 0) | (s.regionShown ? 4 : 0);
+    if (shown != m_shown) {
+        m_shown = shown;
+        LogInfo("[PFellowshipChampionship] region %u: %s content, enter %s, region button %s", model->SelectedRegion(),
+                s.selShown ? "the region's" : "no championship", s.enterShown ? "shown" : "hidden",
+                s.regionShown ? "shown" : "hidden");
+    }
     CInrCtrl::OnUpdate();
 }
 

@@ -76,6 +76,9 @@ public:
     int OnChildBtnClicked(CPaneID* id, std::intptr_t param) override;
     // The enter button's checks; the match start popup when they pass.
     void Enter();
+
+private:
+    int m_shown = -1; // the shown state last logged
 };
 
 // The match start popup: single or double (with a connected member), the

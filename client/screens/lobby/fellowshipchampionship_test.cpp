@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include <typeinfo>
+
 namespace {
 
 struct FcUi : CFellowshipClient::SReplyUi {
@@ -307,4 +309,34 @@ TEST_F(FellowshipChampionshipSuite, TheWaitingRoomPanelShowsRegionDatesAndBothSi
     panel->SetTeam(1, &none);
     EXPECT_EQ(ChildText(panel.get(), 10), u"");
     EXPECT_EQ(ChildText(panel.get(), 11), u"");
+}
+
+TEST_F(FellowshipChampionshipSuite, TheFrameShowsTheRegionButtonWhileNoRegionIsChosen)
+{
+    CFellowship* screen = Open();
+    ASSERT_NE(screen, nullptr);
+    screen->SetViewKind(kFellowshipViewOwn, false);
+    // To the members window and back, both with their slides.
+    screen->SetViewKind(kFellowshipViewMembers, true);
+    screen->SetViewKind(kFellowshipViewOwn, true);
+    auto* frame = screen->GetChild<PFellowshipChampionship>(CFellowship::kChampionship);
+    ASSERT_NE(frame, nullptr);
+    EXPECT_TRUE(frame->IsVisible());
+    EXPECT_TRUE(frame->GetChildByIndex(PFellowshipChampionship::kRegion)->IsVisible());
+    for (CPane* p = frame->GetChildByIndex(PFellowshipChampionship::kRegion); p; p = p->GetParent())
+        EXPECT_TRUE(p->IsInputActive()) << typeid(*p).name() << " alpha " << p->GetLayer()->GetAlphaVec()->GetX()
+                                        << " awaiting " << p->AwaitedCount();
+    EXPECT_FALSE(frame->GetChildByIndex(PFellowshipChampionship::kEnter)->IsVisible());
+    EXPECT_TRUE(frame->GetChildByIndex(PFellowshipChampionship::kNone)->IsVisible());
+    EXPECT_EQ(ChildText(frame->GetChildByIndex(PFellowshipChampionship::kNone), PFellowshipChampionshipNone::kMessage)
+                  .rfind(u"현재 챔피언쉽이 진행중입니다.", 0),
+              0u);
+    // Region 0 chosen (the whole day's hours): the chosen region's content
+    // and the enter button.
+    CFellowshipClient::GetInstance()->SetSelectedRegion(0, FellowshipReplyUi());
+    frame->UpdateAll();
+    EXPECT_TRUE(frame->GetChildByIndex(PFellowshipChampionship::kSel)->IsVisible());
+    EXPECT_TRUE(frame->GetChildByIndex(PFellowshipChampionship::kEnter)->IsVisible());
+    auto* sel = frame->GetChild<PFellowshipChampionshipSel>(PFellowshipChampionship::kSel);
+    EXPECT_NE(ChildText(sel, PFellowshipChampionshipSel::kTitle).find(u"유럽 1"), std::u16string::npos);
 }
