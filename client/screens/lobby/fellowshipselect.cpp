@@ -243,21 +243,27 @@ CRegionBtn* PFellowshipSelect::RegionButton(int region)
     return region >= 0 && region < Fellowship::kRegions ? GetChild<CRegionBtn>(kFirstButton + region) : nullptr;
 }
 
-int PFellowshipSelect::OnInitialUpdate()
+void PFellowshipSelect::Measure()
 {
     CPane* map = GetChildByIndex(kMap);
     if (map)
         m_mapRect = map->GetRect();
     m_buttonRects.clear();
-    const Fellowship::Season* season = FrModel()->CurrentSeason();
     for (int r = 0; r < Fellowship::kRegions; ++r) {
         CRegionBtn* b = RegionButton(r);
         m_buttonRects.push_back(b ? b->GetRect() : PANERECT {});
-        if (!b || !season)
-            continue;
-        b->Enable(Fellowship::Season::IsRegionOpen(r, *season, FrNow()) ? 1 : 0);
-        b->fraction = FellowshipButtonFraction(b->GetRect(), m_mapRect);
+        if (b)
+            b->fraction = FellowshipButtonFraction(b->GetRect(), m_mapRect);
     }
+}
+
+int PFellowshipSelect::OnInitialUpdate()
+{
+    Measure();
+    const Fellowship::Season* season = FrModel()->CurrentSeason();
+    for (int r = 0; r < Fellowship::kRegions; ++r)
+        if (CRegionBtn* b = RegionButton(r); b && season)
+            b->Enable(Fellowship::Season::IsRegionOpen(r, *season, FrNow()) ? 1 : 0);
     LogInfo("[PFellowshipSelect] opened (region %u chosen)", FrModel()->SelectedRegion());
     return CPartedPane::OnInitialUpdate();
 }
@@ -269,6 +275,9 @@ void PFellowshipSelect::SelectRegion(int region)
     if (!season)
         return;
     const SYSTEMTIME now = FrNow();
+    // The screen's initial update runs while the switch holds its children
+    // off screen: the places are taken again here, at rest.
+    Measure();
     if (FrClosed(*season, now)) {
         LobbyHost().ShowModelessMessage(LobbyText(u"시즌이 열리지 않았습니다."));
         return;

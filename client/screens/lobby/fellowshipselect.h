@@ -102,6 +102,8 @@ public:
     void Leave();
 
 private:
+    // The map's and the buttons' places and the buttons' map fractions.
+    void Measure();
     void ZoomTo(int region);
     void StartFlight();
     void ZoomBack();
