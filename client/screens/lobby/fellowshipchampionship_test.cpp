@@ -340,3 +340,39 @@ TEST_F(FellowshipChampionshipSuite, TheFrameShowsTheRegionButtonWhileNoRegionIsC
     auto* sel = frame->GetChild<PFellowshipChampionshipSel>(PFellowshipChampionship::kSel);
     EXPECT_NE(ChildText(sel, PFellowshipChampionshipSel::kTitle).find(u"유럽 1"), std::u16string::npos);
 }
+
+TEST_F(FellowshipChampionshipSuite, TheRegionChoiceAsksAndARefusalGivesTheScreenBack)
+{
+    ASSERT_NE(Open(), nullptr);
+    PFellowshipSelect* select = OpenFellowshipRegionSelect();
+    ASSERT_NE(select, nullptr);
+    // The road's season opens regions 0, 1 and 4.
+    for (int r = 0; r < 8; ++r)
+        EXPECT_EQ(select->RegionButton(r)->IsEnabled() != 0, r == 0 || r == 1 || r == 4) << r;
+    const int before = Sent(156);
+    select->SelectRegion(2);
+    EXPECT_EQ(host.boxes.back(), u"지역이 열리지 않았습니다.");
+    EXPECT_EQ(Sent(156), before);
+    select->SelectRegion(4);
+    EXPECT_EQ(Sent(156), before + 1);
+    ob2test::Writer choice;
+    choice.U32(ob2test::kLeaderFellowship).U8(15);
+    const std::vector<std::uint8_t> body = LastBody(156);
+    ASSERT_GE(body.size(), 17u);
+    EXPECT_EQ(std::vector<std::uint8_t>(body.begin(), body.begin() + 5), choice.bytes());
+    EXPECT_EQ(body[13], 4);
+    EXPECT_EQ(select->IsEnabled(), 0) << "input waits for the answer";
+    // The server's refusal: the screen takes input again, no flight.
+    ob2test::InMessage m;
+    m.id = 156;
+    m.fields = body;
+    const auto refusal = road(m, [](const std::string&) {});
+    ASSERT_EQ(refusal.size(), 1u);
+    Deliver(select, refusal[0].message);
+    EXPECT_NE(select->IsEnabled(), 0);
+    EXPECT_EQ(select->Plane(), nullptr);
+    // The buttons' points on the map: 10 pixels inside each top-left
+    // corner (region 0's button at 442, 220 on the map at 12, 70).
+    EXPECT_FLOAT_EQ(select->RegionButton(0)->fraction.x, (430.0f + 10.0f) / 1000.0f);
+    EXPECT_FLOAT_EQ(select->RegionButton(0)->fraction.y, (150.0f + 10.0f) / 560.0f);
+}

@@ -293,7 +293,17 @@ void PFellowshipSelect::SelectRegion(int region)
         LogInfo("[PFellowshipSelect] region %d again: the flight without a request", region);
         return;
     }
-    model->SetSelectedRegion(static_cast<std::uint32_t>(region), FellowshipReplyUi());
+    // The model's own user interface, with the request sent by this screen.
+    struct SPaneUi : CFellowshipClient::SReplyUi {
+        CPane* pane;
+        CFellowshipClient::SReplyUi& ui = FellowshipReplyUi();
+        explicit SPaneUi(CPane* p) : pane(p) {}
+        void ShowMessage(const std::u16string& text) override { ui.ShowMessage(text); }
+        void Send(const CSendPacket& packet) override { pane->SendPacket(packet, 0, 0); }
+        std::uint32_t OwnUsn() override { return ui.OwnUsn(); }
+        std::uint32_t OwnCsn() override { return ui.OwnCsn(); }
+    } paneUi(this);
+    model->SetSelectedRegion(static_cast<std::uint32_t>(region), paneUi);
     Enable(0);
     LogInfo("[PFellowshipSelect] region %d asked", region);
 }
