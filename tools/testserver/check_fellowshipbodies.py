@@ -13,7 +13,8 @@ is decoded with struct alone, sharing nothing with the client's writers or
 the server's readers; then the walk's commands are checked: the grade
 change, the expulsion in season 3, the acceptance, the message of the day,
 the refused and the accepted region choice, and the single match's search
-in the chosen region (category 1, the region as the kind). The
+in the chosen region (its kind the region plus the fellowship channel's
+kind 7, category 1 for the kinds 0 to 7). The
 championship area's day counters ("[PFellowshipChampionshipSel] day D, L
 left at NOW (season START to END)") are computed again with datetime: one
 more than the whole days since the start and until the end, truncated
@@ -29,6 +30,7 @@ from bodyreader import Body, logged_bodies
 
 LINE = re.compile(r"\[testserver\] \[fellowship\] body (\d+): ([0-9a-f]+|-)$")
 FELLOWSHIP, SEASON = 82101, 3
+CHANNEL_KIND, CHOSEN_REGION = 7, 0
 
 
 STAMP = r"(\d{4})-(\d\d)-(\d\d) (\d\d):(\d\d):(\d\d)"
@@ -172,7 +174,9 @@ def main():
     if not searches:
         fail("no opponent search (78)")
     s = searches[0]
-    if (s["category"], s["kind"], s["setup"], s["room"], s["helper_flag"], s["helper"]) != (1, 0, 0, 0, 1, 0):
+    kind = CHOSEN_REGION + CHANNEL_KIND
+    category = 1 if kind <= 7 else 0
+    if (s["category"], s["kind"], s["setup"], s["room"], s["helper_flag"], s["helper"]) != (category, kind, 0, 0, 1, 0):
         fail(f"the search {s}")
     if not any(k == 83 for k, _ in seen):
         fail("no game type (83)")
