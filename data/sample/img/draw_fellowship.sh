@@ -84,3 +84,13 @@ convert -size 1000x560 xc:'#10263c' -fill '#2c5a34' -stroke '#4c7a54' \
   -draw "polygon 80,100 340,90 320,220 220,300 120,260" \
   -draw "polygon 220,320 320,330 330,460 270,540 230,460" \
   -type TrueColor "BMP3:fellowship/_world_map.tga.bmp"
+# The member rows' grade box and the region selection's buttons (plain,
+# pointed at, and a closed region's).
+convert -size 92x22 xc:'#0a0f18' -fill none -stroke '#5a78a8' -draw "rectangle 0,0 91,21" -fill '#a0b4d8' -stroke none \
+  -draw "polygon 78,8 86,8 82,14" -type TrueColor "BMP3:fellowship/_grade_combo.tga.bmp"
+convert -size 110x28 xc:'#34507c' -fill none -stroke '#a0b4d8' -draw "rectangle 0,0 109,27" -type TrueColor \
+  "BMP3:fellowship/_region_btn.tga.bmp"
+convert -size 110x28 xc:'#4a6a9c' -fill none -stroke '#ffffff' -draw "rectangle 0,0 109,27" -type TrueColor \
+  "BMP3:fellowship/_region_btn_over.tga.bmp"
+convert -size 110x28 xc:'#3a3a3a' -fill none -stroke '#6a6a6a' -draw "rectangle 0,0 109,27" -type TrueColor \
+  "BMP3:fellowship/_region_btn_off.tga.bmp"
