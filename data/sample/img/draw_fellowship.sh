@@ -68,8 +68,6 @@ convert -size 440x26 xc:'#34507c' -fill none -stroke '#5a78a8' -draw "rectangle 
   "BMP3:fellowship/_member_row_on.tga.bmp"
 convert -size 400x200 xc:'#141c2c' -fill none -stroke '#5a78a8' -draw "rectangle 0,0 399,199" \
   -fill '#0a0f18' -draw "rectangle 26,106 373,133" -type TrueColor "BMP3:fellowship/_popup_bg.tga.bmp"
-convert -size 348x88 xc:'#0a0f18' -fill none -stroke '#5a78a8' -draw "rectangle 0,0 347,87" -type TrueColor \
-  "BMP3:fellowship/_edit_frame_big.tga.bmp"
 # The match start popup, the region information panel, the waiting room's
 # panel and the world map of the region selection (a sea with eight land
 # masses roughly where the regions' buttons sit).
@@ -94,3 +92,8 @@ convert -size 110x28 xc:'#4a6a9c' -fill none -stroke '#ffffff' -draw "rectangle 
   "BMP3:fellowship/_region_btn_over.tga.bmp"
 convert -size 110x28 xc:'#3a3a3a' -fill none -stroke '#6a6a6a' -draw "rectangle 0,0 109,27" -type TrueColor \
   "BMP3:fellowship/_region_btn_off.tga.bmp"
+# The management pane's buttons.
+convert -size 130x26 xc:'#34507c' -fill none -stroke '#a0b4d8' -draw "rectangle 0,0 129,25" -type TrueColor \
+  "BMP3:fellowship/_mgmt_btn.tga.bmp"
+convert -size 130x26 xc:'#4a6a9c' -fill none -stroke '#ffffff' -draw "rectangle 0,0 129,25" -type TrueColor \
+  "BMP3:fellowship/_mgmt_btn_over.tga.bmp"
