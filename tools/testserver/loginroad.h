@@ -269,6 +269,9 @@ struct Account {
         std::vector<std::vector<std::u16string>> card;
         std::vector<std::pair<std::uint32_t, std::uint32_t>> ask;
     } regional;
+    // The login's fellowship member record (the fellowship leader's walk);
+    // none: no fellowship.
+    std::optional<Bytes> fellowshipMember;
 };
 
 std::string ToUtf8(const std::u16string& s);

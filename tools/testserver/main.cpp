@@ -117,6 +117,8 @@ int main(int argc, char** argv)
     // The user's grade in the club lobby's club (3 a full member, 1 the
     // master).
     std::int32_t clubGrade = 3;
+    // The fellowship leader's walk: the user leads the road's fellowship.
+    bool fellowshipLeader = false;
     std::string launchKeyPath, noticePath;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
@@ -169,9 +171,11 @@ int main(int argc, char** argv)
             onlineRoad.forceRelay = 1;
         else if (a == "--club-grade" && i + 1 < argc)
             clubGrade = static_cast<std::int32_t>(std::strtol(argv[++i], nullptr, 10));
+        else if (a == "--fellowship-leader")
+            fellowshipLeader = true;
         else {
             std::fprintf(stderr, "usage: %s [--port N] [--keepalive MS] [--max-recorded N] [--script FILE] [--account FILE] "
-                                 "[--account FILE ...] [--nation N] [--login-fault KIND[:N]] [--team-result KIND:N] [--print-login-argument] [--print-launch-argument KEYFILE] [--notice FILE] [--quiet] [--club-lobby] [--force-relay] [--club-grade N]\n", argv[0]);
+                                 "[--account FILE ...] [--nation N] [--login-fault KIND[:N]] [--team-result KIND:N] [--print-login-argument] [--print-launch-argument KEYFILE] [--notice FILE] [--quiet] [--club-lobby] [--force-relay] [--club-grade N] [--fellowship-leader]\n", argv[0]);
             return 2;
         }
     }
@@ -198,6 +202,10 @@ int main(int argc, char** argv)
             return 2;
         }
         ob2test::SetServerClock(account->serverTime);
+        if (fellowshipLeader)
+            account->fellowshipMember = ob2test::LeaderCaseMemberBytes(
+                {account->userNumber, account->userNumber,
+                 account->managers.empty() ? u"" : account->managers.front().managerName, road.nation});
         for (const std::string& path : moreAccountPaths) {
             auto more = ob2test::LoadAccount(path, error);
             if (!more) {
@@ -398,9 +406,13 @@ int main(int argc, char** argv)
         // The fellowship channel's server: the fellowship world answers the
         // fellowship queries and commands once the user moved there.
         ro.fellowshipChannel = std::make_shared<std::atomic<bool>>(false);
+        std::optional<ob2test::FellowshipLeaderCase> leader;
+        if (fellowshipLeader)
+            leader = ob2test::FellowshipLeaderCase {account->userNumber, account->userNumber,
+                                                    first ? first->managerName : u"", road.nation};
         ro.secondRespond = ob2test::WithFellowshipRoad(std::move(ro.secondRespond), account->userNumber,
                                                        account->userNumber,
-                                                       [flag = ro.fellowshipChannel] { return flag->load(); });
+                                                       [flag = ro.fellowshipChannel] { return flag->load(); }, leader);
         // The quick match: the league's next match (84), the room against
         // the computer (76) and its messages to the kick-off.
         ro.secondRespond = ob2test::WithQuickMatchRoad(std::move(ro.secondRespond), account->userNumber,

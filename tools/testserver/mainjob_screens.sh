@@ -351,6 +351,26 @@ if [ "$walk" = fellowship ]; then
   )
 fi
 # ---- (end of the fellowship lobby's walk)
+# ---- The fellowship leader's walk (mainjob_fellowship_leader.sh): the
+# members window on the grade list, the message-of-the-day popup, the
+# region selection screen at rest and the match start popup.
+if [ "$walk" = fellowship_leader ]; then
+  screens=(
+    "fsleadermove@340x140+342+310|wait log [CPlaymodeMenu] move to the fellowship channel asked|key 13|원정대 채널로 이동합니다"
+    "fsmembers@440x140+350+130,100x112+558+152|mark fellowship members||원정대원|부원정대장|원정대장|정부대장"
+    # The questions and the server's refusal are modal under a display:
+    # Enter answers them.
+    "fsgradeask@320x170+352+299|wait log [PFellowshipClass] grade of 82202: 3 -> 4 asked|key 13|한대원|부원정대장"
+    "fsexpelask@360x200+332+284|wait log [PFellowshipClass] expulsion of 82203 asked|key 13|추방 하시겠습니까"
+    "fsmotd@400x200+312+284|mark fellowship motd||오늘의 한마디"
+    "fsselect@400x30+20+640,110x28+442+220,110x28+482+280,110x28+802+390|mark fellowship select||원정 지역 선택|유럽 1|유럽 2|아시아, 호주"
+    "fsrefused@340x140+342+310|wait log [PFellowshipSelect] the choice was refused|key 13|마감되었습니다"
+    # The match start popup; the display's walk ends there (the search's
+    # end is the headless walk's).
+    "fsmatchstart@484x300+270+234|mark fellowship matchstart|quit|Championship|싱글 경기|원정대 챔피언쉽"
+  )
+fi
+# ---- (end of the fellowship leader's walk)
 # ---- The deck system screen's walk (mainjob_decksystem.sh): the main tab
 # with the deck activated, the recharge's question and the server's notice
 # (modal under a display: Enter closes them), the recycle tab with four
