@@ -378,16 +378,19 @@ if [ "$walk" = club ]; then
 fi
 # ---- (end of the club lobby's walk)
 # ---- The club master's walk (mainjob_clubmaster.sh): the appointment
-# notice, my club's member tab sorted by name, the management's basic page
-# and the emblem popup after its step, where the display's walk ends (the
-# message box the change's answer raises after the popup's modal run takes
-# no input under a display: see the walk's notes).
+# notice, my club's member tab sorted by name, the management's basic page,
+# the emblem popup after its step, the change's notice (modal under a
+# display: Enter closes it), the dissolution popup and the dissolution's
+# notice, after which the lobby keeps the all-club tab alone.
 if [ "$walk" = club_master ]; then
   screens=(
     "clubmasterappointed@340x140+342+310,300x24+362+352|wait log [PClubLobby] opened: club 3, grade 1|key 13|클럽장에 임명 되었습니다"
     "clubmembers@600x150+60+186|dclick 1 1 1 12 0 0||감독명|정식멤버|부클럽장"
     "clubbasic@130x380+656+196|click 1 3 0 2||기본 설정|클럽 마크를 설정합니다|클럽을 해체합니다|소개글 변경|클럽 해체"
-    "clubemblem|click clubmark 3|quit|클럽마크를 선택해 주세요|마크캐릭터|마크배경|휘장색상|마크_5"
+    "clubemblem|click clubmark 3||클럽마크를 선택해 주세요|마크캐릭터|마크배경|휘장색상|마크_5"
+    "clubemblemchanged@340x140+342+310|click 1 3 0 6|key 13|클럽 마크가 변경 되었습니다"
+    "clubunreg@360x170+332+299|click clubunreg 3||클럽 해체|입력하세요"
+    "clubdissolved@340x140+342+310|wait log [PClubLobby] tabs shown: 0|key 13|클럽이 해체되었습니다|!입력하세요"
   )
 fi
 # ---- (end of the club master's walk)
