@@ -83,17 +83,21 @@ bool IsWithin(CPane* pane, CPane* ancestor)
     return false;
 }
 
-// The dialog that every press goes to while its nested loop runs: it holds
-// the capture, so a press on a pane behind it lands on the dialog instead;
-// and from its end until its loop has returned, the loop's return drops
-// every window message still queued. A press posted then is lost either
-// way, so the script holds it. Null when presses go where they point (no
-// loop runs, or a pane the dialog opened took the capture after it).
+// The dialog that holds the script's presses while its nested loop runs.
+// From a dialog's end until its loop has returned, the loop's return drops
+// every window message still queued: any press waits. While a message box
+// runs it holds the capture, so a press on a pane behind it lands on the
+// box and does nothing there (a box is answered from its own buttons or
+// keys): a press for a pane behind it waits. Other modal popups are left
+// their presses outside them (a pointer or a click leaving one closes it).
+// Null when presses go where they point.
 COBDialog* PressesHeldBy()
 {
     COBDialog* run = COBDialog::InnermostModalRun();
     if (!run || !run->IsInModalLoop())
         return run;
+    if (!dynamic_cast<COBMsgModalDlg*>(run))
+        return nullptr;
     CCaptureParentPane* parent = run->FindCaptureParent();
     return parent && !parent->Captures().empty() && parent->Captures().back() == run ? run : nullptr;
 }
@@ -137,9 +141,9 @@ void RegisterPaneFinder(std::string const& name, CPane* (*first)(CPane* root))
 
 CPane* FindFromTop(std::function<CPane*(CPane* popup)> const& find)
 {
-    // The running dialog that holds the presses comes first, wherever its
-    // depth puts it among the root's children (a message box stands below
-    // the main bar).
+    // The running box that holds the presses comes first, wherever its
+    // depth puts it among the root's children (it stands below the main
+    // bar).
     if (COBDialog* held = PressesHeldBy(); held && held->IsInModalLoop())
         if (CPane* found = find(held))
             return found;

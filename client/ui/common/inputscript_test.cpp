@@ -210,7 +210,12 @@ TEST(InputScript, AnAnswerGoesToTheNextBoxWithItsTextOnly)
 // the click until the reply is in.
 class InputScriptPress : public GraphSuite {
 protected:
-    void TearDown() override { DeletePaneSingletons(); }
+    void TearDown() override
+    {
+        SetModalLoop({});
+        SetHeadlessBoxAnswering(IsHeadless());
+        DeletePaneSingletons();
+    }
 };
 
 TEST_F(InputScriptPress, AClickWaitsWhileAnAncestorAwaitsItsReply)
@@ -259,14 +264,16 @@ TEST(InputScript, AFileWaitEndsWhenTheFileIsMade)
     std::filesystem::remove(file);
 }
 
-// While a modal dialog's nested loop runs it holds the capture: a press on
-// a pane behind it would land on the dialog, and from the dialog's end
-// until its loop returns, the loop's return drops whatever is queued. A
-// press for the pane behind waits for the loop's return; "top" looks in the
-// running dialog first, though a later child of the root (the main bar
-// above a message box) has a pane at the same path.
-TEST_F(InputScriptPress, APressWaitsForTheModalLoopInFrontOfIt)
+// While a message box's nested loop runs it holds the capture: a press on
+// a pane behind it would land on the box, and from the box's end until its
+// loop returns, the loop's return drops whatever is queued. A press for the
+// pane behind waits for the loop's return; "top" looks in the running box
+// first, though a later child of the root (the main bar above a message
+// box) has a pane at the same path. A modal popup that is no box leaves the
+// pane behind its press (pointing or clicking away closes such popups).
+TEST_F(InputScriptPress, APressWaitsForTheMessageBoxInFrontOfIt)
 {
+    SetHeadlessBoxAnswering(false);
     ASSERT_EQ(s_device->initResult, D3D_OK);
     CPaneMan* pm = CPaneMan::GetInstance();
     pm->SetClock([] { return static_cast<DWORD>(1000); });
@@ -275,7 +282,7 @@ TEST_F(InputScriptPress, APressWaitsForTheModalLoopInFrontOfIt)
     ASSERT_TRUE(page->Create(pm->GetRoot(), {0, 0, 1024, 700}, 0, -1, 0));
     auto* behind = new CPane();
     ASSERT_TRUE(behind->Create(page, {700, 540, 780, 560}, 0, -1, 0));
-    ZRef<COBDialog> box = new COBDialog();
+    ZRef<COBMessageBox> box = new COBMessageBox();
     ASSERT_TRUE(box->Create(pm->GetRoot(), {340, 300, 680, 460}, 2, -1, 0));
     auto* ok = new CPane();
     ASSERT_TRUE(ok->Create(box.get(), {100, 120, 180, 140}, 0, 2, 0));
@@ -319,5 +326,21 @@ TEST_F(InputScriptPress, APressWaitsForTheModalLoopInFrontOfIt)
     script.Step(200);
     EXPECT_TRUE(script.Done()) << "the loop has returned: the press goes";
     EXPECT_EQ(drainPresses(), (std::vector<std::pair<int, int>> {{740, 550}}));
+
+    ZRef<COBDialog> popup = new COBDialog();
+    ASSERT_TRUE(popup->Create(pm->GetRoot(), {340, 300, 680, 460}, 2, -1, 0));
+    auto later = ParseInputScript("point behindprobe 0\n", error);
+    ASSERT_TRUE(later) << error;
+    CInputScript pointer(*later, 60000);
+    SetModalLoop({[&] {
+                      pointer.Step(300);
+                      EXPECT_TRUE(pointer.Done()) << "a popup that is no box leaves the pointer its way out";
+                      popup->EndDialog(-1);
+                      return -1;
+                  },
+                  [](int) {}});
+    popup->DoModal();
+    SetModalLoop({});
+    drainPresses();
     RegisterInputScriptFinder("behindprobe", [](std::string const&) -> CPane* { return nullptr; });
 }
