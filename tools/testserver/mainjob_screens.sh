@@ -364,14 +364,17 @@ fi
 # ---- The club lobby's walk (mainjob_club.sh): the appointment notice at
 # the lobby's opening, the all-club page on its second page, the reply's
 # deletion question over the locker room with the opened post, the locker
-# room after the posts with the post's deletion question, my club's member
-# tab.
+# room after the posts with the post's deletion question, the notice of the
+# board's last page, my club's member tab.
 if [ "$walk" = club ]; then
   screens=(
     "clubappointed@340x140+342+310,300x24+362+352|wait log [PClubLobby] opened|key 13|클럽장에 임명 되었습니다"
     "clublist@220x26+40+112|mark club list||전체 클럽|신규 클럽|번개 축구|새벽 축구단|Night|감독"
     "clubreplydelete@340x140+342+310|wait log [PClubLockerRoomComment] reply 69418 deleted (258)|key 13|답글을 삭제하시겠습니까|라커룸|김부장|nice one"
     "clubpostdelete@340x140+342+310|wait log deleted (257)|key 13|삭제하시겠습니까|hello club"
+    # The board after its thumb was dragged down twice: its last page's
+    # notice over the oldest posts.
+    "clubnomore@340x140+342+310|wait log [PClubLockerRoomComment] no more posts|key 13|더이상 글이 없습니다"
     # My club's member tab of a full member; the display's walk ends there.
     "clubmembertab@600x150+60+186|click 1 1 1 15|quit|감독명|정식멤버|부클럽장"
   )
