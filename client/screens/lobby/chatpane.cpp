@@ -86,6 +86,21 @@ void IChatPaneHost::Send(CSendPacket const& packet, CPane* pane, int replyId, in
     pane->SendPacket(packet, replyId, timeoutMs);
 }
 
+bool IChatPaneHost::PCRoom()
+{
+    const CClientApp* app = GetClientApp();
+    return app && app->IsPCRoom();
+}
+
+SYSTEMTIME IChatPaneHost::LocalTime() { return LobbyHost().LocalTime(); }
+
+int IChatPaneHost::PCRoomMinutesToday(SYSTEMTIME const& now)
+{
+    OBTSInfo& played = CMyInfo::GetInstance()->PlayTime();
+    played.Tick(true, now);
+    return played.benefitMinutesToday;
+}
+
 IChatPaneHost& ChatPaneHost() { return *g_chatHost; }
 void SetChatPaneHost(IChatPaneHost* host) { g_chatHost = host ? host : &g_defaultChatHost; }
 
@@ -376,7 +391,23 @@ int PChattingImpl::OnInitialUpdate()
         if (CPane* b = Box(box))
             b->SetFlags(b->GetFlags() | PANE_OPAQUE);
     OnUpdate();
+    if (ChatPaneHost().Region() == 0)
+        SetTimer(kRaffleTimer, kRaffleTickMs, 0);
     return CInrCtrl::OnInitialUpdate();
+}
+
+void PChattingImpl::OnTimer(std::int32_t id, std::uint32_t value)
+{
+    if (id != kRaffleTimer) {
+        CInrCtrl::OnTimer(id, value);
+        return;
+    }
+    IChatPaneHost& host = ChatPaneHost();
+    if (!host.PCRoom())
+        return;
+    const SYSTEMTIME now = host.LocalTime();
+    if (InRaffleNoticeWindow(now) && RaffleNoticeDue(host.PCRoomMinutesToday(now)))
+        AddLine(RaffleNoticeLine());
 }
 
 // ------------------------------------------------------------------ PChattingImplCommon

@@ -27,7 +27,17 @@ public:
     std::u16string ChannelCaption() override { return u"자유 1"; }
     std::uint32_t Milliseconds() override { return ms; }
     std::u16string BannedWord(std::u16string const&) override { return {}; }
+    bool PCRoom() override { return pcRoom; }
+    SYSTEMTIME LocalTime() override { return local; }
+    int PCRoomMinutesToday(SYSTEMTIME const&) override
+    {
+        ++minutesAsked;
+        return pcRoomMinutes;
+    }
 
     bool isOperator = false, club = true, fellowship = true;
     std::uint32_t ms = 5000;
+    bool pcRoom = false;
+    SYSTEMTIME local {};
+    int pcRoomMinutes = 0, minutesAsked = 0;
 };
