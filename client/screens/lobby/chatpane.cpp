@@ -7,6 +7,7 @@
 #include "client/data/managers/clubmanager.h"
 #include "client/data/managers/fellowshipclient.h"
 #include "client/data/managers/session.h"
+#include "client/data/managers/userteaminfo.h"
 #include "client/net/packet.h"
 #include "client/screens/lobby/lobbyhost.h"
 #include "client/ui/controls/btnctrl.h"
@@ -99,6 +100,20 @@ int IChatPaneHost::PCRoomMinutesToday(SYSTEMTIME const& now)
     OBTSInfo& played = CMyInfo::GetInstance()->PlayTime();
     played.Tick(true, now);
     return played.benefitMinutesToday;
+}
+
+bool IsOwnUserInfo(CInPacket& packet)
+{
+    const std::uint32_t at = packet.GetReadPos();
+    SUserInfoResult record;
+    bool own = false;
+    try {
+        ReadUserTeamInfo(record, packet);
+        own = record.header[0] == ChatPaneHost().Me().usn;
+    } catch (ZException const&) {
+    }
+    packet.SetReadPos(at);
+    return own;
 }
 
 IChatPaneHost& ChatPaneHost() { return *g_chatHost; }
@@ -374,6 +389,10 @@ int PChattingImpl::OnPacket(int type, CInPacket& packet)
     case 38:
     case kBlessingReportMessage:
         ShowChatLine(packet, ChatTargetInfo(CHAT_TARGET_CHANNEL).colour);
+        break;
+    case 41:
+        if (IsOwnUserInfo(packet))
+            OnUpdate();
         break;
     case 158:
         OnUpdate();

@@ -45,6 +45,11 @@ IChatPaneHost& ChatPaneHost();
 // Null restores the default.
 void SetChatPaneHost(IChatPaneHost* host);
 
+// Whether the user-information record (message 41) at the read position is
+// the own user's (its usn); the read position stays, and a short record is
+// no one's.
+bool IsOwnUserInfo(CInPacket& packet);
+
 class PChattingImpl : public CInrCtrl {
 public:
     enum : int {

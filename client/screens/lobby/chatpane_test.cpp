@@ -159,6 +159,34 @@ TEST_F(chatpane_Box, TheFourthPasteInAMinuteIsRefused)
     EXPECT_NE(chat->History()->GetText().find(u"1분에 3회까지만 붙여넣기"), std::u16string::npos);
 }
 
+// The own user's information record (41) updates the box (its captions);
+// another user's, or a short record, does not, and the record stays for
+// the panes after it.
+TEST_F(chatpane_Box, TheOwnUsersRecordUpdatesTheBox)
+{
+    PChattingImplAll* chat = Open();
+    struct Case {
+        const char* name;
+        std::uint32_t usn;
+        bool cut, updated;
+    } const cases[] = {
+        {"own", 46001, false, true},
+        {"another user's", 46011, false, false},
+        {"own, cut short", 46001, true, false},
+    };
+    for (const Case& c : cases) {
+        chatHost.caption = u"자유 1";
+        chat->OnUpdate();
+        chatHost.caption = u"자유 2";
+        CSendPacket hold;
+        CInPacket in = UserInfo41(c.usn, hold, c.cut);
+        const std::uint32_t at = in.GetReadPos();
+        EXPECT_EQ(chat->OnPacket(41, in), 0) << c.name;
+        EXPECT_EQ(in.GetReadPos(), at) << c.name;
+        EXPECT_EQ(chat->Box(PChattingImpl::kBoxChannel)->GetText() == u"자유 2", c.updated) << c.name;
+    }
+}
+
 // The raffle notice's minute tick: a PC-room user inside the notice's
 // dates (strictly), outside the hour 23, gets the line at half past each
 // full hour played; only then are the day's minutes brought up to date.
