@@ -87,7 +87,7 @@ void IChannelPopupHost::Move(std::uint32_t channelId)
 void IChannelPopupHost::OpenRegionSelect()
 {
     if (!OpenRegisteredDialog({"PRegionSelect", {}, {}}))
-        LogInfo("[PChannel] PRegionSelect asked for; not built yet");
+        LogInfo("[PChannel] PRegionSelect asked for; no opener registered");
 }
 
 IChannelPopupHost& ChannelPopupHost() { return *g_channelHost; }
