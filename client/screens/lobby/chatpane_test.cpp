@@ -6,6 +6,7 @@
 #include "client/screens/lobby/chatpane_test_support.h"
 
 #include "client/core/app/options.h"
+#include "client/core/framework/zutil.h"
 #include "client/screens/lobby/lobby_test_support.h"
 #include "client/ui/controls/btnctrl.h"
 #include "client/ui/controls/comboctrl.h"
@@ -193,16 +194,7 @@ TEST_F(chatpane_Box, TheOwnUsersRecordUpdatesTheBox)
 TEST_F(chatpane_Box, TheRaffleNoticeAtHalfPastEachHourPlayedInItsDates)
 {
     PChattingImplAll* chat = Open();
-    const auto at = [](int y, int mo, int d, int h, int mi, int s) {
-        SYSTEMTIME t {};
-        t.wYear = static_cast<WORD>(y);
-        t.wMonth = static_cast<WORD>(mo);
-        t.wDay = static_cast<WORD>(d);
-        t.wHour = static_cast<WORD>(h);
-        t.wMinute = static_cast<WORD>(mi);
-        t.wSecond = static_cast<WORD>(s);
-        return t;
-    };
+    const auto at = [](int y, int mo, int d, int h, int mi, int s) { return MakeSystemTime(y, mo, d, h, mi, s, 0); };
     struct Case {
         const char* name;
         bool pcRoom;
@@ -246,10 +238,7 @@ TEST_F(chatpane_Box, TheRaffleCheckRunsOnceAMinute)
     CTimerMan::SetClock(&FakeNow);
     PChattingImplAll* chat = Open();
     chatHost.pcRoom = true;
-    chatHost.local.wYear = 2011;
-    chatHost.local.wMonth = 7;
-    chatHost.local.wDay = 1;
-    chatHost.local.wHour = 12;
+    chatHost.local = MakeSystemTime(2011, 7, 1, 12, 0, 0, 0);
     chatHost.pcRoomMinutes = 30;
     g_fakeNow = 1000 + 59999;
     CTimerMan::GetInstance()->Tick();
