@@ -393,30 +393,36 @@ fi
 # ---- The club lobby's walk (mainjob_club.sh): the appointment notice at
 # the lobby's opening, the all-club page on its second page, the reply's
 # deletion question over the locker room with the opened post, the locker
-# room after the posts with the post's deletion question, my club's member
-# tab.
+# room after the posts with the post's deletion question, the notice of the
+# board's last page, my club's member tab.
 if [ "$walk" = club ]; then
   screens=(
     "clubappointed@340x140+342+310,300x24+362+352|wait log [PClubLobby] opened|key 13|클럽장에 임명 되었습니다"
     "clublist@220x26+40+112|mark club list||전체 클럽|신규 클럽|번개 축구|새벽 축구단|Night|감독"
     "clubreplydelete@340x140+342+310|wait log [PClubLockerRoomComment] reply 69418 deleted (258)|key 13|답글을 삭제하시겠습니까|라커룸|김부장|nice one"
     "clubpostdelete@340x140+342+310|wait log deleted (257)|key 13|삭제하시겠습니까|hello club"
+    # The board after its thumb was dragged down twice: its last page's
+    # notice over the oldest posts.
+    "clubnomore@340x140+342+310|wait log [PClubLockerRoomComment] no more posts|key 13|더이상 글이 없습니다"
     # My club's member tab of a full member; the display's walk ends there.
     "clubmembertab@600x150+60+186|click 1 1 1 15|quit|감독명|정식멤버|부클럽장"
   )
 fi
 # ---- (end of the club lobby's walk)
 # ---- The club master's walk (mainjob_clubmaster.sh): the appointment
-# notice, my club's member tab sorted by name, the management's basic page
-# and the emblem popup after its step, where the display's walk ends (the
-# message box the change's answer raises after the popup's modal run takes
-# no input under a display: see the walk's notes).
+# notice, my club's member tab sorted by name, the management's basic page,
+# the emblem popup after its step, the change's notice (modal under a
+# display: Enter closes it), the dissolution popup and the dissolution's
+# notice, after which the lobby keeps the all-club tab alone.
 if [ "$walk" = club_master ]; then
   screens=(
     "clubmasterappointed@340x140+342+310,300x24+362+352|wait log [PClubLobby] opened: club 3, grade 1|key 13|클럽장에 임명 되었습니다"
     "clubmembers@600x150+60+186|dclick 1 1 1 12 0 0||감독명|정식멤버|부클럽장"
     "clubbasic@130x380+656+196|click 1 3 0 2||기본 설정|클럽 마크를 설정합니다|클럽을 해체합니다|소개글 변경|클럽 해체"
-    "clubemblem|click clubmark 3|quit|클럽마크를 선택해 주세요|마크캐릭터|마크배경|휘장색상|마크_5"
+    "clubemblem|click clubmark 3||클럽마크를 선택해 주세요|마크캐릭터|마크배경|휘장색상|마크_5"
+    "clubemblemchanged@340x140+342+310|click 1 3 0 6|key 13|클럽 마크가 변경 되었습니다"
+    "clubunreg@360x170+332+299|click clubunreg 3||클럽 해체|입력하세요"
+    "clubdissolved@340x140+342+310|wait log [PClubLobby] tabs shown: 0|key 13|클럽이 해체되었습니다|!입력하세요"
   )
 fi
 # ---- (end of the club master's walk)
