@@ -639,6 +639,44 @@ TEST_F(teamai_goalkeeper_Match, ASaveRunsFromTheApproachThroughTheCatchAndTheKic
   EXPECT_NE(BALL_state().possessor, k) << "the ball was released once";
 }
 
+// A parry of an opponent's ball marks the keeper's touch as a save even
+// when nothing forecasts the ball into his goal any more (the guided
+// contacts turn it into his hands first), so that a parry that still goes
+// in is the shooter's goal; a team mate's ball is no save.
+TEST_F(teamai_goalkeeper_Match, AParryOfAnOpponentsBallIsASaveTouch) {
+  GOALIE_installTasks();
+  for (const bool opponent : {true, false}) {
+    Player* k = Keeper(0, -100);
+    const COORD3 K = PosOf(k);
+    const COORD3 contact{K.x + 20, 30, K.z - 50};
+    BALL_placeAt(contact, false);
+    BALL_STATE_DEF& b = BALL_state();
+    b.possessor = nullptr;
+    b.lastPossessor = opponent ? k->team->opponent->players[9] : k->team->players[9];
+    b.saveToucher = nullptr;
+    GOALIEDATA_DEF& r = GOALIEDATA_record(k);
+    const std::int32_t start = SIM_now();
+    r.saveChosen = r.saveInProgress = 1;
+    r.saveDeferred = 0;
+    r.eventTickCount = 0;
+    r.saveAnimName = "KEEPER_SAVE_6R_9";
+    r.contactFrame = 6;
+    r.contactTick = start + 1;
+    r.contactBallPosition = contact;
+    r.plannedOrigin = K;
+    r.saveKind = GKSAVE_DEFLECT;
+    r.saveHeading = 0.5f;
+    r.decisionKick = b.motionSerial;
+    PLAYER_setTask(k, 16, false, 0, 0, nullptr);
+    ASSERT_FALSE(BALL_isGoalPredicted());
+    for (int i = 0; i < 3 && SIM_now() <= start + 1; ++i) {
+      Step(1);
+      GAME_flow().gameState = GS_IN_PLAY;
+    }
+    EXPECT_EQ(b.saveToucher, opponent ? k : nullptr) << (opponent ? "an opponent's ball" : "a team mate's ball");
+  }
+}
+
 TEST_F(teamai_goalkeeper_Match, AThrowReceiverStandsBetween288AndTheHardThrowReach) {
   Player* k = Keeper(0, -200);
   Settings::Instance().SetInt("GOALIE_HARD_THROW_THRESHOLD", 60);

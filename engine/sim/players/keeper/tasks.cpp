@@ -714,7 +714,13 @@ std::int32_t GOALIETASK_dive(Player* keeper) {
       const Player* shooter = ball.possessor ? ball.possessor : (ball.lastPossessor ? ball.lastPossessor : ball.lastKicker);
       const bool within = SqXZ(ball.position, r.contactBallPosition) < radius2 || ball.possessor == keeper;
       if (within) {
-        BALL_noteKeeperTouch(keeper, goal && shooter && SideOf(shooter) != SideOf(keeper));
+        // A catch, parry or block of an opponent's ball is a save even when
+        // the guided contacts before it have already turned the forecast
+        // away from the goal; a slight miss only when the ball was going in.
+        const bool handled = r.saveKind == GKSAVE_CATCH || r.saveKind == GKSAVE_DEFLECT ||
+                             r.saveKind == GKSAVE_FREE_NO_HANDS || r.saveKind == GKSAVE_FREE_BLOCK ||
+                             r.saveKind == GKSAVE_FREE_DIVING_BLOCK;
+        BALL_noteKeeperTouch(keeper, (goal || handled) && shooter && SideOf(shooter) != SideOf(keeper));
         if (r.saveKind != GKSAVE_SLIGHT_MISS) {
           const struct {
             const Player* keeper;
