@@ -681,7 +681,13 @@ std::int32_t GOALIETASK_dive(Player* keeper) {
       const std::int32_t duration = static_cast<std::int16_t>(e->U16(16)) - static_cast<std::int16_t>(e->U16(2));
       COORD3 v;
       BALL_solveAim(ball.position, hand, 0, 0, duration > 0 ? duration : 1, &v);
+      const Player* shooter = ball.possessor ? ball.possessor : (ball.lastPossessor ? ball.lastPossessor : ball.lastKicker);
+      const bool saving = ball.saveToucher == keeper;
       BALL_launch(keeper, v, 0, 0, 0, 0);
+      // Taking an opponent's ball into his hands is a save touch, and so is
+      // each later touch of the same save: a catch that still carries the
+      // ball over his line is the shooter's goal.
+      if (saving || (shooter && SideOf(shooter) != SideOf(keeper))) BALL_noteKeeperTouch(keeper, true);
       r.decisionKick = KickCounter();
       if (i == r.eventTickCount - 1) {
         BALL_setPossessor(keeper, 1);
@@ -720,7 +726,10 @@ std::int32_t GOALIETASK_dive(Player* keeper) {
         const bool handled = r.saveKind == GKSAVE_CATCH || r.saveKind == GKSAVE_DEFLECT ||
                              r.saveKind == GKSAVE_FREE_NO_HANDS || r.saveKind == GKSAVE_FREE_BLOCK ||
                              r.saveKind == GKSAVE_FREE_DIVING_BLOCK;
-        BALL_noteKeeperTouch(keeper, (goal || handled) && shooter && SideOf(shooter) != SideOf(keeper));
+        // A touch of the ball he is already saving (a rebound of his own
+        // parry, the ball his guided contacts took) stays a save touch.
+        BALL_noteKeeperTouch(keeper, ball.saveToucher == keeper ||
+                                         ((goal || handled) && shooter && SideOf(shooter) != SideOf(keeper)));
         if (r.saveKind != GKSAVE_SLIGHT_MISS) {
           const struct {
             const Player* keeper;
