@@ -642,18 +642,33 @@ TEST_F(teamai_goalkeeper_Match, ASaveRunsFromTheApproachThroughTheCatchAndTheKic
 // A parry of an opponent's ball marks the keeper's touch as a save even
 // when nothing forecasts the ball into his goal any more (the guided
 // contacts turn it into his hands first), so that a parry that still goes
-// in is the shooter's goal; a team mate's ball is no save.
+// in is the shooter's goal; so does his touch of the rebound of his own
+// parry; a team mate's ball is no save.
 TEST_F(teamai_goalkeeper_Match, AParryOfAnOpponentsBallIsASaveTouch) {
   GOALIE_installTasks();
-  for (const bool opponent : {true, false}) {
+  enum From { kOpponent, kTeamMate, kHimself };
+  struct Case {
+    const char* what;
+    From from;
+    bool saving;  // his save mark before the touch
+    bool save;
+  } const cases[] = {
+      {"an opponent's ball", kOpponent, false, true},
+      {"a team mate's ball", kTeamMate, false, false},
+      {"the rebound of his own parry", kHimself, true, true},
+      {"his own ball", kHimself, false, false},
+  };
+  for (const Case& c : cases) {
     Player* k = Keeper(0, -100);
     const COORD3 K = PosOf(k);
     const COORD3 contact{K.x + 20, 30, K.z - 50};
     BALL_placeAt(contact, false);
     BALL_STATE_DEF& b = BALL_state();
     b.possessor = nullptr;
-    b.lastPossessor = opponent ? k->team->opponent->players[9] : k->team->players[9];
-    b.saveToucher = nullptr;
+    b.lastPossessor = c.from == kOpponent ? k->team->opponent->players[9]
+                      : c.from == kTeamMate ? k->team->players[9]
+                                            : k;
+    BALL_noteKeeperTouch(k, c.saving);
     GOALIEDATA_DEF& r = GOALIEDATA_record(k);
     const std::int32_t start = SIM_now();
     r.saveChosen = r.saveInProgress = 1;
@@ -673,7 +688,7 @@ TEST_F(teamai_goalkeeper_Match, AParryOfAnOpponentsBallIsASaveTouch) {
       Step(1);
       GAME_flow().gameState = GS_IN_PLAY;
     }
-    EXPECT_EQ(b.saveToucher, opponent ? k : nullptr) << (opponent ? "an opponent's ball" : "a team mate's ball");
+    EXPECT_EQ(b.saveToucher, c.save ? k : nullptr) << c.what;
   }
 }
 
