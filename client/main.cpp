@@ -445,6 +445,12 @@ public:
     bool InitMatchBridge(HINSTANCE) override
     {
         m_bridge = std::make_unique<CGWCSystem>(m_bridgeHost);
+        // During a match the client's frames stand still: the input
+        // script's keys and typed text reach the match from its ticks.
+        m_bridge->SetMatchTickHook([this] {
+            if (m_inputScript)
+                m_inputScript->Step(timeGetTime(), true);
+        });
         if (!m_bridge->Init(0))
             return false;
         LogInfo("GWC system initialized");

@@ -799,6 +799,8 @@ void CGWCSystem::Send(std::uint16_t id, std::vector<std::uint8_t> body)
 void CGWCSystem::OnMatchTick(std::int32_t const*)
 {
     GetMainThreadCallQueue().Run();
+    if (m_running && m_matchTickHook)
+        m_matchTickHook();
     IClientConnection* c = m_host.Connection();
     if (!c)
         return;

@@ -9,6 +9,7 @@
 #include "engine/interface/dakinterface.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -160,6 +161,10 @@ public:
     bool Fullscreen() const { return m_fullscreen != 0; }
     int InitState() const { return m_initState; }
     bool Running() const { return m_running != 0; }
+    // Called from the engine's tick reports while a match runs and the
+    // client's main thread is parked inside it (the headless input script's
+    // steps that touch no pane).
+    void SetMatchTickHook(std::function<void()> hook) { m_matchTickHook = std::move(hook); }
 
     // Match record.
     Tarn::CParMatch* CurrentMatch() const { return m_current.get(); }
@@ -323,6 +328,7 @@ private:
     std::uint32_t m_clientDrawing = 0;
     std::int32_t m_clientDrawingMode = 0;
     std::uint32_t m_running = 0;
+    std::function<void()> m_matchTickHook;
     std::int32_t m_initState = 0;
     int m_bandwidth = 0, m_latency = 0;
     HWND m_window = nullptr;

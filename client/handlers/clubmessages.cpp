@@ -756,6 +756,7 @@ int OnClubDissolved(CInPacket&)
 {
     CClubManager_Client& model = Model();
     const std::int32_t grade = model.MyGrade();
+    LogInfo("[OnClubDissolved] club %u dissolved", static_cast<unsigned>(model.MyClubId()));
     g_ui->ShowMessage(Localized(grade >= 1 && grade <= 4 ? kDissolved : kApplicationDissolved));
     model.Reset(false, false);
     return 0;

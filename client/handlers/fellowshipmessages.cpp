@@ -64,6 +64,12 @@ int Reply(CInPacket& in, bool inMatch)
 
 } // namespace
 
+CFellowshipClient::SReplyUi& FellowshipReplyUi()
+{
+    static ReplyUi ui;
+    return ui;
+}
+
 void IFellowshipMessageUi::ShowMessage(const std::u16string& text) { ShowMessageBox(text, 1); }
 void IFellowshipMessageUi::ShowNotice(const std::u16string& text) { ShowModelessMessageBox(text); }
 void IFellowshipMessageUi::CheckItemPool() { CUserItemPool::GetInstance()->CheckFellowshipInventory(); }

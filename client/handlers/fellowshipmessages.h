@@ -3,6 +3,7 @@
 // for 188 and 191, of a running match. None consumes its message in the
 // lobby.
 #include "client/data/managers/chatmsg.h"
+#include "client/data/managers/fellowshipclient.h"
 
 #include <cstdint>
 #include <string>
@@ -53,6 +54,9 @@ void SetFellowshipMessageUi(IFellowshipMessageUi* ui);
 // number the server knows the user by, as the lobby's user number falls
 // back to the login's).
 std::uint32_t FellowshipOwnCsn();
+// The model's user interface as the fellowship messages use it (their
+// boxes, sends and the local user), for the screens' own commands.
+CFellowshipClient::SReplyUi& FellowshipReplyUi();
 
 int OnFellowshipReply(CInPacket& in);
 int OnFellowshipReplyInMatch(CInPacket& in);

@@ -1,9 +1,12 @@
 #include "client/handlers/usermessages.h"
 
 #include "client/core/app/log.h"
+#include "client/data/managers/friendstore.h"
 #include "client/net/clientsocket.h"
 #include "client/net/packet.h"
 #include "platform/base/clocks.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -80,6 +83,15 @@ int OnUserNotice(CInPacket& in)
     notice.name = name.GetLength() > SUserNotice::kNameChars ? name.Left(SUserNotice::kNameChars) : name;
     GetLocalTime(&notice.received);
     CUserNotices::Get().Add(notice);
+    // The pending friend request the friend request window lists and
+    // answers by its id.
+    SFriendRequestEntry entry;
+    entry.request.key = static_cast<std::uint32_t>(sender);
+    const int chars = std::min(notice.name.GetLength(), static_cast<int>(kShortNameLength));
+    std::copy_n(notice.name.c_str(), chars, entry.request.name);
+    entry.request.name[chars] = 0;
+    entry.request.requestTime = notice.received;
+    FriendStore().AppendFriendRequest(entry);
     g_userNoticeUi->StartNoticeBlink(IUserNoticeUi::kBlinkMs);
     return 0;
 }

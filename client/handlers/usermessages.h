@@ -62,8 +62,9 @@ public:
 void SetUserNoticeUi(IUserNoticeUi* ui);
 
 // Message 24: u32 (not used), u32 sender value, string name. A positive
-// sender value keeps the notice (name cut to 14 characters) and starts the
-// main bar's blink; any other value keeps nothing.
+// sender value keeps the notice (name cut to 14 characters), appends it to
+// the friend store's pending requests under that id and starts the main
+// bar's blink; any other value keeps nothing.
 int OnUserNotice(CInPacket& in);
 // Message 164.
 int OnTextList(CInPacket& in);

@@ -1,6 +1,8 @@
 // Messages 24 and 164 as the test server writes them.
 #include "client/handlers/usermessages.h"
 
+#include "client/data/managers/friendstore.h"
+
 #include "client/ui/common/handlertest_util.h"
 #include "tools/testserver/lobbymessages.h"
 
@@ -23,12 +25,14 @@ protected:
     void SetUp() override
     {
         CUserNotices::Get().Clear();
+        FriendStore().RemoveFriendRequest(-1);
         SetUserNoticeUi(&ui);
     }
     void TearDown() override
     {
         SetUserNoticeUi(nullptr);
         CUserNotices::Get().Clear();
+        FriendStore().RemoveFriendRequest(-1);
     }
     void Receive(std::int32_t sender, const std::u16string& name)
     {
@@ -152,4 +156,20 @@ TEST(TextList, AFalseCountThrowsAfterTheStringsThatCame)
     const auto texts = CServerTextList::Get().Copy();
     ASSERT_EQ(texts.size(), 1u);
     EXPECT_EQ(Text(texts[0]), u"first");
+}
+
+TEST_F(UserNotice, APositiveSenderIsAPendingFriendRequestUnderItsId)
+{
+    Receive(0, u"nobody");
+    Receive(-1, u"all bits");
+    EXPECT_TRUE(FriendStore().Requests().empty()) << "id 0 and the decline-all value are no request";
+    Receive(7, u"abcdefghijklmno");
+    Receive(9, u"감독김");
+    auto const& pending = FriendStore().Requests();
+    ASSERT_EQ(pending.size(), 2u);
+    EXPECT_EQ(pending[0].request.key, 7u);
+    EXPECT_EQ(std::u16string(pending[0].request.name), u"abcdefghijklmn") << "cut to the field's 14 characters";
+    EXPECT_NE(pending[0].request.requestTime.wYear, 0);
+    EXPECT_EQ(pending[1].request.key, 9u);
+    EXPECT_EQ(std::u16string(pending[1].request.name), u"감독김");
 }

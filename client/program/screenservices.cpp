@@ -65,3 +65,9 @@ void CProgramScreenServices::OpenUserInfo()
     }
     OpenUserInfoPopup(*record);
 }
+
+void CProgramScreenServices::OpenUserInfoOf(const SUserInfoResult& record)
+{
+    if (!IsUserInfoOnTop())
+        OpenUserInfoPopup(record);
+}

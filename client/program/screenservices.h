@@ -29,6 +29,7 @@ public:
     // The popup with the record read last; without one, with the local
     // user's own data. Nothing while a popup is on top.
     void OpenUserInfo() override;
+    void OpenUserInfoOf(const SUserInfoResult& record) override;
 
     CProgramScreenServices();
     ~CProgramScreenServices() override;

@@ -9,7 +9,9 @@
 #include "engine/bridge/dakviewer.h"
 #include "engine/bridge/matchdiagnostics.h"
 #include "engine/bridge/matchevents.h"
+#include "engine/bridge/matchhooks.h"
 #include "engine/bridge/matchtextures.h"
+#include "engine/bridge/matchview.h"
 #include "engine/bridge/setupservices.h"
 #include "engine/bridge/sessionchat.h"
 #include "engine/bridge/tarnsetup.h"
@@ -17,9 +19,11 @@
 #include "engine/main/gameloop.h"
 #include "engine/main/matchhost.h"
 #include "engine/main/matchstep.h"
+#include "engine/main/pauseflags.h"
 #include "engine/main/services.h"
 #include "engine/main/startup.h"
 #include "engine/platform/data/shellpaths.h"
+#include "engine/hud/elements/chateditbox.h"
 #include "engine/platform/input/vibration.h"
 #include "engine/platform/notice/noticeboard.h"
 #include "engine/platform/settings/settings.h"
@@ -31,6 +35,7 @@
 #include "platform/base/paths.h"
 #include "platform/base/utf.h"
 #include "platform/paths/paths.h"
+#include "platform/window/window.h"
 
 #include <algorithm>
 #include <atomic>
@@ -107,7 +112,26 @@ public:
         TheMatchEventQueue().Heartbeat(GetTickCount(), MAIN_matchSim().FrameNumber(),
                                        DakFactory::Instance().GetCallbacks());
         ORBA::Dazuri::Update();
+        // An undrawn match (a headless run) has no render frame, whose start
+        // takes the window's messages: its frames take them here, so that
+        // the window's input (the chat's keys and text) reaches the match.
+        if (!MATCHVIEW_running())
+            TakeWindowMessages();
     }
+
+private:
+    static void TakeWindowMessages()
+    {
+        if (ChatSystem::DrainFrameMessages())
+            return;
+        MSG msg;
+        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            TranslateMessage(&msg);
+            DispatchMessageW(&msg);
+        }
+    }
+
+public:
     void EventReported(std::uint32_t const (&words)[6]) override
     {
         DakEventRecord e {};
@@ -163,21 +187,6 @@ public:
     }
 };
 
-// What the session reads of the running match and how it stops it.
-MPPS::DakMppsImpl::MatchHooks EngineMatchHooks()
-{
-    MPPS::DakMppsImpl::MatchHooks h;
-    h.matchOver = [] { return (MAIN_matchSim().Flags() & MAIN_MatchSim::kFlagOver) != 0; };
-    h.totalGoals = [] { return MAIN_matchSim().Score(0) + MAIN_matchSim().Score(1); };
-    h.clockStopped = [] { return MAIN_matchSim().ScriptedSequenceActive(); };
-    h.stopLoop = [] { g_mainLoopState = 3; };
-    h.report = [](std::int32_t kind, std::int32_t user, std::int32_t value) {
-        if (IDakCallbacks* callbacks = DakFactory::Instance().GetCallbacks())
-            callbacks->OnUserRecordReport(kind, user, value);
-    };
-    return h;
-}
-
 SessionPeer g_peer;
 
 MPPS::DakMppsImpl& Session()
@@ -200,6 +209,24 @@ void ApplyMatchTeams(Tarn::CParMatch& m)
 }
 
 } // namespace
+
+// What the session reads of the running match and how it stops it.
+MPPS::DakMppsImpl::MatchHooks EngineMatchHooks()
+{
+    MPPS::DakMppsImpl::MatchHooks h;
+    h.matchOver = [] { return (MAIN_matchSim().Flags() & MAIN_MatchSim::kFlagOver) != 0; };
+    h.totalGoals = [] { return MAIN_matchSim().Score(0) + MAIN_matchSim().Score(1); };
+    h.clockStopped = [] { return MAIN_matchSim().ScriptedSequenceActive(); };
+    // A peer's pause: the engine's paused flag and bit 0x10 of its pause
+    // flags, which pad vibration rests on.
+    h.peerPause = [](bool on) { MAIN_pauseFlags().SetPeerPause(on); };
+    h.stopLoop = [] { g_mainLoopState = 3; };
+    h.report = [](std::int32_t kind, std::int32_t user, std::int32_t value) {
+        if (IDakCallbacks* callbacks = DakFactory::Instance().GetCallbacks())
+            callbacks->OnUserRecordReport(kind, user, value);
+    };
+    return h;
+}
 
 bool IsRecordPathInside(char const* path, std::size_t capacity, std::string const& programFolder,
                         std::string const& userFolder)
@@ -289,6 +316,7 @@ std::int32_t DakMatchFactory::SetMatch(Tarn::CParMatch* record, std::int32_t loc
         m.mGameSetup.userCount = m.mGameSetup.userCount < 0 ? 0 : 6;
     // The session of this match, whatever the last one left.
     Session().ResetSession();
+    MAIN_pauseFlags() = EnginePauseFlags {};
     Session().SetMatchHooks(EngineMatchHooks());
     m_state = Session().BeginSession(record, m.mGameSetup.mode == 0 ? MPPS::kSessionOffline : MPPS::kSessionOnline,
                                      std::uint32_t(localUsn), std::uint32_t(localCsn));
@@ -317,6 +345,8 @@ void DakMatchFactory::Uninitialize()
     m_state = 0;
     InputRecord_MatchEnded();
     Session().ResetSession();
+    // A match that ended during a peer's pause leaves no pause behind.
+    MAIN_pauseFlags() = EnginePauseFlags {};
     // The session's end: every report made so far reaches the client first.
     if (auto* callbacks = static_cast<MPPS::DakCallbacksImpl*>(DakFactory::Instance().GetCallbacks()))
         callbacks->Stop();

@@ -12,6 +12,7 @@
 #include "engine/main/inputfetcher.h"
 #include "engine/main/inputsetup.h"
 #include "engine/main/inputstep.h"
+#include "engine/main/pauseflags.h"
 #include "engine/platform/input/vibration.h"
 #include "engine/platform/settings/settings.h"
 #include "engine/presentation/script/scriptengine.h"
@@ -65,11 +66,11 @@ void Install()
     MPPS::SetInputRecordPathCheck(IsSafeRecordPath);
     OrbaInput::TheFetcher().SetServices(&g_fetcherServices, nullptr);
     OrbaInput::InputStepServices::Install(&g_stepServices);
-    // Pad vibration: the engine's pollers, and the motors rest while a
-    // peer has paused the match.
+    // Pad vibration: the engine's pollers, and the motors rest while the
+    // engine's pause flags say paused (a peer's pause sets them).
     VIBRATION_Hooks v;
     v.devices = [] { return MAIN_deviceManager(); };
-    v.paused = [] { return MPPS::DakMppsImpl::Instance().PausedByPeer(); };
+    v.paused = [] { return MAIN_pauseFlags().Paused(); };
     VIBRATION_setHooks(v);
 }
 

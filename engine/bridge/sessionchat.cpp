@@ -11,6 +11,7 @@
 #include "engine/bridge/net/packets.h"
 #include "engine/bridge/net/peersession.h"
 #include "engine/hud/elements/screenspace.h"
+#include "engine/platform/sys/print.h"
 #include "engine/main/inputfetcher.h"
 #include "engine/platform/notice/chatlists.h"
 #include "engine/platform/shell/shell.h"
@@ -144,6 +145,8 @@ void SessionChat::CreateChat() {
     }
   m_chatEnabled = record->mGameSetup.enableChatSystem != 0 && !m_session.IsLocalSpectator();
   m_manager->SetChatEnabled(m_chatEnabled);
+  PRINT_printf(PRINT_SYSTEM, "CHAT: made with %d recipients, %s\n", int(m_manager->RecipientCount()),
+               m_chatEnabled ? "enabled" : "disabled");
   if (record->existTutorialGoalMsg) {
     const std::string text(record->tutorialGoalMsg, strnlen(record->tutorialGoalMsg, sizeof record->tutorialGoalMsg));
     std::size_t from = 0;

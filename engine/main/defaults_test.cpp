@@ -9,6 +9,7 @@
 #include "engine/platform/data/datafile.h"
 #include "engine/platform/settings/settings.h"
 #include "engine/sim/ball/ball.h"
+#include "engine/sim/ball/shooting.h"
 
 namespace {
 
@@ -122,31 +123,44 @@ TEST_F(DefaultsTest, TellingValues) {
 
 // The built-in values of the keys the simulation gives start-up values of
 // its own: a zero written for them here would switch off what they tune
-// (the ball's drag, bounce and spin models; the tackle contact search; the
-// support runs and the offensive line; the hand-ball count).
+// (the ball's drag, bounce and spin models; the shot's contact ranges and
+// animation speeds and the clearance's reach, which at 0 put a clearance's
+// target at the kicker's own feet; the tackle contact search; the support
+// runs and the offensive line; the hand-ball count).
 TEST_F(DefaultsTest, TheSimulationsStartUpValuesAreWrittenAsTheyAre) {
   Settings& s = Settings::Instance();
   // The ball's own start-up values, registered into an empty store.
   const auto valueOf = [&s](const char* key) {
     return s.GetType(key) == Settings::INT ? double(s.GetInt(key)) : double(s.GetFloat(key));
   };
-  std::map<std::string, double> ball;
-  {
+  const auto registered = [&s, &valueOf](void (*registerSettings)()) {
+    std::map<std::string, double> values;
     std::vector<std::uint64_t> empty(0x23000 / 8, 0);
     s.Shutdown();
     s.Init(Settings::kEngineEntries, empty.data(), 0x23000, &OrbaZorvakFileLoader::Instance());
-    BALL_registerSettings();
+    registerSettings();
     SettingsPatternIterator keys;
     keys.Begin("*");
-    while (const char* key = keys.Next()) ball[key] = valueOf(key);
+    while (const char* key = keys.Next()) values[key] = valueOf(key);
     s.Shutdown();
-  }
+    return values;
+  };
+  const std::map<std::string, double> ball = registered(BALL_registerSettings);
+  // The kick systems' keys; the one the built-in sets do not write keeps the
+  // kick systems' own value.
+  const std::map<std::string, double> kicks = registered(KICKSYS_registerSettings);
   SetUp();
   ASSERT_GT(ball.size(), 40u);
   for (const auto& [key, value] : ball) {
     ASSERT_TRUE(s.Exists(key.c_str())) << key;
     EXPECT_EQ(valueOf(key.c_str()), value) << key;
   }
+  ASSERT_GT(kicks.size(), 15u);
+  for (const auto& [key, value] : kicks) {
+    if (!s.Exists(key.c_str())) continue;
+    EXPECT_EQ(valueOf(key.c_str()), value) << key;
+  }
+  EXPECT_EQ(s.GetInt("MIN_USER_CLEARANCE_DIST"), 90);
   struct Row {
     const char* key;
     double value;

@@ -5,6 +5,7 @@ sums their statistics up.
     tools/matchstats/matchstats.py [--build DIR] [--seeds 1-200] [--jobs 6]
                                    [--half SECONDS] [--bench] [--no-presentation]
                                    [--per-match] [--detail] [--records FILE]
+    tools/matchstats/matchstats.py --from-records FILE [--seeds 1-200] [--per-match]
 
 Each process runs build/tools/matchstats/ob2_matchstats on its share of the
 seeds (a build folder of another kind, e.g. one made with -DOB2_SANITIZE=ON,
@@ -49,16 +50,22 @@ def parse_seeds(text):
     return seeds
 
 
-def run_worker(binary, options, seeds, records, failures, lock):
+def run_worker(binary, options, seeds, records, failures, lock, kept):
     """Plays each seed in a process of its own: a match that a process
     played before changes the next one's (the engine keeps state from match
-    to match), and a crash is then the seed's alone."""
+    to match), and a crash is then the seed's alone. Each record goes to the
+    kept file as soon as its match ends, so a run cut short keeps what it
+    played."""
     for seed in seeds:
         proc = subprocess.run([binary] + options + [str(seed)], stdout=subprocess.PIPE, stderr=subprocess.PIPE,
                               text=True, errors="replace")
         done = [json.loads(l) for l in proc.stdout.splitlines() if l.startswith("{")]
         with lock:
             records.extend(done)
+            if kept:
+                for r in done:
+                    kept.write(json.dumps(r) + "\n")
+                kept.flush()
             if proc.returncode != 0 or len(done) != 1:
                 tail = "\n".join(proc.stderr.splitlines()[-40:])
                 failures.append({"seed": seed, "kind": "crash", "detail": "exit %d\n%s" % (proc.returncode, tail)})
@@ -113,10 +120,12 @@ def main():
     ap.add_argument("--detail", action="store_true",
                     help="also the mean sends of every event id and entries of every player task a match")
     ap.add_argument("--records", help="write every match's record (JSON lines) to this file")
+    ap.add_argument("--from-records", metavar="FILE",
+                    help="play nothing: report on the records a run kept (--records), e.g. of a run cut short")
     args = ap.parse_args()
 
     binary = os.path.join(args.build, "tools", "matchstats", "ob2_matchstats")
-    if not os.access(binary, os.X_OK):
+    if not args.from_records and not os.access(binary, os.X_OK):
         sys.exit("matchstats: no %s (build the tree first)" % binary)
     seeds = parse_seeds(args.seeds)
     options = ["--half", str(args.half)]
@@ -128,17 +137,27 @@ def main():
         options.append("--detail")
     jobs = max(1, min(args.jobs, len(seeds)))
     records, failures, lock = [], [], threading.Lock()
-    threads = [threading.Thread(target=run_worker, args=(binary, options, seeds[i::jobs], records, failures, lock))
-               for i in range(jobs)]
-    for t in threads:
-        t.start()
-    for t in threads:
-        t.join()
+    if args.from_records:
+        with open(args.from_records) as f:
+            records = [json.loads(l) for l in f if l.startswith("{")]
+        # The seeds asked for that the run did not reach are left out, not
+        # failures: a crash is kept only by the run that saw it.
+        wanted = set(seeds)
+        records = [r for r in records if r["seed"] in wanted]
+        seeds = sorted(set(r["seed"] for r in records))
+        args.seeds = "%d kept" % len(seeds)
+    else:
+        kept = open(args.records, "w") if args.records else None
+        threads = [threading.Thread(target=run_worker,
+                                    args=(binary, options, seeds[i::jobs], records, failures, lock, kept))
+                   for i in range(jobs)]
+        for t in threads:
+            t.start()
+        for t in threads:
+            t.join()
+        if kept:
+            kept.close()
     records.sort(key=lambda r: r["seed"])
-    if args.records:
-        with open(args.records, "w") as f:
-            for r in records:
-                f.write(json.dumps(r) + "\n")
 
     print("%d matches of %d seeds (%s), %d processes, half length %d s%s%s" %
           (len(records), len(seeds), args.seeds, jobs, args.half, ", bench set-up" if args.bench else "",

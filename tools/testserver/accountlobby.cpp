@@ -123,6 +123,10 @@ LoginData AccountLoginData(const Account& a, int nation)
     user.friendList = friends.bytes();
     user.leagueContext = WriteLeagueContextRecord(AccountLeagueContext(a, nation));
     user.tradeRecord = WriteTradeRecord({});
+    if (a.fellowshipMember) {
+        user.fellowship = true;
+        user.fellowshipMember = *a.fellowshipMember;
+    }
     return user;
 }
 

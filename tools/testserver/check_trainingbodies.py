@@ -7,9 +7,10 @@ The training walk's output holds one line per request body
 struct alone, sharing nothing with the client's writers or the server's
 readers, and the walk's requests are checked: the camp's return fix-up
 (68, applied, command 9, one player moved to 33 in all four tactic sets,
-then the 134-byte team block), its opening 287 without a body, the start
-of one trainee on region 3 with the half-price coupon (285: kind 3 timed,
-the option last), the recall of player 1017 (286) and the count reset of
+then the 134-byte team block), its opening 287 without a body and the
+finish button's, the start of one trainee on region 3 with the half-price
+coupon (285: kind 3 timed, the option last) and two starts of the next
+one without a coupon (refused by the server), the recall of player 1017 (286) and the count reset of
 player 1016 in region 3 (288: u8 count).
 
 Usage: check_trainingbodies.py OUTPUT_FILE
@@ -48,18 +49,23 @@ def main():
     player, slot, *codes = struct.unpack_from("<IB4H", b, 5)
     if slot != 33 or codes != [33, 33, 33, 33]:
         fail("68/9: player %d at %d %s" % (player, slot, codes))
-    if b"" not in got.get(287, []):
-        fail("no 287 without a body")
+    # The opening's 287 and the finish button's.
+    if got.get(287, []).count(b"") != 2:
+        fail("%d 287 without a body" % got.get(287, []).count(b""))
     start = got.get(285, [])
-    if len(start) != 1:
+    if len(start) != 3:
         fail("%d start requests" % len(start))
-    kind, region, count = struct.unpack_from("<BII", start[0], 0)
-    trainees = [struct.unpack_from("<II", start[0], 9 + 8 * i) for i in range(count)]
-    (option,) = struct.unpack_from("<B", start[0], 9 + 8 * count)
-    if len(start[0]) != 10 + 8 * count or kind != 3 or region != 3 or option != 0:
-        fail("285: kind %d, region %d, option %d, %d bytes" % (kind, region, option, len(start[0])))
-    if trainees != [(1030, 730000)]:
-        fail("285: trainees %s" % trainees)
+    # The start with the half-price coupon, then the two refused ones.
+    want = [[(1030, 730000)], [(1031, 0)], [(1031, 0)]]
+    for body, expected in zip(start, want):
+        kind, region, count = struct.unpack_from("<BII", body, 0)
+        trainees = [struct.unpack_from("<II", body, 9 + 8 * i) for i in range(count)]
+        (option,) = struct.unpack_from("<B", body, 9 + 8 * count)
+        if len(body) != 10 + 8 * count or kind != 3 or region != 3 or option != 0:
+            fail("285: kind %d, region %d, option %d, %d bytes" % (kind, region, option, len(body)))
+        if trainees != expected:
+            fail("285: trainees %s" % trainees)
+    trainees = want[0]
     recall = got.get(286, [])
     if [struct.unpack("<I", r)[0] for r in recall] != [1017]:
         fail("286: %s" % recall)

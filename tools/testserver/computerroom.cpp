@@ -1,6 +1,8 @@
 // The server's side of a room made against the computer.
 #include "tools/testserver/computerroom.h"
 
+#include "engine/bridge/net/matchperf.h"
+
 #include "tools/testserver/fieldreader.h"
 #include "engine/interface/parmatch.h"
 
@@ -92,6 +94,18 @@ std::optional<MatchRecordSummary> ReadMatchRecordSummary(const Bytes& record)
         return v;
     };
     MatchRecordSummary s;
+    auto u32At = [&](std::size_t at) { return static_cast<std::uint32_t>(i32At(at)); };
+    MatchRecordSummary::Performance& perf = s.performance;
+    perf.direct = record[MPPS::kPerfDirect];
+    perf.setupMs = u32At(MPPS::kPerfSetupMs);
+    perf.pauseMs = u32At(MPPS::kPerfPauseMs);
+    perf.latencyMean = u32At(MPPS::kPerfLatencyMean);
+    perf.latencySd = u32At(MPPS::kPerfLatencySd);
+    perf.spikes = u32At(MPPS::kPerfSpikes);
+    perf.lossPerMille = u32At(MPPS::kPerfLossPerMille);
+    perf.ratedMhz = u32At(MPPS::kPerfRatedMhz);
+    std::memcpy(&perf.counterFrequency, record.data() + MPPS::kPerfCounterFrequency, sizeof perf.counterFrequency);
+    perf.written = perf.counterFrequency != 0;
     s.endHash = static_cast<std::uint32_t>(i32At(offsetof(CParMatch, resultHash)));
     s.seed = static_cast<std::uint32_t>(i32At(offsetof(CParMatch, simEngineRandomSeed)));
     for (int side = 0; side < 2; ++side) {
@@ -133,6 +147,18 @@ std::string MatchRecordLine(const MatchRecordSummary& s)
     char hash[16];
     std::snprintf(hash, sizeof hash, "%08x", s.endHash);
     return line + ", end hash " + hash + ", seed " + std::to_string(s.seed);
+}
+
+std::string PerformanceLine(const MatchRecordSummary& s)
+{
+    const MatchRecordSummary::Performance& p = s.performance;
+    if (!p.written)
+        return "none";
+    return "direct " + std::to_string(p.direct) + ", set-up " + std::to_string(p.setupMs) + " ms, pause " +
+           std::to_string(p.pauseMs) + " ms, latency mean " + std::to_string(p.latencyMean) + " ms sd " +
+           std::to_string(p.latencySd) + ", spikes " + std::to_string(p.spikes) + ", loss " +
+           std::to_string(p.lossPerMille) + " per mille, rated " + std::to_string(p.ratedMhz) +
+           " MHz, counter frequency " + std::to_string(p.counterFrequency);
 }
 
 OutMessage MakeMatchStart(std::uint32_t startValue)

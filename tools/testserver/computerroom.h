@@ -67,9 +67,19 @@ struct MatchRecordSummary {
     };
     std::vector<Player> players;
     std::uint32_t endHash = 0, seed = 0;
+    // The match performance record an online match's engine writes; not
+    // written (all zero, the counter frequency among them) otherwise.
+    struct Performance {
+        bool written = false;
+        std::uint32_t direct = 0, setupMs = 0, pauseMs = 0, latencyMean = 0, latencySd = 0, spikes = 0,
+                      lossPerMille = 0, ratedMhz = 0;
+        std::uint64_t counterFrequency = 0;
+    } performance;
 };
 std::optional<MatchRecordSummary> ReadMatchRecordSummary(const Bytes& record);
 std::string MatchRecordLine(const MatchRecordSummary& s);
+// "direct D, set-up S ms, ..." of the performance record, or "none".
+std::string PerformanceLine(const MatchRecordSummary& s);
 // 160: u32 start value, u32 0, the two start bytes, u8 1 (no peer data:
 // nobody to connect).
 OutMessage MakeMatchStart(std::uint32_t startValue);

@@ -3,6 +3,7 @@
 
 #include "platform/base/utf.h"
 #include "tools/testserver/fieldreader.h"
+#include "tools/testserver/handlermessages.h"
 #include "tools/testserver/wire.h"
 
 #include <array>
@@ -11,7 +12,8 @@ namespace ob2test {
 
 namespace {
 
-constexpr std::uint16_t kFsCommand = 156, kFsQuery = 157, kFsEcho = 188, kFsInfo = 189;
+constexpr std::uint16_t kFsCommand = 156, kFsQuery = 157, kFsEcho = 188, kFsInfo = 189, kFsUserInfoQuery = 49;
+constexpr std::uint8_t kFsRegionSubCode = 15;
 constexpr std::uint8_t kFsChatSubCode = 13, kFsApplySubCode = 9, kFsCreateSubCode = 0, kFsAdvertDeleteSubCode = 16;
 constexpr std::uint32_t kFsCreatedFellowship = 68199;
 // Region 0 holds this many ranked fellowships (three pages of 14, the last
@@ -188,21 +190,63 @@ OutMessage MakeFellowshipTeamData(std::uint32_t id)
     return OutMessage::Make(kFsInfo, w.bytes());
 }
 
+namespace {
+
+OutMessage FsWholeTeam(const SampleFellowship& f, std::uint32_t rank, const std::vector<FellowshipMember>& others)
+{
+    Writer w;
+    w.U8(2).U8(1);
+    PutFsTeamData(w, f, rank);
+    for (const std::vector<FellowshipMember>* list : {&f.members, &others}) {
+        w.U32(static_cast<std::uint32_t>(list->size()));
+        for (const FellowshipMember& m : *list) {
+            w.U32(m.values[1]);
+            PutFellowshipMember(w, m);
+        }
+    }
+    return OutMessage::Make(kFsInfo, w.bytes());
+}
+
+}  // namespace
+
 OutMessage MakeFellowshipWholeTeam(std::uint32_t id)
 {
     const SampleFellowship* f = FindFellowship(id);
     if (!f)
         return FsFailed(2);
+    return FsWholeTeam(*f, static_cast<std::uint32_t>(f - SampleFellowships().data()) + 1, {});
+}
+
+SampleFellowship LeaderCaseFellowship(const FellowshipLeaderCase& leader)
+{
+    SampleFellowship f {kLeaderFellowship, u"은빛 늑대", leader.nickname, u"12", u"05", u"함께 가자, 늑대들!",
+                        u"늑대 원정대원 모집", 0, {}};
+    f.members = {LeaderCaseMember(leader),
+                 FsMember(kLeaderFellowship, kLeaderViceCsn + 500, kLeaderViceCsn, 4, u"정부대장", 90),
+                 FsMember(kLeaderFellowship, kLeaderMemberCsn + 500, kLeaderMemberCsn, 3, u"한대원", 70),
+                 FsMember(kLeaderFellowship, kLeaderIdleCsn + 500, kLeaderIdleCsn, 3, u"오대원", 40)};
+    return f;
+}
+
+std::vector<FellowshipMember> LeaderCaseApplicants()
+{
+    return {FsMember(kLeaderFellowship, kLeaderApplicantCsn + 500, kLeaderApplicantCsn, 1, u"신지원", 0),
+            FsMember(kLeaderFellowship, kLeaderSecondApplicantCsn + 500, kLeaderSecondApplicantCsn, 1, u"유지원", 0)};
+}
+
+FellowshipMember LeaderCaseMember(const FellowshipLeaderCase& leader)
+{
+    // No region chosen yet: the walk chooses one.
+    FellowshipMember m = FsMember(kLeaderFellowship, leader.usn, leader.csn, 5, leader.nickname, 150);
+    m.last = 8;
+    return m;
+}
+
+Bytes LeaderCaseMemberBytes(const FellowshipLeaderCase& leader)
+{
     Writer w;
-    w.U8(2).U8(1);
-    PutFsTeamData(w, *f, static_cast<std::uint32_t>(f - SampleFellowships().data()) + 1);
-    w.U32(static_cast<std::uint32_t>(f->members.size()));
-    for (const FellowshipMember& m : f->members) {
-        w.U32(m.values[1]);
-        PutFellowshipMember(w, m);
-    }
-    w.U32(0);
-    return OutMessage::Make(kFsInfo, w.bytes());
+    PutFellowshipMember(w, LeaderCaseMember(leader));
+    return w.bytes();
 }
 
 OutMessage MakeFellowshipRankPage(std::uint32_t region, std::uint8_t pageNo, std::uint8_t rows)
@@ -278,13 +322,45 @@ OutMessage MakeFellowshipEcho(std::uint32_t usn, std::uint32_t csn, std::uint32_
     return OutMessage::Make(kFsEcho, w.bytes());
 }
 
-Responder WithFellowshipRoad(Responder inner, std::uint32_t usn, std::uint32_t csn, std::function<bool()> active)
+namespace {
+
+// The leader case's user record of a member or applicant (41): the
+// connected ones (the user, the vice-leader, the first member, the
+// applicants) with a place text. The record is flagged as the query asked:
+// the model's own queries (0) open no user information popup.
+OutMessage FsMemberUserInfo(const FellowshipMember& m, const FellowshipLeaderCase& leader, std::uint8_t flag)
 {
-    return [inner = std::move(inner), usn, csn, active = std::move(active)](
+    UserTeamInfo u;
+    u.flag = flag;
+    u.header = {m.values[0], 0};
+    const bool idle = m.values[1] == kLeaderIdleCsn;
+    u.name = idle ? u"" : u"원정대 로비";
+    u.profile.serial = m.values[1];
+    u.profile.nickname = m.name;
+    u.profile.teamId = 20;
+    u.profile.teamPoints = 1800 + m.value;
+    u.profile.tour = {0, 0, 0, 0, 0, 0, 120 + m.value, 0};
+    return MakeUserTeamInfoForNation(u, leader.nation);
+}
+
+}  // namespace
+
+Responder WithFellowshipRoad(Responder inner, std::uint32_t usn, std::uint32_t csn, std::function<bool()> active,
+                             std::optional<FellowshipLeaderCase> leader)
+{
+    std::optional<SampleFellowship> own;
+    if (leader)
+        own = LeaderCaseFellowship(*leader);
+    return [inner = std::move(inner), usn, csn, active = std::move(active), leader, own](
                const InMessage& m, const std::function<void(const std::string&)>& log) {
         const auto pass = [&] { return inner ? inner(m, log) : std::vector<Answer> {}; };
         if (active && !active())
             return pass();
+        // The fellowship channel's requests as they came, for the walk's
+        // decoding with Python's struct (the searches pass on to the lobby).
+        if (leader && (m.id == kFsCommand || m.id == kFsQuery || m.id == kFsUserInfoQuery || m.id == 30 ||
+                       m.id == 78 || m.id == 79 || m.id == 83))
+            log("[fellowship] body " + std::to_string(m.id) + ": " + HexBytes(m.fields, "-"));
         const auto name = [&](std::uint8_t sub) {
             return "[fellowship] message " + std::to_string(m.id) + "/" + std::to_string(sub) + ": ";
         };
@@ -307,6 +383,19 @@ Responder WithFellowshipRoad(Responder inner, std::uint32_t usn, std::uint32_t c
             case 2:
                 if (!r.U32(id) || !r.AtEnd())
                     break;
+                if (own && id == own->id) {
+                    if (sub == 1) {
+                        Writer w;
+                        w.U8(1).U8(1);
+                        PutFsTeamData(w, *own, 1);
+                        out.push_back({OutMessage::Make(kFsInfo, w.bytes())});
+                    } else {
+                        out.push_back({FsWholeTeam(*own, 1, LeaderCaseApplicants())});
+                    }
+                    log(name(sub) + "the leader's fellowship " + std::to_string(id) + " sent (189/" +
+                        std::to_string(sub) + ")");
+                    return out;
+                }
                 out.push_back({sub == 1 ? MakeFellowshipTeamData(id) : MakeFellowshipWholeTeam(id)});
                 log(name(sub) + "fellowship " + std::to_string(id) + (FindFellowship(id) ? " sent" : " unknown") + " (189/" +
                     std::to_string(sub) + ")");
@@ -358,11 +447,45 @@ Responder WithFellowshipRoad(Responder inner, std::uint32_t usn, std::uint32_t c
             log(name(sub) + "malformed");
             return out;
         }
+        if (m.id == kFsUserInfoQuery && own) {
+            std::uint32_t key = 0, number = 0;
+            std::uint16_t kind = 0;
+            std::uint8_t a = 0, b = 0;
+            if (!r.U32(key) || !r.U16(kind) || !r.U8(a) || !r.U32(number) || !r.U8(b) || !r.AtEnd())
+                return pass();
+            std::vector<FellowshipMember> known = own->members;
+            for (const FellowshipMember& x : LeaderCaseApplicants())
+                known.push_back(x);
+            for (const FellowshipMember& x : known)
+                if (x.values[1] == number) {
+                    out.push_back({FsMemberUserInfo(x, *leader, a)});
+                    log("[fellowship] message 49: user information of member " + std::to_string(number) + " sent (41)");
+                    return out;
+                }
+            return pass();
+        }
         if (m.id == kFsCommand) {
             std::uint32_t id = 0;
             std::uint8_t sub = 0;
             if (!r.U32(id) || !r.U8(sub) || sub == kFsChatSubCode)
                 return pass();
+            if (sub == kFsRegionSubCode && leader) {
+                std::uint32_t chooserUsn = 0, chooserCsn = 0, region = 0;
+                if (!r.U32(chooserUsn) || !r.U32(chooserCsn) || !r.U32(region) || !r.AtEnd()) {
+                    log(name(sub) + "malformed");
+                    return out;
+                }
+                Writer w;
+                if (region == kFellowshipRefusedRegion) {
+                    w.U8(0).Str(u"이 지역은 참가 신청이 마감되었습니다.").U32(usn).U32(csn).U32(id).U8(sub);
+                    log(name(sub) + "region " + std::to_string(region) + " refused (188/15)");
+                } else {
+                    w.U8(1).Str(u"").U32(usn).U32(csn).U32(id).U8(sub).U32(chooserUsn).U32(chooserCsn).U32(region);
+                    log(name(sub) + "region " + std::to_string(region) + " accepted (188/15)");
+                }
+                out.push_back({OutMessage::Make(kFsEcho, w.bytes())});
+                return out;
+            }
             Bytes fields(m.fields.begin() + 5, m.fields.end());
             if (sub == kFsCreateSubCode) {
                 id = kFsCreatedFellowship;

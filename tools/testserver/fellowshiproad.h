@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -60,11 +61,35 @@ OutMessage MakeFellowshipSeasonResult(std::uint32_t id, std::uint32_t serial);
 OutMessage MakeFellowshipEcho(std::uint32_t usn, std::uint32_t csn, std::uint32_t id, std::uint8_t sub,
                               const Bytes& fields);
 
+// The leader case: the user leads fellowship 82101 with a vice-leader,
+// two members (the first and the vice-leader connected) and two
+// applicants. The login carries the user's member record.
+constexpr std::uint32_t kLeaderFellowship = 82101;
+constexpr std::uint32_t kLeaderViceCsn = 82201, kLeaderMemberCsn = 82202, kLeaderIdleCsn = 82203;
+constexpr std::uint32_t kLeaderApplicantCsn = 82204, kLeaderSecondApplicantCsn = 82205;
+// A region choice the server refuses (188/15 with its text); the others
+// are accepted.
+constexpr std::uint32_t kFellowshipRefusedRegion = 4;
+struct FellowshipLeaderCase {
+    std::uint32_t usn = 0, csn = 0;
+    std::u16string nickname;
+    int nation = 0;
+};
+// The leader's fellowship: its members (the user first) and applicants.
+SampleFellowship LeaderCaseFellowship(const FellowshipLeaderCase& leader);
+std::vector<FellowshipMember> LeaderCaseApplicants();
+// The user's own member record in it (grade 5), as the login carries it.
+FellowshipMember LeaderCaseMember(const FellowshipLeaderCase& leader);
+Bytes LeaderCaseMemberBytes(const FellowshipLeaderCase& leader);
+
 // Answers 157 sub-codes 0 to 5, 7, 9 and 10 and echoes 156 (not 13) from
 // the user `usn`/`csn`; everything else goes to `inner`. With `active`
 // given, only while it says so (the fellowship channel): before, every
-// message goes to `inner`.
+// message goes to `inner`. With `leader`, the leader case's fellowship is
+// known too, its members' and applicants' user records are answered (49
+// to 41), and region choices (156/15) are answered 188/15: refused for
+// kFellowshipRefusedRegion, accepted otherwise.
 Responder WithFellowshipRoad(Responder inner, std::uint32_t usn, std::uint32_t csn,
-                             std::function<bool()> active = {});
+                             std::function<bool()> active = {}, std::optional<FellowshipLeaderCase> leader = {});
 
 }  // namespace ob2test

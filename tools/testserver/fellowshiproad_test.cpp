@@ -114,5 +114,72 @@ TEST(fellowshiproad_Road, CommandsComeBackAsEchoes)
     EXPECT_EQ(grade, 1);
 }
 
+TEST(fellowshiproad_Road, TheLeaderCaseKnowsItsFellowshipMembersAndRegions)
+{
+    const FellowshipLeaderCase leader {1001, 1001, u"박감독", 0};
+    std::vector<std::string> logs;
+    const Responder road = WithFellowshipRoad(nullptr, 1001, 1001, {}, leader);
+    // The whole fellowship: four members (the user first, the leader) and
+    // two applicants.
+    Writer team;
+    team.U8(2).U32(kLeaderFellowship);
+    const std::vector<Answer> whole = AskFellowship(road, 157, team.bytes(), &logs);
+    ASSERT_EQ(whole.size(), 1u);
+    EXPECT_EQ(Head(whole[0]), (std::array<std::uint16_t, 3> {189, 2, 1}));
+    EXPECT_EQ(LeaderCaseFellowship(leader).members.size(), 4u);
+    EXPECT_EQ(LeaderCaseFellowship(leader).members[0].grade, 5);
+    EXPECT_EQ(LeaderCaseApplicants().size(), 2u);
+    EXPECT_EQ(logs.front(), "[fellowship] body 157: 02b5400100");
+    // The member records answered as asked: silent (flag 0) for the model.
+    Writer ask;
+    ask.U32(kLeaderIdleCsn + 500).U16(11).U8(0).U32(kLeaderIdleCsn).U8(3);
+    const std::vector<Answer> info = AskFellowship(road, 49, ask.bytes(), &logs);
+    ASSERT_EQ(info.size(), 1u);
+    const Bytes infoBody(info[0].message.payload.begin() + 2, info[0].message.payload.end());
+    Reader r(infoBody);
+    std::uint32_t usn = 0, zero = 1;
+    std::u16string place = u"x";
+    std::uint8_t flag = 9;
+    ASSERT_TRUE(r.U32(usn) && r.U32(zero) && r.Str(place) && r.U8(flag));
+    EXPECT_EQ(usn, kLeaderIdleCsn + 500);
+    EXPECT_EQ(place, u"") << "the idle member is not connected";
+    EXPECT_EQ(flag, 0);
+    // Others' records pass on.
+    Writer stranger;
+    stranger.U32(5).U16(11).U8(1).U32(6).U8(1);
+    EXPECT_TRUE(AskFellowship(road, 49, stranger.bytes()).empty());
+    // Region choices: 4 refused with the server's text, 0 accepted with
+    // the chooser and the region.
+    struct Case {
+        std::uint32_t region;
+        std::uint8_t ok;
+    } const cases[] = {{kFellowshipRefusedRegion, 0}, {0, 1}};
+    for (const Case& c : cases) {
+        Writer choice;
+        choice.U32(kLeaderFellowship).U8(15).U32(1001).U32(1001).U32(c.region);
+        const std::vector<Answer> out = AskFellowship(road, 156, choice.bytes(), &logs);
+        ASSERT_EQ(out.size(), 1u);
+        const Bytes echo(out[0].message.payload.begin() + 2, out[0].message.payload.end());
+        Reader e(echo);
+        std::uint8_t ok = 9, sub = 0;
+        std::u16string text;
+        std::uint32_t a = 0, b = 0, id = 0;
+        ASSERT_TRUE(e.U8(ok) && e.Str(text) && e.U32(a) && e.U32(b) && e.U32(id) && e.U8(sub));
+        EXPECT_EQ(ok, c.ok) << c.region;
+        EXPECT_EQ(sub, 15);
+        EXPECT_EQ(text.empty(), c.ok == 1) << c.region;
+        if (c.ok) {
+            std::uint32_t chooserUsn = 0, chooserCsn = 0, region = 9;
+            ASSERT_TRUE(e.U32(chooserUsn) && e.U32(chooserCsn) && e.U32(region) && e.AtEnd());
+            EXPECT_EQ(region, c.region);
+        }
+    }
+    // The login's record: the leader of the fellowship, no region yet.
+    const FellowshipMember me = LeaderCaseMember(leader);
+    EXPECT_EQ(me.id, kLeaderFellowship);
+    EXPECT_EQ(me.grade, 5);
+    EXPECT_EQ(me.last, 8u);
+}
+
 }  // namespace
 }  // namespace ob2test

@@ -574,6 +574,14 @@ std::optional<Account> ParseAccount(const std::string& xml, std::string& error)
                         t[i] = c->Attr(names[i]) ? U16(*c->Attr(names[i])) : std::u16string();
                     a.cash.coupons.push_back(t);
                 }
+        } else if (e.name == "trainingcamp") {
+            std::vector<std::uint32_t> results;
+            if (e.Attr("startresults"))
+                NumberList(e, "startresults", results, ok);
+            for (std::uint32_t r : results)
+                a.trainingCamp.startResults.push_back(static_cast<std::uint8_t>(r));
+            if (e.Attr("table"))
+                a.trainingCamp.table = *e.Attr("table");
         } else if (e.name == "squadcare") {
             if (e.Attr("lp"))
                 a.squadCare.lp = static_cast<std::uint32_t>(Num(e, "lp", ok));

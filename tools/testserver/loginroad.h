@@ -250,6 +250,13 @@ struct Account {
         std::uint32_t fellowshipId = 0;
         std::u16string fellowshipName;
     } squadCare;
+    // The training camp's road: what 339 answers to the session's starts in
+    // turn (the last repeats; none: 0 every time) and the region table it
+    // reads the trainings' lengths from (relative to the account's file).
+    struct TrainingCamp {
+        std::vector<std::uint8_t> startResults;
+        std::string table;
+    } trainingCamp;
     // The server cash service's balance and coupons (each five texts:
     // number, name, kind, value, expiry); none: the service's sample.
     struct Cash { bool given = false; std::int32_t balance = 0; std::vector<std::array<std::u16string, 5>> coupons; } cash;
@@ -262,6 +269,9 @@ struct Account {
         std::vector<std::vector<std::u16string>> card;
         std::vector<std::pair<std::uint32_t, std::uint32_t>> ask;
     } regional;
+    // The login's fellowship member record (the fellowship leader's walk);
+    // none: no fellowship.
+    std::optional<Bytes> fellowshipMember;
 };
 
 std::string ToUtf8(const std::u16string& s);

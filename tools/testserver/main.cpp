@@ -26,6 +26,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <optional>
@@ -89,6 +90,7 @@
 #include "tools/testserver/teamselectroad.h"
 #include "tools/testserver/testserver.h"
 #include "tools/testserver/quickmatchroad.h"
+#include "tools/testserver/lobbydialogsroad.h"
 #include "platform/base/codepage.h"
 #include "platform/base/utf.h"
 
@@ -115,6 +117,8 @@ int main(int argc, char** argv)
     // The user's grade in the club lobby's club (3 a full member, 1 the
     // master).
     std::int32_t clubGrade = 3;
+    // The fellowship leader's walk: the user leads the road's fellowship.
+    bool fellowshipLeader = false;
     std::string launchKeyPath, noticePath;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
@@ -167,9 +171,11 @@ int main(int argc, char** argv)
             onlineRoad.forceRelay = 1;
         else if (a == "--club-grade" && i + 1 < argc)
             clubGrade = static_cast<std::int32_t>(std::strtol(argv[++i], nullptr, 10));
+        else if (a == "--fellowship-leader")
+            fellowshipLeader = true;
         else {
             std::fprintf(stderr, "usage: %s [--port N] [--keepalive MS] [--max-recorded N] [--script FILE] [--account FILE] "
-                                 "[--account FILE ...] [--nation N] [--login-fault KIND[:N]] [--team-result KIND:N] [--print-login-argument] [--print-launch-argument KEYFILE] [--notice FILE] [--quiet] [--club-lobby] [--force-relay] [--club-grade N]\n", argv[0]);
+                                 "[--account FILE ...] [--nation N] [--login-fault KIND[:N]] [--team-result KIND:N] [--print-login-argument] [--print-launch-argument KEYFILE] [--notice FILE] [--quiet] [--club-lobby] [--force-relay] [--club-grade N] [--fellowship-leader]\n", argv[0]);
             return 2;
         }
     }
@@ -196,6 +202,10 @@ int main(int argc, char** argv)
             return 2;
         }
         ob2test::SetServerClock(account->serverTime);
+        if (fellowshipLeader)
+            account->fellowshipMember = ob2test::LeaderCaseMemberBytes(
+                {account->userNumber, account->userNumber,
+                 account->managers.empty() ? u"" : account->managers.front().managerName, road.nation});
         for (const std::string& path : moreAccountPaths) {
             auto more = ob2test::LoadAccount(path, error);
             if (!more) {
@@ -357,8 +367,29 @@ int main(int argc, char** argv)
         // The gift box: its list, units, receive requests and expired
         // gifts, and the arrival (152) on cue.
         ro.secondRespond = ob2test::WithGiftRoad(std::move(ro.secondRespond), *account);
-        // The training camp: its start (285) and count reset (288).
-        ro.secondRespond = ob2test::WithTrainingRoad(std::move(ro.secondRespond));
+        // The training camp: its start (285) and count reset (288); an
+        // accepted start sends the trainees away in the shared squad.
+        {
+            ob2test::TrainingRoadOptions training;
+            if (!account->trainingCamp.startResults.empty())
+                training.startResults = account->trainingCamp.startResults;
+            if (!account->trainingCamp.table.empty()) {
+                const std::filesystem::path table =
+                    std::filesystem::path(accountPath).parent_path() / account->trainingCamp.table;
+                std::ifstream in(table, std::ios::binary);
+                std::stringstream text;
+                text << in.rdbuf();
+                auto regions = ob2test::ReadTrainingRegionLengths(text.str());
+                if (!in || !regions) {
+                    std::fprintf(stderr, "ob2testserver: the training region table %s does not read\n",
+                                 table.string().c_str());
+                    return 2;
+                }
+                training.regions = std::move(*regions);
+                training.squad = squad;
+            }
+            ro.secondRespond = ob2test::WithTrainingRoad(std::move(ro.secondRespond), std::move(training));
+        }
         // Co-op league screen: the co-op room's road, ahead of the room and
         // lobby roads that answer the same ids outside it.
         ro.secondRespond = ob2test::WithCoopRoad(std::move(ro.secondRespond), account->userNumber,
@@ -368,20 +399,28 @@ int main(int argc, char** argv)
         ro.secondRespond = ob2test::WithCoopRecordRoad(std::move(ro.secondRespond), road.nation);
         // The World Tour lobby: its entry, season, rankings, bonus tables,
         // graph and start, and its pushes on cue.
-        ro.secondRespond = ob2test::WithWorldTourRoad(std::move(ro.secondRespond));
+        ro.secondRespond = ob2test::WithWorldTourRoad(std::move(ro.secondRespond), road.nation);
         // The deck system screen: activation, delete, recharge, recycle,
         // and the mystery deck on cue.
         ro.secondRespond = ob2test::WithDeckRoad(std::move(ro.secondRespond));
         // The fellowship channel's server: the fellowship world answers the
         // fellowship queries and commands once the user moved there.
         ro.fellowshipChannel = std::make_shared<std::atomic<bool>>(false);
+        std::optional<ob2test::FellowshipLeaderCase> leader;
+        if (fellowshipLeader)
+            leader = ob2test::FellowshipLeaderCase {account->userNumber, account->userNumber,
+                                                    first ? first->managerName : u"", road.nation};
         ro.secondRespond = ob2test::WithFellowshipRoad(std::move(ro.secondRespond), account->userNumber,
                                                        account->userNumber,
-                                                       [flag = ro.fellowshipChannel] { return flag->load(); });
+                                                       [flag = ro.fellowshipChannel] { return flag->load(); }, leader);
         // The quick match: the league's next match (84), the room against
         // the computer (76) and its messages to the kick-off.
         ro.secondRespond = ob2test::WithQuickMatchRoad(std::move(ro.secondRespond), account->userNumber,
                                                        first ? first->managerName : u"", first ? first->teamId : 0);
+        // The lobby's small dialogs: the introduction (152), the friend
+        // requests it cues (24, answered with 22 and 23) and the shout (143).
+        ro.secondRespond = ob2test::WithLobbyDialogsRoad(std::move(ro.secondRespond), account->userNumber,
+                                                         first ? first->managerName : u"");
         std::shared_ptr<ob2test::InvitationDesk> desk = ob2test::AddAccounts(ro, *account, moreAccounts, road);
         // The online match of a desk room of two humans.
         if (!moreAccounts.empty())

@@ -38,6 +38,9 @@ expect '[testserver] [clublobby] reply 69418 deleted (307 kind 6)'
 expect '[testserver] [clublobby] post 69331 written (296, 307 kind 7)'
 grep -qE '\[clublobby\] post 69331 deleted \(307 kind 5\)' "$out" || fail "no own post deleted"
 expect '[PClubLockerRoomComment] new-posts row shown'
+expect '[testserver] [clublobby] posts before 69321: 10 (297)'
+expect '[testserver] [clublobby] posts before 69311: 10, no more (297)'
+expect '[MessageBox] : 더이상 글이 없습니다. -> OK'
 expect '[testserver] [clublobby] the user left club 3 (307 kind 1)'
 expect '[PClubLobby] tabs shown: 0'
 join=$(sed -n 's/.*\[testserver\] \[clublobby\] join request for club \([0-9]*\) (293).*/\1/p' "$out" | head -1)
@@ -49,6 +52,7 @@ python3 "$top/tools/testserver/check_clublobbybodies.py" "$out" \
     --expect '234=empty' --expect '239=flag=1 club=3' --expect '237=kind=1 cursor=18' \
     --expect '238=name=blue kind=0' --expect '246=post=69330 after=0' --expect '246=post=69330 after=69403' \
     --expect '247=post=69330 text=nice one' --expect '244=text=hello club' \
+    --expect '245=before=69321' --expect '245=before=69311' \
     --expect '284=key=10014 arg=3 values=0,0 text= flag=0' --expect '255=empty' \
     --expect "241=club=$join" --expect "242=club=$join" >/dev/null || fail "the request bodies do not decode"
 grep -q 'OB2Client: the input script' "$out" && fail "the input script did not reach its end"

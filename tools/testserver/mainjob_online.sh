@@ -8,7 +8,9 @@
 # each other's address (71) and starts the match (160). The engines reach
 # each other directly over UDP on 127.0.0.1 (each on the peer port of
 # its own program folder's port.ini, the guest the host's next), compare their
-# records' digests, take user 0's seed and play in lockstep: both
+# records' digests, take user 0's seed and play in lockstep (the host
+# types a chat line, the guest's engine shows it and he answers in Hangul,
+# which the host's engine shows): both
 # engines' state hash streams are equal, and the server finds the two
 # after-match reports agree. Both result screens show the score; both go
 # back to the room and the lobby. Both clients must end by themselves with
@@ -125,6 +127,13 @@ start_client host "$top/data/sample/server/account.xml" "$top/data/sample/input/
 host=$!
 walk_wait_line "the host's match start" "$work/host.out" "[InputScript] mark match runs" "$host"
 match_started=$SECONDS
+# The in-match chat: the host's script types once his engine has made the
+# chat (chat.go in his program folder), the guest's answers once his
+# engine has shown the host's line.
+walk_wait_line "the host's chat" "$work/host.out" "CHAT: made with 1 recipients, enabled" "$host"
+: >"${progs[host]}/chat.go"
+walk_wait_line "the host's line at the guest" "$work/guest.out" ": Hello from the host" "$guest"
+: >"${progs[guest]}/chat.go"
 walk_wait_line "the host's result screen" "$work/host.out" "[InputScript] mark result shown" "$host"
 match_seconds=$((SECONDS - match_started))
 wait "$guest"
@@ -174,6 +183,21 @@ score_of() { sed -n 's/.*\[online\] user '"$1"' of room 3001: result report (80)
 [ "$host_stream" = "$guest_stream" ] ||
   fail "the engines' state hash streams differ: \"$host_stream\" and \"$guest_stream\""
 echo "online walk: the two hash streams are equal ($host_stream)"
+# The chat: each engine sent its user's line to the other, which showed it
+# under the sender's name (the record's user names, 박감독 the host's and
+# 이감독 the guest's), the guest's in Hangul through the input method.
+expect host 'CHAT: own line sent to 1 of 1 recipients: Hello from the host'
+expect guest "CHAT: a peer's line shown: 박감독: Hello from the host"
+expect guest 'CHAT: own line sent to 1 of 1 recipients: 좋은 경기 합시다'
+expect host "CHAT: a peer's line shown: 이감독: 좋은 경기 합시다"
+# Both engines wrote the match performance record into their records (a
+# direct link, or the relay's in the impaired run), which the server reads
+# from both after-match reports.
+direct=1
+[ "$mode" = impaired ] && direct=0
+for usn in 1001 2002; do
+  expect server "[online] user $usn of room 3001: after-match report's performance record: direct $direct, "
+done
 expect server '[online] room 3001: the after-match reports agree (score, scorers, end hash, seed)'
 for who in host guest; do
   sid=$(cat "$work/$who.sid" 2>/dev/null)

@@ -254,6 +254,14 @@ if [ "$walk" = worldcup ]; then
     "wcpvestandings|mark worldcup pve standings||2010 남아프리카 공화국 월드컵 조별 순위|스위스 대표팀"
     "wcpveuse@340x140+342+310|wait log [PInvenListItem] item 850100 used from the bar|key 13|아이템을 사용 합니다"
     "wcpverefusal@340x140+342+310|wait log [CWorldCupPveTeamMgmtPane] item 850100 refused|key 13|아이템을 사용 할 수 없습니다"
+    # The restart's question (modal under a display: Enter answers yes),
+    # the team selection again, and the season served at its quarter-finals:
+    # the bracket on the last sixteen's scores, then scrolled to the
+    # quarter-finals with the side's tie.
+    "wcpverestart@340x170+342+299|wait log [PWorldCupPvELobbyMain] new season asked (167)|key 13|월드컵 새로하기|다시 시작하겠습니까"
+    "wcpverestarted@300x50+710+450,160x28+545+66|mark worldcup pve restarted||원하시는 팀을 선택하시고|32강 본선 진출국"
+    "wcpvebracket|mark worldcup pve bracket||2010 남아프리카 공화국 월드컵 토너먼트|16강"
+    "wcpvebracketend|mark worldcup pve bracket end||2010 남아프리카 공화국 월드컵 토너먼트|8강 1경기"
     "wcinvite|mark worldcup invitation||남은 시간|경기 대기실로 바로 이동|매칭 대기가 취소"
   )
 fi
@@ -266,9 +274,10 @@ fi
 # are modal under a display: Enter closes them).
 if [ "$walk" = training ]; then
   screens=(
-    "trainingcamp|mark training camp shown||훈련 대상 선수|훈련 시작|6시간|3경기"
+    "trainingcamp@240x64+14+346,130x26+395+160|mark training camp shown||훈련 대상 선수|훈련 시작|6시간|3경기|알프스|높은 산의|아프리카"
     "trainingreset@440x360+292+204|mark training reset shown||훈련 횟수 초기화|스페인의 훈련횟수를|1,500 LP x 1"
     "trainingresetdone@340x140+342+310|sleep 800|key 13|초기화되었습니다"
+    "trainingstartpopup@130x26+530+302|mark training start popup shown||쿠폰 선택"
     "trainingstart@560x430+232+169|mark training start shown||훈련 시작|스페인|반값 훈련 쿠폰|총 훈련비용|보유 쿠폰"
     "trainingstarted@340x140+342+310|answer ok 복귀시키겠습니까|quit|지역으로 훈련을 떠났습니다"
   )
@@ -319,8 +328,8 @@ if [ "$walk" = worldtour ]; then
     "wtseasonreward@600x560+212+104|mark worldtour seasonreward||월드투어 시즌 4이 끝났습니다|시즌 보상|15,000 LP"
     "wtstatus@200x24+704+284,110x24+252+438,220x24+422+437|mark worldtour status||조 순위|현재등급|등급 달성보너스"
     "wthistory@200x26+60+272|mark worldtour history||지난 시즌 기록|최고 등급|!현재등급"
-    "wttoprankers@290x44+367+180|mark worldtour toprankers||지난 시즌 월드투어"
-    "wtbless@380x120+322+334|mark worldtour bless||탑 플레이어들과 경기를 하여|모든 선수들의"
+    "wttoprankers@290x44+367+180,110x40+704+92:blue|mark worldtour toprankers||지난 시즌 월드투어|상위 랭커"
+    "wtbless@380x120+322+334,100x22+390+350:green|mark worldtour bless||탑 플레이어들과 경기를 하여|모든 선수들의|고수의 은총"
     "wtgradebonus@420x400+302+184|mark worldtour gradebonus||등급달성 보너스를 획득했습니다|등급보너스"
     "wtupgrade@420x340+302+214|mark worldtour upgrade||등급으로 승급하셨습니다"
     "wtpreseason@200x24+66+378|mark worldtour preseason||월드투어 프리시즌|승점|이벤트 매치"
@@ -342,6 +351,26 @@ if [ "$walk" = fellowship ]; then
   )
 fi
 # ---- (end of the fellowship lobby's walk)
+# ---- The fellowship leader's walk (mainjob_fellowship_leader.sh): the
+# members window on the grade list, the message-of-the-day popup, the
+# region selection screen at rest and the match start popup.
+if [ "$walk" = fellowship_leader ]; then
+  screens=(
+    "fsleadermove@340x140+342+310|wait log [CPlaymodeMenu] move to the fellowship channel asked|key 13|원정대 채널로 이동합니다"
+    "fsmembers@440x140+350+130,100x112+558+152|mark fellowship members||원정대원|부원정대장|원정대장|정부대장"
+    # The questions and the server's refusal are modal under a display:
+    # Enter answers them.
+    "fsgradeask@320x170+352+299|wait log [PFellowshipClass] grade of 82202: 3 -> 4 asked|key 13|한대원|부원정대장"
+    "fsexpelask@360x200+332+284|wait log [PFellowshipClass] expulsion of 82203 asked|key 13|추방 하시겠습니까"
+    "fsmotd@400x200+312+284|mark fellowship motd||오늘의 한마디"
+    "fsselect@400x30+20+640,110x28+442+220,110x28+482+280,110x28+802+390|mark fellowship select||원정 지역 선택|유럽 1|유럽 2|아시아, 호주"
+    "fsrefused@340x140+342+310|wait log [PFellowshipSelect] the choice was refused|key 13|마감되었습니다"
+    # The match start popup; the display's walk ends there (the search's
+    # end is the headless walk's).
+    "fsmatchstart@484x300+270+234|mark fellowship matchstart|quit|Championship|싱글 경기|원정대 챔피언쉽"
+  )
+fi
+# ---- (end of the fellowship leader's walk)
 # ---- The deck system screen's walk (mainjob_decksystem.sh): the main tab
 # with the deck activated, the recharge's question and the server's notice
 # (modal under a display: Enter closes them), the recycle tab with four
@@ -364,14 +393,17 @@ fi
 # ---- The club lobby's walk (mainjob_club.sh): the appointment notice at
 # the lobby's opening, the all-club page on its second page, the reply's
 # deletion question over the locker room with the opened post, the locker
-# room after the posts with the post's deletion question, my club's member
-# tab.
+# room after the posts with the post's deletion question, the notice of the
+# board's last page, my club's member tab.
 if [ "$walk" = club ]; then
   screens=(
     "clubappointed@340x140+342+310,300x24+362+352|wait log [PClubLobby] opened|key 13|클럽장에 임명 되었습니다"
     "clublist@220x26+40+112|mark club list||전체 클럽|신규 클럽|번개 축구|새벽 축구단|Night|감독"
     "clubreplydelete@340x140+342+310|wait log [PClubLockerRoomComment] reply 69418 deleted (258)|key 13|답글을 삭제하시겠습니까|라커룸|김부장|nice one"
     "clubpostdelete@340x140+342+310|wait log deleted (257)|key 13|삭제하시겠습니까|hello club"
+    # The board after its thumb was dragged down twice: its last page's
+    # notice over the oldest posts.
+    "clubnomore@340x140+342+310|wait log [PClubLockerRoomComment] no more posts|key 13|더이상 글이 없습니다"
     # My club's member tab of a full member; the display's walk ends there.
     "clubmembertab@600x150+60+186|click 1 1 1 15|quit|감독명|정식멤버|부클럽장"
   )
@@ -380,10 +412,11 @@ fi
 # ---- The club master's walk (mainjob_clubmaster.sh): the appointment
 # notice, my club's member tab sorted by name, the management's basic page,
 # the league opening dialog with its fee stepped, the invitation with a
-# typed name, the locker-room popup expanded and collapsed, the grade page
-# and the emblem popup after its step, where the display's walk ends (the
-# message box the change's answer raises after the popup's modal run takes
-# no input under a display: see the walk's notes).
+# typed name, the locker-room popup expanded and collapsed, the grade page,
+# the emblem popup after its step and the change's notice (modal under a
+# display), where the display's walk ends (the league, join and grade
+# answers' boxes after it are modal under a display too; the headless walk
+# covers them and the dissolution).
 if [ "$walk" = club_master ]; then
   screens=(
     "clubmasterappointed@340x140+342+310,300x24+362+352|wait log [PClubLobby] opened: club 3, grade 1|key 13|클럽장에 임명 되었습니다"
@@ -394,7 +427,8 @@ if [ "$walk" = club_master ]; then
     "clublockerexpanded@200x26+28+108,220x22+762+140|click clublocker 9||라커룸|클럽 멤버"
     "clublockercollapsed@200x26+131+108|click clublocker 10||라커룸"
     "clubgrade@720x170+42+220|click 1 3 3 0||멤버 등급|감독명|부클럽장|정식멤버|준멤버"
-    "clubemblem|click clubmark 3|quit|클럽마크를 선택해 주세요|마크캐릭터|마크배경|휘장색상|마크_5"
+    "clubemblem|click clubmark 3||클럽마크를 선택해 주세요|마크캐릭터|마크배경|휘장색상|마크_5"
+    "clubemblemchanged@340x140+342+310|click 1 3 0 5|quit|클럽 마크가 변경 되었습니다"
   )
 fi
 # ---- (end of the club master's walk)
@@ -466,12 +500,14 @@ read_shot() { # picture, work name, cut-out parts ("a,b"), reading
   # A part is read twice: stretched, and cut to black and white (a part that
   # holds dark labels beside light boxes reads better that way). A part
   # named with ":red" is read from its red channel: red text on a dark box
-  # is nearly as dark as the box in grey.
+  # is nearly as dark as the box in grey (":green" and ":blue" likewise).
   local look
   for part in ${crop//,/ }; do
     n=$((n + 1))
     look=(-colorspace Gray)
     case $part in *:red) part=${part%:red} look=(-channel R -separate) ;; esac
+    case $part in *:green) part=${part%:green} look=(-channel G -separate) ;; esac
+    case $part in *:blue) part=${part%:blue} look=(-channel B -separate) ;; esac
     convert "$shot" -crop "$part" +repage "${look[@]}" -resize 400% -negate -level 20%,80% "$w-c$n.png" &&
       OMP_THREAD_LIMIT=1 tesseract "$w-c$n.png" "$w-c$n" -l kor+eng --psm 4 >/dev/null 2>&1 &&
       convert "$shot" -crop "$part" +repage "${look[@]}" -resize 400% -negate -threshold 50% "$w-t$n.png" &&

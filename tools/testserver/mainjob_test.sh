@@ -756,6 +756,9 @@ print(player, kind, count, steps)' "$body19" 2>&1) || fail "message 19 does not 
   # seed, which OB2_MATCH_SEED fixed through the record's seed.
   grep -q '\[testserver\] \[room\] after-match report (82): teams 20 and 21, score [0-9]*:[0-9]*, scorers .*, end hash [0-9a-f]\{8\}, seed 12$' <<<"$room2" ||
     fail "the after-match report (82) is not the match's record with the fixed seed"
+  # A match against the computer writes no performance record.
+  grep -q "\[testserver\] \[room\] after-match report's performance record: none$" <<<"$room2" ||
+    fail "the computer match's record holds a performance record"
   # Its scorers are the record's players with goals (an own goal counts for
   # the other side): per side they add up to the score.
   report82=$(sed -n 's/.*\[room\] after-match report (82): //p' <<<"$room2" | tail -n1)
@@ -979,6 +982,19 @@ print(player, kind, count, steps)' "$body19" 2>&1) || fail "message 19 does not 
   done
   /usr/bin/python3 "$top/tools/testserver/check_worldcupbodies.py" "$out" >"$state/worldcupbodies.txt" 2>&1 ||
     { cat "$state/worldcupbodies.txt"; fail "the World Cup request bodies"; }
+  # The World Cup single-player season: the team selection's confirm
+  # through the star-point notice (125), the draw's start (166, answered by
+  # 204 and 203), the lobby's 83 and 168 and its refused start (84); the
+  # server's log of them decoded with Python's struct.
+  pve=$(sed -n '/\[CWorldCupPvETeamSelectPane\] shown/,$p' "$out")
+  for line in '\[CWorldCupPvETeamSelectPane\] team 1111459 selected: 14 players' \
+      '\[CWorldCupPVPInviteDlg\] kind 13 ended with 11' '\[testserver\] \[worldcup-pve\] season started: team 1111459' \
+      '\[PWorldCupPvELobbyMain\] tab 1: panel 4' '\[CWorldCupPvELobbyPane\] 78 taken' \
+      '\[CWorldCupPvELobbyPane\] left for the World Cup lobby'; do
+    grep -q "$line" <<<"$pve" || fail "the World Cup single-player walk missed: $line"
+  done
+  /usr/bin/python3 "$top/tools/testserver/check_worldcuppvebodies.py" "$out" 1111459 >"$state/worldcuppvebodies.txt" 2>&1 ||
+    { cat "$state/worldcuppvebodies.txt"; fail "the World Cup single-player season's request bodies"; }
   # The gift box: its opening's requests, the term gift alarm (89/24
   # reported to the server), the second unit, the note, the receive and the
   # arrival.
@@ -1026,8 +1042,12 @@ print(player, kind, count, steps)' "$body19" 2>&1) || fail "message 19 does not 
   # The room's requests decoded on their own with Python's struct.
   /usr/bin/python3 "$top/tools/testserver/check_roombodies.py" "$out" >"$state/roombodies.txt" 2>&1 ||
     { cat "$state/roombodies.txt"; fail "the room's request bodies"; }
-  # Nothing the walk reads names a team or player the sample data lacks.
+  # Nothing the walk reads names a team or player the sample data lacks;
+  # the World Cup single-player season's draw names all 32 finalists, of
+  # which the sample's game data holds a few (the national teams that other
+  # walks count), so its stretch is left out here.
   sed -n '/\[OnLoginReply\] result 0/,$p' "$out" |
+    sed '/\[CWorldCupPvETeamSelectPane\] shown/,/\[CWorldCupPvELobbyPane\] left for the World Cup lobby/d' |
     grep -E "Can't find team|can't find team|does not belong to any league|can't find schedule by team|no own team record|can't find pva of com player|no OBCountry|[Cc]an't find player" &&
     fail "a team or player is missing"
   grep -q '\[InputScript\] quit' "$out" || fail "the script did not end the run"

@@ -5,7 +5,8 @@
 # from the play-mode menu (164 and 165 answered), closes the pushed victory
 # dialog and level-up popup, walks the broadcast views, opens and closes the
 # level rewards, plays the single-player season's selection, draw and
-# lobby up to its refused start, refuses the pushed invitation (172 {0, inviter}) and
+# lobby up to its refused start, its team management, its restart and the
+# next season's bracket, refuses the pushed invitation (172 {0, inviter}) and
 # leaves for the multi-play lobby. The request bodies are decoded with
 # Python's struct. The same walk then runs under a display
 # (mainjob_screens.sh ... worldcup), which keeps and reads its pictures.
@@ -62,8 +63,19 @@ expect '[CWorldCupPvELobbyPane] 78 taken'
 expect '[CWorldCupPveTeamMgmtPane] item 850100 refused'
 expect '[UseItem] item 850100 not used'
 expect '[CWorldCupPveTeamMgmtPane] takers sent (68/4)'
+# The restart: 167 answered by 208, the team selection again, the season
+# served at its quarter-finals (the bracket with the last sixteen's scores
+# and the side's quarter-final), scrolled.
+expect '[PWorldCupPvELobbyMain] restart asked'
+expect '[testserver] [worldcup] 167: a new season (208)'
+expect '[PWorldCupPvELobbyMain] new season (208)'
+expect ', at the quarter-finals (204, 203)'
+expect '[PWorldCupPvELobbyMain] opened on panel 5 (stage 2)'
+grep -qE "\[PWorldCupPvELobbyMainTournamentInfo\] 12 matches, the side's in row (8|9|10|11)$" "$out" ||
+  fail "the bracket did not list the last sixteen and the quarter-finals with the side's tie"
+expect '[PWorldCupPvELobbyMainTournamentInfo] scrolled to 1'
 expect '[CWorldCupPvELobbyPane] left for the World Cup lobby'
-/usr/bin/python3 "$top/tools/testserver/check_worldcuppvebodies.py" "$out" 1111459 >"$state/pvebodies.txt" 2>&1 ||
+/usr/bin/python3 "$top/tools/testserver/check_worldcuppvebodies.py" "$out" 1111459 2 >"$state/pvebodies.txt" 2>&1 ||
   { cat "$state/pvebodies.txt"; fail "the single-player season's request bodies"; }
 cat "$state/pvebodies.txt"
 grep -q 'OB2Client: the input script' "$out" && fail "the input script did not reach its end"

@@ -3,7 +3,8 @@
 # its own, on the sample account: the input script
 # data/sample/input/worldtour.txt logs in and enters the World Tour lobby
 # from the play-mode menu (218, 266), closes the last season's reward
-# popup (228), switches the main panel's tabs, opens the top rankers,
+# popup (228), switches the main panel's tabs, opens the top rankers and
+# a ranked user's information (49),
 # starts (227, 278, the kind-8 search), closes the pushed promotion,
 # grade-bonus and blessing popups, goes into the pre-season (118 state 3),
 # starts there (230 {7}), closes the pushed reward and win popups and
@@ -34,6 +35,8 @@ expect '[testserver] [worldtour] message 220: group ranking sent (269)'
 expect '[testserver] [worldtour] message 228: reward of season 4 seen'
 expect '[PWorldTourMain] tab 2 shown'
 expect '[PWorldTourTopRankerPopup] shown: 10 rows'
+expect '[testserver] [worldtour] message 49: information of ranked user 60101 sent (41)'
+expect '[CUserInfo] closed'
 expect '[testserver] [worldtour] message 227: start 1 answered (278 {0})'
 expect '[testserver] [worldtour] the status in the pre-season pushed (118, state 3)'
 expect '[testserver] [worldtour] season update (268, flags 18) and blessing (216 {2}) pushed'

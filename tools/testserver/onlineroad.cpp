@@ -208,6 +208,7 @@ Responder WithOnlineRoad(Responder inner, std::shared_ptr<InvitationDesk> desk, 
             }
             match.reports[me->user.usn] = *summary;
             log("[online] " + who + where + ": after-match report (82): " + MatchRecordLine(*summary));
+            log("[online] " + who + where + ": after-match report's performance record: " + PerformanceLine(*summary));
             if (match.reports.size() == room->members.size()) {
                 std::string why;
                 const MatchRecordSummary& first = match.reports.begin()->second;

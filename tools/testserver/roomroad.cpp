@@ -594,6 +594,8 @@ Responder WithRoomRoad(Responder inner, std::uint32_t localUser, std::u16string 
                 auto summary = report ? ReadMatchRecordSummary(report->record) : std::nullopt;
                 log(summary ? "[room] after-match report (82): " + MatchRecordLine(*summary)
                             : std::string("[room] after-match report (82): not a match record"));
+                if (summary)
+                    log("[room] after-match report's performance record: " + PerformanceLine(*summary));
                 state->played = summary;
             }
             break;

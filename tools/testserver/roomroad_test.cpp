@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "engine/bridge/net/matchperf.h"
 #include "engine/interface/parmatch.h"
 #include "tools/testserver/computerroom.h"
 #include "tools/testserver/resultroad.h"
@@ -182,4 +183,31 @@ TEST(ComputerRoom, EvaluationOfTheReportedMatch)
     EXPECT_EQ(line.substr(0, 52), "score 5:1, ratings 0/1000=6.0 0/1001=6.0 0/1002=8.0 ");
     EXPECT_NE(line.find(" 0/1003=10.0 0/1004=6.0"), std::string::npos);
     EXPECT_NE(line.find(" 1/1111=6.0"), std::string::npos);
+}
+
+// The performance record an online match's engine writes is read from its
+// fields; an untouched record has none.
+TEST(ComputerRoom, MatchRecordPerformanceRecord)
+{
+    auto record = std::make_unique<Tarn::CParMatch>();
+    std::memset(record.get(), 0, sizeof *record);
+    auto* bytes = reinterpret_cast<std::uint8_t*>(record.get());
+    auto s = ob2test::ReadMatchRecordSummary(ob2test::Bytes(bytes, bytes + sizeof *record));
+    ASSERT_TRUE(s);
+    EXPECT_EQ(ob2test::PerformanceLine(*s), "none");
+    auto put32 = [bytes](std::size_t at, std::uint32_t v) { std::memcpy(bytes + at, &v, sizeof v); };
+    bytes[MPPS::kPerfDirect] = 1;
+    put32(MPPS::kPerfSetupMs, 1250);
+    put32(MPPS::kPerfPauseMs, 40);
+    put32(MPPS::kPerfLatencyMean, 20);
+    put32(MPPS::kPerfLatencySd, 26);
+    put32(MPPS::kPerfSpikes, 1);
+    put32(MPPS::kPerfLossPerMille, 2);
+    put32(MPPS::kPerfRatedMhz, 2445);
+    const std::uint64_t frequency = 1000000000u;
+    std::memcpy(bytes + MPPS::kPerfCounterFrequency, &frequency, sizeof frequency);
+    s = ob2test::ReadMatchRecordSummary(ob2test::Bytes(bytes, bytes + sizeof *record));
+    ASSERT_TRUE(s);
+    EXPECT_EQ(ob2test::PerformanceLine(*s), "direct 1, set-up 1250 ms, pause 40 ms, latency mean 20 ms sd 26, spikes 1, "
+                                            "loss 2 per mille, rated 2445 MHz, counter frequency 1000000000");
 }

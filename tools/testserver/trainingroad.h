@@ -1,14 +1,20 @@
 #pragma once
 // The server's side of the training camp: the start request (285, answered
 // with 339: result 0, the region, the coupons used, the LP they saved and
-// the players sent) and the training count reset (288, answered with 342's
-// text). A request whose fields do not read is logged and left
-// unanswered. The camp's other requests are the formation road's (68/9,
-// 286 and 287).
+// the players sent, then the own team (116) and the trainees' records
+// (117) with them away in training; or a refusal, result 1 to 7, alone)
+// and the training count reset (288, answered with 342's text). A request
+// whose fields do not read is logged and left unanswered. The camp's other
+// requests are the formation road's (68/9, 286 and 287).
+#include "tools/testserver/attributeroad.h"
 #include "tools/testserver/testserver.h"
 
+#include <array>
 #include <cstdint>
+#include <map>
+#include <memory>
 #include <optional>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -31,6 +37,31 @@ std::optional<TrainingStart> ReadTrainingStart(const Bytes& fields);
 // to the end.
 std::optional<std::pair<std::uint32_t, std::vector<std::uint32_t>>> ReadTrainingReset(const Bytes& fields);
 
-Responder WithTrainingRoad(Responder inner);
+// A region's training lengths by option: matches, then hours.
+struct TrainingLengths {
+    std::array<std::int32_t, 3> matches {}, hours {};
+};
+// The lengths of every region of a TrainingRegion.db text (rows '~' apart,
+// columns '|' apart: id, manager level, five lines, three match counts,
+// three hour counts, ...); nothing when a row does not read.
+std::optional<std::map<std::uint32_t, TrainingLengths>> ReadTrainingRegionLengths(const std::string& text);
+
+struct TrainingRoadOptions {
+    // What 339 answers to the session's starts in turn, the last repeated.
+    std::vector<std::uint8_t> startResults {0};
+    // The squad an accepted start sends away (116 and 117 carry it); none:
+    // 339 alone.
+    std::shared_ptr<ServerSquad> squad;
+    std::map<std::uint32_t, TrainingLengths> regions;
+};
+// A start applied to the squad: each trainee in the squad goes into
+// training (his four positions TRA, a current record of the region, its
+// option and kind, state 1, his count one up, the matches left or the end
+// at the server's clock plus the hours). The ids sent away.
+std::vector<std::uint32_t> ApplyTrainingStart(ServerSquad& squad, const TrainingStart& start,
+                                              const TrainingLengths& lengths,
+                                              const std::array<std::uint16_t, 8>& now);
+
+Responder WithTrainingRoad(Responder inner, TrainingRoadOptions options = {});
 
 }  // namespace ob2test

@@ -38,15 +38,48 @@ bool ReadWorldCupPveStart(const Bytes& fields, WorldCupPveStart& out)
 }
 
 Bytes WriteWorldCupPveStartedStatus(const std::array<std::int32_t, 6>& status, const WorldCupPveStart& start,
-                                    const std::array<std::uint16_t, 8>& noticeDate)
+                                    const std::array<std::uint16_t, 8>& noticeDate, bool knockOut)
 {
     WorldCupPveSeason season;
     season.team = static_cast<std::int32_t>(start.team);
     season.group = static_cast<std::int32_t>(start.group);
-    std::vector<std::pair<std::uint32_t, std::vector<std::uint32_t>>> groups;
-    for (std::uint32_t g = 0; g < 8; ++g)
-        groups.push_back({g, std::vector<std::uint32_t>(start.ids.begin() + 4 * g, start.ids.begin() + 4 * g + 4)});
+    std::vector<std::pair<std::uint32_t, std::vector<std::uint32_t>>> groups, through;
+    for (std::uint32_t g = 0; g < 8; ++g) {
+        const std::vector<std::uint32_t> four(start.ids.begin() + 4 * g, start.ids.begin() + 4 * g + 4);
+        groups.push_back({g, four});
+        const std::uint32_t winner = g == start.group ? start.team : four[0];
+        std::uint32_t runnerUp = 0;
+        for (std::uint32_t id : four)
+            if (id != winner && runnerUp == 0)
+                runnerUp = id;
+        through.push_back({g, {winner, runnerUp}});
+    }
     season.roundTeams.push_back(groups);
+    if (knockOut) {
+        // The last sixteen played, every tie's home side (its group's
+        // winner) through 2 : 1, the quarter-finals drawn.
+        season.round = 2;
+        season.roundTeams.push_back(through);
+        ResultRound played;
+        played.key = 1;
+        std::vector<std::pair<std::uint32_t, std::vector<std::uint32_t>>> quarters;
+        // The last sixteen's tie t: the winner of group kHome[t] at home.
+        static constexpr std::uint32_t kHome[8] = {0, 2, 4, 6, 1, 3, 5, 7};
+        for (std::uint32_t t = 0; t < 8; ++t) {
+            ResultGroup tie;
+            tie.key = t;
+            ResultDay day;
+            CupResult r;
+            r.homeGoals = 2;
+            r.awayGoals = 1;
+            day.results.push_back(r);
+            tie.days.push_back(day);
+            played.groups.push_back(tie);
+            quarters.push_back({t, {through[kHome[t]].second[0]}});
+        }
+        season.results.push_back(played);
+        season.roundTeams.push_back(quarters);
+    }
     Bytes record = WriteWorldCupStatus(status, season);
     for (std::size_t i = 0; i < noticeDate.size(); ++i) {
         record[2 * i] = static_cast<std::uint8_t>(noticeDate[i] & 0xFF);
@@ -65,6 +98,7 @@ Responder WithWorldCupPveRoad(Responder inner, std::array<std::int32_t, 6> statu
     struct State {
         std::mutex lock;
         std::map<int, std::array<std::uint16_t, 8>> noticed;  // by connection
+        std::map<int, bool> restarted;                         // 167 seen, by connection
     };
     auto state = std::make_shared<State>();
     return [inner = std::move(inner), status, serverTime, state](const InMessage& m,
@@ -83,13 +117,20 @@ Responder WithWorldCupPveRoad(Responder inner, std::array<std::int32_t, 6> statu
                 break;
             }
             log("[worldcup-pve] 166 " + PveHex(m.fields));
+            const bool knockOut = state->restarted[m.connection];
             // The season first: the lobby that 203 opens reads it.
-            out.push_back({OutMessage::Make(204, WriteWorldCupPveStartedStatus(status, start, state->noticed[m.connection]))});
+            out.push_back({OutMessage::Make(
+                204, WriteWorldCupPveStartedStatus(status, start, state->noticed[m.connection], knockOut))});
             out.push_back({OutMessage::Make(203, Bytes {})});
             log("[worldcup-pve] season started: team " + std::to_string(start.team) + ", group " +
-                std::to_string(start.group) + " (204, 203)");
+                std::to_string(start.group) + (knockOut ? ", at the quarter-finals" : "") + " (204, 203)");
             break;
         }
+        case 167:
+            state->restarted[m.connection] = true;
+            log("[worldcup-pve] 167 " + PveHex(m.fields));
+            log("[worldcup-pve] the next season starts at the quarter-finals");
+            break;
         case 83:
         case 168:
         case 84:

@@ -20,12 +20,19 @@ struct WorldCupPveStart {
 bool ReadWorldCupPveStart(const Bytes& fields, WorldCupPveStart& out);
 // The 204 that follows the start: the status record with the season's
 // side, group, stage 0 and day 0, and the drawn groups as round 0; its
-// notice date (the first block) the given one.
+// notice date (the first block) the given one. With `knockOut` the season
+// stands at the quarter-finals (stage 2, day 0): each group's first two
+// through to the last sixteen (the side as its group's winner, the others
+// by their draw order), every tie won 2 : 1 by its group winner, no
+// quarter-final played yet.
 Bytes WriteWorldCupPveStartedStatus(const std::array<std::int32_t, 6>& status, const WorldCupPveStart& start,
-                                    const std::array<std::uint16_t, 8>& noticeDate);
+                                    const std::array<std::uint16_t, 8>& noticeDate, bool knockOut = false);
 
 // A confirmed star-point notice (125 {1}) keeps the server's clock as the
-// notice date the status record then carries.
+// notice date the status record then carries. A season started after a
+// new-season request (167) on the same connection is served at its
+// quarter-finals, so that the walks reach the bracket without playing the group
+// stage.
 Responder WithWorldCupPveRoad(Responder inner, std::array<std::int32_t, 6> status,
                               std::array<std::uint16_t, 8> serverTime);
 

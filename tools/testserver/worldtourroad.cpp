@@ -2,13 +2,16 @@
 #include "tools/testserver/worldtourroad.h"
 
 #include "tools/testserver/fieldreader.h"
+#include "tools/testserver/handlermessages.h"
 #include "tools/testserver/lobbyroad.h"
 #include "tools/testserver/pushmessages.h"
+#include "tools/testserver/userrecords.h"
 #include "tools/testserver/worldcupmessages.h"
 
 #include <chrono>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 
 namespace ob2test {
@@ -123,10 +126,39 @@ std::optional<PreSeasonRequest> ReadPreSeasonRequest(const Bytes& fields)
 namespace {
 } // namespace
 
-Responder WithWorldTourRoad(Responder inner)
+std::optional<OutMessage> WorldTourRankedUserInformation(std::uint32_t usn, int nation)
+{
+    for (const WorldTourRankRow& r : SampleWorldTourGroup()) {
+        if (r.usn != usn || r.csn == kWorldTourOwnCsn)
+            continue;
+        UserTeamInfo u;
+        u.flag = 1;
+        u.header = {usn, 0};
+        u.name = r.name;
+        u.profile.serial = r.csn;
+        u.profile.teamId = 20;
+        u.profile.nickname = r.name;
+        // Wins, losses and disconnections, the points and the rating.
+        u.profile.tour = {9, 0, 4, 0, 0, 0, r.points, 1500};
+        u.profile.rating = 1500;
+        return MakeUserTeamInfoForNation(u, nation);
+    }
+    return std::nullopt;
+}
+
+Responder WithWorldTourRoad(Responder inner, int nation)
 {
     auto state = std::make_shared<WorldTourState>();
-    return [inner = std::move(inner), state](const InMessage& m, const std::function<void(const std::string&)>& log) {
+    return [inner = std::move(inner), state, nation](const InMessage& m,
+                                                     const std::function<void(const std::string&)>& log) {
+        // A ranked user's information: this road's users, ahead of the
+        // lobby road, which knows only the sample users.
+        if (m.id == 49)
+            if (auto q = ReadUserInfoQuery(m.fields))
+                if (auto info = WorldTourRankedUserInformation(q->key, nation)) {
+                    log("[worldtour] message 49: information of ranked user " + std::to_string(q->key) + " sent (41)");
+                    return std::vector<Answer> {{*info}};
+                }
         std::vector<Answer> out = inner ? inner(m, log) : std::vector<Answer> {};
         std::lock_guard<std::mutex> hold(state->lock);
         // The bodies of 228 and 230 as received, for the walk's struct check.

@@ -52,6 +52,11 @@ struct PreSeasonRequest {
 };
 std::optional<PreSeasonRequest> ReadPreSeasonRequest(const Bytes& fields);
 
-Responder WithWorldTourRoad(Responder inner);
+// The information (41) of a user of the sample group ranking, as 49 asks
+// for it: his name, a team and his World Tour record; none for any other
+// user (the lobby road answers those).
+std::optional<OutMessage> WorldTourRankedUserInformation(std::uint32_t usn, int nation);
+
+Responder WithWorldTourRoad(Responder inner, int nation = 0);
 
 } // namespace ob2test

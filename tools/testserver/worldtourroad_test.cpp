@@ -114,5 +114,32 @@ TEST(WorldTourRoad, AnswersAndCues)
     EXPECT_EQ(group.size(), 12u);
 }
 
+// 49 of a ranked user is this road's (the lobby road knows only the sample
+// users); the own row and other users go on to the inner road.
+TEST(WorldTourRoad, ARankedUsersInformation)
+{
+    int inner = 0;
+    Responder road = WithWorldTourRoad([&](const InMessage&, const std::function<void(const std::string&)>&) {
+        ++inner;
+        return std::vector<Answer> {};
+    });
+    std::vector<std::string> lines;
+    auto log = [&](const std::string& s) { lines.push_back(s); };
+    auto ask = [&](std::uint32_t usn) {
+        InMessage m;
+        m.id = 49;
+        Writer w;
+        w.U32(usn).U16(11).U8(1).U32(usn).U8(1);
+        m.fields = w.bytes();
+        return Ids(road(m, log));
+    };
+    EXPECT_EQ(ask(60101), (std::vector<std::uint16_t> {41}));
+    EXPECT_EQ(inner, 0);
+    EXPECT_EQ(lines.back(), "[worldtour] message 49: information of ranked user 60101 sent (41)");
+    EXPECT_TRUE(ask(kWorldTourOwnCsn).empty());
+    EXPECT_TRUE(ask(2002).empty());
+    EXPECT_EQ(inner, 2);
+}
+
 } // namespace
 } // namespace ob2test

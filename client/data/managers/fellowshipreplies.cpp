@@ -224,6 +224,7 @@ void CFellowshipClient::ApplyReply(std::uint8_t sub, std::uint32_t usn, std::uin
             notice(Localized(u"오늘의 한마디가 변경되었습니다."));
         if (m_myTeam && IsTeamMember(csn))
             m_myTeam->data.texts[4] = motd;
+        LogInfo("[CFellowshipClient] message of the day of fellowship %u changed", fellowship);
         break;
     }
     case kFsApplied: {

@@ -137,6 +137,22 @@ STeamStrength ComputeTeamStrength(const OBPlayerVarAttrAndPosition* const* block
     return ComputeTeamStrength(blocks, count, &PublishedHorizontal, &PublishedVertical, nullptr);
 }
 
+void GetTeamAverageRatings(int count, const OBPlayerVarAttrAndPosition* const* blocks, std::int16_t* attack,
+                           std::int16_t* midfield, std::int16_t* defence, int* overall, float* average)
+{
+    const STeamStrength s = ComputeTeamStrength(blocks, count);
+    if (attack)
+        *attack = static_cast<std::int16_t>(s.attack);
+    if (midfield)
+        *midfield = static_cast<std::int16_t>(s.midfield);
+    if (defence)
+        *defence = static_cast<std::int16_t>(s.defence);
+    if (overall)
+        *overall = static_cast<int>(s.power);
+    if (average)
+        *average = s.mean;
+}
+
 int GetPlayerAge(std::int32_t playerId)
 {
     COBPermanentData const* data = COBPermanentData::Published();

@@ -40,6 +40,12 @@ double GetPositionFitFactor(int code, int naturalCode);
 // full fit without static data).
 STeamStrength ComputeTeamStrength(const PlayerStatBlock* const* blocks, const std::int16_t* codes, int count);
 STeamStrength ComputeTeamStrength(const OBPlayerVarAttrAndPosition* const* blocks, int count);
+// The team ratings of a club's players (each block at its own trailing
+// position code) as the strength figures show them: the attack, midfield
+// and defence line averages, the overall power (at most 99) and the mean
+// of the three lines; null outputs are skipped.
+void GetTeamAverageRatings(int count, const OBPlayerVarAttrAndPosition* const* blocks, std::int16_t* attack,
+                           std::int16_t* midfield, std::int16_t* defence, int* overall, float* average);
 // 214 minus the low byte of the birth year, modulo 256; -1 for an unknown
 // player.
 int GetPlayerAge(std::int32_t playerId);

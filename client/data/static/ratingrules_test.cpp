@@ -4,6 +4,7 @@
 #include "client/data/static/statpoints.h"
 
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -83,6 +84,45 @@ TEST(RatingRules, TeamPowerIsCappedAt99)
         EXPECT_EQ(s.power, c.power) << c.name;
         EXPECT_EQ(s.attack, 0) << c.name << ": no attacker";
     }
+}
+
+// Nine keepers, a defender and an attacker at their own positions, two
+// players off the pitch: the line averages are the two field players'
+// ratings; the power 0.4 x (109000/100/11 x 0.8 + 10000/100/2 x 0.2) +
+// 0.5 x (660/11 x 0.8 + 100/2 x 0.2) + 11/11 x 100 x 0.1 + 15 (ten values
+// above 9500) = 89.7.
+TEST(RatingRules, TeamAverageRatingsOfAClub)
+{
+    std::vector<OBPlayerVarAttrAndPosition> team(9, Keeper(10000, 60));
+    auto field = [](std::int16_t value, std::uint16_t code, std::uint32_t value32) {
+        OBPlayerVarAttrAndPosition p = Keeper(value32, 60);
+        std::memcpy(p.block.attr, Flat(value).attr, sizeof p.block.attr);
+        p.block.preferredPosition = code;
+        p.position = static_cast<std::int16_t>(code);
+        return p;
+    };
+    team.push_back(field(50, 1, 10000));
+    team.push_back(field(60, 26, 9000));
+    for (int i = 0; i < 2; ++i) {
+        OBPlayerVarAttrAndPosition sub = Keeper(5000, 50);
+        sub.position = 40;
+        team.push_back(sub);
+    }
+    std::vector<OBPlayerVarAttrAndPosition const*> ptrs;
+    for (auto const& p : team)
+        ptrs.push_back(&p);
+    std::int16_t attack = -1, midfield = -1, defence = -1;
+    int overall = -1;
+    float average = -1;
+    GetTeamAverageRatings(static_cast<int>(ptrs.size()), ptrs.data(), &attack, &midfield, &defence, &overall, &average);
+    EXPECT_EQ(defence, 50);
+    EXPECT_EQ(midfield, 0) << "no midfielder";
+    EXPECT_EQ(attack, 60);
+    EXPECT_EQ(overall, 89);
+    EXPECT_FLOAT_EQ(average, 110.0f / 3.0f);
+    int onlyOverall = -1;
+    GetTeamAverageRatings(static_cast<int>(ptrs.size()), ptrs.data(), nullptr, nullptr, nullptr, &onlyOverall, nullptr);
+    EXPECT_EQ(onlyOverall, 89) << "null outputs are skipped";
 }
 
 TEST(RatingRules, StatCostThresholds)

@@ -170,6 +170,71 @@ TEST_F(club_Lobby, PostingAndTheFloodBlockOnAFakeClock)
     EXPECT_TRUE(edit->IsEnabled());
 }
 
+// The board's thumb: dragged with the mouse it sets the first shown row in
+// proportion to where it stands on the track between the two buttons (the
+// up button's bottom at 60, the down button's top at 352, a thumb of 20:
+// 272 pixels of travel), held on the track; the buttons and a rebuild
+// place it again.
+TEST_F(club_Lobby, BoardThumbDragSetsTheFirstRow)
+{
+    // The client's root, which a dragged pane captures the mouse through.
+    ASSERT_TRUE(pm->CreateRoot(new CCaptureParentPane()));
+    JoinClub(3);
+    Open();
+    ShowLocker();
+    CSendPacket page(kClubPageReply);
+    page.WriteU32(1);
+    page.WriteU32(0);
+    page.WriteU32(12);
+    for (std::uint32_t i = 0; i < 12; ++i)
+        WriteComment(page, 400 - i, 0, u"글", kMe + 1, u"김부장");
+    Deliver(page);
+    PClubLockerRoomComment* board = Locker()->Board();
+    PClubLockerRoomCommentList* list = BoardList();
+    CPane* thumb = board->GetChildByIndex(kBoardThumb);
+    ASSERT_NE(thumb, nullptr);
+    ASSERT_EQ(list->ItemCount(), 13) << "twelve posts and the more row";
+    ASSERT_EQ(list->LastFirstRow(), 5) << "eight rows shown";
+    EXPECT_EQ(thumb->GetRect().top, 60);
+
+    // A drag as the window delivers it: the press on the thumb, a move with
+    // the left button's flag far below the track, the release.
+    pm->SetKeyStateQuery([](int) -> SHORT { return 0; });
+    const PANERECT on = thumb->GetRectOnRoot();
+    const int x = (on.left + on.right) / 2, y = (on.top + on.bottom) / 2;
+    pm->OnWindowMessage(WM_MOUSEMOVE, 0, MAKELPARAM(x, y));
+    pm->OnWindowMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, y));
+    pm->OnWindowMessage(WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(x + 30, y + 400));
+    pm->OnWindowMessage(WM_LBUTTONUP, 0, MAKELPARAM(x + 30, y + 400));
+    EXPECT_EQ(list->FirstRow(), 5);
+    EXPECT_EQ(thumb->GetRect().top, 332) << "held at the track's end";
+    EXPECT_EQ(thumb->GetRect().left, 712) << "held on the track";
+
+    // A thumb let go anywhere: the row of its place, and the thumb placed
+    // at that row's (60 + row * 272 / 5).
+    struct Case {
+        int top, first, placed;
+    } cases[] = {
+        {10, 0, 60},   {60, 0, 60},   {115, 1, 114}, {114, 0, 60},
+        {196, 2, 168}, {331, 4, 277}, {332, 5, 332}, {500, 5, 332},
+    };
+    for (const Case& c : cases) {
+        thumb->SetPosition(700, c.top, 1);
+        EXPECT_EQ(list->FirstRow(), c.first) << c.top;
+        EXPECT_EQ(thumb->GetRect().top, c.placed) << c.top;
+        EXPECT_EQ(thumb->GetRect().left, 712) << c.top;
+    }
+    // The up button: row 4, the thumb placed at 60 + 4 * 272 / 5.
+    pm->RouteNotify(board->GetChildByIndex(kBoardUp)->GetPaneID(), NK_BTN_CLICKED, nullptr, 0);
+    EXPECT_EQ(list->FirstRow(), 4);
+    EXPECT_EQ(thumb->GetRect().top, 60 + 4 * 272 / 5);
+    // A search that leaves fewer rows than shown: row 0, the thumb at the top.
+    list->SetSearch(u"없는 글", 0, true);
+    list->Rebuild(false);
+    EXPECT_EQ(list->LastFirstRow(), 0);
+    EXPECT_EQ(thumb->GetRect().top, 60);
+}
+
 TEST_F(club_Lobby, BoardPagesRepliesAndDeletion)
 {
     JoinClub(3);

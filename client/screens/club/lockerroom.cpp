@@ -17,6 +17,7 @@
 #include "client/ui/controls/comboctrl.h"
 #include "client/ui/controls/editctrl.h"
 #include "client/ui/controls/imgctrl.h"
+#include "client/ui/controls/scrollpane.h"
 #include "client/ui/controls/txtctrl.h"
 
 #include <algorithm>
@@ -403,16 +404,18 @@ void PClubLockerRoomCommentList::Rebuild(bool reportEmpty)
         CopyLockerComment(row, *copy);
         m_items.Add(copy);
     }
-    m_first = ClampFirstRow(m_first, static_cast<int>(r.rows.size()));
-    SetScrollOffset(m_first);
-    RefreshItems(1);
+    ScrollTo(m_first);
 }
 
-void PClubLockerRoomCommentList::Scroll(int d)
+void PClubLockerRoomCommentList::Scroll(int d) { ScrollTo(m_first + d); }
+
+void PClubLockerRoomCommentList::ScrollTo(int first)
 {
-    m_first = ClampFirstRow(m_first + d, ItemCount());
+    m_first = ClampFirstRow(first, ItemCount());
     SetScrollOffset(m_first);
     RefreshItems(1);
+    if (CPaneMan* pm = CPaneMan::GetInstance(); pm && GetPaneID())
+        pm->RouteNotify(GetPaneID(), NK_SCROLLED, nullptr, 0);
 }
 
 int PClubLockerRoomCommentList::OnChildBtnClicked(CPaneID* id, std::intptr_t param)
@@ -500,6 +503,45 @@ PClubLockerRoomComment::PClubLockerRoomComment()
 {
     RegisterChildCreator(&NewPane<PClubLockerRoomCommentInput>, SStaticID {kBoardInput});
     RegisterChildCreator(&NewPane<PClubLockerRoomCommentList>, SStaticID {kBoardList});
+    RegisterChildCreator(&NewPane<TScrollThumb<2>>, SStaticID {kBoardThumb});
+}
+
+namespace {
+
+SScrollTrack BoardTrack(CPane* board)
+{
+    return ScrollTrackBetween(board->GetChildByIndex(kBoardUp), board->GetChildByIndex(kBoardDown), false);
+}
+
+} // namespace
+
+void PClubLockerRoomComment::PlaceThumb()
+{
+    auto* thumb = GetChild<TScrollThumb<2>>(kBoardThumb);
+    PClubLockerRoomCommentList* list = List();
+    if (thumb && list && !thumb->IsDragging())
+        PlaceScrollThumb(thumb, BoardTrack(this), list->FirstRow(), list->LastFirstRow());
+}
+
+int PClubLockerRoomComment::OnChildMoved(CPaneID* id, std::intptr_t param)
+{
+    CPane* thumb = GetChildByIndex(kBoardThumb);
+    PClubLockerRoomCommentList* list = List();
+    if (!thumb || !list || FindPaneByID(id) != thumb)
+        return CInrCtrl::OnChildMoved(id, param);
+    const int first = DraggedThumbPosition(thumb, BoardTrack(this), list->LastFirstRow());
+    if (first != list->FirstRow()) {
+        list->ScrollTo(first);
+        LogInfo("[PClubLockerRoomComment] thumb dragged: first row %d of %d", first, list->LastFirstRow());
+    }
+    return 1;
+}
+
+int PClubLockerRoomComment::OnChildScrolled(CPaneID* id, std::intptr_t param)
+{
+    if (FindPaneByID(id) == List())
+        PlaceThumb();
+    return CInrCtrl::OnChildScrolled(id, param);
 }
 
 void PClubLockerRoomComment::StartFloodTimerIfBlocked()

@@ -17,8 +17,8 @@
 enum : int { kLockerTitle = 1, kLockerViewTabs = 3, kLockerCategories = 4, kLockerBoard = 5, kLockerMembers = 6 };
 // Board children.
 enum : int {
-    kBoardInput = 0, kBoardList = 1, kBoardUp = 2, kBoardDown = 3, kBoardSearchKind = 5, kBoardSearch = 7,
-    kBoardSearchText = 8, kBoardShowAll = 9
+    kBoardInput = 0, kBoardList = 1, kBoardUp = 2, kBoardDown = 3, kBoardThumb = 4, kBoardSearchKind = 5,
+    kBoardSearch = 7, kBoardSearchText = 8, kBoardShowAll = 9
 };
 // New-post line children.
 enum : int { kInputBlocked = 0, kInputName = 4, kInputLeft = 5, kInputEdit = 6, kInputPost = 7 };
@@ -108,7 +108,12 @@ public:
     int OnChildBtnClicked(CPaneID* id, std::intptr_t param) override;
     const ClubRules::SBoardSearch& SearchState() const { return m_search; }
     int FirstRow() const { return m_first; }
+    // The first row that still fills the rows below it.
+    int LastFirstRow() { return ClubRules::ClampFirstRow(ItemCount(), ItemCount()); }
     void Scroll(int d);
+    // The first shown row, held to 0..LastFirstRow(); the frame is told
+    // (a scroll notification) so that its thumb follows.
+    void ScrollTo(int first);
 
 private:
     ClubRules::SBoardSearch m_search;
@@ -134,6 +139,11 @@ public:
     int OnChildEditEnter(CPaneID* id, std::intptr_t param) override;
     void OnTimer(std::int32_t id, std::uint32_t value) override;
     int OnPacket(int type, CInPacket& packet) override;
+    // The thumb dragged: the first row in proportion to where it stands.
+    int OnChildMoved(CPaneID* id, std::intptr_t param) override;
+    int OnChildScrolled(CPaneID* id, std::intptr_t param) override;
+    // The thumb placed where the list's first row says (not while dragged).
+    void PlaceThumb();
     PClubLockerRoomCommentList* List() { return GetChild<PClubLockerRoomCommentList>(kBoardList); }
     PClubLockerRoomCommentInput* Input() { return GetChild<PClubLockerRoomCommentInput>(kBoardInput); }
     // The search box emptied and the list's search off, rebuilt quietly.

@@ -190,11 +190,14 @@ void PAFCSelCommon::ShowTeamAndPlayer(std::int32_t teamId, S3DPlayerInfo const& 
         if (data->FindPlayer(id))
             if (OBPlayerVarAttrAndPosition const* b = data->FindTeamPlayer(id, teamId))
                 blocks.push_back(b);
-    const STeamStrength s = ComputeTeamStrength(blocks.data(), static_cast<int>(blocks.size()));
-    const int overall = std::min(99, static_cast<int>(s.mean));
-    const int bars[4][2] = {{PAFCSelCommonInfo::kAttack, s.attack},
-                            {PAFCSelCommonInfo::kMidfield, s.midfield},
-                            {PAFCSelCommonInfo::kDefence, s.defence},
+    std::int16_t attack = 0, midfield = 0, defence = 0;
+    float average = 0;
+    GetTeamAverageRatings(static_cast<int>(blocks.size()), blocks.data(), &attack, &midfield, &defence, nullptr,
+                          &average);
+    const int overall = std::min(99, static_cast<int>(average));
+    const int bars[4][2] = {{PAFCSelCommonInfo::kAttack, attack},
+                            {PAFCSelCommonInfo::kMidfield, midfield},
+                            {PAFCSelCommonInfo::kDefence, defence},
                             {PAFCSelCommonInfo::kOverall, overall}};
     for (auto const& b : bars)
         if (auto* bar = dynamic_cast<CPrgCtrl*>(info->GetChildByIndex(b[0])))

@@ -8,6 +8,9 @@
 #include "client/data/managers/session.h"
 #include "client/net/channelmigration.h"
 #include "client/net/packet.h"
+#include "client/bridge/gamecontext.h"
+#include "client/screens/team/teammgmtpane.h"
+#include "client/ui/common/screens.h"
 #include "client/screens/lobby/lobbyhost.h"
 #include "client/ui/common/dialogrequests.h"
 #include "client/ui/controls/txtctrl.h"
@@ -71,7 +74,15 @@ bool IChannelPopupHost::Feature(int f) { return LobbyHost().IsFeatureOn(f); }
 int IChannelPopupHost::Nation() { return LobbyHost().Nation(); }
 bool IChannelPopupHost::InvitesHandled() { return LobbyHost().CheckPendingInvites(kInvitesKindChannel) != 0; }
 bool IChannelPopupHost::MatchWithFullRoom() { return false; }
-bool IChannelPopupHost::TeamManagementWithFullRoom() { return false; }
+bool IChannelPopupHost::TeamManagementWithFullRoom()
+{
+    return ::TeamManagementWithFullRoom(GetMainScreen(), *CGameContext::GetInstance());
+}
+
+bool TeamManagementWithFullRoom(CPane* mainScreen, CGameContext const& context)
+{
+    return dynamic_cast<CTeamMgmtPane*>(mainScreen) && context.IsRoomFull();
+}
 bool IChannelPopupHost::ShowMessage(std::u16string const& text) { return LobbyHost().ShowMessage(text, 1); }
 
 void IChannelPopupHost::Move(std::uint32_t channelId)
@@ -87,7 +98,7 @@ void IChannelPopupHost::Move(std::uint32_t channelId)
 void IChannelPopupHost::OpenRegionSelect()
 {
     if (!OpenRegisteredDialog({"PRegionSelect", {}, {}}))
-        LogInfo("[PChannel] PRegionSelect asked for; not built yet");
+        LogInfo("[PChannel] PRegionSelect asked for; no opener registered");
 }
 
 IChannelPopupHost& ChannelPopupHost() { return *g_channelHost; }

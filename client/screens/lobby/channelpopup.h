@@ -45,6 +45,11 @@ IChannelPopupHost& ChannelPopupHost();
 // Null restores the default.
 void SetChannelPopupHost(IChannelPopupHost* host);
 
+class CGameContext;
+// A room's team management on the main screen with the room full: no
+// channel change from there.
+bool TeamManagementWithFullRoom(CPane* mainScreen, CGameContext const& context);
+
 class PChannelListItem : public CInrCtrl {
 public:
     enum : int { kButton = 0, kName = 1, kLoad = 2 };

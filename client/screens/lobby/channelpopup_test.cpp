@@ -3,6 +3,9 @@
 // one, and a double click that moves or is refused.
 #include "client/screens/lobby/channelpopup.h"
 
+#include "client/bridge/gamecontext.h"
+#include "client/screens/team/teammgmtpane.h"
+
 #include "client/screens/lobby/lobby_test_support.h"
 #include "client/ui/controls/txtctrl.h"
 
@@ -180,3 +183,22 @@ TEST_F(channelpopup_Popup, TheRegionSwitchListsTheUsersRegionOnly)
 }
 
 } // namespace
+
+// Team management of a full room on the main screen bars the move; another
+// screen, or a room not full, does not.
+TEST(channelpopup_Rules, TeamManagementOfAFullRoomBarsTheMove)
+{
+    CGameContext context;
+    context.roomKind = 0;
+    context.roomSize = 0;
+    const auto seat = [&](long usn, std::uint8_t slot) { context.AddUser(usn).slot = slot; };
+    ZRef<CPane> team = new CTeamMgmtPane(u"", 0, 0);
+    ZRef<CPane> other = new CPane();
+    seat(1, 0);
+    EXPECT_FALSE(TeamManagementWithFullRoom(team.get(), context)) << "one of two seats taken";
+    seat(2, 5);
+    ASSERT_TRUE(context.IsRoomFull());
+    EXPECT_TRUE(TeamManagementWithFullRoom(team.get(), context));
+    EXPECT_FALSE(TeamManagementWithFullRoom(other.get(), context));
+    EXPECT_FALSE(TeamManagementWithFullRoom(nullptr, context));
+}

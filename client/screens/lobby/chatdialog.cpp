@@ -145,6 +145,10 @@ int PChattingClub::OnPacket(int type, CInPacket& packet)
             AddLine(club->ChatLines().back());
         break;
     }
+    case 41:
+        if (IsOwnUserInfo(packet))
+            OnUpdate();
+        break;
     case 158:
         OnUpdate();
         break;

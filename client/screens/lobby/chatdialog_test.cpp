@@ -124,6 +124,24 @@ TEST_F(chatdialog_Window, TheClubPageHasAPasteBudgetOfItsOwn)
     EXPECT_NE(page->History()->GetText().find(u"클럽 말하기에서는 1분에 3회까지만"), std::u16string::npos);
 }
 
+// The own user's information record (41) updates the club page (its
+// notice box from the notice state); another user's does not.
+TEST_F(chatdialog_Window, TheOwnUsersRecordUpdatesTheClubPage)
+{
+    CSttOptions::GetInstance()->clubChat = 1;
+    CChattingDialog* d = Open();
+    PChattingClub* page = d->ClubPage();
+    CBtnCtrl* box = page->GetChild<CBtnCtrl>(PChattingClub::kNotice);
+    ASSERT_NE(box, nullptr);
+    for (std::uint32_t usn : {46011u, 46001u}) {
+        page->clubNotify = false;
+        CSendPacket hold;
+        CInPacket in = UserInfo41(usn, hold);
+        EXPECT_EQ(page->OnPacket(41, in), 0) << usn;
+        EXPECT_EQ(box->GetCheck(), usn == 46001u ? 0 : 1) << usn;
+    }
+}
+
 TEST_F(chatdialog_Window, TheNoticeBoxStoresTheOption)
 {
     CSttOptions::GetInstance()->clubChat = 1;

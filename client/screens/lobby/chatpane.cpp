@@ -7,6 +7,7 @@
 #include "client/data/managers/clubmanager.h"
 #include "client/data/managers/fellowshipclient.h"
 #include "client/data/managers/session.h"
+#include "client/data/managers/userteaminfo.h"
 #include "client/net/packet.h"
 #include "client/screens/lobby/lobbyhost.h"
 #include "client/ui/controls/btnctrl.h"
@@ -84,6 +85,35 @@ int IChatPaneHost::LocationState() { return 1; }
 void IChatPaneHost::Send(CSendPacket const& packet, CPane* pane, int replyId, int timeoutMs)
 {
     pane->SendPacket(packet, replyId, timeoutMs);
+}
+
+bool IChatPaneHost::PCRoom()
+{
+    const CClientApp* app = GetClientApp();
+    return app && app->IsPCRoom();
+}
+
+SYSTEMTIME IChatPaneHost::LocalTime() { return LobbyHost().LocalTime(); }
+
+int IChatPaneHost::PCRoomMinutesToday(SYSTEMTIME const& now)
+{
+    OBTSInfo& played = CMyInfo::GetInstance()->PlayTime();
+    played.Tick(true, now);
+    return played.benefitMinutesToday;
+}
+
+bool IsOwnUserInfo(CInPacket& packet)
+{
+    const std::uint32_t at = packet.GetReadPos();
+    SUserInfoResult record;
+    bool own = false;
+    try {
+        ReadUserTeamInfo(record, packet);
+        own = record.header[0] == ChatPaneHost().Me().usn;
+    } catch (ZException const&) {
+    }
+    packet.SetReadPos(at);
+    return own;
 }
 
 IChatPaneHost& ChatPaneHost() { return *g_chatHost; }
@@ -360,6 +390,10 @@ int PChattingImpl::OnPacket(int type, CInPacket& packet)
     case kBlessingReportMessage:
         ShowChatLine(packet, ChatTargetInfo(CHAT_TARGET_CHANNEL).colour);
         break;
+    case 41:
+        if (IsOwnUserInfo(packet))
+            OnUpdate();
+        break;
     case 158:
         OnUpdate();
         break;
@@ -376,7 +410,23 @@ int PChattingImpl::OnInitialUpdate()
         if (CPane* b = Box(box))
             b->SetFlags(b->GetFlags() | PANE_OPAQUE);
     OnUpdate();
+    if (ChatPaneHost().Region() == 0)
+        SetTimer(kRaffleTimer, kRaffleTickMs, 0);
     return CInrCtrl::OnInitialUpdate();
+}
+
+void PChattingImpl::OnTimer(std::int32_t id, std::uint32_t value)
+{
+    if (id != kRaffleTimer) {
+        CInrCtrl::OnTimer(id, value);
+        return;
+    }
+    IChatPaneHost& host = ChatPaneHost();
+    if (!host.PCRoom())
+        return;
+    const SYSTEMTIME now = host.LocalTime();
+    if (InRaffleNoticeWindow(now) && RaffleNoticeDue(host.PCRoomMinutesToday(now)))
+        AddLine(RaffleNoticeLine());
 }
 
 // ------------------------------------------------------------------ PChattingImplCommon

@@ -35,10 +35,20 @@ public:
     virtual std::u16string BannedWord(std::u16string const& line);
     virtual int LocationState();
     virtual void Send(CSendPacket const& packet, CPane* pane, int replyId, int timeoutMs);
+    // The client runs with PC-room benefits.
+    virtual bool PCRoom();
+    virtual SYSTEMTIME LocalTime();
+    // The PC-room play minutes of the day, brought up to date at `now`.
+    virtual int PCRoomMinutesToday(SYSTEMTIME const& now);
 };
 IChatPaneHost& ChatPaneHost();
 // Null restores the default.
 void SetChatPaneHost(IChatPaneHost* host);
+
+// Whether the user-information record (message 41) at the read position is
+// the own user's (its usn); the read position stays, and a short record is
+// no one's.
+bool IsOwnUserInfo(CInPacket& packet);
 
 class PChattingImpl : public CInrCtrl {
 public:
@@ -58,6 +68,9 @@ public:
         kTargetCombo = 12,
     };
     static constexpr int kBlessingTimeoutMs = 600000;
+    // The raffle notice's check (region 0 only), once a minute.
+    static constexpr std::int32_t kRaffleTimer = 0x6570736E;
+    static constexpr int kRaffleTickMs = 60000;
 
     PChattingImpl();
     int OnKeyDown(SInputEvent& e) override;
@@ -68,6 +81,7 @@ public:
     int OnChildEditEnter(CPaneID* id, std::intptr_t param) override;
     int OnChildSetFocus(CPaneID* id, std::intptr_t param) override;
     int OnInitialUpdate() override;
+    void OnTimer(std::int32_t id, std::uint32_t value) override;
 
     // Adds a line to the history text (and, for the first chat box of the
     // pane tree only, to the shared history).

@@ -6,11 +6,13 @@
 #include "client/screens/lobby/chatpane_test_support.h"
 
 #include "client/core/app/options.h"
+#include "client/core/framework/zutil.h"
 #include "client/screens/lobby/lobby_test_support.h"
 #include "client/ui/controls/btnctrl.h"
 #include "client/ui/controls/comboctrl.h"
 #include "client/ui/controls/editctrl.h"
 #include "client/ui/controls/txtctrl.h"
+#include "client/ui/panes/timerman.h"
 
 namespace {
 
@@ -156,6 +158,96 @@ TEST_F(chatpane_Box, TheFourthPasteInAMinuteIsRefused)
     }
     pm->RouteNotify(chat->Input()->GetPaneID(), NK_PASTE, nullptr, 0);
     EXPECT_NE(chat->History()->GetText().find(u"1분에 3회까지만 붙여넣기"), std::u16string::npos);
+}
+
+// The own user's information record (41) updates the box (its captions);
+// another user's, or a short record, does not, and the record stays for
+// the panes after it.
+TEST_F(chatpane_Box, TheOwnUsersRecordUpdatesTheBox)
+{
+    PChattingImplAll* chat = Open();
+    struct Case {
+        const char* name;
+        std::uint32_t usn;
+        bool cut, updated;
+    } const cases[] = {
+        {"own", 46001, false, true},
+        {"another user's", 46011, false, false},
+        {"own, cut short", 46001, true, false},
+    };
+    for (const Case& c : cases) {
+        chatHost.caption = u"자유 1";
+        chat->OnUpdate();
+        chatHost.caption = u"자유 2";
+        CSendPacket hold;
+        CInPacket in = UserInfo41(c.usn, hold, c.cut);
+        const std::uint32_t at = in.GetReadPos();
+        EXPECT_EQ(chat->OnPacket(41, in), 0) << c.name;
+        EXPECT_EQ(in.GetReadPos(), at) << c.name;
+        EXPECT_EQ(chat->Box(PChattingImpl::kBoxChannel)->GetText() == u"자유 2", c.updated) << c.name;
+    }
+}
+
+// The raffle notice's minute tick: a PC-room user inside the notice's
+// dates (strictly), outside the hour 23, gets the line at half past each
+// full hour played; only then are the day's minutes brought up to date.
+TEST_F(chatpane_Box, TheRaffleNoticeAtHalfPastEachHourPlayedInItsDates)
+{
+    PChattingImplAll* chat = Open();
+    const auto at = [](int y, int mo, int d, int h, int mi, int s) { return MakeSystemTime(y, mo, d, h, mi, s, 0); };
+    struct Case {
+        const char* name;
+        bool pcRoom;
+        SYSTEMTIME local;
+        int minutes;
+        bool shown, asked;
+    } const cases[] = {
+        {"half past the first hour", true, at(2011, 7, 1, 12, 0, 0), 30, true, true},
+        {"half past the second", true, at(2011, 7, 1, 12, 0, 0), 90, true, true},
+        {"a minute early", true, at(2011, 7, 1, 12, 0, 0), 29, false, true},
+        {"a minute late", true, at(2011, 7, 1, 12, 0, 0), 31, false, true},
+        {"the full hour", true, at(2011, 7, 1, 12, 0, 0), 60, false, true},
+        {"no PC room", false, at(2011, 7, 1, 12, 0, 0), 30, false, false},
+        {"the first second", true, at(2011, 6, 28, 0, 0, 0), 30, false, false},
+        {"just after it", true, at(2011, 6, 28, 0, 0, 1), 30, true, true},
+        {"the hour 23", true, at(2011, 7, 1, 23, 30, 0), 30, false, false},
+        {"the hour 22", true, at(2011, 7, 13, 22, 59, 59), 30, true, true},
+        {"the last day's end", true, at(2011, 7, 14, 0, 0, 0), 30, false, false},
+        {"another year", true, at(2026, 7, 1, 12, 0, 0), 30, false, false},
+    };
+    for (const Case& c : cases) {
+        chat->History()->SetText(u"", 1);
+        chatHost.pcRoom = c.pcRoom;
+        chatHost.local = c.local;
+        chatHost.pcRoomMinutes = c.minutes;
+        chatHost.minutesAsked = 0;
+        chat->OnTimer(PChattingImpl::kRaffleTimer, 0);
+        const bool shown = chat->History()->GetText().find(u"경기장 추첨권") != std::u16string::npos;
+        EXPECT_EQ(shown, c.shown) << c.name;
+        EXPECT_EQ(chatHost.minutesAsked != 0, c.asked) << c.name;
+    }
+}
+
+int g_fakeNow = 0;
+int FakeNow() { return g_fakeNow; }
+
+// The check runs once a minute on the pane's timer, from its opening.
+TEST_F(chatpane_Box, TheRaffleCheckRunsOnceAMinute)
+{
+    g_fakeNow = 1000;
+    CTimerMan::SetClock(&FakeNow);
+    PChattingImplAll* chat = Open();
+    chatHost.pcRoom = true;
+    chatHost.local = MakeSystemTime(2011, 7, 1, 12, 0, 0, 0);
+    chatHost.pcRoomMinutes = 30;
+    g_fakeNow = 1000 + 59999;
+    CTimerMan::GetInstance()->Tick();
+    EXPECT_EQ(chatHost.minutesAsked, 0);
+    g_fakeNow = 1000 + 60000;
+    CTimerMan::GetInstance()->Tick();
+    EXPECT_EQ(chatHost.minutesAsked, 1);
+    EXPECT_NE(chat->History()->GetText().find(u"경기장 추첨권"), std::u16string::npos);
+    CTimerMan::SetClock(nullptr);
 }
 
 TEST_F(chatpane_Box, TheViewFollowsTheBottomOnlyWhenItIsThere)

@@ -47,11 +47,6 @@ void OpenEventMenu(CPane* opener)
     ZRef<PEventMenu> menu = new PEventMenu();
     if (!menu->Create(1))
         return;
-    const PANERECT b = opener->GetRectOnRoot();
-    const PANERECT m = menu->GetRect();
-    const int x = b.left + ((b.right - b.left) / 2 - (m.right - m.left) / 2);
-    const int y = b.top - 5 - (m.bottom - m.top);
-    menu->SetPosition(x, y, 0);
-    menu->m_openerArea = {b.left, y + (m.bottom - m.top), b.right, b.bottom};
+    menu->PlaceAbove(*opener);
     menu->DoModal();
 }

@@ -12,6 +12,9 @@
 #include "client/screens/lobby/chatpane.h"
 #include "client/screens/lobby/fellowshipinfo.h"
 #include "client/screens/lobby/fellowshiplist.h"
+#include "client/screens/lobby/fellowshipchampionship.h"
+#include "client/screens/lobby/fellowshipmembers.h"
+#include "client/screens/lobby/fellowshipselect.h"
 #include "client/screens/lobby/fellowshipuser.h"
 #include "client/screens/lobby/fellowshipnotice.h"
 #include "client/screens/lobby/fellowshipuserinfo.h"
@@ -133,6 +136,8 @@ CFellowship::CFellowship() : CPartedPane(kFellowshipLayout, kFsScreenFlags, 0, 0
 {
     RegisterChildCreator(&NewPane<PFellowshipInfo>, SStaticID {kInfo});
     RegisterChildCreator(&NewPane<PFellowshipList>, SStaticID {kList});
+    RegisterChildCreator(&NewPane<PFellowshipMembers>, SStaticID {kMembers});
+    RegisterChildCreator(&NewPane<PFellowshipChampionship>, SStaticID {kChampionship});
     RegisterChildCreator(&NewPane<PFellowshipUserTransparent>, SStaticID {kUser});
     RegisterChildCreator(&NewPane<PChattingTransparent>, SStaticID {kChat});
 }
@@ -364,6 +369,9 @@ void RegisterFellowshipScreen()
                        [](CPane* root) -> CPane* { return root->GetNthDescendant<PFellowshipUserInfo>(0, true); });
     RegisterPaneFinder("fscreate",
                        [](CPane* root) -> CPane* { return root->GetNthDescendant<PFellowshipCreatePopup>(0, true); });
+    RegisterFellowshipSelectScreen();
+    RegisterPaneFinder("fsmotd",
+                       [](CPane* root) -> CPane* { return root->GetNthDescendant<PFellowshipMotdPopup>(0, true); });
     RegisterPaneFinder("fsnotice",
                        [](CPane* root) -> CPane* { return root->GetNthDescendant<PFellowshipLoginPopup>(0, true); });
 }

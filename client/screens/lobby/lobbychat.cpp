@@ -10,6 +10,7 @@
 #include "client/net/packet.h"
 
 #include <cstdio>
+#include <tuple>
 
 namespace {
 
@@ -24,6 +25,8 @@ constexpr char16_t kUnsupportedFunction[] = u"지원되지 않는 기능입니�
 constexpr char16_t kZeroMatches[] = u"경기 수는 0보다 커야 합니다.\n";
 constexpr char16_t kPasteLimit[] = u"채널, 경매, 클럽 말하기에서는 1분에 %d회까지만 붙여넣기할 수 있습니다.";
 constexpr char16_t kClubPasteLimit[] = u"클럽 말하기에서는 1분에 %d회까지만 붙여넣기할 수 있습니다.";
+constexpr char16_t kRaffleNotice[] =
+    u"<font color='blue'>30분 후에 경기장 추첨권이 지급됩니다. (하루 최대 100장까지 받을 수 있습니다.)</font>\n";
 constexpr char16_t kHelpLine[] =
     u"\n<font color='lightgray'><pos x='0'/>오르바온라인<pos x='95'/>%s<pos x='140'/>%s</font>";
 
@@ -246,6 +249,19 @@ std::u16string ChatPasteLimitLine()
 {
     return ChatSystemLine(Fmt(kPasteLimit, static_cast<int>(CChatPasteBudget::kPastesPerWindow)));
 }
+
+bool InRaffleNoticeWindow(SYSTEMTIME const& local)
+{
+    const auto key = [](int y, int mo, int d, int h, int mi, int s) {
+        return std::make_tuple(y, mo, d, h, mi, s);
+    };
+    const auto now = key(local.wYear, local.wMonth, local.wDay, local.wHour, local.wMinute, local.wSecond);
+    return now > key(2011, 6, 28, 0, 0, 0) && now < key(2011, 7, 14, 0, 0, 0) && local.wHour != 23;
+}
+
+bool RaffleNoticeDue(int pcRoomMinutesToday) { return pcRoomMinutesToday % 60 == 30; }
+
+std::u16string RaffleNoticeLine() { return Localized(kRaffleNotice); }
 
 std::u16string TrimmedChatLine(std::u16string const& input) { return Trimmed(input); }
 

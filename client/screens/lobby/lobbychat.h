@@ -7,6 +7,7 @@
 // budget. Other users' nicknames and texts go into markup escaped; the
 // lines sent carry the raw text.
 #include "client/data/managers/chatmsg.h"
+#include "platform/base/wintypes.h"
 
 #include <cstdint>
 #include <deque>
@@ -136,6 +137,14 @@ std::u16string BlessingEffectText(int kind, std::uint32_t matchCount);
 // A system line: the light-grey sender column, then the text.
 std::u16string ChatSystemLine(std::u16string const& text);
 std::u16string ChatPasteLimitLine();
+// The stadium raffle's notice hours: local time strictly between
+// 2011-06-28 00:00:00 and 2011-07-14 00:00:00, outside the hour 23.
+bool InRaffleNoticeWindow(SYSTEMTIME const& local);
+// Whether a PC-room user with these play minutes today gets the notice: at
+// half past each full hour played.
+bool RaffleNoticeDue(int pcRoomMinutesToday);
+// The notice: the raffle ticket in 30 minutes, at most 100 a day (blue).
+std::u16string RaffleNoticeLine();
 std::u16string ClubChatPasteLimitLine();
 
 // The lines every lobby chat box shows, kept once for the process: at most

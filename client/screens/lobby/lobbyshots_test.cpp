@@ -58,6 +58,10 @@
 #include "client/ui/common/dialog_test_support.h"
 #include "client/ui/controls/editctrl.h"
 #include "client/ui/controls/listctrl.h"
+#include "client/screens/lobby/bigspeaker.h"
+#include "client/screens/lobby/friendrequest.h"
+#include "client/screens/lobby/profilesetting.h"
+#include "client/screens/lobby/randomlp.h"
 #include "platform/base/threads.h"
 
 #include <chrono>
@@ -1184,4 +1188,56 @@ TEST_F(lobbyshots_Screens, TheChampionsLeagueSelectionAndScheduleForAScreenGrab)
         popup->Close();
     }
     CMyInfo::GetInstance()->m_league = previous;
+}
+
+// ---- the friend request window with three requests (one name with
+// markup), the introduction editor, the shout dialog and an LP box that
+// has stopped
+
+TEST_F(lobbyshots_Screens, TheFriendRequestsIntroductionShoutAndLPBoxForAScreenGrab)
+{
+    FriendStore().RemoveFriendRequest(-1);
+    char16_t const* names[] = {u"친구신청감독", u"<b>태그감독</b>", u"이름이아주아주긴감독입니다요"};
+    for (int i = 0; i < 3; ++i) {
+        SFriendRequestEntry e;
+        e.request.key = 88001 + static_cast<std::uint32_t>(i);
+        std::u16string n = names[i];
+        std::copy(n.begin(), n.end(), e.request.name);
+        e.request.requestTime = {2026, 12, 0, static_cast<WORD>(29 + i), 10, 0, 0, 0};
+        FriendStore().AppendFriendRequest(e);
+    }
+    PFriendRequest* window = OpenFriendRequestWindow();
+    ASSERT_NE(window, nullptr);
+    Hold(1000);
+    Grab("friend_requests.png");
+    window->Close();
+    FriendStore().RemoveFriendRequest(-1);
+    PUserProfileSetting* editor = OpenUserProfileSetting();
+    ASSERT_NE(editor, nullptr);
+    if (auto* edit = editor->GetChild<CEditCtrl>(kProfileEdit))
+        edit->SetText(u"잘 부탁합니다", 0);
+    Hold(1000);
+    Grab("introduction_editor.png");
+    editor->Close();
+    ZRef<PBigSpeaker> shout = new PBigSpeaker();
+    ASSERT_TRUE(shout->Create());
+    Hold(1000);
+    Grab("shout_dialog.png");
+    shout->Close();
+    SRandomLPBox box;
+    box.itemCode = 610500;
+    box.won = 1500;
+    box.candidates = {500, 1000, 1500, 2000, 3000, 5000};
+    ZRef<CRandomLPDialog> lp = new CRandomLPDialog(box);
+    ASSERT_TRUE(lp->Create());
+    ZRef<CPaneID> open = CPaneID::Make({kRandomLPOpen});
+    lp->OnChildBtnClicked(open.get(), 0);
+    for (std::uint32_t v = 1; !lp->Stopped() && v < 100000000;) {
+        const SRandomLPStop s = RandomLPStopStep(v);
+        lp->OnTimer(kRandomLPStopTimer, v);
+        v = s.next;
+    }
+    Hold(1000);
+    Grab("random_lp.png");
+    lp->Close();
 }

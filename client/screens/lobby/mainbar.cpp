@@ -9,6 +9,8 @@
 #include "client/core/app/servertime.h"
 #include "client/core/framework/zsingleton.h"
 #include "client/data/managers/friendlist.h"
+#include "client/data/managers/friendstore.h"
+#include "client/screens/lobby/friendrequest.h"
 #include "client/data/managers/itempools.h"
 #include "client/net/packet.h"
 #include "client/screens/lobby/eventmenu.h"
@@ -102,6 +104,11 @@ std::vector<SBarGift> IMainBarHost::Gifts()
 void IMainBarHost::OpenQuests() { OpenQuestWindow(); }
 // The gift box.
 void IMainBarHost::OpenGiftBox() { ToggleGiftBox(); }
+void IMainBarHost::OpenFriends()
+{
+    if (CMainBar* bar = CMainBar::Published())
+        OpenUserPopup(bar->GetChildByIndex(kBarFriends));
+}
 bool IMainBarHost::HasFriends() { return !CFriendList::GetInstance()->m_friends.IsEmpty(); }
 
 char16_t const* ActionModeCaption(int mode) { return mode >= 1 && mode <= 8 ? kModeCaptions[mode - 1] : nullptr; }
@@ -355,6 +362,20 @@ void CMainBar::StopFriendBlink()
     m_friendBlinkCount = kFriendBlinkStopped;
     CPane* friends = Child(kBarFriends);
     ShowChild(Child(kBarFriendMarker), friends && friends->IsVisible() && MainBarHost().HasFriends());
+}
+
+void CMainBar::OnFriendRequest()
+{
+    StartFriendBlink();
+    if (PUserPopup* popup = OpenedUserPopup())
+        popup->UpdateFriendRequestLabel();
+}
+
+void CMainBar::RefreshFriendRequestSignal()
+{
+    m_friendBlinkCount = kFriendBlinkStopped;
+    CPane* friends = Child(kBarFriends);
+    ShowChild(Child(kBarFriendMarker), friends && friends->IsVisible() && !FriendStore().Requests().empty());
 }
 
 void CMainBar::SwapFriendImage()

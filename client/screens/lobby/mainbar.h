@@ -139,7 +139,8 @@ public:
     virtual void OpenProfile() {}
     // The gift box (giftbox.cpp): opened, or its visibility toggled.
     virtual void OpenGiftBox();
-    virtual void OpenFriends() {}
+    // The user popup above the user button (friendrequest.cpp).
+    virtual void OpenFriends();
     // The club's locker-room popup (lockerroompopup.cpp), unless it is open.
     virtual void OpenLockerRoom();
     // The quest window, unless it is on top already.
@@ -188,6 +189,12 @@ public:
     void HideSlideMessage();
     void StartFriendBlink();
     void StopFriendBlink();
+    // A friend request came: the indicator blinks, and an open user popup
+    // shows the new count.
+    void OnFriendRequest();
+    // The indicator shows exactly while the user button is visible and a
+    // request is pending.
+    void RefreshFriendRequestSignal();
     void ShowQuestMarker(bool show);
     void OpenGuide();
     int StartRoomMasterCountdown();

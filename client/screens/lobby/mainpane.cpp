@@ -1,5 +1,6 @@
 // The lobby's root pane.
 #include "client/screens/lobby/mainpane.h"
+#include "client/screens/lobby/bigspeaker.h"
 
 #include "client/core/app/log.h"
 #include "client/core/framework/zutil.h"
@@ -169,6 +170,8 @@ CMainPane::CMainPane()
     RegisterChildCreator(&NewPane<CAnnouncementBar>, SStaticID {kMainAnnounceBar});
     // The time-based reward bar.
     RegisterChildCreator(&NewPane<PTimebasedMainBar>, SStaticID {kMainTimeReward});
+    // The shout panel with its broadcast bars.
+    RegisterChildCreator(&NewPane<PBigSpeakerMsg>, SStaticID {kMainShout});
 }
 
 CMainPane* CMainPane::Init()

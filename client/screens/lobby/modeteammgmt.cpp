@@ -10,14 +10,19 @@
 #include "client/data/managers/shop.h"
 #include "client/net/packet.h"
 #include "client/screens/lobby/lobbyhost.h"
+#include "client/screens/lobby/roomteammgmt.h"
 #include "client/screens/lobby/switches.h"
 #include "client/screens/lobby/worldcuppve.h"
+#include "client/screens/team/teameditreply.h"
+#include "client/screens/team/tmcommands.h"
 #include "client/screens/team/tmitemhost.h"
 #include "client/screens/team/tmitems.h"
 #include "client/ui/common/itemuse.h"
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
+#include <vector>
 
 int CAFCTeamMgmtPane::OnAppEvent2049(std::uint32_t)
 {
@@ -37,13 +42,181 @@ int CWorldCupPveTeamMgmtPane::OnAppEvent2049(std::uint32_t)
 int CWorldCupPveTeamMgmtPane::OnInitialUpdate()
 {
     const int r = CTeamMgmtPane::OnInitialUpdate();
+    HideDecorations();
     LogInfo("[CWorldCupPveTeamMgmtPane] shown");
     return r;
 }
 
 namespace {
-constexpr std::uint16_t kWorldCupPveTeamEditReply = 64, kWorldCupPveSquadMessage = 116, kWorldCupPveRoomStateMessage = 117;
+
+constexpr std::uint16_t kModeTeamEditReply = 64, kModeSquadMessage = 116, kModeRoomStateMessage = 117;
+constexpr std::uint16_t kModeRecoveryReply = 141, kModeFatigueReset = 16;
+// A sub-code 9 entry: u32 player, u8 value, 8 bytes.
+constexpr std::uint32_t kModeSaveEntryBytes = 13;
+
+OBMMPlayer* FindIn(SUserTeamRecord& team, std::uint32_t id)
+{
+    for (OBMMPlayer& p : team.players)
+        if (p.playerId == id)
+            return &p;
+    return nullptr;
+}
+
+// The record of a side: the local user's for 0, the first user of the
+// opposing group with one for 1.
+SUserTeamRecord* SideRecord(int side)
+{
+    CGameContext& ctx = *CGameContext::GetInstance();
+    if (side == 0)
+        return TmSideRecordOf(ctx.LocalUsn());
+    if (side != 1)
+        return nullptr;
+    for (auto& u : ctx.users)
+        if (TmSideOfUser(u.key) == 1)
+            if (SUserTeamRecord* r = TmSideRecordOf(u.key))
+                return r;
+    return nullptr;
+}
+
 } // namespace
+
+SModeTeamEditEffect ApplyModeTeamEdit(std::uint8_t subCode, CInPacket& in, std::uint32_t own,
+                                      SModeSeasonCopy const* season)
+{
+    SModeTeamEditEffect e;
+    auto findSeason = [season](std::uint32_t id) -> OBMMPlayer* {
+        return season->squad.FindIf([id](OBMMPlayer const& p) { return p.playerId == id; });
+    };
+    // The screen's own user is side 0 whatever key the game context gave
+    // the local user (a season played outside rooms never set it).
+    auto readUser = [&in, &e, own]() {
+        const std::uint32_t user = in.ReadU32();
+        e.side = user == own ? 0 : TmSideOfUser(static_cast<long>(static_cast<std::int32_t>(user)));
+        return user;
+    };
+    auto refresh = [&e] {
+        if (e.side == 0)
+            e.refreshOwn = true;
+        else if (e.side == 1)
+            e.refreshOpponent = true;
+    };
+    switch (subCode) {
+    case 2: {
+        const std::uint32_t user = readUser(), a = in.ReadU32(), b = in.ReadU32();
+        if (SUserTeamRecord* t = SideRecord(e.side)) {
+            OBMMPlayer* pa = FindIn(*t, a);
+            OBMMPlayer* pb = FindIn(*t, b);
+            if (pa && pb) {
+                if (e.side == 0)
+                    std::swap(pa->positions[0], pb->positions[0]);
+                else
+                    for (int i = 0; i < 4; ++i)
+                        std::swap(pa->positions[i], pb->positions[i]);
+                refresh();
+                e.enable = e.uploadLineup = e.side == 0;
+            }
+        }
+        if (season && user == own) {
+            OBMMPlayer* pa = findSeason(a);
+            OBMMPlayer* pb = findSeason(b);
+            if (!pa || !pb) {
+                LogInfo("can't find user [%d/%d] to subs", static_cast<int>(a), static_cast<int>(b));
+                e.result = 0;
+                return e;
+            }
+            for (int i = 0; i < 4; ++i)
+                std::swap(pa->positions[i], pb->positions[i]);
+        }
+        return e;
+    }
+    case 3: {
+        const std::uint32_t user = readUser(), formation = in.ReadU32();
+        if (SUserTeamRecord* t = SideRecord(e.side)) {
+            t->tacticSets[0].formationId = formation;
+            refresh();
+        }
+        if (season && user == own)
+            season->tactics.formationId = formation;
+        e.enable = true;
+        return e;
+    }
+    case 4: {
+        const std::uint32_t user = readUser();
+        if (e.side == 2)
+            return e;
+        const STakersBody body = ReadTakersBody(in);
+        if (season && e.side == 0 && user == own)
+            StoreTakers(season->tactics, body);
+        SUserTeamRecord* t = SideRecord(e.side);
+        if (!t)
+            return e;
+        StoreTakers(t->tacticSets[0], body);
+        SUserTeamRecord* other = SideRecord(1 - e.side);
+        for (auto const& [marker, target] : body.markers) {
+            OBMMPlayer const* marked = other ? FindIn(*other, target) : nullptr;
+            if (FindIn(*t, marker) && marked && marked->positions[0] < ePOS_SUB)
+                t->markTargets[marker] = target;
+        }
+        refresh();
+        e.enable = true;
+        return e;
+    }
+    case 9: {
+        const std::uint16_t n = in.ReadU16();
+        if (in.GetRemaining() < n * kModeSaveEntryBytes + sizeof(SFormationSlots)) {
+            LogInfo("[ApplyModeTeamEdit] 64/9 of %d players overruns its body", n);
+            return e;
+        }
+        std::vector<std::pair<std::uint32_t, std::uint8_t>> values;
+        for (std::uint16_t i = 0; i < n; ++i) {
+            const std::uint32_t id = in.ReadU32();
+            const std::uint8_t value = in.ReadU8();
+            std::uint8_t skipped[8];
+            in.ReadBytes(skipped, sizeof skipped);
+            values.emplace_back(id, value);
+        }
+        SFormationSlots block;
+        in.ReadBytes(&block, sizeof block);
+        if (season) {
+            for (auto const& [id, value] : values)
+                if (OBMMPlayer* p = findSeason(id))
+                    p->positions[0] = value;
+            season->tactics = block;
+        }
+        if (SUserTeamRecord* t = SideRecord(0)) {
+            t->tacticSets[0] = block;
+            e.side = 0;
+            e.refreshOwn = true;
+        }
+        return e;
+    }
+    case 16: {
+        readUser();
+        const std::uint32_t n = in.ReadBoundedCount(4, 4);
+        std::vector<std::uint32_t> ids;
+        for (std::uint32_t i = 0; i < n; ++i)
+            ids.push_back(in.ReadU32());
+        if (e.side != 1)
+            return e;
+        if (SUserTeamRecord* t = SideRecord(1)) {
+            for (std::uint32_t id : ids)
+                if (OBMMPlayer* p = FindIn(*t, id))
+                    p->status.fatigue = 0;
+            e.refreshOpponent = true;
+        }
+        return e;
+    }
+    default:
+        return e;
+    }
+}
+
+int ApplyModeSeasonTeamEdit(ZList<OBMMPlayer>& squad, SFormationSlots& tactics, std::uint32_t own,
+                            std::uint8_t subCode, CInPacket& in)
+{
+    const SModeSeasonCopy season {squad, tactics};
+    return ApplyModeTeamEdit(subCode, in, own, &season).result;
+}
 
 int ApplyWorldCupPveTeamEdit(CWorldCupTeamData& season, SFormationSlots& tactics, std::uint32_t own,
                              std::uint8_t subCode, CInPacket& in)
@@ -51,93 +224,85 @@ int ApplyWorldCupPveTeamEdit(CWorldCupTeamData& season, SFormationSlots& tactics
     return ApplyModeSeasonTeamEdit(season.m_pveSquad, tactics, own, subCode, in);
 }
 
-int ApplyModeSeasonTeamEdit(ZList<OBMMPlayer>& squad, SFormationSlots& tactics, std::uint32_t own,
-                            std::uint8_t subCode, CInPacket& in)
+void CModeTeamMgmtPane::SendLineup()
 {
-    auto find = [&squad](std::uint32_t id) -> OBMMPlayer* {
-        return squad.FindIf([id](OBMMPlayer const& p) { return p.playerId == id; });
-    };
-    switch (subCode) {
-    case 2: {
-        const std::uint32_t user = in.ReadU32(), a = in.ReadU32(), b = in.ReadU32();
-        if (user != own)
-            return 1;
-        OBMMPlayer* pa = find(a);
-        OBMMPlayer* pb = find(b);
-        if (!pa || !pb) {
-            LogInfo("can't find user [%d/%d] to subs", static_cast<int>(a), static_cast<int>(b));
-            return 0;
-        }
-        for (int i = 0; i < 4; ++i)
-            std::swap(pa->positions[i], pb->positions[i]);
-        return 1;
-    }
-    case 3: {
-        const std::uint32_t user = in.ReadU32(), formation = in.ReadU32();
-        if (user == own)
-            tactics.formationId = formation;
-        return 1;
-    }
-    case 4: {
-        const std::uint32_t user = in.ReadU32();
-        std::uint32_t t[5];
-        for (std::uint32_t& v : t)
-            v = in.ReadU32();
-        if (user != own)
-            return 1;
-        // As read: captain, left corner, right corner, free kick, penalty.
-        tactics.roles[0] = t[0];
-        tactics.roles[3] = t[1];
-        tactics.roles[4] = t[2];
-        tactics.roles[2] = t[3];
-        tactics.roles[1] = t[4];
-        return 1;
-    }
-    case 9: {
-        constexpr std::uint32_t kEntry = 13;
-        const std::uint16_t n = in.ReadU16();
-        if (in.GetRemaining() < n * kEntry + sizeof(SFormationSlots)) {
-            LogInfo("[ApplyModeSeasonTeamEdit] 64/9 of %d players overruns its body", n);
-            return 1;
-        }
-        for (std::uint16_t i = 0; i < n; ++i) {
-            const std::uint32_t id = in.ReadU32();
-            const std::uint8_t code = in.ReadU8();
-            std::uint8_t codes[8];
-            in.ReadBytes(codes, sizeof codes);
-            if (OBMMPlayer* p = find(id))
-                p->positions[0] = code;
-        }
-        in.ReadBytes(&tactics, sizeof tactics);
-        return 1;
-    }
-    default:
-        return 1;
-    }
+    CGameContext& ctx = *CGameContext::GetInstance();
+    ctx.BuildMatchTeams();
+    IClientConnection* c = GetClientConnection();
+    if (!ctx.ownTeam || !c)
+        return;
+    const std::vector<std::uint8_t> body = BuildSaveTeamBody(*ctx.ownTeam, ctx.gameType);
+    c->SendMessage(kTeamEditMessage, body.data(), body.size());
+    m_lastSent = static_cast<short>(kTeamEditMessage);
+    LogInfo("[%s] line-up sent (68)", ScreenName());
 }
 
-int CWorldCupPveTeamMgmtPane::OnPacket(int type, CInPacket& packet)
+int CModeTeamMgmtPane::OnTeamEdit(CInPacket& packet)
 {
-    if (type == kWorldCupPveTeamEditReply) {
-        const std::uint32_t start = packet.GetReadPos();
-        try {
-            CWorldCupRewardInfo::SStatus& s = CWorldCupRewardInfo::GetInstance()->m_status;
-            const std::uint8_t sub = packet.ReadU8();
-            const std::uint32_t own = LobbyHost().MyUserNumber();
-            ApplyWorldCupPveTeamEdit(*CWorldCupTeamData::GetInstance(), s.pveTactics, own, sub, packet);
-        } catch (ZException const& e) {
-            LogError("[CWorldCupPveTeamMgmtPane] 64 not read (%#x)", static_cast<unsigned>(e.GetCode()));
-        }
-        packet.SetReadPos(start);
-    } else if (type == kWorldCupPveSquadMessage || type == kWorldCupPveRoomStateMessage) {
-        // Without the base's line-up upload: the local user is the season's.
-        BuildWorldCupPveLocalUser();
+    const std::uint8_t sub = packet.ReadU8();
+    ZList<OBMMPlayer>* squad = IsOwnSavedTeam() ? SeasonSquad() : nullptr;
+    SFormationSlots* tactics = IsOwnSavedTeam() ? SeasonTactics() : nullptr;
+    std::optional<SModeSeasonCopy> season;
+    if (squad && tactics)
+        season.emplace(SModeSeasonCopy {*squad, *tactics});
+    const SModeTeamEditEffect e = ApplyModeTeamEdit(sub, packet, LobbyHost().MyUserNumber(), season ? &*season : nullptr);
+    if (e.refreshOwn || e.refreshOpponent)
         UpdateAll();
-        LogInfo("[CWorldCupPveTeamMgmtPane] %d: the local user rebuilt from the season", type);
+    if (e.enable)
+        Enable(1);
+    if (e.uploadLineup)
+        SendLineup();
+    LogInfo("[%s] team edit %d for side %d (%d)", ScreenName(), sub, e.side, e.result);
+    return e.result;
+}
+
+int CModeTeamMgmtPane::OnRecovery(CInPacket& packet)
+{
+    const std::uint32_t player = packet.ReadU32();
+    if (SUserTeamRecord* own = SideRecord(0))
+        TmClearFatigue(*own, player);
+    UpdateAll();
+    // Straight to the server: no line-up upload on these screens.
+    if (IClientConnection* c = GetClientConnection())
+        c->SendMessage(kModeFatigueReset, nullptr, 0);
+    m_lastSent = static_cast<short>(kModeFatigueReset);
+    LogInfo("[%s] recovery done for %u", ScreenName(), player);
+    return 1;
+}
+
+int CModeTeamMgmtPane::OnPacket(int type, CInPacket& packet)
+{
+    const std::uint32_t start = packet.GetReadPos();
+    try {
+        if (type == kModeTeamEditReply)
+            return OnTeamEdit(packet);
+        if (type == kModeRecoveryReply)
+            return OnRecovery(packet);
+    } catch (ZException const& e) {
+        LogError("[%s] %d not read (%#x)", ScreenName(), type, static_cast<unsigned>(e.GetCode()));
+        packet.SetReadPos(start);
+        return 1;
+    }
+    if (type == kModeSquadMessage || type == kModeRoomStateMessage) {
+        if (IsOwnSavedTeam()) {
+            // Without the base's line-up upload: the local user is the season's.
+            RebuildSeasonUser();
+            UpdateAll();
+            LogInfo("[%s] %d: the local user rebuilt from the season", ScreenName(), type);
+        }
         return 0;
     }
     return CTeamMgmtPane::OnPacket(type, packet);
 }
+
+ZList<OBMMPlayer>* CWorldCupPveTeamMgmtPane::SeasonSquad() { return &CWorldCupTeamData::GetInstance()->m_pveSquad; }
+
+SFormationSlots* CWorldCupPveTeamMgmtPane::SeasonTactics()
+{
+    return &CWorldCupRewardInfo::GetInstance()->m_status.pveTactics;
+}
+
+void CWorldCupPveTeamMgmtPane::RebuildSeasonUser() { BuildWorldCupPveLocalUser(); }
 
 bool IsModeTeamMgmtItem(std::uint32_t code)
 {
@@ -177,21 +342,27 @@ int CWorldCupPveTeamMgmtPane::OnUseItem(int itemCode, int count)
 
 // ---- the champions-league screen
 
-int CAFCTeamMgmtPane::OnInitialUpdate()
+void CModeTeamMgmtPane::HideDecorations()
 {
-    const int r = CTeamMgmtPane::OnInitialUpdate();
-    // The season's club wears no accessories: their controls go.
-    if (CPane* list = GetChildByIndex(31))
+    CPane& screen = *this;
+    // The season's team wears no accessories: their controls go.
+    if (CPane* list = screen.GetChildByIndex(31))
         if (dynamic_cast<PAccessorlist*>(list))
             list->Show(0, 0);
     for (std::initializer_list<int> path : {std::initializer_list<int> {6, 1, 5}, {14}, {1, 1, 18}, {1, 1, 19},
                                             {1, 1, 20}, {1, 1, 21}, {6, 1, 4}}) {
-        CPane* p = this;
+        CPane* p = &screen;
         for (int i : path)
             p = p ? p->GetChildByIndex(i) : nullptr;
         if (p)
             p->Show(0, 0);
     }
+}
+
+int CAFCTeamMgmtPane::OnInitialUpdate()
+{
+    const int r = CTeamMgmtPane::OnInitialUpdate();
+    HideDecorations();
     LogInfo("[CAFCTeamMgmtPane] shown");
     return r;
 }
@@ -223,28 +394,19 @@ void BuildAfcLocalUser()
     CGameContext::GetInstance()->BuildLocalAFCUser(own, afc);
 }
 
-int CAFCTeamMgmtPane::OnPacket(int type, CInPacket& packet)
+ZList<OBMMPlayer>* CAFCTeamMgmtPane::SeasonSquad()
 {
-    if (type == kWorldCupPveTeamEditReply) {
-        const std::uint32_t start = packet.GetReadPos();
-        try {
-            if (std::shared_ptr<COBLeagueContext> league = GetMyLeagueContext()) {
-                const std::uint8_t sub = packet.ReadU8();
-                ApplyModeSeasonTeamEdit(league->m_afcSquad, league->m_afc.tactics, LobbyHost().MyUserNumber(), sub,
-                                        packet);
-            }
-        } catch (ZException const& e) {
-            LogError("[CAFCTeamMgmtPane] 64 not read (%#x)", static_cast<unsigned>(e.GetCode()));
-        }
-        packet.SetReadPos(start);
-    } else if (type == kWorldCupPveSquadMessage || type == kWorldCupPveRoomStateMessage) {
-        BuildAfcLocalUser();
-        UpdateAll();
-        LogInfo("[CAFCTeamMgmtPane] %d: the local user rebuilt from the season", type);
-        return 0;
-    }
-    return CTeamMgmtPane::OnPacket(type, packet);
+    std::shared_ptr<COBLeagueContext> league = GetMyLeagueContext();
+    return league ? &league->m_afcSquad : nullptr;
 }
+
+SFormationSlots* CAFCTeamMgmtPane::SeasonTactics()
+{
+    std::shared_ptr<COBLeagueContext> league = GetMyLeagueContext();
+    return league ? &league->m_afc.tactics : nullptr;
+}
+
+void CAFCTeamMgmtPane::RebuildSeasonUser() { BuildAfcLocalUser(); }
 
 namespace {
 

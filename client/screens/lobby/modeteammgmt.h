@@ -12,13 +12,41 @@ constexpr int kModeTeamMgmtMoveStyle = 1;
 
 // The modes' screens' item use: the short list through the team
 // management's item rules; any other item refused as RefuseModeTeamMgmtItem.
+// Their reduced handling of the server's team edits (64), of the recovery
+// (141) and of the room state (116, 117): the sides' records in the game
+// context, and the season's copy of the team while the screen shows the
+// own saved team.
 class CModeTeamMgmtPane : public CTeamMgmtPane {
 public:
     CModeTeamMgmtPane() : CTeamMgmtPane(kTeamMgmtLayout, 0, kModeTeamMgmtMoveStyle) {}
     int GetScreenMode() override { return kModeTeamMgmtScreenMode; }
+    // 1 when the screen shows the season's own saved team, whose season
+    // copy follows its changes; the waiting-room forms answer 0 and change
+    // no season data.
+    virtual int IsOwnSavedTeam() { return 1; }
+    // 64 through ApplyModeTeamEdit; 141 rests side 0 (one player or, for
+    // 0, all), redraws and tells the server (16) without the line-up
+    // upload; 116 and 117 rebuild the local user from the season (own
+    // saved team only) and go on to other panes.
+    int OnPacket(int type, CInPacket& packet) override;
 
 protected:
     int UseModeItem(int itemCode, int count, char const* screen, char16_t const* refusal);
+    // The decoration (accessory) controls hidden: the season's team wears
+    // none.
+    void HideDecorations();
+    virtual char const* ScreenName() const = 0;
+    // The season's squad and tactic block (null without a season).
+    virtual ZList<OBMMPlayer>* SeasonSquad() = 0;
+    virtual SFormationSlots* SeasonTactics() = 0;
+    // The local user's room record from the season.
+    virtual void RebuildSeasonUser() = 0;
+
+private:
+    int OnTeamEdit(CInPacket& packet);
+    int OnRecovery(CInPacket& packet);
+    // Message 68 with the own side as the game context now builds it.
+    void SendLineup();
 };
 
 class CAFCTeamMgmtPane : public CModeTeamMgmtPane {
@@ -30,9 +58,18 @@ public:
     // item shows the champions-league refusal (when the catalogue names it)
     // and sends nothing.
     int OnUseItem(int itemCode, int count) override;
-    // 64 also updates the season's squad and tactic block; 116 and 117
-    // rebuild the local user from the season.
-    int OnPacket(int type, CInPacket& packet) override;
+
+protected:
+    char const* ScreenName() const override { return "CAFCTeamMgmtPane"; }
+    ZList<OBMMPlayer>* SeasonSquad() override;
+    SFormationSlots* SeasonTactics() override;
+    void RebuildSeasonUser() override;
+};
+// The champions-league screen as the waiting room opens it: not the own
+// saved team.
+template <class X> class TAFCTeamMgmtPaneUnSave : public CAFCTeamMgmtPane {
+public:
+    int IsOwnSavedTeam() override { return 0; }
 };
 // The local user of the champions-league season: its club, squad and
 // tactic block.
@@ -44,30 +81,53 @@ constexpr std::uint32_t kModeTeamMgmtItems[] = {610200, 610500, 610600, 622000, 
 bool IsModeTeamMgmtItem(std::uint32_t code);
 
 class CWorldCupTeamData;
-struct SFormationSlots;
-class OBMMPlayer;
-template <class T> class ZList;
-// A mode season's copy of a team change (message 64, after its sub-code)
-// of the season's own team, the user of serial `own`, on its squad and
-// tactic block: 2 exchanges the two players' four position values, 3
-// stores the formation id, 4 the five takers, 9 each listed player's first
-// position value and the 134-byte tactic block. Another user or an unknown
-// sub-code changes nothing; a swap with a player the season lacks logs and
-// gives 0; a sub-code 9 whose count overruns the body changes nothing.
+
+// The season's copy of the team that a mode screen of the own saved team
+// keeps: the season's squad and tactic block.
+struct SModeSeasonCopy {
+    ZList<OBMMPlayer>& squad;
+    SFormationSlots& tactics;
+};
+// What the screen does after a reduced team edit.
+struct SModeTeamEditEffect {
+    int result = 1;
+    int side = 2; // of the user the edit names: 0 own, 1 opponent, 2 other
+    bool refreshOwn = false, refreshOpponent = false, enable = false;
+    // Side 0's swap: the own line-up goes to the server again (68).
+    bool uploadLineup = false;
+};
+// Message 64 (after its sub-code) on the game context's side records (the
+// screen's own user `own` is side 0, the local user's record) and, with
+// `season`, on the season's copy of the own user's changes:
+// - 2 {user, A, B}: side 0 exchanges the two players' line-up places, side
+//   1 their position data; the season exchanges their four position values
+//   for the own user, and a player it lacks logs "can't find user [%d/%d]
+//   to subs" and gives 0;
+// - 3 {user, formation}: the side's formation; the season's block's first
+//   field for the own user;
+// - 4 {user, five takers, up to 22 marker pairs ended by 0}: side 2 ends
+//   at the user; the side's takers, the season's (side 0 of the own user),
+//   and each marker of the side on a starter (code below 32) of the other
+//   side;
+// - 9 {u16 n, n x {player, u8 value, 8 bytes}, 134-byte block}: the
+//   season's players' first position values and block, the block also into
+//   side 0's; a count that overruns the body changes nothing;
+// - 16 {user, u32 n, n players}: on side 1 only, the listed players'
+//   fatigue 0.
+// Any other sub-code changes nothing. A short body throws the packet
+// reader's error before anything changes.
+SModeTeamEditEffect ApplyModeTeamEdit(std::uint8_t subCode, CInPacket& in, std::uint32_t own,
+                                      SModeSeasonCopy const* season);
+// The same on the champions-league season's squad and tactic block: its
+// result.
 int ApplyModeSeasonTeamEdit(ZList<OBMMPlayer>& squad, SFormationSlots& tactics, std::uint32_t own,
                             std::uint8_t subCode, CInPacket& in);
+// The same on the World Cup season's copy of the team.
+int ApplyWorldCupPveTeamEdit(CWorldCupTeamData& season, SFormationSlots& tactics, std::uint32_t own,
+                             std::uint8_t subCode, CInPacket& in);
 // The modes' refusal of an item off their short list: its request emptied,
 // the refusal format shown with the catalogue's name when it has one; 1.
 int RefuseModeTeamMgmtItem(char const* screen, char16_t const* refusal, int itemCode);
-// The season's copy of a team change (message 64, after its sub-code) of
-// the season's own saved team, the user of serial `own`: 2 exchanges the
-// two players' four position values, 3 stores the formation id in the
-// tactic block, 4 the five takers, 9 each listed player's first position
-// value and the 134-byte tactic block. Another user or an unknown
-// sub-code changes nothing; a swap with a player the season lacks logs and
-// gives 0; a sub-code 9 whose count overruns the body changes nothing.
-int ApplyWorldCupPveTeamEdit(CWorldCupTeamData& season, SFormationSlots& tactics, std::uint32_t own,
-                             std::uint8_t subCode, CInPacket& in);
 
 class CWorldCupPveTeamMgmtPane : public CModeTeamMgmtPane {
 public:
@@ -77,8 +137,18 @@ public:
     // rules; any other shows the World Cup refusal (when the catalogue
     // names it) and sends nothing.
     int OnUseItem(int itemCode, int count) override;
-    // 64 also updates the season's copy of the team.
-    int OnPacket(int type, CInPacket& packet) override;
+
+protected:
+    char const* ScreenName() const override { return "CWorldCupPveTeamMgmtPane"; }
+    ZList<OBMMPlayer>* SeasonSquad() override;
+    SFormationSlots* SeasonTactics() override;
+    void RebuildSeasonUser() override;
+};
+// The World Cup season's screen as a waiting room opens it: not the own
+// saved team, so no season data changes there.
+template <class X> class TWorldCupPveTeamMgmtPaneUnSave : public CWorldCupPveTeamMgmtPane {
+public:
+    int IsOwnSavedTeam() override { return 0; }
 };
 
 // Registers the two screens' switches.

@@ -363,8 +363,9 @@ namespace {
 bool AskRoomPassword(std::u16string& password)
 {
     password.clear();
+    // A secret: the field shows asterisks.
     return ShowEditDialog(LobbyHost().Localize(u"비밀번호를 입력해주세요."), password, 0, kRoomPasswordChars, 0xFF000000u,
-                          1);
+                          1, true);
 }
 
 bool ContractsAllow(CPane* via)

@@ -99,15 +99,7 @@ bool CRoomTeamMgmtPane::LeadsGroup() const
     return me && SlotPosition(me->slot) == 0;
 }
 
-int CRoomTeamMgmtPane::SideOfUser(long usn) const
-{
-    CGameContext& ctx = *CGameContext::GetInstance();
-    USERINFO* u = ctx.FindUser(usn);
-    if (!u)
-        return 2;
-    const int group = SlotGroup(u->slot);
-    return group == ctx.GetMyGroup() ? 0 : group == ctx.GetOpponentGroup() ? 1 : 2;
-}
+int CRoomTeamMgmtPane::SideOfUser(long usn) const { return TmSideOfUser(usn); }
 
 bool CRoomTeamMgmtPane::TrySwap(std::uint32_t target)
 {

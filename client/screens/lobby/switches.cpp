@@ -38,6 +38,11 @@
 #include "client/screens/lobby/modeteammgmt.h"
 #include "client/screens/lobby/multiplay.h"
 #include "client/screens/lobby/roomteammgmt.h"
+#include "client/screens/lobby/profilesetting.h"
+#include "client/screens/lobby/friendrequest.h"
+#include "client/screens/lobby/bigspeaker.h"
+#include "client/screens/lobby/randomlp.h"
+#include "client/screens/lobby/rentplayer.h"
 #include "client/screens/lobby/decksystem.h"
 #include "client/screens/lobby/tradepane.h"
 #include "client/screens/lobby/waitingroom.h"
@@ -233,4 +238,14 @@ void RegisterLobbyScreens()
     RegisterSpecialEventScreens();
     // The quick match's process popup.
     RegisterQuickMatchScreens();
+    // The manager introduction editor of the information pane.
+    RegisterUserProfileSetting();
+    // Friend requests: message 24's signal on the main bar.
+    RegisterFriendRequestScreens();
+    // The shout item's dialogs and the lobby's shout panel (106).
+    RegisterBigSpeakerScreens();
+    // The random LP box (98).
+    RegisterRandomLPDialog();
+    // The player rental dialog (96).
+    RegisterRentPlayerDialog();
 }

@@ -7,6 +7,7 @@
 #include "client/data/managers/squadcheck.h"
 #include "client/ui/common/screens.h"
 #include "client/screens/lobby/multiplay.h"
+#include "client/screens/lobby/worldcuppvp.h"
 #include "client/ui/panes/paneman.h"
 #include "client/ui/panes/screenservices.h"
 #include "client/handlers/worldcupmessages.h"
@@ -175,13 +176,12 @@ SUltimateEntryStep DecideUltimateEntry(SUltimateEntryCheck const& c)
         step.refusal = kUltimateNoLpText;
         return step;
     }
-    // Only the multi-play screen's entry (the career kind) is built; a
-    // panel elsewhere leaves the click to its screen.
-    if (!c.inMultiPlay) {
+    // A panel on neither entry screen leaves the click to its screen.
+    if (!c.inMultiPlay && !c.inWorldCupPvp) {
         step.consumed = false;
         return step;
     }
-    if (c.squadCheck != 1) {
+    if (c.inMultiPlay && c.squadCheck != 1) {
         if (c.quickStartFeature)
             step.quickStart = true;
         else
@@ -194,6 +194,7 @@ SUltimateEntryStep DecideUltimateEntry(SUltimateEntryCheck const& c)
         return step;
     }
     step.openDialog = true;
+    step.dialogKind = c.inMultiPlay ? kUltimateCareer : kUltimateWorldCup;
     return step;
 }
 
@@ -223,6 +224,9 @@ int CUltimateMatchMultiPane::OnChildBtnClicked(CPaneID* id, std::intptr_t param)
     check.quickStartFeature = host.IsFeatureOn(kUltimateQuickStartFeature);
     for (CPane* p = GetParent(); p && !check.inMultiPlay; p = p->GetParent())
         check.inMultiPlay = dynamic_cast<CMultiPlayPane*>(p) != nullptr;
+    if (!check.inMultiPlay)
+        for (CPane* p = GetParent(); p && !check.inWorldCupPvp; p = p->GetParent())
+            check.inWorldCupPvp = dynamic_cast<CWorldCupPVPLobbyPane*>(p) != nullptr;
     const SUltimateEntryStep step = DecideUltimateEntry(check);
     if (step.refusal) {
         LogInfo("[CUltimateMatchMultiPane] entry refused (LP %u, squad %d)", static_cast<unsigned>(check.lp),
@@ -232,8 +236,9 @@ int CUltimateMatchMultiPane::OnChildBtnClicked(CPaneID* id, std::intptr_t param)
     if (step.quickStart)
         host.RunQuickStartPopup(0);
     if (step.openDialog) {
-        LogInfo("[CUltimateMatchMultiPane] entry dialog opened (LP %u)", static_cast<unsigned>(check.lp));
-        ZRef<CUltimateMatchMultiDialog> dialog = new CUltimateMatchMultiDialog(kUltimateCareer);
+        LogInfo("[CUltimateMatchMultiPane] entry dialog opened (LP %u, kind %d)", static_cast<unsigned>(check.lp),
+                step.dialogKind);
+        ZRef<CUltimateMatchMultiDialog> dialog = new CUltimateMatchMultiDialog(step.dialogKind);
         if (dialog->Create())
             dialog->DoModal();
     }

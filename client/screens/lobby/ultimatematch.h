@@ -79,7 +79,9 @@ private:
 // The lobby's entry panel of the ultimate match (the multi-play screen's
 // child 5, no layout of its own): 1 the entry button, 2 the title, 3 the
 // subtitle. The button opens the career entry dialog once the user has the
-// entry LP (the fee), a squad that may play and no fatigue penalty.
+// entry LP (the fee), a squad that may play and no fatigue penalty; on the
+// World Cup PvP lobby (its child 6) the world-cup entry dialog, without the
+// squad check.
 enum : int {
     kUltimatePanelButton = 1,
     kUltimatePanelTitle = 2,
@@ -104,10 +106,15 @@ struct SUltimateEntryCheck {
     int squadCheck = 1;
     bool quickStartFeature = false;
     float fatigue = 1.0f;
+    // Off the multi-play screen: the panel stands on the World Cup PvP
+    // lobby, which enters without a squad check.
+    bool inWorldCupPvp = false;
 };
 struct SUltimateEntryStep {
     bool consumed = true;
     bool openDialog = false;
+    // The entry dialog's kind (kUltimateCareer or kUltimateWorldCup).
+    int dialogKind = kUltimateCareer;
     bool quickStart = false;
     // The refusal box's text; null for none.
     char16_t const* refusal = nullptr;

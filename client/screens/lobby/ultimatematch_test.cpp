@@ -212,3 +212,35 @@ TEST(ultimate_Entry, TheButtonsChecksInOrder)
         EXPECT_EQ(s.refusal, c.refusal) << at;
     }
 }
+
+TEST(ultimate_Entry, TheWorldCupPvpLobbyEntersWithoutTheSquadCheck)
+{
+    struct Case {
+        char const* name;
+        SUltimateEntryCheck check;
+        bool open;
+        int kind;
+        char16_t const* refusal;
+    } const cases[] = {
+        // An invalid squad does not stop the world-cup entry, nor does the
+        // quick-start feature divert it.
+        {"invalid squad", {false, true, 10000, 0, false, -5, true, 1.0f, true}, true, kUltimateWorldCup, nullptr},
+        {"fatigue nation 1", {false, true, 99999, 1, false, 1, false, 0.5f, true}, false, 0, kUltimateFatigueText},
+        {"fatigue nation 6", {false, true, 99999, 6, false, -5, false, 0.9f, true}, false, 0, kUltimateFatigueText},
+        {"no fatigue rule in 4", {false, true, 50000, 4, false, 1, false, 0.1f, true}, true, kUltimateWorldCup,
+         nullptr},
+        {"LP first", {false, true, 9999, 0, false, -5, false, 0.5f, true}, false, 0, kUltimateNoLpText},
+        // The multi-play screen is nearer: its rules and the career kind.
+        {"both screens", {false, true, 99999, 0, true, -5, false, 1.0f, true}, false, 0, kUltimateNoPlayersText},
+        {"multi-play kind", {false, true, 99999, 0, true, 1, false, 1.0f, false}, true, kUltimateCareer, nullptr},
+    };
+    for (auto const& c : cases) {
+        const SUltimateEntryStep s = DecideUltimateEntry(c.check);
+        EXPECT_TRUE(s.consumed) << c.name;
+        EXPECT_FALSE(s.quickStart) << c.name;
+        EXPECT_EQ(s.openDialog, c.open) << c.name;
+        if (c.open)
+            EXPECT_EQ(s.dialogKind, c.kind) << c.name;
+        EXPECT_EQ(s.refusal, c.refusal) << c.name;
+    }
+}

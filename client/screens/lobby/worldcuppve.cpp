@@ -435,13 +435,16 @@ void CWorldCupPvETeamSelectPane::ShowTeamDetail()
     std::vector<OBPlayerVarAttrAndPosition const*> blocks;
     for (S3DPlayerInfo const& p : m_players)
         blocks.push_back(&p.attributes);
-    const STeamStrength s = ComputeTeamStrength(blocks.data(), static_cast<int>(blocks.size()));
+    std::int16_t attack = 0, midfield = 0, defence = 0;
+    float average = 0;
+    GetTeamAverageRatings(static_cast<int>(blocks.size()), blocks.data(), &attack, &midfield, &defence, nullptr,
+                          &average);
     STeamBrief brief;
     brief.name = team->name;
-    brief.values[0] = s.attack;
-    brief.values[1] = s.midfield;
-    brief.values[2] = s.defence;
-    brief.values[3] = static_cast<std::int32_t>(s.mean);
+    brief.values[0] = attack;
+    brief.values[1] = midfield;
+    brief.values[2] = defence;
+    brief.values[3] = static_cast<std::int32_t>(average);
     brief.teamId = m_team;
     SetTeamBriefPanel(detail->GetChildByIndex(kSummary), brief, eBRIEF_NAME | eBRIEF_VALUE1 | eBRIEF_VALUE1 << 1 | eBRIEF_VALUE1 << 2 | eBRIEF_VALUE1 << 3);
     if (CPane* flag = PvPath(detail, {kSummary, 6}))

@@ -290,6 +290,10 @@ public:
     int OnChildMoved(CPaneID* id, std::intptr_t param) override;
     void UpdateThumb();
     PWorldCupPvETournamentInfoList* List() { return GetChild<PWorldCupPvETournamentInfoList>(kList); }
+
+private:
+    // The bracket's size as last logged.
+    int m_logged = -1;
 };
 class PWorldCupPvELobbyMain : public CInrCtrl {
 public:

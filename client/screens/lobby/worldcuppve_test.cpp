@@ -14,16 +14,24 @@
 #include "client/screens/lobby/lobby_test_support.h"
 #include "client/screens/lobby/modeteammgmt.h"
 #include "client/data/rules/squadplayer.h"
+#include "client/screens/lobby/worldcup_test_support.h"
 #include "client/screens/lobby/worldcupinvite.h"
+#include "client/screens/lobby/worldcuplobby.h"
+#include "client/ui/controls/comboctrl.h"
 #include "tools/testserver/worldcuppveroad.h"
 
+#include "platform/testing/capture.h"
 #include "platform/testing/sourcedir.h"
+#include "platform/testing/tempname.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <random>
+#include <set>
 
 namespace {
 
@@ -189,6 +197,62 @@ TEST_F(worldcuppve_Data, EqualPlacesListTheUsersSideFirst)
     }
     EXPECT_EQ(Data().GetWorldCupPveGroupRank(0, 12), 2);
     EXPECT_EQ(Data().GetWorldCupPveGroupRank(0, 13), 2) << "level on points, difference and goals";
+}
+
+// The group places against scipy's rankdata(method='min') over (points,
+// goal difference, goals for), and the rows in those places with the
+// user's side first among equals, over seeded tables rich in ties.
+TEST_F(worldcuppve_Data, GroupPlacesAgreeWithScipysMinimumRanks)
+{
+    std::mt19937 draw(84043);
+    auto pick = [&draw](int n) { return static_cast<int>(draw() % static_cast<unsigned>(n)); };
+    std::string cases;
+    for (int c = 0; c < 300; ++c) {
+        Data().m_pveStandings.RemoveAll();
+        auto& g = Data().m_pveStandings.GetOrAdd(1);
+        for (std::int32_t t = 84601; t <= 84604; ++t) {
+            const int w = pick(3), d = pick(3), l = pick(3), gf = pick(4), ga = pick(4);
+            g.GetOrAdd(t) = Stats(t, w, d, l, gf, ga);
+        }
+        std::string teams;
+        for (auto const& e : g)
+            teams += std::to_string(e.key) + " " + std::to_string(e.value.wins) + " " + std::to_string(e.value.draws) +
+                     " " + std::to_string(e.value.goalsFor) + " " + std::to_string(e.value.goalsAgainst) + " " +
+                     std::to_string(Data().GetWorldCupPveGroupRank(1, e.key)) + ",";
+        const std::int32_t own = 84601 + pick(4);
+        std::vector<SCupRecordLeagueItem> rows;
+        ASSERT_TRUE(CollectWorldCupPveGroupRows(Data(), 1, own, rows));
+        ASSERT_EQ(rows.size(), 4u);
+        std::string order;
+        for (SCupRecordLeagueItem const& r : rows)
+            order += std::to_string(r.values[0]) + " ";
+        cases += std::to_string(own) + "|" + teams + "|" + order + ";";
+    }
+    const std::string script =
+        "from scipy.stats import rankdata\n"
+        "bad = 0\n"
+        "for case in '" + cases + "'.split(';')[:-1]:\n"
+        "    own, teams, order = case.split('|')\n"
+        "    rows = [list(map(int, t.split())) for t in teams.split(',')[:-1]]\n"
+        "    key = [-((3 * w + d) * 1000000 + (gf - ga + 500) * 1000 + gf) for _, w, d, gf, ga, _ in rows]\n"
+        "    ref = {r[0]: int(k) for r, k in zip(rows, rankdata(key, method='min'))}\n"
+        "    if any(ref[r[0]] != r[5] for r in rows):\n"
+        "        bad += 1; print('rank', case); continue\n"
+        "    seq = [int(t) for t in order.split()]\n"
+        "    places = [ref[t] for t in seq]\n"
+        "    first = {}\n"
+        "    for t in seq:\n"
+        "        first.setdefault(ref[t], t)\n"
+        "    if places != sorted(places) or first[ref[int(own)]] != int(own):\n"
+        "        bad += 1; print('order', case)\n"
+        "print('bad', bad)\n";
+    const std::filesystem::path file = UniqueTempPath("ob2_wcpve_ranks", ".py");
+    std::ofstream(file) << script;
+    int status = -1;
+    const std::string out = CommandOutput("/usr/bin/python3 " + file.string(), &status);
+    std::filesystem::remove(file);
+    ASSERT_EQ(status, 0) << out;
+    EXPECT_EQ(out, "bad 0\n");
 }
 
 TEST_F(worldcuppve_Data, BeforeTheFirstMatchTheUsersSideLeadsAndAMissingGroupKeepsTheRows)
@@ -473,13 +537,7 @@ TEST_F(worldcuppve_Screens, TheLeadPlayerComesFirstAndATeamWithoutARecordHasNone
 
 TEST(worldcuppve_Teams, TheFinalistsComeGroupByGroupAndAContinentHasItsTeams)
 {
-    std::ifstream in(TestSourceDir() / "data/sample/db/WorldCupTeam.db", std::ios::binary);
-    std::string bytes((std::istreambuf_iterator<char>(in)), {});
-    if (bytes.rfind("\xEF\xBB\xBF", 0) == 0)
-        bytes.erase(0, 3);
-    std::u16string text;
-    for (char c : bytes)
-        text.push_back(static_cast<char16_t>(static_cast<unsigned char>(c)));
+    const std::u16string text = SampleWorldCupTable();
     CWorldCupTeamData data(text.c_str());
     const std::vector<SWorldCupPveTeamItem> finalists = CollectWorldCupPveTeams(data, 0);
     ASSERT_EQ(finalists.size(), 32u);
@@ -582,4 +640,163 @@ TEST_F(worldcuppve_Screens, TheRoomStateMessagesRebuildTheLocalUserFromTheSeason
     EXPECT_EQ(me->teamAttribute, kWorldCupTeamAttribute);
     EXPECT_EQ(me->baseTeamId, 7);
     EXPECT_EQ(Sent(18), 0) << "no line-up upload";
+}
+
+// ---- the season panel's tabs and restart, the group draw's mark
+TEST_F(worldcuppve_Screens, TheThirdTabShowsOnlyFromTheKnockOutStage)
+{
+    struct Case {
+        std::int32_t stage;
+        bool third;
+        int panel;
+    } const cases[] = {{0, false, PWorldCupPvELobbyMain::kMatches}, {1, true, PWorldCupPvELobbyMain::kBracket},
+                       {4, true, PWorldCupPvELobbyMain::kBracket}};
+    for (Case const& c : cases) {
+        CWorldCupRewardInfo::GetInstance()->m_status.pveRound = c.stage;
+        ZRef<CWorldCupPvELobbyPane> lobby = Lobby();
+        auto* main = lobby->GetChild<PWorldCupPvELobbyMain>(CWorldCupPvELobbyPane::kMain);
+        ASSERT_NE(main, nullptr);
+        main->OnInitialUpdate();
+        CPane* tabs = main->GetChildByIndex(PWorldCupPvELobbyMain::kTabs);
+        ASSERT_NE(tabs, nullptr);
+        ASSERT_NE(tabs->GetChildByIndex(2), nullptr);
+        EXPECT_EQ(tabs->GetChildByIndex(2)->IsVisible(), c.third) << "stage " << c.stage;
+        EXPECT_TRUE(tabs->GetChildByIndex(1)->IsVisible()) << "the standings tab always";
+        EXPECT_EQ(main->ShownPanel(), c.panel) << "stage " << c.stage;
+        lobby->Close();
+    }
+}
+
+TEST_F(worldcuppve_Screens, ACancelledRestartSendsNothingAndAConfirmedOneAwaitsTheNewSeason)
+{
+    ZRef<CWorldCupPvELobbyPane> lobby = Lobby();
+    auto* main = lobby->GetChild<PWorldCupPvELobbyMain>(CWorldCupPvELobbyPane::kMain);
+    ASSERT_NE(main, nullptr);
+    host.boxes.clear();
+    host.answers = {false};
+    EXPECT_EQ(main->OnChildBtnClicked(CPaneID::Make({PWorldCupPvELobbyMain::kRestart}).get(), 0), 1);
+    ASSERT_EQ(host.boxes.size(), 1u) << "the question";
+    EXPECT_EQ(host.kinds.back(), 3);
+    EXPECT_EQ(Sent(kWorldCupNewSeasonRequest), 0);
+    EXPECT_EQ(CWorldCupRewardInfo::GetInstance()->m_status.pveTeam, 7) << "the season stays";
+    host.answers = {true};
+    main->OnChildBtnClicked(CPaneID::Make({PWorldCupPvELobbyMain::kRestart}).get(), 0);
+    EXPECT_EQ(Sent(kWorldCupNewSeasonRequest), 1);
+    EXPECT_TRUE(LastBody(kWorldCupNewSeasonRequest).empty());
+    // 208 (a new season with team 0) clears the side and opens the team
+    // selection.
+    CSendPacket reply(kWorldCupNewSeasonReply);
+    CInPacket in = Incoming(reply);
+    main->OnPacket(kWorldCupNewSeasonReply, in);
+    EXPECT_EQ(CWorldCupRewardInfo::GetInstance()->m_status.pveTeam, 0);
+    CPane* root = CPaneMan::PublishedRoot();
+    EXPECT_NE(root ? root->GetNthDescendant<CWorldCupPvETeamSelectPane>(0, true) : nullptr, nullptr);
+    lobby->Close();
+}
+
+TEST_F(worldcuppve_Screens, DrawingAgainKeepsTheChosenSideMarked)
+{
+    const std::u16string table = SampleWorldCupTable();
+    CWorldCupTeamData teams {table.c_str()};
+    teams.m_reward = CWorldCupRewardInfo::GetInstance();
+    std::mt19937 draw(84127);
+    teams.m_random = [&draw](std::uint32_t range, std::int32_t base) {
+        return base + static_cast<std::int32_t>(draw() % range);
+    };
+    // The walk's side, from outside the 32 finalists: the tournament's own
+    // draw puts it in a place of its zone.
+    teams.m_userTeam = 1111459;
+    teams.DrawWorldCupPveGroup();
+    ZRef<CWorldCupPvEGroupSelectPane> screen = new CWorldCupPvEGroupSelectPane();
+    ASSERT_TRUE(screen->Create(0));
+    screen->OnInitialUpdate();
+    auto* info = screen->GetChild<PWorldCupPvEGroupInfo>(CWorldCupPvEGroupSelectPane::kGroups);
+    ASSERT_NE(info, nullptr);
+    CPane* groups = info->GetChildByIndex(PWorldCupPvEGroupInfo::kList);
+    ASSERT_NE(groups, nullptr);
+    std::set<std::int32_t> groupsSeen;
+    for (int round = 0; round < 6; ++round) {
+        const int button = round == 5 ? PWorldCupPvEGroupInfo::kOwn : PWorldCupPvEGroupInfo::kRandom;
+        EXPECT_EQ(info->OnChildBtnClicked(CPaneID::Make({button}).get(), 0), 1);
+        int marks = 0, markedGroup = -1;
+        for (int g = 0; g < CWorldCupTeamData::kGroups; ++g)
+            for (int k = 0; k < CWorldCupTeamData::kGroupSize; ++k) {
+                CPane* slot = groups->GetChildByIndex(g) ? groups->GetChildByIndex(g)->GetChildByIndex(1 + k) : nullptr;
+                ASSERT_NE(slot, nullptr) << g << "/" << k;
+                if (slot->GetChildByIndex(0)->IsVisible()) {
+                    ++marks;
+                    markedGroup = g;
+                    ZArray<std::int32_t> ids, countries;
+                    teams.GetWorldCupGroupTeams(g, ids, countries);
+                    EXPECT_EQ(ids[k], 1111459) << "round " << round;
+                }
+            }
+        EXPECT_EQ(marks, 1) << "round " << round;
+        EXPECT_EQ(markedGroup, teams.m_userGroup) << "round " << round;
+        groupsSeen.insert(teams.m_userGroup);
+    }
+    EXPECT_GT(groupsSeen.size(), 1u) << "the draws moved the side";
+    screen->Close();
+}
+
+// The team list on the screen: the finalists strongest first, then each
+// continent chosen reverses the order of the one before.
+TEST_F(worldcuppve_Screens, EachContinentChosenReversesTheStrengthOrder)
+{
+    const std::u16string table = SampleWorldCupTable();
+    CWorldCupTeamData teams {table.c_str()};
+    teams.m_reward = CWorldCupRewardInfo::GetInstance();
+    struct Team {
+        std::int32_t id;
+        std::int16_t stat;
+    } const sample[] = {{1111459, 300}, {1002144, 100}, {1002145, 200},  // Oceania (6), the first a finalist
+                        {1001318, 50}, {1001319, 150}, {1001320, 250}};  // Asia (1), the first a finalist
+    for (Team const& t : sample) {
+        OBTeam& team = store->m_teams.GetOrAdd(t.id);
+        team.name = ZXStringW(u"시험 대표팀");
+        const std::int32_t player = 840000 + t.id % 10000;
+        OBPlayerVarAttrAndPosition& b = store->m_players.GetOrAdd(player).blocks.GetOrAdd(t.id);
+        for (std::int16_t& a : b.block.attr)
+            a = 0;
+        b.block.bonusPoints = t.stat;
+        b.position = 5;
+        team.squad.Add(player);
+    }
+    ZRef<CWorldCupPvETeamSelectPane> screen = new CWorldCupPvETeamSelectPane();
+    ASSERT_TRUE(screen->Create(0));
+    screen->OnInitialUpdate();
+    auto* chooser = screen->GetChild<PWorldCupPvETeam>(CWorldCupPvETeamSelectPane::kTeams);
+    ASSERT_NE(chooser, nullptr);
+    auto* combo = dynamic_cast<CComboCtrl*>(chooser->GetChildByIndex(PWorldCupPvETeam::kCombo));
+    ASSERT_NE(combo, nullptr);
+    // The sample's other teams have no record here: they list with
+    // strength 0 (the list keeps every team of the continent), at the end
+    // of a descending order and the start of an ascending one.
+    auto strengths = [chooser] {
+        std::vector<std::int32_t> v;
+        bool zeroSeen = false, zeroFirst = false;
+        for (auto const& item : chooser->List()->Items()) {
+            if (item->strength == 0) {
+                zeroFirst = zeroFirst || v.empty();
+                zeroSeen = true;
+                continue;
+            }
+            EXPECT_FALSE(zeroSeen && !zeroFirst) << "a team without a record amid the others";
+            v.push_back(item->strength);
+        }
+        return v;
+    };
+    // Its opening picks the finalists (0).
+    chooser->OnInitialUpdate();
+    std::vector<std::vector<std::int32_t>> seen {strengths()};
+    for (int continent : {6, 1, 6}) {
+        combo->SelectByData(continent, 0);
+        chooser->OnRegionChanged();
+        seen.push_back(strengths());
+    }
+    EXPECT_EQ(seen[0], (std::vector<std::int32_t> {300, 50})) << "the finalists, strongest first";
+    EXPECT_EQ(seen[1], (std::vector<std::int32_t> {100, 200, 300})) << "Oceania reversed: weakest first";
+    EXPECT_EQ(seen[2], (std::vector<std::int32_t> {250, 150, 50})) << "Asia reversed again";
+    EXPECT_EQ(seen[3], (std::vector<std::int32_t> {100, 200, 300}));
+    screen->Close();
 }

@@ -543,9 +543,19 @@ void PWorldCupPvELobbyMainTournamentInfo::OnUpdate()
 {
     if (PWorldCupPvETournamentInfoList* list = List()) {
         list->Items().RemoveAll();
-        for (SWorldCupPveTournamentData const& r : CollectWorldCupPveBracket(*PlData()))
+        const std::vector<SWorldCupPveTournamentData> rows = CollectWorldCupPveBracket(*PlData());
+        int own = -1;
+        for (SWorldCupPveTournamentData const& r : rows) {
+            const auto side = static_cast<std::uint32_t>(PlStatus().pveTeam);
+            if (own < 0 && r.round == PlStatus().pveRound && (r.team1 == side || r.team2 == side))
+                own = list->Items().GetCount();
             list->Items().Add(ZRef<SWorldCupPveTournamentData>(new SWorldCupPveTournamentData(r)));
+        }
         list->RefreshItems(1);
+        if (static_cast<int>(rows.size()) != m_logged) {
+            m_logged = static_cast<int>(rows.size());
+            LogInfo("[PWorldCupPvELobbyMainTournamentInfo] %d matches, the side's in row %d", m_logged, own);
+        }
     }
     CPane* frame = GetChildByIndex(kFrame);
     CPane* up = GetChildByIndex(kUp);
@@ -674,6 +684,7 @@ int PWorldCupPvELobbyMain::OnChildBtnClicked(CPaneID* id, std::intptr_t param)
 {
     if (!PlIsDirectChild(id, kRestart))
         return CInrCtrl::OnChildBtnClicked(id, param);
+    LogInfo("[PWorldCupPvELobbyMain] restart asked");
     if (!LobbyHost().ShowMessage(LobbyText(kPlRestartQuestion), 3)) {
         LogInfo("[PWorldCupPvELobbyMain] restart cancelled");
         return 1;

@@ -15,6 +15,8 @@
 #include "client/ui/controls/editctrl.h"
 #include "client/ui/controls/txtctrl.h"
 
+#include "client/screens/lobby/worldcup_test_support.h"
+
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -36,16 +38,6 @@ void AddTeam(COBPermanentData& store, std::int32_t id, char16_t const* name, std
     b.block.bonusPoints = stat;
     b.position = 5;
     team.squad.Add(player);
-}
-
-// The sample's World Cup team table.
-std::u16string SampleWorldCupTable()
-{
-    std::ifstream in(TestSourceDir() / "data/sample/db/WorldCupTeam.db", std::ios::binary);
-    std::string bytes((std::istreambuf_iterator<char>(in)), {});
-    if (bytes.rfind("\xEF\xBB\xBF", 0) == 0)
-        bytes.erase(0, 3);
-    return std::u16string(bytes.begin(), bytes.end());
 }
 
 } // namespace

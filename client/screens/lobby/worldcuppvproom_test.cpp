@@ -19,6 +19,8 @@
 #include "platform/testing/tempname.h"
 #include "tools/testserver/roomroad.h"
 
+#include "client/screens/lobby/worldcup_test_support.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -85,15 +87,6 @@ void AddTeam(COBPermanentData& store, std::int32_t id, char16_t const* name, std
     b.position = 5;
     team.squad.Add(player);
     team.squad.Add(player + 1);
-}
-
-std::u16string SampleWorldCupTable()
-{
-    std::ifstream in(TestSourceDir() / "data/sample/db/WorldCupTeam.db", std::ios::binary);
-    std::string bytes((std::istreambuf_iterator<char>(in)), {});
-    if (bytes.rfind("\xEF\xBB\xBF", 0) == 0)
-        bytes.erase(0, 3);
-    return std::u16string(bytes.begin(), bytes.end());
 }
 
 constexpr long kMe = 1001, kOpponent = 2002;

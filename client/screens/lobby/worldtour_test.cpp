@@ -249,6 +249,29 @@ TEST_F(worldtour_Lobby, TheExpectedGradeColumn)
     }
 }
 
+TEST_F(worldtour_Lobby, GroupZeroLeavesTheGradeMarker)
+{
+    CWorldTourLobby* lobby = Open();
+    ASSERT_NE(lobby, nullptr);
+    auto* main = lobby->GetChild<PWorldTourMain>(CWorldTourLobby::kMain);
+    ASSERT_NE(main, nullptr);
+    auto* status = main->GetChild<PWorldTourMainStatus>(PWorldTourMain::kStatus);
+    ASSERT_NE(status, nullptr);
+    auto* grade = status->GetChild<PWorldTourMainStatusGrade>(PWorldTourMainStatus::kGrade);
+    ASSERT_NE(grade, nullptr);
+    using G = PWorldTourMainStatusGrade;
+    EXPECT_EQ(X(grade, G::kMarker), G::kMarkerRightPx - 2 * G::kColumnStepPx) << "grade 2 in group 3";
+    // No group yet (placement not over): the grade says nothing, the
+    // marker stays where it was.
+    Status().Set(SWorldTourStatus::kGroup, 0);
+    Status().Set(SWorldTourStatus::kGrade, 4);
+    grade->Refresh();
+    EXPECT_EQ(X(grade, G::kMarker), G::kMarkerRightPx - 2 * G::kColumnStepPx);
+    Status().Set(SWorldTourStatus::kGroup, 1);
+    grade->Refresh();
+    EXPECT_EQ(X(grade, G::kMarker), G::kMarkerRightPx - 4 * G::kColumnStepPx);
+}
+
 TEST_F(worldtour_Lobby, StartIsGuardedFor30SecondsAndTheReplyOpensMatchmaking)
 {
     CWorldTourLobby* lobby = Open();
@@ -404,6 +427,8 @@ TEST_F(worldtour_Lobby, SevenSeasonsOpenOnTheSecondPage)
 {
     for (std::uint32_t k = 1; k <= 7; ++k)
         CWorldTourUserHistories::GetInstance()->m_list.AddTail(Season(k, 2, k, 1));
+    // The server names the seasons: a name with markup shows as written.
+    CWorldTourUserHistories::GetInstance()->m_list.GetTailPosition()->name = ZXStringW(u"<b>시즌</b> 7 & <i>");
     CWorldTourLobby* lobby = Open();
     auto* main = lobby->GetChild<PWorldTourMain>(CWorldTourLobby::kMain);
     main->ShowTab(2);
@@ -414,6 +439,7 @@ TEST_F(worldtour_Lobby, SevenSeasonsOpenOnTheSecondPage)
     EXPECT_EQ(seasons->List()->GetPage(), 1) << "the latest seasons first";
     EXPECT_FALSE(seasons->List()->HasNextPage());
     EXPECT_EQ(ChildText(seasons->List()->GetChildByIndex(1), 3), u"7위");
+    EXPECT_EQ(ChildText(seasons->List()->GetChildByIndex(1), 0), u"<b>시즌</b> 7 & <i>");
     EXPECT_FALSE(seasons->List()->GetChildByIndex(2)->IsVisible()) << "two seasons on the last page";
 }
 

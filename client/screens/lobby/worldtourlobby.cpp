@@ -32,6 +32,7 @@
 #include "client/ui/graphics/layer.h"
 #include "client/ui/panes/paneman.h"
 #include "client/ui/panes/screenservices.h"
+#include "client/screens/lobby/worldtourpanes.h"
 
 #include <algorithm>
 #include <cmath>
@@ -78,22 +79,12 @@ constexpr char16_t kTTopPopupText[] = u"지난 시즌 월드투어\n<font color=
 constexpr char16_t kTNoItem[] = u"itemslot\\noitem.tga";
 constexpr int kTGradeLitColor = static_cast<int>(0xffdd2217u), kGradeDimColor = static_cast<int>(0xff666666u);
 
-std::u16string WtlStr(ZXStringW const& s) { return std::u16string(s.c_str(), static_cast<std::size_t>(s.GetLength())); }
 std::u16string WtlNum(long long v)
 {
     const std::string s = std::to_string(v);
     return std::u16string(s.begin(), s.end());
 }
 
-void WtlText(CPane* parent, int child, std::u16string const& text)
-{
-    SetPaneText(parent ? parent->GetChildByIndex(child) : nullptr, text);
-}
-void WtlShowChild(CPane* parent, int child, bool show)
-{
-    if (CPane* p = parent ? parent->GetChildByIndex(child) : nullptr)
-        p->Show(show ? 1 : 0, 1);
-}
 void WtlMoveX(CPane* p, int x)
 {
     if (p)
@@ -106,15 +97,9 @@ void WtlTooltip(CPane* parent, int child, std::u16string const& title, std::u16s
         p->SetTooltipDesc(text);
     }
 }
-bool WtlIsDirect(CPaneID* id, int child) { return id && CPaneID::Length(id) == 1 && CPaneID::GetIndex(id, 0) == child; }
 
 SYSTEMTIME WtlNow() { return LobbyHost().ServerTime(); }
 
-template <class T>
-void WtlRegisterFinder(char const* name)
-{
-    RegisterPaneFinder(name, [](CPane* root) -> CPane* { return root->GetNthDescendant<T>(0, true); });
-}
 
 CPane* WtlNewLobby()
 {
@@ -282,14 +267,7 @@ void PWorldTourSeasonRecord::SetHistory(ZList<SWorldTourUserHistory> const& hist
     PWorldTourSeasonRecordList* list = List();
     if (!list)
         return;
-    list->Items().RemoveAll();
-    for (SWorldTourUserHistory* pos = history.GetHeadPosition(); pos;) {
-        ZRef<SWorldTourSeasonItem> item = new SWorldTourSeasonItem();
-        item->season = *history.GetNext(pos);
-        list->Items().Add(item);
-    }
-    list->RefreshItems(1);
-    list->SetPage(std::max(0, list->GetPageCount() - 1));
+    FillWorldTourSeasonList(*list, history);
     UpdateAll();
 }
 
@@ -379,7 +357,7 @@ int PWorldTourMainStatusGraph::OnPacket(int type, CInPacket& packet)
     CInrCtrl::OnPacket(type, packet);
     packet.SetReadPos(start);
     if (type == kWorldTourGraphReply) {
-        MyWorldTour().graphText = WtlStr(packet.ReadString());
+        MyWorldTour().graphText = ToU16String(packet.ReadString());
         MyWorldTour().graphFetched = WtlNow();
         RefreshLine();
     }
@@ -393,7 +371,7 @@ void PWorldTourMainStatusGraph::RefreshDays()
         return;
     const std::vector<int> labels = WorldTourDayLabels(d.start, d.end);
     for (std::size_t i = 0; i < labels.size(); ++i)
-        WtlText(this, kFirstDay + static_cast<int>(i), WtlNum(labels[i]));
+        wtpane::Text(this, kFirstDay + static_cast<int>(i), WtlNum(labels[i]));
 }
 
 void PWorldTourMainStatusGraph::RefreshLine()
@@ -402,7 +380,7 @@ void PWorldTourMainStatusGraph::RefreshLine()
     if (!g.drawn)
         return;
     for (int i = 0; i <= 4; ++i)
-        WtlText(this, kFirstPoint + i, WtlNum(g.top - i * g.step));
+        wtpane::Text(this, kFirstPoint + i, WtlNum(g.top - i * g.step));
     SetColorFill(1, 0x00ffffffu);
     COBGraphCanvas* canvas = m_layer ? m_layer->GetCanvas() : nullptr;
     if (!canvas)
@@ -416,7 +394,7 @@ void PWorldTourMainStatusGraph::RefreshLine()
 int PWorldTourMainStatusGrade::OnInitialUpdate()
 {
     if (CPane* marker = GetChildByIndex(kMarker))
-        WtlText(marker, 1, LobbyText(kTCurrentGrade));
+        wtpane::Text(marker, 1, LobbyText(kTCurrentGrade));
     Refresh();
     return CInrCtrl::OnInitialUpdate();
 }
@@ -436,7 +414,7 @@ void PWorldTourMainStatusGrade::Refresh()
         if (auto* name = column ? dynamic_cast<CTxtCtrl*>(column->GetChildByIndex(1)) : nullptr)
             name->SetText(GetWorldTourGradeName(static_cast<std::uint32_t>(e.grade)), 1);
         earned = earned || s.GradeWins(e.grade) >= e.winsNeeded;
-        WtlShowChild(this, kFirstMark + c, earned);
+        wtpane::Show(this, kFirstMark + c, earned);
         if (CPane* icon = column ? column->GetChildByIndex(0) : nullptr)
             icon->SetBkImage(GetWorldTourGradeImage(static_cast<std::uint32_t>(e.grade), earned ? 1 : 0), 0, 0);
         if (auto* name = column ? dynamic_cast<CTxtCtrl*>(column->GetChildByIndex(1)) : nullptr)
@@ -454,14 +432,14 @@ void WtlShowRewardItem(CPane* parent, int child, std::int32_t itemId)
         return;
     OBItemInfo const* item = CShop::GetInstance()->FindItemInfo(itemId);
     if (item) {
-        p->SetBkImage(u"item\\" + WtlStr(item->GetIconName()) + u"_s.tga", 0, 0);
-        p->SetTooltipText(WtlStr(item->GetName()) + u"x" + WtlStr(item->GetIconName2()));
+        p->SetBkImage(u"item\\" + ToU16String(item->GetIconName()) + u"_s.tga", 0, 0);
+        p->SetTooltipText(ToU16String(item->GetName()) + u"x" + ToU16String(item->GetIconName2()));
     } else {
         p->SetBkImage(kTNoItem, 0, 0);
         p->SetTooltipText(u"");
     }
 }
-std::u16string WtlLPText(std::int32_t lp) { return LobbyFormat(kTLP, WtlStr(FormatNumberWithCommas(lp)).c_str()); }
+std::u16string WtlLPText(std::int32_t lp) { return LobbyFormat(kTLP, ToU16String(FormatNumberWithCommas(lp)).c_str()); }
 } // namespace
 
 int WorldTourNextGradeBonus(std::vector<SWorldTourGradeBonusInfo> const& table, SWorldTourStatus const& status)
@@ -499,19 +477,19 @@ void PWorldTourMainStatusBonusGrade::Refresh()
     SWorldTourStatus const& s = WorldTourStatus();
     const int i = WorldTourNextGradeBonus(table, s);
     if (i < 0) {
-        WtlText(this, kTitle, LobbyText(kTAllGradeBonuses));
+        wtpane::Text(this, kTitle, LobbyText(kTAllGradeBonuses));
         WtlShowRewardItem(this, kItem, -1);
-        WtlText(this, kLP, u"0 LP");
-        WtlText(this, kProgress, u"");
+        wtpane::Text(this, kLP, u"0 LP");
+        wtpane::Text(this, kProgress, u"");
         return;
     }
     SWorldTourGradeBonusInfo const& e = table[static_cast<std::size_t>(i)];
     const std::u16string name = GetWorldTourGradeName(static_cast<std::uint32_t>(e.grade));
-    WtlText(this, kTitle, LobbyFormat(kTGradeBonusName, name.c_str()));
+    wtpane::Text(this, kTitle, LobbyFormat(kTGradeBonusName, name.c_str()));
     WtlShowRewardItem(this, kItem, e.item);
-    WtlText(this, kLP, WtlLPText(e.lp));
+    wtpane::Text(this, kLP, WtlLPText(e.lp));
     const std::int32_t wins = s.GradeWins(e.grade);
-    WtlText(this, kProgress, LobbyFormat(kTGradeBonusProgress, wins, e.winsNeeded));
+    wtpane::Text(this, kProgress, LobbyFormat(kTGradeBonusProgress, wins, e.winsNeeded));
     if (CPane* p = GetChildByIndex(kProgress))
         p->SetTooltipText(LobbyFormat(kTGradeBonusProgressTip, name.c_str(), e.winsNeeded - wins));
 }
@@ -530,15 +508,15 @@ void PWorldTourMainStatusBonusPoint::Refresh()
         return;
     const int i = WorldTourNextPointBonus(table, WorldTourStatus().BestPoints());
     if (i < 0) {
-        WtlText(this, kTitle, LobbyText(kTAllPointBonuses));
+        wtpane::Text(this, kTitle, LobbyText(kTAllPointBonuses));
         WtlShowRewardItem(this, kItem, -1);
-        WtlText(this, kLP, u"0 LP");
+        wtpane::Text(this, kLP, u"0 LP");
         return;
     }
     SWorldTourPointBonusInfo const& e = table[static_cast<std::size_t>(i)];
-    WtlText(this, kTitle, LobbyFormat(kTPointBonusName, e.threshold));
+    wtpane::Text(this, kTitle, LobbyFormat(kTPointBonusName, e.threshold));
     WtlShowRewardItem(this, kItem, e.item);
-    WtlText(this, kLP, WtlLPText(e.lp));
+    wtpane::Text(this, kLP, WtlLPText(e.lp));
 }
 
 PWorldTourMainStatus::PWorldTourMainStatus()
@@ -604,17 +582,17 @@ int WorldTourExpectedColumn(std::int32_t rating, std::vector<std::int32_t> const
 int PWorldTourMainPlacement::OnInitialUpdate()
 {
     if (LobbyHost().Nation() != 0) {
-        WtlText(this, kWelcome, LobbyText(kTWelcome));
-        WtlShowChild(this, kLogo, false);
+        wtpane::Text(this, kWelcome, LobbyText(kTWelcome));
+        wtpane::Show(this, kLogo, false);
     } else {
         if (CPane* logo = GetChildByIndex(kLogo))
             logo->SetBkImage(kWorldTourSponsorLogo, 0, 0);
-        WtlText(this, kWelcome, LobbyFormat(kTWelcomeSponsor, LobbyText(kWorldTourSponsorCup).c_str()));
+        wtpane::Text(this, kWelcome, LobbyFormat(kTWelcomeSponsor, LobbyText(kWorldTourSponsorCup).c_str()));
     }
-    WtlText(this, kCount, LobbyFormat(kTPlacementCount, kPlacementMatches));
-    WtlText(this, kResult, LobbyText(kTPlacementResult));
+    wtpane::Text(this, kCount, LobbyFormat(kTPlacementCount, kPlacementMatches));
+    wtpane::Text(this, kResult, LobbyText(kTPlacementResult));
     if (CPane* expected = GetChildByIndex(kExpected))
-        WtlText(expected, 1, LobbyText(kTExpectedGrade));
+        wtpane::Text(expected, 1, LobbyText(kTExpectedGrade));
     Refresh();
     return CInrCtrl::OnInitialUpdate();
 }
@@ -643,9 +621,9 @@ void PWorldTourMainPlacement::Refresh()
     if (s.State() != kWorldTourPlacementState)
         return;
     const std::int32_t played = s.Get(SWorldTourStatus::kPlacementPlayed);
-    WtlText(this, kLeft, LobbyFormat(kTPlacementLeft, std::max(0, kPlacementMatches - played)));
+    wtpane::Text(this, kLeft, LobbyFormat(kTPlacementLeft, std::max(0, kPlacementMatches - played)));
     for (int i = 0; i < kPlacementMatches; ++i)
-        WtlShowChild(this, kFirstMark + i, i < played);
+        wtpane::Show(this, kFirstMark + i, i < played);
     const int j = WorldTourExpectedColumn(s.Get(SWorldTourStatus::kRating), MyWorldTour().placementThresholds);
     if (j >= 0)
         WtlMoveX(GetChildByIndex(kExpected), kMarkerRightPx - kMarkerStepPx * j);
@@ -668,9 +646,9 @@ void PWorldTourMainPenalty::OnUpdate()
 {
     const std::int32_t left = WorldTourStatus().DormantLeft();
     if (left > 0) {
-        const std::u16string name = EscapeMarkupText(WtlStr(CMyInfo::GetInstance()->GetNickname()));
-        WtlText(this, kName, LobbyFormat(kTDormantName, name.c_str()));
-        WtlText(this, kLeft, LobbyFormat(kTDormantLeft, left));
+        const std::u16string name = EscapeMarkupText(ToU16String(CMyInfo::GetInstance()->GetNickname()));
+        wtpane::Text(this, kName, LobbyFormat(kTDormantName, name.c_str()));
+        wtpane::Text(this, kLeft, LobbyFormat(kTDormantLeft, left));
     }
     CInrCtrl::OnUpdate();
 }
@@ -734,7 +712,7 @@ void PWorldTourMain::Refresh()
         tabs->SelectItem(0, 0, 0);
     if (!LobbyHost().IsFeatureOn(kFormationFeature)) {
         if (CPane* tabs = GetChildByIndex(kTabs)) {
-            WtlShowChild(tabs, 1, false);
+            wtpane::Show(tabs, 1, false);
             WtlMoveX(tabs->GetChildByIndex(2), kHistoryTabX);
         }
     }
@@ -745,16 +723,16 @@ void PWorldTourMain::ShowSeasonView()
 {
     SWorldTourStatus const& s = WorldTourStatus();
     if (s.State() == kWorldTourSeasonState) {
-        WtlShowChild(this, kStatus, s.DormantLeft() < 1);
-        WtlShowChild(this, kPlacement, false);
-        WtlShowChild(this, kPenalty, s.DormantLeft() >= 1);
+        wtpane::Show(this, kStatus, s.DormantLeft() < 1);
+        wtpane::Show(this, kPlacement, false);
+        wtpane::Show(this, kPenalty, s.DormantLeft() >= 1);
     } else if (s.State() == kWorldTourPlacementState) {
-        WtlShowChild(this, kStatus, false);
-        WtlShowChild(this, kPlacement, true);
-        WtlShowChild(this, kPenalty, false);
+        wtpane::Show(this, kStatus, false);
+        wtpane::Show(this, kPlacement, true);
+        wtpane::Show(this, kPenalty, false);
     }
-    WtlShowChild(this, kFormation, false);
-    WtlShowChild(this, kHistory, false);
+    wtpane::Show(this, kFormation, false);
+    wtpane::Show(this, kHistory, false);
 }
 
 void PWorldTourMain::ShowTab(int tab)
@@ -763,9 +741,9 @@ void PWorldTourMain::ShowTab(int tab)
         ShowSeasonView();
     } else if (tab == 1 || tab == 2) {
         for (int c : {int(kStatus), int(kPlacement), int(kPenalty)})
-            WtlShowChild(this, c, false);
-        WtlShowChild(this, kFormation, tab == 1);
-        WtlShowChild(this, kHistory, tab == 2);
+            wtpane::Show(this, c, false);
+        wtpane::Show(this, kFormation, tab == 1);
+        wtpane::Show(this, kHistory, tab == 2);
         if (tab == 1)
             if (CPane* f = GetChildByIndex(kFormation))
                 f->UpdateAll();
@@ -778,7 +756,7 @@ void PWorldTourMain::ShowTab(int tab)
 
 int PWorldTourMain::OnChildSelChanged(CPaneID* id, std::intptr_t param)
 {
-    if (!WtlIsDirect(id, kTabs))
+    if (!wtpane::IsDirect(id, kTabs))
         return CInrCtrl::OnChildSelChanged(id, param);
     ShowTab(static_cast<int>(param & 0xFF));
     return 0;
@@ -812,15 +790,15 @@ void PWorldTourInfo::RefreshRecord()
     if (CPane* emblem = GetChildByIndex(kEmblem))
         emblem->SetBkImage(GetWorldTourGradeImagePath(placement ? kWorldTourNoGrade : s.Grade()), 0, 0);
     for (int c = kGroupLine; c <= kRecord; ++c)
-        WtlShowChild(this, c, !placement);
-    WtlShowChild(this, kPlacementText, placement);
+        wtpane::Show(this, c, !placement);
+    wtpane::Show(this, kPlacementText, placement);
     if (!placement) {
-        WtlText(this, kTeamPoints, WtlNum(LobbyHost().TeamPoints()));
-        WtlText(this, kPoints, WtlNum(s.Points()));
-        WtlText(this, kRecord, LobbyFormat(kTRecord, s.Get(SWorldTourStatus::kWins), s.Get(SWorldTourStatus::kLosses),
+        wtpane::Text(this, kTeamPoints, WtlNum(LobbyHost().TeamPoints()));
+        wtpane::Text(this, kPoints, WtlNum(s.Points()));
+        wtpane::Text(this, kRecord, LobbyFormat(kTRecord, s.Get(SWorldTourStatus::kWins), s.Get(SWorldTourStatus::kLosses),
                                         s.Get(SWorldTourStatus::kDisconnects)));
     }
-    WtlShowChild(this, kHidden, false);
+    wtpane::Show(this, kHidden, false);
 }
 
 void PWorldTourInfo::RefreshSeasonLine()
@@ -828,8 +806,8 @@ void PWorldTourInfo::RefreshSeasonLine()
     SMyWorldTour& d = MyWorldTour();
     if (!d.IsSeasonValid(WtlNow()))
         return;
-    const std::u16string name = EscapeMarkupText(WtlStr(CurrentWorldTourSeason().name));
-    WtlText(this, kSeasonLine, LobbyFormat(kTSeasonRunning, name.c_str(), d.end.wYear, d.end.wMonth, d.end.wDay));
+    const std::u16string name = EscapeMarkupText(ToU16String(CurrentWorldTourSeason().name));
+    wtpane::Text(this, kSeasonLine, LobbyFormat(kTSeasonRunning, name.c_str(), d.end.wYear, d.end.wMonth, d.end.wDay));
 }
 
 void PWorldTourInfo::RefreshGroupLine()
@@ -837,13 +815,13 @@ void PWorldTourInfo::RefreshGroupLine()
     SWorldTourStatus const& s = WorldTourStatus();
     const std::u16string g = GetWorldTourGradeName(static_cast<std::uint32_t>(s.Grade()));
     if (s.DormantLeft() != 0) {
-        WtlText(this, kGroupLine, LobbyFormat(kTGroupDormant, g.c_str(), s.Group()));
+        wtpane::Text(this, kGroupLine, LobbyFormat(kTGroupDormant, g.c_str(), s.Group()));
         return;
     }
     std::vector<SWorldTourRankEntry> const& rows = MyWorldTour().groupRanking;
     if (rows.empty())
         return;
-    WtlText(this, kGroupLine, LobbyFormat(kTGroupRank, g.c_str(), s.Group(), WorldTourOwnRank(rows, WorldTourOwnCsn(), s.Points())));
+    wtpane::Text(this, kGroupLine, LobbyFormat(kTGroupRank, g.c_str(), s.Group(), WorldTourOwnRank(rows, WorldTourOwnCsn(), s.Points())));
 }
 
 // ------------------------------------------------------------ rankings
@@ -852,13 +830,13 @@ int PWorldTourRankListItem::OnChildItemData(CPaneID* id, std::intptr_t param)
 {
     auto* r = id ? nullptr : dynamic_cast<SWorldTourRankList*>(reinterpret_cast<CTRLDATA*>(param));
     if (r) {
-        WtlShowChild(this, kOwn, r->csn == WorldTourOwnCsn());
-        WtlText(this, kRank, WtlNum(r->rank));
+        wtpane::Show(this, kOwn, r->csn == WorldTourOwnCsn());
+        wtpane::Text(this, kRank, WtlNum(r->rank));
         if (CPane* icon = GetChildByIndex(kGrade))
             icon->SetBkImage(GetWorldTourGradeImage(static_cast<std::uint32_t>(r->grade), 1), 0, 0);
         // Other users' names are shown as they are, markup and all.
-        WtlText(this, kName, EscapeMarkupText(r->name));
-        WtlText(this, kPoints, WtlNum(r->points));
+        wtpane::Text(this, kName, EscapeMarkupText(r->name));
+        wtpane::Text(this, kPoints, WtlNum(r->points));
     }
     return CInrCtrl::OnChildItemData(id, param);
 }
@@ -866,7 +844,7 @@ int PWorldTourRankListItem::OnChildItemData(CPaneID* id, std::intptr_t param)
 int PWorldTourRankListItem::OnChildDblClicked(CPaneID* id, std::intptr_t param)
 {
     auto* r = dynamic_cast<SWorldTourRankList*>(m_itemData.get());
-    if (!WtlIsDirect(id, kRow) || !r)
+    if (!wtpane::IsDirect(id, kRow) || !r)
         return CInrCtrl::OnChildDblClicked(id, param);
     if (r->csn == WorldTourOwnCsn()) {
         // The services open the own information unless it is on top.
@@ -951,7 +929,7 @@ PWorldTourTopRanker::PWorldTourTopRanker()
 
 int PWorldTourTopRanker::OnInitialUpdate()
 {
-    WtlText(this, kTitle, LobbyText(kTTopTitle));
+    wtpane::Text(this, kTitle, LobbyText(kTTopTitle));
     if (WorldTourStatus().State() != kWorldTourPlacementState && MyWorldTour().topRankers.empty()) {
         CSendPacket p(kWorldTourTopRankerRequest);
         SendPacket(p, kWorldTourTopRankerReply, 0);
@@ -981,7 +959,7 @@ void PWorldTourTopRanker::Refresh()
 
 int PWorldTourTopRanker::OnChildBtnClicked(CPaneID* id, std::intptr_t param)
 {
-    if (WtlIsDirect(id, kMore) && !MyWorldTour().topRankers.empty()) {
+    if (wtpane::IsDirect(id, kMore) && !MyWorldTour().topRankers.empty()) {
         ZRef<PWorldTourTopRankerPopup> popup = new PWorldTourTopRankerPopup();
         if (popup->Create())
             LogInfo("[PWorldTourTopRankerPopup] shown: %d rows", static_cast<int>(popup->List() ? popup->List()->Items().GetCount() : 0));
@@ -999,7 +977,7 @@ PWorldTourTopRankerPopup::PWorldTourTopRankerPopup() : Base(kWorldTourTopRankerL
 
 int PWorldTourTopRankerPopup::OnInitialUpdate()
 {
-    WtlText(this, kText, LobbyText(kTTopPopupText));
+    wtpane::Text(this, kText, LobbyText(kTTopPopupText));
     if (PWorldTourRankList* list = List())
         FillWorldTourRankList(*list, MyWorldTour().topRankers, kMost);
     UpdatePager();
@@ -1017,7 +995,7 @@ void PWorldTourTopRankerPopup::UpdatePager()
     if (CPane* next = pager->GetChildByIndex(1))
         next->Enable(list->HasNextPage() ? 1 : 0);
     const int pages = list->GetPageCount();
-    WtlText(pager, 2, pages < 2 ? std::u16string() : PagerMarkup(list->GetPage(), pages));
+    wtpane::Text(pager, 2, pages < 2 ? std::u16string() : PagerMarkup(list->GetPage(), pages));
 }
 
 int PWorldTourTopRankerPopup::OnClose()
@@ -1099,8 +1077,8 @@ void CWorldTourLobby::OnUpdate()
 void CWorldTourLobby::ArrangePanels()
 {
     const bool placement = WorldTourStatus().State() == kWorldTourPlacementState;
-    WtlShowChild(this, kRank, !placement);
-    WtlShowChild(this, kTopRanker, !placement);
+    wtpane::Show(this, kRank, !placement);
+    wtpane::Show(this, kTopRanker, !placement);
     const int x = placement ? kPlacementX : kSeasonX;
     if (x == m_panelsX)
         return;
@@ -1233,6 +1211,6 @@ void RegisterWorldTourScreens()
     RegisterMainScreenSwitch(EMainScreen::WorldTourLobby, &IsPaneOfClass<CWorldTourLobby>, &WtlNewLobby);
     RegisterWorldTourPopups();
     RegisterWorldTourPreSeason();
-    WtlRegisterFinder<CWorldTourLobby>("worldtour");
-    WtlRegisterFinder<PWorldTourTopRankerPopup>("wttopranker");
+    wtpane::RegisterFinder<CWorldTourLobby>("worldtour");
+    wtpane::RegisterFinder<PWorldTourTopRankerPopup>("wttopranker");
 }

@@ -13,6 +13,7 @@
 #include "client/screens/lobby/worldtourwidgets.h"
 #include "client/ui/common/inputscript.h"
 #include "client/ui/panes/paneman.h"
+#include "client/screens/lobby/worldtourpanes.h"
 
 #include <sstream>
 
@@ -46,23 +47,17 @@ constexpr char16_t kPBlessStamina[] = u"\n모든 선수들의<font color='red'> 
 constexpr char16_t kPBlessSilver[] = u"\n<font color='blue'>5경기</font>동안 <font color='red'> 실버</font> 고수의 은총 혜택이 주어 집니다.";
 constexpr char16_t kPBlessTitle[] = u"<font color='blue'>축하 합니다!!</font>";
 
-std::u16string WtpStr(ZXStringW const& s) { return std::u16string(s.c_str(), static_cast<std::size_t>(s.GetLength())); }
-std::u16string WtpCommas(std::int64_t v) { return WtpStr(FormatNumberWithCommas(static_cast<int>(v))); }
-void WtpText(CPane* parent, int child, std::u16string const& text)
-{
-    SetPaneText(parent ? parent->GetChildByIndex(child) : nullptr, text);
-}
-bool WtpIsDirect(CPaneID* id, int child) { return id && CPaneID::Length(id) == 1 && CPaneID::GetIndex(id, 0) == child; }
+std::u16string WtpCommas(std::int64_t v) { return ToU16String(FormatNumberWithCommas(static_cast<int>(v))); }
 OBItemInfo const* WtpItem(std::int64_t id) { return CShop::GetInstance()->FindItemInfo(static_cast<std::int32_t>(id)); }
-std::u16string WtpItemLabel(OBItemInfo const& item) { return WtpStr(item.GetName()) + u"x" + WtpStr(item.GetIconName2()); }
+std::u16string WtpItemLabel(OBItemInfo const& item) { return ToU16String(item.GetName()) + u"x" + ToU16String(item.GetIconName2()); }
 void WtpShowItem(CPane* parent, int image, int label, OBItemInfo const* item)
 {
     if (!item)
         return;
     if (CPane* p = parent ? parent->GetChildByIndex(image) : nullptr)
-        p->SetBkImage(u"item\\" + WtpStr(item->GetIconName()) + u"_s.tga", 0, 0);
+        p->SetBkImage(u"item\\" + ToU16String(item->GetIconName()) + u"_s.tga", 0, 0);
     if (label >= 0)
-        WtpText(parent, label, WtpItemLabel(*item));
+        wtpane::Text(parent, label, WtpItemLabel(*item));
 }
 // The sponsor's logo in Korea; none elsewhere.
 void WtpShowLogo(CPane* popup, int child)
@@ -79,16 +74,11 @@ void WtpShowLogo(CPane* popup, int child)
 }
 bool WtpCloseOn(CPane* popup, CPaneID* id, int ok, char const* name)
 {
-    if (!WtpIsDirect(id, ok))
+    if (!wtpane::IsDirect(id, ok))
         return false;
     popup->Close();
     LogInfo("[%s] closed", name);
     return true;
-}
-template <class T>
-void WtpRegisterFinder(char const* name)
-{
-    RegisterPaneFinder(name, [](CPane* root) -> CPane* { return root->GetNthDescendant<T>(0, true); });
 }
 
 } // namespace
@@ -98,7 +88,7 @@ void WtpRegisterFinder(char const* name)
 void PWorldTourBonusReward::SetSingle(std::int32_t lp, std::int32_t item)
 {
     WtpShowItem(this, kItem, kLabel, WtpItem(item));
-    WtpText(this, kLP, LobbyFormat(kPLP, WtpCommas(lp).c_str()));
+    wtpane::Text(this, kLP, LobbyFormat(kPLP, WtpCommas(lp).c_str()));
     if (CPane* p = GetChildByIndex(kLP))
         p->SetTooltipText(LobbyFormat(kPTotalLP, WtpCommas(lp).c_str()));
 }
@@ -118,7 +108,7 @@ void PWorldTourBonusReward::SetList(std::vector<std::array<std::int64_t, 4>> con
     if (OBItemInfo const* first = e.empty() ? nullptr : WtpItem(e[0][3])) {
         WtpShowItem(this, kItem, kLabel, first);
         if (!extra.empty()) {
-            WtpText(this, kLabel, WtpItemLabel(*first) + LobbyFormat(kPMoreKinds, static_cast<int>(extra.size())));
+            wtpane::Text(this, kLabel, WtpItemLabel(*first) + LobbyFormat(kPMoreKinds, static_cast<int>(extra.size())));
             std::u16string list;
             for (std::size_t i = 0; i < extra.size(); ++i)
                 list += (i ? u", " : u"") + extra[i];
@@ -129,7 +119,7 @@ void PWorldTourBonusReward::SetList(std::vector<std::array<std::int64_t, 4>> con
                 }
         }
     }
-    WtpText(this, kLP, LobbyFormat(kPLP, WtpCommas(total).c_str()));
+    wtpane::Text(this, kLP, LobbyFormat(kPLP, WtpCommas(total).c_str()));
     if (CPane* p = GetChildByIndex(kLP)) {
         p->SetTooltipText(LobbyFormat(kPTotalLP, WtpCommas(total).c_str()));
         if (extraLP != 0)
@@ -151,7 +141,7 @@ int PWorldTourGradeChangePopup::OnInitialUpdate()
     const std::int32_t grade = WorldTourStatus().Grade();
     if (CPane* image = GetChildByIndex(kImage))
         image->SetBkImage(GetWorldTourGradeImagePath(grade), 0, 0);
-    WtpText(this, kText, LobbyFormat(m_text, GetWorldTourGradeName(static_cast<std::uint32_t>(grade)).c_str()));
+    wtpane::Text(this, kText, LobbyFormat(m_text, GetWorldTourGradeName(static_cast<std::uint32_t>(grade)).c_str()));
     return WorldTourPopupBase::OnInitialUpdate();
 }
 
@@ -188,7 +178,7 @@ void PWorldTourGradebonusPopup::Fill(int grade, std::vector<std::array<std::int6
 {
     if (CPane* image = GetChildByIndex(kImage))
         image->SetBkImage(GetWorldTourGradeImagePath(grade), 0, 0);
-    WtpText(this, kText, LobbyFormat(kPGradeBonusText, GetWorldTourGradeName(static_cast<std::uint32_t>(grade)).c_str()));
+    wtpane::Text(this, kText, LobbyFormat(kPGradeBonusText, GetWorldTourGradeName(static_cast<std::uint32_t>(grade)).c_str()));
     if (auto* r = GetChild<PWorldTourBonusReward>(kReward))
         r->SetList(entries);
 }
@@ -215,7 +205,7 @@ int PWorldTourPointbonusPopup::OnChildBtnClicked(CPaneID* id, std::intptr_t para
 
 void PWorldTourPointbonusPopup::Fill(std::int32_t threshold, std::int32_t lp, std::int32_t item)
 {
-    WtpText(this, kText, LobbyFormat(kPPointBonusText, threshold));
+    wtpane::Text(this, kText, LobbyFormat(kPPointBonusText, threshold));
     if (auto* r = GetChild<PWorldTourBonusReward>(kReward))
         r->SetSingle(lp, item);
 }
@@ -244,22 +234,22 @@ int PWorldTourSeasonRewardPopup::OnChildBtnClicked(CPaneID* id, std::intptr_t pa
 
 void PWorldTourSeasonRewardPopup::Fill(SWorldTourUserHistory const& h)
 {
-    const std::u16string season = EscapeMarkupText(WtpStr(h.name));
+    const std::u16string season = EscapeMarkupText(ToU16String(h.name));
     if (LobbyHost().Nation() != 0)
-        WtpText(this, kTitle, LobbyFormat(kPSeasonEnded, season.c_str()));
+        wtpane::Text(this, kTitle, LobbyFormat(kPSeasonEnded, season.c_str()));
     else
-        WtpText(this, kTitle, LobbyFormat(kPSeasonEndedSponsor, LobbyText(kWorldTourSponsorCup).c_str(), season.c_str()));
+        wtpane::Text(this, kTitle, LobbyFormat(kPSeasonEndedSponsor, LobbyText(kWorldTourSponsorCup).c_str(), season.c_str()));
     const auto v = [&h](int i) { return static_cast<std::int32_t>(h.values[i]); };
     if (CPane* image = GetChildByIndex(kImage))
         image->SetBkImage(GetWorldTourGradeImagePath(v(kHistoryGrade)), 0, 0);
-    WtpText(this, kGroup, LobbyFormat(kPSeasonGroup, GetWorldTourGradeName(h.values[kHistoryGrade]).c_str(), v(kHistoryGroup),
+    wtpane::Text(this, kGroup, LobbyFormat(kPSeasonGroup, GetWorldTourGradeName(h.values[kHistoryGrade]).c_str(), v(kHistoryGroup),
                                    v(kHistoryRank)));
-    WtpText(this, kRecord, LobbyFormat(kPSeasonRecord, v(kHistoryWins), v(kHistoryLosses), v(kHistoryDisconnects)));
+    wtpane::Text(this, kRecord, LobbyFormat(kPSeasonRecord, v(kHistoryWins), v(kHistoryLosses), v(kHistoryDisconnects)));
     if (OBItemInfo const* item = WtpItem(v(kHistoryRewardItem))) {
         WtpShowItem(this, kItem, -1, item);
-        WtpText(this, kItemName, WtpStr(item->GetName()));
+        wtpane::Text(this, kItemName, ToU16String(item->GetName()));
     }
-    WtpText(this, kLP, LobbyFormat(kPLP, WtpCommas(v(kHistoryRewardLP)).c_str()));
+    wtpane::Text(this, kLP, LobbyFormat(kPLP, WtpCommas(v(kHistoryRewardLP)).c_str()));
     if (auto* g = GetChild<PWorldTourGradeBig>(kGradeBig))
         g->SetGrade(v(kHistoryGrade), v(kHistoryRank));
     if (auto* p = GetChild<PWorldTourPointBig>(kPointBig))
@@ -309,8 +299,8 @@ std::u16string CWorldTourBlessPopup::Body(std::int32_t v)
 
 int CWorldTourBlessPopup::OnInitialUpdate()
 {
-    WtpText(this, kTitle, LobbyText(kPBlessTitle));
-    WtpText(this, kBody, Body(m_tier));
+    wtpane::Text(this, kTitle, LobbyText(kPBlessTitle));
+    wtpane::Text(this, kBody, Body(m_tier));
     return WorldTourPopupBase::OnInitialUpdate();
 }
 
@@ -382,9 +372,9 @@ void RegisterWorldTourPopups()
                       "CWorldTourBlessPopup"))
             LogInfo("[CWorldTourBlessPopup] tier %d", static_cast<int>(r.values[0]));
     });
-    WtpRegisterFinder<PWorldTourGradeChangePopup>("wtgradechange");
-    WtpRegisterFinder<PWorldTourGradebonusPopup>("wtgradebonus");
-    WtpRegisterFinder<PWorldTourPointbonusPopup>("wtpointbonus");
-    WtpRegisterFinder<PWorldTourSeasonRewardPopup>("wtseasonreward");
-    WtpRegisterFinder<CWorldTourBlessPopup>("wtbless");
+    wtpane::RegisterFinder<PWorldTourGradeChangePopup>("wtgradechange");
+    wtpane::RegisterFinder<PWorldTourGradebonusPopup>("wtgradebonus");
+    wtpane::RegisterFinder<PWorldTourPointbonusPopup>("wtpointbonus");
+    wtpane::RegisterFinder<PWorldTourSeasonRewardPopup>("wtseasonreward");
+    wtpane::RegisterFinder<CWorldTourBlessPopup>("wtbless");
 }

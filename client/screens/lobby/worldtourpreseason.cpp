@@ -19,6 +19,7 @@
 #include "client/ui/controls/prgctrl.h"
 #include "client/ui/controls/txtctrl.h"
 #include "client/ui/panes/paneman.h"
+#include "client/screens/lobby/worldtourpanes.h"
 
 #include <algorithm>
 #include <sstream>
@@ -43,18 +44,7 @@ constexpr char16_t const* kWtsDescriptions[] = {u"게임을 막 시작하는 수
                                                 u"다른 사람들과도 경쟁할 수 있는 실력",
                                                 u"정규시즌에서 충분한 실력을 발휘할 수 있는 수준"};
 
-std::u16string WtsStr(ZXStringW const& s) { return std::u16string(s.c_str(), static_cast<std::size_t>(s.GetLength())); }
-std::u16string WtsCommas(std::int32_t v) { return WtsStr(FormatNumberWithCommas(v)); }
-void WtsText(CPane* parent, int child, std::u16string const& text)
-{
-    SetPaneText(parent ? parent->GetChildByIndex(child) : nullptr, text);
-}
-void WtsShow(CPane* parent, int child, bool show)
-{
-    if (CPane* p = parent ? parent->GetChildByIndex(child) : nullptr)
-        p->Show(show ? 1 : 0, 1);
-}
-bool WtsIsDirect(CPaneID* id, int child) { return id && CPaneID::Length(id) == 1 && CPaneID::GetIndex(id, 0) == child; }
+std::u16string WtsCommas(std::int32_t v) { return ToU16String(FormatNumberWithCommas(v)); }
 COBPermanentData const* WtsData() { return COBPermanentData::Published(); }
 SWorldTourPreSeasonAiTeam const* WtsTeam(SWorldTourPreSeasonEventMatch const& m)
 {
@@ -62,11 +52,6 @@ SWorldTourPreSeasonAiTeam const* WtsTeam(SWorldTourPreSeasonEventMatch const& m)
     return data ? data->FindPreSeasonAiTeam(m.values[0], m.values[1]) : nullptr;
 }
 
-template <class T>
-void WtsRegisterFinder(char const* name)
-{
-    RegisterPaneFinder(name, [](CPane* root) -> CPane* { return root->GetNthDescendant<T>(0, true); });
-}
 
 CPane* WtsNewPreSeason()
 {
@@ -90,7 +75,7 @@ std::u16string MakePreSeasonAnalysisLine(COBPermanentData const& data, std::int3
             continue;
         for (SWorldTourPreSeasonAnalysis const& a : *table)
             if (a.value1 <= values[kind] && values[kind] <= a.value2) {
-                line += u" " + WtsStr(a.text);
+                line += u" " + ToU16String(a.text);
                 break;
             }
     }
@@ -138,8 +123,8 @@ int PWorldTourPreSeasonWinPointListItem::OnChildItemData(CPaneID* id, std::intpt
     const bool visible = b->kind == SWorldTourMainStatusPoint::kFirst  ? b->current < b->to
                          : b->kind == SWorldTourMainStatusPoint::kLast ? b->current >= b->from
                                                                        : b->from <= b->current && b->current < b->to;
-    WtsShow(this, kMarker, visible);
-    WtsShow(this, kText, visible);
+    wtpane::Show(this, kMarker, visible);
+    wtpane::Show(this, kText, visible);
     double pos = (static_cast<double>(b->current) - b->from) * b->width / (b->to - b->from);
     if (b->kind == SWorldTourMainStatusPoint::kFirst && pos < 0)
         pos = 0;
@@ -148,12 +133,12 @@ int PWorldTourPreSeasonWinPointListItem::OnChildItemData(CPaneID* id, std::intpt
     for (int c : {int(kMarker), int(kText)})
         if (CPane* p = GetChildByIndex(c))
             p->SetPosition(static_cast<int>(pos) + (c == kText ? 2 : 0), p->GetRect().top, 1);
-    WtsText(this, kText, LobbyFormat(kWtsGoal, b->current));
+    wtpane::Text(this, kText, LobbyFormat(kWtsGoal, b->current));
     if (auto* bar = GetChild<CPrgCtrl>(kBar)) {
         bar->SetRange(b->width);
         bar->SetPos(static_cast<std::int32_t>(std::clamp<double>(pos, 0, b->width)), PWorldTourPointItem::kFillMs, 0);
     }
-    WtsShow(this, kMark, b->rewardMark != 0);
+    wtpane::Show(this, kMark, b->rewardMark != 0);
     return CInrCtrl::OnChildItemData(id, param);
 }
 
@@ -170,7 +155,7 @@ PWorldTourPreSeasonWinPoint::PWorldTourPreSeasonWinPoint()
 
 int PWorldTourPreSeasonWinPoint::OnInitialUpdate()
 {
-    WtsText(this, kGoal, LobbyFormat(kWtsGoal, kPreSeasonGoal));
+    wtpane::Text(this, kGoal, LobbyFormat(kWtsGoal, kPreSeasonGoal));
     return CInrCtrl::OnInitialUpdate();
 }
 
@@ -215,19 +200,19 @@ void PWorldTourPreSeasonWinPoint::ShowReward(std::int32_t points, std::int32_t i
 {
     CPane* image = GetChildByIndex(kItem);
     if (points <= 0) {
-        WtsText(this, kRewardTitle, u"");
+        wtpane::Text(this, kRewardTitle, u"");
         if (image)
             image->SetBkImage(kWtsNoItem, 0, 0);
-        WtsText(this, kItemLabel, u"");
-        WtsText(this, kLP, u"");
+        wtpane::Text(this, kItemLabel, u"");
+        wtpane::Text(this, kLP, u"");
         return;
     }
-    WtsText(this, kRewardTitle, LobbyFormat(kWtsRewardTitle, points));
+    wtpane::Text(this, kRewardTitle, LobbyFormat(kWtsRewardTitle, points));
     OBItemInfo const* info = CShop::GetInstance()->FindItemInfo(item);
     if (image)
-        image->SetBkImage(info ? u"item\\" + WtsStr(info->GetIconName()) + u"_s.tga" : std::u16string(kWtsNoItem), 0, 0);
-    WtsText(this, kItemLabel, info ? WtsStr(info->GetName()) + u"x" + WtsStr(info->GetIconName2()) : std::u16string());
-    WtsText(this, kLP, LobbyFormat(kWtsLP, WtsCommas(lp).c_str()));
+        image->SetBkImage(info ? u"item\\" + ToU16String(info->GetIconName()) + u"_s.tga" : std::u16string(kWtsNoItem), 0, 0);
+    wtpane::Text(this, kItemLabel, info ? ToU16String(info->GetName()) + u"x" + ToU16String(info->GetIconName2()) : std::u16string());
+    wtpane::Text(this, kLP, LobbyFormat(kWtsLP, WtsCommas(lp).c_str()));
 }
 
 // ------------------------------------------------------------ event matches
@@ -262,29 +247,29 @@ int PWorldTourPreSeasonEventMatchListItem::OnChildItemData(CPaneID* id, std::int
     SWorldTourPreSeasonAiTeam const* team = WtsTeam(*m);
     if (!team) {
         for (int c = kLetter; c <= kReward; ++c)
-            WtsText(this, c, u"");
-        WtsShow(this, kAvailable, false);
-        WtsShow(this, kCleared, false);
+            wtpane::Text(this, c, u"");
+        wtpane::Show(this, kAvailable, false);
+        wtpane::Show(this, kCleared, false);
         return CInrCtrl::OnChildItemData(id, param);
     }
-    WtsText(this, kLetter, PreSeasonLevelLetter(m->values[0]));
-    WtsText(this, kName, WtsStr(team->name));
-    WtsText(this, kDescription, PreSeasonLevelDescription(m->values[0]));
-    WtsText(this, kReward, LobbyFormat(kWtsReward, m->values[3], WtsCommas(m->values[2]).c_str()));
+    wtpane::Text(this, kLetter, PreSeasonLevelLetter(m->values[0]));
+    wtpane::Text(this, kName, ToU16String(team->name));
+    wtpane::Text(this, kDescription, PreSeasonLevelDescription(m->values[0]));
+    wtpane::Text(this, kReward, LobbyFormat(kWtsReward, m->values[3], WtsCommas(m->values[2]).c_str()));
     const EEventMatchState s = PreSeasonEventMatchState(PreSeasonProgress(), team->valueD);
-    WtsShow(this, kAvailable, s == EEventMatchState::Available);
-    WtsShow(this, kChallenge, s == EEventMatchState::Available);
-    WtsShow(this, kCleared, s == EEventMatchState::Cleared);
+    wtpane::Show(this, kAvailable, s == EEventMatchState::Available);
+    wtpane::Show(this, kChallenge, s == EEventMatchState::Available);
+    wtpane::Show(this, kCleared, s == EEventMatchState::Cleared);
     return CInrCtrl::OnChildItemData(id, param);
 }
 
 int PWorldTourPreSeasonEventMatchListItem::OnChildBtnClicked(CPaneID* id, std::intptr_t param)
 {
     auto* m = dynamic_cast<SWorldTourPreSeasonEventMatch*>(m_itemData.get());
-    if (!WtsIsDirect(id, kChallenge) || !m)
+    if (!wtpane::IsDirect(id, kChallenge) || !m)
         return CInrCtrl::OnChildBtnClicked(id, param);
     if (SWorldTourPreSeasonAiTeam const* team = WtsTeam(*m)) {
-        if (LobbyHost().ShowMessage(LobbyFormat(kWtsChallenge, WtsStr(team->name).c_str()), 3)) {
+        if (LobbyHost().ShowMessage(LobbyFormat(kWtsChallenge, ToU16String(team->name).c_str()), 3)) {
             CSendPacket p(kWorldTourPreSeasonRequest);
             p.WriteU32(8);
             p.WriteU32(static_cast<std::uint32_t>(m->values[0]));
@@ -354,7 +339,7 @@ int CWorldTourPreSeason::OnInitialUpdate()
     }
     // The texts after the base's update, which gives the layout's back.
     const int r = CPartedPane::OnInitialUpdate();
-    WtsText(this, kDescription, LobbyFormat(kWtsDescription, kPreSeasonGoal));
+    wtpane::Text(this, kDescription, LobbyFormat(kWtsDescription, kPreSeasonGoal));
     RefreshPoints();
     LogInfo("[CWorldTourPreSeason] opened: win points %d", WorldTourStatus().Points());
     return r;
@@ -367,7 +352,7 @@ void CWorldTourPreSeason::RefreshPoints()
         w->Set(s.Points(), s.BestPoints());
     SMyWorldTour const& d = MyWorldTour();
     if (COBPermanentData const* data = WtsData())
-        WtsText(this, kAnalysis,
+        wtpane::Text(this, kAnalysis,
                 MakePreSeasonAnalysisLine(*data, s.Points(), d.beginnerMatches[0] + d.beginnerMatches[1],
                                           static_cast<std::int32_t>(LobbyHost().TeamPoints())));
 }
@@ -434,16 +419,16 @@ PWorldTourPreSeasonEventMatchWinPopup::PWorldTourPreSeasonEventMatchWinPopup(SWo
 int PWorldTourPreSeasonEventMatchWinPopup::OnInitialUpdate()
 {
     if (SWorldTourPreSeasonAiTeam const* team = WtsTeam(m_match)) {
-        WtsText(this, kText, LobbyFormat(kWtsWon, WtsStr(team->name).c_str()));
-        WtsText(this, kPoints, LobbyFormat(kWtsWonPoints, m_match.values[3]));
-        WtsText(this, kLP, LobbyFormat(kWtsLP, WtsCommas(m_match.values[2]).c_str()));
+        wtpane::Text(this, kText, LobbyFormat(kWtsWon, ToU16String(team->name).c_str()));
+        wtpane::Text(this, kPoints, LobbyFormat(kWtsWonPoints, m_match.values[3]));
+        wtpane::Text(this, kLP, LobbyFormat(kWtsLP, WtsCommas(m_match.values[2]).c_str()));
     }
     return WorldTourPopupBase::OnInitialUpdate();
 }
 
 int PWorldTourPreSeasonEventMatchWinPopup::OnChildBtnClicked(CPaneID* id, std::intptr_t param)
 {
-    if (WtsIsDirect(id, kOk)) {
+    if (wtpane::IsDirect(id, kOk)) {
         Close();
         LogInfo("[PWorldTourPreSeasonEventMatchWinPopup] closed");
         return 1;
@@ -463,7 +448,7 @@ PWorldTourPreSeasonRewardPopup::PWorldTourPreSeasonRewardPopup(bool end, std::in
 int PWorldTourPreSeasonRewardPopup::OnInitialUpdate()
 {
     if (!m_end)
-        WtsText(this, kText, LobbyFormat(kWtsPassed, m_points));
+        wtpane::Text(this, kText, LobbyFormat(kWtsPassed, m_points));
     const int r = WorldTourPopupBase::OnInitialUpdate();
     if (auto* w = GetChild<PWorldTourPreSeasonWinPoint>(kWinPoint))
         w->SetForPopup(m_points, m_item, m_lp);
@@ -472,7 +457,7 @@ int PWorldTourPreSeasonRewardPopup::OnInitialUpdate()
 
 int PWorldTourPreSeasonRewardPopup::OnChildBtnClicked(CPaneID* id, std::intptr_t param)
 {
-    if (WtsIsDirect(id, kOk)) {
+    if (wtpane::IsDirect(id, kOk)) {
         Close();
         LogInfo("[PWorldTourPreSeasonRewardPopup] closed");
         return 1;
@@ -506,7 +491,7 @@ void RegisterWorldTourPreSeason()
                         end ? ", the end" : "");
         });
     }
-    WtsRegisterFinder<CWorldTourPreSeason>("wtpreseason");
-    WtsRegisterFinder<PWorldTourPreSeasonEventMatchWinPopup>("wteventwin");
-    WtsRegisterFinder<PWorldTourPreSeasonRewardPopup>("wtpsreward");
+    wtpane::RegisterFinder<CWorldTourPreSeason>("wtpreseason");
+    wtpane::RegisterFinder<PWorldTourPreSeasonEventMatchWinPopup>("wteventwin");
+    wtpane::RegisterFinder<PWorldTourPreSeasonRewardPopup>("wtpsreward");
 }

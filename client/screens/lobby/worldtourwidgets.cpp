@@ -3,26 +3,16 @@
 
 #include "client/core/app/clientapp.h"
 #include "client/core/app/localizedtext.h"
+#include "client/core/framework/markupescape.h"
 #include "client/screens/lobby/waitingroom.h"
 #include "client/ui/controls/imgctrl.h"
 #include "client/ui/controls/prgctrl.h"
 #include "client/ui/controls/txtctrl.h"
+#include "client/screens/lobby/worldtourpanes.h"
 
 namespace {
 
 std::u16string WtAscii(std::string const& s) { return std::u16string(s.begin(), s.end()); }
-
-void WtText(CPane* parent, int child, std::u16string const& text)
-{
-    if (auto* t = parent ? dynamic_cast<CTxtCtrl*>(parent->GetChildByIndex(child)) : nullptr)
-        t->SetText(text, 1);
-}
-
-void WtShow(CPane* parent, int child, bool show)
-{
-    if (CPane* p = parent ? parent->GetChildByIndex(child) : nullptr)
-        p->Show(show, 1);
-}
 
 } // namespace
 
@@ -62,7 +52,7 @@ int PWorldTourPointItem::OnChildItemData(CPaneID* id, std::intptr_t param)
         return CInrCtrl::OnChildItemData(id, param);
     const SPointBandPlacement at = PlacePointBand(*band);
     for (int child : {kMarker, kCurrent, kLine})
-        WtShow(this, child, at.visible);
+        wtpane::Show(this, child, at.visible);
     const auto moveX = [this](int child, int newX) {
         if (CPane* p = GetChildByIndex(child))
             p->SetPosition(newX, p->GetRect().top, 1);
@@ -70,7 +60,7 @@ int PWorldTourPointItem::OnChildItemData(CPaneID* id, std::intptr_t param)
     moveX(kMarker, static_cast<int>(at.pos - 5));
     moveX(kCurrent, static_cast<int>(at.pos + 10));
     moveX(kLine, static_cast<int>(at.pos - 1));
-    WtText(this, kCurrent, WtAscii(std::to_string(band->current)));
+    wtpane::Text(this, kCurrent, WtAscii(std::to_string(band->current)));
     if (auto* bar = GetChild<CPrgCtrl>(kBar)) {
         bar->SetRange(band->width);
         bar->SetPos(static_cast<std::int32_t>(at.fill), kFillMs, 0);
@@ -122,10 +112,10 @@ void PWorldTourGradeBig::SetGrade(int grade, int rank)
         const int top = marker->GetRect().top;
         if (grade == kWorldTourNoGrade) {
             marker->SetPosition(kMarkerLeftPx, top, 1);
-            WtText(marker, 1, u"-");
+            wtpane::Text(marker, 1, u"-");
         } else {
             marker->SetPosition((4 - grade) * kColumnStepPx + kMarkerLeftPx, top, 1);
-            WtText(marker, 1, FormatLocalized(u"%d 위", rank).c_str());
+            wtpane::Text(marker, 1, FormatLocalized(u"%d 위", rank).c_str());
         }
     }
     for (int k = 0; k < 5; ++k) {
@@ -140,7 +130,7 @@ void PWorldTourGradeBig::SetGrade(int grade, int rank)
         }
         if (CPane* icon = column->GetChildByIndex(0))
             icon->SetBkImage(GetWorldTourGradeImage(static_cast<std::uint32_t>(f), reached ? 1 : 0), 0, 0);
-        WtShow(this, kFirstMark + k, reached);
+        wtpane::Show(this, kFirstMark + k, reached);
     }
 }
 
@@ -152,13 +142,14 @@ int PWorldTourSeasonRecordBigListItem::OnChildItemData(CPaneID* id, std::intptr_
     if (item) {
         const SWorldTourUserHistory& s = item->season;
         const auto grade = s.values[kSeasonGradeValue];
-        WtText(this, 0, std::u16string(s.name.c_str(), static_cast<std::size_t>(s.name.GetLength())));
+        // Season names come from the server: shown as written, never as markup.
+        wtpane::Text(this, 0, EscapeMarkupText(std::u16string_view(s.name.c_str(), static_cast<std::size_t>(s.name.GetLength()))));
         if (CPane* icon = GetChildByIndex(1)) {
             icon->SetBkImage(GetWorldTourGradeImage(grade, 1), 0, 0);
             icon->Show(1, 1);
         }
-        WtText(this, 2, GetWorldTourGradeName(grade));
-        WtText(this, 3, FormatLocalized(u"%d위", static_cast<int>(s.values[kSeasonRankValue])).c_str());
+        wtpane::Text(this, 2, GetWorldTourGradeName(grade));
+        wtpane::Text(this, 3, FormatLocalized(u"%d위", static_cast<int>(s.values[kSeasonRankValue])).c_str());
     }
     return CInrCtrl::OnChildItemData(id, param);
 }
@@ -175,18 +166,23 @@ PWorldTourSeasonRecordBig::PWorldTourSeasonRecordBig()
     RegisterChildCreator(&NewPane<PPrevNext>, SStaticID {1});
 }
 
+void FillWorldTourSeasonList(TSelCtrl<SWorldTourSeasonItem>& list, ZList<SWorldTourUserHistory> const& history)
+{
+    list.Items().RemoveAll();
+    for (SWorldTourUserHistory* pos = history.GetHeadPosition(); pos;) {
+        ZRef<SWorldTourSeasonItem> item = new SWorldTourSeasonItem();
+        item->season = *history.GetNext(pos);
+        list.Items().Add(item);
+    }
+    list.RefreshItems(1);
+    list.SetPage(std::max(0, list.GetPageCount() - 1));
+}
+
 void PWorldTourSeasonRecordBig::SetHistory(ZList<SWorldTourUserHistory> const& history)
 {
     PWorldTourSeasonRecordBigList* list = List();
     if (!list)
         return;
-    list->Items().RemoveAll();
-    for (SWorldTourUserHistory* pos = history.GetHeadPosition(); pos;) {
-        ZRef<SWorldTourSeasonItem> item = new SWorldTourSeasonItem();
-        item->season = *history.GetNext(pos);
-        list->Items().Add(item);
-    }
-    list->RefreshItems(1);
-    list->SetPage(std::max(0, list->GetPageCount() - 1));
+    FillWorldTourSeasonList(*list, history);
     UpdateAll();
 }

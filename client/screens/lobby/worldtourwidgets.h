@@ -90,6 +90,10 @@ public:
     PWorldTourSeasonRecordBigList();
 };
 
+// Fills a season list, the user information's or the lobby's twin, with the
+// history's seasons in order and turns it to its last page (the latest).
+void FillWorldTourSeasonList(TSelCtrl<SWorldTourSeasonItem>& list, ZList<SWorldTourUserHistory> const& history);
+
 // 0 the list, 1 its pager. It opens on the last page, the latest seasons.
 class PWorldTourSeasonRecordBig : public TAutoPrevNextCtrl<PWorldTourSeasonRecordBigList, CInrCtrl> {
 public:

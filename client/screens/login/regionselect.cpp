@@ -6,6 +6,7 @@
 #include "client/core/app/mainqueue.h"
 #include "client/data/managers/session.h"
 #include "client/data/region/regioninfo.h"
+#include "client/ui/common/dialogrequests.h"
 #include "client/ui/controls/btnctrl.h"
 #include "client/ui/controls/comboctrl.h"
 #include "client/ui/controls/imgctrl.h"
@@ -195,4 +196,9 @@ void ShowRegionSelect()
             g_current = nullptr;
         },
         0);
+}
+
+void RegisterRegionSelectDialog()
+{
+    RegisterDialogOpener("PRegionSelect", [](SDialogRequest const&) { ShowRegionSelect(); });
 }

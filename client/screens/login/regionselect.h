@@ -59,3 +59,6 @@ private:
 // popup opens modally when the main loop runs the queue, unless one is
 // already shown.
 void ShowRegionSelect();
+// Lets other screens open it by name ("PRegionSelect": the channel
+// selection's region button).
+void RegisterRegionSelectDialog();

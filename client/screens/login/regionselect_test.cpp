@@ -7,6 +7,7 @@
 #include "client/data/managers/session.h"
 #include "client/data/region/regioninfo.h"
 #include "client/ui/common/dialog_test_support.h"
+#include "client/ui/common/dialogrequests.h"
 #include "client/ui/common/modal_test_support.h"
 #include "client/ui/controls/btnctrl.h"
 #include "client/ui/controls/comboctrl.h"
@@ -288,6 +289,26 @@ TEST_F(RegionSelectPopup, OneRegionLiftsTheRowsOnce)
         EXPECT_EQ(Chosen(Combo(p, PRegionSelect::kCityCombo)), u"혜화동");
         Click(p, PRegionSelect::kClose);
     });
+}
+
+// Opened by name, as the channel selection's region button asks for it.
+TEST_F(RegionSelectPopup, OpensByItsNameForOtherScreens)
+{
+    Cities(kThreeRegions);
+    me->SetSelectedValue(1001, false);
+    RegisterRegionSelectDialog();
+    EXPECT_TRUE(OpenRegisteredDialog({"PRegionSelect", {}, {}}));
+    ASSERT_EQ(GetDeferredMessageQueue().entries.size(), 1u);
+    bool shown = false;
+    Then([&] {
+        PRegionSelect* popup = PRegionSelect::Current();
+        ASSERT_NE(popup, nullptr);
+        shown = true;
+        Click(*popup, PRegionSelect::kClose);
+    });
+    RunDeferredMessages(GetDeferredMessageQueue());
+    EXPECT_TRUE(shown);
+    RegisterDialogOpener("PRegionSelect", {});
 }
 
 TEST_F(RegionSelectPopup, ASecondRequestWhileOneIsShownOpensNothing)

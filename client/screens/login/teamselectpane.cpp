@@ -1,5 +1,6 @@
 // The team-selection screen.
 #include "client/screens/login/teamselectpane.h"
+#include "client/screens/login/regionselect.h"
 #include "client/ui/common/inputscript.h"
 #include "client/ui/common/dialogrequests.h"
 #include "client/screens/login/matrixcarddlg.h"
@@ -709,6 +710,7 @@ void RegisterTeamSelectPane()
 {
     RegisterInputScriptFinder("digit", &FindDigitKey);
     RegisterDialogOpener("PPasswordNotice", [](SDialogRequest const&) { ShowPasswordNotice(); });
+    RegisterRegionSelectDialog();
     RegisterLocationCode('H', &IsPaneOfClass<CTeamSelectPane>);
     RegisterScreenKind("CTeamSelectPane", &IsPaneOfClass<CTeamSelectPane>, 0);
     RegisterMainScreenSwitch(

@@ -258,7 +258,8 @@ int CTeamFormationMain::OnInitialUpdate()
         StartGuide(true);
     else if (m_world.infoDialog)
         m_world.infoDialog();
-    const std::vector<std::uint32_t> back = ReturnFinishedTrainees();
+    const std::vector<std::uint32_t> back = RestoreReturnedTrainees(
+        Team(), League(), GameKind(), [this](CSendPacket const& out) { SendEdit(out, false); });
     if (!back.empty())
         RefreshLists();
     CSendPacket opened(kFormationOpenedMessage);
@@ -1434,23 +1435,6 @@ void CTeamFormationMain::SendTeamSave()
     SendTeamSave(players, true);
 }
 
-std::vector<std::uint32_t> CTeamFormationMain::ReturnFinishedTrainees()
-{
-    std::vector<std::uint32_t> back;
-    INSTANTTEAM* team = Team();
-    COBLeagueContext* league = League();
-    if (!team || !league)
-        return back;
-    // The camp's rule: no current training, or one whose state word is 0.
-    const std::vector<INSTANTPLAYER const*> players = ReturnEndedTrainees(*team, *league);
-    for (INSTANTPLAYER const* p : players)
-        back.push_back(p->PlayerId);
-    // Sent also when nobody came back: the server takes it as the screen's
-    // opening save.
-    SendTeamSave(players, false);
-    return back;
-}
-
 void CTeamFormationMain::SendTeamSave(std::vector<INSTANTPLAYER const*> const& players, bool awaited)
 {
     INSTANTTEAM* team = Team();
@@ -1682,7 +1666,7 @@ int CTeamFormationMain::OnPacket(int type, CInPacket& packet)
         ReadGuarded(340, [&] { OnTrainingReturned(packet); });
         return 0;
     case kTrainingReportMessage:
-        ReadGuarded(341, [&] { OnTrainingReport(packet); });
+        ReadGuarded(341, [&] { ShowTrainingReport(packet, m_world.trainingReport); });
         return 0;
     case 141:
         ReadGuarded(141, [&] {
@@ -1828,13 +1812,6 @@ void CTeamFormationMain::OnTrainingReturned(CInPacket& in)
         TellModeless(ReplaceFirst(Localized(u"%s 선수를 복귀시켰습니다."), u"%s", PlayerName(player)));
     else
         TellModeless(ToU16String(in.ReadString()));
-}
-
-void CTeamFormationMain::OnTrainingReport(CInPacket& in)
-{
-    std::vector<STrainingReportEntry> shown = KeptTrainingReports(ReadTrainingReportRecords(in));
-    if (!shown.empty() && m_world.trainingReport)
-        m_world.trainingReport(shown);
 }
 
 bool CTeamFormationMain::AskTrainingReturn(std::uint32_t player)

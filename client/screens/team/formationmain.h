@@ -255,11 +255,6 @@ public:
     int OnChildMenuCommand(CPaneID* id, std::intptr_t param) override;
     void ResetSlots(bool offsets);
     void SendTeamSave();
-    // Players whose training has ended (in training on the team and in the
-    // league record, with no training running) go back to the reserve (33)
-    // in all four sets; a team save of only them (possibly none) with set
-    // 0's block is sent. Their ids.
-    std::vector<std::uint32_t> ReturnFinishedTrainees();
     // The return-from-training command: asks, and on yes sends 286 for the
     // player (awaiting 340). False when nothing was sent.
     bool AskTrainingReturn(std::uint32_t player);
@@ -338,7 +333,6 @@ private:
     void ApplyEditReply(CInPacket& packet);
     void OnItemPool(CInPacket& in);
     void OnPlayerReply(CInPacket& in);
-    void OnTrainingReport(CInPacket& in);
     void OnTrainingReturned(CInPacket& in);
     void TellModeless(std::u16string const& text);
     void RebuildLocalUser();

@@ -286,3 +286,24 @@ STmItemContext TmScreenItemContext(bool standalone, bool matchEntryMode, std::ui
     c.aiDifficulty = ctx.difficulty;
     return c;
 }
+
+int TmSideOfUser(long usn)
+{
+    CGameContext& ctx = *CGameContext::GetInstance();
+    USERINFO* u = ctx.FindUser(usn);
+    if (!u)
+        return 2;
+    const int group = SlotGroup(u->slot);
+    return group == ctx.GetMyGroup() ? 0 : group == ctx.GetOpponentGroup() ? 1 : 2;
+}
+
+SUserTeamRecord* TmSideRecordOf(long usn)
+{
+    USERINFO* u = CGameContext::GetInstance()->FindUser(usn);
+    if (!u)
+        return nullptr;
+    for (SUserTeamRecord& r : u->teamRecords)
+        if (TeamRecordSerial(r) == u->csn)
+            return &r;
+    return nullptr;
+}

@@ -40,6 +40,13 @@ std::vector<std::uint8_t> BuildKickTakersBody(std::uint8_t gameKind, std::uint8_
 // players on the pitch (set-0 code below 32).
 SKickTakers KickTakersOf(SUserTeamRecord const& team);
 
+// The side of a room user: 0 the local user's group, 1 the group he
+// plays against, 2 any other (or an unknown user).
+int TmSideOfUser(long usn);
+// A room user's side record: his team record of his active serial (null
+// when the user or the record is missing).
+SUserTeamRecord* TmSideRecordOf(long usn);
+
 class CPlayerListPopupMenu;
 class INSTANTPLAYER;
 class INSTANTTEAM;

@@ -383,12 +383,19 @@ std::vector<STrainingReportRecord> KeptTrainingReports(std::vector<STrainingRepo
     return kept;
 }
 
-void ShowTrainingReport(CInPacket& in)
+std::size_t ShowTrainingReport(CInPacket& in,
+                               const std::function<void(std::vector<STrainingReportRecord> const&)>& show)
 {
     std::vector<STrainingReportRecord> kept = KeptTrainingReports(ReadTrainingReportRecords(in));
-    LogInfo("[CTrainingPane] training report: %d kept", static_cast<int>(kept.size()));
-    if (!kept.empty())
-        TrainingCampServices().report(kept);
+    if (!kept.empty() && show)
+        show(kept);
+    return kept.size();
+}
+
+void ShowTrainingReport(CInPacket& in)
+{
+    const std::size_t kept = ShowTrainingReport(in, TrainingCampServices().report);
+    LogInfo("[CTrainingPane] training report: %d kept", static_cast<int>(kept));
 }
 
 std::vector<INSTANTPLAYER const*> ReturnEndedTrainees(INSTANTTEAM& team, const COBLeagueContext& league)
@@ -424,22 +431,33 @@ void WriteTraineeReturn(CSendPacket& out, std::uint8_t gameKind, const INSTANTTE
     WriteTeamList(out, team, players);
 }
 
-std::vector<std::uint32_t> RestoreReturnedTrainees(CPane* sender)
+std::vector<std::uint32_t> RestoreReturnedTrainees(INSTANTTEAM* team, const COBLeagueContext* league,
+                                                   std::uint8_t gameKind,
+                                                   const std::function<void(CSendPacket const&)>& send)
 {
     std::vector<std::uint32_t> ids;
-    STrainingCampServices& s = TrainingCampServices();
-    INSTANTTEAM* team = s.team();
-    COBLeagueContext const* league = s.league();
     if (!team || !league)
         return ids;
     const std::vector<INSTANTPLAYER const*> back = ReturnEndedTrainees(*team, *league);
     for (INSTANTPLAYER const* p : back)
         ids.push_back(p->PlayerId);
     CSendPacket out(kTrainingTeamEditMessage);
-    WriteTraineeReturn(out, s.gameKind(), *team, back);
-    // Sent also when nobody came back.
-    s.send(sender, out, 0, 0);
-    LogInfo("[CTrainingPane] return fix-up (68/9) of %d players", static_cast<int>(back.size()));
+    WriteTraineeReturn(out, gameKind, *team, back);
+    if (send)
+        send(out);
+    return ids;
+}
+
+std::vector<std::uint32_t> RestoreReturnedTrainees(CPane* sender)
+{
+    STrainingCampServices& s = TrainingCampServices();
+    INSTANTTEAM* team = s.team();
+    COBLeagueContext const* league = s.league();
+    if (!team || !league)
+        return {};
+    const std::vector<std::uint32_t> ids =
+        RestoreReturnedTrainees(team, league, s.gameKind(), [&](CSendPacket const& out) { s.send(sender, out, 0, 0); });
+    LogInfo("[CTrainingPane] return fix-up (68/9) of %d players", static_cast<int>(ids.size()));
     return ids;
 }
 
@@ -937,7 +955,10 @@ void PTrainingPlayer::Refill()
     list->SetScrollOffset(0);
     ScrollTo(0);
     list->RefreshItems(1);
-    LogInfo("[CTrainingPane] %d players in training", list->ItemCount());
+    std::string ids;
+    for (ZRef<STrainingPlayer> const& r : list->Items())
+        ids += " " + std::to_string(r->playerId);
+    LogInfo("[CTrainingPane] %d players in training:%s", list->ItemCount(), ids.c_str());
 }
 
 void PTrainingPlayer::Sort(int column)

@@ -16,6 +16,7 @@
 #include "client/ui/controls/selctrl.h"
 #include "client/ui/controls/templates.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -158,10 +159,19 @@ std::vector<INSTANTPLAYER const*> ReturnEndedTrainees(INSTANTTEAM& team, const C
 // The fix-up message 68 command 9 of those players and the team block.
 void WriteTraineeReturn(CSendPacket& out, std::uint8_t gameKind, const INSTANTTEAM& team,
                         const std::vector<INSTANTPLAYER const*>& players);
-// Moves the ended trainees back and sends the fix-up (also with none);
-// the ids moved back.
+// Moves the ended trainees of the team back and hands the fix-up to send
+// (also with none: the server takes it as the screen's opening save); the
+// ids moved back. Nothing without a team or league.
+std::vector<std::uint32_t> RestoreReturnedTrainees(INSTANTTEAM* team, const COBLeagueContext* league,
+                                                   std::uint8_t gameKind,
+                                                   const std::function<void(CSendPacket const&)>& send);
+// The camp's: its services' team, league and sender.
 std::vector<std::uint32_t> RestoreReturnedTrainees(CPane* sender);
-// Reads 341 and opens the report popup when a record is kept.
+// Reads 341 and hands the kept records to show when one is kept; the count
+// kept. Throws on a short or malformed message before anything is shown.
+std::size_t ShowTrainingReport(CInPacket& in,
+                               const std::function<void(std::vector<STrainingReportRecord> const&)>& show);
+// The camp's: its services' report popup.
 void ShowTrainingReport(CInPacket& in);
 
 // The column sort of the camp's lists: a comparator per column and

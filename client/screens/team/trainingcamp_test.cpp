@@ -24,8 +24,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <map>
+#include <string>
 
 namespace {
 
@@ -148,6 +150,26 @@ void U32(std::vector<std::uint8_t>& b, std::uint32_t v)
         b.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
 }
 
+// Python's own grouping of each number, format(n, ','): the reference of
+// the camp's fee, price and total texts. Empty when python3 does not answer.
+std::vector<std::u16string> PythonGroupings(std::vector<long long> const& numbers)
+{
+    std::string cmd = "python3 -c \"import sys\nfor a in sys.argv[1:]: print(format(int(a), ','))\"";
+    for (long long n : numbers)
+        cmd += " " + std::to_string(n);
+    std::vector<std::u16string> out;
+    std::FILE* p = popen(cmd.c_str(), "r");
+    if (!p)
+        return out;
+    char buf[64];
+    while (std::fscanf(p, "%63s", buf) == 1)
+        out.emplace_back(buf, buf + std::strlen(buf));
+    pclose(p);
+    if (out.size() != numbers.size())
+        out.clear();
+    return out;
+}
+
 TEST(trainingcamp_Rules, WhoIsACandidate)
 {
     SCampWorld world;
@@ -225,6 +247,31 @@ TEST(trainingcamp_Rules, CouponCostsRoundHalfUp)
     EXPECT_EQ(TrainingCostWithCoupon(1250, 999), 1250);
     EXPECT_EQ(TrainingResetPriceLine(1500, 2), u"1,500 LP x 2 명 = <font color='blue'>3,000 LP</font>");
     EXPECT_EQ(TrainingResetPriceLine(1500, 0), u"1,500 LP x 0 명 = <font color='blue'>0 LP</font>");
+}
+
+TEST(trainingcamp_Rules, GroupingsAgreeWithPythonFormat)
+{
+    SCampWorld world;
+    const std::vector<long long> numbers = {0, 999, 1000, 1250, 3600, 123456, 1234567, 2147483647};
+    const std::vector<std::u16string> want = PythonGroupings(numbers);
+    ASSERT_EQ(want.size(), numbers.size()) << "python3 did not answer";
+    EXPECT_EQ(want[3], u"1,250");
+    for (std::size_t i = 0; i < numbers.size(); ++i) {
+        const auto n = static_cast<std::int32_t>(numbers[i]);
+        STrainingRegion r = Region(3);
+        r.cost[0] = n;
+        r.length[0] = 1; // one match: the price per match is the cost
+        EXPECT_EQ(TrainingTagPrice(r), want[i] + u"LP") << n;
+        EXPECT_EQ(TrainingResetPriceLine(n, 1), want[i] + u" LP x 1 명 = <font color='blue'>" + want[i] + u" LP</font>")
+            << n;
+        std::vector<std::uint8_t> b {0};
+        for (std::uint32_t v : {3u, 1u, static_cast<std::uint32_t>(n), 2u})
+            U32(b, v);
+        CInPacket in = Packet(b);
+        const std::optional<std::u16string> text = TrainingStartResultText(in);
+        ASSERT_TRUE(text.has_value()) << n;
+        EXPECT_NE(text->find(u"사용하여 " + want[i] + u" LP가 할인"), std::u16string::npos) << n;
+    }
 }
 
 TEST(trainingcamp_Rules, StartAndResetBytes)
@@ -593,6 +640,43 @@ TEST_F(trainingcamp_Screen, StartWithoutTraineesAndTheMinuteTimer)
     EXPECT_TRUE(row->GetChildByIndex(kPlayerRowFinish)->IsVisible());
     Click(camp->Players(), {kPlayerList, 0, kPlayerRowFinish});
     EXPECT_EQ(world.sent.back().Id(), kTrainingFinishMessage);
+}
+
+// The start popup over a region the table lacks (the camp passes only
+// table regions, so only a direct call gets here): no region is read, the
+// trainees cost nothing; a trainee no longer in the squad is left out.
+// Over a table region the fee and the total group as Python does.
+TEST_F(trainingcamp_Screen, TheStartPopupOfARegionTheTableLacks)
+{
+    SCampWorld world;
+    world.Ready(19);
+    world.regions[0].cost[0] = 1234567;
+    ZRef<CTrainingPane> camp = Open();
+    Click(camp, {kCampSubject, kSubjectAll, kSubjectList, 1, kSubjectRowButton});
+    PTrainingSubject* subject = camp->Subject();
+    ASSERT_EQ(subject->selectedIds.size(), 1u);
+    const std::vector<std::u16string> want = PythonGroupings({1234567});
+    ASSERT_EQ(want.size(), 1u) << "python3 did not answer";
+    EXPECT_EQ(Text(subject->Fee(), kFeeText), want[0] + u"LP");
+    Click(camp, {kCampSubject, kSubjectFee, kFeeStart});
+    auto* popup = FindTopmost<PTrainingStartPopup>(pm->GetRoot(), true);
+    ASSERT_NE(popup, nullptr);
+    EXPECT_EQ(Text(popup, kStartTotal), u"총 훈련비용 : " + want[0] + u" LP");
+    EXPECT_EQ(popup->TotalCost(), 1234567);
+
+    std::vector<std::uint32_t> trainees = subject->selectedIds;
+    trainees.push_back(9999); // not in the squad
+    popup->SetData(99, u"없는 지역", 0, 0, 24, &trainees);
+    EXPECT_EQ(popup->regionId, 99u);
+    ASSERT_EQ(popup->List()->ItemCount(), 1);
+    EXPECT_EQ(popup->TotalCost(), 0);
+    EXPECT_EQ(Text(popup, kStartTotal), u"총 훈련비용 : 0 LP");
+    EXPECT_EQ(Text(popup->List()->GetChildByIndex(0), kStartRowCost), u"0 LP");
+    // The option index past the three costs reads nothing either.
+    popup->optionIndex = 5;
+    popup->regionId = 3;
+    popup->FillTrainees(trainees);
+    EXPECT_EQ(popup->TotalCost(), 0);
 }
 
 TEST_F(trainingcamp_Screen, TheResetDialogSendsTheTickedPlayers)

@@ -184,7 +184,7 @@ int COBEditDlg2::OnChildMoved(CPaneID* id, std::intptr_t param)
 }
 
 bool ShowEditDialog(std::u16string const& prompt, std::u16string& text, int minBytes, int maxBytes,
-                    std::uint32_t textColor, int pasteAllowed)
+                    std::uint32_t textColor, int pasteAllowed, bool masked)
 {
     if (FocusInside<COBEditDlg>())
         return false;
@@ -194,8 +194,10 @@ bool ShowEditDialog(std::u16string const& prompt, std::u16string& text, int minB
     dlg->SetLimits(minBytes, maxBytes, &text);
     SetText(dlg.get(), kEditDlgPrompt, prompt);
     std::u16string initial = text;
-    if (CEditCtrl* e = Edit(dlg.get(), kEditDlgEdit))
+    if (CEditCtrl* e = Edit(dlg.get(), kEditDlgEdit)) {
+        e->SetPassword(masked ? 1 : 0);
         Prepare(e, initial, maxBytes, pasteAllowed, textColor);
+    }
     // An initial text equal to the field's own makes no change notice.
     dlg->UpdateOk();
     CenterAndDim(dlg.get());

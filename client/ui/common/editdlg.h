@@ -69,9 +69,10 @@ private:
 
 // Asks for one text of minBytes to maxBytes bytes; `text` holds the initial
 // text and receives every change. True when OK ended it; false at once
-// when an edit dialog already has the focus.
+// when an edit dialog already has the focus. A masked field shows
+// asterisks (a password).
 bool ShowEditDialog(std::u16string const& prompt, std::u16string& text, int minBytes, int maxBytes,
-                    std::uint32_t textColor, int pasteAllowed);
+                    std::uint32_t textColor, int pasteAllowed, bool masked = false);
 // Asks for a name (3 to 14 bytes) and an amount in LP (1 to 9 bytes);
 // `text1` and `text2` hold the initial texts and receive every change. True
 // when OK ended it; false at once when an edit dialog has the focus.

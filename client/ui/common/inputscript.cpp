@@ -3,6 +3,7 @@
 
 #include "client/core/app/clientapp.h"
 #include "client/core/app/log.h"
+#include "client/ui/common/obdialog.h"
 #include "client/ui/common/panesearch.h"
 #include "client/ui/common/screens.h"
 #include "client/ui/controls/listctrl.h"
@@ -74,6 +75,33 @@ CPane* FollowPath(CPane* pane, std::vector<int> const& path)
     return pane;
 }
 
+bool IsWithin(CPane* pane, CPane* ancestor)
+{
+    for (CPane* p = pane; p; p = p->GetParent())
+        if (p == ancestor)
+            return true;
+    return false;
+}
+
+// The dialog that holds the script's presses while its nested loop runs.
+// From a dialog's end until its loop has returned, the loop's return drops
+// every window message still queued: any press waits. While a message box
+// runs it holds the capture, so a press on a pane behind it lands on the
+// box and does nothing there (a box is answered from its own buttons or
+// keys): a press for a pane behind it waits. Other modal popups are left
+// their presses outside them (a pointer or a click leaving one closes it).
+// Null when presses go where they point.
+COBDialog* PressesHeldBy()
+{
+    COBDialog* run = COBDialog::InnermostModalRun();
+    if (!run || !run->IsInModalLoop())
+        return run;
+    if (!dynamic_cast<COBMsgModalDlg*>(run))
+        return nullptr;
+    CCaptureParentPane* parent = run->FindCaptureParent();
+    return parent && !parent->Captures().empty() && parent->Captures().back() == run ? run : nullptr;
+}
+
 // Shown and enabled, with every pane above it.
 // Whether a press there reaches the pane: the pane manager hands a press on
 // only through panes that take input, so a pane whose ancestor awaits a
@@ -83,6 +111,11 @@ bool TakesInput(CPane* pane)
 {
     for (CPane* p = pane; p; p = p->GetParent())
         if (!p->IsInputActive())
+            return false;
+    // A press under another capture parent than the dialog's is not
+    // redirected to it.
+    if (COBDialog* held = PressesHeldBy())
+        if (!held->IsInModalLoop() || (IsWithin(pane, held->FindCaptureParent()) && !IsWithin(pane, held)))
             return false;
     return pane != nullptr;
 }
@@ -108,6 +141,12 @@ void RegisterPaneFinder(std::string const& name, CPane* (*first)(CPane* root))
 
 CPane* FindFromTop(std::function<CPane*(CPane* popup)> const& find)
 {
+    // The running box that holds the presses comes first, wherever its
+    // depth puts it among the root's children (it stands below the main
+    // bar).
+    if (COBDialog* held = PressesHeldBy(); held && held->IsInModalLoop())
+        if (CPane* found = find(held))
+            return found;
     return FindFromTopmost(CPaneMan::PublishedRoot(), true, find);
 }
 
@@ -483,11 +522,23 @@ bool CInputScript::RunStep(SInputStep const& s, std::uint32_t nowMs)
     return true;
 }
 
-void CInputScript::Step(std::uint32_t nowMs)
+namespace {
+bool RunsInMatch(SInputStep::Kind kind)
 {
+    using K = SInputStep::Kind;
+    return kind == K::WaitLog || kind == K::WaitFile || kind == K::Key || kind == K::Type || kind == K::Sleep ||
+           kind == K::Mark;
+}
+} // namespace
+
+void CInputScript::Step(std::uint32_t nowMs, bool inMatch)
+{
+    std::lock_guard<std::mutex> stepping(m_stepLock);
     if (m_gaveUp)
         return;
     while (m_next < m_steps.size()) {
+        if (inMatch && !RunsInMatch(m_steps[m_next].kind))
+            break;
         if (RunStep(m_steps[m_next], nowMs)) {
             ++m_next;
             m_waitingSince.reset();

@@ -65,8 +65,11 @@ public:
     explicit CInputScript(std::vector<SInputStep> steps, std::uint32_t stepBoundMs = kDefaultStepBoundMs);
     ~CInputScript();
     // Runs the steps that can run now (called once a frame); `nowMs` is a
-    // millisecond clock.
-    void Step(std::uint32_t nowMs);
+    // millisecond clock. In a match (from the engine's tick reports, off
+    // the main thread, which is parked in the match meanwhile) only the
+    // steps that touch no pane run: waits for a line or a file, keys, typed
+    // text, sleeps and marks; the others wait for the client's next frame.
+    void Step(std::uint32_t nowMs, bool inMatch = false);
     bool Done() const { return m_next >= m_steps.size(); }
     // A step waited past its bound: the script stopped there.
     bool GaveUp() const { return m_gaveUp; }
@@ -88,6 +91,7 @@ private:
     std::optional<std::uint32_t> m_waitingSince; // the current step's first try
     bool m_gaveUp = false;
     std::mutex m_lock;
+    std::mutex m_stepLock; // the main thread's frames and a match's ticks
     std::vector<std::string> m_lines; // lines seen since the wait began
     std::size_t m_linesSeen = 0;
 };

@@ -2,6 +2,7 @@
 // that name their line.
 #include "client/ui/common/inputscript.h"
 #include "client/net/packet.h"
+#include "client/ui/common/obdialog.h"
 #include "client/ui/panes/pane_test_support.h"
 #include "platform/msgbox/msgbox.h"
 #include "platform/paths/paths.h"
@@ -209,7 +210,12 @@ TEST(InputScript, AnAnswerGoesToTheNextBoxWithItsTextOnly)
 // the click until the reply is in.
 class InputScriptPress : public GraphSuite {
 protected:
-    void TearDown() override { DeletePaneSingletons(); }
+    void TearDown() override
+    {
+        SetModalLoop({});
+        SetHeadlessBoxAnswering(IsHeadless());
+        DeletePaneSingletons();
+    }
 };
 
 TEST_F(InputScriptPress, AClickWaitsWhileAnAncestorAwaitsItsReply)
@@ -256,4 +262,101 @@ TEST(InputScript, AFileWaitEndsWhenTheFileIsMade)
     script.Step(2000);
     EXPECT_TRUE(script.Done());
     std::filesystem::remove(file);
+}
+
+// From a match's ticks only the steps that touch no pane run: a click waits
+// for the client's next frame (and its wait is not counted meanwhile).
+TEST(InputScript, InAMatchTheStepsThatTouchNoPaneRunAndAClickWaitsForTheNextFrame)
+{
+    std::string error;
+    auto steps = ParseInputScript("wait log [Match] on\nsleep 0\nmark typed\nclick 0 1\nquit\n", error);
+    ASSERT_TRUE(steps) << error;
+    CInputScript script(*steps, 2000);
+    script.OnLogLine("[Match] on");
+    script.Step(0, true);
+    EXPECT_EQ(script.Position(), "step 4 of 5 (line 4: click 0 1)");
+    script.Step(5000, true);
+    EXPECT_FALSE(script.GaveUp()) << "a click left for the client's frame is no hang";
+    EXPECT_EQ(script.Position(), "step 4 of 5 (line 4: click 0 1)");
+}
+
+// While a message box's nested loop runs it holds the capture: a press on
+// a pane behind it would land on the box, and from the box's end until its
+// loop returns, the loop's return drops whatever is queued. A press for the
+// pane behind waits for the loop's return; "top" looks in the running box
+// first, though a later child of the root (the main bar above a message
+// box) has a pane at the same path. A modal popup that is no box leaves the
+// pane behind its press (pointing or clicking away closes such popups).
+TEST_F(InputScriptPress, APressWaitsForTheMessageBoxInFrontOfIt)
+{
+    SetHeadlessBoxAnswering(false);
+    ASSERT_EQ(s_device->initResult, D3D_OK);
+    CPaneMan* pm = CPaneMan::GetInstance();
+    pm->SetClock([] { return static_cast<DWORD>(1000); });
+    ASSERT_TRUE(pm->CreateRoot(new CCaptureParentPane()));
+    auto* page = new CPane();
+    ASSERT_TRUE(page->Create(pm->GetRoot(), {0, 0, 1024, 700}, 0, -1, 0));
+    auto* behind = new CPane();
+    ASSERT_TRUE(behind->Create(page, {700, 540, 780, 560}, 0, -1, 0));
+    ZRef<COBMessageBox> box = new COBMessageBox();
+    ASSERT_TRUE(box->Create(pm->GetRoot(), {340, 300, 680, 460}, 2, -1, 0));
+    auto* ok = new CPane();
+    ASSERT_TRUE(ok->Create(box.get(), {100, 120, 180, 140}, 0, 2, 0));
+    auto* bar = new CPane();
+    ASSERT_TRUE(bar->Create(pm->GetRoot(), {0, 700, 1024, 768}, 5, -1, 0));
+    auto* barButton = new CPane();
+    ASSERT_TRUE(barButton->Create(bar, {300, 20, 340, 40}, 0, 2, 0));
+    RegisterInputScriptFinder("behindprobe", [behind](std::string const&) -> CPane* { return behind; });
+
+    const auto drainPresses = [] {
+        std::vector<std::pair<int, int>> at;
+        MSG msg;
+        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE))
+            if (msg.message == WM_LBUTTONDOWN)
+                at.emplace_back(static_cast<int>(msg.lParam & 0xFFFF), static_cast<int>(msg.lParam >> 16));
+        return at;
+    };
+    drainPresses();
+    std::string error;
+    auto steps = ParseInputScript("click top 2\nclick behindprobe 0\n", error);
+    ASSERT_TRUE(steps) << error;
+    CInputScript script(*steps, 60000);
+    bool ran = false;
+    SetModalLoop({[&] {
+                      ran = true;
+                      script.Step(0);
+                      EXPECT_EQ(drainPresses(), (std::vector<std::pair<int, int>> {{480, 430}}))
+                          << "the box's own button, not the bar's";
+                      EXPECT_EQ(script.Position(), "step 2 of 2 (line 2: click behindprobe 0)")
+                          << "the pane behind the running box takes no press";
+                      box->EndDialog(2);
+                      script.Step(100);
+                      EXPECT_TRUE(drainPresses().empty()) << "the box has ended, but its loop's return drops the press";
+                      return 2;
+                  },
+                  [](int) {}});
+    EXPECT_EQ(box->DoModal(), 2);
+    SetModalLoop({});
+    ASSERT_TRUE(ran);
+    EXPECT_EQ(COBDialog::InnermostModalRun(), nullptr);
+    script.Step(200);
+    EXPECT_TRUE(script.Done()) << "the loop has returned: the press goes";
+    EXPECT_EQ(drainPresses(), (std::vector<std::pair<int, int>> {{740, 550}}));
+
+    ZRef<COBDialog> popup = new COBDialog();
+    ASSERT_TRUE(popup->Create(pm->GetRoot(), {340, 300, 680, 460}, 2, -1, 0));
+    auto later = ParseInputScript("point behindprobe 0\n", error);
+    ASSERT_TRUE(later) << error;
+    CInputScript pointer(*later, 60000);
+    SetModalLoop({[&] {
+                      pointer.Step(300);
+                      EXPECT_TRUE(pointer.Done()) << "a popup that is no box leaves the pointer its way out";
+                      popup->EndDialog(-1);
+                      return -1;
+                  },
+                  [](int) {}});
+    popup->DoModal();
+    SetModalLoop({});
+    drainPresses();
+    RegisterInputScriptFinder("behindprobe", [](std::string const&) -> CPane* { return nullptr; });
 }

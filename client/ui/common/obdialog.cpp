@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 namespace {
 
@@ -20,6 +21,9 @@ SModalLoop g_loop;
 bool g_mainBarDialogOpen = false;
 int g_lastCheck = 0;
 std::optional<bool> g_headlessAnswering;
+// The dialogs whose nested loops run, the innermost last; each is held by
+// its DoModal until its loop returns.
+std::vector<COBDialog*> g_modalRuns;
 
 int RunLoop()
 {
@@ -77,7 +81,15 @@ int COBDialog::DoModal()
     SetCapture();
     m_inModalLoop = 1;
     SetMainBarDialogOpen(true);
-    return RunLoop();
+    g_modalRuns.push_back(this);
+    const int result = RunLoop();
+    g_modalRuns.erase(std::find(g_modalRuns.begin(), g_modalRuns.end(), this));
+    return result;
+}
+
+COBDialog* COBDialog::InnermostModalRun()
+{
+    return g_modalRuns.empty() ? nullptr : g_modalRuns.back();
 }
 
 void COBDialog::EndDialog(int result)

@@ -39,6 +39,10 @@ public:
     void ChainCompletion(std::function<void()> next);
     void SetCloseOnEnd(int close) { m_closeOnEnd = close; }
     bool IsInModalLoop() const { return m_inModalLoop != 0; }
+    // The dialog whose nested loop runs innermost, null when none runs. It
+    // stays so from EndDialog until its loop has returned: the loop's end
+    // drops every window message still queued.
+    static COBDialog* InnermostModalRun();
 
 private:
     std::int32_t m_inModalLoop = 0;

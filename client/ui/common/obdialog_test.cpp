@@ -737,3 +737,25 @@ TEST_F(Dialogs, TheRepurchaseHostDefersBehindAMessageBox)
     ShowMessageBox(u"hello", 1, nullptr, nullptr, nullptr, nullptr, &box);
     EXPECT_EQ(order, (std::vector<std::string> {"box", "deferred"}));
 }
+
+// A masked field (a room's password) draws asterisks and still hands the
+// typed text to its caller; an unmasked one draws the text.
+TEST_F(Dialogs, AMaskedEditDialogDrawsAsterisks)
+{
+    for (bool masked : {true, false}) {
+        std::u16string text;
+        Then([&] {
+            auto* dlg = TopBox<COBEditDlg>(pm);
+            ASSERT_NE(dlg, nullptr);
+            auto* edit = dlg->GetChild<CEditCtrl>(kEditDlgEdit);
+            ASSERT_NE(edit, nullptr);
+            edit->SetText(u"1234", 0);
+            EXPECT_EQ(edit->IsPassword(), masked);
+            const std::u16string shown(edit->DisplayText().c_str());
+            EXPECT_EQ(shown, masked ? u"****" : u"1234");
+        });
+        Click([&]() -> CPane* { return TopBox<COBEditDlg>(pm)->GetChildByIndex(kEditDlgOk); });
+        EXPECT_TRUE(ShowEditDialog(u"password?", text, 0, 8, 0xFF000000u, 1, masked));
+        EXPECT_EQ(text, u"1234");
+    }
+}

@@ -295,3 +295,13 @@ int CFixedSizePopupMenu::OnChildMouseLeave(CPaneID* id, std::intptr_t param)
         m_list->SetHover(-1, 0);
     return CSuicidePane::OnChildMouseLeave(id, param);
 }
+
+void CRolloutSuicidePane::PlaceAbove(CPane& opener)
+{
+    const PANERECT b = opener.GetRectOnRoot();
+    const PANERECT m = GetRect();
+    const int x = b.left + ((b.right - b.left) / 2 - (m.right - m.left) / 2);
+    const int y = b.top - 5 - (m.bottom - m.top);
+    SetPosition(x, y, 0);
+    m_openerArea = {b.left, y + (m.bottom - m.top), b.right, b.bottom};
+}

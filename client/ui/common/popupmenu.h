@@ -33,6 +33,11 @@ public:
     PANERECT m_openerArea;
     // While set, moves inside the pane go on to the pane's handlers.
     std::int32_t m_passInside = 0;
+
+    // Centres the menu on the opener with its bottom edge 5 pixels above
+    // the opener's top; the opener's area reaches up to the menu, so that
+    // the pointer crossing the gap keeps the menu open.
+    void PlaceAbove(CPane& opener);
 };
 
 // The menus' rows: disabled rows take neither hover nor clicks.

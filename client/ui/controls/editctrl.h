@@ -131,6 +131,8 @@ public:
     void SetPasteAllowed(int allowed) { m_pasteAllowed = allowed; }
     void SetBackgroundColor(std::uint32_t argb) { m_bgColor = argb; }
     void SetMaxText(int bytes) { m_maxText = bytes; }
+    // Draws asterisks in place of the text (a secret being typed).
+    void SetPassword(int on) { m_password = on ? 1 : 0; }
     // Holds the Chinese input method in half-width mode while the edit is
     // served.
     void SetHalfWidth(int on) { m_halfWidth = on; }

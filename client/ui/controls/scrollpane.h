@@ -14,6 +14,46 @@ template <int N>
 class TScrollThumb : public TMovingPane<CBtnCtrl, N> {
 };
 
+// A thumb's track along one axis: from the up (left) button's far edge to
+// the down (right) button's near edge; the thumb stands across it at the
+// up button's left (top) edge. Empty without both buttons.
+struct SScrollTrack {
+    int start = 0, end = 0, across = 0;
+    bool horizontal = false;
+};
+inline SScrollTrack ScrollTrackBetween(CPane* up, CPane* down, bool horizontal)
+{
+    SScrollTrack t;
+    t.horizontal = horizontal;
+    if (!up || !down)
+        return t;
+    PANERECT u = up->GetRect(), d = down->GetRect();
+    t.start = horizontal ? u.right : u.bottom;
+    t.end = horizontal ? d.left : d.top;
+    t.across = horizontal ? u.top : u.left;
+    return t;
+}
+// The thumb placed for position pos of 0..max (at the start when max is 0).
+inline void PlaceScrollThumb(CPane* thumb, SScrollTrack const& t, int pos, int max)
+{
+    PANERECT r = thumb->GetRect();
+    int length = t.horizontal ? r.right - r.left : r.bottom - r.top;
+    int free = std::max(0, t.end - t.start - length);
+    int at = t.start + (max > 0 ? pos * free / max : 0);
+    t.horizontal ? thumb->SetPosition(at, t.across, 0) : thumb->SetPosition(t.across, at, 0);
+}
+// A dragged thumb held on its track; its position of 0..max in whole
+// numbers (max only at the track's far end).
+inline int DraggedThumbPosition(CPane* thumb, SScrollTrack const& t, int max)
+{
+    PANERECT r = thumb->GetRect();
+    int length = t.horizontal ? r.right - r.left : r.bottom - r.top;
+    int at = std::clamp(t.horizontal ? r.left : r.top, t.start, std::max(t.start, t.end - length));
+    t.horizontal ? thumb->SetPosition(at, t.across, 0) : thumb->SetPosition(t.across, at, 0);
+    int free = t.end - t.start - length;
+    return free > 0 ? (at - t.start) * max / free : 0;
+}
+
 template <class T>
 class TScrollPane : public T {
 public:
@@ -50,14 +90,8 @@ public:
         CTxtCtrl* content = GetContent();
         if (!thumb || !content || this->FindPaneByID(id) != thumb)
             return T::OnChildMoved(id, param);
-        Track t = GetTrack();
-        PANERECT r = thumb->GetRect();
-        int length = IsHorizontal() ? r.right - r.left : r.bottom - r.top;
-        int at = std::clamp(IsHorizontal() ? r.left : r.top, t.start, std::max(t.start, t.end - length));
-        IsHorizontal() ? thumb->SetPosition(at, t.across, 0) : thumb->SetPosition(t.across, at, 0);
-        int free = t.end - t.start - length;
         std::pair<int, int> pos = content->m_scroll;
-        (IsHorizontal() ? pos.first : pos.second) = free > 0 ? (at - t.start) * AxisMax(content) / free : 0;
+        (IsHorizontal() ? pos.first : pos.second) = DraggedThumbPosition(thumb, Track(), AxisMax(content));
         content->SetLineRange(pos);
         return 0;
     }
@@ -84,34 +118,12 @@ public:
         CTxtCtrl* content = GetContent();
         if (!thumb || !content)
             return;
-        Track t = GetTrack();
-        PANERECT r = thumb->GetRect();
-        int length = IsHorizontal() ? r.right - r.left : r.bottom - r.top;
-        int free = std::max(0, t.end - t.start - length), max = AxisMax(content);
-        int pos = IsHorizontal() ? content->m_scroll.first : content->m_scroll.second;
-        int at = t.start + (max > 0 ? pos * free / max : 0);
-        IsHorizontal() ? thumb->SetPosition(at, t.across, 0) : thumb->SetPosition(t.across, at, 0);
+        PlaceScrollThumb(thumb, Track(), IsHorizontal() ? content->m_scroll.first : content->m_scroll.second,
+                         AxisMax(content));
     }
 
 private:
-    struct Track {
-        int start = 0, end = 0, across = 0;
-    };
-    // Along the axis from the up button's far edge to the down button's
-    // near edge; across it at the up button's left (or top) edge.
-    Track GetTrack()
-    {
-        Track t;
-        CPane* up = GetUpButton();
-        CPane* down = GetDownButton();
-        if (!up || !down)
-            return t;
-        PANERECT u = up->GetRect(), d = down->GetRect();
-        t.start = IsHorizontal() ? u.right : u.bottom;
-        t.end = IsHorizontal() ? d.left : d.top;
-        t.across = IsHorizontal() ? u.top : u.left;
-        return t;
-    }
+    SScrollTrack Track() { return ScrollTrackBetween(GetUpButton(), GetDownButton(), IsHorizontal()); }
     int AxisMax(CTxtCtrl* content)
     {
         std::pair<int, int> range = content->GetScrollRange();

@@ -79,6 +79,10 @@ SInputEvent CPaneMan::BuildInputEvent(UINT message, WPARAM wParam, LPARAM lParam
     m |= down(VK_SHIFT) ? std::uint32_t(IEM_SHIFT) : 0u;
     m |= down(VK_CONTROL) ? std::uint32_t(IEM_CTRL) : 0u;
     m |= down(kVkLButton) ? std::uint32_t(IEM_LBUTTON) : 0u;
+    // A move says itself whether the left button is held: a move posted
+    // without the input layer's key state (a replayed drag) is read as the
+    // real one would be.
+    m |= message == WM_MOUSEMOVE && (wParam & MK_LBUTTON) ? std::uint32_t(IEM_LBUTTON) : 0u;
     m |= down(kVkRButton) ? std::uint32_t(IEM_RBUTTON) : 0u;
     e.modifiers = m;
     e.wParam = static_cast<std::uint32_t>(wParam);

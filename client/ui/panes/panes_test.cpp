@@ -640,3 +640,27 @@ TEST_F(PaneTest, WindowMessagesTranslateIntoEventRecords)
         EXPECT_EQ(!!(e.modifiers & IEM_SHIFT), c.down.count(VK_SHIFT) == 1);
     }
 }
+
+// The left button held during a move: from the key state, or from the
+// move's own flags when it was posted without the input layer's state (a
+// replayed drag); the flags of other messages are not read as held.
+TEST_F(PaneTest, AMoveWithTheLeftButtonFlagIsADrag)
+{
+    constexpr int kVkLButton = 0x01;
+    struct Case {
+        UINT message;
+        WPARAM wParam;
+        bool keyDown, held;
+    } cases[] = {
+        {WM_MOUSEMOVE, MK_LBUTTON, false, true},
+        {WM_MOUSEMOVE, 0, true, true},
+        {WM_MOUSEMOVE, 0, false, false},
+        {WM_MOUSEMOVE, MK_RBUTTON, false, false},
+        {WM_LBUTTONUP, MK_LBUTTON, false, false},
+    };
+    for (Case const& c : cases) {
+        keysDown = c.keyDown ? std::set<int> {kVkLButton} : std::set<int> {};
+        SCOPED_TRACE(testing::Message() << "message " << c.message << " wParam " << c.wParam << " key " << c.keyDown);
+        EXPECT_EQ(!!(pm->BuildInputEvent(c.message, c.wParam, MAKELPARAM(5, 5)).modifiers & IEM_LBUTTON), c.held);
+    }
+}

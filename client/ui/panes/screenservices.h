@@ -10,6 +10,7 @@
 
 class CInPacket;
 class CPane;
+struct SUserInfoResult;
 
 // Pane classes looked for in the tree whose subsystems install a test of
 // their class (a class that is not built yet is never found).
@@ -106,6 +107,8 @@ public:
         present = hasTeam = false;
     }
     virtual void OpenUserInfo() {}
+    // The user information popup of another user's record.
+    virtual void OpenUserInfoOf(const SUserInfoResult& record) { (void)record; }
     virtual void ShowFriendLoginNotice() {}
     virtual void EndInvitationSentBox(int result) { (void)result; }
 

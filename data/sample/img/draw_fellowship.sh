@@ -57,3 +57,43 @@ for n in $(seq 1 29); do
 done
 convert -size 16x16 xc:none -fill '#ffb000' -stroke '#ffffff' -draw "polygon 8,1 10,6 15,6 11,9 13,15 8,11 3,15 5,9 1,6 6,6" \
   -define bmp3:alpha=true "BMP3:common/buff.tga.bmp"
+# The management window (its two backgrounds), its rows, the management
+# popups with the frame of their text boxes.
+panel fellowship/_fellowship_bg2.tga.bmp 674 590
+convert -size 674x590 xc:'#141c2c' -fill none -stroke '#5a78a8' -draw "rectangle 0,0 673,589" \
+  -stroke '#3a4a6a' -draw "line 20,44 653,44" -type TrueColor "BMP3:fellowship/_fellowship_bg3.tga.bmp"
+convert -size 440x26 xc:'#1c2840' -fill none -stroke '#2c3c5c' -draw "line 0,25 439,25" -type TrueColor \
+  "BMP3:fellowship/_member_row.tga.bmp"
+convert -size 440x26 xc:'#34507c' -fill none -stroke '#5a78a8' -draw "rectangle 0,0 439,25" -type TrueColor \
+  "BMP3:fellowship/_member_row_on.tga.bmp"
+convert -size 400x200 xc:'#141c2c' -fill none -stroke '#5a78a8' -draw "rectangle 0,0 399,199" \
+  -fill '#0a0f18' -draw "rectangle 26,106 373,133" -type TrueColor "BMP3:fellowship/_popup_bg.tga.bmp"
+# The match start popup, the region information panel, the waiting room's
+# panel and the world map of the region selection (a sea with eight land
+# masses roughly where the regions' buttons sit).
+panel fellowship/_matchstart_bg.tga.bmp 484 300
+panel fellowship/_regioninfo_bg.tga.bmp 300 330
+panel fellowship/_panel_room.tga.bmp 460 120
+convert -size 1000x560 xc:'#10263c' -fill '#2c5a34' -stroke '#4c7a54' \
+  -draw "polygon 380,120 560,110 600,200 520,260 400,250 360,180" \
+  -draw "polygon 420,300 560,300 600,420 520,520 460,500 420,380" \
+  -draw "polygon 620,120 900,110 960,220 880,300 700,260 640,200" \
+  -draw "polygon 760,360 900,360 940,440 840,480 760,440" \
+  -draw "polygon 80,100 340,90 320,220 220,300 120,260" \
+  -draw "polygon 220,320 320,330 330,460 270,540 230,460" \
+  -type TrueColor "BMP3:fellowship/_world_map.tga.bmp"
+# The member rows' grade box and the region selection's buttons (plain,
+# pointed at, and a closed region's).
+convert -size 92x22 xc:'#0a0f18' -fill none -stroke '#5a78a8' -draw "rectangle 0,0 91,21" -fill '#a0b4d8' -stroke none \
+  -draw "polygon 78,8 86,8 82,14" -type TrueColor "BMP3:fellowship/_grade_combo.tga.bmp"
+convert -size 110x28 xc:'#34507c' -fill none -stroke '#a0b4d8' -draw "rectangle 0,0 109,27" -type TrueColor \
+  "BMP3:fellowship/_region_btn.tga.bmp"
+convert -size 110x28 xc:'#4a6a9c' -fill none -stroke '#ffffff' -draw "rectangle 0,0 109,27" -type TrueColor \
+  "BMP3:fellowship/_region_btn_over.tga.bmp"
+convert -size 110x28 xc:'#3a3a3a' -fill none -stroke '#6a6a6a' -draw "rectangle 0,0 109,27" -type TrueColor \
+  "BMP3:fellowship/_region_btn_off.tga.bmp"
+# The management pane's buttons.
+convert -size 130x26 xc:'#34507c' -fill none -stroke '#a0b4d8' -draw "rectangle 0,0 129,25" -type TrueColor \
+  "BMP3:fellowship/_mgmt_btn.tga.bmp"
+convert -size 130x26 xc:'#4a6a9c' -fill none -stroke '#ffffff' -draw "rectangle 0,0 129,25" -type TrueColor \
+  "BMP3:fellowship/_mgmt_btn_over.tga.bmp"

@@ -57,6 +57,9 @@ box training/bt_90x25_pressed.bmp 90 25 '#1a3a6a' '#7a9aca'
 box training/bt_90x28.bmp 90 28 '#2a4a7a' '#7a9aca'
 box training/bt_90x28_over.bmp 90 28 '#3a5a9a' '#aac0ea'
 box training/bt_90x28_pressed.bmp 90 28 '#1a3a6a' '#7a9aca'
+# The start popup's coupon combo: a light face of the row's combo width
+# (the dark shared one is wider and hides its black text).
+box training/combo_130x20.bmp 130 20 '#f4f7fb' '#6080b0'
 box training/choice_120x24_off.bmp 120 24 '#c8d0dc' '#8898b0'
 box training/choice_120x24_over.bmp 120 24 '#dde4ee' '#8898b0'
 box training/choice_120x24_on.bmp 120 24 '#a8d070' '#608040'

@@ -359,17 +359,21 @@ std::int32_t DakMppsImpl::GetLinkGroupTotal()
 
 void DakMppsImpl::OnPingEvent(SoccerNet::LinkHolder* holder, int reason)
 {
-    if (m_kind == kSessionOffline || m_endReason != kEndRunning || (reason != 1 && reason != 2))
+    // After the final whistle a peer that has finished first closes its
+    // link: that is no loss.
+    if (m_kind == kSessionOffline || m_endReason != kEndRunning || (reason != 1 && reason != 2) || MatchOver())
         return;
     for (int k = 0; k < kSessionUsers; ++k) {
         const int i = m_linkPeer[k];
         if (&m_links[k] != holder || i < 0 || i >= m_peerCount)
             continue;
         PRINT_printf(PRINT_SYSTEM, "MPPS: the link of peer %d was %s\n", i, reason == 1 ? "silent" : "lost");
-        m_peers[i].present = false;
+        // Out the way a lost peer goes: the input distribution and the
+        // core let go of the connection before the factory's removal closes
+        // the link under it (the core would go on reading a freed link).
+        LetGoOfConnection(i);
         m_slotIndex[i] = -1;
-        const std::string name = UserName(m_peers[i].user);
-        Factory().RemovePeer(name.c_str(), false);
+        Factory().RemovePeer(UserName(m_peers[i].user).c_str(), false);
         return;
     }
 }
@@ -496,13 +500,19 @@ void DakMppsImpl::DropPeer(std::int32_t index)
             *h = SoccerNet::LinkHolder {};
             m_ping->Deactivate(int(h - m_links));
         }
+    LetGoOfConnection(index);
+    const std::string name = UserName(p.user);
+    Factory().RemovePeer(name.c_str(), m_state == kPeerStarted);
+}
+
+void DakMppsImpl::LetGoOfConnection(int index)
+{
+    PeerSlot& p = m_peers[index];
     if (p.connectionId >= 0)
         Fetcher().RemovePeer(p.connectionId, index, false);
     p.present = false;
     if (p.connectionId >= 0)
         Core().Disconnect(p.connectionId);
-    const std::string name = UserName(p.user);
-    Factory().RemovePeer(name.c_str(), m_state == kPeerStarted);
 }
 
 std::int32_t DakMppsImpl::GetPeerStatus(char const* name)
@@ -583,6 +593,13 @@ bool DakMppsImpl::BeginDazuriMatch()
     Core().ResumeTimeouts();
     if (ok && m_record->mGameSetup.mode == 1) {
         CreateChat();
+        // From kick-off a link that closes takes its user out of the
+        // match. A silent one is left to the core's own time-outs, which
+        // make it the peer's pause and put the wait to the user: a peer
+        // still loading the match is silent for as long as that takes,
+        // and dropped after 12 s he would play on alone.
+        if (m_ping)
+            m_ping->Activate(-1, false);
     }
     return ok;
 }

@@ -258,6 +258,9 @@ public:
 private:
     SoccerNet::Interface& Core();
     SoccerNet::ConnectionFactory& Factory();
+    // A peer leaves the input distribution and the core (not yet the
+    // connection factory, whose removal closes the link).
+    void LetGoOfConnection(int index);
     OrbaInput::InputDistributionInterface& Fetcher();
     void Barrier(std::uint32_t value);
     bool StartCommon();

@@ -661,6 +661,45 @@ TEST_F(Playing, APingEventAfterTheEndChangesNothing)
     EXPECT_TRUE(A().Peer(1).present);
 }
 
+// Armed at kick-off, the monitor follows the very link the core plays on:
+// frames of a healthy match keep B in; once B's engine closes its link,
+// A's next frames find it lost and B leaves without the match ending.
+// After the final whistle a closed link is no loss.
+bool UpdateUntilGone(DakMppsImpl& a, int peer, int seconds = 10)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    for (std::uint32_t t = 1000; std::chrono::steady_clock::now() < end; t += 16) {
+        a.Update(t);
+        if (!a.Peer(peer).present)
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return false;
+}
+
+TEST_F(Playing, TheArmedPingMonitorKeepsAHealthyPeerAndDropsOneWhoseLinkCloses)
+{
+    for (std::uint32_t t = 100; t < 100 + 200 * 16; t += 16)
+        A().Update(t);
+    EXPECT_TRUE(A().Peer(1).present) << "200 frames of a healthy link";
+    pair.b.session->ResetSession();
+    EXPECT_TRUE(UpdateUntilGone(A(), 1)) << "B's link closed";
+    EXPECT_FALSE(pair.a.core.Connections().IsConnected(connection))
+        << "the core let go of the connection before its link was closed";
+    EXPECT_EQ(pair.a.fetcher.calls.back(), "remove 0 1") << "the input distribution plays on without B";
+    EXPECT_EQ(A().GetPeerStatus("B"), 6) << "gone from the connection factory";
+    EXPECT_EQ(stops, 0) << "the match goes on";
+    EXPECT_EQ(pair.ra->eState, MPPS::kEndRunning);
+}
+
+TEST_F(Playing, AfterTheFinalWhistleAClosedLinkIsNoLoss)
+{
+    over = true;
+    pair.b.session->ResetSession();
+    EXPECT_FALSE(UpdateUntilGone(A(), 1, 2));
+    EXPECT_EQ(stops, 0);
+}
+
 TEST_F(Playing, ALatencyAboveTheLimitIsReported)
 {
     A().SetLatencyLimit(200);

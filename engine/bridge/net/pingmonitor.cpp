@@ -37,16 +37,19 @@ std::uint32_t LatencyHistory::Average(int k) const {
   return std::uint32_t(total / std::uint32_t(k));
 }
 
-void PeerMonitor::Arm() {
+void PeerMonitor::Arm(bool silence) {
   active = true;
+  silenceArmed = silence;
   quietSince = Tick();
   checked = false;
 }
 
 void PeerMonitor::SilenceCheck() {
-  if (!active || !holder || holder->disabled) return;
+  if (!active || !silenceArmed || !holder || holder->disabled) return;
   const std::uint32_t now = Tick();
-  if (checked && now - lastCheck >= kPingSilenceMs) quietSince = now;
+  // The first check after the arming starts the count: between the two
+  // this machine may have stood (the match's loading after kick-off).
+  if (!checked || now - lastCheck >= kPingSilenceMs) quietSince = now;
   checked = true;
   lastCheck = now;
   if (const NetGameLinkStatus* s = holder->link ? NetGameLinkQuery(holder->link) : nullptr)
@@ -110,9 +113,9 @@ void PingMonitor::Deactivate(int position) {
     if (slots_[i] && (position < 0 || position >= count_ || position == i)) slots_[i]->monitor.active = false;
 }
 
-void PingMonitor::Activate(int position) {
+void PingMonitor::Activate(int position, bool silence) {
   for (int i = 0; i < count_; ++i)
-    if (slots_[i] && (position < 0 || position >= count_ || position == i)) slots_[i]->monitor.Arm();
+    if (slots_[i] && (position < 0 || position >= count_ || position == i)) slots_[i]->monitor.Arm(silence);
 }
 
 void PingMonitor::Destroy() {

@@ -54,14 +54,16 @@ struct PeerMonitor {
   LinkHolder* holder = nullptr;
   int state = 0;  // 0 sampling, 1 silent, 2 link lost
   // Silence counts from the link's last received packet, or from the
-  // arming, or from this monitor's own last stand-still (a check that came
-  // 12 s or more after the one before: this machine stood, not the peer).
+  // first check after the arming, or from this monitor's own last
+  // stand-still (a check that came 12 s or more after the one before: this
+  // machine stood, not the peer).
   std::uint32_t quietSince = 0;
   std::uint32_t lastCheck = 0;
   bool checked = false;
   LatencyHistory history;
   bool active = false;
-  void Arm();
+  bool silenceArmed = true;
+  void Arm(bool silence);
   void SilenceCheck();
   void SampleStep();
 };
@@ -77,8 +79,9 @@ class PingMonitor {
   void Update();
   // A position outside 0 to count - 1 deactivates every monitor.
   void Deactivate(int position);
-  // Arms the silence and link-lost reports of one monitor (or all).
-  void Activate(int position);
+  // Arms the link-lost reports of one monitor (or all), and the silence
+  // reports unless `silence` is false.
+  void Activate(int position, bool silence = true);
   void Destroy();
   // The average of the slot whose holder has this link, -1 when none does.
   std::int32_t AverageFor(const NetGameLink* link) const;

@@ -17,6 +17,16 @@ using namespace SoccerNet;
 
 void Advance(std::uint32_t ms) { pairtest::g_now += ms; }
 
+// The monitor on the path's own clock, which its links stamp their packets
+// with, from `start` for as long as it lives.
+struct PathClock {
+  explicit PathClock(std::uint32_t start) {
+    pairtest::g_now = start;
+    SetTickSource(&nettest::PathTick);
+  }
+  ~PathClock() { SetTickSource(nullptr); }
+};
+
 struct Calls : PingMonitorCallback {
   std::vector<int> reasons;
   void OnPingEvent(LinkHolder*, int reason) override { reasons.push_back(reason); }
@@ -117,8 +127,7 @@ TEST(PingMonitor, ASilentPeerIsReportedAtTwelveSecondsAndALostLinkAtOnce) {
 // match thread) is not the peer's silence; 12 s of checks without a packet
 // are.
 TEST(PingMonitor, SilenceCountsFromTheLastPacketAndNotOverThisMachinesOwnStandStill) {
-  pairtest::g_now = 400000;
-  SetTickSource(&nettest::PathTick);
+  PathClock clock(400000);
   {
     nettest::AdoptedPath path(10);
     LinkHolder holders[1];
@@ -145,10 +154,40 @@ TEST(PingMonitor, SilenceCountsFromTheLastPacketAndNotOverThisMachinesOwnStandSt
     m.Update();
     EXPECT_EQ(calls.reasons, std::vector<int>{1});
     EXPECT_EQ(m.Monitor(0)->state, 1);
+    // Armed, then 20 s of this machine's own loading before the first
+    // check: the count starts at that check.
+    calls.reasons.clear();
+    PingMonitor late;
+    late.Create(&calls, holders, 1);
+    late.Activate(-1);
+    Advance(20000);
+    late.Update();
+    Advance(11900);
+    late.Update();
+    EXPECT_TRUE(calls.reasons.empty()) << "11.9 s after the first check since the arming";
+    Advance(100);
+    late.Update();
+    EXPECT_EQ(calls.reasons, std::vector<int>{1});
   }
-  SetTickSource(nullptr);
 }
 
+// Armed for loss alone (the session's way): 30 s without a packet is no
+// report, a link gone is one.
+TEST(PingMonitor, ArmedForLossAloneASilentLinkIsNoReportAndALostOneIs) {
+  PathClock clock(500000);
+  nettest::AdoptedPath path(10);
+  LinkHolder holders[2] = {{0, path.link}, {0, nullptr}};
+  Calls calls;
+  PingMonitor m;
+  m.Create(&calls, holders, 2);
+  m.Activate(-1, false);
+  for (int i = 0; i < 300; ++i) {
+    Advance(100);
+    m.Update();
+  }
+  EXPECT_EQ(calls.reasons, std::vector<int>{2}) << "only the link that is gone";
+  EXPECT_EQ(m.Monitor(0)->state, 0) << "the silent link's monitor goes on sampling";
+}
 
 // Two connections through the impairment relay at 40 ms each way: the
 // monitor's first average is what the link measures, and no less than the

@@ -5,6 +5,7 @@
 
 #include "engine/hud/elements/hudobserve.h"
 #include "engine/platform/notice/chatlists.h"
+#include "engine/platform/sys/print.h"
 #include "engine/sim/match/eventbus.h"
 #include "engine/vectorui/flow/guiflow.h"
 #include "platform/base/clocks.h"
@@ -206,11 +207,14 @@ void ChatManager::PostLine(const char16_t* line) {
 
 void ChatManager::ForwardLine(const std::uint8_t* packet, const char16_t* text) {
   if (!SoccerNet::ChatLineToSend(text, true, commands_)) return;
+  int sent = 0;
   for (std::int32_t i = 0; i < recipientCount_; ++i) {
     const Recipient& r = recipients_[i];
     if (teamOnly_ && r.side != localSide_) continue;
-    if (chat_) chat_->SendPacket("chat", packet, kChatPacketSize, r.peerId);
+    if (chat_ && chat_->SendPacket("chat", packet, kChatPacketSize, r.peerId)) ++sent;
   }
+  PRINT_printf(PRINT_SYSTEM, "CHAT: own line sent to %d of %d recipients: %s\n", sent, int(recipientCount_),
+               platform::Utf16ToUtf8(text).c_str());
 }
 
 void ChatManager::PollIncoming() {
@@ -232,6 +236,7 @@ void ChatManager::PollIncoming() {
     if (text.empty() || !receiving_) continue;
     const std::string shown = CutUtf8(std::string(r.name) + ": " + platform::Utf16ToUtf8(text), 127);
     ChatLists::Get().Add(r.side, shown, packet[0] == 0 ? kChatColourTeam : kChatColourAll, false);
+    PRINT_printf(PRINT_SYSTEM, "CHAT: a peer's line shown: %s\n", shown.c_str());
   }
   if (g_storedEvent) {
     const std::int32_t e = g_storedEvent;

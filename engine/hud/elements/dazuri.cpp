@@ -10,7 +10,9 @@
 #include "engine/hud/elements/chatmanager.h"
 #include "engine/platform/notice/chatlists.h"
 #include "engine/platform/notice/noticeboard.h"
+#include "engine/platform/notice/onscreenmessage.h"
 #include "engine/render/textures/sprites.h"
+#include "platform/base/utf.h"
 
 namespace DazuriHud {
 namespace {
@@ -32,6 +34,7 @@ struct DazuriSprites {
   GWLAB::ImageSprite waitBox, waitBalls[4];
   GWLAB::StringSprite waitText;
   std::int32_t waitCounter = 0, waitBall = 1;
+  GWLAB::StringSprite onScreen;
 };
 DazuriSprites& DZ() {
   static DazuriSprites s;
@@ -338,10 +341,21 @@ void DrawWaitBox() {
   RMHUD::HUD_drawAt(s.waitBalls[s.waitBall - 1], "waitBall", x + 329, y + 40);
 }
 
+void DrawOnScreenMessage() {
+  const OnScreenMessage& m = OnScreenMessage::Instance();
+  if (m.Kind() == 0 || m.Text().empty()) return;
+  GWLAB::StringSprite& t = DZ().onScreen;
+  // The alpha of the colour is not drawn, as the chat lines' is not.
+  t.Set(1, platform::Utf8ToUtf16(m.Text()).c_str(), m.Colour() & 0xffffffu, 20, false, 0, 0, 0, 0, 0);
+  t.RebuildTexture();  // its width now, not the last text's
+  RMHUD::HUD_drawAt(t, "onScreenMessage", float(std::int32_t(m.X() - t.GetWidth() * 0.5f)), m.Y());
+}
+
 void Draw(bool paused) {
   DrawPingMeter();
   DrawAnnouncements(paused);
   DrawExitHint(paused);
+  DrawOnScreenMessage();
   const PeerServices& p = Peer();
   if (p.waitingForPeer && p.waitingForPeer()) DrawWaitBox();
 }

@@ -47,6 +47,9 @@ void DrawChat();
 void DrawAnnouncements(bool paused);
 void DrawExitHint(bool paused);
 void DrawWaitBox();
+// The match flow's centred text line (OnScreenMessage) while its kind is
+// not 0, centred on its position.
+void DrawOnScreenMessage();
 
 // The name the ping meter shows: shortened to 10 bytes (11 when that would
 // cut a two-byte character) and "..." on a side with three or more users.

@@ -20,6 +20,7 @@
 #include "engine/platform/data/datafolder_testing.h"
 #include "engine/platform/notice/chatlists.h"
 #include "engine/platform/notice/noticeboard.h"
+#include "engine/platform/notice/onscreenmessage.h"
 #include "engine/presentation/choreo/choreo.h"
 #include "engine/render/frame/screen_testing.h"
 #include "engine/render/frame/sgrview.h"
@@ -37,10 +38,13 @@
 #include "engine/sim/match/setpieces/indicators.h"
 #include "engine/sim/practice/tutorial.h"
 #include "platform/testing/ftreference.h"
+#include "platform/testing/tempname.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -67,6 +71,33 @@ int CountBright(const std::vector<std::uint32_t>& px, int x0, int y0, int x1, in
             n += ((c >> 16) & 255) > 160 && ((c >> 8) & 255) > 160 && (c & 255) > 160;
         }
     return n;
+}
+
+// Tesseract's reading of a cut-out of a frame (WxH+X+Y), enlarged and
+// turned dark on light.
+std::string HudOcr(const std::vector<std::uint32_t>& px, const std::string& crop, const char* scale, const char* psm,
+                   const char* languages)
+{
+    const std::filesystem::path shot = UniqueTempPath("ob2_hud_ocr", ".ppm");
+    HudSavePpm(shot.string(), px, 640, 480);
+    const std::string prepared = shot.string() + ".png";
+    const std::string command = "convert '" + shot.string() + "' -crop " + crop + " +repage -resize " + scale +
+                                " -colorspace Gray -negate -bordercolor white -border 20 '" + prepared +
+                                "' && OMP_THREAD_LIMIT=1 tesseract '" + prepared + "' - -l " + languages +
+                                " --psm " + psm + " 2>/dev/null; rm -f '" + prepared + "'";
+    std::string out;
+    if (std::FILE* pipe = popen(command.c_str(), "r")) {
+        char buf[256];
+        while (std::fgets(buf, sizeof buf, pipe)) out += buf;
+        pclose(pipe);
+    }
+    std::filesystem::remove(shot);
+    return out;
+}
+
+bool HaveTesseract()
+{
+    return std::system("command -v tesseract >/dev/null && command -v convert >/dev/null") == 0;
 }
 
 class OverlayFrameTest : public ::testing::Test {
@@ -428,10 +459,7 @@ TEST_F(OverlayFrameTest, TheSampleLanguagesHoldTheMatchHudsTexts)
 }
 
 // ---- In-match chat: the open entry line over the HUD's chat lists.
-#include <filesystem>
-
 #include "engine/hud/elements/chatmanager.h"
-#include "platform/testing/tempname.h"
 
 namespace {
 
@@ -508,30 +536,42 @@ TEST_F(OverlayFrameTest, TheOpenChatLineShowsItsBoxTheAllLabelTheIndicatorAndThe
   EXPECT_GT(light(0, boxTop - 60, 220, boxTop - 2), 40) << "no chat lines above the box";
   // Tesseract reads the two lines and the label from the lower left corner,
   // enlarged and turned dark on light.
-  if (std::system("command -v tesseract >/dev/null && command -v convert >/dev/null") != 0)
+  if (!HaveTesseract())
     GTEST_SKIP() << "tesseract or convert is not installed";
-  const std::filesystem::path shot = UniqueTempPath("ob2_hud_chat", ".ppm");
-  HudSavePpm(shot.string(), px, 640, 480);
-  auto ocr = [&shot](const std::string& crop, const char* scale, const char* psm) {
-    const std::string prepared = shot.string() + ".png";
-    const std::string command = "convert '" + shot.string() + "' -crop " + crop + " +repage -resize " + scale +
-                                " -colorspace Gray -negate -bordercolor white -border 20 '" + prepared +
-                                "' && OMP_THREAD_LIMIT=1 tesseract '" + prepared + "' - -l eng --psm " + psm +
-                                " 2>/dev/null; rm -f '" + prepared + "'";
-    std::string out;
-    if (std::FILE* pipe = popen(command.c_str(), "r")) {
-      char buf[256];
-      while (std::fgets(buf, sizeof buf, pipe)) out += buf;
-      pclose(pipe);
-    }
-    return out;
+  auto ocr = [&px](const std::string& crop, const char* scale, const char* psm) {
+    return HudOcr(px, crop, scale, psm, "eng");
   };
   const std::string read = ocr("200x52+0+" + std::to_string(boxTop - 52), "400%", "6");
   // The label is 6 pixels high: its own cut-out, read as one line.
   std::string label = ocr("12x9+9+" + std::to_string(boxTop + 3), "600%", "7");
   for (char& c : label) c = char(std::tolower(static_cast<unsigned char>(c)));
-  std::filesystem::remove(shot);
   EXPECT_NE(read.find("Good luck"), std::string::npos) << read;
   EXPECT_NE(read.find("Nice pass"), std::string::npos) << read;
   EXPECT_NE(label.find("all"), std::string::npos) << label;
+}
+
+// The match flow's centred line shows its text centred on its place until
+// it is set without one.
+TEST_F(OverlayFrameTest, TheCentredLineShowsAtItsPlaceUntilItIsSetWithoutAText)
+{
+    DazuriHud::PeerServices& p = DazuriHud::Peer();
+    p.exists = [] { return true; };
+    p.entryCount = [] { return std::int32_t(0); };
+    p.setupMode = [] { return std::int32_t(1); };
+    ASSERT_TRUE(RMHUD::InitHUD());
+    OnScreenMessage& message = OnScreenMessage::Instance();
+    ASSERT_TRUE(message.Set("Second half starts", 1, 0xffffffffu));
+    message.SetPosition(800.0f, 500.0f);
+    const std::vector<std::uint32_t> px = Frame("hud-onscreen-message", true);
+    // Centred on x 800 of the 1600-unit screen (320 pixels), its top at 200.
+    EXPECT_GT(CountBright(px, 220, 196, 320, 214), 20) << "left of the centre";
+    EXPECT_GT(CountBright(px, 320, 196, 420, 214), 20) << "right of the centre";
+    EXPECT_FALSE(message.Set(nullptr, 1, 0xffffffffu));
+    const std::vector<std::uint32_t> cleared = Frame("hud-onscreen-message-cleared", true);
+    EXPECT_EQ(CountBright(cleared, 200, 190, 440, 220), 0) << "set without a text hides it";
+    message.Clear();
+    if (!HaveTesseract())
+        GTEST_SKIP() << "tesseract or convert is not installed";
+    const std::string line = HudOcr(px, "240x24+200+194", "300%", "7", "eng");
+    EXPECT_NE(line.find("Second half starts"), std::string::npos) << line;
 }

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <mutex>
 #include <random>
 #include <string>
@@ -353,6 +354,33 @@ TEST_F(FileTest, WholeFileLoadsAndSaves) {
   ASSERT_EQ(size, big.size());
   EXPECT_EQ(0, std::memcmp(p, big.data(), big.size()));
   FILE_free(p);
+}
+
+// A save replaces the file: another name of the same data (a hard link, as
+// a program folder made of links to the build's files holds) keeps what it
+// had, and no work file is left beside the saved one.
+TEST_F(FileTest, ASaveReplacesTheFileAndLeavesItsOtherNamesAlone) {
+  const std::filesystem::path original = dir_ / "input_user.ini";
+  const std::filesystem::path linked = dir_ / "linked.ini";
+  {
+    std::ofstream(original, std::ios::binary) << "shipped";
+  }
+  std::filesystem::create_hard_link(original, linked);
+  const std::string changed = "changed by the user";
+  ASSERT_TRUE(FILE_savefile(linked.string().c_str(), changed.data(), changed.size()));
+  std::uint64_t size = 0;
+  auto* p = static_cast<char*>(FILE_loadfile(linked.string().c_str(), &size, 0));
+  ASSERT_NE(p, nullptr);
+  EXPECT_EQ(std::string(p, std::size_t(size)), changed);
+  FILE_free(p);
+  std::ifstream in(original, std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "shipped");
+  EXPECT_FALSE(std::filesystem::exists(linked.string() + ".saving"));
+  // A save that cannot be made (its folder is missing) fails and leaves
+  // nothing behind.
+  const std::string nowhere = (dir_ / "missing" / "x.ini").string();
+  EXPECT_FALSE(FILE_savefile(nowhere.c_str(), changed.data(), changed.size()));
+  EXPECT_FALSE(std::filesystem::exists(dir_ / "missing"));
 }
 
 TEST_F(FileTest, PackedFiles) {

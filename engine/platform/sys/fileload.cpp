@@ -2,10 +2,13 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "engine/platform/sys/archive.h"
 #include "engine/platform/sys/filesys.h"
 #include "engine/platform/sys/print.h"
+#include "platform/base/files.h"
+#include "platform/base/utf.h"
 
 namespace {
 
@@ -147,14 +150,25 @@ void* FILE_loadpack(const char* name, std::uint32_t loadFlags, std::uint64_t* ou
   return data;
 }
 
+// The data goes to a file of its own beside the target, which then takes
+// the target's name: a save that fails half way leaves the old file whole,
+// and a file that shares its data with another name (a hard link) is
+// replaced rather than written through, so the other name keeps its data.
 bool FILE_savefile(const char* name, const void* buffer, std::uint64_t size) {
-  return Atomic(name, [&](int priority) {
+  if (!name || !*name) return false;
+  const std::string saving = std::string(name) + ".saving";
+  const bool written = Atomic(name, [&](int priority) {
     FHANDLE f = 0;
-    if (!FILE_openWait(name, FOPEN_CREATE | FOPEN_TRUNCATE, priority, &f)) return false;
+    if (!FILE_openWait(saving.c_str(), FOPEN_CREATE | FOPEN_TRUNCATE, priority, &f)) return false;
     std::uint64_t put = FILE_writeWait(f, 0, buffer, size, priority - 1);
     FILE_closeWait(f, priority - 1);
     return put == size;
   });
+  const std::u16string from = platform::Utf8ToUtf16(saving.c_str());
+  if (written && MoveFileExW(from.c_str(), platform::Utf8ToUtf16(name).c_str(), MOVEFILE_REPLACE_EXISTING))
+    return true;
+  DeleteFileW(from.c_str());
+  return false;
 }
 
 void* FILE_loadArchiveHeader(const char* name, std::size_t* outSize) {

@@ -406,7 +406,9 @@ float dribble_desiredSpeed(Player* p, bool sprint) {
 void dribble_updateIntent(Player* p) {
   DRIBBLE_INFO_DEF* info = Info(p);
   const BALL_STATE_DEF& ball = BALL_state();
-  --info->chargeTicks;
+  // The charge window closes once its ticks have run out: a request that
+  // never became a kick would otherwise hold the run's direction for good.
+  if (--info->chargeTicks <= 0 && info->chargeActive) DRIBBLE_setCharge(p, 0);
   if (g_players->SprintHeld(p)) {
     if (!info->sprinting) ++info->sprintTouches;
   } else {

@@ -218,6 +218,26 @@ TEST_F(Dribble, RunsWithTheBallAlongTheStickAndClaimsItsTouches) {
   EXPECT_GT(scene.announcedTouches, 0);
 }
 
+// A kick request opens the charge window, which holds the run's direction
+// and pace; a request that never becomes a kick (a button the team AI
+// pressed and let go without arming it) leaves it open only for its ticks,
+// then the stick steers again.
+TEST_F(Dribble, AChargeWindowThatRunsOutGivesTheStickBack) {
+  ASSERT_NE(StartDribble(), nullptr);
+  scene.Stick(dribbler, 0.125f, 1);
+  DRIBBLE_setCharge(dribbler, 50);
+  for (int t = 0; t < 30; ++t) scene.MatchTick();
+  EXPECT_TRUE(scene.I(dribbler).chargeActive);
+  EXPECT_LT(std::fabs(scene.I(dribbler).direction), 0.01f) << "the window holds the run straight up the pitch";
+  for (int t = 30; t < 200; ++t) {
+    scene.MatchTick();
+    ASSERT_EQ(scene.B(dribbler).task, TASK_DRIBBLE) << "tick " << t;
+  }
+  EXPECT_FALSE(scene.I(dribbler).chargeActive);
+  EXPECT_NEAR(scene.I(dribbler).direction, 0.125f, 0.01f);
+  EXPECT_GT(scene.Actor(dribbler)->RootPosition().x, 100) << "turned to the stick's 45 degrees";
+}
+
 // Once the ball is out his due touches leave the dead ball alone: a touch
 // would count as a kick and take the restart from its taker.
 TEST_F(Dribble, NoTouchOfTheBallOncePlayStopped) {

@@ -475,12 +475,18 @@ void RULES_decideBallOut() {
       const Player* before = ball.lastKicker ? ball.lastPossessor : ball.priorPossessor;
       const Player* scorer = nullptr;
       const Player* own = nullptr;
+      const bool savedByKeeper = latest && latest->slot == 0 && ball.saveToucher == latest;
       if (latest && TeamOf(latest) == T) scorer = latest;
-      else if (latest && !(latest->slot == 0 && ball.saveToucher == latest)) {
+      else if (latest && !savedByKeeper) {
         own = latest;
         scorer = latest;
       } else if (before && TeamOf(before) == T) {
         scorer = before;
+      } else if (savedByKeeper && ball.lastKickerBySide[T]) {
+        // A parry or a fumble: the keeper took the ball in his save before
+        // it went in, so his side holds both possessions; the goal is T's
+        // last kicker's, the shooter's.
+        scorer = ball.lastKickerBySide[T];
       }
       if (!scorer) {
         // An own goal: the defender nearest the point, his keeper when none.

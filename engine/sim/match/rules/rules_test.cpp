@@ -214,19 +214,21 @@ TEST_F(RulesTest, AnOwnGoalCountsForTheOtherTeam) {
 }
 
 // A shot the keeper touches into his own goal: after a touch that was a
-// save (the ball forecast into his goal from an opponent) it is the
-// shooter's goal; after a touch that saved nothing, or once the keeper has
+// save (the ball forecast into his goal from an opponent), a parry after
+// which he held the ball among them, it is the shooter's goal; after a touch that saved nothing, or once the keeper has
 // kicked the ball again since his save, it is his own goal.
 TEST_F(RulesTest, AKeepersSaveThatStillGoesInIsTheShootersGoal) {
   struct Case {
     const char* what;
     bool save;
     bool kickedSince;
+    bool parry;  // he took the ball in the save and let it go
     bool ownGoal;
   } const cases[] = {
-      {"a save that goes in", true, false, false},
-      {"a touch that saved nothing", false, false, true},
-      {"his later kick after a save", true, true, true},
+      {"a save that goes in", true, false, false, false},
+      {"a touch that saved nothing", false, false, false, true},
+      {"his later kick after a save", true, true, false, true},
+      {"a parry after he held the ball", true, false, true, false},
   };
   Player* keeper = P(1, 0);
   Player* shooter = P(0, 9);
@@ -235,7 +237,11 @@ TEST_F(RulesTest, AKeepersSaveThatStillGoesInIsTheShootersGoal) {
     const std::int32_t goals0 = TEAM_getData(0).stats[TS_NUM_GOALS];
     const std::int32_t shooterGoals = STATS_player(shooter->Data(), PS_GOALS);
     const std::int32_t keeperOwn = STATS_player(keeper->Data(), PS_OWN_GOALS);
-    BALL_state().lastPossessor = shooter;
+    // After a parry both possessions are the keeper's side's; the shooter
+    // is only his side's last kicker.
+    BALL_state().lastPossessor = c.parry ? keeper : shooter;
+    BALL_state().priorPossessor = c.parry ? keeper : nullptr;
+    BALL_state().lastKickerBySide[0] = shooter;
     BALL_noteKeeperTouch(keeper, c.save);
     if (c.kickedSince) {
       SIM_setNow(SIM_now() + 5);

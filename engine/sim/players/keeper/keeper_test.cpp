@@ -63,6 +63,22 @@ seq canned TURN_LEFTSIDE_90 category=32 flags=0x81
 
 class teamai_goalkeeper_Match : public pitchtest::PitchTest {
  protected:
+  // A save of the given kind chosen for the keeper where he stands, with
+  // its ball contact at the point and tick given (the sample save
+  // animation, facing up the pitch).
+  static GOALIEDATA_DEF& ChooseSave(Player* k, const COORD3& contact, std::int32_t contactTick, std::int32_t kind) {
+    GOALIEDATA_DEF& r = GOALIEDATA_record(k);
+    r.saveChosen = r.saveInProgress = 1;
+    r.saveAnimName = "KEEPER_SAVE_6R_9";
+    r.contactFrame = 6;
+    r.contactTick = contactTick;
+    r.contactBallPosition = contact;
+    r.plannedOrigin = PosOf(k);
+    r.saveKind = kind;
+    r.saveHeading = 0.5f;
+    r.decisionKick = BALL_state().motionSerial;
+    return r;
+  }
   // The fixture bank, the hand-made keeper animations above, and one
   // animation for every other save row: its ball contact at the row's
   // contact frame (a deflection row's parry event there too).
@@ -610,19 +626,10 @@ TEST_F(teamai_goalkeeper_Match, ASaveRunsFromTheApproachThroughTheCatchAndTheKic
   const COORD3 K = PosOf(k);
   const COORD3 contact{K.x + 20, 30, K.z - 50};
   BALL_placeAt(contact, false);
-  GOALIEDATA_DEF& r = GOALIEDATA_record(k);
-  const std::int32_t start = SIM_now();
-  r.saveChosen = r.saveInProgress = r.saveDeferred = 1;
-  r.saveAnimName = "KEEPER_SAVE_6R_9";
-  r.contactFrame = 6;
-  r.contactTick = start + 12;
-  r.contactBallPosition = contact;
-  r.plannedOrigin = K;
-  r.saveKind = GKSAVE_CATCH;
-  r.saveHeading = 0.5f;
+  GOALIEDATA_DEF& r = ChooseSave(k, contact, SIM_now() + 12, GKSAVE_CATCH);
+  r.saveDeferred = 1;
   r.approachSpeed = 4.5f;
   r.blipSpeed = 5;
-  r.decisionKick = BALL_state().motionSerial;
   PLAYER_setTask(k, 15, false, 0, 0, nullptr);
   std::vector<std::int32_t> tasks{k->task};
   for (int i = 0; i < 400 && !(tasks.size() > 1 && tasks.back() == PT_KEEPER); ++i) {
@@ -637,6 +644,50 @@ TEST_F(teamai_goalkeeper_Match, ASaveRunsFromTheApproachThroughTheCatchAndTheKic
     if (e == 135 || e == 85 || e == 86 || e == 84 || e == 87) saveEvents.push_back(e);
   EXPECT_EQ(saveEvents, (std::vector<std::int32_t>{135, 85, 86, 84, 87}));
   EXPECT_NE(BALL_state().possessor, k) << "the ball was released once";
+}
+
+// A parry of an opponent's ball marks the keeper's touch as a save even
+// when nothing forecasts the ball into his goal any more (the guided
+// contacts turn it into his hands first), so that a parry that still goes
+// in is the shooter's goal; so does his touch of the rebound of his own
+// parry; a team mate's ball is no save.
+TEST_F(teamai_goalkeeper_Match, AParryOfAnOpponentsBallIsASaveTouch) {
+  GOALIE_installTasks();
+  enum From { kOpponent, kTeamMate, kHimself };
+  struct Case {
+    const char* what;
+    From from;
+    bool saving;  // his save mark before the touch
+    bool save;
+  } const cases[] = {
+      {"an opponent's ball", kOpponent, false, true},
+      {"a team mate's ball", kTeamMate, false, false},
+      {"the rebound of his own parry", kHimself, true, true},
+      {"his own ball", kHimself, false, false},
+  };
+  for (const Case& c : cases) {
+    Player* k = Keeper(0, -100);
+    const COORD3 K = PosOf(k);
+    const COORD3 contact{K.x + 20, 30, K.z - 50};
+    BALL_placeAt(contact, false);
+    BALL_STATE_DEF& b = BALL_state();
+    b.possessor = nullptr;
+    b.lastPossessor = c.from == kOpponent ? k->team->opponent->players[9]
+                      : c.from == kTeamMate ? k->team->players[9]
+                                            : k;
+    BALL_noteKeeperTouch(k, c.saving);
+    const std::int32_t start = SIM_now();
+    GOALIEDATA_DEF& r = ChooseSave(k, contact, start + 1, GKSAVE_DEFLECT);
+    r.saveDeferred = 0;
+    r.eventTickCount = 0;
+    PLAYER_setTask(k, 16, false, 0, 0, nullptr);
+    ASSERT_FALSE(BALL_isGoalPredicted());
+    for (int i = 0; i < 3 && SIM_now() <= start + 1; ++i) {
+      Step(1);
+      GAME_flow().gameState = GS_IN_PLAY;
+    }
+    EXPECT_EQ(b.saveToucher, c.save ? k : nullptr) << c.what;
+  }
 }
 
 TEST_F(teamai_goalkeeper_Match, AThrowReceiverStandsBetween288AndTheHardThrowReach) {

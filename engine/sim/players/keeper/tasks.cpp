@@ -681,7 +681,13 @@ std::int32_t GOALIETASK_dive(Player* keeper) {
       const std::int32_t duration = static_cast<std::int16_t>(e->U16(16)) - static_cast<std::int16_t>(e->U16(2));
       COORD3 v;
       BALL_solveAim(ball.position, hand, 0, 0, duration > 0 ? duration : 1, &v);
+      const Player* shooter = ball.possessor ? ball.possessor : (ball.lastPossessor ? ball.lastPossessor : ball.lastKicker);
+      const bool saving = ball.saveToucher == keeper;
       BALL_launch(keeper, v, 0, 0, 0, 0);
+      // Taking an opponent's ball into his hands is a save touch, and so is
+      // each later touch of the same save: a catch that still carries the
+      // ball over his line is the shooter's goal.
+      if (saving || (shooter && SideOf(shooter) != SideOf(keeper))) BALL_noteKeeperTouch(keeper, true);
       r.decisionKick = KickCounter();
       if (i == r.eventTickCount - 1) {
         BALL_setPossessor(keeper, 1);
@@ -714,7 +720,16 @@ std::int32_t GOALIETASK_dive(Player* keeper) {
       const Player* shooter = ball.possessor ? ball.possessor : (ball.lastPossessor ? ball.lastPossessor : ball.lastKicker);
       const bool within = SqXZ(ball.position, r.contactBallPosition) < radius2 || ball.possessor == keeper;
       if (within) {
-        BALL_noteKeeperTouch(keeper, goal && shooter && SideOf(shooter) != SideOf(keeper));
+        // A catch, parry or block of an opponent's ball is a save even when
+        // the guided contacts before it have already turned the forecast
+        // away from the goal; a slight miss only when the ball was going in.
+        const bool handled = r.saveKind == GKSAVE_CATCH || r.saveKind == GKSAVE_DEFLECT ||
+                             r.saveKind == GKSAVE_FREE_NO_HANDS || r.saveKind == GKSAVE_FREE_BLOCK ||
+                             r.saveKind == GKSAVE_FREE_DIVING_BLOCK;
+        // A touch of the ball he is already saving (a rebound of his own
+        // parry, the ball his guided contacts took) stays a save touch.
+        BALL_noteKeeperTouch(keeper, ball.saveToucher == keeper ||
+                                         ((goal || handled) && shooter && SideOf(shooter) != SideOf(keeper)));
         if (r.saveKind != GKSAVE_SLIGHT_MISS) {
           const struct {
             const Player* keeper;

@@ -1,0 +1,67 @@
+// The session's hooks into this engine's match: a peer's pause sets the
+// engine's paused flag and bit 0x10 of its pause flags (other bits kept),
+// pad vibration rests on them, and the pause's answer clears both.
+#include "engine/bridge/matchhooks.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/bridge/matchdiagnostics.h"
+#include "engine/bridge/net/session_testing.h"
+#include "engine/main/pauseflags.h"
+#include "engine/platform/input/vibration.h"
+
+namespace {
+
+TEST(EngineMatchHooks, APeersPauseSetsTheEnginesPauseFlagsAndThePadsRestUntilItsAnswer)
+{
+    sessiontest::Pair pair {{"host", "guest"}, {0, 1}};
+    ASSERT_GT(pair.port, 0);
+    ASSERT_TRUE(pair.Connect());
+    ASSERT_TRUE(pair.Kickoff());
+    MPPS::DakMppsImpl& a = *pair.a.session;
+    a.SetMatchHooks(GWC::EngineMatchHooks());
+    // The diagnostics' install gives vibration the engine's pause reader.
+    GWC::InputRecord_Start(pair.ra.get());
+    std::vector<std::string> calls;
+    std::uint16_t speed = 40000;
+    VIBRATION_PadFunctions pads;
+    pads.isConnected = [](int u) { return u == 0; };
+    pads.getVibration = [&](int u, std::uint16_t& l, std::uint16_t& r) {
+        l = r = u == 0 ? speed : 0;
+        return true;
+    };
+    pads.setVibration = [&](int, std::uint16_t l, std::uint16_t) {
+        calls.push_back("set " + std::to_string(l));
+        return true;
+    };
+    pads.resetVibration = [&](int u) {
+        speed = 0;
+        calls.push_back("reset " + std::to_string(u));
+    };
+    VIBRATION_setPadFunctions(pads);
+
+    EnginePauseFlags& flags = MAIN_pauseFlags();
+    flags = EnginePauseFlags {};
+    flags.flags = 0x1;
+    const int connection = a.Peer(1).connectionId;
+    a.OnPeerPaused(connection, 5000);
+    ASSERT_TRUE(a.PausedByPeer());
+    EXPECT_EQ(flags.paused, 1);
+    EXPECT_EQ(flags.flags, 0x11u) << "bit 0x10 set, the other bit kept";
+    VIBRATION_update();
+    EXPECT_EQ(calls, std::vector<std::string> {"reset 0"}) << "the motors rest while a peer has paused";
+
+    a.ResolvePause(1, MPPS::kLossDropsPeer);
+    EXPECT_EQ(flags.paused, 0);
+    EXPECT_EQ(flags.flags, 0x1u);
+    EXPECT_FALSE(flags.Paused());
+
+    VIBRATION_setPadFunctions(VIBRATION_PadFunctions::BuiltIn());
+    GWC::InputRecord_MatchEnded();
+    flags = EnginePauseFlags {};
+}
+
+} // namespace
