@@ -786,6 +786,7 @@ int OnClubLeagueOpened(CInPacket& in)
 {
     const ZXStringW error = in.ReadString();
     const std::uint32_t value = in.ReadU32();
+    LogInfo("[OnClubLeagueOpened] league %u: %s", value, error.IsEmpty() ? "opened" : "refused");
     if (!error.IsEmpty()) {
         g_ui->ShowMessage(ToU16String(error));
         return 0;

@@ -7,7 +7,7 @@ is decoded here with struct and codecs alone, sharing nothing with the
 client's packet writer or the server's readers, and checked for its shape:
 the empty lobby requests (234, 239's club, 255, 256, 259-262, 271), the list and
 search requests, joins and cancels, the club creation, posts, pages,
-replies and deletions, the emblem change, and the free data record. Prints one decoded line per
+replies and deletions, the emblem change, the join decisions, the grade changes, the expulsion, the invitation, the league opening, and the free data record. Prints one decoded line per
 body; with --expect ID=FIELDS lines (FIELDS as printed) each must be among
 them.
 
@@ -80,6 +80,32 @@ def decode(id_, data):
         key, a1, a2, a3 = b.take("<iiii")
         text = b.text()
         out = f"key={key} arg={a1} values={a2},{a3} text={text} flag={b.take('<B')}"
+    elif id_ == 243:
+        decision, account, character = b.take("<III")
+        name = b.text()
+        last = b.take("<I")
+        if decision not in (0, 1) or last not in (0, 1):
+            fail(f"message 243: decision {decision}, last flag {last}")
+        out = f"decision={decision} character={character} name={name} last={last}"
+    elif id_ == 248:
+        last, account, character = b.take("<III")
+        name = b.text()
+        old, new = b.take("<II")
+        if last not in (0, 1) or not 1 <= new <= 4:
+            fail(f"message 248: last flag {last}, new grade {new}")
+        out = f"last={last} character={character} name={name} grade={old}->{new}"
+    elif id_ == 254:
+        account, character = b.take("<II")
+        out = f"character={character} name={b.text()}"
+    elif id_ == 253:
+        name = b.text()
+        account, character = b.take("<II")
+        out = f"name={name} account={account} character={character}"
+    elif id_ == 265:
+        fee, hours, days = b.take("<III")
+        if fee % 500 or not 1000 <= fee <= 30000 or not 1 <= hours <= 200 or not 3 <= days <= 30:
+            fail(f"message 265: values the dialog refuses ({fee}, {hours}, {days})")
+        out = f"fee={fee} hours={hours} days={days}"
     else:
         fail(f"message {id_} is no club lobby request")
     b.end(id_)

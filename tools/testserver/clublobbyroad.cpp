@@ -65,6 +65,21 @@ void PutEvent(Writer& w, const ClubLobbyOptions& o, std::uint32_t kind)
     w.U32(kind);
 }
 
+// The club league record (316) at the server's clock: applications from
+// the given day, the league from `start` to `end` (days of the server's
+// month), no standings.
+void PutLeague(Writer& w, const ClubLobbyOptions& o, std::uint32_t serial, std::uint32_t fee, std::uint16_t applied,
+               std::uint16_t start, std::uint16_t end)
+{
+    PutClubTime(w, o.year, o.month, o.day, 12, 0);
+    w.U32(o.myClubId).U32(serial).U32(0).U32(0);
+    w.U32(fee).U32(0).U32(0).U32(0).U32(0).U32(0);
+    PutClubTime(w, o.year, o.month, applied);
+    PutClubTime(w, o.year, o.month, start);
+    PutClubTime(w, o.year, o.month, end);
+    w.U32(0).U32(0);
+}
+
 std::u16string Lower(std::u16string s)
 {
     for (char16_t& c : s)
@@ -312,7 +327,16 @@ std::vector<Answer> ClubLobbyAnswers(ClubLobbyWorld& world, const ClubLobbyOptio
         }
         PutClub(w, {o.myClubId, o.myClubName, o.userName, u"함께 뛰는 클럽입니다.", 6, 600}, o);
         log("[clublobby] my club's record (311)");
-        return One(311, w);
+        std::vector<Answer> out = One(311, w);
+        if (o.myGrade == 1 && world.leagues == 0) {
+            // The master's club: its last league is over, so a new one may
+            // be opened.
+            Writer league;
+            PutLeague(league, o, 4, 2000, 1, 2, 10);
+            out.push_back(Answer {OutMessage::Make(316, league.bytes())});
+            log("[clublobby] my club's finished league (316)");
+        }
+        return out;
     }
     case 245: {
         std::uint32_t before = 0, zero = 0;
@@ -412,6 +436,66 @@ std::vector<Answer> ClubLobbyAnswers(ClubLobbyWorld& world, const ClubLobbyOptio
         log("[clublobby] reply " + std::to_string(reply) + " deleted (307 kind 6)");
         return One(307, ev);
     }
+    case 243: {
+        // A join decision: answered with its decision and last flag (295).
+        std::uint32_t decision = 0, account = 0, character = 0, last = 0;
+        std::u16string name;
+        if (!r.U32(decision) || !r.U32(account) || !r.U32(character) || !r.Str(name) || !r.U32(last) || !r.AtEnd())
+            return bad();
+        Writer w;
+        w.U32(decision).Str(u"").U32(last);
+        log("[clublobby] join request of " + std::to_string(character) + (decision ? " approved" : " rejected") +
+            ", last " + std::to_string(last) + " (295)");
+        return One(295, w);
+    }
+    case 248: {
+        // A grade change: answered with its last flag (300).
+        std::uint32_t last = 0, account = 0, character = 0, from = 0, to = 0;
+        std::u16string name;
+        if (!r.U32(last) || !r.U32(account) || !r.U32(character) || !r.Str(name) || !r.U32(from) || !r.U32(to) ||
+            !r.AtEnd())
+            return bad();
+        Writer w;
+        w.Str(u"").U32(last);
+        log("[clublobby] grade of member " + std::to_string(character) + ": " + std::to_string(from) + " to " +
+            std::to_string(to) + ", last " + std::to_string(last) + " (300)");
+        return One(300, w);
+    }
+    case 254: {
+        // An expulsion: answered with the member's name (306).
+        std::uint32_t account = 0, character = 0;
+        std::u16string name;
+        if (!r.U32(account) || !r.U32(character) || !r.Str(name) || !r.AtEnd())
+            return bad();
+        Writer w;
+        w.Str(u"").Str(name);
+        log("[clublobby] member " + std::to_string(character) + " expelled (306)");
+        return One(306, w);
+    }
+    case 253: {
+        // An invitation: taken; the invited user answers elsewhere.
+        std::u16string name;
+        std::uint32_t account = 0, character = 0;
+        if (!r.Str(name) || !r.U32(account) || !r.U32(character) || !r.AtEnd())
+            return bad();
+        log("[clublobby] invitation of a manager of " + std::to_string(name.size()) + " characters: user " +
+            std::to_string(character));
+        return {};
+    }
+    case 265: {
+        // A club league opened: its number answered (317).
+        std::uint32_t fee = 0, hours = 0, days = 0;
+        if (!r.U32(fee) || !r.U32(hours) || !r.U32(days) || !r.AtEnd())
+            return bad();
+        // The new league in its application phase, then the answer.
+        Writer league, w;
+        PutLeague(league, o, 5 + world.leagues, fee, o.day, static_cast<std::uint16_t>(o.day + 1),
+                  static_cast<std::uint16_t>(std::min<std::uint32_t>(o.day + days, 28)));
+        w.Str(u"").U32(++world.leagues);
+        log("[clublobby] club league " + std::to_string(world.leagues) + " opened: " + std::to_string(fee) + " LP, " +
+            std::to_string(hours) + " hours, " + std::to_string(days) + " days (317)");
+        return {Answer {OutMessage::Make(316, league.bytes())}, Answer {OutMessage::Make(317, w.bytes())}};
+    }
     case 284: {
         std::uint32_t fid = 0, a1 = 0, a2 = 0, a3 = 0;
         std::u16string text;
@@ -450,7 +534,8 @@ Responder WithClubLobbyRoad(Responder inner, ClubLobbyOptions options)
         std::vector<Answer> out = inner ? inner(m, log) : std::vector<Answer> {};
         switch (m.id) {
         case 234: case 235: case 237: case 238: case 239: case 241: case 242: case 244: case 245: case 246:
-        case 247: case 250: case 255: case 256: case 257: case 258: case 259: case 260: case 261: case 262: case 271: case 284: break;
+        case 247: case 250: case 255: case 256: case 257: case 258: case 259: case 260: case 261: case 262: case 271: case 284:
+        case 243: case 248: case 253: case 254: case 265: break;
         default: return out;
         }
         log("[clublobby] body " + std::to_string(m.id) + ": " + HexBytes(m.fields, "-"));

@@ -10,7 +10,12 @@
 // that follow a post, a reply and a deletion (257, 258); 284 is stored;
 // 250 (the emblem) is answered with 302, 255 (leaving) with the club event
 // of the user gone (307 kind 1) and 256 (the dissolution) with 313;
-// 49 for a member of the user's club with his user information (41).
+// 49 for a member of the user's club with his user information (41);
+// 253 (an invitation) is taken and 265 (a club league) answered with its
+// record in the application phase (316) and 317; the master's club record
+// (311) comes with its finished league (316); 248 (a grade) is answered
+// with 300, 254 (an expulsion) with 306 and 243 (a join decision) with
+// 295.
 // Each request's body is logged as "[clublobby] body ID: HEX".
 #include "tools/testserver/testserver.h"
 
@@ -65,6 +70,7 @@ struct ClubLobbyWorld {
     std::uint32_t pendingClub = 0;          // the user's join request
     bool left = false;                      // the user left the club (255)
     std::uint32_t nextPost = 69331, nextReply = 69401;
+    std::uint32_t leagues = 0;              // club leagues opened (265)
 };
 ClubLobbyWorld SampleClubLobbyWorld();
 

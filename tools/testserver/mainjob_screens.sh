@@ -411,18 +411,24 @@ fi
 # ---- (end of the club lobby's walk)
 # ---- The club master's walk (mainjob_clubmaster.sh): the appointment
 # notice, my club's member tab sorted by name, the management's basic page,
-# the emblem popup after its step, the change's notice (modal under a
-# display: Enter closes it), the dissolution popup and the dissolution's
-# notice, after which the lobby keeps the all-club tab alone.
+# the league opening dialog with its fee stepped, the invitation with a
+# typed name, the locker-room popup expanded and collapsed, the grade page,
+# the emblem popup after its step and the change's notice (modal under a
+# display), where the display's walk ends (the league, join and grade
+# answers' boxes after it are modal under a display too; the headless walk
+# covers them and the dissolution).
 if [ "$walk" = club_master ]; then
   screens=(
     "clubmasterappointed@340x140+342+310,300x24+362+352|wait log [PClubLobby] opened: club 3, grade 1|key 13|클럽장에 임명 되었습니다"
     "clubmembers@600x150+60+186|dclick 1 1 1 12 0 0||감독명|정식멤버|부클럽장"
-    "clubbasic@130x380+656+196|click 1 3 0 2||기본 설정|클럽 마크를 설정합니다|클럽을 해체합니다|소개글 변경|클럽 해체"
+    "clubbasic@130x380+656+196|click 1 3 0 5||기본 설정|클럽 마크를 설정합니다|클럽을 해체합니다|소개글 변경|클럽 해체"
+    "clubleagueopen@560x460+232+154|click clubleague 9||클럽 리그 개최|리그 참가비|리그 진행 기간|리그를 개최하시겠습니까"
+    "clubinvite@360x170+332+299|click clubinvite 1||클럽 초대|초대할 감독의 이름을 입력하세요"
+    "clublockerexpanded@200x26+28+108,220x22+762+140|click clublocker 9||라커룸|클럽 멤버"
+    "clublockercollapsed@200x26+131+108|click clublocker 10||라커룸"
+    "clubgrade@720x170+42+220|click 1 3 3 0||멤버 등급|감독명|부클럽장|정식멤버|준멤버"
     "clubemblem|click clubmark 3||클럽마크를 선택해 주세요|마크캐릭터|마크배경|휘장색상|마크_5"
-    "clubemblemchanged@340x140+342+310|click 1 3 0 6|key 13|클럽 마크가 변경 되었습니다"
-    "clubunreg@360x170+332+299|click clubunreg 3||클럽 해체|입력하세요"
-    "clubdissolved@340x140+342+310|wait log [PClubLobby] tabs shown: 0|key 13|클럽이 해체되었습니다|!입력하세요"
+    "clubemblemchanged@340x140+342+310|click 1 3 0 5|quit|클럽 마크가 변경 되었습니다"
   )
 fi
 # ---- (end of the club master's walk)

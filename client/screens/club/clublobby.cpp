@@ -12,6 +12,8 @@
 #include "client/handlers/clubmessages.h"
 #include "client/net/clientsocket.h"
 #include "client/net/packet.h"
+#include "client/screens/club/clubgrade.h"
+#include "client/screens/club/clubjoin.h"
 #include "client/screens/club/clubmanagement.h"
 #include "client/screens/club/lockerroom.h"
 #include "client/screens/club/myclub.h"
@@ -106,6 +108,12 @@ void ClubEnableChild(CPane* parent, int child, bool on)
 {
     if (CPane* c = parent ? parent->GetChildByIndex(child) : nullptr)
         c->Enable(on ? 1 : 0);
+}
+
+void ClubSetImageState(CPane* pane, int state)
+{
+    if (auto* image = dynamic_cast<CImgCtrl*>(pane))
+        image->TStateTrigger<int>::SetState(state);
 }
 
 std::u16string ClubNumberText(std::int64_t n)
@@ -616,6 +624,8 @@ int PClubAllClub::OnPacket(int type, CInPacket& packet)
 PClubManagement::PClubManagement()
 {
     RegisterChildCreator(&NewPane<PClubManagementBasic>, SStaticID {0});
+    RegisterChildCreator(&NewPane<PClubManagementJoin>, SStaticID {1});
+    RegisterChildCreator(&NewPane<PClubManagementGrade>, SStaticID {2});
     RegisterChildCreator(&NewPane<CSelCtrl>, SStaticID {3});
 }
 
@@ -638,6 +648,7 @@ int PClubManagement::OnChildSelChanged(CPaneID* id, std::intptr_t param)
     const int index = static_cast<int>(param & 0xFF);
     for (int i = 0; i < 3; ++i)
         ClubShowChild(this, i, i == index);
+    LogInfo("[PClubManagement] page %d shown", index);
     return 0;
 }
 

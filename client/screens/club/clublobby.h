@@ -77,9 +77,21 @@ bool ClubServiceOn();
 void ClubSetText(CPane* pane, const std::u16string& text);
 void ClubShowChild(CPane* parent, int child, bool show);
 void ClubEnableChild(CPane* parent, int child, bool on);
+void ClubSetImageState(CPane* pane, int state);
 std::u16string ClubNumberText(std::int64_t n);
 std::u16string ClubFormat(const char16_t* format, const std::u16string& s);
 std::u16string ClubFormat(const char16_t* format, int n);
+
+// A list's records replaced by the rows, shown from page 0.
+template <class T>
+void ClubReplaceRows(TSelCtrl<T>& list, const std::vector<T>& rows)
+{
+    list.Items().RemoveAll();
+    for (const T& r : rows)
+        list.Items().Add(ZRef<T>(new T(r)));
+    list.RefreshItems(1);
+    list.SetPage(0);
+}
 
 // Delivers a kind-20 refresh to the page alone (it does not come back up).
 void DeliverClubRefresh(CPane* page, int value);

@@ -7,6 +7,7 @@
 #include "client/data/managers/clubmanager.h"
 #include "client/handlers/clubmessages.h"
 #include "client/net/packet.h"
+#include "client/screens/club/clubdialogs.h"
 #include "client/screens/club/clublobby.h"
 #include "client/screens/club/clubpopups.h"
 #include "client/screens/club/clubrules.h"
@@ -63,8 +64,8 @@ SClubManagementServices& ClubManagementServices()
         [] { return NotBuilt("the introduction dialog"); },
         [] { return RunClubMarkModiPopup(); },
         [] { return NotBuilt("the skin dialog"); },
-        [] { NotBuilt("the invitation popup"); },
-        [] { NotBuilt("the league opening dialog"); },
+        [] { ShowClubInvitePopup(); },
+        [] { RunClubLeagueOpenPopup(); },
         [] { ShowClubUnregPopup(); },
     };
     return s;
@@ -176,6 +177,7 @@ int PClubManagementBasic::OnChildBtnClicked(CPaneID* id, std::intptr_t param)
         const SClubLeague& league = m.League(0);
         if (club > 0 && league.ClubId() == m.MyClubId() && league.Stage() != -1 &&
             GetLeagueStatus(league, lobby.serverTime()) != 2) {
+            LogInfo("[PClubManagementBasic] a club league is held already");
             lobby.tell(Localized(kLeagueHeld));
             return 0;
         }

@@ -2,9 +2,10 @@
 // The management's basic settings page: the club's introduction, emblem and
 // skin, and six actions (the introduction, the emblem, the skin, an
 // invitation, a club league, the dissolution). The emblem goes through the
-// emblem popup and is sent as 250; the dissolution popup sends its own
-// request. The introduction, skin, invitation and league dialogs belong to
-// other screens and are reached through the services below.
+// emblem popup and is sent as 250; the dissolution popup, the invitation
+// and the league opening dialog send their own requests. The introduction
+// and skin dialogs belong to the club screen and are reached through the
+// services below.
 #include "client/ui/controls/inrctrl.h"
 
 #include <cstdint>

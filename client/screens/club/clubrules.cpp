@@ -65,6 +65,14 @@ bool IsLobbyMember(std::int32_t clubId, std::int32_t grade, std::int32_t state)
     return clubId > 0 && ValidGrade(grade) && (state == 1 || state == 2);
 }
 
+bool OffersClubInvite(const CClubManager_Client& model, bool serviceOn, std::uint32_t userNumber,
+                      bool lockerRoomShown)
+{
+    const std::int32_t state = model.MyState();
+    return serviceOn && static_cast<std::int32_t>(model.MyClubId()) > 0 && IsClubManagerGrade(model.MyGrade()) &&
+           (state == 1 || state == 2) && !model.FindMember(userNumber) && !lockerRoomShown;
+}
+
 bool IsSettledMember(std::int32_t grade, std::int32_t state) { return ValidGrade(grade) && state == 2; }
 
 STabRule LobbyTabs(std::int32_t grade, std::int32_t state, int selected)

@@ -65,6 +65,11 @@ struct STabRule
 STabRule LobbyTabs(std::int32_t grade, std::int32_t state, int selected);
 // The management page's tabs (0 basic, 1 join requests, 2 grades).
 STabRule ManagementTabs(std::int32_t grade, int selected);
+// Whether the user menu offers "클럽초대" for the user: the club service
+// on, the local user a master or vice master (state 1 or 2) of a club that
+// the user is not a member of, and no locker room shown.
+bool OffersClubInvite(const CClubManager_Client& model, bool serviceOn, std::uint32_t userNumber,
+                      bool lockerRoomShown);
 // The page notifications (100 members, 101 the club record) a club event
 // gives, in order; kind 1 only when its text is empty.
 std::vector<int> EventNotifications(std::int32_t kind, bool emptyText);

@@ -40,19 +40,11 @@ constexpr char16_t kNews[] = u"새로운 글이 %d개 있습니다.";
 constexpr char16_t kDeletePost[] = u"글을 삭제하시겠습니까?";
 constexpr char16_t kDeleteReply[] = u"답글을 삭제하시겠습니까?";
 constexpr char16_t kReplyLimit[] = u"답글은 한 게시물에 최대  <font color=red>%d</font>개까지만 등록할 수 있습니다.";
-constexpr char16_t kLockerOwnTip[] = u"더블클릭 내 정보 확인, 우클릭 : 메뉴";
-constexpr char16_t kLockerOtherTip[] = u"더블클릭 유저정보, 우클릭 : 메뉴";
 constexpr char16_t kReplyBacks[4][40] = {
     u"club\\new\\list_bg_purple_reply_editbox", u"club\\new\\list_bg_red_reply_editbox",
     u"club\\new\\list_bg_green_reply_editbox", u"club\\new\\list_bg_gray_reply_editbox"};
 constexpr std::int32_t kBadgeFreeData = 1010;
 constexpr int kNoticeMs = 500;
-
-void SetImageState(CPane* pane, int state)
-{
-    if (auto* image = dynamic_cast<CImgCtrl*>(pane))
-        image->TStateTrigger<int>::SetState(state);
-}
 
 std::u16string ReplyCountText(std::uint32_t n)
 {
@@ -142,12 +134,12 @@ IClubLockerRoomCommentItem::IClubLockerRoomCommentItem() { RegisterChildCreator(
 
 void PClubLockerRoomCommentTalk::SetData(const SClubLockerRoomCommentItem& row)
 {
-    SetImageState(GetChildByIndex(kTalkGrade), static_cast<int>(row.value2) - 1);
+    ClubSetImageState(GetChildByIndex(kTalkGrade), static_cast<int>(row.value2) - 1);
     ShowBadge(this, row);
     ClubSetText(GetChildByIndex(kTalkName), EscapeMarkupText(ToU16String(PostAuthorName(row))));
     ClubSetText(GetChildByIndex(kTalkDate), PostDate(row.date));
     ClubSetText(GetChildByIndex(kTalkText), DisplayText(row));
-    SetImageState(GetChildByIndex(kTalkNewMark), static_cast<int>(row.tail[0]));
+    ClubSetImageState(GetChildByIndex(kTalkNewMark), static_cast<int>(row.tail[0]));
     ClubSetText(GetChildByIndex(kTalkCount), ReplyCountText(PostReplyCount(row)));
     ClubShowChild(this, kTalkDelete, MayDelete(PostAuthor(row)));
     const bool open = IsPostOpened(PostId(row));
@@ -157,7 +149,7 @@ void PClubLockerRoomCommentTalk::SetData(const SClubLockerRoomCommentItem& row)
 
 void PClubLockerRoomCommentReply::SetData(const SClubLockerRoomCommentItem& row)
 {
-    SetImageState(GetChildByIndex(kTalkGrade), static_cast<int>(row.value2) - 1);
+    ClubSetImageState(GetChildByIndex(kTalkGrade), static_cast<int>(row.value2) - 1);
     ShowBadge(this, row);
     ClubSetText(GetChildByIndex(kReplyName), EscapeMarkupText(ToU16String(PostAuthorName(row))));
     ClubSetText(GetChildByIndex(kReplyDate), PostDate(row.date));
@@ -169,7 +161,7 @@ void PClubLockerRoomCommentSystem::SetData(const SClubLockerRoomCommentItem& row
 {
     ClubSetText(GetChildByIndex(kSysText), DisplayText(row));
     ClubSetText(GetChildByIndex(kSysDate), PostDate(row.date));
-    SetImageState(GetChildByIndex(kSysNewMark), static_cast<int>(row.tail[0]));
+    ClubSetImageState(GetChildByIndex(kSysNewMark), static_cast<int>(row.tail[0]));
     ClubSetText(GetChildByIndex(kSysCount), ReplyCountText(PostReplyCount(row)));
     const bool open = IsPostOpened(PostId(row));
     ClubShowChild(this, kSysOpen, !open);
@@ -766,9 +758,9 @@ int PClubLockerRoomMemberListItem::OnChildItemData(CPaneID* id, std::intptr_t pa
     const std::string l = std::to_string(level);
     ClubSetText(GetChildByIndex(2), std::u16string(l.begin(), l.end()));
     ClubSetText(GetChildByIndex(3), EscapeMarkupText(ToU16String(m->name)));
-    SetImageState(GetChildByIndex(4), static_cast<int>(m->last));
+    ClubSetImageState(GetChildByIndex(4), static_cast<int>(m->last));
     if (CPane* button = GetChildByIndex(0))
-        button->SetTooltipText(Localized(m->values[1] == ClubLobbyServices().ownUser() ? kLockerOwnTip : kLockerOtherTip));
+        button->SetTooltipText(ClubMemberRowTip(m->values[1]));
     return 1;
 }
 
@@ -776,18 +768,7 @@ int PClubLockerRoomMemberListItem::OnChildDblClicked(CPaneID* id, std::intptr_t 
 {
     if (!CPaneID::IsDirect(id, 0) || m_member.row == -1)
         return CInrCtrl::OnChildDblClicked(id, param);
-    if (m_member.values[0] == ClubLobbyServices().ownAccount()) {
-        ClubMemberListServices().openOwnInfo();
-        return 1;
-    }
-    CSendPacket out(kUserInfoRequest);
-    out.WriteU32(m_member.values[0]);
-    out.WriteU16(11);
-    out.WriteU8(1);
-    out.WriteU32(m_member.values[1]);
-    out.WriteU8(1);
-    SendPacket(out, 0, 0);
-    LogInfo("[PClubLockerRoomMember] information of member %u asked (49)", m_member.values[1]);
+    OpenClubMemberInfo(this, m_member.values[0], m_member.values[1], "PClubLockerRoomMember");
     return 1;
 }
 
@@ -795,12 +776,7 @@ int PClubLockerRoomMemberListItem::OnChildRClicked(CPaneID* id, std::intptr_t pa
 {
     if (!CPaneID::IsDirect(id, 0) || m_member.row == -1)
         return CInrCtrl::OnChildRClicked(id, param);
-    SClubMemberInfo m;
-    m.head[1] = m_member.values[0];
-    m.head[2] = m_member.values[1];
-    m.head[3] = m_member.number;
-    m.name = m_member.name;
-    ClubMemberListServices().openUserMenu(m, this);
+    OpenClubMemberMenu(this, m_member.values[0], m_member.values[1], m_member.number, m_member.name);
     return 1;
 }
 
@@ -826,16 +802,12 @@ bool PClubLockerRoomMember::Refresh()
         rows.push_back(*list->Items()[i]);
     const bool rebuilt = RefreshLockerMembers(ClubModel(), rows);
     if (rebuilt) {
-        list->Items().RemoveAll();
-        for (const SClubMemberInfoLite& r : rows)
-            list->Items().Add(ZRef<SClubMemberInfoLite>(new SClubMemberInfoLite(r)));
+        ClubReplaceRows(*list, rows);
     } else {
         for (int i = 0; i < list->ItemCount(); ++i)
             *list->Items()[i] = rows[static_cast<std::size_t>(i)];
+        list->RefreshItems(1);
     }
-    if (rebuilt)
-        list->SetPage(0);
-    list->RefreshItems(1);
     return rebuilt;
 }
 
@@ -879,15 +851,14 @@ PClubLockerRoom::PClubLockerRoom()
     RegisterChildCreator(&NewPane<PClubLockerRoomMember>, SStaticID {kLockerMembers});
 }
 
-void PClubLockerRoom::ApplyStoredCategories()
+void ApplyLockerCategories(CPane* boxes, bool& applying)
 {
     const FreeData* stored = ClubLobbyServices().findFreeData(kCategoryFreeData);
     const std::uint32_t mask = stored ? static_cast<std::uint32_t>(stored->m_nArg1) : 0xFFFFFFFFu;
     CClubManager_Client& m = ClubModel();
     m.SetNoticeFilter(mask);
-    CPane* boxes = GetChildByIndex(kLockerCategories);
     // The buttons follow the record: their notifications are no clicks.
-    m_applying = true;
+    applying = true;
     for (int i = 0; i < 7 && boxes; ++i) {
         const std::uint32_t k = CategoryKind(i);
         const bool on = k >= 11 || ((mask >> k) & 1u) != 0;
@@ -895,8 +866,56 @@ void PClubLockerRoom::ApplyStoredCategories()
             if (b->GetCheck() != (on ? 1 : 0))
                 b->SetCheck(on ? 1 : 0, 1);
     }
-    m_applying = false;
+    applying = false;
 }
+
+void ChangeLockerView(int index, PClubLockerRoomComment* board)
+{
+    ClubModel().SetLockerViewFlag(index == 0 ? 1 : 0);
+    if (board)
+        board->ResetSearch();
+}
+
+void ChangeLockerCategory(CPane* from, int button, bool on, PClubLockerRoomComment* board, const char* who)
+{
+    CClubManager_Client& m = ClubModel();
+    const std::uint32_t k = CategoryKind(button);
+    std::uint32_t mask = m.GetNoticeFilter();
+    mask = on ? (mask | (1u << k)) : (mask & ~(1u << k));
+    m.SetNoticeFilter(mask);
+    FreeData d;
+    if (const FreeData* stored = ClubLobbyServices().findFreeData(kCategoryFreeData))
+        d = *stored;
+    d.id = kCategoryFreeData;
+    d.m_nArg1 = static_cast<std::int32_t>(mask);
+    // Stored here as well as sent: the next refresh re-applies what the own
+    // team record holds, which would otherwise undo the click.
+    ClubLobbyServices().storeFreeData(d);
+    CSendPacket out(kFreeDataRequest);
+    d.Write(out);
+    from->SendPacket(out, 0, 0);
+    LogInfo("[%s] categories 0x%03x stored (284)", who, mask);
+    if (board)
+        if (PClubLockerRoomCommentList* list = board->List())
+            list->Rebuild(false);
+}
+
+void AnswerLockerPost(CPane* self, CSelCtrl* tabs, PClubLockerRoomComment* board, CInPacket& packet)
+{
+    const std::u16string error = ToU16String(packet.ReadString());
+    if (!error.empty()) {
+        ClubLobbyServices().tell(error);
+        return;
+    }
+    if (tabs)
+        tabs->SelectItem(0, 1, 1);
+    ClubModel().SetLockerViewFlag(1);
+    if (board)
+        board->ResetSearch();
+    ClubModel().RequestComments(self, true);
+}
+
+void PClubLockerRoom::ApplyStoredCategories() { ApplyLockerCategories(GetChildByIndex(kLockerCategories), m_applying); }
 
 int PClubLockerRoom::OnInitialUpdate()
 {
@@ -918,9 +937,7 @@ int PClubLockerRoom::OnChildSelChanged(CPaneID* id, std::intptr_t param)
 {
     if (!CPaneID::IsDirect(id, kLockerViewTabs))
         return CInrCtrl::OnChildSelChanged(id, param);
-    ClubModel().SetLockerViewFlag((param & 0xFF) == 0 ? 1 : 0);
-    if (PClubLockerRoomComment* board = Board())
-        board->ResetSearch();
+    ChangeLockerView(static_cast<int>(param & 0xFF), Board());
     return 0;
 }
 
@@ -931,26 +948,7 @@ int PClubLockerRoom::OnChildCheckChanged(CPaneID* id, std::intptr_t param)
     const int i = CPaneID::GetIndex(id, 1);
     if (i < 0 || i > 6 || m_applying)
         return 0;
-    CClubManager_Client& m = ClubModel();
-    const std::uint32_t k = CategoryKind(i);
-    std::uint32_t mask = m.GetNoticeFilter();
-    mask = param ? (mask | (1u << k)) : (mask & ~(1u << k));
-    m.SetNoticeFilter(mask);
-    FreeData d;
-    if (const FreeData* stored = ClubLobbyServices().findFreeData(kCategoryFreeData))
-        d = *stored;
-    d.id = kCategoryFreeData;
-    d.m_nArg1 = static_cast<std::int32_t>(mask);
-    // Stored here as well as sent: the next refresh re-applies what the own
-    // team record holds, which would otherwise undo the click.
-    ClubLobbyServices().storeFreeData(d);
-    CSendPacket out(kFreeDataRequest);
-    d.Write(out);
-    SendPacket(out, 0, 0);
-    LogInfo("[PClubLockerRoom] categories 0x%03x stored (284)", mask);
-    if (PClubLockerRoomComment* board = Board())
-        if (PClubLockerRoomCommentList* list = board->List())
-            list->Rebuild(false);
+    ChangeLockerCategory(this, i, param != 0, Board(), "PClubLockerRoom");
     return 0;
 }
 
@@ -967,19 +965,8 @@ int PClubLockerRoom::OnPacket(int type, CInPacket& packet)
     const std::uint32_t start = packet.GetReadPos();
     CInrCtrl::OnPacket(type, packet);
     packet.SetReadPos(start);
-    if (type == kClubPostReply) {
-        const std::u16string error = ToU16String(packet.ReadString());
-        if (!error.empty()) {
-            ClubLobbyServices().tell(error);
-        } else {
-            if (auto* tabs = GetChild<CSelCtrl>(kLockerViewTabs))
-                tabs->SelectItem(0, 1, 1);
-            ClubModel().SetLockerViewFlag(1);
-            if (PClubLockerRoomComment* board = Board())
-                board->ResetSearch();
-            ClubModel().RequestComments(this, true);
-        }
-    }
+    if (type == kClubPostReply)
+        AnswerLockerPost(this, GetChild<CSelCtrl>(kLockerViewTabs), Board(), packet);
     packet.SetReadPos(start);
     return 0;
 }

@@ -181,6 +181,18 @@ public:
     PClubLockerRoomMemberList* List() { return GetChild<PClubLockerRoomMemberList>(3); }
 };
 
+// What the locker-room page and the locker-room popup share: the category
+// buttons set from the stored FreeData 10017 (all shown without one) and
+// the model's filter with them; a view tab's change (the view mode, the
+// board's search reset); a category button's change (the filter stored
+// locally and sent as 284, the board rebuilt; logged under `who`); and 296,
+// an error told or the first tab, the view mode and a reload from the
+// newest post.
+void ApplyLockerCategories(CPane* boxes, bool& applying);
+void ChangeLockerView(int index, PClubLockerRoomComment* board);
+void ChangeLockerCategory(CPane* from, int button, bool on, PClubLockerRoomComment* board, const char* who);
+void AnswerLockerPost(CPane* self, CSelCtrl* tabs, PClubLockerRoomComment* board, CInPacket& packet);
+
 class PClubLockerRoom : public CInrCtrl {
 public:
     PClubLockerRoom();

@@ -173,24 +173,46 @@ int PClubMyClubMemberInfoListItem::OnChildItemData(CPaneID* id, std::intptr_t pa
     return 1;
 }
 
+void OpenClubMemberInfo(CPane* row, std::uint32_t account, std::uint32_t character, const char* who)
+{
+    SClubMemberListServices& s = ClubMemberListServices();
+    if (account == s.ownAccount()) {
+        s.openOwnInfo();
+        return;
+    }
+    CSendPacket out(kUserInfoRequest);
+    out.WriteU32(account);
+    out.WriteU16(11);
+    out.WriteU8(1);
+    out.WriteU32(character);
+    out.WriteU8(1);
+    row->SendPacket(out, 0, 0);
+    LogInfo("[%s] information of member %u asked (49)", who, character);
+}
+
+std::u16string ClubMemberRowTip(std::uint32_t character)
+{
+    return Localized(character == ClubMemberListServices().ownCsn() ? u"더블클릭 내 정보 확인, 우클릭 : 메뉴"
+                                                                    : u"더블클릭 유저정보, 우클릭 : 메뉴");
+}
+
+void OpenClubMemberMenu(CPane* row, std::uint32_t account, std::uint32_t character, std::uint32_t experience,
+                        const ZXStringW& name)
+{
+    SClubMemberInfo m;
+    m.head[1] = account;
+    m.head[2] = character;
+    m.head[3] = experience;
+    m.name = name;
+    ClubMemberListServices().openUserMenu(m, row);
+}
+
 int PClubMyClubMemberInfoListItem::OnChildDblClicked(CPaneID* id, std::intptr_t param)
 {
     const SClubMemberInfo* m = Record();
     if (!CPaneID::IsDirect(id, kMemberRowButton) || !m || m->row == -1)
         return CInrCtrl::OnChildDblClicked(id, param);
-    SClubMemberListServices& s = ClubMemberListServices();
-    if (m->head[1] != s.ownAccount()) {
-        CSendPacket out(kUserInfoRequest);
-        out.WriteU32(m->head[1]);
-        out.WriteU16(11);
-        out.WriteU8(1);
-        out.WriteU32(m->head[2]);
-        out.WriteU8(1);
-        SendPacket(out, 0, 0);
-        LogInfo("[PClubMyClubMemberInfoList] information of member %u asked (49)", m->head[2]);
-    } else {
-        s.openOwnInfo();
-    }
+    OpenClubMemberInfo(this, m->head[1], m->head[2], "PClubMyClubMemberInfoList");
     return 1;
 }
 

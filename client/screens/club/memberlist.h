@@ -49,6 +49,16 @@ struct SClubMemberListServices
 };
 SClubMemberListServices& ClubMemberListServices();
 
+// A member row's double click: the user's own row opens the own
+// information, another member's asks for his (49 through the row, logged
+// under `who`).
+void OpenClubMemberInfo(CPane* row, std::uint32_t account, std::uint32_t character, const char* who);
+// The tooltip of a member row's background: the own row's or another's.
+std::u16string ClubMemberRowTip(std::uint32_t character);
+// Its right click: the user menu for the member.
+void OpenClubMemberMenu(CPane* row, std::uint32_t account, std::uint32_t character, std::uint32_t experience,
+                        const ZXStringW& name);
+
 class PClubMyClubMemberInfoListItem : public CInrCtrl {
 public:
     PClubMyClubMemberInfoListItem();

@@ -9,6 +9,8 @@
 
 #include <vector>
 
+class CClubManager_Client;
+
 // The member tab's children.
 enum : int { kMyMembersList = 12, kMyMembersPager = 13, kMyMembersGradeInfo = 14, kMyMembersLeave = 15 };
 // The panel's children.

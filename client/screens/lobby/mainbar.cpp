@@ -1,5 +1,7 @@
 // The lobby's main bar.
 #include "client/screens/lobby/mainbar.h"
+
+#include "client/screens/club/lockerroompopup.h"
 #include "client/data/managers/serverdata.h"
 #include "client/screens/tournaments/specialevent.h"
 
@@ -692,6 +694,8 @@ void CMainBar::OnTimer(std::int32_t id, std::uint32_t value)
 
 // ------------------------------------------------------------ input
 
+void IMainBarHost::OpenLockerRoom() { ShowClubLockerRoomPopup(); }
+
 int CMainBar::OnChildBtnClicked(CPaneID* id, std::intptr_t param)
 {
     ILobbyHost& h = LobbyHost();
@@ -712,6 +716,7 @@ int CMainBar::OnChildBtnClicked(CPaneID* id, std::intptr_t param)
         OpenGuide();
         return 1;
     case kBarFriends: MainBarHost().OpenFriends(); return 1;
+    case kBarLocker: MainBarHost().OpenLockerRoom(); return 1;
     case kBarMemo: OpenMemoBox(); return 1;
     case kBarGiftNew:
     case kBarGift:

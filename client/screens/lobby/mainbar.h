@@ -141,6 +141,8 @@ public:
     virtual void OpenGiftBox();
     // The user popup above the user button (friendrequest.cpp).
     virtual void OpenFriends();
+    // The club's locker-room popup (lockerroompopup.cpp), unless it is open.
+    virtual void OpenLockerRoom();
     // The quest window, unless it is on top already.
     virtual void OpenQuests();
     // The LP lottery for the won amount, run modally.

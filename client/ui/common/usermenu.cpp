@@ -452,6 +452,11 @@ void RunUserMenuEntry(const std::u16string& entry, CPane* source, const SUserMen
             svc.openFellowshipInfo(static_cast<std::uint32_t>(t.fellowshipNumber));
         else
             LogInfo("[UserMenu] no fellowship information popup");
+    } else if (entry == u"클럽초대") {
+        if (svc.openClubInvite)
+            svc.openClubInvite(t.userKey, t.userNumber, t.name);
+        else
+            LogInfo("[UserMenu] no club invitation popup");
     } else if (entry == u"원정대 초대") {
         svc.send(source, CFellowshipClient::GetInstance()->InviteRequest(t.userKey, t.userNumber, t.name));
     } else if (entry == u"친구등록") {

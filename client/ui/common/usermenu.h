@@ -98,6 +98,10 @@ struct SUserMenuServices
     std::function<void(CPane* pane, const CSendPacket& packet)> send;
     // The fellowship information popup of a fellowship (the lobby's).
     std::function<void(std::uint32_t fellowshipId)> openFellowshipInfo;
+    // The club invitation (the club screens'): whether the menu offers it
+    // for the target, and the popup with the target's ids and name.
+    std::function<bool(const SUserMenuTarget& target)> clubInviteOffered;
+    std::function<void(std::uint32_t key, std::uint32_t number, const std::u16string& name)> openClubInvite;
 };
 SUserMenuServices& UserMenuServices();
 

@@ -66,6 +66,8 @@ void ShowUserPopupMenu(CPane* source, const SUserMenuTarget& target, int x, int 
     state.nation = GetNationCode();
     state.managerLevel = GetMyManagerLevel(me);
     state.isFriend = FindMyFriend(CFriendList::GetInstance()->m_friends, target.userKey, target.userNumber) != nullptr;
+    if (UserMenuServices().clubInviteOffered && UserMenuServices().clubInviteOffered(target))
+        state.clubEntry = 1;
     std::vector<std::u16string> entries = BuildUserMenuEntries(target, state);
     std::vector<std::u16string> shown;
     for (const std::u16string& e : entries)
