@@ -42,6 +42,21 @@ bool WriteFile(fs::path const& path, std::vector<std::uint8_t> const& bytes)
     return bool(out);
 }
 
+// The pitch's surround, the ground around the lines where the ball goes
+// out of play and the players run off (the match's pitch constants: the
+// length grows by 2 592 and the width by 2 112). The grass covers it and the
+// stands begin at its edge: a camera the set-piece framing backs off behind
+// a goal line then stands over the lowest rows, not behind the stand.
+float SurroundHalfLength(float length)
+{
+    return (length + 2592.0f) / 2;
+}
+
+float SurroundHalfWidth(float width)
+{
+    return (width + 2112.0f) / 2;
+}
+
 Vertex V(float x, float y, float z, std::uint32_t colour, float u, float v, float nx = 0, float ny = 1, float nz = 0)
 {
     return MakeVertex(x, y, z, colour, u, v, nx, ny, nz);
@@ -62,7 +77,7 @@ Model OneMesh(std::string const& name, Builder const& b, Primitive p)
 Model Pitch(float length, float width)
 {
     Builder b;
-    float const hl = length / 2 + 300, hw = width / 2 + 300;
+    float const hl = SurroundHalfLength(length), hw = SurroundHalfWidth(width);
     int const n = 8;
     for (int i = 0; i < n; ++i)
         for (int j = 0; j < n; ++j) {
@@ -81,7 +96,7 @@ Model Pitch(float length, float width)
 Model Stadium(float length, float width, float depth, float height)
 {
     Builder b;
-    float const hl = length / 2 + 350, hw = width / 2 + 350;
+    float const hl = SurroundHalfLength(length), hw = SurroundHalfWidth(width);
     int const steps = 6;
     std::uint32_t const seat[2] = {0xFF2F4A8Au, 0xFF3C5AA6u};
     for (int s = 0; s < steps; ++s) {
@@ -206,7 +221,7 @@ Model PlayerShadow(float height)
 Model StadiumShadow(float length, float width, float across)
 {
     Builder b;
-    float const hl = length / 2 + 350, x0 = -width / 2 - 350, x1 = -width / 2 + across;
+    float const hl = SurroundHalfLength(length), x0 = -SurroundHalfWidth(width), x1 = -width / 2 + across;
     auto P = [&](float x, float z, float u) { return V(x, 1.0f, z, 0xFFFFFFFFu, u, 0.5f); };
     b.Quad(P(x0, -hl, 0), P(x0, hl, 0), P(x1, hl, 1), P(x1, -hl, 1));
     return OneMesh("stadium_shadow", b, b.Make("ClipTextureNodepthwrite", Layout::PositionColourTex, {"diffuseTexture"}));
@@ -249,9 +264,9 @@ std::vector<std::uint8_t> NetTexture(int cells)
 
 std::vector<std::uint8_t> PitchTexture(float length, float width)
 {
-    int const n = 256;
+    int const n = 512;
     std::vector<std::uint32_t> px(std::size_t(n * n));
-    float const hl = length / 2 + 300, hw = width / 2 + 300;
+    float const hl = SurroundHalfLength(length), hw = SurroundHalfWidth(width);
     for (int y = 0; y < n; ++y)
         for (int x = 0; x < n; ++x) {
             float const wx = -hw + 2 * hw * (float(x) + 0.5f) / n, wz = -hl + 2 * hl * (float(y) + 0.5f) / n;

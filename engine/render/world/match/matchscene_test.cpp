@@ -411,9 +411,13 @@ public:
     }
     void RestartSpot(float out[3]) const override { std::memcpy(out, ball, sizeof ball); }
     int MatchTick() const override { return tick; }
+    float PitchHalfWidth() const override { return halfWidth; }
+    float PitchHalfLength() const override { return halfLength; }
     float ball[3] = {0, 0, 0};
     int restart = 0;
     int tick = 0;
+    float halfWidth = 1632.0f;
+    float halfLength = 2520.0f;
 };
 
 std::vector<std::uint8_t> CameraFileFromSample(char const* name)
@@ -488,6 +492,61 @@ TEST_F(MatchSceneTest, TheMatchCameraFramesCornerFreeKickAndPenalty)
             for (std::size_t i = 0; i < last[a].size(); i += 97)
                 differ += !Near(last[a][i], last[b][i], 8);
             EXPECT_GT(differ, 300) << cases[a].name << " / " << cases[b].name;
+        }
+    CAMERA_setMatchView(nullptr);
+    CameraSystem::Destroy();
+}
+
+// A free kick from anywhere on the pitch, up to the own corner flag: the
+// set-piece framing backs the camera off, lifts it and widens its near clip
+// the further the kick is from the attacked goal. The sample camera and
+// stadium must leave the view's lower part to the pitch and its surround:
+// neither cut away by the near clip (the clear colour showing through) nor
+// covered by a stand the camera was backed into.
+TEST_F(MatchSceneTest, AFreeKickFromAnywhereShowsThePitchBelowTheBall)
+{
+    for (char const* name : {"camera", "replay", "spectator_camera"}) {
+        std::vector<std::uint8_t> const bytes = CameraFileFromSample((std::string(name) + ".txt").c_str());
+        data_.Put(std::string(name) + ".dat", std::string(bytes.begin(), bytes.end()));
+    }
+    SetPieceMatch play;
+    play.restart = 5;
+    // The match's pitch (the sample's field of 3 840 by 5 760).
+    play.halfWidth = 1920;
+    play.halfLength = 2880;
+    CAMERA_setMatchView(&play);
+    CameraSystem* cameras = CameraSystem::Create();
+    cameras->SetScheme(10);
+    Start();
+    char const* shots = std::getenv("OB2_CAMERA_SHOTS");
+    // The taker's side attacks the goal at negative z: positive z is his
+    // own half, the own corner flag at (1920, 2880).
+    for (float sx : {0.0f, 1000.0f, 1800.0f})
+        for (float sz : {-2700.0f, -1400.0f, 0.0f, 1400.0f, 2700.0f}) {
+            play.ball[0] = sx;
+            play.ball[2] = sz;
+            cameras->SetMode(19, 0);
+            for (int t = 0; t < 120; ++t) {
+                ++play.tick;
+                cameras->Update(1.0f / 60.0f);
+            }
+            BasicCamera const& o = *CAMERA_outputCamera();
+            match_.camera = WV_CAMERA {{o.position[0], o.position[1], o.position[2]},
+                                       {o.target[0], o.target[1], o.target[2]}, {0, 0, 0},
+                                       o.lensAngle, o.nearClip, o.farClip};
+            Frame();
+            std::vector<std::uint32_t> px = ReadBackBuffer();
+            ASSERT_EQ(px.size(), 640u * 480u);
+            std::string const where = std::to_string(int(sx)) + "_" + std::to_string(int(sz));
+            if (shots)
+                SaveShot((std::string(shots) + "/fk_" + where + ".bmp").c_str());
+            int green = 0, all = 0;
+            for (int y = 330; y < 480; y += 10)
+                for (int x = 10; x < 640; x += 20, ++all)
+                    green += Greenish(At(px, x, y)) ? 1 : 0;
+            EXPECT_GE(green * 10, all * 9) << "free kick at " << where << ": " << green << " of " << all
+                                            << " samples green, the camera at " << o.position[0] << ", "
+                                            << o.position[1] << ", " << o.position[2] << " near " << o.nearClip;
         }
     CAMERA_setMatchView(nullptr);
     CameraSystem::Destroy();
