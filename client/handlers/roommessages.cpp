@@ -17,6 +17,7 @@
 #include "client/ui/common/partedpane.h"
 #include "client/handlers/worldcupmessages.h"
 
+#include <algorithm>
 #include <iterator>
 
 namespace {
@@ -316,6 +317,26 @@ int OnTeamValues8(CInPacket& in)
     return 0;
 }
 
+namespace {
+
+// A count message read whole before it is stored: a short one throws and
+// leaves the counts as they were.
+template <std::size_t N>
+int StoreCardCounts(CInPacket& in, std::int32_t (&counts)[N])
+{
+    std::int32_t read[N];
+    for (std::int32_t& v : read)
+        v = static_cast<std::int32_t>(in.ReadU32());
+    std::copy(std::begin(read), std::end(read), std::begin(counts));
+    return 0;
+}
+
+} // namespace
+
+int OnWCardCounts(CInPacket& in) { return StoreCardCounts(in, CMyInfo::GetInstance()->m_wCardCounts); }
+
+int OnSeasonCardCounts(CInPacket& in) { return StoreCardCounts(in, CMyInfo::GetInstance()->m_seasonCardCounts); }
+
 void RegisterRoomMessageHandlers(CClientSocket& socket)
 {
     // The friend screens are offered 19 afterwards: its first two bytes
@@ -328,4 +349,6 @@ void RegisterRoomMessageHandlers(CClientSocket& socket)
     socket.SetHandler(167, OnTradeUpdate);
     socket.SetHandler(243, OnTeamValues4);
     socket.SetHandler(244, OnTeamValues8);
+    socket.SetHandler(245, OnWCardCounts);
+    socket.SetHandler(246, OnSeasonCardCounts);
 }

@@ -68,6 +68,9 @@ int OnTeamRecordList(CInPacket& in);
 int OnTradeUpdate(CInPacket& in);
 int OnTeamValues4(CInPacket& in);
 int OnTeamValues8(CInPacket& in);
+// 245 and 246: the unopened W cards' and 2010 season cards' counts.
+int OnWCardCounts(CInPacket& in);
+int OnSeasonCardCounts(CInPacket& in);
 
 // Message 20 asks for a user's information, 49 for its state; 124 leaves
 // a one-to-one room.

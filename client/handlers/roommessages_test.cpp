@@ -406,6 +406,15 @@ TEST_F(RoomMessages, TeamRecordPlayersTradeListAndValues)
     EXPECT_EQ(me->m_teamValues7[6], 7u);
     EXPECT_EQ(me->m_teamValues8[0], 8u);
     EXPECT_EQ(me->m_teamValues8[7], 15u);
+    // The W and season counts are signed; a short message leaves them.
+    Receive(ob2test::MakeTeamValues(245, {1, 2, 3, 4, 5, 6, 7, 8, 0xffffffffu}), OnWCardCounts);
+    Receive(ob2test::MakeTeamValues(246, {9, 10, 11, 12, 13, 14, 15}), OnSeasonCardCounts);
+    EXPECT_EQ(me->m_wCardCounts[0], 1);
+    EXPECT_EQ(me->m_wCardCounts[8], -1);
+    EXPECT_EQ(me->m_seasonCardCounts[0], 9);
+    EXPECT_EQ(me->m_seasonCardCounts[6], 15);
+    ExpectShortRead([&] { Receive(ob2test::MakeTeamValues(245, {7, 7, 7, 7, 7, 7, 7, 7}), OnWCardCounts); });
+    EXPECT_EQ(me->m_wCardCounts[0], 1) << "nothing stored from a short 245";
 }
 
 TEST_F(RoomMessages, ShortMessagesThrow)
@@ -428,6 +437,8 @@ TEST_F(RoomMessages, ShortMessagesThrow)
         {167, OnTradeUpdate, {18, 0, 0, 1}},
         {243, OnTeamValues4, {1, 0, 0, 0}},
         {244, OnTeamValues8, {}},
+        {245, OnWCardCounts, {1, 0, 0, 0}},
+        {246, OnSeasonCardCounts, {}},
     };
     for (const Short& s : cases) {
         SCOPED_TRACE(s.id);

@@ -48,6 +48,14 @@ OutMessage LeagueCountsMessage(const CardScreenState& s)
     return OutMessage::Make(244, w.bytes());
 }
 
+// The W cards' counts: the account holds W group cards (kind 8) alone.
+OutMessage WCountsMessage(const CardScreenState& s)
+{
+    Writer w;
+    for (int kind = 0; kind < 9; ++kind) w.U32(kind == 8 ? s.wGroupCards : 0);
+    return OutMessage::Make(245, w.bytes());
+}
+
 OutMessage CardOpenRefusal(std::uint16_t id, const std::u16string& text)
 {
     Writer w;
@@ -84,6 +92,7 @@ Responder WithCardScreenMessages(Responder inner, const Account& account)
             std::vector<Answer> welcome = inner(m, log);
             welcome.push_back({QuestionCountsMessage(s)});
             welcome.push_back({LeagueCountsMessage(s)});
+            welcome.push_back({WCountsMessage(s)});
             return welcome;
         }
         case 180:
@@ -120,6 +129,7 @@ Responder WithCardScreenMessages(Responder inner, const Account& account)
                 log("[card] W group " + std::string(1, char('A' + again - 8)) + " opened, card " + std::to_string(c.id) +
                     " of player " + std::to_string(c.playerId));
                 out.push_back({CardOpenAccepted(answer, index, c)});
+                out.push_back({WCountsMessage(s)});
                 out.push_back({MakeCardPool(s.cards)});
                 break;
             }

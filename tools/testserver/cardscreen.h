@@ -39,6 +39,8 @@ CardRecord* FindHeldCard(CardScreenState& s, std::uint32_t id, std::uint32_t ser
 // The counts as 243 and 244 carry them.
 OutMessage QuestionCountsMessage(const CardScreenState& s);
 OutMessage LeagueCountsMessage(const CardScreenState& s);
+// 245: the W cards' counts, kinds 0 to 8.
+OutMessage WCountsMessage(const CardScreenState& s);
 // 224-227: refused with a text, or the open type and the card.
 OutMessage CardOpenRefusal(std::uint16_t id, const std::u16string& text);
 OutMessage CardOpenAccepted(std::uint16_t id, std::uint8_t type, const CardRecord& card);

@@ -160,11 +160,12 @@ screens=(
   "cardroll@440x360+292+204|click top 4||카드 오픈|새 선수카드를 얻었습니다|Cooper"
   "cardgraph@440x360+292+204|click top 3||선수카드 정보|T. Walker"
   # (Card screen, the question card dialogs:) the national-team card
-  # dialog on its first team; the black card's question (Enter answers
-  # it) and its popup with the server's list; the legendary card's
-  # question; the bingo page on its second card and its completion's
-  # question.
+  # dialog on its first team; the W group card's dialog on group A; the
+  # black card's question (Enter answers it) and its popup with the
+  # server's list; the legendary card's question; the bingo page on its
+  # second card and its completion's question.
   "nationalcard@120x24+246+188|click nationalcard 9||국가대표 카드|선택한 국가 대표팀의"
+  "wgroupcard@300x24+330+231,360x40+330+263,100x22+350+313,320x100+350+365|click wgroupcard 5||W 조별 카드|W 조별 카드를 사용합니다|원하는 조를 선택해주세요|조 선택|포르투갈"
   "blackask@340x140+342+310,100x20+386+354|wait log [PBlackCard] card type 0 shown|key 13|블랙 물음표카드|오픈하시겠습니까"
   "blackcard@400x24+505+622|click questioncard 1 15||블랙 물음표카드|오른쪽 검색 창에서 원하는 선수를 선택한 다음"
   "legendaryask@340x140+342+310,130x24+380+352|wait log [PLegendaryCard] shown|key 13|전설의 물음표카드|오픈하시겠습니까"
@@ -174,7 +175,7 @@ screens=(
   # the new card's dialog; the ten cards opened at once.
   "cardsell@120x22+326+209|answer ok 경매에 등록||경매 시작가|등록 수수료|판매 수수료"
   "sellask|wait log [PCardSell] registration answer 1: registered|key 13|경매에 등록"
-  "sellregistered|wait log [PCardList] 23 cards listed|key 13|경매 시작가|Turner"
+  "sellregistered|wait log [PCardList] 24 cards listed|key 13|경매 시작가|Turner"
   "recycleask|wait log [PCardRecycle] recycled into card 51100 of player 1008|key 13|재활용 하시겠습니까"
   "recycleresult@72x24+476+530|click top 3||확인"
   "tencards|click workshop 3||물음표 카드"

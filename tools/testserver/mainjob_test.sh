@@ -655,6 +655,15 @@ print(player, kind, count, steps)' "$body19" 2>&1) || fail "message 19 does not 
   grep -q '\[testserver\] \[card\] national-team card of team 20 opened, card 43000' "$out" ||
     fail "the national-team card's open (184/6) was not answered with its card"
   grep -q '\[CardOpenResult\] kind 6 opened: card 43000' "$out" || fail "the national-team card (228) was not shown"
+  # The W group card: the W tab's button, enabled by the server's W counts
+  # (245), opens the group dialog, whose open (182 {8, 15}) is answered
+  # with a card of group H (226).
+  body182=$(sed -n 's/.*\[testserver\] \[card\] body 182: \([0-9a-f]*\)$/\1/p' "$out" | head -n 1)
+  /usr/bin/python3 -c 'import struct, sys; b = bytes.fromhex(sys.argv[1]); sys.exit(len(b) != 2 or struct.unpack("<BB", b) != (8, 15))' "$body182" ||
+    fail "the W group card's open was not 182 {8, 15} (body '$body182')"
+  grep -q '\[testserver\] \[card\] W group H opened, card 9050' "$out" ||
+    fail "the W group card's open (182) was not answered with its card"
+  grep -q '\[CardOpenResult\] kind 8 opened: card 9050' "$out" || fail "the W group card (226) was not shown"
   # The black card popup: the server's list, one player added and removed
   # (199, 222); the legendary card's default list and its open (180 {7});
   # the bingo page's completion (203, 251, 248).
@@ -1045,9 +1054,12 @@ print(player, kind, count, steps)' "$body19" 2>&1) || fail "message 19 does not 
   # Nothing the walk reads names a team or player the sample data lacks;
   # the World Cup single-player season's draw names all 32 finalists, of
   # which the sample's game data holds a few (the national teams that other
-  # walks count), so its stretch is left out here.
+  # walks count), so its stretch is left out here, and the W group card's
+  # group H lacks its fourth team (1111548) on purpose, to show a shorter
+  # list.
   sed -n '/\[OnLoginReply\] result 0/,$p' "$out" |
     sed '/\[CWorldCupPvETeamSelectPane\] shown/,/\[CWorldCupPvELobbyPane\] left for the World Cup lobby/d' |
+    grep -v "Can't find team by ID \[1111548\]" |
     grep -E "Can't find team|can't find team|does not belong to any league|can't find schedule by team|no own team record|can't find pva of com player|no OBCountry|[Cc]an't find player" &&
     fail "a team or player is missing"
   grep -q '\[InputScript\] quit' "$out" || fail "the script did not end the run"

@@ -27,6 +27,8 @@ void CMyInfo::ResetCurrentTeam()
     m_teamRecord = SUserTeamRecord {};
     std::fill(std::begin(m_teamValues7), std::end(m_teamValues7), 0u);
     std::fill(std::begin(m_teamValues8), std::end(m_teamValues8), 0u);
+    std::fill(std::begin(m_wCardCounts), std::end(m_wCardCounts), 0);
+    std::fill(std::begin(m_seasonCardCounts), std::end(m_seasonCardCounts), 0);
     m_tradeEntries.clear();
     std::fill(std::begin(m_teamBlock), std::end(m_teamBlock), std::uint8_t {0});
 }

@@ -395,6 +395,10 @@ public:
     // (four, then three more) and eight.
     std::uint32_t m_teamValues7[7] = {};
     std::uint32_t m_teamValues8[8] = {};
+    // The unopened W cards (kinds 0 to 8, message 245) and 2010 season
+    // cards (kinds 0 to 6, message 246).
+    std::int32_t m_wCardCounts[9] = {};
+    std::int32_t m_seasonCardCounts[7] = {};
     // The trade list of the team record (57-byte entries, as received) and
     // its 134-byte block.
     std::vector<std::array<std::uint8_t, 57>> m_tradeEntries;

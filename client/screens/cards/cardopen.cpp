@@ -109,7 +109,8 @@ std::int32_t GetOwnedCardCount(std::uint32_t family, std::uint32_t index)
     switch (family) {
     case 0: return QuestionCount(index);
     case 1: return index < 8 ? static_cast<std::int32_t>(CMyInfo::GetInstance()->m_teamValues8[index]) : 0;
-    // The W and season counters (245, 246) are not kept by this client.
+    case 2: return index < 9 ? CMyInfo::GetInstance()->m_wCardCounts[index] : 0;
+    case 3: return index < 7 ? CMyInfo::GetInstance()->m_seasonCardCounts[index] : 0;
     case 5: return ItemCount(kItemCardKorea);
     case 6: return ItemCount(kItemCardOrange);
     default: return 0;

@@ -8,7 +8,9 @@
 #include "client/net/packet.h"
 #include "client/screens/cards/cardopen.h"
 #include "client/ui/common/dialogrequests.h"
+#include "client/ui/common/inputscript.h"
 #include "client/ui/common/obdialog.h"
+#include "client/ui/common/panesearch.h"
 #include "client/ui/controls/btnctrl.h"
 #include "client/ui/controls/comboctrl.h"
 #include "client/ui/controls/imgctrl.h"
@@ -219,6 +221,9 @@ int CardopenWGroupdlg::OnPacket(int type, CInPacket& packet)
 
 void RegisterWGroupCardDialog()
 {
+    RegisterInputScriptFinder("wgroupcard", [](std::string const& argument) -> CPane* {
+        return FollowPopupPath(FindTopmost<CardopenWGroupdlg>(CPaneMan::PublishedRoot(), true), argument);
+    });
     RegisterDialogOpener("CWGroupCardDialog", [](SDialogRequest const&) {
         ZRef<CardopenWGroupdlg> dialog = new CardopenWGroupdlg();
         if (!dialog->Create())

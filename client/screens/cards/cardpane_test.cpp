@@ -203,14 +203,19 @@ TEST(cards_Open, TheCountsOfTheUserRecord)
     const std::uint32_t question[7] = {3, 12, 0, 0, 5, 6, 7};
     std::copy(std::begin(question), std::end(question), me->m_teamValues7);
     me->m_teamValues8[7] = 0xffffffffu;
+    me->m_wCardCounts[0] = 4;
+    me->m_wCardCounts[8] = 2;
+    me->m_seasonCardCounts[6] = 1;
     struct Case {
         std::uint32_t family, index;
         std::int32_t count;
     } const cases[] = {{0, 0, 3}, {0, 1, 12}, {0, 4, 5}, {0, 5, 0}, {0, 6, 6}, {0, 7, 7}, {0, 8, 0}, {1, 7, -1}, {1, 8, 0},
-                       {2, 0, 0}, {3, 1, 0}, {4, 0, 0}};
+                       {2, 0, 4}, {2, 1, 0}, {2, 8, 2}, {2, 9, 0}, {3, 1, 0}, {3, 6, 1}, {3, 7, 0}, {4, 0, 0}};
     for (Case const& c : cases) EXPECT_EQ(GetOwnedCardCount(c.family, c.index), c.count) << c.family << "/" << c.index;
     std::fill(std::begin(me->m_teamValues7), std::end(me->m_teamValues7), 0u);
     me->m_teamValues8[7] = 0;
+    me->m_wCardCounts[0] = me->m_wCardCounts[8] = 0;
+    me->m_seasonCardCounts[6] = 0;
 }
 
 TEST(cards_Screen, AnAddCardItemWithNoPlayerChosenSendsNothing)
