@@ -767,7 +767,15 @@ void CCoopHelpManager::CloseCurrentHelp()
 
 // -------------------------------------------------------------- register
 
+bool IsOwnSeatScreen(CPane const* mainScreen)
+{
+    return IsMainScreenOf(EMainScreen::Coop, mainScreen) || IsPaneOfClass<CTeamFormationPane>(mainScreen);
+}
+
 void RegisterCoopPane()
 {
     RegisterMainScreenSwitch(EMainScreen::Coop, &IsPaneOfClass<CCoopPane>, &CpNewCoopPane);
+    // While the co-op or the formation screen is the main screen, side
+    // assembly builds side 0 from the own seat alone.
+    CGameContext::GetInstance()->ownSeatScreen = [] { return IsOwnSeatScreen(GetMainScreen()); };
 }

@@ -463,4 +463,6 @@ private:
 };
 
 // The co-op screen's switch and its answer to the room-join request.
+// The co-op screen or the formation screen: side 0 is the own seat's.
+bool IsOwnSeatScreen(CPane const* mainScreen);
 void RegisterCoopPane();

@@ -7,6 +7,7 @@
 #include "client/bridge/gamecontext.h"
 #include "client/data/static/permanentdata.h"
 #include "client/data/static/staticdata_test.h"
+#include "client/screens/lobby/formationpane.h"
 #include "client/screens/lobby/lobby_test_support.h"
 #include "client/ui/controls/btnctrl.h"
 #include "client/ui/controls/editctrl.h"
@@ -212,6 +213,24 @@ TEST_F(cooppane_Screen, MasterSeatsNoticesAndTheActionButton)
     pane->OnAction();
     ASSERT_EQ(Sent(kCoopStateMessage), 1);
     EXPECT_EQ(LastBody(kCoopStateMessage)[0], 1) << "ready";
+}
+
+// Side 0 from the own seat alone on the co-op and the formation screens:
+// the registered hook asks the current main screen.
+TEST_F(cooppane_Screen, TheOwnSeatScreensAreTheCoopAndTheFormationScreens)
+{
+    ZRef<CTeamFormationPane> formation = new CTeamFormationPane();
+    ZRef<CWaitingStandIn> waiting = new CWaitingStandIn();
+    EXPECT_TRUE(IsOwnSeatScreen(pane.get()));
+    EXPECT_TRUE(IsOwnSeatScreen(formation.get()));
+    EXPECT_FALSE(IsOwnSeatScreen(waiting.get()));
+    EXPECT_FALSE(IsOwnSeatScreen(nullptr));
+    CGameContext* ctx = CGameContext::GetInstance();
+    auto const kept = ctx->ownSeatScreen;
+    RegisterCoopPane();
+    ASSERT_TRUE(ctx->ownSeatScreen);
+    EXPECT_EQ(ctx->ownSeatScreen(), IsOwnSeatScreen(GetMainScreen()));
+    ctx->ownSeatScreen = kept;
 }
 
 TEST_F(cooppane_Screen, AGuestGetsTheReadyButton)
