@@ -71,6 +71,7 @@ CWcRoomBridge g_clientBridge;
 IWorldCupPvpRoomBridge* g_bridge = &g_clientBridge;
 
 CWorldCupPVPRoomPane* g_room = nullptr;
+CWaitingRoomModel* g_extrasModel = nullptr;
 bool g_waitingInvitation = false;
 int g_pendingInvitation = 0;
 
@@ -153,6 +154,8 @@ std::u16string RmPingName(std::u16string const& name)
 }
 
 } // namespace
+
+std::u16string RoomUserPingName(std::u16string const& name) { return RmPingName(name); }
 
 SRoomMatchEntry HistoryRow(OBWorldCupPVPHistory const& h)
 {
@@ -608,6 +611,9 @@ int& WorldCupPvpPendingInvitation() { return g_pendingInvitation; }
 
 void SetWorldCupPvpRoomBridge(IWorldCupPvpRoomBridge* bridge) { g_bridge = bridge ? bridge : &g_clientBridge; }
 void SetWorldCupPvpRoomClock(std::uint32_t (*now)()) { g_roomClock = now ? now : &WrRoomTicks; }
+IWorldCupPvpRoomBridge& WorldCupPvpRoomBridge() { return *g_bridge; }
+std::uint32_t WorldCupPvpRoomNow() { return g_roomClock(); }
+void SetPvpRoomExtrasModel(CWaitingRoomModel* model) { g_extrasModel = model; }
 
 CWorldCupPVPRoomPane::CWorldCupPVPRoomPane()
     : CPartedPane(kWorldCupPvpRoomLayout, kWorldCupPvpRoomFlags, kWorldCupPvpRoomActionMode, kWorldCupPvpRoomActionStyle)
@@ -620,20 +626,23 @@ CWorldCupPVPRoomPane::CWorldCupPVPRoomPane()
     RegisterChildCreator(&NewPane<CTournamentPane>, SStaticID {kBracket});
     RegisterChildCreator(&NewPane<PWorldCupPVPRoomRight>, SStaticID {kRight});
     g_room = this;
+    g_extrasModel = &m_model;
 }
 
 CWorldCupPVPRoomPane::~CWorldCupPVPRoomPane()
 {
     if (g_room == this)
         g_room = nullptr;
+    if (g_extrasModel == &m_model)
+        g_extrasModel = nullptr;
 }
 
 SRoomUserExtra const* CWorldCupPVPRoomPane::Extra(long usn)
 {
-    if (!g_room || !usn)
+    if (!g_extrasModel || !usn)
         return nullptr;
-    auto it = g_room->m_model.extras.find(usn);
-    return it == g_room->m_model.extras.end() ? nullptr : &it->second;
+    auto it = g_extrasModel->extras.find(usn);
+    return it == g_extrasModel->extras.end() ? nullptr : &it->second;
 }
 
 void CWorldCupPVPRoomPane::SendLocalNetInfo() { CDynOptions::GetInstance()->SendControlSettings(); }
@@ -641,6 +650,7 @@ void CWorldCupPVPRoomPane::SendLocalNetInfo() { CDynOptions::GetInstance()->Send
 int CWorldCupPVPRoomPane::OnInitialUpdate()
 {
     g_room = this;
+    g_extrasModel = &m_model;
     CGameContext& ctx = *CGameContext::GetInstance();
     const std::int32_t kind = ctx.pvpTournamentKind;
     CWorldCupUserManager user;
@@ -973,7 +983,9 @@ void CWorldCupPVPRoomPane::InitParMatchUser(bool removed)
     }
 }
 
-void CWorldCupPVPRoomPane::UpdatePing()
+void CWorldCupPVPRoomPane::UpdatePing() { UpdateRoomPings(m_model, GetChild<PWorldCupPVPRoomRight>(kRight)); }
+
+void UpdateRoomPings(CWaitingRoomModel& model, PWorldCupPVPRoomRight* right)
 {
     CGameContext& ctx = *CGameContext::GetInstance();
     const int state = g_bridge->InitUpdate();
@@ -981,7 +993,6 @@ void CWorldCupPVPRoomPane::UpdatePing()
     if (state > 0)
         g_bridge->UpdateConnectionStatus();
     LogInfo("[CWorldCupPVPRoomPane::UpdatePing] userCount-%d", g_bridge->GetUserCount());
-    auto* right = GetChild<PWorldCupPVPRoomRight>(kRight);
     for (int i = 0; i < kBridgeMatchUsers; ++i) {
         if (!g_bridge->HasUser(i))
             continue;
@@ -1003,7 +1014,7 @@ void CWorldCupPVPRoomPane::UpdatePing()
             continue;
         const int grade = PingGrade(state, ping);
         LogInfo("ping-%d, userindex-%d, feindex-%d", ping, i, u->slot);
-        m_model.extras[key].pingGrade = grade;
+        model.extras[key].pingGrade = grade;
         if (right)
             right->ShowSlotName(u->slot, RmText(u->name), grade);
     }

@@ -98,6 +98,9 @@ private:
     SRoomMatchEntry m_entry;
 };
 
+// The escaped name after the ping mark of the room's user by that name.
+std::u16string RoomUserPingName(std::u16string const& name);
+
 // The user information request (49: u32 user key, u16 11, u8 1, u32 usn,
 // u8 1) of the user in `slot`; nothing for no slot, an empty one or the
 // local user. True when sent.
@@ -154,6 +157,10 @@ public:
     int OnChildEditEnter(CPaneID* id, std::intptr_t param) override;
 };
 
+// The bridge's pings of the room's users: each user's ping grade into the
+// model, the names with their ping marks on the team panels.
+void UpdateRoomPings(CWaitingRoomModel& model, PWorldCupPVPRoomRight* right);
+
 // ---- the room
 
 // What the room asks of the match bridge besides IRoomBridge.
@@ -178,6 +185,12 @@ bool& WorldCupPvpRoomWaitingInvitation();
 // room's entry.
 int& WorldCupPvpPendingInvitation();
 void SetWorldCupPvpRoomClock(std::uint32_t (*now)());
+// The bridge and the clock the tournament rooms share with this room.
+IWorldCupPvpRoomBridge& WorldCupPvpRoomBridge();
+std::uint32_t WorldCupPvpRoomNow();
+// The room model whose user values the panels read (`Extra`): the open
+// room's; null when it closes.
+void SetPvpRoomExtrasModel(CWaitingRoomModel* model);
 
 class CWorldCupPVPRoomPane : public CPartedPane {
 public:

@@ -1,0 +1,329 @@
+// The two tournament rooms on the sample layout, fed the room messages as
+// the test server writes them: the entry requests, the match start gate,
+// the countdowns under a fake clock, 63, the leave with its forfeit
+// question, the banner and both brackets.
+#include "client/screens/lobby/supertournamentroom.h"
+
+#include "client/bridge/gamecontext.h"
+#include "client/data/managers/serverdata.h"
+#include "client/handlers/emptystore_test_util.h"
+#include "client/screens/lobby/lobby_test_support.h"
+#include "client/screens/lobby/supertournament.h"
+#include "client/screens/lobby/tournament_test_support.h"
+#include "client/screens/tournaments/specialevent.h"
+#include "client/ui/controls/txtctrl.h"
+#include "tools/testserver/roomroad.h"
+#include "tools/testserver/tournamentroad.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+std::uint32_t g_now = 500000;
+std::uint32_t RoomNow() { return g_now; }
+
+struct FakeBridge : IWorldCupPvpRoomBridge {
+    int state = 0, resets = 0, inits = 0;
+    void ResetState() override { ++resets; }
+    int InitializeMatchOnly() override
+    {
+        ++inits;
+        return 1;
+    }
+    int InitUpdate() override { return state; }
+    bool UpdateParMatchUser() override { return true; }
+    int GetUserCount() override { return 0; }
+    void UpdateConnectionStatus() override {}
+    bool HasUser(int) override { return false; }
+    int GetUserPing(int, std::u16string&) override { return -1; }
+};
+
+constexpr long kMe = 1001;
+constexpr long kOpponent = ob2test::kTournamentOpponent;
+
+// The countdown's chat line for `seconds`.
+std::u16string Said(int seconds)
+{
+    std::u16string s;
+    for (char c : std::to_string(seconds))
+        s += static_cast<char16_t>(c);
+    return s + u"초 남았습니다.";
+}
+
+ob2test::RoomUser Opponent(std::u16string name)
+{
+    ob2test::RoomUser u;
+    u.seat = 5;
+    u.usn = static_cast<std::uint32_t>(kOpponent);
+    u.csn = u.usn + 4000;
+    u.league = 'N';
+    u.teamId = ob2test::kSuperOpponentTeam;
+    u.name = std::move(name);
+    return u;
+}
+
+class SuperTournamentRoom : public LobbySuite {
+protected:
+    void SetUp() override
+    {
+        LobbySuite::SetUp();
+        store = MakeEmptyStaticData();
+        for (auto [id, name] : {std::pair<std::int32_t, char16_t const*> {ob2test::kSuperLocalTeam, u"홈팀"},
+                                {ob2test::kSuperOpponentTeam, u"<b>원정</b>"},
+                                {ob2test::kEventOpponentTeam, u"상대국"},
+                                {1341, u"지난국"}})
+            store->m_teams.GetOrAdd(id).name = ZXStringW(name);
+        SetHeadlessBoxAnswering(true);
+        SetMessageBoxResponder([this](std::u16string_view text, std::u16string_view, UINT) {
+            boxes.emplace_back(text);
+            return answerNo ? IDNO : IDOK;
+        });
+        CGameContext::GetInstance()->RemoveAllUsers();
+        CGameContext::GetInstance()->Reset();
+        CGameContext::GetInstance()->SetLocalUsn(kMe);
+        SetWorldCupPvpRoomBridge(&bridge);
+        SetWorldCupPvpRoomClock(&RoomNow);
+        g_now = 500000;
+        OBSuperTournamentHistories::GetInstance()->m_values[1] = 0;
+        OBSuperTournamentHistories::GetInstance()->m_list.RemoveAll();
+        RegisterTournamentRooms();
+    }
+    void TearDown() override
+    {
+        SetWorldCupPvpRoomBridge(nullptr);
+        SetWorldCupPvpRoomClock(nullptr);
+        SetMessageBoxResponder(nullptr);
+        SetHeadlessBoxAnswering(IsHeadless());
+        CGameContext::GetInstance()->RemoveAllUsers();
+        CGameContext::GetInstance()->Reset();
+        CEuro2012ClientMgr::GetInstance()->m_Euro = Euro2012::CEuro2012 {};
+        CEuro2012ClientMgr::GetInstance()->m_bLeaveForfeit = 0;
+        TournamentMatchingPopupFlag() = 1;
+        store.reset();
+        LobbySuite::TearDown();
+    }
+    template <class Room> Room* Open(EMainScreen screen) { return dynamic_cast<Room*>(SwitchToMainScreen(screen)); }
+    static int Feed(CPane* pane, ob2test::OutMessage const& m)
+    {
+        CInPacket in = CInPacket::FromPayload(m.payload.data(), m.payload.size());
+        const int id = in.ReadU16();
+        return pane->OnPacket(id, in);
+    }
+    void FillRoom(CPane* room, bool special)
+    {
+        for (ob2test::OutMessage const& m : ob2test::MakeTournamentRoom(special, kMe, u"나", special ? 1335 : ob2test::kSuperLocalTeam))
+            EXPECT_EQ(Feed(room, m), 1);
+    }
+    std::u16string Chat(CTournamentRoomPane* room)
+    {
+        auto* chat = room->GetChild<PWorldCupPVPRoomChatImpl>(CTournamentRoomPane::kChat);
+        return chat && chat->Lines() ? chat->Lines()->GetText() : u"(no chat)";
+    }
+    static int Count(std::u16string const& text, std::u16string const& part)
+    {
+        int n = 0;
+        for (std::size_t at = text.find(part); at != std::u16string::npos; at = text.find(part, at + part.size()))
+            ++n;
+        return n;
+    }
+
+    std::unique_ptr<COBPermanentData> store;
+    FakeBridge bridge;
+    std::vector<std::u16string> boxes;
+    bool answerNo = false;
+};
+
+} // namespace
+
+TEST_F(SuperTournamentRoom, SuperEntrySends175TheUsersStartTheBridgeOncePer3000msAnd63IsConsumed)
+{
+    auto* room = Open<CSuperTournamentRoomPane>(EMainScreen::SuperTournamentRoom);
+    ASSERT_NE(room, nullptr);
+    EXPECT_EQ(Sent(kSuperRoomRequest), 1);
+    EXPECT_EQ(Sent(kSpecialRoomRequest), 0);
+    EXPECT_TRUE(room->BracketShown());
+    EXPECT_TRUE(room->GetChildByIndex(CTournamentRoomPane::kBracket)->IsVisible());
+    EXPECT_FALSE(room->GetChildByIndex(CTournamentRoomPane::kRight)->IsVisible());
+    EXPECT_TRUE(room->Countdown().Started()) << "the super room counts from its entry";
+    FillRoom(room, false);
+    EXPECT_TRUE(room->InMode());
+    EXPECT_EQ(bridge.inits, 1) << "both users with teams";
+    EXPECT_EQ(Sent(kBallListRequest), 0) << "the opponent hosts";
+    g_now += 2999;
+    Feed(room, ob2test::MakeRoomUserAdd(Opponent(u"슈퍼상대")));
+    EXPECT_EQ(bridge.inits, 1) << "within 3000 ms";
+    g_now += 2;
+    CSendPacket m67(67);
+    CInPacket in67 = Incoming(m67);
+    EXPECT_EQ(room->OnPacket(67, in67), 0) << "67 goes on to other panes";
+    EXPECT_EQ(bridge.inits, 2);
+    CSendPacket m63(63);
+    m63.WriteU8(1);
+    CInPacket in63 = Incoming(m63);
+    EXPECT_EQ(room->OnPacket(63, in63), 1);
+    // A computer opponent never starts the match.
+    CGameContext::GetInstance()->RemoveUser(kOpponent);
+    g_now += 5000;
+    Feed(room, ob2test::MakeRoomUserAdd(Opponent(u"COM")));
+    EXPECT_EQ(bridge.inits, 2);
+    // The last opponent leaving resets the bridge, at most once per 3000 ms.
+    const int resets = bridge.resets;
+    Feed(room, ob2test::MakeRoomUserRemove(kOpponent));
+    EXPECT_EQ(bridge.resets, resets + 1);
+}
+
+TEST_F(SuperTournamentRoom, SuperCountdownAnnouncesTensThenEachOfTheLastNineOnceAndSends58Ready)
+{
+    auto* room = Open<CSuperTournamentRoomPane>(EMainScreen::SuperTournamentRoom);
+    ASSERT_NE(room, nullptr);
+    FillRoom(room, false);
+    const int before = Sent(kRoomReadyMessage);
+    // Ticks every 100 ms from the entry to past the end.
+    for (int ms = 0; ms <= 100000; ms += 100) {
+        room->OnTimer(kTournamentCountdownTimer, 0);
+        g_now += 100;
+    }
+    const std::u16string chat = Chat(room);
+    for (int s : {90, 80, 70, 60, 50, 40, 30, 20, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1})
+        EXPECT_EQ(Count(chat, Said(s)), 1) << s;
+    EXPECT_EQ(Count(chat, u"99초"), 0);
+    EXPECT_EQ(Count(chat, u"11초"), 0);
+    EXPECT_EQ(Sent(kRoomReadyMessage), before + 1) << "ready at 0, once";
+    ASSERT_NE(CGameContext::GetInstance()->FindMyUser(), nullptr);
+    EXPECT_EQ(CGameContext::GetInstance()->FindMyUser()->ready, 1);
+    EXPECT_EQ(LastBody(kRoomReadyMessage).at(0), 1) << "58 starts with the ready flag";
+}
+
+TEST_F(SuperTournamentRoom, LeavingAFullRoomAsksAndSends80OnlyOnYes)
+{
+    auto* room = Open<CSuperTournamentRoomPane>(EMainScreen::SuperTournamentRoom);
+    ASSERT_NE(room, nullptr);
+    // Alone in the room: no question, no forfeit.
+    Feed(room, ob2test::MakeTournamentRoom(false, kMe, u"나", ob2test::kSuperLocalTeam)[0]);
+    Feed(room, ob2test::MakeTournamentRoom(false, kMe, u"나", ob2test::kSuperLocalTeam)[1]);
+    ASSERT_FALSE(CGameContext::GetInstance()->IsRoomFull());
+    room->OnAppEvent2049(0);
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_EQ(Sent(kLeaveForfeitMessage), 0);
+    EXPECT_EQ(Sent(kRoomLeaveMessage), 1);
+    FillRoom(room, false);
+    ASSERT_TRUE(CGameContext::GetInstance()->IsRoomFull());
+    answerNo = true;
+    room->OnAppEvent2049(0);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0], kSuperRoomLeaveQuestion);
+    EXPECT_EQ(Sent(kLeaveForfeitMessage), 0) << "no: the user stays";
+    EXPECT_EQ(Sent(kRoomLeaveMessage), 1);
+    answerNo = false;
+    room->OnAppEvent2049(0);
+    EXPECT_EQ(Sent(kLeaveForfeitMessage), 1);
+    EXPECT_EQ(LastBody(kLeaveForfeitMessage), (std::vector<std::uint8_t> {kForfeitSpecialRoom, 1}))
+        << "a tournament room is a special room";
+    EXPECT_EQ(Sent(kRoomLeaveMessage), 2);
+    EXPECT_EQ(OBSuperTournamentHistories::GetInstance()->m_values[1], 1u) << "the loser popup is due";
+}
+
+TEST_F(SuperTournamentRoom, ToggleSwapsBracketAndTeamsAndTheBannerShowsBothTeams)
+{
+    auto* room = Open<CSuperTournamentRoomPane>(EMainScreen::SuperTournamentRoom);
+    ASSERT_NE(room, nullptr);
+    FillRoom(room, false);
+    room->ToggleBracket();
+    EXPECT_FALSE(room->GetChildByIndex(CTournamentRoomPane::kBracket)->IsVisible());
+    EXPECT_TRUE(room->GetChildByIndex(CTournamentRoomPane::kRight)->IsVisible());
+    EXPECT_EQ(TournamentText(room->GetChildByIndex(CTournamentRoomPane::kGameInfo), CTournamentRoomPane::kToggle), u"대진표 보기");
+    room->ToggleBracket();
+    EXPECT_EQ(TournamentText(room->GetChildByIndex(CTournamentRoomPane::kGameInfo), CTournamentRoomPane::kToggle), u"팀정보 보기");
+    CPane* banner = room->GetChildByIndex(CTournamentRoomPane::kBanner);
+    banner->UpdateAll();
+    EXPECT_EQ(ChildText(banner, CSuperTournamentRoomInfo::kHomeName), u"홈팀");
+    EXPECT_EQ(ChildText(banner, CSuperTournamentRoomInfo::kAwayName), u"<b>원정</b>") << "shown as named";
+    // The super bracket: the local side in cell 70, the opponent in 71 at
+    // the first stage; an empty cell's double click sends nothing, the own
+    // one neither, the opponent's asks for his information.
+    auto* match = room->GetChild<PSuperTournamentRoomMatch>(CTournamentRoomPane::kBracket);
+    ASSERT_NE(match, nullptr);
+    match->UpdateAll();
+    ASSERT_NE(match->Item(70), nullptr);
+    EXPECT_EQ(match->Item(70)->Data().name, u"나");
+    EXPECT_EQ(match->Item(71)->Data().name, u"슈퍼상대");
+    EXPECT_FALSE(match->Item(72)->Occupied());
+    EXPECT_TRUE(match->Item(72)->GetChildByIndex(CSuperTournamentRoomMatchItem::kEmpty)->IsVisible());
+    auto name = CPaneID::Make({CSuperTournamentRoomMatchItem::kName});
+    const int before = Sent(49);
+    match->Item(72)->OnChildDblClicked(name.get(), 0);
+    match->Item(70)->OnChildDblClicked(name.get(), 0);
+    EXPECT_EQ(Sent(49), before);
+    match->Item(71)->OnChildDblClicked(name.get(), 0);
+    EXPECT_EQ(Sent(49), before + 1);
+}
+
+TEST_F(SuperTournamentRoom, SpecialRoomSends299CountsFromItsRoomInformationAndPasses63)
+{
+    CEuro2012ClientMgr& mgr = *CEuro2012ClientMgr::GetInstance();
+    mgr.m_Euro.m_nTeamId = 1335;
+    mgr.m_Euro.m_nStage = 2;
+    mgr.m_bLeaveForfeit = 1;
+    auto* room = Open<CSpecialEventTournamentRoomPane>(EMainScreen::SpecialEventRoom);
+    ASSERT_NE(room, nullptr);
+    EXPECT_EQ(Sent(kSpecialRoomRequest), 1);
+    EXPECT_EQ(room->EventTeamId(), 1335u);
+    EXPECT_EQ(mgr.m_bLeaveForfeit, 0) << "the entry clears the result popup's suppression";
+    EXPECT_FALSE(room->Countdown().Started()) << "the special room counts from its room information";
+    FillRoom(room, true);
+    EXPECT_TRUE(room->Countdown().Started());
+    ASSERT_NE(room->EventHistory(kOpponent), nullptr) << "48's event history of the opponent";
+    EXPECT_EQ(room->EventHistory(kOpponent)->GetCount(), 1);
+    EXPECT_EQ(room->EventHistory(kMe), nullptr);
+    CSendPacket m63(63);
+    m63.WriteU8(1);
+    CInPacket in63 = Incoming(m63);
+    EXPECT_EQ(room->OnPacket(63, in63), 0) << "passed on in the special room";
+    // Stage 2: the opponent in cell 72 with his past opponent under him.
+    auto* match = room->GetChild<PSpecialEventPVPRoomMatch>(CTournamentRoomPane::kBracket);
+    ASSERT_NE(match, nullptr);
+    match->UpdateAll();
+    EXPECT_EQ(match->Row(0)->Entry().name, u"나");
+    EXPECT_EQ(match->Row(2)->Entry().name, u"이벤트상대");
+    EXPECT_EQ(match->Row(3)->Entry().name, u"<b>지난상대</b>") << "kept as named; the row escapes it";
+    EXPECT_TRUE(match->GetChildByIndex(31)->IsVisible());
+    // 90 s from the room information.
+    for (int ms = 0; ms <= 91000; ms += 300) {
+        room->OnTimer(kTournamentCountdownTimer, 0);
+        g_now += 300;
+    }
+    EXPECT_EQ(Count(Chat(room), Said(90)), 1);
+    EXPECT_EQ(Count(Chat(room), Said(80)), 1);
+    EXPECT_EQ(Count(Chat(room), Said(1)), 1);
+    // The forfeit question is the special room's own.
+    room->OnAppEvent2049(0);
+    ASSERT_FALSE(boxes.empty());
+    EXPECT_EQ(boxes.back(), kSpecialRoomLeaveQuestion);
+    EXPECT_EQ(mgr.m_bLeaveForfeit, 1);
+}
+
+TEST_F(SuperTournamentRoom, EachRoomsTeamManagementGoesBackToItsRoom)
+{
+    struct Case {
+        EMainScreen room;
+        bool special;
+    } const cases[] = {{EMainScreen::SuperTournamentRoom, false}, {EMainScreen::SpecialEventRoom, true}};
+    for (Case const& c : cases) {
+        auto* room = dynamic_cast<CTournamentRoomPane*>(SwitchToMainScreen(c.room));
+        ASSERT_NE(room, nullptr);
+        FillRoom(room, c.special);
+        const int resets = bridge.resets;
+        room->MoveToTeamManagement();
+        EXPECT_GT(bridge.resets, resets) << "a fresh bridge for the match";
+        CPane* tm = GetMainScreen();
+        ASSERT_NE(tm, nullptr);
+        if (c.special)
+            EXPECT_NE(dynamic_cast<TTeamMgmtPaneTemp<CSpecialEventTournamentRoomPane>*>(tm), nullptr);
+        else
+            EXPECT_NE(dynamic_cast<TTeamMgmtPaneTemp<CSuperTournamentRoomPane>*>(tm), nullptr);
+        tm->OnAppEvent2049(0);
+        EXPECT_TRUE(IsMainScreenOf(c.room, GetMainScreen())) << "back to the room";
+    }
+    EXPECT_EQ(CEuro2012ClientMgr::GetInstance()->m_nState, CEuro2012ClientMgr::STATE_ROOM);
+    CEuro2012ClientMgr::GetInstance()->m_nState = CEuro2012ClientMgr::STATE_IDLE;
+}
