@@ -122,7 +122,7 @@ void CSuperTournamentRoomInfo::OnUpdate()
 {
     const bool special = InSpecialRoom(this);
     static constexpr int kImages[2] = {kHomeImage, kAwayImage}, kNames[2] = {kHomeName, kAwayName},
-                         kRatings[2] = {kHomeRating, kAwayRating}, kFlagShift[2] = {12, 8};
+                         kRatings[2] = {kHomeRating, kAwayRating};
     for (int side = 0; side < 2; ++side) {
         USERINFO const* u = TrLeader(side);
         OBTeam const* team = u ? TrTeam(static_cast<std::uint32_t>(u->baseTeamId)) : nullptr;
@@ -131,11 +131,12 @@ void CSuperTournamentRoomInfo::OnUpdate()
         const std::uint32_t teamId = static_cast<std::uint32_t>(u->baseTeamId);
         if (CPane* image = GetChildByIndex(kImages[side])) {
             if (special) {
-                // The big national flag, drawn a little to the left.
+                // The big national flag (the layout places the images 12
+                // and 8 px left of the crests' places for it).
                 if (const std::uint16_t country = TrCountry(teamId)) {
                     ZXStringW flag;
                     GetWorldCupFlagPath(flag, 2, country);
-                    image->SetBkImage(ToU16String(flag), -kFlagShift[side], 0);
+                    image->SetBkImage(ToU16String(flag), 0, 0);
                     image->Show(1, 0);
                 }
             } else {

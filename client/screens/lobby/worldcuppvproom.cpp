@@ -264,7 +264,9 @@ namespace {
 bool RmRowHasTeam(SRoomMatchEntry const& e, std::u16string& teamName)
 {
     std::uint16_t country = 0;
-    return e.teamId && e.country && RmTeam(e.teamId, teamName, country) && country;
+    // The entry's own country: the special event's national teams are not
+    // the World Cup's.
+    return e.teamId && e.country && RmTeam(e.teamId, teamName, country);
 }
 
 } // namespace
