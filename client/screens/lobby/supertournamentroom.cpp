@@ -6,7 +6,6 @@
 #include "client/core/app/log.h"
 #include "client/core/app/options.h"
 #include "client/core/framework/zxstring.h"
-#include "client/data/managers/fellowshipclient.h"
 #include "client/data/managers/friendrecords.h"
 #include "client/data/managers/serverdata.h"
 #include "client/data/managers/session.h"
@@ -370,29 +369,9 @@ void CTournamentRoomPane::ToggleBracket()
     LogInfo("[CSuperTournamentRoomPane] %s shown", m_bracketShown ? "bracket" : "team panels");
 }
 
-void CTournamentRoomPane::SendUserState()
-{
-    CGameContext& ctx = *CGameContext::GetInstance();
-    USERINFO const* me = ctx.FindMyUser();
-    if (!me)
-        return;
-    CSendPacket p(kRoomReadyMessage);
-    WriteReadyRequest(p, *me, m_model.extras[ctx.LocalUsn()], false);
-    SendPacket(p, kRoomReadyReply, kRoomReplyTimeoutMs);
-    LogInfo("[CSuperTournamentRoomPane] own state sent (58): ready %d", me->ready);
-}
+void CTournamentRoomPane::SendUserState() { SendPvpRoomUserState(*this, m_model); }
 
-void CTournamentRoomPane::OnKitSelChanged(int sel)
-{
-    CGameContext& ctx = *CGameContext::GetInstance();
-    if (!ctx.FindMyUser())
-        return;
-    SRoomUserExtra& x = m_model.extras[ctx.LocalUsn()];
-    if (sel != 2)
-        x.kitVariant = static_cast<std::uint8_t>(sel);
-    x.kitNumber = 3;
-    SendUserState();
-}
+void CTournamentRoomPane::OnKitSelChanged(int sel) { ChangePvpRoomKit(*this, m_model, sel); }
 
 void CTournamentRoomPane::SetReady(bool ready)
 {
@@ -441,13 +420,7 @@ int CTournamentRoomPane::OnAppEvent2049(std::uint32_t)
 
 int CTournamentRoomPane::OnAppEvent2050(std::uint32_t)
 {
-    bool wanted = true;
-    if (USERINFO const* me = CGameContext::GetInstance()->FindMyUser())
-        wanted = !me->ready;
-    if (CMainBar* bar = CMainBar::Published())
-        if (auto* action = dynamic_cast<CRawBtnCtrl*>(bar->GetChildByIndex(kBarAction)))
-            wanted = action->GetCheck() != 0;
-    SetReady(wanted);
+    SetReady(WantedPvpRoomReady());
     return 1;
 }
 
@@ -457,14 +430,8 @@ int CTournamentRoomPane::OnChildBtnClicked(CPaneID* id, std::intptr_t param)
         OnLeaveClicked();
         return CPartedPane::OnChildBtnClicked(id, param);
     }
-    if (id && CPaneID::Length(id) == 4 && CPaneID::GetIndex(id, 0) == kRight && CPaneID::GetIndex(id, 2) == 1) {
-        const int button = CPaneID::GetIndex(id, 3);
-        if (button == 5 || button == 6) {
-            if (auto* right = GetChild<PWorldCupPVPRoomRight>(kRight))
-                right->CyclePlayer(CPaneID::GetIndex(id, 1), button);
-            return 1;
-        }
-    }
+    if (StepPvpRoomPlayer(GetChild<PWorldCupPVPRoomRight>(kRight), kRight, id))
+        return 1;
     if (id && CPaneID::Length(id) == 2 && CPaneID::GetIndex(id, 0) == kGameInfo && CPaneID::GetIndex(id, 1) == kToggle) {
         ToggleBracket();
         return 1;
@@ -555,52 +522,18 @@ void CTournamentRoomPane::OnRoomUserUpdate(CInPacket& in)
                 if (hasHistory)
                     history.Read(p);
             };
-        if (const long usn = m_model.ReadUserAdd(in, ctx, tail)) {
-            if (hasHistory)
-                m_eventHistories[usn] = history;
-            ctx.BuildMatchTeams();
-            USERINFO const* u = ctx.FindUser(usn);
-            const int mySide = SeatSide(ctx, ctx.GetMySlot()), newSide = u ? SeatSide(ctx, u->slot) : -1;
-            const std::u16string name = u ? TrText(u->name) : std::u16string();
-            LogInfo("[CSuperTournamentRoomPane::OnRoomUserUpdate] RUSR_ADD usn-%ld, name-%s, slot-%d", usn,
-                    platform::Utf16ToUtf8(name).c_str(), u ? u->slot : -1);
-            bool start = true;
-            if (u && usn != ctx.LocalUsn() && mySide >= 0 && newSide >= 0 && newSide != mySide) {
-                SRoomUserExtra const& x = m_model.extras[usn];
-                if (CFellowshipClient* f = CFellowshipClient::Published()) {
-                    CFellowshipClient::SOpponent& o = f->Opponents().GetOrAdd(usn);
-                    o.usn = static_cast<std::uint32_t>(usn);
-                    o.csn = static_cast<std::uint32_t>(u->teamAttribute);
-                    o.fellowshipId = x.expeditionTeam;
-                    o.nickname = u->name;
-                    o.values[0] = x.expeditionRegion;
-                }
-                if (name == kComputerOpponentName) {
-                    LogInfo("[CSuperTournamentRoomPane::OnRoomUserUpdate] a computer opponent: no match start");
-                    start = false;
-                }
-            }
-            if (start)
-                InitParMatchUser(false);
-        }
+        const SRoomUserJoin j = ReadPvpRoomUserJoin(m_model, in, tail);
+        if (j.usn && hasHistory)
+            m_eventHistories[j.usn] = history;
+        if (j.usn && j.start)
+            InitParMatchUser(false);
     }
     RefreshPanels();
 }
 
 void CTournamentRoomPane::OnRoomSettings(CInPacket& in)
 {
-    CGameContext& ctx = *CGameContext::GetInstance();
-    m_model.ReadRoomInfo(in, ctx);
-    SRoomInfo const& n = m_model.info;
-    const std::uint8_t options[6] = {n.multiPlay, n.worldTour, n.flagC, n.flagD, n.flagE, n.flagF};
-    std::copy(std::begin(options), std::end(options), ctx.tournamentOptions);
-    // The password stays in the game context; it is never logged.
-    LogInfo("[CSuperTournamentRoomPane::OnRoomSettings] room %u, host %u", n.roomNumber, n.hostUsn);
-    if (static_cast<long>(n.hostUsn) == ctx.LocalUsn()) {
-        CSendPacket balls(kBallListRequest);
-        balls.WriteU32(0);
-        SendPacket(balls, kBallListReply, kRoomReplyTimeoutMs);
-    }
+    ReadPvpRoomInfo(*this, m_model, in);
     if (m_kind.special && m_model.IsSpecialRoom() && !m_countdown.Started()) {
         StartCountdown();
         LogInfo("[CSpecialEventTournamentRoomPane] the countdown started (%d s)", m_kind.countdownSeconds);
@@ -611,17 +544,8 @@ void CTournamentRoomPane::OnRoomSettings(CInPacket& in)
 
 void CTournamentRoomPane::OnUserState(CInPacket& in)
 {
-    CGameContext& ctx = *CGameContext::GetInstance();
-    const long usn = m_model.ReadUserState(in, ctx);
-    if (!usn)
-        return;
-    if (USERINFO* u = ctx.FindUser(usn)) {
-        if (!ctx.GetUserKeyBySlot(u->slot))
-            u->ready = 0;
-        LogInfo("[CSuperTournamentRoomPane::OnUserState] usn-%ld ready-%d", usn, u->ready);
-    }
-    ctx.BuildMatchTeams();
-    RefreshPanels();
+    if (ReadPvpRoomUserState(m_model, in))
+        RefreshPanels();
 }
 
 void CTournamentRoomPane::OnLeaveAnswer()
@@ -636,19 +560,7 @@ void CTournamentRoomPane::OnLeaveAnswer()
     OnLeft();
 }
 
-void CTournamentRoomPane::InitParMatchUser(bool remove)
-{
-    CGameContext& ctx = *CGameContext::GetInstance();
-    USERINFO const* home = TrLeader(0);
-    USERINFO const* away = TrLeader(1);
-    LogInfo("[CSuperTournamentRoomPane::InitParMatchUser] home-%u, away-%u", home ? home->csn : 0u, away ? away->csn : 0u);
-    const bool sides = home && away && home->baseTeamId != 0 && away->baseTeamId != 0;
-    switch (m_prep.InitParMatchUser(remove, ctx.CountTeamUsers(), sides, WorldCupPvpRoomNow(), WorldCupPvpRoomBridge())) {
-    case CRoomMatchPrep::EPingTimer::Start: SetTimer(kPingUpdateTimer, kPingUpdateMs, 0); break;
-    case CRoomMatchPrep::EPingTimer::Stop: KillTimer(kPingUpdateTimer); break;
-    case CRoomMatchPrep::EPingTimer::Keep: break;
-    }
-}
+void CTournamentRoomPane::InitParMatchUser(bool remove) { PreparePvpRoomMatch(*this, m_prep, remove); }
 
 void CTournamentRoomPane::OnTimer(std::int32_t id, std::uint32_t value)
 {
@@ -667,17 +579,9 @@ void CTournamentRoomPane::OnTimer(std::int32_t id, std::uint32_t value)
             LogInfo("[CSuperTournamentRoomPane::OnTimer] the countdown ended: ready");
         }
     } else if (id == kPingUpdateTimer) {
-        const int state = WorldCupPvpRoomBridge().InitUpdate();
-        if (state != 0) {
-            if (m_prep.ShouldRequestMatchUsers(state, WorldCupPvpRoomNow())) {
-                LogInfo("[CSuperTournamentRoomPane::OnTimer] TC_PINGUPDATE CI_InitParmatchUser");
-                SendPacket(CSendPacket(kMatchUsersRequest), 0, 0);
-            }
-            UpdateRoomPings(m_model, GetChild<PWorldCupPVPRoomRight>(kRight));
-            if (m_bracketShown)
-                if (CPane* m = GetChildByIndex(kBracket))
-                    m->UpdateAll();
-        }
+        if (PvpRoomPingTick(*this, m_prep, m_model, GetChild<PWorldCupPVPRoomRight>(kRight)) && m_bracketShown)
+            if (CPane* m = GetChildByIndex(kBracket))
+                m->UpdateAll();
     }
     CPartedPane::OnTimer(id, value);
 }

@@ -158,8 +158,6 @@ private:
     CTournamentRoomCountdown m_countdown;
     std::map<long, Euro2012::OBTournamentHistories> m_eventHistories;
     bool m_bracketShown = true;
-    std::uint32_t m_pingStamp = 0;
-    bool m_pingStamped = false;
 };
 
 class CSuperTournamentRoomPane : public CTournamentRoomPane {

@@ -10,6 +10,7 @@
 #include "client/screens/lobby/lobby_test_support.h"
 #include "client/screens/lobby/supertournament.h"
 #include "client/screens/lobby/tournament_test_support.h"
+#include "client/screens/lobby/worldcup_test_support.h"
 #include "client/screens/tournaments/specialevent.h"
 #include "client/ui/controls/txtctrl.h"
 #include "tools/testserver/roomroad.h"
@@ -22,21 +23,6 @@ namespace {
 std::uint32_t g_now = 500000;
 std::uint32_t RoomNow() { return g_now; }
 
-struct FakeBridge : IWorldCupPvpRoomBridge {
-    int state = 0, resets = 0, inits = 0;
-    void ResetState() override { ++resets; }
-    int InitializeMatchOnly() override
-    {
-        ++inits;
-        return 1;
-    }
-    int InitUpdate() override { return state; }
-    bool UpdateParMatchUser() override { return true; }
-    int GetUserCount() override { return 0; }
-    void UpdateConnectionStatus() override {}
-    bool HasUser(int) override { return false; }
-    int GetUserPing(int, std::u16string&) override { return -1; }
-};
 
 constexpr long kMe = 1001;
 constexpr long kOpponent = ob2test::kTournamentOpponent;
@@ -128,7 +114,7 @@ protected:
     }
 
     std::unique_ptr<COBPermanentData> store;
-    FakeBridge bridge;
+    FakePvpRoomBridge bridge;
     std::vector<std::u16string> boxes;
     bool answerNo = false;
 };
@@ -192,6 +178,9 @@ TEST_F(SuperTournamentRoom, SuperCountdownAnnouncesTensThenEachOfTheLastNineOnce
     ASSERT_NE(CGameContext::GetInstance()->FindMyUser(), nullptr);
     EXPECT_EQ(CGameContext::GetInstance()->FindMyUser()->ready, 1);
     EXPECT_EQ(LastBody(kRoomReadyMessage).at(0), 1) << "58 starts with the ready flag";
+    EXPECT_EQ(RunTournamentBodyCheck(connection, "175 58/1", "", "super"), 0);
+    // A malformed 58 is refused.
+    EXPECT_NE(RunTournamentBodyCheck(connection, "", "  [testserver] [super] body 58: 0201", "super"), 0);
 }
 
 TEST_F(SuperTournamentRoom, LeavingAFullRoomAsksAndSends80OnlyOnYes)
@@ -221,6 +210,8 @@ TEST_F(SuperTournamentRoom, LeavingAFullRoomAsksAndSends80OnlyOnYes)
         << "a tournament room is a special room";
     EXPECT_EQ(Sent(kRoomLeaveMessage), 2);
     EXPECT_EQ(OBSuperTournamentHistories::GetInstance()->m_values[1], 1u) << "the loser popup is due";
+    // The room's requests as Python's struct reads them.
+    EXPECT_EQ(RunTournamentBodyCheck(connection, "175 54 80/14", "", "super"), 0);
 }
 
 TEST_F(SuperTournamentRoom, ToggleSwapsBracketAndTeamsAndTheBannerShowsBothTeams)

@@ -617,6 +617,153 @@ IWorldCupPvpRoomBridge& WorldCupPvpRoomBridge() { return *g_bridge; }
 std::uint32_t WorldCupPvpRoomNow() { return g_roomClock(); }
 void SetPvpRoomExtrasModel(CWaitingRoomModel* model) { g_extrasModel = model; }
 
+// ---- the room messages the tournament rooms share
+
+SRoomUserJoin ReadPvpRoomUserJoin(CWaitingRoomModel& model, CInPacket& in, std::function<void(CInPacket&)> const& tail)
+{
+    CGameContext& ctx = *CGameContext::GetInstance();
+    SRoomUserJoin j;
+    j.usn = model.ReadUserAdd(in, ctx, tail);
+    if (!j.usn)
+        return j;
+    ctx.BuildMatchTeams();
+    USERINFO const* u = ctx.FindUser(j.usn);
+    const std::uint8_t mine = ctx.GetMySlot();
+    const int mySide = SeatSide(ctx, mine), newSide = u ? SeatSide(ctx, u->slot) : -1;
+    const std::u16string name = u ? RmText(u->name) : std::u16string();
+    LogInfo("[CWorldCupPVPRoomPane::OnRoomUserUpdate] RUSR_ADD usn-%ld, name-%s, slot-%d", j.usn,
+            platform::Utf16ToUtf8(name).c_str(), u ? u->slot : -1);
+    j.start = true;
+    if (u && j.usn != ctx.LocalUsn() && mySide >= 0 && newSide >= 0 && newSide != mySide) {
+        SRoomUserExtra const& x = model.extras[j.usn];
+        if (CFellowshipClient* f = CFellowshipClient::Published()) {
+            CFellowshipClient::SOpponent& o = f->Opponents().GetOrAdd(j.usn);
+            o.usn = static_cast<std::uint32_t>(j.usn);
+            o.csn = static_cast<std::uint32_t>(u->teamAttribute);
+            o.fellowshipId = x.expeditionTeam;
+            o.nickname = u->name;
+            o.values[0] = x.expeditionRegion;
+        }
+        if (name == kComputerOpponentName) {
+            LogInfo("[CWorldCupPVPRoomPane::OnRoomUserUpdate] a computer opponent: no match start");
+            j.start = false;
+        }
+    }
+    return j;
+}
+
+void ReadPvpRoomInfo(CPane& room, CWaitingRoomModel& model, CInPacket& in)
+{
+    CGameContext& ctx = *CGameContext::GetInstance();
+    // The entry flags are the room's own (its entry set them); the six
+    // option values and the fellowship value are the tournament's options.
+    const std::int32_t flagA = ctx.roomFlagA, flagB = ctx.roomFlagB;
+    model.ReadRoomInfo(in, ctx);
+    ctx.roomFlagA = flagA;
+    ctx.roomFlagB = flagB;
+    SRoomInfo const& n = model.info;
+    const std::uint8_t options[6] = {n.multiPlay, n.worldTour, n.flagC, n.flagD, n.flagE, n.flagF};
+    std::copy(std::begin(options), std::end(options), ctx.tournamentOptions);
+    ctx.tournamentOptionValue = static_cast<std::int32_t>(n.expeditionRegion);
+    // The password stays in the game context; it is never logged.
+    LogInfo("[CWorldCupPVPRoomPane::OnRoomSettings] room %u, host %u, %zu balls", model.info.roomNumber,
+            model.info.hostUsn, model.info.balls.size());
+    if (static_cast<long>(model.info.hostUsn) == ctx.LocalUsn()) {
+        CSendPacket balls(kBallListRequest);
+        balls.WriteU32(0);
+        room.SendPacket(balls, kBallListReply, kRoomReplyTimeoutMs);
+    }
+}
+
+bool ReadPvpRoomUserState(CWaitingRoomModel& model, CInPacket& in)
+{
+    CGameContext& ctx = *CGameContext::GetInstance();
+    const long usn = model.ReadUserState(in, ctx);
+    if (!usn)
+        return false;
+    if (USERINFO* u = ctx.FindUser(usn)) {
+        if (!ctx.GetUserKeyBySlot(u->slot))
+            u->ready = 0;
+        LogInfo("[CWorldCupPVPRoomPane::OnUserState] usn-%ld ready-%d", usn, u->ready);
+    }
+    ctx.BuildMatchTeams();
+    return true;
+}
+
+void SendPvpRoomUserState(CPane& room, CWaitingRoomModel& model)
+{
+    CGameContext& ctx = *CGameContext::GetInstance();
+    USERINFO const* me = ctx.FindMyUser();
+    if (!me)
+        return;
+    CSendPacket p(kRoomReadyMessage);
+    WriteReadyRequest(p, *me, model.extras[ctx.LocalUsn()], false);
+    room.SendPacket(p, kRoomReadyReply, kRoomReplyTimeoutMs);
+    LogInfo("[CWorldCupPVPRoomPane] own state sent (58): ready %d", me->ready);
+}
+
+void ChangePvpRoomKit(CPane& room, CWaitingRoomModel& model, int value)
+{
+    CGameContext& ctx = *CGameContext::GetInstance();
+    if (!ctx.FindMyUser())
+        return;
+    SRoomUserExtra& x = model.extras[ctx.LocalUsn()];
+    if (value != 2)
+        x.kitVariant = static_cast<std::uint8_t>(value);
+    x.kitNumber = 3;
+    SendPvpRoomUserState(room, model);
+}
+
+void PreparePvpRoomMatch(CPane& room, CRoomMatchPrep& prep, bool removed)
+{
+    CGameContext& ctx = *CGameContext::GetInstance();
+    USERINFO const* home = ctx.FindUserBySlot(RmSideSlot(0));
+    USERINFO const* away = ctx.FindUserBySlot(RmSideSlot(1));
+    LogInfo("[CWorldCupPVPRoomPane::InitParMatchUser] home-%u, away-%u", home ? home->csn : 0u, away ? away->csn : 0u);
+    const bool sides = home && away && home->baseTeamId != 0 && away->baseTeamId != 0;
+    switch (prep.InitParMatchUser(removed, ctx.CountTeamUsers(), sides, g_roomClock(), *g_bridge)) {
+    case CRoomMatchPrep::EPingTimer::Start: room.SetTimer(kPingUpdateTimer, kPingUpdateMs, 0); break;
+    case CRoomMatchPrep::EPingTimer::Stop: room.KillTimer(kPingUpdateTimer); break;
+    case CRoomMatchPrep::EPingTimer::Keep: break;
+    }
+}
+
+bool PvpRoomPingTick(CPane& room, CRoomMatchPrep& prep, CWaitingRoomModel& model, PWorldCupPVPRoomRight* right)
+{
+    const int state = g_bridge->InitUpdate();
+    if (state == 0)
+        return false;
+    if (prep.ShouldRequestMatchUsers(state, g_roomClock())) {
+        LogInfo("[CWorldCupPVPRoomPane::OnTimer] TC_PINGUPDATE CI_InitParmatchUser");
+        room.SendPacket(CSendPacket(kMatchUsersRequest), 0, 0);
+    }
+    UpdateRoomPings(model, right);
+    return true;
+}
+
+bool StepPvpRoomPlayer(PWorldCupPVPRoomRight* right, int rightChild, CPaneID* id)
+{
+    if (!id || CPaneID::Length(id) != 4 || CPaneID::GetIndex(id, 0) != rightChild || CPaneID::GetIndex(id, 2) != 1)
+        return false;
+    const int button = CPaneID::GetIndex(id, 3);
+    if (button != 5 && button != 6)
+        return false;
+    if (right)
+        right->CyclePlayer(CPaneID::GetIndex(id, 1), button);
+    return true;
+}
+
+bool WantedPvpRoomReady()
+{
+    bool wanted = true;
+    if (USERINFO const* me = CGameContext::GetInstance()->FindMyUser())
+        wanted = !me->ready;
+    if (CMainBar* bar = CMainBar::Published())
+        if (auto* action = dynamic_cast<CRawBtnCtrl*>(bar->GetChildByIndex(kBarAction)))
+            wanted = action->GetCheck() != 0;
+    return wanted;
+}
+
 CWorldCupPVPRoomPane::CWorldCupPVPRoomPane()
     : CPartedPane(kWorldCupPvpRoomLayout, kWorldCupPvpRoomFlags, kWorldCupPvpRoomActionMode, kWorldCupPvpRoomActionStyle)
 {
@@ -727,29 +874,9 @@ void CWorldCupPVPRoomPane::ToggleBracketView()
     LogInfo("[CWorldCupPVPRoomPane] %s shown", m_bracketShown ? "bracket" : "user panels");
 }
 
-void CWorldCupPVPRoomPane::OnSideComboChanged(int value)
-{
-    CGameContext& ctx = *CGameContext::GetInstance();
-    if (!ctx.FindMyUser())
-        return;
-    SRoomUserExtra& x = m_model.extras[ctx.LocalUsn()];
-    if (value != 2)
-        x.kitVariant = static_cast<std::uint8_t>(value);
-    x.kitNumber = 3;
-    SendUserState();
-}
+void CWorldCupPVPRoomPane::OnSideComboChanged(int value) { ChangePvpRoomKit(*this, m_model, value); }
 
-void CWorldCupPVPRoomPane::SendUserState()
-{
-    CGameContext& ctx = *CGameContext::GetInstance();
-    USERINFO const* me = ctx.FindMyUser();
-    if (!me)
-        return;
-    CSendPacket p(kRoomReadyMessage);
-    WriteReadyRequest(p, *me, m_model.extras[ctx.LocalUsn()], false);
-    SendPacket(p, kRoomReadyReply, kRoomReplyTimeoutMs);
-    LogInfo("[CWorldCupPVPRoomPane] own state sent (58): ready %d", me->ready);
-}
+void CWorldCupPVPRoomPane::SendUserState() { SendPvpRoomUserState(*this, m_model); }
 
 void CWorldCupPVPRoomPane::SetReady(bool ready)
 {
@@ -796,13 +923,7 @@ int CWorldCupPVPRoomPane::OnAppEvent2049(std::uint32_t)
 
 int CWorldCupPVPRoomPane::OnAppEvent2050(std::uint32_t)
 {
-    bool wanted = true;
-    if (USERINFO const* me = CGameContext::GetInstance()->FindMyUser())
-        wanted = !me->ready;
-    if (CMainBar* bar = CMainBar::Published())
-        if (auto* action = dynamic_cast<CRawBtnCtrl*>(bar->GetChildByIndex(kBarAction)))
-            wanted = action->GetCheck() != 0;
-    SetReady(wanted);
+    SetReady(WantedPvpRoomReady());
     return 1;
 }
 
@@ -812,14 +933,8 @@ int CWorldCupPVPRoomPane::OnChildBtnClicked(CPaneID* id, std::intptr_t param)
         SendLeaveRoomRequest();
         return CPartedPane::OnChildBtnClicked(id, param);
     }
-    if (id && CPaneID::Length(id) == 4 && CPaneID::GetIndex(id, 0) == kRight && CPaneID::GetIndex(id, 2) == 1) {
-        const int button = CPaneID::GetIndex(id, 3);
-        if (button == 5 || button == 6) {
-            if (auto* right = GetChild<PWorldCupPVPRoomRight>(kRight))
-                right->CyclePlayer(CPaneID::GetIndex(id, 1), button);
-            return 1;
-        }
-    }
+    if (StepPvpRoomPlayer(GetChild<PWorldCupPVPRoomRight>(kRight), kRight, id))
+        return 1;
     if (id && CPaneID::Length(id) == 2 && CPaneID::GetIndex(id, 0) == kGameInfo && CPaneID::GetIndex(id, 1) == kToggle) {
         ToggleBracketView();
         return 1;
@@ -898,33 +1013,9 @@ void CWorldCupPVPRoomPane::OnRoomUserUpdate(CInPacket& in)
             InitParMatchUser(true);
         }
     } else if (kind == 1) {
-        if (const long usn = m_model.ReadUserAdd(in, ctx)) {
-            ctx.BuildMatchTeams();
-            USERINFO const* u = ctx.FindUser(usn);
-            const std::uint8_t mine = ctx.GetMySlot();
-            const int mySide = SeatSide(ctx, mine), newSide = u ? SeatSide(ctx, u->slot) : -1;
-            const std::u16string name = u ? RmText(u->name) : std::u16string();
-            LogInfo("[CWorldCupPVPRoomPane::OnRoomUserUpdate] RUSR_ADD usn-%ld, name-%s, slot-%d", usn,
-                    platform::Utf16ToUtf8(name).c_str(), u ? u->slot : -1);
-            bool start = true;
-            if (u && usn != ctx.LocalUsn() && mySide >= 0 && newSide >= 0 && newSide != mySide) {
-                SRoomUserExtra const& x = m_model.extras[usn];
-                if (CFellowshipClient* f = CFellowshipClient::Published()) {
-                    CFellowshipClient::SOpponent& o = f->Opponents().GetOrAdd(usn);
-                    o.usn = static_cast<std::uint32_t>(usn);
-                    o.csn = static_cast<std::uint32_t>(u->teamAttribute);
-                    o.fellowshipId = x.expeditionTeam;
-                    o.nickname = u->name;
-                    o.values[0] = x.expeditionRegion;
-                }
-                if (name == kComputerOpponentName) {
-                    LogInfo("[CWorldCupPVPRoomPane::OnRoomUserUpdate] a computer opponent: no match start");
-                    start = false;
-                }
-            }
-            if (start)
-                InitParMatchUser(false);
-        }
+        const SRoomUserJoin j = ReadPvpRoomUserJoin(m_model, in);
+        if (j.usn && j.start)
+            InitParMatchUser(false);
     }
     RefreshPanels();
 }
@@ -932,24 +1023,7 @@ void CWorldCupPVPRoomPane::OnRoomUserUpdate(CInPacket& in)
 void CWorldCupPVPRoomPane::OnRoomSettings(CInPacket& in)
 {
     CGameContext& ctx = *CGameContext::GetInstance();
-    // The entry flags are the room's own (its entry set them); the six
-    // option values and the fellowship value are the tournament's options.
-    const std::int32_t flagA = ctx.roomFlagA, flagB = ctx.roomFlagB;
-    m_model.ReadRoomInfo(in, ctx);
-    ctx.roomFlagA = flagA;
-    ctx.roomFlagB = flagB;
-    SRoomInfo const& n = m_model.info;
-    const std::uint8_t options[6] = {n.multiPlay, n.worldTour, n.flagC, n.flagD, n.flagE, n.flagF};
-    std::copy(std::begin(options), std::end(options), ctx.tournamentOptions);
-    ctx.tournamentOptionValue = static_cast<std::int32_t>(n.expeditionRegion);
-    // The password stays in the game context; it is never logged.
-    LogInfo("[CWorldCupPVPRoomPane::OnRoomSettings] room %u, host %u, %zu balls", m_model.info.roomNumber,
-            m_model.info.hostUsn, m_model.info.balls.size());
-    if (static_cast<long>(m_model.info.hostUsn) == ctx.LocalUsn()) {
-        CSendPacket balls(kBallListRequest);
-        balls.WriteU32(0);
-        SendPacket(balls, kBallListReply, kRoomReplyTimeoutMs);
-    }
+    ReadPvpRoomInfo(*this, m_model, in);
     if (ctx.HasStartOptions() && m_span.Start(g_roomClock()))
         SetTimer(kTimeSpanTimer, kTimeSpanTickMs, 0);
     SetTimer(kPingUpdateTimer, kPingUpdateMs, 0);
@@ -958,32 +1032,11 @@ void CWorldCupPVPRoomPane::OnRoomSettings(CInPacket& in)
 
 void CWorldCupPVPRoomPane::OnUserState(CInPacket& in)
 {
-    CGameContext& ctx = *CGameContext::GetInstance();
-    const long usn = m_model.ReadUserState(in, ctx);
-    if (!usn)
-        return;
-    if (USERINFO* u = ctx.FindUser(usn)) {
-        if (!ctx.GetUserKeyBySlot(u->slot))
-            u->ready = 0;
-        LogInfo("[CWorldCupPVPRoomPane::OnUserState] usn-%ld ready-%d", usn, u->ready);
-    }
-    ctx.BuildMatchTeams();
-    RefreshPanels();
+    if (ReadPvpRoomUserState(m_model, in))
+        RefreshPanels();
 }
 
-void CWorldCupPVPRoomPane::InitParMatchUser(bool removed)
-{
-    CGameContext& ctx = *CGameContext::GetInstance();
-    USERINFO const* home = ctx.FindUserBySlot(RmSideSlot(0));
-    USERINFO const* away = ctx.FindUserBySlot(RmSideSlot(1));
-    LogInfo("[CWorldCupPVPRoomPane::InitParMatchUser] home-%u, away-%u", home ? home->csn : 0u, away ? away->csn : 0u);
-    const bool sides = home && away && home->baseTeamId != 0 && away->baseTeamId != 0;
-    switch (m_prep.InitParMatchUser(removed, ctx.CountTeamUsers(), sides, g_roomClock(), *g_bridge)) {
-    case CRoomMatchPrep::EPingTimer::Start: SetTimer(kPingUpdateTimer, kPingUpdateMs, 0); break;
-    case CRoomMatchPrep::EPingTimer::Stop: KillTimer(kPingUpdateTimer); break;
-    case CRoomMatchPrep::EPingTimer::Keep: break;
-    }
-}
+void CWorldCupPVPRoomPane::InitParMatchUser(bool removed) { PreparePvpRoomMatch(*this, m_prep, removed); }
 
 void CWorldCupPVPRoomPane::UpdatePing() { UpdateRoomPings(m_model, GetChild<PWorldCupPVPRoomRight>(kRight)); }
 
@@ -1045,17 +1098,9 @@ void CWorldCupPVPRoomPane::OnTimer(std::int32_t id, std::uint32_t value)
             LogInfo("[CWorldCupPVPRoomPane::OnTimer] TC_TIMESPAN end: ready");
         }
     } else if (id == kPingUpdateTimer) {
-        const int state = g_bridge->InitUpdate();
-        if (state != 0) {
-            if (m_prep.ShouldRequestMatchUsers(state, g_roomClock())) {
-                LogInfo("[CWorldCupPVPRoomPane::OnTimer] TC_PINGUPDATE CI_InitParmatchUser");
-                SendPacket(CSendPacket(kMatchUsersRequest), 0, 0);
-            }
-            UpdatePing();
-            if (m_bracketShown)
-                if (CPane* m = GetChildByIndex(kMatch))
-                    m->UpdateAll();
-        }
+        if (PvpRoomPingTick(*this, m_prep, m_model, GetChild<PWorldCupPVPRoomRight>(kRight)) && m_bracketShown)
+            if (CPane* m = GetChildByIndex(kMatch))
+                m->UpdateAll();
     }
     CPartedPane::OnTimer(id, value);
 }

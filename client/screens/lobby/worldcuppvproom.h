@@ -12,6 +12,7 @@
 #include "client/ui/controls/inrctrl.h"
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
 #include <set>
@@ -160,6 +161,35 @@ public:
 // The bridge's pings of the room's users: each user's ping grade into the
 // model, the names with their ping marks on the team panels.
 void UpdateRoomPings(CWaitingRoomModel& model, PWorldCupPVPRoomRight* right);
+
+// ---- the room messages the tournament rooms share with this room
+
+struct SRoomUserJoin {
+    long usn = 0;    // 0: nobody was read
+    bool start = false; // false for a computer opponent
+};
+// 48 kind 1: the user read whole (`tail` reads what the room adds), the
+// sides built, an opponent on the other side handed to the fellowship.
+SRoomUserJoin ReadPvpRoomUserJoin(CWaitingRoomModel& model, CInPacket& in, std::function<void(CInPacket&)> const& tail = {});
+// 49: the room information, its six option bytes into the game context;
+// the host asks for the ball list (57).
+void ReadPvpRoomInfo(CPane& room, CWaitingRoomModel& model, CInPacket& in);
+// 52: false when it named nobody in the room.
+bool ReadPvpRoomUserState(CWaitingRoomModel& model, CInPacket& in);
+// 58 with the local user's state.
+void SendPvpRoomUserState(CPane& room, CWaitingRoomModel& model);
+// The kit combo: a kit variant (not for 2) and the kit mode 3, then 58.
+void ChangePvpRoomKit(CPane& room, CWaitingRoomModel& model, int value);
+// The match initialisation of the bridge (at most once per 3000 ms) and
+// the room's ping timer.
+void PreparePvpRoomMatch(CPane& room, CRoomMatchPrep& prep, bool removed);
+// The ping timer's tick: 69 when due, the pings; false while the bridge
+// is not initialised.
+bool PvpRoomPingTick(CPane& room, CRoomMatchPrep& prep, CWaitingRoomModel& model, PWorldCupPVPRoomRight* right);
+// The team panels' previous and next buttons ([right, side, 1, 5 or 6]).
+bool StepPvpRoomPlayer(PWorldCupPVPRoomRight* right, int rightChild, CPaneID* id);
+// The ready state the main bar's action asks for.
+bool WantedPvpRoomReady();
 
 // ---- the room
 
