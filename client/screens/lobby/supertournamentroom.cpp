@@ -467,37 +467,16 @@ int CTournamentRoomPane::OnPacket(int type, CInPacket& packet)
     if (CPartedPane::OnPacket(type, packet))
         return 1;
     packet.SetReadPos(start);
-    CGameContext& ctx = *CGameContext::GetInstance();
-    try {
-        switch (type) {
-        case 42:
-            if (m_model.ReadUserStateByte(packet, ctx))
-                RefreshPanels();
-            return 1;
-        case 44: OnLeaveAnswer(); return 1;
-        case 48: OnRoomUserUpdate(packet); return 1;
-        case 49: OnRoomSettings(packet); return 1;
-        case 52: OnUserState(packet); return 1;
-        case 55:
-            m_model.ReadBallList(packet, ctx);
-            RefreshPanels();
-            return 1;
-        // The common handler has moved the room on; the special room lets
-        // the message go on to the event's screens.
-        case 63: return m_kind.special ? 0 : 1;
-        case 67: InitParMatchUser(false); return 0;
-        case 72:
-            m_model.ReadResults(packet, ctx);
-            UpdateAll();
-            RefreshPanels();
-            return 1;
-        default: return 0;
-        }
-    } catch (ZException const& e) {
-        // A short body: nothing of it was applied.
-        LogError("[CSuperTournamentRoomPane::OnPacket] message %d not read (%#x)", type, static_cast<unsigned>(e.GetCode()));
-        return 1;
-    }
+    SPvpRoomHandlers h;
+    h.refresh = [this] { RefreshPanels(); };
+    h.leaveAnswer = [this] { OnLeaveAnswer(); };
+    h.userUpdate = [this](CInPacket& in) { OnRoomUserUpdate(in); };
+    h.settings = [this](CInPacket& in) { OnRoomSettings(in); };
+    h.userState = [this](CInPacket& in) { OnUserState(in); };
+    h.initMatch = [this](bool remove) { InitParMatchUser(remove); };
+    // The special room lets 63 go on to the event's screens.
+    h.pass63 = m_kind.special;
+    return HandlePvpRoomMessage(*this, m_model, h, type, packet);
 }
 
 void CTournamentRoomPane::OnRoomUserUpdate(CInPacket& in)

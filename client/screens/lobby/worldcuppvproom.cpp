@@ -753,6 +753,40 @@ bool StepPvpRoomPlayer(PWorldCupPVPRoomRight* right, int rightChild, CPaneID* id
     return true;
 }
 
+int HandlePvpRoomMessage(CPane& room, CWaitingRoomModel& model, SPvpRoomHandlers const& h, int type, CInPacket& packet)
+{
+    CGameContext& ctx = *CGameContext::GetInstance();
+    try {
+        switch (type) {
+        case 42:
+            if (model.ReadUserStateByte(packet, ctx))
+                h.refresh();
+            return 1;
+        case 44: h.leaveAnswer(); return 1;
+        case 48: h.userUpdate(packet); return 1;
+        case 49: h.settings(packet); return 1;
+        case 52: h.userState(packet); return 1;
+        case 55:
+            model.ReadBallList(packet, ctx);
+            h.refresh();
+            return 1;
+        // The common handler has moved the room on.
+        case 63: return h.pass63 ? 0 : 1;
+        case 67: h.initMatch(false); return 0;
+        case 72:
+            model.ReadResults(packet, ctx);
+            room.UpdateAll();
+            h.refresh();
+            return 1;
+        default: return 0;
+        }
+    } catch (ZException const& e) {
+        // A short body: nothing of it was applied.
+        LogError("[CWorldCupPVPRoomPane::OnPacket] message %d not read (%#x)", type, static_cast<unsigned>(e.GetCode()));
+        return 1;
+    }
+}
+
 bool WantedPvpRoomReady()
 {
     bool wanted = true;
@@ -970,35 +1004,14 @@ int CWorldCupPVPRoomPane::OnPacket(int type, CInPacket& packet)
     if (CPartedPane::OnPacket(type, packet))
         return 1;
     packet.SetReadPos(start);
-    CGameContext& ctx = *CGameContext::GetInstance();
-    try {
-        switch (type) {
-        case 42:
-            if (m_model.ReadUserStateByte(packet, ctx))
-                RefreshPanels();
-            return 1;
-        case 44: OnLeaveAnswer(); return 1;
-        case 48: OnRoomUserUpdate(packet); return 1;
-        case 49: OnRoomSettings(packet); return 1;
-        case 52: OnUserState(packet); return 1;
-        case 55:
-            m_model.ReadBallList(packet, ctx);
-            RefreshPanels();
-            return 1;
-        case 63: return 1; // the dispatcher has moved the room on
-        case 67: InitParMatchUser(false); return 0;
-        case 72:
-            m_model.ReadResults(packet, ctx);
-            UpdateAll();
-            RefreshPanels();
-            return 1;
-        default: return 0;
-        }
-    } catch (ZException const& e) {
-        // A short body: nothing of it was applied.
-        LogError("[CWorldCupPVPRoomPane::OnPacket] message %d not read (%#x)", type, static_cast<unsigned>(e.GetCode()));
-        return 1;
-    }
+    SPvpRoomHandlers h;
+    h.refresh = [this] { RefreshPanels(); };
+    h.leaveAnswer = [this] { OnLeaveAnswer(); };
+    h.userUpdate = [this](CInPacket& in) { OnRoomUserUpdate(in); };
+    h.settings = [this](CInPacket& in) { OnRoomSettings(in); };
+    h.userState = [this](CInPacket& in) { OnUserState(in); };
+    h.initMatch = [this](bool removed) { InitParMatchUser(removed); };
+    return HandlePvpRoomMessage(*this, m_model, h, type, packet);
 }
 
 void CWorldCupPVPRoomPane::OnRoomUserUpdate(CInPacket& in)

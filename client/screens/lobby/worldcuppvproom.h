@@ -190,6 +190,16 @@ bool PvpRoomPingTick(CPane& room, CRoomMatchPrep& prep, CWaitingRoomModel& model
 bool StepPvpRoomPlayer(PWorldCupPVPRoomRight* right, int rightChild, CPaneID* id);
 // The ready state the main bar's action asks for.
 bool WantedPvpRoomReady();
+// The room messages (42, 44, 48, 49, 52, 55, 63, 67, 72) after the pane's
+// own first chance; a short body is dropped whole (result 1).
+struct SPvpRoomHandlers {
+    std::function<void()> refresh, leaveAnswer;
+    std::function<void(CInPacket&)> userUpdate, settings, userState;
+    std::function<void(bool)> initMatch;
+    // 63 left to the other panes rather than consumed.
+    bool pass63 = false;
+};
+int HandlePvpRoomMessage(CPane& room, CWaitingRoomModel& model, SPvpRoomHandlers const& h, int type, CInPacket& packet);
 
 // ---- the room
 
