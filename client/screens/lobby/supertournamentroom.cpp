@@ -277,7 +277,7 @@ void PSpecialEventPVPRoomMatch::OnUpdate()
 // ---- the rooms
 
 CTournamentRoomPane::CTournamentRoomPane(STournamentRoomKind const& kind)
-    : CPartedPane(kTournamentRoomLayout, 9, 1, 2), m_kind(kind), m_countdown(kind.countdownSeconds)
+    : CPvpRoomPane(kTournamentRoomLayout, 9, 1, 2, kRight), m_kind(kind), m_countdown(kind.countdownSeconds)
 {
     RegisterChildCreator(&NewPane<CSuperTournamentRoomInfo>, SStaticID {kBanner});
     RegisterChildCreator(&NewPane<PWorldCupPVPGameinfo>, SStaticID {kGameInfo});
@@ -346,7 +346,7 @@ void CTournamentRoomPane::OnUpdate()
         LogInfo("[CSuperTournamentRoomPane] the opponent is gone: matching popup of kind 3");
         OpenMatchingPopup();
     }
-    CPartedPane::OnUpdate();
+    CPvpRoomPane::OnUpdate();
 }
 
 void CTournamentRoomPane::ShowBracket(bool show)
@@ -360,7 +360,7 @@ void CTournamentRoomPane::ShowBracket(bool show)
         right->ShowPanel(!show);
 }
 
-void CTournamentRoomPane::ToggleBracket()
+void CTournamentRoomPane::ToggleBracketView()
 {
     m_bracketShown = !m_bracketShown;
     ShowBracket(m_bracketShown);
@@ -368,10 +368,6 @@ void CTournamentRoomPane::ToggleBracket()
         SetPaneText(info->GetChildByIndex(kToggle), LobbyText(m_bracketShown ? u"팀정보 보기" : u"대진표 보기"));
     LogInfo("[CSuperTournamentRoomPane] %s shown", m_bracketShown ? "bracket" : "team panels");
 }
-
-void CTournamentRoomPane::SendUserState() { SendPvpRoomUserState(*this, m_model); }
-
-void CTournamentRoomPane::OnKitSelChanged(int sel) { ChangePvpRoomKit(*this, m_model, sel); }
 
 void CTournamentRoomPane::SetReady(bool ready)
 {
@@ -389,14 +385,12 @@ void CTournamentRoomPane::SetReady(bool ready)
     RefreshPanels();
 }
 
-void CTournamentRoomPane::SendLeave()
+void CTournamentRoomPane::OnLeaveClicked()
 {
     CSendPacket leave(kRoomLeaveMessage);
     SendPacket(leave, kRoomLeaveReply, kRoomReplyTimeoutMs);
     LogInfo("[CSuperTournamentRoomPane] leave requested (54)");
 }
-
-void CTournamentRoomPane::OnLeaveClicked() { SendLeave(); }
 
 int CTournamentRoomPane::OnAppEvent2049(std::uint32_t)
 {
@@ -414,36 +408,7 @@ int CTournamentRoomPane::OnAppEvent2049(std::uint32_t)
             LogInfo("[CSuperTournamentRoomPane] the forfeit sent (80)");
         }
     }
-    SendLeave();
-    return 1;
-}
-
-int CTournamentRoomPane::OnAppEvent2050(std::uint32_t)
-{
-    SetReady(WantedPvpRoomReady());
-    return 1;
-}
-
-int CTournamentRoomPane::OnChildBtnClicked(CPaneID* id, std::intptr_t param)
-{
-    if (CPaneID::IsDirect(id, 208)) {
-        OnLeaveClicked();
-        return CPartedPane::OnChildBtnClicked(id, param);
-    }
-    if (StepPvpRoomPlayer(GetChild<PWorldCupPVPRoomRight>(kRight), kRight, id))
-        return 1;
-    if (id && CPaneID::Length(id) == 2 && CPaneID::GetIndex(id, 0) == kGameInfo && CPaneID::GetIndex(id, 1) == kToggle) {
-        ToggleBracket();
-        return 1;
-    }
-    return CPartedPane::OnChildBtnClicked(id, param);
-}
-
-int CTournamentRoomPane::OnChildSelChanged(CPaneID* id, std::intptr_t param)
-{
-    if (!id || CPaneID::Length(id) != 2 || CPaneID::GetIndex(id, 0) != kGameInfo || CPaneID::GetIndex(id, 1) != kKitCombo)
-        return 0;
-    OnKitSelChanged(static_cast<int>(param));
+    OnLeaveClicked();
     return 1;
 }
 
@@ -453,30 +418,6 @@ void CTournamentRoomPane::RefreshPanels()
         if (CPane* p = GetChildByIndex(c))
             p->UpdateAll();
     OnUpdate();
-}
-
-void CTournamentRoomPane::AddSystemLine(std::u16string const& text)
-{
-    if (auto* chat = GetChild<PWorldCupPVPRoomChatImpl>(kChat))
-        chat->AddSystemLine(text);
-}
-
-int CTournamentRoomPane::OnPacket(int type, CInPacket& packet)
-{
-    const std::uint32_t start = packet.GetReadPos();
-    if (CPartedPane::OnPacket(type, packet))
-        return 1;
-    packet.SetReadPos(start);
-    SPvpRoomHandlers h;
-    h.refresh = [this] { RefreshPanels(); };
-    h.leaveAnswer = [this] { OnLeaveAnswer(); };
-    h.userUpdate = [this](CInPacket& in) { OnRoomUserUpdate(in); };
-    h.settings = [this](CInPacket& in) { OnRoomSettings(in); };
-    h.userState = [this](CInPacket& in) { OnUserState(in); };
-    h.initMatch = [this](bool remove) { InitParMatchUser(remove); };
-    // The special room lets 63 go on to the event's screens.
-    h.pass63 = m_kind.special;
-    return HandlePvpRoomMessage(*this, m_model, h, type, packet);
 }
 
 void CTournamentRoomPane::OnRoomUserUpdate(CInPacket& in)
@@ -521,12 +462,6 @@ void CTournamentRoomPane::OnRoomSettings(CInPacket& in)
     RefreshPanels();
 }
 
-void CTournamentRoomPane::OnUserState(CInPacket& in)
-{
-    if (ReadPvpRoomUserState(m_model, in))
-        RefreshPanels();
-}
-
 void CTournamentRoomPane::OnLeaveAnswer()
 {
     KillTimer(kPingUpdateTimer);
@@ -538,8 +473,6 @@ void CTournamentRoomPane::OnLeaveAnswer()
     SwitchToMultiPlayPane();
     OnLeft();
 }
-
-void CTournamentRoomPane::InitParMatchUser(bool remove) { PreparePvpRoomMatch(*this, m_prep, remove); }
 
 void CTournamentRoomPane::OnTimer(std::int32_t id, std::uint32_t value)
 {
@@ -558,7 +491,7 @@ void CTournamentRoomPane::OnTimer(std::int32_t id, std::uint32_t value)
             LogInfo("[CSuperTournamentRoomPane::OnTimer] the countdown ended: ready");
         }
     } else if (id == kPingUpdateTimer) {
-        if (PvpRoomPingTick(*this, m_prep, m_model, GetChild<PWorldCupPVPRoomRight>(kRight)) && m_bracketShown)
+        if (PingTick())
             if (CPane* m = GetChildByIndex(kBracket))
                 m->UpdateAll();
     }

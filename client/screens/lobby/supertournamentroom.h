@@ -98,40 +98,29 @@ struct STournamentRoomKind {
     int modeOption = kSuperTournamentOption;
 };
 
-class CTournamentRoomPane : public CPartedPane {
+class CTournamentRoomPane : public CPvpRoomPane {
 public:
-    enum : int { kBanner = 0, kGameInfo = 1, kChat = 2, kBracket = 3, kRight = 4, kImage = 5 };
-    enum : int { kToggle = 1, kKitCombo = 3 };
+    enum : int { kBanner = 0, kBracket = 3, kRight = 4, kImage = 5 };
+    enum : int { kKitCombo = kSideCombo };
     explicit CTournamentRoomPane(STournamentRoomKind const& kind);
     ~CTournamentRoomPane() override;
 
-    int OnPacket(int type, CInPacket& packet) override;
     void OnUpdate() override;
     // The main bar's back: the forfeit question in a full room, then 54.
     int OnAppEvent2049(std::uint32_t value) override;
-    // The main bar's action: the ready toggle.
-    int OnAppEvent2050(std::uint32_t value) override;
-    int OnChildBtnClicked(CPaneID* id, std::intptr_t param) override;
-    int OnChildSelChanged(CPaneID* id, std::intptr_t param) override;
     void OnTimer(std::int32_t id, std::uint32_t value) override;
 
     bool IsSpecial() const { return m_kind.special; }
     // The room's mode byte of the room information is set.
     bool InMode() const;
     void ShowBracket(bool show);
-    void ToggleBracket();
-    bool BracketShown() const { return m_bracketShown; }
-    void OnKitSelChanged(int sel);
-    void SetReady(bool ready);
-    void OnLeaveClicked();
-    void InitParMatchUser(bool remove);
+    void ToggleBracketView() override;
+    void SetReady(bool ready) override;
     // Message 63: to the room's team management screen.
     virtual void MoveToTeamManagement() = 0;
-    CWaitingRoomModel& Model() { return m_model; }
     CTournamentRoomCountdown const& Countdown() const { return m_countdown; }
     // The special-event histories of the room's users (message 48).
     Euro2012::OBTournamentHistories const* EventHistory(long usn) const;
-    void AddSystemLine(std::u16string const& text);
     // The room that is open; null without one.
     static CTournamentRoomPane* Current();
 
@@ -141,23 +130,18 @@ protected:
     virtual void OpenMatchingPopup() = 0;
     virtual void SetLeaveForfeit() = 0;
     virtual void OnLeft() {}
-    void SendUserState();
     void StartCountdown();
+    void OnLeaveClicked() override;
+    void OnRoomUserUpdate(CInPacket& in) override;
+    void OnRoomSettings(CInPacket& in) override;
+    void OnLeaveAnswer() override;
+    void RefreshPanels() override;
+    bool Passes63() const override { return m_kind.special; }
 
 private:
-    void OnRoomUserUpdate(CInPacket& in);
-    void OnRoomSettings(CInPacket& in);
-    void OnUserState(CInPacket& in);
-    void OnLeaveAnswer();
-    void SendLeave();
-    void RefreshPanels();
-
     STournamentRoomKind m_kind;
-    CWaitingRoomModel m_model;
-    CRoomMatchPrep m_prep;
     CTournamentRoomCountdown m_countdown;
     std::map<long, Euro2012::OBTournamentHistories> m_eventHistories;
-    bool m_bracketShown = true;
 };
 
 class CSuperTournamentRoomPane : public CTournamentRoomPane {

@@ -219,11 +219,11 @@ TEST_F(SuperTournamentRoom, ToggleSwapsBracketAndTeamsAndTheBannerShowsBothTeams
     auto* room = Open<CSuperTournamentRoomPane>(EMainScreen::SuperTournamentRoom);
     ASSERT_NE(room, nullptr);
     FillRoom(room, false);
-    room->ToggleBracket();
+    room->ToggleBracketView();
     EXPECT_FALSE(room->GetChildByIndex(CTournamentRoomPane::kBracket)->IsVisible());
     EXPECT_TRUE(room->GetChildByIndex(CTournamentRoomPane::kRight)->IsVisible());
     EXPECT_EQ(TournamentText(room->GetChildByIndex(CTournamentRoomPane::kGameInfo), CTournamentRoomPane::kToggle), u"대진표 보기");
-    room->ToggleBracket();
+    room->ToggleBracketView();
     EXPECT_EQ(TournamentText(room->GetChildByIndex(CTournamentRoomPane::kGameInfo), CTournamentRoomPane::kToggle), u"팀정보 보기");
     CPane* banner = room->GetChildByIndex(CTournamentRoomPane::kBanner);
     banner->UpdateAll();

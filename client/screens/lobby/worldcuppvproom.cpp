@@ -753,30 +753,41 @@ bool StepPvpRoomPlayer(PWorldCupPVPRoomRight* right, int rightChild, CPaneID* id
     return true;
 }
 
-int HandlePvpRoomMessage(CPane& room, CWaitingRoomModel& model, SPvpRoomHandlers const& h, int type, CInPacket& packet)
+// ---- the PVP rooms' common pane
+
+CPvpRoomPane::CPvpRoomPane(std::u16string layout, std::uint32_t flags, int actionMode, int actionStyle, int rightChild)
+    : CPartedPane(std::move(layout), flags, actionMode, actionStyle), m_rightChild(rightChild)
 {
+}
+
+int CPvpRoomPane::OnPacket(int type, CInPacket& packet)
+{
+    const std::uint32_t start = packet.GetReadPos();
+    if (CPartedPane::OnPacket(type, packet))
+        return 1;
+    packet.SetReadPos(start);
     CGameContext& ctx = *CGameContext::GetInstance();
     try {
         switch (type) {
         case 42:
-            if (model.ReadUserStateByte(packet, ctx))
-                h.refresh();
+            if (m_model.ReadUserStateByte(packet, ctx))
+                RefreshPanels();
             return 1;
-        case 44: h.leaveAnswer(); return 1;
-        case 48: h.userUpdate(packet); return 1;
-        case 49: h.settings(packet); return 1;
-        case 52: h.userState(packet); return 1;
+        case 44: OnLeaveAnswer(); return 1;
+        case 48: OnRoomUserUpdate(packet); return 1;
+        case 49: OnRoomSettings(packet); return 1;
+        case 52: OnUserState(packet); return 1;
         case 55:
-            model.ReadBallList(packet, ctx);
-            h.refresh();
+            m_model.ReadBallList(packet, ctx);
+            RefreshPanels();
             return 1;
         // The common handler has moved the room on.
-        case 63: return h.pass63 ? 0 : 1;
-        case 67: h.initMatch(false); return 0;
+        case 63: return Passes63() ? 0 : 1;
+        case 67: InitParMatchUser(false); return 0;
         case 72:
-            model.ReadResults(packet, ctx);
-            room.UpdateAll();
-            h.refresh();
+            m_model.ReadResults(packet, ctx);
+            UpdateAll();
+            RefreshPanels();
             return 1;
         default: return 0;
         }
@@ -785,6 +796,47 @@ int HandlePvpRoomMessage(CPane& room, CWaitingRoomModel& model, SPvpRoomHandlers
         LogError("[CWorldCupPVPRoomPane::OnPacket] message %d not read (%#x)", type, static_cast<unsigned>(e.GetCode()));
         return 1;
     }
+}
+
+void CPvpRoomPane::OnUserState(CInPacket& in)
+{
+    if (ReadPvpRoomUserState(m_model, in))
+        RefreshPanels();
+}
+
+int CPvpRoomPane::OnAppEvent2050(std::uint32_t)
+{
+    SetReady(WantedPvpRoomReady());
+    return 1;
+}
+
+int CPvpRoomPane::OnChildBtnClicked(CPaneID* id, std::intptr_t param)
+{
+    if (CPaneID::IsDirect(id, 208)) {
+        OnLeaveClicked();
+        return CPartedPane::OnChildBtnClicked(id, param);
+    }
+    if (StepPvpRoomPlayer(GetChild<PWorldCupPVPRoomRight>(m_rightChild), m_rightChild, id))
+        return 1;
+    if (id && CPaneID::Length(id) == 2 && CPaneID::GetIndex(id, 0) == kGameInfo && CPaneID::GetIndex(id, 1) == kToggle) {
+        ToggleBracketView();
+        return 1;
+    }
+    return CPartedPane::OnChildBtnClicked(id, param);
+}
+
+int CPvpRoomPane::OnChildSelChanged(CPaneID* id, std::intptr_t param)
+{
+    if (!id || CPaneID::Length(id) != 2 || CPaneID::GetIndex(id, 0) != kGameInfo || CPaneID::GetIndex(id, 1) != kSideCombo)
+        return 0;
+    OnSideComboChanged(static_cast<int>(param));
+    return 1;
+}
+
+void CPvpRoomPane::AddSystemLine(std::u16string const& text)
+{
+    if (auto* chat = GetChild<PWorldCupPVPRoomChatImpl>(kChat))
+        chat->AddSystemLine(text);
 }
 
 bool WantedPvpRoomReady()
@@ -799,7 +851,7 @@ bool WantedPvpRoomReady()
 }
 
 CWorldCupPVPRoomPane::CWorldCupPVPRoomPane()
-    : CPartedPane(kWorldCupPvpRoomLayout, kWorldCupPvpRoomFlags, kWorldCupPvpRoomActionMode, kWorldCupPvpRoomActionStyle)
+    : CPvpRoomPane(kWorldCupPvpRoomLayout, kWorldCupPvpRoomFlags, kWorldCupPvpRoomActionMode, kWorldCupPvpRoomActionStyle, kRight)
 {
     RegisterChildCreator(&NewPane<PWorldCupPVPRoomInfo>, SStaticID {kInfo});
     RegisterChildCreator(&NewPane<PWorldCupPVPGameinfo>, SStaticID {kGameInfo});
@@ -877,7 +929,7 @@ void CWorldCupPVPRoomPane::OnUpdate()
             LogInfo("[CWorldCupPVPRoomPane] back to the waiting list (124)");
         }
     }
-    CPartedPane::OnUpdate();
+    CPvpRoomPane::OnUpdate();
 }
 
 void CWorldCupPVPRoomPane::ShowBracket(bool show)
@@ -907,10 +959,6 @@ void CWorldCupPVPRoomPane::ToggleBracketView()
         SetPaneText(info->GetChildByIndex(kToggle), LobbyText(m_bracketShown ? u"팀정보 보기" : u"대진표 보기"));
     LogInfo("[CWorldCupPVPRoomPane] %s shown", m_bracketShown ? "bracket" : "user panels");
 }
-
-void CWorldCupPVPRoomPane::OnSideComboChanged(int value) { ChangePvpRoomKit(*this, m_model, value); }
-
-void CWorldCupPVPRoomPane::SendUserState() { SendPvpRoomUserState(*this, m_model); }
 
 void CWorldCupPVPRoomPane::SetReady(bool ready)
 {
@@ -955,63 +1003,12 @@ int CWorldCupPVPRoomPane::OnAppEvent2049(std::uint32_t)
     return 1;
 }
 
-int CWorldCupPVPRoomPane::OnAppEvent2050(std::uint32_t)
-{
-    SetReady(WantedPvpRoomReady());
-    return 1;
-}
-
-int CWorldCupPVPRoomPane::OnChildBtnClicked(CPaneID* id, std::intptr_t param)
-{
-    if (CPaneID::IsDirect(id, 208)) {
-        SendLeaveRoomRequest();
-        return CPartedPane::OnChildBtnClicked(id, param);
-    }
-    if (StepPvpRoomPlayer(GetChild<PWorldCupPVPRoomRight>(kRight), kRight, id))
-        return 1;
-    if (id && CPaneID::Length(id) == 2 && CPaneID::GetIndex(id, 0) == kGameInfo && CPaneID::GetIndex(id, 1) == kToggle) {
-        ToggleBracketView();
-        return 1;
-    }
-    return CPartedPane::OnChildBtnClicked(id, param);
-}
-
-int CWorldCupPVPRoomPane::OnChildSelChanged(CPaneID* id, std::intptr_t param)
-{
-    if (!id || CPaneID::Length(id) != 2 || CPaneID::GetIndex(id, 0) != kGameInfo || CPaneID::GetIndex(id, 1) != kSideCombo)
-        return 0;
-    OnSideComboChanged(static_cast<int>(param));
-    return 1;
-}
-
 void CWorldCupPVPRoomPane::RefreshPanels()
 {
     for (int c : {int(kInfo), int(kMatch), int(kMatch2), int(kRight), int(kGameInfo)})
         if (CPane* p = GetChildByIndex(c))
             p->UpdateAll();
     OnUpdate();
-}
-
-void CWorldCupPVPRoomPane::AddSystemLine(std::u16string const& text)
-{
-    if (auto* chat = GetChild<PWorldCupPVPRoomChatImpl>(kChat))
-        chat->AddSystemLine(text);
-}
-
-int CWorldCupPVPRoomPane::OnPacket(int type, CInPacket& packet)
-{
-    const std::uint32_t start = packet.GetReadPos();
-    if (CPartedPane::OnPacket(type, packet))
-        return 1;
-    packet.SetReadPos(start);
-    SPvpRoomHandlers h;
-    h.refresh = [this] { RefreshPanels(); };
-    h.leaveAnswer = [this] { OnLeaveAnswer(); };
-    h.userUpdate = [this](CInPacket& in) { OnRoomUserUpdate(in); };
-    h.settings = [this](CInPacket& in) { OnRoomSettings(in); };
-    h.userState = [this](CInPacket& in) { OnUserState(in); };
-    h.initMatch = [this](bool removed) { InitParMatchUser(removed); };
-    return HandlePvpRoomMessage(*this, m_model, h, type, packet);
 }
 
 void CWorldCupPVPRoomPane::OnRoomUserUpdate(CInPacket& in)
@@ -1042,14 +1039,6 @@ void CWorldCupPVPRoomPane::OnRoomSettings(CInPacket& in)
     SetTimer(kPingUpdateTimer, kPingUpdateMs, 0);
     RefreshPanels();
 }
-
-void CWorldCupPVPRoomPane::OnUserState(CInPacket& in)
-{
-    if (ReadPvpRoomUserState(m_model, in))
-        RefreshPanels();
-}
-
-void CWorldCupPVPRoomPane::InitParMatchUser(bool removed) { PreparePvpRoomMatch(*this, m_prep, removed); }
 
 void CWorldCupPVPRoomPane::UpdatePing() { UpdateRoomPings(m_model, GetChild<PWorldCupPVPRoomRight>(kRight)); }
 
@@ -1111,7 +1100,7 @@ void CWorldCupPVPRoomPane::OnTimer(std::int32_t id, std::uint32_t value)
             LogInfo("[CWorldCupPVPRoomPane::OnTimer] TC_TIMESPAN end: ready");
         }
     } else if (id == kPingUpdateTimer) {
-        if (PvpRoomPingTick(*this, m_prep, m_model, GetChild<PWorldCupPVPRoomRight>(kRight)) && m_bracketShown)
+        if (PingTick())
             if (CPane* m = GetChildByIndex(kMatch))
                 m->UpdateAll();
     }

@@ -190,16 +190,7 @@ bool PvpRoomPingTick(CPane& room, CRoomMatchPrep& prep, CWaitingRoomModel& model
 bool StepPvpRoomPlayer(PWorldCupPVPRoomRight* right, int rightChild, CPaneID* id);
 // The ready state the main bar's action asks for.
 bool WantedPvpRoomReady();
-// The room messages (42, 44, 48, 49, 52, 55, 63, 67, 72) after the pane's
-// own first chance; a short body is dropped whole (result 1).
-struct SPvpRoomHandlers {
-    std::function<void()> refresh, leaveAnswer;
-    std::function<void(CInPacket&)> userUpdate, settings, userState;
-    std::function<void(bool)> initMatch;
-    // 63 left to the other panes rather than consumed.
-    bool pass63 = false;
-};
-int HandlePvpRoomMessage(CPane& room, CWaitingRoomModel& model, SPvpRoomHandlers const& h, int type, CInPacket& packet);
+
 
 // ---- the room
 
@@ -232,57 +223,90 @@ std::uint32_t WorldCupPvpRoomNow();
 // room's; null when it closes.
 void SetPvpRoomExtrasModel(CWaitingRoomModel* model);
 
-class CWorldCupPVPRoomPane : public CPartedPane {
+// The PVP rooms' common pane (the World Cup PVP room, the tournament
+// rooms): the room messages, the ready and kit requests, the bracket
+// toggle and the team panels' steps, the chat's system lines and the
+// match preparation; the rooms' own children (the bracket, the team
+// panels) by index.
+class CPvpRoomPane : public CPartedPane {
 public:
-    enum : int { kInfo = 0, kGameInfo = 1, kChat = 2, kMatch = 3, kMatch2 = 4, kBracket = 5, kRight = 6 };
+    enum : int { kGameInfo = 1, kChat = 2 };
     // In the game-information panel: the toggle button and the side combo.
     enum : int { kToggle = 1, kSideCombo = 3 };
+    CPvpRoomPane(std::u16string layout, std::uint32_t flags, int actionMode, int actionStyle, int rightChild);
+    int OnPacket(int type, CInPacket& packet) override;
+    int OnAppEvent2050(std::uint32_t value) override;
+    int OnChildBtnClicked(CPaneID* id, std::intptr_t param) override;
+    int OnChildSelChanged(CPaneID* id, std::intptr_t param) override;
+
+    bool BracketShown() const { return m_bracketShown; }
+    void OnSideComboChanged(int value) { ChangePvpRoomKit(*this, m_model, value); }
+    void InitParMatchUser(bool removed) { PreparePvpRoomMatch(*this, m_prep, removed); }
+    CWaitingRoomModel& Model() { return m_model; }
+    CRoomMatchPrep const& MatchPrep() const { return m_prep; }
+    // The chat's system line (the countdown).
+    void AddSystemLine(std::u16string const& text);
+    // The ready command (the main bar's action button's check state).
+    virtual void SetReady(bool ready) = 0;
+    virtual void ToggleBracketView() = 0;
+
+protected:
+    // The screen's exit button (208).
+    virtual void OnLeaveClicked() = 0;
+    virtual void OnRoomUserUpdate(CInPacket& in) = 0;
+    virtual void OnRoomSettings(CInPacket& in) = 0;
+    virtual void OnLeaveAnswer() = 0;
+    virtual void RefreshPanels() = 0;
+    // 63 left to the other panes rather than consumed.
+    virtual bool Passes63() const { return false; }
+    void OnUserState(CInPacket& in);
+    void SendUserState() { SendPvpRoomUserState(*this, m_model); }
+    // The ping timer's tick; true when the bracket shown should redraw.
+    bool PingTick() { return PvpRoomPingTick(*this, m_prep, m_model, GetChild<PWorldCupPVPRoomRight>(m_rightChild)) && m_bracketShown; }
+
+    CWaitingRoomModel m_model;
+    CRoomMatchPrep m_prep;
+    bool m_bracketShown = true;
+
+private:
+    int m_rightChild;
+};
+
+class CWorldCupPVPRoomPane : public CPvpRoomPane {
+public:
+    enum : int { kInfo = 0, kMatch = 3, kMatch2 = 4, kBracket = 5, kRight = 6 };
     CWorldCupPVPRoomPane();
     ~CWorldCupPVPRoomPane() override;
     int OnInitialUpdate() override;
     void OnUpdate() override;
-    int OnPacket(int type, CInPacket& packet) override;
     int OnKeyDown(SInputEvent& e) override;
     int OnAppEvent2049(std::uint32_t value) override;
-    int OnAppEvent2050(std::uint32_t value) override;
-    int OnChildBtnClicked(CPaneID* id, std::intptr_t param) override;
-    int OnChildSelChanged(CPaneID* id, std::intptr_t param) override;
     void OnTimer(std::int32_t id, std::uint32_t value) override;
 
     void ShowBracket(bool show);
-    void ToggleBracketView();
-    bool BracketShown() const { return m_bracketShown; }
-    void OnSideComboChanged(int value);
-    void InitParMatchUser(bool removed);
+    void ToggleBracketView() override;
     void UpdatePing();
-    // The ready command (the main bar's action button's check state).
-    void SetReady(bool ready);
+    void SetReady(bool ready) override;
     // The leave request (54 awaiting 44).
     void SendLeaveRoomRequest();
     // The World Cup PVP user values message 48 carried (level, points);
     // zero for a user not in the room.
     static SRoomUserExtra const* Extra(long usn);
-    CWaitingRoomModel& Model() { return m_model; }
     CRoomTimeSpan const& TimeSpan() const { return m_span; }
-    CRoomMatchPrep const& MatchPrep() const { return m_prep; }
     std::uint32_t EntryTeam() const { return m_entryTeam; }
-    // The chat's system line (the countdown).
-    void AddSystemLine(std::u16string const& text);
+
+protected:
+    void OnLeaveClicked() override { SendLeaveRoomRequest(); }
+    void OnRoomUserUpdate(CInPacket& in) override;
+    void OnRoomSettings(CInPacket& in) override;
+    void OnLeaveAnswer() override;
+    void RefreshPanels() override;
 
 private:
-    void OnRoomUserUpdate(CInPacket& in);
-    void OnRoomSettings(CInPacket& in);
-    void OnUserState(CInPacket& in);
-    void OnLeaveAnswer();
-    void SendUserState();
     void SendLocalNetInfo();
-    void RefreshPanels();
 
-    CWaitingRoomModel m_model;
-    CRoomMatchPrep m_prep;
     CRoomTimeSpan m_span;
     std::uint32_t m_entryTeam = 0;
-    bool m_bracketShown = true;
 };
 
 // ---- the spectator screen
