@@ -164,8 +164,14 @@ TEST_F(SuperTournamentRoom, SuperCountdownAnnouncesTensThenEachOfTheLastNineOnce
     ASSERT_NE(room, nullptr);
     FillRoom(room, false);
     const int before = Sent(kRoomReadyMessage);
-    // Ticks every 100 ms from the entry to past the end.
-    for (int ms = 0; ms <= 100000; ms += 100) {
+    // Ticks every 100 ms from the entry: nothing is ready before 99 s.
+    const std::uint32_t entered = g_now;
+    while (g_now - entered < 98900) {
+        room->OnTimer(kTournamentCountdownTimer, 0);
+        g_now += 100;
+    }
+    EXPECT_EQ(Sent(kRoomReadyMessage), before);
+    for (int ms = 0; ms <= 2000; ms += 100) {
         room->OnTimer(kTournamentCountdownTimer, 0);
         g_now += 100;
     }
@@ -317,4 +323,38 @@ TEST_F(SuperTournamentRoom, EachRoomsTeamManagementGoesBackToItsRoom)
     }
     EXPECT_EQ(CEuro2012ClientMgr::GetInstance()->m_nState, CEuro2012ClientMgr::STATE_ROOM);
     CEuro2012ClientMgr::GetInstance()->m_nState = CEuro2012ClientMgr::STATE_IDLE;
+}
+
+TEST_F(SuperTournamentRoom, BadRoomMessagesChangeNothing)
+{
+    auto* room = Open<CSuperTournamentRoomPane>(EMainScreen::SuperTournamentRoom);
+    ASSERT_NE(room, nullptr);
+    FillRoom(room, false);
+    CGameContext& ctx = *CGameContext::GetInstance();
+    const int users = ctx.CountPlayers();
+    // 48 of another sub-code; 52 for a serial not in the room.
+    EXPECT_EQ(Feed(room, ob2test::OutMessage::Make(48, ob2test::Bytes {3, 0x11, 0x22, 0, 0})), 1);
+    ob2test::RoomUser stranger = Opponent(u"남");
+    stranger.usn = 4242;
+    EXPECT_EQ(Feed(room, ob2test::MakeUserState(stranger, true)), 1);
+    EXPECT_EQ(ctx.FindUser(4242), nullptr);
+    EXPECT_EQ(ctx.CountPlayers(), users);
+    // Short bodies of 48, 49 and 52 are dropped whole.
+    for (ob2test::OutMessage full : {ob2test::MakeRoomUserAdd([] {
+                                         ob2test::RoomUser u = Opponent(u"셋");
+                                         u.usn = 3003;
+                                         return u;
+                                     }()),
+                                     ob2test::MakeRoomInfo(999, u"x", kOpponent),
+                                     ob2test::MakeUserState(Opponent(u"슈퍼상대"), true)}) {
+        for (std::size_t cut : {std::size_t(3), full.payload.size() / 2, full.payload.size() - 1}) {
+            ob2test::OutMessage part = full;
+            part.payload.resize(cut);
+            EXPECT_EQ(Feed(room, part), 1);
+        }
+    }
+    EXPECT_EQ(ctx.FindUser(3003), nullptr);
+    EXPECT_EQ(ctx.roomNumber, ob2test::kSuperRoomNumber);
+    ASSERT_NE(ctx.FindUser(kOpponent), nullptr);
+    EXPECT_EQ(ctx.FindUser(kOpponent)->ready, 0);
 }
