@@ -8,6 +8,7 @@
 #include "client/data/managers/serverdata.h"
 #include "client/handlers/emptystore_test_util.h"
 #include "client/screens/lobby/lobby_test_support.h"
+#include "client/screens/lobby/specialeventscreens.h"
 #include "client/screens/lobby/supertournament.h"
 #include "client/screens/lobby/tournament_test_support.h"
 #include "client/screens/lobby/worldcup_test_support.h"
@@ -357,4 +358,35 @@ TEST_F(SuperTournamentRoom, BadRoomMessagesChangeNothing)
     EXPECT_EQ(ctx.roomNumber, ob2test::kSuperRoomNumber);
     ASSERT_NE(ctx.FindUser(kOpponent), nullptr);
     EXPECT_EQ(ctx.FindUser(kOpponent)->ready, 0);
+}
+
+TEST_F(SuperTournamentRoom, TheAcceptedOffersLeadIntoEachRoom)
+{
+    // The super tournament's found match accepted (OK, 6): the super room
+    // opens and asks for the room (175).
+    loop.Then([&] {
+        auto* popup = pm->GetRoot()->GetNthDescendant<CSuperTournamentMatchingPopup>(0, true);
+        ASSERT_NE(popup, nullptr);
+        TournamentClick(popup, 6);
+    });
+    EXPECT_EQ(OpenSuperTournamentMatchingPopup(CSuperTournamentMatchingPopup::kFound), 6);
+    EXPECT_TRUE(IsMainScreenOf(EMainScreen::SuperTournamentRoom, GetMainScreen()));
+    EXPECT_EQ(Sent(kSuperRoomRequest), 1);
+    // The special event's offer accepted (the right-hand button): the
+    // manager enters its room, which asks for it (299).
+    RegisterSpecialEventScreens();
+    CEuro2012ClientMgr& mgr = *CEuro2012ClientMgr::GetInstance();
+    mgr.m_Euro.m_nTeamId = 1335;
+    mgr.m_bOfferReplaced = false;
+    loop.Then([&] {
+        auto* popup = pm->GetRoot()->GetNthDescendant<CSpecialEventMatchingPopup>(0, true);
+        ASSERT_NE(popup, nullptr);
+        TournamentClick(popup, CEuro2012ClientMgr::kPopupRight);
+    });
+    mgr.ShowMatchingPopup(CEuro2012ClientMgr::POPUP_FOUND, ob2test::kEventOpponentTeam);
+    EXPECT_TRUE(IsMainScreenOf(EMainScreen::SpecialEventRoom, GetMainScreen()));
+    EXPECT_EQ(Sent(kSpecialRoomRequest), 1);
+    EXPECT_EQ(mgr.m_nState, CEuro2012ClientMgr::STATE_ROOM);
+    mgr.m_nState = CEuro2012ClientMgr::STATE_IDLE;
+    SetSpecialEventUi(nullptr);
 }
