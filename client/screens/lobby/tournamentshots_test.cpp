@@ -154,15 +154,17 @@ TEST_F(tournament_Shots, TheSpecialEventsScreensForScreenGrabs)
     m.m_Euro = Euro2012::CEuro2012();
 }
 
-TEST_F(tournament_Shots, TheTournamentRoomsForScreenGrabs)
-{
-    RegisterTournamentRooms();
-    CEuro2012ClientMgr& m = *CEuro2012ClientMgr::GetInstance();
-    m.m_Euro.m_nTeamId = 1335;
-    m.m_Euro.m_nStage = 2;
-    CGameContext::GetInstance()->SetLocalUsn(1001);
-    for (auto [screen, special, file] : {std::tuple {EMainScreen::SpecialEventRoom, true, "se_room.png"},
-                                         std::tuple {EMainScreen::SuperTournamentRoom, false, "st_room.png"}}) {
+// Each room on a root of its own: a screen switched to from another one
+// slides in over frames these grabs do not run.
+class tournament_RoomShots : public tournament_Shots {
+protected:
+    void GrabRoom(EMainScreen screen, bool special, char const* file)
+    {
+        RegisterTournamentRooms();
+        CEuro2012ClientMgr& m = *CEuro2012ClientMgr::GetInstance();
+        m.m_Euro.m_nTeamId = 1335;
+        m.m_Euro.m_nStage = 2;
+        CGameContext::GetInstance()->SetLocalUsn(1001);
         CPane* room = SwitchToMainScreen(screen);
         ASSERT_NE(room, nullptr);
         for (ob2test::OutMessage const& msg : ob2test::MakeTournamentRoom(special, 1001, u"테스트감독", 1335)) {
@@ -172,8 +174,12 @@ TEST_F(tournament_Shots, TheTournamentRoomsForScreenGrabs)
         }
         room->UpdateAll();
         GrabRoot(file);
+        CGameContext::GetInstance()->RemoveAllUsers();
+        CGameContext::GetInstance()->Reset();
+        m.m_Euro = Euro2012::CEuro2012();
     }
-    CGameContext::GetInstance()->RemoveAllUsers();
-    CGameContext::GetInstance()->Reset();
-    m.m_Euro = Euro2012::CEuro2012();
-}
+};
+
+TEST_F(tournament_RoomShots, TheSuperRoomForAScreenGrab) { GrabRoom(EMainScreen::SuperTournamentRoom, false, "st_room.png"); }
+
+TEST_F(tournament_RoomShots, TheSpecialRoomForAScreenGrab) { GrabRoom(EMainScreen::SpecialEventRoom, true, "se_room.png"); }
