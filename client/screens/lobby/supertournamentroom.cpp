@@ -470,8 +470,11 @@ void CTournamentRoomPane::OnLeaveAnswer()
     WorldCupPvpRoomBridge().ResetState();
     CGameContext::GetInstance()->roomNumber = 0;
     LogInfo("[CSuperTournamentRoomPane] left (44): to the multi-play lobby");
+    // The switch may close this room: what follows it is taken first.
+    const std::function<void()> after = AfterLeaving();
     SwitchToMultiPlayPane();
-    OnLeft();
+    if (after)
+        after();
 }
 
 void CTournamentRoomPane::OnTimer(std::int32_t id, std::uint32_t value)
@@ -517,13 +520,15 @@ void CSuperTournamentRoomPane::OpenMatchingPopup() { OpenSuperTournamentMatching
 
 void CSuperTournamentRoomPane::SetLeaveForfeit() { OBSuperTournamentHistories::GetInstance()->m_values[1] = 1; }
 
-void CSuperTournamentRoomPane::OnLeft()
+std::function<void()> CSuperTournamentRoomPane::AfterLeaving()
 {
-    OBSuperTournamentHistories& h = *OBSuperTournamentHistories::GetInstance();
-    if (!h.m_values[1])
-        return;
-    h.m_values[1] = 0;
-    OpenSuperTournamentLoserPopup(static_cast<int>(h.GetLatestValue()));
+    return [] {
+        OBSuperTournamentHistories& h = *OBSuperTournamentHistories::GetInstance();
+        if (!h.m_values[1])
+            return;
+        h.m_values[1] = 0;
+        OpenSuperTournamentLoserPopup(static_cast<int>(h.GetLatestValue()));
+    };
 }
 
 void CSuperTournamentRoomPane::MoveToTeamManagement()

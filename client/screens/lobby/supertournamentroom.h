@@ -16,6 +16,7 @@
 #include "client/ui/controls/inrctrl.h"
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 
@@ -129,7 +130,9 @@ protected:
     void EnterCommon();
     virtual void OpenMatchingPopup() = 0;
     virtual void SetLeaveForfeit() = 0;
-    virtual void OnLeft() {}
+    // What the leave reply does once the lobby shows (this room may be
+    // closed by then).
+    virtual std::function<void()> AfterLeaving() { return {}; }
     void StartCountdown();
     void OnLeaveClicked() override;
     void OnRoomUserUpdate(CInPacket& in) override;
@@ -153,7 +156,7 @@ public:
 protected:
     void OpenMatchingPopup() override;
     void SetLeaveForfeit() override;
-    void OnLeft() override;
+    std::function<void()> AfterLeaving() override;
 };
 
 class CSpecialEventTournamentRoomPane : public CTournamentRoomPane {

@@ -219,6 +219,14 @@ TEST_F(SuperTournamentRoom, LeavingAFullRoomAsksAndSends80OnlyOnYes)
     EXPECT_EQ(OBSuperTournamentHistories::GetInstance()->m_values[1], 1u) << "the loser popup is due";
     // The room's requests as Python's struct reads them.
     EXPECT_EQ(RunTournamentBodyCheck(connection, "175 54 80/14", "", "super"), 0);
+    // The leave reply: out of the room, and the loser popup that was due
+    // shows once.
+    EXPECT_EQ(Feed(room, ob2test::MakeLeaveAnswer()), 1);
+    auto* loser = pm->GetRoot()->GetNthDescendant<CSuperTournamentLoserPopup>(0, true);
+    ASSERT_NE(loser, nullptr);
+    EXPECT_EQ(OBSuperTournamentHistories::GetInstance()->m_values[1], 0u);
+    loser->Close();
+    EXPECT_EQ(CGameContext::GetInstance()->roomNumber, 0u);
 }
 
 TEST_F(SuperTournamentRoom, ToggleSwapsBracketAndTeamsAndTheBannerShowsBothTeams)
