@@ -12,6 +12,12 @@ writer:
   78 prize   {u8 3, u8 2, u32 stage}            (super only)
   126        {u8 1, u32 candidate 0 to 2}
   298        {u8 0} | {u8 1, u32 team} | {u8 3, u32 start, u32 10} | {u8 4}
+The tournament rooms' requests:
+  175 (super), 299 (event), 54, 69   {}
+  57         {u32 0}
+  58         {u8 ready (0, 1), u32 squad owner, u32 team kind, u32 team,
+              u32 kit mode, u8 kit choice, u32 state value, u8 0, u16 0}
+  80         {u8 14 (a special room) or 1, u8 1}
 A stage lies in 0 to 3 for the super tournament and 1 to 4 for the event;
 the address is never 0.
 
@@ -71,6 +77,27 @@ def decode(road, id_, data):
         else:
             fail("298 sub-code %r" % sub)
         return "298/%d" % sub
+    if id_ in (175, 299, 54, 69):
+        if data:
+            fail("%d with a body" % id_)
+        if (id_ == 175 and road != "super") or (id_ == 299 and road != "event"):
+            fail("%d on the %s road" % (id_, road))
+        return str(id_)
+    if id_ == 57:
+        (zero,) = struct.unpack("<I", data)
+        if zero != 0:
+            fail("57 {%d}" % zero)
+        return "57"
+    if id_ == 58:
+        ready, _, _, _, _, choice, _, z, z16 = struct.unpack("<BIIIIBIBH", data)
+        if ready not in (0, 1) or choice > 1 or z or z16:
+            fail("58 %r" % data)
+        return "58/%d" % ready
+    if id_ == 80:
+        kind, one = struct.unpack("<BB", data)
+        if kind not in (1, 14) or one != 1:
+            fail("80 {%d, %d}" % (kind, one))
+        return "80/%d" % kind
     fail("unexpected %d" % id_)
 
 

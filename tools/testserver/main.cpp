@@ -313,7 +313,8 @@ int main(int argc, char** argv)
         ro.secondRespond = ob2test::WithWorldCupPvpRoomRoad(std::move(ro.secondRespond), account->userNumber,
                                                              first ? first->managerName : u"");
         // The super tournament's search and the special event's requests.
-        ro.secondRespond = ob2test::WithTournamentRoad(std::move(ro.secondRespond));
+        ro.secondRespond = ob2test::WithTournamentRoad(std::move(ro.secondRespond), account->userNumber,
+                                                       first ? first->managerName : u"");
         // The World Cup single-player season: its start and the lobby's messages.
         ro.secondRespond = ob2test::WithWorldCupPveRoad(std::move(ro.secondRespond), account->lobby.worldCup,
                                                          account->serverTime);

@@ -91,15 +91,24 @@ OutMessage MakeAutoMatch(std::uint32_t roomKey)
 OutMessage MakeRoomInfo(std::uint32_t room, const std::u16string& title, std::uint32_t host, bool multiPlay,
                         std::uint8_t kind, std::uint8_t setup, std::uint8_t gameType)
 {
+    return MakeRoomInfoWithModes(room, title, host, {static_cast<std::uint8_t>(multiPlay ? 1 : 0), 0, 0, 0, 0, 0}, kind,
+                                 setup, gameType);
+}
+
+OutMessage MakeRoomInfoWithModes(std::uint32_t room, const std::u16string& title, std::uint32_t host,
+                                 const std::array<std::uint8_t, 6>& modes, std::uint8_t kind, std::uint8_t setup,
+                                 std::uint8_t gameType)
+{
     Writer w;
     w.U32(room).U8(0).U8(kind).U8(setup).U8(1).Str(title).Str(u"").U32(host);
     // Ball index 0, stadium 1 (a stadium of the sample table), weather 0 (clear), difficulty 2.
     w.U32(0).U32(1).U8(0).U32(2);
     w.U16(0).U8(kSampleBadgeSeat).U8(kSampleBadgeCount);
-    // A room of the league's automatic match, or one made in the multi-play
-    // lobby; no world tour, flags C to F clear, no club league matching, no
-    // expedition region.
-    w.U8(multiPlay ? 1 : 0).U8(0).U8(0).U8(0).U8(0).U8(0).U8(0).U32(8);
+    // The six mode flags (the multi-play lobby's first, the tournaments'
+    // after it), no club league matching, no expedition region.
+    for (std::uint8_t m : modes)
+        w.U8(m);
+    w.U8(0).U32(8);
     // The game type and its match value: no world-cup fields.
     w.U8(gameType).U16(0);
     w.U32(1);

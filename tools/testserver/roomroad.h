@@ -4,6 +4,7 @@
 // messages (46, 49, 48, 52, 55, 44), and readers of the room's requests
 // (58 ready, 54 leave, 57 ball list, 77 local network information, 83 game
 // type), each decoded field by field apart from the client's packet code.
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -99,6 +100,11 @@ OutMessage MakeAutoMatch(std::uint32_t roomKey);
 constexpr std::uint8_t kSampleBadgeSeat = 5, kSampleBadgeCount = 6;
 OutMessage MakeRoomInfo(std::uint32_t room, const std::u16string& title, std::uint32_t host, bool multiPlay = false,
                         std::uint8_t kind = 0, std::uint8_t setup = 0, std::uint8_t gameType = 0);
+// The same with the six mode flags of the room (the multi-play lobby's,
+// the world tour's, the super tournament's, three more).
+OutMessage MakeRoomInfoWithModes(std::uint32_t room, const std::u16string& title, std::uint32_t host,
+                                 const std::array<std::uint8_t, 6>& modes, std::uint8_t kind = 0, std::uint8_t setup = 0,
+                                 std::uint8_t gameType = 0);
 // 48 kind 1: a user comes in.
 OutMessage MakeRoomUserAdd(const RoomUser& u);
 // 48 kind 2: a user leaves.

@@ -5,6 +5,7 @@
 
 #include "tools/testserver/fieldreader.h"
 #include "tools/testserver/lobbymessages.h"
+#include "tools/testserver/roomroad.h"
 
 namespace ob2test {
 
@@ -85,14 +86,72 @@ OutMessage MakeEventOpponentGone(std::uint32_t team)
     return OutMessage::Make(351, w.bytes());
 }
 
-Responder WithTournamentRoad(Responder inner)
+namespace {
+
+RoomUser TournamentUser(std::uint8_t seat, std::uint32_t usn, const std::u16string& name, std::uint32_t team)
+{
+    RoomUser u;
+    u.seat = seat;
+    u.usn = usn;
+    u.csn = usn + 4000;
+    u.league = 'N';
+    u.teamId = team;
+    u.name = name;
+    return u;
+}
+
+// 48 with the special room's tail: the history flag and the list.
+OutMessage WithEventHistory(OutMessage m, bool withHistory)
+{
+    Writer w;
+    if (withHistory) {
+        w.U8(1).U32(1);
+        w.U32(0).U8(1).U32(kTournamentPastOpponent).Str(u"<b>지난상대</b>").U32(1341).U32(0).U32(0).U8(1);
+    } else {
+        w.U8(0);
+    }
+    const Bytes& tail = w.bytes();
+    m.payload.insert(m.payload.end(), tail.begin(), tail.end());
+    return m;
+}
+
+}  // namespace
+
+std::vector<OutMessage> MakeTournamentRoom(bool special, std::uint32_t localUser, const std::u16string& localName,
+                                           std::uint32_t localTeam)
+{
+    const RoomUser me = TournamentUser(0, localUser, localName, localTeam);
+    const RoomUser other = TournamentUser(5, kTournamentOpponent, special ? u"이벤트상대" : u"슈퍼상대",
+                                          special ? kEventOpponentTeam : kSuperOpponentTeam);
+    // A room of two (kind 0, set-up 0). The six mode flags: the super
+    // tournament's third, the special event's sixth.
+    const std::array<std::uint8_t, 6> modes = special ? std::array<std::uint8_t, 6> {1, 0, 0, 0, 0, 1}
+                                                      : std::array<std::uint8_t, 6> {0, 0, 1, 0, 0, 0};
+    std::vector<OutMessage> out;
+    out.push_back(MakeRoomInfoWithModes(special ? kEventRoomNumber : kSuperRoomNumber,
+                                        special ? u"스페셜 이벤트" : u"슈퍼 토너먼트", kTournamentOpponent, modes));
+    OutMessage a = MakeRoomUserAdd(me), b = MakeRoomUserAdd(other);
+    if (special) {
+        a = WithEventHistory(std::move(a), false);
+        b = WithEventHistory(std::move(b), true);
+    }
+    out.push_back(std::move(a));
+    out.push_back(std::move(b));
+    out.push_back(MakeUserState(me, false));
+    out.push_back(MakeUserState(other, false));
+    return out;
+}
+
+Responder WithTournamentRoad(Responder inner, std::uint32_t localUser, std::u16string localName)
 {
     struct State {
         std::mutex lock;
         EventState event;
+        // 0 out of the rooms, else the room's request (175 or 299).
+        std::uint16_t room = 0;
     };
     auto state = std::make_shared<State>();
-    return [inner = std::move(inner), state](const InMessage& m, const auto& log) {
+    return [inner = std::move(inner), state, localUser, localName](const InMessage& m, const auto& log) {
         {
             std::lock_guard<std::mutex> hold(state->lock);
             auto body = [&](char const* road) {
@@ -149,6 +208,53 @@ Responder WithTournamentRoad(Responder inner)
                     log("[event] 298/4: the match declined");
                 } else {
                     log("[event] 298: malformed");
+                }
+            }
+            if (m.id == 175 || m.id == 299) {
+                mine = true;
+                const bool special = m.id == 299;
+                body(special ? "event" : "super");
+                state->room = m.id;
+                const std::uint32_t team = special ? (state->event.team ? state->event.team : kSuperLocalTeam) : kSuperLocalTeam;
+                for (OutMessage& o : MakeTournamentRoom(special, localUser, localName, team))
+                    out.push_back({std::move(o)});
+                log(std::string(special ? "[event]" : "[super]") + " " + std::to_string(m.id) +
+                    ": the room (49), the users (48 x2, 52 x2)");
+            } else if (state->room && (m.id == 57 || m.id == 58 || m.id == 54 || m.id == 80 || m.id == 69 || m.id == 77)) {
+                mine = true;
+                const bool special = state->room == 299;
+                char const* road = special ? "event" : "super";
+                body(road);
+                const std::string tag = std::string("[") + road + "] ";
+                if (m.id == 57) {
+                    out.push_back({MakeBallList()});
+                    log(tag + "57: the ball list (55)");
+                } else if (m.id == 58) {
+                    if (auto q = ReadReadyRequest(m.fields)) {
+                        const std::uint32_t team = special ? state->event.team : kSuperLocalTeam;
+                        out.push_back({MakeUserState(TournamentUser(0, localUser, localName, team), q->ready != 0)});
+                        log(tag + "58: ready " + std::to_string(q->ready) + " (52)");
+                        if (q->ready) {
+                            // Both users are ready: the match starts (63).
+                            Writer w;
+                            w.U8(1).Str(u"");
+                            out.push_back({OutMessage::Make(63, w.bytes())});
+                            log(tag + "58: both ready, the match starts (63)");
+                        }
+                    } else {
+                        log(tag + "58: malformed");
+                    }
+                } else if (m.id == 54) {
+                    state->room = 0;
+                    out.push_back({MakeLeaveAnswer()});
+                    log(tag + "54: left (44)");
+                } else if (m.id == 80) {
+                    if (m.fields.size() == 2)
+                        log(tag + "80: the forfeit, kind " + std::to_string(m.fields[0]) + ", " + std::to_string(m.fields[1]));
+                    else
+                        log(tag + "80: malformed");
+                } else {
+                    log(tag + std::to_string(m.id) + " logged");
                 }
             }
             if (mine)

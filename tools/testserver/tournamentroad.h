@@ -36,6 +36,17 @@ OutMessage MakeEventResult(std::uint8_t kind);
 OutMessage MakeEventPastTournaments(const EventState& s);
 OutMessage MakeEventOpponentGone(std::uint32_t team);
 
-Responder WithTournamentRoad(Responder inner);
+// The tournament rooms' users: the local user in seat 0 and the opponent
+// (the room's host) in seat 5, with the special room's event history.
+constexpr std::uint32_t kTournamentOpponent = 92001, kTournamentPastOpponent = 92002;
+constexpr std::uint32_t kSuperLocalTeam = 1335, kSuperOpponentTeam = 1340;
+// 175 (super) or 299 (special): 49 with the room's mode flag, 48 for both
+// users (the special room's with their histories), 52 for both.
+std::vector<OutMessage> MakeTournamentRoom(bool special, std::uint32_t localUser, const std::u16string& localName,
+                                           std::uint32_t localTeam);
+
+// The rooms' requests (175, 299) and, while in a room, 57 (55), 58 (52;
+// with ready set 63 follows), 54 (44); 80, 69 and 77 logged.
+Responder WithTournamentRoad(Responder inner, std::uint32_t localUser = 0, std::u16string localName = {});
 
 }  // namespace ob2test

@@ -103,5 +103,57 @@ TEST(TournamentRoad, ThePastTournamentsAreFiveFourAndTwo)
     EXPECT_TRUE(r.AtEnd());
 }
 
+
+TEST(TournamentRoad, TheRoomsAnswerTheirRequestAndTheirMessagesUntilLeft)
+{
+    int inner = 0;
+    std::vector<std::string> lines;
+    Responder road = WithTournamentRoad(
+        [&](const InMessage&, const auto&) {
+            ++inner;
+            return std::vector<Answer> {};
+        },
+        1001, u"나");
+    const auto log = [&](const std::string& s) { lines.push_back(s); };
+    const auto ids = [](const std::vector<Answer>& out) {
+        std::vector<std::uint16_t> v;
+        for (const Answer& a : out)
+            v.push_back(IdOf(a.message));
+        return v;
+    };
+    // Outside a room the room's ids are the other roads'.
+    EXPECT_TRUE(road(In(58, Bytes(25, 0)), log).empty());
+    EXPECT_EQ(inner, 1);
+    for (std::uint16_t request : {175, 299}) {
+        EXPECT_EQ(ids(road(In(request), log)), (std::vector<std::uint16_t> {49, 48, 48, 52, 52})) << request;
+        EXPECT_EQ(ids(road(In(57, {0, 0, 0, 0}), log)), (std::vector<std::uint16_t> {55}));
+        Bytes ready(25, 0);
+        EXPECT_EQ(ids(road(In(58, ready), log)), (std::vector<std::uint16_t> {52})) << "not ready: no start";
+        ready[0] = 1;
+        EXPECT_EQ(ids(road(In(58, ready), log)), (std::vector<std::uint16_t> {52, 63})) << "both ready: the start";
+        EXPECT_TRUE(road(In(80, {request == 299 ? std::uint8_t(14) : std::uint8_t(1), 1}), log).empty());
+        EXPECT_NE(lines.back().find("80: the forfeit, kind " + std::to_string(request == 299 ? 14 : 1) + ", 1"), std::string::npos);
+        EXPECT_EQ(ids(road(In(54), log)), (std::vector<std::uint16_t> {44}));
+        EXPECT_TRUE(road(In(57, {0, 0, 0, 0}), log).empty()) << "left: no longer the room's";
+    }
+    EXPECT_EQ(inner, 3);
+}
+
+TEST(TournamentRoad, TheSpecialRoomsUsersCarryTheirHistoryFlag)
+{
+    const std::vector<OutMessage> super = MakeTournamentRoom(false, 1001, u"나", 1335);
+    const std::vector<OutMessage> special = MakeTournamentRoom(true, 1001, u"나", 1335);
+    ASSERT_EQ(super.size(), 5u);
+    ASSERT_EQ(special.size(), 5u);
+    // The local user: the flag alone (no history); the opponent: the flag,
+    // a count of one and the entry.
+    EXPECT_EQ(special[1].payload.size(), super[1].payload.size() + 1);
+    EXPECT_EQ(special[1].payload.back(), 0);
+    // The entry ends with its team (1341), two values and a byte.
+    const Bytes& p = special[2].payload;
+    ASSERT_GT(p.size(), 13u);
+    EXPECT_EQ(Bytes(p.end() - 13, p.end()), (Bytes {0x3D, 0x05, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1}));
+}
+
 }  // namespace
 }  // namespace ob2test

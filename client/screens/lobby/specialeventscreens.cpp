@@ -1219,6 +1219,8 @@ CLobbySpecialEventUi g_ui;
 
 } // namespace
 
+void SetSpecialEventRoomSwitch(std::function<void()> toRoom) { CLobbySpecialEventUi::g_enterRoom = std::move(toRoom); }
+
 void RegisterSpecialEventScreens()
 {
     SetSpecialEventUi(&g_ui);

@@ -15,6 +15,7 @@
 #include "client/ui/controls/templates.h"
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -342,4 +343,6 @@ bool OpenSpecialEventMenu();
 
 // The manager's screens (installed as its ui), the banner's creators in
 // both lobbies, the menu by name.
+// The manager's way into the special room (null: it only logs).
+void SetSpecialEventRoomSwitch(std::function<void()> toRoom);
 void RegisterSpecialEventScreens();

@@ -60,6 +60,7 @@
 #include "client/screens/lobby/worldtourlobby.h"
 #include "client/screens/lobby/supertournament.h"
 #include "client/screens/lobby/specialeventscreens.h"
+#include "client/screens/lobby/supertournamentroom.h"
 #include "client/screens/lobby/quickmatch.h"
 
 #include <vector>
@@ -236,6 +237,9 @@ void RegisterLobbyScreens()
     RegisterSuperTournament();
     // The special event's screens over the manager.
     RegisterSpecialEventScreens();
+    // The two tournament rooms and their team management screens (after
+    // the popups and screens whose way into the rooms they set).
+    RegisterTournamentRooms();
     // The quick match's process popup.
     RegisterQuickMatchScreens();
     // The manager introduction editor of the information pane.

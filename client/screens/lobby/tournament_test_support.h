@@ -62,23 +62,25 @@ inline void TournamentClick(CPane* p, int child) { p->OnChildBtnClicked(CPaneID:
 
 // The checker's exit code over the sent 78, 126 and 298 (kind 3 on the
 // super road, the rest on the event road), `extra` appended as one more
-// line; `required` as its arguments.
+// line; `required` as its arguments. With `room` ("super" or "event") the
+// tournament room's requests go on that road too.
 inline int RunTournamentBodyCheck(CAllMessagesConnection const& connection, std::string const& required,
-                                  std::string const& extra = "")
+                                  std::string const& extra = "", std::string const& room = "")
 {
     const std::filesystem::path log = UniqueTempPath("tournamentbodies", ".txt");
     {
         std::ofstream out(log);
         static char const digits[] = "0123456789abcdef";
         for (auto const& m : connection.sent) {
-            if (m.id != 78 && m.id != 126 && m.id != 298)
+            const bool roomId = m.id == 175 || m.id == 299 || m.id == 54 || m.id == 57 || m.id == 58 || m.id == 80;
+            if (m.id != 78 && m.id != 126 && m.id != 298 && !(roomId && !room.empty()))
                 continue;
             std::string hex;
             for (std::uint8_t b : m.fields) {
                 hex += digits[b >> 4];
                 hex += digits[b & 15];
             }
-            const bool super = m.id == 126 || (m.id == 78 && !m.fields.empty() && m.fields[0] == 3);
+            const bool super = roomId ? room == "super" : m.id == 126 || (m.id == 78 && !m.fields.empty() && m.fields[0] == 3);
             out << "  [testserver] [" << (super ? "super" : "event") << "] body " << m.id << ": "
                 << (hex.empty() ? "-" : hex) << "\n";
         }

@@ -2,14 +2,17 @@
 // with the sample pictures for screen grabs (under an X server, with
 // OB2_TOURNAMENT_SHOTS naming a folder): the welcome popup, the found
 // match's offer, the loser popup, the reward choice, the special event's
-// main screen, its team selection, its offer and its reward popup.
+// main screen, its team selection, its offer and its reward popup; both
+// tournament rooms with their brackets.
 #include "client/screens/lobby/specialeventscreens.h"
 #include "client/screens/lobby/supertournament.h"
+#include "client/screens/lobby/supertournamentroom.h"
 
 #include "client/data/managers/serverdata.h"
 #include "client/handlers/emptystore_test_util.h"
 #include "client/screens/lobby/lobby_test_support.h"
 #include "client/ui/common/dialog_test_support.h"
+#include "tools/testserver/tournamentroad.h"
 
 #include <gtest/gtest.h>
 
@@ -35,7 +38,7 @@ protected:
         SetHeadlessBoxAnswering(false);
         store = MakeEmptyStaticData();
         for (auto [team, country, name] : {std::tuple {1335, 18, u"프랑스"}, std::tuple {1353, 37, u"스페인"},
-                                           std::tuple {1354, 38, u"이탈리아"}}) {
+                                           std::tuple {1354, 38, u"이탈리아"}, std::tuple {1340, 21, u"독일"}}) {
             OBTeam t;
             t.name = ZXStringW(name);
             store->m_teams.SetAt(team, t);
@@ -150,3 +153,33 @@ TEST_F(tournament_Shots, TheSpecialEventsScreensForScreenGrabs)
     m.m_OldHistories.clear();
     m.m_Euro = Euro2012::CEuro2012();
 }
+
+// Each room on a root of its own: a screen switched to from another one
+// slides in over frames these grabs do not run.
+class tournament_RoomShots : public tournament_Shots {
+protected:
+    void GrabRoom(EMainScreen screen, bool special, char const* file)
+    {
+        RegisterTournamentRooms();
+        CEuro2012ClientMgr& m = *CEuro2012ClientMgr::GetInstance();
+        m.m_Euro.m_nTeamId = 1335;
+        m.m_Euro.m_nStage = 2;
+        CGameContext::GetInstance()->SetLocalUsn(1001);
+        CPane* room = SwitchToMainScreen(screen);
+        ASSERT_NE(room, nullptr);
+        for (ob2test::OutMessage const& msg : ob2test::MakeTournamentRoom(special, 1001, u"테스트감독", 1335)) {
+            CInPacket in = CInPacket::FromPayload(msg.payload.data(), msg.payload.size());
+            const int id = in.ReadU16();
+            room->OnPacket(id, in);
+        }
+        room->UpdateAll();
+        GrabRoot(file);
+        CGameContext::GetInstance()->RemoveAllUsers();
+        CGameContext::GetInstance()->Reset();
+        m.m_Euro = Euro2012::CEuro2012();
+    }
+};
+
+TEST_F(tournament_RoomShots, TheSuperRoomForAScreenGrab) { GrabRoom(EMainScreen::SuperTournamentRoom, false, "st_room.png"); }
+
+TEST_F(tournament_RoomShots, TheSpecialRoomForAScreenGrab) { GrabRoom(EMainScreen::SpecialEventRoom, true, "se_room.png"); }

@@ -183,7 +183,7 @@ bool CWaitingRoomModel::IsSpecialRoom() const
            info.flagC || info.flagE || info.flagF;
 }
 
-long CWaitingRoomModel::ReadUserAdd(CInPacket& in, CGameContext& ctx)
+long CWaitingRoomModel::ReadUserAdd(CInPacket& in, CGameContext& ctx, std::function<void(CInPacket&)> const& tail)
 {
     // Into a temporary record; the room changes only once the whole body
     // was read.
@@ -241,6 +241,8 @@ long CWaitingRoomModel::ReadUserAdd(CInPacket& in, CGameContext& ctx)
         // Side assembly reads the decks from the context's record.
         StoreRoomDeck(x.decks[d], static_cast<std::uint8_t>(x.deckStates[d]), u.decks[d]);
     }
+    if (tail)
+        tail(in);
     if (u.slot != kNoSlot && u.slot > 100)
         return 0;
     x.ownTeams = static_cast<int>(teams.GetCount());

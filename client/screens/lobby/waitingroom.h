@@ -17,6 +17,7 @@
 #include "client/ui/common/partedpane.h"
 
 #include <array>
+#include <functional>
 #include <cstdint>
 #include <map>
 #include <optional>
@@ -174,7 +175,9 @@ public:
     // The whole body is read before anything changes; a short body throws
     // the packet reader's error and leaves the room as it was. Each returns
     // the user serial concerned (0 when the message named nobody here).
-    long ReadUserAdd(CInPacket& in, CGameContext& ctx);
+    // `tail` reads what a room adds after the common record, before the
+    // record is stored.
+    long ReadUserAdd(CInPacket& in, CGameContext& ctx, std::function<void(CInPacket&)> const& tail = {});
     // The name of the user who left goes to `name` when given.
     long ReadUserRemove(CInPacket& in, CGameContext& ctx, ZXString<char16_t>* name = nullptr);
     void ReadRoomInfo(CInPacket& in, CGameContext& ctx);

@@ -71,6 +71,7 @@ CWcRoomBridge g_clientBridge;
 IWorldCupPvpRoomBridge* g_bridge = &g_clientBridge;
 
 CWorldCupPVPRoomPane* g_room = nullptr;
+CWaitingRoomModel* g_extrasModel = nullptr;
 bool g_waitingInvitation = false;
 int g_pendingInvitation = 0;
 
@@ -153,6 +154,8 @@ std::u16string RmPingName(std::u16string const& name)
 }
 
 } // namespace
+
+std::u16string RoomUserPingName(std::u16string const& name) { return RmPingName(name); }
 
 SRoomMatchEntry HistoryRow(OBWorldCupPVPHistory const& h)
 {
@@ -261,7 +264,9 @@ namespace {
 bool RmRowHasTeam(SRoomMatchEntry const& e, std::u16string& teamName)
 {
     std::uint16_t country = 0;
-    return e.teamId && e.country && RmTeam(e.teamId, teamName, country) && country;
+    // The entry's own country: the special event's national teams are not
+    // the World Cup's.
+    return e.teamId && e.country && RmTeam(e.teamId, teamName, country);
 }
 
 } // namespace
@@ -608,9 +613,245 @@ int& WorldCupPvpPendingInvitation() { return g_pendingInvitation; }
 
 void SetWorldCupPvpRoomBridge(IWorldCupPvpRoomBridge* bridge) { g_bridge = bridge ? bridge : &g_clientBridge; }
 void SetWorldCupPvpRoomClock(std::uint32_t (*now)()) { g_roomClock = now ? now : &WrRoomTicks; }
+IWorldCupPvpRoomBridge& WorldCupPvpRoomBridge() { return *g_bridge; }
+std::uint32_t WorldCupPvpRoomNow() { return g_roomClock(); }
+void SetPvpRoomExtrasModel(CWaitingRoomModel* model) { g_extrasModel = model; }
+
+// ---- the room messages the tournament rooms share
+
+SRoomUserJoin ReadPvpRoomUserJoin(CWaitingRoomModel& model, CInPacket& in, std::function<void(CInPacket&)> const& tail)
+{
+    CGameContext& ctx = *CGameContext::GetInstance();
+    SRoomUserJoin j;
+    j.usn = model.ReadUserAdd(in, ctx, tail);
+    if (!j.usn)
+        return j;
+    ctx.BuildMatchTeams();
+    USERINFO const* u = ctx.FindUser(j.usn);
+    const std::uint8_t mine = ctx.GetMySlot();
+    const int mySide = SeatSide(ctx, mine), newSide = u ? SeatSide(ctx, u->slot) : -1;
+    const std::u16string name = u ? RmText(u->name) : std::u16string();
+    LogInfo("[CWorldCupPVPRoomPane::OnRoomUserUpdate] RUSR_ADD usn-%ld, name-%s, slot-%d", j.usn,
+            platform::Utf16ToUtf8(name).c_str(), u ? u->slot : -1);
+    j.start = true;
+    if (u && j.usn != ctx.LocalUsn() && mySide >= 0 && newSide >= 0 && newSide != mySide) {
+        SRoomUserExtra const& x = model.extras[j.usn];
+        if (CFellowshipClient* f = CFellowshipClient::Published()) {
+            CFellowshipClient::SOpponent& o = f->Opponents().GetOrAdd(j.usn);
+            o.usn = static_cast<std::uint32_t>(j.usn);
+            o.csn = static_cast<std::uint32_t>(u->teamAttribute);
+            o.fellowshipId = x.expeditionTeam;
+            o.nickname = u->name;
+            o.values[0] = x.expeditionRegion;
+        }
+        if (name == kComputerOpponentName) {
+            LogInfo("[CWorldCupPVPRoomPane::OnRoomUserUpdate] a computer opponent: no match start");
+            j.start = false;
+        }
+    }
+    return j;
+}
+
+void ReadPvpRoomInfo(CPane& room, CWaitingRoomModel& model, CInPacket& in)
+{
+    CGameContext& ctx = *CGameContext::GetInstance();
+    // The entry flags are the room's own (its entry set them); the six
+    // option values and the fellowship value are the tournament's options.
+    const std::int32_t flagA = ctx.roomFlagA, flagB = ctx.roomFlagB;
+    model.ReadRoomInfo(in, ctx);
+    ctx.roomFlagA = flagA;
+    ctx.roomFlagB = flagB;
+    SRoomInfo const& n = model.info;
+    const std::uint8_t options[6] = {n.multiPlay, n.worldTour, n.flagC, n.flagD, n.flagE, n.flagF};
+    std::copy(std::begin(options), std::end(options), ctx.tournamentOptions);
+    ctx.tournamentOptionValue = static_cast<std::int32_t>(n.expeditionRegion);
+    // The password stays in the game context; it is never logged.
+    LogInfo("[CWorldCupPVPRoomPane::OnRoomSettings] room %u, host %u, %zu balls", model.info.roomNumber,
+            model.info.hostUsn, model.info.balls.size());
+    if (static_cast<long>(model.info.hostUsn) == ctx.LocalUsn()) {
+        CSendPacket balls(kBallListRequest);
+        balls.WriteU32(0);
+        room.SendPacket(balls, kBallListReply, kRoomReplyTimeoutMs);
+    }
+}
+
+bool ReadPvpRoomUserState(CWaitingRoomModel& model, CInPacket& in)
+{
+    CGameContext& ctx = *CGameContext::GetInstance();
+    const long usn = model.ReadUserState(in, ctx);
+    if (!usn)
+        return false;
+    if (USERINFO* u = ctx.FindUser(usn)) {
+        if (!ctx.GetUserKeyBySlot(u->slot))
+            u->ready = 0;
+        LogInfo("[CWorldCupPVPRoomPane::OnUserState] usn-%ld ready-%d", usn, u->ready);
+    }
+    ctx.BuildMatchTeams();
+    return true;
+}
+
+void SendPvpRoomUserState(CPane& room, CWaitingRoomModel& model)
+{
+    CGameContext& ctx = *CGameContext::GetInstance();
+    USERINFO const* me = ctx.FindMyUser();
+    if (!me)
+        return;
+    CSendPacket p(kRoomReadyMessage);
+    WriteReadyRequest(p, *me, model.extras[ctx.LocalUsn()], false);
+    room.SendPacket(p, kRoomReadyReply, kRoomReplyTimeoutMs);
+    LogInfo("[CWorldCupPVPRoomPane] own state sent (58): ready %d", me->ready);
+}
+
+void ChangePvpRoomKit(CPane& room, CWaitingRoomModel& model, int value)
+{
+    CGameContext& ctx = *CGameContext::GetInstance();
+    if (!ctx.FindMyUser())
+        return;
+    SRoomUserExtra& x = model.extras[ctx.LocalUsn()];
+    if (value != 2)
+        x.kitVariant = static_cast<std::uint8_t>(value);
+    x.kitNumber = 3;
+    SendPvpRoomUserState(room, model);
+}
+
+void PreparePvpRoomMatch(CPane& room, CRoomMatchPrep& prep, bool removed)
+{
+    CGameContext& ctx = *CGameContext::GetInstance();
+    USERINFO const* home = ctx.FindUserBySlot(RmSideSlot(0));
+    USERINFO const* away = ctx.FindUserBySlot(RmSideSlot(1));
+    LogInfo("[CWorldCupPVPRoomPane::InitParMatchUser] home-%u, away-%u", home ? home->csn : 0u, away ? away->csn : 0u);
+    const bool sides = home && away && home->baseTeamId != 0 && away->baseTeamId != 0;
+    switch (prep.InitParMatchUser(removed, ctx.CountTeamUsers(), sides, g_roomClock(), *g_bridge)) {
+    case CRoomMatchPrep::EPingTimer::Start: room.SetTimer(kPingUpdateTimer, kPingUpdateMs, 0); break;
+    case CRoomMatchPrep::EPingTimer::Stop: room.KillTimer(kPingUpdateTimer); break;
+    case CRoomMatchPrep::EPingTimer::Keep: break;
+    }
+}
+
+bool PvpRoomPingTick(CPane& room, CRoomMatchPrep& prep, CWaitingRoomModel& model, PWorldCupPVPRoomRight* right)
+{
+    const int state = g_bridge->InitUpdate();
+    if (state == 0)
+        return false;
+    if (prep.ShouldRequestMatchUsers(state, g_roomClock())) {
+        LogInfo("[CWorldCupPVPRoomPane::OnTimer] TC_PINGUPDATE CI_InitParmatchUser");
+        room.SendPacket(CSendPacket(kMatchUsersRequest), 0, 0);
+    }
+    UpdateRoomPings(model, right);
+    return true;
+}
+
+bool StepPvpRoomPlayer(PWorldCupPVPRoomRight* right, int rightChild, CPaneID* id)
+{
+    if (!id || CPaneID::Length(id) != 4 || CPaneID::GetIndex(id, 0) != rightChild || CPaneID::GetIndex(id, 2) != 1)
+        return false;
+    const int button = CPaneID::GetIndex(id, 3);
+    if (button != 5 && button != 6)
+        return false;
+    if (right)
+        right->CyclePlayer(CPaneID::GetIndex(id, 1), button);
+    return true;
+}
+
+// ---- the PVP rooms' common pane
+
+CPvpRoomPane::CPvpRoomPane(std::u16string layout, std::uint32_t flags, int actionMode, int actionStyle, int rightChild)
+    : CPartedPane(std::move(layout), flags, actionMode, actionStyle), m_rightChild(rightChild)
+{
+}
+
+int CPvpRoomPane::OnPacket(int type, CInPacket& packet)
+{
+    const std::uint32_t start = packet.GetReadPos();
+    if (CPartedPane::OnPacket(type, packet))
+        return 1;
+    packet.SetReadPos(start);
+    CGameContext& ctx = *CGameContext::GetInstance();
+    try {
+        switch (type) {
+        case 42:
+            if (m_model.ReadUserStateByte(packet, ctx))
+                RefreshPanels();
+            return 1;
+        case 44: OnLeaveAnswer(); return 1;
+        case 48: OnRoomUserUpdate(packet); return 1;
+        case 49: OnRoomSettings(packet); return 1;
+        case 52: OnUserState(packet); return 1;
+        case 55:
+            m_model.ReadBallList(packet, ctx);
+            RefreshPanels();
+            return 1;
+        // The common handler has moved the room on.
+        case 63: return Passes63() ? 0 : 1;
+        case 67: InitParMatchUser(false); return 0;
+        case 72:
+            m_model.ReadResults(packet, ctx);
+            UpdateAll();
+            RefreshPanels();
+            return 1;
+        default: return 0;
+        }
+    } catch (ZException const& e) {
+        // A short body: nothing of it was applied.
+        LogError("[CWorldCupPVPRoomPane::OnPacket] message %d not read (%#x)", type, static_cast<unsigned>(e.GetCode()));
+        return 1;
+    }
+}
+
+void CPvpRoomPane::OnUserState(CInPacket& in)
+{
+    if (ReadPvpRoomUserState(m_model, in))
+        RefreshPanels();
+}
+
+int CPvpRoomPane::OnAppEvent2050(std::uint32_t)
+{
+    SetReady(WantedPvpRoomReady());
+    return 1;
+}
+
+int CPvpRoomPane::OnChildBtnClicked(CPaneID* id, std::intptr_t param)
+{
+    if (CPaneID::IsDirect(id, 208)) {
+        OnLeaveClicked();
+        return CPartedPane::OnChildBtnClicked(id, param);
+    }
+    if (StepPvpRoomPlayer(GetChild<PWorldCupPVPRoomRight>(m_rightChild), m_rightChild, id))
+        return 1;
+    if (id && CPaneID::Length(id) == 2 && CPaneID::GetIndex(id, 0) == kGameInfo && CPaneID::GetIndex(id, 1) == kToggle) {
+        ToggleBracketView();
+        return 1;
+    }
+    return CPartedPane::OnChildBtnClicked(id, param);
+}
+
+int CPvpRoomPane::OnChildSelChanged(CPaneID* id, std::intptr_t param)
+{
+    if (!id || CPaneID::Length(id) != 2 || CPaneID::GetIndex(id, 0) != kGameInfo || CPaneID::GetIndex(id, 1) != kSideCombo)
+        return 0;
+    OnSideComboChanged(static_cast<int>(param));
+    return 1;
+}
+
+void CPvpRoomPane::AddSystemLine(std::u16string const& text)
+{
+    if (auto* chat = GetChild<PWorldCupPVPRoomChatImpl>(kChat))
+        chat->AddSystemLine(text);
+}
+
+bool WantedPvpRoomReady()
+{
+    bool wanted = true;
+    if (USERINFO const* me = CGameContext::GetInstance()->FindMyUser())
+        wanted = !me->ready;
+    if (CMainBar* bar = CMainBar::Published())
+        if (auto* action = dynamic_cast<CRawBtnCtrl*>(bar->GetChildByIndex(kBarAction)))
+            wanted = action->GetCheck() != 0;
+    return wanted;
+}
 
 CWorldCupPVPRoomPane::CWorldCupPVPRoomPane()
-    : CPartedPane(kWorldCupPvpRoomLayout, kWorldCupPvpRoomFlags, kWorldCupPvpRoomActionMode, kWorldCupPvpRoomActionStyle)
+    : CPvpRoomPane(kWorldCupPvpRoomLayout, kWorldCupPvpRoomFlags, kWorldCupPvpRoomActionMode, kWorldCupPvpRoomActionStyle, kRight)
 {
     RegisterChildCreator(&NewPane<PWorldCupPVPRoomInfo>, SStaticID {kInfo});
     RegisterChildCreator(&NewPane<PWorldCupPVPGameinfo>, SStaticID {kGameInfo});
@@ -620,20 +861,23 @@ CWorldCupPVPRoomPane::CWorldCupPVPRoomPane()
     RegisterChildCreator(&NewPane<CTournamentPane>, SStaticID {kBracket});
     RegisterChildCreator(&NewPane<PWorldCupPVPRoomRight>, SStaticID {kRight});
     g_room = this;
+    g_extrasModel = &m_model;
 }
 
 CWorldCupPVPRoomPane::~CWorldCupPVPRoomPane()
 {
     if (g_room == this)
         g_room = nullptr;
+    if (g_extrasModel == &m_model)
+        g_extrasModel = nullptr;
 }
 
 SRoomUserExtra const* CWorldCupPVPRoomPane::Extra(long usn)
 {
-    if (!g_room || !usn)
+    if (!g_extrasModel || !usn)
         return nullptr;
-    auto it = g_room->m_model.extras.find(usn);
-    return it == g_room->m_model.extras.end() ? nullptr : &it->second;
+    auto it = g_extrasModel->extras.find(usn);
+    return it == g_extrasModel->extras.end() ? nullptr : &it->second;
 }
 
 void CWorldCupPVPRoomPane::SendLocalNetInfo() { CDynOptions::GetInstance()->SendControlSettings(); }
@@ -641,6 +885,7 @@ void CWorldCupPVPRoomPane::SendLocalNetInfo() { CDynOptions::GetInstance()->Send
 int CWorldCupPVPRoomPane::OnInitialUpdate()
 {
     g_room = this;
+    g_extrasModel = &m_model;
     CGameContext& ctx = *CGameContext::GetInstance();
     const std::int32_t kind = ctx.pvpTournamentKind;
     CWorldCupUserManager user;
@@ -684,7 +929,7 @@ void CWorldCupPVPRoomPane::OnUpdate()
             LogInfo("[CWorldCupPVPRoomPane] back to the waiting list (124)");
         }
     }
-    CPartedPane::OnUpdate();
+    CPvpRoomPane::OnUpdate();
 }
 
 void CWorldCupPVPRoomPane::ShowBracket(bool show)
@@ -713,30 +958,6 @@ void CWorldCupPVPRoomPane::ToggleBracketView()
     if (CPane* info = GetChildByIndex(kGameInfo))
         SetPaneText(info->GetChildByIndex(kToggle), LobbyText(m_bracketShown ? u"팀정보 보기" : u"대진표 보기"));
     LogInfo("[CWorldCupPVPRoomPane] %s shown", m_bracketShown ? "bracket" : "user panels");
-}
-
-void CWorldCupPVPRoomPane::OnSideComboChanged(int value)
-{
-    CGameContext& ctx = *CGameContext::GetInstance();
-    if (!ctx.FindMyUser())
-        return;
-    SRoomUserExtra& x = m_model.extras[ctx.LocalUsn()];
-    if (value != 2)
-        x.kitVariant = static_cast<std::uint8_t>(value);
-    x.kitNumber = 3;
-    SendUserState();
-}
-
-void CWorldCupPVPRoomPane::SendUserState()
-{
-    CGameContext& ctx = *CGameContext::GetInstance();
-    USERINFO const* me = ctx.FindMyUser();
-    if (!me)
-        return;
-    CSendPacket p(kRoomReadyMessage);
-    WriteReadyRequest(p, *me, m_model.extras[ctx.LocalUsn()], false);
-    SendPacket(p, kRoomReadyReply, kRoomReplyTimeoutMs);
-    LogInfo("[CWorldCupPVPRoomPane] own state sent (58): ready %d", me->ready);
 }
 
 void CWorldCupPVPRoomPane::SetReady(bool ready)
@@ -782,96 +1003,12 @@ int CWorldCupPVPRoomPane::OnAppEvent2049(std::uint32_t)
     return 1;
 }
 
-int CWorldCupPVPRoomPane::OnAppEvent2050(std::uint32_t)
-{
-    bool wanted = true;
-    if (USERINFO const* me = CGameContext::GetInstance()->FindMyUser())
-        wanted = !me->ready;
-    if (CMainBar* bar = CMainBar::Published())
-        if (auto* action = dynamic_cast<CRawBtnCtrl*>(bar->GetChildByIndex(kBarAction)))
-            wanted = action->GetCheck() != 0;
-    SetReady(wanted);
-    return 1;
-}
-
-int CWorldCupPVPRoomPane::OnChildBtnClicked(CPaneID* id, std::intptr_t param)
-{
-    if (CPaneID::IsDirect(id, 208)) {
-        SendLeaveRoomRequest();
-        return CPartedPane::OnChildBtnClicked(id, param);
-    }
-    if (id && CPaneID::Length(id) == 4 && CPaneID::GetIndex(id, 0) == kRight && CPaneID::GetIndex(id, 2) == 1) {
-        const int button = CPaneID::GetIndex(id, 3);
-        if (button == 5 || button == 6) {
-            if (auto* right = GetChild<PWorldCupPVPRoomRight>(kRight))
-                right->CyclePlayer(CPaneID::GetIndex(id, 1), button);
-            return 1;
-        }
-    }
-    if (id && CPaneID::Length(id) == 2 && CPaneID::GetIndex(id, 0) == kGameInfo && CPaneID::GetIndex(id, 1) == kToggle) {
-        ToggleBracketView();
-        return 1;
-    }
-    return CPartedPane::OnChildBtnClicked(id, param);
-}
-
-int CWorldCupPVPRoomPane::OnChildSelChanged(CPaneID* id, std::intptr_t param)
-{
-    if (!id || CPaneID::Length(id) != 2 || CPaneID::GetIndex(id, 0) != kGameInfo || CPaneID::GetIndex(id, 1) != kSideCombo)
-        return 0;
-    OnSideComboChanged(static_cast<int>(param));
-    return 1;
-}
-
 void CWorldCupPVPRoomPane::RefreshPanels()
 {
     for (int c : {int(kInfo), int(kMatch), int(kMatch2), int(kRight), int(kGameInfo)})
         if (CPane* p = GetChildByIndex(c))
             p->UpdateAll();
     OnUpdate();
-}
-
-void CWorldCupPVPRoomPane::AddSystemLine(std::u16string const& text)
-{
-    if (auto* chat = GetChild<PWorldCupPVPRoomChatImpl>(kChat))
-        chat->AddSystemLine(text);
-}
-
-int CWorldCupPVPRoomPane::OnPacket(int type, CInPacket& packet)
-{
-    const std::uint32_t start = packet.GetReadPos();
-    if (CPartedPane::OnPacket(type, packet))
-        return 1;
-    packet.SetReadPos(start);
-    CGameContext& ctx = *CGameContext::GetInstance();
-    try {
-        switch (type) {
-        case 42:
-            if (m_model.ReadUserStateByte(packet, ctx))
-                RefreshPanels();
-            return 1;
-        case 44: OnLeaveAnswer(); return 1;
-        case 48: OnRoomUserUpdate(packet); return 1;
-        case 49: OnRoomSettings(packet); return 1;
-        case 52: OnUserState(packet); return 1;
-        case 55:
-            m_model.ReadBallList(packet, ctx);
-            RefreshPanels();
-            return 1;
-        case 63: return 1; // the dispatcher has moved the room on
-        case 67: InitParMatchUser(false); return 0;
-        case 72:
-            m_model.ReadResults(packet, ctx);
-            UpdateAll();
-            RefreshPanels();
-            return 1;
-        default: return 0;
-        }
-    } catch (ZException const& e) {
-        // A short body: nothing of it was applied.
-        LogError("[CWorldCupPVPRoomPane::OnPacket] message %d not read (%#x)", type, static_cast<unsigned>(e.GetCode()));
-        return 1;
-    }
 }
 
 void CWorldCupPVPRoomPane::OnRoomUserUpdate(CInPacket& in)
@@ -886,33 +1023,9 @@ void CWorldCupPVPRoomPane::OnRoomUserUpdate(CInPacket& in)
             InitParMatchUser(true);
         }
     } else if (kind == 1) {
-        if (const long usn = m_model.ReadUserAdd(in, ctx)) {
-            ctx.BuildMatchTeams();
-            USERINFO const* u = ctx.FindUser(usn);
-            const std::uint8_t mine = ctx.GetMySlot();
-            const int mySide = SeatSide(ctx, mine), newSide = u ? SeatSide(ctx, u->slot) : -1;
-            const std::u16string name = u ? RmText(u->name) : std::u16string();
-            LogInfo("[CWorldCupPVPRoomPane::OnRoomUserUpdate] RUSR_ADD usn-%ld, name-%s, slot-%d", usn,
-                    platform::Utf16ToUtf8(name).c_str(), u ? u->slot : -1);
-            bool start = true;
-            if (u && usn != ctx.LocalUsn() && mySide >= 0 && newSide >= 0 && newSide != mySide) {
-                SRoomUserExtra const& x = m_model.extras[usn];
-                if (CFellowshipClient* f = CFellowshipClient::Published()) {
-                    CFellowshipClient::SOpponent& o = f->Opponents().GetOrAdd(usn);
-                    o.usn = static_cast<std::uint32_t>(usn);
-                    o.csn = static_cast<std::uint32_t>(u->teamAttribute);
-                    o.fellowshipId = x.expeditionTeam;
-                    o.nickname = u->name;
-                    o.values[0] = x.expeditionRegion;
-                }
-                if (name == kComputerOpponentName) {
-                    LogInfo("[CWorldCupPVPRoomPane::OnRoomUserUpdate] a computer opponent: no match start");
-                    start = false;
-                }
-            }
-            if (start)
-                InitParMatchUser(false);
-        }
+        const SRoomUserJoin j = ReadPvpRoomUserJoin(m_model, in);
+        if (j.usn && j.start)
+            InitParMatchUser(false);
     }
     RefreshPanels();
 }
@@ -920,60 +1033,16 @@ void CWorldCupPVPRoomPane::OnRoomUserUpdate(CInPacket& in)
 void CWorldCupPVPRoomPane::OnRoomSettings(CInPacket& in)
 {
     CGameContext& ctx = *CGameContext::GetInstance();
-    // The entry flags are the room's own (its entry set them); the six
-    // option values and the fellowship value are the tournament's options.
-    const std::int32_t flagA = ctx.roomFlagA, flagB = ctx.roomFlagB;
-    m_model.ReadRoomInfo(in, ctx);
-    ctx.roomFlagA = flagA;
-    ctx.roomFlagB = flagB;
-    SRoomInfo const& n = m_model.info;
-    const std::uint8_t options[6] = {n.multiPlay, n.worldTour, n.flagC, n.flagD, n.flagE, n.flagF};
-    std::copy(std::begin(options), std::end(options), ctx.tournamentOptions);
-    ctx.tournamentOptionValue = static_cast<std::int32_t>(n.expeditionRegion);
-    // The password stays in the game context; it is never logged.
-    LogInfo("[CWorldCupPVPRoomPane::OnRoomSettings] room %u, host %u, %zu balls", m_model.info.roomNumber,
-            m_model.info.hostUsn, m_model.info.balls.size());
-    if (static_cast<long>(m_model.info.hostUsn) == ctx.LocalUsn()) {
-        CSendPacket balls(kBallListRequest);
-        balls.WriteU32(0);
-        SendPacket(balls, kBallListReply, kRoomReplyTimeoutMs);
-    }
+    ReadPvpRoomInfo(*this, m_model, in);
     if (ctx.HasStartOptions() && m_span.Start(g_roomClock()))
         SetTimer(kTimeSpanTimer, kTimeSpanTickMs, 0);
     SetTimer(kPingUpdateTimer, kPingUpdateMs, 0);
     RefreshPanels();
 }
 
-void CWorldCupPVPRoomPane::OnUserState(CInPacket& in)
-{
-    CGameContext& ctx = *CGameContext::GetInstance();
-    const long usn = m_model.ReadUserState(in, ctx);
-    if (!usn)
-        return;
-    if (USERINFO* u = ctx.FindUser(usn)) {
-        if (!ctx.GetUserKeyBySlot(u->slot))
-            u->ready = 0;
-        LogInfo("[CWorldCupPVPRoomPane::OnUserState] usn-%ld ready-%d", usn, u->ready);
-    }
-    ctx.BuildMatchTeams();
-    RefreshPanels();
-}
+void CWorldCupPVPRoomPane::UpdatePing() { UpdateRoomPings(m_model, GetChild<PWorldCupPVPRoomRight>(kRight)); }
 
-void CWorldCupPVPRoomPane::InitParMatchUser(bool removed)
-{
-    CGameContext& ctx = *CGameContext::GetInstance();
-    USERINFO const* home = ctx.FindUserBySlot(RmSideSlot(0));
-    USERINFO const* away = ctx.FindUserBySlot(RmSideSlot(1));
-    LogInfo("[CWorldCupPVPRoomPane::InitParMatchUser] home-%u, away-%u", home ? home->csn : 0u, away ? away->csn : 0u);
-    const bool sides = home && away && home->baseTeamId != 0 && away->baseTeamId != 0;
-    switch (m_prep.InitParMatchUser(removed, ctx.CountTeamUsers(), sides, g_roomClock(), *g_bridge)) {
-    case CRoomMatchPrep::EPingTimer::Start: SetTimer(kPingUpdateTimer, kPingUpdateMs, 0); break;
-    case CRoomMatchPrep::EPingTimer::Stop: KillTimer(kPingUpdateTimer); break;
-    case CRoomMatchPrep::EPingTimer::Keep: break;
-    }
-}
-
-void CWorldCupPVPRoomPane::UpdatePing()
+void UpdateRoomPings(CWaitingRoomModel& model, PWorldCupPVPRoomRight* right)
 {
     CGameContext& ctx = *CGameContext::GetInstance();
     const int state = g_bridge->InitUpdate();
@@ -981,7 +1050,6 @@ void CWorldCupPVPRoomPane::UpdatePing()
     if (state > 0)
         g_bridge->UpdateConnectionStatus();
     LogInfo("[CWorldCupPVPRoomPane::UpdatePing] userCount-%d", g_bridge->GetUserCount());
-    auto* right = GetChild<PWorldCupPVPRoomRight>(kRight);
     for (int i = 0; i < kBridgeMatchUsers; ++i) {
         if (!g_bridge->HasUser(i))
             continue;
@@ -1003,7 +1071,7 @@ void CWorldCupPVPRoomPane::UpdatePing()
             continue;
         const int grade = PingGrade(state, ping);
         LogInfo("ping-%d, userindex-%d, feindex-%d", ping, i, u->slot);
-        m_model.extras[key].pingGrade = grade;
+        model.extras[key].pingGrade = grade;
         if (right)
             right->ShowSlotName(u->slot, RmText(u->name), grade);
     }
@@ -1032,17 +1100,9 @@ void CWorldCupPVPRoomPane::OnTimer(std::int32_t id, std::uint32_t value)
             LogInfo("[CWorldCupPVPRoomPane::OnTimer] TC_TIMESPAN end: ready");
         }
     } else if (id == kPingUpdateTimer) {
-        const int state = g_bridge->InitUpdate();
-        if (state != 0) {
-            if (m_prep.ShouldRequestMatchUsers(state, g_roomClock())) {
-                LogInfo("[CWorldCupPVPRoomPane::OnTimer] TC_PINGUPDATE CI_InitParmatchUser");
-                SendPacket(CSendPacket(kMatchUsersRequest), 0, 0);
-            }
-            UpdatePing();
-            if (m_bracketShown)
-                if (CPane* m = GetChildByIndex(kMatch))
-                    m->UpdateAll();
-        }
+        if (PingTick())
+            if (CPane* m = GetChildByIndex(kMatch))
+                m->UpdateAll();
     }
     CPartedPane::OnTimer(id, value);
 }

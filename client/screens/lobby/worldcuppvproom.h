@@ -12,6 +12,7 @@
 #include "client/ui/controls/inrctrl.h"
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
 #include <set>
@@ -98,6 +99,9 @@ private:
     SRoomMatchEntry m_entry;
 };
 
+// The escaped name after the ping mark of the room's user by that name.
+std::u16string RoomUserPingName(std::u16string const& name);
+
 // The user information request (49: u32 user key, u16 11, u8 1, u32 usn,
 // u8 1) of the user in `slot`; nothing for no slot, an empty one or the
 // local user. True when sent.
@@ -154,6 +158,40 @@ public:
     int OnChildEditEnter(CPaneID* id, std::intptr_t param) override;
 };
 
+// The bridge's pings of the room's users: each user's ping grade into the
+// model, the names with their ping marks on the team panels.
+void UpdateRoomPings(CWaitingRoomModel& model, PWorldCupPVPRoomRight* right);
+
+// ---- the room messages the tournament rooms share with this room
+
+struct SRoomUserJoin {
+    long usn = 0;    // 0: nobody was read
+    bool start = false; // false for a computer opponent
+};
+// 48 kind 1: the user read whole (`tail` reads what the room adds), the
+// sides built, an opponent on the other side handed to the fellowship.
+SRoomUserJoin ReadPvpRoomUserJoin(CWaitingRoomModel& model, CInPacket& in, std::function<void(CInPacket&)> const& tail = {});
+// 49: the room information, its six option bytes into the game context;
+// the host asks for the ball list (57).
+void ReadPvpRoomInfo(CPane& room, CWaitingRoomModel& model, CInPacket& in);
+// 52: false when it named nobody in the room.
+bool ReadPvpRoomUserState(CWaitingRoomModel& model, CInPacket& in);
+// 58 with the local user's state.
+void SendPvpRoomUserState(CPane& room, CWaitingRoomModel& model);
+// The kit combo: a kit variant (not for 2) and the kit mode 3, then 58.
+void ChangePvpRoomKit(CPane& room, CWaitingRoomModel& model, int value);
+// The match initialisation of the bridge (at most once per 3000 ms) and
+// the room's ping timer.
+void PreparePvpRoomMatch(CPane& room, CRoomMatchPrep& prep, bool removed);
+// The ping timer's tick: 69 when due, the pings; false while the bridge
+// is not initialised.
+bool PvpRoomPingTick(CPane& room, CRoomMatchPrep& prep, CWaitingRoomModel& model, PWorldCupPVPRoomRight* right);
+// The team panels' previous and next buttons ([right, side, 1, 5 or 6]).
+bool StepPvpRoomPlayer(PWorldCupPVPRoomRight* right, int rightChild, CPaneID* id);
+// The ready state the main bar's action asks for.
+bool WantedPvpRoomReady();
+
+
 // ---- the room
 
 // What the room asks of the match bridge besides IRoomBridge.
@@ -178,58 +216,97 @@ bool& WorldCupPvpRoomWaitingInvitation();
 // room's entry.
 int& WorldCupPvpPendingInvitation();
 void SetWorldCupPvpRoomClock(std::uint32_t (*now)());
+// The bridge and the clock the tournament rooms share with this room.
+IWorldCupPvpRoomBridge& WorldCupPvpRoomBridge();
+std::uint32_t WorldCupPvpRoomNow();
+// The room model whose user values the panels read (`Extra`): the open
+// room's; null when it closes.
+void SetPvpRoomExtrasModel(CWaitingRoomModel* model);
 
-class CWorldCupPVPRoomPane : public CPartedPane {
+// The PVP rooms' common pane (the World Cup PVP room, the tournament
+// rooms): the room messages, the ready and kit requests, the bracket
+// toggle and the team panels' steps, the chat's system lines and the
+// match preparation; the rooms' own children (the bracket, the team
+// panels) by index.
+class CPvpRoomPane : public CPartedPane {
 public:
-    enum : int { kInfo = 0, kGameInfo = 1, kChat = 2, kMatch = 3, kMatch2 = 4, kBracket = 5, kRight = 6 };
+    enum : int { kGameInfo = 1, kChat = 2 };
     // In the game-information panel: the toggle button and the side combo.
     enum : int { kToggle = 1, kSideCombo = 3 };
+    CPvpRoomPane(std::u16string layout, std::uint32_t flags, int actionMode, int actionStyle, int rightChild);
+    int OnPacket(int type, CInPacket& packet) override;
+    int OnAppEvent2050(std::uint32_t value) override;
+    int OnChildBtnClicked(CPaneID* id, std::intptr_t param) override;
+    int OnChildSelChanged(CPaneID* id, std::intptr_t param) override;
+
+    bool BracketShown() const { return m_bracketShown; }
+    void OnSideComboChanged(int value) { ChangePvpRoomKit(*this, m_model, value); }
+    void InitParMatchUser(bool removed) { PreparePvpRoomMatch(*this, m_prep, removed); }
+    CWaitingRoomModel& Model() { return m_model; }
+    CRoomMatchPrep const& MatchPrep() const { return m_prep; }
+    // The chat's system line (the countdown).
+    void AddSystemLine(std::u16string const& text);
+    // The ready command (the main bar's action button's check state).
+    virtual void SetReady(bool ready) = 0;
+    virtual void ToggleBracketView() = 0;
+
+protected:
+    // The screen's exit button (208).
+    virtual void OnLeaveClicked() = 0;
+    virtual void OnRoomUserUpdate(CInPacket& in) = 0;
+    virtual void OnRoomSettings(CInPacket& in) = 0;
+    virtual void OnLeaveAnswer() = 0;
+    virtual void RefreshPanels() = 0;
+    // 63 left to the other panes rather than consumed.
+    virtual bool Passes63() const { return false; }
+    void OnUserState(CInPacket& in);
+    void SendUserState() { SendPvpRoomUserState(*this, m_model); }
+    // The ping timer's tick; true when the bracket shown should redraw.
+    bool PingTick() { return PvpRoomPingTick(*this, m_prep, m_model, GetChild<PWorldCupPVPRoomRight>(m_rightChild)) && m_bracketShown; }
+
+    CWaitingRoomModel m_model;
+    CRoomMatchPrep m_prep;
+    bool m_bracketShown = true;
+
+private:
+    int m_rightChild;
+};
+
+class CWorldCupPVPRoomPane : public CPvpRoomPane {
+public:
+    enum : int { kInfo = 0, kMatch = 3, kMatch2 = 4, kBracket = 5, kRight = 6 };
     CWorldCupPVPRoomPane();
     ~CWorldCupPVPRoomPane() override;
     int OnInitialUpdate() override;
     void OnUpdate() override;
-    int OnPacket(int type, CInPacket& packet) override;
     int OnKeyDown(SInputEvent& e) override;
     int OnAppEvent2049(std::uint32_t value) override;
-    int OnAppEvent2050(std::uint32_t value) override;
-    int OnChildBtnClicked(CPaneID* id, std::intptr_t param) override;
-    int OnChildSelChanged(CPaneID* id, std::intptr_t param) override;
     void OnTimer(std::int32_t id, std::uint32_t value) override;
 
     void ShowBracket(bool show);
-    void ToggleBracketView();
-    bool BracketShown() const { return m_bracketShown; }
-    void OnSideComboChanged(int value);
-    void InitParMatchUser(bool removed);
+    void ToggleBracketView() override;
     void UpdatePing();
-    // The ready command (the main bar's action button's check state).
-    void SetReady(bool ready);
+    void SetReady(bool ready) override;
     // The leave request (54 awaiting 44).
     void SendLeaveRoomRequest();
     // The World Cup PVP user values message 48 carried (level, points);
     // zero for a user not in the room.
     static SRoomUserExtra const* Extra(long usn);
-    CWaitingRoomModel& Model() { return m_model; }
     CRoomTimeSpan const& TimeSpan() const { return m_span; }
-    CRoomMatchPrep const& MatchPrep() const { return m_prep; }
     std::uint32_t EntryTeam() const { return m_entryTeam; }
-    // The chat's system line (the countdown).
-    void AddSystemLine(std::u16string const& text);
+
+protected:
+    void OnLeaveClicked() override { SendLeaveRoomRequest(); }
+    void OnRoomUserUpdate(CInPacket& in) override;
+    void OnRoomSettings(CInPacket& in) override;
+    void OnLeaveAnswer() override;
+    void RefreshPanels() override;
 
 private:
-    void OnRoomUserUpdate(CInPacket& in);
-    void OnRoomSettings(CInPacket& in);
-    void OnUserState(CInPacket& in);
-    void OnLeaveAnswer();
-    void SendUserState();
     void SendLocalNetInfo();
-    void RefreshPanels();
 
-    CWaitingRoomModel m_model;
-    CRoomMatchPrep m_prep;
     CRoomTimeSpan m_span;
     std::uint32_t m_entryTeam = 0;
-    bool m_bracketShown = true;
 };
 
 // ---- the spectator screen

@@ -32,28 +32,6 @@ namespace {
 std::uint32_t g_now = 100000;
 std::uint32_t RoomNow() { return g_now; }
 
-// The match bridge as the fake engine reports it: a state, a user count
-// and per-user pings by name.
-struct FakeBridge : IWorldCupPvpRoomBridge {
-    int state = 0, users = -1, resets = 0, inits = 0;
-    std::vector<std::pair<std::u16string, int>> pings;
-    void ResetState() override { ++resets; }
-    int InitializeMatchOnly() override
-    {
-        ++inits;
-        return 1;
-    }
-    int InitUpdate() override { return state; }
-    bool UpdateParMatchUser() override { return true; }
-    int GetUserCount() override { return users; }
-    void UpdateConnectionStatus() override {}
-    bool HasUser(int index) override { return index < static_cast<int>(pings.size()); }
-    int GetUserPing(int index, std::u16string& name) override
-    {
-        name = pings[static_cast<std::size_t>(index)].first;
-        return pings[static_cast<std::size_t>(index)].second;
-    }
-};
 
 // The plain text of markup as the text controls keep it: an img element
 // leaves its path, entities their characters.
@@ -209,7 +187,7 @@ protected:
     std::u16string table = SampleWorldCupTable();
     CWorldCupTeamData teams {table.c_str()};
     CWorldCupRewardInfo::SStatus status;
-    FakeBridge bridge;
+    FakePvpRoomBridge bridge;
 };
 
 TEST_F(worldcuppvproom_Screens, EntrySends169AndShowsTheBracketThe49HostGetsNo57)
@@ -604,7 +582,7 @@ protected:
     std::unique_ptr<COBPermanentData> store;
     std::u16string table = SampleWorldCupTable();
     CWorldCupTeamData teams {table.c_str()};
-    FakeBridge bridge;
+    FakePvpRoomBridge bridge;
 };
 
 TEST_F(worldcuppvproom_Shots, TheRoomOnItsBracketUserPanelsAndChatForAScreenGrab)

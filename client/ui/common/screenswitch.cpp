@@ -49,6 +49,10 @@ constexpr SSwitchKind kKinds[] = {
     {"training", true, false},
     {"battle game", true, false},
     {"credits", true, true},
+    {"super tournament room", false, false},
+    {"special-event room", false, false},
+    {"super tournament team management", false, false},
+    {"special-event team management", false, false},
 };
 static_assert(std::size(kKinds) == static_cast<size_t>(EMainScreen::Count));
 

@@ -61,6 +61,11 @@ enum class EMainScreen {
     // The battle screen a room switches to; the room stays for its return.
     BattleGame,
     Develop,
+    // The tournament rooms and their team management screens.
+    SuperTournamentRoom,
+    SpecialEventRoom,
+    SuperTournamentTeamMgmt,
+    SpecialEventTeamMgmt,
     Count
 };
 bool SwitchKeepsOld(EMainScreen screen);
