@@ -328,7 +328,7 @@ namespace {
 // connected ones (the user, the vice-leader, the first member, the
 // applicants) with a place text. The record is flagged as the query asked:
 // the model's own queries (0) open no user information popup.
-OutMessage FsMemberUserInfo(const FellowshipMember& m, const FellowshipLeaderCase& leader, std::uint8_t flag)
+OutMessage FsMemberUserInfo(const FellowshipMember& m, int nation, std::uint8_t flag)
 {
     UserTeamInfo u;
     u.flag = flag;
@@ -340,7 +340,7 @@ OutMessage FsMemberUserInfo(const FellowshipMember& m, const FellowshipLeaderCas
     u.profile.teamId = 20;
     u.profile.teamPoints = 1800 + m.value;
     u.profile.tour = {0, 0, 0, 0, 0, 0, 120 + m.value, 0};
-    return MakeUserTeamInfoForNation(u, leader.nation);
+    return MakeUserTeamInfoForNation(u, nation);
 }
 
 }  // namespace
@@ -447,18 +447,26 @@ Responder WithFellowshipRoad(Responder inner, std::uint32_t usn, std::uint32_t c
             log(name(sub) + "malformed");
             return out;
         }
-        if (m.id == kFsUserInfoQuery && own) {
+        if (m.id == kFsUserInfoQuery) {
             std::uint32_t key = 0, number = 0;
             std::uint16_t kind = 0;
             std::uint8_t a = 0, b = 0;
             if (!r.U32(key) || !r.U16(kind) || !r.U8(a) || !r.U32(number) || !r.U8(b) || !r.AtEnd())
                 return pass();
-            std::vector<FellowshipMember> known = own->members;
-            for (const FellowshipMember& x : LeaderCaseApplicants())
-                known.push_back(x);
+            // Every sample fellowship's members are known, the leader
+            // case's members and applicants too; other users are the
+            // lobby's.
+            std::vector<FellowshipMember> known;
+            if (own) {
+                known = own->members;
+                for (const FellowshipMember& x : LeaderCaseApplicants())
+                    known.push_back(x);
+            }
+            for (const SampleFellowship& f : SampleFellowships())
+                known.insert(known.end(), f.members.begin(), f.members.end());
             for (const FellowshipMember& x : known)
                 if (x.values[1] == number) {
-                    out.push_back({FsMemberUserInfo(x, *leader, a)});
+                    out.push_back({FsMemberUserInfo(x, leader ? leader->nation : 0, a)});
                     log("[fellowship] message 49: user information of member " + std::to_string(number) + " sent (41)");
                     return out;
                 }

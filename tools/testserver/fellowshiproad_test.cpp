@@ -114,6 +114,32 @@ TEST(fellowshiproad_Road, CommandsComeBackAsEchoes)
     EXPECT_EQ(grade, 1);
 }
 
+TEST(fellowshiproad_Road, SampleMembersUserRecordsAreAnswered)
+{
+    const Responder road = WithFellowshipRoad(nullptr, 68210, 68310);
+    // A member of the first sample fellowship, asked as the information
+    // popup asks (flag 1): the record names the member, flagged as asked.
+    const FellowshipMember& member = SampleFellowships()[0].members[1];
+    Writer ask;
+    ask.U32(member.values[0]).U16(11).U8(1).U32(member.values[1]).U8(3);
+    const std::vector<Answer> info = AskFellowship(road, 49, ask.bytes());
+    ASSERT_EQ(info.size(), 1u);
+    EXPECT_EQ(Head(info[0])[0], 41);
+    const Bytes body(info[0].message.payload.begin() + 2, info[0].message.payload.end());
+    Reader r(body);
+    std::uint32_t usn = 0, zero = 1;
+    std::u16string place;
+    std::uint8_t flag = 0;
+    ASSERT_TRUE(r.U32(usn) && r.U32(zero) && r.Str(place) && r.U8(flag));
+    EXPECT_EQ(usn, member.values[0]);
+    EXPECT_EQ(place, u"원정대 로비");
+    EXPECT_EQ(flag, 1);
+    // Users of no sample fellowship are left to the lobby.
+    Writer stranger;
+    stranger.U32(5).U16(11).U8(1).U32(6).U8(1);
+    EXPECT_TRUE(AskFellowship(road, 49, stranger.bytes()).empty());
+}
+
 TEST(fellowshiproad_Road, TheLeaderCaseKnowsItsFellowshipMembersAndRegions)
 {
     const FellowshipLeaderCase leader {1001, 1001, u"박감독", 0};

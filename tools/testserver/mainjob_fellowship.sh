@@ -43,6 +43,10 @@ expect '[PFellowshipList] search results shown, fellowship 68101 selected'
 expect '[PFellowshipList] information of fellowship 68101 asked'
 expect '[testserver] [fellowship] message 157/2: fellowship 68101 sent (189/2)'
 expect '[PFellowshipUserInfo] fellowship 68101 came with 2 members'
+# Both members' user records come from the fellowship world (49 to 41).
+expect '[testserver] [fellowship] message 49: user information of member 68301 sent (41)'
+expect '[PFellowshipUserInfo] record of member 68301 shown'
+expect '[PFellowshipUserInfo] record of member 68302 shown'
 expect '[testserver] [fellowship] message 157/10: result of 68101 in season 2'
 expect '[testserver] [fellowship] message 157/10: result of 68101 in season 1'
 # The application and the pending application's pane.
