@@ -51,6 +51,10 @@ expect '[testserver] [fellowship] message 156/8: fellowship 82101 echoed (188/8)
 # The region choices (the refused one and the accepted one) and the search.
 expect '[testserver] [fellowship] message 156/15: region 4 refused (188/15)'
 expect '[testserver] [fellowship] message 156/15: region 0 accepted (188/15)'
+# The pointer over region 0's button: its information panel with the
+# region's leader.
+expect '[PFellowshipSelect] information of region 0 shown at'
+expect '[PFellowshipRegioninfo] region 0: fellowship 68101 first'
 expect '[PFellowshipSelect] flight to'
 expect '[PFellowshipMatchStart] single match in region 0, partner 0'
 expect '[CFindMatchDialog] search of kind 0 shown'

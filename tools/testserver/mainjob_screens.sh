@@ -364,6 +364,7 @@ if [ "$walk" = fellowship_leader ]; then
     "fsexpelask@360x200+332+284|wait log [PFellowshipClass] expulsion of 82203 asked|key 13|추방 하시겠습니까"
     "fsmotd@400x200+312+284|mark fellowship motd||오늘의 한마디"
     "fsselect@400x30+20+640,110x28+442+220,110x28+482+280,110x28+802+390|mark fellowship select||원정 지역 선택|유럽 1|유럽 2|아시아, 호주"
+    "fsregioninfo|mark fellowship regioninfo||챔피언쉽|Abc 독수리"
     "fsrefused@340x140+342+310|wait log [PFellowshipSelect] the choice was refused|key 13|마감되었습니다"
     # The match start popup; the display's walk ends there (the search's
     # end is the headless walk's).
