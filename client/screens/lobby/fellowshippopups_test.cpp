@@ -16,10 +16,17 @@
 #include "client/ui/common/auctionlisting.h"
 #include "client/ui/controls/editctrl.h"
 #include "client/ui/controls/txtctrl.h"
+#include "client/data/managers/namecheck.h"
+#include "client/screens/lobby/fellowshipmembers.h"
+#include "platform/base/utf.h"
+#include "platform/testing/netservers.h"
 #include "tools/testserver/fellowshiproad.h"
 #include "tools/testserver/wire.h"
 
 #include <gtest/gtest.h>
+
+#include <cstdio>
+#include <sstream>
 
 namespace {
 
@@ -94,6 +101,50 @@ TEST(fellowship_Create, CostsAndMarksByNation)
     EXPECT_EQ(FellowshipMarkNames(0).back(), u"얼룩말");
     EXPECT_EQ(FellowshipCreateMarkPath(28), u"fellowship\\_mark_f_29.tga");
     EXPECT_EQ(FellowshipCreateBackPath(0), u"fellowship\\_mark_b_01.tga");
+}
+
+// Python's cp949 codec gives the name check's byte lengths (the limits 3
+// and 14 for nation 0) and its format(n, ',') the cost texts.
+TEST(fellowship_Create, NameLengthsAndCostTextsAgreeWithPython)
+{
+    const std::u16string names[] = {u"가",           u"가a",          u"abc",           u"ab",
+                                    u"가나다라마바사", u"가나다라마바사a", u"abcdefghijklmn", u"abcdefghijklmno",
+                                    u"곰7마리z"};
+    std::string program = "for s in [";
+    for (const std::u16string& n : names) {
+        program += "\"";
+        for (char16_t c : n) {
+            char esc[8];
+            std::snprintf(esc, sizeof esc, "\\u%04x", static_cast<unsigned>(c));
+            program += esc;
+        }
+        program += "\",";
+    }
+    program += "]: print(len(s.encode(\"cp949\")))\n";
+    const std::uint32_t costs[] = {FellowshipCreationCost(0), FellowshipCreationCost(1), FellowshipCreationCost(3),
+                                   FellowshipAdvertCost(0), FellowshipAdvertCost(3)};
+    program += "for n in [";
+    for (std::uint32_t c : costs)
+        program += std::to_string(c) + ",";
+    program += "]: print(format(n, \",\"))\n";
+    bool ok = false;
+    std::istringstream out(netprototest::Shell("python3 -c '" + program + "'", &ok));
+    ASSERT_TRUE(ok) << program;
+    const ZXStringW label(u"원정대 이름");
+    for (const std::u16string& n : names) {
+        std::string line;
+        ASSERT_TRUE(std::getline(out, line));
+        const int bytes = std::stoi(line);
+        const ZXStringW name(n.c_str());
+        EXPECT_EQ(GetAnsiByteLength(name), bytes) << line;
+        EXPECT_EQ(ValidateNameText(name, label, 0).IsEmpty(), bytes >= 3 && bytes <= 14) << bytes;
+    }
+    for (std::uint32_t c : costs) {
+        std::string line;
+        ASSERT_TRUE(std::getline(out, line));
+        EXPECT_EQ(platform::Utf16ToUtf8(FellowshipGroupedNumber(c)), line);
+        EXPECT_EQ(platform::Utf16ToUtf8(AuctionCommas(c)), line);
+    }
 }
 
 TEST(fellowship_Info, PastSeasonsAsked)
