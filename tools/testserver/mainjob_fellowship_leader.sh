@@ -58,6 +58,11 @@ expect '[PFellowshipRegioninfo] region 0: fellowship 68101 first'
 expect '[PFellowshipSelect] flight to'
 expect '[PFellowshipMatchStart] single match in region 0, partner 0'
 expect '[CFindMatchDialog] search of kind 0 shown'
+# The double match: the partner's invitation (30) accepted (77), then
+# the search with the partner (78).
+expect '[PFellowshipMatchStart] double match in region 0, partner 82701'
+expect '[testserver] [fellowship] message 30: partner 82701 in region 0 accepted (77)'
+expect '[CFindMatchDialog] search of kind 0 shown (set-up 1, room kind 0, helper 82701)'
 grep -q 'OB2Client: the input script' "$out" && fail "the input script did not reach its end"
 # The requests decoded with Python's struct.
 /usr/bin/python3 "$top/tools/testserver/check_fellowshipbodies.py" "$out" >"$state/bodies.txt" 2>&1 ||
