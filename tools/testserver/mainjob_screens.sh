@@ -372,6 +372,19 @@ if [ "$walk" = fellowship_leader ]; then
   )
 fi
 # ---- (end of the fellowship leader's walk)
+# ---- The fellowship member's walk (mainjob_fellowship_member.sh): the own
+# fellowship with the season's start notice over it, the own arrangement,
+# and the list after the dismissal.
+if [ "$walk" = fellowship_member ]; then
+  screens=(
+    "fsmembermove@340x140+342+310|wait log [CPlaymodeMenu] move to the fellowship channel asked|key 13|원정대 채널로 이동합니다"
+    "fsmembernotice@560x220+232+274|mark fellowship member notice||시작되었습니다|유럽 1"
+    "fsmember@240x60+100+88|mark fellowship member||검은 곰|강대장|현재 챔피언쉽이 진행중입니다"
+    # The dismissal's notice is modal under a display: Enter closes it.
+    "fsmemberdismissed|mark fellowship member dismissed||가입한 원정대가 없습니다"
+  )
+fi
+# ---- (end of the fellowship member's walk)
 # ---- The deck system screen's walk (mainjob_decksystem.sh): the main tab
 # with the deck activated, the recharge's question and the server's notice
 # (modal under a display: Enter closes them), the recycle tab with four
