@@ -26,6 +26,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <fstream>
 #include <sstream>
 
 namespace {
@@ -145,6 +146,29 @@ TEST(fellowship_Create, NameLengthsAndCostTextsAgreeWithPython)
         EXPECT_EQ(platform::Utf16ToUtf8(FellowshipGroupedNumber(c)), line);
         EXPECT_EQ(platform::Utf16ToUtf8(AuctionCommas(c)), line);
     }
+}
+
+// xmllint reads the list rows' names built from hostile texts (with and
+// without the shout buff's picture): well formed, and the text it reads is
+// the name as typed.
+TEST(fellowship_Markup, HostileNamesAreTextToXmllint)
+{
+    const std::u16string names[] = {u"<b>굵게</b>", u"a & b", u"</font><img>x.tga</img>", u"\"큰\" '작은' <", u"&amp;"};
+    const std::string path = ::testing::TempDir() + "fellowship_markup.xml";
+    for (const std::u16string& name : names)
+        for (std::uint32_t buff : {0u, Fellowship::kShoutBuffCode}) {
+            {
+                std::ofstream out(path, std::ios::binary);
+                out << "<r>" << platform::Utf16ToUtf8(FellowshipNameWithBuff(name, buff)) << "</r>";
+            }
+            bool ok = false;
+            std::string text = netprototest::Shell("xmllint --xpath 'string(/r)' " + path, &ok);
+            EXPECT_TRUE(ok) << platform::Utf16ToUtf8(name);
+            if (!text.empty() && text.back() == '\n')
+                text.pop_back();
+            EXPECT_EQ(text, platform::Utf16ToUtf8(name) + (buff ? "  common\\buff.tga" : ""));
+        }
+    std::remove(path.c_str());
 }
 
 TEST(fellowship_Info, PastSeasonsAsked)
