@@ -345,6 +345,8 @@ if [ "$walk" = fellowship ]; then
     "fsmove@340x140+342+310|wait log [CPlaymodeMenu] move to the fellowship channel asked|key 13|원정대 채널로 이동합니다"
     "fsranking@674x130+330+80|mark fellowship ranking||원정대|모집 공고|현재 진행 시즌 순위|명예 점수|Abc 독수리"
     "fsboard@674x130+330+80|mark fellowship board||원정대 랭킹|Abc 독수리"
+    # The forbidden word's refusal is modal under a display: Enter closes it.
+    "fsrefusal@340x140+342+310|wait log [PFellowshipList] search refused (5 characters)|key 13|사용할 수 없는 단어"
     "fsnotice@560x220+232+274|mark fellowship season notice||시작되었습니다|유럽 1"
     "fsinfo@760x140+132+84|mark fellowship information||원정대 정보|Abc 독수리|원정대장|김대장"
     "fscreate@320x220+352+274|mark fellowship create||원정대 만들기|원정대 이름"
