@@ -94,7 +94,8 @@ void PutFsRankEntry(Writer& w, std::uint32_t id, const std::u16string& name, con
                   std::uint32_t rank, std::uint32_t buff)
 {
     w.U32(rank).U32(8).U32(id).Str(name).U32(10 * rank).U32(0).Str(leader).U8(0);
-    w.U32(0).U32(100 * rank).U32(0).U32(buff);
+    // The trailing four: one unused, the honour points, the place, the buff.
+    w.U32(0).U32(100 * rank).U32(rank).U32(buff);
 }
 
 void PutFsAdvertEntry(Writer& w, const SampleFellowship& f, std::uint32_t number)

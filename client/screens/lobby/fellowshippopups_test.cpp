@@ -273,6 +273,11 @@ TEST_F(fellowship_Popups, TheRegionRankingAsksOnceWhileARequestIsInFlight)
     EXPECT_EQ(ranking->Rows()->ItemCount(), 14);
     ranking->UpdateAll();
     EXPECT_EQ(FpText(ranking->GetChildByIndex(PFellowshipRegionRank::kPager), 2), u"1/3");
+    // The rows name their places.
+    CPane* rows = ranking->GetChildByIndex(PFellowshipRegionRank::kList);
+    ASSERT_NE(rows, nullptr);
+    EXPECT_EQ(FpText(rows->GetChildByIndex(0), 1), u"1");
+    EXPECT_EQ(FpText(rows->GetChildByIndex(13), 1), u"14");
     EXPECT_FALSE(ranking->GetChildByIndex(PFellowshipRegionRank::kPager)->GetChildByIndex(0)->IsEnabled());
     // Next twice before the answer: one query; the second page shows empty.
     const int asked = Sent(157);
