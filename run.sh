@@ -91,6 +91,8 @@ server_args=(--port 0 --account "$account" --nation "${OB2_SERVER_NATION:-0}")
 [ -n "${OB2_SERVER_CLUB_GRADE:-}" ] && server_args+=(--club-grade "$OB2_SERVER_CLUB_GRADE")
 # The fellowship leader's walk: the user leads the fellowship road's own.
 [ -n "${OB2_SERVER_FELLOWSHIP_LEADER:-}" ] && server_args+=(--fellowship-leader)
+# The fellowship member's walk: the user is a member of the road's own.
+[ -n "${OB2_SERVER_FELLOWSHIP_MEMBER:-}" ] && server_args+=(--fellowship-member)
 
 # Port 0: the server takes a free one and names it on its first lines. On
 # a busy machine starting it can take a while: up to 30 s.

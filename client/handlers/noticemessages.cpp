@@ -9,6 +9,7 @@
 #include "client/core/app/translatedformat.h"
 #include "client/core/framework/zexception.h"
 #include "client/data/managers/chatmsg.h"
+#include "client/data/managers/fellowshipclient.h"
 #include "client/data/managers/friendlist.h"
 #include "client/data/managers/leaguecontext.h"
 #include "client/data/managers/leaguesource.h"
@@ -158,6 +159,9 @@ int OnManagerIntro(CInPacket& in)
             // league context.
             if (std::shared_ptr<COBLeagueContext> league = GetMyLeagueContext())
                 league->m_teamBlock.SetText1166(intro);
+            // The own fellowship's panes read the user's record kept with
+            // the members'.
+            CFellowshipClient::GetInstance()->SetMemberIntroText(user, intro);
         }
     }
     return 0;

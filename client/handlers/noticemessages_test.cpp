@@ -4,6 +4,7 @@
 
 #include "client/core/app/nation.h"
 #include "client/core/app/options.h"
+#include "client/data/managers/fellowshipclient.h"
 #include "client/data/managers/friendlist.h"
 #include "client/data/managers/session.h"
 #include "client/net/packet.h"
@@ -232,12 +233,29 @@ TEST_F(net_handlers_notice_Messages, ManagerIntroduction)
     PutString(other, u"someone else");
     Run(OnManagerIntro, other);
     EXPECT_EQ(std::u16string(me->m_teamRecord.profile.GetText1166().c_str()), u"old");
+    // The user's record among the own fellowship's members follows too.
+    CFellowshipClient* fellowship = CFellowshipClient::GetInstance();
+    Fellowship::Member own;
+    own.memberId = 77;
+    own.grade = 3;
+    own.values[1] = ui.user;
+    fellowship->SetMember(own);
+    Fellowship::Team team;
+    team.data.values[0] = 77;
+    team.members.SetAt(static_cast<long>(ui.user), ZRef<Fellowship::Member>(new Fellowship::Member(own)));
+    fellowship->SetMyTeam(team, ui.user);
+    SUserInfoResult record;
+    record.profile.SetU32(SUserBaseInfo::kUserIdAt, ui.user);
+    ASSERT_TRUE(fellowship->StoreMemberInfo(record));
     CSendPacket mine(kManagerIntroMessage);
     mine.WriteU8(1);
     mine.WriteU32(ui.user);
     PutString(mine, std::u16string(40, u'x'));
     Run(OnManagerIntro, mine);
     EXPECT_EQ(std::u16string(me->m_teamRecord.profile.GetText1166().c_str()), std::u16string(34, u'x'));
+    EXPECT_EQ(std::u16string(fellowship->FindMemberInfo(ui.user)->profile.GetText1166().c_str()),
+              std::u16string(34, u'x'));
+    fellowship->SetMember(Fellowship::Member());
 }
 
 TEST_F(net_handlers_notice_Messages, ShortMessagesRaise38)

@@ -12,9 +12,10 @@ kind, u8 helper flag, u32 helper, u32 extra, u32 0, u32 address). Each body
 is decoded with struct alone, sharing nothing with the client's writers or
 the server's readers; then the walk's commands are checked: the grade
 change, the expulsion in season 3, the acceptance, the message of the day,
-the refused and the accepted region choice, and the single match's search
+the refused and the accepted region choice, the single match's search
 in the chosen region (its kind the region plus the fellowship channel's
-kind 7, category 1 for the kinds 0 to 7). The
+kind 7, category 1 for the kinds 0 to 7), and the double match's: the
+partner's invitation first, the search with the partner after it. The
 championship area's day counters ("[PFellowshipChampionshipSel] day D, L
 left at NOW (season START to END)") are computed again with datetime: one
 more than the whole days since the start and until the end, truncated
@@ -31,6 +32,8 @@ from bodyreader import Body, logged_bodies
 LINE = re.compile(r"\[testserver\] \[fellowship\] body (\d+): ([0-9a-f]+|-)$")
 FELLOWSHIP, SEASON = 82101, 3
 CHANNEL_KIND, CHOSEN_REGION = 7, 0
+# The vice-leader's usn: the double match's partner.
+PARTNER = 82701
 
 
 STAMP = r"(\d{4})-(\d\d)-(\d\d) (\d\d):(\d\d):(\d\d)"
@@ -178,6 +181,19 @@ def main():
     category = 1 if kind <= 7 else 0
     if (s["category"], s["kind"], s["setup"], s["room"], s["helper_flag"], s["helper"]) != (category, kind, 0, 0, 1, 0):
         fail(f"the search {s}")
+    # The double match: the partner's invitation (30), then, once it was
+    # accepted, the search with the partner (78, set-up 1, helper flag 1).
+    invites = [(i, d) for i, (k, d) in enumerate(seen) if k == 30]
+    if [d for _, d in invites] != [{"partner": PARTNER, "region": CHOSEN_REGION}]:
+        fail(f"partner invitations {invites}")
+    doubles = [(i, d) for i, (k, d) in enumerate(seen) if k == 78 and d["end"] == 0 and d["setup"] == 1]
+    if not doubles:
+        fail("no double match search (78 with set-up 1)")
+    at, double = doubles[0]
+    if at < invites[0][0]:
+        fail("the double match search came before the partner's invitation")
+    if (double["category"], double["kind"], double["helper_flag"], double["helper"]) != (category, kind, 1, PARTNER):
+        fail(f"the double match search {double}")
     if not any(k == 83 for k, _ in seen):
         fail("no game type (83)")
     days = check_days(sys.argv[1])

@@ -7,12 +7,15 @@
 #include "tools/testserver/wire.h"
 
 #include <array>
+#include <atomic>
+#include <memory>
 
 namespace ob2test {
 
 namespace {
 
 constexpr std::uint16_t kFsCommand = 156, kFsQuery = 157, kFsEcho = 188, kFsInfo = 189, kFsUserInfoQuery = 49;
+constexpr std::uint16_t kFsPartnerInvitation = 30, kFsPartnerAnswer = 77, kFsMatchResult = 190, kFsPush = 191;
 constexpr std::uint8_t kFsRegionSubCode = 15;
 constexpr std::uint8_t kFsChatSubCode = 13, kFsApplySubCode = 9, kFsCreateSubCode = 0, kFsAdvertDeleteSubCode = 16;
 constexpr std::uint32_t kFsCreatedFellowship = 68199;
@@ -91,7 +94,8 @@ void PutFsRankEntry(Writer& w, std::uint32_t id, const std::u16string& name, con
                   std::uint32_t rank, std::uint32_t buff)
 {
     w.U32(rank).U32(8).U32(id).Str(name).U32(10 * rank).U32(0).Str(leader).U8(0);
-    w.U32(0).U32(100 * rank).U32(0).U32(buff);
+    // The trailing four: one unused, the honour points, the place, the buff.
+    w.U32(0).U32(100 * rank).U32(rank).U32(buff);
 }
 
 void PutFsAdvertEntry(Writer& w, const SampleFellowship& f, std::uint32_t number)
@@ -219,6 +223,14 @@ OutMessage MakeFellowshipWholeTeam(std::uint32_t id)
 
 SampleFellowship LeaderCaseFellowship(const FellowshipLeaderCase& leader)
 {
+    if (leader.grade != 5) {
+        SampleFellowship f {kMemberFellowship, u"검은 곰", u"강대장", u"09", u"11", u"곰처럼 꾸준히", u"곰 원정대원 모집",
+                            0, {}};
+        f.members = {LeaderCaseMember(leader),
+                     FsMember(kMemberFellowship, kMemberLeaderCsn + 500, kMemberLeaderCsn, 5, u"강대장", 200),
+                     FsMember(kMemberFellowship, kMemberMateCsn + 500, kMemberMateCsn, 3, u"문대원", 60)};
+        return f;
+    }
     SampleFellowship f {kLeaderFellowship, u"은빛 늑대", leader.nickname, u"12", u"05", u"함께 가자, 늑대들!",
                         u"늑대 원정대원 모집", 0, {}};
     f.members = {LeaderCaseMember(leader),
@@ -237,7 +249,8 @@ std::vector<FellowshipMember> LeaderCaseApplicants()
 FellowshipMember LeaderCaseMember(const FellowshipLeaderCase& leader)
 {
     // No region chosen yet: the walk chooses one.
-    FellowshipMember m = FsMember(kLeaderFellowship, leader.usn, leader.csn, 5, leader.nickname, 150);
+    FellowshipMember m = FsMember(leader.grade == 5 ? kLeaderFellowship : kMemberFellowship, leader.usn, leader.csn,
+                                  leader.grade, leader.nickname, 150);
     m.last = 8;
     return m;
 }
@@ -328,7 +341,7 @@ namespace {
 // connected ones (the user, the vice-leader, the first member, the
 // applicants) with a place text. The record is flagged as the query asked:
 // the model's own queries (0) open no user information popup.
-OutMessage FsMemberUserInfo(const FellowshipMember& m, const FellowshipLeaderCase& leader, std::uint8_t flag)
+OutMessage FsMemberUserInfo(const FellowshipMember& m, int nation, std::uint8_t flag)
 {
     UserTeamInfo u;
     u.flag = flag;
@@ -340,7 +353,33 @@ OutMessage FsMemberUserInfo(const FellowshipMember& m, const FellowshipLeaderCas
     u.profile.teamId = 20;
     u.profile.teamPoints = 1800 + m.value;
     u.profile.tour = {0, 0, 0, 0, 0, 0, 120 + m.value, 0};
-    return MakeUserTeamInfoForNation(u, leader.nation);
+    return MakeUserTeamInfoForNation(u, nation);
+}
+
+// The member case's pushes after the own fellowship: a disconnection's
+// penalty in region 0 (190: ok, four u32, region, points below 0, two
+// bonuses) and the own record's points (191/1: fellowship, usn, csn,
+// season, region, delta, two bonuses, member score, one unused, team
+// total, region total).
+std::vector<OutMessage> FsMemberCasePushes(const FellowshipLeaderCase& c)
+{
+    Writer penalty;
+    penalty.U8(1).U32(0).U32(0).U32(0).U32(0).U32(0).U32(static_cast<std::uint32_t>(-20)).U32(0).U32(0);
+    Writer points;
+    points.U8(1).U32(kMemberFellowship).U32(c.usn).U32(c.csn).U32(kFellowshipSeason).U32(0).U32(30).U32(5).U32(0);
+    points.U32(185).U32(0).U32(1445).U32(1445);
+    return {OutMessage::Make(kFsMatchResult, penalty.bytes()), OutMessage::Make(kFsPush, points.bytes())};
+}
+
+// The leader's dismissal of the member-case user as the others get it
+// (191/0: the actor's usn, csn, the fellowship, sub-code 5, the target's
+// usn and csn, the season).
+OutMessage FsDismissal(const FellowshipLeaderCase& c)
+{
+    Writer w;
+    w.U8(0).U32(kMemberLeaderCsn + 500).U32(kMemberLeaderCsn).U32(kMemberFellowship).U8(5);
+    w.U32(c.usn).U32(c.csn).U32(kFellowshipSeason);
+    return OutMessage::Make(kFsPush, w.bytes());
 }
 
 }  // namespace
@@ -351,7 +390,9 @@ Responder WithFellowshipRoad(Responder inner, std::uint32_t usn, std::uint32_t c
     std::optional<SampleFellowship> own;
     if (leader)
         own = LeaderCaseFellowship(*leader);
-    return [inner = std::move(inner), usn, csn, active = std::move(active), leader, own](
+    auto pushed = std::make_shared<std::atomic<bool>>(false);
+    auto dismissed = std::make_shared<std::atomic<bool>>(false);
+    return [inner = std::move(inner), usn, csn, active = std::move(active), leader, own, pushed, dismissed](
                const InMessage& m, const std::function<void(const std::string&)>& log) {
         const auto pass = [&] { return inner ? inner(m, log) : std::vector<Answer> {}; };
         if (active && !active())
@@ -389,11 +430,19 @@ Responder WithFellowshipRoad(Responder inner, std::uint32_t usn, std::uint32_t c
                         w.U8(1).U8(1);
                         PutFsTeamData(w, *own, 1);
                         out.push_back({OutMessage::Make(kFsInfo, w.bytes())});
-                    } else {
+                    } else if (leader->grade == 5) {
                         out.push_back({FsWholeTeam(*own, 1, LeaderCaseApplicants())});
+                    } else {
+                        out.push_back({MakeFellowshipSeasonInfo()});
+                        out.push_back({FsWholeTeam(*own, 1, {})});
+                        if (!pushed->exchange(true)) {
+                            for (OutMessage& p : FsMemberCasePushes(*leader))
+                                out.push_back({p});
+                            log(name(sub) + "pushed to the member: a disconnection penalty (190) and points (191/1)");
+                        }
                     }
-                    log(name(sub) + "the leader's fellowship " + std::to_string(id) + " sent (189/" +
-                        std::to_string(sub) + ")");
+                    log(name(sub) + (leader->grade == 5 ? "the leader's" : "the member's") + " fellowship " +
+                        std::to_string(id) + " sent (189/" + std::to_string(sub) + ")");
                     return out;
                 }
                 out.push_back({sub == 1 ? MakeFellowshipTeamData(id) : MakeFellowshipWholeTeam(id)});
@@ -447,28 +496,67 @@ Responder WithFellowshipRoad(Responder inner, std::uint32_t usn, std::uint32_t c
             log(name(sub) + "malformed");
             return out;
         }
-        if (m.id == kFsUserInfoQuery && own) {
+        if (m.id == kFsUserInfoQuery) {
             std::uint32_t key = 0, number = 0;
             std::uint16_t kind = 0;
             std::uint8_t a = 0, b = 0;
             if (!r.U32(key) || !r.U16(kind) || !r.U8(a) || !r.U32(number) || !r.U8(b) || !r.AtEnd())
                 return pass();
-            std::vector<FellowshipMember> known = own->members;
-            for (const FellowshipMember& x : LeaderCaseApplicants())
-                known.push_back(x);
+            // Every sample fellowship's members are known, the leader
+            // case's members and applicants too; other users are the
+            // lobby's.
+            std::vector<FellowshipMember> known;
+            if (own) {
+                known = own->members;
+                for (const FellowshipMember& x : LeaderCaseApplicants())
+                    known.push_back(x);
+            }
+            for (const SampleFellowship& f : SampleFellowships())
+                known.insert(known.end(), f.members.begin(), f.members.end());
             for (const FellowshipMember& x : known)
                 if (x.values[1] == number) {
-                    out.push_back({FsMemberUserInfo(x, *leader, a)});
+                    out.push_back({FsMemberUserInfo(x, leader ? leader->nation : 0, a)});
                     log("[fellowship] message 49: user information of member " + std::to_string(number) + " sent (41)");
                     return out;
                 }
             return pass();
         }
+        if (m.id == kFsPartnerInvitation && leader) {
+            // A double match's partner invitation: the partner's client
+            // would get it (75) and answer (79); here a connected member
+            // accepts at once and anyone else is refused (77 to the
+            // inviter, whose search then starts).
+            std::uint32_t partner = 0, region = 0;
+            if (!r.U32(partner) || !r.U32(region) || !r.AtEnd()) {
+                log("[fellowship] message 30: malformed");
+                return out;
+            }
+            bool connected = false;
+            for (const FellowshipMember& x : own->members)
+                connected = connected || (x.values[0] == partner && x.values[1] != leader->csn &&
+                                          x.values[1] != kLeaderIdleCsn);
+            Writer w;
+            w.U8(connected ? 1 : 0);
+            if (!connected)
+                w.Str(u"도우미가 초대를 받을 수 없습니다.");
+            out.push_back({OutMessage::Make(kFsPartnerAnswer, w.bytes())});
+            log("[fellowship] message 30: partner " + std::to_string(partner) + " in region " + std::to_string(region) +
+                (connected ? " accepted (77)" : " refused (77)"));
+            return out;
+        }
         if (m.id == kFsCommand) {
             std::uint32_t id = 0;
             std::uint8_t sub = 0;
-            if (!r.U32(id) || !r.U8(sub) || sub == kFsChatSubCode)
+            if (!r.U32(id) || !r.U8(sub))
                 return pass();
+            if (sub == kFsChatSubCode) {
+                std::vector<Answer> chat = pass();
+                if (leader && leader->grade != 5 && id == own->id && !dismissed->exchange(true)) {
+                    chat.push_back({FsDismissal(*leader)});
+                    log(name(sub) + "the leader dismisses " + std::to_string(leader->csn) + " (191/0)");
+                }
+                return chat;
+            }
             if (sub == kFsRegionSubCode && leader) {
                 std::uint32_t chooserUsn = 0, chooserCsn = 0, region = 0;
                 if (!r.U32(chooserUsn) || !r.U32(chooserCsn) || !r.U32(region) || !r.AtEnd()) {

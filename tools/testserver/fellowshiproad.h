@@ -74,11 +74,23 @@ struct FellowshipLeaderCase {
     std::uint32_t usn = 0, csn = 0;
     std::u16string nickname;
     int nation = 0;
+    // 5: the leader case; 3: the member case below.
+    std::uint8_t grade = 5;
 };
-// The leader's fellowship: its members (the user first) and applicants.
+// The member case (grade 3): the user is a member of fellowship 90101,
+// led by a connected leader, with one more connected member and no
+// applicants. The own fellowship comes with the season (so the first
+// arrival evaluates the season notices), then a pushed disconnection
+// penalty (190) and points update (191/1); the user's first fellowship
+// chat line (156/13) brings the leader's dismissal of the user (191/0).
+constexpr std::uint32_t kMemberFellowship = 90101;
+constexpr std::uint32_t kMemberLeaderCsn = 90201, kMemberMateCsn = 90202;
+// The case's fellowship: its members (the user first) and, for the
+// leader, the applicants.
 SampleFellowship LeaderCaseFellowship(const FellowshipLeaderCase& leader);
 std::vector<FellowshipMember> LeaderCaseApplicants();
-// The user's own member record in it (grade 5), as the login carries it.
+// The user's own member record in it (the case's grade), as the login
+// carries it.
 FellowshipMember LeaderCaseMember(const FellowshipLeaderCase& leader);
 Bytes LeaderCaseMemberBytes(const FellowshipLeaderCase& leader);
 

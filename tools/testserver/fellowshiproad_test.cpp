@@ -58,7 +58,8 @@ TEST(fellowshiproad_Road, QueriesAreAnsweredBySubCode)
     }
     // The last region-0 page: page 2 of three holds the 12 rows left.
     const Bytes page = AskFellowship(road, 157, rank.bytes())[0].message.payload;
-    Reader r(Bytes(page.begin() + 4, page.end()));
+    const Bytes pageBody(page.begin() + 4, page.end());
+    Reader r(pageBody);
     std::uint32_t region = 9, count = 0;
     std::uint8_t pageNo = 0, rows = 0, last = 0;
     ASSERT_TRUE(r.U32(region) && r.U8(pageNo) && r.U8(rows) && r.U8(last) && r.U32(count));
@@ -98,7 +99,8 @@ TEST(fellowshiproad_Road, CommandsComeBackAsEchoes)
     const std::vector<Answer> out = AskFellowship(road, 156, apply.bytes());
     ASSERT_EQ(out.size(), 1u);
     const Bytes& p = out[0].message.payload;
-    Reader r(Bytes(p.begin() + 2, p.end()));
+    const Bytes body(p.begin() + 2, p.end());
+    Reader r(body);
     std::uint8_t ok = 0, sub = 0, grade = 0;
     std::u16string error, text, name;
     std::uint32_t usn = 0, csn = 0, id = 0, zero = 1, memberId = 0, memberUsn = 0, memberCsn = 0;
@@ -112,6 +114,32 @@ TEST(fellowshiproad_Road, CommandsComeBackAsEchoes)
     EXPECT_EQ(memberId, kFirstSampleFellowship);
     EXPECT_EQ(memberCsn, 68310u);
     EXPECT_EQ(grade, 1);
+}
+
+TEST(fellowshiproad_Road, SampleMembersUserRecordsAreAnswered)
+{
+    const Responder road = WithFellowshipRoad(nullptr, 68210, 68310);
+    // A member of the first sample fellowship, asked as the information
+    // popup asks (flag 1): the record names the member, flagged as asked.
+    const FellowshipMember& member = SampleFellowships()[0].members[1];
+    Writer ask;
+    ask.U32(member.values[0]).U16(11).U8(1).U32(member.values[1]).U8(3);
+    const std::vector<Answer> info = AskFellowship(road, 49, ask.bytes());
+    ASSERT_EQ(info.size(), 1u);
+    EXPECT_EQ(Head(info[0])[0], 41);
+    const Bytes body(info[0].message.payload.begin() + 2, info[0].message.payload.end());
+    Reader r(body);
+    std::uint32_t usn = 0, zero = 1;
+    std::u16string place;
+    std::uint8_t flag = 0;
+    ASSERT_TRUE(r.U32(usn) && r.U32(zero) && r.Str(place) && r.U8(flag));
+    EXPECT_EQ(usn, member.values[0]);
+    EXPECT_EQ(place, u"원정대 로비");
+    EXPECT_EQ(flag, 1);
+    // Users of no sample fellowship are left to the lobby.
+    Writer stranger;
+    stranger.U32(5).U16(11).U8(1).U32(6).U8(1);
+    EXPECT_TRUE(AskFellowship(road, 49, stranger.bytes()).empty());
 }
 
 TEST(fellowshiproad_Road, TheLeaderCaseKnowsItsFellowshipMembersAndRegions)
@@ -148,6 +176,24 @@ TEST(fellowshiproad_Road, TheLeaderCaseKnowsItsFellowshipMembersAndRegions)
     Writer stranger;
     stranger.U32(5).U16(11).U8(1).U32(6).U8(1);
     EXPECT_TRUE(AskFellowship(road, 49, stranger.bytes()).empty());
+    // A double match's partner: a connected member accepts (77 {1}); the
+    // member off line and the user himself are refused with a text.
+    struct Partner {
+        std::uint32_t usn;
+        std::uint8_t accepted;
+    } const partners[] = {{kLeaderViceCsn + 500, 1}, {kLeaderMemberCsn + 500, 1}, {kLeaderIdleCsn + 500, 0},
+                          {1001, 0}, {5, 0}};
+    for (const Partner& p : partners) {
+        Writer invite;
+        invite.U32(p.usn).U32(0);
+        const std::vector<Answer> out = AskFellowship(road, 30, invite.bytes(), &logs);
+        ASSERT_EQ(out.size(), 1u) << p.usn;
+        const Bytes& body = out[0].message.payload;
+        ASSERT_GE(body.size(), 3u);
+        EXPECT_EQ(body[0] | body[1] << 8, 77) << p.usn;
+        EXPECT_EQ(body[2], p.accepted) << p.usn;
+        EXPECT_EQ(body.size() > 3, p.accepted == 0) << "a refusal says why";
+    }
     // Region choices: 4 refused with the server's text, 0 accepted with
     // the chooser and the region.
     struct Case {
@@ -179,6 +225,65 @@ TEST(fellowshiproad_Road, TheLeaderCaseKnowsItsFellowshipMembersAndRegions)
     EXPECT_EQ(me.id, kLeaderFellowship);
     EXPECT_EQ(me.grade, 5);
     EXPECT_EQ(me.last, 8u);
+}
+
+TEST(fellowshiproad_Road, TheMemberCaseComesWithTheSeasonItsPushesAndTheDismissal)
+{
+    const FellowshipLeaderCase member {1001, 1001, u"박감독", 0, 3};
+    std::vector<std::string> logs;
+    int inner = 0;
+    const Responder road = WithFellowshipRoad(
+        [&](const InMessage&, const std::function<void(const std::string&)>&) {
+            ++inner;
+            return std::vector<Answer> {};
+        },
+        1001, 1001, {}, member);
+    const FellowshipMember me = LeaderCaseMember(member);
+    EXPECT_EQ(me.id, kMemberFellowship);
+    EXPECT_EQ(me.grade, 3);
+    // The own fellowship: the season first, then the fellowship (three
+    // members, the user a member), then once the two pushes.
+    Writer team;
+    team.U8(2).U32(kMemberFellowship);
+    const std::vector<Answer> first = AskFellowship(road, 157, team.bytes(), &logs);
+    ASSERT_EQ(first.size(), 4u);
+    EXPECT_EQ(Head(first[0]), (std::array<std::uint16_t, 3> {189, 0, 1}));
+    EXPECT_EQ(Head(first[1]), (std::array<std::uint16_t, 3> {189, 2, 1}));
+    EXPECT_EQ(Head(first[2])[0], 190);
+    EXPECT_EQ(Head(first[3]), (std::array<std::uint16_t, 3> {191, 1, static_cast<std::uint16_t>(kMemberFellowship & 0xFF)}));
+    EXPECT_EQ(LeaderCaseFellowship(member).members.size(), 3u);
+    // The penalty's points are below zero; the points update is twelve u32.
+    const Bytes& penalty = first[2].message.payload;
+    ASSERT_EQ(penalty.size(), 2u + 1 + 8 * 4);
+    const Bytes penaltyPoints(penalty.begin() + 2 + 1 + 5 * 4, penalty.end());
+    Reader pr(penaltyPoints);
+    std::uint32_t points = 0;
+    ASSERT_TRUE(pr.U32(points));
+    EXPECT_LT(static_cast<std::int32_t>(points), 0);
+    EXPECT_EQ(first[3].message.payload.size(), 2u + 1 + 12 * 4);
+    EXPECT_EQ(AskFellowship(road, 157, team.bytes()).size(), 2u) << "the pushes come once";
+    // The first fellowship chat line passes on and brings the dismissal of
+    // the user (191/0, sub-code 5, the user's csn as the target); later
+    // lines only pass on.
+    Writer chat;
+    chat.U32(kMemberFellowship).U8(13).U32(1);
+    const std::vector<Answer> dismissal = AskFellowship(road, 156, chat.bytes(), &logs);
+    ASSERT_EQ(dismissal.size(), 1u);
+    const Bytes& d = dismissal[0].message.payload;
+    const Bytes dismissalBody(d.begin() + 2, d.end());
+    Reader dr(dismissalBody);
+    std::uint8_t kind = 9, sub = 0;
+    std::uint32_t actorUsn = 0, actorCsn = 0, fellowship = 0, targetUsn = 0, targetCsn = 0, season = 0;
+    ASSERT_TRUE(dr.U8(kind) && dr.U32(actorUsn) && dr.U32(actorCsn) && dr.U32(fellowship) && dr.U8(sub) &&
+                dr.U32(targetUsn) && dr.U32(targetCsn) && dr.U32(season) && dr.AtEnd());
+    EXPECT_EQ(kind, 0);
+    EXPECT_EQ(actorCsn, kMemberLeaderCsn);
+    EXPECT_EQ(fellowship, kMemberFellowship);
+    EXPECT_EQ(sub, 5);
+    EXPECT_EQ(targetCsn, 1001u);
+    EXPECT_EQ(season, kFellowshipSeason);
+    EXPECT_TRUE(AskFellowship(road, 156, chat.bytes()).empty());
+    EXPECT_EQ(inner, 2) << "both chat lines go on to the chat";
 }
 
 }  // namespace

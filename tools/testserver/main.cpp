@@ -119,6 +119,8 @@ int main(int argc, char** argv)
     std::int32_t clubGrade = 3;
     // The fellowship leader's walk: the user leads the road's fellowship.
     bool fellowshipLeader = false;
+    // The fellowship member's walk: the user is a plain member (grade 3).
+    bool fellowshipMember = false;
     std::string launchKeyPath, noticePath;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
@@ -173,9 +175,11 @@ int main(int argc, char** argv)
             clubGrade = static_cast<std::int32_t>(std::strtol(argv[++i], nullptr, 10));
         else if (a == "--fellowship-leader")
             fellowshipLeader = true;
+        else if (a == "--fellowship-member")
+            fellowshipMember = true;
         else {
             std::fprintf(stderr, "usage: %s [--port N] [--keepalive MS] [--max-recorded N] [--script FILE] [--account FILE] "
-                                 "[--account FILE ...] [--nation N] [--login-fault KIND[:N]] [--team-result KIND:N] [--print-login-argument] [--print-launch-argument KEYFILE] [--notice FILE] [--quiet] [--club-lobby] [--force-relay] [--club-grade N] [--fellowship-leader]\n", argv[0]);
+                                 "[--account FILE ...] [--nation N] [--login-fault KIND[:N]] [--team-result KIND:N] [--print-login-argument] [--print-launch-argument KEYFILE] [--notice FILE] [--quiet] [--club-lobby] [--force-relay] [--club-grade N] [--fellowship-leader] [--fellowship-member]\n", argv[0]);
             return 2;
         }
     }
@@ -202,10 +206,11 @@ int main(int argc, char** argv)
             return 2;
         }
         ob2test::SetServerClock(account->serverTime);
-        if (fellowshipLeader)
+        if (fellowshipLeader || fellowshipMember)
             account->fellowshipMember = ob2test::LeaderCaseMemberBytes(
                 {account->userNumber, account->userNumber,
-                 account->managers.empty() ? u"" : account->managers.front().managerName, road.nation});
+                 account->managers.empty() ? u"" : account->managers.front().managerName, road.nation,
+                 static_cast<std::uint8_t>(fellowshipLeader ? 5 : 3)});
         for (const std::string& path : moreAccountPaths) {
             auto more = ob2test::LoadAccount(path, error);
             if (!more) {
@@ -408,9 +413,10 @@ int main(int argc, char** argv)
         // fellowship queries and commands once the user moved there.
         ro.fellowshipChannel = std::make_shared<std::atomic<bool>>(false);
         std::optional<ob2test::FellowshipLeaderCase> leader;
-        if (fellowshipLeader)
+        if (fellowshipLeader || fellowshipMember)
             leader = ob2test::FellowshipLeaderCase {account->userNumber, account->userNumber,
-                                                    first ? first->managerName : u"", road.nation};
+                                                    first ? first->managerName : u"", road.nation,
+                                                    static_cast<std::uint8_t>(fellowshipLeader ? 5 : 3)};
         ro.secondRespond = ob2test::WithFellowshipRoad(std::move(ro.secondRespond), account->userNumber,
                                                        account->userNumber,
                                                        [flag = ro.fellowshipChannel] { return flag->load(); }, leader);

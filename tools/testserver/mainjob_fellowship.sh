@@ -43,12 +43,20 @@ expect '[PFellowshipList] search results shown, fellowship 68101 selected'
 expect '[PFellowshipList] information of fellowship 68101 asked'
 expect '[testserver] [fellowship] message 157/2: fellowship 68101 sent (189/2)'
 expect '[PFellowshipUserInfo] fellowship 68101 came with 2 members'
+# Both members' user records come from the fellowship world (49 to 41).
+expect '[testserver] [fellowship] message 49: user information of member 68301 sent (41)'
+expect '[PFellowshipUserInfo] record of member 68301 shown'
+expect '[PFellowshipUserInfo] record of member 68302 shown'
 expect '[testserver] [fellowship] message 157/10: result of 68101 in season 2'
 expect '[testserver] [fellowship] message 157/10: result of 68101 in season 1'
 # The application and the pending application's pane.
 expect '[testserver] [fellowship] message 156/9: fellowship 68101 echoed (188/9)'
 expect '[PFellowshipInfo] application pane shown'
 expect '[PFellowshipCreatePopup] closed'
+# The forbidden word refused, and only the "ab" search sent.
+expect '[PFellowshipList] search refused (5 characters)'
+expect '[MessageBox] : 사용할 수 없는 단어[idiot]가 검색어에 포함되어 있습니다'
+[ "$(grep -c 'message 157/7: search' "$out")" = 1 ] || fail "a refused search was sent"
 grep -q 'OB2Client: the input script' "$out" && fail "the input script did not reach its end"
 walk_session_ended
 # ---- The same walk under a display, looked at (mainjob_screens.sh, kept

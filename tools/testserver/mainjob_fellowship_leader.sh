@@ -51,9 +51,18 @@ expect '[testserver] [fellowship] message 156/8: fellowship 82101 echoed (188/8)
 # The region choices (the refused one and the accepted one) and the search.
 expect '[testserver] [fellowship] message 156/15: region 4 refused (188/15)'
 expect '[testserver] [fellowship] message 156/15: region 0 accepted (188/15)'
+# The pointer over region 0's button: its information panel with the
+# region's leader.
+expect '[PFellowshipSelect] information of region 0 shown at'
+expect '[PFellowshipRegioninfo] region 0: fellowship 68101 first'
 expect '[PFellowshipSelect] flight to'
 expect '[PFellowshipMatchStart] single match in region 0, partner 0'
 expect '[CFindMatchDialog] search of kind 0 shown'
+# The double match: the partner's invitation (30) accepted (77), then
+# the search with the partner (78).
+expect '[PFellowshipMatchStart] double match in region 0, partner 82701'
+expect '[testserver] [fellowship] message 30: partner 82701 in region 0 accepted (77)'
+expect '[CFindMatchDialog] search of kind 0 shown (set-up 1, room kind 0, helper 82701)'
 grep -q 'OB2Client: the input script' "$out" && fail "the input script did not reach its end"
 # The requests decoded with Python's struct.
 /usr/bin/python3 "$top/tools/testserver/check_fellowshipbodies.py" "$out" >"$state/bodies.txt" 2>&1 ||

@@ -346,6 +346,8 @@ if [ "$walk" = fellowship ]; then
     "fsmove@340x140+342+310|wait log [CPlaymodeMenu] move to the fellowship channel asked|key 13|원정대 채널로 이동합니다"
     "fsranking@674x130+330+80|mark fellowship ranking||원정대|모집 공고|현재 진행 시즌 순위|명예 점수|Abc 독수리"
     "fsboard@674x130+330+80|mark fellowship board||원정대 랭킹|Abc 독수리"
+    # The forbidden word's refusal is modal under a display: Enter closes it.
+    "fsrefusal@340x140+342+310|wait log [PFellowshipList] search refused (5 characters)|key 13|사용할 수 없는 단어"
     "fsnotice@560x220+232+274|mark fellowship season notice||시작되었습니다|유럽 1"
     "fsinfo@760x140+132+84|mark fellowship information||원정대 정보|Abc 독수리|원정대장|김대장"
     "fscreate@320x220+352+274|mark fellowship create||원정대 만들기|원정대 이름"
@@ -365,6 +367,7 @@ if [ "$walk" = fellowship_leader ]; then
     "fsexpelask@360x200+332+284|wait log [PFellowshipClass] expulsion of 82203 asked|key 13|추방 하시겠습니까"
     "fsmotd@400x200+312+284|mark fellowship motd||오늘의 한마디"
     "fsselect@400x30+20+640,110x28+442+220,110x28+482+280,110x28+802+390|mark fellowship select||원정 지역 선택|유럽 1|유럽 2|아시아, 호주"
+    "fsregioninfo|mark fellowship regioninfo||챔피언쉽|Abc 독수리"
     "fsrefused@340x140+342+310|wait log [PFellowshipSelect] the choice was refused|key 13|마감되었습니다"
     # The match start popup; the display's walk ends there (the search's
     # end is the headless walk's).
@@ -372,6 +375,19 @@ if [ "$walk" = fellowship_leader ]; then
   )
 fi
 # ---- (end of the fellowship leader's walk)
+# ---- The fellowship member's walk (mainjob_fellowship_member.sh): the own
+# fellowship with the season's start notice over it, the own arrangement,
+# and the list after the dismissal.
+if [ "$walk" = fellowship_member ]; then
+  screens=(
+    "fsmembermove@340x140+342+310|wait log [CPlaymodeMenu] move to the fellowship channel asked|key 13|원정대 채널로 이동합니다"
+    "fsmembernotice@560x220+232+274|mark fellowship member notice||시작되었습니다|유럽 1"
+    "fsmember@240x60+100+88|mark fellowship member||검은 곰|강대장|현재 챔피언쉽이 진행중입니다"
+    # The dismissal's notice is modal under a display: Enter closes it.
+    "fsmemberdismissed|mark fellowship member dismissed||가입한 원정대가 없습니다"
+  )
+fi
+# ---- (end of the fellowship member's walk)
 # ---- The deck system screen's walk (mainjob_decksystem.sh): the main tab
 # with the deck activated, the recharge's question and the server's notice
 # (modal under a display: Enter closes them), the recycle tab with four

@@ -68,6 +68,15 @@ bool CFellowshipClient::StoreMemberInfo(const SUserInfoResult& info)
     return true;
 }
 
+int CFellowshipClient::SetMemberIntroText(std::uint32_t csn, const ZXStringW& text)
+{
+    const auto it = m_memberInfos.find(csn);
+    if (it == m_memberInfos.end() || (!IsTeamMember(csn) && !IsApplicant(csn)))
+        return 0;
+    it->second.profile.SetText1166(text);
+    return 1;
+}
+
 CSendPacket CFellowshipClient::MemberInfoRequest(std::uint32_t usn, std::uint32_t csn)
 {
     CSendPacket p(kUserInfoQuery);

@@ -85,6 +85,10 @@ public:
     // Keeps a result whose csn is a member or applicant of the own
     // fellowship (replacing an older one); true when kept.
     bool StoreMemberInfo(const SUserInfoResult& info);
+    // A member's or applicant's manager introduction in the held user-info
+    // result (at most 34 characters kept); 1 when that result is held, else
+    // 0.
+    int SetMemberIntroText(std::uint32_t csn, const ZXStringW& text);
     // Message 189 sub-code 2 (after the sub-code and its ok byte): a whole
     // fellowship. The own one (its id the own membership's) replaces the
     // held one and every member's user record is asked for, the

@@ -322,6 +322,17 @@ TEST(fellowship_Model, TheOwnFellowshipAsksForTheRecordsOfItsMembersAndKeepsOnly
         EXPECT_EQ(model.FindMemberInfo(99), nullptr);
         ASSERT_NE(model.FindMemberInfo(70), nullptr);
         EXPECT_EQ(model.FindMemberInfo(70)->header[0], 601u);
+
+        // Introductions change only in held records, cut to 34 characters.
+        const std::u16string forty(40, u'가');
+        EXPECT_EQ(model.SetMemberIntroText(70, ZXStringW(forty.c_str())), 1);
+        EXPECT_EQ(std::u16string(model.FindMemberInfo(70)->profile.GetText1166().c_str()), forty.substr(0, 34));
+        EXPECT_EQ(model.SetMemberIntroText(80, ZXStringW(u"지원합니다")), 1) << "an applicant";
+        EXPECT_EQ(std::u16string(model.FindMemberInfo(80)->profile.GetText1166().c_str()), u"지원합니다");
+        EXPECT_EQ(model.SetMemberIntroText(70, ZXStringW()), 1);
+        EXPECT_TRUE(model.FindMemberInfo(70)->profile.GetText1166().IsEmpty());
+        EXPECT_EQ(model.SetMemberIntroText(1001, ZXStringW(u"x")), 0) << "a member whose record is not held";
+        EXPECT_EQ(model.SetMemberIntroText(99, ZXStringW(u"x")), 0) << "not of the fellowship";
     }
 }
 

@@ -348,5 +348,7 @@ void CFellowshipClient::OnPointsUpdate(CInPacket& in, SReplyUi& ui)
                 m_member.statistics.groups[0][region] = member->statistics.groups[0][region];
             m_member.value = member->value;
         }
+        LogInfo("[CFellowshipClient] own points in region %u: %lld more, score %u, team total %u", region,
+                static_cast<long long>(gain), memberScore, teamTotal);
     }
 }

@@ -201,6 +201,11 @@ void CFellowship::SetViewKind(int kind, bool animate)
 {
     if (kind == m_viewKind)
         return;
+    // A grade box's list left open would stay over the next arrangement.
+    if (m_viewKind == kFellowshipViewMembers)
+        if (auto* members = GetChild<PFellowshipMembers>(kMembers))
+            if (auto* grades = members->GetChild<PFellowshipClass>(PFellowshipMembers::kClass))
+                grades->CloseDropLists();
     m_previousViewKind = m_viewKind;
     m_viewKind = kind;
     m_waitingMode = kind == kFellowshipViewWaiting;

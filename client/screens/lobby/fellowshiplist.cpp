@@ -168,6 +168,7 @@ std::u16string FlCheckedSearch(const std::u16string& text, bool board)
     const std::u16string copy = FellowshipSearchCopy(text);
     const std::u16string refusal = FellowshipSearchRefusal(copy, board);
     if (!refusal.empty()) {
+        LogInfo("[PFellowshipList] search refused (%zu characters)", copy.size());
         LobbyHost().ShowMessage(refusal, 1);
         return {};
     }

@@ -7,6 +7,7 @@
 #include "client/data/managers/userteaminfo.h"
 #include "client/screens/lobby/fellowship.h"
 #include "client/screens/lobby/fellowship_test_support.h"
+#include "client/ui/controls/droplist.h"
 #include "client/ui/controls/editctrl.h"
 #include "client/ui/controls/txtctrl.h"
 #include "tools/testserver/fellowshiproad.h"
@@ -498,4 +499,21 @@ TEST_F(FellowshipMembersSuite, TheDetailsFollowTheSelectionAndTheTabs)
     EXPECT_FALSE(FmVisible(w, 8));
     tabs->SelectItem(1, 1, 0);
     EXPECT_TRUE(FmVisible(w, PFellowshipMembers::kJoin));
+}
+
+TEST_F(FellowshipMembersSuite, LeavingTheMembersWindowClosesAnOpenGradeList)
+{
+    LoadWorld(5);
+    PFellowshipMembers* w = OpenMembers();
+    ASSERT_NE(w, nullptr);
+    auto* vice = RowOf<PFellowshipClassListItem>(Grades(w), ob2test::kLeaderViceCsn);
+    ASSERT_NE(vice, nullptr);
+    auto* combo = vice->GetChild<CMemeberGradeComboCtrl>(PFellowshipClassListItem::kGrade);
+    ASSERT_NE(combo, nullptr);
+    combo->ToggleDropList();
+    ASSERT_NE(FindMainList(combo, false), nullptr);
+    auto* screen = dynamic_cast<CFellowship*>(w->GetParent());
+    ASSERT_NE(screen, nullptr);
+    screen->SetViewKind(kFellowshipViewOwn, false);
+    EXPECT_EQ(FindMainList(combo, false), nullptr);
 }

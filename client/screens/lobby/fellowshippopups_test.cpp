@@ -16,10 +16,18 @@
 #include "client/ui/common/auctionlisting.h"
 #include "client/ui/controls/editctrl.h"
 #include "client/ui/controls/txtctrl.h"
+#include "client/data/managers/namecheck.h"
+#include "client/screens/lobby/fellowshipmembers.h"
+#include "platform/base/utf.h"
+#include "platform/testing/netservers.h"
 #include "tools/testserver/fellowshiproad.h"
 #include "tools/testserver/wire.h"
 
 #include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
 
 namespace {
 
@@ -94,6 +102,73 @@ TEST(fellowship_Create, CostsAndMarksByNation)
     EXPECT_EQ(FellowshipMarkNames(0).back(), u"얼룩말");
     EXPECT_EQ(FellowshipCreateMarkPath(28), u"fellowship\\_mark_f_29.tga");
     EXPECT_EQ(FellowshipCreateBackPath(0), u"fellowship\\_mark_b_01.tga");
+}
+
+// Python's cp949 codec gives the name check's byte lengths (the limits 3
+// and 14 for nation 0) and its format(n, ',') the cost texts.
+TEST(fellowship_Create, NameLengthsAndCostTextsAgreeWithPython)
+{
+    const std::u16string names[] = {u"가",           u"가a",          u"abc",           u"ab",
+                                    u"가나다라마바사", u"가나다라마바사a", u"abcdefghijklmn", u"abcdefghijklmno",
+                                    u"곰7마리z"};
+    std::string program = "for s in [";
+    for (const std::u16string& n : names) {
+        program += "\"";
+        for (char16_t c : n) {
+            char esc[8];
+            std::snprintf(esc, sizeof esc, "\\u%04x", static_cast<unsigned>(c));
+            program += esc;
+        }
+        program += "\",";
+    }
+    program += "]: print(len(s.encode(\"cp949\")))\n";
+    const std::uint32_t costs[] = {FellowshipCreationCost(0), FellowshipCreationCost(1), FellowshipCreationCost(3),
+                                   FellowshipAdvertCost(0), FellowshipAdvertCost(3)};
+    program += "for n in [";
+    for (std::uint32_t c : costs)
+        program += std::to_string(c) + ",";
+    program += "]: print(format(n, \",\"))\n";
+    bool ok = false;
+    std::istringstream out(netprototest::Shell("python3 -c '" + program + "'", &ok));
+    ASSERT_TRUE(ok) << program;
+    const ZXStringW label(u"원정대 이름");
+    for (const std::u16string& n : names) {
+        std::string line;
+        ASSERT_TRUE(std::getline(out, line));
+        const int bytes = std::stoi(line);
+        const ZXStringW name(n.c_str());
+        EXPECT_EQ(GetAnsiByteLength(name), bytes) << line;
+        EXPECT_EQ(ValidateNameText(name, label, 0).IsEmpty(), bytes >= 3 && bytes <= 14) << bytes;
+    }
+    for (std::uint32_t c : costs) {
+        std::string line;
+        ASSERT_TRUE(std::getline(out, line));
+        EXPECT_EQ(platform::Utf16ToUtf8(FellowshipGroupedNumber(c)), line);
+        EXPECT_EQ(platform::Utf16ToUtf8(AuctionCommas(c)), line);
+    }
+}
+
+// xmllint reads the list rows' names built from hostile texts (with and
+// without the shout buff's picture): well formed, and the text it reads is
+// the name as typed.
+TEST(fellowship_Markup, HostileNamesAreTextToXmllint)
+{
+    const std::u16string names[] = {u"<b>굵게</b>", u"a & b", u"</font><img>x.tga</img>", u"\"큰\" '작은' <", u"&amp;"};
+    const std::string path = ::testing::TempDir() + "fellowship_markup.xml";
+    for (const std::u16string& name : names)
+        for (std::uint32_t buff : {0u, Fellowship::kShoutBuffCode}) {
+            {
+                std::ofstream out(path, std::ios::binary);
+                out << "<r>" << platform::Utf16ToUtf8(FellowshipNameWithBuff(name, buff)) << "</r>";
+            }
+            bool ok = false;
+            std::string text = netprototest::Shell("xmllint --xpath 'string(/r)' " + path, &ok);
+            EXPECT_TRUE(ok) << platform::Utf16ToUtf8(name);
+            if (!text.empty() && text.back() == '\n')
+                text.pop_back();
+            EXPECT_EQ(text, platform::Utf16ToUtf8(name) + (buff ? "  common\\buff.tga" : ""));
+        }
+    std::remove(path.c_str());
 }
 
 TEST(fellowship_Info, PastSeasonsAsked)
@@ -198,6 +273,11 @@ TEST_F(fellowship_Popups, TheRegionRankingAsksOnceWhileARequestIsInFlight)
     EXPECT_EQ(ranking->Rows()->ItemCount(), 14);
     ranking->UpdateAll();
     EXPECT_EQ(FpText(ranking->GetChildByIndex(PFellowshipRegionRank::kPager), 2), u"1/3");
+    // The rows name their places.
+    CPane* rows = ranking->GetChildByIndex(PFellowshipRegionRank::kList);
+    ASSERT_NE(rows, nullptr);
+    EXPECT_EQ(FpText(rows->GetChildByIndex(0), 1), u"1");
+    EXPECT_EQ(FpText(rows->GetChildByIndex(13), 1), u"14");
     EXPECT_FALSE(ranking->GetChildByIndex(PFellowshipRegionRank::kPager)->GetChildByIndex(0)->IsEnabled());
     // Next twice before the answer: one query; the second page shows empty.
     const int asked = Sent(157);

@@ -172,6 +172,8 @@ void PFellowshipRegioninfo::FillFrom(const Fellowship::RankListPage* page)
     }
     const Fellowship::RankEntry& first = page->entries[0];
     firstTeamId = static_cast<std::int32_t>(first.values[2]);
+    LogInfo("[PFellowshipRegioninfo] region %u: fellowship %d first of %zu", shownRegion, firstTeamId,
+            page->entries.size());
     SetPaneText(GetChildByIndex(kFirst), LobbyFormat(u"1위 : %s", EscapeMarkupText(ToU16String(first.text1))));
     SetPaneText(GetChildByIndex(kHonour),
                 LobbyFormat(u"시즌명예점수 :  <font color='lightblue'>%d</font>  점", static_cast<int>(first.tail[1])));
@@ -490,6 +492,7 @@ void PFellowshipSelect::ShowInfo(int region)
     const PANERECT own = info->GetRect();
     const SFellowshipPoint at = FellowshipInfoPlace(r, own.right - own.left);
     info->SetRect(0, at.x, at.y, at.x + own.right - own.left, at.y + own.bottom - own.top);
+    LogInfo("[PFellowshipSelect] information of region %d shown at %d,%d", region, at.x, at.y);
     info->ShowRegion(static_cast<std::uint32_t>(region));
     m_info = info.get();
 }

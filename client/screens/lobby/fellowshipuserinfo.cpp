@@ -512,6 +512,7 @@ void PFellowshipUserInfo::OnUserInfo(CInPacket& packet)
         return;
     members->userInfos.insert_or_assign(csn, info);
     members->FillMembers(m_team.get());
+    LogInfo("[PFellowshipUserInfo] record of member %u shown", csn);
 }
 
 int PFellowshipUserInfo::OnPacket(int type, CInPacket& packet)

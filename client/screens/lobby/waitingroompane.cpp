@@ -28,6 +28,7 @@
 #include "client/screens/lobby/mainbar.h"
 #include "client/screens/lobby/coopendnotice.h"
 #include "client/screens/lobby/coopschedulesmall.h"
+#include "client/screens/lobby/fellowshipchampionship.h"
 #include "client/ui/common/obdialog.h"
 #include "client/ui/common/playerdisplay.h"
 #include "client/handlers/roommessages.h"
@@ -153,6 +154,22 @@ public:
     }
 };
 
+// A fellowship match room's panel (shown by the settings layout while the
+// room's region is 0 to 7): the region, then the user's own fellowship and
+// the opposing one as the room information carried them.
+void FillFellowshipPanel(CPane* pane, CWaitingRoomModel const& model, CGameContext const& ctx)
+{
+    auto* panel = dynamic_cast<PFellowshipChampionshipInfo*>(pane);
+    if (!panel || !ctx.IsFellowshipMatch())
+        return;
+    panel->SetRegion(ctx.fellowshipIndex);
+    panel->SetTeam(0, model.expeditionOwn ? &*model.expeditionOwn : nullptr);
+    panel->SetTeam(1, model.expeditionOpponent ? &*model.expeditionOpponent : nullptr);
+    LogInfo("[CWaitingRoomPane] fellowship match in region %u: %u against %u", ctx.fellowshipIndex,
+            model.expeditionOwn ? model.expeditionOwn->values[0] : 0u,
+            model.expeditionOpponent ? model.expeditionOpponent->values[0] : 0u);
+}
+
 } // namespace
 
 CWaitingRoomPane::CWaitingRoomPane()
@@ -163,6 +180,8 @@ CWaitingRoomPane::CWaitingRoomPane()
     RegisterChildCreator(&NewPane<PWaitingRoomClubLeagueTourInfo>, SStaticID {kWrClubTour});
     // Co-op schedule: the small schedule of a co-op run.
     RegisterChildCreator(&NewPane<PCoopSchduleSmall>, SStaticID {kWrCoopSchedule});
+    // A fellowship match's region, season and both fellowships.
+    RegisterChildCreator(&NewPane<PFellowshipChampionshipInfo>, SStaticID {kWrSettings, kWrExpedition});
     for (int side = 0; side < 2; ++side)
         RegisterChildCreator(&NewPane<CWaitingroomTeamDeck>, SStaticID {kWrTeamView, side, kWrSidePanel, kWrSideDecks});
     // The team panels' badge pictures have a second layer.
@@ -309,6 +328,7 @@ int CWaitingRoomPane::OnPacket(int type, CInPacket& packet)
             m_model.ReadRoomInfo(packet, ctx);
             LogInfo("[CWaitingRoomPane] room %u, kind %d, set-up %d, host %u, %zu balls", m_model.info.roomNumber,
                     m_model.settings.kind, m_model.settings.setup, m_model.info.hostUsn, m_model.info.balls.size());
+            FillFellowshipPanel(PaneAt({kWrSettings, kWrExpedition}), m_model, ctx);
             if (static_cast<long>(m_model.info.hostUsn) == ctx.LocalUsn()) {
                 CSendPacket balls(kBallListRequest);
                 balls.WriteU32(0);

@@ -10,6 +10,8 @@
 #include "client/data/static/permanentdata.h"
 #include "client/screens/lobby/bracket.h"
 #include "client/screens/lobby/coopendnotice.h"
+#include "client/screens/lobby/fellowshipchampionship.h"
+#include "client/data/managers/fellowshipclient.h"
 #include "client/screens/lobby/lobby_test_support.h"
 #include "client/screens/lobby/waitingroomcontrols.h"
 #include "client/screens/lobby/waitingroomseats.h"
@@ -51,6 +53,40 @@ OutMessage RoomOf(std::uint8_t kind, std::uint8_t setup, bool multiPlay, std::ui
         rec[40] = 3; // games left
         w.Raw(rec, sizeof rec);
     }
+    return OutMessage::Make(49, w.bytes());
+}
+
+// A fellowship team record as room information carries it: id, two u32,
+// two u8, total and rank, six texts (leader, mark front and back, name,
+// message of the day, one more), two dates, the score block (a serial and
+// eight points, ranks and other values) and two u32 (the last the buff).
+void PutFellowshipTeam(Writer& w, std::uint32_t id, std::u16string const& name, std::u16string const& front,
+                       std::u16string const& back, std::uint32_t buff)
+{
+    w.U32(id).U32(0).U32(0).U8(3).U8(0).U32(1000).U32(1);
+    for (std::u16string const* t : {&name, &front, &back, &name})
+        w.Str(*t);
+    w.Str(u"").Str(u"");
+    for (int d = 0; d < 2; ++d)
+        w.U16(2026).U16(1).U16(4).U16(1).U16(0).U16(0).U16(0).U16(0);
+    w.U32(3);
+    for (int i = 0; i < 24; ++i)
+        w.U32(i == 8 + 2 ? 4 : 0);
+    w.U32(0).U32(buff);
+}
+
+// 49: a fellowship match room in `region` between the two fellowships,
+// the opposing one first.
+OutMessage FellowshipRoomOf(std::uint32_t region, std::uint32_t host)
+{
+    Writer w;
+    w.U32(1202).U8(0).U8(0).U8(0).U8(1).Str(u"원정대전").Str(u"").U32(host).U32(0).U32(108).U8(0).U32(2);
+    w.U16(0).U8(77).U8(0).U8(1).U8(0).U8(0).U8(0).U8(0).U8(0).U8(0).U32(region);
+    if (region < 8) {
+        PutFellowshipTeam(w, 90102, u"<b>붉은</b> 매", u"07", u"20", 621000);
+        PutFellowshipTeam(w, 90101, u"검은 곰", u"01", u"02", 0);
+    }
+    w.U8(0).U16(0).U32(0);
     return OutMessage::Make(49, w.bytes());
 }
 
@@ -293,6 +329,29 @@ TEST_F(waitingroom_Pane, TheOtherRoomsHaveTheirPanelAndNoChanges)
     ASSERT_TRUE(weather);
     weather->SetCurSel(2, 1);
     EXPECT_EQ(Sent(59), 0) << "no settings change outside plain multi-play and team-play rooms";
+}
+
+TEST_F(waitingroom_Pane, AFellowshipMatchRoomShowsItsRegionAndBothFellowships)
+{
+    CFellowshipClient* fellowship = CFellowshipClient::GetInstance();
+    Fellowship::Member own;
+    own.memberId = 90101;
+    own.grade = 3;
+    fellowship->SetMember(own);
+    Feed(FellowshipRoomOf(2, 1001));
+    auto* panel = dynamic_cast<PFellowshipChampionshipInfo*>(At({2, 6}));
+    ASSERT_NE(panel, nullptr);
+    EXPECT_TRUE(panel->IsVisible());
+    EXPECT_EQ(ChildText(panel, PFellowshipChampionshipInfo::kRegionName), u"유럽 3");
+    // The own fellowship on the left though it came second; the other's
+    // name shown as typed (not as markup), with the shout buff's picture.
+    EXPECT_EQ(ChildText(panel, 8), u"검은 곰");
+    EXPECT_EQ(ChildText(panel, 10), u"<b>붉은</b> 매  common\\buff.tga");
+    EXPECT_EQ(ChildText(panel, 9), u"지역순위: 순위없음") << "no region chosen";
+    // Any other room hides it.
+    Feed(RoomOf(0, 0, true, 1001));
+    EXPECT_FALSE(panel->IsVisible());
+    fellowship->SetMember(Fellowship::Member {});
 }
 
 TEST_F(waitingroom_Pane, TheDifficultyMarkersMoveOnceThenFollowTheBestRecord)

@@ -2,7 +2,8 @@
 # Draws the fellowship lobby's pictures: the frames of its panes (dark
 # panels with a light border, 24-bit), the large marks (59 pixels) of the
 # codes 01 to 29 (a coloured shield behind, a white number with alpha in
-# front, 32-bit) and the shout buff's small icon. Each is a BMP stored
+# front, 32-bit) with their small copies (35 pixels) and the shout buff's
+# small icon. Each is a BMP stored
 # under its ".tga" name.
 set -euo pipefail
 cd "$(dirname "$0")"
@@ -54,6 +55,11 @@ for n in $(seq 1 29); do
   # popup's emblem) are the large ones under their own names.
   cp "fellowship/_mark_b_59_${code}.tga.bmp" "fellowship/_mark_b_${code}.tga.bmp"
   cp "fellowship/_mark_f_59_${code}.tga.bmp" "fellowship/_mark_f_${code}.tga.bmp"
+  # The small marks (35 pixels) of the waiting room's fellowship panel.
+  for side in b f; do
+    convert "fellowship/_mark_${side}_59_${code}.tga.bmp" -resize 35x35 -define bmp3:alpha=true \
+      "BMP3:fellowship/_mark_${side}_35_${code}.tga.bmp"
+  done
 done
 convert -size 16x16 xc:none -fill '#ffb000' -stroke '#ffffff' -draw "polygon 8,1 10,6 15,6 11,9 13,15 8,11 3,15 5,9 1,6 6,6" \
   -define bmp3:alpha=true "BMP3:common/buff.tga.bmp"
