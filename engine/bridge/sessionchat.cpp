@@ -138,9 +138,12 @@ void SessionChat::CreateChat() {
     const std::string name(p.user.name, strnlen(p.user.name, sizeof p.user.name));
     m_manager->AddRecipient(name.c_str(), p.connectionId, p.user.sideAssignment);
   }
-  for (std::int32_t u = 0; u < 4 && u < m_session.PeerCount(); ++u)
+  // The phrases from the record's users, by the slot a phrase packet names:
+  // the client writes every user's phrases at the match's set-up, after the
+  // peers it added took their copies of the users.
+  for (std::int32_t u = 0; u < 4; ++u)
     for (std::int32_t n = 0; n < 10; ++n) {
-      const char* macro = m_session.Peer(u).user.chatMacros[n];
+      const char* macro = record->users[u].chatMacros[n];
       SetQuickChatText(u, n, std::string(macro, strnlen(macro, 128)).c_str());
     }
   m_chatEnabled = record->mGameSetup.enableChatSystem != 0 && !m_session.IsLocalSpectator();

@@ -10,7 +10,7 @@
 # its own program folder's port.ini, the guest the host's next), compare their
 # records' digests, take user 0's seed and play in lockstep (the host
 # types a chat line, the guest's engine shows it and he answers in Hangul,
-# which the host's engine shows): both
+# which the host's engine shows, then a quick-chat phrase): both
 # engines' state hash streams are equal, and the server finds the two
 # after-match reports agree. Both result screens show the score; both go
 # back to the room and the lobby. Both clients must end by themselves with
@@ -134,6 +134,9 @@ walk_wait_line "the host's chat" "$work/host.out" "CHAT: made with 1 recipients,
 : >"${progs[host]}/chat.go"
 walk_wait_line "the host's line at the guest" "$work/guest.out" ": Hello from the host" "$guest"
 : >"${progs[guest]}/chat.go"
+# His quick-chat keys stay down until his engine has sent the phrase.
+walk_wait_line "the guest's quick chat" "$work/guest.out" "CHAT: own line sent to 1 of 1 recipients: 나이스 플레이!" "$guest"
+: >"${progs[guest]}/quick.go"
 walk_wait_line "the host's result screen" "$work/host.out" "[InputScript] mark result shown" "$host"
 match_seconds=$((SECONDS - match_started))
 wait "$guest"
@@ -190,6 +193,10 @@ expect host 'CHAT: own line sent to 1 of 1 recipients: Hello from the host'
 expect guest "CHAT: a peer's line shown: 박감독: Hello from the host"
 expect guest 'CHAT: own line sent to 1 of 1 recipients: 좋은 경기 합시다'
 expect host "CHAT: a peer's line shown: 이감독: 좋은 경기 합시다"
+# His quick-chat phrase (Ctrl and 1, held in the keyboard state), the first
+# of the record's phrases, which the host's engine shows under his name.
+expect guest 'CHAT: own line sent to 1 of 1 recipients: 나이스 플레이!'
+expect host "CHAT: a peer's line shown: 이감독: 나이스 플레이!"
 # Both engines wrote the match performance record into their records (a
 # direct link, or the relay's in the impaired run), which the server reads
 # from both after-match reports.
