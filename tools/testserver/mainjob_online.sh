@@ -71,6 +71,8 @@ cleanup() {
     kill -TERM "$pid" 2>/dev/null
     wait "$pid" 2>/dev/null
   done
+  # The clients' subshells write their codes as their sessions end.
+  wait 2>/dev/null
   rm -rf "$work" /dev/shm/ob2-objects-$(id -u)-online-*-$$ "${progs[host]:-}" "${progs[guest]:-}"
 }
 trap cleanup EXIT
