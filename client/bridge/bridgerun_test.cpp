@@ -160,12 +160,19 @@ TEST_F(Run, LocalUserFirstThenTheOthers)
     EXPECT_TRUE(bridge->UpdateParMatchUser());
     EXPECT_TRUE(engine.added.empty());
     EXPECT_EQ(bridge->RefillMatch(u"", false), 1);
+    // The match's set-up wrote the quick-chat phrases into the record.
+    std::strcpy(bridge->CurrentMatch()->users[0].chatMacros[0], "고고!");
     EXPECT_TRUE(bridge->UpdateParMatchUser());
     // Counted in seat order: me 0, friend 1, watcher 4 -> 2, peer 5 -> 3.
     ASSERT_EQ(engine.added.size(), 3u);
     EXPECT_EQ(engine.added[0], std::make_pair(1, std::string("friend")));
     EXPECT_EQ(engine.added[1], std::make_pair(2, std::string("watcher")));
     EXPECT_EQ(engine.added[2], std::make_pair(3, std::string("peer")));
+    // Each carries the record's quick-chat phrases, the local user's: a
+    // peer's phrase is shown from them.
+    ASSERT_EQ(engine.addedFirstPhrase.size(), 3u);
+    for (std::string const& phrase : engine.addedFirstPhrase)
+        EXPECT_EQ(phrase, "고고!");
 
     // A local user in neither group adds nobody.
     ctx->FindUser(7)->slot = kNoSlot;

@@ -77,6 +77,7 @@ public:
     bool AddUser(std::int32_t index, Tarn::SUser const* u) override
     {
         added.emplace_back(index, std::string(u->name));
+        addedFirstPhrase.emplace_back(u->chatMacros[0]);
         return true;
     }
     std::int32_t RemoveUser(char const*) override { return 0; }
@@ -135,6 +136,7 @@ public:
     int polls = 0, pollsToReady = 2, uninitialized = 0;
     std::int32_t runStatus = 0;
     std::vector<std::pair<int, std::string>> added;
+    std::vector<std::string> addedFirstPhrase; // each added user's first quick-chat phrase
     // Runs inside the match (the record as the engine leaves it).
     std::function<void(Tarn::CParMatch&)> onRun;
 };

@@ -422,6 +422,11 @@ bool CGWCSystem::UpdateParMatchUser()
                 continue;
             Tarn::SUser r {};
             FillMatchUser(r, *u, ctx);
+            // The quick-chat phrases every user of the record carries (the
+            // local one's, or none with the chat off): a peer's phrase is
+            // shown from its user's phrases in this record.
+            if (m_current && local >= 0 && local < 6)
+                std::memcpy(r.chatMacros, m_current->users[local].chatMacros, sizeof r.chatMacros);
             const bool added = AddUserToSession(n, &r);
             LogInfo("[CGWCSystem::UpdateParMatchUser] AddUser fResult-%d, local-%d, fs_slot-%d, slot-%d, name-%s, "
                     "ip-%d, port-%d, side-%d, usercount-%d",

@@ -610,6 +610,16 @@ TEST_F(EngineHost, ARecordedMatchPlayedBackPlaysTheSameMatch)
     EXPECT_GT(size, 457097u);
     std::printf("input record: %llu bytes for %d seconds of play\n", static_cast<unsigned long long>(size),
                 int(recorded->mGameTimeInSeconds));
+    // The client's frames between the matches poll the devices into the
+    // engine's input and take each frame's input out again: the playback's
+    // input starts where the record's did all the same.
+    GWC::IDakInputAssigner* assigner = factory->GetInputAssigner();
+    for (int frame = 0; frame < 60; ++frame) {
+        factory->BeginFrame(true);
+        EXPECT_TRUE(assigner->IsActive()) << "frame " << frame << " has the devices' input";
+        factory->EndFrame();
+    }
+    EXPECT_EQ(assigner->GetState(), 1) << "the first buffered frame reset the assignment";
     // Played back from a record whose own seed differs: the file's holds.
     auto replayed = play(999, 0, 1);
     EXPECT_EQ(replayed->resultHash, recorded->resultHash);

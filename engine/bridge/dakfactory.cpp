@@ -471,6 +471,7 @@ void DakFactory::BeginFrame(bool clear)
         return;
     SGR_beginFrame(clear);
     m_inFrame = true;
+    DakInputAssigner::Instance().BeginClientFrame();
 }
 
 void DakFactory::EndFrame()
@@ -478,6 +479,7 @@ void DakFactory::EndFrame()
     if (m_shuttingDown || !m_device || !m_inFrame)
         return;
     m_inFrame = false;
+    DakInputAssigner::Instance().EndClientFrame();
     // The screen context presents, and brings a lost device back.
     SGR_endFrame();
 }

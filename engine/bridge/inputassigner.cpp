@@ -1,6 +1,9 @@
 #include "engine/bridge/inputassigner.h"
 
 #include "engine/bridge/net/dazuri.h"
+#include "engine/main/gameloop.h"
+#include "engine/main/inputfetcher.h"
+#include "engine/main/inputmarshaller.h"
 #include "engine/main/inputsetup.h"
 #include "engine/main/packagemarshaller.h"
 #include "engine/platform/input/controlmapping.h"
@@ -244,6 +247,30 @@ void DakInputAssigner::FrameUpdate(std::int32_t bufferedFrames)
     }
 }
 
+void DakInputAssigner::BeginClientFrame()
+{
+    InputSystem::InputMarshaller& m = InputSystem::InputMarshaller::Current();
+    const bool lockstep = m_hooks.lockstep ? m_hooks.lockstep()
+                                           : Arch::GameLoop::Current() != nullptr || OrbaInput::TheFetcher().Active();
+    // In lockstep every package of the queues is a tick the peers play too:
+    // a client frame's poll would hand this engine a tick of its own.
+    if (!lockstep)
+        m.PollDevicesAndFetch();
+    const std::int32_t buffered = lockstep ? 0 : m.SmallestQueueCount() * m.period - m.periodCounter;
+    FrameUpdate(buffered);
+    m_frameOpen = buffered > 0;
+    if (m_frameOpen)
+        m.BeginFrame();
+}
+
+void DakInputAssigner::EndClientFrame()
+{
+    if (!m_frameOpen)
+        return;
+    m_frameOpen = false;
+    InputSystem::InputMarshaller::Current().EndFrame();
+}
+
 void DakInputAssigner::ResetForTesting()
 {
     m_hooks = Hooks {};
@@ -253,6 +280,7 @@ void DakInputAssigner::ResetForTesting()
     m_assigned = false;
     m_selected = OrbaInput::kNoEntry;
     m_bufferedInput = 0;
+    m_frameOpen = false;
 }
 
 } // namespace GWC

@@ -45,6 +45,12 @@ public:
     // Once per frame with the frames of buffered input: the first frame
     // that has any resets the assignment.
     void FrameUpdate(std::int32_t bufferedFrames);
+    // The client's frame, from the factory's BeginFrame: the devices polled
+    // into the marshaller (not while a match's loop or the online input
+    // distribution owns its queues), the buffered input counted, and the
+    // frame's input opened when there is any; EndClientFrame closes it.
+    void BeginClientFrame();
+    void EndClientFrame();
     void ResetAssignment();
     std::int32_t FindBindingByKey(std::int32_t key);
 
@@ -56,6 +62,9 @@ public:
         std::function<std::int32_t(int)> deviceKind;
         std::function<int()> localUsers;
         std::int32_t walkKind = kEveryDeviceKind;
+        // Whether the match's lockstep owns the marshaller's queues (null:
+        // a match loop runs, or the online fetcher distributes).
+        std::function<bool()> lockstep;
     };
     void SetHooks(Hooks hooks) { m_hooks = std::move(hooks); }
     void ResetForTesting();
@@ -80,6 +89,7 @@ private:
     bool m_assigned = false;
     unsigned m_selected = 0xFFFF;
     std::int32_t m_bufferedInput = 0;
+    bool m_frameOpen = false;
 };
 
 } // namespace GWC

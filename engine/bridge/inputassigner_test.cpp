@@ -190,3 +190,46 @@ TEST_F(Assigner, TheFirstBufferedFrameResetsTheAssignmentOnce)
 }
 
 } // namespace
+
+// The client's frame polls the devices into the marshaller and takes the
+// frame's input out at its end, so nothing builds up between frames; while
+// the match's lockstep owns the queues it neither polls nor consumes.
+TEST_F(Assigner, AClientFramePollsAndConsumesOutsideTheLockstepOnly)
+{
+    InputSystem::InputMarshaller m;
+    InputSystem::InputMarshaller::Install(&m);
+    bool lockstep = false;
+    DakInputAssigner::Hooks h;
+    h.config = &config;
+    h.deviceKind = [this](int p) { return kinds[p]; };
+    h.localUsers = [] { return 1; };
+    h.lockstep = [&lockstep] { return lockstep; };
+    a.SetHooks(h);
+    lockstep = true;
+    a.BeginClientFrame();
+    EXPECT_EQ(m.SmallestQueueCount(), 0) << "no poll in lockstep";
+    EXPECT_FALSE(a.IsActive());
+    EXPECT_EQ(a.GetState(), 0);
+    a.EndClientFrame();
+    EXPECT_EQ(m.periodCounter, 0) << "nor a frame consumed";
+    lockstep = false;
+    for (int frame = 0; frame < 5; ++frame) {
+        a.BeginClientFrame();
+        EXPECT_EQ(m.SmallestQueueCount(), 1) << frame;
+        EXPECT_TRUE(a.IsActive());
+        EXPECT_EQ(a.GetState(), 1);
+        a.EndClientFrame();
+        EXPECT_EQ(m.SmallestQueueCount(), 0) << frame << ": the frame's package used up";
+    }
+    // Packages a match left in the queues (its lockstep) are counted, and
+    // taken one a frame.
+    lockstep = true;
+    m.PollDevicesAndFetch();
+    m.PollDevicesAndFetch();
+    lockstep = false;
+    a.BeginClientFrame();
+    EXPECT_EQ(m.SmallestQueueCount(), 3);
+    a.EndClientFrame();
+    EXPECT_EQ(m.SmallestQueueCount(), 2);
+    InputSystem::InputMarshaller::Install(nullptr);
+}

@@ -2,6 +2,7 @@
 // scene and the shared vertex buffer through the back end's steps, and the
 // frame the back-end loop draws.
 #include "engine/bridge/matchview.h"
+#include "engine/bridge/sessionchat.h"
 
 #include "engine/data/db/dbfile.h"
 #include "engine/data/db/dbmodes.h"
@@ -121,7 +122,12 @@ public:
         wv_refreshDirtyPlayers();
         POPUP_setIconObserver(&ObserveEmblems);
         g_emblemsDrawn = 0;
+        const std::int32_t framesBefore = MatchScene().frames;
         matchscene_renderFrame();
+        // The online match's chat lines and entry line over the frame, when
+        // the frame was drawn.
+        if (MatchScene().frames != framesBefore && MPPS::TheSessionChat().Manager())
+            MPPS::TheSessionChat().DrawChatHud();
         // One line once the scene has had frames enough to settle: a
         // watcher of the log knows the window shows the match from there.
         if (MatchScene().frames == kMatchViewSettledFrames)

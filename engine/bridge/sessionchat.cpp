@@ -10,6 +10,7 @@
 #include "engine/bridge/net/core.h"
 #include "engine/bridge/net/packets.h"
 #include "engine/bridge/net/peersession.h"
+#include "engine/hud/elements/hudmanager.h"
 #include "engine/hud/elements/screenspace.h"
 #include "engine/platform/sys/print.h"
 #include "engine/main/inputfetcher.h"
@@ -63,7 +64,7 @@ SessionChat::Services EngineServices(DakMppsImpl& session) {
     auto* callbacks = dynamic_cast<DakCallbacksImpl*>(GWC::DakFactory::Instance().GetCallbacks());
     return callbacks && callbacks->PostChatWordCheck(text, routine);
   };
-  s.drawHud = [] {};
+  s.drawHud = [] { RMHUD::RenderChatOverlay(); };
   s.distribution = [&session](bool on) { session.InputFetcher().SetLocalInputMasked(on); };
   s.post = [](UINT m, WPARAM w, LPARAM l) { PostMessageW(SHELL_mainWindow(), m, w, l); };
   return s;
@@ -138,9 +139,12 @@ void SessionChat::CreateChat() {
     const std::string name(p.user.name, strnlen(p.user.name, sizeof p.user.name));
     m_manager->AddRecipient(name.c_str(), p.connectionId, p.user.sideAssignment);
   }
-  for (std::int32_t u = 0; u < 4 && u < m_session.PeerCount(); ++u)
+  // The phrases from the record's users, by the slot a phrase packet names:
+  // the client writes every user's phrases at the match's set-up, after the
+  // peers it added took their copies of the users.
+  for (std::int32_t u = 0; u < 4; ++u)
     for (std::int32_t n = 0; n < 10; ++n) {
-      const char* macro = m_session.Peer(u).user.chatMacros[n];
+      const char* macro = record->users[u].chatMacros[n];
       SetQuickChatText(u, n, std::string(macro, strnlen(macro, 128)).c_str());
     }
   m_chatEnabled = record->mGameSetup.enableChatSystem != 0 && !m_session.IsLocalSpectator();
@@ -258,8 +262,9 @@ bool SessionChat::ReceivePacket(const char*, void* buffer, std::int32_t capacity
 void SessionChat::SubmitLine(const char16_t* line) { m_services.wordCheck(line, &LineChecked); }
 
 void SessionChat::DrawChatHud() {
+  // The HUD's chat pass draws the lines and the open entry line (a
+  // spectator's chat is never enabled, so never open).
   m_services.drawHud();
-  if (m_manager && m_manager->IsOpen() && !m_session.IsLocalSpectator()) m_manager->Layout(m_manager->LocalSide());
 }
 
 void SessionChat::InputBegins() { m_services.distribution(true); }

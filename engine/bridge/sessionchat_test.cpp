@@ -148,6 +148,22 @@ TEST_F(SessionChatTest, AHostLineReachesTheGuestAndAQuickPhraseComesBack) {
   ASSERT_TRUE(WaitForLines(pair, pair.a, 1, 2)) << "the host's engine shows the guest's phrase";
 }
 
+// The client writes every user's phrases into the record at the match's
+// set-up, after the peers were added: the phrases come from the record.
+TEST_F(SessionChatTest, QuickPhrasesComeFromTheRecordsUsers) {
+  for (Tarn::CParMatch* m : {pair.ra.get(), pair.rb.get()}) std::strcpy(m->users[1].chatMacros[1], "Well played");
+  a->DestroyChat();
+  a->CreateChat();
+  b->DestroyChat();
+  b->CreateChat();
+  ChatLists::Get().Clear();
+  ASSERT_TRUE(b->QuickChatReady(1));
+  b->SendQuickChat(2);
+  EXPECT_EQ(Lines(1), std::vector<std::u16string>{u"guest: Well played"});
+  ASSERT_TRUE(WaitForLines(pair, pair.a, 1, 2)) << "the host's engine shows the guest's second phrase";
+  EXPECT_EQ(Lines(1)[1], u"guest: Well played");
+}
+
 TEST_F(SessionChatTest, APauseHidesTheChatAndADisabledChatStillReceives) {
   ChatSystem::ChatManager* m = a->Manager();
   Key(m, WM_KEYDOWN, VK_RETURN);

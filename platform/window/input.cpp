@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <mutex>
 #include <string>
 
 namespace {
@@ -196,6 +197,11 @@ void ApplyInputEvent(void const* event, SInputKeyState& state)
     }
 }
 
+namespace {
+std::mutex g_heldLock;
+SInputKeyState g_held; // the keys HoldInputKey holds
+} // namespace
+
 SInputKeyState CurrentInputKeyState()
 {
     SInputKeyState state;
@@ -206,7 +212,29 @@ SInputKeyState CurrentInputKeyState()
     for (int sc = 0; sc < n && sc < SDL_NUM_SCANCODES; ++sc)
         if (keys[sc])
             state.scancodes.set(static_cast<size_t>(sc));
+    std::lock_guard<std::mutex> g(g_heldLock);
+    state.mods |= g_held.mods;
+    state.scancodes |= g_held.scancodes;
     return state;
+}
+
+void HoldInputScancode(int scancode, bool down)
+{
+    if (scancode <= 0 || scancode >= SDL_NUM_SCANCODES)
+        return;
+    std::uint16_t mod = 0;
+    switch (scancode) {
+    case SDL_SCANCODE_LSHIFT: mod = KMOD_LSHIFT; break;
+    case SDL_SCANCODE_RSHIFT: mod = KMOD_RSHIFT; break;
+    case SDL_SCANCODE_LCTRL: mod = KMOD_LCTRL; break;
+    case SDL_SCANCODE_RCTRL: mod = KMOD_RCTRL; break;
+    case SDL_SCANCODE_LALT: mod = KMOD_LALT; break;
+    case SDL_SCANCODE_RALT: mod = KMOD_RALT; break;
+    default: break;
+    }
+    std::lock_guard<std::mutex> g(g_heldLock);
+    g_held.scancodes.set(static_cast<size_t>(scancode), down);
+    g_held.mods = static_cast<std::uint16_t>(down ? g_held.mods | mod : g_held.mods & ~mod);
 }
 
 bool IsVirtualKeyDown(int vk, SInputKeyState const& state)

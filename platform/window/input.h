@@ -34,8 +34,18 @@ struct SInputKeyState {
 // Brings the state forward over one SDL event (an SDL_Event); events other
 // than keys and mouse buttons leave it as it is.
 void ApplyInputEvent(void const* sdlEvent, SInputKeyState& state);
-// SDL's state now, with every event it has read so far applied.
+// SDL's state now, with every event it has read so far applied, and the
+// keys held through HoldInputKey.
 SInputKeyState CurrentInputKeyState();
+// A key held down (or let go) as a keyboard holds it, for a program that
+// stands in for the user at the keyboard (an input script): the key is in
+// CurrentInputKeyState, and so in the keyboard state readers that poll it
+// (GetKeyboardState, GetAsyncKeyState), until it is let go. Posted key
+// messages alone reach only the window. `vk`: a virtual-key code; false for
+// one that no key of the layout gives.
+bool HoldInputKey(int vk, bool down);
+// The same by SDL scancode (its modifier flag with it).
+void HoldInputScancode(int scancode, bool down);
 // Whether a virtual key is down in the state, mouse buttons and the
 // left/right modifier codes included.
 bool IsVirtualKeyDown(int vk, SInputKeyState const& state);

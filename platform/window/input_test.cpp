@@ -1,5 +1,6 @@
 // SDL's events as the game window's messages.
 #include "platform/window/input.h"
+#include "platform/window/keylayout.h"
 #include "platform/window/window.h"
 
 #include <SDL.h>
@@ -117,4 +118,35 @@ TEST(Input, KeyStateAppliedEventByEvent)
     apply(e);
     EXPECT_FALSE(IsVirtualKeyDown(VK_CONTROL, s));
     EXPECT_FALSE(IsVirtualKeyDown(VK_MENU, s));
+}
+
+// A key held through HoldInputKey is in the keyboard state as a real key
+// would be, where the engine's keyboard poller reads it back by its scan
+// code (Ctrl, scan code 0x1D, and 1, scan code 0x02), until it is let go.
+TEST(Input, HeldKeysReachTheKeyboardState)
+{
+    auto down = [](UINT scan) {
+        BYTE ks[256];
+        GetKeyboardState(ks);
+        const UINT vk = MapVirtualKeyW(scan, MAPVK_VSC_TO_VK);
+        return vk > 0 && vk < 256 && (ks[vk] & 0x80) != 0;
+    };
+    ASSERT_FALSE(down(0x1D));
+    ASSERT_TRUE(HoldInputKey(VK_CONTROL, true));
+    ASSERT_TRUE(HoldInputKey('1', true));
+    EXPECT_TRUE(down(0x1D));
+    EXPECT_TRUE(down(0x02));
+    EXPECT_FALSE(down(0x03)) << "2 is not held";
+    BYTE ks[256];
+    GetKeyboardState(ks);
+    EXPECT_TRUE(ks[VK_CONTROL] & 0x80);
+    EXPECT_TRUE(ks[VK_LCONTROL] & 0x80) << "the left Ctrl, with its modifier flag";
+    EXPECT_TRUE(IsVirtualKeyDown(VK_CONTROL, CurrentInputKeyState()));
+    HoldInputKey('1', false);
+    EXPECT_FALSE(down(0x02));
+    EXPECT_TRUE(down(0x1D));
+    HoldInputKey(VK_CONTROL, false);
+    EXPECT_FALSE(down(0x1D));
+    EXPECT_FALSE(IsVirtualKeyDown(VK_CONTROL, CurrentInputKeyState()));
+    EXPECT_FALSE(HoldInputKey(0x07, true)) << "no key gives virtual key 7";
 }

@@ -275,6 +275,18 @@ WCHAR PlainCharacter(UINT scan, BYTE const* ks)
 
 } // namespace
 
+bool HoldInputKey(int vk, bool down)
+{
+    // The layout's first key that gives the code (the left one of a pair
+    // of modifiers), as the keyboard state reads the keys back.
+    for (int sc = 1; sc < SDL_NUM_SCANCODES; ++sc)
+        if (VirtualKeyOfScancode(sc) == vk) {
+            HoldInputScancode(sc, down);
+            return true;
+        }
+    return false;
+}
+
 BOOL GetKeyboardState(BYTE* ks)
 {
     if (!ks)

@@ -10,7 +10,7 @@
 # its own program folder's port.ini, the guest the host's next), compare their
 # records' digests, take user 0's seed and play in lockstep (the host
 # types a chat line, the guest's engine shows it and he answers in Hangul,
-# which the host's engine shows): both
+# which the host's engine shows, then a quick-chat phrase): both
 # engines' state hash streams are equal, and the server finds the two
 # after-match reports agree. Both result screens show the score; both go
 # back to the room and the lobby. Both clients must end by themselves with
@@ -29,12 +29,29 @@
 # the front twice (to the relay and back out). The hash streams must still
 # agree, and the front's counters, printed as it stops, show drops, holds
 # and duplicates.
-#   mainjob_online.sh <repository> <build folder> [direct|impaired]
+#
+# "display": the direct road with the host under a private X server, as a
+# user sees it (the guest stays headless). The room's message boxes are
+# modal under a display: the host's script answers them with Enter, as the
+# display walk does. In the match, once the guest's quick-chat phrase has
+# come, the runner takes the host's frame: the chat lines, his own under
+# his name and the guest's line and phrase, read by Tesseract (Korean and
+# English) from cut-outs; the pictures and readings are kept in the shot folder
+# (OB2_SHOT_DIR, else the build folder's test-artefacts, then
+# online-screens). The match plays on in real time: the run ends there,
+# both programs closed as a user closes them.
+#   mainjob_online.sh <repository> <build folder> [direct|impaired|display]
 set -uo pipefail
 top=$1
 build=$2
 mode=${3:-direct}
-case $mode in direct | impaired) ;; *) echo "FAIL: unknown mode $mode"; exit 1 ;; esac
+case $mode in direct | impaired | display) ;; *) echo "FAIL: unknown mode $mode"; exit 1 ;; esac
+if [ "$mode" = display ]; then
+  for tool in Xvfb import convert tesseract; do
+    command -v "$tool" >/dev/null || { echo "FAIL: $tool is missing (scripts/setup.sh installs it)"; exit 1; }
+  done
+  tesseract --list-langs 2>/dev/null | grep -x kor >/dev/null || { echo "FAIL: Tesseract's Korean data is missing"; exit 1; }
+fi
 if [ "$(id -u)" = 0 ] && [ -z "${OB2_ONLINE_NETNS:-}" ] && command -v unshare >/dev/null; then
   # Nothing the engines or the server send can leave the machine.
   exec unshare --net -- env OB2_ONLINE_NETNS=1 bash -c 'ip link set lo up && exec bash "$0" "$@"' "$0" "$@"
@@ -42,17 +59,20 @@ fi
 work=$(mktemp -d "${TMPDIR:-/tmp}/ob2online.XXXXXX")
 server_pid=
 relay_pid=
+xpid=
 declare -A progs=()
 cleanup() {
   for who in host guest; do
     sid=$(cat "$work/$who.sid" 2>/dev/null)
     [ -n "$sid" ] && pkill -KILL -s "$sid" 2>/dev/null
   done
-  for pid in "$server_pid" "$relay_pid"; do
+  for pid in "$server_pid" "$relay_pid" "$xpid"; do
     [ -n "$pid" ] || continue
     kill -TERM "$pid" 2>/dev/null
     wait "$pid" 2>/dev/null
   done
+  # The clients' subshells write their codes as their sessions end.
+  wait 2>/dev/null
   rm -rf "$work" /dev/shm/ob2-objects-$(id -u)-online-*-$$ "${progs[host]:-}" "${progs[guest]:-}"
 }
 trap cleanup EXIT
@@ -68,6 +88,12 @@ fail() {
 # room's set-up names them, each engine listening on its own port: the
 # host's on a free UDP port, the guest's on the next.
 half=${OB2_ONLINE_HALF_SECONDS:-20}
+# Under a display the match plays in real time, its sequences too: shorter
+# halves, and the steps' bounds for a match that takes minutes.
+if [ "$mode" = display ]; then
+  half=${OB2_ONLINE_HALF_SECONDS:-10}
+  walk_step_seconds=${OB2_WALK_STEP_SECONDS:-900}
+fi
 peer_port=$(python3 -c '
 import socket
 for _ in range(50):
@@ -107,13 +133,39 @@ walk_wait_line "the test server's start" "$work/server.out" "ob2testserver: chan
 port=$(sed -n 's/^ob2testserver: port \([0-9][0-9]*\)$/\1/p' "$work/server.out")
 for who in host guest; do printf '[SERVER]\r\nIP1=127.0.0.1:%s\r\n' "$port" >"${progs[$who]}/version.ini"; done
 
+# Under a display the host's client draws into the private X server.
+display=
+if [ "$mode" = display ]; then
+  shots=${OB2_SHOT_DIR:-$build/test-artefacts}/online-screens
+  rm -rf "$shots"
+  mkdir -p "$shots" || fail "cannot make $shots"
+  exec 3> >(cat >"$work/displayfd")
+  Xvfb -displayfd 3 -nolisten tcp -screen 0 1024x768x24 >/dev/null 2>&1 9>&- &
+  xpid=$!
+  exec 3>&-
+  walk_until "the X server's start" "$xpid" test -s "$work/displayfd"
+  display=:$(head -n1 "$work/displayfd")
+  # The host's script with the display's steps: Enter for the boxes that
+  # are modal under a display (the invitation's notice, shown as the
+  # invitation is sent, and the popular team's notice, shown with his
+  # ready state), and in the match a hold for the runner's picture once it
+  # has seen the guest's phrase (shot.go).
+  awk '{ print }
+    $0 == "mark invitation sent" || $0 == "wait log [CWaitingRoomPane] user 1001 ready" { print "sleep 500"; print "key 13" }
+    $0 == "mark chat line typed" { print "wait file shot.go"; print "mark shot chat"; print "wait file shot.held" }
+  ' "$top/data/sample/input/online_host.txt" >"$work/online_host.txt"
+fi
+host_script=$top/data/sample/input/online_host.txt
+[ "$mode" = display ] && host_script=$work/online_host.txt
+
 start_client() {
-  local who=$1 account=$2 script=$3
+  local who=$1 account=$2 script=$3 video=(env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=offscreen)
+  [ -n "$display" ] && [ "$who" = host ] && video=(env -u WAYLAND_DISPLAY DISPLAY="$display")
   mkdir -p "$work/$who"
   (umask 077 && "$server" --account "$account" --print-login-argument >"$work/$who.login")
-  (cd "${progs[$who]}" && env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy \
+  (cd "${progs[$who]}" && "${video[@]}" SDL_AUDIODRIVER=dummy \
       ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" OB2_TRACE=1 PRINT_CHANNEL=system \
-      OB2_OBJECT_NAMESPACE="online-$who-$$" OB2_INPUT_SCRIPT="$script" OB2_LOGIN_FILE="$work/$who.login" \
+      OB2_INPUT_STEP_SECONDS="$walk_step_seconds" OB2_OBJECT_NAMESPACE="online-$who-$$" OB2_INPUT_SCRIPT="$script" OB2_LOGIN_FILE="$work/$who.login" \
       OB2_SYSTEM_DIR="$work/$who" OB2_REGISTRY_DIR="$work/$who" XDG_CONFIG_HOME="$work/$who" XDG_STATE_HOME="$work/$who" XDG_DATA_HOME="$work/$who" \
       timeout -k 5 900 setsid --wait bash -c 'echo $$ >"$0"; exec ./OB2Client' "$work/$who.sid" \
       >"$work/$who.out" 2>&1 </dev/null 9>&-; echo $? >"$work/$who.code") 9>&- &
@@ -123,7 +175,7 @@ started=$SECONDS
 start_client guest "$top/data/sample/server/guest.xml" "$top/data/sample/input/online_guest.txt"
 guest=$!
 walk_wait_line "the guest in the multi-play lobby" "$work/guest.out" "[InputScript] mark in the multi-play lobby" "$guest"
-start_client host "$top/data/sample/server/account.xml" "$top/data/sample/input/online_host.txt"
+start_client host "$top/data/sample/server/account.xml" "$host_script"
 host=$!
 walk_wait_line "the host's match start" "$work/host.out" "[InputScript] mark match runs" "$host"
 match_started=$SECONDS
@@ -134,6 +186,74 @@ walk_wait_line "the host's chat" "$work/host.out" "CHAT: made with 1 recipients,
 : >"${progs[host]}/chat.go"
 walk_wait_line "the host's line at the guest" "$work/guest.out" ": Hello from the host" "$guest"
 : >"${progs[guest]}/chat.go"
+# His quick-chat keys stay down until his engine has sent the phrase.
+walk_wait_line "the guest's quick chat" "$work/guest.out" "CHAT: own line sent to 1 of 1 recipients: 나이스 플레이!" "$guest"
+: >"${progs[guest]}/quick.go"
+if [ "$mode" = display ]; then
+  # The host's frame once his engine shows the phrase (a frame or two
+  # later it is drawn).
+  walk_wait_line "the guest's phrase at the host" "$work/host.out" "CHAT: a peer's line shown: 이감독: 나이스 플레이!" "$host"
+  : >"${progs[host]}/shot.go"
+  walk_wait_line "the host's hold for the picture" "$work/host.out" "[InputScript] mark shot chat" "$host"
+  sleep 1
+  DISPLAY="$display" import -window root "$shots/chat.png" || fail "no picture of the host's match"
+  : >"${progs[host]}/shot.held"
+  # The lines' places (the host's own side on the left, the guest's on the
+  # right, at the bottom of each side's list), read apart: each cut-out larger and negated, once stretched and
+  # once cut to black and white (the lines are light over a pitch whose
+  # white lines may lie behind them), in Korean and English.
+  read_part() { # name, cut-out
+    convert "$shots/chat.png" -crop "$2" +repage -colorspace Gray -resize 400% -negate -level 20%,80% "$shots/$1-a.png" &&
+      OMP_THREAD_LIMIT=1 tesseract "$shots/$1-a.png" "$shots/$1-a" -l kor+eng --psm 6 >/dev/null 2>&1 &&
+      convert "$shots/chat.png" -crop "$2" +repage -colorspace Gray -resize 400% -negate -threshold 50% "$shots/$1-b.png" &&
+      OMP_THREAD_LIMIT=1 tesseract "$shots/$1-b.png" "$shots/$1-b" -l kor+eng --psm 6 >/dev/null 2>&1 ||
+      fail "Tesseract failed on the $1 cut-out"
+  }
+  read_part chat-own 460x110+8+580
+  # The guest's two lines past his name, one by one (his name lies over
+  # the pitch's centre line in the kick-off's view).
+  read_part chat-peer1 110x20+760+640
+  read_part chat-peer2 110x20+760+655
+  reading=$(cat "$shots"/chat-*.txt | tr -d ' \n')
+  # A text is read when the reading holds it, or holds it with one of its
+  # letters (a Hangul syllable over the pitch's white line) left out.
+  read_text() {
+    local want=${1// /} i
+    case "$reading" in *"$want"*) return 0 ;; esac
+    for ((i = 0; i < ${#want}; i++)); do
+      case "$reading" in *"${want:0:i}${want:i+1}"*) return 0 ;; esac
+    done
+    return 1
+  }
+  # The host's line under his name, and the guest's line and phrase.
+  for text in "박감독: Hello from the host" "좋은 경기 합시다" "나이스 플레이!"; do
+    read_text "$text" || fail "the host's frame does not read \"$text\" ($shots)"
+  done
+  echo "online walk: the host's frame read ($shots)"
+  # The match plays on in real time (a shoot-out after a draw, its kicks
+  # in real time too): the display's run ends here, both programs closed
+  # as a user closes them (the first termination ends the match, the next
+  # the program), as the display walk ends.
+  declare -A client_pid=([host]=$host [guest]=$guest)
+  for who in host guest; do
+    sid=$(cat "$work/$who.sid")
+    pkill -TERM -s "$sid"
+    walk_until "the $who's match end on the termination" "${client_pid[$who]}" eval \
+      "grep -q '^BE: match ended: ' '$work/$who.out' || ! pgrep -s '$sid' >/dev/null"
+    pkill -TERM -s "$sid"
+  done
+  wait "$guest"
+  wait "$host"
+  for who in host guest; do
+    code=$(cat "$work/$who.code" 2>/dev/null)
+    case $code in 0 | 143) ;; *) fail "the $who ended with code ${code:-none} on the termination" ;; esac
+    sid=$(cat "$work/$who.sid")
+    pgrep -s "$sid" >/dev/null 2>&1 && fail "processes of the $who's session were left running"
+  done
+  echo "online walk (display): $((SECONDS - started)) s in all"
+  echo "PASS"
+  exit 0
+fi
 walk_wait_line "the host's result screen" "$work/host.out" "[InputScript] mark result shown" "$host"
 match_seconds=$((SECONDS - match_started))
 wait "$guest"
@@ -190,6 +310,10 @@ expect host 'CHAT: own line sent to 1 of 1 recipients: Hello from the host'
 expect guest "CHAT: a peer's line shown: 박감독: Hello from the host"
 expect guest 'CHAT: own line sent to 1 of 1 recipients: 좋은 경기 합시다'
 expect host "CHAT: a peer's line shown: 이감독: 좋은 경기 합시다"
+# His quick-chat phrase (Ctrl and 1, held in the keyboard state), the first
+# of the record's phrases, which the host's engine shows under his name.
+expect guest 'CHAT: own line sent to 1 of 1 recipients: 나이스 플레이!'
+expect host "CHAT: a peer's line shown: 이감독: 나이스 플레이!"
 # Both engines wrote the match performance record into their records (a
 # direct link, or the relay's in the impaired run), which the server reads
 # from both after-match reports.

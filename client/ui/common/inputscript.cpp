@@ -11,6 +11,7 @@
 #include "platform/base/utf.h"
 #include "platform/imm/imm.h"
 #include "platform/msgbox/msgbox.h"
+#include "platform/window/input.h"
 #include "platform/window/window.h"
 #include "platform/window/winmsg.h"
 
@@ -184,8 +185,13 @@ std::optional<std::vector<SInputStep>> ParseInputScript(std::string const& text,
                 s.kind = SInputStep::Kind::WaitFile;
             else
                 return fail("wait log, wait screen or wait file");
-        } else if (word == "key" || word == "sleep") {
-            s.kind = word == "key" ? SInputStep::Kind::Key : SInputStep::Kind::Sleep;
+        } else if (word == "key" || word == "sleep" || word == "keydown" || word == "keyup") {
+            // keydown/keyup: the key held in the keyboard state between the
+            // two, as a user holds it (the match reads its keys from there).
+            s.kind = word == "key"       ? SInputStep::Kind::Key
+                     : word == "keydown" ? SInputStep::Kind::KeyDown
+                     : word == "keyup"   ? SInputStep::Kind::KeyUp
+                                         : SInputStep::Kind::Sleep;
             if (!ParseNumber(rest, s.value))
                 return fail("a decimal number is needed");
         } else if (word == "click" || word == "point" || word == "rclick" || word == "dclick" || word == "mousedown" ||
@@ -281,6 +287,8 @@ std::string DescribeInputStep(SInputStep const& s)
     case SInputStep::Kind::WaitScreen: return "wait screen " + s.text;
     case SInputStep::Kind::WaitFile: return "wait file " + s.text;
     case SInputStep::Kind::Key: return "key " + std::to_string(s.value);
+    case SInputStep::Kind::KeyDown: return "keydown " + std::to_string(s.value);
+    case SInputStep::Kind::KeyUp: return "keyup " + std::to_string(s.value);
     case SInputStep::Kind::Click: return "click " + (s.finder.empty() ? path : s.finder + " " + s.text);
     case SInputStep::Kind::Point: return "point " + (s.finder.empty() ? path : s.finder + " " + s.text);
     case SInputStep::Kind::RightClick: return "rclick " + (s.finder.empty() ? path : s.finder + " " + s.text);
@@ -405,6 +413,15 @@ bool CInputScript::RunStep(SInputStep const& s, std::uint32_t nowMs)
         PostMessageW(window, WM_KEYDOWN, s.value, 0);
         PostMessageW(window, WM_KEYUP, s.value, 0);
         return true;
+    case SInputStep::Kind::KeyDown:
+    case SInputStep::Kind::KeyUp: {
+        const bool down = s.kind == SInputStep::Kind::KeyDown;
+        LogInfo("[InputScript] key %u %s", s.value, down ? "down" : "up");
+        if (!HoldInputKey(int(s.value), down))
+            LogError("[InputScript] no key gives virtual key %u", s.value);
+        PostMessageW(window, down ? WM_KEYDOWN : WM_KEYUP, s.value, 0);
+        return true;
+    }
     case SInputStep::Kind::Point:
     case SInputStep::Kind::Press:
     case SInputStep::Kind::Release:
@@ -526,8 +543,8 @@ namespace {
 bool RunsInMatch(SInputStep::Kind kind)
 {
     using K = SInputStep::Kind;
-    return kind == K::WaitLog || kind == K::WaitFile || kind == K::Key || kind == K::Type || kind == K::Sleep ||
-           kind == K::Mark;
+    return kind == K::WaitLog || kind == K::WaitFile || kind == K::Key || kind == K::KeyDown || kind == K::KeyUp ||
+           kind == K::Type || kind == K::Sleep || kind == K::Mark;
 }
 } // namespace
 

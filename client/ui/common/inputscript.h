@@ -42,12 +42,12 @@
 class CPane;
 
 struct SInputStep {
-    enum class Kind { WaitLog, WaitScreen, WaitFile, Key, Click, Sleep, Quit, Type, Point, Mark, RightClick, Answer, DoubleClick, Press, Release };
+    enum class Kind { WaitLog, WaitScreen, WaitFile, Key, Click, Sleep, Quit, Type, Point, Mark, RightClick, Answer, DoubleClick, Press, Release, KeyDown, KeyUp };
     Kind kind = Kind::Quit;
     std::string text;      // WaitLog (UTF-8), WaitScreen, WaitFile (a path), Type (UTF-8), Mark, Answer (UTF-8)
     std::vector<int> path; // Click under the main screen
     std::string finder;    // Click through a finder, with `text` its argument
-    std::uint32_t value = 0; // Key, Sleep; Answer: the box's answer
+    std::uint32_t value = 0; // Key, KeyDown, KeyUp, Sleep; Answer: the box's answer
     int line = 0;            // in the script's file
 };
 
@@ -67,8 +67,9 @@ public:
     // Runs the steps that can run now (called once a frame); `nowMs` is a
     // millisecond clock. In a match (from the engine's tick reports, off
     // the main thread, which is parked in the match meanwhile) only the
-    // steps that touch no pane run: waits for a line or a file, keys, typed
-    // text, sleeps and marks; the others wait for the client's next frame.
+    // steps that touch no pane run: waits for a line or a file, keys (held
+    // ones too), typed text, sleeps and marks; the others wait for the
+    // client's next frame.
     void Step(std::uint32_t nowMs, bool inMatch = false);
     bool Done() const { return m_next >= m_steps.size(); }
     // A step waited past its bound: the script stopped there.

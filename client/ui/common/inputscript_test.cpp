@@ -7,6 +7,7 @@
 #include "platform/msgbox/msgbox.h"
 #include "platform/paths/paths.h"
 #include "platform/testing/scopedenv.h"
+#include "platform/window/keylayout.h"
 
 #include <gtest/gtest.h>
 
@@ -45,6 +46,8 @@ TEST(InputScript, StepsParse)
         {"type 계정 이름  두 칸", K::Type, "계정 이름  두 칸", {}, ""},
         {"mark shot teamselect", K::Mark, "shot teamselect", {}, ""},
         {"answer ok 도우미로 초대", K::Answer, "도우미로 초대", {}, ""},
+        {"keydown 17", K::KeyDown, "", {}, ""},
+        {"keyup 17", K::KeyUp, "", {}, ""},
     };
     for (auto const& c : cases) {
         std::string error;
@@ -359,4 +362,30 @@ TEST_F(InputScriptPress, APressWaitsForTheMessageBoxInFrontOfIt)
     SetModalLoop({});
     drainPresses();
     RegisterInputScriptFinder("behindprobe", [](std::string const&) -> CPane* { return nullptr; });
+}
+
+// A held key (the match's quick-chat chord, Ctrl and 1) is in the keyboard
+// state the engine polls from its keydown to its keyup, which run in a
+// match as the other keys do; a key step alone only posts its messages.
+TEST(InputScript, AHeldKeyIsInTheKeyboardStateUntilItsKeyUp)
+{
+    std::string error;
+    auto steps = ParseInputScript("keydown 17\nkeydown 49\nkey 50\nwait log [Chat] sent\nkeyup 49\nkeyup 17\nquit\n", error);
+    ASSERT_TRUE(steps) << error;
+    CInputScript script(*steps, 2000);
+    auto down = [](int vk) {
+        BYTE ks[256];
+        GetKeyboardState(ks);
+        return (ks[vk] & 0x80) != 0;
+    };
+    script.Step(0, true);
+    EXPECT_EQ(script.Position(), "step 4 of 7 (line 4: wait log [Chat] sent)");
+    EXPECT_TRUE(down(VK_CONTROL));
+    EXPECT_TRUE(down('1'));
+    EXPECT_FALSE(down('2')) << "a key step holds nothing";
+    script.OnLogLine("[Chat] sent");
+    script.Step(10, true);
+    EXPECT_EQ(script.Position(), "step 7 of 7 (line 7: quit)");
+    EXPECT_FALSE(down(VK_CONTROL));
+    EXPECT_FALSE(down('1'));
 }

@@ -1,6 +1,7 @@
 // The online overlays: ping meter, chat lines, notices, exit hint, wait box.
 #include "engine/hud/elements/dazuri.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -229,8 +230,10 @@ void DrawChat() {
     if (view->count < s.chatCount[side]) offset += 24 * (s.chatCount[side] - view->count);
     s.chatCount[side] = view->count;
     if (offset > bottom) offset = bottom;
+    // A line that wraps (a long notice) takes the rows it needs: the next
+    // line goes below them, not over its second row.
+    std::int32_t y = offset;
     for (std::int32_t i = 0; i < view->count; ++i) {
-      const std::int32_t y = offset + 24 * i;
       if (y > bottom) {
         offset -= 2;  // new lines slide up
         break;
@@ -241,6 +244,7 @@ void DrawChat() {
       t.Set(1, line.text.c_str(), line.colour & 0xffffffu, 20, true, 433, 0, 0, 1, 1);
       t.SetAlpha(float(alpha) / 255.0f);
       RMHUD::HUD_drawAt(t, "chatLine", x, float(y));
+      y += std::max<std::int32_t>(24, std::int32_t(t.GetHeight() + 0.5f));
     }
     // The view's lock is left here, when the last copy goes.
   }
