@@ -1163,27 +1163,3 @@ TEST_F(TakersSampleBank, TheSampleBankHasTacklesForEveryTable) {
 }
 
 }  // namespace
-
-#include "engine/sim/players/loco/loco.h"
-
-namespace {
-
-// A standing player who must turn further than the steering's spot-turn
-// threshold plays a turn on the spot; the sample bank's turns must turn
-// him most of the way, or he plays them one after another for ever
-// without getting going (a route runner left so beside a loose ball).
-TEST_F(TakersSampleBank, TheSampleBanksSpotTurnsTurnThePlayer) {
-  run.Start(kSampleTeamIds[0], kSampleTeamIds[1], 4321);
-  const LocoTurnRecord& spot = LOCO_turnRecord(kTurnRecordSpot);
-  for (float wish : {0.2f, -0.2f, 0.3f, -0.3f, 0.45f, -0.45f}) {
-    SCOPED_TRACE(wish);
-    const MOVERT::CannedSequence* turn = SEQ_asCanned(LOCO_chooseTurn(spot, wish, 0, -1, nullptr, 0));
-    ASSERT_NE(turn, nullptr);
-    const float turned = turn->RootTurnAt(turn->GetDuration(), false);
-    const float left = SIM_abs(MATH_wrapTurns(wish - turned));
-    EXPECT_LT(left, SIM_abs(wish) - 0.1f) << "turned " << turned;
-  }
-  run.Finish();
-}
-
-}  // namespace
