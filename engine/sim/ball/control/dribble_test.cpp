@@ -619,6 +619,35 @@ TEST_F(Dribble, RepeatedLobsStartTheReceiversRun) {
   EXPECT_FALSE(DRIBBLE_requestLob(dribbler, 0.1f, 0.7f, true)) << "a repeat needs the re-request mark";
 }
 
+// A dribbler's lofted kick or through ball waits unarmed while its button
+// is held and is armed (the kick pending) by the release, the repeated
+// request: without it the request stays in the slot and is never kicked.
+TEST_F(Dribble, TheReleaseArmsALoftedKickOrAThroughBall) {
+  struct Case {
+    const char* name;
+    bool (*request)(Player*, bool);
+  };
+  const Case cases[] = {
+      {"lob", [](Player* p, bool r) { return DRIBBLE_requestLob(p, 0.1f, 0.7f, r); }},
+      {"lob through", [](Player* p, bool r) { return DRIBBLE_requestLobThrough(p, 0.1f, 0.7f, r); }},
+      {"through pass", [](Player* p, bool r) { return DRIBBLE_requestThroughPass(p, 0.1f, 0.7f, r); }},
+      {"cross", [](Player* p, bool r) { return DRIBBLE_requestCross(p, 0.1f, 0.7f, r ? 1 : 0, r); }},
+      {"early cross", [](Player* p, bool r) { return DRIBBLE_requestEarlyCross(p, 0.1f, 0.7f, r ? 1 : 0, r); }},
+  };
+  StartDribble();
+  scene.I(dribbler).touchCount = 2;
+  for (PassPlan& plan : scene.sandbox.kick.plans) plan = PassPlan{mate, {400, 0, 400}, 40, 0, 0, 120, 0, 0};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    DRIBBLE_cancelKick(dribbler);
+    ASSERT_TRUE(c.request(dribbler, false));
+    EXPECT_EQ(scene.I(dribbler).kickPending, 0) << "held: filed, not armed";
+    ASSERT_TRUE(c.request(dribbler, true));
+    EXPECT_EQ(scene.I(dribbler).kickPending, 1) << "released: armed";
+    EXPECT_EQ(KICKREQ_getSlot(dribbler)->IsArmed(), 1);
+  }
+}
+
 }  // namespace
 
 namespace {

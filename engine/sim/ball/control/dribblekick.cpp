@@ -96,9 +96,12 @@ bool Request(Player* p, std::int32_t type, float aim, float power, std::int32_t 
   in.extra = extra;
   // The class bytes: a request whose extra word has its low bit set is
   // armed at once, as a button's release arms it (the passes' third byte,
-  // the shot's keep byte); the shot's chip and finesse bytes.
+  // the lofted kicks' second byte, the shot's keep byte); the shot's chip
+  // and finesse bytes. Without the lofted kicks' arming byte a lob or a
+  // cross from the run would wait in the slot for ever.
   if (type != KICK_SHOT) {
-    in.byte2 = static_cast<std::uint8_t>((extra >> 1) & 1);
+    const bool lofted = type == KICK_CROSS || type == KICK_EARLY_CROSS || type == KICK_LOB || type == KICK_LOB_THROUGH;
+    in.byte2 = static_cast<std::uint8_t>(lofted ? (extra & 1) | ((extra >> 1) & 1) : (extra >> 1) & 1);
     in.byte3 = static_cast<std::uint8_t>(extra & 1);
   } else {
     in.byte1 = chip;
@@ -206,7 +209,8 @@ void StartReceiverRun(Player* p, std::int32_t delay) {
 bool DRIBBLE_requestThroughPass(Player* p, float aim, float power, bool repeat) {
   const bool oneTwo = DRIBBLE_players() && DRIBBLE_players()->OneTwoPasserTurn(p);
   // The one-two flag is the passes' second class byte.
-  const bool ok = Request(p, KICK_THROUGH_PASS, aim, power, oneTwo ? 2 : 0, repeat);
+  // The release (the repeat) arms it, as the pass's extra word does.
+  const bool ok = Request(p, KICK_THROUGH_PASS, aim, power, (oneTwo ? 2 : 0) | (repeat ? 1 : 0), repeat);
   if (ok && repeat && !oneTwo) StartReceiverRun(p, 8);
   return ok;
 }
@@ -223,12 +227,12 @@ bool DRIBBLE_requestGroundCross(Player* p, float aim, float power, std::int32_t 
   return Request(p, KICK_GROUND_CROSS, aim, power, extra, false);
 }
 bool DRIBBLE_requestLob(Player* p, float aim, float power, bool repeat) {
-  const bool ok = Request(p, KICK_LOB, aim, power, 0, repeat);
+  const bool ok = Request(p, KICK_LOB, aim, power, repeat ? 1 : 0, repeat);
   if (ok && repeat) StartReceiverRun(p, 60);
   return ok;
 }
 bool DRIBBLE_requestLobThrough(Player* p, float aim, float power, bool repeat) {
-  const bool ok = Request(p, KICK_LOB_THROUGH, aim, power, 0, repeat);
+  const bool ok = Request(p, KICK_LOB_THROUGH, aim, power, repeat ? 1 : 0, repeat);
   if (ok && repeat) StartReceiverRun(p, 8);
   return ok;
 }

@@ -159,6 +159,48 @@ TEST_F(TrapFirstTouch, TheTouchComesAtTheContactTickAndGivesThePlayerTheBall) {
   EXPECT_EQ(scene.announcedTouches, 1);
 }
 
+// A trapped pass is his before the touch launches the ball on: the pass
+// is counted, completed by a team-mate's trap and lost by an opponent's;
+// a ball nobody passed counts nothing.
+TEST_F(TrapFirstTouch, ATrappedPassIsCountedBeforeTheTouchLaunchesTheBall) {
+  struct Case {
+    const char* name;
+    int passerSide;
+    std::uint32_t flags;
+    BallStat counted;  // ReceivedPass stands for none
+  };
+  const Case cases[] = {
+      {"team-mate's ground pass", 0, 0x2, BallStat::CompletedGroundPass},
+      {"opponent's lob", 1, 0x1, BallStat::LostLob},
+      {"no pass", 0, 0, BallStat::ReceivedPass},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Player* passer = scene.P(c.passerSide, 6);
+    scene.Place(p, {0, 0, 0}, 0, 0);
+    scene.Place(passer, {0, 0, -400}, 0, 0);
+    BALL_placeAt({0, 0, 18}, false);
+    BALL_setPossessor(passer, 0);
+    BALL_releasePossessor(passer, false, false);
+    BALL_launch(passer, {0, 0, 0}, 0, 0, 0, c.flags);
+    for (int& n : scene.sandbox.flow.stats) n = 0;
+    ASSERT_EQ(DRIBBLE_enterTouchState(p, 0), 0);
+    auto trap = Make(0, false);
+    ASSERT_TRUE(trap);
+    trap->Start({0, 0, 0}, 0);
+    for (int i = 0; i < 3 && !trap->Touched(); ++i) trap->Advance(1);
+    ASSERT_TRUE(trap->Touched());
+    EXPECT_EQ(BALL_state().possessor, p);
+    const int passStats[] = {int(BallStat::LostGroundPass), int(BallStat::LostLob), int(BallStat::CompletedGroundPass),
+                             int(BallStat::CompletedLob)};
+    for (int k : passStats) {
+      EXPECT_EQ(scene.sandbox.flow.stats[k], c.counted == BallStat(k) ? 1 : 0) << "stat " << k;
+      if (c.counted == BallStat(k)) EXPECT_EQ(scene.sandbox.flow.lastStatPlayer[k], passer);
+    }
+    BALL_setPossessor(nullptr, 0);
+  }
+}
+
 // A juggle sends the ball up to 96 in 10 ticks under 0.8 of the horizontal
 // air resistance; the next launch flies under the normal physics again.
 TEST_F(TrapFirstTouch, AJuggleFliesUnderLessHorizontalAirResistanceOnce) {

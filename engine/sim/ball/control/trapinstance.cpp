@@ -305,7 +305,10 @@ void TrapInstance::Touch() {
   const BALL_STATE_DEF& ball = BALL_state();
   dribble_sendPossessionEvent(player_);
   dribble_sendReceiveEvent(player_);
-  if (ball.status & 0x20003u) BALL_setPossessor(player_, 0);
+  // A passed ball (the pass-class kick flags) becomes his before the touch
+  // launches it again: the touch's own launch clears those flags, and the
+  // possession setter counts the pass by them, completed or lost.
+  if (ball.kickFlags & 0x20003u) BALL_setPossessor(player_, 0);
   // The touch of a registered pass: who was meant to take it and whether
   // the toucher is he or his teammate.
   if (ball.motionSerial == ball.touchNote.motionSerial) {
