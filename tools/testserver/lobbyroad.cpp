@@ -383,6 +383,15 @@ Responder WithLobbyMessages(Responder inner, int nation, bool helperInvitation)
                 log("[lobby] message 136: malformed");
             break;
         case 14: log("[lobby] message 14: guide opened"); break;
+        // The quest history's favourite toggle.
+        case 11:
+            if (auto answer = AnswerQuestFavourite(m.fields)) {
+                out.push_back({*answer});
+                log("[lobby] message 11: quest favourite answered (135)");
+            } else {
+                log("[lobby] message 11: malformed");
+            }
+            break;
         // The invitation panel's channel users: one in the lobby with his
         // fellowship's mark, one in a match with a quest badge, and the
         // local user's own row, which the panel leaves out.

@@ -73,6 +73,9 @@ screens=(
   # lines are left to the unit tests: the reading passes them over).
   "questdaily|click top 4 1||퀘스트|오늘의 첫 경기|1,000 LP +500 GP"
   "questfavourite|click top 4 2||즐겨찾는 퀘스트"
+  # The quest history on its second category: the menu, the league quests
+  # (the completed ones first) and the count of completed quests.
+  "questhistory@480x170+328+241,110x90+216+213|click top 0 3||리그 & 컵|리그 다섯 경기|숨은 리그 퀘스트"
   # The league news popup from the notice pane's first news row: its first
   # page (item 0 with its photo and a dot per page), then its last (the
   # formation advice with its shortcut, whose small caption is read on its

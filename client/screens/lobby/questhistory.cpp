@@ -520,6 +520,7 @@ void PUserinfoQuestFrame::RefreshOwn()
 {
     MakeLocalUserInfoResult(m_user);
     Refill();
+    LogInfo("[PUserinfoQuestFrame] refreshed from the own records");
 }
 
 int PUserinfoQuestFrame::OnChildBtnClicked(CPaneID* id, std::intptr_t param)

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Draws the quest pictures: the badges of the sample quest table ("badge_<n>.tga"
-# for badges 501 and 502) and the picture of no badge ("_no_badge.tga"),
+# for badges 501 to 503) and the picture of no badge ("_no_badge.tga"),
 # and the sample fellowship's mark (back code 2, front code 1).
 set -euo pipefail
 cd "$(dirname "$0")"
@@ -11,6 +11,7 @@ badge() { # number colour label
 }
 badge 501 '#f0c040' 'GOAL'
 badge 502 '#70b8e8' 'WALL'
+badge 503 '#e07050' 'CUP'
 # The grade effect over a 48-pixel badge: a ring with the grade in a corner,
 # warmer for higher grades ("grade_<g>.tga", g 1 to 9).
 colours=('#9a9a9a' '#b07a40' '#c0c0d0' '#e0b030' '#40c0a0' '#4090e0' '#a060e0' '#e04080' '#ff4020')
