@@ -256,4 +256,29 @@ TEST(LobbyRoad, TheFavouriteToggleGetsTheQuestsRecordBack)
 }
 
 
+TEST(LobbyRoad, TheColumnKeysOrderTheChannelUsers)
+{
+    Responder r = WithLobbyMessages(nullptr);
+    std::vector<std::string> lines;
+    auto log = [&](const std::string& l) { lines.push_back(l); };
+    InMessage m;
+    m.id = 45;
+    auto firstSerial = [&](std::uint8_t key) {
+        m.fields = {key};
+        auto out = r(m, log);
+        EXPECT_EQ(out.size(), 1u);
+        Bytes const& p = out.at(0).message.payload;
+        EXPECT_EQ(p[0] | p[1] << 8, 40);
+        EXPECT_EQ(p[6] | p[7] << 8, 1) << "one page";
+        EXPECT_EQ(p.back(), 1) << "the last page";
+        return std::uint32_t(p[11] | p[12] << 8 | p[13] << 16 | p[14] << 24);
+    };
+    EXPECT_EQ(firstSerial(3), 2003u) << "the highest level first";
+    EXPECT_EQ(firstSerial(4), 1001u) << "the lowest level first";
+    EXPECT_EQ(firstSerial(1), 2002u) << "other keys as the users stand";
+    m.fields = {9};
+    EXPECT_TRUE(r(m, log).empty());
+    EXPECT_EQ(lines.back(), "[lobby] message 45: malformed");
+}
+
 }  // namespace ob2test
