@@ -75,7 +75,11 @@ screens=(
   "questfavourite|click top 4 2||즐겨찾는 퀘스트"
   # The quest history on its second category: the menu, the league quests
   # (the completed ones first) and the count of completed quests.
-  "questhistory@480x170+328+241,110x90+216+213|click top 0 3||리그 & 컵|리그 다섯 경기|숨은 리그 퀘스트"
+  "questhistory@480x170+328+207,110x40+214+214|click top 0 3||리그 & 컵|리그 다섯 경기|숨은 리그 퀘스트"
+  # The user list popup from the main bar's user popup: the channel's
+  # users (names and places), then the friends tab's columns.
+  "userlist@420x80+302+280|click top 1 1||유저 목록|이감독|최감독|게임중"
+  "userlistfriends@420x24+302+254|click top 1 15 0||친구상태"
   # The league news popup from the notice pane's first news row: its first
   # page (item 0 with its photo and a dot per page), then its last (the
   # formation advice with its shortcut, whose small caption is read on its

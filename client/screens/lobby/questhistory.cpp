@@ -13,6 +13,7 @@
 #include "client/ui/controls/btnctrl.h"
 #include "client/ui/controls/comboctrl.h"
 #include "client/ui/controls/imgctrl.h"
+#include "client/ui/text/stylefont.h"
 
 #include <algorithm>
 #include <initializer_list>
@@ -438,7 +439,8 @@ int PUserinfoQuestMenu::OnInitialUpdate()
 {
     auto label = [&](int item) {
         if (CPane* entry = GetChildByIndex(item))
-            SetPaneText(entry->GetChildByIndex(1), LobbyText(kQuestMenu[item].label));
+            // The labels are plain text ("리그 & 컵"), not markup.
+            SetPaneText(entry->GetChildByIndex(1), EscapeMarkupText(LobbyText(kQuestMenu[item].label)));
     };
     auto moveUp = [&](int item, int dy) {
         if (CPane* entry = GetChildByIndex(item)) {

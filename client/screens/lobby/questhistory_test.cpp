@@ -183,6 +183,7 @@ TEST_F(questhistory_Frame, NewerManagersSeeTheMenuWithoutMultiAndFellowship)
         EXPECT_EQ(ChildText(menu->GetChildByIndex(3), 1).empty(), !c.labelled3);
         EXPECT_EQ(ChildText(menu->GetChildByIndex(8), 1).empty(), !c.labelled3);
         EXPECT_EQ(ChildText(menu->GetChildByIndex(12), 1), u"기타");
+        EXPECT_EQ(ChildText(menu->GetChildByIndex(1), 1), u"리그 & 컵") << "plain text, not markup";
         w->Close();
     }
 }
