@@ -99,3 +99,9 @@ ZRef<QuestItem> MakeQuestItem(QUEST_INFO const& quest, QuestRecord const* record
     }
     return item;
 }
+
+bool IsOpenFavourite(QUEST_INFO const& quest, QuestRecord const* record)
+{
+    return record && questdata::Category(quest) == questdata::kExtensionCategory && questdata::Unlisted(quest) == 0 &&
+           record->check != 0 && record->complete == 0;
+}

@@ -29,6 +29,9 @@ public:
 inline bool SameRecord(QuestItem const& a, QuestItem const& b) { return a.quest.id == b.quest.id; }
 // A row of a quest and the user's record of it (none: no record).
 ZRef<QuestItem> MakeQuestItem(QUEST_INFO const& quest, QuestRecord const* record);
+// A favourite that the favourites list shows: a listed extension quest the
+// user registered and has not completed.
+bool IsOpenFavourite(QUEST_INFO const& quest, QuestRecord const* record);
 
 namespace questdata {
 

@@ -388,7 +388,7 @@ void PUserinfoQuestDetail::FillFavourites(SUserInfoResult const& user)
         data->CollectQuestsByColumn2(kKindExtension, quests);
     for (QUEST_INFO const& q : quests) {
         QuestRecord const* record = user.quests.Lookup(q.id);
-        if (record && Unlisted(q) == 0 && record->check != 0 && record->complete == 0)
+        if (IsOpenFavourite(q, record))
             list->Items().Add(MakeQuestItem(q, record));
     }
     list->RefreshItems(1);

@@ -209,6 +209,18 @@ TEST_F(questhistory_Frame, SixRowsAPageAndThePagerTurnsThem)
     EXPECT_EQ(d->List()->GetPage(), 0);
 }
 
+TEST_F(questhistory_Frame, FavouritesAreTheRegisteredOpenListedExtensionQuests)
+{
+    PUserinfoQuestFrame* f = Frame(Open());
+    SetQuest(91007, 1, 1); // completed, its flag still set
+    SetQuest(91004, 0, 1); // hidden
+    SetQuest(91002, 0, 1); // a basic quest
+    SUserInfoResult own;
+    MakeLocalUserInfoResult(own);
+    f->Detail()->FillFavourites(own);
+    EXPECT_EQ(Listed(f), u"확장 진행;");
+}
+
 // ---------------------------------------------------------------- the row
 
 class questhistory_Row : public questhistory_Frame {

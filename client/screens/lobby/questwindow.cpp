@@ -44,9 +44,7 @@ void CollectRegisteredQuests(SUserInfoResult const& user, ZArray<ZRef<QuestItem>
     for (auto const& e : user.quests) {
         QuestRecord const& record = e.value;
         QUEST_INFO const* quest = FindQuest(record.questId);
-        if (!quest || Category(*quest) != kExtensionCategory || Unlisted(*quest) != 0)
-            continue;
-        if (record.check != 0 && record.complete == 0)
+        if (quest && IsOpenFavourite(*quest, &record))
             out.Add(MakeQuestItem(*quest, &record));
     }
 }
