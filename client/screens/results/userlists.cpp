@@ -10,9 +10,11 @@
 #include "client/data/static/permanentdata.h"
 #include "client/net/packet.h"
 #include "client/screens/lobby/lobbyhost.h"
+#include "client/screens/lobby/messenger.h"
 #include "client/screens/results/worldtourreward.h"
 #include "client/ui/common/badgeimage.h"
 #include "client/ui/common/dialogrequests.h"
+#include "client/ui/common/dragpane.h"
 #include "client/ui/common/usermenu.h"
 #include "client/ui/controls/btnctrl.h"
 #include "client/ui/controls/fontctrl.h"
@@ -311,7 +313,8 @@ std::u16string PUserListItem::GetTooltipText()
         return LobbyText(u"더블클릭 내 정보 확인");
     if (BlockedOperator())
         return LobbyText(u"운영자에게는 더블클릭, 우클릭 메뉴를 사용할 수 없습니다.");
-    return LobbyText(u"더블클릭 유저정보, 우클릭 : 메뉴");
+    std::u16string tip = UserRowDragAllowed() ? LobbyText(u"드래그 대화추가, ") : std::u16string();
+    return tip + LobbyText(u"더블클릭 유저정보, 우클릭 : 메뉴");
 }
 
 std::u16string PUserListItem::GetTooltipDesc()
@@ -373,12 +376,58 @@ int PUserListItem::OnChildDblClicked(CPaneID* id, std::intptr_t param)
     return 1;
 }
 
+// ---------------------------------------------------------------- the drag
+
+namespace {
+
+bool ChatWindowShown() { return CIMManager::GetInstance()->CountVisiblePanes() > 0; }
+bool (*g_dragAllowed)() = &ChatWindowShown;
+
+} // namespace
+
+bool UserRowDragAllowed() { return g_dragAllowed(); }
+void SetUserRowDragAllowedForTesting(bool (*allowed)()) { g_dragAllowed = allowed ? allowed : &ChatWindowShown; }
+
+int PUserListDragBody::OnLButtonDown(SInputEvent& e)
+{
+    m_pressX = e.x;
+    m_pressY = e.y;
+    return CBtnCtrl::OnLButtonDown(e);
+}
+
+int PUserListDragBody::OnLButtonUp(SInputEvent& e)
+{
+    m_pressX = m_pressY = -1;
+    return CBtnCtrl::OnLButtonUp(e);
+}
+
+int PUserListDragBody::OnMouseMove(SInputEvent& e)
+{
+    auto* row = dynamic_cast<PUserListItem*>(GetParent());
+    if (!row || !UserRowDragAllowed() || !(e.modifiers & IEM_LBUTTON) || m_pressX < 0 || m_pressY < 0)
+        return CBtnCtrl::OnMouseMove(e);
+    // The body lies at the row's corner: its press point is the row's.
+    const int x = m_pressX, y = m_pressY;
+    m_pressX = m_pressY = -1;
+    ZRef<CUserDragData> payload = new CUserDragData(row);
+    payload->usn = row->User().serial;
+    payload->csn = row->User().userNo;
+    payload->restricted = row->User().isOperator != 0;
+    ZRef<CDragPane> drag = new CDragPane();
+    ReleaseCapture(1);
+    drag->Start(row, {}, 1, x, y, payload.get());
+    LogInfo("[PUserListItem] drag of user %u started", row->User().serial);
+    return 1;
+}
+
+PUserListDragItem::PUserListDragItem() { RegisterChildCreator(&NewPane<PUserListDragBody>, SStaticID {kBody}); }
+
 // ---------------------------------------------------------------- the list
 
 PUserListTrans::PUserListTrans()
 {
     for (int r = 0; r < kUserListRows; ++r)
-        RegisterChildCreator(&NewPane<PUserListItem>, SStaticID {r});
+        RegisterChildCreator(&NewPane<PUserListDragItem>, SStaticID {r});
 }
 
 int PUserListTrans::OnInitialUpdate()

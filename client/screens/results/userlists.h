@@ -6,6 +6,7 @@
 // A row is refilled only when its record changed.
 #include "client/data/managers/userlistitem.h"
 #include "client/ui/common/obdialog.h"
+#include "client/ui/controls/btnctrl.h"
 #include "client/ui/controls/closepane.h"
 #include "client/ui/controls/inrctrl.h"
 #include "client/ui/controls/selctrl.h"
@@ -91,6 +92,30 @@ private:
     SUserListItem m_user;
     bool m_locationWidened = false;
     int m_fills = 0;
+};
+
+// Whether a user row may be dragged: while a 1:1 chat window is open and
+// shown (tests install their own answer; null restores it).
+bool UserRowDragAllowed();
+void SetUserRowDragAllowedForTesting(bool (*allowed)());
+
+// A user row's body that starts a drag of the row (a copy of its picture
+// carrying the user) on the first move with the left button held after a
+// press, while dragging is allowed.
+class PUserListDragBody : public CBtnCtrl {
+public:
+    int OnLButtonDown(SInputEvent& e) override;
+    int OnLButtonUp(SInputEvent& e) override;
+    int OnMouseMove(SInputEvent& e) override;
+
+private:
+    int m_pressX = -1, m_pressY = -1;
+};
+
+// The draggable user row.
+class PUserListDragItem : public PUserListItem {
+public:
+    PUserListDragItem();
 };
 
 // A list of user rows that rebinds a row only when its record changed.

@@ -7,6 +7,7 @@
 
 #include "client/data/managers/friendstore.h"
 #include "client/net/packet.h"
+#include "client/ui/common/dragpane.h"
 #include "client/screens/lobby/lobby_test_support.h"
 #include "client/ui/controls/fontctrl.h"
 #include "client/ui/controls/imgctrl.h"
@@ -233,6 +234,61 @@ TEST_F(userlists_Panel, ADoubleClickAsksForAnotherUsersInformation)
     Row(0, 0)->OnChildDblClicked(CPaneID::Make({PUserListItem::kBody}), 0);
     ASSERT_EQ(Sent(kUserInfoRequest), 1);
     EXPECT_EQ(LastBody(kUserInfoRequest), (std::vector<std::uint8_t> {0xD2, 0x07, 0, 0, 11, 0, 1, 0x8A, 0x13, 0, 0, 1}));
+}
+
+bool g_allowDrag = false;
+bool AllowDrag() { return g_allowDrag; }
+
+TEST_F(userlists_Panel, ARowIsDraggedOnlyWithAChatWindowAndAPressPoint)
+{
+    SetUserRowDragAllowedForTesting(&AllowDrag);
+    std::vector<SUserListItem> users(2);
+    users[0].serial = 2002;
+    users[0].userNo = 5002;
+    users[0].isOperator = 1;
+    users[1].serial = 2003;
+    users[1].userNo = 5003;
+    panel->List(0)->SetUsers(users);
+    panel->List(0)->RefreshItems(1);
+    auto* body = dynamic_cast<PUserListDragBody*>(Row(0, 0)->GetChildByIndex(PUserListItem::kBody));
+    ASSERT_NE(body, nullptr);
+    SInputEvent press;
+    press.x = 10;
+    press.y = 8;
+    SInputEvent held = press;
+    held.modifiers = IEM_LBUTTON;
+    held.x = 30;
+
+    g_allowDrag = false;
+    body->OnLButtonDown(press);
+    body->OnMouseMove(held);
+    EXPECT_EQ(FindDragPane(main.get()), nullptr) << "no chat window";
+    EXPECT_EQ(Row(0, 1)->GetTooltipText(), u"더블클릭 유저정보, 우클릭 : 메뉴");
+
+    g_allowDrag = true;
+    body->OnLButtonUp(press);
+    body->OnMouseMove(held);
+    EXPECT_EQ(FindDragPane(main.get()), nullptr) << "no press point";
+
+    body->OnLButtonDown(press);
+    EXPECT_EQ(body->OnMouseMove(held), 1);
+    CDragPaneImpl* drag = FindDragPane(main.get());
+    ASSERT_NE(drag, nullptr);
+    ZRef<CUserDragData> payload(dynamic_cast<CUserDragData*>(drag->Payload()));
+    ASSERT_NE(payload.get(), nullptr);
+    EXPECT_EQ(payload->source, Row(0, 0));
+    EXPECT_EQ(payload->usn, 2002u);
+    EXPECT_EQ(payload->csn, 5002u);
+    EXPECT_TRUE(payload->restricted) << "an operator's row";
+    EXPECT_EQ(drag->HitTest(), 1);
+    EXPECT_EQ(Row(0, 1)->GetTooltipText(), u"드래그 대화추가, 더블클릭 유저정보, 우클릭 : 메뉴");
+    EXPECT_EQ(Row(0, 0)->GetTooltipText(), u"운영자에게는 더블클릭, 우클릭 메뉴를 사용할 수 없습니다.");
+    // Let go over nothing that takes a user: only the copy goes.
+    SInputEvent release;
+    drag->OnLButtonUp(release);
+    EXPECT_EQ(FindDragPane(main.get()), nullptr);
+    EXPECT_FALSE(payload->handled);
+    SetUserRowDragAllowedForTesting(nullptr);
 }
 
 } // namespace
