@@ -248,7 +248,7 @@ if [ "$walk" = login ]; then
   grep -q '\[PUserinfoQuestFrame\] refreshed from the own records' "$out" || fail "135 did not refresh the quest history"
   # The user list popup: the channel's users (48 -> 40), the level column
   # (45 -> 40), the friends tab, a row's double click (49 -> 41).
-  grep -q '\[PUserTrans\] channel users page 1 of 1: 3 users' "$out" || fail "the user list did not show the channel's users"
+  grep -q '\[PUserTrans\] channel users page 1 of 1 by key 1: 3 users' "$out" || fail "the user list did not show the channel's users"
   grep -q '\[testserver\] \[lobby\] message 45: channel users sorted by key 3 sent (40)' "$out" || fail "the level column was not sorted by the server (45)"
   grep -q '\[PUserTrans\] tab 1 shown' "$out" || fail "the user list's friends tab did not show"
   grep -q '\[PUserListItem\] user information of user 2003 asked (49)' "$out" || fail "a user row's double click did not ask for his information"

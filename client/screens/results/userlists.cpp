@@ -559,8 +559,8 @@ bool PUserTrans::ReadChannelPage(CInPacket& packet)
     list->RefreshItems(1);
     m_lastPage = lastPage;
     UpdateAll();
-    LogInfo("[PUserTrans] channel users page %d of %d: %d users", int(m_page) + 1, int(m_pageCount),
-            int(users.size()));
+    LogInfo("[PUserTrans] channel users page %d of %d by key %d: %d users", int(m_page) + 1, int(m_pageCount),
+            m_sortKey, int(users.size()));
     return true;
 }
 
