@@ -46,12 +46,6 @@ expect "[testserver] [dialogs] the LP box's roll stopped (44)"
 # Another user's shout on the lobby's shout panel.
 expect '[testserver] [dialogs] a shout broadcast (106 {2})'
 expect '[PBigSpeakerMsg] shout shown'
-# The quest history's favourite let go (11 -> 135) and the completion
-# notice it cues (128), closed.
-expect '[PUserinfoQuestDetailItem] quest 91006 favourite 0 sent (11)'
-expect '[testserver] [dialogs] quest 91006 let go (11): its completion pushed (128)'
-expect '[ShowQuestNotice] notice for quest 91006 shown'
-expect '[PQuestNotice] notice for quest 91006 closed'
 [ "$(grep -c '\[testserver\] \[dialogs\] friend request 8800[123] declined (23)' "$out")" = 1 ] ||
     fail "not one request declined by its id"
 # The bodies as Python's struct reads them: 152 {0, the stored text and

@@ -7,6 +7,7 @@
 #include "client/data/managers/shop.h"
 #include "client/data/managers/userrecords.h"
 #include "client/data/static/permanentdata.h"
+#include "client/ui/controls/selctrl.h"
 #include "client/ui/panes/paneman.h"
 
 #include <initializer_list>
@@ -54,6 +55,16 @@ QUEST_INFO const* FindQuest(std::int32_t questId)
 QuestRecord const* FindOwnQuest(std::int32_t questId) { return CMyInfo::GetInstance()->FindQuest(questId); }
 
 FreeData const* FindOwnFreeData(std::int32_t key) { return CMyInfo::GetInstance()->FindFreeData(key); }
+
+void EnablePagerButtons(CSelCtrlBase& list, CPane* pager)
+{
+    if (!pager)
+        return;
+    if (CPane* prev = pager->GetChildByIndex(0))
+        prev->Enable(list.HasPrevPage() ? 1 : 0);
+    if (CPane* next = pager->GetChildByIndex(1))
+        next->Enable(list.HasNextPage() ? 1 : 0);
+}
 
 SQuestItem FindRewardItem(std::int32_t product)
 {

@@ -13,6 +13,7 @@
 #include <string>
 
 class CPane;
+class CSelCtrlBase;
 struct FreeData;
 
 // A row of the quest lists: a copy of the quest's definition, whether the
@@ -75,6 +76,9 @@ struct SQuestItem {
     std::u16string name, amount, image;
 };
 SQuestItem FindRewardItem(std::int32_t product);
+
+// A pager's previous (0) and next (1) buttons enabled by the list's pages.
+void EnablePagerButtons(CSelCtrlBase& list, CPane* pager);
 
 // Shows or hides a pane (if any) without notification.
 void ShowIf(CPane* pane, bool show);

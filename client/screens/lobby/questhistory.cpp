@@ -401,10 +401,7 @@ void PUserinfoQuestDetail::UpdatePager()
     CPane* pager = GetChildByIndex(kPager);
     if (!list || !pager)
         return;
-    if (CPane* prev = pager->GetChildByIndex(0))
-        prev->Enable(list->HasPrevPage() ? 1 : 0);
-    if (CPane* next = pager->GetChildByIndex(1))
-        next->Enable(list->HasNextPage() ? 1 : 0);
+    EnablePagerButtons(*list, pager);
     if (CPane* text = pager->GetChildByIndex(2)) {
         text->Show(1, 0);
         SetPaneText(text, LobbyFormat(kDetailPager, list->GetPage() + 1, list->GetPageCount()));
