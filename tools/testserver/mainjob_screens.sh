@@ -79,7 +79,7 @@ screens=(
   # The user list popup from the main bar's user popup: the channel's
   # users (names and places), then the friends tab's columns.
   "userlist@420x80+302+280|click top 1 1||유저 목록|이감독|최감독|게임중"
-  "userlistfriends@420x24+302+254|click top 1 15 0||친구상태"
+  "userlistfriends@440x40+296+246|click top 1 15 0||친구상태"
   # The league news popup from the notice pane's first news row: its first
   # page (item 0 with its photo and a dot per page), then its last (the
   # formation advice with its shortcut, whose small caption is read on its
