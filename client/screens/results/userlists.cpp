@@ -584,6 +584,28 @@ int PUserTrans::OnPacket(int type, CInPacket& packet)
         case 20:
         case 22: RefillFriends(); return 1;
         case kChannelUserPage: ReadChannelPage(packet); return 1;
+        // A user's record: a friend's or a fellowship member's may have
+        // changed.
+        case 41:
+            RefillFriends();
+            RefillFellowship();
+            return 0;
+        case 189: {
+            if (packet.ReadU8() != 2)
+                return 0;
+            if (packet.ReadU8() != 0) {
+                Fellowship::Team team;
+                team.Read(packet);
+                const std::uint32_t id = team.data.values[2];
+                if (id > 0 && id == OwnFellowshipId()) {
+                    RefillFellowship();
+                    SetPaneText(GetChildByIndex(kStatus), u"");
+                }
+            } else if (!CFellowshipClient::GetInstance()->MyTeam()) {
+                SetPaneText(GetChildByIndex(kStatus), LobbyText(kNotInFellowship));
+            }
+            return 0;
+        }
         case 188: {
             const std::uint8_t notify = packet.ReadU8();
             packet.ReadString();

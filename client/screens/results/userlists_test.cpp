@@ -236,6 +236,18 @@ TEST_F(userlists_Panel, ADoubleClickAsksForAnotherUsersInformation)
     EXPECT_EQ(LastBody(kUserInfoRequest), (std::vector<std::uint8_t> {0xD2, 0x07, 0, 0, 11, 0, 1, 0x8A, 0x13, 0, 0, 1}));
 }
 
+TEST_F(userlists_Panel, AFellowshipAnswerWithoutATeamSaysTheUserIsNotAMember)
+{
+    panel->ShowTab(2);
+    SetPaneText(panel->GetChildByIndex(PUserTrans::kStatus), u"");
+    CInPacket other = Message(189, {1, 0});
+    EXPECT_EQ(panel->OnPacket(189, other), 0);
+    EXPECT_EQ(ChildText(panel, PUserTrans::kStatus), u"") << "kinds other than 2 change nothing";
+    CInPacket none = Message(189, {2, 0});
+    EXPECT_EQ(panel->OnPacket(189, none), 0);
+    EXPECT_EQ(ChildText(panel, PUserTrans::kStatus), u"원정대에 가입되어 있지 않습니다.");
+}
+
 bool g_allowDrag = false;
 bool AllowDrag() { return g_allowDrag; }
 
