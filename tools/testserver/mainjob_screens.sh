@@ -75,10 +75,10 @@ screens=(
   "questfavourite|click top 4 2||즐겨찾는 퀘스트"
   # The quest history on its second category: the menu, the league quests
   # (the completed ones first) and the count of completed quests.
-  "questhistory@480x170+328+207,110x40+214+214|click top 0 3||리그 & 컵|리그 다섯 경기|숨은 리그 퀘스트"
+  "questhistory@480x170+328+207,110x40+214+214|click top 0 3||리그 & 컵|숨은 리그 퀘스트|리그 연승"
   # The user list popup from the main bar's user popup: the channel's
   # users (names and places), then the friends tab's columns.
-  "userlist@420x80+302+280|click top 1 1||유저 목록|이감독|최감독|게임중"
+  "userlist@420x80+302+280,140x28+286+200|click top 1 1||유저 목록|이감독|최감독|게임중"
   "userlistfriends@440x40+296+246|click top 1 15 0||친구상태"
   # The league news popup from the notice pane's first news row: its first
   # page (item 0 with its photo and a dot per page), then its last (the
