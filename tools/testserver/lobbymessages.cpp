@@ -367,11 +367,13 @@ void WriteUserListRow(Writer& w, const ChannelUser& u)
 
 OutMessage MakeChannelUserPage(std::uint32_t total, std::uint16_t page, const std::vector<ChannelUser>& users)
 {
+    // Eight users a page, as the relation panel's list shows them.
+    const auto pages = static_cast<std::uint16_t>(total == 0 ? 1 : (total + 7) / 8);
     Writer w;
-    w.U32(total).U16(0).U16(page).U8(static_cast<std::uint8_t>(users.size()));
+    w.U32(total).U16(pages).U16(page).U8(static_cast<std::uint8_t>(users.size()));
     for (const ChannelUser& u : users)
         WriteUserListRow(w, u);
-    w.U8(0);
+    w.U8(page + 1 >= pages ? 1 : 0);
     return OutMessage::Make(40, w.bytes());
 }
 

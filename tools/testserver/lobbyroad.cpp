@@ -11,6 +11,7 @@
 #include "tools/testserver/systemmessages.h"
 #include "tools/testserver/questroad.h"
 
+#include <algorithm>
 #include <atomic>
 #include <map>
 #include <set>
@@ -319,6 +320,15 @@ OutMessage MakeHelperInvitation(std::uint32_t inviter, const std::u16string& nam
     return OutMessage::Make(75, w.bytes());
 }
 
+// The channel's users: one in the lobby with his fellowship's mark, one
+// in a match with a quest badge, and the local user himself.
+static std::vector<ChannelUser> SampleChannelUsers()
+{
+    return {{2002, 5002, 400, u"이감독", u"로비", 0, 1, 2, 1, u"바다"},
+            {2003, 5003, 900, u"최감독", u"게임중", 0, 501},
+            {1001, 1001, 250, u"박감독", u"로비", 0}};
+}
+
 Responder WithLobbyMessages(Responder inner, int nation, bool helperInvitation)
 {
     auto welcomed = std::make_shared<std::atomic<bool>>(false);
@@ -383,16 +393,46 @@ Responder WithLobbyMessages(Responder inner, int nation, bool helperInvitation)
                 log("[lobby] message 136: malformed");
             break;
         case 14: log("[lobby] message 14: guide opened"); break;
+        // The quest history's favourite toggle.
+        case 11:
+            if (auto answer = AnswerQuestFavourite(m.fields)) {
+                out.push_back({*answer});
+                log("[lobby] message 11: quest favourite answered (135)");
+            } else {
+                log("[lobby] message 11: malformed");
+            }
+            break;
         // The invitation panel's channel users: one in the lobby with his
         // fellowship's mark, one in a match with a quest badge, and the
         // local user's own row, which the panel leaves out.
         case 48:
-            out.push_back({MakeChannelUserPage(3, 0,
-                                               {{2002, 5002, 400, u"이감독", u"로비", 0, 1, 2, 1, u"바다"},
-                                                {2003, 5003, 900, u"최감독", u"게임중", 0, 501},
-                                                {1001, 1001, 250, u"박감독", u"로비", 0}})});
+            out.push_back({MakeChannelUserPage(3, 0, SampleChannelUsers())});
             log("[lobby] message 48: channel users sent (40)");
             break;
+        // The relation panel's column buttons: the same users in the key's
+        // order (3 and 4 the level, 5 and 6 the name, each way; the other
+        // keys as they stand).
+        case 45: {
+            Reader r(m.fields);
+            std::uint8_t key = 0;
+            if (r.U8(key) && r.AtEnd() && key >= 1 && key <= 8) {
+                std::vector<ChannelUser> users = SampleChannelUsers();
+                std::stable_sort(users.begin(), users.end(), [key](const ChannelUser& a, const ChannelUser& b) {
+                    switch (key) {
+                    case 3: return a.experience > b.experience;
+                    case 4: return a.experience < b.experience;
+                    case 5: return a.name < b.name;
+                    case 6: return b.name < a.name;
+                    default: return false;
+                    }
+                });
+                out.push_back({MakeChannelUserPage(3, 0, users)});
+                log("[lobby] message 45: channel users sorted by key " + std::to_string(key) + " sent (40)");
+            } else {
+                log("[lobby] message 45: malformed");
+            }
+            break;
+        }
         // A user-information request (u32 user, u16 kind, u8 0, u32 team,
         // u8), the manager information panel's for the user's own record
         // among them.

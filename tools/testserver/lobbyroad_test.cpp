@@ -58,11 +58,14 @@ TEST(LobbyRoad, TheResponderAnswersAndWelcomesOnce)
     m.id = 215;
     auto welcome = r(m, log);
     // The lobby's four, then the quest screens' records: four quest
-    // records (135) and today's daily quests (130).
-    ASSERT_EQ(welcome.size(), 4u + 5);
+    // records (135), today's daily quests (130) and the quest history's
+    // six records (135).
+    ASSERT_EQ(welcome.size(), 4u + 5 + 6);
     for (std::size_t q = 4; q < 8; ++q)
         EXPECT_EQ(welcome[q].message.payload[0] | welcome[q].message.payload[1] << 8, 135) << q;
     EXPECT_EQ(welcome[8].message.payload[0] | welcome[8].message.payload[1] << 8, 130);
+    for (std::size_t q = 9; q < 15; ++q)
+        EXPECT_EQ(welcome[q].message.payload[0] | welcome[q].message.payload[1] << 8, 135) << q;
     // The user's decks (345): a count of fifteen 27-byte decks (the deck
     // system screen's twelve after the three), the first 303 of grade 9
     // active, the third put away.
@@ -228,5 +231,54 @@ TEST(LobbyRoad, TheDreamTeamSwapsAndThePlayerTransferAreLogged)
     EXPECT_EQ(lines.back(), "[lobby] message 89: player transfer, player 501 from manager 7 to 8");
 }
 
-}  // namespace ob2test
+TEST(LobbyRoad, TheFavouriteToggleGetsTheQuestsRecordBack)
+{
+    Responder r = WithLobbyMessages(nullptr);
+    std::vector<std::string> lines;
+    auto log = [&](const std::string& l) { lines.push_back(l); };
+    InMessage m;
+    m.id = 11;
+    m.fields = {0x7A, 0x63, 0x01, 0x00, 1}; // quest 91002, registered
+    auto out = r(m, log);
+    ASSERT_EQ(out.size(), 1u);
+    Bytes const& p = out[0].message.payload;
+    ASSERT_GE(p.size(), 2u + 4 + 2 + 4);
+    EXPECT_EQ(p[0] | p[1] << 8, 135);
+    EXPECT_EQ(Bytes(p.begin() + 2, p.begin() + 6), (Bytes {0x7A, 0x63, 0x01, 0x00}));
+    EXPECT_EQ(p[6], 0) << "not completed";
+    EXPECT_EQ(p[7], 1) << "registered";
+    EXPECT_EQ(p[8], 2) << "its progress kept";
+    for (Bytes bad : {Bytes {0x7A, 0x63, 0x01, 0x00}, Bytes {0x7A, 0x63, 0x01, 0x00, 2}, Bytes {1, 0, 0, 0, 1, 0}}) {
+        m.fields = bad;
+        EXPECT_TRUE(r(m, log).empty());
+        EXPECT_EQ(lines.back(), "[lobby] message 11: malformed");
+    }
+}
 
+
+TEST(LobbyRoad, TheColumnKeysOrderTheChannelUsers)
+{
+    Responder r = WithLobbyMessages(nullptr);
+    std::vector<std::string> lines;
+    auto log = [&](const std::string& l) { lines.push_back(l); };
+    InMessage m;
+    m.id = 45;
+    auto firstSerial = [&](std::uint8_t key) {
+        m.fields = {key};
+        auto out = r(m, log);
+        EXPECT_EQ(out.size(), 1u);
+        Bytes const& p = out.at(0).message.payload;
+        EXPECT_EQ(p[0] | p[1] << 8, 40);
+        EXPECT_EQ(p[6] | p[7] << 8, 1) << "one page";
+        EXPECT_EQ(p.back(), 1) << "the last page";
+        return std::uint32_t(p[11] | p[12] << 8 | p[13] << 16 | p[14] << 24);
+    };
+    EXPECT_EQ(firstSerial(3), 2003u) << "the highest level first";
+    EXPECT_EQ(firstSerial(4), 1001u) << "the lowest level first";
+    EXPECT_EQ(firstSerial(1), 2002u) << "other keys as the users stand";
+    m.fields = {9};
+    EXPECT_TRUE(r(m, log).empty());
+    EXPECT_EQ(lines.back(), "[lobby] message 45: malformed");
+}
+
+}  // namespace ob2test

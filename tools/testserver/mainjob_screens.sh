@@ -73,6 +73,13 @@ screens=(
   # lines are left to the unit tests: the reading passes them over).
   "questdaily|click top 4 1||퀘스트|오늘의 첫 경기|1,000 LP +500 GP"
   "questfavourite|click top 4 2||즐겨찾는 퀘스트"
+  # The quest history on its second category: the menu, the league quests
+  # (the completed ones first) and the count of completed quests.
+  "questhistory@480x170+328+207,110x40+214+214|click top 0 3||리그 & 컵|숨은 리그 퀘스트|리그 연승"
+  # The user list popup from the main bar's user popup: the channel's
+  # users (names and places), then the friends tab's columns.
+  "userlist@420x80+302+280,140x28+286+200|click top 1 1||유저 목록|이감독|최감독|게임중"
+  "userlistfriends@440x40+296+246|click top 1 15 0||친구상태"
   # The league news popup from the notice pane's first news row: its first
   # page (item 0 with its photo and a dot per page), then its last (the
   # formation advice with its shortcut, whose small caption is read on its

@@ -240,6 +240,19 @@ if [ "$walk" = login ]; then
     grep -q "\[CQuestPane\] tab $tab shown" "$out" || fail "the quest window's tab $tab did not show its page"
   done
   grep -q '\[CQuestPane\] closed' "$out" || fail "the quest window was not closed"
+  # The quest history: the second category, the filter of open quests,
+  # the favourite toggle (11) and its answer (135) refreshing the history.
+  grep -q '\[PUserinfoQuestFrame\] category 2 shown' "$out" || fail "the quest history's second category did not show"
+  grep -q '\[PUserinfoQuestFrame\] filter 2 shown' "$out" || fail "the quest history's filter did not apply"
+  grep -q '\[testserver\] \[lobby\] message 11: quest favourite answered (135)' "$out" || fail "the favourite toggle (11) was not answered"
+  grep -q '\[PUserinfoQuestFrame\] refreshed from the own records' "$out" || fail "135 did not refresh the quest history"
+  # The user list popup: the channel's users (48 -> 40), the level column
+  # (45 -> 40), the friends tab, a row's double click (49 -> 41).
+  grep -q '\[PUserTrans\] channel users page 1 of 1 by key 1: 3 users' "$out" || fail "the user list did not show the channel's users"
+  grep -q '\[testserver\] \[lobby\] message 45: channel users sorted by key 3 sent (40)' "$out" || fail "the level column was not sorted by the server (45)"
+  grep -q '\[PUserTrans\] tab 1 shown' "$out" || fail "the user list's friends tab did not show"
+  grep -q '\[PUserListItem\] user information of user 2003 asked (49)' "$out" || fail "a user row's double click did not ask for his information"
+  grep -q '\[CUserListPopup\] closed' "$out" || fail "the user list did not close on the double click"
   # The waiting room: the guide's second opening is the server's cue to
   # seat the user through an automatic match (73): the room request (53)
   # gets the join answer (46), the room (49), its two users (48) and the

@@ -2,9 +2,11 @@
 // The quest screens' side of the lobby: what the lobby's welcome carries
 // for them. The user's quest records (135: the registered extension quest,
 // two of today's daily quests done, progress on the third) and today's
-// daily quests (130, FreeData 10001: set 45001, its third quest current).
+// daily quests (130, FreeData 10001: set 45001, its third quest current);
+// the quest history's records and the favourite toggle's answer.
 #include "tools/testserver/wire.h"
 
+#include <optional>
 #include <vector>
 
 namespace ob2test {
@@ -13,5 +15,13 @@ constexpr std::uint32_t kSampleFavouriteQuest = 45002;
 constexpr std::int32_t kSampleDailySet = 45001;
 
 std::vector<OutMessage> QuestWelcomeMessages();
+
+// The quest history's sample quests (91001-91016): their records, kept by
+// the account across the lobby's welcome.
+std::vector<OutMessage> QuestHistoryMessages();
+
+// 11 {u32 quest, u8 favourite}: the quest's record with the favourite flag
+// set as asked (135); nothing for a malformed body.
+std::optional<OutMessage> AnswerQuestFavourite(const Bytes& fields);
 
 } // namespace ob2test

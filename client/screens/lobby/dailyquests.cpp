@@ -21,18 +21,6 @@ using namespace questdata;
 IDailyQuestHost g_defaultDailyHost;
 IDailyQuestHost* g_dailyHost = nullptr;
 
-// The gauge's target by quest id.
-struct SDailyTargetRow {
-    int target;
-    std::initializer_list<std::int32_t> ids;
-};
-const SDailyTargetRow kDailyTargets[] = {
-    {2, {11002, 11003, 11006, 11008, 11022, 11024, 11025, 11029, 11030, 11037, 11038, 11040, 11042}},
-    {3, {11001, 11033, 11051, 11052}},
-    {4, {11004, 11021, 11023, 11026, 11028, 11031, 11036, 11039}},
-    {5, {11005, 11007, 11016, 11044, 11045, 11046}},
-};
-
 std::u16string DailyCommas(std::int32_t v) { return Text(FormatNumberWithCommas(v)); }
 
 } // namespace
@@ -74,13 +62,7 @@ EDailyState DailyQuestState(CDailyQuestSet const* set, std::int32_t index, std::
     return EDailyState::None;
 }
 
-int DailyQuestTarget(std::int32_t questId)
-{
-    for (SDailyTargetRow const& row : kDailyTargets)
-        if (std::find(row.ids.begin(), row.ids.end(), questId) != row.ids.end())
-            return row.target;
-    return 0;
-}
+int DailyQuestTarget(std::int32_t questId) { return QuestRowTarget(questId); }
 
 int GaugeSegments(std::int32_t cur, std::int32_t max)
 {

@@ -18,6 +18,7 @@
 #include "client/screens/lobby/lobbyhost.h"
 #include "client/screens/lobby/memobox.h"
 #include "client/screens/lobby/playmenus.h"
+#include "client/screens/lobby/questmenu.h"
 #include "client/screens/shop/lplottery.h"
 #include "client/screens/shop/giftbox.h"
 #include "client/ui/common/bufftooltip.h"
@@ -222,7 +223,7 @@ CMainBar* CMainBar::GetInstance()
             action->PlayFrames();
         ShowChild(bar->Child(kBarLockerMarker), false);
         ShowChild(bar->Child(kBarFriendMarker), false);
-        ShowChild(bar->Child(kBarQuestMarker), false);
+        ShowChild(bar->Child(kBarQuestMarker), IsWeeklyLeaderBoardActive());
         bar->SetTimer(kTimerIdleAnim, kIdleAnimMs, 0);
         bar->InitialUpdateAll();
         LogInfo("[CMainBar] loaded");
@@ -772,7 +773,9 @@ int CMainBar::OnChildBtnClicked(CPaneID* id, std::intptr_t param)
             h.ShowMessage(LobbyText(kTestServerText), 1);
             return 1;
         }
-        MainBarHost().OpenQuests();
+        // While a weekly mission runs the quest menu opens on hover instead.
+        if (!IsWeeklyLeaderBoardActive())
+            MainBarHost().OpenQuests();
         return 1;
     default: return TAutoPrevNextCtrl::OnChildBtnClicked(id, param);
     }
@@ -803,6 +806,13 @@ int CMainBar::OnChildMouseEnter(CPaneID* id, std::intptr_t param)
             CPane* root = CPaneMan::PublishedRoot();
             if (root && root->CountDescendants<PEventMenu>(false) == 0)
                 OpenEventMenu(Child(kBarGuide));
+        }
+        return 1;
+    case kBarQuests:
+        if (IsWeeklyLeaderBoardActive()) {
+            CPane* root = CPaneMan::PublishedRoot();
+            if (root && root->CountDescendants<PQuestMenu>(false) == 0)
+                OpenQuestMenu(Child(kBarQuests));
         }
         return 1;
     default: return TAutoPrevNextCtrl::OnChildMouseEnter(id, param);

@@ -6,26 +6,33 @@
 // reward, 17 the badge, 18 the badge grade, 19 the description), and the
 // day's daily quest state of FreeData 10001.
 #include "client/data/static/ctrldata.h"
+#include "client/data/managers/userrecords.h"
 #include "client/data/static/questrecords.h"
 
 #include <cstdint>
 #include <string>
 
 class CPane;
+class CSelCtrlBase;
 struct FreeData;
-struct QuestRecord;
 
 // A row of the quest lists: a copy of the quest's definition, whether the
-// user has a record of it and copies of that record's done and registered
-// flags and second text.
+// user has a record of it (and a copy of it) and copies of that record's
+// done and registered flags and completion date.
 class QuestItem : public CTRLDATA {
 public:
     QUEST_INFO quest;
     bool hasRecord = false;
+    QuestRecord record;
     std::int32_t done = 0, registered = 0;
     ZXStringW secondText;
 };
 inline bool SameRecord(QuestItem const& a, QuestItem const& b) { return a.quest.id == b.quest.id; }
+// A row of a quest and the user's record of it (none: no record).
+ZRef<QuestItem> MakeQuestItem(QUEST_INFO const& quest, QuestRecord const* record);
+// A favourite that the favourites list shows: a listed extension quest the
+// user registered and has not completed.
+bool IsOpenFavourite(QUEST_INFO const& quest, QuestRecord const* record);
 
 namespace questdata {
 
@@ -51,6 +58,10 @@ inline std::int32_t Target(QUEST_INFO const& q, int n) { return n >= 1 && n <= 5
 
 std::u16string Text(ZXStringW const& s);
 
+// Which of a quest's five targets (2 to 5) its progress gauge measures
+// against; 0: the quest has no gauge.
+int QuestRowTarget(std::int32_t questId);
+
 // The definition of a quest in the published static data, or null.
 QUEST_INFO const* FindQuest(std::int32_t questId);
 // The own record of a quest, or null.
@@ -65,6 +76,9 @@ struct SQuestItem {
     std::u16string name, amount, image;
 };
 SQuestItem FindRewardItem(std::int32_t product);
+
+// A pager's previous (0) and next (1) buttons enabled by the list's pages.
+void EnablePagerButtons(CSelCtrlBase& list, CPane* pager);
 
 // Shows or hides a pane (if any) without notification.
 void ShowIf(CPane* pane, bool show);

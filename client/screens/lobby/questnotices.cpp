@@ -204,6 +204,7 @@ int PQuestNotice::OnChildBtnClicked(CPaneID* id, std::intptr_t param)
 {
     const int child = DirectChildIndex(id);
     if (child >= 0 && child == Layout().close) {
+        LogInfo("[PQuestNotice] notice for quest %d closed", m_questId);
         Close();
         return 1;
     }

@@ -119,10 +119,7 @@ void PQuestWindowUnit::UpdatePageControls()
     PQuestWindowList* list = List();
     CPane* pager = GetChildByIndex(kPager);
     if (list && pager) {
-        if (CPane* prev = pager->GetChildByIndex(0))
-            prev->Enable(list->HasPrevPage() ? 1 : 0);
-        if (CPane* next = pager->GetChildByIndex(1))
-            next->Enable(list->HasNextPage() ? 1 : 0);
+        EnablePagerButtons(*list, pager);
         if (CPane* text = pager->GetChildByIndex(2))
             text->Enable(1);
     }

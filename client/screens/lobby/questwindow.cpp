@@ -8,14 +8,12 @@
 #include "client/screens/lobby/basicquests.h"
 #include "client/screens/lobby/dailyquests.h"
 #include "client/screens/lobby/lobbyhost.h"
+#include "client/screens/lobby/questhistory.h"
 #include "client/ui/panes/paneman.h"
 
 namespace {
 
 using namespace questdata;
-
-constexpr std::int32_t kFirstDaily = 11001;
-constexpr std::int32_t kLastDaily = 11054;
 
 // The page shown for each tab index; -1 past the four tabs.
 int QuestPageOfTab(int index)
@@ -27,20 +25,6 @@ int QuestPageOfTab(int index)
     case 3: return CQuestPane::kAllPage;
     default: return -1;
     }
-}
-
-ZRef<QuestItem> QuestItemOf(QUEST_INFO const& quest, QuestRecord const* record)
-{
-    ZRef<QuestItem> item = new QuestItem();
-    item->quest = quest;
-    item->text = Text(Name(quest));
-    if (record) {
-        item->hasRecord = true;
-        item->done = record->complete;
-        item->registered = record->check;
-        item->secondText = record->completeData;
-    }
-    return item;
 }
 
 void FillQuestNames(CQuestNameList* list, ZArray<ZRef<QuestItem>> const& items)
@@ -60,10 +44,8 @@ void CollectRegisteredQuests(SUserInfoResult const& user, ZArray<ZRef<QuestItem>
     for (auto const& e : user.quests) {
         QuestRecord const& record = e.value;
         QUEST_INFO const* quest = FindQuest(record.questId);
-        if (!quest || Category(*quest) != kExtensionCategory || Unlisted(*quest) != 0)
-            continue;
-        if (record.check != 0 && record.complete == 0)
-            out.Add(QuestItemOf(*quest, &record));
+        if (quest && IsOpenFavourite(*quest, &record))
+            out.Add(MakeQuestItem(*quest, &record));
     }
 }
 
@@ -79,33 +61,6 @@ int CQuestNameRow::OnChildItemData(CPaneID* id, std::intptr_t param)
         if (auto* item = dynamic_cast<QuestItem*>(reinterpret_cast<CTRLDATA*>(param)))
             SetPaneText(GetChildByIndex(0), item->quest.id != 0 ? Text(Name(item->quest)) : std::u16string());
     return CInrCtrl::OnChildItemData(id, param);
-}
-
-CQuestAllPage::CQuestAllPage()
-{
-    RegisterChildCreator([]() -> CPane* { return new CQuestNameList(8); }, SStaticID {kList});
-}
-
-void CQuestAllPage::SetUserInfo(SUserInfoResult const& user)
-{
-    ZArray<ZRef<QuestItem>> items;
-    m_completed = 0;
-    for (auto const& e : user.quests) {
-        QuestRecord const& record = e.value;
-        if (record.complete != 0 && (record.questId < kFirstDaily || record.questId > kLastDaily))
-            ++m_completed;
-        if (QUEST_INFO const* quest = FindQuest(record.questId); quest && Unlisted(*quest) == 0)
-            items.Add(QuestItemOf(*quest, &record));
-    }
-    SetPaneText(GetChildByIndex(kCount), LobbyFormat(u"완료한 퀘스트 : %d", m_completed));
-    FillQuestNames(GetChild<CQuestNameList>(kList), items);
-}
-
-void CQuestAllPage::Refresh()
-{
-    SUserInfoResult own;
-    MakeLocalUserInfoResult(own);
-    SetUserInfo(own);
 }
 
 CFavoriteQuestPane::CFavoriteQuestPane()
@@ -135,7 +90,7 @@ void CFavoriteQuestPane::Refresh()
 
 CQuestPane::CQuestPane() : Base(kQuestPaneLayout, 2)
 {
-    RegisterChildCreator(&NewPane<CQuestAllPage>, SStaticID {kAllPage});
+    RegisterChildCreator(&NewPane<PUserinfoQuestFrame>, SStaticID {kAllPage});
     RegisterChildCreator(&NewPane<CDailyQuestPane>, SStaticID {kDailyPage});
     RegisterChildCreator(&NewPane<CFavoriteQuestPane>, SStaticID {kFavoritePage});
     RegisterChildCreator(&NewPane<CBasicQuestPane>, SStaticID {kBasicPage});
@@ -191,8 +146,8 @@ int CQuestPane::OnPacket(int type, CInPacket& packet)
     if (type == kQuestUpdateMessage) {
         if (auto* favourites = GetChild<CFavoriteQuestPane>(kFavoritePage))
             favourites->Refresh();
-        if (auto* all = GetChild<CQuestAllPage>(kAllPage))
-            all->Refresh();
+        if (auto* all = GetChild<PUserinfoQuestFrame>(kAllPage))
+            all->RefreshOwn();
     }
     return 0;
 }
@@ -201,7 +156,7 @@ void CQuestPane::SetUserInfo(SUserInfoResult const& user)
 {
     if (auto* favourites = GetChild<CFavoriteQuestPane>(kFavoritePage))
         favourites->ShowRegistered(user);
-    if (auto* all = GetChild<CQuestAllPage>(kAllPage))
+    if (auto* all = GetChild<PUserinfoQuestFrame>(kAllPage))
         all->SetUserInfo(user);
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // The quest window: the lobby's one entry to the user's quests, a movable
-// popup with four pages (all quests, today's daily quests, the favourites,
-// the basic quests) switched by a tab control. While open it refreshes the
+// popup with four pages (all quests: the quest history, today's daily
+// quests, the favourites, the basic quests) switched by a tab control. While open it refreshes the
 // favourite and all-quests pages on every quest record update (message
 // 135) without consuming the message.
 #include "client/handlers/questhandlers.h"
@@ -32,20 +32,6 @@ public:
 class CQuestNameRow : public CInrCtrl {
 public:
     int OnChildItemData(CPaneID* id, std::intptr_t param) override;
-};
-
-// The all-quests page: the user's quests with their count of completed
-// quests besides the daily ones (text 0) and one name row per quest (1).
-class CQuestAllPage : public CInrCtrl {
-public:
-    enum : int { kFrame = 0, kCount = 1, kList = 2 };
-    CQuestAllPage();
-    void SetUserInfo(SUserInfoResult const& user);
-    void Refresh();
-    int CompletedCount() const { return m_completed; }
-
-private:
-    int m_completed = 0;
 };
 
 // The favourites: a help text (2) and the registered quests (3).

@@ -5,6 +5,7 @@
 
 #include "client/screens/lobby/dailyquests.h"
 #include "client/screens/lobby/quest_test_support.h"
+#include "client/screens/lobby/questhistory.h"
 #include "client/ui/controls/txtctrl.h"
 #include "platform/testing/tempname.h"
 
@@ -130,7 +131,7 @@ TEST_F(questwindow_Window, FavouritesListRegisteredOpenExtensionQuestsAndRefresh
     const std::u16string names = Names(favourites, CFavoriteQuestPane::kList);
     EXPECT_NE(names.find(u"등록 안 한 확장;"), std::u16string::npos) << "refreshed from the own record";
     EXPECT_EQ(names.find(u"숨은 확장"), std::u16string::npos);
-    auto* all = w->GetChild<CQuestAllPage>(CQuestPane::kAllPage);
+    auto* all = w->GetChild<PUserinfoQuestFrame>(CQuestPane::kAllPage);
     EXPECT_EQ(all->CompletedCount(), 1);
 }
 

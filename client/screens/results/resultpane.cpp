@@ -3,6 +3,7 @@
 #include "client/screens/results/resultpane.h"
 #include "client/screens/results/resultclubtour.h"
 #include "client/screens/results/rewardpopup.h"
+#include "client/screens/results/userlists.h"
 #include "client/screens/results/quickauction.h"
 
 #include "client/bridge/gamecontext.h"
@@ -1157,6 +1158,7 @@ void RegisterResultScreens()
 {
     SetMatchStartHost(&g_resultMatchStart);
     RegisterRewardPopups();
+    RegisterUserLists();
     RegisterLocationCode('+', &IsPaneOfClass<CResultPane>);
     SetPaneClassTest(EPaneClass::ResultClubLeagueTour, &IsPaneOfClass<PResultClubLeagueTour>);
     RegisterScreenKind("CResultPane", &IsPaneOfClass<CResultPane>, [](CPane const* p) {

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Draws the quest pictures: the badges of the sample quest table ("badge_<n>.tga"
-# for badges 501 and 502) and the picture of no badge ("_no_badge.tga"),
+# for badges 501 to 503) and the picture of no badge ("_no_badge.tga"),
 # and the sample fellowship's mark (back code 2, front code 1).
 set -euo pipefail
 cd "$(dirname "$0")"
@@ -11,6 +11,7 @@ badge() { # number colour label
 }
 badge 501 '#f0c040' 'GOAL'
 badge 502 '#70b8e8' 'WALL'
+badge 503 '#e07050' 'CUP'
 # The grade effect over a 48-pixel badge: a ring with the grade in a corner,
 # warmer for higher grades ("grade_<g>.tga", g 1 to 9).
 colours=('#9a9a9a' '#b07a40' '#c0c0d0' '#e0b030' '#40c0a0' '#4090e0' '#a060e0' '#e04080' '#ff4020')
@@ -85,3 +86,25 @@ for look in off on over; do
   convert "../sample/tab_$look.bmp" -resize '150x26!' -type TrueColor "BMP3:../sample/quest_menu_$look.bmp"
 done
 convert -size 48x10 xc:'#4a6a9a' -stroke '#8aaad8' -fill none -draw "rectangle 0,0 47,9" -type TrueColor "BMP3:../sample/quest_thumb.bmp"
+# The quest history's row backgrounds: completed, extension and other
+# quests, each plain and with room for the badge at the right
+# ("quest_list_<state>[_badge].tga", 480x52).
+row() { # name fill edge badge
+  args=(-stroke "$3" -strokewidth 1 -fill none -draw "rectangle 0,0 479,51")
+  [ "$4" = 1 ] && args+=(-fill '#0a0f1a' -draw "rectangle 432,4 475,47")
+  convert -size 480x52 xc:"$2" "${args[@]}" -type TrueColor "BMP3:$1.tga.bmp"
+}
+for badge in 0 1; do
+  suffix=""; [ "$badge" = 1 ] && suffix="_badge"
+  row "quest_list_completion$suffix" '#1c3222' '#4a8a5a' "$badge"
+  row "quest_list_expansion$suffix" '#2a2238' '#7a6aa8' "$badge"
+  row "quest_list_basic$suffix" '#1a2236' '#4a6a9a' "$badge"
+done
+# The quest history's category buttons, the tabs at 104x30.
+for look in off on over; do
+  convert "../sample/tab_$look.bmp" -resize '104x30!' -type TrueColor "BMP3:../sample/quest_history_menu_$look.bmp"
+done
+# The quest menu's weekly leader board caption: a cup and "WEEKLY".
+mkdir -p ../common/weeklyleader
+convert -size 80x16 xc:none -fill '#f0c040' -draw "rectangle 2,3 10,9" -draw "rectangle 5,9 7,13" -draw "rectangle 3,13 9,14" \
+  -font DejaVu-Sans-Bold -pointsize 10 -annotate +16+12 'WEEKLY' -type TrueColorAlpha "BMP:../common/weeklyleader/bt_i_weeklyleader.tga.bmp"

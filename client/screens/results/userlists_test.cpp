@@ -1,0 +1,306 @@
+// The user lists on the sample layouts: the record's writer against a body
+// of Python's struct, the channel page (48 and 45 with their keys, 40 with
+// surplus and truncated records), the friends sorted by wins, the row's
+// fills and colours, the short profile shared by a user's rows, no refill
+// for an identical record, and the double click's 49.
+#include "client/screens/results/userlists.h"
+
+#include "client/data/managers/friendstore.h"
+#include "client/net/packet.h"
+#include "client/ui/common/dragpane.h"
+#include "client/screens/lobby/lobby_test_support.h"
+#include "client/ui/controls/fontctrl.h"
+#include "client/ui/controls/imgctrl.h"
+#include "platform/testing/tempname.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+
+namespace {
+
+// Two users as Python's struct writes a reply 40's records: the 26 fields
+// of each, strings as a u16 count of UTF-16 units.
+constexpr char kPythonRecords[] = R"PY(
+import struct, sys
+def s(t):
+    b = t.encode('utf-16-le')
+    return struct.pack('<H', len(b) // 2) + b
+def tally(w, l):
+    return struct.pack('<4I', w, l, 0, 0) + bytes(5 * 36)
+def user(serial, no, exp, name, loc, points, rank, tier, state, wins, losses, op):
+    return (struct.pack('<3I', serial, no, exp) + s(name) + s(loc) + struct.pack('<I3B', points, 1, 0, 0)
+            + struct.pack('<ii2I', rank, 0, 0, 0) + s('') + struct.pack('<2IBIiIBi', 0, 0, state, 0, tier, 0, 0, 0)
+            + s('') + tally(wins, losses) + struct.pack('<B', op) + bytes(9 * 8))
+body = struct.pack('<IHHB', 2, 3, 1, 2)
+body += user(2002, 5002, 400, '이감독', '로비', 14000, 12, 1, 0, 0, 0, 0)
+body += user(2003, 5003, 900, '최감독', '게임중', 13999, -1, 3, 2, 3, 1, 1)
+body += struct.pack('<B', 0)
+sys.stdout.buffer.write(body)
+)PY";
+
+std::vector<std::uint8_t> PythonBody()
+{
+    const std::filesystem::path script = UniqueTempPath("userlist", ".py"), out = UniqueTempPath("userlist", ".bin");
+    std::ofstream(script) << kPythonRecords;
+    const std::string command = "python3 " + script.string() + " > " + out.string();
+    EXPECT_EQ(std::system(command.c_str()), 0);
+    std::ifstream f(out, std::ios::binary);
+    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(f)), {});
+    std::filesystem::remove(script);
+    std::filesystem::remove(out);
+    return bytes;
+}
+
+CInPacket Message(WORD id, std::vector<std::uint8_t> const& body)
+{
+    CSendPacket p(id);
+    p.WriteBytes(body.data(), static_cast<std::uint32_t>(body.size()));
+    CInPacket in(p);
+    in.ReadU16();
+    return in;
+}
+
+class userlists_Panel : public LobbySuite {
+protected:
+    void SetUp() override
+    {
+        LobbySuite::SetUp();
+        host.features[kShortProfileFeature] = 1;
+        popup = OpenUserListPopup();
+        ASSERT_NE(popup, nullptr);
+        panel = popup->Panel();
+        ASSERT_NE(panel, nullptr);
+    }
+    void TearDown() override
+    {
+        FriendStore().Friends().RemoveAll();
+        ClearShortProfileStates();
+        LobbySuite::TearDown();
+    }
+    PUserListItem* Row(int tab, int r) { return dynamic_cast<PUserListItem*>(panel->List(tab)->GetChildByIndex(r)); }
+    void Click(int child) { panel->OnChildBtnClicked(CPaneID::Make({child}), 0); }
+    static std::uint32_t Colour(CPane* row, int child)
+    {
+        auto* f = dynamic_cast<CFontCtrl*>(row->GetChildByIndex(child));
+        return f ? f->m_fontColor : 0;
+    }
+
+    ZRef<CUserListPopup> popup;
+    PUserTrans* panel = nullptr;
+};
+
+TEST_F(userlists_Panel, ThePageIsAskedAndPythonsBodyFillsTheChannelTab)
+{
+    ASSERT_EQ(Sent(kChannelUserPageRequest), 1);
+    EXPECT_EQ(LastBody(kChannelUserPageRequest), (std::vector<std::uint8_t> {1, 0, 0}));
+    const std::vector<std::uint8_t> body = PythonBody();
+    CInPacket in = Message(kChannelUserPage, body);
+    EXPECT_EQ(panel->OnPacket(kChannelUserPage, in), 1);
+    EXPECT_EQ(panel->PageCount(), 3);
+    EXPECT_EQ(panel->Page(), 1);
+    ASSERT_EQ(panel->List(0)->ItemCount(), 2);
+    PUserListItem* first = Row(0, 0);
+    EXPECT_EQ(first->User().name, u"이감독");
+    EXPECT_EQ(ChildText(first, PUserListItem::kLocation), u"로비");
+    EXPECT_EQ(ChildText(first, PUserListItem::kRank), u"12");
+    EXPECT_EQ(ChildText(first, PUserListItem::kPoints), u"14000");
+    EXPECT_EQ(Colour(first, PUserListItem::kPoints), 0xffdd2217u) << "14000 points are red";
+    PUserListItem* second = Row(0, 1);
+    EXPECT_EQ(ChildText(second, PUserListItem::kRank), u"") << "no rank";
+    EXPECT_EQ(Colour(second, PUserListItem::kPoints), 0xffb8b8b8u) << "an operator's points";
+    EXPECT_EQ(ChildText(second, PUserListItem::kRecord), u"3승 1패");
+    EXPECT_FALSE(second->GetChildByIndex(PUserListItem::kPoints)->IsVisible()) << "a friend's row";
+    EXPECT_EQ(second->GetChildByIndex(PUserListItem::kOnline)->GetLastImagePath(), u"accomplishments\\_friends06.tga");
+
+    // The writer gives back the very bytes the first record came in (after
+    // the page's nine header bytes).
+    SUserListItem u = panel->List(0)->Items()[0]->user;
+    CSendPacket written(0);
+    WriteUserListItem(u, written);
+    const std::size_t n = written.GetLength() - 2;
+    ASSERT_GE(body.size(), 9 + n);
+    EXPECT_EQ(std::vector<std::uint8_t>(written.GetPayload() + 2, written.GetPayload() + written.GetLength()),
+              std::vector<std::uint8_t>(body.begin() + 9, body.begin() + 9 + static_cast<std::ptrdiff_t>(n)));
+}
+
+TEST_F(userlists_Panel, SurplusRecordsAreDroppedAndATruncatedPageKeepsTheLastOne)
+{
+    CSendPacket page(kChannelUserPage);
+    page.WriteU32(10);
+    page.WriteU16(1);
+    page.WriteU16(0);
+    page.WriteU8(10);
+    for (int i = 0; i < 10; ++i) {
+        SUserListItem u;
+        u.serial = 3000 + i;
+        u.userNo = 6000 + i;
+        u.name = u"사용자";
+        WriteUserListItem(u, page);
+    }
+    page.WriteU8(1);
+    CInPacket in = Incoming(page);
+    panel->OnPacket(kChannelUserPage, in);
+    EXPECT_EQ(panel->List(0)->ItemCount(), kUserListRows) << "only as many as the list has rows";
+    EXPECT_FALSE(panel->GetChildByIndex(PUserTrans::kChannelPager)->GetChildByIndex(2)->IsVisible())
+        << "one page: no page text";
+
+    std::vector<std::uint8_t> cut(page.GetPayload() + 2, page.GetPayload() + page.GetLength() - 40);
+    CInPacket truncated = Message(kChannelUserPage, cut);
+    panel->OnPacket(kChannelUserPage, truncated);
+    EXPECT_EQ(panel->List(0)->ItemCount(), kUserListRows);
+    EXPECT_EQ(Row(0, 0)->User().serial, 3000u) << "the last page stays";
+}
+
+TEST_F(userlists_Panel, ColumnButtonsSendTheServerKeysOnTheChannelTabOnly)
+{
+    struct Step {
+        int button;
+        std::uint8_t key;
+    } const steps[] = {{4, 2}, {4, 1}, {1, 3}, {1, 4}, {2, 5}, {3, 7}, {3, 8}};
+    for (Step const& s : steps) {
+        Click(s.button);
+        EXPECT_EQ(LastBody(kChannelUserSortRequest), (std::vector<std::uint8_t> {s.key})) << s.button;
+    }
+    const int sorts = Sent(kChannelUserSortRequest);
+    Click(PUserTrans::kLocationColumn);
+    EXPECT_EQ(Sent(kChannelUserSortRequest), sorts) << "the location column does nothing here";
+    panel->ShowTab(1);
+    Click(1);
+    EXPECT_EQ(Sent(kChannelUserSortRequest), sorts) << "the friends are sorted at home";
+    // Previous on page 0 asks for page 0 again.
+    const int pages = Sent(kChannelUserPageRequest);
+    panel->OnChildBtnClicked(CPaneID::Make({PUserTrans::kChannelPager, 0}), 0);
+    EXPECT_EQ(Sent(kChannelUserPageRequest), pages + 1);
+    EXPECT_EQ(LastBody(kChannelUserPageRequest), (std::vector<std::uint8_t> {1, 0, 0}));
+}
+
+TEST_F(userlists_Panel, FriendsByWinsAndAChannelPageBringsTheirProfileText)
+{
+    AddTestFriend(2002, 5002, 1, u"로비", u"이감독");
+    AddTestFriend(2004, 5004, 1, u"", u"정감독");
+    FriendStore().Find(2004, 5004)->display.tally.kind0Count = 9;
+    FriendStore().Find(2002, 5002)->display.tally.kind0Count = 2;
+    panel->RefillFriends();
+    ASSERT_EQ(panel->List(1)->ItemCount(), 2);
+    EXPECT_EQ(panel->List(1)->Items()[0]->user.name, u"정감독") << "most wins first";
+    EXPECT_EQ(Row(1, 0)->GetChildByIndex(PUserListItem::kOnline)->GetLastImagePath(),
+              u"accomplishments\\_friends02.tga") << "offline";
+    const std::vector<std::uint8_t> body = PythonBody();
+    CInPacket in = Message(kChannelUserPage, body);
+    panel->OnPacket(kChannelUserPage, in);
+    EXPECT_EQ(panel->List(1)->Items()[1]->user.profileText, u"") << "the page's own (empty) profile text";
+    EXPECT_EQ(ToU16String(FriendStore().Find(2002, 5002)->team.text), u"");
+}
+
+TEST_F(userlists_Panel, TheShortProfileIsSharedByAUsersRowsAndIdenticalRecordsRefillNothing)
+{
+    std::vector<SUserListItem> users(2);
+    users[0].serial = 2002;
+    users[0].userNo = 5002;
+    users[1].serial = 2003;
+    users[1].userNo = 5003;
+    panel->List(0)->SetUsers(users);
+    panel->List(0)->RefreshItems(1);
+    panel->List(2)->SetUsers(users);
+    panel->List(2)->RefreshItems(1);
+    const int fills = Row(0, 0)->Fills();
+    Row(0, 0)->OnChildBtnClicked(CPaneID::Make({PUserListItem::kProfileOpen}), 0);
+    EXPECT_EQ(ShortProfileState(5002), 1);
+    panel->List(2)->SetUsers(users);
+    panel->List(2)->RefreshItems(1);
+    EXPECT_EQ(Row(2, 0)->Fills(), 1) << "byte-identical: the row is not refilled";
+    users[0].points = 1;
+    panel->List(2)->SetUsers(users);
+    panel->List(2)->RefreshItems(1);
+    EXPECT_EQ(Row(2, 0)->Fills(), 2);
+    panel->ShowTab(2);
+    EXPECT_TRUE(Row(2, 0)->GetChildByIndex(PUserListItem::kProfile)->IsVisible()) << "the same user's other row";
+    EXPECT_FALSE(Row(2, 1)->GetChildByIndex(PUserListItem::kProfile)->IsVisible());
+    EXPECT_EQ(Row(0, 0)->Fills(), fills);
+    // A record with serial 0 leaves the row as it was.
+    SUserListRow empty;
+    Row(0, 0)->OnChildItemData(nullptr, reinterpret_cast<std::intptr_t>(static_cast<CTRLDATA*>(&empty)));
+    EXPECT_EQ(Row(0, 0)->User().serial, 2002u);
+}
+
+TEST_F(userlists_Panel, ADoubleClickAsksForAnotherUsersInformation)
+{
+    std::vector<SUserListItem> users(1);
+    users[0].serial = 2002;
+    users[0].userNo = 5002;
+    panel->List(0)->SetUsers(users);
+    panel->List(0)->RefreshItems(1);
+    Row(0, 0)->OnChildDblClicked(CPaneID::Make({PUserListItem::kBody}), 0);
+    ASSERT_EQ(Sent(kUserInfoRequest), 1);
+    EXPECT_EQ(LastBody(kUserInfoRequest), (std::vector<std::uint8_t> {0xD2, 0x07, 0, 0, 11, 0, 1, 0x8A, 0x13, 0, 0, 1}));
+}
+
+TEST_F(userlists_Panel, AFellowshipAnswerWithoutATeamSaysTheUserIsNotAMember)
+{
+    panel->ShowTab(2);
+    SetPaneText(panel->GetChildByIndex(PUserTrans::kStatus), u"");
+    CInPacket other = Message(189, {1, 0});
+    EXPECT_EQ(panel->OnPacket(189, other), 0);
+    EXPECT_EQ(ChildText(panel, PUserTrans::kStatus), u"") << "kinds other than 2 change nothing";
+    CInPacket none = Message(189, {2, 0});
+    EXPECT_EQ(panel->OnPacket(189, none), 0);
+    EXPECT_EQ(ChildText(panel, PUserTrans::kStatus), u"원정대에 가입되어 있지 않습니다.");
+}
+
+bool g_allowDrag = false;
+bool AllowDrag() { return g_allowDrag; }
+
+TEST_F(userlists_Panel, ARowIsDraggedOnlyWithAChatWindowAndAPressPoint)
+{
+    SetUserRowDragAllowedForTesting(&AllowDrag);
+    std::vector<SUserListItem> users(2);
+    users[0].serial = 2002;
+    users[0].userNo = 5002;
+    users[0].isOperator = 1;
+    users[1].serial = 2003;
+    users[1].userNo = 5003;
+    panel->List(0)->SetUsers(users);
+    panel->List(0)->RefreshItems(1);
+    auto* body = dynamic_cast<PUserListDragBody*>(Row(0, 0)->GetChildByIndex(PUserListItem::kBody));
+    ASSERT_NE(body, nullptr);
+    SInputEvent press;
+    press.x = 10;
+    press.y = 8;
+    SInputEvent held = press;
+    held.modifiers = IEM_LBUTTON;
+    held.x = 30;
+
+    g_allowDrag = false;
+    body->OnLButtonDown(press);
+    body->OnMouseMove(held);
+    EXPECT_EQ(FindDragPane(main.get()), nullptr) << "no chat window";
+    EXPECT_EQ(Row(0, 1)->GetTooltipText(), u"더블클릭 유저정보, 우클릭 : 메뉴");
+
+    g_allowDrag = true;
+    body->OnLButtonUp(press);
+    body->OnMouseMove(held);
+    EXPECT_EQ(FindDragPane(main.get()), nullptr) << "no press point";
+
+    body->OnLButtonDown(press);
+    EXPECT_EQ(body->OnMouseMove(held), 1);
+    CDragPaneImpl* drag = FindDragPane(main.get());
+    ASSERT_NE(drag, nullptr);
+    ZRef<CUserDragData> payload(dynamic_cast<CUserDragData*>(drag->Payload()));
+    ASSERT_NE(payload.get(), nullptr);
+    EXPECT_EQ(payload->source, Row(0, 0));
+    EXPECT_EQ(payload->usn, 2002u);
+    EXPECT_EQ(payload->csn, 5002u);
+    EXPECT_TRUE(payload->restricted) << "an operator's row";
+    EXPECT_EQ(drag->HitTest(), 1);
+    EXPECT_EQ(Row(0, 1)->GetTooltipText(), u"드래그 대화추가, 더블클릭 유저정보, 우클릭 : 메뉴");
+    EXPECT_EQ(Row(0, 0)->GetTooltipText(), u"운영자에게는 더블클릭, 우클릭 메뉴를 사용할 수 없습니다.");
+    // Let go over nothing that takes a user: only the copy goes.
+    SInputEvent release;
+    drag->OnLButtonUp(release);
+    EXPECT_EQ(FindDragPane(main.get()), nullptr);
+    EXPECT_FALSE(payload->handled);
+    SetUserRowDragAllowedForTesting(nullptr);
+}
+
+} // namespace
