@@ -332,7 +332,7 @@ if [ "$walk" = worldtour ]; then
     "wtbless@380x120+322+334,100x22+390+350:green|mark worldtour bless||탑 플레이어들과 경기를 하여|모든 선수들의|고수의 은총"
     "wtgradebonus@420x400+302+184|mark worldtour gradebonus||등급달성 보너스를 획득했습니다|등급보너스"
     "wtupgrade@420x340+302+214|mark worldtour upgrade||등급으로 승급하셨습니다"
-    "wtpreseason@200x24+66+378|mark worldtour preseason||월드투어 프리시즌|승점|이벤트 매치"
+    "wtpreseason@200x24+66+378,604x36+68+124|mark worldtour preseason||월드투어 프리시즌|승점|이벤트 매치|프리시즌에는"
     "wtpspopups@420x340+302+214|mark worldtour preseason popups||축하 합니다!!|승점"
   )
 fi
