@@ -363,7 +363,7 @@ if [ "$walk" = fellowship_leader ]; then
     "fsgradeask@320x170+352+299|wait log [PFellowshipClass] grade of 82202: 3 -> 4 asked|key 13|한대원|부원정대장"
     "fsexpelask@360x200+332+284|wait log [PFellowshipClass] expulsion of 82203 asked|key 13|추방 하시겠습니까"
     "fsmotd@400x200+312+284|mark fellowship motd||오늘의 한마디"
-    "fsselect@400x30+20+640,110x28+442+220,110x28+482+280,110x28+802+390|mark fellowship select||원정 지역 선택|유럽 1|유럽 2|아시아, 호주"
+    "fsselect@400x30+20+640,110x28+442+220,110x28+482+280,110x28+802+390,110x28+532+220,110x28+182+240|mark fellowship select||원정 지역 선택|유럽 1|유럽 2|아시아, 호주|유럽 4|북아메리카"
     "fsrefused@340x140+342+310|wait log [PFellowshipSelect] the choice was refused|key 13|마감되었습니다"
     # The match start popup; the display's walk ends there (the search's
     # end is the headless walk's).
