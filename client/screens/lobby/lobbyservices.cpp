@@ -35,6 +35,7 @@
 #include "client/screens/team/leaguegrade.h"
 #include "client/screens/team/lineupcheck.h"
 #include "client/screens/lobby/waitingroom.h"
+#include "client/screens/lobby/worldcuppvproom.h"
 
 #include "client/core/app/log.h"
 #include "client/core/app/clientapp.h"
@@ -278,6 +279,8 @@ void CLobbyTeamUi::LeaveRoomScreen()
 {
     if (auto* room = dynamic_cast<CWaitingRoomPane*>(GetMainScreen()))
         room->MoveToTeamManagement();
+    else if (auto* pvp = dynamic_cast<CWorldCupPVPRoomPane*>(GetMainScreen()))
+        pvp->SwitchToTeamManagement();
 }
 
 void CLobbyTeamUi::OpenGradePopup(EGradePopup popup)

@@ -49,6 +49,7 @@ constexpr SSwitchKind kKinds[] = {
     {"training", true, false},
     {"battle game", true, false},
     {"credits", true, true},
+    {"world-cup PvP room team management", false, false},
 };
 static_assert(std::size(kKinds) == static_cast<size_t>(EMainScreen::Count));
 

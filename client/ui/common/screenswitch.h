@@ -61,6 +61,9 @@ enum class EMainScreen {
     // The battle screen a room switches to; the room stays for its return.
     BattleGame,
     Develop,
+    // The World Cup PvP room's team management between two rounds (it
+    // closes the room; its leave opens the room again).
+    WorldCupPVPRoomTeamMgmt,
     Count
 };
 bool SwitchKeepsOld(EMainScreen screen);
