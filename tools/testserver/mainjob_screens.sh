@@ -271,6 +271,16 @@ if [ "$walk" = worldcup ]; then
     "wcpvebracket|mark worldcup pve bracket||2010 남아프리카 공화국 월드컵 토너먼트|16강"
     "wcpvebracketend|mark worldcup pve bracket end||2010 남아프리카 공화국 월드컵 토너먼트|8강 1경기"
     "wcinvite|mark worldcup invitation||남은 시간|경기 대기실로 바로 이동|매칭 대기가 취소"
+    # The PVP entry: the match-found notice, the tournament room on its
+    # bracket, on its user panels and after its chat (the refused line's
+    # grey on white and the small names on the rows are left to the log
+    # and the unit tests: the readings pass them over), and the leave's
+    # question (modal under a display: Enter answers yes).
+    "wcpvpfound|mark worldcup pvp found||남은 시간"
+    "wcpvproom@120x26+680+71|mark worldcup pvp room||월드컵 토너먼트|팀정보 보기|71300"
+    "wcpvproomusers|mark worldcup pvp room users||월드컵 토너먼트|Tom Walker|71300"
+    "wcpvproomchat|mark worldcup pvp room chat||hello cup|남았습니다"
+    "wcpvpleave@340x170+342+299|wait log [CWorldCupPVPRoomPane] leave requested (54)|key 13|경기를 취소 하시겠습니까"
   )
 fi
 # ---- (end of the World Cup lobby's walk)
@@ -340,7 +350,7 @@ if [ "$walk" = worldtour ]; then
     "wtbless@380x120+322+334,100x22+390+350:green|mark worldtour bless||탑 플레이어들과 경기를 하여|모든 선수들의|고수의 은총"
     "wtgradebonus@420x400+302+184|mark worldtour gradebonus||등급달성 보너스를 획득했습니다|등급보너스"
     "wtupgrade@420x340+302+214|mark worldtour upgrade||등급으로 승급하셨습니다"
-    "wtpreseason@200x24+66+378|mark worldtour preseason||월드투어 프리시즌|승점|이벤트 매치"
+    "wtpreseason@200x24+66+378,604x36+68+124|mark worldtour preseason||월드투어 프리시즌|승점|이벤트 매치|프리시즌에는"
     "wtpspopups@420x340+302+214|mark worldtour preseason popups||축하 합니다!!|승점"
   )
 fi
@@ -373,7 +383,7 @@ if [ "$walk" = fellowship_leader ]; then
     "fsgradeask@320x170+352+299|wait log [PFellowshipClass] grade of 82202: 3 -> 4 asked|key 13|한대원|부원정대장"
     "fsexpelask@360x200+332+284|wait log [PFellowshipClass] expulsion of 82203 asked|key 13|추방 하시겠습니까"
     "fsmotd@400x200+312+284|mark fellowship motd||오늘의 한마디"
-    "fsselect@400x30+20+640,110x28+442+220,110x28+482+280,110x28+802+390|mark fellowship select||원정 지역 선택|유럽 1|유럽 2|아시아, 호주"
+    "fsselect@400x30+20+640,110x28+442+220,110x28+482+280,110x28+802+390,110x28+532+220,110x28+182+240|mark fellowship select||원정 지역 선택|유럽 1|유럽 2|아시아, 호주|유럽 4|북아메리카"
     "fsregioninfo|mark fellowship regioninfo||챔피언쉽|Abc 독수리"
     "fsrefused@340x140+342+310|wait log [PFellowshipSelect] the choice was refused|key 13|마감되었습니다"
     # The match start popup; the display's walk ends there (the search's

@@ -41,12 +41,27 @@ expect '[CWorldCupRewardsDlg] closed'
 expect '[testserver] [worldcup] invitation pushed (198)'
 expect '[CWorldCupPVPInviteDlg] kind 1 ended with 9'
 # The World Cup PVP lobby: 168, the top-rank search, the team selection's
-# filter and cancel.
+# filter, its row taken and confirmed, the entry (170), the match found and
+# the tournament room (169), its user panels, chat (36, 32) and refused
+# line, the leave (54, 44).
 expect '[testserver] [worldcup] 168 (the PVP lobby)'
 expect '[CWorldCupTopRankDlg] search of nothing: 12 shown'
 expect '[CWorldCupPVPTeamSelDlg] filter 1: 5 teams'
-expect '[CWorldCupPVPNormalTeamSelDlg] ended with 0'
+expect '[CWorldCupPVPTeamSelDlg] team 10 taken'
+expect '[CWorldCupPVPNormalTeamSelDlg] ended with 10'
+expect '[testserver] [wcroom] 170: the match found (196), team 10'
+expect '[testserver] [wcroom] 53: the tournament room entered (46, kind 2)'
+expect '[testserver] [wcroom] 169: the room (49), the users (48 x2, 52 x2)'
+expect '[CWorldCupPVPRoomPane::OnUserState] usn-2002 ready-0'
+expect '[CWorldCupPVPRoomPane] user panels shown'
+expect '[testserver] [wcroom] 36: the line echoed (32)'
+expect '[PWorldCupPVPRoomChatImpl] a line with markup characters refused'
+expect '[testserver] [wcroom] 54: left (44)'
+expect '[CWorldCupPVPRoomPane] left (44): to the PVP lobby'
 expect '[CWorldCupPVPLobbyPane] left for the World Cup lobby'
+/usr/bin/python3 "$top/tools/testserver/check_worldcuproombodies.py" "$out" >"$state/roombodies.txt" 2>&1 ||
+  { cat "$state/roombodies.txt"; fail "the tournament room's request bodies"; }
+cat "$state/roombodies.txt"
 expect '[CWorldCupLobbyPane] left for the multi-play lobby'
 /usr/bin/python3 "$top/tools/testserver/check_worldcupbodies.py" "$out" >"$state/bodies.txt" 2>&1 ||
   { cat "$state/bodies.txt"; fail "the walk's request bodies"; }

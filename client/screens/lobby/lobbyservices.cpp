@@ -36,6 +36,7 @@
 #include "client/screens/team/lineupcheck.h"
 #include "client/screens/lobby/waitingroom.h"
 #include "client/screens/lobby/supertournamentroom.h"
+#include "client/screens/lobby/worldcuppvproom.h"
 
 #include "client/core/app/log.h"
 #include "client/core/app/clientapp.h"
@@ -281,6 +282,8 @@ void CLobbyTeamUi::LeaveRoomScreen()
         room->MoveToTeamManagement();
     else if (auto* tournament = dynamic_cast<CTournamentRoomPane*>(GetMainScreen()))
         tournament->MoveToTeamManagement();
+    else if (auto* pvp = dynamic_cast<CWorldCupPVPRoomPane*>(GetMainScreen()))
+        pvp->SwitchToTeamManagement();
 }
 
 void CLobbyTeamUi::OpenGradePopup(EGradePopup popup)

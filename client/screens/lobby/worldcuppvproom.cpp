@@ -993,6 +993,14 @@ void CWorldCupPVPRoomPane::OnLeaveAnswer()
     SwitchToWorldCupPVPLobby();
 }
 
+void CWorldCupPVPRoomPane::SwitchToTeamManagement()
+{
+    g_bridge->ResetState();
+    KillTimer(kPingUpdateTimer);
+    LogInfo("[CWorldCupPVPRoomPane] to team management between rounds");
+    SwitchToMainScreen(EMainScreen::WorldCupPVPRoomTeamMgmt);
+}
+
 int CWorldCupPVPRoomPane::OnKeyDown(SInputEvent&) { return 1; }
 
 int CWorldCupPVPRoomPane::OnAppEvent2049(std::uint32_t)
@@ -1204,6 +1212,12 @@ void RegisterWorldCupPvpRoom()
                 static_cast<long long>(r.values[0]), static_cast<long long>(r.values[1]), kind);
     });
     RegisterMainScreenSwitch(EMainScreen::WorldCupPVPRoom, &IsPaneOfClass<CWorldCupPVPRoomPane>, &NewWorldCupPvpRoom);
+    RegisterMainScreenSwitch(
+        EMainScreen::WorldCupPVPRoomTeamMgmt, &IsPaneOfClass<TTeamMgmtPaneTemp<CWorldCupPVPRoomPane>>,
+        []() -> CPane* {
+            ZRef<TTeamMgmtPaneTemp<CWorldCupPVPRoomPane>> pane = new TTeamMgmtPaneTemp<CWorldCupPVPRoomPane>();
+            return pane->Create(0) ? pane.get() : nullptr;
+        });
     RegisterPaneFinder("wcpvproom", [](CPane* root) -> CPane* { return root->GetNthDescendant<CWorldCupPVPRoomPane>(0, true); });
     RegisterPaneFinder("wcpvproomchat", [](CPane* root) -> CPane* { return root->GetNthDescendant<PWorldCupPVPRoomChatImpl>(0, true); });
 }

@@ -6,6 +6,7 @@
 // through the match bridge.
 #include "client/bridge/gamecontext.h"
 #include "client/screens/lobby/cooppane.h"
+#include "client/screens/lobby/roomteammgmt.h"
 #include "client/screens/lobby/waitingroom.h"
 #include "client/ui/common/partedpane.h"
 #include "client/data/managers/friendrecords.h"
@@ -289,6 +290,10 @@ public:
     void SetReady(bool ready) override;
     // The leave request (54 awaiting 44).
     void SendLeaveRoomRequest();
+    // Between two rounds (the dispatcher's 63): the bridge reset, the ping
+    // timer stopped and the room's team management shown, whose leave
+    // opens the room again.
+    void SwitchToTeamManagement();
     // The World Cup PVP user values message 48 carried (level, points);
     // zero for a user not in the room.
     static SRoomUserExtra const* Extra(long usn);
@@ -307,6 +312,10 @@ private:
 
     CRoomTimeSpan m_span;
     std::uint32_t m_entryTeam = 0;
+};
+
+template <> struct SRoomScreenOf<CWorldCupPVPRoomPane> {
+    static constexpr EMainScreen value = EMainScreen::WorldCupPVPRoom;
 };
 
 // ---- the spectator screen

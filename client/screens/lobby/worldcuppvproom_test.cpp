@@ -12,6 +12,7 @@
 #include "client/handlers/worldcupmessages.h"
 #include "client/screens/lobby/bracket.h"
 #include "client/screens/lobby/lobby_test_support.h"
+#include "client/screens/lobby/lobbyservices.h"
 #include "client/ui/controls/btnctrl.h"
 #include "client/ui/controls/editctrl.h"
 #include "client/ui/controls/txtctrl.h"
@@ -482,6 +483,25 @@ TEST_F(worldcuppvproom_Screens, LeaveAnswerResetsTheBridgeAndOpensTheLobby)
     Feed(room, ob2test::MakeLeaveAnswer());
     EXPECT_EQ(bridge.resets, resets + 1);
     EXPECT_EQ(CGameContext::GetInstance()->roomNumber, 0u);
+}
+
+TEST_F(worldcuppvproom_Screens, BetweenRoundsTheTeamManagementOpensAndItsLeaveReturnsToTheRoom)
+{
+    CWorldCupPVPRoomPane* room = Open();
+    Fill(room);
+    const int resets = bridge.resets;
+    // The dispatcher's 63 for a side still in the tournament.
+    CLobbyTeamUi().LeaveRoomScreen();
+    EXPECT_EQ(bridge.resets, resets + 1);
+    auto* tm = dynamic_cast<TTeamMgmtPaneTemp<CWorldCupPVPRoomPane>*>(GetMainScreen());
+    ASSERT_NE(tm, nullptr) << "the room's team management";
+    EXPECT_TRUE(IsMainScreenOf(EMainScreen::WorldCupPVPRoomTeamMgmt, tm));
+    EXPECT_EQ(dynamic_cast<CWorldCupPVPRoomPane*>(GetMainScreen()), nullptr);
+    // Its leave command opens the room again, which asks for it (169).
+    const int entries = Sent(kWorldCupPvpRoomRequest);
+    tm->OnAppEvent2049(0);
+    EXPECT_NE(dynamic_cast<CWorldCupPVPRoomPane*>(GetMainScreen()), nullptr);
+    EXPECT_EQ(Sent(kWorldCupPvpRoomRequest), entries + 1);
 }
 
 // The room's requests as the client wrote them, decoded by Python's struct

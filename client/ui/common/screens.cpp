@@ -23,12 +23,14 @@ std::function<void()> g_slidePump;
 
 void Place(COBGraphVector* v, int x, int y) { v->SetLocalXY(x, y); }
 
+// The stored rectangle travels with the layer: a child whose canvas the
+// initial update changes (a text set, a button disabled) is re-anchored on
+// it, and would otherwise land a screen's width off when shifted back.
 void ShiftPanes(std::vector<ZRef<CPane>> const& panes, int dx)
 {
     for (auto const& c : panes)
-        if (IOBPaneLayer* l = c ? c->GetLayer() : nullptr)
-            if (COBGraphVector* v = l->GetPosVec())
-                Place(v, v->GetLocalX() + dx, v->GetLocalY());
+        if (c)
+            c->ShiftBy(dx, 0);
 }
 
 void ShiftChildren(CPane* pane, int dx)

@@ -171,6 +171,39 @@ TEST_F(Screens, AChildTheInitialUpdateMakesStandsWhereItWasPut)
     EXPECT_EQ(LayerX(oldScreen->GetNthChild(0)), 99);
 }
 
+TEST_F(Screens, AChildWhoseCanvasTheInitialUpdateChangesComesBackToItsPlace)
+{
+    // A text set or a button disabled in the initial update changes the
+    // child's canvas, which re-anchors its layer on the stored rectangle
+    // while the switch holds the child off screen: shifted back, it must
+    // stand at its place, not a screen's width to the right.
+    struct Changing : CPartedPane {
+        int OnInitialUpdate() override
+        {
+            if (fill)
+                GetChildByIndex(0)->SetColorFill(1, 0xFF202020u);
+            else
+                GetChildByIndex(0)->SetBkImage(u"", 0, 0);
+            return CPartedPane::OnInitialUpdate();
+        }
+        bool fill = true;
+    };
+    for (bool fill : {true, false}) {
+        ZRef<Screen> oldScreen = Full({At(100)});
+        ZRef<Changing> newScreen = Full<Changing>({{70, 126, 450, 206}});
+        newScreen->fill = fill;
+        ReplaceMainScreen(oldScreen.get(), newScreen.get(), nullptr);
+        CPane* child = newScreen->GetNthChild(0);
+        EXPECT_EQ(LayerX(child), 70) << (fill ? "colour fill" : "picture");
+        EXPECT_EQ(child->GetRect().left, 70);
+        // The stored rectangle came back too: the next canvas change keeps
+        // the place.
+        child->SetColorFill(1, 0xFF000001u);
+        EXPECT_EQ(LayerX(child), 70);
+        EXPECT_EQ(LayerX(oldScreen->GetNthChild(0)), 99);
+    }
+}
+
 TEST_F(Screens, ReuseBringsBackTheLastCachedScreenOfItsClass)
 {
     ZRef<CardScreen> card = Full<CardScreen>({});

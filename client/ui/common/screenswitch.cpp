@@ -53,6 +53,7 @@ constexpr SSwitchKind kKinds[] = {
     {"special-event room", false, false},
     {"super tournament team management", false, false},
     {"special-event team management", false, false},
+    {"world-cup PvP room team management", false, false},
 };
 static_assert(std::size(kKinds) == static_cast<size_t>(EMainScreen::Count));
 

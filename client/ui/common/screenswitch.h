@@ -66,6 +66,9 @@ enum class EMainScreen {
     SpecialEventRoom,
     SuperTournamentTeamMgmt,
     SpecialEventTeamMgmt,
+    // The World Cup PvP room's team management between two rounds (it
+    // closes the room; its leave opens the room again).
+    WorldCupPVPRoomTeamMgmt,
     Count
 };
 bool SwitchKeepsOld(EMainScreen screen);

@@ -119,6 +119,15 @@ void CPane::GlideTo(int x, int y, int ms)
     m_rect = {x, y, x + w, y + h};
 }
 
+void CPane::ShiftBy(int dx, int dy)
+{
+    COBGraphVector* v = m_layer ? m_layer->GetPosVec() : nullptr;
+    if (!v)
+        return;
+    v->SetLocalXY(v->GetLocalX() + dx, v->GetLocalY() + dy);
+    m_rect = {m_rect.left + dx, m_rect.top + dy, m_rect.right + dx, m_rect.bottom + dy};
+}
+
 bool CPane::IsVisible()
 {
     return m_layer && m_layer->IsVisible();

@@ -134,6 +134,11 @@ public:
     // Moves the pane to (x, y) in a straight line over `ms` (its picture
     // and the rectangle GetRect reads travel together).
     void GlideTo(int x, int y, int ms);
+    // Moves the layer and the stored rectangle together by (dx, dy), with
+    // no notification and the layer's own chain kept (a switch holding a
+    // screen's children off screen: a canvas change meanwhile re-anchors
+    // the layer on the stored rectangle).
+    void ShiftBy(int dx, int dy);
     virtual bool IsVisible();
     virtual void Show(int show, int notify);
     virtual void SetLocked(int locked);

@@ -57,3 +57,7 @@ button wc_btn_wide 160 28
 button wc_btn_day 40 24
 button wc_btn_scroll 24 24
 button wc_thumb 24 40
+# The team selections' column headers (a taller picture would cover the
+# list's first row).
+button wc_column 140 22
+button wc_column_narrow 60 22
