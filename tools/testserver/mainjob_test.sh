@@ -258,6 +258,12 @@ if [ "$walk" = login ]; then
   grep -q '\[CWaitingRoomPane::OnRoomUserUpdate\] RUSR_ADD usn-1001, csn-1001, name-박감독, usercount-2' "$out" ||
     fail "the local user's RUSR_ADD was not read"
   grep -q '\[CWaitingRoomPane\] user 2002 ready, team 21 of league 78' "$out" || fail "the host's state (52) was not read"
+  # The room chat: the typed line (36), the server's 32 back and the host's
+  # answer shown.
+  grep -q '\[testserver\] \[room\] chat (36): "안녕하세요 잘 부탁해요"; 32 back and the host.s 32' "$out" ||
+    fail "the room chat line (36) did not reach the server"
+  grep -q '\[PRoomChattingImpl\] line of user 1001 (32)' "$out" || fail "the own chat line (32) was not shown"
+  grep -q '\[PRoomChattingImpl\] line of user 2002 (32)' "$out" || fail "the host's chat line (32) was not shown"
   # The host's user menu asks for the host's user information (49 with its
   # flag 1, then 15); the answer (41) opens the popup with the host's
   # profile, and its close button closes it.

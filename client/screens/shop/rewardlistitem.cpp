@@ -25,23 +25,23 @@ constexpr char16_t kItemTooltip[] = u"<font color='blue'>[%s]</font>\n%s x %s";
 // The player's face and team crest are drawn small inside the frame.
 constexpr float kPlayerScale = 0.6f;
 
-void ShowPart(CPane* owner, int child, bool on)
+void RwShowPart(CPane* owner, int child, bool on)
 {
     if (CPane* p = owner->GetChildByIndex(child))
         p->Show(on ? 1 : 0, 0);
 }
 
-std::u16string U(ZXStringW const& s) { return std::u16string(s.c_str(), static_cast<std::size_t>(s.GetLength())); }
+std::u16string RwWide(ZXStringW const& s) { return std::u16string(s.c_str(), static_cast<std::size_t>(s.GetLength())); }
 
-std::u16string Lp(std::uint32_t amount)
+std::u16string RwLp(std::uint32_t amount)
 {
-    return U(FormatNumberWithCommas(static_cast<int>(std::min<std::uint32_t>(amount, 0x7fffffff))));
+    return RwWide(FormatNumberWithCommas(static_cast<int>(std::min<std::uint32_t>(amount, 0x7fffffff))));
 }
 
-std::u16string IconPath(OBItemInfo const& item) { return u"item\\" + U(item.GetIconName()) + u"_s.tga"; }
+std::u16string RwIconPath(OBItemInfo const& item) { return u"item\\" + RwWide(item.GetIconName()) + u"_s.tga"; }
 
 // Back to the layout's place and size.
-void PlaceHome(CPane* p, PANERECT const& home)
+void RwPlaceHome(CPane* p, PANERECT const& home)
 {
     p->SetPosition(home.left, home.top, 0);
     p->RestoreLayerGeometry();
@@ -49,7 +49,7 @@ void PlaceHome(CPane* p, PANERECT const& home)
 
 // Drawn at (x, y) at a fraction of its layout size; placing it again starts
 // from the layout size, so repeated prizes never shrink it.
-void PlaceSmall(CPane* p, int x, int y)
+void RwPlaceSmall(CPane* p, int x, int y)
 {
     p->SetPosition(x, y, 0);
     p->RestoreLayerGeometry();
@@ -88,55 +88,55 @@ void PRewardListItem::SetCapsulePrize(int machine, int rank)
         grade = man->GetExtraValue(m, r);
     }
     if (kind == -1) {
-        ShowPart(this, kItemIcon, false);
+        RwShowPart(this, kItemIcon, false);
         return;
     }
-    ShowPart(this, kCrest, false);
+    RwShowPart(this, kCrest, false);
     std::u16string tip;
     if (kind == OBCapsule::kRewardShopItem) {
         OBItemInfo const* item = id ? CShop::GetInstance()->FindItemInfo(static_cast<std::int32_t>(id)) : nullptr;
         if (item) {
             if (CPane* icon = GetChildByIndex(kItemIcon))
-                icon->SetBkImage(IconPath(*item), 0, 0);
-            tip = lp > 0 ? U(FormatLocalized(kItemAmountLp, item->GetName(), item->GetIconName2(), Lp(lp)))
-                         : U(FormatLocalized(kItemAmount, item->GetName(), item->GetIconName2()));
+                icon->SetBkImage(RwIconPath(*item), 0, 0);
+            tip = lp > 0 ? RwWide(FormatLocalized(kItemAmountLp, item->GetName(), item->GetIconName2(), RwLp(lp)))
+                         : RwWide(FormatLocalized(kItemAmount, item->GetName(), item->GetIconName2()));
         }
         for (int c : {kGradeBack, kGrade, kFace})
-            ShowPart(this, c, false);
-        ShowPart(this, kItemIcon, item != nullptr);
+            RwShowPart(this, c, false);
+        RwShowPart(this, kItemIcon, item != nullptr);
     } else if (kind == OBCapsule::kRewardCard) {
         const auto player = static_cast<std::int32_t>(id);
         if (CPane* face = GetChildByIndex(kFace)) {
             RememberFaceHome();
             SetPlayerFaceImage(face, player, 0, 0, false);
-            PlaceSmall(face, 5, -3);
+            RwPlaceSmall(face, 5, -3);
         }
         if (auto* t = dynamic_cast<CTxtCtrl*>(GetChildByIndex(kGrade)))
-            t->SetText(u"+" + U(ZXStringW::Formatted(u"%d", grade)), 1);
-        tip = U(GetPlayerDisplayName(player));
+            t->SetText(u"+" + RwWide(ZXStringW::Formatted(u"%d", grade)), 1);
+        tip = RwWide(GetPlayerDisplayName(player));
         if (lp > 0)
-            tip += U(FormatLocalized(kPlayerLp, Lp(lp)));
+            tip += RwWide(FormatLocalized(kPlayerLp, RwLp(lp)));
         if (CPane* crest = GetChildByIndex(kCrest)) {
             const std::int32_t team = COBPermanentData::GetInstance()->FindTeamOfPlayer(player, 1);
-            crest->SetBkImage(U(GetTeamCrestImagePath(team, 0)), 0, 0);
-            PlaceSmall(crest, 12, 25);
+            crest->SetBkImage(RwWide(GetTeamCrestImagePath(team, 0)), 0, 0);
+            RwPlaceSmall(crest, 12, 25);
         }
         for (int c : {kGradeBack, kGrade, kFace, kCrest})
-            ShowPart(this, c, true);
-        ShowPart(this, kItemIcon, false);
+            RwShowPart(this, c, true);
+        RwShowPart(this, kItemIcon, false);
     } else if (kind == OBCapsule::kRewardNone) {
         // An LP prize: the LP icon alone.
         if (CPane* face = GetChildByIndex(kFace)) {
             face->SetBkImage(kLpIcon, 0, 0);
             if (m_homesKept)
-                PlaceHome(face, m_faceHome);
+                RwPlaceHome(face, m_faceHome);
         }
-        ShowPart(this, kGradeBack, false);
-        ShowPart(this, kGrade, false);
-        ShowPart(this, kFace, true);
-        ShowPart(this, kItemIcon, false);
+        RwShowPart(this, kGradeBack, false);
+        RwShowPart(this, kGrade, false);
+        RwShowPart(this, kFace, true);
+        RwShowPart(this, kItemIcon, false);
         if (lp > 0)
-            tip = U(FormatLocalized(kLpOnly, Lp(lp)));
+            tip = RwWide(FormatLocalized(kLpOnly, RwLp(lp)));
     }
     if (!tip.empty())
         SetTooltipText(tip);
@@ -150,12 +150,12 @@ void PRewardListItem::SetItem(std::int32_t itemId)
     if (!item)
         return;
     if (CPane* icon = GetChildByIndex(kItemIcon))
-        icon->SetBkImage(IconPath(*item), 0, 0);
+        icon->SetBkImage(RwIconPath(*item), 0, 0);
     for (int c : {kGradeBack, kGrade, kFace})
-        ShowPart(this, c, false);
-    ShowPart(this, kItemIcon, true);
+        RwShowPart(this, c, false);
+    RwShowPart(this, kItemIcon, true);
     // The display name: the product's second name, or its name without one.
     const ZXStringW second = item->texts[1];
     const ZXStringW shown = second.GetLength() > 0 ? second : item->GetName();
-    SetTooltipText(U(FormatLocalized(kItemTooltip, item->GetName(), shown, item->GetIconName2())));
+    SetTooltipText(RwWide(FormatLocalized(kItemTooltip, item->GetName(), shown, item->GetIconName2())));
 }
