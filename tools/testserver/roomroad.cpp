@@ -659,20 +659,14 @@ Responder WithRoomRoad(Responder inner, std::uint32_t localUser, std::u16string 
             break;
         }
         case 36: {
-            // A chat line of the room: the server's 32 back to the room,
-            // then the host's answer (a room against the computer has none).
+            // A chat line of the room: the server's 32 back to the room.
             Reader r(m.fields);
             std::u16string text;
             if (state->seated && r.Str(text) && r.AtEnd()) {
                 Writer own;
                 own.U32(local.usn).Str(text);
                 out.push_back({OutMessage::Make(32, own.bytes())});
-                if (!state->computer) {
-                    Writer answer;
-                    answer.U32(host.usn).Str(kSampleHostChatAnswer);
-                    out.push_back({OutMessage::Make(32, answer.bytes())});
-                }
-                log("[room] chat (36): \"" + ToUtf8(text) + "\"; 32 back" + (state->computer ? "" : " and the host's 32"));
+                log("[room] chat (36): \"" + ToUtf8(text) + "\"; 32 back");
             } else if (state->seated) {
                 log("[room] message 36: malformed");
             }

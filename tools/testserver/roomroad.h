@@ -23,8 +23,6 @@ namespace ob2test {
 constexpr std::uint32_t kSampleRoomNumber = 1201;
 constexpr std::uint32_t kSampleRoomKey = 77001;
 constexpr std::uint32_t kSampleHostUser = 2002;
-// The host's answer to a chat line of the room (32).
-constexpr char16_t kSampleHostChatAnswer[] = u"반갑습니다! 좋은 경기 해요 & <b>화이팅</b>";
 
 // 58: u8 ready; u32 team serial; u32 league; u32 team id; u32 kit number;
 // u8 kit variant; u32 team value; u8 computer side; u16 0.
