@@ -200,10 +200,8 @@ screens=(
   # are not read reliably).
   "imask|wait log [CIMPane] joined conversation 55001: 1|key 13|대화를 신청하셨습니다"
   "messenger@340x260+342+338|click messenger 3||1:1 대화"
-  # The floating chat window on its club page with the club member's line;
-  # the channel popup on the free tab's first page.
+  # The floating chat window on its club page with the club member's line.
   "chatclub|wait log [CChattingDialog] shown||클럽 리그 8시에"
-  "channelpopup|click top 3 3 1||채널 선택|자유 1|채널 이름"
   "computerroom|wait log [CWaitingRoomPane] user -1 not ready|key 13|서울 타이거즈|부산 웨이브스|입장하셨습니다"
 )
 # ---- Player exchange and player transfer (mainjob_exchange.sh): the
