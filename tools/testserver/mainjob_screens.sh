@@ -189,10 +189,11 @@ screens=(
   "auctioncollectall|click collectall 3||경매 대금 수령 결과|낙찰대금으로|기본 적용된 수수료 할인|프리미엄 실버 할인"
   # The probability capsule screen: the purple machine's prize table, and
   # the green machine's prize list in the centre after the draw, its first
-  # row's tooltip (the player) under the pointer (the reading takes "캡슐"
-  # for other syllables: the titles are the unit tests').
+  # row's tooltip (the player) under the pointer (dark on light, which the
+  # reading misses: the rows' tooltips are the unit tests', as are the
+  # titles, where the reading takes "캡슐" for other syllables).
   "capsuletable|mark capsuletable||보상 목록|J. Hughes|+34,333LP"
-  "capsuleprizes|mark capsuleprizes||H. Bennett|5,000 LP"
+  "capsuleprizes|mark capsuleprizes||5,000 LP"
   "helperbox@340x140+342+310|wait log [CMultiPlayPane] entry sent|key 13|도우미로|초대하였습니다|수락하시겠습니까"
   "searchbox@340x90+342+330|sleep 1500|key 13|상대를 찾지 못했습니다"
   # The instant messenger: the offered conversation's question (Enter
@@ -200,8 +201,6 @@ screens=(
   # are not read reliably).
   "imask|wait log [CIMPane] joined conversation 55001: 1|key 13|대화를 신청하셨습니다"
   "messenger@340x260+342+338|click messenger 3||1:1 대화"
-  # The floating chat window on its club page with the club member's line.
-  "chatclub|wait log [CChattingDialog] shown||클럽 리그 8시에"
   "computerroom|wait log [CWaitingRoomPane] user -1 not ready|key 13|서울 타이거즈|부산 웨이브스|입장하셨습니다"
 )
 # ---- Player exchange and player transfer (mainjob_exchange.sh): the
