@@ -3,8 +3,10 @@
 
 #include "platform/base/utf.h"
 #include "tools/testserver/fieldreader.h"
+#include "tools/testserver/pushmessages.h"
 
 #include <algorithm>
+#include <memory>
 
 namespace ob2test {
 
@@ -29,7 +31,9 @@ Bytes WriteChatLine(const ChatLine& line)
 
 Responder WithChatRoad(Responder inner, std::vector<std::uint32_t> operators)
 {
-    return [inner = std::move(inner), operators](const InMessage& m, const std::function<void(const std::string&)>& log) {
+    auto clubLine = std::make_shared<bool>(false);
+    return [inner = std::move(inner), operators, clubLine](const InMessage& m,
+                                                           const std::function<void(const std::string&)>& log) {
         std::vector<Answer> out = inner ? inner(m, log) : std::vector<Answer> {};
         auto isOperator = [&](std::uint32_t usn) {
             return std::find(operators.begin(), operators.end(), usn) != operators.end();
@@ -60,6 +64,12 @@ Responder WithChatRoad(Responder inner, std::vector<std::uint32_t> operators)
                                   ? (m.id == 37 ? "friend" : m.id == 38 ? "club" : "auction") + std::string(" line \"") +
                                         platform::Utf16ToUtf8(line.text) + "\""
                                   : std::string("malformed")));
+            // Meanwhile a club member says something in the club (37 in).
+            if (m.id == 37 && !*clubLine) {
+                *clubLine = true;
+                out.push_back({ClubChatLineMessage(kChatClubMember, kChatClubMember, kChatClubMemberName, kChatClubLine, 0)});
+                log(name(m.id) + "a club line of " + platform::Utf16ToUtf8(kChatClubMemberName) + " pushed (37)");
+            }
             break;
         case 156: {
             Reader r(m.fields);

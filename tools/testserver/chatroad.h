@@ -15,6 +15,11 @@ namespace ob2test {
 constexpr std::uint32_t kChatSecondUser = 46031;
 constexpr char16_t kChatSecondName[] = u"축구왕";
 constexpr char16_t kChatSecondText[] = u"반갑습니다! 같이 한 판 해요";
+// A club member's line (37) the server passes on while the user talks to
+// his friends: the sample club's vice master (the club road's member).
+constexpr std::uint32_t kChatClubMember = 47001;
+constexpr char16_t kChatClubMemberName[] = u"김부장";
+constexpr char16_t kChatClubLine[] = u"오늘 클럽 리그 8시에 모여요 & 화이팅";
 
 // The chat record of a line: usn, csn, two reserved u32, nickname, text,
 // item code, kind.

@@ -78,8 +78,17 @@ TEST(chatroad_Road, OperatorCommandsOnlyFromOperators)
     fellowship.U32(46100).U8(13).Raw(WriteChatLine(Line(1001, u"go")));
     Ask(road, 156, fellowship.bytes(), &logs);
     EXPECT_EQ(logs.back(), "[chat] message 156: fellowship 46100 line \"go\"");
-    Ask(road, 37, WriteChatLine(Line(1001, u"friends")), &logs);
-    EXPECT_EQ(logs.back(), "[chat] message 37: friend line \"friends\"");
+    // The first friend line brings a club member's line (37), once.
+    const std::vector<Answer> club = Ask(road, 37, WriteChatLine(Line(1001, u"friends")), &logs);
+    ASSERT_GE(logs.size(), 2u);
+    EXPECT_EQ(logs[logs.size() - 2], "[chat] message 37: friend line \"friends\"");
+    EXPECT_EQ(logs.back(), "[chat] message 37: a club line of 김부장 pushed (37)");
+    ASSERT_EQ(club.size(), 1u);
+    ChatLine pushed;
+    ASSERT_TRUE(ReadChatLine(Fields(club[0]), 0, pushed));
+    EXPECT_EQ(pushed.usn, kChatClubMember);
+    EXPECT_EQ(pushed.text, kChatClubLine);
+    EXPECT_TRUE(Ask(road, 37, WriteChatLine(Line(1001, u"again"))).empty());
 }
 
 // The list the popup gets, decoded by Python's struct apart from both

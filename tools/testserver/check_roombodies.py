@@ -75,6 +75,8 @@ def decode(id_, data):
             fail(f"66 carries {out['one']}, not 1")
     elif id_ == 15:
         out = {"flag": b.take("<B")}
+    elif id_ == 36:
+        out = {"text": b.text()}
     elif id_ == 33:
         out = {"usn": b.take("<I"), "csn": b.take("<I"), "name": b.text(), "kind": b.take("<B")}
     elif id_ == 49:
@@ -149,8 +151,9 @@ def check_room(seen, left):
     ids = [i for i, _ in seen]
     # A room that is no world tour room asks for no blessings (216), and
     # the walk opens no invitation or seat move; in the first room the
-    # host's user menu asks for his user information (49, then 15).
-    allowed = {77, 58, 59, 83, 80, 57, 54, 69, 68, 66, 108, 297} | ({49, 15} if left else set())
+    # host's user menu asks for his user information (49, then 15); in the
+    # room against the computer the walk says one line in the chat (36).
+    allowed = {77, 58, 59, 83, 80, 57, 54, 69, 68, 66, 108, 297} | ({49, 15} if left else {36})
     stray = sorted(set(ids) - allowed)
     if stray:
         fail(f"messages {stray} went out, which the walk never sends")
@@ -161,6 +164,10 @@ def check_room(seen, left):
             fail(f"the user information requests (49) are {infos}, wanted [{want}]")
         if [f["flag"] for i, f in seen if i == 15] != [1] or ids[ids.index(49) + 1] != 15:
             fail(f"the user information window request (15 {{1}}) did not follow the 49: {ids}")
+    else:
+        chats = [f["text"] for i, f in seen if i == 36]
+        if chats != ["안녕하세요 잘 부탁해요"]:
+            fail(f"the room chat lines (36) are {chats}, wanted the one the walk typed")
     nets = [f for i, f in seen if i == 77]
     if len(nets) < 2:
         fail(f"{len(nets)} local network informations (77), wanted one on entry and one before the ready request")

@@ -196,11 +196,12 @@ screens=(
   "auctionrefund|sleep 1000|key 13|환급됩니다"
   "auctioncollectall|click collectall 3||경매 대금 수령 결과|낙찰대금으로|기본 적용된 수수료 할인|프리미엄 실버 할인"
   # The probability capsule screen: the purple machine's prize table, and
-  # the green machine's prize list in the centre after the draw (the
-  # reading takes "캡슐" for other syllables: the titles are the unit
-  # tests').
+  # the green machine's prize list in the centre after the draw, its first
+  # row's tooltip (the player) under the pointer (dark on light, which the
+  # reading misses: the rows' tooltips are the unit tests', as are the
+  # titles, where the reading takes "캡슐" for other syllables).
   "capsuletable|mark capsuletable||보상 목록|J. Hughes|+34,333LP"
-  "capsuleprizes|mark capsuleprizes||H. Bennett|+1,000LP|5,000 LP"
+  "capsuleprizes|mark capsuleprizes||5,000 LP"
   "helperbox@340x140+342+310|wait log [CMultiPlayPane] entry sent|key 13|도우미로|초대하였습니다|수락하시겠습니까"
   "searchbox@340x90+342+330|sleep 1500|key 13|상대를 찾지 못했습니다"
   # The instant messenger: the offered conversation's question (Enter

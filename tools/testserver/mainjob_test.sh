@@ -271,6 +271,11 @@ if [ "$walk" = login ]; then
   grep -q '\[CWaitingRoomPane::OnRoomUserUpdate\] RUSR_ADD usn-1001, csn-1001, name-박감독, usercount-2' "$out" ||
     fail "the local user's RUSR_ADD was not read"
   grep -q '\[CWaitingRoomPane\] user 2002 ready, team 21 of league 78' "$out" || fail "the host's state (52) was not read"
+  # The room against the computer: the typed chat line (36) and the
+  # server's 32 shown.
+  grep -q '\[testserver\] \[room\] chat (36): "안녕하세요 잘 부탁해요"; 32 back' "$out" ||
+    fail "the room chat line (36) did not reach the server"
+  grep -q '\[PRoomChattingImpl\] line of user 1001 (32)' "$out" || fail "the room chat line (32) was not shown"
   # The host's user menu asks for the host's user information (49 with its
   # flag 1, then 15); the answer (41) opens the popup with the host's
   # profile, and its close button closes it.
@@ -958,6 +963,11 @@ print(player, kind, count, steps)' "$body19" 2>&1) || fail "message 19 does not 
   # hides it.
   grep -qF '[CChattingDialog] shown' "$out" || fail "the main bar's chat button did not open the chat window"
   grep -qF '[CChattingDialog] hidden' "$out" || fail "the main bar's chat button did not hide the chat window"
+  # Its club page first (the notice option on, the user in a club), with
+  # the club member's line the server passed on (37).
+  grep -qF '[testserver] [chat] message 37: a club line of 김부장 pushed (37)' "$out" || fail "no club line (37) was pushed"
+  grep -qF '[CChattingDialog] club tab' "$out" || fail "the chat window did not show its club page"
+  grep -qF '[PChattingClub] 1 club lines shown' "$out" || fail "the club page did not show the club's line"
   # ---- (end of the floating chat window)
   # Stamp card screen: the guide's cue brings 334 sub-code 1 and 2; the
   # card opens, stamps day 6 (the seventh stamp), the reward popup names

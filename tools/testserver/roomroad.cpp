@@ -39,7 +39,7 @@ void RoomBall(Writer& w)
 // The messages a waiting room sends.
 bool IsRoomRoadRequest(std::uint16_t id)
 {
-    static const std::uint16_t kIds[] = {15, 33, 49, 54, 57, 58, 59, 60, 61, 66, 68, 69, 77, 80, 83, 85, 108, 121, 216, 297};
+    static const std::uint16_t kIds[] = {15, 33, 36, 49, 54, 57, 58, 59, 60, 61, 66, 68, 69, 77, 80, 83, 85, 108, 121, 216, 297};
     for (std::uint16_t k : kIds)
         if (k == id)
             return true;
@@ -665,6 +665,20 @@ Responder WithRoomRoad(Responder inner, std::uint32_t localUser, std::u16string 
             std::uint8_t type = 0;
             log(r.U8(type) && r.AtEnd() ? "[room] message 83: game type " + std::to_string(type)
                                         : std::string("[room] message 83: malformed"));
+            break;
+        }
+        case 36: {
+            // A chat line of the room: the server's 32 back to the room.
+            Reader r(m.fields);
+            std::u16string text;
+            if (state->seated && r.Str(text) && r.AtEnd()) {
+                Writer own;
+                own.U32(local.usn).Str(text);
+                out.push_back({OutMessage::Make(32, own.bytes())});
+                log("[room] chat (36): \"" + ToUtf8(text) + "\"; 32 back");
+            } else if (state->seated) {
+                log("[room] message 36: malformed");
+            }
             break;
         }
         default: break;

@@ -169,9 +169,11 @@ int PChattingClub::OnInitialUpdate()
         text->m_maxLines = static_cast<int>(CChatHistory::kMaxLines);
         text->SetText(u"", 1);
     }
-    if (CClubManager_Client* club = CClubManager_Client::Published())
+    if (CClubManager_Client* club = CClubManager_Client::Published()) {
         for (std::u16string const& line : club->ChatLines())
             AddLine(line);
+        LogInfo("[PChattingClub] %d club lines shown", static_cast<int>(club->ChatLines().size()));
+    }
     if (!OwnClub())
         AddLine(Localized(kNoClub));
     clubNotify = CSttOptions::GetInstance()->clubChat != 0;

@@ -9,6 +9,7 @@
 #include "client/core/framework/zarray.h"
 #include "client/screens/lobby/chatpane.h"
 #include "client/screens/lobby/lobbychat.h"
+#include "client/screens/lobby/roomchat.h"
 #include "client/ui/common/partedpane.h"
 #include "client/ui/controls/inrctrl.h"
 #include "client/ui/controls/scrollparent.h"
@@ -229,28 +230,15 @@ private:
 
 // ---- the room chat
 
-class CCoopPaneRoomchat : public CInrCtrl {
+// The room chat on the co-op layout's children.
+class CCoopPaneRoomchat : public PRoomChattingImpl {
 public:
     enum : int { kImage = 0, kEdit = 1, kLines = 2, kUp = 3, kDown = 4, kThumb = 5 };
-    static constexpr std::size_t kPastesPerMinute = 3;
-    int OnPacket(int type, CInPacket& packet) override;
-    int OnChildEditEnter(CPaneID* id, std::intptr_t param) override;
-    int OnChildPaste(CPaneID* id, std::intptr_t param) override;
-    int OnChildSetFocus(CPaneID* id, std::intptr_t param) override;
-    int OnChildBtnClicked(CPaneID* id, std::intptr_t param) override;
-    // The edit line's text, checked and sent (36).
-    void SendInput();
-    // A notice of the screen: the blue system line.
-    void AddSystemLine(std::u16string const& text);
-    // Appends a line; a view at the bottom follows it.
-    void AddLine(std::u16string const& markup);
-    CTxtCtrl* Lines();
-    // The process-wide paste budget of the co-op chat.
-    static CChatPasteBudget& PasteBudget();
-    static constexpr std::size_t kMaxLines = 100;
+    static constexpr std::size_t kPastesPerMinute = CChatPasteBudget::kPastesPerWindow;
+    CCoopPaneRoomchat() : PRoomChattingImpl(SRoomChatChildren {kLines, kEdit, kUp, kDown, kThumb}) {}
 
-private:
-    std::deque<std::u16string> m_lines;
+protected:
+    std::uint32_t PasteClock() override;
 };
 
 // ---- the game settings panel, the area list and the area information

@@ -1,9 +1,11 @@
 // The lobby's frame as the rest of the client reaches it.
+#include "client/screens/shop/repurchase.h"
 #include "client/screens/lobby/leaguerecordscreen.h"
 #include "client/screens/lobby/channelpopup.h"
 #include "client/screens/lobby/leaguenews.h"
 #include "client/screens/lobby/leagueschedule.h"
 #include "client/screens/lobby/lobbyservices.h"
+#include "client/screens/shop/repurchase.h"
 #include "client/screens/lobby/newteambar.h"
 #include "client/screens/lobby/playerexchange.h"
 
@@ -572,4 +574,28 @@ void CLobbyScreenServices::ResetQuickStart()
     CQuickStartMgr* q = CQuickStartMgr::GetInstance();
     q->ClosePopup();
     q->Reset();
+}
+
+bool CLobbyScreenServices::IsItemSold(std::uint32_t item)
+{
+    CShop* shop = CShop::Published();
+    OBItemInfo const* product = shop ? shop->FindItemInfoByCode(static_cast<std::int32_t>(item)) : nullptr;
+    return product && product->IsOnSale();
+}
+
+void CLobbyScreenServices::OpenRepurchase(std::uint32_t firstItem, std::u16string const& message,
+                                          std::u16string const& buy, std::u16string const& cancel)
+{
+    (void)buy;
+    if (TopRepurchasePopup())
+        return;
+    ZRef<PRepurchase> popup = new PRepurchase();
+    if (!popup->Show(message, cancel))
+        LogInfo("[PRepurchase] layout missing: item %u not offered", firstItem);
+}
+
+void CLobbyScreenServices::AddRepurchaseItem(std::uint32_t item)
+{
+    if (PRepurchase* popup = TopRepurchasePopup())
+        popup->AddItem(item);
 }

@@ -54,6 +54,13 @@ public:
     bool AnnounceOnMainPane(std::u16string const& text, int passes, int pauseMs);
     // Notice code 18: the quick match's popup closes and the match ends.
     void ResetQuickStart() override;
+    // The repurchase popup: a shop product on sale; the popup on top is
+    // reused, else a new one is shown with the message and the cancel
+    // caption; the items are added to the one on top.
+    bool IsItemSold(std::uint32_t item) override;
+    void OpenRepurchase(std::uint32_t firstItem, std::u16string const& message, std::u16string const& buy,
+                        std::u16string const& cancel) override;
+    void AddRepurchaseItem(std::uint32_t item) override;
 };
 
 // What the team messages reach of the lobby's screens: the switch to the

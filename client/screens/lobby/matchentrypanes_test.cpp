@@ -4,6 +4,7 @@
 // replace the sides' lists, the entry's lists and bench limit, the sort
 // columns, the managers' tabs and candidates, the placed marks and the swap
 // button, the replace-all state, the entry swap's owners and the blinking.
+#include "client/screens/lobby/roomchat.h"
 #include "client/screens/lobby/matchentrypanes.h"
 
 #include "client/bridge/gamecontext.h"
@@ -631,7 +632,8 @@ TEST_F(matchentry_Panes, BestPositionOfTheEntrySendsFormationEntryTacticsAndTake
     EXPECT_EQ(Main().Starting()->Items().GetCount(), 11);
     EXPECT_EQ(Main().Bench()->Items().GetCount(), 5);
     // The chat line, and replace all open again on every tab.
-    auto* chat = dynamic_cast<CTxtCtrl*>(screen->GetChildByIndex(kTmChat));
+    auto* room = dynamic_cast<PRoomChattingImpl*>(screen->GetChildByIndex(kTmChat));
+    CTxtCtrl* chat = room ? room->Lines() : nullptr;
     ASSERT_NE(chat, nullptr);
     EXPECT_NE(chat->GetText().find(u"으로 변경되었습니다."), std::u16string::npos);
     EXPECT_EQ(Sub().ReplaceAll().StoredTab(), -1);
@@ -661,7 +663,8 @@ TEST_F(matchentry_Panes, ReplaceAllFieldsTheTabsManagerAndShutsHisTab)
         ++n;
     }
     EXPECT_EQ(n, 12);
-    auto* chat = dynamic_cast<CTxtCtrl*>(screen->GetChildByIndex(kTmChat));
+    auto* room = dynamic_cast<PRoomChattingImpl*>(screen->GetChildByIndex(kTmChat));
+    CTxtCtrl* chat = room ? room->Lines() : nullptr;
     ASSERT_NE(chat, nullptr);
     // Escaped: the chat shows the name's tags as text.
     EXPECT_NE(chat->GetText().find(u"<b>최</b>감독의 선수들로"), std::u16string::npos);
@@ -724,7 +727,8 @@ TEST_F(matchentry_Panes, TheLeaderHandsTheEntryOnAtTheStartAndAfterATacticSwap)
     EXPECT_EQ(ctx.ownTeam->Coop.entries[1].bytes.GetCount(), 1);
     EXPECT_EQ(ctx.ownTeam->Coop.entries[0].bytes.GetCount(), 0);
     EXPECT_EQ(ctx.ownTeam->TacticSets[0].formationId, 9u);
-    auto* chat = dynamic_cast<CTxtCtrl*>(screen->GetChildByIndex(kTmChat));
+    auto* room = dynamic_cast<PRoomChattingImpl*>(screen->GetChildByIndex(kTmChat));
+    CTxtCtrl* chat = room ? room->Lines() : nullptr;
     ASSERT_NE(chat, nullptr);
     EXPECT_NE(chat->GetText().find(u"주전술과  예비전술1이(가) 교체되었습니다."), std::u16string::npos);
     // A guest sends none.

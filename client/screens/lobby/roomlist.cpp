@@ -9,6 +9,7 @@
 #include "client/data/static/permanentdata.h"
 #include "client/net/packet.h"
 #include "client/screens/lobby/lobbyhost.h"
+#include "client/screens/lobby/afcpopups.h"
 #include "client/screens/lobby/makeroom.h"
 #include "client/screens/lobby/waitingroom.h"
 #include "client/ui/common/editdlg.h"
@@ -376,6 +377,39 @@ bool ContractsAllow(CPane* via)
 
 } // namespace
 
+bool PRoom::OpenTourEntry(bool eSports, int eSportsGrade)
+{
+    ILobbyHost& host = LobbyHost();
+    CPane* root = CPaneMan::PublishedRoot();
+    if ((root && root->GetNthDescendant<CWorldtourDialog>(0, true)) || !host.HasLeague()) {
+        LogInfo("[PRoom] tour entry: a dialog is open or the user has no team");
+        return false;
+    }
+    const bool graded = eSportsGrade >= 1 && eSportsGrade <= 9;
+    const bool checked = !eSports || graded;
+    if (checked && !host.SquadPassesForMatch()) {
+        if (host.IsFeatureOn(38))
+            host.RunQuickStartPopup(0);
+        else
+            ShowMessageBox(host.Localize(eSports ? u"선수가 부족하여 e-Sports 매치에 입장할 수 없습니다."
+                                                 : u"선수가 부족하여 월드투어에 입장할 수 없습니다."),
+                           1);
+        LogInfo("[PRoom] tour entry: too few players");
+        return false;
+    }
+    if (eSports && checked && !ContractsAllow(this))
+        return false;
+    if (host.CheckPendingInvites(0) == 0)
+        return false;
+    CWorldtourDialog* dialog = OpenWorldtourDialog();
+    if (!dialog)
+        return false;
+    ZRef<CWorldtourDialog> keep(dialog);
+    LogInfo("[PRoom] tour entry dialog opened (%s)", eSports ? "e-Sports" : "World Tour");
+    dialog->DoModal();
+    return true;
+}
+
 bool JoinRoomByNumber(CPane* via)
 {
     ILobbyHost& host = LobbyHost();
@@ -547,11 +581,11 @@ int PRoom::OnChildBtnClicked(CPaneID* id, std::intptr_t param)
         QuickJoin();
         return 1;
     }
-    for (int child : {kRoomListWorldTour, kRoomListESports})
-        if (RoomListPath(id, child)) {
-            LogInfo("[PRoom] not yet built: room list button %d", child);
-            return 1;
-        }
+    // No e-Sports grade reaches this client (grade 0).
+    if (RoomListPath(id, kRoomListWorldTour) || RoomListPath(id, kRoomListESports)) {
+        OpenTourEntry(RoomListPath(id, kRoomListESports), 0);
+        return 1;
+    }
     return CInrCtrl::OnChildBtnClicked(id, param);
 }
 

@@ -123,6 +123,10 @@ public:
     void OnRoomList(CInPacket& packet);
     // The make-room button's road; false when a check stopped it.
     bool MakeRoom();
+    // The World Tour and e-Sports buttons' road to the tour entry dialog,
+    // run modally; false when a check stopped it. eSportsGrade 1 to 9 has
+    // the e-Sports match check the squad and the contracts.
+    bool OpenTourEntry(bool eSports, int eSportsGrade);
 
     std::uint32_t Page() const { return m_page; }
     std::uint32_t LastPage() const { return m_lastPage; }

@@ -1,6 +1,7 @@
 // The room list's page reader against the test server's writer and hand
 // built pages, the make-room request's field order, the last page index.
 #include "client/screens/lobby/roomlist.h"
+#include "client/screens/lobby/afcpopups.h"
 
 #include "client/net/packet.h"
 #include "client/screens/lobby/waitingroom.h"
@@ -297,3 +298,46 @@ TEST(RoomJoin, TheQuickJoinKeepsItsKeyAndAnEmptyNumber)
 }
 
 } // namespace
+
+// The World Tour and e-Sports buttons: the squad check (its popup with
+// feature 38, else the text), the e-Sports contract check only with a
+// grade, the pending invitations, then the tour entry dialog run modally.
+TEST_F(roomlist_Joins, TheTourButtonsCheckTheSquadThenOpenTheEntryDialog)
+{
+    int opened = 0;
+    loop.Then([&] {
+        auto* d = main->GetNthDescendant<CWorldtourDialog>(0, false);
+        ASSERT_NE(d, nullptr);
+        ++opened;
+        d->Close();
+    });
+    host.squadOk = false;
+    EXPECT_FALSE(room->OpenTourEntry(false, 0));
+    ASSERT_FALSE(shown.empty());
+    EXPECT_EQ(shown.back(), u"선수가 부족하여 월드투어에 입장할 수 없습니다.");
+    EXPECT_FALSE(room->OpenTourEntry(true, 3));
+    EXPECT_EQ(shown.back(), u"선수가 부족하여 e-Sports 매치에 입장할 수 없습니다.");
+    host.features[38] = 1;
+    const std::size_t boxes = shown.size();
+    EXPECT_FALSE(room->OpenTourEntry(false, 0));
+    EXPECT_EQ(shown.size(), boxes);
+    EXPECT_EQ(host.opened.back(), "quick-start popup, mode 0");
+    // Without a grade the e-Sports match checks neither squad nor contracts.
+    host.contracts = 0;
+    EXPECT_TRUE(room->OpenTourEntry(true, 0));
+    EXPECT_EQ(opened, 1);
+    host.squadOk = true;
+    EXPECT_FALSE(room->OpenTourEntry(true, 9)) << "the contract question said no";
+    host.contracts = 1;
+    host.invites = 0;
+    EXPECT_FALSE(room->OpenTourEntry(false, 0));
+    host.invites = 1;
+    loop.Then([&] {
+        ++opened;
+        main->GetNthDescendant<CWorldtourDialog>(0, false)->Close();
+    });
+    EXPECT_TRUE(room->OpenTourEntry(false, 0));
+    EXPECT_EQ(opened, 2);
+    host.league = false;
+    EXPECT_FALSE(room->OpenTourEntry(false, 0)) << "no team";
+}

@@ -1,6 +1,7 @@
 // The room's team management screen: lists, countdown, ready, bridge start
 // and the server's start sequence.
 #include "client/screens/lobby/roomteammgmt.h"
+#include "client/screens/lobby/roomchat.h"
 #include "client/screens/lobby/roomdecks.h"
 #include "client/screens/team/tacticslot.h"
 #include "client/screens/team/accessorypane.h"
@@ -229,6 +230,7 @@ CRoomTeamMgmtPane::CRoomTeamMgmtPane(EMainScreen room)
     RegisterChildCreator(&NewPane<_PYrStarting>, SStaticID {kTmOpponent});
     RegisterChildCreator(&NewPane<_PMyPlayer>, SStaticID {kTmOwn});
     RegisterMatchEntryPanes(*this);
+    RegisterChildCreator(&NewPane<PRoomChattingImpl>, SStaticID {kTmChat});
     for (int list : {kTmOwnDecks, kTmOpponentDecks})
         RegisterChildCreator(&NewPane<PManageDeckActiveListTeamMgmt>,
                              SStaticID {kTmTacticPage, PManageFormation::kDecks, list});
@@ -472,10 +474,8 @@ void CRoomTeamMgmtPane::RefreshOpponentSide(bool bonus)
 
 void CRoomTeamMgmtPane::AddSystemLine(std::u16string const& markup)
 {
-    if (!m_systemLines.empty())
-        m_systemLines += u'\n';
-    m_systemLines += markup;
-    SetPaneText(PaneAt({kTmChat}), m_systemLines);
+    if (auto* chat = GetChild<PRoomChattingImpl>(kTmChat))
+        chat->AddSystemLine(markup);
 }
 
 void CRoomTeamMgmtPane::StartBridge()

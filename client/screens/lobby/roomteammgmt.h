@@ -402,7 +402,6 @@ private:
     CWaitingRoomModel m_model;
     CRoomMatchPrep m_prep;
     ZRef<CConnectingDialog> m_connecting;
-    std::u16string m_systemLines;
     std::uint32_t m_selectedPlayer = 0, m_focusPlayer = 0, m_focusOwner = 0;
     bool m_ownBonus = false, m_opponentBonus = false, m_multiPlay = false;
     bool m_matchEntryMode = false;

@@ -3,6 +3,7 @@
 // text, and the screen on its sample layout fed by the test server's
 // writers (ready order, 66 both sides answered by 66 {1}; the swap,
 // recovery, stored tactic set and item use answered by the server).
+#include "client/screens/lobby/roomchat.h"
 #include "client/screens/lobby/roomteammgmt.h"
 #include "client/ui/controls/droplist.h"
 #include "client/ui/controls/comboctrl.h"
@@ -1000,8 +1001,9 @@ TEST_F(teammgmt_RoomPane, ItemsShowThePositionsDescriptionTheLineMarkAndAStarPla
 TEST_F(teammgmt_RoomPane, ASystemLineGoesToTheChatAndAPlayerMessageSelectsHim)
 {
     screen->SetSideTeam(0, TmListSide());
-    CPane* chat = screen->GetChildByIndex(kTmChat);
-    auto* text = dynamic_cast<CTxtCtrl*>(chat);
+    auto* chat = dynamic_cast<PRoomChattingImpl*>(screen->GetChildByIndex(kTmChat));
+    ASSERT_NE(chat, nullptr);
+    CTxtCtrl* text = chat->Lines();
     ASSERT_NE(text, nullptr);
     const std::u16string before = text->GetText();
     ob2test::Writer empty;
@@ -1012,6 +1014,10 @@ TEST_F(teammgmt_RoomPane, ASystemLineGoesToTheChatAndAPlayerMessageSelectsHim)
     line.Str(u"경기가 곧 시작됩니다.");
     Feed(OutMessage::Make(kTmSystemLineMessage, line.bytes()));
     EXPECT_NE(text->GetText().find(u"경기가 곧 시작됩니다."), std::u16string::npos);
+    ASSERT_FALSE(chat->ShownLines().empty());
+    EXPECT_EQ(chat->ShownLines().back(),
+              u"<font color='blue'>오르바온라인 </font><pos x='95'/><font color='blue'>경기가 곧 시작됩니다.</font>\n")
+        << "a system line of the room chat";
     ob2test::Writer pick;
     pick.U32(1044);
     Feed(OutMessage::Make(kTmSelectPlayerMessage, pick.bytes()));

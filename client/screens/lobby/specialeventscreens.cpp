@@ -133,28 +133,6 @@ std::u16string SpecialEventTicketName()
     return item ? W(item->GetName()) : LobbyText(kTicketDefault);
 }
 
-// ------------------------------------------------------------ reward list item
-
-PRewardListItem::PRewardListItem()
-{
-    RegisterChildCreator(&NewPane<CImgCtrl>, SStaticID {0});
-    RegisterChildCreator(&NewPane<CTxtCtrl>, SStaticID {1});
-}
-
-void PRewardListItem::SetProduct(std::int32_t productId)
-{
-    m_product = productId;
-    OBItemInfo const* item = productId ? CShop::GetInstance()->FindItemInfo(productId) : nullptr;
-    Show(item ? 1 : 0, 0);
-    if (!item)
-        return;
-    // The icon is a catalogue text: it only ever names a packed image.
-    if (CPane* icon = GetChildByIndex(0))
-        icon->SetBkImage(u"item\\" + W(item->GetIconName()) + u".tga", 0, 0);
-    Text(this, 1, W(item->GetName()));
-    SetTooltipText(W(item->GetName()));
-}
-
 // ------------------------------------------------------------ matching popup
 
 CSpecialEventMatchingPopup::CSpecialEventMatchingPopup(int kind, std::uint32_t teamId)
@@ -472,7 +450,7 @@ int PSpecialEventMainAchivementListItem::OnChildItemData(CPaneID* id, std::intpt
             name->SetTooltipText(Euro2012::GetMissionText(record->AchievementId));
         for (int i = 0; i < 3; ++i)
             if (auto* item = GetChild<PRewardListItem>(i + 1))
-                item->SetProduct(record->ProductIds[i]);
+                item->SetItem(record->ProductIds[i]);
         UpdateAll();
     }
     return CInrCtrl::OnChildItemData(id, param);
@@ -622,7 +600,7 @@ void PSpecialEventMainHistoryListItemReward::OnUpdate()
         static const std::vector<int> slots[4] = {{}, {2}, {4, 5}, {1, 2, 3}};
         for (std::size_t k = 0; k < ids.size(); ++k)
             if (auto* item = GetChild<PRewardListItem>(slots[ids.size()][k])) {
-                item->SetProduct(ids[k]);
+                item->SetItem(ids[k]);
                 item->Show(1, 0);
             }
     }

@@ -6,6 +6,7 @@
 // kinds with its 30-second offer, the result popups, the lobby banner and
 // the main bar's menu. Everything they show comes from the special-event
 // manager; they keep nothing of their own.
+#include "client/screens/shop/rewardlistitem.h"
 #include "client/screens/tournaments/specialevent.h"
 #include "client/ui/common/obdialog.h"
 #include "client/ui/common/popupmenu.h"
@@ -42,18 +43,6 @@ using SpecialEventFlagPath = std::u16string;
 std::u16string SpecialEventTeamFlag(long teamId, int size);
 // The team's country record's name; empty when either is missing.
 bool SpecialEventTeamCountry(long teamId, std::u16string& countryName, int& strength);
-
-// One product of a reward list: its icon (0) and its name (1); hidden for
-// product 0 or a product the shop does not know.
-class PRewardListItem : public CInrCtrl {
-public:
-    PRewardListItem();
-    void SetProduct(std::int32_t productId);
-    std::int32_t Product() const { return m_product; }
-
-private:
-    std::int32_t m_product = 0;
-};
 
 // ---- the matching popup: message (1), countdown frame (2) and text (3),
 // flag (4), country (5), strength (6), left (7) and right (8) buttons

@@ -303,6 +303,7 @@ constexpr int kPingUpdateMs = 300;
 constexpr std::uint16_t kMatchUsersRequest = 69;
 
 class CGWCSystem;
+class PRoomChattingImpl;
 // What the room asks of the match bridge.
 class IRoomBridge {
 public:
@@ -542,9 +543,7 @@ enum : int {
     kWrKit = 16,
     kWrWeather = 17,
     kWrStadium = 18,
-    kWrChatLines = 2,
 };
-constexpr std::size_t kWrChatLineCount = 6;
 // The league combo's entry of the lead's own teams, the league it never
 // lists, and the shown league before any list was filled.
 constexpr std::int32_t kOwnTeamsEntry = 0, kExcludedLeague = 2080, kNoLeagueShown = -2;
@@ -660,6 +659,8 @@ private:
     void ShowSide(int side, std::uint8_t seat);
     // A system line of the room chat (markup: user texts escaped by the caller).
     void AddSystemLine(std::u16string const& markup);
+    // The room chat of the settings area.
+    PRoomChattingImpl* Chat();
     void SendDirectPacket(CSendPacket const& p);
     void SendLocalNetInfo();
 
@@ -711,7 +712,6 @@ private:
     bool m_teamManagement = false;
     bool m_initialised = false;
     bool m_ownReady = false;
-    std::u16string m_systemLines;
     // The user picked by a seat move's first click.
     long m_picked = 0;
     int m_computerMode = 0;

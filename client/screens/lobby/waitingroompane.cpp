@@ -4,6 +4,7 @@
 #include "client/screens/lobby/switches.h"
 
 #include "client/screens/lobby/bracket.h"
+#include "client/screens/lobby/roomchat.h"
 #include "client/screens/lobby/roomdecks.h"
 #include "client/screens/lobby/roompanels.h"
 #include "client/screens/lobby/roomteammgmt.h"
@@ -176,6 +177,7 @@ CWaitingRoomPane::CWaitingRoomPane()
     : CPartedPane(kWaitingRoomLayout, kWaitingRoomScreenFlags, kWaitingRoomActionMode, kWaitingRoomActionStyle)
 {
     RegisterChildCreator(&NewPane<PTeamSelect>, SStaticID {kWrSettings, kWrTeamChoice, kWrTeamSelect});
+    RegisterChildCreator(&NewPane<PRoomChattingImpl>, SStaticID {kWrSettings, kWrChat});
     RegisterChildCreator(&NewPane<CTournamentPane>, SStaticID {kWrBracket});
     RegisterChildCreator(&NewPane<PWaitingRoomClubLeagueTourInfo>, SStaticID {kWrClubTour});
     // Co-op schedule: the small schedule of a co-op run.
@@ -695,20 +697,13 @@ void CWaitingRoomPane::UpdatePing()
 
 void CWaitingRoomPane::AddSystemLine(std::u16string const& markup)
 {
-    // The newest lines that fit the chat's box, oldest first.
-    std::vector<std::u16string> lines;
-    std::size_t from = 0;
-    while (from < m_systemLines.size()) {
-        const std::size_t nl = m_systemLines.find(u'\n', from);
-        lines.push_back(m_systemLines.substr(from, nl == std::u16string::npos ? nl : nl - from));
-        from = nl == std::u16string::npos ? m_systemLines.size() : nl + 1;
-    }
-    lines.push_back(u"<font color='yellow'>[" + Localized(u"시스템") + u"]</font> " + markup);
-    while (lines.size() > kWrChatLineCount)
-        lines.erase(lines.begin());
-    m_systemLines.clear();
-    for (std::u16string const& l : lines)
-        m_systemLines += (m_systemLines.empty() ? u"" : u"\n") + l;
+    if (PRoomChattingImpl* chat = Chat())
+        chat->AddSystemLine(markup);
+}
+
+PRoomChattingImpl* CWaitingRoomPane::Chat()
+{
+    return dynamic_cast<PRoomChattingImpl*>(FindPaneById(SStaticID {kWrSettings, kWrChat}));
 }
 
 void CWaitingRoomPane::ShowSide(int side, std::uint8_t seat)
@@ -798,8 +793,6 @@ void CWaitingRoomPane::OnUpdate()
     // Titles and passwords are the users' own texts.
     SetPaneText(panel->GetChildByIndex(kWrTitle), RoomTitleText(m_model.info.roomNumber, s.kind, s.title));
     SetPaneText(panel->GetChildByIndex(kWrPassword), EscapeMarkupText(s.password));
-    if (CPane* chat = FindPaneById(SStaticID {kWrSettings, kWrChat}))
-        SetPaneText(chat->GetChildByIndex(kWrChatLines), m_systemLines);
     RefreshSettingsLayout();
     FillSettingsCombos();
     RefreshTeamList();

@@ -11,6 +11,7 @@
 #include "client/ui/common/screens.h"
 #include "client/screens/league/battlereportpane.h"
 #include "client/screens/lobby/mainbar.h"
+#include "client/screens/lobby/roomchat.h"
 #include "client/screens/lobby/switches.h"
 #include "client/ui/common/screenswitch.h"
 #include "engine/interface/parmatch.h"
@@ -82,13 +83,18 @@ CBattleSimulationPane::CBattleSimulationPane() : CPartedPane(kBattleSimulationLa
     RegisterChildCreator(&NewPane<PBattleSimulStarting>, SStaticID {kBattleLineUpChild0});
     RegisterChildCreator(&NewPane<PBattleSimulStarting>, SStaticID {kBattleLineUpChild1});
     RegisterChildCreator(&NewPane<PBattleSimulReport>, SStaticID {kBattleReportChild});
+    RegisterChildCreator(&NewPane<PRoomChattingImpl>, SStaticID {kBattleChatChild});
 }
 
 int CBattleSimulationPane::OnInitialUpdate()
 {
     CSoundMan::GetInstance()->StopMusic();
-    if (CPane* chat = GetChildByIndex(kBattleChatChild))
+    // The room's chat goes on here; blank lines push the room's last
+    // lines out of view.
+    if (auto* chat = GetChild<PRoomChattingImpl>(kBattleChatChild)) {
         chat->Show(1, 0);
+        chat->PushBlankLines();
+    }
     SetTimer(kBattleSimulationTimer, static_cast<int>(kBattleSimulationMs), 0);
     const int r = CPartedPane::OnInitialUpdate();
     // The line-ups first: the report starts from what they show.

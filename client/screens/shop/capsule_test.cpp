@@ -3,12 +3,14 @@
 // wrote, the draw's timeline under a fake clock (Python computed it), the
 // busy state's ends, the centre's prize order and the prize cells.
 #include "client/screens/shop/capsule.h"
+#include "client/screens/shop/rewardlistitem.h"
 
 #include "client/core/app/sentrecorder_test_support.h"
 #include "client/core/framework/zexception.h"
 #include "client/data/managers/bingopool.h"
 #include "client/data/managers/session.h"
 #include "client/data/managers/shop.h"
+#include "client/data/static/permanentdata.h"
 #include "client/net/packet.h"
 #include "client/ui/common/dialog_test_support.h"
 #include "client/ui/common/screens.h"
@@ -180,7 +182,7 @@ protected:
         std::map<std::string, std::string> files = TestDialogFiles();
         for (auto const& e : std::filesystem::directory_iterator(TestSourceDir() / "data/sample/xml")) {
             const std::string name = e.path().filename().string();
-            if (name.rfind("_probabilitycapsule", 0) == 0)
+            if (name.rfind("_probabilitycapsule", 0) == 0 || name == "_RewardListItem.xml")
                 files["xml/" + name] = shots ? ReadSampleLayout(name.c_str()) : SampleLayoutWithTestImages(name.c_str());
         }
         if (shots) {
@@ -329,14 +331,101 @@ TEST_F(capsule_Screen, MachinesFillTheTopPrizesAndHoverShowsTheRows)
     s->View()->OnChildMouseEnter(body.get(), 0);
     PProbabilityCapsuleCenter* c = s->Center();
     EXPECT_EQ(dynamic_cast<CTxtCtrl*>(c->GetChildByIndex(13))->GetText(), u"보라색 캡슐\n보상");
-    // Row k shows prize k - 1: the LP prize, then the item with its LP.
-    EXPECT_EQ(dynamic_cast<CTxtCtrl*>(c->GetChildByIndex(2)->GetChildByIndex(5))->GetText(), u"+50,000LP");
-    EXPECT_EQ(dynamic_cast<CTxtCtrl*>(c->GetChildByIndex(2)->GetChildByIndex(4))->GetText(), u"");
-    EXPECT_EQ(dynamic_cast<CTxtCtrl*>(c->GetChildByIndex(4)->GetChildByIndex(4))->GetText(), u"명예 머플러 x 1개");
-    EXPECT_EQ(dynamic_cast<CTxtCtrl*>(c->GetChildByIndex(4)->GetChildByIndex(5))->GetText(), u"+1,000LP");
-    // A player prize of 0 LP has no LP line; index 4 is not in the table.
-    EXPECT_EQ(dynamic_cast<CTxtCtrl*>(c->GetChildByIndex(3)->GetChildByIndex(5))->GetText(), u"");
-    EXPECT_EQ(dynamic_cast<CTxtCtrl*>(c->GetChildByIndex(5)->GetChildByIndex(4))->GetText(), u"");
+    // Row k shows prize k - 1 as an icon with its tooltip: the LP prize, the
+    // player, then the item with its LP; index 4 is not in the table.
+    auto row = [&](int k) { return dynamic_cast<PRewardListItem*>(c->GetChildByIndex(k)); };
+    ASSERT_NE(row(2), nullptr);
+    EXPECT_EQ(row(2)->GetTooltipText(), u"50,000 LP 지급");
+    EXPECT_EQ(row(2)->GetChildByIndex(PRewardListItem::kFace)->GetLastImagePath(), u"shop\\_lp.tga");
+    EXPECT_EQ(row(4)->GetTooltipText(), u"명예 머플러 x 1개\n1,000 LP 추가 지급");
+    EXPECT_EQ(row(4)->GetChildByIndex(PRewardListItem::kItemIcon)->GetLastImagePath(), u"item\\muffler_s.tga");
+    EXPECT_TRUE(row(4)->GetChildByIndex(PRewardListItem::kItemIcon)->IsVisible());
+    EXPECT_FALSE(row(5)->GetChildByIndex(PRewardListItem::kItemIcon)->IsVisible());
+    EXPECT_EQ(row(5)->GetTooltipText(), u"");
+}
+
+// One row given prize after prize: what each kind shows and hides, and the
+// tooltip an LP prize of 0 leaves as it was.
+TEST_F(capsule_Screen, ARewardRowShowsEachKindOfPrize)
+{
+    SPermanentDataSetup setup;
+    setup.loadThreads = 1;
+    COBPermanentData data(std::move(setup));
+    data.m_players.GetOrAdd(1001).displayName = ZXStringW(u"H. Bennett");
+    OBItemInfo scarf;
+    scarf.key = scarf.itemCode = 50002;
+    scarf.name = ZXStringW(u"명예 스카프");
+    scarf.iconName = ZXStringW(u"scarf");
+    scarf.iconName2 = ZXStringW(u"3개");
+    shop.AddItemInfo(scarf);
+    CProbabilityCapsulePane* s = Open();
+    // Python: struct.pack('<I', 1), struct.pack('<I', 4), then per prize
+    // struct.pack('<BBBIIBHH', 0, slot, kind, value, lp, grade, 0, 0): a
+    // player with 1,500 LP and grade 3, LP 0, the scarf, and a kind 7.
+    Deliver(kCapsuleMachinesMessage, Hex("0100000004000000"
+                                         "000101e9030000dc0500000300000000"
+                                         "00020000000000000000000000000000"
+                                         "00030252c30000000000000000000000"
+                                         "00040700000000000000000000000000"));
+    auto* item = dynamic_cast<PRewardListItem*>(s->Center()->GetChildByIndex(2));
+    ASSERT_NE(item, nullptr);
+    auto shown = [&](int child) { return item->GetChildByIndex(child)->IsVisible(); };
+    item->SetCapsulePrize(0, 1);
+    EXPECT_EQ(item->GetTooltipText(), u"H. Bennett\n1,500 LP 추가 지급");
+    EXPECT_EQ(dynamic_cast<CTxtCtrl*>(item->GetChildByIndex(PRewardListItem::kGrade))->GetText(), u"+3");
+    for (int child : {PRewardListItem::kCrest, PRewardListItem::kFace, PRewardListItem::kGradeBack, PRewardListItem::kGrade})
+        EXPECT_TRUE(shown(child)) << child;
+    EXPECT_FALSE(shown(PRewardListItem::kItemIcon));
+    EXPECT_EQ(item->GetChildByIndex(PRewardListItem::kFace)->GetRect().left, 5);
+    EXPECT_EQ(item->GetChildByIndex(PRewardListItem::kFace)->GetRect().top, -3);
+    EXPECT_EQ(item->GetChildByIndex(PRewardListItem::kCrest)->GetRect().left, 12);
+    EXPECT_EQ(item->GetChildByIndex(PRewardListItem::kCrest)->GetRect().top, 25);
+    // LP 0: the LP icon back at its layout place, the tooltip unchanged.
+    item->SetCapsulePrize(0, 2);
+    EXPECT_EQ(item->GetTooltipText(), u"H. Bennett\n1,500 LP 추가 지급");
+    EXPECT_TRUE(shown(PRewardListItem::kFace));
+    for (int child : {PRewardListItem::kCrest, PRewardListItem::kGradeBack, PRewardListItem::kGrade, PRewardListItem::kItemIcon})
+        EXPECT_FALSE(shown(child)) << child;
+    EXPECT_EQ(item->GetChildByIndex(PRewardListItem::kFace)->GetRect().left, 2);
+    EXPECT_EQ(item->GetChildByIndex(PRewardListItem::kFace)->GetLastImagePath(), u"shop\\_lp.tga");
+    item->SetCapsulePrize(0, 3);
+    EXPECT_EQ(item->GetTooltipText(), u"명예 스카프 x 3개");
+    EXPECT_TRUE(shown(PRewardListItem::kItemIcon));
+    EXPECT_FALSE(shown(PRewardListItem::kFace));
+    // An unknown kind hides the crest and leaves the tooltip; a missing
+    // rank hides the item icon alone.
+    item->SetCapsulePrize(0, 4);
+    EXPECT_EQ(item->GetTooltipText(), u"명예 스카프 x 3개");
+    item->SetCapsulePrize(0, 9);
+    EXPECT_FALSE(shown(PRewardListItem::kItemIcon));
+    EXPECT_EQ(item->GetTooltipText(), u"명예 스카프 x 3개");
+}
+
+// A shop item: the name in blue brackets, the display name (the second
+// name, else the name) and the amount; item 0 and an unknown item hide it.
+TEST_F(capsule_Screen, ARewardRowShowsAShopItem)
+{
+    CProbabilityCapsulePane* s = Open();
+    auto* item = dynamic_cast<PRewardListItem*>(s->Center()->GetChildByIndex(3));
+    ASSERT_NE(item, nullptr);
+    OBItemInfo named;
+    named.key = named.itemCode = 50003;
+    named.name = ZXStringW(u"응원 & 머플러");
+    named.iconName = ZXStringW(u"cheer");
+    named.iconName2 = ZXStringW(u"7일");
+    named.texts[1] = ZXStringW(u"응원 머플러 (7일)");
+    shop.AddItemInfo(named);
+    item->SetItem(50001);
+    EXPECT_TRUE(item->IsVisible());
+    EXPECT_EQ(item->GetTooltipText(), u"<font color='blue'>[명예 머플러]</font>\n명예 머플러 x 1개");
+    EXPECT_EQ(item->GetChildByIndex(PRewardListItem::kItemIcon)->GetLastImagePath(), u"item\\muffler_s.tga");
+    item->SetItem(50003);
+    EXPECT_EQ(item->GetTooltipText(), u"<font color='blue'>[응원 & 머플러]</font>\n응원 머플러 (7일) x 7일");
+    for (std::int32_t hidden : {0, 59999}) {
+        item->SetItem(50001);
+        item->SetItem(hidden);
+        EXPECT_FALSE(item->IsVisible()) << hidden;
+    }
 }
 
 TEST_F(capsule_Screen, ADrawRunsItsTimelineAndShowsThePrizes)

@@ -1,6 +1,7 @@
 // The capsule centre (a machine's prize list and the draw's prizes one by
 // one), the prize cells and the two reward dialogs.
 #include "client/screens/shop/capsule.h"
+#include "client/screens/shop/rewardlistitem.h"
 
 #include "client/core/app/localizedtext.h"
 #include "client/core/app/log.h"
@@ -293,7 +294,7 @@ PProbabilityCapsuleCenter::PProbabilityCapsuleCenter()
 {
     RegisterChildCreator(&NewPane<PProbabilityCapsuleCenterReward>, SStaticID {1});
     for (int k = 2; k <= 11; ++k)
-        RegisterChildCreator(&NewPane<CProbabilityCapsuleRewardinven>, SStaticID {k});
+        RegisterChildCreator(&NewPane<PRewardListItem>, SStaticID {k});
 }
 
 PProbabilityCapsuleCenterReward* PProbabilityCapsuleCenter::Reward() { return dynamic_cast<PProbabilityCapsuleCenterReward*>(GetChildByIndex(1)); }
@@ -325,8 +326,8 @@ void PProbabilityCapsuleCenter::ShowRewardList(int colour)
         CapText(GetChildByIndex(13), ToU16String(ZXStringW(g_centreTexts[colour].Get())));
     }
     for (int k = 2; k <= 11; ++k)
-        if (auto* row = dynamic_cast<CCapsulePrizeCell*>(GetChildByIndex(k)))
-            row->ShowPrize(colour, k - 1);
+        if (auto* row = dynamic_cast<PRewardListItem*>(GetChildByIndex(k)))
+            row->SetCapsulePrize(colour, k - 1);
     LogInfo("[PProbabilityCapsuleCenter] prize list of machine %d", colour);
 }
 
