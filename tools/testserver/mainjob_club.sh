@@ -27,7 +27,7 @@ walk_run_headless "$top" "$out" "$state" "$prog" \
     OB2_INPUT_SCRIPT="$top/data/sample/input/club.txt"
 expect() { grep -qF -- "$1" "$out" || fail "no line: $1"; }
 expect '[testserver] [clublobby] club server connected (286)'
-expect '[PClubLobbyScreen] shown'
+expect '[CClubPane] shown'
 expect '[testserver] [clublobby] members of club 3: 6 and 3 requests (291)'
 expect '[PClubLobby] tabs shown: 0 1 2'
 expect '[testserver] [clublobby] clubs kind 1 from 18: 2, the end (289)'

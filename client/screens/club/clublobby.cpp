@@ -10,6 +10,7 @@
 #include "client/data/managers/freedata.h"
 #include "client/data/managers/session.h"
 #include "client/handlers/clubmessages.h"
+#include "client/net/channelmigration.h"
 #include "client/net/clientsocket.h"
 #include "client/net/packet.h"
 #include "client/screens/club/clubgrade.h"
@@ -82,6 +83,7 @@ SClubLobbyServices& ClubLobbyServices()
             return 0;
         },
         [] { LogInfo("[PClubLobby] game context reset for the club screen"); },
+        [](CPane* screen) { CChannelMigration::GetInstance()->SetReturnTarget(screen, -1, 0, 1, 0); },
     };
     return s;
 }

@@ -41,6 +41,9 @@ struct SClubLobbyServices
     // The game context's room flag and match settings cleared and the local
     // user's room record rebuilt.
     std::function<void()> resetGameContext;
+    // The channel move back from the club screen (the screen to return to
+    // recorded, the server asked for the move).
+    std::function<void(CPane* screen)> returnByChannel;
 };
 SClubLobbyServices& ClubLobbyServices();
 
