@@ -4,6 +4,7 @@
 #include "client/core/app/log.h"
 #include "client/core/app/timeutil.h"
 #include "client/data/managers/clubmanager.h"
+#include "client/screens/club/clubinfo.h"
 #include "client/screens/club/clublobby.h"
 #include "client/ui/controls/selctrl.h"
 
@@ -118,6 +119,7 @@ int PClubMyClubMemberInfo::OnChildMenuCommand(CPaneID* id, std::intptr_t param)
 
 PClubMyClub::PClubMyClub()
 {
+    RegisterChildCreator(&NewPane<PClubMyClubClubInfo>, SStaticID {kMyClubInfoTab});
     RegisterChildCreator(&NewPane<PClubMyClubMemberInfo>, SStaticID {kMyClubMembersTab});
     RegisterChildCreator(&NewPane<CSelCtrl>, SStaticID {kMyClubTabs});
 }
