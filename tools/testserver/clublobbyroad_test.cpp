@@ -299,5 +299,24 @@ TEST(ClubLobbyRoad, UserInformationOfTheClubsMembers)
     EXPECT_EQ(passed, (std::vector<std::uint16_t> {49, 49}));
 }
 
+TEST(ClubLobbyRoad, TheNewNoticeComesBack)
+{
+    Road r;
+    Writer notice;
+    notice.Str(u"토요일 정기전");
+    std::vector<Answer> a = r.Ask(252, notice);
+    ASSERT_EQ(a.size(), 1u);
+    EXPECT_EQ(Id(a[0]), 304);
+    Bytes b = Body(a[0]);
+    Reader in(b);
+    std::u16string error, text;
+    ASSERT_TRUE(in.Str(error) && in.Str(text) && in.AtEnd());
+    EXPECT_TRUE(error.empty());
+    EXPECT_EQ(text, u"토요일 정기전");
+    Writer longer;
+    longer.Str(u"a").U32(1);
+    EXPECT_TRUE(r.Ask(252, longer).empty()) << "a body past its string";
+}
+
 }  // namespace
 }  // namespace ob2test

@@ -140,8 +140,10 @@ void PClubNotice::SetNoticeText(const std::u16string& text)
     const std::u16string shown = EscapeMarkupText(text);
     bar->SetText(shown, 1);
     bar->Clear();
-    if (ZXStringW(text.c_str()).MultiByteLength() > kClubNoticeStillBytes)
+    const bool scrolls = ZXStringW(text.c_str()).MultiByteLength() > kClubNoticeStillBytes;
+    if (scrolls)
         bar->AddNotice(shown, INT_MAX, 0);
+    LogInfo("[PClubNotice] notice of %d characters shown%s", static_cast<int>(text.size()), scrolls ? ", scrolling" : "");
 }
 
 void PClubNotice::BeginEditing()

@@ -2,6 +2,7 @@
 // panel, and the management page's tabs.
 #include "client/screens/club/clublobby.h"
 
+#include "client/bridge/gamecontext.h"
 #include "client/core/app/clientapp.h"
 #include "client/core/app/log.h"
 #include "client/core/app/servertime.h"
@@ -9,6 +10,7 @@
 #include "client/data/managers/clubmanager.h"
 #include "client/data/managers/freedata.h"
 #include "client/data/managers/session.h"
+#include "client/data/static/permanentdata.h"
 #include "client/handlers/clubmessages.h"
 #include "client/net/channelmigration.h"
 #include "client/net/clientsocket.h"
@@ -84,6 +86,17 @@ SClubLobbyServices& ClubLobbyServices()
         },
         [] { LogInfo("[PClubLobby] game context reset for the club screen"); },
         [](CPane* screen) { CChannelMigration::GetInstance()->SetReturnTarget(screen, -1, 0, 1, 0); },
+        [] { return CGameContext::GetInstance()->clubLeagueReturn; },
+        [] { return CGameContext::GetInstance()->gameType; },
+        [](std::int32_t returnFlag, std::uint8_t gameType) {
+            CGameContext::GetInstance()->clubLeagueReturn = returnFlag;
+            CGameContext::GetInstance()->gameType = gameType;
+        },
+        [](std::int32_t league) {
+            const COBPermanentData* data = COBPermanentData::Published();
+            const OBLeague* found = data ? data->FindLeague(league) : nullptr;
+            return found ? ToU16String(found->name) : std::u16string();
+        },
     };
     return s;
 }
@@ -98,6 +111,8 @@ void ClubSetText(CPane* pane, const std::u16string& text)
 {
     if (auto* t = dynamic_cast<CTxtCtrl*>(pane))
         t->SetText(text, 1);
+    else if (auto* b = dynamic_cast<CBtnCtrl*>(pane))
+        b->SetText(text, 0);
 }
 
 void ClubShowChild(CPane* parent, int child, bool show)
@@ -132,6 +147,15 @@ std::u16string ClubFormat(const char16_t* format, const std::u16string& s)
 std::u16string ClubFormat(const char16_t* format, int n)
 {
     return ToU16String(ZXStringW::Formatted(Localized(format).c_str(), n));
+}
+
+void ClubStoreAndSendFreeData(CPane* via, const FreeData& d)
+{
+    ClubLobbyServices().storeFreeData(d);
+    CSendPacket out(kFreeDataRequest);
+    d.Write(out);
+    if (via)
+        via->SendPacket(out, 0, 0);
 }
 
 void DeliverClubRefresh(CPane* page, int value)
@@ -736,19 +760,13 @@ int PClubLobby::OnInitialUpdate()
             FreeData d;
             d.id = kLeaderNoticeFreeData;
             d.m_nArg1 = club;
-            s.storeFreeData(d);
-            CSendPacket out(kFreeDataRequest);
-            d.Write(out);
-            SendPacket(out, 0, 0);
+            ClubStoreAndSendFreeData(this, d);
             s.tell(Localized(kAppointed));
         }
     } else if (marker && marker->m_nArg1 != 0) {
         FreeData d = *marker;
         d.m_nArg1 = 0;
-        s.storeFreeData(d);
-        CSendPacket out(kFreeDataRequest);
-        d.Write(out);
-        SendPacket(out, 0, 0);
+        ClubStoreAndSendFreeData(this, d);
     }
     s.resetGameContext();
     UpdateAll();
@@ -827,10 +845,7 @@ void PClubLobby::OnClubCreated(CInPacket& in)
     FreeData d;
     d.id = kLeaderNoticeFreeData;
     d.m_nArg1 = static_cast<std::int32_t>(id);
-    s.storeFreeData(d);
-    CSendPacket out(kFreeDataRequest);
-    d.Write(out);
-    SendPacket(out, 0, 0);
+    ClubStoreAndSendFreeData(this, d);
     s.tell(Localized(kCreated));
     ApplyTabs(LobbyTabs(1, 2, 0));
     if (CSelCtrl* tabs = Tabs())
