@@ -27,7 +27,6 @@ constexpr char16_t kNoLeague[] = u"리그 미개최";
 constexpr char16_t kNoticeEmpty[] = u"클럽 소개를 작성해 주세요.";
 constexpr char16_t kNoticeTooLong[] = u"공지사항 글자 수는 %d 글자를 넘길 수 없습니다.";
 constexpr char16_t kBannedWord[] = u"[%s] 는 사용할 수 없는 단어입니다.";
-constexpr int kRefreshMembers = 100, kRefreshClub = 101;
 // A member list's smallest record on the wire.
 constexpr std::uint32_t kMemberMinBytes = 13 * 4 + 2 + 2 + 3 * 16 + (4 * 4 + 2 + 1);
 
@@ -388,7 +387,7 @@ int PClubMyClubClubInfo::OnChildMenuCommand(CPaneID* id, std::intptr_t param)
 {
     if (id)
         return CInrCtrl::OnChildMenuCommand(id, param);
-    if (param == kRefreshMembers || param == kRefreshClub)
+    if (param == kClubRefreshMembers || param == kClubRefreshRecord)
         UpdateAll();
     return 0;
 }

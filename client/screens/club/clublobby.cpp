@@ -97,6 +97,12 @@ SClubLobbyServices& ClubLobbyServices()
             const OBLeague* found = data ? data->FindLeague(league) : nullptr;
             return found ? ToU16String(found->name) : std::u16string();
         },
+        // The lobby puts its checks and its search dialog here.
+        [](CPane*) {
+            LogInfo("[PClubMyClubLeagueInfo] no match checks registered");
+            return false;
+        },
+        [](CPane*) { LogInfo("[PClubMyClubLeagueInfo] no search dialog registered"); },
     };
     return s;
 }

@@ -51,6 +51,11 @@ struct SClubLobbyServices
     std::function<void(std::int32_t returnFlag, std::uint8_t gameType)> clearMatchReturn;
     // The name of a league of the static data, empty when unknown.
     std::function<std::u16string(std::int32_t league)> leagueName;
+    // Before a club league match: the squad and contract checks (false
+    // stops the start); then the search dialog, unless one is open under
+    // the pane.
+    std::function<bool(CPane* pane)> leagueMatchAllowed;
+    std::function<void(CPane* pane)> openLeagueSearch;
 };
 SClubLobbyServices& ClubLobbyServices();
 
@@ -105,6 +110,10 @@ void ClubReplaceRows(TSelCtrl<T>& list, const std::vector<T>& rows)
 
 // A free data record stored locally and sent (284) through the pane.
 void ClubStoreAndSendFreeData(CPane* via, const FreeData& d);
+
+// The refresh notifications the lobby sends its pages: the members, the
+// club record.
+enum : int { kClubRefreshMembers = 100, kClubRefreshRecord = 101 };
 
 // Delivers a kind-20 refresh to the page alone (it does not come back up).
 void DeliverClubRefresh(CPane* page, int value);

@@ -8,6 +8,7 @@
 #include "client/core/app/timeutil.h"
 #include "client/data/managers/clubmanager.h"
 #include "client/screens/club/clubinfo.h"
+#include "client/screens/club/clubleague.h"
 #include "client/screens/club/clublobby.h"
 #include "client/ui/controls/selctrl.h"
 
@@ -123,6 +124,7 @@ int PClubMyClubMemberInfo::OnChildMenuCommand(CPaneID* id, std::intptr_t param)
 PClubMyClub::PClubMyClub()
 {
     RegisterChildCreator(&NewPane<PClubMyClubClubInfo>, SStaticID {kMyClubInfoTab});
+    RegisterChildCreator(&NewPane<PClubMyClubLeague>, SStaticID {kMyClubLeagueTab});
     RegisterChildCreator(&NewPane<PClubMyClubMemberInfo>, SStaticID {kMyClubMembersTab});
     RegisterChildCreator(&NewPane<CSelCtrl>, SStaticID {kMyClubTabs});
 }
@@ -208,6 +210,7 @@ void PClubMyClub::OnTimer(std::int32_t id, std::uint32_t value)
 void PClubMyClub::PopIn()
 {
     KillTimer(kBalloonPopIn);
+    m_leagueShown = m_tourShown = false;
     ClubShowChild(this, kMyClubLeagueBalloon, false);
     ClubShowChild(this, kMyClubTourBalloon, false);
     CClubManager_Client& m = ClubModel();
@@ -235,6 +238,8 @@ void PClubMyClub::PopIn()
             ClubSetText(b, tourText);
             b->Show(1, 1);
         }
+        m_leagueShown = league && GetChildByIndex(kMyClubLeagueBalloon);
+        m_tourShown = tour && GetChildByIndex(kMyClubTourBalloon);
         if (league || tour) {
             m_blinks = kBalloonBlinks;
             SetTimer(kBalloonBlink, 500, 0);
@@ -247,11 +252,8 @@ void PClubMyClub::PopIn()
 void PClubMyClub::Blink()
 {
     KillTimer(kBalloonBlink);
-    // The balloons' light steps (dimmed on even counts) are drawn by their
-    // flash; the sequence's pace is what matters here.
-    for (int b : {kMyClubLeagueBalloon, kMyClubTourBalloon})
-        if (CPane* balloon = GetChildByIndex(b); balloon && balloon->IsVisible())
-            balloon->SetFlash(m_blinks % 2 == 0 ? 1 : 0, 1000, 200);
+    // The balloons dim on even counts and light up on odd ones; their
+    // colour steps are not drawn here, the sequence keeps its pace.
     const int was = m_blinks--;
     SetTimer(was == 1 ? kBalloonPopOut : kBalloonBlink, 1000, 0);
 }
@@ -265,14 +267,10 @@ void PClubMyClub::PopOut()
         seen = *held;
     else
         seen.id = kClubBalloonFreeData;
-    CPane* league = GetChildByIndex(kMyClubLeagueBalloon);
-    CPane* tour = GetChildByIndex(kMyClubTourBalloon);
-    const bool leagueShown = league && league->IsVisible(), tourShown = tour && tour->IsVisible();
-    for (CPane* b : {league, tour})
-        if (b) {
-            b->SetFlash(0, 1000, 200);
-            b->Show(0, 1);
-        }
+    ClubShowChild(this, kMyClubLeagueBalloon, false);
+    ClubShowChild(this, kMyClubTourBalloon, false);
+    const bool leagueShown = m_leagueShown, tourShown = m_tourShown;
+    m_leagueShown = m_tourShown = false;
     if (ClubRules::MarkBalloonsSeen(seen, ClubModel().MyClubId(), leagueShown, tourShown)) {
         ClubStoreAndSendFreeData(this, seen);
         LogInfo("[PClubMyClub] balloons seen for club %d: %d (284)", seen.m_nArg1, seen.arg2);

@@ -79,4 +79,5 @@ private:
     int m_tab = -1;
     bool m_ready = false;
     int m_blinks = 0;
+    bool m_leagueShown = false, m_tourShown = false;
 };
