@@ -40,7 +40,7 @@ def decode(id_, data):
     elif id_ == 238:
         name = b.text()
         out = f"name={name} kind={b.take('<I')}"
-    elif id_ in (241, 242):
+    elif id_ in (241, 242, 274):
         out = f"club={b.take('<I')}"
     elif id_ == 235:
         name = b.text()

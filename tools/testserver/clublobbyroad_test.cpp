@@ -318,5 +318,25 @@ TEST(ClubLobbyRoad, TheNewNoticeComesBack)
     EXPECT_TRUE(r.Ask(252, longer).empty()) << "a body past its string";
 }
 
+TEST(ClubLobbyRoad, AVisitedClubComesBackWithItsRecord)
+{
+    Road r;
+    Writer club;
+    club.U32(31);
+    std::vector<Answer> a = r.Ask(274, club);
+    ASSERT_EQ(a.size(), 1u);
+    EXPECT_EQ(Id(a[0]), 327);
+    Bytes b = Body(a[0]);
+    Reader in(b);
+    std::uint32_t removed = 1, id = 0;
+    std::u16string name;
+    ASSERT_TRUE(in.U32(removed) && in.U32(id) && in.Str(name));
+    EXPECT_EQ(removed, 0u);
+    EXPECT_EQ(id, 31u);
+    EXPECT_EQ(name, u"번개 클럽");
+    Writer cut;
+    EXPECT_TRUE(r.Ask(274, cut).empty());
+}
+
 }  // namespace
 }  // namespace ob2test

@@ -20,6 +20,7 @@
 #include "client/screens/club/clubmanagement.h"
 #include "client/screens/club/lockerroom.h"
 #include "client/screens/club/myclub.h"
+#include "client/screens/club/clubvisit.h"
 #include "client/ui/common/obdialog.h"
 #include "client/ui/common/panesearch.h"
 #include "client/ui/common/playerdisplay.h"
@@ -79,7 +80,7 @@ SClubLobbyServices& ClubLobbyServices()
         },
         [] { return CClubManager_Client::GetInstance()->Host().OwnUserNumber(); },
         [] { return ToU16String(CMyInfo::GetInstance()->GetNickname()); },
-        [](std::uint32_t id) { LogInfo("[PClubLobby] visit of club %u: the club visit popup is not built yet", id); },
+        [](std::uint32_t id) { ShowClubVisitPopup(id); },
         [] {
             LogInfo("[PClubAllClub] create wizard: PClubOpenInfoPopup is not built yet");
             return 0;

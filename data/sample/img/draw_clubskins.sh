@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Draws the backdrops of the club's seven main-screen skins: a panel of its
-# own colour with a lighter band where the honours stand (skin 4 is the
-# dark one, whose texts are light), each a 24-bit BMP.
+# Draws the backdrops of the club's seven main-screen skins, a panel of
+# its own colour with a lighter band where the honours stand (skin 4 is
+# the dark one, whose texts are light), and of the club visit popup, each
+# a 24-bit BMP.
 set -euo pipefail
 cd "$(dirname "$0")"
 skin() {  # skin <n> <panel colour> <band colour>
@@ -15,3 +16,6 @@ skin 3 '#d8a8d5' '#f0e0ef'
 skin 4 '#1e2a3a' '#2f4058'
 skin 5 '#e6e19c' '#f5f3d9'
 skin 6 '#a2d5d5' '#ddf0f0'
+# The club visit popup's backdrop: a dark panel with a title band.
+convert -size 980x470 xc:'#1c2230' -fill '#1f5f8b' -stroke none -draw "rectangle 0,0 979,31" \
+  -fill none -stroke '#7fc8ff' -draw "rectangle 0,0 979,469" -type TrueColor "BMP3:sample/club_visit_bg.bmp"
