@@ -27,8 +27,6 @@ constexpr char16_t kNoLeague[] = u"리그 미개최";
 constexpr char16_t kNoticeEmpty[] = u"클럽 소개를 작성해 주세요.";
 constexpr char16_t kNoticeTooLong[] = u"공지사항 글자 수는 %d 글자를 넘길 수 없습니다.";
 constexpr char16_t kBannedWord[] = u"[%s] 는 사용할 수 없는 단어입니다.";
-// A member list's smallest record on the wire.
-constexpr std::uint32_t kMemberMinBytes = 13 * 4 + 2 + 2 + 3 * 16 + (4 * 4 + 2 + 1);
 
 bool MayEditNotice()
 {
@@ -296,14 +294,10 @@ int PClubSkin::OnPacket(int type, CInPacket& packet)
         const std::uint32_t clubId = packet.ReadU32();
         if (packet.ReadU32() != 0 || clubId != m_clubId || m_clubId == 0)
             return 0;
-        const std::uint32_t n = packet.ReadBoundedCount(4, kMemberMinBytes);
         std::vector<SClubMemberInfo> members;
-        for (std::uint32_t i = 0; i < n; ++i) {
-            SClubMemberInfo member;
-            ReadMemberInfo(packet, member);
+        for (const SClubMemberInfo& member : ReadMemberList(packet))
             if (member.Grade() != 0 && (member.State() == 1 || member.State() == 2))
                 members.push_back(member);
-        }
         SetPanelsText(kSkinAce, EscapeMarkupText(m.GetTopWorldTourMemberName(members)));
         SetLeagueText(kSkinChampion, Localized(kNoLeague));
         SetLeagueText(kSkinTopScorer, Localized(kNoLeague));

@@ -22,7 +22,6 @@ using namespace Club;
 namespace {
 
 constexpr char16_t kDissolved[] = u"해체한 클럽 입니다.";
-constexpr std::uint32_t kMemberMinBytes = 13 * 4 + 2 + 2 + 3 * 16 + (4 * 4 + 2 + 1);
 
 } // namespace
 
@@ -125,12 +124,8 @@ int PClubVisitPopupMemberInfo::OnPacket(int type, CInPacket& packet)
     if (type == kClubMemberListMessage && m_clubId != 0) {
         const std::uint32_t clubId = packet.ReadU32();
         if (clubId == m_clubId && packet.ReadU32() == 0) {
-            const std::uint32_t n = packet.ReadBoundedCount(4, kMemberMinBytes);
-            std::vector<SClubMemberInfo> members(n);
-            for (SClubMemberInfo& m : members)
-                ReadMemberInfo(packet, m);
             const std::vector<SClubMemberInfo> rows =
-                ClubRules::VisitedMemberRows(members, ClubLobbyServices().serverTime());
+                ClubRules::VisitedMemberRows(ReadMemberList(packet), ClubLobbyServices().serverTime());
             if (PClubMyClubMemberInfoList* list = List())
                 ClubReplaceRows(*list, rows);
             if (SClubInfo* club = ClubModel().FindClub(m_clubId))
