@@ -7,6 +7,7 @@
 #include "client/data/managers/freedata.h"
 #include "client/core/app/timeutil.h"
 #include "client/data/managers/clubmanager.h"
+#include "client/screens/club/clubgrade.h"
 #include "client/screens/club/clubinfo.h"
 #include "client/screens/club/clubleague.h"
 #include "client/screens/club/clublobby.h"
@@ -106,7 +107,7 @@ int PClubMyClubMemberInfo::OnChildBtnClicked(CPaneID* id, std::intptr_t param)
         return 1;
     }
     if (CPaneID::IsDirect(id, kMyMembersGradeInfo)) {
-        LogInfo("[PClubMyClubMemberInfo] the grade explanation: not built yet");
+        ShowClubGradeInfoPopup();
         return 1;
     }
     return PClubMemberListHost::OnChildBtnClicked(id, param);
