@@ -38,7 +38,6 @@ expect '[testserver] [clublobby] notice of club 3: 22 characters (304)'
 expect '[MessageBox] : 클럽 공지사항이 변경 되었습니다. -> OK'
 expect '[PClubNotice] notice of 22 characters shown'
 expect '[PClubMyClub] tab 2 shown'
-expect '[PClubMyClubLeague] open notice of league 5 shown'
 grep -qE '\[PClubMyClub\] balloons seen for club 3: 3 \(284\)' "$out" || fail "the balloons' seen record was not sent"
 expect '[testserver] [clublobby] user information of member 69015 (41)'
 expect '[testserver] [clublobby] user information of member 69013 (41)'

@@ -459,7 +459,9 @@ void PClubMyClubLeague::OnUpdate()
     if (pane != m_shown)
         LogInfo("[PClubMyClubLeague] pane %d shown", pane);
     m_shown = pane;
-    if (!reset && status >= 0 && status <= 2) {
+    // The results and the notices wait until the user looks at the tab: a
+    // notice over another page would stop what the user is doing there.
+    if (!reset && status >= 0 && status <= 2 && IsVisible()) {
         m.RequestLeagueResult(this, league);
         Notices(status);
     }
