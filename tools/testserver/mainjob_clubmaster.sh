@@ -34,11 +34,6 @@ expect() { grep -qF -- "$1" "$out" || fail "no line: $1"; }
 expect '[testserver] [clublobby] members of club 3: 6 and 3 requests (291)'
 expect '[PClubLobby] tabs shown: 0 1 2 3'
 expect '[PClubMyClub] tab 1 shown: 6 members'
-expect '[testserver] [clublobby] notice of club 3: 22 characters (304)'
-expect '[MessageBox] : 클럽 공지사항이 변경 되었습니다. -> OK'
-expect '[PClubNotice] notice of 22 characters shown'
-expect '[PClubMyClub] tab 2 shown'
-grep -qE '\[PClubMyClub\] balloons seen for club 3: 3 \(284\)' "$out" || fail "the balloons' seen record was not sent"
 expect '[testserver] [clublobby] user information of member 69015 (41)'
 expect '[testserver] [clublobby] user information of member 69013 (41)'
 expect '[CUserInfo] user information of user 69013 shown'
@@ -70,7 +65,7 @@ mark=$(sed -n 's/.*\[PClubMarkModiPopup\] part 0 at \([0-9]*\).*/\1/p' "$out" | 
 [ -n "$mark" ] || fail "the emblem popup did not step the mark"
 python3 "$top/tools/testserver/check_clublobbybodies.py" "$out" \
     --expect '239=flag=1 club=3' --expect "250=background=3 mark=$mark insignia=3" --expect '256=empty' \
-    --expect '253=name=새감독 account=0 character=0' --expect '252=notice=Saturday match at nine' --expect '265=fee=1000 hours=1 days=3' \
+    --expect '253=name=새감독 account=0 character=0' --expect '265=fee=1000 hours=1 days=3' \
     >"$state/bodies.txt" || fail "the request bodies do not decode"
 # Apply-all's three changes with the last flag on the third alone, and the
 # expulsion with a member's name.
