@@ -40,7 +40,7 @@ def decode(id_, data):
     elif id_ == 238:
         name = b.text()
         out = f"name={name} kind={b.take('<I')}"
-    elif id_ in (241, 242):
+    elif id_ in (241, 242, 274):
         out = f"club={b.take('<I')}"
     elif id_ == 235:
         name = b.text()
@@ -106,6 +106,11 @@ def decode(id_, data):
         if fee % 500 or not 1000 <= fee <= 30000 or not 1 <= hours <= 200 or not 3 <= days <= 30:
             fail(f"message 265: values the dialog refuses ({fee}, {hours}, {days})")
         out = f"fee={fee} hours={hours} days={days}"
+    elif id_ == 252:
+        text = b.text()
+        if not text or len(text) > 92 or "<" in text or text != text.strip(" \t\r\n"):
+            fail("message 252: a notice the board refuses")
+        out = f"notice={text}"
     else:
         fail(f"message {id_} is no club lobby request")
     b.end(id_)

@@ -482,6 +482,32 @@ std::vector<Answer> ClubLobbyAnswers(ClubLobbyWorld& world, const ClubLobbyOptio
             std::to_string(character));
         return {};
     }
+    case 274: {
+        // A club the client does not hold: its record (327), club 31 the
+        // lobby road's "번개 클럽" when the list holds no such club.
+        std::uint32_t club = 0;
+        if (!r.U32(club) || !r.AtEnd())
+            return bad();
+        auto c = std::find_if(world.clubs.begin(), world.clubs.end(),
+                              [&](const ClubLobbyClub& x) { return x.id == club; });
+        const ClubLobbyClub lightning {31, u"번개 클럽", u"번개장", u"빠른 축구", 12, 40};
+        Writer w;
+        w.U32(0);
+        PutClub(w, c != world.clubs.end() ? *c : lightning, o);
+        log("[clublobby] club " + std::to_string(club) + " visited (327)");
+        return One(327, w);
+    }
+    case 252: {
+        // The notice changed: the new notice comes back to every member.
+        std::u16string notice;
+        if (!r.Str(notice) || !r.AtEnd())
+            return bad();
+        Writer w;
+        w.Str(u"").Str(notice);
+        log("[clublobby] notice of club " + std::to_string(o.myClubId) + ": " + std::to_string(notice.size()) +
+            " characters (304)");
+        return One(304, w);
+    }
     case 265: {
         // A club league opened: its number answered (317).
         std::uint32_t fee = 0, hours = 0, days = 0;
@@ -535,7 +561,7 @@ Responder WithClubLobbyRoad(Responder inner, ClubLobbyOptions options)
         switch (m.id) {
         case 234: case 235: case 237: case 238: case 239: case 241: case 242: case 244: case 245: case 246:
         case 247: case 250: case 255: case 256: case 257: case 258: case 259: case 260: case 261: case 262: case 271: case 284:
-        case 243: case 248: case 253: case 254: case 265: break;
+        case 243: case 248: case 253: case 254: case 265: case 252: case 274: break;
         default: return out;
         }
         log("[clublobby] body " + std::to_string(m.id) + ": " + HexBytes(m.fields, "-"));

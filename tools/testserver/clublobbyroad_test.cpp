@@ -299,5 +299,44 @@ TEST(ClubLobbyRoad, UserInformationOfTheClubsMembers)
     EXPECT_EQ(passed, (std::vector<std::uint16_t> {49, 49}));
 }
 
+TEST(ClubLobbyRoad, TheNewNoticeComesBack)
+{
+    Road r;
+    Writer notice;
+    notice.Str(u"토요일 정기전");
+    std::vector<Answer> a = r.Ask(252, notice);
+    ASSERT_EQ(a.size(), 1u);
+    EXPECT_EQ(Id(a[0]), 304);
+    Bytes b = Body(a[0]);
+    Reader in(b);
+    std::u16string error, text;
+    ASSERT_TRUE(in.Str(error) && in.Str(text) && in.AtEnd());
+    EXPECT_TRUE(error.empty());
+    EXPECT_EQ(text, u"토요일 정기전");
+    Writer longer;
+    longer.Str(u"a").U32(1);
+    EXPECT_TRUE(r.Ask(252, longer).empty()) << "a body past its string";
+}
+
+TEST(ClubLobbyRoad, AVisitedClubComesBackWithItsRecord)
+{
+    Road r;
+    Writer club;
+    club.U32(31);
+    std::vector<Answer> a = r.Ask(274, club);
+    ASSERT_EQ(a.size(), 1u);
+    EXPECT_EQ(Id(a[0]), 327);
+    Bytes b = Body(a[0]);
+    Reader in(b);
+    std::uint32_t removed = 1, id = 0;
+    std::u16string name;
+    ASSERT_TRUE(in.U32(removed) && in.U32(id) && in.Str(name));
+    EXPECT_EQ(removed, 0u);
+    EXPECT_EQ(id, 31u);
+    EXPECT_EQ(name, u"번개 클럽");
+    Writer cut;
+    EXPECT_TRUE(r.Ask(274, cut).empty());
+}
+
 }  // namespace
 }  // namespace ob2test

@@ -27,7 +27,7 @@ walk_run_headless "$top" "$out" "$state" "$prog" \
     OB2_INPUT_SCRIPT="$top/data/sample/input/club.txt"
 expect() { grep -qF -- "$1" "$out" || fail "no line: $1"; }
 expect '[testserver] [clublobby] club server connected (286)'
-expect '[PClubLobbyScreen] shown'
+expect '[CClubPane] shown'
 expect '[testserver] [clublobby] members of club 3: 6 and 3 requests (291)'
 expect '[PClubLobby] tabs shown: 0 1 2'
 expect '[testserver] [clublobby] clubs kind 1 from 18: 2, the end (289)'
@@ -43,6 +43,8 @@ expect '[testserver] [clublobby] posts before 69311: 10, no more (297)'
 expect '[MessageBox] : 더이상 글이 없습니다. -> OK'
 expect '[testserver] [clublobby] the user left club 3 (307 kind 1)'
 expect '[PClubLobby] tabs shown: 0'
+grep -qE '\[PClubVisitPopup\] club [0-9]+ shown' "$out" || fail "no club visited"
+expect '[PClubVisitPopup] page 1 shown'
 join=$(sed -n 's/.*\[testserver\] \[clublobby\] join request for club \([0-9]*\) (293).*/\1/p' "$out" | head -1)
 [ -n "$join" ] || fail "no join request answered (293)"
 expect "[testserver] [clublobby] join request for club $join cancelled (294)"

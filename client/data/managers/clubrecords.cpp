@@ -68,6 +68,16 @@ void ReadMemberInfo(CInPacket& in, SClubMemberInfo& member)
         v = in.ReadU32();
 }
 
+std::vector<SClubMemberInfo> ReadMemberList(CInPacket& in)
+{
+    // The fixed fields of a member record and its empty strings and free data.
+    constexpr std::uint32_t kMemberMinBytes = 13 * 4 + 2 + 2 + 3 * 16 + (4 * 4 + 2 + 1);
+    std::vector<SClubMemberInfo> members(in.ReadBoundedCount(4, kMemberMinBytes));
+    for (SClubMemberInfo& m : members)
+        ReadMemberInfo(in, m);
+    return members;
+}
+
 SSortKey GetSortKey(const SClubMemberInfo& member, int key)
 {
     switch (key) {

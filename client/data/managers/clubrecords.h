@@ -89,6 +89,9 @@ struct SClubMemberInfo : CTRLDATA
     std::uint32_t TourStamp() const { return tail[1]; }
 };
 void ReadMemberInfo(CInPacket& in, SClubMemberInfo& member);
+// A member list's count and records (the count refused past the body by the
+// smallest record's size).
+std::vector<SClubMemberInfo> ReadMemberList(CInPacket& in);
 // 1 the row number, 2 the value before the name, 3 the name, 4 to 7 the four
 // values after it, 8 the value not on the wire, 9 the one after it, 10 and
 // 11 the screens' texts.

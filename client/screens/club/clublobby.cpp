@@ -2,6 +2,7 @@
 // panel, and the management page's tabs.
 #include "client/screens/club/clublobby.h"
 
+#include "client/bridge/gamecontext.h"
 #include "client/core/app/clientapp.h"
 #include "client/core/app/log.h"
 #include "client/core/app/servertime.h"
@@ -9,7 +10,9 @@
 #include "client/data/managers/clubmanager.h"
 #include "client/data/managers/freedata.h"
 #include "client/data/managers/session.h"
+#include "client/data/static/permanentdata.h"
 #include "client/handlers/clubmessages.h"
+#include "client/net/channelmigration.h"
 #include "client/net/clientsocket.h"
 #include "client/net/packet.h"
 #include "client/screens/club/clubgrade.h"
@@ -17,6 +20,7 @@
 #include "client/screens/club/clubmanagement.h"
 #include "client/screens/club/lockerroom.h"
 #include "client/screens/club/myclub.h"
+#include "client/screens/club/clubvisit.h"
 #include "client/ui/common/obdialog.h"
 #include "client/ui/common/panesearch.h"
 #include "client/ui/common/playerdisplay.h"
@@ -76,12 +80,30 @@ SClubLobbyServices& ClubLobbyServices()
         },
         [] { return CClubManager_Client::GetInstance()->Host().OwnUserNumber(); },
         [] { return ToU16String(CMyInfo::GetInstance()->GetNickname()); },
-        [](std::uint32_t id) { LogInfo("[PClubLobby] visit of club %u: the club visit popup is not built yet", id); },
+        [](std::uint32_t id) { ShowClubVisitPopup(id); },
         [] {
             LogInfo("[PClubAllClub] create wizard: PClubOpenInfoPopup is not built yet");
             return 0;
         },
         [] { LogInfo("[PClubLobby] game context reset for the club screen"); },
+        [](CPane* screen) { CChannelMigration::GetInstance()->SetReturnTarget(screen, -1, 0, 1, 0); },
+        [] { return CGameContext::GetInstance()->clubLeagueReturn; },
+        [] { return CGameContext::GetInstance()->gameType; },
+        [](std::int32_t returnFlag, std::uint8_t gameType) {
+            CGameContext::GetInstance()->clubLeagueReturn = returnFlag;
+            CGameContext::GetInstance()->gameType = gameType;
+        },
+        [](std::int32_t league) {
+            const COBPermanentData* data = COBPermanentData::Published();
+            const OBLeague* found = data ? data->FindLeague(league) : nullptr;
+            return found ? ToU16String(found->name) : std::u16string();
+        },
+        // The lobby puts its checks and its search dialog here.
+        [](CPane*) {
+            LogInfo("[PClubMyClubLeagueInfo] no match checks registered");
+            return false;
+        },
+        [](CPane*) { LogInfo("[PClubMyClubLeagueInfo] no search dialog registered"); },
     };
     return s;
 }
@@ -96,6 +118,8 @@ void ClubSetText(CPane* pane, const std::u16string& text)
 {
     if (auto* t = dynamic_cast<CTxtCtrl*>(pane))
         t->SetText(text, 1);
+    else if (auto* b = dynamic_cast<CBtnCtrl*>(pane))
+        b->SetText(text, 0);
 }
 
 void ClubShowChild(CPane* parent, int child, bool show)
@@ -130,6 +154,15 @@ std::u16string ClubFormat(const char16_t* format, const std::u16string& s)
 std::u16string ClubFormat(const char16_t* format, int n)
 {
     return ToU16String(ZXStringW::Formatted(Localized(format).c_str(), n));
+}
+
+void ClubStoreAndSendFreeData(CPane* via, const FreeData& d)
+{
+    ClubLobbyServices().storeFreeData(d);
+    CSendPacket out(kFreeDataRequest);
+    d.Write(out);
+    if (via)
+        via->SendPacket(out, 0, 0);
 }
 
 void DeliverClubRefresh(CPane* page, int value)
@@ -734,19 +767,13 @@ int PClubLobby::OnInitialUpdate()
             FreeData d;
             d.id = kLeaderNoticeFreeData;
             d.m_nArg1 = club;
-            s.storeFreeData(d);
-            CSendPacket out(kFreeDataRequest);
-            d.Write(out);
-            SendPacket(out, 0, 0);
+            ClubStoreAndSendFreeData(this, d);
             s.tell(Localized(kAppointed));
         }
     } else if (marker && marker->m_nArg1 != 0) {
         FreeData d = *marker;
         d.m_nArg1 = 0;
-        s.storeFreeData(d);
-        CSendPacket out(kFreeDataRequest);
-        d.Write(out);
-        SendPacket(out, 0, 0);
+        ClubStoreAndSendFreeData(this, d);
     }
     s.resetGameContext();
     UpdateAll();
@@ -825,10 +852,7 @@ void PClubLobby::OnClubCreated(CInPacket& in)
     FreeData d;
     d.id = kLeaderNoticeFreeData;
     d.m_nArg1 = static_cast<std::int32_t>(id);
-    s.storeFreeData(d);
-    CSendPacket out(kFreeDataRequest);
-    d.Write(out);
-    SendPacket(out, 0, 0);
+    ClubStoreAndSendFreeData(this, d);
     s.tell(Localized(kCreated));
     ApplyTabs(LobbyTabs(1, 2, 0));
     if (CSelCtrl* tabs = Tabs())

@@ -41,6 +41,21 @@ struct SClubLobbyServices
     // The game context's room flag and match settings cleared and the local
     // user's room record rebuilt.
     std::function<void()> resetGameContext;
+    // The channel move back from the club screen (the screen to return to
+    // recorded, the server asked for the move).
+    std::function<void(CPane* screen)> returnByChannel;
+    // The game context's club league return flag and game type, and both
+    // written back once the my-club panel has chosen its tab by them.
+    std::function<std::int32_t()> clubLeagueReturn;
+    std::function<std::uint8_t()> gameType;
+    std::function<void(std::int32_t returnFlag, std::uint8_t gameType)> clearMatchReturn;
+    // The name of a league of the static data, empty when unknown.
+    std::function<std::u16string(std::int32_t league)> leagueName;
+    // Before a club league match: the squad and contract checks (false
+    // stops the start); then the search dialog, unless one is open under
+    // the pane.
+    std::function<bool(CPane* pane)> leagueMatchAllowed;
+    std::function<void(CPane* pane)> openLeagueSearch;
 };
 SClubLobbyServices& ClubLobbyServices();
 
@@ -92,6 +107,13 @@ void ClubReplaceRows(TSelCtrl<T>& list, const std::vector<T>& rows)
     list.RefreshItems(1);
     list.SetPage(0);
 }
+
+// A free data record stored locally and sent (284) through the pane.
+void ClubStoreAndSendFreeData(CPane* via, const FreeData& d);
+
+// The refresh notifications the lobby sends its pages: the members, the
+// club record.
+enum : int { kClubRefreshMembers = 100, kClubRefreshRecord = 101 };
 
 // Delivers a kind-20 refresh to the page alone (it does not come back up).
 void DeliverClubRefresh(CPane* page, int value);

@@ -1,8 +1,14 @@
 // The full screen that holds the club lobby.
 #include "client/screens/club/clubscreen.h"
 
+#include "client/core/app/clientapp.h"
 #include "client/core/app/log.h"
+#include "client/core/app/options.h"
+#include "client/net/packet.h"
+#include "client/ui/common/obdialog.h"
+#include "client/ui/common/screens.h"
 #include "client/data/managers/clubmanager.h"
+#include "client/handlers/clubmessages.h"
 #include "client/screens/club/clubdialogs.h"
 #include "client/screens/club/clubgrade.h"
 #include "client/screens/club/clublobby.h"
@@ -18,30 +24,89 @@
 
 namespace {
 
-CPane* NewClubLobbyScreen()
+CPane* NewClubPane()
 {
-    ZRef<PClubLobbyScreen> pane = new PClubLobbyScreen();
+    ZRef<CClubPane> pane = new CClubPane();
     if (!pane->Create(0))
         return nullptr;
     return pane.get();
 }
 
+constexpr char16_t kNoClubServer[] = u"클럽 서버에 연결 할 수 없습니다.";
+
 } // namespace
 
-PClubLobbyScreen::PClubLobbyScreen() : CPartedPane(kClubPaneLayout, SCREEN_SHOWS_MAIN_BAR)
+CClubPane::CClubPane() : CPartedPane(kClubPaneLayout, 13, 1, 0)
 {
     RegisterChildCreator(&NewPane<PClubLobby>, SStaticID {1});
 }
 
-int PClubLobbyScreen::OnInitialUpdate()
+int CClubPane::OnInitialUpdate()
 {
-    LogInfo("[PClubLobbyScreen] shown");
+    if (ClubLobbyServices().feature(kClubServerFeature)) {
+        CSendPacket out(kClubScreenOpenedMessage);
+        out.WriteU8(1);
+        SendPacket(out, 0, 0);
+    }
+    LogInfo("[CClubPane] shown");
     return CPartedPane::OnInitialUpdate();
+}
+
+void CClubPane::OnUpdate()
+{
+    if (ClubServiceOn())
+        return;
+    LogInfo("[CClubPane] the club service is off: back to the lobby");
+    ReturnToLobby();
+}
+
+int CClubPane::OnPacket(int type, CInPacket& packet)
+{
+    const std::uint32_t at = packet.GetReadPos();
+    if (CPartedPane::OnPacket(type, packet))
+        return 1;
+    packet.SetReadPos(at);
+    if (type == kClubServerConnectMessage && packet.ReadU32() == 0) {
+        ClubLobbyServices().tell(Localized(kNoClubServer));
+        GoBack();
+    }
+    return 0;
+}
+
+int CClubPane::OnAppEvent2049(std::uint32_t)
+{
+    GoBack();
+    return 1;
+}
+
+void CClubPane::GoBack()
+{
+    if (ClubLobbyServices().feature(kClubServerFeature)) {
+        LogInfo("[CClubPane] back through the channel move");
+        ClubLobbyServices().returnByChannel(GetMainScreen());
+    } else {
+        ReturnToLobby();
+    }
+}
+
+void CClubPane::ReturnToLobby()
+{
+    // The Part's "any other value does nothing" would leave the user on a
+    // screen whose leave command is then a no-op: every value but 1 is
+    // league play.
+    const CDynOptions* options = CDynOptions::GetInstance();
+    if (options && options->playMode == 1) {
+        LogInfo("[CClubPane] back to the multi-play lobby");
+        SwitchToMainScreen(EMainScreen::MultiPlay);
+    } else {
+        LogInfo("[CClubPane] back to league play");
+        SwitchToMainScreen(EMainScreen::LeaguePlay);
+    }
 }
 
 void RegisterClubLobbyScreen()
 {
-    RegisterMainScreenSwitch(EMainScreen::Club, &IsPaneOfClass<PClubLobbyScreen>, &NewClubLobbyScreen);
+    RegisterMainScreenSwitch(EMainScreen::Club, &IsPaneOfClass<CClubPane>, &NewClubPane);
     // The input scripts' "click clubmark <path>" and "click clubunreg
     // <path>": the club master's popups, which the main bar stands above.
     RegisterPaneFinder("clubmark", [](CPane* root) -> CPane* { return FindTopmost<PClubMarkModiPopup>(root, true); });

@@ -890,10 +890,7 @@ void ChangeLockerCategory(CPane* from, int button, bool on, PClubLockerRoomComme
     d.m_nArg1 = static_cast<std::int32_t>(mask);
     // Stored here as well as sent: the next refresh re-applies what the own
     // team record holds, which would otherwise undo the click.
-    ClubLobbyServices().storeFreeData(d);
-    CSendPacket out(kFreeDataRequest);
-    d.Write(out);
-    from->SendPacket(out, 0, 0);
+    ClubStoreAndSendFreeData(from, d);
     LogInfo("[%s] categories 0x%03x stored (284)", who, mask);
     if (board)
         if (PClubLockerRoomCommentList* list = board->List())

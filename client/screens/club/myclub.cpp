@@ -1,9 +1,15 @@
 // The my-club panel and its member tab.
 #include "client/screens/club/myclub.h"
 
+#include "client/core/app/clientapp.h"
 #include "client/core/app/log.h"
+#include "client/core/framework/markupescape.h"
+#include "client/data/managers/freedata.h"
 #include "client/core/app/timeutil.h"
 #include "client/data/managers/clubmanager.h"
+#include "client/screens/club/clubgrade.h"
+#include "client/screens/club/clubinfo.h"
+#include "client/screens/club/clubleague.h"
 #include "client/screens/club/clublobby.h"
 #include "client/ui/controls/selctrl.h"
 
@@ -101,7 +107,7 @@ int PClubMyClubMemberInfo::OnChildBtnClicked(CPaneID* id, std::intptr_t param)
         return 1;
     }
     if (CPaneID::IsDirect(id, kMyMembersGradeInfo)) {
-        LogInfo("[PClubMyClubMemberInfo] the grade explanation: not built yet");
+        ShowClubGradeInfoPopup();
         return 1;
     }
     return PClubMemberListHost::OnChildBtnClicked(id, param);
@@ -118,17 +124,158 @@ int PClubMyClubMemberInfo::OnChildMenuCommand(CPaneID* id, std::intptr_t param)
 
 PClubMyClub::PClubMyClub()
 {
+    RegisterChildCreator(&NewPane<PClubMyClubClubInfo>, SStaticID {kMyClubInfoTab});
+    RegisterChildCreator(&NewPane<PClubMyClubLeague>, SStaticID {kMyClubLeagueTab});
     RegisterChildCreator(&NewPane<PClubMyClubMemberInfo>, SStaticID {kMyClubMembersTab});
     RegisterChildCreator(&NewPane<CSelCtrl>, SStaticID {kMyClubTabs});
 }
 
+namespace ClubRules {
+
+int OpeningTab(int remembered, std::int32_t& returnFlag, std::uint8_t& gameType)
+{
+    if (remembered >= 0 && remembered <= 3)
+        return remembered;
+    if (returnFlag != 0) {
+        returnFlag = 0;
+        return kMyClubLeagueTab;
+    }
+    if (gameType == 6) {
+        gameType = 8;
+        return kMyClubTourTab;
+    }
+    return kMyClubInfoTab;
+}
+
+bool ShowsLeagueBalloon(const FreeData* seen, std::uint32_t clubId, bool leagueRunning)
+{
+    return !seen || static_cast<std::uint32_t>(seen->m_nArg1) != clubId || (seen->arg2 & 1) == 0 || leagueRunning;
+}
+
+bool ShowsTourBalloon(const FreeData* seen, std::uint32_t clubId)
+{
+    return !seen || static_cast<std::uint32_t>(seen->m_nArg1) != clubId || (seen->arg2 & 2) == 0;
+}
+
+bool MarkBalloonsSeen(FreeData& seen, std::uint32_t clubId, bool league, bool tour)
+{
+    bool changed = false;
+    if (static_cast<std::uint32_t>(seen.m_nArg1) != clubId) {
+        seen.arg2 = 0;
+        seen.m_nArg1 = static_cast<std::int32_t>(clubId);
+        changed = true;
+    }
+    for (auto [shown, bit] : {std::pair<bool, int> {league, 1}, std::pair<bool, int> {tour, 2}}) {
+        if (shown && (seen.arg2 & bit) == 0) {
+            seen.arg2 |= bit;
+            changed = true;
+        }
+    }
+    return changed;
+}
+
+} // namespace ClubRules
+
 int PClubMyClub::OnInitialUpdate()
 {
     const int r = CInrCtrl::OnInitialUpdate();
+    int returnFlag = ClubLobbyServices().clubLeagueReturn();
+    std::uint8_t gameType = ClubLobbyServices().gameType();
+    const int returnBefore = returnFlag, typeBefore = gameType;
+    const int tab = ClubRules::OpeningTab(m_tab, returnFlag, gameType);
+    if (returnFlag != returnBefore || gameType != typeBefore)
+        ClubLobbyServices().clearMatchReturn(returnFlag, gameType);
     if (auto* tabs = GetChild<CSelCtrl>(kMyClubTabs))
-        tabs->SelectItem(m_tab >= 0 && m_tab <= 3 ? m_tab : 0, 1, 0);
+        tabs->SelectItem(tab, 1, 0);
     m_ready = true;
+    ClubShowChild(this, kMyClubLeagueBalloon, false);
+    ClubShowChild(this, kMyClubTourBalloon, false);
+    for (std::int32_t t : {kBalloonPopIn, kBalloonPopOut, kBalloonBlink})
+        KillTimer(t);
+    SetTimer(kBalloonPopIn, 0, 0);
     return r;
+}
+
+void PClubMyClub::OnTimer(std::int32_t id, std::uint32_t value)
+{
+    if (id == kBalloonPopIn)
+        PopIn();
+    else if (id == kBalloonBlink)
+        Blink();
+    else if (id == kBalloonPopOut)
+        PopOut();
+    else
+        CInrCtrl::OnTimer(id, value);
+}
+
+void PClubMyClub::PopIn()
+{
+    KillTimer(kBalloonPopIn);
+    m_leagueShown = m_tourShown = false;
+    ClubShowChild(this, kMyClubLeagueBalloon, false);
+    ClubShowChild(this, kMyClubTourBalloon, false);
+    CClubManager_Client& m = ClubModel();
+    if (IsVisible()) {
+        const std::uint32_t club = m.MyClubId();
+        const FreeData* seen = ClubLobbyServices().findFreeData(kClubBalloonFreeData);
+        const bool running = m.League(0).ClubId() == club && m.League(0).Stage() != -1 &&
+                             GetLeagueStatus(m.League(0), ClubLobbyServices().serverTime()) == 1;
+        const bool league = ClubRules::ShowsLeagueBalloon(seen, club, running);
+        bool tour = ClubRules::ShowsTourBalloon(seen, club);
+        std::u16string tourText = Localized(u"리그 투어에 참가하여 클럽 멤버들과 함께 세계 정복에 도전해 보세요!");
+        const SClubMemberInfo* me = m.FindMember(ClubLobbyServices().ownUser());
+        const std::int32_t target = m.Room().TargetLeague();
+        if (me && me->Grade() > 0 &&
+            (static_cast<std::int32_t>(me->TourStamp()) != target || m.ConquestNoticeSent())) {
+            tour = true;
+            if (const std::u16string name = ClubLobbyServices().leagueName(target); !name.empty())
+                tourText = ClubFormat(u"리그 투어에서 %s을(를) 정복하였습니다.", EscapeMarkupText(name));
+        }
+        if (CPane* b = GetChildByIndex(kMyClubLeagueBalloon); b && league) {
+            ClubSetText(b, Localized(u"클럽 리그에 참가하여 클럽 최강자에 도전해 보세요!"));
+            b->Show(1, 1);
+        }
+        if (CPane* b = GetChildByIndex(kMyClubTourBalloon); b && tour) {
+            ClubSetText(b, tourText);
+            b->Show(1, 1);
+        }
+        m_leagueShown = league && GetChildByIndex(kMyClubLeagueBalloon);
+        m_tourShown = tour && GetChildByIndex(kMyClubTourBalloon);
+        if (league || tour) {
+            m_blinks = kBalloonBlinks;
+            SetTimer(kBalloonBlink, 500, 0);
+        }
+        LogInfo("[PClubMyClub] balloons: league %d, tour %d", league ? 1 : 0, tour ? 1 : 0);
+    }
+    m.SetConquestNoticeSent(false);
+}
+
+void PClubMyClub::Blink()
+{
+    KillTimer(kBalloonBlink);
+    // The balloons dim on even counts and light up on odd ones; their
+    // colour steps are not drawn here, the sequence keeps its pace.
+    const int was = m_blinks--;
+    SetTimer(was == 1 ? kBalloonPopOut : kBalloonBlink, 1000, 0);
+}
+
+void PClubMyClub::PopOut()
+{
+    KillTimer(kBalloonPopOut);
+    SClubLobbyServices& s = ClubLobbyServices();
+    FreeData seen;
+    if (const FreeData* held = s.findFreeData(kClubBalloonFreeData))
+        seen = *held;
+    else
+        seen.id = kClubBalloonFreeData;
+    ClubShowChild(this, kMyClubLeagueBalloon, false);
+    ClubShowChild(this, kMyClubTourBalloon, false);
+    const bool leagueShown = m_leagueShown, tourShown = m_tourShown;
+    m_leagueShown = m_tourShown = false;
+    if (ClubRules::MarkBalloonsSeen(seen, ClubModel().MyClubId(), leagueShown, tourShown)) {
+        ClubStoreAndSendFreeData(this, seen);
+        LogInfo("[PClubMyClub] balloons seen for club %d: %d (284)", seen.m_nArg1, seen.arg2);
+    }
 }
 
 int PClubMyClub::OnChildSelChanged(CPaneID* id, std::intptr_t param)

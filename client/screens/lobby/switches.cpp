@@ -1,12 +1,15 @@
 // The lobby-clearing operations and the registration of the lobby's screens.
 #include "client/screens/cards/cardopen.h"
 #include "client/screens/cards/cardpane.h"
+#include "client/screens/club/clublobby.h"
 #include "client/screens/club/clubscreen.h"
 #include "client/screens/lobby/cuprecord.h"
 #include "client/screens/lobby/leaguefinish.h"
 #include "client/screens/lobby/leaguerecordscreen.h"
 #include "client/screens/lobby/cooppane.h"
 #include "client/screens/lobby/lobbyhost.h"
+#include "client/core/app/log.h"
+#include "client/screens/lobby/findmatch.h"
 #include "client/screens/lobby/mainbar.h"
 #include "client/screens/lobby/switches.h"
 
@@ -174,6 +177,23 @@ void RegisterLobbyScreens()
     RegisterTrainingScreen();
     // The club lobby's screen: the club's main-screen switch.
     RegisterClubLobbyScreen();
+    // A club league match's checks (the squad, then the expiring
+    // contracts: 0 and 4 stop) and its search dialog.
+    ClubLobbyServices().leagueMatchAllowed = [](CPane* pane) {
+        ILobbyHost& h = LobbyHost();
+        if (!h.SquadPassesForMatch()) {
+            h.RunQuickStartPopup(0);
+            return false;
+        }
+        const int contracts = h.CheckExpiringContracts(GetMainScreen(pane));
+        return contracts != 0 && contracts != 4;
+    };
+    ClubLobbyServices().openLeagueSearch = [](CPane* pane) {
+        if (pane && pane->FindPaneOfClass(EPaneClass::NewFindMatchDialog, true))
+            return;
+        ZRef<PNewFindMatchDialog> dialog = new PNewFindMatchDialog(0);
+        LogInfo("[PClubMyClubLeagueInfo] search dialog %s", dialog->Create() ? "shown" : "missing");
+    };
     // The formation screen's uniform-card result opens the lobby's dialog.
     SetUniformCardResultOpener([](std::uint32_t player, std::uint32_t value) {
         ZRef<CExpTransformationResultDlg> d = new CExpTransformationResultDlg(player, static_cast<int>(value));

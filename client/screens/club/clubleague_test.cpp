@@ -1,0 +1,238 @@
+// The my-club panel's club league tab on its sample layouts: the pane by
+// the league's state (a started league of three reset), the open and start
+// notices once per league, the result popup by rank and prize, the entry
+// (266 awaiting 318), the plays per opponent and the candidates of a match
+// start (270), and the "no member" box.
+#include "client/screens/club/clubleague.h"
+
+#include "client/screens/club/clublobby_test_support.h"
+
+namespace {
+
+class club_League : public club_Lobby {
+protected:
+    void SetUp() override
+    {
+        club_Lobby::SetUp();
+        ClubLobbyServices().clubLeagueReturn = [] { return 1; };
+        ClubLobbyServices().gameType = [] { return std::uint8_t {9}; };
+        ClubLobbyServices().clearMatchReturn = [](std::int32_t, std::uint8_t) {};
+        ClubLobbyServices().leagueName = [](std::int32_t) { return std::u16string(); };
+        ClubLobbyServices().leagueMatchAllowed = [this](CPane*) { return matchAllowed; };
+        ClubLobbyServices().openLeagueSearch = [this](CPane*) { ++searches; };
+    }
+    // A league of my club: entry period until the 1st, running until the
+    // 5th; the test's clock is the 31st at noon.
+    SClubLeague& League(int serial, int entries, bool started)
+    {
+        SClubLeague& l = model.League(0);
+        l = SClubLeague();
+        l.head[0] = kMyClub;
+        l.head[1] = static_cast<std::uint32_t>(serial);
+        l.values[1] = 12000;
+        l.values[2] = 50000;
+        l.dates[1] = started ? Time(2026, 12, 30) : Time(2027, 1, 1);
+        l.dates[2] = Time(2027, 1, 5);
+        for (int i = 0; i < entries; ++i)
+            Entry(l, kMe + static_cast<std::uint32_t>(i), 0);
+        return l;
+    }
+    static void Entry(SClubLeague& l, std::uint32_t csn, std::uint32_t points)
+    {
+        SClubLeagueRecord r;
+        r.values[3] = csn;
+        r.values[4] = points;
+        r.name = u"감독";
+        l.entries.SetAt(static_cast<int>(csn), r);
+    }
+    PClubMyClubLeague* OpenTab(std::uint32_t grade = 3)
+    {
+        JoinClub(grade);
+        Open();
+        auto* myClub = lobby->GetChild<PClubMyClub>(kLobbyMyClub);
+        return myClub ? myClub->GetChild<PClubMyClubLeague>(kMyClubLeagueTab) : nullptr;
+    }
+    bool matchAllowed = true;
+    int searches = 0;
+};
+
+} // namespace
+
+TEST_F(club_League, ThePaneByTheLeaguesStateAndAStartedLeagueOfThreeReset)
+{
+    const SYSTEMTIME now = Time(2026, 12, 31, 12);
+    bool reset = false;
+    SClubLeague& l = League(4, 4, false);
+    EXPECT_EQ(ClubRules::LeagueTabPane(l, kMyClub, now, reset), ClubRules::kLeagueEntryPane);
+    EXPECT_EQ(ClubRules::LeagueTabPane(l, kMyClub + 1, now, reset), ClubRules::kLeagueNonePane) << "another club's";
+    l.dates[1] = Time(2026, 12, 30);
+    EXPECT_EQ(ClubRules::LeagueTabPane(l, kMyClub, now, reset), ClubRules::kLeagueInfoPane);
+    EXPECT_FALSE(reset);
+    l.dates[2] = Time(2026, 12, 31, 11);
+    EXPECT_EQ(ClubRules::LeagueTabPane(l, kMyClub, now, reset), ClubRules::kLeagueInfoPane) << "over";
+    l.head[1] = static_cast<std::uint32_t>(-1);
+    EXPECT_EQ(ClubRules::LeagueTabPane(l, kMyClub, now, reset), ClubRules::kLeagueNonePane);
+
+    // Through the tab: three participants of a started league.
+    PClubMyClubLeague* tab = OpenTab();
+    ASSERT_NE(tab, nullptr);
+    League(5, 3, true);
+    tab->UpdateAll();
+    EXPECT_EQ(tab->Shown(), ClubRules::kLeagueNonePane);
+    EXPECT_EQ(model.League(0).Stage(), -1) << "reset on the client";
+    EXPECT_TRUE(tab->GetChildByIndex(ClubRules::kLeagueNonePane)->IsVisible());
+    League(6, 4, true);
+    tab->UpdateAll();
+    EXPECT_EQ(tab->Shown(), ClubRules::kLeagueInfoPane);
+}
+
+TEST_F(club_League, TheOpenAndStartNoticesShowOncePerLeague)
+{
+    PClubMyClubLeague* tab = OpenTab();
+    ASSERT_NE(tab, nullptr);
+    const int before = Count(kFreeDataRequest);
+    League(7, 2, false);
+    tab->UpdateAll();
+    ASSERT_EQ(Count(kFreeDataRequest), before + 1);
+    EXPECT_EQ(freeData[kClubLeagueNoticeFreeData].arg2, 7);
+    EXPECT_EQ(freeData[kClubLeagueNoticeFreeData].arg3, 0);
+    tab->UpdateAll();
+    EXPECT_EQ(Count(kFreeDataRequest), before + 1) << "once per league";
+
+    // Started: the start notice, only to a participant.
+    SClubLeague& l = League(7, 0, true);
+    for (std::uint32_t csn : {kMe + 1, kMe + 2, kMe + 3, kMe + 4})
+        Entry(l, csn, 0);
+    tab->UpdateAll();
+    EXPECT_EQ(Count(kFreeDataRequest), before + 1) << "not a participant";
+    Entry(l, kMe, 0);
+    tab->UpdateAll();
+    ASSERT_EQ(Count(kFreeDataRequest), before + 2);
+    EXPECT_EQ(freeData[kClubLeagueNoticeFreeData].arg3, 1);
+    tab->UpdateAll();
+    EXPECT_EQ(Count(kFreeDataRequest), before + 2);
+    EXPECT_FALSE(ClubRules::LeagueNoticeDue(&freeData[kClubLeagueNoticeFreeData], kMyClub, 7, 1));
+    EXPECT_TRUE(ClubRules::LeagueNoticeDue(&freeData[kClubLeagueNoticeFreeData], kMyClub, 8, 0));
+}
+
+TEST_F(club_League, TheResultPopupByRankAndPrize)
+{
+    struct Case {
+        std::uint32_t final, rank, prize;
+        int popup;
+    } const cases[] = {
+        {1, 0, 100, 1}, {1, 1, 100, 2}, {1, 3, 100, 2}, {1, 4, 100, 3}, {1, 2, 0, 3}, {1, 0, 0, 3}, {0, 0, 100, 0},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ClubRules::LeagueResultPopup(c.final, c.rank, c.prize), c.popup) << c.rank << " " << c.prize;
+    PClubMyClubLeague* tab = OpenTab();
+    League(9, 4, true);
+    model.League(1).head[1] = 8;
+    EXPECT_EQ(tab->ShowResult(9, 1, 2, 0), 3);
+    EXPECT_EQ(tab->ShowResult(8, 1, 0, 500), 1) << "the second league";
+    EXPECT_EQ(tab->ShowResult(10, 1, 2, 0), 0) << "neither league: nothing opens";
+}
+
+TEST_F(club_League, EntryAsksWithTheFeeAndAwaitsItsAnswer)
+{
+    PClubMyClubLeague* tab = OpenTab();
+    SClubLeague& l = League(11, 0, false);
+    Entry(l, kMe + 1, 0);
+    Entry(l, kMe + 2, 0);
+    tab->UpdateAll();
+    auto* entry = tab->GetChild<PClubMyClubLeagueSubscription>(ClubRules::kLeagueEntryPane);
+    ASSERT_NE(entry, nullptr);
+    EXPECT_TRUE(entry->GetChildByIndex(kEntryApply)->IsVisible());
+    EXPECT_EQ(Text(entry->GetChildByIndex(kEntryCount)), u"총 참가 신청자\t2명");
+    ZRef<CPaneID> apply = CPaneID::Make({kEntryApply});
+    entry->OnChildBtnClicked(apply.get(), 0);
+    ASSERT_FALSE(asked.empty());
+    EXPECT_NE(asked.back().find(u"12,000LP"), std::u16string::npos);
+    ASSERT_EQ(Count(kClubLeagueEntryRequest), 1);
+    const std::vector<std::uint8_t> body = Last(kClubLeagueEntryRequest);
+    ASSERT_EQ(body.size(), 12u);
+    EXPECT_EQ(body[0] | body[1] << 8 | body[2] << 16, static_cast<int>(kMyClub));
+    EXPECT_EQ(body[4], 11);
+    EXPECT_EQ(body[8], 1);
+    // Entered: the cancel asks and sends 0.
+    Entry(l, kMe, 0);
+    entry->UpdateAll();
+    EXPECT_FALSE(entry->GetChildByIndex(kEntryApply)->IsVisible());
+    EXPECT_TRUE(entry->GetChildByIndex(kEntryCancel)->IsVisible());
+    ZRef<CPaneID> cancel = CPaneID::Make({kEntryCancel});
+    entry->OnChildBtnClicked(cancel.get(), 0);
+    ASSERT_EQ(Count(kClubLeagueEntryRequest), 2);
+    EXPECT_EQ(Last(kClubLeagueEntryRequest)[8], 0);
+}
+
+TEST(ClubRules, PlaysPerOpponentAndTheCandidates)
+{
+    EXPECT_EQ(ClubRules::LeagueMaxPlays(10), 3);
+    EXPECT_EQ(ClubRules::LeagueMaxPlays(11), 2);
+    EXPECT_EQ(ClubRules::LeagueMaxPlays(20), 2);
+    EXPECT_EQ(ClubRules::LeagueMaxPlays(21), 1);
+    SClubLeague l;
+    std::vector<SClubMemberInfo> members;
+    for (std::uint32_t csn = 100; csn < 106; ++csn) {
+        SClubLeagueRecord r;
+        r.values[3] = csn;
+        l.entries.SetAt(static_cast<int>(csn), r);
+        if (csn == 105)
+            continue; // not held by the model
+        SClubMemberInfo m;
+        m.head[1] = csn + 1000;
+        m.head[2] = csn;
+        m.name = u"멤버";
+        m.online = csn == 103 ? 0 : 1;
+        members.push_back(m);
+    }
+    // 100 is the user, 101 has played twice, 103 is off line.
+    const auto plays = [](std::uint32_t csn) { return csn == 101 ? 2u : 0u; };
+    std::vector<ClubRules::SLeagueCandidate> c = ClubRules::LeagueCandidates(l, members, 100, 2, plays);
+    std::vector<std::uint32_t> csns;
+    for (const auto& x : c)
+        csns.push_back(x.csn);
+    std::sort(csns.begin(), csns.end());
+    EXPECT_EQ(csns, (std::vector<std::uint32_t> {102, 104}));
+    EXPECT_EQ(c[0].usn, c[0].csn + 1000);
+    c = ClubRules::LeagueCandidates(l, members, 100, 3, plays);
+    EXPECT_EQ(c.size(), 3u);
+    std::mt19937 random(7);
+    ClubRules::ShuffleCandidates(c, random);
+    csns.clear();
+    for (const auto& x : c)
+        csns.push_back(x.csn);
+    std::sort(csns.begin(), csns.end());
+    EXPECT_EQ(csns, (std::vector<std::uint32_t> {101, 102, 104})) << "the same candidates";
+}
+
+TEST_F(club_League, AMatchStartSendsTheCandidatesOrTellsThereIsNone)
+{
+    PClubMyClubLeague* tab = OpenTab();
+    SClubLeague& l = League(12, 0, true);
+    for (std::uint32_t i = 0; i < 6; ++i)
+        Entry(l, kMe + i, 3);
+    tab->UpdateAll();
+    auto* info = tab->GetChild<PClubMyClubLeagueInfo>(ClubRules::kLeagueInfoPane);
+    ASSERT_NE(info, nullptr);
+    EXPECT_TRUE(info->GetChildByIndex(kLeagueInfoStart)->IsVisible()) << "a participant";
+    matchAllowed = false;
+    EXPECT_FALSE(info->StartMatch());
+    EXPECT_EQ(Count(kClubLeagueMatchRequest), 0);
+    matchAllowed = true;
+    ASSERT_TRUE(info->StartMatch());
+    ASSERT_EQ(Count(kClubLeagueMatchRequest), 1);
+    EXPECT_EQ(searches, 1);
+    // The members on line of the fixture: 1, 3 and 5.
+    const std::vector<std::uint8_t> body = Last(kClubLeagueMatchRequest);
+    ASSERT_GE(body.size(), 4u);
+    EXPECT_EQ(body[0], 3);
+
+    // Everyone off line: the box, nothing sent.
+    for (auto& p : model.Members())
+        p.value.online = 0;
+    EXPECT_FALSE(info->StartMatch());
+    EXPECT_EQ(Count(kClubLeagueMatchRequest), 1);
+    ASSERT_FALSE(told.empty());
+    EXPECT_EQ(told.back().rfind(u"경기 가능한 멤버가 없습니다.\n", 0), 0u);
+}
