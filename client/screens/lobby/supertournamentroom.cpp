@@ -20,7 +20,6 @@
 #include "client/screens/lobby/switches.h"
 #include "client/screens/lobby/waitingroomseats.h"
 #include "client/screens/lobby/worldcuplobby.h"
-#include "client/screens/results/roommatchitem.h"
 #include "client/screens/tournaments/specialevent.h"
 #include "client/ui/common/inputscript.h"
 #include "client/ui/common/obdialog.h"
@@ -31,6 +30,10 @@
 #include "platform/base/utf.h"
 
 namespace {
+
+// A bracket cell's two match rows (the results' room match item holds both
+// in one inner control): the World Cup PvP room's and this room's.
+constexpr int kWorldCupPvpRow = 0, kSuperTournamentRow = 1;
 
 int g_matchingPopupFlag = 1;
 CTournamentRoomPane* g_current = nullptr;
@@ -189,12 +192,12 @@ int CSuperTournamentRoomMatchItem::OnChildDblClicked(CPaneID* id, std::intptr_t)
 PSuperTournamentRoomMatch::PSuperTournamentRoomMatch()
 {
     for (int r = 0; r < kPrelimRows; ++r)
-        RegisterChildCreator(&NewPane<CSuperTournamentRoomMatchItem>, SStaticID {kPrelimFirstRow + r, CRoomMatchItem::kSuperTournamentRow});
+        RegisterChildCreator(&NewPane<CSuperTournamentRoomMatchItem>, SStaticID {kPrelimFirstRow + r, kSuperTournamentRow});
 }
 
 CSuperTournamentRoomMatchItem* PSuperTournamentRoomMatch::Item(int cell)
 {
-    return FindById<CSuperTournamentRoomMatchItem>(SStaticID {cell, CRoomMatchItem::kSuperTournamentRow});
+    return FindById<CSuperTournamentRoomMatchItem>(SStaticID {cell, kSuperTournamentRow});
 }
 
 void PSuperTournamentRoomMatch::OnUpdate()
@@ -204,8 +207,8 @@ void PSuperTournamentRoomMatch::OnUpdate()
     // keeps no opponents' histories.
     for (int r = 0; r < kPrelimRows; ++r)
         if (CPane* holder = GetChildByIndex(kPrelimFirstRow + r)) {
-            TrShow(holder->GetChildByIndex(CRoomMatchItem::kWorldCupPvpRow), false);
-            TrShow(holder->GetChildByIndex(CRoomMatchItem::kSuperTournamentRow), true);
+            TrShow(holder->GetChildByIndex(kWorldCupPvpRow), false);
+            TrShow(holder->GetChildByIndex(kSuperTournamentRow), true);
         }
     USERINFO const* home = TrLeader(0);
     USERINFO const* away = TrLeader(1);
@@ -248,8 +251,8 @@ void PSpecialEventPVPRoomMatch::OnUpdate()
     }
     for (int r = 0; r < kPrelimRows; ++r)
         if (CPane* holder = GetChildByIndex(kPrelimFirstRow + r)) {
-            TrShow(holder->GetChildByIndex(CRoomMatchItem::kWorldCupPvpRow), true);
-            TrShow(holder->GetChildByIndex(CRoomMatchItem::kSuperTournamentRow), false);
+            TrShow(holder->GetChildByIndex(kWorldCupPvpRow), true);
+            TrShow(holder->GetChildByIndex(kSuperTournamentRow), false);
         }
     CEuro2012ClientMgr& mgr = *CEuro2012ClientMgr::GetInstance();
     std::vector<SRoomMatchEntry> own, his;

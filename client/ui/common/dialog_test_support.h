@@ -54,10 +54,13 @@ inline std::string SampleLayoutWithTestImages(char const* name)
 }
 
 // Every sample picture of data/sample/img/<folder>, under its pack name
-// img/<folder>/<file>, as the screen grabs draw them.
+// img/<folder>/<file>, as the screen grabs draw them (a subfolder is a
+// folder of its own: named apart when wanted).
 inline void AddSamplePictures(std::map<std::string, std::string>& files, char const* folder = "sample")
 {
     for (auto const& e : std::filesystem::directory_iterator(TestSourceDir() / "data/sample/img" / folder)) {
+        if (!e.is_regular_file())
+            continue;
         std::ifstream in(e.path(), std::ios::binary);
         files[std::string("img/") + folder + "/" + e.path().filename().string()] =
             std::string(std::istreambuf_iterator<char>(in), {});
