@@ -423,7 +423,12 @@ void MAIN_enterGame() {
         peer.PeerEnd();
       } else {
         g_mainPeerMatch = 1;
+        // Loading the match sends nothing to the peers, and each engine
+        // loads at its own pace: their silence time-outs stand still
+        // meanwhile (online), so that a slow load drops nobody.
+        peer.PeerFileAccessBegins();
         MAIN_beginBackEnd();
+        peer.PeerFileAccessEnds();
         if (const std::int32_t* demo = MAIN_boundInt("DEMO_VAR"); demo && *demo) g_backEnd.demoStart = TIMER_getcount();
         LOADPHASE_stop(2);
         g_mainBusy = MAIN_runBackEnd() ? 1 : 0;

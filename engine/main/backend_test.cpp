@@ -79,6 +79,9 @@ class Services : public MAIN_LoopServices {
   std::int32_t RandomBit(const char*) override { return nextBit < bits.size() ? bits[nextBit++] : 0; }
   void PeerEnd() override { ++peerEnds; }
   bool PeerStart() override { return startOk; }
+  void PeerFileAccessBegins() override { ++fileAccessDepth; }
+  void PeerFileAccessEnds() override { --fileAccessDepth; }
+  int fileAccessDepth = 0;
   void ForceScores(std::int32_t home, std::int32_t away) override { forced = {home, away}; }
   bool SaveHighlights(const char* path) override {
     saved.push_back(path);
@@ -330,6 +333,37 @@ TEST_F(BackEndTest, ThePeerMatchRunsFromTheSessionsStartToItsEnd) {
   MAIN_setMatchHost(&aborting);
   MAIN_enterGame();
   EXPECT_FALSE(aborting.afterEnd);
+}
+
+// Each engine loads the match at its own pace and sends nothing to its
+// peers meanwhile: the whole load counts as a file access (the peers'
+// silence time-outs stand still), and the match's frames run after it.
+TEST_F(BackEndTest, TheMatchLoadsAsOneFileAccessBeforeItsFirstFrame) {
+  static Services* seen = nullptr;
+  static std::vector<int> depths;
+  seen = &services;
+  depths.clear();
+  for (const char* step : {"pitch and post effects", "visual world set-up", "database match state"})
+    MAIN_setSeam(step, [] { depths.push_back(seen->fileAccessDepth); });
+  struct Probe : RecordingHost {
+    void FrameStep() override {
+      RecordingHost::FrameStep();
+      if (frameSteps == 1) depthAtFirstFrame = seen->fileAccessDepth;
+    }
+    int depthAtFirstFrame = -1;
+  } host;
+  MAIN_setMatchHost(&host);
+  MAIN_enterGame();
+  for (const char* step : {"pitch and post effects", "visual world set-up", "database match state"})
+    MAIN_setSeam(step, nullptr);
+  EXPECT_EQ(depths, (std::vector<int>{1, 1, 1})) << "every loading step inside the access";
+  EXPECT_EQ(host.depthAtFirstFrame, 0) << "the time-outs run again before kick-off";
+  EXPECT_EQ(services.fileAccessDepth, 0);
+  // A session that does not start loads nothing.
+  depths.clear();
+  services.startOk = false;
+  MAIN_enterGame();
+  EXPECT_EQ(services.fileAccessDepth, 0);
 }
 
 TEST_F(BackEndTest, PracticeMatchWithFiveSecondHalves) {

@@ -179,22 +179,38 @@ start_client host "$top/data/sample/server/account.xml" "$host_script"
 host=$!
 walk_wait_line "the host's match start" "$work/host.out" "[InputScript] mark match runs" "$host"
 match_started=$SECONDS
+# What only a running match gives: a match that ended first (either
+# engine's end line) fails the walk at once, with the engines' words for
+# how it ended, instead of a script that waits out its bound.
+in_match_line() { # <log> <text>
+  walk_has_line "$1" "$2" && return 0
+  local who end
+  for who in host guest; do
+    end=$(grep -m1 '^BE: match ended: ' "$work/$who.out" 2>/dev/null) || continue
+    walk_has_line "$1" "$2" && return 0
+    fail "the match ended before \"$2\" (the $who's $end; $(grep -h -m1 '^MPPS: a peer' "$work/host.out" "$work/guest.out"))"
+  done
+  return 1
+}
+match_wait_line() { # <step> <log> <text> <pid>
+  walk_until "$1" "$4" in_match_line "$2" "$3"
+}
 # The in-match chat: the host's script types once his engine has made the
 # chat (chat.go in his program folder), the guest's answers once his
 # engine has shown the host's line.
-walk_wait_line "the host's chat" "$work/host.out" "CHAT: made with 1 recipients, enabled" "$host"
+match_wait_line "the host's chat" "$work/host.out" "CHAT: made with 1 recipients, enabled" "$host"
 : >"${progs[host]}/chat.go"
-walk_wait_line "the host's line at the guest" "$work/guest.out" ": Hello from the host" "$guest"
+match_wait_line "the host's line at the guest" "$work/guest.out" ": Hello from the host" "$guest"
 : >"${progs[guest]}/chat.go"
 # His quick-chat keys stay down until his engine has sent the phrase.
-walk_wait_line "the guest's quick chat" "$work/guest.out" "CHAT: own line sent to 1 of 1 recipients: 나이스 플레이!" "$guest"
+match_wait_line "the guest's quick chat" "$work/guest.out" "CHAT: own line sent to 1 of 1 recipients: 나이스 플레이!" "$guest"
 : >"${progs[guest]}/quick.go"
 if [ "$mode" = display ]; then
   # The host's frame once his engine shows the phrase (a frame or two
   # later it is drawn).
-  walk_wait_line "the guest's phrase at the host" "$work/host.out" "CHAT: a peer's line shown: 이감독: 나이스 플레이!" "$host"
+  match_wait_line "the guest's phrase at the host" "$work/host.out" "CHAT: a peer's line shown: 이감독: 나이스 플레이!" "$host"
   : >"${progs[host]}/shot.go"
-  walk_wait_line "the host's hold for the picture" "$work/host.out" "[InputScript] mark shot chat" "$host"
+  match_wait_line "the host's hold for the picture" "$work/host.out" "[InputScript] mark shot chat" "$host"
   sleep 1
   DISPLAY="$display" import -window root "$shots/chat.png" || fail "no picture of the host's match"
   : >"${progs[host]}/shot.held"

@@ -596,7 +596,8 @@ bool DakMppsImpl::BeginDazuriMatch()
         // From kick-off a link that closes takes its user out of the
         // match. A silent one is left to the core's own time-outs, which
         // make it the peer's pause and put the wait to the user: a peer
-        // still loading the match is silent for as long as that takes,
+        // still loading the match is silent for as long as that takes
+        // (each engine's time-outs stand still while it loads, FileAccess),
         // and dropped after 12 s he would play on alone.
         if (m_ping)
             m_ping->Activate(-1, false);
@@ -693,11 +694,19 @@ void DakMppsImpl::FinishMatch()
     m_resolution = kLossEndsMatch;
     m_pausedByPeer = false;
     m_pauseStartMs = 0;
+    m_fileAccessDepth = 0;
 }
 
 void DakMppsImpl::FileAccess(bool begins)
 {
-    if (!m_record || m_record->mGameSetup.mode != 1 || m_state != kPeerStarted || m_pausedByPeer)
+    if (!m_record || m_record->mGameSetup.mode != 1 || m_state != kPeerStarted)
+        return;
+    // The reads nest (the match's loading reads the presentation's script
+    // files): only the outermost end lets the time-outs run again.
+    if (!begins && m_fileAccessDepth == 0)
+        return;
+    m_fileAccessDepth += begins ? 1 : -1;
+    if (m_pausedByPeer || m_fileAccessDepth != (begins ? 1 : 0))
         return;
     if (begins)
         Core().SuspendTimeouts();

@@ -208,9 +208,10 @@ public:
     std::uint32_t QuitTimerElapsed() const { return m_quitElapsedMs; }
     void SetLatencyLimit(std::int32_t ms) { m_latencyLimitMs = ms; }
     bool IsLocalSpectator() const;
-    // A match file is read (a presentation pack): online the peers' time-outs
-    // stand still meanwhile, so that a slow read drops nobody. A peer's
-    // pause keeps them suspended.
+    // A match file is read (a presentation pack), or the match loads:
+    // online the peers' time-outs stand still meanwhile, so that a slow read
+    // drops nobody (a peer still loading sends nothing). The calls nest; a
+    // peer's pause keeps them suspended.
     void FileAccess(bool begins);
 
     // ---- In-match chat: the session's chat face (engine/bridge/sessionchat)
@@ -285,6 +286,7 @@ private:
     std::unique_ptr<SoccerNet::PingMonitor> m_ping;
     std::int32_t m_resolution = kLossEndsMatch;
     bool m_pausedByPeer = false;
+    std::int32_t m_fileAccessDepth = 0;
     std::uint32_t m_pauseStartMs = 0;
     bool m_twoPlayerPeerLeft = false;
     std::uint32_t m_quitElapsedMs = 0, m_quitLastMs = 0, m_quitLimitMs = 0;

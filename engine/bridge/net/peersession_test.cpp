@@ -416,9 +416,19 @@ TEST(PeerSession, TwoEnginesConnectAndStartWithTheSeedOfUserZero)
     EXPECT_EQ(pair.ra->eState, MPPS::kEndRunning);
     EXPECT_EQ(pair.rb->simEngineRandomSeed, 111u) << "the match plays from the agreed seed";
     EXPECT_TRUE(ORBA::Dazuri::Module().matchActive);
-    // A match file's read holds the peers' time-outs.
+    // A match file's read holds the peers' time-outs; the reads nest (the
+    // match's loading reads the presentation's scripts), and only the
+    // outermost end lets them run again.
     pair.a.session->FileAccess(true);
     EXPECT_TRUE(pair.a.core.TimeoutsSuspended());
+    pair.a.session->FileAccess(true);
+    pair.a.session->FileAccess(false);
+    EXPECT_TRUE(pair.a.core.TimeoutsSuspended()) << "the script read ends inside the match's load";
+    pair.a.session->FileAccess(false);
+    EXPECT_FALSE(pair.a.core.TimeoutsSuspended());
+    pair.a.session->FileAccess(false);
+    pair.a.session->FileAccess(true);
+    EXPECT_TRUE(pair.a.core.TimeoutsSuspended()) << "an end without a begin counts nothing";
     pair.a.session->FileAccess(false);
     EXPECT_FALSE(pair.a.core.TimeoutsSuspended());
     pair.a.session->FinishMatch();
