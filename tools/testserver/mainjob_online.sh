@@ -34,9 +34,11 @@
 # user sees it (the guest stays headless). The room's message boxes are
 # modal under a display: the host's script answers them with Enter, as the
 # display walk does. In the match, once the guest's quick-chat phrase has
-# come, the runner takes the host's frame: the chat lines, his own under
-# his name and the guest's line and phrase, read by Tesseract (Korean and
-# English) from cut-outs; the pictures and readings are kept in the shot folder
+# come, the host opens the chat's entry line again and types a line, and
+# the runner takes his frame: the chat lines, his own under his name and
+# the guest's line and phrase, and the open entry line with its "All"
+# label and the typed line, read by Tesseract (Korean and English) from
+# cut-outs; he closes the entry line with Escape, unsent. The pictures and readings are kept in the shot folder
 # (OB2_SHOT_DIR, else the build folder's test-artefacts, then
 # online-screens). The match plays on in real time: the run ends there,
 # both programs closed as a user closes them.
@@ -148,11 +150,15 @@ if [ "$mode" = display ]; then
   # The host's script with the display's steps: Enter for the boxes that
   # are modal under a display (the invitation's notice, shown as the
   # invitation is sent, and the popular team's notice, shown with his
-  # ready state), and in the match a hold for the runner's picture once it
-  # has seen the guest's phrase (shot.go).
+  # ready state), and in the match, once the runner has seen the guest's
+  # phrase (shot.go), the chat's entry line opened with a line typed in it
+  # and held for the runner's picture, then closed with Escape (unsent).
   awk '{ print }
     $0 == "mark invitation sent" || $0 == "wait log [CWaitingRoomPane] user 1001 ready" { print "sleep 500"; print "key 13" }
-    $0 == "mark chat line typed" { print "wait file shot.go"; print "mark shot chat"; print "wait file shot.held" }
+    $0 == "mark chat line typed" {
+      print "wait file shot.go"; print "key 13"; print "type Good game"; print "mark shot chat"
+      print "wait file shot.held"; print "key 27"
+    }
   ' "$top/data/sample/input/online_host.txt" >"$work/online_host.txt"
 fi
 host_script=$top/data/sample/input/online_host.txt
@@ -226,6 +232,17 @@ if [ "$mode" = display ]; then
       fail "Tesseract failed on the $1 cut-out"
   }
   read_part chat-own 460x110+8+580
+  # The open entry line: its audience label ("All") and its typed text, dim
+  # inside its box (before the input method's indicator), in English at
+  # three scales.
+  for part in label:32x20+12+676 entry:120x18+44+677; do
+    for scale in 200 300 500; do
+      convert "$shots/chat.png" -crop "${part#*:}" +repage -colorspace Gray -resize "$scale%" -negate -normalize \
+        "$shots/chat-${part%%:*}-$scale.png" &&
+        OMP_THREAD_LIMIT=1 tesseract "$shots/chat-${part%%:*}-$scale.png" "$shots/chat-${part%%:*}-$scale" -l eng --psm 7 \
+          >/dev/null 2>&1 || fail "Tesseract failed on the entry line's ${part%%:*} cut-out"
+    done
+  done
   # The guest's two lines past his name, one by one (his name lies over
   # the pitch's centre line in the kick-off's view).
   read_part chat-peer1 110x20+760+640
@@ -241,8 +258,9 @@ if [ "$mode" = display ]; then
     done
     return 1
   }
-  # The host's line under his name, and the guest's line and phrase.
-  for text in "박감독: Hello from the host" "좋은 경기 합시다" "나이스 플레이!"; do
+  # The host's line under his name, the guest's line and phrase, and the
+  # open entry line.
+  for text in "박감독: Hello from the host" "좋은 경기 합시다" "나이스 플레이!" "All" "Good game"; do
     read_text "$text" || fail "the host's frame does not read \"$text\" ($shots)"
   done
   echo "online walk: the host's frame read ($shots)"

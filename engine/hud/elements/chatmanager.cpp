@@ -84,6 +84,8 @@ void ChatManager::Place(std::int32_t side) {
   const float px = side == 1 ? float(chat_->ScreenWidth() - 480) : 19.0f;
   box_->Place(px, float(chat_->ScreenHeight() - 146));
   placedSide_ = side;
+  placedWidth_ = chat_->ScreenWidth();
+  placedHeight_ = chat_->ScreenHeight();
 }
 
 void ChatManager::AddRecipient(const char* name, std::int32_t peerId, std::int32_t side) {
@@ -267,7 +269,9 @@ void ChatManager::ShowEventNotices(std::int32_t event) {
 
 void ChatManager::Layout(std::int32_t side) {
   if (!box_) return;
-  if (side != placedSide_) {
+  // The chat is made before the match's screen is set up (its size may
+  // still be 0 then): the box follows the screen it is drawn on.
+  if (side != placedSide_ || (chat_ && (chat_->ScreenWidth() != placedWidth_ || chat_->ScreenHeight() != placedHeight_))) {
     Place(side);
     box_->SetTextHeights(20);
   }

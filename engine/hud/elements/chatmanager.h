@@ -118,6 +118,7 @@ class ChatManager : public WinMsgHandler {
   std::unique_ptr<IMEEditBox> box_;
   bool open_ = false, enabled_ = true, teamToggle_ = false;
   std::int32_t placedSide_ = 2;
+  std::int32_t placedWidth_ = 0, placedHeight_ = 0;  // the screen the box was placed on
   ChatNotifications* notifications_ = nullptr;
   bool teamOnly_ = false, receiving_ = true;
   std::int32_t helpEvents_ = 0;

@@ -344,6 +344,25 @@ TEST_F(ChatManagerTest, EventNoticesAndMissingTextsAddNoEmptyLines) {
   EXPECT_EQ(Lines(0).back(), u"notice 5000056");
 }
 
+// The session makes the chat before the match's screen is set up: the
+// entry line is placed on the screen it is drawn on, at its bottom left
+// (the right for the right-hand side), whatever size the screen had then.
+TEST_F(ChatManagerTest, TheEntryLineIsPlacedOnTheScreenItIsDrawnOn) {
+  chat.width = 0;
+  chat.height = 0;
+  m->Setup("host", 0);
+  chat.width = 1024;
+  chat.height = 768;
+  m->Layout(0);
+  EXPECT_FLOAT_EQ(m->Box()->x, 19.0f);
+  EXPECT_FLOAT_EQ(m->Box()->y, 768.0f - 146.0f);
+  m->Layout(1);
+  EXPECT_FLOAT_EQ(m->Box()->x, 1024.0f - 480.0f);
+  chat.height = 1200;
+  m->Layout(1);
+  EXPECT_FLOAT_EQ(m->Box()->y, 1200.0f - 146.0f);
+}
+
 TEST_F(ChatManagerTest, OpenCloseRulesWithAndWithoutThePauseMenu) {
   Send(WM_KEYDOWN, VK_TAB);
   EXPECT_TRUE(m->IsOpen());
