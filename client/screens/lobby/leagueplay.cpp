@@ -75,10 +75,17 @@ SLeagueItemState CurrentLeagueItemState()
     s.difficulty = league->m_teamBlock.GetCurrentDifficulty();
     s.grade = MyLeagueGrade().current;
     s.matchThisRound = league->IsUserInCurrentRound();
-    if (CMyInfo* me = CMyInfo::GetInstance())
+    if (CMyInfo* me = CMyInfo::GetInstance()) {
         s.dayIndex = me->GetCurrentRoundIndex();
-    // The client keeps no day-by-day schedule array yet: no entry is
-    // known, so the day-bound items are refused with their texts.
+        if (SScheduleDayEntry const* e = me->GetItemEntry(s.dayIndex)) {
+            s.hasToday = true;
+            s.today = *e;
+        }
+        if (SScheduleDayEntry const* e = me->GetItemEntry(s.dayIndex - 1)) {
+            s.hasPrevious = true;
+            s.previous = *e;
+        }
+    }
     return s;
 }
 
