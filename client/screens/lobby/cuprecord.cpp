@@ -60,17 +60,6 @@ void Text(CPane* parent, int child, std::u16string const& text)
         SetPaneText(parent->GetChildByIndex(child), text);
 }
 
-// The own team's match of the cup day now being played, or null.
-OBMatchEntry const* OwnMatchToday(COBLeagueContext const& c)
-{
-    const std::int32_t stage = c.GetCupRounds() - 1, day = c.GetCupDay() - 1;
-    const std::int32_t own = c.GetTeamId();
-    const std::int32_t group = FindCupGroupOfTeam(c.m_cupSchedule, stage, own);
-    if (stage < 0 || day < 0 || group < 0)
-        return nullptr;
-    return FindCupTeamMatch(c.m_cupSchedule, stage, group, day, own);
-}
-
 template <class P>
 P* OpenPopup(char const* what)
 {
@@ -264,12 +253,16 @@ void PCupTeamInfo::SetTeamOn(std::int32_t team, int markOwn, int fit, bool left)
             crest->RestoreLayerGeometry();
         }
     }
-    if (markOwn && league) {
+    // The highlight follows the own team's match of the current day of the
+    // season schedule: hidden on a league day, kept without a day.
+    CMyInfo* me = CMyInfo::GetInstance();
+    SScheduleDayEntry const* today = markOwn && league && me ? me->GetItemEntry(me->GetCurrentRoundIndex()) : nullptr;
+    if (today)
         if (CPane* mark = GetChildByIndex(kHighlight)) {
-            OBMatchEntry const* m = cuprec::OwnMatchToday(*league);
+            OBMatchEntry const* m =
+                FindCupTeamMatch(league->m_cupSchedule, today->round, today->group, today->index, league->GetTeamId());
             mark->Show(m && (m->home == team || m->away == team) ? 1 : 0, 0);
         }
-    }
 }
 
 void PCupScore::SetScore(int first, int second, int mark)
