@@ -105,17 +105,11 @@ std::vector<SScheduleItem> BuildSeasonScheduleItems(COBLeagueContext const& leag
         OBMatchEntry const* m = FindCupTeamMatch(league.m_cupSchedule, e.round, e.group, e.index, own);
         if (!m || m->home < 0 || m->away < 0)
             continue;
-        r.home = m->home;
-        r.away = m->away;
-        r.homeGoals = m->homeGoals;
-        r.awayGoals = m->awayGoals;
-        r.homePenalties = m->extra[0];
-        r.awayPenalties = m->extra[1];
+        SetScheduleCupMatch(r, *m, own);
         r.cup = 1;
         r.cupKind = league.GetCupKind();
         r.group = e.group;
         r.round = e.round;
-        r.atHome = m->home == own ? 1 : 0;
         out.push_back(r);
     }
     return out;
