@@ -19,3 +19,9 @@ convert -size 150x8 xc:'#2f7de1' -type TrueColor "BMP3:career_lobby/schedule/bar
 for s in "normal:#2b6e3f" "over:#38904f" "pressed:#1f5230"; do
   convert -size 38x14 "xc:${s#*:}" -type TrueColor "BMP3:career_lobby/schedule/start_${s%%:*}.tga.bmp"
 done
+# The strip's step buttons and thumb.
+convert -size 16x16 xc:'#2a3b58' -fill '#c9d4e3' -stroke none -draw "polygon 3,11 12,11 8,4" \
+  -type TrueColor "BMP3:career_lobby/schedule/back.tga.bmp"
+convert -size 16x16 xc:'#2a3b58' -fill '#c9d4e3' -stroke none -draw "polygon 3,5 12,5 8,12" \
+  -type TrueColor "BMP3:career_lobby/schedule/on.tga.bmp"
+convert -size 12x14 xc:'#5a6b7d' -type TrueColor "BMP3:career_lobby/schedule/thumb.tga.bmp"
