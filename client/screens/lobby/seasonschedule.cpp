@@ -308,6 +308,13 @@ void PSchedule::OnUpdate()
                                m_layout[static_cast<std::size_t>(i)].top, 0);
     }
     Base::OnUpdate();
+    PScheduleList* list = ScrollList();
+    const int logged[3] = {days, d, list ? list->ItemCount() : 0};
+    if (!std::equal(logged, logged + 3, m_logged)) {
+        std::copy(logged, logged + 3, m_logged);
+        LogInfo("[PSchedule] %d league days, match %d, %d days listed from %d", days, d + 1, logged[2],
+                list ? list->GetFirstIndex() : 0);
+    }
 }
 
 int PSchedule::OnPacket(int type, CInPacket& packet)

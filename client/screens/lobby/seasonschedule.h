@@ -60,4 +60,5 @@ public:
 
 private:
     std::vector<PANERECT> m_layout; // marker and number as laid out
+    int m_logged[3] = {-1, -1, -1}; // days, day index and entries last logged
 };
