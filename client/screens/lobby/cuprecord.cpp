@@ -11,6 +11,7 @@
 #include "client/data/static/permanentdata.h"
 #include "client/data/static/teamcrest.h"
 #include "client/screens/lobby/cupdialogs.h"
+#include "client/screens/lobby/leagueseason.h"
 #include "client/screens/lobby/lobbyhost.h"
 #include "client/ui/common/dialogrequests.h"
 #include "client/ui/common/inputscript.h"
@@ -663,6 +664,8 @@ int TCupRecordBracketPopup<Kind>::OnChildBtnClicked(CPaneID* id, std::intptr_t p
         return CCupRecordPopupBase::OnChildBtnClicked(id, param);
     LogInfo("[CCupRecord%sPopup] closed", Kind == 1 ? "Tournament" : "AsianTournament");
     ZRef<CPane> self(this);
+    // A special match waiting is offered first; the popup closes after it.
+    ShowSpecialMatchPopupIfPending(LeagueSeasonHost());
     this->Close();
     return 1;
 }

@@ -5,6 +5,7 @@
 #include "client/screens/lobby/cuprecord.h"
 
 #include "client/data/managers/leaguecontext.h"
+#include "client/screens/lobby/leagueseason.h"
 #include "client/screens/lobby/quest_test_support.h"
 #include "client/ui/common/dialogrequests.h"
 #include "client/ui/controls/txtctrl.h"
@@ -157,6 +158,38 @@ TEST_F(cuprecord_Cup, TheBracketPopupLabelsTooltipsLinesAndStatus)
         EXPECT_FALSE(bracket->GetChildByIndex(line)->IsVisible()) << line;
     popup->OnChildBtnClicked(CPaneID::Make({CCupRecordTournamentPopup::kClose}).get(), 0);
     EXPECT_EQ(CPaneMan::GetInstance()->GetRoot()->GetNthDescendant<CCupRecordTournamentPopup>(0, false), nullptr);
+}
+
+namespace {
+
+class CSpecialMatchHost : public ILeagueSeasonHost {
+public:
+    void Open(char const* what) override { opened.push_back(what); }
+    std::vector<std::string> opened;
+};
+
+} // namespace
+
+TEST_F(cuprecord_Cup, ClosingABracketOffersAWaitingSpecialMatchFirst)
+{
+    CSpecialMatchHost season;
+    SetLeagueSeasonHost(&season);
+    SetCup(2, 1, 1);
+    for (int kind : {1, 2}) {
+        for (std::int32_t flag : {0, 1}) {
+            SetFreeData(10007, flag, 0, 0);
+            season.opened.clear();
+            ASSERT_TRUE(OpenRegisteredDialog(SDialogRequest {
+                kind == 1 ? "CCupRecordTournamentPopup" : "CCupRecordAsianTournamentPopup", {}, {}}));
+            CPane* popup = kind == 1 ? static_cast<CPane*>(pm->GetRoot()->GetNthDescendant<CCupRecordTournamentPopup>(0, false))
+                                     : pm->GetRoot()->GetNthDescendant<CCupRecordAsianTournamentPopup>(0, false);
+            ASSERT_NE(popup, nullptr);
+            popup->OnChildBtnClicked(CPaneID::Make({CCupRecordTournamentPopup::kClose}).get(), 0);
+            EXPECT_EQ(season.opened, flag ? std::vector<std::string> {"CSpecialMatchPopup"} : std::vector<std::string> {})
+                << kind << "/" << flag;
+        }
+    }
+    SetLeagueSeasonHost(nullptr);
 }
 
 TEST_F(cuprecord_Cup, TheInternationalCupsFinalWonLeavesTheFinalDark)

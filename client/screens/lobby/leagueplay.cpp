@@ -33,9 +33,6 @@ std::function<SLeagueItemState()>& ItemStateSource()
     return source;
 }
 
-// The special match the entry offers while FreeData 10007 holds 1.
-constexpr std::int32_t kSpecialMatchOfferData = 10007;
-constexpr std::int32_t kOfferedSpecialMatch = 111205;
 // The league news the entry asks for: the items marked for the league
 // play screen.
 constexpr int kLeaguePlayNews = 70;
@@ -168,13 +165,7 @@ int CLeaguePlayPane::OnInitialUpdate()
             st.cupRecordPopup = false;
             return;
         }
-        std::shared_ptr<COBLeagueContext> league = GetMyLeagueContext();
-        FreeData offer;
-        if (league && league->GetFreeData(kSpecialMatchOfferData, offer) && offer.m_nArg1 == 1) {
-            LogInfo("[CLeaguePlayPane] special match %d offered", kOfferedSpecialMatch);
-            SetOfferedSpecialMatch(kOfferedSpecialMatch);
-            h.Open("CSpecialMatchPopup");
-        }
+        ShowSpecialMatchPopupIfPending(h);
     };
     steps.beforeOptions = [&] {
         st.furtherNotice = false;
