@@ -6,7 +6,7 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 mkdir -p career_lobby/schedule
-convert -size 42x60 xc:'#1d2c47' -fill none -stroke '#3e5270' -draw "rectangle 0,0 41,59" \
+convert -size 42x50 xc:'#1d2c47' -fill none -stroke '#3e5270' -draw "rectangle 0,0 41,49" \
   -type TrueColor "BMP3:career_lobby/schedule/day.tga.bmp"
 for s in "win:#2f7de1" "loss:#d9413a" "draw:#8a8f99"; do
   convert -size 42x6 "xc:${s#*:}" -type TrueColor "BMP3:career_lobby/schedule/mark_${s%%:*}.tga.bmp"
