@@ -17,6 +17,7 @@
 #include "client/ui/controls/imgctrl.h"
 #include "client/ui/controls/prgctrl.h"
 #include "client/ui/controls/txtctrl.h"
+#include "client/ui/panes/paneman.h"
 
 #include <algorithm>
 #include <cstring>
@@ -214,8 +215,8 @@ void PScheduleList::Fill()
             Items().Add(ZRef<SScheduleItem>(new SScheduleItem(r)));
     SetScrollOffset(0);
     RefreshItems(1);
-    if (CPane* parent = GetParent())
-        parent->Notify(NK_SCROLLED, nullptr, 0);
+    // The scroll parent puts its thumb back at the top.
+    CPaneMan::GetInstance()->RouteNotify(GetPaneID(), NK_SCROLLED, nullptr, 0);
 }
 
 void PScheduleList::OnUpdate()

@@ -158,6 +158,11 @@ TEST_F(seasonschedule_Strip, ProgressNextMatchAndTheDaysOfTheStrip)
     ASSERT_NE(list, nullptr);
     ASSERT_EQ(list->ItemCount(), 42);
     EXPECT_EQ(list->GetFirstIndex(), 5);
+    // The thumb stands where the first shown day says: 5 of the last 37.
+    const PANERECT up = s->GetChildByIndex(PSchedule::kUp)->GetRect(),
+                   down = s->GetChildByIndex(PSchedule::kDown)->GetRect(),
+                   thumb = s->GetChildByIndex(PSchedule::kThumb)->GetRect();
+    EXPECT_EQ(thumb.top, up.bottom + 5 * (down.top - up.bottom - (thumb.bottom - thumb.top)) / 37);
     // Shown: entries 5 to 9 - league days 3 (the cup day sits at 3), ...
     // entry 6 is day 5, the away win written 2 : 1 with the win mark.
     CPane* win = Row(1);
