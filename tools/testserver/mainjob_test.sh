@@ -209,6 +209,10 @@ if [ "$walk" = login ]; then
   grep -q '\[CLeagueNewsPopup\] closed on the last page' "$out" || fail "the news popup's last page did not close it"
   # The schedule block's time machine: the question declined.
   grep -q '\[CLeaguePlaySchedule\] time machine not used' "$out" || fail "the time machine's question was not declined"
+  # The schedule block's season schedule: the sample league's days, the
+  # first match, every day listed.
+  grep -Eq '\[PSchedule\] [1-9][0-9]* league days, match 1, [1-9][0-9]* days listed from 0' "$out" ||
+    fail "the season schedule did not list the league's days"
   grep -q '\[testserver\] \[lobby\] message 177: card auctions (8, 0)' "$out" || fail "no card-auction request (177)"
   # (The card screen's selling tab registers a card with 177 too: sub-code 1.)
   # The notice pane asks at most once in 300 s: a walk that comes back to

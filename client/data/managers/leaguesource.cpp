@@ -55,15 +55,31 @@ const OBCupSchedule* CLeagueContextSource::GetCupSchedule(int kind)
     return m_context && kind == m_context->GetCupKind() ? &m_context->m_cupSchedule : nullptr;
 }
 
-bool CLeagueContextSource::FindCupDay(int kind, std::int32_t round, std::int32_t& day)
+std::vector<std::int32_t> CLeagueContextSource::GetCupDays(int kind, std::int32_t round)
 {
     const COBPermanentData* data = Data();
-    const auto* calendar = kind == 1 ? &data->m_cupCalendar : kind == 2 ? &data->m_smallCupCalendar : nullptr;
+    const auto* calendar = !data      ? nullptr
+                           : kind == 1 ? &data->m_cupCalendar
+                           : kind == 2 ? &data->m_smallCupCalendar
+                                       : nullptr;
     const OBCupEnterDay* entry = calendar ? calendar->Lookup(round) : nullptr;
-    if (!entry || entry->days.GetCount() == 0)
+    if (!entry)
+        return {};
+    return std::vector<std::int32_t>(entry->days.begin(), entry->days.end());
+}
+
+bool CLeagueContextSource::FindCupDay(int kind, std::int32_t round, std::int32_t& day)
+{
+    const std::vector<std::int32_t> days = GetCupDays(kind, round);
+    if (days.empty())
         return false;
-    day = entry->days[0];
+    day = days.front();
     return true;
+}
+
+std::int32_t CLeagueContextSource::GetLeagueDayCount()
+{
+    return m_context ? static_cast<std::int32_t>(m_context->m_schedule.GetCount()) : 0;
 }
 
 std::int32_t CLeagueContextSource::GetRoundBase() { return GetCurrentRound(); }

@@ -48,6 +48,8 @@ public:
     const OBCupSchedule* GetCupSchedule(int kind) override;
     // The first day of the round in the static calendar of the cup kind.
     bool FindCupDay(int kind, std::int32_t round, std::int32_t& day) override;
+    std::vector<std::int32_t> GetCupDays(int kind, std::int32_t round) override;
+    std::int32_t GetLeagueDayCount() override;
     std::int32_t GetRoundBase() override;
     int GetCupKind() override;
     std::int32_t GetCupCount() override;

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 namespace {
 
 using ob2test::LeagueContextData;
@@ -185,4 +187,61 @@ TEST_F(LeagueSource, RoundIndexCounterAndPlayerRecordsReadTheContext)
     CMyInfo alone; // no league context installed
     EXPECT_FALSE(alone.GetPlayerLeagueRecord(701, r));
     EXPECT_EQ(alone.GetCurrentRoundIndex(), 0);
+}
+
+TEST_F(LeagueSource, TheSeasonScheduleSetsTheCupDaysBeforeTheirLeagueDays)
+{
+    Read(Context());
+    COBLeagueContext& c = *source.GetContext();
+    ASSERT_EQ(c.GetCupKind(), 1);
+    c.m_schedule.RemoveAll();
+    for (int d = 0; d < 40; ++d)
+        c.m_schedule.Add(OBDayMatchInfo {});
+    // The own team in group 1 of the group stage (six days) and in pairing
+    // 3 of the round of 16 (two legs); round 2 lists it in no pairing.
+    c.m_cupSchedule.RemoveAll();
+    auto days = [&](std::int32_t round, std::int32_t group, int n, std::int32_t team) {
+        for (int i = 0; i < n; ++i) {
+            OBDayMatchInfo day;
+            OBMatchEntry m;
+            m.home = team;
+            m.away = 99;
+            day.matches.Add(m);
+            c.m_cupSchedule.GetOrAdd(round).GetOrAdd(group).Add(day);
+        }
+    };
+    days(0, 1, 6, CareerWorld::kUserTeam);
+    days(1, 3, 2, CareerWorld::kUserTeam);
+    days(2, 0, 2, 98);
+    info.BuildSeasonSchedule();
+    ASSERT_EQ(info.GetItemCount(), 40 + 6 + 2);
+    EXPECT_EQ(*info.GetItemEntry(0), (SScheduleDayEntry {0, 0, -1, -1}));
+    EXPECT_EQ(*info.GetItemEntry(3), (SScheduleDayEntry {1, 0, 0, 1})) << "the first group day comes before day 3";
+    EXPECT_EQ(*info.GetItemEntry(4), (SScheduleDayEntry {0, 3, -1, -1}));
+    EXPECT_EQ(*info.GetItemEntry(6), (SScheduleDayEntry {1, 1, 0, 1}));
+    EXPECT_EQ(*info.GetItemEntry(47), (SScheduleDayEntry {0, 39, -1, -1}));
+    EXPECT_EQ(info.GetItemEntry(48), nullptr);
+    EXPECT_EQ(info.GetItemEntry(-1), nullptr);
+
+    // Each cup day is the entry the current round index names while it is
+    // the day being played, and so is each league day after them.
+    auto at = [&](std::int16_t leagueRound, std::int16_t cupRounds, std::int16_t cupDay) {
+        std::memcpy(c.m_teamBlock.block + COBLeagueContext::kRoundAt, &leagueRound, 2);
+        c.SetCupRounds(cupRounds);
+        std::memcpy(c.m_teamBlock.block + COBLeagueContext::kCupDayAt, &cupDay, 2);
+        const SScheduleDayEntry* e = info.GetItemEntry(info.GetCurrentRoundIndex());
+        return e ? *e : SScheduleDayEntry {9, -9, -9, -9};
+    };
+    const std::int16_t group[6] = {3, 5, 7, 9, 11, 13}, knockout[2] = {16, 18};
+    for (std::int16_t leg = 0; leg < 6; ++leg)
+        EXPECT_EQ(at(group[leg], 1, static_cast<std::int16_t>(leg + 1)), (SScheduleDayEntry {1, leg, 0, 1})) << leg;
+    for (std::int16_t leg = 0; leg < 2; ++leg)
+        EXPECT_EQ(at(knockout[leg], 2, static_cast<std::int16_t>(leg + 1)), (SScheduleDayEntry {1, leg, 1, 3}))
+            << leg;
+    EXPECT_EQ(at(20, 2, 3), (SScheduleDayEntry {0, 20, -1, -1})) << "after both legs";
+
+    // Without a cup the schedule is the league days alone.
+    c.m_cupSchedule.RemoveAll();
+    info.BuildSeasonSchedule();
+    EXPECT_EQ(info.GetItemCount(), 40);
 }

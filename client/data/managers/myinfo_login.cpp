@@ -45,6 +45,7 @@ void CMyInfo::ReadLoginData(CInPacket& in)
         m_league->RestoreSeasons();
     m_login->ReadFellowship(in, in.ReadU8() != 0);
     BuildCupSchedule();
+    BuildSeasonSchedule();
     // Each change takes at least its two u16 and a text count.
     const std::uint32_t changes = in.ReadBoundedCount(2, 6);
     for (std::uint32_t i = 0; i < changes; ++i) {
@@ -69,6 +70,7 @@ std::int16_t CMyInfo::ReadLeagueContext(CInPacket& in, bool trader)
     if (trader)
         m_league->ReadTrader(in);
     BuildCupSchedule();
+    BuildSeasonSchedule();
     const std::int16_t round = m_league->GetCurrentRound();
     if (round != m_lastRound) {
         m_roundChanged = m_lastRound >= 0 && round == 0 ? 1 : 0;
@@ -102,6 +104,47 @@ void CMyInfo::BuildCupSchedule()
     }
     std::stable_sort(m_cupDays.begin(), m_cupDays.end(),
                      [](const SCupDay& a, const SCupDay& b) { return a.round < b.round; });
+}
+
+void CMyInfo::BuildSeasonSchedule()
+{
+    m_seasonDays.clear();
+    if (!m_league)
+        return;
+    const std::int32_t days = std::max<std::int32_t>(m_league->GetLeagueDayCount(), 0);
+    const int kind = m_league->GetCupKind();
+    const std::int32_t team = m_league->GetTeamId();
+    // The cup days by the league day they come before; a cup day past the
+    // last league day goes after it.
+    std::vector<std::vector<SScheduleDayEntry>> before(static_cast<std::size_t>(days) + 1);
+    if (const OBCupSchedule* schedule = kind == 1 || kind == 2 ? m_league->GetCupSchedule(kind) : nullptr) {
+        for (const auto& round : *schedule) {
+            const std::int32_t group = FindCupGroupOfTeam(*schedule, round.key, team);
+            if (group < 0)
+                continue;
+            const std::vector<std::int32_t> on = m_league->GetCupDays(kind, round.key);
+            const ZArray<OBDayMatchInfo>* legs = round.value.Lookup(group);
+            const std::size_t count = std::min<std::size_t>(on.size(), legs ? legs->GetCount() : 0);
+            for (std::size_t leg = 0; leg < count; ++leg) {
+                const std::size_t at = static_cast<std::size_t>(std::clamp<std::int32_t>(on[leg], 0, days));
+                before[at].push_back({1, static_cast<std::int16_t>(leg), static_cast<std::int16_t>(round.key),
+                                      static_cast<std::int16_t>(group)});
+            }
+        }
+    }
+    for (std::int32_t d = 0; d <= days; ++d) {
+        std::vector<SScheduleDayEntry>& cup = before[static_cast<std::size_t>(d)];
+        std::stable_sort(cup.begin(), cup.end(),
+                         [](const SScheduleDayEntry& a, const SScheduleDayEntry& b) { return a.round < b.round; });
+        m_seasonDays.insert(m_seasonDays.end(), cup.begin(), cup.end());
+        if (d < days)
+            m_seasonDays.push_back({0, static_cast<std::int16_t>(d), -1, -1});
+    }
+}
+
+const SScheduleDayEntry* CMyInfo::GetItemEntry(int index) const
+{
+    return index >= 0 && index < int(m_seasonDays.size()) ? &m_seasonDays[std::size_t(index)] : nullptr;
 }
 
 const CMyInfo::SCupDay* CMyInfo::GetScheduleEntry(int index) const

@@ -25,6 +25,7 @@
 #include <memory>
 #include <string_view>
 #include <vector>
+#include <vector>
 
 class COBPermanentData;
 class CInPacket;
@@ -47,6 +48,19 @@ using OBCupSchedule = ZMap<std::int32_t, OBCupRound, std::int32_t>;
 
 // The league context and the sections of the login data that other parts
 // of the client read; the layer that owns each installs it.
+// A day of the user's season schedule: kind 1 a cup day (index the day
+// within the cup round, round 0 the group stage, group the user's group or
+// pairing), kind 0 a league day (index the league round, round and group
+// -1).
+struct SScheduleDayEntry {
+    std::uint8_t kind = 0;
+    std::int16_t index = 0, round = -1, group = -1;
+    bool operator==(SScheduleDayEntry const& o) const
+    {
+        return kind == o.kind && index == o.index && round == o.round && group == o.group;
+    }
+};
+
 class ILeagueContextSource
 {
 public:
@@ -65,6 +79,16 @@ public:
     // The static day of a cup round of kind 1 or 2; false when the tables
     // lack the round.
     virtual bool FindCupDay(int kind, std::int32_t round, std::int32_t& day) = 0;
+    // The league days on which the legs of a cup round of kind 1 or 2 are
+    // played, in leg order; empty when the tables lack the round.
+    virtual std::vector<std::int32_t> GetCupDays(int kind, std::int32_t round)
+    {
+        (void)kind;
+        (void)round;
+        return {};
+    }
+    // The number of league days of the season (0 without a league).
+    virtual std::int32_t GetLeagueDayCount() { return 0; }
     // The current round index's parts: the league round it starts from,
     // the cup kind, the cup rounds reached and the day within the cup round.
     virtual std::int32_t GetRoundBase() = 0;
@@ -253,6 +277,12 @@ public:
     };
     const SCupDay* GetScheduleEntry(int index) const;
     int GetScheduleCount() const { return int(m_cupDays.size()); }
+    // The season schedule: every league day in order, each cup day of the
+    // rounds the own team plays before the league day it falls on (the
+    // current entry is the one at GetCurrentRoundIndex).
+    void BuildSeasonSchedule();
+    const SScheduleDayEntry* GetItemEntry(int index) const;
+    int GetItemCount() const { return int(m_seasonDays.size()); }
     std::int32_t GetCurrentRoundIndex() const;
     // The league context's record of a squad player: copied out (false
     // when absent, or without a league context), stored or replaced.
@@ -427,6 +457,7 @@ public:
 
 private:
     std::vector<SCupDay> m_cupDays;
+    std::vector<SScheduleDayEntry> m_seasonDays;
     std::int16_t m_lastRound = -1;
     std::int32_t m_roundChanged = 0;
     std::int32_t m_selectedValue = 0;

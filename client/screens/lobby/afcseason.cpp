@@ -179,6 +179,17 @@ bool ReadAfcMatchEvent(CInPacket& in, SAfcMatchEvent& out)
     return true;
 }
 
+void SetScheduleCupMatch(SScheduleItem& r, OBMatchEntry const& m, std::int32_t ownTeam)
+{
+    r.home = m.home;
+    r.away = m.away;
+    r.homeGoals = m.homeGoals;
+    r.awayGoals = m.awayGoals;
+    r.homePenalties = m.extra[0];
+    r.awayPenalties = m.extra[1];
+    r.atHome = m.home == ownTeam ? 1 : 0;
+}
+
 std::vector<SScheduleItem> BuildAfcScheduleItems(COBLeagueContext const& context)
 {
     SAfcSeason const s = ReadAfcSeason(context);
@@ -207,15 +218,9 @@ std::vector<SScheduleItem> BuildAfcScheduleItems(COBLeagueContext const& context
                 r.day = i;
                 r.group = group.key;
                 r.round = stage.key;
-                r.home = m->home;
-                r.away = m->away;
-                r.homeGoals = m->homeGoals;
-                r.awayGoals = m->awayGoals;
-                r.homePenalties = m->extra[0];
-                r.awayPenalties = m->extra[1];
+                SetScheduleCupMatch(r, *m, s.teamId);
                 r.cup = 2;
                 r.current = s.inSeason && stage.key == s.stage && i == s.day ? 1 : 0;
-                r.atHome = m->home == s.teamId ? 1 : 0;
                 r.afcInSeason = s.inSeason ? 1 : 0;
                 items.push_back(r);
             }

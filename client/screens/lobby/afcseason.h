@@ -101,6 +101,9 @@ struct SScheduleItem : CTRLDATA {
         return day == o.day && round == o.round && cup == o.cup && current == o.current && atHome == o.atHome;
     }
 };
+// A cup row's teams, score and shoot-out from its match, with the own
+// team's side.
+void SetScheduleCupMatch(SScheduleItem& r, OBMatchEntry const& m, std::int32_t ownTeam);
 // The popup's entries: every camp match in order, then for every stage,
 // group and day the club's match of that day when both sides are set.
 std::vector<SScheduleItem> BuildAfcScheduleItems(COBLeagueContext const& context);

@@ -11,6 +11,7 @@
 #include "client/data/static/permanentdata.h"
 #include "client/data/static/teamcrest.h"
 #include "client/screens/lobby/cupdialogs.h"
+#include "client/screens/lobby/leagueseason.h"
 #include "client/screens/lobby/lobbyhost.h"
 #include "client/ui/common/dialogrequests.h"
 #include "client/ui/common/inputscript.h"
@@ -28,6 +29,13 @@ constexpr std::array<char16_t const*, kCupGroups> kGroupNames {u"A조", u"B조",
                                                                u"E조", u"F조", u"G조", u"H조"};
 constexpr std::array<char16_t const*, 4> kRoundNames1 {u"16강", u"8강", u"4강", u"결승"};
 constexpr std::array<char16_t const*, 3> kRoundNames2 {u"8강", u"4강", u"결승"};
+// The stage names of the match texts: the cup's knock-out rounds 2 to 4,
+// the international cup's rounds 1 to 3.
+constexpr std::array<char16_t const*, kCupGroups> kStageGroupNames {u"컵 A조", u"컵 B조", u"컵 C조", u"컵 D조",
+                                                                    u"컵 E조", u"컵 F조", u"컵 G조", u"컵 H조"};
+constexpr std::array<char16_t const*, 3> kStageRoundNames1 {u"컵 16강", u"컵 8강", u"컵 준 결승"};
+constexpr std::array<char16_t const*, 3> kStageRoundNames2 {u"컵 8강", u"컵 준 결승", u"컵 결승전"};
+constexpr int kCupFinalRound = 5;
 
 // A plain (untranslated) format.
 template <class... A>
@@ -51,17 +59,6 @@ void Text(CPane* parent, int child, std::u16string const& text)
 {
     if (parent)
         SetPaneText(parent->GetChildByIndex(child), text);
-}
-
-// The own team's match of the cup day now being played, or null.
-OBMatchEntry const* OwnMatchToday(COBLeagueContext const& c)
-{
-    const std::int32_t stage = c.GetCupRounds() - 1, day = c.GetCupDay() - 1;
-    const std::int32_t own = c.GetTeamId();
-    const std::int32_t group = FindCupGroupOfTeam(c.m_cupSchedule, stage, own);
-    if (stage < 0 || day < 0 || group < 0)
-        return nullptr;
-    return FindCupTeamMatch(c.m_cupSchedule, stage, group, day, own);
 }
 
 template <class P>
@@ -97,6 +94,31 @@ std::u16string CupRoundName(int kind, int index)
     if (kind == 2 && index >= 0 && index < 3)
         return Localized(cuprec::kRoundNames2[static_cast<std::size_t>(index)]);
     return {};
+}
+
+std::u16string GetChallengeCupGroupText(int group, int day)
+{
+    if (group < 0 || group >= kCupGroups)
+        return {};
+    return LobbyFormat(u"%s %d일", Localized(cuprec::kStageGroupNames[static_cast<std::size_t>(group)]).c_str(), day);
+}
+
+std::u16string GetChallengeCupKnockoutText(int round, int leg)
+{
+    if (round == cuprec::kCupFinalRound)
+        return Localized(u"컵 결승전");
+    if (round < 2 || round > 4)
+        return {};
+    return LobbyFormat(u"%s %d차", Localized(cuprec::kStageRoundNames1[static_cast<std::size_t>(round - 2)]).c_str(),
+                       leg);
+}
+
+std::u16string GetInternationalCupStageText(int round, int leg)
+{
+    if (round < 1 || round > 3)
+        return {};
+    return LobbyFormat(u"%s %d차", Localized(cuprec::kStageRoundNames2[static_cast<std::size_t>(round - 1)]).c_str(),
+                       leg);
 }
 
 std::u16string CupLegLine(OBMatchEntry const& m, int leg, std::u16string const& homeName,
@@ -232,12 +254,16 @@ void PCupTeamInfo::SetTeamOn(std::int32_t team, int markOwn, int fit, bool left)
             crest->RestoreLayerGeometry();
         }
     }
-    if (markOwn && league) {
+    // The highlight follows the own team's match of the current day of the
+    // season schedule: hidden on a league day, kept without a day.
+    CMyInfo* me = CMyInfo::GetInstance();
+    SScheduleDayEntry const* today = markOwn && league && me ? me->GetItemEntry(me->GetCurrentRoundIndex()) : nullptr;
+    if (today)
         if (CPane* mark = GetChildByIndex(kHighlight)) {
-            OBMatchEntry const* m = cuprec::OwnMatchToday(*league);
+            OBMatchEntry const* m =
+                FindCupTeamMatch(league->m_cupSchedule, today->round, today->group, today->index, league->GetTeamId());
             mark->Show(m && (m->home == team || m->away == team) ? 1 : 0, 0);
         }
-    }
 }
 
 void PCupScore::SetScore(int first, int second, int mark)
@@ -248,6 +274,54 @@ void PCupScore::SetScore(int first, int second, int mark)
         t->SetTextInt(second);
     if (CPane* m = GetChildByIndex(kMark))
         m->Show(mark ? 1 : 0, 0);
+}
+
+// ---- one cup match
+
+PCupMatchInfo::PCupMatchInfo()
+{
+    for (int c : {kHome, kAway})
+        RegisterChildCreator(&NewPane<PCupTeamRightInfo>, SStaticID {c});
+}
+
+void PCupMatchInfo::SetMatch(std::int32_t home, std::int32_t away, std::uint8_t kind, std::int16_t round,
+                             std::int16_t group, std::int16_t day)
+{
+    m_home = home;
+    m_away = away;
+    m_kind = kind;
+    m_round = round;
+    m_group = group;
+    m_day = day;
+    UpdateAll();
+}
+
+int PCupMatchInfo::OnInitialUpdate()
+{
+    for (int c : {kEmblemCup, kEmblemInternational})
+        if (CPane* e = GetChildByIndex(c))
+            e->Show(0, 0);
+    return CInrCtrl::OnInitialUpdate();
+}
+
+void PCupMatchInfo::OnUpdate()
+{
+    if (m_home == 0 || m_away == 0)
+        return;
+    if (auto* l = GetChild<PCupTeamInfo>(kHome))
+        l->SetTeam(m_home, 0, 1);
+    if (auto* l = GetChild<PCupTeamInfo>(kAway))
+        l->SetTeam(m_away, 0, 1);
+    cuprec::Text(this, kCupName, GetCupDisplayName(m_kind));
+    std::u16string stage;
+    if (m_kind == 1)
+        stage = m_round > 1 ? GetChallengeCupKnockoutText(m_round, m_day) : GetChallengeCupGroupText(m_group, m_day);
+    else if (m_kind == 2)
+        stage = GetInternationalCupStageText(m_round, m_day);
+    cuprec::Text(this, kStage, stage);
+    if (m_kind == 1 || m_kind == 2)
+        if (CPane* e = GetChildByIndex(m_kind == 1 ? kEmblemCup : kEmblemInternational))
+            e->Show(1, 0);
 }
 
 // ---- group stage
@@ -590,6 +664,8 @@ int TCupRecordBracketPopup<Kind>::OnChildBtnClicked(CPaneID* id, std::intptr_t p
         return CCupRecordPopupBase::OnChildBtnClicked(id, param);
     LogInfo("[CCupRecord%sPopup] closed", Kind == 1 ? "Tournament" : "AsianTournament");
     ZRef<CPane> self(this);
+    // A special match waiting is offered first; the popup closes after it.
+    ShowSpecialMatchPopupIfPending(LeagueSeasonHost());
     this->Close();
     return 1;
 }

@@ -30,6 +30,14 @@ std::u16string CupGroupName(int key);
 // The knock-out round names: kind 1 by index 0 to 3 ("16강" ... "결승"),
 // kind 2 by index 0 to 2 ("8강" ... "결승"); anything else the empty text.
 std::u16string CupRoundName(int kind, int index);
+// The stage texts of a cup match. The cup (kind 1): a group day "컵 A조 3일"
+// (groups 0 to 7), a knock-out leg "컵 16강 1차" for rounds 2 to 4 and the
+// final (round 5) "컵 결승전" alone; the international cup (kind 2): "컵 8강
+// 1차" ... "컵 결승전 2차" for rounds 1 to 3. Anything outside the tables the
+// empty text.
+std::u16string GetChallengeCupGroupText(int group, int day);
+std::u16string GetChallengeCupKnockoutText(int round, int leg);
+std::u16string GetInternationalCupStageText(int round, int leg);
 
 // One leg's line of a tie's tooltip: the first leg (even leg) from the home
 // side, the second leg from its away side, so both lines start with the
@@ -100,6 +108,24 @@ class PCupScore : public CInrCtrl {
 public:
     enum : int { kFirst = 0, kSecond = 2, kMark = 3 };
     void SetScore(int first, int second, int mark);
+};
+
+// One cup match, placed by a cup match's waiting room: both teams, the
+// cup's name and emblem and the stage. Nothing changes until both teams are
+// known.
+class PCupMatchInfo : public CInrCtrl {
+public:
+    enum : int { kBack = 0, kHome = 1, kAway = 2, kEmblemCup = 3, kEmblemInternational = 4, kCupName = 5, kStage = 6 };
+    PCupMatchInfo();
+    void SetMatch(std::int32_t home, std::int32_t away, std::uint8_t kind, std::int16_t round, std::int16_t group,
+                  std::int16_t day);
+    int OnInitialUpdate() override;
+    void OnUpdate() override;
+
+private:
+    std::int32_t m_home = 0, m_away = 0;
+    std::uint8_t m_kind = 0;
+    std::int16_t m_round = -1, m_group = -1, m_day = 0;
 };
 
 // ---- group stage

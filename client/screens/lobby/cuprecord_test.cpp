@@ -5,6 +5,7 @@
 #include "client/screens/lobby/cuprecord.h"
 
 #include "client/data/managers/leaguecontext.h"
+#include "client/screens/lobby/leagueseason.h"
 #include "client/screens/lobby/quest_test_support.h"
 #include "client/ui/common/dialogrequests.h"
 #include "client/ui/controls/txtctrl.h"
@@ -157,6 +158,38 @@ TEST_F(cuprecord_Cup, TheBracketPopupLabelsTooltipsLinesAndStatus)
         EXPECT_FALSE(bracket->GetChildByIndex(line)->IsVisible()) << line;
     popup->OnChildBtnClicked(CPaneID::Make({CCupRecordTournamentPopup::kClose}).get(), 0);
     EXPECT_EQ(CPaneMan::GetInstance()->GetRoot()->GetNthDescendant<CCupRecordTournamentPopup>(0, false), nullptr);
+}
+
+namespace {
+
+class CSpecialMatchHost : public ILeagueSeasonHost {
+public:
+    void Open(char const* what) override { opened.push_back(what); }
+    std::vector<std::string> opened;
+};
+
+} // namespace
+
+TEST_F(cuprecord_Cup, ClosingABracketOffersAWaitingSpecialMatchFirst)
+{
+    CSpecialMatchHost season;
+    SetLeagueSeasonHost(&season);
+    SetCup(2, 1, 1);
+    for (int kind : {1, 2}) {
+        for (std::int32_t flag : {0, 1}) {
+            SetFreeData(10007, flag, 0, 0);
+            season.opened.clear();
+            ASSERT_TRUE(OpenRegisteredDialog(SDialogRequest {
+                kind == 1 ? "CCupRecordTournamentPopup" : "CCupRecordAsianTournamentPopup", {}, {}}));
+            CPane* popup = kind == 1 ? static_cast<CPane*>(pm->GetRoot()->GetNthDescendant<CCupRecordTournamentPopup>(0, false))
+                                     : pm->GetRoot()->GetNthDescendant<CCupRecordAsianTournamentPopup>(0, false);
+            ASSERT_NE(popup, nullptr);
+            popup->OnChildBtnClicked(CPaneID::Make({CCupRecordTournamentPopup::kClose}).get(), 0);
+            EXPECT_EQ(season.opened, flag ? std::vector<std::string> {"CSpecialMatchPopup"} : std::vector<std::string> {})
+                << kind << "/" << flag;
+        }
+    }
+    SetLeagueSeasonHost(nullptr);
 }
 
 TEST_F(cuprecord_Cup, TheInternationalCupsFinalWonLeavesTheFinalDark)
@@ -339,4 +372,86 @@ TEST_F(cuprecord_Views, TheFinalOfTheCupAndTheInternationalCupsSemiFinal)
     auto* abar = a->GetChild<CPrgCtrl>(as.bar);
     EXPECT_EQ(abar->GetPos(), 2);
     EXPECT_FALSE(a->GetNthChild(3)->IsVisible());
+}
+
+// ---- one cup match
+
+TEST(cuprecord_Rules, StageTextsOfBothCupsAndNoneOutsideTheirTables)
+{
+    EXPECT_EQ(GetChallengeCupGroupText(2, 3), u"컵 C조 3일");
+    EXPECT_EQ(GetChallengeCupGroupText(7, 6), u"컵 H조 6일");
+    for (int g : {-1, 8, 255})
+        EXPECT_EQ(GetChallengeCupGroupText(g, 1), u"") << g;
+    EXPECT_EQ(GetChallengeCupKnockoutText(2, 1), u"컵 16강 1차");
+    EXPECT_EQ(GetChallengeCupKnockoutText(3, 2), u"컵 8강 2차");
+    EXPECT_EQ(GetChallengeCupKnockoutText(4, 1), u"컵 준 결승 1차");
+    EXPECT_EQ(GetChallengeCupKnockoutText(5, 1), u"컵 결승전") << "the final has one leg";
+    for (int r : {0, 1, 6, -1, 32767})
+        EXPECT_EQ(GetChallengeCupKnockoutText(r, 1), u"") << r;
+    EXPECT_EQ(GetInternationalCupStageText(1, 1), u"컵 8강 1차");
+    EXPECT_EQ(GetInternationalCupStageText(2, 2), u"컵 준 결승 2차");
+    EXPECT_EQ(GetInternationalCupStageText(3, 1), u"컵 결승전 1차");
+    for (int r : {0, 4, -1})
+        EXPECT_EQ(GetInternationalCupStageText(r, 1), u"") << r;
+}
+
+namespace {
+
+class CCupMatchInfoHost : public TPartedInitPane<PCupMatchInfo> {
+public:
+    CCupMatchInfoHost() : TPartedInitPane<PCupMatchInfo>(u"xml\\_cupmatchinfo.xml", 2) {}
+};
+
+} // namespace
+
+TEST_F(cuprecord_Cup, OneCupMatchShowsTeamsCupStageAndEmblem)
+{
+    ZRef<CCupMatchInfoHost> info = new CCupMatchInfoHost();
+    ASSERT_TRUE(info->Create());
+    info->InitialUpdateAll();
+    CPane* cup = info->GetChildByIndex(PCupMatchInfo::kEmblemCup);
+    CPane* international = info->GetChildByIndex(PCupMatchInfo::kEmblemInternational);
+    ASSERT_NE(cup, nullptr);
+    ASSERT_NE(international, nullptr);
+    EXPECT_FALSE(cup->IsVisible());
+    EXPECT_FALSE(international->IsVisible());
+
+    // A team not known yet: nothing changes.
+    SetPaneText(info->GetChildByIndex(PCupMatchInfo::kStage), u"그대로");
+    info->SetMatch(kOwn, 0, 1, 1, 2, 3);
+    EXPECT_EQ(ChildText(info.get(), PCupMatchInfo::kStage), u"그대로");
+    EXPECT_EQ(ChildText(info.get(), PCupMatchInfo::kCupName), u"");
+    EXPECT_FALSE(cup->IsVisible());
+
+    // The cup's group day: both names (the own team's plain: no mark), group C
+    // day 3, the cup's emblem.
+    info->SetMatch(kOwn, kOwn + 1, 1, 1, 2, 3);
+    auto* home = info->GetChild<PCupTeamInfo>(PCupMatchInfo::kHome);
+    auto* away = info->GetChild<PCupTeamInfo>(PCupMatchInfo::kAway);
+    ASSERT_NE(home, nullptr);
+    ASSERT_NE(away, nullptr);
+    EXPECT_EQ(ChildText(home, PCupTeamInfo::kName), u"팀A");
+    EXPECT_EQ(ChildText(away, PCupTeamInfo::kName), u"팀B");
+    EXPECT_EQ(ChildText(info.get(), PCupMatchInfo::kCupName), u"유럽 챌린지 컵");
+    EXPECT_EQ(ChildText(info.get(), PCupMatchInfo::kStage), u"컵 C조 3일");
+    EXPECT_TRUE(cup->IsVisible());
+    EXPECT_FALSE(international->IsVisible());
+    // The crest fitted to the right: x = 3 - 2w, y = 2 - h/2 of the 20 x 20 crest.
+    const PANERECT crest = home->GetChildByIndex(PCupTeamInfo::kCrest)->GetRect();
+    EXPECT_EQ(crest.left, 3 - 2 * 20);
+    EXPECT_EQ(crest.top, 2 - 10);
+
+    // A knock-out leg of the cup, then the international cup's semi-final.
+    info->SetMatch(kOwn + 2, kOwn, 1, 3, -1, 2);
+    EXPECT_EQ(ChildText(info.get(), PCupMatchInfo::kStage), u"컵 8강 2차");
+    EXPECT_EQ(ChildText(home, PCupTeamInfo::kName), u"팀C");
+    info->SetMatch(kOwn, kOwn + 3, 2, 2, -1, 1);
+    EXPECT_EQ(ChildText(info.get(), PCupMatchInfo::kCupName), u"인터내셔널 컵");
+    EXPECT_EQ(ChildText(info.get(), PCupMatchInfo::kStage), u"컵 준 결승 1차");
+    EXPECT_TRUE(international->IsVisible());
+    // Any other kind: no name, no stage.
+    info->SetMatch(kOwn, kOwn + 3, 3, 2, -1, 1);
+    EXPECT_EQ(ChildText(info.get(), PCupMatchInfo::kCupName), u"");
+    EXPECT_EQ(ChildText(info.get(), PCupMatchInfo::kStage), u"");
+    info->Close();
 }

@@ -15,6 +15,8 @@
 #include "client/ui/controls/txtctrl.h"
 #include "client/screens/lobby/lobby_test_support.h"
 
+#include "client/ui/common/crestplayer.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -129,6 +131,10 @@ TEST_F(leaguefinish_Dialog, RankSentenceMvpAndTheSquadList)
     Standings(9);
     // 14 players; two of 3 goals: the earlier one is the MVP.
     Squad({0, 3, 1, 3, 0, 0, 0, 0, 0, 0, 0, 0, 0, 2});
+    OBMMPlayer mvp;
+    mvp.playerId = kFirstPlayer + 1;
+    mvp.displayName = ZXStringW(u"선수B");
+    Context().m_squad.AddTail(mvp);
     CLeagueFinishDialog* d = Open();
     ASSERT_NE(d, nullptr);
     auto* player = d->GetChild<PLeagueFinishPlayer>(CLeagueFinishDialog::kPlayer);
@@ -136,6 +142,11 @@ TEST_F(leaguefinish_Dialog, RankSentenceMvpAndTheSquadList)
     EXPECT_EQ(ChildText(player, PLeagueFinishPlayer::kRankText), u"9위로 이번 시즌을 마쳤습니다.");
     EXPECT_TRUE(player->GetChildByIndex(PLeagueFinishPlayer::kUpperHalf)->IsVisible()) << "rank 9 of 20";
     EXPECT_EQ(FindSeasonMvp(), kFirstPlayer + 1);
+    // The MVP's crest: his shirt number and, as the team's captain, the mark.
+    auto* crest = player->GetChild<PCrestPlayer>(PLeagueFinishPlayer::kCrest);
+    ASSERT_NE(crest, nullptr);
+    EXPECT_EQ(ChildText(crest, PCrestPlayer::kNumber), u"0") << "no number given yet";
+    EXPECT_FALSE(crest->GetChildByIndex(PCrestPlayer::kCaptain)->IsVisible());
     PLeagueFinishPlayerList* list = player->List();
     ASSERT_NE(list, nullptr);
     ASSERT_EQ(list->ItemCount(), 14);
@@ -150,9 +161,15 @@ TEST_F(leaguefinish_Dialog, RankSentenceMvpAndTheSquadList)
 
     Context().m_standings.RemoveAll();
     Standings(10);
+    INSTANTTEAM& own = *CGameContext::GetInstance()->ownTeam;
+    own.GetPlayer(kFirstPlayer + 1)->EffectiveStats.extra[0] = 10;
+    own.TacticSets[0].roles[0] = kFirstPlayer + 1;
     d = Open();
     player = d->GetChild<PLeagueFinishPlayer>(CLeagueFinishDialog::kPlayer);
     EXPECT_FALSE(player->GetChildByIndex(PLeagueFinishPlayer::kUpperHalf)->IsVisible()) << "rank 10 of 20";
+    crest = player->GetChild<PCrestPlayer>(PLeagueFinishPlayer::kCrest);
+    EXPECT_EQ(ChildText(crest, PCrestPlayer::kNumber), u"10");
+    EXPECT_TRUE(crest->GetChildByIndex(PCrestPlayer::kCaptain)->IsVisible());
     d->Close();
 }
 

@@ -33,9 +33,6 @@ std::function<SLeagueItemState()>& ItemStateSource()
     return source;
 }
 
-// The special match the entry offers while FreeData 10007 holds 1.
-constexpr std::int32_t kSpecialMatchOfferData = 10007;
-constexpr std::int32_t kOfferedSpecialMatch = 111205;
 // The league news the entry asks for: the items marked for the league
 // play screen.
 constexpr int kLeaguePlayNews = 70;
@@ -75,10 +72,17 @@ SLeagueItemState CurrentLeagueItemState()
     s.difficulty = league->m_teamBlock.GetCurrentDifficulty();
     s.grade = MyLeagueGrade().current;
     s.matchThisRound = league->IsUserInCurrentRound();
-    if (CMyInfo* me = CMyInfo::GetInstance())
+    if (CMyInfo* me = CMyInfo::GetInstance()) {
         s.dayIndex = me->GetCurrentRoundIndex();
-    // The client keeps no day-by-day schedule array yet: no entry is
-    // known, so the day-bound items are refused with their texts.
+        if (SScheduleDayEntry const* e = me->GetItemEntry(s.dayIndex)) {
+            s.hasToday = true;
+            s.today = *e;
+        }
+        if (SScheduleDayEntry const* e = me->GetItemEntry(s.dayIndex - 1)) {
+            s.hasPrevious = true;
+            s.previous = *e;
+        }
+    }
     return s;
 }
 
@@ -161,13 +165,7 @@ int CLeaguePlayPane::OnInitialUpdate()
             st.cupRecordPopup = false;
             return;
         }
-        std::shared_ptr<COBLeagueContext> league = GetMyLeagueContext();
-        FreeData offer;
-        if (league && league->GetFreeData(kSpecialMatchOfferData, offer) && offer.m_nArg1 == 1) {
-            LogInfo("[CLeaguePlayPane] special match %d offered", kOfferedSpecialMatch);
-            SetOfferedSpecialMatch(kOfferedSpecialMatch);
-            h.Open("CSpecialMatchPopup");
-        }
+        ShowSpecialMatchPopupIfPending(h);
     };
     steps.beforeOptions = [&] {
         st.furtherNotice = false;

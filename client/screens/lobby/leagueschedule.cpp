@@ -7,6 +7,7 @@
 #include "client/screens/lobby/lobbyhost.h"
 #include "client/ui/common/itemuse.h"
 #include "client/screens/lobby/leagueseason.h"
+#include "client/screens/lobby/seasonschedule.h"
 #include "client/ui/common/screens.h"
 #include "client/ui/common/screenswitch.h"
 #include "client/ui/controls/btnctrl.h"
@@ -39,6 +40,7 @@ void SetCaption(CPane& block, int which)
 
 CLeaguePlaySchedule::CLeaguePlaySchedule()
 {
+    RegisterChildCreator(&NewPane<PSchedule>, SStaticID {kSchedule});
     RegisterChildCreator(&NewPane<CBtnCtrl>, SStaticID {kTab});
     RegisterChildCreator(&NewPane<CBtnCtrl>, SStaticID {kTimeMachine});
 }

@@ -1,6 +1,7 @@
 // The season steps and replies shared by the league play screen and the
 // multi-play lobby.
 #include "client/screens/lobby/leagueseason.h"
+#include "client/screens/lobby/afcpopups.h"
 
 #include "client/bridge/gamecontext.h"
 #include "client/core/app/clientapp.h"
@@ -123,6 +124,20 @@ bool ILeagueSeasonHost::ReadLeagueData(CInPacket& in)
 }
 
 void SetLeagueSeasonHost(ILeagueSeasonHost* host) { g_seasonHost = host; }
+bool ShowSpecialMatchPopupIfPending(ILeagueSeasonHost& h)
+{
+    // The offer stands while FreeData 10007 holds 1; the team is fixed.
+    constexpr std::int32_t kOfferData = 10007, kOfferedTeam = 111205;
+    std::shared_ptr<COBLeagueContext> league = GetMyLeagueContext();
+    FreeData offer;
+    if (!league || !league->GetFreeData(kOfferData, offer) || offer.m_nArg1 != 1)
+        return false;
+    LogInfo("[CLeaguePlayPane] special match %d offered", kOfferedTeam);
+    SetOfferedSpecialMatch(kOfferedTeam);
+    h.Open("CSpecialMatchPopup");
+    return true;
+}
+
 ILeagueSeasonHost& LeagueSeasonHost()
 {
     static ILeagueSeasonHost fallback;

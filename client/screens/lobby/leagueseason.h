@@ -59,6 +59,9 @@ public:
     // throws the client's fatal error (ZEXC_BAD_DATA) on.
     virtual bool ReadLeagueData(CInPacket& in);
 };
+// The special match's challenge (team 111205), opened by name while the
+// league context's FreeData 10007 holds 1 first; false when none waits.
+bool ShowSpecialMatchPopupIfPending(ILeagueSeasonHost& h);
 // The league play screen's host (the default when none is installed).
 void SetLeagueSeasonHost(ILeagueSeasonHost* host);
 ILeagueSeasonHost& LeagueSeasonHost();

@@ -3,6 +3,7 @@
 // services of the main bar, the root's announcements and the server's text
 // balloon; the guide window of the event list; the memo messages; and the
 // league play screen's frame, the lobby's home screen.
+#include "client/data/managers/session.h"
 #include "client/handlers/teamhandlers.h"
 #include "client/ui/common/partedpane.h"
 #include "client/ui/panes/screenservices.h"
@@ -135,13 +136,7 @@ private:
 };
 
 // ---- league play screen: league items (leagueplay.cpp)
-// A day of the user's schedule: kind 1 a cup day (index the day within the
-// cup round, round 0 the group stage, group the user's group or pairing),
-// kind 0 a league day (index the league round, round and group -1).
-struct SScheduleDayEntry {
-    std::uint8_t kind = 0;
-    std::int16_t index = 0, round = -1, group = -1;
-};
+// The day entries are the session's season schedule (SScheduleDayEntry).
 // What the league items' checks read: the AI difficulty, the league grade
 // (0 without a league), whether the own team plays this round, the day
 // index and the current and previous day entries (absent when the schedule
