@@ -1365,6 +1365,8 @@ int PCardAuction::OnPacket(int type, CInPacket& packet)
         }
         case kCardAuctionList:
             CAuctionCardStore::GetInstance()->ReadMarketList(packet);
+            LogInfo("[PCardAuction] market list (219): %zu auctions",
+                    CAuctionCardStore::GetInstance()->Market().size());
             RebuildList(false);
             RefreshDetail();
             consumed = 1;

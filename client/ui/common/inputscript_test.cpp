@@ -249,6 +249,36 @@ TEST_F(InputScriptPress, AClickWaitsWhileAnAncestorAwaitsItsReply)
     RegisterInputScriptFinder("awaitprobe", [](std::string const&) -> CPane* { return nullptr; });
 }
 
+// Typed text goes to the focused edit only while everything above it takes
+// input: the script holds it while the edit's page awaits a reply.
+TEST_F(InputScriptPress, TypingWaitsWhileTheFocusedPanesPageAwaitsItsReply)
+{
+    ASSERT_EQ(s_device->initResult, D3D_OK);
+    CPaneMan* pm = CPaneMan::GetInstance();
+    pm->SetClock([] { return static_cast<DWORD>(1000); });
+    ASSERT_TRUE(pm->CreateRoot(new CPane()));
+    auto* page = new CPane();
+    ASSERT_TRUE(page->Create(pm->GetRoot(), {0, 0, 200, 200}, 0, -1, 0));
+    auto* box = new CPane();
+    ASSERT_TRUE(box->Create(page, {10, 10, 60, 30}, 0, -1, 0));
+    pm->SetFocusPane(box);
+
+    std::string error;
+    auto steps = ParseInputScript("type 5500\n", error);
+    ASSERT_TRUE(steps) << error;
+    CInputScript script(*steps, 60000);
+    page->SendPacket(CSendPacket(177), 218, 0);
+    script.Step(0);
+    script.Step(100);
+    EXPECT_FALSE(script.Done()) << "the text would be dropped: the page awaits 218";
+    CSendPacket reply(218);
+    CInPacket in(reply);
+    pm->DispatchPacket(218, in, nullptr);
+    script.Step(200);
+    EXPECT_TRUE(script.Done()) << "the reply is in: the text goes";
+    pm->SetFocusPane(nullptr);
+}
+
 // A screen grabber holds the walk on its screen until it has its pictures.
 TEST(InputScript, AFileWaitEndsWhenTheFileIsMade)
 {
