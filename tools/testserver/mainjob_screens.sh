@@ -246,13 +246,13 @@ if [ "$walk" = auction_finished ]; then
     # Then the card screen's market: the search's list, the typed bid's
     # refusal, its question and its notice (the deferred notices are modal
     # boxes under a display: Enter closes them), the guide's notice and
-    # the guide.
+    # the guide (its name box keeps the keyword, so its hint is not shown).
     "auctionfound|click 2 4 1 10 0 0||남은시간|즉시구매가"
     "auctionrefused@340x140+342+310|wait log [PCardAuction] bid of 5100 on auction 99001 refused|key 13|입찰단위에 맞게"
     "auctionbidask@340x140+342+310|wait log [PCardAuction] bid of 5500 on auction 99001 sent|key 13|입찰 하시겠습니까"
     "auctionbiddone@340x140+342+310|sleep 500|key 13|입찰하였습니다"
     "auctionguidenotice@340x140+342+310|wait log [PCardAuction] 27 players: to the guide|key 13|검색 가이드로 이동합니다"
-    "auctionguide|sleep 1500||선수이름검색|선수 구분|능력치|선택카드검색|초기화"
+    "auctionguide|sleep 1500||선수 구분|능력치|선택카드검색|포지션|국가"
   )
 fi
 # ---- (end of the finished-auctions walk)
