@@ -25,6 +25,7 @@
 #include "client/screens/cards/blackcard.h"
 #include "client/ui/common/bufftooltip.h"
 #include "client/data/static/permanentdata.h"
+#include "client/screens/cards/auctionlegend_test_support.h"
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -285,22 +286,7 @@ TEST_F(auctionsearch_Page, SixMatchesGoToTheGuideAndTheTickedBoxSilencesTheNotic
 // is the position's long name.
 TEST_F(auctionsearch_Page, GuideRowsCarryTheLegendsTooltipAndTheLongPosition)
 {
-    SPermanentDataSetup setup;
-    setup.loadThreads = 1;
-    auto data = std::make_unique<COBPermanentData>(std::move(setup));
-    OBTeam team;
-    team.leagueInfoSet = 1;
-    data->m_teams.SetAt(700, team);
-    for (int i = 0; i < 6; ++i) {
-        OBPlayer p;
-        p.lastName = ZXStringW(u"박");
-        p.firstName = ZXStringW(i == 0 ? u"전설" : u"보통");
-        p.playerClass = i == 0 ? 3 : 0;
-        OBPlayerVarAttrAndPosition b {};
-        b.position = 0;
-        p.blocks.SetAt(700, b);
-        data->m_players.SetAt(501 + i, p);
-    }
+    auto data = MakeLegendAndOthers(501, {502, 503, 504, 505, 506});
     ASSERT_EQ(COBPermanentData::Published(), data.get());
     COfflineGameResultMgr results {data.get(), u"/nonexistent/ob2-test-state"};
     ASSERT_TRUE(AddTestBonuses(results, {{1, 3, u"bonus", {501}}}));

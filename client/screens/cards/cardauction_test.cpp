@@ -12,6 +12,7 @@
 #include "client/data/rules/auctionprice.h"
 #include "client/data/static/offlineresults_test_support.h"
 #include "client/data/static/permanentdata.h"
+#include "client/screens/cards/auctionlegend_test_support.h"
 #include "client/net/packet.h"
 #include "client/ui/common/dialog_test_support.h"
 #include "client/ui/controls/btnctrl.h"
@@ -553,20 +554,7 @@ TEST_F(cardauction_Page, RecommendedRowsAndTheDetailOfTheSelection)
 // click on a row's card button opens the player's detail graph.
 TEST_F(cardauction_Page, ALegendsRowCarriesHisTooltipAndADoubleClickOpensTheGraph)
 {
-    SPermanentDataSetup setup;
-    setup.loadThreads = 1;
-    auto data = std::make_unique<COBPermanentData>(std::move(setup));
-    OBTeam team;
-    team.leagueInfoSet = 1;
-    data->m_teams.SetAt(700, team);
-    for (std::uint32_t id : {kPriced, 3102u}) {
-        OBPlayer p;
-        p.lastName = ZXStringW(u"박");
-        p.firstName = ZXStringW(id == kPriced ? u"전설" : u"보통");
-        p.playerClass = id == kPriced ? 3 : 0;
-        p.blocks.SetAt(700, OBPlayerVarAttrAndPosition {});
-        data->m_players.SetAt(static_cast<std::int32_t>(id), p);
-    }
+    auto data = MakeLegendAndOthers(static_cast<std::int32_t>(kPriced), {3102});
     ASSERT_EQ(COBPermanentData::Published(), data.get());
     COfflineGameResultMgr results {data.get(), u"/nonexistent/ob2-test-state"};
     ASSERT_TRUE(AddTestBonuses(results, {{1, 3, u"bonus", {static_cast<std::int32_t>(kPriced)}}}));
