@@ -12,7 +12,8 @@ namespace ob2test {
 
 namespace {
 
-constexpr std::uint16_t kRequest = 177, kResult = 218;
+constexpr std::uint16_t kRequest = 177, kResult = 218, kListPush = 219;
+constexpr std::uint32_t kOtherBidder = 2999, kRaisedAuction = 15002;
 constexpr std::uint32_t kBidUnit = 500;
 constexpr char16_t kBelowMinimum[] = u"최소 입찰가보다 낮은 금액으로 입찰할 수 없습니다.";
 constexpr char16_t kHasBidder[] = u"입찰자가 있는 경매물건은 취소할 수 없습니다.";
@@ -58,7 +59,47 @@ AuctionLot Lot(std::uint32_t id, std::uint32_t player, std::int32_t remaining, s
     return l;
 }
 
+bool InGroup(const AuctionLot& l, std::uint32_t player) { return l.player == player && l.remaining > 0; }
+
+std::uint32_t CountRunning(const std::vector<std::uint32_t>& players, const std::vector<AuctionLot>& pool)
+{
+    std::uint32_t total = 0;
+    for (std::uint32_t p : players)
+        total += static_cast<std::uint32_t>(
+            std::count_if(pool.begin(), pool.end(), [p](const AuctionLot& l) { return InGroup(l, p); }));
+    return total;
+}
+
+std::vector<std::uint32_t> PlayersOf(const std::vector<AuctionLot>& list)
+{
+    std::vector<std::uint32_t> players;
+    for (const AuctionLot& l : list)
+        if (std::find(players.begin(), players.end(), l.player) == players.end())
+            players.push_back(l.player);
+    return players;
+}
+
+// Every running auction a market list may show.
+std::vector<AuctionLot> MarketPool(const AuctionEconomy& e)
+{
+    std::vector<AuctionLot> pool = e.recommended;
+    pool.insert(pool.end(), e.searchOnly.begin(), e.searchOnly.end());
+    return pool;
+}
+
 } // namespace
+
+void PutMarketList(Writer& w, const std::vector<std::uint32_t>& players, const std::vector<AuctionLot>& pool)
+{
+    w.U32(CountRunning(players, pool)).U32(static_cast<std::uint32_t>(players.size()));
+    for (std::uint32_t p : players) {
+        const std::vector<std::uint32_t> one {p};
+        w.U32(p).U32(CountRunning(one, pool));
+        for (const AuctionLot& l : pool)
+            if (InGroup(l, p))
+                PutAuctionLot(w, l);
+    }
+}
 
 void PutAuctionLot(Writer& w, const AuctionLot& l)
 {
@@ -69,7 +110,7 @@ void PutAuctionLot(Writer& w, const AuctionLot& l)
 
 AuctionEconomy SampleAuctionEconomy(std::uint32_t user)
 {
-    constexpr std::uint32_t other = 2999;
+    constexpr std::uint32_t other = kOtherBidder;
     constexpr std::int32_t hour = 3600, day = 86400;
     AuctionEconomy e;
     e.user = user;
@@ -78,8 +119,10 @@ AuctionEconomy SampleAuctionEconomy(std::uint32_t user)
     // and 5,000).
     const std::uint32_t best[] = {1011, 1010, 1008, 1005, 1001};
     std::uint32_t id = 15001;
-    for (std::uint32_t p : best)
-        e.recommended.push_back(Lot(id++, p, 5 * hour + static_cast<std::int32_t>(id % 7) * 600, 6000, 0, 0, 12000));
+    for (std::uint32_t p : best) {
+        const std::uint32_t lot = id++;
+        e.recommended.push_back(Lot(lot, p, 5 * hour + static_cast<std::int32_t>(lot % 7) * 600, 6000, 0, 0, 12000));
+    }
     e.recommended[1].bid = 7000;
     e.recommended[1].topBidder = other;
     e.recommended[2].remaining = hour + 1800; // red: under two hours
@@ -99,6 +142,9 @@ AuctionEconomy SampleAuctionEconomy(std::uint32_t user)
     for (auto* list : {&e.myBids, &e.myGoods})
         for (AuctionLot& l : *list)
             l.grade = static_cast<std::uint8_t>(l.id % 4);
+    // Found only by a search: one running auction of player 1029 (the
+    // one-syllable keyword's only player).
+    e.searchOnly.push_back(Lot(99001, 1029, 9 * hour, 4000, 4500, other, 9000));
     return e;
 }
 
@@ -113,19 +159,21 @@ OutMessage MakeAuctionFinishedReport(const AuctionEconomy& e)
     return OutMessage::Make(221, w.bytes());
 }
 
-Responder WithAuctionMarket(Responder inner, std::uint32_t user, bool report)
+Responder WithAuctionMarket(Responder inner, std::uint32_t user, AuctionCues cues)
 {
+    const bool report = cues.report;
     auto economy = std::make_shared<AuctionEconomy>(SampleAuctionEconomy(user));
     // The finished-auctions report's account: one more sale ended with a
     // bidder while the user was away.
     if (report) {
-        AuctionLot sold = Lot(42001, 1080, -2 * 3600, 7000, 15000, 2999);
+        AuctionLot sold = Lot(42001, 1080, -2 * 3600, 7000, 15000, kOtherBidder);
         sold.grade = 1;
         economy->myGoods.push_back(sold);
     }
     auto lock = std::make_shared<std::mutex>();
     auto reported = std::make_shared<bool>(false);
-    return [inner = std::move(inner), economy, lock, report, reported](
+    auto pushed = std::make_shared<bool>(false);
+    return [inner = std::move(inner), economy, lock, report, reported, cues, pushed](
                const InMessage& m, const std::function<void(const std::string&)>& log) {
         std::vector<Answer> out;
         // The list requests with a 0 (sub-codes 7 and 8: the notice pane's,
@@ -162,30 +210,24 @@ Responder WithAuctionMarket(Responder inner, std::uint32_t user, bool report)
                     players.push_back(player);
                 if (players.size() != n || !r.AtEnd())
                     break;
+                if (cues.silentSearch) {
+                    log("[auction] search of " + std::to_string(n) + " players left unanswered");
+                    break;
+                }
+                e.shownPlayers = players;
+                const std::vector<AuctionLot> pool = MarketPool(e);
                 Writer w = Header(0, true, 0, 0, u"");
-                std::vector<std::vector<const AuctionLot*>> groups;
-                std::uint32_t total = 0;
-                for (std::uint32_t p : players) {
-                    groups.emplace_back();
-                    for (const AuctionLot& l : e.recommended)
-                        if (l.player == p && l.remaining > 0)
-                            groups.back().push_back(&l);
-                    total += static_cast<std::uint32_t>(groups.back().size());
-                }
-                w.U32(total).U32(static_cast<std::uint32_t>(groups.size()));
-                for (std::size_t g = 0; g < groups.size(); ++g) {
-                    w.U32(players[g]).U32(static_cast<std::uint32_t>(groups[g].size()));
-                    for (const AuctionLot* l : groups[g])
-                        PutAuctionLot(w, *l);
-                }
+                PutMarketList(w, players, pool);
                 out.push_back({OutMessage::Make(kResult, w.bytes())});
-                log("[auction] search of " + std::to_string(n) + " players: " + std::to_string(total) + " auctions");
+                log("[auction] search of " + std::to_string(n) + " players: " +
+                    std::to_string(CountRunning(players, pool)) + " auctions");
                 break;
             }
             case 13: {
                 std::uint32_t formation = 0;
                 if (!r.U32(formation) || !r.AtEnd())
                     break;
+                e.shownPlayers = PlayersOf(e.recommended);
                 Writer w = Header(13, true, 0, 0, u"");
                 w.U32(static_cast<std::uint32_t>(e.recommended.size()));
                 for (const AuctionLot& l : e.recommended) {
@@ -217,7 +259,7 @@ Responder WithAuctionMarket(Responder inner, std::uint32_t user, bool report)
                     break;
                 std::vector<AuctionLot> found;
                 for (int i = 0; i < n && r.U32(id); ++i)
-                    for (auto* list : {&e.recommended, &e.myBids, &e.myGoods})
+                    for (auto* list : {&e.recommended, &e.searchOnly, &e.myBids, &e.myGoods})
                         if (AuctionLot* l = Find(*list, id)) {
                             found.push_back(*l);
                             break;
@@ -234,6 +276,8 @@ Responder WithAuctionMarket(Responder inner, std::uint32_t user, bool report)
                 if (!r.U32(id) || !r.U32(amount) || !r.U32(seconds) || !r.AtEnd())
                     break;
                 AuctionLot* l = Find(e.recommended, id);
+                if (!l)
+                    l = Find(e.searchOnly, id);
                 if (!l)
                     l = Find(e.myBids, id);
                 const std::uint32_t minimum = !l ? 0 : l->bid ? l->bid + kBidUnit : l->start;
@@ -260,6 +304,24 @@ Responder WithAuctionMarket(Responder inner, std::uint32_t user, bool report)
                 PutAuctionLot(w, mine);
                 out.push_back({OutMessage::Make(kResult, w.bytes())});
                 log("[auction] bid of " + std::to_string(amount) + " on " + std::to_string(id) + " taken");
+                if (cues.pushAfterBid && !*pushed) {
+                    *pushed = true;
+                    // Another bidder raises the second recommended auction;
+                    // the list the user was shown last comes again.
+                    if (AuctionLot* raised = Find(e.recommended, kRaisedAuction)) {
+                        raised->bid += 2 * kBidUnit;
+                        raised->topBidder = kOtherBidder;
+                    }
+                    std::vector<std::uint32_t> players = e.shownPlayers;
+                    if (players.empty())
+                        players = PlayersOf(e.recommended);
+                    const std::vector<AuctionLot> pool = MarketPool(e);
+                    Writer list;
+                    PutMarketList(list, players, pool);
+                    out.push_back({OutMessage::Make(kListPush, list.bytes())});
+                    log("[auction] market list pushed (219): " + std::to_string(CountRunning(players, pool)) +
+                        " auctions");
+                }
                 break;
             }
             case 4:

@@ -30,6 +30,10 @@ struct AuctionLot {
 struct AuctionEconomy {
     std::uint32_t user = 0;
     std::vector<AuctionLot> recommended, myBids, myGoods;
+    // Running auctions that only a search finds (99001 of player 1029).
+    std::vector<AuctionLot> searchOnly;
+    // The players of the last list the user was sent (13 or a search).
+    std::vector<std::uint32_t> shownPlayers;
 };
 // The sample economy of a user: auctions 15001-15030 of the sample players
 // the formations recommend (1001, 1005, 1008, 1010, 1011) and of players 1075-1079.
@@ -38,12 +42,27 @@ AuctionEconomy SampleAuctionEconomy(std::uint32_t user);
 void PutAuctionLot(class Writer& w, const AuctionLot& lot);
 // Hexadecimal bytes, two digits each.
 
-// With report set, the lobby's welcome also carries 221 (the finished
-// bids and sales), the economy holds one more sold sale (42001 of player
-// 1080), and the lists' requests with a 0 (7, 8) are answered as well.
-// Sub-code 0 answers the market-list format for the ids asked; sub-code 11
-// takes the coupon flag as a u8 (market) or a u32 (finished dialog).
-Responder WithAuctionMarket(Responder inner, std::uint32_t user, bool report = false);
+// What a walk asks of the market beyond the plain answers.
+struct AuctionCues {
+    // The lobby's welcome also carries 221 (the finished bids and sales),
+    // the economy holds one more sold sale (42001 of player 1080), and the
+    // lists' requests with a 0 (7, 8) are answered as well.
+    bool report = false;
+    // Once the user's first bid is taken, another bidder raises auction
+    // 15002 and the market list of the players last shown (the last
+    // search's, else the recommended ones) is pushed (219).
+    bool pushAfterBid = false;
+    // Searches (sub-code 0) go unanswered.
+    bool silentSearch = false;
+};
+// Sub-code 0 answers the market-list format for the ids asked (the running
+// auctions of the economy, those found only by a search included);
+// sub-code 11 takes the coupon flag as a u8 (market) or a u32 (finished
+// dialog).
+Responder WithAuctionMarket(Responder inner, std::uint32_t user, AuctionCues cues = {});
+// The market-list format (219, and a search's answer after its header):
+// the auctions grouped by player in the order of players.
+void PutMarketList(Writer& w, const std::vector<std::uint32_t>& players, const std::vector<AuctionLot>& pool);
 // The welcome's report: the ended auctions of my bids and my goods.
 OutMessage MakeAuctionFinishedReport(const AuctionEconomy& e);
 

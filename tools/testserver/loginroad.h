@@ -110,6 +110,10 @@ struct Account {
     // The finished-auctions report (221) at the lobby's welcome, with one
     // more sale sold while the user was away (<auctions report="1"/>).
     std::uint8_t auctionReport = 0;
+    // push="1": the market list (219) pushed after the user's first bid;
+    // search="silent": searches go unanswered.
+    std::uint8_t auctionPush = 0;
+    bool auctionSilentSearch = false;
     // The options record's named values; keys as the client's defaults.
     struct Options { std::uint8_t camera = 1, expounder = 1, effect = 80, menu = 7, screen = 0; std::array<std::uint8_t, 17> keys {}; } options;
     std::vector<AccountGift> gifts;

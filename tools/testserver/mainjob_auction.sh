@@ -4,10 +4,14 @@
 # reported (<auctions report="1"/>): the input script
 # data/sample/input/auction_finished.txt logs in; the lobby's welcome brings
 # the report (221), the dialog opens on the bids tab, the walk collects all
-# of the sales tab and closes the collect-all result and the dialog. The
-# requests the server logged are decoded with Python's struct: the lists (8
-# and 7 with a 0), then 11, 11 (auction, player, the coupon flag as a u32)
-# and 5, the highest bid first.
+# of the sales tab and closes the collect-all result and the dialog; then,
+# on the card screen's market (push="1": the market list pushed after the
+# first bid taken), it searches a one-syllable name, types a bid refused
+# for its unit and a right one, and goes to the guide with a keyword of
+# 27 players. The requests the server logged are decoded with Python's
+# struct: the lists (8 and 7 with a 0), then 11, 11 (auction, player, the
+# coupon flag as a u32) and 5, the highest bid first; the search and the
+# bid.
 #   mainjob_auction.sh <repository> <build folder>
 set -uo pipefail
 top=$1
@@ -21,8 +25,8 @@ fail() { echo "FAIL: $*"; echo "--- output"; cat "$out"; exit 1; }
 . "$top/tools/testserver/walklib.sh"
 prog=$(walk_program_folder "$build") || fail "no program folder"
 
-sed 's|<auctions report="0"/>|<auctions report="1"/>|' "$top/data/sample/server/account.xml" >"$state/account.xml"
-grep -q '<auctions report="1"/>' "$state/account.xml" || fail "the account's auctions line changed"
+sed 's|<auctions report="0"/>|<auctions report="1" push="1"/>|' "$top/data/sample/server/account.xml" >"$state/account.xml"
+grep -q '<auctions report="1" push="1"/>' "$state/account.xml" || fail "the account's auctions line changed"
 
 walk_run_headless "$top" "$out" "$state" "$prog" \
     OB2_OBJECT_NAMESPACE="mainjob-auction-$$" \
@@ -52,14 +56,45 @@ for b in runs:
 want = [(11, 42001, 1080), (11, 15022, 1081), (5, 15023)]
 assert got == want, "run %r, want %r" % (got, want)
 lists = [b for b in bodies if b[0] in (7, 8)]
-# The dialog's (and the lobby notice pane's) list requests, a 0 after each.
-assert {tuple(b) for b in lists} == {(8, 0), (7, 0)}, "list requests %r" % lists
+# The dialog's (and the lobby notice pane's) list requests, a 0 after each;
+# the market's on its opening, a 1 after each.
+assert {tuple(b) for b in lists} == {(8, 0), (7, 0), (8, 1), (7, 1)}, "list requests %r" % lists
 print("decoded", len(runs), "settlements")
+# The card screen's market: the one-syllable search (sub-code 0: the
+# keyword as a u16 count of UTF-16LE units, a u32 count of ids, the ids)
+# and the typed bid (2: auction, amount, the seconds the client saw left).
+searches = [b for b in bodies if b[0] == 0]
+assert len(searches) == 1, "searches %r" % searches
+b = searches[0]
+(n,) = struct.unpack_from('<H', b, 1)
+keyword = b[3:3 + 2 * n].decode('utf-16-le')
+count, = struct.unpack_from('<I', b, 3 + 2 * n)
+ids = list(struct.unpack_from('<%dI' % count, b, 7 + 2 * n))
+assert (keyword, ids) == ('김', [1029]), "search %r %r" % (keyword, ids)
+assert len(b) == 7 + 2 * n + 4 * count
+bids = [struct.unpack('<BIII', b) for b in bodies if b[0] == 2]
+assert [(s, a, m) for s, a, m, _ in bids] == [(2, 99001, 5500)], "bids %r" % bids
+assert 0 < bids[0][3] <= 9 * 3600, "the seconds left %d" % bids[0][3]
+print("decoded the search and the bid")
 PY
 expect '[PCardAuctionFinishedDlg] collect all done: 1 cards, '
 expect '[PCardAuctionCollectAll] 2 sales'
 expect '[PCardAuctionCollectAll] closed'
 expect '[PCardAuctionFinishedDlg] closed'
+# The market on the card screen: the search's list, the refused and the
+# taken bid, their notices shown (deferred, as message boxes), the pushed
+# list and the guide.
+expect '[testserver] [auction] search of 1 players: 1 auctions'
+expect '[CSearchingDialog] closed'
+expect '[PCardAuction] tab 0: 1 rows, page 1 of 1'
+expect '[PCardAuction] bid of 5100 on auction 99001 refused'
+expect '[MessageBox] : 이 카드의 입찰단위는 500 LP 입니다.'
+expect '[testserver] [auction] bid of 5500 on 99001 taken'
+expect '[testserver] [auction] market list pushed (219): 1 auctions'
+expect '[PCardAuction] market list (219): 1 auctions'
+expect '[MessageBox] : 입찰하였습니다. -> OK'
+expect '[PCardAuction] 27 players: to the guide'
+grep -q 'text entry without a message box' "$out" && fail "a deferred notice was not shown"
 grep -q 'OB2Client: the input script' "$out" && fail "the input script did not reach its end"
 walk_session_ended
 # ---- The same walk under a display, looked at (mainjob_screens.sh, kept

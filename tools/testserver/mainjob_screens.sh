@@ -177,22 +177,25 @@ screens=(
   "blackcard@400x24+505+622|click questioncard 1 15||블랙 물음표카드|오른쪽 검색 창에서 원하는 선수를 선택한 다음"
   "legendaryask@340x140+342+310,130x24+380+352|wait log [PLegendaryCard] shown|key 13|전설의 물음표카드|오픈하시겠습니까"
   # (Card screen, the workshop tabs:) the selling tab with its fees, its
-  # question and the list without the registered card (the registration's
-  # notice is a deferred text, shown later); the recycling's question and
-  # the new card's dialog; the ten cards opened at once.
+  # question, the registration's notice (a deferred text: a modal box
+  # under a display, closed by Enter) and the list without the registered
+  # card; the recycling's question and the new card's dialog; the ten
+  # cards opened at once.
   "cardsell@120x22+326+209|answer ok 경매에 등록||경매 시작가|등록 수수료|판매 수수료"
   "sellask|wait log [PCardSell] registration answer 1: registered|key 13|경매에 등록"
-  "sellregistered|wait log [PCardList] 24 cards listed|key 13|경매 시작가|Turner"
+  "sellnotice@340x140+342+310|wait log [PCardList] 24 cards listed|key 13|경매물건을 등록하였습니다"
+  "sellregistered|sleep 500||경매 시작가|Turner"
   "recycleask|wait log [PCardRecycle] recycled into card 51100 of player 1008|key 13|재활용 하시겠습니까"
   "recycleresult@72x24+476+530|click top 3||확인"
   "tencards|click workshop 3||물음표 카드"
   "bingoboard@60x20+720+595,60x20+815+595|click 2 2 1 0 129||버리기|완료"
   "bingoask@340x140+342+310|wait log [PBingoListItem] complete bingo card 1|key 13|아이템을 받으시겠습니까"
   # The card auction market: the recommended list with the selected
-  # auction's card face; the bid's question; the fee refund's box over
+  # auction's card face; the bid's question and its notice; the fee refund's box over
   # the collect-all result, then the result itself.
   "auctionmarket|click 2 4 3 6||남은시간|즉시구매가|상한가|하한가"
   "auctionask|wait log [PCardAuction] bid of 22000 on auction 15001 sent|key 13|입찰 하시겠습니까"
+  "auctionbidnotice@340x140+342+310|sleep 500|key 13|높은 가격에 입찰하여"
   "auctionrefund|sleep 1000|key 13|환급됩니다"
   "auctioncollectall|click collectall 3||경매 대금 수령 결과|낙찰대금으로|기본 적용된 수수료 할인|프리미엄 실버 할인"
   # The probability capsule screen: the purple machine's prize table, and
@@ -240,6 +243,16 @@ if [ "$walk" = auction_finished ]; then
     "finishedsales@60x22+202+107,60x22+306+107|click finished 5 9||판매|남은시간|받을 카드나"
     "finishedrefund@340x140+342+310|wait log [PCardAuctionFinishedDlg] collect all done: 1 cards|key 13|환급됩니다"
     "finishedcollected|click collectall 3||경매 대금 수령 결과"
+    # Then the card screen's market: the search's list, the typed bid's
+    # refusal, its question and its notice (the deferred notices are modal
+    # boxes under a display: Enter closes them), the guide's notice and
+    # the guide (its name box keeps the keyword, so its hint is not shown).
+    "auctionfound|click 2 4 1 10 0 0||남은시간|즉시구매가"
+    "auctionrefused@340x140+342+310|wait log [PCardAuction] bid of 5100 on auction 99001 refused|key 13|입찰단위에 맞게"
+    "auctionbidask@340x140+342+310|wait log [PCardAuction] bid of 5500 on auction 99001 sent|key 13|입찰 하시겠습니까"
+    "auctionbiddone@340x140+342+310|sleep 500|key 13|입찰하였습니다"
+    "auctionguidenotice@340x140+342+310|wait log [PCardAuction] 27 players: to the guide|key 13|검색 가이드로 이동합니다"
+    "auctionguide|sleep 1500||선수 구분|능력치|선택카드검색|포지션|국가"
   )
 fi
 # ---- (end of the finished-auctions walk)

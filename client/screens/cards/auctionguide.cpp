@@ -8,6 +8,7 @@
 #include "client/data/static/permanentdata.h"
 #include "client/data/static/statblock.h"
 #include "client/data/static/textrules.h"
+#include "client/screens/cards/blackcard.h"
 #include "client/screens/cards/cardauction.h"
 #include "client/screens/cards/cardopendialog.h"
 #include "client/screens/squad/playerbuff.h"
@@ -306,14 +307,15 @@ void PCardAuctionGuideListitem::Bind(SCardAuctionGuideItem const* item)
     if (auto* line = GetChild<CImgCtrl>(3))
         line->TStateTrigger<int>::SetState(GetPositidaZuri(position) + 1);
     SetText(this, 4, U16(GetPositionName(position, true)));
+    if (CPane* pos = GetChildByIndex(4))
+        pos->SetTooltipText(LongPositionName(position));
     SetText(this, 5, cardauctionservices::NameWithIcon(static_cast<std::uint32_t>(m_playerId)));
     ShowAt(this, 5, true);
     SetText(this, 6, U16(FormatLocalized(u"%d", record ? SumPlayerStats(record->block, false) : 0)));
     SetText(this, 7, U16(data->GetTeamName(data->FindTeamOfPlayer(m_playerId, 1))));
     OBCountry const* c = data->FindCountry(p->nationality);
     SetText(this, 8, c ? U16(c->name) : u"");
-    SetPlayerBuffMark(GetChildByIndex(2), m_playerId);
-    GetPlayerBuffName(GetChildByIndex(5), m_playerId);
+    FillRowPlayerBuff(m_playerId, *this, GetChildByIndex(2), GetChildByIndex(5), GetChildByIndex(4), data);
 }
 
 int PCardAuctionGuideListitem::OnChildRClicked(CPaneID* id, std::intptr_t param)
@@ -402,6 +404,12 @@ void PCardAuctionGuideList::RefreshRows()
                 next->Enable(m_page < PageCount() - 1 ? 1 : 0);
             SetText(pager, 2, F(u"%d/%d", m_page + 1, PageCount()));
         }
+}
+
+int PCardAuctionGuideList::OnChildMouseEnter(CPaneID* id, std::intptr_t param)
+{
+    ShowHoveredRowBuffTooltip(this, id, 5);
+    return CInrCtrl::OnChildMouseEnter(id, param);
 }
 
 int PCardAuctionGuideList::OnChildBtnClicked(CPaneID* id, std::intptr_t param)

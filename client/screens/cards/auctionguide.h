@@ -6,6 +6,7 @@
 // page drives the filters and the searches.
 #include "client/data/static/records.h"
 #include "client/data/static/statblock.h"
+#include "client/ui/common/bufftooltip.h"
 #include "client/ui/controls/inrctrl.h"
 #include "client/ui/controls/selctrl.h"
 
@@ -150,8 +151,10 @@ struct SCardAuctionGuideItem : CTRLDATA {
 };
 
 // A row: select button 0, selected mark 1, buff mark 2, position line 3,
-// short position 4, name 5, attribute total 6, team 7, country 8.
-class PCardAuctionGuideListitem : public CInrCtrl {
+// short position 4 (the long name its tooltip), name 5, attribute total
+// 6, team 7, country 8. It keeps its player's buff texts for the name's
+// tooltip.
+class PCardAuctionGuideListitem : public CInrCtrl, public SpecialPlayerBuffInfo {
 public:
     PCardAuctionGuideListitem();
     void Bind(SCardAuctionGuideItem const* item);
@@ -168,6 +171,9 @@ class PCardAuctionGuideList : public CInrCtrl {
 public:
     PCardAuctionGuideList();
     int OnChildBtnClicked(CPaneID* id, std::intptr_t param) override;
+    // A row's name entered: a legendary or world-eleven player's buff
+    // tooltip takes the row's texts.
+    int OnChildMouseEnter(CPaneID* id, std::intptr_t param) override;
     void SetRecords(std::vector<std::int32_t> const& ids);
     std::vector<SCardAuctionGuideItem>& Records() { return m_records; }
     // Flips the record's pick unless five are picked already and it is

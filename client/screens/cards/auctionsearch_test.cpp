@@ -21,6 +21,11 @@
 #include "platform/base/utf.h"
 #include "platform/testing/sourcedir.h"
 
+#include "client/data/static/offlineresults_test_support.h"
+#include "client/screens/cards/blackcard.h"
+#include "client/ui/common/bufftooltip.h"
+#include "client/data/static/permanentdata.h"
+#include "client/screens/cards/auctionlegend_test_support.h"
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -273,6 +278,48 @@ TEST_F(auctionsearch_Page, SixMatchesGoToTheGuideAndTheTickedBoxSilencesTheNotic
     Type(u"박");
     EXPECT_EQ(notices.size(), 2u);
     EXPECT_FALSE(AuctionSearchGuideNoticeHidden());
+}
+
+// In the guide a legend's row keeps his buff texts, and pointing at his
+// name hands them to the name's legendary tooltip (pointing elsewhere does
+// not); an ordinary player's row has none. The short position's tooltip
+// is the position's long name.
+TEST_F(auctionsearch_Page, GuideRowsCarryTheLegendsTooltipAndTheLongPosition)
+{
+    auto data = MakeLegendAndOthers(501, {502, 503, 504, 505, 506});
+    ASSERT_EQ(COBPermanentData::Published(), data.get());
+    COfflineGameResultMgr results {data.get(), u"/nonexistent/ob2-test-state"};
+    ASSERT_TRUE(AddTestBonuses(results, {{1, 3, u"bonus", {501}}}));
+    matches = {501, 502, 503, 504, 505, 506};
+    Type(u"박");
+    ASSERT_EQ(page->Tab(), kAuctionTabGuide);
+    PCardAuctionGuideList* list = page->GetChild<PCardAuctionGuideView>(PCardAuction::kGuideView)->List();
+    ASSERT_NE(list, nullptr);
+    int legend = -1, plain = -1;
+    for (int r = 0; r < 10; ++r)
+        if (auto* row = dynamic_cast<PCardAuctionGuideListitem*>(list->GetChildByIndex(r))) {
+            if (row->PlayerId() == 501)
+                legend = r;
+            if (row->PlayerId() == 502)
+                plain = r;
+        }
+    ASSERT_GE(legend, 0);
+    ASSERT_GE(plain, 0);
+    auto* row = dynamic_cast<PCardAuctionGuideListitem*>(list->GetChildByIndex(legend));
+    EXPECT_EQ(row->buffKind, 3);
+    EXPECT_NE(row->buffBody.find(u"+3"), std::u16string::npos);
+    EXPECT_EQ(row->GetChildByIndex(4)->GetTooltipText(), LongPositionName(0));
+    EXPECT_FALSE(LongPositionName(0).empty());
+    PLegendaryBuffInfo* tooltip = GetLegendaryBuffTooltip(row->GetChildByIndex(5));
+    ASSERT_NE(tooltip, nullptr);
+    list->OnChildMouseEnter(CPaneID::Make({legend, 6}).get(), 0);
+    EXPECT_EQ(tooltip->Title(), u"") << "the attribute total is not the name";
+    list->OnChildMouseEnter(CPaneID::Make({legend, 5}).get(), 0);
+    EXPECT_EQ(tooltip->Title(), row->buffTitle);
+    EXPECT_EQ(tooltip->Body(), row->buffBody);
+    auto* other = dynamic_cast<PCardAuctionGuideListitem*>(list->GetChildByIndex(plain));
+    EXPECT_EQ(other->buffKind, 0);
+    EXPECT_EQ(other->GetChildByIndex(5)->GetRolloverPane(), nullptr);
 }
 
 TEST_F(auctionsearch_Page, TimeOutClosesThePopupAndALateAnswerStillFillsTheList)

@@ -1,5 +1,6 @@
 // The card auction market page.
 #include "client/screens/cards/cardauction.h"
+#include "client/screens/cards/cardopendialog.h"
 #include "client/screens/cards/auctionguide.h"
 
 #include "client/core/app/clientapp.h"
@@ -531,10 +532,9 @@ void PCardAuctionListItem::SetRow(SAuctionRow const* row, int listMode, bool sel
         frame->TStateTrigger<int>::SetState(CardFrameIndex(r.grade, r.specialGrade, n, false));
     }
     SetPaneText(GetChildByIndex(2), Decimal(r.grade + 1).insert(0, u"+"));
-    if (data) {
-        SetPlayerBuffMark(GetChildByIndex(3), static_cast<std::int32_t>(r.playerId));
-        GetPlayerBuffName(GetChildByIndex(6), static_cast<std::int32_t>(r.playerId));
-    }
+    if (data)
+        FillRowPlayerBuff(static_cast<std::int32_t>(r.playerId), *this, GetChildByIndex(3), GetChildByIndex(6), nullptr,
+                          data);
 }
 
 int PCardAuctionListItem::OnChildRClicked(CPaneID* id, std::intptr_t param)
@@ -713,9 +713,20 @@ int PCardAuctionList::OnChildCheckChanged(CPaneID* id, std::intptr_t state)
 
 int PCardAuctionList::OnChildDblClicked(CPaneID* id, std::intptr_t param)
 {
-    (void)id;
-    (void)param;
-    return 0;
+    if (CPaneID::Length(id) != 2 || CPaneID::GetIndex(id, 1) != 0)
+        return CInrCtrl::OnChildDblClicked(id, param);
+    auto* row = dynamic_cast<PCardAuctionListItem*>(GetChildByIndex(CPaneID::GetIndex(id, 0)));
+    SAuctionRow const* r = row ? row->Row() : nullptr;
+    if (!r || r->item.playerId == 0)
+        return 0;
+    ShowPlayerDetailGraph(r->item.playerId, r->item.grade, 0);
+    return 1;
+}
+
+int PCardAuctionList::OnChildMouseEnter(CPaneID* id, std::intptr_t param)
+{
+    ShowHoveredRowBuffTooltip(this, id, 6);
+    return CInrCtrl::OnChildMouseEnter(id, param);
 }
 
 // ---------------------------------------------------------------- view and panes
@@ -1365,6 +1376,8 @@ int PCardAuction::OnPacket(int type, CInPacket& packet)
         }
         case kCardAuctionList:
             CAuctionCardStore::GetInstance()->ReadMarketList(packet);
+            LogInfo("[PCardAuction] market list (219): %zu auctions",
+                    CAuctionCardStore::GetInstance()->Market().size());
             RebuildList(false);
             RefreshDetail();
             consumed = 1;

@@ -8,6 +8,7 @@
 #include "client/data/managers/auctionstore.h"
 #include "client/screens/cards/auctioncollectall.h"
 #include "client/screens/cards/auctionsearch.h"
+#include "client/ui/common/bufftooltip.h"
 #include "client/ui/controls/inrctrl.h"
 #include "client/ui/controls/selctrl.h"
 
@@ -114,7 +115,7 @@ std::vector<CSendPacket> AuctionRefreshRequests(std::vector<AuctionCardItem> con
 // One row: selection button (0), frame (1), grade (2), buff mark (3),
 // position line (4), position (5), name (6), attribute sum (7), number
 // (8), time (9), state (10), price (11), instant price (12).
-class PCardAuctionListItem : public CInrCtrl {
+class PCardAuctionListItem : public CInrCtrl, public SpecialPlayerBuffInfo {
 public:
     PCardAuctionListItem();
     void SetRow(SAuctionRow const* row, int listMode, bool selected);
@@ -134,7 +135,11 @@ public:
     PCardAuctionList();
     int OnMouseWheel(SInputEvent& e) override;
     int OnChildCheckChanged(CPaneID* id, std::intptr_t param) override;
+    // A row's card button: the detail graph of the row's player and grade.
     int OnChildDblClicked(CPaneID* id, std::intptr_t param) override;
+    // A row's name entered: a legendary or world-eleven player's buff
+    // tooltip takes the row's texts.
+    int OnChildMouseEnter(CPaneID* id, std::intptr_t param) override;
 
     void Add(SAuctionRow const& row);
     void Clear();

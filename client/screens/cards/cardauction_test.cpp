@@ -4,11 +4,15 @@
 // the collect-all result's texts and dialog.
 #include "client/screens/cards/auctioncollectall.h"
 #include "client/screens/cards/cardauction.h"
+#include "client/screens/cards/cardopendialog.h"
 
 #include "client/data/managers/clientutil.h"
 #include "client/data/managers/safetylock.h"
 #include "client/data/rules/auction_test_support.h"
 #include "client/data/rules/auctionprice.h"
+#include "client/data/static/offlineresults_test_support.h"
+#include "client/data/static/permanentdata.h"
+#include "client/screens/cards/auctionlegend_test_support.h"
 #include "client/net/packet.h"
 #include "client/ui/common/dialog_test_support.h"
 #include "client/ui/controls/btnctrl.h"
@@ -336,7 +340,7 @@ protected:
         s.recommended = [](std::int32_t) { return std::vector<std::uint32_t> {kPriced, 3102}; };
         s.formationPosition = [](std::int32_t, int place) { return place; };
         s.nameWithIcon = [](std::uint32_t p) { return u"선수" + std::u16string(1, static_cast<char16_t>(u'0' + p % 10)); };
-        s.knowsPlayer = [](std::uint32_t) { return false; };
+        s.knowsPlayer = [this](std::uint32_t p) { return std::count(known.begin(), known.end(), p) != 0; };
         s.feeCouponUsable = [this] { return coupon; };
         s.lock = [this]() -> CSafetyLockClient& { return lock; };
         s.openLockPopup = [this](std::function<void()> onClose) {
@@ -441,6 +445,7 @@ protected:
     std::int64_t now = 1000;
     std::int64_t lp = 100000;
     std::optional<std::int32_t> formation = 7;
+    std::vector<std::uint32_t> known; // players the static data knows (none unless a test says)
     bool coupon = false, answer = true;
     std::uint8_t refund = 0;
     std::u16string refundName;
@@ -542,6 +547,45 @@ TEST_F(cardauction_Page, RecommendedRowsAndTheDetailOfTheSelection)
     GiveRecommended({low});
     SelectRow(0);
     EXPECT_EQ(m->GetChild<CEditCtrl>(PCardAuctionMarket::kBidBox)->GetText(), u"10000");
+}
+
+// A legend's row keeps his buff texts and pointing at his name hands them
+// to the name's legendary tooltip (pointing elsewhere does not); a double
+// click on a row's card button opens the player's detail graph.
+TEST_F(cardauction_Page, ALegendsRowCarriesHisTooltipAndADoubleClickOpensTheGraph)
+{
+    auto data = MakeLegendAndOthers(static_cast<std::int32_t>(kPriced), {3102});
+    ASSERT_EQ(COBPermanentData::Published(), data.get());
+    COfflineGameResultMgr results {data.get(), u"/nonexistent/ob2-test-state"};
+    ASSERT_TRUE(AddTestBonuses(results, {{1, 3, u"bonus", {static_cast<std::int32_t>(kPriced)}}}));
+    ASSERT_EQ(COfflineGameResultMgr::Published(), &results);
+    known = {kPriced, 3102};
+    Open();
+    GiveRecommended({Running(41, 12000)});
+    PCardAuctionList* list = page->List();
+    ASSERT_NE(list, nullptr);
+    auto* row = dynamic_cast<PCardAuctionListItem*>(list->GetChildByIndex(0));
+    ASSERT_NE(row, nullptr);
+    ASSERT_NE(row->Row(), nullptr);
+    ASSERT_EQ(row->Row()->item.playerId, kPriced);
+    EXPECT_EQ(row->buffKind, 3);
+    EXPECT_NE(row->buffBody.find(u"+3"), std::u16string::npos);
+    PLegendaryBuffInfo* tooltip = GetLegendaryBuffTooltip(row->GetChildByIndex(6));
+    ASSERT_NE(tooltip, nullptr);
+    list->OnChildMouseEnter(CPaneID::Make({0, 7}).get(), 0);
+    EXPECT_EQ(tooltip->Title(), u"");
+    list->OnChildMouseEnter(CPaneID::Make({0, 6}).get(), 0);
+    EXPECT_EQ(tooltip->Title(), row->buffTitle);
+    EXPECT_EQ(tooltip->Body(), row->buffBody);
+    auto* plain = dynamic_cast<PCardAuctionListItem*>(list->GetChildByIndex(1));
+    ASSERT_NE(plain, nullptr);
+    EXPECT_EQ(plain->buffKind, 0);
+
+    EXPECT_EQ(list->OnChildDblClicked(CPaneID::Make({0, 6}).get(), 0), 0) << "only the card button";
+    EXPECT_EQ(pm->GetRoot()->GetNthDescendant<CPlayerDetailHistoryDialog>(0, true), nullptr);
+    EXPECT_EQ(list->OnChildDblClicked(CPaneID::Make({0, 0}).get(), 0), 1);
+    EXPECT_NE(pm->GetRoot()->GetNthDescendant<CPlayerDetailHistoryDialog>(0, true), nullptr)
+        << "a legend's graph is the history form";
 }
 
 TEST_F(cardauction_Page, ABidIsCheckedAskedSentAndAnswered)

@@ -3,6 +3,8 @@
 // search's team mates and widening, and the 1:1 challenge's withdrawal.
 #include "client/screens/lobby/findmatch.h"
 
+#include "client/core/app/mainqueue.h"
+
 #include "client/screens/lobby/lobby_test_support.h"
 #include "client/screens/lobby/lobbyservices.h"
 #include "client/screens/lobby/ultimatematch.h"
@@ -502,4 +504,28 @@ TEST_F(findmatch_Dialogs, TheChallengeWaitsTenSecondsAndTheCoopSearchSixty)
     EXPECT_EQ(Sent(78), 2) << "the wider search is offered once";
     d->Close();
     CTimerMan::SetClock(nullptr);
+}
+
+// The lobby shows the deferred queue's notices as message boxes, in order,
+// once the queue runs.
+TEST_F(findmatch_Dialogs, TheLobbyShowsDeferredNoticesInMessageBoxes)
+{
+    RegisterLobbyMain();
+    SetHeadlessBoxAnswering(true);
+    std::vector<std::u16string> shown;
+    SetMessageBoxResponder([&](std::u16string_view text, std::u16string_view, UINT type) {
+        EXPECT_EQ(type & 0xF, static_cast<UINT>(MB_OK)) << "a notice has one button";
+        shown.emplace_back(text);
+        return IDOK;
+    });
+    CDeferredMessageQueue queue;
+    queue.enabled = true;
+    AddDeferredText(queue, u"입찰하였습니다.");
+    AddDeferredText(queue, u"오류가 발생했습니다.");
+    EXPECT_TRUE(shown.empty()) << "nothing before the queue runs";
+    RunDeferredMessages(queue);
+    EXPECT_EQ(shown, (std::vector<std::u16string> {u"입찰하였습니다.", u"오류가 발생했습니다."}));
+    EXPECT_TRUE(queue.entries.empty());
+    SetMessageBoxResponder(nullptr);
+    SetDeferredTextShower({});
 }

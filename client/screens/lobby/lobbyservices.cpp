@@ -41,6 +41,7 @@
 #include "client/screens/lobby/worldcuppvproom.h"
 
 #include "client/core/app/log.h"
+#include "client/core/app/mainqueue.h"
 #include "client/core/app/clientapp.h"
 #include "client/data/managers/itempools.h"
 #include "client/data/managers/session.h"
@@ -53,6 +54,7 @@
 #include "client/screens/lobby/lobbyhost.h"
 #include "client/screens/lobby/messenger.h"
 #include "client/ui/common/usermenu.h"
+#include "client/ui/common/obdialog.h"
 #include "client/screens/lobby/ultimatematch.h"
 #include "client/screens/squad/quickstart.h"
 #include "client/screens/lobby/mainbar.h"
@@ -425,6 +427,9 @@ public:
 
 void RegisterLobbyMain()
 {
+    // The deferred queue's notices: a one-button box after the handler
+    // that posted them.
+    SetDeferredTextShower([](std::u16string const& text, int kind) { ShowMessageBox(text, kind); });
     SetTeamFormationSwitch([] { OpenTeamFormationScreen(); });
     SetQuickStartTeamSource([]() -> INSTANTTEAM* {
         CGameContext* ctx = CGameContext::GetInstance();

@@ -206,6 +206,10 @@ public:
     void ShowItemTooltip(int row);
     void HideItemTooltips();
     void ClearItemListReady() { m_itemListReady = 0; }
+    // Refills the item list once, kItemsAgainMs from now, and marks it
+    // ready again.
+    void StartItemRefill() { SetTimer(kTimerItemsAgain, kItemsAgainMs, 0); }
+    static constexpr int kItemsAgainMs = 5000;
     // The refresh flag that every update clears; the reward roll sets it
     // when it goes.
     void MarkRefresh() { m_oneShot = 1; }

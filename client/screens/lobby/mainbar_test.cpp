@@ -319,6 +319,28 @@ TEST_F(mainbar_Bar, Message89IsIgnoredWhileTheItemListIsNotReady)
     EXPECT_NE(FindGuideMain(), nullptr) << "level 1: the reminder at once";
 }
 
+// After a capsule draw the bar refills its item list once, 5 s later, and
+// takes message 89 again from then on.
+int g_barNowMs = 0;
+int BarClock() { return g_barNowMs; }
+
+TEST_F(mainbar_Bar, TheItemRefillComesOnceFiveSecondsLater)
+{
+    g_barNowMs = 1000;
+    CTimerMan::SetClock(&BarClock);
+    bar->ClearItemListReady();
+    bar->StartItemRefill();
+    EXPECT_TRUE(CTimerMan::GetInstance()->HasTimer(bar, kTimerItemsAgain));
+    g_barNowMs = 1000 + CMainBar::kItemsAgainMs - 1;
+    CTimerMan::GetInstance()->Tick();
+    EXPECT_EQ(bar->ItemListReady(), 0);
+    g_barNowMs = 1000 + CMainBar::kItemsAgainMs;
+    CTimerMan::GetInstance()->Tick();
+    EXPECT_EQ(bar->ItemListReady(), 1);
+    EXPECT_FALSE(CTimerMan::GetInstance()->HasTimer(bar, kTimerItemsAgain)) << "once: the timer stops itself";
+    CTimerMan::SetClock(nullptr);
+}
+
 TEST_F(mainbar_Bar, DateTexts)
 {
     SYSTEMTIME t = ParseDateText(u"20261219123456");

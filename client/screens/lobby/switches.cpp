@@ -10,6 +10,7 @@
 #include "client/screens/lobby/lobbyhost.h"
 #include "client/core/app/log.h"
 #include "client/screens/lobby/findmatch.h"
+#include "client/screens/lobby/baritems.h"
 #include "client/screens/lobby/mainbar.h"
 #include "client/screens/lobby/switches.h"
 
@@ -224,6 +225,18 @@ void RegisterLobbyScreens()
                 ScreenServices().ClearMainBarItemRefresh();
         };
         hooks.backToCards = [] { OpenCardScreen(); };
+        // The bar's item list refilled once, 5 s after a draw's prizes.
+        hooks.startBarRefill = [] {
+            if (CMainBar* bar = CMainBar::Published())
+                bar->StartItemRefill();
+        };
+        hooks.freeCoinsUsed = [](std::uint32_t code) -> std::uint32_t {
+            SBarCounters const& c = BarCounters();
+            if (c.premiumItemCount < 1)
+                return 0;
+            auto const it = c.dailyItemUses.find(code);
+            return it == c.dailyItemUses.end() || it->second < 0 ? 0 : static_cast<std::uint32_t>(it->second);
+        };
         SetCapsuleHooks(hooks);
     }
     // The quest screens: notices, quest window, time-based reward, tutorial.

@@ -405,6 +405,11 @@ void CProbabilityCapsuleView::SetCoinCount(std::uint32_t count)
 void CProbabilityCapsuleView::SetFreeCoins(std::uint32_t green, std::uint32_t blue)
 {
     SetPaneText(GetChildByIndex(kCapsuleLpTitle), Text(green == 0 && blue == 0 ? kTextLpTitle : kTextFreeTitle));
+    // The coins already used today do not count; never below none.
+    if (g_hooks.freeCoinsUsed) {
+        green -= std::min(green, g_hooks.freeCoinsUsed(kCapsuleFreeCoinItems[2]));
+        blue -= std::min(blue, g_hooks.freeCoinsUsed(kCapsuleFreeCoinItems[3]));
+    }
     struct Machine {
         int child, colour;
         std::uint32_t coins;

@@ -134,6 +134,9 @@ struct SCapsuleHooks {
     std::function<void(bool enabled)> enableFrameButtons;
     std::function<void(bool on)> setItemRefresh;
     std::function<void()> startBarRefill;
+    // Today's counted uses of a free coin item, while the session counts
+    // them (the item counters' flag); none: 0.
+    std::function<std::uint32_t(std::uint32_t code)> freeCoinsUsed;
     // The variant's leave: back to the card screen.
     std::function<void()> backToCards;
 };

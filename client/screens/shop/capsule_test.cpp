@@ -209,6 +209,8 @@ protected:
         SCapsuleHooks hooks;
         hooks.lp = [this] { return lp; };
         hooks.enableFrameButtons = [this](bool on) { frameEnabled = on; };
+        hooks.startBarRefill = [this] { ++barRefills; };
+        hooks.freeCoinsUsed = [this](std::uint32_t code) { return code == 700100 ? greenUsed : code == 700200 ? blueUsed : 99u; };
         SetCapsuleHooks(hooks);
         SetHeadlessBoxAnswering(true);
         SetMessageBoxResponder([this](std::u16string_view text, std::u16string_view, UINT) {
@@ -292,6 +294,8 @@ protected:
     bool shots = false;
     std::int64_t lp = 1000000;
     bool frameEnabled = true;
+    int barRefills = 0;
+    std::uint32_t greenUsed = 0, blueUsed = 0;
     std::vector<std::u16string> boxes;
 };
 
@@ -484,10 +488,31 @@ TEST_F(capsule_Screen, ADrawRunsItsTimelineAndShowsThePrizes)
     GrabRoot("capsule_prizes.png");
 
     Deliver(kCapsuleItemUpdate, ItemUpdate(3));
+    EXPECT_EQ(barRefills, 1) << "the main bar refills its items once, after the reply";
     EXPECT_TRUE(v->Busy()) << "only sub-code 10 delivers the prizes";
     Deliver(kCapsuleItemUpdate, ItemUpdate(kCapsuleItemsDelivered));
     EXPECT_FALSE(v->Busy());
     EXPECT_TRUE(frameEnabled);
+}
+
+// The free coins shown are those held less today's counted uses, never
+// fewer than none; the title still tells of free coins held.
+TEST_F(capsule_Screen, TheFreeCoinsShownLeaveOutTodaysCountedUses)
+{
+    CProbabilityCapsuleView* v = Open()->View();
+    auto text = [v](int child) { return dynamic_cast<CTxtCtrl*>(v->GetChildByIndex(child))->GetText(); };
+    auto caption = [v](int child) { return dynamic_cast<CBtnCtrl*>(v->GetChildByIndex(child))->GetText(); };
+    greenUsed = 1;
+    blueUsed = 0;
+    v->SetFreeCoins(3, 2);
+    EXPECT_EQ(caption(kCapsuleGreenButton), u"무료 2회   ");
+    EXPECT_EQ(caption(kCapsuleBlueButton), u"무료 2회   ");
+    greenUsed = 5;
+    blueUsed = 2;
+    v->SetFreeCoins(3, 2);
+    EXPECT_EQ(caption(kCapsuleGreenButton), u"5,000 LP  ") << "more used than held: none left, the price";
+    EXPECT_EQ(caption(kCapsuleBlueButton), u"10,000 LP  ");
+    EXPECT_EQ(text(kCapsuleLpTitle), u"무료 LP캡슐코인으로\n행운을 잡으세요!!");
 }
 
 // Every way a draw can end leaves the machines free: a refusal with the

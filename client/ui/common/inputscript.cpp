@@ -505,6 +505,11 @@ bool CInputScript::RunStep(SInputStep const& s, std::uint32_t nowMs)
         m_sleepUntil.reset();
         return true;
     case SInputStep::Kind::Type: {
+        // Text typed while the focused edit does not take input (a reply
+        // awaited above it, still fading in) would be dropped: wait for it.
+        if (CPaneMan* pm = CPaneMan::Published())
+            if (CPane* focus = pm->GetFocus(); focus && !TakesInput(focus))
+                return false;
         // The text may be a password: only its length is logged.
         const std::u16string units = platform::Utf8ToUtf16(s.text);
         LogInfo("[InputScript] typed %zu characters", units.size());

@@ -9,6 +9,8 @@
 #include "platform/testing/scopedenv.h"
 #include "platform/window/keylayout.h"
 
+#include <functional>
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -219,34 +221,50 @@ protected:
         SetHeadlessBoxAnswering(IsHeadless());
         DeletePaneSingletons();
     }
+    // The script's line aimed (by aim) at a pane of a page that awaits
+    // reply 289: held until the reply is in, then done.
+    void ExpectHeldUntilTheReply(char const* line, std::function<void(CPane* target)> const& aim)
+    {
+        ASSERT_EQ(s_device->initResult, D3D_OK);
+        CPaneMan* pm = CPaneMan::GetInstance();
+        pm->SetClock([] { return static_cast<DWORD>(1000); });
+        ASSERT_TRUE(pm->CreateRoot(new CPane()));
+        auto* page = new CPane();
+        ASSERT_TRUE(page->Create(pm->GetRoot(), {0, 0, 200, 200}, 0, -1, 0));
+        auto* target = new CPane();
+        ASSERT_TRUE(target->Create(page, {10, 10, 60, 30}, 0, -1, 0));
+        aim(target);
+
+        std::string error;
+        auto steps = ParseInputScript(line, error);
+        ASSERT_TRUE(steps) << error;
+        CInputScript script(*steps, 60000);
+        page->SendPacket(CSendPacket(237), 289, 0);
+        script.Step(0);
+        script.Step(100);
+        EXPECT_FALSE(script.Done()) << line << ": it would be dropped, the page awaits 289";
+        CSendPacket reply(289);
+        CInPacket in(reply);
+        pm->DispatchPacket(289, in, nullptr);
+        script.Step(200);
+        EXPECT_TRUE(script.Done()) << line << ": the reply is in, it goes";
+    }
 };
 
 TEST_F(InputScriptPress, AClickWaitsWhileAnAncestorAwaitsItsReply)
 {
-    ASSERT_EQ(s_device->initResult, D3D_OK);
-    CPaneMan* pm = CPaneMan::GetInstance();
-    pm->SetClock([] { return static_cast<DWORD>(1000); });
-    ASSERT_TRUE(pm->CreateRoot(new CPane()));
-    auto* page = new CPane();
-    ASSERT_TRUE(page->Create(pm->GetRoot(), {0, 0, 200, 200}, 0, -1, 0));
-    auto* tab = new CPane();
-    ASSERT_TRUE(tab->Create(page, {10, 10, 60, 30}, 0, -1, 0));
-    RegisterInputScriptFinder("awaitprobe", [tab](std::string const&) -> CPane* { return tab; });
-
-    std::string error;
-    auto steps = ParseInputScript("click awaitprobe 0\n", error);
-    ASSERT_TRUE(steps) << error;
-    CInputScript script(*steps, 60000);
-    page->SendPacket(CSendPacket(237), 289, 0);
-    script.Step(0);
-    script.Step(100);
-    EXPECT_FALSE(script.Done()) << "the press would be dropped: the page awaits 289";
-    CSendPacket reply(289);
-    CInPacket in(reply);
-    pm->DispatchPacket(289, in, nullptr);
-    script.Step(200);
-    EXPECT_TRUE(script.Done()) << "the reply is in: the press goes";
+    ExpectHeldUntilTheReply("click awaitprobe 0\n", [](CPane* tab) {
+        RegisterInputScriptFinder("awaitprobe", [tab](std::string const&) -> CPane* { return tab; });
+    });
     RegisterInputScriptFinder("awaitprobe", [](std::string const&) -> CPane* { return nullptr; });
+}
+
+// Typed text goes to the focused edit only while everything above it takes
+// input: the script holds it while the edit's page awaits a reply.
+TEST_F(InputScriptPress, TypingWaitsWhileTheFocusedPanesPageAwaitsItsReply)
+{
+    ExpectHeldUntilTheReply("type 5500\n", [](CPane* box) { CPaneMan::GetInstance()->SetFocusPane(box); });
+    CPaneMan::GetInstance()->SetFocusPane(nullptr);
 }
 
 // A screen grabber holds the walk on its screen until it has its pictures.
