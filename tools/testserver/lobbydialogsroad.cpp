@@ -1,5 +1,6 @@
 // The server's side of the lobby's small dialogs.
 #include "tools/testserver/lobbydialogsroad.h"
+#include "tools/testserver/questroad.h"
 
 #include "tools/testserver/fieldreader.h"
 #include "tools/testserver/lobbymessages.h"
@@ -153,6 +154,16 @@ Responder WithLobbyDialogsRoad(Responder inner, std::uint32_t localUser, std::u1
             }
             break;
         }
+        // The quest history's favourite let go on the cue quest: the
+        // record's answer (135) and then its completion (128).
+        case 11:
+            if (auto done = QuestCompletionCue(m.fields)) {
+                out = inner ? inner(m, log) : out;
+                out.push_back({*done});
+                log("[dialogs] quest " + std::to_string(kCompletionCueQuest) + " let go (11): its completion pushed (128)");
+                return out;
+            }
+            break;
         default: break;
         }
         return inner ? inner(m, log) : out;

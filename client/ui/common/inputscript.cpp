@@ -140,6 +140,16 @@ void RegisterPaneFinder(std::string const& name, CPane* (*first)(CPane* root))
     });
 }
 
+namespace {
+
+int LayerDepth(CPane* pane)
+{
+    IOBPaneLayer* l = pane ? pane->GetLayer() : nullptr;
+    return l ? l->GetDepth() : -1;
+}
+
+} // namespace
+
 CPane* FindFromTop(std::function<CPane*(CPane* popup)> const& find)
 {
     // The running box that holds the presses comes first, wherever its
@@ -148,7 +158,34 @@ CPane* FindFromTop(std::function<CPane*(CPane* popup)> const& find)
     if (COBDialog* held = PressesHeldBy(); held && held->IsInModalLoop())
         if (CPane* found = find(held))
             return found;
-    return FindFromTopmost(CPaneMan::PublishedRoot(), true, find);
+    CPane* root = CPaneMan::PublishedRoot();
+    COBDialog* run = COBDialog::InnermostModalRun();
+    CPane* top = run && run->IsInModalLoop() ? run : nullptr;
+    while (top && top->GetParent() != root)
+        top = top->GetParent();
+    if (!root || !top || !top->IsVisible())
+        return FindFromTopmost(root, true, find);
+    // Any other dialog running its loop (a notice a handler opened) is what
+    // the user sees on top, though a child of a greater depth (the main bar
+    // over the popups of depth 2) stands after it among the root's
+    // children: those come after the dialog. What the dialog opened at its
+    // depth or below still comes first.
+    const int depth = LayerDepth(top);
+    std::vector<ZRef<CPane>> const children = root->Children();
+    std::vector<CPane*> order, deeper;
+    auto it = children.rbegin();
+    for (; it != children.rend() && it->get() != top; ++it)
+        if (*it && (*it)->IsVisible())
+            (LayerDepth(it->get()) > depth ? deeper : order).push_back(it->get());
+    order.push_back(top);
+    order.insert(order.end(), deeper.begin(), deeper.end());
+    for (it = it == children.rend() ? it : std::next(it); it != children.rend(); ++it)
+        if (*it && (*it)->IsVisible())
+            order.push_back(it->get());
+    for (CPane* popup : order)
+        if (CPane* found = find(popup))
+            return found;
+    return nullptr;
 }
 
 std::optional<std::vector<SInputStep>> ParseInputScript(std::string const& text, std::string& error)
