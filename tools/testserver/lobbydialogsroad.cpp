@@ -4,6 +4,7 @@
 
 #include "tools/testserver/fieldreader.h"
 #include "tools/testserver/lobbymessages.h"
+#include "tools/testserver/lobbyroad.h"
 #include "tools/testserver/loginroad.h"
 #include "tools/testserver/userrecords.h"
 #include "tools/testserver/wire.h"
@@ -109,6 +110,10 @@ Responder WithLobbyDialogsRoad(Responder inner, std::uint32_t localUser, std::u1
             if (auto add = ReadFriendAdd(m.fields)) {
                 body();
                 log("[dialogs] friend added (22): " + ToUtf8(add->name));
+                if (auto added = AnswerFriendAdd(add->name)) {
+                    out.push_back({*added});
+                    log("[dialogs] " + ToUtf8(add->name) + " is a channel user: answered (22)");
+                }
                 return out;
             }
             break;

@@ -5,6 +5,7 @@
 #include "client/data/managers/clubmanager.h"
 #include "client/data/managers/fellowshipclient.h"
 #include "client/data/managers/friendstore.h"
+#include "client/data/managers/session.h"
 #include "client/data/managers/userinforesult.h"
 #include "client/data/managers/userteaminfo.h"
 #include "client/data/static/permanentdata.h"
@@ -582,7 +583,10 @@ int PUserTrans::OnPacket(int type, CInPacket& packet)
                 RefillFriends();
             return 0;
         case 20:
-        case 22: RefillFriends(); return 1;
+        case 22:
+            RefillFriends();
+            LogInfo("[PUserTrans] friends refilled (%d): %d friends", int(type), List(1) ? List(1)->ItemCount() : 0);
+            return 1;
         case kChannelUserPage: ReadChannelPage(packet); return 1;
         // A user's record: a friend's or a fellowship member's may have
         // changed.
@@ -724,9 +728,9 @@ int PUserTrans::OnChildBtnClicked(CPaneID* id, std::intptr_t param)
     }
     const int child = DirectChildIndex(id);
     if (child == kAddFriend) {
-        // Asking for a name to send the friend request (22) with is not
-        // part of this client yet.
-        LogInfo("[PUserTrans] add friend asked for; the name question is not built");
+        // The name asked for, checked and sent as a friend request (22).
+        LogInfo("[PUserTrans] add friend: the name asked");
+        CMyInfo::GetInstance()->AddFriend(nullptr);
         return 1;
     }
     if (m_onUserTab && child >= kLevelColumn && child <= kPointsColumn) {

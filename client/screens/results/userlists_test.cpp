@@ -6,6 +6,7 @@
 #include "client/screens/results/userlists.h"
 
 #include "client/data/managers/friendstore.h"
+#include "client/data/managers/session.h"
 #include "client/net/packet.h"
 #include "client/ui/common/dragpane.h"
 #include "client/screens/lobby/lobby_test_support.h"
@@ -173,6 +174,60 @@ TEST_F(userlists_Panel, ColumnButtonsSendTheServerKeysOnTheChannelTabOnly)
     panel->OnChildBtnClicked(CPaneID::Make({PUserTrans::kChannelPager, 0}), 0);
     EXPECT_EQ(Sent(kChannelUserPageRequest), pages + 1);
     EXPECT_EQ(LastBody(kChannelUserPageRequest), (std::vector<std::uint8_t> {1, 0, 0}));
+}
+
+// The add-friend button asks for a name and sends the friend request (22,
+// {1, the name}); the server's answer (22) refills the friends list.
+TEST_F(userlists_Panel, TheAddFriendButtonAsksForANameAndSendsTheRequest)
+{
+    struct AskingSeams : IMyInfoSeams {
+        std::u16string typed;
+        std::vector<std::u16string> asked, shown;
+        int GetFriendCount() override { return 0; }
+        bool HasFriendNamed(const ZXStringW&) override { return false; }
+        bool AskText(const ZXStringW& prompt, int, ZXStringW& out) override
+        {
+            asked.emplace_back(prompt.c_str());
+            out = ZXStringW(typed.c_str());
+            return true;
+        }
+        void ShowMessage(const ZXStringW& text) override { shown.emplace_back(text.c_str()); }
+        double GetItemSecondsLeft(std::uint32_t) override { return 0; }
+        void ShowRosterPopup(const std::vector<SRosterChangeView>&) override {}
+    } seams;
+    CMyInfo* me = CMyInfo::GetInstance();
+    struct Restore {
+        CMyInfo* me;
+        IMyInfoSeams* seams = me->m_seams;
+        FRequestSink sink = me->m_sink;
+        ~Restore() { me->m_seams = seams, me->m_sink = sink; }
+    } restore {me};
+    me->m_seams = &seams;
+    // What the client sends outside a pane, straight to the connection.
+    std::vector<std::vector<std::uint8_t>> requests;
+    me->m_sink = [&requests](CPane*, const CSendPacket& p, int, int) {
+        requests.emplace_back(p.GetPayload(), p.GetPayload() + p.GetLength());
+    };
+    panel->ShowTab(1);
+    EXPECT_TRUE(panel->GetChildByIndex(PUserTrans::kAddFriend)->IsVisible());
+    seams.typed = u" 정감독 ";
+    Click(PUserTrans::kAddFriend);
+    EXPECT_EQ(seams.asked, std::vector<std::u16string> {u"친구로 등록할 아이디를 입력하세요."});
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0], (std::vector<std::uint8_t> {22, 0, 1, 3, 0, 0x15, 0xC8, 0x10, 0xAC, 0xC5, 0xB3}))
+        << "22: u8 1, the trimmed name as a u16 count and UTF-16";
+    seams.typed = u"";
+    Click(PUserTrans::kAddFriend);
+    EXPECT_EQ(seams.shown, std::vector<std::u16string> {u"잘못된 친구 이름 입니다."});
+    EXPECT_EQ(requests.size(), 1u);
+    AddTestFriend(2004, 5004, 1, u"", u"정감독");
+    CSendPacket answer(CMyInfo::kFriendRequestMessage);
+    answer.WriteU32(2004);
+    answer.WriteU32(5004);
+    CInPacket in(answer);
+    in.ReadU16();
+    EXPECT_EQ(panel->OnPacket(CMyInfo::kFriendRequestMessage, in), 1);
+    EXPECT_EQ(panel->List(1)->ItemCount(), 1) << "the answer refilled the friends list";
 }
 
 TEST_F(userlists_Panel, FriendsByWinsAndAChannelPageBringsTheirProfileText)

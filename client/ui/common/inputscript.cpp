@@ -3,6 +3,7 @@
 
 #include "client/core/app/clientapp.h"
 #include "client/core/app/log.h"
+#include "client/ui/common/editdlg.h"
 #include "client/ui/common/obdialog.h"
 #include "client/ui/common/panesearch.h"
 #include "client/ui/common/screens.h"
@@ -271,6 +272,13 @@ std::optional<std::vector<SInputStep>> ParseInputScript(std::string const& text,
             s.value = how == "ok" ? IDOK : how == "yes" ? IDYES : how == "no" ? IDNO : how == "cancel" ? IDCANCEL : 0;
             if (!s.value || s.text.empty())
                 return fail("answer needs ok, yes, no or cancel and a text");
+        } else if (word == "fill") {
+            // "fill <text>": the next headless edit dialog takes the text
+            // in its field before it is answered.
+            s.kind = SInputStep::Kind::Fill;
+            s.text = rest;
+            if (s.text.empty())
+                return fail("fill needs a text");
         } else if (word == "mark") {
             s.kind = SInputStep::Kind::Mark;
             s.text = rest;
@@ -337,6 +345,7 @@ std::string DescribeInputStep(SInputStep const& s)
     case SInputStep::Kind::Quit: return "quit";
     case SInputStep::Kind::Mark: return "mark " + s.text;
     case SInputStep::Kind::Answer: return "answer " + std::to_string(s.value) + " " + s.text;
+    case SInputStep::Kind::Fill: return "fill (" + std::to_string(platform::Utf8ToUtf16(s.text).size()) + " characters)";
     }
     return {};
 }
@@ -566,6 +575,13 @@ bool CInputScript::RunStep(SInputStep const& s, std::uint32_t nowMs)
             return answer;
         });
         LogInfo("[InputScript] answer %d armed", answer);
+        return true;
+    }
+    case SInputStep::Kind::Fill: {
+        // Only the length is logged, as for typed text.
+        std::u16string text = platform::Utf8ToUtf16(s.text);
+        LogInfo("[InputScript] fill of %zu characters armed", text.size());
+        SetHeadlessEditText(std::move(text));
         return true;
     }
     case SInputStep::Kind::Quit:
