@@ -220,6 +220,13 @@ void CTutorialPane::OnUpdate()
     }
 }
 
+int CTutorialPane::OnAppEvent2049(std::uint32_t)
+{
+    LogInfo("[CTutorialPane] back to the league play screen");
+    SwitchToMainScreen(EMainScreen::LeaguePlay);
+    return 1;
+}
+
 int CTutorialPane::StartTraining(STrainingParams const& p)
 {
     StartTrainingMatch(p);

@@ -6,10 +6,12 @@
 #include "client/screens/results/userlists.h"
 
 #include "client/data/managers/friendstore.h"
+#include "client/data/managers/leaguecontext.h"
 #include "client/data/managers/session.h"
 #include "client/net/packet.h"
 #include "client/ui/common/dragpane.h"
 #include "client/screens/lobby/lobby_test_support.h"
+#include "client/screens/lobby/quest_test_support.h"
 #include "client/ui/controls/fontctrl.h"
 #include "client/ui/controls/imgctrl.h"
 #include "platform/testing/tempname.h"
@@ -359,3 +361,75 @@ TEST_F(userlists_Panel, ARowIsDraggedOnlyWithAChatWindowAndAPressPoint)
 }
 
 } // namespace
+
+namespace {
+
+// The own row's world-tour rank under the local user's base information:
+// a begun world tour (113 non-zero, 109 zero) in state 2 is a newcomer's.
+class userlists_OwnRow : public QuestSuite {
+protected:
+    void SetUp() override
+    {
+        QuestSuite::SetUp();
+        popup = OpenUserListPopup();
+        ASSERT_NE(popup, nullptr);
+        panel = popup->Panel();
+        ASSERT_NE(panel, nullptr);
+    }
+    void TearDown() override
+    {
+        ClearShortProfileStates();
+        QuestSuite::TearDown();
+    }
+    std::vector<std::u16string> Ranks(std::uint32_t begun, std::uint32_t other, std::uint32_t state, std::int32_t rank)
+    {
+        SUserBaseInfo& base = league->GetContext()->m_teamBlock;
+        base.SetU32(113, begun);
+        base.SetU32(109, other);
+        base.SetU32(249, state);
+        CSendPacket page(kChannelUserPage);
+        page.WriteU32(2);
+        page.WriteU16(1);
+        page.WriteU16(0);
+        page.WriteU8(2);
+        for (std::uint32_t serial : {1001u, 2002u}) { // the own (the host's number) and another
+            SUserListItem u;
+            u.serial = serial;
+            u.userNo = serial + 4000;
+            u.name = u"감독";
+            u.worldTourRank = rank;
+            u.points = static_cast<std::int32_t>(begun * 100 + other * 10 + state); // a new record each time
+            WriteUserListItem(u, page);
+        }
+        page.WriteU8(1);
+        CInPacket in = Incoming(page);
+        panel->OnPacket(kChannelUserPage, in);
+        std::vector<std::u16string> out;
+        for (int r = 0; r < 2; ++r)
+            out.push_back(ChildText(panel->List(0)->GetChildByIndex(r), PUserListItem::kRank));
+        return out;
+    }
+    ZRef<CUserListPopup> popup;
+    PUserTrans* panel = nullptr;
+};
+
+} // namespace
+
+TEST_F(userlists_OwnRow, ANewcomersOwnRowSaysSoInsteadOfTheRank)
+{
+    struct Case {
+        char const* what;
+        std::uint32_t begun, other, state;
+        std::int32_t rank;
+        std::u16string own, others;
+    } const cases[] = {
+        {"no world tour begun", 0, 0, 2, 12, u"12", u"12"},
+        {"a newcomer", 5, 0, 2, 12, u"입문자", u"12"},
+        {"ranked", 5, 0, 1, 12, u"12", u"12"},
+        {"another state", 5, 0, 3, 12, u"", u"12"},
+        {"the other value set", 5, 7, 2, 12, u"12", u"12"},
+        {"no rank", 5, 0, 2, -1, u"", u""},
+    };
+    for (Case const& c : cases)
+        EXPECT_EQ(Ranks(c.begun, c.other, c.state, c.rank), (std::vector<std::u16string> {c.own, c.others})) << c.what;
+}
