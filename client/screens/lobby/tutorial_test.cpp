@@ -208,6 +208,8 @@ TEST_F(tutorial_Screen, TheMoveButtonGoesBackToTheLeaguePlayScreen)
     ZRef<CTutorialPane> t = Open();
     t->Show(1, 0);
     ASSERT_EQ(GetMainScreen(), t.get());
+    EXPECT_EQ(t->ActionMode(), 0) << "no action button";
+    EXPECT_EQ(t->ActionStyle(), 1) << "the move button shown";
     EXPECT_EQ(t->OnAppEvent2049(0), 1);
     auto* play = dynamic_cast<CLeaguePlayPane*>(GetMainScreen());
     EXPECT_NE(play, nullptr);
