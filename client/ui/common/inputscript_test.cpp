@@ -219,6 +219,23 @@ protected:
         SetHeadlessBoxAnswering(IsHeadless());
         DeletePaneSingletons();
     }
+    // The pane manager on a fixed clock with a root that keeps captures.
+    static CPaneMan* Panes()
+    {
+        CPaneMan* pm = CPaneMan::GetInstance();
+        pm->SetClock([] { return static_cast<DWORD>(1000); });
+        return pm->CreateRoot(new CCaptureParentPane()) ? pm : nullptr;
+    }
+    // The presses posted so far, where they went, taken off the queue.
+    static std::vector<std::pair<int, int>> DrainPresses()
+    {
+        std::vector<std::pair<int, int>> at;
+        MSG msg;
+        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE))
+            if (msg.message == WM_LBUTTONDOWN)
+                at.emplace_back(static_cast<int>(msg.lParam & 0xFFFF), static_cast<int>(msg.lParam >> 16));
+        return at;
+    }
 };
 
 TEST_F(InputScriptPress, AClickWaitsWhileAnAncestorAwaitsItsReply)
@@ -294,9 +311,8 @@ TEST_F(InputScriptPress, APressWaitsForTheMessageBoxInFrontOfIt)
 {
     SetHeadlessBoxAnswering(false);
     ASSERT_EQ(s_device->initResult, D3D_OK);
-    CPaneMan* pm = CPaneMan::GetInstance();
-    pm->SetClock([] { return static_cast<DWORD>(1000); });
-    ASSERT_TRUE(pm->CreateRoot(new CCaptureParentPane()));
+    CPaneMan* pm = Panes();
+    ASSERT_NE(pm, nullptr);
     auto* page = new CPane();
     ASSERT_TRUE(page->Create(pm->GetRoot(), {0, 0, 1024, 700}, 0, -1, 0));
     auto* behind = new CPane();
@@ -311,14 +327,7 @@ TEST_F(InputScriptPress, APressWaitsForTheMessageBoxInFrontOfIt)
     ASSERT_TRUE(barButton->Create(bar, {300, 20, 340, 40}, 0, 2, 0));
     RegisterInputScriptFinder("behindprobe", [behind](std::string const&) -> CPane* { return behind; });
 
-    const auto drainPresses = [] {
-        std::vector<std::pair<int, int>> at;
-        MSG msg;
-        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE))
-            if (msg.message == WM_LBUTTONDOWN)
-                at.emplace_back(static_cast<int>(msg.lParam & 0xFFFF), static_cast<int>(msg.lParam >> 16));
-        return at;
-    };
+    const auto drainPresses = &DrainPresses;
     drainPresses();
     std::string error;
     auto steps = ParseInputScript("click top 2\nclick behindprobe 0\n", error);
@@ -398,9 +407,8 @@ TEST_F(InputScriptPress, TopLooksInTheRunningDialogBeforeTheDeeperBar)
 {
     SetHeadlessBoxAnswering(false);
     ASSERT_EQ(s_device->initResult, D3D_OK);
-    CPaneMan* pm = CPaneMan::GetInstance();
-    pm->SetClock([] { return static_cast<DWORD>(1000); });
-    ASSERT_TRUE(pm->CreateRoot(new CCaptureParentPane()));
+    CPaneMan* pm = Panes();
+    ASSERT_NE(pm, nullptr);
     ZRef<COBDialog> notice = new COBDialog();
     ASSERT_TRUE(notice->Create(pm->GetRoot(), {340, 300, 680, 460}, 2, -1, 0));
     auto* close = new CPane();
@@ -410,14 +418,7 @@ TEST_F(InputScriptPress, TopLooksInTheRunningDialogBeforeTheDeeperBar)
     auto* barButton = new CPane();
     ASSERT_TRUE(barButton->Create(bar, {300, 20, 340, 40}, 0, 10, 0));
 
-    const auto drainPresses = [] {
-        std::vector<std::pair<int, int>> at;
-        MSG msg;
-        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE))
-            if (msg.message == WM_LBUTTONDOWN)
-                at.emplace_back(static_cast<int>(msg.lParam & 0xFFFF), static_cast<int>(msg.lParam >> 16));
-        return at;
-    };
+    const auto drainPresses = &DrainPresses;
     drainPresses();
     std::string error;
     auto steps = ParseInputScript("click top 10\n", error);
