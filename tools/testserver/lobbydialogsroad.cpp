@@ -1,8 +1,10 @@
 // The server's side of the lobby's small dialogs.
 #include "tools/testserver/lobbydialogsroad.h"
+#include "tools/testserver/questroad.h"
 
 #include "tools/testserver/fieldreader.h"
 #include "tools/testserver/lobbymessages.h"
+#include "tools/testserver/lobbyroad.h"
 #include "tools/testserver/loginroad.h"
 #include "tools/testserver/userrecords.h"
 #include "tools/testserver/wire.h"
@@ -108,6 +110,10 @@ Responder WithLobbyDialogsRoad(Responder inner, std::uint32_t localUser, std::u1
             if (auto add = ReadFriendAdd(m.fields)) {
                 body();
                 log("[dialogs] friend added (22): " + ToUtf8(add->name));
+                if (auto added = AnswerFriendAdd(add->name)) {
+                    out.push_back({*added});
+                    log("[dialogs] " + ToUtf8(add->name) + " is a channel user: answered (22)");
+                }
                 return out;
             }
             break;
@@ -153,6 +159,16 @@ Responder WithLobbyDialogsRoad(Responder inner, std::uint32_t localUser, std::u1
             }
             break;
         }
+        // The quest history's favourite let go on the cue quest: the
+        // record's answer (135) and then its completion (128).
+        case 11:
+            if (auto done = QuestCompletionCue(m.fields)) {
+                out = inner ? inner(m, log) : out;
+                out.push_back({*done});
+                log("[dialogs] quest " + std::to_string(kCompletionCueQuest) + " let go (11): its completion pushed (128)");
+                return out;
+            }
+            break;
         default: break;
         }
         return inner ? inner(m, log) : out;

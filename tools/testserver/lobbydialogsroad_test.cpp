@@ -66,6 +66,12 @@ TEST_F(LobbyDialogsRoadTest, FriendAnswersAndShoutsAreReadWholeOrLeftToTheOtherR
 {
     EXPECT_TRUE(Send(22, Text(1, u"친구")).empty());
     EXPECT_EQ(lines.back(), "[dialogs] friend added (22): 친구");
+    // A channel user's name is answered with his keys (22 {serial, number}).
+    EXPECT_EQ(Send(22, Text(1, u"최감독")), (std::vector<std::uint16_t> {22}));
+    Writer keys;
+    keys.U32(2003).U32(5003);
+    EXPECT_EQ(BodyOf(last[0]), keys.bytes());
+    EXPECT_EQ(lines.back(), "[dialogs] 최감독 is a channel user: answered (22)");
     Writer decline;
     decline.U32(88002);
     EXPECT_TRUE(Send(23, decline.bytes()).empty());

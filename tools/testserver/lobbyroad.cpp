@@ -329,6 +329,17 @@ static std::vector<ChannelUser> SampleChannelUsers()
             {1001, 1001, 250, u"박감독", u"로비", 0}};
 }
 
+std::optional<OutMessage> AnswerFriendAdd(const std::u16string& name)
+{
+    for (const ChannelUser& u : SampleChannelUsers())
+        if (u.name == name) {
+            Writer w;
+            w.U32(u.serial).U32(u.userNo);
+            return OutMessage::Make(22, w.bytes());
+        }
+    return std::nullopt;
+}
+
 Responder WithLobbyMessages(Responder inner, int nation, bool helperInvitation)
 {
     auto welcomed = std::make_shared<std::atomic<bool>>(false);

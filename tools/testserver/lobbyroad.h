@@ -79,6 +79,10 @@ OutMessage MakeFellowshipTeam(std::uint32_t id, const std::u16string& name);
 // 75: a helper invitation: u32 inviter, the inviter's name, u32 region (8
 // and above: the world tour).
 OutMessage MakeHelperInvitation(std::uint32_t inviter, const std::u16string& name, std::uint32_t region);
+// 22 {u32 serial, u32 number}: the friend request (22 {1, name}) to a user
+// of the channel, who is added; nothing for a name the channel does not
+// hold.
+std::optional<OutMessage> AnswerFriendAdd(const std::u16string& name);
 
 // Logs the lobby's requests as read (or as malformed), answers them, and
 // sends the lobby's messages once after the first home screen's request

@@ -2,6 +2,7 @@
 // overlong bodies refused; and the lobby's messages as the client reads
 // them (their first fields).
 #include "tools/testserver/lobbyroad.h"
+#include "tools/testserver/questroad.h"
 #include "tools/testserver/systemmessages.h"
 
 #include <gtest/gtest.h>
@@ -279,6 +280,20 @@ TEST(LobbyRoad, TheColumnKeysOrderTheChannelUsers)
     m.fields = {9};
     EXPECT_TRUE(r(m, log).empty());
     EXPECT_EQ(lines.back(), "[lobby] message 45: malformed");
+}
+
+TEST(QuestRoad, OnlyLettingGoTheCueQuestCuesItsCompletion)
+{
+    const Bytes cue = {0x7E, 0x63, 0x01, 0x00, 0}; // 91006, let go
+    auto done = QuestCompletionCue(cue);
+    ASSERT_TRUE(done);
+    Bytes const& p = done->payload;
+    EXPECT_EQ(p[0] | p[1] << 8, 128);
+    EXPECT_EQ(Bytes(p.begin() + 2, p.begin() + 6), (Bytes {0x7E, 0x63, 0x01, 0x00}));
+    EXPECT_EQ(p[6], 1) << "completed";
+    EXPECT_FALSE(QuestCompletionCue({0x7E, 0x63, 0x01, 0x00, 1})) << "registered, not let go";
+    EXPECT_FALSE(QuestCompletionCue({0x7A, 0x63, 0x01, 0x00, 0})) << "another quest";
+    EXPECT_FALSE(QuestCompletionCue({0x7E, 0x63, 0x01, 0x00})) << "short";
 }
 
 }  // namespace ob2test

@@ -6,7 +6,8 @@
 # which cues three friend requests (24); the main bar's user popup opens
 # the friend request window, where one request is accepted (22), one
 # declined (23) and the last declined with the rest (23, all bits), which
-# cues an LP box (98) whose roll runs to its stop (44). The
+# cues an LP box (98) whose roll runs to its stop (44); the quest history's
+# favourite let go (11) cues a quest's completion notice (128), closed. The
 # run must end by itself with code 0 and no process of the session may be
 # left behind.
 #   mainjob_lobbydialogs.sh <repository> <build folder>
@@ -46,6 +47,12 @@ expect "[testserver] [dialogs] the LP box's roll stopped (44)"
 # Another user's shout on the lobby's shout panel.
 expect '[testserver] [dialogs] a shout broadcast (106 {2})'
 expect '[PBigSpeakerMsg] shout shown'
+# The quest history's favourite let go (11 -> 135) and the completion
+# notice it cues (128), closed.
+expect '[PUserinfoQuestDetailItem] quest 91006 favourite 0 sent (11)'
+expect '[testserver] [dialogs] quest 91006 let go (11): its completion pushed (128)'
+expect '[ShowQuestNotice] notice for quest 91006 shown'
+expect '[PQuestNotice] notice for quest 91006 closed'
 [ "$(grep -c '\[testserver\] \[dialogs\] friend request 8800[123] declined (23)' "$out")" = 1 ] ||
     fail "not one request declined by its id"
 # The bodies as Python's struct reads them: 152 {0, the stored text and

@@ -79,6 +79,11 @@ screens=(
   # The user list popup from the main bar's user popup: the channel's
   # users (names and places), then the friends tab's columns.
   "userlist@420x80+302+280,140x28+286+200|click top 1 1||유저 목록|이감독|최감독|게임중"
+  # The add-friend question on the friends tab (modal under a display: its
+  # field pressed, the name typed into it, then its OK sends it).
+  "addfriend@340x180+342+294|mark add friend asked|click top 2||친구로 등록할 아이디를 입력하세요"
+  "addfriendfocused@340x180+342+294|mark add friend named|type 최감독||친구로 등록할 아이디를 입력하세요"
+  "addfriendtyped@340x180+342+294|wait log [PUserTrans] friends refilled (22)|click top 3||최감독"
   "userlistfriends@440x40+296+246|click top 1 15 0||친구상태"
   # The league news popup from the notice pane's first news row: its first
   # page (item 0 with its photo and a dot per page), then its last (the
@@ -120,13 +125,16 @@ screens=(
   "renewalask@320x170+352+299|wait log [CRenewalDialog] 1 renewals, 1 fellowship shares|key 13|재계약하시겠습니까|필요합니다"
   "renewaldialog@680x420+172+174|click top 2||원정대에게|재계약 선수|재계약비의|1,200 LP"
   # ---- The main bar's items: the slot's tooltip, the use's question, the
-  # package's purchase question and popup, the league play menu. Under a
+  # package's purchase question and popup, the league play menu and the
+  # tutorial screen its first entry opens. Under a
   # display the boxes are panes: Enter answers them.
   "mainbartip@250x130+780+620|answer ok 아이템을 사용 합니다||체력 회복제|선수들의"
   "mainbaruse@340x140+342+310|wait log [CMainBar] item list (* held): 850100*|key 13|체력 회복제|아이템을 사용 합니다"
   "mainbarbuy@340x140+342+310|wait log [PPopupPackage] package 850900 shown|key 13|스타터 패키지|구매 하시겠습니까"
   "packagepopup@380x260+322+254|click package 4||스타터 패키지|를 구매하여 다음의 아이템을|체력 회복제|응원 깃발"
-  "leagueplaymenu@168x160+636+548|key 27||리그 시뮬레이션|!획득하였습니다"
+  "leagueplaymenu@168x160+636+548|click top 1 0||리그 시뮬레이션|!획득하였습니다"
+  # Its first entry's tutorial screen: the kick training's panel.
+  "tutorial@430x50+545+128|click 5 6||골키퍼|연습 합니다"
   # ---- (end of the main bar's items)
   "trainingreport@640x40+182+269|click trainingreport 22||훈련 보고서|알프스|5경기|획득했습니다"
   "formation@450x60+590+130|click 1 6 3||교체 선수|오지훈|신태양|M. Hayes"

@@ -155,10 +155,12 @@ if [ "$walk" = login ]; then
   leagueplay_entries=$(grep -c '\[testserver\] \[lobby\] message 296: league play entry' "$out")
   # The item shop's screens ask for the pools too (89 {1}, the shop road's).
   shop_pools=$(grep -c '\[testserver\] \[shop\] message 89: 1' "$out")
-  [ "$(grep -c '\[testserver\] \[lobby\] message 89: 1$' "$out")" = $((4 + leagueplay_entries)) ] || fail "the lobbies' 89 was not sent on each entry"
+  # The tutorial screen's entry is an 89 {1} as well.
+  tutorial_entries=$(grep -c '\[CTutorialPane\] tutorial screen shown' "$out")
+  [ "$(grep -c '\[testserver\] \[lobby\] message 89: 1$' "$out")" = $((4 + leagueplay_entries + tutorial_entries)) ] || fail "the lobbies' 89 was not sent on each entry"
   # The gift box's receive and expired-gift report are 89s too (89/2, 89/24).
   gift_items=$(grep -c '\[testserver\] \[gift\] message 89/' "$out")
-  [ "$(grep -c '\[testserver\] message 89 ' "$out")" = $((11 + leagueplay_entries + shop_pools + gift_items)) ] || fail "message 89 was not sent exactly once from team selection"
+  [ "$(grep -c '\[testserver\] message 89 ' "$out")" = $((11 + leagueplay_entries + shop_pools + gift_items + tutorial_entries)) ] || fail "message 89 was not sent exactly once from team selection"
   [ "$(grep -c '\[CTeamSelectPane\] notice popup posted' "$out")" = 1 ] || fail "not exactly one notice popup"
   grep -q '\[CChannelMigration\] re-login result 0' "$out" || fail "the client did not read re-login result 0"
   grep -q '\[testserver\] channel road: lobby entry (message 11) sent' "$out" || fail "no message 11 from the server"
@@ -255,6 +257,17 @@ if [ "$walk" = login ]; then
   grep -q '\[PUserTrans\] channel users page 1 of 1 by key 1: 3 users' "$out" || fail "the user list did not show the channel's users"
   grep -q '\[testserver\] \[lobby\] message 45: channel users sorted by key 3 sent (40)' "$out" || fail "the level column was not sorted by the server (45)"
   grep -q '\[PUserTrans\] tab 1 shown' "$out" || fail "the user list's friends tab did not show"
+  # The tutorial screen from the league play menu's first entry (89 {1}):
+  # the kick training's start (no match played: the sample league context
+  # has no match on the current day) still reports the training done (17);
+  # the move button goes back.
+  [ "$tutorial_entries" = 1 ] || fail "the league play menu did not open the tutorial screen once"
+  grep -q '\[StartTrainingMatch\] no match on the current day' "$out" || fail "the kick training did not ask for its match"
+  grep -q '\[testserver\] message 17 (0 bytes)' "$out" || fail "the training's end (17) was not sent"
+  grep -q '\[CTutorialPane\] back to the league play screen' "$out" || fail "the move button did not leave the tutorial screen"
+  # The add-friend button: the name asked for and sent (22), answered (22).
+  grep -q '\[testserver\] \[dialogs\] friend added (22): 최감독' "$out" || fail "the add-friend button sent no friend request (22)"
+  grep -q '\[PUserTrans\] friends refilled (22)' "$out" || fail "the friend request's answer (22) did not refill the friends list"
   grep -q '\[PUserListItem\] user information of user 2003 asked (49)' "$out" || fail "a user row's double click did not ask for his information"
   grep -q '\[CUserListPopup\] closed' "$out" || fail "the user list did not close on the double click"
   # The waiting room: the guide's second opening is the server's cue to

@@ -61,6 +61,16 @@ std::optional<OutMessage> AnswerQuestFavourite(const Bytes& fields)
     return MakeQuestUpdate(Quest(id, 0, favourite, id == 91002 ? 2 : 0));
 }
 
+std::optional<OutMessage> QuestCompletionCue(const Bytes& fields)
+{
+    Reader r(fields);
+    std::uint32_t id = 0;
+    std::uint8_t favourite = 1;
+    if (!r.U32(id) || !r.U8(favourite) || !r.AtEnd() || id != kCompletionCueQuest || favourite != 0)
+        return std::nullopt;
+    return MakeQuestComplete(Done(id, u"20261231"));
+}
+
 std::vector<OutMessage> QuestWelcomeMessages()
 {
     std::vector<OutMessage> out;

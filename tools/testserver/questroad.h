@@ -24,4 +24,9 @@ std::vector<OutMessage> QuestHistoryMessages();
 // set as asked (135); nothing for a malformed body.
 std::optional<OutMessage> AnswerQuestFavourite(const Bytes& fields);
 
+// The quest whose favourite let go (11 {91006, 0}) is this server's cue for
+// its completion (128), the notice the lobby dialogs' walk closes.
+constexpr std::uint32_t kCompletionCueQuest = 91006;
+std::optional<OutMessage> QuestCompletionCue(const Bytes& fields);
+
 } // namespace ob2test

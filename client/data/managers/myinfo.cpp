@@ -34,6 +34,17 @@ bool IsAfterEpoch(const SYSTEMTIME& local)
     return t > platform::kUnixEpochAsFileTime;
 }
 
+// A typed name without the spaces and tabs around it.
+std::u16string TrimSpaces(std::u16string_view text)
+{
+    const auto blank = [](char16_t c) { return c == u' ' || c == u'\t'; };
+    while (!text.empty() && blank(text.front()))
+        text.remove_prefix(1);
+    while (!text.empty() && blank(text.back()))
+        text.remove_suffix(1);
+    return std::u16string(text);
+}
+
 bool IsServiceKind(std::u16string_view kind)
 {
     return kind == u"MOTP" || kind == u"GOTP" || kind == u"PHONE" || kind == u"APPOINT";
@@ -50,6 +61,8 @@ void CMyInfo::AddFriend(const ZXStringW* given)
         name = *given;
     else if (!m_seams->AskText(ZXStringW(u"친구로 등록할 아이디를 입력하세요."), kFriendNameChars, name))
         return;
+    else
+        name = ZXStringW(TrimSpaces(View(name)).c_str());
     // The view reads a text that outlives it (a temporary would not).
     const ZXStringW ownName = GetNickname();
     const std::u16string_view own = View(ownName).substr(0, kFriendNameChars);

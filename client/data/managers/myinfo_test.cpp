@@ -150,6 +150,22 @@ TEST_F(MyInfo, AddFriendComparesTheFirstFourteenCharactersOfTheOwnName)
     EXPECT_EQ(seams.shown.size(), 1u);
 }
 
+// The asked name loses the spaces around it before the checks: blanks
+// alone are an empty name, the own name with spaces is the own name.
+TEST_F(MyInfo, AnAskedNameIsTrimmedBeforeItIsCheckedAndSent)
+{
+    seams.typed = u"  새 친구\t ";
+    info.AddFriend(nullptr);
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0], FriendRequest(u"새 친구"));
+    seams.typed = u" \t ";
+    info.AddFriend(nullptr);
+    seams.typed = u" 나의감독 ";
+    info.AddFriend(nullptr);
+    EXPECT_EQ(seams.shown, (std::vector<std::u16string> {u"잘못된 친구 이름 입니다.", u"자기 자신은 친구로 등록할 수 없습니다."}));
+    EXPECT_EQ(sent.size(), 1u);
+}
+
 TEST_F(MyInfo, NameColourIsTheItemThatRunsOutLast)
 {
     struct Case {

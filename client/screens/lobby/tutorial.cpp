@@ -167,7 +167,9 @@ int PTrainingBasic::OnInitialUpdate()
 
 void PTrainingBasic::OnUpdate() { ShowIf(GetChildByIndex(kHidden), false); }
 
-CTutorialPane::CTutorialPane() : CPartedPane(kTutorialLayout)
+// With the main bar and its move button (style 1), the way back its welcome
+// text speaks of; no action button (mode 0).
+CTutorialPane::CTutorialPane() : CPartedPane(kTutorialLayout, SCREEN_SHOWS_MAIN_BAR, 0, 1)
 {
     for (int panel = kFirstMission; panel <= kKickTraining; ++panel)
         RegisterChildCreator(&NewPane<PTraining>, SStaticID {panel});
@@ -218,6 +220,13 @@ void CTutorialPane::OnUpdate()
         SetPaneText(box->GetChildByIndex(kTeamPoints),
                     LobbyFormat(kTeamPointsText, static_cast<int>(LobbyHost().TeamPoints())));
     }
+}
+
+int CTutorialPane::OnAppEvent2049(std::uint32_t)
+{
+    LogInfo("[CTutorialPane] back to the league play screen");
+    SwitchToMainScreen(EMainScreen::LeaguePlay);
+    return 1;
 }
 
 int CTutorialPane::StartTraining(STrainingParams const& p)

@@ -111,6 +111,8 @@ public:
     int OnChildBtnClicked(CPaneID* id, std::intptr_t param) override;
     int OnInitialUpdate() override;
     void OnUpdate() override;
+    // The main bar's move button: back to the league play screen.
+    int OnAppEvent2049(std::uint32_t) override;
     int StartTraining(STrainingParams const& p);
     void OnTrainingData(CInPacket& packet);
 };

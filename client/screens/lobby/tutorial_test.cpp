@@ -3,6 +3,7 @@
 // set-ups, the refusals, and the first-message dialog.
 #include "client/screens/lobby/tutorial.h"
 
+#include "client/screens/lobby/lobbyservices.h"
 #include "client/screens/lobby/quest_test_support.h"
 #include "client/screens/lobby/questdata.h"
 #include "client/ui/controls/txtctrl.h"
@@ -199,3 +200,19 @@ TEST_F(tutorial_Screen, TheFirstMessageStartsTheControlsTutorialOnEndCodeTwo)
 }
 
 } // namespace
+
+// The main bar's move button leaves the tutorial for the league play screen.
+TEST_F(tutorial_Screen, TheMoveButtonGoesBackToTheLeaguePlayScreen)
+{
+    RegisterMainScreenSwitch(EMainScreen::LeaguePlay, &IsPaneOfClass<CLeaguePlayPane>, &MakeScreen<CLeaguePlayPane>);
+    ZRef<CTutorialPane> t = Open();
+    t->Show(1, 0);
+    ASSERT_EQ(GetMainScreen(), t.get());
+    EXPECT_EQ(t->ActionMode(), 0) << "no action button";
+    EXPECT_EQ(t->ActionStyle(), 1) << "the move button shown";
+    EXPECT_EQ(t->OnAppEvent2049(0), 1);
+    auto* play = dynamic_cast<CLeaguePlayPane*>(GetMainScreen());
+    EXPECT_NE(play, nullptr);
+    EXPECT_FALSE(t->IsVisible());
+    RegisterMainScreenSwitch(EMainScreen::LeaguePlay, nullptr, nullptr);
+}

@@ -5,6 +5,7 @@
 #include "client/data/managers/clubmanager.h"
 #include "client/data/managers/fellowshipclient.h"
 #include "client/data/managers/friendstore.h"
+#include "client/data/managers/session.h"
 #include "client/data/managers/userinforesult.h"
 #include "client/data/managers/userteaminfo.h"
 #include "client/data/static/permanentdata.h"
@@ -39,6 +40,10 @@ constexpr std::uint32_t kOperatorColour = 0xffffffff, kPlainColour = 0xff333333,
                         kHighPointsColour = 0xffdd2217, kExtraColour = 0xff5188e8;
 // The local user's operator byte in his base information.
 constexpr int kOwnOperatorAt = 1133;
+// And the world tour's values there: begun (non-zero) at 113, the other
+// value (0) at 109 and the state at 249.
+constexpr int kOwnTourBegunAt = 113, kOwnTourOtherAt = 109, kOwnTourStateAt = 249;
+constexpr char16_t kNewcomerRank[] = u"<font color = 'blue'>입문자</font>";
 // The change codes of 188 and 191 and the club results of 307 that refill
 // the lists.
 constexpr int kMemberChanges[] = {2, 4, 5, 7, 10};
@@ -154,6 +159,26 @@ PUserListItem::PUserListItem()
 
 bool PUserListItem::IsOwnRow() const { return m_user.serial != 0 && m_user.serial == LobbyHost().MyUserNumber(); }
 
+std::u16string PUserListItem::RankText(SUserListItem const& d) const
+{
+    if (d.worldTourRank < 0)
+        return u"";
+    std::u16string rank = LobbyFormat(u"<font color = 'blue'>%d</font>", d.worldTourRank);
+    if (!IsOwnRow())
+        return rank;
+    // The own row of a user whose world tour has begun: a newcomer says so
+    // instead of a rank.
+    SUserInfoResult own;
+    MakeLocalUserInfoResult(own);
+    if (own.profile.U32(kOwnTourBegunAt) == 0 || own.profile.U32(kOwnTourOtherAt) != 0)
+        return rank;
+    switch (own.profile.U32(kOwnTourStateAt)) {
+    case 2: return LobbyText(kNewcomerRank);
+    case 1: return rank;
+    default: return u"";
+    }
+}
+
 bool PUserListItem::BlockedOperator() const { return m_user.isOperator != 0 && !LocalIsOperator(); }
 
 void PUserListItem::SetUserItem(SUserListItem const& d)
@@ -199,10 +224,7 @@ void PUserListItem::SetUserItem(SUserListItem const& d)
     SetPaneText(GetChildByIndex(kPoints), LobbyFormat(u"%d", d.points));
     SetColour(GetChildByIndex(kPoints), op ? kOperatorPoints : d.points >= kHighPoints ? kHighPointsColour : kPlainColour);
 
-    if (d.worldTourRank < 0)
-        SetPaneText(GetChildByIndex(kRank), u"");
-    else
-        SetPaneText(GetChildByIndex(kRank), LobbyFormat(u"<font color = 'blue'>%d</font>", d.worldTourRank));
+    SetPaneText(GetChildByIndex(kRank), RankText(d));
     SetPaneText(GetChildByIndex(kEmptied), u"");
     if (profile)
         profile->SetProfileText(d.profileText.empty() ? LobbyText(kNoProfile) : Escaped(d.profileText));
@@ -582,7 +604,10 @@ int PUserTrans::OnPacket(int type, CInPacket& packet)
                 RefillFriends();
             return 0;
         case 20:
-        case 22: RefillFriends(); return 1;
+        case 22:
+            RefillFriends();
+            LogInfo("[PUserTrans] friends refilled (%d): %d friends", int(type), List(1) ? List(1)->ItemCount() : 0);
+            return 1;
         case kChannelUserPage: ReadChannelPage(packet); return 1;
         // A user's record: a friend's or a fellowship member's may have
         // changed.
@@ -724,9 +749,9 @@ int PUserTrans::OnChildBtnClicked(CPaneID* id, std::intptr_t param)
     }
     const int child = DirectChildIndex(id);
     if (child == kAddFriend) {
-        // Asking for a name to send the friend request (22) with is not
-        // part of this client yet.
-        LogInfo("[PUserTrans] add friend asked for; the name question is not built");
+        // The name asked for, checked and sent as a friend request (22).
+        LogInfo("[PUserTrans] add friend: the name asked");
+        CMyInfo::GetInstance()->AddFriend(nullptr);
         return 1;
     }
     if (m_onUserTab && child >= kLevelColumn && child <= kPointsColumn) {

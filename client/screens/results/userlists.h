@@ -89,6 +89,8 @@ public:
 
 private:
     bool BlockedOperator() const;
+    // Text 5: the world-tour rank (the own row of a newcomer says so).
+    std::u16string RankText(SUserListItem const& d) const;
     SUserListItem m_user;
     bool m_locationWidened = false;
     int m_fills = 0;

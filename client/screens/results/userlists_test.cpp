@@ -6,9 +6,12 @@
 #include "client/screens/results/userlists.h"
 
 #include "client/data/managers/friendstore.h"
+#include "client/data/managers/leaguecontext.h"
+#include "client/data/managers/session.h"
 #include "client/net/packet.h"
 #include "client/ui/common/dragpane.h"
 #include "client/screens/lobby/lobby_test_support.h"
+#include "client/screens/lobby/quest_test_support.h"
 #include "client/ui/controls/fontctrl.h"
 #include "client/ui/controls/imgctrl.h"
 #include "platform/testing/tempname.h"
@@ -175,6 +178,60 @@ TEST_F(userlists_Panel, ColumnButtonsSendTheServerKeysOnTheChannelTabOnly)
     EXPECT_EQ(LastBody(kChannelUserPageRequest), (std::vector<std::uint8_t> {1, 0, 0}));
 }
 
+// The add-friend button asks for a name and sends the friend request (22,
+// {1, the name}); the server's answer (22) refills the friends list.
+TEST_F(userlists_Panel, TheAddFriendButtonAsksForANameAndSendsTheRequest)
+{
+    struct AskingSeams : IMyInfoSeams {
+        std::u16string typed;
+        std::vector<std::u16string> asked, shown;
+        int GetFriendCount() override { return 0; }
+        bool HasFriendNamed(const ZXStringW&) override { return false; }
+        bool AskText(const ZXStringW& prompt, int, ZXStringW& out) override
+        {
+            asked.emplace_back(prompt.c_str());
+            out = ZXStringW(typed.c_str());
+            return true;
+        }
+        void ShowMessage(const ZXStringW& text) override { shown.emplace_back(text.c_str()); }
+        double GetItemSecondsLeft(std::uint32_t) override { return 0; }
+        void ShowRosterPopup(const std::vector<SRosterChangeView>&) override {}
+    } seams;
+    CMyInfo* me = CMyInfo::GetInstance();
+    struct Restore {
+        CMyInfo* me;
+        IMyInfoSeams* seams = me->m_seams;
+        FRequestSink sink = me->m_sink;
+        ~Restore() { me->m_seams = seams, me->m_sink = sink; }
+    } restore {me};
+    me->m_seams = &seams;
+    // What the client sends outside a pane, straight to the connection.
+    std::vector<std::vector<std::uint8_t>> requests;
+    me->m_sink = [&requests](CPane*, const CSendPacket& p, int, int) {
+        requests.emplace_back(p.GetPayload(), p.GetPayload() + p.GetLength());
+    };
+    panel->ShowTab(1);
+    EXPECT_TRUE(panel->GetChildByIndex(PUserTrans::kAddFriend)->IsVisible());
+    seams.typed = u" 정감독 ";
+    Click(PUserTrans::kAddFriend);
+    EXPECT_EQ(seams.asked, std::vector<std::u16string> {u"친구로 등록할 아이디를 입력하세요."});
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0], (std::vector<std::uint8_t> {22, 0, 1, 3, 0, 0x15, 0xC8, 0x10, 0xAC, 0xC5, 0xB3}))
+        << "22: u8 1, the trimmed name as a u16 count and UTF-16";
+    seams.typed = u"";
+    Click(PUserTrans::kAddFriend);
+    EXPECT_EQ(seams.shown, std::vector<std::u16string> {u"잘못된 친구 이름 입니다."});
+    EXPECT_EQ(requests.size(), 1u);
+    AddTestFriend(2004, 5004, 1, u"", u"정감독");
+    CSendPacket answer(CMyInfo::kFriendRequestMessage);
+    answer.WriteU32(2004);
+    answer.WriteU32(5004);
+    CInPacket in(answer);
+    in.ReadU16();
+    EXPECT_EQ(panel->OnPacket(CMyInfo::kFriendRequestMessage, in), 1);
+    EXPECT_EQ(panel->List(1)->ItemCount(), 1) << "the answer refilled the friends list";
+}
+
 TEST_F(userlists_Panel, FriendsByWinsAndAChannelPageBringsTheirProfileText)
 {
     AddTestFriend(2002, 5002, 1, u"로비", u"이감독");
@@ -304,3 +361,75 @@ TEST_F(userlists_Panel, ARowIsDraggedOnlyWithAChatWindowAndAPressPoint)
 }
 
 } // namespace
+
+namespace {
+
+// The own row's world-tour rank under the local user's base information:
+// a begun world tour (113 non-zero, 109 zero) in state 2 is a newcomer's.
+class userlists_OwnRow : public QuestSuite {
+protected:
+    void SetUp() override
+    {
+        QuestSuite::SetUp();
+        popup = OpenUserListPopup();
+        ASSERT_NE(popup, nullptr);
+        panel = popup->Panel();
+        ASSERT_NE(panel, nullptr);
+    }
+    void TearDown() override
+    {
+        ClearShortProfileStates();
+        QuestSuite::TearDown();
+    }
+    std::vector<std::u16string> Ranks(std::uint32_t begun, std::uint32_t other, std::uint32_t state, std::int32_t rank)
+    {
+        SUserBaseInfo& base = league->GetContext()->m_teamBlock;
+        base.SetU32(113, begun);
+        base.SetU32(109, other);
+        base.SetU32(249, state);
+        CSendPacket page(kChannelUserPage);
+        page.WriteU32(2);
+        page.WriteU16(1);
+        page.WriteU16(0);
+        page.WriteU8(2);
+        for (std::uint32_t serial : {1001u, 2002u}) { // the own (the host's number) and another
+            SUserListItem u;
+            u.serial = serial;
+            u.userNo = serial + 4000;
+            u.name = u"감독";
+            u.worldTourRank = rank;
+            u.points = static_cast<std::int32_t>(begun * 100 + other * 10 + state); // a new record each time
+            WriteUserListItem(u, page);
+        }
+        page.WriteU8(1);
+        CInPacket in = Incoming(page);
+        panel->OnPacket(kChannelUserPage, in);
+        std::vector<std::u16string> out;
+        for (int r = 0; r < 2; ++r)
+            out.push_back(ChildText(panel->List(0)->GetChildByIndex(r), PUserListItem::kRank));
+        return out;
+    }
+    ZRef<CUserListPopup> popup;
+    PUserTrans* panel = nullptr;
+};
+
+} // namespace
+
+TEST_F(userlists_OwnRow, ANewcomersOwnRowSaysSoInsteadOfTheRank)
+{
+    struct Case {
+        char const* what;
+        std::uint32_t begun, other, state;
+        std::int32_t rank;
+        std::u16string own, others;
+    } const cases[] = {
+        {"no world tour begun", 0, 0, 2, 12, u"12", u"12"},
+        {"a newcomer", 5, 0, 2, 12, u"입문자", u"12"},
+        {"ranked", 5, 0, 1, 12, u"12", u"12"},
+        {"another state", 5, 0, 3, 12, u"", u"12"},
+        {"the other value set", 5, 7, 2, 12, u"12", u"12"},
+        {"no rank", 5, 0, 2, -1, u"", u""},
+    };
+    for (Case const& c : cases)
+        EXPECT_EQ(Ranks(c.begun, c.other, c.state, c.rank), (std::vector<std::u16string> {c.own, c.others})) << c.what;
+}

@@ -9,6 +9,8 @@
 #include "client/ui/panes/paneman.h"
 #include "platform/msgbox/msgbox.h"
 
+#include <utility>
+
 namespace {
 
 constexpr std::uint32_t kEditDlg2TextColor = 0xFF000000u;
@@ -60,6 +62,8 @@ void PassMoveOn(CPane* dialog, CPaneID* id, std::intptr_t param, std::initialize
             e->Notify(NK_MOVED, nullptr, param);
 }
 
+std::optional<std::u16string> g_headlessEditText;
+
 // Headless runs answer the dialog through the platform's responder: its
 // OK when the fields allow it, Cancel otherwise.
 int AnswerHeadless(COBMsgModalDlg* dialog, int promptChild, int ok, int cancel)
@@ -102,10 +106,20 @@ void COBEditDlg::SetLimits(int minBytes, int maxBytes, std::u16string* out)
     m_out = out;
 }
 
+void SetHeadlessEditText(std::optional<std::u16string> text) { g_headlessEditText = std::move(text); }
+
 int COBEditDlg::DoModal()
 {
-    if (IsHeadlessBoxAnswering())
+    if (IsHeadlessBoxAnswering()) {
+        if (std::optional<std::u16string> text = std::exchange(g_headlessEditText, std::nullopt))
+            if (CEditCtrl* e = Edit(this, kEditDlgEdit)) {
+                e->SetText(*text, 0);
+                if (m_out)
+                    *m_out = e->GetText();
+                UpdateOk();
+            }
         return AnswerHeadless(this, kEditDlgPrompt, kEditDlgOk, kEditDlgCancel);
+    }
     return COBMsgModalDlg::DoModal();
 }
 

@@ -6,6 +6,7 @@
 #include "client/ui/common/obdialog.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 class CEditCtrl;
@@ -66,6 +67,11 @@ private:
     std::u16string* m_first = nullptr;
     std::u16string* m_second = nullptr;
 };
+
+// Headless runs answer the edit dialogs without showing them: the next one
+// answered takes this text in its field first, as if typed (an input
+// script's `fill`); nullopt leaves the field as it opened.
+void SetHeadlessEditText(std::optional<std::u16string> text);
 
 // Asks for one text of minBytes to maxBytes bytes; `text` holds the initial
 // text and receives every change. True when OK ended it; false at once

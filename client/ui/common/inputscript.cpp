@@ -3,6 +3,7 @@
 
 #include "client/core/app/clientapp.h"
 #include "client/core/app/log.h"
+#include "client/ui/common/editdlg.h"
 #include "client/ui/common/obdialog.h"
 #include "client/ui/common/panesearch.h"
 #include "client/ui/common/screens.h"
@@ -140,6 +141,16 @@ void RegisterPaneFinder(std::string const& name, CPane* (*first)(CPane* root))
     });
 }
 
+namespace {
+
+int LayerDepth(CPane* pane)
+{
+    IOBPaneLayer* l = pane ? pane->GetLayer() : nullptr;
+    return l ? l->GetDepth() : -1;
+}
+
+} // namespace
+
 CPane* FindFromTop(std::function<CPane*(CPane* popup)> const& find)
 {
     // The running box that holds the presses comes first, wherever its
@@ -148,7 +159,34 @@ CPane* FindFromTop(std::function<CPane*(CPane* popup)> const& find)
     if (COBDialog* held = PressesHeldBy(); held && held->IsInModalLoop())
         if (CPane* found = find(held))
             return found;
-    return FindFromTopmost(CPaneMan::PublishedRoot(), true, find);
+    CPane* root = CPaneMan::PublishedRoot();
+    COBDialog* run = COBDialog::InnermostModalRun();
+    CPane* top = run && run->IsInModalLoop() ? run : nullptr;
+    while (top && top->GetParent() != root)
+        top = top->GetParent();
+    if (!root || !top || !top->IsVisible())
+        return FindFromTopmost(root, true, find);
+    // Any other dialog running its loop (a notice a handler opened) is what
+    // the user sees on top, though a child of a greater depth (the main bar
+    // over the popups of depth 2) stands after it among the root's
+    // children: those come after the dialog. What the dialog opened at its
+    // depth or below still comes first.
+    const int depth = LayerDepth(top);
+    std::vector<ZRef<CPane>> const children = root->Children();
+    std::vector<CPane*> order, deeper;
+    auto it = children.rbegin();
+    for (; it != children.rend() && it->get() != top; ++it)
+        if (*it && (*it)->IsVisible())
+            (LayerDepth(it->get()) > depth ? deeper : order).push_back(it->get());
+    order.push_back(top);
+    order.insert(order.end(), deeper.begin(), deeper.end());
+    for (it = it == children.rend() ? it : std::next(it); it != children.rend(); ++it)
+        if (*it && (*it)->IsVisible())
+            order.push_back(it->get());
+    for (CPane* popup : order)
+        if (CPane* found = find(popup))
+            return found;
+    return nullptr;
 }
 
 std::optional<std::vector<SInputStep>> ParseInputScript(std::string const& text, std::string& error)
@@ -234,6 +272,13 @@ std::optional<std::vector<SInputStep>> ParseInputScript(std::string const& text,
             s.value = how == "ok" ? IDOK : how == "yes" ? IDYES : how == "no" ? IDNO : how == "cancel" ? IDCANCEL : 0;
             if (!s.value || s.text.empty())
                 return fail("answer needs ok, yes, no or cancel and a text");
+        } else if (word == "fill") {
+            // "fill <text>": the next headless edit dialog takes the text
+            // in its field before it is answered.
+            s.kind = SInputStep::Kind::Fill;
+            s.text = rest;
+            if (s.text.empty())
+                return fail("fill needs a text");
         } else if (word == "mark") {
             s.kind = SInputStep::Kind::Mark;
             s.text = rest;
@@ -300,6 +345,7 @@ std::string DescribeInputStep(SInputStep const& s)
     case SInputStep::Kind::Quit: return "quit";
     case SInputStep::Kind::Mark: return "mark " + s.text;
     case SInputStep::Kind::Answer: return "answer " + std::to_string(s.value) + " " + s.text;
+    case SInputStep::Kind::Fill: return "fill (" + std::to_string(platform::Utf8ToUtf16(s.text).size()) + " characters)";
     }
     return {};
 }
@@ -534,6 +580,13 @@ bool CInputScript::RunStep(SInputStep const& s, std::uint32_t nowMs)
             return answer;
         });
         LogInfo("[InputScript] answer %d armed", answer);
+        return true;
+    }
+    case SInputStep::Kind::Fill: {
+        // Only the length is logged, as for typed text.
+        std::u16string text = platform::Utf8ToUtf16(s.text);
+        LogInfo("[InputScript] fill of %zu characters armed", text.size());
+        SetHeadlessEditText(std::move(text));
         return true;
     }
     case SInputStep::Kind::Quit:

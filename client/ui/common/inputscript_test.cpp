@@ -249,6 +249,23 @@ protected:
         script.Step(200);
         EXPECT_TRUE(script.Done()) << line << ": the reply is in, it goes";
     }
+    // The pane manager on a fixed clock with a root that keeps captures.
+    static CPaneMan* Panes()
+    {
+        CPaneMan* pm = CPaneMan::GetInstance();
+        pm->SetClock([] { return static_cast<DWORD>(1000); });
+        return pm->CreateRoot(new CCaptureParentPane()) ? pm : nullptr;
+    }
+    // The presses posted so far, where they went, taken off the queue.
+    static std::vector<std::pair<int, int>> DrainPresses()
+    {
+        std::vector<std::pair<int, int>> at;
+        MSG msg;
+        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE))
+            if (msg.message == WM_LBUTTONDOWN)
+                at.emplace_back(static_cast<int>(msg.lParam & 0xFFFF), static_cast<int>(msg.lParam >> 16));
+        return at;
+    }
 };
 
 TEST_F(InputScriptPress, AClickWaitsWhileAnAncestorAwaitsItsReply)
@@ -312,9 +329,8 @@ TEST_F(InputScriptPress, APressWaitsForTheMessageBoxInFrontOfIt)
 {
     SetHeadlessBoxAnswering(false);
     ASSERT_EQ(s_device->initResult, D3D_OK);
-    CPaneMan* pm = CPaneMan::GetInstance();
-    pm->SetClock([] { return static_cast<DWORD>(1000); });
-    ASSERT_TRUE(pm->CreateRoot(new CCaptureParentPane()));
+    CPaneMan* pm = Panes();
+    ASSERT_NE(pm, nullptr);
     auto* page = new CPane();
     ASSERT_TRUE(page->Create(pm->GetRoot(), {0, 0, 1024, 700}, 0, -1, 0));
     auto* behind = new CPane();
@@ -329,14 +345,7 @@ TEST_F(InputScriptPress, APressWaitsForTheMessageBoxInFrontOfIt)
     ASSERT_TRUE(barButton->Create(bar, {300, 20, 340, 40}, 0, 2, 0));
     RegisterInputScriptFinder("behindprobe", [behind](std::string const&) -> CPane* { return behind; });
 
-    const auto drainPresses = [] {
-        std::vector<std::pair<int, int>> at;
-        MSG msg;
-        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE))
-            if (msg.message == WM_LBUTTONDOWN)
-                at.emplace_back(static_cast<int>(msg.lParam & 0xFFFF), static_cast<int>(msg.lParam >> 16));
-        return at;
-    };
+    const auto drainPresses = &DrainPresses;
     drainPresses();
     std::string error;
     auto steps = ParseInputScript("click top 2\nclick behindprobe 0\n", error);
@@ -406,4 +415,55 @@ TEST(InputScript, AHeldKeyIsInTheKeyboardStateUntilItsKeyUp)
     EXPECT_EQ(script.Position(), "step 7 of 7 (line 7: quit)");
     EXPECT_FALSE(down(VK_CONTROL));
     EXPECT_FALSE(down('1'));
+}
+
+// A dialog that is no box but runs its loop (a notice a handler opened) is
+// what "top" finds first, though the main bar, of a greater depth, stands
+// after it among the root's children with a pane at the same path; a popup
+// the dialog opened at its own depth still comes before it.
+TEST_F(InputScriptPress, TopLooksInTheRunningDialogBeforeTheDeeperBar)
+{
+    SetHeadlessBoxAnswering(false);
+    ASSERT_EQ(s_device->initResult, D3D_OK);
+    CPaneMan* pm = Panes();
+    ASSERT_NE(pm, nullptr);
+    ZRef<COBDialog> notice = new COBDialog();
+    ASSERT_TRUE(notice->Create(pm->GetRoot(), {340, 300, 680, 460}, 2, -1, 0));
+    auto* close = new CPane();
+    ASSERT_TRUE(close->Create(notice.get(), {100, 120, 180, 140}, 0, 10, 0));
+    auto* bar = new CPane();
+    ASSERT_TRUE(bar->Create(pm->GetRoot(), {0, 700, 1024, 768}, 4, -1, 0));
+    auto* barButton = new CPane();
+    ASSERT_TRUE(barButton->Create(bar, {300, 20, 340, 40}, 0, 10, 0));
+
+    const auto drainPresses = &DrainPresses;
+    drainPresses();
+    std::string error;
+    auto steps = ParseInputScript("click top 10\n", error);
+    ASSERT_TRUE(steps) << error;
+    CInputScript script(*steps, 60000), next(*steps, 60000);
+    ZRef<COBDialog> opened;
+    bool ran = false;
+    SetModalLoop({[&] {
+                      ran = true;
+                      script.Step(0);
+                      EXPECT_EQ(drainPresses(), (std::vector<std::pair<int, int>> {{480, 430}}))
+                          << "the running dialog's close button, not the bar's";
+                      opened = new COBDialog();
+                      EXPECT_TRUE(opened->Create(pm->GetRoot(), {100, 100, 300, 200}, 2, -1, 0));
+                      auto* own = new CPane();
+                      EXPECT_TRUE(own->Create(opened.get(), {20, 20, 60, 40}, 0, 10, 0));
+                      next.Step(100);
+                      EXPECT_EQ(drainPresses(), (std::vector<std::pair<int, int>> {{140, 130}}))
+                          << "a popup the dialog opened at its depth comes first";
+                      notice->EndDialog(-1);
+                      return -1;
+                  },
+                  [](int) {}});
+    notice->DoModal();
+    SetModalLoop({});
+    ASSERT_TRUE(ran);
+    EXPECT_TRUE(script.Done());
+    EXPECT_TRUE(next.Done());
+    drainPresses();
 }

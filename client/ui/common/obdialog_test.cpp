@@ -6,6 +6,7 @@
 
 #include "client/ui/common/screens.h"
 #include "client/ui/common/editdlg.h"
+#include "client/ui/common/inputscript.h"
 #include "client/core/app/nation.h"
 #include "client/ui/controls/editctrl.h"
 #include "platform/base/codepage.h"
@@ -641,6 +642,32 @@ TEST_F(Dialogs, HeadlessEditDialogsPressOkOnlyWhenTheFieldsAllowIt)
     EXPECT_FALSE(ShowEditDialog2(u"send?", u"", name, empty));
     EXPECT_EQ(asked, (std::vector<std::u16string> {u"name?", u"name?", u"send?", u"send?"}));
     EXPECT_EQ(runs, 0);
+    EXPECT_TRUE(pm->GetRoot()->Children().empty());
+}
+
+// An input script's fill: the next headless edit dialog takes the text in
+// its field (the limits checked as for typing), once.
+TEST_F(Dialogs, AFillStepGivesTheNextHeadlessEditDialogItsText)
+{
+    SetHeadlessBoxAnswering(true);
+    SetMessageBoxResponder([](std::u16string_view, std::u16string_view, UINT) { return IDOK; });
+    std::string error;
+    auto steps = ParseInputScript("fill  정감독\n", error);
+    ASSERT_TRUE(steps) << error;
+    CInputScript script(*steps, 60000);
+    script.Step(0);
+    ASSERT_TRUE(script.Done());
+    EXPECT_EQ(DescribeInputStep((*steps)[0]), "fill (3 characters)") << "the text itself is not logged";
+    std::u16string text;
+    EXPECT_TRUE(ShowEditDialog(u"name?", text, 1, 14, 0xFF000000u, 0));
+    EXPECT_EQ(text, u"정감독");
+    std::u16string again;
+    EXPECT_FALSE(ShowEditDialog(u"name?", again, 1, 14, 0xFF000000u, 0)) << "the fill is spent";
+    EXPECT_EQ(again, u"");
+    SetHeadlessEditText(u"abcdefgh");
+    std::u16string longer;
+    EXPECT_FALSE(ShowEditDialog(u"name?", longer, 1, 4, 0xFF000000u, 0)) << "too long for the field's limit";
+    EXPECT_FALSE(ParseInputScript("fill\n", error));
     EXPECT_TRUE(pm->GetRoot()->Children().empty());
 }
 
