@@ -652,6 +652,30 @@ TEST_F(Dribble, TheReleaseArmsALoftedKickOrAThroughBall) {
 
 namespace {
 
+// The run into the goal after the whistle (situation 13) kicks its lob at
+// once, as it does its pass: a lob filed unarmed was dropped and filed
+// again every tick and never kicked.
+TEST_F(Dribble, TheRunIntoTheGoalArmsItsLob) {
+  StartDribble();
+  scene.I(dribbler).touchCount = 2;
+  scene.situation = 13;
+  int lobs = 0, passes = 0;
+  for (int t = 0; t < 64; ++t) {
+    DRIBBLE_cancelKick(dribbler);
+    dribble_chooseDribbleIntoGoalAction(dribbler);
+    const KickRequestSlot* slot = KICKREQ_getSlot(dribbler);
+    ASSERT_TRUE(slot && slot->active) << "draw " << t;
+    if (slot->kickType == KICK_LOB) ++lobs;
+    else if (slot->kickType == KICK_PASS) ++passes;
+    else continue;
+    EXPECT_EQ(scene.I(dribbler).kickPending, 1) << "draw " << t << " kick type " << slot->kickType;
+    EXPECT_EQ(slot->IsArmed(), 1) << "draw " << t;
+  }
+  EXPECT_GT(lobs, 0);
+  EXPECT_GT(passes, 0);
+  scene.situation = 9;
+}
+
 TEST_F(Dribble, AClearanceFromTheRunIsReportedAsOne) {
   StartDribble();
   scene.MatchTick();

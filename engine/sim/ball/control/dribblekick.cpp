@@ -649,6 +649,13 @@ void DRIBBLE_kickFromTask(Player* p, const COORD3& point, std::int32_t ticks, co
   dribble_launchKick(p, &temporary);
 }
 
+namespace {
+// The run into the goal kicks its lob at once, as it does its pass (extra
+// word 1): filed without its arming byte, as a held button files it, the
+// lob was dropped and filed again every tick and never kicked.
+void DribbleIntoGoalLob(Player* p, float aim) { Request(p, KICK_LOB, aim, 1.0f, 1, false); }
+}  // namespace
+
 void dribble_chooseDribbleIntoGoalAction(Player* p) {
   DRIBBLE_INFO_DEF* info = Info(p);
   MOVERT::Actor* actor = ActorOf(p);
@@ -671,7 +678,7 @@ void dribble_chooseDribbleIntoGoalAction(Player* p) {
       DRIBBLE_requestPass(p, aim, 0.5f, 1, false);
       if (r2 & 2) f->goalRunMark = 1;
     } else {
-      DRIBBLE_requestLob(p, aim, 1.0f, false);
+      DribbleIntoGoalLob(p, aim);
     }
   } else {
     const float lineZ = (end == 1 ? -L : L) + 120 * s;
@@ -680,7 +687,7 @@ void dribble_chooseDribbleIntoGoalAction(Player* p) {
     if (SIM_abs(touch.z - lineZ) <= 16) {
       DRIBBLE_requestShot(p, aim, 1.0f, 1, 0, 0, false);
     } else if (r2 & 2) {
-      DRIBBLE_requestLob(p, aim, 1.0f, false);
+      DribbleIntoGoalLob(p, aim);
     } else {
       DRIBBLE_requestPass(p, aim, 0.5f, 1, false);
       f->goalRunMark = 1;
