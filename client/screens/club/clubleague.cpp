@@ -510,9 +510,16 @@ int PClubMyClubLeague::ShowResult(std::int32_t serial, std::uint32_t final, std:
         ZRef<PClubLeagueResultThirdPlacePopup> popup = new PClubLeagueResultThirdPlacePopup();
         if (popup->Create())
             popup->SetLeague(league);
+    } else {
+        ZRef<PClubLeaguePrizePopup> popup;
+        if (kind == 1)
+            popup = new PClubLeagueResultFirstplacePopup();
+        else
+            popup = new PClubLeagueResultSecondplacePopup();
+        if (popup->Create())
+            popup->SetResult(league);
     }
-    LogInfo("[PClubMyClubLeague] result of league %d: popup %d%s", serial, kind,
-            kind == 3 ? "" : " (the winner's and runner-up's popups are not built yet)");
+    LogInfo("[PClubMyClubLeague] result of league %d: popup %d", serial, kind);
     return kind;
 }
 
