@@ -357,7 +357,7 @@ void PClubMyClubLeagueInfo::FillTexts()
                                                 Participants(*league), online));
     ClubSetText(GetChildByIndex(kLeagueInfoParticipants), participants);
     SYSTEMTIME end = league->dates[ClubLeague::kLeagueEnd];
-    AddSecondsToSystemTime(end, -180);
+    SubtractSecondsFromSystemTime(end, 180);
     const SYSTEMTIME& start = league->dates[ClubLeague::kLeagueStart];
     ClubSetText(GetChildByIndex(kLeagueInfoPeriod),
                 ToU16String(ZXStringW::Formatted(u"%d.%02d.%02d ~ %d.%02d.%02d", start.wYear, start.wMonth, start.wDay,

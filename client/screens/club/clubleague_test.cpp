@@ -306,6 +306,10 @@ TEST_F(club_League, TheStandingsRankPageAndSortByTheirColumns)
     PPrevNext* pager = info->GetChild<PPrevNext>(kLeagueInfoPager);
     ASSERT_NE(pager, nullptr);
     EXPECT_EQ(Text(pager->GetChildByIndex(2)), u"1/2");
+    GrabRoot("club_league_standings.png");
+    // The period ends 180 s before the league's end (Python's datetime:
+    // datetime(2027, 1, 5) - timedelta(seconds=180) is 2027-01-04 23:57).
+    EXPECT_EQ(Text(info->GetChildByIndex(kLeagueInfoPeriod)), u"2026.12.30 ~ 2027.01.04");
 
     // The points' header: a first press sorts largest first, the next
     // smallest first, where the entry without a game shows "-".

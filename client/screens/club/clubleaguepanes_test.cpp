@@ -302,6 +302,8 @@ TEST_F(club_LeaguePanes, PrizePopupsNameThePlaceAndThePrize)
         ASSERT_NE(result, nullptr);
         EXPECT_EQ(Text(result->GetChildByIndex(kResultParticipants)), u"8명");
         EXPECT_EQ(result->List()->Items().GetCount(), 4);
+        if (c.place == 2)
+            GrabRoot("club_league_third_prize.png");
         ZRef<CPaneID> ok = CPaneID::Make({kPrizeOk});
         popup->OnChildBtnClicked(ok.get(), 0);
         EXPECT_EQ(popup->GetParent(), nullptr);
