@@ -439,6 +439,8 @@ if [ "$walk" = club ]; then
     # The board after its thumb was dragged down twice: its last page's
     # notice over the oldest posts.
     "clubnomore@340x140+342+310|wait log [PClubLockerRoomComment] no more posts|key 13|더이상 글이 없습니다"
+    # The winner's popup of the league before, over the new one's notice.
+    "clubwinner@560x460+232+154|click clubprize 6||Congratulations|우승 상금 획득|5,000LP|참가 인원|나의 기록"
     # My club's member tab of a full member; the display's walk ends there.
     "clubmembertab@600x150+60+186|click 1 1 1 15|quit|감독명|정식멤버|부클럽장"
   )
