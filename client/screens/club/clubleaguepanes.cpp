@@ -267,6 +267,7 @@ int PClubLeaguePrizePopup::OnChildBtnClicked(CPaneID* id, std::intptr_t param)
 {
     if (CPaneID::IsDirect(id, kPrizeOk)) {
         ZRef<CPane> self(this);
+        LogInfo("[%s] closed", m_logName);
         Close();
         return 1;
     }
@@ -358,6 +359,7 @@ int PClubLeagueOpenNotiPopup::OnChildBtnClicked(CPaneID* id, std::intptr_t param
 {
     if (CPaneID::IsDirect(id, kOpenNotiOk)) {
         ZRef<CPane> self(this);
+        LogInfo("[PClubLeagueOpenNotiPopup] closed");
         Close();
         return 1;
     }
