@@ -318,6 +318,23 @@ TEST(ClubLobbyRoad, TheNewNoticeComesBack)
     EXPECT_TRUE(r.Ask(252, longer).empty()) << "a body past its string";
 }
 
+TEST(ClubLobbyRoad, TheNewIntroductionComesBack)
+{
+    Road r;
+    Writer intro;
+    intro.Str(u"주말마다 모입니다");
+    std::vector<Answer> a = r.Ask(249, intro);
+    ASSERT_EQ(a.size(), 1u);
+    EXPECT_EQ(Id(a[0]), 301);
+    Bytes b = Body(a[0]);
+    Reader in(b);
+    std::u16string error, text;
+    ASSERT_TRUE(in.Str(error) && in.Str(text) && in.AtEnd());
+    EXPECT_TRUE(error.empty());
+    EXPECT_EQ(text, u"주말마다 모입니다");
+    EXPECT_TRUE(r.Ask(249, Writer()).empty()) << "a body without its text";
+}
+
 TEST(ClubLobbyRoad, AVisitedClubComesBackWithItsRecord)
 {
     Road r;
