@@ -7,7 +7,7 @@ is decoded here with struct and codecs alone, sharing nothing with the
 client's packet writer or the server's readers, and checked for its shape:
 the empty lobby requests (234, 239's club, 255, 256, 259-262, 271), the list and
 search requests, joins and cancels, the club creation, posts, pages,
-replies and deletions, the emblem change, the join decisions, the grade changes, the expulsion, the invitation, the league opening, and the free data record. Prints one decoded line per
+replies and deletions, the emblem change, the join decisions, the grade changes, the expulsion, the invitation, the league opening, the league result request (267), the introduction (249), and the free data record. Prints one decoded line per
 body; with --expect ID=FIELDS lines (FIELDS as printed) each must be among
 them.
 
@@ -106,6 +106,14 @@ def decode(id_, data):
         if fee % 500 or not 1000 <= fee <= 30000 or not 1 <= hours <= 200 or not 3 <= days <= 30:
             fail(f"message 265: values the dialog refuses ({fee}, {hours}, {days})")
         out = f"fee={fee} hours={hours} days={days}"
+    elif id_ == 249:
+        text = b.text()
+        if not text or len(text) > 150 or "<" in text or text != text.strip(" \t\r\n"):
+            fail("message 249: an introduction the popup refuses")
+        out = f"introduction={text}"
+    elif id_ == 267:
+        league = b.take("<I")
+        out = f"league={league}"
     elif id_ == 252:
         text = b.text()
         if not text or len(text) > 92 or "<" in text or text != text.strip(" \t\r\n"):

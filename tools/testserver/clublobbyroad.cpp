@@ -68,16 +68,34 @@ void PutEvent(Writer& w, const ClubLobbyOptions& o, std::uint32_t kind)
 // The club league record (316) at the server's clock: applications from
 // the given day, the league from `start` to `end` (days of the server's
 // month), no standings.
-void PutLeague(Writer& w, const ClubLobbyOptions& o, std::uint32_t serial, std::uint32_t fee, std::uint16_t applied,
-               std::uint16_t start, std::uint16_t end)
+void PutLeagueHead(Writer& w, const ClubLobbyOptions& o, std::uint32_t serial, std::uint32_t fee, std::uint16_t applied,
+                   std::uint16_t start, std::uint16_t end)
 {
-    PutClubTime(w, o.year, o.month, o.day, 12, 0);
     w.U32(o.myClubId).U32(serial).U32(0).U32(0);
     w.U32(fee).U32(0).U32(0).U32(0).U32(0).U32(0);
     PutClubTime(w, o.year, o.month, applied);
     PutClubTime(w, o.year, o.month, start);
     PutClubTime(w, o.year, o.month, end);
+}
+
+void PutLeague(Writer& w, const ClubLobbyOptions& o, std::uint32_t serial, std::uint32_t fee, std::uint16_t applied,
+               std::uint16_t start, std::uint16_t end)
+{
+    PutClubTime(w, o.year, o.month, o.day, 12, 0);
+    PutLeagueHead(w, o, serial, fee, applied, start, end);
     w.U32(0).U32(0);
+}
+
+// A member's standing in a league: 13 values (the place third, the user
+// fourth, the points fifth, the prize last), the date of the last match,
+// the name and a last value.
+void PutLeagueEntry(Writer& w, const ClubLobbyOptions& o, std::uint32_t user, const std::u16string& name,
+                    std::uint32_t place, std::uint32_t points, std::uint32_t prize)
+{
+    w.U32(0).U32(0xFFFFFFFFu).U32(place).U32(user).U32(points);
+    w.U32(0).U32(points / 3).U32(0).U32(0).U32(points).U32(1).U32(0).U32(prize);
+    PutClubTime(w, o.year, o.month, 14, 20, 0);
+    w.Str(name).U32(0);
 }
 
 std::u16string Lower(std::u16string s)
@@ -286,6 +304,17 @@ std::vector<Answer> ClubLobbyAnswers(ClubLobbyWorld& world, const ClubLobbyOptio
         log("[clublobby] members of club " + std::to_string(o.myClubId) + ": 6 and 3 requests (291)");
         return One(291, w);
     }
+    case 249: {
+        // The club's new introduction, answered with itself (301).
+        std::u16string intro;
+        if (!r.Str(intro) || !r.AtEnd())
+            return bad();
+        Writer w;
+        w.Str(u"").Str(intro);
+        log("[clublobby] introduction of club " + std::to_string(o.myClubId) + ": " + std::to_string(intro.size()) +
+            " characters (301)");
+        return One(301, w);
+    }
     case 250: {
         std::uint32_t bg = 0, mark = 0, insignia = 0;
         if (!r.U32(bg) || !r.U32(mark) || !r.U32(insignia) || !r.AtEnd())
@@ -328,6 +357,22 @@ std::vector<Answer> ClubLobbyAnswers(ClubLobbyWorld& world, const ClubLobbyOptio
         PutClub(w, {o.myClubId, o.myClubName, o.userName, u"함께 뛰는 클럽입니다.", 6, 600}, o);
         log("[clublobby] my club's record (311)");
         std::vector<Answer> out = One(311, w);
+        if (o.myGrade != 1) {
+            // A member's club: a league taking entries (316) after one
+            // that is over (321), where the user came first.
+            Writer league, last;
+            PutLeague(league, o, kClubLobbyLeague + 1, 2000, o.day, static_cast<std::uint16_t>(o.day + 1),
+                      static_cast<std::uint16_t>(o.day + 5));
+            PutLeagueHead(last, o, kClubLobbyLeague, 1000, 7, 8, 14);
+            last.U32(0).U32(4);
+            PutLeagueEntry(last, o, o.userNumber, o.userName, 0, 9, kClubLobbyLeaguePrize);
+            PutLeagueEntry(last, o, 69011, u"김부장", 1, 6, 3000);
+            PutLeagueEntry(last, o, 69012, u"이선수", 2, 3, 1000);
+            PutLeagueEntry(last, o, 69014, u"정코치", 3, 1, 500);
+            out.push_back(Answer {OutMessage::Make(316, league.bytes())});
+            out.push_back(Answer {OutMessage::Make(321, last.bytes())});
+            log("[clublobby] my club's league taking entries (316) and the one before, over (321)");
+        }
         if (o.myGrade == 1 && world.leagues == 0) {
             // The master's club: its last league is over, so a new one may
             // be opened.
@@ -497,6 +542,19 @@ std::vector<Answer> ClubLobbyAnswers(ClubLobbyWorld& world, const ClubLobbyOptio
         log("[clublobby] club " + std::to_string(club) + " visited (327)");
         return One(327, w);
     }
+    case 267: {
+        // The result of a finished league: the user's place and prize.
+        std::uint32_t serial = 0;
+        if (!r.U32(serial) || !r.AtEnd())
+            return bad();
+        if (serial != kClubLobbyLeague)
+            return {};
+        Writer w;
+        w.U32(serial).U32(1).U32(0).U32(kClubLobbyLeaguePrize);
+        log("[clublobby] result of league " + std::to_string(serial) + ": place 0, " +
+            std::to_string(kClubLobbyLeaguePrize) + " LP (319)");
+        return One(319, w);
+    }
     case 252: {
         // The notice changed: the new notice comes back to every member.
         std::u16string notice;
@@ -561,7 +619,7 @@ Responder WithClubLobbyRoad(Responder inner, ClubLobbyOptions options)
         switch (m.id) {
         case 234: case 235: case 237: case 238: case 239: case 241: case 242: case 244: case 245: case 246:
         case 247: case 250: case 255: case 256: case 257: case 258: case 259: case 260: case 261: case 262: case 271: case 284:
-        case 243: case 248: case 253: case 254: case 265: case 252: case 274: break;
+        case 243: case 248: case 253: case 254: case 265: case 252: case 274: case 267: case 249: break;
         default: return out;
         }
         log("[clublobby] body " + std::to_string(m.id) + ": " + HexBytes(m.fields, "-"));

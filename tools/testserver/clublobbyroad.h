@@ -49,6 +49,10 @@ constexpr int kClubLobbyClubs = 20;
 constexpr int kClubLobbyChunk = 9;
 constexpr int kClubLobbyPosts = 30;
 constexpr int kClubLobbyPage = 10;
+// A member's club's league over (the one after it takes entries) and the
+// user's prize in it.
+constexpr std::uint32_t kClubLobbyLeague = 96001;
+constexpr std::uint32_t kClubLobbyLeaguePrize = 5000;
 
 struct ClubLobbyClub {
     std::uint32_t id;

@@ -318,6 +318,23 @@ TEST(ClubLobbyRoad, TheNewNoticeComesBack)
     EXPECT_TRUE(r.Ask(252, longer).empty()) << "a body past its string";
 }
 
+TEST(ClubLobbyRoad, TheNewIntroductionComesBack)
+{
+    Road r;
+    Writer intro;
+    intro.Str(u"주말마다 모입니다");
+    std::vector<Answer> a = r.Ask(249, intro);
+    ASSERT_EQ(a.size(), 1u);
+    EXPECT_EQ(Id(a[0]), 301);
+    Bytes b = Body(a[0]);
+    Reader in(b);
+    std::u16string error, text;
+    ASSERT_TRUE(in.Str(error) && in.Str(text) && in.AtEnd());
+    EXPECT_TRUE(error.empty());
+    EXPECT_EQ(text, u"주말마다 모입니다");
+    EXPECT_TRUE(r.Ask(249, Writer()).empty()) << "a body without its text";
+}
+
 TEST(ClubLobbyRoad, AVisitedClubComesBackWithItsRecord)
 {
     Road r;
@@ -336,6 +353,59 @@ TEST(ClubLobbyRoad, AVisitedClubComesBackWithItsRecord)
     EXPECT_EQ(name, u"번개 클럽");
     Writer cut;
     EXPECT_TRUE(r.Ask(274, cut).empty());
+}
+
+// A member's club record comes with a league taking entries (316) and the
+// one before it, over, with the user first (321); the result request of
+// that league (267) answers the user's place and prize (319).
+TEST(ClubLobbyRoad, AMembersFinishedLeagueAndItsResult)
+{
+    Road r;
+    r.o.userNumber = 96010;
+    std::vector<Answer> a = r.Ask(259, Writer());
+    ASSERT_EQ(a.size(), 3u);
+    EXPECT_EQ(Id(a[1]), 316);
+    EXPECT_EQ(Id(a[2]), 321);
+    Bytes b = Body(a[2]);
+    Reader last(b);
+    std::uint32_t head[4] = {}, skip = 0, value = 1, n = 0;
+    for (std::uint32_t& v : head)
+        ASSERT_TRUE(last.U32(v));
+    EXPECT_EQ(head[1], kClubLobbyLeague);
+    for (int i = 0; i < 6 + 3 * 4; ++i)
+        ASSERT_TRUE(last.U32(skip));
+    ASSERT_TRUE(last.U32(value) && last.U32(n));
+    EXPECT_EQ(value, 0u) << "no result taken yet";
+    ASSERT_EQ(n, 4u);
+    std::uint32_t values[13] = {};
+    for (std::uint32_t& v : values)
+        ASSERT_TRUE(last.U32(v));
+    EXPECT_EQ(values[2], 0u) << "first place";
+    EXPECT_EQ(values[3], 96010u);
+    EXPECT_EQ(values[12], kClubLobbyLeaguePrize);
+
+    Writer ask;
+    ask.U32(kClubLobbyLeague);
+    a = r.Ask(267, ask);
+    ASSERT_EQ(a.size(), 1u);
+    EXPECT_EQ(Id(a[0]), 319);
+    b = Body(a[0]);
+    Reader result(b);
+    std::uint32_t serial = 0, final = 0, place = 9, prize = 0;
+    ASSERT_TRUE(result.U32(serial) && result.U32(final) && result.U32(place) && result.U32(prize) && result.AtEnd());
+    EXPECT_EQ(serial, kClubLobbyLeague);
+    EXPECT_EQ(final, 1u);
+    EXPECT_EQ(place, 0u);
+    EXPECT_EQ(prize, kClubLobbyLeaguePrize);
+    Writer other;
+    other.U32(kClubLobbyLeague + 1);
+    EXPECT_TRUE(r.Ask(267, other).empty()) << "a league without a result";
+    EXPECT_TRUE(r.Ask(267, Writer()).empty()) << "a body without its league";
+
+    Road master;
+    master.o.myGrade = 1;
+    for (const Answer& m : master.Ask(259, Writer()))
+        EXPECT_NE(Id(m), 321) << "the master's club has no league before";
 }
 
 }  // namespace

@@ -3,10 +3,12 @@
 # own, with the server's club lobby road: the input script
 # data/sample/input/club.txt logs in, opens the club screen from the main
 # pane's club button, pages and searches the all-club list, opens, replies
-# to, posts and deletes in the locker room, leaves the club from my club's
-# member tab and, without a club, asks to join another and cancels. The run
-# must end by itself with code 0, the server must have answered each
-# request, and no process of the session may be left behind.
+# to, posts and deletes in the locker room, closes the winner's popup of
+# the club league before and the new one's notice on my club's league
+# tab, leaves the club from my club's member tab and, without a club,
+# asks to join another and cancels. The run must end by itself with code
+# 0, the server must have answered each request, and no process of the
+# session may be left behind.
 #   mainjob_club.sh <repository> <build folder>
 set -uo pipefail
 top=$1
@@ -41,6 +43,9 @@ expect '[PClubLockerRoomComment] new-posts row shown'
 expect '[testserver] [clublobby] posts before 69321: 10 (297)'
 expect '[testserver] [clublobby] posts before 69311: 10, no more (297)'
 expect '[MessageBox] : 더이상 글이 없습니다. -> OK'
+expect '[testserver] [clublobby] result of league 96001: place 0, 5000 LP (319)'
+expect '[PClubMyClubLeague] result of league 96001: popup 1'
+expect '[PClubLeagueResultFirstplacePopup] place 0, 5000 LP'
 expect '[testserver] [clublobby] the user left club 3 (307 kind 1)'
 expect '[PClubLobby] tabs shown: 0'
 grep -qE '\[PClubVisitPopup\] club [0-9]+ shown' "$out" || fail "no club visited"
@@ -55,7 +60,7 @@ python3 "$top/tools/testserver/check_clublobbybodies.py" "$out" \
     --expect '238=name=blue kind=0' --expect '246=post=69330 after=0' --expect '246=post=69330 after=69403' \
     --expect '247=post=69330 text=nice one' --expect '244=text=hello club' \
     --expect '245=before=69321' --expect '245=before=69311' \
-    --expect '284=key=10014 arg=3 values=0,0 text= flag=0' --expect '255=empty' \
+    --expect '284=key=10014 arg=3 values=0,0 text= flag=0' --expect '255=empty' --expect '267=league=96001' \
     --expect "241=club=$join" --expect "242=club=$join" >/dev/null || fail "the request bodies do not decode"
 grep -q 'OB2Client: the input script' "$out" && fail "the input script did not reach its end"
 walk_session_ended

@@ -3,7 +3,8 @@
 # own, with the server's club lobby road and the user as the master of its
 # club: the input script data/sample/input/club_master.txt logs in, opens
 # the club screen, sorts my club's member list and asks for two members'
-# information (49, by double click and through the user menu), steps and
+# information (49, by double click and through the user menu), changes
+# the introduction in its popup (249 -> 301), steps and
 # cancels the league opening dialog, invites a typed name (253), changes
 # the emblem in its popup (250 -> 302), opens a club league with the
 # dialog's minimums (265 -> 317) and dissolves the club through its popup
@@ -41,6 +42,7 @@ expect '[PClubMarkModiPopup] ended with 3'
 grep -qE '\[testserver\] \[clublobby\] emblem of club 3: background [0-9], mark [0-9]+, insignia [0-5] \(302\)' "$out" ||
   fail "no emblem change answered"
 expect '[PClubManagementBasic] change answered (302)'
+expect '[testserver] [clublobby] introduction of club 3: 21 characters (301)'
 expect '[PClubLockerRoomPopup] shown'
 expect '[PClubLockerRoomPopup] collapsed: 12 to 802'
 expect '[PClubLeagueOpenPopup] ended with 9'
@@ -67,6 +69,8 @@ python3 "$top/tools/testserver/check_clublobbybodies.py" "$out" \
     --expect '239=flag=1 club=3' --expect "250=background=3 mark=$mark insignia=3" --expect '256=empty' \
     --expect '253=name=새감독 account=0 character=0' --expect '265=fee=1000 hours=1 days=3' \
     >"$state/bodies.txt" || fail "the request bodies do not decode"
+# The introduction: the club's own with the typed words added.
+grep -q '^249=introduction=.*주말마다 모입니다' "$state/bodies.txt" || fail "no introduction body with the typed words"
 # Apply-all's three changes with the last flag on the third alone, and the
 # expulsion with a member's name.
 [ "$(grep -c '^248=last=0 ' "$state/bodies.txt")" = 2 ] && [ "$(grep -c '^248=last=1 ' "$state/bodies.txt")" = 1 ] ||

@@ -460,6 +460,8 @@ if [ "$walk" = club ]; then
     # The board after its thumb was dragged down twice: its last page's
     # notice over the oldest posts.
     "clubnomore@340x140+342+310|wait log [PClubLockerRoomComment] no more posts|key 13|더이상 글이 없습니다"
+    # The winner's popup of the league before, over the new one's notice.
+    "clubwinner@560x460+232+154|click clubprize 6||Congratulations|우승 상금 획득|5,000LP|참가 인원|나의 기록"
     # My club's member tab of a full member; the display's walk ends there.
     "clubmembertab@600x150+60+186|click 1 1 1 15|quit|감독명|정식멤버|부클럽장"
   )
@@ -477,6 +479,8 @@ if [ "$walk" = club_master ]; then
   screens=(
     "clubmasterappointed@340x140+342+310,300x24+362+352|wait log [PClubLobby] opened: club 3, grade 1|key 13|클럽장에 임명 되었습니다"
     "clubmembers@600x150+60+186|dclick 1 1 1 12 0 0||감독명|정식멤버|부클럽장"
+    # The introduction changed in its popup, the server's answer boxed.
+    "clubintrochanged@340x140+342+310|mark club intro changed|key 13|클럽 소개글이 변경 되었습니다"
     "clubbasic@130x380+656+196,300x30+50+540:blue|click 1 3 0 5||기본 설정|클럽 마크를 설정합니다|클럽을 해체합니다|소개글 변경|클럽 해체"
     "clubleagueopen@560x460+232+154|click clubleague 9||클럽 리그 개최|리그 참가비|리그 진행 기간|리그를 개최하시겠습니까"
     "clubinvite@360x170+332+299|click clubinvite 1||클럽 초대|초대할 감독의 이름을 입력하세요"

@@ -13,6 +13,7 @@
 #include "client/screens/club/clubleaguepanes.h"
 #include "client/screens/club/clublobby.h"
 #include "client/screens/club/clubmanagement.h"
+#include "client/screens/club/memberlist.h"
 #include "client/ui/controls/txtctrl.h"
 
 #include <algorithm>
@@ -273,10 +274,61 @@ std::mt19937& PClubMyClubLeagueInfo::Random()
     return random;
 }
 
+int PClubMyClubLeagueInfoListItem::OnChildItemData(CPaneID* id, std::intptr_t param)
+{
+    if (id)
+        return CInrCtrl::OnChildItemData(id, param);
+    auto* r = dynamic_cast<SClubLeagueRecord*>(reinterpret_cast<CTRLDATA*>(param));
+    if (!r)
+        return 1;
+    const bool own = r->Key() == static_cast<std::int32_t>(ClubLobbyServices().ownUser());
+    const auto value = [r](int v) { return static_cast<std::int32_t>(r->values[v]); };
+    for (int c = 0; c < kLeagueRowColumns; ++c) {
+        auto* t = dynamic_cast<CTxtCtrl*>(GetChildByIndex(c));
+        if (!t)
+            continue;
+        std::u16string text;
+        if (c == kLeagueRowRank)
+            text = value(kRecGames) == 0 ? u"-" : Number(value(kRecRank) + 1);
+        else if (c == kLeagueRowName)
+            text = EscapeMarkupText(ToU16String(r->name));
+        else
+            text = Number(value(kRecPoints + c - kLeagueRowPoints));
+        t->SetText(text, 1);
+        t->SetFontColor(own ? kOwnRowColour : kOtherRowColour);
+    }
+    return CInrCtrl::OnChildItemData(id, param);
+}
+
+PClubMyClubLeagueInfoList::PClubMyClubLeagueInfoList()
+{
+    for (int i = 0; i < kLeagueInfoRows; ++i)
+        RegisterChildCreator(&NewPane<PClubMyClubLeagueInfoListItem>, SStaticID {i});
+}
+
+PClubMyClubLeagueInfo::PClubMyClubLeagueInfo()
+{
+    RegisterChildCreator(&NewPane<PClubMyClubLeagueInfoList>, SStaticID {kLeagueInfoList});
+    RegisterChildCreator(&NewPane<PPrevNext>, SStaticID {kLeagueInfoPager});
+}
+
+void PClubMyClubLeagueInfo::FillStandings()
+{
+    const SClubLeague* league = OwnLeague();
+    PClubMyClubLeagueInfoList* list = List();
+    if (!league || !list)
+        return;
+    list->Items().RemoveAll();
+    for (const SClubLeagueRecord& r : RankedStandings(*league))
+        list->Items().Add(ZRef<SClubLeagueRecord>(new SClubLeagueRecord(r)));
+    list->RefreshItems(1);
+}
+
 int PClubMyClubLeagueInfo::OnInitialUpdate()
 {
-    const int r = CInrCtrl::OnInitialUpdate();
+    const int r = PClubMyClubLeagueInfoBase::OnInitialUpdate();
     ClubShowChild(this, kLeagueInfoOver, false);
+    FillStandings();
     FillTexts();
     FillRanks();
     return r;
@@ -286,6 +338,7 @@ void PClubMyClubLeagueInfo::OnUpdate()
 {
     FillRanks();
     FillTexts();
+    PClubMyClubLeagueInfoBase::OnUpdate();
 }
 
 void PClubMyClubLeagueInfo::FillTexts()
@@ -304,7 +357,7 @@ void PClubMyClubLeagueInfo::FillTexts()
                                                 Participants(*league), online));
     ClubSetText(GetChildByIndex(kLeagueInfoParticipants), participants);
     SYSTEMTIME end = league->dates[ClubLeague::kLeagueEnd];
-    AddSecondsToSystemTime(end, -180);
+    SubtractSecondsFromSystemTime(end, 180);
     const SYSTEMTIME& start = league->dates[ClubLeague::kLeagueStart];
     ClubSetText(GetChildByIndex(kLeagueInfoPeriod),
                 ToU16String(ZXStringW::Formatted(u"%d.%02d.%02d ~ %d.%02d.%02d", start.wYear, start.wMonth, start.wDay,
@@ -405,16 +458,26 @@ int PClubMyClubLeagueInfo::OnChildBtnClicked(CPaneID* id, std::intptr_t param)
         ClubManagementServices().openLeagueOpening();
         return 1;
     }
-    return CInrCtrl::OnChildBtnClicked(id, param);
+    return PClubMyClubLeagueInfoBase::OnChildBtnClicked(id, param);
 }
 
 int PClubMyClubLeagueInfo::OnPacket(int type, CInPacket& packet)
 {
-    const int r = CInrCtrl::OnPacket(type, packet);
-    if (type == kClubLeagueRecordMessage) {
+    const std::uint32_t at = packet.GetReadPos();
+    const int r = PClubMyClubLeagueInfoBase::OnPacket(type, packet);
+    packet.SetReadPos(at);
+    if (type == kClubNotifyMessage) {
+        // Members joining, leaving or changing (after the event's time).
+        ReadSystemTime(packet);
+        const std::uint32_t kind = packet.ReadU32();
+        if (kind == 0 || kind == 1 || kind == 4)
+            FillStandings();
+    } else if (type == kClubLeagueRecordMessage) {
+        FillStandings();
         FillTexts();
         FillRanks();
     }
+    packet.SetReadPos(at);
     return r;
 }
 
@@ -510,9 +573,16 @@ int PClubMyClubLeague::ShowResult(std::int32_t serial, std::uint32_t final, std:
         ZRef<PClubLeagueResultThirdPlacePopup> popup = new PClubLeagueResultThirdPlacePopup();
         if (popup->Create())
             popup->SetLeague(league);
+    } else {
+        ZRef<PClubLeaguePrizePopup> popup;
+        if (kind == 1)
+            popup = new PClubLeagueResultFirstplacePopup();
+        else
+            popup = new PClubLeagueResultSecondplacePopup();
+        if (popup->Create())
+            popup->SetResult(league);
     }
-    LogInfo("[PClubMyClubLeague] result of league %d: popup %d%s", serial, kind,
-            kind == 3 ? "" : " (the winner's and runner-up's popups are not built yet)");
+    LogInfo("[PClubMyClubLeague] result of league %d: popup %d", serial, kind);
     return kind;
 }
 

@@ -7,6 +7,7 @@
 // result popups of a finished league.
 #include "client/data/managers/clubrecords.h"
 #include "client/ui/controls/inrctrl.h"
+#include "client/ui/controls/selctrl.h"
 
 #include <cstdint>
 #include <functional>
@@ -83,8 +84,31 @@ private:
     SYSTEMTIME m_clock {};
 };
 
-class PClubMyClubLeagueInfo : public CInrCtrl {
+// One row of the standings: rank ("-" before any game), name, points,
+// games, wins, draws, losses, goals for and against, goal difference; the
+// user's own row in its own colour.
+enum : int { kLeagueRowRank = 0, kLeagueRowName = 1, kLeagueRowPoints = 2, kLeagueRowColumns = 10 };
+constexpr int kLeagueInfoRows = 18;
+enum : int { kLeagueInfoList = 11, kLeagueInfoPager = 12 };
+
+class PClubMyClubLeagueInfoListItem : public CInrCtrl {
 public:
+    int OnChildItemData(CPaneID* id, std::intptr_t param) override;
+};
+
+class PClubMyClubLeagueInfoList : public TSelCtrl<Club::SClubLeagueRecord> {
+public:
+    PClubMyClubLeagueInfoList();
+};
+
+// The standings sort by the column of header buttons 1 to 10 and page.
+using PClubMyClubLeagueInfoBase = TSelCtrlAutomatable<PClubMyClubLeagueInfoList, CInrCtrl, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10>;
+
+class PClubMyClubLeagueInfo : public PClubMyClubLeagueInfoBase {
+public:
+    PClubMyClubLeagueInfo();
+    PClubMyClubLeagueInfoList* List() { return GetChild<PClubMyClubLeagueInfoList>(kLeagueInfoList); }
+    void FillStandings();
     int OnInitialUpdate() override;
     void OnUpdate() override;
     int OnChildBtnClicked(CPaneID* id, std::intptr_t param) override;

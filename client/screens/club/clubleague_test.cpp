@@ -115,6 +115,24 @@ TEST_F(club_League, TheOpenAndStartNoticesShowOncePerLeague)
     EXPECT_TRUE(ClubRules::LeagueNoticeDue(&freeData[kClubLeagueNoticeFreeData], kMyClub, 8, 0));
 }
 
+TEST_F(club_League, TheNoticeWaitsForTheTabAndShowsWhenTheTabIsChosen)
+{
+    ClubLobbyServices().clubLeagueReturn = [] { return 0; };
+    PClubMyClubLeague* tab = OpenTab();
+    ASSERT_NE(tab, nullptr);
+    auto* myClub = lobby->GetChild<PClubMyClub>(kLobbyMyClub);
+    ZRef<CPaneID> tabs = CPaneID::Make({kMyClubTabs});
+    myClub->OnChildSelChanged(tabs.get(), kMyClubInfoTab);
+    ASSERT_FALSE(tab->IsVisible());
+    const int before = Count(kFreeDataRequest);
+    League(7, 2, false);
+    tab->UpdateAll();
+    EXPECT_EQ(Count(kFreeDataRequest), before) << "not on screen";
+    myClub->OnChildSelChanged(tabs.get(), kMyClubLeagueTab);
+    ASSERT_EQ(Count(kFreeDataRequest), before + 1) << "the tab chosen shows the notice";
+    EXPECT_EQ(freeData[kClubLeagueNoticeFreeData].arg2, 7);
+}
+
 TEST_F(club_League, TheResultPopupByRankAndPrize)
 {
     struct Case {
@@ -235,4 +253,80 @@ TEST_F(club_League, AMatchStartSendsTheCandidatesOrTellsThereIsNone)
     EXPECT_EQ(Count(kClubLeagueMatchRequest), 1);
     ASSERT_FALSE(told.empty());
     EXPECT_EQ(told.back().rfind(u"경기 가능한 멤버가 없습니다.\n", 0), 0u);
+}
+
+TEST_F(club_League, TheStandingsRankPageAndSortByTheirColumns)
+{
+    PClubMyClubLeague* tab = OpenTab();
+    SClubLeague& l = League(13, 0, true);
+    // Twenty entries, the user first with 40 points; the second and third
+    // tied; the last without a game.
+    for (std::uint32_t i = 0; i < 20; ++i) {
+        const std::uint32_t points = i == 19 ? 0 : i == 2 ? 38 : 40 - 2 * i;
+        Entry(l, kMe + i, points);
+        SClubLeagueRecord& r = *l.entries.Lookup(static_cast<int>(kMe + i));
+        r.values[5] = i == 19 ? 0 : 5;
+        r.values[11] = static_cast<std::uint32_t>(-3);
+    }
+    l.entries.Lookup(static_cast<int>(kMe + 3))->name = u"<b>굵게";
+    tab->UpdateAll();
+    auto* info = tab->GetChild<PClubMyClubLeagueInfo>(ClubRules::kLeagueInfoPane);
+    ASSERT_NE(info, nullptr);
+    PClubMyClubLeagueInfoList* list = info->List();
+    ASSERT_NE(list, nullptr);
+    const auto deliver = [info](std::uint16_t type, std::int32_t kind) {
+        CSendPacket out(type);
+        if (kind >= 0) {
+            WriteTime(out, Time(2026, 12, 31));
+            out.WriteU32(static_cast<std::uint32_t>(kind));
+        }
+        CInPacket in(out);
+        in.ReadU16();
+        info->OnPacket(type, in);
+    };
+    // The standings fill on the league's record (316), not on an update.
+    EXPECT_EQ(list->ItemCount(), 0);
+    deliver(kClubLeagueRecordMessage, -1);
+    EXPECT_EQ(list->ItemCount(), 20);
+    EXPECT_EQ(list->Rows(), kLeagueInfoRows);
+    EXPECT_EQ(list->GetPageCount(), 2);
+    const auto cell = [list](int row, int column) { return Text(list->GetChildByIndex(row)->GetChildByIndex(column)); };
+    EXPECT_EQ(cell(0, kLeagueRowRank), u"1");
+    EXPECT_EQ(cell(0, kLeagueRowPoints), u"40");
+    EXPECT_EQ(cell(1, kLeagueRowRank), u"2");
+    EXPECT_EQ(cell(2, kLeagueRowRank), u"2") << "tied";
+    EXPECT_EQ(cell(3, kLeagueRowRank), u"4");
+    EXPECT_EQ(cell(3, kLeagueRowName), u"<b>굵게") << "a name shows as it is";
+    EXPECT_EQ(cell(0, 9), u"-3");
+    auto* mine = dynamic_cast<CTxtCtrl*>(list->GetChildByIndex(0)->GetChildByIndex(kLeagueRowName));
+    auto* theirs = dynamic_cast<CTxtCtrl*>(list->GetChildByIndex(1)->GetChildByIndex(kLeagueRowName));
+    ASSERT_TRUE(mine && theirs);
+    EXPECT_EQ(mine->m_fontColor, kOwnRowColour);
+    EXPECT_EQ(theirs->m_fontColor, kOtherRowColour);
+    PPrevNext* pager = info->GetChild<PPrevNext>(kLeagueInfoPager);
+    ASSERT_NE(pager, nullptr);
+    EXPECT_EQ(Text(pager->GetChildByIndex(2)), u"1/2");
+    GrabRoot("club_league_standings.png");
+    // The period ends 180 s before the league's end (Python's datetime:
+    // datetime(2027, 1, 5) - timedelta(seconds=180) is 2027-01-04 23:57).
+    EXPECT_EQ(Text(info->GetChildByIndex(kLeagueInfoPeriod)), u"2026.12.30 ~ 2027.01.04");
+
+    // The points' header: a first press sorts largest first, the next
+    // smallest first, where the entry without a game shows "-".
+    ZRef<CPaneID> points = CPaneID::Make({3});
+    info->OnChildBtnClicked(points.get(), 0);
+    EXPECT_EQ(cell(0, kLeagueRowPoints), u"40");
+    info->OnChildBtnClicked(points.get(), 0);
+    EXPECT_EQ(cell(0, kLeagueRowPoints), u"0");
+    EXPECT_EQ(cell(0, kLeagueRowRank), u"-");
+    EXPECT_EQ(cell(1, kLeagueRowPoints), u"4");
+
+    // A member gone (the club event, kind 1) fills them again; other
+    // events leave them.
+    l.entries.RemoveKey(static_cast<int>(kMe + 5));
+    deliver(kClubNotifyMessage, 15);
+    EXPECT_EQ(list->ItemCount(), 20);
+    deliver(kClubNotifyMessage, 1);
+    EXPECT_EQ(list->ItemCount(), 19);
+    EXPECT_EQ(list->GetPageCount(), 2);
 }

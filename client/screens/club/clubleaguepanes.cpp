@@ -246,6 +246,80 @@ void PClubLeagueResultThirdPlacePopup::SetLeague(const Club::SClubLeague* league
         result->SetLeague(league);
 }
 
+// ---------------------------------------------------------------- the prize popups
+
+PClubLeaguePrizePopup::PClubLeaguePrizePopup(const char16_t* layout, const char* logName)
+    : Base(layout, 2), m_logName(logName)
+{
+    RegisterChildCreator(&NewPane<PClubLeagueResult>, SStaticID {kPrizeResult});
+}
+
+int PClubLeaguePrizePopup::OnInitialUpdate()
+{
+    // The greeting is the same in every language.
+    ClubSetText(GetChildByIndex(kPrizeTitle), u"Congratulations!");
+    ClubShowChild(this, kPrizeHidden, false);
+    LogInfo("[%s] shown", m_logName);
+    return Base::OnInitialUpdate();
+}
+
+int PClubLeaguePrizePopup::OnChildBtnClicked(CPaneID* id, std::intptr_t param)
+{
+    if (CPaneID::IsDirect(id, kPrizeOk)) {
+        ZRef<CPane> self(this);
+        LogInfo("[%s] closed", m_logName);
+        Close();
+        return 1;
+    }
+    return Base::OnChildBtnClicked(id, param);
+}
+
+void PClubLeaguePrizePopup::SetResult(const Club::SClubLeague* league)
+{
+    if (!league)
+        return;
+    const Club::SClubLeagueRecord* own = league->entries.Lookup(static_cast<int>(ClubLobbyServices().ownUser()));
+    if (!own)
+        return;
+    const int place = static_cast<std::int32_t>(own->values[ClubLeague::kRecordPlace]);
+    const std::uint32_t prize = own->values[ClubLeague::kRecordPrize];
+    ShowPlace(place);
+    LogInfo("[%s] place %d, %u LP", m_logName, place, prize);
+    ClubSetText(GetChildByIndex(kPrizeAmount),
+                ClubFormat(u"%sLP", ToU16String(FormatNumberWithCommas(static_cast<int>(prize)))));
+    if (PClubLeagueResult* result = GetChild<PClubLeagueResult>(kPrizeResult))
+        result->SetLeague(league);
+}
+
+PClubLeagueResultFirstplacePopup::PClubLeagueResultFirstplacePopup()
+    : PClubLeaguePrizePopup(kClubLeagueFirstPlaceLayout, "PClubLeagueResultFirstplacePopup")
+{
+}
+
+int PClubLeagueResultFirstplacePopup::OnInitialUpdate()
+{
+    ClubSetText(GetChildByIndex(kPrizeHeadline), Localized(u"클럽리그에서  <font color=red>우승</font>하셨습니다."));
+    ClubSetText(GetChildByIndex(kPrizeCaption), Localized(u"우승 상금 획득!!"));
+    return PClubLeaguePrizePopup::OnInitialUpdate();
+}
+
+PClubLeagueResultSecondplacePopup::PClubLeagueResultSecondplacePopup()
+    : PClubLeaguePrizePopup(kClubLeagueSecondPlaceLayout, "PClubLeagueResultSecondplacePopup")
+{
+}
+
+void PClubLeagueResultSecondplacePopup::ShowPlace(int place)
+{
+    const std::u16string name = ClubLeague::PlaceName(place);
+    // "3위를 하셨습니다" but "준우승하셨습니다".
+    std::u16string headline = ClubFormat(u"클럽리그에서  <font color=red>%s</font>", name);
+    if (place >= 2)
+        headline += Localized(u"를 ");
+    headline += Localized(u"하셨습니다.");
+    ClubSetText(GetChildByIndex(kPrizeHeadline), headline);
+    ClubSetText(GetChildByIndex(kPrizeCaption), ClubFormat(u"%s 상금 획득", name));
+}
+
 // ---------------------------------------------------------------- the league notices
 
 namespace {
@@ -285,6 +359,7 @@ int PClubLeagueOpenNotiPopup::OnChildBtnClicked(CPaneID* id, std::intptr_t param
 {
     if (CPaneID::IsDirect(id, kOpenNotiOk)) {
         ZRef<CPane> self(this);
+        LogInfo("[PClubLeagueOpenNotiPopup] closed");
         Close();
         return 1;
     }

@@ -114,6 +114,49 @@ public:
     void SetLeague(const Club::SClubLeague* league);
 };
 
+constexpr char16_t kClubLeagueFirstPlaceLayout[] = u"xml\\_club_league_result_firstplace_popup.xml";
+constexpr char16_t kClubLeagueSecondPlaceLayout[] = u"xml\\_club_league_result_secondplace_popup.xml";
+enum : int {
+    kPrizeTitle = 1, kPrizeHeadline = 2, kPrizeCaption = 3, kPrizeAmount = 4, kPrizeResult = 5, kPrizeOk = 6,
+    kPrizeHidden = 7
+};
+
+// The congratulations of a finished league that paid the user a prize:
+// the place and the prize from the user's own record in the league, then
+// the league's result. The winner's popup (place 0) and the runner-up's
+// (places 1 to 3) differ only in their texts.
+class PClubLeaguePrizePopup : public TPartedInitPane<TShadowPane<TClosePane<CPane>>> {
+    using Base = TPartedInitPane<TShadowPane<TClosePane<CPane>>>;
+
+public:
+    PClubLeaguePrizePopup(const char16_t* layout, const char* logName);
+    int OnInitialUpdate() override;
+    int OnChildBtnClicked(CPaneID* id, std::intptr_t param) override;
+    // Without the user's own record only the fixed texts show.
+    void SetResult(const Club::SClubLeague* league);
+
+protected:
+    // The place's own texts; the winner's are fixed.
+    virtual void ShowPlace(int /*place*/) {}
+
+private:
+    const char* m_logName;
+};
+
+class PClubLeagueResultFirstplacePopup : public PClubLeaguePrizePopup {
+public:
+    PClubLeagueResultFirstplacePopup();
+    int OnInitialUpdate() override;
+};
+
+class PClubLeagueResultSecondplacePopup : public PClubLeaguePrizePopup {
+public:
+    PClubLeagueResultSecondplacePopup();
+
+protected:
+    void ShowPlace(int place) override;
+};
+
 namespace ClubLeague {
 // The club league record's values by what they hold: the opener's user
 // number, the entry fee and the prizes of places 1 to 4; its dates the

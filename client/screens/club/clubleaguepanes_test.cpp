@@ -266,6 +266,66 @@ TEST_F(club_LeaguePanes, NoPrizePopupShowsTheLeagueAndClosesOnOk)
     EXPECT_EQ(popup->GetParent(), nullptr);
 }
 
+TEST_F(club_LeaguePanes, PrizePopupsNameThePlaceAndThePrize)
+{
+    struct Case {
+        bool winner;
+        int place;
+        std::uint32_t prize;
+        const char16_t *headline, *caption, *amount;
+    } const cases[] = {
+        {true, 0, 5000, u"클럽리그에서  우승하셨습니다.", u"우승 상금 획득!!", u"5,000LP"},
+        {false, 1, 3000, u"클럽리그에서  준우승하셨습니다.", u"준우승 상금 획득", u"3,000LP"},
+        {false, 2, 1234567, u"클럽리그에서  3위를 하셨습니다.", u"3위 상금 획득", u"1,234,567LP"},
+        {false, 3, 10, u"클럽리그에서  4위를 하셨습니다.", u"4위 상금 획득", u"10LP"},
+    };
+    for (const Case& c : cases) {
+        ZRef<PClubLeaguePrizePopup> popup;
+        if (c.winner)
+            popup = new PClubLeagueResultFirstplacePopup();
+        else
+            popup = new PClubLeagueResultSecondplacePopup();
+        ASSERT_TRUE(popup->Create());
+        EXPECT_EQ(Text(popup->GetChildByIndex(kPrizeTitle)), u"Congratulations!");
+        EXPECT_FALSE(popup->GetChildByIndex(kPrizeHidden)->IsVisible());
+        Club::SClubLeague league = SampleLeague();
+        Club::SClubLeagueRecord& own = league.entries[static_cast<int>(kMe)];
+        own.values[ClubLeague::kRecordPlace] = static_cast<std::uint32_t>(c.place);
+        own.values[ClubLeague::kRecordPoints] = 3;
+        own.values[ClubLeague::kRecordPrize] = c.prize;
+        popup->SetResult(&league);
+        // The place's red colour is markup: the text reads without it.
+        EXPECT_EQ(Text(popup->GetChildByIndex(kPrizeHeadline)), c.headline) << c.place;
+        EXPECT_EQ(Text(popup->GetChildByIndex(kPrizeCaption)), c.caption) << c.place;
+        EXPECT_EQ(Text(popup->GetChildByIndex(kPrizeAmount)), c.amount) << c.place;
+        auto* result = popup->GetChild<PClubLeagueResult>(kPrizeResult);
+        ASSERT_NE(result, nullptr);
+        EXPECT_EQ(Text(result->GetChildByIndex(kResultParticipants)), u"8명");
+        EXPECT_EQ(result->List()->Items().GetCount(), 4);
+        if (c.place == 2)
+            GrabRoot("club_league_third_prize.png");
+        ZRef<CPaneID> ok = CPaneID::Make({kPrizeOk});
+        popup->OnChildBtnClicked(ok.get(), 0);
+        EXPECT_EQ(popup->GetParent(), nullptr);
+    }
+}
+
+TEST_F(club_LeaguePanes, PrizePopupWithoutTheUsersRecordShowsOnlyItsFixedTexts)
+{
+    ZRef<PClubLeaguePrizePopup> popup = new PClubLeagueResultSecondplacePopup();
+    ASSERT_TRUE(popup->Create());
+    Club::SClubLeague league = SampleLeague();
+    league.entries.RemoveKey(static_cast<int>(kMe));
+    popup->SetResult(&league);
+    popup->SetResult(nullptr);
+    EXPECT_EQ(Text(popup->GetChildByIndex(kPrizeTitle)), u"Congratulations!");
+    EXPECT_EQ(Text(popup->GetChildByIndex(kPrizeHeadline)), u"");
+    EXPECT_EQ(Text(popup->GetChildByIndex(kPrizeAmount)), u"");
+    EXPECT_EQ(Text(popup->GetChild<PClubLeagueResult>(kPrizeResult)->GetChildByIndex(kResultParticipants)), u"")
+        << "the league is not shown either";
+    popup->Close();
+}
+
 TEST_F(club_LeaguePanes, OpeningNoticeNamesTheOpenerAndThePeriods)
 {
     JoinClub(3);

@@ -61,7 +61,7 @@ std::u16string Trimmed(const ZXStringW& text)
 SClubManagementServices& ClubManagementServices()
 {
     static SClubManagementServices s {
-        [] { return NotBuilt("the introduction dialog"); },
+        [] { return RunClubOpenIntroPopup(); },
         [] { return RunClubMarkModiPopup(); },
         [] { return NotBuilt("the skin dialog"); },
         [] { ShowClubInvitePopup(); },

@@ -4,6 +4,9 @@
 #include "client/core/app/clientapp.h"
 #include "client/core/app/log.h"
 #include "client/data/managers/clubmanager.h"
+#include "client/data/static/permanentdata.h"
+#include "client/screens/club/clubinfo.h"
+#include "client/screens/club/clublobby.h"
 #include "client/net/packet.h"
 #include "client/ui/common/playerdisplay.h"
 #include "client/ui/controls/editctrl.h"
@@ -17,6 +20,11 @@ constexpr char16_t kMarkNameFormats[3][6] = {u"마크_%d", u"배경_%d", u"휘�
 constexpr int kPartCounts[3] = {kClubMarkCount, kClubMarkBgCount, kClubInsigniaCount};
 constexpr int kPartNames[3] = {kMarkEdMarkName, kMarkEdBgName, kMarkEdInsigniaName};
 constexpr int kPartImages[3] = {kMarkEdMarkImage, kMarkEdBgImage, kMarkEdInsigniaImage};
+
+constexpr char16_t kIntroTitleText[] = u"클럽 소개 글을 입력해 주세요.";
+constexpr char16_t kIntroCount[] = u"모든 클럽 목록에 공지할 클럽 소개 글을 설정합니다. (%d/%d자)";
+constexpr char16_t kIntroEmpty[] = u"클럽 소개를 작성해 주세요.";
+constexpr char16_t kIntroTooLong[] = u"소개글 글자 수는 %d 글자를 넘길 수 없습니다.";
 
 constexpr char16_t kUnregTitleText[] = u"클럽 해체";
 constexpr char16_t kUnregInstruction[] = u"클럽 해체를 원하시면  <font color='blue'>'지금해체'</font>를 입력하세요.";
@@ -170,4 +178,102 @@ bool ShowClubUnregPopup()
     const bool shown = popup->Create() != 0;
     LogInfo("[PClubUnregPopup] %s", shown ? "shown" : "missing");
     return shown;
+}
+
+// ---------------------------------------------------------------- the introduction
+
+PClubOpenIntroPopup::PClubOpenIntroPopup() : Base(kClubOpenIntroLayout, 2) {}
+
+int PClubOpenIntroPopup::OnInitialUpdate()
+{
+    SetText(GetChildByIndex(kIntroTitle), Localized(kIntroTitleText));
+    CClubManager_Client* m = CClubManager_Client::GetInstance();
+    // A club of the user's own: its introduction is the one changed.
+    if (const Club::SClubInfo* club = m->GetMyClub())
+        m->Draft().introduction = club->introduction;
+    if (auto* edit = GetChild<CEditCtrl>(kIntroEdit)) {
+        const std::u16string text = ToU16String(m->Draft().introduction);
+        edit->SetText(text.substr(0, kClubIntroMaxChars), 0);
+        edit->MoveCaret(CEditCtrl::kCaretEnd);
+    }
+    ShowCount();
+    return Base::OnInitialUpdate();
+}
+
+void PClubOpenIntroPopup::ShowCount()
+{
+    auto* edit = GetChild<CEditCtrl>(kIntroEdit);
+    const int length = edit ? static_cast<int>(edit->GetText().size()) : 0;
+    SetText(GetChildByIndex(kIntroCounter),
+            ToU16String(ZXStringW::Formatted(Localized(kIntroCount).c_str(), length, kClubIntroMaxChars)));
+}
+
+int PClubOpenIntroPopup::OnChildTextChanged(CPaneID* id, std::intptr_t param)
+{
+    auto* edit = GetChild<CEditCtrl>(kIntroEdit);
+    if (!CPaneID::IsDirect(id, kIntroEdit) || !edit)
+        return Base::OnChildTextChanged(id, param);
+    const std::u16string text = edit->GetText();
+    if (static_cast<int>(text.size()) > kClubIntroMaxChars) {
+        edit->SetText(text.substr(0, kClubIntroMaxChars), 0);
+        edit->MoveCaret(CEditCtrl::kCaretEnd);
+    }
+    ShowCount();
+    return 1;
+}
+
+int PClubOpenIntroPopup::OnChildBtnClicked(CPaneID* id, std::intptr_t param)
+{
+    auto* edit = GetChild<CEditCtrl>(kIntroEdit);
+    const bool back = CPaneID::IsDirect(id, kIntroBack);
+    if ((!back && !CPaneID::IsDirect(id, kIntroNext)) || !edit)
+        return Base::OnChildBtnClicked(id, param);
+    const std::u16string text = ClubInfo::TrimBlanks(edit->GetText());
+    SClubDraft& draft = CClubManager_Client::GetInstance()->Draft();
+    if (back) {
+        draft.introduction = ZXStringW(text.c_str());
+        EndDialog(kIntroBack);
+        return 1;
+    }
+    const COBPermanentData* data = COBPermanentData::Published();
+    const std::u16string refusal = ClubInfo::TypedTextRefusal(
+        text, data ? data->FindCurseWord(text.c_str()) : nullptr, kClubIntroMaxChars, kIntroEmpty, kIntroTooLong);
+    if (!refusal.empty()) {
+        LogInfo("[PClubOpenIntroPopup] refused");
+        ClubLobbyServices().tell(refusal);
+        return 1;
+    }
+    draft.introduction = ZXStringW(text.c_str());
+    EndDialog(kIntroNext);
+    return 1;
+}
+
+void PClubOpenIntroPopup::SetButtonCaptions(const std::u16string& first, const std::u16string& second, bool swap)
+{
+    CPane* a = GetChildByIndex(kIntroBack);
+    CPane* b = GetChildByIndex(kIntroNext);
+    if (!a || !b)
+        return;
+    if (swap) {
+        const PANERECT ra = a->GetRect(), rb = b->GetRect();
+        a->SetPosition(rb.left, ra.top, 1);
+        b->SetPosition(ra.left, rb.top, 1);
+    }
+    if (auto* btn = dynamic_cast<CBtnCtrl*>(a))
+        btn->SetText(first, 0);
+    if (auto* btn = dynamic_cast<CBtnCtrl*>(b))
+        btn->SetText(second, 0);
+}
+
+int RunClubOpenIntroPopup()
+{
+    ZRef<PClubOpenIntroPopup> popup = new PClubOpenIntroPopup();
+    if (!popup->Create()) {
+        LogInfo("[PClubOpenIntroPopup] layout missing");
+        return -1;
+    }
+    LogInfo("[PClubOpenIntroPopup] shown");
+    const int result = popup->DoModal();
+    LogInfo("[PClubOpenIntroPopup] ended with %d", result);
+    return result;
 }

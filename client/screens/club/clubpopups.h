@@ -66,5 +66,32 @@ protected:
 // Open the popups over the screen: the emblem popup modally (the index of
 // the button that closed it, -1 when closed or missing), the dissolution
 // popup as a plain popup (false when its layout is missing).
+// The club's introduction: typed in an edit of at most 150 characters
+// (a longer paste is cut), counted below the title; back ends with 4
+// (the text kept in the club model's draft), next with 5 once the text
+// passes the checks (not empty, no banned word, no '<'). The club
+// management screen and the opening of a club run it.
+constexpr char16_t kClubOpenIntroLayout[] = u"xml\\_club_open_intro_popup.xml";
+constexpr int kClubIntroMaxChars = 150;
+enum : int { kIntroTitle = 1, kIntroCounter = 2, kIntroEdit = 3, kIntroBack = 4, kIntroNext = 5 };
+
+class PClubOpenIntroPopup : public TPartedInitPane<TShadowPane<TClosePane<COBDialog>>> {
+    using Base = TPartedInitPane<TShadowPane<TClosePane<COBDialog>>>;
+
+public:
+    PClubOpenIntroPopup();
+    int OnInitialUpdate() override;
+    int OnChildBtnClicked(CPaneID* id, std::intptr_t param) override;
+    int OnChildTextChanged(CPaneID* id, std::intptr_t param) override;
+    // The captions of buttons 4 and 5; with swap the two trade places
+    // first.
+    void SetButtonCaptions(const std::u16string& first, const std::u16string& second, bool swap);
+
+private:
+    void ShowCount();
+};
+
 int RunClubMarkModiPopup();
+// The introduction popup, modal: its result, -1 when it could not open.
+int RunClubOpenIntroPopup();
 bool ShowClubUnregPopup();

@@ -7,6 +7,7 @@
 
 #include "client/core/app/sentrecorder_test_support.h"
 #include "client/data/managers/clubmanager.h"
+#include "client/screens/club/clublobby.h"
 #include "client/ui/common/dialog_test_support.h"
 #include "client/ui/common/modal_test_support.h"
 #include "client/ui/common/panesearch.h"
@@ -26,7 +27,8 @@
 namespace {
 
 constexpr char kClubShotsVariable[] = "OB2_CLUB_SHOTS";
-constexpr char const* kLayouts[] = {"_club_mark_modi_popup.xml", "_club_mark_modi_editor.xml", "_club_unreg_popup.xml"};
+constexpr char const* kLayouts[] = {"_club_mark_modi_popup.xml", "_club_mark_modi_editor.xml", "_club_unreg_popup.xml",
+                                    "_club_open_intro_popup.xml"};
 
 class CTestUnregPopup : public PClubUnregPopup {
 public:
@@ -260,4 +262,76 @@ TEST_F(club_Popups, DissolutionWordTypedThroughTheInputMethod)
     EXPECT_EQ(connection.sent[0].id, 256);
     delete CImeManager::Published();
     platform::ImeResetForTesting();
+}
+
+// The introduction: the own club's text offered, a paste cut to 150
+// characters with the counter following, the refusals (nothing left, a
+// '<') keeping the popup open, back keeping the trimmed text in the draft,
+// next ending with 5 once the text passes.
+TEST_F(club_Popups, IntroductionCutsAtItsLimitRefusesAndEndsWithItsButton)
+{
+    Club::SClubInfo club;
+    club.clubId = 3;
+    club.introduction = u"함께 뛰는 클럽입니다.";
+    model().StoreClub(club);
+    model().SetMyClubId(3);
+    model().SetMyGrade(1, false);
+    std::vector<std::u16string> told;
+    SClubLobbyServices& services = ClubLobbyServices();
+    const auto tell = services.tell;
+    services.tell = [&](const std::u16string& text) { told.push_back(text); };
+    const auto press = [](PClubOpenIntroPopup* popup, int button) {
+        ZRef<CPaneID> id = CPaneID::Make({button});
+        popup->OnChildBtnClicked(id.get(), 0);
+    };
+
+    InstallModalLoop();
+    Then([&] {
+        auto* popup = FindTopmost<PClubOpenIntroPopup>(pm->GetRoot(), true);
+        ASSERT_NE(popup, nullptr);
+        auto* edit = popup->GetChild<CEditCtrl>(kIntroEdit);
+        ASSERT_NE(edit, nullptr);
+        EXPECT_EQ(Text(popup, kIntroTitle), u"클럽 소개 글을 입력해 주세요.");
+        EXPECT_EQ(edit->GetText(), u"함께 뛰는 클럽입니다.") << "the own club's introduction";
+        EXPECT_EQ(Text(popup, kIntroCounter), u"모든 클럽 목록에 공지할 클럽 소개 글을 설정합니다. (12/150자)");
+        GrabRoot("club_open_intro.png");
+        ZRef<CPaneID> changed = CPaneID::Make({kIntroEdit});
+        for (const std::size_t length : {150u, 200u}) {
+            edit->SetText(std::u16string(length, u'가'), 0);
+            popup->OnChildTextChanged(changed.get(), 0);
+            EXPECT_EQ(edit->GetText().size(), 150u) << length;
+        }
+        EXPECT_EQ(Text(popup, kIntroCounter), u"모든 클럽 목록에 공지할 클럽 소개 글을 설정합니다. (150/150자)");
+        // Refused: the popup stays.
+        edit->SetText(u" \t\r\n ", 0);
+        press(popup, kIntroNext);
+        edit->SetText(u"우리 <b>클럽</b>", 0);
+        press(popup, kIntroNext);
+        ASSERT_EQ(told.size(), 2u);
+        EXPECT_EQ(told[0], u"클럽 소개를 작성해 주세요.");
+        EXPECT_EQ(told[1], u"[＜] 는 사용할 수 없는 단어입니다.");
+        edit->SetText(u"  새 소개  ", 0);
+        press(popup, kIntroBack);
+    });
+    EXPECT_EQ(RunClubOpenIntroPopup(), kIntroBack);
+    EXPECT_EQ(ToU16String(model().Draft().introduction), u"새 소개") << "back keeps the trimmed text";
+
+    model().Reset(false, false);
+    model().Draft().introduction = u"처음 소개";
+    Then([&] {
+        auto* popup = FindTopmost<PClubOpenIntroPopup>(pm->GetRoot(), true);
+        ASSERT_NE(popup, nullptr);
+        auto* edit = popup->GetChild<CEditCtrl>(kIntroEdit);
+        EXPECT_EQ(edit->GetText(), u"처음 소개") << "without a club the draft's own";
+        edit->SetText(std::u16string(150, u'나'), 0);
+        press(popup, kIntroNext);
+    });
+    EXPECT_EQ(RunClubOpenIntroPopup(), kIntroNext);
+    EXPECT_EQ(model().Draft().introduction.GetLength(), 150);
+    EXPECT_EQ(told.size(), 2u) << "150 characters pass";
+    services.tell = tell;
+    if (Shooting()) {
+        const std::string text = Read("club_open_intro.png");
+        EXPECT_NE(text.find("클럽소개글을입력해주세요"), std::string::npos) << text;
+    }
 }

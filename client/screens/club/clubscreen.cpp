@@ -11,6 +11,7 @@
 #include "client/handlers/clubmessages.h"
 #include "client/screens/club/clubdialogs.h"
 #include "client/screens/club/clubgrade.h"
+#include "client/screens/club/clubleaguepanes.h"
 #include "client/screens/club/clublobby.h"
 #include "client/screens/club/clubrules.h"
 #include "client/screens/club/lockerroom.h"
@@ -116,6 +117,11 @@ void RegisterClubLobbyScreen()
     RegisterPaneFinder("clubgradeinfo",
                        [](CPane* root) -> CPane* { return FindTopmost<PClubManagementGradeInfoPopup>(root, true); });
     RegisterPaneFinder("clublocker", [](CPane* root) -> CPane* { return FindTopmost<PClubLockerRoomPopup>(root, true); });
+    RegisterPaneFinder("clubintro", [](CPane* root) -> CPane* { return FindTopmost<PClubOpenIntroPopup>(root, true); });
+    // A finished league's prize popup and a new league's notice.
+    RegisterPaneFinder("clubprize", [](CPane* root) -> CPane* { return FindTopmost<PClubLeaguePrizePopup>(root, true); });
+    RegisterPaneFinder("clubleaguenotice",
+                       [](CPane* root) -> CPane* { return FindTopmost<PClubLeagueOpenNotiPopup>(root, true); });
     SetPaneClassTest(EPaneClass::ClubLockerRoomPopup, &IsPaneOfClass<PClubLockerRoomPopup>);
     // The user menu's "클럽초대".
     UserMenuServices().clubInviteOffered = [](const SUserMenuTarget& t) {

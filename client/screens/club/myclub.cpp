@@ -294,6 +294,11 @@ int PClubMyClub::OnChildSelChanged(CPaneID* id, std::intptr_t param)
     } else {
         LogInfo("[PClubMyClub] tab %d shown", index);
     }
+    // The league tab's result and notices wait for the tab on screen: now
+    // it is.
+    if (index == kMyClubLeagueTab)
+        if (auto* league = GetChild<PClubMyClubLeague>(kMyClubLeagueTab))
+            league->UpdateAll();
     return 0;
 }
 

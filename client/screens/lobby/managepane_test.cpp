@@ -187,6 +187,52 @@ std::vector<std::uint8_t> SkillItemsUpdate(std::uint8_t kind)
 
 } // namespace
 
+// A slot's record against another: the item by its kind and key values,
+// then the slot; the record's own base (its list's text and reference
+// count) takes no part, and an assignment leaves it alone.
+TEST(SkillSlotRecord, EqualByTheItemsKindAndKeysThenTheSlotAndAssignedWithoutItsBase)
+{
+    OBUserItem held;
+    held.Set<std::uint32_t>(4, 460120);
+    const auto record = [](OBDPItem const& item, std::int16_t slot, std::u16string text = u"") {
+        OBDPSlotItem r;
+        r.item = item;
+        r.slot = slot;
+        r.text = std::move(text);
+        return r;
+    };
+    const OBDPItem skill(SkillEntry(460120, 3));
+    struct Case {
+        const char* what;
+        OBDPSlotItem other;
+        bool equal;
+    } const cases[] = {
+        {"the same", record(skill, 2), true},
+        {"another slot", record(skill, 3), false},
+        {"the same code as a held product", record(OBDPItem(held), 2), false},
+        {"another count", record(OBDPItem(SkillEntry(460120, 4)), 2), false},
+        {"another skill", record(OBDPItem(SkillEntry(460121, 3)), 2), false},
+        {"only the base differs", record(skill, 2, u"row text"), true},
+    };
+    const OBDPSlotItem a = record(skill, 2);
+    for (const Case& c : cases) {
+        EXPECT_EQ(a == c.other, c.equal) << c.what;
+        EXPECT_EQ(SameRecord(a, c.other), c.equal) << c.what;
+    }
+
+    ZRef<OBDPSlotItem> target(new OBDPSlotItem());
+    target->text = u"kept";
+    ZRef<OBDPSlotItem> extra = target;
+    const std::int32_t refs = target->GetRefCount();
+    const OBDPSlotItem source = record(OBDPItem(SkillEntry(460121, 1)), 4, u"not copied");
+    *target = source;
+    EXPECT_TRUE(*target == source);
+    EXPECT_EQ(target->slot, 4);
+    EXPECT_EQ(target->item.used.ItemCode(), 460121u);
+    EXPECT_EQ(target->text, u"kept");
+    EXPECT_EQ(target->GetRefCount(), refs);
+}
+
 // The skill page over the sample layout: slot 1 open always, the others by
 // the slot-addition item's count; an equipped skill shows its amount on the
 // badge its size takes, and a click on it takes it off.

@@ -51,11 +51,22 @@ public:
     OBDPItem item;
     std::int16_t slot = 0;
     std::uint32_t Code() const { return item.kind == OBDPItem::kInUse ? item.used.ItemCode() : 0; }
+
+    OBDPSlotItem() = default;
+    OBDPSlotItem(OBDPSlotItem const&) = default;
+    // The base (its reference count and text) belongs to the list that
+    // holds the record: a list copying it too does so itself, first.
+    OBDPSlotItem& operator=(OBDPSlotItem const& o)
+    {
+        item = o.item;
+        slot = o.slot;
+        return *this;
+    }
+    // The item by its kind and key values, then the slot; the base takes no
+    // part.
+    bool operator==(OBDPSlotItem const& o) const { return item == o.item && slot == o.slot; }
 };
-inline bool SameRecord(OBDPSlotItem const& a, OBDPSlotItem const& b)
-{
-    return a.slot == b.slot && a.Code() == b.Code();
-}
+inline bool SameRecord(OBDPSlotItem const& a, OBDPSlotItem const& b) { return a == b; }
 
 // Slot n is locked without the slot-addition item, or when its remaining
 // count plus 1 is below n.
