@@ -507,6 +507,7 @@ TEST_F(ShopScreen, ThePreviewListsTheSquadCaptainFirstAndStepsThroughIt)
     preview->OnChildBtnClicked(CPaneID::Make({kPreviewNext}).get(), 0);
     EXPECT_EQ(preview->Player(), 1031u);
     EXPECT_FALSE(At(preview, {kPreviewStats, kPreviewLockedImage})->IsVisible());
+    Grab("shop_preview.png");
     // The combo picks a player by its data.
     combo->SetCurSel(1, 0);
     preview->OnChildSelChanged(CPaneID::Make({kPreviewCombo}).get(), 0);
@@ -553,6 +554,7 @@ TEST_F(ShopScreen, WornAccessoriesTakeTheirPositionsAndTryOnsFollowTheRules)
     // second glove holds: the try-on replaces what is shown there.
     ASSERT_TRUE(preview->TryOn(Tried(410020)));
     EXPECT_EQ(preview->Codes()[2], 410020u);
+    Grab("shop_tryon.png");
     EXPECT_EQ(looks.back().codes[2], 410020u);
     EXPECT_FALSE(preview->TryOn(Tried(410020))) << "already on: nothing changes, no box";
     EXPECT_TRUE(boxes.empty());
