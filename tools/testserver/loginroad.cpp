@@ -496,6 +496,9 @@ std::optional<Account> ParseAccount(const std::string& xml, std::string& error)
                 pr.saleState = sale[0];
             if (const std::u16string k = Text(e, "itemkind"); !k.empty())
                 pr.itemKind = k[0];
+            if (e.Attr("hold")) pr.holdingLimit = static_cast<std::uint32_t>(Num(e, "hold", ok));
+            if (const std::u16string u = Text(e, "use"); !u.empty())
+                pr.useClass = u[0];
             a.products.push_back(pr);
         } else if (e.name == "package") {
             AccountPackage pk;
@@ -717,6 +720,8 @@ ShopCatalogue AccountCatalogue(const Account& a)
         sp.texts[13] = p.place;   // slot 14
         sp.itemKind = p.itemKind;
         sp.saleState = p.saleState;
+        sp.holdingLimit = p.holdingLimit;
+        sp.useClass = p.useClass;
         c.products.push_back(sp);
     }
     for (const AccountPackage& pk : a.packages)

@@ -79,6 +79,8 @@ struct PromotionEvent {
 struct CatalogueProduct {
     std::uint32_t id = 0, itemCode = 0, price = 0;
     std::uint32_t quantity = 0;  // units granted; non-zero: a count-based item
+    std::uint32_t holdingLimit = 0; // no purchase while this many are held (0: none)
+    char16_t useClass = 0;          // 'P': worn by players (tried on in the shop)
     std::u16string name, nameEn;
     std::u16string icon, summary;  // text slots 5 and 1 (none: the English name)
     char16_t currency = u'C';

@@ -643,6 +643,7 @@ void CShopMain::SelectTab(int tab)
     m_tab = tab;
     UpdateAll();
     RefreshTab();
+    LogInfo("[CShopMain] tab %d (kind %d): %d rows", tab, TabKind(), Grid() && Grid()->IsVisible() ? Grid()->ItemCount() : 0);
 }
 
 void CShopMain::FillGrid(std::int32_t category)
@@ -749,9 +750,15 @@ void CShopMain::UpdatePager()
 
 void CShopMain::TurnPage(bool next)
 {
-    if (PShopItemSlotList2x3* grid = Grid())
-        next ? grid->NextPage() : grid->PrevPage();
+    PShopItemSlotList2x3* grid = Grid();
+    if (!grid)
+        return;
+    next ? grid->NextPage() : grid->PrevPage();
+    // The page's tiles were bound afresh: mark the ones the preview wears.
+    grid->MarkWornSlots();
     UpdatePager();
+    LogInfo("[CShopMain] page %d of %d", grid->GetFirstIndex() / kShopGridSlots + 1,
+            ShopPageCount(static_cast<std::size_t>(grid->ItemCount()), kShopGridSlots));
 }
 
 void CShopMain::Search(std::u16string const& text, bool remember)
@@ -816,6 +823,8 @@ void CShopMain::ToggleTryOn(int slotIndex)
             } else {
                 preview->TakeOff(row);
             }
+            LogInfo("[CShopMain] try-on %u: %s (player %u)", slot->ItemCode(),
+                    preview->Wears(slot->ItemCode()) ? "on" : "off", preview->Player());
         }
     }
     grid->MarkWornSlots();
@@ -942,6 +951,7 @@ int CShopMain::OnPacket(int type, CInPacket& packet)
             UpdateMarks();
             UpdateAll();
         }
+        LogInfo("[CShopMain] item pools answered (89/%d)", sub);
         return 0;
     }
     case 41:
