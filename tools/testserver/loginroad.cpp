@@ -513,6 +513,13 @@ std::optional<Account> ParseAccount(const std::string& xml, std::string& error)
             k.nameEn = Text(e, "nameEn");
             k.parent = static_cast<std::uint32_t>(Num(e, "parent", ok));
             a.categories.push_back(k);
+        } else if (e.name == "shoprecommend") {
+            const std::u16string list = Text(e, "list");
+            auto& lists = list == u"lp" ? a.lpRecommendations : a.cashRecommendations;
+            std::vector<std::uint32_t>& codes = lists[static_cast<std::uint32_t>(Num(e, "level", ok))];
+            std::istringstream ids(e.Attr("codes") ? *e.Attr("codes") : std::string());
+            for (std::uint32_t code = 0; ids >> code;) codes.push_back(code);
+            ok = ok && (list == u"lp" || list == u"cash");
         } else if (e.name == "accessory") {
             CatalogueAccessory k;
             k.itemCode = static_cast<std::uint32_t>(Num(e, "code", ok));
@@ -746,6 +753,20 @@ ShopCatalogue AccountCatalogue(const Account& a)
     if (!a.categories.empty())
         for (const CatalogueProduct& p : a.products) group.push_back({a.categories[0].id, p.id, 1, 1, 1});
     if (!group.empty()) c.groups.push_back(group);
+    // One list per level up to the highest named; the second word of an
+    // entry is its rank.
+    auto lists = [](const std::map<std::uint32_t, std::vector<std::uint32_t>>& byLevel) {
+        std::vector<ShopRecommendList> out;
+        for (const auto& [level, codes] : byLevel) {
+            if (level >= 1000) continue;
+            if (out.size() <= level) out.resize(level + 1);
+            for (std::size_t i = 0; i < codes.size(); ++i)
+                out[level].push_back({codes[i], static_cast<std::uint32_t>(i + 1)});
+        }
+        return out;
+    };
+    c.recommendA = lists(a.cashRecommendations);
+    c.recommendB = lists(a.lpRecommendations);
     return c;
 }
 

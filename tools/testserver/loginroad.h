@@ -13,6 +13,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <utility>
@@ -147,6 +148,9 @@ struct Account {
     std::vector<AccountPackage> packages;
     std::vector<CatalogueCategory> categories;
     std::vector<CatalogueAccessory> accessories;
+    // The shop's recommendations by manager level: item codes, cash (the
+    // catalogue's first list) and LP (its second).
+    std::map<std::uint32_t, std::vector<std::uint32_t>> cashRecommendations, lpRecommendations;
     std::vector<AccountPlayerItem> playerItems;
     std::vector<PromotionEvent> promotions;
     std::vector<std::pair<std::uint8_t, std::uint8_t>> pcRoomBonus;  // bonus id, grade

@@ -138,7 +138,7 @@ TEST(shopitemdlg_Prices, TheHoldingLimit)
         << "under the cap the holding limit still counts";
 }
 
-TEST(shopitemdlg_Prices, TheSampleAccountHoldsItsBarItemAtTheLimit)
+TEST(shopitemdlg_Sample, TheAccountsCatalogueAsTheShopReadsIt)
 {
     // The catalogue the login sends, read by the client's reader: the bar's
     // recovery item may not be bought while the twelve in use are held.
@@ -176,6 +176,19 @@ TEST(shopitemdlg_Prices, TheSampleAccountHoldsItsBarItemAtTheLimit)
     ASSERT_NE(hair, nullptr);
     EXPECT_EQ(ProductUseClass(*hair), u'P');
     EXPECT_NE(shop.FindAccessoryInfo(310300), nullptr);
+    // The home page's recommendations for the sample manager's level 0.
+    const SYSTEMTIME december = MakeSystemTime(2026, 12, 4, 12, 0, 0, 0);
+    const SShopRecommendation cash = ShopRecommendation(shop, 0, true, december);
+    ASSERT_EQ(cash.items.size(), 3u);
+    EXPECT_EQ(cash.items[0].GetItemCode(), 460120u);
+    EXPECT_EQ(cash.items[2].GetItemCode(), 310300u);
+    EXPECT_EQ(cash.badges[0], 1);
+    EXPECT_EQ(cash.badges[2], 3);
+    const SShopRecommendation lp = ShopRecommendation(shop, 0, false, december);
+    ASSERT_EQ(lp.items.size(), 3u);
+    EXPECT_EQ(lp.items[0].GetItemCode(), 401200u);
+    EXPECT_EQ(lp.badges[0], 4);
+    EXPECT_EQ(lp.badges[2], 6);
 }
 
 void Put32(OBItemInfo& p, int at, std::uint32_t v)
