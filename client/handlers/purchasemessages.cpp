@@ -169,10 +169,12 @@ void OnPurchaseResult(CInPacket& in, bool lpNotice)
                     ShowLPNotice(lp);
             g_ui->UpdatePanes();
         }
-        if (item.known && item.package)
+        if (item.known && item.package) {
             OpenPackagePopup(code);
-        else
+        } else {
+            LogInfo("[purchase] %d bought: the success text", code);
             g_ui->ShowMessage(Localized(kPurchaseSucceeded));
+        }
     }
     AskPurchaseBonus(code);
 }

@@ -498,6 +498,9 @@ std::optional<Account> ParseAccount(const std::string& xml, std::string& error)
                 pr.saleState = sale[0];
             if (const std::u16string k = Text(e, "itemkind"); !k.empty())
                 pr.itemKind = k[0];
+            if (e.Attr("hold")) pr.holdingLimit = static_cast<std::uint32_t>(Num(e, "hold", ok));
+            if (const std::u16string u = Text(e, "use"); !u.empty())
+                pr.useClass = u[0];
             a.products.push_back(pr);
         } else if (e.name == "package") {
             AccountPackage pk;
@@ -512,6 +515,13 @@ std::optional<Account> ParseAccount(const std::string& xml, std::string& error)
             k.nameEn = Text(e, "nameEn");
             k.parent = static_cast<std::uint32_t>(Num(e, "parent", ok));
             a.categories.push_back(k);
+        } else if (e.name == "shoprecommend") {
+            const std::u16string list = Text(e, "list");
+            auto& lists = list == u"lp" ? a.lpRecommendations : a.cashRecommendations;
+            std::vector<std::uint32_t>& codes = lists[static_cast<std::uint32_t>(Num(e, "level", ok))];
+            std::istringstream ids(e.Attr("codes") ? *e.Attr("codes") : std::string());
+            for (std::uint32_t code = 0; ids >> code;) codes.push_back(code);
+            ok = ok && (list == u"lp" || list == u"cash");
         } else if (e.name == "accessory") {
             CatalogueAccessory k;
             k.itemCode = static_cast<std::uint32_t>(Num(e, "code", ok));
@@ -719,6 +729,8 @@ ShopCatalogue AccountCatalogue(const Account& a)
         sp.texts[13] = p.place;   // slot 14
         sp.itemKind = p.itemKind;
         sp.saleState = p.saleState;
+        sp.holdingLimit = p.holdingLimit;
+        sp.useClass = p.useClass;
         c.products.push_back(sp);
     }
     for (const AccountPackage& pk : a.packages)
@@ -743,6 +755,20 @@ ShopCatalogue AccountCatalogue(const Account& a)
     if (!a.categories.empty())
         for (const CatalogueProduct& p : a.products) group.push_back({a.categories[0].id, p.id, 1, 1, 1});
     if (!group.empty()) c.groups.push_back(group);
+    // One list per level up to the highest named; the second word of an
+    // entry is its rank.
+    auto lists = [](const std::map<std::uint32_t, std::vector<std::uint32_t>>& byLevel) {
+        std::vector<ShopRecommendList> out;
+        for (const auto& [level, codes] : byLevel) {
+            if (level >= 1000) continue;
+            if (out.size() <= level) out.resize(level + 1);
+            for (std::size_t i = 0; i < codes.size(); ++i)
+                out[level].push_back({codes[i], static_cast<std::uint32_t>(i + 1)});
+        }
+        return out;
+    };
+    c.recommendA = lists(a.cashRecommendations);
+    c.recommendB = lists(a.lpRecommendations);
     return c;
 }
 

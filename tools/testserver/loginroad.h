@@ -13,6 +13,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <utility>
@@ -79,6 +80,8 @@ struct PromotionEvent {
 struct CatalogueProduct {
     std::uint32_t id = 0, itemCode = 0, price = 0;
     std::uint32_t quantity = 0;  // units granted; non-zero: a count-based item
+    std::uint32_t holdingLimit = 0; // no purchase while this many are held (0: none)
+    char16_t useClass = 0;          // 'P': worn by players (tried on in the shop)
     std::u16string name, nameEn;
     std::u16string icon, summary;  // text slots 5 and 1 (none: the English name)
     char16_t currency = u'C';
@@ -149,6 +152,9 @@ struct Account {
     std::vector<AccountPackage> packages;
     std::vector<CatalogueCategory> categories;
     std::vector<CatalogueAccessory> accessories;
+    // The shop's recommendations by manager level: item codes, cash (the
+    // catalogue's first list) and LP (its second).
+    std::map<std::uint32_t, std::vector<std::uint32_t>> cashRecommendations, lpRecommendations;
     std::vector<AccountPlayerItem> playerItems;
     std::vector<PromotionEvent> promotions;
     std::vector<std::pair<std::uint8_t, std::uint8_t>> pcRoomBonus;  // bonus id, grade

@@ -40,9 +40,11 @@ Bytes WriteShopCatalogue(const ShopCatalogue& c)
         Put(block + 88, p.saleState, 2);
         Put(block + 92, p.owner, 2);
         Put(block + 96, p.currency, 2);
+        Put(block + 100, p.useClass, 2);
         Put(block + 126, p.price, 4);
         Put(block + 142, p.quantity, 4);
         Put(block + 162, p.itemKind, 2);
+        Put(block + 166, p.holdingLimit, 4);
         Put(block + 186, p.accessoryKind, 4);
         for (std::size_t i = 0; i < p.billing.size() && i < 10; ++i)
             Put(block + 104 + 2 * i, p.billing[i], 2);

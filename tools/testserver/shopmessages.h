@@ -18,6 +18,8 @@ struct ShopProduct {
     char16_t owner = 0; // 'A': bought for the account (the shared pool)
     std::uint32_t price = 0;
     std::uint32_t quantity = 0; // units granted; non-zero: a count-based item
+    std::uint32_t holdingLimit = 0; // at 166: no purchase while this many are held
+    char16_t useClass = 0;          // at 100: 'P' worn by players
     std::u16string billing;     // the billing code (up to 10 characters); none: not for sale in the shop
     std::uint32_t accessoryKind = 0; // 1 to 14 for an accessory
     char16_t itemKind = 0;           // at 162: 'Y' (89) a package

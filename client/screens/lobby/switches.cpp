@@ -60,6 +60,7 @@
 #include "client/screens/lobby/mainpane.h"
 #include "client/screens/shop/capsule.h"
 #include "client/screens/team/accessoryconfirm.h"
+#include "client/screens/team/shoptryonrules.h"
 // The World Tour lobby.
 #include "client/screens/lobby/worldtourlobby.h"
 #include "client/screens/lobby/supertournament.h"
@@ -207,6 +208,8 @@ void RegisterLobbyScreens()
     // accessory equip confirmation its items open.
     RegisterShopScreens();
     RegisterAccessoryConfirmDialog();
+    // The shop's try-on preview reads the team screens' accessory rules.
+    RegisterShopTryOnRules();
     // The probability capsule screen: its switch, and what it reaches of
     // the lobby (the invitation check, the frame's exit and shop buttons,
     // the card screen its variant returns to).

@@ -4,6 +4,7 @@
 #include "client/core/app/localizedtext.h"
 #include "client/core/app/log.h"
 #include "client/core/app/servertime.h"
+#include "client/bridge/gamecontext.h"
 #include "client/data/managers/itempools.h"
 #include "client/data/managers/leaguecontext.h"
 #include "client/data/managers/leaguesource.h"
@@ -12,6 +13,7 @@
 #include "client/net/packet.h"
 #include "client/ui/common/dialogrequests.h"
 #include "client/ui/common/itemuse.h"
+#include "client/ui/common/shoptryon.h"
 #include "client/ui/common/screens.h"
 #include "client/ui/common/screenswitch.h"
 #include "client/ui/controls/imgctrl.h"
@@ -19,9 +21,19 @@
 
 namespace {
 
-SLocalizedText g_myTexts[] = {u"내 아이템을 클릭하여 정보를 확인해보세요.", u"해제", u"장착", u"사용"};
+SLocalizedText g_myTexts[] = {
+    u"내 아이템을 클릭하여 정보를 확인해보세요.",
+    u"해제",
+    u"장착",
+    u"사용",
+    u"<font color='blue'>AFC 챔피언스 리그</font> 선수는 꾸미기 아이템을 장착 할 수 없습니다.",
+    u"<font color='blue'>2010 월드컵 리그</font> 선수는 꾸미기 아이템을 장착 할 수 없습니다.",
+    u"선택된 선수가 없습니다. 선수를 선택 하여 주십시요.",
+};
 CLocalizedTextRelease g_myTextsRelease(g_myTexts);
-enum { kTextHint, kTextTakeOff, kTextEquip, kTextUse };
+enum { kTextHint, kTextTakeOff, kTextEquip, kTextUse, kTextNoAfcEquip, kTextNoWorldCupEquip, kTextNoPlayer };
+// The play modes whose players wear no decoration items.
+constexpr std::int32_t kAfcPlayMode = 2, kWorldCupLeaguePlayMode = 3;
 
 void MyText(CPane* pane, std::u16string const& text)
 {
@@ -194,10 +206,28 @@ int PShopMyItemItemSelect::OnChildBtnClicked(CPaneID* id, std::intptr_t param)
         const std::uint32_t wearer = MyItemWearer(m_item);
         std::uint32_t player = wearer;
         if (!wearer) {
+            const std::int32_t mode = CGameContext::GetInstance()->gameType;
+            if (mode == kAfcPlayMode || mode == kWorldCupLeaguePlayMode) {
+                ShopBox(ToU16String(g_myTexts[mode == kAfcPlayMode ? kTextNoAfcEquip : kTextNoWorldCupEquip].GetString()));
+                return 1;
+            }
             // The previewed player of the screen's preview.
             auto* main = MyAncestor<CShopMyItemMain>(this);
             auto* preview = main ? dynamic_cast<PShopPlayer*>(main->GetChildByIndex(kMyItemPlayer)) : nullptr;
             player = preview ? preview->Player() : 0;
+            if (!player) {
+                ShopBox(ToU16String(g_myTexts[kTextNoPlayer].GetString()));
+                return 1;
+            }
+            // The equipment popup's checks, the worn-decoration limit among
+            // them, with the number it enforces in its text.
+            if (SShopTryOnRules const& rules = ShopTryOnRules(); rules.equipRefusal) {
+                const std::u16string refusal = rules.equipRefusal(code, MyItemEntryKey(m_item), player);
+                if (!refusal.empty()) {
+                    ShopBox(refusal);
+                    return 1;
+                }
+            }
         }
         OpenRegisteredDialog({"CItemAccessoryUseConfirmDialog",
                               {player, MyItemEntryKey(m_item), code, product->key, wearer ? 6 : 5},

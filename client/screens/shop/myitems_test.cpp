@@ -8,6 +8,10 @@
 #include "client/data/managers/itempools.h"
 #include "client/data/managers/session.h"
 #include "client/net/packet.h"
+#include "client/bridge/gamecontext.h"
+#include "client/screens/shop/shopscreen.h"
+#include "client/screens/shop/shopsquad_test_support.h"
+#include "client/ui/common/shoptryon.h"
 #include "client/ui/common/dialog_test_support.h"
 #include "client/ui/common/dialogrequests.h"
 #include "client/ui/controls/btnctrl.h"
@@ -53,6 +57,9 @@ protected:
         ASSERT_TRUE(CPaneMan::GetInstance()->CreateRoot());
         SetClientConnectionForTesting(&sent);
         RegisterDialogOpener("CItemAccessoryUseConfirmDialog", [this](SDialogRequest const& r) { opened.push_back(r.values); });
+        // The previewed player is the captain, 1030.
+        squad = std::make_unique<CShopTestSquad>(
+            std::vector<CShopTestSquad::SPlayer> {{1030, u"선수"}, {1031, u"선수"}}, 1030);
         OBItemInfo p;
         p.key = 41600;
         p.itemCode = 310200;
@@ -69,6 +76,7 @@ protected:
     {
         SetItemCatalogue(nullptr);
         RegisterDialogOpener("CItemAccessoryUseConfirmDialog", {});
+        squad.reset();
         SetClientConnectionForTesting(nullptr);
         delete CUserItemPool::Published();
         delete CMyInfo::Published();
@@ -94,7 +102,7 @@ protected:
         if (!main)
             return nullptr;
         EXPECT_FALSE(main->GetChildByIndex(kMyItemPlayer)->IsVisible()) << "the preview waits for the pools";
-        dynamic_cast<PShopPlayer*>(main->GetChildByIndex(kMyItemPlayer))->SetPlayer(1030);
+        dynamic_cast<PShopPlayer*>(main->GetChildByIndex(kMyItemPlayer))->Reset();
         CSendPacket pools(89);
         for (WORD w : {2030, 6, 0, 15, 12, 0, 0, 0})
             pools.WriteU16(w);
@@ -105,6 +113,7 @@ protected:
         return main;
     }
     std::unique_ptr<TextTestRegion> region;
+    std::unique_ptr<CShopTestSquad> squad;
     CShop shop {u"/nonexistent/ob2/sdl.dat"};
     CSentRecorder sent;
     std::vector<std::vector<std::int64_t>> opened;
@@ -160,4 +169,48 @@ TEST_F(MyItems, AnItemWithoutAProductIsLeftOut)
     EXPECT_EQ(main->Grid()->ItemCount(), 10);
     EXPECT_EQ(main->PagerText(), u"");
     EXPECT_FALSE(MyAt(main, {kMyItemGrid, 1, kMySlotButton})->IsEnabled());
+}
+
+TEST_F(MyItems, AnEquipTheRulesRefuseOpensNoConfirmation)
+{
+    std::vector<std::u16string> boxes;
+    SetShopScreenSeam({{}, [&boxes](std::u16string const& t) { boxes.push_back(t); }, {}, {}, {}});
+    std::vector<std::vector<std::uint32_t>> asked;
+    SShopTryOnRules rules;
+    rules.equipRefusal = [&asked](std::uint32_t code, std::uint32_t key, std::uint32_t player) {
+        asked.push_back({code, key, player});
+        return std::u16string(u"총 <font color='red'>12</font>개까지 장착 가능 합니다.");
+    };
+    SetShopTryOnRules(rules);
+    Own(0, 503);
+    CShopMyItemMain* main = OpenAndAnswer();
+    ASSERT_NE(main, nullptr);
+    MyAt(main, {kMyItemSelect})->OnChildBtnClicked(CPaneID::Make({kMySelAction}).get(), 0);
+    EXPECT_TRUE(opened.empty());
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0], (std::vector<std::uint32_t> {310200, 503, 1030}));
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_NE(boxes[0].find(u"12"), std::u16string::npos);
+    // AFC champions-league players wear nothing: refused before the rules.
+    CGameContext::GetInstance()->gameType = 2;
+    MyAt(main, {kMyItemSelect})->OnChildBtnClicked(CPaneID::Make({kMySelAction}).get(), 0);
+    CGameContext::GetInstance()->gameType = 0;
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_NE(boxes[1].find(u"AFC 챔피언스 리그"), std::u16string::npos);
+    EXPECT_EQ(asked.size(), 1u);
+    // Allowed by the rules: the confirmation opens.
+    rules.equipRefusal = [](std::uint32_t, std::uint32_t, std::uint32_t) { return std::u16string(); };
+    SetShopTryOnRules(rules);
+    MyAt(main, {kMyItemSelect})->OnChildBtnClicked(CPaneID::Make({kMySelAction}).get(), 0);
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(opened[0], (std::vector<std::int64_t> {1030, 503, 310200, 41600, 5}));
+    // No squad player to put it on.
+    squad->Context()->m_squad.RemoveAll();
+    dynamic_cast<PShopPlayer*>(main->GetChildByIndex(kMyItemPlayer))->Reset();
+    MyAt(main, {kMyItemSelect})->OnChildBtnClicked(CPaneID::Make({kMySelAction}).get(), 0);
+    EXPECT_EQ(opened.size(), 1u);
+    ASSERT_EQ(boxes.size(), 3u);
+    EXPECT_EQ(boxes[2], u"선택된 선수가 없습니다. 선수를 선택 하여 주십시요.");
+    SetShopTryOnRules({});
+    SetShopScreenSeam({});
 }

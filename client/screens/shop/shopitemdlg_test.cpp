@@ -6,6 +6,7 @@
 
 #include "client/screens/shop/cashmgr.h"
 #include "client/screens/shop/shopbadge.h"
+#include "client/screens/shop/shopbrowse.h"
 
 #include "client/data/managers/friendlist.h"
 #include "client/data/managers/itempools.h"
@@ -26,6 +27,7 @@
 #include "client/ui/graphics/layer.h"
 #include "client/ui/panes/pane_test_support.h"
 #include "client/ui/text/text_test_support.h"
+#include "tools/testserver/loginroad.h"
 
 #include <gtest/gtest.h>
 
@@ -134,6 +136,59 @@ TEST(shopitemdlg_Prices, TheHoldingLimit)
     EXPECT_EQ(ShopHoldingRefusal(kUniformExpansionItem, 1, 900, 900, u"장", true),
               u"이 아이템은 900장 이상 보유 상태에서는 구매하실 수 없습니다.")
         << "under the cap the holding limit still counts";
+}
+
+TEST(shopitemdlg_Sample, TheAccountsCatalogueAsTheShopReadsIt)
+{
+    // The catalogue the login sends, read by the client's reader: the bar's
+    // recovery item may not be bought while the twelve in use are held.
+    std::string error;
+    const auto account = ob2test::LoadAccount((TestSourceDir() / "data/sample/server/account.xml").string(), error);
+    ASSERT_TRUE(account) << error;
+    const ob2test::Bytes plain = ob2test::CatalogueSection(*account);
+    CShop shop {u"/nonexistent/ob2/sdl.dat"};
+    CInPacket in = CInPacket::FromPayload(plain.data(), plain.size());
+    ReadCatalogueBlocks(in, shop);
+    shop.BuildProductLists();
+    OBItemInfo const* product = shop.FindItemInfoByCode(850100);
+    ASSERT_NE(product, nullptr);
+    EXPECT_EQ(product->BlockU32(166), 12u);
+    std::int32_t held = 0;
+    for (ob2test::AccountInUseItem const& u : account->inUse)
+        if (u.itemCode == 850100)
+            held = u.count;
+    EXPECT_EQ(held, 12);
+    EXPECT_EQ(ShopHoldingRefusal(850100, product->BlockU32(142), product->BlockU32(166), held,
+                                 ToU16String(product->texts[10]), true),
+              u"이 아이템은 12개 이상 보유 상태에서는 구매하실 수 없습니다.");
+    EXPECT_EQ(ShopHoldingRefusal(850100, product->BlockU32(142), product->BlockU32(166), held - 1,
+                                 ToU16String(product->texts[10]), true),
+              u"");
+    // The shop's try-on walk: the blue hair, worn by players, is the fifth
+    // tile of the preview tab's first page (category 1).
+    const std::vector<OBDPItem> rows = ShopCategoryItems(shop, 1, ZXStringW(), 1);
+    ASSERT_EQ(rows.size(), 12u);
+    std::string order;
+    for (OBDPItem const& r : rows)
+        order += std::to_string(r.GetItemCode()) + " ";
+    EXPECT_EQ(rows[4].GetItemCode(), 310300u) << order;
+    OBItemInfo const* hair = shop.FindItemInfoByCode(310300);
+    ASSERT_NE(hair, nullptr);
+    EXPECT_EQ(ProductUseClass(*hair), u'P');
+    EXPECT_NE(shop.FindAccessoryInfo(310300), nullptr);
+    // The home page's recommendations for the sample manager's level 0.
+    const SYSTEMTIME december = MakeSystemTime(2026, 12, 4, 12, 0, 0, 0);
+    const SShopRecommendation cash = ShopRecommendation(shop, 0, true, december);
+    ASSERT_EQ(cash.items.size(), 3u);
+    EXPECT_EQ(cash.items[0].GetItemCode(), 460120u);
+    EXPECT_EQ(cash.items[2].GetItemCode(), 310300u);
+    EXPECT_EQ(cash.badges[0], 1);
+    EXPECT_EQ(cash.badges[2], 3);
+    const SShopRecommendation lp = ShopRecommendation(shop, 0, false, december);
+    ASSERT_EQ(lp.items.size(), 3u);
+    EXPECT_EQ(lp.items[0].GetItemCode(), 401200u);
+    EXPECT_EQ(lp.badges[0], 4);
+    EXPECT_EQ(lp.badges[2], 6);
 }
 
 void Put32(OBItemInfo& p, int at, std::uint32_t v)

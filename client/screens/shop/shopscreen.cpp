@@ -22,6 +22,7 @@
 #include "client/ui/common/inputscript.h"
 #include "client/ui/common/screens.h"
 #include "client/ui/common/screenswitch.h"
+#include "client/ui/controls/annbar.h"
 #include "client/ui/controls/editctrl.h"
 #include "client/ui/controls/imgctrl.h"
 #include "client/ui/controls/txtctrl.h"
@@ -138,6 +139,8 @@ T* Ancestor(CPane* p)
 
 void SetShopScreenSeam(SShopScreenSeam seam) { Seam() = std::move(seam); }
 
+void ShopBox(std::u16string const& text) { Box(text); }
+
 // ------------------------------------------------------------ price line
 
 int ShopPriceKind(char16_t currency) { return currency == kShopPaymentCash ? 0 : currency == kShopPaymentLP ? 1 : 2; }
@@ -162,7 +165,11 @@ void PShopItemPrice::SetPrice(int kind, std::int32_t amount)
 
 // ------------------------------------------------------------ tiles
 
-PShopItemSlot::PShopItemSlot() { RegisterChildCreator(&NewPane<PShopItemPrice>, SStaticID {kSlotPrice}); }
+PShopItemSlot::PShopItemSlot()
+{
+    RegisterChildCreator(&NewPane<CAnnouncementBar>, SStaticID {kSlotName});
+    RegisterChildCreator(&NewPane<PShopItemPrice>, SStaticID {kSlotPrice});
+}
 
 int PShopItemSlot::OnInitialUpdate()
 {
@@ -218,6 +225,9 @@ int PShopItemSlot::OnChildItemData(CPaneID* id, std::intptr_t param)
         icon->SetBkImage(u"shop\\_giftbox_noitem.tga", 0, 0);
     if (CPane* back = GetChildByIndex(kSlotBack))
         back->Enable(0);
+    auto* nameBar = dynamic_cast<CAnnouncementBar*>(GetChildByIndex(kSlotName));
+    if (nameBar)
+        nameBar->Clear();
     SetShopText(GetChildByIndex(kSlotName), u"");
     SetShopText(GetChildByIndex(kSlotSummary), u"");
     for (int c : {kSlotPrice, kSlotTryOn, kSlotView, kSlotBuy, kSlotGift, kSlotBadge, kSlotState})
@@ -240,11 +250,15 @@ int PShopItemSlot::OnChildItemData(CPaneID* id, std::intptr_t param)
         back->Enable(1);
     const SProductLevels buy = ProductBuyLevels(*product);
     const std::u16string name = ToU16String(product->GetName());
-    if (buy.Applies())
-        SetShopText(GetChildByIndex(kSlotName),
-                    ToU16String(FormatLocalized(g_screenTexts[kTextLevelLimited].source, product->GetName(),
-                                                static_cast<int>(buy.high))));
-    else
+    if (buy.Applies()) {
+        // The level limit scrolls through the name line.
+        const std::u16string limited = ToU16String(
+            FormatLocalized(g_screenTexts[kTextLevelLimited].source, product->GetName(), static_cast<int>(buy.high)));
+        if (nameBar)
+            nameBar->AddNotice(limited, kShopNamePasses, 0);
+        else
+            SetShopText(GetChildByIndex(kSlotName), limited);
+    } else
         SetShopText(GetChildByIndex(kSlotName), name);
     SetShopText(GetChildByIndex(kSlotSummary), ToU16String(product->GetSummaryText()));
     if (auto* price = dynamic_cast<PShopItemPrice*>(GetChildByIndex(kSlotPrice))) {
@@ -322,40 +336,6 @@ void PShopItemSlotList2x3::MarkWornSlots()
 PShopNewItem::PShopNewItem() { RegisterChildCreator(&NewPane<PShopItemSlotList1x1>, SStaticID {1}); }
 PShopRecommend::PShopRecommend() { RegisterChildCreator(&NewPane<PShopItemSlotList1x3>, SStaticID {3}); }
 PShopBestItem::PShopBestItem() { RegisterChildCreator(&NewPane<PShopItemSlotList4x1>, SStaticID {2}); }
-
-// ------------------------------------------------------------ preview
-
-void PShopPlayer::Reset()
-{
-    m_tried.clear();
-    if (std::shared_ptr<COBLeagueContext> league = GetMyLeagueContext())
-        if (OBMMPlayer const* first = league->m_squad.GetHeadPosition())
-            m_player = first->playerId;
-}
-
-bool PShopPlayer::TryOn(OBDPItem const& item)
-{
-    const std::uint32_t code = item.GetItemCode();
-    OBItemInfo const* product = code ? CShop::GetInstance()->FindItemInfoByCode(static_cast<std::int32_t>(code)) : nullptr;
-    if (!product || ProductUseClass(*product) != kShopWearPlayer || Wears(code))
-        return false;
-    m_tried.push_back(code);
-    return true;
-}
-
-bool PShopPlayer::TakeOff(OBDPItem const& item)
-{
-    const auto at = std::find(m_tried.begin(), m_tried.end(), item.GetItemCode());
-    if (at == m_tried.end())
-        return false;
-    m_tried.erase(at);
-    return true;
-}
-
-bool PShopPlayer::Wears(std::uint32_t code) const
-{
-    return code != 0 && std::find(m_tried.begin(), m_tried.end(), code) != m_tried.end();
-}
 
 // ------------------------------------------------------------ banner
 
@@ -663,6 +643,7 @@ void CShopMain::SelectTab(int tab)
     m_tab = tab;
     UpdateAll();
     RefreshTab();
+    LogInfo("[CShopMain] tab %d (kind %d): %d rows", tab, TabKind(), Grid() && Grid()->IsVisible() ? Grid()->ItemCount() : 0);
 }
 
 void CShopMain::FillGrid(std::int32_t category)
@@ -769,9 +750,15 @@ void CShopMain::UpdatePager()
 
 void CShopMain::TurnPage(bool next)
 {
-    if (PShopItemSlotList2x3* grid = Grid())
-        next ? grid->NextPage() : grid->PrevPage();
+    PShopItemSlotList2x3* grid = Grid();
+    if (!grid)
+        return;
+    next ? grid->NextPage() : grid->PrevPage();
+    // The page's tiles were bound afresh: mark the ones the preview wears.
+    grid->MarkWornSlots();
     UpdatePager();
+    LogInfo("[CShopMain] page %d of %d", grid->GetFirstIndex() / kShopGridSlots + 1,
+            ShopPageCount(static_cast<std::size_t>(grid->ItemCount()), kShopGridSlots));
 }
 
 void CShopMain::Search(std::u16string const& text, bool remember)
@@ -836,6 +823,8 @@ void CShopMain::ToggleTryOn(int slotIndex)
             } else {
                 preview->TakeOff(row);
             }
+            LogInfo("[CShopMain] try-on %u: %s (player %u)", slot->ItemCode(),
+                    preview->Wears(slot->ItemCode()) ? "on" : "off", preview->Player());
         }
     }
     grid->MarkWornSlots();
@@ -962,6 +951,7 @@ int CShopMain::OnPacket(int type, CInPacket& packet)
             UpdateMarks();
             UpdateAll();
         }
+        LogInfo("[CShopMain] item pools answered (89/%d)", sub);
         return 0;
     }
     case 41:

@@ -2,10 +2,11 @@
 // The item shop screen: CShopPane (the full screen) and CShopMain (its
 // panel) with its eight tabs, the item tiles and their slot lists, the
 // banner, the home page (coupon bar, showcase, recommendations), the topic
-// list with the keyword search, and the try-on preview's stand-in.
+// list with the keyword search (the try-on preview is shopplayer.h's).
 #include "client/data/managers/dpitem.h"
 #include "client/screens/shop/shopbanner.h"
 #include "client/screens/shop/shopbrowse.h"
+#include "client/screens/shop/shopplayer.h"
 #include "client/ui/common/partedpane.h"
 #include "client/ui/controls/inrctrl.h"
 #include "client/ui/controls/selctrl.h"
@@ -27,6 +28,8 @@ constexpr std::uint8_t kShopPoolRequest = 1;
 constexpr std::uint8_t kShopGiftListUpdate = 3, kShopGiftListUpdate2 = 18;
 constexpr std::int32_t kShopShowcaseTimer = 0x7374696E; // 'stin'
 constexpr std::int32_t kShopBannerTimer = 0x6261646E; // 'badn'
+// The passes of a level-limited tile's scrolling name line.
+constexpr int kShopNamePasses = 3;
 // Items never shown as worn.
 constexpr std::uint32_t kShopNeverWorn[] = {300100, 300200};
 
@@ -76,8 +79,6 @@ enum : int {
     kAdView = 5,
     kAdDots = 6,
 };
-
-inline SSortKey GetSortKey(OBDPItem const&, int) { return SSortKey(0); }
 
 // The price line: the currency icon (0) and the amount with its word (1).
 class PShopItemPrice : public CInrCtrl {
@@ -144,29 +145,6 @@ public:
     PShopBestItem();
 };
 
-// The try-on preview: the tried-on items of the user's player (the 3D
-// view is drawn by the player control where the layout holds one).
-class PShopPlayer : public CInrCtrl {
-public:
-    // The user's own player (the squad's first) and kit again: nothing
-    // tried on.
-    void Reset();
-    void ClearTryOn() { m_tried.clear(); }
-    // False when the item cannot be tried on (not worn by players, or an
-    // item of the same code is on already).
-    bool TryOn(OBDPItem const& item);
-    bool TakeOff(OBDPItem const& item);
-    bool Wears(std::uint32_t code) const;
-    std::vector<std::uint32_t> const& Tried() const { return m_tried; }
-    // The previewed player (0: none).
-    std::uint32_t Player() const { return m_player; }
-    void SetPlayer(std::uint32_t player) { m_player = player; }
-
-private:
-    std::vector<std::uint32_t> m_tried;
-    std::uint32_t m_player = 0;
-};
-
 // The banner of a tab.
 class PShopAdvertisement : public CInrCtrl {
 public:
@@ -229,6 +207,8 @@ struct SShopScreenSeam {
     std::function<void()> refreshCoupons;
 };
 void SetShopScreenSeam(SShopScreenSeam seam);
+// An OK box through the seam's box when it has one.
+void ShopBox(std::u16string const& text);
 
 class CShopMain : public CInrCtrl {
 public:

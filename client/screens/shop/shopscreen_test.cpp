@@ -10,15 +10,25 @@
 #include "client/data/managers/session.h"
 #include "client/data/static/features.h"
 #include "client/handlers/purchasemessages.h"
+#include "client/data/managers/dataservices.h"
+#include "client/data/managers/itempools.h"
+#include "client/ui/common/shoptryon.h"
+#include "client/ui/controls/comboctrl.h"
+#include "client/ui/controls/player3dctrl.h"
+#include "client/ui/controls/prgctrl.h"
 #include "client/net/packet.h"
 #include "client/screens/shop/cashmgr.h"
+#include "client/screens/shop/shopsquad_test_support.h"
 #include "client/ui/common/dialog_test_support.h"
 #include "client/ui/common/dialogrequests.h"
+#include "client/ui/common/itemuse.h"
+#include "client/ui/controls/annbar.h"
 #include "client/ui/controls/btnctrl.h"
 #include "client/ui/controls/editctrl.h"
 #include "client/ui/controls/imemanager.h"
 #include "client/ui/controls/txtctrl.h"
 #include "client/ui/panes/pane_test_support.h"
+#include "client/ui/panes/timerman.h"
 #include "client/ui/text/text_test_support.h"
 
 #include <gtest/gtest.h>
@@ -82,6 +92,28 @@ protected:
         SetShopScreenSeam({[this] { return clock; }, [this](std::u16string const& t) { boxes.push_back(t); },
                            [] { return kNow; }, [this] { ++couponDialogs; }, [this] { ++couponRefreshes; }});
         RegisterDialogOpener("CShopItemDlg", [this](SDialogRequest const& r) { opened.push_back(r.values); });
+        // The team screens' accessory rules, as a table: 410020 a hat
+        // (kind 3), 410040 and 410050 gloves (paired kind 2), 310200 a
+        // second hat.
+        SShopTryOnRules rules;
+        rules.accessory = [](std::uint32_t code, SShopAccessoryRule& out) {
+            switch (code) {
+            case 410020: out = {3, false, u"모자"}; return true;
+            case 310200: out = {3, false, u"빨간 모자"}; return true;
+            case 410040: out = {2, true, u"장갑"}; return true;
+            case 410050: out = {2, true, u"왼 장갑"}; return true;
+            default: return false;
+            }
+        };
+        rules.look = [this](ShopTryOnCodes const& codes, std::uint32_t player, bool captain) {
+            looks.push_back({codes, player, captain});
+            S3DPlayerLook look;
+            look.playerId = static_cast<std::int32_t>(player);
+            return look;
+        };
+        SetShopTryOnRules(rules);
+        squad = std::make_unique<CShopTestSquad>(
+            std::vector<CShopTestSquad::SPlayer> {{1030, u"선수"}, {1031, u"주장"}, {1032, u"선수", 36}}, 1031);
         features = GetFeatureMap();
         features->SetAt(static_cast<eFeatures>(kShopCouponFeature), 1);
         // Category 2 ("all", tab 2 is kind 0 and lists categories without a
@@ -109,12 +141,22 @@ protected:
         lpBest.productId = 41001;
         lpBest.itemCode = 410010;
         shop.m_lpBestSellers.AddTail(lpBest);
+        // Accessories the squad wears, not on the shop's lists.
+        Add(41700, 410040, Day(2029, 1, 1), u'P', u'C', u"장갑", false);
+        Add(41701, 410050, Day(2029, 1, 1), u'P', u'C', u"왼 장갑", false);
+        Add(41600, 310200, Day(2029, 1, 1), u'P', u'C', u"빨간 모자", false);
+        SetItemCatalogue(const_cast<IItemCatalogue*>(&shop.GetItemCatalogueView()));
         shop.m_recommendA.resize(1);
         shop.m_recommendA[0].AddTail({410000, 0});
     }
     void TearDown() override
     {
         features->RemoveKey(static_cast<eFeatures>(kShopCouponFeature));
+        SetItemCatalogue(nullptr);
+        SetDataServices(nullptr);
+        SetShopTryOnRules({});
+        squad.reset();
+        delete CUserItemPool::Published();
         SetShopScreenSeam({});
         RegisterDialogOpener("CShopItemDlg", {});
         SetClientConnectionForTesting(nullptr);
@@ -123,8 +165,9 @@ protected:
         DeletePaneSingletons();
         region.reset();
     }
+    // listed: also in category 2.
     void Add(std::int32_t key, std::int32_t code, SYSTEMTIME start, char16_t useClass, char16_t currency,
-             char16_t const* name)
+             char16_t const* name, bool listed = true)
     {
         OBItemInfo p;
         p.key = key;
@@ -143,6 +186,8 @@ protected:
         std::memcpy(p.block + SProductFields::kLabelAt, u"B1", 4);
         Put32(p, SProductFields::kItemPriceAt, 12500);
         shop.AddItemInfo(p);
+        if (!listed)
+            return;
         SProduct e;
         e.categoryId = 2;
         e.productId = key;
@@ -171,6 +216,13 @@ protected:
     std::vector<std::vector<std::int64_t>> opened;
     int couponDialogs = 0;
     int couponRefreshes = 0;
+    struct SLook {
+        ShopTryOnCodes codes;
+        std::uint32_t player;
+        bool captain;
+    };
+    std::vector<SLook> looks;
+    std::unique_ptr<CShopTestSquad> squad;
 };
 
 } // namespace
@@ -385,4 +437,205 @@ TEST(ShopPrice, GroupedAmountsAgreeWithPython)
     pclose(f);
     EXPECT_EQ(ShopPriceText(0, 1200), u"1,200 캐쉬");
     EXPECT_EQ(ShopPriceText(2, 5), u"5 GP");
+}
+
+namespace {
+
+// Each worn accessory adds `step` to attribute 3 (the first rating's group).
+class AccessoryBonus : public IDataServices {
+public:
+    int step = 40;
+    void AddAccessoryBonusStats(PlayerStatBlock& out, const std::uint32_t* accessories, std::int32_t,
+                                const PlayerStatBlock& base) override
+    {
+        out = base;
+        for (int i = 0; i < 14; ++i)
+            if (accessories[i])
+                out.attr[3] = static_cast<std::int16_t>(out.attr[3] + step);
+    }
+};
+
+// A player item of the pool: worn by `wearer`.
+OBDPItem Worn(std::uint32_t wearer, std::uint32_t code)
+{
+    OBUserPlayerInventory e;
+    e.Set<std::uint32_t>(0, wearer);
+    e.Set<std::uint32_t>(4, 700 + code % 100);
+    e.Set<std::uint32_t>(8, code);
+    const WORD expiry[8] = {2100, 1, 0, 1, 0, 0, 0, 0};
+    std::memcpy(e.bytes + 28, expiry, 16);
+    e.Set<std::int32_t>(60, 1);
+    return OBDPItem(e);
+}
+
+OBDPItem Tried(std::uint32_t code)
+{
+    OBUserPlayerInventory e;
+    e.Set<std::uint32_t>(8, code);
+    return OBDPItem(e);
+}
+
+} // namespace
+
+TEST_F(ShopScreen, ThePreviewListsTheSquadCaptainFirstAndStepsThroughIt)
+{
+    CShopMain* main = Open();
+    ASSERT_NE(main, nullptr);
+    main->SelectTab(4);
+    auto* preview = main->Child<PShopPlayer>(kShopPlayer);
+    ASSERT_NE(preview, nullptr);
+    ASSERT_EQ(preview->Players().size(), 3u);
+    EXPECT_EQ(preview->Player(), 1031u);
+    auto* combo = dynamic_cast<CComboCtrl*>(preview->GetChildByIndex(kPreviewCombo));
+    ASSERT_NE(combo, nullptr);
+    ASSERT_EQ(combo->Items().size(), 3u);
+    EXPECT_EQ(combo->Items()[0].data, 1031);
+    EXPECT_NE(combo->Items()[0].text.find(u"주장"), std::u16string::npos) << "position name and the player's name";
+    EXPECT_EQ(combo->GetCurSel(), 0);
+    ASSERT_FALSE(looks.empty());
+    EXPECT_EQ(looks.back().player, 1031u);
+    EXPECT_TRUE(looks.back().captain);
+    EXPECT_TRUE(preview->GetChildByIndex(kPreview3D)->IsVisible());
+    EXPECT_FALSE(preview->GetChildByIndex(kPreviewNobody)->IsVisible());
+    // Previous wraps to the last; next wraps back; the combo follows.
+    preview->OnChildBtnClicked(CPaneID::Make({kPreviewPrev}).get(), 0);
+    EXPECT_EQ(preview->Player(), 1032u);
+    EXPECT_EQ(combo->GetCurSel(), 2);
+    EXPECT_FALSE(looks.back().captain);
+    // Position code 36: the locked mark.
+    EXPECT_TRUE(At(preview, {kPreviewStats, kPreviewLockedImage})->IsVisible());
+    preview->OnChildBtnClicked(CPaneID::Make({kPreviewNext}).get(), 0);
+    EXPECT_EQ(preview->Player(), 1031u);
+    EXPECT_FALSE(At(preview, {kPreviewStats, kPreviewLockedImage})->IsVisible());
+    Grab("shop_preview.png");
+    // The combo picks a player by its data.
+    combo->SetCurSel(1, 0);
+    preview->OnChildSelChanged(CPaneID::Make({kPreviewCombo}).get(), 0);
+    EXPECT_EQ(preview->Player(), 1030u);
+    EXPECT_EQ(preview->PlayerIndex(), 1);
+    // A reset keeps the index.
+    preview->Reset();
+    EXPECT_EQ(preview->Player(), 1030u);
+}
+
+TEST_F(ShopScreen, ThePreviewWithoutASquadShowsThePictureAndNoPlayer)
+{
+    squad->Context()->m_squad.RemoveAll();
+    CShopMain* main = Open();
+    ASSERT_NE(main, nullptr);
+    main->SelectTab(4);
+    auto* preview = main->Child<PShopPlayer>(kShopPlayer);
+    ASSERT_NE(preview, nullptr);
+    EXPECT_EQ(preview->Player(), 0u);
+    EXPECT_FALSE(preview->GetChildByIndex(kPreview3D)->IsVisible());
+    EXPECT_TRUE(preview->GetChildByIndex(kPreviewNobody)->IsVisible());
+    EXPECT_FALSE(preview->GetChildByIndex(kPreviewLine)->IsVisible());
+    EXPECT_TRUE(looks.empty()) << "no look is made without a player";
+}
+
+TEST_F(ShopScreen, WornAccessoriesTakeTheirPositionsAndTryOnsFollowTheRules)
+{
+    CUserItemPool* pool = CUserItemPool::GetInstance();
+    // The captain wears one glove and a second glove of the paired kind:
+    // the second takes the kind's next position.
+    pool->wornItems.AddTail(Worn(1031, 410040));
+    pool->wornItems.AddTail(Worn(1031, 410050));
+    pool->wornItems.AddTail(Worn(1030, 310200));
+    CShopMain* main = Open();
+    ASSERT_NE(main, nullptr);
+    main->SelectTab(4);
+    auto* preview = main->Child<PShopPlayer>(kShopPlayer);
+    ASSERT_NE(preview, nullptr);
+    ASSERT_EQ(preview->Player(), 1031u);
+    EXPECT_EQ(preview->Codes()[1], 410040u);
+    EXPECT_EQ(preview->Codes()[2], 410050u);
+    EXPECT_EQ(TextOf(At(preview, {kPreviewPositions, 1, 0})), u"장갑");
+    // Trying the hat on puts it at position 2 (kind 3 - 1)... which the
+    // second glove holds: the try-on replaces what is shown there.
+    ASSERT_TRUE(preview->TryOn(Tried(410020)));
+    EXPECT_EQ(preview->Codes()[2], 410020u);
+    Grab("shop_tryon.png");
+    EXPECT_EQ(looks.back().codes[2], 410020u);
+    EXPECT_FALSE(preview->TryOn(Tried(410020))) << "already on: nothing changes, no box";
+    EXPECT_TRUE(boxes.empty());
+    ASSERT_TRUE(preview->TakeOff(Tried(410020)));
+    EXPECT_EQ(preview->Codes()[2], 0u);
+    // Player 1030 wears a hat: another hat cannot be previewed on him.
+    preview->SelectPlayer(1);
+    ASSERT_EQ(preview->Player(), 1030u);
+    EXPECT_EQ(preview->Codes()[2], 310200u);
+    EXPECT_FALSE(preview->TryOn(Tried(410020)));
+    EXPECT_EQ(preview->Codes()[2], 310200u);
+    // A worn item is never taken off by the preview.
+    EXPECT_FALSE(preview->TakeOff(Worn(1030, 310200)));
+    // A code without an accessory record is never tried on.
+    EXPECT_FALSE(preview->TryOn(Tried(410010)));
+}
+
+TEST_F(ShopScreen, RatingBarsWidenToWhatTheAccessoriesAdd)
+{
+    AccessoryBonus bonus;
+    SetDataServices(&bonus);
+    CUserItemPool::GetInstance()->wornItems.AddTail(Worn(1031, 410040));
+    CShopMain* main = Open();
+    ASSERT_NE(main, nullptr);
+    main->SelectTab(4);
+    auto* preview = main->Child<PShopPlayer>(kShopPlayer);
+    ASSERT_NE(preview, nullptr);
+    auto bar = [&](int b) { return dynamic_cast<CPrgCtrl*>(At(preview, {kPreviewStats, kPreviewBars[b]})); };
+    ASSERT_NE(bar(0), nullptr);
+    // Every attribute 100: group sums 300, 600, 600, 400, 400; the glove
+    // adds 40 to the first: 340 is above its range of 333.
+    const SShopPreviewRatings r = ShopPreviewRatings(1031, preview->Codes());
+    EXPECT_EQ(r.base[0], 300);
+    EXPECT_EQ(r.withItems[0], 340);
+    EXPECT_EQ(bar(0)->GetMax(), 340);
+    EXPECT_EQ(bar(0)->GetPos(), 340);
+    EXPECT_EQ(bar(0)->GetHighlight(), 40);
+    for (int b = 1; b < 5; ++b) {
+        EXPECT_EQ(bar(b)->GetMax(), kPreviewBarRanges[b]) << b;
+        EXPECT_EQ(bar(b)->GetHighlight(), 0) << b;
+    }
+    EXPECT_EQ(kPreviewBarRanges[0], 3 * 111);
+    EXPECT_EQ(kPreviewBarRanges[1], 6 * 111);
+    EXPECT_EQ(kPreviewBarRanges[3], 4 * 111);
+    // Player 1030 wears nothing: no raise.
+    preview->SelectPlayer(1);
+    EXPECT_EQ(bar(0)->GetHighlight(), 0);
+    // A raise of 1 is drawn 3 wide.
+    bonus.step = 1;
+    preview->SelectPlayer(0);
+    EXPECT_EQ(bar(0)->GetHighlight(), kPreviewMinRaise);
+    EXPECT_EQ(kPreviewMinRaise, 3);
+}
+
+TEST_F(ShopScreen, ALevelLimitedTileScrollsItsLimitThroughTheNameLine)
+{
+    CTimerMan::GetInstance(); // the bar scrolls on a pane timer
+    CShopMain* main = Open();
+    ASSERT_NE(main, nullptr);
+    main->SelectTab(2);
+    auto* tile = dynamic_cast<PShopItemSlot*>(At(main, {kShopGrid, 3}));
+    ASSERT_NE(tile, nullptr);
+    ASSERT_EQ(tile->ItemCode(), 410030u);
+    OBDPItem row = *main->Grid()->Items()[3];
+    auto* bar = dynamic_cast<CAnnouncementBar*>(tile->GetChildByIndex(kSlotName));
+    ASSERT_NE(bar, nullptr);
+    EXPECT_TRUE(bar->Notices().empty());
+    EXPECT_EQ(bar->GetText(), u"빨간 모자");
+    // The same row once its product is limited to levels 1-20.
+    OBItemInfo* hat = shop.FindItemInfo(41003);
+    ASSERT_NE(hat, nullptr);
+    Put32(*hat, SProductFields::kLevelLowAt, 1);
+    Put32(*hat, SProductFields::kLevelHighAt, 20);
+    tile->OnChildItemData(nullptr, reinterpret_cast<std::intptr_t>(static_cast<CTRLDATA*>(&row)));
+    ASSERT_EQ(bar->Notices().size(), 1u);
+    EXPECT_EQ(bar->Notices().front().passes, kShopNamePasses);
+    EXPECT_EQ(bar->Notices().front().text,
+              u"빨간 모자 -  <font color='red'>20 레벨 이하 감독님께만 구매기회가 있습니다.</font>");
+    // Rebinding clears the bar.
+    Put32(*hat, SProductFields::kLevelHighAt, 999);
+    tile->OnChildItemData(nullptr, reinterpret_cast<std::intptr_t>(static_cast<CTRLDATA*>(&row)));
+    EXPECT_TRUE(bar->Notices().empty());
+    EXPECT_EQ(bar->GetText(), u"빨간 모자");
 }
