@@ -1,6 +1,8 @@
 // The strengthening tab of the my-cards page.
 #include "client/screens/cards/cardstrengthentab.h"
 
+#include "client/screens/cards/cardopen.h"
+
 #include "client/core/app/localizedtext.h"
 #include "client/core/app/log.h"
 #include "client/core/app/servertime.h"
@@ -72,9 +74,7 @@ std::u16string ItemName(std::uint32_t item)
 {
     if (Seam().itemName)
         return Seam().itemName(item);
-    CShop* shop = CShop::Published();
-    OBItemInfo const* info = shop ? shop->FindItemInfoByCode(static_cast<std::int32_t>(item)) : nullptr;
-    return info ? ToU16String(info->GetName()) : std::u16string();
+    return CatalogueItemName(item);
 }
 
 bool OnSale(std::uint32_t item)
