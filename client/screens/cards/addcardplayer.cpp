@@ -400,7 +400,7 @@ void CSelectPlayerAddCardPane::Confirm()
     std::u16string question;
     const std::u16string name = ToU16String(GetPlayerNameWithIcon(static_cast<int>(chosen), data));
     FormatTranslated(question, kAskOpen, "ss", name.c_str(), item.c_str());
-    if (!TransferBox(question, 2))
+    if (!TransferBox(question, 3))
         return;
     if (m_player)
         *m_player = chosen;

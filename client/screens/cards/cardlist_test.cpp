@@ -528,9 +528,11 @@ TEST_F(cards_ListPanes, AConversionAndARentalAnsweredTellTheServerTheSquadChange
     CSentRecorder sent;
     SetClientConnectionForTesting(&sent);
     std::vector<std::u16string> boxes;
+    std::vector<int> kinds;
     SCardTransferSeam seam;
-    seam.box = [&](std::u16string const& text, int) {
+    seam.box = [&](std::u16string const& text, int kind) {
         boxes.push_back(text);
+        kinds.push_back(kind);
         return true;
     };
     SetCardTransferSeam(seam);
@@ -541,6 +543,7 @@ TEST_F(cards_ListPanes, AConversionAndARentalAnsweredTellTheServerTheSquadChange
     ZRef<CPaneID> convert = CPaneID::Make({14});
     row->OnChildBtnClicked(convert.get(), 0);
     ASSERT_EQ(sent.Ids(), std::vector<WORD> {193});
+    EXPECT_EQ(kinds, std::vector<int> {3}) << "the question has OK and Cancel";
     EXPECT_TRUE(row->Pending());
     auto answer = [&](WORD id, std::u16string const& text, bool player) {
         CSendPacket p(id);
@@ -852,10 +855,12 @@ TEST_F(cards_RowMarks, LegendaryAndWorldElevenBackgroundsAndTheRowColourOnTheBut
 TEST_F(cards_RowMarks, RentingRefusesThenAsksThenOpensTheDialogWithThePrices)
 {
     std::vector<std::u16string> boxes;
+    std::vector<int> kinds;
     bool yes = false;
     SCardTransferSeam seam;
-    seam.box = [&](std::u16string const& text, int) {
+    seam.box = [&](std::u16string const& text, int kind) {
         boxes.push_back(text);
+        kinds.push_back(kind);
         return yes;
     };
     SetCardTransferSeam(seam);
@@ -877,6 +882,7 @@ TEST_F(cards_RowMarks, RentingRefusesThenAsksThenOpensTheDialogWithThePrices)
     rent(1);
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].substr(0, 14), u"임대 선수는 언제든지 유니");
+    EXPECT_EQ(kinds.back(), 3) << "a question with OK and Cancel";
     EXPECT_TRUE(opened.empty()) << "answered no";
     yes = true;
     rent(1);

@@ -78,6 +78,9 @@ constexpr char16_t kRentLimit[] = u"선수 임대는 3명까지 가능합니다.
 constexpr char16_t kAskRent[] = u"임대 선수는 언제든지 유니폼 카드로 되돌릴 수 있으며\n한팀에 최대 3명까지 임대가능합니다. "
                                 u"유니폼 카드를 이용하여\n이 선수를 임대선수로서 팀에 합류시키겠습니까?";
 constexpr int kMaxRentedPlayers = 3;
+// The questions' box: OK and Cancel (a box of kind 2 has only its second
+// button, so it could never be answered yes).
+constexpr int kYesNoBox = 3;
 constexpr char16_t kBingoTip[] = u"빙고카드에 등록된 유니폼 카드 입니다.";
 constexpr char16_t kLegendaryBackground[] = u"cardauction\\_list_bg_legendary.tga";
 constexpr char16_t kWorldElevenBackground[] = u"cardauction\\_list_bg_orbaworld11.tga";
@@ -411,7 +414,7 @@ int PCardListitem::OnChildBtnClicked(CPaneID* id, std::intptr_t param)
     if (!d || (child != kRowExtend && child != kRowConvert && child != kRowRent))
         return CInrCtrl::OnChildBtnClicked(id, param);
     if (child == kRowExtend) {
-        if (TransferBox(CardExtensionQuestion(d->grade), 2)) {
+        if (TransferBox(CardExtensionQuestion(d->grade), kYesNoBox)) {
             CSendPacket p(kExtendMessage);
             p.WriteU64(d->Serial());
             SendPacket(p, kExtendMessage, kCommandTimeoutMs);
@@ -426,7 +429,7 @@ int PCardListitem::OnChildBtnClicked(CPaneID* id, std::intptr_t param)
         TransferBox(kLockedConvert, 1);
         return 1;
     }
-    if (!TransferBox(kAskConvert, 2))
+    if (!TransferBox(kAskConvert, kYesNoBox))
         return 1;
     SCard card;
     if (!CMyCardPool::GetInstance()->FindCard(d->serialLow, d->serialHigh, card) ||
@@ -456,7 +459,7 @@ void PCardListitem::RentPlayer(SCardData const& d)
         TransferBox(kRentLimit, 1);
         return;
     }
-    if (!TransferBox(kAskRent, 2))
+    if (!TransferBox(kAskRent, kYesNoBox))
         return;
     if (d.grade > 9) {
         TransferBox(u"잘못된 카드입니다. playerid(" + Number(d.playerId) + u") grade(" + Number(d.grade) + u")", 1);
