@@ -4,9 +4,7 @@
 // the question, the chosen player given back, cancel giving nothing.
 #include "client/screens/cards/addcardplayer.h"
 
-#include "client/data/managers/leaguecontext.h"
-#include "client/data/managers/leaguesource.h"
-#include "client/data/managers/session.h"
+#include "client/data/managers/leaguesource_test_support.h"
 #include "client/data/static/itemrecords.h"
 #include "client/data/static/permanentdata.h"
 #include "client/net/packet.h"
@@ -18,7 +16,6 @@
 #include "client/ui/controls/txtctrl.h"
 #include "client/ui/panes/pane_test_support.h"
 #include "client/ui/text/text_test_support.h"
-#include "tools/testserver/careerbodies.h"
 
 #include <gtest/gtest.h>
 
@@ -60,12 +57,7 @@ protected:
             p.blocks.SetAt(0, b);
             data->m_players.SetAt(static_cast<std::int32_t>(id), p);
         }
-        league = std::make_unique<CLeagueContextSource>(data.get(), [] { return false; });
-        const ob2test::Bytes context = ob2test::WriteLeagueContext({});
-        CInPacket in = CInPacket::FromPayload(context.data(), context.size());
-        ASSERT_TRUE(league->ReadAndCheck(in));
-        previous = CMyInfo::GetInstance()->m_league;
-        CMyInfo::GetInstance()->m_league = league.get();
+        league = std::make_unique<ScopedTestLeagueContext>(data.get());
         Squad({{kOrdinary, 70, 0}, {kW, 62, 0}, {kLegend, 40, 0}, {kSeason, 40, 0}, {kRented, 40, 1}, {kMissing, 40, 0}});
         SCardTransferSeam seam;
         seam.box = [this](std::u16string const& text, int) {
@@ -79,7 +71,6 @@ protected:
     {
         SetModalLoop({});
         SetCardTransferSeam({});
-        CMyInfo::GetInstance()->m_league = previous;
         league.reset();
         dialog = nullptr;
         data.reset();
@@ -93,7 +84,7 @@ protected:
     };
     void Squad(std::vector<SMember> const& members)
     {
-        auto& squad = league->GetContext()->m_squad;
+        auto& squad = league->Context().m_squad;
         squad.RemoveAll();
         for (SMember const& m : members) {
             OBMMPlayer p;
@@ -132,8 +123,7 @@ protected:
     std::unique_ptr<TextTestRegion> region;
     CPaneMan* pm = nullptr;
     std::unique_ptr<COBPermanentData> data;
-    std::unique_ptr<CLeagueContextSource> league;
-    ILeagueContextSource* previous = nullptr;
+    std::unique_ptr<ScopedTestLeagueContext> league;
     ScriptedModalLoop loop;
     std::vector<std::u16string> boxes;
     bool yes = true;

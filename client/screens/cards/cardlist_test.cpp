@@ -16,12 +16,10 @@
 #include "client/ui/controls/txtctrl.h"
 #include "client/ui/panes/pane_test_support.h"
 #include "client/data/managers/bingopool.h"
-#include "client/data/managers/leaguesource.h"
-#include "client/data/managers/session.h"
+#include "client/data/managers/leaguesource_test_support.h"
 #include "client/net/serverevents.h"
 #include "client/ui/controls/btnctrl.h"
 #include "platform/testing/capture.h"
-#include "tools/testserver/careerbodies.h"
 
 #include <gtest/gtest.h>
 
@@ -744,16 +742,10 @@ protected:
     void SetUp() override
     {
         cards_ListPanes::SetUp();
-        league = std::make_unique<CLeagueContextSource>(data.get(), [] { return false; });
-        const ob2test::Bytes context = ob2test::WriteLeagueContext({});
-        CInPacket in = CInPacket::FromPayload(context.data(), context.size());
-        ASSERT_TRUE(league->ReadAndCheck(in));
-        previousLeague = CMyInfo::GetInstance()->m_league;
-        CMyInfo::GetInstance()->m_league = league.get();
+        league = std::make_unique<ScopedTestLeagueContext>(data.get());
     }
     void TearDown() override
     {
-        CMyInfo::GetInstance()->m_league = previousLeague;
         league.reset();
         CServerEventList::Get().Records().clear();
         RegisterDialogOpener("CRentPlayer", {});
@@ -763,7 +755,7 @@ protected:
     }
     void Squad(std::vector<std::pair<std::uint32_t, std::uint8_t>> const& players)
     {
-        auto& squad = league->GetContext()->m_squad;
+        auto& squad = league->Context().m_squad;
         squad.RemoveAll();
         for (auto const& [id, kind] : players) {
             OBMMPlayer p;
@@ -779,8 +771,7 @@ protected:
     }
     CPane* Child(int row, int child) { return list->GetChildByIndex(row)->GetChildByIndex(child); }
 
-    std::unique_ptr<CLeagueContextSource> league;
-    ILeagueContextSource* previousLeague = nullptr;
+    std::unique_ptr<ScopedTestLeagueContext> league;
 };
 
 TEST_F(cards_RowMarks, TheBingoMarkOnlyForOpenBingoCardsAndUnlockedCards)
