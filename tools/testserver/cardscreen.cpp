@@ -3,6 +3,7 @@
 
 #include "tools/testserver/cardworkshop.h"
 #include "tools/testserver/fieldreader.h"
+#include "tools/testserver/lobbymessages.h"
 #include "tools/testserver/trademessages.h"
 
 #include <algorithm>
@@ -17,6 +18,8 @@ namespace {
 constexpr char16_t kNoneLeft[] = u"오픈할 카드가 없습니다.";
 constexpr char16_t kNotHere[] = u"이 서버에서는 열 수 없는 카드입니다.";
 constexpr char16_t kNotHeld[] = u"보유하지 않은 카드입니다.";
+// The two item cards (the card screen's families 5 and 6).
+constexpr std::uint32_t kItemCardKorea = 442000, kItemCardOrange = 442100;
 
 // Group 0's counter of an index (243's order: 0-4, 6, 7), null for 5.
 std::uint32_t* QuestionCounter(CardScreenState& s, std::uint8_t index)
@@ -190,6 +193,41 @@ Responder WithCardScreenMessages(Responder inner, const Account& account)
             log("[card] national-team card of team " + std::to_string(team) + " opened, card " + std::to_string(c.id) +
                 " of player " + std::to_string(c.playerId));
             out.push_back({CardOpenAccepted(228, 6, c)});
+            out.push_back({MakeCardPool(s.cards)});
+            break;
+        }
+        case 89: {
+            // An item card's use, 89 {7, 442000 or 442100, 1}: the road that
+            // holds the in-use items takes the item (its 89s), then the card
+            // comes in 233 (442000) or 234 (442100); an item not held is
+            // refused in the same message.
+            std::uint8_t kind = 0;
+            std::uint32_t code = 0, count = 0;
+            if (!(r.U8(kind) && kind == 7 && r.U32(code) && (code == kItemCardKorea || code == kItemCardOrange) &&
+                  r.U32(count) && count == 1 && r.AtEnd()))
+                return inner(m, log);
+            const std::uint16_t answer = code == kItemCardKorea ? 233 : 234;
+            out = inner(m, log);
+            const bool taken = std::any_of(out.begin(), out.end(), [](const Answer& a) {
+                return a.message.payload.size() >= 2 && (a.message.payload[0] | a.message.payload[1] << 8) == 89;
+            });
+            if (!taken) {
+                log("[card] item card " + std::to_string(code) + " not held; " + std::to_string(answer) + " refused");
+                out.push_back({MakeCardOpenResult(answer, false, {}, kNotHeld)});
+                break;
+            }
+            CardRecord c;
+            c.id = s.itemCardNextId++;
+            c.serial = 1;
+            c.playerId = s.prizes[s.opened++ % s.prizes.size()];
+            c.grade = code == kItemCardKorea ? 3 : 1;
+            c.remaining = 30;
+            c.price = code == kItemCardKorea ? 25000 : 6000;
+            c.rate = 55;
+            s.cards.push_back(c);
+            log("[card] item card " + std::to_string(code) + " opened, card " + std::to_string(c.id) + " of player " +
+                std::to_string(c.playerId) + "; " + std::to_string(answer) + " and 223 back");
+            out.push_back({MakeCardOpenResult(answer, true, {c.id, c.serial, c.playerId, c.grade, c.remaining, c.price, c.rate})});
             out.push_back({MakeCardPool(s.cards)});
             break;
         }

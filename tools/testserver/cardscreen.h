@@ -3,7 +3,8 @@
 // lobby's welcome (243, 244), the question card opening (180-183 answered
 // by 224-227, then the counts and the card pool 223), the roll's end (179)
 // and the dialog's close (12), a card's lock (198), extension (197, 143)
-// and conversion (193, 237), each answered from one card pool.
+// and conversion (193, 237), and the item cards' use (89, then 233 or
+// 234), each answered from one card pool.
 #include "tools/testserver/loginroad.h"
 #include "tools/testserver/testserver.h"
 #include "tools/testserver/userrecords.h"
@@ -31,6 +32,9 @@ struct CardScreenState {
     // cards held and the next opened card's id.
     std::uint32_t nationalCards = 0;
     std::uint32_t nationalNextId = 43000;
+    // The item cards' (89 {7, 442000 or 442100, 1}, answered by 233 or
+    // 234) next opened card's id.
+    std::uint32_t itemCardNextId = 98000;
     // The workshop (cardworkshop.h): the cards recycled so far.
     std::uint32_t recycled = 0;
 };

@@ -174,6 +174,10 @@ screens=(
   # a card's detail graph.
   "cardroll@440x360+292+204|click top 4||카드 오픈|새 선수카드를 얻었습니다|Cooper"
   "cardgraph@440x360+292+204|click top 3||선수카드 정보|T. Walker"
+  # (Card screen, renting:) the rent button's question (Enter answers it)
+  # and the rental dialog.
+  "rentask@340x140+342+310|wait log [PCardListitem] renting player|key 13|합류시키겠습니까"
+  "rentplayer@340x20+342+288|click rentplayer 3||임대"
   # (Card screen, the question card dialogs:) the national-team card
   # dialog on its first team; the W group card's dialog on group A; the
   # black card's question (Enter answers it) and its popup with the

@@ -632,6 +632,14 @@ print(player, kind, count, steps)' "$body19" 2>&1) || fail "message 19 does not 
   grep -q '\[CCardContinueOpenDetailDlg\] closed$' "$out" || fail "the open dialog's confirm button did not close it"
   grep -q '\[OpenPlayerDetailGraph\] player [0-9]*, grade [0-9]*$' "$out" || fail "the double click did not open the detail graph"
   grep -q '\[CPlayerDetailGraphDialog\] closed$' "$out" || fail "the detail graph did not close"
+  # (Card screen, renting:) the rent button's question answered, the
+  # card's prices worked out and the rental dialog shown, then cancelled
+  # with no rental (96) sent.
+  grep -q '\[PCardListitem\] renting player [0-9]*: [0-9]* / [0-9]* / [0-9]* LP$' "$out" ||
+    fail "the rent button did not work out the rental prices"
+  grep -q '\[CRentPlayer\] shown$' "$out" || fail "the rental dialog did not open"
+  grep -q '\[CRentPlayer\] cancelled$' "$out" || fail "the rental dialog's cancel button did not close it"
+  if grep -q '\[CRentPlayer\] rental of' "$out"; then fail "a cancelled rental was sent"; fi
   # (Card screen, the workshop tabs:) a card registered on the auction left
   # the server's pool (177/1 -> 218, 223); five cards recycled into one (194
   # -> 238); ten green question cards opened at once (180 x 10 -> 224).

@@ -74,7 +74,7 @@ int CMyBingoPool::CountOpenBoards() const
 {
     int n = 0;
     for (const SBingo& b : m_boards)
-        if (b.state == 0 && !b.done)
+        if (b.IsOpen())
             ++n;
     return n;
 }

@@ -27,6 +27,8 @@ struct SBingo
     std::uint32_t squares[kSquares] = {};
     std::uint32_t state = 0;
     bool done = false;
+    // Still played: state 0 and not done.
+    bool IsOpen() const { return state == 0 && !done; }
 
     // The fields in the order the boards are read (the bingo screens'
     // requests carry a board).

@@ -79,6 +79,11 @@ OBDPItem* FirstPassing(const ZList<OBDPItem>& list, std::uint32_t category, cons
 void SetRepurchaseHost(IRepurchaseHost* host) { g_repurchaseHost = host; }
 IRepurchaseHost* GetRepurchaseHost() { return g_repurchaseHost; }
 void SetItemListRefill(void (*refill)()) { g_itemListRefill = refill; }
+void RefillMainBarItemList()
+{
+    if (g_itemListRefill)
+        g_itemListRefill();
+}
 
 void CUserItemPool::Update(int sharedOnly)
 {
@@ -197,8 +202,7 @@ void CUserItemPool::CheckFellowshipInventory()
     for (const OBFellowshipInventory& e : own.FellowshipInventories())
         if (e.Get<std::uint32_t>(8) != team) {
             Update(0);
-            if (g_itemListRefill)
-                g_itemListRefill();
+            RefillMainBarItemList();
             return;
         }
 }

@@ -102,6 +102,8 @@ void SetRepurchaseHost(IRepurchaseHost* host);
 IRepurchaseHost* GetRepurchaseHost();
 // Refills the main bar's item list (installed by the lobby; none: nothing).
 void SetItemListRefill(void (*refill)());
+// Runs the installed refill, for the screens that change the user's items.
+void RefillMainBarItemList();
 
 // What the daily allowances of an item read of the session: the PC room,
 // the premium service and today's counters. The lobby installs the source;

@@ -429,6 +429,10 @@ public:
     // cards (kinds 0 to 6, message 246).
     std::int32_t m_wCardCounts[9] = {};
     std::int32_t m_seasonCardCounts[7] = {};
+    // The timed strengthen-protection coupon: 1 when it ran out and the
+    // user was not told yet (the strengthening screen tells him and sets
+    // 2). No message this client reads sets it.
+    std::int16_t m_timedProtectionCoupon = 0;
     // The trade list of the team record (57-byte entries, as received) and
     // its 134-byte block.
     std::vector<std::array<std::uint8_t, 57>> m_tradeEntries;

@@ -253,6 +253,17 @@ bool IsExchangeKind(int kind) { return kind >= 0 && kind < static_cast<int>(std:
 
 int GetExchangeLevelIndex(int kind) { return IsExchangeKind(kind) ? kExchangeLevels[kind] : -1; }
 
+int GetCardBonusPoints(const COBPermanentData& data, std::int32_t playerId, int grade)
+{
+    const int steps = GetExchangeLevelIndex(grade);
+    // An index beyond the curves reads the first curve, as a negative one does.
+    const std::int32_t index = data.GetPlayerCurveIndex(playerId);
+    const auto curve = static_cast<std::int16_t>(index >= 0 && index <= INT16_MAX ? index : 0);
+    int points = 0;
+    for (int k = 0; k < steps; ++k) points += data.GetCurveValue(curve, static_cast<std::int16_t>(k));
+    return points;
+}
+
 ZXString<char16_t> GetExchangeLevelText(int kind)
 {
     return IsExchangeKind(kind) ? ZXString<char16_t>(g_exchangeTexts[kind].GetText()) : ZXString<char16_t>();

@@ -70,3 +70,7 @@ int GetAccessorySlotOfItem(int itemCode);
 // text; -1 and "" for other kinds.
 int GetExchangeLevelIndex(int kind);
 ZXString<char16_t> GetExchangeLevelText(int kind);
+// A card's bonus points: the player's growth curve (his curve index) summed
+// over the grade's bonus steps (GetExchangeLevelIndex); 0 for a grade
+// outside 0 to 9.
+int GetCardBonusPoints(const COBPermanentData& data, std::int32_t playerId, int grade);

@@ -292,7 +292,8 @@ int PBingoView::OnChildRClicked(CPaneID* id, std::intptr_t param)
     if (!main || player == 0)
         return Base::OnChildRClicked(id, param);
     const std::vector<std::u16string> entries {BingoText(kMenuSearch), BingoText(kMenuPiece)};
-    const int chosen = CPopupMenu::Popup(this, MouseX() + 10, MouseY() + 10, 0, BingoText(kMenuTitle), entries, -1);
+    const int chosen =
+        m_menu ? m_menu(entries) : CPopupMenu::Popup(this, MouseX() + 10, MouseY() + 10, 0, BingoText(kMenuTitle), entries, -1);
     if (chosen == 0)
         main->SearchAuctionForPlayer(player);
     else if (chosen == 1)

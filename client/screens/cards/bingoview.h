@@ -12,6 +12,7 @@
 #include "client/ui/controls/selctrl.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -84,6 +85,9 @@ public:
     int OnChildMouseEnter(CPaneID* id, std::intptr_t param) override;
     int OnChildDblClicked(CPaneID* id, std::intptr_t param) override;
     int OnChildRClicked(CPaneID* id, std::intptr_t param) override;
+    // The cell menu (the chosen entry, -1 dismissed); the default pops it
+    // up at the mouse.
+    static inline std::function<int(std::vector<std::u16string> const&)> m_menu;
 
     PBingoList* List() { return GetChild<PBingoList>(kBingoList); }
     std::uint32_t FacePlayer() const { return m_facePlayer; }

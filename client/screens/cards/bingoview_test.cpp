@@ -6,6 +6,8 @@
 // the requests' board record against Python's struct size.
 #include "client/screens/cards/bingoview.h"
 
+#include "client/screens/cards/cardpane.h"
+
 #include "client/core/app/sentrecorder_test_support.h"
 #include "client/data/managers/names.h"
 #include "client/data/rules/card.h"
@@ -215,6 +217,69 @@ TEST_F(bingo_View, PuzzlePiecesStopAtFiveClearedCells)
     view->UsePuzzlePiece(43106);
     EXPECT_TRUE(std::find(boxes.begin(), boxes.end(), u"빙고 퍼즐 조각은 5개 까지 사용 가능 합니다.") == boxes.end());
     for (auto const& s : sent.sent) EXPECT_NE(s.id, kBingoPieceRequest);
+}
+
+// A right click on a cell of a player, with the card screen's main pane
+// around the page: the menu's search asks the auction for the player, its
+// second entry uses a puzzle piece on him; a cell without a player, or the
+// page outside the card screen, shows no menu.
+TEST_F(bingo_View, TheCellMenuSearchesTheAuctionOrUsesAPiece)
+{
+    Pool({Board(0, 5)});
+    ZRef<PCardMain> main = new PCardMain();
+    CPane::AddChild(pm->GetRoot(), main.get(), 0, 0);
+    view = new PBingoView();
+    ASSERT_EQ(OpenPaneFromLayout(view.get(), u"xml\\_bingoview.xml", main.get(), 2, 1), 1);
+    int playerCell = -1, emptyCell = -1;
+    for (int c = 0; c < 128; ++c) {
+        if (!BoardPane()->GetChildByIndex(c))
+            continue;
+        if (BoardPane()->CellPlayer(c) != 0 && playerCell < 0)
+            playerCell = c;
+        else if (BoardPane()->CellPlayer(c) == 0 && emptyCell < 0)
+            emptyCell = c;
+    }
+    ASSERT_GE(playerCell, 0);
+    const std::uint32_t player = BoardPane()->CellPlayer(playerCell);
+    std::vector<std::vector<std::u16string>> menus;
+    int choice = 0;
+    PBingoView::m_menu = [&](std::vector<std::u16string> const& items) {
+        menus.push_back(items);
+        return choice;
+    };
+    std::vector<std::uint32_t> searched;
+    SCardScreenSeam seam;
+    seam.searchAuction = [&](std::u16string const&, std::vector<std::uint32_t> const& players) { searched = players; };
+    SetCardScreenSeam(seam);
+    auto rclick = [&](int cell) {
+        ZRef<CPaneID> id = CPaneID::Make({kBingoList, 0, cell});
+        return view->OnChildRClicked(id.get(), 0);
+    };
+    EXPECT_EQ(rclick(playerCell), 1);
+    ASSERT_EQ(menus.size(), 1u);
+    EXPECT_EQ(menus[0], (std::vector<std::u16string> {u"경매시장에서 검색", u"빙고 퍼즐 조각 사용"}));
+    EXPECT_EQ(searched, std::vector<std::uint32_t> {player});
+    choice = 1;
+    rclick(playerCell);
+    EXPECT_EQ(boxes, std::vector<std::u16string> {u"빙고 퍼즐 조각은 5개 까지 사용 가능 합니다."})
+        << "the piece's use ran (five cells already cleared)";
+    choice = -1;
+    searched.clear();
+    boxes.clear();
+    rclick(playerCell);
+    EXPECT_TRUE(searched.empty() && boxes.empty()) << "dismissed";
+    if (emptyCell >= 0) {
+        rclick(emptyCell);
+        EXPECT_EQ(menus.size(), 3u) << "no menu on a cell without a player";
+    }
+    view->Close();
+    view = new PBingoView();
+    ASSERT_EQ(OpenPaneFromLayout(view.get(), u"xml\\_bingoview.xml", pm->GetRoot(), 2, 1), 1);
+    rclick(playerCell);
+    EXPECT_EQ(menus.size(), 3u) << "outside the card screen";
+    PBingoView::m_menu = {};
+    SetCardScreenSeam({});
+    main->Close();
 }
 
 TEST(bingo_Cells, NameTextsAndCounts)

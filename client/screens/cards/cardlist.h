@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <vector>
 
 class COBPermanentData;
@@ -209,6 +210,25 @@ std::u16string CardLevelRangeText(std::uint32_t grade);
 std::int64_t CardExtensionPrice(std::uint32_t grade);
 std::u16string CardExtensionQuestion(std::uint32_t grade);
 
+// Renting a card's player. The rental base price of the squad's two
+// strength bands (counts of 1400 to 1499 and of 1500 and more, this player
+// counted in his band), his strength and surplus upgrade points, cut by the
+// server's discount percent. Large surplus points can take the formula
+// below 0: the base never goes below 0.
+std::int64_t CardRentalBase(int count1400, int count1500, int strength, int surplus, int discountPercent);
+// The prices for 30, 50 and 100 matches by grade; all 0 outside 0 to 9.
+struct SCardRentalPrices {
+    std::uint32_t for30 = 0, for50 = 0, for100 = 0;
+    bool operator==(SCardRentalPrices const&) const = default;
+};
+SCardRentalPrices CardRentalPrices(std::int64_t base, std::uint32_t grade);
+// The player's strength for the rental: his base attributes' total plus
+// the card's bonus points at the grade; 0 for a player the table lacks.
+int CardRentalStrength(std::uint32_t player, std::uint32_t grade);
+// The three prices of the user's card: the squad's bands from the user's
+// league context and cards, the discount of the server's kind-11 record.
+SCardRentalPrices UserCardRentalPrices(std::uint32_t player, std::uint32_t grade);
+
 class PCardListitem : public CInrCtrl, public SpecialPlayerBuffInfo {
 public:
     PCardListitem();
@@ -230,9 +250,18 @@ protected:
     int TakeAnswer(int type, CInPacket& packet);
     // The enclosing card view's face goes blank.
     void ClearViewFace();
+    // The main button's row colour in its normal, hovered and pressed looks;
+    // legendary (3) and world-eleven (4) players' own normal background.
+    void PaintMainButton(std::uint32_t colour, std::int32_t playerClass);
+    // Refusals (locked, three rented), the question, then the rental
+    // dialog with the card and its three prices.
+    void RentPlayer(SCardData const& d);
     std::uint32_t m_player = 0;
     std::uint32_t m_locked = 0;
     bool m_pending = false;
+    // The layout's own normal picture of the main button, which legendary
+    // and world-eleven players replace.
+    std::optional<std::u16string> m_normalImage;
 };
 
 // The player detail graph of a card (player, grade, option): the dialog

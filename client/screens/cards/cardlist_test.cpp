@@ -15,11 +15,17 @@
 #include "client/ui/controls/templates.h"
 #include "client/ui/controls/txtctrl.h"
 #include "client/ui/panes/pane_test_support.h"
+#include "client/data/managers/bingopool.h"
+#include "client/data/managers/leaguesource_test_support.h"
+#include "client/net/serverevents.h"
+#include "client/ui/controls/btnctrl.h"
+#include "platform/testing/capture.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <random>
+#include <sstream>
 
 namespace {
 
@@ -520,9 +526,11 @@ TEST_F(cards_ListPanes, AConversionAndARentalAnsweredTellTheServerTheSquadChange
     CSentRecorder sent;
     SetClientConnectionForTesting(&sent);
     std::vector<std::u16string> boxes;
+    std::vector<int> kinds;
     SCardTransferSeam seam;
-    seam.box = [&](std::u16string const& text, int) {
+    seam.box = [&](std::u16string const& text, int kind) {
         boxes.push_back(text);
+        kinds.push_back(kind);
         return true;
     };
     SetCardTransferSeam(seam);
@@ -533,6 +541,7 @@ TEST_F(cards_ListPanes, AConversionAndARentalAnsweredTellTheServerTheSquadChange
     ZRef<CPaneID> convert = CPaneID::Make({14});
     row->OnChildBtnClicked(convert.get(), 0);
     ASSERT_EQ(sent.Ids(), std::vector<WORD> {193});
+    EXPECT_EQ(kinds, std::vector<int> {3}) << "the question has OK and Cancel";
     EXPECT_TRUE(row->Pending());
     auto answer = [&](WORD id, std::u16string const& text, bool player) {
         CSendPacket p(id);
@@ -665,3 +674,224 @@ TEST_F(cards_ListPanes, TheFaceFollowsTheMouseNotThePage)
 }
 
 } // namespace
+
+// ------------------------------------------------------------ renting
+
+// numpy computes the rental base in single precision, the discount and the
+// floor at 0 in integers; every case agrees. The bands: 1400-band players
+// beyond the first and every 1500-band player raise the base.
+TEST(cards_Rental, TheBaseAgreesWithNumpyFloat32AndNeverGoesBelowZero)
+{
+    struct SCase {
+        int c1400, c1500, strength, surplus, discount;
+    } const cases[] = {{0, 0, 1300, 0, 0},    {0, 0, 1301, 0, 0},   {1, 1, 1650, 20, 0},  {3, 2, 1800, 0, 10},
+                       {2, 9, 2100, 35, 25},  {0, 12, 1999, 1, 0},  {1, 0, 1400, 1000, 0}, {1, 0, 1500, 2000, 0},
+                       {5, 5, 1700, 0, 150},  {4, 1, 1777, 3, 7},   {11, 0, 2400, 0, -5}, {6, 3, 1880, 44, 100}};
+    std::string list;
+    for (SCase const& c : cases)
+        list += "(" + std::to_string(c.c1400) + "," + std::to_string(c.c1500) + "," + std::to_string(c.strength) + "," +
+                std::to_string(c.surplus) + "," + std::to_string(c.discount) + "),";
+    int status = -1;
+    const std::string out = CommandOutput(
+        "/usr/bin/python3 -c \"import numpy as np\n"
+        "B = {2: 4000, 3: 5000, 4: 6000, 5: 7500, 6: 9500, 7: 11500, 8: 14000, 9: 17000}\n"
+        "def base(c1, c2, s, u, d):\n"
+        "    k = max(c1 - 1, 0) + c2\n"
+        "    b = 3000 if k <= 1 else 20000 if k >= 10 else B[k]\n"
+        "    p = 100 if s <= 1300 else int(np.trunc((np.float32(s - u - 1800) / np.float32(700) + np.float32(1)) * "
+        "np.float32(b)))\n"
+        "    d = min(max(d, 0), 100)\n"
+        "    q = abs(p) * (100 - d) // 100\n"
+        "    return max(q if p >= 0 else -q, 0)\n"
+        "print(' '.join(str(base(*c)) for c in [" + list + "]))\"",
+        &status);
+    ASSERT_EQ(status, 0);
+    std::istringstream in(out);
+    std::size_t n = 0;
+    for (long long want; in >> want; ++n) {
+        ASSERT_LT(n, std::size(cases));
+        SCase const& c = cases[n];
+        EXPECT_EQ(CardRentalBase(c.c1400, c.c1500, c.strength, c.surplus, c.discount), want) << n;
+    }
+    EXPECT_EQ(n, std::size(cases));
+    EXPECT_EQ(CardRentalBase(1, 0, 1400, 1000, 0), 0) << "the formula's -3000 floored";
+}
+
+// Python's doubles and integer division by grade band.
+TEST(cards_Rental, ThePricesByGrade)
+{
+    struct SCase {
+        std::int64_t base;
+        std::uint32_t grade;
+        SCardRentalPrices want;
+    } const cases[] = {
+        {100, 2, {80, 166, 400}},          {50, 2, {40, 83, 200}},           {12345, 0, {9876, 20575, 49380}},
+        {12345, 3, {9876, 20575, 49380}},  {12345, 4, {14814, 30862, 74070}}, {12345, 7, {14814, 30862, 74070}},
+        {12345, 8, {24690, 61725, 164600}}, {12345, 9, {24690, 61725, 164600}}, {12345, 10, {0, 0, 0}},
+        {0, 5, {0, 0, 0}},                 {7, 6, {8, 17, 42}},
+    };
+    for (auto const& c : cases) {
+        const SCardRentalPrices got = CardRentalPrices(c.base, c.grade);
+        EXPECT_EQ(got, c.want) << c.base << " at grade " << c.grade << ": " << got.for30 << " " << got.for50 << " "
+                               << got.for100;
+    }
+}
+
+class cards_RowMarks : public cards_ListPanes {
+protected:
+    void SetUp() override
+    {
+        cards_ListPanes::SetUp();
+        league = std::make_unique<ScopedTestLeagueContext>(data.get());
+    }
+    void TearDown() override
+    {
+        league.reset();
+        CServerEventList::Get().Records().clear();
+        RegisterDialogOpener("CRentPlayer", {});
+        SetCardTransferSeam({});
+        delete CMyBingoPool::Published();
+        cards_ListPanes::TearDown();
+    }
+    void Squad(std::vector<std::pair<std::uint32_t, std::uint8_t>> const& players)
+    {
+        auto& squad = league->Context().m_squad;
+        squad.RemoveAll();
+        for (auto const& [id, kind] : players) {
+            OBMMPlayer p;
+            p.playerId = id;
+            p.specialKind = kind;
+            p.positions[0] = 0;
+            squad.AddTail(p);
+        }
+    }
+    CTxtCtrl* Text(int row, int child)
+    {
+        return dynamic_cast<CTxtCtrl*>(list->GetChildByIndex(row)->GetChildByIndex(child));
+    }
+    CPane* Child(int row, int child) { return list->GetChildByIndex(row)->GetChildByIndex(child); }
+
+    std::unique_ptr<ScopedTestLeagueContext> league;
+};
+
+TEST_F(cards_RowMarks, TheBingoMarkOnlyForOpenBingoCardsAndUnlockedCards)
+{
+    SBingo open, closed, done;
+    open.playerIds[3] = 602;
+    open.playerIds[4] = 601;
+    closed.playerIds[0] = 603;
+    closed.state = 1;
+    done.playerIds[0] = 604;
+    done.done = true;
+    auto& boards = const_cast<ZList<SBingo>&>(CMyBingoPool::GetInstance()->GetBoards());
+    for (SBingo const& b : {open, closed, done}) boards.AddTail(b);
+    Open<POpenList>({Card(1, 601, 1, true), Card(2, 602, 1), Card(3, 603, 1), Card(4, 604, 1), Card(5, 605, 1)},
+                    "_cardrow");
+    EXPECT_FALSE(Child(0, 8)->IsVisible()) << "a locked card";
+    ASSERT_TRUE(Child(1, 8)->IsVisible());
+    EXPECT_EQ(Child(1, 8)->GetTooltipText(), u"빙고카드에 등록된 유니폼 카드 입니다.");
+    auto* mark = dynamic_cast<CImgCtrl*>(Child(1, 8));
+    ASSERT_NE(mark, nullptr);
+    EXPECT_EQ(mark->TStateTrigger<int>::GetState(), GetPositidaZuri(602 % 5) + 1) << "the position line + 1";
+    EXPECT_FALSE(Child(2, 8)->IsVisible()) << "a closed bingo card";
+    EXPECT_FALSE(Child(3, 8)->IsVisible()) << "a finished bingo card";
+    EXPECT_FALSE(Child(4, 8)->IsVisible()) << "on no bingo card";
+}
+
+TEST_F(cards_RowMarks, TheTeamBonusNeedsTheSquadsCardsAndThePlayerInIt)
+{
+    std::vector<SCard> cards;
+    std::vector<std::pair<std::uint32_t, std::uint8_t>> squad;
+    for (std::uint32_t i = 0; i < 16; ++i) {
+        cards.push_back(Card(1 + i, 600 + i, 1));
+        squad.push_back({600 + i, 0});
+    }
+    cards.push_back(Card(30, 620, 1));
+    Squad(squad);
+    Open<POpenList>(cards, "_cardrow");
+    // Card 1 has 1 game left; the player of card 30 is not in the squad.
+    EXPECT_EQ(Text(1, 3)->GetText(), u"+4") << "grade 1: 2, and 2 for the team";
+    EXPECT_EQ(Text(1, 3)->m_fontColor, 0xffffffffu);
+    Squad({squad.begin(), squad.begin() + 15});
+    list->Reload(0);
+    EXPECT_EQ(Text(1, 3)->GetText(), u"+2") << "fifteen players do not meet the rule";
+    EXPECT_EQ(Text(1, 3)->m_fontColor, 0xff000000u);
+}
+
+TEST_F(cards_RowMarks, LegendaryAndWorldElevenBackgroundsAndTheRowColourOnTheButton)
+{
+    data->m_players.GetOrAdd(602).playerClass = 3;
+    data->m_players.GetOrAdd(603).playerClass = 4;
+    Open<POpenList>({Card(1, 601, 1, false, 0, true), Card(2, 602, 1), Card(3, 603, 1)}, "_cardrow");
+    auto look = [&](int row, BTN_STATE state) {
+        auto* b = dynamic_cast<CRawBtnCtrl*>(Child(row, 0));
+        BTNSTATEDATA const* d = b ? b->BtnData(state) : nullptr;
+        return d ? std::make_pair(d->path, d->color) : std::make_pair(std::u16string(u"(none)"), 0u);
+    };
+    const std::u16string own = look(0, BTN_STATE_NORMAL).first;
+    EXPECT_FALSE(own.empty()) << "the layout's own picture kept";
+    EXPECT_EQ(own.find(u"cardauction"), std::u16string::npos);
+    EXPECT_EQ(look(0, BTN_STATE_NORMAL).second, kCardRowBlue);
+    EXPECT_EQ(look(0, BTN_STATE_ROLLOVER).second, kCardRowBlue);
+    EXPECT_EQ(look(0, BTN_STATE_PRESSED).second, kCardRowBlue);
+    EXPECT_FALSE(look(0, BTN_STATE_ROLLOVER).first.empty()) << "pictures kept";
+    EXPECT_EQ(look(1, BTN_STATE_NORMAL), std::make_pair(std::u16string(u"cardauction\\_list_bg_legendary.tga"), 0xff000000u));
+    EXPECT_EQ(look(2, BTN_STATE_NORMAL).first, u"cardauction\\_list_bg_orbaworld11.tga");
+    // A row that showed a legendary player gets its own picture back.
+    data->m_players.GetOrAdd(602).playerClass = 0;
+    list->Reload(0);
+    EXPECT_EQ(look(1, BTN_STATE_NORMAL).first, own);
+}
+
+TEST_F(cards_RowMarks, RentingRefusesThenAsksThenOpensTheDialogWithThePrices)
+{
+    std::vector<std::u16string> boxes;
+    std::vector<int> kinds;
+    bool yes = false;
+    SCardTransferSeam seam;
+    seam.box = [&](std::u16string const& text, int kind) {
+        boxes.push_back(text);
+        kinds.push_back(kind);
+        return yes;
+    };
+    SetCardTransferSeam(seam);
+    std::vector<std::vector<std::int64_t>> opened;
+    RegisterDialogOpener("CRentPlayer", [&](SDialogRequest const& r) { opened.push_back(r.values); });
+    Open<POpenList>({Card(31, 601, 2, true), Card(32, 602, 2), Card(33, 603, 10)}, "_cardrow");
+    auto rent = [&](int row) {
+        ZRef<CPaneID> id = CPaneID::Make({15});
+        dynamic_cast<PCardListitem*>(list->GetChildByIndex(row))->OnChildBtnClicked(id.get(), 0);
+    };
+    rent(0);
+    EXPECT_EQ(boxes, std::vector<std::u16string> {u"잠긴 유니폼 카드로 선수 임대를 할 수 없습니다.\n카드 잠금을 해제 해 주세요."});
+    boxes.clear();
+    Squad({{700, 1}, {701, 10}, {702, 0}, {703, 4}});
+    rent(1);
+    EXPECT_EQ(boxes, std::vector<std::u16string> {u"선수 임대는 3명까지 가능합니다."}) << "before asking";
+    boxes.clear();
+    Squad({{700, 1}, {701, 10}, {702, 0}, {703, 11}});
+    rent(1);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].substr(0, 14), u"임대 선수는 언제든지 유니");
+    EXPECT_EQ(kinds.back(), 3) << "a question with OK and Cancel";
+    EXPECT_TRUE(opened.empty()) << "answered no";
+    yes = true;
+    rent(1);
+    // Player 602's total of 2 is below 1300: the base is 100, at grade 2
+    // 80, 166 and 400 LP.
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(opened[0], (std::vector<std::int64_t> {32, 7, 80, 166, 400}));
+    // The server's kind-11 record halves the base.
+    SServerEvent cut;
+    cut.kind = 11;
+    cut.value = 50;
+    CServerEventList::Get().Records().push_back(cut);
+    rent(1);
+    ASSERT_EQ(opened.size(), 2u);
+    EXPECT_EQ(opened[1], (std::vector<std::int64_t> {32, 7, 40, 83, 200}));
+    boxes.clear();
+    rent(2);
+    EXPECT_EQ(opened.size(), 2u) << "grade 10 has no prices";
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_EQ(boxes[1], u"잘못된 카드입니다. playerid(603) grade(10)");
+}

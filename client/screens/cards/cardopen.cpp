@@ -104,6 +104,13 @@ std::u16string GetCardFamilyName(std::uint32_t family, std::uint32_t index)
     }
 }
 
+std::u16string CatalogueItemName(std::uint32_t item)
+{
+    CShop* shop = CShop::Published();
+    OBItemInfo const* info = shop ? shop->FindItemInfoByCode(static_cast<std::int32_t>(item)) : nullptr;
+    return info ? ToU16String(info->GetName()) : std::u16string();
+}
+
 std::int32_t GetOwnedCardCount(std::uint32_t family, std::uint32_t index)
 {
     switch (family) {
@@ -446,10 +453,7 @@ int CMessageRandomItemOpen::FreeUses(std::uint32_t item)
 
 int CMessageRandomItemOpen::OnInitialUpdate()
 {
-    std::u16string name;
-    if (CShop* shop = CShop::Published())
-        if (OBItemInfo const* info = shop->FindItemInfoByCode(static_cast<std::int32_t>(m_item)))
-            name = ToU16String(info->GetName());
+    const std::u16string name = CatalogueItemName(m_item);
     if (auto* q = GetChild<CTxtCtrl>(kQuestion))
         q->SetText(FormatName(kUseRandomItem, name), 1);
     const int owned = std::max(0, ItemCount(m_item));

@@ -17,6 +17,8 @@ class CInPacket;
 // Family 0 question, 1 league, 2 W, 3 2010 season cards, 5 and 6 the
 // item cards 442000 and 442100; any other has no name and no count.
 std::u16string GetCardFamilyName(std::uint32_t family, std::uint32_t index);
+// The shop catalogue's name of an item code; "" when the catalogue lacks it.
+std::u16string CatalogueItemName(std::uint32_t item);
 std::int32_t GetOwnedCardCount(std::uint32_t family, std::uint32_t index);
 // 30, plus one per card slot item, minus the cards held.
 int GetFreeCardSlots();

@@ -23,6 +23,9 @@
 #include "client/ui/panes/timerman.h"
 #include "client/ui/text/text_test_support.h"
 #include "platform/msgbox/msgbox.h"
+#include "client/handlers/rewardmessages.h"
+#include "tools/testserver/cardscreen.h"
+#include "tools/testserver/mainbarmessages.h"
 
 #include <gtest/gtest.h>
 
@@ -435,3 +438,67 @@ TEST_F(cards_OpenDialogs, TheRandomItemConfirmationCountsFreeUses)
 }
 
 } // namespace
+
+// The item cards' use on the test server: the in-use item taken by the
+// road that holds it, then the card in 233 (442000) or 234 (442100) and
+// the pool; an item not held is refused in the same message. The client's
+// handler opens the continued-open dialog from the answer.
+TEST(cards_ItemCardServer, TheUseIsAnsweredWithTheCardOrRefused)
+{
+    ob2test::Account account;
+    ob2test::AccountInUseItem held;
+    held.slot = 98;
+    held.itemCode = 442000;
+    held.count = 1;
+    account.inUse.push_back(held);
+    int behind = 0;
+    ob2test::Responder server = ob2test::WithCardScreenMessages(
+        ob2test::WithMainBarMessages(
+            [&behind](ob2test::InMessage const&, std::function<void(std::string const&)> const&) {
+                ++behind;
+                return std::vector<ob2test::Answer> {};
+            },
+            account, 0),
+        account);
+    std::vector<std::string> log;
+    auto use = [&](std::uint32_t code, std::uint32_t count) {
+        ob2test::InMessage m;
+        m.id = 89;
+        m.fields = {7};
+        for (std::uint32_t v : {code, count})
+            for (int i = 0; i < 4; ++i) m.fields.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
+        return server(m, [&](std::string const& line) { log.push_back(line); });
+    };
+    auto ids = [](std::vector<ob2test::Answer> const& out) {
+        std::vector<int> v;
+        for (auto const& a : out) v.push_back(a.message.payload[0] | a.message.payload[1] << 8);
+        return v;
+    };
+    std::vector<ob2test::Answer> first = use(442000, 1);
+    ASSERT_EQ(ids(first), (std::vector<int> {89, 89, 99, 233, 223}));
+    std::vector<std::int64_t> opened;
+    RegisterDialogOpener("CCardContinueOpenDetailDlg", [&](SDialogRequest const& r) { opened = r.values; });
+    {
+        ob2test::OutMessage const& m = first[3].message;
+        CInPacket in = CInPacket::FromPayload(m.payload.data() + 2, m.payload.size() - 2);
+        OnCardContinueOpenResult(in);
+    }
+    RegisterDialogOpener("CCardContinueOpenDetailDlg", {});
+    ASSERT_GE(opened.size(), 3u);
+    EXPECT_EQ(opened[0], 5) << "family 5";
+    EXPECT_EQ(opened[1], 6);
+    EXPECT_EQ(opened[2], 98000) << "the opened card";
+    // The one held is used up; the other was never held.
+    std::vector<ob2test::Answer> again = use(442000, 1);
+    ASSERT_EQ(ids(again), std::vector<int> {233});
+    EXPECT_EQ(again[0].message.payload[2], 0) << "refused";
+    std::vector<ob2test::Answer> other = use(442100, 1);
+    ASSERT_EQ(ids(other), std::vector<int> {234});
+    EXPECT_EQ(other[0].message.payload[2], 0);
+    EXPECT_NE(std::find(log.begin(), log.end(), "[card] item card 442000 opened, card 98000 of player 1021; 233 and 223 back"),
+              log.end());
+    // Two at once is not the item card's use: the roads behind take it.
+    const int before = behind;
+    EXPECT_TRUE(ids(use(442000, 2)).empty());
+    EXPECT_EQ(behind, before + 1);
+}

@@ -2,6 +2,8 @@
 // display, the information panel's shortcuts, the refreshes and the
 // add-card item offer.
 #include "client/screens/cards/cardpane.h"
+
+#include "client/screens/cards/addcardplayer.h"
 // The capsule machine's advertisement.
 #include "client/screens/cards/cardcapsule.h"
 #include "client/screens/cards/cardconvert.h"
@@ -480,13 +482,15 @@ void CCardPane::OnUpdate()
 
 bool CCardPane::OfferAddCard(std::uint32_t item, CSendPacket& request)
 {
-    if (std::find(std::begin(kAddCardItems), std::end(kAddCardItems), item) == std::end(kAddCardItems))
+    if (std::find(std::begin(kAddCardItems), std::end(kAddCardItems), item) == std::end(kAddCardItems) &&
+        !IsAddCardItem(item))
         return false;
-    const std::uint32_t player = Seam().choosePlayerForAddCard ? Seam().choosePlayerForAddCard(item) : 0;
+    const std::uint32_t player =
+        Seam().choosePlayerForAddCard ? Seam().choosePlayerForAddCard(item) : ChoosePlayerForAddCard(item);
     if (player) {
         request.WriteU32(player);
     } else {
-        // Nobody chosen (or no player choice in this client): nothing goes out.
+        // Nobody chosen (cancelled or closed): nothing goes out.
         LogInfo("[CCardPane] add-card item %u: no player chosen, the request is dropped", item);
         request.Clear();
     }
@@ -511,7 +515,7 @@ std::vector<std::uint32_t> CCardPane::BingoPlayersMissing()
     std::vector<std::uint32_t> players;
     ZList<SBingo> const& boards = CMyBingoPool::GetInstance()->GetBoards();
     for (SBingo const& b : boards) {
-        if (b.done || b.state)
+        if (!b.IsOpen())
             continue;
         for (std::uint32_t p : b.playerIds) {
             SCard best;

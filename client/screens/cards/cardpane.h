@@ -37,7 +37,7 @@ extern char16_t const kAuctionFeeNote[];
 // What the screen reaches of pages and dialogs built apart: the auction
 // market's search (name, player ids), the shop's buy dialog and the player
 // choice of an add-card item (the chosen player, 0 when cancelled). The
-// defaults log, open the buy dialog and choose nobody.
+// defaults log, open the buy dialog and run the player choice.
 struct SCardScreenSeam {
     std::function<void(std::u16string const& name, std::vector<std::uint32_t> const& players)> searchAuction;
     std::function<void(std::uint32_t item)> buyItem;

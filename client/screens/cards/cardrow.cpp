@@ -1,6 +1,6 @@
 // A card list row: its drawing from the row record and the pool's card,
-// the lock menu (198), extension (197) and conversion (193) with their
-// answers.
+// the lock menu (198), extension (197), conversion (193) and rental (the
+// rental dialog, answered by 143) with their answers.
 #include "client/screens/cards/cardlist.h"
 
 #include "client/bridge/gamecontext.h"
@@ -9,17 +9,24 @@
 #include "client/core/app/translatedformat.h"
 #include "client/core/framework/zexception.h"
 #include "client/core/framework/zutil.h"
+#include "client/data/managers/bingopool.h"
+#include "client/data/managers/leaguecontext.h"
+#include "client/data/managers/leaguesource.h"
 #include "client/data/managers/names.h"
+#include "client/data/managers/renewalrules.h"
 #include "client/data/managers/session.h"
 #include "client/data/rules/auctionprice.h"
 #include "client/data/static/features.h"
 #include "client/data/static/permanentdata.h"
 #include "client/data/static/statblock.h"
+#include "client/data/static/statpoints.h"
+#include "client/data/static/ratingrules.h"
 #include "client/net/packet.h"
 #include "client/screens/cards/cardtransferdialog.h"
 #include "client/screens/cards/cardview.h"
 #include "client/screens/squad/playerbuff.h"
 #include "client/screens/team/tmitemmarks.h"
+#include "client/ui/common/dialogrequests.h"
 #include "client/ui/common/obdialog.h"
 #include "client/ui/common/popupmenu.h"
 #include "client/ui/controls/btnctrl.h"
@@ -27,6 +34,8 @@
 #include "client/ui/controls/txtctrl.h"
 #include "client/ui/notice/sharebox.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <iterator>
@@ -65,6 +74,16 @@ char16_t const* const kLevelRanges[] = {
 
 constexpr char16_t kLockedConvert[] = u"잠긴 유니폼 카드는 선수로 교환 할 수 없습니다.\n카드 잠금을 해제 해 주세요.";
 constexpr char16_t kLockedRent[] = u"잠긴 유니폼 카드로 선수 임대를 할 수 없습니다.\n카드 잠금을 해제 해 주세요.";
+constexpr char16_t kRentLimit[] = u"선수 임대는 3명까지 가능합니다.";
+constexpr char16_t kAskRent[] = u"임대 선수는 언제든지 유니폼 카드로 되돌릴 수 있으며\n한팀에 최대 3명까지 임대가능합니다. "
+                                u"유니폼 카드를 이용하여\n이 선수를 임대선수로서 팀에 합류시키겠습니까?";
+constexpr int kMaxRentedPlayers = 3;
+// The questions' box: OK and Cancel (a box of kind 2 has only its second
+// button, so it could never be answered yes).
+constexpr int kYesNoBox = 3;
+constexpr char16_t kBingoTip[] = u"빙고카드에 등록된 유니폼 카드 입니다.";
+constexpr char16_t kLegendaryBackground[] = u"cardauction\\_list_bg_legendary.tga";
+constexpr char16_t kWorldElevenBackground[] = u"cardauction\\_list_bg_orbaworld11.tga";
 constexpr char16_t kAskConvert[] = u"카드를 선수로 바꿔 내 팀에 합류 시키시겠습니까?";
 constexpr char16_t kMenuTitle[] = u"유니폼카드";
 constexpr char16_t kMenuSearch[] = u"경매시장에서 검색";
@@ -121,6 +140,32 @@ void AnnounceJoined(std::uint32_t player)
     std::u16string text;
     FormatTranslated(text, kJoined, "s", name.c_str());
     TransferBox(text, 1);
+}
+
+// The player stands on one of the user's open bingo cards.
+bool OnOpenBingoCard(std::uint32_t player)
+{
+    for (SBingo const& b : CMyBingoPool::GetInstance()->GetBoards())
+        if (b.IsOpen() && std::find(std::begin(b.playerIds), std::end(b.playerIds), player) != std::end(b.playerIds))
+            return true;
+    return false;
+}
+
+// The +2 team bonus: the player is in the user's squad and the squad has
+// the cards the team-card rule asks for.
+bool SquadTeamBonus(std::uint32_t player)
+{
+    const std::shared_ptr<COBLeagueContext> league = GetMyLeagueContext();
+    return league && league->FindPlayer(player) && league->HasCardsForSquad(CMyCardPool::GetInstance());
+}
+
+int RentedSquadPlayers()
+{
+    const std::shared_ptr<COBLeagueContext> league = GetMyLeagueContext();
+    int n = 0;
+    if (league)
+        for (OBMMPlayer const& p : league->m_squad) n += p.IsSpecialKind() ? 1 : 0;
+    return n;
 }
 
 enum : int {
@@ -180,6 +225,55 @@ std::u16string CardExtensionQuestion(std::uint32_t grade)
            u" LP</font>가 사용됩니다.\n연장하시겠습니까?";
 }
 
+std::int64_t CardRentalBase(int count1400, int count1500, int strength, int surplus, int discountPercent)
+{
+    // The player fee's formula with (1400 band, 1500 band) in its (grade,
+    // level) places gives the base of max(count1400 - 1, 0) + count1500.
+    const std::int64_t price = ComputePlayerFee(count1400, count1500, strength, surplus);
+    const std::int64_t base = price * (100 - ClampRenewalDiscount(discountPercent)) / 100;
+    return std::max<std::int64_t>(base, 0);
+}
+
+SCardRentalPrices CardRentalPrices(std::int64_t base, std::uint32_t grade)
+{
+    auto u = [](double v) { return static_cast<std::uint32_t>(std::clamp(v, 0.0, 4294967295.0)); };
+    const auto b = static_cast<double>(base);
+    if (grade <= 3)
+        return {u(std::trunc(b * 0.8)), u(static_cast<double>(base * 50 / 30)), u(std::trunc(b * 1.2 * 100 / 30))};
+    if (grade <= 7)
+        return {u(std::trunc(b * 1.2)), u(std::trunc(b * 1.5 * 50 / 30)), u(std::trunc(b * 1.8 * 100 / 30))};
+    if (grade <= 9)
+        return {u(static_cast<double>(base * 2)), u(static_cast<double>(base * 150 / 30)),
+                u(static_cast<double>(base * 400 / 30))};
+    return {};
+}
+
+int CardRentalStrength(std::uint32_t player, std::uint32_t grade)
+{
+    COBPermanentData const* data = COBPermanentData::Published();
+    OBPlayer const* record = data ? data->FindPlayer(static_cast<std::int32_t>(player)) : nullptr;
+    OBPlayerVarAttrAndPosition const* base = record ? record->blocks.Lookup(0) : nullptr;
+    if (!base)
+        return 0;
+    return SumPlayerStats(base->block, false) +
+           GetCardBonusPoints(*data, static_cast<std::int32_t>(player), static_cast<int>(grade));
+}
+
+SCardRentalPrices UserCardRentalPrices(std::uint32_t player, std::uint32_t grade)
+{
+    const int strength = CardRentalStrength(player, grade);
+    int top = 0, second = 0;
+    if (const std::shared_ptr<COBLeagueContext> league = GetMyLeagueContext())
+        league->CountClassPlayers(CMyCardPool::GetInstance(), &top, &second, false, 0);
+    top += strength >= COBLeagueContext::kTopClassSum ? 1 : 0;
+    second += strength >= COBLeagueContext::kSecondClassSum && strength < COBLeagueContext::kTopClassSum ? 1 : 0;
+    COBPermanentData const* data = COBPermanentData::Published();
+    OBPlayer const* record = data ? data->FindPlayer(static_cast<std::int32_t>(player)) : nullptr;
+    OBPlayerVarAttrAndPosition const* base = record ? record->blocks.Lookup(0) : nullptr;
+    const int surplus = base ? SpendStatPoints(base->block, static_cast<std::int32_t>(player)) : 0;
+    return CardRentalPrices(CardRentalBase(second, top, strength, surplus, RenewalDiscountPercent()), grade);
+}
+
 PCardListitem::PCardListitem()
 {
     RegisterChildCreator(&NewPane<CBtnCtrl>, SStaticID {kRowButton});
@@ -217,10 +311,17 @@ int PCardListitem::OnChildItemData(CPaneID* id, std::intptr_t param)
         if (auto* t = GetChild<CTxtCtrl>(i))
             t->SetFontColor(colour);
     RowShow(GetChildByIndex(kRowTick), d->marked != 0);
+    PaintMainButton(colour, player->playerClass);
     RowShow(GetChildByIndex(kRowBingo), false);
+    if (!d->locked && OnOpenBingoCard(d->playerId)) {
+        RowShow(GetChildByIndex(kRowBingo), true);
+        RowState(GetChildByIndex(kRowBingo), GetPositidaZuri(base->position) + 1);
+        if (CPane* mark = GetChildByIndex(kRowBingo))
+            mark->SetTooltipText(kBingoTip);
+    }
     // Out-of-range grades (10 in an empty record) fall back to the frame and
     // the texts of no grade.
-    const bool teamBonus = false;
+    const bool teamBonus = SquadTeamBonus(d->playerId);
     RowState(GetChildByIndex(kRowFrame), CardFrameIndex(card.grade, card.kind, card.remainingGames, teamBonus));
     const STransferBonus bonus = TransferGradeBonus(d->grade, card.remainingGames, teamBonus);
     if (auto* t = GetChild<CTxtCtrl>(kRowBonus)) {
@@ -285,6 +386,27 @@ int PCardListitem::OnChildItemData(CPaneID* id, std::intptr_t param)
     return 0;
 }
 
+void PCardListitem::PaintMainButton(std::uint32_t colour, std::int32_t playerClass)
+{
+    auto* button = GetChild<CRawBtnCtrl>(kRowButton);
+    if (!button)
+        return;
+    if (!m_normalImage) {
+        BTNSTATEDATA const* own = button->BtnData(BTN_STATE_NORMAL);
+        m_normalImage = own ? own->path : u"";
+    }
+    for (BTN_STATE state : {BTN_STATE_ROLLOVER, BTN_STATE_PRESSED}) {
+        BTNSTATEDATA const* old = button->BtnData(state);
+        button->TStateMachine<BTN_STATE>::SetStateData(state, new BTNSTATEDATA(old ? old->path : u"", colour));
+    }
+    const std::u16string normal = playerClass == 3   ? kLegendaryBackground
+                                  : playerClass == 4 ? kWorldElevenBackground
+                                                     : *m_normalImage;
+    // The special backgrounds keep black text whatever the row colour.
+    button->TStateMachine<BTN_STATE>::SetStateData(
+        BTN_STATE_NORMAL, new BTNSTATEDATA(normal, playerClass == 3 || playerClass == 4 ? kCardRowBlack : colour));
+}
+
 int PCardListitem::OnChildBtnClicked(CPaneID* id, std::intptr_t param)
 {
     const int child = DirectChildIndex(id);
@@ -292,7 +414,7 @@ int PCardListitem::OnChildBtnClicked(CPaneID* id, std::intptr_t param)
     if (!d || (child != kRowExtend && child != kRowConvert && child != kRowRent))
         return CInrCtrl::OnChildBtnClicked(id, param);
     if (child == kRowExtend) {
-        if (TransferBox(CardExtensionQuestion(d->grade), 2)) {
+        if (TransferBox(CardExtensionQuestion(d->grade), kYesNoBox)) {
             CSendPacket p(kExtendMessage);
             p.WriteU64(d->Serial());
             SendPacket(p, kExtendMessage, kCommandTimeoutMs);
@@ -300,17 +422,14 @@ int PCardListitem::OnChildBtnClicked(CPaneID* id, std::intptr_t param)
         return 1;
     }
     if (child == kRowRent) {
-        if (d->locked)
-            TransferBox(kLockedRent, 1);
-        else
-            LogInfo("[PCardListitem] renting a player is not in this client");
+        RentPlayer(*d);
         return 1;
     }
     if (d->locked) {
         TransferBox(kLockedConvert, 1);
         return 1;
     }
-    if (!TransferBox(kAskConvert, 2))
+    if (!TransferBox(kAskConvert, kYesNoBox))
         return 1;
     SCard card;
     if (!CMyCardPool::GetInstance()->FindCard(d->serialLow, d->serialHigh, card) ||
@@ -328,6 +447,29 @@ int PCardListitem::OnChildBtnClicked(CPaneID* id, std::intptr_t param)
     SendPacket(p, kConvertAnswer, kCommandTimeoutMs);
     m_pending = true;
     return 1;
+}
+
+void PCardListitem::RentPlayer(SCardData const& d)
+{
+    if (d.locked) {
+        TransferBox(kLockedRent, 1);
+        return;
+    }
+    if (RentedSquadPlayers() >= kMaxRentedPlayers) {
+        TransferBox(kRentLimit, 1);
+        return;
+    }
+    if (!TransferBox(kAskRent, kYesNoBox))
+        return;
+    if (d.grade > 9) {
+        TransferBox(u"잘못된 카드입니다. playerid(" + Number(d.playerId) + u") grade(" + Number(d.grade) + u")", 1);
+        return;
+    }
+    const SCardRentalPrices prices = UserCardRentalPrices(d.playerId, d.grade);
+    LogInfo("[PCardListitem] renting player %u: %u / %u / %u LP", d.playerId, prices.for30, prices.for50,
+            prices.for100);
+    if (!OpenRegisteredDialog({"CRentPlayer", {d.serialLow, d.serialHigh, prices.for30, prices.for50, prices.for100}, {}}))
+        LogInfo("[PCardListitem] no rental dialog in this client");
 }
 
 int PCardListitem::OnChildRClicked(CPaneID* id, std::intptr_t param)

@@ -370,7 +370,7 @@ void CCardStrengthenDialog::FinalState()
                 PANERECT r = main->GetRect();
                 main->SetRect(0, r.left, r.top, r.right - kStrengthenNarrowBy, r.bottom);
             }
-            main->SetText(Text(caption), 0);
+            main->SetText(StrengthenText(caption), 0);
         }
         ShowStrengthenChild(main, true);
         if (two)

@@ -10,6 +10,8 @@
 #include "client/data/managers/shop.h"
 #include "client/data/static/permanentdata.h"
 #include "client/net/packet.h"
+#include "client/data/managers/session.h"
+#include "client/screens/cards/cardopen.h"
 #include "client/screens/cards/cardrecycle.h"
 #include "client/screens/cards/cardview.h"
 #include "client/ui/common/auctionlisting.h"
@@ -46,6 +48,9 @@ constexpr char16_t kUnprotectable[] =
     u"color='red'>%s LP</font>가 사용됩니다.\n강화하시겠습니까?";
 constexpr char16_t kFailedTitle[] = u"<font color='red'>유니폼카드 강화실패!</font>";
 constexpr char16_t kProtectedLine[] = u"<font color='lightblue'>카드가 보호되었습니다.</font>";
+constexpr char16_t kCouponExpired[] = u"기간제 카드 강화 실패 보호 쿠폰의 유효기간이 만료되었습니다. 강화하시겠습니까?";
+// The request of the user's items (89 {1}).
+constexpr std::uint16_t kItemsRequest = 89;
 
 SCardStrengthenTabSeam& Seam()
 {
@@ -72,9 +77,7 @@ std::u16string ItemName(std::uint32_t item)
 {
     if (Seam().itemName)
         return Seam().itemName(item);
-    CShop* shop = CShop::Published();
-    OBItemInfo const* info = shop ? shop->FindItemInfoByCode(static_cast<std::int32_t>(item)) : nullptr;
-    return info ? ToU16String(info->GetName()) : std::u16string();
+    return CatalogueItemName(item);
 }
 
 bool OnSale(std::uint32_t item)
@@ -320,7 +323,19 @@ void PCardStrengthen::OnQueryAnswer(CInPacket& packet)
     const std::uint32_t ticket = ticketFlag == 1 ? packet.ReadU32() : 0;
     if (CServerTimeThread* c = CServerTimeThread::GetInstance())
         c->SetTime(clock);
-    (void)status;
+    // The timed protection coupon ran out since the user last strengthened:
+    // the items are asked for again and he is told before going on.
+    std::int16_t& couponFlag = CMyInfo::GetInstance()->m_timedProtectionCoupon;
+    if (couponFlag == 1 && status == 0) {
+        RefillMainBarItemList();
+        CSendPacket items(kItemsRequest);
+        items.WriteU8(1);
+        SendPacket(items, 0, 0);
+        couponFlag = 2;
+        LogInfo("[PCardStrengthen] the timed protection coupon has expired");
+        if (!Ask(F(kCouponExpired)))
+            return;
+    }
     // The cards are read again from the ticks: they may have changed since
     // the query.
     const std::vector<SCardData> ticked = Ticked();
@@ -366,6 +381,11 @@ void PCardStrengthen::OnQueryAnswer(CInPacket& packet)
         c.successName = ItemName(c.success);
         if (!Ask(F(kUseSuccess, c.successName)))
             c.success = 0;
+    }
+    if (!c.success && !(c.protectionHeld && c.lastLooked != 0) && c.offeredOnSale && c.lastLooked != 0) {
+        // Offering the coupon for sale: the bar shows what the user holds now.
+        RefillMainBarItemList();
+        UpdateAll();
     }
     if (!Ask(StrengthenConfirmText(c, cost)))
         return;

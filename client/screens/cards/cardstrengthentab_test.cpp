@@ -14,6 +14,9 @@
 #include "platform/testing/capture.h"
 #include "tools/testserver/cardworkshop.h"
 
+#include "client/data/managers/itempools.h"
+#include "client/data/managers/session.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -154,7 +157,7 @@ protected:
         seam.onSale = [](std::uint32_t) { return false; };
         seam.ask = [this](std::u16string const& text) {
             asked.push_back(text);
-            return true;
+            return askYes;
         };
         seam.box = [this](std::u16string const& text) { boxes.push_back(text); };
         seam.successCoupons = [](SStrengthenPair const&) { return std::vector<std::uint32_t> {}; };
@@ -218,6 +221,7 @@ protected:
     ZRef<PCardStrengthen> tab;
     std::vector<std::uint32_t> held;
     std::vector<std::u16string> asked, boxes, titles;
+    bool askYes = true;
     std::vector<std::vector<std::int64_t>> results;
 };
 
@@ -257,6 +261,43 @@ TEST_F(cards_StrengthenTab, QueryAnswerRequestAndResult)
     boxes.clear();
     EXPECT_EQ(Deliver(ob2test::StrengthenRefusal(u"강화할 수 없는 카드입니다.")), 1);
     EXPECT_EQ(boxes, std::vector<std::u16string> {u"강화할 수 없는 카드입니다."});
+}
+
+int g_refills = 0;
+void CountRefill() { ++g_refills; }
+
+// The timed protection coupon that ran out: with the query's status 0 the
+// bar's items are rebuilt, the items asked for (89 {1}), the flag set to 2
+// and the user asked; no ends there. Told once only.
+TEST_F(cards_StrengthenTab, AnExpiredTimedCouponIsToldOnceBeforeTheConfirmation)
+{
+    g_refills = 0;
+    SetItemListRefill(&CountRefill);
+    Tick(51001);
+    std::int16_t& flag = CMyInfo::GetInstance()->m_timedProtectionCoupon;
+    flag = 1;
+    askYes = false;
+    EXPECT_EQ(Deliver(ob2test::StrengthenQueryAnswer(3, 0, 0)), 1);
+    EXPECT_EQ(g_refills, 0) << "a status other than 0";
+    EXPECT_EQ(flag, 1);
+    asked.clear();
+    sent.sent.clear();
+    EXPECT_EQ(Deliver(ob2test::StrengthenQueryAnswer(0, 0, 0)), 1);
+    EXPECT_EQ(g_refills, 1);
+    EXPECT_EQ(flag, 2);
+    ASSERT_EQ(sent.sent.size(), 1u);
+    EXPECT_EQ(sent.sent[0].id, 89);
+    EXPECT_EQ(sent.sent[0].fields, std::vector<std::uint8_t> {1});
+    EXPECT_EQ(asked, std::vector<std::u16string> {
+                         u"기간제 카드 강화 실패 보호 쿠폰의 유효기간이 만료되었습니다. 강화하시겠습니까?"});
+    askYes = true;
+    asked.clear();
+    EXPECT_EQ(Deliver(ob2test::StrengthenQueryAnswer(0, 0, 0)), 1);
+    EXPECT_EQ(g_refills, 1) << "told once";
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_NE(asked[0].find(u"강화실패를 보호할 수 없는 카드입니다."), std::u16string::npos);
+    flag = 0;
+    SetItemListRefill(nullptr);
 }
 
 TEST_F(cards_StrengthenTab, TheMarksChangingBeforeTheAnswerAndTheTickets)

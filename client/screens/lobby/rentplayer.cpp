@@ -4,8 +4,11 @@
 #include "client/core/app/log.h"
 #include "client/core/framework/zutil.h"
 #include "client/net/packet.h"
+#include "client/screens/cards/blackcard.h"
 #include "client/screens/lobby/lobbyhost.h"
 #include "client/ui/common/dialogrequests.h"
+#include "client/ui/common/inputscript.h"
+#include "client/ui/common/panesearch.h"
 #include "client/ui/controls/comboctrl.h"
 #include "client/ui/panes/paneman.h"
 
@@ -76,13 +79,20 @@ int CRentPlayer::OnChildBtnClicked(CPaneID* id, std::intptr_t param)
         EndDialog(0);
         return 1;
     }
-    case kRentPlayerCancel: EndDialog(0); return 1;
+    case kRentPlayerCancel:
+        LogInfo("[CRentPlayer] cancelled");
+        EndDialog(0);
+        return 1;
     default: return Base::OnChildBtnClicked(id, param);
     }
 }
 
 void RegisterRentPlayerDialog()
 {
+    // The walk's finder "rentplayer": a path from the dialog.
+    RegisterInputScriptFinder("rentplayer", [](std::string const& argument) -> CPane* {
+        return FollowPopupPath(FindTopmost<CRentPlayer>(CPaneMan::PublishedRoot(), true), argument);
+    });
     RegisterDialogOpener("CRentPlayer", [](SDialogRequest const& r) {
         if (r.values.size() < 5)
             return;
