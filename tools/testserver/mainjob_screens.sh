@@ -276,10 +276,11 @@ if [ "$walk" = worldcup ]; then
     # bracket, on its user panels and after its chat (the refused line's
     # grey on white and the small names on the rows are left to the log
     # and the unit tests: the readings pass them over), and the leave's
-    # question (modal under a display: Enter answers yes).
+    # question (modal under a display: Enter answers yes). The preview's
+    # player name is small grey text on the pitch: read from its cut-out.
     "wcpvpfound|mark worldcup pvp found||남은 시간"
     "wcpvproom@120x26+680+71|mark worldcup pvp room||월드컵 토너먼트|팀정보 보기|71300"
-    "wcpvproomusers|mark worldcup pvp room users||월드컵 토너먼트|Tom Walker|71300"
+    "wcpvproomusers@120x24+370+390|mark worldcup pvp room users||월드컵 토너먼트|Tom Walker|71300"
     "wcpvproomchat|mark worldcup pvp room chat||hello cup|남았습니다"
     "wcpvpleave@340x170+342+299|wait log [CWorldCupPVPRoomPane] leave requested (54)|key 13|경기를 취소 하시겠습니까"
   )
