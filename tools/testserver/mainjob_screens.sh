@@ -308,15 +308,18 @@ if [ "$walk" = worldcup ]; then
     "wcpverestarted@300x50+710+450,160x28+545+66|mark worldcup pve restarted||원하시는 팀을 선택하시고|32강 본선 진출국"
     "wcpvebracket|mark worldcup pve bracket||2010 남아프리카 공화국 월드컵 토너먼트|16강"
     "wcpvebracketend|mark worldcup pve bracket end||2010 남아프리카 공화국 월드컵 토너먼트|8강 1경기"
-    "wcinvite|mark worldcup invitation||남은 시간|경기 대기실로 바로 이동|매칭 대기가 취소"
-    # The PVP entry: the match-found notice, the tournament room on its
+    # The pushed invitation and the match-found notice are not held for a
+    # picture: each accepts itself when its 30-s countdown ends, which a
+    # hold on a loaded machine (two pictures, each a grab of the whole
+    # screen) outlasted, and the walk's refusal then met a closed notice.
+    # The PVP entry: the tournament room on its
     # bracket, on its user panels and after its chat (the refused line's
     # grey on white and the small names on the rows are left to the log
     # and the unit tests: the readings pass them over), and the leave's
-    # question (modal under a display: Enter answers yes).
-    "wcpvpfound|mark worldcup pvp found||남은 시간"
+    # question (modal under a display: Enter answers yes). The preview's
+    # player name is small grey text on the pitch: read from its cut-out.
     "wcpvproom@120x26+680+71|mark worldcup pvp room||월드컵 토너먼트|팀정보 보기|71300"
-    "wcpvproomusers|mark worldcup pvp room users||월드컵 토너먼트|Tom Walker|71300"
+    "wcpvproomusers@120x24+370+390|mark worldcup pvp room users||월드컵 토너먼트|Tom Walker|71300"
     "wcpvproomchat|mark worldcup pvp room chat||hello cup|남았습니다"
     "wcpvpleave@340x170+342+299|wait log [CWorldCupPVPRoomPane] leave requested (54)|key 13|경기를 취소 하시겠습니까"
   )

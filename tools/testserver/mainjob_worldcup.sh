@@ -43,7 +43,8 @@ expect '[CWorldCupPVPInviteDlg] kind 1 ended with 9'
 # The World Cup PVP lobby: 168, the top-rank search, the team selection's
 # filter, its row taken and confirmed, the entry (170), the match found and
 # the tournament room (169), its user panels, chat (36, 32) and refused
-# line, the leave (54, 44).
+# line, the leave (54, 44), after the room's countdown forced the ready
+# (58, 52).
 expect '[testserver] [worldcup] 168 (the PVP lobby)'
 expect '[CWorldCupTopRankDlg] search of nothing: 12 shown'
 expect '[CWorldCupPVPTeamSelDlg] filter 1: 5 teams'
@@ -53,6 +54,9 @@ expect '[testserver] [wcroom] 170: the match found (196), team 10'
 expect '[testserver] [wcroom] 53: the tournament room entered (46, kind 2)'
 expect '[testserver] [wcroom] 169: the room (49), the users (48 x2, 52 x2)'
 expect '[CWorldCupPVPRoomPane::OnUserState] usn-2002 ready-0'
+expect '[CWorldCupPVPRoomPane::OnTimer] TC_TIMESPAN end: ready'
+expect '[testserver] [wcroom] 58: ready 1 (52)'
+expect '[CWorldCupPVPRoomPane::OnUserState] usn-1001 ready-1'
 expect '[CWorldCupPVPRoomPane] user panels shown'
 expect '[testserver] [wcroom] 36: the line echoed (32)'
 expect '[PWorldCupPVPRoomChatImpl] a line with markup characters refused'
