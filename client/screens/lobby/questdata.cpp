@@ -56,16 +56,6 @@ QuestRecord const* FindOwnQuest(std::int32_t questId) { return CMyInfo::GetInsta
 
 FreeData const* FindOwnFreeData(std::int32_t key) { return CMyInfo::GetInstance()->FindFreeData(key); }
 
-void EnablePagerButtons(CSelCtrlBase& list, CPane* pager)
-{
-    if (!pager)
-        return;
-    if (CPane* prev = pager->GetChildByIndex(0))
-        prev->Enable(list.HasPrevPage() ? 1 : 0);
-    if (CPane* next = pager->GetChildByIndex(1))
-        next->Enable(list.HasNextPage() ? 1 : 0);
-}
-
 SQuestItem FindRewardItem(std::int32_t product)
 {
     SQuestItem out;

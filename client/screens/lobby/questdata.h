@@ -77,9 +77,6 @@ struct SQuestItem {
 };
 SQuestItem FindRewardItem(std::int32_t product);
 
-// A pager's previous (0) and next (1) buttons enabled by the list's pages.
-void EnablePagerButtons(CSelCtrlBase& list, CPane* pager);
-
 // Shows or hides a pane (if any) without notification.
 void ShowIf(CPane* pane, bool show);
 

@@ -990,10 +990,7 @@ void PWorldTourTopRankerPopup::UpdatePager()
     CPane* pager = GetChildByIndex(kPager);
     if (!list || !pager)
         return;
-    if (CPane* prev = pager->GetChildByIndex(0))
-        prev->Enable(list->HasPrevPage() ? 1 : 0);
-    if (CPane* next = pager->GetChildByIndex(1))
-        next->Enable(list->HasNextPage() ? 1 : 0);
+    EnablePagerButtons(*list, pager);
     const int pages = list->GetPageCount();
     wtpane::Text(pager, 2, pages < 2 ? std::u16string() : PagerMarkup(list->GetPage(), pages));
 }

@@ -313,10 +313,7 @@ void CShopMyItemMain::UpdatePager()
     if (!grid)
         return;
     if (pager) {
-        if (CPane* prev = pager->GetChildByIndex(0))
-            prev->Enable(grid->HasPrevPage() ? 1 : 0);
-        if (CPane* next = pager->GetChildByIndex(1))
-            next->Enable(grid->HasNextPage() ? 1 : 0);
+        EnablePagerButtons(*grid, pager);
         MyText(pager->GetChildByIndex(2), PagerText());
     }
     auto* preview = dynamic_cast<PShopPlayer*>(GetChildByIndex(kMyItemPlayer));

@@ -190,10 +190,7 @@ void PRepurchase::ShowCounter()
     CPane* pager = GetChildByIndex(kPager);
     if (!list || !pager)
         return;
-    if (CPane* prev = pager->GetChildByIndex(0))
-        prev->Enable(list->HasPrevPage() ? 1 : 0);
-    if (CPane* next = pager->GetChildByIndex(1))
-        next->Enable(list->HasNextPage() ? 1 : 0);
+    EnablePagerButtons(*list, pager);
     if (CPane* counter = pager->GetChildByIndex(2)) {
         RpText(counter, ToU16String(FormatLocalized(kCounter, list->GetPage() + 1, list->GetPageCount())));
         counter->Show(1, 0);

@@ -738,10 +738,7 @@ void CShopMain::UpdatePager()
     PShopItemSlotList2x3* grid = Grid();
     CPane* pager = GetChildByIndex(kShopPager);
     if (grid && pager) {
-        if (CPane* prev = pager->GetChildByIndex(0))
-            prev->Enable(grid->HasPrevPage() ? 1 : 0);
-        if (CPane* next = pager->GetChildByIndex(1))
-            next->Enable(grid->HasNextPage() ? 1 : 0);
+        EnablePagerButtons(*grid, pager);
         SetShopText(pager->GetChildByIndex(2), PagerText());
     }
     if (grid && TabKind() != kShopHomeKind)

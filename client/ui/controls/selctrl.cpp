@@ -84,6 +84,16 @@ int IndexOfPrevNext(CPane* root, PPrevNext* pager)
     return found;
 }
 
+void EnablePagerButtons(CSelCtrlBase& list, CPane* pager)
+{
+    if (!pager)
+        return;
+    if (CPane* prev = pager->GetChildByIndex(0))
+        prev->Enable(list.HasPrevPage() ? 1 : 0);
+    if (CPane* next = pager->GetChildByIndex(1))
+        next->Enable(list.HasNextPage() ? 1 : 0);
+}
+
 std::u16string PagerMarkup(int page, int pages)
 {
     if (pages <= 1 && page == 0)

@@ -243,6 +243,8 @@ private:
 
 // "" for a single first page, else the page (red) over the page count.
 std::u16string PagerMarkup(int page, int pages);
+// A pager's previous (0) and next (1) buttons enabled by the list's pages.
+void EnablePagerButtons(CSelCtrlBase& list, CPane* pager);
 // The width of a plain text in the control's font.
 int MeasureInFont(CTxtCtrl& ctrl, std::u16string const& text);
 
