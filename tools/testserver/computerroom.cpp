@@ -83,6 +83,27 @@ OutMessage MakeRoomListPage(std::uint16_t page)
     return OutMessage::Make(45, w.bytes());
 }
 
+OutMessage MakePlayOffRoomListPage(std::uint16_t page)
+{
+    // Two final-tournament rooms with their brackets (slot, team, two
+    // values): the semi-finals of the sample's four national teams with a
+    // flag, and a final.
+    static constexpr std::uint32_t kTeams[] = {1111099, 1001386, 1001377, 1001335};
+    Writer w;
+    w.U32(2).U16(page).U8(page == 0 ? 2 : 0);
+    if (page == 0)
+        for (int room = 0; room < 2; ++room) {
+            const int entries = room == 0 ? 4 : 2;
+            w.U16(static_cast<std::uint16_t>(kPlayOffFirstRoom + room)).Str(room == 0 ? u"결선 1" : u"결선 2").U8(0).U8(0);
+            w.U8(3).U8(0).U8(1).U8(2).U8(2);
+            w.U32(kSampleHostUser).U32(kSampleHostUser).U8(0).U8(0).U8(1).U8(0);
+            w.U8(static_cast<std::uint8_t>(entries));
+            for (int e = 0; e < entries; ++e)
+                w.U8(static_cast<std::uint8_t>(e + 1)).U32(kTeams[e]).U32(static_cast<std::uint32_t>(e % 3)).U32(room);
+        }
+    return OutMessage::Make(45, w.bytes());
+}
+
 std::optional<MatchRecordSummary> ReadMatchRecordSummary(const Bytes& record)
 {
     using Tarn::CParMatch;

@@ -43,6 +43,11 @@ std::optional<RoomListRequest> ReadRoomListRequest(const Bytes& fields);
 // 45: one page of the channel's open rooms: the sample host's room, one
 // user in it, waiting.
 OutMessage MakeRoomListPage(std::uint16_t page);
+// The World Cup final tournament's rooms (the list's tab 5), each with its
+// bracket; the first room's number.
+constexpr std::uint16_t kPlayOffFirstRoom = 7101;
+constexpr std::uint8_t kPlayOffRoomTab = 5;
+OutMessage MakePlayOffRoomListPage(std::uint16_t page);
 // What the after-match report's record (82, inflated) says of the match:
 // each side's team and goals, the players who scored, the engine's end
 // hash and the record's seed. Null when the record is not a match record

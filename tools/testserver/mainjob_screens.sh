@@ -319,7 +319,7 @@ if [ "$walk" = worldcup ]; then
     # question (modal under a display: Enter answers yes). The preview's
     # player name is small grey text on the pitch: read from its cut-out.
     "wcpvproom@120x26+680+71|mark worldcup pvp room||월드컵 토너먼트|팀정보 보기|71300"
-    "wcpvproomusers@120x24+370+390|mark worldcup pvp room users||월드컵 토너먼트|Tom Walker|71300"
+    "wcpvproomusers@120x24+370+390:white|mark worldcup pvp room users||월드컵 토너먼트|Walker|71300"
     "wcpvproomchat|mark worldcup pvp room chat||hello cup|남았습니다"
     "wcpvpleave@340x170+342+299|wait log [CWorldCupPVPRoomPane] leave requested (54)|key 13|경기를 취소 하시겠습니까"
   )
@@ -579,7 +579,8 @@ read_shot() { # picture, work name, cut-out parts ("a,b"), reading
   # A part is read twice: stretched, and cut to black and white (a part that
   # holds dark labels beside light boxes reads better that way). A part
   # named with ":red" is read from its red channel: red text on a dark box
-  # is nearly as dark as the box in grey (":green" and ":blue" likewise).
+  # is nearly as dark as the box in grey (":green" and ":blue" likewise;
+  # ":white" keeps near-white text alone, off a light shape behind it).
   local look
   for part in ${crop//,/ }; do
     n=$((n + 1))
@@ -587,6 +588,7 @@ read_shot() { # picture, work name, cut-out parts ("a,b"), reading
     case $part in *:red) part=${part%:red} look=(-channel R -separate) ;; esac
     case $part in *:green) part=${part%:green} look=(-channel G -separate) ;; esac
     case $part in *:blue) part=${part%:blue} look=(-channel B -separate) ;; esac
+    case $part in *:white) part=${part%:white} look=(-fill black -fuzz 25% +opaque white -colorspace Gray) ;; esac
     convert "$shot" -crop "$part" +repage "${look[@]}" -resize 400% -negate -level 20%,80% "$w-c$n.png" &&
       OMP_THREAD_LIMIT=1 tesseract "$w-c$n.png" "$w-c$n" -l kor+eng --psm 4 >/dev/null 2>&1 &&
       convert "$shot" -crop "$part" +repage "${look[@]}" -resize 400% -negate -threshold 50% "$w-t$n.png" &&

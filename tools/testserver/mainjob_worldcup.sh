@@ -46,6 +46,10 @@ expect '[CWorldCupPVPInviteDlg] kind 1 ended with 9'
 # line, the leave (54, 44), after the room's countdown forced the ready
 # (58, 52).
 expect '[testserver] [worldcup] 168 (the PVP lobby)'
+# The final tournament's hidden room browser asks for its rooms (51 on tab
+# 5) and reads the two with their brackets.
+expect "[testserver] [room] room list (51): page 0, filter 0, tab 5; 45 back with the final tournament's rooms"
+expect '[PWorldCupPVPPlayOffRoom] rooms (45): 2'
 expect '[CWorldCupTopRankDlg] search of nothing: 12 shown'
 expect '[CWorldCupPVPTeamSelDlg] filter 1: 5 teams'
 expect '[CWorldCupPVPTeamSelDlg] team 10 taken'

@@ -415,8 +415,9 @@ Responder WithRoomRoad(Responder inner, std::uint32_t localUser, std::u16string 
         case 51:
             if (auto q = ReadRoomListRequest(m.fields)) {
                 log("[room] room list (51): page " + std::to_string(q->page) + ", filter " + std::to_string(q->filter) +
-                    ", tab " + std::to_string(q->tab) + "; 45 back");
-                out.push_back({MakeRoomListPage(q->page)});
+                    ", tab " + std::to_string(q->tab) + "; 45 back" +
+                    (q->tab == kPlayOffRoomTab ? " with the final tournament's rooms" : ""));
+                out.push_back({q->tab == kPlayOffRoomTab ? MakePlayOffRoomListPage(q->page) : MakeRoomListPage(q->page)});
             } else {
                 log("[room] message 51: malformed");
             }

@@ -397,7 +397,7 @@ void ReadWorldCupUserRanks(CInPacket& in, CWorldCupInfo& model)
     model.m_userRanks = std::move(ranks);
 }
 
-void ReadWorldCupPlayOff(CInPacket& in, ZMap<std::uint8_t, SWorldCupPlayOffTeam, std::uint8_t>& map)
+void ReadWorldCupPlayOff(CInPacket& in, SWorldCupPlayOffRoomInfos& map)
 {
     map.RemoveAll();
     const std::uint32_t n = in.ReadBoundedCount(1, 13);

@@ -156,11 +156,24 @@ void ReadWorldCupStatus(CInPacket& in, CWorldCupRewardInfo& reward);
 void ReadWorldCupPveSeason(CWorldCupTeamData& data, CInPacket& in);
 void ReadWorldCupLobby(CInPacket& in, CWorldCupInfo& model);
 void ReadWorldCupUserRanks(CInPacket& in, CWorldCupInfo& model);
+// One entry of a final-tournament room's bracket as the server sends it:
+// u32 team id, then two u32 values (the score shown is the second when it
+// is non-zero, else the first).
 struct SWorldCupPlayOffTeam
 {
     std::uint8_t bytes[12] = {};
+    std::uint32_t Word(int i) const
+    {
+        return std::uint32_t(bytes[4 * i]) | std::uint32_t(bytes[4 * i + 1]) << 8 | std::uint32_t(bytes[4 * i + 2]) << 16 |
+               std::uint32_t(bytes[4 * i + 3]) << 24;
+    }
+    std::uint32_t TeamId() const { return Word(0); }
+    std::uint32_t Value1() const { return Word(1); }
+    std::uint32_t Value2() const { return Word(2); }
 };
-void ReadWorldCupPlayOff(CInPacket& in, ZMap<std::uint8_t, SWorldCupPlayOffTeam, std::uint8_t>& map);
+// A room's bracket: slot to entry.
+using SWorldCupPlayOffRoomInfos = ZMap<std::uint8_t, SWorldCupPlayOffTeam, std::uint8_t>;
+void ReadWorldCupPlayOff(CInPacket& in, SWorldCupPlayOffRoomInfos& map);
 
 int RestoreWorldcupPveSeason(CWorldCupTeamData& data, std::uint32_t csn, const COBPermanentData* store = nullptr);
 

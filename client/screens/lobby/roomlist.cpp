@@ -86,6 +86,25 @@ char16_t const* RoomModeName(int gameType, int sizeIndex)
     return gameType >= 0 && gameType < 8 && sizeIndex >= 0 && sizeIndex < 5 ? kRoomModeNames[gameType][sizeIndex] : u"";
 }
 
+void ReadRoomListItem(CInPacket& in, SRoomListItem& r)
+{
+    r.number = in.ReadU16();
+    r.title = in.ReadString().c_str();
+    r.hasPassword = in.ReadU8();
+    r.friendsOnly = in.ReadU8();
+    r.gameType = in.ReadU8();
+    r.sizeIndex = in.ReadU8();
+    r.timeIndex = in.ReadU8();
+    r.roomState = in.ReadU8();
+    r.userCount = in.ReadU8();
+    r.ownerKeyA = in.ReadU32();
+    r.ownerKeyB = in.ReadU32();
+    r.extraByte = in.ReadU8();
+    r.rankMarker = in.ReadU8();
+    r.extraFlag = in.ReadU8();
+    r.operatorRoom = in.ReadU8();
+}
+
 SRoomListPage ReadRoomListPage(CInPacket& in)
 {
     SRoomListPage page;
@@ -95,21 +114,7 @@ SRoomListPage ReadRoomListPage(CInPacket& in)
     const int count = static_cast<int>(in.ReadBoundedCount(1, 21));
     for (int i = 0; i < count; ++i) {
         SRoomListItem r;
-        r.number = in.ReadU16();
-        r.title = in.ReadString().c_str();
-        r.hasPassword = in.ReadU8();
-        r.friendsOnly = in.ReadU8();
-        r.gameType = in.ReadU8();
-        r.sizeIndex = in.ReadU8();
-        r.timeIndex = in.ReadU8();
-        r.roomState = in.ReadU8();
-        r.userCount = in.ReadU8();
-        r.ownerKeyA = in.ReadU32();
-        r.ownerKeyB = in.ReadU32();
-        r.extraByte = in.ReadU8();
-        r.rankMarker = in.ReadU8();
-        r.extraFlag = in.ReadU8();
-        r.operatorRoom = in.ReadU8();
+        ReadRoomListItem(in, r);
         if (r.extraFlag) {
             const int n = static_cast<int>(in.ReadBoundedCount(1, 13));
             std::uint8_t skip[13];

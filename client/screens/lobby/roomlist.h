@@ -62,6 +62,9 @@ struct SRoomListPage {
     std::vector<SRoomListItem> rooms;
 };
 SRoomListPage ReadRoomListPage(CInPacket& in);
+// One room's fixed fields, up to its operator byte; a non-zero extraFlag
+// means a bracket block (u8 count, count × 13 bytes) follows.
+void ReadRoomListItem(CInPacket& in, SRoomListItem& r);
 // The last page index of a total: (total - 1) / 5 as signed division.
 std::uint32_t RoomListLastPage(std::uint32_t total);
 // The mode name source text of a room's kind and size (the capacity is the

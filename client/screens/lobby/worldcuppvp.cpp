@@ -17,6 +17,7 @@
 #include "client/screens/lobby/mainbar.h"
 #include "client/screens/lobby/ultimatematch.h"
 #include "client/screens/lobby/worldcupinvite.h"
+#include "client/screens/lobby/worldcupplayoff.h"
 #include "client/screens/lobby/worldcuplobby.h"
 #include "client/screens/lobby/worldcupteamsel.h"
 #include "client/ui/common/inputscript.h"
@@ -75,9 +76,9 @@ void PvRefreshMainBar()
         bar->UpdateAll();
 }
 
-// The preliminary national team's name and flag path; false without a team
-// record.
-bool PvTeam(std::uint32_t teamId, std::u16string& name, std::u16string& flag, int size)
+} // namespace
+
+bool WorldCupTeamNameAndFlag(std::uint32_t teamId, std::u16string& name, std::u16string& flag, int size)
 {
     COBPermanentData const* data = COBPermanentData::Published();
     OBTeam const* team = data && teamId ? data->FindTeam(static_cast<std::int32_t>(teamId)) : nullptr;
@@ -93,11 +94,13 @@ bool PvTeam(std::uint32_t teamId, std::u16string& name, std::u16string& flag, in
     return true;
 }
 
+namespace {
+
 // The playing line and the flag of the third and fourth panels.
 void PvShowPlaying(CPane* panel, int textChild, int flagChild)
 {
     std::u16string name, flag;
-    if (!PvTeam(CWorldCupUserManager().PreliminaryTeam(), name, flag, 1))
+    if (!WorldCupTeamNameAndFlag(CWorldCupUserManager().PreliminaryTeam(), name, flag, 1))
         return;
     CPane* text = panel->GetChildByIndex(textChild);
     SetPaneText(text, LobbyFormat(kPlaying, EscapeMarkupText(name).c_str(), WorldCupRoundName(PvHistoryCount() + 1).c_str()));
@@ -377,7 +380,7 @@ int PWorldCupPVPPreliminaryFrth::OnInitialUpdate()
 void PWorldCupPVPPreliminaryFrth::OnUpdate()
 {
     std::u16string name, flag;
-    if (PvTeam(CWorldCupUserManager().PreliminaryTeam(), name, flag, 1)) {
+    if (WorldCupTeamNameAndFlag(CWorldCupUserManager().PreliminaryTeam(), name, flag, 1)) {
         PvShowPlaying(this, kPlaying, kFlag);
         SetPaneText(GetChildByIndex(kSearching), LobbyText(kSearchingText));
     }
@@ -566,6 +569,13 @@ int PWorldCupPVPMatchNormal::OnChildBtnClicked(CPaneID* id, std::intptr_t param)
 
 // ---- the final panel
 
+PWorldCupPVPMatchHigh::PWorldCupPVPMatchHigh()
+{
+    RegisterChildCreator(&NewPane<PWorldCupPVPPlayOffRoom>, SStaticID {kPlayOffRoom});
+    RegisterChildCreator(&NewPane<PWorldCupPVPPlayOffWait>, SStaticID {kPlayOffWait});
+    RegisterChildCreator(&NewPane<PWorldCupPVPPlayOffVictory>, SStaticID {kPlayOffVictory});
+}
+
 int PWorldCupPVPMatchHigh::OnInitialUpdate()
 {
     for (int b : {int(kApply), int(kCancel)})
@@ -573,7 +583,7 @@ int PWorldCupPVPMatchHigh::OnInitialUpdate()
             p->Show(0, 0);
             p->Enable(0);
         }
-    for (int c : {5, 6, 7})
+    for (int c : {int(kPlayOffRoom), int(kPlayOffWait), int(kPlayOffVictory)})
         if (CPane* p = GetChildByIndex(c))
             p->Show(0, 0);
     if (LobbyHost().Nation() == 7)

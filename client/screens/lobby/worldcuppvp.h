@@ -41,6 +41,9 @@ std::int32_t& WorldCupEntryKind();
 // The stage name of round r: 0 "조별 리그", 1 "16강", 2 "8강", 3 "준결승",
 // 4 "결승", an empty name otherwise.
 std::u16string WorldCupRoundName(int round);
+// A national team's name and its World Cup flag (size 0 small, 1 mid;
+// empty without a country); false without a team record.
+bool WorldCupTeamNameAndFlag(std::uint32_t teamId, std::u16string& name, std::u16string& flag, int size);
 
 // A ranking record as the lists copy it: the name cut to `chars` code units.
 struct SWorldCupRankRecord : CTRLDATA {
@@ -151,9 +154,12 @@ private:
 // Stage rule A (the panel's initial update).
 int WorldCupPreliminaryStage(std::uint32_t team, bool pending, bool inPreliminaryEntry);
 
+// The final tournament's panel; its play-off panels (5 to 7) stay hidden
+// while the final tournament is announced as opening later.
 class PWorldCupPVPMatchHigh : public CInrCtrl {
 public:
-    enum : int { kApply = 1, kCancel = 2, kDescription = 8, kOpening = 9 };
+    enum : int { kApply = 1, kCancel = 2, kPlayOffRoom = 5, kPlayOffWait = 6, kPlayOffVictory = 7, kDescription = 8, kOpening = 9 };
+    PWorldCupPVPMatchHigh();
     int OnInitialUpdate() override;
     int OnPacket(int type, CInPacket& packet) override;
     int OnChildBtnClicked(CPaneID* id, std::intptr_t param) override;

@@ -1169,7 +1169,7 @@ int CWorldCupPVPViewPane::OnAppEvent2049(std::uint32_t)
     return 1;
 }
 
-void CWorldCupPVPViewPane::WatchRoom(std::vector<std::vector<SMatchIncident>> const& rooms, std::uint32_t index)
+void CWorldCupPVPViewPane::WatchRoom(std::vector<SWorldCupPlayOffRoomInfos> const& rooms, std::uint32_t index)
 {
     if (rooms.empty())
         return;

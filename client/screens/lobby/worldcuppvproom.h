@@ -10,6 +10,7 @@
 #include "client/screens/lobby/waitingroom.h"
 #include "client/ui/common/partedpane.h"
 #include "client/data/managers/friendrecords.h"
+#include "client/data/managers/worldcup.h"
 #include "client/ui/controls/inrctrl.h"
 
 #include <cstdint>
@@ -325,8 +326,8 @@ constexpr std::uint16_t kWorldCupPvpWatchRequest = 56, kWorldCupPvpWatchResults 
 class PWorldCupPVPViewPop : public CInrCtrl {
 };
 // A match of the final tournament watched: the bracket (0), the status line
-// (3) naming the stage watched, the hidden pop-ups (4 to 16). Nothing opens
-// it yet: the play-off room browser that would is not built.
+// (3) naming the stage watched, the hidden pop-ups (4 to 16). The play-off
+// room browser opens it.
 class CWorldCupPVPViewPane : public CPartedPane {
 public:
     enum : int { kBracket = 0, kStatus = 3, kFirstPop = 4 };
@@ -337,13 +338,13 @@ public:
     int OnAppEvent2049(std::uint32_t value) override;
     // The browser's rooms copied, then 56 {u32 index} awaiting 51; an empty
     // list sends nothing.
-    void WatchRoom(std::vector<std::vector<SMatchIncident>> const& rooms, std::uint32_t index);
+    void WatchRoom(std::vector<SWorldCupPlayOffRoomInfos> const& rooms, std::uint32_t index);
     ZList<SMatchIncident> const& Results() const { return m_results; }
-    std::vector<std::vector<SMatchIncident>> const& Rooms() const { return m_rooms; }
+    std::vector<SWorldCupPlayOffRoomInfos> const& Rooms() const { return m_rooms; }
 
 private:
     ZList<SMatchIncident> m_results;
-    std::vector<std::vector<SMatchIncident>> m_rooms;
+    std::vector<SWorldCupPlayOffRoomInfos> m_rooms;
 };
 
 // The room's main-screen switch and its input-script finder.

@@ -657,12 +657,16 @@ TEST_F(worldcuppvproom_Screens, SpectatorStatusLineWatchRequestAndResults)
     EXPECT_NE(status.find(u"경기를 관전중 입니다."), std::u16string::npos);
     view->WatchRoom({}, 1);
     EXPECT_EQ(Sent(kWorldCupPvpWatchRequest), 0) << "an empty list";
-    SMatchIncident m;
-    m.slotA = 0, m.slotB = 1, m.winner = 0;
-    view->WatchRoom({{m}, {m, m}}, 1);
+    SWorldCupPlayOffRoomInfos a, b;
+    a.GetOrAdd(1).bytes[0] = 7;
+    b.GetOrAdd(1).bytes[0] = 8;
+    b.GetOrAdd(2).bytes[0] = 9;
+    view->WatchRoom({a, b}, 1);
     ASSERT_EQ(Sent(kWorldCupPvpWatchRequest), 1);
     EXPECT_EQ(LastBody(kWorldCupPvpWatchRequest), (std::vector<std::uint8_t> {1, 0, 0, 0}));
-    EXPECT_EQ(view->Rooms().size(), 2u);
+    ASSERT_EQ(view->Rooms().size(), 2u);
+    EXPECT_EQ(view->Rooms()[1].GetCount(), 2u) << "every room's bracket copied";
+    EXPECT_EQ(view->Rooms()[1].GetValue(2).TeamId(), 9u);
     // 51: one result won by side 0 names the next stage; a short body
     // changes nothing; a count of 0 empties the list.
     auto results = [&](std::vector<std::uint8_t> body) {
