@@ -138,6 +138,43 @@ CPane* MakeScreen()
     return s->Create(0) ? s.get() : nullptr;
 }
 
+// A lobby suite whose tests draw for screen grabs (TGrabSuite): the sample
+// layouts with the sample pictures of the folders named, a main pane as
+// root, the host and the connection. A suite's SetUp skips without its
+// variable before it starts.
+template <char const* Variable>
+class TLobbyGrabSuite : public TGrabSuite<Variable> {
+protected:
+    void StartShots(std::initializer_list<char const*> pictureFolders)
+    {
+        std::map<std::string, std::string> files = SampleLayoutFiles(true);
+        for (char const* folder : pictureFolders)
+            AddSamplePictures(files, folder);
+        region = std::make_unique<TextTestRegion>("korea", files);
+        pm = CPaneMan::GetInstance();
+        main = new CMainPane();
+        ASSERT_TRUE(pm->CreateRoot(main));
+        SetLobbyHost(&host);
+        SetClientConnectionForTesting(&connection);
+        SetHeadlessBoxAnswering(false);
+    }
+    void TearDown() override
+    {
+        SetLobbyHost(nullptr);
+        SetClientConnectionForTesting(nullptr);
+        main = nullptr;
+        CMainBar::Destroy();
+        DeletePaneSingletons();
+        region.reset();
+    }
+
+    std::unique_ptr<TextTestRegion> region;
+    CPaneMan* pm = nullptr;
+    ZRef<CMainPane> main;
+    CTestLobbyHost host;
+    CAllMessagesConnection connection;
+};
+
 // The sample layouts and the guide script, a main pane as root, the host,
 // the connection and the modal loop installed.
 class LobbySuite : public GraphSuite {

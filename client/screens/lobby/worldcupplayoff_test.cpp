@@ -298,22 +298,13 @@ TEST_F(worldcupplayoff_Screens, WatchOpensTheSpectatorScreenOnTheRoomShown)
 namespace {
 constexpr char kPlayOffShotsVariable[] = "OB2_PLAYOFF_SHOTS";
 }
-class worldcupplayoff_Shots : public TGrabSuite<kPlayOffShotsVariable> {
+class worldcupplayoff_Shots : public TLobbyGrabSuite<kPlayOffShotsVariable> {
 protected:
     void SetUp() override
     {
         if (!std::getenv(kPlayOffShotsVariable))
             GTEST_SKIP() << kPlayOffShotsVariable << " not set";
-        std::map<std::string, std::string> files = SampleLayoutFiles(true);
-        for (char const* folder : {"worldcup/flags/small", "worldcup/flags/mid", "worldcup/common", "sample"})
-            AddSamplePictures(files, folder);
-        region = std::make_unique<TextTestRegion>("korea", files);
-        pm = CPaneMan::GetInstance();
-        main = new CMainPane();
-        ASSERT_TRUE(pm->CreateRoot(main));
-        SetLobbyHost(&host);
-        SetClientConnectionForTesting(&connection);
-        SetHeadlessBoxAnswering(false);
+        StartShots({"worldcup/flags/small", "worldcup/flags/mid", "worldcup/common", "sample"});
         store = MakeEmptyStaticData();
         for (int s = 1; s <= 9; ++s)
             store->m_teams.GetOrAdd(1001318 + s).name = ZXStringW(s % 2 ? u"대한민국" : u"브라질");
@@ -326,19 +317,9 @@ protected:
         CWorldCupUserManager().SetFinalTeam(0);
         CGameContext::GetInstance()->Reset();
         WorldCupModeFlags() = {};
-        SetLobbyHost(nullptr);
-        SetClientConnectionForTesting(nullptr);
-        main = nullptr;
-        CMainBar::Destroy();
-        DeletePaneSingletons();
+        TLobbyGrabSuite::TearDown();
         store.reset();
-        region.reset();
     }
-    std::unique_ptr<TextTestRegion> region;
-    CPaneMan* pm = nullptr;
-    ZRef<CMainPane> main;
-    CTestLobbyHost host;
-    CAllMessagesConnection connection;
     std::unique_ptr<COBPermanentData> store;
     std::u16string table = SampleWorldCupTable();
     CWorldCupTeamData teams {table.c_str()};

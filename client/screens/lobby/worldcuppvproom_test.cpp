@@ -556,22 +556,13 @@ TEST_F(worldcuppvproom_Screens, TheRequestBodiesDecodeWithPythonsStruct)
 namespace {
 constexpr char kRoomShotsVariable[] = "OB2_WCROOM_SHOTS";
 }
-class worldcuppvproom_Shots : public TGrabSuite<kRoomShotsVariable> {
+class worldcuppvproom_Shots : public TLobbyGrabSuite<kRoomShotsVariable> {
 protected:
     void SetUp() override
     {
         if (!std::getenv(kRoomShotsVariable))
             GTEST_SKIP() << kRoomShotsVariable << " not set";
-        std::map<std::string, std::string> files = SampleLayoutFiles(true);
-        for (char const* folder : {"worldcup/flags/mid", "worldcup/flags/big", "worldcup/common", "waitingroom", "coop"})
-            AddSamplePictures(files, folder);
-        region = std::make_unique<TextTestRegion>("korea", files);
-        pm = CPaneMan::GetInstance();
-        main = new CMainPane();
-        ASSERT_TRUE(pm->CreateRoot(main));
-        SetLobbyHost(&host);
-        SetClientConnectionForTesting(&connection);
-        SetHeadlessBoxAnswering(false);
+        StartShots({"worldcup/flags/mid", "worldcup/flags/big", "worldcup/common", "waitingroom", "coop"});
         store = MakeEmptyStaticData();
         AddTeam(*store, kMyTeam, u"홈 대표팀", 9000);
         AddTeam(*store, kOpponentTeam, u"원정 대표팀", 12000);
@@ -586,19 +577,9 @@ protected:
         SetWorldCupPvpRoomBridge(nullptr);
         CGameContext::GetInstance()->RemoveAllUsers();
         CGameContext::GetInstance()->Reset();
-        SetLobbyHost(nullptr);
-        SetClientConnectionForTesting(nullptr);
-        main = nullptr;
-        CMainBar::Destroy();
-        DeletePaneSingletons();
+        TLobbyGrabSuite::TearDown();
         store.reset();
-        region.reset();
     }
-    std::unique_ptr<TextTestRegion> region;
-    CPaneMan* pm = nullptr;
-    ZRef<CMainPane> main;
-    CTestLobbyHost host;
-    CAllMessagesConnection connection;
     std::unique_ptr<COBPermanentData> store;
     std::u16string table = SampleWorldCupTable();
     CWorldCupTeamData teams {table.c_str()};
