@@ -997,6 +997,12 @@ print(player, kind, count, steps)' "$body19" 2>&1) || fail "message 19 does not 
   grep -qF '[CChattingDialog] club tab' "$out" || fail "the chat window did not show its club page"
   grep -qF '[PChattingClub] 1 club lines shown' "$out" || fail "the club page did not show the club's line"
   # ---- (end of the floating chat window)
+  # ---- The channel popup: the information pane's button, the list (24,
+  # 82), the free tab's second page, the close button.
+  for line in '[testserver] [channel] message 24: channel list of 13 channels sent (82)' '[PChannel] 13 channels listed' \
+      '[PChannel] page 2 of 2' '[PChannel] closed'; do
+    grep -qF "$line" "$out" || fail "the channel popup walk missed: $line"
+  done
   # Stamp card screen: the guide's cue brings 334 sub-code 1 and 2; the
   # card opens, stamps day 6 (the seventh stamp), the reward popup names
   # its item and closes by its button, the card is hidden for today, and

@@ -13,6 +13,7 @@
 #include "client/ui/common/screens.h"
 #include "client/screens/lobby/lobbyhost.h"
 #include "client/ui/common/dialogrequests.h"
+#include "client/ui/common/inputscript.h"
 #include "client/ui/controls/txtctrl.h"
 #include "client/ui/panes/paneman.h"
 #include "client/ui/panes/screenservices.h"
@@ -314,4 +315,5 @@ void RegisterChannelPopup()
 {
     SetPaneClassTest(EPaneClass::Channel, [](CPane const* p) { return dynamic_cast<PChannel const*>(p) != nullptr; });
     RegisterDialogOpener("PChannel", [](SDialogRequest const&) { OpenChannelPopup(); });
+    RegisterPaneFinder("channel", [](CPane* root) -> CPane* { return root->GetNthDescendant<PChannel>(0, true); });
 }
