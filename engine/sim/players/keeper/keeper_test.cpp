@@ -13,6 +13,7 @@
 #include "engine/sim/ball/ball.h"
 #include "engine/sim/game/teamdata.h"
 #include "engine/sim/match/rules/stats.h"
+#include "engine/sim/players/aimath.h"
 #include "engine/sim/players/keeper/keeper.h"
 #include "engine/sim/players/keeper/keeperinternal.h"
 #include "engine/sim/players/keeper/keepertasks.h"
@@ -687,6 +688,59 @@ TEST_F(teamai_goalkeeper_Match, AParryOfAnOpponentsBallIsASaveTouch) {
       GAME_flow().gameState = GS_IN_PLAY;
     }
     EXPECT_EQ(b.saveToucher, c.save ? k : nullptr) << c.what;
+  }
+}
+
+// A guided contact pulls the ball into the hands only while it is in
+// reach: a ball far from the hand that travels away from it (a team mate's
+// clearance the keeper was alerted to) is missed, not flown back through
+// the air past him; one that comes toward the hand, or lies close, is taken.
+TEST_F(teamai_goalkeeper_Match, AGuidedContactMissesABallThatTravelsAwayOutOfReach) {
+  GOALIE_installTasks();
+  struct Case {
+    const char* what;
+    float distance;  // from the hand point, up the pitch
+    float speed;     // along -z: positive toward the hand, negative away
+    bool taken;
+  } const cases[] = {
+      {"far and going away", 170, -20, false},
+      {"just out of reach and going away", 80, -20, false},
+      {"just in reach and going away", 79, -20, true},
+      {"far and coming in", 170, 20, true},
+      {"far and at rest", 170, 0, false},
+  };
+  for (const Case& c : cases) {
+    Player* k = Keeper(0, -100);
+    SIM_setNow(1000);
+    GOALIEDATA_DEF& r = ChooseSave(k, PosOf(k), SIM_now() + 6, GKSAVE_CATCH);
+    r.saveDeferred = 0;
+    r.getUpFrame = 0;
+    r.animOrigin = PosOf(k);
+    r.positionCorrection = COORD3{0, 0, 0};
+    r.animHeading = 0.5f;
+    GOALIEDATA_SetAnimRate(k, 1.0f);
+    GOALIEDATA_FillEventTicks(k, r.saveAnimName, 0);
+    ASSERT_GT(r.eventTickCount, 0);
+    PLAYER_setTask(k, 16, false, 0, 0, nullptr);
+    // The first contact's hand point: 50 along the heading, 40 up.
+    COORD3 hand;
+    AIMATH_offsetByHeading(&r.animOrigin, 50.0f, r.animHeading, &hand);
+    hand.y = 40;
+    const float up = hand.z < PosOf(k).z ? -1.0f : 1.0f;  // from the keeper toward the hand
+    BALL_placeAt(COORD3{hand.x, 40, hand.z + up * c.distance}, false);
+    BALL_STATE_DEF& b = BALL_state();
+    b.velocity = COORD3{0, 0, -up * c.speed};
+    r.decisionKick = gkint::KickCounter();
+    SIM_setNow(r.eventTicks[0]);
+    GOALIETASK_dive(k);
+    const float vz = b.velocity.z;
+    if (c.taken) {
+      EXPECT_TRUE(r.saveInProgress) << c.what;
+      EXPECT_LT(vz * up, 0.0f) << c.what << ": the ball goes to the hand";
+    } else {
+      EXPECT_FALSE(r.saveInProgress) << c.what << ": the save ends";
+      EXPECT_FLOAT_EQ(vz, -up * c.speed) << c.what << ": the ball keeps its flight";
+    }
   }
 }
 
