@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <set>
 #include <string>
 #include <vector>
@@ -1075,6 +1077,44 @@ TEST(teamai_goalkeeper_Reach, OutOfReachAndTheCombinedTackleReach) {
   const std::int32_t table[4][4] = {{0, 1, 2, 2}, {0, 1, 2, 1}, {0, 1, 2, 2}, {3, 3, 3, 3}};
   for (int r0 = 0; r0 < 4; ++r0)
     for (int r4 = 0; r4 < 4; ++r4) EXPECT_EQ(TACKLE_CombineReach(r0, r4), table[r0][r4]) << r0 << " " << r4;
+}
+
+}  // namespace
+
+namespace {
+
+// The sample bank's save animations put the hands where their rows of the
+// save table do: a dive reaches the ball only where the save the keeper
+// chose reaches it (one stand-in dive under every name caught every ball
+// that beat him, a save pulled back from beside the post into his hands).
+class teamai_goalkeeper_SampleBank : public pitchtest::PitchTest {
+ protected:
+  std::string BankText() const override {
+    std::ifstream in(OB2_SAMPLE_ANIMLIST);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  }
+};
+
+TEST_F(teamai_goalkeeper_SampleBank, EverySaveAnimationsContactLiesWhereItsRowPutsTheHands) {
+  std::set<std::string> seen;
+  int checked = 0;
+  for (int i = 0; i < kSaveTableRows; ++i) {
+    const SAVE_TABLE_INFOdef& r = GGETSAVE_table()[i];
+    // The first row of a name gives its animation; the penalty dives are
+    // the penalty keeper's own.
+    if (!r.animName || !seen.insert(r.animName).second) continue;
+    const MOVERT::CannedSequence* s = FindCanned(r.animName);
+    if (!s) continue;
+    const MOVERT::SequenceTag* e = gkint::FindEventOfType(s, gkint::kEventBallContact, 0);
+    ASSERT_TRUE(e) << r.animName;
+    if (gkint::FindEventOfType(s, 25, 0)) continue;
+    EXPECT_EQ(e->U16(2), r.contactFrame) << r.animName;
+    EXPECT_NEAR(e->F32(4), r.contactHeading, 1e-5f) << r.animName;
+    EXPECT_NEAR(e->F32(8), r.contactDistance, 1e-3f) << r.animName;
+    EXPECT_NEAR(e->F32(12), r.contactHeight, 1e-3f) << r.animName;
+    ++checked;
+  }
+  EXPECT_GT(checked, 300);
 }
 
 }  // namespace
