@@ -1118,3 +1118,40 @@ TEST_F(teamai_goalkeeper_SampleBank, EverySaveAnimationsContactLiesWhereItsRowPu
 }
 
 }  // namespace
+
+// The save check grades a shot by the ground speed the keeper needs to
+// get to the ball's point at his line in the ticks left after his
+// reaction; within 10 ticks of him the ball is out of reach.
+TEST_F(teamai_goalkeeper_Match, TheSaveChanceGradesTheSpeedTheKeeperNeeds) {
+  const float L = PITCH_constants().halfLength;
+  struct Case {
+    float keeperX, fromZ, vx, vz;
+    bool screened;  // a defender on the line of the shot, halfway
+    std::int32_t grade;
+  } cases[] = {
+      {0, 900, 0, 24, false, 0},     {0, 900, 1, 24, false, 0},      // at him, about 1 a tick
+      {0, 900, 2, 24, false, 20},    {0, 900, 3, 24, false, 20},     // up to 3
+      {0, 900, 5, 24, false, 50},    {0, 400, 6, 30, false, 50},     // up to 6
+      {0, 900, 7, 24, false, 90},    {-100, 600, 6, 30, false, 90},  // below 14
+      {-120, 400, 6, 30, false, 100},                                // 15 a tick
+      {0, 150, 0, 30, false, 100},                                   // at him within 10 ticks
+      {0, 900, 6, 24, false, 50},    {0, 900, 6, 24, true, 90},     // the screen costs him 12 ticks
+  };
+  for (const Case& c : cases) {
+    Player* k = Keeper(c.keeperX, -60);
+    for (int t = 0; t < 2; ++t)
+      for (int i = 1; i < 11; ++i) P(t, i)->actor->SetPosition(COORD3{-2000.0f + 100 * i, 0, -1000.0f * t});
+    if (c.screened) k->team->players[3]->actor->SetPosition(COORD3{0, 0, L - c.fromZ / 2});
+    Shoot(k, COORD3{0, 6, L - c.fromZ}, COORD3{c.vx, 0, c.vz});
+    std::int32_t d = -1;
+    const bool ok = GAME_evaluateSaveChance(k, &d);
+    EXPECT_EQ(d, c.grade) << c.keeperX << " " << c.fromZ << " " << c.vx << " " << c.vz;
+    EXPECT_EQ(ok, c.grade < 100);
+  }
+  // A ball going away from his goal is no shot to save.
+  Player* k = Keeper();
+  Shoot(k, COORD3{0, 6, L - 900}, COORD3{0, 0, -20});
+  std::int32_t d = -1;
+  EXPECT_TRUE(GAME_evaluateSaveChance(k, &d));
+  EXPECT_EQ(d, 0);
+}
