@@ -632,8 +632,11 @@ constexpr SettingDefault kGameplayDefaults[] = {
     I("CHARGE_MAX_BOX_LENGTH", 0),
     I("CHARGE_ALWAYS_BOX_WIDTH", 0),
     I("CHARGE_ALWAYS_BOX_LENGTH", 0),
-    I("CHARGE_STRIP_BOX_WIDTH", 0),
-    I("CHARGE_STRIP_BOX_LENGTH", 0),
+    // The keeper's charge box (yards), where his catches must end and his
+    // strips start: the penalty area, where he may handle the ball. At zero
+    // no catch could ever be chosen, and only parries were left to him.
+    I("CHARGE_STRIP_BOX_WIDTH", 44),
+    I("CHARGE_STRIP_BOX_LENGTH", 18),
     I("CHARGE_ALWAYS_RANGE", 0),
     I("CHARGE_STRIP_RANGE", 0),
     I("CHARGE_STRIP_ANGLE", 0),

@@ -97,6 +97,9 @@ TEST_F(DefaultsTest, TellingValues) {
       {"OPTIONS/HOME_PLAYER_NAMEBAR", 1},           {"OPTIONS/AWAY_PLAYER_NAMEBAR", 1},
       {"OPTIONS/HOME_TEAM_PHASE", 1},               {"OPTIONS/AWAY_TEAM_PHASE", 1},
       {"OPTIONS/PLAYER_MARKER", 0},
+      // The keeper's charge box is the penalty area: at 0 by 0 no catch
+      // of his could ever end inside it.
+      {"CHARGE_STRIP_BOX_WIDTH", 44},               {"CHARGE_STRIP_BOX_LENGTH", 18},
       {"BALL_GRAVITY", RawBits(-0.3f)},             // an integer read of a float gives its raw word
   };
   for (const IntRow& r : ints) EXPECT_EQ(s.GetInt(r.key), r.value) << r.key;

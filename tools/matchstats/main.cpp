@@ -88,9 +88,12 @@ void Watch(long tick) {
     // waits on an instance that is not playing stands still.
     const MOVERT::SeqInstPtr current = p.actor ? p.actor->GetCurrentInstance() : MOVERT::SeqInstPtr();
     const MOVERT::SequenceInstance* inst = current.get();
-    std::fprintf(stderr, "  %d: task %d sub %d ticks %d at %.0f %.0f speed %.2f instance %s\n", n, p.task,
-                 p.subState, p.taskTicks, double(at.x), double(at.z), double(p.actor ? p.actor->speed : 0),
-                 inst ? typeid(*inst).name() : "-");
+    MOVERT::SequenceInstance* live = current.get();
+    std::fprintf(stderr, "  %d: task %d sub %d ticks %d at %.0f %.0f speed %.2f instance %s time %.1f left %.1f rate %.2f\n",
+                 n, p.task, p.subState, p.taskTicks, double(at.x), double(at.z),
+                 double(p.actor ? p.actor->speed : 0), inst ? typeid(*inst).name() : "-",
+                 live ? double(live->GetTime()) : 0.0, live ? double(live->GetRemainingTime()) : 0.0,
+                 live ? double(live->GetRate()) : 0.0);
   }
 }
 int g_eventCounts[kEventIdCount];

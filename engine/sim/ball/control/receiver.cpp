@@ -245,9 +245,13 @@ bool trap_isUserPassToRun(DRIBBLE_INFO_DEF* record, Player* p, float* ticks, flo
 
 bool trap_isPassToReceiver(const Player* p, float* ticks, float* distance) {
   const BALL_STATE_DEF& ball = BALL_state();
-  // No pass hold is kept: a registered pass is always on its way.
+  // No pass hold is kept: a registered pass is on its way until the ball
+  // comes to rest. Once at rest nothing is coming to him any more; taken
+  // for his pass he stood where he was, on his line, and nobody else went
+  // for the ball (it lay loose 30 minutes where it stopped past him).
   if (!p || ball.passSerial != ball.motionSerial || ball.passKind != kPassKindReceiver || ball.passReceiver != p)
     return false;
+  if (ball.velocity.x == 0 && ball.velocity.y == 0 && ball.velocity.z == 0) return false;
   // His reception tick is the one at which the ball reaches the pass's
   // target; the segment ends at the ball's forecast there.
   const COORD3 K = ball.forecast.launchPosition;

@@ -418,6 +418,21 @@ TEST_F(Reception, PassToReceiverGivesTicksUntilItPassesHimAndHisLineDistance) {
   EXPECT_FALSE(trap_isPassToReceiver(p, nullptr, nullptr));
 }
 
+TEST_F(Reception, APassThatCameToRestPastHimIsNoLongerHisToReceive) {
+  // Still rolling past him: his pass, already gone by.
+  Pass(400, 40, 4, 2);
+  float ticks = -1;
+  ASSERT_TRUE(trap_isPassToReceiver(p, &ticks, nullptr));
+  EXPECT_EQ(ticks, 0);
+  // At rest there: the ball is to be fetched, not waited for on its line.
+  BALL_placeAt({0, 0, 400}, false);
+  BALL_launch(nullptr, {0, 0, 0}, 0, 0, 0, 0);
+  BALL_state().forecast.launchPosition = {0, 0, -600};
+  BALL_state().passSerial = BALL_state().motionSerial;
+  EXPECT_FALSE(trap_isPassToReceiver(p, nullptr, nullptr));
+  EXPECT_FALSE(trap_receivePass(&R(), p));
+}
+
 TEST_F(Reception, LatePassIsRunOntoBesideItsLineAndTimeToSpareIsLeftToTheTrap) {
   // Far off: he has time to spare and traps the pass where it comes.
   Pass(-600, 40, 4);

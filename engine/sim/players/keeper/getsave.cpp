@@ -227,13 +227,33 @@ void GGETSAVE_placeRow(const SAVE_TABLE_INFOdef& row, const COORD3& contact, flo
   }
 }
 
-// The match flow's save chance: the vision factor of the keeper and a grade
-// of the shot by its pace. The flow's own evaluation replaces this form.
+// The ticks the keeper's view of the shot costs him: up to
+// "GK_MAX_REACT_TIME_INCREASE" with every line of sight blocked.
+static float ReactionDelay(const Player* keeper) {
+  return SettingFloat("GK_MAX_REACT_TIME_INCREASE", 12) * (1 - GOALIEDATA_record(keeper).visionFactor);
+}
+
+// Whether the keeper can reach the shot just struck, and its grade: 100 when
+// the ball reaches him within 10 ticks, else by the ground speed he needs to
+// get from where he stands to the ball's point at his line in the ticks his
+// reaction leaves him (up to 1: 0, up to 3: 20, up to 6: 50, below 14: 90,
+// else 100). A ball that does not come at his goal is no threat: grade 0.
 WEAK bool GAME_evaluateSaveChance(const Player* keeper, std::int32_t* difficulty) {
   GOALIEDATA_UpdateVisionFactor(keeper);
-  const float v = BALL_getSpeed();
-  *difficulty = v < 15 ? 20 : (v < 25 ? 50 : (v < 35 ? 90 : 100));
-  return *difficulty < 100;
+  float speed1 = 0, speed2 = 0, miss = 0;
+  std::int32_t tick1 = -1, tick2 = -1;
+  if (!GGETSAVE_ComputeShotTiming(keeper, &speed1, &tick1, &speed2, &tick2, &miss, 0)) {
+    *difficulty = 0;
+    return true;
+  }
+  std::int32_t grade = 100;
+  const float left = float(tick1) - ReactionDelay(keeper);
+  if (tick1 > 10 && left > 0) {
+    const float need = MATH_distanceXZ(PosOf(keeper), Ahead(tick1)) / left;
+    grade = need <= 1 ? 0 : (need <= 3 ? 20 : (need <= 6 ? 50 : (need < 14 ? 90 : 100)));
+  }
+  *difficulty = grade;
+  return grade < 100;
 }
 
 // Ticks to run the distance at the top speed after turning from the
@@ -476,7 +496,7 @@ bool GGETSAVE_GetBestSave(const Player* keeper, SAVE_SPEED mode, MISS_FACTOR mis
   if (miss == MISS_NO_REACTION) return false;
   GOALIEDATA_DEF& rec = GOALIEDATA_record(keeper);
   const float approach = Min(PLAYER_getAnimMotion(keeper) + 4.5f, 6.5f);
-  const float D = SettingFloat("GK_MAX_REACT_TIME_INCREASE", 12) * (1 - rec.visionFactor);
+  const float D = ReactionDelay(keeper);
   if (SInt("GK_FORCE_NOHOPE") == 1) miss = MISS_NO_HOPE;
   else if (SInt("GK_FORCE_NOCHANCE") == 1) miss = MISS_NO_CHANCE;
   else if (SInt("GK_FORCE_MISS_SLIGHTLY") == 1) miss = MISS_SLIGHTLY;

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <set>
 #include <string>
 #include <vector>
@@ -13,6 +15,7 @@
 #include "engine/sim/ball/ball.h"
 #include "engine/sim/game/teamdata.h"
 #include "engine/sim/match/rules/stats.h"
+#include "engine/sim/players/aimath.h"
 #include "engine/sim/players/keeper/keeper.h"
 #include "engine/sim/players/keeper/keeperinternal.h"
 #include "engine/sim/players/keeper/keepertasks.h"
@@ -690,6 +693,59 @@ TEST_F(teamai_goalkeeper_Match, AParryOfAnOpponentsBallIsASaveTouch) {
   }
 }
 
+// A guided contact pulls the ball into the hands only while it is in
+// reach: a ball far from the hand that travels away from it (a team mate's
+// clearance the keeper was alerted to) is missed, not flown back through
+// the air past him; one that comes toward the hand, or lies close, is taken.
+TEST_F(teamai_goalkeeper_Match, AGuidedContactMissesABallThatTravelsAwayOutOfReach) {
+  GOALIE_installTasks();
+  struct Case {
+    const char* what;
+    float distance;  // from the hand point, up the pitch
+    float speed;     // along -z: positive toward the hand, negative away
+    bool taken;
+  } const cases[] = {
+      {"far and going away", 170, -20, false},
+      {"just out of reach and going away", 80, -20, false},
+      {"just in reach and going away", 79, -20, true},
+      {"far and coming in", 170, 20, true},
+      {"far and at rest", 170, 0, false},
+  };
+  for (const Case& c : cases) {
+    Player* k = Keeper(0, -100);
+    SIM_setNow(1000);
+    GOALIEDATA_DEF& r = ChooseSave(k, PosOf(k), SIM_now() + 6, GKSAVE_CATCH);
+    r.saveDeferred = 0;
+    r.getUpFrame = 0;
+    r.animOrigin = PosOf(k);
+    r.positionCorrection = COORD3{0, 0, 0};
+    r.animHeading = 0.5f;
+    GOALIEDATA_SetAnimRate(k, 1.0f);
+    GOALIEDATA_FillEventTicks(k, r.saveAnimName, 0);
+    ASSERT_GT(r.eventTickCount, 0);
+    PLAYER_setTask(k, 16, false, 0, 0, nullptr);
+    // The first contact's hand point: 50 along the heading, 40 up.
+    COORD3 hand;
+    AIMATH_offsetByHeading(&r.animOrigin, 50.0f, r.animHeading, &hand);
+    hand.y = 40;
+    const float up = hand.z < PosOf(k).z ? -1.0f : 1.0f;  // from the keeper toward the hand
+    BALL_placeAt(COORD3{hand.x, 40, hand.z + up * c.distance}, false);
+    BALL_STATE_DEF& b = BALL_state();
+    b.velocity = COORD3{0, 0, -up * c.speed};
+    r.decisionKick = gkint::KickCounter();
+    SIM_setNow(r.eventTicks[0]);
+    GOALIETASK_dive(k);
+    const float vz = b.velocity.z;
+    if (c.taken) {
+      EXPECT_TRUE(r.saveInProgress) << c.what;
+      EXPECT_LT(vz * up, 0.0f) << c.what << ": the ball goes to the hand";
+    } else {
+      EXPECT_FALSE(r.saveInProgress) << c.what << ": the save ends";
+      EXPECT_FLOAT_EQ(vz, -up * c.speed) << c.what << ": the ball keeps its flight";
+    }
+  }
+}
+
 TEST_F(teamai_goalkeeper_Match, AThrowReceiverStandsBetween288AndTheHardThrowReach) {
   Player* k = Keeper(0, -200);
   Settings::Instance().SetInt("GOALIE_HARD_THROW_THRESHOLD", 60);
@@ -1024,3 +1080,78 @@ TEST(teamai_goalkeeper_Reach, OutOfReachAndTheCombinedTackleReach) {
 }
 
 }  // namespace
+
+namespace {
+
+// The sample bank's save animations put the hands where their rows of the
+// save table do: a dive reaches the ball only where the save the keeper
+// chose reaches it (one stand-in dive under every name caught every ball
+// that beat him, a save pulled back from beside the post into his hands).
+class teamai_goalkeeper_SampleBank : public pitchtest::PitchTest {
+ protected:
+  std::string BankText() const override {
+    std::ifstream in(OB2_SAMPLE_ANIMLIST);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  }
+};
+
+TEST_F(teamai_goalkeeper_SampleBank, EverySaveAnimationsContactLiesWhereItsRowPutsTheHands) {
+  std::set<std::string> seen;
+  int checked = 0;
+  for (int i = 0; i < kSaveTableRows; ++i) {
+    const SAVE_TABLE_INFOdef& r = GGETSAVE_table()[i];
+    // The first row of a name gives its animation; the penalty dives are
+    // the penalty keeper's own.
+    if (!r.animName || !seen.insert(r.animName).second) continue;
+    const MOVERT::CannedSequence* s = FindCanned(r.animName);
+    if (!s) continue;
+    const MOVERT::SequenceTag* e = gkint::FindEventOfType(s, gkint::kEventBallContact, 0);
+    ASSERT_TRUE(e) << r.animName;
+    if (gkint::FindEventOfType(s, 25, 0)) continue;
+    EXPECT_EQ(e->U16(2), r.contactFrame) << r.animName;
+    EXPECT_NEAR(e->F32(4), r.contactHeading, 1e-5f) << r.animName;
+    EXPECT_NEAR(e->F32(8), r.contactDistance, 1e-3f) << r.animName;
+    EXPECT_NEAR(e->F32(12), r.contactHeight, 1e-3f) << r.animName;
+    ++checked;
+  }
+  EXPECT_GT(checked, 300);
+}
+
+}  // namespace
+
+// The save check grades a shot by the ground speed the keeper needs to
+// get to the ball's point at his line in the ticks left after his
+// reaction; within 10 ticks of him the ball is out of reach.
+TEST_F(teamai_goalkeeper_Match, TheSaveChanceGradesTheSpeedTheKeeperNeeds) {
+  const float L = PITCH_constants().halfLength;
+  struct Case {
+    float keeperX, fromZ, vx, vz;
+    bool screened;  // a defender on the line of the shot, halfway
+    std::int32_t grade;
+  } cases[] = {
+      {0, 900, 0, 24, false, 0},     {0, 900, 1, 24, false, 0},      // at him, about 1 a tick
+      {0, 900, 2, 24, false, 20},    {0, 900, 3, 24, false, 20},     // up to 3
+      {0, 900, 5, 24, false, 50},    {0, 400, 6, 30, false, 50},     // up to 6
+      {0, 900, 7, 24, false, 90},    {-100, 600, 6, 30, false, 90},  // below 14
+      {-120, 400, 6, 30, false, 100},                                // 15 a tick
+      {0, 150, 0, 30, false, 100},                                   // at him within 10 ticks
+      {0, 900, 6, 24, false, 50},    {0, 900, 6, 24, true, 90},     // the screen costs him 12 ticks
+  };
+  for (const Case& c : cases) {
+    Player* k = Keeper(c.keeperX, -60);
+    for (int t = 0; t < 2; ++t)
+      for (int i = 1; i < 11; ++i) P(t, i)->actor->SetPosition(COORD3{-2000.0f + 100 * i, 0, -1000.0f * t});
+    if (c.screened) k->team->players[3]->actor->SetPosition(COORD3{0, 0, L - c.fromZ / 2});
+    Shoot(k, COORD3{0, 6, L - c.fromZ}, COORD3{c.vx, 0, c.vz});
+    std::int32_t d = -1;
+    const bool ok = GAME_evaluateSaveChance(k, &d);
+    EXPECT_EQ(d, c.grade) << c.keeperX << " " << c.fromZ << " " << c.vx << " " << c.vz;
+    EXPECT_EQ(ok, c.grade < 100);
+  }
+  // A ball going away from his goal is no shot to save.
+  Player* k = Keeper();
+  Shoot(k, COORD3{0, 6, L - 900}, COORD3{0, 0, -20});
+  std::int32_t d = -1;
+  EXPECT_TRUE(GAME_evaluateSaveChance(k, &d));
+  EXPECT_EQ(d, 0);
+}

@@ -671,7 +671,12 @@ std::int32_t GOALIETASK_dive(Player* keeper) {
       COORD3 hand;
       AIMATH_offsetByHeading(&origin, e->F32(8), r.animHeading + e->F32(4), &hand);
       hand.y = e->F32(12);
-      const bool miss = KickCounter() != r.decisionKick && MATH_distanceXZ(ball.position, hand) >= 80;
+      // Out of reach: the ball was touched since the save was chosen, or it
+      // travels away from the hand (a save chosen for a team mate's kick
+      // out of the area); pulling it in would fly it through the air back
+      // to him, and on past his hands into his own goal.
+      const bool away = (hand.x - ball.position.x) * ball.velocity.x + (hand.z - ball.position.z) * ball.velocity.z <= 0;
+      const bool miss = (KickCounter() != r.decisionKick || away) && MATH_distanceXZ(ball.position, hand) >= 80;
       const bool post = SIM_abs(hand.z) > HalfLength() - 8 && SIM_abs(SIM_abs(hand.x) - kPostX) < 12;
       if (miss || post) {
         gtask_endSave(false, keeper);
