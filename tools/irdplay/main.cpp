@@ -21,6 +21,7 @@
 #include "platform/library/library.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -82,6 +83,9 @@ int main(int argc, char** argv)
     record->mGameSetup.localUserIndex = 0;
     Tarn::SetText(record->users[0].name, "ob2_irdplay");
 
+    // The engine's own lines on the record and the session ("IR: ...",
+    // "MPPS: ...") say why a file is refused and how the match was played.
+    setenv("PRINT_CHANNEL", "system", 0);
     HMODULE engine = LoadLibraryW(platform::Utf8ToUtf16(library).c_str());
     if (!engine) {
         std::fprintf(stderr, "ob2_irdplay: %s: %s\n", library.c_str(), GetLastLibraryError());
@@ -113,7 +117,7 @@ int main(int argc, char** argv)
         // The engine takes the file's record at the preparation; a file it
         // refused leaves the replay flag cleared (and would be played live).
         if (!record->mGameSettings.bReplayInputs) {
-            std::fprintf(stderr, "ob2_irdplay: %s was refused (see the engine's \"IR:\" line)\n", file.c_str());
+            std::fprintf(stderr, "ob2_irdplay: %s was refused\n", file.c_str());
         } else {
             const int status = match->RunMatch();
             const bool verified = record->mGameSettings.inputRecordFlag != 0;
