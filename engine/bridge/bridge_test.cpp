@@ -648,6 +648,57 @@ TEST_F(EngineHost, ARecordedMatchPlayedBackPlaysTheSameMatch)
     std::filesystem::remove_all(folder, ec);
 }
 
+// An online match's record played back by an engine alone: the record of
+// an online match (its user alone on the network core, the timing of an
+// online match, its seed drawn by the session) played back from a
+// one-user offline record that names the file plays the same match (the
+// same results digest) from the recorded seed, with nobody to reach, and
+// its results pass the record's check.
+TEST_F(EngineHost, AnOnlineMatchsRecordPlayedBackAlonePlaysTheSameMatch)
+{
+    const std::filesystem::path folder = UniqueTempPath("ob2-bridge-online-record");
+    std::filesystem::create_directories(folder);
+    ScopedEnv data("OB2_USER_DATA_DIR", folder.string().c_str());
+    const std::string path = (folder / "online.ird").string();
+    auto online = NewRecord();
+    online->mGameSetup.mode = 1;
+    online->mGameSetup.userCount = 1;
+    online->mGameSetup.localPort = nettest::FreeUdpPort();
+    online->mGameSettings.numHalfLengthSeconds = 5;
+    std::strcpy(online->users[0].name, "host");
+    std::strcpy(online->mGameSettings.inputRecordPath, path.c_str());
+    GWC::IDakMatchFactory* match = factory->GetMatchFactory();
+    ASSERT_EQ(match->SetMatch(online.get(), 1, 2), GWC::kSessionConnecting);
+    ASSERT_EQ(match->UpdateInit(), GWC::kSessionReady);
+    ASSERT_TRUE(match->PrepareMatch());
+    EXPECT_EQ(match->RunMatch(), 0);
+    match->Uninitialize();
+    ASSERT_TRUE(std::filesystem::exists(path));
+    const std::uint32_t seed = online->simEngineRandomSeed;
+
+    auto replay = NewRecord();
+    replay->simEngineRandomSeed = seed + 1;
+    std::strcpy(replay->mGameSettings.inputRecordPath, path.c_str());
+    replay->mGameSettings.bReplayInputs = 1;
+    ASSERT_EQ(match->SetMatch(replay.get(), 1, 2), GWC::kSessionReady);
+    ASSERT_EQ(match->UpdateInit(), GWC::kSessionReady);
+    ASSERT_TRUE(match->PrepareMatch());
+    EXPECT_EQ(replay->mGameSetup.mode, 1) << "the online match's record in place";
+    EXPECT_EQ(match->RunMatch(), 0);
+    match->Uninitialize();
+    EXPECT_EQ(replay->resultHash, online->resultHash);
+    EXPECT_EQ(replay->simEngineRandomSeed, seed) << "the recorded seed";
+    EXPECT_EQ(replay->mGameTimeInSeconds, online->mGameTimeInSeconds);
+    EXPECT_EQ(replay->teams[0].teamStats.numGoals, online->teams[0].teamStats.numGoals);
+    EXPECT_EQ(replay->mGameSettings.inputRecordFlag, 1) << "the played-back results match the record's";
+    {
+        std::lock_guard<std::mutex> g(callbacks.lock);
+        callbacks.events.clear();
+    }
+    std::error_code ec;
+    std::filesystem::remove_all(folder, ec);
+}
+
 // The client's end request stops the match at its next frame.
 TEST_F(EngineHost, EndRequestEndsTheMatchAtItsFirstFrame)
 {

@@ -15,6 +15,7 @@
 #include "engine/main/pauseflags.h"
 #include "engine/platform/input/vibration.h"
 #include "engine/platform/settings/settings.h"
+#include "engine/platform/sys/print.h"
 #include "engine/presentation/script/scriptengine.h"
 #include "engine/sim/players/ssrand.h"
 #include "platform/base/clocks.h"
@@ -62,6 +63,9 @@ void Install()
     g_installed = true;
     MPPS::InputRecordHooks h;
     h.frameSyncValue = [] { return std::uint32_t(GAME_getSyncValue()); };
+    // The loaded record's game mode: the session plays an online match back
+    // without its peers.
+    h.gameMode = [](std::int32_t mode) { MPPS::DakMppsImpl::Instance().SetReplayedGameMode(mode); };
     MPPS::TheInputRecorder().SetHooks(h);
     MPPS::SetInputRecordPathCheck(IsSafeRecordPath);
     OrbaInput::TheFetcher().SetServices(&g_fetcherServices, nullptr);
@@ -79,6 +83,21 @@ void Install()
 void InputRecord_Start(Tarn::CParMatch* record)
 {
     Install();
+    // A development setting names a file for the input record of every
+    // match the record itself neither records into a file nor plays back
+    // (the same checks of the path apply): the two-client walk keeps the
+    // host's record of an online match to play it back.
+    if (record) {
+        Tarn::SGameSettings& gs = record->mGameSettings;
+        const std::string file = Settings::Instance().GetStringOr("INPUT_RECORD_FILE", "");
+        if (!file.empty() && gs.inputRecordPath[0] == 0 && !gs.bReplayInputs) {
+            if (file.size() < sizeof gs.inputRecordPath) {
+                std::memcpy(gs.inputRecordPath, file.c_str(), file.size() + 1);
+            } else {
+                PRINT_printf(PRINT_SYSTEM, "IR: INPUT_RECORD_FILE is longer than a record's path\n");
+            }
+        }
+    }
     MPPS::InputRecorder& recorder = MPPS::TheInputRecorder();
     recorder.SetMatchRecord(record);
     recorder.Start();

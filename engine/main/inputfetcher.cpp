@@ -157,6 +157,7 @@ void DazuriInputFetcher::Stop() {
   for (UserStore& s : stores_.stores) s.endTick = 0;
   exchange_.RemovePeer(0, true);
   active_ = false;
+  recordedUsers_ = false;
 }
 
 bool DazuriInputFetcher::CommitIfActive() { return active_ ? Commit() : true; }

@@ -50,6 +50,10 @@ class InputDistributionInterface {
   virtual void Stop() = 0;
   virtual bool CommitIfActive() = 0;
   virtual void SetLocalInputMasked(bool masked) = 0;
+  // An online match played back from its input record: the recorded users
+  // beside the local one play on from one period to the next, as the peers
+  // of a live match do (until Stop).
+  virtual void PlayRecordedUsers() {}
 };
 
 class DazuriInputFetcher : public InputDistributionInterface {
@@ -74,13 +78,15 @@ class DazuriInputFetcher : public InputDistributionInterface {
   void Stop() override;
   bool CommitIfActive() override;
   void SetLocalInputMasked(bool masked) override { localInputMasked_ = masked; }
+  void PlayRecordedUsers() override { recordedUsers_ = true; }
 
   DazuriExchange& Exchange() { return exchange_; }
   UserStores& Stores() { return stores_; }
   std::uint32_t Tick() const { return stores_.tick; }
   bool Active() const { return active_; }
-  // Started, with at least one peer to exchange packages with.
-  bool Distributing() const { return active_ && exchange_.PeerCount() > 0; }
+  // Started, with at least one peer to exchange packages with (or the
+  // recorded users of a played-back online match).
+  bool Distributing() const { return active_ && (exchange_.PeerCount() > 0 || recordedUsers_); }
 
  private:
   FetcherServices& Services() { return services_ ? *services_ : defaults_; }
@@ -97,6 +103,7 @@ class DazuriInputFetcher : public InputDistributionInterface {
   UserStores stores_;
   bool active_ = false;
   bool localInputMasked_ = false;
+  bool recordedUsers_ = false;
 };
 
 // The engine's fetcher.

@@ -423,14 +423,18 @@ TEST_F(input_step, TheMatchRecordsUsersPlayWithTheirDevices) {
 
 // Between the passes of an online match the packages handed on and not yet
 // played, and the fetcher's tick, go on into the next pass; the per-tick
-// filters start again. Offline (no peer) input starts again as a whole.
+// filters start again. Offline (no peer) input starts again as a whole. An
+// online match played back from its record (its recorded users, no peer)
+// goes on as the live one did, until the fetcher stops.
 TEST_F(input_step, BetweenPassesAnOnlineMatchKeepsItsPackagesAndAnOfflineOneStartsAgain) {
-  for (const bool online : {false, true}) {
+  for (const int kind : {0, 1, 2}) {
+    const bool online = kind != 0;
     PackageMarshaller& m = TheMarshaller();
     m.Reset();
     m.period = 2;  // a package lasts two ticks, as the loop sets it
     fetcher_.Start();
-    if (online) ASSERT_TRUE(fetcher_.AddPeer(2, 1));
+    if (kind == 1) ASSERT_TRUE(fetcher_.AddPeer(2, 1));
+    if (kind == 2) fetcher_.PlayRecordedUsers();
     ASSERT_EQ(LockstepStreamRuns(), online);
     InputPackage packages[kUsers];
     EmptyPackages(packages);
@@ -444,6 +448,9 @@ TEST_F(input_step, BetweenPassesAnOnlineMatchKeepsItsPackagesAndAnOfflineOneStar
     EXPECT_EQ(m.periodCounter, online ? 1 : 0) << "online " << online;
     EXPECT_EQ(fetcher_.Tick(), online ? 40u : 0u) << "online " << online;
     EXPECT_EQ(m.tickFilter.repeatTimer[1][2][16], 0) << "online " << online;
+    fetcher_.Stop();
+    fetcher_.Start();
+    EXPECT_FALSE(LockstepStreamRuns()) << "a stop ends the played-back users' stream too";
     fetcher_.Stop();
     m.period = 1;
   }

@@ -12,6 +12,7 @@
 #include "engine/sim/match/eventbus.h"
 #include "engine/sim/players/ssrand.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -139,6 +140,16 @@ OrbaInput::InputDistributionInterface& DakMppsImpl::Fetcher()
     return m_parts.fetcher ? *m_parts.fetcher : static_cast<OrbaInput::InputDistributionInterface&>(OrbaInput::TheFetcher());
 }
 
+InputRecorder& DakMppsImpl::Recorder() const
+{
+    return m_parts.recorder ? *m_parts.recorder : TheInputRecorder();
+}
+
+bool DakMppsImpl::ReplayingRecord() const
+{
+    return Recorder().Mode() == kRecordPlaying;
+}
+
 void DakMppsImpl::Barrier(std::uint32_t value)
 {
     if (m_parts.barrier) {
@@ -158,6 +169,7 @@ std::int32_t DakMppsImpl::BeginSession(Tarn::CParMatch* record, std::int32_t kin
     if (m.mGameSetup.mode == 1)
         m_linkStage = 0;
     m_peerLostSeen = false;
+    m_replayedGameMode = -1;
     m_endReason = kEndRunning;
     for (PeerSlot& p : m_peers)
         p = PeerSlot {};
@@ -563,13 +575,15 @@ bool DakMppsImpl::BeginDazuriMatch()
         Core().SetEventHandler(SoccerNet::kEventStatistics, LatencyHandler);
         Core().SetEventHandler(SoccerNet::kEventTimedOut, PeerPausedHandler);
     }
+    // An online match played back from its input record is played by this
+    // engine alone: no peer is reached, its users' input is the record's.
+    const bool online = m_record->mGameSetup.mode == 1 && !ReplayingOnlineMatch();
     m_quitElapsedMs = m_quitLastMs = 0;
-    m_quitLimitMs = m_record->mGameSetup.mode == 1 && !IsLocalSpectator() && m_record->mGameSetup.waitTime > 0
-                        ? std::uint32_t(m_record->mGameSetup.waitTime)
-                        : 0;
+    m_quitLimitMs =
+        online && !IsLocalSpectator() && m_record->mGameSetup.waitTime > 0 ? std::uint32_t(m_record->mGameSetup.waitTime) : 0;
     // An online match with this engine's user playing: the readers of the
     // flag switch to online play.
-    if (m_record->mGameSetup.mode == 1 && !IsLocalSpectator())
+    if (online && !IsLocalSpectator())
         ORBA::Dazuri::Module().matchActive = true;
     Settings::Instance().SetInt("DAZURI_GAME_OVER", 0);
     Settings::Instance().SetInt("OPTIONS/RADAR", 1);
@@ -578,7 +592,9 @@ bool DakMppsImpl::BeginDazuriMatch()
     // engines agree: its packages would share the core's queues with the
     // exchanges before kick-off, and the barriers stop it. A match of one
     // engine keeps the local user's input as the engine's start opened it.
-    if (ok && m_record->mGameSetup.mode == 1) {
+    if (ok && ReplayingOnlineMatch())
+        AnnounceReplayedUsers();
+    if (ok && online) {
         OrbaInput::InputDistributionInterface& fetcher = Fetcher();
         // Started first: the start clears every user's store, which the
         // announcements below open again.
@@ -591,7 +607,7 @@ bool DakMppsImpl::BeginDazuriMatch()
         }
     }
     Core().ResumeTimeouts();
-    if (ok && m_record->mGameSetup.mode == 1) {
+    if (ok && online) {
         CreateChat();
         // From kick-off a link that closes takes its user out of the
         // match. A silent one is left to the core's own time-outs, which
@@ -613,13 +629,37 @@ void DakMppsImpl::FailBeforeKickOff(std::int32_t reason)
     m_record->eState = reason;
 }
 
+// The record's users after the first, as they were recorded, take their
+// packages from the record: their stores open beside the local user's,
+// and the played-back frames fill them.
+void DakMppsImpl::AnnounceReplayedUsers()
+{
+    OrbaInput::InputDistributionInterface& fetcher = Fetcher();
+    fetcher.Start();
+    fetcher.OpenUser(0);
+    const int users = std::min<int>(m_record->mGameSetup.userCount, kRecordSlots);
+    // The live match's input ran on from one period to the next while it
+    // had peers (and started again with each period while it had none):
+    // the recording's package numbers follow that.
+    if (users > 1)
+        fetcher.PlayRecordedUsers();
+    for (int u = 1; u < users; ++u)
+        fetcher.OpenUserStore(u);
+    PRINT_printf(PRINT_SYSTEM, "MPPS: playing back an online match of %d users from its input record\n",
+                 int(m_record->mGameSetup.userCount));
+}
+
 bool DakMppsImpl::SynchronizePeers()
 {
-    std::uint32_t seed =
-        m_parts.draw ? m_parts.draw() : SSRand::Next("MPPS::DakMppsImpl::_SynchronizePeers", 1416);
-    bool ok = true;
     Tarn::CParMatch& m = *m_record;
-    if (m.mGameSetup.mode == 1) {
+    // A played-back record plays from its recorded seed: nothing is drawn
+    // and nothing exchanged.
+    const bool replaying = ReplayingRecord();
+    std::uint32_t seed = replaying ? Recorder().Seed()
+                         : m_parts.draw ? m_parts.draw()
+                                        : SSRand::Next("MPPS::DakMppsImpl::_SynchronizePeers", 1416);
+    bool ok = true;
+    if (m.mGameSetup.mode == 1 && !replaying) {
         Barrier(m_localSerial);
         SyncPeer view[kSessionUsers];
         for (int i = 0; i < m_peerCount; ++i)
@@ -656,13 +696,14 @@ bool DakMppsImpl::SynchronizePeers()
     }
     // The input record: a played-back match plays from the recorded seed,
     // a recorded one keeps the seed it plays from.
-    seed = TheInputRecorder().MatchSeed(seed);
+    seed = Recorder().MatchSeed(seed);
     m_seed = seed;
     // The match seeds itself from the record as it starts: online the
     // agreed seed is the record's, so every engine plays from it.
     if (ok && m.mGameSetup.mode == 1) {
         m.simEngineRandomSeed = seed;
-        PRINT_printf(PRINT_SYSTEM, "MPPS: match seed %u from user 0\n", unsigned(seed));
+        PRINT_printf(PRINT_SYSTEM, "MPPS: match seed %u from %s\n", unsigned(seed),
+                     replaying ? "the input record" : "user 0");
     }
     if (m_parts.seed)
         m_parts.seed(seed);
@@ -699,7 +740,7 @@ void DakMppsImpl::FinishMatch()
 
 void DakMppsImpl::FileAccess(bool begins)
 {
-    if (!m_record || m_record->mGameSetup.mode != 1 || m_state != kPeerStarted)
+    if (!m_record || m_record->mGameSetup.mode != 1 || m_state != kPeerStarted || ReplayingOnlineMatch())
         return;
     // The reads nest (the match's loading reads the presentation's script
     // files): only the outermost end lets the time-outs run again.

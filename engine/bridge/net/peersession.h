@@ -29,6 +29,8 @@ class ConnectionFactory;
 
 namespace MPPS {
 
+class InputRecorder;
+
 constexpr int kSessionUsers = 6;
 // The match events the session reports for the bus's period start (24) and
 // period end whistle (4).
@@ -112,6 +114,8 @@ public:
         std::function<void(std::uint32_t)> seed;
         // Clears the online module's status at the set-up and the end.
         std::function<void()> clearModule;
+        // The match input record the session plays from or records into.
+        InputRecorder* recorder = nullptr;
     };
 
     // What the session asks of the match while it runs; every null member
@@ -175,6 +179,12 @@ public:
     // not start (eState says why).
     bool BeginDazuriMatch();
     void FinishMatch();
+    // The input record's modes as the session sees them: a record played
+    // back, and whether the match it holds was an online one (the loaded
+    // record's game mode, which the recorder hands over as it starts).
+    void SetReplayedGameMode(std::int32_t mode) { m_replayedGameMode = mode; }
+    bool ReplayingRecord() const;
+    bool ReplayingOnlineMatch() const { return ReplayingRecord() && m_replayedGameMode == 1; }
     // The text of the report the record's word names; null for any other
     // index or when there is none.
     char const* GetMismatchReport(std::int32_t index) const;
@@ -263,6 +273,10 @@ private:
     // connection factory, whose removal closes the link).
     void LetGoOfConnection(int index);
     OrbaInput::InputDistributionInterface& Fetcher();
+    InputRecorder& Recorder() const;
+    // A played-back online match: the recorded users after the first take
+    // their packages from the record, not from a connection.
+    void AnnounceReplayedUsers();
     void Barrier(std::uint32_t value);
     bool StartCommon();
     bool ConnectAll(bool announce);
@@ -306,6 +320,7 @@ private:
     std::int32_t m_endReason = 0;
     bool m_skipDigest = false;
     bool m_peerLostSeen = false;
+    std::int32_t m_replayedGameMode = -1;
     std::uint32_t m_seed = 0;
     ChecksumMismatchReport m_mismatch;
     std::string m_mismatchText;

@@ -6,17 +6,20 @@
 
 #include "engine/bridge/net/connfactory.h"
 #include "engine/bridge/net/dazuri.h"
+#include "engine/bridge/net/inputrecord.h"
 #include "engine/bridge/net/net_testing.h"
 #include "engine/bridge/net/peersync.h"
 #include "engine/main/inputfetcher.h"
 #include "engine/main/matchhost.h"
 #include "engine/sim/match/eventbus.h"
+#include "platform/testing/tempname.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 
 #include <chrono>
+#include <filesystem>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -38,7 +41,7 @@ struct FakeFetcher final : OrbaInput::InputDistributionInterface {
         calls.push_back("add " + std::to_string(peer) + " " + std::to_string(user));
         return true;
     }
-    void OpenUserStore(std::int32_t) override {}
+    void OpenUserStore(std::int32_t user) override { calls.push_back("store " + std::to_string(user)); }
     void RemovePeer(std::int32_t peer, std::int32_t user, bool) override
     {
         calls.push_back("remove " + std::to_string(peer) + " " + std::to_string(user));
@@ -47,6 +50,7 @@ struct FakeFetcher final : OrbaInput::InputDistributionInterface {
     void Stop() override { calls.push_back("stop"); }
     bool CommitIfActive() override { return false; }
     void SetLocalInputMasked(bool) override {}
+    void PlayRecordedUsers() override { calls.push_back("recorded users"); }
 };
 
 void SetUser(Tarn::SUser& u, char const* name, int side, std::uint32_t address = nettest::kLoopback, int port = 0)
@@ -507,6 +511,106 @@ TEST(PeerSession, ASkippedDigestStillExchangesTheSeed)
     EXPECT_TRUE(okA);
     EXPECT_TRUE(okB);
     EXPECT_EQ(pair.b.seeded, std::vector<std::uint32_t> {111});
+}
+
+// An online match played back from its input record: a one-user offline
+// record names the file, the recorder's start puts the online match's
+// record in its place, and the session plays it alone: nothing drawn,
+// no barrier, no digest or seed exchanged, the recorded seed (kept in the
+// recorder), and the recorded users after the first fed from the record.
+TEST(PeerSession, AnOnlineMatchPlayedBackFromItsRecordPlaysAloneFromTheRecordedSeed)
+{
+    namespace fs = std::filesystem;
+    const fs::path folder = UniqueTempPath("ob2-session-replay");
+    fs::create_directories(folder);
+    MPPS::SetInputRecordPathCheck([&](const char* path, std::size_t) { return fs::path(path).parent_path() == folder; });
+    const std::string file = (folder / "online.ird").string();
+    MPPS::InputRecordHooks hooks;
+    hooks.sessionState = [] { return std::int32_t(MPPS::kPeerStarted); };
+    hooks.frameSyncValue = [] { return 5u; };
+    // The host's record of a two-player online match, seed 4242.
+    auto online = Record(1, {0, 1});
+    MPPS::InputRecorder host;
+    host.SetHooks(hooks);
+    host.SetMatchRecord(online.get());
+    Tarn::SetText(online->mGameSettings.inputRecordPath, file.c_str());
+    host.Start();
+    ASSERT_EQ(host.Mode(), MPPS::kRecordRecording);
+    host.MatchSeed(4242);
+    for (std::uint32_t f = 0; f < 3; ++f) {
+        for (int slot = 0; slot < MPPS::kRecordSlots; ++slot) {
+            std::uint8_t package[MPPS::kSlotPackageBytes] = {};
+            package[0] = std::uint8_t(slot + 1);
+            std::memcpy(package + MPPS::kSlotPackageBytes - 4, &f, 4);
+            host.CapturePackage(f, slot, package);
+        }
+        host.MarkFrame();
+    }
+    ASSERT_TRUE(host.SaveToFile(file.c_str()));
+
+    for (int played = 0; played < 2; ++played) {
+        Core core;
+        SoccerNet::ConnectionFactory factory {&core.Connections(), &core.Machines()};
+        FakeFetcher fetcher;
+        MPPS::InputRecorder player;
+        int barriers = 0, draws = 0;
+        std::vector<std::uint32_t> seeded;
+        DakMppsImpl::Parts parts;
+        parts.core = &core;
+        parts.factory = &factory;
+        parts.fetcher = &fetcher;
+        parts.barrier = [&](std::uint32_t) { ++barriers; };
+        parts.draw = [&] { return ++draws, 999u; };
+        parts.seed = [&](std::uint32_t s) { seeded.push_back(s); };
+        parts.clearModule = [] {};
+        parts.recorder = &player;
+        DakMppsImpl session(std::move(parts));
+        MPPS::InputRecordHooks h = hooks;
+        h.gameMode = [&](std::int32_t mode) { session.SetReplayedGameMode(mode); };
+        player.SetHooks(h);
+        // The second time round the file names no match to play back: the
+        // session of a live offline match draws its seed.
+        auto local = Record(0, {0});
+        Tarn::SetText(local->mGameSettings.inputRecordPath, played == 0 ? file.c_str() : "");
+        local->mGameSettings.bReplayInputs = 1;
+        ASSERT_EQ(session.BeginSession(local.get(), MPPS::kSessionOffline, 1), MPPS::kPeerConnected);
+        ASSERT_TRUE(session.StartMatch());
+        player.SetMatchRecord(local.get());
+        player.Start();
+        if (played == 1) {
+            EXPECT_FALSE(session.ReplayingRecord());
+            EXPECT_FALSE(session.ReplayingOnlineMatch());
+            EXPECT_TRUE(session.BeginDazuriMatch());
+            EXPECT_EQ(draws, 1);
+            EXPECT_EQ(seeded, std::vector<std::uint32_t> {999});
+            session.FinishMatch();
+            break;
+        }
+        ASSERT_EQ(player.Mode(), MPPS::kRecordPlaying);
+        EXPECT_EQ(local->mGameSetup.mode, 1) << "the online match's record in place of the client's";
+        EXPECT_EQ(local->mGameSetup.userCount, 2);
+        EXPECT_TRUE(session.ReplayingOnlineMatch());
+        ORBA::Dazuri::Module().matchActive = false;
+        EXPECT_TRUE(session.BeginDazuriMatch());
+        EXPECT_EQ(barriers, 0);
+        EXPECT_EQ(draws, 0) << "nothing drawn";
+        EXPECT_EQ(seeded, std::vector<std::uint32_t> {4242});
+        EXPECT_EQ(local->simEngineRandomSeed, 4242u);
+        EXPECT_EQ(player.Seed(), 4242u) << "the recorded seed is not overwritten";
+        EXPECT_FALSE(ORBA::Dazuri::Module().matchActive) << "no online play";
+        EXPECT_EQ(fetcher.calls, (std::vector<std::string> {"start", "open 0", "recorded users", "store 1"}));
+        // The played-back frames: user 1's package is the recorded one.
+        ASSERT_NE(player.SlotPackage(1), nullptr);
+        EXPECT_EQ(player.SlotPackage(1)[0], 2);
+        // Its load holds no time-outs (no peer is there to time out).
+        session.FileAccess(true);
+        EXPECT_FALSE(core.TimeoutsSuspended());
+        session.FileAccess(false);
+        session.FinishMatch();
+    }
+    MPPS::SetInputRecordPathCheck(nullptr);
+    std::error_code ec;
+    fs::remove_all(folder, ec);
 }
 
 } // namespace
