@@ -190,7 +190,7 @@ void OnPurchaseGained(CInPacket& in)
         const SItemFacts item = FindItem(code);
         if (item.known) {
             if (item.info.boxItem) {
-                g_ui->OpenDialog({"PBoxitemUse", {code}, {}});
+                g_ui->OpenDialog({"PBoxitemUse", {code, 2}, {}});
                 return;
             }
             g_ui->UpdatePanes();
