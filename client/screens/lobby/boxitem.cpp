@@ -16,6 +16,7 @@
 #include "client/ui/common/dialogrequests.h"
 #include "client/ui/common/inputscript.h"
 #include "client/ui/common/itemuse.h"
+#include "client/ui/common/panesearch.h"
 #include "client/ui/controls/btnctrl.h"
 #include "client/ui/controls/ctrldraw.h"
 #include "client/ui/controls/imgctrl.h"
@@ -28,7 +29,6 @@
 
 #include <algorithm>
 #include <set>
-#include <sstream>
 
 namespace {
 
@@ -706,19 +706,6 @@ PBoxitemOpen* OpenBoxItemOpen(std::uint32_t box, std::uint32_t key)
     return dialog.get();
 }
 
-namespace {
-
-template <class P>
-CPane* FindShownBoxPane(std::string const& argument)
-{
-    CPane* p = FindFromTop([](CPane* popup) -> CPane* { return dynamic_cast<P*>(popup); });
-    std::istringstream in(argument);
-    for (int i; p && in >> i;)
-        p = p->GetChildByIndex(i);
-    return p && p->IsVisible() ? p : nullptr;
-}
-
-} // namespace
 
 void RegisterBoxItemDialogs()
 {
@@ -727,6 +714,6 @@ void RegisterBoxItemDialogs()
             return;
         OpenBoxItemUse(static_cast<std::uint32_t>(r.values[0]), r.values.size() > 1 ? static_cast<int>(r.values[1]) : 0);
     });
-    RegisterInputScriptFinder("boxuse", &FindShownBoxPane<PBoxitemUse>);
-    RegisterInputScriptFinder("boxopen", &FindShownBoxPane<PBoxitemOpen>);
+    RegisterPaneFinder("boxuse", [](CPane* root) -> CPane* { return FindTopmost<PBoxitemUse>(root, true); });
+    RegisterPaneFinder("boxopen", [](CPane* root) -> CPane* { return FindTopmost<PBoxitemOpen>(root, true); });
 }
