@@ -9,7 +9,9 @@
 #include "client/core/app/timeutil.h"
 #include "client/core/app/translatedformat.h"
 #include "client/core/framework/zutil.h"
+#include "client/data/managers/bingopool.h"
 #include "client/data/managers/itempools.h"
+#include "client/data/managers/serverdata.h"
 #include "client/data/managers/session.h"
 #include "client/data/managers/shop.h"
 #include "client/net/clientsocket.h"
@@ -189,8 +191,10 @@ void OnPurchaseGained(CInPacket& in)
     if (result > 0) {
         const SItemFacts item = FindItem(code);
         if (item.known) {
-            if (item.info.boxItem) {
-                g_ui->OpenDialog({"PBoxitemUse", {code}, {}});
+            // A box is a code the login's box table lists (or a product the
+            // catalogue marks so); it opens the box dialog in its mode 2.
+            if (item.info.boxItem || IsBoxItem(CBoxItemMap::GetInstance()->m_boxes, code)) {
+                g_ui->OpenDialog({"PBoxitemUse", {code, 2}, {}});
                 return;
             }
             g_ui->UpdatePanes();

@@ -4,7 +4,9 @@
 
 #include "client/core/app/servertime.h"
 #include "client/core/framework/zutil.h"
+#include "client/data/managers/bingopool.h"
 #include "client/data/managers/itempools.h"
+#include "client/data/managers/serverdata.h"
 #include "client/data/managers/itemtest_catalogue.h"
 #include "client/data/managers/session.h"
 #include "client/data/managers/shop.h"
@@ -237,6 +239,9 @@ TEST_F(PurchaseMessages, PurchaseResultKindsTwoAndSeven)
 TEST_F(PurchaseMessages, GainedItemKindFive)
 {
     Add(11, 2000, u"황금 신발", 0).placeOfUse = u"선수 관리";
+    constexpr std::int32_t kTableBox = 10080300;
+    Add(14, kTableBox, u"초록 아이템상자", 0);
+    CBoxItemMap::GetInstance()->m_boxes.SetAt(kTableBox, ZRef<CBoxitem>(new CBoxitem));
     struct Case {
         const char* name;
         std::int32_t code, result;
@@ -245,6 +250,7 @@ TEST_F(PurchaseMessages, GainedItemKindFive)
         std::vector<std::string> dialogs;
     } cases[] = {
         {"box item opens its dialog", kBoxItem, 1, 1, {}, {"PBoxitemUse"}},
+        {"a box of the box table too", kTableBox, 1, 1, {}, {"PBoxitemUse"}},
         {"with a place of use", 2000, 1, 1,
          {u"<font color='red'>축하합니다.</font>\n<font color='blue'>황금 신발</font> 아이템을 획득했습니다.\n<font "
           u"color='blue'>선수 관리</font>에서 사용할 수 있습니다."},
@@ -262,7 +268,13 @@ TEST_F(PurchaseMessages, GainedItemKindFive)
         Receive(ob2test::MakePurchaseGained(static_cast<std::uint32_t>(c.code), c.result, c.show, kOp, u"실패"));
         EXPECT_EQ(ui.shown, c.shown);
         EXPECT_EQ(DialogNames(), c.dialogs);
+        if (!ui.dialogs.empty()) {
+            ASSERT_EQ(ui.dialogs[0].values.size(), 2u);
+            EXPECT_EQ(ui.dialogs[0].values[0], c.code);
+            EXPECT_EQ(ui.dialogs[0].values[1], 2) << "the dialog's mode after a purchase";
+        }
     }
+    delete CBoxItemMap::Published();
 }
 
 TEST_F(PurchaseMessages, BonusQuestionNeedsTheMatchingBonusItem)

@@ -127,7 +127,8 @@ namespace ob2test {
 
 // The purchase report of a count-based cash product not yet held brings
 // it into the pool (89/10, the entry written with Python's struct as
-// <IHHI16s8HI: code, slot, 0, code, 16 zero bytes, the expiry, the units);
+// <IHHI16s8HI: code, slot, 0, code, 16 zero bytes, the expiry, the units;
+// the slot is the one after the sample account's last, 6);
 // a product held already, or reported again, only gets its 85.
 TEST(CashMessages, TheReportOfANewCountedProductUpdatesThePool)
 {
@@ -142,7 +143,7 @@ TEST(CashMessages, TheReportOfANewCountedProductUpdatesThePool)
     const Bytes report = Hex("013f01000001000000140000000100000001007800");
     std::vector<OutMessage> out = AnswerCashMessage(In(86, report), s, what);
     ASSERT_EQ(out.size(), 2u) << what;
-    const std::string entry = "58050700050000005805070000000000000000000000000000000000ee070c0002001f0017003b003b0000000a000000";
+    const std::string entry = "58050700070000005805070000000000000000000000000000000000ee070c0002001f0017003b003b0000000a000000";
     const Bytes& p = out[1].payload;
     ASSERT_GE(p.size(), 2u + 16u + 1u);
     EXPECT_EQ(Bytes(p.begin(), p.begin() + 2), Hex("5900"));

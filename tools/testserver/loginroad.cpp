@@ -491,6 +491,7 @@ std::optional<Account> ParseAccount(const std::string& xml, std::string& error)
             pr.icon = Text(e, "icon");
             pr.unit = Text(e, "unit");
             pr.summary = Text(e, "summary");
+            pr.explain = Text(e, "explain");
             pr.quantity = static_cast<std::uint32_t>(Num(e, "quantity", ok));
             if (e.Attr("kind")) pr.accessoryKind = static_cast<std::uint32_t>(Num(e, "kind", ok));
             pr.place = Text(e, "place");
@@ -502,6 +503,12 @@ std::optional<Account> ParseAccount(const std::string& xml, std::string& error)
             if (const std::u16string u = Text(e, "use"); !u.empty())
                 pr.useClass = u[0];
             a.products.push_back(pr);
+        } else if (e.name == "box") {
+            // An item box and the keys that open it, in the table's order.
+            std::vector<std::uint32_t> keys;
+            std::istringstream ids(e.Attr("keys") ? *e.Attr("keys") : std::string());
+            for (std::uint32_t k = 0; ids >> k;) keys.push_back(k);
+            a.boxes.emplace_back(static_cast<std::uint32_t>(Num(e, "code", ok)), keys);
         } else if (e.name == "package") {
             AccountPackage pk;
             pk.id = static_cast<std::uint32_t>(Num(e, "id", ok));
@@ -718,6 +725,8 @@ ShopCatalogue AccountCatalogue(const Account& a)
         sp.texts[0] = p.name;
         sp.texts[1] = p.summary.empty() ? p.nameEn : p.summary;
         sp.texts[5] = p.icon;
+        if (!p.explain.empty())
+            sp.texts[4] = p.explain;
         sp.quantity = p.quantity;
         sp.currency = p.currency;
         sp.billing = p.billing;

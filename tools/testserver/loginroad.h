@@ -84,6 +84,7 @@ struct CatalogueProduct {
     char16_t useClass = 0;          // 'P': worn by players (tried on in the shop)
     std::u16string name, nameEn;
     std::u16string icon, summary;  // text slots 5 and 1 (none: the English name)
+    std::u16string explain;        // text slot 4 (an item box's explanation)
     char16_t currency = u'C';
     std::u16string billing, amount;  // the billing code; the amount text (slot 11)
     std::u16string quantityText;     // the quantity text of reward labels (slot 6)

@@ -56,6 +56,8 @@
 #include "tools/testserver/afcseasonroad.h"
 // The gift box.
 #include "tools/testserver/giftroad.h"
+// The item boxes.
+#include "tools/testserver/boxroad.h"
 // The training camp.
 #include "tools/testserver/trainingroad.h"
 // Co-op league screen.
@@ -374,6 +376,8 @@ int main(int argc, char** argv)
         // The gift box: its list, units, receive requests and expired
         // gifts, and the arrival (152) on cue.
         ro.secondRespond = ob2test::WithGiftRoad(std::move(ro.secondRespond), *account);
+        // The item boxes: 127 answered by 181 (OB2_BOX_OPEN=fail or five on cue).
+        ro.secondRespond = ob2test::WithBoxRoad(std::move(ro.secondRespond), *account, ob2test::BoxRoadCuesFromEnvironment());
         // The training camp: its start (285) and count reset (288); an
         // accepted start sends the trainees away in the shared squad.
         {

@@ -959,7 +959,7 @@ print(player, kind, count, steps)' "$body19" 2>&1) || fail "message 19 does not 
       '[CShopItemDlg] coupon ***: *** | 천 캐쉬 쿠폰 | MT | 1000 | 20270103000000' \
       '[CShopItemDlg] item 460120, mode 1' '[CShopItemDlg] coupon *** chosen' \
       '[CShopItemDlg] cash purchase of product 319: result 1' \
-      '[testserver] [cash] message 86: purchase report of product 319, order 1, answer 85; item 460120 x10 into slot 5 (89/10)' \
+      '[testserver] [cash] message 86: purchase report of product 319, order 1, answer 85; item 460120 x10 into slot 7 (89/10)' \
       '[PSkill] slots refilled: 460110 0 0 0' \
       '[cashagent] balance request: reply' '[cashagent] coupons request: reply' '[cashagent] purchase request: reply'; do
     grep -qF -- "$line" "$out" || fail "the cash purchase: no line $line"

@@ -45,6 +45,7 @@
 #include "client/screens/lobby/profilesetting.h"
 #include "client/screens/lobby/friendrequest.h"
 #include "client/screens/lobby/bigspeaker.h"
+#include "client/screens/lobby/boxitem.h"
 #include "client/screens/lobby/randomlp.h"
 #include "client/screens/lobby/rentplayer.h"
 #include "client/screens/lobby/decksystem.h"
@@ -288,4 +289,6 @@ void RegisterLobbyScreens()
     RegisterRandomLPDialog();
     // The player rental dialog (96).
     RegisterRentPlayerDialog();
+    // The item boxes opened with keys (the inventory's and 85/5's PBoxitemUse).
+    RegisterBoxItemDialogs();
 }

@@ -1,6 +1,8 @@
 // The probability capsule screen: the machines, the draw and its timeline.
 #include "client/screens/shop/capsule.h"
 
+#include "client/ui/common/cardfaceicon.h"
+
 #include "client/core/app/localizedtext.h"
 #include "client/core/app/log.h"
 #include "client/core/app/nation.h"
@@ -12,6 +14,8 @@
 #include "client/data/managers/leaguecontext.h"
 #include "client/data/managers/leaguesource.h"
 #include "client/net/packet.h"
+#include "client/data/static/permanentdata.h"
+#include "client/ui/common/cardfaceicon.h"
 #include "client/ui/common/itemuse.h"
 #include "client/ui/common/screens.h"
 #include "client/ui/common/screenswitch.h"
@@ -347,7 +351,7 @@ CProbabilityCapsuleView::CProbabilityCapsuleView()
     for (int c = 0; c < kCapsuleMachines; ++c) {
         RegisterChildCreator(&NewPane<CCapsuleMachineBody>, SStaticID {kCapsuleFirstBody + c});
         for (int i = 0; i < 3; ++i)
-            RegisterChildCreator(&NewPane<CProbabilityCapsuleRewardinvenBestShort>, SStaticID {kCapsuleFirstTopPrize + 3 * c + i});
+            RegisterChildCreator(&NewPane<CPlayerCardFaceIconPane>, SStaticID {kCapsuleFirstTopPrize + 3 * c + i});
     }
 }
 
@@ -441,14 +445,32 @@ void CProbabilityCapsuleView::RefreshTopPrizes()
     const int machines = std::min(man->MachineCount(), kCapsuleMachines);
     for (int c = 0; c < machines; ++c)
         for (int index = 1; index <= 3; ++index) {
-            auto* icon = dynamic_cast<CCapsulePrizeCell*>(GetChildByIndex(kCapsuleFirstTopPrize + 3 * c + index - 1));
+            auto* icon = dynamic_cast<CPlayerCardFaceIconPane*>(GetChildByIndex(kCapsuleFirstTopPrize + 3 * c + index - 1));
+            const auto machine = static_cast<std::uint8_t>(c), slot = static_cast<std::uint8_t>(index);
             std::int32_t kind = -1;
             std::uint32_t value = 0;
-            man->FindReward(static_cast<std::uint8_t>(c), static_cast<std::uint8_t>(index), kind, value);
+            man->FindReward(machine, slot, kind, value);
             if (!icon || kind < 0)
                 continue;
-            icon->ShowPrize(c, index);
-            icon->Zoom(kCapsuleTopPrizeScale, 0, 0);
+            const std::uint32_t lp = man->GetBonusLP(machine, slot);
+            const int grade = man->GetExtraValue(machine, slot);
+            // The LP mark shows for an LP prize and for LP given with a card or an item.
+            const bool withLp = kind == 0 || lp != 0;
+            if (kind == OBCapsule::kRewardCard) {
+                const auto player = static_cast<std::int32_t>(value);
+                icon->SetContent(COBPermanentData::GetInstance()->FindTeamOfPlayer(player, 1), value, grade, 0, withLp);
+            } else if (kind == OBCapsule::kRewardShopItem) {
+                icon->SetContent(0, 0, grade, static_cast<std::int32_t>(value), withLp);
+            } else {
+                // The LP is the prize itself: one LP picture, the mark's (the
+                // picture pane, scaled, would cut the coin it places off-centre).
+                icon->SetContent(0, 0, 0, 0, true);
+                if (CPane* picture = icon->GetChildByIndex(kFaceIconPicture))
+                    picture->Show(0, 0);
+            }
+            // The pane zooms from its own size each time, so a refresh does not shrink it again.
+            if (icon->ZoomFactor() != kCapsuleTopPrizeScale)
+                icon->SetZoom(kCapsuleTopPrizeScale, 0, 0);
         }
 }
 

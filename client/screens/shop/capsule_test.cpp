@@ -4,6 +4,7 @@
 // busy state's ends, the centre's prize order and the prize cells.
 #include "client/screens/shop/capsule.h"
 #include "client/screens/shop/rewardlistitem.h"
+#include "client/ui/common/cardfaceicon.h"
 
 #include "client/core/app/sentrecorder_test_support.h"
 #include "client/core/framework/zexception.h"
@@ -328,9 +329,25 @@ TEST_F(capsule_Screen, MachinesFillTheTopPrizesAndHoverShowsTheRows)
     CProbabilityCapsulePane* s = Open();
     Deliver(kCapsuleMachinesMessage, Hex(Machines()));
     EXPECT_EQ(CCapsuleMachineMan::GetInstance()->MachineCount(), 4);
-    CPane* top = s->View()->GetChildByIndex(kCapsuleFirstTopPrize + 3 * 2 + 2);
-    ASSERT_NE(top, nullptr);
-    EXPECT_EQ(dynamic_cast<CTxtCtrl*>(top->GetChildByIndex(7))->GetText(), u"명예 머플러 x 1개\n+1,000LP");
+    // The top prizes are face icons at 0.8: the item's picture with its
+    // grade and the LP given with it, the player's face, the LP picture.
+    auto top = [&](int colour, int index) {
+        return dynamic_cast<CPlayerCardFaceIconPane*>(s->View()->GetChildByIndex(kCapsuleFirstTopPrize + 3 * colour + index - 1));
+    };
+    ASSERT_NE(top(2, 3), nullptr);
+    EXPECT_EQ(top(2, 3)->ZoomFactor(), 0.8f);
+    EXPECT_EQ(top(2, 3)->GetChildByIndex(kFaceIconPicture)->GetLastImagePath(), u"item\\muffler.tga");
+    EXPECT_EQ(dynamic_cast<CTxtCtrl*>(top(2, 3)->GetChildByIndex(kFaceIconPlus))->GetText(), u"+2");
+    EXPECT_TRUE(top(2, 3)->GetChildByIndex(kFaceIconLP)->IsVisible());
+    EXPECT_TRUE(top(0, 2)->GetChildByIndex(kFaceIconFace)->IsVisible());
+    EXPECT_FALSE(top(0, 2)->GetChildByIndex(kFaceIconPicture)->IsVisible());
+    EXPECT_FALSE(top(0, 2)->GetChildByIndex(kFaceIconLP)->IsVisible());
+    EXPECT_EQ(top(1, 1)->GetChildByIndex(kFaceIconPicture)->GetLastImagePath(), u"shop\\_lp.tga");
+    EXPECT_FALSE(top(1, 1)->GetChildByIndex(kFaceIconPicture)->IsVisible());
+    EXPECT_TRUE(top(1, 1)->GetChildByIndex(kFaceIconLP)->IsVisible());
+    // A second table keeps the scale.
+    Deliver(kCapsuleMachinesMessage, Hex(Machines()));
+    EXPECT_EQ(top(2, 3)->ZoomFactor(), 0.8f);
     ZRef<CPaneID> body = CPaneID::Make({kCapsuleFirstBody + 1});
     s->View()->OnChildMouseEnter(body.get(), 0);
     PProbabilityCapsuleCenter* c = s->Center();

@@ -274,10 +274,10 @@ int AppendItemUseInput(CSendPacket& packet, std::uint32_t itemCode)
         }
         if (s.nickname && name == s.nickname())
             return refuse(u"현재 사용 중인 감독 이름과 같습니다.\n새로운 감독 이름을 입력해 주세요.");
-        if (s.findBannedWord) {
-            if (std::u16string word = s.findBannedWord(name); !word.empty())
-                return refuse(Format1(u"[%s]은/는 사용할 수 없는 단어입니다.", word));
-        }
+        // The box names the whole name as typed: the user's text, escaped
+        // before it goes into the box's markup.
+        if (s.findBannedWord && !s.findBannedWord(name).empty())
+            return refuse(Format1(u"[%s]은/는 사용할 수 없는 단어입니다.", EscapeMarkupText(name)));
         packet.WriteString(name.c_str(), name.size());
         return 1;
     }

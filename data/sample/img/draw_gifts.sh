@@ -21,3 +21,19 @@ done
 box sample/gift_msg_frame.bmp 380 250 '#182a44' '#5a7aaa'
 box sample/gift_info_frame.bmp 380 280 '#182a44' '#5a7aaa'
 box sample/gift_alarm_frame.bmp 400 380 '#182a44' '#5a7aaa'
+# The item boxes: the four box pictures, the opening's still picture and
+# its 26 frames (the lid lifting), the sample box's and keys' icons and
+# the small icons of the two sample rewards.
+for p in beginner:'#8a6a3a' blue:'#3060c0' green:'#30a050' red:'#c03030'; do
+  IFS=: read -r name colour <<<"$p"
+  box "item/itembox/itembox_${name}.tga.bmp" 96 96 "$colour" '#ffffff' 'BOX' 20
+done
+box item/itembox/itembox_open0.tga.bmp 80 80 '#30a050' '#ffffff' 'BOX' 16
+for i in $(seq 0 25); do
+  box "item/itembox/itembox_open$i.tga.bmp" 80 80 '#30a050' '#ffffff' "$((i * 4))%" 14
+done
+box item/10080300.tga.bmp 60 60 '#30a050' '#ffffff' 'BOX' 14
+box item/81010.tga.bmp 60 60 '#2a8a40' '#ffe060' 'KEY' 14
+box item/81010_s.tga.bmp 26 26 '#2a8a40' '#ffe060' 'K' 12
+box item/81020.tga.bmp 60 60 '#a08020' '#ffe060' 'KEY' 14
+box item/81020_s.tga.bmp 26 26 '#a08020' '#ffe060' 'K' 12
