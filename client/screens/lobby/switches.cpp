@@ -67,6 +67,7 @@
 #include "client/screens/lobby/specialeventscreens.h"
 #include "client/screens/lobby/supertournamentroom.h"
 #include "client/screens/lobby/quickmatch.h"
+#include "client/screens/lobby/teamrecommend.h"
 
 #include <vector>
 
@@ -288,4 +289,6 @@ void RegisterLobbyScreens()
     RegisterRandomLPDialog();
     // The player rental dialog (96).
     RegisterRentPlayerDialog();
+    // The popular clubs of the card conversion item.
+    RegisterTeamRecommendScreens();
 }
