@@ -2823,6 +2823,12 @@ TEST(results_LeagueVictory, SeasonRecordAndTitles)
              s.currentTitleKey = 20005;
          },
          {{8, u""}, {9, u""}, {10, u""}, {11, u""}, {12, u"1개 / 총 32개 리그"}}},
+        {"only the keys 20001 to 20032 count as titles",
+         [](SLeagueVictorySeason& s) {
+             s.titleRecords = {{20000, 4}, {20001, 1}, {20032, 1}, {20033, 5}};
+             s.currentTitleKey = 20032;
+         },
+         {{12, u"2개 / 총 32개 리그"}, {13, u"K리그 통산 우승 횟수\t<font color=white>2회</font>"}}},
     };
     for (Case const& c : cases) {
         SCOPED_TRACE(c.name);
@@ -2853,6 +2859,9 @@ TEST_F(results_Screen, LeagueVictoryOpensOnceFadesInAndClosesByItsButton)
     ASSERT_NE(title, nullptr);
     EXPECT_EQ(title->GetText(), u"K리그 우승");
 
+    // 'desh' after 2 s; each fade and the 'ihed' and 'dest' steps 1 s.
+    EXPECT_EQ(kLeagueVictoryShowDelayMs, 2000);
+    EXPECT_EQ(kLeagueVictoryFadeMs, 1000);
     popup->OnTimer(kLeagueVictoryShowTimer, 0);
     clock.Advance(1500);
     EXPECT_EQ(alpha(desc), 0) << "faded in after 'desh'";
