@@ -3081,6 +3081,9 @@ TEST_F(results_ScorePage, HomeAndAwayLegs)
     EXPECT_EQ(Text(leg1, 4), u"2");
     EXPECT_EQ(Text(leg1, 9), u"1");
     EXPECT_FALSE(leg1->GetChildByIndex(5)->IsVisible()) << "no shoot-out hides both texts";
+    EXPECT_FALSE(leg1->GetChildByIndex(10)->IsVisible());
+    EXPECT_EQ(leg1->GetChildByIndex(6)->GetLastImagePath(), u"result\\home.tga") << "the leg's first user";
+    EXPECT_EQ(leg1->GetChildByIndex(11)->GetLastImagePath(), u"result\\away.tga");
 
     // Both legs: the second reversed (8 at home), 1:1 after 1:1... 2:1 then
     // 2:1 for user 8: level on goals, the second leg's shoot-out decides.
@@ -3095,6 +3098,8 @@ TEST_F(results_ScorePage, HomeAndAwayLegs)
     EXPECT_EQ(Text(leg2, 0), u"제 2경기");
     EXPECT_EQ(Text(leg2, 2), u"서울") << "the first leg's first user takes the second leg's first column";
     EXPECT_TRUE(leg2->GetChildByIndex(5)->IsVisible());
+    EXPECT_EQ(leg2->GetChildByIndex(6)->GetLastImagePath(), u"result\\away.tga") << "user 7 is away in leg 2";
+    EXPECT_EQ(leg2->GetChildByIndex(11)->GetLastImagePath(), u"result\\home.tga");
     EXPECT_EQ(TwoLegWinner(r), 8u);
     EXPECT_TRUE(page->GetChildByIndex(kHomeAwayWinner)->IsVisible());
     EXPECT_EQ(Text(page, kHomeAwayWinner), u"최종승자   원정유저");
