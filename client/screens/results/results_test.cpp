@@ -3015,6 +3015,29 @@ TEST_F(results_ScorePage, MatchRecordAndMessage84)
     screen->Close();
 }
 
+// World-cup style: the names move 10 px and the flags 5 px apart at every
+// show, and the flags are the big ones (size 2).
+TEST_F(results_ScorePage, WorldCupStyleMovesTheNamesAndFlagsApart)
+{
+    rh.online = rh.worldCupOnline = true;
+    rh.ownTeam = 20;
+    Open(false);
+    CResultEvaluationScore* score = Score();
+    ASSERT_NE(score, nullptr);
+    auto left = [&](int child) { return score->GetChildByIndex(child)->GetRect().left; };
+    const int name1 = left(kScoreMyName), name2 = left(kScoreTheirName);
+    const int crest1 = left(kScoreMyCrest), crest2 = left(kScoreTheirCrest);
+    Deliver84(20, 21, 1, 0, 0, 0, 0);
+    EXPECT_EQ(left(kScoreMyName), name1 - 10);
+    EXPECT_EQ(left(kScoreTheirName), name2 + 10);
+    EXPECT_EQ(left(kScoreMyCrest), crest1 - 5);
+    EXPECT_EQ(left(kScoreTheirCrest), crest2 + 5);
+    EXPECT_EQ(score->GetChildByIndex(kScoreMyCrest)->GetLastImagePath(), rh.TeamFlagPath(20, 2));
+    Deliver84(20, 21, 2, 0, 0, 0, 0);
+    EXPECT_EQ(left(kScoreMyName), name1 - 20) << "again at every show";
+    screen->Close();
+}
+
 // The settlement (137) redraws the score line and runs the lobby's
 // play-time warning, which the main pane's own rule lets through or not;
 // it is left for the other panes.
