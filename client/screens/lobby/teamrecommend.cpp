@@ -258,27 +258,22 @@ int PTeamRecommend::OnChildBtnClicked(CPaneID* id, std::intptr_t param)
     return 1;
 }
 
-bool RunTeamPopular()
+namespace {
+template <class T>
+bool RunModally(char const* name)
 {
-    ZRef<PTeamPopular> popup = new PTeamPopular();
+    ZRef<T> popup = new T();
     if (!popup->Create()) {
-        LogError("[PTeamPopular] the layout did not load");
+        LogError("[%s] the layout did not load", name);
         return false;
     }
     popup->DoModal();
     return true;
 }
+} // namespace
 
-bool RunTeamRecommend()
-{
-    ZRef<PTeamRecommend> popup = new PTeamRecommend();
-    if (!popup->Create()) {
-        LogError("[PTeamRecommend] the layout did not load");
-        return false;
-    }
-    popup->DoModal();
-    return true;
-}
+bool RunTeamPopular() { return RunModally<PTeamPopular>("PTeamPopular"); }
+bool RunTeamRecommend() { return RunModally<PTeamRecommend>("PTeamRecommend"); }
 
 void RegisterTeamRecommendScreens()
 {
