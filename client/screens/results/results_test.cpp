@@ -3367,12 +3367,25 @@ TEST_F(results_TeamRecordPage, ZonesAndStatisticsFrom328)
     r.teams[0].stats[kStatShots] = 4;
     r.teams[0].stats[kStatShotsOnTarget] = 3;
     r.teams[0].stats[kStatGauges] = 1;
+    r.teams[0].stats[23] = 3; // midfield
+    r.teams[1].stats[23] = 1;
+    r.teams[1].stats[18] = 5; // defence
     Send(r);
     auto* attack = field->GetChild<CResultTeamRecordFieldArea>(4);
     ASSERT_NE(attack, nullptr);
     EXPECT_EQ(Text(attack, 0), u"공격지역");
     EXPECT_EQ(Text(attack, 3), u"33%");
     EXPECT_EQ(Text(attack, 4), u"67%");
+    auto* midfield = field->GetChild<CResultTeamRecordFieldArea>(5);
+    auto* defence = field->GetChild<CResultTeamRecordFieldArea>(6);
+    ASSERT_TRUE(midfield && defence);
+    EXPECT_EQ(Text(midfield, 0), u"중앙지역");
+    EXPECT_EQ(Text(midfield, 3) + Text(midfield, 4), u"75%25%");
+    EXPECT_EQ(Text(defence, 0), u"수비지역");
+    EXPECT_EQ(Text(defence, 3) + Text(defence, 4), u"0%100%");
+    auto* bar = attack->GetChild<CPrgCtrl>(2);
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(bar->GetPos(), 67) << "the second team's bar moves to its share";
     auto* list = stat->GetChild<CResultTeamRecordStatList>(5);
     ASSERT_NE(list, nullptr);
     EXPECT_EQ(list->ItemCount(), 10);
