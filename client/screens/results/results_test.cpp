@@ -47,6 +47,7 @@
 #include "client/ui/controls/txtctrl.h"
 #include "engine/interface/parmatch.h"
 #include "platform/ftface/ftface.h"
+#include "platform/base/utf.h"
 #include "tools/testserver/matchroad.h"
 #include "tools/testserver/resultroad.h"
 #include "client/screens/tournaments/specialevent.h"
@@ -3185,6 +3186,29 @@ TEST(results_TeamRecord, ZoneSharesCrestsRowsAndGauges)
     EXPECT_EQ(rows[6].name, u"파울");
     EXPECT_EQ(rows[6].first, u"<font color=darkgray>3</font>");
     EXPECT_EQ(rows[6].second, u"<font color=blue>3</font>");
+}
+
+// Each row's name and the block value it shows: distinct values 100 + i
+// in every slot i of the first block.
+TEST(results_TeamRecord, EveryStatisticRowsNameAndValue)
+{
+    SMatchResultRecord r;
+    for (int i = 0; i < 25; ++i)
+        r.teams[0].stats[i] = 100 + i;
+    const std::vector<SResultTeamRecordStatInfo> rows = TeamStatRows(r);
+    ASSERT_EQ(rows.size(), 10u);
+    struct Row {
+        char16_t const* name;
+        int value;
+    } const expected[] = {{u"득점", 104},   {u"슛 시도", 102}, {u"유효 슛", 103},  {u"패널티킥", 0},  {u"코너킥", 100},
+                          {u"세이브", 113}, {u"파울", 107},    {u"옐로카드", 108}, {u"레드카드", 109}, {u"오프사이드", 101}};
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        EXPECT_EQ(rows[i].name, expected[i].name) << i;
+        const std::u16string colour = i < 6 ? u"red" : u"blue";
+        const std::u16string value = std::u16string(u"<font color=") + (expected[i].value ? colour : u"red") + u">" +
+                                     platform::Utf8ToUtf16(std::to_string(expected[i].value)) + u"</font>";
+        EXPECT_EQ(rows[i].first, value) << i;
+    }
 }
 
 class results_TeamRecordPage : public results_ScorePage {
