@@ -13,9 +13,13 @@
 #include "client/screens/lobby/mainpane.h"
 #include "client/ui/controls/prgctrl.h"
 #include "client/ui/controls/txtctrl.h"
+#include "client/ui/common/dialog_test_support.h"
+#include "client/ui/panes/pane_test_support.h"
 #include "platform/base/clocks.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <filesystem>
 
 namespace {
 
@@ -333,6 +337,72 @@ TEST_F(pcroompane_Pane, DetailDialogIntervalsHeadingAndRows)
     EXPECT_EQ(pane->OnChildBtnClicked(detail.get(), 0), 1);
     EXPECT_TRUE(ran);
     EXPECT_EQ(pm->GetRoot()->GetNthDescendant<PTSInfoDetail>(0, true), nullptr) << "closed";
+}
+
+constexpr char kPcRoomShotsVariable[] = "OB2_PCROOM_SHOTS";
+
+// With OB2_PCROOM_SHOTS naming a folder (under an X server) the pane with
+// an announcement, the detail dialog and the recommended clubs are drawn
+// with the sample pictures and grabbed there.
+class pcroompane_Shots : public TGrabSuite<kPcRoomShotsVariable> {
+protected:
+    void SetUp() override
+    {
+        if (!std::getenv(kPcRoomShotsVariable))
+            GTEST_SKIP() << "OB2_PCROOM_SHOTS not set";
+        std::map<std::string, std::string> files = SampleLayoutFiles(true);
+        for (char const* folder : {"sample", "lobby", "common"})
+            AddSamplePictures(files, folder);
+        region = std::make_unique<TextTestRegion>("korea", files);
+        pm = CPaneMan::GetInstance();
+        main = new CMainPane();
+        ASSERT_TRUE(pm->CreateRoot(main));
+        SetLobbyHost(&host);
+        host.pcRoom = true;
+        host.features[32] = 1;
+        table = MakeTable({Row(10, {{302, 1}}, 0), Row(30, {}, 20), Row(60, {{302, 2}, {303, 1}}, 30)});
+        CMyInfo::GetInstance()->PlayTime().table = &table;
+        PTSInfo::SetLocalClockForTesting([] { return MakeSystemTime(2026, 12, 20, 15, 0, 0, 0); });
+        for (auto [code, name] : {std::pair {302, u"에너지 드링크"}, {303, u"구급상자"}}) {
+            OBItemInfo item;
+            item.key = code;
+            item.name = ZXStringW(name);
+            item.iconName = ZXStringW(u"use_10020100");
+            CShop::GetInstance()->AddItemInfo(item);
+        }
+        ASSERT_NE(main->Init(), nullptr);
+        main->UpdateAll();
+    }
+    void TearDown() override
+    {
+        PTSInfo::SetLocalClockForTesting({});
+        SetLobbyHost(nullptr);
+        main = nullptr;
+        DeletePaneSingletons();
+        region.reset();
+        delete CMyInfo::Published();
+    }
+    std::unique_ptr<TextTestRegion> region;
+    CPaneMan* pm = nullptr;
+    ZRef<CMainPane> main;
+    CTestLobbyHost host;
+    OBTSReward table;
+};
+
+TEST_F(pcroompane_Shots, PaneAndDetail)
+{
+    CSendPacket p(kTSInfoMessage);
+    for (std::uint32_t v : {10u, 10u, 0u})
+        p.WriteU32(v);
+    CInPacket in(p);
+    in.ReadU16();
+    pm->DispatchPacket(kTSInfoMessage, in, nullptr);
+    GrabRoot("pcroom_pane.png");
+    ZRef<PTSInfoDetail> detail = new PTSInfoDetail();
+    ASSERT_TRUE(detail->Create());
+    detail->OnUpdate();
+    GrabRoot("pcroom_detail.png");
+    detail->Close();
 }
 
 } // namespace
