@@ -2433,6 +2433,17 @@ TEST_F(results_RewardBoxes, OneBoxOpensAndTheOthersAreUncovered)
     EXPECT_TRUE(Shown(0, kRowName));
     EXPECT_FALSE(Shown(0, kRowOpen));
     EXPECT_EQ(RowText(1, kRowStats), u"0") << "a player missing from the static data";
+    // The uncovered box is dimmed over 2 s: the frame, the name and the
+    // stats to -144, the crest to -56, the face to 64; the own box not.
+    clock.Advance(2000);
+    auto offset = [&](int row, int child) {
+        return boxes->Row(row)->GetChildByIndex(child)->GetLayer()->GetAlphaVec()->GetLocalX();
+    };
+    for (auto [child, expected] : {std::pair {kRowFrame, -144}, std::pair {kRowCrest, -56}, std::pair {kRowFace, 64},
+                                   std::pair {kRowName, -144}, std::pair {kRowStats, -144}}) {
+        EXPECT_EQ(offset(0, child), expected) << "child " << child;
+        EXPECT_EQ(offset(1, child), 0) << "own box, child " << child;
+    }
 
     // The cached screen's next match: closed boxes again; none in co-op.
     screen->InitialUpdateAll();
