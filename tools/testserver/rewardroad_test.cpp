@@ -16,5 +16,36 @@ TEST(RewardRoad, PlayTimeGrantAsPythonsStructWritesIt)
     EXPECT_EQ(MakePlayTimeGrant(0, 75, 59).payload, none);
 }
 
+// The pushes in cue order after the second lobby entry, against the
+// bodies Python's struct writes:
+//   struct.pack('<HII', 108, 0, 100000).hex() == '6c0000000000a0860100'
+//   struct.pack('<HIIIB', 100, 2, 0, 1200, 0).hex() == '64000200000000000000b004000000'
+TEST(RewardRoad, TheCuesPushTheLotteryTheBonusAndTheGrant)
+{
+    Responder road = WithRewardRoad(nullptr);
+    auto log = [](const std::string&) {};
+    auto send = [&](std::uint16_t id) {
+        InMessage m;
+        m.id = id;
+        m.connection = 1;
+        return road(m, log);
+    };
+    send(296);
+    EXPECT_TRUE(send(14).empty()) << "no cue before the second entry";
+    send(296);
+    send(14);
+    send(14);
+    const std::vector<Answer> lottery = send(14);
+    ASSERT_EQ(lottery.size(), 1u);
+    EXPECT_EQ(lottery[0].message.payload, (Bytes {0x6c, 0, 0, 0, 0, 0, 0xa0, 0x86, 0x01, 0}));
+    const std::vector<Answer> bonus = send(14);
+    ASSERT_EQ(bonus.size(), 1u);
+    EXPECT_EQ(bonus[0].message.payload, (Bytes {0x64, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0xb0, 0x04, 0, 0, 0}));
+    const std::vector<Answer> grant = send(14);
+    ASSERT_EQ(grant.size(), 1u);
+    EXPECT_EQ(grant[0].message.payload, MakePlayTimeGrant(10, 10, 0).payload);
+    EXPECT_TRUE(send(14).empty()) << "nothing after the fifth cue";
+}
+
 }  // namespace
 }  // namespace ob2test
