@@ -1023,6 +1023,8 @@ print(player, kind, count, steps)' "$body19" 2>&1) || fail "message 19 does not 
   # server hears of it (44).
   grep -q '\[CMagicUniformBonusDialog\] result: 1,200 LP' "$out" || fail "the bonus roulette did not end on the bonus"
   grep -q '\[testserver\] \[reward\] message 44: bonus shown' "$out" || fail "the bonus result was not reported (44)"
+  grep -q '\[PTSInfo\] 333: granted 10, 10 min 0 s, 1 received today, 1 queued' "$out" ||
+    fail "the PC-room grant (333) was not counted by the PC-room pane"
   grep -q '\[CMagicUniformBonusDialog\] closed' "$out" || fail "the bonus roulette's button did not close it"
   # World Cup lobby: 164 and 165 answered, the pushed popups closed, the
   # broadcast views walked, the rewards dialog opened and closed, and the

@@ -17,6 +17,13 @@ struct CueState {
 };
 }  // namespace
 
+OutMessage MakePlayTimeGrant(std::uint32_t granted, std::uint32_t minutes, std::uint32_t seconds)
+{
+    Writer w;
+    w.U32(granted).U32(minutes).U32(seconds);
+    return OutMessage::Make(333, w.bytes());
+}
+
 Responder WithRewardRoad(Responder inner)
 {
     auto state = std::make_shared<CueState>();
@@ -51,6 +58,10 @@ Responder WithRewardRoad(Responder inner)
                 log("[reward] uniform bonus: 1200 LP (100)");
                 break;
             }
+            case 5:
+                out.push_back({MakePlayTimeGrant(kPlayTimeGranted, kPlayTimeGranted, 0)});
+                log("[reward] PC-room play time reached 10 minutes: interval 10 granted (333)");
+                break;
             default:
                 break;
             }

@@ -43,6 +43,20 @@ const OBDailyStamp& CMyInfo::GetDailyStamp()
     return GetDailyStamp(app && app->IsPCRoom(), now);
 }
 
+OBTSInfo& CMyInfo::GetTSInfo(bool pcRoom, const SYSTEMTIME& localNow)
+{
+    m_tsInfo.Tick(pcRoom, localNow);
+    return m_tsInfo;
+}
+
+OBTSInfo& CMyInfo::GetTSInfo()
+{
+    const CClientApp* app = GetClientApp();
+    SYSTEMTIME now {};
+    GetLocalTime(&now);
+    return GetTSInfo(app && app->IsPCRoom(), now);
+}
+
 bool CMyInfo::HoldsItemOfCodeText(std::u16string_view code, const CUserItemPool* pool)
 {
     if (code.empty() || code.size() > 10)

@@ -43,6 +43,7 @@ void OBTSInfo::Reset(const SYSTEMTIME& now)
     minutesSinceReset = 0;
     benefitMinutesSinceReset = 0;
     carriedSeconds = 0;
+    carriedMilliseconds = 0;
 }
 
 void OBTSInfo::SetBenefitMinutes(int minutes, int carried)
@@ -83,7 +84,10 @@ int OBTSInfo::Tick(bool benefit, const SYSTEMTIME& now)
         SetBenefitMinutes(0, carriedSeconds);
         return kRestarted;
     }
-    const double span = SystemTimeDiffSeconds(now, lastStamp) + carriedSeconds;
+    // The part of a second left over is carried too: ticks less than a
+    // second apart (the PC-room panes refresh twice a second) would
+    // otherwise each drop it and the count would never move.
+    const double span = SystemTimeDiffSeconds(now, lastStamp) + carriedSeconds + carriedMilliseconds / 1000.0;
     const std::int64_t elapsed = static_cast<std::int64_t>(std::floor(span));
     const std::int64_t minutes = elapsed / 60;
     // A long gap (sleep, a clock moved ahead) or a clock moved back restarts
@@ -92,6 +96,7 @@ int OBTSInfo::Tick(bool benefit, const SYSTEMTIME& now)
         LogInfo("[OBTSInfo abNormal] SpanSec[%d]", static_cast<int>(std::clamp<std::int64_t>(elapsed, INT32_MIN, INT32_MAX)));
         minutesSinceReset = minutesToday = benefitMinutesSinceReset = benefitMinutesToday = 0;
         carriedSeconds = 0;
+        carriedMilliseconds = 0;
         rewardValue = 0;
         lastStamp = now;
         SetBenefitMinutes(0, 0);
@@ -105,6 +110,7 @@ int OBTSInfo::Tick(bool benefit, const SYSTEMTIME& now)
     }
     lastStamp = now;
     carriedSeconds = static_cast<std::int32_t>(elapsed % 60);
+    carriedMilliseconds = std::clamp(static_cast<std::int32_t>(std::lround((span - std::floor(span)) * 1000.0)), 0, 999);
     if (!benefit)
         return kNothing;
 

@@ -37,6 +37,7 @@ public:
     std::int32_t benefitMinutesToday = 0;
     SYSTEMTIME lastStamp {};
     std::int32_t carriedSeconds = 0; // 0..59
+    std::int32_t carriedMilliseconds = 0; // 0..999, beyond the carried seconds
     std::int32_t rewardValue = 0;
     int lastReached = -1; // row index of the table, -1 none
     int nextReward = -1;

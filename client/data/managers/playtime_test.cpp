@@ -124,6 +124,29 @@ TEST(PlayTime, TicksCountMinutesAndReachRewards)
     }
 }
 
+// Two refreshes a second: each tick is 500 ms after the last, and the
+// half seconds must add up rather than be dropped at every tick.
+TEST(PlayTime, HalfSecondTicksAddUpToMinutes)
+{
+    const OBTSReward t = Table();
+    OBTSInfo info;
+    info.table = &t;
+    SYSTEMTIME now = At(2025, 5, 5, 10, 0, 0);
+    info.Tick(true, now);
+    for (int tick = 1; tick <= 150; ++tick) {
+        now.wMilliseconds = static_cast<WORD>((tick % 2) * 500);
+        if (tick % 2 == 0)
+            ++now.wSecond;
+        if (now.wSecond == 60) {
+            now.wSecond = 0;
+            ++now.wMinute;
+        }
+        info.Tick(true, now);
+    }
+    EXPECT_EQ(info.benefitMinutesToday, 1) << "75 seconds of half-second ticks";
+    EXPECT_EQ(info.carriedSeconds, 15);
+}
+
 TEST(PlayTime, AnHourOrAClockMovedBackRestarts)
 {
     const OBTSReward t = Table();

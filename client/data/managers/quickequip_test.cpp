@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -251,4 +252,31 @@ TEST(quickequip_Unequip, WithoutAHostNothingIsSent)
     EXPECT_EQ(q.UnequipSquad(out), 0);
     EXPECT_EQ(q.EquipPlayerSet(1, 2, out), 0);
     EXPECT_EQ(out.GetLength(), 0u);
+}
+
+// Each line's button puts on its kinds only: one free item of every kind
+// 1 to 14 is held, and the batch takes those of the line's kinds.
+TEST(quickequip_Player, EachLinePutsOnItsKindsOnly)
+{
+    struct Case {
+        int line;
+        std::vector<std::uint32_t> kinds;
+    } const cases[] = {
+        {0, {1, 6, 10, 13, 14}}, {1, {1, 2, 10, 13, 14}}, {2, {1, 4, 10, 12, 13, 14}}, {3, {1, 8, 10, 11, 13, 14}}};
+    for (Case const& c : cases) {
+        Host h;
+        for (int kind = 1; kind <= 14; ++kind) {
+            h.Product(static_cast<std::uint32_t>(700 + kind), kind, 10);
+            h.Item(static_cast<std::uint32_t>(700 + kind));
+        }
+        CQuickEquip q(&h);
+        CSendPacket out;
+        // The goalkeeper's line on the keeper (finger tape is his alone).
+        ASSERT_EQ(q.EquipPlayerSet(c.line == 0 ? 100 : 104, c.line, out), 1) << "line " << c.line;
+        std::vector<std::uint32_t> kinds;
+        for (const Put& p : Parse(out).on)
+            kinds.push_back(p.code - 700);
+        std::sort(kinds.begin(), kinds.end());
+        EXPECT_EQ(kinds, c.kinds) << "line " << c.line;
+    }
 }

@@ -359,6 +359,14 @@ public:
     const OBDailyStamp& GetDailyStamp(bool pcRoom, const SYSTEMTIME& localNow);
     void SetDailyStamp(const OBDailyStamp& stamp) { m_dailyStamp = stamp; }
     OBTSInfo& PlayTime() { return m_tsInfo; }
+    // The play-time counter brought up to now, its minutes counting as
+    // benefit minutes while the client runs in a PC room.
+    OBTSInfo& GetTSInfo();
+    OBTSInfo& GetTSInfo(bool pcRoom, const SYSTEMTIME& localNow);
+    // The clubs the users have chosen most lately, in the server's order.
+    // No message of the server's that this client reads carries them yet.
+    const std::vector<std::int32_t>& PopularTeams() const { return m_popularTeams; }
+    void SetPopularTeams(std::vector<std::int32_t> teams) { m_popularTeams = std::move(teams); }
 
     // The code text of the item the marked-item look-up asks for.
     static constexpr char16_t kMarkedItemCode[] = u"{3FC67D94-9AA5-30E5-83AC-C23C00AF1DA2}";
@@ -473,6 +481,7 @@ private:
     DWORD m_requestTimeA = 0;
     DWORD m_requestTimeB = 0;
     OBTSInfo m_tsInfo; // the PC-room play-time counter
+    std::vector<std::int32_t> m_popularTeams;
 };
 
 // "_" gives an all-zero date; otherwise today's local date with the day

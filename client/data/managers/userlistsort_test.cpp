@@ -98,3 +98,21 @@ TEST(UserListSort, AColumnWithoutKeyReversesThenKeeps)
 }
 
 } // namespace
+
+// A default record: the world-tour tier -1 (no mark), every other number 0
+// and the texts empty.
+TEST(userlistitem_Record, Defaults)
+{
+    const SUserListItem u;
+    EXPECT_EQ(u.worldTourTier, -1);
+    for (std::uint32_t v : {u.serial, u.userNo, u.managerExp, u.points, u.pcRoom, u.pcRoomPremium, u.reserved8,
+                            u.badgeBack, u.badgeMark, u.extraValue, u.extraLimit, u.menuValue, u.reserved32,
+                            u.extraFlag, u.isOperator})
+        EXPECT_EQ(v, 0u);
+    for (std::int32_t v : {u.worldTourRank, u.badgeCode, u.graceLevel})
+        EXPECT_EQ(v, 0);
+    EXPECT_EQ(u.friendState, 0);
+    EXPECT_TRUE(u.name.empty() && u.location.empty() && u.badgeText.empty() && u.profileText.empty());
+    for (auto const& slot : u.graceBuffs)
+        EXPECT_EQ(slot[0] | slot[1], 0u);
+}

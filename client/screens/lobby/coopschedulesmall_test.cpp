@@ -156,3 +156,23 @@ TEST_F(CoopScheduleSmall, HiddenUntilACoopBlockThenPlacedByTheMatchCount)
     EXPECT_EQ(list->GetRect().left, 51);
     EXPECT_FALSE(list->GetChildByIndex(3)->IsVisible());
 }
+
+// A schedule row's record: its defaults, and equality over its five fields
+// alone (the list's text is not compared).
+TEST(coopschedule_Record, DefaultsAndEqualityOverTheFiveFields)
+{
+    const SCoopSchedule fresh;
+    EXPECT_EQ(fresh.icon, 0);
+    EXPECT_EQ(fresh.status, 2);
+    EXPECT_EQ(fresh.flag, 0);
+    SCoopSchedule a, b;
+    a.text = u"하나";
+    b.text = u"둘";
+    EXPECT_TRUE(SameRecord(a, b)) << "the text is not compared";
+    for (int field = 0; field < 5; ++field) {
+        SCoopSchedule c = a;
+        std::int32_t* f[] = {&c.icon, &c.status, &c.score1, &c.score2, &c.flag};
+        *f[field] += 1;
+        EXPECT_FALSE(SameRecord(a, c)) << "field " << field;
+    }
+}

@@ -12,6 +12,7 @@
 #include "client/screens/login/accountpane.h"
 #include "client/screens/lobby/timebasedbar.h"
 #include "client/screens/login/exitdialog.h"
+#include "client/screens/shop/tsinfo.h"
 #include "client/screens/team/teammgmtpane.h"
 #include "client/ui/common/obdialog.h"
 #include "client/ui/common/screens.h"
@@ -172,6 +173,8 @@ CMainPane::CMainPane()
     RegisterChildCreator(&NewPane<PTimebasedMainBar>, SStaticID {kMainTimeReward});
     // The shout panel with its broadcast bars.
     RegisterChildCreator(&NewPane<PBigSpeakerMsg>, SStaticID {kMainShout});
+    // The PC-room play-time benefits.
+    RegisterChildCreator(&NewPane<PTSInfo>, SStaticID {kMainPCRoom});
 }
 
 CMainPane* CMainPane::Init()

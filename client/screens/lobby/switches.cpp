@@ -68,6 +68,7 @@
 #include "client/screens/lobby/specialeventscreens.h"
 #include "client/screens/lobby/supertournamentroom.h"
 #include "client/screens/lobby/quickmatch.h"
+#include "client/screens/lobby/teamrecommend.h"
 
 #include <vector>
 
@@ -291,4 +292,6 @@ void RegisterLobbyScreens()
     RegisterRentPlayerDialog();
     // The item boxes opened with keys (the inventory's and 85/5's PBoxitemUse).
     RegisterBoxItemDialogs();
+    // The popular clubs of the card conversion item.
+    RegisterTeamRecommendScreens();
 }

@@ -153,6 +153,13 @@ void CClientChannelHost::SwitchToKind(int kind)
         map.name = "PMakeTeamMapPane";
         if (!OpenRegisteredDialog(map))
             LogInfo("[CClientChannelHost] no team-selection map registered");
+        // A user without a team is offered the popular clubs first, when
+        // the user data holds any.
+        if (!CMyInfo::GetInstance()->PopularTeams().empty()) {
+            SDialogRequest recommend;
+            recommend.name = "PTeamRecommend";
+            OpenRegisteredDialog(recommend);
+        }
         break;
     }
     default:

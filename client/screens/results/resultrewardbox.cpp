@@ -180,9 +180,12 @@ void CResultEvaluationRewardListItem::Uncovered()
             ShowChildOf(this, kRowConvert, true);
             ShowChildOf(this, kRowAuction, true);
         } else {
-            // A box uncovered because no more may be opened: dimmed.
-            for (int c : {kRowFrame, kRowCrest, kRowFace, kRowName, kRowStats})
-                FadeResultPane(GetChildByIndex(c), kRowDimOffset, kRowDimMs);
+            // A box uncovered because no more may be opened: dimmed, the
+            // crest less and the face lit up.
+            for (auto [c, offset] : {std::pair {kRowFrame, kRowDimOffset}, std::pair {kRowCrest, kRowCrestDimOffset},
+                                     std::pair {kRowFace, kRowFaceDimOffset}, std::pair {kRowName, kRowDimOffset},
+                                     std::pair {kRowStats, kRowDimOffset}})
+                FadeResultPane(GetChildByIndex(c), offset, kRowDimMs);
         }
     } else if (m_tickets > 0) {
         CResultEvaluationReward* pane = Pane();

@@ -52,6 +52,8 @@ constexpr std::uint32_t kRowOpeningMs = 1500, kRowUncoverMs = 1000;
 // Refused and uncovered-but-not-opened boxes are dimmed: their layers'
 // alpha offset moves to -144 over 2 s.
 constexpr int kRowDimOffset = -144, kRowDimMs = 2000;
+// Of an uncovered box's card, the crest and the face move to these.
+constexpr int kRowCrestDimOffset = -56, kRowFaceDimOffset = 64;
 // The game's test-server switch: no auction there.
 constexpr int kRewardTestServerFeature = 27;
 

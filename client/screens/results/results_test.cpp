@@ -46,6 +46,7 @@
 #include "client/ui/controls/selctrl.h"
 #include "client/ui/controls/txtctrl.h"
 #include "engine/interface/parmatch.h"
+#include "platform/base/utf.h"
 #include "platform/ftface/ftface.h"
 #include "tools/testserver/matchroad.h"
 #include "tools/testserver/resultroad.h"
@@ -2432,6 +2433,17 @@ TEST_F(results_RewardBoxes, OneBoxOpensAndTheOthersAreUncovered)
     EXPECT_TRUE(Shown(0, kRowName));
     EXPECT_FALSE(Shown(0, kRowOpen));
     EXPECT_EQ(RowText(1, kRowStats), u"0") << "a player missing from the static data";
+    // The uncovered box is dimmed over 2 s: the frame, the name and the
+    // stats to -144, the crest to -56, the face to 64; the own box not.
+    clock.Advance(2000);
+    auto offset = [&](int row, int child) {
+        return boxes->Row(row)->GetChildByIndex(child)->GetLayer()->GetAlphaVec()->GetLocalX();
+    };
+    for (auto [child, expected] : {std::pair {kRowFrame, -144}, std::pair {kRowCrest, -56}, std::pair {kRowFace, 64},
+                                   std::pair {kRowName, -144}, std::pair {kRowStats, -144}}) {
+        EXPECT_EQ(offset(0, child), expected) << "child " << child;
+        EXPECT_EQ(offset(1, child), 0) << "own box, child " << child;
+    }
 
     // The cached screen's next match: closed boxes again; none in co-op.
     screen->InitialUpdateAll();
@@ -2823,6 +2835,12 @@ TEST(results_LeagueVictory, SeasonRecordAndTitles)
              s.currentTitleKey = 20005;
          },
          {{8, u""}, {9, u""}, {10, u""}, {11, u""}, {12, u"1개 / 총 32개 리그"}}},
+        {"only the keys 20001 to 20032 count as titles",
+         [](SLeagueVictorySeason& s) {
+             s.titleRecords = {{20000, 4}, {20001, 1}, {20032, 1}, {20033, 5}};
+             s.currentTitleKey = 20032;
+         },
+         {{12, u"2개 / 총 32개 리그"}, {13, u"K리그 통산 우승 횟수\t<font color=white>2회</font>"}}},
     };
     for (Case const& c : cases) {
         SCOPED_TRACE(c.name);
@@ -2853,6 +2871,9 @@ TEST_F(results_Screen, LeagueVictoryOpensOnceFadesInAndClosesByItsButton)
     ASSERT_NE(title, nullptr);
     EXPECT_EQ(title->GetText(), u"K리그 우승");
 
+    // 'desh' after 2 s; each fade and the 'ihed' and 'dest' steps 1 s.
+    EXPECT_EQ(kLeagueVictoryShowDelayMs, 2000);
+    EXPECT_EQ(kLeagueVictoryFadeMs, 1000);
     popup->OnTimer(kLeagueVictoryShowTimer, 0);
     clock.Advance(1500);
     EXPECT_EQ(alpha(desc), 0) << "faded in after 'desh'";
@@ -3006,6 +3027,29 @@ TEST_F(results_ScorePage, MatchRecordAndMessage84)
     screen->Close();
 }
 
+// World-cup style: the names move 10 px and the flags 5 px apart at every
+// show, and the flags are the big ones (size 2).
+TEST_F(results_ScorePage, WorldCupStyleMovesTheNamesAndFlagsApart)
+{
+    rh.online = rh.worldCupOnline = true;
+    rh.ownTeam = 20;
+    Open(false);
+    CResultEvaluationScore* score = Score();
+    ASSERT_NE(score, nullptr);
+    auto left = [&](int child) { return score->GetChildByIndex(child)->GetRect().left; };
+    const int name1 = left(kScoreMyName), name2 = left(kScoreTheirName);
+    const int crest1 = left(kScoreMyCrest), crest2 = left(kScoreTheirCrest);
+    Deliver84(20, 21, 1, 0, 0, 0, 0);
+    EXPECT_EQ(left(kScoreMyName), name1 - 10);
+    EXPECT_EQ(left(kScoreTheirName), name2 + 10);
+    EXPECT_EQ(left(kScoreMyCrest), crest1 - 5);
+    EXPECT_EQ(left(kScoreTheirCrest), crest2 + 5);
+    EXPECT_EQ(score->GetChildByIndex(kScoreMyCrest)->GetLastImagePath(), rh.TeamFlagPath(20, 2));
+    Deliver84(20, 21, 2, 0, 0, 0, 0);
+    EXPECT_EQ(left(kScoreMyName), name1 - 20) << "again at every show";
+    screen->Close();
+}
+
 // The settlement (137) redraws the score line and runs the lobby's
 // play-time warning, which the main pane's own rule lets through or not;
 // it is left for the other panes.
@@ -3072,6 +3116,9 @@ TEST_F(results_ScorePage, HomeAndAwayLegs)
     EXPECT_EQ(Text(leg1, 4), u"2");
     EXPECT_EQ(Text(leg1, 9), u"1");
     EXPECT_FALSE(leg1->GetChildByIndex(5)->IsVisible()) << "no shoot-out hides both texts";
+    EXPECT_FALSE(leg1->GetChildByIndex(10)->IsVisible());
+    EXPECT_EQ(leg1->GetChildByIndex(6)->GetLastImagePath(), u"result\\home.tga") << "the leg's first user";
+    EXPECT_EQ(leg1->GetChildByIndex(11)->GetLastImagePath(), u"result\\away.tga");
 
     // Both legs: the second reversed (8 at home), 1:1 after 1:1... 2:1 then
     // 2:1 for user 8: level on goals, the second leg's shoot-out decides.
@@ -3086,6 +3133,8 @@ TEST_F(results_ScorePage, HomeAndAwayLegs)
     EXPECT_EQ(Text(leg2, 0), u"제 2경기");
     EXPECT_EQ(Text(leg2, 2), u"서울") << "the first leg's first user takes the second leg's first column";
     EXPECT_TRUE(leg2->GetChildByIndex(5)->IsVisible());
+    EXPECT_EQ(leg2->GetChildByIndex(6)->GetLastImagePath(), u"result\\away.tga") << "user 7 is away in leg 2";
+    EXPECT_EQ(leg2->GetChildByIndex(11)->GetLastImagePath(), u"result\\home.tga");
     EXPECT_EQ(TwoLegWinner(r), 8u);
     EXPECT_TRUE(page->GetChildByIndex(kHomeAwayWinner)->IsVisible());
     EXPECT_EQ(Text(page, kHomeAwayWinner), u"최종승자   원정유저");
@@ -3148,6 +3197,29 @@ TEST(results_TeamRecord, ZoneSharesCrestsRowsAndGauges)
     EXPECT_EQ(rows[6].name, u"파울");
     EXPECT_EQ(rows[6].first, u"<font color=darkgray>3</font>");
     EXPECT_EQ(rows[6].second, u"<font color=blue>3</font>");
+}
+
+// Each row's name and the block value it shows: distinct values 100 + i
+// in every slot i of the first block.
+TEST(results_TeamRecord, EveryStatisticRowsNameAndValue)
+{
+    SMatchResultRecord r;
+    for (int i = 0; i < 25; ++i)
+        r.teams[0].stats[i] = 100 + i;
+    const std::vector<SResultTeamRecordStatInfo> rows = TeamStatRows(r);
+    ASSERT_EQ(rows.size(), 10u);
+    struct Row {
+        char16_t const* name;
+        int value;
+    } const expected[] = {{u"득점", 104},   {u"슛 시도", 102}, {u"유효 슛", 103},  {u"패널티킥", 0},  {u"코너킥", 100},
+                          {u"세이브", 113}, {u"파울", 107},    {u"옐로카드", 108}, {u"레드카드", 109}, {u"오프사이드", 101}};
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        EXPECT_EQ(rows[i].name, expected[i].name) << i;
+        const std::u16string colour = i < 6 ? u"red" : u"blue";
+        const std::u16string value = std::u16string(u"<font color=") + (expected[i].value ? colour : u"red") + u">" +
+                                     platform::Utf8ToUtf16(std::to_string(expected[i].value)) + u"</font>";
+        EXPECT_EQ(rows[i].first, value) << i;
+    }
 }
 
 class results_TeamRecordPage : public results_ScorePage {
@@ -3330,12 +3402,25 @@ TEST_F(results_TeamRecordPage, ZonesAndStatisticsFrom328)
     r.teams[0].stats[kStatShots] = 4;
     r.teams[0].stats[kStatShotsOnTarget] = 3;
     r.teams[0].stats[kStatGauges] = 1;
+    r.teams[0].stats[23] = 3; // midfield
+    r.teams[1].stats[23] = 1;
+    r.teams[1].stats[18] = 5; // defence
     Send(r);
     auto* attack = field->GetChild<CResultTeamRecordFieldArea>(4);
     ASSERT_NE(attack, nullptr);
     EXPECT_EQ(Text(attack, 0), u"공격지역");
     EXPECT_EQ(Text(attack, 3), u"33%");
     EXPECT_EQ(Text(attack, 4), u"67%");
+    auto* midfield = field->GetChild<CResultTeamRecordFieldArea>(5);
+    auto* defence = field->GetChild<CResultTeamRecordFieldArea>(6);
+    ASSERT_TRUE(midfield && defence);
+    EXPECT_EQ(Text(midfield, 0), u"중앙지역");
+    EXPECT_EQ(Text(midfield, 3) + Text(midfield, 4), u"75%25%");
+    EXPECT_EQ(Text(defence, 0), u"수비지역");
+    EXPECT_EQ(Text(defence, 3) + Text(defence, 4), u"0%100%");
+    auto* bar = attack->GetChild<CPrgCtrl>(2);
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(bar->GetPos(), 67) << "the second team's bar moves to its share";
     auto* list = stat->GetChild<CResultTeamRecordStatList>(5);
     ASSERT_NE(list, nullptr);
     EXPECT_EQ(list->ItemCount(), 10);
