@@ -259,6 +259,7 @@ TEST_F(lobbyshots_Screens, ShownInTheWindowForAScreenGrab)
     OBTeam other;
     other.name = ZXStringW(u"부산 FC");
     data->m_teams.SetAt(21, other);
+    data->m_leaguePoints.push_back({1, 0});
     ZRef<CMakeTeamPane> mt = new CMakeTeamPane();
     ASSERT_TRUE(mt->Create(1));
     mt->ChooseTeamRow(0);
