@@ -1,5 +1,6 @@
 // The player exchange screen and its host's defaults.
 #include "client/screens/lobby/playerexchange.h"
+#include "client/screens/squad/pexplayerinfo.h"
 
 #include "client/bridge/gamecontext.h"
 #include "client/core/app/log.h"
@@ -264,6 +265,7 @@ CPlayerExchangePane::CPlayerExchangePane() : CPartedPane(kPlayerExchangeLayout, 
     RegisterChildCreator([]() -> CPane* { return new PMyPlayers(); }, SStaticID {kExPanelB});
     for (int b : {kExRevert, kExBuyExtension, kExBuyRelease, kExSwap})
         RegisterChildCreator([]() -> CPane* { return new CBtnCtrl(); }, SStaticID {b});
+    RegisterChildCreator([]() -> CPane* { return new PPexPlayerInfo(); }, SStaticID {kExAttrView});
 }
 
 CPane* CPlayerExchangePane::InPanel(int panel, int child)
@@ -644,9 +646,39 @@ int CPlayerExchangePane::OnChildCheckChanged(CPaneID* id, std::intptr_t param)
             const std::uint32_t player = list->Items()[item]->player.PlayerId;
             (panel == kExPanelA ? m_selA : m_selB) = player;
             LogInfo("[CPlayerExchangePane] player %u picked on the %s", player, panel == kExPanelA ? "left" : "right");
+            ShowPickedPlayers();
         }
     }
     return CPartedPane::OnChildCheckChanged(id, param);
+}
+
+INSTANTPLAYER const* CPlayerExchangePane::ListedPlayer(int panel, std::uint32_t player)
+{
+    PMyPlayers* p = Panel(panel);
+    PMyPlayerList2* list = p ? p->List() : nullptr;
+    if (!list || !player)
+        return nullptr;
+    for (ZRef<SPlayerRow> const& row : list->Items())
+        if (row->player.PlayerId == player)
+            return &row->player;
+    return nullptr;
+}
+
+void CPlayerExchangePane::ShowPickedPlayers()
+{
+    auto* view = GetChild<PPexPlayerInfo>(kExAttrView);
+    if (!view)
+        return;
+    // The left pick first, the right one over it on the pentagon; a right
+    // pick alone is shown by itself.
+    INSTANTPLAYER const* a = ListedPlayer(kExPanelA, m_selA);
+    INSTANTPLAYER const* b = ListedPlayer(kExPanelB, m_selB);
+    if (!a)
+        std::swap(a, b);
+    if (a)
+        view->SetPlayers(a->PlayerId, a->EffectiveStats, b ? &b->EffectiveStats : nullptr);
+    else
+        view->Clear();
 }
 
 int CPlayerExchangePane::OnChildBtnClicked(CPaneID* id, std::intptr_t param)

@@ -103,6 +103,8 @@ public:
     int OnChildBtnClicked(CPaneID* id, std::intptr_t param) override;
     int OnChildCheckChanged(CPaneID* id, std::intptr_t param) override;
     int OnChildSelChanged(CPaneID* id, std::intptr_t param) override;
+    // The attribute view with the players picked on the two lists.
+    void ShowPickedPlayers();
     int OnKeyDown(SInputEvent& e) override;
     int OnAppEvent2049(std::uint32_t value) override;
     int OnAppEvent2050(std::uint32_t value) override;
@@ -122,6 +124,8 @@ public:
     int LevelAllowance() const { return m_levelAllowance; }
 
 private:
+    // The listed player of a panel's list (null: not listed).
+    INSTANTPLAYER const* ListedPlayer(int panel, std::uint32_t player);
     void BuildNewTeam();
     void LoadCandidates(std::vector<std::int32_t> const& players);
     void RemoveHeldPlayers(INSTANTTEAM& team, bool withTeamA);

@@ -9,6 +9,10 @@
 #include "client/data/managers/session.h"
 #include "client/net/packet.h"
 #include "client/screens/lobby/lobby_test_support.h"
+#include "client/screens/squad/attrgraph.h"
+#include "client/screens/squad/attrtree.h"
+#include "client/screens/squad/pexplayerinfo.h"
+#include "client/screens/squad/polygongraph.h"
 #include "client/ui/controls/editctrl.h"
 #include "client/ui/controls/txtctrl.h"
 
@@ -246,3 +250,37 @@ TEST(playerexchange_Host, TheItemInUseIsTheUserStates)
 }
 
 }  // namespace
+
+namespace {
+
+// Picking a row shows the player in the attribute view: the left pick with
+// the right one over it on the pentagon, a right pick alone by itself.
+TEST_F(playerexchange_Screen, PickedRowsFillTheAttributeView)
+{
+    Open();
+    auto* view = screen->GetChild<PPexPlayerInfo>(kExAttrView);
+    ASSERT_NE(view, nullptr);
+    ASSERT_NE(view->Tree(), nullptr);
+    ASSERT_NE(view->Pentagon(), nullptr);
+    auto pick = [&](int panel, int row) {
+        ZRef<CPaneID> id = CPaneID::Make({panel, kExList, row, 0});
+        screen->OnChildCheckChanged(id.get(), 1);
+    };
+    auto rowPlayer = [&](int panel, int row) {
+        return screen->Panel(panel)->List()->Items()[row]->player.PlayerId;
+    };
+    auto series = [&] { return view->Pentagon()->Graph()->Series().size(); };
+    for (int panel : {kExPanelA, kExPanelB}) {
+        screen->Panel(panel)->RebuildList();
+        ASSERT_GE(screen->Panel(panel)->List()->ItemCount(), 2) << panel;
+    }
+    pick(kExPanelB, 0);
+    EXPECT_EQ(view->Player(), rowPlayer(kExPanelB, 0)) << "the right pick alone";
+    EXPECT_EQ(series(), 1u);
+    pick(kExPanelA, 1);
+    EXPECT_EQ(view->Player(), rowPlayer(kExPanelA, 1)) << "the left pick first";
+    EXPECT_EQ(series(), 2u) << "the right one over it";
+    EXPECT_NE(view->Tree()->Group(0), nullptr) << "the tree's groups come from its own layout";
+}
+
+} // namespace

@@ -16,12 +16,6 @@
 
 namespace {
 
-template <class C>
-CPane* Make()
-{
-    return new C();
-}
-
 std::u16string Number(int v)
 {
     const std::string s = std::to_string(v);
@@ -62,9 +56,9 @@ bool IsTeamAffordable(std::int32_t required)
 
 PTeamListItem::PTeamListItem()
 {
-    RegisterChildCreator(&Make<CBtnCtrl>, SStaticID {kRowButton});
+    RegisterChildCreator(&NewPane<CBtnCtrl>, SStaticID {kRowButton});
     for (int c : {kPoints, kName, kStatTotal})
-        RegisterChildCreator(&Make<CTxtCtrl>, SStaticID {c});
+        RegisterChildCreator(&NewPane<CTxtCtrl>, SStaticID {c});
 }
 
 int PTeamListItem::OnChildItemData(CPaneID* id, std::intptr_t param)
@@ -85,21 +79,21 @@ int PTeamListItem::OnChildItemData(CPaneID* id, std::intptr_t param)
 PTeamList::PTeamList()
 {
     for (int r = 0; r < kRows; ++r)
-        RegisterChildCreator(&Make<PTeamListItem>, SStaticID {r});
+        RegisterChildCreator(&NewPane<PTeamListItem>, SStaticID {r});
 }
 
 // ------------------------------------------------------------------ panel
 
 PSelectTeam::PSelectTeam()
 {
-    RegisterChildCreator(&Make<CImgCtrl>, SStaticID {0});
-    RegisterChildCreator(&Make<CImgCtrl>, SStaticID {1});
-    RegisterChildCreator(&Make<CTxtCtrl>, SStaticID {kLeagueLabel});
+    RegisterChildCreator(&NewPane<CImgCtrl>, SStaticID {0});
+    RegisterChildCreator(&NewPane<CImgCtrl>, SStaticID {1});
+    RegisterChildCreator(&NewPane<CTxtCtrl>, SStaticID {kLeagueLabel});
     for (int c : {kPointsHeader, kNameHeader, kStatHeader})
-        RegisterChildCreator(&Make<CBtnCtrl>, SStaticID {c});
-    RegisterChildCreator(&Make<PTeamList>, SStaticID {kList});
-    RegisterChildCreator(&Make<PPrevNext>, SStaticID {kPager});
-    RegisterChildCreator(&Make<CComboCtrl>, SStaticID {kLeagues});
+        RegisterChildCreator(&NewPane<CBtnCtrl>, SStaticID {c});
+    RegisterChildCreator(&NewPane<PTeamList>, SStaticID {kList});
+    RegisterChildCreator(&NewPane<PPrevNext>, SStaticID {kPager});
+    RegisterChildCreator(&NewPane<CComboCtrl>, SStaticID {kLeagues});
 }
 
 int PSelectTeam::OnInitialUpdate()
