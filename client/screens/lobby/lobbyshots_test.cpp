@@ -475,6 +475,7 @@ TEST_F(lobbyshots_Screens, ThePlayerExchangeScreenInBothModes)
     screen->SearchPlayers();
     screen->SelectA(7003);
     screen->SelectB(7008);
+    screen->ShowPickedPlayers();
     screen->Exchange();
     screen->UpdateAll();
     Hold(3000);
