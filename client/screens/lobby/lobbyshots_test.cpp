@@ -264,6 +264,7 @@ TEST_F(lobbyshots_Screens, ShownInTheWindowForAScreenGrab)
     ASSERT_TRUE(mt->Create(1));
     mt->ChooseTeamRow(0);
     Hold(3000);
+    Grab("maketeam.png");
 
     ZRef<CConnectingDialog> c = new CConnectingDialog(pm->GetRoot());
     ASSERT_TRUE(c->Create());
