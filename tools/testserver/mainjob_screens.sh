@@ -346,7 +346,8 @@ fi
 # multi-play lobby's helper invitation and its refusal (this account's
 # squad is short), then the team move's question (the boxes are modal
 # under a display: Enter answers them), the map with England's league
-# popup, and the make-team screen the flight ends on.
+# popup, the make-team screen the flight ends on, and its team selector
+# with the first team chosen.
 if [ "$walk" = worldmap ]; then
   screens=(
     "wmhelperbox@340x140+342+310|wait log [CMultiPlayPane] entry sent|key 13|도우미로|초대하였습니다"
@@ -354,6 +355,7 @@ if [ "$walk" = worldmap ]; then
     "teammove@340x170+342+299|wait log [PMakeTeamMapPane] shown|key 13|팀 이동을 하면"
     "worldmap|mark worldmap popup shown||팀 선택|아시아, 호주|북아메리카|리그 정보|프리미어 디비전|리그가 있습니다"
     "maketeammap|mark maketeam from the map||선택된 팀이 없습니다|프리미어 디비전"
+    "maketeamteam@300x120+40+196|mark maketeam team chosen||포인트|팀 이름|스탯 합"
   )
 fi
 # ---- (end of the team-selection world map's walk)
