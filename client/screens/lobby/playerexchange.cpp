@@ -1,6 +1,8 @@
 // The player exchange screen and its host's defaults.
 #include "client/screens/lobby/playerexchange.h"
+#include "client/screens/cards/cardopendialog.h"
 #include "client/screens/squad/pexplayerinfo.h"
+#include "client/screens/team/playerinfodetail.h"
 
 #include "client/bridge/gamecontext.h"
 #include "client/core/app/log.h"
@@ -138,6 +140,18 @@ bool IPlayerExchangeHost::FillOwnTeam(INSTANTTEAM& team)
         return false;
     CopyTeam(team, *own);
     return true;
+}
+bool IPlayerExchangeHost::HoldsOwnPlayer(std::uint32_t player)
+{
+    INSTANTTEAM const* own = OwnFormationTeam();
+    return own && own->Players.Lookup(static_cast<std::int32_t>(player)) != nullptr;
+}
+void IPlayerExchangeHost::OpenPlayerDetail(std::uint32_t player, bool own)
+{
+    if (own)
+        CPlayerInfoDetailDialog::Show(player);
+    else
+        ShowPlayerDetailGraph(player, 0, 1);
 }
 bool IPlayerExchangeHost::FillStaticTeam(INSTANTTEAM& team, std::int32_t teamId)
 {
@@ -650,6 +664,23 @@ int CPlayerExchangePane::OnChildCheckChanged(CPaneID* id, std::intptr_t param)
         }
     }
     return CPartedPane::OnChildCheckChanged(id, param);
+}
+
+int CPlayerExchangePane::OnChildDblClicked(CPaneID* id, std::intptr_t param)
+{
+    // A row of either list: [panel, list, row, button].
+    if (CPaneID::Length(id) == 4 && CPaneID::GetIndex(id, 1) == kExList) {
+        PMyPlayers* p = Panel(CPaneID::GetIndex(id, 0));
+        PMyPlayerList2* list = p ? p->List() : nullptr;
+        const int item = list ? list->GetFirstIndex() + CPaneID::GetIndex(id, 2) : -1;
+        if (list && item >= 0 && item < list->ItemCount()) {
+            const std::uint32_t player = list->Items()[item]->player.PlayerId;
+            IPlayerExchangeHost& h = PlayerExchangeHost();
+            h.OpenPlayerDetail(player, h.HoldsOwnPlayer(player));
+            return 1;
+        }
+    }
+    return CPartedPane::OnChildDblClicked(id, param);
 }
 
 INSTANTPLAYER const* CPlayerExchangePane::ListedPlayer(int panel, std::uint32_t player)

@@ -89,6 +89,11 @@ public:
     virtual bool Ask(std::u16string const& text);
     virtual void Tell(std::u16string const& text);
     virtual void ReturnToPreviousScreen(CPane* screen);
+    // Whether the league context holds the player as the user's own.
+    virtual bool HoldsOwnPlayer(std::uint32_t player);
+    // A row's detail: the own-player detail for the user's own player,
+    // else the player detail graph.
+    virtual void OpenPlayerDetail(std::uint32_t player, bool own);
 };
 void SetPlayerExchangeHost(IPlayerExchangeHost* host);
 IPlayerExchangeHost& PlayerExchangeHost();
@@ -103,6 +108,7 @@ public:
     int OnChildBtnClicked(CPaneID* id, std::intptr_t param) override;
     int OnChildCheckChanged(CPaneID* id, std::intptr_t param) override;
     int OnChildSelChanged(CPaneID* id, std::intptr_t param) override;
+    int OnChildDblClicked(CPaneID* id, std::intptr_t param) override;
     // The attribute view with the players picked on the two lists.
     void ShowPickedPlayers();
     int OnKeyDown(SInputEvent& e) override;

@@ -78,6 +78,11 @@ public:
     bool Ask(std::u16string const& text) override { return asked.push_back(text), answer; }
     void Tell(std::u16string const& text) override { told.push_back(text); }
     void ReturnToPreviousScreen(CPane*) override { ++returns; }
+    bool HoldsOwnPlayer(std::uint32_t player) override
+    {
+        return std::find(own.begin(), own.end(), static_cast<std::int32_t>(player)) != own.end();
+    }
+    void OpenPlayerDetail(std::uint32_t player, bool mine) override { details.push_back({player, mine}); }
 
     std::uint32_t inUse = 0;
     int clears = 0, level = 9, nation = 0, returns = 0, startedChanges = -1;
@@ -89,6 +94,7 @@ public:
     std::vector<std::vector<SExchangeEntry>> started;
     std::vector<std::vector<std::uint8_t>> sent;
     std::vector<std::pair<int, int>> replies;
+    std::vector<std::pair<std::uint32_t, bool>> details;
 };
 
 class playerexchange_Screen : public LobbySuite {
@@ -281,6 +287,32 @@ TEST_F(playerexchange_Screen, PickedRowsFillTheAttributeView)
     EXPECT_EQ(view->Player(), rowPlayer(kExPanelA, 1)) << "the left pick first";
     EXPECT_EQ(series(), 2u) << "the right one over it";
     EXPECT_NE(view->Tree()->Group(0), nullptr) << "the tree's groups come from its own layout";
+}
+
+} // namespace
+
+namespace {
+
+// A double click on a row opens the player's detail: the own-player detail
+// for a player of the user's squad, the detail graph for another.
+TEST_F(playerexchange_Screen, DoubleClickedRowsOpenThePlayersDetail)
+{
+    Open();
+    for (int panel : {kExPanelA, kExPanelB})
+        screen->Panel(panel)->RebuildList();
+    auto dbl = [&](int panel, int row) {
+        ZRef<CPaneID> id = CPaneID::Make({panel, kExList, row, 0});
+        return screen->OnChildDblClicked(id.get(), 0);
+    };
+    auto rowPlayer = [&](int panel, int row) {
+        return screen->Panel(panel)->List()->Items()[row]->player.PlayerId;
+    };
+    EXPECT_EQ(dbl(kExPanelA, 0), 1);
+    EXPECT_EQ(dbl(kExPanelB, 1), 1);
+    using D = std::vector<std::pair<std::uint32_t, bool>>;
+    EXPECT_EQ(ex.details, (D {{rowPlayer(kExPanelA, 0), true}, {rowPlayer(kExPanelB, 1), false}}));
+    dbl(kExPanelA, 14);
+    EXPECT_EQ(ex.details.size(), 2u) << "a row without a record opens nothing";
 }
 
 } // namespace
