@@ -141,6 +141,16 @@ bool IPlayerExchangeHost::FillOwnTeam(INSTANTTEAM& team)
     CopyTeam(team, *own);
     return true;
 }
+bool IPlayerExchangeHost::IsLeagueAvailable(std::int32_t league)
+{
+    COBPermanentData const* data = COBPermanentData::Published();
+    return data && data->IsSelectableLeague(league);
+}
+bool IPlayerExchangeHost::IsTeamAvailable(std::int32_t team)
+{
+    COBPermanentData const* data = COBPermanentData::Published();
+    return data && data->IsSelectableTeam(team);
+}
 bool IPlayerExchangeHost::HoldsOwnPlayer(std::uint32_t player)
 {
     INSTANTTEAM const* own = OwnFormationTeam();
@@ -366,6 +376,8 @@ void CPlayerExchangePane::FillLeagueCombo()
             continue;
         if (l == kSpecialLeague && h.Nation() != 5)
             continue;
+        if (h.IsFeatureOn(kSelectableTeamsFeature) && !h.IsLeagueAvailable(l))
+            continue;
         const std::u16string name = h.LeagueName(l);
         if (!name.empty())
             combo->AddItem(name, l, 0, 0, {});
@@ -385,6 +397,8 @@ void CPlayerExchangePane::FillTeamCombo(std::vector<std::int32_t> const& teams, 
         combo->AddItem(LobbyText(kPopularEntry), 0, 0, 0, {});
     for (std::int32_t t : teams) {
         if (static_cast<std::uint32_t>(t) == m_teamA.TeamId || (t == kSpecialLeague && h.Nation() != 5))
+            continue;
+        if (h.IsFeatureOn(kSelectableTeamsFeature) && !h.IsTeamAvailable(t))
             continue;
         const std::u16string name = h.TeamName(t);
         if (!name.empty())

@@ -21,6 +21,8 @@ constexpr char16_t kPlayerExchangeLayout[] = u"xml\\_playerexchange.xml";
 constexpr std::int32_t kTimerExchangeWarning = PaneTimerId("psmt");
 constexpr int kExchangeWarningMs = 3000;
 constexpr int kSpecialLeagueFeature = 34;
+// Only the leagues and teams of the selectable-team table.
+constexpr int kSelectableTeamsFeature = 30;
 
 enum : int {
     kExPanelA = 0,
@@ -89,6 +91,10 @@ public:
     virtual bool Ask(std::u16string const& text);
     virtual void Tell(std::u16string const& text);
     virtual void ReturnToPreviousScreen(CPane* screen);
+    // The static data's availability tests (the selectable-team table),
+    // which leave leagues and teams out of the combos under feature 30.
+    virtual bool IsLeagueAvailable(std::int32_t league);
+    virtual bool IsTeamAvailable(std::int32_t team);
     // Whether the league context holds the player as the user's own.
     virtual bool HoldsOwnPlayer(std::uint32_t player);
     // A row's detail: the own-player detail for the user's own player,

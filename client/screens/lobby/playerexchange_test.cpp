@@ -13,8 +13,11 @@
 #include "client/screens/squad/attrtree.h"
 #include "client/screens/squad/pexplayerinfo.h"
 #include "client/screens/squad/polygongraph.h"
+#include "client/ui/controls/comboctrl.h"
 #include "client/ui/controls/editctrl.h"
 #include "client/ui/controls/txtctrl.h"
+
+#include <set>
 
 namespace {
 
@@ -52,7 +55,16 @@ public:
     }
     int ManagerLevel() override { return level; }
     int UsableItemCount(std::uint32_t code) override { return items.count(code) ? items[code] : 0; }
-    bool IsFeatureOn(int f) override { return f == kSpecialLeagueFeature && feature34; }
+    bool IsFeatureOn(int f) override
+    {
+        return (f == kSpecialLeagueFeature && feature34) || (f == kSelectableTeamsFeature && feature30);
+    }
+    std::vector<std::int32_t> Leagues() override { return {1, 2, 2080, 3}; }
+    std::vector<std::int32_t> LeagueTeams(std::int32_t) override { return {20, 21, 22}; }
+    std::u16string LeagueName(std::int32_t l) override { return u"L" + std::u16string(1, char16_t(u'0' + l % 10)); }
+    std::u16string TeamName(std::int32_t t) override { return u"T" + std::u16string(1, char16_t(u'0' + t % 10)); }
+    bool IsLeagueAvailable(std::int32_t l) override { return availableLeagues.count(l) != 0; }
+    bool IsTeamAvailable(std::int32_t t) override { return availableTeams.count(t) != 0; }
     int Nation() override { return nation; }
     std::u16string ItemName(std::uint32_t code) override
     {
@@ -87,7 +99,8 @@ public:
     std::uint32_t inUse = 0;
     int clears = 0, level = 9, nation = 0, returns = 0, startedChanges = -1;
     std::int32_t league = 1;
-    bool feature34 = false, answer = true;
+    bool feature34 = false, feature30 = false, answer = true;
+    std::set<std::int32_t> availableLeagues {2}, availableTeams {22};
     std::vector<std::int32_t> own {101, 201, 202, 301}, other {102, 203, 204, 302};
     std::map<std::uint32_t, int> items;
     std::vector<std::u16string> asked, told, searches;
@@ -313,6 +326,40 @@ TEST_F(playerexchange_Screen, DoubleClickedRowsOpenThePlayersDetail)
     EXPECT_EQ(ex.details, (D {{rowPlayer(kExPanelA, 0), true}, {rowPlayer(kExPanelB, 1), false}}));
     dbl(kExPanelA, 14);
     EXPECT_EQ(ex.details.size(), 2u) << "a row without a record opens nothing";
+}
+
+} // namespace
+
+namespace {
+
+// Under feature 30 the combos offer only the leagues and teams the static
+// data's availability tests pass; without it every one (the hidden leagues
+// and the own team never).
+TEST_F(playerexchange_Screen, FeatureThirtyLeavesUnavailableLeaguesAndTeamsOut)
+{
+    ex.inUse = kDreamTeamCoupon;
+    for (bool on : {false, true}) {
+        SCOPED_TRACE(on ? "feature 30 on" : "feature 30 off");
+        ex.feature30 = on;
+        Open();
+        auto* leagues = dynamic_cast<CComboCtrl*>(screen->Panel(kExPanelB)->GetChildByIndex(kExLeagueCombo));
+        auto* teams = dynamic_cast<CComboCtrl*>(screen->Panel(kExPanelB)->GetChildByIndex(kExTeamCombo));
+        ASSERT_TRUE(leagues && teams);
+        auto values = [](CComboCtrl* c) {
+            std::vector<std::int32_t> out;
+            for (auto const& row : c->Items())
+                out.push_back(row.data);
+            return out;
+        };
+        using V = std::vector<std::int32_t>;
+        EXPECT_EQ(values(leagues), on ? (V {-1, 0, 2}) : (V {-1, 0, 1, 2, 3}));
+        leagues->SetCurSel(2, 0);
+        ZRef<CPaneID> id = CPaneID::Make({kExPanelB, kExLeagueCombo});
+        screen->OnChildSelChanged(id.get(), 0);
+        EXPECT_EQ(values(teams), on ? (V {-1, 22}) : (V {-1, 21, 22})) << "the own team 20 never";
+        screen->Close();
+        screen = nullptr;
+    }
 }
 
 } // namespace
