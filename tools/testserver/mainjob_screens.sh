@@ -246,7 +246,7 @@ screens=(
 if [ "$walk" = exchange ]; then
   screens=(
     "couponask@340x140+342+310|wait log [CPlayerExchangePane] opened in dream-team mode|key 13|드림팀 쿠폰을 사용합니다"
-    "exchange@300x30+20+88,270x50+720+178|click 1 1 0 0||원하는 선수를 검색하세요.|이 목록의 선수들이 팀을 구성합니다.|부산 웨이브스"
+    "exchange@300x30+20+88,300x30+704+88,270x50+720+178|click 1 1 0 0||원하는 선수를 검색하세요.|이 목록의 선수들이 팀을 구성합니다.|부산 웨이브스"
     "exchangeask@340x170+342+299|wait log [CPlayerExchangePane] dream team: 1 swaps sent|key 13|아이템을|사용하시겠습니까"
     "recoveryask@340x140+342+310|wait log [CMainBar] item list (* held): 850100*|key 13|체력 회복제"
     "transferask@340x140+342+310|wait log [PPlayerTransfer] shown|key 13|아이템을 사용 합니다"

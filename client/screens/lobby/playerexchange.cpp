@@ -283,6 +283,11 @@ IPlayerExchangeHost& PlayerExchangeHost() { return *g_host; }
 
 // ------------------------------------------------------------ screen
 
+CPlayerExchangeMyInfo::CPlayerExchangeMyInfo()
+{
+    RegisterChildCreator([]() -> CPane* { return new TScrollThumb<2>(); }, SStaticID {kThumb});
+}
+
 CPlayerExchangePane::CPlayerExchangePane() : CPartedPane(kPlayerExchangeLayout, SCREEN_SHOWS_MAIN_BAR, 5, 1)
 {
     RegisterChildCreator([]() -> CPane* { return new PMyPlayers(); }, SStaticID {kExPanelA});
@@ -290,6 +295,7 @@ CPlayerExchangePane::CPlayerExchangePane() : CPartedPane(kPlayerExchangeLayout, 
     for (int b : {kExRevert, kExBuyExtension, kExBuyRelease, kExSwap})
         RegisterChildCreator([]() -> CPane* { return new CBtnCtrl(); }, SStaticID {b});
     RegisterChildCreator([]() -> CPane* { return new PPexPlayerInfo(); }, SStaticID {kExAttrView});
+    RegisterChildCreator([]() -> CPane* { return new CPlayerExchangeMyInfo(); }, SStaticID {kExInfo});
 }
 
 CPane* CPlayerExchangePane::InPanel(int panel, int child)

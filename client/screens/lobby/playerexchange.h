@@ -10,6 +10,8 @@
 #include "client/screens/lobby/exchangelists.h"
 #include "client/screens/squad/exchangerules.h"
 #include "client/ui/common/partedpane.h"
+#include "client/ui/controls/scrollpane.h"
+#include "client/ui/controls/txtctrl.h"
 
 #include <cstdint>
 #include <string>
@@ -103,6 +105,19 @@ public:
 };
 void SetPlayerExchangeHost(IPlayerExchangeHost* host);
 IPlayerExchangeHost& PlayerExchangeHost();
+
+// The information panel: the swaps left and the guide, whose long text
+// scrolls with the step buttons 6 and 7 and the thumb 8.
+class CPlayerExchangeMyInfo : public TScrollPane<CInrCtrl> {
+public:
+    enum : int { kUp = 6, kDown = 7, kThumb = 8 };
+    CPlayerExchangeMyInfo();
+    CPane* GetUpButton() override { return GetChildByIndex(kUp); }
+    CPane* GetDownButton() override { return GetChildByIndex(kDown); }
+    CPane* GetThumb() override { return GetChildByIndex(kThumb); }
+    CTxtCtrl* GetContent() override { return GetChild<CTxtCtrl>(kExInfoGuide); }
+    bool IsHorizontal() override { return false; }
+};
 
 class CPlayerExchangePane : public CPartedPane {
 public:

@@ -363,3 +363,32 @@ TEST_F(playerexchange_Screen, FeatureThirtyLeavesUnavailableLeaguesAndTeamsOut)
 }
 
 } // namespace
+
+namespace {
+
+// The information panel's guide scrolls by a line with its step buttons,
+// never above the first line.
+TEST_F(playerexchange_Screen, TheGuideScrollsWithItsButtons)
+{
+    Open();
+    auto* info = screen->GetChild<CPlayerExchangeMyInfo>(kExInfo);
+    ASSERT_NE(info, nullptr);
+    CTxtCtrl* guide = info->GetContent();
+    ASSERT_NE(guide, nullptr);
+    std::u16string text;
+    for (int i = 0; i < 40; ++i)
+        text += u"안내 줄\n";
+    guide->SetText(text, 1);
+    ASSERT_GT(guide->GetScrollRange().second, 1) << "forty lines do not fit";
+    auto click = [&](int child) {
+        CPaneMan::GetInstance()->RouteNotify(info->GetChildByIndex(child)->GetPaneID(), NK_BTN_CLICKED, nullptr, 0);
+        return guide->m_scroll.second;
+    };
+    EXPECT_EQ(click(CPlayerExchangeMyInfo::kDown), 1);
+    EXPECT_EQ(click(CPlayerExchangeMyInfo::kDown), 2);
+    EXPECT_EQ(click(CPlayerExchangeMyInfo::kUp), 1);
+    EXPECT_EQ(click(CPlayerExchangeMyInfo::kUp), 0);
+    EXPECT_EQ(click(CPlayerExchangeMyInfo::kUp), 0) << "not above the first line";
+}
+
+} // namespace
