@@ -310,7 +310,7 @@ int main(int argc, char** argv)
         ro.secondRespond = ob2test::WithBattleRoad(std::move(ro.secondRespond));
         // The main bar's item uses, its package purchase and the panel's own
         // record are answered before every other road.
-        ro.secondRespond = ob2test::WithMainBarMessages(std::move(ro.secondRespond), *account, road.nation);
+        ro.secondRespond = ob2test::WithMainBarMessages(std::move(ro.secondRespond), *account, road.nation, squad);
         // The reward screens' pushes on cue (stamp card).
         ro.secondRespond = ob2test::WithRewardRoad(std::move(ro.secondRespond));
         // The World Cup lobby: the sample tournament, the ranking, the pushes.

@@ -1,6 +1,7 @@
 // The main bar's item uses, the package purchase and the own record.
 #include "tools/testserver/mainbarmessages.h"
 
+#include "tools/testserver/attributeroad.h"
 #include "tools/testserver/fieldreader.h"
 #include "tools/testserver/formationmessages.h"
 #include "tools/testserver/handlermessages.h"
@@ -46,14 +47,57 @@ std::uint32_t CodeOfProduct(const Account& a, std::uint32_t product)
     return 0;
 }
 
+// 89/10 of one in-use entry with its new count: the other lists stay as
+// the other roads left them.
+OutMessage InUseEntryUpdate(const AccountInUseItem& held)
+{
+    Writer entry;
+    entry.U32(held.itemCode).U16(static_cast<std::uint16_t>(held.slot)).U16(0).U32(held.itemCode);
+    entry.Raw(Bytes(16, 0));
+    for (std::uint16_t v : held.expiry) entry.U16(v);
+    entry.U32(static_cast<std::uint32_t>(held.count));
+    return MakeItemUse({0, 0, 0, 0}, 10, entry.bytes());
+}
+
+// The moved player leaves the squad; false when the squad does not hold him.
+bool TakeOffSquad(ServerSquad& squad, std::uint32_t player)
+{
+    std::lock_guard<std::mutex> hold(squad.lock);
+    auto& players = squad.league.squad;
+    auto at = std::find_if(players.begin(), players.end(), [player](const DeckPlayer& p) { return p.id == player; });
+    if (at == players.end())
+        return false;
+    players.erase(at);
+    return true;
+}
+
 } // namespace
 
-Responder WithMainBarMessages(Responder inner, const Account& account, int nation)
+Responder WithMainBarMessages(Responder inner, const Account& account, int nation, std::shared_ptr<ServerSquad> squad)
 {
     auto state = std::make_shared<SBarState>();
     state->inUse = account.inUse;
-    return [inner = std::move(inner), account, state, nation](const InMessage& m,
-                                                      const std::function<void(const std::string&)>& log) {
+    return [inner = std::move(inner), account, state, nation, squad](const InMessage& m,
+                                                             const std::function<void(const std::string&)>& log) {
+        // The exchange screen's 71: when the road behind applied it (104
+        // with result 1) the coupon in use is spent.
+        if (m.id == kDreamTeamId) {
+            std::vector<Answer> out = inner ? inner(m, log) : std::vector<Answer> {};
+            const bool applied = std::any_of(out.begin(), out.end(), [](const Answer& a) {
+                const Bytes& p = a.message.payload;
+                return p.size() >= 3 && (p[0] | p[1] << 8) == kDreamTeamReplyId && p[2] == 1;
+            });
+            std::lock_guard<std::mutex> hold(state->lock);
+            auto coupon = std::find_if(state->inUse.begin(), state->inUse.end(),
+                                       [](const AccountInUseItem& i) { return i.itemCode == kDreamTeamCouponCode; });
+            if (applied && coupon != state->inUse.end() && coupon->count > 0) {
+                --coupon->count;
+                out.push_back({InUseEntryUpdate(*coupon)});
+                log("[mainbar] message 71: dream-team coupon spent, " + std::to_string(coupon->count) +
+                    " left; 89/10 back");
+            }
+            return out;
+        }
         // The bar's requests as they came, for the walk's body check
         // (check_mainbarbodies.py): the item use (89/7) and the muffler
         // change (133 {item}), which no road answers.
@@ -87,17 +131,16 @@ Responder WithMainBarMessages(Responder inner, const Account& account, int natio
                 held->count -= static_cast<std::int32_t>(count);
                 std::vector<Answer> out;
                 out.push_back({MakeItemUse({0, 0, 0, 0}, 7, ItemUsedFields(code, count, 1))});
-                // The one entry's new count (89/10): the other lists stay as
-                // the other roads left them.
-                Writer entry;
-                entry.U32(code).U16(static_cast<std::uint16_t>(held->slot)).U16(0).U32(code);
-                entry.Raw(Bytes(16, 0));
-                for (std::uint16_t v : held->expiry) entry.U16(v);
-                entry.U32(static_cast<std::uint32_t>(held->count));
-                out.push_back({MakeItemUse({0, 0, 0, 0}, 10, entry.bytes())});
+                out.push_back({InUseEntryUpdate(*held)});
                 out.push_back({MakeItemUseCount(code, 0)});
                 std::string line = "[mainbar] message 89/7: item " + std::to_string(code) + " x" + std::to_string(count) +
                                    " used, " + std::to_string(held->count) + " left; 89/7, 89/10 and 99 back";
+                // The moved player leaves the sending manager's squad.
+                std::uint32_t own = 0, to = 0, player = 0;
+                if (m.fields.size() == 21 && squad && r.U32(own) && r.U32(to) && r.U32(player))
+                    line += TakeOffSquad(*squad, player) ? ", player " + std::to_string(player) + " off the squad of " +
+                                                               std::to_string(own)
+                                                         : ", player " + std::to_string(player) + " not in the squad";
                 if (!state->lpSent && !account.managers.empty()) {
                     // The user's record, with the LP the walk's package costs.
                     ProfileFields profile;

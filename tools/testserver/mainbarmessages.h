@@ -10,6 +10,7 @@
 #include "tools/testserver/testserver.h"
 
 #include <cstdint>
+#include <memory>
 
 namespace ob2test {
 
@@ -19,6 +20,12 @@ constexpr std::uint32_t kMainBarWalkLP = 5000;
 // 99 kind 0: one item's daily use count.
 OutMessage MakeItemUseCount(std::uint32_t code, std::uint32_t count);
 
-Responder WithMainBarMessages(Responder inner, const Account& account, int nation);
+// With the server's squad record: a player moved with the player transfer
+// item leaves it (the sending side), and the dream-team coupon (401200) in
+// use is counted down when the exchange's 71 is applied (104 with result 1).
+struct ServerSquad;
+constexpr std::uint32_t kDreamTeamCouponCode = 401200;
+Responder WithMainBarMessages(Responder inner, const Account& account, int nation,
+                              std::shared_ptr<ServerSquad> squad = nullptr);
 
 }  // namespace ob2test

@@ -2,6 +2,9 @@
 // purchase and the manager panel's own record.
 #include "tools/testserver/mainbarmessages.h"
 
+#include "tools/testserver/attributeroad.h"
+#include "tools/testserver/handlermessages.h"
+
 #include <string>
 #include <vector>
 
@@ -131,6 +134,75 @@ TEST(MainBarMessages, ThePlayerTransferUseCarriesItsMove)
     EXPECT_EQ(behind, 2);
     EXPECT_TRUE(say(Join({{7}, U32(850100), U32(1), move})).empty());
     EXPECT_EQ(behind, 3);
+}
+
+// With the squad record, the moved player leaves the sending side; a move
+// of a player the squad does not hold changes nothing.
+TEST(MainBarMessages, ThePlayerTransferTakesThePlayerOffTheSquad)
+{
+    Account a = Sample();
+    AccountInUseItem transfer;
+    transfer.slot = 5;
+    transfer.itemCode = 440500;
+    transfer.count = 2;
+    a.inUse.push_back(transfer);
+    auto squad = std::make_shared<ServerSquad>();
+    for (std::uint32_t id : {1029u, 1031u, 1043u}) {
+        DeckPlayer p;
+        p.id = id;
+        squad->league.squad.push_back(p);
+    }
+    std::vector<std::string> lines;
+    Responder respond = WithMainBarMessages(nullptr, a, 0, squad);
+    auto move = [&](std::uint32_t player) {
+        InMessage m;
+        m.id = 89;
+        m.fields = Join({{7}, U32(440500), U32(1), U32(20), U32(900001), U32(player)});
+        return respond(m, [&](std::string const& l) { lines.push_back(l); });
+    };
+    EXPECT_EQ(move(1031).size(), 4u);
+    std::vector<std::uint32_t> ids;
+    for (DeckPlayer const& p : squad->league.squad) ids.push_back(p.id);
+    EXPECT_EQ(ids, (std::vector<std::uint32_t> {1029, 1043}));
+    EXPECT_NE(lines.back().find(", player 1031 off the squad of 20"), std::string::npos) << lines.back();
+    EXPECT_EQ(move(1031).size(), 3u) << "the use is answered (the record came with the first)";
+    EXPECT_NE(lines.back().find(", player 1031 not in the squad"), std::string::npos) << lines.back();
+    EXPECT_EQ(squad->league.squad.size(), 2u);
+}
+
+// The dream-team coupon in use is spent when the exchange's 71 was applied
+// (104 with result 1), not when it was refused, and never below none.
+TEST(MainBarMessages, TheAppliedExchangeSpendsTheCoupon)
+{
+    Account a = Sample();
+    AccountInUseItem coupon;
+    coupon.slot = 6;
+    coupon.itemCode = kDreamTeamCouponCode;
+    coupon.count = 1;
+    a.inUse.push_back(coupon);
+    std::uint8_t result = 0;
+    std::vector<std::string> lines;
+    Responder respond = WithMainBarMessages(
+        [&](InMessage const&, std::function<void(std::string const&)> const&) {
+            return std::vector<Answer> {{MakeTeamResult(kDreamTeamReplyId, result, {})}};
+        },
+        a, 0);
+    auto exchange = [&] {
+        InMessage m;
+        m.id = kDreamTeamId;
+        m.fields = Join({{1, 0}, U32(1043), U32(1029)});
+        return respond(m, [&](std::string const& l) { lines.push_back(l); });
+    };
+    EXPECT_EQ(exchange().size(), 1u) << "refused: the coupon stays";
+    EXPECT_TRUE(lines.empty());
+    result = 1;
+    auto out = exchange();
+    ASSERT_EQ(out.size(), 2u);
+    EXPECT_EQ(IdOf(out[0]), kDreamTeamReplyId);
+    EXPECT_EQ(IdOf(out[1]), 89);
+    EXPECT_EQ(TailU32(out[1].message.payload), 0u) << "none left";
+    EXPECT_EQ(lines.back(), "[mainbar] message 71: dream-team coupon spent, 0 left; 89/10 back");
+    EXPECT_EQ(exchange().size(), 1u) << "none to spend";
 }
 
 // The package bought with LP is answered with 85 kind 2 naming its item

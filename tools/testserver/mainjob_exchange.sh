@@ -51,6 +51,8 @@ expect '[CPlayerExchangePane] dream team: 1 swaps sent'
 # The server applies the swap and answers with the new squad, which the
 # client reads; the transfer dialog then lists it (1043 in place of 1029).
 expect '[testserver] [dreamteam] message 71: 1043<-1029; 104 back with the new squad'
+# The applied exchange spends the coupon in use.
+expect '[testserver] [mainbar] message 71: dream-team coupon spent, 0 left; 89/10 back'
 expect '[CLobbyTeamUi] the squad changed: the team instance is built again'
 expect '[OnDreamTeamCoupon] the new squad read'
 expect '[CPlayerExchangePane] back to the league play screen'
@@ -60,6 +62,8 @@ expect '[PPlayerTransfer] player 1043 to manager 900001: asked'
 expect '[CLeaguePlayPane] player transfer item: a move chosen'
 expect '[testserver] [lobby] message 89: player transfer, player 1043 from manager'
 expect '[testserver] [mainbar] message 89/7: item 440500 x1 used, 0 left'
+# The moved player leaves the sending manager's squad on the server.
+expect ', player 1043 off the squad of '
 # The card transfer item opens its dialog, which Esc cancels.
 expect '[PCardTransfer] shown'
 expect '[CLeaguePlayPane] card transfer item: not used'

@@ -246,7 +246,7 @@ screens=(
 if [ "$walk" = exchange ]; then
   screens=(
     "couponask@340x140+342+310|wait log [CPlayerExchangePane] opened in dream-team mode|key 13|드림팀 쿠폰을 사용합니다"
-    "exchange@300x30+20+88,270x50+720+178|click 1 1 0 0||원하는 선수를 검색하세요.|이 목록의 선수들이 팀을 구성합니다.|부산 웨이브스"
+    "exchange@300x30+20+88,300x30+704+88,270x50+720+178|click 1 1 0 0||원하는 선수를 검색하세요.|이 목록의 선수들이 팀을 구성합니다.|부산 웨이브스"
     "exchangeask@340x170+342+299|wait log [CPlayerExchangePane] dream team: 1 swaps sent|key 13|아이템을|사용하시겠습니까"
     "recoveryask@340x140+342+310|wait log [CMainBar] item list (* held): 850100*|key 13|체력 회복제"
     "transferask@340x140+342+310|wait log [PPlayerTransfer] shown|key 13|아이템을 사용 합니다"
@@ -346,14 +346,16 @@ fi
 # multi-play lobby's helper invitation and its refusal (this account's
 # squad is short), then the team move's question (the boxes are modal
 # under a display: Enter answers them), the map with England's league
-# popup, and the make-team screen the flight ends on.
+# popup, the make-team screen the flight ends on, and its team selector
+# with the first team chosen.
 if [ "$walk" = worldmap ]; then
   screens=(
     "wmhelperbox@340x140+342+310|wait log [CMultiPlayPane] entry sent|key 13|도우미로|초대하였습니다"
     "wmhelperrefused@340x140+342+310|sleep 1200|key 13|선수가 부족하여"
     "teammove@340x170+342+299|wait log [PMakeTeamMapPane] shown|key 13|팀 이동을 하면"
     "worldmap|mark worldmap popup shown||팀 선택|아시아, 호주|북아메리카|리그 정보|프리미어 디비전|리그가 있습니다"
-    "maketeammap|mark maketeam from the map||선택된 팀이 없습니다|프리미어 디비전"
+    "maketeammap@240x34+420+178|mark maketeam from the map||선택된 팀이 없습니다|프리미어 디비전"
+    "maketeamteam@300x120+40+196|mark maketeam team chosen||13954|13718|이스트포트 유나이티드"
   )
 fi
 # ---- (end of the team-selection world map's walk)

@@ -4,7 +4,8 @@
 # data/sample/input/worldmap.txt logs in, opens the multi-play lobby, asks
 # for a team move from its information pane, hovers England on the world
 # map (its league popup) and clicks it; the flight ends on the make-team
-# screen with England's league. The run must end by itself with code 0 and
+# screen with England's league, where it chooses the first team of the
+# selector's list. The run must end by itself with code 0 and
 # no process of the session may be left behind.
 #   mainjob_worldmap.sh <repository> <build folder>
 set -uo pipefail
@@ -30,6 +31,8 @@ expect '[PMaketeamMapInfo] popup of 1 leagues for country 14 at'
 expect '[PMakeTeamMapPane] entering country 14'
 expect '[PMakeTeamMapPane] country 14 reached, 1 leagues'
 expect '[CMakeTeamPane] shown'
+# The first row of the team selector's list, chosen.
+expect '[CMakeTeamPane] chose team '
 grep -q 'OB2Client: the input script' "$out" && fail "the input script did not reach its end"
 walk_session_ended
 # ---- The same walk under a display, looked at (mainjob_screens.sh).

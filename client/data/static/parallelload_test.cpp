@@ -523,10 +523,10 @@ TEST(ParallelLoad, TheLoadedStoreKeepsItsDigest)
         std::uint64_t store, lines;
     };
     const SCase cases[] = {
-        {1, 1500, 0xbb0f5fd9870f771cull, 0x10709fff18914338ull},
-        {2, 1500, 0xdf30487b73decb54ull, 0xfd2027bd44dea12cull},
-        {3, 1500, 0xdf7dc443032fa81eull, 0x13d337fb29ea43d0ull},
-        {7, 9000, 0x4f6529e6ffbf072eull, 0xbd66b8d8df80c17bull},
+        {1, 1500, 0xbb0f5fd9870f771cull, 0x8a96d76af58c8e1full},
+        {2, 1500, 0xdf30487b73decb54ull, 0xba3d92c5f51747cbull},
+        {3, 1500, 0xdf7dc443032fa81eull, 0x37686ef29ad12e17ull},
+        {7, 9000, 0x4f6529e6ffbf072eull, 0xa8a2ce97e2b0431eull},
     };
     for (const SCase& c : cases)
         for (int threads : {1, 4}) {

@@ -240,6 +240,8 @@ constexpr SLoadStep kLoadOrder[] = {
     {86, "8-team cup calendar", -1, nullptr, &COBPermanentData::BuildSmallCupCalendar},
     {87, "AFC bracket", -1, nullptr, &COBPermanentData::BuildAFCBracket},
     {88, "recommended teams", eFEATURE_RECOMMENDED, nullptr, &COBPermanentData::BuildRecommendedTeams},
+    {89, "LeaguePoint.db", -1, &COBPermanentData::LoadLeaguePointTable, nullptr},
+    {90, "SelectableTeam.db", -1, &COBPermanentData::LoadSelectableTeamTable, nullptr},
 };
 
 constexpr bool OneKindPerStep()

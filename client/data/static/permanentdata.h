@@ -112,6 +112,9 @@ public:
     int LoadClubNameTable();
     int LoadClubNameLowTable();
     int LoadLeagueInfoTable();
+    // The team selection's tables (1 also when absent: then empty).
+    int LoadLeaguePointTable();
+    int LoadSelectableTeamTable();
     int LoadCountryInfoTable();
     int LoadLoadingMessageTable();
     int LoadFormationInfoTable();
@@ -257,6 +260,14 @@ public:
     void GetMainLeagueIds(ZArray<std::int32_t>& out) const;
     int HasLeagueTeamOfGrade(std::int32_t grade, std::int32_t leagueId) const;
     int GetTeamGrade(std::int32_t teamId) const;
+    // The leagues the team selection offers, in the league point table's
+    // order; whether the selectable-team table has the league as a key or
+    // lists the team; whether an entry of the league point table for the
+    // league asks for no more than the team points.
+    void GetSelectableLeagues(std::vector<std::int32_t>& out) const;
+    bool IsSelectableLeague(std::int32_t league) const;
+    bool IsSelectableTeam(std::int32_t team) const;
+    bool IsLeagueOpen(std::int32_t league, std::int64_t teamPoints) const;
     std::int32_t FindTeamOfPlayer(std::int32_t playerId, std::int32_t wanted) const;
     std::int32_t FindMainTeamOfPlayer(std::int32_t playerId) const;
     OBPlayerVarAttrAndPosition* FindTeamPlayer(std::int32_t playerId, std::int32_t wanted) const;
@@ -419,6 +430,9 @@ public:
     ZMap<std::int32_t, OBTeam, std::int32_t> m_oldTeams;
     ZArray<SLeagueStrength> m_leagueStrength;
     ZMap<std::int32_t, ZArray<std::int32_t>, std::int32_t> m_recommendedTeams;
+    // (league, required team points) rows in table order.
+    std::vector<std::pair<std::int32_t, std::int32_t>> m_leaguePoints;
+    ZMap<std::int32_t, ZArray<std::int32_t>, std::int32_t> m_selectableTeams;
 
     ZArray<std::int32_t> m_legendaryIds;
     ZArray<ZXStringW> m_legendaryTexts;

@@ -163,6 +163,35 @@ PMyPlayerList2::PMyPlayerList2()
         RegisterChildCreator([]() -> CPane* { return new PMyPlayerList2ListItem(); }, SStaticID {r});
 }
 
+int PMyPlayerList2::LoadFromXml(CMarkup& element, CPane* parent)
+{
+    if (!TSelCtrl<SPlayerRow>::LoadFromXml(element, parent))
+        return 0;
+    for (int i = 0; i < Rows(); ++i)
+        if (CPane* row = GetChildByIndex(i))
+            for (int b = 0; b < 4; ++b)
+                if (auto* button = dynamic_cast<CRawBtnCtrl*>(row->GetChildByIndex(kExRowLineFirst + b)))
+                    AddTrigger(button, false);
+    return 1;
+}
+
+void PMyPlayerList2::OnStateChanged(TStateTrigger<BTN_STATE>* trigger, BTN_STATE state)
+{
+    auto* button = dynamic_cast<CRawBtnCtrl*>(trigger);
+    CPane* row = button ? ChildOnPath(this, button) : nullptr;
+    auto* ctrl = dynamic_cast<CCtrl*>(row);
+    auto const* record = ctrl ? dynamic_cast<SPlayerRow const*>(ctrl->m_itemData.get()) : nullptr;
+    if (!record || record->player.PlayerId == 0)
+        return;
+    const bool lit = state == BTN_STATE_CHECKOVER || state == BTN_STATE_CHECKED;
+    const std::uint32_t colour = lit ? kRowLitInk : kRowPlainInk;
+    SetPlayerBuffIcon(row->GetChildByIndex(kExRowPosition), row->GetChildByIndex(kExRowBuff),
+                      row->GetChildByIndex(kExRowLine), lit, colour);
+    for (int t : {kExRowName, kExRowTotal})
+        if (auto* text = row->GetChild<CTxtCtrl>(t))
+            text->SetFontColor(colour);
+}
+
 int PMyPlayerList2::OnChildMouseEnter(CPaneID* id, std::intptr_t param)
 {
     ShowHoveredRowBuffTooltip(this, id, kExRowName);

@@ -60,10 +60,15 @@ public:
     void FillRow(INSTANTPLAYER const& player);
 };
 
-class PMyPlayerList2 : public TSelCtrl<SPlayerRow> {
+class PMyPlayerList2 : public TSelCtrl<SPlayerRow>, public TStateMachine<BTN_STATE> {
 public:
+    // A row's texts while its button is checked (hovered or not).
+    static constexpr std::uint32_t kRowLitInk = 0xFFFFFFFFu, kRowPlainInk = 0xFF333333u;
     PMyPlayerList2();
+    // Watches the line buttons of every row: their looks recolour the row.
+    int LoadFromXml(CMarkup& element, CPane* parent) override;
     int OnChildMouseEnter(CPaneID* id, std::intptr_t param) override;
+    void OnStateChanged(TStateTrigger<BTN_STATE>* trigger, BTN_STATE state) override;
 };
 
 class PMyPlayers : public CInrCtrl {

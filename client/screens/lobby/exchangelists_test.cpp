@@ -108,3 +108,34 @@ TEST_F(exchangelists_Panel, TheLoanMarkForLoanValuesOneToTen)
 }
 
 }  // namespace
+
+namespace {
+
+// A row's texts turn white while its line button is checked (hovered or
+// not) and back to the dark ink otherwise.
+TEST_F(exchangelists_Panel, RowsTakeTheirColourFromTheButtonsLooks)
+{
+    PMyPlayerList2* list = panel->List();
+    ASSERT_NE(list, nullptr);
+    CPane* row = list->GetChildByIndex(0);
+    ASSERT_NE(row, nullptr);
+    CRawBtnCtrl* button = RowButton(row);
+    ASSERT_NE(button, nullptr);
+    auto ink = [&](int child) { return row->GetChild<CTxtCtrl>(child)->m_fontColor; };
+    const struct {
+        BTN_STATE state;
+        std::uint32_t colour;
+    } cases[] = {{BTN_STATE_CHECKED, PMyPlayerList2::kRowLitInk},   {BTN_STATE_NORMAL, PMyPlayerList2::kRowPlainInk},
+                 {BTN_STATE_CHECKOVER, PMyPlayerList2::kRowLitInk}, {BTN_STATE_ROLLOVER, PMyPlayerList2::kRowPlainInk},
+                 {BTN_STATE_CHECKPRESSED, PMyPlayerList2::kRowPlainInk}};
+    for (auto const& c : cases) {
+        list->OnStateChanged(button, c.state);
+        EXPECT_EQ(ink(kExRowName), c.colour) << c.state;
+        EXPECT_EQ(ink(kExRowTotal), c.colour) << c.state;
+    }
+    // The list watches the row's buttons: a check recolours it.
+    button->SetCheck(1, 1);
+    EXPECT_EQ(ink(kExRowName), PMyPlayerList2::kRowLitInk);
+}
+
+} // namespace

@@ -259,10 +259,12 @@ TEST_F(lobbyshots_Screens, ShownInTheWindowForAScreenGrab)
     OBTeam other;
     other.name = ZXStringW(u"부산 FC");
     data->m_teams.SetAt(21, other);
+    data->m_leaguePoints.push_back({1, 0});
     ZRef<CMakeTeamPane> mt = new CMakeTeamPane();
     ASSERT_TRUE(mt->Create(1));
     mt->ChooseTeamRow(0);
     Hold(3000);
+    Grab("maketeam.png");
 
     ZRef<CConnectingDialog> c = new CConnectingDialog(pm->GetRoot());
     ASSERT_TRUE(c->Create());
@@ -474,6 +476,7 @@ TEST_F(lobbyshots_Screens, ThePlayerExchangeScreenInBothModes)
     screen->SearchPlayers();
     screen->SelectA(7003);
     screen->SelectB(7008);
+    screen->ShowPickedPlayers();
     screen->Exchange();
     screen->UpdateAll();
     Hold(3000);

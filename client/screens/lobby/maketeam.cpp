@@ -2,6 +2,7 @@
 #include "client/screens/lobby/maketeam.h"
 #include "client/screens/lobby/newteambar.h"
 #include "client/screens/lobby/playerexchange.h"
+#include "client/screens/lobby/selectteam.h"
 
 #include "client/core/app/log.h"
 #include "client/data/managers/clientutil.h"
@@ -14,7 +15,6 @@
 #include "client/ui/controls/btnctrl.h"
 #include "client/ui/controls/comboctrl.h"
 #include "client/ui/controls/imgctrl.h"
-#include "client/ui/controls/listctrl.h"
 #include "client/ui/controls/txtctrl.h"
 
 #include <algorithm>
@@ -30,11 +30,6 @@ CPane* Make()
 {
     return new C();
 }
-
-class PSelectTeam : public CInrCtrl {
-public:
-    PSelectTeam() { RegisterChildCreator(&Make<CListCtrl>, SStaticID {kSelectTeamList}); }
-};
 
 class CMakeTeamPanel : public CInrCtrl {
 public:
@@ -210,12 +205,7 @@ std::vector<std::int32_t> IMakeTeamHost::Leagues()
 {
     std::vector<std::int32_t> out;
     if (COBPermanentData const* data = COBPermanentData::Published())
-        for (auto* pos = data->m_leagues.GetStartPosition(); pos;) {
-            auto* p = data->m_leagues.GetNext(pos);
-            if (p->value.teams.GetCount() > 0)
-                out.push_back(p->key);
-        }
-    std::sort(out.begin(), out.end());
+        data->GetSelectableLeagues(out);
     return out;
 }
 std::vector<std::uint32_t> IMakeTeamHost::LeagueTeams(std::int32_t league)
@@ -281,18 +271,11 @@ int CMakeTeamPane::OnInitialUpdate()
 {
     m_players.clear();
     m_current = 0;
-    ClearChoice();
-    CPane* select = GetChildByIndex(kMakeTeamSelect);
-    if (auto* combo = select ? select->GetChild<CComboCtrl>(kSelectLeagueCombo) : nullptr) {
-        combo->ResetContent();
-        for (std::int32_t league : MakeTeamHost().Leagues())
-            combo->AddItem(MakeTeamHost().LeagueName(league), league, 0, 0, {});
-        if (m_league)
-            combo->SelectByData(m_league, 0);
-        else if (!combo->Items().empty())
-            combo->SetCurSel(0, 0);
-    }
-    FillTeams();
+    m_team = 0;
+    // The selector fills its league box and list in its own initial
+    // update, after this one, with the league chosen before if usable.
+    if (PSelectTeam* select = Selector(); select && m_league)
+        select->SelectLeague(m_league, 0);
     if (LobbyHost().Nation() == 7)
         if (CPane* text = GetChildByIndex(kMakeTeamLeagueText))
             text->SetRect(0, 42, 568, 282, 668);
@@ -311,61 +294,49 @@ int CMakeTeamPane::OnInitialUpdate()
     return r;
 }
 
+PSelectTeam* CMakeTeamPane::Selector() { return GetChild<PSelectTeam>(kMakeTeamSelect); }
+
 void CMakeTeamPane::SelectLeague(std::int32_t league)
 {
     m_league = league;
-    CPane* select = GetChildByIndex(kMakeTeamSelect);
-    if (auto* combo = select ? select->GetChild<CComboCtrl>(kSelectLeagueCombo) : nullptr)
-        combo->SelectByData(league, 0);
+    if (PSelectTeam* select = Selector())
+        select->SelectLeague(league, 1);
+}
+
+std::vector<STeamItem> CMakeTeamPane::TeamItems()
+{
+    std::vector<STeamItem> out;
+    if (PSelectTeam* select = Selector(); select && select->List())
+        for (ZRef<STeamItem> const& r : select->List()->Items())
+            out.push_back(*r);
+    return out;
 }
 
 void CMakeTeamPane::FillTeams()
 {
-    m_items.clear();
-    CPane* select = GetChildByIndex(kMakeTeamSelect);
-    auto* combo = select ? select->GetChild<CComboCtrl>(kSelectLeagueCombo) : nullptr;
-    auto* list = select ? select->GetChild<CListCtrl>(kSelectTeamList) : nullptr;
-    if (!list)
-        return;
-    list->ResetContent();
-    const int sel = combo ? combo->GetCurSel() : -1;
-    if (!combo || sel < 0 || sel >= static_cast<int>(combo->Items().size()))
-        return;
-    const std::int32_t league = combo->Items()[static_cast<std::size_t>(sel)].data;
-    COBPermanentData const* data = COBPermanentData::Published();
-    for (std::uint32_t code : MakeTeamHost().LeagueTeams(league)) {
-        STeamItem item;
-        item.teamCode = code;
-        item.teamLevel = ComputeTeamLevel(static_cast<std::int32_t>(code));
-        if (OBTeam const* t = data ? data->FindTeam(static_cast<std::int32_t>(code)) : nullptr)
-            item.name = t->name;
-        item.statTotal = GetTeamStatTotal(static_cast<std::int32_t>(code), true);
-        list->AddItem(W(item.name), static_cast<std::int32_t>(m_items.size()), 0, 0, {});
-        m_items.push_back(item);
-    }
+    if (PSelectTeam* select = Selector())
+        select->FillTeams();
 }
 
-STeamItem const* CMakeTeamPane::ChosenItem() const
+std::optional<STeamItem> CMakeTeamPane::ChosenItem()
 {
-    for (STeamItem const& i : m_items)
+    for (STeamItem const& i : TeamItems())
         if (i.teamCode == m_team)
-            return &i;
-    return nullptr;
+            return i;
+    return std::nullopt;
 }
 
 void CMakeTeamPane::ChooseTeamRow(int row)
 {
-    CPane* select = GetChildByIndex(kMakeTeamSelect);
-    if (auto* list = select ? select->GetChild<CListCtrl>(kSelectTeamList) : nullptr)
-        list->SetCurSel(row, 1);
+    if (PSelectTeam* select = Selector())
+        select->SelectRecord(row, 1);
 }
 
 void CMakeTeamPane::ClearChoice()
 {
     m_team = 0;
-    CPane* select = GetChildByIndex(kMakeTeamSelect);
-    if (auto* list = select ? select->GetChild<CListCtrl>(kSelectTeamList) : nullptr)
-        list->SetCurSel(-1, 0);
+    if (PSelectTeam* select = Selector())
+        select->SelectRecord(-1, 0);
 }
 
 void CMakeTeamPane::OnUpdate()
@@ -435,17 +406,14 @@ void CMakeTeamPane::OnUpdate()
 
 int CMakeTeamPane::OnChildSelChanged(CPaneID* id, std::intptr_t param)
 {
-    CPane* select = GetChildByIndex(kMakeTeamSelect);
+    PSelectTeam* select = Selector();
     if (IsPath(id, kMakeTeamSelect, kSelectTeamList)) {
-        auto* list = select->GetChild<CListCtrl>(kSelectTeamList);
-        auto* combo = select->GetChild<CComboCtrl>(kSelectLeagueCombo);
-        const int row = list ? list->GetCurSel() : -1;
-        if (!list || row < 0 || row >= list->ItemCount())
+        const std::uint32_t chosen = select ? select->SelectedTeam() : 0;
+        if (!chosen)
             return 1;
-        const STeamItem& item = m_items[static_cast<std::size_t>(list->GetItem(row).data)];
-        if (combo && combo->GetCurSel() >= 0)
-            m_league = combo->Items()[static_cast<std::size_t>(combo->GetCurSel())].data;
-        m_team = item.teamCode;
+        m_league = select->SelectedLeague();
+        m_team = chosen;
+        LogInfo("[CMakeTeamPane] chose team %u of league %d", m_team, static_cast<int>(m_league));
         COBPermanentData const* data = COBPermanentData::Published();
         OBTeam const* team = data ? data->FindTeam(static_cast<std::int32_t>(m_team)) : nullptr;
         // A team the static data lacks keeps the players and board as they were.
@@ -471,7 +439,12 @@ int CMakeTeamPane::OnChildSelChanged(CPaneID* id, std::intptr_t param)
         return 1;
     }
     if (IsPath(id, kMakeTeamSelect, kSelectLeagueCombo)) {
-        FillTeams();
+        // The selector has refilled its list: the choice starts again.
+        if (select)
+            m_league = select->SelectedLeague();
+        m_team = 0;
+        m_players.clear();
+        m_current = 0;
         UpdateAll();
         return 1;
     }
@@ -515,7 +488,7 @@ int CMakeTeamPane::OnAppEvent2049(std::uint32_t)
 
 bool CMakeTeamPane::TeamPointCheck()
 {
-    STeamItem const* item = ChosenItem();
+    const std::optional<STeamItem> item = ChosenItem();
     if (!item)
         return true;
     const std::int64_t points = LobbyHost().TeamPoints();
@@ -555,7 +528,7 @@ int CMakeTeamPane::OnAppEvent2050(std::uint32_t)
             lobby.ShowModelessMessage(LobbyText(kSameTeamText));
             return 1;
         }
-        STeamItem const* item = ChosenItem();
+        const std::optional<STeamItem> item = ChosenItem();
         const std::u16string name = item ? W(item->name) : std::u16string();
         const std::u16string question = LobbyFormat(kChangeWithItemText1, name.c_str()) + u"\"확인\"" +
                                         LobbyFormat(kChangeWithItemText2, host.ItemName(kTeamChangeItem).c_str());

@@ -12,6 +12,7 @@
 #include "client/ui/controls/inrctrl.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -113,7 +114,8 @@ public:
     // The team-change marker of the session (401100 with the item).
     virtual std::uint32_t TeamChangeMarker();
     virtual void ClearTeamChangeMarker();
-    // Leagues the combo offers and their teams.
+    // The selectable leagues (the league point table's order) and a
+    // league's teams.
     virtual std::vector<std::int32_t> Leagues();
     virtual std::vector<std::uint32_t> LeagueTeams(std::int32_t league);
     virtual std::u16string LeagueName(std::int32_t league);
@@ -132,6 +134,8 @@ public:
 };
 void SetMakeTeamHost(IMakeTeamHost* host);
 IMakeTeamHost& MakeTeamHost();
+
+class PSelectTeam;
 
 class CMakeTeamPane : public CPartedPane {
 public:
@@ -164,7 +168,8 @@ public:
     std::uint32_t ChosenTeam() const { return m_team; }
     std::int32_t ChosenLeague() const { return m_league; }
     bool NewTeamBar() const { return m_newTeamBar; }
-    std::vector<STeamItem> const& TeamItems() const { return m_items; }
+    // The selector's records in list order.
+    std::vector<STeamItem> TeamItems();
     CPane* Panel() { return GetChildByIndex(kMakeTeamPanel); }
     CMakeTeamPlayerView* PlayerView();
 
@@ -174,10 +179,10 @@ private:
     bool TeamPointCheck();
     void ClearChoice();
     void Step(int delta);
-    STeamItem const* ChosenItem() const;
+    std::optional<STeamItem> ChosenItem();
+    PSelectTeam* Selector();
 
     std::vector<SPlayerShown> m_players;
-    std::vector<STeamItem> m_items;
     int m_current = 0;
     std::int32_t m_league = 0;
     std::uint32_t m_team = 0;

@@ -7,8 +7,11 @@
 #include "client/data/static/ratingrules.h"
 #include "client/screens/lobby/leaguejump.h"
 #include "client/screens/lobby/lobby_test_support.h"
-#include "client/ui/controls/listctrl.h"
+#include "client/screens/lobby/selectteam.h"
+#include "client/ui/controls/comboctrl.h"
 #include "client/ui/controls/txtctrl.h"
+
+#include <map>
 
 namespace {
 
@@ -20,8 +23,12 @@ public:
     std::uint32_t CurrentTeam() override { return current; }
     std::uint32_t TeamChangeMarker() override { return marker; }
     void ClearTeamChangeMarker() override { marker = 0, ++clears; }
-    std::vector<std::int32_t> Leagues() override { return {kLeague}; }
-    std::vector<std::uint32_t> LeagueTeams(std::int32_t) override { return {kTeam, 21, 22}; }
+    std::vector<std::int32_t> Leagues() override { return leagues; }
+    std::vector<std::uint32_t> LeagueTeams(std::int32_t league) override
+    {
+        auto it = teamsOf.find(league);
+        return it == teamsOf.end() ? std::vector<std::uint32_t> {kTeam, 21, 22} : it->second;
+    }
     int LeagueNation(std::int32_t) override { return 54; }
     std::int32_t TeamCaptain(std::uint32_t) override { return captain; }
     std::u16string ItemName(std::uint32_t code) override { return code == kTeamPointItem ? u"팀포인트권" : u"팀변경권"; }
@@ -31,6 +38,8 @@ public:
     void OpenSuperLeagueInvite() override { opened.push_back("super league"); }
     void ReturnToPreviousScreen(CPane*) override { opened.push_back("back"); }
 
+    std::vector<std::int32_t> leagues {kLeague};
+    std::map<std::int32_t, std::vector<std::uint32_t>> teamsOf;
     std::uint32_t current = 0, marker = 0;
     std::int32_t captain = 103;
     bool ownsItem = false;
@@ -72,6 +81,7 @@ protected:
         OBTeam other;
         other.name = ZXStringW(u"부산 FC");
         data->m_teams.SetAt(21, other);
+        data->m_leaguePoints.push_back({kLeague, 0});
         SetMakeTeamHost(&mt);
     }
     void TearDown() override
@@ -106,10 +116,12 @@ protected:
 TEST_F(maketeam_Pane, OpensWithTheLeaguesTeamsAndNoChoice)
 {
     ZRef<CMakeTeamPane> p = Open();
-    ASSERT_EQ(p->TeamItems().size(), 3u);
-    EXPECT_EQ(p->TeamItems()[0].name, ZXStringW(u"서울 FC"));
-    EXPECT_EQ(p->TeamItems()[0].teamLevel, ComputeTeamLevel(20));
-    EXPECT_EQ(p->TeamItems()[0].statTotal, GetTeamStatTotal(20, true));
+    ASSERT_EQ(p->TeamItems().size(), 2u) << "team 22 is not in the static data";
+    const int row = RowOf(p.get(), kTeam);
+    ASSERT_GE(row, 0);
+    EXPECT_EQ(p->TeamItems()[row].name, ZXStringW(u"서울 FC"));
+    EXPECT_EQ(p->TeamItems()[row].teamLevel, ComputeTeamLevel(20));
+    EXPECT_EQ(p->TeamItems()[row].statTotal, GetTeamStatTotal(20, true));
     EXPECT_TRUE(p->NewTeamBar()) << "no team yet";
     EXPECT_EQ(Sent(kMakeTeamOpenMessage), 1);
     EXPECT_EQ(LastBody(kMakeTeamOpenMessage), std::vector<std::uint8_t> {1});
@@ -158,21 +170,20 @@ TEST_F(maketeam_Pane, ChoosingATeamPutsTheCaptainFirstAndStepsAroundTheSquad)
     EXPECT_EQ(p->PlayerView()->Player(), 101);
 }
 
-TEST_F(maketeam_Pane, ATeamMissingFromTheStaticDataKeepsThePlayers)
+TEST_F(maketeam_Pane, ATeamMissingFromTheStaticDataIsNotListed)
 {
     ZRef<CMakeTeamPane> p = Open();
+    EXPECT_EQ(RowOf(p.get(), 22), -1);
     p->ChooseTeamRow(RowOf(p.get(), kTeam));
     p->ChooseTeamRow(RowOf(p.get(), 22));
-    EXPECT_EQ(p->ChosenTeam(), 22u);
-    ASSERT_EQ(p->Players().size(), 3u);
-    EXPECT_EQ(p->Players()[0].team, kTeam);
+    EXPECT_EQ(p->ChosenTeam(), kTeam) << "no row, no new choice";
 }
 
 TEST_F(maketeam_Pane, ANewTeamWithEnoughPointsSendsTheJoinRequest)
 {
     ZRef<CMakeTeamPane> p = Open();
     p->ChooseTeamRow(RowOf(p.get(), kTeam));
-    host.teamPoints = static_cast<std::uint32_t>(p->TeamItems()[0].teamLevel);
+    host.teamPoints = static_cast<std::uint32_t>(p->TeamItems()[RowOf(p.get(), kTeam)].teamLevel);
     p->OnAppEvent2050(0);
     ASSERT_EQ(Sent(kJoinTeamMessage), 1) << "exactly teamLevel points pass";
     // u8 0, league, team, no entries, flag 0, the current team (none).
@@ -194,7 +205,7 @@ TEST_F(maketeam_Pane, OnePointShortAsksForTheItemOrTellsTheMissingPoints)
             mt.ownsItem = owns;
             ZRef<CMakeTeamPane> p = Open();
             p->ChooseTeamRow(RowOf(p.get(), kTeam));
-            const int level = p->TeamItems()[0].teamLevel;
+            const int level = p->TeamItems()[RowOf(p.get(), kTeam)].teamLevel;
             ASSERT_GT(level, 0);
             host.teamPoints = static_cast<std::uint32_t>(level - 1);
             p->OnAppEvent2050(0);
@@ -335,6 +346,166 @@ TEST_F(maketeam_Pane, TheNoticeRefreshesOnItemMessagesAndPlacesItsTextForNation7
     CInPacket in = Incoming(m);
     EXPECT_EQ(notice->OnPacket(117, in), 0) << "left for the other panes";
     EXPECT_NE(Text(notice, kNoticeCount).find(u"4 개"), std::u16string::npos);
+}
+
+// The selector: the league box by team points, the point costs, the
+// alternating default sort and the rows' marks.
+class maketeam_Selector : public maketeam_Pane {
+protected:
+    // A team of one starter whose stat sum is the given bonus alone.
+    void AddTeam(std::int32_t league, std::uint32_t team, std::int16_t sum, char16_t const* name)
+    {
+        OBTeam t;
+        t.name = ZXStringW(name);
+        const std::int32_t player = static_cast<std::int32_t>(team) * 10;
+        t.squad.Add(player);
+        OBPlayer p;
+        OBPlayerVarAttrAndPosition b {};
+        b.position = 0;
+        b.block.bonusPoints = sum;
+        p.blocks.SetAt(static_cast<std::int32_t>(team), b);
+        data->m_players.SetAt(player, p);
+        data->m_teams.SetAt(static_cast<std::int32_t>(team), t);
+        mt.teamsOf[league].push_back(team);
+    }
+    static PSelectTeam* Selector(CMakeTeamPane* p) { return p->GetChild<PSelectTeam>(kMakeTeamSelect); }
+    static std::vector<std::uint32_t> Order(CMakeTeamPane* p)
+    {
+        std::vector<std::uint32_t> out;
+        for (STeamItem const& i : p->TeamItems())
+            out.push_back(i.teamCode);
+        return out;
+    }
+    // The box's entries as (league, disabled).
+    static std::vector<std::pair<std::int32_t, std::int32_t>> Box(CMakeTeamPane* p)
+    {
+        std::vector<std::pair<std::int32_t, std::int32_t>> out;
+        for (auto const& row : Selector(p)->GetChild<CComboCtrl>(PSelectTeam::kLeagues)->Items())
+            out.push_back({row.data, row.value3});
+        return out;
+    }
+};
+
+TEST_F(maketeam_Selector, TheLeagueBoxOpensLeaguesByTeamPointsOrTheItem)
+{
+    using Box_ = std::vector<std::pair<std::int32_t, std::int32_t>>;
+    mt.leagues = {5, kLeague, 2080, 2028, 7};
+    data->m_leaguePoints = {{5, 30}, {5, 50}, {kLeague, 0}, {2080, 0}, {2028, 0}, {7, 10}};
+    for (std::int32_t l : {5, 7})
+        mt.teamsOf[l] = {};
+    struct Case {
+        char const* name;
+        std::uint32_t points;
+        bool item;
+        Box_ box;
+        std::int32_t selected;
+    } const cases[] = {
+        {"no points", 0, false, {{5, 1}, {kLeague, 0}, {7, 1}}, kLeague},
+        {"one entry of a league is enough", 30, false, {{5, 0}, {kLeague, 0}, {7, 0}}, 5},
+        {"one short", 9, false, {{5, 1}, {kLeague, 0}, {7, 1}}, kLeague},
+        {"-1 opens every league", 0xFFFFFFFFu, false, {{5, 0}, {kLeague, 0}, {7, 0}}, 5},
+        {"the team point item", 0, true, {{5, 0}, {kLeague, 0}, {7, 0}}, 5},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.name);
+        host.teamPoints = c.points;
+        mt.ownsItem = c.item;
+        ZRef<CMakeTeamPane> p = Open();
+        EXPECT_EQ(Box(p.get()), c.box) << "2080 and 2028 never";
+        EXPECT_EQ(Selector(p.get())->SelectedLeague(), c.selected) << "the first usable league";
+        p->Close();
+    }
+    // Feature 30: only the leagues and teams of the selectable-team table.
+    host.features[30] = 1;
+    host.teamPoints = 0xFFFFFFFFu;
+    data->m_selectableTeams.GetOrAdd(kLeague).Add(21);
+    ZRef<CMakeTeamPane> p = Open();
+    EXPECT_EQ(Box(p.get()), (Box_ {{kLeague, 0}}));
+    EXPECT_EQ(Order(p.get()), std::vector<std::uint32_t> {21});
+}
+
+TEST_F(maketeam_Selector, CostsFloorAtOneAndLeagueChangesAlternateTheSort)
+{
+    mt.leagues = {2, 3};
+    data->m_leaguePoints = {{2, 0}, {3, 0}};
+    AddTeam(2, 31, 10149, u"A");  // (10149 - 10000) / 150 = 0: 1
+    AddTeam(2, 32, 10450, u"B");  // 3
+    AddTeam(2, 33, 10900, u"C");  // 6
+    AddTeam(2, 34, 9000, u"D");   // below 10000: 1
+    AddTeam(3, 41, 10300, u"E");  // 2
+    AddTeam(3, 42, 11500, u"F");  // 10
+    ZRef<CMakeTeamPane> p = Open();
+    std::map<std::uint32_t, int> cost;
+    for (STeamItem const& i : p->TeamItems())
+        cost[i.teamCode] = i.teamLevel;
+    EXPECT_EQ(cost, (std::map<std::uint32_t, int> {{31, 1}, {32, 3}, {33, 6}, {34, 1}}));
+    // Equal keys: the largest-first comparator puts the later one first.
+    EXPECT_EQ(Order(p.get()), (std::vector<std::uint32_t> {33, 32, 34, 31})) << "the first fill: largest first";
+    Selector(p.get())->SelectLeague(3, 1);
+    EXPECT_EQ(p->ChosenLeague(), 3);
+    EXPECT_EQ(Order(p.get()), (std::vector<std::uint32_t> {41, 42})) << "a league change: smallest first";
+    Selector(p.get())->SelectLeague(2, 1);
+    EXPECT_EQ(Order(p.get()), (std::vector<std::uint32_t> {33, 32, 34, 31})) << "and again largest first";
+}
+
+TEST_F(maketeam_Selector, RowsShowPointsNameAndTotalWithTheirMarks)
+{
+    host.teamPoints = 5;
+    ZRef<CMakeTeamPane> p = Open();
+    PTeamList* list = Selector(p.get())->List();
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->Rows(), PTeamList::kRows);
+    auto record = [](std::uint32_t code, int points, int total) {
+        ZRef<STeamItem> r = new STeamItem();
+        r->teamCode = code;
+        r->teamLevel = points;
+        r->name = ZXStringW(u"팀");
+        r->statTotal = total;
+        return r;
+    };
+    list->Items().RemoveAll();
+    list->Items().Add(record(1, 5, 14000));
+    list->Items().Add(record(2, 6, 13999));
+    list->RefreshItems(1);
+    CPane* first = list->GetChildByIndex(0);
+    CPane* second = list->GetChildByIndex(1);
+    EXPECT_EQ(Text(first, PTeamListItem::kPoints), u"5");
+    EXPECT_EQ(Text(first, PTeamListItem::kStatTotal), u"14000");
+    EXPECT_EQ(Text(second, PTeamListItem::kStatTotal), u"13999");
+    EXPECT_EQ(TeamStatTotalText(14000), u"<font color='red'>14000</font>");
+    EXPECT_EQ(TeamStatTotalText(13999), u"13999");
+    EXPECT_EQ(first->GetChild<CTxtCtrl>(PTeamListItem::kName)->m_fontColor, PTeamListItem::kAvailableColour);
+    EXPECT_EQ(second->GetChild<CTxtCtrl>(PTeamListItem::kName)->m_fontColor, PTeamListItem::kUnavailableColour)
+        << "one point short";
+    for (int way = 0; way < 3; ++way) {
+        mt.ownsItem = way == 0;
+        mt.marker = way == 1 ? kTeamChangeItem : 0;
+        mt.current = way == 2 ? 999 : 0; // a team the static data does not know
+        list->RefreshItems(1);
+        EXPECT_EQ(second->GetChild<CTxtCtrl>(PTeamListItem::kName)->m_fontColor, PTeamListItem::kAvailableColour)
+            << way;
+    }
+    EXPECT_TRUE(list->GetChildByIndex(2)->IsVisible() == 0) << "rows past the records are hidden";
+}
+
+TEST_F(maketeam_Selector, SeventeenRowsAPageAndSortingByTheHeaders)
+{
+    mt.leagues = {2};
+    data->m_leaguePoints = {{2, 0}};
+    for (int i = 0; i < 18; ++i)
+        AddTeam(2, static_cast<std::uint32_t>(100 + i), static_cast<std::int16_t>(10000 + 150 * (i + 1)),
+                i % 2 ? u"나" : u"가");
+    ZRef<CMakeTeamPane> p = Open();
+    PTeamList* list = Selector(p.get())->List();
+    EXPECT_EQ(list->GetPageCount(), 2);
+    EXPECT_EQ(p->TeamItems().front().teamCode, 117u);
+    // The last record is on the second page: choosing it turns there.
+    p->ChooseTeamRow(17);
+    EXPECT_EQ(list->GetPage(), 1);
+    EXPECT_EQ(p->ChosenTeam(), 100u);
+    ZRef<CPaneID> header = CPaneID::Make({PSelectTeam::kNameHeader});
+    Selector(p.get())->OnChildBtnClicked(header.get(), 0);
+    EXPECT_EQ(p->TeamItems().front().name, ZXStringW(u"나")) << "a new column: largest first";
 }
 
 TEST(maketeam_Regions, EachNationCodeHasItsRegion)

@@ -1,5 +1,8 @@
 // The player exchange screen and its host's defaults.
 #include "client/screens/lobby/playerexchange.h"
+#include "client/screens/cards/cardopendialog.h"
+#include "client/screens/squad/pexplayerinfo.h"
+#include "client/screens/team/playerinfodetail.h"
 
 #include "client/bridge/gamecontext.h"
 #include "client/core/app/log.h"
@@ -138,6 +141,28 @@ bool IPlayerExchangeHost::FillOwnTeam(INSTANTTEAM& team)
     CopyTeam(team, *own);
     return true;
 }
+bool IPlayerExchangeHost::IsLeagueAvailable(std::int32_t league)
+{
+    COBPermanentData const* data = COBPermanentData::Published();
+    return data && data->IsSelectableLeague(league);
+}
+bool IPlayerExchangeHost::IsTeamAvailable(std::int32_t team)
+{
+    COBPermanentData const* data = COBPermanentData::Published();
+    return data && data->IsSelectableTeam(team);
+}
+bool IPlayerExchangeHost::HoldsOwnPlayer(std::uint32_t player)
+{
+    INSTANTTEAM const* own = OwnFormationTeam();
+    return own && own->Players.Lookup(static_cast<std::int32_t>(player)) != nullptr;
+}
+void IPlayerExchangeHost::OpenPlayerDetail(std::uint32_t player, bool own)
+{
+    if (own)
+        CPlayerInfoDetailDialog::Show(player);
+    else
+        ShowPlayerDetailGraph(player, 0, 1);
+}
 bool IPlayerExchangeHost::FillStaticTeam(INSTANTTEAM& team, std::int32_t teamId)
 {
     return CGameContext::GetInstance()->FillStaticTeam(team, 0, teamId, nullptr);
@@ -258,12 +283,19 @@ IPlayerExchangeHost& PlayerExchangeHost() { return *g_host; }
 
 // ------------------------------------------------------------ screen
 
+CPlayerExchangeMyInfo::CPlayerExchangeMyInfo()
+{
+    RegisterChildCreator([]() -> CPane* { return new TScrollThumb<2>(); }, SStaticID {kThumb});
+}
+
 CPlayerExchangePane::CPlayerExchangePane() : CPartedPane(kPlayerExchangeLayout, SCREEN_SHOWS_MAIN_BAR, 5, 1)
 {
     RegisterChildCreator([]() -> CPane* { return new PMyPlayers(); }, SStaticID {kExPanelA});
     RegisterChildCreator([]() -> CPane* { return new PMyPlayers(); }, SStaticID {kExPanelB});
     for (int b : {kExRevert, kExBuyExtension, kExBuyRelease, kExSwap})
         RegisterChildCreator([]() -> CPane* { return new CBtnCtrl(); }, SStaticID {b});
+    RegisterChildCreator([]() -> CPane* { return new PPexPlayerInfo(); }, SStaticID {kExAttrView});
+    RegisterChildCreator([]() -> CPane* { return new CPlayerExchangeMyInfo(); }, SStaticID {kExInfo});
 }
 
 CPane* CPlayerExchangePane::InPanel(int panel, int child)
@@ -350,6 +382,8 @@ void CPlayerExchangePane::FillLeagueCombo()
             continue;
         if (l == kSpecialLeague && h.Nation() != 5)
             continue;
+        if (h.IsFeatureOn(kSelectableTeamsFeature) && !h.IsLeagueAvailable(l))
+            continue;
         const std::u16string name = h.LeagueName(l);
         if (!name.empty())
             combo->AddItem(name, l, 0, 0, {});
@@ -369,6 +403,8 @@ void CPlayerExchangePane::FillTeamCombo(std::vector<std::int32_t> const& teams, 
         combo->AddItem(LobbyText(kPopularEntry), 0, 0, 0, {});
     for (std::int32_t t : teams) {
         if (static_cast<std::uint32_t>(t) == m_teamA.TeamId || (t == kSpecialLeague && h.Nation() != 5))
+            continue;
+        if (h.IsFeatureOn(kSelectableTeamsFeature) && !h.IsTeamAvailable(t))
             continue;
         const std::u16string name = h.TeamName(t);
         if (!name.empty())
@@ -644,9 +680,56 @@ int CPlayerExchangePane::OnChildCheckChanged(CPaneID* id, std::intptr_t param)
             const std::uint32_t player = list->Items()[item]->player.PlayerId;
             (panel == kExPanelA ? m_selA : m_selB) = player;
             LogInfo("[CPlayerExchangePane] player %u picked on the %s", player, panel == kExPanelA ? "left" : "right");
+            ShowPickedPlayers();
         }
     }
     return CPartedPane::OnChildCheckChanged(id, param);
+}
+
+int CPlayerExchangePane::OnChildDblClicked(CPaneID* id, std::intptr_t param)
+{
+    // A row of either list: [panel, list, row, button].
+    if (CPaneID::Length(id) == 4 && CPaneID::GetIndex(id, 1) == kExList) {
+        PMyPlayers* p = Panel(CPaneID::GetIndex(id, 0));
+        PMyPlayerList2* list = p ? p->List() : nullptr;
+        const int item = list ? list->GetFirstIndex() + CPaneID::GetIndex(id, 2) : -1;
+        if (list && item >= 0 && item < list->ItemCount()) {
+            const std::uint32_t player = list->Items()[item]->player.PlayerId;
+            IPlayerExchangeHost& h = PlayerExchangeHost();
+            h.OpenPlayerDetail(player, h.HoldsOwnPlayer(player));
+            return 1;
+        }
+    }
+    return CPartedPane::OnChildDblClicked(id, param);
+}
+
+INSTANTPLAYER const* CPlayerExchangePane::ListedPlayer(int panel, std::uint32_t player)
+{
+    PMyPlayers* p = Panel(panel);
+    PMyPlayerList2* list = p ? p->List() : nullptr;
+    if (!list || !player)
+        return nullptr;
+    for (ZRef<SPlayerRow> const& row : list->Items())
+        if (row->player.PlayerId == player)
+            return &row->player;
+    return nullptr;
+}
+
+void CPlayerExchangePane::ShowPickedPlayers()
+{
+    auto* view = GetChild<PPexPlayerInfo>(kExAttrView);
+    if (!view)
+        return;
+    // The left pick first, the right one over it on the pentagon; a right
+    // pick alone is shown by itself.
+    INSTANTPLAYER const* a = ListedPlayer(kExPanelA, m_selA);
+    INSTANTPLAYER const* b = ListedPlayer(kExPanelB, m_selB);
+    if (!a)
+        std::swap(a, b);
+    if (a)
+        view->SetPlayers(a->PlayerId, a->EffectiveStats, b ? &b->EffectiveStats : nullptr);
+    else
+        view->Clear();
 }
 
 int CPlayerExchangePane::OnChildBtnClicked(CPaneID* id, std::intptr_t param)

@@ -10,6 +10,8 @@
 #include "client/screens/lobby/exchangelists.h"
 #include "client/screens/squad/exchangerules.h"
 #include "client/ui/common/partedpane.h"
+#include "client/ui/controls/scrollpane.h"
+#include "client/ui/controls/txtctrl.h"
 
 #include <cstdint>
 #include <string>
@@ -21,6 +23,8 @@ constexpr char16_t kPlayerExchangeLayout[] = u"xml\\_playerexchange.xml";
 constexpr std::int32_t kTimerExchangeWarning = PaneTimerId("psmt");
 constexpr int kExchangeWarningMs = 3000;
 constexpr int kSpecialLeagueFeature = 34;
+// Only the leagues and teams of the selectable-team table.
+constexpr int kSelectableTeamsFeature = 30;
 
 enum : int {
     kExPanelA = 0,
@@ -89,9 +93,31 @@ public:
     virtual bool Ask(std::u16string const& text);
     virtual void Tell(std::u16string const& text);
     virtual void ReturnToPreviousScreen(CPane* screen);
+    // The static data's availability tests (the selectable-team table),
+    // which leave leagues and teams out of the combos under feature 30.
+    virtual bool IsLeagueAvailable(std::int32_t league);
+    virtual bool IsTeamAvailable(std::int32_t team);
+    // Whether the league context holds the player as the user's own.
+    virtual bool HoldsOwnPlayer(std::uint32_t player);
+    // A row's detail: the own-player detail for the user's own player,
+    // else the player detail graph.
+    virtual void OpenPlayerDetail(std::uint32_t player, bool own);
 };
 void SetPlayerExchangeHost(IPlayerExchangeHost* host);
 IPlayerExchangeHost& PlayerExchangeHost();
+
+// The information panel: the swaps left and the guide, whose long text
+// scrolls with the step buttons 6 and 7 and the thumb 8.
+class CPlayerExchangeMyInfo : public TScrollPane<CInrCtrl> {
+public:
+    enum : int { kUp = 6, kDown = 7, kThumb = 8 };
+    CPlayerExchangeMyInfo();
+    CPane* GetUpButton() override { return GetChildByIndex(kUp); }
+    CPane* GetDownButton() override { return GetChildByIndex(kDown); }
+    CPane* GetThumb() override { return GetChildByIndex(kThumb); }
+    CTxtCtrl* GetContent() override { return GetChild<CTxtCtrl>(kExInfoGuide); }
+    bool IsHorizontal() override { return false; }
+};
 
 class CPlayerExchangePane : public CPartedPane {
 public:
@@ -103,6 +129,9 @@ public:
     int OnChildBtnClicked(CPaneID* id, std::intptr_t param) override;
     int OnChildCheckChanged(CPaneID* id, std::intptr_t param) override;
     int OnChildSelChanged(CPaneID* id, std::intptr_t param) override;
+    int OnChildDblClicked(CPaneID* id, std::intptr_t param) override;
+    // The attribute view with the players picked on the two lists.
+    void ShowPickedPlayers();
     int OnKeyDown(SInputEvent& e) override;
     int OnAppEvent2049(std::uint32_t value) override;
     int OnAppEvent2050(std::uint32_t value) override;
@@ -122,6 +151,8 @@ public:
     int LevelAllowance() const { return m_levelAllowance; }
 
 private:
+    // The listed player of a panel's list (null: not listed).
+    INSTANTPLAYER const* ListedPlayer(int panel, std::uint32_t player);
     void BuildNewTeam();
     void LoadCandidates(std::vector<std::int32_t> const& players);
     void RemoveHeldPlayers(INSTANTTEAM& team, bool withTeamA);

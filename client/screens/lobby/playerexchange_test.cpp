@@ -9,8 +9,15 @@
 #include "client/data/managers/session.h"
 #include "client/net/packet.h"
 #include "client/screens/lobby/lobby_test_support.h"
+#include "client/screens/squad/attrgraph.h"
+#include "client/screens/squad/attrtree.h"
+#include "client/screens/squad/pexplayerinfo.h"
+#include "client/screens/squad/polygongraph.h"
+#include "client/ui/controls/comboctrl.h"
 #include "client/ui/controls/editctrl.h"
 #include "client/ui/controls/txtctrl.h"
+
+#include <set>
 
 namespace {
 
@@ -48,7 +55,16 @@ public:
     }
     int ManagerLevel() override { return level; }
     int UsableItemCount(std::uint32_t code) override { return items.count(code) ? items[code] : 0; }
-    bool IsFeatureOn(int f) override { return f == kSpecialLeagueFeature && feature34; }
+    bool IsFeatureOn(int f) override
+    {
+        return (f == kSpecialLeagueFeature && feature34) || (f == kSelectableTeamsFeature && feature30);
+    }
+    std::vector<std::int32_t> Leagues() override { return {1, 2, 2080, 3}; }
+    std::vector<std::int32_t> LeagueTeams(std::int32_t) override { return {20, 21, 22}; }
+    std::u16string LeagueName(std::int32_t l) override { return u"L" + std::u16string(1, char16_t(u'0' + l % 10)); }
+    std::u16string TeamName(std::int32_t t) override { return u"T" + std::u16string(1, char16_t(u'0' + t % 10)); }
+    bool IsLeagueAvailable(std::int32_t l) override { return availableLeagues.count(l) != 0; }
+    bool IsTeamAvailable(std::int32_t t) override { return availableTeams.count(t) != 0; }
     int Nation() override { return nation; }
     std::u16string ItemName(std::uint32_t code) override
     {
@@ -74,17 +90,24 @@ public:
     bool Ask(std::u16string const& text) override { return asked.push_back(text), answer; }
     void Tell(std::u16string const& text) override { told.push_back(text); }
     void ReturnToPreviousScreen(CPane*) override { ++returns; }
+    bool HoldsOwnPlayer(std::uint32_t player) override
+    {
+        return std::find(own.begin(), own.end(), static_cast<std::int32_t>(player)) != own.end();
+    }
+    void OpenPlayerDetail(std::uint32_t player, bool mine) override { details.push_back({player, mine}); }
 
     std::uint32_t inUse = 0;
     int clears = 0, level = 9, nation = 0, returns = 0, startedChanges = -1;
     std::int32_t league = 1;
-    bool feature34 = false, answer = true;
+    bool feature34 = false, feature30 = false, answer = true;
+    std::set<std::int32_t> availableLeagues {2}, availableTeams {22};
     std::vector<std::int32_t> own {101, 201, 202, 301}, other {102, 203, 204, 302};
     std::map<std::uint32_t, int> items;
     std::vector<std::u16string> asked, told, searches;
     std::vector<std::vector<SExchangeEntry>> started;
     std::vector<std::vector<std::uint8_t>> sent;
     std::vector<std::pair<int, int>> replies;
+    std::vector<std::pair<std::uint32_t, bool>> details;
 };
 
 class playerexchange_Screen : public LobbySuite {
@@ -246,3 +269,126 @@ TEST(playerexchange_Host, TheItemInUseIsTheUserStates)
 }
 
 }  // namespace
+
+namespace {
+
+// Picking a row shows the player in the attribute view: the left pick with
+// the right one over it on the pentagon, a right pick alone by itself.
+TEST_F(playerexchange_Screen, PickedRowsFillTheAttributeView)
+{
+    Open();
+    auto* view = screen->GetChild<PPexPlayerInfo>(kExAttrView);
+    ASSERT_NE(view, nullptr);
+    ASSERT_NE(view->Tree(), nullptr);
+    ASSERT_NE(view->Pentagon(), nullptr);
+    auto pick = [&](int panel, int row) {
+        ZRef<CPaneID> id = CPaneID::Make({panel, kExList, row, 0});
+        screen->OnChildCheckChanged(id.get(), 1);
+    };
+    auto rowPlayer = [&](int panel, int row) {
+        return screen->Panel(panel)->List()->Items()[row]->player.PlayerId;
+    };
+    auto series = [&] { return view->Pentagon()->Graph()->Series().size(); };
+    for (int panel : {kExPanelA, kExPanelB}) {
+        screen->Panel(panel)->RebuildList();
+        ASSERT_GE(screen->Panel(panel)->List()->ItemCount(), 2) << panel;
+    }
+    pick(kExPanelB, 0);
+    EXPECT_EQ(view->Player(), rowPlayer(kExPanelB, 0)) << "the right pick alone";
+    EXPECT_EQ(series(), 1u);
+    pick(kExPanelA, 1);
+    EXPECT_EQ(view->Player(), rowPlayer(kExPanelA, 1)) << "the left pick first";
+    EXPECT_EQ(series(), 2u) << "the right one over it";
+    EXPECT_NE(view->Tree()->Group(0), nullptr) << "the tree's groups come from its own layout";
+}
+
+} // namespace
+
+namespace {
+
+// A double click on a row opens the player's detail: the own-player detail
+// for a player of the user's squad, the detail graph for another.
+TEST_F(playerexchange_Screen, DoubleClickedRowsOpenThePlayersDetail)
+{
+    Open();
+    for (int panel : {kExPanelA, kExPanelB})
+        screen->Panel(panel)->RebuildList();
+    auto dbl = [&](int panel, int row) {
+        ZRef<CPaneID> id = CPaneID::Make({panel, kExList, row, 0});
+        return screen->OnChildDblClicked(id.get(), 0);
+    };
+    auto rowPlayer = [&](int panel, int row) {
+        return screen->Panel(panel)->List()->Items()[row]->player.PlayerId;
+    };
+    EXPECT_EQ(dbl(kExPanelA, 0), 1);
+    EXPECT_EQ(dbl(kExPanelB, 1), 1);
+    using D = std::vector<std::pair<std::uint32_t, bool>>;
+    EXPECT_EQ(ex.details, (D {{rowPlayer(kExPanelA, 0), true}, {rowPlayer(kExPanelB, 1), false}}));
+    dbl(kExPanelA, 14);
+    EXPECT_EQ(ex.details.size(), 2u) << "a row without a record opens nothing";
+}
+
+} // namespace
+
+namespace {
+
+// Under feature 30 the combos offer only the leagues and teams the static
+// data's availability tests pass; without it every one (the hidden leagues
+// and the own team never).
+TEST_F(playerexchange_Screen, FeatureThirtyLeavesUnavailableLeaguesAndTeamsOut)
+{
+    ex.inUse = kDreamTeamCoupon;
+    for (bool on : {false, true}) {
+        SCOPED_TRACE(on ? "feature 30 on" : "feature 30 off");
+        ex.feature30 = on;
+        Open();
+        auto* leagues = dynamic_cast<CComboCtrl*>(screen->Panel(kExPanelB)->GetChildByIndex(kExLeagueCombo));
+        auto* teams = dynamic_cast<CComboCtrl*>(screen->Panel(kExPanelB)->GetChildByIndex(kExTeamCombo));
+        ASSERT_TRUE(leagues && teams);
+        auto values = [](CComboCtrl* c) {
+            std::vector<std::int32_t> out;
+            for (auto const& row : c->Items())
+                out.push_back(row.data);
+            return out;
+        };
+        using V = std::vector<std::int32_t>;
+        EXPECT_EQ(values(leagues), on ? (V {-1, 0, 2}) : (V {-1, 0, 1, 2, 3}));
+        leagues->SetCurSel(2, 0);
+        ZRef<CPaneID> id = CPaneID::Make({kExPanelB, kExLeagueCombo});
+        screen->OnChildSelChanged(id.get(), 0);
+        EXPECT_EQ(values(teams), on ? (V {-1, 22}) : (V {-1, 21, 22})) << "the own team 20 never";
+        screen->Close();
+        screen = nullptr;
+    }
+}
+
+} // namespace
+
+namespace {
+
+// The information panel's guide scrolls by a line with its step buttons,
+// never above the first line.
+TEST_F(playerexchange_Screen, TheGuideScrollsWithItsButtons)
+{
+    Open();
+    auto* info = screen->GetChild<CPlayerExchangeMyInfo>(kExInfo);
+    ASSERT_NE(info, nullptr);
+    CTxtCtrl* guide = info->GetContent();
+    ASSERT_NE(guide, nullptr);
+    std::u16string text;
+    for (int i = 0; i < 40; ++i)
+        text += u"안내 줄\n";
+    guide->SetText(text, 1);
+    ASSERT_GT(guide->GetScrollRange().second, 1) << "forty lines do not fit";
+    auto click = [&](int child) {
+        CPaneMan::GetInstance()->RouteNotify(info->GetChildByIndex(child)->GetPaneID(), NK_BTN_CLICKED, nullptr, 0);
+        return guide->m_scroll.second;
+    };
+    EXPECT_EQ(click(CPlayerExchangeMyInfo::kDown), 1);
+    EXPECT_EQ(click(CPlayerExchangeMyInfo::kDown), 2);
+    EXPECT_EQ(click(CPlayerExchangeMyInfo::kUp), 1);
+    EXPECT_EQ(click(CPlayerExchangeMyInfo::kUp), 0);
+    EXPECT_EQ(click(CPlayerExchangeMyInfo::kUp), 0) << "not above the first line";
+}
+
+} // namespace

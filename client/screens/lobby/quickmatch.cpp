@@ -23,6 +23,7 @@
 #include "client/screens/team/teammgmtpane.h"
 #include "client/ui/common/dialogrequests.h"
 #include "client/ui/common/itemuse.h"
+#include "client/ui/common/matchhelpers.h"
 #include "client/ui/common/screens.h"
 #include "platform/base/clocks.h"
 #include "platform/base/threads.h"
@@ -645,6 +646,14 @@ void PQuickStartProcessPopup::OnMatchStart(CInPacket& in)
             platform::Utf16ToUtf8(d.banner).c_str());
     IQuickMatchHost& q = QuickMatchHost();
     q.SetPresentation(d.bandwidth, d.latency);
+    // The local side's players for the match: the home side (the lower
+    // numbered) keeps its away values, the other loses one where no card
+    // holds it; then the away bonus of the free data.
+    CGameContext& ctx = QmCtx();
+    const bool lowerSide = ctx.IsMyGroupLower();
+    ApplyAwayAdjustment(lowerSide);
+    ApplyAwayBonus();
+    LogInfo("[PQuickStartProcessPopup] pre-match adjustment as the %s side", lowerSide ? "lower" : "higher");
     LogInfo("fillparmatch at teammgmt::ongamestart");
     q.FillRecord(d.banner);
     q.InitUpdate();

@@ -396,6 +396,40 @@ TEST_F(quickmatch_Popup, TheRoomScriptRunsToTheKickOff)
     EXPECT_FALSE(Active());
 }
 
+// 163 adjusts the local side for the match: on the lower numbered side
+// the away values stay, on the other side each player without a card
+// loses one.
+TEST_F(quickmatch_Popup, TheMatchStartAdjustsTheAwayValuesByTheSide)
+{
+    for (bool lower : {true, false}) {
+        SCOPED_TRACE(lower ? "lower side" : "higher side");
+        CQuickStartMgr::GetInstance()->Reset();
+        CGameContext& ctx = *CGameContext::GetInstance();
+        ctx.RemoveAllUsers();
+        Open();
+        RoomUser me = Local(), other = Opponent();
+        me.seat = lower ? 0 : 5;
+        other.seat = lower ? 5 : 0;
+        Feed(ob2test::MakeRoomInfo(1401, u"빠른 시작", kMe));
+        Feed(ob2test::MakeRoomUserAdd(me));
+        Feed(ob2test::MakeRoomUserAdd(other));
+        ASSERT_EQ(ctx.IsMyGroupLower(), lower);
+        ctx.mySide.assign(2, CGameContext::SSidePlayer {});
+        for (std::size_t i = 0; i < 2; ++i) {
+            ctx.mySide[i].playerId = 1029 + static_cast<std::uint32_t>(i);
+            ctx.mySide[i].away = static_cast<std::uint8_t>(3 - i);
+        }
+        ob2test::Writer start;
+        start.U8(0).Str(u"배너").U8(1).U8(1);
+        Feed(OutMessage::Make(kQmMatchStart, start.bytes()));
+        EXPECT_EQ(ctx.mySide[0].away, lower ? 3 : 2);
+        EXPECT_EQ(ctx.mySide[1].away, lower ? 2 : 1);
+        EXPECT_TRUE(quick.Called("82")) << "then the record goes out";
+        popup->Close();
+        popup = nullptr;
+    }
+}
+
 TEST_F(quickmatch_Popup, RoomMessagesWaitForTheSearch)
 {
     host.features[kQuickMatchFeature] = 0;
