@@ -74,13 +74,14 @@ std::int64_t IClubModelHost::UnixSeconds()
     return static_cast<std::int64_t>(platform::FileTimeToU64(ft) / 10000000ull) - 11644473600ll;
 }
 std::uint32_t IClubModelHost::CurrentChannel() { return 0; }
-void IClubModelHost::JoinTourRoom(const SClubLeagueTourRoom& room)
+void IClubModelHost::JoinTourRoom(const SClubLeagueTourRoom& room, const std::u16string&)
 {
-    LogInfo("[CClubManager_Client] tour room %u not joined: no room service", room.b);
+    LogInfo("[CClubManager_Client] tour room %u not joined: no room service", room.number);
 }
-void IClubModelHost::MoveToTourRoom(const SClubLeagueTourRoom& room)
+void IClubModelHost::MoveToTourRoom(const SClubLeagueTourRoom& room, const std::u16string&)
 {
-    LogInfo("[CClubManager_Client] tour room %u on channel %u not entered: no channel service", room.b, room.a);
+    LogInfo("[CClubManager_Client] tour room %u on channel %u not entered: no channel service", room.number,
+            room.server);
 }
 std::u16string IClubModelHost::TourStageName(std::int32_t areaId)
 {

@@ -13,6 +13,7 @@
 #include "client/screens/club/clubgrade.h"
 #include "client/screens/club/clubleaguepanes.h"
 #include "client/screens/club/clublobby.h"
+#include "client/screens/club/clubtourstate.h"
 #include "client/ui/controls/annbar.h"
 #include "client/ui/controls/editctrl.h"
 #include "client/ui/controls/txtctrl.h"
@@ -326,6 +327,7 @@ PClubMyClubClubInfo::PClubMyClubClubInfo()
     RegisterChildCreator(&NewPane<PClubInsignia>, SStaticID {kInfoInsignia});
     RegisterChildCreator(&NewPane<PClubNotice>, SStaticID {kInfoNotice});
     RegisterChildCreator(&NewPane<PClubLeagueState>, SStaticID {kInfoLeague});
+    RegisterChildCreator(&NewPane<PClubLeagueTourState>, SStaticID {kInfoTour});
 }
 
 bool PClubMyClubClubInfo::Refresh()
@@ -351,6 +353,10 @@ bool PClubMyClubClubInfo::Refresh()
         league->SetLeague(true, current.ClubId() == m.MyClubId() ? &current : nullptr, editable, true);
         league->SetSkinColours(skin);
     }
+    if (auto* tour = GetChild<PClubLeagueTourState>(kInfoTour)) {
+        tour->SetTour(m.IsMember(), m.Room());
+        tour->SetSkinColours(skin);
+    }
     return true;
 }
 
@@ -372,7 +378,7 @@ int PClubMyClubClubInfo::OnChildBtnClicked(CPaneID* id, std::intptr_t param)
 int PClubMyClubClubInfo::OnPacket(int type, CInPacket& packet)
 {
     const int r = CInrCtrl::OnPacket(type, packet);
-    if (type == kClubLeagueRecordMessage)
+    if (type == kClubLeagueRecordMessage || type == kClubLeagueTourRoomsMessage)
         Refresh();
     return r;
 }

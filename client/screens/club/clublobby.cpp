@@ -24,6 +24,7 @@
 #include "client/ui/common/obdialog.h"
 #include "client/ui/common/panesearch.h"
 #include "client/ui/common/playerdisplay.h"
+#include "client/ui/common/popupmenu.h"
 #include "client/ui/controls/btnctrl.h"
 #include "client/ui/controls/comboctrl.h"
 #include "client/ui/controls/editctrl.h"
@@ -104,6 +105,16 @@ SClubLobbyServices& ClubLobbyServices()
             return false;
         },
         [](CPane*) { LogInfo("[PClubMyClubLeagueInfo] no search dialog registered"); },
+        [](std::int32_t league) -> const OBClubLeagueTour* {
+            const COBPermanentData* data = COBPermanentData::Published();
+            return data ? data->FindClubLeagueTour(league) : nullptr;
+        },
+        // The lobby puts its squad check here.
+        [](CPane*) { return true; },
+        [](CPane* anchor, const std::vector<std::u16string>& entries) {
+            const int below = anchor ? anchor->GetRect().bottom - anchor->GetRect().top : 0;
+            return CPopupMenu::Popup(anchor, 0, below, 0, u"", entries, -1);
+        },
     };
     return s;
 }

@@ -19,6 +19,7 @@
 #include <vector>
 
 struct FreeData;
+struct OBClubLeagueTour;
 
 constexpr char16_t kClubLobbyLayout[] = u"xml\\_clublobby.xml";
 
@@ -56,6 +57,13 @@ struct SClubLobbyServices
     // the pane.
     std::function<bool(CPane* pane)> leagueMatchAllowed;
     std::function<void(CPane* pane)> openLeagueSearch;
+    // The league tour: the stage of the static data that holds a league
+    // (null for none); before a tour room is joined or made, the squad
+    // check (false: the quick-start popup was opened instead); a popup menu
+    // under the anchor, the chosen entry or -1.
+    std::function<const OBClubLeagueTour*(std::int32_t league)> tourStage;
+    std::function<bool(CPane* pane)> tourSquadReady;
+    std::function<int(CPane* anchor, const std::vector<std::u16string>& entries)> popupMenu;
 };
 SClubLobbyServices& ClubLobbyServices();
 

@@ -190,6 +190,16 @@ void RegisterLobbyScreens()
         const int contracts = h.CheckExpiringContracts(GetMainScreen(pane));
         return contracts != 0 && contracts != 4;
     };
+    // Before a league tour room is joined or made: with feature 38 the
+    // squad check, failing into the quick-start popup.
+    ClubLobbyServices().tourSquadReady = [](CPane*) {
+        ILobbyHost& h = LobbyHost();
+        if (h.IsFeatureOn(38) && !h.SquadPassesForMatch()) {
+            h.RunQuickStartPopup(0);
+            return false;
+        }
+        return true;
+    };
     ClubLobbyServices().openLeagueSearch = [](CPane* pane) {
         if (pane && pane->FindPaneOfClass(EPaneClass::NewFindMatchDialog, true))
             return;

@@ -1,0 +1,221 @@
+// The league tour state pane on its sample layout: the texts by the tour
+// record and the static stage, the member's share past 32 bits, the polls
+// (272) by visibility, the skins' colours and the quick join by size.
+#include "client/screens/club/clubtourstate.h"
+
+#include "client/data/static/moderecords.h"
+#include "client/screens/club/clublobby_test_support.h"
+#include "client/ui/controls/fontctrl.h"
+
+namespace {
+
+// A host that records the tour rooms the model enters.
+class CTourHost : public CHost {
+public:
+    using CHost::CHost;
+    void JoinTourRoom(const SClubLeagueTourRoom& room, const std::u16string&) override
+    {
+        joined.push_back(room.number);
+    }
+    std::vector<std::uint32_t> joined;
+};
+
+class club_TourState : public club_Lobby {
+protected:
+    void SetUp() override
+    {
+        club_Lobby::SetUp();
+        model.SetHost(&tourHost);
+        stage.id = 2;
+        stage.name = u"스페인";
+        stage.valueC = 1000;
+        SClubLobbyServices& s = ClubLobbyServices();
+        s.tourStage = [this](std::int32_t league) -> const OBClubLeagueTour* {
+            return league == 16 ? &stage : nullptr;
+        };
+        s.leagueName = [](std::int32_t league) { return league == 16 ? std::u16string(u"리가 프리메라") : u""; };
+        s.tourSquadReady = [this](CPane*) {
+            ++squadChecks;
+            return squadReady;
+        };
+        s.popupMenu = [this](CPane*, const std::vector<std::u16string>& entries) {
+            menus.push_back(entries);
+            return menuChoice;
+        };
+    }
+    void TearDown() override
+    {
+        if (pane)
+            pane->Close();
+        pane = nullptr;
+        model.SetHost(nullptr);
+        club_Lobby::TearDown();
+    }
+    PClubLeagueTourState* OpenPane()
+    {
+        pane = new PClubLeagueTourState();
+        if (LoadLayout(pane.get(), u"xml\\_club_tour_state.xml", pm->GetRoot(), 6, -1, 0) != 1)
+            return nullptr;
+        pane->InitialUpdateAll();
+        return pane.get();
+    }
+    static SClubRoomInfo Tour(std::uint32_t league, std::uint32_t score)
+    {
+        SClubRoomInfo t;
+        t.first = league;
+        t.second = score;
+        t.values[1] = 3;
+        t.values[2] = 1;
+        t.values[3] = 2;
+        return t;
+    }
+    std::u16string Child(int i) { return Text(pane->GetChildByIndex(i)); }
+    static std::uint32_t Colour(CPane* p) { return dynamic_cast<CFontCtrl*>(p)->m_fontColor; }
+
+    CTourHost tourHost {connection};
+    OBClubLeagueTour stage;
+    ZRef<PClubLeagueTourState> pane;
+    bool squadReady = true;
+    int squadChecks = 0, menuChoice = -1;
+    std::vector<std::vector<std::u16string>> menus;
+};
+
+SClubLeagueTourRoom Room(std::uint32_t number, std::uint8_t kind, std::uint32_t users, const char16_t* password = u"",
+                         std::uint32_t state = SClubLeagueTourRoom::kWaiting)
+{
+    SClubLeagueTourRoom r;
+    r.number = number;
+    r.open = 1;
+    r.kind = kind;
+    r.users = users;
+    r.password = password;
+    r.state = state;
+    return r;
+}
+
+} // namespace
+
+TEST_F(club_TourState, MemberSeesLeagueScoreRecordAndShare)
+{
+    JoinClub(3);
+    PClubLeagueTourState* p = OpenPane();
+    ASSERT_NE(p, nullptr);
+    struct Case
+    {
+        std::uint32_t mine, score;
+        const char16_t* share;
+        const char16_t* shown;
+    };
+    // The product passes 32 bits from 21,474,837 points on; without a club
+    // score the share is 0.
+    const Case cases[] = {
+        {12, 0, u"12 (0%기여)", u"0/1000"},
+        {250, 1000, u"250 (25%기여)", u"1000/1000"},
+        {21474837, 21474837, u"21474837 (100%기여)", u"21474837/1000"},
+        {21474837, 42949675, u"21474837 (49%기여)", u"42949675/1000"},
+        {50000000, 100000000, u"50000000 (50%기여)", u"100000000/1000"},
+    };
+    for (const Case& c : cases) {
+        model.FindMember(kMe)->tail[0] = c.mine;
+        p->SetTour(true, Tour(16, c.score));
+        EXPECT_EQ(Child(kTourStateShare), c.share);
+        EXPECT_EQ(Child(kTourStateScore), c.shown);
+    }
+    EXPECT_EQ(Child(kTourStateLeague), u"리가 프리메라");
+    EXPECT_EQ(Child(kTourStateRecord), u"3승 1무 2패");
+    EXPECT_TRUE(p->GetChildByIndex(kTourStateQuickJoin)->IsVisible());
+
+    // A league no stage holds leaves the pane as it was.
+    p->SetTour(true, Tour(65, 5));
+    EXPECT_EQ(Child(kTourStateScore), u"100000000/1000");
+    EXPECT_EQ(Child(kTourStateLeague), u"리가 프리메라");
+}
+
+TEST_F(club_TourState, VisitorSeesNoShareNoQuickJoinAndNeverPolls)
+{
+    PClubLeagueTourState* p = OpenPane();
+    ASSERT_NE(p, nullptr);
+    p->SetTour(false, Tour(16, 700));
+    EXPECT_EQ(Child(kTourStateShare), u"");
+    EXPECT_EQ(Child(kTourStateScore), u"700/1000");
+    EXPECT_FALSE(p->GetChildByIndex(kTourStateQuickJoin)->IsVisible());
+    p->OnTimer(kClubTourStateTimer, 0);
+    EXPECT_EQ(Count(kClubTourRoomsRequest), 0);
+    ZRef<CPaneID> join = CPaneID::Make({kTourStateQuickJoin});
+    EXPECT_EQ(p->OnChildBtnClicked(join.get(), 0), 1);
+    EXPECT_EQ(told, (std::vector<std::u16string> {u"리그투어에는 클럽 멤버만 참가할 수 있습니다."}));
+    EXPECT_EQ(squadChecks, 0);
+}
+
+TEST_F(club_TourState, MemberPollsFirstAlwaysThenOnlyWhileShown)
+{
+    JoinClub(2);
+    PClubLeagueTourState* p = OpenPane();
+    ASSERT_NE(p, nullptr);
+    p->Show(0, 0);
+    p->SetTour(true, Tour(16, 0));
+    p->OnTimer(kClubTourStateTimer, 0);
+    EXPECT_EQ(Count(kClubTourRoomsRequest), 1) << "the first expiry asks even when hidden";
+    p->OnTimer(kClubTourStateTimer, 0);
+    EXPECT_EQ(Count(kClubTourRoomsRequest), 1);
+    p->Show(1, 0);
+    p->OnTimer(kClubTourStateTimer, 0);
+    p->OnTimer(kClubTourStateTimer, 0);
+    EXPECT_EQ(Count(kClubTourRoomsRequest), 3);
+    EXPECT_TRUE(Last(kClubTourRoomsRequest).empty()) << "272 has no fields";
+}
+
+TEST_F(club_TourState, SkinFourIsWhiteOnLightGreyTheOthersDarkGrey)
+{
+    PClubLeagueTourState* p = OpenPane();
+    ASSERT_NE(p, nullptr);
+    for (int skin : {4, 0, 6}) {
+        p->SetSkinColours(skin);
+        const bool light = skin == 4;
+        for (int c : {0, 5, 6, 7, 8})
+            EXPECT_EQ(Colour(p->GetChildByIndex(c)), light ? 0xFFFFFFFFu : 0xFF333333u) << skin << " " << c;
+        for (int c : {1, 2, 3, 4})
+            EXPECT_EQ(Colour(p->GetChildByIndex(c)), light ? 0xFFB8B8B8u : 0xFF666666u) << skin << " " << c;
+    }
+}
+
+TEST_F(club_TourState, QuickJoinBySizeEntersTheFirstOpenRoom)
+{
+    JoinClub(4);
+    PClubLeagueTourState* p = OpenPane();
+    ASSERT_NE(p, nullptr);
+    ZList<SClubLeagueTourRoom>& rooms = model.Room().tourRooms;
+    *rooms.AddTailNew() = Room(1, 3, 1, u"secret");                              // a password
+    *rooms.AddTailNew() = Room(2, 3, 1, u"", SClubLeagueTourRoom::kPlaying);     // playing
+    *rooms.AddTailNew() = Room(3, 2, 3);                                         // full: kind 2 holds 3
+    *rooms.AddTailNew() = Room(4, 3, 2);
+    *rooms.AddTailNew() = Room(5, 2, 1);
+    p->SetTour(true, model.Room());
+    ZRef<CPaneID> join = CPaneID::Make({kTourStateQuickJoin});
+
+    struct Case
+    {
+        int choice;
+        std::vector<std::uint32_t> joined;
+        std::size_t told;
+    };
+    // Dismissed; any size; 2 players; 3 players; 4 players (none).
+    const Case cases[] = {{-1, {}, 0}, {0, {4}, 0}, {1, {4, 5}, 0}, {2, {4, 5, 4}, 0}, {3, {4, 5, 4}, 1}};
+    for (const Case& c : cases) {
+        menuChoice = c.choice;
+        EXPECT_EQ(p->OnChildBtnClicked(join.get(), 0), 1);
+        EXPECT_EQ(tourHost.joined, c.joined) << c.choice;
+        EXPECT_EQ(told.size(), c.told) << c.choice;
+    }
+    EXPECT_EQ(told.back(), u"바로입장 가능한 방이 없습니다.");
+    ASSERT_FALSE(menus.empty());
+    EXPECT_EQ(menus[0], (std::vector<std::u16string> {u"전체 경기", u"2인 경기", u"3인 경기", u"4인 경기"}));
+
+    // A squad that fails its check opens the quick-start popup instead.
+    squadReady = false;
+    menuChoice = 0;
+    const std::size_t shownMenus = menus.size();
+    p->OnChildBtnClicked(join.get(), 0);
+    EXPECT_EQ(menus.size(), shownMenus);
+    EXPECT_EQ(tourHost.joined.size(), 3u);
+}
