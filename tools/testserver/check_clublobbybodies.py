@@ -40,6 +40,11 @@ def decode(id_, data):
     elif id_ == 238:
         name = b.text()
         out = f"name={name} kind={b.take('<I')}"
+    elif id_ == 251:
+        skin = b.take("<I")
+        if skin > 6:
+            fail(f"message 251: skin {skin}")
+        out = f"skin={skin}"
     elif id_ in (241, 242, 274):
         out = f"club={b.take('<I')}"
     elif id_ == 235:

@@ -333,6 +333,16 @@ std::vector<Answer> ClubLobbyAnswers(ClubLobbyWorld& world, const ClubLobbyOptio
             " characters (301)");
         return One(301, w);
     }
+    case 251: {
+        // The club's new skin, answered with itself (303).
+        std::uint32_t skin = 0;
+        if (!r.U32(skin) || !r.AtEnd())
+            return bad();
+        Writer w;
+        w.Str(u"").U32(skin);
+        log("[clublobby] skin of club " + std::to_string(o.myClubId) + ": " + std::to_string(skin) + " (303)");
+        return One(303, w);
+    }
     case 250: {
         std::uint32_t bg = 0, mark = 0, insignia = 0;
         if (!r.U32(bg) || !r.U32(mark) || !r.U32(insignia) || !r.AtEnd())
@@ -656,7 +666,7 @@ Responder WithClubLobbyRoad(Responder inner, ClubLobbyOptions options)
         switch (m.id) {
         case 234: case 235: case 237: case 238: case 239: case 241: case 242: case 244: case 245: case 246:
         case 247: case 250: case 255: case 256: case 257: case 258: case 259: case 260: case 261: case 262: case 271: case 284:
-        case 243: case 248: case 253: case 254: case 265: case 252: case 274: case 267: case 249: case 272: break;
+        case 243: case 248: case 253: case 254: case 265: case 252: case 274: case 267: case 249: case 272: case 251: break;
         default: return out;
         }
         log("[clublobby] body " + std::to_string(m.id) + ": " + HexBytes(m.fields, "-"));

@@ -318,6 +318,24 @@ TEST(ClubLobbyRoad, TheNewNoticeComesBack)
     EXPECT_TRUE(r.Ask(252, longer).empty()) << "a body past its string";
 }
 
+TEST(ClubLobbyRoad, TheNewSkinComesBack)
+{
+    Road r;
+    Writer skin;
+    skin.U32(4);
+    std::vector<Answer> a = r.Ask(251, skin);
+    ASSERT_EQ(a.size(), 1u);
+    EXPECT_EQ(Id(a[0]), 303);
+    Bytes b = Body(a[0]);
+    Reader in(b);
+    std::u16string error;
+    std::uint32_t value = 0;
+    ASSERT_TRUE(in.Str(error) && in.U32(value) && in.AtEnd());
+    EXPECT_EQ(error, u"");
+    EXPECT_EQ(value, 4u);
+    EXPECT_TRUE(r.Ask(251, Writer()).empty());
+}
+
 TEST(ClubLobbyRoad, TheNewIntroductionComesBack)
 {
     Road r;

@@ -228,6 +228,7 @@ void PClubSkin::SetSkin(int skin, std::uint32_t clubId)
     for (int k = 0; k < kClubSkins; ++k)
         ClubShowChild(this, k, k == skin);
     m_clubId = clubId;
+    m_skinChosen = true;
 }
 
 void PClubSkin::SetPanelsText(int child, const std::u16string& text)
@@ -257,10 +258,14 @@ int PClubSkin::OnInitialUpdate()
         }
     }
     CClubManager_Client& m = ClubModel();
-    if (const SClubInfo* club = m.GetMyClub())
-        SetSkin(static_cast<int>(club->value), m_clubId);
-    else
-        SetSkin(m.Draft().skin, m_clubId);
+    // A skin its host chose before this first update (a preview) stays.
+    if (!m_skinChosen) {
+        if (const SClubInfo* club = m.GetMyClub())
+            SetSkin(static_cast<int>(club->value), m_clubId);
+        else
+            SetSkin(m.Draft().skin, m_clubId);
+        m_skinChosen = false;
+    }
     OnUpdate();
     return CInrCtrl::OnInitialUpdate();
 }

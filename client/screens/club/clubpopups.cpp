@@ -6,7 +6,10 @@
 #include "client/data/managers/clubmanager.h"
 #include "client/data/static/permanentdata.h"
 #include "client/screens/club/clubinfo.h"
+#include "client/screens/club/clubleaguepanes.h"
 #include "client/screens/club/clublobby.h"
+#include "client/screens/club/clubtourstate.h"
+#include "client/core/framework/zutil.h"
 #include "client/net/packet.h"
 #include "client/ui/common/playerdisplay.h"
 #include "client/ui/controls/editctrl.h"
@@ -25,6 +28,11 @@ constexpr char16_t kIntroTitleText[] = u"클럽 소개 글을 입력해 주세�
 constexpr char16_t kIntroCount[] = u"모든 클럽 목록에 공지할 클럽 소개 글을 설정합니다. (%d/%d자)";
 constexpr char16_t kIntroEmpty[] = u"클럽 소개를 작성해 주세요.";
 constexpr char16_t kIntroTooLong[] = u"소개글 글자 수는 %d 글자를 넘길 수 없습니다.";
+
+constexpr char16_t kSkinTitleText[] = u"클럽 메인 화면 스킨을 선택해 주세요.";
+constexpr char16_t kSkinCostFree[] = u"완료버튼을 클릭하면 클럽 개설이 완료 됩니다.";
+constexpr char16_t kSkinCost[] = u"완료버튼을 클릭하면 <font color='red'> %sLP</font>가 차감되고 클럽 개설이 완료 됩니다.";
+constexpr char16_t kSkinName[] = u"스킨_%d";
 
 constexpr char16_t kUnregTitleText[] = u"클럽 해체";
 constexpr char16_t kUnregInstruction[] = u"클럽 해체를 원하시면  <font color='blue'>'지금해체'</font>를 입력하세요.";
@@ -250,8 +258,11 @@ int PClubOpenIntroPopup::OnChildBtnClicked(CPaneID* id, std::intptr_t param)
 
 void PClubOpenIntroPopup::SetButtonCaptions(const std::u16string& first, const std::u16string& second, bool swap)
 {
-    CPane* a = GetChildByIndex(kIntroBack);
-    CPane* b = GetChildByIndex(kIntroNext);
+    SetClubPopupButtons(GetChildByIndex(kIntroBack), GetChildByIndex(kIntroNext), first, second, swap);
+}
+
+void SetClubPopupButtons(CPane* a, CPane* b, const std::u16string& first, const std::u16string& second, bool swap)
+{
     if (!a || !b)
         return;
     if (swap) {
@@ -275,5 +286,115 @@ int RunClubOpenIntroPopup()
     LogInfo("[PClubOpenIntroPopup] shown");
     const int result = popup->DoModal();
     LogInfo("[PClubOpenIntroPopup] ended with %d", result);
+    return result;
+}
+
+// ---------------------------------------------------------------- the skin
+
+PClubOpenSkinPopup::PClubOpenSkinPopup(int mode) : Base(kClubOpenSkinLayout, 2), m_mode(mode)
+{
+    RegisterChildCreator(&NewPane<PClubSkin>, SStaticID {kSkinPopupPreview});
+    RegisterChildCreator(&NewPane<PClubLeagueState>, SStaticID {kSkinPopupLeague});
+    RegisterChildCreator(&NewPane<PClubInsignia>, SStaticID {kSkinPopupInsignia});
+    RegisterChildCreator(&NewPane<PClubLeagueTourState>, SStaticID {kSkinPopupTour});
+}
+
+int PClubOpenSkinPopup::OnInitialUpdate()
+{
+    SClubLobbyServices& s = ClubLobbyServices();
+    CClubManager_Client& m = *CClubManager_Client::GetInstance();
+    SClubDraft& draft = m.Draft();
+    SetText(GetChildByIndex(kSkinPopupTitle), Localized(kSkinTitleText));
+    std::u16string cost;
+    if (m_mode == 1)
+        cost = s.feature(kClubOpenFreeFeature)
+                   ? Localized(kSkinCostFree)
+                   : ClubFormat(kSkinCost, ToU16String(FormatNumberWithCommas(kClubOpenCost)));
+    SetText(GetChildByIndex(kSkinPopupCost), cost);
+    const Club::SClubInfo* club = m.GetMyClub();
+    auto* insignia = GetChild<PClubInsignia>(kSkinPopupInsignia);
+    if (m_mode == 1) {
+        if (insignia)
+            insignia->SetClub(draft.insignia, draft.mark, draft.markBg, ToU16String(draft.name), 1, s.nickname(), 0,
+                              s.serverTime());
+    } else {
+        if (club) {
+            draft.mark = static_cast<std::int32_t>(club->mark[0]);
+            draft.markBg = static_cast<std::int32_t>(club->mark[1]);
+            draft.insignia = static_cast<std::int32_t>(club->mark[2]);
+            draft.skin = static_cast<std::int32_t>(club->mark[3]);
+        }
+        if (insignia)
+            insignia->ShowClub(m.MyClubId());
+    }
+    // A skin outside the set starts at the first.
+    if (draft.skin < 0 || draft.skin >= kClubSkins)
+        draft.skin = 0;
+    if (auto* league = GetChild<PClubLeagueState>(kSkinPopupLeague)) {
+        const Club::SClubLeague& current = m.League(0);
+        const bool mine = m.HasClub() && current.ClubId() == m.MyClubId();
+        league->SetLeague(false, mine ? &current : nullptr, m.MyGrade() == 1 || m.MyGrade() == 2, false);
+    }
+    if (auto* tour = GetChild<PClubLeagueTourState>(kSkinPopupTour))
+        tour->SetTour(false, m_mode == 1 ? Club::SClubRoomInfo() : m.Room());
+    // After the children's own first update: the board shows the club's
+    // skin until it is told the previewed one.
+    const int r = Base::OnInitialUpdate();
+    ShowSkin();
+    return r;
+}
+
+void PClubOpenSkinPopup::ShowSkin()
+{
+    CClubManager_Client& m = *CClubManager_Client::GetInstance();
+    const int skin = m.Draft().skin;
+    SetText(GetChildByIndex(kSkinPopupName), ClubFormat(kSkinName, skin + 1));
+    if (auto* board = GetChild<PClubSkin>(kSkinPopupPreview)) {
+        board->SetSkin(skin, m_mode == 1 ? 0 : m.MyClubId());
+        board->OnUpdate();
+    }
+    if (auto* league = GetChild<PClubLeagueState>(kSkinPopupLeague))
+        league->SetSkinColours(skin);
+    if (auto* tour = GetChild<PClubLeagueTourState>(kSkinPopupTour))
+        tour->SetSkinColours(skin);
+}
+
+void PClubOpenSkinPopup::Step(int d)
+{
+    SClubDraft& draft = CClubManager_Client::GetInstance()->Draft();
+    draft.skin = StepClubEmblemPart(draft.skin, d, kClubSkins);
+    ShowSkin();
+}
+
+int PClubOpenSkinPopup::OnChildBtnClicked(CPaneID* id, std::intptr_t param)
+{
+    if (CPaneID::IsDirect(id, kSkinPopupDown) || CPaneID::IsDirect(id, kSkinPopupUp)) {
+        Step(CPaneID::IsDirect(id, kSkinPopupDown) ? -1 : 1);
+        LogInfo("[PClubOpenSkinPopup] skin %d", CClubManager_Client::GetInstance()->Draft().skin);
+        return 1;
+    }
+    for (int button : {kSkinPopupFirst, kSkinPopupSecond})
+        if (CPaneID::IsDirect(id, button)) {
+            EndDialog(button);
+            return 1;
+        }
+    return Base::OnChildBtnClicked(id, param);
+}
+
+void PClubOpenSkinPopup::SetButtonCaptions(const std::u16string& first, const std::u16string& second, bool swap)
+{
+    SetClubPopupButtons(GetChildByIndex(kSkinPopupFirst), GetChildByIndex(kSkinPopupSecond), first, second, swap);
+}
+
+int RunClubOpenSkinPopup(int mode)
+{
+    ZRef<PClubOpenSkinPopup> popup = new PClubOpenSkinPopup(mode);
+    if (!popup->Create()) {
+        LogInfo("[PClubOpenSkinPopup] layout missing");
+        return -1;
+    }
+    LogInfo("[PClubOpenSkinPopup] shown (mode %d)", mode);
+    const int result = popup->DoModal();
+    LogInfo("[PClubOpenSkinPopup] ended with %d", result);
     return result;
 }

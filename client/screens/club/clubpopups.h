@@ -91,7 +91,44 @@ private:
     void ShowCount();
 };
 
+// The club's main-screen skin: stepped through the seven skins (wrapping)
+// over a preview of the club's honours board, insignia, league and league
+// tour in that skin. Mode 1 opens a club (the draft's emblem and name, the
+// cost note), mode 0 changes the own club's skin (the draft taken from the
+// club first). Buttons 10 and 11 end it with 10 and 11.
+constexpr char16_t kClubOpenSkinLayout[] = u"xml\\_club_open_skin_popup.xml";
+enum : int {
+    kSkinPopupTitle = 1, kSkinPopupCost = 2, kSkinPopupPreview = 3, kSkinPopupLeague = 4, kSkinPopupInsignia = 5,
+    kSkinPopupDown = 7, kSkinPopupUp = 8, kSkinPopupName = 9, kSkinPopupFirst = 10, kSkinPopupSecond = 11,
+    kSkinPopupTour = 12
+};
+// Opening a club: the manager level and the LP it costs, both waived while
+// feature 27 is on; the members a club holds.
+constexpr int kClubOpenLevel = 50, kClubOpenCost = 200000, kClubOpenMaxMembers = 100;
+constexpr int kClubOpenFreeFeature = 27;
+
+class PClubOpenSkinPopup : public TPartedInitPane<TShadowPane<TClosePane<COBDialog>>> {
+    using Base = TPartedInitPane<TShadowPane<TClosePane<COBDialog>>>;
+
+public:
+    explicit PClubOpenSkinPopup(int mode);
+    int OnInitialUpdate() override;
+    int OnChildBtnClicked(CPaneID* id, std::intptr_t param) override;
+    void SetButtonCaptions(const std::u16string& first, const std::u16string& second, bool swap);
+    void Step(int d);
+
+private:
+    void ShowSkin();
+    int m_mode;
+};
+
+// Two buttons' captions, with swap their horizontal places exchanged first.
+void SetClubPopupButtons(CPane* a, CPane* b, const std::u16string& first, const std::u16string& second, bool swap);
+
 int RunClubMarkModiPopup();
 // The introduction popup, modal: its result, -1 when it could not open.
 int RunClubOpenIntroPopup();
+// The skin popup, modal, in that mode: its result, -1 when it could not
+// open.
+int RunClubOpenSkinPopup(int mode);
 bool ShowClubUnregPopup();

@@ -118,6 +118,7 @@ void RegisterClubLobbyScreen()
                        [](CPane* root) -> CPane* { return FindTopmost<PClubManagementGradeInfoPopup>(root, true); });
     RegisterPaneFinder("clublocker", [](CPane* root) -> CPane* { return FindTopmost<PClubLockerRoomPopup>(root, true); });
     RegisterPaneFinder("clubintro", [](CPane* root) -> CPane* { return FindTopmost<PClubOpenIntroPopup>(root, true); });
+    RegisterPaneFinder("clubskin", [](CPane* root) -> CPane* { return FindTopmost<PClubOpenSkinPopup>(root, true); });
     // A finished league's prize popup and a new league's notice.
     RegisterPaneFinder("clubprize", [](CPane* root) -> CPane* { return FindTopmost<PClubLeaguePrizePopup>(root, true); });
     RegisterPaneFinder("clubleaguenotice",

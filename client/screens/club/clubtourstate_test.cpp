@@ -4,7 +4,12 @@
 #include "client/screens/club/clubtourstate.h"
 
 #include "client/data/static/moderecords.h"
+#include "client/screens/club/clubinfo.h"
+#include "client/screens/club/clubleaguepanes.h"
+#include "client/screens/club/clubpopups.h"
 #include "client/screens/club/clublobby_test_support.h"
+#include "client/ui/common/modal_test_support.h"
+#include "client/ui/common/panesearch.h"
 #include "client/ui/controls/fontctrl.h"
 
 namespace {
@@ -78,6 +83,41 @@ protected:
     bool squadReady = true;
     int squadChecks = 0, menuChoice = -1;
     std::vector<std::vector<std::u16string>> menus;
+};
+
+class club_SkinPopup : public club_TourState, protected ScriptedModalLoop {
+protected:
+    void SetUp() override
+    {
+        club_TourState::SetUp();
+        InstallModalLoop();
+    }
+    void TearDown() override
+    {
+        SetModalLoop({});
+        club_TourState::TearDown();
+    }
+    // Runs the popup in the mode; `check` sees it open, then `button` ends
+    // it. The popup's result.
+    int Run(int mode, const std::function<void(PClubOpenSkinPopup*)>& check, int button)
+    {
+        Then([&, button] {
+            auto* popup = FindTopmost<PClubOpenSkinPopup>(pm->GetRoot(), true);
+            ASSERT_NE(popup, nullptr);
+            check(popup);
+            ZRef<CPaneID> id = CPaneID::Make({button});
+            popup->OnChildBtnClicked(id.get(), 0);
+        });
+        return RunClubOpenSkinPopup(mode);
+    }
+    static int ShownSkin(PClubOpenSkinPopup* popup)
+    {
+        auto* board = popup->GetChild<PClubSkin>(kSkinPopupPreview);
+        for (int i = 0; board && i < kClubSkins; ++i)
+            if (board->GetChildByIndex(i)->IsVisible())
+                return i;
+        return -1;
+    }
 };
 
 SClubLeagueTourRoom Room(std::uint32_t number, std::uint8_t kind, std::uint32_t users, const char16_t* password = u"",
@@ -218,4 +258,63 @@ TEST_F(club_TourState, QuickJoinBySizeEntersTheFirstOpenRoom)
     p->OnChildBtnClicked(join.get(), 0);
     EXPECT_EQ(menus.size(), shownMenus);
     EXPECT_EQ(tourHost.joined.size(), 3u);
+}
+
+TEST_F(club_SkinPopup, ChangeModeStartsFromTheClubsSkinAndWrapsBothWays)
+{
+    JoinClub(1);
+    model.GetMyClub()->mark[3] = 5;
+    model.Room() = Tour(16, 300);
+    std::vector<int> steps;
+    const int result = Run(0, [&](PClubOpenSkinPopup* popup) {
+        EXPECT_EQ(Text(popup->GetChildByIndex(kSkinPopupTitle)), u"클럽 메인 화면 스킨을 선택해 주세요.");
+        EXPECT_EQ(Text(popup->GetChildByIndex(kSkinPopupCost)), u"") << "nothing to pay for a change";
+        EXPECT_EQ(Text(popup->GetChildByIndex(kSkinPopupName)), u"스킨_6");
+        EXPECT_EQ(ShownSkin(popup), 5);
+        // The tour preview shows the club's record in the skin's colours.
+        auto* tour = popup->GetChild<PClubLeagueTourState>(kSkinPopupTour);
+        ASSERT_NE(tour, nullptr);
+        EXPECT_EQ(Text(tour->GetChildByIndex(kTourStateScore)), u"300/1000");
+        EXPECT_FALSE(tour->Member()) << "a preview neither polls nor joins";
+        ZRef<CPaneID> up = CPaneID::Make({kSkinPopupUp}), down = CPaneID::Make({kSkinPopupDown});
+        popup->OnChildBtnClicked(up.get(), 0);
+        steps.push_back(model.Draft().skin);
+        popup->OnChildBtnClicked(up.get(), 0);
+        steps.push_back(model.Draft().skin);
+        EXPECT_EQ(ShownSkin(popup), 0);
+        EXPECT_EQ(Text(popup->GetChildByIndex(kSkinPopupName)), u"스킨_1");
+        EXPECT_EQ(dynamic_cast<CFontCtrl*>(tour->GetChildByIndex(kTourStateScore))->m_fontColor, 0xFF333333u);
+        popup->OnChildBtnClicked(down.get(), 0);
+        steps.push_back(model.Draft().skin);
+        for (int i = 0; i < 5; ++i)
+            popup->OnChildBtnClicked(up.get(), 0);
+        EXPECT_EQ(dynamic_cast<CFontCtrl*>(tour->GetChildByIndex(kTourStateScore))->m_fontColor, 0xFFFFFFFFu)
+            << "skin 4 is white";
+    }, kSkinPopupSecond);
+    EXPECT_EQ(result, kSkinPopupSecond);
+    EXPECT_EQ(steps, (std::vector<int> {6, 0, 6}));
+    EXPECT_EQ(model.Draft().skin, 4);
+}
+
+TEST_F(club_SkinPopup, OpeningModeShowsTheDraftAndTheCostUnlessOpeningIsFree)
+{
+    model.Draft().skin = 2;
+    model.Draft().name = u"새 클럽";
+    features.erase(27);
+    int result = Run(1, [&](PClubOpenSkinPopup* popup) {
+        EXPECT_EQ(Text(popup->GetChildByIndex(kSkinPopupCost)),
+                  u"완료버튼을 클릭하면  200,000LP가 차감되고 클럽 개설이 완료 됩니다.")
+            << "the cost in red";
+        EXPECT_EQ(ShownSkin(popup), 2);
+        auto* insignia = popup->GetChild<PClubInsignia>(kSkinPopupInsignia);
+        ASSERT_NE(insignia, nullptr);
+        EXPECT_EQ(Text(insignia->GetChildByIndex(kInsigniaName)), u"새 클럽");
+        EXPECT_EQ(Text(insignia->GetChildByIndex(kInsigniaMaster)), u"박감독");
+    }, kSkinPopupFirst);
+    EXPECT_EQ(result, kSkinPopupFirst);
+    features.insert(27);
+    result = Run(1, [&](PClubOpenSkinPopup* popup) {
+        EXPECT_EQ(Text(popup->GetChildByIndex(kSkinPopupCost)), u"완료버튼을 클릭하면 클럽 개설이 완료 됩니다.");
+    }, kSkinPopupSecond);
+    EXPECT_EQ(result, kSkinPopupSecond);
 }
