@@ -21,6 +21,8 @@
 #include "client/screens/club/lockerroom.h"
 #include "client/screens/club/myclub.h"
 #include "client/screens/club/clubvisit.h"
+#include "client/screens/club/clubtour.h"
+#include "client/ui/common/editdlg.h"
 #include "client/ui/common/obdialog.h"
 #include "client/ui/common/panesearch.h"
 #include "client/ui/common/playerdisplay.h"
@@ -115,6 +117,12 @@ SClubLobbyServices& ClubLobbyServices()
             const int below = anchor ? anchor->GetRect().bottom - anchor->GetRect().top : 0;
             return CPopupMenu::Popup(anchor, 0, below, 0, u"", entries, -1);
         },
+        [](const std::u16string& prompt, std::u16string& typed) {
+            typed.clear();
+            // A secret: the field shows asterisks.
+            return ShowEditDialog(prompt, typed, 0, kClubTourPasswordChars, 0xFF000000u, 1, true);
+        },
+        [](CPane*) { LogInfo("[PClubMyClubLeagueTourRoom] no make-room dialog registered"); },
     };
     return s;
 }

@@ -64,6 +64,10 @@ struct SClubLobbyServices
     std::function<const OBClubLeagueTour*(std::int32_t league)> tourStage;
     std::function<bool(CPane* pane)> tourSquadReady;
     std::function<int(CPane* anchor, const std::vector<std::u16string>& entries)> popupMenu;
+    // The password question of a tour room (false: cancelled) and the
+    // lobby's make-room dialog for a tour room (52, kind 6).
+    std::function<bool(const std::u16string& prompt, std::u16string& typed)> askPassword;
+    std::function<void(CPane* pane)> createTourRoom;
 };
 SClubLobbyServices& ClubLobbyServices();
 

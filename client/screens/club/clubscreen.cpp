@@ -1,4 +1,5 @@
 // The full screen that holds the club lobby.
+#include "client/screens/club/clubtour.h"
 #include "client/screens/club/clubscreen.h"
 
 #include "client/core/app/clientapp.h"
@@ -119,6 +120,8 @@ void RegisterClubLobbyScreen()
     RegisterPaneFinder("clublocker", [](CPane* root) -> CPane* { return FindTopmost<PClubLockerRoomPopup>(root, true); });
     RegisterPaneFinder("clubintro", [](CPane* root) -> CPane* { return FindTopmost<PClubOpenIntroPopup>(root, true); });
     RegisterPaneFinder("clubskin", [](CPane* root) -> CPane* { return FindTopmost<PClubOpenSkinPopup>(root, true); });
+    RegisterPaneFinder("clubtourinfo",
+                       [](CPane* root) -> CPane* { return FindTopmost<PClubMyClubLeagueTourInfo>(root, true); });
     // A finished league's prize popup and a new league's notice.
     RegisterPaneFinder("clubprize", [](CPane* root) -> CPane* { return FindTopmost<PClubLeaguePrizePopup>(root, true); });
     RegisterPaneFinder("clubleaguenotice",

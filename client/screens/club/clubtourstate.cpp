@@ -13,21 +13,21 @@
 
 namespace {
 
-constexpr char16_t kMembersOnly[] = u"리그투어에는 클럽 멤버만 참가할 수 있습니다.";
-constexpr char16_t kNoRoom[] = u"바로입장 가능한 방이 없습니다.";
-constexpr int kQuickJoinEntries = 4;
+constexpr char16_t kTourMembersOnly[] = u"리그투어에는 클럽 멤버만 참가할 수 있습니다.";
+constexpr char16_t kTourNoRoom[] = u"바로입장 가능한 방이 없습니다.";
+constexpr int kTourQuickJoinEntries = 4;
 
 // Children in the value colour and in the label colour.
-constexpr int kValueChildren[] = {0, kTourStateLeague, kTourStateShare, kTourStateScore, kTourStateRecord};
-constexpr int kLabelChildren[] = {1, 2, 3, 4};
+constexpr int kTourStateValueChildren[] = {0, kTourStateLeague, kTourStateShare, kTourStateScore, kTourStateRecord};
+constexpr int kTourStateLabelChildren[] = {1, 2, 3, 4};
 
-void SetColour(CPane* pane, std::uint32_t colour)
+void TourStateColour(CPane* pane, std::uint32_t colour)
 {
     if (auto* t = dynamic_cast<CFontCtrl*>(pane))
         t->SetFontColor(colour);
 }
 
-std::u16string Format2(const char16_t* format, std::int64_t a, std::int64_t b)
+std::u16string TourStateFormat2(const char16_t* format, std::int64_t a, std::int64_t b)
 {
     return ToU16String(ZXStringW::Formatted(Localized(format).c_str(), static_cast<int>(a), static_cast<int>(b)));
 }
@@ -43,7 +43,7 @@ std::vector<std::u16string> QuickJoinEntries()
 
 int QuickJoinKind(int entry)
 {
-    if (entry < 0 || entry >= kQuickJoinEntries)
+    if (entry < 0 || entry >= kTourQuickJoinEntries)
         return -1;
     return entry == 0 ? CClubManager_Client::kAnyRoomKind : entry + 1;
 }
@@ -64,7 +64,7 @@ bool QuickJoin(CPane* anchor)
     const Club::SClubLeagueTourRoom* room = m.FindLeagueTourRoom(kind);
     if (!room) {
         LogInfo("[ClubTour] quick join: no room of kind %d", kind);
-        s.tell(Localized(kNoRoom));
+        s.tell(Localized(kTourNoRoom));
         return false;
     }
     LogInfo("[ClubTour] quick join: room %u (kind %d)", room->number, kind);
@@ -92,10 +92,10 @@ void PClubLeagueTourState::SetTour(bool member, const Club::SClubRoomInfo& tour)
 void PClubLeagueTourState::SetSkinColours(int skin)
 {
     const ClubLeague::SSkinColours c = ClubLeague::SkinColours(skin);
-    for (int child : kValueChildren)
-        SetColour(GetChildByIndex(child), c.value);
-    for (int child : kLabelChildren)
-        SetColour(GetChildByIndex(child), c.label);
+    for (int child : kTourStateValueChildren)
+        TourStateColour(GetChildByIndex(child), c.value);
+    for (int child : kTourStateLabelChildren)
+        TourStateColour(GetChildByIndex(child), c.label);
     OnUpdate();
 }
 
@@ -109,12 +109,12 @@ void PClubLeagueTourState::OnUpdate()
     if (m_member) {
         const std::uint32_t mine = ClubModel().GetMyTourPoints();
         ClubSetText(GetChildByIndex(kTourStateShare),
-                    Format2(u"%d (%d%%기여)", mine, ClubLeague::TourContribution(mine, score)));
+                    TourStateFormat2(u"%d (%d%%기여)", mine, ClubLeague::TourContribution(mine, score)));
     } else {
         ClubSetText(GetChildByIndex(kTourStateShare), u"");
     }
     ClubShowChild(this, kTourStateQuickJoin, m_member);
-    ClubSetText(GetChildByIndex(kTourStateScore), Format2(u"%d/%d", m_tour.LeaguePoints(), stage->valueC));
+    ClubSetText(GetChildByIndex(kTourStateScore), TourStateFormat2(u"%d/%d", m_tour.LeaguePoints(), stage->valueC));
     ClubSetText(GetChildByIndex(kTourStateRecord),
                 ToU16String(ZXStringW::Formatted(Localized(u"%d승 %d무 %d패").c_str(), static_cast<int>(m_tour.Wins()),
                                                  static_cast<int>(m_tour.Draws()),
@@ -140,7 +140,7 @@ int PClubLeagueTourState::OnChildBtnClicked(CPaneID* id, std::intptr_t param)
     if (!CPaneID::IsDirect(id, kTourStateQuickJoin))
         return CInrCtrl::OnChildBtnClicked(id, param);
     if (!m_member)
-        ClubLobbyServices().tell(Localized(kMembersOnly));
+        ClubLobbyServices().tell(Localized(kTourMembersOnly));
     else
         ClubTour::QuickJoin(GetChildByIndex(kTourStateQuickJoin));
     return 1;

@@ -1,0 +1,457 @@
+// The club league tour tab: the panel, the current league's panel, the
+// tour rooms and the information popup.
+#include "client/screens/club/clubtour.h"
+
+#include "client/core/app/clientapp.h"
+#include "client/core/app/log.h"
+#include "client/core/app/timeutil.h"
+#include "client/core/framework/markupescape.h"
+#include "client/data/managers/clubmanager.h"
+#include "client/data/managers/freedata.h"
+#include "client/data/static/moderecords.h"
+#include "client/net/packet.h"
+#include "client/screens/club/clublobby.h"
+#include "client/screens/club/clubtourstate.h"
+#include "client/ui/common/panesearch.h"
+#include "client/ui/controls/btnctrl.h"
+#include "client/ui/controls/prgctrl.h"
+#include "client/ui/controls/txtctrl.h"
+#include "client/ui/panes/paneman.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr char16_t kTourLateJoiner[] =
+    u"이미 진행 중인 리그가 있습니다.\n 이번 리그의 성과에 대한 보상은 받을 수 없습니다";
+constexpr char16_t kTourPlaying[] = u"진행중";
+constexpr char16_t kTourAskPassword[] = u"비밀번호를 입력해주세요.";
+constexpr char16_t kTourWrongPassword[] = u"비밀번호가 맞지 않습니다";
+constexpr char16_t kTourLevelTooltip[] =
+    u"세계정복 시 1레벨씩 상승하며, 레벨이 상승할 때마다 상대방 전력이 상승합니다.";
+constexpr char16_t kTourRules[] =
+    u"클럽리그 투어는 2~4명의 클럽 멤버가 한 팀이 되어 전 세계의 클럽과 경기를 펼치는 클럽 대항전입니다.\n"
+    u"경기마다 얻은 리그 포인트가 클럽의 리그 포인트로 모이고, 진행 중인 리그에 배정된 리그 포인트를 모으면 "
+    u"그 리그를 정복하고 다음 리그로 나아갑니다.\n첫 번째 국가의 리그부터 마지막 리그까지 투어가 이어집니다.";
+constexpr char16_t kTourRewards[] =
+    u"리그를 정복하면 모든 클럽 멤버가 경험치 음료와 LP 캡슐 코인을 받습니다.\n"
+    u"리그 등급이 높을수록, 기여도가 높을수록 더 많은 보상을 받습니다.";
+constexpr int kTourMarkerGap = 9;
+constexpr int kTourLevelMarks = 4;
+constexpr int kTourBarMs = 500;
+
+const OBClubLeagueTour* g_tourCurrentStage = nullptr;
+
+void TourText(CPane* pane, const std::u16string& text) { ClubSetText(pane, text); }
+
+std::u16string TourFormat2(const char16_t* format, int a, int b)
+{
+    return ToU16String(ZXStringW::Formatted(Localized(format).c_str(), a, b));
+}
+
+const Club::SClubMemberInfo* TourOwnMember()
+{
+    return ClubModel().FindMember(ClubLobbyServices().ownUser());
+}
+
+} // namespace
+
+namespace ClubTour {
+
+const OBClubLeagueTour* CurrentStage() { return g_tourCurrentStage; }
+void SetCurrentStage(const OBClubLeagueTour* stage) { g_tourCurrentStage = stage; }
+
+std::u16string DateDigits(const SYSTEMTIME& t)
+{
+    return ToU16String(ZXStringW::Formatted(u"%04d%02d%02d%02d%02d%02d", t.wYear, t.wMonth, t.wDay, t.wHour,
+                                            t.wMinute, t.wSecond));
+}
+
+bool JoinCheckDue(const FreeData* stored, const std::u16string& joinDigits)
+{
+    return !stored || stored->m_nArg1 == 0 || stored->text.IsEmpty() || ToU16String(stored->text) != joinDigits;
+}
+
+int TourRoomPlayers(int kind)
+{
+    if (kind < 0 || kind >= 10)
+        return -1;
+    return CClubManager_Client::kTourRoomLimits[kind] - 1;
+}
+
+std::u16string RoomPlayersText(const Club::SClubLeagueTourRoom& room)
+{
+    if (room.state == Club::SClubLeagueTourRoom::kPlaying)
+        return Localized(kTourPlaying);
+    const int shown = static_cast<int>(std::max<std::int64_t>(static_cast<std::int64_t>(room.users) - 1, 1));
+    const int players = TourRoomPlayers(room.kind);
+    if (players < 0)
+        return ToU16String(ZXStringW::Formatted(u"%d / -", shown));
+    return TourFormat2(u"%d / %d", shown, players);
+}
+
+std::int64_t ProgressPercent(std::int64_t points, std::int64_t needed)
+{
+    if (needed <= 0)
+        return 100;
+    return points * 100 / needed;
+}
+
+int FilledWidth(int barWidth, std::int64_t points, std::int64_t needed)
+{
+    if (needed <= 0)
+        return barWidth;
+    const std::int64_t w = static_cast<std::int64_t>(barWidth) * std::max<std::int64_t>(points, 0) / needed;
+    return static_cast<int>(std::min<std::int64_t>(w, barWidth));
+}
+
+} // namespace ClubTour
+
+// ---------------------------------------------------------------- the current league
+
+void PClubMyClubLeagueTourEnemy::OnUpdate()
+{
+    const OBClubLeagueTour* stage = ClubTour::CurrentStage();
+    if (!stage)
+        return;
+    CClubManager_Client& m = ClubModel();
+    const Club::SClubRoomInfo& tour = m.Room();
+    const std::int64_t points = tour.LeaguePoints(), needed = stage->valueC;
+    TourText(GetChildByIndex(kEnemyName), m_leagueName);
+    auto* bar = GetChild<CPrgCtrl>(kEnemyBar);
+    if (bar) {
+        // A stage that needs no points shows its bar full.
+        bar->SetRange(needed > 0 ? static_cast<std::int32_t>(needed) : 1);
+        bar->SetPos(needed > 0 ? static_cast<std::int32_t>(points) : 1, kTourBarMs, 0);
+    }
+    TourText(GetChildByIndex(kEnemyPoints), TourFormat2(u"<font color='yellow'>%d</font>  / %d", static_cast<int>(points),
+                                                   static_cast<int>(needed)));
+    const bool half = ClubTour::ProgressPercent(points, needed) >= 50;
+    CPane* low = GetChildByIndex(kEnemyMarkerLow);
+    CPane* high = GetChildByIndex(kEnemyMarkerHigh);
+    CPane* label = GetChildByIndex(kEnemyMarkerText);
+    auto* text = GetChild<CTxtCtrl>(kEnemyPoints);
+    ClubShowChild(this, kEnemyMarkerHigh, half);
+    ClubShowChild(this, kEnemyMarkerLow, !half);
+    if (bar && low && high && label && text) {
+        const PANERECT b = bar->GetRect();
+        const int width = bar->FullBarWidth() > 0 ? bar->FullBarWidth() : b.right - b.left;
+        const int fillEnd = b.left + ClubTour::FilledWidth(width, points, needed);
+        CPane* marker = half ? high : low;
+        const PANERECT r = marker->GetRect();
+        const int w = r.right - r.left;
+        const int x = half ? fillEnd + kTourMarkerGap - w : fillEnd - kTourMarkerGap;
+        marker->SetPosition(x, r.top, 1);
+        label->SetPosition(x, label->GetRect().top, 1);
+        const PANERECT t = text->GetRect();
+        text->SetAlign(half ? 0 : 2);
+        text->SetPosition(half ? b.left : b.right - (t.right - t.left), t.top, 1);
+    }
+    TourText(GetChildByIndex(kEnemyRecord),
+            ToU16String(ZXStringW::Formatted(Localized(u"%d승 %d무 %d패").c_str(), static_cast<int>(tour.Wins()),
+                                             static_cast<int>(tour.Draws()), static_cast<int>(tour.Losses()))));
+    TourText(GetChildByIndex(kEnemyConquests), ClubFormat(u"%d회", tour.ConquestLevel()));
+    TourText(GetChildByIndex(kEnemyContribution), ClubFormat(u"%d", static_cast<int>(m.GetMyTourPoints())));
+    TourText(GetChildByIndex(kEnemyStage), m.GetTourPlaceText());
+    for (int k = 1; k <= kTourLevelMarks; ++k) {
+        ClubShowChild(this, kEnemyMark1 + k - 1, k - 1 <= tour.ConquestLevel());
+        if (CPane* mark = GetChildByIndex(kEnemyMark1 + k - 1))
+            mark->SetTooltipText(Localized(kTourLevelTooltip));
+    }
+}
+
+int PClubMyClubLeagueTourEnemy::OnChildBtnClicked(CPaneID* id, std::intptr_t param)
+{
+    if (!CPaneID::IsDirect(id, kEnemyInfo))
+        return CInrCtrl::OnChildBtnClicked(id, param);
+    ShowTourInfo(CPaneMan::PublishedRoot());
+    return 1;
+}
+
+// ---------------------------------------------------------------- the rooms
+
+void PClubMyClubLeagueTourRoomListItem::SetRoom(int index, const Club::SClubLeagueTourRoom* room)
+{
+    m_room = room;
+    TourText(GetChildByIndex(kRoomRowNumber), ClubFormat(u"%d", index + 1));
+    ClubShowChild(this, kRoomRowLock, room && !room->password.IsEmpty());
+    if (!room) {
+        for (int c : {kRoomRowTitle, kRoomRowFixed, kRoomRowPlayers})
+            TourText(GetChildByIndex(c), u"");
+        return;
+    }
+    // Another member's title: shown as it was typed.
+    TourText(GetChildByIndex(kRoomRowTitle), EscapeMarkupText(ToU16String(room->title)));
+    TourText(GetChildByIndex(kRoomRowFixed), u"5");
+    TourText(GetChildByIndex(kRoomRowPlayers), ClubTour::RoomPlayersText(*room));
+}
+
+int PClubMyClubLeagueTourRoomListItem::OnChildDblClicked(CPaneID* id, std::intptr_t param)
+{
+    if (!CPaneID::IsDirect(id, kRoomRowButton) || !m_room)
+        return CInrCtrl::OnChildDblClicked(id, param);
+    // A copy: the list may be replaced while a question is open.
+    const Club::SClubLeagueTourRoom room = *m_room;
+    SClubLobbyServices& s = ClubLobbyServices();
+    std::u16string typed;
+    if (!room.password.IsEmpty()) {
+        if (!s.askPassword(Localized(kTourAskPassword), typed))
+            return 1;
+        // Compared here only; neither text is kept or logged.
+        if (typed != ToU16String(room.password)) {
+            s.tell(Localized(kTourWrongPassword));
+            return 1;
+        }
+    }
+    if (!s.tourSquadReady(this))
+        return 1;
+    LogInfo("[PClubMyClubLeagueTourRoomListItem] joining room %u", room.number);
+    ClubModel().EnterLeagueTourRoom(room, typed);
+    return 1;
+}
+
+PClubMyClubLeagueTourRoomList::PClubMyClubLeagueTourRoomList()
+{
+    for (int i = 0; i < kClubTourRoomsPerPage; ++i)
+        RegisterChildCreator(&NewPane<PClubMyClubLeagueTourRoomListItem>, SStaticID {i});
+}
+
+void PClubMyClubLeagueTourRoomList::OnUpdate()
+{
+    const ZList<Club::SClubLeagueTourRoom>& rooms = ClubModel().Room().tourRooms;
+    const int n = rooms.GetCount();
+    if (m_page * kClubTourRoomsPerPage >= n)
+        m_page = 0;
+    m_lastPage = std::max(n - 1, 0) / kClubTourRoomsPerPage;
+    std::vector<const Club::SClubLeagueTourRoom*> all;
+    for (const Club::SClubLeagueTourRoom& r : rooms)
+        all.push_back(&r);
+    for (int j = 0; j < kClubTourRoomsPerPage; ++j) {
+        const int i = m_page * kClubTourRoomsPerPage + j;
+        if (auto* row = GetChild<PClubMyClubLeagueTourRoomListItem>(j))
+            row->SetRoom(i, i < n ? all[static_cast<std::size_t>(i)] : nullptr);
+    }
+    if (auto* panel = dynamic_cast<PClubMyClubLeagueTourRoom*>(GetParent()))
+        panel->OnUpdate();
+}
+
+int PClubMyClubLeagueTourRoomList::OnPacket(int type, CInPacket& packet)
+{
+    CInrCtrl::OnPacket(type, packet);
+    if (type == 324) {
+        OnUpdate();
+        LogInfo("[PClubMyClubLeagueTourRoomList] page %d of %d", m_page + 1, m_lastPage + 1);
+    }
+    return 0;
+}
+
+void PClubMyClubLeagueTourRoomList::Turn(int d)
+{
+    if ((d < 0 && m_page >= 1) || (d > 0 && m_page < m_lastPage)) {
+        m_page += d;
+        OnUpdate();
+        LogInfo("[PClubMyClubLeagueTourRoomList] page %d of %d shown", m_page + 1, m_lastPage + 1);
+    }
+}
+
+PClubMyClubLeagueTourRoom::PClubMyClubLeagueTourRoom()
+{
+    RegisterChildCreator(&NewPane<PClubMyClubLeagueTourRoomList>, SStaticID {kRoomsList});
+}
+
+int PClubMyClubLeagueTourRoom::OnInitialUpdate()
+{
+    SetTimer(kClubTourRoomsTimer, kClubTourRoomsPollMs, 0);
+    return CInrCtrl::OnInitialUpdate();
+}
+
+void PClubMyClubLeagueTourRoom::OnUpdate()
+{
+    PClubMyClubLeagueTourRoomList* list = List();
+    if (!list)
+        return;
+    TourText(GetChildByIndex(kRoomsPage),
+            TourFormat2(u"<font color='yellow'>%d</font> / %d", list->Page() + 1, list->LastPage() + 1));
+}
+
+void PClubMyClubLeagueTourRoom::OnTimer(std::int32_t id, std::uint32_t value)
+{
+    if (id != kClubTourRoomsTimer) {
+        CInrCtrl::OnTimer(id, value);
+        return;
+    }
+    // The first tick after the panel is made always asks.
+    if (!m_forceRefresh && !IsVisible())
+        return;
+    m_forceRefresh = false;
+    SendPacket(CSendPacket(kClubTourRoomsRequest), 0, 0);
+    LogInfo("[PClubMyClubLeagueTourRoom] tour rooms asked (272)");
+}
+
+int PClubMyClubLeagueTourRoom::OnChildBtnClicked(CPaneID* id, std::intptr_t param)
+{
+    PClubMyClubLeagueTourRoomList* list = List();
+    if (CPaneID::IsDirect(id, kRoomsPrev) && list) {
+        list->Turn(-1);
+        return 1;
+    }
+    if (CPaneID::IsDirect(id, kRoomsNext) && list) {
+        list->Turn(1);
+        return 1;
+    }
+    if (CPaneID::IsDirect(id, kRoomsQuickJoin)) {
+        ClubTour::QuickJoin(GetChildByIndex(kRoomsQuickJoin));
+        return 1;
+    }
+    if (CPaneID::IsDirect(id, kRoomsCreate)) {
+        ClubLobbyServices().createTourRoom(this);
+        return 1;
+    }
+    return CInrCtrl::OnChildBtnClicked(id, param);
+}
+
+// ---------------------------------------------------------------- the panel
+
+PClubMyClubLeagueTour::PClubMyClubLeagueTour()
+{
+    RegisterChildCreator(&NewPane<PClubMyClubLeagueTourEnemy>, SStaticID {kTourEnemy});
+    RegisterChildCreator(&NewPane<PClubMyClubLeagueTourRoom>, SStaticID {kTourRooms});
+}
+
+int PClubMyClubLeagueTour::OnInitialUpdate()
+{
+    RefreshStage();
+    return CInrCtrl::OnInitialUpdate();
+}
+
+void PClubMyClubLeagueTour::RefreshStage()
+{
+    // A league no stage holds shows the first league's stage; the club's
+    // record is the server's and stays as it came.
+    const OBClubLeagueTour* stage = ClubTour::StageOf(ClubModel().Room().CurrentLeague());
+    if (!stage)
+        stage = ClubTour::StageOf(kClubTourFirstLeague);
+    m_stage = stage;
+    ClubTour::SetCurrentStage(stage);
+}
+
+void PClubMyClubLeagueTour::OnUpdate()
+{
+    RefreshStage();
+    CClubManager_Client& m = ClubModel();
+    if (m_stage) {
+        const std::u16string name = ClubLobbyServices().leagueName(m.Room().CurrentLeague());
+        if (auto* enemy = GetChild<PClubMyClubLeagueTourEnemy>(kTourEnemy); enemy && !name.empty()) {
+            enemy->SetLeagueName(name);
+            enemy->OnUpdate();
+        }
+    }
+    CheckLateJoiner();
+    m.CheckTourConquest();
+}
+
+void PClubMyClubLeagueTour::CheckLateJoiner()
+{
+    const Club::SClubMemberInfo* me = TourOwnMember();
+    if (!IsVisible() || !me)
+        return;
+    SClubLobbyServices& s = ClubLobbyServices();
+    const FreeData* stored = s.findFreeData(kClubTourJoinedFreeData);
+    const std::u16string joined = ClubTour::DateDigits(me->dates[1]);
+    if (!ClubTour::JoinCheckDue(stored, joined))
+        return;
+    const SYSTEMTIME& start = ClubModel().Room().LeagueStart();
+    if (start.wYear != 0 && SystemTimeDiffSeconds(me->dates[1], start) > 0)
+        s.tell(Localized(kTourLateJoiner));
+    FreeData d;
+    if (stored)
+        d = *stored;
+    d.id = kClubTourJoinedFreeData;
+    d.m_nArg1 = 1;
+    d.text = ZXStringW(joined.c_str());
+    ClubStoreAndSendFreeData(this, d);
+    LogInfo("[PClubMyClubLeagueTour] join date stored (284)");
+}
+
+int PClubMyClubLeagueTour::OnPacket(int type, CInPacket& packet)
+{
+    const int r = CInrCtrl::OnPacket(type, packet);
+    if (type == 325)
+        OnUpdate();
+    return r;
+}
+
+// ---------------------------------------------------------------- the information popup
+
+PClubMyClubLeagueTourInfo::PClubMyClubLeagueTourInfo(bool firstVisit)
+    : Base(kClubTourInfoLayout, 2), m_firstVisit(firstVisit)
+{
+}
+
+int PClubMyClubLeagueTourInfo::OnInitialUpdate()
+{
+    ClubShowChild(this, kTourInfoStop, m_firstVisit);
+    TourText(GetChildByIndex(kTourInfoRules), Localized(kTourRules));
+    TourText(GetChildByIndex(kTourInfoRewards), Localized(kTourRewards));
+    return Base::OnInitialUpdate();
+}
+
+void PClubMyClubLeagueTourInfo::CloseInfo()
+{
+    auto* stop = GetChild<CBtnCtrl>(kTourInfoStop);
+    if (m_firstVisit && stop && stop->GetCheck()) {
+        SClubLobbyServices& s = ClubLobbyServices();
+        FreeData d;
+        if (const FreeData* stored = s.findFreeData(kClubTourInfoFreeData))
+            d = *stored;
+        d.id = kClubTourInfoFreeData;
+        d.m_nArg1 = 1;
+        ClubStoreAndSendFreeData(this, d);
+        LogInfo("[PClubMyClubLeagueTourInfo] not shown on entry again (284)");
+    }
+    LogInfo("[PClubMyClubLeagueTourInfo] closed");
+    ZRef<CPane> self(this);
+    Close();
+}
+
+int PClubMyClubLeagueTourInfo::OnChildBtnClicked(CPaneID* id, std::intptr_t param)
+{
+    if (CPaneID::IsDirect(id, kTourInfoClose1) || CPaneID::IsDirect(id, kTourInfoClose2)) {
+        CloseInfo();
+        return 1;
+    }
+    return Base::OnChildBtnClicked(id, param);
+}
+
+int PClubMyClubLeagueTourInfo::OnKeyDown(SInputEvent& e)
+{
+    if (e.x == 13 || e.x == 27) {
+        CloseInfo();
+        return 1;
+    }
+    return Base::OnKeyDown(e);
+}
+
+namespace {
+
+void OpenTourInfo(CPane* root, bool firstVisit)
+{
+    ZRef<PClubMyClubLeagueTourInfo> popup = new PClubMyClubLeagueTourInfo(firstVisit);
+    (void)root;
+    LogInfo("[PClubMyClubLeagueTourInfo] %s", popup->Create() ? (firstVisit ? "shown on entry" : "shown") : "missing");
+}
+
+} // namespace
+
+bool ShowTourInfoOnEntry(CPane* root)
+{
+    const FreeData* stored = ClubLobbyServices().findFreeData(kClubTourInfoFreeData);
+    if (stored && stored->m_nArg1 == 1)
+        return false;
+    if (root && FindTopmost<PClubMyClubLeagueTourInfo>(root, false))
+        return false;
+    OpenTourInfo(root, true);
+    return true;
+}
+
+void ShowTourInfo(CPane* root) { OpenTourInfo(root, false); }

@@ -1,0 +1,327 @@
+// The club league tour tab on its sample layouts: the rooms three a page,
+// the players column with its bounds, the refresh by visibility, joining
+// with the password, the league panel's progress (a stage that needs no
+// points is full), the late joiner's warning once per join date, the
+// information popup's stop box and the stage shown for a league no stage
+// holds.
+#include "client/screens/club/clubtour.h"
+
+#include "client/data/static/moderecords.h"
+#include "client/screens/club/clubtourstate.h"
+#include "client/screens/club/clublobby_test_support.h"
+#include "client/ui/common/panesearch.h"
+#include "client/ui/controls/btnctrl.h"
+
+namespace {
+
+class CJoinHost : public CHost {
+public:
+    using CHost::CHost;
+    void JoinTourRoom(const SClubLeagueTourRoom& room, const std::u16string& password) override
+    {
+        joined.push_back(room.number);
+        passwords.push_back(password);
+    }
+    std::vector<std::uint32_t> joined;
+    std::vector<std::u16string> passwords;
+};
+
+class club_Tour : public club_Lobby {
+protected:
+    void SetUp() override
+    {
+        club_Lobby::SetUp();
+        model.SetHost(&joinHost);
+        spain.id = 2;
+        spain.name = u"스페인";
+        spain.valueC = 1000;
+        first.id = 9;
+        first.name = u"첫 무대";
+        first.valueC = 0;
+        SClubLobbyServices& s = ClubLobbyServices();
+        s.tourStage = [this](std::int32_t league) -> const OBClubLeagueTour* {
+            return league == 16 ? &spain : league == kClubTourFirstLeague ? &first : nullptr;
+        };
+        s.leagueName = [](std::int32_t league) {
+            return league == 16 ? std::u16string(u"리가 프리메라") : league == 77 ? u"먼 리그" : u"";
+        };
+        s.tourSquadReady = [](CPane*) { return true; };
+        s.askPassword = [this](const std::u16string&, std::u16string& typed) {
+            typed = typedPassword;
+            return answerPassword;
+        };
+    }
+    void TearDown() override
+    {
+        if (pane)
+            pane->Close();
+        pane = nullptr;
+        if (CPane* info = FindTopmost<PClubMyClubLeagueTourInfo>(pm->GetRoot(), false))
+            info->Close();
+        model.SetHost(nullptr);
+        ClubTour::SetCurrentStage(nullptr);
+        club_Lobby::TearDown();
+    }
+    PClubMyClubLeagueTour* OpenTour()
+    {
+        pane = new PClubMyClubLeagueTour();
+        if (LoadLayout(pane.get(), u"xml\\_club_myclub_tour.xml", pm->GetRoot(), 6, -1, 0) != 1)
+            return nullptr;
+        pane->InitialUpdateAll();
+        return pane.get();
+    }
+    PClubMyClubLeagueTourRoom* Rooms() { return pane->GetChild<PClubMyClubLeagueTourRoom>(kTourRooms); }
+    PClubMyClubLeagueTourEnemy* Enemy() { return pane->GetChild<PClubMyClubLeagueTourEnemy>(kTourEnemy); }
+    CPane* Row(int j) { return Rooms()->List()->GetChildByIndex(j); }
+    void AddRooms(int n)
+    {
+        for (int i = 0; i < n; ++i) {
+            SClubLeagueTourRoom* r = model.Room().tourRooms.AddTailNew();
+            r->number = 7801 + static_cast<std::uint32_t>(i);
+            r->open = 1;
+            r->kind = 2;
+            r->state = SClubLeagueTourRoom::kWaiting;
+            r->users = 1;
+            r->title = u"방";
+        }
+    }
+    void Received324()
+    {
+        CSendPacket p(324);
+        p.WriteU32(0);
+        CInPacket in(p);
+        in.ReadU16();
+        Rooms()->List()->OnPacket(324, in);
+    }
+
+    CJoinHost joinHost {connection};
+    OBClubLeagueTour spain, first;
+    ZRef<PClubMyClubLeagueTour> pane;
+    std::u16string typedPassword;
+    bool answerPassword = true;
+};
+
+SClubLeagueTourRoom RoomOf(std::uint8_t kind, std::uint32_t users, std::uint32_t state)
+{
+    SClubLeagueTourRoom r;
+    r.kind = kind;
+    r.users = users;
+    r.state = state;
+    return r;
+}
+
+} // namespace
+
+TEST(ClubTourRules, PlayersColumnProgressAndJoinDates)
+{
+    struct Case
+    {
+        std::uint8_t kind;
+        std::uint32_t users, state;
+        const char16_t* shown;
+    };
+    // One user of a two-player room shows 1 of 2; none still shows 1; a
+    // playing room; a kind past the table has no count.
+    const Case cases[] = {{2, 1, 3, u"1 / 2"}, {2, 0, 3, u"1 / 2"}, {4, 3, 3, u"2 / 4"}, {3, 2, 7, u"진행중"},
+                          {12, 2, 3, u"1 / -"}, {255, 1, 3, u"1 / -"}};
+    for (const Case& c : cases)
+        EXPECT_EQ(ClubTour::RoomPlayersText(RoomOf(c.kind, c.users, c.state)), c.shown) << int(c.kind);
+
+    EXPECT_EQ(ClubTour::ProgressPercent(500, 1000), 50);
+    EXPECT_EQ(ClubTour::ProgressPercent(499, 1000), 49);
+    EXPECT_EQ(ClubTour::ProgressPercent(7, 0), 100) << "a stage that needs no points is full";
+    EXPECT_EQ(ClubTour::FilledWidth(300, 500, 1000), 150);
+    EXPECT_EQ(ClubTour::FilledWidth(300, 7, 0), 300);
+    EXPECT_EQ(ClubTour::FilledWidth(300, 2500, 1000), 300) << "never past the bar";
+
+    SYSTEMTIME t {};
+    t.wYear = 2026;
+    t.wMonth = 2;
+    t.wDay = 1;
+    t.wHour = 9;
+    t.wMinute = 5;
+    t.wSecond = 7;
+    EXPECT_EQ(ClubTour::DateDigits(t), u"20260201090507");
+    FreeData stored;
+    EXPECT_TRUE(ClubTour::JoinCheckDue(nullptr, u"20260201090507"));
+    EXPECT_TRUE(ClubTour::JoinCheckDue(&stored, u"20260201090507")) << "off";
+    stored.m_nArg1 = 1;
+    EXPECT_TRUE(ClubTour::JoinCheckDue(&stored, u"20260201090507")) << "empty";
+    stored.text = u"20260201090507";
+    EXPECT_FALSE(ClubTour::JoinCheckDue(&stored, u"20260201090507"));
+    EXPECT_TRUE(ClubTour::JoinCheckDue(&stored, u"20260301090507")) << "another join date";
+}
+
+TEST_F(club_Tour, RoomsThreeAPageAndThePageBackWhenTheListShrinks)
+{
+    JoinClub(3);
+    ASSERT_NE(OpenTour(), nullptr);
+    Received324();
+    EXPECT_EQ(Text(Rooms()->GetChildByIndex(kRoomsPage)), u"1 / 1");
+    for (int j = 0; j < 3; ++j) {
+        EXPECT_EQ(Text(Row(j)->GetChildByIndex(kRoomRowNumber)), std::u16string(1, char16_t(u'1' + j)));
+        EXPECT_EQ(Text(Row(j)->GetChildByIndex(kRoomRowTitle)), u"");
+    }
+    AddRooms(4);
+    model.Room().tourRooms.GetHeadPosition()->title = u"<b>투어</b>";
+    model.Room().tourRooms.GetHeadPosition()->password = u"pw";
+    Received324();
+    EXPECT_EQ(Text(Rooms()->GetChildByIndex(kRoomsPage)), u"1 / 2");
+    EXPECT_EQ(Text(Row(0)->GetChildByIndex(kRoomRowTitle)), u"<b>투어</b>") << "shown as typed";
+    EXPECT_TRUE(Row(0)->GetChildByIndex(kRoomRowLock)->IsVisible());
+    EXPECT_FALSE(Row(1)->GetChildByIndex(kRoomRowLock)->IsVisible());
+    EXPECT_EQ(Text(Row(1)->GetChildByIndex(kRoomRowFixed)), u"5");
+    ZRef<CPaneID> next = CPaneID::Make({kRoomsNext}), prev = CPaneID::Make({kRoomsPrev});
+    Rooms()->OnChildBtnClicked(next.get(), 0);
+    Rooms()->OnChildBtnClicked(next.get(), 0);
+    EXPECT_EQ(Text(Rooms()->GetChildByIndex(kRoomsPage)), u"2 / 2");
+    EXPECT_EQ(Text(Row(0)->GetChildByIndex(kRoomRowNumber)), u"4");
+    EXPECT_EQ(Text(Row(1)->GetChildByIndex(kRoomRowNumber)), u"5");
+    EXPECT_EQ(Text(Row(1)->GetChildByIndex(kRoomRowTitle)), u"");
+    EXPECT_EQ(Text(Row(2)->GetChildByIndex(kRoomRowNumber)), u"6");
+    // The list shrinks below the page: the next refill shows page 1.
+    model.Room().tourRooms.RemoveTail();
+    model.Room().tourRooms.RemoveTail();
+    Received324();
+    EXPECT_EQ(Text(Rooms()->GetChildByIndex(kRoomsPage)), u"1 / 1");
+    Rooms()->OnChildBtnClicked(prev.get(), 0);
+    EXPECT_EQ(Rooms()->List()->Page(), 0);
+}
+
+TEST_F(club_Tour, TheRoomsAreAskedFirstAlwaysThenOnlyWhileShown)
+{
+    JoinClub(3);
+    ASSERT_NE(OpenTour(), nullptr);
+    pane->Show(0, 0);
+    Rooms()->OnTimer(kClubTourRoomsTimer, 0);
+    EXPECT_EQ(Count(kClubTourRoomsRequest), 1);
+    Rooms()->OnTimer(kClubTourRoomsTimer, 0);
+    EXPECT_EQ(Count(kClubTourRoomsRequest), 1) << "hidden";
+    pane->Show(1, 0);
+    Rooms()->OnTimer(kClubTourRoomsTimer, 0);
+    EXPECT_EQ(Count(kClubTourRoomsRequest), 2);
+}
+
+TEST_F(club_Tour, APasswordedRoomAsksAndComparesBeforeJoining)
+{
+    JoinClub(3);
+    ASSERT_NE(OpenTour(), nullptr);
+    AddRooms(2);
+    model.Room().tourRooms.GetHeadPosition()->password = u"7802";
+    Received324();
+    ZRef<CPaneID> button = CPaneID::Make({kRoomRowButton});
+    auto* row = dynamic_cast<PClubMyClubLeagueTourRoomListItem*>(Row(0));
+    ASSERT_NE(row, nullptr);
+    answerPassword = false;
+    row->OnChildDblClicked(button.get(), 0);
+    typedPassword = u"0000";
+    answerPassword = true;
+    row->OnChildDblClicked(button.get(), 0);
+    EXPECT_EQ(told, (std::vector<std::u16string> {u"비밀번호가 맞지 않습니다"}));
+    EXPECT_TRUE(joinHost.joined.empty());
+    typedPassword = u"7802";
+    row->OnChildDblClicked(button.get(), 0);
+    dynamic_cast<PClubMyClubLeagueTourRoomListItem*>(Row(1))->OnChildDblClicked(button.get(), 0);
+    EXPECT_EQ(joinHost.joined, (std::vector<std::uint32_t> {7801, 7802}));
+    EXPECT_EQ(joinHost.passwords, (std::vector<std::u16string> {u"7802", u""}));
+}
+
+TEST_F(club_Tour, TheLeaguePanelsMarkerByHalfAndAFullBarForNoNeed)
+{
+    JoinClub(3);
+    model.Room().first = 16;
+    ASSERT_NE(OpenTour(), nullptr);
+    struct Case
+    {
+        std::uint32_t points;
+        bool high;
+    };
+    for (const Case& c : {Case {500, true}, Case {499, false}, Case {0, false}}) {
+        model.Room().second = c.points;
+        pane->OnUpdate();
+        EXPECT_EQ(Enemy()->GetChildByIndex(kEnemyMarkerHigh)->IsVisible(), c.high) << c.points;
+        EXPECT_EQ(Enemy()->GetChildByIndex(kEnemyMarkerLow)->IsVisible(), !c.high) << c.points;
+    }
+    EXPECT_EQ(Text(Enemy()->GetChildByIndex(kEnemyName)), u"리가 프리메라");
+    EXPECT_EQ(Text(Enemy()->GetChildByIndex(kEnemyPoints)), u"0  / 1000");
+    // Level 3: all four marks; level 0 only the first.
+    model.Room().values[0] = 3;
+    pane->OnUpdate();
+    for (int k = 0; k < 4; ++k)
+        EXPECT_TRUE(Enemy()->GetChildByIndex(kEnemyMark1 + k)->IsVisible()) << k;
+    EXPECT_EQ(Text(Enemy()->GetChildByIndex(kEnemyConquests)), u"3회");
+    model.Room().values[0] = 0;
+    pane->OnUpdate();
+    EXPECT_TRUE(Enemy()->GetChildByIndex(kEnemyMark1)->IsVisible());
+    EXPECT_FALSE(Enemy()->GetChildByIndex(kEnemyMark1 + 1)->IsVisible());
+
+    // A league no stage holds: the first league's stage (it needs no
+    // points: full, no division) is shown, the club's record untouched.
+    model.Room().first = 77;
+    model.Room().second = 40;
+    pane->OnUpdate();
+    EXPECT_EQ(ClubTour::CurrentStage(), &first);
+    EXPECT_EQ(model.Room().CurrentLeague(), 77);
+    EXPECT_EQ(model.Room().LeaguePoints(), 40);
+    EXPECT_TRUE(Enemy()->GetChildByIndex(kEnemyMarkerHigh)->IsVisible());
+    EXPECT_EQ(Text(Enemy()->GetChildByIndex(kEnemyPoints)), u"40  / 0");
+    // A league the league table lacks leaves the panel as it was.
+    model.Room().first = 78;
+    model.Room().second = 41;
+    pane->OnUpdate();
+    EXPECT_EQ(Text(Enemy()->GetChildByIndex(kEnemyName)), u"먼 리그");
+    EXPECT_EQ(Text(Enemy()->GetChildByIndex(kEnemyPoints)), u"40  / 0");
+}
+
+TEST_F(club_Tour, ALateJoinerIsWarnedOncePerJoinDate)
+{
+    JoinClub(3);
+    model.FindMember(kMe)->dates[1] = Time(2026, 12, 10);
+    model.Room().date = Time(2026, 12, 1);
+    ASSERT_NE(OpenTour(), nullptr);
+    pane->OnUpdate();
+    pane->OnUpdate();
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_EQ(told[0], u"이미 진행 중인 리그가 있습니다.\n 이번 리그의 성과에 대한 보상은 받을 수 없습니다");
+    EXPECT_EQ(Count(kFreeDataRequest), 1);
+    EXPECT_EQ(ToU16String(freeData[kClubTourJoinedFreeData].text), u"20261210000000");
+    EXPECT_EQ(freeData[kClubTourJoinedFreeData].m_nArg1, 1);
+    // A new join date, with no league start: nothing shown, the date kept.
+    model.FindMember(kMe)->dates[1] = Time(2026, 12, 20);
+    model.Room().date = SYSTEMTIME {};
+    pane->OnUpdate();
+    EXPECT_EQ(told.size(), 1u);
+    EXPECT_EQ(ToU16String(freeData[kClubTourJoinedFreeData].text), u"20261220000000");
+    // Hidden: no check.
+    pane->Show(0, 0);
+    model.FindMember(kMe)->dates[1] = Time(2026, 12, 21);
+    pane->OnUpdate();
+    EXPECT_EQ(Count(kFreeDataRequest), 2);
+}
+
+TEST_F(club_Tour, TheInformationOnEntryUntilTickedOff)
+{
+    JoinClub(3);
+    ASSERT_TRUE(ShowTourInfoOnEntry(pm->GetRoot()));
+    auto* info = FindTopmost<PClubMyClubLeagueTourInfo>(pm->GetRoot(), false);
+    ASSERT_NE(info, nullptr);
+    EXPECT_FALSE(ShowTourInfoOnEntry(pm->GetRoot())) << "one is open";
+    auto* stop = info->GetChild<CBtnCtrl>(kTourInfoStop);
+    ASSERT_NE(stop, nullptr);
+    EXPECT_TRUE(stop->IsVisible());
+    stop->SetCheck(1, 0);
+    ZRef<CPaneID> close = CPaneID::Make({kTourInfoClose1});
+    info->OnChildBtnClicked(close.get(), 0);
+    EXPECT_EQ(FindTopmost<PClubMyClubLeagueTourInfo>(pm->GetRoot(), false), nullptr);
+    EXPECT_EQ(Count(kFreeDataRequest), 1);
+    EXPECT_EQ(freeData[kClubTourInfoFreeData].m_nArg1, 1);
+    EXPECT_FALSE(ShowTourInfoOnEntry(pm->GetRoot()));
+    // From the league panel: no stop box, nothing stored.
+    ShowTourInfo(pm->GetRoot());
+    info = FindTopmost<PClubMyClubLeagueTourInfo>(pm->GetRoot(), false);
+    ASSERT_NE(info, nullptr);
+    EXPECT_FALSE(info->GetChildByIndex(kTourInfoStop)->IsVisible());
+    info->GetChild<CBtnCtrl>(kTourInfoStop)->SetCheck(1, 0);
+    info->OnChildBtnClicked(close.get(), 0);
+    EXPECT_EQ(Count(kFreeDataRequest), 1);
+}
