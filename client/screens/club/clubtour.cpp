@@ -90,6 +90,33 @@ std::u16string RoomPlayersText(const Club::SClubLeagueTourRoom& room)
     return TourFormat2(u"%d / %d", shown, players);
 }
 
+std::u16string RoomFormRefusal(const std::u16string& title, const std::u16string& password, const ZXStringW* curse)
+{
+    const auto angled = [](const std::u16string& s) { return s.find_first_of(u"<>") != std::u16string::npos; };
+    if (angled(title) || angled(password))
+        return Localized(u"사용할 수 없는 문자가 포함되어 있습니다.");
+    if (curse)
+        return ClubFormat(u"[%s]은/는 사용할 수 없는 단어입니다.", ToU16String(*curse));
+    return {};
+}
+
+CSendPacket TourRoomCreateRequest(const std::u16string& title, const std::u16string& password, std::uint8_t option,
+                                  std::uint32_t localIPv4)
+{
+    CSendPacket out(kClubTourRoomCreateRequest);
+    out.WriteString(title.c_str(), title.size());
+    out.WriteString(password.c_str(), password.size());
+    out.WriteU8(1);
+    out.WriteU8(kClubTourRoomKind);
+    out.WriteU8(option);
+    out.WriteU8(0);
+    out.WriteU32(localIPv4);
+    out.WriteU8(0);
+    out.WriteU16(0);
+    out.WriteU8(9);
+    return out;
+}
+
 std::int64_t ProgressPercent(std::int64_t points, std::int64_t needed)
 {
     if (needed <= 0)

@@ -18,6 +18,7 @@
 
 struct OBClubLeagueTour;
 struct FreeData;
+class CSendPacket;
 
 // A league the tour table holds is the current stage; the stage shown when
 // the club's league is in none (the model's record is left alone).
@@ -28,6 +29,8 @@ constexpr std::int32_t kClubTourRoomsTimer = PaneTimerId("cltu");
 constexpr int kClubTourRoomsPollMs = 5000;
 constexpr int kClubTourRoomsPerPage = 3;
 constexpr int kClubTourPasswordChars = 16;
+constexpr std::uint16_t kClubTourRoomCreateRequest = 52;
+constexpr std::uint8_t kClubTourRoomKind = 6;
 
 namespace ClubTour {
 // The stage of the club's current tour league, published to the tour's
@@ -46,6 +49,14 @@ int TourRoomPlayers(int kind);
 // (at least 1) against the room's players ("-" for a kind outside the
 // table).
 std::u16string RoomPlayersText(const Club::SClubLeagueTourRoom& room);
+// A new tour room's title and password checked as the creator types them:
+// '<' or '>' in either, then a banned word of the title (found by the
+// caller); the refusal's text, empty when they pass.
+std::u16string RoomFormRefusal(const std::u16string& title, const std::u16string& password, const ZXStringW* curse);
+// Message 52 that makes a tour room (kind 6) with the dialog's option byte
+// and the local IPv4 address.
+CSendPacket TourRoomCreateRequest(const std::u16string& title, const std::u16string& password, std::uint8_t option,
+                                  std::uint32_t localIPv4);
 // The progress in percent, full (100) for a stage that needs no points.
 std::int64_t ProgressPercent(std::int64_t points, std::int64_t needed);
 // The pixels of the bar's width that the points fill, the whole bar for a

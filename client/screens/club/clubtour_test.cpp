@@ -325,3 +325,36 @@ TEST_F(club_Tour, TheInformationOnEntryUntilTickedOff)
     info->OnChildBtnClicked(close.get(), 0);
     EXPECT_EQ(Count(kFreeDataRequest), 1);
 }
+
+TEST_F(club_Tour, ANewRoomsChecksAndItsRequestAsPythonsStructReadsIt)
+{
+    const ZXStringW curse(u"바보");
+    EXPECT_EQ(ClubTour::RoomFormRefusal(u"a<b", u"", nullptr), u"사용할 수 없는 문자가 포함되어 있습니다.");
+    EXPECT_EQ(ClubTour::RoomFormRefusal(u"ab", u"p>w", nullptr), u"사용할 수 없는 문자가 포함되어 있습니다.");
+    EXPECT_EQ(ClubTour::RoomFormRefusal(u"바보방", u"", &curse), u"[바보]은/는 사용할 수 없는 단어입니다.");
+    EXPECT_EQ(ClubTour::RoomFormRefusal(u"투어방", u"7", nullptr), u"");
+
+    const CSendPacket p = ClubTour::TourRoomCreateRequest(u"투어방", u"77", 2, 0x0100007Fu);
+    std::string hex;
+    const std::uint8_t* b = p.GetPayload();
+    for (std::uint32_t i = 0; i < p.GetLength(); ++i) {
+        char two[3];
+        std::snprintf(two, sizeof two, "%02x", b[i]);
+        hex += two;
+    }
+    const std::vector<std::string> lines = PythonLines(
+        "import struct\n"
+        "b = bytes.fromhex('" + hex + "')\n"
+        "(mid,) = struct.unpack_from('<H', b, 0); at = 2\n"
+        "def text():\n"
+        "    global at\n"
+        "    (n,) = struct.unpack_from('<H', b, at); at += 2\n"
+        "    s = b[at:at + 2 * n].decode('utf-16-le'); at += 2 * n\n"
+        "    return s\n"
+        "title = text(); password = text()\n"
+        "one, kind, option, zero, ip, z1, z2, nine = struct.unpack_from('<BBBBIBHB', b, at)\n"
+        "at += struct.calcsize('<BBBBIBHB')\n"
+        "print(mid, title.encode('unicode_escape').decode(), password, one, kind, option, zero, hex(ip), z1, z2, nine, at == len(b))\n");
+    ASSERT_EQ(lines.size(), 1u) << "python3 did not run";
+    EXPECT_EQ(lines[0], "52 \\ud22c\\uc5b4\\ubc29 77 1 6 2 0 0x100007f 0 0 9 True");
+}
