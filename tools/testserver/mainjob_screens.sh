@@ -485,7 +485,7 @@ if [ "$walk" = club ]; then
     "clubtournoroom@340x140+342+310|wait log [ClubTour] quick join: no room of kind 4|key 13|바로입장 가능한 방이 없습니다"
     # The league tour tab: its information on entry, then its rooms.
     "clubtourinfo@368x20+328+246,180x20+328+470|wait log [PClubMyClubLeagueTourInfo] shown on entry||클럽리그 투어|다시 보지 않기"
-    "clubtourrooms@200x22+98+533,200x22+98+569,120x22+512+605,190x22+442+476|mark club tour rooms||투어 2인 대기방|비밀 3인방|진행중|방 만들기|바로입장"
+    "clubtourrooms@200x22+318+533,200x22+318+569,120x22+732+605,190x22+662+476|mark club tour rooms||대기방|비밀 3인방|진행중|방 만들기|바로입장"
     # The winner's popup of the league before, over the new one's notice.
     "clubwinner@560x460+232+154|click clubprize 6||Congratulations|우승 상금 획득|5,000LP|참가 인원|나의 기록"
     # My club's member tab of a full member; the display's walk ends there.

@@ -123,6 +123,18 @@ SClubLobbyServices& ClubLobbyServices()
             return ShowEditDialog(prompt, typed, 0, kClubTourPasswordChars, 0xFF000000u, 1, true);
         },
         [](CPane*) { LogInfo("[PClubMyClubLeagueTourRoom] no make-room dialog registered"); },
+        [] {
+            std::vector<const OBClubLeagueTour*> stages;
+            if (const COBPermanentData* data = COBPermanentData::Published())
+                for (const OBClubLeagueTour& t : data->m_clubLeagueTours)
+                    stages.push_back(&t);
+            return stages;
+        },
+        [](std::int32_t country) {
+            const COBPermanentData* data = COBPermanentData::Published();
+            const OBCountry* found = data ? data->FindCountry(country) : nullptr;
+            return found ? ToU16String(found->name) : std::u16string();
+        },
     };
     return s;
 }

@@ -68,6 +68,10 @@ struct SClubLobbyServices
     // lobby's make-room dialog for a tour room (52, kind 6).
     std::function<bool(const std::u16string& prompt, std::u16string& typed)> askPassword;
     std::function<void(CPane* pane)> createTourRoom;
+    // The tour's stages in table order, and a country's name (empty for
+    // none).
+    std::function<std::vector<const OBClubLeagueTour*>()> tourStages;
+    std::function<std::u16string(std::int32_t country)> countryName;
 };
 SClubLobbyServices& ClubLobbyServices();
 

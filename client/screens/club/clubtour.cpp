@@ -337,12 +337,160 @@ int PClubMyClubLeagueTourRoom::OnChildBtnClicked(CPaneID* id, std::intptr_t para
     return CInrCtrl::OnChildBtnClicked(id, param);
 }
 
+// ---------------------------------------------------------------- the stage list
+
+void PClubMyClubLeagueTourCountryListItemLeague::SetLeague(const std::u16string& name, std::int32_t id)
+{
+    m_leagueId = id;
+    // The league records hold no badge number: no badge is drawn.
+    TourText(GetChildByIndex(kStageLeagueName), name);
+}
+
+void PClubMyClubLeagueTourCountryListItemLeague::OnUpdate()
+{
+    ClubShowChild(this, kStageLeagueInProgress, m_state == 1);
+    ClubShowChild(this, kStageLeagueConquered, m_state == 2);
+}
+
+PClubMyClubLeagueTourCountryListItem::PClubMyClubLeagueTourCountryListItem()
+{
+    for (int i = 0; i < kTourStageLeagues; ++i)
+        RegisterChildCreator(&NewPane<PClubMyClubLeagueTourCountryListItemLeague>,
+                             SStaticID {kTourFirstLeagueItem + i});
+}
+
+void PClubMyClubLeagueTourCountryListItem::SetStage(const OBClubLeagueTour* stage)
+{
+    m_stage = stage;
+    if (!stage)
+        return;
+    std::u16string name = ClubLobbyServices().countryName(stage->id);
+    if (name.empty())
+        name = Localized(u"국가대표");
+    for (int b : {kStageRowAhead, kStageRowConquered, kStageRowInProgress})
+        if (auto* button = GetChild<CBtnCtrl>(b))
+            button->SetText(name, 0);
+    Unfold(false);
+    // Four leagues at most: a longer list would run past the row's items.
+    const int n = std::min(stage->leagues.GetCount(), kTourStageLeagues);
+    for (int i = 0; i < n; ++i) {
+        const std::int32_t id = stage->leagues[i];
+        const std::u16string league = ClubLobbyServices().leagueName(id);
+        if (auto* item = League(i); item && !league.empty())
+            item->SetLeague(league, id);
+    }
+}
+
+void PClubMyClubLeagueTourCountryListItem::SetState(int state)
+{
+    m_state = state;
+    bool passed = state == 2;
+    const std::int32_t current = ClubModel().Room().CurrentLeague();
+    for (int i = 0; i < kTourStageLeagues; ++i) {
+        PClubMyClubLeagueTourCountryListItemLeague* item = League(i);
+        if (!item)
+            continue;
+        if (item->LeagueId() == current && item->LeagueId() != 0) {
+            item->SetState(1);
+            passed = true;
+        } else {
+            item->SetState(passed ? 2 : 0);
+        }
+    }
+}
+
+void PClubMyClubLeagueTourCountryListItem::OnUpdate()
+{
+    ClubShowChild(this, kStageRowAhead, m_state != 1);
+    ClubShowChild(this, kStageRowInProgress, m_state == 1);
+    ClubShowChild(this, kStageRowConquered, m_state == 2);
+    for (int i = 0; i < kTourStageLeagues; ++i)
+        if (PClubMyClubLeagueTourCountryListItemLeague* item = League(i))
+            item->OnUpdate();
+}
+
+void PClubMyClubLeagueTourCountryListItem::Unfold(bool on)
+{
+    const int n = on && m_stage ? std::min(m_stage->leagues.GetCount(), kTourStageLeagues) : 0;
+    for (int i = 0; i < kTourStageLeagues; ++i)
+        ClubShowChild(this, kTourFirstLeagueItem + i, i < n);
+}
+
+int PClubMyClubLeagueTourCountryListItem::OnChildMouseEnter(CPaneID* id, std::intptr_t param)
+{
+    for (int b : {kStageRowAhead, kStageRowConquered, kStageRowInProgress})
+        if (CPaneID::IsDirect(id, b))
+            Unfold(true);
+    return CInrCtrl::OnChildMouseEnter(id, param);
+}
+
+int PClubMyClubLeagueTourCountryListItem::OnChildMouseLeave(CPaneID* id, std::intptr_t param)
+{
+    for (int b : {kStageRowAhead, kStageRowConquered, kStageRowInProgress})
+        if (CPaneID::IsDirect(id, b))
+            Unfold(false);
+    return CInrCtrl::OnChildMouseLeave(id, param);
+}
+
+PClubMyClubLeagueTourCountryList::PClubMyClubLeagueTourCountryList()
+{
+    for (int row = kTourFirstStageRow; row <= kTourLastStageRow; ++row)
+        RegisterChildCreator(&NewPane<PClubMyClubLeagueTourCountryListItem>, SStaticID {row});
+}
+
+void PClubMyClubLeagueTourCountryList::Fill()
+{
+    int row = kTourFirstStageRow, y = kTourStageRowBottom;
+    for (const OBClubLeagueTour* stage : ClubLobbyServices().tourStages()) {
+        if (row > kTourLastStageRow)
+            break;
+        if (!stage || stage->leagues.GetCount() == 0)
+            continue;
+        if (stage->id >= 0)
+            if (PClubMyClubLeagueTourCountryListItem* item = Row(row)) {
+                item->SetStage(stage);
+                item->SetPosition(0, y, 1);
+            }
+        y -= kTourStageRowStep;
+        ++row;
+    }
+    const OBClubLeagueTour* current = ClubTour::CurrentStage();
+    const bool last = current && current->id == 0;
+    ClubShowChild(this, kStageListCover, current && !last);
+    ClubShowChild(this, kTourLastStageRow, last);
+}
+
+void PClubMyClubLeagueTourCountryList::UpdateStates()
+{
+    const OBClubLeagueTour* current = ClubTour::CurrentStage();
+    bool before = true;
+    for (int row = kTourFirstStageRow; row <= kTourLastStageRow; ++row) {
+        PClubMyClubLeagueTourCountryListItem* item = Row(row);
+        if (!item)
+            continue;
+        if (current && item->Stage() && item->Stage()->id == current->id) {
+            item->SetState(1);
+            before = false;
+        } else {
+            item->SetState(before ? 2 : 0);
+        }
+    }
+}
+
+void PClubMyClubLeagueTourCountryList::OnUpdate()
+{
+    for (int row = kTourFirstStageRow; row <= kTourLastStageRow; ++row)
+        if (PClubMyClubLeagueTourCountryListItem* item = Row(row))
+            item->OnUpdate();
+}
+
 // ---------------------------------------------------------------- the panel
 
 PClubMyClubLeagueTour::PClubMyClubLeagueTour()
 {
     RegisterChildCreator(&NewPane<PClubMyClubLeagueTourEnemy>, SStaticID {kTourEnemy});
     RegisterChildCreator(&NewPane<PClubMyClubLeagueTourRoom>, SStaticID {kTourRooms});
+    RegisterChildCreator(&NewPane<PClubMyClubLeagueTourCountryList>, SStaticID {kTourCountryList});
 }
 
 int PClubMyClubLeagueTour::OnInitialUpdate()
@@ -360,6 +508,8 @@ void PClubMyClubLeagueTour::RefreshStage()
         stage = ClubTour::StageOf(kClubTourFirstLeague);
     m_stage = stage;
     ClubTour::SetCurrentStage(stage);
+    if (auto* list = GetChild<PClubMyClubLeagueTourCountryList>(kTourCountryList))
+        list->Fill();
 }
 
 void PClubMyClubLeagueTour::OnUpdate()
@@ -371,6 +521,10 @@ void PClubMyClubLeagueTour::OnUpdate()
         if (auto* enemy = GetChild<PClubMyClubLeagueTourEnemy>(kTourEnemy); enemy && !name.empty()) {
             enemy->SetLeagueName(name);
             enemy->OnUpdate();
+        }
+        if (auto* list = GetChild<PClubMyClubLeagueTourCountryList>(kTourCountryList)) {
+            list->UpdateStates();
+            list->OnUpdate();
         }
     }
     CheckLateJoiner();

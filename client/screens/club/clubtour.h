@@ -126,6 +126,62 @@ private:
     bool m_forceRefresh = true;
 };
 
+// The stage list: 22 rows from the bottom (row 23 the last stage), each
+// with its state (0 still ahead, 1 in progress, 2 conquered) and at most
+// four leagues that unfold while the pointer is on the row.
+constexpr int kTourStageRows = 22, kTourFirstStageRow = 2, kTourLastStageRow = 23;
+constexpr int kTourStageRowBottom = 469, kTourStageRowStep = 22;
+constexpr int kTourStageLeagues = 4, kTourFirstLeagueItem = 3;
+enum : int { kStageRowAhead = 0, kStageRowConquered = 1, kStageRowInProgress = 2 };
+enum : int { kStageLeagueInProgress = 1, kStageLeagueConquered = 2, kStageLeagueName = 3, kStageLeagueBadge = 4 };
+enum : int { kStageListCover = 1 };
+
+class PClubMyClubLeagueTourCountryListItemLeague : public CInrCtrl {
+public:
+    void SetLeague(const std::u16string& name, std::int32_t id);
+    void OnUpdate() override;
+    std::int32_t LeagueId() const { return m_leagueId; }
+    int State() const { return m_state; }
+    void SetState(int state) { m_state = state; }
+
+private:
+    std::int32_t m_leagueId = 0;
+    int m_state = 0;
+};
+
+class PClubMyClubLeagueTourCountryListItem : public CInrCtrl {
+public:
+    PClubMyClubLeagueTourCountryListItem();
+    void SetStage(const OBClubLeagueTour* stage);
+    void SetState(int state);
+    void OnUpdate() override;
+    int OnChildMouseEnter(CPaneID* id, std::intptr_t param) override;
+    int OnChildMouseLeave(CPaneID* id, std::intptr_t param) override;
+    const OBClubLeagueTour* Stage() const { return m_stage; }
+    int State() const { return m_state; }
+    PClubMyClubLeagueTourCountryListItemLeague* League(int i)
+    {
+        return GetChild<PClubMyClubLeagueTourCountryListItemLeague>(kTourFirstLeagueItem + i);
+    }
+
+private:
+    void Unfold(bool on);
+    const OBClubLeagueTour* m_stage = nullptr;
+    int m_state = 0;
+};
+
+class PClubMyClubLeagueTourCountryList : public CInrCtrl {
+public:
+    PClubMyClubLeagueTourCountryList();
+    void Fill();
+    void UpdateStates();
+    void OnUpdate() override;
+    PClubMyClubLeagueTourCountryListItem* Row(int row)
+    {
+        return GetChild<PClubMyClubLeagueTourCountryListItem>(row);
+    }
+};
+
 class PClubMyClubLeagueTour : public CInrCtrl {
 public:
     PClubMyClubLeagueTour();

@@ -7,6 +7,7 @@
 #include "client/screens/club/clubtour.h"
 
 #include "client/data/static/moderecords.h"
+#include "client/data/static/tableload.h"
 #include "client/screens/club/clubtourstate.h"
 #include "client/screens/club/clublobby_test_support.h"
 #include "client/ui/common/panesearch.h"
@@ -357,4 +358,120 @@ TEST_F(club_Tour, ANewRoomsChecksAndItsRequestAsPythonsStructReadsIt)
         "print(mid, title.encode('unicode_escape').decode(), password, one, kind, option, zero, hex(ip), z1, z2, nine, at == len(b))\n");
     ASSERT_EQ(lines.size(), 1u) << "python3 did not run";
     EXPECT_EQ(lines[0], "52 \\ud22c\\uc5b4\\ubc29 77 1 6 2 0 0x100007f 0 0 9 True");
+}
+
+namespace {
+
+class club_TourStages : public club_Tour {
+protected:
+    void SetUp() override
+    {
+        club_Tour::SetUp();
+        // 26 stages: the third without leagues, the fourth with a negative
+        // id, the fifth with five leagues; league ids 100 + 10 * stage + k.
+        stages.resize(26);
+        for (int s = 0; s < 26; ++s) {
+            OBClubLeagueTour& t = stages[static_cast<std::size_t>(s)];
+            t.id = s == 3 ? -4 : 200 + s;
+            t.valueC = 100;
+            const int n = s == 2 ? 0 : s == 4 ? 5 : 1 + s % 4;
+            std::vector<std::int32_t> ids;
+            for (int k = 0; k < n; ++k)
+                ids.push_back(100 + 10 * s + k);
+            AssignArray(t.leagues, std::move(ids));
+        }
+        SClubLobbyServices& s = ClubLobbyServices();
+        s.tourStages = [this] {
+            std::vector<const OBClubLeagueTour*> out;
+            for (const OBClubLeagueTour& t : stages)
+                out.push_back(&t);
+            return out;
+        };
+        s.tourStage = [this](std::int32_t league) -> const OBClubLeagueTour* {
+            for (const OBClubLeagueTour& t : stages)
+                for (int i = 0; i < t.leagues.GetCount(); ++i)
+                    if (t.leagues[i] == league)
+                        return &t;
+            return nullptr;
+        };
+        s.leagueName = [](std::int32_t league) { return ToU16String(ZXStringW::Formatted(u"리그%d", league)); };
+        s.countryName = [](std::int32_t country) {
+            return country == 201 ? std::u16string(u"스페인") : std::u16string();
+        };
+    }
+    PClubMyClubLeagueTourCountryList* List()
+    {
+        return pane->GetChild<PClubMyClubLeagueTourCountryList>(kTourCountryList);
+    }
+    static std::u16string Caption(PClubMyClubLeagueTourCountryListItem* row)
+    {
+        auto* b = row->GetChild<CBtnCtrl>(kStageRowAhead);
+        return b ? b->GetText() : u"?";
+    }
+    std::vector<OBClubLeagueTour> stages;
+};
+
+} // namespace
+
+TEST_F(club_TourStages, TwentyTwoRowsFromTheBottomWithTheirStates)
+{
+    JoinClub(3);
+    // The current league: the second league of stage 7 (row 7: stages 0,
+    // 1 in rows 2, 3; stage 2 takes no row; stage 3's row 4 stays empty).
+    model.Room().first = 100 + 10 * 7 + 1;
+    ASSERT_NE(OpenTour(), nullptr);
+    pane->OnUpdate();
+    PClubMyClubLeagueTourCountryList* list = List();
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->Row(2)->Stage(), &stages[0]);
+    EXPECT_EQ(list->Row(3)->Stage(), &stages[1]);
+    EXPECT_EQ(Caption(list->Row(3)), u"스페인");
+    EXPECT_EQ(Caption(list->Row(2)), u"국가대표") << "no country of that id";
+    EXPECT_EQ(list->Row(4)->Stage(), nullptr) << "a negative id leaves its row untouched";
+    EXPECT_EQ(list->Row(5)->Stage(), &stages[4]);
+    EXPECT_EQ(list->Row(5)->GetRect().top, kTourStageRowBottom - 3 * kTourStageRowStep) << "the gap stays";
+    // 22 rows: the stages up to the 23rd of the table (one skipped).
+    EXPECT_EQ(list->Row(kTourLastStageRow)->Stage(), &stages[22]);
+    EXPECT_EQ(ClubTour::CurrentStage(), &stages[7]);
+    for (int row = kTourFirstStageRow; row <= kTourLastStageRow; ++row) {
+        const int want = row < 8 ? 2 : row == 8 ? 1 : 0;
+        EXPECT_EQ(list->Row(row)->State(), want) << row;
+    }
+    // In the stage in progress (leagues A B C D, B current): A ahead, B in
+    // progress, C and D conquered.
+    PClubMyClubLeagueTourCountryListItem* playing = list->Row(8);
+    ASSERT_EQ(playing->Stage(), &stages[7]);
+    std::vector<int> states;
+    for (int i = 0; i < kTourStageLeagues; ++i)
+        states.push_back(playing->League(i)->State());
+    EXPECT_EQ(states, (std::vector<int> {0, 1, 2, 2}));
+    EXPECT_TRUE(playing->GetChildByIndex(kStageRowInProgress)->IsVisible());
+    EXPECT_FALSE(playing->GetChildByIndex(kStageRowAhead)->IsVisible());
+    EXPECT_TRUE(list->Row(2)->GetChildByIndex(kStageRowConquered)->IsVisible());
+    EXPECT_TRUE(list->GetChildByIndex(kStageListCover)->IsVisible()) << "not the last stage";
+}
+
+TEST_F(club_TourStages, HoverUnfoldsTheStagesLeaguesFourAtMost)
+{
+    JoinClub(3);
+    model.Room().first = 100;
+    ASSERT_NE(OpenTour(), nullptr);
+    pane->OnUpdate();
+    const auto shown = [](PClubMyClubLeagueTourCountryListItem* row) {
+        int n = 0;
+        for (int i = 0; i < kTourStageLeagues; ++i)
+            n += row->GetChildByIndex(kTourFirstLeagueItem + i)->IsVisible() ? 1 : 0;
+        return n;
+    };
+    ZRef<CPaneID> button = CPaneID::Make({kStageRowAhead});
+    // Stage 4 holds five leagues (row 5), stage 1 two (row 3).
+    for (auto [row, want] : {std::pair {5, 4}, std::pair {3, 2}}) {
+        PClubMyClubLeagueTourCountryListItem* item = List()->Row(row);
+        EXPECT_EQ(shown(item), 0);
+        item->OnChildMouseEnter(button.get(), 0);
+        EXPECT_EQ(shown(item), want) << row;
+        item->OnChildMouseLeave(button.get(), 0);
+        EXPECT_EQ(shown(item), 0);
+    }
+    EXPECT_EQ(Text(List()->Row(5)->League(3)->GetChildByIndex(kStageLeagueName)), u"리그143");
 }
