@@ -40,6 +40,8 @@ def decode(id_, data):
     elif id_ == 238:
         name = b.text()
         out = f"name={name} kind={b.take('<I')}"
+    elif id_ == 236:
+        out = f"name={b.text()}"
     elif id_ == 251:
         skin = b.take("<I")
         if skin > 6:

@@ -295,6 +295,19 @@ std::vector<Answer> ClubLobbyAnswers(ClubLobbyWorld& world, const ClubLobbyOptio
         log("[clublobby] club created as 69199 (287)");
         return One(287, w);
     }
+    case 236: {
+        // A new club's name: taken when a club of the world holds it.
+        std::u16string name;
+        if (!r.Str(name) || !r.AtEnd())
+            return bad();
+        const bool taken = std::any_of(world.clubs.begin(), world.clubs.end(),
+                                       [&](const ClubLobbyClub& c) { return c.name == name; });
+        Writer w;
+        w.Str(taken ? u"이미 사용 중인 클럽명입니다." : u"").Str(name);
+        log("[clublobby] club name of " + std::to_string(name.size()) + " characters " + (taken ? "taken" : "free") +
+            " (288)");
+        return One(288, w);
+    }
     case 239: {
         std::uint32_t flag = 0, club = 0;
         if (!r.U32(flag) || !r.U32(club) || !r.AtEnd())
@@ -666,7 +679,7 @@ Responder WithClubLobbyRoad(Responder inner, ClubLobbyOptions options)
         switch (m.id) {
         case 234: case 235: case 237: case 238: case 239: case 241: case 242: case 244: case 245: case 246:
         case 247: case 250: case 255: case 256: case 257: case 258: case 259: case 260: case 261: case 262: case 271: case 284:
-        case 243: case 248: case 253: case 254: case 265: case 252: case 274: case 267: case 249: case 272: case 251: break;
+        case 243: case 248: case 253: case 254: case 265: case 252: case 274: case 267: case 249: case 272: case 251: case 236: break;
         default: return out;
         }
         log("[clublobby] body " + std::to_string(m.id) + ": " + HexBytes(m.fields, "-"));

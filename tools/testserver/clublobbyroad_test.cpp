@@ -318,6 +318,25 @@ TEST(ClubLobbyRoad, TheNewNoticeComesBack)
     EXPECT_TRUE(r.Ask(252, longer).empty()) << "a body past its string";
 }
 
+TEST(ClubLobbyRoad, ANewClubsNameIsFreeUnlessAClubHoldsIt)
+{
+    Road r;
+    for (auto [name, taken] : {std::pair {u"새 클럽", false}, std::pair {r.world.clubs.front().name.c_str(), true}}) {
+        Writer w;
+        w.Str(name);
+        std::vector<Answer> a = r.Ask(236, w);
+        ASSERT_EQ(a.size(), 1u);
+        EXPECT_EQ(Id(a[0]), 288);
+        Bytes b = Body(a[0]);
+        Reader in(b);
+        std::u16string error, echoed;
+        ASSERT_TRUE(in.Str(error) && in.Str(echoed) && in.AtEnd());
+        EXPECT_EQ(error.empty(), !taken);
+        EXPECT_EQ(echoed, name);
+    }
+    EXPECT_TRUE(r.Ask(236, Writer()).empty());
+}
+
 TEST(ClubLobbyRoad, TheNewSkinComesBack)
 {
     Road r;

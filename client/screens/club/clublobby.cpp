@@ -10,6 +10,9 @@
 #include "client/data/managers/clubmanager.h"
 #include "client/data/managers/freedata.h"
 #include "client/data/managers/session.h"
+#include "client/screens/club/clubpopups.h"
+#include "client/data/managers/leaguecontext.h"
+#include "client/data/managers/leaguesource.h"
 #include "client/data/static/permanentdata.h"
 #include "client/handlers/clubmessages.h"
 #include "client/net/channelmigration.h"
@@ -84,10 +87,7 @@ SClubLobbyServices& ClubLobbyServices()
         [] { return CClubManager_Client::GetInstance()->Host().OwnUserNumber(); },
         [] { return ToU16String(CMyInfo::GetInstance()->GetNickname()); },
         [](std::uint32_t id) { ShowClubVisitPopup(id); },
-        [] {
-            LogInfo("[PClubAllClub] create wizard: PClubOpenInfoPopup is not built yet");
-            return 0;
-        },
+        [] { return RunClubOpenWizard(); },
         [] { LogInfo("[PClubLobby] game context reset for the club screen"); },
         [](CPane* screen) { CChannelMigration::GetInstance()->SetReturnTarget(screen, -1, 0, 1, 0); },
         [] { return CGameContext::GetInstance()->clubLeagueReturn; },
@@ -135,6 +135,14 @@ SClubLobbyServices& ClubLobbyServices()
             const OBCountry* found = data ? data->FindCountry(country) : nullptr;
             return found ? ToU16String(found->name) : std::u16string();
         },
+        [] { return static_cast<int>(GetMyManagerLevel()); },
+        [] {
+            std::shared_ptr<COBLeagueContext> league = GetMyLeagueContext();
+            return league ? static_cast<std::int64_t>(league->m_teamBlock.lp) : std::int64_t {0};
+        },
+        // The game data holds no table of reserved club names.
+        [](const std::u16string&) { return 0u; },
+        [](std::uint32_t) { return std::u16string(); },
     };
     return s;
 }

@@ -72,6 +72,13 @@ struct SClubLobbyServices
     // none).
     std::function<std::vector<const OBClubLeagueTour*>()> tourStages;
     std::function<std::u16string(std::int32_t country)> countryName;
+    // Opening a club: the manager's level and LP; the club names the data
+    // reserves (the account a name is kept for, 0 none; the name kept for
+    // an account, empty none).
+    std::function<int()> managerLevel;
+    std::function<std::int64_t()> ownLP;
+    std::function<std::uint32_t(const std::u16string& name)> reservedNameOwner;
+    std::function<std::u16string(std::uint32_t account)> reservedNameOf;
 };
 SClubLobbyServices& ClubLobbyServices();
 

@@ -120,6 +120,9 @@ void RegisterClubLobbyScreen()
     RegisterPaneFinder("clublocker", [](CPane* root) -> CPane* { return FindTopmost<PClubLockerRoomPopup>(root, true); });
     RegisterPaneFinder("clubintro", [](CPane* root) -> CPane* { return FindTopmost<PClubOpenIntroPopup>(root, true); });
     RegisterPaneFinder("clubskin", [](CPane* root) -> CPane* { return FindTopmost<PClubOpenSkinPopup>(root, true); });
+    RegisterPaneFinder("clubopeninfo", [](CPane* root) -> CPane* { return FindTopmost<PClubOpenInfoPopup>(root, true); });
+    RegisterPaneFinder("clubnamemark",
+                       [](CPane* root) -> CPane* { return FindTopmost<PClubOpenNameMarkPopup>(root, true); });
     RegisterPaneFinder("clubtourinfo",
                        [](CPane* root) -> CPane* { return FindTopmost<PClubMyClubLeagueTourInfo>(root, true); });
     // A finished league's prize popup and a new league's notice.

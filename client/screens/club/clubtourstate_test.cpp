@@ -318,3 +318,162 @@ TEST_F(club_SkinPopup, OpeningModeShowsTheDraftAndTheCostUnlessOpeningIsFree)
     }, kSkinPopupSecond);
     EXPECT_EQ(result, kSkinPopupSecond);
 }
+
+// ---------------------------------------------------------------- the opening wizard
+
+TEST(ClubOpenRules, LevelGradeAndLPInThatOrder)
+{
+    struct Case
+    {
+        int level;
+        std::int32_t grade;
+        std::int64_t lp;
+        bool free;
+        const char16_t* refusal;
+    };
+    const Case cases[] = {
+        {49, -1, 900000, false, u"50레벨 이상의 감독이 클럽을 개설할 수 있습니다."},
+        {50, -1, 200000, false, u""},
+        {50, -1, 199999, false, u"클럽 개설에는 200,000LP가 필요합니다."},
+        {1, -1, 0, true, u""},
+        {0, -1, 0, true, u"1레벨 이상의 감독이 클럽을 개설할 수 있습니다."},
+        {50, 0, 0, false, u"클럽 가입 신청을 한 상태에서는 클럽을 개설할 수 없습니다."},
+        {50, 4, 900000, false, u"가입된 클럽이 있는 경우 클럽을 개설할 수 없습니다."},
+        {50, 1, 900000, true, u"가입된 클럽이 있는 경우 클럽을 개설할 수 없습니다."},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ClubOpenRefusal(c.level, c.grade, c.lp, c.free), c.refusal) << c.level << " " << c.grade;
+}
+
+namespace {
+
+class club_OpenWizard : public club_SkinPopup {
+protected:
+    void SetUp() override
+    {
+        club_SkinPopup::SetUp();
+        SClubLobbyServices& s = ClubLobbyServices();
+        s.managerLevel = [this] { return level; };
+        s.ownLP = [this] { return lp; };
+        s.reservedNameOwner = [](const std::u16string& name) -> std::uint32_t {
+            return name == u"예약된클럽" ? 777u : name == u"내예약클럽" ? kMyAccount : 0u;
+        };
+        s.reservedNameOf = [this](std::uint32_t account) {
+            return account == kMyAccount && ownReserved ? std::u16string(u"내예약클럽") : std::u16string();
+        };
+    }
+    template <class T>
+    T* Top()
+    {
+        return FindTopmost<T>(pm->GetRoot(), true);
+    }
+    static void Press(CPane* popup, std::initializer_list<int> path)
+    {
+        ZRef<CPaneID> id = CPaneID::Make(path);
+        popup->OnChildBtnClicked(id.get(), 0);
+    }
+    void Answer288(CPane* popup, const std::u16string& error, const std::u16string& name)
+    {
+        CSendPacket p(kClubNameCheckReply);
+        p.WriteString(error.c_str(), error.size());
+        p.WriteString(name.c_str(), name.size());
+        CInPacket in(p);
+        in.ReadU16();
+        popup->OnPacket(kClubNameCheckReply, in);
+    }
+    static CEditCtrl* NameEdit(PClubOpenNameMarkPopup* p) { return p->GetChild<CEditCtrl>(kNameMarkEdit); }
+    int level = 50;
+    std::int64_t lp = 300000;
+    bool ownReserved = false;
+};
+
+} // namespace
+
+TEST_F(club_OpenWizard, TheInformationStepClosesOnAFailureAfterItsBox)
+{
+    features.erase(27);
+    level = 49;
+    Then([&] {
+        auto* p = Top<PClubOpenInfoPopup>();
+        ASSERT_NE(p, nullptr);
+        EXPECT_EQ(Text(p->GetChildByIndex(kOpenInfoTitle)), u"클럽 개설");
+        EXPECT_NE(Text(p->GetChildByIndex(kOpenInfoText)).find(u"200,000LP"), std::u16string::npos);
+        Press(p, {kOpenInfoOpen});
+    });
+    EXPECT_EQ(RunClubOpenWizard(), -1);
+    EXPECT_EQ(told, (std::vector<std::u16string> {u"50레벨 이상의 감독이 클럽을 개설할 수 있습니다."}));
+}
+
+TEST_F(club_OpenWizard, TheNameStepChecksAsksTheServerAndWrapsTheEmblem)
+{
+    ownReserved = true;
+    PClubOpenNameMarkPopup* popup = nullptr;
+    Then([&] { Press(Top<PClubOpenInfoPopup>(), {kOpenInfoOpen}); });
+    Then([&] {
+        popup = Top<PClubOpenNameMarkPopup>();
+        ASSERT_NE(popup, nullptr);
+        EXPECT_EQ(NameEdit(popup)->GetText(), u"내예약클럽") << "the name kept for the user is offered";
+        // The emblem wraps: mark 0 down to 14 and up again, background 0
+        // down to 9, insignia 0 down to 5.
+        Press(popup, {kNameMarkSelector, kMarkEdMarkPrev});
+        EXPECT_EQ(model.Draft().mark, 14);
+        Press(popup, {kNameMarkSelector, kMarkEdMarkNext});
+        EXPECT_EQ(model.Draft().mark, 0);
+        Press(popup, {kNameMarkSelector, kMarkEdBgPrev});
+        EXPECT_EQ(model.Draft().markBg, 9);
+        Press(popup, {kNameMarkSelector, kMarkEdInsigniaPrev});
+        EXPECT_EQ(model.Draft().insignia, 5);
+        // Refused here: reserved for another account; nothing is asked.
+        NameEdit(popup)->SetText(u"예약된클럽", 0);
+        Press(popup, {kNameMarkNext});
+        EXPECT_EQ(told.back(), u"다른 클럽장에 의해 이미 신청된 클럽명입니다.");
+        EXPECT_EQ(Count(kClubNameCheckRequest), 0);
+        // Asked (236) with the trimmed name; the server's refusal clears it.
+        NameEdit(popup)->SetText(u"  푸른하늘  ", 0);
+        Press(popup, {kNameMarkNext});
+        EXPECT_EQ(Count(kClubNameCheckRequest), 1);
+        Answer288(popup, u"이미 사용 중인 클럽명입니다.", u"푸른하늘");
+        EXPECT_EQ(told.back(), u"이미 사용 중인 클럽명입니다.");
+        EXPECT_EQ(NameEdit(popup)->GetText(), u"");
+        // Back keeps the trimmed name and returns to the first step.
+        NameEdit(popup)->SetText(u" 새별 ", 0);
+        Press(popup, {kNameMarkBack});
+    });
+    Then([&] { Press(Top<PClubOpenInfoPopup>(), {kOpenInfoCancel}); });
+    EXPECT_EQ(RunClubOpenWizard(), -1);
+    EXPECT_EQ(ToU16String(model.Draft().name), u"새별");
+    const std::vector<std::uint8_t> body = Last(kClubNameCheckRequest);
+    ASSERT_EQ(body.size(), 2u + 2 * 4);
+    EXPECT_EQ(body[0], 4) << "the trimmed name's length";
+}
+
+TEST_F(club_OpenWizard, FourStepsToTheClubAndBackFromTheSkin)
+{
+    Then([&] { Press(Top<PClubOpenInfoPopup>(), {kOpenInfoOpen}); });
+    Then([&] {
+        auto* p = Top<PClubOpenNameMarkPopup>();
+        ASSERT_NE(p, nullptr);
+        NameEdit(p)->SetText(u"새별", 0);
+        Press(p, {kNameMarkNext});
+        Answer288(p, u"", u"새별");
+    });
+    Then([&] {
+        auto* p = Top<PClubOpenIntroPopup>();
+        ASSERT_NE(p, nullptr);
+        p->GetChild<CEditCtrl>(kIntroEdit)->SetText(u"함께 뛰어요", 0);
+        Press(p, {kIntroNext});
+    });
+    // The skin's first button goes back to the introduction, which goes on.
+    Then([&] { Press(Top<PClubOpenSkinPopup>(), {kSkinPopupFirst}); });
+    Then([&] { Press(Top<PClubOpenIntroPopup>(), {kIntroNext}); });
+    Then([&] {
+        auto* p = Top<PClubOpenSkinPopup>();
+        ASSERT_NE(p, nullptr);
+        Press(p, {kSkinPopupUp});
+        Press(p, {kSkinPopupSecond});
+    });
+    EXPECT_EQ(RunClubOpenWizard(), kSkinPopupSecond);
+    EXPECT_EQ(ToU16String(model.Draft().name), u"새별");
+    EXPECT_EQ(ToU16String(model.Draft().introduction), u"함께 뛰어요");
+    EXPECT_EQ(model.Draft().skin, 1);
+}
