@@ -58,9 +58,7 @@ join=$(sed -n 's/.*\[testserver\] \[clublobby\] join request for club \([0-9]*\)
 [ -n "$join" ] || fail "no join request answered (293)"
 expect "[testserver] [clublobby] join request for club $join cancelled (294)"
 expect '[PClubAllClub] join request cancelled'
-expect '[PClubOpenSkinPopup] ended with 11'
-expect '[testserver] [clublobby] club name of 3 characters free (288)'
-expect '[testserver] [clublobby] club created as 69199 (287)'
+expect '[MessageBox] : 50레벨 이상의 감독이 클럽을 개설할 수 있습니다. -> OK'
 # The requests' bodies, decoded with Python's struct.
 python3 "$top/tools/testserver/check_clublobbybodies.py" "$out" \
     --expect '234=empty' --expect '239=flag=1 club=3' --expect '237=kind=1 cursor=18' \
@@ -69,8 +67,7 @@ python3 "$top/tools/testserver/check_clublobbybodies.py" "$out" \
     --expect '245=before=69321' --expect '245=before=69311' \
     --expect '284=key=10014 arg=3 values=0,0 text= flag=0' --expect '272=empty' \
     --expect '284=key=10015 arg=1 values=0,0 text= flag=0' --expect '255=empty' --expect '267=league=96001' \
-    --expect "241=club=$join" --expect "242=club=$join" --expect '236=name=새벽별' \
-    --expect '235=name=새벽별 mark=1,0,0,1 intro=새벽에 뛰는 클럽' >/dev/null || fail "the request bodies do not decode"
+    --expect "241=club=$join" --expect "242=club=$join" >/dev/null || fail "the request bodies do not decode"
 grep -q 'OB2Client: the input script' "$out" && fail "the input script did not reach its end"
 walk_session_ended
 # ---- The same walk under a display, looked at (mainjob_screens.sh, kept

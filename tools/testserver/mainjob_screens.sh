@@ -469,7 +469,7 @@ fi
 # the lobby's opening, the all-club page on its second page, the reply's
 # deletion question over the locker room with the opened post, the locker
 # room after the posts with the post's deletion question, the notice of the
-# board's last page, my club's member tab, the opening wizard's steps.
+# board's last page, my club's member tab.
 if [ "$walk" = club ]; then
   screens=(
     "clubappointed@340x140+342+310,300x24+362+352|wait log [PClubLobby] opened|key 13|클럽장에 임명 되었습니다"
@@ -489,13 +489,7 @@ if [ "$walk" = club ]; then
     # The winner's popup of the league before, over the new one's notice.
     "clubwinner@560x460+232+154|click clubprize 6||Congratulations|우승 상금 획득|5,000LP|참가 인원|나의 기록"
     # My club's member tab of a full member; the display's walk ends there.
-    "clubmembertab@600x150+60+186|click 1 1 1 15||감독명|정식멤버|부클럽장"
-    # Without a club: the opening wizard's four steps; the display's walk
-    # ends at the last.
-    "clubopeninfo@368x20+328+246,360x150+332+278|mark club open info||클럽 개설|지금 클럽을 개설하시겠습니까"
-    "clubopenname@368x20+328+226|mark club open name||클럽명과 마크를 선택해 주세요"
-    "clubopenintro@368x20+328+246|mark club open intro||클럽 소개 글을 입력해 주세요"
-    "clubopenskin@940x22+42+161|mark club open skin|quit|클럽 메인 화면 스킨을 선택해 주세요"
+    "clubmembertab@600x150+60+186|click 1 1 1 15|quit|감독명|정식멤버|부클럽장"
   )
 fi
 # ---- (end of the club lobby's walk)

@@ -432,6 +432,23 @@ int PClubMyClubLeagueTourCountryListItem::OnChildMouseLeave(CPaneID* id, std::in
     return CInrCtrl::OnChildMouseLeave(id, param);
 }
 
+int PClubMyClubLeagueTourCountryListItem::OnChildBtnClicked(CPaneID* id, std::intptr_t param)
+{
+    for (int b : {kStageRowAhead, kStageRowConquered, kStageRowInProgress})
+        if (CPaneID::IsDirect(id, b) && m_stage) {
+            auto* list = dynamic_cast<PClubMyClubLeagueTourCountryList*>(GetParent());
+            CPane* tour = list ? list->GetParent() : nullptr;
+            if (tour) {
+                ClubTour::ShowRegion(list, dynamic_cast<PClubMyClubLeagueTourWorldMap*>(tour->GetChildByIndex(kTourWorldMap)),
+                                     m_stage->valueH, nullptr);
+                if (auto* small = dynamic_cast<PClubMyClubLeagueTourConquer*>(tour->GetChildByIndex(kTourConquer)))
+                    small->HighlightRegion(m_stage->valueH);
+            }
+        }
+    // The click goes on up.
+    return CInrCtrl::OnChildBtnClicked(id, param);
+}
+
 PClubMyClubLeagueTourCountryList::PClubMyClubLeagueTourCountryList()
 {
     for (int row = kTourFirstStageRow; row <= kTourLastStageRow; ++row)
@@ -484,6 +501,136 @@ void PClubMyClubLeagueTourCountryList::OnUpdate()
             item->OnUpdate();
 }
 
+// ---------------------------------------------------------------- the maps
+
+namespace {
+
+constexpr char16_t kFlagInProgress[] = u"club\\league_tour\\flag_3.tga";
+constexpr char16_t kFlagConquered[] = u"club\\league_tour\\flag_1.tga";
+constexpr int kNameDx = 11, kNameDy = 59;
+
+// A stage row's name and flag on a map at (x, y).
+void PlaceStage(CPane* map, const PClubMyClubLeagueTourCountryListItem* row, int nameChild, int flagChild, int x,
+                int y)
+{
+    const OBClubLeagueTour* stage = row->Stage();
+    CPane* name = map->GetChildByIndex(nameChild);
+    CPane* flag = map->GetChildByIndex(flagChild);
+    const std::u16string country = ClubLobbyServices().countryName(stage->id);
+    if (name && !country.empty())
+        TourText(name, country);
+    const int state = row->State();
+    if (flag) {
+        flag->SetBkImage(ClubTour::FlagImage(state), 0, 0);
+        flag->SetTooltipText(ClubTour::FlagTooltip(state));
+        flag->Show(state == 1 || state == 2 ? 1 : 0, 0);
+        flag->SetPosition(x, y, 1);
+    }
+    if (name) {
+        name->SetPosition(x + kNameDx, y + kNameDy, 1);
+        name->Show(1, 0);
+    }
+}
+
+PClubMyClubLeagueTourCountryList* VisibleStageList(CPane* root)
+{
+    return root ? FindPane<PClubMyClubLeagueTourCountryList>(root, true) : nullptr;
+}
+
+} // namespace
+
+namespace ClubTour {
+
+std::u16string FlagImage(int state)
+{
+    return state == 1 ? kFlagInProgress : state == 2 ? kFlagConquered : u"";
+}
+
+std::u16string FlagTooltip(int state)
+{
+    return state == 1 ? Localized(u"진행중인 국가 입니다") : state == 2 ? Localized(u"정복된 국가 입니다") : u"";
+}
+
+void ShowRegion(PClubMyClubLeagueTourCountryList* list, PClubMyClubLeagueTourWorldMap* map, int region, CPane* root)
+{
+    if (!map)
+        return;
+    for (int i = 0; i < kTourRegions; ++i)
+        ClubShowChild(map, i, i == region);
+    if (!list)
+        list = VisibleStageList(root);
+    if (!list)
+        return;
+    for (int b = kTourFirstStageRow; b <= kTourLastDrawnRow; ++b) {
+        PClubMyClubLeagueTourCountryListItem* row = list->Row(b);
+        if (!row || !row->Stage())
+            continue;
+        const OBClubLeagueTour& stage = *row->Stage();
+        if (stage.valueH == region) {
+            PlaceStage(map, row, b + 5, b + 27, stage.pair1[0], stage.pair1[1]);
+        } else {
+            ClubShowChild(map, b + 5, false);
+            ClubShowChild(map, b + 27, false);
+        }
+    }
+}
+
+} // namespace ClubTour
+
+void PClubMyClubLeagueTourConquer::HighlightRegion(int region)
+{
+    for (int i = 0; i < kTourRegions; ++i)
+        ClubShowChild(this, kConquerFirstRegion + i, i == region);
+}
+
+int PClubMyClubLeagueTourConquer::OnChildBtnClicked(CPaneID* id, std::intptr_t param)
+{
+    if (!CPaneID::IsDirect(id, kConquerOpenMap))
+        return CInrCtrl::OnChildBtnClicked(id, param);
+    ZRef<PClubMyClubLeagueTourConquerMap> popup = new PClubMyClubLeagueTourConquerMap();
+    const bool shown = popup->Create() != 0;
+    if (shown)
+        popup->OnUpdate();
+    LogInfo("[PClubMyClubLeagueTourConquerMap] %s", shown ? "shown" : "missing");
+    return 1;
+}
+
+PClubMyClubLeagueTourConquerMap::PClubMyClubLeagueTourConquerMap() : Base(kClubTourConquerMapLayout, 2) {}
+
+void PClubMyClubLeagueTourConquerMap::OnUpdate()
+{
+    // The stage list of the tree the popup stands in.
+    CPane* root = this;
+    while (root->GetParent())
+        root = root->GetParent();
+    PClubMyClubLeagueTourCountryList* list = VisibleStageList(root);
+    if (!list)
+        return;
+    for (int b = kTourFirstStageRow; b <= kTourLastDrawnRow; ++b)
+        if (PClubMyClubLeagueTourCountryListItem* row = list->Row(b); row && row->Stage())
+            PlaceStage(this, row, b + 1, b + 25, row->Stage()->pair2[0], row->Stage()->pair2[1]);
+}
+
+int PClubMyClubLeagueTourConquerMap::OnChildBtnClicked(CPaneID* id, std::intptr_t param)
+{
+    if (CPaneID::IsDirect(id, kConquerMapClose1) || CPaneID::IsDirect(id, kConquerMapClose2)) {
+        ZRef<CPane> self(this);
+        Close();
+        return 1;
+    }
+    return Base::OnChildBtnClicked(id, param);
+}
+
+int PClubMyClubLeagueTourConquerMap::OnKeyDown(SInputEvent& e)
+{
+    if (e.x == 13 || e.x == 27) {
+        ZRef<CPane> self(this);
+        Close();
+        return 1;
+    }
+    return Base::OnKeyDown(e);
+}
+
 // ---------------------------------------------------------------- the panel
 
 PClubMyClubLeagueTour::PClubMyClubLeagueTour()
@@ -491,6 +638,8 @@ PClubMyClubLeagueTour::PClubMyClubLeagueTour()
     RegisterChildCreator(&NewPane<PClubMyClubLeagueTourEnemy>, SStaticID {kTourEnemy});
     RegisterChildCreator(&NewPane<PClubMyClubLeagueTourRoom>, SStaticID {kTourRooms});
     RegisterChildCreator(&NewPane<PClubMyClubLeagueTourCountryList>, SStaticID {kTourCountryList});
+    RegisterChildCreator(&NewPane<PClubMyClubLeagueTourWorldMap>, SStaticID {kTourWorldMap});
+    RegisterChildCreator(&NewPane<PClubMyClubLeagueTourConquer>, SStaticID {kTourConquer});
 }
 
 int PClubMyClubLeagueTour::OnInitialUpdate()
@@ -525,7 +674,10 @@ void PClubMyClubLeagueTour::OnUpdate()
         if (auto* list = GetChild<PClubMyClubLeagueTourCountryList>(kTourCountryList)) {
             list->UpdateStates();
             list->OnUpdate();
+            ClubTour::ShowRegion(list, GetChild<PClubMyClubLeagueTourWorldMap>(kTourWorldMap), m_stage->valueH, nullptr);
         }
+        if (auto* small = GetChild<PClubMyClubLeagueTourConquer>(kTourConquer))
+            small->HighlightRegion(m_stage->valueH);
     }
     CheckLateJoiner();
     m.CheckTourConquest();

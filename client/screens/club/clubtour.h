@@ -157,6 +157,7 @@ public:
     void OnUpdate() override;
     int OnChildMouseEnter(CPaneID* id, std::intptr_t param) override;
     int OnChildMouseLeave(CPaneID* id, std::intptr_t param) override;
+    int OnChildBtnClicked(CPaneID* id, std::intptr_t param) override;
     const OBClubLeagueTour* Stage() const { return m_stage; }
     int State() const { return m_state; }
     PClubMyClubLeagueTourCountryListItemLeague* League(int i)
@@ -181,6 +182,46 @@ public:
         return GetChild<PClubMyClubLeagueTourCountryListItem>(row);
     }
 };
+class PClubMyClubLeagueTourConquer;
+class PClubMyClubLeagueTourWorldMap;
+
+// The maps: the region map (one of seven regions, a flag on each stage of
+// it conquered or in progress), the small map with the region lit and the
+// button to the conquest map, a popup with every stage's flag. Stage row b
+// (2 to 22; the last stage is never drawn) uses name b + 5 and flag b + 27
+// on the region map, name b + 1 and flag b + 25 on the conquest map.
+constexpr int kTourRegions = 7, kTourLastDrawnRow = 22;
+constexpr char16_t kClubTourConquerMapLayout[] = u"xml\\_club_myclub_leaguetour_conquer_map.xml";
+enum : int { kConquerOpenMap = 2, kConquerFirstRegion = 3 };
+enum : int { kConquerMapClose1 = 1, kConquerMapClose2 = 2 };
+
+class PClubMyClubLeagueTourWorldMap : public CInrCtrl {};
+
+class PClubMyClubLeagueTourConquer : public CInrCtrl {
+public:
+    void HighlightRegion(int region);
+    int OnChildBtnClicked(CPaneID* id, std::intptr_t param) override;
+};
+
+class PClubMyClubLeagueTourConquerMap : public TPartedInitPane<TShadowPane<TClosePane<CPane>>> {
+    using Base = TPartedInitPane<TShadowPane<TClosePane<CPane>>>;
+
+public:
+    PClubMyClubLeagueTourConquerMap();
+    void OnUpdate() override;
+    int OnChildBtnClicked(CPaneID* id, std::intptr_t param) override;
+    int OnKeyDown(SInputEvent& e) override;
+};
+
+namespace ClubTour {
+// The flag of a stage row's state: "club\league_tour\flag_3.tga" in
+// progress, "flag_1" conquered, none (empty) still ahead; and its tooltip.
+std::u16string FlagImage(int state);
+std::u16string FlagTooltip(int state);
+// Draws the region on the map from the stage list (the visible one in the
+// pane tree when none is given; without one only the region images).
+void ShowRegion(PClubMyClubLeagueTourCountryList* list, PClubMyClubLeagueTourWorldMap* map, int region, CPane* root);
+} // namespace ClubTour
 
 class PClubMyClubLeagueTour : public CInrCtrl {
 public:

@@ -374,6 +374,11 @@ protected:
             OBClubLeagueTour& t = stages[static_cast<std::size_t>(s)];
             t.id = s == 3 ? -4 : 200 + s;
             t.valueC = 100;
+            t.valueH = s % 7;
+            t.pair1[0] = 10 * s;
+            t.pair1[1] = 5 * s;
+            t.pair2[0] = 20 * s;
+            t.pair2[1] = 7 * s;
             const int n = s == 2 ? 0 : s == 4 ? 5 : 1 + s % 4;
             std::vector<std::int32_t> ids;
             for (int k = 0; k < n; ++k)
@@ -474,4 +479,58 @@ TEST_F(club_TourStages, HoverUnfoldsTheStagesLeaguesFourAtMost)
         EXPECT_EQ(shown(item), 0);
     }
     EXPECT_EQ(Text(List()->Row(5)->League(3)->GetChildByIndex(kStageLeagueName)), u"리그143");
+}
+
+TEST_F(club_TourStages, TheMapsShowTheRegionsStagesWithTheirFlags)
+{
+    JoinClub(3);
+    // Stage 10 (row 11) in progress: region 3.
+    model.Room().first = 100 + 10 * 10;
+    ASSERT_NE(OpenTour(), nullptr);
+    pane->OnUpdate();
+    auto* map = pane->GetChild<PClubMyClubLeagueTourWorldMap>(kTourWorldMap);
+    ASSERT_NE(map, nullptr);
+    for (int i = 0; i < kTourRegions; ++i)
+        EXPECT_EQ(map->GetChildByIndex(i)->IsVisible(), i == 3) << i;
+    // Region 3 holds stages 3 (no row), 10 (row 11, in progress) and 17
+    // (row 18, ahead: its name without a flag).
+    EXPECT_TRUE(map->GetChildByIndex(11 + 27)->IsVisible());
+    EXPECT_EQ(map->GetChildByIndex(11 + 27)->GetRect().left, 100);
+    EXPECT_TRUE(map->GetChildByIndex(11 + 5)->IsVisible());
+    EXPECT_EQ(map->GetChildByIndex(11 + 5)->GetRect().left, 111);
+    EXPECT_FALSE(map->GetChildByIndex(18 + 27)->IsVisible()) << "still ahead";
+    EXPECT_TRUE(map->GetChildByIndex(18 + 5)->IsVisible());
+    EXPECT_FALSE(map->GetChildByIndex(5 + 27)->IsVisible()) << "another region";
+    EXPECT_EQ(ClubTour::FlagImage(1), u"club\\league_tour\\flag_3.tga");
+    EXPECT_EQ(ClubTour::FlagImage(2), u"club\\league_tour\\flag_1.tga");
+    EXPECT_EQ(ClubTour::FlagTooltip(2), u"정복된 국가 입니다");
+    auto* small = pane->GetChild<PClubMyClubLeagueTourConquer>(kTourConquer);
+    ASSERT_NE(small, nullptr);
+    for (int i = 0; i < kTourRegions; ++i)
+        EXPECT_EQ(small->GetChildByIndex(kConquerFirstRegion + i)->IsVisible(), i == 3) << i;
+    // A click on row 3 (stage 1, region 1) shows region 1.
+    ZRef<CPaneID> button = CPaneID::Make({kStageRowConquered});
+    List()->Row(3)->OnChildBtnClicked(button.get(), 0);
+    EXPECT_TRUE(map->GetChildByIndex(1)->IsVisible());
+    EXPECT_TRUE(small->GetChildByIndex(kConquerFirstRegion + 1)->IsVisible());
+    EXPECT_TRUE(map->GetChildByIndex(3 + 27)->IsVisible()) << "stage 1 conquered";
+
+    // The conquest map: every drawn stage at its world place; none with the
+    // stage list hidden.
+    pane->Show(0, 0);
+    ZRef<PClubMyClubLeagueTourConquerMap> hidden = new PClubMyClubLeagueTourConquerMap();
+    ASSERT_TRUE(hidden->Create());
+    hidden->OnUpdate();
+    EXPECT_FALSE(hidden->GetChildByIndex(11 + 25)->IsVisible());
+    hidden->Close();
+    pane->Show(1, 0);
+    ZRef<PClubMyClubLeagueTourConquerMap> world = new PClubMyClubLeagueTourConquerMap();
+    ASSERT_TRUE(world->Create());
+    world->OnUpdate();
+    EXPECT_TRUE(world->GetChildByIndex(11 + 25)->IsVisible());
+    EXPECT_EQ(world->GetChildByIndex(11 + 25)->GetRect().left, 200);
+    EXPECT_TRUE(world->GetChildByIndex(2 + 25)->IsVisible()) << "every region";
+    ZRef<CPaneID> close = CPaneID::Make({kConquerMapClose1});
+    world->OnChildBtnClicked(close.get(), 0);
+    EXPECT_EQ(world->GetParent(), nullptr);
 }
