@@ -195,6 +195,11 @@ std::u16string ClubFormat(const char16_t* format, int n)
     return ToU16String(ZXStringW::Formatted(Localized(format).c_str(), n));
 }
 
+std::u16string ClubFormat(const char16_t* format, int a, int b)
+{
+    return ToU16String(ZXStringW::Formatted(Localized(format).c_str(), a, b));
+}
+
 void ClubStoreAndSendFreeData(CPane* via, const FreeData& d)
 {
     ClubLobbyServices().storeFreeData(d);

@@ -119,6 +119,7 @@ void ClubSetImageState(CPane* pane, int state);
 std::u16string ClubNumberText(std::int64_t n);
 std::u16string ClubFormat(const char16_t* format, const std::u16string& s);
 std::u16string ClubFormat(const char16_t* format, int n);
+std::u16string ClubFormat(const char16_t* format, int a, int b);
 
 // A list's records replaced by the rows, shown from page 0.
 template <class T>

@@ -44,11 +44,6 @@ const OBClubLeagueTour* g_tourCurrentStage = nullptr;
 
 void TourText(CPane* pane, const std::u16string& text) { ClubSetText(pane, text); }
 
-std::u16string TourFormat2(const char16_t* format, int a, int b)
-{
-    return ToU16String(ZXStringW::Formatted(Localized(format).c_str(), a, b));
-}
-
 const Club::SClubMemberInfo* TourOwnMember()
 {
     return ClubModel().FindMember(ClubLobbyServices().ownUser());
@@ -87,7 +82,7 @@ std::u16string RoomPlayersText(const Club::SClubLeagueTourRoom& room)
     const int players = TourRoomPlayers(room.kind);
     if (players < 0)
         return ToU16String(ZXStringW::Formatted(u"%d / -", shown));
-    return TourFormat2(u"%d / %d", shown, players);
+    return ClubFormat(u"%d / %d", shown, players);
 }
 
 std::u16string RoomFormRefusal(const std::u16string& title, const std::u16string& password, const ZXStringW* curse)
@@ -151,7 +146,7 @@ void PClubMyClubLeagueTourEnemy::OnUpdate()
         bar->SetRange(needed > 0 ? static_cast<std::int32_t>(needed) : 1);
         bar->SetPos(needed > 0 ? static_cast<std::int32_t>(points) : 1, kTourBarMs, 0);
     }
-    TourText(GetChildByIndex(kEnemyPoints), TourFormat2(u"<font color='yellow'>%d</font>  / %d", static_cast<int>(points),
+    TourText(GetChildByIndex(kEnemyPoints), ClubFormat(u"<font color='yellow'>%d</font>  / %d", static_cast<int>(points),
                                                    static_cast<int>(needed)));
     const bool half = ClubTour::ProgressPercent(points, needed) >= 50;
     CPane* low = GetChildByIndex(kEnemyMarkerLow);
@@ -298,7 +293,7 @@ void PClubMyClubLeagueTourRoom::OnUpdate()
     if (!list)
         return;
     TourText(GetChildByIndex(kRoomsPage),
-            TourFormat2(u"<font color='yellow'>%d</font> / %d", list->Page() + 1, list->LastPage() + 1));
+            ClubFormat(u"<font color='yellow'>%d</font> / %d", list->Page() + 1, list->LastPage() + 1));
 }
 
 void PClubMyClubLeagueTourRoom::OnTimer(std::int32_t id, std::uint32_t value)

@@ -27,11 +27,6 @@ void TourStateColour(CPane* pane, std::uint32_t colour)
         t->SetFontColor(colour);
 }
 
-std::u16string TourStateFormat2(const char16_t* format, std::int64_t a, std::int64_t b)
-{
-    return ToU16String(ZXStringW::Formatted(Localized(format).c_str(), static_cast<int>(a), static_cast<int>(b)));
-}
-
 } // namespace
 
 namespace ClubTour {
@@ -109,12 +104,12 @@ void PClubLeagueTourState::OnUpdate()
     if (m_member) {
         const std::uint32_t mine = ClubModel().GetMyTourPoints();
         ClubSetText(GetChildByIndex(kTourStateShare),
-                    TourStateFormat2(u"%d (%d%%기여)", mine, ClubLeague::TourContribution(mine, score)));
+                    ClubFormat(u"%d (%d%%기여)", static_cast<int>(mine), static_cast<int>(ClubLeague::TourContribution(mine, score))));
     } else {
         ClubSetText(GetChildByIndex(kTourStateShare), u"");
     }
     ClubShowChild(this, kTourStateQuickJoin, m_member);
-    ClubSetText(GetChildByIndex(kTourStateScore), TourStateFormat2(u"%d/%d", m_tour.LeaguePoints(), stage->valueC));
+    ClubSetText(GetChildByIndex(kTourStateScore), ClubFormat(u"%d/%d", m_tour.LeaguePoints(), stage->valueC));
     ClubSetText(GetChildByIndex(kTourStateRecord),
                 ToU16String(ZXStringW::Formatted(Localized(u"%d승 %d무 %d패").c_str(), static_cast<int>(m_tour.Wins()),
                                                  static_cast<int>(m_tour.Draws()),
