@@ -44,10 +44,22 @@ SYSTEMTIME IClubModelHost::LocalTime()
     return t;
 }
 const FreeData* IClubModelHost::FindFreeData(std::int32_t id) { return CMyInfo::GetInstance()->FindFreeData(id); }
+namespace {
+std::function<void(bool world)>& ConquestNoticeOpener()
+{
+    static std::function<void(bool)> open;
+    return open;
+}
+} // namespace
+
+void SetConquestNoticeOpener(std::function<void(bool world)> open) { ConquestNoticeOpener() = std::move(open); }
+
 void IClubModelHost::OpenConquestNotices(bool world)
 {
-    // The tour's conquest notice popups are not part of this client yet.
-    LogInfo("[CClubManager_Client] conquest notices (world %d) not shown", world ? 1 : 0);
+    if (ConquestNoticeOpener())
+        ConquestNoticeOpener()(world);
+    else
+        LogInfo("[CClubManager_Client] conquest notices (world %d): no screen opens them", world ? 1 : 0);
 }
 
 void IClubModelHost::SendAwaiting(CPane* pane, const CSendPacket& packet, int reply, int timeoutMs)

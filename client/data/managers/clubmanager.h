@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -56,6 +57,10 @@ public:
     // when none does.
     virtual std::u16string TourStageName(std::int32_t areaId);
 };
+
+// What the default host's OpenConquestNotices runs (the club screens set
+// it; null restores the log line).
+void SetConquestNoticeOpener(std::function<void(bool world)> open);
 
 // A member counts when its grade is 1 to 4 and its state 1 or 2; a full
 // member has state 2.

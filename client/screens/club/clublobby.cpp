@@ -143,6 +143,16 @@ SClubLobbyServices& ClubLobbyServices()
         // The game data holds no table of reserved club names.
         [](const std::u16string&) { return 0u; },
         [](std::uint32_t) { return std::u16string(); },
+        [](std::int32_t league, int& moved) {
+            moved = 0;
+            const COBPermanentData* data = COBPermanentData::Published();
+            return data ? data->GetNextTourLeague(league, moved) : -1;
+        },
+        [](std::int32_t league) {
+            const COBPermanentData* data = COBPermanentData::Published();
+            const OBLeague* found = data ? data->FindLeague(league) : nullptr;
+            return found ? found->valueD : 0;
+        },
     };
     return s;
 }

@@ -79,6 +79,10 @@ struct SClubLobbyServices
     std::function<std::int64_t()> ownLP;
     std::function<std::uint32_t(const std::u16string& name)> reservedNameOwner;
     std::function<std::u16string(std::uint32_t account)> reservedNameOf;
+    // The league the tour goes on to after one (moved: the league was the
+    // last of its stage) and a league's country (its stage id).
+    std::function<std::int32_t(std::int32_t league, int& moved)> nextTourLeague;
+    std::function<std::int32_t(std::int32_t league)> leagueCountry;
 };
 SClubLobbyServices& ClubLobbyServices();
 

@@ -130,6 +130,9 @@ void RegisterClubLobbyScreen()
     RegisterPaneFinder("clubleaguenotice",
                        [](CPane* root) -> CPane* { return FindTopmost<PClubLeagueOpenNotiPopup>(root, true); });
     SetPaneClassTest(EPaneClass::ClubLockerRoomPopup, &IsPaneOfClass<PClubLockerRoomPopup>);
+    // The league tour's conquest notices, as the club model finds a new
+    // conquest.
+    SetConquestNoticeOpener([](bool world) { OpenConquestNoticePopups(CPaneMan::PublishedRoot(), world); });
     // The user menu's "클럽초대".
     UserMenuServices().clubInviteOffered = [](const SUserMenuTarget& t) {
         CPane* root = CPaneMan::PublishedRoot();

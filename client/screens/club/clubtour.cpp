@@ -783,3 +783,75 @@ bool ShowTourInfoOnEntry(CPane* root)
 }
 
 void ShowTourInfo(CPane* root) { OpenTourInfo(root, false); }
+
+// ---------------------------------------------------------------- the conquest notices
+
+std::u16string ConquestNoticeName(const std::u16string& league, const std::u16string& country, bool lastOfStage)
+{
+    return lastOfStage && !country.empty() ? country : league;
+}
+
+PClubMyClubLeagueTourConquerNotice::PClubMyClubLeagueTourConquerNotice(const char16_t* layout, bool world)
+    : Base(layout, 2), m_world(world)
+{
+}
+
+void PClubMyClubLeagueTourConquerNotice::OnUpdate()
+{
+    const Club::SClubRoomInfo& tour = ClubModel().Room();
+    if (m_world) {
+        TourText(GetChildByIndex(kNoticeText), ClubFormat(u"통산 정복 횟수 %d 회", tour.ConquestLevel()));
+        return;
+    }
+    SClubLobbyServices& s = ClubLobbyServices();
+    const std::int32_t league = tour.TargetLeague();
+    const std::u16string name = s.leagueName(league);
+    if (name.empty())
+        return;
+    int moved = 0;
+    s.nextTourLeague(league, moved);
+    const std::u16string shown = ConquestNoticeName(name, s.countryName(s.leagueCountry(league)), moved == 1);
+    // The names are the game data's.
+    TourText(GetChildByIndex(kNoticeText), ClubFormat(u"<font color=blue>%s</font>을(를) 정복하였습니다.", shown));
+}
+
+int PClubMyClubLeagueTourConquerNotice::OnChildBtnClicked(CPaneID* id, std::intptr_t param)
+{
+    if (CPaneID::IsDirect(id, kNoticeClose1) || CPaneID::IsDirect(id, kNoticeClose2)) {
+        ZRef<CPane> self(this);
+        Close();
+        return 1;
+    }
+    return Base::OnChildBtnClicked(id, param);
+}
+
+int PClubMyClubLeagueTourConquerNotice::OnKeyDown(SInputEvent& e)
+{
+    if (e.x == 13 || e.x == 27) {
+        ZRef<CPane> self(this);
+        Close();
+        return 1;
+    }
+    return Base::OnKeyDown(e);
+}
+
+void OpenConquestNoticePopups(CPane* root, bool world)
+{
+    for (bool second : {false, true}) {
+        if (second && !world)
+            break;
+        bool open = false;
+        if (root)
+            for (const ZRef<CPane>& c : root->Children())
+                if (auto* n = dynamic_cast<PClubMyClubLeagueTourConquerNotice*>(c.get()); n && n->World() == second)
+                    open = true;
+        if (open)
+            continue;
+        ZRef<PClubMyClubLeagueTourConquerNotice> popup =
+            new PClubMyClubLeagueTourConquerNotice(second ? kClubTourNotice2Layout : kClubTourNotice1Layout, second);
+        const bool shown = popup->Create() != 0;
+        if (shown)
+            popup->OnUpdate();
+        LogInfo("[PClubMyClubLeagueTourConquerNotice%d] %s", second ? 2 : 1, shown ? "shown" : "missing");
+    }
+}

@@ -252,6 +252,31 @@ private:
     bool m_firstVisit;
 };
 
+// The conquest notices: the league (or, when it was the last of its
+// stage, the country) conquered, and the world conquests counted.
+constexpr char16_t kClubTourNotice1Layout[] = u"xml\\_club_myclub_leaguetour_conquer_notice1.xml";
+constexpr char16_t kClubTourNotice2Layout[] = u"xml\\_club_myclub_leaguetour_conquer_notice2.xml";
+enum : int { kNoticeClose1 = 1, kNoticeClose2 = 2, kNoticeFlag = 3, kNoticeText = 5 };
+
+class PClubMyClubLeagueTourConquerNotice : public TPartedInitPane<TShadowPane<TClosePane<CPane>>> {
+    using Base = TPartedInitPane<TShadowPane<TClosePane<CPane>>>;
+
+public:
+    PClubMyClubLeagueTourConquerNotice(const char16_t* layout, bool world);
+    void OnUpdate() override;
+    int OnChildBtnClicked(CPaneID* id, std::intptr_t param) override;
+    int OnKeyDown(SInputEvent& e) override;
+    bool World() const { return m_world; }
+
+private:
+    bool m_world;
+};
+// The name notice 1 shows: the league's country when the league was the
+// last of its stage and the country is known, else the league's name.
+std::u16string ConquestNoticeName(const std::u16string& league, const std::u16string& country, bool lastOfStage);
+// Opens notice 1, and with `world` notice 2, each unless one is open.
+void OpenConquestNoticePopups(CPane* root, bool world);
+
 // Opens the information popup as the tour is entered unless FreeData
 // 10015 says not or one is open already; true when it opened.
 bool ShowTourInfoOnEntry(CPane* root);
