@@ -800,7 +800,7 @@ void PClubMyClubLeagueTourConquerNotice::OnUpdate()
 {
     const Club::SClubRoomInfo& tour = ClubModel().Room();
     if (m_world) {
-        TourText(GetChildByIndex(kNoticeText), ClubFormat(u"통산 정복 횟수 %d 회", tour.ConquestLevel()));
+        TourText(GetChildByIndex(kConquestNoticeText), ClubFormat(u"통산 정복 횟수 %d 회", tour.ConquestLevel()));
         return;
     }
     SClubLobbyServices& s = ClubLobbyServices();
@@ -812,12 +812,12 @@ void PClubMyClubLeagueTourConquerNotice::OnUpdate()
     s.nextTourLeague(league, moved);
     const std::u16string shown = ConquestNoticeName(name, s.countryName(s.leagueCountry(league)), moved == 1);
     // The names are the game data's.
-    TourText(GetChildByIndex(kNoticeText), ClubFormat(u"<font color=blue>%s</font>을(를) 정복하였습니다.", shown));
+    TourText(GetChildByIndex(kConquestNoticeText), ClubFormat(u"<font color=blue>%s</font>을(를) 정복하였습니다.", shown));
 }
 
 int PClubMyClubLeagueTourConquerNotice::OnChildBtnClicked(CPaneID* id, std::intptr_t param)
 {
-    if (CPaneID::IsDirect(id, kNoticeClose1) || CPaneID::IsDirect(id, kNoticeClose2)) {
+    if (CPaneID::IsDirect(id, kConquestNoticeClose1) || CPaneID::IsDirect(id, kConquestNoticeClose2)) {
         ZRef<CPane> self(this);
         Close();
         return 1;

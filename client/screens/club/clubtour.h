@@ -256,7 +256,7 @@ private:
 // stage, the country) conquered, and the world conquests counted.
 constexpr char16_t kClubTourNotice1Layout[] = u"xml\\_club_myclub_leaguetour_conquer_notice1.xml";
 constexpr char16_t kClubTourNotice2Layout[] = u"xml\\_club_myclub_leaguetour_conquer_notice2.xml";
-enum : int { kNoticeClose1 = 1, kNoticeClose2 = 2, kNoticeFlag = 3, kNoticeText = 5 };
+enum : int { kConquestNoticeClose1 = 1, kConquestNoticeClose2 = 2, kConquestNoticeFlag = 3, kConquestNoticeText = 5 };
 
 class PClubMyClubLeagueTourConquerNotice : public TPartedInitPane<TShadowPane<TClosePane<CPane>>> {
     using Base = TPartedInitPane<TShadowPane<TClosePane<CPane>>>;

@@ -556,21 +556,21 @@ TEST_F(club_Tour, TheConquestNoticesNameTheLeagueOrItsCountryAndCountTheWorld)
     OpenConquestNoticePopups(pm->GetRoot(), false);
     ASSERT_NE(notice(false), nullptr);
     EXPECT_EQ(notice(true), nullptr);
-    EXPECT_EQ(Text(notice(false)->GetChildByIndex(kNoticeText)), u"리가 프리메라을(를) 정복하였습니다.");
+    EXPECT_EQ(Text(notice(false)->GetChildByIndex(kConquestNoticeText)), u"리가 프리메라을(를) 정복하였습니다.");
     // The last league of its stage: the country.
     movedFor16 = 1;
     notice(false)->OnUpdate();
-    EXPECT_EQ(Text(notice(false)->GetChildByIndex(kNoticeText)), u"스페인을(를) 정복하였습니다.");
+    EXPECT_EQ(Text(notice(false)->GetChildByIndex(kConquestNoticeText)), u"스페인을(를) 정복하였습니다.");
     // A world conquest adds the second; the first is not opened twice.
     OpenConquestNoticePopups(pm->GetRoot(), true);
     ASSERT_NE(notice(true), nullptr);
-    EXPECT_EQ(Text(notice(true)->GetChildByIndex(kNoticeText)), u"통산 정복 횟수 2 회");
+    EXPECT_EQ(Text(notice(true)->GetChildByIndex(kConquestNoticeText)), u"통산 정복 횟수 2 회");
     int firsts = 0;
     for (const ZRef<CPane>& c : pm->GetRoot()->Children())
         if (auto* n = dynamic_cast<PClubMyClubLeagueTourConquerNotice*>(c.get()); n && !n->World())
             ++firsts;
     EXPECT_EQ(firsts, 1);
-    ZRef<CPaneID> close = CPaneID::Make({kNoticeClose2});
+    ZRef<CPaneID> close = CPaneID::Make({kConquestNoticeClose2});
     notice(true)->OnChildBtnClicked(close.get(), 0);
     notice(false)->OnChildBtnClicked(close.get(), 0);
     EXPECT_EQ(notice(false), nullptr);
@@ -578,7 +578,7 @@ TEST_F(club_Tour, TheConquestNoticesNameTheLeagueOrItsCountryAndCountTheWorld)
     model.Room().value = 99;
     OpenConquestNoticePopups(pm->GetRoot(), false);
     ASSERT_NE(notice(false), nullptr);
-    EXPECT_EQ(Text(notice(false)->GetChildByIndex(kNoticeText)), u"");
+    EXPECT_EQ(Text(notice(false)->GetChildByIndex(kConquestNoticeText)), u"");
     notice(false)->OnChildBtnClicked(close.get(), 0);
     EXPECT_EQ(ConquestNoticeName(u"리그", u"", true), u"리그") << "an unknown country keeps the league";
 }
