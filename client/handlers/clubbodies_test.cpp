@@ -77,7 +77,7 @@ TEST(club_Bodies, PythonsStructReadsTheClubRequests)
     finished.head[3] = 4;
     model.RequestLeagueResult(nullptr, finished);
     Club::SClubLeagueTourRoom room;
-    room.b = 812;
+    room.number = 812;
     host.packets.push_back(BuildTourRoomJoin(room, 0x0100007f, u"abcdefghijklmno", 5, 6));
 
     const std::filesystem::path log = UniqueTempPath("clubbodies", ".txt");

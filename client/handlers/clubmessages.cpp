@@ -415,7 +415,7 @@ CSendPacket BuildTourRoomJoin(const SClubLeagueTourRoom& room, std::uint32_t loc
         out.WriteU8(0);
     out.WriteU8(77);
     out.WriteU32(localIPv4);
-    out.WriteU16(static_cast<std::uint16_t>(room.b));
+    out.WriteU16(static_cast<std::uint16_t>(room.number));
     out.WriteString(password.data(), password.size());
     out.WriteU8(0);
     out.WriteU32(8);
@@ -430,21 +430,22 @@ SPendingTourRoom& PendingTourRoom()
     return room;
 }
 
-void IClubMessageUi::JoinTourRoom(const SClubLeagueTourRoom& room)
+void IClubMessageUi::JoinTourRoom(const SClubLeagueTourRoom& room, const std::u16string& password)
 {
-    // The password is a setting and never goes to the log.
-    LogInfo("[CClubManager_Client] joining league tour room %u", room.b);
+    // Neither password goes to the log.
+    LogInfo("[CClubManager_Client] joining league tour room %u", room.number);
     SendRequest(CPaneMan::PublishedRoot(),
-                BuildTourRoomJoin(room, static_cast<std::uint32_t>(GetLocalIPv4()), ScreenSettings().autoRoomPassword,
-                                  0, 0),
+                BuildTourRoomJoin(room, static_cast<std::uint32_t>(GetLocalIPv4()),
+                                  password.empty() ? ScreenSettings().autoRoomPassword : password, 0, 0),
                 kTourRoomJoinReply, kTourRoomJoinTimeoutMs);
 }
 
-void IClubMessageUi::MoveToTourRoom(const SClubLeagueTourRoom& room)
+void IClubMessageUi::MoveToTourRoom(const SClubLeagueTourRoom& room, const std::u16string& password)
 {
-    PendingTourRoom() = {room.b, room.c};
-    LogInfo("[CClubManager_Client] moving to channel %u for league tour room %u", room.a, room.b);
-    CChannelMigration::GetInstance()->SetReturnTarget(nullptr, static_cast<std::int16_t>(room.a), OwnUserNumber(), 1, 0);
+    PendingTourRoom() = {room.number, room.open, password};
+    LogInfo("[CClubManager_Client] moving to channel %u for league tour room %u", room.server, room.number);
+    CChannelMigration::GetInstance()->SetReturnTarget(nullptr, static_cast<std::int16_t>(room.server), OwnUserNumber(),
+                                                      1, 0);
 }
 void IClubMessageUi::ShowModelessMessage(const std::u16string& text) { ShowModelessMessageBox(text); }
 SYSTEMTIME IClubMessageUi::ServerTime()

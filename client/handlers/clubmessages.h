@@ -93,10 +93,11 @@ public:
     bool Ask(const std::u16string& text) override;
     SYSTEMTIME ServerClock() override;
     std::uint32_t CurrentChannel() override;
-    // Message 53 through the root pane, awaiting 46.
-    void JoinTourRoom(const Club::SClubLeagueTourRoom& room) override;
+    // Message 53 through the root pane, awaiting 46, with the typed password
+    // (the automatic rooms' one for an open room).
+    void JoinTourRoom(const Club::SClubLeagueTourRoom& room, const std::u16string& password) override;
     // The room noted for after the move, and the move to its channel.
-    void MoveToTourRoom(const Club::SClubLeagueTourRoom& room) override;
+    void MoveToTourRoom(const Club::SClubLeagueTourRoom& room, const std::u16string& password) override;
     std::u16string TourStageName(std::int32_t areaId) override;
 };
 
@@ -113,6 +114,8 @@ struct SPendingTourRoom
 {
     std::uint32_t room = 0;
     std::uint32_t status = 0;
+    // What the user typed for the room; never logged.
+    std::u16string password;
 };
 SPendingTourRoom& PendingTourRoom();
 // Null restores the default. The UI is also the club model's host.

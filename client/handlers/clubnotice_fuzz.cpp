@@ -56,8 +56,8 @@ struct QuietClubs : IClubMessageUi
     bool Ask(const std::u16string&) override { return true; }
     SYSTEMTIME ServerClock() override { return {}; }
     std::uint32_t CurrentChannel() override { return 1; }
-    void JoinTourRoom(const Club::SClubLeagueTourRoom&) override {}
-    void MoveToTourRoom(const Club::SClubLeagueTourRoom&) override {}
+    void JoinTourRoom(const Club::SClubLeagueTourRoom&, const std::u16string&) override {}
+    void MoveToTourRoom(const Club::SClubLeagueTourRoom&, const std::u16string&) override {}
     std::u16string TourStageName(std::int32_t) override { return u"stage"; }
 };
 struct QuietNotices : INoticeMessageUi
@@ -140,11 +140,11 @@ extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, size_t size)
     if (club->GetListCursor(1) != club->ClubIds(0).size() || club->GetNoticeFilter() > 0xFFFu)
         __builtin_trap();
     for (int kind = 0; kind < 11; ++kind)
-        if (const Club::SClubLeagueTourRoom* room = club->FindJoinableRoom(kind)) {
-            if (room->flag >= 10 || room->values[1] >= static_cast<std::uint32_t>(
-                                                           CClubManager_Client::kTourRoomLimits[room->flag]))
+        if (const Club::SClubLeagueTourRoom* room = club->FindLeagueTourRoom(kind)) {
+            if (room->kind >= 10 ||
+                room->users >= static_cast<std::uint32_t>(CClubManager_Client::kTourRoomLimits[room->kind]))
                 __builtin_trap();
-            club->EnterTourRoom(*room);
+            club->EnterLeagueTourRoom(*room);
         }
     for (int which = 0; which < 2; ++which) {
         const Club::SClubLeague& league = club->League(which);

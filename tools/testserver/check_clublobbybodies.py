@@ -5,7 +5,7 @@ The output holds one line per request the club lobby road logged
 ("[testserver] [clublobby] body ID: HEX", "-" for an empty body). Each body
 is decoded here with struct and codecs alone, sharing nothing with the
 client's packet writer or the server's readers, and checked for its shape:
-the empty lobby requests (234, 239's club, 255, 256, 259-262, 271), the list and
+the empty lobby requests (234, 239's club, 255, 256, 259-262, 271, 272), the list and
 search requests, joins and cancels, the club creation, posts, pages,
 replies and deletions, the emblem change, the join decisions, the grade changes, the expulsion, the invitation, the league opening, the league result request (267), the introduction (249), and the free data record. Prints one decoded line per
 body; with --expect ID=FIELDS lines (FIELDS as printed) each must be among
@@ -27,7 +27,7 @@ def fail(why):
 
 def decode(id_, data):
     b = Body(data, fail)
-    if id_ in (234, 255, 256, 259, 260, 261, 262, 271):
+    if id_ in (234, 255, 256, 259, 260, 261, 262, 271, 272):
         out = "empty"
     elif id_ == 239:
         flag, club = b.take("<II")
@@ -40,6 +40,13 @@ def decode(id_, data):
     elif id_ == 238:
         name = b.text()
         out = f"name={name} kind={b.take('<I')}"
+    elif id_ == 236:
+        out = f"name={b.text()}"
+    elif id_ == 251:
+        skin = b.take("<I")
+        if skin > 6:
+            fail(f"message 251: skin {skin}")
+        out = f"skin={skin}"
     elif id_ in (241, 242, 274):
         out = f"club={b.take('<I')}"
     elif id_ == 235:

@@ -116,6 +116,24 @@ ClubLobbyPost* FindPost(ClubLobbyWorld& w, std::uint32_t id)
 
 std::vector<Answer> One(std::uint16_t id, const Writer& w) { return {Answer {OutMessage::Make(id, w.bytes())}}; }
 
+// A club's league tour record (325): the club, a flag of 0, the league it
+// plays, its points, when that league started, the world conquests, wins,
+// draws and losses, the conquest flag, a text, the last conquered league,
+// 32 bytes, the last match's points and a value.
+Answer TourRecord(const ClubLobbyOptions& o, std::uint32_t club, const ClubLobbyTour& t)
+{
+    Writer w;
+    w.U32(club).U8(0);
+    w.U32(t.league).U32(t.points);
+    PutClubTime(w, o.year, o.month, 1);
+    w.U32(t.level).U32(t.wins).U32(t.draws).U32(t.losses);
+    w.U8(0).Str(u"").U32(0);
+    for (int i = 0; i < 32; ++i)
+        w.U8(0);
+    w.U32(0).U32(0);
+    return Answer {OutMessage::Make(325, w.bytes())};
+}
+
 // The user's club beside the user: five members and three join requests.
 const ClubMember kClubLobbyMembers[] = {
     {69011, u"김부장", 1, 2, 1, 61000}, {69012, u"이선수", 2, 2, 0, 31000}, {69013, u"최신입", 4, 2, 1, 1200},
@@ -277,6 +295,19 @@ std::vector<Answer> ClubLobbyAnswers(ClubLobbyWorld& world, const ClubLobbyOptio
         log("[clublobby] club created as 69199 (287)");
         return One(287, w);
     }
+    case 236: {
+        // A new club's name: taken when a club of the world holds it.
+        std::u16string name;
+        if (!r.Str(name) || !r.AtEnd())
+            return bad();
+        const bool taken = std::any_of(world.clubs.begin(), world.clubs.end(),
+                                       [&](const ClubLobbyClub& c) { return c.name == name; });
+        Writer w;
+        w.Str(taken ? u"이미 사용 중인 클럽명입니다." : u"").Str(name);
+        log("[clublobby] club name of " + std::to_string(name.size()) + " characters " + (taken ? "taken" : "free") +
+            " (288)");
+        return One(288, w);
+    }
     case 239: {
         std::uint32_t flag = 0, club = 0;
         if (!r.U32(flag) || !r.U32(club) || !r.AtEnd())
@@ -314,6 +345,16 @@ std::vector<Answer> ClubLobbyAnswers(ClubLobbyWorld& world, const ClubLobbyOptio
         log("[clublobby] introduction of club " + std::to_string(o.myClubId) + ": " + std::to_string(intro.size()) +
             " characters (301)");
         return One(301, w);
+    }
+    case 251: {
+        // The club's new skin, answered with itself (303).
+        std::uint32_t skin = 0;
+        if (!r.U32(skin) || !r.AtEnd())
+            return bad();
+        Writer w;
+        w.Str(u"").U32(skin);
+        log("[clublobby] skin of club " + std::to_string(o.myClubId) + ": " + std::to_string(skin) + " (303)");
+        return One(303, w);
     }
     case 250: {
         std::uint32_t bg = 0, mark = 0, insignia = 0;
@@ -381,6 +422,9 @@ std::vector<Answer> ClubLobbyAnswers(ClubLobbyWorld& world, const ClubLobbyOptio
             out.push_back(Answer {OutMessage::Make(316, league.bytes())});
             log("[clublobby] my club's finished league (316)");
         }
+        out.push_back(TourRecord(o, o.myClubId, kClubLobbyMyTour));
+        log("[clublobby] my club's league tour: league " + std::to_string(kClubLobbyMyTour.league) + ", " +
+            std::to_string(kClubLobbyMyTour.points) + " points (325)");
         return out;
     }
     case 245: {
@@ -539,8 +583,10 @@ std::vector<Answer> ClubLobbyAnswers(ClubLobbyWorld& world, const ClubLobbyOptio
         Writer w;
         w.U32(0);
         PutClub(w, c != world.clubs.end() ? *c : lightning, o);
-        log("[clublobby] club " + std::to_string(club) + " visited (327)");
-        return One(327, w);
+        log("[clublobby] club " + std::to_string(club) + " visited (327) with its league tour (325)");
+        std::vector<Answer> out = One(327, w);
+        out.push_back(TourRecord(o, club, kClubLobbyVisitedTour));
+        return out;
     }
     case 267: {
         // The result of a finished league: the user's place and prize.
@@ -579,6 +625,20 @@ std::vector<Answer> ClubLobbyAnswers(ClubLobbyWorld& world, const ClubLobbyOptio
         log("[clublobby] club league " + std::to_string(world.leagues) + " opened: " + std::to_string(fee) + " LP, " +
             std::to_string(hours) + " hours, " + std::to_string(days) + " days (317)");
         return {Answer {OutMessage::Make(316, league.bytes())}, Answer {OutMessage::Make(317, w.bytes())}};
+    }
+    case 272: {
+        // The club's league tour rooms (324). The passwords stay out of the
+        // log.
+        if (!r.AtEnd())
+            return bad();
+        Writer w;
+        w.U32(static_cast<std::uint32_t>(std::size(kClubLobbyTourRooms)));
+        for (const ClubLobbyTourRoom& room : kClubLobbyTourRooms) {
+            w.U32(room.server).U32(1).U8(room.kind).U32(room.number);
+            w.Str(room.title).Str(room.password).U32(room.state).U32(room.users);
+        }
+        log("[clublobby] league tour rooms: " + std::to_string(std::size(kClubLobbyTourRooms)) + " (324)");
+        return One(324, w);
     }
     case 284: {
         std::uint32_t fid = 0, a1 = 0, a2 = 0, a3 = 0;
@@ -619,7 +679,7 @@ Responder WithClubLobbyRoad(Responder inner, ClubLobbyOptions options)
         switch (m.id) {
         case 234: case 235: case 237: case 238: case 239: case 241: case 242: case 244: case 245: case 246:
         case 247: case 250: case 255: case 256: case 257: case 258: case 259: case 260: case 261: case 262: case 271: case 284:
-        case 243: case 248: case 253: case 254: case 265: case 252: case 274: case 267: case 249: break;
+        case 243: case 248: case 253: case 254: case 265: case 252: case 274: case 267: case 249: case 272: case 251: case 236: break;
         default: return out;
         }
         log("[clublobby] body " + std::to_string(m.id) + ": " + HexBytes(m.fields, "-"));

@@ -54,6 +54,31 @@ constexpr int kClubLobbyPage = 10;
 constexpr std::uint32_t kClubLobbyLeague = 96001;
 constexpr std::uint32_t kClubLobbyLeaguePrize = 5000;
 
+// A club's league tour record and a room of its tour (room numbers are
+// 16 bits on the join).
+struct ClubLobbyTour {
+    std::uint32_t league, points, level, wins, draws, losses;
+};
+struct ClubLobbyTourRoom {
+    std::uint32_t server;
+    std::uint8_t kind;
+    std::uint32_t number;
+    std::u16string title, password;
+    std::uint32_t state, users;
+};
+// The user's club plays the sample tour's first league (16, 1000 points
+// to conquer it); the visited club 31 the second stage's (13).
+constexpr ClubLobbyTour kClubLobbyMyTour {16, 650, 0, 3, 1, 2};
+constexpr ClubLobbyTour kClubLobbyVisitedTour {13, 420, 1, 5, 0, 4};
+// Rooms of sizes 2 to 4: open and waiting, with a password, full and
+// playing; none of 4 players to enter at once.
+inline const ClubLobbyTourRoom kClubLobbyTourRooms[] = {
+    {1, 2, 7801, u"투어 2인 대기방", u"", 3, 1},
+    {1, 3, 7802, u"비밀 3인방", u"7802", 3, 1},
+    {1, 4, 7803, u"투어 4인 진행", u"", 7, 5},
+    {1, 3, 7804, u"투어 3인 대기방", u"", 3, 2},
+};
+
 struct ClubLobbyClub {
     std::uint32_t id;
     std::u16string name, master, intro;

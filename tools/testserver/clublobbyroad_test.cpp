@@ -318,6 +318,43 @@ TEST(ClubLobbyRoad, TheNewNoticeComesBack)
     EXPECT_TRUE(r.Ask(252, longer).empty()) << "a body past its string";
 }
 
+TEST(ClubLobbyRoad, ANewClubsNameIsFreeUnlessAClubHoldsIt)
+{
+    Road r;
+    for (auto [name, taken] : {std::pair {u"새 클럽", false}, std::pair {r.world.clubs.front().name.c_str(), true}}) {
+        Writer w;
+        w.Str(name);
+        std::vector<Answer> a = r.Ask(236, w);
+        ASSERT_EQ(a.size(), 1u);
+        EXPECT_EQ(Id(a[0]), 288);
+        Bytes b = Body(a[0]);
+        Reader in(b);
+        std::u16string error, echoed;
+        ASSERT_TRUE(in.Str(error) && in.Str(echoed) && in.AtEnd());
+        EXPECT_EQ(error.empty(), !taken);
+        EXPECT_EQ(echoed, name);
+    }
+    EXPECT_TRUE(r.Ask(236, Writer()).empty());
+}
+
+TEST(ClubLobbyRoad, TheNewSkinComesBack)
+{
+    Road r;
+    Writer skin;
+    skin.U32(4);
+    std::vector<Answer> a = r.Ask(251, skin);
+    ASSERT_EQ(a.size(), 1u);
+    EXPECT_EQ(Id(a[0]), 303);
+    Bytes b = Body(a[0]);
+    Reader in(b);
+    std::u16string error;
+    std::uint32_t value = 0;
+    ASSERT_TRUE(in.Str(error) && in.U32(value) && in.AtEnd());
+    EXPECT_EQ(error, u"");
+    EXPECT_EQ(value, 4u);
+    EXPECT_TRUE(r.Ask(251, Writer()).empty());
+}
+
 TEST(ClubLobbyRoad, TheNewIntroductionComesBack)
 {
     Road r;
@@ -341,8 +378,9 @@ TEST(ClubLobbyRoad, AVisitedClubComesBackWithItsRecord)
     Writer club;
     club.U32(31);
     std::vector<Answer> a = r.Ask(274, club);
-    ASSERT_EQ(a.size(), 1u);
+    ASSERT_EQ(a.size(), 2u);
     EXPECT_EQ(Id(a[0]), 327);
+    EXPECT_EQ(Id(a[1]), 325) << "with its league tour";
     Bytes b = Body(a[0]);
     Reader in(b);
     std::uint32_t removed = 1, id = 0;
@@ -355,6 +393,55 @@ TEST(ClubLobbyRoad, AVisitedClubComesBackWithItsRecord)
     EXPECT_TRUE(r.Ask(274, cut).empty());
 }
 
+// The tour rooms (324) in the order the client reads them, their
+// passwords never logged; a league tour record (325) of the club after its
+// record.
+TEST(ClubLobbyRoad, TheTourRoomsAndTheClubsTourRecord)
+{
+    Road r;
+    std::vector<Answer> a = r.Ask(272, Writer());
+    ASSERT_EQ(a.size(), 1u);
+    ASSERT_EQ(Id(a[0]), 324);
+    Bytes b = Body(a[0]);
+    Reader in(b);
+    std::uint32_t n = 0;
+    ASSERT_TRUE(in.U32(n));
+    ASSERT_EQ(n, std::size(kClubLobbyTourRooms));
+    std::vector<std::u16string> passwords;
+    for (std::uint32_t i = 0; i < n; ++i) {
+        std::uint32_t server = 0, open = 0, number = 0, state = 0, users = 0;
+        std::uint8_t kind = 0;
+        std::u16string title, password;
+        ASSERT_TRUE(in.U32(server) && in.U32(open) && in.U8(kind) && in.U32(number) && in.Str(title) &&
+                    in.Str(password) && in.U32(state) && in.U32(users));
+        EXPECT_EQ(number, kClubLobbyTourRooms[i].number);
+        EXPECT_GE(kind, 2);
+        EXPECT_LE(kind, 4);
+        passwords.push_back(password);
+    }
+    EXPECT_TRUE(in.AtEnd());
+    EXPECT_EQ(passwords[1], u"7802");
+    for (const std::string& line : r.lines)
+        EXPECT_EQ(line.find("7802"), std::string::npos) << line;
+    Writer extra;
+    extra.U32(1);
+    EXPECT_TRUE(r.Ask(272, extra).empty());
+
+    Writer none;
+    a = r.Ask(259, none);
+    ASSERT_GE(a.size(), 2u);
+    EXPECT_EQ(Id(a.back()), 325) << "after the club's record and leagues";
+    Bytes t = Body(a.back());
+    Reader tour(t);
+    std::uint32_t clubId = 0, league = 0, points = 0;
+    std::uint8_t flag = 1;
+    ASSERT_TRUE(tour.U32(clubId) && tour.U8(flag) && tour.U32(league) && tour.U32(points));
+    EXPECT_EQ(clubId, r.o.myClubId);
+    EXPECT_EQ(flag, 0);
+    EXPECT_EQ(league, kClubLobbyMyTour.league);
+    EXPECT_EQ(points, kClubLobbyMyTour.points);
+}
+
 // A member's club record comes with a league taking entries (316) and the
 // one before it, over, with the user first (321); the result request of
 // that league (267) answers the user's place and prize (319).
@@ -363,7 +450,7 @@ TEST(ClubLobbyRoad, AMembersFinishedLeagueAndItsResult)
     Road r;
     r.o.userNumber = 96010;
     std::vector<Answer> a = r.Ask(259, Writer());
-    ASSERT_EQ(a.size(), 3u);
+    ASSERT_EQ(a.size(), 4u) << "the record, two leagues and the league tour";
     EXPECT_EQ(Id(a[1]), 316);
     EXPECT_EQ(Id(a[2]), 321);
     Bytes b = Body(a[2]);

@@ -46,6 +46,10 @@ expect '[MessageBox] : 더이상 글이 없습니다. -> OK'
 expect '[testserver] [clublobby] result of league 96001: place 0, 5000 LP (319)'
 expect '[PClubMyClubLeague] result of league 96001: popup 1'
 expect '[PClubLeagueResultFirstplacePopup] place 0, 5000 LP'
+expect "[testserver] [clublobby] my club's league tour: league 16, 650 points (325)"
+expect '[testserver] [clublobby] league tour rooms: 4 (324)'
+expect '[MessageBox] : 바로입장 가능한 방이 없습니다. -> OK'
+expect '[PClubMyClubLeagueTourRoom] tour rooms asked (272)'
 expect '[testserver] [clublobby] the user left club 3 (307 kind 1)'
 expect '[PClubLobby] tabs shown: 0'
 grep -qE '\[PClubVisitPopup\] club [0-9]+ shown' "$out" || fail "no club visited"
@@ -54,13 +58,15 @@ join=$(sed -n 's/.*\[testserver\] \[clublobby\] join request for club \([0-9]*\)
 [ -n "$join" ] || fail "no join request answered (293)"
 expect "[testserver] [clublobby] join request for club $join cancelled (294)"
 expect '[PClubAllClub] join request cancelled'
+expect '[MessageBox] : 50레벨 이상의 감독이 클럽을 개설할 수 있습니다. -> OK'
 # The requests' bodies, decoded with Python's struct.
 python3 "$top/tools/testserver/check_clublobbybodies.py" "$out" \
     --expect '234=empty' --expect '239=flag=1 club=3' --expect '237=kind=1 cursor=18' \
     --expect '238=name=blue kind=0' --expect '246=post=69330 after=0' --expect '246=post=69330 after=69403' \
     --expect '247=post=69330 text=nice one' --expect '244=text=hello club' \
     --expect '245=before=69321' --expect '245=before=69311' \
-    --expect '284=key=10014 arg=3 values=0,0 text= flag=0' --expect '255=empty' --expect '267=league=96001' \
+    --expect '284=key=10014 arg=3 values=0,0 text= flag=0' --expect '272=empty' \
+    --expect '284=key=10015 arg=1 values=0,0 text= flag=0' --expect '255=empty' --expect '267=league=96001' \
     --expect "241=club=$join" --expect "242=club=$join" >/dev/null || fail "the request bodies do not decode"
 grep -q 'OB2Client: the input script' "$out" && fail "the input script did not reach its end"
 walk_session_ended

@@ -43,6 +43,8 @@ grep -qE '\[testserver\] \[clublobby\] emblem of club 3: background [0-9], mark 
   fail "no emblem change answered"
 expect '[PClubManagementBasic] change answered (302)'
 expect '[testserver] [clublobby] introduction of club 3: 21 characters (301)'
+expect '[testserver] [clublobby] skin of club 3: 1 (303)'
+expect '[MessageBox] : 클럽 스킨이 변경 되었습니다. -> OK'
 expect '[PClubLockerRoomPopup] shown'
 expect '[PClubLockerRoomPopup] collapsed: 12 to 802'
 expect '[PClubLeagueOpenPopup] ended with 9'
@@ -68,7 +70,7 @@ mark=$(sed -n 's/.*\[PClubMarkModiPopup\] part 0 at \([0-9]*\).*/\1/p' "$out" | 
 python3 "$top/tools/testserver/check_clublobbybodies.py" "$out" \
     --expect '239=flag=1 club=3' --expect "250=background=3 mark=$mark insignia=3" --expect '256=empty' \
     --expect '253=name=새감독 account=0 character=0' --expect '265=fee=1000 hours=1 days=3' \
-    >"$state/bodies.txt" || fail "the request bodies do not decode"
+    --expect '251=skin=1' >"$state/bodies.txt" || fail "the request bodies do not decode"
 # The introduction: the club's own with the typed words added.
 grep -q '^249=introduction=.*주말마다 모입니다' "$state/bodies.txt" || fail "no introduction body with the typed words"
 # Apply-all's three changes with the last flag on the third alone, and the

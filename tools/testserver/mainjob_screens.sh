@@ -481,6 +481,13 @@ if [ "$walk" = club ]; then
     # The board after its thumb was dragged down twice: its last page's
     # notice over the oldest posts.
     "clubnomore@340x140+342+310|wait log [PClubLockerRoomComment] no more posts|key 13|더이상 글이 없습니다"
+    # My club's information tab: its league tour, then the quick join's
+    # refusal (no room of 4 players; modal under a display: Enter closes it).
+    "clubtourstate@200x18+672+514,224x66+766+533|mark club tour state||클럽리그 투어|리가 프리메라|650/1000|3승 1무 2패"
+    "clubtournoroom@340x140+342+310|wait log [ClubTour] quick join: no room of kind 4|key 13|바로입장 가능한 방이 없습니다"
+    # The league tour tab: its information on entry, then its rooms.
+    "clubtourinfo@368x20+328+246,180x20+328+470|wait log [PClubMyClubLeagueTourInfo] shown on entry||클럽리그 투어|다시 보지 않기"
+    "clubtourrooms@200x22+318+533,200x22+318+569,120x22+732+605,190x22+662+476|mark club tour rooms||대기방|비밀 3인방|진행중|방 만들기|바로입장"
     # The winner's popup of the league before, over the new one's notice.
     "clubwinner@560x460+232+154|click clubprize 6||Congratulations|우승 상금 획득|5,000LP|참가 인원|나의 기록"
     # My club's member tab of a full member; the display's walk ends there.
@@ -502,6 +509,9 @@ if [ "$walk" = club_master ]; then
     "clubmembers@600x150+60+186|dclick 1 1 1 12 0 0||감독명|정식멤버|부클럽장"
     # The introduction changed in its popup, the server's answer boxed.
     "clubintrochanged@340x140+342+310|mark club intro changed|key 13|클럽 소개글이 변경 되었습니다"
+    # The skin popup one skin up, and the change's answer.
+    "clubskinpopup@940x22+42+161,120x20+282+539,200x18+672+533|mark club skin popup||클럽 메인 화면 스킨을 선택해 주세요|스킨_2|클럽리그 투어"
+    "clubskinchanged@340x140+342+310|mark club skin changed|key 13|클럽 스킨이 변경 되었습니다"
     "clubbasic@130x380+656+196,300x30+50+540:blue|click 1 3 0 5||기본 설정|클럽 마크를 설정합니다|클럽을 해체합니다|소개글 변경|클럽 해체"
     "clubleagueopen@560x460+232+154|click clubleague 9||클럽 리그 개최|리그 참가비|리그 진행 기간|리그를 개최하시겠습니까"
     "clubinvite@360x170+332+299|click clubinvite 1||클럽 초대|초대할 감독의 이름을 입력하세요"

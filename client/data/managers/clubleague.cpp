@@ -41,7 +41,7 @@ int RoomLimit(const SClubLeagueTourRoom& room)
 {
     // A kind outside the table has no limit to hold to: no room of it is
     // joinable.
-    return room.flag < 10 ? CClubManager_Client::kTourRoomLimits[room.flag] : 0;
+    return room.kind < 10 ? CClubManager_Client::kTourRoomLimits[room.kind] : 0;
 }
 
 const SYSTEMTIME kFarDate = [] {
@@ -290,30 +290,30 @@ std::u16string CClubManager_Client::GetTourPlaceText() const
     return text;
 }
 
-const SClubLeagueTourRoom* CClubManager_Client::FindJoinableRoom(int kind) const
+const SClubLeagueTourRoom* CClubManager_Client::FindLeagueTourRoom(int kind) const
 {
     for (const SClubLeagueTourRoom& room : m_room.tourRooms) {
-        const bool kindMatches = kind == kAnyRoomKind || room.flag == kind;
-        if (kindMatches && room.text2.IsEmpty() && room.values[0] == kJoinableRoomState &&
-            static_cast<std::int64_t>(room.values[1]) < RoomLimit(room))
+        const bool kindMatches = kind == kAnyRoomKind || room.kind == kind;
+        if (kindMatches && room.password.IsEmpty() && room.state == kJoinableRoomState &&
+            static_cast<std::int64_t>(room.users) < RoomLimit(room))
             return &room;
     }
     return nullptr;
 }
 
-void CClubManager_Client::EnterTourRoom(const SClubLeagueTourRoom& room)
+void CClubManager_Client::EnterLeagueTourRoom(const SClubLeagueTourRoom& room, const std::u16string& password)
 {
     IClubModelHost& host = Host();
-    if (room.c == 0) {
+    if (room.open == 0) {
         host.Tell(Localized(kNotWaiting));
         return;
     }
-    if (static_cast<std::int64_t>(room.values[1]) >= RoomLimit(room)) {
+    if (static_cast<std::int64_t>(room.users) >= RoomLimit(room)) {
         host.Tell(Localized(kRoomFull));
         return;
     }
-    if (room.a == host.CurrentChannel())
-        host.JoinTourRoom(room);
+    if (room.server == host.CurrentChannel())
+        host.JoinTourRoom(room, password);
     else
-        host.MoveToTourRoom(room);
+        host.MoveToTourRoom(room, password);
 }

@@ -44,10 +44,22 @@ SYSTEMTIME IClubModelHost::LocalTime()
     return t;
 }
 const FreeData* IClubModelHost::FindFreeData(std::int32_t id) { return CMyInfo::GetInstance()->FindFreeData(id); }
+namespace {
+std::function<void(bool world)>& ConquestNoticeOpener()
+{
+    static std::function<void(bool)> open;
+    return open;
+}
+} // namespace
+
+void SetConquestNoticeOpener(std::function<void(bool world)> open) { ConquestNoticeOpener() = std::move(open); }
+
 void IClubModelHost::OpenConquestNotices(bool world)
 {
-    // The tour's conquest notice popups are not part of this client yet.
-    LogInfo("[CClubManager_Client] conquest notices (world %d) not shown", world ? 1 : 0);
+    if (ConquestNoticeOpener())
+        ConquestNoticeOpener()(world);
+    else
+        LogInfo("[CClubManager_Client] conquest notices (world %d): no screen opens them", world ? 1 : 0);
 }
 
 void IClubModelHost::SendAwaiting(CPane* pane, const CSendPacket& packet, int reply, int timeoutMs)
@@ -74,13 +86,14 @@ std::int64_t IClubModelHost::UnixSeconds()
     return static_cast<std::int64_t>(platform::FileTimeToU64(ft) / 10000000ull) - 11644473600ll;
 }
 std::uint32_t IClubModelHost::CurrentChannel() { return 0; }
-void IClubModelHost::JoinTourRoom(const SClubLeagueTourRoom& room)
+void IClubModelHost::JoinTourRoom(const SClubLeagueTourRoom& room, const std::u16string&)
 {
-    LogInfo("[CClubManager_Client] tour room %u not joined: no room service", room.b);
+    LogInfo("[CClubManager_Client] tour room %u not joined: no room service", room.number);
 }
-void IClubModelHost::MoveToTourRoom(const SClubLeagueTourRoom& room)
+void IClubModelHost::MoveToTourRoom(const SClubLeagueTourRoom& room, const std::u16string&)
 {
-    LogInfo("[CClubManager_Client] tour room %u on channel %u not entered: no channel service", room.b, room.a);
+    LogInfo("[CClubManager_Client] tour room %u on channel %u not entered: no channel service", room.number,
+            room.server);
 }
 std::u16string IClubModelHost::TourStageName(std::int32_t areaId)
 {

@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -50,12 +51,16 @@ public:
     // channel the room is joined (message 53), else the channel move is
     // recorded with the room to enter after it.
     virtual std::uint32_t CurrentChannel();
-    virtual void JoinTourRoom(const Club::SClubLeagueTourRoom& room);
-    virtual void MoveToTourRoom(const Club::SClubLeagueTourRoom& room);
+    virtual void JoinTourRoom(const Club::SClubLeagueTourRoom& room, const std::u16string& password);
+    virtual void MoveToTourRoom(const Club::SClubLeagueTourRoom& room, const std::u16string& password);
     // The name of the club league tour stage that holds the area, empty
     // when none does.
     virtual std::u16string TourStageName(std::int32_t areaId);
 };
+
+// What the default host's OpenConquestNotices runs (the club screens set
+// it; null restores the log line).
+void SetConquestNoticeOpener(std::function<void(bool world)> open);
 
 // A member counts when its grade is 1 to 4 and its state 1 or 2; a full
 // member has state 2.
@@ -208,11 +213,13 @@ public:
     std::u16string GetTopSquadMemberName() const;
     std::uint32_t GetMyTourPoints() const;
     std::u16string GetTourPlaceText() const;
-    // The first tour room a member may join at once (kind 5: any kind).
-    const Club::SClubLeagueTourRoom* FindJoinableRoom(int kind) const;
+    // The first tour room a member may join at once: of that kind (5: any
+    // kind), without a password, waiting for players and not full.
+    const Club::SClubLeagueTourRoom* FindLeagueTourRoom(int kind) const;
     // Refuses a room that waits for nobody or is full; else joins it here
-    // or moves to its channel. A kind without a user limit counts as full.
-    void EnterTourRoom(const Club::SClubLeagueTourRoom& room);
+    // or moves to its channel, with the password the user typed (empty for
+    // an open room). A kind without a user limit counts as full.
+    void EnterLeagueTourRoom(const Club::SClubLeagueTourRoom& room, const std::u16string& password = {});
     bool TourChanged() const { return m_changed; }
     void SetConquestNoticeSent(bool on) { m_conquestNotice = on; }
 

@@ -52,8 +52,16 @@ public:
     std::uint64_t MonotonicMs() override { return ms; }
     std::int64_t UnixSeconds() override { return unix; }
     std::uint32_t CurrentChannel() override { return channel; }
-    void JoinTourRoom(const SClubLeagueTourRoom& r) override { joined.push_back(r.b); }
-    void MoveToTourRoom(const SClubLeagueTourRoom& r) override { moved.push_back(r.b); }
+    void JoinTourRoom(const SClubLeagueTourRoom& r, const std::u16string& pw) override
+    {
+        joined.push_back(r.number);
+        passwords.push_back(pw);
+    }
+    void MoveToTourRoom(const SClubLeagueTourRoom& r, const std::u16string& pw) override
+    {
+        moved.push_back(r.number);
+        passwords.push_back(pw);
+    }
     std::u16string TourStageName(std::int32_t area) override { return area == 7 ? u"유럽" : u""; }
 
     void Record(const CSendPacket& p, CPane* pane, int reply, int timeout)
@@ -77,6 +85,7 @@ public:
     std::int64_t unix = 0;
     std::uint32_t channel = 1;
     std::vector<std::uint32_t> joined, moved;
+    std::vector<std::u16string> passwords;
     int mainBar = 0;
 };
 
@@ -571,13 +580,13 @@ SClubLeagueTourRoom TourRoom(std::uint32_t number, std::uint8_t kind, std::uint3
                              const char16_t* password = u"", std::uint32_t channel = 1, std::uint32_t status = 1)
 {
     SClubLeagueTourRoom r;
-    r.a = channel;
-    r.b = number;
-    r.c = status;
-    r.flag = kind;
-    r.text2 = ZXStringW(password);
-    r.values[0] = state;
-    r.values[1] = users;
+    r.server = channel;
+    r.number = number;
+    r.open = status;
+    r.kind = kind;
+    r.password = ZXStringW(password);
+    r.state = state;
+    r.users = users;
     return r;
 }
 
@@ -592,19 +601,20 @@ TEST_F(club_Model, JoinableRoomsAndEnteringThem)
     *rooms.AddTailNew() = TourRoom(4, 12, 0);           // kind without a limit
     *rooms.AddTailNew() = TourRoom(5, 4, 4);            // kind 4 holds 5
     *rooms.AddTailNew() = TourRoom(6, 2, 2);
-    ASSERT_NE(model.FindJoinableRoom(5), nullptr);
-    EXPECT_EQ(model.FindJoinableRoom(5)->b, 5u) << "kind 5 matches any kind";
-    ASSERT_NE(model.FindJoinableRoom(2), nullptr);
-    EXPECT_EQ(model.FindJoinableRoom(2)->b, 6u);
-    EXPECT_EQ(model.FindJoinableRoom(12), nullptr);
+    ASSERT_NE(model.FindLeagueTourRoom(5), nullptr);
+    EXPECT_EQ(model.FindLeagueTourRoom(5)->number, 5u) << "kind 5 matches any kind";
+    ASSERT_NE(model.FindLeagueTourRoom(2), nullptr);
+    EXPECT_EQ(model.FindLeagueTourRoom(2)->number, 6u);
+    EXPECT_EQ(model.FindLeagueTourRoom(12), nullptr);
 
-    model.EnterTourRoom(TourRoom(7, 1, 1, 3, u"", 1, 0));
-    model.EnterTourRoom(TourRoom(8, 2, 3));
-    model.EnterTourRoom(TourRoom(9, 12, 0));
+    model.EnterLeagueTourRoom(TourRoom(7, 1, 1, 3, u"", 1, 0));
+    model.EnterLeagueTourRoom(TourRoom(8, 2, 3));
+    model.EnterLeagueTourRoom(TourRoom(9, 12, 0));
     EXPECT_EQ(host.told, (std::vector<std::u16string> {u"대기중인 방이 아닙니다.", u"인원이 가득 찼습니다.",
                                                        u"인원이 가득 찼습니다."}));
-    model.EnterTourRoom(TourRoom(10, 0, 3));
-    model.EnterTourRoom(TourRoom(11, 0, 3, 3, u"", 4));
+    model.EnterLeagueTourRoom(TourRoom(10, 0, 3));
+    model.EnterLeagueTourRoom(TourRoom(11, 0, 3, 3, u"pw", 4), u"typed");
     EXPECT_EQ(host.joined, (std::vector<std::uint32_t> {10}));
     EXPECT_EQ(host.moved, (std::vector<std::uint32_t> {11}));
+    EXPECT_EQ(host.passwords, (std::vector<std::u16string> {u"", u"typed"}));
 }

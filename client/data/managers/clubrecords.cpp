@@ -144,14 +144,14 @@ void ReadClubLeague(CInPacket& in, SClubLeague& league)
 
 void ReadMessage324Record(CInPacket& in, SClubLeagueTourRoom& room)
 {
-    room.a = in.ReadU32();
-    room.c = in.ReadU32();
-    room.flag = in.ReadU8();
-    room.b = in.ReadU32();
-    room.text1 = in.ReadString();
-    room.text2 = in.ReadString();
-    for (std::uint32_t& v : room.values)
-        v = in.ReadU32();
+    room.server = in.ReadU32();
+    room.open = in.ReadU32();
+    room.kind = in.ReadU8();
+    room.number = in.ReadU32();
+    room.title = in.ReadString();
+    room.password = in.ReadString();
+    room.state = in.ReadU32();
+    room.users = in.ReadU32();
 }
 
 void ReadClubRoom(CInPacket& in, SClubRoomInfo& room)

@@ -143,14 +143,20 @@ struct SClubLeague : CTRLDATA
 // with the same key replacing the earlier one.
 void ReadClubLeague(CInPacket& in, SClubLeague& league);
 
-// A league tour room row (message 324). Record order a, b, c, flag, two
-// texts, two values; on the wire a, c, flag, b, the texts, the values.
+// A league tour room (message 324): the channel server that holds it, a
+// value that must not be 0 for the room to be joined, its kind (players a
+// team: 2, 3 or 4; the lobby's user limits index it), its number on that
+// server, the title, the password (empty for an open room; it stays in this
+// record: never logged, shown or stored elsewhere), its state (3 waiting
+// for players, 7 playing) and the users in it.
 struct SClubLeagueTourRoom : CTRLDATA
 {
-    std::uint32_t a = 0, b = 0, c = 0;
-    std::uint8_t flag = 0;
-    ZXStringW text1, text2;
-    std::uint32_t values[2] = {};
+    static constexpr std::uint32_t kWaiting = 3, kPlaying = 7;
+
+    std::uint32_t server = 0, number = 0, open = 0;
+    std::uint8_t kind = 0;
+    ZXStringW title, password;
+    std::uint32_t state = 0, users = 0;
 };
 void ReadMessage324Record(CInPacket& in, SClubLeagueTourRoom& room);
 
@@ -180,6 +186,12 @@ struct SClubRoomInfo : CTRLDATA
     std::int32_t CurrentLeague() const { return static_cast<std::int32_t>(first); }
     std::int32_t LeaguePoints() const { return static_cast<std::int32_t>(second); }
     std::int32_t ConquestLevel() const { return static_cast<std::int32_t>(values[0]); }
+    // The club's tour record: wins, draws and losses; and when the league
+    // it plays started (year 0: not set).
+    std::uint32_t Wins() const { return values[1]; }
+    std::uint32_t Draws() const { return values[2]; }
+    std::uint32_t Losses() const { return values[3]; }
+    const SYSTEMTIME& LeagueStart() const { return date; }
     bool WorldConquered() const { return flag != 0; }
     std::int32_t TargetLeague() const { return static_cast<std::int32_t>(value); }
     std::int32_t LastMatchPoints() const { return static_cast<std::int32_t>(tail[0]); }

@@ -317,13 +317,14 @@ TEST(ClubRecords, RoomAndTourRoomOrder)
 
     SClubLeagueTourRoom* row = room.tourRooms.AddTailNew();
     ReadMessage324Record(in, *row);
-    EXPECT_EQ(row->a, 10u);
-    EXPECT_EQ(row->b, 20u);
-    EXPECT_EQ(row->c, 30u);
-    EXPECT_EQ(row->flag, 4);
-    EXPECT_EQ(U(row->text1), u"one");
-    EXPECT_EQ(U(row->text2), u"two");
-    EXPECT_EQ(row->values[1], 60u);
+    EXPECT_EQ(row->server, 10u);
+    EXPECT_EQ(row->number, 20u);
+    EXPECT_EQ(row->open, 30u);
+    EXPECT_EQ(row->kind, 4);
+    EXPECT_EQ(U(row->title), u"one");
+    EXPECT_EQ(U(row->password), u"two");
+    EXPECT_EQ(row->state, 50u);
+    EXPECT_EQ(row->users, 60u);
     EXPECT_EQ(in.ReadU32(), 0xC0FFEEu);
     EXPECT_EQ(room.tourRooms.GetCount(), 1);
 }

@@ -13,6 +13,7 @@
 #include "client/screens/club/clubgrade.h"
 #include "client/screens/club/clubleaguepanes.h"
 #include "client/screens/club/clublobby.h"
+#include "client/screens/club/clubtourstate.h"
 #include "client/ui/controls/annbar.h"
 #include "client/ui/controls/editctrl.h"
 #include "client/ui/controls/txtctrl.h"
@@ -227,6 +228,7 @@ void PClubSkin::SetSkin(int skin, std::uint32_t clubId)
     for (int k = 0; k < kClubSkins; ++k)
         ClubShowChild(this, k, k == skin);
     m_clubId = clubId;
+    m_skinChosen = true;
 }
 
 void PClubSkin::SetPanelsText(int child, const std::u16string& text)
@@ -256,10 +258,14 @@ int PClubSkin::OnInitialUpdate()
         }
     }
     CClubManager_Client& m = ClubModel();
-    if (const SClubInfo* club = m.GetMyClub())
-        SetSkin(static_cast<int>(club->value), m_clubId);
-    else
-        SetSkin(m.Draft().skin, m_clubId);
+    // A skin its host chose before this first update (a preview) stays.
+    if (!m_skinChosen) {
+        if (const SClubInfo* club = m.GetMyClub())
+            SetSkin(static_cast<int>(club->value), m_clubId);
+        else
+            SetSkin(m.Draft().skin, m_clubId);
+        m_skinChosen = false;
+    }
     OnUpdate();
     return CInrCtrl::OnInitialUpdate();
 }
@@ -326,6 +332,7 @@ PClubMyClubClubInfo::PClubMyClubClubInfo()
     RegisterChildCreator(&NewPane<PClubInsignia>, SStaticID {kInfoInsignia});
     RegisterChildCreator(&NewPane<PClubNotice>, SStaticID {kInfoNotice});
     RegisterChildCreator(&NewPane<PClubLeagueState>, SStaticID {kInfoLeague});
+    RegisterChildCreator(&NewPane<PClubLeagueTourState>, SStaticID {kInfoTour});
 }
 
 bool PClubMyClubClubInfo::Refresh()
@@ -351,6 +358,10 @@ bool PClubMyClubClubInfo::Refresh()
         league->SetLeague(true, current.ClubId() == m.MyClubId() ? &current : nullptr, editable, true);
         league->SetSkinColours(skin);
     }
+    if (auto* tour = GetChild<PClubLeagueTourState>(kInfoTour)) {
+        tour->SetTour(m.IsMember(), m.Room());
+        tour->SetSkinColours(skin);
+    }
     return true;
 }
 
@@ -372,7 +383,7 @@ int PClubMyClubClubInfo::OnChildBtnClicked(CPaneID* id, std::intptr_t param)
 int PClubMyClubClubInfo::OnPacket(int type, CInPacket& packet)
 {
     const int r = CInrCtrl::OnPacket(type, packet);
-    if (type == kClubLeagueRecordMessage)
+    if (type == kClubLeagueRecordMessage || type == kClubLeagueTourRoomsMessage)
         Refresh();
     return r;
 }

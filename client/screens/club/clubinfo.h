@@ -75,6 +75,7 @@ public:
 
 private:
     std::uint32_t m_clubId = 0;
+    bool m_skinChosen = false;
 };
 
 // The own club's information tab.

@@ -10,6 +10,9 @@
 #include "client/data/managers/clubmanager.h"
 #include "client/data/managers/freedata.h"
 #include "client/data/managers/session.h"
+#include "client/screens/club/clubpopups.h"
+#include "client/data/managers/leaguecontext.h"
+#include "client/data/managers/leaguesource.h"
 #include "client/data/static/permanentdata.h"
 #include "client/handlers/clubmessages.h"
 #include "client/net/channelmigration.h"
@@ -21,9 +24,12 @@
 #include "client/screens/club/lockerroom.h"
 #include "client/screens/club/myclub.h"
 #include "client/screens/club/clubvisit.h"
+#include "client/screens/club/clubtour.h"
+#include "client/ui/common/editdlg.h"
 #include "client/ui/common/obdialog.h"
 #include "client/ui/common/panesearch.h"
 #include "client/ui/common/playerdisplay.h"
+#include "client/ui/common/popupmenu.h"
 #include "client/ui/controls/btnctrl.h"
 #include "client/ui/controls/comboctrl.h"
 #include "client/ui/controls/editctrl.h"
@@ -81,10 +87,7 @@ SClubLobbyServices& ClubLobbyServices()
         [] { return CClubManager_Client::GetInstance()->Host().OwnUserNumber(); },
         [] { return ToU16String(CMyInfo::GetInstance()->GetNickname()); },
         [](std::uint32_t id) { ShowClubVisitPopup(id); },
-        [] {
-            LogInfo("[PClubAllClub] create wizard: PClubOpenInfoPopup is not built yet");
-            return 0;
-        },
+        [] { return RunClubOpenWizard(); },
         [] { LogInfo("[PClubLobby] game context reset for the club screen"); },
         [](CPane* screen) { CChannelMigration::GetInstance()->SetReturnTarget(screen, -1, 0, 1, 0); },
         [] { return CGameContext::GetInstance()->clubLeagueReturn; },
@@ -104,6 +107,52 @@ SClubLobbyServices& ClubLobbyServices()
             return false;
         },
         [](CPane*) { LogInfo("[PClubMyClubLeagueInfo] no search dialog registered"); },
+        [](std::int32_t league) -> const OBClubLeagueTour* {
+            const COBPermanentData* data = COBPermanentData::Published();
+            return data ? data->FindClubLeagueTour(league) : nullptr;
+        },
+        // The lobby puts its squad check here.
+        [](CPane*) { return true; },
+        [](CPane* anchor, const std::vector<std::u16string>& entries) {
+            const int below = anchor ? anchor->GetRect().bottom - anchor->GetRect().top : 0;
+            return CPopupMenu::Popup(anchor, 0, below, 0, u"", entries, -1);
+        },
+        [](const std::u16string& prompt, std::u16string& typed) {
+            typed.clear();
+            // A secret: the field shows asterisks.
+            return ShowEditDialog(prompt, typed, 0, kClubTourPasswordChars, 0xFF000000u, 1, true);
+        },
+        [](CPane*) { LogInfo("[PClubMyClubLeagueTourRoom] no make-room dialog registered"); },
+        [] {
+            std::vector<const OBClubLeagueTour*> stages;
+            if (const COBPermanentData* data = COBPermanentData::Published())
+                for (const OBClubLeagueTour& t : data->m_clubLeagueTours)
+                    stages.push_back(&t);
+            return stages;
+        },
+        [](std::int32_t country) {
+            const COBPermanentData* data = COBPermanentData::Published();
+            const OBCountry* found = data ? data->FindCountry(country) : nullptr;
+            return found ? ToU16String(found->name) : std::u16string();
+        },
+        [] { return static_cast<int>(GetMyManagerLevel()); },
+        [] {
+            std::shared_ptr<COBLeagueContext> league = GetMyLeagueContext();
+            return league ? static_cast<std::int64_t>(league->m_teamBlock.lp) : std::int64_t {0};
+        },
+        // The game data holds no table of reserved club names.
+        [](const std::u16string&) { return 0u; },
+        [](std::uint32_t) { return std::u16string(); },
+        [](std::int32_t league, int& moved) {
+            moved = 0;
+            const COBPermanentData* data = COBPermanentData::Published();
+            return data ? data->GetNextTourLeague(league, moved) : -1;
+        },
+        [](std::int32_t league) {
+            const COBPermanentData* data = COBPermanentData::Published();
+            const OBLeague* found = data ? data->FindLeague(league) : nullptr;
+            return found ? found->valueD : 0;
+        },
     };
     return s;
 }
@@ -154,6 +203,11 @@ std::u16string ClubFormat(const char16_t* format, const std::u16string& s)
 std::u16string ClubFormat(const char16_t* format, int n)
 {
     return ToU16String(ZXStringW::Formatted(Localized(format).c_str(), n));
+}
+
+std::u16string ClubFormat(const char16_t* format, int a, int b)
+{
+    return ToU16String(ZXStringW::Formatted(Localized(format).c_str(), a, b));
 }
 
 void ClubStoreAndSendFreeData(CPane* via, const FreeData& d)

@@ -19,6 +19,7 @@
 #include <vector>
 
 struct FreeData;
+struct OBClubLeagueTour;
 
 constexpr char16_t kClubLobbyLayout[] = u"xml\\_clublobby.xml";
 
@@ -56,6 +57,32 @@ struct SClubLobbyServices
     // the pane.
     std::function<bool(CPane* pane)> leagueMatchAllowed;
     std::function<void(CPane* pane)> openLeagueSearch;
+    // The league tour: the stage of the static data that holds a league
+    // (null for none); before a tour room is joined or made, the squad
+    // check (false: the quick-start popup was opened instead); a popup menu
+    // under the anchor, the chosen entry or -1.
+    std::function<const OBClubLeagueTour*(std::int32_t league)> tourStage;
+    std::function<bool(CPane* pane)> tourSquadReady;
+    std::function<int(CPane* anchor, const std::vector<std::u16string>& entries)> popupMenu;
+    // The password question of a tour room (false: cancelled) and the
+    // lobby's make-room dialog for a tour room (52, kind 6).
+    std::function<bool(const std::u16string& prompt, std::u16string& typed)> askPassword;
+    std::function<void(CPane* pane)> createTourRoom;
+    // The tour's stages in table order, and a country's name (empty for
+    // none).
+    std::function<std::vector<const OBClubLeagueTour*>()> tourStages;
+    std::function<std::u16string(std::int32_t country)> countryName;
+    // Opening a club: the manager's level and LP; the club names the data
+    // reserves (the account a name is kept for, 0 none; the name kept for
+    // an account, empty none).
+    std::function<int()> managerLevel;
+    std::function<std::int64_t()> ownLP;
+    std::function<std::uint32_t(const std::u16string& name)> reservedNameOwner;
+    std::function<std::u16string(std::uint32_t account)> reservedNameOf;
+    // The league the tour goes on to after one (moved: the league was the
+    // last of its stage) and a league's country (its stage id).
+    std::function<std::int32_t(std::int32_t league, int& moved)> nextTourLeague;
+    std::function<std::int32_t(std::int32_t league)> leagueCountry;
 };
 SClubLobbyServices& ClubLobbyServices();
 
@@ -96,6 +123,7 @@ void ClubSetImageState(CPane* pane, int state);
 std::u16string ClubNumberText(std::int64_t n);
 std::u16string ClubFormat(const char16_t* format, const std::u16string& s);
 std::u16string ClubFormat(const char16_t* format, int n);
+std::u16string ClubFormat(const char16_t* format, int a, int b);
 
 // A list's records replaced by the rows, shown from page 0.
 template <class T>

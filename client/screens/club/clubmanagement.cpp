@@ -34,12 +34,6 @@ constexpr char16_t kIntroChanged[] = u"클럽 소개글이 변경 되었습니�
 constexpr char16_t kMarkChanged[] = u"클럽 마크가 변경 되었습니다.";
 constexpr char16_t kSkinChanged[] = u"클럽 스킨이 변경 되었습니다.";
 
-// The dialogs no screen builds yet: closed at once, nothing changed.
-int NotBuilt(const char* what)
-{
-    LogInfo("[PClubManagementBasic] %s: not built yet", what);
-    return 0;
-}
 
 bool InClub() { return static_cast<std::int32_t>(ClubModel().MyClubId()) > 0; }
 bool Manager() { return InClub() && IsClubManagerGrade(ClubModel().MyGrade()); }
@@ -63,7 +57,7 @@ SClubManagementServices& ClubManagementServices()
     static SClubManagementServices s {
         [] { return RunClubOpenIntroPopup(); },
         [] { return RunClubMarkModiPopup(); },
-        [] { return NotBuilt("the skin dialog"); },
+        [] { return RunClubOpenSkinPopup(0); },
         [] { ShowClubInvitePopup(); },
         [] { RunClubLeagueOpenPopup(); },
         [] { ShowClubUnregPopup(); },

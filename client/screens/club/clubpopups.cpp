@@ -4,9 +4,13 @@
 #include "client/core/app/clientapp.h"
 #include "client/core/app/log.h"
 #include "client/data/managers/clubmanager.h"
+#include "client/data/managers/namecheck.h"
 #include "client/data/static/permanentdata.h"
 #include "client/screens/club/clubinfo.h"
+#include "client/screens/club/clubleaguepanes.h"
 #include "client/screens/club/clublobby.h"
+#include "client/screens/club/clubtourstate.h"
+#include "client/core/framework/zutil.h"
 #include "client/net/packet.h"
 #include "client/ui/common/playerdisplay.h"
 #include "client/ui/controls/editctrl.h"
@@ -25,6 +29,27 @@ constexpr char16_t kIntroTitleText[] = u"클럽 소개 글을 입력해 주세�
 constexpr char16_t kIntroCount[] = u"모든 클럽 목록에 공지할 클럽 소개 글을 설정합니다. (%d/%d자)";
 constexpr char16_t kIntroEmpty[] = u"클럽 소개를 작성해 주세요.";
 constexpr char16_t kIntroTooLong[] = u"소개글 글자 수는 %d 글자를 넘길 수 없습니다.";
+
+constexpr char16_t kSkinTitleText[] = u"클럽 메인 화면 스킨을 선택해 주세요.";
+constexpr char16_t kSkinCostFree[] = u"완료버튼을 클릭하면 클럽 개설이 완료 됩니다.";
+constexpr char16_t kSkinCost[] = u"완료버튼을 클릭하면 <font color='red'> %sLP</font>가 차감되고 클럽 개설이 완료 됩니다.";
+constexpr char16_t kSkinName[] = u"스킨_%d";
+
+constexpr char16_t kOpenTitle[] = u"클럽 개설";
+constexpr char16_t kOpenTextFree[] =
+    u"우리들만의 공간인 클럽을 개설합니다.\n클럽 원들과 커뮤니케이션을 하면서 친목을 도모하고 클럽 원들 간의 게임 정보를 공유 해 보세요.\n\n한 클럽에는 최대 <font color='blue'> %d명</font>까지만 가입할 수 있습니다.";
+constexpr char16_t kOpenText[] =
+    u"우리들만의 공간인 클럽을 개설합니다.\n클럽 원들과 커뮤니케이션을 하면서 친목을 도모하고 클럽 원들 간의 게임 정보를 공유 해 보세요.\n\n클럽은 감독레벨이 <font color='blue'> %d레벨</font> 이상인 감독만 개설 가능하며 개설 비용으로 <font color='blue'> %sLP</font>가 필요합니다. 한 클럽에는 최대 <font color='blue'> %d명</font>까지만 가입할 수 있습니다.";
+constexpr char16_t kOpenQuestion[] = u"지금 클럽을 개설하시겠습니까?";
+constexpr char16_t kOpenLevel[] = u"%d레벨 이상의 감독이 클럽을 개설할 수 있습니다.";
+constexpr char16_t kOpenRequested[] = u"클럽 가입 신청을 한 상태에서는 클럽을 개설할 수 없습니다.";
+constexpr char16_t kOpenInClub[] = u"가입된 클럽이 있는 경우 클럽을 개설할 수 없습니다.";
+constexpr char16_t kOpenLP[] = u"클럽 개설에는 %sLP가 필요합니다.";
+constexpr char16_t kNameMarkTitleText[] = u"클럽명과 마크를 선택해 주세요.";
+constexpr char16_t kNameLabel[] = u"클럽명";
+constexpr char16_t kNameCheckLabel[] = u"클럽 명";
+constexpr char16_t kNameBanned[] = u"[%s] 는 사용할 수 없는 단어입니다.";
+constexpr char16_t kNameReserved[] = u"다른 클럽장에 의해 이미 신청된 클럽명입니다.";
 
 constexpr char16_t kUnregTitleText[] = u"클럽 해체";
 constexpr char16_t kUnregInstruction[] = u"클럽 해체를 원하시면  <font color='blue'>'지금해체'</font>를 입력하세요.";
@@ -63,12 +88,8 @@ int PClubMarkModiPopup::OnInitialUpdate()
     if (editor)
         for (int i = 0; i < 3; ++i)
             SetText(editor->GetChildByIndex(kMarkEdLabel1 + i), Localized(kMarkLabels[i]));
-    for (int part = 0; part < 3; ++part) {
-        m_names[part].clear();
-        const std::u16string format = Localized(kMarkNameFormats[part]);
-        for (int n = 1; n <= kPartCounts[part]; ++n)
-            m_names[part].push_back(ToU16String(ZXStringW::Formatted(format.c_str(), n)));
-    }
+    for (int part = 0; part < 3; ++part)
+        m_names[part] = ClubEmblemNames(part);
     if (const Club::SClubInfo* club = CClubManager_Client::GetInstance()->GetMyClub()) {
         // The server's values held to their sets before any path is built.
         for (int part = 0; part < 3; ++part) {
@@ -80,19 +101,29 @@ int PClubMarkModiPopup::OnInitialUpdate()
     return Base::OnInitialUpdate();
 }
 
-void PClubMarkModiPopup::ShowPart(int part)
+void PClubMarkModiPopup::ShowPart(int part) { ShowClubEmblemPart(GetChildByIndex(kMarkModiEditor), part, m_names[part], 0); }
+
+void ShowClubEmblemPart(CPane* editor, int part, const std::vector<std::u16string>& names, int insigniaSize)
 {
-    CPane* editor = GetChildByIndex(kMarkModiEditor);
     if (!editor)
         return;
     const int v = Selection(part);
-    if (v >= 0 && v < static_cast<int>(m_names[part].size()))
-        SetText(editor->GetChildByIndex(kPartNames[part]), m_names[part][static_cast<std::size_t>(v)]);
+    if (v >= 0 && v < static_cast<int>(names.size()))
+        SetText(editor->GetChildByIndex(kPartNames[part]), names[static_cast<std::size_t>(v)]);
     const ZXStringW path = part == 0   ? GetClubMarkPath(v, 1)
                            : part == 1 ? GetClubMarkBgPath(v, 1)
-                                       : GetClubInsigniaPath(v, 0);
+                                       : GetClubInsigniaPath(v, insigniaSize);
     if (CPane* image = editor->GetChildByIndex(kPartImages[part]))
         image->SetBkImage(ToU16String(path), 0, 0);
+}
+
+std::vector<std::u16string> ClubEmblemNames(int part)
+{
+    std::vector<std::u16string> names;
+    const std::u16string format = Localized(kMarkNameFormats[part]);
+    for (int n = 1; n <= kPartCounts[part]; ++n)
+        names.push_back(ToU16String(ZXStringW::Formatted(format.c_str(), n)));
+    return names;
 }
 
 void PClubMarkModiPopup::Step(int part, int d)
@@ -250,8 +281,11 @@ int PClubOpenIntroPopup::OnChildBtnClicked(CPaneID* id, std::intptr_t param)
 
 void PClubOpenIntroPopup::SetButtonCaptions(const std::u16string& first, const std::u16string& second, bool swap)
 {
-    CPane* a = GetChildByIndex(kIntroBack);
-    CPane* b = GetChildByIndex(kIntroNext);
+    SetClubPopupButtons(GetChildByIndex(kIntroBack), GetChildByIndex(kIntroNext), first, second, swap);
+}
+
+void SetClubPopupButtons(CPane* a, CPane* b, const std::u16string& first, const std::u16string& second, bool swap)
+{
     if (!a || !b)
         return;
     if (swap) {
@@ -276,4 +310,339 @@ int RunClubOpenIntroPopup()
     const int result = popup->DoModal();
     LogInfo("[PClubOpenIntroPopup] ended with %d", result);
     return result;
+}
+
+// ---------------------------------------------------------------- the skin
+
+PClubOpenSkinPopup::PClubOpenSkinPopup(int mode) : Base(kClubOpenSkinLayout, 2), m_mode(mode)
+{
+    RegisterChildCreator(&NewPane<PClubSkin>, SStaticID {kSkinPopupPreview});
+    RegisterChildCreator(&NewPane<PClubLeagueState>, SStaticID {kSkinPopupLeague});
+    RegisterChildCreator(&NewPane<PClubInsignia>, SStaticID {kSkinPopupInsignia});
+    RegisterChildCreator(&NewPane<PClubLeagueTourState>, SStaticID {kSkinPopupTour});
+}
+
+int PClubOpenSkinPopup::OnInitialUpdate()
+{
+    SClubLobbyServices& s = ClubLobbyServices();
+    CClubManager_Client& m = *CClubManager_Client::GetInstance();
+    SClubDraft& draft = m.Draft();
+    SetText(GetChildByIndex(kSkinPopupTitle), Localized(kSkinTitleText));
+    std::u16string cost;
+    if (m_mode == 1)
+        cost = s.feature(kClubOpenFreeFeature)
+                   ? Localized(kSkinCostFree)
+                   : ClubFormat(kSkinCost, ToU16String(FormatNumberWithCommas(kClubOpenCost)));
+    SetText(GetChildByIndex(kSkinPopupCost), cost);
+    const Club::SClubInfo* club = m.GetMyClub();
+    auto* insignia = GetChild<PClubInsignia>(kSkinPopupInsignia);
+    if (m_mode == 1) {
+        if (insignia)
+            insignia->SetClub(draft.insignia, draft.mark, draft.markBg, ToU16String(draft.name), 1, s.nickname(), 0,
+                              s.serverTime());
+    } else {
+        if (club) {
+            draft.mark = static_cast<std::int32_t>(club->mark[0]);
+            draft.markBg = static_cast<std::int32_t>(club->mark[1]);
+            draft.insignia = static_cast<std::int32_t>(club->mark[2]);
+            draft.skin = static_cast<std::int32_t>(club->mark[3]);
+        }
+        if (insignia)
+            insignia->ShowClub(m.MyClubId());
+    }
+    // A skin outside the set starts at the first.
+    if (draft.skin < 0 || draft.skin >= kClubSkins)
+        draft.skin = 0;
+    if (auto* league = GetChild<PClubLeagueState>(kSkinPopupLeague)) {
+        const Club::SClubLeague& current = m.League(0);
+        const bool mine = m.HasClub() && current.ClubId() == m.MyClubId();
+        league->SetLeague(false, mine ? &current : nullptr, m.MyGrade() == 1 || m.MyGrade() == 2, false);
+    }
+    if (auto* tour = GetChild<PClubLeagueTourState>(kSkinPopupTour))
+        tour->SetTour(false, m_mode == 1 ? Club::SClubRoomInfo() : m.Room());
+    // After the children's own first update: the board shows the club's
+    // skin until it is told the previewed one.
+    const int r = Base::OnInitialUpdate();
+    ShowSkin();
+    return r;
+}
+
+void PClubOpenSkinPopup::ShowSkin()
+{
+    CClubManager_Client& m = *CClubManager_Client::GetInstance();
+    const int skin = m.Draft().skin;
+    SetText(GetChildByIndex(kSkinPopupName), ClubFormat(kSkinName, skin + 1));
+    if (auto* board = GetChild<PClubSkin>(kSkinPopupPreview)) {
+        board->SetSkin(skin, m_mode == 1 ? 0 : m.MyClubId());
+        board->OnUpdate();
+    }
+    if (auto* league = GetChild<PClubLeagueState>(kSkinPopupLeague))
+        league->SetSkinColours(skin);
+    if (auto* tour = GetChild<PClubLeagueTourState>(kSkinPopupTour))
+        tour->SetSkinColours(skin);
+}
+
+void PClubOpenSkinPopup::Step(int d)
+{
+    SClubDraft& draft = CClubManager_Client::GetInstance()->Draft();
+    draft.skin = StepClubEmblemPart(draft.skin, d, kClubSkins);
+    ShowSkin();
+}
+
+int PClubOpenSkinPopup::OnChildBtnClicked(CPaneID* id, std::intptr_t param)
+{
+    if (CPaneID::IsDirect(id, kSkinPopupDown) || CPaneID::IsDirect(id, kSkinPopupUp)) {
+        Step(CPaneID::IsDirect(id, kSkinPopupDown) ? -1 : 1);
+        LogInfo("[PClubOpenSkinPopup] skin %d", CClubManager_Client::GetInstance()->Draft().skin);
+        return 1;
+    }
+    for (int button : {kSkinPopupFirst, kSkinPopupSecond})
+        if (CPaneID::IsDirect(id, button)) {
+            EndDialog(button);
+            return 1;
+        }
+    return Base::OnChildBtnClicked(id, param);
+}
+
+void PClubOpenSkinPopup::SetButtonCaptions(const std::u16string& first, const std::u16string& second, bool swap)
+{
+    SetClubPopupButtons(GetChildByIndex(kSkinPopupFirst), GetChildByIndex(kSkinPopupSecond), first, second, swap);
+}
+
+int RunClubOpenSkinPopup(int mode)
+{
+    ZRef<PClubOpenSkinPopup> popup = new PClubOpenSkinPopup(mode);
+    if (!popup->Create()) {
+        LogInfo("[PClubOpenSkinPopup] layout missing");
+        return -1;
+    }
+    LogInfo("[PClubOpenSkinPopup] shown (mode %d)", mode);
+    const int result = popup->DoModal();
+    LogInfo("[PClubOpenSkinPopup] ended with %d", result);
+    return result;
+}
+
+// ---------------------------------------------------------------- the information step
+
+std::u16string ClubOpenRefusal(int managerLevel, std::int32_t grade, std::int64_t lp, bool free)
+{
+    const int level = free ? 1 : kClubOpenLevel;
+    if (managerLevel < level)
+        return ClubFormat(kOpenLevel, level);
+    if (grade == 0)
+        return Localized(kOpenRequested);
+    if (grade >= 1 && grade <= 4)
+        return Localized(kOpenInClub);
+    const int cost = free ? 0 : kClubOpenCost;
+    if (lp < cost)
+        return ClubFormat(kOpenLP, ToU16String(FormatNumberWithCommas(cost)));
+    return {};
+}
+
+PClubOpenInfoPopup::PClubOpenInfoPopup() : Base(kClubOpenInfoLayout, 2) {}
+
+int PClubOpenInfoPopup::OnInitialUpdate()
+{
+    SetText(GetChildByIndex(kOpenInfoTitle), Localized(kOpenTitle));
+    const std::u16string text =
+        ClubLobbyServices().feature(kClubOpenFreeFeature)
+            ? ToU16String(ZXStringW::Formatted(Localized(kOpenTextFree).c_str(), kClubOpenMaxMembers))
+            : ToU16String(ZXStringW::Formatted(Localized(kOpenText).c_str(), kClubOpenLevel,
+                                               FormatNumberWithCommas(kClubOpenCost).c_str(), kClubOpenMaxMembers));
+    SetText(GetChildByIndex(kOpenInfoText), text);
+    SetText(GetChildByIndex(kOpenInfoQuestion), Localized(kOpenQuestion));
+    return Base::OnInitialUpdate();
+}
+
+int PClubOpenInfoPopup::OnChildBtnClicked(CPaneID* id, std::intptr_t param)
+{
+    if (CPaneID::IsDirect(id, kOpenInfoCancel)) {
+        EndDialog(-1);
+        return 1;
+    }
+    if (!CPaneID::IsDirect(id, kOpenInfoOpen))
+        return Base::OnChildBtnClicked(id, param);
+    SClubLobbyServices& s = ClubLobbyServices();
+    const std::u16string refusal = ClubOpenRefusal(s.managerLevel(), CClubManager_Client::GetInstance()->MyGrade(),
+                                                   s.ownLP(), s.feature(kClubOpenFreeFeature));
+    if (!refusal.empty()) {
+        LogInfo("[PClubOpenInfoPopup] refused");
+        s.tell(refusal);
+        EndDialog(-1);
+        return 1;
+    }
+    EndDialog(kOpenInfoOpen);
+    return 1;
+}
+
+// ---------------------------------------------------------------- the name and emblem
+
+PClubOpenNameMarkPopup::PClubOpenNameMarkPopup() : Base(kClubOpenNameMarkLayout, 2) {}
+
+int PClubOpenNameMarkPopup::OnInitialUpdate()
+{
+    SClubLobbyServices& s = ClubLobbyServices();
+    SetText(GetChildByIndex(kNameMarkTitle), Localized(kNameMarkTitleText));
+    SetText(GetChildByIndex(kNameMarkLabel), Localized(kNameLabel));
+    CPane* selector = GetChildByIndex(kNameMarkSelector);
+    if (selector)
+        for (int i = 0; i < 3; ++i)
+            SetText(selector->GetChildByIndex(kMarkEdLabel1 + i), Localized(kMarkLabels[i]));
+    for (int part = 0; part < 3; ++part) {
+        m_names[part] = ClubEmblemNames(part);
+        // The mark and its background in their big pictures, the insignia
+        // in its middle one.
+        ShowClubEmblemPart(selector, part, m_names[part], 1);
+    }
+    if (auto* edit = GetChild<CEditCtrl>(kNameMarkEdit)) {
+        edit->SetMaxText(kClubNameMaxChars);
+        const std::u16string reserved = s.reservedNameOf(s.ownAccount());
+        edit->SetText(reserved.empty() ? ToU16String(CClubManager_Client::GetInstance()->Draft().name) : reserved, 0);
+        edit->MoveCaret(CEditCtrl::kCaretEnd);
+    }
+    return Base::OnInitialUpdate();
+}
+
+int PClubOpenNameMarkPopup::OnChildBtnClicked(CPaneID* id, std::intptr_t param)
+{
+    SClubDraft& draft = CClubManager_Client::GetInstance()->Draft();
+    if (CPaneID::Length(id) == 2 && CPaneID::GetIndex(id, 0) == kNameMarkSelector) {
+        int part = -1, d = 0;
+        switch (CPaneID::GetIndex(id, 1)) {
+        case kMarkEdMarkPrev: part = 0; d = -1; break;
+        case kMarkEdMarkNext: part = 0; d = 1; break;
+        case kMarkEdBgPrev: part = 1; d = -1; break;
+        case kMarkEdBgNext: part = 1; d = 1; break;
+        case kMarkEdInsigniaPrev: part = 2; d = -1; break;
+        case kMarkEdInsigniaNext: part = 2; d = 1; break;
+        default: break;
+        }
+        if (part >= 0) {
+            Selection(part) = StepClubEmblemPart(Selection(part), d, kPartCounts[part]);
+            LogInfo("[PClubOpenNameMarkPopup] part %d at %d", part, Selection(part));
+            ShowClubEmblemPart(GetChildByIndex(kNameMarkSelector), part, m_names[part], 1);
+            return 1;
+        }
+    }
+    auto* edit = GetChild<CEditCtrl>(kNameMarkEdit);
+    const bool back = CPaneID::IsDirect(id, kNameMarkBack);
+    if ((!back && !CPaneID::IsDirect(id, kNameMarkNext)) || !edit)
+        return Base::OnChildBtnClicked(id, param);
+    const std::u16string name = ClubInfo::TrimBlanks(edit->GetText());
+    if (back) {
+        draft.name = ZXStringW(name.c_str());
+        EndDialog(kNameMarkBack);
+        return 1;
+    }
+    SClubLobbyServices& s = ClubLobbyServices();
+    std::u16string error = ToU16String(ValidateNameText(ZXStringW(name.c_str()), ZXStringW(Localized(kNameCheckLabel).c_str())));
+    if (error.empty())
+        if (const COBPermanentData* data = COBPermanentData::Published()) {
+            const ZXStringW* word = data->FindBannedNameWord(name.c_str());
+            if (!word)
+                word = data->FindCurseWord(name.c_str());
+            if (word)
+                error = ClubFormat(kNameBanned, ToU16String(*word));
+        }
+    const std::uint32_t owner = s.reservedNameOwner(name);
+    if (owner > 0 && owner != s.ownAccount())
+        error = Localized(kNameReserved);
+    if (!error.empty()) {
+        LogInfo("[PClubOpenNameMarkPopup] name refused");
+        s.tell(error);
+        return 1;
+    }
+    CSendPacket out(kClubNameCheckRequest);
+    out.WriteString(ZXStringW(name.c_str()));
+    SendPacket(out, 0, 0);
+    LogInfo("[PClubOpenNameMarkPopup] name asked (236)");
+    return 1;
+}
+
+int PClubOpenNameMarkPopup::OnPacket(int type, CInPacket& packet)
+{
+    const std::uint32_t at = packet.GetReadPos();
+    const int r = Base::OnPacket(type, packet);
+    packet.SetReadPos(at);
+    if (type != kClubNameCheckReply)
+        return r;
+    const ZXStringW error = packet.ReadString();
+    const ZXStringW name = packet.ReadString();
+    packet.SetReadPos(at);
+    auto* edit = GetChild<CEditCtrl>(kNameMarkEdit);
+    if (!error.IsEmpty()) {
+        LogInfo("[PClubOpenNameMarkPopup] name refused by the server (288)");
+        if (edit)
+            edit->SetText(u"", 0);
+        ClubLobbyServices().tell(ToU16String(error));
+        if (edit)
+            edit->SetFocus();
+        return 1;
+    }
+    CClubManager_Client::GetInstance()->Draft().name = name;
+    LogInfo("[PClubOpenNameMarkPopup] name taken (288)");
+    EndDialog(kNameMarkNext);
+    return 1;
+}
+
+// ---------------------------------------------------------------- the wizard
+
+namespace {
+
+template <class T, class... A>
+int RunClubStep(const char* name, A... args)
+{
+    ZRef<T> popup = new T(args...);
+    if (!popup->Create()) {
+        LogInfo("[%s] layout missing", name);
+        return -1;
+    }
+    LogInfo("[%s] shown", name);
+    const int result = popup->DoModal();
+    LogInfo("[%s] ended with %d", name, result);
+    return result;
+}
+
+} // namespace
+
+int RunClubOpenWizard()
+{
+    enum { kInfo, kNameMark, kIntro, kSkin } step = kInfo;
+    for (;;) {
+        switch (step) {
+        case kInfo:
+            if (RunClubStep<PClubOpenInfoPopup>("PClubOpenInfoPopup") != kOpenInfoOpen)
+                return -1;
+            step = kNameMark;
+            break;
+        case kNameMark: {
+            const int r = RunClubStep<PClubOpenNameMarkPopup>("PClubOpenNameMarkPopup");
+            if (r == kNameMarkBack)
+                step = kInfo;
+            else if (r == kNameMarkNext)
+                step = kIntro;
+            else
+                return r;
+            break;
+        }
+        case kIntro: {
+            const int r = RunClubOpenIntroPopup();
+            if (r == kIntroBack)
+                step = kNameMark;
+            else if (r == kIntroNext)
+                step = kSkin;
+            else
+                return r;
+            break;
+        }
+        case kSkin: {
+            const int r = RunClubOpenSkinPopup(1);
+            if (r == kSkinPopupFirst)
+                step = kIntro;
+            else
+                return r;
+            break;
+        }
+        }
+    }
 }

@@ -91,7 +91,94 @@ private:
     void ShowCount();
 };
 
+// The club's main-screen skin: stepped through the seven skins (wrapping)
+// over a preview of the club's honours board, insignia, league and league
+// tour in that skin. Mode 1 opens a club (the draft's emblem and name, the
+// cost note), mode 0 changes the own club's skin (the draft taken from the
+// club first). Buttons 10 and 11 end it with 10 and 11.
+constexpr char16_t kClubOpenSkinLayout[] = u"xml\\_club_open_skin_popup.xml";
+enum : int {
+    kSkinPopupTitle = 1, kSkinPopupCost = 2, kSkinPopupPreview = 3, kSkinPopupLeague = 4, kSkinPopupInsignia = 5,
+    kSkinPopupDown = 7, kSkinPopupUp = 8, kSkinPopupName = 9, kSkinPopupFirst = 10, kSkinPopupSecond = 11,
+    kSkinPopupTour = 12
+};
+// Opening a club: the manager level and the LP it costs, both waived while
+// feature 27 is on; the members a club holds.
+constexpr int kClubOpenLevel = 50, kClubOpenCost = 200000, kClubOpenMaxMembers = 100;
+constexpr int kClubOpenFreeFeature = 27;
+
+class PClubOpenSkinPopup : public TPartedInitPane<TShadowPane<TClosePane<COBDialog>>> {
+    using Base = TPartedInitPane<TShadowPane<TClosePane<COBDialog>>>;
+
+public:
+    explicit PClubOpenSkinPopup(int mode);
+    int OnInitialUpdate() override;
+    int OnChildBtnClicked(CPaneID* id, std::intptr_t param) override;
+    void SetButtonCaptions(const std::u16string& first, const std::u16string& second, bool swap);
+    void Step(int d);
+
+private:
+    void ShowSkin();
+    int m_mode;
+};
+
+// An emblem part's name and picture in an emblem selector (the mark
+// character 0, the background 1, the insignia colour 2, from the club
+// model's draft), and the names of a part's values.
+void ShowClubEmblemPart(CPane* editor, int part, const std::vector<std::u16string>& names, int insigniaSize);
+std::vector<std::u16string> ClubEmblemNames(int part);
+
+// The first step of opening a club: what a club is and what it takes; open
+// (4) checks the manager's level, his grade and his LP, and a failure
+// closes the popup (-1) after its box.
+constexpr char16_t kClubOpenInfoLayout[] = u"xml\\_club_open_info_popup.xml";
+enum : int { kOpenInfoTitle = 1, kOpenInfoText = 2, kOpenInfoQuestion = 3, kOpenInfoOpen = 4, kOpenInfoCancel = 5 };
+
+class PClubOpenInfoPopup : public TPartedInitPane<TShadowPane<TClosePane<COBDialog>>> {
+    using Base = TPartedInitPane<TShadowPane<TClosePane<COBDialog>>>;
+
+public:
+    PClubOpenInfoPopup();
+    int OnInitialUpdate() override;
+    int OnChildBtnClicked(CPaneID* id, std::intptr_t param) override;
+};
+// The first failing check of opening a club, empty when all pass.
+std::u16string ClubOpenRefusal(int managerLevel, std::int32_t grade, std::int64_t lp, bool free);
+
+// The second step: the club's name (at most 14 characters) and its emblem.
+// Next (6) checks the name here, then asks the server (236), whose answer
+// (288) ends the popup; back (5) keeps the trimmed name.
+constexpr char16_t kClubOpenNameMarkLayout[] = u"xml\\_club_open_namemark_popup.xml";
+enum : int { kNameMarkTitle = 1, kNameMarkLabel = 2, kNameMarkEdit = 3, kNameMarkSelector = 4, kNameMarkBack = 5, kNameMarkNext = 6 };
+constexpr std::uint16_t kClubNameCheckRequest = 236;
+constexpr std::uint16_t kClubNameCheckReply = 288;
+constexpr int kClubNameMaxChars = 14;
+
+class PClubOpenNameMarkPopup : public TPartedInitPane<TShadowPane<TClosePane<COBDialog>>> {
+    using Base = TPartedInitPane<TShadowPane<TClosePane<COBDialog>>>;
+
+public:
+    PClubOpenNameMarkPopup();
+    int OnInitialUpdate() override;
+    int OnChildBtnClicked(CPaneID* id, std::intptr_t param) override;
+    int OnPacket(int type, CInPacket& packet) override;
+
+private:
+    std::vector<std::u16string> m_names[3];
+};
+
+// The four steps run one after the other as their buttons lead: the last
+// step's result (11 when the club is to be made), or the result that
+// ended the wizard.
+int RunClubOpenWizard();
+
+// Two buttons' captions, with swap their horizontal places exchanged first.
+void SetClubPopupButtons(CPane* a, CPane* b, const std::u16string& first, const std::u16string& second, bool swap);
+
 int RunClubMarkModiPopup();
 // The introduction popup, modal: its result, -1 when it could not open.
 int RunClubOpenIntroPopup();
+// The skin popup, modal, in that mode: its result, -1 when it could not
+// open.
+int RunClubOpenSkinPopup(int mode);
 bool ShowClubUnregPopup();

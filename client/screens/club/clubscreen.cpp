@@ -1,4 +1,5 @@
 // The full screen that holds the club lobby.
+#include "client/screens/club/clubtour.h"
 #include "client/screens/club/clubscreen.h"
 
 #include "client/core/app/clientapp.h"
@@ -118,11 +119,20 @@ void RegisterClubLobbyScreen()
                        [](CPane* root) -> CPane* { return FindTopmost<PClubManagementGradeInfoPopup>(root, true); });
     RegisterPaneFinder("clublocker", [](CPane* root) -> CPane* { return FindTopmost<PClubLockerRoomPopup>(root, true); });
     RegisterPaneFinder("clubintro", [](CPane* root) -> CPane* { return FindTopmost<PClubOpenIntroPopup>(root, true); });
+    RegisterPaneFinder("clubskin", [](CPane* root) -> CPane* { return FindTopmost<PClubOpenSkinPopup>(root, true); });
+    RegisterPaneFinder("clubopeninfo", [](CPane* root) -> CPane* { return FindTopmost<PClubOpenInfoPopup>(root, true); });
+    RegisterPaneFinder("clubnamemark",
+                       [](CPane* root) -> CPane* { return FindTopmost<PClubOpenNameMarkPopup>(root, true); });
+    RegisterPaneFinder("clubtourinfo",
+                       [](CPane* root) -> CPane* { return FindTopmost<PClubMyClubLeagueTourInfo>(root, true); });
     // A finished league's prize popup and a new league's notice.
     RegisterPaneFinder("clubprize", [](CPane* root) -> CPane* { return FindTopmost<PClubLeaguePrizePopup>(root, true); });
     RegisterPaneFinder("clubleaguenotice",
                        [](CPane* root) -> CPane* { return FindTopmost<PClubLeagueOpenNotiPopup>(root, true); });
     SetPaneClassTest(EPaneClass::ClubLockerRoomPopup, &IsPaneOfClass<PClubLockerRoomPopup>);
+    // The league tour's conquest notices, as the club model finds a new
+    // conquest.
+    SetConquestNoticeOpener([](bool world) { OpenConquestNoticePopups(CPaneMan::PublishedRoot(), world); });
     // The user menu's "클럽초대".
     UserMenuServices().clubInviteOffered = [](const SUserMenuTarget& t) {
         CPane* root = CPaneMan::PublishedRoot();

@@ -67,6 +67,7 @@ PClubVisitPopupClubInfo::PClubVisitPopupClubInfo()
     RegisterChildCreator(&NewPane<PClubLeagueState>, SStaticID {kVisitLeague});
     RegisterChildCreator(&NewPane<PClubInsignia>, SStaticID {kVisitInsignia});
     RegisterChildCreator(&NewPane<PClubNotice>, SStaticID {kVisitNotice});
+    RegisterChildCreator(&NewPane<PClubLeagueTourState>, SStaticID {kVisitTour});
 }
 
 void PClubVisitPopupClubInfo::SetClub(const SClubInfo& club)
@@ -89,6 +90,8 @@ void PClubVisitPopupClubInfo::SetClub(const SClubInfo& club)
         league->SetLeague(false, nullptr, false, false);
         league->SetSkinColours(skin);
     }
+    if (auto* tour = GetChild<PClubLeagueTourState>(kVisitTour))
+        tour->SetSkinColours(skin);
 }
 
 int PClubVisitPopupClubInfo::OnPacket(int type, CInPacket& packet)
@@ -103,6 +106,15 @@ int PClubVisitPopupClubInfo::OnPacket(int type, CInPacket& packet)
         if (league.ClubId() == m_clubId)
             if (auto* state = GetChild<PClubLeagueState>(kVisitLeague))
                 state->SetLeague(false, &league, false, false);
+    } else if (type == kClubLeagueTourRoomsMessage && m_clubId != 0) {
+        // The visited club's tour record follows a flag of 0.
+        const std::uint32_t clubId = packet.ReadU32();
+        if (clubId == m_clubId && packet.ReadU8() == 0) {
+            SClubRoomInfo tour;
+            ReadClubRoom(packet, tour);
+            if (auto* state = GetChild<PClubLeagueTourState>(kVisitTour))
+                state->SetTour(false, tour);
+        }
     }
     packet.SetReadPos(at);
     return r;

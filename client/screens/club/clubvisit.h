@@ -19,7 +19,7 @@ constexpr std::uint16_t kClubVisitRequest = 274;
 constexpr std::uint16_t kClubVisitReply = 327;
 
 enum : int { kVisitClubPage = 0, kVisitMemberPage = 1, kVisitTitle = 2, kVisitTabs = 3, kVisitApply = 4, kVisitWithdraw = 5 };
-enum : int { kVisitBack = 0, kVisitSkin = 1, kVisitLeague = 2, kVisitInsignia = 3, kVisitNotice = 4 };
+enum : int { kVisitBack = 0, kVisitSkin = 1, kVisitLeague = 2, kVisitInsignia = 3, kVisitNotice = 4, kVisitTour = 5 };
 
 namespace ClubRules {
 // Which membership button the visitor sees: 0 none, 1 apply, 2 withdraw

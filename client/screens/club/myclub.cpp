@@ -11,6 +11,8 @@
 #include "client/screens/club/clubinfo.h"
 #include "client/screens/club/clubleague.h"
 #include "client/screens/club/clublobby.h"
+#include "client/screens/club/clubtour.h"
+#include "client/ui/panes/paneman.h"
 #include "client/ui/controls/selctrl.h"
 
 #include <algorithm>
@@ -127,6 +129,7 @@ PClubMyClub::PClubMyClub()
     RegisterChildCreator(&NewPane<PClubMyClubClubInfo>, SStaticID {kMyClubInfoTab});
     RegisterChildCreator(&NewPane<PClubMyClubLeague>, SStaticID {kMyClubLeagueTab});
     RegisterChildCreator(&NewPane<PClubMyClubMemberInfo>, SStaticID {kMyClubMembersTab});
+    RegisterChildCreator(&NewPane<PClubMyClubLeagueTour>, SStaticID {kMyClubTourTab});
     RegisterChildCreator(&NewPane<CSelCtrl>, SStaticID {kMyClubTabs});
 }
 
@@ -299,6 +302,13 @@ int PClubMyClub::OnChildSelChanged(CPaneID* id, std::intptr_t param)
     if (index == kMyClubLeagueTab)
         if (auto* league = GetChild<PClubMyClubLeague>(kMyClubLeagueTab))
             league->UpdateAll();
+    // The tour's parts follow the club's record as the tab shows, and its
+    // information greets the user unless he ticked it off.
+    if (index == kMyClubTourTab)
+        if (auto* tour = GetChild<PClubMyClubLeagueTour>(kMyClubTourTab)) {
+            tour->UpdateAll();
+            ShowTourInfoOnEntry(CPaneMan::PublishedRoot());
+        }
     return 0;
 }
 

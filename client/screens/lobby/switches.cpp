@@ -71,6 +71,10 @@
 #include "client/screens/lobby/teamrecommend.h"
 
 #include <vector>
+#include "client/core/app/options.h"
+#include "client/screens/lobby/makeroom.h"
+#include "client/screens/club/clubtour.h"
+#include "client/data/static/permanentdata.h"
 
 namespace {
 
@@ -191,6 +195,41 @@ void RegisterLobbyScreens()
         }
         const int contracts = h.CheckExpiringContracts(GetMainScreen(pane));
         return contracts != 0 && contracts != 4;
+    };
+    // Before a league tour room is joined or made: with feature 38 the
+    // squad check, failing into the quick-start popup.
+    ClubLobbyServices().tourSquadReady = [](CPane*) {
+        ILobbyHost& h = LobbyHost();
+        if (h.IsFeatureOn(38) && !h.SquadPassesForMatch()) {
+            h.RunQuickStartPopup(0);
+            return false;
+        }
+        return true;
+    };
+    // A club tour room: the make-room dialog, the title's checks, the squad
+    // and contract checks, then message 52 of kind 6.
+    ClubLobbyServices().createTourRoom = [](CPane* pane) {
+        SMakeRoomSettings form;
+        ZRef<CMakeRoomDialog> dialog = new CMakeRoomDialog(&form, 1);
+        if (!dialog->Create() || dialog->DoModal() != kMakeRoomOk)
+            return;
+        const COBPermanentData* data = COBPermanentData::Published();
+        const std::u16string refusal =
+            ClubTour::RoomFormRefusal(form.title, form.password, data ? data->FindCurseWord(form.title.c_str()) : nullptr);
+        if (!refusal.empty()) {
+            ShowMessageBox(refusal, 1);
+            return;
+        }
+        if (!ClubLobbyServices().tourSquadReady(pane))
+            return;
+        const int contracts = LobbyHost().CheckExpiringContracts(GetMainScreen(pane));
+        if (contracts == 0 || contracts == 4)
+            return;
+        if (pane)
+            pane->SendPacket(ClubTour::TourRoomCreateRequest(form.title, form.password, form.count,
+                                                             static_cast<std::uint32_t>(GetLocalIPv4())),
+                             0, 0);
+        LogInfo("[PClubMyClubLeagueTourRoom] tour room asked (52, kind 6)");
     };
     ClubLobbyServices().openLeagueSearch = [](CPane* pane) {
         if (pane && pane->FindPaneOfClass(EPaneClass::NewFindMatchDialog, true))
