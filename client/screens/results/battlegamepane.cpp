@@ -726,9 +726,10 @@ void CBattleGamePane::OnReady(CInPacket& in)
 
 int CBattleGamePane::OnPacket(int type, CInPacket& packet)
 {
+    const std::uint32_t body = packet.GetReadPos();
     if (CPartedPane::OnPacket(type, packet))
         return 1;
-    packet.SetReadPos(0);
+    packet.SetReadPos(body);
     try {
         switch (type) {
         case kBattleLeaveReply: {

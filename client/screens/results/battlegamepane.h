@@ -16,7 +16,7 @@
 #include <vector>
 
 class INSTANTTEAM;
-struct INSTANTPLAYER;
+class INSTANTPLAYER;
 class CInPacket;
 class CSendPacket;
 
