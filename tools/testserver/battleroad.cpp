@@ -1,6 +1,7 @@
 // The battle board game's road of the local test server.
 #include "tools/testserver/battleroad.h"
 
+#include <cstdlib>
 #include <string>
 
 namespace ob2test {
@@ -103,13 +104,88 @@ Bytes BattleResultBody()
     return w.bytes();
 }
 
+std::optional<BattleSetup> ReadBattleSetup(const Bytes& f)
+{
+    if (f.size() < 12)
+        return std::nullopt;
+    BattleSetup s;
+    s.league = U32At(f, 0);
+    s.team = U32At(f, 4);
+    const std::uint32_t n = U32At(f, 8);
+    if (n > (f.size() - 12) / 16 || f.size() != 12 + 16 * static_cast<std::size_t>(n) + kBoardBytes)
+        return std::nullopt;
+    for (std::uint32_t i = 0; i < n; ++i) {
+        const std::size_t at = 12 + 16 * static_cast<std::size_t>(i);
+        s.players.emplace_back(U32At(f, at), Bytes(f.begin() + static_cast<long>(at) + 4, f.begin() + static_cast<long>(at) + 16));
+    }
+    s.board.assign(f.end() - static_cast<long>(kBoardBytes), f.end());
+    return s;
+}
+
+OutMessage MakeBattleSetupAnswer(const BattleSetup& s)
+{
+    Writer w;
+    w.U32(0).U32(0).U32(static_cast<std::uint32_t>(s.players.size()));
+    for (auto const& [id, stats] : s.players) w.U32(id).Raw(stats);
+    w.Raw(s.board);
+    return OutMessage::Make(69, w.bytes());
+}
+
+OutMessage MakeBoardStart(std::uint32_t serial, const Bytes& board)
+{
+    Writer w;
+    w.U32(serial).Raw(board);
+    return OutMessage::Make(109, w.bytes());
+}
+
 Responder WithBattleRoad(Responder inner, std::shared_ptr<BattleRoadState> state)
 {
-    if (!state)
+    if (!state) {
         state = std::make_shared<BattleRoadState>();
+        const char* on = std::getenv("OB2_BATTLE_ROOM");
+        state->battleRooms = on && std::string(on) == "1";
+    }
     return [inner = std::move(inner), state](const InMessage& m, const std::function<void(const std::string&)>& log) {
         std::vector<Answer> out;
         switch (m.id) {
+        case 52: {
+            if (!state->battleRooms)
+                break;
+            out = inner ? inner(m, log) : out;
+            if (!out.empty()) {
+                Writer w;
+                w.U8(1).Str(u"");
+                out.push_back({OutMessage::Make(68, w.bytes())});
+                log("[battle] the room made is a battle room: 68 {1} to the room");
+            }
+            return out;
+        }
+        case 74:
+            if (auto setup = ReadBattleSetup(m.fields)) {
+                state->board = setup->board;
+                state->refills = state->breaks = 0;
+                state->ended = false;
+                log("[battle] message 74: league " + std::to_string(setup->league) + ", team " +
+                    std::to_string(setup->team) + ", " + std::to_string(setup->players.size()) + " players; 69 back");
+                out.push_back({MakeBattleSetupAnswer(*setup)});
+            } else {
+                log("[battle] message 74: malformed");
+            }
+            return out;
+        case 100:
+            if (m.fields.size() == 4 && state->board.size() == kBoardBytes) {
+                const std::uint32_t serial = U32At(m.fields, 0);
+                log("[battle] message 100: user " + std::to_string(serial) + " starts; 109 for both boards");
+                out.push_back({MakeBoardStart(serial, state->board)});
+                // The opponent's board: the computer's seat.
+                out.push_back({MakeBoardStart(0xffffffffu, state->board)});
+            } else {
+                log("[battle] message 100: malformed or no set-up");
+            }
+            return out;
+        case 75:
+            log("[battle] message 75: " + std::to_string(m.fields.size()) + " bytes");
+            return out;
         case 99:
             if (m.fields.size() != 2 * kBoardBytes) {
                 log("[battle] message 99: malformed");

@@ -22,12 +22,30 @@ struct BoardBreak {
 };
 std::optional<BoardBreak> ReadBoardBreak(const Bytes& fields);
 
-// What the road keeps of a battle: refills and breaks seen.
+// What the road keeps of a battle: refills and breaks seen, the set-up's
+// board (74) that the start (100) hands back, and whether a room made with
+// the make-room dialog (52) goes straight into a battle (68 {1, ""} after
+// the room's answers; the walks that want it set OB2_BATTLE_ROOM=1).
 struct BattleRoadState {
     int refills = 0;
     int breaks = 0;
     bool ended = false;
+    bool battleRooms = false;
+    Bytes board;
 };
+
+// 74: u32 league, u32 team, u32 n, n x (u32 player, 12 bytes), the board
+// (64 x u32). nullopt when the count outruns the body or bytes are left.
+struct BattleSetup {
+    std::uint32_t league = 0, team = 0;
+    std::vector<std::pair<std::uint32_t, Bytes>> players;
+    Bytes board;
+};
+std::optional<BattleSetup> ReadBattleSetup(const Bytes& fields);
+// 69: the set-up's two values (0, 0), its players and board as they came.
+OutMessage MakeBattleSetupAnswer(const BattleSetup& s);
+// 109: a side's board starts.
+OutMessage MakeBoardStart(std::uint32_t serial, const Bytes& board);
 
 // 112 after the n-th refill (1 first): the opponent's board (the user's
 // board turned by one row) and the user's snapshot; every third carries one
