@@ -131,6 +131,16 @@ OutMessage MakeBattleSetupAnswer(const BattleSetup& s)
     return OutMessage::Make(69, w.bytes());
 }
 
+Bytes BattleStartBoard()
+{
+    static const char* const rows[8] = {"01230123", "20012301", "00230123", "23012301",
+                                        "01230123", "23012301", "01230123", "23012301"};
+    Bytes b(kBoardBytes);
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x) Put32(b, 4 * (x * 8 + y), static_cast<std::uint32_t>(rows[y][x] - '0'));
+    return b;
+}
+
 OutMessage MakeBoardStart(std::uint32_t serial, const Bytes& board)
 {
     Writer w;
@@ -176,9 +186,11 @@ Responder WithBattleRoad(Responder inner, std::shared_ptr<BattleRoadState> state
             if (m.fields.size() == 4 && state->board.size() == kBoardBytes) {
                 const std::uint32_t serial = U32At(m.fields, 0);
                 log("[battle] message 100: user " + std::to_string(serial) + " starts; 109 for both boards");
-                out.push_back({MakeBoardStart(serial, state->board)});
+                // The road's own start board with its known move (the set-up's
+                // board is the client's draw; the server decides).
+                out.push_back({MakeBoardStart(serial, BattleStartBoard())});
                 // The opponent's board: the computer's seat.
-                out.push_back({MakeBoardStart(0xffffffffu, state->board)});
+                out.push_back({MakeBoardStart(0xffffffffu, BattleStartBoard())});
             } else {
                 log("[battle] message 100: malformed or no set-up");
             }
@@ -186,6 +198,14 @@ Responder WithBattleRoad(Responder inner, std::shared_ptr<BattleRoadState> state
         case 75:
             log("[battle] message 75: " + std::to_string(m.fields.size()) + " bytes");
             return out;
+        case 73:
+            // The simulation's report: u8 0, u8 0, u32 battle points, the result.
+            if (m.fields.size() >= 6)
+                log("[battle] message 73: " + std::to_string(U32At(m.fields, 2)) + " battle points, " +
+                    std::to_string(m.fields.size()) + " bytes");
+            else
+                log("[battle] message 73: malformed");
+            break;
         case 99:
             if (m.fields.size() != 2 * kBoardBytes) {
                 log("[battle] message 99: malformed");

@@ -44,6 +44,10 @@ struct BattleSetup {
 std::optional<BattleSetup> ReadBattleSetup(const Bytes& fields);
 // 69: the set-up's two values (0, 0), its players and board as they came.
 OutMessage MakeBattleSetupAnswer(const BattleSetup& s);
+// The boards both sides start with (in the x * 8 + y order): no line, and
+// the first two blocks of the top row, swapped, line up three of kind 0 in
+// the second column.
+Bytes BattleStartBoard();
 // 109: a side's board starts.
 OutMessage MakeBoardStart(std::uint32_t serial, const Bytes& board);
 

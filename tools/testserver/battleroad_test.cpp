@@ -108,7 +108,15 @@ TEST(BattleRoad, SetUpStartAndTheBattleRoom)
     EXPECT_EQ(IdOf(start[0]), 109);
     EXPECT_EQ(U32(start[0].message.payload, 2), 5u);
     EXPECT_NE(U32(start[1].message.payload, 2), 5u);
-    EXPECT_EQ(Bytes(start[1].message.payload.begin() + 6, start[1].message.payload.end()), board);
+    const Bytes start0(start[0].message.payload.begin() + 6, start[0].message.payload.end());
+    EXPECT_EQ(start0, BattleStartBoard());
+    EXPECT_EQ(Bytes(start[1].message.payload.begin() + 6, start[1].message.payload.end()), start0);
+    // Its known move: (0, 0) and (1, 0) swapped make three of kind 0 in
+    // column 1, and no line stands before.
+    EXPECT_EQ(U32(start0, 4 * 8), 1u);
+    EXPECT_EQ(U32(start0, 4 * 9), 0u);
+    EXPECT_EQ(U32(start0, 4 * 10), 0u);
+    EXPECT_EQ(U32(start0, 0), 0u);
     // 52 is the room's; only a battle room adds the battle's start.
     EXPECT_EQ(road(Msg(52, Bytes(3)), log).size(), 1u);
     state->battleRooms = true;

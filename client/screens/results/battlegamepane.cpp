@@ -278,15 +278,12 @@ void CBattleGamePane::ClearPick()
     m_selectedPlayer = 0;
     m_selectedFrom = 2;
     if (auto* pool = GetChild<PBattlePlayerBest>(kBgPool))
-        if (auto* l = pool->List()) {
+        if (auto* l = pool->List())
             l->SetSelection(nullptr, 0, 0);
-            l->SetPicked(0);
-        }
     if (auto* lineUp = GetChild<PBattleBeginStarting>(kBgLineUp0))
-        if (auto* l = lineUp->List()) {
+        if (auto* l = lineUp->List())
             l->SetSelection(nullptr, 0, 0);
-            l->SetPicked(0);
-        }
+    ShowPick();
 }
 
 int CBattleGamePane::OnChildSelChanged(CPaneID* id, std::intptr_t param)
@@ -310,11 +307,25 @@ int CBattleGamePane::OnChildSelChanged(CPaneID* id, std::intptr_t param)
         if (pl)
             pl->SetSelection(nullptr, 0, 0);
     }
-    if (pl)
-        pl->SetPicked(m_selectedPlayer);
-    if (tl)
-        tl->SetPicked(m_selectedPlayer);
+    ShowPick();
+    LogInfo("[CBattleGamePane] player %u picked from the %s", m_selectedPlayer, m_selectedFrom == 0 ? "pool" : "line-up");
     return 1;
+}
+
+void CBattleGamePane::ShowPick()
+{
+    // The exchange buttons: on the line-up's rows for any pick, on the
+    // pool's rows for a pick from the line-up.
+    auto* pool = GetChild<PBattlePlayerBest>(kBgPool);
+    auto* lineUp = GetChild<PBattleBeginStarting>(kBgLineUp0);
+    if (PBattlePlayerBestList* pl = pool ? pool->List() : nullptr) {
+        pl->SetPicked(m_selectedFrom == 1 ? m_selectedPlayer : 0);
+        for (int r = 0; r < pl->Rows(); ++r) pl->SetRowState(r, 1);
+    }
+    if (PBattleBeginStartingList* tl = lineUp ? lineUp->List() : nullptr) {
+        tl->SetPicked(m_selectedPlayer);
+        for (int r = 0; r < tl->Rows(); ++r) tl->SetRowState(r, 1);
+    }
 }
 
 int CBattleGamePane::OnChildBtnClicked(CPaneID* id, std::intptr_t param)
@@ -372,8 +383,12 @@ void CBattleGamePane::Exchange(std::uint32_t poolId, std::uint32_t teamId)
     INSTANTTEAM* team = BattleSideTeamOf(0);
     INSTANTPLAYER* p = PlayerOf(&pool, poolId);
     INSTANTPLAYER* t = PlayerOf(team, teamId);
-    if (!p || !t)
+    // Each must be in its own team only: a player on both sides has no
+    // place to change.
+    if (!p || !t || PlayerOf(team, poolId) || PlayerOf(&pool, teamId)) {
+        LogInfo("[CBattleGamePane] exchange of %u and %u: not a pool and a team player", poolId, teamId);
         return;
+    }
     if (p->StateFlag == 0) {
         Notice(BattleText(kBattleUnavailableText), 3);
         return;
@@ -453,6 +468,7 @@ void CBattleGamePane::SwapInTeam(std::uint32_t a, std::uint32_t b)
     out.WriteU16(static_cast<std::uint16_t>(pb ? pb->PositionCode : 38));
     out.WriteU8(1);
     SendPacket(out, 0, 0);
+    LogInfo("[CBattleGamePane] swap in the team: %u and %u", a, b);
 }
 
 void CBattleGamePane::ChangeFormation(int d)

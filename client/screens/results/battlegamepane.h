@@ -124,6 +124,7 @@ public:
 
 private:
     void ClearPick();
+    void ShowPick();
     void ShowPointsLeft();
     void RefreshLists();
     bool ReadSetup(CInPacket& in);
