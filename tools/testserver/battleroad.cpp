@@ -148,13 +148,43 @@ OutMessage MakeBoardStart(std::uint32_t serial, const Bytes& board)
     return OutMessage::Make(109, w.bytes());
 }
 
-Responder WithBattleRoad(Responder inner, std::shared_ptr<BattleRoadState> state)
+std::optional<OutMessage> MakeBattleEditEcho(const Bytes& f, std::uint32_t user)
+{
+    if (f.size() < 3 || f[0] != 0 || f[1] != 0)
+        return std::nullopt;
+    Writer w;
+    w.U8(f[2]).U32(user);
+    switch (f[2]) {
+    case 3:
+        // The formation, then u8 n and n x (u32 player, u8 position).
+        if (f.size() < 8 || f.size() != 8 + 5 * static_cast<std::size_t>(f[7]))
+            return std::nullopt;
+        w.U32(U32At(f, 3));
+        break;
+    case 12:
+        if (f.size() != 15)
+            return std::nullopt;
+        w.U32(U32At(f, 7));
+        break;
+    case 20:
+        if (f.size() != 16)
+            return std::nullopt;
+        w.Raw(Bytes(f.begin() + 3, f.end()));
+        break;
+    default: return std::nullopt;
+    }
+    return OutMessage::Make(64, w.bytes());
+}
+
+Responder WithBattleRoad(Responder inner, std::shared_ptr<BattleRoadState> state, std::uint32_t user)
 {
     if (!state) {
         state = std::make_shared<BattleRoadState>();
         const char* on = std::getenv("OB2_BATTLE_ROOM");
         state->battleRooms = on && std::string(on) == "1";
     }
+    if (user)
+        state->user = user;
     return [inner = std::move(inner), state](const InMessage& m, const std::function<void(const std::string&)>& log) {
         std::vector<Answer> out;
         switch (m.id) {
@@ -173,6 +203,7 @@ Responder WithBattleRoad(Responder inner, std::shared_ptr<BattleRoadState> state
         case 74:
             if (auto setup = ReadBattleSetup(m.fields)) {
                 state->board = setup->board;
+                state->running = true;
                 state->refills = state->breaks = 0;
                 state->ended = false;
                 log("[battle] message 74: league " + std::to_string(setup->league) + ", team " +
@@ -195,6 +226,15 @@ Responder WithBattleRoad(Responder inner, std::shared_ptr<BattleRoadState> state
                 log("[battle] message 100: malformed or no set-up");
             }
             return out;
+        case 68:
+            if (!state->running)
+                break;
+            if (auto echo = MakeBattleEditEcho(m.fields, state->user)) {
+                log("[battle] message 68/" + std::to_string(m.fields[2]) + ": 64 back");
+                out.push_back({*echo});
+                return out;
+            }
+            break;
         case 75:
             log("[battle] message 75: " + std::to_string(m.fields.size()) + " bytes");
             return out;
@@ -231,6 +271,7 @@ Responder WithBattleRoad(Responder inner, std::shared_ptr<BattleRoadState> state
             if (state->refills + state->breaks == 0 || state->ended)
                 break;
             state->ended = true;
+            state->running = false;
             log("[battle] message 65: squad of " + std::to_string(m.fields.size()) + " bytes; 70 back");
             out.push_back({OutMessage::Make(70, BattleResultBody())});
             return out;

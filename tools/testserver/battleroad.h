@@ -31,6 +31,10 @@ struct BattleRoadState {
     int breaks = 0;
     bool ended = false;
     bool battleRooms = false;
+    // From the set-up (74) to the result (70): the screen's team edits (68
+    // commands 3, 12, 20) are the battle's, echoed as 64 for the user.
+    bool running = false;
+    std::uint32_t user = 0;
     Bytes board;
 };
 
@@ -62,6 +66,11 @@ OutMessage MakeOpponentBreak(const BoardBreak& b, std::uint32_t serial);
 // at 5400 s that the report never shows.
 Bytes BattleResultBody();
 
-Responder WithBattleRoad(Responder inner, std::shared_ptr<BattleRoadState> state = nullptr);
+// 64 for a battle team edit (68: u8 0, u8 0, u8 command, its fields):
+// command 3 {user, formation}, 12 {user, player}, 20 {user, the swap as it
+// came}; nullopt for another command or a malformed body.
+std::optional<OutMessage> MakeBattleEditEcho(const Bytes& fields, std::uint32_t user);
+
+Responder WithBattleRoad(Responder inner, std::shared_ptr<BattleRoadState> state = nullptr, std::uint32_t user = 0);
 
 }  // namespace ob2test

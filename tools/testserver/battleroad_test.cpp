@@ -65,6 +65,24 @@ TEST(BattleRoad, RefillsBreaksAndTheEnd)
     // Once answered, 65 is the room's again.
     road(Msg(65, Bytes(40, 1)), log);
     EXPECT_EQ(passed, 2);
+    // While a battle runs its team edits come back as 64; others pass.
+    state->running = true;
+    state->user = 1001;
+    Writer f;
+    f.U8(0).U8(0).U8(3).U32(2).U8(1).U32(77300).U8(4);
+    auto echo = road(Msg(68, f.bytes()), log);
+    ASSERT_EQ(echo.size(), 1u);
+    EXPECT_EQ(IdOf(echo[0]), 64);
+    EXPECT_EQ(echo[0].message.payload[2], 3);
+    EXPECT_EQ(U32(echo[0].message.payload, 3), 1001u);
+    EXPECT_EQ(U32(echo[0].message.payload, 7), 2u);
+    Bytes shortFormation = f.bytes();
+    shortFormation.pop_back();
+    road(Msg(68, shortFormation), log);
+    Writer other;
+    other.U8(0).U8(0).U8(2).U32(1);
+    road(Msg(68, other.bytes()), log);
+    EXPECT_EQ(passed, 4);
 }
 
 TEST(BattleRoad, SetUpStartAndTheBattleRoom)

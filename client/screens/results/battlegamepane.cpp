@@ -654,6 +654,7 @@ void CBattleGamePane::OnEdit(CInPacket& in)
     if (kind == kBattleEditFormation) {
         const std::uint32_t formation = in.ReadU32();
         Enable(1);
+        LogInfo("[CBattleGamePane] 64: formation %u of side %d", formation, side);
         if (side == 1 && team) {
             team->TacticSets[0].formationId = formation;
             team->ApplyFormationPositions(0);

@@ -11,6 +11,7 @@
 #include "client/data/static/permanentdata.h"
 #include "client/net/packet.h"
 #include "client/screens/league/battlegamepanels.h"
+#include "client/screens/league/battlelineup.h"
 #include "client/screens/lobby/lobby_test_support.h"
 #include "client/ui/common/screenswitch.h"
 
@@ -319,6 +320,21 @@ TEST_F(battlegame_Screen, ASetUpAnswerLongerThanItsBodyIsRefused)
     EXPECT_EQ(ctx->battlePlayerInfos.Lookup(77200)->values[4], 0);
     EXPECT_EQ(Sent(kBoardEndMessage), 1);
     EXPECT_TRUE(CTimerMan::GetInstance()->HasTimer(screen, kBattleCountdownTimer));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(battlegame_Screen, APickThenAnExchangeButtonSwapsInTheTeam)
+{
+    auto* lineUp = screen->GetChild<PBattleBeginStarting>(kBgLineUp0);
+    ASSERT_NE(lineUp, nullptr);
+    lineUp->ShowSide(0);
+    ASSERT_NE(lineUp->List(), nullptr);
+    lineUp->List()->SelectItem(1, 1, 0);
+    EXPECT_EQ(screen->SelectedFrom(), 1);
+    EXPECT_EQ(screen->SelectedPlayer(), lineUp->List()->Current().player.PlayerId);
 }
 
 }  // namespace
