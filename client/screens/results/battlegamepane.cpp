@@ -794,7 +794,9 @@ int CBattleGamePane::OnPacket(int type, CInPacket& packet)
                 team->Write(out);
                 SendPacket(out, 0, 0);
             }
-            SetTimer(kBattleTipTimer, kBattleTipMs, 0);
+            // The waiting tooltip bobs from where it stands.
+            if (auto* tip = GetChild<PBattlePointTooltip2>(kBgPointTip2))
+                tip->SetTimer(PBattlePointTooltip2::kTimerBob, kBattleTipMs, 0);
             LogInfo("[CBattleGamePane] 69: the battle is set up; the countdown runs");
             return 1;
         }

@@ -43,7 +43,6 @@ constexpr int kBattleHints = 2;
 constexpr float kBattlePointBudget = 20.0f;
 constexpr std::int32_t kBattleCountdownTimer = PaneTimerId("psmt");
 constexpr std::int32_t kBattleReadyTimer = PaneTimerId("mcmt");
-constexpr std::int32_t kBattleTipTimer = PaneTimerId("sina");
 constexpr int kBattleCountdownMs = 100, kBattleReadyMs = 10000, kBattleTipMs = 700;
 // The battle music.
 constexpr char16_t kBattleMusic[] = u"mp3\\battle.mp3";

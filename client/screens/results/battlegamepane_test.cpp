@@ -320,6 +320,9 @@ TEST_F(battlegame_Screen, ASetUpAnswerLongerThanItsBodyIsRefused)
     EXPECT_EQ(ctx->battlePlayerInfos.Lookup(77200)->values[4], 0);
     EXPECT_EQ(Sent(kBoardEndMessage), 1);
     EXPECT_TRUE(CTimerMan::GetInstance()->HasTimer(screen, kBattleCountdownTimer));
+    auto* tip = screen->GetChild<PBattlePointTooltip2>(kBgPointTip2);
+    ASSERT_NE(tip, nullptr);
+    EXPECT_TRUE(CTimerMan::GetInstance()->HasTimer(tip, PBattlePointTooltip2::kTimerBob));
 }
 
 }  // namespace
