@@ -187,6 +187,10 @@ Responder WithBattleRoad(Responder inner, std::shared_ptr<BattleRoadState> state
         state->user = user;
     return [inner = std::move(inner), state](const InMessage& m, const std::function<void(const std::string&)>& log) {
         std::vector<Answer> out;
+        // The battle screen's requests as they came, for the walk's own
+        // decoding (mainjob_battle.sh).
+        if (m.id == 74 || m.id == 100 || m.id == 73 || (m.id == 68 && state->running))
+            log("[battle] body " + std::to_string(m.id) + ": " + HexBytes(m.fields));
         switch (m.id) {
         case 52: {
             if (!state->battleRooms)

@@ -6,8 +6,9 @@
 # (69), the next formation goes out (68 command 3) and comes back (64), the start (100) brings both
 # boards (109), one move is played, the boards' 180 s end with the team
 # (65) and the result (70), and the battle simulation's action button
-# reports to the result screen (73). Python's struct decodes 74, 68/20,
-# 100 and 73 as the server received them. The run must end by itself with
+# reports to the result screen (73). Python's struct decodes 74, 68/3,
+# 100 and 73 as the server received them; then the same walk runs under a
+# display (mainjob_screens.sh), its screens read by Tesseract. The run must end by itself with
 # code 0 and no process of the session may be left behind.
 #   mainjob_battle.sh <repository> <build folder>
 set -uo pipefail
@@ -43,6 +44,19 @@ expect '[CBattleGamePane] 70: to the battle simulation'
 expect '[CBattleSimulationPane] shown'
 expect '[CBattleSimulationPane] finished: '
 expect '[testserver] [battle] message 73: '
+# The bodies decoded on their own with Python's struct.
+/usr/bin/python3 "$top/tools/testserver/check_battlebodies.py" "$out" >"$state/bodies.txt" 2>&1 ||
+  { cat "$state/bodies.txt"; fail "the walk's request bodies"; }
+cat "$state/bodies.txt"
 grep -q 'OB2Client: the input script' "$out" && fail "the input script did not reach its end"
 walk_session_ended
+# ---- The same walk under a display, looked at (mainjob_screens.sh, kept
+# with the test's artefacts as the main walk's are).
+shots=${OB2_SHOT_DIR:-$build/test-artefacts}/mainjob-battle
+if ! OB2_BATTLE_ROOM=1 "$top/tools/testserver/mainjob_screens.sh" "$top" "$build" "$shots" battle \
+    >"$state/screens.txt" 2>&1; then
+  cat "$state/screens.txt"
+  fail "the walk's screens under a display"
+fi
+cat "$state/screens.txt"
 echo "PASS"
