@@ -282,6 +282,8 @@ TEST_F(BattleGame, TheKeyGuideShowsOnTheFirstThreeBoards)
 TEST_F(BattleGame, ComboOneShowsZeroAndKeepsThePopupHidden)
 {
     PBattleBoardGame* own = host->Panels().own;
+    // The layout keeps the boards hidden until they start.
+    own->Show(1, 0);
     own->ShowCombo(1);
     EXPECT_FALSE(own->ComboPopup()->IsVisible());
     EXPECT_EQ(BattleNumberText(own->ComboPopup()->GetChildByIndex(1)), u"0");
