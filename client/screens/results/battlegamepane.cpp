@@ -699,13 +699,13 @@ void CBattleGamePane::OnEdit(CInPacket& in)
 
 static bool BattleLocalIsMaster() { return ResultHost().LocalSide() == 1; }
 
-void CBattleGamePane::SendReady(bool bothReady)
+void CBattleGamePane::SendReady(bool bothReady, std::uint32_t state)
 {
     CBattleGameContext* battle = CBattleGameContext::GetInstance();
     CSendPacket out(kBattleReadyMessage);
     out.WriteU8(bothReady ? 1 : 0);
     out.WriteU8(BattleLocalIsMaster() ? 1 : 0);
-    out.WriteU32(0);
+    out.WriteU32(state);
     out.WriteU32(static_cast<std::uint32_t>(battle->starLevel[0]));
     out.WriteU32(static_cast<std::uint32_t>(battle->starLevel[1]));
     SendPacket(out, 0, 0);
@@ -728,14 +728,7 @@ void CBattleGamePane::OnReady(CInPacket& in)
     m_readySide[side] = true;
     const bool both = m_readySide[0] && m_readySide[1];
     if ((both && BattleLocalIsMaster()) || (!both && state <= 1)) {
-        CBattleGameContext* battle = CBattleGameContext::GetInstance();
-        CSendPacket out(kBattleReadyMessage);
-        out.WriteU8(both ? 1 : 0);
-        out.WriteU8(BattleLocalIsMaster() ? 1 : 0);
-        out.WriteU32(state);
-        out.WriteU32(static_cast<std::uint32_t>(battle->starLevel[0]));
-        out.WriteU32(static_cast<std::uint32_t>(battle->starLevel[1]));
-        SendPacket(out, 0, 0);
+        SendReady(both, state);
     } else if (!both && !m_readySide[1] && state == 2) {
         SetTimer(kBattleReadyTimer, kBattleReadyMs, 0);
     }
@@ -877,7 +870,7 @@ void CBattleGamePane::OnTimer(std::int32_t id, std::uint32_t value)
     }
     if (id == kBattleReadyTimer) {
         KillTimer(id);
-        SendReady(false);
+        SendReady(false, 0);
         return;
     }
     CPartedPane::OnTimer(id, value);

@@ -130,7 +130,7 @@ private:
     void OnEdit(CInPacket& in);
     void OnReady(CInPacket& in);
     void OnBoardStart(CInPacket& in);
-    void SendReady(bool bothReady);
+    void SendReady(bool bothReady, std::uint32_t state);
     void EndCountdown();
     bool IsLocal(std::uint32_t serial) const;
 

@@ -341,3 +341,41 @@ TEST_F(battlegame_Screen, APickThenAnExchangeButtonSwapsInTheTeam)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(battlegame_Screen, ReadinessCountsOnlyAfterTheCountdown)
+{
+    auto ready = [&](std::uint32_t serial, std::uint32_t state) {
+        CSendPacket p(kBattleReadyState);
+        p.WriteU32(serial);
+        p.WriteU32(state);
+        CInPacket in = Incoming(p);
+        screen->OnPacket(kBattleReadyState, in);
+    };
+    const auto me = static_cast<std::uint32_t>(CGameContext::GetInstance()->LocalUsn());
+    connection.sent.clear();
+    ready(me, 1);
+    EXPECT_EQ(Sent(kBattleReadyMessage), 0) << "before the time is up 66 is not counted";
+    // The 180 s run out with no board shown: the team goes out (65).
+    clock.Advance(kBattleGameSeconds * 1000);
+    screen->OnTimer(kBattleCountdownTimer, 0);
+    EXPECT_TRUE(screen->Finished());
+    EXPECT_EQ(Sent(kBoardEndMessage), 1);
+    ready(me, 1);
+    ASSERT_EQ(Sent(kBattleReadyMessage), 1);
+    const std::vector<std::uint8_t> b = LastBody(kBattleReadyMessage);
+    ASSERT_EQ(b.size(), 14u);
+    EXPECT_EQ(b[0], 0) << "one side ready";
+    EXPECT_EQ(U32(b, 2), 1u);
+    // State 2 waits 10 s for the other side, then reports alone.
+    connection.sent.clear();
+    ready(me, 2);
+    EXPECT_EQ(Sent(kBattleReadyMessage), 0);
+    EXPECT_TRUE(CTimerMan::GetInstance()->HasTimer(screen, kBattleReadyTimer));
+    screen->OnTimer(kBattleReadyTimer, 0);
+    ASSERT_EQ(Sent(kBattleReadyMessage), 1);
+    EXPECT_EQ(U32(LastBody(kBattleReadyMessage), 2), 0u);
+}
+
+}  // namespace
