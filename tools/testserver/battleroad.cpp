@@ -1,6 +1,7 @@
 // The battle board game's road of the local test server.
 #include "tools/testserver/battleroad.h"
 
+#include <cstdlib>
 #include <string>
 
 namespace ob2test {
@@ -103,13 +104,152 @@ Bytes BattleResultBody()
     return w.bytes();
 }
 
-Responder WithBattleRoad(Responder inner, std::shared_ptr<BattleRoadState> state)
+std::optional<BattleSetup> ReadBattleSetup(const Bytes& f)
 {
-    if (!state)
+    if (f.size() < 12)
+        return std::nullopt;
+    BattleSetup s;
+    s.league = U32At(f, 0);
+    s.team = U32At(f, 4);
+    const std::uint32_t n = U32At(f, 8);
+    if (n > (f.size() - 12) / 16 || f.size() != 12 + 16 * static_cast<std::size_t>(n) + kBoardBytes)
+        return std::nullopt;
+    for (std::uint32_t i = 0; i < n; ++i) {
+        const std::size_t at = 12 + 16 * static_cast<std::size_t>(i);
+        s.players.emplace_back(U32At(f, at), Bytes(f.begin() + static_cast<long>(at) + 4, f.begin() + static_cast<long>(at) + 16));
+    }
+    s.board.assign(f.end() - static_cast<long>(kBoardBytes), f.end());
+    return s;
+}
+
+OutMessage MakeBattleSetupAnswer(const BattleSetup& s)
+{
+    Writer w;
+    w.U32(0).U32(0).U32(static_cast<std::uint32_t>(s.players.size()));
+    for (auto const& [id, stats] : s.players) w.U32(id).Raw(stats);
+    w.Raw(s.board);
+    return OutMessage::Make(69, w.bytes());
+}
+
+Bytes BattleStartBoard()
+{
+    static const char* const rows[8] = {"01230123", "20012301", "00230123", "23012301",
+                                        "01230123", "23012301", "01230123", "23012301"};
+    Bytes b(kBoardBytes);
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x) Put32(b, 4 * (x * 8 + y), static_cast<std::uint32_t>(rows[y][x] - '0'));
+    return b;
+}
+
+OutMessage MakeBoardStart(std::uint32_t serial, const Bytes& board)
+{
+    Writer w;
+    w.U32(serial).Raw(board);
+    return OutMessage::Make(109, w.bytes());
+}
+
+std::optional<OutMessage> MakeBattleEditEcho(const Bytes& f, std::uint32_t user)
+{
+    if (f.size() < 3 || f[0] != 0 || f[1] != 0)
+        return std::nullopt;
+    Writer w;
+    w.U8(f[2]).U32(user);
+    switch (f[2]) {
+    case 3:
+        // The formation, then u8 n and n x (u32 player, u8 position).
+        if (f.size() < 8 || f.size() != 8 + 5 * static_cast<std::size_t>(f[7]))
+            return std::nullopt;
+        w.U32(U32At(f, 3));
+        break;
+    case 12:
+        if (f.size() != 15)
+            return std::nullopt;
+        w.U32(U32At(f, 7));
+        break;
+    case 20:
+        if (f.size() != 16)
+            return std::nullopt;
+        w.Raw(Bytes(f.begin() + 3, f.end()));
+        break;
+    default: return std::nullopt;
+    }
+    return OutMessage::Make(64, w.bytes());
+}
+
+Responder WithBattleRoad(Responder inner, std::shared_ptr<BattleRoadState> state, std::uint32_t user)
+{
+    if (!state) {
         state = std::make_shared<BattleRoadState>();
+        const char* on = std::getenv("OB2_BATTLE_ROOM");
+        state->battleRooms = on && std::string(on) == "1";
+    }
+    if (user)
+        state->user = user;
     return [inner = std::move(inner), state](const InMessage& m, const std::function<void(const std::string&)>& log) {
         std::vector<Answer> out;
+        // The battle screen's requests as they came, for the walk's own
+        // decoding (mainjob_battle.sh).
+        if (m.id == 74 || m.id == 100 || m.id == 73 || (m.id == 68 && state->running))
+            log("[battle] body " + std::to_string(m.id) + ": " + HexBytes(m.fields));
         switch (m.id) {
+        case 52: {
+            if (!state->battleRooms)
+                break;
+            out = inner ? inner(m, log) : out;
+            if (!out.empty()) {
+                Writer w;
+                w.U8(1).Str(u"");
+                out.push_back({OutMessage::Make(68, w.bytes())});
+                log("[battle] the room made is a battle room: 68 {1} to the room");
+            }
+            return out;
+        }
+        case 74:
+            if (auto setup = ReadBattleSetup(m.fields)) {
+                state->board = setup->board;
+                state->running = true;
+                state->refills = state->breaks = 0;
+                state->ended = false;
+                log("[battle] message 74: league " + std::to_string(setup->league) + ", team " +
+                    std::to_string(setup->team) + ", " + std::to_string(setup->players.size()) + " players; 69 back");
+                out.push_back({MakeBattleSetupAnswer(*setup)});
+            } else {
+                log("[battle] message 74: malformed");
+            }
+            return out;
+        case 100:
+            if (m.fields.size() == 4 && state->board.size() == kBoardBytes) {
+                const std::uint32_t serial = U32At(m.fields, 0);
+                log("[battle] message 100: user " + std::to_string(serial) + " starts; 109 for both boards");
+                // The road's own start board with its known move (the set-up's
+                // board is the client's draw; the server decides).
+                out.push_back({MakeBoardStart(serial, BattleStartBoard())});
+                // The opponent's board: the computer's seat.
+                out.push_back({MakeBoardStart(0xffffffffu, BattleStartBoard())});
+            } else {
+                log("[battle] message 100: malformed or no set-up");
+            }
+            return out;
+        case 68:
+            if (!state->running)
+                break;
+            if (auto echo = MakeBattleEditEcho(m.fields, state->user)) {
+                log("[battle] message 68/" + std::to_string(m.fields[2]) + ": 64 back");
+                out.push_back({*echo});
+                return out;
+            }
+            break;
+        case 75:
+            log("[battle] message 75: " + std::to_string(m.fields.size()) + " bytes");
+            return out;
+        case 73:
+            // The simulation's report: u8 0, u8 0, u32 battle points, the result.
+            if (m.fields.size() >= 6)
+                log("[battle] message 73: " + std::to_string(U32At(m.fields, 2)) + " battle points, " +
+                    std::to_string(m.fields.size()) + " bytes");
+            else
+                log("[battle] message 73: malformed");
+            break;
         case 99:
             if (m.fields.size() != 2 * kBoardBytes) {
                 log("[battle] message 99: malformed");
@@ -135,6 +275,7 @@ Responder WithBattleRoad(Responder inner, std::shared_ptr<BattleRoadState> state
             if (state->refills + state->breaks == 0 || state->ended)
                 break;
             state->ended = true;
+            state->running = false;
             log("[battle] message 65: squad of " + std::to_string(m.fields.size()) + " bytes; 70 back");
             out.push_back({OutMessage::Make(70, BattleResultBody())});
             return out;

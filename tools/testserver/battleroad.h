@@ -22,12 +22,38 @@ struct BoardBreak {
 };
 std::optional<BoardBreak> ReadBoardBreak(const Bytes& fields);
 
-// What the road keeps of a battle: refills and breaks seen.
+// What the road keeps of a battle: refills and breaks seen, the set-up's
+// board (74) that the start (100) hands back, and whether a room made with
+// the make-room dialog (52) goes straight into a battle (68 {1, ""} after
+// the room's answers; the walks that want it set OB2_BATTLE_ROOM=1).
 struct BattleRoadState {
     int refills = 0;
     int breaks = 0;
     bool ended = false;
+    bool battleRooms = false;
+    // From the set-up (74) to the result (70): the screen's team edits (68
+    // commands 3, 12, 20) are the battle's, echoed as 64 for the user.
+    bool running = false;
+    std::uint32_t user = 0;
+    Bytes board;
 };
+
+// 74: u32 league, u32 team, u32 n, n x (u32 player, 12 bytes), the board
+// (64 x u32). nullopt when the count outruns the body or bytes are left.
+struct BattleSetup {
+    std::uint32_t league = 0, team = 0;
+    std::vector<std::pair<std::uint32_t, Bytes>> players;
+    Bytes board;
+};
+std::optional<BattleSetup> ReadBattleSetup(const Bytes& fields);
+// 69: the set-up's two values (0, 0), its players and board as they came.
+OutMessage MakeBattleSetupAnswer(const BattleSetup& s);
+// The boards both sides start with (in the x * 8 + y order): no line, and
+// the first two blocks of the top row, swapped, line up three of kind 0 in
+// the second column.
+Bytes BattleStartBoard();
+// 109: a side's board starts.
+OutMessage MakeBoardStart(std::uint32_t serial, const Bytes& board);
 
 // 112 after the n-th refill (1 first): the opponent's board (the user's
 // board turned by one row) and the user's snapshot; every third carries one
@@ -40,6 +66,11 @@ OutMessage MakeOpponentBreak(const BoardBreak& b, std::uint32_t serial);
 // at 5400 s that the report never shows.
 Bytes BattleResultBody();
 
-Responder WithBattleRoad(Responder inner, std::shared_ptr<BattleRoadState> state = nullptr);
+// 64 for a battle team edit (68: u8 0, u8 0, u8 command, its fields):
+// command 3 {user, formation}, 12 {user, player}, 20 {user, the swap as it
+// came}; nullopt for another command or a malformed body.
+std::optional<OutMessage> MakeBattleEditEcho(const Bytes& fields, std::uint32_t user);
+
+Responder WithBattleRoad(Responder inner, std::shared_ptr<BattleRoadState> state = nullptr, std::uint32_t user = 0);
 
 }  // namespace ob2test

@@ -65,6 +65,84 @@ TEST(BattleRoad, RefillsBreaksAndTheEnd)
     // Once answered, 65 is the room's again.
     road(Msg(65, Bytes(40, 1)), log);
     EXPECT_EQ(passed, 2);
+    // While a battle runs its team edits come back as 64; others pass.
+    state->running = true;
+    state->user = 1001;
+    Writer f;
+    f.U8(0).U8(0).U8(3).U32(2).U8(1).U32(77300).U8(4);
+    auto echo = road(Msg(68, f.bytes()), log);
+    ASSERT_EQ(echo.size(), 1u);
+    EXPECT_EQ(IdOf(echo[0]), 64);
+    EXPECT_EQ(echo[0].message.payload[2], 3);
+    EXPECT_EQ(U32(echo[0].message.payload, 3), 1001u);
+    EXPECT_EQ(U32(echo[0].message.payload, 7), 2u);
+    Bytes shortFormation = f.bytes();
+    shortFormation.pop_back();
+    road(Msg(68, shortFormation), log);
+    Writer other;
+    other.U8(0).U8(0).U8(2).U32(1);
+    road(Msg(68, other.bytes()), log);
+    EXPECT_EQ(passed, 4);
+}
+
+TEST(BattleRoad, SetUpStartAndTheBattleRoom)
+{
+    int passed = 0;
+    Responder inner = [&](const InMessage& m, const std::function<void(const std::string&)>&) {
+        ++passed;
+        std::vector<Answer> a;
+        if (m.id == 52)
+            a.push_back({OutMessage::Make(46, Bytes(4, 0))});
+        return a;
+    };
+    auto state = std::make_shared<BattleRoadState>();
+    Responder road = WithBattleRoad(inner, state);
+    auto log = [](const std::string&) {};
+    // No set-up yet: the start has no board to hand out.
+    EXPECT_TRUE(road(Msg(100, Bytes(4, 7)), log).empty());
+    Writer w;
+    w.U32(77001).U32(77100).U32(2);
+    for (std::uint32_t id : {77200u, 77201u}) w.U32(id).Raw(Bytes(12, static_cast<std::uint8_t>(id & 0xff)));
+    Bytes board(256);
+    for (int i = 0; i < 64; ++i) board[4 * i] = static_cast<std::uint8_t>(i % 8);
+    w.Raw(board);
+    auto setup = road(Msg(74, w.bytes()), log);
+    ASSERT_EQ(setup.size(), 1u);
+    EXPECT_EQ(IdOf(setup[0]), 69);
+    const Bytes& p = setup[0].message.payload;
+    ASSERT_EQ(p.size(), 2u + 12 + 2 * 16 + 256);
+    EXPECT_EQ(U32(p, 2 + 8), 2u);
+    EXPECT_EQ(U32(p, 2 + 12 + 16), 77201u);
+    EXPECT_EQ(Bytes(p.end() - 256, p.end()), board);
+    // A count past the body, and bytes left over: refused.
+    Bytes longer = w.bytes();
+    longer[8] = 200;
+    EXPECT_TRUE(road(Msg(74, longer), log).empty());
+    Bytes extra = w.bytes();
+    extra.push_back(0);
+    EXPECT_TRUE(road(Msg(74, extra), log).empty());
+    auto start = road(Msg(100, Bytes {5, 0, 0, 0}), log);
+    ASSERT_EQ(start.size(), 2u);
+    EXPECT_EQ(IdOf(start[0]), 109);
+    EXPECT_EQ(U32(start[0].message.payload, 2), 5u);
+    EXPECT_NE(U32(start[1].message.payload, 2), 5u);
+    const Bytes start0(start[0].message.payload.begin() + 6, start[0].message.payload.end());
+    EXPECT_EQ(start0, BattleStartBoard());
+    EXPECT_EQ(Bytes(start[1].message.payload.begin() + 6, start[1].message.payload.end()), start0);
+    // Its known move: (0, 0) and (1, 0) swapped make three of kind 0 in
+    // column 1, and no line stands before.
+    EXPECT_EQ(U32(start0, 4 * 8), 1u);
+    EXPECT_EQ(U32(start0, 4 * 9), 0u);
+    EXPECT_EQ(U32(start0, 4 * 10), 0u);
+    EXPECT_EQ(U32(start0, 0), 0u);
+    // 52 is the room's; only a battle room adds the battle's start.
+    EXPECT_EQ(road(Msg(52, Bytes(3)), log).size(), 1u);
+    state->battleRooms = true;
+    auto made = road(Msg(52, Bytes(3)), log);
+    ASSERT_EQ(made.size(), 2u);
+    EXPECT_EQ(IdOf(made[1]), 68);
+    EXPECT_EQ(made[1].message.payload[2], 1);
+    EXPECT_EQ(passed, 2);
 }
 
 }  // namespace

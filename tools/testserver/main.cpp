@@ -307,7 +307,7 @@ int main(int argc, char** argv)
         ro.secondRespond = ob2test::WithLeagueRecordRoad(std::move(ro.secondRespond));
         // Battle board game: 99 and 101 answered with the opponent's 112 and
         // 110, the board game's 65 with the result 70.
-        ro.secondRespond = ob2test::WithBattleRoad(std::move(ro.secondRespond));
+        ro.secondRespond = ob2test::WithBattleRoad(std::move(ro.secondRespond), nullptr, account->userNumber);
         // The main bar's item uses, its package purchase and the panel's own
         // record are answered before every other road.
         ro.secondRespond = ob2test::WithMainBarMessages(std::move(ro.secondRespond), *account, road.nation, squad);

@@ -257,6 +257,19 @@ if [ "$walk" = exchange ]; then
   )
 fi
 # ---- (end of player exchange and player transfer)
+# ---- The battle walk (mainjob_battle.sh): the battle game screen before
+# the start, both boards in play, the battle simulation screen.
+if [ "$walk" = battle ]; then
+  screens=(
+    "battlehelperbox@340x140+342+310|wait log [CMultiPlayPane] entry sent|key 13|도우미로|초대하였습니다"
+    "battlehelperrefused@340x140+342+310|sleep 3000|key 13|선수가 부족하여"
+    "battlepopularbox@340x170+342+299|click 4 1 3|key 13|인기팀이 선택되었습니다"
+    "battlegame|click bar 12||배틀|남은선수배점"
+    "battleboards@200x50+412+266|key 32||힌트|남음"
+    "battlesim|click bar 12||배틀 시뮬레이션"
+  )
+fi
+# ---- (end of the battle walk)
 # ---- The finished-auctions walk (mainjob_auction.sh): the dialog over the
 # lobby on the bids tab with the first finished bid selected (its state),
 # the sales tab, the fee refund's box (modal under a display: Enter closes

@@ -146,6 +146,8 @@ public:
     // Team block fields.
     std::uint32_t GetCsn() const { return m_teamBlock.U32(kCsnAt); }
     std::int32_t GetTeamId() const { return static_cast<std::int32_t>(m_teamBlock.U32(kTeamIdAt)); }
+    // A word of the team block at byte `at`.
+    std::uint32_t TeamBlockU32(int at) const { return m_teamBlock.U32(at); }
     std::int16_t GetS16(int at) const;
     std::int16_t GetCurrentRound() const { return GetS16(kRoundAt); }
     std::int16_t GetCupKind() const { return GetS16(kCupKindAt); }

@@ -20,34 +20,39 @@ namespace {
 
 constexpr int kBattleSeconds = 180;
 constexpr std::int32_t kTimerSecond = PaneTimerId("bsec");
+// The battle game screen's layout: its panels at these children.
+enum : int { kTeam = 4, kInfo = 5, kTip = 6, kOwn = 7, kOpponent = 8, kTip2 = 9, kHint = 10 };
 
 // The battle game screen's part, as far as these panels need it.
 class CBattleHost : public CInrCtrl, public IBattleGameScreen {
 public:
     CBattleHost()
     {
-        RegisterChildCreator(&NewPane<PBattleGameInfo>, SStaticID {1});
-        RegisterChildCreator(&NewPane<PBattleTeamInfo>, SStaticID {2});
-        RegisterChildCreator(&NewPane<PBattleBoardGame>, SStaticID {3});
-        RegisterChildCreator(&NewPane<PBattleBoardGame>, SStaticID {4});
-        RegisterChildCreator(&NewPane<PBattlePuzzleHint>, SStaticID {5});
-        RegisterChildCreator(&NewPane<PBattlePointTooltip>, SStaticID {6});
-        RegisterChildCreator(&NewPane<PBattlePointTooltip2>, SStaticID {7});
+        RegisterChildCreator(&NewPane<PBattleGameInfo>, SStaticID {kInfo});
+        RegisterChildCreator(&NewPane<PBattleTeamInfo>, SStaticID {kTeam});
+        RegisterChildCreator(&NewPane<PBattleBoardGame>, SStaticID {kOwn});
+        RegisterChildCreator(&NewPane<PBattleBoardGame>, SStaticID {kOpponent});
+        RegisterChildCreator(&NewPane<PBattlePuzzleHint>, SStaticID {kHint});
+        RegisterChildCreator(&NewPane<PBattlePointTooltip>, SStaticID {kTip});
+        RegisterChildCreator(&NewPane<PBattlePointTooltip2>, SStaticID {kTip2});
     }
     SBattleBoardPanels Panels()
     {
-        return {GetChild<PBattleBoardGame>(3), GetChild<PBattleBoardGame>(4), GetChild<PBattleGameInfo>(1),
-                GetChild<PBattleTeamInfo>(2)};
+        return {GetChild<PBattleBoardGame>(kOwn), GetChild<PBattleBoardGame>(kOpponent), GetChild<PBattleGameInfo>(kInfo),
+                GetChild<PBattleTeamInfo>(kTeam)};
     }
     void Start(BattleCells const& own, BattleCells const& opponent)
     {
         SBattleBoardPanels p = Panels();
+        // The layout shows the boards once they start.
+        p.own->Show(1, 0);
+        p.opponent->Show(1, 0);
         p.own->SetScreen(this);
         p.own->StartBoard(0, own);
         p.opponent->StartBoard(1, opponent);
         m_left = kBattleSeconds;
         m_hints = 2;
-        if (auto* h = GetChild<PBattlePuzzleHint>(5))
+        if (auto* h = GetChild<PBattlePuzzleHint>(kHint))
             h->SetHints(m_hints);
         p.info->SetTime(m_left);
         SetTimer(kTimerSecond, 1000, 0);
@@ -65,7 +70,7 @@ public:
             PBattleBoardGame* own = Panels().own;
             if (m_hints > 0 && own && own->IsVisible() && own->ShowHint()) {
                 --m_hints;
-                if (auto* h = GetChild<PBattlePuzzleHint>(5))
+                if (auto* h = GetChild<PBattlePuzzleHint>(kHint))
                     h->SetHints(m_hints);
             }
             return 1;
@@ -277,6 +282,8 @@ TEST_F(BattleGame, TheKeyGuideShowsOnTheFirstThreeBoards)
 TEST_F(BattleGame, ComboOneShowsZeroAndKeepsThePopupHidden)
 {
     PBattleBoardGame* own = host->Panels().own;
+    // The layout keeps the boards hidden until they start.
+    own->Show(1, 0);
     own->ShowCombo(1);
     EXPECT_FALSE(own->ComboPopup()->IsVisible());
     EXPECT_EQ(BattleNumberText(own->ComboPopup()->GetChildByIndex(1)), u"0");
@@ -392,13 +399,13 @@ TEST_F(BattleGame, HeaderThreeSortsByStatTotalBothWays)
 
 TEST_F(BattleGame, PointTooltipsAndTheHintPanel)
 {
-    auto* tip = host->GetChild<PBattlePointTooltip>(6);
+    auto* tip = host->GetChild<PBattlePointTooltip>(kTip);
     ASSERT_NE(tip, nullptr);
     EXPECT_EQ(BattleTextOf(tip->GetChildByIndex(2)), u"남은선수배점 : 20.0");
     tip->SetUsedPoints(18.5f);
     EXPECT_EQ(BattleTextOf(tip->GetChildByIndex(2)), u"남은선수배점 : 1.5");
     EXPECT_EQ(BattlePointsLeftText(18.5f), u"남은선수배점 :<font color='red'> 1.5</font>");
-    auto* bob = host->GetChild<PBattlePointTooltip2>(7);
+    auto* bob = host->GetChild<PBattlePointTooltip2>(kTip2);
     ASSERT_NE(bob, nullptr);
     int x0, y0;
     bob->GetPosition(x0, y0);
@@ -413,7 +420,7 @@ TEST_F(BattleGame, PointTooltipsAndTheHintPanel)
     EXPECT_FALSE(bob->Raised());
     host->Start(BattleStuck(), BattleStuck());
     host->m_hints = 0;
-    auto* hint = host->GetChild<PBattlePuzzleHint>(5);
+    auto* hint = host->GetChild<PBattlePuzzleHint>(kHint);
     hint->SetHints(0);
     Key(0x70);
     EXPECT_EQ(host->m_hints, 0);
@@ -457,7 +464,7 @@ TEST_F(BattleGame, AScriptedBattleOfThreeMinutes)
     // F1 twice uses both hints; a third press does nothing.
     for (int i = 0; i < 3; ++i) Key(0x70);
     EXPECT_EQ(host->m_hints, 0);
-    EXPECT_EQ(BattleTextOf(host->GetChildByIndex(5)->GetChildByIndex(3)), u"(0 회 남음)");
+    EXPECT_EQ(BattleTextOf(host->GetChildByIndex(kHint)->GetChildByIndex(3)), u"(0 회 남음)");
     boards[5] = 9;
     Deliver(kOpponentBoardMessage, boards);
     EXPECT_EQ(host->Panels().opponent->Puzzle(), nullptr) << "a bad board closes the opponent's board";

@@ -462,6 +462,10 @@ int CWaitingRoomPane::OnPacket(int type, CInPacket& packet)
             packet.ReadString();
             if (flag) {
                 LogInfo("[CWaitingRoomPane] battle start: to the battle screen");
+                // The battle is the room's game: its ready wait no longer
+                // runs, or it would take the user out of the room meanwhile.
+                KillTimer(kReadyWaitTimer);
+                KillTimer(kReadyFinalTimer);
                 OpenBattleScreen();
             }
             return 1;

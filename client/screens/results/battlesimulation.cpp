@@ -3,6 +3,7 @@
 
 #include "client/bridge/battlecontext.h"
 #include "client/bridge/gwcsystem.h"
+#include "client/core/app/log.h"
 #include "client/core/app/options.h"
 #include "client/core/app/soundman.h"
 #include "client/net/packet.h"
@@ -109,6 +110,7 @@ int CBattleSimulationPane::OnInitialUpdate()
                          }});
     if (auto* report = GetChild<PBattleSimulReport>(kBattleReportChild))
         report->StartReport();
+    LogInfo("[CBattleSimulationPane] shown");
     return r;
 }
 
@@ -142,6 +144,8 @@ void CBattleSimulationPane::Finish(bool timedOut)
         return;
     result->SetEndState(0);
     IResultHost& host = ResultHost();
+    LogInfo("[CBattleSimulationPane] finished%s: %u battle points to the result screen (73)", timedOut ? " by the time" : "",
+            points);
     SendSimulatedResult(result, BattleResultRecord(battle->result), points, static_cast<std::uint8_t>(host.LocalSide()),
                         static_cast<std::uint8_t>(host.SeriesOwnWins()));
 }

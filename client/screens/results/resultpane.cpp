@@ -1,6 +1,7 @@
 // The result screen: the match reports, the packet handlers, the co-op
 // countdown, the leave protocol and the routing back to the lobbies.
 #include "client/screens/results/resultpane.h"
+#include "client/screens/results/battlegamepane.h"
 #include "client/screens/results/resultclubtour.h"
 #include "client/screens/results/rewardpopup.h"
 #include "client/screens/results/userlists.h"
@@ -1159,6 +1160,7 @@ void RegisterResultScreens()
     SetMatchStartHost(&g_resultMatchStart);
     RegisterRewardPopups();
     RegisterUserLists();
+    RegisterBattleGameScreen();
     RegisterLocationCode('+', &IsPaneOfClass<CResultPane>);
     SetPaneClassTest(EPaneClass::ResultClubLeagueTour, &IsPaneOfClass<PResultClubLeagueTour>);
     RegisterScreenKind("CResultPane", &IsPaneOfClass<CResultPane>, [](CPane const* p) {
