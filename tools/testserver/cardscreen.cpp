@@ -23,9 +23,10 @@ constexpr char16_t kNotHeld[] = u"보유하지 않은 카드입니다.";
 constexpr std::uint32_t kItemCardKorea = 442000, kItemCardOrange = 442100;
 
 // The random items (441300-441600, 443100-443400) and the product the
-// sample's random item gives (one of its RandomItem.db group's).
+// sample's random item gives (a product id of its RandomItem.db group:
+// the cheering flag).
 bool IsRandomItem(std::uint32_t c) { return (c >= 441300 && c <= 441600) || (c >= 443100 && c <= 443400); }
-constexpr std::uint32_t kRandomItemPrize = 850200;
+constexpr std::uint32_t kRandomItemPrize = 802;
 // The +7 card conversion items; the converted card's grade index (+7).
 bool IsConversionItem(std::uint32_t c)
 {

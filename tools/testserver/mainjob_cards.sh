@@ -51,9 +51,9 @@ expect '[CCardContinueOpenDetailDlg] closed'
 # The random item: one held, no free uses, so the question has two
 # buttons; its reel stops on the product the server gave.
 expect '[CMessageRandomItemOpen] item 441300, 1 at once'
-expect '[testserver] [card] random item 441300 used; 107 back with product 850200'
-expect '[CRandomItemDlg] item 441300 opened: 3 candidates, product 850200 won'
-expect '[CRandomItemDlg] the reel stopped on product 850200 (a candidate) after 54 steps'
+expect '[testserver] [card] random item 441300 used; 107 back with product 802'
+expect '[CRandomItemDlg] item 441300 opened: 3 candidates, product 802 won'
+expect '[CRandomItemDlg] the reel stopped on product 802 (a candidate) after 54 steps'
 # The conversion: the +7 cards of ordinary players (9007 and 9017) are the
 # candidates; the first goes to the server, whose new card rolls.
 expect '[CPlayerConvertGraphDlg] item 11010000: 2 candidates'
@@ -67,6 +67,9 @@ expect '[POrbaWorld11Card] shown'
 expect '[PBlackcardLeftView] card type 2: 30 of 30 chosen'
 expect '[testserver] [card] chosen list 2 reset: 30 players'
 expect '[testserver] [mainbar] message 89/7: item 480800 x1 used, 0 left'
+# The black card finder's name box takes the typed name; its search lists
+# the two ordinary players named Cooper.
+expect '[PBlackcardRightView] name search: 2 players'
 # The strengthening tab: card 9005 with its material 51001 (195 -> 239,
 # 196 -> 240), the result dialog to its end; the item shop's search
 # afterwards still finds the dream team coupon.
@@ -90,4 +93,13 @@ print("random item and conversion bodies: ok")
 PY
 grep -q 'OB2Client: the input script' "$out" && fail "the input script did not reach its end"
 walk_session_ended
+# ---- The same walk under a display, looked at (mainjob_screens.sh, kept
+# with the test's artefacts as the main walk's are).
+shots=${OB2_SHOT_DIR:-$build/test-artefacts}/mainjob-cards
+if ! OB2_SERVER_ACCOUNT="$state/account.xml" "$top/tools/testserver/mainjob_screens.sh" "$top" "$build" "$shots" cards \
+    >"$state/screens.txt" 2>&1; then
+  cat "$state/screens.txt"
+  fail "the walk's screens under a display"
+fi
+cat "$state/screens.txt"
 echo "PASS"
