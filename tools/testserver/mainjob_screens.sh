@@ -269,13 +269,13 @@ if [ "$walk" = cards ]; then
     "itemcardroll@440x360+292+204|click top 4||카드 오픈|새 선수카드를 얻었습니다|Cooper"
     "randomitemresult|click top 8||획득|계속오픈"
     "convertask@340x170+342+299|wait log [CCCardConvertDlg] the roll ended|key 13|+7카드를"
-    "convertresult|click workshop 4||"
+    "convertresult@400x26+312+532|click workshop 4||성공적으로 변환"
     "worldelevenask@340x140+342+310|wait log [POrbaWorld11Card] shown|key 13|아이템을 사용 합니다"
-    "worldeleven|click questioncard 2 13||ORBA 월드 일레븐 물음표카드"
+    "worldeleven@300x24+55+118|click questioncard 2 13||ORBA 월드 일레븐 물음표카드"
     "blackask@340x140+342+310,100x20+386+354|wait log [PBlackCard] card type 0 shown|key 13|블랙 물음표카드|오픈하시겠습니까"
     "finderfound|click questioncard close||Cooper"
     "strengthenwarn@340x170+342+299|wait log [CCardStrengthenDialog] final state|key 13|주의"
-    "strengthenresult|click workshop 7||"
+    "strengthenresult@300x30+390+436|click workshop 7||카드가 강화되었습니다"
   )
 fi
 # ---- (end of the card items' walk)

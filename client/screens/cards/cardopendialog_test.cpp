@@ -439,6 +439,41 @@ TEST_F(cards_OpenDialogs, TheRandomItemConfirmationCountsFreeUses)
 
 } // namespace
 
+namespace {
+
+// The test server's roads behind the card road: they count what reaches them.
+ob2test::Responder CountingRoads(int& behind)
+{
+    return [&behind](ob2test::InMessage const&, std::function<void(std::string const&)> const&) {
+        ++behind;
+        return std::vector<ob2test::Answer> {};
+    };
+}
+
+// An item use (89) through the server, its log lines kept.
+std::vector<ob2test::Answer> SendItemUse(ob2test::Responder const& server, std::vector<std::uint8_t> fields,
+                                         std::vector<std::string>& log)
+{
+    ob2test::InMessage m;
+    m.id = 89;
+    m.fields = std::move(fields);
+    return server(m, [&](std::string const& line) { log.push_back(line); });
+}
+
+void PutU32(std::vector<std::uint8_t>& b, std::uint32_t v)
+{
+    for (int i = 0; i < 4; ++i) b.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
+}
+
+std::vector<int> AnswerIds(std::vector<ob2test::Answer> const& out)
+{
+    std::vector<int> v;
+    for (auto const& a : out) v.push_back(a.message.payload[0] | a.message.payload[1] << 8);
+    return v;
+}
+
+} // namespace
+
 // The item cards' use on the test server: the in-use item taken by the
 // road that holds it, then the card in 233 (442000) or 234 (442100) and
 // the pool; an item not held is refused in the same message. The client's
@@ -452,28 +487,16 @@ TEST(cards_ItemCardServer, TheUseIsAnsweredWithTheCardOrRefused)
     held.count = 1;
     account.inUse.push_back(held);
     int behind = 0;
-    ob2test::Responder server = ob2test::WithCardScreenMessages(
-        ob2test::WithMainBarMessages(
-            [&behind](ob2test::InMessage const&, std::function<void(std::string const&)> const&) {
-                ++behind;
-                return std::vector<ob2test::Answer> {};
-            },
-            account, 0),
-        account);
+    ob2test::Responder server =
+        ob2test::WithCardScreenMessages(ob2test::WithMainBarMessages(CountingRoads(behind), account, 0), account);
     std::vector<std::string> log;
     auto use = [&](std::uint32_t code, std::uint32_t count) {
-        ob2test::InMessage m;
-        m.id = 89;
-        m.fields = {7};
-        for (std::uint32_t v : {code, count})
-            for (int i = 0; i < 4; ++i) m.fields.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
-        return server(m, [&](std::string const& line) { log.push_back(line); });
+        std::vector<std::uint8_t> fields {7};
+        PutU32(fields, code);
+        PutU32(fields, count);
+        return SendItemUse(server, fields, log);
     };
-    auto ids = [](std::vector<ob2test::Answer> const& out) {
-        std::vector<int> v;
-        for (auto const& a : out) v.push_back(a.message.payload[0] | a.message.payload[1] << 8);
-        return v;
-    };
+    auto const ids = AnswerIds;
     std::vector<ob2test::Answer> first = use(442000, 1);
     ASSERT_EQ(ids(first), (std::vector<int> {89, 89, 99, 233, 223}));
     std::vector<std::int64_t> opened;
@@ -519,27 +542,11 @@ TEST(cards_ItemCardServer, RandomItemsAndConversionsAreAnswered)
     card.remaining = 30;
     account.cards.push_back(card);
     int behind = 0;
-    ob2test::Responder server = ob2test::WithCardScreenMessages(
-        [&behind](ob2test::InMessage const&, std::function<void(std::string const&)> const&) {
-            ++behind;
-            return std::vector<ob2test::Answer> {};
-        },
-        account);
+    ob2test::Responder server = ob2test::WithCardScreenMessages(CountingRoads(behind), account);
     std::vector<std::string> log;
-    auto send = [&](std::vector<std::uint8_t> fields) {
-        ob2test::InMessage m;
-        m.id = 89;
-        m.fields = std::move(fields);
-        return server(m, [&](std::string const& line) { log.push_back(line); });
-    };
-    auto u32 = [](std::vector<std::uint8_t>& b, std::uint32_t v) {
-        for (int i = 0; i < 4; ++i) b.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
-    };
-    auto ids = [](std::vector<ob2test::Answer> const& out) {
-        std::vector<int> v;
-        for (auto const& a : out) v.push_back(a.message.payload[0] | a.message.payload[1] << 8);
-        return v;
-    };
+    auto send = [&](std::vector<std::uint8_t> fields) { return SendItemUse(server, std::move(fields), log); };
+    auto const u32 = PutU32;
+    auto const ids = AnswerIds;
     std::vector<std::uint8_t> random {7};
     u32(random, 441300);
     u32(random, 1);
