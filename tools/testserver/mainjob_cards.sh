@@ -10,7 +10,9 @@
 # lists the chosen players). On the card screen the walk then strengthens a
 # card (195 -> 239, 196 -> 240 and the result dialog), types a name into
 # the black card finder's search box, and searches the item shop. The
-# input script is data/sample/input/cards.txt.
+# input script is data/sample/input/cards.txt. The same walk then runs
+# under a display (mainjob_screens.sh ... cards), which keeps and reads
+# its pictures.
 #   mainjob_cards.sh <repository> <build folder>
 set -uo pipefail
 top=$1
