@@ -30,11 +30,15 @@ prog=$(walk_program_folder "$build") || fail "no program folder"
 # product used on the league play screen ('L').
 items='  <inuse slot="5" code="442000" count="1"/>\n  <inuse slot="6" code="441300" count="1"/>\n  <inuse slot="7" code="11010000" count="1"/>\n  <inuse slot="8" code="480800" count="1"/>'
 products='  <product id="82001" code="442000" billing="BR442000" currency="L" price="5000" quantity="1" unit="장" place="L" name="2011 대한민국대표 카드" summary="대한민국 대표 선수의 카드를 엽니다."/>\n  <product id="82002" code="441300" billing="BR441300" currency="L" price="1000" quantity="1" unit="개" place="L" name="랜덤 아이템 상자" summary="아이템 하나가 무작위로 나옵니다."/>\n  <product id="82003" code="11010000" billing="BR11010000" currency="L" price="3000" quantity="1" unit="장" place="L" name="+7 카드 변환권" summary="+7 카드를 새 선수의 +7 카드로 바꿉니다."/>\n  <product id="82004" code="480800" billing="BR480800" currency="L" price="5000" quantity="1" unit="장" place="L" name="월드 일레븐 물음표 카드" summary="고른 30명 중 한 명의 카드를 받습니다."/>'
+# A +8 card of player 1001 and its +1 material first in the pool: the
+# strengthening's second card, which fails (the server fails from +7).
+cards='  <card id="82101" player="1001" grade="7" games="30" price="30000" rate="50"/>\n  <card id="82102" player="1001" grade="0" games="30" price="3000" rate="50"/>'
 sed -e "s|^\(  <inuse slot=\"4\" code=\"390200\" count=\"1\"/>\)\$|\1\n$items|" \
+    -e "s|^\(  <card id=\"51001\" player=\"1005\" grade=\"0\" games=\"30\" price=\"3000\" rate=\"50\"/>\)\$|$cards\n\1|" \
     -e "s|^\(  <package id=\"809\" products=\"801 802\"/>\)\$|\1\n$products|" \
     "$top/data/sample/server/account.xml" >"$state/account.xml"
 for want in 'code="442000" count="1"' 'code="441300" count="1"' 'code="11010000" count="1"' 'code="480800" count="1"' \
-    'id="82001" code="442000"' 'id="82004" code="480800"'; do
+    'id="82001" code="442000"' 'id="82004" code="480800"' 'card id="82101"' 'card id="82102"'; do
   grep -qF "$want" "$state/account.xml" || fail "the account's copy lacks $want (account.xml changed)"
 done
 
@@ -80,6 +84,15 @@ expect '[testserver] [card] message 195: card 51001/1, ticket 0'
 expect '[testserver] [card] card 9005 strengthened to +6'
 expect '[PCardStrengthen] result: success, card 9005 now +6'
 expect '[CCardStrengthenDialog] final state'
+# The +8 card fails (the server fails from +7): the result dialog's plain
+# failure, whose button sends 93 without a coupon.
+expect '[PStrengthenList] card 82101 of player 1001 ticked'
+expect '[testserver] [card] message 195: card 82101/1, ticket 0'
+expect '[PCardStrengthen] card 82101 strengthened with card 82102 (coupon 0)'
+expect '[PCardStrengthen] result: failure'
+expect '[CCardStrengthenDialog] failure of card 82101'
+expect '[CCardStrengthenDialog] final state 6'
+expect '[CardStrengthen] 93 {0,'
 expect '[CShopMain] search: 1 ("Dream", 1 items, level 0)'
 # The bodies of the random item's and the conversion's 89, decoded with
 # Python's struct apart from the server's reader.
