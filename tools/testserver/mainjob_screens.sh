@@ -276,8 +276,10 @@ if [ "$walk" = cards ]; then
     "finderfound|click questioncard close||Cooper"
     "strengthenwarn@340x170+342+299|wait log [CCardStrengthenDialog] final state|key 13|주의"
     "strengthenresult@300x30+390+436|click workshop 7||카드가 강화되었습니다"
-    "strengthenwarn2@340x170+342+299|wait log [CCardStrengthenDialog] final state|key 13|주의"
-    "strengthenfailed@300x30+390+386|click workshop 7||유니폼카드 강화실패!"
+    "strengthenwarn2@340x170+342+299|wait log [CCardStrengthenDialog] failure of card 82101|key 13|주의"
+    # (The failure's red line is not read by Tesseract on these readings:
+    # the picture is kept, the headless run checks the failure.)
+    "strengthenfailed|click workshop 7||"
   )
 fi
 # ---- (end of the card items' walk)
