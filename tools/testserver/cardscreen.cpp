@@ -3,6 +3,7 @@
 
 #include "tools/testserver/cardworkshop.h"
 #include "tools/testserver/fieldreader.h"
+#include "tools/testserver/formationmessages.h"
 #include "tools/testserver/lobbymessages.h"
 #include "tools/testserver/trademessages.h"
 
@@ -20,6 +21,25 @@ constexpr char16_t kNotHere[] = u"이 서버에서는 열 수 없는 카드입�
 constexpr char16_t kNotHeld[] = u"보유하지 않은 카드입니다.";
 // The two item cards (the card screen's families 5 and 6).
 constexpr std::uint32_t kItemCardKorea = 442000, kItemCardOrange = 442100;
+
+// The random items (441300-441600, 443100-443400) and the product the
+// sample's random item gives (a product id of its RandomItem.db group:
+// the cheering flag).
+bool IsRandomItem(std::uint32_t c) { return (c >= 441300 && c <= 441600) || (c >= 443100 && c <= 443400); }
+constexpr std::uint32_t kRandomItemPrize = 802;
+// The +7 card conversion items; the converted card's grade index (+7).
+bool IsConversionItem(std::uint32_t c)
+{
+    return c == 11010000 || c == 11010200 || c == 11010300 || c == 11010400 || c == 11010500;
+}
+constexpr std::uint32_t kConvertedGradeIndex = 6;
+
+OutMessage RandomItemResult(std::uint32_t code, std::uint32_t product)
+{
+    Writer w;
+    w.U8(1).U8(0).U32(code).U32(0).U32(product);
+    return OutMessage::Make(107, w.bytes());
+}
 
 // Group 0's counter of an index (243's order: 0-4, 6, 7), null for 5.
 std::uint32_t* QuestionCounter(CardScreenState& s, std::uint8_t index)
@@ -203,8 +223,48 @@ Responder WithCardScreenMessages(Responder inner, const Account& account)
             // refused in the same message.
             std::uint8_t kind = 0;
             std::uint32_t code = 0, count = 0;
-            if (!(r.U8(kind) && kind == 7 && r.U32(code) && (code == kItemCardKorea || code == kItemCardOrange) &&
-                  r.U32(count) && count == 1 && r.AtEnd()))
+            if (!(r.U8(kind) && kind == 7 && r.U32(code) && r.U32(count)))
+                return inner(m, log);
+            if (IsRandomItem(code) && count == 1) {
+                // A random item's single use, 89 {7, code, 1, u8 0}: the
+                // product it gives comes in 107 {1, 0, code, 0, product}.
+                std::uint8_t flag = 0;
+                if (!(r.U8(flag) && flag == 0 && r.AtEnd()))
+                    return inner(m, log);
+                log("[card] body 89: " + FormationBodyHex(m.fields));
+                log("[card] random item " + std::to_string(code) + " used; 107 back with product " +
+                    std::to_string(kRandomItemPrize));
+                out.push_back({RandomItemResult(code, kRandomItemPrize)});
+                break;
+            }
+            if (IsConversionItem(code) && count == 1) {
+                // A +7 card's conversion, 89 {7, item, 1, u8 kind, u32 card,
+                // u32 serial}: the card is replaced by a +7 card of another
+                // player, which comes in 247 {kind, effect 0, card} and 223.
+                std::uint8_t convert = 0;
+                std::uint32_t id = 0, serial = 0;
+                if (!(r.U8(convert) && r.U32(id) && r.U32(serial) && r.AtEnd()))
+                    return inner(m, log);
+                log("[card] body 89: " + FormationBodyHex(m.fields));
+                CardRecord* held = FindHeldCard(s, id, serial);
+                if (!held) {
+                    log("[card] conversion of card " + std::to_string(id) + "/" + std::to_string(serial) +
+                        " refused: not held");
+                    return inner(m, log);
+                }
+                held->id = s.convertedNextId++;
+                held->serial = 1;
+                held->playerId = s.prizes[s.opened++ % s.prizes.size()];
+                held->grade = kConvertedGradeIndex;
+                log("[card] card " + std::to_string(id) + "/" + std::to_string(serial) + " converted (kind " +
+                    std::to_string(convert) + ") into card " + std::to_string(held->id) + " of player " +
+                    std::to_string(held->playerId) + "; 247 and 223 back");
+                out.push_back({MakeCardConvertResult(convert, 0, {held->id, held->serial, held->playerId, held->grade,
+                                                                  held->remaining, held->price, held->rate})});
+                out.push_back({MakeCardPool(s.cards)});
+                break;
+            }
+            if (!((code == kItemCardKorea || code == kItemCardOrange) && count == 1 && r.AtEnd()))
                 return inner(m, log);
             const std::uint16_t answer = code == kItemCardKorea ? 233 : 234;
             out = inner(m, log);

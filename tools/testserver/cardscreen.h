@@ -35,6 +35,9 @@ struct CardScreenState {
     // The item cards' (89 {7, 442000 or 442100, 1}, answered by 233 or
     // 234) next opened card's id.
     std::uint32_t itemCardNextId = 98000;
+    // The +7 card conversions' (89 {7, item, 1, kind, card, serial},
+    // answered by 247) next card id.
+    std::uint32_t convertedNextId = 82000;
     // The workshop (cardworkshop.h): the cards recycled so far.
     std::uint32_t recycled = 0;
 };

@@ -270,6 +270,32 @@ if [ "$walk" = battle ]; then
   )
 fi
 # ---- (end of the battle walk)
+# ---- The card items' walk (mainjob_cards.sh): the item card's question
+# and its opened card, the random item's result, the conversion's result,
+# the world-eleven card's question and popup, the black card finder after
+# the typed search, the strengthening's warning and its result (the
+# questions the headless run answers by itself are modal boxes under a
+# display: Enter closes them).
+if [ "$walk" = cards ]; then
+  screens=(
+    "itemcardask@340x140+342+310|wait log [CCardContinueOpenDetailDlg] the roll ended: player 1021|key 13|아이템을 사용 합니다"
+    "itemcardroll@440x360+292+204|click top 4||카드 오픈|새 선수카드를 얻었습니다|Cooper"
+    "randomitemresult|click top 8||획득|계속오픈"
+    "convertask@340x170+342+299|wait log [CCCardConvertDlg] the roll ended|key 13|+7카드를"
+    "convertresult@400x26+312+532|click workshop 4||성공적으로 변환"
+    "worldelevenask@340x140+342+310|wait log [POrbaWorld11Card] shown|key 13|아이템을 사용 합니다"
+    "worldeleven@300x24+55+118|click questioncard 2 13||ORBA 월드 일레븐 물음표카드"
+    "blackask@340x140+342+310,100x20+386+354|wait log [PBlackCard] card type 0 shown|key 13|블랙 물음표카드|오픈하시겠습니까"
+    "finderfound|click questioncard close||Cooper"
+    "strengthenwarn@340x170+342+299|wait log [CCardStrengthenDialog] final state|key 13|주의"
+    "strengthenresult@300x30+390+436|click workshop 7||카드가 강화되었습니다"
+    "strengthenwarn2@340x170+342+299|wait log [CCardStrengthenDialog] failure of card 82101|key 13|주의"
+    # (The failure's red line is not read by Tesseract on these readings:
+    # the picture is kept, the headless run checks the failure.)
+    "strengthenfailed|click workshop 7||"
+  )
+fi
+# ---- (end of the card items' walk)
 # ---- The finished-auctions walk (mainjob_auction.sh): the dialog over the
 # lobby on the bids tab with the first finished bid selected (its state),
 # the sales tab, the fee refund's box (modal under a display: Enter closes

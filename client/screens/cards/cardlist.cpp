@@ -461,6 +461,8 @@ int PStrengthenList::OnChildBtnClicked(CPaneID* id, std::intptr_t param)
         other.markable = IsMarkable(other) ? 1 : 0;
         SetItemAt(i, other);
     }
+    LogInfo("[PStrengthenList] card %u of player %u %s", clicked.serialLow, clicked.playerId,
+            clicked.marked ? "ticked" : "not ticked");
     if (clicked.marked)
         for (int i = 0; i < m_items.GetCount(); ++i) {
             SCardData const& m = *m_items[i];

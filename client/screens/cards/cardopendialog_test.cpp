@@ -439,6 +439,41 @@ TEST_F(cards_OpenDialogs, TheRandomItemConfirmationCountsFreeUses)
 
 } // namespace
 
+namespace {
+
+// The test server's roads behind the card road: they count what reaches them.
+ob2test::Responder CountingRoads(int& behind)
+{
+    return [&behind](ob2test::InMessage const&, std::function<void(std::string const&)> const&) {
+        ++behind;
+        return std::vector<ob2test::Answer> {};
+    };
+}
+
+// An item use (89) through the server, its log lines kept.
+std::vector<ob2test::Answer> SendItemUse(ob2test::Responder const& server, std::vector<std::uint8_t> fields,
+                                         std::vector<std::string>& log)
+{
+    ob2test::InMessage m;
+    m.id = 89;
+    m.fields = std::move(fields);
+    return server(m, [&](std::string const& line) { log.push_back(line); });
+}
+
+void PutU32(std::vector<std::uint8_t>& b, std::uint32_t v)
+{
+    for (int i = 0; i < 4; ++i) b.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
+}
+
+std::vector<int> AnswerIds(std::vector<ob2test::Answer> const& out)
+{
+    std::vector<int> v;
+    for (auto const& a : out) v.push_back(a.message.payload[0] | a.message.payload[1] << 8);
+    return v;
+}
+
+} // namespace
+
 // The item cards' use on the test server: the in-use item taken by the
 // road that holds it, then the card in 233 (442000) or 234 (442100) and
 // the pool; an item not held is refused in the same message. The client's
@@ -452,28 +487,16 @@ TEST(cards_ItemCardServer, TheUseIsAnsweredWithTheCardOrRefused)
     held.count = 1;
     account.inUse.push_back(held);
     int behind = 0;
-    ob2test::Responder server = ob2test::WithCardScreenMessages(
-        ob2test::WithMainBarMessages(
-            [&behind](ob2test::InMessage const&, std::function<void(std::string const&)> const&) {
-                ++behind;
-                return std::vector<ob2test::Answer> {};
-            },
-            account, 0),
-        account);
+    ob2test::Responder server =
+        ob2test::WithCardScreenMessages(ob2test::WithMainBarMessages(CountingRoads(behind), account, 0), account);
     std::vector<std::string> log;
     auto use = [&](std::uint32_t code, std::uint32_t count) {
-        ob2test::InMessage m;
-        m.id = 89;
-        m.fields = {7};
-        for (std::uint32_t v : {code, count})
-            for (int i = 0; i < 4; ++i) m.fields.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
-        return server(m, [&](std::string const& line) { log.push_back(line); });
+        std::vector<std::uint8_t> fields {7};
+        PutU32(fields, code);
+        PutU32(fields, count);
+        return SendItemUse(server, fields, log);
     };
-    auto ids = [](std::vector<ob2test::Answer> const& out) {
-        std::vector<int> v;
-        for (auto const& a : out) v.push_back(a.message.payload[0] | a.message.payload[1] << 8);
-        return v;
-    };
+    auto const ids = AnswerIds;
     std::vector<ob2test::Answer> first = use(442000, 1);
     ASSERT_EQ(ids(first), (std::vector<int> {89, 89, 99, 233, 223}));
     std::vector<std::int64_t> opened;
@@ -501,4 +524,78 @@ TEST(cards_ItemCardServer, TheUseIsAnsweredWithTheCardOrRefused)
     const int before = behind;
     EXPECT_TRUE(ids(use(442000, 2)).empty());
     EXPECT_EQ(behind, before + 1);
+}
+
+// A random item's single use and a +7 card's conversion on the test server:
+// the random item is answered by 107 with the product it gives, the
+// conversion by 247 with the card that replaces the converted one and the
+// pool; the client's handlers open the result dialogs from the answers. A
+// body of another form, or a card not held, goes to the roads behind.
+TEST(cards_ItemCardServer, RandomItemsAndConversionsAreAnswered)
+{
+    ob2test::Account account;
+    ob2test::CardRecord card;
+    card.id = 9007;
+    card.serial = 1;
+    card.playerId = 1007;
+    card.grade = 6;
+    card.remaining = 30;
+    account.cards.push_back(card);
+    int behind = 0;
+    ob2test::Responder server = ob2test::WithCardScreenMessages(CountingRoads(behind), account);
+    std::vector<std::string> log;
+    auto send = [&](std::vector<std::uint8_t> fields) { return SendItemUse(server, std::move(fields), log); };
+    auto const u32 = PutU32;
+    auto const ids = AnswerIds;
+    std::vector<std::uint8_t> random {7};
+    u32(random, 441300);
+    u32(random, 1);
+    random.push_back(0);
+    std::vector<ob2test::Answer> won = send(random);
+    ASSERT_EQ(ids(won), std::vector<int> {107});
+    {
+        std::vector<std::uint8_t> const& p = won[0].message.payload;
+        CInPacket in = CInPacket::FromPayload(p.data() + 2, p.size() - 2);
+        EXPECT_EQ(in.ReadU8(), 1);
+        EXPECT_EQ(in.ReadU8(), 0);
+        EXPECT_EQ(in.ReadU32(), 441300u);
+        in.ReadU32();
+        EXPECT_EQ(in.ReadU32(), 802u) << "the product of the sample's random item";
+    }
+    // Without the trailing byte it is no random item's use.
+    random.pop_back();
+    EXPECT_TRUE(ids(send(random)).empty());
+    EXPECT_EQ(behind, 1);
+
+    auto conversion = [&](std::uint32_t id) {
+        std::vector<std::uint8_t> b {7};
+        u32(b, 11010000);
+        u32(b, 1);
+        b.push_back(0);
+        u32(b, id);
+        u32(b, 1);
+        return b;
+    };
+    std::vector<ob2test::Answer> converted = send(conversion(9007));
+    ASSERT_EQ(ids(converted), (std::vector<int> {247, 223}));
+    std::vector<std::int64_t> opened;
+    RegisterDialogOpener("CCCardConvertDlg", [&](SDialogRequest const& r) { opened = r.values; });
+    {
+        std::vector<std::uint8_t> const& p = converted[0].message.payload;
+        CInPacket in = CInPacket::FromPayload(p.data() + 2, p.size() - 2);
+        OnCardConvertResult(in);
+    }
+    RegisterDialogOpener("CCCardConvertDlg", {});
+    ASSERT_GE(opened.size(), 6u);
+    EXPECT_EQ(opened[0], 0) << "the conversion kind";
+    EXPECT_EQ(opened[1], 0) << "no effect";
+    EXPECT_EQ(opened[2], 82000) << "the new card";
+    EXPECT_EQ(opened[4], 1021) << "the first prize player";
+    EXPECT_EQ(opened[5], 6) << "+7";
+    EXPECT_NE(std::find(log.begin(), log.end(),
+                        "[card] card 9007/1 converted (kind 0) into card 82000 of player 1021; 247 and 223 back"),
+              log.end());
+    // The card is gone: converting it again is refused to the roads behind.
+    EXPECT_TRUE(ids(send(conversion(9007))).empty());
+    EXPECT_EQ(behind, 2);
 }

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Draws the card open dialogs' pictures: the card back and front (and the
-# history forms' taller front), the
+# history forms' taller front, the conversion dialog's own pair), the
 # effect frame, the share mark and the five price grade bands (blue,
 # green, orange, purple, red, each fading to the right).
 set -euo pipefail
@@ -9,6 +9,10 @@ convert -size 440x360 gradient:'#20304a'-'#0c1220' -fill none -stroke '#9cc2ff' 
   -type TrueColor BMP3:sample/card_back.bmp
 convert -size 440x360 gradient:'#283c5c'-'#101826' -fill none -stroke '#e0c060' -draw 'rectangle 0,0 439,359' \
   -draw 'rectangle 3,3 436,356' -type TrueColor BMP3:sample/card_front.bmp
+convert -size 440x430 gradient:'#20304a'-'#0c1220' -fill none -stroke '#9cc2ff' -draw 'rectangle 0,0 439,429' \
+  -type TrueColor BMP3:sample/card_convert_back.bmp
+convert -size 440x430 gradient:'#283c5c'-'#101826' -fill none -stroke '#e0c060' -draw 'rectangle 0,0 439,429' \
+  -draw 'rectangle 3,3 436,426' -type TrueColor BMP3:sample/card_convert_front.bmp
 convert -size 440x620 gradient:'#283c5c'-'#101826' -fill none -stroke '#e0c060' -draw 'rectangle 0,0 439,619' \
   -draw 'rectangle 3,3 436,616' -type TrueColor BMP3:sample/card_tall.bmp
 convert -size 140x140 xc:'#000000' -fill '#f0d060' -stroke none -draw 'circle 70,70 70,20' -type TrueColor \

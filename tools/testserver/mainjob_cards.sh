@@ -1,0 +1,120 @@
+#!/usr/bin/env bash
+# The card items' walk as run.sh runs it, headless, in a session of its
+# own, on a copy of the sample account that holds four card items used
+# from the main bar on the league play screen: the item card 442000
+# (89/7 answered by 233: the card rolls in the continued-open dialog), the
+# random item 441300 (its question's "use one" sends 89 {7, 441300, 1, 0},
+# answered by 107: the reel stops on the product won), the +7 conversion
+# item 11010000 (the choice dialog's card is converted, 89 answered by 247:
+# the result dialog rolls) and the world-eleven card 480800 (its popup
+# lists the chosen players). On the card screen the walk then strengthens a
+# card (195 -> 239, 196 -> 240 and the result dialog), types a name into
+# the black card finder's search box, and searches the item shop. The
+# input script is data/sample/input/cards.txt. The same walk then runs
+# under a display (mainjob_screens.sh ... cards), which keeps and reads
+# its pictures.
+#   mainjob_cards.sh <repository> <build folder>
+set -uo pipefail
+top=$1
+build=$2
+out=$(mktemp "${TMPDIR:-/tmp}/ob2cards.XXXXXX")
+state=$(mktemp -d "${TMPDIR:-/tmp}/ob2cards-state.XXXXXX")
+segment=/dev/shm/ob2-objects-$(id -u)-mainjob-cards-$$
+prog=
+trap 'rm -rf "$out" "$state" "$segment" "$prog"' EXIT
+fail() { echo "FAIL: $*"; echo "--- output"; cat "$out"; exit 1; }
+. "$top/tools/testserver/walklib.sh"
+prog=$(walk_program_folder "$build") || fail "no program folder"
+
+# The account's copy: the four items held after the muffler, each a
+# product used on the league play screen ('L').
+items='  <inuse slot="5" code="442000" count="1"/>\n  <inuse slot="6" code="441300" count="1"/>\n  <inuse slot="7" code="11010000" count="1"/>\n  <inuse slot="8" code="480800" count="1"/>'
+products='  <product id="82001" code="442000" billing="BR442000" currency="L" price="5000" quantity="1" unit="장" place="L" name="2011 대한민국대표 카드" summary="대한민국 대표 선수의 카드를 엽니다."/>\n  <product id="82002" code="441300" billing="BR441300" currency="L" price="1000" quantity="1" unit="개" place="L" name="랜덤 아이템 상자" summary="아이템 하나가 무작위로 나옵니다."/>\n  <product id="82003" code="11010000" billing="BR11010000" currency="L" price="3000" quantity="1" unit="장" place="L" name="+7 카드 변환권" summary="+7 카드를 새 선수의 +7 카드로 바꿉니다."/>\n  <product id="82004" code="480800" billing="BR480800" currency="L" price="5000" quantity="1" unit="장" place="L" name="월드 일레븐 물음표 카드" summary="고른 30명 중 한 명의 카드를 받습니다."/>'
+# A +8 card of player 1001 and its +1 material first in the pool: the
+# strengthening's second card, which fails (the server fails from +7).
+cards='  <card id="82101" player="1001" grade="7" games="30" price="30000" rate="50"/>\n  <card id="82102" player="1001" grade="0" games="30" price="3000" rate="50"/>'
+sed -e "s|^\(  <inuse slot=\"4\" code=\"390200\" count=\"1\"/>\)\$|\1\n$items|" \
+    -e "s|^\(  <card id=\"51001\" player=\"1005\" grade=\"0\" games=\"30\" price=\"3000\" rate=\"50\"/>\)\$|$cards\n\1|" \
+    -e "s|^\(  <package id=\"809\" products=\"801 802\"/>\)\$|\1\n$products|" \
+    "$top/data/sample/server/account.xml" >"$state/account.xml"
+for want in 'code="442000" count="1"' 'code="441300" count="1"' 'code="11010000" count="1"' 'code="480800" count="1"' \
+    'id="82001" code="442000"' 'id="82004" code="480800"' 'card id="82101"' 'card id="82102"'; do
+  grep -qF "$want" "$state/account.xml" || fail "the account's copy lacks $want (account.xml changed)"
+done
+
+walk_run_headless "$top" "$out" "$state" "$prog" \
+    OB2_OBJECT_NAMESPACE="mainjob-cards-$$" \
+    OB2_SERVER_ACCOUNT="$state/account.xml" \
+    OB2_INPUT_SCRIPT="${OB2_CARDS_SCRIPT:-$top/data/sample/input/cards.txt}"
+[ -n "${OB2_CARDS_KEEP:-}" ] && cp "$out" "$OB2_CARDS_KEEP"
+expect() { grep -qF -- "$1" "$out" || fail "no line: $1"; }
+# The item card: taken from the held items, its card (233) rolls in the
+# continued-open dialog, whose roll's end sends 179.
+expect '[testserver] [mainbar] message 89/7: item 442000 x1 used, 0 left'
+expect '[testserver] [card] item card 442000 opened, card 98000 of player 1021; 233 and 223 back'
+expect '[CCardContinueOpenDetailDlg] the roll ended: player 1021'
+expect '[CCardContinueOpenDetailDlg] closed'
+# The random item: one held, no free uses, so the question has two
+# buttons; its reel stops on the product the server gave.
+expect '[CMessageRandomItemOpen] item 441300, 1 at once'
+expect '[testserver] [card] random item 441300 used; 107 back with product 802'
+expect '[CRandomItemDlg] item 441300 opened: 3 candidates, product 802 won'
+expect '[CRandomItemDlg] the reel stopped on product 802 (a candidate) after 54 steps'
+# The conversion: the +7 cards of ordinary players (9007 and 9017) are the
+# candidates; the first goes to the server, whose new card rolls.
+expect '[CPlayerConvertGraphDlg] item 11010000: 2 candidates'
+expect '[CPlayerConvertGraphDlg] card 9007 of player 1007 sent for conversion (kind 0)'
+expect '[testserver] [card] card 9007/1 converted (kind 0) into card 82000 of player 1022; 247 and 223 back'
+expect '[CCCardConvertDlg] card 82000 of player 1022 converted (kind 0, effect 0)'
+expect '[CCCardConvertDlg] the roll ended: player 1022'
+# The world-eleven card: the empty list asks for the default (199 {2, 3}),
+# the confirm uses the item (89 {7, 480800, 1}).
+expect '[POrbaWorld11Card] shown'
+expect '[PBlackcardLeftView] card type 2: 30 of 30 chosen'
+expect '[testserver] [card] chosen list 2 reset: 30 players'
+expect '[testserver] [mainbar] message 89/7: item 480800 x1 used, 0 left'
+# The black card finder's name box takes the typed name; its search lists
+# the two ordinary players named Cooper.
+expect '[PBlackcardRightView] name search: 2 players'
+# The strengthening tab: card 9005 with its material 51001 (195 -> 239,
+# 196 -> 240), the result dialog to its end; the item shop's search
+# afterwards still finds the dream team coupon.
+expect '[PStrengthenList] card 9005 of player 1005 ticked'
+expect '[testserver] [card] message 195: card 51001/1, ticket 0'
+expect '[testserver] [card] card 9005 strengthened to +6'
+expect '[PCardStrengthen] result: success, card 9005 now +6'
+expect '[CCardStrengthenDialog] final state'
+# The +8 card fails (the server fails from +7): the result dialog's plain
+# failure, whose button sends 93 without a coupon.
+expect '[PStrengthenList] card 82101 of player 1001 ticked'
+expect '[testserver] [card] message 195: card 82101/1, ticket 0'
+expect '[PCardStrengthen] card 82101 strengthened with card 82102 (coupon 0)'
+expect '[PCardStrengthen] result: failure'
+expect '[CCardStrengthenDialog] failure of card 82101'
+expect '[CCardStrengthenDialog] final state 6'
+expect '[CardStrengthen] 93 {0,'
+expect '[CShopMain] search: 1 ("Dream", 1 items, level 0)'
+# The bodies of the random item's and the conversion's 89, decoded with
+# Python's struct apart from the server's reader.
+/usr/bin/python3 - "$out" <<'PY' || fail "the card items' request bodies"
+import re, struct, sys
+bodies = [bytes.fromhex(h) for h in re.findall(r"\[testserver\] \[card\] body 89: ([0-9a-f]+)", open(sys.argv[1], encoding="utf-8", errors="replace").read())]
+assert len(bodies) == 2, bodies
+kind, item, count, flag = struct.unpack("<BIIB", bodies[0])
+assert (kind, item, count, flag) == (7, 441300, 1, 0), (kind, item, count, flag)
+kind, item, count, convert, card, serial = struct.unpack("<BIIBII", bodies[1])
+assert (kind, item, count, convert, card, serial) == (7, 11010000, 1, 0, 9007, 1), (kind, item, count, convert, card, serial)
+print("random item and conversion bodies: ok")
+PY
+grep -q 'OB2Client: the input script' "$out" && fail "the input script did not reach its end"
+walk_session_ended
+# ---- The same walk under a display, looked at (mainjob_screens.sh, kept
+# with the test's artefacts as the main walk's are).
+shots=${OB2_SHOT_DIR:-$build/test-artefacts}/mainjob-cards
+if ! OB2_SERVER_ACCOUNT="$state/account.xml" "$top/tools/testserver/mainjob_screens.sh" "$top" "$build" "$shots" cards \
+    >"$state/screens.txt" 2>&1; then
+  cat "$state/screens.txt"
+  fail "the walk's screens under a display"
+fi
+cat "$state/screens.txt"
+echo "PASS"
