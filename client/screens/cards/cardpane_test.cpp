@@ -15,6 +15,7 @@
 #include "client/ui/panes/pane_test_support.h"
 #include "platform/testing/capture.h"
 #include "tools/testserver/cardscreen.h"
+#include "platform/testing/hexbytes.h"
 
 #include <gtest/gtest.h>
 
@@ -140,14 +141,6 @@ TEST(cards_Open, FamiliesRequestsAndAnswers)
     }
 }
 
-std::vector<std::uint8_t> FromHex(std::string const& hex)
-{
-    std::vector<std::uint8_t> out;
-    for (std::size_t i = 0; i + 1 < hex.size(); i += 2)
-        out.push_back(static_cast<std::uint8_t>(std::stoi(hex.substr(i, 2), nullptr, 16)));
-    return out;
-}
-
 // The requests and an accepted answer as Python's struct packs them,
 // written apart from the client and the test server.
 TEST(cards_Open, TheBodiesAsPythonPacksThem)
@@ -166,12 +159,12 @@ TEST(cards_Open, TheBodiesAsPythonPacksThem)
     for (std::size_t at = 0, nl; (nl = out.find('\n', at)) != std::string::npos; at = nl + 1)
         lines.push_back(out.substr(at, nl - at));
     ASSERT_EQ(lines.size(), 6u) << out;
-    EXPECT_EQ(CardOpenRequestBytes(0, 0), FromHex(lines[0]));
-    EXPECT_EQ(CardOpenRequestBytes(1, 7), FromHex(lines[1]));
-    EXPECT_EQ(CardOpenRequestBytes(2, 4), FromHex(lines[2]));
-    EXPECT_EQ(CardOpenRequestBytes(3, 6), FromHex(lines[3]));
-    EXPECT_EQ(CardOpenRequestBytes(5, 0), FromHex(lines[4]));
-    const std::vector<std::uint8_t> body = FromHex(lines[5]);
+    EXPECT_EQ(CardOpenRequestBytes(0, 0), HexBytes(lines[0]));
+    EXPECT_EQ(CardOpenRequestBytes(1, 7), HexBytes(lines[1]));
+    EXPECT_EQ(CardOpenRequestBytes(2, 4), HexBytes(lines[2]));
+    EXPECT_EQ(CardOpenRequestBytes(3, 6), HexBytes(lines[3]));
+    EXPECT_EQ(CardOpenRequestBytes(5, 0), HexBytes(lines[4]));
+    const std::vector<std::uint8_t> body = HexBytes(lines[5]);
     CSendPacket p;
     p.Init(-1);
     p.WriteBytes(body.data(), static_cast<std::uint32_t>(body.size()));

@@ -15,18 +15,11 @@
 #include "client/ui/panes/pane_test_support.h"
 #include "platform/testing/capture.h"
 #include "tools/testserver/cardworkshop.h"
+#include "platform/testing/hexbytes.h"
 
 #include <gtest/gtest.h>
 
 namespace {
-
-std::vector<std::uint8_t> FromHex(std::string const& hex)
-{
-    std::vector<std::uint8_t> out;
-    for (std::size_t i = 0; i + 1 < hex.size(); i += 2)
-        out.push_back(static_cast<std::uint8_t>(std::stoi(hex.substr(i, 2), nullptr, 16)));
-    return out;
-}
 
 // Players 1-6: 1-4 ordinary, 5 legendary, 6 without attribute sets; each
 // set's attributes sum to 23 x (10 + id) plus the bonus 0.
@@ -101,7 +94,7 @@ TEST(cards_Recycle, TheRequestAsPythonPacksIt)
         &status);
     if (status != 0)
         GTEST_SKIP() << "python3 is not available";
-    EXPECT_EQ(body, FromHex(out.substr(0, out.size() - 1)));
+    EXPECT_EQ(body, HexBytes(out.substr(0, out.size() - 1)));
     const std::optional<ob2test::RecycleRequest> read = ob2test::ReadRecycleRequest(body);
     ASSERT_TRUE(read);
     ASSERT_EQ(read->cards.size(), 5u);

@@ -16,6 +16,7 @@
 
 #include "client/data/managers/itempools.h"
 #include "client/data/managers/session.h"
+#include "platform/testing/hexbytes.h"
 
 #include <gtest/gtest.h>
 
@@ -84,14 +85,6 @@ TEST(cards_Strengthen, TheConfirmationRows)
               std::u16string::npos);
 }
 
-std::vector<std::uint8_t> FromHex(std::string const& hex)
-{
-    std::vector<std::uint8_t> out;
-    for (std::size_t i = 0; i + 1 < hex.size(); i += 2)
-        out.push_back(static_cast<std::uint8_t>(std::stoi(hex.substr(i, 2), nullptr, 16)));
-    return out;
-}
-
 // 195 carries the first ticked card twice: the server reads that form.
 TEST(cards_Strengthen, TheBodiesAsPythonPacksThem)
 {
@@ -105,7 +98,7 @@ TEST(cards_Strengthen, TheBodiesAsPythonPacksThem)
         GTEST_SKIP() << "python3 is not available";
     std::vector<std::vector<std::uint8_t>> lines;
     for (std::size_t at = 0, nl; (nl = out.find('\n', at)) != std::string::npos; at = nl + 1)
-        lines.push_back(FromHex(out.substr(at, nl - at)));
+        lines.push_back(HexBytes(out.substr(at, nl - at)));
     ASSERT_EQ(lines.size(), 4u);
     SCardData target = Row(9005, 4), material = Row(51001, 0);
     EXPECT_EQ(StrengthenQueryBody(target, 0), lines[0]);

@@ -17,18 +17,12 @@
 #include "platform/msgbox/msgbox.h"
 #include "tools/testserver/boxroad.h"
 #include "tools/testserver/loginroad.h"
+#include "platform/testing/hexbytes.h"
 
 namespace {
 
 constexpr std::uint32_t kBox = 10080300, kOwnedKey = 81010, kSoldKey = 81020, kUnknownKey = 81030;
 
-std::vector<std::uint8_t> Hex(std::string const& h)
-{
-    std::vector<std::uint8_t> b;
-    for (std::size_t i = 0; i + 1 < h.size(); i += 2)
-        b.push_back(static_cast<std::uint8_t>(std::stoi(h.substr(i, 2), nullptr, 16)));
-    return b;
-}
 CInPacket Body(std::vector<std::uint8_t> const& b) { return CInPacket::FromPayload(b.data(), b.size()); }
 
 // Python: struct.pack('<BIIII', 1, 1234567, 2, 801, 802), struct.pack('<BII5I',
@@ -88,23 +82,23 @@ TEST(boxitem_Rules, TheMessagesAgainstPythonsStruct)
 {
     CSendPacket p = BoxOpenRequest(kBox, kOwnedKey);
     // struct.pack('<HII', 127, 10080300, 81010)
-    EXPECT_EQ(std::vector<std::uint8_t>(p.GetPayload(), p.GetPayload() + p.GetLength()), Hex("7f002cd09900723c0100"));
+    EXPECT_EQ(std::vector<std::uint8_t>(p.GetPayload(), p.GetPayload() + p.GetLength()), HexBytes("7f002cd09900723c0100"));
 
     SBoxOpenReply r;
-    CInPacket two = Body(Hex(kOpenedTwo));
+    CInPacket two = Body(HexBytes(kOpenedTwo));
     ASSERT_TRUE(ReadBoxOpenReply(two, r));
     EXPECT_EQ(r.result, 1);
     EXPECT_EQ(r.lp, 1234567u);
     EXPECT_EQ(r.products, (std::vector<std::uint32_t> {801, 802}));
-    CInPacket five = Body(Hex(kOpenedFive));
+    CInPacket five = Body(HexBytes(kOpenedFive));
     ASSERT_TRUE(ReadBoxOpenReply(five, r));
     EXPECT_EQ(r.products.size(), 5u);
     // A count the body cannot hold: refused before anything is sized, and
     // the last reply kept.
-    CInPacket huge = Body(Hex(kHugeCount));
+    CInPacket huge = Body(HexBytes(kHugeCount));
     EXPECT_FALSE(ReadBoxOpenReply(huge, r));
     EXPECT_EQ(r.lp, 500u);
-    CInPacket refused = Body(Hex(kRefused));
+    CInPacket refused = Body(HexBytes(kRefused));
     ASSERT_TRUE(ReadBoxOpenReply(refused, r));
     EXPECT_EQ(r.result, 0);
     EXPECT_TRUE(r.products.empty());
@@ -296,9 +290,9 @@ TEST_F(boxitem_Dialogs, OpeningSends127AndShowsTheRewardAfterTheSteps)
     EXPECT_EQ(TextOf(d->GetChildByIndex(kBoxOpenMessage)), u"초록 열쇠를 사용하여  초록 아이템상자를 여시겠습니까?");
     EXPECT_EQ(Click(d, kBoxOpenButton), 1);
     ASSERT_EQ(Sent(kBoxOpenRequest), 1);
-    EXPECT_EQ(LastBody(kBoxOpenRequest), Hex("2cd09900723c0100"));
+    EXPECT_EQ(LastBody(kBoxOpenRequest), HexBytes("2cd09900723c0100"));
 
-    Deliver(Hex(kOpenedTwo));
+    Deliver(HexBytes(kOpenedTwo));
     EXPECT_EQ(d->State(), 1);
     EXPECT_FALSE(d->GetChildByIndex(kBoxOpenButton)->IsEnabled());
     auto* opening = dynamic_cast<PBoxitemOpening*>(d->GetChildByIndex(kBoxOpenOpening));
@@ -324,7 +318,7 @@ TEST_F(boxitem_Dialogs, OpeningSends127AndShowsTheRewardAfterTheSteps)
 
     // Five products: the LP line only; the earlier products stay.
     EXPECT_EQ(Click(d, kBoxOpenButton), 1);
-    Deliver(Hex(kOpenedFive));
+    Deliver(HexBytes(kOpenedFive));
     EXPECT_EQ(TextOf(opened->GetChildByIndex(1)), u"보상금 : 500 LP");
     EXPECT_EQ(TextOf(opened->GetChildByIndex(2)->GetChildByIndex(1)), u"체력 회복제");
     EXPECT_EQ(TextOf(opened->GetChildByIndex(4)->GetChildByIndex(1)), u"");
@@ -335,12 +329,12 @@ TEST_F(boxitem_Dialogs, ARefusalKeepsTheStateAndNoKeyLeftSendsNothing)
     PBoxitemOpen* d = OpenBoxItemOpen(kBox, kOwnedKey);
     ASSERT_NE(d, nullptr);
     Click(d, kBoxOpenButton);
-    Deliver(Hex(kRefused));
+    Deliver(HexBytes(kRefused));
     EXPECT_EQ(d->State(), 0);
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0], u"아이템 사용이 실패하였습니다.");
     // A short 181 is dropped without a box.
-    Deliver(Hex("01050000"));
+    Deliver(HexBytes("01050000"));
     EXPECT_EQ(boxes.size(), 1u);
     EXPECT_EQ(d->State(), 0);
 

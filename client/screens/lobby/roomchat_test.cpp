@@ -12,19 +12,12 @@
 #include "client/ui/text/stylefont.h"
 #include "tools/testserver/wire.h"
 
+#include "platform/testing/hexbytes.h"
 #include <gtest/gtest.h>
 
 namespace {
 
 using ob2test::OutMessage;
-
-std::vector<std::uint8_t> Hex(std::string const& h)
-{
-    std::vector<std::uint8_t> b;
-    for (std::size_t i = 0; i + 1 < h.size(); i += 2)
-        b.push_back(static_cast<std::uint8_t>(std::stoi(h.substr(i, 2), nullptr, 16)));
-    return b;
-}
 
 class roomchat_Panel : public LobbySuite {
 protected:
@@ -108,7 +101,7 @@ TEST_F(roomchat_Panel, TypedLinesAreSentTrimmedOrRefusedBeforeSending)
     Type(u"  안녕 하세요\t");
     ASSERT_EQ(Sent(kRoomChatSendMessage), 1);
     // Python: struct.pack('<H', 6) + '안녕 하세요'.encode('utf-16le').
-    EXPECT_EQ(LastBody(kRoomChatSendMessage), Hex("060048c555b1200058d538c194c6"));
+    EXPECT_EQ(LastBody(kRoomChatSendMessage), HexBytes("060048c555b1200058d538c194c6"));
     EXPECT_EQ(LineCount(), shown);
     EXPECT_EQ(chat->Input()->GetText(), u"");
 }

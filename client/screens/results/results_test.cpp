@@ -58,6 +58,7 @@
 #include "client/data/managers/clubmanager.h"
 #include "client/ui/panes/timerman.h"
 #include "tools/testserver/lobbymessages.h"
+#include "platform/testing/hexbytes.h"
 
 #include <cstring>
 #include <filesystem>
@@ -3467,14 +3468,6 @@ std::string Hex(std::vector<std::uint8_t> const& b)
     return s;
 }
 
-std::vector<std::uint8_t> Unhex(std::string const& s)
-{
-    std::vector<std::uint8_t> b;
-    for (std::size_t i = 0; i + 1 < s.size(); i += 2)
-        b.push_back(static_cast<std::uint8_t>(std::stoi(s.substr(i, 2), nullptr, 16)));
-    return b;
-}
-
 std::map<std::string, std::string> PythonGoldens()
 {
     const auto [out, status] =
@@ -3531,7 +3524,7 @@ TEST_F(results_Screen, GoldenBodiesFromPythonStruct)
     // 328 with negative goals, statistic 16 and checked player values: the
     // reader raises them to 0; the writer gives back the raised record.
     CSendPacket p(kMatchRecordMessage);
-    const auto body = Unhex(goldens["328"]);
+    const auto body = HexBytes(goldens["328"]);
     p.WriteBytes(body.data(), static_cast<std::uint32_t>(body.size()));
     CInPacket in = Incoming(p);
     SEvaluationData data;
@@ -3579,7 +3572,7 @@ TEST_F(results_Screen, GoldenBodiesFromPythonStruct)
                                        std::tuple {"137", 6, false}, std::tuple {"137n1", 0, false}}) {
         SCOPED_TRACE(testing::Message() << name << " in nation " << nation);
         CSendPacket sp(kResultRewardMessage);
-        const auto sb = Unhex(goldens[name]);
+        const auto sb = HexBytes(goldens[name]);
         sp.WriteBytes(sb.data(), static_cast<std::uint32_t>(sb.size()));
         CInPacket sin = Incoming(sp);
         SRewardSettlement got;

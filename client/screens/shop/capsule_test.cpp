@@ -22,6 +22,7 @@
 #include "client/ui/panes/timerman.h"
 #include "client/ui/text/text_test_support.h"
 #include "platform/msgbox/msgbox.h"
+#include "platform/testing/hexbytes.h"
 
 #include <gtest/gtest.h>
 
@@ -30,14 +31,6 @@
 #include <vector>
 
 namespace {
-
-std::vector<std::uint8_t> Hex(std::string const& h)
-{
-    std::vector<std::uint8_t> b;
-    for (std::size_t i = 0; i + 1 < h.size(); i += 2)
-        b.push_back(static_cast<std::uint8_t>(std::stoi(h.substr(i, 2), nullptr, 16)));
-    return b;
-}
 
 CInPacket Body(std::vector<std::uint8_t> const& b) { return CInPacket::FromPayload(b.data(), b.size()); }
 
@@ -128,7 +121,7 @@ TEST(capsule_Rules, PotTimelineAsPythonCountsIt)
 
 TEST(capsule_Result, ReadsAndSortsTheReply)
 {
-    std::vector<std::uint8_t> ok = Hex(kReplyOk);
+    std::vector<std::uint8_t> ok = HexBytes(kReplyOk);
     CInPacket in = Body(ok);
     ASSERT_EQ(in.ReadU32(), 1u);
     SCapsuleDrawResult r;
@@ -145,7 +138,7 @@ TEST(capsule_Result, ReadsAndSortsTheReply)
 
 TEST(capsule_Result, ShortOrOverlongBodiesThrowAndKeepTheResult)
 {
-    std::vector<std::uint8_t> ok = Hex(kReplyOk);
+    std::vector<std::uint8_t> ok = HexBytes(kReplyOk);
     SCapsuleDrawResult kept;
     CInPacket first = Body(ok);
     first.ReadU32();
@@ -306,12 +299,12 @@ TEST_F(capsule_Screen, OpensAsksForTheMachinesAndRefreshesEveryTenSeconds)
     ASSERT_NE(s->View(), nullptr);
     ASSERT_NE(s->Center(), nullptr);
     ASSERT_EQ(sent.sent.size(), 1u) << ::testing::PrintToString(sent.Ids());
-    EXPECT_EQ(sent.Wire(0), Hex("910001"));
+    EXPECT_EQ(sent.Wire(0), HexBytes("910001"));
     RunTo(1000, kCapsuleRefreshMs - 100);
     EXPECT_EQ(sent.sent.size(), 1u);
     RunTo(1000, kCapsuleRefreshMs);
     ASSERT_EQ(sent.sent.size(), 2u);
-    EXPECT_EQ(sent.Wire(1), Hex("910000"));
+    EXPECT_EQ(sent.Wire(1), HexBytes("910000"));
     RunTo(1000, 2 * kCapsuleRefreshMs);
     EXPECT_EQ(sent.sent.size(), 3u);
     // The counts and the coin texts.
@@ -327,7 +320,7 @@ TEST_F(capsule_Screen, OpensAsksForTheMachinesAndRefreshesEveryTenSeconds)
 TEST_F(capsule_Screen, MachinesFillTheTopPrizesAndHoverShowsTheRows)
 {
     CProbabilityCapsulePane* s = Open();
-    Deliver(kCapsuleMachinesMessage, Hex(Machines()));
+    Deliver(kCapsuleMachinesMessage, HexBytes(Machines()));
     EXPECT_EQ(CCapsuleMachineMan::GetInstance()->MachineCount(), 4);
     // The top prizes are face icons at 0.8: the item's picture with its
     // grade and the LP given with it, the player's face, the LP picture.
@@ -346,7 +339,7 @@ TEST_F(capsule_Screen, MachinesFillTheTopPrizesAndHoverShowsTheRows)
     EXPECT_FALSE(top(1, 1)->GetChildByIndex(kFaceIconPicture)->IsVisible());
     EXPECT_TRUE(top(1, 1)->GetChildByIndex(kFaceIconLP)->IsVisible());
     // A second table keeps the scale.
-    Deliver(kCapsuleMachinesMessage, Hex(Machines()));
+    Deliver(kCapsuleMachinesMessage, HexBytes(Machines()));
     EXPECT_EQ(top(2, 3)->ZoomFactor(), 0.8f);
     ZRef<CPaneID> body = CPaneID::Make({kCapsuleFirstBody + 1});
     s->View()->OnChildMouseEnter(body.get(), 0);
@@ -383,7 +376,7 @@ TEST_F(capsule_Screen, ARewardRowShowsEachKindOfPrize)
     // Python: struct.pack('<I', 1), struct.pack('<I', 4), then per prize
     // struct.pack('<BBBIIBHH', 0, slot, kind, value, lp, grade, 0, 0): a
     // player with 1,500 LP and grade 3, LP 0, the scarf, and a kind 7.
-    Deliver(kCapsuleMachinesMessage, Hex("0100000004000000"
+    Deliver(kCapsuleMachinesMessage, HexBytes("0100000004000000"
                                          "000101e9030000dc0500000300000000"
                                          "00020000000000000000000000000000"
                                          "00030252c30000000000000000000000"
@@ -452,7 +445,7 @@ TEST_F(capsule_Screen, ARewardRowShowsAShopItem)
 TEST_F(capsule_Screen, ADrawRunsItsTimelineAndShowsThePrizes)
 {
     CProbabilityCapsulePane* s = Open();
-    Deliver(kCapsuleMachinesMessage, Hex(Machines()));
+    Deliver(kCapsuleMachinesMessage, HexBytes(Machines()));
     CProbabilityCapsuleView* v = s->View();
     const int released = PressAndRelease(v);
     EXPECT_FALSE(v->GetChildByIndex(kCapsuleFirstPot + 2)->IsVisible()) << "the pot hides while it shakes";
@@ -474,13 +467,13 @@ TEST_F(capsule_Screen, ADrawRunsItsTimelineAndShowsThePrizes)
     EXPECT_TRUE(SentSince(before).empty());
     RunTo(released, 6700);
     ASSERT_EQ(SentSince(before), std::vector<WORD> {kCapsuleDrawRequest}) << "146 at 6700 ms";
-    EXPECT_EQ(sent.Wire(before), Hex("92000201000000"));
+    EXPECT_EQ(sent.Wire(before), HexBytes("92000201000000"));
     EXPECT_EQ(v->GetNthDescendant<CCapsuleBallCtrl>(0, false), nullptr) << "the ball closed itself";
     EXPECT_TRUE(v->Busy());
 
     // Success: three prizes 1, 5 and 9; cells 2 and 1 first, the best one
     // last in the best cell, each 400 ms apart.
-    Deliver(kCapsuleDrawReply, Hex(kReplyOk));
+    Deliver(kCapsuleDrawReply, HexBytes(kReplyOk));
     EXPECT_TRUE(v->Busy()) << "the item update ends the draw";
     EXPECT_TRUE(v->AwaitingItemUpdate());
     PProbabilityCapsuleCenterReward* r = s->Center()->Reward();
@@ -536,10 +529,10 @@ TEST_F(capsule_Screen, TheFreeCoinsShownLeaveOutTodaysCountedUses)
 // byte 76, any other failure, a short success, the reply's time-out.
 TEST_F(capsule_Screen, EveryFailureEndsTheBusyState)
 {
-    std::vector<std::uint8_t> refused = Hex(kReplyFailed);
+    std::vector<std::uint8_t> refused = HexBytes(kReplyFailed);
     refused[0] = kCapsuleRefusedByte;
-    std::vector<std::uint8_t> ok = Hex(kReplyOk);
-    const std::vector<std::vector<std::uint8_t>> replies {refused, Hex(kReplyFailed), std::vector<std::uint8_t>(ok.begin(), ok.begin() + 20)};
+    std::vector<std::uint8_t> ok = HexBytes(kReplyOk);
+    const std::vector<std::vector<std::uint8_t>> replies {refused, HexBytes(kReplyFailed), std::vector<std::uint8_t>(ok.begin(), ok.begin() + 20)};
     CProbabilityCapsulePane* s = Open();
     CProbabilityCapsuleView* v = s->View();
     // The time-out first: the pane's reply timer runs from its first
@@ -591,7 +584,7 @@ TEST_F(capsule_Screen, PressesThatMayNotDraw)
 TEST_F(capsule_Screen, PrizeOrderForTenAndACellLessPrize)
 {
     CProbabilityCapsulePane* s = Open();
-    Deliver(kCapsuleMachinesMessage, Hex(Machines()));
+    Deliver(kCapsuleMachinesMessage, HexBytes(Machines()));
     PProbabilityCapsuleCenterReward* r = s->Center()->Reward();
     SCapsuleDrawResult result;
     result.colour = 0;
@@ -621,7 +614,7 @@ TEST_F(capsule_Screen, PrizeOrderForTenAndACellLessPrize)
 TEST_F(capsule_Screen, ThePrizeTableShowsElevenPrizes)
 {
     CProbabilityCapsulePane* s = Open();
-    Deliver(kCapsuleMachinesMessage, Hex(Machines()));
+    Deliver(kCapsuleMachinesMessage, HexBytes(Machines()));
     ZRef<CPaneID> button = CPaneID::Make({kCapsuleFirstTableButton + 3});
     s->View()->OnChildBtnClicked(button.get(), 0);
     auto* d = pm->GetRoot()->GetNthDescendant<CProbabilityCapsuleRewardListDlg>(0, true);
