@@ -350,4 +350,6 @@ TEST_F(worldcupplayoff_Shots, TheBrowserAndTheWaitingNoticeForAScreenGrab)
     high->GetChildByIndex(PWorldCupPVPMatchHigh::kPlayOffWait)->Show(1, 0);
     lobby->UpdateAll();
     GrabRoot("playoff_wait.png");
+    ASSERT_NE(OpenWorldCupPVPMenu(), nullptr);
+    GrabRoot("pvp_menu.png");
 }

@@ -28,6 +28,8 @@ panel worldcup/common/wc_winner_popup.tga.bmp '#3a2e0c'
 # The PVP lobby's tournament panels are 300 wide: the sample's 360-wide
 # panel would reach over the status panel beside them.
 convert sample/cure_bg.bmp -resize '300x250!' -type TrueColor BMP3:worldcup/common/wc_panel.tga.bmp
+# The PVP menu under the main bar is 180 by 70.
+convert sample/cure_bg.bmp -resize '180x70!' -type TrueColor BMP3:worldcup/common/wc_menu.tga.bmp
 panel worldcup/common/wc_result_popup.tga.bmp '#0c1a3a'
 panel worldcup/common/wc_result_popup1.tga.bmp '#0c2a3a'
 icon() {  # icon <file> <size> <colour> <label>
