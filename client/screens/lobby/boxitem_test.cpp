@@ -111,17 +111,6 @@ TEST(boxitem_Rules, TheMessagesAgainstPythonsStruct)
 int g_nowMs = 0;
 int FakeClock() { return g_nowMs; }
 
-OBUserInventory Held(std::uint32_t code, std::int32_t count)
-{
-    OBUserInventory e;
-    e.Set<std::uint32_t>(4, code);
-    e.Set<std::int32_t>(40, count);
-    e.Set<std::uint16_t>(24, 2099);
-    e.Set<std::uint16_t>(26, 1);
-    e.Set<std::uint16_t>(30, 1);
-    return e;
-}
-
 class boxitem_Dialogs : public LobbySuite {
 protected:
     void SetUp() override
@@ -177,7 +166,7 @@ protected:
     {
         CItemPool& own = CUserItemPool::GetInstance()->own;
         own.RemoveItem(code);
-        own.AddInventory(Held(code, count));
+        own.AddInventory(UsableInventoryEntry(code, count));
     }
     static PBoxitemOpen* OpenDialog() { return FindTopmost<PBoxitemOpen>(CPaneMan::PublishedRoot(), true); }
     static int ClickKey(PBoxitemUse* d, int row)

@@ -5,6 +5,7 @@
 // and a fake clock.
 #include "client/data/managers/fellowshipclient.h"
 #include "client/data/managers/friendstore.h"
+#include "client/data/managers/useritems.h"
 #include "client/net/packet.h"
 #include "client/screens/lobby/lobbyhost.h"
 #include "client/screens/lobby/mainbar.h"
@@ -128,6 +129,18 @@ public:
     std::vector<std::u16string> managers {u"박감독", u"김감독"};
     std::vector<std::string> opened;
 };
+
+// An inventory entry of `count` items of `code`, good until 2099-01-01.
+inline OBUserInventory UsableInventoryEntry(std::uint32_t code, std::int32_t count)
+{
+    OBUserInventory e;
+    e.Set<std::uint32_t>(4, code);
+    e.Set<std::int32_t>(40, count);
+    e.Set<std::uint16_t>(24, 2099);
+    e.Set<std::uint16_t>(26, 1);
+    e.Set<std::uint16_t>(30, 1);
+    return e;
+}
 
 // A screen switch's creator of a stand-in full screen: null when its layout
 // did not load.

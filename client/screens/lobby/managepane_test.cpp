@@ -166,18 +166,6 @@ TEST_F(FormationManage, ASecondClickOnTheChosenDeckUnchoosesIt)
 
 namespace {
 
-OBUserInventory SkillEntry(std::uint32_t code, std::int32_t count)
-{
-    OBUserInventory e;
-    e.Set<std::uint32_t>(4, code);
-    e.Set<std::int32_t>(40, count);
-    // Good until 2099-01-01.
-    e.Set<std::uint16_t>(24, 2099);
-    e.Set<std::uint16_t>(26, 1);
-    e.Set<std::uint16_t>(30, 1);
-    return e;
-}
-
 std::vector<std::uint8_t> SkillItemsUpdate(std::uint8_t kind)
 {
     std::vector<std::uint8_t> body(16, 0);
@@ -201,7 +189,7 @@ TEST(SkillSlotRecord, EqualByTheItemsKindAndKeysThenTheSlotAndAssignedWithoutIts
         r.text = std::move(text);
         return r;
     };
-    const OBDPItem skill(SkillEntry(460120, 3));
+    const OBDPItem skill(UsableInventoryEntry(460120, 3));
     struct Case {
         const char* what;
         OBDPSlotItem other;
@@ -210,8 +198,8 @@ TEST(SkillSlotRecord, EqualByTheItemsKindAndKeysThenTheSlotAndAssignedWithoutIts
         {"the same", record(skill, 2), true},
         {"another slot", record(skill, 3), false},
         {"the same code as a held product", record(OBDPItem(held), 2), false},
-        {"another count", record(OBDPItem(SkillEntry(460120, 4)), 2), false},
-        {"another skill", record(OBDPItem(SkillEntry(460121, 3)), 2), false},
+        {"another count", record(OBDPItem(UsableInventoryEntry(460120, 4)), 2), false},
+        {"another skill", record(OBDPItem(UsableInventoryEntry(460121, 3)), 2), false},
         {"only the base differs", record(skill, 2, u"row text"), true},
     };
     const OBDPSlotItem a = record(skill, 2);
@@ -224,7 +212,7 @@ TEST(SkillSlotRecord, EqualByTheItemsKindAndKeysThenTheSlotAndAssignedWithoutIts
     target->text = u"kept";
     ZRef<OBDPSlotItem> extra = target;
     const std::int32_t refs = target->GetRefCount();
-    const OBDPSlotItem source = record(OBDPItem(SkillEntry(460121, 1)), 4, u"not copied");
+    const OBDPSlotItem source = record(OBDPItem(UsableInventoryEntry(460121, 1)), 4, u"not copied");
     *target = source;
     EXPECT_TRUE(*target == source);
     EXPECT_EQ(target->slot, 4);
@@ -277,8 +265,8 @@ protected:
 TEST_F(FormationManageSkills, SlotsOpenByTheAdditionItemAndShowTheEquippedSkills)
 {
     CItemPool& own = CUserItemPool::GetInstance()->own;
-    own.AddInventory(SkillEntry(460110, 7));
-    own.AddInventory(SkillEntry(460120, 120));
+    own.AddInventory(UsableInventoryEntry(460110, 7));
+    own.AddInventory(UsableInventoryEntry(460120, 120));
     CSkillItemPool::GetInstance()->Put(460110, 1);
     CSkillItemPool::GetInstance()->Put(460120, 2);
     // Equipped but no longer owned: the slot reads empty.
@@ -303,7 +291,7 @@ TEST_F(FormationManageSkills, SlotsOpenByTheAdditionItemAndShowTheEquippedSkills
     EXPECT_TRUE(Shown(3, PSkillListItem::kLock));
     EXPECT_TRUE(Shown(2, PSkillListItem::kEmpty));
     for (auto [count, open] : {std::pair {1, 2}, std::pair {2, 3}, std::pair {3, 4}}) {
-        own.AddInventory(SkillEntry(460100, count)); // the slot-addition item
+        own.AddInventory(UsableInventoryEntry(460100, count)); // the slot-addition item
         p->Skills()->RefillSlots();
         for (int slot = 1; slot <= kSkillSlotCount; ++slot) {
             EXPECT_EQ(IsSkillSlotLocked(slot, *CUserItemPool::GetInstance()), slot > open) << count << " " << slot;
@@ -316,7 +304,7 @@ TEST_F(FormationManageSkills, SlotsOpenByTheAdditionItemAndShowTheEquippedSkills
 
 TEST_F(FormationManageSkills, AClickTakesTheSkillOffAndTheItemMessageRefills)
 {
-    CUserItemPool::GetInstance()->own.AddInventory(SkillEntry(460110, 7));
+    CUserItemPool::GetInstance()->own.AddInventory(UsableInventoryEntry(460110, 7));
     CSkillItemPool::GetInstance()->Put(460110, 1);
     PManage* p = Open({});
     ASSERT_NE(Slot(0), nullptr);
@@ -436,7 +424,7 @@ TEST_F(FormationManageSkillKind, AnOpenSlotOpensThePopupBesideItALockedOneNothin
     // 1 and 2; at count 3 all four.
     for (auto [count, open] : {std::pair {0, 1}, std::pair {1, 2}, std::pair {3, 4}}) {
         if (count)
-            own.AddInventory(SkillEntry(kSkillSlotAddItem, count));
+            own.AddInventory(UsableInventoryEntry(kSkillSlotAddItem, count));
         PManage* p = OpenSkills();
         for (int slot = 1; slot <= kSkillSlotCount; ++slot) {
             PSkillListItem* row = Slot(slot - 1);
@@ -479,9 +467,9 @@ TEST_F(FormationManageSkillKind, AnOpenSlotOpensThePopupBesideItALockedOneNothin
 TEST_F(FormationManageSkillKind, TheOfferedSkillsFollowTheNationAndWhatTheUserHolds)
 {
     CItemPool& own = CUserItemPool::GetInstance()->own;
-    own.AddInventory(SkillEntry(460110, 7));
-    own.AddInventory(SkillEntry(460150, 120));
-    own.AddInventory(SkillEntry(460160, 0)); // used up: offered for sale
+    own.AddInventory(UsableInventoryEntry(460110, 7));
+    own.AddInventory(UsableInventoryEntry(460150, 120));
+    own.AddInventory(UsableInventoryEntry(460160, 0)); // used up: offered for sale
     // 460130 and 460140 are no longer sold, and not held.
     shop.FindItemInfo(4)->saleState = u'N';
     shop.FindItemInfo(5)->saleState = u'N';
@@ -551,8 +539,8 @@ TEST_F(FormationManageSkillKind, TheOfferedSkillsFollowTheNationAndWhatTheUserHo
 TEST_F(FormationManageSkillKind, AClickEquipsIntoThePopupsSlotTakingTheSkillOutOfItsOldSlotFirst)
 {
     CItemPool& own = CUserItemPool::GetInstance()->own;
-    own.AddInventory(SkillEntry(460110, 7));
-    own.AddInventory(SkillEntry(kSkillSlotAddItem, 3));
+    own.AddInventory(UsableInventoryEntry(460110, 7));
+    own.AddInventory(UsableInventoryEntry(kSkillSlotAddItem, 3));
     CSkillItemPool::GetInstance()->Put(460110, 2);
     PManage* p = OpenSkills();
     loop.Then([&] {
@@ -628,7 +616,7 @@ TEST_F(FormationManageSkillKind, ExpandingSplitsTheSkillsFiveAndTheRestCollapsin
 
 TEST_F(FormationManageSkillKind, HoveringARowShowsItsInformationLeftwardsAtTheScreensEdge)
 {
-    CUserItemPool::GetInstance()->own.AddInventory(SkillEntry(460110, 7));
+    CUserItemPool::GetInstance()->own.AddInventory(UsableInventoryEntry(460110, 7));
     OpenSkills();
     loop.Then([&] {
         PSkillKindPane* popup = Popup();
@@ -677,7 +665,7 @@ TEST_F(FormationManageSkillKind, ThePaneTreesUpdateShowsASlotOpenedSince)
 {
     PManage* p = OpenSkills();
     EXPECT_TRUE(Shown(1, PSkillListItem::kLock));
-    CUserItemPool::GetInstance()->own.AddInventory(SkillEntry(kSkillSlotAddItem, 1));
+    CUserItemPool::GetInstance()->own.AddInventory(UsableInventoryEntry(kSkillSlotAddItem, 1));
     p->UpdateAll();
     EXPECT_FALSE(Shown(1, PSkillListItem::kLock));
     EXPECT_TRUE(Shown(1, PSkillListItem::kEmpty));

@@ -220,8 +220,7 @@ void PWorldCupPVPPlayOffRoom::RefreshTick(std::uint64_t nowMs)
 {
     const std::uint64_t elapsed = nowMs > m_refreshStart ? (nowMs - m_refreshStart) / 1000 : 0;
     const int remaining = static_cast<int>(std::max<std::int64_t>(0, kPlayOffRefreshMs / 1000 - static_cast<std::int64_t>(elapsed)));
-    if (remaining != m_remaining)
-        m_remaining = remaining;
+    m_remaining = remaining;
     if (remaining > 0)
         return;
     KillTimer(kPlayOffRefreshTimer);
