@@ -9,6 +9,7 @@
 #include "client/data/static/statblock.h"
 #include "client/data/static/textrules.h"
 #include "client/screens/cards/blackcard.h"
+#include "client/screens/squad/playerinfo.h"
 #include "client/screens/cards/cardauction.h"
 #include "client/screens/cards/cardopendialog.h"
 #include "client/screens/squad/playerbuff.h"
@@ -308,7 +309,7 @@ void PCardAuctionGuideListitem::Bind(SCardAuctionGuideItem const* item)
         line->TStateTrigger<int>::SetState(GetPositidaZuri(position) + 1);
     SetText(this, 4, U16(GetPositionName(position, true)));
     if (CPane* pos = GetChildByIndex(4))
-        pos->SetTooltipText(LongPositionName(position));
+        pos->SetTooltipText(GetLongPositionName(position));
     SetText(this, 5, cardauctionservices::NameWithIcon(static_cast<std::uint32_t>(m_playerId)));
     ShowAt(this, 5, true);
     SetText(this, 6, U16(FormatLocalized(u"%d", record ? SumPlayerStats(record->block, false) : 0)));

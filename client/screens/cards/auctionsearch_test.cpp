@@ -23,6 +23,7 @@
 
 #include "client/data/static/offlineresults_test_support.h"
 #include "client/screens/cards/blackcard.h"
+#include "client/screens/squad/playerinfo.h"
 #include "client/ui/common/bufftooltip.h"
 #include "client/data/static/permanentdata.h"
 #include "client/screens/cards/auctionlegend_test_support.h"
@@ -308,8 +309,8 @@ TEST_F(auctionsearch_Page, GuideRowsCarryTheLegendsTooltipAndTheLongPosition)
     auto* row = dynamic_cast<PCardAuctionGuideListitem*>(list->GetChildByIndex(legend));
     EXPECT_EQ(row->buffKind, 3);
     EXPECT_NE(row->buffBody.find(u"+3"), std::u16string::npos);
-    EXPECT_EQ(row->GetChildByIndex(4)->GetTooltipText(), LongPositionName(0));
-    EXPECT_FALSE(LongPositionName(0).empty());
+    EXPECT_EQ(row->GetChildByIndex(4)->GetTooltipText(), GetLongPositionName(0));
+    EXPECT_FALSE(GetLongPositionName(0).empty());
     PLegendaryBuffInfo* tooltip = GetLegendaryBuffTooltip(row->GetChildByIndex(5));
     ASSERT_NE(tooltip, nullptr);
     list->OnChildMouseEnter(CPaneID::Make({legend, 6}).get(), 0);

@@ -10,6 +10,7 @@
 #include "client/data/static/textrules.h"
 #include "client/net/packet.h"
 #include "client/screens/cards/cardlist.h"
+#include "client/screens/squad/playerinfo.h"
 #include "client/ui/common/cardplayer.h"
 #include "client/ui/common/dialogrequests.h"
 #include "client/ui/common/inputscript.h"
@@ -36,46 +37,6 @@ std::u16string Text(char16_t const* source) { return ToU16String(FormatLocalized
 
 SLocalizedText g_rosterNames[12] = {u"일반 선수", u"월드컵 선수", u"W 선수", u"전설의 선수", u"오르바 월드 일레븐 선수",
                                     u"", u"", u"", u"", u"", u"2010' 시즌별 선수", u"2011' 시즌별 선수"};
-SLocalizedText g_positions[38] = {
-    u"골키퍼 (Goal Keeper)",
-    u"최종 중앙 수비수 (Sweeper)",
-    u"오른쪽 윙백 (Right Wing Back)",
-    u"오른쪽 전담 수비수 (Right Back) ",
-    u"오른쪽 중앙 수비수 (Right Center Back)",
-    u"중앙 수비수 (Center Back)",
-    u"왼쪽 중앙 수비수 (Left Center Back)",
-    u"왼쪽 전담 수비수 (Left Back)",
-    u"왼쪽 윙백 (Left Wing Back)",
-    u"오른쪽 수비형 미드필더 (Right Defense Midfielder)",
-    u"오른쪽 중앙 수비형 미드필더 (Right Center Defense Midfielder)",
-    u"중앙 수비형 미드필더 (Center Defense Midfielder)",
-    u"왼쪽 중앙 수비형 미드필더 (Left Center Defense Midfielder)",
-    u"왼쪽 수비형 미드필더 (Left Defense Midfielder)",
-    u"오른쪽 윙미드필더 (Right Wing Midfielder)",
-    u"오른쪽 미드필더 (Right Midfielder)",
-    u"오른쪽 중앙 미드필더 (Right Center Midfielder)",
-    u"중앙 미드필더 (Center Midfielder)",
-    u"왼쪽 중앙 미드필더 (Left Center Midfielder)",
-    u"왼쪽 미드필더 (Left Midfielder)",
-    u"왼쪽 윙미드필더 (Left Wing Midfielder)",
-    u"오른쪽 공격형 미드필더 (Right Attack Midfielder)",
-    u"오른쪽 중앙 공격형 미드필더 (Right Center Attack Midfielder)",
-    u"중앙 공격형 미드필더 (Center Attack Midfielder)",
-    u"왼쪽 중앙 공격형 미드필더 (Left Center Attack Midfielder)",
-    u"왼쪽 공격형 미드필더 (Left Attack Midfielder)",
-    u"오른쪽 공격수 (Right Forward)",
-    u"중앙 공격수 (Center Forward)",
-    u"왼쪽 공격수 (Left Forward)",
-    u"오른쪽 스트라이커 (Right Striker)",
-    u"중앙 스트라이커 (Striker)",
-    u"왼쪽 스트라이커 (Left Striker)",
-    u"후보선수",
-    u"대기선수",
-    u"대기선수",
-    u"대기선수",
-    u"보관선수",
-    u"훈련중",
-};
 
 constexpr char16_t kHint[] = u"오른쪽 검색 창에서 원하는 선수를 선택한 다음   <font color='darkgolden'>버튼</font>을 누르세요";
 constexpr char16_t kSelectFirst[] = u"오른쪽 창에서 추가할 선수를 먼저 선택하세요.";
@@ -101,7 +62,7 @@ void FillPlayerColumns(CPane* row, std::int32_t playerId, int icon, int position
         if (GetNationCode() == 1)
             t->SetFontSize(10, 0);
         t->SetText(ToU16String(GetPositionName(block->position, false)), 1);
-        t->SetTooltipText(LongPositionName(block->position));
+        t->SetTooltipText(GetLongPositionName(block->position));
     }
     if (auto* t = dynamic_cast<CTxtCtrl*>(row->GetChildByIndex(total)))
         t->SetTextInt(SumPlayerStats(block->block, false));
@@ -148,11 +109,6 @@ std::u16string RosterTypeName(int rosterType)
     if (rosterType < 0 || rosterType >= 12)
         return u"";
     return ToU16String(g_rosterNames[rosterType].Resolve());
-}
-
-std::u16string LongPositionName(int code)
-{
-    return code >= 0 && code < 38 ? ToU16String(g_positions[code].Resolve()) : std::u16string();
 }
 
 std::u16string FinderSearchText(std::u16string const& text)

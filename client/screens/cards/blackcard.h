@@ -51,8 +51,6 @@ inline bool SameRecord(SBlackcardItem const& a, SBlackcardItem const& b) { retur
 // The roster type's name (player kinds 0-4, 10, 11; else empty), "전체"
 // for -1.
 std::u16string RosterTypeName(int rosterType);
-// The long name of a position code 0 to 37, empty for any other.
-std::u16string LongPositionName(int code);
 // The name search's text: blanks, tabs, CR and LF trimmed, lower case.
 std::u16string FinderSearchText(std::u16string const& text);
 // One character is enough when it is wide (in nation 1 a GB2312 Chinese

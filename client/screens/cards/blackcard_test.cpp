@@ -395,9 +395,6 @@ TEST(qcard_Texts, TablesAndTheOneCharacterRuleAgainstCodecs)
     EXPECT_EQ(RosterTypeName(4), u"오르바 월드 일레븐 선수");
     EXPECT_EQ(RosterTypeName(11), u"2011' 시즌별 선수");
     EXPECT_EQ(RosterTypeName(7), u"");
-    EXPECT_EQ(LongPositionName(3), u"오른쪽 전담 수비수 (Right Back) ");
-    EXPECT_EQ(LongPositionName(37), u"훈련중");
-    EXPECT_EQ(LongPositionName(38), u"");
     EXPECT_EQ(FinderSearchText(u"\t Walker \r\n"), u"walker");
     // Python: sum(len(chr(c).encode('euc-kr')) == 2 for c in Hangul
     // syllables) is 2350; GB2312's characters with a lead byte 0xB0-0xF7
