@@ -112,6 +112,11 @@ void CreateOrJoinRoom(const SRoomFields& f, std::uint32_t pvpValue)
     SPendingMatchRoom& m = MoveRooms().match;
     const std::uint32_t me = g_ui->LocalUserNumber();
     if (f.creator != me) {
+        SWorldCupReturnChannel& back = WorldCupReturnChannel();
+        if (back.channel == -1) {
+            const auto [channel, index] = g_ui->CurrentChannel();
+            back = {static_cast<std::int32_t>(channel), static_cast<std::int32_t>(index)};
+        }
         g_ui->MoveToServerOf(f.creator, me);
         return;
     }
@@ -133,6 +138,12 @@ SWorldCupPvpState& WorldCupPvpState()
 {
     static SWorldCupPvpState state;
     return state;
+}
+
+SWorldCupReturnChannel& WorldCupReturnChannel()
+{
+    static SWorldCupReturnChannel channel;
+    return channel;
 }
 
 SWorldCupModeFlags& WorldCupModeFlags()
@@ -159,6 +170,11 @@ std::optional<std::pair<std::uint32_t, std::uint32_t>> IWorldCupUi::CurrentRoomR
 void IWorldCupUi::MoveToServerOf(std::uint32_t target, std::uint32_t returnValue)
 {
     CChannelMigration::GetInstance()->SetReturnTarget(GetMainScreen(), 0, target, returnValue, 0);
+}
+std::pair<std::uint32_t, std::uint32_t> IWorldCupUi::CurrentChannel()
+{
+    const CMyInfo& me = *CMyInfo::GetInstance();
+    return {me.m_channel.id, me.m_channel.index};
 }
 SYSTEMTIME IWorldCupUi::ServerTime()
 {

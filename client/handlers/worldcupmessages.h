@@ -60,6 +60,16 @@ struct SWorldCupPvpState
 };
 SWorldCupPvpState& WorldCupPvpState();
 
+// The channel a found match's move to another server left (its id and
+// index; -1 when none): leaving the World Cup room moves back to it.
+// Recorded by the first such move only, so a user matched on one foreign
+// server after another still returns to the channel first left.
+struct SWorldCupReturnChannel {
+    std::int32_t channel = -1;
+    std::int32_t index = -1;
+};
+SWorldCupReturnChannel& WorldCupReturnChannel();
+
 // The process-wide flags of the World Cup mode: the user is inside a World
 // Cup lobby (set by the lobbies, cleared on leaving them and by the manager
 // selection); a found match's notice may close.
@@ -93,6 +103,8 @@ public:
     // Moves to the server of the user `target`, to come back to the main
     // screen with the return value.
     virtual void MoveToServerOf(std::uint32_t target, std::uint32_t returnValue);
+    // The channel the user is on (id, index), as the lobby entry set it.
+    virtual std::pair<std::uint32_t, std::uint32_t> CurrentChannel();
     virtual SYSTEMTIME ServerTime();
     // Opens a popup, switches a screen, refreshes the main bar, resets or
     // sets up the game context (by name, with its values).

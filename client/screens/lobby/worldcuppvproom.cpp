@@ -989,6 +989,11 @@ void CWorldCupPVPRoomPane::OnLeaveAnswer()
     KillTimer(kTimeSpanTimer);
     g_bridge->ResetState();
     CGameContext::GetInstance()->roomNumber = 0;
+    if (m_movingBack) {
+        // The move's arrival on the channel left opens the PVP lobby there.
+        LogInfo("[CWorldCupPVPRoomPane] left (44): moving back to channel %d", WorldCupReturnChannel().channel);
+        return;
+    }
     LogInfo("[CWorldCupPVPRoomPane] left (44): to the PVP lobby");
     SwitchToWorldCupPVPLobby();
 }
@@ -1005,9 +1010,22 @@ int CWorldCupPVPRoomPane::OnKeyDown(SInputEvent&) { return 1; }
 
 int CWorldCupPVPRoomPane::OnAppEvent2049(std::uint32_t)
 {
-    if (!ShowMessageBox(Localized(u"월드컵 결선 토너먼트 경기를 취소 하시겠습니까?"), 3))
+    if (!LobbyHost().ShowMessage(Localized(u"월드컵 결선 토너먼트 경기를 취소 하시겠습니까?"), 3))
         return 1;
     SendLeaveRoomRequest();
+    // A match on another server brought the user here: back to the channel
+    // left. The leave answer (44) opens the lobby otherwise.
+    SWorldCupReturnChannel& back = WorldCupReturnChannel();
+    if (back.channel == -1)
+        return 1;
+    CMyInfo* me = CMyInfo::GetInstance();
+    if (static_cast<std::uint32_t>(back.channel) == me->m_channel.id) {
+        back = {};
+        return 1;
+    }
+    m_movingBack = true;
+    const std::uint32_t csn = me->m_user ? me->m_user->userId : 0;
+    LobbyHost().SetReturnTarget(this, back.channel, csn, 1, 0);
     return 1;
 }
 
