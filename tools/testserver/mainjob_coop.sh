@@ -74,5 +74,11 @@ if [ -z "${OB2_COOP_HEADLESS_ONLY:-}" ]; then
     fail "the walk's screens under a display"
   fi
   cat "$state/screens.txt"
+  # Under the display too the end notice's box is closed and the back
+  # command leaves the room (the room's help never stood over the box).
+  for line in '[ShowCoopEndNotice] too few users: the box' '[CCoopPane] left the room'; do
+    grep -qF -- "$line" "$shots/walk.log" || fail "the walk under the display missed: $line"
+  done
+  grep -q 'OB2Client: the input script' "$shots/walk.log" && fail "the walk under the display did not reach its end"
 fi
 echo "PASS"

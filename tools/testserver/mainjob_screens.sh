@@ -412,10 +412,12 @@ if [ "$walk" = coop ]; then
     # Co-op schedule: the match waiting room's small schedule.
     "coopschedule@260x100+726+552|mark coop schedule||남아메리카|2:1"
     # Co-op notice: the co-op match's team management with the owner's
-    # notice and its countdown; the display's walk ends there (the way back
-    # to the co-op room is the headless walk's: under a display its end
-    # notice is a pane that the room's help covers).
-    "coopnotice@400x70+180+37|mark coop notice|quit|협동플레이 팀 구성|초 남았습니다"
+    # notice and its countdown.
+    "coopnotice@400x70+180+37|mark coop notice||협동플레이 팀 구성|초 남았습니다"
+    # Back in the co-op room, the end notice's box (modal under a display:
+    # Enter closes it), over which the room's help does not come; then the
+    # back command leaves the room.
+    "coopend@340x140+342+310|mark coop end notice|key 13|최소 인원수 부족으로|협동플레이를 진행할 수 없습니다"
   )
 fi
 # ---- (end of the co-op league screen's walk)
