@@ -112,11 +112,9 @@ void CreateOrJoinRoom(const SRoomFields& f, std::uint32_t pvpValue)
     SPendingMatchRoom& m = MoveRooms().match;
     const std::uint32_t me = g_ui->LocalUserNumber();
     if (f.creator != me) {
-        SWorldCupReturnChannel& back = WorldCupReturnChannel();
-        if (back.channel == -1) {
-            const auto [channel, index] = g_ui->CurrentChannel();
-            back = {static_cast<std::int32_t>(channel), static_cast<std::int32_t>(index)};
-        }
+        // Leaving the room moves back to the channel left (the rooms' leave).
+        const auto [channel, index] = g_ui->CurrentChannel();
+        RecordChannelLeft(channel, index);
         g_ui->MoveToServerOf(f.creator, me);
         return;
     }
@@ -138,12 +136,6 @@ SWorldCupPvpState& WorldCupPvpState()
 {
     static SWorldCupPvpState state;
     return state;
-}
-
-SWorldCupReturnChannel& WorldCupReturnChannel()
-{
-    static SWorldCupReturnChannel channel;
-    return channel;
 }
 
 SWorldCupModeFlags& WorldCupModeFlags()

@@ -60,16 +60,6 @@ struct SWorldCupPvpState
 };
 SWorldCupPvpState& WorldCupPvpState();
 
-// The channel a found match's move to another server left (its id and
-// index; -1 when none): leaving the World Cup room moves back to it.
-// Recorded by the first such move only, so a user matched on one foreign
-// server after another still returns to the channel first left.
-struct SWorldCupReturnChannel {
-    std::int32_t channel = -1;
-    std::int32_t index = -1;
-};
-SWorldCupReturnChannel& WorldCupReturnChannel();
-
 // The process-wide flags of the World Cup mode: the user is inside a World
 // Cup lobby (set by the lobbies, cleared on leaving them and by the manager
 // selection); a found match's notice may close.

@@ -78,7 +78,7 @@ protected:
     {
         SetWorldCupUi(&ui);
         WorldCupPvpState() = {};
-        WorldCupReturnChannel() = {};
+        PendingChannelMove() = {};
         CMyInfo::GetInstance()->m_teamRecord.worldTour = {};
         CMyInfo::GetInstance()->m_worldTour = {};
         MoveRooms().match = {};
@@ -161,13 +161,13 @@ TEST_F(wc_wt_Messages, PvpMatchOtherCreatorMovesToItsServer)
     ASSERT_EQ(ui.moves.size(), 1u);
     EXPECT_EQ(ui.moves[0], std::make_pair(901u, ui.me));
     EXPECT_TRUE(MoveRooms().match.pending) << "the re-login sends it";
-    EXPECT_EQ(WorldCupReturnChannel().channel, 31) << "the channel left";
-    EXPECT_EQ(WorldCupReturnChannel().index, 2);
+    EXPECT_EQ(PendingChannelMove().channel, 31) << "the channel left";
+    EXPECT_EQ(PendingChannelMove().value, 2);
     // A second match on a foreign server keeps the channel first left.
     ui.channel = {77, 5};
     Receive(ob2test::MakeWorldCupPvpMatch(1, Room(903)), OnWorldCupPvpMatch);
     ASSERT_EQ(ui.moves.size(), 2u);
-    EXPECT_EQ(WorldCupReturnChannel().channel, 31);
+    EXPECT_EQ(PendingChannelMove().channel, 31);
 }
 
 TEST_F(wc_wt_Messages, PvpMatchCreatedHereRecordsNoChannel)
@@ -175,7 +175,7 @@ TEST_F(wc_wt_Messages, PvpMatchCreatedHereRecordsNoChannel)
     WorldCupPvpState().waiting = true;
     Receive(ob2test::MakeWorldCupPvpMatch(1, Room(ui.me)), OnWorldCupPvpMatch);
     EXPECT_EQ(ui.sent.size(), 1u) << "the room is made here";
-    EXPECT_EQ(WorldCupReturnChannel().channel, -1);
+    EXPECT_EQ(PendingChannelMove().channel, -1);
 }
 
 TEST_F(wc_wt_Messages, PvpMatchFailureClearsTheWaitingFlag)

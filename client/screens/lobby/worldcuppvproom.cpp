@@ -885,6 +885,7 @@ void CWorldCupPVPRoomPane::SendLocalNetInfo() { CDynOptions::GetInstance()->Send
 int CWorldCupPVPRoomPane::OnInitialUpdate()
 {
     g_room = this;
+    m_movingBack = false;
     g_extrasModel = &m_model;
     CGameContext& ctx = *CGameContext::GetInstance();
     const std::int32_t kind = ctx.pvpTournamentKind;
@@ -991,7 +992,7 @@ void CWorldCupPVPRoomPane::OnLeaveAnswer()
     CGameContext::GetInstance()->roomNumber = 0;
     if (m_movingBack) {
         // The move's arrival on the channel left opens the PVP lobby there.
-        LogInfo("[CWorldCupPVPRoomPane] left (44): moving back to channel %d", WorldCupReturnChannel().channel);
+        LogInfo("[CWorldCupPVPRoomPane] left (44): the move back opens the lobby");
         return;
     }
     LogInfo("[CWorldCupPVPRoomPane] left (44): to the PVP lobby");
@@ -1015,17 +1016,7 @@ int CWorldCupPVPRoomPane::OnAppEvent2049(std::uint32_t)
     SendLeaveRoomRequest();
     // A match on another server brought the user here: back to the channel
     // left. The leave answer (44) opens the lobby otherwise.
-    SWorldCupReturnChannel& back = WorldCupReturnChannel();
-    if (back.channel == -1)
-        return 1;
-    CMyInfo* me = CMyInfo::GetInstance();
-    if (static_cast<std::uint32_t>(back.channel) == me->m_channel.id) {
-        back = {};
-        return 1;
-    }
-    m_movingBack = true;
-    const std::uint32_t csn = me->m_user ? me->m_user->userId : 0;
-    LobbyHost().SetReturnTarget(this, back.channel, csn, 1, 0);
+    m_movingBack = MoveBackToPendingChannel(this);
     return 1;
 }
 

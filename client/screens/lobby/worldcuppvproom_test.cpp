@@ -11,6 +11,7 @@
 #include "client/data/managers/worldcupuser.h"
 #include "client/handlers/emptystore_test_util.h"
 #include "client/handlers/worldcupmessages.h"
+#include "client/net/channelmigration.h"
 #include "client/screens/lobby/bracket.h"
 #include "client/screens/lobby/lobby_test_support.h"
 #include "client/screens/lobby/lobbyservices.h"
@@ -507,7 +508,7 @@ TEST_F(worldcuppvproom_Screens, LeaveCommandMovesBackToTheChannelTheMatchLeft)
     };
     for (Case const& c : cases) {
         me->m_channel.id = 12;
-        WorldCupReturnChannel() = {c.recorded, 1};
+        PendingChannelMove() = {c.recorded, 1};
         host.returnTargets.clear();
         host.answers = {c.confirmed};
         CWorldCupPVPRoomPane* room = Open();
@@ -519,7 +520,7 @@ TEST_F(worldcuppvproom_Screens, LeaveCommandMovesBackToTheChannelTheMatchLeft)
         ASSERT_EQ(host.returnTargets.size(), c.moves ? 1u : 0u) << c.recorded;
         if (c.moves)
             EXPECT_EQ(host.returnTargets[0].first, 31);
-        EXPECT_EQ(WorldCupReturnChannel().channel, c.after) << c.recorded;
+        EXPECT_EQ(PendingChannelMove().channel, c.after) << c.recorded;
         if (!c.confirmed)
             continue;
         Feed(room, ob2test::MakeLeaveAnswer());
@@ -527,7 +528,7 @@ TEST_F(worldcuppvproom_Screens, LeaveCommandMovesBackToTheChannelTheMatchLeft)
             << c.recorded << ": the lobby opens on 44 unless the move does";
     }
     me->m_channel = channel;
-    WorldCupReturnChannel() = {};
+    PendingChannelMove() = {};
 }
 
 TEST_F(worldcuppvproom_Screens, BetweenRoundsTheTeamManagementOpensAndItsLeaveReturnsToTheRoom)
