@@ -112,6 +112,9 @@ void CreateOrJoinRoom(const SRoomFields& f, std::uint32_t pvpValue)
     SPendingMatchRoom& m = MoveRooms().match;
     const std::uint32_t me = g_ui->LocalUserNumber();
     if (f.creator != me) {
+        // Leaving the room moves back to the channel left (the rooms' leave).
+        const auto [channel, index] = g_ui->CurrentChannel();
+        RecordChannelLeft(channel, index);
         g_ui->MoveToServerOf(f.creator, me);
         return;
     }
@@ -159,6 +162,11 @@ std::optional<std::pair<std::uint32_t, std::uint32_t>> IWorldCupUi::CurrentRoomR
 void IWorldCupUi::MoveToServerOf(std::uint32_t target, std::uint32_t returnValue)
 {
     CChannelMigration::GetInstance()->SetReturnTarget(GetMainScreen(), 0, target, returnValue, 0);
+}
+std::pair<std::uint32_t, std::uint32_t> IWorldCupUi::CurrentChannel()
+{
+    const CMyInfo& me = *CMyInfo::GetInstance();
+    return {me.m_channel.id, me.m_channel.index};
 }
 SYSTEMTIME IWorldCupUi::ServerTime()
 {

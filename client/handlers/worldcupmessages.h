@@ -93,6 +93,8 @@ public:
     // Moves to the server of the user `target`, to come back to the main
     // screen with the return value.
     virtual void MoveToServerOf(std::uint32_t target, std::uint32_t returnValue);
+    // The channel the user is on (id, index), as the lobby entry set it.
+    virtual std::pair<std::uint32_t, std::uint32_t> CurrentChannel();
     virtual SYSTEMTIME ServerTime();
     // Opens a popup, switches a screen, refreshes the main bar, resets or
     // sets up the game context (by name, with its values).

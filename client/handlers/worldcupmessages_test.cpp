@@ -38,6 +38,8 @@ struct Recorder : IWorldCupUi {
     std::uint32_t LocalIPv4() override { return 0x0100007F; }
     std::optional<std::pair<std::uint32_t, std::uint32_t>> CurrentRoomRecord() override { return record; }
     void MoveToServerOf(std::uint32_t target, std::uint32_t value) override { moves.emplace_back(target, value); }
+    std::pair<std::uint32_t, std::uint32_t> channel {31, 2};
+    std::pair<std::uint32_t, std::uint32_t> CurrentChannel() override { return channel; }
     SYSTEMTIME ServerTime() override
     {
         SYSTEMTIME t {};
@@ -76,6 +78,7 @@ protected:
     {
         SetWorldCupUi(&ui);
         WorldCupPvpState() = {};
+        PendingChannelMove() = {};
         CMyInfo::GetInstance()->m_teamRecord.worldTour = {};
         CMyInfo::GetInstance()->m_worldTour = {};
         MoveRooms().match = {};
@@ -158,6 +161,21 @@ TEST_F(wc_wt_Messages, PvpMatchOtherCreatorMovesToItsServer)
     ASSERT_EQ(ui.moves.size(), 1u);
     EXPECT_EQ(ui.moves[0], std::make_pair(901u, ui.me));
     EXPECT_TRUE(MoveRooms().match.pending) << "the re-login sends it";
+    EXPECT_EQ(PendingChannelMove().channel, 31) << "the channel left";
+    EXPECT_EQ(PendingChannelMove().value, 2);
+    // A second match on a foreign server keeps the channel first left.
+    ui.channel = {77, 5};
+    Receive(ob2test::MakeWorldCupPvpMatch(1, Room(903)), OnWorldCupPvpMatch);
+    ASSERT_EQ(ui.moves.size(), 2u);
+    EXPECT_EQ(PendingChannelMove().channel, 31);
+}
+
+TEST_F(wc_wt_Messages, PvpMatchCreatedHereRecordsNoChannel)
+{
+    WorldCupPvpState().waiting = true;
+    Receive(ob2test::MakeWorldCupPvpMatch(1, Room(ui.me)), OnWorldCupPvpMatch);
+    EXPECT_EQ(ui.sent.size(), 1u) << "the room is made here";
+    EXPECT_EQ(PendingChannelMove().channel, -1);
 }
 
 TEST_F(wc_wt_Messages, PvpMatchFailureClearsTheWaitingFlag)

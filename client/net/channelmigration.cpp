@@ -30,6 +30,19 @@ SMoveRooms& MoveRooms()
     return rooms;
 }
 
+SPendingChannelMove& PendingChannelMove()
+{
+    static SPendingChannelMove move;
+    return move;
+}
+
+void RecordChannelLeft(std::uint32_t channel, std::uint32_t value)
+{
+    SPendingChannelMove& move = PendingChannelMove();
+    if (move.channel == -1)
+        move = {static_cast<std::int32_t>(channel), static_cast<std::int32_t>(value)};
+}
+
 std::optional<ws::SOCKADDR_IN> ReadMoveAddress(CInPacket& in)
 {
     std::uint8_t raw[16];

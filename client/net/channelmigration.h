@@ -68,6 +68,18 @@ struct SMoveRooms {
     std::int32_t currentSlot = -1;
 };
 SMoveRooms& MoveRooms();
+// The channel a room's leave moves back to: the one the user was on when
+// a found World Cup match or an invitation accepted from another channel
+// moved it to another server (its id and a second value; -1 when none).
+// Only the first such move records it, so a user moved on again still
+// returns to the channel first left.
+struct SPendingChannelMove {
+    std::int32_t channel = -1;
+    std::int32_t value = -1;
+};
+SPendingChannelMove& PendingChannelMove();
+// Records the channel being left unless a move is pending already.
+void RecordChannelLeft(std::uint32_t channel, std::uint32_t value);
 // The room request fields of a pending match room, as the room creation
 // (53) and the re-login carry them: u32 room, u8 1, option 3, option 1,
 // option 2, the further option, u32 local address, u16 0, the password,

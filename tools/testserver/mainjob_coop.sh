@@ -30,7 +30,8 @@ walk_run_headless "$top" "$out" "$state" "$prog" \
 coop=$(cat "$out")
 [ -n "$coop" ] || fail "the co-op room was not made"
 for line in '[CCoopPane] shown' '[CCoopPane] user 64001 in seat 1' '[CCoopPane] room 64100, team size 3' \
-    '[CCoopPaneGameinfo] co-op state (57): region 6' '[PRoomChattingImpl] line of user 64001 (32)' \
+    '[CCoopPaneGameinfo] co-op state (57): region 6' '[CCoopPaneGameinfolistitem] league ' \
+    '[PRoomChattingImpl] line of user 64001 (32)' \
     '[CCoopPane] team search opened' '[CCoopPane] user 64002 in seat 2' \
     '[CCoopPane] notice: 60초 이내에 게임을 시작하여 주세요.' '[CCoopPane] to the match waiting room' \
     '[CWaitingRoomPane] co-op cancelled' '[MessageBox] : 최소 인원수 부족으로' \
@@ -74,5 +75,11 @@ if [ -z "${OB2_COOP_HEADLESS_ONLY:-}" ]; then
     fail "the walk's screens under a display"
   fi
   cat "$state/screens.txt"
+  # Under the display too the end notice's box is closed and the back
+  # command leaves the room (the room's help never stood over the box).
+  for line in '[ShowCoopEndNotice] too few users: the box' '[CCoopPane] left the room'; do
+    grep -qF -- "$line" "$shots/walk.log" || fail "the walk under the display missed: $line"
+  done
+  grep -q 'OB2Client: the input script' "$shots/walk.log" && fail "the walk under the display did not reach its end"
 fi
 echo "PASS"

@@ -407,15 +407,19 @@ if [ "$walk" = coop ]; then
     "cooproom@470x270+30+330,240x40+518+354,120x40+640+716,266x76+756+668|mark coop room||협동플레이|2 VS 1|님이 입장하셨습니다|경기시작|협동플레이를"
     # Co-op record popup: the partner's record with a second run opened.
     "cooprecord@420x26+34+112,300x20+686+126,240x22+30+368|mark coop record||이전 기록|지난 기록|선수 명단|레벨별 승률|남아메리카"
+    # The area information's league pointed at: its roll-over information.
+    "coopleague@260x60+582+530|mark coop league information||K리그|한국 프로축구 리그입니다"
     "coopchat@470x270+30+330,240x40+518+354,140x50+632+712|mark coop chat||3 VS 1|hello coop team|반갑습니다|남아메리카|팀 찾기"
     "coopthree@470x270+30+330,120x40+640+716|mark coop three||정감독|시작하여 주세요|경기시작"
     # Co-op schedule: the match waiting room's small schedule.
     "coopschedule@260x100+726+552|mark coop schedule||남아메리카|2:1"
     # Co-op notice: the co-op match's team management with the owner's
-    # notice and its countdown; the display's walk ends there (the way back
-    # to the co-op room is the headless walk's: under a display its end
-    # notice is a pane that the room's help covers).
-    "coopnotice@400x70+180+37|mark coop notice|quit|협동플레이 팀 구성|초 남았습니다"
+    # notice and its countdown.
+    "coopnotice@400x70+180+37|mark coop notice||협동플레이 팀 구성|초 남았습니다"
+    # Back in the co-op room, the end notice's box (modal under a display:
+    # Enter closes it), over which the room's help does not come; then the
+    # back command leaves the room.
+    "coopend@340x140+342+310|mark coop end notice|key 13|최소 인원수 부족으로|협동플레이를 진행할 수 없습니다"
   )
 fi
 # ---- (end of the co-op league screen's walk)

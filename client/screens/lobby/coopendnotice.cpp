@@ -20,6 +20,7 @@ void ShowCoopEndNotice()
 {
     const std::uint8_t code = CGameContext::GetInstance()->coopInfo.third;
     if (code == kCoopEndTooFewUsers) {
+        LogInfo("[ShowCoopEndNotice] too few users: the box");
         LobbyHost().ShowMessage(LobbyHost().Localize(kCoopTooFewUsersText), 1);
     } else if (code == kCoopEndFailed) {
         ZRef<CCoopFailDialog> dialog = new CCoopFailDialog();

@@ -15,6 +15,7 @@
 #include "client/screens/lobby/roominvite.h"
 #include "client/screens/lobby/switches.h"
 #include "client/screens/lobby/waitingroom.h"
+#include "client/ui/common/obdialog.h"
 #include "client/ui/common/screens.h"
 #include "client/ui/common/screenswitch.h"
 #include "client/ui/controls/btnctrl.h"
@@ -710,6 +711,17 @@ void CCoopPane::ShowHelp(CCoopHelp* help, int x, int y)
 void CCoopPane::OnTimer(std::int32_t id, std::uint32_t value)
 {
     CGameContext& ctx = *CGameContext::GetInstance();
+    // A help popup made while a modal box runs (the end notice as the user
+    // comes back from a match) would stand over the box: the help waits
+    // for it, the first text on its own timer, the later ones polling.
+    if ((id == kCoopHelpFirstTimer || id == kCoopHelpStepTimer) && IsMainBarDialogOpen()) {
+        if (id == kCoopHelpStepTimer) {
+            KillTimer(kCoopHelpStepTimer);
+            SetTimer(kCoopHelpStepTimer, kCoopHelpPollMs, 0);
+        }
+        CPartedPane::OnTimer(id, value);
+        return;
+    }
     if (id == kCoopHelpFirstTimer) {
         KillTimer(kCoopHelpFirstTimer);
         if (LobbyHost().ManagerLevel() >= 5 && CoopPaneHost().ExperiencedUser())

@@ -9,6 +9,7 @@
 #include "client/data/static/staticdata_test.h"
 #include "client/screens/lobby/formationpane.h"
 #include "client/screens/lobby/lobby_test_support.h"
+#include "client/ui/common/obdialog.h"
 #include "client/ui/controls/btnctrl.h"
 #include "client/ui/controls/editctrl.h"
 #include "client/ui/controls/txtctrl.h"
@@ -515,6 +516,31 @@ TEST_F(cooppane_Screen, TheHelpSequence)
     EXPECT_EQ(pane->HelpShown(), 0);
 }
 
+
+// While a modal box runs (the end notice on the way back from a match) no
+// help popup is made over it; the help comes once the box is gone.
+TEST_F(cooppane_Screen, TheHelpWaitsForAModalBox)
+{
+    MakeRoom(kMe, 3, {Seated(0, kMe, u"박감독"), Seated(1, kPartner, u"최감독")});
+    SetMainBarDialogOpen(true);
+    pane->OnTimer(kCoopHelpFirstTimer, 0);
+    pane->OnTimer(kCoopHelpStepTimer, 0);
+    EXPECT_EQ(pane->CurrentHelp(), nullptr);
+    EXPECT_EQ(pane->HelpShown(), 0);
+    SetMainBarDialogOpen(false);
+    pane->OnTimer(kCoopHelpFirstTimer, 0);
+    ASSERT_NE(pane->CurrentHelp(), nullptr);
+    EXPECT_EQ(pane->HelpShown(), 1);
+    pane->CloseCurrentHelp();
+    SetMainBarDialogOpen(true);
+    pane->OnTimer(kCoopHelpStepTimer, 0);
+    EXPECT_EQ(pane->CurrentHelp(), nullptr) << "the later steps wait too";
+    SetMainBarDialogOpen(false);
+    pane->OnTimer(kCoopHelpStepTimer, 0);
+    EXPECT_NE(pane->CurrentHelp(), nullptr);
+    EXPECT_EQ(pane->HelpShown(), 1 | 2);
+    pane->CloseCurrentHelp();
+}
 
 // Enter in the focused chat line sends it, the way the keyboard reaches the
 // panes (children first from the root).

@@ -200,8 +200,10 @@ int CCoopPaneGameinfolistitem::OnChildMouseEnter(CPaneID* id, std::intptr_t para
     auto* record = dynamic_cast<SCoopAreaLeagueInfo*>(m_itemData.get());
     CPane* button = GetChildByIndex(0);
     if (record && record->leagueId && button && CPaneID::IsDirect(id, 0))
-        if (auto* rollover = dynamic_cast<CCoopLeagueRolloverInfo*>(button->GetRolloverPane()))
+        if (auto* rollover = dynamic_cast<CCoopLeagueRolloverInfo*>(button->GetRolloverPane())) {
             rollover->SetLeague(record->leagueId);
+            LogInfo("[CCoopPaneGameinfolistitem] league %d information", record->leagueId);
+        }
     return CInrCtrl::OnChildMouseEnter(id, param);
 }
 

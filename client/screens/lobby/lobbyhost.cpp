@@ -278,6 +278,21 @@ void ILobbyHost::SetReturnTarget(CPane* screen, int server, std::uint32_t token,
     CChannelMigration::GetInstance()->SetReturnTarget(screen, server, token, a, b);
 }
 
+bool MoveBackToPendingChannel(CPane* screen)
+{
+    SPendingChannelMove& move = PendingChannelMove();
+    if (move.channel == -1)
+        return false;
+    CMyInfo* me = CMyInfo::GetInstance();
+    if (static_cast<std::uint32_t>(move.channel) == me->m_channel.id) {
+        move = {};
+        return false;
+    }
+    LogInfo("[MoveBackToPendingChannel] back to channel %d", move.channel);
+    LobbyHost().SetReturnTarget(screen, move.channel, me->m_user ? me->m_user->userId : 0, 1, 0);
+    return true;
+}
+
 void ILobbyHost::OpenScreen(char const* what)
 {
     LogInfo("[lobby] open %s", what);

@@ -125,6 +125,11 @@ int AvailableStarPoints();
 void SetLobbyHost(ILobbyHost* host);
 ILobbyHost& LobbyHost();
 
+// A room's leave with a channel move pending (PendingChannelMove): on the
+// channel the user is on, the move is dropped (false); on another one the
+// move back starts, to return to `screen`'s kind (true).
+bool MoveBackToPendingChannel(CPane* screen);
+
 // The lobby-entered flag: set when the lobby entry (message 11) is read,
 // cleared by the re-login answer (message 5).
 void SetLobbyEntered(bool entered);

@@ -258,9 +258,13 @@ TEST_F(maketeammap_Screen, AUserWithoutATeamStartsTheNewTeamStepsAndBackReturns)
 TEST_F(maketeammap_Screen, TheMakeTeamArrivalOpensTheMap)
 {
     host.teamId = 0;
+    int offers = 0;
+    RegisterDialogOpener("PTeamRecommend", [&](SDialogRequest const&) { ++offers; });
     CClientChannelHost channel;
     channel.SwitchToKind(kReturnMakeTeam);
+    RegisterDialogOpener("PTeamRecommend", {});
     auto* map = dynamic_cast<PMakeTeamMapPane*>(GetMainScreen());
     ASSERT_NE(map, nullptr);
     EXPECT_TRUE(map->NewTeam());
+    EXPECT_EQ(offers, 1) << "a user without a team is offered the recommended clubs over the map";
 }

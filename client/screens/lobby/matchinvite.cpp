@@ -232,6 +232,8 @@ void CMatchInviteDialog::Join()
     if (m_invitation.channel != h.CurrentChannel()) {
         LogInfo("[CMatchInviteDialog] moving to channel %u to join room %u", m_invitation.channel, pending.room);
         m_moved = true;
+        // The room's leave moves back to the channel left.
+        RecordChannelLeft(h.CurrentChannel(), 0);
         // The migration sends the join from the pending room after the
         // re-login.
         LobbyHost().SetReturnTarget(GetMainScreen(this), static_cast<int>(m_invitation.channel), h.OwnTeamSerial(), 1,

@@ -331,6 +331,7 @@ TEST_F(invite_Dialog, ClosedByTheSwitchToTheJoinedRoomItIsNoRefusal)
 TEST_F(invite_Dialog, AnotherChannelHandsTheJoinToTheChannelMove)
 {
     mi.channel = 3;
+    PendingChannelMove() = {};
     ZRef<CMatchInviteDialog> d = Open(Invitation());
     connection.sent.clear();
     Click(d.get(), kMatchInviteAccept);
@@ -340,6 +341,8 @@ TEST_F(invite_Dialog, AnotherChannelHandsTheJoinToTheChannelMove)
     d->Close();
     EXPECT_TRUE(MoveRooms().invitation.pending) << "the re-login sends the join";
     EXPECT_EQ(MoveRooms().invitation.room, 42u);
+    EXPECT_EQ(PendingChannelMove().channel, 3) << "the room's leave moves back to the channel left";
+    PendingChannelMove() = {};
 }
 
 TEST_F(invite_Dialog, AcceptChecksAndTheCloseBeforeTheAnswer)

@@ -319,6 +319,7 @@ void CTournamentRoomPane::EnterCommon()
     g_current = this;
     // A room kept from an earlier entry starts again.
     m_model.Reset();
+    m_movingBack = false;
     m_eventHistories.clear();
     if (const std::uint32_t usn = LobbyHost().MyUserNumber())
         CGameContext::GetInstance()->SetLocalUsn(static_cast<std::int32_t>(usn));
@@ -412,6 +413,9 @@ int CTournamentRoomPane::OnAppEvent2049(std::uint32_t)
         }
     }
     OnLeaveClicked();
+    // An invitation accepted on another channel brought the user here:
+    // back to the channel left.
+    m_movingBack = MoveBackToPendingChannel(this);
     return 1;
 }
 
@@ -472,10 +476,15 @@ void CTournamentRoomPane::OnLeaveAnswer()
     m_countdown.Stop();
     WorldCupPvpRoomBridge().ResetState();
     CGameContext::GetInstance()->roomNumber = 0;
-    LogInfo("[CSuperTournamentRoomPane] left (44): to the multi-play lobby");
     // The switch may close this room: what follows it is taken first.
     const std::function<void()> after = AfterLeaving();
-    SwitchToMultiPlayPane();
+    if (m_movingBack) {
+        // The move's arrival on the channel left opens the lobby there.
+        LogInfo("[CSuperTournamentRoomPane] left (44): the move back opens the multi-play lobby");
+    } else {
+        LogInfo("[CSuperTournamentRoomPane] left (44): to the multi-play lobby");
+        SwitchToMultiPlayPane();
+    }
     if (after)
         after();
 }

@@ -143,6 +143,8 @@ protected:
 
 private:
     STournamentRoomKind m_kind;
+    // The back command started the move back to the channel left.
+    bool m_movingBack = false;
     CTournamentRoomCountdown m_countdown;
     std::map<long, Euro2012::OBTournamentHistories> m_eventHistories;
 };

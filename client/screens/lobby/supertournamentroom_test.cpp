@@ -6,7 +6,9 @@
 
 #include "client/bridge/gamecontext.h"
 #include "client/data/managers/serverdata.h"
+#include "client/data/managers/session.h"
 #include "client/handlers/emptystore_test_util.h"
+#include "client/net/channelmigration.h"
 #include "client/screens/lobby/lobby_test_support.h"
 #include "client/screens/lobby/specialeventscreens.h"
 #include "client/screens/lobby/supertournament.h"
@@ -227,6 +229,39 @@ TEST_F(SuperTournamentRoom, LeavingAFullRoomAsksAndSends80OnlyOnYes)
     EXPECT_EQ(OBSuperTournamentHistories::GetInstance()->m_values[1], 0u);
     loser->Close();
     EXPECT_EQ(CGameContext::GetInstance()->roomNumber, 0u);
+}
+
+// The back command with a channel move pending (an invitation accepted on
+// another channel): on that channel it is dropped, on another one the move
+// back starts; the loser popup due still shows on the leave reply.
+TEST_F(SuperTournamentRoom, TheBackCommandMovesBackToThePendingChannel)
+{
+    CMyInfo* me = CMyInfo::GetInstance();
+    const auto channel = me->m_channel;
+    me->m_channel.id = 12;
+    struct Case {
+        std::int32_t pending;
+        bool moves;
+        std::int32_t after;
+    } const cases[] = {{-1, false, -1}, {12, false, -1}, {31, true, 31}};
+    for (Case const& c : cases) {
+        PendingChannelMove() = {c.pending, 0};
+        host.returnTargets.clear();
+        auto* room = Open<CSuperTournamentRoomPane>(EMainScreen::SuperTournamentRoom);
+        ASSERT_NE(room, nullptr);
+        FillRoom(room, false);
+        room->OnAppEvent2049(0);
+        ASSERT_EQ(host.returnTargets.size(), c.moves ? 1u : 0u) << c.pending;
+        if (c.moves)
+            EXPECT_EQ(host.returnTargets[0].first, 31);
+        EXPECT_EQ(PendingChannelMove().channel, c.after) << c.pending;
+        EXPECT_EQ(Feed(room, ob2test::MakeLeaveAnswer()), 1);
+        auto* loser = pm->GetRoot()->GetNthDescendant<CSuperTournamentLoserPopup>(0, true);
+        ASSERT_NE(loser, nullptr) << c.pending;
+        loser->Close();
+    }
+    me->m_channel = channel;
+    PendingChannelMove() = {};
 }
 
 TEST_F(SuperTournamentRoom, ToggleSwapsBracketAndTeamsAndTheBannerShowsBothTeams)

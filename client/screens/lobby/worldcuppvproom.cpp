@@ -885,6 +885,7 @@ void CWorldCupPVPRoomPane::SendLocalNetInfo() { CDynOptions::GetInstance()->Send
 int CWorldCupPVPRoomPane::OnInitialUpdate()
 {
     g_room = this;
+    m_movingBack = false;
     g_extrasModel = &m_model;
     CGameContext& ctx = *CGameContext::GetInstance();
     const std::int32_t kind = ctx.pvpTournamentKind;
@@ -989,6 +990,11 @@ void CWorldCupPVPRoomPane::OnLeaveAnswer()
     KillTimer(kTimeSpanTimer);
     g_bridge->ResetState();
     CGameContext::GetInstance()->roomNumber = 0;
+    if (m_movingBack) {
+        // The move's arrival on the channel left opens the PVP lobby there.
+        LogInfo("[CWorldCupPVPRoomPane] left (44): the move back opens the lobby");
+        return;
+    }
     LogInfo("[CWorldCupPVPRoomPane] left (44): to the PVP lobby");
     SwitchToWorldCupPVPLobby();
 }
@@ -1005,9 +1011,12 @@ int CWorldCupPVPRoomPane::OnKeyDown(SInputEvent&) { return 1; }
 
 int CWorldCupPVPRoomPane::OnAppEvent2049(std::uint32_t)
 {
-    if (!ShowMessageBox(Localized(u"월드컵 결선 토너먼트 경기를 취소 하시겠습니까?"), 3))
+    if (!LobbyHost().ShowMessage(Localized(u"월드컵 결선 토너먼트 경기를 취소 하시겠습니까?"), 3))
         return 1;
     SendLeaveRoomRequest();
+    // A match on another server brought the user here: back to the channel
+    // left. The leave answer (44) opens the lobby otherwise.
+    m_movingBack = MoveBackToPendingChannel(this);
     return 1;
 }
 

@@ -313,6 +313,9 @@ private:
 
     CRoomTimeSpan m_span;
     std::uint32_t m_entryTeam = 0;
+    // The leave command started the move back to the channel the match's
+    // move left.
+    bool m_movingBack = false;
 };
 
 template <> struct SRoomScreenOf<CWorldCupPVPRoomPane> {

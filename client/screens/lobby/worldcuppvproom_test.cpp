@@ -4,12 +4,14 @@
 #include "client/screens/lobby/worldcuppvproom.h"
 #include "client/screens/lobby/worldcupinvite.h"
 #include "client/screens/lobby/worldcuplobby.h"
+#include "client/screens/lobby/worldcuppvp.h"
 
 #include "client/bridge/gamecontext.h"
 #include "client/data/managers/serverdata.h"
 #include "client/data/managers/worldcupuser.h"
 #include "client/handlers/emptystore_test_util.h"
 #include "client/handlers/worldcupmessages.h"
+#include "client/net/channelmigration.h"
 #include "client/screens/lobby/bracket.h"
 #include "client/screens/lobby/lobby_test_support.h"
 #include "client/screens/lobby/lobbyservices.h"
@@ -483,6 +485,50 @@ TEST_F(worldcuppvproom_Screens, LeaveAnswerResetsTheBridgeAndOpensTheLobby)
     Feed(room, ob2test::MakeLeaveAnswer());
     EXPECT_EQ(bridge.resets, resets + 1);
     EXPECT_EQ(CGameContext::GetInstance()->roomNumber, 0u);
+}
+
+// The leave command with the channel a match's move left: none or the one
+// the user is on opens the lobby on 44; another moves back to it, and then
+// 44 leaves the lobby to the move's arrival.
+TEST_F(worldcuppvproom_Screens, LeaveCommandMovesBackToTheChannelTheMatchLeft)
+{
+    RegisterWorldCupPvpScreens();
+    CMyInfo* me = CMyInfo::GetInstance();
+    const auto channel = me->m_channel;
+    struct Case {
+        std::int32_t recorded;
+        bool confirmed;
+        bool moves;
+        std::int32_t after; // the recorded channel afterwards
+    } const cases[] = {
+        {-1, true, false, -1},
+        {12, true, false, -1}, // the channel the user is on: cleared
+        {31, true, true, 31},
+        {31, false, false, 31}, // the question declined: nothing at all
+    };
+    for (Case const& c : cases) {
+        me->m_channel.id = 12;
+        PendingChannelMove() = {c.recorded, 1};
+        host.returnTargets.clear();
+        host.answers = {c.confirmed};
+        CWorldCupPVPRoomPane* room = Open();
+        ASSERT_NE(room, nullptr);
+        Fill(room);
+        const int leaves = Sent(kRoomLeaveMessage);
+        room->OnAppEvent2049(0);
+        EXPECT_EQ(Sent(kRoomLeaveMessage), leaves + (c.confirmed ? 1 : 0)) << c.recorded;
+        ASSERT_EQ(host.returnTargets.size(), c.moves ? 1u : 0u) << c.recorded;
+        if (c.moves)
+            EXPECT_EQ(host.returnTargets[0].first, 31);
+        EXPECT_EQ(PendingChannelMove().channel, c.after) << c.recorded;
+        if (!c.confirmed)
+            continue;
+        Feed(room, ob2test::MakeLeaveAnswer());
+        EXPECT_EQ(dynamic_cast<CWorldCupPVPLobbyPane*>(GetMainScreen()) != nullptr, !c.moves)
+            << c.recorded << ": the lobby opens on 44 unless the move does";
+    }
+    me->m_channel = channel;
+    PendingChannelMove() = {};
 }
 
 TEST_F(worldcuppvproom_Screens, BetweenRoundsTheTeamManagementOpensAndItsLeaveReturnsToTheRoom)

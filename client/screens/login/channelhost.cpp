@@ -139,6 +139,17 @@ void CClientChannelHost::SwitchToTeamSelection()
     SwitchToMainScreen(EMainScreen::TeamSelect);
 }
 
+bool CClientChannelHost::OfferTeamRecommendation()
+{
+    // A user without a team (no team record, or one without a club) is
+    // offered the recommended clubs over the map.
+    if (HasTeamRecord())
+        return false;
+    SDialogRequest recommend;
+    recommend.name = "PTeamRecommend";
+    return OpenRegisteredDialog(recommend);
+}
+
 void CClientChannelHost::SwitchToKind(int kind)
 {
     switch (kind) {
@@ -153,13 +164,7 @@ void CClientChannelHost::SwitchToKind(int kind)
         map.name = "PMakeTeamMapPane";
         if (!OpenRegisteredDialog(map))
             LogInfo("[CClientChannelHost] no team-selection map registered");
-        // A user without a team is offered the popular clubs first, when
-        // the user data holds any.
-        if (!CMyInfo::GetInstance()->PopularTeams().empty()) {
-            SDialogRequest recommend;
-            recommend.name = "PTeamRecommend";
-            OpenRegisteredDialog(recommend);
-        }
+        OfferTeamRecommendation();
         break;
     }
     default:

@@ -12,6 +12,11 @@ public:
     // Null: the client's connection.
     explicit CClientChannelHost(CClientSocket* socket = nullptr) : m_socket(socket) {}
 
+    // The arrival of a user without a team: the recommended-teams dialog
+    // (by its registered name); false when the user has a team or no
+    // dialog is registered.
+    bool OfferTeamRecommendation();
+
     CClientSocket& Socket() override;
     int Nation() override;
     bool IsFeatureOn(int feature) override;

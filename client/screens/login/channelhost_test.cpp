@@ -25,6 +25,7 @@
 #include "client/net/nettest_util.h"
 #include "client/screens/login/accountpane.h"
 #include "client/screens/login/channelhost.h"
+#include "client/ui/common/dialogrequests.h"
 #include "tools/testserver/accountlobby.h"
 #include "tools/testserver/pushmessages.h"
 #include "tools/testserver/userrecords.h"
@@ -224,6 +225,12 @@ TEST_F(ChannelHost, TeamSelectionMoveReadsTheLobbyEntry)
         CLeagueContextSource* league = GetLeagueContextSource();
         ASSERT_NE(league->GetContext(), nullptr);
         EXPECT_EQ(league->GetTeamId(), r.hasTeam ? 20 : 0);
+        // Only a user without a team is offered the recommended clubs.
+        int offers = 0;
+        RegisterDialogOpener("PTeamRecommend", [&](SDialogRequest const&) { ++offers; });
+        EXPECT_EQ(host.OfferTeamRecommendation(), !r.hasTeam);
+        EXPECT_EQ(offers, r.hasTeam ? 0 : 1);
+        RegisterDialogOpener("PTeamRecommend", {});
         ASSERT_NE(league->GetTrader(), nullptr);
         EXPECT_EQ(league->GetTrader()->players.GetCount(), 0);
         if (r.hasTeam) {

@@ -179,7 +179,7 @@ int IResultHost::ReturnKind() { return ResultContext().resultViewFlag; }
 void IResultHost::SetReturnKind(int kind) { ResultContext().resultViewFlag = kind; }
 // A move is under way while its login token is held.
 bool IResultHost::ChannelMigrationRunning() { return CChannelMigration::GetInstance()->GetMoveToken() != 0; }
-bool IResultHost::PrepareChannelMove(CPane*) { return false; }
+bool IResultHost::PrepareChannelMove(CPane* screen) { return MoveBackToPendingChannel(screen); }
 int IResultHost::SuperTournamentWinnerValue()
 {
     // The latest stage, when it was won and was not the final.

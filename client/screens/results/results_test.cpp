@@ -999,6 +999,36 @@ TEST_F(results_Screen, ClosingDeletesTheReplayFileNamed)
     EXPECT_EQ(rh.deleted, std::vector<std::string>({"last.rpl"}));
 }
 
+// The result screen's way back with a channel move pending: none or the
+// channel the user is on goes on to the lobby; another one starts the move
+// back, which then returns the user.
+TEST(results_Paths, TheWayBackMovesToAPendingChannelOfAnother)
+{
+    CTestLobbyHost lobby;
+    SetLobbyHost(&lobby);
+    CMyInfo* me = CMyInfo::GetInstance();
+    const auto channel = me->m_channel;
+    me->m_channel.id = 12;
+    IResultHost host;
+    struct Case {
+        std::int32_t pending;
+        bool moves;
+        std::int32_t after;
+    } const cases[] = {{-1, false, -1}, {12, false, -1}, {31, true, 31}};
+    for (Case const& c : cases) {
+        PendingChannelMove() = {c.pending, 0};
+        lobby.returnTargets.clear();
+        EXPECT_EQ(host.PrepareChannelMove(nullptr), c.moves) << c.pending;
+        ASSERT_EQ(lobby.returnTargets.size(), c.moves ? 1u : 0u) << c.pending;
+        if (c.moves)
+            EXPECT_EQ(lobby.returnTargets[0].first, 31);
+        EXPECT_EQ(PendingChannelMove().channel, c.after) << c.pending;
+    }
+    PendingChannelMove() = {};
+    me->m_channel = channel;
+    SetLobbyHost(nullptr);
+}
+
 TEST(results_Paths, ReplayPathsAreConfinedToTheFolder)
 {
     namespace fs = std::filesystem;
