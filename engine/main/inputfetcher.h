@@ -28,6 +28,11 @@ class FetcherServices : public DepartureHooks {
   // The user's package of the current playback frame; null when none.
   virtual const InputPackage* ReplayPackage(std::int32_t /*user*/) { return nullptr; }
   virtual bool AdvanceReplay() { return false; }
+  // Playback has read every recorded frame.
+  virtual bool ReplayExhausted() { return false; }
+  // The match wants input past the recording's last frame: playback ends,
+  // and the match with it.
+  virtual void EndReplay() {}
   virtual BackBuffer Screen() { return {}; }
   // Null: no telemetry.
   virtual ExchangeTelemetry* Telemetry() { return nullptr; }
@@ -94,6 +99,13 @@ class DazuriInputFetcher : public InputDistributionInterface {
   std::int32_t LocalUser();
   InputContainer MakeRecord(const DeviceState& state, std::int32_t slot);
   bool FetchReplay();
+  // Everything the local user's store took has been handed on, and the
+  // match has played it.
+  bool Starved();
+  // Playback stopped (the results were handed over, or it ended): the
+  // recorded users' stores close at what they hold, and the match plays on
+  // with the local user's input alone.
+  void CloseRecordedUsers();
 
   PackageMarshaller* listener_ = nullptr;
   FetcherServices* services_ = nullptr;
@@ -104,6 +116,8 @@ class DazuriInputFetcher : public InputDistributionInterface {
   bool active_ = false;
   bool localInputMasked_ = false;
   bool recordedUsers_ = false;
+  // The last fetch came from a playback.
+  bool replayed_ = false;
 };
 
 // The engine's fetcher.

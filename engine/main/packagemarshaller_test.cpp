@@ -328,14 +328,29 @@ namespace {
 // A recorded match: per frame one package for each user.
 class Playback : public FetcherServices {
  public:
-  bool IsReplaying() override { return true; }
+  bool IsReplaying() override { return replaying; }
   const InputPackage* ReplayPackage(std::int32_t user) override {
     return frame < frames.size() ? &frames[frame][user] : nullptr;
   }
   bool AdvanceReplay() override { return ++frame < frames.size(); }
+  bool ReplayExhausted() override { return frame >= frames.size(); }
+  void EndReplay() override {
+    ++ends;
+    replaying = false;
+  }
   float CameraYaw() override { return 3.14159265f; }
+  // Frames of ticks first, first + 1, ...: user u's package marked 4 tick + u.
+  void Record(std::uint32_t first, std::uint32_t count) {
+    for (std::uint32_t tick = first; tick < first + count; ++tick) {
+      std::array<InputPackage, kUsers> f;
+      for (int u = 0; u < kUsers; ++u) f[u] = MarkedPackage(u, static_cast<std::uint8_t>(tick * 4 + u), tick);
+      frames.push_back(f);
+    }
+  }
   std::vector<std::array<InputPackage, kUsers>> frames;
   std::size_t frame = 0;
+  bool replaying = true;
+  int ends = 0;
 };
 
 }  // namespace
@@ -343,11 +358,8 @@ class Playback : public FetcherServices {
 TEST(marshaller, ReplayFeedsTheRecordedPackages) {
   Playback playback;
   // Three stale frames (ticks above 25 at the start), then ticks 0 to 3.
-  for (std::uint32_t tick : {40u, 41u, 42u, 0u, 1u, 2u, 3u}) {
-    std::array<InputPackage, kUsers> f;
-    for (int u = 0; u < kUsers; ++u) f[u] = MarkedPackage(u, static_cast<std::uint8_t>(tick * 4 + u), tick);
-    playback.frames.push_back(f);
-  }
+  playback.Record(40, 3);
+  playback.Record(0, 4);
   MemoryNet net;
   MemoryCore core(net, 1, 0);
   DazuriInputFetcher fetcher;
@@ -367,4 +379,69 @@ TEST(marshaller, ReplayFeedsTheRecordedPackages) {
   ASSERT_EQ(m.QueueCount(3), 3);
   EXPECT_EQ(m.QueuePackage(3, 2).records[2].state.body[0], 2 * 4 + 3);
   EXPECT_EQ(m.QueuePackage(0, 2).Tick(), 2u);
+}
+
+// The recording is read a frame ahead of the match, which has the ticks
+// handed on still to play: a playback that has read its last frame ends
+// (the services' EndReplay, once) only when the match has played every
+// tick it was handed and wants another, not before.
+TEST(marshaller, APlaybackThatRunsOutEndsOnceTheMatchHasPlayedEveryFrame) {
+  Playback playback;
+  playback.Record(0, 4);
+  MemoryNet net;
+  MemoryCore core(net, 1, 0);
+  DazuriInputFetcher fetcher;
+  fetcher.SetServices(&playback, &core);
+  ScriptedDevices devices;
+  PackageMarshaller m;
+  m.Bind(&fetcher, &devices);
+  fetcher.Start();
+  for (int u = 0; u < kUsers; ++u) fetcher.OpenUser(u);
+  for (int i = 0; i < 6; ++i) m.PollDevicesAndFetch();
+  ASSERT_EQ(fetcher.Tick(), 4u) << "every recorded frame handed on";
+  ASSERT_EQ(m.QueueCount(0), 4);
+  EXPECT_TRUE(playback.ReplayExhausted());
+  for (int played = 0; played < 4; ++played) {
+    m.PollDevicesAndFetch();
+    EXPECT_EQ(playback.ends, 0) << played << " of the 4 ticks played";
+    m.BeginFrame();
+    m.EndFrame();
+  }
+  ASSERT_EQ(m.QueueCount(0), 0);
+  m.PollDevicesAndFetch();
+  EXPECT_EQ(playback.ends, 1) << "the match wants a tick past the recording";
+  m.PollDevicesAndFetch();
+  EXPECT_EQ(playback.ends, 1);
+}
+
+// An online match's recorded users play from the recording while it plays
+// back. Once it stops (the results handed over at the final whistle, while
+// the match's loop still runs to its end) their stores close at what they
+// hold: the loop plays on with the local user's input and made-up packages
+// for them, instead of waiting for theirs for good.
+TEST(marshaller, WhenPlaybackStopsTheRecordedUsersCloseAndTheLocalInputPlaysOn) {
+  Playback playback;
+  playback.Record(0, 6);
+  MemoryNet net;
+  MemoryCore core(net, 1, 0);
+  DazuriInputFetcher fetcher;
+  fetcher.SetServices(&playback, &core);
+  ScriptedDevices devices;
+  PackageMarshaller m;
+  m.Bind(&fetcher, &devices);
+  fetcher.Start();
+  fetcher.OpenUser(0);
+  fetcher.PlayRecordedUsers();
+  fetcher.OpenUserStore(1);
+  for (int i = 0; i < 3; ++i) m.PollDevicesAndFetch();
+  ASSERT_EQ(fetcher.Tick(), 3u);
+  playback.replaying = false;
+  for (int i = 0; i < 3; ++i) m.PollDevicesAndFetch();
+  EXPECT_EQ(fetcher.Tick(), 6u) << "the ticks after the playback's stop are handed on";
+  ASSERT_EQ(m.QueueCount(1), 6);
+  EXPECT_EQ(m.QueuePackage(1, 2).records[3].state.body[0], 2 * 4 + 1) << "the recorded package";
+  EXPECT_EQ(m.QueuePackage(1, 2).tickWord & kMadeUpFlag, 0u);
+  EXPECT_NE(m.QueuePackage(1, 3).tickWord & kMadeUpFlag, 0u) << "made up once the recording stopped";
+  EXPECT_EQ(playback.ends, 0);
+  EXPECT_TRUE(fetcher.Distributing()) << "the stream still runs from pass to pass";
 }

@@ -404,7 +404,8 @@ bool InputRecorder::ReadFrame()
         if (m_runFrames >= m_frames || m_readBlock >= m_blocks.size()) {
             // The fetcher reads a frame ahead of the match: the last frame
             // read is still to be played, so the end is taken when the
-            // match runs past the recorded marks (MarkFrame).
+            // match has played it and wants another (RecordingRanOut), or
+            // runs past the recorded marks (MarkFrame).
             m_framesOut = true;
             return false;
         }
@@ -431,6 +432,15 @@ bool InputRecorder::ReadFrame()
         ++m_runFrames;
         return true;
     }
+}
+
+void InputRecorder::RecordingRanOut()
+{
+    if (m_mode != kRecordPlaying || m_playbackEnded || !m_framesOut)
+        return;
+    PRINT_printf(PRINT_SYSTEM, "IR: playback ran out of recorded frames (%u) at mark %u of %u\n", unsigned(m_frames),
+                 unsigned(m_markCount), unsigned(m_loadedMarks));
+    EndPlayback(true);
 }
 
 const std::uint8_t* InputRecorder::SlotPackage(std::int32_t slot) const

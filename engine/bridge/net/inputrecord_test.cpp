@@ -353,6 +353,36 @@ TEST_F(InputRecordTest, PlaybackDriftOfOneContinuesAndOfTwoEndsTheMatch)
     }
 }
 
+// The match wants a frame past the recording's last one (the fetcher has
+// handed every frame on and the match has played them): playback ends and
+// the match with it, end code 2. While a frame is still to be read it goes
+// on, and a playback that ran out ends once.
+TEST_F(InputRecordTest, PlaybackThatRunsOutOfFramesEndsTheMatchWithCodeTwo)
+{
+    const fs::path p = RecordedFile(20);
+    SetPath(p.string(), 0, 1);
+    ends = 0;
+    recorder->Start();
+    ASSERT_EQ(recorder->Mode(), kRecordPlaying);
+    record->eState = 6;
+    for (std::uint32_t f = 0; f + 1 < 20; ++f) {
+        ASSERT_TRUE(recorder->ReadFrame()) << f;
+        recorder->RecordingRanOut();
+        ASSERT_EQ(ends, 0) << "frame " << f << " still to be read";
+    }
+    EXPECT_FALSE(recorder->ReadFrame());
+    ASSERT_TRUE(recorder->FramesOut());
+    recorder->RecordingRanOut();
+    EXPECT_EQ(ends, 1);
+    EXPECT_TRUE(recorder->PlaybackEnded());
+    EXPECT_EQ(recorder->Mode(), kRecordOff);
+    EXPECT_EQ(record->eState, 2);
+    EXPECT_EQ(record->mGameSettings.inputRecordFlag, 0);
+    EXPECT_FALSE(recorder->VerifyResults());
+    recorder->RecordingRanOut();
+    EXPECT_EQ(ends, 1);
+}
+
 TEST_F(InputRecordTest, DamagedFilesAreRefusedAndTheMatchPlaysLiveWithoutRecording)
 {
     const fs::path good = RecordedFile(30);
