@@ -180,6 +180,22 @@ private:
     bool pauseEmblemsDrawn = false;
 };
 
+// What the match frame hands to the back end. The vector-UI flow's frame
+// runs with each match step (the match step's flow update) and the GUI is
+// drawn in the HUD's pass, so the frame's vector-UI call has nothing left
+// to run; the peer play session's call is the frame's, once a frame.
+class MatchViewNeighbours final : public MatchSceneNeighbours {
+public:
+    std::int32_t GameType() override
+    {
+        Tarn::CParMatch const* record = MAIN_matchRecord();
+        return record ? record->mGameType : 0;
+    }
+    void PeerPlayFrame() override { MAIN_peerPlayFrame(); }
+};
+
+MatchViewNeighbours g_neighbours;
+
 struct MatchViewState {
     LiveWorldView world;
     MatchViewRenderHost render;
@@ -318,6 +334,7 @@ void MatchViewRelease()
 
 void MATCHVIEW_install()
 {
+    matchscene_setNeighbours(&g_neighbours);
     MAIN_setSeam("visual world set-up", MatchViewWorldSetUp);
     MAIN_setSeam("visual world match state", MatchViewWorldMatchState);
     MAIN_setSeam("scene configuration", MatchViewSceneStart);
