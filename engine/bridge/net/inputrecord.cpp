@@ -171,6 +171,7 @@ void InputRecorder::Reset()
     m_readOffset = 0;
     m_loadedMarks = 0;
     m_framesOut = false;
+    m_matchRuns = false;
     m_blockFailed = false;
     m_current = 0;
     m_runFrames = 0;
@@ -318,8 +319,15 @@ void InputRecorder::CapturePackage(std::uint32_t frame, std::int32_t slot, const
         return;
     if (m_hooks.inFrontEnd && m_hooks.inFrontEnd())
         return;
-    if (SyncValue() == 0)
-        return;
+    // The sync value is 0 until the match runs. Once it has run, a frame
+    // whose value happens to be 0 (the ball's coordinates and the last draw
+    // can add up to it) is a frame of the match like any other: left out,
+    // the recording would lack it and playback stop there for good.
+    if (!m_matchRuns) {
+        if (SyncValue() == 0)
+            return;
+        m_matchRuns = true;
+    }
     const std::uint32_t bit = 1u << (24 + slot);
     const std::uint8_t* bytes = static_cast<const std::uint8_t*>(package);
     if (!(m_status & bit) && (Get32(bytes + kSlotPackageBytes - 4) & 0xFFFFFFu) == (frame & 0xFFFFFFu)) {

@@ -185,6 +185,8 @@ private:
     // Playback: the marks the file holds (m_markCount is the read place).
     std::uint32_t m_loadedMarks = 0;
     bool m_framesOut = false;
+    // Recording: the match's sync value has been other than 0.
+    bool m_matchRuns = false;
     bool m_blockFailed = false;
     int m_blockLimit = -1;
     std::uint8_t m_frame[2][kFrameBytes] = {};

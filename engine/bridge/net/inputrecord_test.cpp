@@ -484,6 +484,17 @@ TEST_F(InputRecordTest, PackagesOfAnotherFrameOrWithoutASyncValueAreNotCaptured)
     recorder->CapturePackage(1, 2, Package(1, 2).data());
     EXPECT_EQ(recorder->Frames(), 1u);
     EXPECT_EQ(recorder->Status() >> 24, 0u);
+    // Once the match runs, a frame whose sync value happens to be 0 is
+    // recorded like the others: without it playback would stop there.
+    sync = 0;
+    for (int s = 0; s < kRecordSlots; ++s)
+        recorder->CapturePackage(2, s, Package(2, s).data());
+    EXPECT_EQ(recorder->Frames(), 2u);
+    // A new recording waits for its match again.
+    recorder->Start();
+    for (int s = 0; s < kRecordSlots; ++s)
+        recorder->CapturePackage(0, s, Package(0, s).data());
+    EXPECT_EQ(recorder->Frames(), 0u);
     // A peer dropped out: the draws are no longer logged.
     recorder->LogRandomDraw(1, 2, 3);
     dropped = true;
