@@ -56,6 +56,8 @@ InputContainer DazuriInputFetcher::MakeRecord(const DeviceState& state, std::int
 bool DazuriInputFetcher::FetchReplay() {
   FetcherServices& s = Services();
   const std::int32_t local = LocalUser();
+  // One frame a poll: the device slots after the first find it taken.
+  if (exchange_.LocalPending()) return false;
   const InputPackage* p = s.ReplayPackage(local);
   while (p && stores_.tick == 0 && p->Tick() > kReplayWindow) {
     if (!AdvanceReplay()) return false;
@@ -64,10 +66,11 @@ bool DazuriInputFetcher::FetchReplay() {
   const std::uint32_t tick = p ? p->Tick() : 0;
   const std::uint32_t distance = tick > stores_.tick ? tick - stores_.tick : stores_.tick - tick;
   if (!p || tick != stores_.stores[local].storedCount || distance >= kReplayWindow) {
-    // The recording is read a frame ahead of the match, and the match has
-    // the ticks handed on still to play: it has run out only once it has
-    // played them all.
-    if (s.ReplayExhausted() && Starved()) s.EndReplay();
+    // The recording is read a frame ahead of the match, which has the
+    // ticks handed on still to play: only once it has played them all does
+    // a frame that cannot be taken (none left, or not the next tick's)
+    // leave it waiting for good.
+    if (Starved()) s.EndReplay();
     return false;
   }
   for (int j = 0; j < kDeviceSlots; ++j) exchange_.StoreLocalRecord(MakeRecord(p->records[j].state, j));

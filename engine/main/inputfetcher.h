@@ -28,10 +28,9 @@ class FetcherServices : public DepartureHooks {
   // The user's package of the current playback frame; null when none.
   virtual const InputPackage* ReplayPackage(std::int32_t /*user*/) { return nullptr; }
   virtual bool AdvanceReplay() { return false; }
-  // Playback has read every recorded frame.
-  virtual bool ReplayExhausted() { return false; }
-  // The match wants input past the recording's last frame: playback ends,
-  // and the match with it.
+  // The match wants input the recording cannot give (it has run out, or
+  // its next frame is not the next tick's): playback ends, and the match
+  // with it.
   virtual void EndReplay() {}
   virtual BackBuffer Screen() { return {}; }
   // Null: no telemetry.

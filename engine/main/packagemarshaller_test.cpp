@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <vector>
 
@@ -329,11 +330,15 @@ namespace {
 class Playback : public FetcherServices {
  public:
   bool IsReplaying() override { return replaying; }
+  // Past the last frame the recorder keeps handing the last one.
   const InputPackage* ReplayPackage(std::int32_t user) override {
-    return frame < frames.size() ? &frames[frame][user] : nullptr;
+    return frames.empty() ? nullptr : &frames[std::min(frame, frames.size() - 1)][user];
   }
-  bool AdvanceReplay() override { return ++frame < frames.size(); }
-  bool ReplayExhausted() override { return frame >= frames.size(); }
+  bool AdvanceReplay() override {
+    if (frame + 1 >= frames.size()) return false;
+    ++frame;
+    return true;
+  }
   void EndReplay() override {
     ++ends;
     replaying = false;
@@ -382,36 +387,44 @@ TEST(marshaller, ReplayFeedsTheRecordedPackages) {
 }
 
 // The recording is read a frame ahead of the match, which has the ticks
-// handed on still to play: a playback that has read its last frame ends
-// (the services' EndReplay, once) only when the match has played every
-// tick it was handed and wants another, not before.
-TEST(marshaller, APlaybackThatRunsOutEndsOnceTheMatchHasPlayedEveryFrame) {
-  Playback playback;
-  playback.Record(0, 4);
-  MemoryNet net;
-  MemoryCore core(net, 1, 0);
-  DazuriInputFetcher fetcher;
-  fetcher.SetServices(&playback, &core);
-  ScriptedDevices devices;
-  PackageMarshaller m;
-  m.Bind(&fetcher, &devices);
-  fetcher.Start();
-  for (int u = 0; u < kUsers; ++u) fetcher.OpenUser(u);
-  for (int i = 0; i < 6; ++i) m.PollDevicesAndFetch();
-  ASSERT_EQ(fetcher.Tick(), 4u) << "every recorded frame handed on";
-  ASSERT_EQ(m.QueueCount(0), 4);
-  EXPECT_TRUE(playback.ReplayExhausted());
-  for (int played = 0; played < 4; ++played) {
+// handed on still to play: a playback whose next frame cannot be taken (it
+// has none left, or the next is not the next tick's) ends (the services'
+// EndReplay, once) only when the match has played every tick it was
+// handed and wants another, not before. Every frame is handed on once.
+TEST(marshaller, APlaybackThatCannotGoOnEndsOnceTheMatchHasPlayedEveryFrame) {
+  struct Case {
+    const char* name;
+    std::vector<std::uint32_t> ticks;
+    std::uint32_t handedOn;
+  };
+  const Case cases[] = {{"the frames run out", {0, 1, 2, 3}, 4}, {"tick 2 is missing", {0, 1, 3, 4}, 2}};
+  for (const Case& c : cases) {
+    Playback playback;
+    for (std::uint32_t t : c.ticks) playback.Record(t, 1);
+    MemoryNet net;
+    MemoryCore core(net, 1, 0);
+    DazuriInputFetcher fetcher;
+    fetcher.SetServices(&playback, &core);
+    ScriptedDevices devices;
+    PackageMarshaller m;
+    m.Bind(&fetcher, &devices);
+    fetcher.Start();
+    for (int u = 0; u < kUsers; ++u) fetcher.OpenUser(u);
+    for (int i = 0; i < 6; ++i) m.PollDevicesAndFetch();
+    ASSERT_EQ(fetcher.Tick(), c.handedOn) << c.name;
+    for (int u = 0; u < kUsers; ++u) ASSERT_EQ(m.QueueCount(u), int(c.handedOn)) << c.name << ": user " << u;
+    for (std::uint32_t played = 0; played < c.handedOn; ++played) {
+      m.PollDevicesAndFetch();
+      EXPECT_EQ(playback.ends, 0) << c.name << ": " << played << " ticks played";
+      m.BeginFrame();
+      m.EndFrame();
+    }
+    ASSERT_EQ(m.QueueCount(0), 0);
     m.PollDevicesAndFetch();
-    EXPECT_EQ(playback.ends, 0) << played << " of the 4 ticks played";
-    m.BeginFrame();
-    m.EndFrame();
+    EXPECT_EQ(playback.ends, 1) << c.name << ": the match wants a tick the recording cannot give";
+    m.PollDevicesAndFetch();
+    EXPECT_EQ(playback.ends, 1) << c.name;
   }
-  ASSERT_EQ(m.QueueCount(0), 0);
-  m.PollDevicesAndFetch();
-  EXPECT_EQ(playback.ends, 1) << "the match wants a tick past the recording";
-  m.PollDevicesAndFetch();
-  EXPECT_EQ(playback.ends, 1);
 }
 
 // An online match's recorded users play from the recording while it plays

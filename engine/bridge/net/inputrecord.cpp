@@ -412,7 +412,7 @@ bool InputRecorder::ReadFrame()
         if (m_runFrames >= m_frames || m_readBlock >= m_blocks.size()) {
             // The fetcher reads a frame ahead of the match: the last frame
             // read is still to be played, so the end is taken when the
-            // match has played it and wants another (RecordingRanOut), or
+            // match has played it and wants another (PlaybackStalled), or
             // runs past the recorded marks (MarkFrame).
             m_framesOut = true;
             return false;
@@ -442,13 +442,19 @@ bool InputRecorder::ReadFrame()
     }
 }
 
-void InputRecorder::RecordingRanOut()
+void InputRecorder::PlaybackStalled()
 {
-    if (m_mode != kRecordPlaying || m_playbackEnded || !m_framesOut)
+    if (m_mode != kRecordPlaying || m_playbackEnded)
         return;
-    PRINT_printf(PRINT_SYSTEM, "IR: playback ran out of recorded frames (%u) at mark %u of %u\n", unsigned(m_frames),
-                 unsigned(m_markCount), unsigned(m_loadedMarks));
-    EndPlayback(true);
+    if (m_framesOut) {
+        PRINT_printf(PRINT_SYSTEM, "IR: playback ran out of recorded frames (%u) at mark %u of %u\n",
+                     unsigned(m_frames), unsigned(m_markCount), unsigned(m_loadedMarks));
+        EndPlayback(true);
+        return;
+    }
+    PRINT_printf(PRINT_SYSTEM, "IR: playback out of step at frame %u of %u: it is not the next tick's\n",
+                 unsigned(m_runFrames), unsigned(m_frames));
+    EndPlayback(false);
 }
 
 const std::uint8_t* InputRecorder::SlotPackage(std::int32_t slot) const

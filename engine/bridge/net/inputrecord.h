@@ -109,9 +109,10 @@ public:
     void CapturePackage(std::uint32_t frame, std::int32_t slot, const void* package);
     void MarkFrame();
     bool ReadFrame();
-    // The match wants a frame past the last one read: playback ends, and
-    // the match with it (end code 2). Nothing while frames remain.
-    void RecordingRanOut();
+    // The match wants a frame the recording cannot give (it has run out,
+    // or the next frame is not the next tick's): playback ends, and the
+    // match with it (end code 2).
+    void PlaybackStalled();
     void LogRandomDraw(std::uint32_t tagHash, std::uint32_t value, std::uint32_t drawNumber);
 
     std::uint32_t Size() const;

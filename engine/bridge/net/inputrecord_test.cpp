@@ -353,34 +353,37 @@ TEST_F(InputRecordTest, PlaybackDriftOfOneContinuesAndOfTwoEndsTheMatch)
     }
 }
 
-// The match wants a frame past the recording's last one (the fetcher has
-// handed every frame on and the match has played them): playback ends and
-// the match with it, end code 2. While a frame is still to be read it goes
-// on, and a playback that ran out ends once.
-TEST_F(InputRecordTest, PlaybackThatRunsOutOfFramesEndsTheMatchWithCodeTwo)
+// The match wants a frame the recording cannot give (the fetcher has
+// handed every frame it could on and the match has played them): the
+// recording ran out, or its next frame is not the next tick's. Playback
+// ends and the match with it, end code 2, once.
+TEST_F(InputRecordTest, PlaybackThatCannotGoOnEndsTheMatchWithCodeTwo)
 {
     const fs::path p = RecordedFile(20);
-    SetPath(p.string(), 0, 1);
-    ends = 0;
-    recorder->Start();
-    ASSERT_EQ(recorder->Mode(), kRecordPlaying);
-    record->eState = 6;
-    for (std::uint32_t f = 0; f + 1 < 20; ++f) {
-        ASSERT_TRUE(recorder->ReadFrame()) << f;
-        recorder->RecordingRanOut();
-        ASSERT_EQ(ends, 0) << "frame " << f << " still to be read";
+    for (bool const ranOut : {true, false}) {
+        SetPath(p.string(), 0, 1);
+        ends = 0;
+        recorder->Start();
+        ASSERT_EQ(recorder->Mode(), kRecordPlaying);
+        record->eState = 6;
+        const std::uint32_t read = ranOut ? 19 : 7;
+        for (std::uint32_t f = 0; f < read; ++f)
+            ASSERT_TRUE(recorder->ReadFrame()) << f;
+        EXPECT_EQ(recorder->ReadFrame(), !ranOut);
+        EXPECT_EQ(recorder->FramesOut(), ranOut);
+        recorder->PlaybackStalled();
+        EXPECT_EQ(ends, 1) << ranOut;
+        EXPECT_TRUE(recorder->PlaybackEnded()) << ranOut;
+        EXPECT_EQ(recorder->Mode(), kRecordOff) << ranOut;
+        EXPECT_EQ(record->eState, 2) << ranOut;
+        EXPECT_EQ(record->mGameSettings.inputRecordFlag, 0) << ranOut;
+        EXPECT_FALSE(recorder->VerifyResults()) << ranOut;
+        recorder->PlaybackStalled();
+        EXPECT_EQ(ends, 1) << ranOut;
+        // The next run may load again.
+        recorder->Release();
+        recorder->Reset();
     }
-    EXPECT_FALSE(recorder->ReadFrame());
-    ASSERT_TRUE(recorder->FramesOut());
-    recorder->RecordingRanOut();
-    EXPECT_EQ(ends, 1);
-    EXPECT_TRUE(recorder->PlaybackEnded());
-    EXPECT_EQ(recorder->Mode(), kRecordOff);
-    EXPECT_EQ(record->eState, 2);
-    EXPECT_EQ(record->mGameSettings.inputRecordFlag, 0);
-    EXPECT_FALSE(recorder->VerifyResults());
-    recorder->RecordingRanOut();
-    EXPECT_EQ(ends, 1);
 }
 
 TEST_F(InputRecordTest, DamagedFilesAreRefusedAndTheMatchPlaysLiveWithoutRecording)
