@@ -80,7 +80,7 @@ cleanup() {
 trap cleanup EXIT
 fail() {
   echo "FAIL: $*"
-  for f in server relay host guest; do echo "--- $f"; cat "$work/$f.out" 2>/dev/null; done
+  for f in server relay host guest replay; do echo "--- $f"; cat "$work/$f.out" 2>/dev/null; done
   exit 1
 }
 . "$top/tools/testserver/walklib.sh"
@@ -108,9 +108,12 @@ for _ in range(50):
     print(p); break
 ')
 [ -n "$peer_port" ] || fail "no free UDP port"
+# The host's engine keeps its input record of the match in his program
+# folder (a development setting), which the walk plays back at the end.
+declare -A record_setting=([host]='INPUT_RECORD_FILE = match.ird\r\n' [guest]='')
 for who in host guest; do
   progs[$who]=$(walk_program_folder "$build" user.ini port.ini) || fail "no program folder"
-  { printf 'HALF_SECONDS = %s\r\n' "$half"; cat "$build/user.ini"; } >"${progs[$who]}/user.ini"
+  { printf "HALF_SECONDS = %s\r\n${record_setting[$who]}" "$half"; cat "$build/user.ini"; } >"${progs[$who]}/user.ini"
 done
 prog=${progs[host]}
 walk_lock "$prog"
@@ -337,6 +340,24 @@ score_of() { sed -n 's/.*\[online\] user '"$1"' of room 3001: result report (80)
 [ "$host_stream" = "$guest_stream" ] ||
   fail "the engines' state hash streams differ: \"$host_stream\" and \"$guest_stream\""
 echo "online walk: the two hash streams are equal ($host_stream)"
+# The host's input record, played back by his engine alone (the engine
+# library's player, in his program folder for its data and settings): the
+# same match tick for tick, so the same hash stream line, from the
+# recorded seed without a peer, and the played-back results those the
+# record holds.
+[ -s "${progs[host]}/match.ird" ] || fail "the host's engine wrote no input record"
+(cd "${progs[host]}" && env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy \
+    ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" PRINT_CHANNEL=system OB2_OBJECT_NAMESPACE="online-replay-$$" \
+    OB2_SYSTEM_DIR="$work/host" OB2_REGISTRY_DIR="$work/host" XDG_CONFIG_HOME="$work/host" XDG_STATE_HOME="$work/host" XDG_DATA_HOME="$work/host" \
+    timeout -k 5 600 "$build/tools/irdplay/ob2_irdplay" match.ird >"$work/replay.out" 2>&1 </dev/null 9>&-)
+replay_code=$?
+replay_stream=$(stream replay)
+[ "$replay_code" = 0 ] || fail "the host's record did not play back as recorded (code $replay_code): $(grep -h '^ob2_irdplay\|^IR: \|^MPPS: ' "$work/replay.out")"
+grep -q '^MPPS: playing back an online match of 2 users from its input record' "$work/replay.out" ||
+  fail "the player did not play the record back as an online match"
+[ "$replay_stream" = "$host_stream" ] ||
+  fail "the host's record played back gives another hash stream: \"$replay_stream\", the match's \"$host_stream\""
+echo "online walk: the host's input record ($(stat -c %s "${progs[host]}/match.ird") bytes) played back gives the same hash stream"
 # The chat: each engine sent its user's line to the other, which showed it
 # under the sender's name (the record's user names, 박감독 the host's and
 # 이감독 the guest's), the guest's in Hangul through the input method.
