@@ -167,8 +167,9 @@ public:
         MatchPerformance_Write();
         MPPS::DakMppsImpl::Instance().FinishMatch();
     }
-    // Once a frame, drawn or not: the session's timers, chat and end
-    // requests, and the per-frame samplers.
+    // Once a frame (the match frame's call, or the loop frame's where none
+    // was drawn): the session's timers, chat and end requests, and the
+    // per-frame samplers.
     void PeerPlayFrame() override
     {
         MPPS::DakMppsImpl::Instance().Update(GetTickCount());

@@ -200,19 +200,15 @@ private:
     bool pauseEmblemsDrawn = false;
 };
 
-// What the match frame hands to the back end. Its two per-frame calls run
-// outside its drawing: the vector-UI flow's frame with each match step
-// (the match step's flow update; the GUI is drawn in the HUD's pass), and
-// the peer play session's as the loop frame ends (MAIN_peerPlayFrame). Made
-// inside the frame's drawing, the session's call (its chat reception among
-// it) left the whole frame black on the screen.
-class MatchViewNeighbours final : public MatchSceneNeighbours {
+// What the match frame hands to the back end: the screen transitions as
+// without one, and the peer play session's per-frame call, the frame's
+// (MAIN_peerPlayFrame: a loop frame that draws none makes it as it ends).
+// The frame's vector-UI call has nothing left to run: the flow's frame runs
+// with each match step (the match step's flow update) and the GUI is drawn
+// in the HUD's pass.
+class MatchViewNeighbours final : public MatchSceneTransitionNeighbours {
 public:
-    std::int32_t GameType() override
-    {
-        Tarn::CParMatch const* record = MAIN_matchRecord();
-        return record ? record->mGameType : 0;
-    }
+    void PeerPlayFrame() override { MAIN_peerPlayFrame(); }
 };
 
 MatchViewNeighbours g_neighbours;

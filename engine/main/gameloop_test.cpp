@@ -61,7 +61,7 @@ class TestLoop : public Arch::GameLoop {
   bool IsDone() override { return frame >= frames_; }
   void Render() override {
     ++renders;
-    // Calls of the peer play session's per-frame step during the drawing.
+    // The match frame's own per-frame call of the peer play session.
     for (int i = 0; i < frameCallsPerRender; ++i) MAIN_peerPlayFrame();
   }
   int frameCallsPerRender = 0;
@@ -271,10 +271,10 @@ TEST_F(GameLoopTest, OnlineSessionIsServicedEveryTick) {
   EXPECT_GT(loop.totalTicks, 0);
 }
 
-// The peer play session's per-frame call runs once a frame, drawn or not:
-// at the loop frame's end, unless a call during the frame (the drawing's)
-// made it already, and never twice; the online set-up's step runs with
-// both housekeeping passes of a frame.
+// The peer play session's per-frame call runs once a frame: from the match
+// frame where one is drawn (a second call there does nothing), else from
+// the loop frame's end, never from both, while the online set-up's step
+// runs with both housekeeping passes of a frame.
 TEST_F(GameLoopTest, ThePeerPlayFrameCallIsMadeOnceAFrameDrawnOrNot) {
   struct Case {
     const char* name;
