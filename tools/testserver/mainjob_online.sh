@@ -220,7 +220,10 @@ if [ "$mode" = display ]; then
   match_wait_line "the guest's phrase at the host" "$work/host.out" "CHAT: a peer's line shown: 이감독: 나이스 플레이!" "$host"
   : >"${progs[host]}/shot.go"
   match_wait_line "the host's hold for the picture" "$work/host.out" "[InputScript] mark shot chat" "$host"
-  sleep 1
+  # His engine says when a frame with the open entry line and the typed
+  # line ("Good game", 9 characters) is on the screen.
+  match_wait_line "the host's entry line on the screen" "$work/host.out" \
+    "BE: match chat entry on the screen: open, 9 characters" "$host"
   DISPLAY="$display" import -window root "$shots/chat.png" || fail "no picture of the host's match"
   : >"${progs[host]}/shot.held"
   # The lines' places (the host's own side on the left, the guest's on the
@@ -235,11 +238,21 @@ if [ "$mode" = display ]; then
       fail "Tesseract failed on the $1 cut-out"
   }
   read_part chat-own 460x110+8+580
+  # And line by line: the host's side's lines stand on rows 15 pixels
+  # apart above the open entry line, the bottom one at 656, and the entry
+  # line's notice (three lines of Korean) may lie under his own line, which
+  # a reading of the block runs together with it.
+  for row in 0 1 2 3 4 5; do
+    convert "$shots/chat.png" -crop "300x15+8+$((656 - 15 * row))" +repage -colorspace Gray -resize 400% -negate \
+      -level 20%,80% "$shots/chat-row$row.png" &&
+      OMP_THREAD_LIMIT=1 tesseract "$shots/chat-row$row.png" "$shots/chat-row$row" -l kor+eng --psm 7 >/dev/null 2>&1 ||
+      fail "Tesseract failed on the host's chat row $row"
+  done
   # The open entry line: its audience label ("All") and its typed text, dim
-  # inside its box (before the input method's indicator), in English at
-  # three scales.
-  for part in label:32x20+12+676 entry:120x18+44+677; do
-    for scale in 200 300 500; do
+  # inside its box (before the cursor and the input method's indicator), in
+  # English at five scales.
+  for part in label:32x20+12+676 entry:70x18+44+677; do
+    for scale in 200 300 500 600 800; do
       convert "$shots/chat.png" -crop "${part#*:}" +repage -colorspace Gray -resize "$scale%" -negate -normalize \
         "$shots/chat-${part%%:*}-$scale.png" &&
         OMP_THREAD_LIMIT=1 tesseract "$shots/chat-${part%%:*}-$scale.png" "$shots/chat-${part%%:*}-$scale" -l eng --psm 7 \
