@@ -358,21 +358,29 @@ class Playback : public FetcherServices {
   int ends = 0;
 };
 
+// A playback's fetcher and marshaller, started (the users' stores closed).
+struct PlaybackMatch {
+  PlaybackMatch() {
+    fetcher.SetServices(&playback, &core);
+    m.Bind(&fetcher, &devices);
+    fetcher.Start();
+  }
+  Playback playback;
+  MemoryNet net;
+  MemoryCore core{net, 1, 0};
+  DazuriInputFetcher fetcher;
+  ScriptedDevices devices;
+  PackageMarshaller m;
+};
+
 }  // namespace
 
 TEST(marshaller, ReplayFeedsTheRecordedPackages) {
-  Playback playback;
+  PlaybackMatch match;
+  auto& [playback, net, core, fetcher, devices, m] = match;
   // Three stale frames (ticks above 25 at the start), then ticks 0 to 3.
   playback.Record(40, 3);
   playback.Record(0, 4);
-  MemoryNet net;
-  MemoryCore core(net, 1, 0);
-  DazuriInputFetcher fetcher;
-  fetcher.SetServices(&playback, &core);
-  ScriptedDevices devices;
-  PackageMarshaller m;
-  m.Bind(&fetcher, &devices);
-  fetcher.Start();
   for (int u = 0; u < kUsers; ++u) fetcher.OpenUser(u);
   EXPECT_FALSE(m.PollDevicesAndFetch()) << "one slot's fetch takes the frame, the others wait";
   EXPECT_EQ(playback.frame, 4u);
@@ -399,16 +407,9 @@ TEST(marshaller, APlaybackThatCannotGoOnEndsOnceTheMatchHasPlayedEveryFrame) {
   };
   const Case cases[] = {{"the frames run out", {0, 1, 2, 3}, 4}, {"tick 2 is missing", {0, 1, 3, 4}, 2}};
   for (const Case& c : cases) {
-    Playback playback;
+    PlaybackMatch match;
+    auto& [playback, net, core, fetcher, devices, m] = match;
     for (std::uint32_t t : c.ticks) playback.Record(t, 1);
-    MemoryNet net;
-    MemoryCore core(net, 1, 0);
-    DazuriInputFetcher fetcher;
-    fetcher.SetServices(&playback, &core);
-    ScriptedDevices devices;
-    PackageMarshaller m;
-    m.Bind(&fetcher, &devices);
-    fetcher.Start();
     for (int u = 0; u < kUsers; ++u) fetcher.OpenUser(u);
     for (int i = 0; i < 6; ++i) m.PollDevicesAndFetch();
     ASSERT_EQ(fetcher.Tick(), c.handedOn) << c.name;
@@ -433,16 +434,9 @@ TEST(marshaller, APlaybackThatCannotGoOnEndsOnceTheMatchHasPlayedEveryFrame) {
 // hold: the loop plays on with the local user's input and made-up packages
 // for them, instead of waiting for theirs for good.
 TEST(marshaller, WhenPlaybackStopsTheRecordedUsersCloseAndTheLocalInputPlaysOn) {
-  Playback playback;
+  PlaybackMatch match;
+  auto& [playback, net, core, fetcher, devices, m] = match;
   playback.Record(0, 6);
-  MemoryNet net;
-  MemoryCore core(net, 1, 0);
-  DazuriInputFetcher fetcher;
-  fetcher.SetServices(&playback, &core);
-  ScriptedDevices devices;
-  PackageMarshaller m;
-  m.Bind(&fetcher, &devices);
-  fetcher.Start();
   fetcher.OpenUser(0);
   fetcher.PlayRecordedUsers();
   fetcher.OpenUserStore(1);
