@@ -691,6 +691,38 @@ TEST_F(EngineHost, AnOnlineMatchsRecordPlayedBackAlonePlaysTheSameMatch)
     EXPECT_EQ(replay->mGameTimeInSeconds, online->mGameTimeInSeconds);
     EXPECT_EQ(replay->teams[0].teamStats.numGoals, online->teams[0].teamStats.numGoals);
     EXPECT_EQ(replay->mGameSettings.inputRecordFlag, 1) << "the played-back results match the record's";
+
+    // The same record claiming half its frames: the match plays them and
+    // wants the next, which the recording does not hold. Playback ends, and
+    // the match with it (end state 2), instead of waiting for input for
+    // good; the results are not the recorded ones.
+    const std::string cut = (folder / "cut.ird").string();
+    std::filesystem::copy_file(path, cut);
+    {
+        std::fstream f(cut, std::ios::in | std::ios::out | std::ios::binary);
+        std::uint8_t word[4];
+        f.seekg(358765);
+        f.read(reinterpret_cast<char*>(word), 4);
+        const std::uint32_t frames = word[0] | word[1] << 8 | word[2] << 16 | std::uint32_t(word[3]) << 24;
+        ASSERT_GT(frames, 100u);
+        const std::uint32_t half = frames / 2;
+        for (int i = 0; i < 4; ++i)
+            word[i] = std::uint8_t(half >> (8 * i));
+        f.seekp(358765);
+        f.write(reinterpret_cast<const char*>(word), 4);
+        ASSERT_TRUE(f.good());
+    }
+    auto shortened = NewRecord();
+    std::strcpy(shortened->mGameSettings.inputRecordPath, cut.c_str());
+    shortened->mGameSettings.bReplayInputs = 1;
+    ASSERT_EQ(match->SetMatch(shortened.get(), 1, 2), GWC::kSessionReady);
+    ASSERT_EQ(match->UpdateInit(), GWC::kSessionReady);
+    ASSERT_TRUE(match->PrepareMatch());
+    EXPECT_EQ(match->RunMatch(), 0);
+    match->Uninitialize();
+    EXPECT_EQ(shortened->eState, 2);
+    EXPECT_EQ(shortened->mGameSettings.inputRecordFlag, 0) << "not the recorded results";
+    EXPECT_LT(shortened->mGameTimeInSeconds, online->mGameTimeInSeconds);
     {
         std::lock_guard<std::mutex> g(callbacks.lock);
         callbacks.events.clear();

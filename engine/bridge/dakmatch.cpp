@@ -167,7 +167,10 @@ public:
         MatchPerformance_Write();
         MPPS::DakMppsImpl::Instance().FinishMatch();
     }
-    void PeerFrameStep() override
+    // Once a frame (the match frame's call, or the loop frame's where none
+    // was drawn): the session's timers, chat and end requests, and the
+    // per-frame samplers.
+    void PeerPlayFrame() override
     {
         MPPS::DakMppsImpl::Instance().Update(GetTickCount());
         MPPS::TheMatchPerformanceRecord().Sample();

@@ -44,6 +44,7 @@ public:
         return bytes ? reinterpret_cast<const OrbaInput::InputPackage*>(bytes) : nullptr;
     }
     bool AdvanceReplay() override { return MPPS::TheInputRecorder().ReadFrame(); }
+    void EndReplay() override { MPPS::TheInputRecorder().PlaybackStalled(); }
 };
 
 // The end of every client frame: the frame's mark.

@@ -125,9 +125,26 @@ public:
         const std::int32_t framesBefore = MatchScene().frames;
         matchscene_renderFrame();
         // The online match's chat lines and entry line over the frame, when
-        // the frame was drawn.
-        if (MatchScene().frames != framesBefore && MPPS::TheSessionChat().Manager())
-            MPPS::TheSessionChat().DrawChatHud();
+        // the frame was drawn. The frame's start presented the frame before:
+        // a watcher of the log (a picture of the window) knows from here
+        // what that frame's entry line showed.
+        if (MatchScene().frames != framesBefore) {
+            if (chatEntryDrawn != chatEntryShown) {
+                chatEntryShown = chatEntryDrawn;
+                if (chatEntryShown < 0)
+                    PRINT_printf(PRINT_SYSTEM, "BE: match chat entry on the screen: closed\n");
+                else
+                    PRINT_printf(PRINT_SYSTEM, "BE: match chat entry on the screen: open, %d characters\n",
+                                 int(chatEntryShown));
+            }
+            chatEntryDrawn = -1;
+            if (MPPS::TheSessionChat().Manager()) {
+                MPPS::TheSessionChat().DrawChatHud();
+                ChatSystem::ChatManager* chat = MPPS::TheSessionChat().Manager();
+                if (chat->IsOpen() && chat->Box())
+                    chatEntryDrawn = std::int32_t(chat->Box()->Text().Str().size());
+            }
+        }
         // One line once the scene has had frames enough to settle: a
         // watcher of the log knows the window shows the match from there.
         if (MatchScene().frames == kMatchViewSettledFrames)
@@ -173,12 +190,28 @@ public:
     std::int32_t width = 800, height = 600;
 
 private:
+    // The open entry line's characters in the frame drawn last and in the
+    // frame on the screen (-1 closed).
+    std::int32_t chatEntryDrawn = -1, chatEntryShown = -1;
     bool scoreboardShown = false;
     bool mentalityShown[2] = {false, false};
     bool mentalityMenuDrawn = false;
     bool pauseMenuShown = false;
     bool pauseEmblemsDrawn = false;
 };
+
+// What the match frame hands to the back end: the screen transitions as
+// without one, and the peer play session's per-frame call, the frame's
+// (MAIN_peerPlayFrame: a loop frame that draws none makes it as it ends).
+// The frame's vector-UI call has nothing left to run: the flow's frame runs
+// with each match step (the match step's flow update) and the GUI is drawn
+// in the HUD's pass.
+class MatchViewNeighbours final : public MatchSceneTransitionNeighbours {
+public:
+    void PeerPlayFrame() override { MAIN_peerPlayFrame(); }
+};
+
+MatchViewNeighbours g_neighbours;
 
 struct MatchViewState {
     LiveWorldView world;
@@ -318,6 +351,7 @@ void MatchViewRelease()
 
 void MATCHVIEW_install()
 {
+    matchscene_setNeighbours(&g_neighbours);
     MAIN_setSeam("visual world set-up", MatchViewWorldSetUp);
     MAIN_setSeam("visual world match state", MatchViewWorldMatchState);
     MAIN_setSeam("scene configuration", MatchViewSceneStart);

@@ -93,6 +93,17 @@ void MAIN_writeFrameRecord(Tarn::CParMatch& record, int index, const FRAMESTATS_
 
 void MAIN_resetFrameHousekeeping() { g_housekeeping = Housekeeping{}; }
 
+namespace {
+// The peer play session's call was made in the current loop frame.
+bool g_peerPlayFrameMade = false;
+}  // namespace
+
+void MAIN_peerPlayFrame() {
+  if (g_peerPlayFrameMade) return;
+  g_peerPlayFrameMade = true;
+  MAIN_peerSession().PeerPlayFrame();
+}
+
 void MAIN_endMatch(std::int32_t reason) {
   g_mainPeerMatch = 0;
   MAIN_peerSession().PeerEnd();
@@ -237,6 +248,7 @@ void GameLoop::NormalFrame() {
   ticksThisFrame = 0;
   KeepPollRate();
   if (SkipFrame()) return;
+  g_peerPlayFrameMade = false;
 
   MasterTimer_update();
   pollBalance += PollInput();
@@ -281,6 +293,7 @@ void GameLoop::NormalFrame() {
     statsTimer_->due = MasterTimer_time() + 1.0f;
   }
   MAIN_frameHousekeeping();
+  MAIN_peerPlayFrame();
   EndFrame();
   telemetry.TelemetryEndFrame();
 }
@@ -303,6 +316,7 @@ void GameLoop::NoteInputWait(bool inputInHand) {
 void GameLoop::MovieFrame() {
   MAIN_VectorUi& ui = MAIN_vectorUi();
   auto& marshaller = InputSystem::InputMarshaller::Current();
+  g_peerPlayFrameMade = false;
   TickUpdate();
   TickUpdate();
   RenderFrame();
@@ -327,6 +341,7 @@ void GameLoop::MovieFrame() {
       tickTimer_->due = MasterTimer_time() + 1.0f / float(config.simFreq);
     }
   }
+  MAIN_peerPlayFrame();
   EndFrame();
 }
 

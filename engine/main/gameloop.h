@@ -121,6 +121,11 @@ class GameLoop {
 // Twice per frame: the peer session's step, the 60 s stall abort and the
 // periodic synchronisation check.
 void MAIN_frameHousekeeping();
+// The peer play session's per-frame call, made once a frame: the match
+// frame makes it as it draws; a loop frame that draws no match frame (an
+// undrawn match, a frame without a tick to draw) makes it as it ends. A
+// second call in one frame does nothing.
+void MAIN_peerPlayFrame();
 // Forgets the call counter and the last check time (a new process state).
 void MAIN_resetFrameHousekeeping();
 

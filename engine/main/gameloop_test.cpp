@@ -46,9 +46,11 @@ class RecordingServices : public MAIN_LoopServices {
   void PostTeamUpdate(std::int32_t code, std::int32_t team) override { teamUpdates.push_back(code * 10 + team); }
   bool DeviceLost() override { return lost; }
   void CountEngineTick() override { ++engineTicks; }
+  void PeerFrameStep() override { ++frameSteps; }
+  void PeerPlayFrame() override { ++playFrames; }
   bool waiting = false, lost = false;
   std::uint32_t stamp = 0, flags = 0;
-  int peerEnds = 0, peerServices = 0, syncChecks = 0, engineTicks = 0;
+  int peerEnds = 0, peerServices = 0, syncChecks = 0, engineTicks = 0, frameSteps = 0, playFrames = 0;
   std::vector<int> teamUpdates;
 };
 
@@ -57,7 +59,12 @@ class TestLoop : public Arch::GameLoop {
   TestLoop(const TimingConfig& c, TestClock& clock, int frames, double frameSeconds)
       : GameLoop(c), clock_(clock), frames_(frames), frameSeconds_(frameSeconds) {}
   bool IsDone() override { return frame >= frames_; }
-  void Render() override { ++renders; }
+  void Render() override {
+    ++renders;
+    // The match frame's own per-frame call of the peer play session.
+    for (int i = 0; i < frameCallsPerRender; ++i) MAIN_peerPlayFrame();
+  }
+  int frameCallsPerRender = 0;
   void TickUpdate() override { ++updates; }
   std::int32_t EndFrame() override {
     ++frame;
@@ -264,12 +271,44 @@ TEST_F(GameLoopTest, OnlineSessionIsServicedEveryTick) {
   EXPECT_GT(loop.totalTicks, 0);
 }
 
+// The peer play session's per-frame call runs once a frame: from the match
+// frame where one is drawn (a second call there does nothing), else from
+// the loop frame's end, never from both, while the online set-up's step
+// runs with both housekeeping passes of a frame.
+TEST_F(GameLoopTest, ThePeerPlayFrameCallIsMadeOnceAFrameDrawnOrNot) {
+  struct Case {
+    const char* name;
+    std::uint8_t limitRenderRate;
+    int input;
+    int callsPerRender;
+    int renders;
+  };
+  const Case cases[] = {{"drawn, the frame calls once", 0, 1, 1, 30},
+                        {"drawn, the frame calls twice", 0, 1, 2, 30},
+                        {"drawn, the frame makes no call", 0, 1, 0, 30},
+                        {"no tick, nothing drawn", 1, 0, 1, 0}};
+  for (const Case& c : cases) {
+    marshaller.burst = marshaller.fetchEach = c.input;
+    marshaller.polls = 0;
+    services.playFrames = services.frameSteps = 0;
+    TimingConfig t;
+    t.limitRenderRate = c.limitRenderRate;
+    TestLoop loop(t, clock, 30, 1.0 / 60);
+    loop.frameCallsPerRender = c.callsPerRender;
+    loop.Run();
+    EXPECT_EQ(loop.renders, c.renders) << c.name;
+    EXPECT_EQ(services.playFrames, 30) << c.name;
+    EXPECT_EQ(services.frameSteps, 60) << c.name;
+  }
+}
+
 TEST_F(GameLoopTest, MovieFrameRendersEveryPassAndUpdatesTwice) {
   Settings::Instance().SetInt("PLAYING_SAVED_HIGHLIGHTS/SAVE_MOVIE", 1);
   TestLoop loop(TimingConfig{}, clock, 20, 1.0 / 60);
   loop.Run();
   EXPECT_EQ(loop.renders, 20);
   EXPECT_EQ(loop.updates, 40);
+  EXPECT_EQ(services.playFrames, 20) << "the peer play session's call once a frame";
   EXPECT_EQ(loop.totalTicks, 0) << "ticks of a movie frame are not counted";
   EXPECT_LT(loop.pollBalance, 1) << "each input frame takes a poll";
 }

@@ -71,6 +71,8 @@ class DazuriExchange {
   void RemovePeer(std::int32_t sessionPeerId, bool all);
   bool CanTakeLocalInput();
   void StoreLocalRecord(const InputContainer& record);
+  // A local package is stored and waits for the next step to send it.
+  bool LocalPending() const { return localReady_ != 0; }
   std::int64_t Lead();
   bool LeadWithinLimit() { return Lead() <= kMaxLead; }
   void Step();

@@ -56,15 +56,23 @@ InputContainer DazuriInputFetcher::MakeRecord(const DeviceState& state, std::int
 bool DazuriInputFetcher::FetchReplay() {
   FetcherServices& s = Services();
   const std::int32_t local = LocalUser();
+  // One frame a poll: the device slots after the first find it taken.
+  if (exchange_.LocalPending()) return false;
   const InputPackage* p = s.ReplayPackage(local);
   while (p && stores_.tick == 0 && p->Tick() > kReplayWindow) {
     if (!AdvanceReplay()) return false;
     p = s.ReplayPackage(local);
   }
-  if (!p) return false;
-  const std::uint32_t tick = p->Tick();
+  const std::uint32_t tick = p ? p->Tick() : 0;
   const std::uint32_t distance = tick > stores_.tick ? tick - stores_.tick : stores_.tick - tick;
-  if (tick != stores_.stores[local].storedCount || distance >= kReplayWindow) return false;
+  if (!p || tick != stores_.stores[local].storedCount || distance >= kReplayWindow) {
+    // The recording is read a frame ahead of the match, which has the
+    // ticks handed on still to play: only once it has played them all does
+    // a frame that cannot be taken (none left, or not the next tick's)
+    // leave it waiting for good.
+    if (Starved()) s.EndReplay();
+    return false;
+  }
   for (int j = 0; j < kDeviceSlots; ++j) exchange_.StoreLocalRecord(MakeRecord(p->records[j].state, j));
   for (std::int32_t u = 1; u < kUsers; ++u)
     if (const InputPackage* other = s.ReplayPackage(u)) stores_.stores[u].PushNumbered(*other);
@@ -72,9 +80,29 @@ bool DazuriInputFetcher::FetchReplay() {
   return true;
 }
 
+bool DazuriInputFetcher::Starved() {
+  const std::int32_t local = LocalUser();
+  return stores_.tick >= stores_.stores[local].storedCount && (!listener_ || listener_->QueueCount(local) == 0);
+}
+
+void DazuriInputFetcher::CloseRecordedUsers() {
+  const std::int32_t local = LocalUser();
+  for (std::int32_t u = 0; u < kUsers; ++u) {
+    UserStore& s = stores_.stores[u];
+    if (u != local && s.endTick > s.storedCount) s.endTick = s.storedCount;
+  }
+}
+
 bool DazuriInputFetcher::Fetch(const DeviceState& input, std::int32_t slot) {
   if (slot < 0 || slot >= kDeviceSlots) return false;
-  if (Services().IsReplaying()) return FetchReplay();
+  if (Services().IsReplaying()) {
+    replayed_ = true;
+    return FetchReplay();
+  }
+  if (replayed_) {
+    replayed_ = false;
+    CloseRecordedUsers();
+  }
   const DeviceState state = localInputMasked_ ? Masked(input) : input;
   if (state.type == kStateKeyboard) g_lastKeyboardState = StateOf<KeyboardState>(state);
   if (state.type == kStateMouse) g_lastMouseState = StateOf<MouseState>(state);
@@ -151,6 +179,7 @@ void DazuriInputFetcher::Start() {
   Reset();
   for (UserStore& s : stores_.stores) s.endTick = 0;
   active_ = true;
+  replayed_ = false;
 }
 
 void DazuriInputFetcher::Stop() {
@@ -158,6 +187,7 @@ void DazuriInputFetcher::Stop() {
   exchange_.RemovePeer(0, true);
   active_ = false;
   recordedUsers_ = false;
+  replayed_ = false;
 }
 
 bool DazuriInputFetcher::CommitIfActive() { return active_ ? Commit() : true; }

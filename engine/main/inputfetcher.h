@@ -28,6 +28,10 @@ class FetcherServices : public DepartureHooks {
   // The user's package of the current playback frame; null when none.
   virtual const InputPackage* ReplayPackage(std::int32_t /*user*/) { return nullptr; }
   virtual bool AdvanceReplay() { return false; }
+  // The match wants input the recording cannot give (it has run out, or
+  // its next frame is not the next tick's): playback ends, and the match
+  // with it.
+  virtual void EndReplay() {}
   virtual BackBuffer Screen() { return {}; }
   // Null: no telemetry.
   virtual ExchangeTelemetry* Telemetry() { return nullptr; }
@@ -94,6 +98,13 @@ class DazuriInputFetcher : public InputDistributionInterface {
   std::int32_t LocalUser();
   InputContainer MakeRecord(const DeviceState& state, std::int32_t slot);
   bool FetchReplay();
+  // Everything the local user's store took has been handed on, and the
+  // match has played it.
+  bool Starved();
+  // Playback stopped (the results were handed over, or it ended): the
+  // recorded users' stores close at what they hold, and the match plays on
+  // with the local user's input alone.
+  void CloseRecordedUsers();
 
   PackageMarshaller* listener_ = nullptr;
   FetcherServices* services_ = nullptr;
@@ -104,6 +115,8 @@ class DazuriInputFetcher : public InputDistributionInterface {
   bool active_ = false;
   bool localInputMasked_ = false;
   bool recordedUsers_ = false;
+  // The last fetch came from a playback.
+  bool replayed_ = false;
 };
 
 // The engine's fetcher.

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <vector>
 
@@ -328,34 +329,58 @@ namespace {
 // A recorded match: per frame one package for each user.
 class Playback : public FetcherServices {
  public:
-  bool IsReplaying() override { return true; }
+  bool IsReplaying() override { return replaying; }
+  // Past the last frame the recorder keeps handing the last one.
   const InputPackage* ReplayPackage(std::int32_t user) override {
-    return frame < frames.size() ? &frames[frame][user] : nullptr;
+    return frames.empty() ? nullptr : &frames[std::min(frame, frames.size() - 1)][user];
   }
-  bool AdvanceReplay() override { return ++frame < frames.size(); }
+  bool AdvanceReplay() override {
+    if (frame + 1 >= frames.size()) return false;
+    ++frame;
+    return true;
+  }
+  void EndReplay() override {
+    ++ends;
+    replaying = false;
+  }
   float CameraYaw() override { return 3.14159265f; }
+  // Frames of ticks first, first + 1, ...: user u's package marked 4 tick + u.
+  void Record(std::uint32_t first, std::uint32_t count) {
+    for (std::uint32_t tick = first; tick < first + count; ++tick) {
+      std::array<InputPackage, kUsers> f;
+      for (int u = 0; u < kUsers; ++u) f[u] = MarkedPackage(u, static_cast<std::uint8_t>(tick * 4 + u), tick);
+      frames.push_back(f);
+    }
+  }
   std::vector<std::array<InputPackage, kUsers>> frames;
   std::size_t frame = 0;
+  bool replaying = true;
+  int ends = 0;
+};
+
+// A playback's fetcher and marshaller, started (the users' stores closed).
+struct PlaybackMatch {
+  PlaybackMatch() {
+    fetcher.SetServices(&playback, &core);
+    m.Bind(&fetcher, &devices);
+    fetcher.Start();
+  }
+  Playback playback;
+  MemoryNet net;
+  MemoryCore core{net, 1, 0};
+  DazuriInputFetcher fetcher;
+  ScriptedDevices devices;
+  PackageMarshaller m;
 };
 
 }  // namespace
 
 TEST(marshaller, ReplayFeedsTheRecordedPackages) {
-  Playback playback;
+  PlaybackMatch match;
+  auto& [playback, net, core, fetcher, devices, m] = match;
   // Three stale frames (ticks above 25 at the start), then ticks 0 to 3.
-  for (std::uint32_t tick : {40u, 41u, 42u, 0u, 1u, 2u, 3u}) {
-    std::array<InputPackage, kUsers> f;
-    for (int u = 0; u < kUsers; ++u) f[u] = MarkedPackage(u, static_cast<std::uint8_t>(tick * 4 + u), tick);
-    playback.frames.push_back(f);
-  }
-  MemoryNet net;
-  MemoryCore core(net, 1, 0);
-  DazuriInputFetcher fetcher;
-  fetcher.SetServices(&playback, &core);
-  ScriptedDevices devices;
-  PackageMarshaller m;
-  m.Bind(&fetcher, &devices);
-  fetcher.Start();
+  playback.Record(40, 3);
+  playback.Record(0, 4);
   for (int u = 0; u < kUsers; ++u) fetcher.OpenUser(u);
   EXPECT_FALSE(m.PollDevicesAndFetch()) << "one slot's fetch takes the frame, the others wait";
   EXPECT_EQ(playback.frame, 4u);
@@ -367,4 +392,63 @@ TEST(marshaller, ReplayFeedsTheRecordedPackages) {
   ASSERT_EQ(m.QueueCount(3), 3);
   EXPECT_EQ(m.QueuePackage(3, 2).records[2].state.body[0], 2 * 4 + 3);
   EXPECT_EQ(m.QueuePackage(0, 2).Tick(), 2u);
+}
+
+// The recording is read a frame ahead of the match, which has the ticks
+// handed on still to play: a playback whose next frame cannot be taken (it
+// has none left, or the next is not the next tick's) ends (the services'
+// EndReplay, once) only when the match has played every tick it was
+// handed and wants another, not before. Every frame is handed on once.
+TEST(marshaller, APlaybackThatCannotGoOnEndsOnceTheMatchHasPlayedEveryFrame) {
+  struct Case {
+    const char* name;
+    std::vector<std::uint32_t> ticks;
+    std::uint32_t handedOn;
+  };
+  const Case cases[] = {{"the frames run out", {0, 1, 2, 3}, 4}, {"tick 2 is missing", {0, 1, 3, 4}, 2}};
+  for (const Case& c : cases) {
+    PlaybackMatch match;
+    auto& [playback, net, core, fetcher, devices, m] = match;
+    for (std::uint32_t t : c.ticks) playback.Record(t, 1);
+    for (int u = 0; u < kUsers; ++u) fetcher.OpenUser(u);
+    for (int i = 0; i < 6; ++i) m.PollDevicesAndFetch();
+    ASSERT_EQ(fetcher.Tick(), c.handedOn) << c.name;
+    for (int u = 0; u < kUsers; ++u) ASSERT_EQ(m.QueueCount(u), int(c.handedOn)) << c.name << ": user " << u;
+    for (std::uint32_t played = 0; played < c.handedOn; ++played) {
+      m.PollDevicesAndFetch();
+      EXPECT_EQ(playback.ends, 0) << c.name << ": " << played << " ticks played";
+      m.BeginFrame();
+      m.EndFrame();
+    }
+    ASSERT_EQ(m.QueueCount(0), 0);
+    m.PollDevicesAndFetch();
+    EXPECT_EQ(playback.ends, 1) << c.name << ": the match wants a tick the recording cannot give";
+    m.PollDevicesAndFetch();
+    EXPECT_EQ(playback.ends, 1) << c.name;
+  }
+}
+
+// An online match's recorded users play from the recording while it plays
+// back. Once it stops (the results handed over at the final whistle, while
+// the match's loop still runs to its end) their stores close at what they
+// hold: the loop plays on with the local user's input and made-up packages
+// for them, instead of waiting for theirs for good.
+TEST(marshaller, WhenPlaybackStopsTheRecordedUsersCloseAndTheLocalInputPlaysOn) {
+  PlaybackMatch match;
+  auto& [playback, net, core, fetcher, devices, m] = match;
+  playback.Record(0, 6);
+  fetcher.OpenUser(0);
+  fetcher.PlayRecordedUsers();
+  fetcher.OpenUserStore(1);
+  for (int i = 0; i < 3; ++i) m.PollDevicesAndFetch();
+  ASSERT_EQ(fetcher.Tick(), 3u);
+  playback.replaying = false;
+  for (int i = 0; i < 3; ++i) m.PollDevicesAndFetch();
+  EXPECT_EQ(fetcher.Tick(), 6u) << "the ticks after the playback's stop are handed on";
+  ASSERT_EQ(m.QueueCount(1), 6);
+  EXPECT_EQ(m.QueuePackage(1, 2).records[3].state.body[0], 2 * 4 + 1) << "the recorded package";
+  EXPECT_EQ(m.QueuePackage(1, 2).tickWord & kMadeUpFlag, 0u);
+  EXPECT_NE(m.QueuePackage(1, 3).tickWord & kMadeUpFlag, 0u) << "made up once the recording stopped";
+  EXPECT_EQ(playback.ends, 0);
+  EXPECT_TRUE(fetcher.Distributing()) << "the stream still runs from pass to pass";
 }

@@ -19,7 +19,10 @@ class MAIN_PeerSession {
   // A peer match runs. Every match the client starts runs in the session,
   // the one against the computer too (without peers to connect).
   virtual bool PeerMatchRunning() { return g_mainPeerMatch != 0; }
+  // The online play set-up's step, with each frame's housekeeping.
   virtual void PeerFrameStep() {}
+  // The session's own per-frame call, once a frame (MAIN_peerPlayFrame).
+  virtual void PeerPlayFrame() {}
   virtual bool PeerWaiting() { return false; }
   virtual std::uint32_t PeerWaitStamp() { return 0; }  // GetTickCount at the start of the wait
   virtual void PeerEnd() {}

@@ -80,7 +80,7 @@ cleanup() {
 trap cleanup EXIT
 fail() {
   echo "FAIL: $*"
-  for f in server relay host guest; do echo "--- $f"; cat "$work/$f.out" 2>/dev/null; done
+  for f in server relay host guest replay; do echo "--- $f"; cat "$work/$f.out" 2>/dev/null; done
   exit 1
 }
 . "$top/tools/testserver/walklib.sh"
@@ -108,9 +108,12 @@ for _ in range(50):
     print(p); break
 ')
 [ -n "$peer_port" ] || fail "no free UDP port"
+# The host's engine keeps its input record of the match in his program
+# folder (a development setting), which the walk plays back at the end.
+declare -A record_setting=([host]='INPUT_RECORD_FILE = match.ird\r\n' [guest]='')
 for who in host guest; do
   progs[$who]=$(walk_program_folder "$build" user.ini port.ini) || fail "no program folder"
-  { printf 'HALF_SECONDS = %s\r\n' "$half"; cat "$build/user.ini"; } >"${progs[$who]}/user.ini"
+  { printf "HALF_SECONDS = %s\r\n${record_setting[$who]}" "$half"; cat "$build/user.ini"; } >"${progs[$who]}/user.ini"
 done
 prog=${progs[host]}
 walk_lock "$prog"
@@ -217,7 +220,10 @@ if [ "$mode" = display ]; then
   match_wait_line "the guest's phrase at the host" "$work/host.out" "CHAT: a peer's line shown: 이감독: 나이스 플레이!" "$host"
   : >"${progs[host]}/shot.go"
   match_wait_line "the host's hold for the picture" "$work/host.out" "[InputScript] mark shot chat" "$host"
-  sleep 1
+  # His engine says when a frame with the open entry line and the typed
+  # line ("Good game", 9 characters) is on the screen.
+  match_wait_line "the host's entry line on the screen" "$work/host.out" \
+    "BE: match chat entry on the screen: open, 9 characters" "$host"
   DISPLAY="$display" import -window root "$shots/chat.png" || fail "no picture of the host's match"
   : >"${progs[host]}/shot.held"
   # The lines' places (the host's own side on the left, the guest's on the
@@ -232,11 +238,21 @@ if [ "$mode" = display ]; then
       fail "Tesseract failed on the $1 cut-out"
   }
   read_part chat-own 460x110+8+580
+  # And line by line: the host's side's lines stand on rows 15 pixels
+  # apart above the open entry line, the bottom one at 656, and the entry
+  # line's notice (three lines of Korean) may lie under his own line, which
+  # a reading of the block runs together with it.
+  for row in 0 1 2 3 4 5; do
+    convert "$shots/chat.png" -crop "300x15+8+$((656 - 15 * row))" +repage -colorspace Gray -resize 400% -negate \
+      -level 20%,80% "$shots/chat-row$row.png" &&
+      OMP_THREAD_LIMIT=1 tesseract "$shots/chat-row$row.png" "$shots/chat-row$row" -l kor+eng --psm 7 >/dev/null 2>&1 ||
+      fail "Tesseract failed on the host's chat row $row"
+  done
   # The open entry line: its audience label ("All") and its typed text, dim
-  # inside its box (before the input method's indicator), in English at
-  # three scales.
-  for part in label:32x20+12+676 entry:120x18+44+677; do
-    for scale in 200 300 500; do
+  # inside its box (before the cursor and the input method's indicator), in
+  # English at five scales.
+  for part in label:32x20+12+676 entry:70x18+44+677; do
+    for scale in 200 300 500 600 800; do
       convert "$shots/chat.png" -crop "${part#*:}" +repage -colorspace Gray -resize "$scale%" -negate -normalize \
         "$shots/chat-${part%%:*}-$scale.png" &&
         OMP_THREAD_LIMIT=1 tesseract "$shots/chat-${part%%:*}-$scale.png" "$shots/chat-${part%%:*}-$scale" -l eng --psm 7 \
@@ -337,6 +353,24 @@ score_of() { sed -n 's/.*\[online\] user '"$1"' of room 3001: result report (80)
 [ "$host_stream" = "$guest_stream" ] ||
   fail "the engines' state hash streams differ: \"$host_stream\" and \"$guest_stream\""
 echo "online walk: the two hash streams are equal ($host_stream)"
+# The host's input record, played back by his engine alone (the engine
+# library's player, in his program folder for its data and settings): the
+# same match tick for tick, so the same hash stream line, from the
+# recorded seed without a peer, and the played-back results those the
+# record holds.
+[ -s "${progs[host]}/match.ird" ] || fail "the host's engine wrote no input record"
+(cd "${progs[host]}" && env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy \
+    ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" PRINT_CHANNEL=system OB2_OBJECT_NAMESPACE="online-replay-$$" \
+    OB2_SYSTEM_DIR="$work/host" OB2_REGISTRY_DIR="$work/host" XDG_CONFIG_HOME="$work/host" XDG_STATE_HOME="$work/host" XDG_DATA_HOME="$work/host" \
+    timeout -k 5 600 "$build/tools/irdplay/ob2_irdplay" match.ird >"$work/replay.out" 2>&1 </dev/null 9>&-)
+replay_code=$?
+replay_stream=$(stream replay)
+[ "$replay_code" = 0 ] || fail "the host's record did not play back as recorded (code $replay_code): $(grep -h '^ob2_irdplay\|^IR: \|^MPPS: ' "$work/replay.out")"
+grep -q '^MPPS: playing back an online match of 2 users from its input record' "$work/replay.out" ||
+  fail "the player did not play the record back as an online match"
+[ "$replay_stream" = "$host_stream" ] ||
+  fail "the host's record played back gives another hash stream: \"$replay_stream\", the match's \"$host_stream\""
+echo "online walk: the host's input record ($(stat -c %s "${progs[host]}/match.ird") bytes) played back gives the same hash stream"
 # The chat: each engine sent its user's line to the other, which showed it
 # under the sender's name (the record's user names, 박감독 the host's and
 # 이감독 the guest's), the guest's in Hangul through the input method.

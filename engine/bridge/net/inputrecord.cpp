@@ -171,6 +171,7 @@ void InputRecorder::Reset()
     m_readOffset = 0;
     m_loadedMarks = 0;
     m_framesOut = false;
+    m_matchRuns = false;
     m_blockFailed = false;
     m_current = 0;
     m_runFrames = 0;
@@ -318,8 +319,15 @@ void InputRecorder::CapturePackage(std::uint32_t frame, std::int32_t slot, const
         return;
     if (m_hooks.inFrontEnd && m_hooks.inFrontEnd())
         return;
-    if (SyncValue() == 0)
-        return;
+    // The sync value is 0 until the match runs. Once it has run, a frame
+    // whose value happens to be 0 (the ball's coordinates and the last draw
+    // can add up to it) is a frame of the match like any other: left out,
+    // the recording would lack it and playback stop there for good.
+    if (!m_matchRuns) {
+        if (SyncValue() == 0)
+            return;
+        m_matchRuns = true;
+    }
     const std::uint32_t bit = 1u << (24 + slot);
     const std::uint8_t* bytes = static_cast<const std::uint8_t*>(package);
     if (!(m_status & bit) && (Get32(bytes + kSlotPackageBytes - 4) & 0xFFFFFFu) == (frame & 0xFFFFFFu)) {
@@ -404,7 +412,8 @@ bool InputRecorder::ReadFrame()
         if (m_runFrames >= m_frames || m_readBlock >= m_blocks.size()) {
             // The fetcher reads a frame ahead of the match: the last frame
             // read is still to be played, so the end is taken when the
-            // match runs past the recorded marks (MarkFrame).
+            // match has played it and wants another (PlaybackStalled), or
+            // runs past the recorded marks (MarkFrame).
             m_framesOut = true;
             return false;
         }
@@ -431,6 +440,21 @@ bool InputRecorder::ReadFrame()
         ++m_runFrames;
         return true;
     }
+}
+
+void InputRecorder::PlaybackStalled()
+{
+    if (m_mode != kRecordPlaying || m_playbackEnded)
+        return;
+    if (m_framesOut) {
+        PRINT_printf(PRINT_SYSTEM, "IR: playback ran out of recorded frames (%u) at mark %u of %u\n",
+                     unsigned(m_frames), unsigned(m_markCount), unsigned(m_loadedMarks));
+        EndPlayback(true);
+        return;
+    }
+    PRINT_printf(PRINT_SYSTEM, "IR: playback out of step at frame %u of %u: it is not the next tick's\n",
+                 unsigned(m_runFrames), unsigned(m_frames));
+    EndPlayback(false);
 }
 
 const std::uint8_t* InputRecorder::SlotPackage(std::int32_t slot) const

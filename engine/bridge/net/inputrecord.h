@@ -109,6 +109,10 @@ public:
     void CapturePackage(std::uint32_t frame, std::int32_t slot, const void* package);
     void MarkFrame();
     bool ReadFrame();
+    // The match wants a frame the recording cannot give (it has run out,
+    // or the next frame is not the next tick's): playback ends, and the
+    // match with it (end code 2).
+    void PlaybackStalled();
     void LogRandomDraw(std::uint32_t tagHash, std::uint32_t value, std::uint32_t drawNumber);
 
     std::uint32_t Size() const;
@@ -182,6 +186,8 @@ private:
     // Playback: the marks the file holds (m_markCount is the read place).
     std::uint32_t m_loadedMarks = 0;
     bool m_framesOut = false;
+    // Recording: the match's sync value has been other than 0.
+    bool m_matchRuns = false;
     bool m_blockFailed = false;
     int m_blockLimit = -1;
     std::uint8_t m_frame[2][kFrameBytes] = {};

@@ -353,6 +353,39 @@ TEST_F(InputRecordTest, PlaybackDriftOfOneContinuesAndOfTwoEndsTheMatch)
     }
 }
 
+// The match wants a frame the recording cannot give (the fetcher has
+// handed every frame it could on and the match has played them): the
+// recording ran out, or its next frame is not the next tick's. Playback
+// ends and the match with it, end code 2, once.
+TEST_F(InputRecordTest, PlaybackThatCannotGoOnEndsTheMatchWithCodeTwo)
+{
+    const fs::path p = RecordedFile(20);
+    for (bool const ranOut : {true, false}) {
+        SetPath(p.string(), 0, 1);
+        ends = 0;
+        recorder->Start();
+        ASSERT_EQ(recorder->Mode(), kRecordPlaying);
+        record->eState = 6;
+        const std::uint32_t read = ranOut ? 19 : 7;
+        for (std::uint32_t f = 0; f < read; ++f)
+            ASSERT_TRUE(recorder->ReadFrame()) << f;
+        EXPECT_EQ(recorder->ReadFrame(), !ranOut);
+        EXPECT_EQ(recorder->FramesOut(), ranOut);
+        recorder->PlaybackStalled();
+        EXPECT_EQ(ends, 1) << ranOut;
+        EXPECT_TRUE(recorder->PlaybackEnded()) << ranOut;
+        EXPECT_EQ(recorder->Mode(), kRecordOff) << ranOut;
+        EXPECT_EQ(record->eState, 2) << ranOut;
+        EXPECT_EQ(record->mGameSettings.inputRecordFlag, 0) << ranOut;
+        EXPECT_FALSE(recorder->VerifyResults()) << ranOut;
+        recorder->PlaybackStalled();
+        EXPECT_EQ(ends, 1) << ranOut;
+        // The next run may load again.
+        recorder->Release();
+        recorder->Reset();
+    }
+}
+
 TEST_F(InputRecordTest, DamagedFilesAreRefusedAndTheMatchPlaysLiveWithoutRecording)
 {
     const fs::path good = RecordedFile(30);
@@ -454,6 +487,17 @@ TEST_F(InputRecordTest, PackagesOfAnotherFrameOrWithoutASyncValueAreNotCaptured)
     recorder->CapturePackage(1, 2, Package(1, 2).data());
     EXPECT_EQ(recorder->Frames(), 1u);
     EXPECT_EQ(recorder->Status() >> 24, 0u);
+    // Once the match runs, a frame whose sync value happens to be 0 is
+    // recorded like the others: without it playback would stop there.
+    sync = 0;
+    for (int s = 0; s < kRecordSlots; ++s)
+        recorder->CapturePackage(2, s, Package(2, s).data());
+    EXPECT_EQ(recorder->Frames(), 2u);
+    // A new recording waits for its match again.
+    recorder->Start();
+    for (int s = 0; s < kRecordSlots; ++s)
+        recorder->CapturePackage(0, s, Package(0, s).data());
+    EXPECT_EQ(recorder->Frames(), 0u);
     // A peer dropped out: the draws are no longer logged.
     recorder->LogRandomDraw(1, 2, 3);
     dropped = true;

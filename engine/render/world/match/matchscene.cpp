@@ -49,12 +49,7 @@ namespace {
 MatchSceneState g_state;
 // Without a back end of its own the frame still steps the running screen
 // transition and keeps the fade it sets.
-class SceneTransitionNeighbours final : public MatchSceneNeighbours {
-public:
-    void DrawScreenTransitions() override { RenderManager::RMTransitions::Update(); }
-    void SetTransitionFade(float level) override { SGR_setFade(level); }
-};
-SceneTransitionNeighbours g_noNeighbours;
+MatchSceneTransitionNeighbours g_noNeighbours;
 MatchSceneNeighbours* g_neighbours = &g_noNeighbours;
 // The players' shadows follow the active render configuration: its listener
 // re-applies the shadow configuration on every change. The players see the
@@ -116,6 +111,9 @@ void PrepareNodes()
 }
 
 }  // namespace
+
+void MatchSceneTransitionNeighbours::DrawScreenTransitions() { RenderManager::RMTransitions::Update(); }
+void MatchSceneTransitionNeighbours::SetTransitionFade(float level) { SGR_setFade(level); }
 
 MatchSceneState& MatchScene()
 {

@@ -38,6 +38,14 @@ public:
     virtual void VectorUiFrame() {}
     virtual void PeerPlayFrame() {}
 };
+// The frame's own neighbours without a back end: the running screen
+// transition stepped and the fade it sets kept. A back end's neighbours
+// start from these.
+class MatchSceneTransitionNeighbours : public MatchSceneNeighbours {
+public:
+    void DrawScreenTransitions() override;
+    void SetTransitionFade(float level) override;
+};
 void matchscene_setNeighbours(MatchSceneNeighbours* neighbours);
 // Whether a replay shows now: the highlight buffer plays back, or the
 // neighbours show one.
