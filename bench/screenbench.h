@@ -14,14 +14,26 @@
 #include <fstream>
 #include <map>
 #include <string>
+#include <vector>
 
+// `pictures`: folders under data/sample/img whose files (all of them,
+// below too) the region holds as well, under img/<folder>/.
 template <class F>
-void WithSampleScreens(F&& body)
+void WithSampleScreens(F&& body, std::vector<std::string> const& pictures = {})
 {
     std::map<std::string, std::string> files;
     for (auto const& e : std::filesystem::directory_iterator(TestSourceDir() / "data/sample/xml")) {
         std::ifstream in(e.path(), std::ios::binary);
         files["xml/" + e.path().filename().string()] = std::string(std::istreambuf_iterator<char>(in), {});
+    }
+    for (std::string const& folder : pictures) {
+        const std::filesystem::path root = TestSourceDir() / "data/sample/img" / folder;
+        for (auto const& e : std::filesystem::recursive_directory_iterator(root))
+            if (e.is_regular_file()) {
+                std::ifstream in(e.path(), std::ios::binary);
+                files["img/" + folder + "/" + std::filesystem::relative(e.path(), root).generic_string()] =
+                    std::string(std::istreambuf_iterator<char>(in), {});
+            }
     }
     TextTestRegion region("korea", files);
     HWND window = nullptr;

@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """The battle walk's request bodies as the test server logged them
 ("[battle] body N: hex"), decoded with struct apart from the client: the
-computer team and board (74), the formation edit (68 command 3), the start
-(100) and the simulation's report (73)."""
+computer team and board (74), the swap inside the team (68 command 20) and
+the formation edit (68 command 3), the start (100) and the simulation's
+report (73)."""
 import re
 import struct
 import sys
@@ -33,6 +34,7 @@ board = struct.unpack_from("<64I", b, 12 + 16 * n)
 assert all(c < 8 for c in board), board
 print(f"74: league {league}, team {team}, {n} players ({kept} kept out), board of 64 cells below 8")
 
+swaps = []
 for k, e in bodies:
     if k != 68:
         continue
@@ -44,6 +46,15 @@ for k, e in bodies:
         places = [struct.unpack_from("<IB", e, 8 + 5 * i) for i in range(count)]
         assert all(pid > 0 for pid, _ in places), places
         print(f"68/3: formation {formation}, {count} players")
+    elif command == 20:
+        # Two players with their places, and the kind (1 a swap inside the team).
+        a, pa, b, pb, kind = struct.unpack_from("<IHIHB", e, 3)
+        assert len(e) == 3 + 13 and a > 0 and b > 0 and a != b and kind in (0, 1), e.hex()
+        assert pa < 32 and pb < 32, (pa, pb)
+        swaps.append(kind)
+        print(f"68/20: {a} at {pa} and {b} at {pb}, kind {kind}")
+
+assert swaps == [1], swaps
 
 (serial,) = struct.unpack("<I", body(100))
 assert serial > 0

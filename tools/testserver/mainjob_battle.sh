@@ -3,10 +3,11 @@
 # with the sample account: the input script data/sample/input/battle.txt
 # makes a room that the server turns into a battle (OB2_BATTLE_ROOM=1):
 # the battle screen sends the computer team (74) and takes the set-up
-# (69), the next formation goes out (68 command 3) and comes back (64), the start (100) brings both
+# (69), two line-up rows swap (68 command 20), the next formation goes out
+# (68 command 3) and comes back (64), the start (100) brings both
 # boards (109), one move is played, the boards' 180 s end with the team
 # (65) and the result (70), and the battle simulation's action button
-# reports to the result screen (73). Python's struct decodes 74, 68/3,
+# reports to the result screen (73). Python's struct decodes 74, 68/20, 68/3,
 # 100 and 73 as the server received them; then the same walk runs under a
 # display (mainjob_screens.sh), its screens read by Tesseract. The run must end by itself with
 # code 0 and no process of the session may be left behind.
@@ -33,6 +34,8 @@ expect '[testserver] [battle] the room made is a battle room: 68 {1} to the room
 expect '[CWaitingRoomPane] battle start: to the battle screen'
 expect '[testserver] [battle] message 74: league '
 expect '[CBattleGamePane] 69: the battle is set up; the countdown runs'
+expect '[CBattleGamePane] swap in the team: '
+expect '[testserver] [battle] message 68/20: 64 back'
 expect '[testserver] [battle] message 68/3: 64 back'
 expect '[CBattleGamePane] 64: formation '
 expect '[testserver] [battle] message 100: user '

@@ -8,6 +8,7 @@
 #include "client/core/framework/markupescape.h"
 #include "client/data/managers/clubmanager.h"
 #include "client/data/managers/freedata.h"
+#include "client/data/managers/session.h"
 #include "client/data/static/moderecords.h"
 #include "client/net/packet.h"
 #include "client/screens/club/clublobby.h"
@@ -127,6 +128,15 @@ int FilledWidth(int barWidth, std::int64_t points, std::int64_t needed)
     return static_cast<int>(std::min<std::int64_t>(w, barWidth));
 }
 
+std::u16string CountryFlag(int size, std::int32_t country)
+{
+    if (country <= 0)
+        return {};
+    ZXStringW path;
+    GetWorldCupFlagPath(path, size, country);
+    return ToU16String(path);
+}
+
 } // namespace ClubTour
 
 // ---------------------------------------------------------------- the current league
@@ -140,6 +150,9 @@ void PClubMyClubLeagueTourEnemy::OnUpdate()
     const Club::SClubRoomInfo& tour = m.Room();
     const std::int64_t points = tour.LeaguePoints(), needed = stage->valueC;
     TourText(GetChildByIndex(kEnemyName), m_leagueName);
+    // The small flag of the stage's country (the last stage has none).
+    if (CPane* flag = GetChildByIndex(kEnemyFlag))
+        flag->SetBkImage(ClubTour::CountryFlag(0, stage->id), 0, 0);
     auto* bar = GetChild<CPrgCtrl>(kEnemyBar);
     if (bar) {
         // A stage that needs no points shows its bar full.
@@ -813,6 +826,8 @@ void PClubMyClubLeagueTourConquerNotice::OnUpdate()
     const std::u16string shown = ConquestNoticeName(name, s.countryName(s.leagueCountry(league)), moved == 1);
     // The names are the game data's.
     TourText(GetChildByIndex(kConquestNoticeText), ClubFormat(u"<font color=blue>%s</font>을(를) 정복하였습니다.", shown));
+    if (CPane* flag = GetChildByIndex(kConquestNoticeFlag))
+        flag->SetBkImage(ClubTour::CountryFlag(2, s.leagueCountry(league)), 0, 0);
 }
 
 int PClubMyClubLeagueTourConquerNotice::OnChildBtnClicked(CPaneID* id, std::intptr_t param)

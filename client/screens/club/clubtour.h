@@ -62,6 +62,8 @@ std::int64_t ProgressPercent(std::int64_t points, std::int64_t needed);
 // The pixels of the bar's width that the points fill, the whole bar for a
 // stage that needs no points (and never more than the bar).
 int FilledWidth(int barWidth, std::int64_t points, std::int64_t needed);
+// A country's flag (size 0 small, 2 big), none for no country (0 or less).
+std::u16string CountryFlag(int size, std::int32_t country);
 } // namespace ClubTour
 
 // The tour panel's parts.

@@ -244,6 +244,8 @@ TEST_F(club_Tour, TheLeaguePanelsMarkerByHalfAndAFullBarForNoNeed)
         EXPECT_EQ(Enemy()->GetChildByIndex(kEnemyMarkerLow)->IsVisible(), !c.high) << c.points;
     }
     EXPECT_EQ(Text(Enemy()->GetChildByIndex(kEnemyName)), u"리가 프리메라");
+    // The small flag of the stage's country (Spain's stage, country 2).
+    EXPECT_EQ(Enemy()->GetChildByIndex(kEnemyFlag)->GetLastImagePath(), u"worldcup\\flags\\small\\2.tga");
     EXPECT_EQ(Text(Enemy()->GetChildByIndex(kEnemyPoints)), u"0  / 1000");
     // Level 3: all four marks; level 0 only the first.
     model.Room().values[0] = 3;
@@ -561,6 +563,7 @@ TEST_F(club_Tour, TheConquestNoticesNameTheLeagueOrItsCountryAndCountTheWorld)
     movedFor16 = 1;
     notice(false)->OnUpdate();
     EXPECT_EQ(Text(notice(false)->GetChildByIndex(kConquestNoticeText)), u"스페인을(를) 정복하였습니다.");
+    EXPECT_EQ(notice(false)->GetChildByIndex(kConquestNoticeFlag)->GetLastImagePath(), u"worldcup\\flags\\big\\2.tga");
     // A world conquest adds the second; the first is not opened twice.
     OpenConquestNoticePopups(pm->GetRoot(), true);
     ASSERT_NE(notice(true), nullptr);

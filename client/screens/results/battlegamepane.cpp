@@ -601,6 +601,12 @@ bool CBattleGamePane::ReadSetup(CInPacket& in)
         if (USERINFO* opponent = OpponentUser(*ctx)) {
             ctx->BuildMatchTeams();
             battle->FillSides(*ctx, *me, *opponent);
+            // The builders place the players in their first tactic set only:
+            // the code the rows, points and exchange rules read is that place.
+            for (int side = 0; side < 2; ++side)
+                for (INSTANTTEAM* t : {BattleSideTeamOf(side), &battle->Team(side)})
+                    if (t)
+                        ForEachBattlePlayer(*t, [](INSTANTPLAYER& p) { p.PositionCode = p.PositionCodes[0] & 0xFF; });
         }
     battle->startTime = 0;
     battle->battleValue = 0;
@@ -681,6 +687,7 @@ void CBattleGamePane::OnEdit(CInPacket& in)
         const std::uint32_t b = in.ReadU32();
         in.ReadU16();
         const std::uint8_t swapKind = in.ReadU8();
+        LogInfo("[CBattleGamePane] 64: exchange of side %d (%u, %u, kind %u)", side, a, b, swapKind);
         if (side != 1 || !team)
             return;
         if (swapKind == 1)

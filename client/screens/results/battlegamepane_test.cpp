@@ -344,6 +344,56 @@ TEST_F(battlegame_Screen, APickThenAnExchangeButtonSwapsInTheTeam)
 
 namespace {
 
+// The set-up answer places every player of both line-ups at his code of
+// the first tactic set: the team builders leave the current code at 38
+// (no place), which no row rule, point sum or exchange rule can read.
+TEST_F(battlegame_Screen, TheSetUpPlacesThePlayersAtTheirFirstSetCodes)
+{
+    for (int i = 0; i < 11; ++i) {
+        INSTANTPLAYER& p = In(static_cast<std::uint32_t>(77300 + i));
+        p.PositionCodes[0] = static_cast<std::int16_t>(p.PositionCode);
+        p.PositionCode = 38;
+    }
+    CGameContext* ctx = CGameContext::GetInstance();
+    ctx->RemoveAllUsers();
+    ctx->AddUser(1).csn = 31;
+    ctx->AddUser(2).csn = 32;
+    ctx->SetLocalUsn(1);
+    CSendPacket ok(kBattleSetupReply);
+    ok.WriteU32(1);
+    ok.WriteU32(2);
+    ok.WriteU32(0);
+    for (int i = 0; i < 64; ++i) ok.WriteU32(static_cast<std::uint32_t>(i % 8));
+    CInPacket in = Incoming(ok);
+    screen->OnPacket(kBattleSetupReply, in);
+    const std::int16_t codes[11] = {0, 2, 4, 6, 8, 12, 14, 16, 26, 28, 30};
+    for (int i = 0; i < 11; ++i) EXPECT_EQ(In(static_cast<std::uint32_t>(77300 + i)).PositionCode, codes[i]) << i;
+    ctx->RemoveAllUsers();
+}
+
+// A click on a row (on its position text) picks the row's player: the
+// row's position-group button lies under the whole row and takes the
+// press the texts over it let pass.
+TEST_F(battlegame_Screen, AClickOnARowPicksItsPlayer)
+{
+    auto* lineUp = screen->GetChild<PBattleBeginStarting>(kBgLineUp0);
+    ASSERT_NE(lineUp, nullptr);
+    lineUp->ShowSide(0);
+    ASSERT_NE(lineUp->List(), nullptr);
+    for (int row : {5, 1}) {
+        CPane* r = lineUp->List()->GetChildByIndex(row);
+        ASSERT_NE(r, nullptr);
+        ASSERT_NE(r->GetChildByIndex(5), nullptr);
+        const PANERECT at = r->GetChildByIndex(5)->GetRectOnRoot();
+        const int x = (at.left + at.right) / 2, y = (at.top + at.bottom) / 2;
+        pm->OnWindowMessage(WM_MOUSEMOVE, 0, MAKELPARAM(x, y));
+        pm->OnWindowMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, y));
+        pm->OnWindowMessage(WM_LBUTTONUP, 0, MAKELPARAM(x, y));
+        EXPECT_EQ(screen->SelectedFrom(), 1) << "row " << row;
+        EXPECT_EQ(screen->SelectedPlayer(), static_cast<std::uint32_t>(77300 + row)) << "row " << row;
+    }
+}
+
 TEST_F(battlegame_Screen, ReadinessCountsOnlyAfterTheCountdown)
 {
     auto ready = [&](std::uint32_t serial, std::uint32_t state) {

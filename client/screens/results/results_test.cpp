@@ -4143,6 +4143,33 @@ TEST_F(results_ClubTour, ConquestAnimationFirstThenTheProgressAndTheNotices)
     EXPECT_EQ(clubHost.sent.size(), 1u);
 }
 
+// On the timer clock: the animation stands alone for 4000 ms, and only
+// then do the progress and the notices come.
+int g_tourClock = 0;
+int TourClock() { return g_tourClock; }
+
+TEST_F(results_ClubTour, TheNoticesComeFourSecondsAfterTheAnimation)
+{
+    g_tourClock = 1000;
+    CTimerMan::SetClock(&TourClock);
+    Open(false);
+    ASSERT_NE(Panel(), nullptr);
+    Tour(0, 10, kConquered + 1);
+    Panel()->UpdateAll();
+    ASSERT_TRUE(Shown(kTourConquest));
+    g_tourClock = 1000 + 3999;
+    CTimerMan::GetInstance()->Tick();
+    EXPECT_TRUE(Shown(kTourConquest));
+    EXPECT_FALSE(Shown(kTourBar));
+    EXPECT_TRUE(clubHost.notices.empty());
+    g_tourClock = 1000 + 4000;
+    CTimerMan::GetInstance()->Tick();
+    EXPECT_FALSE(Shown(kTourConquest));
+    EXPECT_TRUE(Shown(kTourBar));
+    EXPECT_EQ(clubHost.notices, std::vector<bool>({false}));
+    CTimerMan::SetClock(nullptr);
+}
+
 } // namespace
 
 // The blessing marks: the widget shows with its tier alone, or empty.

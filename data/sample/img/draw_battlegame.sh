@@ -57,6 +57,16 @@ done
 for g in 0 1 2 3; do
   c=(x '#e0c020' '#3060e0' '#30c040' '#e03030'); frame "sample/battle_group$g.bmp" 8 18 "${c[$((g + 1))]}"
 done
+# The line-up and bench rows' buttons, one per position group: the row
+# with the group's colour in a strip at its left, lighter when pointed and
+# lighter still when picked.
+for g in 0 1 2 3; do
+  c=(x '#e0c020' '#3060e0' '#30c040' '#e03030')
+  for look in off:'#16243c' over:'#24385a' on:'#3a5a8a'; do
+    convert -size 330x20 xc:"${look#*:}" -fill "${c[$((g + 1))]}" -draw "rectangle 0,1 7,18" \
+      -type TrueColor "BMP3:sample/battle_grouprow${g}_${look%%:*}.bmp"
+  done
+done
 # The report's background shots and the event check marks.
 for k in $(seq 1 26); do
   convert -size 344x120 gradient:"#$(printf %02x $((20 + 8 * k)))4060-#102030" -type TrueColor "BMP3:simulation/ss_$k.tga.bmp"
