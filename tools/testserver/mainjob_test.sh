@@ -686,7 +686,11 @@ print(player, kind, count, steps)' "$body19" 2>&1) || fail "message 19 does not 
   # collected into the collect-all result; Python's struct decodes every
   # 177 body apart from the client and the server.
   grep -q '\[PCardAuction\] tab 0: 11 rows, page 1 of 2$' "$out" || fail "the market did not list the recommended players"
-  grep -q '\[testserver\] \[auction\] bid of 22000 on 15001 taken$' "$out" || fail "the bid (177/2) did not reach the server"
+  # The card of player 1011 the account holds gives auction 15001 its
+  # standard price (44,000: limits 22,000 and 66,000), so the proposed
+  # bid is under the server's upper limit too; at or above the instant
+  # price (12,000) it buys the card at once, as the client's notice says.
+  grep -q '\[testserver\] \[auction\] bid of 22000 on 15001 taken: bought at once$' "$out" || fail "the bid (177/2) did not reach the server, or did not buy the card at once"
   grep -q '\[PCardAuction\] tab 2: 5 rows' "$out" || fail "my bids did not show the new bid"
   grep -q '\[testserver\] \[auction\] proceeds of 15022: 12415 LP of 13000$' "$out" ||
     fail "the proceeds (177/11) were not collected"
