@@ -669,6 +669,10 @@ print(player, kind, count, steps)' "$body19" 2>&1) || fail "message 19 does not 
   grep -q '\[CShopMain\] try-on 310300: on' "$out" || fail "the shop's preview did not try the blue hair on"
   grep -q '\[CShopItemDlg\] bought product 304 for 3000 LP (86)' "$out" || fail "the shop's tile did not buy the coupon for LP"
   grep -q '\[trade\] message 86: product 304 bought with LP, answer 85' "$out" || fail "the server did not answer the shop's LP purchase"
+  # The coupon counts one unit: the pool update (89/10) follows the answer,
+  # into the slot after the cash purchase's (7).
+  grep -q '\[cash\] message 86: LP purchase of product 304; item 401200 x1 into slot 8 (89/10)$' "$out" ||
+    fail "the shop's LP purchase brought no pool update (89/10)"
   grep -q '\[CShopMyItemMain\] tab 0: [0-9]* items' "$out" || fail "my items did not list the owned items"
   grep -q '\[CShopMyItemMain\] back to the item shop' "$out" || fail "my items did not switch back to the shop"
   grep -q '\[CShopPane\] left for the screen before' "$out" || fail "the item shop did not return"
