@@ -668,6 +668,8 @@ print(player, kind, count, steps)' "$body19" 2>&1) || fail "message 19 does not 
   grep -q '\[CShopMain\] search: 1' "$out" || fail "the shop's search found nothing"
   grep -q '\[CShopMain\] try-on 310300: on' "$out" || fail "the shop's preview did not try the blue hair on"
   grep -q '\[CShopItemDlg\] bought product 304 for 3000 LP (86)' "$out" || fail "the shop's tile did not buy the coupon for LP"
+  grep -q '\[CShopMain\] search: 0 ("Zebra", 0 items' "$out" || fail "the shop's search for a word no product holds found something"
+  grep -q '\[MessageBox\] : 검색 단어와 일치하는 아이템이 없습니다. -> OK' "$out" || fail "the shop's no-match search showed no box"
   grep -q '\[trade\] message 86: product 304 bought with LP, answer 85' "$out" || fail "the server did not answer the shop's LP purchase"
   # The coupon counts one unit: the pool update (89/10) follows the answer,
   # into the slot after the cash purchase's (7).
