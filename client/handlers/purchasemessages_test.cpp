@@ -15,12 +15,14 @@
 #include "client/ui/common/handlertest_util.h"
 #include "platform/base/utf.h"
 #include "platform/paths/paths.h"
+#include "platform/testing/capture.h"
 #include "tools/testserver/lobbymessages.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -518,6 +520,43 @@ TEST_F(PurchaseMessages, PoolUpdatesAndTheListReread)
     EXPECT_EQ(held(kLPItem)->Value(), 4u);
     EXPECT_EQ(pool->own.FindPlayerInventory(player, code), nullptr);
     EXPECT_EQ(LastItemOperation(), (SLastItemOperation {{1, 2, 3, 4}}));
+}
+
+// The full item list (89 {1}) as Python's struct packs it, apart from the
+// test server's writers: the clock, no gifts, one held item, one in use,
+// one on a player, the four empty shared lists and one skill in slot 2.
+TEST_F(PurchaseMessages, AFullListPythonPackedIsRead)
+{
+    const std::string script = dir + "/list89.py";
+    std::ofstream(script) << R"(import struct
+body = struct.pack('<H', 89) + struct.pack('<8H', 2026, 12, 5, 4, 12, 0, 0, 0) + struct.pack('<B', 1)
+body += struct.pack('<H', 0)
+body += struct.pack('<H', 1) + struct.pack('<HHII', 0, 0, 1001, 6)
+body += struct.pack('<H', 1) + struct.pack('<HHI', 3, 0, 1004) + bytes(16) + struct.pack('<8H', 2027, 1, 0, 9, 0, 0, 0, 0) + struct.pack('<I', 40)
+body += struct.pack('<H', 1) + struct.pack('<III', 77, 5, 1000) + bytes(16) + struct.pack('<8H', 2027, 2, 0, 1, 0, 0, 0, 0) + bytes(16) + struct.pack('<I', 1)
+body += struct.pack('<5H', 0, 0, 0, 0, 0)
+body += struct.pack('<H', 1) + struct.pack('<IHH', 460110, 2, 0)
+print(body.hex())
+)";
+    int status = -1;
+    const std::string hex = CommandOutput("/usr/bin/python3 '" + script + "'", &status);
+    ASSERT_EQ(status, 0);
+    ob2test::OutMessage m;
+    for (std::size_t i = 0; i + 1 < hex.size() && hex[i] != '\n'; i += 2)
+        m.payload.push_back(static_cast<std::uint8_t>(std::stoi(hex.substr(i, 2), nullptr, 16)));
+    ASSERT_GT(m.payload.size(), 19u);
+    Receive(m);
+    CUserItemPool* pool = CUserItemPool::GetInstance();
+    const OBUserItem* held = pool->own.Items().FindIf([](const OBUserItem& i) { return i.ItemCode() == kPlainItem; });
+    ASSERT_NE(held, nullptr);
+    EXPECT_EQ(held->Value(), 6u);
+    const OBUserInventory* inUse = pool->own.FindInventory(kStackItem);
+    ASSERT_NE(inUse, nullptr);
+    EXPECT_EQ(inUse->Count(), 40);
+    EXPECT_NE(pool->own.FindPlayerInventory(77, kLPItem), nullptr);
+    EXPECT_EQ(CSkillItemPool::GetInstance()->FindPlace(460110), 2);
+    // The clock's eight words read as the record's four values.
+    EXPECT_EQ(LastItemOperation(), (SLastItemOperation {{2026u | 12u << 16, 5u | 4u << 16, 12u, 0u}}));
 }
 
 TEST_F(PurchaseMessages, TheFirstFullListAfterAServerEntryOpensTheTermAlarm)

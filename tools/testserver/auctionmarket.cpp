@@ -16,6 +16,7 @@ constexpr std::uint16_t kRequest = 177, kResult = 218, kListPush = 219;
 constexpr std::uint32_t kOtherBidder = 2999, kRaisedAuction = 15002;
 constexpr std::uint32_t kBidUnit = 500;
 constexpr char16_t kBelowMinimum[] = u"최소 입찰가보다 낮은 금액으로 입찰할 수 없습니다.";
+constexpr char16_t kAboveUpper[] = u"상한가보다 높은 금액으로 입찰할 수 없습니다.";
 constexpr char16_t kHasBidder[] = u"입찰자가 있는 경매물건은 취소할 수 없습니다.";
 constexpr char16_t kNoSuchAuction[] = u"이미 종료되었거나 없는 경매입니다.";
 constexpr char16_t kRefundEvent[] = u"경매 수수료 환급 이벤트";
@@ -101,6 +102,24 @@ void PutMarketList(Writer& w, const std::vector<std::uint32_t>& players, const s
     }
 }
 
+void TakeStandardPrices(AuctionEconomy& e, const std::vector<CardRecord>& cards)
+{
+    for (auto* list : {&e.recommended, &e.myBids, &e.myGoods, &e.searchOnly})
+        for (AuctionLot& l : *list)
+            for (const CardRecord& c : cards)
+                if (c.playerId == l.player && c.grade == l.grade && c.price != 0) {
+                    l.stdPrice = c.price;
+                    l.rate = c.rate;
+                }
+}
+
+std::uint32_t AuctionUpperLimit(const AuctionLot& l)
+{
+    // On the bid unit, as the client rounds its limits.
+    const std::uint64_t raised = l.stdPrice + std::uint64_t(l.stdPrice) * l.rate / 100;
+    return static_cast<std::uint32_t>(std::min<std::uint64_t>(raised - raised % kBidUnit, 0xFFFFFFFFu));
+}
+
 void PutAuctionLot(Writer& w, const AuctionLot& l)
 {
     w.U64(l.serial).U32(l.id).U32(l.topBidder).U32(static_cast<std::uint32_t>(l.remaining)).U32(l.start).U32(l.instant);
@@ -159,10 +178,11 @@ OutMessage MakeAuctionFinishedReport(const AuctionEconomy& e)
     return OutMessage::Make(221, w.bytes());
 }
 
-Responder WithAuctionMarket(Responder inner, std::uint32_t user, AuctionCues cues)
+Responder WithAuctionMarket(Responder inner, std::uint32_t user, AuctionCues cues, const std::vector<CardRecord>& cards)
 {
     const bool report = cues.report;
     auto economy = std::make_shared<AuctionEconomy>(SampleAuctionEconomy(user));
+    TakeStandardPrices(*economy, cards);
     // The finished-auctions report's account: one more sale ended with a
     // bidder while the user was away.
     if (report) {
@@ -291,8 +311,19 @@ Responder WithAuctionMarket(Responder inner, std::uint32_t user, AuctionCues cue
                     log("[auction] bid of " + std::to_string(amount) + " on " + std::to_string(id) + " refused");
                     break;
                 }
+                if (amount > AuctionUpperLimit(*l)) {
+                    out.push_back({Fail(2, id, kAboveUpper)});
+                    log("[auction] bid of " + std::to_string(amount) + " on " + std::to_string(id) +
+                        " refused: above the upper limit " + std::to_string(AuctionUpperLimit(*l)));
+                    break;
+                }
+                // At the instant price (or, without one, at the upper
+                // limit) the card is bought at once: the auction ends.
+                const bool instant = l->instant ? amount >= l->instant : amount >= AuctionUpperLimit(*l);
                 l->bid = amount;
                 l->topBidder = e.user;
+                if (instant)
+                    l->remaining = 0;
                 AuctionLot mine = *l;
                 mine.myBid = amount;
                 if (AuctionLot* held = Find(e.myBids, id))
@@ -303,7 +334,8 @@ Responder WithAuctionMarket(Responder inner, std::uint32_t user, AuctionCues cue
                 w.U32(0).U32(id).U32(amount);
                 PutAuctionLot(w, mine);
                 out.push_back({OutMessage::Make(kResult, w.bytes())});
-                log("[auction] bid of " + std::to_string(amount) + " on " + std::to_string(id) + " taken");
+                log("[auction] bid of " + std::to_string(amount) + " on " + std::to_string(id) + " taken" +
+                    (instant ? ": bought at once" : ""));
                 if (cues.pushAfterBid && !*pushed) {
                     *pushed = true;
                     // Another bidder raises the second recommended auction;

@@ -6,6 +6,7 @@
 // text included; sub-code 1 stays the quick auction's. Every 177 body is
 // logged in hexadecimal for the walk's decoder.
 #include "tools/testserver/testserver.h"
+#include "tools/testserver/userrecords.h"
 
 #include <cstdint>
 #include <string>
@@ -38,6 +39,13 @@ struct AuctionEconomy {
 // The sample economy of a user: auctions 15001-15030 of the sample players
 // the formations recommend (1001, 1005, 1008, 1010, 1011) and of players 1075-1079.
 AuctionEconomy SampleAuctionEconomy(std::uint32_t user);
+// The lots of a player and grade that one of the account's cards names take
+// that card's standard price and rate: the client keeps one price per
+// player and grade, whichever message brought it last, so the market's
+// limits agree with the card screen's.
+void TakeStandardPrices(AuctionEconomy& e, const std::vector<CardRecord>& cards);
+// The highest bid a lot takes: its standard price raised by its rate.
+std::uint32_t AuctionUpperLimit(const AuctionLot& lot);
 // A record with its standard price and rate, as the client reads it.
 void PutAuctionLot(class Writer& w, const AuctionLot& lot);
 // Hexadecimal bytes, two digits each.
@@ -58,8 +66,12 @@ struct AuctionCues {
 // Sub-code 0 answers the market-list format for the ids asked (the running
 // auctions of the economy, those found only by a search included);
 // sub-code 11 takes the coupon flag as a u8 (market) or a u32 (finished
-// dialog).
-Responder WithAuctionMarket(Responder inner, std::uint32_t user, AuctionCues cues = {});
+// dialog). A bid (2) above the lot's upper limit is refused; one at or
+// above its instant price (or, without one, at its upper limit) buys the
+// card at once: the auction ends with the user as its winner. `cards`
+// are the account's (their standard prices, above).
+Responder WithAuctionMarket(Responder inner, std::uint32_t user, AuctionCues cues = {},
+                            const std::vector<CardRecord>& cards = {});
 // The market-list format (219, and a search's answer after its header):
 // the auctions grouped by player in the order of players.
 void PutMarketList(Writer& w, const std::vector<std::uint32_t>& players, const std::vector<AuctionLot>& pool);

@@ -86,12 +86,12 @@ TEST(AuctionMarketRoad, SilentSearchesGoUnansweredAndOtherRequestsStillAnswer)
 TEST(AuctionMarketRoad, TheFirstTakenBidPushesTheMarketListOnceWithTheRaisedAuction)
 {
     Road quiet({});
-    ASSERT_EQ(quiet.Ask(Bid(15001, 22000)).size(), 1u); // no cue: the answer alone
+    ASSERT_EQ(quiet.Ask(Bid(15001, 10000)).size(), 1u); // no cue: the answer alone
 
     Road road({.pushAfterBid = true});
     // A refused bid (off the bid unit) pushes nothing.
-    ASSERT_EQ(road.Ask(Bid(15001, 22100)).size(), 1u);
-    std::vector<Answer> out = road.Ask(Bid(15001, 22000));
+    ASSERT_EQ(road.Ask(Bid(15001, 10100)).size(), 1u);
+    std::vector<Answer> out = road.Ask(Bid(15001, 10000));
     ASSERT_EQ(out.size(), 2u);
     EXPECT_EQ(IdOf(out[0]), 218);
     EXPECT_EQ(IdOf(out[1]), 219);
@@ -122,7 +122,7 @@ TEST(AuctionMarketRoad, TheFirstTakenBidPushesTheMarketListOnceWithTheRaisedAuct
         }
         if (id == 15001) {
             mine = true;
-            EXPECT_EQ(bid, 22000u);
+            EXPECT_EQ(bid, 10000u);
             EXPECT_EQ(bidder, kMe);
             EXPECT_EQ(remaining, 5u * 3600u); // 15001 % 7 == 0 ten-minute steps more
         }
@@ -152,6 +152,85 @@ TEST(AuctionMarketRoad, ThePushAfterASearchCarriesTheSearchedPlayersAuctionsWith
     EXPECT_EQ(id, 99001u);
     EXPECT_EQ(bidder, kMe);
     EXPECT_EQ(road.logs.back(), "[auction] market list pushed (219): 1 auctions");
+}
+
+// The result's head: sub-code, ok, and the refusal's text.
+std::pair<bool, std::u16string> Outcome(const Answer& a)
+{
+    const Bytes fields = FieldsOf(a);
+    Reader r(fields);
+    std::uint8_t sub = 0, ok = 0;
+    std::uint32_t amount = 0, auction = 0;
+    std::u16string text;
+    EXPECT_TRUE(r.U8(sub) && r.U8(ok) && r.U32(amount) && r.U32(auction) && r.Str(text));
+    EXPECT_EQ(sub, 2);
+    return {ok == 1, text};
+}
+
+// A bid above the lot's upper limit (standard price raised by its rate) is
+// refused; one at the instant price buys the card at once and ends the
+// auction; without an instant price the upper limit itself buys it.
+TEST(AuctionMarketRoad, TheUpperLimitRefusesAndTheInstantPriceEndsTheAuction)
+{
+    // 15001: start 6,000, instant 12,000, standard 10,000 at 50 %: the
+    // upper limit 15,000.
+    Road road({});
+    std::vector<Answer> out = road.Ask(Bid(15001, 15500));
+    ASSERT_EQ(out.size(), 1u);
+    EXPECT_EQ(Outcome(out[0]), std::make_pair(false, std::u16string(u"상한가보다 높은 금액으로 입찰할 수 없습니다.")));
+    EXPECT_EQ(road.logs.back(), "[auction] bid of 15500 on 15001 refused: above the upper limit 15000");
+    out = road.Ask(Bid(15001, 11500));
+    ASSERT_EQ(out.size(), 1u);
+    EXPECT_TRUE(Outcome(out[0]).first);
+    EXPECT_EQ(road.logs.back(), "[auction] bid of 11500 on 15001 taken") << "below the instant price: a bid";
+    out = road.Ask(Bid(15001, 12000));
+    ASSERT_EQ(out.size(), 1u);
+    EXPECT_TRUE(Outcome(out[0]).first);
+    EXPECT_EQ(road.logs.back(), "[auction] bid of 12000 on 15001 taken: bought at once");
+    // Ended: no further bid.
+    out = road.Ask(Bid(15001, 13000));
+    ASSERT_EQ(out.size(), 1u);
+    EXPECT_FALSE(Outcome(out[0]).first);
+    EXPECT_EQ(road.logs.back(), "[auction] bid on 15001 refused: no running auction");
+
+    // 15012 (of my bids, outbid) has no instant price: 14,500 bids, 15,000
+    // buys it.
+    Road plain({});
+    ASSERT_EQ(plain.Ask(Bid(15012, 14500)).size(), 1u);
+    EXPECT_EQ(plain.logs.back(), "[auction] bid of 14500 on 15012 taken");
+    ASSERT_EQ(plain.Ask(Bid(15012, 15000)).size(), 1u);
+    EXPECT_EQ(plain.logs.back(), "[auction] bid of 15000 on 15012 taken: bought at once");
+}
+
+// The account's card of a lot's player and grade gives the lot its standard
+// price: the card screen and the market then show one pair of limits.
+TEST(AuctionMarketRoad, TheAccountsCardsGiveTheLotsTheirStandardPrices)
+{
+    CardRecord card;
+    card.playerId = 1011; // auction 15001's player, grade 0
+    card.price = 44000;
+    card.rate = 50;
+    CardRecord otherGrade = card;
+    otherGrade.playerId = 1010;
+    otherGrade.grade = 9; // 15002's player, another grade: no change
+    AuctionEconomy e = SampleAuctionEconomy(kMe);
+    TakeStandardPrices(e, {card, otherGrade});
+    EXPECT_EQ(e.recommended[0].stdPrice, 44000u);
+    EXPECT_EQ(AuctionUpperLimit(e.recommended[0]), 66000u);
+    EXPECT_EQ(e.recommended[1].stdPrice, 10000u);
+    EXPECT_EQ(AuctionUpperLimit(e.recommended[1]), 15000u);
+    // Rounded down to the bid unit: 10,333 at 50 % is 15,499.
+    AuctionLot odd = e.recommended[1];
+    odd.stdPrice = 10333;
+    EXPECT_EQ(AuctionUpperLimit(odd), 15000u);
+
+    Road road({});
+    road.respond = WithAuctionMarket({}, kMe, {}, {card});
+    std::vector<Answer> out = road.Ask(Bid(15001, 22000));
+    ASSERT_EQ(out.size(), 1u);
+    EXPECT_TRUE(Outcome(out[0]).first) << "under the card's upper limit of 66,000";
+    EXPECT_EQ(road.logs.back(), "[auction] bid of 22000 on 15001 taken: bought at once")
+        << "above the instant price of 12,000";
 }
 
 } // namespace

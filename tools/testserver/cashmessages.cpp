@@ -17,6 +17,27 @@ constexpr std::uint16_t kBalance = 207, kBuy = 208, kGift = 209, kCoupons = 210;
 constexpr std::uint16_t kBalanceAnswer = 256, kBuyAnswer = 254, kGiftAnswer = 255, kCouponAnswer = 257;
 constexpr std::uint16_t kReport = 86, kGiftNotice = 136;
 
+// A count-based product not yet held comes into the pool (89/10): an
+// in-use entry of its units in the next free slot.
+void AddPoolEntry(CashService& s, std::uint32_t product, std::vector<OutMessage>& out, std::string& what)
+{
+    for (const CashService::Product& p : s.products) {
+        if (p.id != product || p.quantity == 0 ||
+            std::find(s.heldCodes.begin(), s.heldCodes.end(), p.itemCode) != s.heldCodes.end())
+            continue;
+        Writer entry;
+        entry.U32(p.itemCode).U16(s.nextSlot).U16(0).U32(p.itemCode);
+        entry.Raw(Bytes(16, 0));
+        for (std::uint16_t v : std::array<std::uint16_t, 8> {2030, 12, 2, 31, 23, 59, 59, 0}) entry.U16(v);
+        entry.U32(p.quantity);
+        out.push_back(MakeItemUse({0, 0, 0, 0}, 10, entry.bytes()));
+        s.heldCodes.push_back(p.itemCode);
+        what += "; item " + std::to_string(p.itemCode) + " x" + std::to_string(p.quantity) + " into slot " +
+                std::to_string(s.nextSlot) + " (89/10)";
+        ++s.nextSlot;
+    }
+}
+
 }  // namespace
 
 CashService SampleCashService()
@@ -31,7 +52,7 @@ CashService AccountCashService(const Account& a)
 {
     CashService s = a.cash.given ? CashService {} : SampleCashService();
     for (const CatalogueProduct& p : a.products)
-        if (p.currency == u'C')
+        if (p.currency == u'C' || p.currency == u'L')
             s.products.push_back({p.id, p.itemCode, p.quantity});
     for (const AccountInUseItem& i : a.inUse) {
         s.heldCodes.push_back(i.itemCode);
@@ -111,23 +132,7 @@ std::vector<OutMessage> AnswerCashMessage(const InMessage& m, CashService& s, st
         out.push_back(MakePurchaseResult(2, product, 1, {0, 0, 0, 0}));
         what = "purchase report of product " + std::to_string(product) + ", order " + std::to_string(order) +
                ", answer 85";
-        // A count-based product not yet held comes into the pool (89/10):
-        // an in-use entry of its units in the next free slot.
-        for (const CashService::Product& p : s.products) {
-            if (p.id != product || p.quantity == 0 ||
-                std::find(s.heldCodes.begin(), s.heldCodes.end(), p.itemCode) != s.heldCodes.end())
-                continue;
-            Writer entry;
-            entry.U32(p.itemCode).U16(s.nextSlot).U16(0).U32(p.itemCode);
-            entry.Raw(Bytes(16, 0));
-            for (std::uint16_t v : std::array<std::uint16_t, 8> {2030, 12, 2, 31, 23, 59, 59, 0}) entry.U16(v);
-            entry.U32(p.quantity);
-            out.push_back(MakeItemUse({0, 0, 0, 0}, 10, entry.bytes()));
-            s.heldCodes.push_back(p.itemCode);
-            what += "; item " + std::to_string(p.itemCode) + " x" + std::to_string(p.quantity) + " into slot " +
-                    std::to_string(s.nextSlot) + " (89/10)";
-            ++s.nextSlot;
-        }
+        AddPoolEntry(s, product, out, what);
         break;
     }
     case kGiftNotice:
@@ -139,6 +144,23 @@ std::vector<OutMessage> AnswerCashMessage(const InMessage& m, CashService& s, st
     return out;
 }
 
+std::vector<OutMessage> PoolUpdateAfterLpPurchase(const InMessage& m, CashService& s, std::string& what)
+{
+    std::vector<OutMessage> out;
+    if (m.id != kReport)
+        return out;
+    Reader r(m.fields);
+    std::uint8_t kind = 0;
+    std::uint32_t product = 0, category = 0, count = 0, coupon = 0;
+    if (!r.U8(kind) || kind != 2 || !r.U32(product) || !r.U32(category) || !r.U32(count) || !r.U32(coupon) ||
+        !r.AtEnd())
+        return out;
+    AddPoolEntry(s, product, out, what);
+    if (!out.empty())
+        what = "LP purchase of product " + std::to_string(product) + what;
+    return out;
+}
+
 Responder WithCashMessages(Responder inner, CashService start)
 {
     auto service = std::make_shared<CashService>(std::move(start));
@@ -146,6 +168,17 @@ Responder WithCashMessages(Responder inner, CashService start)
         std::string what;
         std::vector<OutMessage> answers = AnswerCashMessage(m, *service, what);
         // 136 is also the lobby's gift poll: noted here, answered there.
+        // The shop's LP purchase is answered (85) by the road inside; a
+        // count-based product then comes into the pool (89/10) after it.
+        if (what.empty()) {
+            std::vector<OutMessage> pool = PoolUpdateAfterLpPurchase(m, *service, what);
+            if (!pool.empty()) {
+                std::vector<Answer> out = inner ? inner(m, log) : std::vector<Answer> {};
+                log("[cash] message 86: " + what);
+                for (OutMessage& a : pool) out.push_back({std::move(a)});
+                return out;
+            }
+        }
         if (!what.empty() && m.id == kGiftNotice) {
             log("[cash] message 136 noted");
         } else if (!what.empty()) {

@@ -23,9 +23,10 @@ struct CashService {
     std::vector<CashCoupon> coupons;
     // The ids of the client's cash messages, in arrival order.
     std::vector<std::uint16_t> received;
-    // The purchase report's pool update: the account's cash products
-    // (product id, item code, units), the held entries' codes and the next
-    // free in-use slot for a product newly held.
+    // The purchase report's pool update (and the LP purchase's): the
+    // account's cash and LP products (product id, item code, units), the
+    // held entries' codes and the next free in-use slot for a product newly
+    // held.
     struct Product {
         std::uint32_t id = 0, itemCode = 0, quantity = 0;
     };
@@ -43,6 +44,12 @@ CashService AccountCashService(const Account& a);
 // The answers to one message; empty for messages of others.
 std::vector<OutMessage> AnswerCashMessage(const InMessage& m, CashService& service, std::string& what);
 
+// The pool update (89/10) after the shop's LP purchase (86 kind 2) of a
+// count-based product not yet held; empty for anything else.
+std::vector<OutMessage> PoolUpdateAfterLpPurchase(const InMessage& m, CashService& service, std::string& what);
+
+// The shop's LP purchase (86 kind 2) goes to `inner` for its answer (85),
+// followed by that pool update.
 Responder WithCashMessages(Responder inner, CashService start);
 
 }  // namespace ob2test

@@ -154,4 +154,52 @@ TEST(CashMessages, TheReportOfANewCountedProductUpdatesThePool)
     EXPECT_EQ(AnswerCashMessage(In(86, Hex("013e01000001000000140000000100000001007800")), s, what).size(), 1u);
 }
 
+// The shop's LP purchase (86 kind 2) of a count-based product not yet held
+// brings the pool update (89/10) after the shop road's answer (85): the
+// next free slot, shared with the cash purchases'.
+TEST(CashMessages, AnLpPurchaseOfANewCountedProductUpdatesThePoolAfterTheAnswer)
+{
+    const char* top = std::getenv("OB2_SOURCE_DIR");
+    ASSERT_NE(top, nullptr);
+    std::string error;
+    auto account = LoadAccount(std::string(top) + "/data/sample/server/account.xml", error);
+    ASSERT_TRUE(account) << error;
+    CashService s = AccountCashService(*account);
+    std::string what;
+    // struct.pack('<BIIII', 2, 802, 0, 1, 0): product 802 (850200, one unit).
+    const Bytes bought = Hex("0222030000000000000100000000000000");
+    std::vector<OutMessage> out = PoolUpdateAfterLpPurchase(In(86, bought), s, what);
+    ASSERT_EQ(out.size(), 1u);
+    EXPECT_EQ(what, "LP purchase of product 802; item 850200 x1 into slot 7 (89/10)");
+    const Bytes& p = out[0].payload;
+    ASSERT_GE(p.size(), 19u);
+    EXPECT_EQ(Bytes(p.begin(), p.begin() + 2), Hex("5900"));
+    EXPECT_EQ(p[18], 10);
+    // struct.pack('<IHHI', 850200, 7, 0, 850200) + bytes(16)
+    // + struct.pack('<8H', 2030, 12, 2, 31, 23, 59, 59, 0) + struct.pack('<I', 1)
+    EXPECT_EQ(Bytes(p.begin() + 19, p.end()),
+              Hex("18f90c000700000018f90c0000000000000000000000000000000000ee070c0002001f0017003b003b00000001000000"));
+    EXPECT_TRUE(PoolUpdateAfterLpPurchase(In(86, bought), s, what).empty()) << "held now";
+    // The package 809 counts no units; a GP purchase (kind 7) and a cash
+    // report (kind 1) are not the LP purchase.
+    EXPECT_TRUE(PoolUpdateAfterLpPurchase(In(86, Hex("0229030000000000000100000000000000")), s, what).empty());
+    EXPECT_TRUE(PoolUpdateAfterLpPurchase(In(86, Hex("072203000001000000")), s, what).empty());
+    EXPECT_TRUE(PoolUpdateAfterLpPurchase(In(86, Hex("013f01000001000000140000000100000001007800")), s, what).empty());
+
+    // Through the road: the inner road's answer first, then the update.
+    CashService fresh = AccountCashService(*account);
+    Responder road = WithCashMessages(
+        [](const InMessage&, const std::function<void(const std::string&)>&) {
+            return std::vector<Answer> {{OutMessage::Make(85, Bytes {2})}};
+        },
+        fresh);
+    std::vector<std::string> lines;
+    std::vector<Answer> answers = road(In(86, bought), [&](const std::string& l) { lines.push_back(l); });
+    ASSERT_EQ(answers.size(), 2u);
+    EXPECT_EQ(Bytes(answers[0].message.payload.begin(), answers[0].message.payload.begin() + 2), Hex("5500"));
+    EXPECT_EQ(Bytes(answers[1].message.payload.begin(), answers[1].message.payload.begin() + 2), Hex("5900"));
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.back(), "[cash] message 86: LP purchase of product 802; item 850200 x1 into slot 7 (89/10)");
+}
+
 }  // namespace ob2test

@@ -218,6 +218,7 @@ screens=(
   "shophome|click 1 5 2||신규 아이템|추천 캐쉬아이템|마르세유 턴|드림팀 쿠폰"
   "shopcoupons|click top 198||보유 쿠폰|천 캐쉬 쿠폰|십 퍼센트 쿠폰"
   "shoppreview|click 1 12 1||파란 헤어|마르세유 턴"
+  "shopnomatch@340x140+342+310|wait log [CShopMain] search: 0 (\"Zebra\", 0 items|key 13|검색 단어와 일치하는|아이템이 없습니다"
   "shopsearch|click 1 11 0 10||주제어 선택|드림팀 쿠폰"
   "shoplpask@340x140+342+310|wait log [CShopItemDlg] bought product 304 for 3000 LP (86)|key 13|드림팀 쿠폰|구매 하시겠습니까"
   "shoplpbought@340x140+342+310|sleep 1003|key 13|구입에 성공했습니다"

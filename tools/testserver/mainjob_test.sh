@@ -147,8 +147,8 @@ if [ "$walk" = login ]; then
   # tags; the stand-alone team management screen sends one more, taking an
   # accessory off (89/6), the formation screen's skill tab two, moving
   # a skill from slot 1 to slot 2 (89/20, 89/19), and the equipment popup
-  # two (a quick take-off's batch, 89/22, and a put-on, 89/5), and the main
-  # bar's item one (89/7).
+  # four (a quick take-off's batch, 89/22, a put-on, 89/5, a right click's
+  # take-off, 89/6, and the put-on again), and the main bar's item one (89/7).
   [ "$(grep -c '\[testserver\] \[lobby\] message 296: multi-play lobby entry' "$out")" = 4 ] || fail "the multi-play lobby was not entered four times"
   # League play screen: each of its entries sends 89 {1} and 296 as the
   # multi-play lobby's do (the server tells them apart by the play mode).
@@ -160,7 +160,7 @@ if [ "$walk" = login ]; then
   [ "$(grep -c '\[testserver\] \[lobby\] message 89: 1$' "$out")" = $((4 + leagueplay_entries + tutorial_entries)) ] || fail "the lobbies' 89 was not sent on each entry"
   # The gift box's receive and expired-gift report are 89s too (89/2, 89/24).
   gift_items=$(grep -c '\[testserver\] \[gift\] message 89/' "$out")
-  [ "$(grep -c '\[testserver\] message 89 ' "$out")" = $((11 + leagueplay_entries + shop_pools + gift_items + tutorial_entries)) ] || fail "message 89 was not sent exactly once from team selection"
+  [ "$(grep -c '\[testserver\] message 89 ' "$out")" = $((13 + leagueplay_entries + shop_pools + gift_items + tutorial_entries)) ] || fail "message 89 was not sent exactly once from team selection"
   [ "$(grep -c '\[CTeamSelectPane\] notice popup posted' "$out")" = 1 ] || fail "not exactly one notice popup"
   grep -q '\[CChannelMigration\] re-login result 0' "$out" || fail "the client did not read re-login result 0"
   grep -q '\[testserver\] channel road: lobby entry (message 11) sent' "$out" || fail "no message 11 from the server"
@@ -464,6 +464,13 @@ if [ "$walk" = login ]; then
     fail "the accessory's removal (89/6) was not answered"
   grep -q '\[CTeamMgmtPaneSave\] player 1030 shown: 1 accessories worn' "$out" ||
     fail "the item pool's answer did not show the player without the item"
+  # The equipment popup: a right click on the worn wrist band's small icon
+  # takes it off (89/6), and its position's kind pane puts it on again
+  # (89/5, the second time after the quick take-off).
+  grep -q '\[testserver\] \[formation\] message 89: item 340500 taken off player 1030; 89 back' "$out" ||
+    fail "the equipment popup's right click took nothing off (89/6)"
+  [ "$(grep -c '\[testserver\] \[formation\] message 89: item 340500 worn by player 1030; 89 back' "$out")" = 2 ] ||
+    fail "the equipment popup did not put the wrist band on twice (89/5)"
   grep -q '\[CTeamMgmtPaneSave\] swap 1030/1031 requested (68/2)' "$out" || fail "the stand-alone screen sent no swap"
   grep -q '\[testserver\] \[formation\] message 68: swap 1030 1031 in set 0; 64 back' "$out" ||
     fail "the stand-alone swap (68/2) was not answered"
@@ -661,7 +668,13 @@ print(player, kind, count, steps)' "$body19" 2>&1) || fail "message 19 does not 
   grep -q '\[CShopMain\] search: 1' "$out" || fail "the shop's search found nothing"
   grep -q '\[CShopMain\] try-on 310300: on' "$out" || fail "the shop's preview did not try the blue hair on"
   grep -q '\[CShopItemDlg\] bought product 304 for 3000 LP (86)' "$out" || fail "the shop's tile did not buy the coupon for LP"
+  grep -q '\[CShopMain\] search: 0 ("Zebra", 0 items' "$out" || fail "the shop's search for a word no product holds found something"
+  grep -q '\[MessageBox\] : 검색 단어와 일치하는 아이템이 없습니다. -> OK' "$out" || fail "the shop's no-match search showed no box"
   grep -q '\[trade\] message 86: product 304 bought with LP, answer 85' "$out" || fail "the server did not answer the shop's LP purchase"
+  # The coupon counts one unit: the pool update (89/10) follows the answer,
+  # into the slot after the cash purchase's (7).
+  grep -q '\[cash\] message 86: LP purchase of product 304; item 401200 x1 into slot 8 (89/10)$' "$out" ||
+    fail "the shop's LP purchase brought no pool update (89/10)"
   grep -q '\[CShopMyItemMain\] tab 0: [0-9]* items' "$out" || fail "my items did not list the owned items"
   grep -q '\[CShopMyItemMain\] back to the item shop' "$out" || fail "my items did not switch back to the shop"
   grep -q '\[CShopPane\] left for the screen before' "$out" || fail "the item shop did not return"
@@ -686,7 +699,11 @@ print(player, kind, count, steps)' "$body19" 2>&1) || fail "message 19 does not 
   # collected into the collect-all result; Python's struct decodes every
   # 177 body apart from the client and the server.
   grep -q '\[PCardAuction\] tab 0: 11 rows, page 1 of 2$' "$out" || fail "the market did not list the recommended players"
-  grep -q '\[testserver\] \[auction\] bid of 22000 on 15001 taken$' "$out" || fail "the bid (177/2) did not reach the server"
+  # The card of player 1011 the account holds gives auction 15001 its
+  # standard price (44,000: limits 22,000 and 66,000), so the proposed
+  # bid is under the server's upper limit too; at or above the instant
+  # price (12,000) it buys the card at once, as the client's notice says.
+  grep -q '\[testserver\] \[auction\] bid of 22000 on 15001 taken: bought at once$' "$out" || fail "the bid (177/2) did not reach the server, or did not buy the card at once"
   grep -q '\[PCardAuction\] tab 2: 5 rows' "$out" || fail "my bids did not show the new bid"
   grep -q '\[testserver\] \[auction\] proceeds of 15022: 12415 LP of 13000$' "$out" ||
     fail "the proceeds (177/11) were not collected"

@@ -10,6 +10,8 @@
 #include "platform/testing/child.h"
 #include "tools/testserver/shopmessages.h"
 
+#include <sstream>
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -555,6 +557,89 @@ TEST_F(ShopCatalogue, CrcAndSectionMatchPython)
                                         plain);
     EXPECT_FALSE(expected.empty());
     EXPECT_EQ(inflated, expected);
+}
+
+// A catalogue that Python's struct and zlib built apart from the test
+// server's writers: the 85 message's body, its section packed by zlib; the
+// client reads the product, the accessory, the category with its group,
+// the package and the recommendation from it.
+TEST_F(ShopCatalogue, ASectionPythonBuiltIsRead)
+{
+    const std::string out = Python(R"(import struct, zlib
+def s(t):
+    b = t.encode('utf-16-le')
+    return struct.pack('<H', len(b) // 2) + b
+block = bytearray(226)
+struct.pack_into('<II', block, 0, 4001, 770100)
+struct.pack_into('<8H', block, 24, 2024, 1, 0, 1, 0, 0, 0, 0)
+struct.pack_into('<8H', block, 40, 2030, 12, 0, 31, 23, 59, 0, 0)
+struct.pack_into('<H', block, 88, ord('O'))
+struct.pack_into('<H', block, 96, ord('L'))
+struct.pack_into('<I', block, 126, 2500)
+struct.pack_into('<I', block, 142, 3)
+texts = ['파이썬 쿠폰', '', '', '', '', 'py_icon', '', '', '', '장'] + [''] * 8
+plain = struct.pack('<I', 1) + bytes(block) + b''.join(s(t) for t in texts)
+plain += struct.pack('<I', 1) + struct.pack('<IHHHBB', 770100, 4, 7, 9, 1, 0) + struct.pack('<34h', *range(-17, 17))
+plain += struct.pack('<I', 1) + struct.pack('<I', 7) + s('파이썬') + struct.pack('<IIHH', 3, 2, ord('N'), 0) + struct.pack('<4I', 1, 2, 3, 4)
+plain += struct.pack('<I', 1) + struct.pack('<I', 1) + struct.pack('<5I', 7, 4001, 9, 1, 3)
+plain += struct.pack('<I', 1) + struct.pack('<IB', 4002, 1) + struct.pack('<I', 4001)
+plain += struct.pack('<I', 0)
+plain += struct.pack('<I', 1) + struct.pack('<I', 1) + struct.pack('<II', 4001, 5)
+plain += struct.pack('<I', 0)
+print(len(plain), zlib.compress(plain).hex())
+)",
+                                   {});
+    std::istringstream words(out);
+    std::uint32_t plainSize = 0;
+    std::string packedHex;
+    ASSERT_TRUE(words >> plainSize >> packedHex) << out;
+    Bytes packed;
+    for (std::size_t i = 0; i + 1 < packedHex.size(); i += 2)
+        packed.push_back(static_cast<std::uint8_t>(std::stoi(packedHex.substr(i, 2), nullptr, 16)));
+    ob2test::OutMessage m = ob2test::OutMessage::Make(85, {0, 0});
+    m.sections.push_back({static_cast<std::uint32_t>(m.payload.size()), static_cast<std::uint32_t>(packed.size()), plainSize});
+    m.payload.insert(m.payload.end(), packed.begin(), packed.end());
+    CShop shop(cache);
+    CInPacket in = Received(m);
+    ASSERT_EQ(in.ReadU8(), CShop::kCatalogueKind);
+    shop.OnCatalogue(in);
+
+    ASSERT_EQ(shop.m_items.GetCount(), 1u);
+    const OBItemInfo* p = shop.FindItemInfo(4001);
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(p->itemCode, 770100);
+    EXPECT_EQ(p->saleState, u'O');
+    EXPECT_EQ(p->kind, u'L');
+    EXPECT_TRUE(p->countBased);
+    EXPECT_EQ(p->saleEnd.wYear, 2030);
+    EXPECT_EQ(p->saleEnd.wDay, 31);
+    EXPECT_TRUE(p->GetName() == ZXStringW(u"파이썬 쿠폰"));
+    EXPECT_TRUE(p->GetIconName() == ZXStringW(u"py_icon"));
+    EXPECT_TRUE(p->texts[10] == ZXStringW(u"장"));
+    const OBAccessoryItemInfo* a = shop.m_accessories.Lookup(770100);
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(a->values3[0], 4);
+    EXPECT_TRUE(a->raise);
+    EXPECT_FALSE(a->limit);
+    EXPECT_EQ(a->values[0], -17);
+    EXPECT_EQ(a->values[33], 16);
+    const OBItemCategoryInfo* k = shop.m_categories.Lookup(7);
+    ASSERT_NE(k, nullptr);
+    EXPECT_TRUE(k->name == ZXStringW(u"파이썬"));
+    EXPECT_EQ(k->parent, 3u);
+    EXPECT_EQ(k->SortLetter(), u'N');
+    EXPECT_EQ(k->values[3], 4u);
+    const OBCategoryItems* g = shop.m_itemsByCategory.Lookup(7);
+    ASSERT_NE(g, nullptr);
+    ASSERT_NE(g->Lookup(4001), nullptr);
+    EXPECT_EQ(g->Lookup(4001)->score, 9u);
+    ASSERT_NE(shop.m_packages.Lookup(4002), nullptr);
+    EXPECT_EQ(Keys(shop.m_packages.Lookup(4002)->products), (std::vector<std::int32_t> {4001}));
+    EXPECT_EQ(shop.m_ads.GetCount(), 0);
+    ASSERT_EQ(shop.m_recommendA.size(), 1u);
+    EXPECT_EQ(shop.m_recommendA[0].begin()->a, 4001u);
+    EXPECT_EQ(shop.m_recommendA[0].begin()->b, 5u);
+    EXPECT_TRUE(shop.m_recommendB.empty());
 }
 
 TEST_F(ShopCatalogue, AStoppedWriteLeavesTheOldFileWhole)

@@ -18,6 +18,7 @@
 #include "client/ui/controls/btnctrl.h"
 #include "client/ui/controls/comboctrl.h"
 #include "client/ui/controls/editctrl.h"
+#include "client/ui/controls/fontctrl.h"
 #include "client/ui/controls/imgctrl.h"
 #include "client/ui/controls/txtctrl.h"
 
@@ -300,13 +301,23 @@ void PCardAuctionGuideListitem::Bind(SCardAuctionGuideItem const* item)
     if (auto* button = GetChild<CRawBtnCtrl>(0)) {
         const std::u16string bg = p->playerClass == 3 ? kLegendaryRow : p->playerClass == 4 ? kWorldElevenRow : u"";
         if (!bg.empty())
-            button->TStateMachine<BTN_STATE>::SetStateData(BTN_STATE_NORMAL, new BTNSTATEDATA(bg, 0xFF000000u));
+            button->TStateMachine<BTN_STATE>::SetStateData(BTN_STATE_NORMAL, new BTNSTATEDATA(bg, kGuideRowText));
+        // The pointed and pressed looks keep their pictures, in black.
+        for (BTN_STATE state : {BTN_STATE(1), BTN_STATE(3)})
+            if (BTNSTATEDATA const* old = button->BtnData(state))
+                button->TStateMachine<BTN_STATE>::SetStateData(state, new BTNSTATEDATA(old->path, kGuideRowText));
     }
+    for (int c = 4; c <= 8; ++c)
+        if (auto* text = dynamic_cast<CFontCtrl*>(GetChildByIndex(c)))
+            text->SetFontColor(kGuideRowText);
     ShowAt(this, 1, item->selected != 0);
     OBPlayerVarAttrAndPosition const* record = data->FindTeamPlayer(m_playerId, 1);
     const int position = record ? record->position : 38;
     if (auto* line = GetChild<CImgCtrl>(3))
         line->TStateTrigger<int>::SetState(GetPositidaZuri(position) + 1);
+    // The Chinese short position names take a smaller size.
+    if (auto* font = dynamic_cast<CFontCtrl*>(GetChildByIndex(4)); font && GetNationCode() == 1)
+        font->SetFontSize(10, 1);
     SetText(this, 4, U16(GetPositionName(position, true)));
     if (CPane* pos = GetChildByIndex(4))
         pos->SetTooltipText(GetLongPositionName(position));
@@ -317,6 +328,21 @@ void PCardAuctionGuideListitem::Bind(SCardAuctionGuideItem const* item)
     OBCountry const* c = data->FindCountry(p->nationality);
     SetText(this, 8, c ? U16(c->name) : u"");
     FillRowPlayerBuff(m_playerId, *this, GetChildByIndex(2), GetChildByIndex(5), GetChildByIndex(4), data);
+}
+
+int PCardAuctionGuideListitem::OnInitialUpdate()
+{
+    if (auto* button = GetChild<CRawBtnCtrl>(0))
+        AddTrigger(button, false);
+    return CInrCtrl::OnInitialUpdate();
+}
+
+void PCardAuctionGuideListitem::OnStateChanged(TStateTrigger<BTN_STATE>*, BTN_STATE)
+{
+    CPane* mark = GetChildByIndex(2);
+    if (mark && mark->IsVisible())
+        if (auto* position = dynamic_cast<CFontCtrl*>(GetChildByIndex(4)))
+            position->SetOverrideColor(0);
 }
 
 int PCardAuctionGuideListitem::OnChildRClicked(CPaneID* id, std::intptr_t param)

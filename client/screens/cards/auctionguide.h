@@ -154,10 +154,16 @@ struct SCardAuctionGuideItem : CTRLDATA {
 // short position 4 (the long name its tooltip), name 5, attribute total
 // 6, team 7, country 8. It keeps its player's buff texts for the name's
 // tooltip.
-class PCardAuctionGuideListitem : public CInrCtrl, public SpecialPlayerBuffInfo {
+// The rows' texts are black in every look.
+constexpr std::uint32_t kGuideRowText = 0xFF000000u;
+// Its look follows its button's state: a buff player's short position loses
+// the colour the state gave it, so the line mark's colour stays readable.
+class PCardAuctionGuideListitem : public CInrCtrl, public TStateMachine<BTN_STATE>, public SpecialPlayerBuffInfo {
 public:
     PCardAuctionGuideListitem();
     void Bind(SCardAuctionGuideItem const* item);
+    int OnInitialUpdate() override;
+    void OnStateChanged(TStateTrigger<BTN_STATE>* trigger, BTN_STATE state) override;
     int OnChildRClicked(CPaneID* id, std::intptr_t param) override;
     int OnChildDblClicked(CPaneID* id, std::intptr_t param) override;
     std::int32_t PlayerId() const { return m_playerId; }

@@ -25,6 +25,8 @@
 #include "client/screens/cards/blackcard.h"
 #include "client/screens/squad/playerinfo.h"
 #include "client/ui/common/bufftooltip.h"
+#include "client/ui/controls/btnctrl.h"
+#include "client/ui/controls/fontctrl.h"
 #include "client/data/static/permanentdata.h"
 #include "client/screens/cards/auctionlegend_test_support.h"
 #include <gtest/gtest.h>
@@ -321,6 +323,57 @@ TEST_F(auctionsearch_Page, GuideRowsCarryTheLegendsTooltipAndTheLongPosition)
     auto* other = dynamic_cast<PCardAuctionGuideListitem*>(list->GetChildByIndex(plain));
     EXPECT_EQ(other->buffKind, 0);
     EXPECT_EQ(other->GetChildByIndex(5)->GetRolloverPane(), nullptr);
+
+    // The texts are black; a state change of the row's button clears the
+    // colour it gave the short position where the buff mark shows (the
+    // legend's row), not elsewhere.
+    SCardAuctionGuideItem rec;
+    rec.playerId = 502;
+    for (int c = 4; c <= 8; ++c)
+        dynamic_cast<CFontCtrl*>(other->GetChildByIndex(c))->SetFontColor(0xFFFFFFFFu);
+    other->Bind(&rec);
+    for (int c = 4; c <= 8; ++c)
+        EXPECT_EQ(dynamic_cast<CFontCtrl*>(other->GetChildByIndex(c))->m_fontColor, kGuideRowText) << c;
+    ASSERT_TRUE(row->GetChildByIndex(2)->IsVisible());
+    ASSERT_FALSE(other->GetChildByIndex(2)->IsVisible());
+    for (auto* r : {row, other}) {
+        auto* position = dynamic_cast<CFontCtrl*>(r->GetChildByIndex(4));
+        auto* button = dynamic_cast<CRawBtnCtrl*>(r->GetChildByIndex(0));
+        ASSERT_NE(button, nullptr);
+        button->SetBtnState(BTN_STATE_NORMAL);
+        position->SetOverrideColor(0xFF123456u);
+        button->SetBtnState(BTN_STATE(1));
+    }
+    EXPECT_EQ(dynamic_cast<CFontCtrl*>(row->GetChildByIndex(4))->m_overrideColor, 0u);
+    EXPECT_NE(dynamic_cast<CFontCtrl*>(other->GetChildByIndex(4))->m_overrideColor, 0u);
+}
+
+// In the nation with code 1 the short position names take size 10.
+TEST_F(auctionsearch_Page, GuideRowsShortPositionsAreSmallerInChina)
+{
+    auto data = MakeLegendAndOthers(501, {502, 503, 504, 505, 506});
+    SetNationCodeForTesting(1);
+    page->SelectTab(kAuctionTabGuide);
+    PCardAuctionGuideView* view = page->GetChild<PCardAuctionGuideView>(PCardAuction::kGuideView);
+    ASSERT_NE(view, nullptr);
+    view->SetPlayers({501, 502, 503, 504, 505, 506}, 0);
+    PCardAuctionGuideList* list = view->List();
+    ASSERT_NE(list, nullptr);
+    auto* row = dynamic_cast<PCardAuctionGuideListitem*>(list->GetChildByIndex(0));
+    ASSERT_NE(row, nullptr);
+    ASSERT_NE(row->PlayerId(), 0);
+    SCardAuctionGuideItem rec;
+    rec.playerId = row->PlayerId();
+    auto* position = dynamic_cast<CFontCtrl*>(row->GetChildByIndex(4));
+    ASSERT_NE(position, nullptr);
+    position->SetFontSize(12, 1);
+    row->Bind(&rec);
+    EXPECT_EQ(position->m_fontSize, 10);
+    SetNationCodeForTesting(0);
+    position->SetFontSize(12, 1);
+    row->Bind(&rec);
+    EXPECT_EQ(position->m_fontSize, 12) << "elsewhere the layout's size";
+    SetNationCodeForTesting(-1);
 }
 
 TEST_F(auctionsearch_Page, TimeOutClosesThePopupAndALateAnswerStillFillsTheList)

@@ -302,6 +302,32 @@ TEST_F(FormationManageSkills, SlotsOpenByTheAdditionItemAndShowTheEquippedSkills
     EXPECT_TRUE(sent.empty());
 }
 
+// Two digits fit the small badge: 99 takes it, 100 the wide one; an
+// owned count of 0 shows neither.
+TEST_F(FormationManageSkills, TheBadgeWidensAtOneHundred)
+{
+    CItemPool& own = CUserItemPool::GetInstance()->own;
+    CSkillItemPool::GetInstance()->Put(460110, 1);
+    PManage* p = Open({});
+    p->GetChild<CSelCtrl>(PManage::kTabs)->SelectItem(PManage::kSkills, 1, 0);
+    ASSERT_NE(Slot(0), nullptr);
+    struct Case {
+        std::int32_t count;
+        bool small, wide;
+    };
+    for (Case c : {Case {1, true, false}, Case {99, true, false}, Case {100, false, true}, Case {101, false, true}}) {
+        own.AddInventory(UsableInventoryEntry(460110, c.count));
+        p->Skills()->RefillSlots();
+        ASSERT_EQ(Slot(0)->Slot().Code(), 460110u) << c.count;
+        EXPECT_EQ(Shown(0, PSkillListItem::kBadge), c.small) << c.count;
+        EXPECT_EQ(Shown(0, PSkillListItem::kBadgeText), c.small) << c.count;
+        EXPECT_EQ(Shown(0, PSkillListItem::kWideBadge), c.wide) << c.count;
+        EXPECT_EQ(Shown(0, PSkillListItem::kWideBadgeText), c.wide) << c.count;
+        EXPECT_EQ(Text(0, c.small ? PSkillListItem::kBadgeText : PSkillListItem::kWideBadgeText),
+                  formation_ui::Number(c.count));
+    }
+}
+
 TEST_F(FormationManageSkills, AClickTakesTheSkillOffAndTheItemMessageRefills)
 {
     CUserItemPool::GetInstance()->own.AddInventory(UsableInventoryEntry(460110, 7));

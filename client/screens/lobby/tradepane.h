@@ -12,6 +12,7 @@
 #include "client/screens/squad/playerlist.h"
 #include "client/screens/squad/positionlist.h"
 #include "client/screens/team/teameditmsg.h"
+#include "client/ui/notice/sharebox.h"
 
 #include <cstdint>
 #include <functional>
@@ -29,11 +30,11 @@ constexpr int kTradeListRows = 17;
 constexpr std::uint32_t kTradeShopItem = 401200;
 constexpr int kTradeShareFeature = 21;
 // The share popup's value (its picture) for a recruitment.
-constexpr int kTradeShareKind = 5;
+constexpr int kTradeShareKind = kRecruitShareKind;
 constexpr std::uint32_t kTradeFocusColour = 0xff00ffff, kTradeCompareColour = 0xffffff00;
 constexpr char16_t kTradeSuccessText[] = u"%s 선수와 성공적으로 계약을 맺고 영입했습니다.";
-constexpr char16_t kTradeShareText[] = u"%s 님이 %s 선수를 팀멤버로 영입했습니다.";
-constexpr char16_t kTradeShareStatText[] = u"%s 님이 %s 선수를 팀멤버로 영입했습니다. (총스탯-%d)";
+inline constexpr auto const& kTradeShareText = kRecruitShareText;
+inline constexpr auto const& kTradeShareStatText = kRecruitShareStatText;
 // The contract: message 148 with sub-code 16; a squad may hold 29 players,
 // the selling team must keep more than 17.
 constexpr std::uint16_t kTradeContractMessage = 148;

@@ -23,6 +23,7 @@
 #include "client/screens/lobby/matchstart.h"
 #include "client/screens/lobby/matchsimulation.h"
 #include "client/screens/lobby/switches.h"
+#include "client/ui/notice/sharebox.h"
 #include "client/core/app/clientapp.h"
 #include "client/core/app/pcroom.h"
 #include "client/data/managers/freedata.h"
@@ -411,6 +412,19 @@ void IResultHost::ShowBox(std::u16string const& text, int kind) { LobbyHost().Sh
 
 bool IResultHost::Ask(std::u16string const& text) { return LobbyHost().ShowMessage(text, 3); }
 void IResultHost::ShowModeless(std::u16string const& text) { LobbyHost().ShowModelessMessage(text); }
+bool IResultHost::ShowRecruitShare(std::u16string const& first, std::u16string const& second, std::u16string const& text)
+{
+    if (!SocialShareOffered())
+        return false;
+    ShowMessageBoxWithShare(kRecruitShareKind, first, second, text);
+    return true;
+}
+std::u16string IResultHost::ManagerNickname()
+{
+    CMyInfo* me = CMyInfo::GetInstance();
+    const ZXStringW nick = me ? me->GetNickname() : ZXStringW();
+    return std::u16string(nick.c_str(), static_cast<std::size_t>(nick.GetLength()));
+}
 int IResultHost::DoubleOpenUses()
 {
     CUserItemPool* pool = CUserItemPool::GetInstance();

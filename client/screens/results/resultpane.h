@@ -215,6 +215,12 @@ public:
     // A question with OK and Cancel: true for OK.
     virtual bool Ask(std::u16string const& text);
     virtual void ShowModeless(std::u16string const& text);
+    // The recruited player's message box with the share button (feature
+    // 21 with a portal account): false, nothing shown, where that share
+    // is not offered.
+    virtual bool ShowRecruitShare(std::u16string const& first, std::u16string const& second, std::u16string const& text);
+    // The local manager's nickname.
+    virtual std::u16string ManagerNickname();
     // The remaining uses of a usable double-open item; 0 without one.
     virtual int DoubleOpenUses();
     // The server-pushed event of kind 9, when one runs.

@@ -15,6 +15,8 @@
 #include "client/ui/common/playerdisplay.h"
 #include "client/ui/controls/imgctrl.h"
 #include "client/ui/controls/txtctrl.h"
+#include "client/ui/notice/sharebox.h"
+#include "client/ui/text/stylefont.h"
 #include "platform/base/utf.h"
 
 #include <algorithm>
@@ -516,7 +518,20 @@ void CResultEvaluationReward::OnConverted(CInPacket& packet)
     if (!row)
         return;
     const auto player = static_cast<std::int32_t>(row->Card().playerId);
-    host.ShowModeless(BoxText(FormatLocalized(kRewardJoinedFormat, BoxText(GetPlayerNameWithIcon(player)).c_str())));
+    const std::u16string joined =
+        BoxText(FormatLocalized(kRewardJoinedFormat, BoxText(GetPlayerNameWithIcon(player)).c_str()));
+    // The share texts: the nickname is the user's own text, escaped into
+    // their markup; the stat total is the static data's.
+    COBPermanentData const* data = COBPermanentData::Published();
+    const std::int32_t team = data ? data->FindTeamOfPlayer(player, 0) : 0;
+    OBPlayerVarAttrAndPosition const* block = data && team ? data->FindTeamPlayer(player, team) : nullptr;
+    const std::u16string nick = EscapeMarkupText(host.ManagerNickname());
+    const std::u16string name = BoxText(GetPlayerDisplayName(player));
+    const std::u16string share = BoxText(FormatLocalized(kRecruitShareText, nick.c_str(), name.c_str()));
+    const std::u16string shareStats = BoxText(FormatLocalized(kRecruitShareStatText, nick.c_str(), name.c_str(),
+                                                              block ? SumPlayerStats(block->block, false) : 0));
+    if (!host.ShowRecruitShare(share, shareStats, joined))
+        host.ShowModeless(joined);
     row->HideCardDetails();
 }
 

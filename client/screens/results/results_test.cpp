@@ -17,6 +17,9 @@
 #include "client/screens/results/resultrecord.h"
 #include "client/screens/results/resultreward.h"
 #include "client/screens/results/resultrewardbox.h"
+#include "client/ui/notice/sharebox.h"
+#include "client/ui/text/stylefont.h"
+#include "client/data/managers/names.h"
 #include "client/screens/results/results_test_support.h"
 #include "client/screens/results/resultscore.h"
 #include "client/screens/results/stwinnerpopup.h"
@@ -157,6 +160,15 @@ public:
         return askAnswer;
     }
     void ShowModeless(std::u16string const& text) override { modeless.push_back(text); }
+    bool ShowRecruitShare(std::u16string const& first, std::u16string const& second, std::u16string const& text) override
+    {
+        // Not offered: the client's own rule decides (the nation's switches).
+        if (!shareOffered)
+            return IResultHost::ShowRecruitShare(first, second, text);
+        shares.push_back({first, second, text});
+        return true;
+    }
+    std::u16string ManagerNickname() override { return nickname; }
     int DoubleOpenUses() override { return doubleOpen; }
     std::optional<SRewardBoxEvent> BoxEvent() override { return listEvent ? IResultHost::BoxEvent() : boxEvent; }
     int RandomBelow(int n) override { return std::min(randomValue, n - 1); }
@@ -189,6 +201,9 @@ public:
     // The event comes from the connection's event list, as in the client.
     bool listEvent = false;
     std::vector<std::u16string> modeless;
+    bool shareOffered = false;
+    std::u16string nickname = u"박감독";
+    std::vector<std::array<std::u16string, 3>> shares;
     std::set<std::uint32_t> items;
     int pcLpBonus = 0, freeFourth = 0, todayCount = 0;
     bool booster = false, hasManager = false;
@@ -2692,6 +2707,33 @@ TEST_F(results_RewardBoxes, TheWonCardJoinsTheTeam)
     EXPECT_NE(rh.modeless[0].find(u"선수가 팀에 합류하였습니다."), std::u16string::npos);
     EXPECT_FALSE(Shown(2, kRowConvert));
     EXPECT_FALSE(Shown(2, kRowName));
+    EXPECT_TRUE(rh.shares.empty()) << "the nation offers no share";
+
+    // With feature 21 and a portal account the joined text comes in the
+    // share box, with the two share texts (the nickname escaped).
+    rh.shareOffered = true;
+    rh.nickname = u"<b>박</b>";
+    CInPacket again = Incoming(answer);
+    pm->DispatchPacket(kRewardConverted, again, Boxes());
+    EXPECT_EQ(rh.modeless.size(), 1u);
+    ASSERT_EQ(rh.shares.size(), 1u);
+    const ZXStringW display = GetPlayerDisplayName(700);
+    const std::u16string name(display.c_str(), static_cast<std::size_t>(display.GetLength()));
+    EXPECT_EQ(rh.shares[0][0], EscapeMarkupText(u"<b>박</b>") + u" 님이 " + name + u" 선수를 팀멤버로 영입했습니다.");
+    EXPECT_EQ(rh.shares[0][1].rfind(rh.shares[0][0].substr(0, rh.shares[0][0].size() - 1), 0), 0u);
+    EXPECT_NE(rh.shares[0][1].find(u" (총스탯-"), std::u16string::npos);
+    EXPECT_EQ(rh.shares[0][2], rh.modeless[0]);
+    // The client's own rule: no feature 21, or no portal account, no share.
+    SShareBoxSeam seam;
+    seam.featureOn = [](int) { return false; };
+    seam.portalAccount = [] { return std::u16string(u"portal"); };
+    SetShareBoxSeam(seam);
+    EXPECT_FALSE(static_cast<IResultHost&>(rh).IResultHost::ShowRecruitShare(u"a", u"b", u"c"));
+    seam.featureOn = [](int f) { return f == kShareSocialFeature; };
+    seam.portalAccount = [] { return std::u16string(); };
+    SetShareBoxSeam(seam);
+    EXPECT_FALSE(static_cast<IResultHost&>(rh).IResultHost::ShowRecruitShare(u"a", u"b", u"c"));
+    SetShareBoxSeam({});
 
     rh.cardOwned = false;
     Click(boxes->Row(2), kRowAuction);

@@ -654,6 +654,9 @@ void CUserInfo::SetUserInfo(const SUserInfoResult& user)
         if (user.profile.GetUserId() != LocalUserId())
             compare->SetTeamSide(user, compare->Side(kCompareRight));
     }
+    if (auto* page = dynamic_cast<CUserInfoBadges*>(Page(kUserInfoBadgesPage)))
+        if (PUserInfoBadge* badges = page->Badges())
+            badges->SetUser(user);
     CFellowshipClient* fellowship = CFellowshipClient::GetInstance();
     SFellowshipTeamQuery query;
     query.localUser = user.profile.GetUserId() == LocalUserId();
@@ -667,9 +670,6 @@ void CUserInfo::SetUserInfo(const SUserInfoResult& user)
         out.WriteU32(team);
         SendPacket(out, 0, 0);
     }
-    if (auto* page = dynamic_cast<CUserInfoBadges*>(Page(kUserInfoBadgesPage)))
-        if (PUserInfoBadge* badges = page->Badges())
-            badges->SetUser(user);
     // Filled also while the switch hides the page.
     if (auto* tour = dynamic_cast<PUserInfoWorldTour*>(Page(kUserInfoWorldTourPage))) {
         if (PUserInfoWorldTourHistory* history = tour->History())

@@ -25,9 +25,9 @@ std::u16string PortalAccount()
     return std::u16string(a.c_str(), static_cast<std::size_t>(a.GetLength()));
 }
 
-bool SocialShareOffered() { return FeatureOn(kShareSocialFeature) && !PortalAccount().empty(); }
-
 } // namespace
+
+bool SocialShareOffered() { return FeatureOn(kShareSocialFeature) && !PortalAccount().empty(); }
 
 void SetShareBoxSeam(SShareBoxSeam seam) { Seam() = std::move(seam); }
 

@@ -10,6 +10,12 @@
 
 constexpr int kShareBoxButton = 6, kShareBoxImage = 7;
 constexpr int kShareSocialFeature = 21, kSharePortalFeature = 48;
+// A player recruited into the team (a trade, a won card turned into a
+// player): the share's kind and its two texts (the nickname, the player's
+// name; the second adds his stat total).
+constexpr int kRecruitShareKind = 5;
+inline constexpr char16_t kRecruitShareText[] = u"%s 님이 %s 선수를 팀멤버로 영입했습니다.";
+inline constexpr char16_t kRecruitShareStatText[] = u"%s 님이 %s 선수를 팀멤버로 영입했습니다. (총스탯-%d)";
 
 // What the box reaches of the session and the share popups; the defaults
 // read the feature switches and the portal account and open the popups.
@@ -21,6 +27,8 @@ struct SShareBoxSeam {
 };
 void SetShareBoxSeam(SShareBoxSeam seam);
 
+// Feature 21 with a portal account: the social post can be offered.
+bool SocialShareOffered();
 // The share the session offers: kSharePortalFeature (the portal's popup),
 // kShareSocialFeature (the social post; it needs a portal account) or 0.
 int ShareOfferKind();
