@@ -186,6 +186,9 @@ struct MatchRecord {
   int restarts[2][6] = {};  // per side: kick-off, throw-in, corner, goal kick, penalty, free kick
   int ownGoals[2] = {}, keeperOwnGoals[2] = {};
   int longestRest = 0, longestRestTick = 0;
+  // The longest an outfield player stood on one spot in play (ticks), who
+  // (team x 11 + index), from when, and the task he stood in.
+  int longestStill = 0, longestStillPlayer = -1, longestStillFrom = 0, longestStillTask = -1;
   float longestRestX = 0, longestRestZ = 0;
   int finalState = 0;
   std::uint64_t digest = kStateStreamStart;
@@ -206,6 +209,8 @@ MatchRecord PlayMatch(std::int32_t seed, int halfSeconds, bool presentation) {
   const long cut = 2L * 2 * halfSeconds * kTicksPerSecond;
   int lastState = -1, period = GAME_flow().period, periodStart = 0;
   int restTicks = 0, restStart = 0;
+  int stillTicks[22] = {};
+  COORD3 lastAt[22] = {};
   // The running period's clock as the last tick left it (a period start
   // resets it before the next period's first tick).
   PeriodRecord running;
@@ -241,6 +246,20 @@ MatchRecord PlayMatch(std::int32_t seed, int halfSeconds, bool presentation) {
         const Player& p = PLAYERS_pool()[n];
         if (p.task != lastTask[n] && p.task >= 0 && p.task < kTaskIds) ++g_taskEntries[p.task];
         lastTask[n] = p.task;
+      }
+    }
+    for (int n = 0; n < 22; ++n) {
+      const Player& p = PLAYERS_pool()[n];
+      const COORD3 at = PLAYER_actorPosition(&p);
+      const float dx = at.x - lastAt[n].x, dz = at.z - lastAt[n].z;
+      lastAt[n] = at;
+      if (g.gameState != GS_IN_PLAY || dx * dx + dz * dz > 0.25f || &p == TEAM_getGoalkeeper(PLAYER_team(&p))) {
+        stillTicks[n] = 0;
+      } else if (++stillTicks[n] > m.longestStill) {
+        m.longestStill = stillTicks[n];
+        m.longestStillPlayer = n;
+        m.longestStillFrom = int(tick) - stillTicks[n] + 1;
+        m.longestStillTask = p.task;
       }
     }
     const BALL_STATE_DEF& ball = BALL_state();
@@ -319,6 +338,10 @@ std::string RecordLine(const MatchRecord& m) {
   PrintInt(&out, "keeperOffShotLine", g_events.keeperOffLineSum / shots);
   PrintInt(&out, "keeperDepthAtShot", g_events.keeperDepthSum / shots);
   PrintInt(&out, "shotDistance", g_events.shotDistanceSum / shots);
+  PrintInt(&out, "longestStillTicks", m.longestStill);
+  PrintInt(&out, "longestStillPlayer", m.longestStillPlayer);
+  PrintInt(&out, "longestStillFrom", m.longestStillFrom);
+  PrintInt(&out, "longestStillTask", m.longestStillTask);
   PrintInt(&out, "longestRestTicks", m.longestRest);
   PrintInt(&out, "longestRestFrom", m.longestRestTick);
   PrintInt(&out, "longestRestX", long(m.longestRestX));

@@ -38,7 +38,7 @@ TEAM_STATS = [
     "kickOffs", "saves", "ownGoals", "keeperOwnGoals", "possession",
 ]
 MATCH_STATS = ["shotKicks", "keeperSaveEvents", "foulReports", "foulsCalled", "offsideChecks", "keeperOffShotLine",
-               "keeperDepthAtShot", "shotDistance", "longestRestTicks"]
+               "keeperDepthAtShot", "shotDistance", "longestStillTicks", "longestRestTicks"]
 
 
 def parse_seeds(text):
