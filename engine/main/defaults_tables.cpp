@@ -623,7 +623,14 @@ constexpr SettingDefault kGameplayDefaults[] = {
     I("FLAMBOYANT_AGGRESSION_THRESHOLD", 0),
     I("MAX_CONSERVATIVE_THROW", 0),
     I("ABSOLUTELY_PERFECT_GOALIES", 0),
-    I("NEARTHIRD_LINEDISTANCE", 0),
+    // How far the keeper stands off his line while the ball is in his third
+    // and its player outside the triangle in front of the goal (feet): the
+    // goal area's depth, 6 yards. Beyond his third he stands h x b x 1152
+    // out, a third of that at the third's line, about 19 feet for the
+    // sample keepers' reflexes; at 0 he ran back to the middle of his line
+    // whenever a carrier went wide of the triangle, and was still running
+    // when the shot came.
+    I("NEARTHIRD_LINEDISTANCE", 18),
     I("MIDDLETHIRD_LINEDISTANCE", 0),
     I("FARTHIRD_LINEDISTANCE", 0),
     I("DEADZONE_X", 54),
@@ -646,12 +653,24 @@ constexpr SettingDefault kGameplayDefaults[] = {
     I("CHARGE_BACKAT_RANGE", 0),
     I("CHARGE_FACEAT_RANGE", 0),
     I("CHARGE_FULLSPEED_RANGE", 0),
-    I("MAX_BALL_PREDICT_TIME", 0),
-    I("BALL_PREDICT_RANGE", 0),
-    I("TARGET_ANTICIPATION", 0),
-    I("ANCHOR_ANTICIPATION", 0),
-    I("ANCHOR_WIDTH", 0),
-    I("ANCHOR_MAX_BALL_ANGLE", 0),
+    // The keeper's anchor line and his reading of the ball (this engine's
+    // own values; at 0 he anchored on the goal's centre and read the ball
+    // where it stood). The anchor slides along the line towards the near
+    // post as the ball goes wide: 10 feet wide, the whole of it at 20
+    // degrees or less from the goal line, so that it stays near the foot
+    // of the bisector of the angle the posts make at the ball from about
+    // 10 yards out (77 units from the centre at 20 degrees). He reads the
+    // ball 25 ticks ahead, the time his guard speed of 8.75 a tick takes to
+    // cross half the goal mouth, and less within 36 feet (the penalty
+    // spot's distance) of it; the anchor's angle from the whole of that
+    // travel, the point he comes out to from half of it, so that coming at
+    // a ball running in on him he stays in front of where it is.
+    I("MAX_BALL_PREDICT_TIME", 25),
+    I("BALL_PREDICT_RANGE", 36),
+    I("TARGET_ANTICIPATION", 50),
+    I("ANCHOR_ANTICIPATION", 100),
+    I("ANCHOR_WIDTH", 10),
+    I("ANCHOR_MAX_BALL_ANGLE", 20),
     I("THREAT_WIDTH", 0),
     I("PRIMARY_THREAT_WIDTH", 0),
     I("SECONDARY_THREAT_WIDTH", 0),

@@ -100,6 +100,12 @@ TEST_F(DefaultsTest, TellingValues) {
       // The keeper's charge box is the penalty area: at 0 by 0 no catch
       // of his could ever end inside it.
       {"CHARGE_STRIP_BOX_WIDTH", 44},               {"CHARGE_STRIP_BOX_LENGTH", 18},
+      // The keeper's positioning: off his line by the goal area's depth in
+      // his third, the anchor line and his reading of the ball.
+      {"NEARTHIRD_LINEDISTANCE", 18},               {"ANCHOR_WIDTH", 10},
+      {"ANCHOR_MAX_BALL_ANGLE", 20},                {"TARGET_ANTICIPATION", 50},
+      {"ANCHOR_ANTICIPATION", 100},                 {"MAX_BALL_PREDICT_TIME", 25},
+      {"BALL_PREDICT_RANGE", 36},
       {"BALL_GRAVITY", RawBits(-0.3f)},             // an integer read of a float gives its raw word
   };
   for (const IntRow& r : ints) EXPECT_EQ(s.GetInt(r.key), r.value) << r.key;

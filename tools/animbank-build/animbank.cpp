@@ -127,9 +127,16 @@ std::string Text(const Fields& f, const char* key, const char* fallback) {
 // NAME__CO (with the contact tag of the low member) whose members
 // NAME__LO and NAME__HI make the ball contact at the low and the high
 // height (the two ends of the height window), each with the direction
-// window centre -below..+above and phase 0 and 1.
+// window centre -below..+above and phase 0 and 1. With "follow=GROUP" the
+// members and the composite end in that move group standing (a transition
+// of kind move at speed 0), as a one-shot clip must: without a follow-on a
+// sequence plays again from its start.
 void AddContactSet(Desc* d, const std::string& name, const Fields& f) {
   const std::string category = Text(f, "category", "0");
+  Record follow;
+  const bool hasFollow = f.count("follow") && !f.at("follow").empty();
+  if (hasFollow)
+    follow = {f.at("follow"), {{"target", f.at("follow")}, {"data", "move"}, {"speed", "0"}, {"phase", "0"}, {"offset", "0"}}};
   Sequence list;
   list.kind = 7;
   list.name = name;
@@ -143,6 +150,8 @@ void AddContactSet(Desc* d, const std::string& name, const Fields& f) {
   co.f["category"] = category;
   co.memberNames = {name + "__LO", name + "__HI"};
   co.members.resize(2);
+  co.follow = follow;
+  co.hasFollow = hasFollow;
   // The composite carries the contact as well (at the low height): a
   // record built from the list reads it there.
   co.tags.push_back({"27", Text(f, "frame", "10"), Text(f, "heading", "0.0"), Text(f, "distance", "20"),
@@ -153,6 +162,8 @@ void AddContactSet(Desc* d, const std::string& name, const Fields& f) {
     m.kind = 1;
     m.name = name + (hi ? "__HI" : "__LO");
     m.f = {{"category", category}};
+    m.follow = follow;
+    m.hasFollow = hasFollow;
     if (f.count("entry")) m.f["entry"] = f.at("entry");
     if (f.count("end")) m.f["end"] = f.at("end");
     m.tags.push_back({"27", Text(f, "frame", "10"), Text(f, "heading", "0.0"), Text(f, "distance", "20"),

@@ -7,7 +7,7 @@
 // several processes and sums the records up.
 //
 //   ob2_matchstats [--half SECONDS] [--bench] [--no-presentation] [--detail]
-//                  [--watch FROM-TO] SEED...
+//                  [--watch FROM-TO] [--set KEY=VALUE] SEED...
 //
 // --half sets the half length in seconds (2700, a 90-minute match);
 // --bench sets the match up as bench/fullmatch does (no set-play catalogue
@@ -15,7 +15,9 @@
 // --detail adds, for finding where play goes wrong, how often each event
 // id was sent and how often the players entered each task; --watch prints,
 // every 25th tick from FROM to TO, the game state, the ball and every
-// player's task and position on stderr.
+// player's task and position on stderr; --set KEY=VALUE (repeatable) plays
+// with a tuning value other than the built-in one, to measure a change
+// before making it.
 // Each match starts with a line "start SEED" on stderr, so a runner can
 // name the seed a crash happened on.
 #include <cmath>
@@ -29,6 +31,7 @@
 #include "engine/main/defaults.h"
 #include "engine/platform/settings/settings.h"
 #include "engine/sim/ball/ball.h"
+#include "engine/sim/ball/shooting.h"
 #include "engine/sim/ball/control/dribbleevents.h"
 #include "engine/sim/game/backend/choreoview.h"
 #include "engine/sim/game/driver/sampleblocks.h"
@@ -40,6 +43,7 @@
 #include "engine/sim/game/subsystems.h"
 #include "engine/sim/game/teamdata.h"
 #include "engine/sim/match/eventbus.h"
+#include "engine/sim/match/pitch.h"
 #include "engine/sim/match/rules/stats.h"
 #include "engine/sim/players/loco/animlist.h"
 #include "engine/sim/players/onpitch/orbaactor.h"
@@ -67,6 +71,11 @@ struct EventTally {
   int foulReports = 0;   // fouls reported to the referee (55)
   int freeKickAwards = 0;  // fouls called (56)
   int offsideChecks = 0;   // possessions checked for offside (53)
+  // Where the defending keeper stood at each shot: his ground distance from
+  // the line between the ball and his goal's centre, and his distance out
+  // from his goal line (units summed, and the shots they were measured at).
+  long keeperOffLineSum = 0, keeperDepthSum = 0, shotDistanceSum = 0;
+  int placedShots = 0;
 };
 EventTally g_events;
 // With --detail: sends per event id, and task entries per task id.
@@ -96,6 +105,26 @@ void Watch(long tick) {
                  live ? double(live->GetRate()) : 0.0);
   }
 }
+// The keeper's goal is the end he stands nearer (the ends change at half
+// time); the ball is where the shot is struck.
+void PlaceKeeperAtShot(const Player* shooter) {
+  const Player* keeper = TEAM_getGoalkeeper(1 - PLAYER_team(shooter));
+  if (!keeper) return;
+  const COORD3 k = PLAYER_actorPosition(keeper);
+  const COORD3 b = BALL_state().position;
+  const float L = PITCH_constants().halfLength;
+  const float gz = k.z >= 0 ? L : -L;
+  const float dx = -b.x, dz = gz - b.z;
+  const float len2 = dx * dx + dz * dz;
+  float u = len2 > 0 ? ((k.x - b.x) * dx + (k.z - b.z) * dz) / len2 : 0;
+  u = u < 0 ? 0 : (u > 1 ? 1 : u);
+  const float ox = b.x + dx * u - k.x, oz = b.z + dz * u - k.z;
+  g_events.keeperOffLineSum += long(std::sqrt(ox * ox + oz * oz));
+  g_events.keeperDepthSum += long(std::fabs(gz - k.z));
+  g_events.shotDistanceSum += long(std::sqrt(len2));
+  ++g_events.placedShots;
+}
+
 int g_eventCounts[kEventIdCount];
 constexpr int kTaskIds = 41;
 int g_taskEntries[kTaskIds];
@@ -110,7 +139,10 @@ void TallyEvent(std::int32_t id, const void* payload) {
       DribbleKickFields k;
       std::memcpy(&k, payload, sizeof k);
       // The keepers' kicks share the id with a record of their own (code 99).
-      if (k.player && k.report != 99 && (k.flags & 4)) ++g_events.shotKicks;
+      if (k.player && k.report != 99 && (k.flags & 4)) {
+        ++g_events.shotKicks;
+        PlaceKeeperAtShot(k.player);
+      }
       break;
     }
     case 135: ++g_events.keeperSaves; break;
@@ -154,6 +186,9 @@ struct MatchRecord {
   int restarts[2][6] = {};  // per side: kick-off, throw-in, corner, goal kick, penalty, free kick
   int ownGoals[2] = {}, keeperOwnGoals[2] = {};
   int longestRest = 0, longestRestTick = 0;
+  // The longest an outfield player stood on one spot in play (ticks), who
+  // (team x 11 + index), from when, and the task he stood in.
+  int longestStill = 0, longestStillPlayer = -1, longestStillFrom = 0, longestStillTask = -1;
   float longestRestX = 0, longestRestZ = 0;
   int finalState = 0;
   std::uint64_t digest = kStateStreamStart;
@@ -174,6 +209,8 @@ MatchRecord PlayMatch(std::int32_t seed, int halfSeconds, bool presentation) {
   const long cut = 2L * 2 * halfSeconds * kTicksPerSecond;
   int lastState = -1, period = GAME_flow().period, periodStart = 0;
   int restTicks = 0, restStart = 0;
+  int stillTicks[22] = {};
+  COORD3 lastAt[22] = {};
   // The running period's clock as the last tick left it (a period start
   // resets it before the next period's first tick).
   PeriodRecord running;
@@ -209,6 +246,20 @@ MatchRecord PlayMatch(std::int32_t seed, int halfSeconds, bool presentation) {
         const Player& p = PLAYERS_pool()[n];
         if (p.task != lastTask[n] && p.task >= 0 && p.task < kTaskIds) ++g_taskEntries[p.task];
         lastTask[n] = p.task;
+      }
+    }
+    for (int n = 0; n < 22; ++n) {
+      const Player& p = PLAYERS_pool()[n];
+      const COORD3 at = PLAYER_actorPosition(&p);
+      const float dx = at.x - lastAt[n].x, dz = at.z - lastAt[n].z;
+      lastAt[n] = at;
+      if (g.gameState != GS_IN_PLAY || dx * dx + dz * dz > 0.25f || &p == TEAM_getGoalkeeper(PLAYER_team(&p))) {
+        stillTicks[n] = 0;
+      } else if (++stillTicks[n] > m.longestStill) {
+        m.longestStill = stillTicks[n];
+        m.longestStillPlayer = n;
+        m.longestStillFrom = int(tick) - stillTicks[n] + 1;
+        m.longestStillTask = p.task;
       }
     }
     const BALL_STATE_DEF& ball = BALL_state();
@@ -282,6 +333,15 @@ std::string RecordLine(const MatchRecord& m) {
   PrintInt(&out, "foulReports", g_events.foulReports);
   PrintInt(&out, "foulsCalled", g_events.freeKickAwards);
   PrintInt(&out, "offsideChecks", g_events.offsideChecks);
+  // Per shot, the match's means (units; 48 make a yard).
+  const long shots = g_events.placedShots ? g_events.placedShots : 1;
+  PrintInt(&out, "keeperOffShotLine", g_events.keeperOffLineSum / shots);
+  PrintInt(&out, "keeperDepthAtShot", g_events.keeperDepthSum / shots);
+  PrintInt(&out, "shotDistance", g_events.shotDistanceSum / shots);
+  PrintInt(&out, "longestStillTicks", m.longestStill);
+  PrintInt(&out, "longestStillPlayer", m.longestStillPlayer);
+  PrintInt(&out, "longestStillFrom", m.longestStillFrom);
+  PrintInt(&out, "longestStillTask", m.longestStillTask);
   PrintInt(&out, "longestRestTicks", m.longestRest);
   PrintInt(&out, "longestRestFrom", m.longestRestTick);
   PrintInt(&out, "longestRestX", long(m.longestRestX));
@@ -310,8 +370,27 @@ std::string RecordLine(const MatchRecord& m) {
   return out;
 }
 
+// KEY=VALUE over the built-in tuning: an integer, or a float when the value
+// has a point.
+bool SetOverride(const std::string& text) {
+  const std::size_t eq = text.find('=');
+  if (eq == std::string::npos || eq == 0 || eq + 1 == text.size()) return false;
+  const std::string key = text.substr(0, eq), value = text.substr(eq + 1);
+  char* end = nullptr;
+  if (value.find('.') == std::string::npos) {
+    const long v = std::strtol(value.c_str(), &end, 10);
+    if (*end) return false;
+    Settings::Instance().SetInt(key.c_str(), std::int32_t(v));
+  } else {
+    const float v = std::strtof(value.c_str(), &end);
+    if (*end) return false;
+    Settings::Instance().SetFloat(key.c_str(), v);
+  }
+  return true;
+}
+
 int Usage() {
-  std::fprintf(stderr, "usage: ob2_matchstats [--half SECONDS] [--bench] [--no-presentation] [--detail] [--watch FROM-TO] SEED...\n");
+  std::fprintf(stderr, "usage: ob2_matchstats [--half SECONDS] [--bench] [--no-presentation] [--detail] [--watch FROM-TO] [--set KEY=VALUE] SEED...\n");
   return 2;
 }
 
@@ -321,6 +400,7 @@ int main(int argc, char** argv) {
   int halfSeconds = 45 * 60;
   bool bench = false, presentation = true;
   std::vector<std::int32_t> seeds;
+  std::vector<std::string> overrides;
   for (int i = 1; i < argc; ++i) {
     if (!std::strcmp(argv[i], "--half") && i + 1 < argc) {
       halfSeconds = std::atoi(argv[++i]);
@@ -332,6 +412,8 @@ int main(int argc, char** argv) {
       g_detail = true;
     } else if (!std::strcmp(argv[i], "--watch") && i + 1 < argc) {
       if (std::sscanf(argv[++i], "%ld-%ld", &g_watchFrom, &g_watchTo) != 2) return Usage();
+    } else if (!std::strcmp(argv[i], "--set") && i + 1 < argc) {
+      overrides.push_back(argv[++i]);
     } else {
       char* end = nullptr;
       const long seed = std::strtol(argv[i], &end, 10);
@@ -347,6 +429,8 @@ int main(int argc, char** argv) {
   for (const DefaultSet& set : kDefaultSets) MAIN_writeDefaults(set);
   HEADLESS_setPitch();
   Settings::Instance().SetInt("OPTIONS/HALF_LENGTH", halfSeconds);
+  for (const std::string& o : overrides)
+    if (!SetOverride(o)) return Usage();
 
   std::vector<char> bank;
   if (!sampleblocks::ReadFile(OB2_SAMPLE_ANIMBANK, &bank)) {

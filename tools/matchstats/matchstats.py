@@ -5,6 +5,7 @@ sums their statistics up.
     tools/matchstats/matchstats.py [--build DIR] [--seeds 1-200] [--jobs 6]
                                    [--half SECONDS] [--bench] [--no-presentation]
                                    [--per-match] [--detail] [--records FILE]
+                                   [--set KEY=VALUE]...
     tools/matchstats/matchstats.py --from-records FILE [--seeds 1-200] [--per-match]
 
 Each process runs build/tools/matchstats/ob2_matchstats on its share of the
@@ -36,7 +37,8 @@ TEAM_STATS = [
     "tackleAttempts", "tackles", "offsides", "corners", "cornersTaken", "throwIns", "goalKicks", "goalKicksTaken",
     "kickOffs", "saves", "ownGoals", "keeperOwnGoals", "possession",
 ]
-MATCH_STATS = ["shotKicks", "keeperSaveEvents", "foulReports", "foulsCalled", "offsideChecks", "longestRestTicks"]
+MATCH_STATS = ["shotKicks", "keeperSaveEvents", "foulReports", "foulsCalled", "offsideChecks", "keeperOffShotLine",
+               "keeperDepthAtShot", "shotDistance", "longestStillTicks", "longestRestTicks"]
 
 
 def parse_seeds(text):
@@ -114,6 +116,8 @@ def main():
     ap.add_argument("--seeds", default="1-200", help="seeds: 1-200 or 3,5,9 (1-200)")
     ap.add_argument("--jobs", type=int, default=min(6, os.cpu_count() or 1), help="processes (at most 6)")
     ap.add_argument("--half", type=int, default=2700, help="half length in seconds (2700)")
+    ap.add_argument("--set", action="append", default=[], metavar="KEY=VALUE",
+                    help="play with this tuning value instead of the built-in one (repeatable)")
     ap.add_argument("--bench", action="store_true", help="set matches up as bench/fullmatch does")
     ap.add_argument("--no-presentation", action="store_true", help="play the simulation alone")
     ap.add_argument("--per-match", action="store_true", help="a line for every match")
@@ -129,6 +133,8 @@ def main():
         sys.exit("matchstats: no %s (build the tree first)" % binary)
     seeds = parse_seeds(args.seeds)
     options = ["--half", str(args.half)]
+    for kv in args.set:
+        options += ["--set", kv]
     if args.bench:
         options.append("--bench")
     if args.no_presentation:

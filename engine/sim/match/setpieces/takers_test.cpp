@@ -795,7 +795,64 @@ TEST_F(TakersSampleBank, TheThrowLeavesTheHandsAtItsClipsReleaseMark) {
   for (int i = 0; i < 5; ++i) run.Step();
   EXPECT_EQ(GAME_flow().gameState, GS_IN_PLAY);
   EXPECT_NE(taker->task, PT_THROWIN_TAKER);
+  // His clip over, he is back on his locomotion: the clip does not play
+  // again from its start and keep him on the touchline.
+  const MOVERT::CannedSequence* clip = ANIM_findCanned(playing->name);
+  ASSERT_NE(clip, nullptr);
+  for (int i = 0; i < int(clip->GetDuration()) + 10; ++i) run.Step();
+  EXPECT_NE(taker->actor->GetCurrentSequence(), clip) << playing->name;
   run.Finish();
+}
+
+// The one-shot clips of the sample bank end in the standard locomotion
+// (their follow-on): a canned sequence without one plays again from its
+// start, and the player a task left on it stood repeating it on the spot.
+// The loops (locomotion clips, idles, the throw-in's hold) stay loops.
+TEST_F(TakersSampleBank, TheSampleBanksOneShotClipsEndInTheLocomotion) {
+  const MOVERT::AnimBank* bank = PLAYERS_bank();
+  ASSERT_NE(bank, nullptr);
+  auto next = [&](const MOVERT::Sequence* s) {
+    const auto* c = static_cast<const MOVERT::CannedSequence*>(s);
+    MOVERT::SeqInstPtr inst = MOVERT::MakeInstance<MOVERT::CannedSequenceInstance>(c, 1.0f, 0.0f, false);
+    MOVERT::SeqInstPtr after = inst ? MOVERT::SeqInstPtr(inst->NextInstance()) : MOVERT::SeqInstPtr();
+    return after;
+  };
+  const char* const oneShots[] = {"KI_THROW_IN",   "THROW_IN_MED",         "THROW_IN_LONG",
+                                  "KICKOFF_01",    "KICKOFF_01_2",         "PK_LF_CHIP_LEFT",
+                                  "PASS_KICK",     "SHOT_KICK",            "0SP_DEFENSE_SHIELD_0",
+                                  "TK_STAND_NEAR", "JOSTLE_PUSH_BACK",     "0SP_FOOT_TRAPG",
+                                  "WALK_TURN_45L", "0SP_STOP_TURN_90L",    "0SP_VOLLEY_NORMAL_0_TO_135_CP__LO",
+                                  "0SP_VOLLEY_NORMAL_0_TO_135_CP__HI"};
+  for (const char* name : oneShots) {
+    const MOVERT::Sequence* s = bank->FindSequence(name);
+    ASSERT_TRUE(s && s->GetKind() == MOVERT::kKindCanned) << name;
+    MOVERT::SeqInstPtr after = next(s);
+    ASSERT_TRUE(after) << name;
+    EXPECT_EQ(after->GetSequenceKind(), MOVERT::kKindMoveGroup) << name;
+    EXPECT_EQ(after->GetSequence(), bank->FindSequence("PHASE_MOVEGROUP_07")) << name;
+  }
+  // Every canned kick, dribble move, trap, jostle, tackle and walk turn.
+  int checked = 0;
+  for (std::int32_t i = 0; i < bank->SequenceCount(); ++i) {
+    const MOVERT::Sequence* s = bank->At(i);
+    if (!s || s->GetKind() != MOVERT::kKindCanned) continue;
+    const int category = s->category;
+    if (category != 4 && category != 6 && category != 7 && category != 13 && category != 14 && category != 15 &&
+        category != 17 && category != 26)
+      continue;
+    MOVERT::SeqInstPtr after = next(s);
+    ASSERT_TRUE(after) << "sequence " << i;
+    EXPECT_EQ(after->GetSequenceKind(), MOVERT::kKindMoveGroup) << "sequence " << i << " of category " << category;
+    ++checked;
+  }
+  EXPECT_GT(checked, 200);
+  for (const char* name : {"STAND", "IDLE_A", "THROW_IN_HOLD_L"}) {
+    const MOVERT::Sequence* s = bank->FindSequence(name);
+    ASSERT_TRUE(s && s->GetKind() == MOVERT::kKindCanned) << name;
+    MOVERT::SeqInstPtr after = next(s);
+    ASSERT_TRUE(after) << name;
+    EXPECT_EQ(after->GetSequence(), s) << name << " loops";
+  }
 }
 
 // A throw-in for a side with a user: his controller goes to the first

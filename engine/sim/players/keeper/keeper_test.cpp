@@ -916,6 +916,52 @@ TEST_F(teamai_goalkeeper_Match, ASideWithoutAKeeperAndAThrowToHimself) {
   other->slot = 0;
 }
 
+// With the built-in positioning values (engine/main's defaults table) a
+// keeper facing a carrier in his third, wide of the triangle in front of
+// his goal, settles off his line and near the bisector of the angle the
+// posts make at the ball: at 0 he stood on the middle of his line.
+TEST_F(teamai_goalkeeper_Match, FacingACarrierInHisThirdTheKeeperSettlesOffHisLineOnTheBisector) {
+  using gkint::HeadingXZ;
+  using gkint::kPostX;
+  Settings& s = Settings::Instance();
+  const struct {
+    const char* key;
+    std::int32_t value;
+  } values[] = {{"NEARTHIRD_LINEDISTANCE", 18}, {"ANCHOR_WIDTH", 10},          {"ANCHOR_MAX_BALL_ANGLE", 20},
+                {"TARGET_ANTICIPATION", 50},    {"ANCHOR_ANTICIPATION", 100}, {"MAX_BALL_PREDICT_TIME", 25},
+                {"BALL_PREDICT_RANGE", 36}};
+  for (const auto& v : values) s.SetInt(v.key, v.value);
+  Player* k = Keeper(0, -48);
+  Player* attacker = Shooter(k);
+  const float L = PITCH_constants().halfLength;
+  BALL_STATE_DEF& b = BALL_state();
+  const COORD3 carriers[] = {{500, 0, L - 500}, {-700, 0, L - 600}, {900, 0, L - 900}, {250, 0, L - 1300},
+                             {-150, 0, L - 1000}};
+  for (const COORD3& at : carriers) {
+    attacker->actor->SetPosition(at);
+    BALL_placeAt(at, false);
+    b.possessor = b.lastPossessor = attacker;
+    k->actor->SetPosition(COORD3{0, 0, L - 48});
+    COORD3 target{0, 0, 0};
+    for (int i = 0; i < 12; ++i) {
+      GKBALLTARGET t;
+      gtask_getBallTarget(&t, k);
+      const std::int32_t mode = gtask_choosePosition(&t, k, &target);
+      ASSERT_NE(mode, 5) << at.x << " " << at.z;
+      ASSERT_NE(mode, 6) << at.x << " " << at.z;
+      k->actor->SetPosition(target);
+    }
+    const COORD3 nearPost{at.x > 0 ? kPostX : -kPostX, 0, L}, farPost{at.x > 0 ? -kPostX : kPostX, 0, L};
+    const float hn = HeadingXZ(at, nearPost), hf = HeadingXZ(at, farPost), hk = HeadingXZ(at, target);
+    const float half = MATH_absWrappedTurns(hn - hf) / 2;
+    const float offBisector = MATH_absWrappedTurns(hk - MATH_wrapTurns(hn + MATH_wrapTurns(hf - hn) / 2));
+    EXPECT_GT(MATH_distanceXZ(target, COORD3{0, 0, L}), 240.0f) << at.x << " " << at.z << ": off his line";
+    EXPECT_LT(offBisector, 0.25f * half) << at.x << " " << at.z << ": " << offBisector / half << " of the half angle";
+  }
+  b.possessor = b.lastPossessor = nullptr;
+  for (const auto& v : values) s.SetInt(v.key, 0);
+}
+
 TEST_F(teamai_goalkeeper_Match, ThePredictionCapsTheBallsPaceFromAboveAndTheDeadZoneTakesTheNearPost) {
   Player* k = Keeper();
   Settings& s = Settings::Instance();

@@ -35,6 +35,9 @@ constexpr float kArrive = 16, kFinalArrive = 32;
 // The reach of a runner's header at the set piece's kick.
 constexpr float kHeaderReach = 240;
 constexpr std::int32_t kHoldTicks = 120;
+// A route's kick that has come to rest untouched this long after its launch
+// ends the route.
+constexpr std::int32_t kRestingKickTicks = 50;
 // Partners closer than this who both stand nearly still start jostling;
 // the contact ends beyond the second distance.
 constexpr float kJostleStart = 32, kJostleEnd = 35.2f;
@@ -413,6 +416,13 @@ std::int32_t PLAYERTASK_route(Player* p) {
     if (GAME_flow().gameState == GS_FREEKICK || (b.motionSerial != r->kickSerial && !ROUTE_shouldContinue(p)))
       PLAYER_setTask(p, kTaskPosition, false, 0, 0, nullptr);
   }
+  // The route waits for the next touch of its kick; a kick that has come to
+  // rest untouched gets none, and its runners stood on the set piece's
+  // idles with the loose ball at their feet for the rest of the half.
+  if (p->task == kTaskRoute && GAME_flow().gameState == GS_IN_PLAY && !b.possessor &&
+      r->kickSerial == b.motionSerial && b.ticksSinceLaunch > kRestingKickTicks &&
+      b.velocity.x * b.velocity.x + b.velocity.y * b.velocity.y + b.velocity.z * b.velocity.z < 0.25f)
+    PLAYER_setTask(p, kTaskPosition, false, 0, 0, nullptr);
   return 0;
 }
 

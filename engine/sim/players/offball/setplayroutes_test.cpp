@@ -201,6 +201,43 @@ TEST_F(SamplePlays, RunnersFollowTheTakenKickAndStopOnceAnotherTouchEndsIt) {
   FREEKICK_clearKickNumber();
 }
 
+// The runners wait for the next touch of the kick; a kick that comes to rest
+// untouched gets none, and they stood with the loose ball at their feet for
+// the rest of the half. A kick still on its way keeps them on the play.
+TEST_F(SamplePlays, AKickThatComesToRestUntouchedEndsTheRoutes) {
+  const PitchConstants& k = PITCH_constants();
+  Restart(GS_CORNER, RK_CORNER, COORD3{k.halfWidth, 0, k.halfLength});
+  ASSERT_EQ(SETPLAY_setUpRestart(0, nullptr), 1);
+  SIM_setNow(100);
+  BALL_STATE_DEF& b = BALL_state();
+  b.motionSerial = 77;
+  FREEKICK_setKickNumber(77);
+  GAME_flow().gameState = GS_IN_PLAY;
+  b.position = COORD3{k.halfWidth - 600, 0, k.halfLength - 400};
+  b.possessor = nullptr;
+  const int runners = InTask(0, PT_ROUTE) + InTask(1, PT_ROUTE);
+  ASSERT_GT(runners, 0);
+  auto tickRunners = [&]() {
+    for (int team = 0; team < 2; ++team)
+      for (int i = 0; i < 11; ++i)
+        if (P(team, i)->task == PT_ROUTE) P(team, i)->taskTick(P(team, i));
+  };
+  // Long on its way, still rolling.
+  b.ticksSinceLaunch = 120;
+  b.velocity = COORD3{-2, 0, -1};
+  tickRunners();
+  EXPECT_EQ(InTask(0, PT_ROUTE) + InTask(1, PT_ROUTE), runners) << "rolling";
+  // At rest, but only just launched.
+  b.velocity = COORD3{0, 0, 0};
+  b.ticksSinceLaunch = 40;
+  tickRunners();
+  EXPECT_EQ(InTask(0, PT_ROUTE) + InTask(1, PT_ROUTE), runners) << "just launched";
+  b.ticksSinceLaunch = 51;
+  tickRunners();
+  EXPECT_EQ(InTask(0, PT_ROUTE) + InTask(1, PT_ROUTE), 0) << "at rest, untouched";
+  FREEKICK_clearKickNumber();
+}
+
 TEST_F(SamplePlays, AFreeKickInFrontOfTheBoxLinesTheWallUpTowardGoal) {
   const PitchConstants& k = PITCH_constants();
   // Zone 9: in front of the box, outside it.

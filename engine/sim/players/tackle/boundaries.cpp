@@ -79,10 +79,24 @@ struct BoundaryEvent {
   std::int32_t tag;
 };
 
+// A player pushed back off a goal's net from behind it (its back, or the
+// end of a side net at its corner) was running into it towards the pitch:
+// he goes on along the net towards its nearer end by as much as it pushed
+// him back, and round it. Held only square to the net, one who wanted a
+// ball lying in the goal mouth ran into its back for good.
+void ColSlideRoundTheNet(Player* p, const COORD3& before) {
+  const COORD3 after = p->Position();
+  const float push = ColGroundLength(after.x - before.x, after.z - before.z);
+  if (!(push > 0) || !(SIM_abs(after.z) > PITCH_constants().halfLength + kColGoalDepth)) return;
+  p->actor->SetPosition(COORD3{after.x + (after.x < 0 ? -push : push), after.y, after.z});
+}
+
 bool ColGoalLines(Player* p, const ColLine* lines) {
   for (int i = 0; i < 3; ++i) {
     int type = 0;
+    const COORD3 before = p->Position();
     if (!COLLIDE_playerWithLine(p, &lines[i], &type)) continue;
+    if (p->actor) ColSlideRoundTheNet(p, before);
     if (type >= 1 && type <= 3) continue;
     if (COLLIDE_stunImmunityTick(p) != SIM_now() + kColNetStunTicks) continue;
     const COORD3 v = p->actor ? p->actor->ComputeVelocity() : COORD3{0, 0, 0};

@@ -123,6 +123,31 @@ TEST_F(BoundaryMatch, teamai_positioning_RunnerIntoTheBackOfTheNetStumbles) {
   EXPECT_EQ(Count65(), 1);
 }
 
+// Behind the goal, running at the pitch through the back of the net: each
+// push back off the net takes him as far along it towards its nearer end,
+// until he is round it; held square to it, he ran into it for good.
+TEST_F(BoundaryMatch, teamai_positioning_RunnerBehindTheGoalGetsRoundTheNet) {
+  COLLIDE_stunImmunityTick(p) = SIM_now() + 100000;
+  COORD3 at{30, 0, L + 120 + 48};
+  int ticks = 0;
+  for (; ticks < 200 && SIM_abs(at.x) < 201.408f + 48; ++ticks) {
+    // A step of 8 towards the pitch (facing 0.5: -z), then the net.
+    Place(p, {at.x, 0, at.z - 8}, 0.5f, 8);
+    COLLIDE_playerWithPitchBoundaries(p);
+    const COORD3 now = p->Position();
+    ASSERT_GT(now.z, L + 120) << "never through the net";
+    ASSERT_GE(now.x, at.x) << "along the net towards its nearer end";
+    at = now;
+  }
+  EXPECT_GE(at.x, 201.408f + 48) << "round the net's end";
+  EXPECT_LT(ticks, 40) << "at the speed he ran into it";
+  // Inside the goal the back line pushes him back onto the pitch side and
+  // nothing more.
+  Place(p, {30, 0, L + 120 - 30}, 0, 8);
+  COLLIDE_playerWithPitchBoundaries(p);
+  EXPECT_NEAR(p->Position().x, 30, 1e-3);
+}
+
 TEST_F(BoundaryMatch, teamai_positioning_WhoIsNeverStunned) {
   // A goalkeeper.
   Player* k = P(1, 0);
