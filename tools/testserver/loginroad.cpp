@@ -198,6 +198,10 @@ void ParseLobby(const Element& e, Account::Lobby& l, bool& ok)
                 l.league.contract = static_cast<std::uint32_t>(Num(x, "contract", ok));
             if (x.Attr("guide"))
                 l.league.guide = static_cast<std::int32_t>(Num(x, "guide", ok));
+            if (x.Attr("round"))
+                l.league.round = static_cast<std::int16_t>(Num(x, "round", ok));
+            if (x.Attr("cupKind"))
+                l.league.cupKind = static_cast<std::int16_t>(Num(x, "cupKind", ok));
             if (x.Attr("training")) {
                 std::vector<std::uint32_t> t;
                 NumberList(x, "training", t, ok);

@@ -210,6 +210,12 @@ struct Account {
             // The first value of the league's record 10011, which lets the
             // formation screen's guide start (none: no record).
             std::optional<std::int32_t> guide;
+            // The league day the season has reached: past the league's
+            // last day the season is over (the client asks for its end).
+            std::int16_t round = 0;
+            // The cup that runs beside the season (1 the cup, 2 the
+            // international cup; 0 none), also in the next season's.
+            std::int16_t cupKind = 0;
             // The league's further free-data records (key, three values):
             // the special match offer (10007) among them.
             std::vector<std::array<std::int32_t, 4>> freeData;
