@@ -216,6 +216,9 @@ struct Account {
             // The cup that runs beside the season (1 the cup, 2 the
             // international cup; 0 none), also in the next season's.
             std::int16_t cupKind = 0;
+            // The game type of the room the automatic match seats the user
+            // in (2: the champions league, whose room leaves for its lobby).
+            std::uint8_t roomGameType = 0;
             // The league's further free-data records (key, three values):
             // the special match offer (10007) among them.
             std::vector<std::array<std::int32_t, 4>> freeData;

@@ -294,7 +294,8 @@ int main(int argc, char** argv)
                                                                  first ? first->managerName : u"",
                                                                  first ? first->teamId : 0,
                                                                  first ? first->managerExperience : 0,
-                                                                 [squad] { return squad->OwnTeamBody(); })),
+                                                                 [squad] { return squad->OwnTeamBody(); },
+                                                                 account->lobby.league.roomGameType)),
             road.nation, moreAccounts.empty()), road.nation)), ob2test::AccountSkillSlots(*account));
         ro.secondRespond = ob2test::WithAttributeRaises(std::move(ro.secondRespond), squad);
         // Player exchange screen: the dream-team coupon's swaps (71) change the
