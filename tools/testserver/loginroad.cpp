@@ -204,6 +204,8 @@ void ParseLobby(const Element& e, Account::Lobby& l, bool& ok)
                 l.league.cupKind = static_cast<std::int16_t>(Num(x, "cupKind", ok));
             if (x.Attr("roomGameType"))
                 l.league.roomGameType = static_cast<std::uint8_t>(Num(x, "roomGameType", ok));
+            if (x.Attr("teamPoints"))
+                l.league.teamPoints = static_cast<std::uint32_t>(Num(x, "teamPoints", ok));
             if (x.Attr("training")) {
                 std::vector<std::uint32_t> t;
                 NumberList(x, "training", t, ok);

@@ -219,6 +219,8 @@ struct Account {
             // The game type of the room the automatic match seats the user
             // in (2: the champions league, whose room leaves for its lobby).
             std::uint8_t roomGameType = 0;
+            // The team points the user has to choose a side with.
+            std::uint32_t teamPoints = 0;
             // The league's further free-data records (key, three values):
             // the special match offer (10007) among them.
             std::vector<std::array<std::int32_t, 4>> freeData;
