@@ -139,6 +139,8 @@ void ParseLobby(const Element& e, Account::Lobby& l, bool& ok)
     l.offlineDefinition = Text(e, "offlineDefinition");
     Numbers(e, "worldCup", l.worldCup);
     Numbers(e, "club", l.club);
+    if (e.Attr("expiredItems"))
+        NumberList(e, "expiredItems", l.expiredItems, ok);
     for (const auto& c : e.children) {
         const Element& x = *c;
         Account::Lobby::History h;

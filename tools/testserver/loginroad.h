@@ -164,6 +164,9 @@ struct Account {
     // channel move; the channel road writes it (accountlobby.h).
     struct Lobby {
         std::uint32_t value2 = 0;  // 7: the entry returns to the fellowship screen
+        // Items whose time ran out, pushed (102) on the first league play
+        // entry (89 {1}).
+        std::vector<std::uint32_t> expiredItems;
         std::array<std::int32_t, 6> worldCup {};
         struct History {
             std::uint32_t key = 0;
