@@ -90,6 +90,9 @@ LeagueContextData AccountLeagueContext(const Account& a, int nation)
                 p.levelIndex = c.level;
             }
     d.formationOfSet[0] = l.formation;
+    d.round = l.round;
+    d.cupKind = l.cupKind;
+    d.teamPoints = l.teamPoints;
     for (std::uint32_t id : l.comTeams)
         d.comTeams.push_back(ComTeam {id, {}});
     if (!d.comTeams.empty())

@@ -83,8 +83,11 @@ Responder WithLeagueRoad(Responder inner, LeagueContextData league, LeagueRoadCa
             break;
         case 109:
             if (auto q = ReadNextSeasonRequest(m.fields)) {
+                // The next season starts on its first day.
+                LeagueContextData next = league;
+                next.round = 0;
                 Writer w;
-                w.U8(c.cupStarts ? 1 : 0).Raw(WriteLeagueContext(league));
+                w.U8(c.cupStarts ? 1 : 0).Raw(WriteLeagueContext(next));
                 out.push_back({OutMessage::Make(120, w.bytes())});
                 log("[league] message 109: next season" +
                     (q->withList ? ", " + std::to_string(q->teams.size()) + " invited, byte " +

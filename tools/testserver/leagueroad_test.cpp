@@ -58,6 +58,7 @@ TEST(LeagueRoad, EachSeasonRequestGetsItsAnswer)
     LeagueContextData league;
     league.teamId = 31;
     league.cupKind = 1;
+    league.round = 2; // the season over: 120 brings the next one's first day
     for (LeagueRoadCase c : {LeagueRoadCase {true, true}, LeagueRoadCase {false, false}}) {
         Responder r = WithLeagueRoad(nullptr, league, c);
         std::vector<std::string> lines;
@@ -86,7 +87,10 @@ TEST(LeagueRoad, EachSeasonRequestGetsItsAnswer)
             if (s.id == 109) {
                 Bytes body(out[0].message.payload.begin() + 2, out[0].message.payload.end());
                 Bytes expected {static_cast<std::uint8_t>(c.cupStarts ? 1 : 0)};
-                const Bytes context = WriteLeagueContext(league);
+                LeagueContextData next = league;
+                next.round = 0;
+                const Bytes context = WriteLeagueContext(next);
+                ASSERT_NE(context, WriteLeagueContext(league));
                 expected.insert(expected.end(), context.begin(), context.end());
                 EXPECT_EQ(body, expected);
             }

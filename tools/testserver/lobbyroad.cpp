@@ -340,8 +340,10 @@ std::optional<OutMessage> AnswerFriendAdd(const std::u16string& name)
     return std::nullopt;
 }
 
-Responder WithLobbyMessages(Responder inner, int nation, bool helperInvitation)
+Responder WithLobbyMessages(Responder inner, int nation, bool helperInvitation,
+                            std::vector<std::uint32_t> expiredItems)
 {
+    auto expiredPushed = std::make_shared<std::atomic<bool>>(expiredItems.empty());
     auto welcomed = std::make_shared<std::atomic<bool>>(false);
     // The connections the lobby entry (11, after an accepted re-login 5)
     // went out on: only a full screen's 215 there is the lobby's, whose
@@ -362,7 +364,7 @@ Responder WithLobbyMessages(Responder inner, int nation, bool helperInvitation)
     // are.
     auto playModes = std::make_shared<std::map<int, int>>();
     return [inner = std::move(inner), welcomed, entered, searches, invited, lobbyEntries, entriesLock, playModes,
-            nation](const InMessage& m,
+            nation, expiredItems, expiredPushed](const InMessage& m,
                                                 const std::function<void(const std::string&)>& log) {
         std::vector<Answer> out;
         switch (m.id) {
@@ -594,6 +596,14 @@ Responder WithLobbyMessages(Responder inner, int nation, bool helperInvitation)
             }
             log(m.fields.size() == 1 ? "[lobby] message 89: " + std::to_string(m.fields[0])
                                      : std::string("[lobby] message 89: malformed"));
+            if (m.fields.size() == 1 && m.fields[0] == 1 && !expiredPushed->exchange(true)) {
+                Writer w;
+                w.U16(static_cast<std::uint16_t>(expiredItems.size()));
+                for (std::uint32_t code : expiredItems)
+                    w.U32(code);
+                out.push_back({OutMessage::Make(102, w.bytes())});
+                log("[lobby] " + std::to_string(expiredItems.size()) + " expired items pushed (102)");
+            }
             break;
         case 95: {
             Reader r(m.fields);

@@ -89,6 +89,9 @@ std::optional<OutMessage> AnswerFriendAdd(const std::u16string& name);
 // for its records (215); then lets `inner` answer.
 // With `helperInvitation` the first multi-play entry (296) is answered by a
 // helper invitation (75); the answer (79) is logged.
-Responder WithLobbyMessages(Responder inner, int nation = 0, bool helperInvitation = false);
+// With `expiredItems`, the first league play entry (89 {1}) is answered
+// with the items whose time ran out (102).
+Responder WithLobbyMessages(Responder inner, int nation = 0, bool helperInvitation = false,
+                            std::vector<std::uint32_t> expiredItems = {});
 
 }  // namespace ob2test

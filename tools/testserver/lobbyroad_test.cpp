@@ -232,6 +232,27 @@ TEST(LobbyRoad, TheDreamTeamSwapsAndThePlayerTransferAreLogged)
     EXPECT_EQ(lines.back(), "[lobby] message 89: player transfer, player 501 from manager 7 to 8");
 }
 
+TEST(LobbyRoad, TheFirstLeaguePlayEntryBringsTheExpiredItems)
+{
+    std::vector<std::string> lines;
+    auto log = [&](const std::string& l) { lines.push_back(l); };
+    InMessage entry;
+    entry.id = 89;
+    entry.fields = {1};
+    EXPECT_TRUE(WithLobbyMessages(nullptr)(entry, log).empty()) << "none listed: nothing pushed";
+    Responder r = WithLobbyMessages(nullptr, 0, false, {10010100, 7});
+    InMessage other = entry;
+    other.fields = {2};
+    EXPECT_TRUE(r(other, log).empty()) << "another entry kind";
+    std::vector<Answer> out = r(entry, log);
+    ASSERT_EQ(out.size(), 1u);
+    // u16 count, then each item's u32 code, after the message id.
+    const Bytes expected {102, 0, 2, 0, 0xF4, 0xBD, 0x98, 0, 7, 0, 0, 0}; // 10010100 = 0x0098BDF4
+    EXPECT_EQ(out[0].message.payload, expected);
+    EXPECT_EQ(lines.back(), "[lobby] 2 expired items pushed (102)");
+    EXPECT_TRUE(r(entry, log).empty()) << "only the first entry";
+}
+
 TEST(LobbyRoad, TheFavouriteToggleGetsTheQuestsRecordBack)
 {
     Responder r = WithLobbyMessages(nullptr);

@@ -139,6 +139,8 @@ void ParseLobby(const Element& e, Account::Lobby& l, bool& ok)
     l.offlineDefinition = Text(e, "offlineDefinition");
     Numbers(e, "worldCup", l.worldCup);
     Numbers(e, "club", l.club);
+    if (e.Attr("expiredItems"))
+        NumberList(e, "expiredItems", l.expiredItems, ok);
     for (const auto& c : e.children) {
         const Element& x = *c;
         Account::Lobby::History h;
@@ -198,6 +200,14 @@ void ParseLobby(const Element& e, Account::Lobby& l, bool& ok)
                 l.league.contract = static_cast<std::uint32_t>(Num(x, "contract", ok));
             if (x.Attr("guide"))
                 l.league.guide = static_cast<std::int32_t>(Num(x, "guide", ok));
+            if (x.Attr("round"))
+                l.league.round = static_cast<std::int16_t>(Num(x, "round", ok));
+            if (x.Attr("cupKind"))
+                l.league.cupKind = static_cast<std::int16_t>(Num(x, "cupKind", ok));
+            if (x.Attr("roomGameType"))
+                l.league.roomGameType = static_cast<std::uint8_t>(Num(x, "roomGameType", ok));
+            if (x.Attr("teamPoints"))
+                l.league.teamPoints = static_cast<std::uint32_t>(Num(x, "teamPoints", ok));
             if (x.Attr("training")) {
                 std::vector<std::uint32_t> t;
                 NumberList(x, "training", t, ok);

@@ -164,6 +164,9 @@ struct Account {
     // channel move; the channel road writes it (accountlobby.h).
     struct Lobby {
         std::uint32_t value2 = 0;  // 7: the entry returns to the fellowship screen
+        // Items whose time ran out, pushed (102) on the first league play
+        // entry (89 {1}).
+        std::vector<std::uint32_t> expiredItems;
         std::array<std::int32_t, 6> worldCup {};
         struct History {
             std::uint32_t key = 0;
@@ -210,6 +213,17 @@ struct Account {
             // The first value of the league's record 10011, which lets the
             // formation screen's guide start (none: no record).
             std::optional<std::int32_t> guide;
+            // The league day the season has reached: past the league's
+            // last day the season is over (the client asks for its end).
+            std::int16_t round = 0;
+            // The cup that runs beside the season (1 the cup, 2 the
+            // international cup; 0 none), also in the next season's.
+            std::int16_t cupKind = 0;
+            // The game type of the room the automatic match seats the user
+            // in (2: the champions league, whose room leaves for its lobby).
+            std::uint8_t roomGameType = 0;
+            // The team points the user has to choose a side with.
+            std::uint32_t teamPoints = 0;
             // The league's further free-data records (key, three values):
             // the special match offer (10007) among them.
             std::vector<std::array<std::int32_t, 4>> freeData;

@@ -294,8 +294,9 @@ int main(int argc, char** argv)
                                                                  first ? first->managerName : u"",
                                                                  first ? first->teamId : 0,
                                                                  first ? first->managerExperience : 0,
-                                                                 [squad] { return squad->OwnTeamBody(); })),
-            road.nation, moreAccounts.empty()), road.nation)), ob2test::AccountSkillSlots(*account));
+                                                                 [squad] { return squad->OwnTeamBody(); },
+                                                                 account->lobby.league.roomGameType)),
+            road.nation, moreAccounts.empty(), account->lobby.expiredItems), road.nation)), ob2test::AccountSkillSlots(*account));
         ro.secondRespond = ob2test::WithAttributeRaises(std::move(ro.secondRespond), squad);
         // Player exchange screen: the dream-team coupon's swaps (71) change the
         // same squad, and 104 carries it.

@@ -46,6 +46,11 @@ expect() { grep -qF -- "$1" "$out" || fail "no line: $1"; }
 expect '[CPlayerExchangePane] opened in dream-team mode'
 expect '[CPlayerExchangePane] league 78 chosen: 1 sides offered'
 expect '[CPlayerExchangePane] side 21 chosen: 14 candidates'
+# A double click opens an own player's information, a candidate's graph.
+expect '[CPlayerInfoDetailDialog] player '
+expect '[CPlayerInfoDetailDialog] closed'
+expect '[OpenPlayerDetailGraph] player '
+expect '[CPlayerDetailGraphDialog] closed'
 expect '[CPlayerExchangePane] 1043 in for 1029: 1 swaps, 0 position changes'
 expect '[CPlayerExchangePane] dream team: 1 swaps sent'
 # The server applies the swap and answers with the new squad, which the

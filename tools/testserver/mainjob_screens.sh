@@ -395,7 +395,7 @@ if [ "$walk" = worldmap ]; then
     "teammove@340x170+342+299|wait log [PMakeTeamMapPane] shown|key 13|팀 이동을 하면"
     "worldmap|mark worldmap popup shown||팀 선택|아시아, 호주|북아메리카|리그 정보|프리미어 디비전|리그가 있습니다"
     "maketeammap@240x34+420+178|mark maketeam from the map||선택된 팀이 없습니다|프리미어 디비전"
-    "maketeamteam@300x120+40+196|mark maketeam team chosen||13954|13718|이스트포트 유나이티드"
+    "maketeamteam@300x120+40+196|mark maketeam team chosen||13954|13718|노스필드 로버스"
   )
 fi
 # ---- (end of the team-selection world map's walk)

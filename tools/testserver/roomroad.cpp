@@ -109,8 +109,11 @@ OutMessage MakeRoomInfoWithModes(std::uint32_t room, const std::u16string& title
     for (std::uint8_t m : modes)
         w.U8(m);
     w.U8(0).U32(8);
-    // The game type and its match value: no world-cup fields.
+    // The game type and its match value; the world-cup game types (1 to 3)
+    // carry their fields after it, all zero here.
     w.U8(gameType).U16(0);
+    if (gameType >= 1 && gameType <= 3)
+        w.U16(0).U16(0).U16(0).U8(0).U8(0).U16(0).U8(0).U8(0);
     w.U32(1);
     RoomBall(w);
     return OutMessage::Make(49, w.bytes());
@@ -332,7 +335,7 @@ OutMessage MakeSideTeamData(std::uint32_t usn, std::uint32_t teamId, const std::
 OutMessage MakeMatchCancelled() { return OutMessage::Make(54); }
 
 Responder WithRoomRoad(Responder inner, std::uint32_t localUser, std::u16string localName, std::uint32_t localTeam,
-                       std::uint32_t localExperience, std::function<Bytes()> ownTeam)
+                       std::uint32_t localExperience, std::function<Bytes()> ownTeam, std::uint8_t roomGameType)
 {
     struct State {
         std::mutex lock;
@@ -374,7 +377,8 @@ Responder WithRoomRoad(Responder inner, std::uint32_t localUser, std::u16string 
     host.formation = 3;
     // The computer side plays the account's league computer team 21.
     const RoomUser computer = ComputerRoomUser(21, 78);
-    return [inner = std::move(inner), state, host, local, computer, localExperience, ownTeam](const InMessage& m,
+    return [inner = std::move(inner), state, host, local, computer, localExperience, ownTeam,
+            roomGameType](const InMessage& m,
                                                           const std::function<void(const std::string&)>& log) {
         std::vector<Answer> out;
         std::lock_guard<std::mutex> hold(state->lock);
@@ -396,7 +400,8 @@ Responder WithRoomRoad(Responder inner, std::uint32_t localUser, std::u16string 
                 RoomEntry entry;
                 entry.room = kSampleRoomNumber;
                 out.push_back({MakeJoinRoomEntered(entry)});
-                out.push_back({MakeRoomInfo(kSampleRoomNumber, u"리그 경기 한 판 어때요?", kSampleHostUser)});
+                out.push_back({MakeRoomInfo(kSampleRoomNumber, u"리그 경기 한 판 어때요?", kSampleHostUser, false, 0, 0,
+                                            roomGameType)});
                 out.push_back({MakeRoomUserAdd(host)});
                 out.push_back({MakeRoomUserAdd(local)});
                 out.push_back({MakeUserState(host, true)});
@@ -406,6 +411,8 @@ Responder WithRoomRoad(Responder inner, std::uint32_t localUser, std::u16string 
                 // its ten field players.
                 out.push_back({MakeSideTeamSquad(host.seat / 5, host.teamId, kSampleSideReward, host.squad,
                                                  host.formation)});
+                if (roomGameType != 0)
+                    log("[room] the automatic match's room is of game type " + std::to_string(roomGameType));
                 log("[room] user seated in room " + std::to_string(kSampleRoomNumber) +
                     ": 46, 49, 48 for users " + std::to_string(host.usn) + " and " + std::to_string(local.usn) +
                     ", 52 (" + ToUtf8(host.name) + " ready), 56 (team " + std::to_string(host.teamId) +

@@ -145,7 +145,10 @@ struct RoomRoadState;
 // report it pushes the settlement (137) with the manager's experience
 // `localExperience` plus what the match earned; the result pushes' own
 // team (116) is `ownTeam`'s body (none: empty). Then lets `inner` answer.
+// The automatic match's room is of game type `roomGameType` (0 the
+// league's; 2 the champions league's).
 Responder WithRoomRoad(Responder inner, std::uint32_t localUser, std::u16string localName, std::uint32_t localTeam,
-                       std::uint32_t localExperience = 0, std::function<Bytes()> ownTeam = {});
+                       std::uint32_t localExperience = 0, std::function<Bytes()> ownTeam = {},
+                       std::uint8_t roomGameType = 0);
 
 }  // namespace ob2test

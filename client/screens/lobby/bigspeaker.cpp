@@ -10,6 +10,7 @@
 #include "client/ui/common/dialogrequests.h"
 #include "client/ui/common/panesearch.h"
 #include "client/ui/common/screens.h"
+#include "client/ui/common/usermenu.h"
 #include "client/ui/controls/annbar.h"
 #include "client/ui/controls/editctrl.h"
 #include "client/ui/panes/paneman.h"
@@ -233,4 +234,6 @@ void RegisterBigSpeakerScreens()
     SetPaneClassTest(EPaneClass::BigSpeaker, &IsPaneOfClass<PBigSpeaker>);
     SetPaneClassTest(EPaneClass::BigSpeakerMsg, &IsPaneOfClass<PBigSpeakerMsg>);
     RegisterDialogOpener("PBigSpeaker", [](SDialogRequest const&) { RunBigSpeaker(); });
+    // The shout item used from the main bar opens the dialog.
+    UserMenuServices().openBigSpeaker = [] { RunBigSpeaker(); };
 }

@@ -695,4 +695,5 @@ void RegisterCupRecordScreens()
     cuprec::Finder<CCupRecordLeaguePopup>("cuprecordleague");
     cuprec::Finder<CCupRecordTournamentPopup>("cuprecordtournament");
     cuprec::Finder<CCupRecordAsianTournamentPopup>("cuprecordasian");
+    cuprec::Finder<CCupBeginDialog>("cupbegin");
 }

@@ -271,10 +271,10 @@ TEST_F(cuprecord_Cup, TheGroupTablesResetOnTheFirstDayRankAndPageByGroup)
 
 namespace {
 
-// The schedule block's cup part on its own: the three views as children 1-3.
+// The schedule block: its three cup views are children 1-3.
 class CCupViewsHost : public TPartedInitPane<CPane> {
 public:
-    CCupViewsHost() : TPartedInitPane<CPane>(u"xml\\_leagueplaycupviews.xml", 2)
+    CCupViewsHost() : TPartedInitPane<CPane>(u"xml\\_leagueplayschedule.xml", 2)
     {
         RegisterChildCreator(&NewPane<CLeaguePlayCupGroupStage>, SStaticID {1});
         RegisterChildCreator(&NewPane<CLeaguePlayCupTournament>, SStaticID {2});
@@ -293,8 +293,11 @@ protected:
             EXPECT_TRUE(host->Create());
         }
         auto* v = host->GetChild<CLeaguePlayCupView>(child);
-        if (v)
+        // Shown, as the block shows its view on a cup day.
+        if (v) {
+            v->Show(1, 0);
             v->UpdateAll();
+        }
         return v;
     }
     int X(CPane* v, int child) { return v->GetChildByIndex(child)->GetRect().left; }

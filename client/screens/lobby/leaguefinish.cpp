@@ -449,6 +449,13 @@ int CLeagueFinishDialog::OnChildSelChanged(CPaneID* id, std::intptr_t param)
     return 0;
 }
 
+int CLeagueFinishDialog::OnChildBtnClicked(CPaneID* id, std::intptr_t param)
+{
+    if (CloseButton() && FindPaneByID(id) == CloseButton())
+        LogInfo("[CLeagueFinishDialog] closed");
+    return Base::OnChildBtnClicked(id, param);
+}
+
 CLeagueFinishDialog* OpenLeagueFinishDialog()
 {
     ZRef<CLeagueFinishDialog> d = new CLeagueFinishDialog();

@@ -135,6 +135,7 @@ public:
     CLeagueFinishDialog();
     int OnInitialUpdate() override;
     int OnChildSelChanged(CPaneID* id, std::intptr_t param) override;
+    int OnChildBtnClicked(CPaneID* id, std::intptr_t param) override;
 };
 
 CLeagueFinishDialog* OpenLeagueFinishDialog();

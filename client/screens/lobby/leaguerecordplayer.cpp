@@ -18,6 +18,7 @@
 #include "client/screens/lobby/leaguerecordrules.h"
 #include "client/screens/lobby/lobbyhost.h"
 #include "client/screens/squad/recordgraph.h"
+#include "client/screens/team/playerinfodetail.h"
 #include "client/ui/common/crestplayer.h"
 #include "client/ui/common/dialogrequests.h"
 #include "client/ui/controls/imgctrl.h"
@@ -142,7 +143,9 @@ int CLeaguePlayerRecordPlayerListItem::OnChildItemData(CPaneID* id, std::intptr_
     auto* r = dynamic_cast<SLeaguePlayerRecordPlayerInfo*>(reinterpret_cast<CTRLDATA*>(param));
     if (id)
         return CInrCtrl::OnChildItemData(id, param);
+    m_player = r ? r->player : 0;
     if (!r || r->player == 0 || r->name.empty() || r->appearances == -1) {
+        m_player = 0;
         Show(0, 1);
         return CInrCtrl::OnChildItemData(id, param);
     }
@@ -160,6 +163,14 @@ int CLeaguePlayerRecordPlayerListItem::OnChildItemData(CPaneID* id, std::intptr_
         lrp::Text(this, kReference, lrp::Fixed1(r->reference));
     }
     return CInrCtrl::OnChildItemData(id, param);
+}
+
+int CLeaguePlayerRecordPlayerListItem::OnChildRClicked(CPaneID* id, std::intptr_t param)
+{
+    if (!CPaneID::IsDirect(id, kButton) || m_player == 0)
+        return CInrCtrl::OnChildRClicked(id, param);
+    CPlayerInfoDetailDialog::Show(m_player);
+    return 0;
 }
 
 CLeaguePlayerRecordPlayerList::CLeaguePlayerRecordPlayerList()

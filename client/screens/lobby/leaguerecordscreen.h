@@ -176,6 +176,12 @@ public:
     enum : int { kButton = 0, kLine = 1, kPosition = 2, kName = 3, kAppearances = 4, kAverage = 9, kReference = 10 };
     int OnInitialUpdate() override;
     int OnChildItemData(CPaneID* id, std::intptr_t param) override;
+    // A right click on the row button opens the player's information.
+    int OnChildRClicked(CPaneID* id, std::intptr_t param) override;
+    std::uint32_t Player() const { return m_player; }
+
+private:
+    std::uint32_t m_player = 0;
 };
 class CLeaguePlayerRecordPlayerList : public TSelCtrl<SLeaguePlayerRecordPlayerInfo> {
 public:

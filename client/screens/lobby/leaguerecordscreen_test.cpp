@@ -244,6 +244,7 @@ TEST_F(leaguerecord_Screen, TheUserCountPanelAsksShowsGroupedDigitsShiftsAndOpen
 #include "client/data/managers/session.h"
 #include "client/screens/lobby/leaguefinish.h"
 #include "client/screens/lobby/lobby_test_support.h"
+#include "client/screens/team/playerinfodetail.h"
 
 class leaguerecord_Players : public leaguerecord_Screen {
 protected:
@@ -307,6 +308,27 @@ TEST_F(leaguerecord_Players, TheSquadListPagesSortsUnderOneFlagAndPicksThePagesR
     list->NextPage();
     list->SelectItem(0, 1, 0);
     EXPECT_EQ(squad->SelectedPlayer(), kFirst + 15);
+    // A right click on a row's button opens that row's player; the hidden
+    // row past the records opens nothing.
+    auto details = [] {
+        std::vector<CPlayerInfoDetailDialog*> found;
+        CPaneMan::PublishedRoot()->WalkDepthFirst(false, [&](CPane* pane) {
+            if (auto* d = dynamic_cast<CPlayerInfoDetailDialog*>(pane))
+                found.push_back(d);
+            return false;
+        });
+        return found;
+    };
+    ZRef<CPaneID> button = CPaneID::Make({CLeaguePlayerRecordPlayerListItem::kButton});
+    auto* second = list->GetChild<CLeaguePlayerRecordPlayerListItem>(1);
+    ASSERT_NE(second, nullptr);
+    second->OnChildRClicked(button.get(), 0);
+    EXPECT_TRUE(details().empty()) << "no record on that row";
+    list->GetChild<CLeaguePlayerRecordPlayerListItem>(0)->OnChildRClicked(button.get(), 0);
+    ASSERT_EQ(details().size(), 1u);
+    ASSERT_NE(details()[0]->Detail(), nullptr);
+    EXPECT_EQ(details()[0]->Detail()->Shown(), kFirst + 15);
+    details()[0]->Close();
     // One direction for all headers: descending first, then ascending on
     // another column.
     EXPECT_TRUE(squad->SortFlag());

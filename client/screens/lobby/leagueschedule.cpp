@@ -4,6 +4,7 @@
 #include "client/core/app/clientapp.h"
 #include "client/core/app/log.h"
 #include "client/data/managers/itempools.h"
+#include "client/screens/lobby/cuprecord.h"
 #include "client/screens/lobby/lobbyhost.h"
 #include "client/ui/common/itemuse.h"
 #include "client/screens/lobby/leagueseason.h"
@@ -41,6 +42,9 @@ void SetCaption(CPane& block, int which)
 CLeaguePlaySchedule::CLeaguePlaySchedule()
 {
     RegisterChildCreator(&NewPane<PSchedule>, SStaticID {kSchedule});
+    RegisterChildCreator(&NewPane<CLeaguePlayCupGroupStage>, SStaticID {kCupGroupStage});
+    RegisterChildCreator(&NewPane<CLeaguePlayCupTournament>, SStaticID {kCupTournament});
+    RegisterChildCreator(&NewPane<CLeaguePlayAsianCupTournament>, SStaticID {kAsianCup});
     RegisterChildCreator(&NewPane<CBtnCtrl>, SStaticID {kTab});
     RegisterChildCreator(&NewPane<CBtnCtrl>, SStaticID {kTimeMachine});
 }

@@ -312,12 +312,6 @@ std::vector<STeamItem> CMakeTeamPane::TeamItems()
     return out;
 }
 
-void CMakeTeamPane::FillTeams()
-{
-    if (PSelectTeam* select = Selector())
-        select->FillTeams();
-}
-
 std::optional<STeamItem> CMakeTeamPane::ChosenItem()
 {
     for (STeamItem const& i : TeamItems())

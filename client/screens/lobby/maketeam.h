@@ -158,8 +158,6 @@ public:
 
     // The world map's choice of league before the screen opens.
     void SelectLeague(std::int32_t league);
-    // Fills the team list with the combo's league.
-    void FillTeams();
     // Chooses the team list's row (as a click does).
     void ChooseTeamRow(int row);
 

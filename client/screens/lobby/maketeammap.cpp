@@ -504,8 +504,9 @@ void PMakeTeamMapPane::OnTimer(std::int32_t id, std::uint32_t value)
         const std::vector<std::int32_t> leagues = CountryLeagues(m_nCountry);
         LogInfo("[PMakeTeamMapPane] country %d reached, %zu leagues", m_nCountry, leagues.size());
         if (auto* screen = dynamic_cast<CMakeTeamPane*>(OpenMakeTeamScreen()); screen && !leagues.empty()) {
+            // The selector refills its list only when this league is not
+            // the one it opened on: a second fill would flip the sort.
             screen->SelectLeague(leagues.front());
-            screen->FillTeams();
             screen->UpdateAll();
         }
         return;

@@ -193,6 +193,14 @@ TEST_F(maketeammap_Screen, ThePopupByLeagueCountBesideTheItemAndClosedOnLeaving)
 
 TEST_F(maketeammap_Screen, TheFlightUnderAFakeClockEndsOnTheMakeTeamScreen)
 {
+    // England's first league, open, with a cheaper and a dearer side.
+    store->m_leaguePoints = {{73110, 0}};
+    for (auto [team, sum] : {std::pair {73201, 10150}, std::pair {73202, 10900}}) {
+        store->m_leagues.GetOrAdd(73110).teams.Add(team);
+        store->m_teams.GetOrAdd(team).name = ZXStringW(u"팀");
+        store->m_teams.GetOrAdd(team).squad.Add(team * 10);
+        store->m_players.GetOrAdd(team * 10).blocks.GetOrAdd(team).block.bonusPoints = static_cast<std::int16_t>(sum);
+    }
     PMakeTeamMapPane* map = Enter();
     ASSERT_NE(map, nullptr);
     map->EnterCountry(14);
@@ -219,6 +227,12 @@ TEST_F(maketeammap_Screen, TheFlightUnderAFakeClockEndsOnTheMakeTeamScreen)
     auto* screen = dynamic_cast<CMakeTeamPane*>(GetMainScreen());
     ASSERT_NE(screen, nullptr) << "the make-team screen follows";
     EXPECT_EQ(screen->ChosenLeague(), 73110) << "the country's first league";
+    // The league the screen opened on is the country's: the list is filled
+    // and sorted once, dearest first, not sorted back by a second fill.
+    std::vector<std::uint32_t> order;
+    for (STeamItem const& i : screen->TeamItems())
+        order.push_back(i.teamCode);
+    EXPECT_EQ(order, (std::vector<std::uint32_t> {73202, 73201}));
 }
 
 TEST_F(maketeammap_Screen, BackDuringTheFlightStopsItAndRestoresTheMap)

@@ -816,18 +816,18 @@ int CPlayerExchangePane::OnAppEvent2050(std::uint32_t)
 
 CPane* OpenPlayerExchangeScreen()
 {
-    return SwitchMainScreen<CPlayerExchangePane>([]() -> CPane* {
+    CPane* screen = SwitchMainScreen<CPlayerExchangePane>([]() -> CPane* {
         ZRef<CPlayerExchangePane> pane = new CPlayerExchangePane();
         return pane->Create(0) ? pane.get() : nullptr;
     });
+    if (screen)
+        LogInfo("[CPlayerExchangePane] opened in %s mode",
+                PlayerExchangeHost().ItemInUse() == kDreamTeamCoupon ? "dream-team" : "team-move");
+    return screen;
 }
 
 void RegisterPlayerExchange()
 {
     // The main bar's dream-team coupon opens the screen by this name.
-    RegisterDialogOpener("CPlayerExchangePane", [](SDialogRequest const&) {
-        if (OpenPlayerExchangeScreen())
-            LogInfo("[CPlayerExchangePane] opened in %s mode",
-                    PlayerExchangeHost().ItemInUse() == kDreamTeamCoupon ? "dream-team" : "team-move");
-    });
+    RegisterDialogOpener("CPlayerExchangePane", [](SDialogRequest const&) { OpenPlayerExchangeScreen(); });
 }

@@ -685,6 +685,21 @@ TEST(waitingroom_Messages, AnExpeditionRoomInformationCarriesBothTeams)
     EXPECT_FALSE(cut.expeditionOwn);
 }
 
+TEST(waitingroom_Messages, TheTestServersRoomOfAWorldCupGameTypeReadsWhole)
+{
+    // The test server's room information carries the fields of game types
+    // 1 to 3 (the champions league's room among them) as the client reads
+    // them: the body is read to its end.
+    for (std::uint8_t type : {0, 2, 3}) {
+        CGameContext ctx;
+        CWaitingRoomModel room;
+        CInPacket in = BodyOf(ob2test::MakeRoomInfo(1201, u"방", 2002, false, 0, 0, type));
+        room.ReadRoomInfo(in, ctx);
+        EXPECT_EQ(in.GetRemaining(), 0u) << int(type);
+        EXPECT_EQ(room.info.gameType, type);
+    }
+}
+
 namespace {
 
 TEST(waitingroom_Tables, WorldTourGradesBlessingsAndTheFriendRecord)

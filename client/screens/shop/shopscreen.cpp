@@ -19,6 +19,7 @@
 #include "client/screens/shop/shopitemdlg.h"
 #include "client/ui/common/itemuse.h"
 #include "client/ui/common/obdialog.h"
+#include "client/screens/shop/repurchase.h"
 #include "client/ui/common/inputscript.h"
 #include "client/ui/common/screens.h"
 #include "client/ui/common/screenswitch.h"
@@ -1031,4 +1032,5 @@ void RegisterShopScreens()
             p = p->GetChildByIndex(i);
         return p && p->IsVisible() ? p : nullptr;
     });
+    RegisterPaneFinder("repurchase", [](CPane* root) -> CPane* { return root->GetNthDescendant<PRepurchase>(0, true); });
 }

@@ -123,7 +123,10 @@ CPlayerInfoDetailDialog::CPlayerInfoDetailDialog() : Base(kPlayerInfoDetailLayou
 
 int CPlayerInfoDetailDialog::OnChildBtnClicked(CPaneID* id, std::intptr_t param)
 {
-    if (CPaneID::IsDirect(id, kDetailDialogClose))
+    const bool own = CPaneID::IsDirect(id, kDetailDialogClose);
+    if (own || (CloseButton() && FindPaneByID(id) == CloseButton()))
+        LogInfo("[CPlayerInfoDetailDialog] closed");
+    if (own)
         Close();
     return Base::OnChildBtnClicked(id, param);
 }

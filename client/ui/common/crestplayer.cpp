@@ -38,7 +38,8 @@ void PCrestPlayer::SetPlayer(std::int32_t teamId, std::int32_t playerId, bool mi
 {
     m_teamId = teamId;
     m_playerId = playerId;
-    SetTeamCrest(GetChild<CImgCtrl>(kCrest), teamId, 0);
+    // The large crest: the list items stand the crest beside a full face.
+    SetTeamCrest(GetChild<CImgCtrl>(kCrest), teamId, 1);
     if (CPane* face = GetChildByIndex(kFace))
         SetPlayerFaceImage(face, playerId, 0, 0, false);
     CGameContext* gc = CGameContext::Published();

@@ -4,7 +4,10 @@
 #include "client/ui/common/crestplayer.h"
 
 #include "client/data/managers/instantteam.h"
+#include "client/data/static/crestpacks_test.h"
 #include "client/data/static/permanentdata.h"
+#include "client/ui/controls/imgctrl.h"
+#include "client/ui/controls/txtctrl.h"
 
 #include <gtest/gtest.h>
 
@@ -92,4 +95,18 @@ TEST(CrestPlayer, NumberAndCaptainFromTheOwnTeam)
     EXPECT_EQ(m.number, 0) << "no own team";
     own->TacticSets[0].roles[0] = 0;
     EXPECT_FALSE(GetCrestPlayerMarks(kTeam, 0, true, own.get(), d.get()).captain) << "no player is no captain";
+}
+
+TEST(CrestPlayer, ShowsTheLargeCrest)
+{
+    // Both sizes of a numbered crest (which needs no team record) are in
+    // the pack: the item takes the large one.
+    CrestPacks packs({"c03.tga", "c03b.tga"});
+    ZRef<PCrestPlayer> item = new PCrestPlayer();
+    ZRef<CImgCtrl> crest = new CImgCtrl();
+    ZRef<CTxtCtrl> number = new CTxtCtrl();
+    CPane::AddChild(item.get(), crest.get(), PCrestPlayer::kCrest, 0);
+    CPane::AddChild(item.get(), number.get(), PCrestPlayer::kNumber, 0);
+    item->SetPlayer(-3, kUnknown, false);
+    EXPECT_EQ(crest->GetLastImagePath(), u"newcrest\\c03b.tga");
 }
