@@ -4,6 +4,9 @@
 #include "platform/base/utf.h"
 #include "tools/testserver/fieldreader.h"
 #include "tools/testserver/handlermessages.h"
+#include "tools/testserver/lobbymessages.h"
+#include "tools/testserver/lobbyroad.h"
+#include "tools/testserver/roomroad.h"
 #include "tools/testserver/wire.h"
 
 #include <array>
@@ -382,6 +385,32 @@ OutMessage FsDismissal(const FellowshipLeaderCase& c)
     return OutMessage::Make(kFsPush, w.bytes());
 }
 
+// The fellowship match room the leader's double match finds (its first
+// search request, the third: the single's was asked twice, the server
+// saying "search again" once): the room's entry (46), the double room of
+// region 0 with the own fellowship against 푸른 파도 (49), the user and
+// that fellowship's leader seated (48) and the leader ready (52).
+constexpr int kMatchRoomSearch = 3;
+constexpr std::uint32_t kFellowshipMatchRoom = 70101;
+constexpr std::uint32_t kFellowshipMatchRegion = 0;
+
+std::vector<OutMessage> FellowshipMatchRoom(const FellowshipLeaderCase& c, const SampleFellowship& own)
+{
+    const SampleFellowship& rival = *FindFellowship(kShoutFellowship);
+    RoomUser me {0, c.usn, c.csn, 78, 21, c.nickname, 4, 2};
+    RoomUser other {5, rival.members[0].values[0], rival.members[0].values[1], 78, 21, rival.members[0].name, 9, 3};
+    me.expeditionRegion = other.expeditionRegion = kFellowshipMatchRegion;
+    Writer teams;
+    PutFsTeamData(teams, own, 1);
+    PutFsTeamData(teams, rival, 2);
+    RoomEntry entry;
+    entry.room = kFellowshipMatchRoom;
+    return {MakeJoinRoomEntered(entry),
+            MakeRoomInfoWithModes(kFellowshipMatchRoom, u"원정대 경기", other.usn, {0, 0, 0, 0, 0, 0}, 0, 1, 0,
+                                  kFellowshipMatchRegion, teams.bytes()),
+            MakeRoomUserAdd(me), MakeRoomUserAdd(other), MakeUserState(other, true)};
+}
+
 }  // namespace
 
 Responder WithFellowshipRoad(Responder inner, std::uint32_t usn, std::uint32_t csn, std::function<bool()> active,
@@ -392,7 +421,8 @@ Responder WithFellowshipRoad(Responder inner, std::uint32_t usn, std::uint32_t c
         own = LeaderCaseFellowship(*leader);
     auto pushed = std::make_shared<std::atomic<bool>>(false);
     auto dismissed = std::make_shared<std::atomic<bool>>(false);
-    return [inner = std::move(inner), usn, csn, active = std::move(active), leader, own, pushed, dismissed](
+    auto searches = std::make_shared<std::atomic<int>>(0);
+    return [inner = std::move(inner), usn, csn, active = std::move(active), leader, own, pushed, dismissed, searches](
                const InMessage& m, const std::function<void(const std::string&)>& log) {
         const auto pass = [&] { return inner ? inner(m, log) : std::vector<Answer> {}; };
         if (active && !active())
@@ -405,6 +435,17 @@ Responder WithFellowshipRoad(Responder inner, std::uint32_t usn, std::uint32_t c
         const auto name = [&](std::uint8_t sub) {
             return "[fellowship] message " + std::to_string(m.id) + "/" + std::to_string(sub) + ": ";
         };
+        if (leader && leader->grade == 5 && m.id == 78)
+            if (auto q = ReadSearchRequest(m.fields); q && q->operation != 1 && ++*searches == kMatchRoomSearch) {
+                std::vector<Answer> room;
+                for (OutMessage& o : FellowshipMatchRoom(*leader, *own))
+                    room.push_back({std::move(o)});
+                log("[fellowship] search " + std::to_string(kMatchRoomSearch) + ": fellowship match room " +
+                    std::to_string(kFellowshipMatchRoom) + " of region " + std::to_string(kFellowshipMatchRegion) +
+                    ", " + std::to_string(own->id) + " against " + std::to_string(kShoutFellowship) +
+                    " (46, 49, 48 x2, 52)");
+                return room;
+            }
         Reader r(m.fields);
         std::vector<Answer> out;
         if (m.id == kFsQuery) {

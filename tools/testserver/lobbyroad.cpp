@@ -322,6 +322,10 @@ OutMessage MakeHelperInvitation(std::uint32_t inviter, const std::u16string& nam
 
 // The channel's users: one in the lobby with his fellowship's mark, one
 // in a match with a quest badge, and the local user himself.
+// The weekly leader board's running mission: the first of the sample
+// table (data/sample/db/weeklyleaderboard.db).
+constexpr std::uint32_t kSampleWeeklyMission = 1;
+
 static std::vector<ChannelUser> SampleChannelUsers()
 {
     return {{2002, 5002, 400, u"이감독", u"로비", 0, 1, 2, 1, u"바다"},
@@ -396,6 +400,14 @@ Responder WithLobbyMessages(Responder inner, int nation, bool helperInvitation,
                 for (OutMessage& q : QuestWelcomeMessages())
                     out.push_back({q});
                 log("[lobby] quest messages sent: quest records (135), today's daily quests (130)");
+                // Where the weekly leader board runs (its switch is the
+                // nation's), its first sample mission runs this week and
+                // another user leads it (185).
+                if (SwitchesOfNation(nation).leaderBoard) {
+                    out.push_back({MakeWeeklyLeaderBoard(1, kSampleWeeklyMission, 0, 0, u"weekly")});
+                    log("[lobby] weekly leader board: mission " + std::to_string(kSampleWeeklyMission) +
+                        " runs (185)");
+                }
             }
             break;
         }

@@ -63,6 +63,10 @@ expect '[CFindMatchDialog] search of kind 0 shown'
 expect '[PFellowshipMatchStart] double match in region 0, partner 82701'
 expect '[testserver] [fellowship] message 30: partner 82701 in region 0 accepted (77)'
 expect '[CFindMatchDialog] search of kind 0 shown (set-up 1, room kind 0, helper 82701)'
+# That search finds a fellowship match room: the waiting room's panel
+# takes the region and both fellowships, the own one first.
+expect '[testserver] [fellowship] search 3: fellowship match room 70101 of region 0, 82101 against 68102 (46, 49, 48 x2, 52)'
+expect '[CWaitingRoomPane] fellowship match in region 0: 82101 against 68102'
 grep -q 'OB2Client: the input script' "$out" && fail "the input script did not reach its end"
 # The requests decoded with Python's struct.
 /usr/bin/python3 "$top/tools/testserver/check_fellowshipbodies.py" "$out" >"$state/bodies.txt" 2>&1 ||

@@ -3,7 +3,8 @@
 # against the test server answering that road, in one of three walks:
 #   card    a central nation (4): the remember box, typed credentials, the
 #           matrix card answered wrong (result 10: the proof goes again)
-#           and then right, reply 2 and the team-selection screen;
+#           and then right, reply 2 and the team-selection screen; then
+#           the lobby with the weekly leader board's quest menu;
 #   nosalt  China (1) with an account the server gives no salt: the
 #           dialog comes back and nothing is proven;
 #   launch  Vietnam (6) started by the portal: argument 4 (enciphered with
@@ -118,6 +119,16 @@ PY
 )
   [ "${#kept}" = 10 ] || fail "the remembered account was not kept (${#kept} characters)"
   [ "$kept" != regional01 ] || fail "the account was kept as typed"
+  # The weekly leader board, whose switch this nation has: the lobby's
+  # running mission (185); the quest button's pointer opens the quest menu,
+  # whose weekly button opens the board on the mission, and whose quest
+  # button opens the quest window.
+  grep -q '\[testserver\] \[lobby\] weekly leader board: mission 1 runs (185)' "$out" || fail "no running weekly mission (185)"
+  [ "$(count '\[PQuestMenu\] opened')" = 2 ] || fail "the quest button's pointer did not open the quest menu twice"
+  grep -q '\[PWeeklyLeaderBoardDlg\] mission 1 shown, count 0' "$out" || fail "the weekly leader board did not show the mission"
+  grep -q '\[PWeeklyLeaderBoardDlg\] closed' "$out" || fail "the weekly leader board did not close"
+  grep -q '\[OpenQuestWindow\] quest window shown' "$out" || fail "the quest menu's quest button opened no quest window"
+  grep -q '\[CQuestPane\] closed' "$out" || fail "the quest window did not close"
 elif [ "$walk" = launch ]; then
   grep -q '\[ShowRegionalLoginDialog\] dialog shown' "$out" && fail "a dialog was shown"
   [ "$(count '\[regional\] message 205: user 2002, proof (9 chars) right, login number 7')" = 1 ] ||

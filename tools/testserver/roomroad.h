@@ -102,9 +102,12 @@ OutMessage MakeRoomInfo(std::uint32_t room, const std::u16string& title, std::ui
                         std::uint8_t kind = 0, std::uint8_t setup = 0, std::uint8_t gameType = 0);
 // The same with the six mode flags of the room (the multi-play lobby's,
 // the world tour's, the super tournament's, three more).
+// A fellowship match room names its region (0 to 7; 8: none) and carries
+// the two fellowships' team records (their bytes) after it.
 OutMessage MakeRoomInfoWithModes(std::uint32_t room, const std::u16string& title, std::uint32_t host,
                                  const std::array<std::uint8_t, 6>& modes, std::uint8_t kind = 0, std::uint8_t setup = 0,
-                                 std::uint8_t gameType = 0);
+                                 std::uint8_t gameType = 0, std::uint32_t expeditionRegion = 8,
+                                 const Bytes& expeditionTeams = {});
 // 48 kind 1: a user comes in.
 OutMessage MakeRoomUserAdd(const RoomUser& u);
 // 48 kind 2: a user leaves.

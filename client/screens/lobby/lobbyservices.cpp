@@ -500,7 +500,9 @@ void RegisterLobbyMain()
     static CLobbyNoticeHost notices;
     SetNoticeHost(&notices);
     // Input scripts reach the main bar's controls by their child path.
-    // ... and the newest messenger window by its child path.
+    // ... and the newest messenger window by its child path ("window", no
+    // index: the window itself, as its minimised tile, whose children are
+    // disabled while it is small).
     RegisterInputScriptFinder("messenger", [](std::string const& argument) -> CPane* {
         CIMManager* im = CIMManager::GetInstance();
         CPane* p = im->panes.IsEmpty() ? nullptr : im->panes.GetTailPosition()->get();

@@ -426,6 +426,40 @@ TEST_F(messenger_Windows, MinimisingRemembersBothPlacesAndPulsesOnANewLine)
     EXPECT_EQ(pane->GetRect().left, start.left) << "back where it stood";
 }
 
+TEST_F(messenger_Windows, ARestoredWindowComesBackToItsOwnSizeWithItsChildrenInPlace)
+{
+    CIMPane* pane = Started(700);
+    CPane* close = pane->GetChildByIndex(kCloseButtonIndex);
+    ASSERT_NE(close, nullptr);
+    const PANERECT own = close->GetRect();
+    const int width = pane->GetLayer()->GetWidth(), height = pane->GetLayer()->GetHeight();
+    // Frames of 50 ms over twice the zoom's time: the graph smooths the
+    // frame time, so one long step would not carry the zoom to its end.
+    const auto Settle = [&] {
+        for (int t = 0; t < 2 * CIMPane::kMoveMs; t += 50)
+            clock.Advance(50);
+    };
+    const auto closeAt = [&] {
+        int x = 0, y = 0;
+        close->GetPosition(x, y);
+        return std::pair {x, y};
+    };
+    Manager()->ToggleMinimise(700);
+    Settle();
+    // The tile: three tenths of the window, the button with it.
+    EXPECT_EQ(pane->GetLayer()->GetWidth(), static_cast<int>(width * 0.3f));
+    EXPECT_EQ(closeAt(), (std::pair {static_cast<int>(own.left * 0.3f), static_cast<int>(own.top * 0.3f)}));
+    EXPECT_FALSE(close->IsInputActive()) << "a tile's children take no clicks";
+    Manager()->ToggleMinimise(700);
+    Settle();
+    EXPECT_EQ(pane->GetLayer()->GetWidth(), width);
+    EXPECT_EQ(pane->GetLayer()->GetHeight(), height);
+    EXPECT_EQ(closeAt(), (std::pair {own.left, own.top}));
+    // Once its zoom has ended (the timer), the button takes clicks again.
+    close->OnTimer(kTimerZoom, 0);
+    EXPECT_TRUE(close->IsInputActive());
+}
+
 TEST_F(messenger_Windows, ThePermissionMenuWritesTheInviteOption)
 {
     CIMPane* pane = Started(700);

@@ -1,9 +1,11 @@
 // The quest screens' registrations.
 #include "client/screens/lobby/questscreens.h"
 
+#include "client/screens/lobby/questmenu.h"
 #include "client/screens/lobby/questnotices.h"
 #include "client/screens/lobby/timebasedbar.h"
 #include "client/screens/lobby/tutorial.h"
+#include "client/ui/common/inputscript.h"
 
 void RegisterQuestScreens()
 {
@@ -12,4 +14,8 @@ void RegisterQuestScreens()
     static CLobbyTimeBasedRewardUi rewardUi;
     SetTimeBasedRewardUi(&rewardUi);
     RegisterTutorialScreen();
+    // The weekly leader board runs no loop of its own: "top" would find the
+    // main bar's buttons first.
+    RegisterPaneFinder("weeklyboard",
+                       [](CPane* root) -> CPane* { return root->GetNthDescendant<PWeeklyLeaderBoardDlg>(0, true); });
 }

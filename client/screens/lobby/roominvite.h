@@ -29,6 +29,10 @@ struct SRoomInviteSetup {
     bool clubs = false;
 };
 
+// The set-up of the waiting room that is the main screen; false when the
+// main screen is no waiting room.
+bool MainScreenRoomInviteSetup(SRoomInviteSetup& setup);
+
 class CRoomInvite : public TPartedInitPane<TShadowPane<TClosePane<COBDialog>>> {
     using Base = TPartedInitPane<TShadowPane<TClosePane<COBDialog>>>;
 

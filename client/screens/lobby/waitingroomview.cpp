@@ -797,6 +797,15 @@ SRoomInviteSetup CWaitingRoomPane::RoomInviteSetup() const
     return s;
 }
 
+bool MainScreenRoomInviteSetup(SRoomInviteSetup& setup)
+{
+    CPane* root = CPaneMan::PublishedRoot();
+    auto* room = root ? dynamic_cast<CWaitingRoomPane*>(GetMainScreen(root)) : nullptr;
+    if (room)
+        setup = room->RoomInviteSetup();
+    return room != nullptr;
+}
+
 void CWaitingRoomPane::OpenRoomInvite()
 {
     ZRef<CRoomInvite> popup = new CRoomInvite(RoomInviteSetup());

@@ -8,10 +8,14 @@
 #include "client/data/managers/session.h"
 #include "client/data/managers/userinforesult.h"
 #include "client/data/managers/userteaminfo.h"
+#include "client/data/static/levelrange.h"
 #include "client/data/static/permanentdata.h"
 #include "client/net/packet.h"
 #include "client/screens/lobby/lobbyhost.h"
 #include "client/screens/lobby/messenger.h"
+#include "client/screens/lobby/roominvite.h"
+#include "client/screens/lobby/waitingroomseats.h"
+#include "client/ui/common/screens.h"
 #include "client/screens/results/worldtourreward.h"
 #include "client/ui/common/badgeimage.h"
 #include "client/ui/common/dialogrequests.h"
@@ -380,8 +384,11 @@ int PUserListItem::OnChildDblClicked(CPaneID* id, std::intptr_t param)
         return CInrCtrl::OnChildDblClicked(id, param);
     if (BlockedOperator())
         return 1;
+    CPane* root = CPaneMan::PublishedRoot();
     if (IsOwnRow()) {
         ScreenServices().OpenUserInfo();
+    } else if (SRoomInviteSetup room; MainScreenRoomInviteSetup(room)) {
+        InviteToRoom();
     } else {
         CSendPacket p(kUserInfoRequest);
         p.WriteU32(m_user.serial);
@@ -392,10 +399,54 @@ int PUserListItem::OnChildDblClicked(CPaneID* id, std::intptr_t param)
         SendPacket(p, 0, 0);
         LogInfo("[PUserListItem] user information of user %u asked (49)", m_user.serial);
     }
-    if (CPane* root = CPaneMan::PublishedRoot())
+    if (root)
         if (auto* popup = root->GetNthDescendant<CUserListPopup>(0, true))
             popup->Close();
     return 1;
+}
+
+std::u16string RowInvitationRefusal(SRowInvitationCheck const& check, std::u16string const& name)
+{
+    if (check.roomFull)
+        return LobbyText(kInviteNoFreeSeat);
+    if (check.ownRow)
+        return LobbyText(u"자신은 초대할 수 없습니다.");
+    if (check.inMatch)
+        return LobbyText(u"게임중인 유저는 초대가 불가능합니다.");
+    if (!check.levelAllowed)
+        return LobbyFormat(u"<font color='blue'>%s</font> 유저는 이 채널에 입장할 수 없으므로\n초대가 불가능합니다.",
+                           EscapeMarkupText(name).c_str());
+    return {};
+}
+
+bool PUserListItem::InviteToRoom()
+{
+    SRoomInviteSetup room;
+    if (!MainScreenRoomInviteSetup(room))
+        return false;
+    SInviteRoom const& setup = room.room;
+    SRowInvitationCheck check;
+    check.roomFull = setup.full && (setup.multiPlay || setup.setup == 1);
+    check.ownRow = IsOwnRow();
+    check.inMatch = m_user.location == LobbyText(u"게임중");
+    const int range = LobbyHost().ChannelLevelRange();
+    check.levelAllowed =
+        range < 0 || CLevelRangeTable::GetInstance()->Contains(range, ManagerLevelOf(m_user.managerExp));
+    if (const std::u16string refusal = RowInvitationRefusal(check, m_user.name); !refusal.empty()) {
+        LogInfo("[PUserListItem] invitation of user %u refused", m_user.serial);
+        ShowMessageBox(refusal, 1);
+        return false;
+    }
+    SInviteUserListItem invitee;
+    invitee.usn = m_user.serial;
+    invitee.csn = m_user.userNo;
+    invitee.name = ZXString<char16_t>(m_user.name.c_str());
+    const std::uint8_t kind =
+        InvitationKind(setup.gameType, setup.gameType == 3 && !setup.multiPlay, setup.roomKind);
+    SendPacket(InvitationMessage(invitee, kind), 0, 0);
+    LogInfo("[PUserListItem] user %u invited to the room (33, kind %d)", m_user.serial, int(kind));
+    ShowMessageBox(LobbyFormat(kRowInvitationSent, EscapeMarkupText(m_user.name).c_str()), 1);
+    return true;
 }
 
 // ---------------------------------------------------------------- the drag

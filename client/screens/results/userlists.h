@@ -42,6 +42,22 @@ int ShortProfileState(std::uint32_t userNo);
 void SetShortProfileState(std::uint32_t userNo, int open);
 void ClearShortProfileStates();
 
+// A row's user invited into the waiting room (33): what the checks see, in
+// the order they run.
+struct SRowInvitationCheck {
+    // The room is full, and it is a multi-play room or a one-seat set-up.
+    bool roomFull = false;
+    bool ownRow = false;
+    // The row's location is "게임중".
+    bool inMatch = false;
+    // The user's level may enter the current channel.
+    bool levelAllowed = true;
+};
+// The refusal's box text for the first check that fails, the name escaped;
+// empty when the invitation may go.
+std::u16string RowInvitationRefusal(SRowInvitationCheck const& check, std::u16string const& name);
+constexpr char16_t kRowInvitationSent[] = u"<font color='blue'>%s</font> 님께 초대 메세지를 보냈습니다.";
+
 class PUseritemlistProfile : public CInrCtrl {
 public:
     void SetProfileText(std::u16string const& text);
@@ -77,6 +93,9 @@ public:
     void SetProfileShown(bool show);
     SUserListItem const& User() const { return m_user; }
     bool IsOwnRow() const;
+    // From a waiting room: the invitation (33) after the refusals' checks,
+    // each refusal a box; whether it went.
+    bool InviteToRoom();
     std::u16string GetTooltipText() override;
     std::u16string GetTooltipDesc() override;
     int OnChildBtnClicked(CPaneID* id, std::intptr_t param) override;

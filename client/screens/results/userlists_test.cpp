@@ -14,6 +14,9 @@
 #include "client/screens/lobby/quest_test_support.h"
 #include "client/ui/controls/fontctrl.h"
 #include "client/ui/controls/imgctrl.h"
+#include "client/screens/lobby/waitingroom.h"
+#include "client/screens/lobby/waitingroomseats.h"
+#include "platform/msgbox/msgbox.h"
 #include "platform/testing/tempname.h"
 
 #include <cstdlib>
@@ -291,6 +294,83 @@ TEST_F(userlists_Panel, ADoubleClickAsksForAnotherUsersInformation)
     Row(0, 0)->OnChildDblClicked(CPaneID::Make({PUserListItem::kBody}), 0);
     ASSERT_EQ(Sent(kUserInfoRequest), 1);
     EXPECT_EQ(LastBody(kUserInfoRequest), (std::vector<std::uint8_t> {0xD2, 0x07, 0, 0, 11, 0, 1, 0x8A, 0x13, 0, 0, 1}));
+}
+
+TEST(userlists_RoomInvitation, TheFirstFailingCheckGivesTheRefusal)
+{
+    struct Case {
+        SRowInvitationCheck check;
+        std::u16string refusal;
+    };
+    const std::u16string level =
+        u"<font color='blue'>&lt;b&gt;&amp;</font> 유저는 이 채널에 입장할 수 없으므로\n초대가 불가능합니다.";
+    const Case cases[] = {
+        {{true, true, true, false}, u"빈 슬롯이 없어 초대할 수 없습니다."},
+        {{false, true, true, false}, u"자신은 초대할 수 없습니다."},
+        {{false, false, true, false}, u"게임중인 유저는 초대가 불가능합니다."},
+        {{false, false, false, false}, level},
+        {{false, false, false, true}, u""},
+    };
+    for (Case const& c : cases)
+        EXPECT_EQ(RowInvitationRefusal(c.check, u"<b>&"), c.refusal);
+}
+
+class userlists_InWaitingRoom : public userlists_Panel {
+protected:
+    void SetUp() override
+    {
+        userlists_Panel::SetUp();
+        SetHeadlessBoxAnswering(true);
+        SetMessageBoxResponder([this](std::u16string_view text, std::u16string_view, UINT) {
+            boxes.emplace_back(text);
+            return IDOK;
+        });
+        room = new CWaitingRoomPane();
+        ASSERT_TRUE(room->Create(0));
+        room->Show(1, 0);
+    }
+    void TearDown() override
+    {
+        room = nullptr;
+        SetMessageBoxResponder(nullptr);
+        SetHeadlessBoxAnswering(IsHeadless());
+        userlists_Panel::TearDown();
+    }
+    void DoubleClick(std::u16string const& location)
+    {
+        std::vector<SUserListItem> users(1);
+        users[0].serial = 2002;
+        users[0].userNo = 5002;
+        users[0].name = u"이감독";
+        users[0].location = location;
+        panel->List(0)->SetUsers(users);
+        panel->List(0)->RefreshItems(1);
+        Row(0, 0)->OnChildDblClicked(CPaneID::Make({PUserListItem::kBody}), 0);
+    }
+    ZRef<CWaitingRoomPane> room;
+    std::vector<std::u16string> boxes;
+};
+
+TEST_F(userlists_InWaitingRoom, ADoubleClickInvitesTheUserIntoTheRoomInsteadOfAskingForHisInformation)
+{
+    DoubleClick(u"로비");
+    EXPECT_EQ(Sent(kUserInfoRequest), 0);
+    ASSERT_EQ(Sent(kInvitationMessage), 1);
+    // serial, user number, the name (a u16 count of UTF-16 units), kind 0.
+    EXPECT_EQ(LastBody(kInvitationMessage),
+              (std::vector<std::uint8_t> {0xD2, 0x07, 0, 0, 0x8A, 0x13, 0, 0, 3, 0, 0x74, 0xC7, 0x10, 0xAC, 0xC5, 0xB3, 0}));
+    ASSERT_EQ(boxes.size(), 1u);
+    // The box shows the text of its markup.
+    EXPECT_EQ(boxes[0], u"이감독 님께 초대 메세지를 보냈습니다.");
+}
+
+TEST_F(userlists_InWaitingRoom, AUserInAMatchIsRefusedWithABoxAndNothingIsSent)
+{
+    DoubleClick(u"게임중");
+    EXPECT_EQ(Sent(kInvitationMessage), 0);
+    EXPECT_EQ(Sent(kUserInfoRequest), 0);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0], u"게임중인 유저는 초대가 불가능합니다.");
 }
 
 TEST_F(userlists_Panel, AFellowshipAnswerWithoutATeamSaysTheUserIsNotAMember)

@@ -845,14 +845,16 @@ void CPane::StartFlashFor(int ms)
 
 void CPane::Zoom(float scale, int ms, int animate)
 {
+    // The scale applies to the pane's stored rectangle, not to where its
+    // layer stands: a zoom back to 1.0 after another scale (a window
+    // minimised, then restored) brings the pane to its own size and place
+    // instead of keeping the smaller one.
     if (m_layer) {
-        if (animate) {
-            int x, y;
-            GetPosition(x, y);
-            m_layer->GetPosVec()->MoveTo(static_cast<int>(x * scale), static_cast<int>(y * scale), ms, true);
-        }
-        m_layer->GetSizeVec()->MoveTo(static_cast<int>(m_layer->GetWidth() * scale),
-                                      static_cast<int>(m_layer->GetHeight() * scale), ms, true);
+        if (animate)
+            m_layer->GetPosVec()->MoveTo(static_cast<int>(m_rect.left * scale), static_cast<int>(m_rect.top * scale),
+                                         ms, true);
+        m_layer->GetSizeVec()->MoveTo(static_cast<int>((m_rect.right - m_rect.left) * scale),
+                                      static_cast<int>((m_rect.bottom - m_rect.top) * scale), ms, true);
     }
     m_enabled = (animate && scale != 1.0f) ? 0 : 1;
     m_zooming = 1;

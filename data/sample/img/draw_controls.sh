@@ -467,3 +467,6 @@ box sample/uicard_bg.bmp 680 470 '#1c2638' '#3a4a66'
 box sample/uicard_row_off.bmp 420 20 '#d8e0ec' '#8090b0'
 box sample/uicard_row_over.bmp 420 20 '#eef2f8' '#6080b0'
 box sample/uicard_row_on.bmp 420 20 '#aec4ea' '#5a7fc0'
+# The channel popup's background, its own size (the shared panel picture
+# is drawn at its own 120 x 80).
+box sample/channel_panel.bmp 460 330 '#16202c' '#9cc2ff'
