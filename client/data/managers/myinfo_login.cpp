@@ -43,10 +43,18 @@ void CMyInfo::ReadLoginData(CInPacket& in)
     in.ReadBytes(m_loginBlockA, sizeof m_loginBlockA);
     m_loginValue = in.ReadU32();
     in.ReadBytes(m_loginBlockB, sizeof m_loginBlockB);
-    // Block A and the value after it are the session's user record.
-    if (!m_user)
-        m_user = std::make_unique<SMyUserRecord>();
-    m_user->Read(m_loginBlockA, m_loginValue);
+    // Block A and the value after it are the session's user record. A
+    // record of user id 0 names no user: the session keeps none (the parts
+    // that then fall back on the connection's serial keep doing so), and
+    // only its balance is kept.
+    m_loginRecord.Read(m_loginBlockA, m_loginValue);
+    if (m_loginRecord.userId != 0) {
+        if (!m_user)
+            m_user = std::make_unique<SMyUserRecord>();
+        *m_user = m_loginRecord;
+    } else if (m_user) {
+        m_user->honourPoints = m_loginRecord.honourPoints;
+    }
     if (!m_login || !m_league)
         throw ZException(ZEXC_BAD_DATA); // the sections' readers are not installed
     m_login->ReadOptions(in);

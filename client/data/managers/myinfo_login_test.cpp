@@ -173,6 +173,21 @@ TEST_F(LoginData, TheUserRecordAsPythonPacksIt)
     EXPECT_EQ(info.m_user->managerExperience, 123456);
     EXPECT_EQ(info.m_user->bestDifficulty, 7);
     EXPECT_EQ(info.m_user->honourPoints, 4000000000u) << "a plain unsigned 32-bit balance";
+    EXPECT_EQ(info.GetHonourPoints(), 4000000000u);
+}
+
+// A record of user id 0 names no user: the session keeps none, the
+// balance is still the login's.
+TEST_F(LoginData, ARecordOfNoUserKeepsOnlyTheBalance)
+{
+    sections.feature51 = true;
+    ob2test::LoginData d = Fixture();
+    d.blockA.fill(0);
+    d.value = 1234567;
+    CInPacket in = Incoming(ob2test::WriteLoginData(d));
+    info.ReadLoginData(in);
+    EXPECT_FALSE(info.m_user);
+    EXPECT_EQ(info.GetHonourPoints(), 1234567u);
 }
 
 TEST_F(LoginData, OptionalPartsFollowTheirFlags)

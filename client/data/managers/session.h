@@ -230,6 +230,12 @@ public:
     SFlagValue m_flagValues[kFlagValues];
 
     std::unique_ptr<SMyUserRecord> m_user;
+    // The user record as the login data sent it (m_user holds it when it
+    // names a user).
+    SMyUserRecord m_loginRecord;
+    // The honour points the user holds: the user record's, else the login
+    // data's.
+    std::uint32_t GetHonourPoints() const { return m_user ? m_user->honourPoints : m_loginRecord.honourPoints; }
     // The players' growth entries of the last match's settlement (three
     // values each) and whether they changed since the user data read them.
     std::vector<std::array<std::uint32_t, 3>> m_playerGrowth;

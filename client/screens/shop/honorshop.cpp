@@ -568,9 +568,14 @@ template <bool Owned>
 void PHonorStockKind<Owned>::RebuildList()
 {
     const int category = Category();
-    Fill(Owned ? HonorOwnedRows(category) : HonorCatalogueRows(*CShop::GetInstance(), category, ZXStringW()));
-    LogInfo("[PHonorStockKind] %s page %d: %d items", Owned ? "owned" : "catalogue", category,
-            List() ? List()->ItemCount() : 0);
+    std::vector<OBDPItem> rows =
+        Owned ? HonorOwnedRows(category) : HonorCatalogueRows(*CShop::GetInstance(), category, ZXStringW());
+    std::string codes;
+    for (OBDPItem const& r : rows)
+        codes += " " + std::to_string(r.GetItemCode());
+    Fill(std::move(rows));
+    LogInfo("[PHonorStockKind] %s page %d: %d rows,%s", Owned ? "owned" : "catalogue", category,
+            List() ? List()->ItemCount() : 0, codes.c_str());
 }
 
 template <bool Owned>
@@ -740,7 +745,7 @@ void CHonorShopPane::SetWelcomeTexts()
     SetPaneText(At(welcome, {2}), HonorText(kTextWelcome2));
     SetPaneText(At(welcome, {3}), HonorText(kTextWelcome3));
     CMyInfo* me = CMyInfo::Published();
-    SetPaneText(At(welcome, {4}), HonorBalanceText(me && me->m_user ? me->m_user->honourPoints : 0));
+    SetPaneText(At(welcome, {4}), HonorBalanceText(me ? me->GetHonourPoints() : 0));
 }
 
 void CHonorShopPane::RefreshMufflers()
@@ -789,8 +794,12 @@ void CHonorShopPane::TogglePreview(OBDPItem const& item)
     } else {
         preview->TakeOff(item);
     }
-    LogInfo("[CHonorShopPane] preview %u: %s (player %u)", item.GetItemCode(),
-            preview->Wears(item.GetItemCode()) ? "on" : "off", preview->Player());
+    const SShopPreviewRatings ratings = ShopPreviewRatings(preview->Player(), preview->Codes());
+    std::string raised;
+    for (int g = 0; g < 5; ++g)
+        raised += " " + std::to_string(ratings.withItems[g] - ratings.base[g]);
+    LogInfo("[CHonorShopPane] preview %u: %s (player %u), the items raise%s", item.GetItemCode(),
+            preview->Wears(item.GetItemCode()) ? "on" : "off", preview->Player(), raised.c_str());
     UpdateAll();
 }
 
@@ -830,9 +839,7 @@ int CHonorShopPane::OnInitialUpdate()
             tabs->SelectItem(1, 1, 1);
     }
     UpdateAll();
-    LogInfo("[CHonorShopPane] opened: %u GP", CMyInfo::Published() && CMyInfo::Published()->m_user
-                                                   ? CMyInfo::Published()->m_user->honourPoints
-                                                   : 0u);
+    LogInfo("[CHonorShopPane] opened: %u GP", CMyInfo::Published() ? CMyInfo::Published()->GetHonourPoints() : 0u);
     return r;
 }
 
@@ -919,6 +926,7 @@ int CHonorShopPane::OnAppEvent2049(std::uint32_t)
     if (!IsVisible())
         return 0;
     ChangeMainScreen(this, SlideInMainScreen);
+    LogInfo("[CHonorShopPane] left for the screen before");
     return 1;
 }
 
