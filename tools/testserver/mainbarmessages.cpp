@@ -1,7 +1,6 @@
 // The main bar's item uses, the package purchase and the own record.
 #include "tools/testserver/mainbarmessages.h"
 
-#include "platform/base/utf.h"
 #include "tools/testserver/attributeroad.h"
 #include "tools/testserver/fieldreader.h"
 #include "tools/testserver/formationmessages.h"
@@ -13,7 +12,6 @@
 #include <atomic>
 #include <memory>
 #include <mutex>
-#include <optional>
 #include <string>
 
 namespace ob2test {
@@ -28,8 +26,6 @@ OutMessage MakeItemUseCount(std::uint32_t code, std::uint32_t count)
 namespace {
 
 constexpr std::uint32_t kPlayerTransferItemCode = 440500;
-// The new-nickname item of the honour shop.
-constexpr std::uint32_t kNicknameItemCode = 13000;
 
 struct SBarState {
     std::mutex lock;
@@ -117,20 +113,7 @@ Responder WithMainBarMessages(Responder inner, const Account& account, int natio
         // A held item's use: 89 {7, code, count}; the player transfer item's
         // (440500) carries its move after them (u32 own manager, receiving
         // manager, player), which the lobby road logs.
-        // The honour shop's new-nickname item (13000) carries the name.
-        const auto nicknameUse = [&m]() -> std::optional<std::u16string> {
-            Reader r(m.fields);
-            std::uint8_t kind = 0;
-            std::uint32_t code = 0, count = 0;
-            std::u16string name;
-            if (m.id != 89 || !r.U8(kind) || kind != 7 || !r.U32(code) || code != kNicknameItemCode || !r.U32(count) ||
-                !r.Str(name) || !r.AtEnd())
-                return std::nullopt;
-            return name;
-        }();
-        if (nicknameUse)
-            log("[mainbar] message 89/7: new nickname " + platform::Utf16ToUtf8(*nicknameUse));
-        if (m.id == 89 && (m.fields.size() == 9 || m.fields.size() == 21 || nicknameUse) && m.fields[0] == 7) {
+        if (m.id == 89 && (m.fields.size() == 9 || m.fields.size() == 21) && m.fields[0] == 7) {
             Reader r(m.fields);
             std::uint8_t kind = 0;
             std::uint32_t code = 0, count = 0;

@@ -224,8 +224,8 @@ screens=(
   "shopmyitems@240x20+484+320:blue,80x26+564+350|mark shopmyitems||정보를 확인해보세요|재구매"
   # The honour shop: the catalogue view with the welcome panel, its GP
   # balance and the necklace tried on; the owned GP items.
-  "honourshop|mark honourshop||명예의 전당|환영합니다|1,234,567|명예 목걸이|닉네임 변경권"
-  "honourowned|mark honourowned||명예 목걸이|남은 사용 횟수"
+  "honourshop|mark honourshop||명예의 전당|환영합니다|1,234,567|명예 목걸이"
+  "honourowned|mark honourowned||명예 목걸이"
   # The probability capsule screen: the purple machine's prize table, and
   # the green machine's prize list in the centre after the draw, its first
   # row's tooltip (the player) under the pointer (dark on light, which the

@@ -20,7 +20,6 @@
 #include "client/screens/shop/shopscreen.h"
 #include "client/ui/common/dialogrequests.h"
 #include "client/ui/common/errortexts.h"
-#include "client/ui/common/inputscript.h"
 #include "client/ui/common/itemuse.h"
 #include "client/ui/common/obdialog.h"
 #include "client/ui/common/screens.h"
@@ -35,7 +34,6 @@
 
 #include <algorithm>
 #include <iterator>
-#include <sstream>
 
 namespace {
 
@@ -940,28 +938,8 @@ int CHonorShopPane::OnAppEvent2050(std::uint32_t)
     return 1;
 }
 
-namespace {
-
-CPane* NewHonorShopPane()
-{
-    ZRef<CHonorShopPane> pane = new CHonorShopPane();
-    if (!pane->Create(0))
-        return nullptr;
-    return pane.get();
-}
-
-} // namespace
-
 void RegisterHonorShopScreen()
 {
-    RegisterMainScreenSwitch(EMainScreen::HonorShop, &IsPaneOfClass<CHonorShopPane>, &NewHonorShopPane);
+    RegisterMainScreenSwitch(EMainScreen::HonorShop, &IsPaneOfClass<CHonorShopPane>, &CreateMainScreen<CHonorShopPane>);
     RegisterScreenKind("CHonorShopPane", &IsPaneOfClass<CHonorShopPane>, kHonorShopScreenKind);
-    RegisterInputScriptFinder("honour", [](std::string const& argument) -> CPane* {
-        CPane* root = CPaneMan::PublishedRoot();
-        CPane* p = root ? root->GetNthDescendant<CHonorShopPane>(0, true) : nullptr;
-        std::istringstream in(argument);
-        for (int i; p && in >> i;)
-            p = p->GetChildByIndex(i);
-        return p && p->IsVisible() ? p : nullptr;
-    });
 }

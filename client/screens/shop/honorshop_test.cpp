@@ -22,6 +22,8 @@
 #include "client/ui/text/text_test_support.h"
 #include "platform/testing/capture.h"
 
+#include "client/screens/shop/shoppanes_test_support.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -30,21 +32,6 @@
 namespace {
 
 constexpr char kHonorShots[] = "OB2_SHOP_SHOTS";
-
-CPane* HAt(CPane* from, std::initializer_list<int> path)
-{
-    for (int i : path)
-        from = from ? from->GetChildByIndex(i) : nullptr;
-    return from;
-}
-
-std::u16string HText(CPane* p)
-{
-    if (auto* b = dynamic_cast<CBtnCtrl*>(p))
-        return b->GetText();
-    auto* t = dynamic_cast<CTxtCtrl*>(p);
-    return t ? t->GetText() : u"(none)";
-}
 
 void Put16(OBItemInfo& p, int at, char16_t v) { std::memcpy(p.block + at, &v, 2); }
 
@@ -153,8 +140,8 @@ protected:
     }
     PHonorStockKind<false>* CataloguePage() { return pane->CataloguePanel()->Page(); }
     PHonorStockKind<true>* OwnedPage() { return pane->OwnedPanel()->Page(); }
-    CPane* CatalogueCell(int row) { return HAt(CataloguePage(), {kHonorPageList, row}); }
-    CPane* OwnedCell(int row) { return HAt(OwnedPage(), {kHonorPageList, row}); }
+    CPane* CatalogueCell(int row) { return ShopChildAt(CataloguePage(), {kHonorPageList, row}); }
+    CPane* OwnedCell(int row) { return ShopChildAt(OwnedPage(), {kHonorPageList, row}); }
 
     std::unique_ptr<TextTestRegion> region;
     std::unique_ptr<CShopTestSquad> squad;
@@ -180,14 +167,14 @@ TEST_F(HonorShop, OpeningAsksForTheCatalogueAndPoolsAndShowsTheBalance)
     EXPECT_EQ(sent.sent[1].fields, (std::vector<std::uint8_t> {0, std::uint8_t(crc), std::uint8_t(crc >> 8),
                                                                 std::uint8_t(crc >> 16), std::uint8_t(crc >> 24)}));
     EXPECT_EQ(sent.sent[2].fields, (std::vector<std::uint8_t> {1}));
-    EXPECT_EQ(HText(HAt(pane.get(), {kHonorWelcome, 4})), u"현재\t1,234,567 명예포인트(GP) 보유");
+    EXPECT_EQ(ShopTextOf(ShopChildAt(pane.get(), {kHonorWelcome, 4})), u"현재\t1,234,567 명예포인트(GP) 보유");
     EXPECT_EQ(HonorBalanceText(1234567), u"현재\t<font color='red'>1,234,567</font> 명예포인트(GP) 보유");
-    EXPECT_NE(HText(HAt(pane.get(), {kHonorWelcome, 1})).find(u"명예의 전당"), std::u16string::npos);
+    EXPECT_NE(ShopTextOf(ShopChildAt(pane.get(), {kHonorWelcome, 1})).find(u"명예의 전당"), std::u16string::npos);
     EXPECT_TRUE(pane->GetChildByIndex(kHonorCatalogue)->IsVisible());
     EXPECT_FALSE(pane->GetChildByIndex(kHonorOwned)->IsVisible());
     // Only the catalogue's page has a search.
-    EXPECT_FALSE(HAt(OwnedPage(), {kHonorPageSearch})->IsVisible());
-    EXPECT_TRUE(HAt(CataloguePage(), {kHonorPageSearch})->IsVisible());
+    EXPECT_FALSE(ShopChildAt(OwnedPage(), {kHonorPageSearch})->IsVisible());
+    EXPECT_TRUE(ShopChildAt(CataloguePage(), {kHonorPageSearch})->IsVisible());
 }
 
 // The balance's grouping as Python's format writes it, up to the largest
@@ -222,15 +209,15 @@ TEST_F(HonorShop, SevenGPProductsInFiveCellsMakeTwoPagesAndOtherCurrenciesStayOu
     ASSERT_NE(page, nullptr);
     EXPECT_EQ(page->List()->ItemCount(), 10) << "seven products padded to two pages of five";
     EXPECT_EQ(page->PagerText(), u"<font color='red'>1</font>/2");
-    EXPECT_EQ(HText(HAt(CatalogueCell(0), {kHonorCellName})), u"741000");
-    EXPECT_EQ(HText(HAt(CatalogueCell(0), {kHonorCellAmount})), u"0 GP");
-    EXPECT_EQ(HText(HAt(CatalogueCell(0), {kHonorCellFirstButton})), u"구매");
-    EXPECT_FALSE(HAt(CatalogueCell(0), {kHonorCellSecondButton})->IsVisible()) << "a GP product is never a gift";
+    EXPECT_EQ(ShopTextOf(ShopChildAt(CatalogueCell(0), {kHonorCellName})), u"741000");
+    EXPECT_EQ(ShopTextOf(ShopChildAt(CatalogueCell(0), {kHonorCellAmount})), u"0 GP");
+    EXPECT_EQ(ShopTextOf(ShopChildAt(CatalogueCell(0), {kHonorCellFirstButton})), u"구매");
+    EXPECT_FALSE(ShopChildAt(CatalogueCell(0), {kHonorCellSecondButton})->IsVisible()) << "a GP product is never a gift";
     page->OnChildBtnClicked(CPaneID::Make({kHonorPagePager, 1}).get(), 0);
     EXPECT_EQ(page->PagerText(), u"<font color='red'>2</font>/2");
-    EXPECT_TRUE(HAt(CatalogueCell(1), {kHonorCellName})->IsVisible());
-    EXPECT_FALSE(HAt(CatalogueCell(2), {kHonorCellName})->IsVisible()) << "the padding shows empty slots";
-    EXPECT_TRUE(HAt(CatalogueCell(2), {kHonorCellEmpty})->IsVisible());
+    EXPECT_TRUE(ShopChildAt(CatalogueCell(1), {kHonorCellName})->IsVisible());
+    EXPECT_FALSE(ShopChildAt(CatalogueCell(2), {kHonorCellName})->IsVisible()) << "the padding shows empty slots";
+    EXPECT_TRUE(ShopChildAt(CatalogueCell(2), {kHonorCellEmpty})->IsVisible());
     // The buy button opens the purchase dialog for the code.
     CatalogueCell(1)->OnChildBtnClicked(CPaneID::Make({kHonorCellFirstButton}).get(), 0);
     ASSERT_EQ(bought.size(), 1u);
@@ -244,7 +231,7 @@ TEST_F(HonorShop, NoGPProductGivesOnePageOfEmptyCellsWithoutPageText)
     ASSERT_NE(Open(), nullptr);
     EXPECT_EQ(CataloguePage()->List()->ItemCount(), 5);
     EXPECT_EQ(CataloguePage()->PagerText(), u"");
-    EXPECT_FALSE(HAt(CataloguePage(), {kHonorPagePager, 2})->IsVisible());
+    EXPECT_FALSE(ShopChildAt(CataloguePage(), {kHonorPagePager, 2})->IsVisible());
 }
 
 TEST_F(HonorShop, CategoryOneListsElevenAndTwentyOneAndTheSearchKeepsGPOnly)
@@ -263,7 +250,7 @@ TEST_F(HonorShop, CategoryOneListsElevenAndTwentyOneAndTheSearchKeepsGPOnly)
     EXPECT_EQ(HonorCatalogueRows(shop, 0, ZXStringW()).size(), 3u);
     // A word that only a cash product's name holds: the no-match box.
     ASSERT_NE(Open(), nullptr);
-    auto* edit = dynamic_cast<CEditCtrl*>(HAt(CataloguePage(), {kHonorPageSearchEdit}));
+    auto* edit = dynamic_cast<CEditCtrl*>(ShopChildAt(CataloguePage(), {kHonorPageSearchEdit}));
     ASSERT_NE(edit, nullptr);
     edit->SetText(u"741430", 0);
     CataloguePage()->OnChildBtnClicked(CPaneID::Make({kHonorPageSearch}).get(), 0);
@@ -274,7 +261,7 @@ TEST_F(HonorShop, CategoryOneListsElevenAndTwentyOneAndTheSearchKeepsGPOnly)
     edit->SetText(u"741410", 0);
     CataloguePage()->OnChildBtnClicked(CPaneID::Make({kHonorPageSearch}).get(), 0);
     EXPECT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(HText(HAt(CatalogueCell(0), {kHonorCellName})), u"741410");
+    EXPECT_EQ(ShopTextOf(ShopChildAt(CatalogueCell(0), {kHonorCellName})), u"741410");
 }
 
 TEST_F(HonorShop, TheActionButtonSwitchesToTheOwnedItemsAndBack)
@@ -302,10 +289,10 @@ TEST_F(HonorShop, AWornOwnedItemTakesOffAndAFreeOneGoesOnThePreviewedPlayer)
     ASSERT_NE(Open(), nullptr);
     AnswerPools();
     EXPECT_EQ(OwnedPage()->List()->ItemCount(), 5);
-    EXPECT_EQ(HText(HAt(OwnedCell(0), {kHonorCellFirstButton})), u"해제");
-    EXPECT_EQ(HText(HAt(OwnedCell(1), {kHonorCellFirstButton})), u"장착");
-    EXPECT_TRUE(HAt(OwnedCell(1), {kHonorCellName})->IsVisible());
-    EXPECT_FALSE(HAt(OwnedCell(2), {kHonorCellName})->IsVisible()) << "the cash item is left out";
+    EXPECT_EQ(ShopTextOf(ShopChildAt(OwnedCell(0), {kHonorCellFirstButton})), u"해제");
+    EXPECT_EQ(ShopTextOf(ShopChildAt(OwnedCell(1), {kHonorCellFirstButton})), u"장착");
+    EXPECT_TRUE(ShopChildAt(OwnedCell(1), {kHonorCellName})->IsVisible());
+    EXPECT_FALSE(ShopChildAt(OwnedCell(2), {kHonorCellName})->IsVisible()) << "the cash item is left out";
     OwnedCell(0)->OnChildBtnClicked(CPaneID::Make({kHonorCellFirstButton}).get(), 0);
     ASSERT_EQ(opened.size(), 1u);
     EXPECT_EQ(opened[0], (std::vector<std::int64_t> {1030, 501, 741500, 74150, 6}));
@@ -408,7 +395,7 @@ TEST_F(HonorShop, UsingAnItemAsksByItsPlaces)
     for (int row = 0; row < 3; ++row) {
         auto* cell = dynamic_cast<PHonorStock<true>*>(OwnedCell(row));
         ASSERT_NE(cell, nullptr);
-        EXPECT_EQ(HText(HAt(cell, {kHonorCellFirstButton})), u"사용");
+        EXPECT_EQ(ShopTextOf(ShopChildAt(cell, {kHonorCellFirstButton})), u"사용");
         cell->OnUse();
     }
     ASSERT_EQ(boxes.size(), 3u);

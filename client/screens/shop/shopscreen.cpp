@@ -1005,21 +1005,9 @@ int CShopPane::OnAppEvent2049(std::uint32_t)
     return 1;
 }
 
-namespace {
-
-CPane* NewShopPane()
-{
-    ZRef<CShopPane> pane = new CShopPane();
-    if (!pane->Create(0))
-        return nullptr;
-    return pane.get();
-}
-
-} // namespace
-
 void RegisterShopScreens()
 {
-    RegisterMainScreenSwitch(EMainScreen::Shop, &IsPaneOfClass<CShopPane>, &NewShopPane);
+    RegisterMainScreenSwitch(EMainScreen::Shop, &IsPaneOfClass<CShopPane>, &CreateMainScreen<CShopPane>);
     RegisterScreenKind("CShopPane", &IsPaneOfClass<CShopPane>, kShopScreenKind);
     RegisterShopMyItemScreen();
     // Input scripts reach the panel's controls by their child path.
