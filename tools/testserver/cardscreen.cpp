@@ -47,8 +47,10 @@ OutMessage RandomItemResult(std::uint32_t code, std::uint32_t product)
 
 OutMessage RandomItemsResult(std::uint32_t code, const std::vector<std::uint32_t>& products)
 {
+    // The second byte 1 marks the several uses' answer, which the single
+    // use's reel leaves alone.
     Writer w;
-    w.U8(1).U8(0).U32(code).U32(static_cast<std::uint32_t>(products.size()));
+    w.U8(1).U8(1).U32(code).U32(static_cast<std::uint32_t>(products.size()));
     for (std::uint32_t p : products) w.U32(p);
     return OutMessage::Make(107, w.bytes());
 }
@@ -251,7 +253,7 @@ Responder WithCardScreenMessages(Responder inner, const Account& account)
             }
             if (IsRandomItem(code) && count >= 2 && count <= kRandomItemsAtOnce) {
                 // Several at once, 89 {7, code, N, u8 1}: the N products
-                // come in one 107 {1, 0, code, N, N product ids}.
+                // come in one 107 {1, 1, code, N, N product ids}.
                 std::uint8_t flag = 0;
                 if (!(r.U8(flag) && flag == 1 && r.AtEnd()))
                     return inner(m, log);

@@ -578,7 +578,7 @@ TEST(cards_ItemCardServer, RandomItemsAndConversionsAreAnswered)
         std::vector<std::uint8_t> const& p = wonSeveral[0].message.payload;
         CInPacket in = CInPacket::FromPayload(p.data() + 2, p.size() - 2);
         EXPECT_EQ(in.ReadU8(), 1);
-        EXPECT_EQ(in.ReadU8(), 0);
+        EXPECT_EQ(in.ReadU8(), 1) << "the several uses' answer, which opens no single reel";
         EXPECT_EQ(in.ReadU32(), 441300u);
         ASSERT_EQ(in.ReadU32(), 3u);
         std::vector<std::uint32_t> products;
