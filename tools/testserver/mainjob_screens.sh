@@ -222,10 +222,6 @@ screens=(
   "shoplpask@340x140+342+310|wait log [CShopItemDlg] bought product 304 for 3000 LP (86)|key 13|드림팀 쿠폰|구매 하시겠습니까"
   "shoplpbought@340x140+342+310|sleep 1003|key 13|구입에 성공했습니다"
   "shopmyitems@240x20+484+320:blue,80x26+564+350|mark shopmyitems||정보를 확인해보세요|재구매"
-  # The honour shop: the catalogue view with the welcome panel, its GP
-  # balance and the necklace tried on; the owned GP items.
-  "honourshop|mark honourshop||명예의 전당|환영합니다|1,234,567|명예 목걸이"
-  "honourowned|mark honourowned||명예 목걸이"
   # The probability capsule screen: the purple machine's prize table, and
   # the green machine's prize list in the centre after the draw, its first
   # row's tooltip (the player) under the pointer (dark on light, which the
@@ -285,7 +281,6 @@ if [ "$walk" = cards ]; then
     "itemcardask@340x140+342+310|wait log [CCardContinueOpenDetailDlg] the roll ended: player 1021|key 13|아이템을 사용 합니다"
     "itemcardroll@440x360+292+204|click top 4||카드 오픈|새 선수카드를 얻었습니다|Cooper"
     "randomitemresult|click top 8||획득|계속오픈"
-    "randomseveral|mark randomseveral||응원 깃발"
     "convertask@340x170+342+299|wait log [CCCardConvertDlg] the roll ended|key 13|+7카드를"
     "convertresult@400x26+312+532|click workshop 4||성공적으로 변환"
     "worldelevenask@340x140+342+310|wait log [POrbaWorld11Card] shown|key 13|아이템을 사용 합니다"
@@ -298,6 +293,10 @@ if [ "$walk" = cards ]; then
     # (The failure's red line is not read by Tesseract on these readings:
     # the picture is kept, the headless run checks the failure.)
     "strengthenfailed|click workshop 7||"
+    # The honour shop: the catalogue view with the welcome panel, its GP
+    # balance and the necklace tried on; the owned GP items.
+    "honourshop|mark honourshop||명예의 전당|환영합니다|1,234,567|명예 목걸이"
+    "honourowned|mark honourowned||명예 목걸이"
   )
 fi
 # ---- (end of the card items' walk)

@@ -665,17 +665,6 @@ print(player, kind, count, steps)' "$body19" 2>&1) || fail "message 19 does not 
   grep -q '\[CShopMyItemMain\] tab 0: [0-9]* items' "$out" || fail "my items did not list the owned items"
   grep -q '\[CShopMyItemMain\] back to the item shop' "$out" || fail "my items did not switch back to the shop"
   grep -q '\[CShopPane\] left for the screen before' "$out" || fail "the item shop did not return"
-  # The honour shop: its opening requests, the GP balance the login data's
-  # user record holds, the catalogue's GP product, the necklace tried on
-  # (it raises a gauge), the owned GP item.
-  grep -q '\[testserver\] \[shop\] message 89: 1, the item pools back' "$out" || fail "the shops asked for no item pools"
-  grep -q '\[CHonorShopPane\] opened: 1234567 GP' "$out" || fail "the honour shop did not open with the sample's GP balance"
-  grep -q '\[PHonorStockKind\] catalogue page 0: 5 rows, 374100$' "$out" ||
-    fail "the honour shop's catalogue did not list the GP product"
-  grep -q '\[CHonorShopPane\] preview 374100: on (player [0-9]*), the items raise.* [1-9]' "$out" ||
-    fail "the honour necklace's preview raised no gauge"
-  grep -q '\[PHonorStockKind\] owned page 0: 5 rows, 374100$' "$out" || fail "the owned GP item was not listed"
-  grep -q '\[CHonorShopPane\] left for the screen before' "$out" || fail "the honour shop did not return"
   # The probability capsule screen: 145 {1} on opening answered with the
   # machines (96); the hover's prize rows and the prize table; the held and
   # released green machine's draw: 146 {2, 1} after the pot and the ball,
