@@ -133,21 +133,6 @@ void ShowPane(CPane* pane, bool on, int notify = 1)
         pane->Show(on ? 1 : 0, notify);
 }
 
-CPane* At(CPane* from, std::initializer_list<int> path)
-{
-    for (int i : path)
-        from = from ? from->GetChildByIndex(i) : nullptr;
-    return from;
-}
-
-template <class T>
-T* Ancestor(CPane* p)
-{
-    for (p = p ? p->GetParent() : nullptr; p; p = p->GetParent())
-        if (auto* t = dynamic_cast<T*>(p))
-            return t;
-    return nullptr;
-}
 
 OBItemInfo const* ProductOfCode(std::uint32_t code)
 {
@@ -377,7 +362,7 @@ void PHonorStock<Owned>::OnUpdate()
     preview->Enable(wearable ? 1 : 0);
     bool applied = false;
     if (!Owned) {
-        if (auto* screen = Ancestor<CHonorShopPane>(this)) {
+        if (auto* screen = ShopAncestor<CHonorShopPane>(this)) {
             const std::vector<std::uint32_t> codes = screen->CollectPreviewedCodes();
             applied = std::find(codes.begin(), codes.end(), m_item.GetItemCode()) != codes.end();
         }
@@ -394,7 +379,7 @@ int PHonorStock<Owned>::OnChildBtnClicked(CPaneID* id, std::intptr_t param)
     if (CPaneID::IsDirect(id, kHonorCellIcon))
         return 1;
     if (CPaneID::IsDirect(id, kHonorCellPreview)) {
-        if (auto* screen = Ancestor<CHonorShopPane>(this); screen && !Owned)
+        if (auto* screen = ShopAncestor<CHonorShopPane>(this); screen && !Owned)
             screen->TogglePreview(m_item);
         else
             OnUpdate(); // an owned cell's button shows whether it is worn
@@ -482,7 +467,7 @@ void PHonorStock<Owned>::OnEquip()
         HonorBox(HonorText(mode == kAfcPlayMode ? kTextNoAfcEquip : kTextNoWorldCupEquip));
         return;
     }
-    auto* screen = Ancestor<CHonorShopPane>(this);
+    auto* screen = ShopAncestor<CHonorShopPane>(this);
     PShopPlayer* preview = screen ? screen->Preview() : nullptr;
     const std::uint32_t player = preview ? preview->Player() : 0;
     if (!player) {
@@ -676,13 +661,13 @@ void PHonorStockKind<Owned>::OnUpdate()
     if (Category() == 0)
         SetPaneText(GetChildByIndex(kHonorPageCaption), HonorText(kTextAllItems));
     PHonorStockList<Owned>* list = List();
-    CPane* text = At(this, {kHonorPagePager, 2});
+    CPane* text = ShopPaneAt(this, {kHonorPagePager, 2});
     const std::u16string pager = PagerText();
     ShowPane(text, !pager.empty(), 0);
     SetPaneText(text, pager);
-    if (CPane* prev = At(this, {kHonorPagePager, 0}))
+    if (CPane* prev = ShopPaneAt(this, {kHonorPagePager, 0}))
         prev->Enable(list && list->HasPrevPage() ? 1 : 0);
-    if (CPane* next = At(this, {kHonorPagePager, 1}))
+    if (CPane* next = ShopPaneAt(this, {kHonorPagePager, 1}))
         next->Enable(list && list->HasNextPage() ? 1 : 0);
 }
 
@@ -739,11 +724,11 @@ bool CHonorShopPane::InWorldCupLeague() const
 void CHonorShopPane::SetWelcomeTexts()
 {
     CPane* welcome = GetChildByIndex(kHonorWelcome);
-    SetPaneText(At(welcome, {1}), HonorText(kTextWelcome1));
-    SetPaneText(At(welcome, {2}), HonorText(kTextWelcome2));
-    SetPaneText(At(welcome, {3}), HonorText(kTextWelcome3));
+    SetPaneText(ShopPaneAt(welcome, {1}), HonorText(kTextWelcome1));
+    SetPaneText(ShopPaneAt(welcome, {2}), HonorText(kTextWelcome2));
+    SetPaneText(ShopPaneAt(welcome, {3}), HonorText(kTextWelcome3));
     CMyInfo* me = CMyInfo::Published();
-    SetPaneText(At(welcome, {4}), HonorBalanceText(me ? me->GetHonourPoints() : 0));
+    SetPaneText(ShopPaneAt(welcome, {4}), HonorBalanceText(me ? me->GetHonourPoints() : 0));
 }
 
 void CHonorShopPane::RefreshMufflers()
@@ -821,9 +806,9 @@ int CHonorShopPane::OnInitialUpdate()
     }
     RefreshPreview();
     // Only the catalogue's page can be searched.
-    ShowPane(At(this, {kHonorOwned, kHonorPanelPage, kHonorPageSearch}), false);
-    ShowPane(At(this, {kHonorOwned, kHonorPanelPage, kHonorPageSearchEdit}), false);
-    if (CPane* back = At(this, {kHonorOwned, 0}))
+    ShowPane(ShopPaneAt(this, {kHonorOwned, kHonorPanelPage, kHonorPageSearch}), false);
+    ShowPane(ShopPaneAt(this, {kHonorOwned, kHonorPanelPage, kHonorPageSearchEdit}), false);
+    if (CPane* back = ShopPaneAt(this, {kHonorOwned, 0}))
         back->SetBkImage(u"shop\\_honor_items_bg1.tga", 0, 0);
     if (InWorldCupLeague()) {
         m_showOwned = false;
@@ -833,7 +818,7 @@ int CHonorShopPane::OnInitialUpdate()
     static bool s_tabChosen = false;
     if (!s_tabChosen) {
         s_tabChosen = true;
-        if (auto* tabs = dynamic_cast<CSelCtrlBase*>(At(this, {kHonorCatalogue, kHonorPanelTabs})))
+        if (auto* tabs = dynamic_cast<CSelCtrlBase*>(ShopPaneAt(this, {kHonorCatalogue, kHonorPanelTabs})))
             tabs->SelectItem(1, 1, 1);
     }
     UpdateAll();

@@ -119,23 +119,15 @@ void SetImageState(CPane* pane, int state)
         img->SetState(state);
 }
 
+
+} // namespace
+
 CPane* ShopPaneAt(CPane* from, std::initializer_list<int> path)
 {
     for (int i : path)
         from = from ? from->GetChildByIndex(i) : nullptr;
     return from;
 }
-
-template <class T>
-T* Ancestor(CPane* p)
-{
-    for (p = p ? p->GetParent() : nullptr; p; p = p->GetParent())
-        if (auto* t = dynamic_cast<T*>(p))
-            return t;
-    return nullptr;
-}
-
-} // namespace
 
 void SetShopScreenSeam(SShopScreenSeam seam) { Seam() = std::move(seam); }
 
@@ -271,7 +263,7 @@ int PShopItemSlot::OnChildItemData(CPaneID* id, std::intptr_t param)
     // Try-on only on the shop's grid while its preview is open.
     bool tryOn = false;
     if (dynamic_cast<PShopItemSlotList2x3*>(GetParent()))
-        if (CShopMain* main = Ancestor<CShopMain>(this))
+        if (CShopMain* main = ShopAncestor<CShopMain>(this))
             if (CPane* preview = main->GetChildByIndex(kShopPlayer))
                 tryOn = preview->IsVisible() && ProductUseClass(*product) == kShopWearPlayer;
     ShowShopPane(GetChildByIndex(kSlotTryOn), tryOn);
@@ -316,7 +308,7 @@ void ShopFillList(TSelCtrl<OBDPItem>* list, std::vector<OBDPItem> rows, int perP
 
 void PShopItemSlotList2x3::MarkWornSlots()
 {
-    CShopMain* main = Ancestor<CShopMain>(this);
+    CShopMain* main = ShopAncestor<CShopMain>(this);
     if (!main)
         return;
     auto* preview = main->Child<PShopPlayer>(kShopPlayer);
