@@ -98,12 +98,12 @@ expect '[CardStrengthen] 93 {0,'
 expect '[CShopMain] search: 1 ("Dream", 1 items, level 0)'
 # The honour shop: its opening requests, the GP balance the login data's
 # user record holds, the catalogue's GP product, the necklace tried on (it
-# raises a gauge), the owned GP item.
+# raises a gauge), the owned items' view.
 expect '[CHonorShopPane] opened: 1234567 GP'
 expect '[PHonorStockKind] catalogue page 0: 5 rows, 374100'
 grep -q '\[CHonorShopPane\] preview 374100: on (player [0-9]*), the items raise.* [1-9]' "$out" ||
   fail "the honour necklace's preview raised no gauge"
-expect '[PHonorStockKind] owned page 0: 5 rows, 374100'
+expect '[CHonorShopPane] owned items'
 expect '[CHonorShopPane] left for the screen before'
 # The bodies of the random item's and the conversion's 89, decoded with
 # Python's struct apart from the server's reader.

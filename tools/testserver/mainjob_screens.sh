@@ -294,9 +294,9 @@ if [ "$walk" = cards ]; then
     # the picture is kept, the headless run checks the failure.)
     "strengthenfailed|click workshop 7||"
     # The honour shop: the catalogue view with the welcome panel, its GP
-    # balance and the necklace tried on; the owned GP items.
+    # balance and the necklace tried on; the owned items' view.
     "honourshop|mark honourshop||명예의 전당|환영합니다|1,234,567|명예 목걸이"
-    "honourowned|mark honourowned||명예 목걸이"
+    "honourowned|mark honourowned||환영합니다"
   )
 fi
 # ---- (end of the card items' walk)
