@@ -115,6 +115,7 @@ LoginData AccountLoginData(const Account& a, int nation)
 {
     LoginData user;
     user.extraValues = NationFeature(nation, 51);
+    user.value = a.honourPoints; // the user record's last field
     Writer options, cards, boards, friends;
     PutOptions(options, a.options);
     PutCardPool(cards, a.cards);

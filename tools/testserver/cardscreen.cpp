@@ -27,6 +27,10 @@ constexpr std::uint32_t kItemCardKorea = 442000, kItemCardOrange = 442100;
 // the cheering flag).
 bool IsRandomItem(std::uint32_t c) { return (c >= 441300 && c <= 441600) || (c >= 443100 && c <= 443400); }
 constexpr std::uint32_t kRandomItemPrize = 802;
+// The sample group's products (RandomItem.db group 441300), the several
+// uses' prizes in turn, and the most uses at once.
+constexpr std::uint32_t kRandomItemGroup[] = {801, 802, 805};
+constexpr std::uint32_t kRandomItemsAtOnce = 10;
 // The +7 card conversion items; the converted card's grade index (+7).
 bool IsConversionItem(std::uint32_t c)
 {
@@ -38,6 +42,16 @@ OutMessage RandomItemResult(std::uint32_t code, std::uint32_t product)
 {
     Writer w;
     w.U8(1).U8(0).U32(code).U32(0).U32(product);
+    return OutMessage::Make(107, w.bytes());
+}
+
+OutMessage RandomItemsResult(std::uint32_t code, const std::vector<std::uint32_t>& products)
+{
+    // The second byte 1 marks the several uses' answer, which the single
+    // use's reel leaves alone.
+    Writer w;
+    w.U8(1).U8(1).U32(code).U32(static_cast<std::uint32_t>(products.size()));
+    for (std::uint32_t p : products) w.U32(p);
     return OutMessage::Make(107, w.bytes());
 }
 
@@ -235,6 +249,21 @@ Responder WithCardScreenMessages(Responder inner, const Account& account)
                 log("[card] random item " + std::to_string(code) + " used; 107 back with product " +
                     std::to_string(kRandomItemPrize));
                 out.push_back({RandomItemResult(code, kRandomItemPrize)});
+                break;
+            }
+            if (IsRandomItem(code) && count >= 2 && count <= kRandomItemsAtOnce) {
+                // Several at once, 89 {7, code, N, u8 1}: the N products
+                // come in one 107 {1, 1, code, N, N product ids}.
+                std::uint8_t flag = 0;
+                if (!(r.U8(flag) && flag == 1 && r.AtEnd()))
+                    return inner(m, log);
+                log("[card] body 89: " + FormationBodyHex(m.fields));
+                std::vector<std::uint32_t> won;
+                for (std::uint32_t i = 0; i < count; ++i)
+                    won.push_back(kRandomItemGroup[i % std::size(kRandomItemGroup)]);
+                log("[card] random item " + std::to_string(code) + " used " + std::to_string(count) +
+                    " times; 107 back with " + std::to_string(won.size()) + " products");
+                out.push_back({RandomItemsResult(code, won)});
                 break;
             }
             if (IsConversionItem(code) && count == 1) {

@@ -351,6 +351,7 @@ std::optional<Account> ParseAccount(const std::string& xml, std::string& error)
     const Element& r = *b.root;
     a.userNumber = static_cast<std::uint32_t>(Num(r, "user", ok));
     a.argument2 = Text(r, "argument2");
+    if (r.Attr("honour")) a.honourPoints = static_cast<std::uint32_t>(Num(r, "honour", ok));
     for (const auto& c : r.children) {
         const Element& e = *c;
         if (e.name == "login") {

@@ -106,6 +106,8 @@ struct AccountPackage {
 
 struct Account {
     std::uint32_t userNumber = 0;
+    // The honour points the login data's user record carries (honour="").
+    std::uint32_t honourPoints = 0;
     std::vector<std::u16string> loginFields;  // the portal's argument 1, token by token
     std::u16string argument2;
     std::vector<ManagerSlot> managers;

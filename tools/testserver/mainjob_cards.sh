@@ -27,9 +27,11 @@ fail() { echo "FAIL: $*"; echo "--- output"; cat "$out"; exit 1; }
 prog=$(walk_program_folder "$build") || fail "no program folder"
 
 # The account's copy: the four items held after the muffler, each a
-# product used on the league play screen ('L').
-items='  <inuse slot="5" code="442000" count="1"/>\n  <inuse slot="6" code="441300" count="1"/>\n  <inuse slot="7" code="11010000" count="1"/>\n  <inuse slot="8" code="480800" count="1"/>'
-products='  <product id="82001" code="442000" billing="BR442000" currency="L" price="5000" quantity="1" unit="장" place="L" name="2011 대한민국대표 카드" summary="대한민국 대표 선수의 카드를 엽니다."/>\n  <product id="82002" code="441300" billing="BR441300" currency="L" price="1000" quantity="1" unit="개" place="L" name="랜덤 아이템 상자" summary="아이템 하나가 무작위로 나옵니다."/>\n  <product id="82003" code="11010000" billing="BR11010000" currency="L" price="3000" quantity="1" unit="장" place="L" name="+7 카드 변환권" summary="+7 카드를 새 선수의 +7 카드로 바꿉니다."/>\n  <product id="82004" code="480800" billing="BR480800" currency="L" price="5000" quantity="1" unit="장" place="L" name="월드 일레븐 물음표 카드" summary="고른 30명 중 한 명의 카드를 받습니다."/>'
+# product used on the league play screen ('L'); the honour shop's GP
+# product (74002, the honour necklace 374100) with its accessory record,
+# and one necklace owned (serial 74010).
+items='  <inuse slot="5" code="442000" count="1"/>\n  <inuse slot="6" code="441300" count="3"/>\n  <inuse slot="7" code="11010000" count="1"/>\n  <inuse slot="8" code="480800" count="1"/>'
+products='  <product id="82001" code="442000" billing="BR442000" currency="L" price="5000" quantity="1" unit="장" place="L" name="2011 대한민국대표 카드" summary="대한민국 대표 선수의 카드를 엽니다."/>\n  <product id="82002" code="441300" billing="BR441300" currency="L" price="1000" quantity="1" unit="개" place="L" name="랜덤 아이템 상자" summary="아이템 하나가 무작위로 나옵니다."/>\n  <product id="82003" code="11010000" billing="BR11010000" currency="L" price="3000" quantity="1" unit="장" place="L" name="+7 카드 변환권" summary="+7 카드를 새 선수의 +7 카드로 바꿉니다."/>\n  <product id="82004" code="480800" billing="BR480800" currency="L" price="5000" quantity="1" unit="장" place="L" name="월드 일레븐 물음표 카드" summary="고른 30명 중 한 명의 카드를 받습니다."/>\n  <product id="74002" code="374100" billing="HN374100" currency="G" price="5000" use="P" kind="12" icon="acc_370200" name="명예 목걸이" summary="명예의 전당에서만 파는 목걸이입니다."/>\n  <accessory code="374100" words="158 0 12" values="0 0 0 0 0 0 0 0 0 0 0 0 0 5 0 0 0 0 0 0 0 0 0"/>\n  <playeritem player="0" serial="74010" code="374100"/>'
 # A +8 card of player 1001 and its +1 material first in the pool: the
 # strengthening's second card, which fails (the server fails from +7).
 cards='  <card id="82101" player="1001" grade="7" games="30" price="30000" rate="50"/>\n  <card id="82102" player="1001" grade="0" games="30" price="3000" rate="50"/>'
@@ -37,8 +39,8 @@ sed -e "s|^\(  <inuse slot=\"4\" code=\"390200\" count=\"1\"/>\)\$|\1\n$items|" 
     -e "s|^\(  <card id=\"51001\" player=\"1005\" grade=\"0\" games=\"30\" price=\"3000\" rate=\"50\"/>\)\$|$cards\n\1|" \
     -e "s|^\(  <package id=\"809\" products=\"801 802\"/>\)\$|\1\n$products|" \
     "$top/data/sample/server/account.xml" >"$state/account.xml"
-for want in 'code="442000" count="1"' 'code="441300" count="1"' 'code="11010000" count="1"' 'code="480800" count="1"' \
-    'id="82001" code="442000"' 'id="82004" code="480800"' 'card id="82101"' 'card id="82102"'; do
+for want in 'code="442000" count="1"' 'code="441300" count="3"' 'code="11010000" count="1"' 'code="480800" count="1"' \
+    'id="82001" code="442000"' 'id="82004" code="480800"' 'id="74002" code="374100"' 'card id="82101"' 'card id="82102"'; do
   grep -qF "$want" "$state/account.xml" || fail "the account's copy lacks $want (account.xml changed)"
 done
 
@@ -54,9 +56,9 @@ expect '[testserver] [mainbar] message 89/7: item 442000 x1 used, 0 left'
 expect '[testserver] [card] item card 442000 opened, card 98000 of player 1021; 233 and 223 back'
 expect '[CCardContinueOpenDetailDlg] the roll ended: player 1021'
 expect '[CCardContinueOpenDetailDlg] closed'
-# The random item: one held, no free uses, so the question has two
-# buttons; its reel stops on the product the server gave.
-expect '[CMessageRandomItemOpen] item 441300, 1 at once'
+# The random item: three held, so the question offers three at once too;
+# its single use's reel stops on the product the server gave.
+expect '[CMessageRandomItemOpen] item 441300, 3 at once'
 expect '[testserver] [card] random item 441300 used; 107 back with product 802'
 expect '[CRandomItemDlg] item 441300 opened: 3 candidates, product 802 won'
 expect '[CRandomItemDlg] the reel stopped on product 802 (a candidate) after 54 steps'
@@ -94,6 +96,15 @@ expect '[CCardStrengthenDialog] failure of card 82101'
 expect '[CCardStrengthenDialog] final state 6'
 expect '[CardStrengthen] 93 {0,'
 expect '[CShopMain] search: 1 ("Dream", 1 items, level 0)'
+# The honour shop: its opening requests, the GP balance the login data's
+# user record holds, the catalogue's GP product, the necklace tried on (it
+# raises a gauge), the owned items' view.
+expect '[CHonorShopPane] opened: 1234567 GP'
+expect '[PHonorStockKind] catalogue page 0: 5 rows, 374100'
+grep -q '\[CHonorShopPane\] preview 374100: on (player [0-9]*), the items raise.* [1-9]' "$out" ||
+  fail "the honour necklace's preview raised no gauge"
+expect '[CHonorShopPane] owned items'
+expect '[CHonorShopPane] left for the screen before'
 # The bodies of the random item's and the conversion's 89, decoded with
 # Python's struct apart from the server's reader.
 /usr/bin/python3 - "$out" <<'PY' || fail "the card items' request bodies"

@@ -294,6 +294,12 @@ if [ "$walk" = cards ]; then
     # (The failure's red line is not read by Tesseract on these readings:
     # the picture is kept, the headless run checks the failure.)
     "strengthenfailed|click workshop 7||"
+    # The honour shop: the catalogue view with the welcome panel (its
+    # greeting and the balance line, read on their own: the balance's red
+    # digits are the unit tests') and the necklace tried on; the owned
+    # items' view.
+    "honourshop@460x26+20+70,260x24+470+168|mark honourshop||명예의 전당|오신 것을|명예포인트|명예 목걸이"
+    "honourowned@460x26+20+70|mark honourowned||오신 것을"
   )
 fi
 # ---- (end of the card items' walk)

@@ -8,6 +8,8 @@
 #include "client/net/packet.h"
 
 #include <algorithm>
+#include <iterator>
+#include <memory>
 
 namespace {
 
@@ -23,11 +25,36 @@ void ReadPairs(CInPacket& in, ZMap<long, long, long>& map)
 
 } // namespace
 
+void SMyUserRecord::Read(const std::uint8_t (&head)[kHeadBytes], std::uint32_t lastField)
+{
+    const auto u16 = [&head](int at) { return static_cast<std::uint16_t>(head[at] | head[at + 1] << 8); };
+    const auto u32 = [&](int at) { return static_cast<std::uint32_t>(u16(at) | std::uint32_t(u16(at + 2)) << 16); };
+    userId = u32(0);
+    std::fill(std::begin(nickname), std::end(nickname), u'\0');
+    for (int i = 0; i < kWireNicknameChars; ++i)
+        nickname[i] = static_cast<char16_t>(u16(4 + 2 * i));
+    managerExperience = static_cast<std::int32_t>(u32(4 + 2 * kWireNicknameChars));
+    bestDifficulty = static_cast<std::int16_t>(u16(8 + 2 * kWireNicknameChars));
+    honourPoints = lastField;
+}
+
 void CMyInfo::ReadLoginData(CInPacket& in)
 {
     in.ReadBytes(m_loginBlockA, sizeof m_loginBlockA);
     m_loginValue = in.ReadU32();
     in.ReadBytes(m_loginBlockB, sizeof m_loginBlockB);
+    // Block A and the value after it are the session's user record. A
+    // record of user id 0 names no user: the session keeps none (the parts
+    // that then fall back on the connection's serial keep doing so), and
+    // only its balance is kept.
+    m_loginRecord.Read(m_loginBlockA, m_loginValue);
+    if (m_loginRecord.userId != 0) {
+        if (!m_user)
+            m_user = std::make_unique<SMyUserRecord>();
+        *m_user = m_loginRecord;
+    } else if (m_user) {
+        m_user->honourPoints = m_loginRecord.honourPoints;
+    }
     if (!m_login || !m_league)
         throw ZException(ZEXC_BAD_DATA); // the sections' readers are not installed
     m_login->ReadOptions(in);

@@ -8,6 +8,8 @@
 #include "client/core/framework/ztest_util.h"
 #include "client/core/framework/zutil.h"
 #include "client/net/packet.h"
+#include "platform/testing/capture.h"
+#include "platform/testing/hexbytes.h"
 #include "tools/testserver/userrecords.h"
 
 #include <gtest/gtest.h>
@@ -143,6 +145,49 @@ TEST_F(LoginData, ReadsEveryFieldInItsOrder)
     EXPECT_EQ(info.m_rosterChanges[0].name, u"선수");
     EXPECT_EQ(info.m_rosterChanges[1].before, 9);
     EXPECT_EQ(info.m_extraValues[8], 108u);
+}
+
+// The user record: block A and the u32 after it, as Python's struct packs
+// them (the nickname's UTF-16 units padded with zeros to fifteen).
+TEST_F(LoginData, TheUserRecordAsPythonPacksIt)
+{
+    int status = -1;
+    const std::string out = CommandOutput(
+        "python3 -c \"import struct; print(struct.pack('<I30sihI', 1001, '김감독'.encode('utf-16-le'), 123456, 7, "
+        "4000000000).hex())\"",
+        &status);
+    if (status != 0)
+        GTEST_SKIP() << "python3 is not available";
+    const std::vector<std::uint8_t> record = HexBytes(out.substr(0, out.size() - 1));
+    ASSERT_EQ(record.size(), sizeof info.m_loginBlockA + 4);
+    sections.feature51 = true;
+    ob2test::LoginData d = Fixture();
+    std::copy(record.begin(), record.begin() + 40, d.blockA.begin());
+    d.value = std::uint32_t(record[40] | record[41] << 8 | record[42] << 16) | std::uint32_t(record[43]) << 24;
+    CInPacket in = Incoming(ob2test::WriteLoginData(d));
+    info.ReadLoginData(in);
+    EXPECT_EQ(in.GetRemaining(), 0u);
+    ASSERT_TRUE(info.m_user);
+    EXPECT_EQ(info.m_user->userId, 1001u);
+    EXPECT_EQ(std::u16string(info.GetNickname().c_str()), u"김감독");
+    EXPECT_EQ(info.m_user->managerExperience, 123456);
+    EXPECT_EQ(info.m_user->bestDifficulty, 7);
+    EXPECT_EQ(info.m_user->honourPoints, 4000000000u) << "a plain unsigned 32-bit balance";
+    EXPECT_EQ(info.GetHonourPoints(), 4000000000u);
+}
+
+// A record of user id 0 names no user: the session keeps none, the
+// balance is still the login's.
+TEST_F(LoginData, ARecordOfNoUserKeepsOnlyTheBalance)
+{
+    sections.feature51 = true;
+    ob2test::LoginData d = Fixture();
+    d.blockA.fill(0);
+    d.value = 1234567;
+    CInPacket in = Incoming(ob2test::WriteLoginData(d));
+    info.ReadLoginData(in);
+    EXPECT_FALSE(info.m_user);
+    EXPECT_EQ(info.GetHonourPoints(), 1234567u);
 }
 
 TEST_F(LoginData, OptionalPartsFollowTheirFlags)

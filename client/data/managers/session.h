@@ -35,11 +35,22 @@ class CUserItemPool;
 struct SMyUserRecord
 {
     static constexpr int kNicknameChars = 32;
+    // The nickname's UTF-16 units on the wire (the name unit padded with 0).
+    static constexpr int kWireNicknameChars = 15;
+    // The record's first part: u32 user id, the nickname, i32 manager
+    // experience, i16 best difficulty.
+    static constexpr int kHeadBytes = 4 + 2 * kWireNicknameChars + 4 + 2;
     std::uint32_t userId = 0;
     char16_t nickname[kNicknameChars + 1] = {};
     std::int32_t managerExperience = 0;
     // The user's best computer difficulty (the waiting room's gauge).
     std::int16_t bestDifficulty = 0;
+    // The honour points ("GP") the user holds, the record's last field:
+    // the login data sends it as the u32 after the record's first part.
+    std::uint32_t honourPoints = 0;
+
+    // The record from its first part as received and the u32 after it.
+    void Read(const std::uint8_t (&head)[kHeadBytes], std::uint32_t lastField);
 };
 
 // The user's cup schedule: round id -> group id -> the group's days.
@@ -219,6 +230,12 @@ public:
     SFlagValue m_flagValues[kFlagValues];
 
     std::unique_ptr<SMyUserRecord> m_user;
+    // The user record as the login data sent it (m_user holds it when it
+    // names a user).
+    SMyUserRecord m_loginRecord;
+    // The honour points the user holds: the user record's, else the login
+    // data's.
+    std::uint32_t GetHonourPoints() const { return m_user ? m_user->honourPoints : m_loginRecord.honourPoints; }
     // The players' growth entries of the last match's settlement (three
     // values each) and whether they changed since the user data read them.
     std::vector<std::array<std::uint32_t, 3>> m_playerGrowth;
@@ -292,7 +309,7 @@ public:
     std::int16_t GetLastRound() const { return m_lastRound; }
 
     // What the login data fills.
-    std::uint8_t m_loginBlockA[40] = {};
+    std::uint8_t m_loginBlockA[SMyUserRecord::kHeadBytes] = {};
     std::uint32_t m_loginValue = 0;
     std::uint8_t m_loginBlockB[36] = {};
     ZMap<long, long, long> m_firstMap, m_secondMap;

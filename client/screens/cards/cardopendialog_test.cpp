@@ -566,6 +566,30 @@ TEST(cards_ItemCardServer, RandomItemsAndConversionsAreAnswered)
     random.pop_back();
     EXPECT_TRUE(ids(send(random)).empty());
     EXPECT_EQ(behind, 1);
+    // Three at once (flag 1): three products in one 107, which the
+    // several-at-once dialog reads.
+    std::vector<std::uint8_t> several {7};
+    u32(several, 441300);
+    u32(several, 3);
+    several.push_back(1);
+    std::vector<ob2test::Answer> wonSeveral = send(several);
+    ASSERT_EQ(ids(wonSeveral), std::vector<int> {107});
+    {
+        std::vector<std::uint8_t> const& p = wonSeveral[0].message.payload;
+        CInPacket in = CInPacket::FromPayload(p.data() + 2, p.size() - 2);
+        EXPECT_EQ(in.ReadU8(), 1);
+        EXPECT_EQ(in.ReadU8(), 1) << "the several uses' answer, which opens no single reel";
+        EXPECT_EQ(in.ReadU32(), 441300u);
+        ASSERT_EQ(in.ReadU32(), 3u);
+        std::vector<std::uint32_t> products;
+        for (int i = 0; i < 3; ++i)
+            products.push_back(in.ReadU32());
+        EXPECT_EQ(products, (std::vector<std::uint32_t> {801, 802, 805})) << "the sample group's products in turn";
+        EXPECT_EQ(in.GetRemaining(), 0u);
+    }
+    several.back() = 0; // several uses take the flag 1
+    EXPECT_TRUE(ids(send(several)).empty());
+    EXPECT_EQ(behind, 2);
 
     auto conversion = [&](std::uint32_t id) {
         std::vector<std::uint8_t> b {7};
@@ -597,5 +621,5 @@ TEST(cards_ItemCardServer, RandomItemsAndConversionsAreAnswered)
               log.end());
     // The card is gone: converting it again is refused to the roads behind.
     EXPECT_TRUE(ids(send(conversion(9007))).empty());
-    EXPECT_EQ(behind, 2);
+    EXPECT_EQ(behind, 3);
 }

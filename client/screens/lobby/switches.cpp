@@ -60,6 +60,7 @@
 // The probability capsule screen.
 #include "client/screens/lobby/mainpane.h"
 #include "client/screens/shop/capsule.h"
+#include "client/screens/shop/honorshop.h"
 #include "client/screens/team/accessoryconfirm.h"
 #include "client/screens/team/shoptryonrules.h"
 // The World Tour lobby.
@@ -255,6 +256,8 @@ void RegisterLobbyScreens()
     // the lobby (the invitation check, the frame's exit and shop buttons,
     // the card screen its variant returns to).
     RegisterCapsuleScreens();
+    // The honour shop: its switch and screen kind.
+    RegisterHonorShopScreen();
     {
         SCapsuleHooks hooks;
         hooks.invitesPass = [] { return LobbyHost().CheckPendingInvites(9) != 0; };

@@ -838,15 +838,6 @@ void CProbabilityCapsulePane::LeaveScreen()
 
 namespace {
 
-template <class T>
-CPane* NewCapsuleScreen()
-{
-    ZRef<T> pane = new T();
-    if (!pane->Create(0))
-        return nullptr;
-    return pane.get();
-}
-
 bool IsPlainCapsuleScreen(CPane const* p)
 {
     return dynamic_cast<CProbabilityCapsulePane const*>(p) && !dynamic_cast<CCardCapsulePane const*>(p);
@@ -856,12 +847,12 @@ bool IsPlainCapsuleScreen(CPane const* p)
 
 void RegisterCapsuleScreens()
 {
-    RegisterMainScreenSwitch(EMainScreen::ProbabilityCapsule, &IsPlainCapsuleScreen, &NewCapsuleScreen<CProbabilityCapsulePane>);
+    RegisterMainScreenSwitch(EMainScreen::ProbabilityCapsule, &IsPlainCapsuleScreen, &CreateMainScreen<CProbabilityCapsulePane>);
     RegisterScreenKind("CProbabilityCapsulePane", &IsPaneOfClass<CProbabilityCapsulePane>, kShopScreenKind);
 }
 
 CPane* OpenCardCapsuleScreen()
 {
     // The card screen stays behind it: leaving goes back there.
-    return SwitchMainScreen(&IsPaneOfClass<CCardCapsulePane>, &NewCapsuleScreen<CCardCapsulePane>, SlideInMainScreen, true);
+    return SwitchMainScreen(&IsPaneOfClass<CCardCapsulePane>, &CreateMainScreen<CCardCapsulePane>, SlideInMainScreen, true);
 }

@@ -65,14 +65,6 @@ bool Wearable(OBDPItem const& item, OBItemInfo const* product)
     return false;
 }
 
-template <class T>
-T* MyAncestor(CPane* p)
-{
-    for (p = p ? p->GetParent() : nullptr; p; p = p->GetParent())
-        if (auto* t = dynamic_cast<T*>(p))
-            return t;
-    return nullptr;
-}
 
 } // namespace
 
@@ -212,7 +204,7 @@ int PShopMyItemItemSelect::OnChildBtnClicked(CPaneID* id, std::intptr_t param)
                 return 1;
             }
             // The previewed player of the screen's preview.
-            auto* main = MyAncestor<CShopMyItemMain>(this);
+            auto* main = ShopAncestor<CShopMyItemMain>(this);
             auto* preview = main ? dynamic_cast<PShopPlayer*>(main->GetChildByIndex(kMyItemPlayer)) : nullptr;
             player = preview ? preview->Player() : 0;
             if (!player) {
@@ -234,7 +226,7 @@ int PShopMyItemItemSelect::OnChildBtnClicked(CPaneID* id, std::intptr_t param)
                               {}});
         return 1;
     }
-    UseItem(MyAncestor<CPartedPane>(this), code, 1);
+    UseItem(ShopAncestor<CPartedPane>(this), code, 1);
     return 1;
 }
 

@@ -19,6 +19,8 @@
 #include "client/ui/panes/pane_test_support.h"
 #include "client/ui/text/text_test_support.h"
 
+#include "client/screens/shop/shoppanes_test_support.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -27,21 +29,6 @@
 namespace {
 
 constexpr char kMyItemShots[] = "OB2_SHOP_SHOTS";
-
-CPane* MyAt(CPane* from, std::initializer_list<int> path)
-{
-    for (int i : path)
-        from = from ? from->GetChildByIndex(i) : nullptr;
-    return from;
-}
-
-std::u16string MyTextOf(CPane* p)
-{
-    if (auto* b = dynamic_cast<CBtnCtrl*>(p))
-        return b->GetText();
-    auto* t = dynamic_cast<CTxtCtrl*>(p);
-    return t ? t->GetText() : u"(none)";
-}
 
 class MyItems : public TGrabSuite<kMyItemShots> {
 protected:
@@ -135,27 +122,27 @@ TEST_F(MyItems, ElevenItemsMakeTwoPagesWithTheirWornMarks)
     EXPECT_TRUE(main->GetChildByIndex(kMyItemPlayer)->IsVisible());
     EXPECT_EQ(main->Grid()->ItemCount(), 20);
     EXPECT_EQ(main->PagerText(), u"<font color='red'>1</font>/2");
-    EXPECT_TRUE(MyAt(main, {kMyItemGrid, 0, kMySlotState})->IsVisible());
-    EXPECT_EQ(dynamic_cast<CImgCtrl*>(MyAt(main, {kMyItemGrid, 0, kMySlotState}))->GetState(), 0);
-    EXPECT_EQ(dynamic_cast<CImgCtrl*>(MyAt(main, {kMyItemGrid, 1, kMySlotState}))->GetState(), 1);
-    EXPECT_FALSE(MyAt(main, {kMyItemGrid, 2, kMySlotState})->IsVisible());
+    EXPECT_TRUE(ShopChildAt(main, {kMyItemGrid, 0, kMySlotState})->IsVisible());
+    EXPECT_EQ(dynamic_cast<CImgCtrl*>(ShopChildAt(main, {kMyItemGrid, 0, kMySlotState}))->GetState(), 0);
+    EXPECT_EQ(dynamic_cast<CImgCtrl*>(ShopChildAt(main, {kMyItemGrid, 1, kMySlotState}))->GetState(), 1);
+    EXPECT_FALSE(ShopChildAt(main, {kMyItemGrid, 2, kMySlotState})->IsVisible());
     // The first row is shown: worn, so its action takes it off.
-    EXPECT_EQ(MyTextOf(MyAt(main, {kMyItemSelect, kMySelName})), u"빨간 헤어");
-    EXPECT_EQ(MyTextOf(MyAt(main, {kMyItemSelect, kMySelAction})), u"해제");
-    MyAt(main, {kMyItemSelect})->OnChildBtnClicked(CPaneID::Make({kMySelAction}).get(), 0);
+    EXPECT_EQ(ShopTextOf(ShopChildAt(main, {kMyItemSelect, kMySelName})), u"빨간 헤어");
+    EXPECT_EQ(ShopTextOf(ShopChildAt(main, {kMyItemSelect, kMySelAction})), u"해제");
+    ShopChildAt(main, {kMyItemSelect})->OnChildBtnClicked(CPaneID::Make({kMySelAction}).get(), 0);
     ASSERT_EQ(opened.size(), 1u);
     EXPECT_EQ(opened[0], (std::vector<std::int64_t> {1030, 501, 310200, 41600, 6}));
     // An item nobody wears goes on the previewed player.
     main->OnChildBtnClicked(CPaneID::Make({kMyItemGrid, 2, kMySlotButton}).get(), 0);
-    EXPECT_EQ(MyTextOf(MyAt(main, {kMyItemSelect, kMySelAction})), u"장착");
-    MyAt(main, {kMyItemSelect})->OnChildBtnClicked(CPaneID::Make({kMySelAction}).get(), 0);
+    EXPECT_EQ(ShopTextOf(ShopChildAt(main, {kMyItemSelect, kMySelAction})), u"장착");
+    ShopChildAt(main, {kMyItemSelect})->OnChildBtnClicked(CPaneID::Make({kMySelAction}).get(), 0);
     ASSERT_EQ(opened.size(), 2u);
     EXPECT_EQ(opened[1], (std::vector<std::int64_t> {1030, 503, 310200, 41600, 5}));
     // The second page: one item, nine empty slots.
     main->OnChildBtnClicked(CPaneID::Make({kMyItemPager, 1}).get(), 0);
     EXPECT_EQ(main->PagerText(), u"<font color='red'>2</font>/2");
-    EXPECT_TRUE(MyAt(main, {kMyItemGrid, 0, kMySlotButton})->IsEnabled());
-    EXPECT_FALSE(MyAt(main, {kMyItemGrid, 1, kMySlotButton})->IsEnabled());
+    EXPECT_TRUE(ShopChildAt(main, {kMyItemGrid, 0, kMySlotButton})->IsEnabled());
+    EXPECT_FALSE(ShopChildAt(main, {kMyItemGrid, 1, kMySlotButton})->IsEnabled());
 }
 
 TEST_F(MyItems, AnItemWithoutAProductIsLeftOut)
@@ -168,7 +155,7 @@ TEST_F(MyItems, AnItemWithoutAProductIsLeftOut)
     ASSERT_NE(main, nullptr);
     EXPECT_EQ(main->Grid()->ItemCount(), 10);
     EXPECT_EQ(main->PagerText(), u"");
-    EXPECT_FALSE(MyAt(main, {kMyItemGrid, 1, kMySlotButton})->IsEnabled());
+    EXPECT_FALSE(ShopChildAt(main, {kMyItemGrid, 1, kMySlotButton})->IsEnabled());
 }
 
 TEST_F(MyItems, AnEquipTheRulesRefuseOpensNoConfirmation)
@@ -185,7 +172,7 @@ TEST_F(MyItems, AnEquipTheRulesRefuseOpensNoConfirmation)
     Own(0, 503);
     CShopMyItemMain* main = OpenAndAnswer();
     ASSERT_NE(main, nullptr);
-    MyAt(main, {kMyItemSelect})->OnChildBtnClicked(CPaneID::Make({kMySelAction}).get(), 0);
+    ShopChildAt(main, {kMyItemSelect})->OnChildBtnClicked(CPaneID::Make({kMySelAction}).get(), 0);
     EXPECT_TRUE(opened.empty());
     ASSERT_EQ(asked.size(), 1u);
     EXPECT_EQ(asked[0], (std::vector<std::uint32_t> {310200, 503, 1030}));
@@ -193,7 +180,7 @@ TEST_F(MyItems, AnEquipTheRulesRefuseOpensNoConfirmation)
     EXPECT_NE(boxes[0].find(u"12"), std::u16string::npos);
     // AFC champions-league players wear nothing: refused before the rules.
     CGameContext::GetInstance()->gameType = 2;
-    MyAt(main, {kMyItemSelect})->OnChildBtnClicked(CPaneID::Make({kMySelAction}).get(), 0);
+    ShopChildAt(main, {kMyItemSelect})->OnChildBtnClicked(CPaneID::Make({kMySelAction}).get(), 0);
     CGameContext::GetInstance()->gameType = 0;
     ASSERT_EQ(boxes.size(), 2u);
     EXPECT_NE(boxes[1].find(u"AFC 챔피언스 리그"), std::u16string::npos);
@@ -201,13 +188,13 @@ TEST_F(MyItems, AnEquipTheRulesRefuseOpensNoConfirmation)
     // Allowed by the rules: the confirmation opens.
     rules.equipRefusal = [](std::uint32_t, std::uint32_t, std::uint32_t) { return std::u16string(); };
     SetShopTryOnRules(rules);
-    MyAt(main, {kMyItemSelect})->OnChildBtnClicked(CPaneID::Make({kMySelAction}).get(), 0);
+    ShopChildAt(main, {kMyItemSelect})->OnChildBtnClicked(CPaneID::Make({kMySelAction}).get(), 0);
     ASSERT_EQ(opened.size(), 1u);
     EXPECT_EQ(opened[0], (std::vector<std::int64_t> {1030, 503, 310200, 41600, 5}));
     // No squad player to put it on.
     squad->Context()->m_squad.RemoveAll();
     dynamic_cast<PShopPlayer*>(main->GetChildByIndex(kMyItemPlayer))->Reset();
-    MyAt(main, {kMyItemSelect})->OnChildBtnClicked(CPaneID::Make({kMySelAction}).get(), 0);
+    ShopChildAt(main, {kMyItemSelect})->OnChildBtnClicked(CPaneID::Make({kMySelAction}).get(), 0);
     EXPECT_EQ(opened.size(), 1u);
     ASSERT_EQ(boxes.size(), 3u);
     EXPECT_EQ(boxes[2], u"선택된 선수가 없습니다. 선수를 선택 하여 주십시요.");

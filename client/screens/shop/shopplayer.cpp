@@ -1,6 +1,8 @@
 // The shop's try-on preview (see shopplayer.h).
 #include "client/screens/shop/shopplayer.h"
 
+#include "client/core/app/log.h"
+
 #include "client/core/app/localizedtext.h"
 #include "client/data/managers/dataservices.h"
 #include "client/data/managers/itempools.h"
@@ -212,6 +214,7 @@ void PShopPlayer::SelectPlayer(int index)
     FillPositions();
     RefreshView();
     UpdateAll();
+    LogInfo("[PShopPlayer] player %u", Player());
 }
 
 void PShopPlayer::FillCombo()

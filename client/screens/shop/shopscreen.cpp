@@ -120,23 +120,15 @@ void SetImageState(CPane* pane, int state)
         img->SetState(state);
 }
 
+
+} // namespace
+
 CPane* ShopPaneAt(CPane* from, std::initializer_list<int> path)
 {
     for (int i : path)
         from = from ? from->GetChildByIndex(i) : nullptr;
     return from;
 }
-
-template <class T>
-T* Ancestor(CPane* p)
-{
-    for (p = p ? p->GetParent() : nullptr; p; p = p->GetParent())
-        if (auto* t = dynamic_cast<T*>(p))
-            return t;
-    return nullptr;
-}
-
-} // namespace
 
 void SetShopScreenSeam(SShopScreenSeam seam) { Seam() = std::move(seam); }
 
@@ -272,7 +264,7 @@ int PShopItemSlot::OnChildItemData(CPaneID* id, std::intptr_t param)
     // Try-on only on the shop's grid while its preview is open.
     bool tryOn = false;
     if (dynamic_cast<PShopItemSlotList2x3*>(GetParent()))
-        if (CShopMain* main = Ancestor<CShopMain>(this))
+        if (CShopMain* main = ShopAncestor<CShopMain>(this))
             if (CPane* preview = main->GetChildByIndex(kShopPlayer))
                 tryOn = preview->IsVisible() && ProductUseClass(*product) == kShopWearPlayer;
     ShowShopPane(GetChildByIndex(kSlotTryOn), tryOn);
@@ -317,7 +309,7 @@ void ShopFillList(TSelCtrl<OBDPItem>* list, std::vector<OBDPItem> rows, int perP
 
 void PShopItemSlotList2x3::MarkWornSlots()
 {
-    CShopMain* main = Ancestor<CShopMain>(this);
+    CShopMain* main = ShopAncestor<CShopMain>(this);
     if (!main)
         return;
     auto* preview = main->Child<PShopPlayer>(kShopPlayer);
@@ -1006,21 +998,9 @@ int CShopPane::OnAppEvent2049(std::uint32_t)
     return 1;
 }
 
-namespace {
-
-CPane* NewShopPane()
-{
-    ZRef<CShopPane> pane = new CShopPane();
-    if (!pane->Create(0))
-        return nullptr;
-    return pane.get();
-}
-
-} // namespace
-
 void RegisterShopScreens()
 {
-    RegisterMainScreenSwitch(EMainScreen::Shop, &IsPaneOfClass<CShopPane>, &NewShopPane);
+    RegisterMainScreenSwitch(EMainScreen::Shop, &IsPaneOfClass<CShopPane>, &CreateMainScreen<CShopPane>);
     RegisterScreenKind("CShopPane", &IsPaneOfClass<CShopPane>, kShopScreenKind);
     RegisterShopMyItemScreen();
     // Input scripts reach the panel's controls by their child path.

@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -271,6 +272,18 @@ public:
     int OnAppEvent2049(std::uint32_t) override;
     CShopMain* Main() { return dynamic_cast<CShopMain*>(GetChildByIndex(1)); }
 };
+
+// The pane at a path of child indexes below from; null when one is missing.
+CPane* ShopPaneAt(CPane* from, std::initializer_list<int> path);
+// The nearest ancestor of p (p itself not counted) that is a T.
+template <class T>
+T* ShopAncestor(CPane* p)
+{
+    for (p = p ? p->GetParent() : nullptr; p; p = p->GetParent())
+        if (auto* t = dynamic_cast<T*>(p))
+            return t;
+    return nullptr;
+}
 
 // Closes the item shop and my-items screens kept hidden under the root (a
 // screen of the pair that leaves goes back past both).

@@ -9,6 +9,16 @@
 // Creates the full screen and opens it under the root as a main screen
 // without its initial update (the switch runs it); null when it failed.
 using MainScreenCreator = CPane* (*)();
+// The creator of a screen class T: constructed and created, null when its
+// creation failed.
+template <class T>
+CPane* CreateMainScreen()
+{
+    ZRef<T> pane = new T();
+    if (!pane->Create(0))
+        return nullptr;
+    return pane.get();
+}
 
 // The switch procedure for one class: root and old screen disabled, busy
 // cursor for one frame, the raise step or a new screen, the old and new
