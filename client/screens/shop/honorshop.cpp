@@ -861,13 +861,7 @@ int CHonorShopPane::OnPacket(int type, CInPacket& packet)
         UpdateAll();
         return 1;
     case kShopPoolMessage: {
-        if (packet.GetRemaining() < 17)
-            return 0;
-        const SYSTEMTIME now = ReadSystemTime(packet);
-        if (ShopDateSet(now))
-            CServerTimeThread::GetInstance()->SetTime(now);
-        const std::uint8_t sub = packet.ReadU8();
-        if (sub != kShopGiftListUpdate && sub != kShopGiftListUpdate2) {
+        if (ShopPoolChangesHeld(ReadShopPoolAnswer(packet))) {
             RefreshPreview();
             UpdateAll();
         }

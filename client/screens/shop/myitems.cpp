@@ -3,7 +3,6 @@
 
 #include "client/core/app/localizedtext.h"
 #include "client/core/app/log.h"
-#include "client/core/app/servertime.h"
 #include "client/bridge/gamecontext.h"
 #include "client/data/managers/itempools.h"
 #include "client/data/managers/leaguecontext.h"
@@ -327,13 +326,12 @@ void CShopMyItemMain::UpdatePager()
 int CShopMyItemMain::OnPacket(int type, CInPacket& packet)
 {
     CInrCtrl::OnPacket(type, packet);
-    if (type != kShopPoolMessage || packet.GetRemaining() < 17)
+    if (type != kShopPoolMessage)
         return 0;
-    const SYSTEMTIME now = ReadSystemTime(packet);
-    if (ShopDateSet(now))
-        CServerTimeThread::GetInstance()->SetTime(now);
-    const std::uint8_t sub = packet.ReadU8();
-    if (sub != kShopGiftListUpdate && sub != kShopGiftListUpdate2)
+    const int sub = ReadShopPoolAnswer(packet);
+    if (sub < 0)
+        return 0;
+    if (ShopPoolChangesHeld(sub))
         if (auto* preview = dynamic_cast<PShopPlayer*>(GetChildByIndex(kMyItemPlayer)))
             preview->Reset();
     Fill(m_tab);

@@ -123,6 +123,16 @@ void SetImageState(CPane* pane, int state)
 
 } // namespace
 
+int ReadShopPoolAnswer(CInPacket& packet)
+{
+    if (packet.GetRemaining() < 17)
+        return -1;
+    const SYSTEMTIME now = ReadSystemTime(packet);
+    if (ShopDateSet(now))
+        CServerTimeThread::GetInstance()->SetTime(now);
+    return packet.ReadU8();
+}
+
 CPane* ShopPaneAt(CPane* from, std::initializer_list<int> path)
 {
     for (int i : path)
@@ -931,13 +941,10 @@ int CShopMain::OnPacket(int type, CInPacket& packet)
             UpdateAll();
         return 1;
     case kShopPoolMessage: {
-        if (packet.GetRemaining() < 17)
+        const int sub = ReadShopPoolAnswer(packet);
+        if (sub < 0)
             return 0;
-        const SYSTEMTIME now = ReadSystemTime(packet);
-        if (ShopDateSet(now))
-            CServerTimeThread::GetInstance()->SetTime(now);
-        const std::uint8_t sub = packet.ReadU8();
-        if (sub != kShopGiftListUpdate && sub != kShopGiftListUpdate2) {
+        if (ShopPoolChangesHeld(sub)) {
             UpdateMarks();
             UpdateAll();
         }

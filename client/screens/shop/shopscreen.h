@@ -273,6 +273,14 @@ public:
     CShopMain* Main() { return dynamic_cast<CShopMain*>(GetChildByIndex(1)); }
 };
 
+// Reads the head of an item-pool answer (89): the server's time, which
+// sets the clock when it names a real day, then the sub-code. -1 when the
+// body is too short to hold them.
+int ReadShopPoolAnswer(CInPacket& packet);
+// Whether a pool answer changes what the user holds (the gift-list ones
+// do not).
+inline bool ShopPoolChangesHeld(int sub) { return sub >= 0 && sub != kShopGiftListUpdate && sub != kShopGiftListUpdate2; }
+
 // The pane at a path of child indexes below from; null when one is missing.
 CPane* ShopPaneAt(CPane* from, std::initializer_list<int> path);
 // The nearest ancestor of p (p itself not counted) that is a T.
