@@ -537,6 +537,9 @@ public:
     // A headless run whose input script did not run to its end has not done
     // what it was started for: it says where the script stopped and ends
     // with a code of its own.
+    // The window drops input while the bridge draws outside the engine
+    // (the charge window's mode 1, the web popups' 2).
+    int EngineWindowMode() override { return m_bridge && m_bridge->ClientDrawing() ? m_bridge->ClientDrawingMode() : 0; }
     int ProcessExitCode(int code) override
     {
         if (code != 0)

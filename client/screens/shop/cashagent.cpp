@@ -2,6 +2,7 @@
 #include "client/screens/shop/cashagent.h"
 
 #include "client/screens/shop/agentprotocol.h"
+#include "client/bridge/gwcsystem.h"
 #include "client/core/app/clientapp.h"
 #include "client/core/app/log.h"
 #include "client/core/app/nation.h"
@@ -619,8 +620,12 @@ void COBCashAgent::ShowAgentWindow()
         return;
     }
     // The picture stays as it is (no rendering below) and input goes to
-    // the agent's window; the taskbar state and the bottom-of-z-order move
-    // have no counterpart here.
+    // the agent's window: the bridge's external-window mode makes the client
+    // window drop input and suspends the engine's drawing. The taskbar state
+    // and the bottom-of-z-order move have no counterpart here.
+    CGWCSystem* bridge = CGWCSystem::GetInstance();
+    if (bridge)
+        bridge->BeginClientDrawing(kChargeWindowDrawingMode);
     HANDLE show = OpenEventW(EVENT_MODIFY_STATE, FALSE, reinterpret_cast<LPCWSTR>(kShowWindowEvent));
     if (show) {
         HANDLE back = CreateEventW(nullptr, FALSE, FALSE, reinterpret_cast<LPCWSTR>(kWindowReturnEvent));
@@ -653,5 +658,7 @@ void COBCashAgent::ShowAgentWindow()
             CloseHandle(back);
         LogInfo("[COBCashAgent] charge window ended");
     }
+    if (bridge)
+        bridge->EndClientDrawing();
     RequestCash();
 }

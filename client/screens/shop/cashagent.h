@@ -24,6 +24,8 @@ constexpr std::size_t kAgentRequestBytes = 260, kAgentGiftRequestBytes = 520;
 constexpr std::uint32_t kAgentWaitMs = 10000;
 // The keep-alive of the charge window's wait: message 1 at this spacing.
 constexpr std::uint32_t kAgentKeepAliveMs = 60001;
+// The bridge's external-window mode the charge window holds the client in.
+constexpr int kChargeWindowDrawingMode = 1;
 
 class COBCashAgent {
 public:

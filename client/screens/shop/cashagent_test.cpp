@@ -6,6 +6,7 @@
 #include "client/screens/shop/cashagent.h"
 #include "client/screens/shop/cashmgr.h"
 #include "client/screens/shop/agentprotocol.h"
+#include "client/bridge/gwcsystem.h"
 #include "client/screens/shop/shopbytes_test_support.h"
 
 #include "client/core/app/nation.h"
@@ -22,6 +23,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <cstdio>
@@ -550,8 +552,12 @@ TEST_F(CashAgent, TheChargeWindowEndsOnTheAgentsSignalOrItsClosedConnection)
 TEST_F(CashAgent, TheChargeWindowKeepsTheConnectionAlive)
 {
     StartAgent("window never\n");
+    IBridgeHost host;
+    CGWCSystem bridge(host);
+    std::vector<int> modes;
     DWORD tick = 100000;
-    a.SetTickSource([&tick] {
+    a.SetTickSource([&tick, &bridge, &modes] {
+        modes.push_back(bridge.ClientDrawing() ? bridge.ClientDrawingMode() : 0);
         tick += 20000;
         if (tick >= 240000)
             if (HANDLE back = OpenEventW(EVENT_MODIFY_STATE, FALSE, reinterpret_cast<LPCWSTR>(agentprotocol::kWindowReturnEvent))) {
@@ -562,8 +568,13 @@ TEST_F(CashAgent, TheChargeWindowKeepsTheConnectionAlive)
     });
     a.GetCash();
     conn.sent.clear();
+    modes.clear();
     a.ShowAgentWindow();
     a.SetTickSource(nullptr);
+    // The client stays in the external-window mode while the window is up
+    // and leaves it before the balance is asked again.
+    EXPECT_GE(std::count(modes.begin(), modes.end(), kChargeWindowDrawingMode), 5) << "every poll of the wait";
+    EXPECT_FALSE(bridge.ClientDrawing());
     ASSERT_FALSE(conn.sent.empty());
     EXPECT_EQ(conn.sent[0].id, 1);
     // Started at tick 120000; polled at 140000, 160000, 180000 (60000
