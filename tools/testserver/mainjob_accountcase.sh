@@ -16,7 +16,8 @@
 #   maketeam  30 team points (the English league's dearest side costs 26):
 #             over the world map the make-team screen's first team is
 #             chosen and confirmed, and the player exchange opens in
-#             team-move mode;
+#             team-move mode: a swap of the two goalkeepers, and the
+#             confirmation sends the team change (70);
 #   shout     the shout item held (10040100, product 71001) and three items
 #             whose time ran out (102 on the first league play entry): the
 #             repurchase popup lists and is dismissed, the shout dialog's
@@ -85,7 +86,10 @@ case $case in
     expect '[CAFCLobbyPane] entered (83 sent)' ;;
   maketeam)
     expect '[CMakeTeamPane] chose team '
-    expect '[CPlayerExchangePane] opened in team-move mode' ;;
+    expect '[CPlayerExchangePane] opened in team-move mode: 17 players listed on the left, 11 on the right'
+    expect '[CPlayerExchangePane] 1001 in for 1029: 1 swaps, 0 position changes'
+    expect '[CPlayerExchangePane] team move: 1 swaps handed to the team change'
+    expect '[testserver] [league] message 70: jump to league 13, team 10, value 0' ;;
   shout)
     # The items whose time ran out: the repurchase popup with the three.
     expect '[testserver] [lobby] 3 expired items pushed (102)'

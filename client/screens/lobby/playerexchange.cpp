@@ -464,6 +464,11 @@ int CPlayerExchangePane::OnInitialUpdate()
         if (CPane* teams = InPanel(kExPanelB, kExTeamCombo))
             teams->Enable(0);
     }
+    // The rows are filled here: until the panels' first update their rows
+    // stay hidden and take no click. In dream-team mode a combo choice
+    // refreshed them before the user could pick anyone; the new side of a
+    // team move is there from the start.
+    UpdateAll();
     const int nation = h.Nation();
     if (nation >= 4 && nation <= 7) {
         ShowPane(GetChildByIndex(kExBuyExtension), false);
@@ -802,6 +807,7 @@ void CPlayerExchangePane::ConfirmTeamMove()
     }
     if (!h.Ask(question))
         return;
+    LogInfo("[CPlayerExchangePane] team move: %d swaps handed to the team change", n);
     h.StartTeamChange(this, m_ledger.Entries(), m_ledger.PositionChanges());
 }
 
@@ -820,9 +826,13 @@ CPane* OpenPlayerExchangeScreen()
         ZRef<CPlayerExchangePane> pane = new CPlayerExchangePane();
         return pane->Create(0) ? pane.get() : nullptr;
     });
-    if (screen)
-        LogInfo("[CPlayerExchangePane] opened in %s mode",
-                PlayerExchangeHost().ItemInUse() == kDreamTeamCoupon ? "dream-team" : "team-move");
+    if (auto* pex = static_cast<CPlayerExchangePane*>(screen)) {
+        PMyPlayers* a = pex->Panel(kExPanelA);
+        PMyPlayers* b = pex->Panel(kExPanelB);
+        LogInfo("[CPlayerExchangePane] opened in %s mode: %d players listed on the left, %d on the right",
+                pex->DreamTeam() ? "dream-team" : "team-move", a && a->List() ? a->List()->ItemCount() : 0,
+                b && b->List() ? b->List()->ItemCount() : 0);
+    }
     return screen;
 }
 

@@ -219,6 +219,25 @@ TEST_F(playerexchange_Screen, TeamMoveAllowanceCardsAndTheRefusalWhenTheyNoLonge
     EXPECT_EQ(ex.started.size(), 1u);
 }
 
+// Opened for a team move, both lists show their players at once: nothing
+// else on that road refreshes them before the first click on a row, and a
+// hidden row takes none.
+TEST_F(playerexchange_Screen, ATeamMoveOpensWithBothListsFilled)
+{
+    Open();
+    ASSERT_FALSE(screen->DreamTeam());
+    for (int panel : {kExPanelA, kExPanelB}) {
+        PMyPlayerList2* list = screen->Panel(panel)->List();
+        ASSERT_NE(list, nullptr);
+        EXPECT_EQ(list->ItemCount(), static_cast<int>((panel == kExPanelA ? screen->TeamA() : screen->TeamB()).Order.GetCount()))
+            << panel;
+        ASSERT_GE(list->ItemCount(), 1) << panel;
+        CPane* row = list->GetChildByIndex(0);
+        ASSERT_NE(row, nullptr) << panel;
+        EXPECT_TRUE(row->IsVisible()) << "row 0 of panel " << panel;
+    }
+}
+
 TEST_F(playerexchange_Screen, TheSpecialLeagueUsesOneCardOfTheSecondKind)
 {
     ex.level = 10;  // allowance 2
