@@ -788,14 +788,7 @@ void CHonorShopPane::TogglePreview(OBDPItem const& item)
 
 int CHonorShopPane::OnInitialUpdate()
 {
-    SendPacket(CSendPacket(kShopItemExMessage), 0, 0);
-    CSendPacket catalogue(kShopCatalogueMessage);
-    catalogue.WriteU8(0);
-    catalogue.WriteU32(CShop::GetInstance()->GetCatalogueCrc());
-    SendPacket(catalogue, 0, 0);
-    CSendPacket pools(kShopPoolMessage);
-    pools.WriteU8(kShopPoolRequest);
-    SendPacket(pools, 0, 0);
+    RequestShopContent(*this);
     if (CMyInfo* me = CMyInfo::Published())
         SetPaneText(GetChildByIndex(kHonorNickname), ToU16String(me->GetNameColorText()));
     SetWelcomeTexts();

@@ -123,6 +123,18 @@ void SetImageState(CPane* pane, int state)
 
 } // namespace
 
+void RequestShopContent(CPane& pane)
+{
+    pane.SendPacket(CSendPacket(kShopItemExMessage), 0, 0);
+    CSendPacket catalogue(kShopCatalogueMessage);
+    catalogue.WriteU8(0);
+    catalogue.WriteU32(CShop::GetInstance()->GetCatalogueCrc());
+    pane.SendPacket(catalogue, 0, 0);
+    CSendPacket pools(kShopPoolMessage);
+    pools.WriteU8(kShopPoolRequest);
+    pane.SendPacket(pools, 0, 0);
+}
+
 int ReadShopPoolAnswer(CInPacket& packet)
 {
     if (packet.GetRemaining() < 17)
@@ -563,14 +575,7 @@ int CShopMain::OnInitialUpdate()
         ShowShopPane(GetChildByIndex(c), false);
     SetTexts();
     SetupCouponBar();
-    SendPacket(CSendPacket(kShopItemExMessage), 0, 0);
-    CSendPacket catalogue(kShopCatalogueMessage);
-    catalogue.WriteU8(0);
-    catalogue.WriteU32(CShop::GetInstance()->GetCatalogueCrc());
-    SendPacket(catalogue, 0, 0);
-    CSendPacket pools(kShopPoolMessage);
-    pools.WriteU8(kShopPoolRequest);
-    SendPacket(pools, 0, 0);
+    RequestShopContent(*this);
     m_ready = true;
     RefreshTab();
     LogInfo("[CShopMain] opened");

@@ -273,6 +273,10 @@ public:
     CShopMain* Main() { return dynamic_cast<CShopMain*>(GetChildByIndex(1)); }
 };
 
+// Asks, from the pane, for what a shop screen shows: the item extras (87),
+// the catalogue unless the one held has the server's checksum (86), and
+// the user's item pools (89 {1}).
+void RequestShopContent(CPane& pane);
 // Reads the head of an item-pool answer (89): the server's time, which
 // sets the clock when it names a real day, then the sub-code. -1 when the
 // body is too short to hold them.
