@@ -11,4 +11,9 @@ cd "$top/build"
 # as processors run at once: the walks and the network tests spend most of
 # their time waiting on each other's processes, which a test per
 # processor would leave idle.
-ctest -j"$((2 * $(nproc)))" --output-on-failure --timeout 600
+rc=0
+ctest -j"$((2 * $(nproc)))" --output-on-failure --timeout 600 || rc=$?
+# A failed test's output stands where it failed, far from the run's end:
+# its reasons again, last.
+[ "$rc" -eq 0 ] || /usr/bin/python3 "$top/scripts/ctest_failures.py" "$top/build" || true
+exit "$rc"
