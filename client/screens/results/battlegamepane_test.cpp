@@ -371,6 +371,38 @@ TEST_F(battlegame_Screen, TheSetUpPlacesThePlayersAtTheirFirstSetCodes)
     ctx->RemoveAllUsers();
 }
 
+// The set-up answer's two values name the battle's team (league, team):
+// both users' room records take them before the room teams are rebuilt,
+// so both start with that team; the pools are built first, from the
+// users' own records with their own base teams.
+TEST_F(battlegame_Screen, TheSetUpNamesTheTeamBothUsersStartWith)
+{
+    CGameContext* ctx = CGameContext::GetInstance();
+    ctx->RemoveAllUsers();
+    USERINFO& me = ctx->AddUser(1);
+    me.csn = 31;
+    me.teamAttribute = 0;
+    me.baseTeamId = 20;
+    USERINFO& other = ctx->AddUser(2);
+    other.teamAttribute = 78;
+    other.baseTeamId = 21;
+    ctx->SetLocalUsn(1);
+    CSendPacket ok(kBattleSetupReply);
+    ok.WriteU32(77001);
+    ok.WriteU32(77100);
+    ok.WriteU32(0);
+    for (int i = 0; i < 64; ++i) ok.WriteU32(static_cast<std::uint32_t>(i % 8));
+    CInPacket in = Incoming(ok);
+    screen->OnPacket(kBattleSetupReply, in);
+    for (long u : {1L, 2L}) {
+        USERINFO const* r = ctx->FindUser(u);
+        ASSERT_NE(r, nullptr);
+        EXPECT_EQ(r->teamAttribute, 77001) << u;
+        EXPECT_EQ(r->baseTeamId, 77100) << u;
+    }
+    ctx->RemoveAllUsers();
+}
+
 // A click on a row (on its position text) picks the row's player: the
 // row's position-group button lies under the whole row and takes the
 // press the texts over it let pass.
