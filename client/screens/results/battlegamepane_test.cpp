@@ -380,10 +380,14 @@ TEST_F(battlegame_Screen, TheSetUpNamesTheTeamBothUsersStartWith)
     CGameContext* ctx = CGameContext::GetInstance();
     ctx->RemoveAllUsers();
     USERINFO& me = ctx->AddUser(1);
+    me.name = u"me";
     me.csn = 31;
-    me.teamAttribute = 0;
-    me.baseTeamId = 20;
+    SUserTeamRecord own;
+    own.profile.SetU32(0, 31);
+    me.teamRecords = {own};
+    // The computer's seat: no serial, no team of its own.
     USERINFO& other = ctx->AddUser(2);
+    other.name = u"COM";
     other.teamAttribute = 78;
     other.baseTeamId = 21;
     ctx->SetLocalUsn(1);
@@ -400,6 +404,11 @@ TEST_F(battlegame_Screen, TheSetUpNamesTheTeamBothUsersStartWith)
         EXPECT_EQ(r->teamAttribute, 77001) << u;
         EXPECT_EQ(r->baseTeamId, 77100) << u;
     }
+    // The pools: the user's own team; none for the computer's seat.
+    CBattleGameContext* battle = CBattleGameContext::GetInstance();
+    EXPECT_EQ(battle->Team(0).OwnerId, 31u);
+    EXPECT_EQ(battle->Team(1).Players.GetCount(), 0);
+    EXPECT_TRUE(battle->sideNames[1] == ZXString<char16_t>(u"COM"));
     ctx->RemoveAllUsers();
 }
 
