@@ -89,6 +89,7 @@ server_args=(--port 0 --account "$account" --nation "${OB2_SERVER_NATION:-0}")
 [ -n "${OB2_SERVER_CLUB_LOBBY:-}" ] && server_args+=(--club-lobby)
 # The user's grade in that club (the club master's walk: 1).
 [ -n "${OB2_SERVER_CLUB_GRADE:-}" ] && server_args+=(--club-grade "$OB2_SERVER_CLUB_GRADE")
+[ -n "${OB2_SERVER_CLUB_LEAGUE_PLACE:-}" ] && server_args+=(--club-league-place "$OB2_SERVER_CLUB_LEAGUE_PLACE")
 # The fellowship leader's walk: the user leads the fellowship road's own.
 [ -n "${OB2_SERVER_FELLOWSHIP_LEADER:-}" ] && server_args+=(--fellowship-leader)
 # The fellowship member's walk: the user is a member of the road's own.

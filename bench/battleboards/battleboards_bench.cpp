@@ -4,6 +4,9 @@
 // three cells (110) every frame. The baseline is the same tick and frame
 // of an empty full screen on the battle layout; the direction is about
 // 20 ms a frame, so input, drawing and the socket are served meanwhile.
+// The same for the battle simulation screen while it counts its two
+// minutes down: both line-ups and the report of the test server's result
+// (70) filled, against an empty full screen on its layout.
 #include "client/screens/results/battlegamepane.h"
 
 #include "bench/screenbench.h"
@@ -11,6 +14,8 @@
 #include "client/net/packet.h"
 #include "client/screens/league/battleboard.h"
 #include "client/screens/league/battleboardgame.h"
+#include "client/screens/results/battlesimulation.h"
+#include "tools/testserver/battleroad.h"
 #include "client/ui/common/partedpane.h"
 #include "client/ui/graphics/graph.h"
 #include "client/ui/panes/timerman.h"
@@ -79,11 +84,12 @@ void BoardsRunning(benchmark::State& state)
     }, {"sample", "simulation"});
 }
 
-void EmptyBattleLayout(benchmark::State& state)
+// An empty full screen on a sample layout: the baselines.
+void EmptyLayout(benchmark::State& state, const char16_t* layout, std::uint32_t flags)
 {
-    WithSampleScreens([&state](CRecordingConnection&) {
+    WithSampleScreens([&](CRecordingConnection&) {
         benchmark::State& s = state;
-        ZRef<CPartedPane> screen = new CPartedPane(kBattleGameLayout, kBattleGameFlags, 0, 1);
+        ZRef<CPartedPane> screen = new CPartedPane(layout, flags, 0, 1);
         if (!screen->Create(0)) {
             s.SkipWithError("the sample layout did not load");
             return;
@@ -94,8 +100,34 @@ void EmptyBattleLayout(benchmark::State& state)
     }, {"sample", "simulation"});
 }
 
+void EmptyBattleLayout(benchmark::State& state) { EmptyLayout(state, kBattleGameLayout, kBattleGameFlags); }
+
+void SimulationCountingDown(benchmark::State& state)
+{
+    WithSampleScreens([&state](CRecordingConnection&) {
+        benchmark::State& s = state;
+        const ob2test::Bytes body = ob2test::BattleResultBody();
+        CInPacket in = CInPacket::FromPayload(body.data(), body.size());
+        ReadBattleResult(in);
+        ZRef<CBattleSimulationPane> screen = SwitchToBattleSimulationPane();
+        if (!screen || !screen->IsVisible()) {
+            s.SkipWithError("the battle simulation screen did not load");
+            return;
+        }
+        Frames(s, *screen, nullptr);
+        screen->Close();
+    }, {"sample", "simulation"});
+}
+
+void EmptySimulationLayout(benchmark::State& state)
+{
+    EmptyLayout(state, kBattleSimulationLayout, kBattleSimulationFlags);
+}
+
 BENCHMARK(BoardsRunning)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(EmptyBattleLayout)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(SimulationCountingDown)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(EmptySimulationLayout)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 }  // namespace
 

@@ -52,6 +52,11 @@ bool CBattleGameContext::FillSides(CGameContext& ctx, USERINFO const& me, USERIN
     USERINFO const* users[2] = {&me, &opponent};
     for (int side = 0; side < 2; ++side) {
         USERINFO const& u = *users[side];
+        // The computer's seat (no team serial) brings no players of its own.
+        if (u.csn == 0) {
+            Team(side).Clear();
+            continue;
+        }
         SUserTeamRecord const* record = ctx.FindTeamRecord(u.csn);
         if (!record) {
             LogError("[CBattleGameContext::FillSides] no team record %u for side %d", u.csn, side);

@@ -53,8 +53,9 @@ public:
     void CreateTeams();
     // The start list: side 0 from the local user's own team record, side 1
     // from the opponent's (each with its record's four tactic sets), and
-    // the two names. False, with the names left, when a user's team record
-    // is missing or a side cannot be built.
+    // the two names. A user without a team serial (the computer's seat)
+    // leaves his side empty. False, with the names left, when a user's team
+    // record is missing or a side cannot be built.
     bool FillSides(CGameContext& ctx, USERINFO const& me, USERINFO const& opponent);
     INSTANTTEAM& Team(int side) { return *teams[side == 1 ? 1 : 0]; }
     // The simulation ended: each side's bonus goals join its score.

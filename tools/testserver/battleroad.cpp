@@ -125,8 +125,14 @@ std::optional<BattleSetup> ReadBattleSetup(const Bytes& f)
 OutMessage MakeBattleSetupAnswer(const BattleSetup& s)
 {
     Writer w;
-    w.U32(0).U32(0).U32(static_cast<std::uint32_t>(s.players.size()));
-    for (auto const& [id, stats] : s.players) w.U32(id).Raw(stats);
+    w.U32(kBattleLeague).U32(kBattleTeam).U32(kBattleSquad);
+    for (std::uint32_t i = 0; i < kBattleSquad; ++i) {
+        const std::uint32_t id = kBattleFirstPlayer + i;
+        // status, level, position 38, a byte, u16 stamina spent, u16, u32 playable.
+        Writer stats;
+        stats.U8(0).U8(2).U8(38).U8(0).U16(static_cast<std::uint16_t>(30 + i)).U16(0).U32(id == kBattleBenchedPlayer ? 0 : 1);
+        w.U32(id).Raw(stats.bytes());
+    }
     w.Raw(s.board);
     return OutMessage::Make(69, w.bytes());
 }

@@ -46,7 +46,13 @@ struct BattleSetup {
     Bytes board;
 };
 std::optional<BattleSetup> ReadBattleSetup(const Bytes& fields);
-// 69: the set-up's two values (0, 0), its players and board as they came.
+// 69: the battle's team that both users start with, settled here, not by
+// the client's draw (a random league and team, and the sample's special
+// teams have no squads): the sample's team 31 of league 16 (players 1071
+// to 1084), each at level 2 with stamina spent 30 and up, player 1081 (a
+// starter) not playable; then the set-up's board as it came.
+constexpr std::uint32_t kBattleLeague = 16, kBattleTeam = 31, kBattleFirstPlayer = 1071, kBattleSquad = 14,
+                        kBattleBenchedPlayer = 1081;
 OutMessage MakeBattleSetupAnswer(const BattleSetup& s);
 // The boards both sides start with (in the x * 8 + y order): no line, and
 // the first two blocks of the top row, swapped, line up three of kind 0 in

@@ -110,9 +110,20 @@ TEST(BattleRoad, SetUpStartAndTheBattleRoom)
     ASSERT_EQ(setup.size(), 1u);
     EXPECT_EQ(IdOf(setup[0]), 69);
     const Bytes& p = setup[0].message.payload;
-    ASSERT_EQ(p.size(), 2u + 12 + 2 * 16 + 256);
-    EXPECT_EQ(U32(p, 2 + 8), 2u);
-    EXPECT_EQ(U32(p, 2 + 12 + 16), 77201u);
+    // The battle's team is the road's, whatever the client drew: league 16's
+    // team 31 with its fourteen players, one starter not playable.
+    ASSERT_EQ(p.size(), 2u + 12 + 14 * 16 + 256);
+    EXPECT_EQ(U32(p, 2), 16u);
+    EXPECT_EQ(U32(p, 2 + 4), 31u);
+    EXPECT_EQ(U32(p, 2 + 8), 14u);
+    for (std::uint32_t i = 0; i < 14; ++i) {
+        const std::size_t at = 2 + 12 + 16 * i;
+        EXPECT_EQ(U32(p, at), 1071u + i);
+        EXPECT_EQ(p[at + 4 + 1], 2) << "level";
+        EXPECT_EQ(p[at + 4 + 2], 38) << "no place yet";
+        EXPECT_EQ(p[at + 4 + 4] | p[at + 4 + 5] << 8, static_cast<int>(30 + i)) << "stamina spent";
+        EXPECT_EQ(U32(p, at + 4 + 8), 1071u + i == 1081u ? 0u : 1u) << "playable";
+    }
     EXPECT_EQ(Bytes(p.end() - 256, p.end()), board);
     // A count past the body, and bytes left over: refused.
     Bytes longer = w.bytes();

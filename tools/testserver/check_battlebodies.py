@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 """The battle walk's request bodies as the test server logged them
 ("[battle] body N: hex"), decoded with struct apart from the client: the
-computer team and board (74), the swap inside the team (68 command 20) and
-the formation edit (68 command 3), the start (100) and the simulation's
+computer team and board (74), the exchange with the pool and the swap
+inside the team (68 command 20) and the formation edit (68 command 3), the start (100) and the simulation's
 report (73)."""
 import re
 import struct
@@ -45,16 +45,22 @@ for k, e in bodies:
         assert len(e) == 8 + 5 * count and formation >= 1, e.hex()
         places = [struct.unpack_from("<IB", e, 8 + 5 * i) for i in range(count)]
         assert all(pid > 0 for pid, _ in places), places
+        # The pool's player 1039 plays for 1081, who waits in the pool.
+        ids3 = [pid for pid, _ in places]
+        assert 1039 in ids3 and 1081 not in ids3, ids3
         print(f"68/3: formation {formation}, {count} players")
     elif command == 20:
         # Two players with their places, and the kind (1 a swap inside the team).
         a, pa, b, pb, kind = struct.unpack_from("<IHIHB", e, 3)
         assert len(e) == 3 + 13 and a > 0 and b > 0 and a != b and kind in (0, 1), e.hex()
         assert pa < 32 and pb < 32, (pa, pb)
+        if kind == 0:
+            # The pool's player first, the line-up's second.
+            assert (a, b) == (1039, 1081), (a, b)
         swaps.append(kind)
         print(f"68/20: {a} at {pa} and {b} at {pb}, kind {kind}")
 
-assert swaps == [1], swaps
+assert swaps == [0, 1], swaps
 
 (serial,) = struct.unpack("<I", body(100))
 assert serial > 0

@@ -400,14 +400,17 @@ std::vector<Answer> ClubLobbyAnswers(ClubLobbyWorld& world, const ClubLobbyOptio
         std::vector<Answer> out = One(311, w);
         if (o.myGrade != 1) {
             // A member's club: a league taking entries (316) after one
-            // that is over (321), where the user came first.
+            // that is over (321), where the user came first (or second).
             Writer league, last;
             PutLeague(league, o, kClubLobbyLeague + 1, 2000, o.day, static_cast<std::uint16_t>(o.day + 1),
                       static_cast<std::uint16_t>(o.day + 5));
             PutLeagueHead(last, o, kClubLobbyLeague, 1000, 7, 8, 14);
             last.U32(0).U32(4);
-            PutLeagueEntry(last, o, o.userNumber, o.userName, 0, 9, kClubLobbyLeaguePrize);
-            PutLeagueEntry(last, o, 69011, u"김부장", 1, 6, 3000);
+            const bool second = o.leaguePlace == 1;
+            PutLeagueEntry(last, o, o.userNumber, o.userName, second ? 1 : 0, second ? 6 : 9,
+                           second ? kClubLobbySecondPrize : kClubLobbyLeaguePrize);
+            PutLeagueEntry(last, o, 69011, u"김부장", second ? 0 : 1, second ? 9 : 6,
+                           second ? kClubLobbyLeaguePrize : kClubLobbySecondPrize);
             PutLeagueEntry(last, o, 69012, u"이선수", 2, 3, 1000);
             PutLeagueEntry(last, o, 69014, u"정코치", 3, 1, 500);
             out.push_back(Answer {OutMessage::Make(316, league.bytes())});
@@ -595,10 +598,12 @@ std::vector<Answer> ClubLobbyAnswers(ClubLobbyWorld& world, const ClubLobbyOptio
             return bad();
         if (serial != kClubLobbyLeague)
             return {};
+        const bool second = o.leaguePlace == 1;
+        const std::uint32_t prize = second ? kClubLobbySecondPrize : kClubLobbyLeaguePrize;
         Writer w;
-        w.U32(serial).U32(1).U32(0).U32(kClubLobbyLeaguePrize);
-        log("[clublobby] result of league " + std::to_string(serial) + ": place 0, " +
-            std::to_string(kClubLobbyLeaguePrize) + " LP (319)");
+        w.U32(serial).U32(1).U32(second ? 1 : 0).U32(prize);
+        log("[clublobby] result of league " + std::to_string(serial) + ": place " + (second ? "1" : "0") + ", " +
+            std::to_string(prize) + " LP (319)");
         return One(319, w);
     }
     case 252: {

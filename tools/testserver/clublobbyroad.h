@@ -40,6 +40,10 @@ struct ClubLobbyOptions {
     int nation = 0;
     // The server's day: clubs founded on it and the day before are new.
     std::uint16_t year = 2026, month = 12, day = 17;
+    // The user's place in the club's league that is over: 0 first (with
+    // the prize kClubLobbyLeaguePrize), 1 second behind 김부장 (with
+    // kClubLobbySecondPrize).
+    std::uint32_t leaguePlace = 0;
 };
 
 // Sample ids: clubs 69101-69120, members 69011-69015, join requests
@@ -53,6 +57,7 @@ constexpr int kClubLobbyPage = 10;
 // user's prize in it.
 constexpr std::uint32_t kClubLobbyLeague = 96001;
 constexpr std::uint32_t kClubLobbyLeaguePrize = 5000;
+constexpr std::uint32_t kClubLobbySecondPrize = 3000;
 
 // A club's league tour record and a room of its tour (room numbers are
 // 16 bits on the join).

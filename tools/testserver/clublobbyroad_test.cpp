@@ -447,8 +447,12 @@ TEST(ClubLobbyRoad, TheTourRoomsAndTheClubsTourRecord)
 // that league (267) answers the user's place and prize (319).
 TEST(ClubLobbyRoad, AMembersFinishedLeagueAndItsResult)
 {
+    // The user's place as the road is told, his prize.
+    for (auto [place, want] : {std::pair {0u, kClubLobbyLeaguePrize}, std::pair {1u, kClubLobbySecondPrize}}) {
+    SCOPED_TRACE(place);
     Road r;
     r.o.userNumber = 96010;
+    r.o.leaguePlace = place;
     std::vector<Answer> a = r.Ask(259, Writer());
     ASSERT_EQ(a.size(), 4u) << "the record, two leagues and the league tour";
     EXPECT_EQ(Id(a[1]), 316);
@@ -467,9 +471,9 @@ TEST(ClubLobbyRoad, AMembersFinishedLeagueAndItsResult)
     std::uint32_t values[13] = {};
     for (std::uint32_t& v : values)
         ASSERT_TRUE(last.U32(v));
-    EXPECT_EQ(values[2], 0u) << "first place";
+    EXPECT_EQ(values[2], place) << "the user's place";
     EXPECT_EQ(values[3], 96010u);
-    EXPECT_EQ(values[12], kClubLobbyLeaguePrize);
+    EXPECT_EQ(values[12], want);
 
     Writer ask;
     ask.U32(kClubLobbyLeague);
@@ -478,12 +482,15 @@ TEST(ClubLobbyRoad, AMembersFinishedLeagueAndItsResult)
     EXPECT_EQ(Id(a[0]), 319);
     b = Body(a[0]);
     Reader result(b);
-    std::uint32_t serial = 0, final = 0, place = 9, prize = 0;
-    ASSERT_TRUE(result.U32(serial) && result.U32(final) && result.U32(place) && result.U32(prize) && result.AtEnd());
+    std::uint32_t serial = 0, final = 0, rank = 9, prize = 0;
+    ASSERT_TRUE(result.U32(serial) && result.U32(final) && result.U32(rank) && result.U32(prize) && result.AtEnd());
     EXPECT_EQ(serial, kClubLobbyLeague);
     EXPECT_EQ(final, 1u);
-    EXPECT_EQ(place, 0u);
-    EXPECT_EQ(prize, kClubLobbyLeaguePrize);
+    EXPECT_EQ(rank, place);
+    EXPECT_EQ(prize, want);
+    }
+    Road r;
+    r.o.userNumber = 96010;
     Writer other;
     other.U32(kClubLobbyLeague + 1);
     EXPECT_TRUE(r.Ask(267, other).empty()) << "a league without a result";

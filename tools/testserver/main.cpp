@@ -119,6 +119,7 @@ int main(int argc, char** argv)
     // The user's grade in the club lobby's club (3 a full member, 1 the
     // master).
     std::int32_t clubGrade = 3;
+    std::uint32_t clubLeaguePlace = 0;
     // The fellowship leader's walk: the user leads the road's fellowship.
     bool fellowshipLeader = false;
     // The fellowship member's walk: the user is a plain member (grade 3).
@@ -175,6 +176,8 @@ int main(int argc, char** argv)
             onlineRoad.forceRelay = 1;
         else if (a == "--club-grade" && i + 1 < argc)
             clubGrade = static_cast<std::int32_t>(std::strtol(argv[++i], nullptr, 10));
+        else if (a == "--club-league-place" && i + 1 < argc)
+            clubLeaguePlace = static_cast<std::uint32_t>(std::strtoul(argv[++i], nullptr, 10));
         else if (a == "--fellowship-leader")
             fellowshipLeader = true;
         else if (a == "--fellowship-member")
@@ -364,6 +367,7 @@ int main(int argc, char** argv)
             ob2test::ClubLobbyOptions lobby;
             lobby.userNumber = account->userNumber;
             lobby.myGrade = clubGrade;
+            lobby.leaguePlace = clubLeaguePlace;
             lobby.nation = road.nation;
             if (first)
                 lobby.userName = first->managerName;

@@ -3,7 +3,10 @@
 # with the sample account: the input script data/sample/input/battle.txt
 # makes a room that the server turns into a battle (OB2_BATTLE_ROOM=1):
 # the battle screen sends the computer team (74) and takes the set-up
-# (69), two line-up rows swap (68 command 20), the next formation goes out
+# (69) whose team (the server's team 31) starts while the user's own
+# players wait in the pool, the line-up's player who may not play goes out
+# for a pool player (68 command 20 kind 0), two line-up rows swap (68
+# command 20 kind 1), the next formation goes out
 # (68 command 3) and comes back (64), the start (100) brings both
 # boards (109), one move is played, the boards' 180 s end with the team
 # (65) and the result (70), and the battle simulation's action button
@@ -34,6 +37,9 @@ expect '[testserver] [battle] the room made is a battle room: 68 {1} to the room
 expect '[CWaitingRoomPane] battle start: to the battle screen'
 expect '[testserver] [battle] message 74: league '
 expect '[CBattleGamePane] 69: the battle is set up; the countdown runs'
+expect '[CBattleGamePane] 69: line-up of team 31 (rows 1071 '
+expect '[CBattleGamePane] exchange: 1039 in for 1081'
+expect '[CBattleGamePane] 64: exchange of side 0 (1039, 1081, kind 0)'
 expect '[CBattleGamePane] swap in the team: '
 expect '[testserver] [battle] message 68/20: 64 back'
 expect '[testserver] [battle] message 68/3: 64 back'

@@ -6,7 +6,8 @@
 # to, posts and deletes in the locker room, closes the winner's popup of
 # the club league before and the new one's notice on my club's league
 # tab, leaves the club from my club's member tab and, without a club,
-# asks to join another and cancels. The run must end by itself with code
+# asks to join another and cancels; a second run with the user second in
+# that league closes the runner-up's popup. Each run must end by itself with code
 # 0, the server must have answered each request, and no process of the
 # session may be left behind.
 #   mainjob_club.sh <repository> <build folder>
@@ -69,6 +70,21 @@ python3 "$top/tools/testserver/check_clublobbybodies.py" "$out" \
     --expect '284=key=10015 arg=1 values=0,0 text= flag=0' --expect '255=empty' --expect '267=league=96001' \
     --expect "241=club=$join" --expect "242=club=$join" >/dev/null || fail "the request bodies do not decode"
 grep -q 'OB2Client: the input script' "$out" && fail "the input script did not reach its end"
+walk_session_ended
+# ---- A second run, headless (data/sample/input/clubsecond.txt): the user
+# second in the league that is over, whose result (319) opens the
+# runner-up's popup with the place and prize of the league's record.
+walk_run_headless "$top" "$out" "$state" "$prog" \
+    OB2_OBJECT_NAMESPACE="mainjob-club-$$" \
+    OB2_MSGBOX_ANSWER=ok \
+    OB2_SERVER_CLUB_LOBBY=1 \
+    OB2_SERVER_CLUB_LEAGUE_PLACE=1 \
+    OB2_INPUT_SCRIPT="$top/data/sample/input/clubsecond.txt"
+expect '[testserver] [clublobby] result of league 96001: place 1, 3000 LP (319)'
+expect '[PClubMyClubLeague] result of league 96001: popup 2'
+expect '[PClubLeagueResultSecondplacePopup] place 1, 3000 LP'
+expect '[PClubLeagueResultSecondplacePopup] closed'
+grep -q 'OB2Client: the input script' "$out" && fail "the second run's input script did not reach its end"
 walk_session_ended
 # ---- The same walk under a display, looked at (mainjob_screens.sh, kept
 # with the test's artefacts as the main walk's are).

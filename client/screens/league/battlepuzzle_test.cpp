@@ -5,6 +5,7 @@
 
 #include "client/core/framework/zutil.h"
 #include "client/screens/league/battle_test_support.h"
+#include "client/ui/common/dialog_test_support.h"
 
 namespace {
 
@@ -292,6 +293,30 @@ TEST_F(BattlePuzzle, StarBreakBurstPlacesAndHidesOnce)
     EXPECT_TRUE(c->Place(10, 8, board.get()));
     EXPECT_EQ(c->X(), 110);
     EXPECT_EQ(c->Y(), 78);
+}
+
+// The sample layout's frames stand over the cell the burst is placed for:
+// their centre is the 31 px cell's centre on the board.
+class BattleBurstLayout : public BattleSuite {
+protected:
+    void SetUp() override { SetUpWith(true, {{"xml/_battleboardbreakani.xml", ReadSampleLayout("_battleboardbreakani.xml")}}); }
+};
+
+TEST_F(BattleBurstLayout, TheBurstsFramesStandOverItsCell)
+{
+    ZRef<PBattleBoardPuzzle> board = new PBattleBoardPuzzle();
+    ASSERT_TRUE(board->Create(pm->GetRoot(), PANERECT {300, 300, 548, 548}, 0, -1, 0));
+    for (auto [column, row] : {std::pair {0, 0}, std::pair {3, 5}, std::pair {7, 7}}) {
+        ZRef<PBattleStarBreakAni> a = new PBattleStarBreakAni();
+        ASSERT_TRUE(a->Place(column, row, board.get()));
+        CPane* frames = a->GetChildByIndex(0);
+        ASSERT_NE(frames, nullptr) << "the layout loads";
+        const PANERECT f = frames->GetRectOnRoot(), b = board->GetRectOnRoot();
+        EXPECT_EQ((f.left + f.right) / 2 - b.left, 31 * column + 15) << column << "," << row;
+        EXPECT_EQ((f.top + f.bottom) / 2 - b.top, 31 * row + 15) << column << "," << row;
+        a->Close();
+    }
+    board->Close();
 }
 
 }  // namespace

@@ -31,6 +31,7 @@
 #include <algorithm>
 #include <cstring>
 #include <cstdlib>
+#include <string>
 
 namespace {
 
@@ -599,8 +600,17 @@ bool CBattleGamePane::ReadSetup(CInPacket& in)
     CBattleGameContext* battle = CBattleGameContext::GetInstance();
     if (USERINFO* me = ctx->FindMyUser())
         if (USERINFO* opponent = OpponentUser(*ctx)) {
-            ctx->BuildMatchTeams();
+            // The pools: each user's own team, built while the room records
+            // still name the users' own base teams.
             battle->FillSides(*ctx, *me, *opponent);
+            // The battle's team (league and team the server settled on)
+            // starts for both users: the room teams are rebuilt from it,
+            // with the battle values just read.
+            for (USERINFO* u : {me, opponent}) {
+                u->teamAttribute = static_cast<std::int32_t>(m_setupValues[0]);
+                u->baseTeamId = static_cast<std::int32_t>(m_setupValues[1]);
+            }
+            ctx->BuildMatchTeams();
             // The builders place the players in their first tactic set only:
             // the code the rows, points and exchange rules read is that place.
             for (int side = 0; side < 2; ++side)
@@ -797,6 +807,21 @@ int CBattleGamePane::OnPacket(int type, CInPacket& packet)
             // The waiting tooltip bobs from where it stands.
             if (auto* tip = GetChild<PBattlePointTooltip2>(kBgPointTip2))
                 tip->SetTimer(PBattlePointTooltip2::kTimerBob, kBattleTipMs, 0);
+            {
+                // The rows as shown, for the walks that pick them.
+                std::string rows;
+                auto* lineUp = GetChild<PBattleBeginStarting>(kBgLineUp0);
+                for (int r = 0; r < 11; ++r)
+                    rows += (r ? " " : "") + std::to_string(RowPlayer(lineUp ? lineUp->List() : nullptr, r));
+                std::string poolRows;
+                auto* pool = GetChild<PBattlePlayerBest>(kBgPool);
+                for (int r = 0; r < 11; ++r)
+                    poolRows += (r ? " " : "") + std::to_string(RowPlayer(pool ? pool->List() : nullptr, r));
+                INSTANTTEAM* team = BattleSideTeamOf(0);
+                LogInfo("[CBattleGamePane] 69: line-up of team %u (rows %s), pool of %d (rows %s)",
+                        team ? team->TeamId : 0u, rows.c_str(), static_cast<int>(PoolTeam(0).Players.GetCount()),
+                        poolRows.c_str());
+            }
             LogInfo("[CBattleGamePane] 69: the battle is set up; the countdown runs");
             return 1;
         }

@@ -102,6 +102,18 @@ protected:
         screen = nullptr;
         LobbySuite::TearDown();
     }
+    // The set-up answer (69) with its two values, no battle values and a
+    // board of kinds 0 to 7.
+    void AnswerSetUp(std::uint32_t a, std::uint32_t b)
+    {
+        CSendPacket ok(kBattleSetupReply);
+        ok.WriteU32(a);
+        ok.WriteU32(b);
+        ok.WriteU32(0);
+        for (int i = 0; i < 64; ++i) ok.WriteU32(static_cast<std::uint32_t>(i % 8));
+        CInPacket in = Incoming(ok);
+        screen->OnPacket(kBattleSetupReply, in);
+    }
     INSTANTPLAYER& In(std::uint32_t id) { return g_team->Players.Lookup(static_cast<std::int32_t>(id))->get()->value; }
     INSTANTPLAYER& InPool(std::uint32_t id)
     {
@@ -359,15 +371,44 @@ TEST_F(battlegame_Screen, TheSetUpPlacesThePlayersAtTheirFirstSetCodes)
     ctx->AddUser(1).csn = 31;
     ctx->AddUser(2).csn = 32;
     ctx->SetLocalUsn(1);
-    CSendPacket ok(kBattleSetupReply);
-    ok.WriteU32(1);
-    ok.WriteU32(2);
-    ok.WriteU32(0);
-    for (int i = 0; i < 64; ++i) ok.WriteU32(static_cast<std::uint32_t>(i % 8));
-    CInPacket in = Incoming(ok);
-    screen->OnPacket(kBattleSetupReply, in);
+    AnswerSetUp(1, 2);
     const std::int16_t codes[11] = {0, 2, 4, 6, 8, 12, 14, 16, 26, 28, 30};
     for (int i = 0; i < 11; ++i) EXPECT_EQ(In(static_cast<std::uint32_t>(77300 + i)).PositionCode, codes[i]) << i;
+    ctx->RemoveAllUsers();
+}
+
+// The set-up answer's two values name the battle's team (league, team):
+// both users' room records take them before the room teams are rebuilt,
+// so both start with that team; the pools are built first, from the
+// users' own records with their own base teams.
+TEST_F(battlegame_Screen, TheSetUpNamesTheTeamBothUsersStartWith)
+{
+    CGameContext* ctx = CGameContext::GetInstance();
+    ctx->RemoveAllUsers();
+    USERINFO& me = ctx->AddUser(1);
+    me.name = u"me";
+    me.csn = 31;
+    SUserTeamRecord own;
+    own.profile.SetU32(0, 31);
+    me.teamRecords = {own};
+    // The computer's seat: no serial, no team of its own.
+    USERINFO& other = ctx->AddUser(2);
+    other.name = u"COM";
+    other.teamAttribute = 78;
+    other.baseTeamId = 21;
+    ctx->SetLocalUsn(1);
+    AnswerSetUp(77001, 77100);
+    for (long u : {1L, 2L}) {
+        USERINFO const* r = ctx->FindUser(u);
+        ASSERT_NE(r, nullptr);
+        EXPECT_EQ(r->teamAttribute, 77001) << u;
+        EXPECT_EQ(r->baseTeamId, 77100) << u;
+    }
+    // The pools: the user's own team; none for the computer's seat.
+    CBattleGameContext* battle = CBattleGameContext::GetInstance();
+    EXPECT_EQ(battle->Team(0).OwnerId, 31u);
+    EXPECT_EQ(battle->Team(1).Players.GetCount(), 0);
+    EXPECT_TRUE(battle->sideNames[1] == ZXString<char16_t>(u"COM"));
     ctx->RemoveAllUsers();
 }
 

@@ -273,6 +273,14 @@ TEST(BattleContext, StartRecreatesTheSidesAndTheStartListFillsThem)
     EXPECT_EQ(b->Team(1).OwnerId, 32u);
     EXPECT_TRUE(b->sideNames[0] == ZXString<char16_t>(u"me"));
     EXPECT_TRUE(b->sideNames[1] == ZXString<char16_t>(u"them"));
+    // The computer's seat (no serial, no record): an empty side, the names set.
+    USERINFO computer;
+    computer.name = u"COM";
+    b->sideNames[1] = ZXString<char16_t>();
+    ASSERT_TRUE(b->FillSides(ctx, me, computer));
+    EXPECT_EQ(b->Team(0).OwnerId, 31u);
+    EXPECT_EQ(b->Team(1).Players.GetCount(), 0);
+    EXPECT_TRUE(b->sideNames[1] == ZXString<char16_t>(u"COM"));
     ctx.RemoveAllUsers();
 }
 
