@@ -326,6 +326,7 @@ std::string RecordLine(const MatchRecord& m) {
     for (int k = 0; k < 6; ++k) PrintInt(&out, kRestartNames[k], m.restarts[side][k]);
     PrintInt(&out, "ownGoals", m.ownGoals[side]);
     PrintInt(&out, "keeperOwnGoals", m.keeperOwnGoals[side]);
+    PrintInt(&out, "keeperCollections", STATS_lists().keeperCollections[side]);
     out += "}";
   }
   PrintInt(&out, "shotKicks", g_events.shotKicks);

@@ -35,7 +35,7 @@ TOP = os.path.dirname(os.path.dirname(HERE))
 TEAM_STATS = [
     "goals", "shots", "onTarget", "passAttempts", "passes", "fouls", "freeKicks", "penalties", "yellow", "red",
     "tackleAttempts", "tackles", "offsides", "corners", "cornersTaken", "throwIns", "goalKicks", "goalKicksTaken",
-    "kickOffs", "saves", "ownGoals", "keeperOwnGoals", "possession",
+    "kickOffs", "saves", "keeperCollections", "ownGoals", "keeperOwnGoals", "possession",
 ]
 MATCH_STATS = ["shotKicks", "keeperSaveEvents", "foulReports", "foulsCalled", "offsideChecks", "keeperOffShotLine",
                "keeperDepthAtShot", "shotDistance", "longestStillTicks", "longestRestTicks"]
@@ -86,8 +86,9 @@ def side_value(record, side, name):
 
 def match_checks(r):
     """Figures that should agree within a match and do not (reported, not
-    failures: a save is any ball the keeper takes from an opponent's kick,
-    shots or not)."""
+    failures: a save is the keeper's dive or touch stopping a ball heading
+    for goal, and the shots on target are the kicks forecast to reach it at
+    the strike, so a shot deflected on target can still be saved)."""
     out = []
     for side, other in (("home", "away"), ("away", "home")):
         if r[side]["saves"] > r[other]["onTarget"]:

@@ -30,6 +30,7 @@ class BallPlayers {
 
 enum class BallStat {
   KeeperCollection,
+  KeeperCollectionInMode4,
   InterceptionCredited,
   Interception,
   ReceivedPass,

@@ -31,7 +31,7 @@ void CountPossessionStats(const Player* player) {
     flow->CountStat(BallStat::InterceptionCredited, player);
   else if ((k & 0x02) || (k == 0 && ball.controller))
     flow->CountStat(BallStat::Interception, nullptr);
-  if (flow->MatchMode() == 4 && keeper) flow->CountStat(BallStat::KeeperCollection, player);
+  if (flow->MatchMode() == 4 && keeper) flow->CountStat(BallStat::KeeperCollectionInMode4, player);
 }
 
 BallStat PassStat(bool lost) {

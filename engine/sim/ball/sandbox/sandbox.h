@@ -71,7 +71,7 @@ class SandboxPlayers final : public BallPlayers {
 
 class SandboxFlow final : public BallMatchFlow {
  public:
-  static constexpr int kStatKinds = 12;
+  static constexpr int kStatKinds = int(BallStat::CompletedGroundPass) + 1;
   int situation = 9;
   int playState = 9;
   int matchMode = 0;

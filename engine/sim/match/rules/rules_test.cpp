@@ -277,6 +277,33 @@ TEST_F(RulesTest, OneBallIsOneSave) {
   EXPECT_EQ(TEAM_getData(1).stats[TS_SAVES], before + 3);
 }
 
+// The keeper taking a ball an opponent last had (a cross, a long ball, a
+// shot going wide) is a collection, not a save: saves come from his dive or
+// his contact with a ball heading for goal, so they stay within the shots on
+// target.
+TEST_F(RulesTest, AKeeperCollectingAnOpponentsBallIsNoSave) {
+  InPlay();
+  Player* keeper = P(1, 0);
+  Player* crosser = P(0, 9);
+  const std::int32_t saves = TEAM_getData(1).stats[TS_SAVES];
+  BALL_launch(crosser, COORD3{0, 6, 20}, 0, 0, 0, 0x01);
+  BALL_state().lastPossessor = crosser;
+  BALL_setPossessor(keeper, 1);
+  EXPECT_EQ(TEAM_getData(1).stats[TS_SAVES], saves);
+  EXPECT_EQ(STATS_player(keeper->Data(), PS_SAVES), 0);
+  EXPECT_EQ(STATS_lists().keeperCollections[1], 1);
+  EXPECT_EQ(STATS_player(keeper->Data(), PS_KEEPER_COLLECTIONS), 1);
+  // His own team-mate's back pass is no collection either.
+  BALL_releasePossessor(keeper, false, false);
+  BALL_state().lastPossessor = P(1, 4);
+  BALL_setPossessor(keeper, 1);
+  EXPECT_EQ(STATS_lists().keeperCollections[1], 1);
+  // A ball he saves after it is still one save.
+  BALL_launch(crosser, COORD3{0, 2, 20}, 0, 0, 0, 0);
+  STATS_recordSaveOfBall(1, keeper->id);
+  EXPECT_EQ(TEAM_getData(1).stats[TS_SAVES], saves + 1);
+}
+
 TEST_F(RulesTest, AGoalStraightFromAThrowInIsNoGoal) {
   InPlay();
   BallOut(P(0, 6), COORD3{K().halfWidth + 20, 0, 0}, false);

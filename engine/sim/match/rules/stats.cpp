@@ -368,13 +368,22 @@ void STATS_recordBallWon(std::int32_t team, std::int32_t key, bool interception)
 
 void STATS_recordSaveOfBall(std::int32_t team, std::int32_t key) {
   if (team != 0 && team != 1) return;
-  // One save of one ball: the dive's outcome, the ball's contact with the
-  // keeper and his taking possession each report the save they see, and a
-  // caught shot came to three.
+  // One save of one ball: the dive's outcome and the ball's contact with the
+  // keeper each report the save they see.
   const std::int32_t motion = BALL_state().motionSerial;
   if (motion == g_lists.savedMotion) return;
   g_lists.savedMotion = motion;
   STATS_recordSave(team, key);
+}
+
+void STATS_recordKeeperCollection(std::int32_t team, std::int32_t key, bool mode4) {
+  if (team != 0 && team != 1) return;
+  if (mode4) {
+    Bump(STATS_entry(team, key), PS_KEEPER_COLLECTIONS_MODE4);
+    return;
+  }
+  ++g_lists.keeperCollections[team];
+  Bump(STATS_entry(team, key), PS_KEEPER_COLLECTIONS);
 }
 
 void STATS_recordSave(std::int32_t team, std::int32_t key) {

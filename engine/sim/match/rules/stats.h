@@ -79,6 +79,10 @@ enum : int {
   PS_SPECIAL_GOALS,
   PS_DRIBBLE_COUNT,
   PS_HOLD_SECONDS,  // a float's bits
+  // Balls of an opponent's last possession that the keeper took in open
+  // play; not saves: most are crosses, long balls and shots going wide.
+  PS_KEEPER_COLLECTIONS,
+  PS_KEEPER_COLLECTIONS_MODE4,  // counted again in match mode 4
   kPlayerStatsUsed
 };
 
@@ -149,6 +153,8 @@ struct StatsLists {
   std::int32_t momentumGoalBase;
   // The ball motion of the last save counted (-1 none).
   std::int32_t savedMotion;
+  // Per side, the balls its keeper collected (STATS_recordKeeperCollection).
+  std::int32_t keeperCollections[2];
 };
 StatsLists& STATS_lists();
 void STATS_reset();
@@ -181,9 +187,12 @@ void STATS_recordTackleAttempt(std::int32_t team, std::int32_t key);
 void STATS_recordBallWon(std::int32_t team, std::int32_t key, bool interception);
 void STATS_recordSave(std::int32_t team, std::int32_t key);
 // The save of the ball in play, counted once however many of the save's
-// reports (the dive, the contact, the keeper taking the ball) come for the
-// ball's motion.
+// reports (the dive's outcome, the keeper's contact with a ball heading for
+// goal) come for the ball's motion.
 void STATS_recordSaveOfBall(std::int32_t team, std::int32_t key);
+// The keeper took a ball whose last possessor was an opponent: the side's and
+// his collection counters (in match mode 4, his second counter).
+void STATS_recordKeeperCollection(std::int32_t team, std::int32_t key, bool mode4);
 void STATS_recordPenaltySave(std::int32_t team, std::int32_t key);
 void STATS_recordDeflection(std::int32_t team, std::int32_t key);
 void STATS_recordDribbleEvent(std::int32_t team, std::int32_t key, bool count);

@@ -57,7 +57,8 @@ class LiveBallFlow final : public BallMatchFlow {
     const std::int32_t team = p->Side();
     switch (stat) {
       case BallStat::KeeperCollection:
-        STATS_recordSaveOfBall(team, p->id);
+      case BallStat::KeeperCollectionInMode4:
+        STATS_recordKeeperCollection(team, p->id, stat == BallStat::KeeperCollectionInMode4);
         break;
       case BallStat::InterceptionCredited:
         STATS_recordBallWon(team, p->id, true);
