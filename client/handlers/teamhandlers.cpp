@@ -409,6 +409,12 @@ int OnTeamCounterUpdate(CInPacket& in)
     return 0;
 }
 
+int OnServerFlags(CInPacket& in)
+{
+    CMyInfo::GetInstance()->m_serverFlags |= in.ReadU8();
+    return 0;
+}
+
 int OnFormationRecords(CInPacket& in)
 {
     if (g_teamUi->IsFeatureOn(kFormationRecordsFeature))
@@ -433,4 +439,5 @@ void RegisterTeamHandlers(CClientSocket& socket)
     socket.SetHandler(kMyTeamUpdateMessage, OnMyTeamUpdate);
     socket.SetHandler(kOwnTeamDataMessage, OnOwnTeamData);
     socket.SetHandler(kTeamCounterMessage, OnTeamCounterUpdate);
+    socket.SetHandler(kServerFlagsMessage, OnServerFlags);
 }

@@ -32,6 +32,8 @@ constexpr std::uint16_t kMyTeamUpdateMessage = 136;
 // it only tells the screens that the squad changed.
 constexpr std::uint16_t kOwnTeamDataMessage = 116;
 constexpr std::uint16_t kTeamCounterMessage = 170;
+// A byte of state bits the server ORs into the user's (never clears).
+constexpr std::uint16_t kServerFlagsMessage = 125;
 
 // The game-context state in which message 47 swaps slots.
 constexpr int kSlotSwapState = 6;
@@ -164,6 +166,7 @@ int OnMyTeamUpdate(CInPacket& in);
 int OnOwnTeamData(CInPacket& in);
 // Message 170: u16, the profile's second u16 value.
 int OnTeamCounterUpdate(CInPacket& in);
+int OnServerFlags(CInPacket& in);
 // The room-record rebuild message 136 asks for in a game-context mode.
 ELocalUserBuild LocalUserBuildFor(int mode, bool extraFlag);
 

@@ -18,6 +18,8 @@ The tournament rooms' requests:
   58         {u8 ready (0, 1), u32 squad owner, u32 team kind, u32 team,
               u32 kit mode, u8 kit choice, u32 state value, u8 0, u16 0}
   80         {u8 14 (a special room) or 1, u8 1}
+  77         {u32 local IPv4 address, u32 peer port, u8 controller,
+              u32 key configuration, u8 scheme flag (0, 1)}
 A stage lies in 0 to 3 for the super tournament and 1 to 4 for the event;
 the address is never 0.
 
@@ -93,6 +95,11 @@ def decode(road, id_, data):
         if ready not in (0, 1) or choice > 1 or z or z16:
             fail("58 %r" % data)
         return "58/%d" % ready
+    if id_ == 77:
+        ip, port, _, _, scheme = struct.unpack("<IIBIB", data)
+        if ip == 0 or not 0 < port < 65536 or scheme not in (0, 1):
+            fail("77 %r" % data)
+        return "77"
     if id_ == 80:
         kind, one = struct.unpack("<BB", data)
         if kind not in (1, 14) or one != 1:

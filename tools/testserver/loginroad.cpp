@@ -141,6 +141,10 @@ void ParseLobby(const Element& e, Account::Lobby& l, bool& ok)
     Numbers(e, "club", l.club);
     if (e.Attr("expiredItems"))
         NumberList(e, "expiredItems", l.expiredItems, ok);
+    if (e.Attr("events"))
+        NumberList(e, "events", l.events, ok);
+    if (e.Attr("eventResult"))
+        l.eventResult = static_cast<std::uint32_t>(Num(e, "eventResult", ok));
     for (const auto& c : e.children) {
         const Element& x = *c;
         Account::Lobby::History h;

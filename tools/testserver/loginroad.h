@@ -169,6 +169,12 @@ struct Account {
         // Items whose time ran out, pushed (102) on the first league play
         // entry (89 {1}).
         std::vector<std::uint32_t> expiredItems;
+        // The running events the event list (151) names on the first lobby
+        // entry (296), none when empty (the super tournament's 10, the
+        // special event's 17), and a special-event result (351/2) waiting
+        // for the event's first state request (298/0), 0 for none.
+        std::vector<std::uint32_t> events;
+        std::uint32_t eventResult = 0;
         std::array<std::int32_t, 6> worldCup {};
         struct History {
             std::uint32_t key = 0;

@@ -292,6 +292,8 @@ int main(int argc, char** argv)
         // The user's squad as the server holds it: the attribute raises
         // (19) change it, and the own team (116) carries it.
         std::shared_ptr<ob2test::ServerSquad> squad = ob2test::MakeServerSquad(*account, road.nation);
+        // An account naming running events gets no helper invitation: its
+        // multi-play lobby opens the event's screen on its own.
         ro.secondRespond = ob2test::WithSkillMessages(ob2test::WithSystemMessages(ob2test::WithTradeMessages(ob2test::WithLobbyMessages(
             ob2test::WithFormationMessages(ob2test::WithRoomRoad(nullptr, account->userNumber,
                                                                  first ? first->managerName : u"",
@@ -299,7 +301,7 @@ int main(int argc, char** argv)
                                                                  first ? first->managerExperience : 0,
                                                                  [squad] { return squad->OwnTeamBody(); },
                                                                  account->lobby.league.roomGameType)),
-            road.nation, moreAccounts.empty(), account->lobby.expiredItems), road.nation)), ob2test::AccountSkillSlots(*account));
+            road.nation, moreAccounts.empty() && account->lobby.events.empty(), account->lobby.expiredItems), road.nation)), ob2test::AccountSkillSlots(*account));
         ro.secondRespond = ob2test::WithAttributeRaises(std::move(ro.secondRespond), squad);
         // Player exchange screen: the dream-team coupon's swaps (71) change the
         // same squad, and 104 carries it.
@@ -324,8 +326,9 @@ int main(int argc, char** argv)
         ro.secondRespond = ob2test::WithWorldCupPvpRoomRoad(std::move(ro.secondRespond), account->userNumber,
                                                              first ? first->managerName : u"");
         // The super tournament's search and the special event's requests.
-        ro.secondRespond = ob2test::WithTournamentRoad(std::move(ro.secondRespond), account->userNumber,
-                                                       first ? first->managerName : u"");
+        ro.secondRespond = ob2test::WithTournamentRoad(
+            std::move(ro.secondRespond), account->userNumber, first ? first->managerName : u"",
+            {account->lobby.events, static_cast<std::uint8_t>(account->lobby.eventResult)});
         // The World Cup single-player season: its start and the lobby's messages.
         ro.secondRespond = ob2test::WithWorldCupPveRoad(std::move(ro.secondRespond), account->lobby.worldCup,
                                                          account->serverTime);

@@ -21,7 +21,16 @@
 #   shout     the shout item held (10040100, product 71001) and three items
 #             whose time ran out (102 on the first league play entry): the
 #             repurchase popup lists and is dismissed, the shout dialog's
-#             line goes out (143) and is answered (106).
+#             line goes out (143) and is answered (106);
+#   specialevent  the event ticket (999010) and the super tournament's
+#             ticket (999000) held, the running events 10 and 17 named
+#             (151) and a special-event result (351/2 kind 1) waiting: the
+#             multi-play lobby's banner opens the special-event main screen
+#             with the reward popup over it, the team selection's start
+#             popup sends 298/1, the offer found (46) is accepted into the
+#             special room (299), left with its forfeit (80, 54, 44); the
+#             request bodies are decoded with Python's struct, and the walk
+#             runs once more under a display (mainjob_screens.sh).
 set -uo pipefail
 top=$1
 build=$2
@@ -51,6 +60,11 @@ case $case in
            -e 's|^\(  <lobbyentry \)|\1expiredItems="10010100 10020100 10030100" |'
            -e 's|^\(  <package id="809" products="801 802"/>\)$|\1\n  <product id="71001" code="10040100" billing="BR10040100" currency="L" price="1000" quantity="1" unit="개" place="L" name="확성기" summary="모든 감독에게 한 줄을 외칩니다."/>|')
     wants=('code="10040100" count="1"' 'id="71001" code="10040100"' '<lobbyentry expiredItems="10010100 10020100 10030100" ') ;;
+  specialevent)
+    edits=(-e 's|^\(  <inuse slot="4" code="390200" count="1"/>\)$|\1\n  <inuse slot="5" code="999000" count="1"/>\n  <inuse slot="6" code="999010" count="1"/>|'
+           -e 's|^\(  <lobbyentry \)|\1events="10 17" eventResult="1" |'
+           -e 's|^\(  <package id="809" products="801 802"/>\)$|\1\n  <product id="57001" code="999000" billing="BR999000" currency="L" price="10000" quantity="1" unit="개" place="L" name="슈퍼 토너먼트 티켓" summary="슈퍼 토너먼트에 한 번 입장합니다."/>\n  <product id="57002" code="999010" billing="BR999010" currency="L" price="10000" quantity="1" unit="개" place="L" name="스페셜 이벤트 응모권" summary="스페셜 이벤트에 한 번 응모합니다."/>|')
+    wants=('code="999000" count="1"' 'code="999010" count="1"' 'id="57002" code="999010"' '<lobbyentry events="10 17" eventResult="1" ') ;;
   *) fail "no such case: $case" ;;
 esac
 prog=$(walk_program_folder "$build") || fail "no program folder"
@@ -103,7 +117,48 @@ case $case in
     # The server's broadcast of the line shows on the lobby's shout panel.
     expect '[testserver] [dialogs] shout (143) of 5 characters: queued (106 {1}) and broadcast (106 {2})'
     expect '[PBigSpeakerMsg] shout shown' ;;
+  specialevent)
+    expect '[testserver] [event] the running events pushed (151): 10 17'
+    expect '[PSpecialEventInfo] the banner shows'
+    expect '[PSpecialEventMain] shown'
+    expect '[testserver] [event] 298/0: the state (351/0)'
+    expect '[testserver] [event] the waiting result pushed (351/2 kind 1)'
+    expect '[PSpecialEventResultPopup] result 1 shown'
+    expect '[PSpecialEventResultPopup] closed'
+    expect '[testserver] [event] 298/3: from '
+    expect '[PSpecialEventMainHistory] 10 rows'
+    expect '[PSpecialEventStartPopup] ended with 2, team 1353'
+    expect '[testserver] [event] 298/1: team 1353 entered (351/1)'
+    expect '[testserver] [event] 78: search for stage 1: the match found (46)'
+    expect '[CSpecialEventMatchingPopup] kind 2 shown, team 1353'
+    expect '[CSpecialEventMatchingPopup] kind 2 ended with 8'
+    expect '[testserver] [event] 299: the room (49), the users (48 x2, 52 x2)'
+    expect '[CSpecialEventTournamentRoomPane] entered (299): team 1353'
+    expect '[CSuperTournamentRoomPane] leaving a full room: the forfeit question'
+    expect '[testserver] [event] 80: the forfeit, kind '
+    expect '[testserver] [event] 54: left (44)'
+    expect '[CSuperTournamentRoomPane] left (44): to the multi-play lobby'
+    grep -qF '[CSpecialEventMatchingPopup] the offer ran out' "$out" && fail "the offer ran out before it was accepted"
+    /usr/bin/python3 "$top/tools/testserver/check_tournamentbodies.py" "$out" 298/0 298/3 298/1 78/4/0 299 77 80/14 54 >"$state/bodies.txt" 2>&1 ||
+      { cat "$state/bodies.txt"; fail "the walk's request bodies"; }
+    cat "$state/bodies.txt" ;;
 esac
 grep -q 'OB2Client: the input script' "$out" && fail "the input script did not reach its end"
 walk_session_ended
+# ---- The special event's walk once more under a display, looked at
+# (mainjob_screens.sh, kept with the test's artefacts as the main walk's
+# are), on the same account copy.
+if [ "$case" = specialevent ] && [ -z "${OB2_ACCOUNTCASE_HEADLESS_ONLY:-}" ]; then
+  shots=${OB2_SHOT_DIR:-$build/test-artefacts}/mainjob-$case
+  if ! OB2_SERVER_ACCOUNT="$state/account.xml" "$top/tools/testserver/mainjob_screens.sh" "$top" "$build" "$shots" "$case" \
+      >"$state/screens.txt" 2>&1; then
+    cat "$state/screens.txt"
+    fail "the walk's screens under a display"
+  fi
+  cat "$state/screens.txt"
+  for line in '[CSpecialEventMatchingPopup] kind 2 ended with 8' '[CSuperTournamentRoomPane] left (44): to the multi-play lobby'; do
+    grep -qF -- "$line" "$shots/walk.log" || fail "the walk under the display missed: $line"
+  done
+  grep -q 'OB2Client: the input script' "$shots/walk.log" && fail "the walk under the display did not reach its end"
+fi
 echo "PASS"

@@ -573,6 +573,24 @@ if [ "$walk" = club_master ]; then
   )
 fi
 # ---- (end of the club master's walk)
+# ---- The special event's walk (mainjob_accountcase.sh specialevent): the
+# waiting result's reward popup over the main screen, the main screen, the team selection, the start popup, the
+# offer with its countdown (taken inside its 30 s), the special room with
+# its bracket (the layout has no title: the toggle's label and the
+# countdown's chat line are read), and the leave's forfeit question (Enter
+# answers it).
+if [ "$walk" = specialevent ]; then
+  screens=(
+    "sereward@440x30+292+256,440x30+292+298|mark specialevent reward||스페셜 이벤트|스페셜 이벤트 보상|달성하여"
+    "semain|mark specialevent main||스페셜 이벤트"
+    "seteams|mark specialevent teams||스페셜 이벤트"
+    "sestart@300x50+350+350|mark specialevent start||스페셜 이벤트|소모하여"
+    "seoffer|mark specialevent offer||남은시간"
+    "seroom@140x26+684+72,260x24+24+432|mark specialevent room||팀정보 보기|남았습니다"
+    "seforfeit@340x170+342+299|wait log [CSuperTournamentRoomPane] left (44)|key 13|나가시겠습니까"
+  )
+fi
+# ---- (end of the special event's walk)
 # How long after a mark the picture is taken (slides and fades have ended
 # by then), and the second one after the first. The walk holds at the mark
 # until both are taken: the grabber makes the file its script waits for.

@@ -142,18 +142,41 @@ std::vector<OutMessage> MakeTournamentRoom(bool special, std::uint32_t localUser
     return out;
 }
 
-Responder WithTournamentRoad(Responder inner, std::uint32_t localUser, std::u16string localName)
+OutMessage MakeRunningEvents(const std::vector<std::uint32_t>& events)
+{
+    std::vector<GuideEntry> entries;
+    for (std::uint32_t kind : events) {
+        GuideEntry e;
+        e.kind = static_cast<std::uint8_t>(kind);
+        e.title = kind == 10 ? u"슈퍼 토너먼트" : kind == 17 ? u"스페셜 이벤트" : u"이벤트 안내";
+        entries.push_back(e);
+    }
+    return MakeGuideList(entries);
+}
+
+Responder WithTournamentRoad(Responder inner, std::uint32_t localUser, std::u16string localName,
+                             TournamentCase withCase)
 {
     struct State {
         std::mutex lock;
         EventState event;
+        bool eventsPushed = false, resultPushed = false;
         // 0 out of the rooms, else the room's request (175 or 299).
         std::uint16_t room = 0;
     };
     auto state = std::make_shared<State>();
-    return [inner = std::move(inner), state, localUser, localName](const InMessage& m, const auto& log) {
+    return [inner = std::move(inner), state, localUser, localName, withCase](const InMessage& m, const auto& log) {
+        std::vector<Answer> ahead;
         {
             std::lock_guard<std::mutex> hold(state->lock);
+            if (m.id == 296 && !withCase.events.empty() && !state->eventsPushed) {
+                state->eventsPushed = true;
+                ahead.push_back({MakeRunningEvents(withCase.events)});
+                std::string kinds;
+                for (std::uint32_t k : withCase.events)
+                    kinds += (kinds.empty() ? "" : " ") + std::to_string(k);
+                log("[event] the running events pushed (151): " + kinds);
+            }
             auto body = [&](char const* road) {
                 log(std::string("[") + road + "] body " + std::to_string(m.id) + ": " + HexBytes(m.fields, "-"));
             };
@@ -194,6 +217,11 @@ Responder WithTournamentRoad(Responder inner, std::uint32_t localUser, std::u16s
                 if (f[0] == 0 && f.size() == 1) {
                     out.push_back({MakeEventState(s)});
                     log("[event] 298/0: the state (351/0)");
+                    if (withCase.eventResult && !state->resultPushed) {
+                        state->resultPushed = true;
+                        out.push_back({MakeEventResult(withCase.eventResult)});
+                        log("[event] the waiting result pushed (351/2 kind " + std::to_string(withCase.eventResult) + ")");
+                    }
                 } else if (f[0] == 1 && f.size() == 5) {
                     s.team = U32At(f, 1);
                     s.stage = 1;
@@ -260,7 +288,12 @@ Responder WithTournamentRoad(Responder inner, std::uint32_t localUser, std::u16s
             if (mine)
                 return out;
         }
-        return inner ? inner(m, log) : std::vector<Answer> {};
+        std::vector<Answer> rest = inner ? inner(m, log) : std::vector<Answer> {};
+        if (ahead.empty())
+            return rest;
+        for (Answer& a : rest)
+            ahead.push_back(std::move(a));
+        return ahead;
     };
 }
 

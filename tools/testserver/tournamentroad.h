@@ -45,8 +45,19 @@ constexpr std::uint32_t kSuperLocalTeam = 1335, kSuperOpponentTeam = 1340;
 std::vector<OutMessage> MakeTournamentRoom(bool special, std::uint32_t localUser, const std::u16string& localName,
                                            std::uint32_t localTeam);
 
+// What an account's case adds: the running events the event list (151)
+// names, pushed once ahead of the first lobby entry's (296) answers (none
+// when empty), and a special-event result (351/2 of that kind) pushed once
+// after the first state (351/0), 0 for none.
+struct TournamentCase {
+    std::vector<std::uint32_t> events;
+    std::uint8_t eventResult = 0;
+};
+OutMessage MakeRunningEvents(const std::vector<std::uint32_t>& events);
+
 // The rooms' requests (175, 299) and, while in a room, 57 (55), 58 (52;
 // with ready set 63 follows), 54 (44); 80, 69 and 77 logged.
-Responder WithTournamentRoad(Responder inner, std::uint32_t localUser = 0, std::u16string localName = {});
+Responder WithTournamentRoad(Responder inner, std::uint32_t localUser = 0, std::u16string localName = {},
+                             TournamentCase withCase = {});
 
 }  // namespace ob2test

@@ -155,5 +155,49 @@ TEST(TournamentRoad, TheSpecialRoomsUsersCarryTheirHistoryFlag)
     EXPECT_EQ(Bytes(p.end() - 13, p.end()), (Bytes {0x3D, 0x05, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1}));
 }
 
+// An account's case: the event list (151) goes once, ahead of the first
+// lobby entry's (296) own answers, naming the running events in order; the
+// waiting result (351/2) once, after the first state (351/0) only.
+TEST(TournamentRoad, AnAccountsCaseAddsTheRunningEventsAndAWaitingResultOnce)
+{
+    Responder road = WithTournamentRoad(
+        [&](const InMessage& m, const auto&) {
+            return m.id == 296 ? std::vector<Answer> {{OutMessage::Make(75, Bytes {})}} : std::vector<Answer> {};
+        },
+        0, u"", TournamentCase {{10, 17}, 1});
+    const auto log = [](const std::string&) {};
+    std::vector<Answer> first = road(In(296), log);
+    ASSERT_EQ(first.size(), 2u);
+    EXPECT_EQ(IdOf(first[0].message), 151);
+    EXPECT_EQ(IdOf(first[1].message), 75) << "the lobby's own answer follows";
+    const Bytes list(first[0].message.payload.begin() + 2, first[0].message.payload.end());
+    Reader r(list);
+    std::uint32_t n = 0;
+    std::uint8_t kind = 0, flag = 0;
+    ASSERT_TRUE(r.U32(n));
+    EXPECT_EQ(n, 2u);
+    std::vector<int> kinds;
+    for (std::uint32_t i = 0; i < n; ++i) {
+        std::u16string title, text;
+        std::uint32_t a = 0, b = 0;
+        ASSERT_TRUE(r.U8(kind) && r.U8(flag) && r.Str(title) && r.Str(text) && r.U32(a) && r.U32(b));
+        kinds.push_back(kind);
+    }
+    EXPECT_TRUE(r.AtEnd());
+    EXPECT_EQ(kinds, (std::vector<int> {10, 17}));
+    EXPECT_EQ(road(In(296), log).size(), 1u) << "once";
+
+    std::vector<Answer> state = road(In(298, {0}), log);
+    ASSERT_EQ(state.size(), 2u);
+    EXPECT_EQ(IdOf(state[1].message), 351);
+    EXPECT_EQ(Bytes(state[1].message.payload.begin() + 2, state[1].message.payload.end()), (Bytes {2, 1}));
+    EXPECT_EQ(road(In(298, {0}), log).size(), 1u) << "once";
+
+    // Without a case nothing is added.
+    Responder plain = WithTournamentRoad(nullptr);
+    EXPECT_TRUE(plain(In(296), log).empty());
+    EXPECT_EQ(plain(In(298, {0}), log).size(), 1u);
+}
+
 }  // namespace
 }  // namespace ob2test

@@ -240,6 +240,9 @@ public:
     // values each) and whether they changed since the user data read them.
     std::vector<std::array<std::uint32_t, 3>> m_playerGrowth;
     bool m_playerGrowthChanged = false;
+    // The server's state bits (message 125 ORs its byte in); the
+    // team-selection map clears bit 0 as it goes.
+    std::uint8_t m_serverFlags = 0;
     // The last match's result of each squad player: the experience he
     // gained, whether he rose a level, and the part of the experience the
     // premium service or the PC room added.

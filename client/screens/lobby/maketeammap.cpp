@@ -3,6 +3,7 @@
 
 #include "client/core/app/log.h"
 #include "client/core/framework/zxstring.h"
+#include "client/data/managers/session.h"
 #include "client/data/static/permanentdata.h"
 #include "client/screens/lobby/lobbyhost.h"
 #include "client/screens/lobby/maketeam.h"
@@ -547,6 +548,7 @@ int PMakeTeamMapPane::OnAppEvent2049(std::uint32_t)
 
 int PMakeTeamMapPane::ReleaseResources()
 {
+    CMyInfo::GetInstance()->m_serverFlags &= static_cast<std::uint8_t>(~1u);
     if (PMaketeamMapInfo* holder = PMaketeamMapInfo::Get())
         holder->CloseAll();
     return CPartedPane::ReleaseResources();

@@ -5,7 +5,10 @@
 // command during the flight.
 #include "client/screens/lobby/maketeammap.h"
 
+#include "client/data/managers/session.h"
+#include "client/handlers/teamhandlers.h"
 #include "client/net/channelmigration.h"
+#include "client/net/packet.h"
 #include "client/screens/lobby/maketeam.h"
 #include "client/screens/login/channelhost.h"
 #include "client/screens/lobby/quest_test_support.h"
@@ -281,4 +284,23 @@ TEST_F(maketeammap_Screen, TheMakeTeamArrivalOpensTheMap)
     ASSERT_NE(map, nullptr);
     EXPECT_TRUE(map->NewTeam());
     EXPECT_EQ(offers, 1) << "a user without a team is offered the recommended clubs over the map";
+}
+
+// The server's state byte (125): its bits are ORed in; the map clears bit 0
+// alone as it goes, the other bits stay.
+TEST_F(maketeammap_Screen, LeavingTheMapClearsTheServersFirstStateBitOnly)
+{
+    CMyInfo* me = CMyInfo::GetInstance();
+    me->m_serverFlags = 0;
+    for (std::uint8_t b : {std::uint8_t(0x01), std::uint8_t(0x04)}) {
+        CInPacket in = CInPacket::FromPayload(&b, 1);
+        EXPECT_EQ(OnServerFlags(in), 0) << "offered to the panes after";
+    }
+    EXPECT_EQ(me->m_serverFlags, 0x05);
+    PMakeTeamMapPane* map = Enter();
+    ASSERT_NE(map, nullptr);
+    EXPECT_EQ(me->m_serverFlags, 0x05) << "entering changes nothing";
+    map->ReleaseResources();
+    EXPECT_EQ(me->m_serverFlags, 0x04);
+    me->m_serverFlags = 0;
 }

@@ -1,6 +1,8 @@
 // The special event's screens and the manager's ui over them.
 #include "client/screens/lobby/specialeventscreens.h"
 
+#include "client/ui/common/inputscript.h"
+
 #include "client/core/app/log.h"
 #include "client/core/app/translatedformat.h"
 #include "client/data/managers/session.h"
@@ -419,6 +421,7 @@ PSpecialEventStartPopup::PSpecialEventStartPopup() : Base(kSpecialEventStartLayo
 int PSpecialEventStartPopup::OnInitialUpdate()
 {
     Text(this, kText, LobbyFormat(kStartText, SpecialEventTicketName().c_str()));
+    LogInfo("[PSpecialEventStartPopup] shown");
     return Base::OnInitialUpdate();
 }
 
@@ -913,6 +916,7 @@ int PSpecialEventMain::OnChildBtnClicked(CPaneID* id, std::intptr_t param)
         CPaneID::GetIndex(id, 3) == 1) {
         Mgr().SetState(CEuro2012ClientMgr::STATE_CHOOSING);
         UpdateAll();
+        LogInfo("[PSpecialEventMain] the team selection shown");
     } else if (id && CPaneID::Length(id) == 2 && CPaneID::GetIndex(id, 1) == PSpecialEventMainSelectTeam::kBack) {
         Mgr().SetState(CEuro2012ClientMgr::STATE_IDLE);
         UpdateAll();
@@ -1204,4 +1208,9 @@ void RegisterSpecialEventScreens()
     SetSpecialEventUi(&g_ui);
     RegisterDialogOpener("special event main screen", [](SDialogRequest const&) { Mgr().OpenMainScreen(); });
     RegisterDialogOpener("special event menu", [](SDialogRequest const&) { OpenSpecialEventMenu(); });
+    // Input scripts reach the main screen's and the result popups' controls
+    // by their child paths (neither runs a loop of its own).
+    RegisterPaneFinder("eventmain", [](CPane* root) -> CPane* { return root->GetNthDescendant<PSpecialEventMain>(0, true); });
+    RegisterPaneFinder("eventresult",
+                       [](CPane* root) -> CPane* { return root->GetNthDescendant<PSpecialEventResultPopup>(0, true); });
 }
