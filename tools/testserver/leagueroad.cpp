@@ -2,6 +2,7 @@
 #include "tools/testserver/leagueroad.h"
 
 #include "tools/testserver/fieldreader.h"
+#include "tools/testserver/handlermessages.h"
 
 #include <string>
 
@@ -54,10 +55,11 @@ std::optional<LeagueJumpRequest> ReadLeagueJumpRequest(const Bytes& fields)
     return j;
 }
 
-Responder WithLeagueRoad(Responder inner, LeagueContextData league, LeagueRoadCase c)
+Responder WithLeagueRoad(Responder inner, LeagueContextData league, LeagueRoadCase c,
+                         std::shared_ptr<ServerSquad> squad)
 {
-    return [inner = std::move(inner), league = std::move(league), c](const InMessage& m,
-                                                                      const std::function<void(const std::string&)>& log) {
+    return [inner = std::move(inner), league = std::move(league), c,
+            squad = std::move(squad)](const InMessage& m, const std::function<void(const std::string&)>& log) {
         std::vector<Answer> out;
         switch (m.id) {
         case 105:
@@ -99,12 +101,24 @@ Responder WithLeagueRoad(Responder inner, LeagueContextData league, LeagueRoadCa
             }
             break;
         case 70:
-            if (auto j = ReadLeagueJumpRequest(m.fields))
+            if (auto j = ReadLeagueJumpRequest(m.fields)) {
                 log("[league] message 70: jump to league " + std::to_string(j->league) + ", team " +
                     std::to_string(j->team) + ", value " + std::to_string(j->value) +
                     (j->list ? ", " + std::to_string(j->list->teams.size()) + " invited" : std::string()));
-            else
+                if (squad) {
+                    // The squad goes along to the new side; the own team
+                    // as it then stands answers.
+                    {
+                        std::lock_guard<std::mutex> hold(squad->lock);
+                        squad->league.teamId = static_cast<std::int32_t>(j->team);
+                    }
+                    out.push_back({MakeTeamResult(103, 1, squad->OwnTeamBody())});
+                    log("[league] message 70: the squad is now team " + std::to_string(j->team) +
+                        "'s; 103 back with the own team");
+                }
+            } else {
                 log("[league] message 70: malformed");
+            }
             break;
         default: break;
         }

@@ -3,12 +3,14 @@
 // (105, answered 121), the cup result (106, answered 122 won or lost), the
 // next season (109, answered 120 with the account's league context, with
 // or without the cup flag), the roster notice (107, answered 123) and the
-// league jump (70, logged), each read field by field apart from the
-// client's packet code.
+// league jump (70: the user's squad moves to the new side, answered by 103
+// with the own team), each read field by field apart from the client's
+// packet code.
 #include <cstdint>
 #include <optional>
 #include <vector>
 
+#include "tools/testserver/attributeroad.h"
 #include "tools/testserver/careerbodies.h"
 #include "tools/testserver/testserver.h"
 #include "tools/testserver/wire.h"
@@ -34,6 +36,8 @@ struct LeagueJumpRequest {
 };
 std::optional<LeagueJumpRequest> ReadLeagueJumpRequest(const Bytes& fields);
 
-Responder WithLeagueRoad(Responder inner, LeagueContextData league, LeagueRoadCase c = {});
+// Without a squad the league jump is only logged.
+Responder WithLeagueRoad(Responder inner, LeagueContextData league, LeagueRoadCase c = {},
+                         std::shared_ptr<ServerSquad> squad = nullptr);
 
 }  // namespace ob2test

@@ -100,5 +100,37 @@ TEST(LeagueRoad, EachSeasonRequestGetsItsAnswer)
     }
 }
 
+// With the user's squad the league jump moves it to the new side and 103
+// answers with the result 1 and the own team as it then stands; a body
+// that does not read changes nothing and gets no answer.
+TEST(LeagueRoad, TheLeagueJumpMovesTheSquadAndAnswersWith103)
+{
+    auto squad = std::make_shared<ServerSquad>();
+    squad->league.teamId = 20;
+    squad->league.squad.resize(2);
+    squad->league.squad[0].id = 1029;
+    squad->league.squad[1].id = 1003;
+    Responder r = WithLeagueRoad(nullptr, squad->league, {}, squad);
+    std::vector<std::string> lines;
+    auto log = [&](const std::string& l) { lines.push_back(l); };
+    InMessage m;
+    m.id = 70;
+    m.fields = {5, 0, 0, 0, 7, 1, 0, 0, 0, 0, 0, 0};  // truncated: no team
+    m.fields.pop_back();
+    EXPECT_TRUE(r(m, log).empty());
+    EXPECT_EQ(squad->league.teamId, 20);
+    m.fields = {13, 0, 0, 0, 10, 0, 0, 0, 0, 0, 0, 0};
+    std::vector<Answer> out = r(m, log);
+    ASSERT_EQ(out.size(), 1u);
+    EXPECT_EQ(IdOf(out[0]), 103);
+    EXPECT_EQ(squad->league.teamId, 10);
+    Bytes body(out[0].message.payload.begin() + 2, out[0].message.payload.end());
+    Bytes expected {1};
+    const Bytes team = WriteLeagueContext(squad->league);
+    expected.insert(expected.end(), team.begin(), team.end());
+    EXPECT_EQ(body, expected);
+    EXPECT_EQ(lines.back(), "[league] message 70: the squad is now team 10's; 103 back with the own team");
+}
+
 }  // namespace
 }  // namespace ob2test
