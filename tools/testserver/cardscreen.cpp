@@ -116,6 +116,9 @@ Responder WithCardScreenMessages(Responder inner, const Account& account)
     state->league = account.leagueCards;
     state->wGroupCards = account.wGroupCards;
     state->nationalCards = account.nationalCards;
+    for (const AccountInUseItem& i : account.inUse)
+        if (IsProtectionCoupon(i.itemCode))
+            state->coupons.push_back(i);
     auto lock = std::make_shared<std::mutex>();
     return [inner = std::move(inner), state, lock](const InMessage& m,
                                                    const std::function<void(const std::string&)>& log) {

@@ -10,6 +10,7 @@
 #include "tools/testserver/userrecords.h"
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 namespace ob2test {
@@ -40,6 +41,17 @@ struct CardScreenState {
     std::uint32_t convertedNextId = 82000;
     // The workshop (cardworkshop.h): the cards recycled so far.
     std::uint32_t recycled = 0;
+    // The protection coupons the account holds (its in-use items of those
+    // codes): a failed strengthening of a card up to +6 names the first one
+    // held, and the 93 that settles the failure spends it. The card screen
+    // owns these counts; the main bar's uses do not take them.
+    std::vector<AccountInUseItem> coupons;
+    // The failure whose card waits on that 93: kept with the coupon, back
+    // to +1 without.
+    struct PendingFailure {
+        std::uint32_t id = 0, serial = 0, coupon = 0;
+    };
+    std::optional<PendingFailure> pending;
 };
 // The held card of that id and serial, or null.
 CardRecord* FindHeldCard(CardScreenState& s, std::uint32_t id, std::uint32_t serial);

@@ -2,6 +2,7 @@
 #include "tools/testserver/cardworkshop.h"
 
 #include "tools/testserver/fieldreader.h"
+#include "tools/testserver/mainbarmessages.h"
 #include "tools/testserver/pushmessages.h"
 
 #include <algorithm>
@@ -13,6 +14,8 @@ namespace {
 // The strengthened card keeps the target's id; below this grade index a
 // strengthening succeeds, from it on it fails (protected from index 8).
 constexpr std::uint8_t kFailFromGrade = 6, kProtectedFromGrade = 8;
+// A protection coupon saves a failed card up to this grade index (+6).
+constexpr std::uint8_t kCouponUpToGrade = 5;
 // The recycled card's id range and player.
 constexpr std::uint32_t kRecycledFirstId = 51100, kRecycledPlayer = 1008;
 
@@ -21,6 +24,54 @@ bool Serial(Reader& r, std::uint32_t& id, std::uint32_t& serial) { return r.U32(
 void Remove(CardScreenState& s, std::uint32_t id, std::uint32_t serial)
 {
     std::erase_if(s.cards, [&](const CardRecord& c) { return c.id == id && c.serial == serial; });
+}
+
+AccountInUseItem* HeldCoupon(CardScreenState& s, std::uint32_t code)
+{
+    for (AccountInUseItem& c : s.coupons)
+        if (c.itemCode == code && c.count > 0)
+            return &c;
+    return nullptr;
+}
+
+// 93 {coupon, request byte, card serial}: the failure settled, with or
+// without a coupon.
+std::vector<Answer> SettleFailure(CardScreenState& s, const InMessage& m,
+                                  const std::function<void(const std::string&)>& log)
+{
+    std::vector<Answer> out;
+    Reader r(m.fields);
+    std::uint32_t coupon = 0;
+    std::uint8_t byte = 0;
+    std::uint32_t low = 0, high = 0;
+    if (!r.U32(coupon) || !r.U8(byte) || !r.U32(low) || !r.U32(high) || !r.AtEnd()) {
+        log("[card] message 93: malformed");
+        return out;
+    }
+    const std::uint64_t serial = low | static_cast<std::uint64_t>(high) << 32;
+    log("[card] body 93: " + HexBytes(m.fields));
+    std::string line = "[card] message 93: coupon " + std::to_string(coupon) + ", byte " + std::to_string(byte) +
+                       ", card serial " + std::to_string(serial);
+    const std::optional<CardScreenState::PendingFailure> p = s.pending;
+    CardRecord* card = p && p->serial == serial ? FindHeldCard(s, p->id, p->serial) : nullptr;
+    if (!card) {
+        log(line + "; no failure waits on it");
+        return out;
+    }
+    s.pending.reset();
+    AccountInUseItem* held = coupon != 0 && coupon == p->coupon ? HeldCoupon(s, coupon) : nullptr;
+    if (held) {
+        --held->count;
+        line += "; coupon spent, " + std::to_string(held->count) + " left; card " + std::to_string(card->id) +
+                " kept at +" + std::to_string(card->grade + 1) + "; 89/10 and 223 back";
+        out.push_back({InUseEntryUpdate(*held)});
+    } else {
+        card->grade = 0;
+        line += "; card " + std::to_string(card->id) + " back to +1; 223 back";
+    }
+    log(line);
+    out.push_back({MakeCardPool(s.cards)});
+    return out;
 }
 
 } // namespace
@@ -201,21 +252,33 @@ std::optional<std::vector<Answer>> CardWorkshopAnswer(CardScreenState& s, const 
         Remove(s, q->materialId, q->materialSerial);
         target = FindHeldCard(s, id, serial);
         const std::uint8_t before = target->grade;
-        if (before < kFailFromGrade || q->coupon) {
+        if ((before < kFailFromGrade && !target->failsStrengthening) || q->coupon) {
             target->grade = static_cast<std::uint8_t>(std::min<int>(before + (q->ticketFlag ? 2 : 1), 9));
             log("[card] card " + std::to_string(id) + " strengthened to +" + std::to_string(target->grade + 1));
             out.push_back({StrengthenSuccess(*target, 0, u"<font color='blue'>유니폼카드 강화성공!</font>",
                                              u"카드가 강화되었습니다.")});
         } else {
             const bool kept = before >= kProtectedFromGrade;
-            if (!kept)
+            // A card low enough for a coupon, with one held: the coupon is
+            // named and the card waits on the 93 that says whether it is
+            // spent.
+            const AccountInUseItem* coupon = nullptr;
+            for (const AccountInUseItem& c : s.coupons)
+                if (!coupon && !kept && before <= kCouponUpToGrade && c.count > 0)
+                    coupon = &c;
+            const std::uint32_t named = coupon ? coupon->itemCode : 0;
+            if (named)
+                s.pending = CardScreenState::PendingFailure {id, serial, named};
+            else if (!kept)
                 target->grade = 0;
-            log("[card] card " + std::to_string(id) + " failed" + (kept ? " (protected)" : ""));
-            out.push_back({StrengthenFailure(*target, 0, 0, kept)});
+            log("[card] card " + std::to_string(id) + " failed" + (kept ? " (protected)" : "") +
+                (named ? ", coupon " + std::to_string(named) + " named; the card waits on 93" : std::string()));
+            out.push_back({StrengthenFailure(*target, named, 0, kept)});
         }
         out.push_back({MakeCardPool(s.cards)});
         return out;
     }
+    case 93: return SettleFailure(s, m, log);
     default: return std::nullopt;
     }
 }

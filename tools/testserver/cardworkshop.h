@@ -39,6 +39,16 @@ OutMessage StrengthenSuccess(const CardRecord& card, std::uint32_t value, const 
                              const std::u16string& text);
 OutMessage StrengthenFailure(const CardRecord& card, std::uint32_t value, std::uint8_t failure, bool isProtected);
 
+// The strengthening's protection coupons (the card screen holds the
+// account's ones).
+inline bool IsProtectionCoupon(std::uint32_t code)
+{
+    for (std::uint32_t c : {440100u, 440300u, 440600u, 440800u, 440700u, 440710u, 440900u, 440910u, 440920u})
+        if (c == code)
+            return true;
+    return false;
+}
+
 // The workshop's answers to a message, or nothing when it is not the
 // workshop's (the caller passes it on). `inner` answers 177/1 with 218.
 std::optional<std::vector<Answer>> CardWorkshopAnswer(CardScreenState& s, const InMessage& m,

@@ -2,6 +2,7 @@
 #include "tools/testserver/leagueroad.h"
 
 #include "tools/testserver/fieldreader.h"
+#include "tools/testserver/handlermessages.h"
 
 #include <string>
 
@@ -54,10 +55,34 @@ std::optional<LeagueJumpRequest> ReadLeagueJumpRequest(const Bytes& fields)
     return j;
 }
 
-Responder WithLeagueRoad(Responder inner, LeagueContextData league, LeagueRoadCase c)
+std::optional<NewTeamRequest> ReadNewTeamRequest(const Bytes& fields)
 {
-    return [inner = std::move(inner), league = std::move(league), c](const InMessage& m,
-                                                                      const std::function<void(const std::string&)>& log) {
+    Reader r(fields);
+    NewTeamRequest q;
+    std::uint8_t zero = 1, n = 0;
+    if (!r.U8(zero) || zero != 0 || !r.U32(q.league) || !r.U32(q.team) || !r.U8(n) || !r.U8(q.flag))
+        return std::nullopt;
+    for (std::uint8_t i = 0; i < n; ++i) {
+        std::uint32_t a = 0, b = 0;
+        if (!r.U32(a) || !r.U32(b))
+            return std::nullopt;
+        q.entries.emplace_back(a, b);
+    }
+    if (!r.U32(q.current))
+        return std::nullopt;
+    if (!r.AtEnd()) {
+        q.list = ReadList(r);
+        if (!q.list || !r.AtEnd())
+            return std::nullopt;
+    }
+    return q;
+}
+
+Responder WithLeagueRoad(Responder inner, LeagueContextData league, LeagueRoadCase c,
+                         std::shared_ptr<ServerSquad> squad)
+{
+    return [inner = std::move(inner), league = std::move(league), c,
+            squad = std::move(squad)](const InMessage& m, const std::function<void(const std::string&)>& log) {
         std::vector<Answer> out;
         switch (m.id) {
         case 105:
@@ -99,12 +124,42 @@ Responder WithLeagueRoad(Responder inner, LeagueContextData league, LeagueRoadCa
             }
             break;
         case 70:
-            if (auto j = ReadLeagueJumpRequest(m.fields))
+            if (auto j = ReadLeagueJumpRequest(m.fields)) {
                 log("[league] message 70: jump to league " + std::to_string(j->league) + ", team " +
                     std::to_string(j->team) + ", value " + std::to_string(j->value) +
                     (j->list ? ", " + std::to_string(j->list->teams.size()) + " invited" : std::string()));
-            else
+                if (squad) {
+                    // The squad goes along to the new side; the own team
+                    // as it then stands answers.
+                    {
+                        std::lock_guard<std::mutex> hold(squad->lock);
+                        squad->league.teamId = static_cast<std::int32_t>(j->team);
+                    }
+                    out.push_back({MakeTeamResult(103, 1, squad->OwnTeamBody())});
+                    log("[league] message 70: the squad is now team " + std::to_string(j->team) +
+                        "'s; 103 back with the own team");
+                }
+            } else {
                 log("[league] message 70: malformed");
+            }
+            break;
+        case 103:
+            if (auto q = ReadNewTeamRequest(m.fields)) {
+                log("[league] message 103: new side, league " + std::to_string(q->league) + ", team " +
+                    std::to_string(q->team) + ", " + std::to_string(q->entries.size()) + " entries, current team " +
+                    std::to_string(q->current));
+                if (squad) {
+                    {
+                        std::lock_guard<std::mutex> hold(squad->lock);
+                        squad->league.teamId = static_cast<std::int32_t>(q->team);
+                    }
+                    out.push_back({MakeNewLeagueResult(1, q->team, squad->OwnTeamBody())});
+                    log("[league] message 103: the squad is now team " + std::to_string(q->team) +
+                        "'s; 119 back with the own team");
+                }
+            } else {
+                log("[league] message 103: malformed");
+            }
             break;
         default: break;
         }

@@ -3,12 +3,15 @@
 // (105, answered 121), the cup result (106, answered 122 won or lost), the
 // next season (109, answered 120 with the account's league context, with
 // or without the cup flag), the roster notice (107, answered 123) and the
-// league jump (70, logged), each read field by field apart from the
-// client's packet code.
+// league jump (70: the user's squad moves to the new side, answered by 103
+// with the own team) and the make-team request of a user without a side
+// (103: the squad takes the side, answered by 119 with the own team), each
+// read field by field apart from the client's packet code.
 #include <cstdint>
 #include <optional>
 #include <vector>
 
+#include "tools/testserver/attributeroad.h"
 #include "tools/testserver/careerbodies.h"
 #include "tools/testserver/testserver.h"
 #include "tools/testserver/wire.h"
@@ -33,7 +36,20 @@ struct LeagueJumpRequest {
     std::optional<NextSeasonRequest> list;
 };
 std::optional<LeagueJumpRequest> ReadLeagueJumpRequest(const Bytes& fields);
+// 103, the make-team request: u8 0, u32 league, u32 team, u8 n, u8 flag,
+// n pairs of u32 (from the last entry to the first), u32 the current
+// team; a list as for 109 may follow.
+struct NewTeamRequest {
+    std::uint32_t league = 0, team = 0, current = 0;
+    std::uint8_t flag = 0;
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> entries;
+    std::optional<NextSeasonRequest> list;
+};
+std::optional<NewTeamRequest> ReadNewTeamRequest(const Bytes& fields);
 
-Responder WithLeagueRoad(Responder inner, LeagueContextData league, LeagueRoadCase c = {});
+// Without a squad the league jump and the make-team request are only
+// logged.
+Responder WithLeagueRoad(Responder inner, LeagueContextData league, LeagueRoadCase c = {},
+                         std::shared_ptr<ServerSquad> squad = nullptr);
 
 }  // namespace ob2test

@@ -100,5 +100,71 @@ TEST(LeagueRoad, EachSeasonRequestGetsItsAnswer)
     }
 }
 
+// With the user's squad the league jump moves it to the new side and 103
+// answers with the result 1 and the own team as it then stands; a body
+// that does not read changes nothing and gets no answer.
+TEST(LeagueRoad, TheLeagueJumpMovesTheSquadAndAnswersWith103)
+{
+    auto squad = std::make_shared<ServerSquad>();
+    squad->league.teamId = 20;
+    squad->league.squad.resize(2);
+    squad->league.squad[0].id = 1029;
+    squad->league.squad[1].id = 1003;
+    Responder r = WithLeagueRoad(nullptr, squad->league, {}, squad);
+    std::vector<std::string> lines;
+    auto log = [&](const std::string& l) { lines.push_back(l); };
+    InMessage m;
+    m.id = 70;
+    m.fields = {5, 0, 0, 0, 7, 1, 0, 0, 0, 0, 0, 0};  // truncated: no team
+    m.fields.pop_back();
+    EXPECT_TRUE(r(m, log).empty());
+    EXPECT_EQ(squad->league.teamId, 20);
+    m.fields = {13, 0, 0, 0, 10, 0, 0, 0, 0, 0, 0, 0};
+    std::vector<Answer> out = r(m, log);
+    ASSERT_EQ(out.size(), 1u);
+    EXPECT_EQ(IdOf(out[0]), 103);
+    EXPECT_EQ(squad->league.teamId, 10);
+    Bytes body(out[0].message.payload.begin() + 2, out[0].message.payload.end());
+    Bytes expected {1};
+    const Bytes team = WriteLeagueContext(squad->league);
+    expected.insert(expected.end(), team.begin(), team.end());
+    EXPECT_EQ(body, expected);
+    EXPECT_EQ(lines.back(), "[league] message 70: the squad is now team 10's; 103 back with the own team");
+}
+
+// The make-team request of a user without a side: the squad takes the side
+// and 119 answers with the result, two bytes, the team and the own team.
+TEST(LeagueRoad, TheMakeTeamRequestGivesTheSquadItsSideAndAnswersWith119)
+{
+    auto squad = std::make_shared<ServerSquad>();
+    Responder r = WithLeagueRoad(nullptr, squad->league, {}, squad);
+    std::vector<std::string> lines;
+    auto log = [&](const std::string& l) { lines.push_back(l); };
+    InMessage m;
+    m.id = 103;
+    // u8 0, league 13, team 10, one entry (7, 8), flag 0, current team 0.
+    m.fields = {0, 13, 0, 0, 0, 10, 0, 0, 0, 1, 0, 7, 0, 0, 0, 8, 0, 0, 0, 0, 0, 0, 0};
+    const std::optional<NewTeamRequest> q = ReadNewTeamRequest(m.fields);
+    ASSERT_TRUE(q);
+    ASSERT_EQ(q->entries.size(), 1u);
+    EXPECT_EQ(q->entries[0], std::make_pair(7u, 8u));
+    std::vector<Answer> out = r(m, log);
+    ASSERT_EQ(out.size(), 1u);
+    EXPECT_EQ(IdOf(out[0]), 119);
+    EXPECT_EQ(squad->league.teamId, 10);
+    Bytes body(out[0].message.payload.begin() + 2, out[0].message.payload.end());
+    Bytes expected {1, 0, 0, 10, 0, 0, 0};
+    const Bytes team = WriteLeagueContext(squad->league);
+    expected.insert(expected.end(), team.begin(), team.end());
+    EXPECT_EQ(body, expected);
+    EXPECT_EQ(lines.back(), "[league] message 103: the squad is now team 10's; 119 back with the own team");
+    m.fields[0] = 1;  // not the make-team request's leading 0
+    EXPECT_TRUE(r(m, log).empty());
+    m.fields[0] = 0;
+    m.fields.pop_back();
+    EXPECT_TRUE(r(m, log).empty());
+    EXPECT_EQ(lines.back(), "[league] message 103: malformed");
+}
+
 }  // namespace
 }  // namespace ob2test

@@ -427,6 +427,7 @@ std::optional<Account> ParseAccount(const std::string& xml, std::string& error)
             c.kind = static_cast<std::uint8_t>(Num(e, "kind", ok, 0));
             c.price = static_cast<std::uint32_t>(Num(e, "price", ok, 0));
             c.rate = static_cast<std::uint16_t>(Num(e, "rate", ok, 50));
+            c.failsStrengthening = Num(e, "fails", ok, 0) != 0;
             a.cards.push_back(c);
         } else if (e.name == "cardcounts") {
             std::istringstream question(e.Attr("question") ? *e.Attr("question") : std::string());

@@ -306,9 +306,10 @@ int main(int argc, char** argv)
         // Player exchange screen: the dream-team coupon's swaps (71) change the
         // same squad, and 104 carries it.
         ro.secondRespond = ob2test::WithDreamTeamSwaps(std::move(ro.secondRespond), squad);
-        // League play screen: the season road (105, 106, 107, 109, 70).
+        // League play screen: the season road (105, 106, 107, 109, 70); the
+        // league jump (70) moves the squad to the new side.
         ro.secondRespond = ob2test::WithLeagueRoad(std::move(ro.secondRespond),
-                                                   ob2test::AccountLeagueContext(*account, road.nation));
+                                                   ob2test::AccountLeagueContext(*account, road.nation), {}, squad);
         // League record screens: the user-count panel's 153, answered by 183.
         ro.secondRespond = ob2test::WithLeagueRecordRoad(std::move(ro.secondRespond));
         // Battle board game: 99 and 101 answered with the opponent's 112 and

@@ -13,11 +13,14 @@
 #             start dialog, the cup's group record, the dialog's tabs;
 #   afc       the automatic match seats the user in a room of the champions
 #             league's game type (2): leaving it leads to that lobby;
-#   maketeam  30 team points (the English league's dearest side costs 26):
-#             over the world map the make-team screen's first team is
-#             chosen and confirmed, and the player exchange opens in
-#             team-move mode: a swap of the two goalkeepers, and the
-#             confirmation sends the team change (70);
+#   maketeam  30 team points (the English league's dearest side costs 26)
+#             and the exchange's two cards in the catalogue: over the world
+#             map the make-team screen's first team is chosen and
+#             confirmed, and the player exchange opens in team-move mode:
+#             its buy buttons open the shop's purchase dialog for the
+#             extension and the position release cards, a swap of the two
+#             goalkeepers, and the confirmation sends the team change (70),
+#             which the server answers (103): the league play screen;
 #   shout     the shout item held (10040100, product 71001) and three items
 #             whose time ran out (102 on the first league play entry): the
 #             repurchase popup lists and is dismissed, the shout dialog's
@@ -53,8 +56,9 @@ case $case in
     edits=(-e "s|$league|\\1roomGameType=\"2\" |")
     wants=('<league team="20" roomGameType="2" ') ;;
   maketeam)
-    edits=(-e "s|$league|\\1teamPoints=\"30\" |")
-    wants=('<league team="20" teamPoints="30" ') ;;
+    edits=(-e "s|$league|\\1teamPoints=\"30\" |"
+           -e 's|^\(  <package id="809" products="801 802"/>\)$|\1\n  <product id="67001" code="260100" billing="BR260100" currency="L" price="3000" quantity="1" unit="장" place="L" name="선수 교체 확장 카드" summary="팀 이동 때 한 명을 더 교체합니다."/>\n  <product id="67002" code="190200" billing="BR190200" currency="L" price="3000" quantity="1" unit="장" place="L" name="포지션 제한 해제 카드" summary="다른 라인의 선수와도 교체합니다."/>|')
+    wants=('<league team="20" teamPoints="30" ' 'id="67001" code="260100"' 'id="67002" code="190200"') ;;
   shout)
     edits=(-e 's|^\(  <inuse slot="4" code="390200" count="1"/>\)$|\1\n  <inuse slot="5" code="10040100" count="1"/>|'
            -e 's|^\(  <lobbyentry \)|\1expiredItems="10010100 10020100 10030100" |'
@@ -103,7 +107,11 @@ case $case in
     expect '[CPlayerExchangePane] opened in team-move mode: 17 players listed on the left, 11 on the right'
     expect '[CPlayerExchangePane] 1001 in for 1029: 1 swaps, 0 position changes'
     expect '[CPlayerExchangePane] team move: 1 swaps handed to the team change'
-    expect '[testserver] [league] message 70: jump to league 13, team 10, value 0' ;;
+    expect '[BuyShopItem] purchase dialog for item 260100, mode 1'
+    expect '[BuyShopItem] purchase dialog for item 190200, mode 1'
+    expect '[testserver] [league] message 70: jump to league 13, team 10, value 0'
+    expect "[testserver] [league] message 70: the squad is now team 10's; 103 back with the own team"
+    expect '[OnTeamChange] make-team marker cleared' ;;
   shout)
     # The items whose time ran out: the repurchase popup with the three.
     expect '[testserver] [lobby] 3 expired items pushed (102)'

@@ -288,12 +288,18 @@ if [ "$walk" = cards ]; then
     "worldeleven@300x24+55+118|click questioncard 2 13||ORBA 월드 일레븐 물음표카드"
     "blackask@340x140+342+310,100x20+386+354|wait log [PBlackCard] card type 0 shown|key 13|블랙 물음표카드|오픈하시겠습니까"
     "finderfound|click questioncard close||Cooper"
-    "strengthenwarn@340x170+342+299|wait log [CCardStrengthenDialog] final state|key 13|주의"
+    # (The protection coupon held, the +5 card's question is the protected
+    # one, without the warning's heading.)
+    "strengthenwarn@340x170+342+299|wait log [CCardStrengthenDialog] final state|key 13|강화하시겠습니까"
     "strengthenresult@300x30+390+436|click workshop 7||카드가 강화되었습니다"
     "strengthenwarn2@340x170+342+299|wait log [CCardStrengthenDialog] failure of card 82101|key 13|주의"
     # (The failure's red line is not read by Tesseract on these readings:
     # the picture is kept, the headless run checks the failure.)
     "strengthenfailed|click workshop 7||"
+    # The +5 card's failure with the protection coupon held: the warning,
+    # then the coupon's question.
+    "strengthenwarn3@340x170+342+299|wait log [CCardStrengthenItemUseDlg] coupon 440600 offered for card 67001|key 13|강화하시겠습니까"
+    "strengthencoupon@380x24+322+417|click workshop 2||카드강화 쿠폰을"
     # The honour shop: the catalogue view with the welcome panel (its
     # greeting and the balance line, read on their own: the balance's red
     # digits are the unit tests') and the necklace tried on; the owned

@@ -63,6 +63,9 @@ struct CardRecord {
     std::array<std::uint16_t, 8> first {}, expiry {};
     std::uint32_t price = 0;
     std::uint16_t rate = 0;
+    // The server's own: a strengthening of this card fails whatever its
+    // grade (the account's `fails="1"`); not sent.
+    bool failsStrengthening = false;
 };
 // One card as the client's card reader takes it, its price after it.
 void PutCard(Writer& w, const CardRecord& card);

@@ -841,6 +841,26 @@ TEST_F(cards_RowMarks, LegendaryAndWorldElevenBackgroundsAndTheRowColourOnTheBut
     data->m_players.GetOrAdd(602).playerClass = 0;
     list->Reload(0);
     EXPECT_EQ(look(1, BTN_STATE_NORMAL).first, own);
+    // Every card type on one page: only the legendary (3) and world-eleven
+    // (4) players have backgrounds of their own; the ordinary (0), W (2)
+    // and season (10, 11) players keep the layout's, in the row colour.
+    const struct {
+        std::int32_t playerClass;
+        char16_t const* background;  // null: the layout's own
+    } types[] = {{0, nullptr}, {2, nullptr}, {3, u"cardauction\\_list_bg_legendary.tga"},
+                 {4, u"cardauction\\_list_bg_orbaworld11.tga"}, {10, nullptr}, {11, nullptr}};
+    std::vector<SCard> cards;
+    for (std::uint32_t i = 0; i < std::size(types); ++i) {
+        data->m_players.GetOrAdd(610 + i).playerClass = types[i].playerClass;
+        cards.push_back(Card(10 + i, 610 + i, 1));
+    }
+    Open<POpenList>(cards, "_cardrow");
+    for (int row = 0; row < static_cast<int>(std::size(types)); ++row) {
+        SCOPED_TRACE(testing::Message() << "card type " << types[row].playerClass);
+        const auto normal = look(row, BTN_STATE_NORMAL);
+        EXPECT_EQ(normal.first, types[row].background ? std::u16string(types[row].background) : own);
+        EXPECT_EQ(normal.second, types[row].background ? kCardRowBlack : CardRowColour(*list->EntryOfRow(row)));
+    }
 }
 
 TEST_F(cards_RowMarks, RentingRefusesThenAsksThenOpensTheDialogWithThePrices)

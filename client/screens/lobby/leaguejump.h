@@ -64,6 +64,8 @@ public:
     std::uint32_t currentTeam = 0;
     std::uint32_t itemCode = 0;
     std::uint8_t flag = 0;
+    // The swaps' position changes (the player exchange's count).
+    int positionChanges = 0;
     // The step the jump goes on with (0 the plain jump).
     int followUp = 0;
     // The season result was asked (feature 34 asks it once per season); the

@@ -242,7 +242,12 @@ std::vector<std::int32_t> IPlayerExchangeHost::SearchPlayers(std::u16string cons
 }
 std::int32_t IPlayerExchangeHost::JumpLeague() { return CLeagueJumpContext::GetInstance()->league; }
 std::int32_t IPlayerExchangeHost::JumpTeam() { return static_cast<std::int32_t>(CLeagueJumpContext::GetInstance()->team); }
-void IPlayerExchangeHost::StartTeamChange(CPane* screen, std::vector<SExchangeEntry> const& entries, int)
+namespace {
+
+// The team change's context takes the swaps (each a leaving and a joining
+// player with the squad position kept), the position changes and the side
+// the user leaves.
+CLeagueJumpContext* HandOverSwaps(std::vector<SExchangeEntry> const& entries, int positionChanges)
 {
     CLeagueJumpContext* jump = CLeagueJumpContext::GetInstance();
     std::vector<CLeagueJumpContext::SEntry> taken;
@@ -254,7 +259,25 @@ void IPlayerExchangeHost::StartTeamChange(CPane* screen, std::vector<SExchangeEn
         taken.push_back(t);
     }
     jump->SetEntries(taken);
-    jump->SendChangeTeamRequest(screen);
+    jump->positionChanges = positionChanges;
+    jump->currentTeam = static_cast<std::uint32_t>(std::max(LobbyHost().TeamId(), 0));
+    return jump;
+}
+
+} // namespace
+
+void IPlayerExchangeHost::StartTeamChange(CPane* screen, std::vector<SExchangeEntry> const& entries,
+                                          int positionChanges)
+{
+    HandOverSwaps(entries, positionChanges)->SendChangeTeamRequest(screen);
+}
+void IPlayerExchangeHost::StartSpecialTeamChange(CPane*, std::vector<SExchangeEntry> const& entries,
+                                                 int positionChanges)
+{
+    // The invitation screen's confirmation goes on with the team request
+    // (its follow-up 0), which carries the swaps and the side left.
+    HandOverSwaps(entries, positionChanges)->followUp = 0;
+    LobbyHost().OpenScreen("super league invitation");
 }
 void IPlayerExchangeHost::Send(CPane* screen, CSendPacket const& packet, int reply, int timeoutMs)
 {
@@ -807,8 +830,13 @@ void CPlayerExchangePane::ConfirmTeamMove()
     }
     if (!h.Ask(question))
         return;
-    LogInfo("[CPlayerExchangePane] team move: %d swaps handed to the team change", n);
-    h.StartTeamChange(this, m_ledger.Entries(), m_ledger.PositionChanges());
+    const bool special = h.JumpLeague() == kSpecialLeague && h.IsFeatureOn(kSpecialLeagueFeature);
+    LogInfo("[CPlayerExchangePane] team move: %d swaps handed to the %s", n,
+            special ? "super league's team change" : "team change");
+    if (special)
+        h.StartSpecialTeamChange(this, m_ledger.Entries(), m_ledger.PositionChanges());
+    else
+        h.StartTeamChange(this, m_ledger.Entries(), m_ledger.PositionChanges());
 }
 
 int CPlayerExchangePane::OnAppEvent2050(std::uint32_t)

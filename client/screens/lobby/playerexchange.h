@@ -88,7 +88,13 @@ public:
     // swaps.
     virtual std::int32_t JumpLeague();
     virtual std::int32_t JumpTeam();
+    // Both hand the swaps, the position-change count and the current side
+    // to the team change's context. The plain change sends 70 at once; the
+    // super league's (900001 under feature 34) goes by its invitation
+    // screen first, whose confirmation sends 103 with the swaps.
     virtual void StartTeamChange(CPane* screen, std::vector<SExchangeEntry> const& entries, int positionChanges);
+    virtual void StartSpecialTeamChange(CPane* screen, std::vector<SExchangeEntry> const& entries,
+                                        int positionChanges);
     virtual void Send(CPane* screen, CSendPacket const& packet, int reply, int timeoutMs);
     virtual bool Ask(std::u16string const& text);
     virtual void Tell(std::u16string const& text);

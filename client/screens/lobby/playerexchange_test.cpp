@@ -8,6 +8,7 @@
 #include "client/data/managers/instantplayer.h"
 #include "client/data/managers/session.h"
 #include "client/net/packet.h"
+#include "client/screens/lobby/leaguejump.h"
 #include "client/screens/lobby/lobby_test_support.h"
 #include "client/screens/squad/attrgraph.h"
 #include "client/screens/squad/attrtree.h"
@@ -82,6 +83,11 @@ public:
         started.push_back(entries);
         startedChanges = changes;
     }
+    void StartSpecialTeamChange(CPane*, std::vector<SExchangeEntry> const& entries, int changes) override
+    {
+        startedSpecial.push_back(entries);
+        startedChanges = changes;
+    }
     void Send(CPane*, CSendPacket const& p, int reply, int timeout) override
     {
         sent.emplace_back(p.GetPayload(), p.GetPayload() + p.GetLength());
@@ -104,7 +110,7 @@ public:
     std::vector<std::int32_t> own {101, 201, 202, 301}, other {102, 203, 204, 302};
     std::map<std::uint32_t, int> items;
     std::vector<std::u16string> asked, told, searches;
-    std::vector<std::vector<SExchangeEntry>> started;
+    std::vector<std::vector<SExchangeEntry>> started, startedSpecial;
     std::vector<std::vector<std::uint8_t>> sent;
     std::vector<std::pair<int, int>> replies;
     std::vector<std::pair<std::uint32_t, bool>> details;
@@ -254,6 +260,73 @@ TEST_F(playerexchange_Screen, TheSpecialLeagueUsesOneCardOfTheSecondKind)
     ASSERT_EQ(ex.asked.size(), 1u);
     EXPECT_NE(ex.asked[0].find(u"특별 확장 카드"), std::u16string::npos);
     EXPECT_EQ(ex.asked[0].find(u"(1개)"), std::u16string::npos) << "one kind only";
+}
+
+// The confirmation starts the super league's team change only for league
+// 900001 with feature 34 on; any other case is the plain change (70).
+TEST_F(playerexchange_Screen, TheConfirmationTellsTheSuperLeaguesTeamChangeApart)
+{
+    const struct {
+        std::int32_t league;
+        bool feature34, special;
+    } cases[] = {
+        {kSpecialLeague, true, true},
+        {kSpecialLeague, false, false},
+        {kSpecialLeague + 1, true, false},
+        {1, false, false},
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(testing::Message() << "league " << c.league << ", feature 34 " << c.feature34);
+        ex.started.clear();
+        ex.startedSpecial.clear();
+        ex.league = c.league;
+        ex.feature34 = c.feature34;
+        Open();
+        Swap(201, 203);
+        screen->OnAppEvent2050(0);
+        EXPECT_EQ(ex.startedSpecial.size(), c.special ? 1u : 0u);
+        EXPECT_EQ(ex.started.size(), c.special ? 0u : 1u);
+        auto const& handed = c.special ? ex.startedSpecial : ex.started;
+        ASSERT_EQ(handed.size(), 1u);
+        ASSERT_EQ(handed[0].size(), 1u);
+        EXPECT_EQ(handed[0][0].leaving, 201u);
+        EXPECT_EQ(handed[0][0].joining, 203u);
+        screen->Close();
+        screen = nullptr;
+    }
+}
+
+// The default host hands the swaps to the team change's context: the plain
+// change sends 70 at once; the super league's opens its invitation screen,
+// whose confirmation (follow-up 0) sends 103 with the swaps and the side
+// left.
+TEST_F(playerexchange_Screen, TheDefaultHostHandsTheSwapsToTheTeamChange)
+{
+    IPlayerExchangeHost real;
+    CLeagueJumpContext* jump = CLeagueJumpContext::GetInstance();
+    host.teamId = 20;
+    const std::vector<SExchangeEntry> swaps {{201, 203, 4}, {101, 102, 0}};
+    jump->followUp = 2;
+    jump->league = 13;
+    jump->team = 10;
+    real.StartSpecialTeamChange(nullptr, swaps, 1);
+    ASSERT_EQ(jump->Entries().size(), 2u);
+    EXPECT_EQ(jump->Entries()[0].sent[0], 201u);
+    EXPECT_EQ(jump->Entries()[0].sent[1], 203u);
+    EXPECT_EQ(jump->Entries()[0].kept, 4u);
+    EXPECT_EQ(jump->positionChanges, 1);
+    EXPECT_EQ(jump->currentTeam, 20u);
+    EXPECT_EQ(jump->followUp, 0);
+    ASSERT_FALSE(host.opened.empty());
+    EXPECT_EQ(host.opened.back(), "super league invitation");
+    const std::size_t opened = host.opened.size();
+    EXPECT_EQ(Sent(kChangeTeamMessage), 0);
+    real.StartTeamChange(main.get(), {swaps[0]}, 0);
+    EXPECT_EQ(Sent(kChangeTeamMessage), 1);
+    EXPECT_EQ(Sent(kJoinTeamMessage), 0);
+    EXPECT_EQ(jump->Entries().size(), 1u);
+    EXPECT_EQ(jump->positionChanges, 0);
+    EXPECT_EQ(host.opened.size(), opened) << "the plain change opens no screen";
 }
 
 TEST_F(playerexchange_Screen, RevertAsksAndRestores)
