@@ -249,6 +249,7 @@ private:
     void MoveMarker(int numerator, int max);
     SCupViewShape m_shape;
     std::vector<PANERECT> m_layout; // the marker's and the caption's
+    std::int32_t m_loggedMatch[2] = {}; // the next match last logged
 };
 class CLeaguePlayCupGroupStage : public CLeaguePlayCupView {
 public:
