@@ -92,6 +92,33 @@ LeagueContextData AccountLeagueContext(const Account& a, int nation)
     d.formationOfSet[0] = l.formation;
     d.round = l.round;
     d.cupKind = l.cupKind;
+    d.cupRounds = l.cupRounds;
+    d.cupDay = l.cupDay;
+    for (const auto& c : l.cupRoundTeams) {
+        if (d.cupRoundTeams.size() <= c.round)
+            d.cupRoundTeams.resize(c.round + 1);
+        d.cupRoundTeams[c.round].emplace_back(c.key, c.teams);
+    }
+    for (const auto& c : l.cupResults) {
+        ResultRound round {c.round, {}};
+        for (std::uint32_t g : c.groups) {
+            ResultGroup group {g, {}};
+            const std::size_t perDay = 2 * c.matchesADay;
+            for (std::size_t at = 0; at + perDay <= c.goals.size(); at += perDay) {
+                ResultDay day {static_cast<std::uint32_t>(at / perDay), {}};
+                for (std::uint32_t m = 0; m < c.matchesADay; ++m) {
+                    CupResult r;
+                    r.matchIndex = static_cast<std::int16_t>(m);
+                    r.homeGoals = static_cast<std::uint8_t>(c.goals[at + 2 * m]);
+                    r.awayGoals = static_cast<std::uint8_t>(c.goals[at + 2 * m + 1]);
+                    day.results.push_back(r);
+                }
+                group.days.push_back(std::move(day));
+            }
+            round.groups.push_back(std::move(group));
+        }
+        d.cupResults.push_back(std::move(round));
+    }
     d.teamPoints = l.teamPoints;
     for (std::uint32_t id : l.comTeams)
         d.comTeams.push_back(ComTeam {id, {}});

@@ -111,6 +111,9 @@ Responder WithLeagueRoad(Responder inner, LeagueContextData league, LeagueRoadCa
                 // The next season starts on its first day.
                 LeagueContextData next = league;
                 next.round = 0;
+                // Its cup has not started: no round, day or result yet.
+                next.cupRounds = next.cupDay = 0;
+                next.cupResults.clear();
                 Writer w;
                 w.U8(c.cupStarts ? 1 : 0).Raw(WriteLeagueContext(next));
                 out.push_back({OutMessage::Make(120, w.bytes())});

@@ -2,6 +2,7 @@
 // (bad bodies refused) and the answers each gets.
 #include "tools/testserver/leagueroad.h"
 
+#include "tools/testserver/accountlobby.h"
 #include "tools/testserver/loginroad.h"
 
 #include <cstdlib>
@@ -33,6 +34,51 @@ TEST(LeagueRoad, TheAccountsNewsRecordsStandAtTheSlotsOfTheirIds)
     EXPECT_EQ(news[61].age, 1u);
 }
 
+// The cup beside the season: the group stage's sixteen sources with the
+// 32 teams, the last 16's eight pairs, and every group's six days of two
+// results, the goals in the schedule's order.
+TEST(LeagueRoad, TheAccountsCupRoundsAndResults)
+{
+    const char* top = std::getenv("OB2_SOURCE_DIR");
+    if (!top)
+        GTEST_SKIP() << "OB2_SOURCE_DIR is not set";
+    std::string error;
+    auto account = LoadAccount(std::string(top) + "/data/sample/server/account.xml", error);
+    ASSERT_TRUE(account) << error;
+    const LeagueContextData d = AccountLeagueContext(*account, 0);
+    EXPECT_EQ(d.cupDay, 0) << "the sample's own season has no cup day";
+    ASSERT_EQ(d.cupRoundTeams.size(), 2u);
+    ASSERT_EQ(d.cupRoundTeams[0].size(), 16u);
+    std::size_t teams = 0;
+    for (const auto& [key, ids] : d.cupRoundTeams[0])
+        teams += ids.size();
+    EXPECT_EQ(teams, 32u);
+    EXPECT_EQ(d.cupRoundTeams[0][0], (std::pair<std::uint32_t, std::vector<std::uint32_t>> {53, {20, 1111099, 1001386}}));
+    ASSERT_EQ(d.cupRoundTeams[1].size(), 8u);
+    EXPECT_EQ(d.cupRoundTeams[1][0].second, (std::vector<std::uint32_t> {20, 10}));
+    ASSERT_EQ(d.cupResults.size(), 1u);
+    ASSERT_EQ(d.cupResults[0].groups.size(), 8u);
+    for (const ResultGroup& g : d.cupResults[0].groups) {
+        ASSERT_EQ(g.days.size(), 6u) << g.key;
+        for (std::size_t k = 0; k < g.days.size(); ++k) {
+            EXPECT_EQ(g.days[k].key, k);
+            ASSERT_EQ(g.days[k].results.size(), 2u);
+            EXPECT_EQ(g.days[k].results[1].matchIndex, 1);
+        }
+    }
+    const CupResult& last = d.cupResults[0].groups[7].days[5].results[1];
+    EXPECT_EQ(last.homeGoals, 1);
+    EXPECT_EQ(last.awayGoals, 2);
+    // Goals that do not fill whole days are refused.
+    EXPECT_TRUE(ParseAccount("<account user=\"1\"><lobbyentry><cupresults round=\"0\" groups=\"0\" "
+                             "matchesADay=\"2\" goals=\"1 0 2 2\"/></lobbyentry></account>",
+                             error))
+        << error;
+    EXPECT_FALSE(ParseAccount("<account user=\"1\"><lobbyentry><cupresults round=\"0\" groups=\"0\" "
+                              "matchesADay=\"2\" goals=\"1 0 2\"/></lobbyentry></account>",
+                              error));
+}
+
 TEST(LeagueRoad, TheNextSeasonAndTheJumpAreReadWithTheirLists)
 {
     EXPECT_FALSE(ReadNextSeasonRequest({})->withList);
@@ -59,6 +105,10 @@ TEST(LeagueRoad, EachSeasonRequestGetsItsAnswer)
     league.teamId = 31;
     league.cupKind = 1;
     league.round = 2; // the season over: 120 brings the next one's first day
+    // The cup's last day with a result: the next season's cup has none.
+    league.cupRounds = 5;
+    league.cupDay = 1;
+    league.cupResults = {ResultRound {4, {ResultGroup {0, {ResultDay {0, {CupResult {0, 2, 1, 0, 0}}}}}}}};
     for (LeagueRoadCase c : {LeagueRoadCase {true, true}, LeagueRoadCase {false, false}}) {
         Responder r = WithLeagueRoad(nullptr, league, c);
         std::vector<std::string> lines;
@@ -89,6 +139,8 @@ TEST(LeagueRoad, EachSeasonRequestGetsItsAnswer)
                 Bytes expected {static_cast<std::uint8_t>(c.cupStarts ? 1 : 0)};
                 LeagueContextData next = league;
                 next.round = 0;
+                next.cupRounds = next.cupDay = 0;
+                next.cupResults.clear();
                 const Bytes context = WriteLeagueContext(next);
                 ASSERT_NE(context, WriteLeagueContext(league));
                 expected.insert(expected.end(), context.begin(), context.end());

@@ -208,6 +208,10 @@ void ParseLobby(const Element& e, Account::Lobby& l, bool& ok)
                 l.league.round = static_cast<std::int16_t>(Num(x, "round", ok));
             if (x.Attr("cupKind"))
                 l.league.cupKind = static_cast<std::int16_t>(Num(x, "cupKind", ok));
+            if (x.Attr("cupRounds"))
+                l.league.cupRounds = static_cast<std::int16_t>(Num(x, "cupRounds", ok));
+            if (x.Attr("cupDay"))
+                l.league.cupDay = static_cast<std::int16_t>(Num(x, "cupDay", ok));
             if (x.Attr("roomGameType"))
                 l.league.roomGameType = static_cast<std::uint8_t>(Num(x, "roomGameType", ok));
             if (x.Attr("teamPoints"))
@@ -220,6 +224,24 @@ void ParseLobby(const Element& e, Account::Lobby& l, bool& ok)
                 else
                     ok = false;
             }
+        } else if (x.name == "cupround") {
+            // One group of a cup round: its key and its teams in order.
+            Account::Lobby::League::CupRound c;
+            c.round = static_cast<std::uint32_t>(Num(x, "round", ok));
+            c.key = static_cast<std::uint32_t>(Num(x, "key", ok));
+            NumberList(x, "teams", c.teams, ok);
+            l.league.cupRoundTeams.push_back(std::move(c));
+        } else if (x.name == "cupresults") {
+            // The played days of a cup round's groups: the goals of each
+            // day's matches in the schedule's order, two a match.
+            Account::Lobby::League::CupResults c;
+            c.round = static_cast<std::uint32_t>(Num(x, "round", ok));
+            NumberList(x, "groups", c.groups, ok);
+            c.matchesADay = static_cast<std::uint32_t>(Num(x, "matchesADay", ok));
+            NumberList(x, "goals", c.goals, ok);
+            if (c.matchesADay == 0 || c.goals.size() % (2 * c.matchesADay) != 0)
+                ok = false;
+            l.league.cupResults.push_back(std::move(c));
         } else if (x.name == "leaguefreedata") {
             // A free-data record of the league context (the special match
             // offer among them).

@@ -227,6 +227,26 @@ struct Account {
             // The cup that runs beside the season (1 the cup, 2 the
             // international cup; 0 none), also in the next season's.
             std::int16_t cupKind = 0;
+            // How far the cup has come (the team block's cup round and cup
+            // day, both 1-based; 0 before it starts): with a cup day the
+            // client rebuilds the cup's schedule from the round teams.
+            std::int16_t cupRounds = 0, cupDay = 0;
+            // The cup's rounds: each round's groups by key with their team
+            // ids as sent (round 0 keyed by the static table's sources),
+            // and the played results, every listed group of a round taking
+            // the same goals (home, away for each match of each day).
+            struct CupRound {
+                std::uint32_t round = 0, key = 0;
+                std::vector<std::uint32_t> teams;
+            };
+            std::vector<CupRound> cupRoundTeams;
+            struct CupResults {
+                std::uint32_t round = 0;
+                std::vector<std::uint32_t> groups;
+                std::uint32_t matchesADay = 0;
+                std::vector<std::uint32_t> goals;
+            };
+            std::vector<CupResults> cupResults;
             // The game type of the room the automatic match seats the user
             // in (2: the champions league, whose room leaves for its lobby).
             std::uint8_t roomGameType = 0;

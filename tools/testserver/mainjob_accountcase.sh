@@ -11,6 +11,11 @@
 #             league's two) with the cup beside it: the season-end dialog
 #             (105/121), the next season with the cup (109/120) and its
 #             start dialog, the cup's group record, the dialog's tabs;
+#   cup       a cup day beside the season (league day 2 of two, the cup's
+#             last 16 after its group stage): the schedule block shows the
+#             cup's bracket view with the next cup match, its tab switches
+#             to the season schedule, whose group-stage and last-16 rows
+#             open the cup's group record and bracket, and back;
 #   afc       the automatic match seats the user in a room of the champions
 #             league's game type (2): leaving it leads to that lobby;
 #   maketeam  30 team points (the English league's dearest side costs 26)
@@ -52,6 +57,9 @@ case $case in
   season)
     edits=(-e "s|$league|\\1round=\"2\" cupKind=\"1\" |")
     wants=('<league team="20" round="2" cupKind="1" ') ;;
+  cup)
+    edits=(-e "s|$league|\\1round=\"1\" cupKind=\"1\" cupRounds=\"2\" cupDay=\"2\" |")
+    wants=('<league team="20" round="1" cupKind="1" cupRounds="2" cupDay="2" ') ;;
   afc)
     edits=(-e "s|$league|\\1roomGameType=\"2\" |")
     wants=('<league team="20" roomGameType="2" ') ;;
@@ -96,6 +104,19 @@ case $case in
     expect '[CLeagueFinishDialog] tab 1'
     expect '[CLeagueFinishDialog] tab 0'
     expect '[CLeagueFinishDialog] closed' ;;
+  cup)
+    # The block shows the bracket view of the last 16 with the first leg.
+    expect '[CLeaguePlaySchedule] cup day: cup 1, round 1, group 0, leg 1'
+    expect '[CLeaguePlayCupView] cup 1 bracket: next match 20 v 1001364 (round 1, group 0, leg 1)'
+    expect '[PSchedule] 2 league days, match 2, 10 days listed from 0'
+    expect '[CLeaguePlaySchedule] tab: season schedule'
+    expect '[PSchedule] cup record: CCupRecordLeaguePopup'
+    # The group record from the six played days: 5 wins and a draw.
+    expect '[CCupRecordLeague] group 0: 4 teams, first 20 with 16 points'
+    expect '[CCupRecordLeaguePopup] closed'
+    expect '[PSchedule] cup record: CCupRecordTournamentPopup'
+    expect '[CCupRecordTournamentPopup] closed'
+    expect '[CLeaguePlaySchedule] tab: cup view' ;;
   afc)
     expect "[testserver] [room] the automatic match's room is of game type 2"
     expect '[CWaitingRoomPane] shown'

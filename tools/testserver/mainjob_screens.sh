@@ -237,7 +237,11 @@ screens=(
   # are not read reliably).
   "imask|wait log [CIMPane] joined conversation 55001: 1|key 13|대화를 신청하셨습니다"
   "messenger@340x260+342+338|click messenger 3||1:1 대화"
-  "computerroom|wait log [CWaitingRoomPane] user -1 not ready|key 13|서울 타이거즈|부산 웨이브스|입장하셨습니다"
+  # The room against the computer: the two sides and the chat's first lines
+  # (blue on light grey, read in a part of their own from the blue channel:
+  # the teams' crests beside the sides unsettle the whole picture's reading
+  # of the chat).
+  "computerroom@230x60+130+395:blue|wait log [CWaitingRoomPane] user -1 not ready|key 13|서울 타이거즈|부산 웨이브스|입장하셨습니다"
 )
 # ---- Player exchange and player transfer (mainjob_exchange.sh): the
 # coupon's question, the exchange screen in dream-team mode on the

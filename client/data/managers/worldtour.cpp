@@ -72,9 +72,11 @@ namespace {
 bool IsSet(SYSTEMTIME const& t) { return t.wYear != 0; }
 } // namespace
 
-bool SMyWorldTour::IsSeasonValid(SYSTEMTIME const& now)
+bool SMyWorldTour::CheckWorldTourWindow(SYSTEMTIME const& now)
 {
-    if (IsSet(start) && IsSet(end) && SystemTimeDiffSeconds(now, start) >= 0 && SystemTimeDiffSeconds(end, now) >= 0)
+    if (!IsSet(start) || !IsSet(end))
+        return false;
+    if (SystemTimeDiffSeconds(now, start) >= 0 && SystemTimeDiffSeconds(end, now) >= 0)
         return true;
     ClearSeason();
     return false;

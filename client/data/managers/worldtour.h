@@ -86,10 +86,12 @@ struct SMyWorldTour {
     // The beginner record's two match counters.
     std::int32_t beginnerMatches[2] = {};
 
-    // Both dates set and `now` within them. When not, the season data is
-    // cleared (number -1, values 0, name and dates empty, both tables, the
-    // top rankers and the caches).
-    bool IsSeasonValid(SYSTEMTIME const& now);
+    // The season's window: false while either date is unset (nothing is
+    // cleared: no season was told yet); true when `now` lies within both.
+    // A window `now` lies outside clears the season data (number -1,
+    // values 0, name and dates empty, both tables, the top rankers and the
+    // caches).
+    bool CheckWorldTourWindow(SYSTEMTIME const& now);
     void ClearSeason();
     // The group ranking and the graph.
     void ClearCaches();

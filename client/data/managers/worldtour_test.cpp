@@ -86,7 +86,7 @@ TEST(worldtour_Season, TheWindowAndItsEdgesAgainstPythonDatetime)
         d.start = start;
         d.end = end;
         CurrentWorldTourSeason().number = 5;
-        EXPECT_EQ(d.IsSeasonValid(nows[i]), expected[i] == '1') << i;
+        EXPECT_EQ(d.CheckWorldTourWindow(nows[i]), expected[i] == '1') << i;
         EXPECT_EQ(CurrentWorldTourSeason().number, expected[i] == '1' ? 5 : -1) << i;
     }
 }
@@ -105,7 +105,7 @@ TEST(worldtour_Season, AnInvalidSeasonClearsEveryCache)
     d.graphText = u"1~2";
     d.graphFetched = At(2026, 11, 3);
     CurrentWorldTourSeason().name = ZXStringW(u"시즌 4");
-    EXPECT_FALSE(d.IsSeasonValid(At(2026, 12, 1)));
+    EXPECT_FALSE(d.CheckWorldTourWindow(At(2026, 12, 1)));
     EXPECT_EQ(d.value1, 0);
     EXPECT_EQ(d.start.wYear, 0);
     EXPECT_TRUE(d.pointBonuses.empty() && d.gradeBonuses.empty() && d.topRankers.empty() && d.groupRanking.empty());
@@ -114,8 +114,18 @@ TEST(worldtour_Season, AnInvalidSeasonClearsEveryCache)
     EXPECT_TRUE(d.graphText.empty());
     EXPECT_EQ(d.graphFetched.wYear, 0);
     EXPECT_EQ(CurrentWorldTourSeason().name.GetLength(), 0);
-    SMyWorldTour unset;
-    EXPECT_FALSE(unset.IsSeasonValid(At(2026, 12, 1))) << "unset dates";
+    // Either date unset: not open, and nothing of the season is cleared.
+    for (int which = 0; which < 2; ++which) {
+        SMyWorldTour unset;
+        (which == 0 ? unset.start : unset.end) = At(2026, 11, 1);
+        unset.value1 = 3;
+        unset.pointBonuses.resize(2);
+        CurrentWorldTourSeason().number = 5;
+        EXPECT_FALSE(unset.CheckWorldTourWindow(At(2026, 12, 1))) << "unset dates " << which;
+        EXPECT_EQ(CurrentWorldTourSeason().number, 5) << which;
+        EXPECT_EQ(unset.value1, 3) << which;
+        EXPECT_EQ(unset.pointBonuses.size(), 2u) << which;
+    }
 }
 
 TEST(worldtour_Season, RankingFreshness)

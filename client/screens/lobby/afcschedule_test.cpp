@@ -341,6 +341,10 @@ TEST_F(afcschedule_Popups, BracketBadgesClubsAndLinesByRound)
         for (int b = 25; b <= 31; ++b)
             EXPECT_TRUE(p->GetChildByIndex(b)->IsVisible()) << "badge " << b;
         EXPECT_FALSE(p->GetChildByIndex(32)->IsVisible()) << "the second leg is not played";
+        for (int b = 25; b <= 36; ++b)
+            EXPECT_TRUE(b % 2 ? dynamic_cast<PCupUpScore*>(p->GetChildByIndex(b)) != nullptr
+                              : dynamic_cast<PCupDownScore*>(p->GetChildByIndex(b)) != nullptr)
+                << "badge " << b;
         EXPECT_EQ(ChildText(p->GetChildByIndex(25), PCupScore::kFirst), u"2");
         EXPECT_EQ(ChildText(p->GetChildByIndex(26), PCupScore::kSecond), u"1");
         EXPECT_TRUE(p->GetChildByIndex(33)->IsVisible());

@@ -239,8 +239,10 @@ std::int32_t AfcTieWinner(COBLeagueContext& c, std::int32_t round, std::int32_t 
 
 PAFCScheduleTournament::PAFCScheduleTournament() : CAfcPopupBase(kAfcTournamentLayout, 2)
 {
+    // Each tie has an upper badge (odd children) and a lower one.
     for (int b = kQuarterBadge; b <= kLastBadge; ++b)
-        RegisterChildCreator(&NewPane<PCupScore>, SStaticID {b});
+        RegisterChildCreator((b - kQuarterBadge) % 2 == 0 ? &NewPane<PCupUpScore> : &NewPane<PCupDownScore>,
+                             SStaticID {b});
     for (int t = kLeftTeams; t < kRightTeams; ++t)
         RegisterChildCreator(&NewPane<PCupTeamLeftInfo>, SStaticID {t});
     for (int t = kRightTeams; t <= kLastTeam; ++t)

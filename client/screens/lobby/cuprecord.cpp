@@ -447,7 +447,11 @@ bool CCupRecordLeague::FillCupGroupTable(int group)
     }
     list->RefreshItems(1);
     m_group = group;
-    LogInfo("[CCupRecordLeague] group %d: %d teams", group, position);
+    if (position > 0)
+        LogInfo("[CCupRecordLeague] group %d: %d teams, first %d with %d points", group, position,
+                list->Items()[0]->values[kCupRowTeam], list->Items()[0]->values[kCupRowPoints]);
+    else
+        LogInfo("[CCupRecordLeague] group %d: no team", group);
     return true;
 }
 

@@ -109,6 +109,12 @@ public:
     enum : int { kFirst = 0, kSecond = 2, kMark = 3 };
     void SetScore(int first, int second, int mark);
 };
+// The two badges the brackets place above and below a tie's line; they
+// behave alike.
+class PCupUpScore : public PCupScore {
+};
+class PCupDownScore : public PCupScore {
+};
 
 // One cup match, placed by a cup match's waiting room: both teams, the
 // cup's name and emblem and the stage. Nothing changes until both teams are
@@ -249,6 +255,7 @@ private:
     void MoveMarker(int numerator, int max);
     SCupViewShape m_shape;
     std::vector<PANERECT> m_layout; // the marker's and the caption's
+    std::int32_t m_loggedMatch[2] = {}; // the next match last logged
 };
 class CLeaguePlayCupGroupStage : public CLeaguePlayCupView {
 public:

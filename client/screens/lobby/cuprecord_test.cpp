@@ -301,11 +301,32 @@ protected:
         return v;
     }
     int X(CPane* v, int child) { return v->GetChildByIndex(child)->GetRect().left; }
+    // The season schedule the views read their day from: `days` league days
+    // and the cup round's legs on the calendar days given, then rebuilt.
+    void Season(int days, int round, std::initializer_list<int> legs)
+    {
+        Context().m_schedule.RemoveAll();
+        for (int d = 0; d < days; ++d)
+            Context().m_schedule.Add(OBDayMatchInfo {});
+        auto& calendar = store->m_cupCalendar.GetOrAdd(round).days;
+        calendar.RemoveAll();
+        for (int leg : legs)
+            calendar.Add(leg);
+        CMyInfo::GetInstance()->BuildSeasonSchedule();
+    }
+    void SetRound(std::int16_t round)
+    {
+        std::memcpy(Context().m_teamBlock.block + COBLeagueContext::kRoundAt, &round, 2);
+    }
     void TearDown() override
     {
         if (host)
             host->Close();
         host = nullptr;
+        // The session's season schedule outlives the suite: leave it empty.
+        Context().m_schedule.RemoveAll();
+        Context().m_cupSchedule.RemoveAll();
+        CMyInfo::GetInstance()->BuildSeasonSchedule();
         cuprecord_Cup::TearDown();
     }
     ZRef<CCupViewsHost> host;
@@ -315,6 +336,7 @@ TEST_F(cuprecord_Views, TheGroupStageMarkerAtDays1And4AndATeamInNoGroup)
 {
     SetCup(1, 1, 1);
     Groups();
+    Season(2, 0, {0});
     CLeaguePlayCupView* v = View(1);
     ASSERT_NE(v, nullptr);
     SCupViewShape const& s = v->Shape();
@@ -375,6 +397,46 @@ TEST_F(cuprecord_Views, TheFinalOfTheCupAndTheInternationalCupsSemiFinal)
     auto* abar = a->GetChild<CPrgCtrl>(as.bar);
     EXPECT_EQ(abar->GetPos(), 2);
     EXPECT_FALSE(a->GetNthChild(3)->IsVisible());
+}
+
+TEST_F(cuprecord_Views, TheNextMatchIsTheSeasonSchedulesCurrentDay)
+{
+    // Six league days, then the last 16's two legs: league round b, cup
+    // round 2 and cup day c put the current day at b + c + 5.
+    SetCup(1, 2, 1);
+    Tie(1, 0, kOwn, kOwn + 1, -1, -1, -1, -1);
+    Season(6, 1, {6, 6});
+    CLeaguePlayCupView* v = View(2);
+    ASSERT_NE(v, nullptr);
+    CPane* card = v->GetChildByIndex(v->Shape().card);
+    EXPECT_EQ(ChildText(v, v->Shape().stage), u"16강전");
+    EXPECT_EQ(ChildText(card, 2), u"팀A") << "day 6: the first leg at home";
+    EXPECT_EQ(ChildText(card, 3), u"팀B");
+    // League round 1 on cup day 1: the schedule's day 7 is the second leg
+    // (the cup day alone would name the first).
+    SetRound(1);
+    v = View(2);
+    EXPECT_EQ(ChildText(card, 2), u"팀B");
+    EXPECT_EQ(ChildText(card, 3), u"팀A");
+
+    // The group stage names its match only while league days are left:
+    // its day after the last league day, with the league over, leaves the
+    // card as it was.
+    SetCup(1, 1, 1);
+    SetRound(1);
+    Groups();
+    Season(2, 0, {2});
+    SetRound(1);
+    SetCup(1, 1, 2);
+    CLeaguePlayCupView* g = View(1);
+    ASSERT_NE(g, nullptr);
+    CPane* groupCard = g->GetChildByIndex(g->Shape().card);
+    EXPECT_EQ(ChildText(groupCard, 2), u"팀A") << "round 1, cup day 2: the schedule's day 2";
+    SetPaneText(groupCard->GetChildByIndex(2), u"그대로");
+    SetRound(2);
+    SetCup(1, 1, 1);
+    g->UpdateAll();
+    EXPECT_EQ(ChildText(groupCard, 2), u"그대로") << "the season over";
 }
 
 // ---- one cup match

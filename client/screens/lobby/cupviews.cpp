@@ -67,11 +67,15 @@ void CLeaguePlayCupView::MoveMarker(int numerator, int max)
 
 void CLeaguePlayCupView::ShowNextMatch(COBLeagueContext const& league)
 {
-    const std::int32_t stage = league.GetCupRounds() - 1, day = league.GetCupDay() - 1;
+    // The match of the season schedule's current day: the entry names the
+    // cup round, group (or tie) and leg the day plays. The group stage shows
+    // it only while league days are left.
+    CMyInfo* me = CMyInfo::GetInstance();
+    SScheduleDayEntry const* e = me ? me->GetItemEntry(me->GetCurrentRoundIndex()) : nullptr;
+    if (!e || (m_shape.groupStage && league.GetCurrentRound() >= league.m_schedule.GetCount()))
+        return;
     const std::int32_t own = league.GetTeamId();
-    const std::int32_t group = FindCupGroupOfTeam(league.m_cupSchedule, stage, own);
-    OBMatchEntry const* m = group >= 0 && day >= 0 ? FindCupTeamMatch(league.m_cupSchedule, stage, group, day, own)
-                                                   : nullptr;
+    OBMatchEntry const* m = FindCupTeamMatch(league.m_cupSchedule, e->round, e->group, e->index, own);
     CPane* card = GetChildByIndex(m_shape.card);
     if (!m || !card)
         return;
@@ -81,6 +85,12 @@ void CLeaguePlayCupView::ShowNextMatch(COBLeagueContext const& league)
         c->SetBkImage(ToU16String(GetTeamCrestImagePath(m->home, 0)), 0, 0);
     if (CPane* c = card->GetChildByIndex(PScheduleMatch::kAwayCrest))
         c->SetBkImage(ToU16String(GetTeamCrestImagePath(m->away, 0)), 0, 0);
+    if (m->home != m_loggedMatch[0] || m->away != m_loggedMatch[1]) {
+        m_loggedMatch[0] = m->home;
+        m_loggedMatch[1] = m->away;
+        LogInfo("[CLeaguePlayCupView] cup %d %s: next match %d v %d (round %d, group %d, leg %d)", m_shape.kind,
+                m_shape.groupStage ? "group stage" : "bracket", m->home, m->away, e->round, e->group, e->index + 1);
+    }
 }
 
 void CLeaguePlayCupView::OnUpdate()

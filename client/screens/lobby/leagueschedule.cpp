@@ -74,10 +74,14 @@ void UpdateLeagueSchedule(CPane& block, SLeagueItemState const& s, int cupKind)
         }
         return;
     }
+    const bool wasCupDay = IsShown(block, CLeaguePlaySchedule::kTab);
     Shown(block, CLeaguePlaySchedule::kSchedule, false);
     Shown(block, CLeaguePlaySchedule::kTab, true);
     if (machine)
         machine->SetPosition(kTimeMachineCupX, machine->GetRect().top, 0);
+    if (!wasCupDay)
+        LogInfo("[CLeaguePlaySchedule] cup day: cup %d, round %d, group %d, leg %d", cupKind, s.today.round,
+                s.today.group, s.today.index + 1);
     if (cupKind == 1) {
         Shown(block, CLeaguePlaySchedule::kCupGroupStage, s.today.round == 0);
         Shown(block, CLeaguePlaySchedule::kCupTournament, s.today.round > 0);

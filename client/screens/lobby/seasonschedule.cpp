@@ -246,6 +246,7 @@ int PSchedule::OnChildBtnClicked(CPaneID* id, std::intptr_t param)
     PScheduleList* list = ScrollList();
     if (list && source && (source == GetChildByIndex(kUp) || source == GetChildByIndex(kDown))) {
         ScrollTo(list->GetFirstIndex() + (source == GetChildByIndex(kUp) ? -1 : 1) * kScheduleScrollRows);
+        LogInfo("[PSchedule] the strip from day %d", list->GetFirstIndex() + 1);
         return 1;
     }
     return Base::OnChildBtnClicked(id, param);

@@ -367,7 +367,7 @@ int PWorldTourMainStatusGraph::OnPacket(int type, CInPacket& packet)
 void PWorldTourMainStatusGraph::RefreshDays()
 {
     SMyWorldTour& d = MyWorldTour();
-    if (!d.IsSeasonValid(WtlNow()))
+    if (!d.CheckWorldTourWindow(WtlNow()))
         return;
     const std::vector<int> labels = WorldTourDayLabels(d.start, d.end);
     for (std::size_t i = 0; i < labels.size(); ++i)
@@ -804,7 +804,7 @@ void PWorldTourInfo::RefreshRecord()
 void PWorldTourInfo::RefreshSeasonLine()
 {
     SMyWorldTour& d = MyWorldTour();
-    if (!d.IsSeasonValid(WtlNow()))
+    if (!d.CheckWorldTourWindow(WtlNow()))
         return;
     const std::u16string name = EscapeMarkupText(ToU16String(CurrentWorldTourSeason().name));
     wtpane::Text(this, kSeasonLine, LobbyFormat(kTSeasonRunning, name.c_str(), d.end.wYear, d.end.wMonth, d.end.wDay));
@@ -1032,7 +1032,7 @@ int CWorldTourLobby::OnInitialUpdate()
     SMyWorldTour& d = MyWorldTour();
     SWorldTourStatus const& s = WorldTourStatus();
     std::string sent;
-    if (!d.IsSeasonValid(now)) {
+    if (!d.CheckWorldTourWindow(now)) {
         CSendPacket p(kWorldTourSeasonRequest);
         SendPacket(p, kWorldTourSeasonReply, 0);
         sent += " 219";
