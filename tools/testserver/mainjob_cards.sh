@@ -103,6 +103,7 @@ expect '[CHonorShopPane] opened: 1234567 GP'
 expect '[PHonorStockKind] catalogue page 0: 5 rows, 374100'
 grep -q '\[CHonorShopPane\] preview 374100: on (player [0-9]*), the items raise.* [1-9]' "$out" ||
   fail "the honour necklace's preview raised no gauge"
+expect '[PHonorStockKind] owned page 0: 5 rows, 374100'
 expect '[CHonorShopPane] owned items'
 expect '[CHonorShopPane] left for the screen before'
 # The bodies of the random item's and the conversion's 89, decoded with

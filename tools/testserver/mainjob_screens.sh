@@ -297,9 +297,9 @@ if [ "$walk" = cards ]; then
     # The honour shop: the catalogue view with the welcome panel (its
     # greeting and the balance line, read on their own: the balance's red
     # digits are the unit tests') and the necklace tried on; the owned
-    # items' view.
+    # items' view with the necklace the account holds.
     "honourshop@460x26+20+70,260x24+470+168|mark honourshop||명예의 전당|오신 것을|명예포인트|명예 목걸이"
-    "honourowned@460x26+20+70|mark honourowned||오신 것을"
+    "honourowned@460x26+20+70|mark honourowned||오신 것을|명예 목걸이"
   )
 fi
 # ---- (end of the card items' walk)
