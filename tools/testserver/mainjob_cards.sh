@@ -109,6 +109,9 @@ grep -q '\[CHonorShopPane\] preview 374100: on (player [0-9]*), the items raise.
   fail "the honour necklace's preview raised no gauge"
 expect '[PHonorStockKind] owned page 0: 5 rows, 374100'
 expect '[CHonorShopPane] owned items'
+expect '[CItemAccessoryUseConfirmDialog] 89/5 sent for item 374100'
+grep -q '\[testserver\] \[formation\] message 89: item 374100 worn by player [0-9]*; 89 back' "$out" ||
+  fail "the necklace's equip was not answered"
 expect '[CHonorShopPane] left for the screen before'
 # The bodies of the random item's and the conversion's 89, decoded with
 # Python's struct apart from the server's reader.
