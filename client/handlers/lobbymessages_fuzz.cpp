@@ -33,7 +33,7 @@ struct QuietPurchases : IPurchaseUi {
     bool Ask(const std::u16string&) override { return false; }
     bool IsPCRoom() override { return false; }
     void UpdatePanes() override {}
-    void NotifyItemUsed(std::uint32_t) override {}
+    void NotifyItemUsed(std::uint32_t, CInPacket&) override {}
     void NotifyItemUsedClosed(std::uint32_t) override {}
     void OpenDialog(const SDialogRequest&) override {}
 };

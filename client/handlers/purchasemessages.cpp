@@ -279,7 +279,7 @@ void OnItemUsed(CInPacket& in)
     const SItemFacts item = FindItem(static_cast<std::int32_t>(code));
     std::u16string notice;
     if (result >= 0) {
-        g_ui->NotifyItemUsed(code);
+        g_ui->NotifyItemUsed(code, in);
         if (item.known) {
             if (item.info.countBased && count > 1 && !Contains(kOwnTextItems, code))
                 FormatTranslated(notice, kCountAdded, "si", item.info.GetName(), count);
@@ -340,7 +340,16 @@ void IPurchaseUi::UpdatePanes()
     if (CPane* root = CPaneMan::PublishedRoot())
         root->UpdateAll();
 }
-void IPurchaseUi::NotifyItemUsed(std::uint32_t itemCode) { LogInfo("[purchase] item %u used", itemCode); }
+void IPurchaseUi::NotifyItemUsed(std::uint32_t itemCode, CInPacket& reply)
+{
+    LogInfo("[purchase] item %u used", itemCode);
+    // A pane that reads the reply's own fields leaves the handler's reading
+    // where it was.
+    const std::uint32_t at = reply.GetReadPos();
+    if (CPaneMan* pm = CPaneMan::Published())
+        pm->BroadcastItemUsed(static_cast<int>(itemCode), &reply);
+    reply.SetReadPos(at);
+}
 void IPurchaseUi::NotifyItemUsedClosed(std::uint32_t itemCode)
 {
     LogInfo("[purchase] item %u use notice closed", itemCode);

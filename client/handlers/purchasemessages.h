@@ -38,9 +38,9 @@ public:
     virtual bool IsPCRoom();
     // The whole pane tree updates its values.
     virtual void UpdatePanes();
-    // The pane manager hears that an item was used, and again once its
-    // notice was closed.
-    virtual void NotifyItemUsed(std::uint32_t itemCode);
+    // The pane manager hears that an item was used (with the reply read up
+    // to the result), and again once its notice was closed.
+    virtual void NotifyItemUsed(std::uint32_t itemCode, CInPacket& reply);
     virtual void NotifyItemUsedClosed(std::uint32_t itemCode);
     // The request's registered dialog; only logged when none is.
     virtual void OpenDialog(const SDialogRequest& request);

@@ -45,7 +45,7 @@ struct Recorder : IPurchaseUi {
     }
     bool IsPCRoom() override { return pcRoom; }
     void UpdatePanes() override { ++updates; }
-    void NotifyItemUsed(std::uint32_t code) override { used.push_back(code); }
+    void NotifyItemUsed(std::uint32_t code, CInPacket&) override { used.push_back(code); }
     void NotifyItemUsedClosed(std::uint32_t code) override { usedClosed.push_back(code); }
     void OpenDialog(const SDialogRequest& r) override { dialogs.push_back(r); }
 };

@@ -78,6 +78,9 @@ LeagueContextData AccountLeagueContext(const Account& a, int nation)
     }
     // Squad care: the team's LP and the players' own care values.
     d.lp = a.squadCare.lp;
+    // The main pane's balance: the same honour points the user record
+    // carries.
+    d.gp = a.honourPoints;
     d.starPoints = l.starPoints;
     for (const Account::SquadCare::Player& c : a.squadCare.players)
         for (DeckPlayer& p : d.squad)

@@ -230,7 +230,7 @@ Responder WithAuctionMarket(Responder inner, std::uint32_t user, AuctionCues cue
                     players.push_back(player);
                 if (players.size() != n || !r.AtEnd())
                     break;
-                if (cues.silentSearch) {
+                if (cues.silentSearch && e.searches++ >= cues.answeredSearches) {
                     log("[auction] search of " + std::to_string(n) + " players left unanswered");
                     break;
                 }

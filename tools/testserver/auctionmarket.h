@@ -35,6 +35,8 @@ struct AuctionEconomy {
     std::vector<AuctionLot> searchOnly;
     // The players of the last list the user was sent (13 or a search).
     std::vector<std::uint32_t> shownPlayers;
+    // The searches (sub-code 0) asked so far.
+    std::uint32_t searches = 0;
 };
 // The sample economy of a user: auctions 15001-15030 of the sample players
 // the formations recommend (1001, 1005, 1008, 1010, 1011) and of players 1075-1079.
@@ -60,8 +62,10 @@ struct AuctionCues {
     // 15002 and the market list of the players last shown (the last
     // search's, else the recommended ones) is pushed (219).
     bool pushAfterBid = false;
-    // Searches (sub-code 0) go unanswered.
+    // Searches (sub-code 0) go unanswered: all of them, or those after the
+    // first `answeredSearches`.
     bool silentSearch = false;
+    std::uint32_t answeredSearches = 0;
 };
 // Sub-code 0 answers the market-list format for the ids asked (the running
 // auctions of the economy, those found only by a search included);

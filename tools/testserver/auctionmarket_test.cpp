@@ -81,6 +81,13 @@ TEST(AuctionMarketRoad, SilentSearchesGoUnansweredAndOtherRequestsStillAnswer)
     EXPECT_TRUE(road.Ask(SearchOf1029()).empty());
     EXPECT_EQ(road.logs.back(), "[auction] search of 1 players left unanswered");
     EXPECT_EQ(road.Ask({13, 1, 0, 0, 0}).size(), 1u);
+    // The first two answered, the third and later not.
+    Road late({.silentSearch = true, .answeredSearches = 2});
+    EXPECT_EQ(late.Ask(SearchOf1029()).size(), 1u);
+    EXPECT_EQ(late.Ask(SearchOf1029()).size(), 1u);
+    EXPECT_TRUE(late.Ask(SearchOf1029()).empty());
+    EXPECT_TRUE(late.Ask(SearchOf1029()).empty());
+    EXPECT_EQ(late.logs.back(), "[auction] search of 1 players left unanswered");
 }
 
 TEST(AuctionMarketRoad, TheFirstTakenBidPushesTheMarketListOnceWithTheRaisedAuction)

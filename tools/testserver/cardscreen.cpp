@@ -21,6 +21,8 @@ constexpr char16_t kNotHere[] = u"이 서버에서는 열 수 없는 카드입�
 constexpr char16_t kNotHeld[] = u"보유하지 않은 카드입니다.";
 // The two item cards (the card screen's families 5 and 6).
 constexpr std::uint32_t kItemCardKorea = 442000, kItemCardOrange = 442100;
+// The world-eleven question card: its card comes in the pool's update.
+constexpr std::uint32_t kWorldElevenCard = 480800;
 
 // The random items (441300-441600, 443100-443400) and the product the
 // sample's random item gives (a product id of its RandomItem.db group:
@@ -296,13 +298,35 @@ Responder WithCardScreenMessages(Responder inner, const Account& account)
                 out.push_back({MakeCardPool(s.cards)});
                 break;
             }
-            if (!((code == kItemCardKorea || code == kItemCardOrange) && count == 1 && r.AtEnd()))
+            if (!((code == kItemCardKorea || code == kItemCardOrange || code == kWorldElevenCard) && count == 1 &&
+                  r.AtEnd()))
                 return inner(m, log);
             const std::uint16_t answer = code == kItemCardKorea ? 233 : 234;
             out = inner(m, log);
             const bool taken = std::any_of(out.begin(), out.end(), [](const Answer& a) {
                 return a.message.payload.size() >= 2 && (a.message.payload[0] | a.message.payload[1] << 8) == 89;
             });
+            if (code == kWorldElevenCard) {
+                // The question card's use (89 {7, 480800, 1}, sent by its
+                // popup's open button): once the item is taken, a +1 card
+                // of one of the prize players joins the pool (223).
+                if (!taken) {
+                    log("[card] world-eleven card not held");
+                    break;
+                }
+                CardRecord c;
+                c.id = s.itemCardNextId++;
+                c.serial = 1;
+                c.playerId = s.prizes[s.opened++ % s.prizes.size()];
+                c.remaining = 30;
+                c.price = 3000;
+                c.rate = 50;
+                s.cards.push_back(c);
+                log("[card] world-eleven card opened, card " + std::to_string(c.id) + " of player " +
+                    std::to_string(c.playerId) + "; 223 back");
+                out.push_back({MakeCardPool(s.cards)});
+                break;
+            }
             if (!taken) {
                 log("[card] item card " + std::to_string(code) + " not held; " + std::to_string(answer) + " refused");
                 out.push_back({MakeCardOpenResult(answer, false, {}, kNotHeld)});

@@ -221,11 +221,12 @@ Bytes GiftListFields(const std::vector<AccountGift>& gifts)
 }
 
 Bytes ItemListsFields(const std::vector<AccountGift>& gifts, const std::vector<AccountItem>& items,
-                      const std::vector<AccountInUseItem>& inUse)
+                      const std::vector<AccountInUseItem>& inUse, const std::vector<AccountPlayerItem>& onPlayers,
+                      const std::vector<std::pair<std::uint32_t, std::uint16_t>>& skills)
 {
     Writer w;
     w.Raw(GiftListFields(gifts));
-    PutUserItemSection(w, items, inUse);
+    PutUserItemSection(w, items, inUse, onPlayers, skills);
     return w.bytes();
 }
 

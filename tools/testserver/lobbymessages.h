@@ -123,9 +123,13 @@ OutMessage MakePurchaseGained(std::uint32_t code, std::int32_t result, std::uint
 // 89, the item-use answers: the record, the subtype, then its fields as
 // `fields` holds them.
 OutMessage MakeItemUse(const ItemOperation& op, std::uint8_t subtype, const Bytes& fields);
-// The fields of subtype 1: the gift list, then the user item section.
+// The fields of subtype 1: the gift list, then the user item section (the
+// client replaces every list of its pool with what the answer holds: an
+// item left out here is gone from the pool).
 Bytes ItemListsFields(const std::vector<AccountGift>& gifts, const std::vector<AccountItem>& items,
-                      const std::vector<AccountInUseItem>& inUse = {});
+                      const std::vector<AccountInUseItem>& inUse = {},
+                      const std::vector<AccountPlayerItem>& onPlayers = {},
+                      const std::vector<std::pair<std::uint32_t, std::uint16_t>>& skills = {});
 // Subtypes 3 and 18: the gift list alone.
 Bytes GiftListFields(const std::vector<AccountGift>& gifts);
 // Subtype 2: result, u64 gift id, bonus LP.

@@ -404,6 +404,7 @@ std::optional<Account> ParseAccount(const std::string& xml, std::string& error)
             a.auctionReport = static_cast<std::uint8_t>(Num(e, "report", ok, 0));
             a.auctionPush = static_cast<std::uint8_t>(Num(e, "push", ok, 0));
             a.auctionSilentSearch = Text(e, "search") == u"silent";
+            a.auctionAnsweredSearches = static_cast<std::uint32_t>(Num(e, "answered", ok, 0));
         } else if (e.name == "region") {
             a.cityId = static_cast<std::uint32_t>(Num(e, "city", ok));
             a.regionCrc = static_cast<std::uint32_t>(Num(e, "crc", ok));

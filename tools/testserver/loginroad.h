@@ -120,6 +120,7 @@ struct Account {
     // search="silent": searches go unanswered.
     std::uint8_t auctionPush = 0;
     bool auctionSilentSearch = false;
+    std::uint32_t auctionAnsweredSearches = 0;  // answered before the silence
     // The options record's named values; keys as the client's defaults.
     struct Options { std::uint8_t camera = 1, expounder = 1, effect = 80, menu = 7, screen = 0; std::array<std::uint8_t, 17> keys {}; } options;
     std::vector<AccountGift> gifts;

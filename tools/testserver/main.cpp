@@ -346,7 +346,9 @@ int main(int argc, char** argv)
         // The card auction market: the sample economy's answers to 177.
         ro.secondRespond = ob2test::WithAuctionMarket(
             std::move(ro.secondRespond), account->userNumber,
-            {account->auctionReport != 0, account->auctionPush != 0, account->auctionSilentSearch}, account->cards);
+            {account->auctionReport != 0, account->auctionPush != 0, account->auctionSilentSearch,
+             account->auctionAnsweredSearches},
+            account->cards);
         // The server cash service's requests and its purchase report (86
         // kind 1), ahead of the shop's 86.
         ro.secondRespond = ob2test::WithCashMessages(std::move(ro.secondRespond), ob2test::AccountCashService(*account));

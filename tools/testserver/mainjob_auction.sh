@@ -7,8 +7,10 @@
 # of the sales tab and closes the collect-all result and the dialog; then,
 # on the card screen's market (push="1": the market list pushed after the
 # first bid taken), it searches a one-syllable name, types a bid refused
-# for its unit and a right one, and goes to the guide with a keyword of
-# 27 players. The requests the server logged are decoded with Python's
+# for its unit and a right one, searches a row's player from its right-
+# click menu, searches the name again unanswered (search="silent"
+# answered="2": the client's limit ends the wait) and goes to the guide
+# with a keyword of 27 players. The requests the server logged are decoded with Python's
 # struct: the lists (8 and 7 with a 0), then 11, 11 (auction, player, the
 # coupon flag as a u32) and 5, the highest bid first; the search and the
 # bid.
@@ -25,8 +27,11 @@ fail() { echo "FAIL: $*"; echo "--- output"; cat "$out"; exit 1; }
 . "$top/tools/testserver/walklib.sh"
 prog=$(walk_program_folder "$build") || fail "no program folder"
 
-sed 's|<auctions report="0"/>|<auctions report="1" push="1"/>|' "$top/data/sample/server/account.xml" >"$state/account.xml"
-grep -q '<auctions report="1" push="1"/>' "$state/account.xml" || fail "the account's auctions line changed"
+# The first two searches are answered, the third and later are not.
+sed 's|<auctions report="0"/>|<auctions report="1" push="1" search="silent" answered="2"/>|' \
+    "$top/data/sample/server/account.xml" >"$state/account.xml"
+grep -q '<auctions report="1" push="1" search="silent" answered="2"/>' "$state/account.xml" ||
+  fail "the account's auctions line changed"
 
 walk_run_headless "$top" "$out" "$state" "$prog" \
     OB2_OBJECT_NAMESPACE="mainjob-auction-$$" \
@@ -63,15 +68,17 @@ print("decoded", len(runs), "settlements")
 # The card screen's market: the one-syllable search (sub-code 0: the
 # keyword as a u16 count of UTF-16LE units, a u32 count of ids, the ids)
 # and the typed bid (2: auction, amount, the seconds the client saw left).
-searches = [b for b in bodies if b[0] == 0]
-assert len(searches) == 1, "searches %r" % searches
-b = searches[0]
-(n,) = struct.unpack_from('<H', b, 1)
-keyword = b[3:3 + 2 * n].decode('utf-16-le')
-count, = struct.unpack_from('<I', b, 3 + 2 * n)
-ids = list(struct.unpack_from('<%dI' % count, b, 7 + 2 * n))
-assert (keyword, ids) == ('김', [1029]), "search %r %r" % (keyword, ids)
-assert len(b) == 7 + 2 * n + 4 * count
+# Then the row's "바로 검색" (no keyword, the row's player) and the name
+# again, which the server leaves unanswered.
+searches = []
+for b in (b for b in bodies if b[0] == 0):
+    (n,) = struct.unpack_from('<H', b, 1)
+    keyword = b[3:3 + 2 * n].decode('utf-16-le')
+    count, = struct.unpack_from('<I', b, 3 + 2 * n)
+    ids = list(struct.unpack_from('<%dI' % count, b, 7 + 2 * n))
+    assert len(b) == 7 + 2 * n + 4 * count, b.hex()
+    searches.append((keyword, ids))
+assert searches == [('김', [1029]), ('', [1029]), ('김', [1029])], "searches %r" % searches
 bids = [struct.unpack('<BIII', b) for b in bodies if b[0] == 2]
 assert [(s, a, m) for s, a, m, _ in bids] == [(2, 99001, 5500)], "bids %r" % bids
 assert 0 < bids[0][3] <= 9 * 3600, "the seconds left %d" % bids[0][3]
@@ -93,6 +100,9 @@ expect '[testserver] [auction] bid of 5500 on 99001 taken'
 expect '[testserver] [auction] market list pushed (219): 1 auctions'
 expect '[PCardAuction] market list (219): 1 auctions'
 expect '[MessageBox] : 입찰하였습니다. -> OK'
+expect '[PCardAuctionListItem] search the market for player 1029'
+expect '[testserver] [auction] search of 1 players left unanswered'
+expect '[MessageBox] : 검색하지 못했습니다. 잠시 후 다시 시도해 주십시오. -> OK'
 expect '[PCardAuction] 27 players: to the guide'
 grep -q 'text entry without a message box' "$out" && fail "a deferred notice was not shown"
 grep -q 'OB2Client: the input script' "$out" && fail "the input script did not reach its end"

@@ -83,6 +83,7 @@ expect '[POrbaWorld11Card] shown'
 expect '[PBlackcardLeftView] card type 2: 30 of 30 chosen'
 expect '[testserver] [card] chosen list 2 reset: 30 players'
 expect '[testserver] [mainbar] message 89/7: item 480800 x1 used, 0 left'
+expect '[testserver] [card] world-eleven card opened, card 98001 of player '
 # The black card finder's name box takes the typed name; its search lists
 # the two ordinary players named Cooper.
 expect '[PBlackcardRightView] name search: 2 players'
@@ -100,6 +101,9 @@ expect '[PStrengthenList] card 82101 of player 1001 ticked'
 expect '[testserver] [card] message 195: card 82101/1, ticket 0'
 expect '[PCardStrengthen] card 82101 strengthened with card 82102 (coupon 0)'
 expect '[PCardStrengthen] result: failure'
+grep -q '\[testserver\] \[card\] random item 441300 used [0-9]* times; 107 back with [0-9]* products' "$out" ||
+  fail "the several-at-once use was not answered"
+expect '[CRandomItemMultiDlg] closed'
 expect '[CCardStrengthenDialog] failure of card 82101'
 expect '[CCardStrengthenDialog] final state 6'
 expect '[CardStrengthen] 93 {0,'
@@ -120,17 +124,24 @@ expect '[CHonorShopPane] opened: 1234567 GP'
 expect '[PHonorStockKind] catalogue page 0: 5 rows, 374100'
 grep -q '\[CHonorShopPane\] preview 374100: on (player [0-9]*), the items raise.* [1-9]' "$out" ||
   fail "the honour necklace's preview raised no gauge"
+expect '[PHonorStockKind] owned page 0: 5 rows, 374100'
 expect '[CHonorShopPane] owned items'
+expect '[CItemAccessoryUseConfirmDialog] 89/5 sent for item 374100'
+grep -q '\[testserver\] \[formation\] message 89: item 374100 worn by player [0-9]*; 89 back' "$out" ||
+  fail "the necklace's equip was not answered"
 expect '[CHonorShopPane] left for the screen before'
 # The bodies of the random item's and the conversion's 89, decoded with
 # Python's struct apart from the server's reader.
 /usr/bin/python3 - "$out" <<'PY' || fail "the card items' request bodies"
 import re, struct, sys
 bodies = [bytes.fromhex(h) for h in re.findall(r"\[testserver\] \[card\] body 89: ([0-9a-f]+)", open(sys.argv[1], encoding="utf-8", errors="replace").read())]
-assert len(bodies) == 2, bodies
+assert len(bodies) == 3, bodies
 kind, item, count, flag = struct.unpack("<BIIB", bodies[0])
 assert (kind, item, count, flag) == (7, 441300, 1, 0), (kind, item, count, flag)
-kind, item, count, convert, card, serial = struct.unpack("<BIIBII", bodies[1])
+# Several at once: the count the question offered, the flag 1.
+kind, item, count, flag = struct.unpack("<BIIB", bodies[1])
+assert (kind, item, flag) == (7, 441300, 1) and 2 <= count <= 10, (kind, item, count, flag)
+kind, item, count, convert, card, serial = struct.unpack("<BIIBII", bodies[2])
 assert (kind, item, count, convert, card, serial) == (7, 11010000, 1, 0, 9007, 1), (kind, item, count, convert, card, serial)
 print("random item and conversion bodies: ok")
 PY

@@ -286,6 +286,7 @@ if [ "$walk" = cards ]; then
     "itemcardask@340x140+342+310|wait log [CCardContinueOpenDetailDlg] the roll ended: player 1021|key 13|아이템을 사용 합니다"
     "itemcardroll@440x360+292+204|click top 4||카드 오픈|새 선수카드를 얻었습니다|Cooper"
     "randomitemresult|click top 8||획득|계속오픈"
+    "randomitemmulti|click workshop 3||"
     "convertask@340x170+342+299|wait log [CCCardConvertDlg] the roll ended|key 13|+7카드를"
     "convertresult@400x26+312+532|click workshop 4||성공적으로 변환"
     "worldelevenask@340x140+342+310|wait log [POrbaWorld11Card] shown|key 13|아이템을 사용 합니다"
@@ -307,9 +308,9 @@ if [ "$walk" = cards ]; then
     # The honour shop: the catalogue view with the welcome panel (its
     # greeting and the balance line, read on their own: the balance's red
     # digits are the unit tests') and the necklace tried on; the owned
-    # items' view.
+    # items' view with the necklace the account holds.
     "honourshop@460x26+20+70,260x24+470+168|mark honourshop||명예의 전당|오신 것을|명예포인트|명예 목걸이"
-    "honourowned@460x26+20+70|mark honourowned||오신 것을"
+    "honourowned@460x26+20+70|mark honourowned||오신 것을|명예 목걸이"
   )
 fi
 # ---- (end of the card items' walk)
@@ -331,6 +332,7 @@ if [ "$walk" = auction_finished ]; then
     "auctionrefused@340x140+342+310|wait log [PCardAuction] bid of 5100 on auction 99001 refused|key 13|입찰단위에 맞게"
     "auctionbidask@340x140+342+310|wait log [PCardAuction] bid of 5500 on auction 99001 sent|key 13|입찰 하시겠습니까"
     "auctionbiddone@340x140+342+310|sleep 500|key 13|입찰하였습니다"
+    "auctiontimeout@340x140+342+310|sleep 600|key 13|검색하지 못했습니다"
     "auctionguidenotice@340x140+342+310|wait log [PCardAuction] 27 players: to the guide|key 13|검색 가이드로 이동합니다"
     "auctionguide|sleep 1500||선수 구분|능력치|선택카드검색|포지션|국가"
   )

@@ -67,7 +67,7 @@ Responder WithShopScreen(Responder inner, const Account& account)
                 ItemOperation clock {};
                 for (std::size_t i = 0; i < 4; ++i)
                     clock[i] = std::uint32_t(t[2 * i]) | std::uint32_t(t[2 * i + 1]) << 16;
-                out.push_back({MakeItemUse(clock, 1, ItemListsFields(a->gifts, a->items, a->inUse))});
+                out.push_back({MakeItemUse(clock, 1, ItemListsFields(a->gifts, a->items, a->inUse, a->playerItems, a->skills))});
             }
             log("[shop] message 89: 1, the item pools back");
             return out;

@@ -2,6 +2,7 @@
 // by the client's CRC, and which 89 {1} it answers.
 #include "tools/testserver/shoproad.h"
 
+#include "tools/testserver/accountlobby.h"
 #include "tools/testserver/shopmessages.h"
 
 #include <string>
@@ -84,6 +85,53 @@ TEST(ShopRoad, TheCatalogueByCrcAndThePoolsOfTheShopsScreens)
     // A purchase's 86 is not the catalogue's.
     f.Say(86, {2, 1, 0, 0, 0});
     EXPECT_EQ(f.behind, 8);
+}
+
+TEST(ShopRoad, ThePoolsAnswerKeepsTheItemsOnPlayersAndTheSkills)
+{
+    // The client replaces its whole pool with the answer: the items on
+    // players must be in it, or the shop's owned pages lose them.
+    ShopFixture f;
+    AccountPlayerItem worn;
+    worn.player = 1030;
+    worn.serial = 74010;
+    worn.itemCode = 374100;
+    f.account.playerItems = {worn};
+    f.account.skills = {{700500, 2}};
+    f.respond = WithShopScreen([](InMessage const&, std::function<void(std::string const&)> const&) {
+        return std::vector<Answer> {};
+    }, f.account);
+    f.Say(86, {0, 0, 0, 0, 0});
+    auto pools = f.Say(89, {1});
+    ASSERT_EQ(pools.size(), 1u);
+    Bytes const& b = pools[0].message.payload;
+    const auto u16 = [&](std::size_t at) { return std::uint32_t(b.at(at) | b.at(at + 1) << 8); };
+    const auto u32 = [&](std::size_t at) { return u16(at) | u16(at + 2) << 16; };
+    // id, the 16-byte clock, the sub-code 1, then no gifts, no held items,
+    // none in use: the items on players.
+    ASSERT_EQ(b.at(18), 1);
+    EXPECT_EQ(u16(19), 0u);
+    EXPECT_EQ(u16(21), 0u);
+    EXPECT_EQ(u16(23), 0u);
+    ASSERT_EQ(u16(25), 1u);
+    EXPECT_EQ(u32(27), 1030u);
+    EXPECT_EQ(u32(31), 74010u);
+    EXPECT_EQ(u32(35), 374100u);
+    // 64 bytes a player item, the shared pool's five empty counts, the skills.
+    const std::size_t skills = 27 + 64 + 10;
+    ASSERT_EQ(u16(skills), 1u);
+    EXPECT_EQ(u32(skills + 2), 700500u);
+    EXPECT_EQ(u16(skills + 6), 2u);
+    EXPECT_EQ(b.size(), skills + 2 + 8);
+}
+
+TEST(ShopRoad, TheLeagueContextCarriesTheHonourPointsOfTheUserRecord)
+{
+    // The main pane's balance reads the league context, the honour shop's
+    // the user record: the two say the same number.
+    Account a;
+    a.honourPoints = 1234567;
+    EXPECT_EQ(AccountLeagueContext(a, 0).gp, 1234567u);
 }
 
 } // namespace ob2test

@@ -378,13 +378,14 @@ void RegisterCardWorkshopFinder()
 {
     // The walk's finder "workshop": a path from the topmost dialog of the
     // card workshop (the strengthen result and its protection coupon
-    // question, ten at once, the random item, the +7 conversion's choice
-    // and result).
+    // question, ten at once, the random item and several of it at once,
+    // the +7 conversion's choice and result).
     RegisterInputScriptFinder("workshop", [](std::string const& argument) -> CPane* {
         CPane* dialog = FindFromTopmost(CPaneMan::PublishedRoot(), true, [](CPane* c) -> CPane* {
             return dynamic_cast<CCardStrengthenDialog*>(c) || dynamic_cast<CCardStrengthenItemUseDlg*>(c) ||
                            dynamic_cast<CCardOpenMultipleDialog*>(c) ||
-                           dynamic_cast<CRandomItemDlg*>(c) || dynamic_cast<CPlayerConvertGraphDlg*>(c) ||
+                           dynamic_cast<CRandomItemDlg*>(c) || dynamic_cast<CRandomItemMultiDlg*>(c) ||
+                           dynamic_cast<CPlayerConvertGraphDlg*>(c) ||
                            dynamic_cast<CCCardConvertDlg*>(c)
                        ? c
                        : nullptr;

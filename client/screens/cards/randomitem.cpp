@@ -450,7 +450,10 @@ void CRandomItemMultiDlg::Finish()
 int CRandomItemMultiDlg::OnChildBtnClicked(CPaneID* id, std::intptr_t param)
 {
     switch (CPaneID::Length(id) == 1 ? CPaneID::GetIndex(id, 0) : -1) {
-    case kCloseButton: Close(); return 1;
+    case kCloseButton:
+        Close();
+        LogInfo("[CRandomItemMultiDlg] closed");
+        return 1;
     case kNext:
         if (CPane* next = GetChildByIndex(kNext))
             next->Show(0, 0);

@@ -237,6 +237,12 @@ void CLobbyScreenServices::ClearMainBarItemRefresh()
         bar->ClearItemListReady();
 }
 
+void CLobbyScreenServices::SetMainBarItemRefresh()
+{
+    if (CMainBar* bar = CMainBar::Published())
+        bar->SetItemListReady();
+}
+
 CPane* CLobbyScreenServices::NewGuideTalk() { return new PGuideTalkRight(); }
 
 bool CLobbyScreenServices::AnnounceOnMainPane(std::u16string const& text, int passes, int pauseMs)

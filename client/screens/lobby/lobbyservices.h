@@ -40,6 +40,7 @@ public:
     void SlideOutMainBar() override;
     void RefillMainBarItems() override;
     void ClearMainBarItemRefresh() override;
+    void SetMainBarItemRefresh() override;
     CPane* NewGuideTalk() override;
     // The match invitation dialog (channel, room value, room number, room
     // kind, set-up, room-kind text flag, kind).

@@ -206,6 +206,7 @@ public:
     void ShowItemTooltip(int row);
     void HideItemTooltips();
     void ClearItemListReady() { m_itemListReady = 0; }
+    void SetItemListReady() { m_itemListReady = 1; }
     // Refills the item list once, kItemsAgainMs from now, and marks it
     // ready again.
     void StartItemRefill() { SetTimer(kTimerItemsAgain, kItemsAgainMs, 0); }

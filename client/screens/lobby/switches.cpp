@@ -259,6 +259,12 @@ void RegisterLobbyScreens()
     // The honour shop: its switch and screen kind.
     RegisterHonorShopScreen();
     {
+        // The honour cells' purchases wait for a pending invitation (kind 8).
+        SHonorShopSeam honor;
+        honor.invitesPass = [] { return LobbyHost().CheckPendingInvites(8) != 0; };
+        SetHonorShopSeam(honor);
+    }
+    {
         SCapsuleHooks hooks;
         hooks.invitesPass = [] { return LobbyHost().CheckPendingInvites(9) != 0; };
         hooks.enableFrameButtons = [](bool on) {
@@ -268,7 +274,9 @@ void RegisterLobbyScreens()
                         button->Enable(on ? 1 : 0);
         };
         hooks.setItemRefresh = [](bool on) {
-            if (!on)
+            if (on)
+                ScreenServices().SetMainBarItemRefresh();
+            else
                 ScreenServices().ClearMainBarItemRefresh();
         };
         hooks.backToCards = [] { OpenCardScreen(); };

@@ -4,6 +4,7 @@
 #include "client/bridge/gamecontext.h"
 #include "client/core/app/localizedtext.h"
 #include "client/core/app/log.h"
+#include "client/core/app/nation.h"
 #include "client/core/app/servertime.h"
 #include "client/core/framework/zutil.h"
 #include "client/data/managers/itempools.h"
@@ -13,6 +14,7 @@
 #include "client/data/managers/session.h"
 #include "client/data/managers/shop.h"
 #include "client/data/static/permanentdata.h"
+#include "client/handlers/worldcupmessages.h"
 #include "client/net/packet.h"
 #include "client/screens/shop/myitems.h"
 #include "client/screens/shop/shopbrowse.h"
@@ -63,6 +65,12 @@ SLocalizedText g_honorTexts[] = {
     u"<font color='blue'>AFC 챔피언스 리그</font> 선수는 꾸미기 아이템을 장착 할 수 없습니다.",
     u"<font color='blue'>2010 월드컵 리그</font> 선수는 꾸미기 아이템을 장착 할 수 없습니다.",
     u"선택된 선수가 없습니다. 선수를 선택 하여 주십시요.",
+    u"클릭하면 아이템 적용/해제 할 수 있습니다.",
+    u"클릭하면 세레모니를 미리보실 수 있습니다.",
+    u"<font color='red'>오르바 온라인2</font>에 준비되어있는<font color='blue'> 아이템</font>들은 내팀을 가지고 \n"
+    u"경기를 진행하는 커리어 모드(<font color='green'>리그플레이</font> 또는<font color='green'> 멀티플레이</font>)에서만 "
+    u"\n사용하실 수 있으며,<font color='green'> 월드컵 모드</font>에서는 구입하신 아이템을\n<font color='red'> 사용할 수 "
+    u"없습니다</font>.\n나만의 선수들로 경기를 치를 수 있는 커리어 모드를 즐겨 보세요!",
 };
 CLocalizedTextRelease g_honorTextsRelease(g_honorTexts);
 enum {
@@ -89,10 +97,17 @@ enum {
     kTextNoAfcEquip,
     kTextNoWorldCupEquip,
     kTextNoPlayer,
+    kTextTipApply,
+    kTextTipCeremony,
+    kTextWorldCupNotice,
 };
 // The first and second buttons' captions by index (0: none).
 constexpr int kFirstCaptions[] = {-1, kTextBuy, kTextUse, kTextEquip, kTextTakeOff};
 constexpr int kSecondCaptions[] = {-1, kTextGift, kTextInfo, kTextPreview};
+// The accessory kind of celebrations, whose preview plays the ceremony.
+constexpr int kHonorCeremonyKind = 11;
+// The nation whose honour cells offer no gift yet.
+constexpr int kNoGiftNation = 6;
 // The play modes whose players wear no decoration items.
 constexpr std::int32_t kAfcPlayMode = 2, kWorldCupLeaguePlayMode = 3;
 
@@ -110,6 +125,22 @@ void HonorBox(std::u16string const& text)
         Seam().box(text);
     else
         ShowMessageBox(text, 1, nullptr, nullptr, nullptr, nullptr, nullptr);
+}
+
+// The purchase's guard: a pending invitation or event state first, then in
+// the World Cup mode the notice that its items serve the career modes only
+// (the purchase goes on after it).
+bool HonorShopActionAllowed()
+{
+    if (Seam().invitesPass && !Seam().invitesPass())
+        return false;
+    if (WorldCupModeFlags().inWorldCupMode) {
+        if (Seam().notice)
+            Seam().notice(HonorText(kTextWorldCupNotice));
+        else
+            ShowMessageBoxEx(HonorText(kTextWorldCupNotice));
+    }
+    return true;
 }
 
 bool HonorConfirm(std::u16string const& text)
@@ -292,6 +323,7 @@ void PHonorStock<Owned>::Fill()
         for (CPane* c : Children())
             ShowPane(c, false, 0);
         ShowPane(GetChildByIndex(kHonorCellEmpty), true, 0);
+        SetTooltipText(u"");
         return;
     }
     if (!product) {
@@ -337,6 +369,7 @@ void PHonorStock<Owned>::Fill()
     if (m_item.kind == OBDPItem::kFellowship)
         secondShown = false;
     ShowPane(GetChildByIndex(kHonorCellSecondButton), secondShown);
+    SetCellTooltip(code, Owned && (first == 3 || first == 4) ? 5 : 0);
     if (Owned && first == 4) {
         const std::uint32_t wearer = MyItemWearer(m_item);
         std::u16string name;
@@ -349,6 +382,25 @@ void PHonorStock<Owned>::Fill()
             SetPaneText(GetChildByIndex(kHonorCellWearer), FormatOne(kTextWearer, name));
         }
     }
+}
+
+template <bool Owned>
+void PHonorStock<Owned>::SetCellTooltip(std::uint32_t code, int mode)
+{
+    OBItemInfo const* product = ProductOfCode(code);
+    OBAccessoryItemInfo const* accessory =
+        product ? CShop::GetInstance()->FindAccessoryInfo(static_cast<std::int32_t>(code)) : nullptr;
+    if (!accessory)
+        return;
+    const int kind = accessory->values3[OBAccessoryItemInfo::kKindValue];
+    const bool applies = (kind >= 1 && kind <= 10) || kind == 12 || kind == 14;
+    if (kind == kHonorCeremonyKind)
+        SetTooltipText(HonorText(kTextTipCeremony));
+    else if (applies && mode == 0)
+        SetTooltipText(HonorText(kTextTipApply));
+    else
+        SetTooltipText(ToU16String(product->GetName()));
+    SetTooltipDesc(ToU16String(product->GetText1()));
 }
 
 template <bool Owned>
@@ -410,10 +462,11 @@ int PHonorStock<Owned>::OnChildBtnClicked(CPaneID* id, std::intptr_t param)
 template <bool Owned>
 void PHonorStock<Owned>::OnBuy()
 {
-    if (const std::uint32_t code = m_item.GetItemCode()) {
-        LogInfo("[PHonorStock] buy %u", code);
-        BuyShopItem(code, 1, 0);
-    }
+    const std::uint32_t code = m_item.GetItemCode();
+    if (!code || !HonorShopActionAllowed())
+        return;
+    LogInfo("[PHonorStock] buy %u", code);
+    BuyShopItem(code, 1, 0);
 }
 
 template <bool Owned>
@@ -426,6 +479,12 @@ void PHonorStock<Owned>::OnInfo()
 template <bool Owned>
 void PHonorStock<Owned>::OnGift()
 {
+    if (GetNationCode() == kNoGiftNation) {
+        HonorBox(HonorText(kTextNotReady));
+        return;
+    }
+    if (!HonorShopActionAllowed())
+        return;
     OBItemInfo const* product = ProductOfCode(m_item.GetItemCode());
     // Gifts are cash products' alone: a GP product never gets this far but
     // by a catalogue that lists it otherwise.
@@ -798,6 +857,9 @@ int CHonorShopPane::OnInitialUpdate()
         return 0;
     }
     RefreshPreview();
+    // The bar's item list follows the pools' answers again (a draw or a
+    // random item's use may have stopped it).
+    ScreenServices().SetMainBarItemRefresh();
     // Only the catalogue's page can be searched.
     ShowPane(ShopPaneAt(this, {kHonorOwned, kHonorPanelPage, kHonorPageSearch}), false);
     ShowPane(ShopPaneAt(this, {kHonorOwned, kHonorPanelPage, kHonorPageSearchEdit}), false);
@@ -889,6 +951,31 @@ int CHonorShopPane::OnUseItem(int itemCode, int count)
     request->WriteString(name.c_str(), name.size());
     LogInfo("[CHonorShopPane] new nickname asked for item %d", itemCode);
     return 1;
+}
+
+int CHonorShopPane::OnItemUsed(int itemCode, CInPacket* reply)
+{
+    if (static_cast<std::uint32_t>(itemCode) != kHonorServerTextItem || !reply || !IsVisible())
+        return 0;
+    const std::u16string text = ToU16String(reply->ReadString());
+    LogInfo("[CHonorShopPane] item %d used: the server's text shown", itemCode);
+    if (Seam().modeless)
+        Seam().modeless(text);
+    else
+        ShowModelessMessageBox(text);
+    return 0;
+}
+
+int CHonorShopPane::OnChildBtnClicked(CPaneID* id, std::intptr_t param)
+{
+    if (CPaneID::Length(id) == 2 && CPaneID::GetIndex(id, 0) == kHonorAttrButtons) {
+        const int b = CPaneID::GetIndex(id, 1);
+        if (b == 1 || b == 2) {
+            HonorBox(HonorText(kTextNotReady));
+            return 1;
+        }
+    }
+    return CPartedPane::OnChildBtnClicked(id, param);
 }
 
 int CHonorShopPane::OnAppEvent2049(std::uint32_t)

@@ -28,6 +28,9 @@ constexpr int kHonorCatalogueActionMode = 6, kHonorOwnedActionMode = 7;
 // The new-nickname item, whose use this screen asks a name for.
 constexpr std::uint32_t kHonorNicknameItem = 13000;
 constexpr int kHonorNicknameMaxBytes = 14;
+// The item whose confirmed use carries a text of the server's, shown in a
+// modeless box.
+constexpr std::uint32_t kHonorServerTextItem = 220;
 // The muffler items whose mark the preview shows (children 2 to 13).
 constexpr std::uint32_t kHonorMufflers[] = {390100, 390200, 390300, 390310, 390320, 390330,
                                             390340, 390350, 390360, 390370, 390380, 390390};
@@ -43,6 +46,7 @@ enum : int {
     kHonorFirstMuffler = 2,   // 2 to 13
     kHonorPreview = 14,       // the try-on preview (PShopPlayer)
     kHonorNickname = 18,
+    kHonorAttrButtons = 19,   // buttons 1 and 2: not ready yet
     kHonorCatalogueMark = 20,
     kHonorOwnedMark = 21,
     kHonorWelcome = 26,       // texts 1 to 4
@@ -98,6 +102,12 @@ struct SHonorShopSeam {
     std::function<void(std::u16string const& text)> box;
     std::function<bool(std::u16string const& text)> confirm;
     std::function<bool(std::u16string const& prompt, std::u16string& text)> editNickname;
+    std::function<void(std::u16string const& text)> modeless;
+    // The World Cup mode's notice box (the wide one).
+    std::function<void(std::u16string const& text)> notice;
+    // False when a pending invitation or event state was dealt with instead
+    // of the purchase (the lobby's check; none: true).
+    std::function<bool()> invitesPass;
 };
 void SetHonorShopSeam(SHonorShopSeam seam);
 
@@ -115,6 +125,9 @@ public:
     void OnUse();
     void OnEquip();
     void OnUnequip();
+    // The cell's tooltip for a product with accessory data: what a click
+    // does (mode 0) or the product's name, and its description.
+    void SetCellTooltip(std::uint32_t code, int mode);
 
 private:
     void Fill();
@@ -166,9 +179,11 @@ public:
     int OnInitialUpdate() override;
     int OnPacket(int type, CInPacket& packet) override;
     int OnUseItem(int itemCode, int count) override;
+    int OnItemUsed(int itemCode, CInPacket* reply) override;
     int OnAppEvent2049(std::uint32_t) override;
     int OnAppEvent2050(std::uint32_t) override;
     void OnUpdate() override;
+    int OnChildBtnClicked(CPaneID* id, std::intptr_t param) override;
 
     // A cell's preview button: the product on the preview's player or off.
     void TogglePreview(OBDPItem const& item);

@@ -8,6 +8,8 @@
 #include "client/core/framework/zutil.h"
 #include "client/data/managers/itempools.h"
 #include "client/data/managers/session.h"
+#include "client/handlers/purchasemessages.h"
+#include "client/handlers/worldcupmessages.h"
 #include "client/net/packet.h"
 #include "client/screens/shop/shopsquad_test_support.h"
 #include "client/ui/common/dialog_test_support.h"
@@ -19,6 +21,7 @@
 #include "client/ui/controls/editctrl.h"
 #include "client/ui/controls/txtctrl.h"
 #include "client/ui/panes/pane_test_support.h"
+#include "client/ui/panes/screenservices.h"
 #include "client/ui/text/text_test_support.h"
 #include "platform/testing/capture.h"
 
@@ -157,7 +160,15 @@ protected:
 
 TEST_F(HonorShop, OpeningAsksForTheCatalogueAndPoolsAndShowsTheBalance)
 {
-    ASSERT_NE(Open(), nullptr);
+    struct SBar : IScreenServices {
+        int refreshOn = 0;
+        void SetMainBarItemRefresh() override { ++refreshOn; }
+    } bar;
+    SetScreenServices(&bar);
+    CHonorShopPane* opened = Open();
+    SetScreenServices(nullptr);
+    ASSERT_NE(opened, nullptr);
+    EXPECT_EQ(bar.refreshOn, 1) << "the bar's list follows the pools' answers again";
     std::vector<std::uint16_t> ids;
     for (auto const& m : sent.sent)
         ids.push_back(m.id);
@@ -376,6 +387,120 @@ TEST_F(HonorShop, TheNicknameItemAsksOnceAndAppendsTheName)
     EXPECT_EQ(inputPrompts, 1);
     EXPECT_EQ(screenPrompts, 0);
     EXPECT_EQ(pane->OnUseItem(850100, 1), 0) << "other codes are not the screen's";
+}
+
+TEST_F(HonorShop, AConfirmedUseOfItem220ShowsTheServersTextInAModelessBox)
+{
+    ASSERT_NE(Open(), nullptr);
+    std::vector<std::u16string> modeless;
+    SHonorShopSeam seam;
+    seam.box = [this](std::u16string const& t) { boxes.push_back(t); };
+    seam.modeless = [&](std::u16string const& t) { modeless.push_back(t); };
+    SetHonorShopSeam(seam);
+    // The server's 89 {7}: the code, the count, the result, its text.
+    const auto answer = [](std::uint32_t code, std::int32_t result) {
+        CSendPacket reply(89);
+        for (int i = 0; i < 4; ++i)
+            reply.WriteU32(0);
+        reply.WriteU8(7);
+        reply.WriteU32(code);
+        reply.WriteU32(1);
+        reply.WriteU32(static_cast<std::uint32_t>(result));
+        const std::u16string text = u"<font color='red'>3</font>일 남았습니다.";
+        reply.WriteString(text.c_str(), text.size());
+        CInPacket in(reply);
+        in.ReadU16();
+        OnItemUseResult(in);
+    };
+    answer(221, 0);
+    answer(kHonorServerTextItem, -1);
+    EXPECT_TRUE(modeless.empty()) << "another item, or a refused use";
+    answer(kHonorServerTextItem, 0);
+    EXPECT_EQ(modeless, (std::vector<std::u16string> {u"<font color='red'>3</font>일 남았습니다."}));
+    EXPECT_TRUE(boxes.empty());
+    // A screen that is not shown leaves the text to the others.
+    pane->Show(0, 0);
+    answer(kHonorServerTextItem, 0);
+    EXPECT_EQ(modeless.size(), 1u);
+}
+
+TEST_F(HonorShop, TheTwoButtonsUnderTheGaugesAreNotReadyYet)
+{
+    ASSERT_NE(Open(), nullptr);
+    for (int b : {1, 2}) {
+        ASSERT_NE(dynamic_cast<CBtnCtrl*>(ShopChildAt(pane.get(), {kHonorAttrButtons, b})), nullptr);
+        EXPECT_EQ(pane->OnChildBtnClicked(CPaneID::Make({kHonorAttrButtons, b}).get(), 0), 1);
+    }
+    EXPECT_EQ(boxes, (std::vector<std::u16string> {u"서비스 준비중 입니다.", u"서비스 준비중 입니다."}));
+    EXPECT_EQ(pane->OnChildBtnClicked(CPaneID::Make({kHonorAttrButtons, 0}).get(), 0), 0);
+    EXPECT_EQ(boxes.size(), 2u);
+}
+
+TEST_F(HonorShop, ACellsTooltipSaysWhatAClickDoesByTheAccessoryKind)
+{
+    // Kinds 1-10, 12 and 14 are tried on by a click, 11 plays its ceremony;
+    // a worn or wearable owned item names itself; no accessory data: none.
+    const std::pair<std::int32_t, int> kinds[] = {{741800, 12}, {741810, 11}, {741820, 13}, {741830, 0}};
+    std::int32_t key = 74180;
+    for (auto [code, kind] : kinds) {
+        AddProduct(key++, code, u'G', u'P', u"", u"", u"설명 " + std::u16string(1, char16_t(u'0' + kind % 10)));
+        if (kind) {
+            OBAccessoryItemInfo a;
+            a.itemCode = static_cast<std::uint32_t>(code);
+            a.values3[OBAccessoryItemInfo::kKindValue] = static_cast<std::uint16_t>(kind);
+            shop.m_accessories.SetAt(code, a);
+        }
+    }
+    Own(0, 611, 741800);
+    ASSERT_NE(Open(), nullptr);
+    // The catalogue's own order: the cells are told apart by their codes.
+    std::map<std::uint32_t, std::pair<std::u16string, std::u16string>> tips;
+    for (int row = 0; row < 4; ++row) {
+        auto* cell = dynamic_cast<PHonorStock<false>*>(CatalogueCell(row));
+        ASSERT_NE(cell, nullptr);
+        tips[cell->Item().GetItemCode()] = {cell->GetTooltipText(), cell->GetTooltipDesc()};
+    }
+    using STip = std::pair<std::u16string, std::u16string>;
+    EXPECT_EQ(tips[741800], (STip {u"클릭하면 아이템 적용/해제 할 수 있습니다.", u"설명 2"}));
+    EXPECT_EQ(tips[741810], (STip {u"클릭하면 세레모니를 미리보실 수 있습니다.", u"설명 1"}));
+    EXPECT_EQ(tips[741820], (STip {u"741820", u"설명 3"}));
+    EXPECT_EQ(tips[741830], (STip {u"", u""}));
+    AnswerPools();
+    EXPECT_EQ(ShopTextOf(ShopChildAt(OwnedCell(0), {kHonorCellFirstButton})), u"장착");
+    EXPECT_EQ(OwnedCell(0)->GetTooltipText(), u"741800") << "an item to equip names itself";
+    EXPECT_EQ(OwnedCell(1)->GetTooltipText(), u"") << "an empty cell";
+}
+
+TEST_F(HonorShop, ABuyWaitsForAPendingInvitationAndInTheWorldCupModeShowsItsNotice)
+{
+    AddProduct(74190, 741900, u'G', u'P');
+    ASSERT_NE(Open(), nullptr);
+    std::vector<std::u16string> notices;
+    bool pass = false;
+    SHonorShopSeam seam;
+    seam.box = [this](std::u16string const& t) { boxes.push_back(t); };
+    seam.notice = [&](std::u16string const& t) { notices.push_back(t); };
+    seam.invitesPass = [&] { return pass; };
+    SetHonorShopSeam(seam);
+    auto* cell = dynamic_cast<PHonorStock<false>*>(CatalogueCell(0));
+    ASSERT_NE(cell, nullptr);
+    cell->OnBuy();
+    EXPECT_TRUE(bought.empty()) << "a pending invitation was dealt with instead";
+    pass = true;
+    cell->OnBuy();
+    ASSERT_EQ(bought.size(), 1u);
+    EXPECT_TRUE(notices.empty());
+    WorldCupModeFlags().inWorldCupMode = true;
+    cell->OnBuy();
+    WorldCupModeFlags().inWorldCupMode = false;
+    EXPECT_EQ(bought.size(), 2u) << "the purchase goes on after the notice";
+    ASSERT_EQ(notices.size(), 1u);
+    EXPECT_EQ(notices[0],
+              u"<font color='red'>오르바 온라인2</font>에 준비되어있는<font color='blue'> 아이템</font>들은 내팀을 가지고 "
+              u"\n경기를 진행하는 커리어 모드(<font color='green'>리그플레이</font> 또는<font color='green'> "
+              u"멀티플레이</font>)에서만 \n사용하실 수 있으며,<font color='green'> 월드컵 모드</font>에서는 구입하신 "
+              u"아이템을\n<font color='red'> 사용할 수 없습니다</font>.\n나만의 선수들로 경기를 치를 수 있는 커리어 "
+              u"모드를 즐겨 보세요!");
 }
 
 TEST_F(HonorShop, UsingAnItemAsksByItsPlaces)

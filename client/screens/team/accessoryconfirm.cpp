@@ -11,7 +11,12 @@
 #include "client/screens/team/accessory.h"
 #include "client/ui/common/crestplayer.h"
 #include "client/ui/common/dialogrequests.h"
+#include "client/ui/common/inputscript.h"
+#include "client/ui/common/panesearch.h"
+#include "client/ui/panes/paneman.h"
 #include "client/ui/controls/txtctrl.h"
+
+#include <sstream>
 
 namespace {
 
@@ -136,6 +141,15 @@ int CItemAccessoryUseConfirmDialog::OnChildBtnClicked(CPaneID* id, std::intptr_t
 
 void RegisterAccessoryConfirmDialog()
 {
+    // The walk's finder "accessoryconfirm": a path from the topmost
+    // confirmation (2 its OK, 3 its cancel).
+    RegisterInputScriptFinder("accessoryconfirm", [](std::string const& argument) -> CPane* {
+        CPane* p = FindTopmost<CItemAccessoryUseConfirmDialog>(CPaneMan::PublishedRoot(), true);
+        std::istringstream path(argument);
+        for (int i = 0; p && path >> i;)
+            p = p->GetChildByIndex(i);
+        return p;
+    });
     RegisterDialogOpener("CItemAccessoryUseConfirmDialog", [](SDialogRequest const& r) {
         if (r.values.size() < 5)
             return;

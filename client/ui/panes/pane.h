@@ -174,7 +174,9 @@ public:
     virtual int OnWindowMove(SInputEvent&) { return 0; }
     virtual int OnWindowSize(SInputEvent&) { return 0; }
     virtual int OnUseItem(int, int) { return 0; }
-    virtual int OnItemUsed(int, int) { return 0; }
+    // The server's confirmation of an item use: the code and its reply (89
+    // sub-code 7) read up to the result; a pane may read on.
+    virtual int OnItemUsed(int, CInPacket*) { return 0; }
     virtual int OnItemUsedAfter(int, int) { return 0; }
     virtual int OnCommand(int, int, int) { return 0; }
 

@@ -482,9 +482,9 @@ int CPaneMan::BroadcastUseItem(int a, int b)
     return m_root ? ChildrenFirst(m_root, [&](CPane* p) { return p->OnUseItem(a, b); }) : 0;
 }
 
-int CPaneMan::BroadcastItemUsed(int a, int b)
+int CPaneMan::BroadcastItemUsed(int itemCode, CInPacket* reply)
 {
-    return m_root ? ChildrenFirst(m_root, [&](CPane* p) { return p->OnItemUsed(a, b); }) : 0;
+    return m_root ? ChildrenFirst(m_root, [&](CPane* p) { return p->OnItemUsed(itemCode, reply); }) : 0;
 }
 
 int CPaneMan::BroadcastItemUsedAfter(int a, int b)

@@ -61,7 +61,7 @@ public:
     int RouteNotify(CPaneID* id, int kind, CPane* start, std::intptr_t param);
     int DispatchPacket(int type, CInPacket& packet, CPane* start);
     int BroadcastUseItem(int a, int b);
-    int BroadcastItemUsed(int a, int b);
+    int BroadcastItemUsed(int itemCode, CInPacket* reply);
     int BroadcastItemUsedAfter(int a, int b);
 
     void ReportHover(CPaneID const* id);

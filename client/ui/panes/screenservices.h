@@ -57,6 +57,8 @@ public:
     // Until the next refill the main bar ignores the user items' message
     // for its list.
     virtual void ClearMainBarItemRefresh() {}
+    // From now on the main bar refills its list on the user items' message.
+    virtual void SetMainBarItemRefresh() {}
     virtual void ShowNewTeamBar(bool show) { (void)show; }
 
     // ---- the root pane's announcement bar: (text, passes, pause ms)

@@ -15,6 +15,9 @@ convert -size 440x430 gradient:'#283c5c'-'#101826' -fill none -stroke '#e0c060' 
   -draw 'rectangle 3,3 436,426' -type TrueColor BMP3:sample/card_convert_front.bmp
 convert -size 440x620 gradient:'#283c5c'-'#101826' -fill none -stroke '#e0c060' -draw 'rectangle 0,0 439,619' \
   -draw 'rectangle 3,3 436,616' -type TrueColor BMP3:sample/card_tall.bmp
+# The several-random-items dialog's frame (its pane's size).
+convert -size 360x420 gradient:'#20304a'-'#0c1220' -fill none -stroke '#9cc2ff' -draw 'rectangle 0,0 359,419' \
+  -type TrueColor BMP3:sample/randomitemmulti_frame.bmp
 convert -size 140x140 xc:'#000000' -fill '#f0d060' -stroke none -draw 'circle 70,70 70,20' -type TrueColor \
   BMP3:sample/card_effect.bmp
 convert -size 20x24 xc:'#3060c0' -fill white -font DejaVu-Sans-Bold -pointsize 12 -gravity center -annotate +0+0 f \
