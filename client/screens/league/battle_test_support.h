@@ -3,7 +3,7 @@
 // the pane tree, the fake clock that drives animations and pane timers,
 // and the recorded effect sounds.
 #include "client/core/app/testsupport_test.h"
-#include "client/data/static/permanentdata.h"
+#include "client/data/static/permanentdata_test_support.h"
 #include "client/screens/league/battleboard.h"
 #include "client/screens/squad/positionlist.h"
 #include "client/ui/text/text_test_support.h"
@@ -83,13 +83,8 @@ inline constexpr std::int16_t kBattleTestCodes[11] = {0, 2, 4, 6, 8, 12, 14, 16,
 // small pitches can place their markers.
 inline std::unique_ptr<COBPermanentData> BattleFormationData()
 {
-    SPermanentDataSetup setup;
-    setup.loadThreads = 1;
-    auto data = std::make_unique<COBPermanentData>(std::move(setup));
-    OBFormation f;
-    f.name = ZXStringW(u"4-1-3-2-1");
-    std::copy(std::begin(kBattleTestCodes), std::end(kBattleTestCodes), f.positions);
-    data->m_formations.SetAt(1, f);
+    auto data = EmptyTestPermanentData();
+    data->m_formations.SetAt(1, TestFormation(u"4-1-3-2-1", kBattleTestCodes));
     return data;
 }
 
