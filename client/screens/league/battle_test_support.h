@@ -3,7 +3,9 @@
 // the pane tree, the fake clock that drives animations and pane timers,
 // and the recorded effect sounds.
 #include "client/core/app/testsupport_test.h"
+#include "client/data/static/permanentdata_test_support.h"
 #include "client/screens/league/battleboard.h"
+#include "client/screens/squad/positionlist.h"
 #include "client/ui/text/text_test_support.h"
 #include "client/ui/controls/btnctrl.h"
 #include "client/ui/controls/controls_test_support.h"
@@ -13,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -62,11 +65,66 @@ inline std::vector<std::pair<std::string, std::string>> SampleBattleFiles()
     for (auto const& e : fs::directory_iterator(root / "img" / "sample"))
         if (e.path().filename().string().rfind("battle", 0) == 0)
             files.emplace_back("img/sample/" + e.path().filename().string(), BattleReadFile(e.path()));
+    // The small pitches' markers.
+    for (auto const& e : fs::directory_iterator(root / "img" / "teammanagement"))
+        if (e.path().filename().string().rfind("_playericon_", 0) == 0)
+            files.emplace_back("img/teammanagement/" + e.path().filename().string(), BattleReadFile(e.path()));
     for (auto const& e : fs::recursive_directory_iterator(root / "img" / "simulation"))
         if (e.is_regular_file())
             files.emplace_back("img/simulation/" + fs::relative(e.path(), root / "img" / "simulation").generic_string(),
                                BattleReadFile(e.path()));
     return files;
+}
+
+// The codes the battle tests' squads stand on, eleven starters.
+inline constexpr std::int16_t kBattleTestCodes[11] = {0, 2, 4, 6, 8, 12, 14, 16, 26, 28, 30};
+
+// A published static store whose formation 1 has those places, so that the
+// small pitches can place their markers.
+inline std::unique_ptr<COBPermanentData> BattleFormationData()
+{
+    auto data = EmptyTestPermanentData();
+    data->m_formations.SetAt(1, TestFormation(u"4-1-3-2-1", kBattleTestCodes));
+    return data;
+}
+
+// The width and height of the sample's small pitch picture (a BMP's
+// header), which the frames hold under the position lists.
+inline std::pair<int, int> BattlePitchPictureSize()
+{
+    const std::string bmp =
+        BattleReadFile(TestSourceDir() / "data" / "sample" / "img" / "sample" / "battle_pitch.bmp");
+    if (bmp.size() < 26)
+        return {0, 0};
+    auto word = [&](std::size_t at) {
+        std::int32_t v = 0;
+        for (int i = 3; i >= 0; --i) v = v * 256 + static_cast<unsigned char>(bmp[at + static_cast<std::size_t>(i)]);
+        return static_cast<int>(v);
+    };
+    return {word(18), std::abs(word(22))};
+}
+
+// The shown markers' places on a small pitch; each marker must lie on the
+// sample's pitch picture, or the picture is not the one the markers are
+// placed for.
+inline std::vector<std::pair<int, int>> ShownPitchMarkers(PPositionList* pitch)
+{
+    std::vector<std::pair<int, int>> out;
+    if (!pitch)
+        return out;
+    const auto [width, height] = BattlePitchPictureSize();
+    for (int i = 0; i < kPositionMarkers; ++i) {
+        CPane* m = pitch->GetChildByIndex(i);
+        if (!m || !m->IsVisible())
+            continue;
+        const PANERECT r = m->GetRect();
+        EXPECT_GE(r.left, 0) << i;
+        EXPECT_GE(r.top, 0) << i;
+        EXPECT_LE(r.right, width) << i;
+        EXPECT_LE(r.bottom, height) << i;
+        out.emplace_back(r.left, r.top);
+    }
+    return out;
 }
 
 // Over the plain graph suite, or a grab suite for screen shots.

@@ -133,6 +133,8 @@ ZRef<ZRefCountedDummy<INSTANTPLAYER>> Player(std::uint32_t id, std::int16_t code
     ZRef<ZRefCountedDummy<INSTANTPLAYER>> p = new ZRefCountedDummy<INSTANTPLAYER>();
     p->value.PlayerId = id;
     p->value.PositionCode = code;
+    p->value.PositionCodes[0] = code;
+    p->value.BaseStats.preferredPosition = static_cast<std::uint16_t>(code);
     p->value.PositionRating = static_cast<std::uint32_t>(rating);
     static char16_t const* const kNames[] = {u"김민재", u"이강인", u"손흥민", u"황희찬", u"조규성", u"정우영"};
     p->value.Name = ZXStringW(kNames[id % 6]);
@@ -147,12 +149,13 @@ INSTANTTEAM* TestSide(int side) { return g_teams[side].get(); }
 
 void MakeTeams()
 {
-    const std::int16_t codes[12] = {0, 2, 4, 6, 8, 12, 14, 16, 26, 28, 30, 38};
     for (int s = 0; s < 2; ++s) {
         g_teams[s] = new INSTANTTEAM();
+        g_teams[s]->TacticSets[0].formationId = 1;
         for (int i = 0; i < 12; ++i) {
             const auto id = static_cast<std::uint32_t>(44100 + 100 * s + i);
-            g_teams[s]->Players.GetOrAdd(static_cast<std::int32_t>(id)) = Player(id, codes[i], 60 + i, 50 + 5 * i);
+            const std::int16_t code = i < 11 ? kBattleTestCodes[i] : std::int16_t(38);
+            g_teams[s]->Players.GetOrAdd(static_cast<std::int32_t>(id)) = Player(id, code, 60 + i, 50 + 5 * i);
             g_teams[s]->Order.Add(static_cast<std::int32_t>(id));
         }
     }
@@ -326,9 +329,25 @@ TEST_F(BattleGame, TeamInfoStarGaugeTable)
 
 TEST_F(BattleGame, AttributeAndFormationPanels)
 {
+    auto data = BattleFormationData();
     PBattleTeamInfo* t = host->Panels().team;
     t->RefreshAttributes(2);
     t->RefreshFormations(2);
+    // Both sides' eleven on the small pitch, the opponent's mirrored: the
+    // keeper (along 34) at 34 / 4 - 2 = 6, or 135 - 34 / 4 = 127, times 0.55.
+    for (int side = 0; side < 2; ++side) {
+        auto* pitch = t->GetChildByIndex(1 + side)->GetChild<PPositionList>(0);
+        ASSERT_NE(pitch, nullptr) << side;
+        EXPECT_TRUE(pitch->IsSmall());
+        EXPECT_TRUE(pitch->IsVisible());
+        EXPECT_FALSE(pitch->IsEnabled()) << "read-only";
+        const auto shown = ShownPitchMarkers(pitch);
+        ASSERT_EQ(shown.size(), 11u) << side;
+        EXPECT_EQ(shown[0].first, side == 0 ? 3 : 69);
+        // The striker (code 30) stands at the other end.
+        EXPECT_EQ(shown[10].first > shown[0].first, side == 0);
+    }
+    EXPECT_EQ(BattleTextOf(t->GetChildByIndex(1)->GetChildByIndex(1)), u"4-1-3-2-1");
     auto* a0 = t->GetChild<PBattleAttr>(3);
     ASSERT_NE(a0, nullptr);
     // Eleven starters of 23 x (60 + i); the substitute (code 38) left out.
@@ -504,6 +523,7 @@ TEST_F(BattleGameShots, TheBoardInPlay)
     if (!std::getenv(kBattleShotsVariable))
         GTEST_SKIP() << "OB2_BATTLE_SHOTS (a folder for the grabs) not set";
     SetUpWith(false, SampleBattleFiles());
+    auto data = BattleFormationData();
     MakeTeams();
     SetBattleSideTeams(&TestSide);
     CBattleGameContext* b = CBattleGameContext::GetInstance();

@@ -11,6 +11,7 @@
 #include "client/screens/league/battlepanes.h"
 #include "client/screens/league/battlerules.h"
 #include "client/screens/league/battletext.h"
+#include "client/screens/squad/positionlist.h"
 
 #include <algorithm>
 
@@ -141,13 +142,21 @@ void PBattleAttr::ShowSide(int side)
     BattleSetBar(GetChildByIndex(6), s.defence, 500);
 }
 
+PBattleFormation::PBattleFormation()
+{
+    RegisterChildCreator(&NewPane<PPositionList>, SStaticID {0});
+}
+
 void PBattleFormation::ShowSide(int side)
 {
     INSTANTTEAM* team = BattleSideTeamOf(side);
     if (!team)
         return;
-    if (CPane* list = GetChildByIndex(0))
+    if (auto* list = GetChild<PPositionList>(0)) {
         list->Enable(0);  // read-only
+        list->SetSmall(true);
+        list->ShowFormation(team, 0, side == 1);
+    }
     BattleSetText(GetChildByIndex(1), BattleFormationName(*team));
     BattleShow(GetChildByIndex(2), side == 0);
     BattleShow(GetChildByIndex(3), side == 0);

@@ -73,7 +73,9 @@ private:
 
 class PBattleFormation : public CInrCtrl {
 public:
-    // The formation's name; the two buttons only for the user's side.
+    PBattleFormation();
+    // The side's players on the small pitch (the opponent's mirrored), the
+    // formation's name; the two buttons only for the user's side.
     void ShowSide(int side);
 };
 

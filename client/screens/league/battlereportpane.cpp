@@ -13,6 +13,7 @@
 #include "client/screens/league/battlepanes.h"
 #include "client/screens/league/battlerows.h"
 #include "client/screens/league/battletext.h"
+#include "client/screens/squad/positionlist.h"
 #include "client/ui/controls/btnctrl.h"
 
 namespace {
@@ -216,6 +217,7 @@ PBattleSimulStartingList::PBattleSimulStartingList()
 PBattleSimulStarting::PBattleSimulStarting()
 {
     RegisterChildCreator(&NewPane<PBattleSimulStartingList>, SStaticID {2});
+    RegisterChildCreator(&NewPane<PPositionList>, SStaticID {9});
 }
 
 void PBattleSimulStarting::SetSide(int index)
@@ -230,6 +232,10 @@ void PBattleSimulStarting::SetSide(int index)
     INSTANTTEAM* team = BattleSideTeamOf(index);
     if (!team)
         return;
+    if (auto* pitch = GetChild<PPositionList>(9)) {
+        pitch->SetSmall(true);
+        pitch->ShowFormation(team, 0, index == 1);
+    }
     BattleSetText(GetChildByIndex(8), BattleFormationName(*team));
     PBattleSimulStartingList* list = List();
     if (!list)

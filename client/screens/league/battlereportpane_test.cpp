@@ -257,6 +257,43 @@ TEST_F(BattleSimLineUp, RowsShowConditionStaminaCardAndTheAttributeSum)
     EXPECT_FALSE(Row(3)->IsVisible());
 }
 
+// Eleven starters on the codes of the battle tests' formation 1.
+ZRef<INSTANTTEAM> ElevenOnFormationOne(std::uint32_t firstId)
+{
+    ZRef<INSTANTTEAM> t = new INSTANTTEAM();
+    t->TacticSets[0].formationId = 1;
+    for (int i = 0; i < 11; ++i) {
+        ZRef<ZRefCountedDummy<INSTANTPLAYER>> p = new ZRefCountedDummy<INSTANTPLAYER>();
+        p->value.PlayerId = firstId + static_cast<std::uint32_t>(i);
+        p->value.PositionCode = kBattleTestCodes[i];
+        p->value.PositionCodes[0] = kBattleTestCodes[i];
+        p->value.BaseStats.preferredPosition = static_cast<std::uint16_t>(kBattleTestCodes[i]);
+        t->Players.GetOrAdd(static_cast<std::int32_t>(p->value.PlayerId)) = p;
+        t->Order.Add(static_cast<std::int32_t>(p->value.PlayerId));
+    }
+    return t;
+}
+
+TEST_F(BattleSimLineUp, TheFormationOnTheSmallPitchMirroredForTheOpponent)
+{
+    auto data = BattleFormationData();
+    g_team = ElevenOnFormationOne(44310);
+    SetBattleSideTeams(&BothSides);
+    auto* pitch = lineUp->GetChild<PPositionList>(9);
+    ASSERT_NE(pitch, nullptr);
+    for (int side : {0, 1}) {
+        lineUp->SetSide(side);
+        EXPECT_TRUE(pitch->IsSmall());
+        EXPECT_TRUE(pitch->IsVisible());
+        const auto shown = ShownPitchMarkers(pitch);
+        ASSERT_EQ(shown.size(), 11u) << side;
+        // The keeper (along 34): 34 / 4 - 2 = 6, mirrored 135 - 34 / 4 = 127, times 0.55.
+        EXPECT_EQ(shown[0].first, side == 0 ? 3 : 69) << side;
+        EXPECT_EQ(shown[10].first > shown[0].first, side == 0) << side;
+        EXPECT_EQ(BattleTextOf(lineUp->GetChildByIndex(8)), u"4-1-3-2-1");
+    }
+}
+
 TEST_F(BattleSimLineUp, ASideWithoutARecordShowsOnlyItsName)
 {
     CBattleGameContext::GetInstance()->starLevel[1] = 0;
@@ -297,12 +334,16 @@ TEST_F(BattleReportShots, TheReportAtFifteenSeconds)
     if (!std::getenv(kReportShotsVariable))
         GTEST_SKIP() << "OB2_BATTLE_SHOTS (a folder for the grabs) not set";
     SetUpWith(false, SampleBattleFiles());
+    auto data = BattleFormationData();
     g_team = new INSTANTTEAM();
-    const std::int16_t codes[11] = {0, 2, 4, 6, 8, 12, 14, 16, 26, 28, 30};
+    g_team->TacticSets[0].formationId = 1;
+    const std::int16_t* codes = kBattleTestCodes;
     for (int i = 0; i < 11; ++i) {
         ZRef<ZRefCountedDummy<INSTANTPLAYER>> p = new ZRefCountedDummy<INSTANTPLAYER>();
         p->value.PlayerId = static_cast<std::uint32_t>(44500 + i);
         p->value.PositionCode = codes[i];
+        p->value.PositionCodes[0] = codes[i];
+        p->value.BaseStats.preferredPosition = static_cast<std::uint16_t>(codes[i]);
         p->value.Status.condition = static_cast<std::uint8_t>(i % 5);
         p->value.Status.fatigue = static_cast<std::int16_t>(i * 7);
         p->value.CardBonusResult = i % 3 == 0 ? 1 : -1;

@@ -84,8 +84,13 @@ frame simulation/starplayer_bg_legendary.tga.bmp 290 20 '#503050'
 convert -size 248x248 xc:'#0c1424' -fill none -stroke '#243450' \
   -draw "$(for i in 0 1 2 3 4 5 6 7 8; do printf 'line %d,0 %d,247 line 0,%d 247,%d ' $((31 * i)) $((31 * i)) $((31 * i)) $((31 * i)); done)" \
   -type TrueColor BMP3:sample/battle_grid.bmp
-convert -size 180x80 xc:'#1f6b2a' -fill none -stroke '#e0f0e0' -draw 'rectangle 2,2 177,77 line 90,2 90,77 circle 90,40 90,28' \
-  -type TrueColor BMP3:sample/battle_pitch.bmp
+# The small pitch is 0.55 of the formation screen's 150 x 104 (the
+# markers' places scale so); the team frame holds both sides' pitches
+# under their position lists, the simulation's line-up frame one.
+convert -size 83x57 xc:'#1f6b2a' -fill none -stroke '#e0f0e0' -draw 'rectangle 1,1 81,55 line 41,1 41,55 circle 41,28 41,20' \
+  -draw 'rectangle 1,17 10,39 rectangle 72,17 81,39' -type TrueColor BMP3:sample/battle_pitch.bmp
+convert sample/battle_team.bmp sample/battle_pitch.bmp -geometry +5+5 -composite \
+  sample/battle_pitch.bmp -geometry +195+5 -composite -type TrueColor BMP3:sample/battle_team.bmp
 frame sample/battle_bg.bmp 1024 708 '#0a1020'
 # Digits: the combo's (simulation\combo) and the report score's
 # (simulation\score, "_b_" digits).

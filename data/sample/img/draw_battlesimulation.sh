@@ -8,5 +8,8 @@ frame() {  # frame <file> <w> <h>
     -type TrueColor "BMP3:$1"
 }
 frame sample/battlesim_lineup.bmp 300 440
+# The small pitch of draw_battlegame.sh under the line-up's position list.
+convert sample/battlesim_lineup.bmp sample/battle_pitch.bmp -geometry +60+310 -composite \
+  -type TrueColor BMP3:sample/battlesim_lineup.bmp
 frame sample/battlesim_report.bmp 344 440
 frame sample/battlesim_chat.bmp 984 180
