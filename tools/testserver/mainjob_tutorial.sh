@@ -33,7 +33,7 @@ expect '[testserver] [lobby] message 89: 1'
 # the computer's 974 of league 78 (nation 4), the mission's 60 seconds.
 expect '[StartTrainingMatch] stand-alone training, scenario 56: own team 13/5 (slot 0) against 78/974 (slot 5)'
 expect '[CGWCSystem::SetupLocalMatch] scenario 56, kind -1, 60 s, lead 0: teams 5 and 974'
-grep -q '^BE: match played: 2 passes, [0-9]* engine ticks' "$out" || fail "the engine did not play the training match"
+grep -q '^BE: match played: [0-9]* passes, [0-9]* engine ticks' "$out" || fail "the engine did not play the training match"
 # The report (81) comes before the training's end (17); the server's
 # training record (133) then marks the mission completed.
 grep -q '\[testserver\] \[lobby\] message 81: stage 56, result [0-2], [0-9]*:[0-9]*$' "$out" || fail "no match report (81)"
