@@ -18,8 +18,11 @@
 namespace {
 
 struct Services : IMatchServices {
+    bool noSecondSide = false;
     bool SideTeam(int side, SMatchTeam& out) override
     {
+        if (side == 1 && noSecondSide)
+            return false;
         out.team.teamId = side == 0 ? 10 : 20;
         out.team.name = side == 0 ? u"Reds" : u"Blues";
         for (int i = 0; i < 11; ++i) out.players.push_back(side * 100 + i);
@@ -356,4 +359,54 @@ TEST_F(Run, UserNetValueOnlyForLocalOrConnectedUsers)
     bridge->UseFactory(nullptr);
     engine.connection["me"] = GWC::CSTATE_LOCAL;
     EXPECT_EQ(bridge->GetUserNetValue(0), -2);
+}
+
+// A training match: the practice record of the two sides, one local user,
+// handed to the engine and played.
+TEST_F(Run, LocalTrainingMatchIsAPracticeRecordOfTheTwoSides)
+{
+    CGWCSystem::SLocalMatch s;
+    s.seconds = 120;
+    s.controllerId = 3;
+    s.controllerConfig = 9;
+    s.useMouse = true;
+    s.lead = 1;
+    s.scenario = 58;
+    s.kind = -1;
+    ASSERT_TRUE(bridge->SetupLocalMatch(s));
+    Tarn::CParMatch const* m = bridge->CurrentMatch();
+    ASSERT_NE(m, nullptr);
+    EXPECT_EQ(m->teams[0].dbId, 10);
+    EXPECT_EQ(m->teams[1].dbId, 20);
+    EXPECT_EQ(m->mGameSetup.userCount, 1);
+    EXPECT_EQ(m->mGameSetup.gameId, 123456);
+    EXPECT_EQ(m->users[0].controllerId, 3);
+    EXPECT_EQ(m->users[0].controllerConfig, 9);
+    EXPECT_EQ(m->users[0].useMouse, 1);
+    EXPECT_EQ(m->mGameSettings.numHalfLengthSeconds, 120);
+    EXPECT_EQ(m->mGameSettings.numHalfLengthMinutes, 2);
+    EXPECT_EQ(m->mScenarioSettings.homeScore, 1);
+    // A mission is no practice scenario of the engine's own.
+    EXPECT_EQ(m->hasPracticeScenario, 0);
+    EXPECT_EQ(m->practiceScenarioId, -1);
+    EXPECT_EQ(bridge->RefillMatch(u"", true), 1);
+    EXPECT_EQ(engine.record, m);
+    int kind = 6, status = 6, connection = 0;
+    bridge->OBStartMatch(&kind, &status, &connection);
+    EXPECT_EQ(bridge->LastMatch()->teams[0].dbId, 10);
+
+    // A basic training names the engine's practice kind; a minute at least.
+    s.seconds = 5;
+    s.kind = 4;
+    ASSERT_TRUE(bridge->SetupLocalMatch(s));
+    EXPECT_EQ(bridge->CurrentMatch()->hasPracticeScenario, 1);
+    EXPECT_EQ(bridge->CurrentMatch()->practiceScenarioId, 4);
+    EXPECT_EQ(bridge->CurrentMatch()->mGameSettings.numHalfLengthMinutes, 1);
+}
+
+TEST_F(Run, LocalTrainingMatchRefusedWithoutBothSides)
+{
+    host.services.noSecondSide = true;
+    EXPECT_FALSE(bridge->SetupLocalMatch({}));
+    EXPECT_EQ(bridge->CurrentMatch(), nullptr);
 }

@@ -374,6 +374,9 @@ public:
     // Whether the local user's side plays a chosen team (set by side 0's
     // assembly).
     bool playsChosenTeam = false;
+    // Rules a match start runs over the local side (side 0) each time it
+    // is built; null: none. Set by the screen only around its record fill.
+    std::function<void(INSTANTTEAM&)> localSideRules;
 
     UserMap users;
     // The own team record the screens set up; null while no team is set.

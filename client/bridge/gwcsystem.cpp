@@ -360,6 +360,43 @@ void CGWCSystem::SetMatchPresentation(int bandwidth, int latency)
     m_latency = std::clamp(latency, 0, 3);
 }
 
+bool CGWCSystem::SetupLocalMatch(SLocalMatch const& s)
+{
+    IMatchServices& svc = m_host.MatchServices();
+    SPracticeArgs a;
+    // Side 0 first: it has the services build both sides anew.
+    if (!svc.SideTeam(0, a.userTeam) || !svc.SideTeam(1, a.opponent)) {
+        CGameContext& c = *CGameContext::GetInstance();
+        LogError("[CGWCSystem::SetupLocalMatch] the training's sides cannot be built DEBUG sizes %d %d lower %d u0 %ld u5 %ld n %d",
+                 c.SideTeam(0).Players.GetCount(), c.SideTeam(1).Players.GetCount(), c.IsMyGroupLower(), c.GetUserKeyBySlot(0), c.GetUserKeyBySlot(5), c.users.GetCount());
+        return false;
+    }
+    CGameContext const& ctx = *CGameContext::GetInstance();
+    a.stadiumId = ctx.stadiumId;
+    a.halfLengthSeconds = s.seconds;
+    // Whole minutes, at least one: the engine's clock runs on both.
+    a.halfLengthMinutes = std::max(1, (s.seconds + 59) / 60);
+    a.controllerId = s.controllerId;
+    a.controllerConfig = s.controllerConfig;
+    a.useMouse = s.useMouse;
+    a.homeScore = s.lead;
+    a.scenarioId = s.kind >= 0 && s.kind <= 4 ? s.kind : -1;
+    a.practiceMode = s.practice;
+    SMatchSetupEnv env = m_host.SetupEnv();
+    env.services = &svc;
+    env.chatMacros = m_chatMacros;
+    env.bandwidth = m_bandwidth;
+    env.latency = m_latency;
+    Tarn::CParMatch& m = NewMatch();
+    if (!SetPracticeMatch(m, env, a)) {
+        LogError("[CGWCSystem::SetupLocalMatch] scenario %d: the practice set-up refused", s.scenario);
+        return false;
+    }
+    LogInfo("[CGWCSystem::SetupLocalMatch] scenario %d, kind %d, %d s, lead %d: teams %d and %d", s.scenario, s.kind,
+            s.seconds, s.lead, a.userTeam.team.teamId, a.opponent.team.teamId);
+    return true;
+}
+
 int CGWCSystem::RefillMatch(std::u16string const&, bool force)
 {
     ApplyControllerMapping(force);

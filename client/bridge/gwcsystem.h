@@ -191,6 +191,20 @@ public:
     void SetMatchPresentation(int bandwidth, int latency);
     int MatchBandwidth() const { return m_bandwidth; }
     int MatchLatency() const { return m_latency; }
+    // A training match of the local user against the computer: a fresh
+    // record set up as a practice match from the game context's two sides
+    // (the services build them from the room's users); false when a side
+    // cannot be built or the set-up refuses.
+    struct SLocalMatch {
+        int seconds = 0;           // the time limit
+        int controllerId = 2, controllerConfig = 0;
+        bool useMouse = false;
+        int lead = 0;              // goals the local side starts with
+        int scenario = 0;          // the training's scenario (reported after the match)
+        int kind = -1;             // the practice kind: -1 none, 0 to 4
+        bool practice = false;     // the engine's practice mode (no full time)
+    };
+    bool SetupLocalMatch(SLocalMatch const& s);
     // Hands the record set up by the screens to the engine again (controls,
     // service addresses, the viewer let go first).
     int RefillMatch(std::u16string const& banner, bool force);

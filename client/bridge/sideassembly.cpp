@@ -180,6 +180,8 @@ bool CGameContext::BuildMatchTeams()
         opponentSlot == kNoSlot ? nullptr : FindUserBySlot(std::uint8_t(SlotGroup(opponentSlot) * 5));
     if (leader && !(IsCoopGuest() && roomId != 0 ? BuildCoopSideTeam() : BuildSideTeam(0, *leader)))
         return false;
+    if (leader && localSideRules)
+        localSideRules(SideTeam(0));
     return !opponent || BuildSideTeam(1, *opponent);
 }
 

@@ -47,6 +47,15 @@ OutMessage MakeFreeData(const FreeDataFields& f)
     return OutMessage::Make(130, w.bytes());
 }
 
+OutMessage MakeTrainingRecord(const FreeDataFields& f)
+{
+    Writer w;
+    w.U32(0);
+    WriteFreeData(w, f);
+    w.U32(0).U8(0).U8(0);
+    return OutMessage::Make(133, w.bytes());
+}
+
 OutMessage MakeCollectWordEvent(std::uint32_t value, const std::u16string& word,
                                 const std::vector<std::uint32_t>& counts, const std::u16string& text)
 {

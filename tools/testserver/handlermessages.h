@@ -30,6 +30,9 @@ struct FreeDataFields {
 OutMessage MakeDailyQuestStart(const QuestFields& q, const FreeDataFields& f);
 // 130: free data.
 OutMessage MakeFreeData(const FreeDataFields& f);
+// 133: a training record of the tutorial's missions: u32 0, the free data,
+// u32 0, u8 0, u8 0.
+OutMessage MakeTrainingRecord(const FreeDataFields& f);
 // 149: the collect-word event; one count per character of the word.
 OutMessage MakeCollectWordEvent(std::uint32_t value, const std::u16string& word,
                                 const std::vector<std::uint32_t>& counts, const std::u16string& text);

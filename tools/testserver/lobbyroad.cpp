@@ -703,11 +703,21 @@ Responder WithLobbyMessages(Responder inner, int nation, bool helperInvitation,
                 log("[lobby] message 82: malformed");
             break;
         case 81:
-            if (auto t = ReadTutorialReport(m.fields))
+            if (auto t = ReadTutorialReport(m.fields)) {
                 log("[lobby] message 81: stage " + std::to_string(t->stage) + ", result " + std::to_string(t->result) +
                     ", " + std::to_string(t->goalsFor) + ":" + std::to_string(t->goalsAgainst));
-            else
+                // A mission's report updates its training record (133):
+                // played, it counts as completed.
+                if (t->stage >= 56 && t->stage <= 58) {
+                    FreeDataFields f;
+                    f.key = static_cast<std::int32_t>(t->stage);
+                    f.arg1 = 1;
+                    out.push_back({MakeTrainingRecord(f)});
+                    log("[lobby] training record " + std::to_string(t->stage) + " completed (133)");
+                }
+            } else {
                 log("[lobby] message 81: malformed");
+            }
             break;
         default: break;
         }

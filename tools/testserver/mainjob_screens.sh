@@ -134,7 +134,7 @@ screens=(
   "packagepopup@380x260+322+254|click package 4||스타터 패키지|를 구매하여 다음의 아이템을|체력 회복제|응원 깃발"
   "leagueplaymenu@168x160+636+548|click top 1 0||리그 시뮬레이션|!획득하였습니다"
   # Its first entry's tutorial screen: the kick training's panel.
-  "tutorial@430x50+545+128|click 5 6||골키퍼|연습 합니다"
+  "tutorial@430x50+545+128|click bar 11||골키퍼|연습 합니다"
   # ---- (end of the main bar's items)
   "trainingreport@640x40+182+269|click trainingreport 22||훈련 보고서|알프스|5경기|획득했습니다"
   "formation@450x60+590+130|click 1 6 3||교체 선수|오지훈|신태양|M. Hayes"

@@ -257,13 +257,9 @@ if [ "$walk" = login ]; then
   grep -q '\[PUserTrans\] channel users page 1 of 1 by key 1: 3 users' "$out" || fail "the user list did not show the channel's users"
   grep -q '\[testserver\] \[lobby\] message 45: channel users sorted by key 3 sent (40)' "$out" || fail "the level column was not sorted by the server (45)"
   grep -q '\[PUserTrans\] tab 1 shown' "$out" || fail "the user list's friends tab did not show"
-  # The tutorial screen from the league play menu's first entry (89 {1}):
-  # the kick training's start (no match played: the sample league context
-  # has no match on the current day) still reports the training done (17);
-  # the move button goes back.
+  # The tutorial screen from the league play menu's first entry (89 {1});
+  # the move button goes back (its training matches: the tutorial walk).
   [ "$tutorial_entries" = 1 ] || fail "the league play menu did not open the tutorial screen once"
-  grep -q '\[StartTrainingMatch\] no match on the current day' "$out" || fail "the kick training did not ask for its match"
-  grep -q '\[testserver\] message 17 (0 bytes)' "$out" || fail "the training's end (17) was not sent"
   grep -q '\[CTutorialPane\] back to the league play screen' "$out" || fail "the move button did not leave the tutorial screen"
   # The add-friend button: the name asked for and sent (22), answered (22).
   grep -q '\[testserver\] \[dialogs\] friend added (22): 최감독' "$out" || fail "the add-friend button sent no friend request (22)"

@@ -280,6 +280,13 @@ bool SLeagueNewsBoard::HasGrowthEffect(std::int32_t playerId) const
     return !p.empty() && p[0] == playerId;
 }
 
+void ApplySideRules(NewsTeamPlayers players)
+{
+    SLeagueNewsBoard const& board = *SLeagueNewsBoard::GetInstance();
+    board.ApplyConditionEffects(players);
+    board.ApplyFatigueEffects(players);
+}
+
 void SLeagueNewsBoard::ApplyConditionEffects(NewsTeamPlayers& players) const
 {
     ApplyEffect(news, players, &CLeagueNews::condition, false, kConditionLimit,

@@ -99,6 +99,11 @@ public:
 };
 void SetNewsPopupHost(INewsPopupHost* host);
 
+// The news board's two passes over a league match's side that the local
+// user plays alone: the condition effects, then the fatigue effects. The
+// map is a copy; its players are the side's own.
+void ApplySideRules(NewsTeamPlayers players);
+
 class SLeagueNewsBoard : public TAutoSingleton<SLeagueNewsBoard>
 {
 public:

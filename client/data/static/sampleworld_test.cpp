@@ -88,7 +88,7 @@ TEST(SampleWorld, LoadsFromTheSampleRegionFolder)
     EXPECT_EQ(s->LastLoadResult().result, 1) << s->LastLoadResult().failedTable;
     // Everything the sample loads, pinned (a change made for speed alone
     // must not change it).
-    EXPECT_EQ(Fnv1a64(DumpStore(*s)), 0x67340d45a261b3e3ull);
+    EXPECT_EQ(Fnv1a64(DumpStore(*s)), 0x3f224c6db2937cf6ull);
     EXPECT_EQ(log.Count("can't open file"), 0);
     EXPECT_EQ(log.Count("Load [curses.db] success. num[5/4]"), 1);
     EXPECT_EQ(log.Count("Load [LeagueNews.db] success. num[70]"), 1);
@@ -100,10 +100,11 @@ TEST(SampleWorld, LoadsFromTheSampleRegionFolder)
     EXPECT_EQ(s->m_leagues.GetCount(), 4u);
     // The league teams, the three special ones and the W group card
     // dialog's seven national teams, and the user's own character team that
-    // a team id below 0 stands for (a co-op match's); the players of the
+    // a team id below 0 stands for (a co-op match's), and the tutorial's
+    // three training teams (5, 974, 1413); the players of the
     // league teams, two more, and the squads of two World Cup finalists
     // (the single-player team selection's 14000 and 13999).
-    EXPECT_EQ(s->m_teams.GetCount(), 6u + 3 + 7 + 1);
+    EXPECT_EQ(s->m_teams.GetCount(), 6u + 3 + 7 + 1 + 3);
     EXPECT_EQ(s->m_players.GetCount(), 6u * 14 + 2 + 2 * 14);
     EXPECT_EQ(s->m_formations.GetCount(), 3u);
     // The special teams that the jersey step looks up are there, in a
@@ -189,8 +190,8 @@ TEST(SampleWorld, LoadsFromTheSampleRegionFolder)
     EXPECT_EQ(s->LastLoadResult().result, 1) << s->LastLoadResult().failedTable;
     EXPECT_EQ(log.Count("Duplicated"), 0);
     // The league teams, the three special ones and the W group card
-    // dialog's seven national teams.
-    EXPECT_EQ(s->m_teams.GetCount(), 6u + 3 + 7 + 1);
+    // dialog's seven national teams, and the tutorial's three.
+    EXPECT_EQ(s->m_teams.GetCount(), 6u + 3 + 7 + 1 + 3);
     EXPECT_EQ(s->m_players.GetCount(), 6u * 14 + 2 + 2 * 14);
     ASSERT_EQ(offline, COfflineGameResultMgr::GetInstance());
     ASSERT_NE(offline->FindStatic(1), nullptr);

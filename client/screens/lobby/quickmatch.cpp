@@ -12,6 +12,7 @@
 #include "client/data/managers/itempools.h"
 #include "client/data/managers/leaguecontext.h"
 #include "client/data/managers/leaguesource.h"
+#include "client/data/managers/newsboard.h"
 #include "client/data/managers/session.h"
 #include "client/data/managers/shop.h"
 #include "client/net/packet.h"
@@ -577,6 +578,23 @@ void PQuickStartProcessPopup::OnOpponentTeam(CInPacket& in)
         c->SendMessage(kQmOpponentTeam, &one, 1);
 }
 
+int PollEngine(IQuickMatchHost& q, std::function<bool()> const& gone)
+{
+    const std::uint32_t start = q.Now();
+    for (;;) {
+        if (gone())
+            return kPollGone;
+        const int state = q.InitUpdate();
+        q.LogConnections();
+        q.PumpFrame();
+        q.Sleep(kQuickPollSleepMs);
+        if (state == 2 || state == 4)
+            return state;
+        if (q.Now() - start >= q.PollDeadlineMs())
+            return kPollDeadline;
+    }
+}
+
 void PQuickStartProcessPopup::OnMatchPrepare(CInPacket& in)
 {
     // A second 160 pumped in by the loop below would start a loop inside
@@ -597,40 +615,29 @@ void PQuickStartProcessPopup::OnMatchPrepare(CInPacket& in)
     // The popup lives through the pump even when a notice closes it.
     ZRef<CPane> hold(this);
     m_polling = true;
-    const std::uint32_t start = q.Now();
-    for (;;) {
-        if (m_closed || QmMgr().Popup() != this || !QmMgr().Searching()) {
-            // Closed or reset under the pump (notice 18): the engine's
-            // match goes too.
-            LogInfo("[PQuickStartProcessPopup] closed while polling: the engine's match is let go");
-            q.Uninitialize();
-            break;
-        }
-        const int state = q.InitUpdate();
-        q.LogConnections();
-        q.PumpFrame();
-        q.Sleep(kQuickPollSleepMs);
-        if (state == 2) {
-            LogInfo("[PQuickStartProcessPopup] engine ready: the match runs");
-            m_polling = false;
-            q.PlayMatch();
-            QmMgr().Reset();
-            CloseQuickStartPopup();
-            LogInfo("[PQuickStartProcessPopup] match played: the quick match ends");
-            return;
-        }
-        if (state == 4) {
-            LogInfo("[PQuickStartProcessPopup] engine state 4: 72");
-            if (IClientConnection* c = GetClientConnection())
-                c->SendMessage(kQmPeerFailed, nullptr, 0);
-            break;
-        }
-        if (q.Now() - start >= q.PollDeadlineMs()) {
-            LogError("[PQuickStartProcessPopup] the engine was not ready in %u ms", q.PollDeadlineMs());
-            m_polling = false;
-            EndPoorConnection(true);
-            return;
-        }
+    const int end = PollEngine(q, [this] { return m_closed || QmMgr().Popup() != this || !QmMgr().Searching(); });
+    if (end == kPollGone) {
+        // Closed or reset under the pump (notice 18): the engine's match
+        // goes too.
+        LogInfo("[PQuickStartProcessPopup] closed while polling: the engine's match is let go");
+        q.Uninitialize();
+    } else if (end == 2) {
+        LogInfo("[PQuickStartProcessPopup] engine ready: the match runs");
+        m_polling = false;
+        q.PlayMatch();
+        QmMgr().Reset();
+        CloseQuickStartPopup();
+        LogInfo("[PQuickStartProcessPopup] match played: the quick match ends");
+        return;
+    } else if (end == 4) {
+        LogInfo("[PQuickStartProcessPopup] engine state 4: 72");
+        if (IClientConnection* c = GetClientConnection())
+            c->SendMessage(kQmPeerFailed, nullptr, 0);
+    } else {
+        LogError("[PQuickStartProcessPopup] the engine was not ready in %u ms", q.PollDeadlineMs());
+        m_polling = false;
+        EndPoorConnection(true);
+        return;
     }
     m_polling = false;
 }
@@ -654,9 +661,30 @@ void PQuickStartProcessPopup::OnMatchStart(CInPacket& in)
     ApplyAwayAdjustment(lowerSide);
     ApplyAwayBonus();
     LogInfo("[PQuickStartProcessPopup] pre-match adjustment as the %s side", lowerSide ? "lower" : "higher");
+    // A league match the local user plays alone on his side (no direct
+    // match, nobody on the side's second seat): the news board's effects
+    // go on the side as the record's fill builds it.
+    const int group = ctx.GetMyGroup();
+    const bool alone = ctx.directMatch == 0 && group != kNoGroup && !ctx.FindUserBySlot(std::uint8_t(group * 5 + 1));
+    if (alone) {
+        ctx.localSideRules = [](INSTANTTEAM& side) { ApplySideRules(side.Players); };
+        LogInfo("[PQuickStartProcessPopup] the side plays alone: news effects on its players");
+    }
     LogInfo("fillparmatch at teammgmt::ongamestart");
     q.FillRecord(d.banner);
+    ctx.localSideRules = nullptr;
     q.InitUpdate();
+    // The paired set-up (an automatic room of kind 2, both of its flags
+    // set) whose opposing side's leader is the computer: the record goes
+    // to the engine once more.
+    if (ctx.IsAutoRoomKind2()) {
+        const std::uint8_t paired = ctx.GetOpponentSlot();
+        const std::uint8_t leader = paired == kNoSlot ? kNoSlot : std::uint8_t(SlotGroup(paired) * 5);
+        if (leader != kNoSlot && ctx.FindUserBySlot(leader) && ctx.IsCpuSlot(leader)) {
+            LogInfo("[PQuickStartProcessPopup] paired set-up against the computer: the match again");
+            q.RefillAndInitialize(d.banner);
+        }
+    }
     q.SendRecordReport();
     LogInfo("[PQuickStartProcessPopup] match start: record reported (82)");
 }

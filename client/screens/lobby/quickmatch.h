@@ -16,6 +16,7 @@
 #include "client/ui/controls/templates.h"
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -111,6 +112,12 @@ void SetQuickMatchHost(IQuickMatchHost* host);
 IQuickMatchHost& QuickMatchHost();
 
 // The manager's answer with the server's feature 37.
+// The engine poll of the match start: the engine's state polled, the
+// peers logged, one frame pumped and 20 ms slept each round, until the
+// state is 2 (ready) or 4 (a peer failed), `gone` holds (kPollGone) or the
+// host's deadline passed (kPollDeadline). The state that ended it.
+constexpr int kPollGone = -1, kPollDeadline = -2;
+int PollEngine(IQuickMatchHost& q, std::function<bool()> const& gone);
 bool QuickMatchActive();
 
 class PQuickStartProcessPopup : public TPartedInitPane<TShadowPane<COBDialog>>, public IQuickStartPopup {

@@ -6,6 +6,8 @@
 #include "client/screens/lobby/quickmatch.h"
 
 #include "client/bridge/gamecontext.h"
+#include "client/data/managers/newsboard.h"
+#include "client/data/managers/newsitems.h"
 #include "client/screens/lobby/lobby_test_support.h"
 #include "client/screens/lobby/lobbyservices.h"
 #include "client/screens/lobby/playmenus.h"
@@ -49,6 +51,7 @@ public:
     bool FillRecord(std::u16string const& b) override
     {
         banner = b;
+        sideRules = CGameContext::GetInstance()->localSideRules;
         calls.push_back({"fill"});
         return true;
     }
@@ -107,6 +110,8 @@ public:
         return false;
     }
 
+    // The side rules in place while the record was filled.
+    std::function<void(INSTANTTEAM&)> sideRules;
     std::vector<SQuickSquadPlayer> squad {{0, 10, 4}, {32, 20, 4}};
     bool cure = false, condition = false;
     std::map<std::uint32_t, int> usable;
@@ -596,3 +601,114 @@ TEST_F(quickmatch_Popup, TheMenuEntryOpensThePopupOnTheLeagueScreenOnly)
 }
 
 } // namespace
+
+// 163 on a side the local user plays alone (no direct match, the side's
+// second seat empty): the news board's condition and then fatigue effects
+// go on the side's players while the record is filled, and only then.
+TEST_F(quickmatch_Popup, TheMatchStartPutsTheNewsEffectsOnASidePlayedAlone)
+{
+    // The board: item 64, with both markers, raises every player's
+    // condition and fatigue by 2.
+    RegisterLeagueNewsItems();
+    CSendPacket news;
+    news.WriteU32(70);
+    for (std::uint32_t id = 0; id < 70; ++id) {
+        const std::u16string parameter = id == 64 ? u"2|0" : u"";
+        news.WriteU32(id);
+        news.WriteU8(id == 64 ? 1 : 0);
+        news.WriteU8(0);
+        news.WriteU32(1);
+        news.WriteString(parameter.c_str(), parameter.size());
+    }
+    CInPacket board(news);
+    SLeagueNewsBoard::GetInstance()->Read(board);
+    ASSERT_EQ(SLeagueNewsBoard::GetInstance()->SumConditionEffect(1029), 2);
+    struct Case {
+        const char* name;
+        bool direct, secondSeat, rules;
+    } const cases[] = {
+        {"alone on the side", false, false, true},
+        {"a partner on the second seat", false, true, false},
+        {"a direct match", true, false, false},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.name);
+        CQuickStartMgr::GetInstance()->Reset();
+        CGameContext& ctx = *CGameContext::GetInstance();
+        ctx.RemoveAllUsers();
+        quick.sideRules = nullptr;
+        Open();
+        Feed(ob2test::MakeRoomInfo(1401, u"빠른 시작", kMe));
+        Feed(ob2test::MakeRoomUserAdd(Local()));
+        Feed(ob2test::MakeRoomUserAdd(Opponent()));
+        if (c.secondSeat)
+            ctx.AddUser(3003).slot = 1;
+        ctx.directMatch = c.direct ? 1 : 0;
+        ob2test::Writer start;
+        start.U8(0).Str(u"배너").U8(1).U8(1);
+        Feed(OutMessage::Make(kQmMatchStart, start.bytes()));
+        EXPECT_EQ(static_cast<bool>(quick.sideRules), c.rules);
+        EXPECT_FALSE(ctx.localSideRules) << "only around the fill";
+        if (quick.sideRules) {
+            INSTANTTEAM side;
+            ZRef<ZRefCountedDummy<INSTANTPLAYER>> p = new ZRefCountedDummy<INSTANTPLAYER>();
+            p->value.PlayerId = 1029;
+            p->value.Status.condition = 1;
+            p->value.Status.fatigue = 10;
+            side.Players.SetAt(1029, p);
+            quick.sideRules(side);
+            EXPECT_EQ(p->value.Status.condition, 3);
+            EXPECT_EQ(p->value.Status.fatigue, 12);
+        }
+        popup->Close();
+        popup = nullptr;
+    }
+    CSendPacket none;
+    none.WriteU32(0);
+    CInPacket empty(none);
+    SLeagueNewsBoard::GetInstance()->Read(empty);
+}
+
+// 163 in the paired set-up (an automatic room of kind 2 with both of its
+// flags) whose opposing leader is the computer hands the match to the
+// engine once more; against a user, or in another room, it does not.
+TEST_F(quickmatch_Popup, APairedSetUpAgainstTheComputerInitialisesTheMatchAgain)
+{
+    struct Case {
+        const char* name;
+        int kind;
+        bool computer;
+        int refills;
+    } const cases[] = {
+        {"paired, the computer leads the other side", 2, true, 1},
+        {"paired, a user leads the other side", 2, false, 0},
+        {"an automatic room of kind 1", 1, true, 0},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.name);
+        CQuickStartMgr::GetInstance()->Reset();
+        CGameContext& ctx = *CGameContext::GetInstance();
+        ctx.RemoveAllUsers();
+        quick.calls.clear();
+        Open();
+        Feed(ob2test::MakeRoomInfo(1401, u"빠른 시작", kMe));
+        Feed(ob2test::MakeRoomUserAdd(Local()));
+        if (c.computer)
+            ctx.AddUser(-1).slot = 5;
+        else
+            Feed(ob2test::MakeRoomUserAdd(Opponent()));
+        ctx.directMatch = 1;
+        ctx.autoRoom = 1;
+        ctx.autoRoomKind = c.kind;
+        ob2test::Writer start;
+        start.U8(0).Str(u"배너").U8(1).U8(1);
+        Feed(OutMessage::Make(kQmMatchStart, start.bytes()));
+        int refills = 0;
+        for (auto const& call : quick.calls)
+            refills += call.what == "refill" ? 1 : 0;
+        EXPECT_EQ(refills, c.refills);
+        EXPECT_TRUE(quick.Called("82"));
+        popup->Close();
+        popup = nullptr;
+    }
+}

@@ -2,12 +2,16 @@
 #include "client/screens/lobby/tutorial.h"
 
 #include "client/bridge/gamecontext.h"
+#include "client/bridge/gwcsystem.h"
+#include "client/core/app/options.h"
 #include "client/core/app/log.h"
 #include "client/core/framework/zexception.h"
 #include "client/data/managers/freedata.h"
 #include "client/data/managers/leaguecontext.h"
 #include "client/data/managers/leaguesource.h"
 #include "client/data/managers/session.h"
+#include "client/data/static/permanentdata.h"
+#include "client/net/channelmigration.h"
 #include "client/net/packet.h"
 #include "client/screens/lobby/lobbyhost.h"
 #include "client/screens/lobby/matchstart.h"
@@ -54,6 +58,24 @@ ITrainingMatchHost g_defaultTrainingHost;
 ITrainingMatchHost* g_trainingHost = nullptr;
 
 std::u16string Nickname() { return questdata::Text(CMyInfo::GetInstance()->GetNickname()); }
+
+// The opponent of the user's team in the league's match on the current
+// schedule day; 0 when the day lies beyond the schedule or has no match of
+// the user's team.
+std::int32_t DayOpponent(COBLeagueContext const& league)
+{
+    const int day = league.GetCurrentRound();
+    if (day < 0 || day >= league.m_schedule.GetCount())
+        return 0;
+    const std::int32_t team = league.GetTeamId();
+    for (OBMatchEntry const& m : league.m_schedule[day].matches) {
+        if (m.home == team)
+            return m.away;
+        if (m.away == team)
+            return m.home;
+    }
+    return 0;
+}
 
 CPane* NewTutorialPane()
 {
@@ -107,19 +129,71 @@ STrainingPlan PlanTrainingMatch(STrainingParams const& p, STrainingInputs const&
     return plan;
 }
 
+USERINFO const& PlaceTrainingUsers(CGameContext& ctx, STrainingPlan const& plan, long localUsn,
+                                   std::u16string const& nickname, ZList<SCard> const* cards)
+{
+    auto place = [](USERINFO& u, STrainingUser const& t, std::u16string const& name) {
+        u.slot = static_cast<std::uint8_t>(t.slot);
+        u.name = ZXString<char16_t>(name.c_str());
+        u.managerLevel = t.level;
+        u.teamAttribute = t.leagueId;
+        u.baseTeamId = t.teamId;
+        u.tacticIndex = t.lastWord;
+    };
+    // The lobby keeps the local user's record under key 0 until a room
+    // names the user; a seat's key 0 counts as empty, so the record moves
+    // to the user's own serial.
+    if (localUsn != 0 && ctx.LocalUsn() == 0) {
+        ctx.RemoveUser(0);
+        ctx.SetLocalUsn(localUsn);
+    }
+    USERINFO* me = ctx.FindMyUser();
+    if (plan.standAlone || !me) {
+        me = &ctx.AddUser(ctx.LocalUsn());
+        place(*me, plan.own, nickname);
+        if (cards)
+            me->cards = *cards;
+    }
+    // The key is taken before the record is made: a new key counts only
+    // the users already there.
+    const long key = ctx.NextCpuUserKey();
+    USERINFO& com = ctx.AddUser(key);
+    place(com, plan.computer, plan.computer.name);
+    com.csn = 0;
+    return *ctx.FindMyUser();
+}
+
 STrainingInputs ITrainingMatchHost::Inputs()
 {
     STrainingInputs in;
     std::shared_ptr<COBLeagueContext> league = GetMyLeagueContext();
     CGameContext* game = CGameContext::Published();
     USERINFO const* me = game ? game->FindMyUser() : nullptr;
-    in.hasTeam = league != nullptr;
+    CChannelMigration const* migration = CChannelMigration::GetInstance();
+    in.migrationStandAlone = migration->GetReturnKind() == kTutorialReturnKind &&
+                             migration->GetReturnValue() == kTutorialRouteWithoutRoom;
+    // The team the screens set up in the game context: none in the lobby,
+    // where a training plays stand-alone.
+    in.hasTeam = game && game->ownTeam;
     in.hasGameContext = game != nullptr;
     in.hasOwnRoomRecord = me != nullptr;
     in.squadPlayers = league ? league->m_squad.GetCount() : 0;
-    in.ownLevel = me ? me->managerLevel : 0;
+    if (league) {
+        in.dayOpponent = DayOpponent(*league);
+        // The league context's league: the one its teams (the day's
+        // opponent among them) play in.
+        if (COBPermanentData const* data = COBPermanentData::Published())
+            in.contextLeagueId = in.dayOpponent ? data->FindLeagueOfTeam(in.dayOpponent) : 0;
+    }
+    if (me) {
+        in.ownLeagueId = me->teamAttribute;
+        in.ownLevel = me->managerLevel;
+        in.ownSetupAfterLevel = static_cast<std::int32_t>(me->controllerConfig);
+    }
     in.managerLevel = LobbyHost().ManagerLevel();
     in.nation = LobbyHost().Nation();
+    if (CDynOptions const* o = CDynOptions::Instance())
+        in.controlType = static_cast<int>(o->controlScheme);
     return in;
 }
 
@@ -129,15 +203,40 @@ void ITrainingMatchHost::ShowMessage(std::u16string const& text) { LobbyHost().S
 
 bool ITrainingMatchHost::SetupLocalMatch(STrainingPlan const& plan)
 {
-    // The bridge has no local training set-up yet: it refuses, as a bridge
-    // that cannot set the match up does.
-    LogInfo("[StartTrainingMatch] scenario %d: no local match set-up in the bridge", plan.args.scenario);
-    return false;
+    CGWCSystem* bridge = CGWCSystem::GetInstance();
+    if (!bridge) {
+        LogError("[StartTrainingMatch] no match bridge");
+        return false;
+    }
+    const SLocalTeamData own = OwnLocalTeamData();
+    USERINFO const& me = PlaceTrainingUsers(*CGameContext::GetInstance(), plan,
+                                              static_cast<std::int32_t>(LobbyHost().MyUserNumber()), Nickname(),
+                                              &own.cards);
+    LogInfo("[StartTrainingMatch] %s training, scenario %d: own team %d/%d (slot %d) against %d/%d (slot %d)",
+            plan.standAlone ? "stand-alone" : "room", plan.args.scenario, me.teamAttribute, me.baseTeamId,
+            static_cast<int>(me.slot), plan.computer.leagueId, plan.computer.teamId, plan.computer.slot);
+    CGWCSystem::SLocalMatch m;
+    m.seconds = plan.args.seconds;
+    m.controllerId = me.controllerId;
+    m.controllerConfig = static_cast<int>(me.controllerConfig);
+    m.useMouse = plan.args.control != 0;
+    m.lead = plan.args.lead;
+    m.scenario = plan.args.scenario;
+    m.kind = plan.args.kind;
+    // The first of the two closing flags: the room's kick and basic
+    // trainings play in the engine's practice mode.
+    m.practice = plan.args.lastA != 0;
+    return bridge->SetupLocalMatch(m);
 }
 
 void ITrainingMatchHost::PlayTrainingMatch(std::int32_t scenario, bool standAlone)
 {
+    // The record goes to the engine once more (its result does not stop
+    // the match), then the match runs.
+    if (CGWCSystem* bridge = CGWCSystem::GetInstance())
+        bridge->RefillMatch(std::u16string(), standAlone);
     RunTutorialMatch(static_cast<std::uint32_t>(scenario), standAlone ? 1 : 0);
+    LogInfo("[StartTrainingMatch] scenario %d played", scenario);
 }
 
 void SetTrainingMatchHost(ITrainingMatchHost* host) { g_trainingHost = host; }
@@ -263,6 +362,11 @@ void CTutorialPane::OnTrainingData(CInPacket& packet)
     packet.ReadU8();
     CMyInfo::GetInstance()->SetFreeData(data);
     UpdateAll();
+    int completed = 0;
+    for (SMission const& m : kMissions)
+        if (FreeData const* f = questdata::FindOwnFreeData(m.params.scenario))
+            completed += f->m_nArg1 != 0 ? 1 : 0;
+    LogInfo("[CTutorialPane] training record %d: %d; %d of 3 missions completed", data.id, data.m_nArg1, completed);
 }
 
 int CTutorialPane::OnPacket(int type, CInPacket& packet)

@@ -12,6 +12,11 @@
 #include <cstdint>
 #include <string>
 
+class CGameContext;
+struct USERINFO;
+struct SCard;
+template <class T> class ZList;
+
 constexpr char16_t kTutorialLayout[] = u"xml\\_tutorial.xml";
 constexpr char16_t kTutorialFirstMsgLayout[] = u"xml\\_tutorialfirstmsg.xml";
 constexpr std::uint16_t kTutorialEnterMessage = 89;
@@ -29,6 +34,10 @@ constexpr std::int32_t kStandAloneTeam = 5;
 constexpr std::int32_t kComputerLeague = 78;
 constexpr std::int32_t kComputerTeamNation1 = 1413;
 constexpr std::int32_t kComputerTeamOther = 974;
+// The channel move's return target of the tutorial route, and its route
+// value without a game-server room: the training then plays stand-alone.
+constexpr std::int32_t kTutorialReturnKind = 3;
+constexpr std::uint32_t kTutorialRouteWithoutRoom = 1;
 
 struct STrainingParams {
     std::int32_t scenario = 0, seconds = 0, lead = 0, kind = 0;
@@ -71,6 +80,14 @@ struct STrainingPlan {
     SLocalMatchArgs args;
 };
 STrainingPlan PlanTrainingMatch(STrainingParams const& p, STrainingInputs const& in);
+
+// The plan's users in the game context: stand-alone, the local user's
+// record (made when absent, under `localUsn` when the context names no
+// local user yet) plays the plan's own team with the nickname and the
+// cards given; in both modes the computer's record joins under a new
+// computer key. The local user's record.
+USERINFO const& PlaceTrainingUsers(CGameContext& ctx, STrainingPlan const& plan, long localUsn = 0,
+                                   std::u16string const& nickname = {}, ZList<SCard> const* cards = nullptr);
 
 // What the training match reaches of the match bridge and the session.
 class ITrainingMatchHost {

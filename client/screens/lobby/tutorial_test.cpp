@@ -3,6 +3,8 @@
 // set-ups, the refusals, and the first-message dialog.
 #include "client/screens/lobby/tutorial.h"
 
+#include "client/bridge/gamecontext.h"
+
 #include "client/screens/lobby/lobbyservices.h"
 #include "client/screens/lobby/quest_test_support.h"
 #include "client/screens/lobby/questdata.h"
@@ -215,4 +217,59 @@ TEST_F(tutorial_Screen, TheMoveButtonGoesBackToTheLeaguePlayScreen)
     EXPECT_NE(play, nullptr);
     EXPECT_FALSE(t->IsVisible());
     RegisterMainScreenSwitch(EMainScreen::LeaguePlay, nullptr, nullptr);
+}
+
+// The plan's users in the game context: stand-alone, the lobby's record
+// under key 0 moves to the user's serial and plays the plan's own team;
+// the computer joins under the next computer key. In room mode the own
+// record stays as the room has it.
+TEST(tutorial_Users, StandAloneAndRoomModeUsersInTheGameContext)
+{
+    CGameContext ctx;
+    USERINFO& lobby = ctx.AddUser(0);
+    lobby.slot = 0;
+    lobby.csn = 0;
+    STrainingInputs in;
+    in.hasOwnRoomRecord = true;
+    in.hasTeam = false;
+    in.managerLevel = 12;
+    in.nation = 4;
+    const STrainingPlan plan = PlanTrainingMatch({56, 60, 0, -1}, in);
+    ZList<SCard> cards;
+    SCard c;
+    c.playerId = 1029;
+    cards.AddTail(c);
+    USERINFO const& me = PlaceTrainingUsers(ctx, plan, 1201, u"박감독", &cards);
+    EXPECT_EQ(ctx.LocalUsn(), 1201);
+    EXPECT_EQ(ctx.FindUser(0), nullptr) << "the key-0 record seats nobody";
+    EXPECT_EQ(&me, ctx.FindUser(1201));
+    EXPECT_EQ(me.slot, 0);
+    EXPECT_EQ(me.teamAttribute, kStandAloneLeague);
+    EXPECT_EQ(me.baseTeamId, kStandAloneTeam);
+    EXPECT_EQ(me.managerLevel, 12);
+    EXPECT_EQ(ToU16String(me.name), u"박감독");
+    EXPECT_EQ(me.cards.GetCount(), 1);
+    USERINFO const* com = ctx.FindUser(-1);
+    ASSERT_NE(com, nullptr);
+    EXPECT_EQ(com->slot, 5);
+    EXPECT_EQ(com->teamAttribute, kComputerLeague);
+    EXPECT_EQ(com->baseTeamId, kComputerTeamOther);
+    EXPECT_EQ(ToU16String(com->name), u"COM");
+    EXPECT_EQ(com->csn, 0u);
+    EXPECT_EQ(ctx.GetOpponentSlot(), 5);
+
+    // Room mode: the own record is the room's; a second computer takes the
+    // next key down.
+    in.hasTeam = true;
+    in.squadPlayers = 18;
+    in.dayOpponent = 21;
+    in.contextLeagueId = 78;
+    in.ownLeagueId = 0;
+    const STrainingPlan room = PlanTrainingMatch({0, 120, 0, -1}, in);
+    USERINFO const& same = PlaceTrainingUsers(ctx, room, 1201);
+    EXPECT_EQ(same.teamAttribute, kStandAloneLeague) << "room mode leaves the own record";
+    USERINFO const* second = ctx.FindUser(-2);
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(second->teamAttribute, 78);
+    EXPECT_EQ(second->baseTeamId, 21);
 }
