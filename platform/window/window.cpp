@@ -2,6 +2,7 @@
 #include "platform/window/input.h"
 #include "platform/window/sdlvideo.h"
 
+#include "platform/base/clocks.h"
 #include "platform/base/threads.h"
 #include "platform/base/utf.h"
 #include "platform/crash/crash.h"
@@ -109,6 +110,8 @@ thread_local int t_inSend = 0;
 SInputKeyState g_inputKeys;
 // The keys held as the last input message this thread took left them.
 thread_local std::optional<SInputKeyState> t_messageKeys;
+// The posting time of the message whose procedure DispatchMessageW runs.
+thread_local std::optional<DWORD> t_dispatchedTime;
 
 // A termination request waiting for the next message pump: its signal, or 0.
 std::atomic<int> g_termPending {0};
@@ -174,7 +177,7 @@ HWND Find(HWND w)
 
 void PostLocked(DWORD thread, HWND w, UINT m, WPARAM wp, LPARAM lp, SInputKeyState const* keys = nullptr)
 {
-    MSG msg {w, m, wp, lp, static_cast<DWORD>(SDL_GetTicks()), g_cursor};
+    MSG msg {w, m, wp, lp, timeGetTime(), g_cursor};
     Posted p {msg, std::nullopt};
     if (keys)
         p.keys = *keys;
@@ -691,7 +694,24 @@ LRESULT DispatchMessageW(MSG const* msg)
             return 0;
         proc = msg->hwnd->proc;
     }
-    return proc ? proc(msg->hwnd, msg->message, msg->wParam, msg->lParam) : 0;
+    if (!proc)
+        return 0;
+    // Nested dispatches (a modal loop inside a handler) restore the outer time.
+    struct SRestore {
+        std::optional<DWORD> outer = t_dispatchedTime;
+        ~SRestore() { t_dispatchedTime = outer; }
+    } restore;
+    t_dispatchedTime = msg->time;
+    return proc(msg->hwnd, msg->message, msg->wParam, msg->lParam);
+}
+
+BOOL GetDispatchedMessageTime(DWORD* time)
+{
+    if (!t_dispatchedTime)
+        return FALSE;
+    if (time)
+        *time = *t_dispatchedTime;
+    return TRUE;
 }
 
 LRESULT DefWindowProcW(HWND w, UINT m, WPARAM, LPARAM)

@@ -107,6 +107,12 @@ BOOL PeekMessageW(MSG* msg, HWND window, UINT filterMin, UINT filterMax, UINT re
 BOOL GetMessageW(MSG* msg, HWND window, UINT filterMin, UINT filterMax);
 BOOL TranslateMessage(MSG const* msg);
 LRESULT DispatchMessageW(MSG const* msg);
+// While DispatchMessageW runs a window procedure on the calling thread: the
+// time the message was posted (the timeGetTime clock) in *time, and TRUE;
+// otherwise FALSE (a procedure called directly). Input handlers time double
+// clicks from it, as the system's own input queue does, so a busy frame
+// between two queued presses does not part them.
+BOOL GetDispatchedMessageTime(DWORD* time);
 LRESULT DefWindowProcW(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
 HWND SetCapture(HWND window);

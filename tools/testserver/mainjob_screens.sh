@@ -237,6 +237,11 @@ screens=(
   # are not read reliably).
   "imask|wait log [CIMPane] joined conversation 55001: 1|key 13|대화를 신청하셨습니다"
   "messenger@340x260+342+338|click messenger 3||1:1 대화"
+  # The window minimised to its tile, where it stood (its title too small
+  # to read); the channel popup on the free tab's first page, its title,
+  # tabs and name column read in parts of their own.
+  "messengertile|mark messenger minimised||!1:1 대화"
+  "channelpopup@200x26+300+230,420x28+302+262,300x24+302+298,290x24+302+328|click channel 3 3 1||채널 선택|자유|채널 이름|자유 1"
   # The room against the computer: the two sides and the chat's first lines
   # (blue on light grey, read in a part of their own from the blue channel:
   # the teams' crests beside the sides unsettle the whole picture's reading
@@ -491,9 +496,12 @@ if [ "$walk" = fellowship_leader ]; then
     "fsselect@400x30+20+640,110x28+442+220,110x28+482+280,110x28+802+390,110x28+532+220,110x28+182+240|mark fellowship select||원정 지역 선택|유럽 1|유럽 2|아시아, 호주|유럽 4|북아메리카"
     "fsregioninfo|mark fellowship regioninfo||챔피언쉽|Abc 독수리"
     "fsrefused@340x140+342+310|wait log [PFellowshipSelect] the choice was refused|key 13|마감되었습니다"
-    # The match start popup; the display's walk ends there (the search's
-    # end is the headless walk's).
-    "fsmatchstart@484x300+270+234|mark fellowship matchstart|quit|Championship|싱글 경기|원정대 챔피언쉽"
+    # The match start popup; the single search's end (its box is modal
+    # under a display: Enter closes it); the double search's fellowship
+    # room with its panel: both fellowships.
+    "fsmatchstart@484x300+270+234|mark fellowship matchstart||Championship|싱글 경기|원정대 챔피언쉽"
+    "fssearchbox@340x90+342+330|sleep 1500|key 13|상대를 찾지 못했습니다"
+    "fsroom@90x30+34+560|mark fellowship room|quit|유럽 1|12.31"
   )
 fi
 # ---- (end of the fellowship leader's walk)

@@ -998,6 +998,8 @@ print(player, kind, count, steps)' "$body19" 2>&1) || fail "message 19 does not 
     fail "the messenger's window did not join"
   grep -qF '[testserver] [messenger] message 26: line "hello there" in 55001 to 2 members, echoed (31) with an answer' "$out" ||
     fail "the line typed into the messenger's window did not reach the server"
+  grep -qF '[CIMManager] conversation 55001 minimised' "$out" || fail "the messenger's window was not minimised"
+  grep -qF '[CIMManager] conversation 55001 restored' "$out" || fail "the messenger's window was not restored"
   grep -qF '[testserver] [messenger] message 29: left 55001' "$out" || fail "the messenger's window did not leave"
   # ---- (end of the instant messenger)
   # ---- The floating chat window: the main bar's chat button shows it, then

@@ -105,6 +105,12 @@ TEST_F(channelpopup_Popup, OpeningAsksForTheListAndTheReplyFillsTheTabs)
     EXPECT_EQ(Sent(kChannelListRequest), 1);
     EXPECT_TRUE(popup->IsAwaiting(kChannelListReply));
     ASSERT_EQ(popup->TabCount(), 6);
+    // Every tab is shown, though the tab row holds no list items, and the
+    // user's category is the checked one.
+    for (int tab = 0; tab < 6; ++tab)
+        EXPECT_TRUE(popup->Tabs()->GetChildByIndex(tab)->IsVisible()) << "tab " << tab;
+    EXPECT_EQ(popup->Tabs()->GetCurSel(), 0);
+    EXPECT_TRUE(RowButton(popup->Tabs()->GetChildByIndex(0))->GetCheck());
     Deliver(List(12, 13));
     ASSERT_EQ(popup->Entries().size(), 13u);
     PChannelList* first = popup->View(0)->List();

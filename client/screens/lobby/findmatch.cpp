@@ -144,6 +144,12 @@ void IFindMatchHost::Send(CSendPacket const& packet, int replyId, int timeoutMs)
         if (CPane* root = pm->GetRoot())
             root->SendPacket(packet, replyId, timeoutMs);
 }
+void IFindMatchHost::StopAwaiting(int replyId)
+{
+    if (CPaneMan* pm = CPaneMan::Published())
+        if (CPane* root = pm->GetRoot())
+            root->StopAwaiting(replyId);
+}
 bool IFindMatchHost::ShowBox(std::u16string const& text, int kind) { return LobbyHost().ShowMessage(text, kind); }
 void IFindMatchHost::PostBox(std::u16string const& text) { AddDeferredText(GetDeferredMessageQueue(), text); }
 SCoopSearch IFindMatchHost::CoopSearch()
@@ -238,6 +244,10 @@ int CFindMatchDialog::OnWaitPacket(int type, CInPacket& packet)
     if (type == 77) {
         if (packet.GetRemaining() < 1)
             return 1;
+        // The partner's answer: the wait for the partner (30, awaiting 75)
+        // is over. Kept, it would hold every pane's input for ten minutes,
+        // the partner's side never sending 75 back.
+        FindMatchHost().StopAwaiting(75);
         if (packet.ReadU8()) {
             StartSearch();
             return 1;

@@ -82,6 +82,8 @@ public:
     virtual int ChannelKind();
     virtual std::int32_t LocalAddress();
     virtual void Send(CSendPacket const& packet, int replyId, int timeoutMs);
+    // A reply awaited after Send is not awaited any more.
+    virtual void StopAwaiting(int replyId);
     // A box of kind 1 (OK) or 3 (yes/no); true for the first button.
     virtual bool ShowBox(std::u16string const& text, int kind);
     // The message box after the current frame.

@@ -147,6 +147,25 @@ TEST_F(findmatch_Dialogs, HelperRequestWaitsFor75AndCancelsNothing)
     EXPECT_EQ(Sent(78), 0);
 }
 
+// The partner's answer (77, accepted or refused) ends the wait for him: the
+// root no longer awaits 75, which the partner's side never sends back, so
+// the panes take input again at once instead of after ten minutes.
+TEST_F(findmatch_Dialogs, ThePartnersAnswerEndsTheWaitFor75)
+{
+    for (std::uint8_t accepted : {1, 0}) {
+        MatchingParams() = SMatchingParams {1, 0, 1, 55, 0};
+        auto d = Open(new CFindMatchDialog(3));
+        EXPECT_TRUE(pm->GetRoot()->IsAwaiting(75));
+        EXPECT_FALSE(pm->GetRoot()->IsInputActive());
+        const int searches = Sent(78);
+        Feed(*d, 77, accepted ? std::vector<std::uint8_t> {1} : Cat({{0}, Str(u"거절")}));
+        EXPECT_FALSE(pm->GetRoot()->IsAwaiting(75)) << int(accepted);
+        EXPECT_TRUE(pm->GetRoot()->IsInputActive()) << int(accepted);
+        EXPECT_EQ(Sent(78), searches + accepted) << "the search starts only when accepted";
+        d->Close();
+    }
+}
+
 // The helper who accepted an invitation searches for the inviter's match
 // at once and without a modal loop (the acceptance, 79, goes out after the
 // opening returns); the server's end closes it.

@@ -612,3 +612,18 @@ void CLobbyScreenServices::AddRepurchaseItem(std::uint32_t item)
     if (PRepurchase* popup = TopRepurchasePopup())
         popup->AddItem(item);
 }
+
+ZRef<COBMessageBox>& InvitationSentBox()
+{
+    static ZRef<COBMessageBox> box;
+    return box;
+}
+
+void CLobbyScreenServices::EndInvitationSentBox(int result)
+{
+    // Held while the box runs: the refusal's own box follows it.
+    if (ZRef<COBMessageBox> box = InvitationSentBox()) {
+        LogInfo("[CLobbyScreenServices] the invitation's sent box ended by the refusal");
+        box->EndDialog(result);
+    }
+}

@@ -63,7 +63,15 @@ public:
     void OpenRepurchase(std::uint32_t firstItem, std::u16string const& message, std::u16string const& buy,
                         std::u16string const& cancel) override;
     void AddRepurchaseItem(std::uint32_t item) override;
+    // A refused room invitation (60): the box saying it was sent ends with
+    // result, if it still runs.
+    void EndInvitationSentBox(int result) override;
 };
+
+class COBMessageBox;
+// The box saying a room invitation was sent, while it runs (the user row's
+// invitation shows it there).
+ZRef<COBMessageBox>& InvitationSentBox();
 
 // What the team messages reach of the lobby's screens: the switch to the
 // league play screen or the club screen after a team change, and whether

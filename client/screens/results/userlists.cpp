@@ -1,5 +1,6 @@
 // The user lists: rows, lists, the relation panel and its popup.
 #include "client/screens/results/userlists.h"
+#include "client/screens/lobby/lobbyservices.h"
 
 #include "client/core/app/log.h"
 #include "client/data/managers/clubmanager.h"
@@ -445,7 +446,9 @@ bool PUserListItem::InviteToRoom()
         InvitationKind(setup.gameType, setup.gameType == 3 && !setup.multiPlay, setup.roomKind);
     SendPacket(InvitationMessage(invitee, kind), 0, 0);
     LogInfo("[PUserListItem] user %u invited to the room (33, kind %d)", m_user.serial, int(kind));
-    ShowMessageBox(LobbyFormat(kRowInvitationSent, EscapeMarkupText(m_user.name).c_str()), 1);
+    // Held where a refusal (60) can end it while it runs.
+    ShowMessageBox(LobbyFormat(kRowInvitationSent, EscapeMarkupText(m_user.name).c_str()), 1, nullptr, nullptr, nullptr,
+                   nullptr, &InvitationSentBox());
     return true;
 }
 

@@ -11,6 +11,8 @@
 #include "client/net/packet.h"
 #include "client/ui/common/dragpane.h"
 #include "client/screens/lobby/lobby_test_support.h"
+#include "client/screens/lobby/lobbyservices.h"
+#include "client/ui/common/modal_test_support.h"
 #include "client/screens/lobby/quest_test_support.h"
 #include "client/ui/controls/fontctrl.h"
 #include "client/ui/controls/imgctrl.h"
@@ -371,6 +373,35 @@ TEST_F(userlists_InWaitingRoom, AUserInAMatchIsRefusedWithABoxAndNothingIsSent)
     EXPECT_EQ(Sent(kUserInfoRequest), 0);
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0], u"게임중인 유저는 초대가 불가능합니다.");
+}
+
+// Under a display the sent box runs modally: a refusal (60) that comes
+// meanwhile ends it, and the refusal's own box follows.
+TEST_F(userlists_InWaitingRoom, ARefusalEndsTheSentBoxWhileItRuns)
+{
+    CLobbyScreenServices services;
+    SetScreenServices(&services);
+    SetHeadlessBoxAnswering(false);
+    ScriptedModalLoop loop;
+    loop.InstallModalLoop();
+    bool held = false;
+    loop.Then([&] {
+        held = InvitationSentBox() != nullptr;
+        CSendPacket refusal(60);
+        refusal.WriteU8(0);
+        refusal.WriteU8(0);
+        PutString(refusal, u"초대를 거절하셨습니다.");
+        CInPacket in = Incoming(refusal);
+        room->OnPacket(60, in);
+    });
+    DoubleClick(u"로비");
+    EXPECT_TRUE(held) << "the box is held while it runs";
+    EXPECT_TRUE(loop.ended);
+    EXPECT_EQ(loop.result, 0) << "ended by the refusal, not by its button";
+    EXPECT_EQ(InvitationSentBox(), nullptr);
+    EXPECT_TRUE(loop.script.empty());
+    SetModalLoop({});
+    SetScreenServices(nullptr);
 }
 
 TEST_F(userlists_Panel, AFellowshipAnswerWithoutATeamSaysTheUserIsNotAMember)

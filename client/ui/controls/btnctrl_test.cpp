@@ -996,6 +996,38 @@ TEST_F(Controls, CentreWeightedZoomKeepsTheMiddleInPlace)
     EXPECT_EQ(y, 60);
 }
 
+// The layer is drawn where the pane stands after a zoom that came before
+// any move (a window minimised where it opened), and after the layer is
+// attached again (re-activated, or relinked when a sibling is raised):
+// drawn at the parent's corner, or half its size up and left, the pane
+// would show where its clicks do not go.
+TEST_F(Controls, CentreWeightedPanesStayInPlaceOverZoomsAndReattachment)
+{
+    const int screenX = screen->GetLayer()->GetPosVec()->GetX(), screenY = screen->GetLayer()->GetPosVec()->GetY();
+    auto corner = [&](CPane* p) {
+        COBGraphVector* v = p->GetLayer()->GetPosVec();
+        return std::pair<int, int> {v->GetX() - screenX, v->GetY() - screenY};
+    };
+    ZRef<TCenterWeightPane<CPane>> zoomed = new TCenterWeightPane<CPane>();
+    ASSERT_TRUE(zoomed->Create(screen, {100, 100, 300, 200}, 0, -1, 0));
+    zoomed->SetScale(1, 0.5f);
+    zoomed->SetZoomLevel(1, 0);
+    Run(20);
+    EXPECT_EQ(corner(zoomed.get()), (std::pair<int, int> {150, 125})) << "half the size about the centre (200, 150)";
+    zoomed->SetZoomLevel(0, 0);
+    Run(20);
+    EXPECT_EQ(corner(zoomed.get()), (std::pair<int, int> {100, 100}));
+
+    ZRef<TCenterWeightPane<CPane>> moved = new TCenterWeightPane<CPane>();
+    ASSERT_TRUE(moved->Create(screen, {100, 100, 300, 200}, 0, -1, 0));
+    moved->SetPosition(120, 110, 0);
+    moved->SetActive(1);
+    EXPECT_EQ(corner(moved.get()), (std::pair<int, int> {120, 110})) << "re-activated";
+    screen->RelinkChildLayers();
+    EXPECT_EQ(corner(moved.get()), (std::pair<int, int> {120, 110})) << "relinked";
+    EXPECT_EQ(corner(zoomed.get()), (std::pair<int, int> {100, 100})) << "relinked";
+}
+
 TEST_F(Controls, InitPanesOpenTheirLayoutAgainAfterClosing)
 {
     ZRef<TPartedInitPane<Screen>> pane = new TPartedInitPane<Screen>(u"xml\\_buttons.xml", 0);

@@ -180,14 +180,7 @@ public:
     }
     void SetPosition(int x, int y, int notify) override
     {
-        if (!m_centre && this->m_layer && this->m_layer->GetPosVec() && this->m_layer->GetSizeVec()) {
-            COBGraphVector* pos = this->m_layer->GetPosVec();
-            int w = this->m_layer->GetWidth(), h = this->m_layer->GetHeight();
-            m_centre = new COBGraphVector(pos->GetLocalX() + w / 2, pos->GetLocalY() + h / 2);
-            m_centre->SetParent(pos->GetParent());
-            pos->SetXY(-w / 2, -h / 2);
-            pos->SetParent(m_centre);
-        }
+        Anchor();
         if (!m_centre) {
             T::SetPosition(x, y, notify);
             return;
@@ -205,9 +198,15 @@ public:
     }
     void SetZoomLevel(unsigned level, int ms) override
     {
-        if (this->m_layer && this->m_layer->GetPosVec()) {
+        // A zoom before any move anchors too: the layer's position is then
+        // relative to the centre it moves about, not to the parent's corner
+        // (where a window minimised before it was ever moved was drawn).
+        Anchor();
+        if (m_centre && this->m_layer && this->m_layer->GetPosVec()) {
+            // About the pane's own size, as the zoom scales it: the layer's
+            // may still be another zoom's (a window coming back from its tile).
             float scale = this->GetScale(level);
-            int w = this->m_layer->GetWidth(), h = this->m_layer->GetHeight();
+            int w = this->m_rect.right - this->m_rect.left, h = this->m_rect.bottom - this->m_rect.top;
             this->m_layer->GetPosVec()->MoveTo(static_cast<int>(-(w * scale) / 2), static_cast<int>(-(h * scale) / 2),
                                                ms, true);
         }
@@ -216,6 +215,20 @@ public:
     COBGraphVector* CentreVector() const { return m_centre.get(); }
 
 private:
+    // The layer's position re-anchored on a centre vector, once.
+    void Anchor()
+    {
+        if (m_centre || !this->m_layer || !this->m_layer->GetPosVec() || !this->m_layer->GetSizeVec())
+            return;
+        COBGraphVector* pos = this->m_layer->GetPosVec();
+        int w = this->m_layer->GetWidth(), h = this->m_layer->GetHeight();
+        m_centre = new COBGraphVector(pos->GetLocalX() + w / 2, pos->GetLocalY() + h / 2);
+        m_centre->SetParent(pos->GetParent());
+        pos->SetXY(-w / 2, -h / 2);
+        pos->SetParent(m_centre);
+        this->m_layer->SetPosAnchor(m_centre);
+    }
+
     ZRef<COBGraphVector> m_centre;
 };
 

@@ -179,7 +179,7 @@ bool AttachChildLayer(IOBPaneLayer* child, IOBPaneLayer* parent)
 {
     if (!child || !child->SetParentLayer(parent))
         return false;
-    child->GetPosVec()->SetParent(parent ? parent->GetPosVec() : nullptr);
+    child->GetPosLink()->SetParent(parent ? parent->GetPosVec() : nullptr);
     child->GetAlphaVec()->SetParent(parent ? parent->GetAlphaVec() : nullptr);
     return true;
 }

@@ -65,6 +65,12 @@ private:
 class IOBPaneLayer : public ZRefCounted, public ILayerListCallBack {
 public:
     ~IOBPaneLayer() override = default;
+    // The vector that links the layer's position to its parent layer's:
+    // the position vector itself, or a vector the position hangs from (a
+    // pane that zooms about its centre). Attaching the layer chains that
+    // one, so the anchor survives a re-attach (a raise, a re-activation).
+    void SetPosAnchor(COBGraphVector* anchor) { m_posAnchor = anchor; }
+    COBGraphVector* GetPosLink() { return m_posAnchor ? m_posAnchor.get() : GetPosVec(); }
     virtual void SetColor(std::uint32_t argb) = 0;
     virtual bool SetParentLayer(IOBPaneLayer* layer) = 0;
     virtual IOBPaneLayer* GetParentLayer() = 0;
@@ -87,6 +93,9 @@ public:
     virtual void SetClip(int left, int top, int right, int bottom) = 0;
     virtual void ClearClip() = 0;
     virtual BND GetClip() = 0;
+
+private:
+    ZRef<COBGraphVector> m_posAnchor;
 };
 
 // Makes child a child of parent the way panes do: parent layer, then the

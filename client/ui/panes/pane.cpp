@@ -322,8 +322,13 @@ int CPane::OnAppEvent2051(std::uint32_t)
 
 int CPane::OnPacket(int type, CInPacket&)
 {
-    m_awaited.erase(std::remove(m_awaited.begin(), m_awaited.end(), type), m_awaited.end());
+    StopAwaiting(type);
     return 0;
+}
+
+void CPane::StopAwaiting(int replyId)
+{
+    m_awaited.erase(std::remove(m_awaited.begin(), m_awaited.end(), replyId), m_awaited.end());
 }
 
 // --------------------------------------------------------- notifications

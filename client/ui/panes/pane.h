@@ -272,6 +272,8 @@ public:
     void KillTimer(std::int32_t id);
     void SendPacket(CSendPacket const& packet, int replyId, int timeoutMs);
     bool IsAwaiting(int replyId) const;
+    // The reply is no longer awaited (another message answered for it).
+    void StopAwaiting(int replyId);
     // An awaited reply did not come within its time-out and is no longer
     // awaited (not called for a reply that came in time).
     virtual void OnReplyTimeout(int replyId) { (void)replyId; }

@@ -171,7 +171,13 @@ int CPaneMan::OnWindowMessage(UINT message, WPARAM wParam, LPARAM lParam)
 
 void CPaneMan::MousePath(SInputEvent& e)
 {
-    DWORD now = m_clock ? m_clock() : timeGetTime();
+    // A queued press is timed when it was posted: two presses of one double
+    // click stay one however long the frame between their handling takes.
+    DWORD now = 0;
+    if (m_clock)
+        now = m_clock();
+    else if (!GetDispatchedMessageTime(&now))
+        now = timeGetTime();
     if (CCursor* cursor = CCursor::Instance())
         if (cursor->GetX() != e.x || cursor->GetY() != e.y)
             cursor->MoveTo(e.x, e.y);

@@ -5,7 +5,9 @@
 #include "client/ui/panes/pane_test_support.h"
 #include "client/ui/panes/cursorhost.h"
 #include "client/ui/panes/paneman.h"
+#include "platform/base/clocks.h"
 #include "platform/base/threads.h"
+#include "platform/window/window.h"
 #include "platform/base/utf.h"
 
 #include <gtest/gtest.h>
@@ -318,6 +320,67 @@ TEST_F(PaneTest, DoubleClicksAreSynthesisedWithin250ms)
     // The native double-click message arrives as a plain press.
     Send(WM_LBUTTONDBLCLK, 50, 50);
     EXPECT_EQ(TakeOf("a"), (std::vector<std::string> {"a:down"}));
+}
+
+namespace {
+CPaneMan* g_windowPanes = nullptr;
+LRESULT PaneWindowProc(HWND w, UINT m, WPARAM wp, LPARAM lp)
+{
+    if (g_windowPanes && m >= WM_MOUSEMOVE && m <= WM_LBUTTONUP)
+        return g_windowPanes->OnWindowMessage(m, wp, lp);
+    return DefWindowProcW(w, m, wp, lp);
+}
+} // namespace
+
+// Presses that came through the window's queue are timed as they were
+// posted: a slow frame between handling the two presses of a double click
+// (a loaded machine) keeps it one; presses posted apart stay apart.
+TEST_F(PaneTest, QueuedPressesAreTimedWhenPosted)
+{
+    Add(pm->GetRoot(), "a", {10, 10, 110, 110});
+    pm->SetClock(nullptr);
+    g_windowPanes = pm;
+    HWND w = CreateWindowExW(0, u"panes", WS_POPUP, 0, 0, 64, 48, nullptr, PaneWindowProc, nullptr);
+    ASSERT_TRUE(IsWindow(w));
+    platform::FreezeTickCountForTesting(true);
+    ULONGLONG offset = 1000000;
+    platform::SetTickCountOffsetForTesting(offset);
+    auto dispatchAll = [] {
+        MSG m;
+        while (PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE))
+            DispatchMessageW(&m);
+    };
+    auto press = [w] {
+        PostMessageW(w, WM_LBUTTONDOWN, 1, MAKELPARAM(50, 50));
+        PostMessageW(w, WM_LBUTTONUP, 0, MAKELPARAM(50, 50));
+    };
+    for (bool postedApart : {false, true}) {
+        offset += 5000;
+        platform::SetTickCountOffsetForTesting(offset);
+        dispatchAll();
+        Take();
+        press();
+        if (!postedApart)
+            press();
+        // The first press is handled, then 400 ms go by before the second.
+        MSG m;
+        for (int i = 0; i < 2 && PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE); ++i)
+            DispatchMessageW(&m);
+        offset += 400;
+        platform::SetTickCountOffsetForTesting(offset);
+        if (postedApart)
+            press();
+        dispatchAll();
+        const auto got = TakeOf("a");
+        EXPECT_EQ(std::count(got.begin(), got.end(), "a:dbl"), postedApart ? 0 : 1) << postedApart;
+    }
+    // Called directly, outside a dispatch, the handler reads the clock.
+    DWORD t = 0;
+    EXPECT_FALSE(GetDispatchedMessageTime(&t));
+    platform::FreezeTickCountForTesting(false);
+    platform::SetTickCountOffsetForTesting(0);
+    g_windowPanes = nullptr;
+    DestroyWindow(w);
 }
 
 TEST_F(PaneTest, EnterIsDebouncedAndKeysSkipNonFocusPanes)
