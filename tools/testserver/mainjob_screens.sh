@@ -487,7 +487,9 @@ fi
 if [ "$walk" = fellowship_leader ]; then
   screens=(
     "fsleadermove@340x140+342+310|wait log [CPlaymodeMenu] move to the fellowship channel asked|key 13|원정대 채널로 이동합니다"
-    "fsmembers@440x140+350+130,100x112+558+152|mark fellowship members||원정대원|부원정대장|원정대장|정부대장"
+    # (The deputy's grade read from its own combo: the whole column's
+    # reading loses it among the combos' arrows.)
+    "fsmembers@440x140+350+130,92x24+560+184|mark fellowship members||원정대원|부원정대장|원정대장|정부대장"
     # The questions and the server's refusal are modal under a display:
     # Enter answers them.
     "fsgradeask@320x170+352+299|wait log [PFellowshipClass] grade of 82202: 3 -> 4 asked|key 13|한대원|부원정대장"
