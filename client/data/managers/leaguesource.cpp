@@ -1,6 +1,7 @@
 // The league context source the user state reads through.
 #include "client/data/managers/leaguesource.h"
 
+#include "client/data/managers/leaguegrade.h"
 #include "client/data/static/permanentdata.h"
 
 void CTrader::Read(CInPacket& in) { ReadTradePlayers(in, players); }
@@ -46,6 +47,8 @@ void CLeagueContextSource::ReadTrader(CInPacket& in)
 }
 
 std::int16_t CLeagueContextSource::GetCurrentRound() { return m_context ? m_context->GetCurrentRound() : 0; }
+
+std::uint8_t CLeagueContextSource::GetLeagueGrade() { return m_context ? MyLeagueGrade().current : 0; }
 
 std::int32_t CLeagueContextSource::GetTeamId() { return m_context ? m_context->GetTeamId() : 0; }
 

@@ -44,6 +44,8 @@ public:
     void RestoreSeasons() override;
     void ReadTrader(CInPacket& in) override;
     std::int16_t GetCurrentRound() override;
+    // The grade message 126 last set (kept apart from the context's record).
+    std::uint8_t GetLeagueGrade() override;
     std::int32_t GetTeamId() override;
     const OBCupSchedule* GetCupSchedule(int kind) override;
     // The first day of the round in the static calendar of the cup kind.

@@ -1,10 +1,12 @@
 // The user state reading its league context through the real source: the
 // context and trade record from the test server's writer, the check, the
-// round parts and cup days, the data and player league records.
+// round parts and cup days, the grade memo, the data and player league
+// records.
 #include "client/data/managers/leaguesource.h"
 
 #include "client/core/framework/ztest_util.h"
 #include "client/data/managers/careertest_world.h"
+#include "client/data/managers/leaguegrade.h"
 #include "client/net/packet.h"
 #include "tools/testserver/careerbodies.h"
 
@@ -92,6 +94,21 @@ TEST_F(LeagueSource, EachReadMakesAFreshContextWithItsTradeRecord)
     EXPECT_NE(source.GetContext(), first) << "replaced, not refilled";
     EXPECT_EQ(first->GetCurrentRound(), 3) << "a screen holding the old context keeps it whole";
     EXPECT_EQ(source.GetTrader()->players.GetCount(), 0);
+}
+
+TEST_F(LeagueSource, TheGradeMemoReadsTheGradeOfMessage126)
+{
+    EXPECT_EQ(source.GetLeagueGrade(), 0) << "no context yet";
+    const SLeagueGrade saved = MyLeagueGrade();
+    MyLeagueGrade().Change(2);
+    Read(Context());
+    EXPECT_EQ(info.GetGradeMemo(), 2);
+    EXPECT_FALSE(info.IsGradeMemoZeroed());
+    MyLeagueGrade().Change(0);
+    Read(Context()); // the same round: only the grade moved
+    EXPECT_EQ(info.GetGradeMemo(), 0);
+    EXPECT_TRUE(info.IsGradeMemoZeroed());
+    MyLeagueGrade() = saved;
 }
 
 TEST_F(LeagueSource, TheCheckIsTheLeagueRestoreOfATeam)

@@ -40,6 +40,8 @@ public:
     void RestoreSeasons() override {}
     void ReadTrader(CInPacket& in) override { Tag(in); }
     std::int16_t GetCurrentRound() override { return 0; }
+    std::uint8_t grade = 0;
+    std::uint8_t GetLeagueGrade() override { return grade; }
     std::int32_t GetTeamId() override { return hasTeam ? team : 0; }
     const OBCupSchedule* GetCupSchedule(int) override { return nullptr; }
     bool FindCupDay(int, std::int32_t, std::int32_t&) override { return false; }

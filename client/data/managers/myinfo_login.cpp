@@ -98,12 +98,14 @@ std::int16_t CMyInfo::ReadLeagueContext(CInPacket& in, bool trader)
         m_league->ReadTrader(in);
     BuildCupSchedule();
     BuildSeasonSchedule();
-    const std::int16_t round = m_league->GetCurrentRound();
-    if (round != m_lastRound) {
-        m_roundChanged = m_lastRound >= 0 && round == 0 ? 1 : 0;
-        m_lastRound = round;
+    // The memo follows the league grade from one context read to the next;
+    // its flag tells whether the latest change of grade was down to 0.
+    const std::uint8_t grade = m_league->GetLeagueGrade();
+    if (grade != m_gradeMemo) {
+        m_gradeZeroed = m_gradeMemo >= 0 && grade == 0;
+        m_gradeMemo = grade;
     }
-    return round;
+    return m_league->GetCurrentRound();
 }
 
 void CMyInfo::BuildCupSchedule()

@@ -1,6 +1,6 @@
 // The login data read end to end from the test server's fixture, with the
 // sections other parts of the client read standing in as doubles; the
-// league context's round rule, the cup schedule and the round index.
+// league context's grade memo, the cup schedule and the round index.
 #include "client/data/managers/logintest_sections.h"
 #include "client/data/managers/session.h"
 
@@ -232,22 +232,40 @@ TEST_F(LoginData, FailuresKeepWhatWasRead)
     EXPECT_EQ(CodeOf([&] { third.ReadLoginData(huge); }), 38u);
 }
 
-TEST_F(LoginData, RoundChangeRule)
+TEST_F(LoginData, GradeMemoFollowsTheLeagueGradeNotTheRound)
 {
     struct Step {
         std::int16_t round;
-        bool changed;
-    } const steps[] = {{0, false}, {5, false}, {0, true}, {0, true}, {1, false}, {-1, false}, {0, false}};
-    // Round -1 -> 0 is a first round, not a change of season.
+        std::uint8_t grade;
+        bool zeroed;
+    } const steps[] = {
+        {0, 0, false}, // the memo starts at grade 0: a first 0 is no drop
+        {5, 2, false},
+        {0, 2, false}, // a new season with the grade kept
+        {3, 0, true},  // down to grade 0 in mid-season
+        {4, 0, true},  // the grade unchanged: the flag stays
+        {4, 3, false},
+        {0, 1, false},
+        {0, 0, true},
+    };
     for (const Step& s : steps) {
         sections.round = s.round;
+        sections.grade = s.grade;
         ob2test::Writer w;
         w.U32(1).U8(0xEE);
         CInPacket in = Incoming(w.bytes());
         EXPECT_EQ(info.ReadLeagueContext(in, false), s.round);
-        EXPECT_EQ(info.IsRoundChanged(), s.changed) << s.round;
+        EXPECT_EQ(info.GetGradeMemo(), s.grade);
+        EXPECT_EQ(info.IsGradeMemoZeroed(), s.zeroed) << s.round << " " << int(s.grade);
         EXPECT_EQ(in.GetRemaining(), 0u);
     }
+    // The login data reads a context without touching the memo.
+    sections.grade = 2;
+    CInPacket login = Incoming(ob2test::WriteLoginData(Fixture()));
+    info.ReadLoginData(login);
+    EXPECT_EQ(info.GetGradeMemo(), 0);
+    EXPECT_TRUE(info.IsGradeMemoZeroed());
+
     ob2test::Writer w;
     w.U32(1).U8(0).U32(2);
     CInPacket in = Incoming(w.bytes());

@@ -84,6 +84,8 @@ public:
     virtual void RestoreSeasons() = 0;
     virtual void ReadTrader(CInPacket& in) = 0;
     virtual std::int16_t GetCurrentRound() = 0;
+    // The user's league grade (0 to 3); 0 without a context.
+    virtual std::uint8_t GetLeagueGrade() = 0;
     virtual std::int32_t GetTeamId() = 0;
     // The context's cup schedule of kind 1 or 2; null without one.
     virtual const OBCupSchedule* GetCupSchedule(int kind) = 0;
@@ -287,7 +289,7 @@ public:
     // A league context that fails its check throws 0xE8001003.
     void ReadLoginData(CInPacket& in);
     // A fresh league context (check, one skipped byte, the seasons, the
-    // trade record with `trader`), the cup schedule and the round rule:
+    // trade record with `trader`), the cup schedule and the grade memo:
     // returns the new round.
     std::int16_t ReadLeagueContext(CInPacket& in, bool trader);
     void BuildCupSchedule();
@@ -308,8 +310,10 @@ public:
     // when absent, or without a league context), stored or replaced.
     bool GetPlayerLeagueRecord(std::uint32_t playerId, OBPlayerLeagueRecord& out) const;
     void SetPlayerLeagueRecord(std::uint32_t playerId, const OBPlayerLeagueRecord& record);
-    bool IsRoundChanged() const { return m_roundChanged != 0; }
-    std::int16_t GetLastRound() const { return m_lastRound; }
+    // The league grade the last context read found, and whether that read
+    // saw the grade drop to 0 (the memo's last change was to 0).
+    std::int16_t GetGradeMemo() const { return m_gradeMemo; }
+    bool IsGradeMemoZeroed() const { return m_gradeZeroed; }
 
     // What the login data fills.
     std::uint8_t m_loginBlockA[SMyUserRecord::kHeadBytes] = {};
@@ -490,8 +494,8 @@ public:
 private:
     std::vector<SCupDay> m_cupDays;
     std::vector<SScheduleDayEntry> m_seasonDays;
-    std::int16_t m_lastRound = -1;
-    std::int32_t m_roundChanged = 0;
+    std::int16_t m_gradeMemo = 0;
+    bool m_gradeZeroed = false;
     std::int32_t m_selectedValue = 0;
     ZXStringW m_serviceKind;
     ZXStringW m_serviceDateText = u"00000000000000";
