@@ -291,9 +291,20 @@ std::vector<Answer> ClubLobbyAnswers(ClubLobbyWorld& world, const ClubLobbyOptio
         if (!r.Str(name) || !r.U32(v[0]) || !r.U32(v[1]) || !r.U32(v[2]) || !r.U32(v[3]) || !r.Str(intro) || !r.AtEnd())
             return bad();
         Writer w;
-        w.Str(u"").U32(69199);
-        log("[clublobby] club created as 69199 (287)");
-        return One(287, w);
+        w.Str(u"").U32(kClubLobbyCreatedClub);
+        log("[clublobby] club created as " + std::to_string(kClubLobbyCreatedClub) + " (287)");
+        std::vector<Answer> out = One(287, w);
+        if (world.left) {
+            // A user who left his club gets the new club's record (311),
+            // with him as its master and only member.
+            world.created = kClubLobbyCreatedClub;
+            Writer club;
+            PutClub(club, {kClubLobbyCreatedClub, name, o.userName, intro, 1, 0}, o);
+            out.push_back(Answer {OutMessage::Make(311, club.bytes())});
+            log("[clublobby] the new club's record, " + std::to_string(name.size()) + " characters, skin " +
+                std::to_string(v[3]) + " asked (311)");
+        }
+        return out;
     }
     case 236: {
         // A new club's name: taken when a club of the world holds it.
@@ -313,6 +324,13 @@ std::vector<Answer> ClubLobbyAnswers(ClubLobbyWorld& world, const ClubLobbyOptio
         if (!r.U32(flag) || !r.U32(club) || !r.AtEnd())
             return bad();
         Writer w;
+        if (club != 0 && club == world.created) {
+            // The club the user made: he is its master and only member.
+            w.U32(club).U32(0).U32(1);
+            PutClubMember(w, club, {o.userNumber, o.userName, 1, 2, 1, 52000});
+            log("[clublobby] members of the new club " + std::to_string(club) + ": the user as master (291)");
+            return One(291, w);
+        }
         if (world.left || club != o.myClubId) {
             // Once the user left: the club of the user's join request holds
             // the user as a request (grade 0, state 0); any other, nobody.

@@ -103,10 +103,14 @@ struct ClubLobbyWorld {
     std::map<std::int32_t, std::int32_t> freeData;  // 284: id -> first argument
     std::uint32_t pendingClub = 0;          // the user's join request
     bool left = false;                      // the user left the club (255)
+    std::uint32_t created = 0;              // the club the user made (235)
     std::uint32_t nextPost = 69331, nextReply = 69401;
     std::uint32_t leagues = 0;              // club leagues opened (265)
 };
 ClubLobbyWorld SampleClubLobbyWorld();
+
+// The club a user makes (235).
+constexpr std::uint32_t kClubLobbyCreatedClub = 69199;
 
 // The answers to one request, or nothing for a request the road does not
 // know or whose body does not read to the end.

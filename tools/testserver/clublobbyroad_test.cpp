@@ -337,6 +337,51 @@ TEST(ClubLobbyRoad, ANewClubsNameIsFreeUnlessAClubHoldsIt)
     EXPECT_TRUE(r.Ask(236, Writer()).empty());
 }
 
+// A user who left his club makes one (235): it comes back with its
+// record (311) and its member list holds him as its master; a member of a
+// club gets no record with the creation.
+TEST(ClubLobbyRoad, AUserWhoLeftHisClubMakesOne)
+{
+    for (bool left : {true, false}) {
+        Road r;
+        r.o.userNumber = 7;
+        if (left)
+            ASSERT_EQ(Id(r.Ask(255, Writer()).at(0)), 307);
+        Writer make;
+        make.Str(u"새 클럽").U32(1).U32(2).U32(3).U32(4).Str(u"함께 해요");
+        std::vector<Answer> a = r.Ask(235, make);
+        ASSERT_EQ(a.size(), left ? 2u : 1u);
+        EXPECT_EQ(Id(a[0]), 287);
+        Bytes created = Body(a[0]);
+        Reader c(created);
+        std::u16string error;
+        std::uint32_t id = 0;
+        ASSERT_TRUE(c.Str(error) && c.U32(id) && c.AtEnd());
+        EXPECT_TRUE(error.empty());
+        EXPECT_EQ(id, kClubLobbyCreatedClub);
+        if (!left)
+            continue;
+        EXPECT_EQ(Id(a[1]), 311);
+        Bytes record = Body(a[1]);
+        Reader rec(record);
+        std::u16string name;
+        ASSERT_TRUE(rec.U32(id) && rec.Str(name));
+        EXPECT_EQ(id, kClubLobbyCreatedClub);
+        EXPECT_EQ(name, u"새 클럽");
+        Writer ask;
+        ask.U32(1).U32(kClubLobbyCreatedClub);
+        Bytes body = Body(r.Ask(239, ask).at(0));
+        Reader in(body);
+        std::uint32_t club = 0, flag = 0, n = 0, csn = 0, csn2 = 0, experience = 0, grade = 0;
+        std::u16string who;
+        ASSERT_TRUE(in.U32(club) && in.U32(flag) && in.U32(n) && in.U32(club) && in.U32(csn) && in.U32(csn2) &&
+                    in.U32(experience) && in.Str(who) && in.U32(grade));
+        EXPECT_EQ(n, 1u);
+        EXPECT_EQ(csn, 7u);
+        EXPECT_EQ(grade, 1u) << "the maker is the master";
+    }
+}
+
 TEST(ClubLobbyRoad, TheNewSkinComesBack)
 {
     Road r;
