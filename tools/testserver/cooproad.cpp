@@ -115,6 +115,8 @@ Responder WithCoopRoad(Responder inner, std::uint32_t localUser, std::u16string 
         bool match = false;
         // In the co-op match's team management (63 went out).
         bool teamManagement = false;
+        // The match start went out (160): the client connects its peers.
+        bool starting = false;
         std::uint8_t size = 2, region = kCoopFirstRegion;
         std::uint32_t master = 0;
         std::map<std::uint8_t, CoopSeat> seats;
@@ -229,15 +231,9 @@ Responder WithCoopRoad(Responder inner, std::uint32_t localUser, std::u16string 
                         out.push_back({MakeLeaveRoom(1, u"")});
                         log("[coop] every seat ready in the match waiting room: team management (63)");
                     } else if (state->teamManagement && q->ready) {
-                        // Nobody to play the match with here: it is called
-                        // off, and the team is back in the match waiting
-                        // room.
-                        state->teamManagement = false;
-                        for (auto& [seat, s] : state->seats)
-                            if (s.user.usn == localUser)
-                                s.ready = false;
-                        out.push_back({MakeMatchCancelled()});
-                        log("[coop] team management ready: the match is called off (54)");
+                        // The partners are ready: the start preparation.
+                        out.push_back({MakeStartPreparation()});
+                        log("[coop] team management ready: start preparation (65)");
                     }
                 } else {
                     log("[coop] message 58: malformed");
@@ -346,6 +342,45 @@ Responder WithCoopRoad(Responder inner, std::uint32_t localUser, std::u16string 
                     log("[coop] message 78: malformed");
                 }
                 break;
+            case 65:
+                // The team upload: the co-op side's data (66) for the local
+                // user; the area's team is the computer's and needs none.
+                if (CoopSeat* me = state->teamManagement ? userOf(localUser) : nullptr) {
+                    out.push_back({MakeSideTeamData(localUser, me->user.teamId, me->user.squad)});
+                    log("[coop] team upload (65): " + std::to_string(m.fields.size()) +
+                        " bytes; 66 for the co-op side");
+                } else {
+                    handled = false;
+                }
+                break;
+            case 66:
+                if (state->teamManagement && m.fields.size() == 1 && m.fields[0] == 1) {
+                    // The match starts; the partners' engines are the
+                    // client's peers, which this server has none of: the
+                    // client's connection to them fails (72).
+                    state->teamManagement = false;
+                    state->starting = true;
+                    out.push_back({MakeMatchStart(kMatchStartValue)});
+                    log("[coop] message 66 {1}: the co-op side received; match start (160)");
+                } else {
+                    handled = false;
+                }
+                break;
+            case 72:
+                if (!state->starting) {
+                    handled = false;
+                    break;
+                }
+                // The client could not reach its partners' engines: the
+                // match is called off, and the team is back in the match
+                // waiting room.
+                state->starting = false;
+                for (auto& [seat, s] : state->seats)
+                    if (s.user.usn == localUser)
+                        s.ready = false;
+                out.push_back({MakeMatchCancelled()});
+                log("[coop] peer connection failed (72): the match is called off (54)");
+                break;
             case 54:
                 log("[coop] body 54: " + CoopHex(m.fields));
                 if (state->match) {
@@ -353,6 +388,7 @@ Responder WithCoopRoad(Responder inner, std::uint32_t localUser, std::u16string 
                     // too few users, and the team is back in the co-op room.
                     state->match = false;
                     state->teamManagement = false;
+                    state->starting = false;
                     for (auto& [seat, s] : state->seats)
                         s.ready = false;
                     state->seats.erase(2);

@@ -132,9 +132,13 @@ TEST(CoopRoadReaders, ShortAndLongBodiesAreRefused)
     EXPECT_TRUE(ReadCoopStateRequest(Bytes(25, 0)));
 }
 
-TEST_F(CoopRoad, TheMatchWaitingRoomsReadyLeadsToTeamManagementWhoseReadyCallsTheMatchOff)
+TEST_F(CoopRoad, TheMatchWaitingRoomsReadyLeadsToTeamManagementAndTheStartWhosePeerFailureCallsTheMatchOff)
 {
     MakeRoom();
+    // Outside team management the upload, the sides' word and the peer
+    // failure are the roads' behind.
+    for (std::uint16_t id : {65, 66, 72})
+        EXPECT_TRUE(Send(id, Writer().U8(1)).empty()) << id;
     // Both seats of the two-user room ready: the match waiting room.
     const std::vector<Answer> start = Ready();
     ASSERT_GE(start.size(), 2u);
@@ -143,13 +147,32 @@ TEST_F(CoopRoad, TheMatchWaitingRoomsReadyLeadsToTeamManagementWhoseReadyCallsTh
     // to team management.
     const std::vector<Answer> team = Ready();
     EXPECT_EQ(Ids(team), (std::vector<std::uint16_t> {52, 63}));
-    // Team management's ready: 52 and the match called off (an empty 54).
-    const std::vector<Answer> off = Ready();
-    ASSERT_EQ(Ids(off), (std::vector<std::uint16_t> {52, 54}));
-    EXPECT_TRUE(Fields(off[1]).empty());
-    // Back in the match waiting room: ready leads on again, and its leave
-    // ends the run as before.
+    // Team management's ready: 52 and the start preparation (65, empty).
+    const std::vector<Answer> prepare = Ready();
+    ASSERT_EQ(Ids(prepare), (std::vector<std::uint16_t> {52, 65}));
+    EXPECT_TRUE(Fields(prepare[1]).empty());
+    // The upload brings the co-op side's data: the local user's team.
+    const std::vector<Answer> side = Send(65, Writer().U8(1).U8(2));
+    ASSERT_EQ(Ids(side), (std::vector<std::uint16_t> {66}));
+    Reader r(Fields(side[0]));
+    std::uint32_t usn = 0;
+    ASSERT_TRUE(r.U32(usn));
+    EXPECT_EQ(usn, kLocal);
+    // A malformed word of the sides is not the start; {1} is: 160 without
+    // peer data (its last byte 1).
+    EXPECT_TRUE(Send(66, Writer().U8(2)).empty());
+    const std::vector<Answer> go = Send(66, Writer().U8(1));
+    ASSERT_EQ(Ids(go), (std::vector<std::uint16_t> {160}));
+    EXPECT_EQ(Fields(go[0]).back(), 1);
+    // The client cannot reach the partners' engines (72): the match is
+    // called off (an empty 54); a 72 outside the start is another road's.
+    const std::vector<Answer> off = Send(72, Writer());
+    ASSERT_EQ(Ids(off), (std::vector<std::uint16_t> {54}));
+    EXPECT_TRUE(Fields(off[0]).empty());
+    EXPECT_TRUE(Send(72, Writer()).empty());
+    // Back in the match waiting room: ready leads on again.
     EXPECT_EQ(Ids(Ready()), (std::vector<std::uint16_t> {52, 63}));
+    // The match waiting room's leave still ends the run as before.
     const std::vector<Answer> back = Send(54, Writer());
     ASSERT_GE(back.size(), 2u);
     EXPECT_EQ(Id(back[0]), 57);
