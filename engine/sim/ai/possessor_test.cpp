@@ -48,6 +48,14 @@ class teamai_possessor_Decision : public ::testing::Test {
     scene.GiveBall(carrier);
     carrier->touchPoint = at;
   }
+  // A high ball that the other side reaches about as soon (its next touch
+  // one tick after the carrier's side's): in the air for the carrier.
+  static void ContestedHighBall() {
+    BALL_state().position.y = 200;
+    BALL_state().nextApexHeight = 300;
+    TEAM_getRecord(0).nextTouchTick = 110;
+    TEAM_getRecord(1).nextTouchTick = 111;
+  }
   void Step() {
     ai.Update(carrier, nullptr);
     pad.Update(carrier);
@@ -288,9 +296,7 @@ TEST_F(teamai_possessor_Decision, TheBallIsInTheAirWhenTheOtherSideIsAsNearAndTh
   // nothing scoring is cleared; the same ball won clearly is not in the air.
   carrier->task = 5;
   Place({0, 0, -2520 + 500});
-  BALL_state().position.y = 200;
-  BALL_state().nextApexHeight = 300;
-  TEAM_getRecord(0).nextTouchTick = 110;
+  ContestedHighBall();
   TEAM_getRecord(1).nextTouchTick = 140;
   ai.Update(carrier, nullptr);
   EXPECT_FALSE(ai.data.ballInAir);
@@ -1363,10 +1369,7 @@ TEST_F(teamai_possessor_Decision, AHighBallNearHisOwnGoalTakesThePredictedPass) 
   Player* mate = &scene.P(0, 6);
   mate->position = {-600, 0, -1200};
   Predict(mate, mate->position, 0.8f);
-  BALL_state().position.y = 200;
-  BALL_state().nextApexHeight = 300;
-  TEAM_getRecord(0).nextTouchTick = 110;
-  TEAM_getRecord(1).nextTouchTick = 111;
+  ContestedHighBall();
   ai.Update(carrier, nullptr);
   ASSERT_TRUE(ai.data.ballInAir);
   ASSERT_TRUE(ai.data.nearOwnGoal);
