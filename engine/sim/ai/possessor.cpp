@@ -1114,26 +1114,16 @@ bool BallPossessorAI::SetupShotTarget(const AIManager::AIStrategyData* strategy)
 
 void BallPossessorAI::ChooseTarget(const AIManager::AIStrategyData* strategy) {
   AiPlayers& players = *AI_players();
-  const COORD3 at = data.carrierPosition;
   data.receiver = nullptr;
-  const COORD3 goal{0, 0, data.attackedGoalZ};
-  auto aimAt = [&](const COORD3& q, std::int32_t kind) {
-    data.targetPoint = q;
-    AIMATH_distanceAndHeading(&at, &q, &data.targetDistance, &data.targetHeading);
-    data.targetKind = kind;
-    data.fromPrediction = false;
-    data.adoptedSlot = nullptr;
-  };
   data.gapIndex = -1;
   const std::int32_t now = MATCH_tick();
   // A new attack mode drops the held target on the tick it is chosen.
   if (strategy && strategy->modeStartTick == now) data.targetSet = false;
-  // Only a pass or a run is held; the other plans are made afresh.
-  const bool held = data.targetSet && data.targetKind <= PLAN_PASS;
+  // Any held target (a shot, cross or clearance too) stands until the
+  // pass search may look at it again: a plan that lapses does not hand the
+  // carrier a pass on the next tick. Each setup stamps its own tick.
+  const bool held = data.targetSet;
   if (SetupShotTarget(strategy)) {
-  } else if (data.ballInAir && data.nearOwnGoal) {
-    aimAt(goal, PLAN_CLEARANCE);
-    data.passLock = false;
   } else if (SetupCrossTarget()) {
   } else if (SetupClearanceTarget(strategy)) {
     data.passLock = false;
@@ -1142,7 +1132,6 @@ void BallPossessorAI::ChooseTarget(const AIManager::AIStrategyData* strategy) {
   } else {
     AimAtTarget();
   }
-  if (data.targetKind != PLAN_PASS && data.targetKind > PLAN_DRIBBLE) data.targetTick = now;
   data.targetSet = true;
   if (data.targetKind != PLAN_SHOT) PITCH_clampInside(&data.targetPoint.x, &data.targetPoint.z, 16);
   MeasureTarget();
@@ -1221,6 +1210,7 @@ bool BallPossessorAI::SetupClearanceTarget(const AIManager::AIStrategyData* stra
   data.fromPrediction = false;
   data.adoptedSlot = nullptr;
   data.weight = 1;
+  data.targetTick = MATCH_tick();
   return true;
 }
 
@@ -1248,7 +1238,8 @@ bool BallPossessorAI::ClearanceForHeldTarget() const {
 
 void BallPossessorAI::AimAtTarget() {
   AIMATH_distanceAndHeading(&data.carrierPosition, &data.targetPoint, &data.targetDistance, &data.targetHeading);
-  if (data.fromPrediction && data.adoptedSlot && data.targetKind == PLAN_PASS) data.receiver = data.adoptedSlot->info.receiver;
+  if (data.fromPrediction && data.adoptedSlot && (data.targetKind == PLAN_PASS || data.targetKind == PLAN_CROSS))
+    data.receiver = data.adoptedSlot->info.receiver;
 }
 
 void BallPossessorAI::AdoptPrediction(const ScoredSlot& p, bool lock) {

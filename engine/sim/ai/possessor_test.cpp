@@ -48,6 +48,14 @@ class teamai_possessor_Decision : public ::testing::Test {
     scene.GiveBall(carrier);
     carrier->touchPoint = at;
   }
+  // A high ball that the other side reaches about as soon (its next touch
+  // one tick after the carrier's side's): in the air for the carrier.
+  static void ContestedHighBall() {
+    BALL_state().position.y = 200;
+    BALL_state().nextApexHeight = 300;
+    TEAM_getRecord(0).nextTouchTick = 110;
+    TEAM_getRecord(1).nextTouchTick = 111;
+  }
   void Step() {
     ai.Update(carrier, nullptr);
     pad.Update(carrier);
@@ -288,9 +296,7 @@ TEST_F(teamai_possessor_Decision, TheBallIsInTheAirWhenTheOtherSideIsAsNearAndTh
   // nothing scoring is cleared; the same ball won clearly is not in the air.
   carrier->task = 5;
   Place({0, 0, -2520 + 500});
-  BALL_state().position.y = 200;
-  BALL_state().nextApexHeight = 300;
-  TEAM_getRecord(0).nextTouchTick = 110;
+  ContestedHighBall();
   TEAM_getRecord(1).nextTouchTick = 140;
   ai.Update(carrier, nullptr);
   EXPECT_FALSE(ai.data.ballInAir);
@@ -896,8 +902,12 @@ TEST_F(teamai_possessor_Decision, TheClearancePressesItsButtonOnce) {
     BALL_state().nextApexHeight = 200;
     Step();
   }
-  EXPECT_EQ(ai.data.targetKind, PLAN_CLEARANCE);
-  EXPECT_TRUE(ai.data.clearanceAllowed);
+  // With nothing predicted the plan heads the ball back toward his own
+  // goal line, which no pass may do so near it: nothing scores, and the
+  // contested high ball within 960 of his goal line is cleared.
+  EXPECT_EQ(ai.data.targetKind, PLAN_PASS);
+  // (528 back from 500 out lies past the line: kept 16 inside the pitch.)
+  EXPECT_NEAR(ai.data.targetPoint.z, -2520 + 16, 1e-3f);
   EXPECT_EQ(ai.data.chosenAction, 6);
   EXPECT_EQ(scene.kicks.Count("clearance"), 1);
 }
@@ -1317,6 +1327,57 @@ TEST_F(teamai_possessor_Decision, EveryGapBlockedMakesNoShotPlan) {
     ASSERT_NE(ai.data.targetKind, PLAN_SHOT) << t;
   }
   for (int i = 0; i < ai.data.gapCount; ++i) EXPECT_NE(ai.data.gaps[i].blocker, nullptr);
+}
+
+// A held shot, cross or clearance target stands until the pass search may
+// look at it again (the tactic interval); only then does a pass replace it.
+TEST_F(teamai_possessor_Decision, AHeldPlanStandsUntilThePassSearchMayReplaceIt) {
+  Place({0, 0, 0});
+  Player* mate = &scene.P(0, 6);
+  mate->position = {-300, 0, 600};
+  Predict(mate, mate->position, 0.8f);
+  Step();
+  const std::int32_t kinds[3] = {PLAN_SHOT, PLAN_CROSS, PLAN_CLEARANCE};
+  for (const std::int32_t kind : kinds) {
+    ai.data.tacticTicks = 20;
+    ai.data.chosenAction = AIBallPossessorData::kNoAction;
+    ai.data.targetSet = true;
+    ai.data.targetKind = kind;
+    ai.data.targetPoint = {400, 0, 1500};
+    ai.data.fromPrediction = false;
+    ai.data.adoptedSlot = nullptr;
+    ai.data.passLock = false;
+    // Made on the last tick: young, and a shot plan long run out.
+    ai.data.targetTick = MATCH_tick() - 1;
+    ai.data.shotTimerTick = MATCH_tick() - 1000;
+    Step();
+    EXPECT_EQ(ai.data.targetKind, kind) << "held while younger than the interval";
+    EXPECT_EQ(ai.data.targetPoint.z, 1500) << kind;
+    ai.data.chosenAction = AIBallPossessorData::kNoAction;
+    ai.data.targetTick = MATCH_tick() - 20;
+    Step();
+    EXPECT_EQ(ai.data.targetKind, PLAN_PASS) << "replaced once the interval has passed: " << kind;
+    EXPECT_EQ(ai.data.targetPoint.z, 600) << kind;
+  }
+}
+
+// A high ball contested near his own goal is planned like any other: with
+// nothing urgent the side's predicted pass is the plan, not a kick at the
+// far goal.
+TEST_F(teamai_possessor_Decision, AHighBallNearHisOwnGoalTakesThePredictedPass) {
+  Place({0, 0, -2520 + 500});
+  Player* mate = &scene.P(0, 6);
+  mate->position = {-600, 0, -1200};
+  Predict(mate, mate->position, 0.8f);
+  ContestedHighBall();
+  ai.Update(carrier, nullptr);
+  ASSERT_TRUE(ai.data.ballInAir);
+  ASSERT_TRUE(ai.data.nearOwnGoal);
+  EXPECT_EQ(ai.data.targetKind, PLAN_PASS);
+  EXPECT_EQ(ai.data.targetPoint.z, -1200);
+  EXPECT_EQ(ai.data.receiver, mate);
+  BALL_state().nextApexHeight = -1;
+  BALL_state().position.y = 0;
 }
 
 TEST_F(teamai_possessor_Decision, AShotPlanWaitsItsTimingAndDrawsOncePerAttempt) {

@@ -149,10 +149,15 @@ std::int32_t PLAYERTASK_kickFollowThrough(Player* p) {
     return PLAYER_setTask(p, kTaskPosition, true, 0, 0, nullptr);
   }
   if (holding && a) a->SetTargetPosition(a->RootPosition(), 1);
-  // Back in a move group, or still on the approach run of a first touch
-  // that ended without a kick (the run has no end to wait for).
-  if (a && (a->IsCurrentMoveGroup() || (a->CurrentInstance() && a->CurrentInstance()->GetTypeHash() ==
-                                                                     MOVERT::PlayerTargeting::TypeHash()))) {
+  // Back in a move group, still on the approach run of a first touch that
+  // ended without a kick, or in any other instance that never ends (the
+  // dribble's own locomotion, when the kick came from it): none of them
+  // asks for a next instance, so waiting for that held the kicker here for
+  // good, and a ball he had played short lay unclaimed.
+  const MOVERT::SeqInstPtr& current = a ? a->CurrentInstance() : MOVERT::SeqInstPtr();
+  if (a && (a->IsCurrentMoveGroup() ||
+            (current && (current->GetTypeHash() == MOVERT::PlayerTargeting::TypeHash() ||
+                         !(current->GetRemainingTime() < MOVERT::kNeverEnds))))) {
     p->subState = 1;
     p->taskTicks = 0;
   }

@@ -19,6 +19,7 @@
 #include "engine/sim/players/anim/canned.h"
 #include "engine/sim/players/keeper/keeper.h"
 #include "engine/sim/players/keeper/keepertasks.h"
+#include "engine/sim/players/loco/dribbleinst.h"
 #include "engine/sim/players/tackle/tackleinternal.h"
 #include "engine/sim/players/onpitch/onpitch_testing.h"
 #include "engine/sim/players/onpitch/orbaactor.h"
@@ -268,6 +269,25 @@ TEST_F(OffBall, FollowThroughWithAHoldGoesToTheInjuredWait) {
   KICK_enterFollowThrough(p, false, nullptr, 0, 0, p->Position(), 0);
   p->subState = 1;
   Tick(p, 901);
+  EXPECT_EQ(p->task, PT_POSITION);
+}
+
+// A kick struck from the dribble leaves the kicker in the dribble's own
+// locomotion, an instance that never ends and never asks for the next: the
+// follow-through ends at once instead of waiting for it.
+TEST_F(OffBall, FollowThroughInAnEndlessInstanceGoesBackToPositioning) {
+  Player* p = P(0, 9);
+  auto d = MOVERT::MakeInstance<MOVERT::DribbleInstance>(0.0f, 0.0f, 0.0f, nullptr, nullptr, p,
+                                                         const_cast<MOVERT::AnimBank*>(p->actor->Bank()), nullptr);
+  ASSERT_TRUE(d);
+  p->actor->PlaySequence(MOVERT::SeqInstPtr(d), 0, 0, nullptr, nullptr, 0, 0, 0);
+  ASSERT_FALSE(p->actor->IsCurrentMoveGroup());
+  KICK_enterFollowThrough(p, false, nullptr, 0, 0, p->Position(), 0);
+  ASSERT_EQ(p->task, PT_AFTER_KICK);
+  EXPECT_EQ(p->taskCountdown, 0) << "an endless instance sets no hold";
+  Tick(p, 950);
+  EXPECT_EQ(p->subState, 1) << "over on the first tick";
+  Tick(p, 951);
   EXPECT_EQ(p->task, PT_POSITION);
 }
 
