@@ -613,6 +613,21 @@ if [ "$walk" = specialevent ]; then
   )
 fi
 # ---- (end of the special event's walk)
+# ---- The club opening's walk (mainjob_accountcase.sh clubopen): the
+# wizard's four steps (the name typed and the mark stepped, the
+# introduction typed, the skin stepped), the box of the club made (Enter
+# closes it) and the new club's management page.
+if [ "$walk" = clubopen ]; then
+  screens=(
+    "clubopeninfo@368x20+328+246|mark club open info||클럽 개설"
+    "clubopennamemark@368x20+328+226|mark club open namemark||클럽명과 마크를 선택해 주세요|한강클럽"
+    "clubopenintro@368x20+328+246|mark club open intro||클럽 소개 글을 입력해 주세요|함께 뛰는 새 클럽"
+    "clubopenskin@940x22+42+161,120x20+282+539|mark club open skin||클럽 메인 화면 스킨을 선택해 주세요|스킨_2|한강클럽"
+    "clubopencreated@340x140+342+310|wait log [PClubLobby] club 69199 created|key 13|클럽이 성공적으로 생성되었습니다"
+    "clubopenmanagement@130x380+656+196|mark club open created|quit|기본 설정|!클럽이 성공적으로 생성되었습니다"
+  )
+fi
+# ---- (end of the club opening's walk)
 # How long after a mark the picture is taken (slides and fades have ended
 # by then), and the second one after the first. The walk holds at the mark
 # until both are taken: the grabber makes the file its script waits for.
