@@ -46,7 +46,18 @@
 #             steps, the name checked (236, 288), the opening (235) answered
 #             with the new club (287, 311); the request bodies are decoded
 #             with Python's struct, and the walk runs once more under a
-#             display (mainjob_screens.sh).
+#             display (mainjob_screens.sh);
+#   clubtour  a club league tour match on the server's club lobby road: the
+#             league tour tab's create button makes a tour room (52 of kind
+#             6), which the room road seats against the computer with the
+#             tour's game type (5); the match is played and its result
+#             report (80) brings the club's tour record after it (325: 350
+#             points, league 16 conquered): the result screen's tour panel
+#             plays the conquest animation, then shows the next league's
+#             progress, and the club model sends the conquest seen (273)
+#             and opens the first conquest notice; the bodies are decoded
+#             with Python's struct, and the walk runs once more under a
+#             display.
 set -uo pipefail
 top=$1
 build=$2
@@ -91,6 +102,10 @@ case $case in
     edits=(-e 's|^\(  <manager team="20" name="박감독" licensedTeam="20" league="78" experience="\)1200"|\162720"|'
            -e 's|^\(  <squadcare lp="\)50000">|\1200000">|')
     wants=('name="박감독" licensedTeam="20" league="78" experience="62720"' '<squadcare lp="200000">')
+    roads=(OB2_SERVER_CLUB_LOBBY=1) ;;
+  clubtour)
+    edits=(-e '')
+    wants=()
     roads=(OB2_SERVER_CLUB_LOBBY=1) ;;
   *) fail "no such case: $case" ;;
 esac
@@ -213,6 +228,23 @@ case $case in
         --expect '235=name=한강클럽 mark=1,0,0,1 intro=함께 뛰는 새 클럽' \
         >"$state/bodies.txt" 2>&1 || { cat "$state/bodies.txt"; fail "the request bodies do not decode"; }
     cat "$state/bodies.txt" ;;
+  clubtour)
+    expect '[PClubMyClubLeagueTourRoom] tour room asked (52, kind 6)'
+    expect '[testserver] [clublobby] a league tour room made (52, kind 6)'
+    expect '[testserver] [room] a club league tour room (kind 6): game type 5'
+    expect '[CTeamMgmtPane] match start'
+    expect '[testserver] [clublobby] the tour match'"'"'s result: +350 points, league 16 conquered, now league 13 (325)'
+    expect '[PResultClubLeagueTour] conquest of league 16 shown'
+    expect '[CClubManager_Client] conquest of league 16 seen'
+    expect '[testserver] [clublobby] the league tour'"'"'s conquest seen (273)'
+    expect '[PClubMyClubLeagueTourConquerNotice1] shown'
+    # After the animation: the next league's progress, the bonus of 350
+    # points against its 1500 (5 x sqrt(3500) x sqrt(1.5), cut).
+    expect '[PResultClubLeagueTour] 0 of 1500 points, +350, bonus 362'
+    python3 "$top/tools/testserver/check_clublobbybodies.py" "$out" --expect '273=empty' \
+        >"$state/bodies.txt" 2>&1 || { cat "$state/bodies.txt"; fail "the request bodies do not decode"; }
+    grep -q '^52=title=.* locked=0 kind=6 count=0$' "$state/bodies.txt" || { cat "$state/bodies.txt"; fail "no tour room's 52"; }
+    cat "$state/bodies.txt" ;;
 esac
 grep -q 'OB2Client: the input script' "$out" && fail "the input script did not reach its end"
 walk_session_ended
@@ -222,6 +254,7 @@ walk_session_ended
 case $case in
   specialevent) shown=('[CSpecialEventMatchingPopup] kind 2 ended with 8' '[CSuperTournamentRoomPane] left (44): to the multi-play lobby') ;;
   clubopen) shown=('[PClubOpenSkinPopup] ended with 11' '[PClubLobby] club 69199 created') ;;
+  clubtour) shown=('[PResultClubLeagueTour] conquest of league 16 shown' '[PClubMyClubLeagueTourConquerNotice1] shown') ;;
   *) shown=() ;;
 esac
 if [ "${#shown[@]}" -gt 0 ] && [ -z "${OB2_ACCOUNTCASE_HEADLESS_ONLY:-}" ]; then

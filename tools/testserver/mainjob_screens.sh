@@ -619,6 +619,10 @@ fi
 # closes it) and the new club's management page.
 if [ "$walk" = clubopen ]; then
   screens=(
+    "clubopenappointed@340x140+342+310,300x24+362+352|wait log [PClubLobby] opened|key 13|클럽장에 임명 되었습니다"
+    "clubopenmembers@600x150+60+186|click 1 1 1 15||감독명|정식멤버"
+    # Leaving the club asks first (modal under a display: Enter says yes).
+    "clubopenleave@340x140+342+310|wait log [PClubLobby] tabs shown: 0|key 13|하시겠습니까"
     "clubopeninfo@368x20+328+246|mark club open info||클럽 개설"
     "clubopennamemark@368x20+328+226|mark club open namemark||클럽명과 마크를 선택해 주세요|한강클럽"
     "clubopenintro@368x20+328+246|mark club open intro||클럽 소개 글을 입력해 주세요|함께 뛰는 새 클럽"
@@ -628,6 +632,19 @@ if [ "$walk" = clubopen ]; then
   )
 fi
 # ---- (end of the club opening's walk)
+# ---- The club league tour match's walk (mainjob_accountcase.sh clubtour):
+# the appointment notice, the tour's information on entry, then the result
+# screen after the tour match: the first conquest notice over the tour
+# panel, which shows the next league's progress.
+if [ "$walk" = clubtour ]; then
+  screens=(
+    "clubtourappointed@340x140+342+310,300x24+362+352|wait log [PClubLobby] opened|key 13|클럽장에 임명 되었습니다"
+    "clubtourinfoentry@368x20+328+246|wait log [PClubMyClubLeagueTourInfo] shown on entry||클럽리그 투어"
+    "clubtourroom|click bar 12||박감독"
+    "clubtourconquest@400x300+312+234|mark club tour conquest|quit|리그 정복|정복하였습니다"
+  )
+fi
+# ---- (end of the club league tour match's walk)
 # How long after a mark the picture is taken (slides and fades have ended
 # by then), and the second one after the first. The walk holds at the mark
 # until both are taken: the grabber makes the file its script waits for.
