@@ -254,7 +254,7 @@ walk_session_ended
 case $case in
   specialevent) shown=('[CSpecialEventMatchingPopup] kind 2 ended with 8' '[CSuperTournamentRoomPane] left (44): to the multi-play lobby') ;;
   clubopen) shown=('[PClubOpenSkinPopup] ended with 11' '[PClubLobby] club 69199 created') ;;
-  clubtour) shown=('[PResultClubLeagueTour] conquest of league 16 shown' '[PClubMyClubLeagueTourConquerNotice1] shown') ;;
+  clubtour) shown=('[PClubMyClubLeagueTourRoom] tour room asked (52, kind 6)' '[CWaitingRoomPane] shown') ;;
   *) shown=() ;;
 esac
 if [ "${#shown[@]}" -gt 0 ] && [ -z "${OB2_ACCOUNTCASE_HEADLESS_ONLY:-}" ]; then
