@@ -10,6 +10,7 @@
 #include "tools/testserver/wire.h"
 
 #include <algorithm>
+#include <array>
 
 namespace ob2test {
 
@@ -42,10 +43,15 @@ Date DaysBefore(Date t, int n)
     return {static_cast<std::uint16_t>(y), static_cast<std::uint16_t>(m), static_cast<std::uint16_t>(d)};
 }
 
-void PutClub(Writer& w, const ClubLobbyClub& c, const ClubLobbyOptions& o)
+// A club's record: its emblem (character, background, insignia) and skin
+// are the ones given, or the sample's drawn from its id.
+void PutClub(Writer& w, const ClubLobbyClub& c, const ClubLobbyOptions& o,
+             const std::array<std::uint32_t, 4>* look = nullptr)
 {
     const Date f = DaysBefore({o.year, o.month, o.day}, c.daysOld);
-    w.U32(c.id).Str(c.name).U32(c.id % 15).U32(c.id % 10).U32(c.id % 6).U32(0);
+    const std::array<std::uint32_t, 4> drawn {c.id % 15, c.id % 10, c.id % 6, 0};
+    const std::array<std::uint32_t, 4>& l = look ? *look : drawn;
+    w.U32(c.id).Str(c.name).U32(l[0]).U32(l[1]).U32(l[2]).U32(l[3]);
     w.Str(c.master).U32(c.members).U32(0).Str(c.intro).Str(u"");
     PutClubTime(w, f.y, f.m, f.d, 9, 30);
     w.U32(c.id * 10);
@@ -305,7 +311,8 @@ std::vector<Answer> ClubLobbyAnswers(ClubLobbyWorld& world, const ClubLobbyOptio
             // with him as its master and only member.
             world.created = kClubLobbyCreatedClub;
             Writer club;
-            PutClub(club, {kClubLobbyCreatedClub, name, o.userName, intro, 1, 0}, o);
+            const std::array<std::uint32_t, 4> look {v[0], v[1], v[2], v[3]};
+            PutClub(club, {kClubLobbyCreatedClub, name, o.userName, intro, 1, 0}, o, &look);
             out.push_back(Answer {OutMessage::Make(311, club.bytes())});
             log("[clublobby] the new club's record, " + std::to_string(name.size()) + " characters, skin " +
                 std::to_string(v[3]) + " asked (311)");

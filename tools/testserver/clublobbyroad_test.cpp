@@ -441,9 +441,13 @@ TEST(ClubLobbyRoad, AUserWhoLeftHisClubMakesOne)
         Bytes record = Body(a[1]);
         Reader rec(record);
         std::u16string name;
-        ASSERT_TRUE(rec.U32(id) && rec.Str(name));
+        std::uint32_t look[4] = {};
+        ASSERT_TRUE(rec.U32(id) && rec.Str(name) && rec.U32(look[0]) && rec.U32(look[1]) && rec.U32(look[2]) &&
+                    rec.U32(look[3]));
         EXPECT_EQ(id, kClubLobbyCreatedClub);
         EXPECT_EQ(name, u"새 클럽");
+        // The emblem and skin asked for.
+        EXPECT_EQ(std::vector<std::uint32_t>(look, look + 4), (std::vector<std::uint32_t> {1, 2, 3, 4}));
         Writer ask;
         ask.U32(1).U32(kClubLobbyCreatedClub);
         Bytes body = Body(r.Ask(239, ask).at(0));
