@@ -630,7 +630,7 @@ if [ "$walk" = clubopen ]; then
     "clubopenintro@368x20+328+246|mark club open intro||클럽 소개 글을 입력해 주세요|함께 뛰는 새 클럽"
     "clubopenskin@940x22+42+161,120x20+282+539|mark club open skin||클럽 메인 화면 스킨을 선택해 주세요|스킨_2|한강클럽"
     "clubopencreated@340x140+342+310|wait log [PClubLobby] club 69199 created|key 13|클럽이 성공적으로 생성되었습니다"
-    "clubopenmanagement@130x380+656+196|mark club open created|quit|기본 설정|!클럽이 성공적으로 생성되었습니다"
+    "clubopenmanagement@130x380+656+196,120x20+56+364|mark club open created|quit|기본 설정|스킨_2|함께 뛰는 새 클럽|!클럽이 성공적으로 생성되었습니다"
   )
 fi
 # ---- (end of the club opening's walk)
