@@ -215,6 +215,7 @@ void Notify(CInPacket& in, bool inMatch)
                     g_ui->ShowMessage(ToU16String(error));
             } else {
                 model.ForgetMyClub(false);
+                LogInfo("[OnClubNotify] the user left his club (307 kind 1)");
                 if (!inMatch)
                     g_ui->ShowMessage(Localized(kLeft));
             }

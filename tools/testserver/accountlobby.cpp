@@ -146,6 +146,17 @@ LoginData AccountLoginData(const Account& a, int nation)
     LoginData user;
     user.extraValues = NationFeature(nation, 51);
     user.value = a.honourPoints; // the user record's last field
+    // The user record names the user by his number (the connection's user
+    // serial) and carries the league team's manager: his name and
+    // experience, which the client's manager level is taken from.
+    std::u16string name;
+    std::uint32_t experience = 0;
+    for (const ManagerSlot& m : a.managers)
+        if (m.teamId == a.lobby.league.team) {
+            name = m.managerName;
+            experience = m.managerExperience;
+        }
+    user.blockA = LoginUserRecord(a.userNumber, name, static_cast<std::int32_t>(experience), 0);
     Writer options, cards, boards, friends;
     PutOptions(options, a.options);
     PutCardPool(cards, a.cards);

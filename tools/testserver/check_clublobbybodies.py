@@ -7,7 +7,7 @@ is decoded here with struct and codecs alone, sharing nothing with the
 client's packet writer or the server's readers, and checked for its shape:
 the empty lobby requests (234, 239's club, 255, 256, 259-262, 271, 272), the list and
 search requests, joins and cancels, the club creation, posts, pages,
-replies and deletions, the emblem change, the join decisions, the grade changes, the expulsion, the invitation, the league opening, the league result request (267), the introduction (249), and the free data record. Prints one decoded line per
+replies and deletions, the emblem change, the join decisions, the grade changes, the expulsion, the invitation, the league opening, the league result request (267), the introduction (249), the free data record, a league tour room made (52) and the conquest seen (273). Prints one decoded line per
 body; with --expect ID=FIELDS lines (FIELDS as printed) each must be among
 them.
 
@@ -27,7 +27,7 @@ def fail(why):
 
 def decode(id_, data):
     b = Body(data, fail)
-    if id_ in (234, 255, 256, 259, 260, 261, 262, 271, 272):
+    if id_ in (234, 255, 256, 259, 260, 261, 262, 271, 272, 273):
         out = "empty"
     elif id_ == 239:
         flag, club = b.take("<II")
@@ -126,6 +126,16 @@ def decode(id_, data):
         if not text or len(text) > 92 or "<" in text or text != text.strip(" \t\r\n"):
             fail("message 252: a notice the board refuses")
         out = f"notice={text}"
+    elif id_ == 52:
+        # A league tour room made: title, password, u8 1, the room kind,
+        # the make-room dialog's count (0 single, 1 double), u8 0, the local
+        # IPv4 address, u8 0, u16 0, u8 9.
+        title, password = b.text(), b.text()
+        one, kind, count, zero, address, e, f, nine = b.take("<BBBBIBHB")
+        if (one, kind, zero, e, f, nine) != (1, 6, 0, 0, 0, 9) or count > 1 or not title:
+            fail(f"message 52: not a tour room ({one}, {kind}, {count}, {zero}, {e}, {f}, {nine})")
+        # The password typed is shown only as being there.
+        out = f"title={title} locked={1 if password else 0} kind={kind} count={count}"
     else:
         fail(f"message {id_} is no club lobby request")
     b.end(id_)

@@ -2,12 +2,15 @@
 #include "tools/testserver/clublobbyroad.h"
 
 #include "tools/testserver/clubroad.h"
+#include "tools/testserver/computerroom.h"
 #include "tools/testserver/fieldreader.h"
 #include "tools/testserver/handlermessages.h"
+#include "tools/testserver/matchroad.h"
 #include "tools/testserver/userrecords.h"
 #include "tools/testserver/wire.h"
 
 #include <algorithm>
+#include <array>
 
 namespace ob2test {
 
@@ -40,10 +43,15 @@ Date DaysBefore(Date t, int n)
     return {static_cast<std::uint16_t>(y), static_cast<std::uint16_t>(m), static_cast<std::uint16_t>(d)};
 }
 
-void PutClub(Writer& w, const ClubLobbyClub& c, const ClubLobbyOptions& o)
+// A club's record: its emblem (character, background, insignia) and skin
+// are the ones given, or the sample's drawn from its id.
+void PutClub(Writer& w, const ClubLobbyClub& c, const ClubLobbyOptions& o,
+             const std::array<std::uint32_t, 4>* look = nullptr)
 {
     const Date f = DaysBefore({o.year, o.month, o.day}, c.daysOld);
-    w.U32(c.id).Str(c.name).U32(c.id % 15).U32(c.id % 10).U32(c.id % 6).U32(0);
+    const std::array<std::uint32_t, 4> drawn {c.id % 15, c.id % 10, c.id % 6, 0};
+    const std::array<std::uint32_t, 4>& l = look ? *look : drawn;
+    w.U32(c.id).Str(c.name).U32(l[0]).U32(l[1]).U32(l[2]).U32(l[3]);
     w.Str(c.master).U32(c.members).U32(0).Str(c.intro).Str(u"");
     PutClubTime(w, f.y, f.m, f.d, 9, 30);
     w.U32(c.id * 10);
@@ -120,19 +128,23 @@ std::vector<Answer> One(std::uint16_t id, const Writer& w) { return {Answer {Out
 // plays, its points, when that league started, the world conquests, wins,
 // draws and losses, the conquest flag, a text, the last conquered league,
 // 32 bytes, the last match's points and a value.
-Answer TourRecord(const ClubLobbyOptions& o, std::uint32_t club, const ClubLobbyTour& t)
+}  // namespace
+
+Answer ClubLobbyTourRecord(const ClubLobbyOptions& o, std::uint32_t club, const ClubLobbyTour& t)
 {
     Writer w;
     w.U32(club).U8(0);
     w.U32(t.league).U32(t.points);
     PutClubTime(w, o.year, o.month, 1);
     w.U32(t.level).U32(t.wins).U32(t.draws).U32(t.losses);
-    w.U8(0).Str(u"").U32(0);
+    w.U8(0).Str(u"").U32(t.conquered);
     for (int i = 0; i < 32; ++i)
         w.U8(0);
-    w.U32(0).U32(0);
+    w.U32(t.lastMatch).U32(0);
     return Answer {OutMessage::Make(325, w.bytes())};
 }
+
+namespace {
 
 // The user's club beside the user: five members and three join requests.
 const ClubMember kClubLobbyMembers[] = {
@@ -299,7 +311,8 @@ std::vector<Answer> ClubLobbyAnswers(ClubLobbyWorld& world, const ClubLobbyOptio
             // with him as its master and only member.
             world.created = kClubLobbyCreatedClub;
             Writer club;
-            PutClub(club, {kClubLobbyCreatedClub, name, o.userName, intro, 1, 0}, o);
+            const std::array<std::uint32_t, 4> look {v[0], v[1], v[2], v[3]};
+            PutClub(club, {kClubLobbyCreatedClub, name, o.userName, intro, 1, 0}, o, &look);
             out.push_back(Answer {OutMessage::Make(311, club.bytes())});
             log("[clublobby] the new club's record, " + std::to_string(name.size()) + " characters, skin " +
                 std::to_string(v[3]) + " asked (311)");
@@ -443,7 +456,7 @@ std::vector<Answer> ClubLobbyAnswers(ClubLobbyWorld& world, const ClubLobbyOptio
             out.push_back(Answer {OutMessage::Make(316, league.bytes())});
             log("[clublobby] my club's finished league (316)");
         }
-        out.push_back(TourRecord(o, o.myClubId, kClubLobbyMyTour));
+        out.push_back(ClubLobbyTourRecord(o, o.myClubId, kClubLobbyMyTour));
         log("[clublobby] my club's league tour: league " + std::to_string(kClubLobbyMyTour.league) + ", " +
             std::to_string(kClubLobbyMyTour.points) + " points (325)");
         return out;
@@ -606,7 +619,7 @@ std::vector<Answer> ClubLobbyAnswers(ClubLobbyWorld& world, const ClubLobbyOptio
         PutClub(w, c != world.clubs.end() ? *c : lightning, o);
         log("[clublobby] club " + std::to_string(club) + " visited (327) with its league tour (325)");
         std::vector<Answer> out = One(327, w);
-        out.push_back(TourRecord(o, club, kClubLobbyVisitedTour));
+        out.push_back(ClubLobbyTourRecord(o, club, kClubLobbyVisitedTour));
         return out;
     }
     case 267: {
@@ -673,6 +686,12 @@ std::vector<Answer> ClubLobbyAnswers(ClubLobbyWorld& world, const ClubLobbyOptio
         log("[clublobby] free data " + std::to_string(fid) + " stored: " + std::to_string(a1));
         return {};
     }
+    case 273:
+        // The member saw the club's latest conquest.
+        if (!r.AtEnd())
+            return bad();
+        log("[clublobby] the league tour's conquest seen (273)");
+        return {};
     default: return {};
     }
 }
@@ -699,10 +718,28 @@ Responder WithClubLobbyRoad(Responder inner, ClubLobbyOptions options)
                         return std::vector<Answer> {{MakeUserTeamInfoForNation(u, options.nation)}};
                     }
         std::vector<Answer> out = inner ? inner(m, log) : std::vector<Answer> {};
+        // A club league tour match: a tour room made (52, kind 6) is played
+        // by the room road; the result screen's report (80), answered there
+        // with the evaluation, brings the club's tour record after the match
+        // ahead of it, so the result screen shows the points won.
+        if (m.id == 52)
+            if (auto c = ReadCreateRoom(m.fields); c && c->b == kTourRoomKind && !out.empty()) {
+                world->tourMatch = true;
+                log("[clublobby] body 52: " + HexBytes(m.fields, "-"));
+                log("[clublobby] a league tour room made (52, kind " + std::to_string(c->b) + ")");
+            }
+        if (m.id == 80 && world->tourMatch && !out.empty()) {
+            world->tourMatch = false;
+            out.insert(out.begin(), ClubLobbyTourRecord(options, options.myClubId, kClubLobbyTourAfterMatch));
+            log("[clublobby] the tour match's result: +" + std::to_string(kClubLobbyTourAfterMatch.lastMatch) +
+                " points, league " + std::to_string(kClubLobbyTourAfterMatch.conquered) + " conquered, now league " +
+                std::to_string(kClubLobbyTourAfterMatch.league) + " (325)");
+            return out;
+        }
         switch (m.id) {
         case 234: case 235: case 237: case 238: case 239: case 241: case 242: case 244: case 245: case 246:
         case 247: case 250: case 255: case 256: case 257: case 258: case 259: case 260: case 261: case 262: case 271: case 284:
-        case 243: case 248: case 253: case 254: case 265: case 252: case 274: case 267: case 249: case 272: case 251: case 236: break;
+        case 243: case 248: case 253: case 254: case 265: case 252: case 274: case 267: case 249: case 272: case 251: case 236: case 273: break;
         default: return out;
         }
         log("[clublobby] body " + std::to_string(m.id) + ": " + HexBytes(m.fields, "-"));

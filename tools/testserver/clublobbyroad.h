@@ -63,6 +63,8 @@ constexpr std::uint32_t kClubLobbySecondPrize = 3000;
 // 16 bits on the join).
 struct ClubLobbyTour {
     std::uint32_t league, points, level, wins, draws, losses;
+    // The league last conquered and the points of the club's last match.
+    std::uint32_t conquered = 0, lastMatch = 0;
 };
 struct ClubLobbyTourRoom {
     std::uint32_t server;
@@ -75,6 +77,10 @@ struct ClubLobbyTourRoom {
 // to conquer it); the visited club 31 the second stage's (13).
 constexpr ClubLobbyTour kClubLobbyMyTour {16, 650, 0, 3, 1, 2};
 constexpr ClubLobbyTour kClubLobbyVisitedTour {13, 420, 1, 5, 0, 4};
+// A tour match the user's club wins (a tour room made, kind 6, its result
+// reported, 80): its 350 points make the 1000 of league 16, which is
+// conquered, and the club goes on to the second stage's league.
+constexpr ClubLobbyTour kClubLobbyTourAfterMatch {13, 0, 0, 4, 1, 2, 16, 350};
 // Rooms of sizes 2 to 4: open and waiting, with a password, full and
 // playing; none of 4 players to enter at once.
 inline const ClubLobbyTourRoom kClubLobbyTourRooms[] = {
@@ -106,11 +112,15 @@ struct ClubLobbyWorld {
     std::uint32_t created = 0;              // the club the user made (235)
     std::uint32_t nextPost = 69331, nextReply = 69401;
     std::uint32_t leagues = 0;              // club leagues opened (265)
+    bool tourMatch = false;                 // a tour room made (52, kind 6)
 };
 ClubLobbyWorld SampleClubLobbyWorld();
 
 // The club a user makes (235).
 constexpr std::uint32_t kClubLobbyCreatedClub = 69199;
+
+// The club's league tour record (325) of `tour`.
+Answer ClubLobbyTourRecord(const ClubLobbyOptions& o, std::uint32_t club, const ClubLobbyTour& tour);
 
 // The answers to one request, or nothing for a request the road does not
 // know or whose body does not read to the end.

@@ -6,6 +6,8 @@
 #include "tools/testserver/fieldreader.h"
 #include "tools/testserver/wire.h"
 
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 namespace ob2test {
@@ -299,6 +301,80 @@ TEST(ClubLobbyRoad, UserInformationOfTheClubsMembers)
     EXPECT_EQ(passed, (std::vector<std::uint16_t> {49, 49}));
 }
 
+// A club league tour match: after a tour room is made (52 of kind 6, which
+// the room road under it seats), the result screen's report (80) gets the
+// club's tour record after the match (325) ahead of the room road's
+// answers: 350 points of the last match, league 16 conquered, the next
+// league at 0 points. A room of another kind, or a report the room road
+// does not answer, gets none; the conquest seen (273) is taken when empty.
+TEST(ClubLobbyRoad, ATourMatchsResultBringsTheConquest)
+{
+    const auto room = [](std::uint8_t kind) {
+        Writer w;
+        w.Str(u"투어방").Str(u"").U8(1).U8(kind).U8(2).U8(0).U32(0x0100007F).U8(0).U16(0).U8(9);
+        return w.bytes();
+    };
+    struct Row {
+        const char* what;
+        std::uint8_t kind;
+        bool answered;  // the room road answers the report
+        bool record;
+    } const rows[] = {
+        {"a tour room", 6, true, true},
+        {"a plain room", 0, true, false},
+        {"a report the room road does not answer", 6, false, false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        Responder inner = [&](const InMessage& m, const std::function<void(const std::string&)>&) {
+            if (m.id == 52 || (m.id == 80 && row.answered))
+                return std::vector<Answer> {Answer {OutMessage::Make(m.id == 52 ? 46 : 328, Bytes {1})}};
+            return std::vector<Answer> {};
+        };
+        ClubLobbyOptions o;
+        Responder road = WithClubLobbyRoad(inner, o);
+        const auto ask = [&](std::uint16_t id, Bytes fields) {
+            InMessage m;
+            m.id = id;
+            m.fields = std::move(fields);
+            return road(m, [](const std::string&) {});
+        };
+        ASSERT_EQ(ask(52, room(row.kind)).size(), 1u);
+        std::vector<Answer> a = ask(80, Bytes {0});
+        ASSERT_EQ(a.size(), (row.answered ? 1u : 0u) + (row.record ? 1u : 0u));
+        if (!row.record)
+            continue;
+        ASSERT_EQ(Id(a[0]), 325);
+        EXPECT_EQ(Id(a[1]), 328) << "the evaluation after the tour record";
+        Bytes b = Body(a[0]);
+        Reader in(b);
+        std::uint32_t club = 0, league = 0, points = 0, values[4] = {}, conquered = 0, last = 0, after = 0;
+        std::uint8_t flag = 1, date[16] = {}, raw[32] = {};
+        std::u16string text;
+        ASSERT_TRUE(in.U32(club) && in.U8(flag) && in.U32(league) && in.U32(points) && in.Raw(date, 16));
+        for (std::uint32_t& v : values)
+            ASSERT_TRUE(in.U32(v));
+        ASSERT_TRUE(in.U8(flag) && in.Str(text) && in.U32(conquered) && in.Raw(raw, 32) && in.U32(last) &&
+                    in.U32(after) && in.AtEnd());
+        EXPECT_EQ(club, o.myClubId);
+        EXPECT_EQ(conquered, 16u) << "the league the club played";
+        EXPECT_EQ(last, 350u);
+        EXPECT_EQ(kClubLobbyMyTour.points + last, 1000u) << "the points league 16 needs";
+        EXPECT_NE(league, 16u);
+        EXPECT_EQ(points, 0u);
+        // Once: the next report is the room road's alone.
+        EXPECT_EQ(ask(80, Bytes {0}).size(), 1u);
+    }
+    Road r;
+    EXPECT_TRUE(r.Ask(273, Writer()).empty());
+    EXPECT_NE(std::find(r.lines.begin(), r.lines.end(), "[clublobby] the league tour's conquest seen (273)"), r.lines.end());
+    Writer extra;
+    extra.U32(1);
+    r.lines.clear();
+    r.Ask(273, extra);
+    EXPECT_EQ(std::find(r.lines.begin(), r.lines.end(), "[clublobby] the league tour's conquest seen (273)"), r.lines.end());
+}
+
 TEST(ClubLobbyRoad, TheNewNoticeComesBack)
 {
     Road r;
@@ -365,9 +441,13 @@ TEST(ClubLobbyRoad, AUserWhoLeftHisClubMakesOne)
         Bytes record = Body(a[1]);
         Reader rec(record);
         std::u16string name;
-        ASSERT_TRUE(rec.U32(id) && rec.Str(name));
+        std::uint32_t look[4] = {};
+        ASSERT_TRUE(rec.U32(id) && rec.Str(name) && rec.U32(look[0]) && rec.U32(look[1]) && rec.U32(look[2]) &&
+                    rec.U32(look[3]));
         EXPECT_EQ(id, kClubLobbyCreatedClub);
         EXPECT_EQ(name, u"새 클럽");
+        // The emblem and skin asked for.
+        EXPECT_EQ(std::vector<std::uint32_t>(look, look + 4), (std::vector<std::uint32_t> {1, 2, 3, 4}));
         Writer ask;
         ask.U32(1).U32(kClubLobbyCreatedClub);
         Bytes body = Body(r.Ask(239, ask).at(0));

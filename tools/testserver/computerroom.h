@@ -29,9 +29,14 @@ constexpr std::uint32_t kMatchStartValue = 5001;
 // a direct match; room kind 0, no further flags.
 RoomEntry ComputerRoomEntry(std::uint32_t room);
 // 49: a plain multi-play room of kind 0, set-up 0 made by `host`, with the
-// play time the request chose, the computer difficulty and one ball.
+// play time the request chose, the computer difficulty, the game type and
+// one ball.
 OutMessage MakeComputerRoomInfo(std::uint32_t room, const std::u16string& title, std::uint32_t host,
-                                std::uint8_t playTime);
+                                std::uint8_t playTime, std::uint8_t gameType = 0);
+// The make-room request's room kind of a club league tour room, and the
+// game type of its match.
+constexpr std::uint8_t kTourRoomKind = 6;
+constexpr std::uint8_t kTourGameType = 5;
 // The computer user at seat 5 with a team of the account's league.
 RoomUser ComputerRoomUser(std::uint32_t teamId, std::uint32_t league);
 // 51: u8 1, u16 page, u8 filter, u8 tab.

@@ -3,6 +3,8 @@
 #include "tools/testserver/leagueroad.h"
 
 #include "tools/testserver/accountlobby.h"
+#include "tools/testserver/fieldreader.h"
+#include "tools/testserver/userrecords.h"
 #include "tools/testserver/loginroad.h"
 
 #include <cstdlib>
@@ -32,6 +34,59 @@ TEST(LeagueRoad, TheAccountsNewsRecordsStandAtTheSlotsOfTheirIds)
         EXPECT_EQ(news[i].published, i == 0 || i == 61 ? 1 : 0) << i;
     }
     EXPECT_EQ(news[61].age, 1u);
+}
+
+// The login data opens with the session's user record: the user's number,
+// the league team's manager's name (15 UTF-16 units at most, padded with
+// 0) and experience, the best difficulty, then the honour points.
+TEST(AccountLobby, TheLoginDataOpensWithTheLeagueTeamManagersUserRecord)
+{
+    struct Row {
+        const char* what;
+        std::uint32_t leagueTeam;
+        std::u16string name, expected;
+        std::uint32_t experience, expectedExperience;
+    } const rows[] = {
+        {"the second slot's manager leads the league team", 20, u"박감독", u"박감독", 62720, 62720},
+        {"a name of 16 units is cut at 15", 20, u"abcdefghijklmnop", u"abcdefghijklmno", 1200, 1200},
+        {"no manager leads the league team", 77, u"박감독", u"", 1200, 0},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        Account a;
+        a.userNumber = 1001;
+        a.honourPoints = 4321;
+        a.lobby.league.team = r.leagueTeam;
+        ManagerSlot other;
+        other.teamId = 900001;
+        other.managerName = u"김감독";
+        other.managerExperience = 150;
+        ManagerSlot lead;
+        lead.teamId = 20;
+        lead.managerName = r.name;
+        lead.managerExperience = r.experience;
+        a.managers = {other, lead};
+        const Bytes bytes = WriteLoginData(AccountLoginData(a, 0));
+        Reader in(bytes);
+        std::uint32_t user = 0, experience = 0, honour = 0;
+        std::uint16_t difficulty = 1;
+        std::u16string name;
+        ASSERT_TRUE(in.U32(user));
+        for (int i = 0; i < 15; ++i) {
+            std::uint16_t c = 0;
+            ASSERT_TRUE(in.U16(c));
+            if (c != 0)
+                name += static_cast<char16_t>(c);
+            else
+                EXPECT_GE(static_cast<std::size_t>(i), name.size()) << "padded with 0 after the name";
+        }
+        ASSERT_TRUE(in.U32(experience) && in.U16(difficulty) && in.U32(honour));
+        EXPECT_EQ(user, 1001u);
+        EXPECT_EQ(name, r.expected);
+        EXPECT_EQ(experience, r.expectedExperience);
+        EXPECT_EQ(difficulty, 0u);
+        EXPECT_EQ(honour, 4321u);
+    }
 }
 
 // The cup beside the season: the group stage's sixteen sources with the

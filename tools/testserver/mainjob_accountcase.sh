@@ -38,7 +38,26 @@
 #             popup sends 298/1, the offer found (46) is accepted into the
 #             special room (299), left with its forfeit (80, 54, 44); the
 #             request bodies are decoded with Python's struct, and the walk
-#             runs once more under a display (mainjob_screens.sh).
+#             runs once more under a display (mainjob_screens.sh);
+#   clubopen  a manager at level 50 (62,720 experience) with 200,000 LP on
+#             the server's club lobby road: he leaves his club (255) on my
+#             club's member tab (only a member reaches the club screen),
+#             then the all-club page's opening wizard through its four
+#             steps, the name checked (236, 288), the opening (235) answered
+#             with the new club (287, 311); the request bodies are decoded
+#             with Python's struct, and the walk runs once more under a
+#             display (mainjob_screens.sh);
+#   clubtour  a club league tour match on the server's club lobby road: the
+#             league tour tab's create button makes a tour room (52 of kind
+#             6), which the room road seats against the computer with the
+#             tour's game type (5); the match is played and its result
+#             report (80) brings the club's tour record after it (325: 350
+#             points, league 16 conquered): the result screen's tour panel
+#             plays the conquest animation, then shows the next league's
+#             progress, and the club model sends the conquest seen (273)
+#             and opens the first conquest notice; the bodies are decoded
+#             with Python's struct, and the walk runs once more under a
+#             display.
 set -uo pipefail
 top=$1
 build=$2
@@ -53,6 +72,8 @@ expect() { grep -qF -- "$1" "$out" || fail "no line: $1"; }
 . "$top/tools/testserver/walklib.sh"
 
 league='^\(    <league team="20" \)'
+# The server's roads a case turns on beside the account's copy.
+roads=()
 case $case in
   season)
     edits=(-e "s|$league|\\1round=\"2\" cupKind=\"1\" |")
@@ -77,6 +98,15 @@ case $case in
            -e 's|^\(  <lobbyentry \)|\1events="10 17" eventResult="1" |'
            -e 's|^\(  <package id="809" products="801 802"/>\)$|\1\n  <product id="57001" code="999000" billing="BR999000" currency="L" price="10000" quantity="1" unit="개" place="L" name="슈퍼 토너먼트 티켓" summary="슈퍼 토너먼트에 한 번 입장합니다."/>\n  <product id="57002" code="999010" billing="BR999010" currency="L" price="10000" quantity="1" unit="개" place="L" name="스페셜 이벤트 응모권" summary="스페셜 이벤트에 한 번 응모합니다."/>|')
     wants=('code="999000" count="1"' 'code="999010" count="1"' 'id="57002" code="999010"' '<lobbyentry events="10 17" eventResult="1" ') ;;
+  clubopen)
+    edits=(-e 's|^\(  <manager team="20" name="박감독" licensedTeam="20" league="78" experience="\)1200"|\162720"|'
+           -e 's|^\(  <squadcare lp="\)50000">|\1200000">|')
+    wants=('name="박감독" licensedTeam="20" league="78" experience="62720"' '<squadcare lp="200000">')
+    roads=(OB2_SERVER_CLUB_LOBBY=1) ;;
+  clubtour)
+    edits=(-e '')
+    wants=()
+    roads=(OB2_SERVER_CLUB_LOBBY=1) ;;
   *) fail "no such case: $case" ;;
 esac
 prog=$(walk_program_folder "$build") || fail "no program folder"
@@ -89,7 +119,8 @@ walk_run_headless "$top" "$out" "$state" "$prog" \
     OB2_OBJECT_NAMESPACE="mainjob-$case-$$" \
     OB2_MSGBOX_ANSWER=ok \
     OB2_SERVER_ACCOUNT="$state/account.xml" \
-    OB2_INPUT_SCRIPT="$top/data/sample/input/$case.txt"
+    OB2_INPUT_SCRIPT="$top/data/sample/input/$case.txt" \
+    "${roads[@]}"
 case $case in
   season)
     expect '[testserver] [league] message 105: season end; 121 back'
@@ -171,21 +202,70 @@ case $case in
     /usr/bin/python3 "$top/tools/testserver/check_tournamentbodies.py" "$out" 298/0 298/3 298/1 78/4/0 299 77 80/14 54 >"$state/bodies.txt" 2>&1 ||
       { cat "$state/bodies.txt"; fail "the walk's request bodies"; }
     cat "$state/bodies.txt" ;;
+  clubopen)
+    expect '[testserver] [clublobby] the user left club 3 (307 kind 1)'
+    expect '[PClubLobby] tabs shown: 0'
+    expect '[PClubAllClub] create wizard opened (PClubOpenInfoPopup)'
+    expect '[PClubOpenInfoPopup] shown'
+    expect '[PClubOpenInfoPopup] ended with 4'
+    expect '[PClubOpenNameMarkPopup] shown'
+    expect '[PClubOpenNameMarkPopup] part 0 at 1'
+    expect '[testserver] [clublobby] club name of 4 characters free (288)'
+    expect '[PClubOpenNameMarkPopup] name taken (288)'
+    expect '[PClubOpenNameMarkPopup] ended with 6'
+    expect '[PClubOpenIntroPopup] shown'
+    expect '[PClubOpenIntroPopup] ended with 5'
+    expect '[PClubOpenSkinPopup] shown (mode 1)'
+    expect '[PClubOpenSkinPopup] ended with 11'
+    expect '[PClubAllClub] club creation sent (235)'
+    expect '[testserver] [clublobby] club created as 69199 (287)'
+    expect "[testserver] [clublobby] the new club's record, 4 characters, skin 1 asked (311)"
+    expect '[PClubLobby] club 69199 created'
+    expect '[testserver] [clublobby] members of the new club 69199: the user as master (291)'
+    grep -qF '[PClubOpenInfoPopup] refused' "$out" && fail "the wizard's first step refused the manager"
+    python3 "$top/tools/testserver/check_clublobbybodies.py" "$out" \
+        --expect '236=name=한강클럽' \
+        --expect '235=name=한강클럽 mark=1,0,0,1 intro=함께 뛰는 새 클럽' \
+        >"$state/bodies.txt" 2>&1 || { cat "$state/bodies.txt"; fail "the request bodies do not decode"; }
+    cat "$state/bodies.txt" ;;
+  clubtour)
+    expect '[PClubMyClubLeagueTourRoom] tour room asked (52, kind 6)'
+    expect '[testserver] [clublobby] a league tour room made (52, kind 6)'
+    expect '[testserver] [room] a club league tour room (kind 6): game type 5'
+    expect '[CTeamMgmtPane] match start'
+    expect '[testserver] [clublobby] the tour match'"'"'s result: +350 points, league 16 conquered, now league 13 (325)'
+    expect '[PResultClubLeagueTour] conquest of league 16 shown'
+    expect '[CClubManager_Client] conquest of league 16 seen'
+    expect '[testserver] [clublobby] the league tour'"'"'s conquest seen (273)'
+    expect '[PClubMyClubLeagueTourConquerNotice1] shown'
+    # After the animation: the next league's progress, the bonus of 350
+    # points against its 1500 (5 x sqrt(3500) x sqrt(1.5), cut).
+    expect '[PResultClubLeagueTour] 0 of 1500 points, +350, bonus 362'
+    python3 "$top/tools/testserver/check_clublobbybodies.py" "$out" --expect '273=empty' \
+        >"$state/bodies.txt" 2>&1 || { cat "$state/bodies.txt"; fail "the request bodies do not decode"; }
+    grep -q '^52=title=.* locked=0 kind=6 count=0$' "$state/bodies.txt" || { cat "$state/bodies.txt"; fail "no tour room's 52"; }
+    cat "$state/bodies.txt" ;;
 esac
 grep -q 'OB2Client: the input script' "$out" && fail "the input script did not reach its end"
 walk_session_ended
-# ---- The special event's walk once more under a display, looked at
-# (mainjob_screens.sh, kept with the test's artefacts as the main walk's
-# are), on the same account copy.
-if [ "$case" = specialevent ] && [ -z "${OB2_ACCOUNTCASE_HEADLESS_ONLY:-}" ]; then
+# ---- The special event's and the club opening's walks once more under a
+# display, looked at (mainjob_screens.sh, kept with the test's artefacts as
+# the main walk's are), on the same account copy and roads.
+case $case in
+  specialevent) shown=('[CSpecialEventMatchingPopup] kind 2 ended with 8' '[CSuperTournamentRoomPane] left (44): to the multi-play lobby') ;;
+  clubopen) shown=('[PClubOpenSkinPopup] ended with 11' '[PClubLobby] club 69199 created') ;;
+  clubtour) shown=('[PClubMyClubLeagueTourRoom] tour room asked (52, kind 6)' '[CWaitingRoomPane] shown') ;;
+  *) shown=() ;;
+esac
+if [ "${#shown[@]}" -gt 0 ] && [ -z "${OB2_ACCOUNTCASE_HEADLESS_ONLY:-}" ]; then
   shots=${OB2_SHOT_DIR:-$build/test-artefacts}/mainjob-$case
-  if ! OB2_SERVER_ACCOUNT="$state/account.xml" "$top/tools/testserver/mainjob_screens.sh" "$top" "$build" "$shots" "$case" \
+  if ! env OB2_SERVER_ACCOUNT="$state/account.xml" "${roads[@]}" "$top/tools/testserver/mainjob_screens.sh" "$top" "$build" "$shots" "$case" \
       >"$state/screens.txt" 2>&1; then
     cat "$state/screens.txt"
     fail "the walk's screens under a display"
   fi
   cat "$state/screens.txt"
-  for line in '[CSpecialEventMatchingPopup] kind 2 ended with 8' '[CSuperTournamentRoomPane] left (44): to the multi-play lobby'; do
+  for line in "${shown[@]}"; do
     grep -qF -- "$line" "$shots/walk.log" || fail "the walk under the display missed: $line"
   done
   grep -q 'OB2Client: the input script' "$shots/walk.log" && fail "the walk under the display did not reach its end"

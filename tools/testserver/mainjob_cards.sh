@@ -116,7 +116,7 @@ expect '[testserver] [card] card 67001 failed, coupon 440600 named; the card wai
 expect '[CCardStrengthenItemUseDlg] coupon 440600 offered for card 67001'
 expect '[CardStrengthen] 93 {440600, 0, 1}'
 expect '[testserver] [card] message 93: coupon 440600, byte 0, card serial 1; coupon spent, 0 left; card 67001 kept at +5; 89/10 and 223 back'
-expect '[CShopMain] search: 1 ("Dream", 1 items, level 0)'
+expect '[CShopMain] search: 1 ("Dream", 1 items, level 3)'
 # The honour shop: its opening requests, the GP balance the login data's
 # user record holds, the catalogue's GP product, the necklace tried on (it
 # raises a gauge), the owned items' view.

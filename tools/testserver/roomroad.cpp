@@ -359,6 +359,8 @@ Responder WithRoomRoad(Responder inner, std::uint32_t localUser, std::u16string 
         std::int32_t matchesToday = 0;
         std::u16string title;
         std::uint8_t playTime = 0;
+        // The game type of the room made (the club league tour's 5).
+        std::uint8_t gameType = 0;
     };
     auto state = std::make_shared<State>();
     RoomUser host {5, kSampleHostUser, 5002, 78, 21, u"이감독", 7, 3};
@@ -441,9 +443,14 @@ Responder WithRoomRoad(Responder inner, std::uint32_t localUser, std::u16string 
                 state->resultShown = false;
                 state->title = c->title;
                 state->playTime = c->d;
+                // A club league tour room (kind 6) plays a tour match.
+                state->gameType = c->b == kTourRoomKind ? kTourGameType : 0;
                 RoomUser me = local;
                 out.push_back({MakeJoinRoomEntered(ComputerRoomEntry(kComputerRoomNumber))});
-                out.push_back({MakeComputerRoomInfo(kComputerRoomNumber, c->title, me.usn, c->d)});
+                out.push_back({MakeComputerRoomInfo(kComputerRoomNumber, c->title, me.usn, c->d, state->gameType)});
+                if (state->gameType != 0)
+                    log("[room] a club league tour room (kind " + std::to_string(c->b) + "): game type " +
+                        std::to_string(state->gameType));
                 out.push_back({MakeRoomUserAdd(me)});
                 out.push_back({MakeRoomUserAdd(computer)});
                 out.push_back({MakeUserState(computer, false, kComputerRoomDifficulty)});
@@ -591,7 +598,8 @@ Responder WithRoomRoad(Responder inner, std::uint32_t localUser, std::u16string 
                 Writer back;
                 back.U8(0).U8(0);
                 out.push_back({OutMessage::Make(54, back.bytes())});
-                out.push_back({MakeComputerRoomInfo(kComputerRoomNumber, state->title, local.usn, state->playTime)});
+                out.push_back({MakeComputerRoomInfo(kComputerRoomNumber, state->title, local.usn, state->playTime,
+                                                    state->gameType)});
                 out.push_back({MakeRoomUserAdd(local)});
                 out.push_back({MakeRoomUserAdd(computer)});
                 out.push_back({MakeUserState(computer, false, kComputerRoomDifficulty)});

@@ -8,6 +8,7 @@
 #include "engine/bridge/net/matchperf.h"
 #include "engine/interface/parmatch.h"
 #include "tools/testserver/computerroom.h"
+#include "tools/testserver/fieldreader.h"
 #include "tools/testserver/resultroad.h"
 
 #include <gtest/gtest.h>
@@ -87,6 +88,45 @@ TEST(RoomRoad, SeatsTheUserOnlyAfterTheSecondGuideOpeningAndTheRoomRequest)
     EXPECT_TRUE(road(In(54), log).empty());
     EXPECT_TRUE(road(In(58, {1}), log).empty());
     EXPECT_EQ(lines.back(), "[room] message 58: malformed");
+}
+
+// A room made against the computer (52): a club league tour room (kind 6)
+// plays the tour's game type (5) in its room record (49), any other kind
+// game type 0.
+TEST(RoomRoad, ATourRoomMadePlaysTheToursGameType)
+{
+    for (std::uint8_t kind : {std::uint8_t {6}, std::uint8_t {0}}) {
+        SCOPED_TRACE(int(kind));
+        std::vector<std::string> lines;
+        auto log = [&](const std::string& s) { lines.push_back(s); };
+        Responder road = WithRoomRoad(nullptr, 1001, u"박감독", 20);
+        Writer make;
+        make.Str(u"투어방").Str(u"").U8(1).U8(kind).U8(0).U8(0).U32(0x0100007F).U8(0).U16(0).U8(9);
+        std::vector<Answer> made = road(In(52, make.bytes()), log);
+        ASSERT_GE(made.size(), 2u);
+        ASSERT_EQ(IdOf(made[1].message), 49);
+        const Bytes body(made[1].message.payload.begin() + 2, made[1].message.payload.end());
+        Reader r(body);
+        std::uint32_t room = 0, host = 0, v = 0;
+        std::uint8_t b = 0;
+        std::uint16_t w = 0;
+        std::u16string title, second;
+        ASSERT_TRUE(r.U32(room) && r.U8(b) && r.U8(b) && r.U8(b) && r.U8(b) && r.Str(title) && r.Str(second) &&
+                    r.U32(host));
+        EXPECT_EQ(title, u"투어방");
+        EXPECT_EQ(host, 1001u);
+        // Ball, stadium, weather, difficulty; no seat badge; the six mode
+        // flags, no club league matching, no expedition region.
+        ASSERT_TRUE(r.U32(v) && r.U32(v) && r.U8(b) && r.U32(v) && r.U16(w) && r.U8(b) && r.U8(b));
+        for (int i = 0; i < 7; ++i)
+            ASSERT_TRUE(r.U8(b));
+        ASSERT_TRUE(r.U32(v));
+        std::uint8_t gameType = 9;
+        ASSERT_TRUE(r.U8(gameType));
+        EXPECT_EQ(gameType, kind == 6 ? 5 : 0) << "the club league tour match kind";
+        EXPECT_EQ(std::count(lines.begin(), lines.end(), "[room] a club league tour room (kind 6): game type 5"),
+                  kind == 6 ? 1 : 0);
+    }
 }
 
 }  // namespace

@@ -6,6 +6,8 @@
 
 #include <openssl/evp.h>
 
+#include <algorithm>
+
 namespace ob2test {
 
 void PutResultTally(Writer& w, const ResultTally& t)
@@ -94,6 +96,20 @@ void PutFellowshipMember(Writer& w, const FellowshipMember& m)
         for (std::uint32_t v : group) w.U32(v);
     for (std::uint16_t v : m.time) w.U16(v);
     w.U32(m.last);
+}
+
+std::array<std::uint8_t, 40> LoginUserRecord(std::uint32_t userId, const std::u16string& nickname,
+                                             std::int32_t experience, std::int16_t bestDifficulty)
+{
+    constexpr std::size_t kNicknameUnits = 15;
+    Writer w;
+    w.U32(userId);
+    for (std::size_t i = 0; i < kNicknameUnits; ++i)
+        w.U16(i < nickname.size() ? static_cast<std::uint16_t>(nickname[i]) : 0);
+    w.U32(static_cast<std::uint32_t>(experience)).U16(static_cast<std::uint16_t>(bestDifficulty));
+    std::array<std::uint8_t, 40> out {};
+    std::copy(w.bytes().begin(), w.bytes().end(), out.begin());
+    return out;
 }
 
 Bytes WriteLoginData(const LoginData& d)

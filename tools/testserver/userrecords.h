@@ -120,6 +120,11 @@ struct LoginData {
 // list, league context, trade record, fellowship (when present).
 constexpr std::uint32_t kLoginSectionTags[7] = {0x0F71, 0xCA2D, 0x3A6E, 0xF21E, 0x1EA6, 0x72AD, 0xFE11};
 Bytes WriteLoginData(const LoginData& d);
+// The login data's block A, the session's user record: u32 user id, the
+// nickname in 15 UTF-16 units (cut there, padded with 0), i32 manager
+// experience, i16 best difficulty.
+std::array<std::uint8_t, 40> LoginUserRecord(std::uint32_t userId, const std::u16string& nickname,
+                                             std::int32_t experience, std::int16_t bestDifficulty);
 
 // ---- the client's user requests, read field by field; nullopt for a
 // message that is short, long or not of the request's form.

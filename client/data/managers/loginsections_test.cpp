@@ -146,6 +146,12 @@ TEST_F(LoginSections, TheServersUserDataReadsIntoTheModels)
             EXPECT_TRUE(friends.m_requests.IsEmpty());
             EXPECT_FALSE(got.IsMember()) << "an absent member is an empty one";
             EXPECT_EQ(got.last, 8u);
+            // The user record: the account's number, its league team's
+            // manager and his experience (the manager level's source).
+            ASSERT_NE(info.m_user, nullptr);
+            EXPECT_EQ(info.m_user->userId, 1001u);
+            EXPECT_EQ(info.GetNickname(), ZXStringW(u"박감독"));
+            EXPECT_EQ(info.m_user->managerExperience, 1200);
             continue;
         }
         ASSERT_EQ(cards.GetCount(), 1);

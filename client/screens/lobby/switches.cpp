@@ -212,7 +212,10 @@ void RegisterLobbyScreens()
     ClubLobbyServices().createTourRoom = [](CPane* pane) {
         SMakeRoomSettings form;
         ZRef<CMakeRoomDialog> dialog = new CMakeRoomDialog(&form, 1);
-        if (!dialog->Create() || dialog->DoModal() != kMakeRoomOk)
+        if (!dialog->Create())
+            return;
+        LogInfo("[PClubMyClubLeagueTourRoom] make-room dialog opened");
+        if (dialog->DoModal() != kMakeRoomOk)
             return;
         const COBPermanentData* data = COBPermanentData::Published();
         const std::u16string refusal =

@@ -176,15 +176,15 @@ TEST(shopitemdlg_Sample, TheAccountsCatalogueAsTheShopReadsIt)
     ASSERT_NE(hair, nullptr);
     EXPECT_EQ(ProductUseClass(*hair), u'P');
     EXPECT_NE(shop.FindAccessoryInfo(310300), nullptr);
-    // The home page's recommendations for the sample manager's level 0.
+    // The home page's recommendations for the sample manager's level 3.
     const SYSTEMTIME december = MakeSystemTime(2026, 12, 4, 12, 0, 0, 0);
-    const SShopRecommendation cash = ShopRecommendation(shop, 0, true, december);
+    const SShopRecommendation cash = ShopRecommendation(shop, 3, true, december);
     ASSERT_EQ(cash.items.size(), 3u);
     EXPECT_EQ(cash.items[0].GetItemCode(), 460120u);
     EXPECT_EQ(cash.items[2].GetItemCode(), 310300u);
     EXPECT_EQ(cash.badges[0], 1);
     EXPECT_EQ(cash.badges[2], 3);
-    const SShopRecommendation lp = ShopRecommendation(shop, 0, false, december);
+    const SShopRecommendation lp = ShopRecommendation(shop, 3, false, december);
     ASSERT_EQ(lp.items.size(), 3u);
     EXPECT_EQ(lp.items[0].GetItemCode(), 401200u);
     EXPECT_EQ(lp.badges[0], 4);

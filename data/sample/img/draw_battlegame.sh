@@ -42,6 +42,8 @@ frame() {  # frame <file> <w> <h> [fill]
 }
 frame sample/battle_board.bmp 256 256 '#0c1424'
 frame sample/battle_panel.bmp 300 260
+# The bench panel's frame: as wide as its rows (330) and their margin.
+frame sample/battle_bench.bmp 340 250
 frame sample/battle_info.bmp 300 250
 frame sample/battle_team.bmp 380 250
 frame sample/battle_guide.bmp 260 70 '#fff8d0'
