@@ -9,6 +9,7 @@
 #include "client/screens/lobby/afcnotices.h"
 #include "client/screens/lobby/afcseason.h"
 #include "client/screens/team/lineupcheck.h"
+#include "client/ui/notice/notice_test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -77,14 +78,7 @@ protected:
         ctx->SideTeam(0).Players.RemoveAll();
         ctx->Reset();
     }
-    std::vector<int> Kinds()
-    {
-        BuildNoticeItems();
-        std::vector<int> out;
-        for (const auto& i : GetNoticeItems())
-            out.push_back(i->kind);
-        return out;
-    }
+    static std::vector<int> Kinds() { return BuiltNoticeKinds(); }
     static bool Has(std::vector<int> const& v, int kind) { return std::find(v.begin(), v.end(), kind) != v.end(); }
 
     CGameContext* ctx = CGameContext::GetInstance();
