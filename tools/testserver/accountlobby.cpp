@@ -123,6 +123,12 @@ LeagueContextData AccountLeagueContext(const Account& a, int nation)
         d.cupResults.push_back(std::move(round));
     }
     d.teamPoints = l.teamPoints;
+    if (l.afcClub) {
+        d.afcState = 1;
+        d.afcId = l.afcClub;
+        d.afcValues = {l.afcValues[0], l.afcValues[1], l.afcValues[2], 0};
+        d.afcSquad = d.squad;
+    }
     for (std::uint32_t id : l.comTeams)
         d.comTeams.push_back(ComTeam {id, {}});
     if (!d.comTeams.empty())

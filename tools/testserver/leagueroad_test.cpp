@@ -7,7 +7,13 @@
 #include "tools/testserver/userrecords.h"
 #include "tools/testserver/loginroad.h"
 
+#include <unistd.h>
+
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -274,4 +280,56 @@ TEST(LeagueRoad, TheMakeTeamRequestGivesTheSquadItsSideAndAnswersWith119)
 }
 
 }  // namespace
+}  // namespace ob2test
+
+namespace ob2test {
+namespace {
+
+// The sample account with its league section's opening tag given more
+// attributes, written beside the test's other files; the account it loads
+// to (null when it does not load).
+std::optional<Account> LoadWithLeagueAttributes(const std::string& attributes)
+{
+    const char* top = std::getenv("OB2_SOURCE_DIR");
+    std::ifstream in(std::string(top) + "/data/sample/server/account.xml", std::ios::binary);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string tag = "<league team=\"20\" ";
+    const auto at = text.find(tag);
+    if (at == std::string::npos)
+        return std::nullopt;
+    text.insert(at + tag.size(), attributes + " ");
+    const std::string path = (std::filesystem::temp_directory_path() /
+                              ("ob2afcaccount." + std::to_string(::getpid()) + ".xml")).string();
+    std::ofstream(path, std::ios::binary) << text;
+    std::string error;
+    auto account = LoadAccount(path, error);
+    std::filesystem::remove(path);
+    return account;
+}
+
+}  // namespace
+
+// A champions-league season played before: its club, group, stage and
+// day in the league context, its squad the league squad; a season of two
+// values does not load.
+TEST(LeagueRoad, TheAccountsChampionsLeagueSeason)
+{
+    if (!std::getenv("OB2_SOURCE_DIR"))
+        GTEST_SKIP() << "OB2_SOURCE_DIR is not set";
+    auto plain = LoadWithLeagueAttributes("");
+    ASSERT_TRUE(plain);
+    EXPECT_EQ(AccountLeagueContext(*plain, 0).afcId, 0u);
+    auto account = LoadWithLeagueAttributes("afcClub=\"111674\" afcSeason=\"1 1 0\"");
+    ASSERT_TRUE(account);
+    const LeagueContextData d = AccountLeagueContext(*account, 0);
+    EXPECT_EQ(d.afcState, 1);
+    EXPECT_EQ(d.afcId, 111674u);
+    EXPECT_EQ(d.afcValues, (std::array<std::int16_t, 4> {1, 1, 0, 0}));
+    ASSERT_EQ(d.afcSquad.size(), d.squad.size());
+    ASSERT_FALSE(d.squad.empty());
+    for (std::size_t i = 0; i < d.squad.size(); ++i)
+        EXPECT_EQ(d.afcSquad[i].id, d.squad[i].id);
+    EXPECT_FALSE(LoadWithLeagueAttributes("afcClub=\"111674\" afcSeason=\"1 1\""));
+}
+
 }  // namespace ob2test

@@ -216,6 +216,15 @@ void ParseLobby(const Element& e, Account::Lobby& l, bool& ok)
                 l.league.roomGameType = static_cast<std::uint8_t>(Num(x, "roomGameType", ok));
             if (x.Attr("teamPoints"))
                 l.league.teamPoints = static_cast<std::uint32_t>(Num(x, "teamPoints", ok));
+            if (x.Attr("afcClub")) {
+                l.league.afcClub = static_cast<std::uint32_t>(Num(x, "afcClub", ok));
+                std::vector<std::uint32_t> v;
+                NumberList(x, "afcSeason", v, ok);
+                if (v.size() != l.league.afcValues.size())
+                    ok = false;
+                for (std::size_t i = 0; i < v.size() && i < l.league.afcValues.size(); ++i)
+                    l.league.afcValues[i] = static_cast<std::int16_t>(v[i]);
+            }
             if (x.Attr("training")) {
                 std::vector<std::uint32_t> t;
                 NumberList(x, "training", t, ok);

@@ -253,6 +253,10 @@ struct Account {
             std::uint8_t roomGameType = 0;
             // The team points the user has to choose a side with.
             std::uint32_t teamPoints = 0;
+            // A champions-league season already played with this club (0:
+            // none), its group, stage and day; the squad plays it.
+            std::uint32_t afcClub = 0;
+            std::array<std::int16_t, 3> afcValues {};
             // The league's further free-data records (key, three values):
             // the special match offer (10007) among them.
             std::vector<std::array<std::int32_t, 4>> freeData;

@@ -17,7 +17,13 @@
 #             to the season schedule, whose group-stage and last-16 rows
 #             open the cup's group record and bracket, and back;
 #   afc       the automatic match seats the user in a room of the champions
-#             league's game type (2): leaving it leads to that lobby;
+#             league's game type (2): leaving it leads to that lobby, where
+#             a season played before (club 111674, out in the last 16) lets
+#             the notice list's new-season row start another (162, 194):
+#             the group selection (group B's first club) and the training
+#             selection (ten clubs) send the set-up (160, decoded with
+#             Python's struct), which the server takes (192), and the lobby
+#             comes back; the walk runs once more under a display;
 #   maketeam  30 team points (the English league's dearest side costs 26)
 #             and the exchange's two cards in the catalogue: over the world
 #             map the make-team screen's first team is chosen and
@@ -82,8 +88,12 @@ case $case in
     edits=(-e "s|$league|\\1round=\"1\" cupKind=\"1\" cupRounds=\"2\" cupDay=\"2\" |")
     wants=('<league team="20" round="1" cupKind="1" cupRounds="2" cupDay="2" ') ;;
   afc)
-    edits=(-e "s|$league|\\1roomGameType=\"2\" |")
-    wants=('<league team="20" roomGameType="2" ') ;;
+    # A season played before with club 111674 of group B, out in the last
+    # 16 (stage 1, day 0, no match ahead), and free data 196 lets a new
+    # season start.
+    edits=(-e "s|$league|\\1roomGameType=\"2\" afcClub=\"111674\" afcSeason=\"1 1 0\" |"
+           -e 's|^\(    <leaguefreedata key="56" a="0"/>\)$|\1\n    <leaguefreedata key="196" a="1"/>|')
+    wants=('<league team="20" roomGameType="2" afcClub="111674" afcSeason="1 1 0" ' '<leaguefreedata key="196" a="1"/>') ;;
   maketeam)
     edits=(-e "s|$league|\\1teamPoints=\"30\" |"
            -e 's|^\(  <package id="809" products="801 802"/>\)$|\1\n  <product id="67001" code="260100" billing="BR260100" currency="L" price="3000" quantity="1" unit="장" place="L" name="선수 교체 확장 카드" summary="팀 이동 때 한 명을 더 교체합니다."/>\n  <product id="67002" code="190200" billing="BR190200" currency="L" price="3000" quantity="1" unit="장" place="L" name="포지션 제한 해제 카드" summary="다른 라인의 선수와도 교체합니다."/>|')
@@ -153,7 +163,22 @@ case $case in
     expect '[CWaitingRoomPane] shown'
     expect '[CWaitingRoomPane] left the room, to screen '
     expect '[CAFCLobbyPane] shown'
-    expect '[CAFCLobbyPane] entered (83 sent)' ;;
+    expect '[CAFCLobbyPane] entered (83 sent)'
+    # The season played before ended in the last 16: the notice list's
+    # new-season row (162, answered by 194) opens the group selection,
+    # whose choice (group B's first club) leads to the training selection;
+    # its ten clubs go out with the choice (160), which the server takes
+    # (192) and the lobby is entered again.
+    expect '[PAFCNoticeList] action of kind 14'
+    expect '[testserver] [afc] message 162: new season'
+    expect '[CAFCSelGroupPane] club 111674 (league 44001) of group 1 chosen'
+    expect '[PAFCSelMatchTraining] random fill: 10 drawn, 10 chosen'
+    expect '[testserver] [afcseason] message 160: club 111674, league 44001, group 1, 10 training clubs'
+    expect '[CAFCSelTrainPane] set-up answered (192): 1'
+    [ "$(grep -c '\[CAFCLobbyPane\] entered (83 sent)' "$out")" -ge 2 ] || fail "the lobby was not entered again"
+    expect '[testserver] [lobby] message 84: next league match (7 bytes)'
+    /usr/bin/python3 "$top/tools/testserver/check_afcseasonbodies.py" "$out" 111674 44001 1 20 >"$state/afcbodies.txt" 2>&1 ||
+      fail "the season set-up's body does not decode: $(cat "$state/afcbodies.txt")" ;;
   maketeam)
     expect '[CMakeTeamPane] chose team '
     expect '[CPlayerExchangePane] opened in team-move mode: 17 players listed on the left, 11 on the right'
@@ -248,13 +273,14 @@ case $case in
 esac
 grep -q 'OB2Client: the input script' "$out" && fail "the input script did not reach its end"
 walk_session_ended
-# ---- The special event's and the club opening's walks once more under a
-# display, looked at (mainjob_screens.sh, kept with the test's artefacts as
+# ---- The special event's, the club opening's and the champions-league
+# lobby's walks once more under a display, looked at (mainjob_screens.sh, kept with the test's artefacts as
 # the main walk's are), on the same account copy and roads.
 case $case in
   specialevent) shown=('[CSpecialEventMatchingPopup] kind 2 ended with 8' '[CSuperTournamentRoomPane] left (44): to the multi-play lobby') ;;
   clubopen) shown=('[PClubOpenSkinPopup] ended with 11' '[PClubLobby] club 69199 created') ;;
   clubtour) shown=('[PClubMyClubLeagueTourRoom] tour room asked (52, kind 6)' '[CWaitingRoomPane] shown') ;;
+  afc) shown=('[CAFCSelTrainPane] set-up answered (192): 1') ;;
   *) shown=() ;;
 esac
 if [ "${#shown[@]}" -gt 0 ] && [ -z "${OB2_ACCOUNTCASE_HEADLESS_ONLY:-}" ]; then

@@ -649,6 +649,21 @@ if [ "$walk" = clubtour ]; then
   )
 fi
 # ---- (end of the club league tour match's walk)
+# ---- The champions-league lobby's walk (mainjob_accountcase.sh afc): the
+# waiting room's box (the user's own side cannot play there: modal under a
+# display, Enter closes it), the lobby with its new-season notice, the
+# group selection with group B's first club chosen, and the training
+# selection with its ten clubs (their yellow headlines read from the red
+# channel).
+if [ "$walk" = afc ]; then
+  screens=(
+    "afcroom@200x40+530+95|sleep 3000|key 13|팀으로 경기를 진행할 수"
+    "afclobby|click afcnotice 14||AFC 챔피언스리그|새 시즌"
+    "afcgroup@290x26+734+100:red|click bar 12||AFC 챔피언스리그 팀 선택|참여하세요|하버시티"
+    "afctraining@250x28+26+92:red,350x30+28+522|click bar 12||전지훈련|선택해주세요|전체 선택"
+  )
+fi
+# ---- (end of the champions-league lobby's walk)
 # How long after a mark the picture is taken (slides and fades have ended
 # by then), and the second one after the first. The walk holds at the mark
 # until both are taken: the grabber makes the file its script waits for.

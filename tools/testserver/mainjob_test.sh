@@ -199,10 +199,13 @@ if [ "$walk" = login ]; then
   /usr/bin/python3 "$top/tools/testserver/check_clubbodies.py" "$out" --expect '259=empty' >"$state/clubbodies.txt" 2>&1 ||
     fail "the club requests' bodies do not decode: $(cat "$state/clubbodies.txt")"
   grep -q '\[CMainBar\] loaded' "$out" || fail "no main bar"
-  # The league play screen's notice pane: the two published news items, the
-  # relative-evaluation notice and the uniform-card notice; it asks for the
-  # card auctions once.
-  grep -q '\[CNoticeScrollList\] 4 rows: 2 news, 2 notices' "$out" || fail "the notice pane's rows"
+  # The league play screen's notice pane: the two published news items,
+  # then from the match team (the squad's line-up may play: the next match;
+  # player 1030's eight matches left; a player's unspent points) and the
+  # league context (the relative evaluation, the daily quests) with the
+  # uniform-card notice; it asks for the card auctions once.
+  grep -q '\[CNoticeScrollList\] 9 rows: 2 news, 6 notices, of kinds 11 8 16 9 12 15$' "$out" ||
+    fail "the notice pane's rows"
   # League news popup: the first news row's button opens it on item 0 with
   # both items, its next button pages to the last, whose close button
   # closes it.

@@ -88,7 +88,7 @@ TEST(SampleWorld, LoadsFromTheSampleRegionFolder)
     EXPECT_EQ(s->LastLoadResult().result, 1) << s->LastLoadResult().failedTable;
     // Everything the sample loads, pinned (a change made for speed alone
     // must not change it).
-    EXPECT_EQ(Fnv1a64(DumpStore(*s)), 0x3f224c6db2937cf6ull);
+    EXPECT_EQ(Fnv1a64(DumpStore(*s)), 0xed2f002b2c15e36bull);
     EXPECT_EQ(log.Count("can't open file"), 0);
     EXPECT_EQ(log.Count("Load [curses.db] success. num[5/4]"), 1);
     EXPECT_EQ(log.Count("Load [LeagueNews.db] success. num[70]"), 1);
@@ -97,15 +97,17 @@ TEST(SampleWorld, LoadsFromTheSampleRegionFolder)
     // The four of the leagues, the W group card dialog's eight and the
     // World Cup finalists' twenty-one more.
     EXPECT_EQ(s->m_countries.GetCount(), 4u + 8 + 21);
-    EXPECT_EQ(s->m_leagues.GetCount(), 4u);
+    EXPECT_EQ(s->m_leagues.GetCount(), 4u + 1);
     // The league teams, the three special ones and the W group card
     // dialog's seven national teams, and the user's own character team that
     // a team id below 0 stands for (a co-op match's), and the tutorial's
-    // three training teams (5, 974, 1413); the players of the
-    // league teams, two more, and the squads of two World Cup finalists
-    // (the single-player team selection's 14000 and 13999).
-    EXPECT_EQ(s->m_teams.GetCount(), 6u + 3 + 7 + 1 + 3);
-    EXPECT_EQ(s->m_players.GetCount(), 6u * 14 + 2 + 2 * 14);
+    // three training teams (5, 974, 1413), and the champions league's
+    // group B in an Asian league of its own; the players of the
+    // league teams, two more, the squads of two World Cup finalists
+    // (the single-player team selection's 14000 and 13999) and the Asian
+    // clubs' eleven each.
+    EXPECT_EQ(s->m_teams.GetCount(), 6u + 3 + 7 + 1 + 3 + 4);
+    EXPECT_EQ(s->m_players.GetCount(), 6u * 14 + 2 + 2 * 14 + 4 * 11);
     EXPECT_EQ(s->m_formations.GetCount(), 3u);
     // The special teams that the jersey step looks up are there, in a
     // league of their own.
@@ -116,20 +118,22 @@ TEST(SampleWorld, LoadsFromTheSampleRegionFolder)
         ASSERT_NE(s->FindTeam(special), nullptr) << special;
         EXPECT_EQ(s->GetLeagueOfTeam(special), 90) << special;
     }
+    constexpr std::int32_t kAsianLeague = 44001;
     for (auto& l : s->m_leagues) {
         if (l.key == 90)
             continue;
-        ASSERT_EQ(l.value.teams.GetCount(), 2);
+        const bool asian = l.key == kAsianLeague;
+        ASSERT_EQ(l.value.teams.GetCount(), asian ? 4 : 2);
         for (std::int32_t teamId : l.value.teams) {
             const OBTeam* t = s->FindTeam(teamId);
             ASSERT_NE(t, nullptr);
-            EXPECT_EQ(t->squad.GetCount(), 14);
+            ASSERT_EQ(t->squad.GetCount(), asian ? 11 : 14);
             EXPECT_NE(s->FindFormation(t->formationId), nullptr);
             EXPECT_EQ(t->leagueInfoSet, l.key == 78 ? 0 : 1);
             EXPECT_GT(t->teamRating, 0.0f);
             // Sorted by position: the goalkeeper first, the bench last.
             EXPECT_EQ(s->FindPlayer(t->squad[0])->blocks.Lookup(teamId)->position, 0);
-            EXPECT_EQ(s->FindPlayer(t->squad[13])->blocks.Lookup(teamId)->position, 33);
+            EXPECT_EQ(s->FindPlayer(t->squad[asian ? 10 : 13])->blocks.Lookup(teamId)->position, asian ? 30 : 33);
         }
     }
     EXPECT_EQ(W(s->GetTeamName(20)), u"서울 타이거즈");
@@ -190,9 +194,10 @@ TEST(SampleWorld, LoadsFromTheSampleRegionFolder)
     EXPECT_EQ(s->LastLoadResult().result, 1) << s->LastLoadResult().failedTable;
     EXPECT_EQ(log.Count("Duplicated"), 0);
     // The league teams, the three special ones and the W group card
-    // dialog's seven national teams, and the tutorial's three.
-    EXPECT_EQ(s->m_teams.GetCount(), 6u + 3 + 7 + 1 + 3);
-    EXPECT_EQ(s->m_players.GetCount(), 6u * 14 + 2 + 2 * 14);
+    // dialog's seven national teams, the tutorial's three and the Asian
+    // league's four.
+    EXPECT_EQ(s->m_teams.GetCount(), 6u + 3 + 7 + 1 + 3 + 4);
+    EXPECT_EQ(s->m_players.GetCount(), 6u * 14 + 2 + 2 * 14 + 4 * 11);
     ASSERT_EQ(offline, COfflineGameResultMgr::GetInstance());
     ASSERT_NE(offline->FindStatic(1), nullptr);
     EXPECT_EQ(offline->FindStatic(2)->targetKind, 0);

@@ -14,6 +14,7 @@
 #include "client/screens/lobby/afcselect.h"
 #include "client/screens/lobby/channelpopup.h"
 #include "client/screens/lobby/lobbyhost.h"
+#include "client/screens/lobby/modeteammgmt.h"
 #include "client/ui/common/dialogrequests.h"
 #include "client/ui/common/inputscript.h"
 #include "client/ui/common/screens.h"
@@ -239,6 +240,9 @@ int CAFCLobbyPane::OnInitialUpdate()
     CGameContext* gc = CGameContext::GetInstance();
     gc->Reset();
     gc->SetMatchSettings(kAfcGameType, 0, 0, 0, 0, 2);
+    // The season's club plays as the local user's side: its notices read
+    // that side's players.
+    BuildAfcLocalUser();
     CSendPacket type(kAfcGameTypeMessage);
     type.WriteU8(kAfcGameType);
     SendDirect(type, kAfcGameTypeMessage);
@@ -301,7 +305,10 @@ int CAFCLobbyPane::OnPacket(int type, CInPacket& packet)
     case 46:
     case kAfcStartReply: return 1;
     case 116:
-    case 223: UpdateAll(); return 0;
+    case 223:
+        BuildAfcLocalUser();
+        UpdateAll();
+        return 0;
     case kAfcMatchEventMessage: ShowMatchEvent(packet); return 1;
     case kAfcGroupSelectMessage:
         packet.ReadU8();
@@ -327,6 +334,22 @@ void RegisterAfcLobbyScreens()
     RegisterMainScreenSwitch(EMainScreen::AFCLobby, &IsPaneOfClass<CAFCLobbyPane>, &NewAfcLobby);
     AfcRegisterFinder<CAFCLobbyPane>("afclobby");
     AfcRegisterFinder<PAFCSchedule>("afcschedule");
+    // The notice list's rows come in a drawn order: a script names a row
+    // by its notice's kind and gets its action button.
+    RegisterInputScriptFinder("afcnotice", [](std::string const& argument) -> CPane* {
+        CPane* root = CPaneMan::PublishedRoot();
+        auto* list = root ? root->GetNthDescendant<PAFCNoticeList>(0, true) : nullptr;
+        int kind = -1;
+        if (!list || !(std::istringstream(argument) >> kind))
+            return nullptr;
+        for (int r = 0; r < PAFCNoticeList::kRows; ++r) {
+            CPane* row = list->GetChildByIndex(r);
+            SAfcNoticeItem const* item = row && row->IsVisible() ? GetItemData<SAfcNoticeItem>(row) : nullptr;
+            if (item && item->kind == kind)
+                return row->GetChildByIndex(PAFCNoticeListItem::kAction);
+        }
+        return nullptr;
+    });
     RegisterAfcSchedulePopups();
     RegisterAfcSelectScreens();
 }

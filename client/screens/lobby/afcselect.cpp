@@ -457,6 +457,7 @@ bool CAFCSelScreen::StepByButton(CPaneID* id)
         return false;
     m_current = AfcStepPlayer(m_current, static_cast<int>(m_players.size()), b == PAFCSelCommon::kNext);
     UpdateAll();
+    LogInfo("[CAFCSelScreen] ring stepped to player %d of %d", m_current, static_cast<int>(m_players.size()));
     return true;
 }
 

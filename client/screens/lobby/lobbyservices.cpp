@@ -60,6 +60,7 @@
 #include "client/screens/lobby/mainbar.h"
 #include "client/screens/lobby/mainpane.h"
 #include "client/screens/lobby/multiplay.h"
+#include "client/screens/lobby/matchteamnotices.h"
 #include "client/screens/lobby/playmenus.h"
 #include "client/screens/lobby/matchinvite.h"
 #include "client/screens/lobby/memobox.h"
@@ -400,7 +401,7 @@ int CLeaguePlayPane::OnChildBtnClicked(CPaneID* id, std::intptr_t param)
 namespace {
 
 // The notices' actions as the lobby answers them.
-class CLobbyNoticeHost : public CSessionNoticeHost
+class CLobbyNoticeHost : public CMatchTeamNoticeHost
 {
 public:
     ENoticeScreen MainScreen() override

@@ -178,7 +178,11 @@ void CNoticeScrollList::Rebuild()
     if (list->ItemCount() > 0)
         list->SelectItem(0, 1, 0);
     UpdateAll();
-    LogInfo("[CNoticeScrollList] %d rows: %d news, %d notices", list->ItemCount(), newsRows, notices);
+    std::string kinds;
+    for (const auto& item : GetNoticeItems())
+        kinds += " " + std::to_string(item ? item->kind : -1);
+    LogInfo("[CNoticeScrollList] %d rows: %d news, %d notices, of kinds%s", list->ItemCount(), newsRows, notices,
+            kinds.c_str());
 }
 
 int CNoticeScrollList::OnInitialUpdate()

@@ -8,6 +8,7 @@
 #include "client/data/managers/leaguesource.h"
 #include "client/net/packet.h"
 #include "tools/testserver/careerbodies.h"
+#include "client/ui/notice/notice_test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -45,14 +46,7 @@ protected:
         d.comTeams = {ob2test::ComTeam {CareerWorld::kComA, {}}, ob2test::ComTeam {CareerWorld::kComB, {}}};
         return d;
     }
-    std::vector<int> Kinds()
-    {
-        BuildNoticeItems();
-        std::vector<int> out;
-        for (const auto& i : GetNoticeItems())
-            out.push_back(i->kind);
-        return out;
-    }
+    static std::vector<int> Kinds() { return BuiltNoticeKinds(); }
 
     CareerWorld world;
     CLeagueContextSource source;
