@@ -232,6 +232,11 @@ screens=(
   "capsuleprizes|mark capsuleprizes||5,000 LP"
   "helperbox@340x140+342+310|wait log [CMultiPlayPane] entry sent|key 13|도우미로|초대하였습니다|수락하시겠습니까"
   "searchbox@340x90+342+330|sleep 1500|key 13|상대를 찾지 못했습니다"
+  # The multi-play lobby's chat box with its first lines (the sent one
+  # and the second user's) on its dark ground, and beside it the user
+  # panel's channel tab with the server's page (48 -> 40): the names read
+  # in a part of their own (dark on the light rows).
+  "lobbychat@580x64+46+450,120x80+758+466|wait log [PChattingImpl] sent 37||hello & welcome|이감독|최감독|채널"
   # The instant messenger: the offered conversation's question (Enter
   # accepts it), then its window (its title; its small button and lines
   # are not read reliably).

@@ -257,6 +257,10 @@ if [ "$walk" = login ]; then
   grep -q '\[PUserTrans\] channel users page 1 of 1 by key 1: 3 users' "$out" || fail "the user list did not show the channel's users"
   grep -q '\[testserver\] \[lobby\] message 45: channel users sorted by key 3 sent (40)' "$out" || fail "the level column was not sorted by the server (45)"
   grep -q '\[PUserTrans\] tab 1 shown' "$out" || fail "the user list's friends tab did not show"
+  # The multi-play lobby's user panel asks for the channel's users as the
+  # lobby opens (48) and lists the server's page (40).
+  awk '/\[CMultiPlayPane\] entry sent/ { lobby = 1 } lobby && /\[PUserTrans\] channel users page 1 of 1 by key 1: 3 users/ { found = 1 }
+       END { exit !found }' "$out" || fail "the multi-play lobby's user panel did not list the channel's users"
   # The tutorial screen from the league play menu's first entry (89 {1});
   # the move button goes back (its training matches: the tutorial walk).
   [ "$tutorial_entries" = 1 ] || fail "the league play menu did not open the tutorial screen once"
