@@ -267,7 +267,11 @@ if [ "$walk" = login ]; then
   grep -q '\[CTutorialPane\] back to the league play screen' "$out" || fail "the move button did not leave the tutorial screen"
   # The add-friend button: the name asked for and sent (22), answered (22).
   grep -q '\[testserver\] \[dialogs\] friend added (22): 최감독' "$out" || fail "the add-friend button sent no friend request (22)"
-  grep -q '\[PUserTrans\] friends refilled (22)' "$out" || fail "the friend request's answer (22) did not refill the friends list"
+  grep -q '\[PUserTrans\] friends refilled (22): 2 friends' "$out" || fail "the friend request's answer (22) did not refill the friends list with the sample account's two friends"
+  # The first friend's short profile (the sample friends by their wins:
+  # 정감독, 46142, first) opened and closed.
+  grep -q '\[PUserListItem\] short profile of user 46142 opened' "$out" || fail "the first friend's short profile did not open"
+  grep -q '\[PUserListItem\] short profile of user 46142 closed' "$out" || fail "the first friend's short profile did not close"
   grep -q '\[PUserListItem\] user information of user 2003 asked (49)' "$out" || fail "a user row's double click did not ask for his information"
   grep -q '\[CUserListPopup\] closed' "$out" || fail "the user list did not close on the double click"
   # The waiting room: the guide's second opening is the server's cue to
