@@ -167,7 +167,19 @@ LoginData AccountLoginData(const Account& a, int nation)
     PutOptions(options, a.options);
     PutCardPool(cards, a.cards);
     PutBingoBoards(boards, {});
-    PutFriendList(friends, {}, {});
+    std::vector<KeyedFriend> keyed;
+    for (const Account::Friend& f : a.friends) {
+        KeyedFriend k;
+        k.first = k.body.first = f.serial;
+        k.second = k.body.second = f.user;
+        k.body.name = f.name;
+        k.body.values = {-1, -1, -1, 0, 0, 0, 0};
+        k.body.experience = f.experience;
+        k.body.tally.kind0 = f.wins;
+        k.body.tally.kind2 = f.losses;
+        keyed.push_back(std::move(k));
+    }
+    PutFriendList(friends, keyed, {});
     user.options = options.bytes();
     user.cardPool = cards.bytes();
     user.managerList = boards.bytes();

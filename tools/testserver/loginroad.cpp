@@ -675,6 +675,18 @@ std::optional<Account> ParseAccount(const std::string& xml, std::string& error)
                     a.squadCare.fellowshipName = Text(x, "name");
                 }
             }
+        } else if (e.name == "friend") {
+            Account::Friend f;
+            f.serial = static_cast<std::uint32_t>(Num(e, "serial", ok));
+            f.user = static_cast<std::uint32_t>(Num(e, "user", ok));
+            f.name = Text(e, "name");
+            if (e.Attr("experience"))
+                f.experience = static_cast<std::uint32_t>(Num(e, "experience", ok));
+            if (e.Attr("wins"))
+                f.wins = static_cast<std::uint32_t>(Num(e, "wins", ok));
+            if (e.Attr("losses"))
+                f.losses = static_cast<std::uint32_t>(Num(e, "losses", ok));
+            a.friends.push_back(f);
         } else if (e.name == "servertime") {
             std::istringstream t(e.Attr("value") ? *e.Attr("value") : std::string());
             for (std::uint16_t& v : a.serverTime) {

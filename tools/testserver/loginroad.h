@@ -330,6 +330,14 @@ struct Account {
     // The login's fellowship member record (the fellowship leader's walk);
     // none: no fellowship.
     std::optional<Bytes> fellowshipMember;
+    // The login's friend list (<friend serial user name experience wins
+    // losses/>): each friend's keys, name, manager experience and his
+    // record against the user.
+    struct Friend {
+        std::uint32_t serial = 0, user = 0, experience = 0, wins = 0, losses = 0;
+        std::u16string name;
+    };
+    std::vector<Friend> friends;
 };
 
 std::string ToUtf8(const std::u16string& s);

@@ -79,12 +79,16 @@ screens=(
   # The user list popup from the main bar's user popup: the channel's
   # users (names and places), then the friends tab's columns.
   "userlist@420x80+302+280,140x28+286+200|click top 1 1||유저 목록|이감독|최감독|게임중"
+  # The friends tab with the first friend's short profile open over his
+  # row (his name, and the notice that he set none; read from the red
+  # channel, where the yellow name and the grey notice stand out alike).
+  "friendprofile@330x28+376+279:red|mark friend profile||정감독|설정된 프로필이 없습니다"
   # The add-friend question on the friends tab (modal under a display: its
   # field pressed, the name typed into it, then its OK sends it).
   "addfriend@340x180+342+294|mark add friend asked|click top 2||친구로 등록할 아이디를 입력하세요"
   "addfriendfocused@340x180+342+294|mark add friend named|type 최감독||친구로 등록할 아이디를 입력하세요"
   "addfriendtyped@340x180+342+294|wait log [PUserTrans] friends refilled (22)|click top 3||최감독"
-  "userlistfriends@440x40+296+246|click top 1 15 0||친구상태"
+  "userlistfriends@440x40+296+246,200x50+396+282|click top 1 15 0||친구상태|정감독|5승 1패|한감독|2승 3패"
   # The league news popup from the notice pane's first news row: its first
   # page (item 0 with its photo and a dot per page), then its last (the
   # formation advice with its shortcut, whose small caption is read on its
@@ -232,6 +236,11 @@ screens=(
   "capsuleprizes|mark capsuleprizes||5,000 LP"
   "helperbox@340x140+342+310|wait log [CMultiPlayPane] entry sent|key 13|도우미로|초대하였습니다|수락하시겠습니까"
   "searchbox@340x90+342+330|sleep 1500|key 13|상대를 찾지 못했습니다"
+  # The multi-play lobby's chat box with its first lines (the sent one
+  # and the second user's) on its dark ground, and beside it the user
+  # panel's channel tab with the server's page (48 -> 40): the names read
+  # and places in parts of their own (dark on the light rows).
+  "lobbychat@580x64+46+450,100x72+766+468,200x72+766+468|wait log [PChattingImpl] sent 37||hello & welcome|이감독|최감독|박감독|게임중"
   # The instant messenger: the offered conversation's question (Enter
   # accepts it), then its window (its title; its small button and lines
   # are not read reliably).

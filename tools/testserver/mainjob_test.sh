@@ -260,13 +260,21 @@ if [ "$walk" = login ]; then
   grep -q '\[PUserTrans\] channel users page 1 of 1 by key 1: 3 users' "$out" || fail "the user list did not show the channel's users"
   grep -q '\[testserver\] \[lobby\] message 45: channel users sorted by key 3 sent (40)' "$out" || fail "the level column was not sorted by the server (45)"
   grep -q '\[PUserTrans\] tab 1 shown' "$out" || fail "the user list's friends tab did not show"
+  # The multi-play lobby's user panel asks for the channel's users as the
+  # lobby opens (48) and lists the server's page (40).
+  awk '/\[CMultiPlayPane\] entry sent/ { lobby = 1 } lobby && /\[PUserTrans\] channel users page 1 of 1 by key 1: 3 users/ { found = 1 }
+       END { exit !found }' "$out" || fail "the multi-play lobby's user panel did not list the channel's users"
   # The tutorial screen from the league play menu's first entry (89 {1});
   # the move button goes back (its training matches: the tutorial walk).
   [ "$tutorial_entries" = 1 ] || fail "the league play menu did not open the tutorial screen once"
   grep -q '\[CTutorialPane\] back to the league play screen' "$out" || fail "the move button did not leave the tutorial screen"
   # The add-friend button: the name asked for and sent (22), answered (22).
   grep -q '\[testserver\] \[dialogs\] friend added (22): 최감독' "$out" || fail "the add-friend button sent no friend request (22)"
-  grep -q '\[PUserTrans\] friends refilled (22)' "$out" || fail "the friend request's answer (22) did not refill the friends list"
+  grep -q '\[PUserTrans\] friends refilled (22): 2 friends' "$out" || fail "the friend request's answer (22) did not refill the friends list with the sample account's two friends"
+  # The first friend's short profile (the sample friends by their wins:
+  # 정감독, 46142, first) opened and closed.
+  grep -q '\[PUserListItem\] short profile of user 46142 opened' "$out" || fail "the first friend's short profile did not open"
+  grep -q '\[PUserListItem\] short profile of user 46142 closed' "$out" || fail "the first friend's short profile did not close"
   grep -q '\[PUserListItem\] user information of user 2003 asked (49)' "$out" || fail "a user row's double click did not ask for his information"
   grep -q '\[CUserListPopup\] closed' "$out" || fail "the user list did not close on the double click"
   # The waiting room: the guide's second opening is the server's cue to

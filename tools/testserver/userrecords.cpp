@@ -21,7 +21,10 @@ void PutFriendRecord(Writer& w, const FriendRecord& f)
 {
     w.U32(f.first).U32(f.second).Str(f.name);
     for (std::int32_t v : f.values) w.U32(static_cast<std::uint32_t>(v));
-    const Bytes profile(1236, f.profileFill);
+    Bytes profile(1236, f.profileFill);
+    if (f.experience != 0)
+        for (int i = 0; i < 4; ++i)
+            profile[34 + i] = static_cast<std::uint8_t>(f.experience >> (8 * i));
     w.Raw(profile).U16(f.p1).U32(f.p2).U32(f.p3).U16(f.p4).U32(f.p5);
     PutResultTally(w, f.tally);
 }

@@ -28,6 +28,7 @@ struct FriendRecord {
     std::u16string name;
     std::array<std::int32_t, 7> values {};
     std::uint8_t profileFill = 0;  // every byte of the 1236-byte profile block
+    std::uint32_t experience = 0;  // when not 0, the profile block's bytes 34-37
     std::uint16_t p1 = 0;
     std::uint32_t p2 = 0, p3 = 0;
     std::uint16_t p4 = 0;

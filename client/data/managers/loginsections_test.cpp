@@ -142,7 +142,22 @@ TEST_F(LoginSections, TheServersUserDataReadsIntoTheModels)
             // the workshop's material card.
             EXPECT_EQ(cards.GetCount(), 21);
             EXPECT_EQ(boards.GetCount(), 0);
-            EXPECT_TRUE(friends.m_friends.IsEmpty());
+            // Its two friends, each with his experience and his record
+            // against the user.
+            ASSERT_EQ(friends.m_friends.GetCount(), 2u);
+            EXPECT_EQ(FindMyFriend(friends.m_friends, 1, 2), nullptr) << "the earlier login's friend is gone";
+            OBMyFriend const* han = FindMyFriend(friends.m_friends, 46041, 46141);
+            OBMyFriend const* jeong = FindMyFriend(friends.m_friends, 46042, 46142);
+            ASSERT_TRUE(han && jeong);
+            EXPECT_EQ(han->GetName(), ZXStringW(u"한감독"));
+            EXPECT_EQ(jeong->GetName(), ZXStringW(u"정감독"));
+            EXPECT_EQ(han->profile.GetExperience(), 1200u);
+            EXPECT_EQ(jeong->profile.GetExperience(), 3500u);
+            EXPECT_EQ(jeong->tally.kind0Count, 5u);
+            EXPECT_EQ(jeong->tally.kind2Count, 1u);
+            EXPECT_EQ(han->tally.kind0Count, 2u);
+            EXPECT_EQ(han->tally.kind2Count, 3u);
+            EXPECT_EQ(han->values[0], -1);
             EXPECT_TRUE(friends.m_requests.IsEmpty());
             EXPECT_FALSE(got.IsMember()) << "an absent member is an empty one";
             EXPECT_EQ(got.last, 8u);
@@ -228,6 +243,10 @@ TEST_F(LoginSections, ACutSectionEndsTheMessage)
         ob2test::LoginData d = ob2test::AccountLoginData(sample, 0);
         d.leagueContext.reset();
         d.tradeRecord.reset();
+        // No friends: the sections after a spoilt one are too short to be
+        // read as its missing records.
+        d.friendList = Section(ob2test::PutFriendList, std::vector<ob2test::KeyedFriend> {},
+                               std::vector<ob2test::FriendRequest> {});
         r.spoil(d);
         ob2test::Bytes bytes = ob2test::WriteLoginData(d);
         if (r.cutEnd) // the member's last u32, the roster count and the values after it

@@ -9,6 +9,7 @@
 #include "client/net/channelmigration.h"
 #include "client/net/packet.h"
 #include "client/bridge/gamecontext.h"
+#include "client/bridge/gwcsystem.h"
 #include "client/screens/team/teammgmtpane.h"
 #include "client/ui/common/screens.h"
 #include "client/screens/lobby/lobbyhost.h"
@@ -74,7 +75,12 @@ std::u16string IChannelPopupHost::RegionName(std::uint32_t region)
 bool IChannelPopupHost::Feature(int f) { return LobbyHost().IsFeatureOn(f); }
 int IChannelPopupHost::Nation() { return LobbyHost().Nation(); }
 bool IChannelPopupHost::InvitesHandled() { return LobbyHost().CheckPendingInvites(kInvitesKindChannel) != 0; }
-bool IChannelPopupHost::MatchWithFullRoom() { return false; }
+bool IChannelPopupHost::MatchWithFullRoom()
+{
+    const CGWCSystem* bridge = CGWCSystem::GetInstance();
+    return ::MatchWithFullRoom(bridge && bridge->Running(), *CGameContext::GetInstance());
+}
+bool MatchWithFullRoom(bool matchRunning, CGameContext const& context) { return matchRunning && context.IsRoomFull(); }
 bool IChannelPopupHost::TeamManagementWithFullRoom()
 {
     return ::TeamManagementWithFullRoom(GetMainScreen(), *CGameContext::GetInstance());

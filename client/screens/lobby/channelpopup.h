@@ -49,6 +49,9 @@ class CGameContext;
 // A room's team management on the main screen with the room full: no
 // channel change from there.
 bool TeamManagementWithFullRoom(CPane* mainScreen, CGameContext const& context);
+// A match of a full room bars the move: the match bridge runs a match
+// (its in-match state) and the room is full.
+bool MatchWithFullRoom(bool matchRunning, CGameContext const& context);
 
 class PChannelListItem : public CInrCtrl {
 public:

@@ -208,3 +208,17 @@ TEST(channelpopup_Rules, TeamManagementOfAFullRoomBarsTheMove)
     EXPECT_FALSE(TeamManagementWithFullRoom(other.get(), context));
     EXPECT_FALSE(TeamManagementWithFullRoom(nullptr, context));
 }
+
+// A running match bars the move only when its room is full.
+TEST(channelpopup_Rules, ARunningMatchOfAFullRoomBarsTheMove)
+{
+    CGameContext context;
+    context.roomKind = 0;
+    context.roomSize = 0;
+    context.AddUser(1).slot = 0;
+    EXPECT_FALSE(MatchWithFullRoom(true, context)) << "one of two seats taken";
+    context.AddUser(2).slot = 5;
+    ASSERT_TRUE(context.IsRoomFull());
+    EXPECT_TRUE(MatchWithFullRoom(true, context));
+    EXPECT_FALSE(MatchWithFullRoom(false, context)) << "no match running";
+}

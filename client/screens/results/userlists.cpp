@@ -1,5 +1,6 @@
 // The user lists: rows, lists, the relation panel and its popup.
 #include "client/screens/results/userlists.h"
+#include "client/screens/lobby/multiplay.h"
 #include "client/screens/lobby/lobbyservices.h"
 
 #include "client/core/app/log.h"
@@ -325,10 +326,12 @@ int PUserListItem::OnChildBtnClicked(CPaneID* id, std::intptr_t param)
     case kProfileClose:
         SetShortProfileState(m_user.userNo, 0);
         SetProfileShown(false);
+        LogInfo("[PUserListItem] short profile of user %u closed", m_user.userNo);
         return 1;
     case kProfileOpen:
         SetShortProfileState(m_user.userNo, 1);
         SetProfileShown(true);
+        LogInfo("[PUserListItem] short profile of user %u opened", m_user.userNo);
         return 1;
     default: return CInrCtrl::OnChildBtnClicked(id, param);
     }
@@ -953,4 +956,5 @@ CUserListPopup* OpenUserListPopup()
 void RegisterUserLists()
 {
     RegisterDialogOpener("CUserListPopup", [](SDialogRequest const&) { OpenUserListPopup(); });
+    SetMultiPlayUserPanelCreator(&NewPane<PUserTransparent>);
 }

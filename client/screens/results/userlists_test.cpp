@@ -12,6 +12,7 @@
 #include "client/ui/common/dragpane.h"
 #include "client/screens/lobby/lobby_test_support.h"
 #include "client/screens/lobby/lobbyservices.h"
+#include "client/screens/lobby/multiplay.h"
 #include "client/ui/common/modal_test_support.h"
 #include "client/screens/lobby/quest_test_support.h"
 #include "client/ui/controls/fontctrl.h"
@@ -543,4 +544,67 @@ TEST_F(userlists_OwnRow, ANewcomersOwnRowSaysSoInsteadOfTheRank)
     };
     for (Case const& c : cases)
         EXPECT_EQ(Ranks(c.begun, c.other, c.state, c.rank), (std::vector<std::u16string> {c.own, c.others})) << c.what;
+}
+
+// The multi-play lobby on its sample layouts and pictures: its child 4 is
+// the user panel, which asks for the channel's users as it starts (48) and
+// lists the page that comes back (40) in its seven-row lists; the chat
+// box's ground is a picture as large as the box (a smaller one, drawn at
+// its own size, left a light block over the start of the chat's lines).
+class userlists_MultiPlayLobby : public LobbySuite {
+protected:
+    void SetUp() override
+    {
+        LobbySuite::SetUp();
+        region.reset();
+        std::map<std::string, std::string> files = SampleLayoutFiles(true);
+        AddSamplePictures(files);
+        region = std::make_unique<TextTestRegion>("korea", files);
+        RegisterUserLists();
+        pane = new CMultiPlayPane();
+        ASSERT_TRUE(pane->Create(0));
+        pane->Show(1, 0);
+    }
+    void TearDown() override
+    {
+        pane = nullptr;
+        SetMultiPlayUserPanelCreator(nullptr);
+        ClearShortProfileStates();
+        LobbySuite::TearDown();
+    }
+    ZRef<CMultiPlayPane> pane;
+};
+
+TEST_F(userlists_MultiPlayLobby, ItsUserPanelListsTheChannelsUsersAndTheChatsGroundCoversTheBox)
+{
+    CPane* holder = pane->GetChildByIndex(kMultiPlayUserPanel);
+    ASSERT_NE(dynamic_cast<PUserTransparent*>(holder), nullptr) << "child 4 is the user panel";
+    auto* panel = dynamic_cast<PUserTrans*>(holder->GetChildByIndex(1));
+    ASSERT_NE(panel, nullptr);
+    holder->InitialUpdateAll();
+    ASSERT_EQ(Sent(kChannelUserPageRequest), 1);
+    EXPECT_EQ(LastBody(kChannelUserPageRequest), (std::vector<std::uint8_t> {1, 0, 0}));
+    CInPacket in = Message(kChannelUserPage, PythonBody());
+    EXPECT_EQ(panel->OnPacket(kChannelUserPage, in), 1);
+    ASSERT_EQ(panel->List(0)->Rows(), 7);
+    ASSERT_EQ(panel->List(0)->ItemCount(), 2);
+    EXPECT_EQ(ChildText(panel->List(0)->GetChildByIndex(0), PUserListItem::kName), u"이감독");
+    EXPECT_EQ(ChildText(panel->List(0)->GetChildByIndex(1), PUserListItem::kName), u"최감독");
+    EXPECT_TRUE(panel->List(0)->GetChildByIndex(0)->IsVisible());
+    // The panel stands inside the screen, under the room list, beside the chat.
+    const PANERECT r = holder->GetRect(), chat = pane->GetChildByIndex(kMultiPlayChat)->GetRect();
+    EXPECT_GE(r.left, chat.right);
+    EXPECT_LE(r.right, 1024);
+
+    // Each box's ground is as large as the box, and nothing in it (hidden
+    // rows' profiles among them) stands out of it.
+    for (CPane* box : {pane->GetChildByIndex(kMultiPlayChat), holder}) {
+        CPane* ground = box->GetChildByIndex(0);
+        ASSERT_NE(ground, nullptr);
+        COBGraphCanvas* canvas = ground->GetLayer() ? ground->GetLayer()->GetCanvas() : nullptr;
+        ASSERT_NE(canvas, nullptr);
+        const PANERECT b = box->GetRect();
+        EXPECT_EQ(canvas->GetWidth(), b.right - b.left);
+        EXPECT_EQ(canvas->GetHeight(), b.bottom - b.top);
+    }
 }
