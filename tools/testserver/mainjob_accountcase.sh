@@ -26,6 +26,13 @@
 #             extension and the position release cards, a swap of the two
 #             goalkeepers, and the confirmation sends the team change (70),
 #             which the server answers (103): the league play screen;
+#   newteam   the first manager without a side (no licensed team, league
+#             team 0) and 30 team points: team selection leads to the
+#             world map with the new-team bar, the recommended-teams
+#             dialog comes once after the lobby entry's handler and is
+#             cancelled; over the map England's first team is chosen and
+#             the bar's last button sends the make-team request (103),
+#             answered by 119: the side taken, the league play screen;
 #   shout     the shout item held (10040100, product 71001) and three items
 #             whose time ran out (102 on the first league play entry): the
 #             repurchase popup lists and is dismissed, the shout dialog's
@@ -67,6 +74,9 @@ case $case in
     edits=(-e "s|$league|\\1teamPoints=\"30\" |"
            -e 's|^\(  <package id="809" products="801 802"/>\)$|\1\n  <product id="67001" code="260100" billing="BR260100" currency="L" price="3000" quantity="1" unit="장" place="L" name="선수 교체 확장 카드" summary="팀 이동 때 한 명을 더 교체합니다."/>\n  <product id="67002" code="190200" billing="BR190200" currency="L" price="3000" quantity="1" unit="장" place="L" name="포지션 제한 해제 카드" summary="다른 라인의 선수와도 교체합니다."/>|')
     wants=('<league team="20" teamPoints="30" ' 'id="67001" code="260100"' 'id="67002" code="190200"') ;;
+  newteam)
+    edits=(-e "s|$league|    <league team=\"0\" teamPoints=\"30\" |" -e 's|^\(  <manager team="20" name="박감독" \)licensedTeam="20"|\1licensedTeam="0"|')
+    wants=('<league team="0" teamPoints="30" ' '<manager team="20" name="박감독" licensedTeam="0"') ;;
   shout)
     edits=(-e 's|^\(  <inuse slot="4" code="390200" count="1"/>\)$|\1\n  <inuse slot="5" code="10040100" count="1"/>|'
            -e 's|^\(  <lobbyentry \)|\1expiredItems="10010100 10020100 10030100" |'
@@ -133,6 +143,23 @@ case $case in
     expect '[testserver] [league] message 70: jump to league 13, team 10, value 0'
     expect "[testserver] [league] message 70: the squad is now team 10's; 103 back with the own team"
     expect '[OnTeamChange] make-team marker cleared' ;;
+  newteam)
+    expect '[CChannelMigration] arrival, kind 3'
+    expect '[PMainbarNewteam] mode 0'
+    # One recommendation, opened after the entry's handler (the bar's
+    # offer and the arrival's are one).
+    expect '[PTeamRecommend] offered already'
+    [ "$(grep -cF '[PTeamRecommend] 0 clubs' "$out")" = 1 ] || fail "not one recommended-teams dialog"
+    grep -n -F -e '[CChannelMigration] lobby entry read' -e '[PTeamRecommend] 0 clubs' "$out" | head -1 |
+      grep -qF 'lobby entry read' || fail "the recommended-teams dialog ran inside the lobby entry's handler"
+    expect '[PTeamRecommend] cancelled'
+    expect '[PMakeTeamMapPane] country 14 reached, 1 leagues'
+    expect '[PMainbarNewteam] mode 1'
+    expect '[CMakeTeamPane] chose team '
+    expect '[testserver] [league] message 103: new side, league '
+    expect "; 119 back with the own team"
+    expect '[OnNewLeagueResult] team 10 taken'
+    expect '[CLeaguePlayPane] shown' ;;
   shout)
     # The items whose time ran out: the repurchase popup with the three.
     expect '[testserver] [lobby] 3 expired items pushed (102)'
@@ -174,10 +201,10 @@ case $case in
 esac
 grep -q 'OB2Client: the input script' "$out" && fail "the input script did not reach its end"
 walk_session_ended
-# ---- The special event's walk once more under a display, looked at
+# ---- The special event's and the new side's walks once more under a display, looked at
 # (mainjob_screens.sh, kept with the test's artefacts as the main walk's
 # are), on the same account copy.
-if [ "$case" = specialevent ] && [ -z "${OB2_ACCOUNTCASE_HEADLESS_ONLY:-}" ]; then
+if { [ "$case" = specialevent ] || [ "$case" = newteam ]; } && [ -z "${OB2_ACCOUNTCASE_HEADLESS_ONLY:-}" ]; then
   shots=${OB2_SHOT_DIR:-$build/test-artefacts}/mainjob-$case
   if ! OB2_SERVER_ACCOUNT="$state/account.xml" "$top/tools/testserver/mainjob_screens.sh" "$top" "$build" "$shots" "$case" \
       >"$state/screens.txt" 2>&1; then
@@ -185,7 +212,11 @@ if [ "$case" = specialevent ] && [ -z "${OB2_ACCOUNTCASE_HEADLESS_ONLY:-}" ]; th
     fail "the walk's screens under a display"
   fi
   cat "$state/screens.txt"
-  for line in '[CSpecialEventMatchingPopup] kind 2 ended with 8' '[CSuperTournamentRoomPane] left (44): to the multi-play lobby'; do
+  case $case in
+    specialevent) lines=('[CSpecialEventMatchingPopup] kind 2 ended with 8' '[CSuperTournamentRoomPane] left (44): to the multi-play lobby') ;;
+    newteam) lines=('[PTeamRecommend] cancelled' '[CLeaguePlayPane] shown') ;;
+  esac
+  for line in "${lines[@]}"; do
     grep -qF -- "$line" "$shots/walk.log" || fail "the walk under the display missed: $line"
   done
   grep -q 'OB2Client: the input script' "$shots/walk.log" && fail "the walk under the display did not reach its end"
