@@ -33,6 +33,11 @@
 #             cancelled; over the map England's first team is chosen and
 #             the bar's last button sends the make-team request (103),
 #             answered by 119: the side taken, the league play screen;
+#   cardtypes three cards of players of the card types 2 (W), 10 and 11
+#             (season), which the static data gets in a pack of the walk's
+#             own (the shared player table stays as the other walks count
+#             it), on the card list's opening page: the card screen's rows
+#             of those players, looked at under a display;
 #   shout     the shout item held (10040100, product 71001) and three items
 #             whose time ran out (102 on the first league play entry): the
 #             repurchase popup lists and is dismissed, the shout dialog's
@@ -77,6 +82,10 @@ case $case in
   newteam)
     edits=(-e "s|$league|    <league team=\"0\" teamPoints=\"30\" |" -e 's|^\(  <manager team="20" name="박감독" \)licensedTeam="20"|\1licensedTeam="0"|')
     wants=('<league team="0" teamPoints="30" ' '<manager team="20" name="박감독" licensedTeam="0"') ;;
+  cardtypes)
+    typed='  <card id="49001" player="49001" grade="2" games="20" price="9000" rate="50"/>\n  <card id="49002" player="49002" grade="5" games="30" price="24000" rate="50"/>\n  <card id="49003" player="49003" grade="8" games="40" price="36000" rate="50"/>'
+    edits=(-e "s|^\(  <card id=\"9013\" player=\"1013\" grade=\"2\" games=\"46\" price=\"52000\" rate=\"50\" highlighted=\"1\"/>\)\$|\1\n$typed|")
+    wants=('<card id="49001" player="49001"' '<card id="49003" player="49003"') ;;
   shout)
     edits=(-e 's|^\(  <inuse slot="4" code="390200" count="1"/>\)$|\1\n  <inuse slot="5" code="10040100" count="1"/>|'
            -e 's|^\(  <lobbyentry \)|\1expiredItems="10010100 10020100 10030100" |'
@@ -91,6 +100,27 @@ case $case in
 esac
 prog=$(walk_program_folder "$build") || fail "no program folder"
 sed "${edits[@]}" "$top/data/sample/server/account.xml" >"$state/account.xml"
+# The card types' players: a W player (2) and two season players (10, 11),
+# made from player 1002's record, in a pack of the walk's own (the sample's
+# sources linked, the player and squad tables written anew) in place of
+# the build's.
+if [ "$case" = cardtypes ]; then
+  cp -al "$build/sample-src" "$state/src" && rm "$state/src/db/player.db" "$state/src/db/teamplayer.db" ||
+    fail "no sample sources"
+  { cat "$top/data/sample/db/player.db"
+    for record in '49001|Victor|Wallace|2' '49002|Samuel|Spring|10' '49003|Oscar|Autumn|11'; do
+      sed -n "s/^1002|Jack|Hughes|0|0|/$record|0|/p" "$top/data/sample/db/player.db"
+    done
+  } >"$state/src/db/player.db"
+  [ "$(grep -c '^490' "$state/src/db/player.db")" = 3 ] || fail "the card types' players were not written (player.db changed)"
+  # On team 10's list (numbers 41 to 43): a player of no team has no
+  # jersey name.
+  printf '10|49001|41|3\r\n10|49002|42|3\r\n10|49003|43|3\r\n' | cat "$top/data/sample/db/teamplayer.db" - >"$state/src/db/teamplayer.db"
+  rm -rf "$prog/DAK" &&
+    "$build/tools/packbuild/packbuild" "$state/src" "$build/sample-sounds/files" "$prog/DAK" >"$state/pack.log" 2>&1 ||
+    { cat "$state/pack.log"; fail "the walk's pack was not built"; }
+  export OB2_WALK_DAK="$prog/DAK"
+fi
 for want in "${wants[@]}"; do
   grep -qF "$want" "$state/account.xml" || fail "the account's copy lacks $want (account.xml changed)"
 done
@@ -160,6 +190,12 @@ case $case in
     expect "; 119 back with the own team"
     expect '[OnNewLeagueResult] team 10 taken'
     expect '[CLeaguePlayPane] shown' ;;
+  cardtypes)
+    expect '[CCardPane] shown'
+    expect '[PCardList] 24 cards listed, page 2 of 3'
+    expect '[OpenPlayerDetailGraph] player 49001, grade 2'
+    expect '[CPlayerDetailGraphDialog] closed'
+    expect '[CCardPane] left for the screen before' ;;
   shout)
     # The items whose time ran out: the repurchase popup with the three.
     expect '[testserver] [lobby] 3 expired items pushed (102)'
@@ -204,7 +240,7 @@ walk_session_ended
 # ---- The special event's and the new side's walks once more under a display, looked at
 # (mainjob_screens.sh, kept with the test's artefacts as the main walk's
 # are), on the same account copy.
-if { [ "$case" = specialevent ] || [ "$case" = newteam ]; } && [ -z "${OB2_ACCOUNTCASE_HEADLESS_ONLY:-}" ]; then
+if { [ "$case" = specialevent ] || [ "$case" = newteam ] || [ "$case" = cardtypes ]; } && [ -z "${OB2_ACCOUNTCASE_HEADLESS_ONLY:-}" ]; then
   shots=${OB2_SHOT_DIR:-$build/test-artefacts}/mainjob-$case
   if ! OB2_SERVER_ACCOUNT="$state/account.xml" "$top/tools/testserver/mainjob_screens.sh" "$top" "$build" "$shots" "$case" \
       >"$state/screens.txt" 2>&1; then
@@ -215,6 +251,7 @@ if { [ "$case" = specialevent ] || [ "$case" = newteam ]; } && [ -z "${OB2_ACCOU
   case $case in
     specialevent) lines=('[CSpecialEventMatchingPopup] kind 2 ended with 8' '[CSuperTournamentRoomPane] left (44): to the multi-play lobby') ;;
     newteam) lines=('[PTeamRecommend] cancelled' '[CLeaguePlayPane] shown') ;;
+    cardtypes) lines=('[PCardList] 24 cards listed, page 2 of 3' '[CCardPane] left for the screen before') ;;
   esac
   for line in "${lines[@]}"; do
     grep -qF -- "$line" "$shots/walk.log" || fail "the walk under the display missed: $line"

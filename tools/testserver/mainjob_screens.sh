@@ -45,6 +45,11 @@ fail() { echo "FAIL: $*"; echo "--- output"; tail -n 60 "$state/out" 2>/dev/null
 # A program folder of the walk's own: the walks run side by side.
 . "$top/tools/testserver/walklib.sh"
 prog=$(walk_program_folder "$build") || fail "no program folder"
+# A walk on static data of its own: the caller's pack in place of the
+# build's (OB2_WALK_DAK, the sample nation's pack folder).
+if [ -n "${OB2_WALK_DAK:-}" ]; then
+  rm -rf "$prog/DAK" && cp -al "$OB2_WALK_DAK" "$prog/DAK" || fail "the walk's pack $OB2_WALK_DAK"
+fi
 
 # The screens: name, the line of the walk's script before which it stands
 # (each looked for after the one before), the steps that follow the
@@ -437,6 +442,17 @@ if [ "$walk" = newteam ]; then
   )
 fi
 # ---- (end of the walk of a manager without a side)
+# ---- The card types' walk (mainjob_accountcase.sh cardtypes): the card
+# screen's rows of a W player and two season players after the highlighted
+# card, with their card-type icons before the names, and the W player's
+# detail graph.
+if [ "$walk" = cardtypes ]; then
+  screens=(
+    "cardtypes@120x86+440+408|mark cardtypes rows||유니폼 카드|Wallace|Spring|Autumn"
+    "cardtypesgraph@440x360+292+204|mark cardtypes detail||선수카드 정보|V. Wallace"
+  )
+fi
+# ---- (end of the card types' walk)
 # ---- The co-op league screen's walk (mainjob_coop.sh): the room with two
 # users and the match-start help, the chat after the partner's answer with
 # three seats and the team search, and the room of three with the start
