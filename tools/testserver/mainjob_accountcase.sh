@@ -38,6 +38,10 @@
 #             own (the shared player table stays as the other walks count
 #             it), on the card list's opening page: the card screen's rows
 #             of those players, looked at under a display;
+#   specialmatch  the legends' team's offer in the league (FreeData 10007
+#             = 1): the league play screen's entry shows the special match
+#             popup, whose decline asks and answers 85 {111205, 0}, which
+#             the server takes off the league; looked at under a display;
 #   shout     the shout item held (10040100, product 71001) and three items
 #             whose time ran out (102 on the first league play entry): the
 #             repurchase popup lists and is dismissed, the shout dialog's
@@ -86,6 +90,9 @@ case $case in
     typed='  <card id="49001" player="49001" grade="2" games="20" price="9000" rate="50"/>\n  <card id="49002" player="49002" grade="5" games="30" price="24000" rate="50"/>\n  <card id="49003" player="49003" grade="8" games="40" price="36000" rate="50"/>'
     edits=(-e "s|^\(  <card id=\"9013\" player=\"1013\" grade=\"2\" games=\"46\" price=\"52000\" rate=\"50\" highlighted=\"1\"/>\)\$|\1\n$typed|")
     wants=('<card id="49001" player="49001"' '<card id="49003" player="49003"') ;;
+  specialmatch)
+    edits=(-e 's|^\(    <leaguefreedata key="56" a="0"/>\)$|\1\n    <leaguefreedata key="10007" a="1"/>|')
+    wants=('<leaguefreedata key="10007" a="1"/>') ;;
   shout)
     edits=(-e 's|^\(  <inuse slot="4" code="390200" count="1"/>\)$|\1\n  <inuse slot="5" code="10040100" count="1"/>|'
            -e 's|^\(  <lobbyentry \)|\1expiredItems="10010100 10020100 10030100" |'
@@ -196,6 +203,11 @@ case $case in
     expect '[OpenPlayerDetailGraph] player 49001, grade 2'
     expect '[CPlayerDetailGraphDialog] closed'
     expect '[CCardPane] left for the screen before' ;;
+  specialmatch)
+    expect '[CLeaguePlayPane] special match 111205 offered'
+    expect '[CSpecialMatchPopup] shown for team 111205'
+    expect '[CSpecialMatchPopup] team 111205 answered 0 (85)'
+    expect '[testserver] [afc] message 85: special match of team 111205 declined' ;;
   shout)
     # The items whose time ran out: the repurchase popup with the three.
     expect '[testserver] [lobby] 3 expired items pushed (102)'
@@ -240,7 +252,7 @@ walk_session_ended
 # ---- The special event's and the new side's walks once more under a display, looked at
 # (mainjob_screens.sh, kept with the test's artefacts as the main walk's
 # are), on the same account copy.
-if { [ "$case" = specialevent ] || [ "$case" = newteam ] || [ "$case" = cardtypes ]; } && [ -z "${OB2_ACCOUNTCASE_HEADLESS_ONLY:-}" ]; then
+if { [ "$case" = specialevent ] || [ "$case" = newteam ] || [ "$case" = cardtypes ] || [ "$case" = specialmatch ]; } && [ -z "${OB2_ACCOUNTCASE_HEADLESS_ONLY:-}" ]; then
   shots=${OB2_SHOT_DIR:-$build/test-artefacts}/mainjob-$case
   if ! OB2_SERVER_ACCOUNT="$state/account.xml" "$top/tools/testserver/mainjob_screens.sh" "$top" "$build" "$shots" "$case" \
       >"$state/screens.txt" 2>&1; then
@@ -252,6 +264,7 @@ if { [ "$case" = specialevent ] || [ "$case" = newteam ] || [ "$case" = cardtype
     specialevent) lines=('[CSpecialEventMatchingPopup] kind 2 ended with 8' '[CSuperTournamentRoomPane] left (44): to the multi-play lobby') ;;
     newteam) lines=('[PTeamRecommend] cancelled' '[CLeaguePlayPane] shown') ;;
     cardtypes) lines=('[PCardList] 24 cards listed, page 2 of 3' '[CCardPane] left for the screen before') ;;
+    specialmatch) lines=('[CSpecialMatchPopup] team 111205 answered 0 (85)') ;;
   esac
   for line in "${lines[@]}"; do
     grep -qF -- "$line" "$shots/walk.log" || fail "the walk under the display missed: $line"
