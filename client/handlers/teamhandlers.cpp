@@ -320,6 +320,7 @@ int OnNewLeagueResult(CInPacket& in)
     in.ReadU8();
     const auto team = std::int32_t(in.ReadU32());
     const bool hadTeam = g_teamUi->OwnTeamId() != 0;
+    LogInfo("[OnNewLeagueResult] team %d taken", team);
     AnnounceTeam(BuildTeamTakenTexts(hadTeam, Nickname(), TeamName(team)));
     g_teamUi->ReadOwnTeam(in);
     g_teamUi->SwitchMainView(g_teamUi->IsFeatureOn(kClubScreenFeature) ? EMainView::Club : EMainView::League);

@@ -32,6 +32,22 @@
 #             extension and the position release cards, a swap of the two
 #             goalkeepers, and the confirmation sends the team change (70),
 #             which the server answers (103): the league play screen;
+#   newteam   the first manager without a side (no licensed team, league
+#             team 0) and 30 team points: team selection leads to the
+#             world map with the new-team bar, the recommended-teams
+#             dialog comes once after the lobby entry's handler and is
+#             cancelled; over the map England's first team is chosen and
+#             the bar's last button sends the make-team request (103),
+#             answered by 119: the side taken, the league play screen;
+#   cardtypes three cards of players of the card types 2 (W), 10 and 11
+#             (season), which the static data gets in a pack of the walk's
+#             own (the shared player table stays as the other walks count
+#             it), on the card list's opening page: the card screen's rows
+#             of those players, looked at under a display;
+#   specialmatch  the legends' team's offer in the league (FreeData 10007
+#             = 1): the league play screen's entry shows the special match
+#             popup, whose decline asks and answers 85 {111205, 0}, which
+#             the server takes off the league; looked at under a display;
 #   shout     the shout item held (10040100, product 71001) and three items
 #             whose time ran out (102 on the first league play entry): the
 #             repurchase popup lists and is dismissed, the shout dialog's
@@ -98,6 +114,16 @@ case $case in
     edits=(-e "s|$league|\\1teamPoints=\"30\" |"
            -e 's|^\(  <package id="809" products="801 802"/>\)$|\1\n  <product id="67001" code="260100" billing="BR260100" currency="L" price="3000" quantity="1" unit="장" place="L" name="선수 교체 확장 카드" summary="팀 이동 때 한 명을 더 교체합니다."/>\n  <product id="67002" code="190200" billing="BR190200" currency="L" price="3000" quantity="1" unit="장" place="L" name="포지션 제한 해제 카드" summary="다른 라인의 선수와도 교체합니다."/>|')
     wants=('<league team="20" teamPoints="30" ' 'id="67001" code="260100"' 'id="67002" code="190200"') ;;
+  newteam)
+    edits=(-e "s|$league|    <league team=\"0\" teamPoints=\"30\" |" -e 's|^\(  <manager team="20" name="박감독" \)licensedTeam="20"|\1licensedTeam="0"|')
+    wants=('<league team="0" teamPoints="30" ' '<manager team="20" name="박감독" licensedTeam="0"') ;;
+  cardtypes)
+    typed='  <card id="49001" player="49001" grade="2" games="20" price="9000" rate="50"/>\n  <card id="49002" player="49002" grade="5" games="30" price="24000" rate="50"/>\n  <card id="49003" player="49003" grade="8" games="40" price="36000" rate="50"/>'
+    edits=(-e "s|^\(  <card id=\"9013\" player=\"1013\" grade=\"2\" games=\"46\" price=\"52000\" rate=\"50\" highlighted=\"1\"/>\)\$|\1\n$typed|")
+    wants=('<card id="49001" player="49001"' '<card id="49003" player="49003"') ;;
+  specialmatch)
+    edits=(-e 's|^\(    <leaguefreedata key="56" a="0"/>\)$|\1\n    <leaguefreedata key="10007" a="1"/>|')
+    wants=('<leaguefreedata key="10007" a="1"/>') ;;
   shout)
     edits=(-e 's|^\(  <inuse slot="4" code="390200" count="1"/>\)$|\1\n  <inuse slot="5" code="10040100" count="1"/>|'
            -e 's|^\(  <lobbyentry \)|\1expiredItems="10010100 10020100 10030100" |'
@@ -121,6 +147,27 @@ case $case in
 esac
 prog=$(walk_program_folder "$build") || fail "no program folder"
 sed "${edits[@]}" "$top/data/sample/server/account.xml" >"$state/account.xml"
+# The card types' players: a W player (2) and two season players (10, 11),
+# made from player 1002's record, in a pack of the walk's own (the sample's
+# sources linked, the player and squad tables written anew) in place of
+# the build's.
+if [ "$case" = cardtypes ]; then
+  cp -al "$build/sample-src" "$state/src" && rm "$state/src/db/player.db" "$state/src/db/teamplayer.db" ||
+    fail "no sample sources"
+  { cat "$top/data/sample/db/player.db"
+    for record in '49001|Victor|Wallace|2' '49002|Samuel|Spring|10' '49003|Oscar|Autumn|11'; do
+      sed -n "s/^1002|Jack|Hughes|0|0|/$record|0|/p" "$top/data/sample/db/player.db"
+    done
+  } >"$state/src/db/player.db"
+  [ "$(grep -c '^490' "$state/src/db/player.db")" = 3 ] || fail "the card types' players were not written (player.db changed)"
+  # On team 10's list (numbers 41 to 43): a player of no team has no
+  # jersey name.
+  printf '10|49001|41|3\r\n10|49002|42|3\r\n10|49003|43|3\r\n' | cat "$top/data/sample/db/teamplayer.db" - >"$state/src/db/teamplayer.db"
+  rm -rf "$prog/DAK" &&
+    "$build/tools/packbuild/packbuild" "$state/src" "$build/sample-sounds/files" "$prog/DAK" >"$state/pack.log" 2>&1 ||
+    { cat "$state/pack.log"; fail "the walk's pack was not built"; }
+  export OB2_WALK_DAK="$prog/DAK"
+fi
 for want in "${wants[@]}"; do
   grep -qF "$want" "$state/account.xml" || fail "the account's copy lacks $want (account.xml changed)"
 done
@@ -189,6 +236,34 @@ case $case in
     expect '[testserver] [league] message 70: jump to league 13, team 10, value 0'
     expect "[testserver] [league] message 70: the squad is now team 10's; 103 back with the own team"
     expect '[OnTeamChange] make-team marker cleared' ;;
+  newteam)
+    expect '[CChannelMigration] arrival, kind 3'
+    expect '[PMainbarNewteam] mode 0'
+    # One recommendation, opened after the entry's handler (the bar's
+    # offer and the arrival's are one).
+    expect '[PTeamRecommend] offered already'
+    [ "$(grep -cF '[PTeamRecommend] 0 clubs' "$out")" = 1 ] || fail "not one recommended-teams dialog"
+    grep -n -F -e '[CChannelMigration] lobby entry read' -e '[PTeamRecommend] 0 clubs' "$out" | head -1 |
+      grep -qF 'lobby entry read' || fail "the recommended-teams dialog ran inside the lobby entry's handler"
+    expect '[PTeamRecommend] cancelled'
+    expect '[PMakeTeamMapPane] country 14 reached, 1 leagues'
+    expect '[PMainbarNewteam] mode 1'
+    expect '[CMakeTeamPane] chose team '
+    expect '[testserver] [league] message 103: new side, league '
+    expect "; 119 back with the own team"
+    expect '[OnNewLeagueResult] team 10 taken'
+    expect '[CLeaguePlayPane] shown' ;;
+  cardtypes)
+    expect '[CCardPane] shown'
+    expect '[PCardList] 24 cards listed, page 2 of 3'
+    expect '[OpenPlayerDetailGraph] player 49001, grade 2'
+    expect '[CPlayerDetailGraphDialog] closed'
+    expect '[CCardPane] left for the screen before' ;;
+  specialmatch)
+    expect '[CLeaguePlayPane] special match 111205 offered'
+    expect '[CSpecialMatchPopup] shown for team 111205'
+    expect '[CSpecialMatchPopup] team 111205 answered 0 (85)'
+    expect '[testserver] [afc] message 85: special match of team 111205 declined' ;;
   shout)
     # The items whose time ran out: the repurchase popup with the three.
     expect '[testserver] [lobby] 3 expired items pushed (102)'
@@ -274,13 +349,17 @@ esac
 grep -q 'OB2Client: the input script' "$out" && fail "the input script did not reach its end"
 walk_session_ended
 # ---- The special event's, the club opening's and the champions-league
-# lobby's walks once more under a display, looked at (mainjob_screens.sh, kept with the test's artefacts as
+# lobby's, the new side's, the card types' and the special match's walks once
+# more under a display, looked at (mainjob_screens.sh, kept with the test's artefacts as
 # the main walk's are), on the same account copy and roads.
 case $case in
   specialevent) shown=('[CSpecialEventMatchingPopup] kind 2 ended with 8' '[CSuperTournamentRoomPane] left (44): to the multi-play lobby') ;;
   clubopen) shown=('[PClubOpenSkinPopup] ended with 11' '[PClubLobby] club 69199 created') ;;
   clubtour) shown=('[PClubMyClubLeagueTourRoom] tour room asked (52, kind 6)' '[CWaitingRoomPane] shown') ;;
   afc) shown=('[CAFCSelTrainPane] set-up answered (192): 1') ;;
+  newteam) shown=('[PTeamRecommend] cancelled' '[CLeaguePlayPane] shown') ;;
+  cardtypes) shown=('[PCardList] 24 cards listed, page 2 of 3' '[CCardPane] left for the screen before') ;;
+  specialmatch) shown=('[CSpecialMatchPopup] team 111205 answered 0 (85)') ;;
   *) shown=() ;;
 esac
 if [ "${#shown[@]}" -gt 0 ] && [ -z "${OB2_ACCOUNTCASE_HEADLESS_ONLY:-}" ]; then

@@ -45,6 +45,11 @@ fail() { echo "FAIL: $*"; echo "--- output"; tail -n 60 "$state/out" 2>/dev/null
 # A program folder of the walk's own: the walks run side by side.
 . "$top/tools/testserver/walklib.sh"
 prog=$(walk_program_folder "$build") || fail "no program folder"
+# A walk on static data of its own: the caller's pack in place of the
+# build's (OB2_WALK_DAK, the sample nation's pack folder).
+if [ -n "${OB2_WALK_DAK:-}" ]; then
+  rm -rf "$prog/DAK" && cp -al "$OB2_WALK_DAK" "$prog/DAK" || fail "the walk's pack $OB2_WALK_DAK"
+fi
 
 # The screens: name, the line of the walk's script before which it stands
 # (each looked for after the one before), the steps that follow the
@@ -431,6 +436,42 @@ if [ "$walk" = worldmap ]; then
   )
 fi
 # ---- (end of the team-selection world map's walk)
+# ---- The walk of a manager without a side (mainjob_accountcase.sh
+# newteam): the recommended-teams dialog over the world map with the
+# new-team bar's first step, the map with England's league popup, and the
+# make-team screen with the bar's second step and the first team chosen,
+# and the welcome box of the side taken (modal under a display: Enter
+# answers it).
+if [ "$walk" = newteam ]; then
+  screens=(
+    "ntrecommend@420x70+302+220,200x20+370+296,170x30+20+720,170x30+190+720|mark newteam recommendation||사람들이 가장 많이|누르면 바로 팀이|모든 팀을 보려면|팀이름 / 소속리|1. 지역 선택|2. 팀 선택"
+    "ntmap@170x30+20+720,170x30+190+720|mark newteam map popup||팀 선택|리그 정보|프리미어 디비전|1. 지역 선택|2. 팀 선택|!사람들이 가장 많이"
+    "ntmaketeam@300x120+40+196,200x20+40+95:blue,170x30+20+720,170x30+190+720,140x50+630+712|mark newteam team chosen||당신의 팀을 선택하세요!|13954|노스필드 로버스|2. 팀 선택|선택 완료"
+    "ntwelcome@340x140+342+310|mark newteam welcome|key 13|환영합니다|노스필드 로버스 팀을|최고의 명문구단으로"
+  )
+fi
+# ---- (end of the walk of a manager without a side)
+# ---- The card types' walk (mainjob_accountcase.sh cardtypes): the card
+# screen's rows of a W player and two season players after the highlighted
+# card, with their card-type icons before the names, and the W player's
+# detail graph.
+if [ "$walk" = cardtypes ]; then
+  screens=(
+    "cardtypes@120x86+440+408|mark cardtypes rows||유니폼 카드|Wallace|Spring|Autumn"
+    "cardtypesgraph@440x360+292+204|mark cardtypes detail||선수카드 정보|V. Wallace"
+  )
+fi
+# ---- (end of the card types' walk)
+# ---- The special match's walk (mainjob_accountcase.sh specialmatch): the
+# legends' team's popup over the league play screen, and the decline's
+# question (modal under a display: Enter answers it).
+if [ "$walk" = specialmatch ]; then
+  screens=(
+    "specialmatch@400x30+312+494|mark specialmatch offer||대전을 신청해 왔습니다|Pablo Garcia|Sergio Martin|보상으로 지급되며"
+    "smdecline@320x60+352+336|wait log [CSpecialMatchPopup] team 111205 answered 0 (85)|key 13|이번 시즌이 종료될 때|전설의 팀과 다시 대전할 수 없습니다"
+  )
+fi
+# ---- (end of the special match's walk)
 # ---- The co-op league screen's walk (mainjob_coop.sh): the room with two
 # users and the match-start help, the chat after the partner's answer with
 # three seats and the team search, and the room of three with the start

@@ -15,6 +15,7 @@
 #include "client/net/packet.h"
 #include "client/screens/squad/playerbuff.h"
 #include "client/screens/team/formationmain.h"
+#include "client/screens/team/formationrules.h"
 #include "client/ui/common/cardplayer.h"
 #include "client/ui/controls/btnctrl.h"
 #include "client/ui/controls/imgctrl.h"
@@ -126,6 +127,14 @@ SPlayerTransferData PlayerTransferRow(INSTANTPLAYER const& player)
     row.inStorage = player.PositionCodes[0] == kStoragePosition ? 1 : 0;
     row.inTraining = player.PositionCodes[0] == kTrainingPosition ? 1 : 0;
     return row;
+}
+
+std::vector<SPlayerTransferData> PlayerTransferRows(INSTANTTEAM& team)
+{
+    RecomputeFormationStats(team);
+    std::vector<SPlayerTransferData> rows;
+    ForEachSquadPlayer(team, [&](INSTANTPLAYER const& p) { rows.push_back(PlayerTransferRow(p)); });
+    return rows;
 }
 
 std::u16string PlayerTransferBlockedText(SPlayerTransferData const& row)
@@ -252,9 +261,8 @@ void PPlayerTransferLeftList::Fill()
 {
     Items().RemoveAll();
     if (INSTANTTEAM* team = OwnTeam())
-        ForEachSquadPlayer(*team, [&](INSTANTPLAYER const& p) {
-            Items().Add(ZRef<SPlayerTransferData>(new SPlayerTransferData(PlayerTransferRow(p))));
-        });
+        for (SPlayerTransferData const& row : PlayerTransferRows(*team))
+            Items().Add(ZRef<SPlayerTransferData>(new SPlayerTransferData(row)));
     RefreshItems(1);
     LogInfo("[PPlayerTransfer] %zu squad players listed", Records().size());
 }

@@ -76,6 +76,11 @@ inline bool SameRecord(SPlayerTransferData const& a, SPlayerTransferData const& 
 // stats he holds, loaned (loan counter 1-10), stored (36) or training (37)
 // in tactic set 0.
 SPlayerTransferData PlayerTransferRow(INSTANTPLAYER const& player);
+// The rows of the squad in its order: each player's effective attributes
+// recomputed into the team first (accessories, bonus block, the best of the
+// squad's own cards, doubled for a full card squad, the training bonus), so
+// the totals are those the formation screen shows.
+std::vector<SPlayerTransferData> PlayerTransferRows(INSTANTTEAM& team);
 // Why a row cannot move (empty when it can).
 std::u16string PlayerTransferBlockedText(SPlayerTransferData const& row);
 // The row background: legendary (3) and world eleven (4) by card kind,

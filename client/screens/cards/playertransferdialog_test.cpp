@@ -7,7 +7,9 @@
 #include "client/data/managers/instantplayer.h"
 #include "client/data/managers/instantteam.h"
 #include "client/data/managers/serverrecords.h"
+#include "client/data/rules/card.h"
 #include "client/data/static/permanentdata.h"
+#include "client/data/static/statblock.h"
 #include "client/net/packet.h"
 
 #include <gtest/gtest.h>
@@ -64,6 +66,48 @@ TEST(playertransfer_Rows, LoanStorageAndTrainingFromTheSquadPlayer)
         EXPECT_EQ(r.totalStat, 70);
         EXPECT_EQ(r.ticked, 0);
         EXPECT_EQ(PlayerTransferBlockedText(r), c.tip);
+    }
+}
+
+// The totals are the effective stats recomputed from the base: a +4 card
+// (grade 3) adds 4 to each of the 23 attributes, 6 when more than 15 of the
+// squad's match players hold a usable card of the squad's own.
+TEST(playertransfer_Rows, TotalsCountTheCardBonusDoubledForAFullCardSquad)
+{
+    for (std::uint32_t carded : {15u, 16u}) {
+        INSTANTTEAM team;
+        ZList<SCard> cards;
+        for (std::uint32_t id = 1; id <= 16; ++id) {
+            auto* holder = new ZRefCountedDummy<INSTANTPLAYER>();
+            INSTANTPLAYER& p = holder->value;
+            p.PlayerId = id;
+            for (std::int16_t& c : p.PositionCodes)
+                c = static_cast<std::int16_t>(id <= 11 ? id - 1 : ePOS_SUB);
+            for (std::int16_t& a : p.BaseStats.attr)
+                a = 50;
+            p.BaseStats.termWord = 40;
+            p.EffectiveStats.attr[0] = 99; // stale: recomputed
+            team.Players.SetAt(static_cast<std::int32_t>(id), ZRef<ZRefCountedDummy<INSTANTPLAYER>>(holder));
+            team.Order.Add(static_cast<std::int32_t>(id));
+            if (id <= carded) {
+                SCard c;
+                c.cardId = c.cardSerial = 100 + id;
+                c.playerId = id;
+                c.grade = 3;
+                c.remainingGames = 10;
+                cards.AddTail(c);
+            }
+        }
+        team.SetCards(cards, 0);
+        PlayerStatBlock base {};
+        for (std::int16_t& a : base.attr)
+            a = 50;
+        const int plain = SumPlayerStats(base, false);
+        const std::vector<SPlayerTransferData> rows = PlayerTransferRows(team);
+        ASSERT_EQ(rows.size(), 16u);
+        const int perAttribute = carded == 16 ? 6 : 4;
+        EXPECT_EQ(rows[0].totalStat, plain + 23 * perAttribute) << carded << " carded";
+        EXPECT_EQ(rows[15].totalStat, carded == 16 ? plain + 23 * 6 : plain) << "the last player's own card";
     }
 }
 

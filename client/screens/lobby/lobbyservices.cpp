@@ -525,6 +525,8 @@ void RegisterLobbyMain()
             p = p->GetChildByIndex(i);
         return p && p->IsVisible() ? p : nullptr;
     });
+    // ... and the new-team bar's ("newteambar 6": its last button).
+    RegisterPaneFinder("newteambar", [](CPane*) -> CPane* { return PMainbarNewteam::Published(); });
 }
 
 int OnMemoState(CInPacket& in)

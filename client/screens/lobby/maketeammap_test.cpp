@@ -7,9 +7,13 @@
 
 #include "client/data/managers/session.h"
 #include "client/handlers/teamhandlers.h"
+#include "client/core/app/mainqueue.h"
 #include "client/net/channelmigration.h"
 #include "client/net/packet.h"
+#include "client/screens/lobby/lobbyservices.h"
 #include "client/screens/lobby/maketeam.h"
+#include "client/screens/lobby/newteambar.h"
+#include "client/screens/lobby/teamrecommend.h"
 #include "client/screens/login/channelhost.h"
 #include "client/screens/lobby/quest_test_support.h"
 #include "client/ui/common/dialogrequests.h"
@@ -284,6 +288,52 @@ TEST_F(maketeammap_Screen, TheMakeTeamArrivalOpensTheMap)
     ASSERT_NE(map, nullptr);
     EXPECT_TRUE(map->NewTeam());
     EXPECT_EQ(offers, 1) << "a user without a team is offered the recommended clubs over the map";
+}
+
+// The same arrival as the program makes it, inside the lobby entry's
+// handler: the map's first showing creates the new-team bar, whose first
+// update offers the recommended clubs, and the arrival offers them after
+// its switch. One dialog, run from the posted callbacks once the handler
+// has returned; the bar's button offers it again later.
+TEST_F(maketeammap_Screen, TheArrivalWithoutATeamRunsOneRecommendationAfterTheHandler)
+{
+    host.teamId = 0;
+    CLobbyScreenServices services;
+    SetScreenServices(&services);
+    RegisterTeamRecommendScreens();
+    PMainbarNewteam::Destroy();
+    int runs = 0;
+    auto cancel = [&] {
+        ++runs;
+        auto* p = pm->GetRoot()->GetNthDescendant<PTeamRecommend>(0, true);
+        ASSERT_NE(p, nullptr);
+        EXPECT_EQ(pm->GetRoot()->GetNthDescendant<PTeamRecommend>(1, false), nullptr) << "one copy";
+        ZRef<CPaneID> button = CPaneID::Make({PTeamRecommend::kCancel});
+        p->OnChildBtnClicked(button.get(), 0);
+    };
+    loop.Then(cancel);
+    CClientChannelHost channel;
+    channel.SwitchToKind(kReturnMakeTeam);
+    EXPECT_EQ(runs, 0) << "no dialog runs inside the message's handler";
+    EXPECT_EQ(pm->GetRoot()->GetNthDescendant<PTeamRecommend>(0, false), nullptr);
+    PMainbarNewteam* bar = PMainbarNewteam::Published();
+    ASSERT_NE(bar, nullptr) << "the map shows the new-team bar";
+    EXPECT_TRUE(bar->IsVisible());
+    EXPECT_EQ(bar->Mode(), 0);
+    EXPECT_TRUE(IsTeamRecommendOffered());
+    GetPostedCallbackQueue().Run();
+    EXPECT_EQ(runs, 1);
+    EXPECT_FALSE(IsTeamRecommendOffered());
+    EXPECT_EQ(pm->GetRoot()->GetNthDescendant<PTeamRecommend>(0, false), nullptr) << "cancelled";
+    // The bar's button, pressed twice before the dialog opens: one dialog.
+    loop.Then(cancel);
+    ZRef<CPaneID> recommend = CPaneID::Make({kNewTeamRecommend});
+    bar->OnChildBtnClicked(recommend.get(), 0);
+    bar->OnChildBtnClicked(recommend.get(), 0);
+    GetPostedCallbackQueue().Run();
+    EXPECT_EQ(runs, 2);
+    RegisterDialogOpener("PTeamRecommend", {});
+    SetScreenServices(nullptr);
 }
 
 // The server's state byte (125): its bits are ORed in; the map clears bit 0

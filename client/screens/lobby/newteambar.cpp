@@ -94,6 +94,7 @@ void PMainbarNewteam::SetMode(int mode)
         SetTimer(kTimerNewTeamBlink, kNewTeamBlinkMs, 0);
     }
     m_mode = mode;
+    LogInfo("[PMainbarNewteam] mode %d", mode);
     UpdateAll();
 }
 

@@ -2,6 +2,7 @@
 #include "client/screens/lobby/teamrecommend.h"
 
 #include "client/core/app/log.h"
+#include "client/core/app/mainqueue.h"
 #include "client/data/managers/session.h"
 #include "client/data/static/permanentdata.h"
 #include "client/data/static/ratingrules.h"
@@ -275,8 +276,29 @@ bool RunModally(char const* name)
 bool RunTeamPopular() { return RunModally<PTeamPopular>("PTeamPopular"); }
 bool RunTeamRecommend() { return RunModally<PTeamRecommend>("PTeamRecommend"); }
 
+namespace {
+// Set from the offer until its dialog has ended.
+bool g_recommendOffered = false;
+} // namespace
+
+bool OfferTeamRecommend()
+{
+    if (g_recommendOffered) {
+        LogInfo("[PTeamRecommend] offered already");
+        return false;
+    }
+    g_recommendOffered = true;
+    GetPostedCallbackQueue().Post([] {
+        RunTeamRecommend();
+        g_recommendOffered = false;
+    });
+    return true;
+}
+
+bool IsTeamRecommendOffered() { return g_recommendOffered; }
+
 void RegisterTeamRecommendScreens()
 {
     RegisterDialogOpener("PTeamPopular", [](SDialogRequest const&) { RunTeamPopular(); });
-    RegisterDialogOpener("PTeamRecommend", [](SDialogRequest const&) { RunTeamRecommend(); });
+    RegisterDialogOpener("PTeamRecommend", [](SDialogRequest const&) { OfferTeamRecommend(); });
 }

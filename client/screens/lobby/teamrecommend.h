@@ -92,6 +92,17 @@ public:
 // Runs the popups modally; false when the layout did not load.
 bool RunTeamPopular();
 bool RunTeamRecommend();
+// The recommendation of a user without a team is asked for twice on his
+// arrival, both inside the handler of the lobby entry message: by the
+// new-team bar's first update (the team-selection map shows the bar) and by
+// the arrival itself, right after its switch to the map. The dialog runs its
+// own loop, which must not run inside a server message's handler, and one
+// offer needs one dialog: the offer queues the dialog for the posted
+// callbacks (after the handler has returned) and an offer made while one is
+// queued or open is that one (false).
+bool OfferTeamRecommend();
+bool IsTeamRecommendOffered();
 // Registers "PTeamPopular" (the inventory row's use of item 11010500) and
-// "PTeamRecommend" (the arrival of a user without a team on the map).
+// "PTeamRecommend" (the offer above: the new-team bar and the arrival of a
+// user without a team on the map).
 void RegisterTeamRecommendScreens();

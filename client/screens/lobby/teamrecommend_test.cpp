@@ -4,6 +4,7 @@
 // without a team, the super league under feature 34, cancel and the keys.
 #include "client/screens/lobby/teamrecommend.h"
 
+#include "client/core/app/mainqueue.h"
 #include "client/data/managers/session.h"
 #include "client/data/static/permanentdata.h"
 #include "client/screens/lobby/leaguejump.h"
@@ -197,6 +198,8 @@ TEST_F(teamrecommend_Popup, RegisteredUnderTheNamesTheirOpenersUse)
         SDialogRequest r;
         r.name = name;
         EXPECT_TRUE(OpenRegisteredDialog(r)) << name;
+        // The recommendation runs from the posted callbacks.
+        GetPostedCallbackQueue().Run();
     }
     EXPECT_EQ(shown, 2);
     RegisterDialogOpener("PTeamPopular", {});

@@ -142,7 +142,9 @@ void CClientChannelHost::SwitchToTeamSelection()
 bool CClientChannelHost::OfferTeamRecommendation()
 {
     // A user without a team (no team record, or one without a club) is
-    // offered the recommended clubs over the map.
+    // offered the recommended clubs over the map. The offer is the one the
+    // map's new-team bar made as it came up: its dialog opens once, after
+    // the lobby entry's handler has returned.
     if (HasTeamRecord())
         return false;
     SDialogRequest recommend;

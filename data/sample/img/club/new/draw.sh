@@ -54,6 +54,8 @@ icon() { # file, colour, letter
 icon ../../teammanagement/_legendaryplayer_icon.tga.bmp '#c08020' L
 icon ../../teammanagement/_orbaworld11_icon.tga.bmp '#2060c0' 11
 icon ../../teammanagement/season_icon.tga.bmp '#208040' S
+# The second season's players (card type 11).
+icon ../../teammanagement/season11_icon.tga.bmp '#6a8a20' S
 mkdir -p ../../worldcup/common
 icon ../../worldcup/common/_worldcup_icon.tga.bmp '#a02020' W
 # The member list's row, 600x22, and its look while selected.
