@@ -50,6 +50,12 @@ account="$top/data/sample/server/account.xml"
 login="$state/login"
 if [ "$walk" = card ]; then
   printf '7|f2|f3|f4|r5-field\npatchingprocesscompleted\nenglish\n' >"$login"
+  # The walk's own account copy: a held term uniform card that ends two
+  # days after the server's clock (2026-12-17 12:00), for the term item
+  # alarm of the entry's first full item list.
+  sed 's#</account>#  <inuse slot="7" code="52100" count="1" expiry="2026 12 19 12 0 0"/>\n</account>#' "$account" \
+    >"$state/account.xml"
+  account="$state/account.xml"
 elif [ "$walk" = launch ]; then
   # The portal's key, in the user's key file that no one else may read.
   mkdir -p "$state/ob2"
@@ -129,6 +135,9 @@ PY
   grep -q '\[PWeeklyLeaderBoardDlg\] closed' "$out" || fail "the weekly leader board did not close"
   grep -q '\[OpenQuestWindow\] quest window shown' "$out" || fail "the quest menu's quest button opened no quest window"
   grep -q '\[CQuestPane\] closed' "$out" || fail "the quest window did not close"
+  # The term item alarm of the first full item list, closed.
+  grep -q '\[CTermItemAlarmDlg\] shown with 1 items' "$out" || fail "no term item alarm"
+  grep -q '\[CTermItemAlarmDlg\] closed' "$out" || fail "the term item alarm did not close"
 elif [ "$walk" = launch ]; then
   grep -q '\[ShowRegionalLoginDialog\] dialog shown' "$out" && fail "a dialog was shown"
   [ "$(count '\[regional\] message 205: user 2002, proof (9 chars) right, login number 7')" = 1 ] ||
