@@ -268,7 +268,6 @@ int main(int argc, char** argv)
                 out = teams->Respond(m, log);
             return out;
         };
-        ro.firstRespond = ob2test::WithTeamSelectItemLists(std::move(ro.firstRespond), *account);
         // The safety lock answers 144 and 142 from the account's lock.
         ro.firstRespond = ob2test::WithSafetyLockRoad(
             std::move(ro.firstRespond),

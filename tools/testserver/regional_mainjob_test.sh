@@ -50,12 +50,6 @@ account="$top/data/sample/server/account.xml"
 login="$state/login"
 if [ "$walk" = card ]; then
   printf '7|f2|f3|f4|r5-field\npatchingprocesscompleted\nenglish\n' >"$login"
-  # The walk's own account copy: a held term uniform card that ends two
-  # days after the server's clock (2026-12-17 12:00), for the term item
-  # alarm of the entry's first full item list.
-  sed 's#</account>#  <inuse slot="7" code="52100" count="1" expiry="2026 12 19 12 0 0"/>\n</account>#' "$account" \
-    >"$state/account.xml"
-  account="$state/account.xml"
 elif [ "$walk" = launch ]; then
   # The portal's key, in the user's key file that no one else may read.
   mkdir -p "$state/ob2"
@@ -153,9 +147,6 @@ PY
   grep -q '\[ShowTimeBasedRewardPopup\] reward popup shown: item 801 count 1' "$out" || fail "no reward popup"
   [ "$(count '\[QueueTimeBasedSelectPopup\] select popup shown')" = 2 ] || fail "the select popup did not show for the next stage"
   grep -q '\[PTimeBasedRewardPopup\] closed' "$out" || fail "the reward popup did not close"
-  # The term item alarm of the first full item list, closed.
-  grep -q '\[CTermItemAlarmDlg\] shown with 1 items' "$out" || fail "no term item alarm"
-  grep -q '\[CTermItemAlarmDlg\] closed' "$out" || fail "the term item alarm did not close"
 elif [ "$walk" = launch ]; then
   grep -q '\[ShowRegionalLoginDialog\] dialog shown' "$out" && fail "a dialog was shown"
   [ "$(count '\[regional\] message 205: user 2002, proof (9 chars) right, login number 7')" = 1 ] ||

@@ -2,7 +2,6 @@
 #include "tools/testserver/teamselectroad.h"
 
 #include "tools/testserver/fieldreader.h"
-#include "tools/testserver/lobbymessages.h"
 #include "tools/testserver/loginroad.h"
 
 #include <algorithm>
@@ -137,18 +136,6 @@ std::vector<Answer> TeamSelectRoad::Respond(const InMessage& m, const std::funct
         break;
     }
     return out;
-}
-
-Responder WithTeamSelectItemLists(Responder inner, const Account& account)
-{
-    return [inner = std::move(inner), account](const InMessage& m, const std::function<void(const std::string&)>& log) {
-        std::vector<Answer> out = inner ? inner(m, log) : std::vector<Answer> {};
-        if (m.id == 89 && m.fields == Bytes {1}) {
-            out.push_back({FullItemListAnswer(account)});
-            log("[teamselect] the item pools back (89/1)");
-        }
-        return out;
-    };
 }
 
 }  // namespace ob2test

@@ -54,10 +54,4 @@ private:
     std::uint32_t m_selected = 0;
 };
 
-// The team selection asks for the full item list (89 {1}) on its arrival:
-// answered with the account's gifts and item pools (89/1), the first full
-// list after the log-in, which may open the client's term item alarm.
-struct Account;
-Responder WithTeamSelectItemLists(Responder inner, const Account& account);
-
 }  // namespace ob2test
