@@ -220,8 +220,12 @@ void OnPurchaseGained(CInPacket& in)
 
 void OpenExpiryAlarm()
 {
+    // Days left by the list's own clock (the server time only when the
+    // list carries no date): the regional log-in sets no server time before
+    // the team selection's list arrives.
     std::vector<OBUserInventory> items;
-    if (!CUserItemPool::GetInstance()->GetExpiringItems(items))
+    SYSTEMTIME clock {};
+    if (!CUserItemPool::GetInstance()->GetExpiringItems(items, LastItemClock(clock) ? &clock : nullptr))
         return;
     SDialogRequest request {"CTermItemAlarmDlg", {}, {}};
     for (const OBUserInventory& item : items)
@@ -327,6 +331,21 @@ void SLastItemOperation::Read(CInPacket& in)
 }
 
 SLastItemOperation& LastItemOperation() { return g_lastOperation; }
+
+bool LastItemClock(SYSTEMTIME& out)
+{
+    WORD f[8];
+    for (int i = 0; i < 4; ++i) {
+        f[2 * i] = static_cast<WORD>(g_lastOperation.values[i] & 0xFFFF);
+        f[2 * i + 1] = static_cast<WORD>(g_lastOperation.values[i] >> 16);
+    }
+    const SYSTEMTIME t {f[0], f[1], f[2], f[3], f[4], f[5], f[6], f[7]};
+    FILETIME ft {};
+    if (!SystemTimeToFileTime(&t, &ft))
+        return false;
+    out = t;
+    return true;
+}
 
 void IPurchaseUi::ShowMessage(const std::u16string& text) { ShowMessageBox(text, 1); }
 bool IPurchaseUi::Ask(const std::u16string& text) { return ShowMessageBox(text, 3); }

@@ -3,6 +3,7 @@
 // message 85 with their LP notices, and message 89 with its subtypes (item
 // lists, gifts, equipping, use and single pool updates).
 #include "client/ui/common/dialogrequests.h"
+#include "platform/base/wintypes.h"
 
 #include <cstdint>
 #include <functional>
@@ -23,6 +24,9 @@ struct SLastItemOperation
     bool operator==(const SLastItemOperation&) const = default;
 };
 SLastItemOperation& LastItemOperation();
+// The item clock: the server's date and time at the head of the last item
+// message, when it is a date (false, and out unchanged, otherwise).
+bool LastItemClock(SYSTEMTIME& out);
 
 // What these handlers reach of the screens. The default shows the message
 // boxes, updates the published pane tree and only logs what belongs to

@@ -595,6 +595,23 @@ TEST_F(PurchaseMessages, TheFirstFullListAfterAServerEntryOpensTheTermAlarm)
     ui = Recorder();
     Receive(ob2test::MakeItemUse(kOp, 1, lists));
     EXPECT_TRUE(ui.dialogs.empty());
+    // A list that carries a date counts the days by it, not by the server
+    // time (unset on the regional road until the lobby): the same list
+    // under the same date, with the server's clock months away.
+    CServerTimeThread::GetInstance()->SetTime(MakeSystemTime(2027, 3, 1, 12, 0, 0, 0));
+    CUserItemPool::GetInstance()->termAlarmPending = 1;
+    const ItemOperation clock {2026u | 12u << 16, 5u | 4u << 16, 12u, 0u};
+    Receive(ob2test::MakeItemUse(clock, 1, lists));
+    ASSERT_EQ(ui.dialogs.size(), 1u);
+    EXPECT_EQ(ui.dialogs[0].values, (std::vector<std::int64_t> {kStackItem, kPlainItem}));
+    SYSTEMTIME t {};
+    ASSERT_TRUE(LastItemClock(t));
+    EXPECT_EQ(std::tie(t.wYear, t.wMonth, t.wDay, t.wHour), std::make_tuple(WORD(2026), WORD(12), WORD(4), WORD(12)));
+    // Two days later by the list's clock the 2-day item has run out.
+    CUserItemPool::GetInstance()->termAlarmPending = 1;
+    ui = Recorder();
+    Receive(ob2test::MakeItemUse({2026u | 12u << 16, 5u | 7u << 16, 12u, 0u}, 1, lists));
+    ASSERT_EQ(ui.dialogs.size(), 0u);
 }
 
 TEST_F(PurchaseMessages, ShortMessagesThrow)

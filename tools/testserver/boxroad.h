@@ -2,7 +2,8 @@
 // The server's side of the item boxes: an opening asked with 127 {u32 box,
 // u32 key} is answered by 181 {u8 result, u32 LP, u32 n, n x u32 product}.
 // It opens when the account's box table lists the key for the box and the
-// account holds both; each opening spends one of each. The reward is the
+// account holds both; each opening spends one of each, and the two entries'
+// updates (89/10 with their new counts) follow the answer. The reward is the
 // sample's: 12,345 LP and products 801 and 802.
 #include "tools/testserver/loginroad.h"
 #include "tools/testserver/testserver.h"

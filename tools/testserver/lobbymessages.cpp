@@ -1,6 +1,7 @@
 #include "tools/testserver/lobbymessages.h"
 
 #include "tools/testserver/fieldreader.h"
+#include "tools/testserver/pushmessages.h"
 
 namespace ob2test {
 
@@ -228,6 +229,15 @@ Bytes ItemListsFields(const std::vector<AccountGift>& gifts, const std::vector<A
     w.Raw(GiftListFields(gifts));
     PutUserItemSection(w, items, inUse, onPlayers, skills);
     return w.bytes();
+}
+
+OutMessage FullItemListAnswer(const Account& a)
+{
+    const std::array<std::uint16_t, 8>& t = ServerClock();
+    ItemOperation clock {};
+    for (std::size_t i = 0; i < 4; ++i)
+        clock[i] = std::uint32_t(t[2 * i]) | std::uint32_t(t[2 * i + 1]) << 16;
+    return MakeItemUse(clock, 1, ItemListsFields(a.gifts, a.items, a.inUse, a.playerItems, a.skills));
 }
 
 Bytes GiftReceivedFields(std::int32_t result, std::uint64_t giftId, std::uint32_t bonusLP)

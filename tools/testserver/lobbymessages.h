@@ -130,6 +130,9 @@ Bytes ItemListsFields(const std::vector<AccountGift>& gifts, const std::vector<A
                       const std::vector<AccountInUseItem>& inUse = {},
                       const std::vector<AccountPlayerItem>& onPlayers = {},
                       const std::vector<std::pair<std::uint32_t, std::uint16_t>>& skills = {});
+// Subtype 1 under the server's clock (pushmessages.h) with the account's
+// gift list and item pools: the answer to 89 {1}.
+OutMessage FullItemListAnswer(const Account& a);
 // Subtypes 3 and 18: the gift list alone.
 Bytes GiftListFields(const std::vector<AccountGift>& gifts);
 // Subtype 2: result, u64 gift id, bonus LP.

@@ -90,6 +90,7 @@
 #include "tools/testserver/clubroad.h"
 #include "tools/testserver/clublobbyroad.h"
 #include "tools/testserver/teamselectroad.h"
+#include "tools/testserver/timebasedroad.h"
 #include "tools/testserver/testserver.h"
 #include "tools/testserver/quickmatchroad.h"
 #include "tools/testserver/lobbydialogsroad.h"
@@ -425,6 +426,9 @@ int main(int argc, char** argv)
         // The deck system screen: activation, delete, recharge, recycle,
         // and the mystery deck on cue.
         ro.secondRespond = ob2test::WithDeckRoad(std::move(ro.secondRespond));
+        // The time-based reward (switch 39): the day's table and state with
+        // the lobby entry, the play-time choice and the claim (282, 337).
+        ro.secondRespond = ob2test::WithTimeBasedRewardRoad(std::move(ro.secondRespond), road.nation);
         // The fellowship channel's server: the fellowship world answers the
         // fellowship queries and commands once the user moved there.
         ro.fellowshipChannel = std::make_shared<std::atomic<bool>>(false);

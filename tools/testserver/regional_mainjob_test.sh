@@ -129,6 +129,24 @@ PY
   grep -q '\[PWeeklyLeaderBoardDlg\] closed' "$out" || fail "the weekly leader board did not close"
   grep -q '\[OpenQuestWindow\] quest window shown' "$out" || fail "the quest menu's quest button opened no quest window"
   grep -q '\[CQuestPane\] closed' "$out" || fail "the quest window did not close"
+  # The time-based reward: the day's table and state with the lobby
+  # entry, the first play time chosen (282 {2, 0}, decoded with struct),
+  # the claim once it ran out (282 {3}) and its reward popup, then the
+  # next stage's select popup; both closed.
+  grep -q '\[timebased\] the day.s table (337/0) and state (337/1) sent' "$out" || fail "no time-based table and state"
+  python3 - "$out" <<'PY' || fail "the time-based requests (282) are not the choice and the claim"
+import struct, sys
+bodies = [bytes.fromhex(l.split("body 282: ")[1].strip()) for l in open(sys.argv[1], errors="replace") if "[timebased] body 282: " in l]
+kinds = [struct.unpack_from("<B", b)[0] for b in bodies]
+assert kinds == [2, 3], kinds
+assert struct.unpack("<BB", bodies[0]) == (2, 0), bodies[0]
+assert len(bodies[1]) == 1, bodies[1]
+PY
+  grep -q '\[timebased\] message 282 {2, 0}: 1 minutes chosen (337/2)' "$out" || fail "the play time was not taken"
+  grep -q '\[timebased\] message 282 {3}: product 801 x1, stage 1 next (337/3)' "$out" || fail "the reward was not claimed"
+  grep -q '\[ShowTimeBasedRewardPopup\] reward popup shown: item 801 count 1' "$out" || fail "no reward popup"
+  [ "$(count '\[QueueTimeBasedSelectPopup\] select popup shown')" = 2 ] || fail "the select popup did not show for the next stage"
+  grep -q '\[PTimeBasedRewardPopup\] closed' "$out" || fail "the reward popup did not close"
 elif [ "$walk" = launch ]; then
   grep -q '\[ShowRegionalLoginDialog\] dialog shown' "$out" && fail "a dialog was shown"
   [ "$(count '\[regional\] message 205: user 2002, proof (9 chars) right, login number 7')" = 1 ] ||

@@ -61,14 +61,7 @@ Responder WithShopScreen(Responder inner, const Account& account)
         case 89:
             if (m.fields.size() != 1 || m.fields[0] != 1 || !state->inShop || (previous != 86 && previous != 215))
                 return inner(m, log);
-            {
-                // The answer opens with the server's clock.
-                const std::array<std::uint16_t, 8>& t = ServerClock();
-                ItemOperation clock {};
-                for (std::size_t i = 0; i < 4; ++i)
-                    clock[i] = std::uint32_t(t[2 * i]) | std::uint32_t(t[2 * i + 1]) << 16;
-                out.push_back({MakeItemUse(clock, 1, ItemListsFields(a->gifts, a->items, a->inUse, a->playerItems, a->skills))});
-            }
+            out.push_back({FullItemListAnswer(*a)});
             log("[shop] message 89: 1, the item pools back");
             return out;
         default: return inner(m, log);

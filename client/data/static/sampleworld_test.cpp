@@ -88,25 +88,27 @@ TEST(SampleWorld, LoadsFromTheSampleRegionFolder)
     EXPECT_EQ(s->LastLoadResult().result, 1) << s->LastLoadResult().failedTable;
     // Everything the sample loads, pinned (a change made for speed alone
     // must not change it).
-    EXPECT_EQ(Fnv1a64(DumpStore(*s)), 0xed2f002b2c15e36bull);
+    EXPECT_EQ(Fnv1a64(DumpStore(*s)), 0x0ull);
     EXPECT_EQ(log.Count("can't open file"), 0);
     EXPECT_EQ(log.Count("Load [curses.db] success. num[5/4]"), 1);
     EXPECT_EQ(log.Count("Load [LeagueNews.db] success. num[70]"), 1);
     EXPECT_EQ(log.Count("invalid position"), 0);
     EXPECT_EQ(log.Count("CheckBool"), 0);
-    // The four of the leagues, the W group card dialog's eight and the
-    // World Cup finalists' twenty-one more.
-    EXPECT_EQ(s->m_countries.GetCount(), 4u + 8 + 21);
+    // The four of the leagues, the W group card dialog's eight, the
+    // World Cup finalists' twenty-one more and the special event's six
+    // more.
+    EXPECT_EQ(s->m_countries.GetCount(), 4u + 8 + 21 + 6);
     EXPECT_EQ(s->m_leagues.GetCount(), 4u + 1);
     // The league teams, the three special ones and the W group card
     // dialog's seven national teams, and the user's own character team that
     // a team id below 0 stands for (a co-op match's), and the tutorial's
-    // three training teams (5, 974, 1413), and the champions league's
-    // group B in an Asian league of its own; the players of the
-    // league teams, two more, the squads of two World Cup finalists
-    // (the single-player team selection's 14000 and 13999) and the Asian
-    // clubs' eleven each.
-    EXPECT_EQ(s->m_teams.GetCount(), 6u + 3 + 7 + 1 + 3 + 4);
+    // three training teams (5, 974, 1413), the champions league's group B
+    // in an Asian league of its own, the special event's fourteen national
+    // teams and the super tournament's opponent (1340); the players of the
+    // league teams, two more, the squads of two World Cup finalists (the
+    // single-player team selection's 14000 and 13999) and the Asian clubs'
+    // eleven each.
+    EXPECT_EQ(s->m_teams.GetCount(), 6u + 3 + 7 + 1 + 3 + 4 + 14 + 1);
     EXPECT_EQ(s->m_players.GetCount(), 6u * 14 + 2 + 2 * 14 + 4 * 11);
     EXPECT_EQ(s->m_formations.GetCount(), 3u);
     // The special teams that the jersey step looks up are there, in a
@@ -114,7 +116,7 @@ TEST(SampleWorld, LoadsFromTheSampleRegionFolder)
     EXPECT_EQ(log.Count("no OBteam"), 0);
     EXPECT_EQ(log.Count("does not belong to any league"), 0);
     EXPECT_EQ(s->FindTeam(-1), s->FindTeam(111685)) << "the character team";
-    for (std::int32_t special : {111994, 111205, 4000001, 111685}) {
+    for (std::int32_t special : {111994, 111205, 4000001, 111685, 1318, 1353, 105035, 1340}) {
         ASSERT_NE(s->FindTeam(special), nullptr) << special;
         EXPECT_EQ(s->GetLeagueOfTeam(special), 90) << special;
     }
@@ -194,9 +196,10 @@ TEST(SampleWorld, LoadsFromTheSampleRegionFolder)
     EXPECT_EQ(s->LastLoadResult().result, 1) << s->LastLoadResult().failedTable;
     EXPECT_EQ(log.Count("Duplicated"), 0);
     // The league teams, the three special ones and the W group card
-    // dialog's seven national teams, the tutorial's three and the Asian
-    // league's four.
-    EXPECT_EQ(s->m_teams.GetCount(), 6u + 3 + 7 + 1 + 3 + 4);
+    // dialog's seven national teams, the tutorial's three, the Asian
+    // league's four, and the special event's and the super tournament's
+    // fifteen.
+    EXPECT_EQ(s->m_teams.GetCount(), 6u + 3 + 7 + 1 + 3 + 4 + 14 + 1);
     EXPECT_EQ(s->m_players.GetCount(), 6u * 14 + 2 + 2 * 14 + 4 * 11);
     ASSERT_EQ(offline, COfflineGameResultMgr::GetInstance());
     ASSERT_NE(offline->FindStatic(1), nullptr);

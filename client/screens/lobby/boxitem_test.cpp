@@ -5,6 +5,7 @@
 #include "client/screens/lobby/boxitem.h"
 
 #include "client/data/managers/bingopool.h"
+#include "client/handlers/purchasemessages.h"
 #include "client/data/managers/itempools.h"
 #include "client/data/managers/serverdata.h"
 #include "client/data/managers/shop.h"
@@ -341,7 +342,9 @@ TEST_F(boxitem_Dialogs, ARefusalKeepsTheStateAndNoKeyLeftSendsNothing)
 }
 
 // The sample account's box through the test server's road: two openings
-// with the two held keys, then the third refused.
+// with the two held keys, each followed by the entries' updates (89/10)
+// that the item pools and the box dialog's key list take; then the third
+// refused, with no update.
 TEST_F(boxitem_Dialogs, TheSampleBoxOpensThroughTheServersRoad)
 {
     std::string error;
@@ -351,34 +354,63 @@ TEST_F(boxitem_Dialogs, TheSampleBoxOpensThroughTheServersRoad)
     EXPECT_EQ(account->boxes[0].first, kBox);
     EXPECT_EQ(account->boxes[0].second, (std::vector<std::uint32_t> {kOwnedKey, kSoldKey, kUnknownKey}));
     ob2test::Responder road = ob2test::WithBoxRoad(nullptr, *account);
+    PBoxitemUse* use = OpenBoxItemUse(kBox, 0);
+    ASSERT_NE(use, nullptr);
     PBoxitemOpen* d = OpenBoxItemOpen(kBox, kOwnedKey);
     ASSERT_NE(d, nullptr);
     std::vector<std::string> log;
-    auto send = [&] {
+    auto held = [](std::uint32_t code) {
+        OBUserInventory const* e = CUserItemPool::GetInstance()->FindItem(code);
+        return e ? e->Count() : -1;
+    };
+    auto send = [&](std::size_t answers) {
         Click(d, kBoxOpenButton);
         ob2test::InMessage m;
         m.id = kBoxOpenRequest;
         m.fields = LastBody(kBoxOpenRequest);
         auto out = road(m, [&](std::string const& line) { log.push_back(line); });
-        EXPECT_EQ(out.size(), 1u);
-        if (out.empty())
-            return;
-        ob2test::Bytes const& payload = out[0].message.payload;
-        ASSERT_GE(payload.size(), 2u);
-        EXPECT_EQ(payload[0] | payload[1] << 8, kBoxOpenReply);
-        Deliver(std::vector<std::uint8_t>(payload.begin() + 2, payload.end()));
+        ASSERT_EQ(out.size(), answers);
+        for (std::size_t i = 0; i < out.size(); ++i) {
+            ob2test::Bytes const& payload = out[i].message.payload;
+            ASSERT_GE(payload.size(), 2u);
+            const int id = payload[0] | payload[1] << 8;
+            const std::vector<std::uint8_t> body(payload.begin() + 2, payload.end());
+            EXPECT_EQ(id, i == 0 ? kBoxOpenReply : 89) << i;
+            if (id == kBoxOpenReply) {
+                Deliver(body);
+                continue;
+            }
+            // The connection's handler applies the update, then the panes
+            // are offered the message.
+            CInPacket in = Body(body);
+            OnItemUseResult(in);
+            CInPacket again = Body(body);
+            pm->DispatchPacket(89, again, nullptr);
+        }
     };
-    send();
+    send(3);
     EXPECT_EQ(d->State(), 1);
     EXPECT_EQ(d->RewardLp(), ob2test::kBoxRewardLp);
     EXPECT_EQ(d->Rewards(), ob2test::kBoxRewardProducts);
+    EXPECT_EQ(held(kBox), 1);
+    EXPECT_EQ(held(kOwnedKey), 1);
     RunFor(4000);
     EXPECT_EQ(d->State(), 2);
-    send();
-    send();
+    EXPECT_EQ(TextOf(d->GetChildByIndex(kBoxOpenBoxCount)), u"1");
+    EXPECT_EQ(TextOf(d->GetChildByIndex(kBoxOpenKeyCount)), u"1");
+    EXPECT_EQ(use->ListedKeys(), (std::vector<SBoxKeyRow> {{kOwnedKey, true}, {kSoldKey, false}}));
+    send(3);
+    EXPECT_EQ(held(kBox), 0);
+    EXPECT_EQ(held(kOwnedKey), 0);
+    // The spent key is offered for sale now; the used-up box locks the list.
+    EXPECT_EQ(use->ListedKeys(), (std::vector<SBoxKeyRow> {{kOwnedKey, false}, {kSoldKey, false}}));
+    use->UpdateAll();
+    EXPECT_EQ(use->Mode(), 1);
+    send(1);
     EXPECT_EQ(boxes, (std::vector<std::u16string> {u"아이템 사용이 실패하였습니다."}));
     ASSERT_EQ(log.size(), 3u);
-    EXPECT_EQ(log[0], "[box] message 127: box 10080300 with key 81010 opened: 12345 LP and 2 products (181)");
+    EXPECT_EQ(log[0], "[box] message 127: box 10080300 with key 81010 opened: 12345 LP and 2 products (181); 1 and 1 left (89/10)");
+    EXPECT_EQ(log[1], "[box] message 127: box 10080300 with key 81010 opened: 12345 LP and 2 products (181); 0 and 0 left (89/10)");
     EXPECT_EQ(log[2], "[box] message 127: box 10080300 with key 81010 refused (181, result 0)");
 }
 

@@ -18,6 +18,7 @@
 #include "client/core/app/localizedtext.h"
 #include "client/data/managers/itemcodes.h"
 #include "client/ui/common/dialogrequests.h"
+#include "client/ui/common/inputscript.h"
 #include "client/ui/common/screens.h"
 #include "client/ui/controls/imgctrl.h"
 #include "client/ui/controls/txtctrl.h"
@@ -686,6 +687,10 @@ void RegisterSuperTournament()
     RegisterWorldCupOpener("CSuperTournamentLoserPopup", [](SDialogRequest const& r) {
         OpenSuperTournamentLoserPopup(r.values.empty() ? 0 : static_cast<int>(r.values[0]));
     });
+    // Input scripts reach the welcome and loser popups' controls by their
+    // child paths (neither runs a loop of its own).
+    RegisterPaneFinder("stwelcome", [](CPane* root) -> CPane* { return root->GetNthDescendant<CSuperTournamentPopup>(0, true); });
+    RegisterPaneFinder("stloser", [](CPane* root) -> CPane* { return root->GetNthDescendant<CSuperTournamentLoserPopup>(0, true); });
 }
 
 bool OpenSuperTournamentPopup() { return OpenPopup<CSuperTournamentPopup>("CSuperTournamentPopup"); }

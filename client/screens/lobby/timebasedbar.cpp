@@ -263,10 +263,12 @@ int PTimeBasedSelectPopup::OnChildBtnClicked(CPaneID* id, std::intptr_t param)
     const int child = DirectChildIndex(id);
     if (child >= kFirstChoice && child < kFirstChoice + kChoices) {
         Manager()->ChooseSlot(this, static_cast<std::uint8_t>(child - kFirstChoice));
+        LogInfo("[PTimeBasedSelectPopup] choice %d sent (282)", child - kFirstChoice);
         Close();
         return 1;
     }
     if (child == kClose) {
+        LogInfo("[PTimeBasedSelectPopup] closed");
         Close();
         return 1;
     }
@@ -289,6 +291,7 @@ int PTimeBasedRewardPopup::OnInitialUpdate()
 int PTimeBasedRewardPopup::OnChildBtnClicked(CPaneID* id, std::intptr_t param)
 {
     if (DirectChildIndex(id) == kClose) {
+        LogInfo("[PTimeBasedRewardPopup] closed");
         Close();
         return 1;
     }

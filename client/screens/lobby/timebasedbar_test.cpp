@@ -6,6 +6,7 @@
 
 #include "client/core/app/mainqueue.h"
 #include "client/core/app/servertime.h"
+#include "client/core/app/services.h"
 #include "client/data/managers/shop.h"
 #include "client/screens/lobby/lobby_test_support.h"
 #include "client/screens/lobby/questdata.h"
@@ -13,6 +14,8 @@
 #include "client/ui/controls/prgctrl.h"
 #include "client/ui/controls/txtctrl.h"
 #include "platform/testing/tempname.h"
+#include "tools/testserver/pushmessages.h"
+#include "tools/testserver/timebasedroad.h"
 
 #include <cstdlib>
 #include <fstream>
@@ -279,6 +282,78 @@ TEST_F(timebasedbar_Bar, TheRewardPopupShowsAKnownItem)
     ui.ShowRewardPopup(45101, 20);
     EXPECT_EQ(count, u"20개");
     EXPECT_EQ(image, u"item\\box45101.tga");
+}
+
+// The test server's road answers the manager's own requests: the table and
+// state with the lobby entry, the chosen play time's short stage, and the
+// claim's reward with the next stage.
+TEST_F(timebasedbar_Bar, TheServersRoadTakesTheChoiceAndPaysTheClaimedReward)
+{
+    struct Recording : ITimeBasedRewardUi {
+        std::vector<std::pair<std::uint32_t, std::uint32_t>> popups;
+        int refreshed = 0;
+        void ShowRewardPopup(std::uint32_t item, std::uint32_t count) override { popups.emplace_back(item, count); }
+        void RefreshRewardBar() override { ++refreshed; }
+    } ui;
+    SetTimeBasedRewardUi(&ui);
+    // The state records are read with switch 39 on.
+    struct Services : CClientServices {
+        int GetFeature(int feature) override { return feature == kTimeBasedFeature ? 1 : 0; }
+    } services;
+    SetClientServices(&services);
+    ob2test::SetServerClock({2026, 12, 6, 19, 12, 0, 0, 0});
+    ob2test::Responder road = ob2test::WithTimeBasedRewardRoad(nullptr, 4);
+    EXPECT_FALSE(ob2test::WithTimeBasedRewardRoad(nullptr, 0)) << "switch 39 is off in nation 0";
+    std::vector<std::string> log;
+    auto ask = [&](WORD id, std::vector<std::uint8_t> fields) {
+        ob2test::InMessage m;
+        m.id = id;
+        m.fields = std::move(fields);
+        int answered = 0;
+        for (ob2test::Answer const& a : road(m, [&](std::string const& line) { log.push_back(line); })) {
+            ob2test::Bytes const& payload = a.message.payload;
+            EXPECT_EQ(payload[0] | payload[1] << 8, CTimeBasedRewardClientMgr::kReplyId);
+            CSendPacket p(CTimeBasedRewardClientMgr::kReplyId);
+            for (std::size_t i = 2; i < payload.size(); ++i)
+                p.WriteU8(payload[i]);
+            CInPacket in = Incoming(p);
+            mgr->OnPacket(in);
+            ++answered;
+        }
+        return answered;
+    };
+    EXPECT_EQ(ask(5, {}), 2);
+    EXPECT_TRUE(mgr->IsInWindow());
+    EXPECT_EQ(mgr->GetTableValue(0), 1u);
+    EXPECT_EQ(mgr->GetTableValue(2), 3u);
+    std::uint32_t item = 0, count = 0;
+    ASSERT_TRUE(mgr->GetReward(3, 2, item, count));
+    EXPECT_EQ(std::pair(item, count), std::pair(803u, 4u));
+    EXPECT_EQ(mgr->chosenSlot, 0);
+
+    mgr->ChooseSlot(Bar(), 1);
+    EXPECT_EQ(ask(282, LastBody(CTimeBasedRewardClientMgr::kRequestId)), 1);
+    EXPECT_EQ(mgr->chosenSlot, 2);
+    EXPECT_EQ(mgr->GetConfirmedSlot(), 2);
+    EXPECT_EQ(SecondsBetweenSystemTimes(mgr->times[0], At(2026, 12, 19, 12, 0, 0)), ob2test::kTimeBasedDueSeconds);
+    EXPECT_EQ(SecondsBetweenSystemTimes(mgr->times[2], At(2026, 12, 19, 12, 0, 0)), ob2test::kTimeBasedResetSeconds);
+
+    mgr->RequestReward(Bar());
+    EXPECT_EQ(LastBody(CTimeBasedRewardClientMgr::kRequestId), (std::vector<std::uint8_t> {3}));
+    EXPECT_EQ(ask(282, {3}), 1);
+    GetMainThreadCallQueue().Run();
+    EXPECT_EQ(ui.popups, (std::vector<std::pair<std::uint32_t, std::uint32_t>> {{802u, 1u}}));
+    EXPECT_EQ(ui.refreshed, 1);
+    EXPECT_EQ(mgr->received, 1);
+    EXPECT_EQ(mgr->chosenSlot, 0);
+    // Nothing chosen: a second claim is refused, and a bad body answered
+    // with nothing.
+    EXPECT_EQ(ask(282, {3}), 1);
+    EXPECT_EQ(mgr->received, 1);
+    EXPECT_EQ(ask(282, {2}), 0);
+    EXPECT_EQ(log.back(), "[timebased] message 282: malformed");
+    SetTimeBasedRewardUi(nullptr);
+    SetClientServices(nullptr);
 }
 
 } // namespace

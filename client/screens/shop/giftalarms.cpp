@@ -4,6 +4,7 @@
 #include "client/core/app/localizedtext.h"
 #include "client/core/app/log.h"
 #include "client/data/managers/shop.h"
+#include "client/handlers/purchasemessages.h"
 #include "client/net/packet.h"
 #include "client/screens/shop/giftbox.h"
 #include "client/ui/controls/btnctrl.h"
@@ -120,9 +121,11 @@ int PTermItemAlarmListItem::OnChildItemData(CPaneID* id, std::intptr_t param)
     OBUserInventory const* entry = CUserItemPool::GetInstance()->FindItem(row->code);
     OBItemInfo const* product = CShop::GetInstance()->FindItemInfoByCode(static_cast<std::int32_t>(row->code));
     AlarmText(this, kTermRowName, product ? ToU16String(product->GetName()) : std::u16string());
+    SYSTEMTIME clock {};
+    const SYSTEMTIME* now = LastItemClock(clock) ? &clock : nullptr;
     if (entry)
-        AlarmText(this, kTermRowLeft, ToU16String(entry->GetRemainingTimeText()),
-                TermItemColour(entry->GetRemainingDays()));
+        AlarmText(this, kTermRowLeft, ToU16String(entry->GetRemainingTimeText(now)),
+                TermItemColour(entry->GetRemainingDays(now)));
     SetAlarmRowIcon(this, u"item\\" + (product ? ToU16String(product->GetIconName()) : std::u16string()) + u"_s_r.tga");
     return 1;
 }
