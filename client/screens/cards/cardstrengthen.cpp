@@ -15,6 +15,7 @@
 #include "client/net/packet.h"
 #include "client/screens/cards/cardopendialog.h"
 #include "client/screens/shop/giftbox.h"
+#include "client/screens/shop/shopitemdlg.h"
 #include "client/ui/common/dialogrequests.h"
 #include "client/ui/controls/btnctrl.h"
 #include "client/ui/controls/imgctrl.h"
@@ -468,6 +469,22 @@ void RegisterCardStrengthenDialog()
         card.playerId = static_cast<std::uint32_t>(r.values[3]);
         card.grade = static_cast<std::uint32_t>(r.values[4]);
         OpenCardStrengthGiftBox([coupon, card] { SettleStrengthenFailure(0, coupon, card); });
+    });
+    // The buy dialog of the coupon path (shopitemdlg.h): closing it settles
+    // the failure with the request byte.
+    RegisterDialogOpener("CShopItemDlgCardStrengthen", [](SDialogRequest const& r) {
+        if (r.values.size() < 6) {
+            LogError("[CShopItemDlgCardStrengthen] %zu values, 6 wanted", r.values.size());
+            return;
+        }
+        const auto coupon = static_cast<std::uint32_t>(r.values[0]);
+        const auto requestByte = static_cast<std::uint8_t>(r.values[1]);
+        SCard card;
+        card.cardId = static_cast<std::uint32_t>(r.values[2]);
+        card.cardSerial = static_cast<std::uint32_t>(r.values[3]);
+        card.playerId = static_cast<std::uint32_t>(r.values[4]);
+        card.grade = static_cast<std::uint32_t>(r.values[5]);
+        OpenCouponPurchase(coupon, [coupon, requestByte, card] { SettleStrengthenFailure(requestByte, coupon, card); });
     });
     RegisterDialogOpener("CCardStrengthenDialog", [](SDialogRequest const& r) {
         if (r.values.size() < 9) {
