@@ -47,6 +47,16 @@ OBItemInfo const* Product(std::uint32_t coupon)
 }
 
 std::vector<std::int64_t> CardValues(SCard const& c) { return {c.cardId, c.cardSerial, c.playerId, c.grade}; }
+// The card CardValues wrote from values[at] on (the caller checked the size).
+SCard CardOfValues(std::vector<std::int64_t> const& v, std::size_t at)
+{
+    SCard c;
+    c.cardId = static_cast<std::uint32_t>(v[at]);
+    c.cardSerial = static_cast<std::uint32_t>(v[at + 1]);
+    c.playerId = static_cast<std::uint32_t>(v[at + 2]);
+    c.grade = static_cast<std::uint32_t>(v[at + 3]);
+    return c;
+}
 
 int StatTotal(std::uint32_t playerId)
 {
@@ -463,11 +473,7 @@ void RegisterCardStrengthenDialog()
             return;
         }
         const auto coupon = static_cast<std::uint32_t>(r.values[0]);
-        SCard card;
-        card.cardId = static_cast<std::uint32_t>(r.values[1]);
-        card.cardSerial = static_cast<std::uint32_t>(r.values[2]);
-        card.playerId = static_cast<std::uint32_t>(r.values[3]);
-        card.grade = static_cast<std::uint32_t>(r.values[4]);
+        const SCard card = CardOfValues(r.values, 1);
         OpenCardStrengthGiftBox([coupon, card] { SettleStrengthenFailure(0, coupon, card); });
     });
     // The buy dialog of the coupon path (shopitemdlg.h): closing it settles
@@ -479,11 +485,7 @@ void RegisterCardStrengthenDialog()
         }
         const auto coupon = static_cast<std::uint32_t>(r.values[0]);
         const auto requestByte = static_cast<std::uint8_t>(r.values[1]);
-        SCard card;
-        card.cardId = static_cast<std::uint32_t>(r.values[2]);
-        card.cardSerial = static_cast<std::uint32_t>(r.values[3]);
-        card.playerId = static_cast<std::uint32_t>(r.values[4]);
-        card.grade = static_cast<std::uint32_t>(r.values[5]);
+        const SCard card = CardOfValues(r.values, 2);
         OpenCouponPurchase(coupon, [coupon, requestByte, card] { SettleStrengthenFailure(requestByte, coupon, card); });
     });
     RegisterDialogOpener("CCardStrengthenDialog", [](SDialogRequest const& r) {
@@ -491,11 +493,7 @@ void RegisterCardStrengthenDialog()
             LogError("[CCardStrengthenDialog] %zu values, 9 wanted", r.values.size());
             return;
         }
-        SCard card;
-        card.cardId = static_cast<std::uint32_t>(r.values[5]);
-        card.cardSerial = static_cast<std::uint32_t>(r.values[6]);
-        card.playerId = static_cast<std::uint32_t>(r.values[7]);
-        card.grade = static_cast<std::uint32_t>(r.values[8]);
+        const SCard card = CardOfValues(r.values, 5);
         ZRef<CCardStrengthenDialog> dialog = new CCardStrengthenDialog();
         if (!dialog->Create()) {
             LogError("[CCardStrengthenDialog] the layout did not load");

@@ -306,6 +306,15 @@ protected:
             GrabRoot(name);
     }
     bool shots = false;
+    // The LP purchase's answer (85 kind 2).
+    static void AnswerPurchase(CShopItemDlg* d)
+    {
+        CSendPacket reply(85);
+        reply.WriteU8(2);
+        CInPacket in(reply);
+        in.ReadU16();
+        d->OnPacket(85, in);
+    }
     void Click(CShopItemDlg* d, int button)
     {
         ZRef<CPaneID> id = CPaneID::Make({kShopDlgTail, button});
@@ -397,11 +406,7 @@ TEST_F(shopitemdlg_Dialog, BuyingWithLPAndGPSendsTheirRequests)
     EXPECT_EQ(sent[0], (Bytes {86, 0, 2, 11, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0}));
     EXPECT_EQ(replies[0], 85);
     EXPECT_EQ(timeouts[0], 600000);
-    CSendPacket reply(85);
-    reply.WriteU8(2);
-    CInPacket in(reply);
-    in.ReadU16();
-    d->OnPacket(85, in);
+    AnswerPurchase(d);
     EXPECT_EQ(pm->GetRoot()->GetNthDescendant<CShopItemDlg>(0, false), nullptr) << "the answer closes it";
 
     // Short of LP: refused, nothing sent.
@@ -448,11 +453,7 @@ TEST_F(shopitemdlg_Dialog, TheCouponBuyDialogSettlesWhenItCloses)
     Click(d, kShopTailConfirm);
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0][2], 2) << "bought with LP";
-    CSendPacket reply(85);
-    reply.WriteU8(2);
-    CInPacket in(reply);
-    in.ReadU16();
-    d->OnPacket(85, in);
+    AnswerPurchase(d);
     EXPECT_EQ(pm->GetRoot()->GetNthDescendant<CShopItemDlg>(0, false), nullptr) << "the answer closes it";
     EXPECT_EQ(settled, 2);
     // Cancelled: settled as well.
