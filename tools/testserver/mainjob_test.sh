@@ -684,6 +684,13 @@ print(player, kind, count, steps)' "$body19" 2>&1) || fail "message 19 does not 
   grep -q '\[CShopMain\] topic 48102 ("선수 꾸미기"): 6 rows' "$out" || fail "the topic did not list its products"
   # My items' equip: the confirmation's 89/5, answered with the pools.
   grep -q '\[CItemAccessoryUseConfirmDialog\] 89/5 sent for item 310300' "$out" || fail "my items did not equip the blue hair"
+  grep -q '\[testserver\] \[formation\] message 89: item 310300 worn by player [0-9]*; 89 back' "$out" ||
+    fail "the server did not answer my items' equip"
+  # The ten-at-once dialog: a double click on an opened card's row opens
+  # its player's detail graph.
+  awk '/\[CCardOpenMultipleDialog\] 10 cards opened/ { opened = 1 }
+       opened && /\[OpenPlayerDetailGraph\] player [0-9]+/ { found = 1; exit }
+       END { exit !found }' "$out" || fail "the ten-at-once dialog's row did not open its player's detail graph"
   grep -q '\[CShopMyItemMain\] back to the item shop' "$out" || fail "my items did not switch back to the shop"
   grep -q '\[CShopPane\] left for the screen before' "$out" || fail "the item shop did not return"
   # The probability capsule screen: 145 {1} on opening answered with the
