@@ -212,7 +212,7 @@ screens=(
   "auctioncollectall|click collectall 3||경매 대금 수령 결과|낙찰대금으로|기본 적용된 수수료 할인|프리미엄 실버 할인"
   # The item shop: the home page's titles and the new arrival in its
   # showcase, the coupon dialog with the two coupons the billing agent
-  # lists, the consumables' tab on its second page with its LP best
+  # lists, the functions' tab on its second page with its LP best
   # sellers, the preview tab with the blue hair tried on, the search's
   # result beside the topic list, the LP purchase's question and the
   # server's answer (85) over the success text, my items (its hint, read
@@ -220,7 +220,7 @@ screens=(
   # confirmation.
   "shophome|click 1 5 2||신규 아이템|추천 캐쉬아이템|마르세유 턴|드림팀 쿠폰|얼음 찜질팩"
   "shopcoupons|click top 198||보유 쿠폰|천 캐쉬 쿠폰|십 퍼센트 쿠폰"
-  "shopconsumables|mark shopconsumables||체력 회복제|비타민 음료"
+  "shopfunctions|mark shopfunctions||체력 회복제|비타민 음료"
   "shoppreview|mark shoppreview||파란 헤어"
   "shopnomatch@340x140+342+310|wait log [CShopMain] search: 0 (\"Zebra\", 0 items|key 13|검색 단어와 일치하는|아이템이 없습니다"
   "shopsearch|click shopslot 401200 10||주제어 선택|드림팀 쿠폰"

@@ -675,12 +675,12 @@ print(player, kind, count, steps)' "$body19" 2>&1) || fail "message 19 does not 
   grep -q '\[CShopMyItemMain\] tab 0: [0-9]* items' "$out" || fail "my items did not list the owned items"
   # The catalogue's content: the new arrival marks its tabs and stands in
   # the showcase, the ads without a picture leave the default banner, the
-  # consumables' tab holds two pages with its best sellers, the topics.
-  grep -q '\[CShopMain\] new arrivals marked on tabs: 2 5$' "$out" || fail "the new arrival did not mark its tabs"
+  # functions' tab holds two pages with its best sellers, the topics.
+  grep -q '\[CShopMain\] new arrivals marked on tabs: 2 6$' "$out" || fail "the new arrival did not mark its tabs"
   grep -q '\[CShopMain\] showcase: new arrivals, 1 entries, showing 10048200' "$out" || fail "the showcase did not show the new arrival"
   grep -q '\[PShopAdvertisement\] tab 10: no ad to show, the default banner' "$out" || fail "the home page's banner was not the default"
-  grep -q '\[CShopMain\] tab 5 (kind 2): 12 rows' "$out" || fail "the consumables' tab did not hold two pages"
-  grep -q '\[CShopMain\] best sellers of kind 2 (LP): 4, the first 850100' "$out" || fail "the consumables' LP best sellers"
+  grep -q '\[CShopMain\] tab 6 (kind 4): 12 rows' "$out" || fail "the functions' tab did not hold two pages"
+  grep -q '\[CShopMain\] best sellers of kind 4 (LP): 4, the first 850100' "$out" || fail "the functions' LP best sellers"
   grep -q '\[CShopMain\] topic 48102 ("선수 꾸미기"): 6 rows' "$out" || fail "the topic did not list its products"
   # My items' equip: the confirmation's 89/5, answered with the pools.
   grep -q '\[CItemAccessoryUseConfirmDialog\] 89/5 sent for item 310300' "$out" || fail "my items did not equip the blue hair"

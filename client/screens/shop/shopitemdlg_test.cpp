@@ -166,22 +166,23 @@ TEST(shopitemdlg_Sample, TheAccountsCatalogueAsTheShopReadsIt)
                                  ToU16String(product->texts[10]), true),
               u"");
     // The preview tab's category 1 holds the seven wearables the account
-    // files under it (two pages), the blue hair among them; the
-    // consumables' category 2 seven more.
+    // files under it (two pages), the blue hair among them; the functions'
+    // category 4 the skills and the consumables.
     const std::vector<OBDPItem> rows = ShopCategoryItems(shop, 1, ZXStringW(), 1);
     std::set<std::uint32_t> wearables;
     for (OBDPItem const& r : rows)
         wearables.insert(r.GetItemCode());
     EXPECT_EQ(wearables, (std::set<std::uint32_t> {310300, 314800, 344800, 354800, 364800, 334800, 394800}));
     EXPECT_EQ(rows.size(), 7u);
-    EXPECT_EQ(ShopCategoryItems(shop, 2, ZXStringW(), 0).size(), 7u);
+    EXPECT_EQ(ShopCategoryItems(shop, 4, ZXStringW(), 0).size(), 11u);
     // The ice pack went on sale 7 days before the server's clock, the
     // taping band 27 days before: only the first is new.
     const SYSTEMTIME serverNow = MakeSystemTime(2026, 12, 17, 12, 0, 0, 0);
     ASSERT_NE(shop.FindItemInfoByCode(10048200), nullptr);
     EXPECT_TRUE(ShopNewArrival(*shop.FindItemInfoByCode(10048200), serverNow));
     EXPECT_FALSE(ShopNewArrival(*shop.FindItemInfoByCode(10048300), serverNow));
-    EXPECT_TRUE(ShopTabHasNewArrival(shop, 5, 0, serverNow)) << "tab 5: kind 2, the consumables";
+    EXPECT_TRUE(ShopTabHasNewArrival(shop, 6, 0, serverNow)) << "tab 6: kind 4, the functions";
+    EXPECT_FALSE(ShopTabHasNewArrival(shop, 5, 0, serverNow)) << "tab 5: kind 2, the cards";
     EXPECT_FALSE(ShopTabHasNewArrival(shop, 4, 0, serverNow)) << "tab 4: the wearables";
     // Six of the seven topics are for level 0: five rows, the expand row
     // between two blanks, a last blank.
