@@ -315,8 +315,9 @@ if [ "$walk" = cards ]; then
     # then the coupon's question.
     "strengthenwarn3@340x170+342+299|wait log [CCardStrengthenItemUseDlg] coupon 440600 offered for card 67001|key 13|강화하시겠습니까"
     "strengthencoupon@380x24+322+417|click workshop 2||카드강화 쿠폰을"
-    # The add-card item's player choice: the question of the chosen
-    # player's card (modal under a display: Enter answers it).
+    # The add-card item's use and its player choice's question of the
+    # chosen player's card (modal under a display: Enter answers them).
+    "addcarduse@340x140+342+310|wait log [PSelectPlayerAddCardList] item 411000 offers|key 13|선수 선택 카드|아이템을 사용 합니다"
     "addcardask@340x140+342+310|wait log [CSelectPlayerAddCardPane] item 411000: player|key 13|오픈 하시겠습니까"
     # The honour shop: the catalogue view with the welcome panel (its
     # greeting and the balance line, read on their own: the balance's red
