@@ -111,7 +111,7 @@ screens=(
   "userinfotour@560x24+200+388|click top 7 4||시즌 기록|2800+"
   "userinfodeck|click top 7 5||활성 덱|체력"
   "userinfocoop|click top 198||이전 기록|지난 기록|난이도"
-  "room@340x90+342+330,200x40+30+370|click bar 12||경기장|12승 4패|컴퓨터 난이도 2|!선택되었습니다"
+  "room@340x90+342+330,200x40+30+370,120x24+110+233|click bar 12||경기장|12승 4패|컴퓨터 난이도 2|!선택되었습니다"
   "marking@230x200+265+248|click top 4||전담 키커|왼쪽|오른쪽|주장|전담 마크"
   # The league record screen from the league play screen's user-count
   # panel: the relative rank, the team record and the player record tabs.
@@ -227,7 +227,7 @@ screens=(
   "shoplpask@340x140+342+310|wait log [CShopItemDlg] bought product 304 for 3000 LP (86)|key 13|드림팀 쿠폰|구매 하시겠습니까"
   "shoplpbought@340x140+342+310|sleep 1003|key 13|구입에 성공했습니다"
   "shopmyitems@240x20+484+320:blue,80x26+564+350|mark shopmyitems||정보를 확인해보세요|재구매"
-  "shopequip|mark shopequip||장착 하시겠습니까|파란 헤어"
+  "shopequip@220x22+440+298|mark shopequip||장착 하시겠습니까|파란 헤어"
   # The probability capsule screen: the purple machine's prize table, and
   # the green machine's prize list in the centre after the draw, its first
   # row's tooltip (the player) under the pointer (dark on light, which the
