@@ -23,6 +23,8 @@ constexpr char16_t kNotHeld[] = u"보유하지 않은 카드입니다.";
 constexpr std::uint32_t kItemCardKorea = 442000, kItemCardOrange = 442100;
 // The world-eleven question card: its card comes in the pool's update.
 constexpr std::uint32_t kWorldElevenCard = 480800;
+// The add-card question items: their use names the player chosen for them.
+constexpr std::uint32_t kAddCardItemA = 411000, kAddCardItemB = 411100;
 
 // The random items (441300-441600, 443100-443400) and the product the
 // sample's random item gives (a product id of its RandomItem.db group:
@@ -39,6 +41,14 @@ bool IsConversionItem(std::uint32_t c)
     return c == 11010000 || c == 11010200 || c == 11010300 || c == 11010400 || c == 11010500;
 }
 constexpr std::uint32_t kConvertedGradeIndex = 6;
+
+// Whether the in-use items' road took the item: its answer holds an 89.
+bool TakesItem(const std::vector<Answer>& out)
+{
+    return std::any_of(out.begin(), out.end(), [](const Answer& a) {
+        return a.message.payload.size() >= 2 && (a.message.payload[0] | a.message.payload[1] << 8) == 89;
+    });
+}
 
 OutMessage RandomItemResult(std::uint32_t code, std::uint32_t product)
 {
@@ -298,14 +308,41 @@ Responder WithCardScreenMessages(Responder inner, const Account& account)
                 out.push_back({MakeCardPool(s.cards)});
                 break;
             }
+            if ((code == kAddCardItemA || code == kAddCardItemB) && count == 1) {
+                // An add-card item's use with the player chosen for it, 89
+                // {7, item, 1, u32 player}: the road that holds the in-use
+                // items takes the item (its use without the player), then a
+                // +1 card of that player joins the pool (223).
+                std::uint32_t player = 0;
+                if (!(r.U32(player) && r.AtEnd() && player != 0))
+                    return inner(m, log);
+                log("[card] body 89: " + FormationBodyHex(m.fields));
+                InMessage use = m;
+                use.fields.resize(9);
+                out = inner(use, log);
+                if (!TakesItem(out)) {
+                    log("[card] add-card item " + std::to_string(code) + " not held");
+                    break;
+                }
+                CardRecord c;
+                c.id = s.itemCardNextId++;
+                c.serial = 1;
+                c.playerId = player;
+                c.remaining = 30;
+                c.price = 3000;
+                c.rate = 50;
+                s.cards.push_back(c);
+                log("[card] add-card item " + std::to_string(code) + " used for player " + std::to_string(player) +
+                    ", card " + std::to_string(c.id) + "; 223 back");
+                out.push_back({MakeCardPool(s.cards)});
+                break;
+            }
             if (!((code == kItemCardKorea || code == kItemCardOrange || code == kWorldElevenCard) && count == 1 &&
                   r.AtEnd()))
                 return inner(m, log);
             const std::uint16_t answer = code == kItemCardKorea ? 233 : 234;
             out = inner(m, log);
-            const bool taken = std::any_of(out.begin(), out.end(), [](const Answer& a) {
-                return a.message.payload.size() >= 2 && (a.message.payload[0] | a.message.payload[1] << 8) == 89;
-            });
+            const bool taken = TakesItem(out);
             if (code == kWorldElevenCard) {
                 // The question card's use (89 {7, 480800, 1}, sent by its
                 // popup's open button): once the item is taken, a +1 card

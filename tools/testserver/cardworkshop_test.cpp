@@ -137,3 +137,50 @@ TEST(CardWorkshop, ASettlementThatDoesNotReadChangesNothing)
 
 }  // namespace
 }  // namespace ob2test
+
+namespace ob2test {
+
+// An add-card item's use names the chosen player after the count: the
+// in-use items' road sees the plain use (9 bytes) and takes the item, and a
+// +1 card of the player joins the pool; an item not taken adds no card, and
+// a use without a player is the other roads'.
+TEST(CardWorkshop, AnAddCardItemsUseAddsACardOfTheChosenPlayer)
+{
+    Account account;
+    account.cards = {Card(9001, 3)};
+    std::vector<Bytes> seen;
+    bool held = true;
+    Responder respond = WithCardScreenMessages(
+        [&](const InMessage& m, const std::function<void(const std::string&)>&) {
+            seen.push_back(m.fields);
+            std::vector<Answer> out;
+            if (held && m.id == 89)
+                out.push_back({OutMessage::Make(89, Bytes {7})});
+            return out;
+        },
+        account);
+    std::vector<std::string> lines;
+    auto log = [&](const std::string& l) { lines.push_back(l); };
+    InMessage use;
+    use.id = 89;
+    use.fields = Cat({{7}, Le32(411000), Le32(1), Le32(1022)});
+    std::vector<Answer> out = respond(use, log);
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0], Cat({{7}, Le32(411000), Le32(1)})) << "the plain use";
+    ASSERT_EQ(out.size(), 2u);
+    EXPECT_EQ(IdOf(out[0]), 89);
+    EXPECT_EQ(IdOf(out[1]), 223);
+    EXPECT_EQ(lines.back(), "[card] add-card item 411000 used for player 1022, card 98000; 223 back");
+    held = false;
+    out = respond(use, log);
+    EXPECT_TRUE(out.empty()) << "not held: no card";
+    EXPECT_EQ(lines.back(), "[card] add-card item 411000 not held");
+    // Without a player (or with player 0) the message is the other roads'.
+    seen.clear();
+    use.fields = Cat({{7}, Le32(411000), Le32(1), Le32(0)});
+    respond(use, log);
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].size(), 13u);
+}
+
+} // namespace ob2test

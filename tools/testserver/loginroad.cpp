@@ -7,6 +7,7 @@
 
 #include <expat.h>
 
+#include <algorithm>
 #include <fstream>
 #include <map>
 #include <memory>
@@ -85,6 +86,35 @@ std::u16string Text(const Element& e, const char* name)
 {
     const std::string* v = e.Attr(name);
     return v ? U16(*v) : std::u16string();
+}
+
+// A date attribute "year month day [hour minute second]" into a SYSTEMTIME's
+// eight words (the weekday left 0); absent: `into` stays. `ok` turns false
+// when it holds fewer than three numbers or anything else.
+void DateAttr(const Element& e, const char* name, std::array<std::uint16_t, 8>& into, bool& ok)
+{
+    const std::string* v = e.Attr(name);
+    if (!v) return;
+    std::istringstream in(*v);
+    std::array<std::uint16_t, 8> t {};
+    static constexpr int kAt[] = {0, 1, 3, 4, 5, 6};
+    int n = 0, got = 0;
+    while (got < 6 && in >> n) t[kAt[got++]] = static_cast<std::uint16_t>(n);
+    std::string rest;
+    if (got < 3 || (in >> rest)) {
+        ok = false;
+        return;
+    }
+    into = t;
+}
+
+// A list of numbers ("1 3").
+std::vector<std::uint32_t> NumList(const Element& e, const char* name)
+{
+    std::vector<std::uint32_t> out;
+    std::istringstream in(e.Attr(name) ? *e.Attr(name) : std::string());
+    for (std::uint32_t n = 0; in >> n;) out.push_back(n);
+    return out;
 }
 
 }  // namespace
@@ -550,6 +580,9 @@ std::optional<Account> ParseAccount(const std::string& xml, std::string& error)
             if (e.Attr("hold")) pr.holdingLimit = static_cast<std::uint32_t>(Num(e, "hold", ok));
             if (const std::u16string u = Text(e, "use"); !u.empty())
                 pr.useClass = u[0];
+            pr.categories = NumList(e, "category");
+            pr.sold = static_cast<std::uint32_t>(Num(e, "sold", ok, 1));
+            DateAttr(e, "start", pr.saleStart, ok);
             a.products.push_back(pr);
         } else if (e.name == "box") {
             // An item box and the keys that open it, in the table's order.
@@ -569,7 +602,24 @@ std::optional<Account> ParseAccount(const std::string& xml, std::string& error)
             k.name = Text(e, "name");
             k.nameEn = Text(e, "nameEn");
             k.parent = static_cast<std::uint32_t>(Num(e, "parent", ok));
+            k.lowLevel = static_cast<std::uint32_t>(Num(e, "low", ok));
+            k.highLevel = static_cast<std::uint32_t>(Num(e, "high", ok));
+            if (const std::u16string l = Text(e, "letter"); !l.empty())
+                k.sortLetter = l[0];
             a.categories.push_back(k);
+        } else if (e.name == "shopad") {
+            CatalogueAd ad;
+            ad.tab = static_cast<std::uint32_t>(Num(e, "tab", ok));
+            ad.product = static_cast<std::uint32_t>(Num(e, "product", ok));
+            ad.seconds = static_cast<std::uint32_t>(Num(e, "seconds", ok));
+            ad.lowLevel = static_cast<std::uint32_t>(Num(e, "low", ok));
+            ad.highLevel = static_cast<std::uint32_t>(Num(e, "high", ok, 999));
+            ad.enabled = static_cast<std::uint32_t>(Num(e, "on", ok, 1));
+            ad.caption = Text(e, "caption");
+            ad.picture = Text(e, "picture");
+            DateAttr(e, "start", ad.start, ok);
+            DateAttr(e, "end", ad.end, ok);
+            a.ads.push_back(ad);
         } else if (e.name == "shoprecommend") {
             const std::u16string list = Text(e, "list");
             auto& lists = list == u"lp" ? a.lpRecommendations : a.cashRecommendations;
@@ -780,7 +830,7 @@ ShopCatalogue AccountCatalogue(const Account& a)
         sp.id = p.id;
         sp.itemCode = p.itemCode;
         sp.price = p.price;
-        sp.saleStart = {2026, 1, 4, 1, 0, 0, 0, 0};
+        sp.saleStart = p.saleStart;
         sp.saleEnd = {2030, 12, 2, 31, 23, 59, 59, 0};
         sp.texts[0] = p.name;
         sp.texts[1] = p.summary.empty() ? p.nameEn : p.summary;
@@ -812,18 +862,42 @@ ShopCatalogue AccountCatalogue(const Account& a)
         sa.values = k.values;
         c.accessories.push_back(sa);
     }
-    std::vector<ShopCategoryEntry> group;
     for (const CatalogueCategory& k : a.categories) {
         ShopCategory sc;
         sc.id = k.id;
         sc.name = k.name;
         sc.parent = k.parent;
+        sc.sortLetter = k.sortLetter;
+        sc.values = {k.lowLevel, k.highLevel, 0, 0};
         c.categories.push_back(sc);
     }
-    // Every product filed under the first category.
-    if (!a.categories.empty())
-        for (const CatalogueProduct& p : a.products) group.push_back({a.categories[0].id, p.id, 1, 1, 1});
-    if (!group.empty()) c.groups.push_back(group);
+    // One group a category (the client keys its groups by their entries'
+    // category): its products in the account's order, each ranked by what
+    // it sold.
+    for (const CatalogueCategory& k : a.categories) {
+        std::vector<ShopCategoryEntry> group;
+        for (const CatalogueProduct& p : a.products)
+            if (std::find(p.categories.begin(), p.categories.end(), k.id) != p.categories.end())
+                group.push_back({k.id, p.id, 1, 1, p.sold});
+        if (!group.empty()) c.groups.push_back(std::move(group));
+    }
+    for (const CatalogueAd& ad : a.ads) {
+        ShopAd sa;
+        sa.a = static_cast<std::uint32_t>(c.ads.size() + 1);
+        sa.b = ad.tab;
+        sa.text = ad.caption;
+        sa.c = ad.product;
+        sa.d = ad.seconds;
+        for (std::size_t i = 0; i < 8; ++i) {
+            sa.date1[2 * i] = static_cast<std::uint8_t>(ad.start[i]);
+            sa.date1[2 * i + 1] = static_cast<std::uint8_t>(ad.start[i] >> 8);
+            sa.date2[2 * i] = static_cast<std::uint8_t>(ad.end[i]);
+            sa.date2[2 * i + 1] = static_cast<std::uint8_t>(ad.end[i] >> 8);
+        }
+        sa.values = {ad.lowLevel, ad.highLevel, ad.enabled, 0};
+        sa.text2 = ad.picture;
+        c.ads.push_back(sa);
+    }
     // One list per level up to the highest named; the second word of an
     // entry is its rank.
     auto lists = [](const std::map<std::uint32_t, std::vector<std::uint32_t>>& byLevel) {

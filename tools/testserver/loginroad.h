@@ -54,7 +54,19 @@ struct CatalogueCategory {
     std::uint32_t id = 0;
     std::u16string name;  // Korean
     std::u16string nameEn;
-    std::uint32_t parent = 0;
+    std::uint32_t parent = 0;  // 0: a tab's category; 11: a topic
+    // A topic's manager levels (both 0: every level) and the letter that
+    // orders its equal-scored entries.
+    std::uint32_t lowLevel = 0, highLevel = 0;
+    char16_t sortLetter = u'A';
+};
+// A shop advertisement: the tab it shows on, its caption, the product it
+// advertises (0: none), its seconds on show, the manager levels it is for,
+// whether it is on, its dates and its picture's address (empty: none).
+struct CatalogueAd {
+    std::uint32_t tab = 0, product = 0, seconds = 0, lowLevel = 0, highLevel = 0, enabled = 1;
+    std::u16string caption, picture;
+    std::array<std::uint16_t, 8> start {2026, 1, 4, 1, 0, 0, 0, 0}, end {2030, 12, 2, 31, 23, 59, 59, 0};
 };
 
 struct CatalogueAccessory {
@@ -97,6 +109,12 @@ struct CatalogueProduct {
     // 'O' on sale; any other letter: listed by no shop or bar, still found
     // by its id (the World Cup level rewards, the gift box's own products).
     char16_t saleState = u'O';
+    // The shop categories the product is filed under (category="1 3"; none:
+    // no shop tab lists it) and how many were sold, which ranks the best
+    // sellers.
+    std::vector<std::uint32_t> categories;
+    std::uint32_t sold = 1;
+    std::array<std::uint16_t, 8> saleStart {2026, 1, 4, 1, 0, 0, 0, 0};
 };
 // A package product and the products it holds.
 struct AccountPackage {
@@ -155,6 +173,7 @@ struct Account {
     std::vector<CatalogueProduct> products;
     std::vector<AccountPackage> packages;
     std::vector<CatalogueCategory> categories;
+    std::vector<CatalogueAd> ads;
     std::vector<CatalogueAccessory> accessories;
     // The shop's recommendations by manager level: item codes, cash (the
     // catalogue's first list) and LP (its second).

@@ -33,8 +33,8 @@ prog=$(walk_program_folder "$build") || fail "no program folder"
 # product used on the league play screen ('L'); the honour shop's GP
 # product (74002, the honour necklace 374100) with its accessory record,
 # and one necklace owned (serial 74010).
-items='  <inuse slot="5" code="442000" count="1"/>\n  <inuse slot="6" code="441300" count="3"/>\n  <inuse slot="7" code="11010000" count="1"/>\n  <inuse slot="8" code="480800" count="1"/>\n  <inuse slot="9" code="440600" count="1"/>'
-products='  <product id="82001" code="442000" billing="BR442000" currency="L" price="5000" quantity="1" unit="장" place="L" name="2011 대한민국대표 카드" summary="대한민국 대표 선수의 카드를 엽니다."/>\n  <product id="82002" code="441300" billing="BR441300" currency="L" price="1000" quantity="1" unit="개" place="L" name="랜덤 아이템 상자" summary="아이템 하나가 무작위로 나옵니다."/>\n  <product id="82003" code="11010000" billing="BR11010000" currency="L" price="3000" quantity="1" unit="장" place="L" name="+7 카드 변환권" summary="+7 카드를 새 선수의 +7 카드로 바꿉니다."/>\n  <product id="82004" code="480800" billing="BR480800" currency="L" price="5000" quantity="1" unit="장" place="L" name="월드 일레븐 물음표 카드" summary="고른 30명 중 한 명의 카드를 받습니다."/>\n  <product id="74002" code="374100" billing="HN374100" currency="G" price="5000" use="P" kind="12" icon="acc_370200" name="명예 목걸이" summary="명예의 전당에서만 파는 목걸이입니다."/>\n  <accessory code="374100" words="158 0 12" values="0 0 0 0 0 0 0 0 0 0 0 0 0 5 0 0 0 0 0 0 0 0 0"/>\n  <playeritem player="0" serial="74010" code="374100"/>\n  <product id="440601" code="440600" billing="BR440600" currency="L" price="2000" quantity="1" unit="회" place="S" name="카드강화 보호 쿠폰" summary="강화에 실패한 카드를 지켜 줍니다."/>'
+items='  <inuse slot="5" code="442000" count="1"/>\n  <inuse slot="6" code="441300" count="3"/>\n  <inuse slot="7" code="11010000" count="1"/>\n  <inuse slot="8" code="480800" count="1"/>\n  <inuse slot="9" code="440600" count="1"/>\n  <inuse slot="10" code="411000" count="1"/>'
+products='  <product id="82001" code="442000" billing="BR442000" currency="L" price="5000" quantity="1" unit="장" place="L" name="2011 대한민국대표 카드" summary="대한민국 대표 선수의 카드를 엽니다."/>\n  <product id="82002" code="441300" billing="BR441300" currency="L" price="1000" quantity="1" unit="개" place="L" name="랜덤 아이템 상자" summary="아이템 하나가 무작위로 나옵니다."/>\n  <product id="82003" code="11010000" billing="BR11010000" currency="L" price="3000" quantity="1" unit="장" place="L" name="+7 카드 변환권" summary="+7 카드를 새 선수의 +7 카드로 바꿉니다."/>\n  <product id="82004" code="480800" billing="BR480800" currency="L" price="5000" quantity="1" unit="장" place="L" name="월드 일레븐 물음표 카드" summary="고른 30명 중 한 명의 카드를 받습니다."/>\n  <product id="74002" code="374100" billing="HN374100" currency="G" price="5000" use="P" kind="12" icon="acc_370200" name="명예 목걸이" summary="명예의 전당에서만 파는 목걸이입니다."/>\n  <accessory code="374100" words="158 0 12" values="0 0 0 0 0 0 0 0 0 0 0 0 0 5 0 0 0 0 0 0 0 0 0"/>\n  <playeritem player="0" serial="74010" code="374100"/>\n  <product id="440601" code="440600" billing="BR440600" currency="L" price="2000" quantity="1" unit="회" place="S" name="카드강화 보호 쿠폰" summary="강화에 실패한 카드를 지켜 줍니다."/>\n  <product id="411001" code="411000" billing="BR411000" currency="L" price="3000" quantity="1" unit="장" place="C" name="선수 선택 카드" summary="고른 선수의 카드를 받습니다."/>'
 # A +8 card of player 1001 and its +1 material first in the pool: the
 # strengthening's second card, which fails (the server fails from +7).
 cards='  <card id="82101" player="1001" grade="7" games="30" price="30000" rate="50"/>\n  <card id="82102" player="1001" grade="0" games="30" price="3000" rate="50"/>'
@@ -48,7 +48,7 @@ sed -e "s|^\(  <inuse slot=\"4\" code=\"390200\" count=\"1\"/>\)\$|\1\n$items|" 
     "$top/data/sample/server/account.xml" >"$state/account.xml"
 for want in 'code="442000" count="1"' 'code="441300" count="3"' 'code="11010000" count="1"' 'code="480800" count="1"' \
     'id="82001" code="442000"' 'id="82004" code="480800"' 'id="74002" code="374100"' 'card id="82101"' 'card id="82102"' \
-    'code="440600" count="1"' 'id="440601" code="440600"' 'card id="67001" player="1006" grade="4"' 'card id="67002"'; do
+    'code="440600" count="1"' 'id="440601" code="440600"' 'code="411000" count="1"' 'id="411001" code="411000"' 'card id="67001" player="1006" grade="4"' 'card id="67002"'; do
   grep -qF "$want" "$state/account.xml" || fail "the account's copy lacks $want (account.xml changed)"
 done
 
@@ -116,6 +116,12 @@ expect '[testserver] [card] card 67001 failed, coupon 440600 named; the card wai
 expect '[CCardStrengthenItemUseDlg] coupon 440600 offered for card 67001'
 expect '[CardStrengthen] 93 {440600, 0, 1}'
 expect '[testserver] [card] message 93: coupon 440600, byte 0, card serial 1; coupon spent, 0 left; card 67001 kept at +5; 89/10 and 223 back'
+# The add-card item from the main bar on the card screen: the player
+# chosen in its choice is named in the use, and his card joins the pool.
+expect '[PSelectPlayerAddCardList] item 411000 offers'
+expect '[testserver] [mainbar] message 89/7: item 411000 x1 used, 0 left'
+grep -q '\[testserver\] \[card\] add-card item 411000 used for player [0-9]*, card [0-9]*; 223 back' "$out" ||
+  fail "the add-card item's use brought no card"
 expect '[CShopMain] search: 1 ("Dream", 1 items, level 3)'
 # The honour shop: its opening requests, the GP balance the login data's
 # user record holds, the catalogue's GP product, the necklace tried on (it
@@ -135,7 +141,7 @@ expect '[CHonorShopPane] left for the screen before'
 /usr/bin/python3 - "$out" <<'PY' || fail "the card items' request bodies"
 import re, struct, sys
 bodies = [bytes.fromhex(h) for h in re.findall(r"\[testserver\] \[card\] body 89: ([0-9a-f]+)", open(sys.argv[1], encoding="utf-8", errors="replace").read())]
-assert len(bodies) == 3, bodies
+assert len(bodies) == 4, bodies
 kind, item, count, flag = struct.unpack("<BIIB", bodies[0])
 assert (kind, item, count, flag) == (7, 441300, 1, 0), (kind, item, count, flag)
 # Several at once: the count the question offered, the flag 1.
@@ -143,7 +149,12 @@ kind, item, count, flag = struct.unpack("<BIIB", bodies[1])
 assert (kind, item, flag) == (7, 441300, 1) and 2 <= count <= 10, (kind, item, count, flag)
 kind, item, count, convert, card, serial = struct.unpack("<BIIBII", bodies[2])
 assert (kind, item, count, convert, card, serial) == (7, 11010000, 1, 0, 9007, 1), (kind, item, count, convert, card, serial)
-print("random item and conversion bodies: ok")
+# The add-card item's: the chosen player after the count.
+kind, item, count, player = struct.unpack("<BIII", bodies[3])
+assert (kind, item, count) == (7, 411000, 1) and player > 0, (kind, item, count, player)
+chosen = re.findall(r"\[CSelectPlayerAddCardPane\] item 411000: player ([0-9]+) chosen", open(sys.argv[1], encoding="utf-8", errors="replace").read())
+assert chosen == [str(player)], (chosen, player)
+print("random item, conversion and add-card bodies: ok")
 PY
 # The two failures' 93 bodies (u32 coupon, u8 request byte, u64 serial):
 # the +8 card's without a coupon, the +5 card's with it.

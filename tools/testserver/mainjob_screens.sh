@@ -120,7 +120,7 @@ screens=(
   "userinfotour@560x24+200+388|click top 7 4||시즌 기록|2800+"
   "userinfodeck|click top 7 5||활성 덱|체력"
   "userinfocoop|click top 198||이전 기록|지난 기록|난이도"
-  "room@340x90+342+330,200x40+30+370|click bar 12||경기장|12승 4패|컴퓨터 난이도 2|!선택되었습니다"
+  "room@340x90+342+330,200x40+30+370,120x24+110+233|click bar 12||경기장|12승 4패|컴퓨터 난이도 2|!선택되었습니다"
   "marking@230x200+265+248|click top 4||전담 키커|왼쪽|오른쪽|주장|전담 마크"
   # The league record screen from the league play screen's user-count
   # panel: the relative rank, the team record and the player record tabs.
@@ -219,19 +219,24 @@ screens=(
   "auctionbidnotice@340x140+342+310|sleep 500|key 13|높은 가격에 입찰하여"
   "auctionrefund|sleep 1000|key 13|환급됩니다"
   "auctioncollectall|click collectall 3||경매 대금 수령 결과|낙찰대금으로|기본 적용된 수수료 할인|프리미엄 실버 할인"
-  # The item shop: the home page's titles, the coupon dialog with the two
-  # coupons the billing agent lists, the preview tab with the blue hair
-  # tried on, the search's result beside the topic list, the LP purchase's
-  # question and the server's answer (85) over the success text, and my
-  # items (its hint, read from the blue channel, and its buy-again button).
-  "shophome|click 1 5 2||신규 아이템|추천 캐쉬아이템|마르세유 턴|드림팀 쿠폰"
+  # The item shop: the home page's titles and the new arrival in its
+  # showcase, the coupon dialog with the two coupons the billing agent
+  # lists, the functions' tab on its second page with its LP best
+  # sellers, the preview tab with the blue hair tried on, the search's
+  # result beside the topic list, the LP purchase's question and the
+  # server's answer (85) over the success text, my items (its hint, read
+  # from the blue channel, and its buy-again button) and the equip's
+  # confirmation.
+  "shophome|click 1 5 2||신규 아이템|추천 캐쉬아이템|마르세유 턴|드림팀 쿠폰|얼음 찜질팩"
   "shopcoupons|click top 198||보유 쿠폰|천 캐쉬 쿠폰|십 퍼센트 쿠폰"
-  "shoppreview|click 1 12 1||파란 헤어|마르세유 턴"
+  "shopfunctions|mark shopfunctions||체력 회복제|비타민 음료"
+  "shoppreview|mark shoppreview||파란 헤어"
   "shopnomatch@340x140+342+310|wait log [CShopMain] search: 0 (\"Zebra\", 0 items|key 13|검색 단어와 일치하는|아이템이 없습니다"
-  "shopsearch|click 1 11 0 10||주제어 선택|드림팀 쿠폰"
+  "shopsearch|click shopslot 401200 10||주제어 선택|드림팀 쿠폰"
   "shoplpask@340x140+342+310|wait log [CShopItemDlg] bought product 304 for 3000 LP (86)|key 13|드림팀 쿠폰|구매 하시겠습니까"
   "shoplpbought@340x140+342+310|sleep 1003|key 13|구입에 성공했습니다"
   "shopmyitems@240x20+484+320:blue,80x26+564+350|mark shopmyitems||정보를 확인해보세요|재구매"
+  "shopequip@220x22+440+298|mark shopequip||장착 하시겠습니까|파란 헤어"
   # The probability capsule screen: the purple machine's prize table, and
   # the green machine's prize list in the centre after the draw, its first
   # row's tooltip (the player) under the pointer (dark on light, which the
@@ -324,6 +329,10 @@ if [ "$walk" = cards ]; then
     # then the coupon's question.
     "strengthenwarn3@340x170+342+299|wait log [CCardStrengthenItemUseDlg] coupon 440600 offered for card 67001|key 13|강화하시겠습니까"
     "strengthencoupon@380x24+322+417|click workshop 2||카드강화 쿠폰을"
+    # The add-card item's use and its player choice's question of the
+    # chosen player's card (modal under a display: Enter answers them).
+    "addcarduse@340x140+342+310|wait log [PSelectPlayerAddCardList] item 411000 offers|key 13|선수 선택 카드|아이템을 사용 합니다"
+    "addcardask@340x140+342+310|wait log [CSelectPlayerAddCardPane] item 411000: player|key 13|오픈 하시겠습니까"
     # The honour shop: the catalogue view with the welcome panel (its
     # greeting and the balance line, read on their own: the balance's red
     # digits are the unit tests') and the necklace tried on; the owned

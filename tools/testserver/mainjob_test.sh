@@ -148,7 +148,8 @@ if [ "$walk" = login ]; then
   # accessory off (89/6), the formation screen's skill tab two, moving
   # a skill from slot 1 to slot 2 (89/20, 89/19), and the equipment popup
   # four (a quick take-off's batch, 89/22, a put-on, 89/5, a right click's
-  # take-off, 89/6, and the put-on again), and the main bar's item one (89/7).
+  # take-off, 89/6, and the put-on again), the main bar's item one (89/7),
+  # and my items' equip one (89/5).
   [ "$(grep -c '\[testserver\] \[lobby\] message 296: multi-play lobby entry' "$out")" = 4 ] || fail "the multi-play lobby was not entered four times"
   # League play screen: each of its entries sends 89 {1} and 296 as the
   # multi-play lobby's do (the server tells them apart by the play mode).
@@ -160,7 +161,7 @@ if [ "$walk" = login ]; then
   [ "$(grep -c '\[testserver\] \[lobby\] message 89: 1$' "$out")" = $((4 + leagueplay_entries + tutorial_entries)) ] || fail "the lobbies' 89 was not sent on each entry"
   # The gift box's receive and expired-gift report are 89s too (89/2, 89/24).
   gift_items=$(grep -c '\[testserver\] \[gift\] message 89/' "$out")
-  [ "$(grep -c '\[testserver\] message 89 ' "$out")" = $((13 + leagueplay_entries + shop_pools + gift_items + tutorial_entries)) ] || fail "message 89 was not sent exactly once from team selection"
+  [ "$(grep -c '\[testserver\] message 89 ' "$out")" = $((14 + leagueplay_entries + shop_pools + gift_items + tutorial_entries)) ] || fail "message 89 was not sent exactly once from team selection"
   [ "$(grep -c '\[CTeamSelectPane\] notice popup posted' "$out")" = 1 ] || fail "not exactly one notice popup"
   grep -q '\[CChannelMigration\] re-login result 0' "$out" || fail "the client did not read re-login result 0"
   grep -q '\[testserver\] channel road: lobby entry (message 11) sent' "$out" || fail "no message 11 from the server"
@@ -683,6 +684,24 @@ print(player, kind, count, steps)' "$body19" 2>&1) || fail "message 19 does not 
   grep -q '\[cash\] message 86: LP purchase of product 304; item 401200 x1 into slot 8 (89/10)$' "$out" ||
     fail "the shop's LP purchase brought no pool update (89/10)"
   grep -q '\[CShopMyItemMain\] tab 0: [0-9]* items' "$out" || fail "my items did not list the owned items"
+  # The catalogue's content: the new arrival marks its tabs and stands in
+  # the showcase, the ads without a picture leave the default banner, the
+  # functions' tab holds two pages with its best sellers, the topics.
+  grep -q '\[CShopMain\] new arrivals marked on tabs: 2 6$' "$out" || fail "the new arrival did not mark its tabs"
+  grep -q '\[CShopMain\] showcase: new arrivals, 1 entries, showing 10048200' "$out" || fail "the showcase did not show the new arrival"
+  grep -q '\[PShopAdvertisement\] tab 10: no ad to show, the default banner' "$out" || fail "the home page's banner was not the default"
+  grep -q '\[CShopMain\] tab 6 (kind 4): 12 rows' "$out" || fail "the functions' tab did not hold two pages"
+  grep -q '\[CShopMain\] best sellers of kind 4 (LP): 4, the first 850100' "$out" || fail "the functions' LP best sellers"
+  grep -q '\[CShopMain\] topic 48102 ("선수 꾸미기"): 6 rows' "$out" || fail "the topic did not list its products"
+  # My items' equip: the confirmation's 89/5, answered with the pools.
+  grep -q '\[CItemAccessoryUseConfirmDialog\] 89/5 sent for item 310300' "$out" || fail "my items did not equip the blue hair"
+  grep -q '\[testserver\] \[formation\] message 89: item 310300 worn by player [0-9]*; 89 back' "$out" ||
+    fail "the server did not answer my items' equip"
+  # The ten-at-once dialog: a double click on an opened card's row opens
+  # its player's detail graph.
+  awk '/\[CCardOpenMultipleDialog\] 10 cards opened/ { opened = 1 }
+       opened && /\[OpenPlayerDetailGraph\] player [0-9]+/ { found = 1; exit }
+       END { exit !found }' "$out" || fail "the ten-at-once dialog's row did not open its player's detail graph"
   grep -q '\[CShopMyItemMain\] back to the item shop' "$out" || fail "my items did not switch back to the shop"
   grep -q '\[CShopPane\] left for the screen before' "$out" || fail "the item shop did not return"
   # The probability capsule screen: 145 {1} on opening answered with the

@@ -135,3 +135,71 @@ TEST(ShopRoad, TheLeagueContextCarriesTheHonourPointsOfTheUserRecord)
 }
 
 } // namespace ob2test
+
+namespace ob2test {
+
+// The account's catalogue files each product under every category it names
+// (one group a category: the client keys its groups by their entries'
+// category), ranks it by what it sold, lists an unfiled product nowhere,
+// and carries the topics' levels and letter, the sale starts and the ads.
+TEST(ShopRoad, TheCatalogueFilesEachProductUnderItsCategories)
+{
+    std::string error;
+    const auto a = ParseAccount(R"(<account user="1">
+  <product id="1" category="2 48101" sold="7" start="2026 12 10" code="100" billing="B1" name="a"/>
+  <product id="2" category="1" code="200" billing="B2" name="b"/>
+  <product id="3" code="300" billing="B3" name="c"/>
+  <product id="4" category="2" sold="3" code="400" billing="B4" name="d"/>
+  <category id="1" name="x" parent="0"/>
+  <category id="2" name="y" parent="0"/>
+  <category id="48101" name="t" parent="11" low="3" high="20" letter="N"/>
+  <category id="9" name="empty" parent="0"/>
+  <shopad tab="10" seconds="5" caption="sale" low="1" high="50"/>
+  <shopad tab="2" product="4" seconds="8" caption="d" picture="http://127.0.0.1/d.png" on="0" start="2026 12 1 9 30 0" end="2027 1 31"/>
+</account>)", error);
+    ASSERT_TRUE(a) << error;
+    const ShopCatalogue c = AccountCatalogue(*a);
+    std::vector<std::vector<std::array<std::uint32_t, 3>>> groups;
+    for (const auto& g : c.groups) {
+        groups.emplace_back();
+        for (const ShopCategoryEntry& e : g) {
+            EXPECT_EQ(e.listed, 1u) << e.product;
+            groups.back().push_back({e.category, e.product, e.weight});
+        }
+    }
+    const std::vector<std::vector<std::array<std::uint32_t, 3>>> want = {
+        {{1, 2, 1}}, {{2, 1, 7}, {2, 4, 3}}, {{48101, 1, 7}}};
+    EXPECT_EQ(groups, want);
+    ASSERT_EQ(c.categories.size(), 4u);
+    EXPECT_EQ(c.categories[2].values, (std::array<std::uint32_t, 4> {3, 20, 0, 0}));
+    EXPECT_EQ(c.categories[2].sortLetter, u'N');
+    EXPECT_EQ(c.categories[2].parent, 11u);
+    EXPECT_EQ(c.categories[0].values, (std::array<std::uint32_t, 4> {}));
+    ASSERT_EQ(c.products.size(), 4u);
+    EXPECT_EQ(c.products[0].saleStart, (std::array<std::uint16_t, 8> {2026, 12, 0, 10, 0, 0, 0, 0}));
+    EXPECT_EQ(c.products[1].saleStart, (std::array<std::uint16_t, 8> {2026, 1, 4, 1, 0, 0, 0, 0}));
+    ASSERT_EQ(c.ads.size(), 2u);
+    EXPECT_EQ(c.ads[0].b, 10u);
+    EXPECT_EQ(c.ads[0].c, 0u);
+    EXPECT_EQ(c.ads[0].d, 5u);
+    EXPECT_EQ(c.ads[0].text, u"sale");
+    EXPECT_TRUE(c.ads[0].text2.empty());
+    EXPECT_EQ(c.ads[0].values, (std::array<std::uint32_t, 4> {1, 50, 1, 0}));
+    EXPECT_EQ(c.ads[1].b, 2u);
+    EXPECT_EQ(c.ads[1].c, 4u);
+    EXPECT_EQ(c.ads[1].d, 8u);
+    EXPECT_EQ(c.ads[1].values, (std::array<std::uint32_t, 4> {0, 999, 0, 0}));
+    EXPECT_EQ(c.ads[1].text2, u"http://127.0.0.1/d.png");
+    // SYSTEMTIME words, little-endian: 2026-12-01 09:30:00.
+    const std::array<std::uint8_t, 16> start = {0xEA, 0x07, 12, 0, 0, 0, 1, 0, 9, 0, 30, 0, 0, 0, 0, 0};
+    EXPECT_EQ(c.ads[1].date1, start);
+    EXPECT_EQ(c.ads[1].date2[0] | c.ads[1].date2[1] << 8, 2027);
+    // A date of fewer than three numbers, or with more than a date holds,
+    // does not load.
+    for (const char* date : {"2026 12", "2026 12 1 9 30 0 7", "soon"}) {
+        const std::string xml = std::string(R"(<account user="1"><product id="1" code="1" start=")") + date + R"("/></account>)";
+        EXPECT_FALSE(ParseAccount(xml, error)) << date;
+    }
+}
+
+} // namespace ob2test

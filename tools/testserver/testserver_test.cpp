@@ -206,8 +206,13 @@ TEST(LoginRoad, PythonInflatesTheCatalogueSection)
     const ob2test::Bytes inflated((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
     EXPECT_EQ(inflated, ob2test::CatalogueSection(*account));
     EXPECT_EQ(inflated.size(), s.plain);
-    // Two categories with their Korean names are in it.
-    EXPECT_EQ(account->categories.size(), 2u);
+    // Every category of the sample (a tab's or a topic's) lists a product.
+    for (const ob2test::CatalogueCategory& k : account->categories) {
+        bool filed = false;
+        for (const ob2test::CatalogueProduct& p : account->products)
+            filed = filed || std::find(p.categories.begin(), p.categories.end(), k.id) != p.categories.end();
+        EXPECT_TRUE(filed) << k.id;
+    }
     std::filesystem::remove_all(dir);
 }
 

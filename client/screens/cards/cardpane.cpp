@@ -538,6 +538,9 @@ void CCardPane::SearchAuctionForBingo()
 void RegisterCardScreen()
 {
     RegisterScreenKind("CCardPane", &IsPaneOfClass<CCardPane>, 0);
+    // Items whose places of use name 'C' are used here (the main bar's
+    // item list and its use check read the screen's letter).
+    RegisterLocationCode('C', &IsPaneOfClass<CCardPane>);
     RegisterCardOpenDialogs();
     RegisterRandomItemOpen();
     // The random item's reel, opened by the item use's reply 107.

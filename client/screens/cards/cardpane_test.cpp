@@ -3,6 +3,7 @@
 // add-card item offer.
 #include "client/screens/cards/cardopen.h"
 #include "client/screens/cards/cardpane.h"
+#include "client/ui/common/screens.h"
 
 #include "client/core/app/testsupport_test.h"
 #include "client/data/managers/session.h"
@@ -232,6 +233,16 @@ TEST(cards_Screen, AnAddCardItemWithNoPlayerChosenSendsNothing)
     ASSERT_EQ(chosen.GetLength(), 6u);
     EXPECT_EQ(chosen.GetPayload()[2], 1021 & 0xff);
     SetCardScreenSeam({});
+}
+
+// The card screen is the place 'C' of the items' places of use: an item
+// used there passes the main bar's use check only with the letter.
+TEST(cards_Screen, TheScreenIsThePlaceOfUseC)
+{
+    RegisterCardScreen();
+    ZRef<CCardPane> screen = new CCardPane();
+    EXPECT_EQ(GetLocationCode(screen.get()), 'C');
+    EXPECT_EQ(GetLocationName('C'), u"유니폼카드창");
 }
 
 class cards_Confirmation : public GraphSuite {

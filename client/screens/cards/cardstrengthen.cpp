@@ -15,6 +15,7 @@
 #include "client/net/packet.h"
 #include "client/screens/cards/cardopendialog.h"
 #include "client/screens/shop/giftbox.h"
+#include "client/screens/shop/shopitemdlg.h"
 #include "client/ui/common/dialogrequests.h"
 #include "client/ui/controls/btnctrl.h"
 #include "client/ui/controls/imgctrl.h"
@@ -46,6 +47,16 @@ OBItemInfo const* Product(std::uint32_t coupon)
 }
 
 std::vector<std::int64_t> CardValues(SCard const& c) { return {c.cardId, c.cardSerial, c.playerId, c.grade}; }
+// The card CardValues wrote from values[at] on (the caller checked the size).
+SCard CardOfValues(std::vector<std::int64_t> const& v, std::size_t at)
+{
+    SCard c;
+    c.cardId = static_cast<std::uint32_t>(v[at]);
+    c.cardSerial = static_cast<std::uint32_t>(v[at + 1]);
+    c.playerId = static_cast<std::uint32_t>(v[at + 2]);
+    c.grade = static_cast<std::uint32_t>(v[at + 3]);
+    return c;
+}
 
 int StatTotal(std::uint32_t playerId)
 {
@@ -462,23 +473,27 @@ void RegisterCardStrengthenDialog()
             return;
         }
         const auto coupon = static_cast<std::uint32_t>(r.values[0]);
-        SCard card;
-        card.cardId = static_cast<std::uint32_t>(r.values[1]);
-        card.cardSerial = static_cast<std::uint32_t>(r.values[2]);
-        card.playerId = static_cast<std::uint32_t>(r.values[3]);
-        card.grade = static_cast<std::uint32_t>(r.values[4]);
+        const SCard card = CardOfValues(r.values, 1);
         OpenCardStrengthGiftBox([coupon, card] { SettleStrengthenFailure(0, coupon, card); });
+    });
+    // The buy dialog of the coupon path (shopitemdlg.h): closing it settles
+    // the failure with the request byte.
+    RegisterDialogOpener("CShopItemDlgCardStrengthen", [](SDialogRequest const& r) {
+        if (r.values.size() < 6) {
+            LogError("[CShopItemDlgCardStrengthen] %zu values, 6 wanted", r.values.size());
+            return;
+        }
+        const auto coupon = static_cast<std::uint32_t>(r.values[0]);
+        const auto requestByte = static_cast<std::uint8_t>(r.values[1]);
+        const SCard card = CardOfValues(r.values, 2);
+        OpenCouponPurchase(coupon, [coupon, requestByte, card] { SettleStrengthenFailure(requestByte, coupon, card); });
     });
     RegisterDialogOpener("CCardStrengthenDialog", [](SDialogRequest const& r) {
         if (r.values.size() < 9) {
             LogError("[CCardStrengthenDialog] %zu values, 9 wanted", r.values.size());
             return;
         }
-        SCard card;
-        card.cardId = static_cast<std::uint32_t>(r.values[5]);
-        card.cardSerial = static_cast<std::uint32_t>(r.values[6]);
-        card.playerId = static_cast<std::uint32_t>(r.values[7]);
-        card.grade = static_cast<std::uint32_t>(r.values[8]);
+        const SCard card = CardOfValues(r.values, 5);
         ZRef<CCardStrengthenDialog> dialog = new CCardStrengthenDialog();
         if (!dialog->Create()) {
             LogError("[CCardStrengthenDialog] the layout did not load");

@@ -57,6 +57,7 @@
 #include "client/ui/common/obdialog.h"
 #include "client/screens/lobby/ultimatematch.h"
 #include "client/screens/squad/quickstart.h"
+#include "client/screens/lobby/invenslot.h"
 #include "client/screens/lobby/mainbar.h"
 #include "client/screens/lobby/mainpane.h"
 #include "client/screens/lobby/multiplay.h"
@@ -527,6 +528,27 @@ void RegisterLobbyMain()
     });
     // ... and the new-team bar's ("newteambar 6": its last button).
     RegisterPaneFinder("newteambar", [](CPane*) -> CPane* { return PMainbarNewteam::Published(); });
+    // "baritem CODE [path]": the bar's item row of the item code, the list
+    // turned to its page first (each catalogue product moves the rows after
+    // it), then the path under it; code 0: the first row.
+    RegisterInputScriptFinder("baritem", [](std::string const& argument) -> CPane* {
+        std::istringstream in(argument);
+        std::uint32_t code = 0;
+        CMainBar* bar = CMainBar::Published();
+        auto* list = bar && (in >> code) ? dynamic_cast<PInvenList*>(bar->GetChildByIndex(kBarItems)) : nullptr;
+        if (!list || !list->IsVisible() || list->Rows() <= 0)
+            return nullptr;
+        CPane* p = nullptr;
+        for (int i = 0; i < list->ItemCount() && !p; ++i)
+            if (list->Items()[i]->code == code || code == 0) {
+                if (list->GetPage() != i / list->Rows())
+                    list->SetPage(i / list->Rows());
+                p = list->GetChildByIndex(i - list->GetFirstIndex());
+            }
+        for (int i; p && in >> i;)
+            p = p->GetChildByIndex(i);
+        return p && p->IsVisible() ? p : nullptr;
+    });
 }
 
 int OnMemoState(CInPacket& in)

@@ -11,12 +11,15 @@
 #include "client/data/managers/shop.h"
 #include "client/net/packet.h"
 #include "client/ui/common/dialogrequests.h"
+#include "client/ui/common/inputscript.h"
 #include "client/ui/common/itemuse.h"
 #include "client/ui/common/shoptryon.h"
 #include "client/ui/common/screens.h"
 #include "client/ui/common/screenswitch.h"
 #include "client/ui/controls/imgctrl.h"
 #include "client/ui/controls/txtctrl.h"
+
+#include <sstream>
 
 namespace {
 
@@ -355,8 +358,10 @@ int CShopMyItemMain::OnChildBtnClicked(CPaneID* id, std::intptr_t param)
         PShopMyItemItemSlotList5x2* grid = Grid();
         const int item = grid ? grid->GetFirstIndex() + CPaneID::GetIndex(id, 1) : -1;
         if (grid && item >= 0 && item < grid->ItemCount())
-            if (auto* select = dynamic_cast<PShopMyItemItemSelect*>(GetChildByIndex(kMyItemSelect)))
+            if (auto* select = dynamic_cast<PShopMyItemItemSelect*>(GetChildByIndex(kMyItemSelect))) {
                 select->SetItem(*grid->Items()[item]);
+                LogInfo("[CShopMyItemMain] item %u shown (row %d)", grid->Items()[item]->GetItemCode(), item);
+            }
         return CInrCtrl::OnChildBtnClicked(id, param);
     }
     return CInrCtrl::OnChildBtnClicked(id, param);
@@ -413,8 +418,53 @@ CPane* NewShopMyItemPane()
 
 } // namespace
 
+bool CShopMyItemMain::ShowGridItem(std::uint32_t code)
+{
+    PShopMyItemItemSlotList5x2* grid = Grid();
+    if (!grid || code == 0)
+        return false;
+    for (int i = 0; i < grid->ItemCount(); ++i)
+        if (grid->Items()[i]->GetItemCode() == code) {
+            const int page = i / kShopMyItemSlots;
+            for (int turns = 0; grid->GetPage() != page && turns <= page + grid->GetPage(); ++turns)
+                grid->GetPage() < page ? grid->NextPage() : grid->PrevPage();
+            UpdatePager();
+            return grid->GetPage() == page;
+        }
+    return false;
+}
+
+namespace {
+
+// "myitemslot CODE [path]": the row of my items' grid that shows an owned
+// item of code CODE (its page turned to), then the path under it.
+CPane* FindMyItemSlotOfCode(std::string const& argument)
+{
+    std::istringstream in(argument);
+    std::uint32_t code = 0;
+    if (!(in >> code) || code == 0)
+        return nullptr;
+    CPane* root = CPaneMan::PublishedRoot();
+    auto* main = root ? root->GetNthDescendant<CShopMyItemMain>(0, true) : nullptr;
+    PShopMyItemItemSlotList5x2* grid = main ? main->Grid() : nullptr;
+    if (!grid || !main->ShowGridItem(code))
+        return nullptr;
+    CPane* found = nullptr;
+    for (int row = 0; row < kShopMyItemSlots && !found; ++row) {
+        const int item = grid->GetFirstIndex() + row;
+        if (item < grid->ItemCount() && grid->Items()[item]->GetItemCode() == code)
+            found = grid->GetChildByIndex(row);
+    }
+    for (int i; found && in >> i;)
+        found = found->GetChildByIndex(i);
+    return found && found->IsVisible() ? found : nullptr;
+}
+
+} // namespace
+
 void RegisterShopMyItemScreen()
 {
+    RegisterInputScriptFinder("myitemslot", &FindMyItemSlotOfCode);
     RegisterMainScreenSwitch(EMainScreen::ShopMyItem, &IsPaneOfClass<CShopMyItemPane>, &NewShopMyItemPane);
     RegisterScreenKind("CShopMyItemPane", &IsPaneOfClass<CShopMyItemPane>, kShopScreenKind);
 }

@@ -77,6 +77,9 @@ public:
     int OnAppEvent2050(std::uint32_t) override;
     void Fill(int tab);
     void UpdatePager();
+    // Turns the grid to the page that holds an owned item of the code;
+    // false when it holds none.
+    bool ShowGridItem(std::uint32_t code);
     int Tab() const { return m_tab; }
     PShopMyItemItemSlotList5x2* Grid() { return dynamic_cast<PShopMyItemItemSlotList5x2*>(GetChildByIndex(kMyItemGrid)); }
     std::u16string PagerText();

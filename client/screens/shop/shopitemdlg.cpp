@@ -926,6 +926,54 @@ SShopCoupons ShopCouponsOf(SCouponList const& list)
     return c;
 }
 
+int CShopItemDlgCardStrengthen::OnClose()
+{
+    const int r = CShopItemDlg::OnClose();
+    if (std::function<void()> done = std::move(m_onClosed))
+        done();
+    return r;
+}
+
+std::int32_t CouponPurchaseProduct(std::uint32_t couponItem)
+{
+    CShop* shop = CShop::GetInstance();
+    std::lock_guard<std::recursive_mutex> hold(shop->GetLock());
+    std::int32_t onSale = 0, any = 0;
+    for (auto const& e : shop->m_items) {
+        OBItemInfo const& p = e.value;
+        if (p.itemCode != static_cast<std::int32_t>(couponItem))
+            continue;
+        any = std::max(any, p.key);
+        if (p.IsOnSale())
+            onSale = std::max(onSale, p.key);
+    }
+    return onSale ? onSale : any;
+}
+
+CShopItemDlgCardStrengthen* OpenCouponPurchase(std::uint32_t couponItem, std::function<void()> onClosed)
+{
+    OBItemInfo const* product = CShop::GetInstance()->FindItemInfo(CouponPurchaseProduct(couponItem));
+    if (!product) {
+        LogInfo("[CShopItemDlgCardStrengthen] coupon %u has no product", couponItem);
+        if (onClosed)
+            onClosed();
+        return nullptr;
+    }
+    ZRef<CShopItemDlgCardStrengthen> dialog = new CShopItemDlgCardStrengthen();
+    SShopCoupons coupons =
+        ShopCouponsOf(COBCashMgr::GetInstance()->GetCouponList(SProductFields::Label(*product), product->key));
+    dialog->SetItem(couponItem, &coupons, kShopDlgModeBuy, 0);
+    if (!dialog->Create()) {
+        LogError("[CShopItemDlgCardStrengthen] the layout did not load");
+        if (onClosed)
+            onClosed();
+        return nullptr;
+    }
+    dialog->SetOnClosed(std::move(onClosed));
+    LogInfo("[CShopItemDlgCardStrengthen] coupon %u, product %d shown", couponItem, product->key);
+    return dialog.get();
+}
+
 void RegisterShopItemDialog()
 {
     // Input scripts reach the dialog's controls by their child path.

@@ -222,6 +222,25 @@ private:
     std::uint16_t m_lastSent = 0;
 };
 
+// The buy dialog of a protection coupon, opened after a failed card
+// strengthening: closing it, bought or not, settles the failure that
+// waited on it (the opener's completion).
+class CShopItemDlgCardStrengthen : public CShopItemDlg {
+public:
+    int OnClose() override;
+    void SetOnClosed(std::function<void()> onClosed) { m_onClosed = std::move(onClosed); }
+
+private:
+    std::function<void()> m_onClosed;
+};
+// The product a coupon item is bought as: the highest product id of the
+// item that is on sale, else of any product of it; 0 when it has none.
+std::int32_t CouponPurchaseProduct(std::uint32_t couponItem);
+// Opens the coupon's buy dialog on that product (buy mode); null when the
+// item has no product or the layout is missing (the completion then runs
+// at once).
+CShopItemDlgCardStrengthen* OpenCouponPurchase(std::uint32_t couponItem, std::function<void()> onClosed);
+
 // Registers the dialog as "CShopItemDlg" (item code, mode, category) for
 // the shop's purchase entrance.
 void RegisterShopItemDialog();

@@ -36,6 +36,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <set>
 
 namespace {
 
@@ -164,14 +165,31 @@ TEST(shopitemdlg_Sample, TheAccountsCatalogueAsTheShopReadsIt)
     EXPECT_EQ(ShopHoldingRefusal(850100, product->BlockU32(142), product->BlockU32(166), held - 1,
                                  ToU16String(product->texts[10]), true),
               u"");
-    // The shop's try-on walk: the blue hair, worn by players, is the fifth
-    // tile of the preview tab's first page (category 1).
+    // The preview tab's category 1 holds the seven wearables the account
+    // files under it (two pages), the blue hair among them; the functions'
+    // category 4 the skills and the consumables.
     const std::vector<OBDPItem> rows = ShopCategoryItems(shop, 1, ZXStringW(), 1);
-    ASSERT_EQ(rows.size(), 12u);
-    std::string order;
+    std::set<std::uint32_t> wearables;
     for (OBDPItem const& r : rows)
-        order += std::to_string(r.GetItemCode()) + " ";
-    EXPECT_EQ(rows[4].GetItemCode(), 310300u) << order;
+        wearables.insert(r.GetItemCode());
+    EXPECT_EQ(wearables, (std::set<std::uint32_t> {310300, 314800, 344800, 354800, 364800, 334800, 394800}));
+    EXPECT_EQ(rows.size(), 7u);
+    EXPECT_EQ(ShopCategoryItems(shop, 4, ZXStringW(), 0).size(), 11u);
+    // The ice pack went on sale 7 days before the server's clock, the
+    // taping band 27 days before: only the first is new.
+    const SYSTEMTIME serverNow = MakeSystemTime(2026, 12, 17, 12, 0, 0, 0);
+    ASSERT_NE(shop.FindItemInfoByCode(10048200), nullptr);
+    EXPECT_TRUE(ShopNewArrival(*shop.FindItemInfoByCode(10048200), serverNow));
+    EXPECT_FALSE(ShopNewArrival(*shop.FindItemInfoByCode(10048300), serverNow));
+    EXPECT_TRUE(ShopTabHasNewArrival(shop, 6, 0, serverNow)) << "tab 6: kind 4, the functions";
+    EXPECT_FALSE(ShopTabHasNewArrival(shop, 5, 0, serverNow)) << "tab 5: kind 2, the cards";
+    EXPECT_FALSE(ShopTabHasNewArrival(shop, 4, 0, serverNow)) << "tab 4: the wearables";
+    // Six of the seven topics are for level 0: five rows, the expand row
+    // between two blanks, a last blank.
+    const SShopTopicList topics = ShopTopicRows(shop, 0, false, true, {}, u"");
+    ASSERT_EQ(topics.rows.size(), 9u);
+    EXPECT_EQ(topics.rows[6].kind, SShopTopicRow::kExpand);
+    EXPECT_EQ(ShopTopicRows(shop, 0, true, true, {}, u"").rows.size(), 7u) << "expanded: six topics and a blank";
     OBItemInfo const* hair = shop.FindItemInfoByCode(310300);
     ASSERT_NE(hair, nullptr);
     EXPECT_EQ(ProductUseClass(*hair), u'P');
@@ -289,6 +307,15 @@ protected:
             GrabRoot(name);
     }
     bool shots = false;
+    // The LP purchase's answer (85 kind 2).
+    static void AnswerPurchase(CShopItemDlg* d)
+    {
+        CSendPacket reply(85);
+        reply.WriteU8(2);
+        CInPacket in(reply);
+        in.ReadU16();
+        d->OnPacket(85, in);
+    }
     void Click(CShopItemDlg* d, int button)
     {
         ZRef<CPaneID> id = CPaneID::Make({kShopDlgTail, button});
@@ -380,11 +407,7 @@ TEST_F(shopitemdlg_Dialog, BuyingWithLPAndGPSendsTheirRequests)
     EXPECT_EQ(sent[0], (Bytes {86, 0, 2, 11, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0}));
     EXPECT_EQ(replies[0], 85);
     EXPECT_EQ(timeouts[0], 600000);
-    CSendPacket reply(85);
-    reply.WriteU8(2);
-    CInPacket in(reply);
-    in.ReadU16();
-    d->OnPacket(85, in);
+    AnswerPurchase(d);
     EXPECT_EQ(pm->GetRoot()->GetNthDescendant<CShopItemDlg>(0, false), nullptr) << "the answer closes it";
 
     // Short of LP: refused, nothing sent.
@@ -404,6 +427,41 @@ TEST_F(shopitemdlg_Dialog, BuyingWithLPAndGPSendsTheirRequests)
     Click(d, kShopTailConfirm);
     ASSERT_EQ(sent.size(), 2u);
     EXPECT_EQ(sent[1], (Bytes {86, 0, 7, 12, 0, 0, 0, 1, 0, 0, 0}));
+}
+
+// The protection coupon's buy dialog of a failed strengthening: the
+// coupon's product is the highest id on sale (else of any product of it);
+// the dialog opens in buy mode, and its close, once the purchase's answer
+// came, runs the completion once; a coupon without a product runs it at
+// once.
+TEST_F(shopitemdlg_Dialog, TheCouponBuyDialogSettlesWhenItCloses)
+{
+    Add(440601, 440600, u"1회", 2000);
+    Add(440605, 440600, u"5회", 9000).saleState = u'X';
+    Add(440603, 440600, u"3회", 5000);
+    EXPECT_EQ(CouponPurchaseProduct(440600), 440603);
+    Add(440701, 440700, u"1회", 2000).saleState = u'X';
+    Add(440702, 440700, u"2회", 3000).saleState = u'X';
+    EXPECT_EQ(CouponPurchaseProduct(440700), 440702);
+    EXPECT_EQ(CouponPurchaseProduct(440800), 0);
+    int settled = 0;
+    EXPECT_EQ(OpenCouponPurchase(440800, [&] { ++settled; }), nullptr);
+    EXPECT_EQ(settled, 1);
+    CShopItemDlgCardStrengthen* d = OpenCouponPurchase(440600, [&] { ++settled; });
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(d->Mode(), kShopDlgModeBuy);
+    EXPECT_EQ(settled, 1) << "not before it closes";
+    Click(d, kShopTailConfirm);
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0][2], 2) << "bought with LP";
+    AnswerPurchase(d);
+    EXPECT_EQ(pm->GetRoot()->GetNthDescendant<CShopItemDlg>(0, false), nullptr) << "the answer closes it";
+    EXPECT_EQ(settled, 2);
+    // Cancelled: settled as well.
+    d = OpenCouponPurchase(440600, [&] { ++settled; });
+    ASSERT_NE(d, nullptr);
+    Click(d, kShopTailCancel);
+    EXPECT_EQ(settled, 3);
 }
 
 TEST_F(shopitemdlg_Dialog, AChangedOrUnsoldProductIsNotBought)

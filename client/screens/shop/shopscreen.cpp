@@ -377,6 +377,7 @@ void PShopAdvertisement::ShowBanner()
     OBADInfo const* ad = m_rotation.Current();
     m_picture.clear();
     if (!ad) {
+        LogInfo("[PShopAdvertisement] tab %d: no ad to show, the default banner", m_tab);
         if (picture)
             picture->SetBkImage(kShopDefaultBanner, 0, 0);
         SetShopText(GetChildByIndex(kAdCaption), kShopDefaultCaption);
@@ -394,6 +395,8 @@ void PShopAdvertisement::ShowBanner()
     // cannot be fetched; caption and button still follow the ad.
     const std::u16string url = ToU16String(ad->link);
     m_picture = ShopFetchBanner(ShopAdsFolder(), url, m_tab, m_rotation.Index());
+    LogInfo("[PShopAdvertisement] tab %d: ad %d of %zu, %s", m_tab, m_rotation.Index() + 1, m_rotation.Count(),
+            m_picture.empty() ? "a blank picture" : "its picture");
     if (picture)
         picture->SetBkImage(m_picture.empty() ? std::u16string() : std::u16string(m_picture.begin(), m_picture.end()), 0,
                             0);
@@ -585,11 +588,16 @@ int CShopMain::OnInitialUpdate()
 void CShopMain::UpdateMarks()
 {
     const SYSTEMTIME now = ServerNow();
+    std::string marked;
     for (int t = kShopFirstMarkedTab; t < kShopTabCount; ++t) {
         CPane* mark = GetChildByIndex(kShopFirstMark + t - kShopFirstMarkedTab);
         ShowShopPane(mark, false);
-        ShowShopPane(mark, ShopTabHasNewArrival(*CShop::GetInstance(), t, Level(), now));
+        const bool fresh = ShopTabHasNewArrival(*CShop::GetInstance(), t, Level(), now);
+        ShowShopPane(mark, fresh);
+        if (fresh)
+            marked += " " + std::to_string(t);
     }
+    LogInfo("[CShopMain] new arrivals marked on tabs:%s", marked.empty() ? " none" : marked.c_str());
 }
 
 void CShopMain::RefreshTab()
@@ -662,7 +670,10 @@ void CShopMain::FillGrid(std::int32_t category)
 void CShopMain::FillBestItems()
 {
     auto* list = dynamic_cast<PShopItemSlotList4x1*>(ShopPaneAt(this, {kShopBest, 2}));
-    ShopFillList(list, ShopBestItems(*CShop::GetInstance(), TabKind(), m_bestCurrency, Level()), kShopBestSlots);
+    std::vector<OBDPItem> best = ShopBestItems(*CShop::GetInstance(), TabKind(), m_bestCurrency, Level());
+    LogInfo("[CShopMain] best sellers of kind %d (%s): %zu, the first %u", TabKind(), m_bestCurrency ? "LP" : "cash",
+            best.size(), best.empty() ? 0u : best[0].GetItemCode());
+    ShopFillList(list, std::move(best), kShopBestSlots);
 }
 
 void CShopMain::FillShowcase()
@@ -671,6 +682,8 @@ void CShopMain::FillShowcase()
     m_showcase.Fill(*CShop::GetInstance(), ServerNow(), Level(), Now());
     SetShopText(ShopPaneAt(this, {kShopNewItem, 0}), m_showcase.Title());
     ShowShowcase();
+    LogInfo("[CShopMain] showcase: %s, %zu entries, showing %u", m_showcase.NewArrivals() ? "new arrivals" : "best sellers",
+            m_showcase.Size(), m_showcase.Size() ? m_showcase.Shown().GetItemCode() : 0u);
 }
 
 void CShopMain::RotateShowcase(bool forward)
@@ -728,10 +741,14 @@ void CShopMain::SetupCouponBar()
 
 void CShopMain::OpenTopicTab()
 {
-    if (auto* topic = Child<PShopTopic>(kShopTopic))
+    auto* topic = Child<PShopTopic>(kShopTopic);
+    if (topic)
         topic->Fill(false, true, u"");
     FillGrid(ShopFirstTopic(*CShop::GetInstance(), Level()));
     UpdatePager();
+    PShopTopicList* list = topic ? topic->List() : nullptr;
+    LogInfo("[CShopMain] topics: %d rows, the first topic's grid %d rows", list ? list->ItemCount() : 0,
+            Grid() ? Grid()->ItemCount() : 0);
 }
 
 std::u16string CShopMain::PagerText()
@@ -799,7 +816,11 @@ void CShopMain::OnTopicClicked(int row)
         return;
     const SShopTopicRow r = list->Items()[index]->row;
     switch (r.kind) {
-    case SShopTopicRow::kTopic: FillGrid(r.categoryId); break;
+    case SShopTopicRow::kTopic:
+        FillGrid(r.categoryId);
+        LogInfo("[CShopMain] topic %d (\"%s\"): %d rows", r.categoryId, platform::Utf16ToUtf8(r.text).c_str(),
+                Grid() ? Grid()->ItemCount() : 0);
+        break;
     case SShopTopicRow::kExpand: topic->Fill(true, true, u""); break;
     case SShopTopicRow::kWord: Search(r.text, false); break;
     default: return;
@@ -1010,6 +1031,53 @@ int CShopPane::OnAppEvent2049(std::uint32_t)
     return 1;
 }
 
+bool CShopMain::ShowGridItem(std::uint32_t code)
+{
+    PShopItemSlotList2x3* grid = Grid();
+    if (!grid || !grid->IsVisible() || code == 0)
+        return false;
+    for (int i = 0; i < grid->ItemCount(); ++i)
+        if (grid->Items()[i]->GetItemCode() == code) {
+            const int page = i / kShopGridSlots;
+            for (int turns = 0; grid->GetPage() != page && turns <= page + grid->GetPage(); ++turns)
+                TurnPage(grid->GetPage() < page);
+            return grid->GetPage() == page;
+        }
+    return false;
+}
+
+static CPane* FindShopSlotOfCode(std::string const& argument)
+{
+    std::istringstream in(argument);
+    std::uint32_t code = 0;
+    if (!(in >> code) || code == 0)
+        return nullptr;
+    CPane* root = CPaneMan::PublishedRoot();
+    CShopMain* main = root ? root->GetNthDescendant<CShopMain>(0, true) : nullptr;
+    if (!main)
+        return nullptr;
+    // The grid first (its page turned to the product), then the panel's
+    // other lists: a product may stand among the best sellers too.
+    main->ShowGridItem(code);
+    CPane* found = nullptr;
+    for (CPane* host : {main->GetChildByIndex(kShopGrid), static_cast<CPane*>(main)}) {
+        if (!host || !host->IsVisible())
+            continue;
+        for (int n = 0; !found; ++n) {
+            PShopItemSlot* slot = host->GetNthDescendant<PShopItemSlot>(n, true);
+            if (!slot)
+                break;
+            if (slot->ItemCode() == code)
+                found = slot;
+        }
+        if (found)
+            break;
+    }
+    for (int i; found && in >> i;)
+        found = found->GetChildByIndex(i);
+    return found && found->IsVisible() ? found : nullptr;
+}
+
 void RegisterShopScreens()
 {
     RegisterMainScreenSwitch(EMainScreen::Shop, &IsPaneOfClass<CShopPane>, &CreateMainScreen<CShopPane>);
@@ -1024,5 +1092,9 @@ void RegisterShopScreens()
             p = p->GetChildByIndex(i);
         return p && p->IsVisible() ? p : nullptr;
     });
+    // "shopslot CODE [path]": the shown tile of the product of item code
+    // CODE, then the path under it; walks name the product, not the place
+    // that new products move it to.
+    RegisterInputScriptFinder("shopslot", &FindShopSlotOfCode);
     RegisterPaneFinder("repurchase", [](CPane* root) -> CPane* { return root->GetNthDescendant<PRepurchase>(0, true); });
 }

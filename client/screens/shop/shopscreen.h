@@ -232,6 +232,9 @@ public:
     void ToggleTryOn(int slot);
     void RotateShowcase(bool forward);
     void TurnPage(bool next);
+    // Turns the grid to the page that holds the item code's row; false when
+    // the grid (shown) holds none.
+    bool ShowGridItem(std::uint32_t code);
     void SwitchToMyItems();
 
     int TabIndex() const { return m_tab; }

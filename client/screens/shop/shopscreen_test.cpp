@@ -321,6 +321,15 @@ TEST_F(ShopScreen, TheAllTabPagesSevenItemsAndResetsTheCurrency)
     EXPECT_EQ(opened[0][0], 410060);
     EXPECT_EQ(opened[0][1], 1);
     EXPECT_EQ(opened[0][2], 2);
+    // A walk names a tile by its code: the grid turns to the code's page.
+    const std::uint32_t first = main->Grid()->Items()[0]->GetItemCode();
+    EXPECT_TRUE(main->ShowGridItem(first));
+    EXPECT_EQ(main->PagerText(), u"<font color='red'>1</font>/2");
+    EXPECT_TRUE(main->ShowGridItem(410060));
+    EXPECT_EQ(main->PagerText(), u"<font color='red'>2</font>/2");
+    EXPECT_FALSE(main->ShowGridItem(999999));
+    EXPECT_FALSE(main->ShowGridItem(0)) << "a padding row's code";
+    EXPECT_EQ(main->PagerText(), u"<font color='red'>2</font>/2");
 }
 
 TEST_F(ShopScreen, TryOnTogglesOnlyWearableTiles)
