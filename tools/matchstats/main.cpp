@@ -36,6 +36,7 @@
 #include "engine/sim/game/backend/choreoview.h"
 #include "engine/sim/game/driver/sampleblocks.h"
 #include "engine/sim/game/game.h"
+#include "engine/sim/ai/aiposition.h"
 #include "engine/sim/game/matchrun.h"
 #include "engine/sim/game/sampleteams.h"
 #include "engine/sim/game/setup.h"
@@ -76,6 +77,12 @@ struct EventTally {
   // from his goal line (units summed, and the shots they were measured at).
   long keeperOffLineSum = 0, keeperDepthSum = 0, shotDistanceSum = 0;
   int placedShots = 0;
+  // The defending side's first defender (the presser) at each shot: his
+  // ground distance from the shooter summed over the shots he existed at,
+  // and the shots at which he stood goal-side (nearer the goal than the
+  // shooter, within 1/8 turn of the shooter's line to the goal's centre).
+  long presserDistanceSum = 0;
+  int presserShots = 0, presserGoalSide = 0;
 };
 EventTally g_events;
 // With --detail: sends per event id, and task entries per task id.
@@ -123,6 +130,16 @@ void PlaceKeeperAtShot(const Player* shooter) {
   g_events.keeperDepthSum += long(std::fabs(gz - k.z));
   g_events.shotDistanceSum += long(std::sqrt(len2));
   ++g_events.placedShots;
+  const AiPosition* ai = AiPosition::Get();
+  const Player* presser = ai ? ai->presser : nullptr;
+  if (!presser || PLAYER_team(presser) == PLAYER_team(shooter)) return;
+  const COORD3 s = PLAYER_actorPosition(shooter), q = PLAYER_actorPosition(presser);
+  const float qx = q.x - s.x, qz = q.z - s.z, sx = -s.x, sz = gz - s.z;
+  const float qd = std::sqrt(qx * qx + qz * qz), sd = std::sqrt(sx * sx + sz * sz);
+  g_events.presserDistanceSum += long(qd);
+  ++g_events.presserShots;
+  // cos(1/8 turn) = 0.7071.
+  if (qd > 0 && sd > 0 && qd < sd && (qx * sx + qz * sz) >= 0.7071f * qd * sd) ++g_events.presserGoalSide;
 }
 
 int g_eventCounts[kEventIdCount];
@@ -339,6 +356,9 @@ std::string RecordLine(const MatchRecord& m) {
   PrintInt(&out, "keeperOffShotLine", g_events.keeperOffLineSum / shots);
   PrintInt(&out, "keeperDepthAtShot", g_events.keeperDepthSum / shots);
   PrintInt(&out, "shotDistance", g_events.shotDistanceSum / shots);
+  PrintInt(&out, "presserAtShot", g_events.presserShots ? int(g_events.presserDistanceSum / g_events.presserShots) : -1);
+  PrintInt(&out, "presserGoalSide", g_events.presserGoalSide);
+  PrintInt(&out, "shotsWithoutPresser", g_events.placedShots - g_events.presserShots);
   PrintInt(&out, "longestStillTicks", m.longestStill);
   PrintInt(&out, "longestStillPlayer", m.longestStillPlayer);
   PrintInt(&out, "longestStillFrom", m.longestStillFrom);

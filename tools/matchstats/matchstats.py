@@ -38,7 +38,8 @@ TEAM_STATS = [
     "kickOffs", "saves", "keeperCollections", "ownGoals", "keeperOwnGoals", "possession",
 ]
 MATCH_STATS = ["shotKicks", "keeperSaveEvents", "foulReports", "foulsCalled", "offsideChecks", "keeperOffShotLine",
-               "keeperDepthAtShot", "shotDistance", "longestStillTicks", "longestRestTicks"]
+               "keeperDepthAtShot", "shotDistance", "presserAtShot", "presserGoalSide", "shotsWithoutPresser",
+               "longestStillTicks", "longestRestTicks"]
 
 
 def parse_seeds(text):
@@ -189,7 +190,11 @@ def main():
             print("  %-18s %10.2f %7.2f %6d %5d   | %10.2f %10.2f" %
                   (name, mean, spread, lo, hi, stats_of(home)[0], stats_of(away)[0]))
         for name in MATCH_STATS:
-            mean, spread, lo, hi = stats_of([r[name] for r in records])
+            # Records of an older tool lack the later statistics.
+            kept = [r[name] for r in records if name in r]
+            if not kept:
+                continue
+            mean, spread, lo, hi = stats_of(kept)
             print("  %-18s %10.2f %7.2f %6d %5d" % (name, mean, spread, lo, hi))
         ticks = [r["ticks"] for r in records]
         mean, spread, lo, hi = stats_of(ticks)

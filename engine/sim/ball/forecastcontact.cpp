@@ -215,6 +215,13 @@ void Respond(BALL_FORECAST_DEF* fc, std::uint32_t* flags, int tick, const Candid
       if (len > 0) Rebound(&v.y, &v.z, &v.x, ny / len, nz / len, 0.6f, 0.6f, -0.6f);
       if (MATH_abs(v.z) < 0.1f) v.z += v.z < 0 ? -0.25f : 0.25f;
       fc->position = C;
+      // A ball lying on the bar meets it again early in every tick: kept at
+      // the contact point it would never move, the rebound's motion along
+      // the bar lost each time. It goes on for the rest of the tick.
+      {
+        const float rest = 1 - c.fraction;
+        fc->position = {C.x + rest * v.x, C.y + rest * v.y, C.z + rest * v.z};
+      }
       break;
     }
     case BALLCONTACT_SIDE_WALL:

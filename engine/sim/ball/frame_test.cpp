@@ -237,6 +237,46 @@ TEST_F(AimFrame, SideNettingFromOutsideStopsTheBallAtTheNet) {
   EXPECT_EQ(u[std::size_t(hit2)].netSubState, 6);
 }
 
+TEST_F(AimFrame, BallDroppedStraightOntoTheCrossbarFallsOffIt) {
+  auto g = G();
+  // Dropped from just above the top of the bar, right over its axis, with no
+  // motion along the pitch: the bar's push along z must roll it off to one
+  // side, never leave it balanced on top.
+  for (float dz : {0.0f, 0.5f, -0.5f}) {
+    SCOPED_TRACE(dz);
+    float barZ = g.L2 - g.P / 2;
+    auto t = Fly({40, g.H + g.B + 6, barZ + dz}, {0, 0, 0}, 0, 400);
+    ASSERT_GT(First(t, BALLFC_CROSSBAR), -1);
+    const Tick& last = t.back();
+    EXPECT_GT(MATH_abs(last.position.z - barZ), g.B / 2 + g.r);
+    bool restedOnTop = false;
+    for (std::size_t i = 1; i < t.size(); ++i)
+      restedOnTop |= t[i].position.y > g.H && t[i].position.x == t[i - 1].position.x &&
+                     t[i].position.y == t[i - 1].position.y && t[i].position.z == t[i - 1].position.z;
+    EXPECT_FALSE(restedOnTop);
+  }
+}
+
+TEST_F(AimFrame, BallSlowingOnTopOfTheCrossbarRollsOffIt) {
+  auto g = G();
+  // A shot across the goal mouth that skims the top of the bar, started at
+  // a grid of heights and depths over it: gravity brings it back onto the
+  // bar every tick, and it must still roll off, never come to lie there.
+  float barZ = g.L2 - g.P / 2, R = g.B / 2 + g.r;
+  int met = 0;
+  for (float z = barZ - 3; z <= barZ - 1; z += 0.25f)
+    for (float y = g.H + g.B - 0.5f; y <= g.H + g.B + 1.5f; y += 0.25f) {
+      SCOPED_TRACE(testing::Message() << y << " " << z);
+      auto t = Fly({41, y, z}, {8.7f, -0.5f, 0.7f}, 0, 300);
+      ASSERT_FALSE(t.empty());
+      met += First(t, BALLFC_CROSSBAR) >= 0;
+      const Tick& last = t.back();
+      EXPECT_FALSE(last.position.y > g.H && MATH_abs(last.position.z - barZ) <= R + 1)
+          << last.position.y << " " << last.position.z;
+    }
+  EXPECT_GT(met, 40);
+}
+
 TEST_F(AimFrame, BallDroppedOntoTheRoofComesToRestOnIt) {
   auto g = G();
   auto freeFlight = Fly({0, g.hT + 40, g.L2 + 60}, {0, -1, 0}, 0, 60, true);
