@@ -994,8 +994,15 @@ TEST_F(EngineHost, ReplayWithoutItsFileDoesNotRun)
     }
 }
 
+// A match of game type 1 is simulated, never drawn. With the quick-result
+// table of the sample engine data in the working folder (the build folder's,
+// as engine_bridge_drawn_match runs it) the quick-result engine decides it
+// and reports a first period of 360 s and the minutes it played; without
+// the table the back end plays it through at the record's half length. The
+// report is the same whatever match the process played before.
 TEST_F(EngineHost, SimulatedMatchSkipsTheLoop)
 {
+    const bool quickResult = std::filesystem::exists("data2/simtable.bin");
     auto m = NewRecord();
     m->mGameType = 1;
     m->status = 42;
@@ -1011,8 +1018,13 @@ TEST_F(EngineHost, SimulatedMatchSkipsTheLoop)
     EXPECT_EQ(callbacks.ticks.load(), 0);
     EXPECT_EQ(m->eState, 0);
     // The simulation played its whole length; no frame was drawn.
-    EXPECT_EQ(m->mHalfLengthInSeconds, 90);
-    EXPECT_GE(m->mGameTimeInSeconds, 180);
+    if (quickResult) {
+        EXPECT_EQ(m->mHalfLengthInSeconds, 360);
+        EXPECT_GE(m->mGameTimeInSeconds, 90 * 60);
+    } else {
+        EXPECT_EQ(m->mHalfLengthInSeconds, 90);
+        EXPECT_GE(m->mGameTimeInSeconds, 180);
+    }
     EXPECT_EQ(ExtraWord(*m, MAIN_EXTRA_FRAME_RECORDS + 4), 0);
     match->Uninitialize();
 }

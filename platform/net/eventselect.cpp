@@ -122,7 +122,10 @@ int closesocket(SOCKET s)
         std::lock_guard lock(g_eventSelectLock);
         auto it = g_bound.find(s);
         if (it != g_bound.end()) {
+            // A signal set by hand goes with the socket: a loop that waits on
+            // the event of a closed connection must wait, not return at once.
             it->second->socket = INVALID_SOCKET;
+            it->second->signalled = false;
             g_bound.erase(it);
         }
     }

@@ -107,6 +107,22 @@ TEST(EventSelect, UnreadBytesComeBeforeTheClose)
     EXPECT_EQ(ws::WSAWaitForMultipleEvents(1, &c.ev, FALSE, 5, FALSE), ws::WSA_WAIT_TIMEOUT);
 }
 
+// The client signals its connection's event by hand when messages wait in
+// its queue; a connection closed in between (a disconnect in a match, a
+// channel move) must not leave the event signalled: the main loop waits on
+// it between its passes, and a signalled event would turn that wait into a
+// busy loop for the rest of the process.
+TEST(EventSelect, ClosingTheSocketQuietsAnEventSignalledByHand)
+{
+    Connected c;
+    c.Events();
+    EXPECT_TRUE(ws::WSASetEvent(c.ev));
+    EXPECT_EQ(ws::WSAWaitForMultipleEvents(1, &c.ev, FALSE, 0, FALSE), ws::WSA_WAIT_EVENT_0);
+    EXPECT_EQ(ws::closesocket(c.s), 0);
+    c.s = ws::INVALID_SOCKET;
+    EXPECT_EQ(ws::WSAWaitForMultipleEvents(1, &c.ev, FALSE, 0, FALSE), ws::WSA_WAIT_TIMEOUT);
+}
+
 TEST(EventSelect, ResetIsACloseWithItsError)
 {
     Connected c;

@@ -47,7 +47,7 @@ env -u WAYLAND_DISPLAY DISPLAY="$display" OB2_INPUT_SCRIPT="$state/login.txt" \
     OB2_SKIP_BUILD=1 OB2_BUILD_DIR="$prog" OB2_TRACE=1 SDL_AUDIODRIVER=dummy \
     OB2_SYSTEM_DIR="$state" OB2_REGISTRY_DIR="$state" XDG_CONFIG_HOME="$state" XDG_STATE_HOME="$state" XDG_DATA_HOME="$state" \
     OB2_DOCUMENTS_DIR="$state/docs" OB2_OBJECT_NAMESPACE="lobbyshot-$$" \
-    setsid "$top/run.sh" >"$state/out" 2>&1 </dev/null &
+    setsid "$top/tools/testserver/walksession.sh" - "$$" "$top/run.sh" >"$state/out" 2>&1 </dev/null &
 jobpid=$!
 session_start "$jobpid"
 walk_wait_line "the lobby" "$state/out" '[CMainPane] lobby entered' "$jobpid"

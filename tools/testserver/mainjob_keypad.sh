@@ -88,7 +88,7 @@ env -u WAYLAND_DISPLAY DISPLAY="$display" ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OP
     OB2_BUILD_DIR="$prog" OB2_OBJECT_NAMESPACE="$ns" OB2_TRACE=1 OB2_SERVER_ACCOUNT="$state/account.xml" \
     OB2_INPUT_SCRIPT="$top/data/sample/input/keypad.txt" SDL_AUDIODRIVER=dummy \
     OB2_SYSTEM_DIR="$state" OB2_REGISTRY_DIR="$state" XDG_CONFIG_HOME="$state" XDG_STATE_HOME="$state" XDG_DATA_HOME="$state" \
-    timeout -k 5 900 setsid --wait "$top/run.sh" >"$out" 2>&1 </dev/null &
+    timeout -k 5 900 setsid --wait "$top/tools/testserver/walksession.sh" - "$$" "$top/run.sh" >"$out" 2>&1 </dev/null &
 run=$!
 walk_until "the keypad's mark" "$run" grep -q '\[InputScript\] mark keypad' "$out"
 sleep 1.5

@@ -176,7 +176,7 @@ start_client() {
       ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" OB2_TRACE=1 PRINT_CHANNEL=system \
       OB2_INPUT_STEP_SECONDS="$walk_step_seconds" OB2_OBJECT_NAMESPACE="online-$who-$$" OB2_INPUT_SCRIPT="$script" OB2_LOGIN_FILE="$work/$who.login" \
       OB2_SYSTEM_DIR="$work/$who" OB2_REGISTRY_DIR="$work/$who" XDG_CONFIG_HOME="$work/$who" XDG_STATE_HOME="$work/$who" XDG_DATA_HOME="$work/$who" \
-      timeout -k 5 900 setsid --wait bash -c 'echo $$ >"$0"; exec ./OB2Client' "$work/$who.sid" \
+      timeout -k 5 900 setsid --wait "$top/tools/testserver/walksession.sh" "$work/$who.sid" "$$" ./OB2Client \
       >"$work/$who.out" 2>&1 </dev/null 9>&-; echo $? >"$work/$who.code") 9>&- &
 }
 

@@ -44,7 +44,7 @@ fault=
 [ "$walk" = unfinished ] && fault=cut:0
 env -u DISPLAY -u WAYLAND_DISPLAY ${sample:+OB2_SAMPLE_SCREEN=1} ${fault:+OB2_LOGIN_FAULT=$fault} ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" OB2_SKIP_BUILD=1 OB2_BUILD_DIR="$prog" OB2_OBJECT_NAMESPACE="mainjob-$walk-$$" OB2_TRACE=1 OB2_MATCH_SEED=12 \
     OB2_SYSTEM_DIR="$state" OB2_REGISTRY_DIR="$state" XDG_CONFIG_HOME="$state" XDG_STATE_HOME="$state" XDG_DATA_HOME="$state" \
-    timeout -k 5 900 setsid --wait bash -c 'echo $$ >"$0"; exec "$1"' "$sidfile" "$top/run.sh" >"$out" 2>&1 </dev/null
+    timeout -k 5 900 setsid --wait "$top/tools/testserver/walksession.sh" "$sidfile" "$$" "$top/run.sh" >"$out" 2>&1 </dev/null
 code=$?
 sid=$(cat "$sidfile" 2>/dev/null)
 [ -n "$sid" ] || fail "no session"

@@ -73,7 +73,7 @@ env -u DISPLAY -u WAYLAND_DISPLAY ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}d
     OB2_BUILD_DIR="$prog" OB2_OBJECT_NAMESPACE="regional-$walk-$$" OB2_TRACE=1 OB2_SERVER_NATION=$nation OB2_SERVER_ACCOUNT="$account" OB2_LOGIN_FILE="$login" \
     OB2_INPUT_SCRIPT="$top/data/sample/input/regional_$walk.txt" \
     OB2_SYSTEM_DIR="$state" OB2_REGISTRY_DIR="$state" XDG_CONFIG_HOME="$state" XDG_STATE_HOME="$state" XDG_DATA_HOME="$state" \
-    timeout -k 5 900 setsid --wait bash -c 'echo $$ >"$0"; exec "$1"' "$sidfile" "$top/run.sh" >"$out" 2>&1 </dev/null
+    timeout -k 5 900 setsid --wait "$top/tools/testserver/walksession.sh" "$sidfile" "$$" "$top/run.sh" >"$out" 2>&1 </dev/null
 code=$?
 sid=$(cat "$sidfile" 2>/dev/null)
 [ -n "$sid" ] || fail "no session"

@@ -82,13 +82,15 @@ walk_has_line() { grep -qF -- "$2" "$1" 2>/dev/null; }
 # only the session's first process, so the client and the server left in
 # it are ended too) or when run.sh ends with another status than 0. The
 # session's id stays in sid, for the check that nothing outlived the run.
+# When the walk script itself is killed (a test time-out: no trap runs),
+# the session's guard (walksession.sh) ends the run.
 walk_run_headless() {
   local top=$1 out=$2 state=$3 prog=$4 code
   shift 4
   env -u DISPLAY -u WAYLAND_DISPLAY ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" OB2_SKIP_BUILD=1 \
       OB2_BUILD_DIR="$prog" OB2_TRACE=1 \
       OB2_SYSTEM_DIR="$state" OB2_REGISTRY_DIR="$state" XDG_CONFIG_HOME="$state" XDG_STATE_HOME="$state" XDG_DATA_HOME="$state" "$@" \
-      timeout -k 5 900 setsid --wait bash -c 'echo $$ >"$0"; exec "$1"' "$state/sid" "$top/run.sh" >"$out" 2>&1 </dev/null
+      timeout -k 5 900 setsid --wait "$top/tools/testserver/walksession.sh" "$state/sid" "$$" "$top/run.sh" >"$out" 2>&1 </dev/null
   code=$?
   sid=$(cat "$state/sid" 2>/dev/null)
   [ -n "$sid" ] || fail "no session"

@@ -174,18 +174,6 @@ SCoopHelpStep NextCoopHelp(int shown, SCoopHelpState const& s)
     return {};
 }
 
-std::u16string TrimCoopChat(std::u16string const& text)
-{
-    const auto blank = [](char16_t c) { return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n'; };
-    std::size_t end = text.size();
-    while (end > 0 && blank(text[end - 1]))
-        --end;
-    std::size_t begin = 0;
-    while (begin < end && blank(text[begin]))
-        ++begin;
-    return text.substr(begin, end - begin);
-}
-
 // ------------------------------------------------------------------- host
 
 std::uint32_t ICoopPaneHost::Milliseconds() { return static_cast<std::uint32_t>(LobbyHost().Milliseconds()); }

@@ -154,9 +154,6 @@ struct SCoopHelpStep {
 constexpr int kCoopHelpAllShown = 31;
 SCoopHelpStep NextCoopHelp(int shown, SCoopHelpState const& s);
 
-// The chat line a user typed, trimmed of blanks, tabs, CR and LF at both
-// ends.
-std::u16string TrimCoopChat(std::u16string const& text);
 
 // ---- the screen's host: what it reaches outside the room
 

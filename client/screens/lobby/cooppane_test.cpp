@@ -175,10 +175,11 @@ TEST(cooppane_Rules, TheHelpSequence)
     }
 }
 
+// The co-op chat trims a typed line as every room chat does.
 TEST(cooppane_Rules, ChatTrimming)
 {
-    EXPECT_EQ(TrimCoopChat(u" \t 안녕 하세요 \r\n"), u"안녕 하세요");
-    EXPECT_EQ(TrimCoopChat(u" \t\r\n "), u"");
+    EXPECT_EQ(TrimmedChatLine(u" \t 안녕 하세요 \r\n"), u"안녕 하세요");
+    EXPECT_EQ(TrimmedChatLine(u" \t\r\n "), u"");
 }
 
 // A master with one partner: the partner's entry is announced with the name

@@ -12,6 +12,8 @@
 #include "client/ui/panes/paneman.h"
 #include "client/ui/text/stylefont.h"
 
+#include <iterator>
+
 namespace {
 
 constexpr char16_t kSystemLine[] = u"<font color='blue'>오르바온라인 </font><pos x='95'/><font color='blue'>%s</font>\n";
@@ -67,14 +69,16 @@ void PRoomChattingImpl::AddLine(std::u16string const& markup)
         m_lines.pop_front();
     CTxtCtrl* text = Lines();
     if (text) {
-        // The whole text is laid out again (the appending layout leaves the
-        // line pitch unset); the oldest lines go beyond kMaxLines.
-        std::u16string all;
-        for (std::u16string const& l : m_lines)
-            all += l;
+        // The whole text is laid out again from its first line (appended
+        // to a control never laid out, the lines would have no pitch); the
+        // oldest lines go beyond kMaxLines. Each line is a markup of its own:
+        // a "pos" holds to its line's end, where in one document it would
+        // put every following line's name at its column.
         const std::pair<int, int> before = text->m_scroll;
         const bool atEnd = before == text->GetScrollRange();
-        text->SetText(all, 1);
+        text->SetText(m_lines.front(), 0);
+        for (auto l = std::next(m_lines.begin()); l != m_lines.end(); ++l)
+            text->AppendText(*l, 0);
         text->SetLineRange(atEnd ? text->GetScrollRange() : before);
     }
     PlaceThumb();

@@ -74,6 +74,36 @@ protected:
     ZRef<PRoomChattingImpl> chat;
 };
 
+// Every line of the view has its two parts: the name (or "오르바온라인") at
+// the line's start and the text from column 95. Each line's markup is its
+// own: a "pos" of one line does not reach the lines after it, which then
+// drew their names at column 95 and the text straight after them.
+TEST_F(roomchat_Panel, EveryLinesTextStartsAtItsOwnColumn)
+{
+    Feed(Line(2002, u"hello"));
+    Type(u"a<b");
+    chat->AddSystemLine(u"30초 남았습니다.");
+    Feed(Line(2002, u"again"));
+    CTxtCtrl* text = chat->Lines();
+    ASSERT_NE(text, nullptr);
+    CStyleFont& style = *text->m_styleFont;
+    std::u16string const& plain = text->GetText();
+    int paragraphs = 0;
+    for (std::size_t start = 0; start < plain.size(); start = plain.find(u'\n', start) + 1) {
+        const std::size_t end = plain.find(u'\n', start);
+        ASSERT_NE(end, std::u16string::npos);
+        SCOPED_TRACE(platform::Utf16ToUtf8(plain.substr(start, end - start)));
+        ++paragraphs;
+        SRgnFont const* first = style.FindRun(static_cast<int>(start));
+        SRgnFont const* last = style.FindRun(static_cast<int>(end) - 1);
+        ASSERT_NE(first, nullptr);
+        ASSERT_NE(last, nullptr);
+        EXPECT_EQ(first->column, 0) << "the name starts the line";
+        EXPECT_EQ(last->column, 95) << "the text starts at column 95";
+    }
+    EXPECT_EQ(paragraphs, 4);
+}
+
 TEST_F(roomchat_Panel, TypedLinesAreSentTrimmedOrRefusedBeforeSending)
 {
     // Blanks only: nothing sent, nothing shown, the input as it was.

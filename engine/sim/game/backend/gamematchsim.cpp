@@ -255,7 +255,10 @@ bool GameMatchSim::QuickResult(Tarn::CParMatch& record) {
   OrbaSimEngine::SimEngine engine;
   const std::int32_t result =
       engine.Run(OrbaSimEngine::SimEngine::TieModeFromSetting(Settings::Instance().GetInt("TIEMODE")));
+  // A quick result reports a first period of 360 s, whatever the match
+  // played before it in this process left in the step's own half length.
   GAME_periodTable()[0].seconds = 360;
+  halfSeconds_ = GAME_periodTable()[0].seconds;
   GAME_writeResults();
   MAIN_MatchSim::WriteResults(record);
   record.mGameTimeInSeconds = GAME_flow().gameSecond;

@@ -1,0 +1,99 @@
+#!/usr/bin/env bash
+# walksession.sh: a walk killed (SIGKILL, which runs no trap; alone or with
+# its whole process group, as a test time-out may) leaves nothing of its
+# session running; what ignores TERM is killed; a run that ended by itself
+# leaves no guard behind while the walk goes on. With a build folder, the
+# same for a real walk: run.sh's client, server and billing agent end when
+# the walk that started them is killed.
+#   walksession_test.sh <repository> [build folder]
+set -uo pipefail
+top=$1
+build=${2:-}
+work=$(mktemp -d "${TMPDIR:-/tmp}/ob2walksession.XXXXXX")
+prog=
+cleanup() {
+  # A case that failed leaves its session: ended while its leader is ours.
+  . "$top/tools/testserver/session.sh"
+  for f in "$work"/*.sid; do
+    [ -s "$f" ] || continue
+    session_start "$(cat "$f")"
+    [ -n "$session_birth" ] && [ "$(cat "$f.birth" 2>/dev/null)" = "$session_birth" ] && session_signal KILL
+  done
+  rm -rf "$work" "$prog"
+}
+trap cleanup EXIT
+fail() { echo "FAIL: $*"; exit 1; }
+bound=120
+
+birth() { local s; s=$(cat "/proc/$1/stat" 2>/dev/null) || return 1; s=${s##*) }; set -- $s; echo "${20}"; }
+# until_true <what> <command ...>: the command within the bound, else fail.
+until_true() {
+  local what=$1 until=$((SECONDS + bound))
+  shift
+  until "$@"; do
+    [ "$SECONDS" -lt "$until" ] || fail "$what: not within $bound s"
+    sleep 0.1
+  done
+}
+session_up() { [ -s "$1" ] && pgrep -s "$(cat "$1")" -x "$2" >/dev/null; }
+session_gone() { ! pgrep -s "$(cat "$1")" >/dev/null; }
+
+# kill_case <name> <how: walk|group> <process to wait for> <command ...>:
+# a walk (a script that runs the command in a session of its own as the
+# walks do, in the foreground, and waits; the leader of its own process
+# group) is killed once the command runs, alone or with its group.
+kill_case() {
+  local name=$1 how=$2 proc=$3 pid
+  shift 3
+  (setsid bash -c 'echo $$ >"$1.walk"
+      setsid --wait "$0/tools/testserver/walksession.sh" "$1" $$ "${@:2}" </dev/null >/dev/null 2>&1
+      sleep 600' "$top" "$work/$name.sid" "$@") </dev/null >/dev/null 2>&1 &
+  disown
+  until_true "$name: the session's $proc" session_up "$work/$name.sid" "$proc"
+  birth "$(cat "$work/$name.sid")" >"$work/$name.sid.birth"
+  pid=$(cat "$work/$name.sid.walk")
+  if [ "$how" = group ]; then kill -KILL -- "-$pid"; else kill -KILL "$pid"; fi
+  until_true "$name: the session's end after the walk was killed" session_gone "$work/$name.sid"
+  echo "$name: the session ended with its walk"
+}
+
+kill_case killed walk sleep bash -c 'sleep 600 & sleep 600; wait'
+kill_case group group sleep bash -c 'sleep 600 & sleep 600; wait'
+# SIG_IGN is inherited: the sleeps ignore TERM too.
+kill_case deaf walk sleep bash -c 'trap "" TERM; sleep 600 & sleep 600; wait'
+
+# A run that ends by itself: its guard ends with it, while the walk (this
+# script) lives on.
+setsid --wait "$top/tools/testserver/walksession.sh" "$work/ended.sid" $$ true </dev/null >/dev/null 2>&1 ||
+  fail "the run did not end with code 0"
+guard=$(cat "$work/ended.sid.guard")
+[ -n "$guard" ] || fail "no guard"
+guard_gone() { ! kill -0 "$guard" 2>/dev/null; }
+until_true "the guard's end after its run" guard_gone
+echo "ended: the guard ended with its run"
+
+# A real walk: the login walk of run.sh, killed once its client runs.
+if [ -n "$build" ]; then
+  . "$top/tools/testserver/walklib.sh"
+  prog=$(walk_program_folder "$build") || fail "no program folder"
+  mkdir -p "$work/state"
+  (setsid bash -c 'echo $$ >"$1/real.walk"
+      fail() { echo "FAIL: $*"; exit 1; }
+      . "$0/tools/testserver/walklib.sh"
+      walk_run_headless "$0" "$1/walk.out" "$1/state" "$2" OB2_OBJECT_NAMESPACE="walksession-$$"' "$top" "$work" "$prog") \
+      </dev/null >/dev/null 2>&1 &
+  disown
+  sidfile=$work/state/sid
+  until_true "the walk's client" session_up "$sidfile" OB2Client
+  cp "$sidfile" "$work/real.sid"
+  birth "$(cat "$sidfile")" >"$work/real.sid.birth"
+  client=$(pgrep -s "$(cat "$sidfile")" -x OB2Client)
+  server=$(pgrep -s "$(cat "$sidfile")" -x ob2testserver)
+  [ -n "$server" ] || fail "no test server in the walk's session"
+  kill -KILL "$(cat "$work/real.walk")"
+  until_true "the real walk's session's end" session_gone "$sidfile"
+  kill -0 "$client" 2>/dev/null && fail "the client $client outlived its walk"
+  echo "real: the client and the server ended with their walk"
+  rm -f "$work/real.sid"
+fi
+echo PASS
