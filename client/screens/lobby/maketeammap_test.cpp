@@ -51,6 +51,9 @@ protected:
             League(l, 54, u"세리에");
         host.teamId = 73001;
         RegisterMakeTeamMapScreens();
+        // Other suites register the tutorial's first message; here one test
+        // alone registers it, the others walk the arrival without it.
+        RegisterDialogOpener("PTutorialFirstMsg", {});
     }
     void TearDown() override
     {
