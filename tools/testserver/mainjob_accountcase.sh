@@ -238,6 +238,14 @@ case $case in
     expect '[OnTeamChange] make-team marker cleared' ;;
   newteam)
     expect '[CChannelMigration] arrival, kind 3'
+    # The tutorial's first message once, skipped, after the entry's handler
+    # and before the map.
+    [ "$(grep -cF '[PTutorialFirstMsg] shown' "$out")" = 1 ] || fail "not one tutorial first message"
+    expect '[PTutorialFirstMsg] ended with 3'
+    at() { grep -nF -- "$1" "$out" | head -1 | cut -d: -f1; }
+    entry=$(at '[CChannelMigration] lobby entry read') first=$(at '[PTutorialFirstMsg] shown') map=$(at '[PMakeTeamMapPane] shown')
+    [ -n "$entry" ] && [ -n "$first" ] && [ -n "$map" ] && [ "$entry" -lt "$first" ] && [ "$first" -lt "$map" ] ||
+      fail "not the entry's handler, then the first message, then the map"
     expect '[PMainbarNewteam] mode 0'
     # One recommendation, opened after the entry's handler (the bar's
     # offer and the arrival's are one).
@@ -357,7 +365,7 @@ case $case in
   clubopen) shown=('[PClubOpenSkinPopup] ended with 11' '[PClubLobby] club 69199 created') ;;
   clubtour) shown=('[PClubMyClubLeagueTourRoom] tour room asked (52, kind 6)' '[CWaitingRoomPane] shown') ;;
   afc) shown=('[CAFCSelTrainPane] set-up answered (192): 1') ;;
-  newteam) shown=('[PTeamRecommend] cancelled' '[CLeaguePlayPane] shown') ;;
+  newteam) shown=('[PTutorialFirstMsg] ended with 3' '[PTeamRecommend] cancelled' '[CLeaguePlayPane] shown') ;;
   cardtypes) shown=('[PCardList] 24 cards listed, page 2 of 3' '[CCardPane] left for the screen before') ;;
   specialmatch) shown=('[CSpecialMatchPopup] team 111205 answered 0 (85)') ;;
   *) shown=() ;;

@@ -446,13 +446,15 @@ if [ "$walk" = worldmap ]; then
 fi
 # ---- (end of the team-selection world map's walk)
 # ---- The walk of a manager without a side (mainjob_accountcase.sh
-# newteam): the recommended-teams dialog over the world map with the
+# newteam): the tutorial's first message on arrival, the recommended-teams
+# dialog over the world map with the
 # new-team bar's first step, the map with England's league popup, and the
 # make-team screen with the bar's second step and the first team chosen,
 # and the welcome box of the side taken (modal under a display: Enter
 # answers it).
 if [ "$walk" = newteam ]; then
   screens=(
+    "ntfirstmsg@372x120+326+274,72x24+524+474|mark newteam first message||튜토리얼을|건너뛰려면|패널티를 받지 않습니다|건너뛰기"
     "ntrecommend@420x70+302+220,200x20+370+296,170x30+20+720,170x30+190+720|mark newteam recommendation||사람들이 가장 많이|누르면 바로 팀이|모든 팀을 보려면|팀이름 / 소속리|1. 지역 선택|2. 팀 선택"
     "ntmap@170x30+20+720,170x30+190+720|mark newteam map popup||팀 선택|리그 정보|프리미어 디비전|1. 지역 선택|2. 팀 선택|!사람들이 가장 많이"
     "ntmaketeam@300x120+40+196,200x20+40+95:blue,170x30+20+720,170x30+190+720,140x50+630+712|mark newteam team chosen||당신의 팀을 선택하세요!|13954|노스필드 로버스|2. 팀 선택|선택 완료"

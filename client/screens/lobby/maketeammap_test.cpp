@@ -14,6 +14,8 @@
 #include "client/screens/lobby/maketeam.h"
 #include "client/screens/lobby/newteambar.h"
 #include "client/screens/lobby/teamrecommend.h"
+#include "client/screens/lobby/tutorial.h"
+#include "client/screens/lobby/questdata.h"
 #include "client/screens/login/channelhost.h"
 #include "client/screens/lobby/quest_test_support.h"
 #include "client/ui/common/dialogrequests.h"
@@ -49,6 +51,9 @@ protected:
             League(l, 54, u"세리에");
         host.teamId = 73001;
         RegisterMakeTeamMapScreens();
+        // Other suites register the tutorial's first message; here one test
+        // alone registers it, the others walk the arrival without it.
+        RegisterDialogOpener("PTutorialFirstMsg", {});
     }
     void TearDown() override
     {
@@ -283,6 +288,7 @@ TEST_F(maketeammap_Screen, TheMakeTeamArrivalOpensTheMap)
     RegisterDialogOpener("PTeamRecommend", [&](SDialogRequest const&) { ++offers; });
     CClientChannelHost channel;
     channel.SwitchToKind(kReturnMakeTeam);
+    GetPostedCallbackQueue().Run();
     RegisterDialogOpener("PTeamRecommend", {});
     auto* map = dynamic_cast<PMakeTeamMapPane*>(GetMainScreen());
     ASSERT_NE(map, nullptr);
@@ -316,13 +322,13 @@ TEST_F(maketeammap_Screen, TheArrivalWithoutATeamRunsOneRecommendationAfterTheHa
     channel.SwitchToKind(kReturnMakeTeam);
     EXPECT_EQ(runs, 0) << "no dialog runs inside the message's handler";
     EXPECT_EQ(pm->GetRoot()->GetNthDescendant<PTeamRecommend>(0, false), nullptr);
+    EXPECT_EQ(PMainbarNewteam::Published(), nullptr) << "the map comes after the handler";
+    GetPostedCallbackQueue().Run();
+    EXPECT_EQ(runs, 1);
     PMainbarNewteam* bar = PMainbarNewteam::Published();
     ASSERT_NE(bar, nullptr) << "the map shows the new-team bar";
     EXPECT_TRUE(bar->IsVisible());
     EXPECT_EQ(bar->Mode(), 0);
-    EXPECT_TRUE(IsTeamRecommendOffered());
-    GetPostedCallbackQueue().Run();
-    EXPECT_EQ(runs, 1);
     EXPECT_FALSE(IsTeamRecommendOffered());
     EXPECT_EQ(pm->GetRoot()->GetNthDescendant<PTeamRecommend>(0, false), nullptr) << "cancelled";
     // The bar's button, pressed twice before the dialog opens: one dialog.
@@ -334,6 +340,48 @@ TEST_F(maketeammap_Screen, TheArrivalWithoutATeamRunsOneRecommendationAfterTheHa
     EXPECT_EQ(runs, 2);
     RegisterDialogOpener("PTeamRecommend", {});
     SetScreenServices(nullptr);
+}
+
+// The arrival without a team (return kind 3) shows the tutorial's first
+// message once, after the lobby entry's handler has returned, and only then
+// the map and its recommended clubs; the other kinds show no message (a
+// modal run there would find no script step and fail).
+TEST_F(maketeammap_Screen, OnlyTheMakeTeamArrivalShowsTheTutorialFirstMessageBeforeTheMap)
+{
+    host.teamId = 0;
+    RegisterTutorialScreen();
+    std::vector<std::string> order;
+    RegisterDialogOpener("PTeamRecommend", [&](SDialogRequest const&) { order.push_back("recommend"); });
+    CClientChannelHost channel;
+    for (int kind : {kReturnLeaguePlay, kReturnFellowship, kReturnMakeTeam}) {
+        SCOPED_TRACE(kind);
+        order.clear();
+        int shown = 0;
+        if (kind == kReturnMakeTeam)
+            loop.Then([&] {
+                ++shown;
+                auto* d = dynamic_cast<PTutorialFirstMsg*>(questdata::TopPane());
+                ASSERT_NE(d, nullptr);
+                EXPECT_EQ(dynamic_cast<PMakeTeamMapPane*>(GetMainScreen()), nullptr) << "no map under the message";
+                order.push_back("first message");
+                ZRef<CPaneID> skip = CPaneID::Make({3});
+                d->OnChildBtnClicked(skip.get(), 0);
+            });
+        channel.SwitchToKind(kind);
+        EXPECT_EQ(shown, 0) << "nothing runs inside the message's handler";
+        GetPostedCallbackQueue().Run();
+        if (kind != kReturnMakeTeam) {
+            EXPECT_EQ(shown, 0);
+            EXPECT_TRUE(order.empty());
+            continue;
+        }
+        EXPECT_EQ(shown, 1);
+        EXPECT_NE(dynamic_cast<PMakeTeamMapPane*>(GetMainScreen()), nullptr);
+        EXPECT_EQ(order, (std::vector<std::string> {"first message", "recommend"}));
+    }
+    EXPECT_TRUE(loop.script.empty());
+    RegisterDialogOpener("PTutorialFirstMsg", {});
+    RegisterDialogOpener("PTeamRecommend", {});
 }
 
 // The server's state byte (125): its bits are ORed in; the map clears bit 0

@@ -16,6 +16,8 @@
 #include "client/screens/lobby/lobbyhost.h"
 #include "client/screens/lobby/matchstart.h"
 #include "client/screens/lobby/questdata.h"
+#include "client/ui/common/dialogrequests.h"
+#include "client/ui/common/inputscript.h"
 #include "client/ui/common/screenswitch.h"
 
 namespace {
@@ -406,7 +408,9 @@ int RunTutorialFirstMessage()
         LogError("[PTutorialFirstMsg] the dialog did not load");
         return -1;
     }
+    LogInfo("[PTutorialFirstMsg] shown");
     const int end = dialog->DoModal();
+    LogInfo("[PTutorialFirstMsg] ended with %d", end);
     if (end == kFirstMsgStart)
         StartTrainingMatch(kControlsTutorial);
     return end;
@@ -415,4 +419,9 @@ int RunTutorialFirstMessage()
 void RegisterTutorialScreen()
 {
     RegisterMainScreenSwitch(EMainScreen::Tutorial, &IsPaneOfClass<CTutorialPane>, &NewTutorialPane);
+    // The arrival of a user without a team runs it by name (the channel
+    // move's host knows none of the lobby's screens).
+    RegisterDialogOpener("PTutorialFirstMsg", [](SDialogRequest const&) { RunTutorialFirstMessage(); });
+    RegisterPaneFinder("tutorialfirstmsg",
+                       [](CPane* root) -> CPane* { return root->GetNthDescendant<PTutorialFirstMsg>(0, true); });
 }

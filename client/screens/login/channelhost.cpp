@@ -4,6 +4,7 @@
 
 #include "client/core/app/clientapp.h"
 #include "client/core/app/log.h"
+#include "client/core/app/mainqueue.h"
 #include "client/core/app/nation.h"
 #include "client/core/app/options.h"
 #include "client/core/app/soundman.h"
@@ -160,15 +161,25 @@ void CClientChannelHost::SwitchToKind(int kind)
     case kReturnClub: SwitchToClub(); break;
     case kReturnLeaguePlay: SwitchToMainScreen(EMainScreen::LeaguePlay); break;
     case kReturnFellowship: SwitchToMainScreen(EMainScreen::Fellowship); break;
-    case kReturnMakeTeam: {
-        // The team-selection world map, opened through its registered name.
-        SDialogRequest map;
-        map.name = "PMakeTeamMapPane";
-        if (!OpenRegisteredDialog(map))
-            LogInfo("[CClientChannelHost] no team-selection map registered");
-        OfferTeamRecommendation();
+    case kReturnMakeTeam:
+        // The tutorial's first message comes first, then the team-selection
+        // world map and its recommended clubs. This runs inside the lobby
+        // entry's handler: the message runs from the posted callbacks once
+        // the handler has returned, and the map follows it in the same
+        // call, so the map does not come up under the message.
+        GetPostedCallbackQueue().Post([host = *this]() mutable {
+            SDialogRequest first;
+            first.name = "PTutorialFirstMsg";
+            if (!OpenRegisteredDialog(first))
+                LogInfo("[CClientChannelHost] no tutorial first message registered");
+            // The team-selection world map, opened through its registered name.
+            SDialogRequest map;
+            map.name = "PMakeTeamMapPane";
+            if (!OpenRegisteredDialog(map))
+                LogInfo("[CClientChannelHost] no team-selection map registered");
+            host.OfferTeamRecommendation();
+        });
         break;
-    }
     default:
         // The other screens of the kind table register no switch yet.
         LogInfo("[CClientChannelHost] no screen switch for return kind %d", kind);
