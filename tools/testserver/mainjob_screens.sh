@@ -265,7 +265,7 @@ screens=(
   # (blue on light grey, read in a part of their own from the blue channel:
   # the teams' crests beside the sides unsettle the whole picture's reading
   # of the chat).
-  "computerroom@230x60+130+395:blue|wait log [CWaitingRoomPane] user -1 not ready|key 13|서울 타이거즈|부산 웨이브스|입장하셨습니다"
+  "computerroom@230x60+130+395:red|wait log [CWaitingRoomPane] user -1 not ready|key 13|서울 타이거즈|부산 웨이브스|입장하셨습니다"
 )
 # ---- Player exchange and player transfer (mainjob_exchange.sh): the
 # coupon's question, the exchange screen in dream-team mode on the
@@ -553,7 +553,7 @@ if [ "$walk" = fellowship_leader ]; then
     "fsmembers@440x140+350+130,92x24+560+184|mark fellowship members||원정대원|부원정대장|원정대장|정부대장"
     # The questions and the server's refusal are modal under a display:
     # Enter answers them.
-    "fsgradeask@320x170+352+299|wait log [PFellowshipClass] grade of 82202: 3 -> 4 asked|key 13|한대원|부원정대장"
+    "fsgradeask@320x170+352+299,80x24+448+354:red|wait log [PFellowshipClass] grade of 82202: 3 -> 4 asked|key 13|한대원|부원정대장"
     "fsexpelask@360x200+332+284|wait log [PFellowshipClass] expulsion of 82203 asked|key 13|추방 하시겠습니까"
     "fsmotd@400x200+312+284|mark fellowship motd||오늘의 한마디"
     "fsselect@400x30+20+640,110x28+442+220,110x28+482+280,110x28+802+390,110x28+532+220,110x28+182+240|mark fellowship select||원정 지역 선택|유럽 1|유럽 2|아시아, 호주|유럽 4|북아메리카"
