@@ -309,7 +309,7 @@ if [ "$walk" = cards ]; then
   screens=(
     "itemcardask@340x140+342+310|wait log [CCardContinueOpenDetailDlg] the roll ended: player 1021|key 13|아이템을 사용 합니다"
     "itemcardroll@440x360+292+204|click top 4||카드 오픈|새 선수카드를 얻었습니다|Cooper"
-    "randomitemresult|click top 8||획득|계속오픈"
+    "randomitemresult@80x24+424+481|click top 8||획득|계속오픈"
     "randomitemmulti|click workshop 3||"
     "convertask@340x170+342+299|wait log [CCCardConvertDlg] the roll ended|key 13|+7카드를"
     "convertresult@400x26+312+532|click workshop 4||성공적으로 변환"
