@@ -723,6 +723,12 @@ if [ "$walk" = afc ]; then
     "afclobby|click afcnotice 14||AFC 챔피언스리그|새 시즌"
     "afcgroup@290x26+734+100:red|click bar 12||AFC 챔피언스리그 팀 선택|참여하세요|하버시티"
     "afctraining@250x28+26+92:red,350x30+28+522|click bar 12||전지훈련|선택해주세요|전체 선택"
+    "afcstandings|mark afc standings||예선 조별 순위|다음 라운드 진출|6일"
+    "afcbracket|mark afc bracket||토너먼트"
+    # Under a display the item's use is asked first (modal: Enter answers
+    # it), then refused in a box of its own (Enter closes it).
+    "afcitemask|wait log [CAFCTeamMgmtPane] item 850100 refused|key 13|사용 합니다"
+    "afcteamrefusal|mark afc team refusal|key 13|팀관리창 에서는|사용 할 수 없습니다"
   )
 fi
 # ---- (end of the champions-league lobby's walk)
