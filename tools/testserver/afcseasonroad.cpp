@@ -184,7 +184,8 @@ Responder WithAfcSeasonRoad(Responder inner, std::shared_ptr<ServerSquad> squad)
             ", group " + std::to_string(s->group) + ", " + std::to_string(chosen) + " training clubs");
         Writer w;
         w.U8(1);
-        out.push_back({OutMessage::Make(192, w.bytes())});
+        // The own team first: 192 opens the lobby, which reads the season
+        // once, as it opens.
         if (squad) {
             {
                 std::lock_guard<std::mutex> hold(squad->lock);
@@ -197,6 +198,7 @@ Responder WithAfcSeasonRoad(Responder inner, std::shared_ptr<ServerSquad> squad)
             }
             out.push_back({OutMessage::Make(116, squad->OwnTeamBody())});
         }
+        out.push_back({OutMessage::Make(192, w.bytes())});
         return out;
     };
 }

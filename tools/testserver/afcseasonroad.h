@@ -1,11 +1,11 @@
 #pragma once
 // The server's side of the champions-league season set-up: the group and
-// training choice (160, answered by 192 {1} and the own team, 116, whose
-// league context then holds the season's club and training clubs and the
-// season played on to its semi-final) and the body of every next-match
-// request (84, which the lobby road goes on to refuse). Each body is logged
-// as received for the walk's decoder; a malformed 160 is logged and not
-// answered.
+// training choice (160, answered by the own team, 116, whose league
+// context then holds the season's club and training clubs and the season
+// played on to its semi-final, then by 192 {1}) and the body of every
+// next-match request (84, which the lobby road goes on to refuse). Each
+// body is logged as received for the walk's decoder; a malformed 160 is
+// logged and not answered.
 #include "tools/testserver/testserver.h"
 
 #include <array>

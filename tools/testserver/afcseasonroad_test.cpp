@@ -45,9 +45,9 @@ TEST(AfcSeasonRoad, TheSetUpIsAnsweredAndStoredAndMalformedOnesAreNot)
     auto log = [&](const std::string& l) { lines.push_back(l); };
     std::vector<Answer> a = r(InMessage {160, SetupBody(3)}, log);
     ASSERT_EQ(a.size(), 2u);
-    EXPECT_EQ(AnswerId(a[0]), 192);
-    EXPECT_EQ(a[0].message.payload.back(), 1);
-    EXPECT_EQ(AnswerId(a[1]), 116);
+    EXPECT_EQ(AnswerId(a[0]), 116) << "the season before the answer that opens the lobby";
+    EXPECT_EQ(AnswerId(a[1]), 192);
+    EXPECT_EQ(a[1].message.payload.back(), 1);
     EXPECT_EQ(squad->league.afcId, 78001u);
     EXPECT_EQ(squad->league.afcState, 1);
     EXPECT_EQ(squad->league.afcValues, (std::array<std::int16_t, 4> {0, kAfcSemiFinalStage, 0, 3}))
