@@ -8,8 +8,9 @@ match, u16 stage, u16 group, u8 mode). Each body is decoded with struct
 alone, sharing nothing with the client's writer or the server's reader,
 and checked against the walk's choice: one 160 for the club, league and
 group given, ten training clubs, each once, none of them the club itself,
-the user's own team or a side that is never an opponent; then one 84 for
-the training camp's first match.
+the user's own team or a side that is never an opponent; then one 84, the
+semi-final's first leg (the next match of the season the server played on
+after the set-up) from its schedule row.
 
 Usage: check_afcseasonbodies.py OUTPUT_FILE CLUB LEAGUE GROUP OWN_TEAM
        check_afcseasonbodies.py --bodies FILE   (each body decoded, one a line)
@@ -57,11 +58,10 @@ def main(path, club, league, group, own):
     bad = set(training) & (NEVER_OPPONENTS | {club, own})
     if bad:
         fail(f"the training clubs hold {sorted(bad)}")
-    # The season opens in its training camp: its first match, with stage
-    # and group 0 whatever group the club plays in.
+    # The semi-final's first leg: day 0 of stage 3, the first tie.
     starts = [d for i, d in bodies if i == 84]
-    if starts != [{"match": 0, "stage": 0, "group": 0, "mode": 2}]:
-        fail(f"the next-match requests were {starts}, the camp's first match (0, 0, 0, 2) wanted")
+    if starts != [{"match": 0, "stage": 3, "group": 0, "mode": 2}]:
+        fail(f"the next-match requests were {starts}, the semi-final's first leg (0, 3, 0, 2) wanted")
     print(f"check_afcseasonbodies: {len(bodies)} bodies: club {club} of group {group} with ten training clubs")
 
 

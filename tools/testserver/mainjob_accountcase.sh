@@ -22,8 +22,12 @@
 #             the notice list's new-season row start another (162, 194):
 #             the group selection (group B's first club) and the training
 #             selection (ten clubs) send the set-up (160, decoded with
-#             Python's struct), which the server takes (192), and the lobby
-#             comes back; the walk runs once more under a display;
+#             Python's struct), which the server takes (192) and plays on
+#             to the semi-final: the schedule popup's group standings (a
+#             tab switched), last 16 and bracket, the semi-final's start
+#             from its row (84, decoded, refused); the team management's
+#             refused item and its move button (68/4) back to the lobby;
+#             the walk runs once more under a display;
 #   maketeam  30 team points (the English league's dearest side costs 26)
 #             and the exchange's two cards in the catalogue: over the world
 #             map the make-team screen's first team is chosen and
@@ -223,7 +227,32 @@ case $case in
     expect '[testserver] [afcseason] message 160: club 111674, league 44001, group 1, 10 training clubs'
     expect '[CAFCSelTrainPane] set-up answered (192): 1'
     [ "$(grep -c '\[CAFCLobbyPane\] entered (83 sent)' "$out")" -ge 2 ] || fail "the lobby was not entered again"
+    # The season the server played on after the set-up, in the schedule
+    # popup: ten camp matches, six group days, the last 16, the
+    # quarter-final's and the semi-final's two legs each. The group's
+    # standings (the club first on goal difference, the group stage over),
+    # a tab's switch, the last 16's eight ties, the bracket's eight
+    # quarter-final legs and their winner lines (one tie on away goals, one
+    # on penalties); the semi-final's first leg starts from its row.
+    expect '[PAFCSchedule] 21 entries'
+    expect '[PAFCScheduleLeague] group 1: 4 clubs, 111674 first with 13 points, day 6 of 6'
+    expect '[PAFCScheduleLeague] group 0: 4 clubs, 111738 first with 13 points, day 6 of 6'
+    expect '[PAFCSchedulePreTournament] 8 ties'
+    expect '[PAFCScheduleTournament] round 3: 8 winner lines lit'
+    expect '[PAFCScheduleTournament] 8 badges shown'
+    [ "$(grep -c '\[PAFCScheduleLeague\] opened' "$out")" = 1 ] || fail "not one standings popup for one double click"
+    expect '[PAFCScheduleList] next match requested (84): match 0 round 3 group 0'
     expect '[testserver] [lobby] message 84: next league match (7 bytes)'
+    # The team management: a held item off its list refused with its box,
+    # nothing sent for it (no item use, 89 of more than its one byte); the
+    # move button's takers (68/4) answered, and the lobby once more.
+    expect '[CAFCTeamMgmtPane] shown'
+    expect '[CAFCTeamMgmtPane] item 850100 refused'
+    expect '[MessageBox] : AFC 챔피언스리그 팀관리창 에서는'
+    grep '\[testserver\] message 89 (' "$out" | grep -qv '(1 bytes)' && fail "a refused item's use reached the server"
+    expect '[CAFCTeamMgmtPane] takers sent (68/4)'
+    expect '[testserver] [formation] message 68: kick takers'
+    [ "$(grep -c '\[CAFCLobbyPane\] entered (83 sent)' "$out")" -ge 3 ] || fail "the move button did not go back to the lobby"
     /usr/bin/python3 "$top/tools/testserver/check_afcseasonbodies.py" "$out" 111674 44001 1 20 >"$state/afcbodies.txt" 2>&1 ||
       fail "the season set-up's body does not decode: $(cat "$state/afcbodies.txt")" ;;
   maketeam)
@@ -364,7 +393,8 @@ case $case in
   specialevent) shown=('[CSpecialEventMatchingPopup] kind 2 ended with 8' '[CSuperTournamentRoomPane] left (44): to the multi-play lobby') ;;
   clubopen) shown=('[PClubOpenSkinPopup] ended with 11' '[PClubLobby] club 69199 created') ;;
   clubtour) shown=('[PClubMyClubLeagueTourRoom] tour room asked (52, kind 6)' '[CWaitingRoomPane] shown') ;;
-  afc) shown=('[CAFCSelTrainPane] set-up answered (192): 1') ;;
+  afc) shown=('[CAFCSelTrainPane] set-up answered (192): 1' '[PAFCScheduleTournament] round 3: 8 winner lines lit'
+             '[CAFCTeamMgmtPane] item 850100 refused' '[CAFCTeamMgmtPane] takers sent (68/4)') ;;
   newteam) shown=('[PTutorialFirstMsg] ended with 3' '[PTeamRecommend] cancelled' '[CLeaguePlayPane] shown') ;;
   cardtypes) shown=('[PCardList] 24 cards listed, page 2 of 3' '[CCardPane] left for the screen before') ;;
   specialmatch) shown=('[CSpecialMatchPopup] team 111205 answered 0 (85)') ;;

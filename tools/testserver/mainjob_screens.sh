@@ -714,15 +714,23 @@ fi
 # ---- The champions-league lobby's walk (mainjob_accountcase.sh afc): the
 # waiting room's box (the user's own side cannot play there: modal under a
 # display, Enter closes it), the lobby with its new-season notice, the
-# group selection with group B's first club chosen, and the training
+# group selection with group B's first club chosen, the training
 # selection with its ten clubs (their yellow headlines read from the red
-# channel).
+# channel), the schedule's group standings and bracket, and the team
+# management's item question and refusal (both modal: Enter answers).
 if [ "$walk" = afc ]; then
   screens=(
     "afcroom@200x40+530+95|sleep 3000|key 13|팀으로 경기를 진행할 수"
     "afclobby|click afcnotice 14||AFC 챔피언스리그|새 시즌"
     "afcgroup@290x26+734+100:red|click bar 12||AFC 챔피언스리그 팀 선택|참여하세요|하버시티"
     "afctraining@250x28+26+92:red,350x30+28+522|click bar 12||전지훈련|선택해주세요|전체 선택"
+    "afcseasonlobby|mark afc season lobby||준 결승|데저트 팔콘스"
+    "afcstandings@360x30+196+228,360x26+478+524,160x16+276+342|mark afc standings||예선 조별 순위|다음 라운드 진출|6일|하버시티"
+    "afcbracket@320x32+342+164,200x24+140+310|mark afc bracket||토너먼트|하버시티"
+    # Under a display the item's use is asked first (modal: Enter answers
+    # it), then refused in a box of its own (Enter closes it).
+    "afcitemask@340x60+342+335|wait log [CAFCTeamMgmtPane] item 850100 refused|key 13|사용 합니다"
+    "afcteamrefusal@340x60+342+335|mark afc team refusal|key 13|팀관리창 에서는|사용 할 수 없습니다"
   )
 fi
 # ---- (end of the champions-league lobby's walk)

@@ -173,6 +173,22 @@ TEST_F(afcschedule_Popups, RowsShowCrestResultAndTheStartButtonThatSends84)
     auto* standings = Find<PAFCScheduleLeague>();
     ASSERT_NE(standings, nullptr);
     standings->Close();
+    // The same through the pane manager, as the pointer gives it: the pane
+    // under the pointer first, then the panes beneath it while none claims
+    // it. One popup opens.
+    {
+        int x = 0, y = 0;
+        played->GetPosOnRoot(x, y);
+        SInputEvent dbl;
+        dbl.type = IE_LBUTTONDBLCLK;
+        dbl.x = x + 4;
+        dbl.y = y + 4;
+        pm->DispatchMouse(dbl, nullptr);
+        int opened = 0;
+        for (PAFCScheduleLeague* s; opened < 10 && (s = Find<PAFCScheduleLeague>()) != nullptr; ++opened)
+            s->Close();
+        EXPECT_EQ(opened, 1) << "one double click, one standings popup";
+    }
     connection.sent.clear();
     next->OnChildBtnClicked(CPaneID::Make({PAFCScheduleListItem::kStart}).get(), 0);
     ASSERT_EQ(Sent(84), 1);

@@ -119,9 +119,10 @@ int PAFCScheduleListItem::OnChildDblClicked(CPaneID* id, std::intptr_t param)
     (void)id;
     (void)param;
     SScheduleItem const* r = GetItemData<SScheduleItem>(this);
-    if (r)
-        OpenAfcRoundPopup(AfcScheduleRowPopupKind(*r));
-    return 0;
+    // The double click that opened the popup is claimed: unclaimed, it goes
+    // on to every pane under the pointer (the row's texts, crest and button
+    // and the row itself), and each would open the popup again.
+    return r && OpenAfcRoundPopup(AfcScheduleRowPopupKind(*r)) ? 1 : 0;
 }
 
 std::u16string PAFCScheduleListItem::GetTooltipText()

@@ -47,11 +47,9 @@ void AfkFinder(char const* name)
 
 } // namespace
 
-std::u16string AfcGroupDayText(int round, int day)
-{
-    const int shown = round < 1 ? day : kAfcGroupDays - 1;
-    return LobbyFormat(kAfpDayFormat, shown + 1);
-}
+int AfcGroupDayNumber(int round, int day) { return (round < 1 ? day : kAfcGroupDays - 1) + 1; }
+
+std::u16string AfcGroupDayText(int round, int day) { return LobbyFormat(kAfpDayFormat, AfcGroupDayNumber(round, day)); }
 
 // ---- group standings
 
@@ -134,6 +132,11 @@ void PAFCScheduleLeague::ShowGroup(int group)
         list->Items().Add(item);
     }
     list->SetPage(0);
+    if (!order.empty())
+        LogInfo("[PAFCScheduleLeague] group %d: %d clubs, %d first with %d points, day %d of %d", group,
+                static_cast<int>(order.size()), order[0].stats->teamId,
+                3 * order[0].stats->wins + order[0].stats->draws, AfcGroupDayNumber(s.stage, s.day),
+                kAfcGroupDays);
 }
 
 // ---- round of 16
@@ -200,6 +203,7 @@ int PAFCSchedulePreTournament::OnInitialUpdate()
                 list->Items().Add(r);
             }
         list->SetPage(0);
+        LogInfo("[PAFCSchedulePreTournament] %d ties", static_cast<int>(list->Items().GetCount()));
     }
     return CAfcPopupBase::OnInitialUpdate();
 }
@@ -261,6 +265,7 @@ void PAFCScheduleTournament::ShowBadges()
         if (auto* b = dynamic_cast<PCupScore*>(GetChildByIndex(child))) {
             b->SetScore(m.homeGoals, m.awayGoals, m.extra[0] != 0 || m.extra[1] != 0);
             b->Show(1, 0);
+            ++m_badges;
         }
     };
     OBCupRound const* quarter = c->m_afcSchedule.Lookup(2);
@@ -299,6 +304,7 @@ void PAFCScheduleTournament::ShowBadges()
             ++C;
         }
     UpdateAll();
+    LogInfo("[PAFCScheduleTournament] %d badges shown", m_badges);
 }
 
 int PAFCScheduleTournament::OnInitialUpdate()
@@ -350,6 +356,7 @@ void PAFCScheduleTournament::LightWinnerLines()
     // The final draws no lines; its table is still brought up to date.
     if (R == 4)
         c->BuildAFCGroupTable(4);
+    LogInfo("[PAFCScheduleTournament] round %d: %d winner lines lit", R, m_lit);
 }
 
 void PAFCScheduleTournament::OnUpdate()

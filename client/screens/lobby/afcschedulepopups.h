@@ -27,6 +27,8 @@ using CAfcPopupBase = TPartedInitPane<TShadowPane<TClosePane<CPane>>>;
 // The standings' progress text: day + 1 of six, where the day is the
 // season's match day while the group stage runs and the last one after it.
 std::u16string AfcGroupDayText(int round, int day);
+// That day's number, 1 to 6.
+int AfcGroupDayNumber(int round, int day);
 
 class PAFCScheduleLeague : public CAfcPopupBase {
 public:
@@ -86,6 +88,7 @@ private:
     void ShowBadges();
     void LightWinnerLines();
     int m_lit = 0;
+    int m_badges = 0;
 };
 
 // The input script's finders of the popups ("afcleague", "afc16",

@@ -27,6 +27,7 @@
 int CAFCTeamMgmtPane::OnAppEvent2049(std::uint32_t)
 {
     SendKickTakers();
+    LogInfo("[CAFCTeamMgmtPane] takers sent (68/4)");
     SwitchToAFCLobby();
     return 1;
 }
