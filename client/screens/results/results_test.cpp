@@ -49,6 +49,7 @@
 #include "client/ui/controls/selctrl.h"
 #include "client/ui/controls/txtctrl.h"
 #include "engine/interface/parmatch.h"
+#include "platform/base/clocks.h"
 #include "platform/base/utf.h"
 #include "platform/ftface/ftface.h"
 #include "tools/testserver/matchroad.h"
@@ -4156,8 +4157,29 @@ TEST_F(results_ClubTour, ProgressBelowAndFromHalfTheBar)
     EXPECT_TRUE(clubHost.sent.empty()) << "no new conquest, nothing to report";
 }
 
+// The tick counter stands still but for what a test moves it by.
+struct FrozenTicks {
+    FrozenTicks()
+    {
+        platform::FreezeTickCountForTesting(true);
+        platform::SetTickCountOffsetForTesting(0);
+    }
+    ~FrozenTicks()
+    {
+        platform::SetTickCountOffsetForTesting(0);
+        platform::FreezeTickCountForTesting(false);
+    }
+    void Advance(int ms)
+    {
+        offset += static_cast<ULONGLONG>(ms);
+        platform::SetTickCountOffsetForTesting(offset);
+    }
+    ULONGLONG offset = 0;
+};
+
 TEST_F(results_ClubTour, ConquestAnimationFirstThenTheProgressAndTheNotices)
 {
+    FrozenTicks ticks;
     Open(false);
     ASSERT_NE(Panel(), nullptr);
     Tour(0, 10, kConquered + 1);
@@ -4167,10 +4189,12 @@ TEST_F(results_ClubTour, ConquestAnimationFirstThenTheProgressAndTheNotices)
         EXPECT_FALSE(Shown(i)) << i;
     EXPECT_TRUE(CTimerMan::GetInstance()->HasTimer(Panel(), kTimerConquest));
     EXPECT_TRUE(clubHost.sent.empty());
-    // Another update while the animation runs keeps it.
+    // Another update while the animation runs keeps it, and its start.
+    ticks.Advance(kConquestShowMs - 1);
     Panel()->UpdateAll();
     EXPECT_TRUE(Shown(kTourConquest));
 
+    ticks.Advance(1);
     Panel()->OnTimer(kTimerConquest, 0);
     EXPECT_TRUE(Panel()->ConquestShown());
     EXPECT_FALSE(CTimerMan::GetInstance()->HasTimer(Panel(), kTimerConquest));
@@ -4192,6 +4216,7 @@ int TourClock() { return g_tourClock; }
 
 TEST_F(results_ClubTour, TheNoticesComeFourSecondsAfterTheAnimation)
 {
+    FrozenTicks ticks;
     g_tourClock = 1000;
     CTimerMan::SetClock(&TourClock);
     Open(false);
@@ -4200,15 +4225,54 @@ TEST_F(results_ClubTour, TheNoticesComeFourSecondsAfterTheAnimation)
     Panel()->UpdateAll();
     ASSERT_TRUE(Shown(kTourConquest));
     g_tourClock = 1000 + 3999;
+    ticks.Advance(3999);
     CTimerMan::GetInstance()->Tick();
     EXPECT_TRUE(Shown(kTourConquest));
     EXPECT_FALSE(Shown(kTourBar));
     EXPECT_TRUE(clubHost.notices.empty());
     g_tourClock = 1000 + 4000;
+    ticks.Advance(1);
     CTimerMan::GetInstance()->Tick();
     EXPECT_FALSE(Shown(kTourConquest));
     EXPECT_TRUE(Shown(kTourBar));
     EXPECT_EQ(clubHost.notices, std::vector<bool>({false}));
+    CTimerMan::SetClock(nullptr);
+}
+
+// The panel starts its animation as the result screen opens after the
+// match, before the first frame: that frame's clock then counts the whole
+// match at once. The timer it fires is early; the animation still stands
+// its four seconds of real time from its start.
+TEST_F(results_ClubTour, AFrameClockThatCatchesUpWithTheMatchDoesNotCutTheAnimationShort)
+{
+    FrozenTicks ticks;
+    g_tourClock = 1000;
+    CTimerMan::SetClock(&TourClock);
+    Open(false);
+    ASSERT_NE(Panel(), nullptr);
+    Tour(0, 10, kConquered + 1);
+    Panel()->UpdateAll();
+    ASSERT_TRUE(Shown(kTourConquest));
+    // The first frame: 16 ms of real time, the match's 90 s on the clock.
+    g_tourClock += 90000 + 16;
+    ticks.Advance(16);
+    CTimerMan::GetInstance()->Tick();
+    EXPECT_TRUE(Shown(kTourConquest)) << "16 ms after its start";
+    EXPECT_FALSE(Shown(kTourBar));
+    EXPECT_TRUE(clubHost.notices.empty());
+    EXPECT_TRUE(CTimerMan::GetInstance()->HasTimer(Panel(), kTimerConquest));
+    // Frames as usual from here: both clocks move together.
+    g_tourClock += kConquestShowMs - 16 - 1;
+    ticks.Advance(kConquestShowMs - 16 - 1);
+    CTimerMan::GetInstance()->Tick();
+    EXPECT_TRUE(Shown(kTourConquest)) << "1 ms before its end";
+    g_tourClock += 1;
+    ticks.Advance(1);
+    CTimerMan::GetInstance()->Tick();
+    EXPECT_FALSE(Shown(kTourConquest));
+    EXPECT_TRUE(Shown(kTourBar));
+    EXPECT_EQ(clubHost.notices, std::vector<bool>({false}));
+    EXPECT_FALSE(CTimerMan::GetInstance()->HasTimer(Panel(), kTimerConquest));
     CTimerMan::SetClock(nullptr);
 }
 
