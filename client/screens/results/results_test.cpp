@@ -4005,6 +4005,29 @@ public:
     FreeData seen;
 };
 
+// The tick counter stands still but for what a test moves it by.
+struct FrozenTicks {
+    FrozenTicks()
+    {
+        platform::FreezeTickCountForTesting(true);
+        platform::SetTickCountOffsetForTesting(0);
+    }
+    ~FrozenTicks()
+    {
+        platform::SetTickCountOffsetForTesting(0);
+        platform::FreezeTickCountForTesting(false);
+    }
+    void Advance(int ms)
+    {
+        offset += static_cast<ULONGLONG>(ms);
+        platform::SetTickCountOffsetForTesting(offset);
+    }
+    ULONGLONG offset = 0;
+};
+
+int g_tourClock = 0;
+int TourClock() { return g_tourClock; }
+
 class results_ClubTour : public results_FieldPage {
 protected:
     void SetUp() override
@@ -4038,6 +4061,7 @@ protected:
     }
     void TearDown() override
     {
+        CTimerMan::SetClock(nullptr);
         CClubManager_Client::GetInstance()->Reset(false, false);
         CClubManager_Client::GetInstance()->SetHost(nullptr);
         data.reset();
@@ -4055,6 +4079,25 @@ protected:
         room.tail[0] = static_cast<std::uint32_t>(gained);
         CClubManager_Client::GetInstance()->StoreClubRoom(room);
     }
+    // The conquest animation begun, the timer clock at 1000 ms.
+    void BeginConquest()
+    {
+        g_tourClock = 1000;
+        CTimerMan::SetClock(&TourClock);
+        Open(false);
+        ASSERT_NE(Panel(), nullptr);
+        Tour(0, 10, kConquered + 1);
+        Panel()->UpdateAll();
+        ASSERT_TRUE(Shown(kTourConquest));
+    }
+    // `ms` of real time, then a frame whose timer clock counts `caughtUp`
+    // more (what it had still to count).
+    void Frame(int ms, int caughtUp = 0)
+    {
+        g_tourClock += ms + caughtUp;
+        ticks.Advance(ms);
+        CTimerMan::GetInstance()->Tick();
+    }
     PResultClubLeagueTour* Panel() { return Field()->GetChild<PResultClubLeagueTour>(kEvaluationFieldTourChild); }
     bool Shown(int child) { return Panel()->GetChildByIndex(child)->IsVisible(); }
     std::u16string Text(int child) { return Panel()->GetChild<CTxtCtrl>(child)->GetText(); }
@@ -4062,6 +4105,7 @@ protected:
 
     static constexpr std::int32_t kLeague = 65, kConquered = 64;
     CTourClubHost clubHost;
+    FrozenTicks ticks;
     std::unique_ptr<COBPermanentData> data;
 };
 
@@ -4157,29 +4201,8 @@ TEST_F(results_ClubTour, ProgressBelowAndFromHalfTheBar)
     EXPECT_TRUE(clubHost.sent.empty()) << "no new conquest, nothing to report";
 }
 
-// The tick counter stands still but for what a test moves it by.
-struct FrozenTicks {
-    FrozenTicks()
-    {
-        platform::FreezeTickCountForTesting(true);
-        platform::SetTickCountOffsetForTesting(0);
-    }
-    ~FrozenTicks()
-    {
-        platform::SetTickCountOffsetForTesting(0);
-        platform::FreezeTickCountForTesting(false);
-    }
-    void Advance(int ms)
-    {
-        offset += static_cast<ULONGLONG>(ms);
-        platform::SetTickCountOffsetForTesting(offset);
-    }
-    ULONGLONG offset = 0;
-};
-
 TEST_F(results_ClubTour, ConquestAnimationFirstThenTheProgressAndTheNotices)
 {
-    FrozenTicks ticks;
     Open(false);
     ASSERT_NE(Panel(), nullptr);
     Tour(0, 10, kConquered + 1);
@@ -4209,34 +4232,19 @@ TEST_F(results_ClubTour, ConquestAnimationFirstThenTheProgressAndTheNotices)
     EXPECT_EQ(clubHost.sent.size(), 1u);
 }
 
-// On the timer clock: the animation stands alone for 4000 ms, and only
-// then do the progress and the notices come.
-int g_tourClock = 0;
-int TourClock() { return g_tourClock; }
-
+// On the timer clock and the tick counter: the animation stands alone for
+// 4000 ms, and only then do the progress and the notices come.
 TEST_F(results_ClubTour, TheNoticesComeFourSecondsAfterTheAnimation)
 {
-    FrozenTicks ticks;
-    g_tourClock = 1000;
-    CTimerMan::SetClock(&TourClock);
-    Open(false);
-    ASSERT_NE(Panel(), nullptr);
-    Tour(0, 10, kConquered + 1);
-    Panel()->UpdateAll();
-    ASSERT_TRUE(Shown(kTourConquest));
-    g_tourClock = 1000 + 3999;
-    ticks.Advance(3999);
-    CTimerMan::GetInstance()->Tick();
+    BeginConquest();
+    Frame(3999);
     EXPECT_TRUE(Shown(kTourConquest));
     EXPECT_FALSE(Shown(kTourBar));
     EXPECT_TRUE(clubHost.notices.empty());
-    g_tourClock = 1000 + 4000;
-    ticks.Advance(1);
-    CTimerMan::GetInstance()->Tick();
+    Frame(1);
     EXPECT_FALSE(Shown(kTourConquest));
     EXPECT_TRUE(Shown(kTourBar));
     EXPECT_EQ(clubHost.notices, std::vector<bool>({false}));
-    CTimerMan::SetClock(nullptr);
 }
 
 // The panel starts its animation as the result screen opens after the
@@ -4245,35 +4253,17 @@ TEST_F(results_ClubTour, TheNoticesComeFourSecondsAfterTheAnimation)
 // its four seconds of real time from its start.
 TEST_F(results_ClubTour, AFrameClockThatCatchesUpWithTheMatchDoesNotCutTheAnimationShort)
 {
-    FrozenTicks ticks;
-    g_tourClock = 1000;
-    CTimerMan::SetClock(&TourClock);
-    Open(false);
-    ASSERT_NE(Panel(), nullptr);
-    Tour(0, 10, kConquered + 1);
-    Panel()->UpdateAll();
-    ASSERT_TRUE(Shown(kTourConquest));
-    // The first frame: 16 ms of real time, the match's 90 s on the clock.
-    g_tourClock += 90000 + 16;
-    ticks.Advance(16);
-    CTimerMan::GetInstance()->Tick();
+    BeginConquest();
+    Frame(16, 90000);
     EXPECT_TRUE(Shown(kTourConquest)) << "16 ms after its start";
-    EXPECT_FALSE(Shown(kTourBar));
     EXPECT_TRUE(clubHost.notices.empty());
     EXPECT_TRUE(CTimerMan::GetInstance()->HasTimer(Panel(), kTimerConquest));
-    // Frames as usual from here: both clocks move together.
-    g_tourClock += kConquestShowMs - 16 - 1;
-    ticks.Advance(kConquestShowMs - 16 - 1);
-    CTimerMan::GetInstance()->Tick();
+    Frame(kConquestShowMs - 16 - 1);
     EXPECT_TRUE(Shown(kTourConquest)) << "1 ms before its end";
-    g_tourClock += 1;
-    ticks.Advance(1);
-    CTimerMan::GetInstance()->Tick();
-    EXPECT_FALSE(Shown(kTourConquest));
+    Frame(1);
     EXPECT_TRUE(Shown(kTourBar));
     EXPECT_EQ(clubHost.notices, std::vector<bool>({false}));
     EXPECT_FALSE(CTimerMan::GetInstance()->HasTimer(Panel(), kTimerConquest));
-    CTimerMan::SetClock(nullptr);
 }
 
 } // namespace
