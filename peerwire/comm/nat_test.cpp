@@ -21,6 +21,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -198,6 +199,18 @@ TEST(HolepunchingNat, RandomisedPortsFallBackToTheRelayAndCompleteTheRun) {
   if (::testing::Test::HasFailure()) std::fprintf(stderr, "%s", out.substr(out.size() > 20000 ? out.size() - 20000 : 0).c_str());
 }
 
+// Processes the peers until `done` holds: false when it does not within
+// `ms`, a bound for a loaded machine, never a time the test waits out.
+bool ProcessUntilTrue(std::vector<void*>& peers, const std::function<bool()>& done, DWORD ms) {
+  const DWORD end = timeGetTime() + ms;
+  for (;;) {
+    for (void* p : peers) PeerWire::Process(p);
+    if (done()) return true;
+    if (static_cast<std::int32_t>(timeGetTime() - end) > 0) return false;
+    usleep(10000);
+  }
+}
+
 // alice is relayed and still waiting for bob when her router forgets its
 // translations: her datagrams reach the relay server from a new outside port.
 // Once the old one has been silent long enough, the relay server moves her
@@ -216,15 +229,18 @@ TEST(HolepunchingNat, RelayFollowsARouterThatRebinds) {
     for (int i = 0; i < 2; ++i) ASSERT_NO_FATAL_FAILURE(side.MakePeer(ns, i));
     ASSERT_NO_FATAL_FAILURE(side.AddPeers(0));
     std::vector<void*> alice{side.peers[0]};
-    ProcessUntil(alice, -1, 2500);
-    ASSERT_EQ(PeerWire::GetSessionNetworkInfo(alice[0], 1).linkMode, 1u);  // relayed, still connecting
     SSAddress before, after;
-    ASSERT_EQ(side.relay.FindUser("7:alice", before), S_OK);
+    // Relayed (her direct attempt's time-out passed), still connecting, and
+    // known to the relay server.
+    ASSERT_TRUE(ProcessUntilTrue(alice, [&] {
+      return PeerWire::GetSessionNetworkInfo(alice[0], 1).linkMode == 1u && side.relay.FindUser("7:alice", before) == S_OK;
+    }, 20000));
     ASSERT_TRUE(Namespaces::Run("ip netns exec " + ns.prefix + "r1 conntrack -F >/dev/null 2>&1"));
-    ProcessUntil(alice, -1, 4500);
-    ASSERT_EQ(side.relay.FindUser("7:alice", after), S_OK);
+    // Her new endpoint, once the old one was quiet for the relay's 2 s.
+    ASSERT_TRUE(ProcessUntilTrue(alice, [&] {
+      return side.relay.FindUser("7:alice", after) == S_OK && after.GetPort() != before.GetPort();
+    }, 20000));
     EXPECT_EQ(after.HostOrderAddress(), before.HostOrderAddress());
-    EXPECT_NE(after.GetPort(), before.GetPort());
     ASSERT_NO_FATAL_FAILURE(side.AddPeers(1));
     ASSERT_NO_FATAL_FAILURE(side.CompleteTheRun());
   }

@@ -21,11 +21,14 @@
 namespace fuzznet {
 
 // Moves the process into a network namespace of its own (as root, or
-// through a user namespace) with its loopback up; false when no namespace
-// can be made. A namespace whose loopback cannot be brought up ends the
-// process.
-inline bool IsolateNetwork() {
-  if (::unshare(CLONE_NEWNET) != 0 && ::unshare(CLONE_NEWUSER | CLONE_NEWNET) != 0) return false;
+// through a user namespace unless `userNamespaceToo` is false: a process
+// there is nobody to the files it did not make) with its loopback up;
+// false when no namespace can be made. A namespace whose loopback cannot be
+// brought up ends the process.
+inline bool IsolateNetwork(bool userNamespaceToo = true) {
+  if (::unshare(CLONE_NEWNET) != 0 &&
+      (!userNamespaceToo || ::unshare(CLONE_NEWUSER | CLONE_NEWNET) != 0))
+    return false;
   // In-process, so that the namespace's capabilities hold (a program run
   // from a user namespace without an identity map has none).
   ifreq lo{};

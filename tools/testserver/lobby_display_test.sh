@@ -28,7 +28,7 @@ fail() { echo "FAIL: $*"; echo "--- output"; tail -n 80 "$state/out" 2>/dev/null
 prog=$(walk_program_folder "$build") || fail "no program folder"
 
 exec 3> >(cat >"$state/displayfd")
-Xvfb -displayfd 3 -nolisten tcp -screen 0 1024x768x24 >/dev/null 2>&1 &
+walk_guarded Xvfb -displayfd 3 -nolisten tcp -screen 0 1024x768x24 >/dev/null 2>&1
 xpid=$!
 exec 3>&-
 for _ in $(seq 200); do

@@ -41,8 +41,8 @@ prog=$(walk_program_folder "$build") || fail "no program folder"
 walk_lock "$prog"
 
 server=$build/tools/testserver/ob2testserver
-"$server" --port 0 --account "$top/data/sample/server/account.xml" --account "$top/data/sample/server/guest.xml" \
-  >"$work/server.out" 2>&1 9>&- &
+walk_guarded "$server" --port 0 --account "$top/data/sample/server/account.xml" --account "$top/data/sample/server/guest.xml" \
+  >"$work/server.out" 2>&1
 server_pid=$!
 walk_wait_line "the test server's start" "$work/server.out" "ob2testserver: channel port" "$server_pid"
 port=$(sed -n 's/^ob2testserver: port \([0-9][0-9]*\)$/\1/p' "$work/server.out")

@@ -29,7 +29,7 @@ grep -q 'secondPassword="1"' "$state/account.xml" || fail "the account's safety-
 # not 1, a wrong entry; once for the headless walk, once for the walk
 # under a display.
 printf '%s\n' 1 jug5xc 1 jug5xc >"$state/replies.txt"
-env OB2_OBJECT_NAMESPACE="$ns" "$build/tools/keypadagent/ob2keypadagent" "$state/replies.txt" >"$state/agent.log" 2>&1 &
+walk_guarded env OB2_OBJECT_NAMESPACE="$ns" "$build/tools/keypadagent/ob2keypadagent" "$state/replies.txt" >"$state/agent.log" 2>&1
 agent=$!
 for _ in $(seq 50); do
   grep -q '\[keypadagent\] listening' "$state/agent.log" && break
@@ -73,7 +73,7 @@ fi
 shots=${OB2_SHOT_DIR:-$build/test-artefacts}/mainjob-keypad
 mkdir -p "$shots" || fail "cannot make $shots"
 exec 3> >(cat >"$state/displayfd")
-Xvfb -displayfd 3 -nolisten tcp -screen 0 1024x768x24 >/dev/null 2>&1 &
+walk_guarded Xvfb -displayfd 3 -nolisten tcp -screen 0 1024x768x24 >/dev/null 2>&1
 xpid=$!
 exec 3>&-
 trap '[ -n "$agent" ] && kill "$agent" 2>/dev/null; kill "$xpid" 2>/dev/null; rm -rf "$out" "$state" "$segment" "$prog"' EXIT

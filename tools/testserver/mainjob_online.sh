@@ -125,14 +125,14 @@ server_options=()
 if [ "$mode" = impaired ]; then
   server_options=(--force-relay)
   # Without a namespace of its own the relay port must be free on the host.
-  python3 "$top/tools/netstandins/relay_standin.py" --host 127.0.0.1 --port 6316 \
+  walk_guarded python3 "$top/tools/netstandins/relay_standin.py" --host 127.0.0.1 --port 6316 \
     --impair "$build/tools/peerwire-servers/peerwire-impair" "${OB2_ONLINE_IMPAIR:-0.02,15,10,0.05,0.03,162}" \
-    >"$work/relay.out" 2>&1 9>&- &
+    >"$work/relay.out" 2>&1
   relay_pid=$!
   walk_wait_line "the relay stand-in's start" "$work/relay.out" "LISTEN tcp=6316" "$relay_pid"
 fi
-"$server" --port 0 --account "$top/data/sample/server/account.xml" --account "$top/data/sample/server/guest.xml" \
-  "${server_options[@]}" >"$work/server.out" 2>&1 9>&- &
+walk_guarded "$server" --port 0 --account "$top/data/sample/server/account.xml" --account "$top/data/sample/server/guest.xml" \
+  "${server_options[@]}" >"$work/server.out" 2>&1
 server_pid=$!
 walk_wait_line "the test server's start" "$work/server.out" "ob2testserver: channel port" "$server_pid"
 port=$(sed -n 's/^ob2testserver: port \([0-9][0-9]*\)$/\1/p' "$work/server.out")
@@ -145,7 +145,7 @@ if [ "$mode" = display ]; then
   rm -rf "$shots"
   mkdir -p "$shots" || fail "cannot make $shots"
   exec 3> >(cat >"$work/displayfd")
-  Xvfb -displayfd 3 -nolisten tcp -screen 0 1024x768x24 >/dev/null 2>&1 9>&- &
+  walk_guarded Xvfb -displayfd 3 -nolisten tcp -screen 0 1024x768x24 >/dev/null 2>&1
   xpid=$!
   exec 3>&-
   walk_until "the X server's start" "$xpid" test -s "$work/displayfd"

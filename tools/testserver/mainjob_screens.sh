@@ -765,7 +765,7 @@ awk -v held="$state/held" -v reached="$state/reached" '
 ' "$state/screens" "$top/data/sample/input/$walk.txt" >"$state/walk.txt" || fail "the walk's script lacks a screen's line"
 
 exec 3> >(cat >"$state/displayfd")
-Xvfb -displayfd 3 -nolisten tcp -screen 0 1024x768x24 >/dev/null 2>&1 &
+walk_guarded Xvfb -displayfd 3 -nolisten tcp -screen 0 1024x768x24 >/dev/null 2>&1
 xpid=$!
 exec 3>&-
 for _ in $(seq 200); do

@@ -308,6 +308,24 @@ TEST(LoginRoad, TheSampleAccountsHaveOneSquadShape)
     EXPECT_EQ(gl.contract, al.contract);
 }
 
+// A super tournament history's value is the stage its user reached: 0 the
+// round of 16, 1 the quarter-final, 2 the semi-final, 3 the final. The
+// client plays the next stage after a won one, so anything above 3 sends
+// it looking for a stage that does not exist.
+TEST(LoginRoad, TheSampleAccountsSuperTournamentHistoriesNameAStage)
+{
+    constexpr std::uint32_t kStages = 4;
+    const std::string top = std::getenv("OB2_SOURCE_DIR");
+    for (const char* file : {"account.xml", "guest.xml", "training.xml", "quickstart.xml"}) {
+        SCOPED_TRACE(file);
+        std::string error;
+        auto a = ob2test::LoadAccount(top + "/data/sample/server/" + file, error);
+        ASSERT_TRUE(a) << error;
+        for (const auto& h : a->lobby.superTournament)
+            EXPECT_LT(h.value, kStages) << "history " << h.key;
+    }
+}
+
 // The code a card gives: the asked cells' codes in order; a card whose code
 // is not all digits (or too long for the pad) has no answer rather than
 // stopping the server.

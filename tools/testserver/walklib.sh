@@ -115,3 +115,13 @@ walk_session_ended() {
   pkill -KILL -s "$sid" 2>/dev/null
   fail "processes of the session were left running:$left"
 }
+
+# walk_guarded <command ...>: starts the command in the background (its
+# output as the caller redirects it; $! its own process id), in a session
+# of its own whose guard (walksession.sh) ends it when the walk script
+# ends before it. A server the walk starts itself is stopped by the walk's
+# clean-up on its ways out, and by the guard when the walk is killed
+# (SIGKILL runs no trap).
+walk_guarded() {
+  setsid "${BASH_SOURCE[0]%/*}/walksession.sh" - "$$" "$@" 9>&- &
+}

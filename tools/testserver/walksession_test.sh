@@ -4,7 +4,8 @@
 # session running; what ignores TERM is killed; a run that ended by itself
 # leaves no guard behind while the walk goes on. With a build folder, the
 # same for a real walk: run.sh's client, server and billing agent end when
-# the walk that started them is killed.
+# the walk that started them is killed, and so does the test server a walk
+# starts itself (the online walk's).
 #   walksession_test.sh <repository> [build folder]
 set -uo pipefail
 top=$1
@@ -95,5 +96,40 @@ if [ -n "$build" ]; then
   kill -0 "$client" 2>/dev/null && fail "the client $client outlived its walk"
   echo "real: the client and the server ended with their walk"
   rm -f "$work/real.sid"
+
+  # A walk that starts its own test server (the online walk), killed once
+  # its first client runs: its server, which is no run.sh's, ends too.
+  # Its files (TMPDIR here), its clients' named-object spaces (which name
+  # the walk) and its two program folders (which name the server's port)
+  # are this test's to remove.
+  mkdir -p "$work/online"
+  (setsid bash -c 'echo $$ >"$1/online.walk"; exec env TMPDIR="$1/online" bash "$0/tools/testserver/mainjob_online.sh" "$0" "$2"' \
+      "$top" "$work" "$build") </dev/null >/dev/null 2>&1 &
+  disown
+  online_sid() { ls "$work"/online/ob2online.*/guest.sid 2>/dev/null | head -n1; }
+  until_true "the online walk's guest client" eval 'sidfile=$(online_sid) && session_up "$sidfile" OB2Client'
+  walk=$(cat "$work/online.walk")
+  server=$(pgrep -P "$walk" -x ob2testserver)
+  [ -n "$server" ] || fail "the online walk has no test server of its own"
+  server_birth=$(birth "$server")
+  online_port=$(sed -n 's/^ob2testserver: port \([0-9][0-9]*\)$/\1/p' "$(dirname "$sidfile")/server.out")
+  cp "$sidfile" "$work/online.sid"
+  birth "$(cat "$sidfile")" >"$work/online.sid.birth"
+  kill -KILL "$walk"
+  # Gone, or a zombie no one reaps here.
+  server_gone() {
+    local s
+    s=$(cat "/proc/$server/stat" 2>/dev/null) || return 0
+    s=${s##*) }
+    set -- $s
+    [ "$1" = Z ] || [ "${20}" != "$server_birth" ]
+  }
+  until_true "the online walk's test server's end" server_gone
+  until_true "the online walk's guest's end" session_gone "$work/online.sid"
+  echo "online: the walk's own test server ended with it"
+  rm -f "$work/online.sid" /dev/shm/ob2-objects-"$(id -u)"-online-{host,guest}-"$walk"
+  for v in "$build"/ob2walk-run.*/version.ini; do
+    [ -n "$online_port" ] && grep -q "^IP1=127.0.0.1:$online_port" "$v" 2>/dev/null && rm -rf "${v%/version.ini}"
+  done
 fi
 echo PASS

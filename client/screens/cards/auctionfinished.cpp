@@ -17,7 +17,6 @@
 #include "client/ui/panes/paneman.h"
 
 #include <algorithm>
-#include <sstream>
 
 namespace {
 
@@ -233,11 +232,7 @@ int PCardAuctionFinishedDlg::OnInitialUpdate()
     // ("finished 5 9").
     static const bool registered = [] {
         RegisterInputScriptFinder("finished", [](std::string const& argument) -> CPane* {
-            CPane* p = PCardAuctionFinishedDlg::Current();
-            std::istringstream in(argument);
-            for (int index = 0; p && in >> index;)
-                p = p->GetChildByIndex(index);
-            return p;
+            return AtChildPath(PCardAuctionFinishedDlg::Current(), argument);
         });
         return true;
     }();

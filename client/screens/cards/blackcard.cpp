@@ -25,7 +25,6 @@
 
 #include <algorithm>
 #include <initializer_list>
-#include <sstream>
 #include <string>
 #include <utility>
 
@@ -954,13 +953,7 @@ int PLegendaryCard::OnChildMouseLeave(CPaneID* id, std::intptr_t param)
     return PBlackCard::OnChildMouseLeave(id, param);
 }
 
-CPane* FollowPopupPath(CPane* popup, std::string const& path)
-{
-    std::istringstream in(path);
-    int index = 0;
-    while (popup && in >> index) popup = popup->GetChildByIndex(index);
-    return popup;
-}
+CPane* FollowPopupPath(CPane* popup, std::string const& path) { return AtChildPath(popup, path); }
 
 void RegisterQuestionCardPopups()
 {

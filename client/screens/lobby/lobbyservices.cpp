@@ -514,17 +514,11 @@ void RegisterLobbyMain()
     RegisterInputScriptFinder("messenger", [](std::string const& argument) -> CPane* {
         CIMManager* im = CIMManager::GetInstance();
         CPane* p = im->panes.IsEmpty() ? nullptr : im->panes.GetTailPosition()->get();
-        std::istringstream in(argument);
-        for (int i; p && in >> i;)
-            p = p->GetChildByIndex(i);
-        return p && p->IsVisible() ? p : nullptr;
+        return ShownAtChildPath(p, argument);
     });
     RegisterInputScriptFinder("bar", [](std::string const& argument) -> CPane* {
         CPane* p = CMainBar::Published();
-        std::istringstream in(argument);
-        for (int i; p && in >> i;)
-            p = p->GetChildByIndex(i);
-        return p && p->IsVisible() ? p : nullptr;
+        return ShownAtChildPath(p, argument);
     });
     // ... and the new-team bar's ("newteambar 6": its last button).
     RegisterPaneFinder("newteambar", [](CPane*) -> CPane* { return PMainbarNewteam::Published(); });
@@ -545,9 +539,7 @@ void RegisterLobbyMain()
                     list->SetPage(i / list->Rows());
                 p = list->GetChildByIndex(i - list->GetFirstIndex());
             }
-        for (int i; p && in >> i;)
-            p = p->GetChildByIndex(i);
-        return p && p->IsVisible() ? p : nullptr;
+        return ShownAtChildPath(p, in);
     });
 }
 

@@ -37,7 +37,6 @@
 #include "client/ui/panes/paneman.h"
 
 #include <cstdio>
-#include <sstream>
 
 namespace {
 
@@ -324,9 +323,6 @@ void RegisterMultiPlay()
     // among them) by their child path under the root.
     RegisterInputScriptFinder("lobby", [](std::string const& argument) -> CPane* {
         CPane* p = CPaneMan::PublishedRoot();
-        std::istringstream in(argument);
-        for (int i; p && in >> i;)
-            p = p->GetChildByIndex(i);
-        return p && p->IsVisible() ? p : nullptr;
+        return ShownAtChildPath(p, argument);
     });
 }

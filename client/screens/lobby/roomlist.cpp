@@ -24,7 +24,6 @@
 #include "client/ui/text/stylefont.h"
 
 #include <functional>
-#include <sstream>
 #include <utility>
 
 namespace {
@@ -626,9 +625,6 @@ void RegisterRoomList()
             return nullptr;
         };
         p = find(root);
-        std::istringstream in(argument);
-        for (int i; p && in >> i;)
-            p = p->GetChildByIndex(i);
-        return p && p->IsVisible() ? p : nullptr;
+        return ShownAtChildPath(p, argument);
     });
 }

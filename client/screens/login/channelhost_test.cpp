@@ -245,7 +245,7 @@ TEST_F(ChannelHost, TeamSelectionMoveReadsTheLobbyEntry)
         EXPECT_EQ(CWorldCupPVPHistories::GetInstance()->m_list.GetHeadPosition()->a, 2001u);
         EXPECT_EQ(CWorldCupRewardInfo::GetInstance()->m_status.values[2], 2);
         ASSERT_EQ(OBSuperTournamentHistories::GetInstance()->m_list.GetCount(), 1);
-        EXPECT_EQ(OBSuperTournamentHistories::GetInstance()->GetLatestValue(), 12u);
+        EXPECT_EQ(OBSuperTournamentHistories::GetInstance()->GetLatestValue(), 1u) << "the quarter-final";
         SLeagueNewsBoard* board = SLeagueNewsBoard::GetInstance();
         ASSERT_EQ(board->news.GetCount(), kLeagueNewsCount);
         EXPECT_EQ(board->news[0]->published, 1);

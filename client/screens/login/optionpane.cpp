@@ -27,7 +27,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <sstream>
 
 namespace {
 
@@ -574,10 +573,6 @@ void RegisterOptionScreen()
             OpenOptionPane();
         CPaneMan* pm = CPaneMan::Published();
         CPane* pane = pm ? FindPane<COptionPane>(pm->GetRoot(), false) : nullptr;
-        std::istringstream path(argument);
-        int index = 0;
-        while (pane && path >> index)
-            pane = pane->GetChildByIndex(index);
-        return pane;
+        return AtChildPath(pane, argument);
     });
 }

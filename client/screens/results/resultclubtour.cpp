@@ -9,6 +9,8 @@
 #include "client/ui/controls/imgctrl.h"
 #include "client/ui/controls/prgctrl.h"
 #include "client/ui/controls/txtctrl.h"
+#include "client/ui/panes/timerman.h"
+#include "platform/base/clocks.h"
 
 #include <cmath>
 
@@ -81,6 +83,12 @@ void PResultClubLeagueTour::OnUpdate()
         ShowChild(this, kTourConquest, true);
         if (auto* animation = GetChild<CImgCtrl>(kTourConquest))
             animation->PlayFrames();
+        // The pane timers run on the frame clock, which after a match has
+        // still to count the match's time: a timer started now would fire
+        // at the next frame. The animation's four seconds are counted on
+        // the tick counter from its start, not from a later update.
+        if (!CTimerMan::GetInstance()->HasTimer(this, kTimerConquest))
+            m_conquestStart = timeGetTime();
         SetTimer(kTimerConquest, kConquestShowMs, 0);
         LogInfo("[PResultClubLeagueTour] conquest of league %d shown", tour.TargetLeague());
         return;
@@ -152,7 +160,12 @@ void PResultClubLeagueTour::OnTimer(std::int32_t id, std::uint32_t value)
         CInrCtrl::OnTimer(id, value);
         return;
     }
-    m_bConquestShown = 1;
     KillTimer(kTimerConquest);
+    const std::uint32_t elapsed = timeGetTime() - m_conquestStart;
+    if (elapsed < static_cast<std::uint32_t>(kConquestShowMs)) {
+        SetTimer(kTimerConquest, kConquestShowMs - static_cast<int>(elapsed), 0);
+        return;
+    }
+    m_bConquestShown = 1;
     UpdateAll();
 }

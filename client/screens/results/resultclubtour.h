@@ -3,7 +3,7 @@
 // (its child 20). After a club league tour match it shows the league the
 // club plays, the points the match earned and the club's progress on the
 // league's bar; after a match that conquered a league it first plays the
-// conquest animation for four seconds.
+// conquest animation for four seconds of real time.
 #include "client/ui/controls/inrctrl.h"
 
 #include <cstdint>
@@ -48,4 +48,5 @@ private:
     void ShowProgress(std::int32_t current, std::int32_t needed, std::int32_t gained);
 
     int m_bConquestShown = 0;
+    std::uint32_t m_conquestStart = 0; // the tick count when the animation began
 };

@@ -49,6 +49,7 @@
 #include "client/ui/controls/selctrl.h"
 #include "client/ui/controls/txtctrl.h"
 #include "engine/interface/parmatch.h"
+#include "platform/base/clocks.h"
 #include "platform/base/utf.h"
 #include "platform/ftface/ftface.h"
 #include "tools/testserver/matchroad.h"
@@ -4004,6 +4005,29 @@ public:
     FreeData seen;
 };
 
+// The tick counter stands still but for what a test moves it by.
+struct FrozenTicks {
+    FrozenTicks()
+    {
+        platform::FreezeTickCountForTesting(true);
+        platform::SetTickCountOffsetForTesting(0);
+    }
+    ~FrozenTicks()
+    {
+        platform::SetTickCountOffsetForTesting(0);
+        platform::FreezeTickCountForTesting(false);
+    }
+    void Advance(int ms)
+    {
+        offset += static_cast<ULONGLONG>(ms);
+        platform::SetTickCountOffsetForTesting(offset);
+    }
+    ULONGLONG offset = 0;
+};
+
+int g_tourClock = 0;
+int TourClock() { return g_tourClock; }
+
 class results_ClubTour : public results_FieldPage {
 protected:
     void SetUp() override
@@ -4037,6 +4061,7 @@ protected:
     }
     void TearDown() override
     {
+        CTimerMan::SetClock(nullptr);
         CClubManager_Client::GetInstance()->Reset(false, false);
         CClubManager_Client::GetInstance()->SetHost(nullptr);
         data.reset();
@@ -4054,6 +4079,25 @@ protected:
         room.tail[0] = static_cast<std::uint32_t>(gained);
         CClubManager_Client::GetInstance()->StoreClubRoom(room);
     }
+    // The conquest animation begun, the timer clock at 1000 ms.
+    void BeginConquest()
+    {
+        g_tourClock = 1000;
+        CTimerMan::SetClock(&TourClock);
+        Open(false);
+        ASSERT_NE(Panel(), nullptr);
+        Tour(0, 10, kConquered + 1);
+        Panel()->UpdateAll();
+        ASSERT_TRUE(Shown(kTourConquest));
+    }
+    // `ms` of real time, then a frame whose timer clock counts `caughtUp`
+    // more (what it had still to count).
+    void Frame(int ms, int caughtUp = 0)
+    {
+        g_tourClock += ms + caughtUp;
+        ticks.Advance(ms);
+        CTimerMan::GetInstance()->Tick();
+    }
     PResultClubLeagueTour* Panel() { return Field()->GetChild<PResultClubLeagueTour>(kEvaluationFieldTourChild); }
     bool Shown(int child) { return Panel()->GetChildByIndex(child)->IsVisible(); }
     std::u16string Text(int child) { return Panel()->GetChild<CTxtCtrl>(child)->GetText(); }
@@ -4061,6 +4105,7 @@ protected:
 
     static constexpr std::int32_t kLeague = 65, kConquered = 64;
     CTourClubHost clubHost;
+    FrozenTicks ticks;
     std::unique_ptr<COBPermanentData> data;
 };
 
@@ -4167,10 +4212,12 @@ TEST_F(results_ClubTour, ConquestAnimationFirstThenTheProgressAndTheNotices)
         EXPECT_FALSE(Shown(i)) << i;
     EXPECT_TRUE(CTimerMan::GetInstance()->HasTimer(Panel(), kTimerConquest));
     EXPECT_TRUE(clubHost.sent.empty());
-    // Another update while the animation runs keeps it.
+    // Another update while the animation runs keeps it, and its start.
+    ticks.Advance(kConquestShowMs - 1);
     Panel()->UpdateAll();
     EXPECT_TRUE(Shown(kTourConquest));
 
+    ticks.Advance(1);
     Panel()->OnTimer(kTimerConquest, 0);
     EXPECT_TRUE(Panel()->ConquestShown());
     EXPECT_FALSE(CTimerMan::GetInstance()->HasTimer(Panel(), kTimerConquest));
@@ -4185,31 +4232,38 @@ TEST_F(results_ClubTour, ConquestAnimationFirstThenTheProgressAndTheNotices)
     EXPECT_EQ(clubHost.sent.size(), 1u);
 }
 
-// On the timer clock: the animation stands alone for 4000 ms, and only
-// then do the progress and the notices come.
-int g_tourClock = 0;
-int TourClock() { return g_tourClock; }
-
+// On the timer clock and the tick counter: the animation stands alone for
+// 4000 ms, and only then do the progress and the notices come.
 TEST_F(results_ClubTour, TheNoticesComeFourSecondsAfterTheAnimation)
 {
-    g_tourClock = 1000;
-    CTimerMan::SetClock(&TourClock);
-    Open(false);
-    ASSERT_NE(Panel(), nullptr);
-    Tour(0, 10, kConquered + 1);
-    Panel()->UpdateAll();
-    ASSERT_TRUE(Shown(kTourConquest));
-    g_tourClock = 1000 + 3999;
-    CTimerMan::GetInstance()->Tick();
+    BeginConquest();
+    Frame(3999);
     EXPECT_TRUE(Shown(kTourConquest));
     EXPECT_FALSE(Shown(kTourBar));
     EXPECT_TRUE(clubHost.notices.empty());
-    g_tourClock = 1000 + 4000;
-    CTimerMan::GetInstance()->Tick();
+    Frame(1);
     EXPECT_FALSE(Shown(kTourConquest));
     EXPECT_TRUE(Shown(kTourBar));
     EXPECT_EQ(clubHost.notices, std::vector<bool>({false}));
-    CTimerMan::SetClock(nullptr);
+}
+
+// The panel starts its animation as the result screen opens after the
+// match, before the first frame: that frame's clock then counts the whole
+// match at once. The timer it fires is early; the animation still stands
+// its four seconds of real time from its start.
+TEST_F(results_ClubTour, AFrameClockThatCatchesUpWithTheMatchDoesNotCutTheAnimationShort)
+{
+    BeginConquest();
+    Frame(16, 90000);
+    EXPECT_TRUE(Shown(kTourConquest)) << "16 ms after its start";
+    EXPECT_TRUE(clubHost.notices.empty());
+    EXPECT_TRUE(CTimerMan::GetInstance()->HasTimer(Panel(), kTimerConquest));
+    Frame(kConquestShowMs - 16 - 1);
+    EXPECT_TRUE(Shown(kTourConquest)) << "1 ms before its end";
+    Frame(1);
+    EXPECT_TRUE(Shown(kTourBar));
+    EXPECT_EQ(clubHost.notices, std::vector<bool>({false}));
+    EXPECT_FALSE(CTimerMan::GetInstance()->HasTimer(Panel(), kTimerConquest));
 }
 
 } // namespace

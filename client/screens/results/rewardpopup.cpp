@@ -21,7 +21,6 @@
 
 #include <algorithm>
 #include <iterator>
-#include <sstream>
 
 namespace {
 
@@ -313,10 +312,7 @@ void RegisterRewardPopups()
     RegisterInputScriptFinder("levelreward", [](std::string const& argument) -> CPane* {
         CPane* root = CPaneMan::PublishedRoot();
         CPane* p = root ? root->GetNthDescendant<CRewardPopUp3>(0, true) : nullptr;
-        std::istringstream in(argument);
-        for (int i; p && in >> i;)
-            p = p->GetChildByIndex(i);
-        return p && p->IsVisible() ? p : nullptr;
+        return ShownAtChildPath(p, argument);
     });
     RegisterDialogOpener("CRewardPopUp3", [](SDialogRequest const& r) {
         if (r.values.size() >= 3)

@@ -17,7 +17,6 @@
 #include "client/ui/controls/txtctrl.h"
 
 #include <algorithm>
-#include <sstream>
 
 namespace {
 
@@ -696,10 +695,7 @@ template <class P>
 CPane* FindShownGiftPane(std::string const& argument)
 {
     CPane* p = FindFromTop([](CPane* popup) -> CPane* { return dynamic_cast<P*>(popup); });
-    std::istringstream in(argument);
-    for (int i; p && in >> i;)
-        p = p->GetChildByIndex(i);
-    return p && p->IsVisible() ? p : nullptr;
+    return ShownAtChildPath(p, argument);
 }
 
 } // namespace

@@ -455,9 +455,7 @@ CPane* FindMyItemSlotOfCode(std::string const& argument)
         if (item < grid->ItemCount() && grid->Items()[item]->GetItemCode() == code)
             found = grid->GetChildByIndex(row);
     }
-    for (int i; found && in >> i;)
-        found = found->GetChildByIndex(i);
-    return found && found->IsVisible() ? found : nullptr;
+    return ShownAtChildPath(found, in);
 }
 
 } // namespace

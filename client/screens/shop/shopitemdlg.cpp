@@ -25,7 +25,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <sstream>
 
 namespace {
 
@@ -980,10 +979,7 @@ void RegisterShopItemDialog()
     RegisterInputScriptFinder("shopitem", [](std::string const& argument) -> CPane* {
         CPane* root = CPaneMan::PublishedRoot();
         CPane* p = root ? root->GetNthDescendant<CShopItemDlg>(0, true) : nullptr;
-        std::istringstream in(argument);
-        for (int i; p && in >> i;)
-            p = p->GetChildByIndex(i);
-        return p && p->IsVisible() ? p : nullptr;
+        return ShownAtChildPath(p, argument);
     });
     RegisterDialogOpener("CShopItemDlg", [](SDialogRequest const& r) {
         if (r.values.size() < 3)

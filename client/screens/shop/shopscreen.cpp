@@ -1073,9 +1073,7 @@ static CPane* FindShopSlotOfCode(std::string const& argument)
         if (found)
             break;
     }
-    for (int i; found && in >> i;)
-        found = found->GetChildByIndex(i);
-    return found && found->IsVisible() ? found : nullptr;
+    return ShownAtChildPath(found, in);
 }
 
 void RegisterShopScreens()
@@ -1087,10 +1085,7 @@ void RegisterShopScreens()
     RegisterInputScriptFinder("shop", [](std::string const& argument) -> CPane* {
         CPane* root = CPaneMan::PublishedRoot();
         CPane* p = root ? root->GetNthDescendant<CShopMain>(0, true) : nullptr;
-        std::istringstream in(argument);
-        for (int i; p && in >> i;)
-            p = p->GetChildByIndex(i);
-        return p && p->IsVisible() ? p : nullptr;
+        return ShownAtChildPath(p, argument);
     });
     // "shopslot CODE [path]": the shown tile of the product of item code
     // CODE, then the path under it; walks name the product, not the place

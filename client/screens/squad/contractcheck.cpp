@@ -18,7 +18,6 @@
 #include "client/ui/common/obdialog.h"
 #include "client/ui/panes/paneman.h"
 
-#include <sstream>
 
 namespace {
 
@@ -60,10 +59,7 @@ SContractCheckWorld DefaultContractWorld()
                                         CPane* root = CPaneMan::PublishedRoot();
                                         CPane* p = root ? root->GetNthDescendant<COBMessageBoxUseItem>(0, true)
                                                         : nullptr;
-                                        std::istringstream in(argument);
-                                        for (int i; p && in >> i;)
-                                            p = p->GetChildByIndex(i);
-                                        return p && p->IsVisible() ? p : nullptr;
+                                        return ShownAtChildPath(p, argument);
                                     }),
                                     true);
         (void)finder;

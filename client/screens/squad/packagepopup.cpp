@@ -12,7 +12,6 @@
 #include "client/ui/controls/txtctrl.h"
 
 #include <mutex>
-#include <sstream>
 
 namespace {
 
@@ -106,9 +105,6 @@ void RegisterPackagePopup()
     RegisterInputScriptFinder("package", [](std::string const& argument) -> CPane* {
         CPane* root = CPaneMan::PublishedRoot();
         CPane* p = root ? root->GetNthDescendant<PPopupPackage>(0, true) : nullptr;
-        std::istringstream in(argument);
-        for (int i; p && in >> i;)
-            p = p->GetChildByIndex(i);
-        return p && p->IsVisible() ? p : nullptr;
+        return ShownAtChildPath(p, argument);
     });
 }

@@ -16,7 +16,6 @@
 #include "client/ui/panes/paneman.h"
 #include "client/ui/controls/txtctrl.h"
 
-#include <sstream>
 
 namespace {
 
@@ -145,10 +144,7 @@ void RegisterAccessoryConfirmDialog()
     // confirmation (2 its OK, 3 its cancel).
     RegisterInputScriptFinder("accessoryconfirm", [](std::string const& argument) -> CPane* {
         CPane* p = FindTopmost<CItemAccessoryUseConfirmDialog>(CPaneMan::PublishedRoot(), true);
-        std::istringstream path(argument);
-        for (int i = 0; p && path >> i;)
-            p = p->GetChildByIndex(i);
-        return p;
+        return AtChildPath(p, argument);
     });
     RegisterDialogOpener("CItemAccessoryUseConfirmDialog", [](SDialogRequest const& r) {
         if (r.values.size() < 5)

@@ -32,7 +32,6 @@
 #include "client/ui/panes/paneman.h"
 
 #include <algorithm>
-#include <sstream>
 
 char16_t const* const kAccessoryIconNames[15] = {
     u"",         u"i_headband",   u"i_wrist",          u"i_wrist",           u"i_bracelet",
@@ -798,15 +797,7 @@ bool OpenAccessoryManage()
     if (!popup->Create())
         return false;
     static const bool finder = (RegisterInputScriptFinder("accessorymanage", [](std::string const& argument) -> CPane* {
-                                    CAccessoryManage* shown = CAccessoryManage::Shown();
-                                    std::vector<int> path;
-                                    std::istringstream in(argument);
-                                    for (int i = 0; in >> i;)
-                                        path.push_back(i);
-                                    CPane* p = shown;
-                                    for (int i : path)
-                                        p = p ? p->GetChildByIndex(i) : nullptr;
-                                    return p;
+                                    return AtChildPath(CAccessoryManage::Shown(), argument);
                                 }),
                                 true);
     (void)finder;

@@ -133,12 +133,33 @@ void RegisterPaneFinder(std::string const& name, CPane* (*first)(CPane* root))
 {
     RegisterInputScriptFinder(name, [first](std::string const& argument) -> CPane* {
         CPane* root = CPaneMan::PublishedRoot();
-        CPane* p = root ? first(root) : nullptr;
-        std::istringstream in(argument);
-        for (int i; p && in >> i;)
-            p = p->GetChildByIndex(i);
-        return p && p->IsVisible() ? p : nullptr;
+        return ShownAtChildPath(root ? first(root) : nullptr, argument);
     });
+}
+
+CPane* AtChildPath(CPane* from, std::istream& path)
+{
+    for (int i; from && path >> i;)
+        from = from->GetChildByIndex(i);
+    return from;
+}
+
+CPane* AtChildPath(CPane* from, std::string const& path)
+{
+    std::istringstream in(path);
+    return AtChildPath(from, in);
+}
+
+CPane* ShownAtChildPath(CPane* from, std::istream& path)
+{
+    CPane* p = AtChildPath(from, path);
+    return p && p->IsVisible() ? p : nullptr;
+}
+
+CPane* ShownAtChildPath(CPane* from, std::string const& path)
+{
+    std::istringstream in(path);
+    return ShownAtChildPath(from, in);
 }
 
 namespace {

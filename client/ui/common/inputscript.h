@@ -33,6 +33,7 @@
 // says so, and the client is asked to end (it ends as unfinished).
 #include <cstdint>
 #include <functional>
+#include <iosfwd>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -117,6 +118,14 @@ void RegisterInputScriptFinder(std::string const& name, InputScriptFinder finder
 // pane of a kind), then the argument's child indexes under it ("3 1":
 // child 1 of its child 3); none while that pane is hidden.
 void RegisterPaneFinder(std::string const& name, CPane* (*first)(CPane* root));
+// The pane at a path of child indexes under the pane a finder found ("3
+// 1": child 1 of its child 3; the rest of `path`, read to its end, or the
+// whole text), or null when a child is missing; the Shown forms give null
+// too when the pane at the end is hidden.
+CPane* AtChildPath(CPane* from, std::istream& path);
+CPane* AtChildPath(CPane* from, std::string const& path);
+CPane* ShownAtChildPath(CPane* from, std::istream& path);
+CPane* ShownAtChildPath(CPane* from, std::string const& path);
 // Goes through the visible panes directly under the root (the popups, then
 // the screen), topmost first, and gives the first pane `find` gives for one.
 CPane* FindFromTop(std::function<CPane*(CPane* popup)> const& find);

@@ -15,6 +15,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 
 #include <unistd.h>
 
@@ -466,4 +467,42 @@ TEST_F(InputScriptPress, TopLooksInTheRunningDialogBeforeTheDeeperBar)
     EXPECT_TRUE(script.Done());
     EXPECT_TRUE(next.Done());
     drainPresses();
+}
+
+// A finder's child path: each index a child of the pane before; a missing
+// child gives none, and so, in the shown form, does a hidden pane at the
+// end. A path read on from a stream (after an item code) starts where the
+// stream stands.
+TEST_F(InputScriptPress, AChildPathLeadsToItsPaneAndTheShownFormOnlyToAShownOne)
+{
+    CPaneMan* pm = Panes();
+    ASSERT_NE(pm, nullptr);
+    auto* page = new CPane();
+    ASSERT_TRUE(page->Create(pm->GetRoot(), {0, 0, 200, 200}, 0, -1, 0));
+    auto* first = new CPane();
+    ASSERT_TRUE(first->Create(page, {0, 0, 50, 50}, 0, -1, 0));
+    auto* second = new CPane();
+    ASSERT_TRUE(second->Create(page, {50, 0, 100, 50}, 0, -1, 0));
+    auto* hidden = new CPane();
+    ASSERT_TRUE(hidden->Create(second, {0, 0, 10, 10}, 0, -1, 0));
+    hidden->Show(0, 0);
+    ASSERT_EQ(page->GetChildByIndex(1), second);
+    const struct {
+        char const* path;
+        CPane* at;
+        CPane* shown;
+    } cases[] = {
+        {"", page, page},        {"0", first, first},         {"1", second, second}, {"1 0", hidden, nullptr},
+        {"2", nullptr, nullptr}, {"0 0", nullptr, nullptr}, {"1 x 0", second, second},
+    };
+    for (auto const& c : cases) {
+        EXPECT_EQ(AtChildPath(page, c.path), c.at) << '"' << c.path << '"';
+        EXPECT_EQ(ShownAtChildPath(page, c.path), c.shown) << '"' << c.path << '"';
+    }
+    EXPECT_EQ(AtChildPath(nullptr, "0"), nullptr);
+    EXPECT_EQ(ShownAtChildPath(nullptr, ""), nullptr);
+    std::istringstream rest("4001 1");
+    int code = 0;
+    ASSERT_TRUE(rest >> code);
+    EXPECT_EQ(ShownAtChildPath(page, rest), second);
 }

@@ -9,6 +9,7 @@
 #include "engine/bridge/net/inputrecord.h"
 #include "engine/bridge/net/net_testing.h"
 #include "engine/bridge/net/peersync.h"
+#include "engine/bridge/netlib/netgamelink.h"
 #include "engine/main/inputfetcher.h"
 #include "engine/main/matchhost.h"
 #include "engine/sim/match/eventbus.h"
@@ -779,9 +780,9 @@ TEST_F(Playing, APingEventAfterTheEndChangesNothing)
 // frames of a healthy match keep B in; once B's engine closes its link,
 // A's next frames find it lost and B leaves without the match ending.
 // After the final whistle a closed link is no loss.
-bool UpdateUntilGone(DakMppsImpl& a, int peer, int seconds = 10)
+bool UpdateUntilGone(DakMppsImpl& a, int peer)
 {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     for (std::uint32_t t = 1000; std::chrono::steady_clock::now() < end; t += 16) {
         a.Update(t);
         if (!a.Peer(peer).present)
@@ -806,11 +807,37 @@ TEST_F(Playing, TheArmedPingMonitorKeepsAHealthyPeerAndDropsOneWhoseLinkCloses)
     EXPECT_EQ(pair.ra->eState, MPPS::kEndRunning);
 }
 
+// Frames of A until B's closed link is no longer alive on A's side (false:
+// not within 10 s, a bound for a loaded machine), and two frames more: the
+// monitor has then seen the closed link.
+bool UpdateUntilTheLinkIsDead(DakMppsImpl& a, int peer)
+{
+    SoccerNet::LinkHolder* holder = a.LinkHolderOf(peer);
+    if (!holder || !holder->link)
+        return false;
+    const auto alive = [holder] {
+        const NetGameLinkStatus* s = NetGameLinkQuery(holder->link);
+        return s && s->alive;
+    };
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    std::uint32_t t = 1000;
+    for (; alive(); t += 16) {
+        if (std::chrono::steady_clock::now() > end)
+            return false;
+        a.Update(t);
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    for (int k = 0; k < 2; ++k, t += 16)
+        a.Update(t);
+    return true;
+}
+
 TEST_F(Playing, AfterTheFinalWhistleAClosedLinkIsNoLoss)
 {
     over = true;
     pair.b.session->ResetSession();
-    EXPECT_FALSE(UpdateUntilGone(A(), 1, 2));
+    ASSERT_TRUE(UpdateUntilTheLinkIsDead(A(), 1));
+    EXPECT_TRUE(A().Peer(1).present);
     EXPECT_EQ(stops, 0);
 }
 
