@@ -115,3 +115,24 @@ walk_session_ended() {
   pkill -KILL -s "$sid" 2>/dev/null
   fail "processes of the session were left running:$left"
 }
+
+# walk_start_client <repository> <work folder> <who> <program folder>
+# <server> <account> <input script> <namespace> [VAR=value ...]: starts a
+# client of the account from its program folder in the background, in a
+# session of its own (its id in <work>/<who>.sid), tracing, with its own
+# settings folder (<work>/<who>) and login file; the variables given come
+# first (the video driver's). Its output goes to <work>/<who>.out and its
+# exit code to <work>/<who>.code; $! is its subshell.
+walk_start_client() {
+  local top=$1 work=$2 who=$3 prog=$4 server=$5 account=$6 script=$7 space=$8
+  shift 8
+  mkdir -p "$work/$who"
+  (umask 077 && "$server" --account "$account" --print-login-argument >"$work/$who.login")
+  (cd "$prog" && env "$@" SDL_AUDIODRIVER=dummy \
+      ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" OB2_TRACE=1 PRINT_CHANNEL=system \
+      OB2_INPUT_STEP_SECONDS="$walk_step_seconds" OB2_OBJECT_NAMESPACE="$space" OB2_INPUT_SCRIPT="$script" \
+      OB2_LOGIN_FILE="$work/$who.login" OB2_SYSTEM_DIR="$work/$who" OB2_REGISTRY_DIR="$work/$who" \
+      XDG_CONFIG_HOME="$work/$who" XDG_STATE_HOME="$work/$who" XDG_DATA_HOME="$work/$who" \
+      timeout -k 5 900 setsid --wait "$top/tools/testserver/walksession.sh" "$work/$who.sid" "$$" ./OB2Client \
+      >"$work/$who.out" 2>&1 </dev/null 9>&-; echo $? >"$work/$who.code") 9>&- &
+}
