@@ -21,25 +21,41 @@
 # closes it. Both clients end by themselves with code 0. Short halves
 # (HALF_SECONDS) keep it short. With root the whole run is inside a
 # network namespace whose only interface is lo.
-#   mainjob_coopclients.sh <repository> <build folder>
+#
+# "display": the same road with the host under a private X server (the
+# partner stays headless): his reward dialog is taken before the spin and
+# with the amount (kept in the shot folder, OB2_SHOT_DIR, else the build
+# folder's test-artefacts, then coopclients-screens) and read by
+# Tesseract (Korean and English): the title's run text, "동전 돌리기",
+# then the amount and "확인".
+#   mainjob_coopclients.sh <repository> <build folder> [display]
 set -uo pipefail
 top=$1
 build=$2
+mode=${3:-headless}
+case $mode in headless | display) ;; *) echo "FAIL: unknown mode $mode"; exit 1 ;; esac
+if [ "$mode" = display ]; then
+  for tool in Xvfb import convert tesseract; do
+    command -v "$tool" >/dev/null || { echo "FAIL: $tool is missing (scripts/setup.sh installs it)"; exit 1; }
+  done
+fi
 if [ "$(id -u)" = 0 ] && [ -z "${OB2_COOP_NETNS:-}" ] && command -v unshare >/dev/null; then
   exec unshare --net -- env OB2_COOP_NETNS=1 bash -c 'ip link set lo up && exec bash "$0" "$@"' "$0" "$@"
 fi
 work=$(mktemp -d "${TMPDIR:-/tmp}/ob2coopclients.XXXXXX")
 server_pid=
+xpid=
 declare -A progs=()
 cleanup() {
   for who in host guest; do
     sid=$(cat "$work/$who.sid" 2>/dev/null)
     [ -n "$sid" ] && pkill -KILL -s "$sid" 2>/dev/null
   done
-  if [ -n "$server_pid" ]; then
-    kill -TERM "$server_pid" 2>/dev/null
-    wait "$server_pid" 2>/dev/null
-  fi
+  for pid in "$server_pid" "$xpid"; do
+    [ -n "$pid" ] || continue
+    kill -TERM "$pid" 2>/dev/null
+    wait "$pid" 2>/dev/null
+  done
   wait 2>/dev/null
   rm -rf "$work" /dev/shm/ob2-objects-$(id -u)-coopclients-*-$$ "${progs[host]:-}" "${progs[guest]:-}"
 }
@@ -78,9 +94,37 @@ server_pid=$!
 walk_wait_line "the test server's start" "$work/server.out" "ob2testserver: channel port" "$server_pid"
 port=$(sed -n 's/^ob2testserver: port \([0-9][0-9]*\)$/\1/p' "$work/server.out")
 for who in host guest; do printf '[SERVER]\r\nIP1=127.0.0.1:%s\r\n' "$port" >"${progs[$who]}/version.ini"; done
+# Under a display the host's script holds at the reward dialog's two
+# marks until the runner has its picture (shot.<mark> in his folder).
+display=
+declare -A scripts
+scripts=([host]="$top/data/sample/input/coop_host.txt" [guest]="$top/data/sample/input/coop_guest.txt")
+if [ "$mode" = display ]; then
+  shots=${OB2_SHOT_DIR:-$build/test-artefacts}/coopclients-screens
+  rm -rf "$shots"
+  mkdir -p "$shots" || fail "cannot make $shots"
+  exec 3> >(cat >"$work/displayfd")
+  Xvfb -displayfd 3 -nolisten tcp -screen 0 1024x768x24 >/dev/null 2>&1 9>&- &
+  xpid=$!
+  exec 3>&-
+  walk_until "the X server's start" "$xpid" test -s "$work/displayfd"
+  display=:$(head -n1 "$work/displayfd")
+  awk '{ print } $0 == "mark coop reward" { print "wait file shot.reward" }
+    $0 == "mark coop reward amount" { print "wait file shot.amount" }' "${scripts[host]}" >"$work/coop_host.txt"
+  scripts[host]=$work/coop_host.txt
+fi
 start_client() {
-  walk_start_client "$top" "$work" "$1" "${progs[$1]}" "$server" "$2" "$top/data/sample/input/coop_$1.txt" \
-    "coopclients-$1-$$" -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=offscreen
+  local video=(-u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=offscreen)
+  [ -n "$display" ] && [ "$1" = host ] && video=(-u WAYLAND_DISPLAY DISPLAY="$display")
+  walk_start_client "$top" "$work" "$1" "${progs[$1]}" "$server" "$2" "${scripts[$1]}" "coopclients-$1-$$" "${video[@]}"
+}
+# shot <mark> <name>: the host's screen once his script has reached the
+# mark and the dialog has settled; his script goes on.
+shot() {
+  walk_wait_line "the host's $2" "$work/host.out" "[InputScript] mark $1" "$host"
+  sleep 1.5
+  DISPLAY="$display" import -window root "$shots/$2.png" || fail "no picture of the $2"
+  : >"${progs[host]}/shot.${2#coop}"
 }
 
 started=$SECONDS
@@ -97,6 +141,10 @@ walk_wait_line "the host's match start" "$work/host.out" "[InputScript] mark mat
 match_started=$SECONDS
 walk_wait_line "the host's result screen" "$work/host.out" "[InputScript] mark result shown" "$host"
 match_seconds=$((SECONDS - match_started))
+if [ "$mode" = display ]; then
+  shot "coop reward" coopreward
+  shot "coop reward amount" coopamount
+fi
 wait "$guest"
 wait "$host"
 for who in host guest; do
@@ -145,5 +193,28 @@ expect guest '[CCoopReward] reward 1200 (58), result animation -1'
 /usr/bin/python3 "$top/tools/testserver/check_cooprecordbodies.py" "$work/server.out" --spins 2 >"$work/bodies.txt" 2>&1 ||
   { cat "$work/bodies.txt"; fail "the spin's request bodies"; }
 cat "$work/bodies.txt"
-echo "co-op clients walk: $((SECONDS - started)) s in all, the match $match_seconds s (halves of $half s)"
+if [ "$mode" = display ]; then
+  # The dialog in the middle of the screen, read whole and cut out.
+  for name in coopreward coopamount; do
+    walk_read_shot "$work" "$shots/$name.png" "$name" 520x420+252+174 "$shots/$name.txt" ||
+      fail "Tesseract failed on the $name picture"
+  done
+  # The dialog's button alone (the main bar has a "확인" of its own).
+  for name in coopreward coopamount; do
+    convert "$shots/$name.png" -crop 190x30+442+522 +repage -colorspace Gray -resize 300% -negate -level 20%,80% \
+      "$work/$name-button.png" &&
+      OMP_THREAD_LIMIT=1 tesseract "$work/$name-button.png" "$shots/$name-button" -l kor+eng --psm 7 >/dev/null 2>&1 ||
+      fail "Tesseract failed on the $name picture's button"
+  done
+  reading() { tr -d ' \n' <"$shots/$1.txt"; }
+  for want in "coopreward:3경기(2명) 연속 승리!" "coopreward-button:동전 돌리기" "coopamount:800 LP" \
+    "coopamount-button:확인"; do
+    text=${want#*:}
+    walk_read_in "${text// /}" "$(reading "${want%%:*}")" || fail "the ${want%%:*} picture does not read \"$text\" ($shots)"
+  done
+  walk_read_in "동전돌리기" "$(reading coopamount-button)" &&
+    fail "the dialog's button still reads \"동전 돌리기\" with the amount ($shots)"
+  echo "co-op clients walk: the reward dialog's pictures read ($shots)"
+fi
+echo "co-op clients walk ($mode): $((SECONDS - started)) s in all, the match $match_seconds s (halves of $half s)"
 echo "PASS"
