@@ -7,9 +7,9 @@
 // with target 3 to the match waiting room; there, ready again: 63 to the
 // co-op match's team management, whose ready brings the start preparation
 // (65); the team upload (65) brings the co-op side's data (66), the sides'
-// word (66 {1}) the match start (160); the partners' engines being no
-// peers here, the client's peer connection failure (72) calls the match off
-// with an empty 54, back to the match waiting room), 61 (47), 63 (57 and 49), 121
+// word (66 {1}) the match start (160); the scripted partners' engines
+// being no peers, the client's peer connection failure (72) calls the
+// match off with an empty 54, back to the match waiting room), 61 (47), 63 (57 and 49), 121
 // (48 kind 2, reason 2), 43 (38 kind 4) and 36 (32, and the partner's
 // answer), the team search (78: a second partner arrives and gets ready,
 // and 46 ends the search), 54 (44; from the match waiting room the co-op
