@@ -67,6 +67,12 @@ fail() {
 }
 . "$top/tools/testserver/walklib.sh"
 half=${OB2_COOP_HALF_SECONDS:-10}
+# Under a display the match plays in real time, its sequences too: shorter
+# halves, and the steps' bounds for a match that takes minutes.
+if [ "$mode" = display ]; then
+  half=${OB2_COOP_HALF_SECONDS:-5}
+  walk_step_seconds=${OB2_WALK_STEP_SECONDS:-900}
+fi
 peer_port=$(python3 -c '
 import socket
 for _ in range(50):
