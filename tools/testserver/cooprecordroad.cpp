@@ -2,10 +2,6 @@
 // (cooprecordroad.h).
 #include "tools/testserver/cooprecordroad.h"
 
-#include <iterator>
-#include <memory>
-#include <mutex>
-
 #include "tools/testserver/cooproad.h"
 #include "tools/testserver/roomroad.h"
 #include "tools/testserver/userrecords.h"
@@ -94,9 +90,7 @@ OutMessage MakeCoopSchedule(std::uint8_t region)
 
 Responder WithCoopRecordRoad(Responder inner, int nation)
 {
-    auto spins = std::make_shared<std::size_t>(0);
-    auto lock = std::make_shared<std::mutex>();
-    return [inner, nation, spins, lock](const InMessage& m, const std::function<void(const std::string&)>& log) {
+    return [inner, nation](const InMessage& m, const std::function<void(const std::string&)>& log) {
         if (m.id == 49) {
             auto q = ReadUserInfoQuery(m.fields);
             std::optional<UserTeamInfo> u = q ? CoopRecordUser(q->key) : std::nullopt;
@@ -107,30 +101,24 @@ Responder WithCoopRecordRoad(Responder inner, int nation)
                 return std::vector<Answer> {{MakeUserTeamInfoForNation(*u, nation)}};
             }
         }
-        if (m.id == 64 && m.fields.empty()) {
-            std::lock_guard<std::mutex> guard(*lock);
-            const std::uint32_t amount = kCoopRewardAmounts[*spins % std::size(kCoopRewardAmounts)];
-            ++*spins;
-            log("[cooprecord] body 64: " + HexBytes(m.fields));
-            log("[cooprecord] message 64: the coin spin's reward " + std::to_string(amount) + " (58)");
-            return std::vector<Answer> {{MakeCoopRewardResult(amount)}};
-        }
         std::vector<Answer> out = inner(m, log);
         // Co-op schedule: the co-op road's way into the match waiting room
         // (54 target 3, then the room and the area's 57) gets the run's
         // schedule after it.
-        bool toMatch = false;
+        // Each connection that goes there (a room of partners' clients
+        // sends the way to each) gets it.
+        std::vector<int> toMatch;
         int region = -1;
         for (const Answer& a : out) {
             const Bytes& p = a.message.payload;
             const int id = p.size() >= 2 ? p[0] | p[1] << 8 : -1;
             if (id == 54 && p.size() == 4 && p[2] == 0 && p[3] == 3)
-                toMatch = true;
+                toMatch.push_back(a.to);
             if (id == 57 && p.size() >= 3)
                 region = p[2];
         }
-        if (toMatch && region >= 0) {
-            out.push_back({MakeCoopSchedule(static_cast<std::uint8_t>(region))});
+        for (int to : region >= 0 ? toMatch : std::vector<int> {}) {
+            out.push_back({MakeCoopSchedule(static_cast<std::uint8_t>(region)), Fault::None, to});
             log("[cooprecord] the match waiting room's co-op schedule (57): area " + std::to_string(region) +
                 ", match 2 of 4 next");
         }

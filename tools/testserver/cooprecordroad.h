@@ -3,8 +3,7 @@
 // user information of the co-op room's partners (49 answered by 41 with a
 // co-op career: user 64001 with five runs, one decided on penalties, one
 // cleared, one of a game the table lacks; user 64002 without runs), and the
-// coin spin of the reward dialog (64 answered by 58 {0, amount}: first an
-// amount of the run's table, then one that matches none).
+// reward dialog's answer (58 {0, amount}) that the co-op road sends.
 #include <cstdint>
 #include <optional>
 
@@ -12,9 +11,6 @@
 #include "tools/testserver/testserver.h"
 
 namespace ob2test {
-
-// The reward answers, in turn.
-constexpr std::uint32_t kCoopRewardAmounts[] = {800, 700};
 
 // The co-op record of a room partner (64001 or 64002); nothing for others.
 std::optional<UserTeamInfo> CoopRecordUser(std::uint32_t usn);

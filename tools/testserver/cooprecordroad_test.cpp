@@ -1,6 +1,5 @@
-// The co-op record and reward road: the partners' records answer 49, any
-// other user goes to the roads behind; the coin spin's 64 gets its
-// amounts in turn.
+// The co-op record road: the partners' records answer 49, any other user
+// goes to the roads behind.
 #include "tools/testserver/cooprecordroad.h"
 
 #include "tools/testserver/cooproad.h"
@@ -57,23 +56,4 @@ TEST_F(CoopRecordRoad, ThePartnersRecordsAnswer49)
     EXPECT_EQ(CoopRecordUser(kCoopFirstPartner)->coopRuns.size(), 5u);
     EXPECT_TRUE(CoopRecordUser(kCoopSecondPartner)->coopRuns.empty());
     EXPECT_FALSE(CoopRecordUser(2002));
-}
-
-TEST_F(CoopRecordRoad, TheCoinSpinsAmountsInTurn)
-{
-    std::vector<std::uint32_t> amounts;
-    for (int i = 0; i < 3; ++i) {
-        const std::vector<Answer> out = Send(64, {});
-        ASSERT_EQ(out.size(), 1u);
-        EXPECT_EQ(Id(out[0]), 58);
-        const Bytes body(out[0].message.payload.begin() + 2, out[0].message.payload.end());
-        Reader r(body);
-        std::uint8_t zero = 1;
-        std::uint32_t amount = 0;
-        ASSERT_TRUE(r.U8(zero) && r.U32(amount) && r.AtEnd());
-        EXPECT_EQ(zero, 0);
-        amounts.push_back(amount);
-    }
-    EXPECT_EQ(amounts, (std::vector<std::uint32_t> {800, 700, 800}));
-    EXPECT_TRUE(Send(64, {1}).empty()) << "a 64 with a body is another road's";
 }

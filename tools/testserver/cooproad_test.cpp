@@ -7,6 +7,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+#include <sstream>
+
 namespace {
 
 using namespace ob2test;
@@ -154,7 +159,8 @@ TEST_F(CoopRoad, TheMatchWaitingRoomsReadyLeadsToTeamManagementAndTheStartWhoseP
     // The upload brings the co-op side's data: the local user's team.
     const std::vector<Answer> side = Send(65, Writer().U8(1).U8(2));
     ASSERT_EQ(Ids(side), (std::vector<std::uint16_t> {66}));
-    Reader r(Fields(side[0]));
+    const Bytes sideFields = Fields(side[0]);
+    Reader r(sideFields);
     std::uint32_t usn = 0;
     ASSERT_TRUE(r.U32(usn));
     EXPECT_EQ(usn, kLocal);
@@ -177,4 +183,119 @@ TEST_F(CoopRoad, TheMatchWaitingRoomsReadyLeadsToTeamManagementAndTheStartWhoseP
     ASSERT_GE(back.size(), 2u);
     EXPECT_EQ(Id(back[0]), 57);
     EXPECT_EQ(Fields(back[1]), (Bytes {0, 1}));
+}
+
+namespace {
+
+// Where each answer goes: {id, connection}, in order.
+std::vector<std::pair<std::uint16_t, int>> Routes(const std::vector<Answer>& out)
+{
+    std::vector<std::pair<std::uint16_t, int>> r;
+    for (const Answer& a : out)
+        r.emplace_back(Id(a), a.to);
+    return r;
+}
+
+} // namespace
+
+// The partner's seat is a client's: the room is made with the host alone,
+// the second account's co-op entry joins it, the room's messages go to both
+// connections, team management waits for both, and the start hands both
+// clients both users' set-ups (71, from their 77) before 67 and 160.
+TEST_F(CoopRoad, ThePartnersClientJoinsAndBothGetTheSetUpsAndTheStart)
+{
+    auto desk = std::make_shared<InvitationDesk>(std::vector<DeskUser> {{1001, 1001, 20, u"박감독"}, {2002, 2002, 20, u"이감독"}});
+    ASSERT_TRUE(desk->Bind(1, 1001) && desk->Bind(2, 2002));
+    CoopRewardTable rewards;
+    rewards[{2, 2}] = {200, 400, 600, 800, 1000};
+    respond = WithCoopRoad(nullptr, kLocal, u"박감독", desk, rewards);
+    const auto from = [this](int connection, std::uint16_t id, const Writer& w) {
+        InMessage m;
+        m.id = id;
+        m.fields = w.bytes();
+        m.connection = connection;
+        return respond(m, [this](const std::string& l) { logs.push_back(l); });
+    };
+    Writer make;
+    make.Str(u"협동플레이").Str(u"").U8(0).U8(7).U8(4).U8(0).U32(0x0100007F).U8(0).U16(0).U8(6);
+    Writer ready;
+    ready.U8(1).U32(5001).U32(0).U32(0).U32(1).U8(0).U32(0).U8(0).U16(0);
+    // The host alone: one seat in 48 and 52.
+    EXPECT_EQ(Ids(from(1, 52, make)), (std::vector<std::uint16_t> {46, 49, 48, 52, 57, 39}));
+    // The partner's entry: the host sees him come (48, 52), he gets the room.
+    using R = std::vector<std::pair<std::uint16_t, int>>;
+    EXPECT_EQ(Routes(from(2, 52, make)), (R {{48, 1}, {52, 1}, {46, 0}, {49, 0}, {48, 0}, {48, 0}, {52, 0}, {52, 0}, {57, 0}}));
+    // His ready goes to both.
+    EXPECT_EQ(Routes(from(2, 58, ready)), (R {{52, 1}, {52, 2}}));
+    // The host's start: the way to the match waiting room to both.
+    const std::vector<Answer> start = from(1, 58, ready);
+    ASSERT_GE(start.size(), 4u);
+    EXPECT_EQ(Routes({start[2], start[3]}), (R {{54, 1}, {54, 2}}));
+    // The master ready again (the partner's ready holds): team management.
+    EXPECT_EQ(Routes(from(1, 58, ready)), (R {{52, 1}, {52, 2}, {63, 1}, {63, 2}}));
+    // Team management waits for both clients' ready.
+    EXPECT_EQ(Routes(from(1, 58, ready)), (R {{52, 1}, {52, 2}}));
+    EXPECT_EQ(Routes(from(2, 58, ready)), (R {{52, 1}, {52, 2}, {65, 1}, {65, 2}}));
+    for (int c : {1, 2}) {
+        Writer net;
+        net.U32(0x0100007F).U32(40000 + c).U8(2).U32(0).U8(0);
+        EXPECT_TRUE(from(c, 77, net).empty()) << "the inner roads see 77 too";
+    }
+    // The master's upload is the side's data, to both.
+    EXPECT_EQ(Routes(from(1, 65, Writer().U8(1))), (R {{66, 1}, {66, 2}}));
+    // 66 {1} of both: each client gets both set-ups, 67 and 160 with both.
+    EXPECT_TRUE(from(1, 66, Writer().U8(1)).empty());
+    const std::vector<Answer> go = from(2, 66, Writer().U8(1));
+    EXPECT_EQ(Routes(go), (R {{71, 1}, {71, 2}, {71, 1}, {71, 2}, {67, 1}, {67, 2}, {160, 1}, {160, 2}}));
+    for (int k : {0, 2}) {
+        const Bytes setUp = Fields(go[static_cast<std::size_t>(k)]);
+        Reader r(setUp);
+        std::uint32_t usn = 0, address = 0, port = 0;
+        ASSERT_TRUE(r.U32(usn) && r.U32(address) && r.U32(port));
+        EXPECT_EQ(usn, k == 0 ? 1001u : 2002u);
+        EXPECT_EQ(address, 0x0100007Fu);
+        EXPECT_EQ(port, k == 0 ? 40001u : 40002u);
+    }
+    // 160's peer data: both users, in seat order.
+    const Bytes start160 = Fields(go[6]);
+    ASSERT_EQ(start160.size(), 4u + 4 + 3 + 4 + 8);
+    EXPECT_EQ(Bytes(start160.end() - 8, start160.end()), (Bytes {0xE9, 0x03, 0, 0, 0xD2, 0x07, 0, 0}));
+    // The reward dialog's spins: the master's the run's fourth amount, the
+    // partner's one of none the dialog animates; 64 with a body is
+    // another road's.
+    for (auto [c, want] : {std::pair {1, 800u}, {2, 1200u}}) {
+        const std::vector<Answer> spin = from(c, 64, Writer());
+        ASSERT_EQ(Routes(spin), (R {{58, 0}})) << c;
+        const Bytes reward = Fields(spin[0]);
+        Reader r(reward);
+        std::uint8_t zero = 1;
+        std::uint32_t amount = 0;
+        ASSERT_TRUE(r.U8(zero) && r.U32(amount) && r.AtEnd());
+        EXPECT_EQ(amount, want) << c;
+    }
+    EXPECT_TRUE(from(1, 64, Writer().U8(1)).empty());
+}
+
+// The sample instance games' amounts as the server reads them, and the
+// spin's rewards against the dialog's rule: the master's is amount 3 (its
+// second animation), a partner's none of amounts 2 to 4, in every run.
+TEST(CoopRewardTable, TheSampleGamesAmountsAndTheSpinsRewards)
+{
+    const char* top = std::getenv("OB2_SOURCE_DIR");
+    ASSERT_NE(top, nullptr);
+    std::ifstream in(std::string(top) + "/data/sample/db/CoopInstanceGame.db", std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    auto table = ReadCoopRewardTable(text.str());
+    ASSERT_TRUE(table);
+    ASSERT_EQ(table->size(), 32u);
+    EXPECT_EQ(table->at({2, 2}), (std::array<std::uint32_t, 5> {200, 400, 600, 800, 1000}));
+    EXPECT_EQ(table->at({6, 3}), (std::array<std::uint32_t, 5> {300, 600, 900, 1200, 1500}));
+    for (const auto& [run, amounts] : *table) {
+        EXPECT_EQ(CoopSpinAmount(amounts, true), amounts[3]);
+        const std::uint32_t partner = CoopSpinAmount(amounts, false);
+        EXPECT_TRUE(partner != amounts[2] && partner != amounts[3] && partner != amounts[4]) << run.first;
+    }
+    EXPECT_FALSE(ReadCoopRewardTable("2|1|3"));
+    EXPECT_FALSE(ReadCoopRewardTable(std::string("2|1|3|2|0|0|0|0|1|2|3|4|5|0|0|0|0|0|200|400|600|x|1000")));
 }

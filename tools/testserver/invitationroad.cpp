@@ -65,6 +65,19 @@ int InvitationDesk::ConnectionOf(std::uint32_t usn) const
     return found;
 }
 
+std::optional<DeskUser> InvitationDesk::UserOfConnection(int connection)
+{
+    std::lock_guard<std::mutex> hold(m_mutex);
+    const DeskUser* u = UserOf(connection);
+    return u ? std::optional<DeskUser>(*u) : std::nullopt;
+}
+
+int InvitationDesk::ConnectionOfUser(std::uint32_t usn)
+{
+    std::lock_guard<std::mutex> hold(m_mutex);
+    return ConnectionOf(usn);
+}
+
 namespace {
 
 // A user who joins takes the first leads' seat nobody holds (the host made
@@ -155,7 +168,8 @@ std::vector<Answer> InvitationDesk::Respond(const InMessage& m, const std::funct
     case 52: {
         const DeskUser* host = UserOf(m.connection);
         auto c = ReadCreateRoom(m.fields);
-        if (host && c) {
+        // The co-op room (kind 6) is the co-op road's.
+        if (host && c && c->g != 6) {
             Room room;
             room.number = kDeskFirstRoom + static_cast<std::uint32_t>(
                 std::count_if(m_users.begin(), m_users.end(), [&](const DeskUser& u) { return u.usn < host->usn; }));

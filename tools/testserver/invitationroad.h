@@ -67,6 +67,10 @@ public:
     // The user leaves his room: the others stay, and the room goes with
     // its last user. False when he is in none.
     bool Leave(std::uint32_t usn);
+    // The user a connection is bound to, and a user's newest connection
+    // (0: none), for the roads that keep rooms of their own.
+    std::optional<DeskUser> UserOfConnection(int connection);
+    int ConnectionOfUser(std::uint32_t usn);
 private:
     friend Responder WithInvitationRoad(Responder inner, std::shared_ptr<InvitationDesk> desk);
     struct Room {

@@ -177,6 +177,24 @@ TEST_F(InvitationRoad, AHostingDeskSeatsTheMakerAloneAndKeepsTheRoomFromTheInner
         // Either way the desk knows the room the invitations name.
         EXPECT_EQ(desk->RoomOf(kHost.usn), kDeskFirstRoom);
     }
+    // The co-op room (kind 6) is the co-op road's, even on a hosting desk.
+    SetUp();
+    int innerRooms = 0;
+    respond = WithInvitationRoad(
+        [&](const InMessage& m, const std::function<void(const std::string&)>&) {
+            innerRooms += m.id == 52;
+            return std::vector<Answer> {};
+        },
+        desk);
+    desk->HostRooms(true);
+    LogInBoth();
+    Writer coop;
+    coop.Str(u"협동플레이").Str(u"").U8(0).U8(7).U8(4).U8(0).U32(0x0100007F).U8(0).U16(0).U8(6);
+    EXPECT_TRUE(Send(From(kGuestConnection, 52, coop)).empty());
+    EXPECT_EQ(innerRooms, 1);
+    EXPECT_FALSE(desk->RoomOf(kGuest.usn));
+    EXPECT_EQ(desk->UserOfConnection(kGuestConnection)->usn, kGuest.usn);
+    EXPECT_EQ(desk->ConnectionOfUser(kGuest.usn), kGuestConnection);
 }
 
 TEST_F(InvitationRoad, TheHostsKickSendsTheSeatsUserBackAndTellsTheHost)

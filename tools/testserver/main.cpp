@@ -413,10 +413,29 @@ int main(int argc, char** argv)
             }
             ro.secondRespond = ob2test::WithTrainingRoad(std::move(ro.secondRespond), std::move(training));
         }
+        // The users of every account, whose clients share the channel.
+        std::shared_ptr<ob2test::InvitationDesk> desk = ob2test::MakeAccountsDesk(ro, *account, moreAccounts, road);
         // Co-op league screen: the co-op room's road, ahead of the room and
-        // lobby roads that answer the same ids outside it.
+        // lobby roads that answer the same ids outside it; with further
+        // accounts the partner's seat is a client's.
+        // The coin spin's amounts: the sample instance games beside the
+        // account (../db), the table the client reads too.
+        ob2test::CoopRewardTable coopRewards;
+        {
+            const std::filesystem::path table =
+                std::filesystem::path(accountPath).parent_path() / ".." / "db" / "CoopInstanceGame.db";
+            std::ifstream in(table, std::ios::binary);
+            std::stringstream text;
+            text << in.rdbuf();
+            auto read = ob2test::ReadCoopRewardTable(text.str());
+            if (in && !read)
+                std::fprintf(stderr, "ob2testserver: the co-op instance games %s do not read\n", table.string().c_str());
+            if (read)
+                coopRewards = std::move(*read);
+        }
         ro.secondRespond = ob2test::WithCoopRoad(std::move(ro.secondRespond), account->userNumber,
-                                                 first ? first->managerName : u"");
+                                                 first ? first->managerName : u"",
+                                                 moreAccounts.empty() ? nullptr : desk, std::move(coopRewards));
         // Co-op record popup and co-op reward: the partners' records (49)
         // and the coin spin (64), ahead of the co-op and lobby roads.
         ro.secondRespond = ob2test::WithCoopRecordRoad(std::move(ro.secondRespond), road.nation);
@@ -448,7 +467,7 @@ int main(int argc, char** argv)
         // requests it cues (24, answered with 22 and 23) and the shout (143).
         ro.secondRespond = ob2test::WithLobbyDialogsRoad(std::move(ro.secondRespond), account->userNumber,
                                                          first ? first->managerName : u"");
-        std::shared_ptr<ob2test::InvitationDesk> desk = ob2test::AddAccounts(ro, *account, moreAccounts, road);
+        ro.secondRespond = ob2test::WithInvitationRoad(std::move(ro.secondRespond), desk);
         // The online match of a desk room of two humans.
         if (!moreAccounts.empty())
             ro.secondRespond = ob2test::WithOnlineRoad(std::move(ro.secondRespond), desk, onlineRoad);

@@ -168,16 +168,9 @@ host_script=$top/data/sample/input/online_host.txt
 [ "$mode" = display ] && host_script=$work/online_host.txt
 
 start_client() {
-  local who=$1 account=$2 script=$3 video=(env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=offscreen)
-  [ -n "$display" ] && [ "$who" = host ] && video=(env -u WAYLAND_DISPLAY DISPLAY="$display")
-  mkdir -p "$work/$who"
-  (umask 077 && "$server" --account "$account" --print-login-argument >"$work/$who.login")
-  (cd "${progs[$who]}" && "${video[@]}" SDL_AUDIODRIVER=dummy \
-      ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" OB2_TRACE=1 PRINT_CHANNEL=system \
-      OB2_INPUT_STEP_SECONDS="$walk_step_seconds" OB2_OBJECT_NAMESPACE="online-$who-$$" OB2_INPUT_SCRIPT="$script" OB2_LOGIN_FILE="$work/$who.login" \
-      OB2_SYSTEM_DIR="$work/$who" OB2_REGISTRY_DIR="$work/$who" XDG_CONFIG_HOME="$work/$who" XDG_STATE_HOME="$work/$who" XDG_DATA_HOME="$work/$who" \
-      timeout -k 5 900 setsid --wait "$top/tools/testserver/walksession.sh" "$work/$who.sid" "$$" ./OB2Client \
-      >"$work/$who.out" 2>&1 </dev/null 9>&-; echo $? >"$work/$who.code") 9>&- &
+  local who=$1 video=(-u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=offscreen)
+  [ -n "$display" ] && [ "$who" = host ] && video=(-u WAYLAND_DISPLAY DISPLAY="$display")
+  walk_start_client "$top" "$work" "$who" "${progs[$who]}" "$server" "$2" "$3" "online-$who-$$" "${video[@]}"
 }
 
 started=$SECONDS

@@ -787,53 +787,9 @@ env -u WAYLAND_DISPLAY DISPLAY="$display" OB2_INPUT_SCRIPT="$state/walk.txt" \
 jobpid=$!
 session_start "$jobpid"
 
-# A picture's reading into a text file: two readings of the whole picture
-# (as it is, and its near-white text alone: light labels on the green pitch
-# read better without the pitch) and one of each cut-out part, which is
-# contrast-stretched (that keeps the 3D players' idle motion behind a box
-# out of its text). Fails when a step fails.
-read_shot() { # picture, work name, cut-out parts ("a,b"), reading
-  local shot=$1 w=$work/$2 crop=$3 out=$4 n=0 part
-  convert "$shot" -colorspace Gray -negate -resize 300% "$w-a.png" &&
-    convert "$shot" -fill black -fuzz 25% +opaque white -colorspace Gray -negate -resize 300% "$w-b.png" &&
-    OMP_THREAD_LIMIT=1 tesseract "$w-a.png" "$w-a" -l kor+eng --psm 11 >/dev/null 2>&1 &&
-    OMP_THREAD_LIMIT=1 tesseract "$w-b.png" "$w-b" -l kor+eng --psm 11 >/dev/null 2>&1 &&
-    cat "$w-a.txt" "$w-b.txt" >"$out" || return 1
-  # A part is read twice: stretched, and cut to black and white (a part that
-  # holds dark labels beside light boxes reads better that way). A part
-  # named with ":red" is read from its red channel: red text on a dark box
-  # is nearly as dark as the box in grey (":green" and ":blue" likewise;
-  # ":white" keeps near-white text alone, off a light shape behind it).
-  local look
-  for part in ${crop//,/ }; do
-    n=$((n + 1))
-    look=(-colorspace Gray)
-    case $part in *:red) part=${part%:red} look=(-channel R -separate) ;; esac
-    case $part in *:green) part=${part%:green} look=(-channel G -separate) ;; esac
-    case $part in *:blue) part=${part%:blue} look=(-channel B -separate) ;; esac
-    case $part in *:white) part=${part%:white} look=(-fill black -fuzz 25% +opaque white -colorspace Gray) ;; esac
-    convert "$shot" -crop "$part" +repage "${look[@]}" -resize 400% -negate -level 20%,80% "$w-c$n.png" &&
-      OMP_THREAD_LIMIT=1 tesseract "$w-c$n.png" "$w-c$n" -l kor+eng --psm 4 >/dev/null 2>&1 &&
-      convert "$shot" -crop "$part" +repage "${look[@]}" -resize 400% -negate -threshold 50% "$w-t$n.png" &&
-      OMP_THREAD_LIMIT=1 tesseract "$w-t$n.png" "$w-t$n" -l kor+eng --psm 11 >/dev/null 2>&1 &&
-      cat "$w-c$n.txt" "$w-t$n.txt" >>"$out" || return 1
-  done
-}
-
-# Whether a reading (spaces removed) holds a text (spaces removed): as it
-# is, or for three letters or more with one letter dropped or misread, as
-# Tesseract now and then drops or mistakes a Hangul syllable on a picture
-# that is right. Letters are counted as characters, not bytes.
-read_in() {
-  local w=$1 flat=$2 i n
-  case "$flat" in *"$w"*) return 0 ;; esac
-  n=${#w}
-  [ "$n" -ge 3 ] || return 1
-  for ((i = 0; i < n; i++)); do
-    case "$flat" in *"${w:0:i}"?"${w:i+1}"* | *"${w:0:i}${w:i+1}"*) return 0 ;; esac
-  done
-  return 1
-}
+# The pictures' readings (walklib.sh), with this walk's work folder.
+read_shot() { walk_read_shot "$work" "$@"; }
+read_in() { walk_read_in "$@"; }
 
 # Each screen in turn: its picture, then its reading in the background
 # while the walk goes on. A second picture later in the screen's hold is

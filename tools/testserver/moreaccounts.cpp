@@ -18,8 +18,8 @@ DeskUser AccountDeskUser(const Account& a)
     return u;
 }
 
-std::shared_ptr<InvitationDesk> AddAccounts(ChannelRoadOptions& road, const Account& main,
-                                            const std::vector<Account>& more, const LoginRoadOptions& login)
+std::shared_ptr<InvitationDesk> MakeAccountsDesk(ChannelRoadOptions& road, const Account& main,
+                                                 const std::vector<Account>& more, const LoginRoadOptions& login)
 {
     // Every account's clients share the main account's channel, so that an
     // invitation names the invitee's own channel.
@@ -50,7 +50,6 @@ std::shared_ptr<InvitationDesk> AddAccounts(ChannelRoadOptions& road, const Acco
     // With users to invite, a room is made for them, not against the
     // computer (which would fill its second seat).
     desk->HostRooms(!more.empty());
-    road.secondRespond = WithInvitationRoad(std::move(road.secondRespond), desk);
     return desk;
 }
 

@@ -22,11 +22,13 @@ inline constexpr char16_t kSampleRoomPassword[] = u"vtaqnxkLpuowjsy";
 DeskUser AccountDeskUser(const Account& a);
 
 // Adds `more` to a channel road built for `main` (AccountChannelRoad):
-// wraps its first listener's answers for their logins, gives their lobby
-// entries, and puts the invitation road of all the accounts' users in
-// front of the second listener's answers; with further accounts the desk
-// seats a room's maker alone (HostRooms). Returns the desk.
-std::shared_ptr<InvitationDesk> AddAccounts(ChannelRoadOptions& road, const Account& main,
-                                            const std::vector<Account>& more, const LoginRoadOptions& login);
+// wraps its first listener's answers for their logins and gives their
+// lobby entries; with further accounts the desk seats a room's maker alone
+// (HostRooms). Returns the desk of all the accounts' users, whose
+// invitation road (WithInvitationRoad) the caller puts in front of the
+// second listener's answers; the roads in between may ask it who a
+// connection is.
+std::shared_ptr<InvitationDesk> MakeAccountsDesk(ChannelRoadOptions& road, const Account& main,
+                                                 const std::vector<Account>& more, const LoginRoadOptions& login);
 
 }  // namespace ob2test

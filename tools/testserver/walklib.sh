@@ -125,3 +125,73 @@ walk_session_ended() {
 walk_guarded() {
   setsid "${BASH_SOURCE[0]%/*}/walksession.sh" - "$$" "$@" 9>&- &
 }
+
+# walk_start_client <repository> <work folder> <who> <program folder>
+# <server> <account> <input script> <namespace> [VAR=value ...]: starts a
+# client of the account from its program folder in the background, in a
+# session of its own (its id in <work>/<who>.sid), tracing, with its own
+# settings folder (<work>/<who>) and login file; the variables given come
+# first (the video driver's). Its output goes to <work>/<who>.out and its
+# exit code to <work>/<who>.code; $! is its subshell.
+walk_start_client() {
+  local top=$1 work=$2 who=$3 prog=$4 server=$5 account=$6 script=$7 space=$8
+  shift 8
+  mkdir -p "$work/$who"
+  (umask 077 && "$server" --account "$account" --print-login-argument >"$work/$who.login")
+  (cd "$prog" && env "$@" SDL_AUDIODRIVER=dummy \
+      ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" OB2_TRACE=1 PRINT_CHANNEL=system \
+      OB2_INPUT_STEP_SECONDS="$walk_step_seconds" OB2_OBJECT_NAMESPACE="$space" OB2_INPUT_SCRIPT="$script" \
+      OB2_LOGIN_FILE="$work/$who.login" OB2_SYSTEM_DIR="$work/$who" OB2_REGISTRY_DIR="$work/$who" \
+      XDG_CONFIG_HOME="$work/$who" XDG_STATE_HOME="$work/$who" XDG_DATA_HOME="$work/$who" \
+      timeout -k 5 900 setsid --wait "$top/tools/testserver/walksession.sh" "$work/$who.sid" "$$" ./OB2Client \
+      >"$work/$who.out" 2>&1 </dev/null 9>&-; echo $? >"$work/$who.code") 9>&- &
+}
+
+# walk_read_shot <work folder> <picture> <work name> <parts> <reading>: a
+# picture's reading into a text file (its work files in the work folder): two readings of the whole picture
+# (as it is, and its near-white text alone: light labels on the green pitch
+# read better without the pitch) and one of each cut-out part, which is
+# contrast-stretched (that keeps the 3D players' idle motion behind a box
+# out of its text). Fails when a step fails.
+walk_read_shot() { # work folder, picture, work name, cut-out parts ("a,b"), reading
+  local shot=$2 w=$1/$3 crop=$4 out=$5 n=0 part
+  convert "$shot" -colorspace Gray -negate -resize 300% "$w-a.png" &&
+    convert "$shot" -fill black -fuzz 25% +opaque white -colorspace Gray -negate -resize 300% "$w-b.png" &&
+    OMP_THREAD_LIMIT=1 tesseract "$w-a.png" "$w-a" -l kor+eng --psm 11 >/dev/null 2>&1 &&
+    OMP_THREAD_LIMIT=1 tesseract "$w-b.png" "$w-b" -l kor+eng --psm 11 >/dev/null 2>&1 &&
+    cat "$w-a.txt" "$w-b.txt" >"$out" || return 1
+  # A part is read twice: stretched, and cut to black and white (a part that
+  # holds dark labels beside light boxes reads better that way). A part
+  # named with ":red" is read from its red channel: red text on a dark box
+  # is nearly as dark as the box in grey (":green" and ":blue" likewise;
+  # ":white" keeps near-white text alone, off a light shape behind it).
+  local look
+  for part in ${crop//,/ }; do
+    n=$((n + 1))
+    look=(-colorspace Gray)
+    case $part in *:red) part=${part%:red} look=(-channel R -separate) ;; esac
+    case $part in *:green) part=${part%:green} look=(-channel G -separate) ;; esac
+    case $part in *:blue) part=${part%:blue} look=(-channel B -separate) ;; esac
+    case $part in *:white) part=${part%:white} look=(-fill black -fuzz 25% +opaque white -colorspace Gray) ;; esac
+    convert "$shot" -crop "$part" +repage "${look[@]}" -resize 400% -negate -level 20%,80% "$w-c$n.png" &&
+      OMP_THREAD_LIMIT=1 tesseract "$w-c$n.png" "$w-c$n" -l kor+eng --psm 4 >/dev/null 2>&1 &&
+      convert "$shot" -crop "$part" +repage "${look[@]}" -resize 400% -negate -threshold 50% "$w-t$n.png" &&
+      OMP_THREAD_LIMIT=1 tesseract "$w-t$n.png" "$w-t$n" -l kor+eng --psm 11 >/dev/null 2>&1 &&
+      cat "$w-c$n.txt" "$w-t$n.txt" >>"$out" || return 1
+  done
+}
+
+# walk_read_in <text> <reading>: whether a reading (spaces removed) holds a text (spaces removed): as it
+# is, or for three letters or more with one letter dropped or misread, as
+# Tesseract now and then drops or mistakes a Hangul syllable on a picture
+# that is right. Letters are counted as characters, not bytes.
+walk_read_in() {
+  local w=$1 flat=$2 i n
+  case "$flat" in *"$w"*) return 0 ;; esac
+  n=${#w}
+  [ "$n" -ge 3 ] || return 1
+  for ((i = 0; i < n; i++)); do
+    case "$flat" in *"${w:0:i}"?"${w:i+1}"* | *"${w:0:i}${w:i+1}"*) return 0 ;; esac
+  done
+  return 1
+}

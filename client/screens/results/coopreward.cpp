@@ -11,6 +11,7 @@
 #include "client/data/static/permanentdata.h"
 #include "client/net/packet.h"
 #include "client/screens/lobby/roompanels.h"
+#include "client/ui/common/inputscript.h"
 #include "client/ui/controls/btnctrl.h"
 #include "client/ui/controls/imgctrl.h"
 #include "client/ui/controls/txtctrl.h"
@@ -218,4 +219,11 @@ CCoopReward* OpenCoopRewardOnce()
     if (!dialog->Create())
         return nullptr;
     return dialog.get();
+}
+
+void RegisterCoopRewardFinder()
+{
+    // The open dialog, wherever the result screen's other popups stand
+    // ("click coopreward 9": its button).
+    RegisterPaneFinder("coopreward", [](CPane* root) -> CPane* { return root->GetNthDescendant<CCoopReward>(0, true); });
 }

@@ -83,3 +83,6 @@ private:
 // Opens the dialog unless one is open under the root already; returns the
 // open one (null when it could not be opened).
 CCoopReward* OpenCoopRewardOnce();
+
+// The input scripts' finder of the open dialog ("coopreward PATH").
+void RegisterCoopRewardFinder();

@@ -1175,6 +1175,7 @@ void RegisterResultScreens()
     RegisterRewardPopups();
     RegisterUserLists();
     RegisterBattleGameScreen();
+    RegisterCoopRewardFinder();
     RegisterLocationCode('+', &IsPaneOfClass<CResultPane>);
     SetPaneClassTest(EPaneClass::ResultClubLeagueTour, &IsPaneOfClass<PResultClubLeagueTour>);
     RegisterScreenKind("CResultPane", &IsPaneOfClass<CResultPane>, [](CPane const* p) {

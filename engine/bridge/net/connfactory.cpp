@@ -270,6 +270,7 @@ bool ConnectionFactory::Init(const ClientRecord* records, int count, const char*
     e.pairId = std::int32_t(PairId(name, localName_, gameId));
     e.usn = usn_;
     e.csn = csn_;
+    FailWithoutAddress(e);
   }
   if (api_) {
     const std::uint8_t* data = local >= 0 ? entries_[local].record.data : nullptr;
@@ -311,8 +312,18 @@ bool ConnectionFactory::AddPeer(int position, const ClientRecord& record) {
   if (api_) ConnApiAddPeer(api_, record);
   else e.attempts = 1;
   e.watchStart = Tick();
+  FailWithoutAddress(e);
   if (state_ != kFactoryFailed) state_ = kFactoryConnecting;
   return true;
+}
+
+void ConnectionFactory::FailWithoutAddress(FactoryEntry& e) {
+  if (e.local || e.record.address != kNoPeerAddress) return;
+  char name[33];
+  RecordName(e.record, name);
+  Trace("SoccerNet::ConnectionFactory - %s has no address: failed\n", name);
+  e.attempts = 2;
+  e.state = 3;
 }
 
 void ConnectionFactory::RemovePeer(const char* name, bool keepPlace) {

@@ -24,6 +24,10 @@ class MachineList;
 constexpr int kFactoryPeers = 6;
 constexpr int kFactoryGamePort = 3658;
 constexpr std::uint32_t kAttemptMs = 50000;
+// The address of a user whom no match set-up named (the client's unset
+// value, 255.255.255.255): no datagram reaches a peer there, so such a
+// peer fails at once instead of at the end of the connect time.
+constexpr std::uint32_t kNoPeerAddress = 0xFFFFFFFFu;
 constexpr int kRelayServerPort = 1050;
 constexpr int kRelayRequest = 16, kRelayReply = 8;
 constexpr int kRelayWidth = 256;
@@ -134,6 +138,9 @@ class ConnectionFactory {
   void RelayStep(FactoryEntry& e);
   void Establish();
   void Recompute();
+  // A peer of no address (kNoPeerAddress) is failed (state 3) as it is
+  // added: Update settles the factory failed on its first pass.
+  void FailWithoutAddress(FactoryEntry& e);
   int LocalIndex() const;
 
   ConnectionManager* connections_;

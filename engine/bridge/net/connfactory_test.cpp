@@ -417,3 +417,34 @@ TEST(ConnectionFactory, TheRelaySettingLeavesThePeerConnectionManagerOut) {
 }
 
 }  // namespace
+
+// A user whom no set-up named keeps the client's unset address
+// (255.255.255.255): the factory fails on its first update, whether he came
+// with the others or was added later, instead of at the end of the
+// connect time; a user with an address beside him is still tried.
+TEST(ConnectionFactory, APeerWithoutAnAddressFailsAtOnce) {
+  nettest::FakeClock clock;
+  for (const bool added : {false, true}) {
+    Core core;
+    ConnectionFactory f(&core.Connections(), &core.Machines());
+    f.SetUseRelay(0);
+    f.SetGamePort(nettest::FreeUdpPort());
+    ClientRecord nobody = Record("nobody", nettest::FreeUdpPort());
+    nobody.address = nobody.lanAddress = SoccerNet::kNoPeerAddress;
+    const ClientRecord users[2] = {Record("me", 0), nobody};
+    ASSERT_TRUE(f.Init(users, added ? 1 : 2, "me", 3)) << added;
+    if (added) ASSERT_TRUE(f.AddPeer(1, nobody));
+    f.Update();
+    EXPECT_EQ(f.State(), SoccerNet::kFactoryFailed) << added;
+    EXPECT_EQ(f.Entry(1).state, 3) << added;
+  }
+  // With an address the same peer is still being tried.
+  Core core;
+  ConnectionFactory f(&core.Connections(), &core.Machines());
+  f.SetUseRelay(0);
+  f.SetGamePort(nettest::FreeUdpPort());
+  const ClientRecord users[2] = {Record("me", 0), Record("there", nettest::FreeUdpPort())};
+  ASSERT_TRUE(f.Init(users, 2, "me", 3));
+  f.Update();
+  EXPECT_EQ(f.State(), SoccerNet::kFactoryConnecting);
+}
