@@ -288,4 +288,31 @@ TEST_F(addcard_ChoicePictures, EveryCardKindHasItsBackdrop)
     }
 }
 
+TEST_F(addcard_ChoicePictures, TheRowsKeepToTheirWidthClearOfTheShownPlayer)
+{
+    // An image takes its picture's size: the list rows' pictures were
+    // narrower than the rows, and the choice box took a row's picture that
+    // ran under the shown player's crest and names.
+    Open(411000);
+    PSelectPlayerAddCardView* view = dialog->View();
+    ASSERT_GT(list->ItemCount(), 0);
+    for (int row = 0; row < list->ItemCount(); ++row) {
+        CPane* r = list->GetChildByIndex(row);
+        const PANERECT box = r->GetRectOnRoot();
+        for (int child : {int(kAddCardRowButton), int(kAddCardRowChoice)}) {
+            const PANERECT c = RowChild(row, child)->GetRectOnRoot();
+            EXPECT_TRUE(c.left >= box.left && c.right <= box.right && c.top >= box.top && c.bottom <= box.bottom)
+                << row << " " << child;
+        }
+        EXPECT_EQ(RowChild(row, kAddCardRowButton)->GetRect().right - RowChild(row, kAddCardRowButton)->GetRect().left,
+                  box.right - box.left)
+            << "the row's picture spans the row " << row;
+        for (int shown = 8; shown <= 11; ++shown) {
+            const PANERECT o = view->GetChildByIndex(shown)->GetRectOnRoot();
+            EXPECT_FALSE(box.left < o.right && o.left < box.right && box.top < o.bottom && o.top < box.bottom)
+                << row << " under " << shown;
+        }
+    }
+}
+
 } // namespace
