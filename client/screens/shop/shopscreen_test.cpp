@@ -453,7 +453,7 @@ TEST(ShopPrice, GroupedAmountsAgreeWithPython)
 
 namespace {
 
-class ShopPriceIcons : public GraphSuite {
+class ShopPriceIcons : public PackRootSuite {
 protected:
     void SetUp() override
     {
@@ -461,17 +461,8 @@ protected:
         files["xml/_shopprice.xml"] = ReadSampleLayout("_shopprice.xml");
         AddSamplePictures(files);
         AddSamplePictures(files, "shop");
-        region = std::make_unique<TextTestRegion>("korea", files);
-        pm = CPaneMan::GetInstance();
-        ASSERT_TRUE(pm->CreateRoot());
+        OpenPack(files);
     }
-    void TearDown() override
-    {
-        DeletePaneSingletons();
-        region.reset();
-    }
-    std::unique_ptr<TextTestRegion> region;
-    CPaneMan* pm = nullptr;
 };
 
 } // namespace
