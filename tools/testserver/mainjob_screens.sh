@@ -236,7 +236,7 @@ screens=(
   "shoplpask@340x140+342+310|wait log [CShopItemDlg] bought product 304 for 3000 LP (86)|key 13|드림팀 쿠폰|구매 하시겠습니까"
   "shoplpbought@340x140+342+310|sleep 1003|key 13|구입에 성공했습니다"
   "shopmyitems@240x20+484+320:blue,80x26+564+350|mark shopmyitems||정보를 확인해보세요|재구매"
-  "shopequip@220x22+440+298|mark shopequip||장착 하시겠습니까|파란 헤어"
+  "shopequip@220x22+440+288|mark shopequip||장착 하시겠습니까|파란 헤어"
   # The probability capsule screen: the purple machine's prize table, and
   # the green machine's prize list in the centre after the draw, its first
   # row's tooltip (the player) under the pointer (dark on light, which the

@@ -13,6 +13,8 @@
 #include "client/ui/common/modal_test_support.h"
 #include "client/ui/common/panesearch.h"
 #include "client/ui/controls/btnctrl.h"
+#include "client/ui/controls/imgctrl.h"
+#include "client/ui/graphics/canvas.h"
 #include "client/ui/controls/txtctrl.h"
 #include "client/ui/panes/pane_test_support.h"
 #include "client/ui/text/text_test_support.h"
@@ -36,7 +38,7 @@ class addcard_Choice : public GraphSuite {
 protected:
     void SetUp() override
     {
-        region = std::make_unique<TextTestRegion>("korea", SampleLayoutFiles());
+        region = std::make_unique<TextTestRegion>("korea", Files());
         pm = CPaneMan::GetInstance();
         ASSERT_TRUE(pm->CreateRoot());
         SPermanentDataSetup setup;
@@ -67,6 +69,7 @@ protected:
         SetCardTransferSeam(seam);
         loop.InstallModalLoop();
     }
+    virtual std::map<std::string, std::string> Files() { return SampleLayoutFiles(); }
     void TearDown() override
     {
         SetModalLoop({});
@@ -256,6 +259,60 @@ TEST_F(addcard_Choice, TheRunGivesTheConfirmedPlayerAndNothingOnCancel)
     EXPECT_EQ(ChoosePlayerForAddCard(kWItem), 0u) << "cancelled";
     EXPECT_TRUE(boxes.empty());
     dialog = nullptr;
+}
+
+// The same dialog with the sample's own pictures.
+class addcard_ChoicePictures : public addcard_Choice {
+protected:
+    std::map<std::string, std::string> Files() override { return SampleLayoutFiles(true); }
+};
+
+TEST_F(addcard_ChoicePictures, EveryCardKindHasItsBackdrop)
+{
+    // The backdrop is the look of the card kind's state: a kind without a
+    // look left the dialog's texts over the screen behind it.
+    for (std::uint32_t item : {411000u, 411100u, kOrdinaryItem, kWItem, kPremiumItem}) {
+        Open(item);
+        CPane* backdrop = dialog->GetChildByIndex(kAddCardKindImage);
+        ASSERT_NE(backdrop, nullptr);
+        auto* image = dynamic_cast<CImgCtrl*>(backdrop);
+        ASSERT_NE(image, nullptr);
+        EXPECT_EQ(image->TStateTrigger<int>::GetState(), dialog->CardKind()) << item;
+        COBGraphCanvas* canvas = backdrop->GetLayer() ? backdrop->GetLayer()->GetCanvas() : nullptr;
+        ASSERT_NE(canvas, nullptr) << item;
+        const PANERECT r = dialog->GetRect();
+        EXPECT_EQ(canvas->GetWidth(), r.right - r.left) << item;
+        EXPECT_EQ(canvas->GetHeight(), r.bottom - r.top) << item;
+        dialog->Close();
+        dialog = nullptr;
+    }
+}
+
+TEST_F(addcard_ChoicePictures, TheRowsKeepToTheirWidthClearOfTheShownPlayer)
+{
+    // An image takes its picture's size: the list rows' pictures were
+    // narrower than the rows, and the choice box took a row's picture that
+    // ran under the shown player's crest and names.
+    Open(411000);
+    PSelectPlayerAddCardView* view = dialog->View();
+    ASSERT_GT(list->ItemCount(), 0);
+    for (int row = 0; row < list->ItemCount(); ++row) {
+        CPane* r = list->GetChildByIndex(row);
+        const PANERECT box = r->GetRectOnRoot();
+        for (int child : {int(kAddCardRowButton), int(kAddCardRowChoice)}) {
+            const PANERECT c = RowChild(row, child)->GetRectOnRoot();
+            EXPECT_TRUE(c.left >= box.left && c.right <= box.right && c.top >= box.top && c.bottom <= box.bottom)
+                << row << " " << child;
+        }
+        EXPECT_EQ(RowChild(row, kAddCardRowButton)->GetRect().right - RowChild(row, kAddCardRowButton)->GetRect().left,
+                  box.right - box.left)
+            << "the row's picture spans the row " << row;
+        for (int shown = 8; shown <= 11; ++shown) {
+            const PANERECT o = view->GetChildByIndex(shown)->GetRectOnRoot();
+            EXPECT_FALSE(box.left < o.right && o.left < box.right && box.top < o.bottom && o.top < box.bottom)
+                << row << " under " << shown;
+        }
+    }
 }
 
 } // namespace

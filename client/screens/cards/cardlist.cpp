@@ -81,7 +81,8 @@ SSortKey CardSortKey(SCardData const& card, int kind, SCardKeySource const& sour
         const bool squad = source.inSquad && source.inSquad(card.playerId);
         return SSortKey(static_cast<std::int32_t>(card.grade * 2 + (squad ? 1 : 0)));
     }
-    case kCardKeyPosition: return SSortKey(static_cast<std::int32_t>(base->position));
+    // The preferred position: the base block's team position is always 0.
+    case kCardKeyPosition: return SSortKey(static_cast<std::int32_t>(base->block.preferredPosition));
     case kCardKeyFamilyName: return SSortKey(GetPlayerSurname(player, source.data));
     case kCardKeyTotal: return SSortKey(static_cast<std::int32_t>(SumPlayerStats(base->block, false)));
     case kCardKeyStdPrice: return SSortKey(source.stdPrice ? source.stdPrice(card.playerId, card.grade) : 0);

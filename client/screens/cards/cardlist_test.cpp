@@ -5,6 +5,7 @@
 #include "client/screens/cards/cardlist.h"
 #include "client/screens/cards/cardtransferdialog.h"
 #include "client/screens/cards/cardview.h"
+#include "client/screens/squad/playerinfo.h"
 
 #include "client/core/app/sentrecorder_test_support.h"
 #include "client/core/app/testsupport_test.h"
@@ -196,7 +197,9 @@ protected:
             OBPlayer p;
             p.lastName = ZXStringW(id % 2 ? u"이" : u"김");
             OBPlayerVarAttrAndPosition b {};
-            b.position = static_cast<std::int16_t>(id % 5);
+            // As the player table loads it: the position is the block's
+            // preferred one, the base block's team position stays 0.
+            b.block.preferredPosition = static_cast<std::uint16_t>(id % 5);
             b.block.attr[0] = static_cast<std::int16_t>(id - 600);
             p.blocks.SetAt(0, b);
             data->m_players.SetAt(static_cast<std::int32_t>(id), p);
@@ -456,6 +459,10 @@ TEST_F(cards_ListPanes, RowsDrawTheirCards)
     };
     auto shown = [&](int row, int child) { return list->GetChildByIndex(row)->GetChildByIndex(child)->IsVisible(); };
     EXPECT_EQ(text(0, 3), u"+10");
+    // Each row's own position: 601 a sweeper, 602 a right wing-back.
+    EXPECT_EQ(text(0, 6), u"SW");
+    EXPECT_EQ(text(1, 6), u"RWB");
+    EXPECT_EQ(list->GetChildByIndex(1)->GetChildByIndex(6)->GetTooltipText(), GetLongPositionName(2));
     EXPECT_EQ(text(0, 11), u"1") << "games left";
     EXPECT_EQ(text(0, 9), u"1") << "the base total";
     EXPECT_EQ(colour(0), kCardRowBrown) << "locked wins over highlighted";

@@ -315,7 +315,7 @@ int PCardListitem::OnChildItemData(CPaneID* id, std::intptr_t param)
     RowShow(GetChildByIndex(kRowBingo), false);
     if (!d->locked && OnOpenBingoCard(d->playerId)) {
         RowShow(GetChildByIndex(kRowBingo), true);
-        RowState(GetChildByIndex(kRowBingo), GetPositidaZuri(base->position) + 1);
+        RowState(GetChildByIndex(kRowBingo), GetPositidaZuri(base->block.preferredPosition) + 1);
         if (CPane* mark = GetChildByIndex(kRowBingo))
             mark->SetTooltipText(kBingoTip);
     }
@@ -328,7 +328,9 @@ int PCardListitem::OnChildItemData(CPaneID* id, std::intptr_t param)
         t->SetText(d->grade <= 9 ? bonus.text : u"", 1);
         t->SetFontColor(bonus.colour);
     }
-    ShowTransferPosition(GetChildByIndex(kRowLine), GetChildByIndex(kRowPosition), base->position);
+    // The base block stands in no team, so its team position is always 0:
+    // the player's own position is the block's preferred one.
+    ShowTransferPosition(GetChildByIndex(kRowLine), GetChildByIndex(kRowPosition), base->block.preferredPosition);
     RowText(GetChildByIndex(kRowName), ToU16String(GetPlayerNameWithIcon(static_cast<int>(d->playerId), data)));
     RowShow(GetChildByIndex(kRowName), true);
     RowText(GetChildByIndex(kRowTotal), Number(SumPlayerStats(base->block, false)));

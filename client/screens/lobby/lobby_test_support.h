@@ -192,9 +192,11 @@ protected:
 // the connection and the modal loop installed.
 class LobbySuite : public GraphSuite {
 protected:
+    // The pack's files: the sample layouts with the test's own image.
+    virtual std::map<std::string, std::string> SuiteFiles() { return SampleLayoutFiles(); }
     void SetUp() override
     {
-        std::map<std::string, std::string> files = SampleLayoutFiles();
+        std::map<std::string, std::string> files = SuiteFiles();
         std::ifstream lua(TestSourceDir() / "data/sample/lua/reference.lua", std::ios::binary);
         files["lua/reference.lua"] = std::string(std::istreambuf_iterator<char>(lua), {});
         region = std::make_unique<TextTestRegion>("korea", files);

@@ -7,6 +7,7 @@
 #include "client/ui/common/dialogrequests.h"
 #include "client/ui/common/panesearch.h"
 #include "client/ui/controls/comboctrl.h"
+#include "client/ui/graphics/canvas.h"
 
 namespace {
 
@@ -95,6 +96,46 @@ TEST_F(rentplayer_Dialog, LPEqualToThePriceRentsAndCancelSendsNothing)
     EXPECT_EQ(RentalMatches(2), 100u);
     EXPECT_EQ(RentalMatches(-1), 30u);
     EXPECT_EQ(RentalMatches(3), 30u);
+}
+
+// The dialog on the sample's own pictures.
+class rentplayer_Pictures : public rentplayer_Dialog {
+protected:
+    std::map<std::string, std::string> SuiteFiles() override
+    {
+        std::map<std::string, std::string> files = SampleLayoutFiles(true);
+        AddSamplePictures(files, "lobby");
+        return files;
+    }
+};
+
+TEST_F(rentplayer_Pictures, TheFrameAndTheButtonsDrawAtTheirBoxes)
+{
+    // An image takes its picture's size: a larger frame stood far below
+    // the buttons and past the dialog's box.
+    bool ran = false;
+    loop.Then([&] {
+        CRentPlayer* d = Dialog();
+        ASSERT_NE(d, nullptr);
+        const PANERECT box = d->GetRect();
+        EXPECT_EQ(box.right - box.left, 380);
+        EXPECT_EQ(box.bottom - box.top, 220);
+        for (int child : {0, int(kRentPlayerRent), int(kRentPlayerCancel)}) {
+            CPane* c = d->GetChildByIndex(child);
+            ASSERT_NE(c, nullptr);
+            COBGraphCanvas* canvas = c->GetLayer() ? c->GetLayer()->GetCanvas() : nullptr;
+            ASSERT_NE(canvas, nullptr) << child;
+            const PANERECT r = c->GetRect();
+            EXPECT_EQ(canvas->GetWidth(), r.right - r.left) << child;
+            EXPECT_EQ(canvas->GetHeight(), r.bottom - r.top) << child;
+            EXPECT_LE(r.bottom, box.bottom - box.top) << child;
+        }
+        ran = true;
+        Click(d, kRentPlayerCancel);
+    });
+    ZRef<CRentPlayer> d = new CRentPlayer(1, 0, 1000, 2000, 3000);
+    EXPECT_EQ(d->Run(), 0);
+    EXPECT_TRUE(ran);
 }
 
 } // namespace

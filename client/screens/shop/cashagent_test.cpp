@@ -88,6 +88,9 @@ protected:
     // of that user's; its socket is then moved into the test's folder.
     void StartAgent(const std::string& script, const char* cash = "5000", const char* runAs = nullptr)
     {
+        // The agent before it would keep its socket until the new one
+        // replaces it, so a connection could reach the old one or none.
+        StopAgent();
         fs::create_directories(folder);
         fs::permissions(folder, fs::perms::owner_all);
         std::ofstream(folder / "script.txt") << script;
@@ -131,9 +134,18 @@ protected:
         ASSERT_EQ(posix_spawn(&agent, argv[0], &actions, nullptr, argv.data(), envp.data()), 0) << argv[0];
         posix_spawn_file_actions_destroy(&actions);
         // Bounded: the stand-in listens within moments or the test fails.
-        for (int i = 0; i < 500 && !fs::exists(socket); ++i)
+        // Its line comes once it listens: the socket's file is there from
+        // its bind on, before connections are taken.
+        auto listening = [&] {
+            std::ifstream in(log);
+            for (std::string l; std::getline(in, l);)
+                if (l.rfind("[cashagent] listening", 0) == 0)
+                    return true;
+            return false;
+        };
+        for (int i = 0; i < 500 && !listening(); ++i)
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        ASSERT_TRUE(fs::exists(socket)) << "the stand-in agent did not listen";
+        ASSERT_TRUE(listening() && fs::exists(socket)) << "the stand-in agent did not listen";
         if (runAs) {
             fs::rename(socket, folder / agentprotocol::kTitle);
             fs::permissions(folder, fs::perms::owner_all);

@@ -25,6 +25,9 @@
 #include "client/ui/controls/annbar.h"
 #include "client/ui/controls/btnctrl.h"
 #include "client/ui/controls/editctrl.h"
+#include "client/ui/controls/imgctrl.h"
+#include "client/ui/controls/templates.h"
+#include "client/ui/graphics/canvas.h"
 #include "client/ui/controls/imemanager.h"
 #include "client/ui/controls/txtctrl.h"
 #include "client/ui/panes/pane_test_support.h"
@@ -446,6 +449,50 @@ TEST(ShopPrice, GroupedAmountsAgreeWithPython)
     pclose(f);
     EXPECT_EQ(ShopPriceText(0, 1200), u"1,200 캐쉬");
     EXPECT_EQ(ShopPriceText(2, 5), u"5 GP");
+}
+
+namespace {
+
+class ShopPriceIcons : public PackRootSuite {
+protected:
+    void SetUp() override
+    {
+        std::map<std::string, std::string> files = TestDialogFiles();
+        files["xml/_shopprice.xml"] = ReadSampleLayout("_shopprice.xml");
+        AddSamplePictures(files);
+        AddSamplePictures(files, "shop");
+        OpenPack(files);
+    }
+};
+
+} // namespace
+
+TEST_F(ShopPriceIcons, CashAndLPEachShowTheirOwnIconAtTheLinesSize)
+{
+    // The sample's price line had the large LP coin as its only look: cash
+    // prices showed it over the tile, LP prices no icon at all.
+    ZRef<PShopItemPrice> price = new PShopItemPrice();
+    ASSERT_EQ(LoadLayout(price.get(), u"xml\\_shopprice.xml", pm->GetRoot(), 0, -1, 0), 1);
+    auto* icon = dynamic_cast<CImgCtrl*>(price->GetChildByIndex(0));
+    ASSERT_NE(icon, nullptr);
+    const PANERECT line = price->GetRect();
+    std::vector<std::u16string> looks;
+    for (int kind : {0, 1}) {
+        price->SetPrice(kind, 1200);
+        EXPECT_TRUE(icon->IsVisible()) << kind;
+        EXPECT_EQ(icon->TStateTrigger<int>::GetState(), kind);
+        IMGSTATEDATA* look = icon->GetStateData<IMGSTATEDATA>(kind);
+        ASSERT_NE(look, nullptr) << kind;
+        looks.push_back(look->path);
+        COBGraphCanvas* canvas = icon->GetLayer() ? icon->GetLayer()->GetCanvas() : nullptr;
+        ASSERT_NE(canvas, nullptr) << kind;
+        // An image takes its picture's size: the icon stays within the line.
+        EXPECT_LE(canvas->GetHeight(), line.bottom - line.top) << kind;
+        EXPECT_LE(canvas->GetWidth(), line.bottom - line.top) << kind;
+    }
+    EXPECT_NE(looks[0], looks[1]) << "cash and LP look alike";
+    price->SetPrice(2, 5);
+    EXPECT_FALSE(icon->IsVisible()) << "GP has no icon";
 }
 
 namespace {

@@ -5,7 +5,10 @@
 #include "client/data/managers/shop.h"
 #include "client/ui/common/dialog_test_support.h"
 #include "client/ui/common/dialogrequests.h"
+#include "client/ui/common/crestplayer.h"
 #include "client/ui/controls/txtctrl.h"
+#include "client/ui/graphics/canvas.h"
+#include "client/ui/graphics/graph_test_support.h"
 #include "client/ui/panes/pane_test_support.h"
 #include "client/ui/text/text_test_support.h"
 
@@ -22,12 +25,17 @@ std::u16string ConfirmTextOf(CPane* p)
 constexpr char kConfirmShots[] = "OB2_SHOP_SHOTS";
 class AccessoryConfirm : public TGrabSuite<kConfirmShots> {
 protected:
-    void SetUp() override
+    // The layouts with the test's own image, or with the sample's pictures.
+    virtual std::map<std::string, std::string> Files()
     {
         std::map<std::string, std::string> files = TestDialogFiles();
-        for (char const* name : {"_itempopupaccessory.xml", "_tradecrest.xml"})
+        for (char const* name : {"_itempopupaccessory.xml", "_itempopupcrest.xml"})
             files[std::string("xml/") + name] = SampleLayoutWithTestImages(name);
-        region = std::make_unique<TextTestRegion>("korea", files);
+        return files;
+    }
+    void SetUp() override
+    {
+        region = std::make_unique<TextTestRegion>("korea", Files());
         ASSERT_TRUE(CPaneMan::GetInstance()->CreateRoot());
         RegisterAccessoryConfirmDialog();
         SetAccessoryConfirmSeam({[this](std::vector<std::uint8_t> const& b, int reply, int timeout) {
@@ -103,4 +111,62 @@ TEST_F(AccessoryConfirm, CancelSendsNothingAndAnUnknownCodeNamesNoProduct)
     d->OnChildBtnClicked(CPaneID::Make({kAcfOk}).get(), 0);
     EXPECT_TRUE(sent.empty());
     EXPECT_EQ(boxes.size(), 2u);
+}
+
+namespace {
+
+class AccessoryConfirmPictures : public AccessoryConfirm {
+protected:
+    std::map<std::string, std::string> Files() override
+    {
+        std::map<std::string, std::string> files = TestDialogFiles();
+        for (char const* name : {"_itempopupaccessory.xml", "_itempopupcrest.xml"})
+            files[std::string("xml/") + name] = ReadSampleLayout(name);
+        AddSamplePictures(files);
+        AddSamplePictures(files, "newcrest");
+        return files;
+    }
+};
+
+bool Overlap(PANERECT const& a, PANERECT const& b)
+{
+    return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+}
+
+} // namespace
+
+TEST_F(AccessoryConfirmPictures, TheNameAndTeamStandOnTheFrameBesideTheLargeCrest)
+{
+    CItemAccessoryUseConfirmDialog* d = Open(310200, kAccessoryConfirmEquip);
+    ASSERT_NE(d, nullptr);
+    // The frame under the player's name and team: no white entry fields
+    // (the input dialog's picture had two there).
+    CPane* frame = d->GetChildByIndex(kAcfImage);
+    COBGraphCanvas* canvas = frame && frame->GetLayer() ? frame->GetLayer()->GetCanvas() : nullptr;
+    ASSERT_NE(canvas, nullptr);
+    const PANERECT box = d->GetRect();
+    for (int child : {int(kAcfPlayerName), int(kAcfTeamName)}) {
+        const PANERECT r = d->GetChildByIndex(child)->GetRect();
+        int white = 0;
+        for (int y = r.top; y < r.bottom; ++y)
+            for (int x = r.left; x < r.right; ++x)
+                white += (CanvasPixel(canvas, x, y) & 0xffffffu) == 0xffffffu ? 1 : 0;
+        EXPECT_EQ(white, 0) << child;
+    }
+    // The card shows the large crest (40 x 40 in the sample): it keeps clear
+    // of the texts beside and below it, inside the dialog.
+    auto* card = dynamic_cast<PCrestPlayer*>(d->GetChildByIndex(kAcfCard));
+    ASSERT_NE(card, nullptr);
+    CPane* crest = card->GetChildByIndex(PCrestPlayer::kCrest);
+    ASSERT_NE(crest, nullptr);
+    crest->SetBkImage(u"newcrest\\t10b.tga", 0, 0);
+    ASSERT_NE(crest->GetLayer()->GetCanvas(), nullptr);
+    PANERECT c = crest->GetRectOnRoot();
+    EXPECT_EQ(c.right - c.left, 40);
+    EXPECT_EQ(c.bottom - c.top, 40);
+    for (int child : {int(kAcfPlayerName), int(kAcfTeamName), int(kAcfNote), int(kAcfQuestion)})
+        EXPECT_FALSE(Overlap(c, d->GetChildByIndex(child)->GetRectOnRoot())) << child;
+    const PANERECT dialog = d->GetRectOnRoot();
+    EXPECT_TRUE(c.left >= dialog.left && c.right <= dialog.right && c.bottom <= dialog.bottom);
+    EXPECT_EQ(box.bottom - box.top, canvas->GetHeight()) << "the frame is the dialog's size";
 }

@@ -2,6 +2,7 @@
 // Shared by the tests that open the client's boxes: a message-box layout
 // with the child indexes the boxes use and the images it needs.
 #include "client/ui/controls/controls_test_support.h"
+#include "client/ui/panes/pane_test_support.h"
 #include "client/ui/panes/paneman.h"
 #include "client/ui/text/text_test_support.h"
 #include "platform/window/window.h"
@@ -12,6 +13,7 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <memory>
 #include <string>
 
 // Message 1, buttons 2 and 3, check box 4 and its label 5.
@@ -82,6 +84,25 @@ inline std::map<std::string, std::string> SampleLayoutFiles(bool withPictures = 
         AddSamplePictures(files);
     return files;
 }
+
+// A suite on a pack of the files given (the Korean region): the root pane
+// made; both gone after the test.
+class PackRootSuite : public GraphSuite {
+protected:
+    void OpenPack(std::map<std::string, std::string> const& files)
+    {
+        region = std::make_unique<TextTestRegion>("korea", files);
+        pm = CPaneMan::GetInstance();
+        ASSERT_TRUE(pm->CreateRoot());
+    }
+    void TearDown() override
+    {
+        DeletePaneSingletons();
+        region.reset();
+    }
+    std::unique_ptr<TextTestRegion> region;
+    CPaneMan* pm = nullptr;
+};
 
 // A left click just inside the pane's top-left corner, as the window's
 // messages bring it (the pointer moves there first).

@@ -38,6 +38,10 @@ box sample/row_on.bmp 150 18 '#406020' '#a0e060'
 # The ring popup list's rows, the row's own size (120 x 20).
 box sample/ring_off.bmp 120 20 '#18243a' '#304060'
 box sample/ring_over.bmp 120 20 '#243656' '#6080b0'
+# The add-card choice's rows and their choice box, at their own sizes.
+box sample/addcard_row_off.bmp 336 20 '#18243a' '#304060'
+box sample/addcard_row_over.bmp 336 20 '#243656' '#6080b0'
+box sample/addcard_choice.bmp 16 16 '#202830' '#9cc2ff'
 box sample/ring_on.bmp 120 20 '#406020' '#a0e060'
 box sample/prev.bmp 20 18 '#2d4f86' '#9cc2ff' '<'
 box sample/next.bmp 20 18 '#2d4f86' '#9cc2ff' '>'
