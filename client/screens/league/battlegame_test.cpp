@@ -225,6 +225,66 @@ protected:
     std::int32_t counter = 0;
 };
 
+// The screen's panels as drawn: each line-up panel's frame holds its
+// header buttons and its rows, and no two of the bench, the line-ups, the
+// team and the game information overlap.
+TEST_F(BattleGame, EachPanelsFrameHoldsItsControlsAndThePanelsStandApart)
+{
+    // A panel's extent: its frame picture's size at the panel's place.
+    const auto drawn = [](CPane* panel) {
+        PANERECT r = panel->GetRect();
+        CPane* frame = panel->GetChildByIndex(0);
+        COBGraphCanvas* canvas = frame && frame->GetLayer() ? frame->GetLayer()->GetCanvas() : nullptr;
+        EXPECT_NE(canvas, nullptr);
+        if (canvas) {
+            r.right = r.left + canvas->GetWidth();
+            r.bottom = r.top + canvas->GetHeight();
+        }
+        return r;
+    };
+    for (int side : {2, 3}) {
+        CPane* lineup = host->GetChildByIndex(side);
+        ASSERT_NE(lineup, nullptr);
+        // In the panel's own coordinates, as its children's places are.
+        PANERECT frame = drawn(lineup);
+        const PANERECT at = lineup->GetRect();
+        frame = {frame.left - at.left, frame.top - at.top, frame.right - at.left, frame.bottom - at.top};
+        std::vector<PANERECT> drawnParts;
+        for (int child = 1; child <= 7; ++child)
+            drawnParts.push_back(lineup->GetChildByIndex(child)->GetRect());
+        // The rows as drawn: their shown controls (a row's hidden pitch
+        // makes its own rectangle larger than what it draws).
+        CPane* list = lineup->GetChildByIndex(8);
+        const PANERECT l = list->GetRect();
+        for (ZRef<CPane> const& row : list->Children()) {
+            const PANERECT r = row->GetRect();
+            for (ZRef<CPane> const& part : row->Children()) {
+                if (!part->IsVisible())
+                    continue;
+                const PANERECT c = part->GetRect();
+                drawnParts.push_back({l.left + r.left + c.left, l.top + r.top + c.top, l.left + r.left + c.right,
+                                      l.top + r.top + c.bottom});
+            }
+        }
+        for (std::size_t child = 0; child < drawnParts.size(); ++child) {
+            const PANERECT c = drawnParts[child];
+            EXPECT_TRUE(c.left >= frame.left && c.right <= frame.right && c.top >= frame.top && c.bottom <= frame.bottom)
+                << "line-up " << side << " part " << child << " runs to " << c.right - frame.left << ", "
+                << c.bottom - frame.top << " past the frame's " << frame.right - frame.left << " x "
+                << frame.bottom - frame.top;
+        }
+    }
+    const int panels[] = {1, 2, 3, 4, 5};
+    for (int a : panels)
+        for (int b : panels) {
+            if (a >= b)
+                continue;
+            const PANERECT p = drawn(host->GetChildByIndex(a)), q = drawn(host->GetChildByIndex(b));
+            const bool apart = p.right <= q.left || q.right <= p.left || p.bottom <= q.top || q.bottom <= p.top;
+            EXPECT_TRUE(apart) << "panels " << a << " and " << b << " overlap";
+        }
+}
+
 TEST_F(BattleGame, TheGaugeMaximaAndTheRewardOnTheFifteenthBreak)
 {
     PBattleGameInfo* info = host->Panels().info;

@@ -41,7 +41,9 @@ frame() {  # frame <file> <w> <h> [fill]
     -type TrueColor "BMP3:$1"
 }
 frame sample/battle_board.bmp 256 256 '#0c1424'
-frame sample/battle_panel.bmp 300 260
+# The line-up panel's frame: its header buttons and rows (330) with their
+# margin, the eleven rows under the header (280).
+frame sample/battle_panel.bmp 340 280
 # The bench panel's frame: as wide as its rows (330) and their margin.
 frame sample/battle_bench.bmp 340 250
 frame sample/battle_info.bmp 300 250
