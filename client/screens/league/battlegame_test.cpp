@@ -11,6 +11,7 @@
 #include "client/data/managers/instantteam.h"
 #include "client/net/packet.h"
 #include "client/screens/league/battle_test_support.h"
+#include "client/ui/controls/layout_test_support.h"
 #include "client/screens/league/battlegamepanels.h"
 #include "client/screens/league/battlepanes.h"
 #include "client/ui/controls/templates.h"
@@ -230,25 +231,10 @@ protected:
 // team and the game information overlap.
 TEST_F(BattleGame, EachPanelsFrameHoldsItsControlsAndThePanelsStandApart)
 {
-    // A panel's extent: its frame picture's size at the panel's place.
-    const auto drawn = [](CPane* panel) {
-        PANERECT r = panel->GetRect();
-        CPane* frame = panel->GetChildByIndex(0);
-        COBGraphCanvas* canvas = frame && frame->GetLayer() ? frame->GetLayer()->GetCanvas() : nullptr;
-        EXPECT_NE(canvas, nullptr);
-        if (canvas) {
-            r.right = r.left + canvas->GetWidth();
-            r.bottom = r.top + canvas->GetHeight();
-        }
-        return r;
-    };
     for (int side : {2, 3}) {
         CPane* lineup = host->GetChildByIndex(side);
         ASSERT_NE(lineup, nullptr);
-        // In the panel's own coordinates, as its children's places are.
-        PANERECT frame = drawn(lineup);
-        const PANERECT at = lineup->GetRect();
-        frame = {frame.left - at.left, frame.top - at.top, frame.right - at.left, frame.bottom - at.top};
+        const PANERECT frame = FramedExtentWithin(lineup);
         std::vector<PANERECT> drawnParts;
         for (int child = 1; child <= 7; ++child)
             drawnParts.push_back(lineup->GetChildByIndex(child)->GetRect());
@@ -266,23 +252,18 @@ TEST_F(BattleGame, EachPanelsFrameHoldsItsControlsAndThePanelsStandApart)
                                       l.top + r.top + c.bottom});
             }
         }
-        for (std::size_t child = 0; child < drawnParts.size(); ++child) {
-            const PANERECT c = drawnParts[child];
-            EXPECT_TRUE(c.left >= frame.left && c.right <= frame.right && c.top >= frame.top && c.bottom <= frame.bottom)
-                << "line-up " << side << " part " << child << " runs to " << c.right - frame.left << ", "
-                << c.bottom - frame.top << " past the frame's " << frame.right - frame.left << " x "
-                << frame.bottom - frame.top;
+        for (std::size_t part = 0; part < drawnParts.size(); ++part) {
+            const PANERECT c = drawnParts[part];
+            EXPECT_TRUE(Holds(frame, c)) << "line-up " << side << " part " << part << " runs to " << c.right << ", "
+                                         << c.bottom << " past the frame's " << frame.right << " x " << frame.bottom;
         }
     }
     const int panels[] = {1, 2, 3, 4, 5};
     for (int a : panels)
-        for (int b : panels) {
-            if (a >= b)
-                continue;
-            const PANERECT p = drawn(host->GetChildByIndex(a)), q = drawn(host->GetChildByIndex(b));
-            const bool apart = p.right <= q.left || q.right <= p.left || p.bottom <= q.top || q.bottom <= p.top;
-            EXPECT_TRUE(apart) << "panels " << a << " and " << b << " overlap";
-        }
+        for (int b : panels)
+            if (a < b)
+                EXPECT_TRUE(Apart(FramedExtent(host->GetChildByIndex(a)), FramedExtent(host->GetChildByIndex(b))))
+                    << "panels " << a << " and " << b << " overlap";
 }
 
 TEST_F(BattleGame, TheGaugeMaximaAndTheRewardOnTheFifteenthBreak)

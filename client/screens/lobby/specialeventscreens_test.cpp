@@ -12,9 +12,7 @@
 #include "client/screens/lobby/multiplay.h"
 #include "client/ui/controls/btnctrl.h"
 #include "client/ui/controls/fontctrl.h"
-#include "client/ui/controls/txtctrl.h"
-#include "client/ui/graphics/glyphfont.h"
-#include "client/ui/text/stylefont.h"
+#include "client/ui/controls/layout_test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -514,12 +512,9 @@ TEST_F(SpecialEventScreens, ThePopupsLinesDoNotOverlap)
             pane = pane ? pane->GetChildByIndex(i) : nullptr;
         auto* text = dynamic_cast<CTxtCtrl*>(pane);
         ASSERT_NE(text, nullptr) << path.size();
-        ASSERT_TRUE(text->m_styleFont && text->m_styleFont->MainFont());
-        int dx = 0, dy = 0;
-        COBGraphFont* glyphs = text->m_styleFont->MainFont()->GetFontForChar(u'경', &dx, &dy);
-        ASSERT_TRUE(glyphs && glyphs->Wrap());
-        EXPECT_GE(text->m_lineHeight, glyphs->Wrap()->RowHeight())
-            << "a text of size " << text->m_fontSize << " in " << path.size() << "/" << path[0];
+        const int glyphs = GlyphRowHeight(text);
+        ASSERT_GT(glyphs, 0);
+        EXPECT_GE(text->m_lineHeight, glyphs) << "a text of size " << text->m_fontSize << " in " << path.size() << "/" << path[0];
         popup->Close();
     }
 }
