@@ -491,8 +491,11 @@ TEST_F(SpecialEventScreens, AResultProductsTooltipIsWellFormedMarkup)
 
 // The popups' texts of more than one line step at least a glyph's height
 // from line to line: no line is drawn over the one above it.
-TEST_F(SpecialEventScreens, ThePopupsLinesDoNotOverlap)
+TEST_F(SpecialEventScreens, ThePopupsLinesAndButtonsDoNotOverlap)
 {
+    // The sample pictures, whose sizes the buttons are drawn at.
+    region.reset();
+    region = std::make_unique<TextTestRegion>("korea", SampleLayoutFiles(true));
     // Each popup made and loaded, and the path to its text.
     auto made = [](auto* p) {
         EXPECT_TRUE(p->Create());
@@ -515,6 +518,19 @@ TEST_F(SpecialEventScreens, ThePopupsLinesDoNotOverlap)
         const int glyphs = GlyphRowHeight(text);
         ASSERT_GT(glyphs, 0);
         EXPECT_GE(text->m_lineHeight, glyphs) << "a text of size " << text->m_fontSize << " in " << path.size() << "/" << path[0];
+        // Nor do their buttons, as drawn (their pictures' size), stand
+        // over each other.
+        std::vector<PANERECT> buttons;
+        for (ZRef<CPane> const& child : popup->Children())
+            if (dynamic_cast<CBtnCtrl*>(child.get()) && child->IsVisible()) {
+                PANERECT r = child->GetRect();
+                if (COBGraphCanvas* c = child->GetLayer() ? child->GetLayer()->GetCanvas() : nullptr)
+                    r.right = r.left + c->GetWidth(), r.bottom = r.top + c->GetHeight();
+                buttons.push_back(r);
+            }
+        for (std::size_t a = 0; a < buttons.size(); ++a)
+            for (std::size_t b = a + 1; b < buttons.size(); ++b)
+                EXPECT_TRUE(Apart(buttons[a], buttons[b])) << "buttons at " << buttons[a].left << " and " << buttons[b].left;
         popup->Close();
     }
 }
