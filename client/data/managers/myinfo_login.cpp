@@ -48,6 +48,9 @@ void CMyInfo::ReadLoginData(CInPacket& in)
     // that then fall back on the connection's serial keep doing so), and
     // only its balance is kept.
     m_loginRecord.Read(m_loginBlockA, m_loginValue);
+    // The session's name (the chat's channel caption, the lobbies' manager
+    // line) is the user record's name as this login sent it.
+    m_name = m_loginRecord.Name();
     if (m_loginRecord.userId != 0) {
         if (!m_user)
             m_user = std::make_unique<SMyUserRecord>();

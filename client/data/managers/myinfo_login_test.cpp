@@ -170,6 +170,7 @@ TEST_F(LoginData, TheUserRecordAsPythonPacksIt)
     ASSERT_TRUE(info.m_user);
     EXPECT_EQ(info.m_user->userId, 1001u);
     EXPECT_EQ(std::u16string(info.GetNickname().c_str()), u"김감독");
+    EXPECT_EQ(std::u16string(info.GetName().c_str()), u"김감독") << "the session's name is the record's";
     EXPECT_EQ(info.m_user->managerExperience, 123456);
     EXPECT_EQ(info.m_user->bestDifficulty, 7);
     EXPECT_EQ(info.m_user->honourPoints, 4000000000u) << "a plain unsigned 32-bit balance";
@@ -185,9 +186,11 @@ TEST_F(LoginData, ARecordOfNoUserKeepsOnlyTheBalance)
     d.blockA.fill(0);
     d.value = 1234567;
     CInPacket in = Incoming(ob2test::WriteLoginData(d));
+    info.m_name = u"이전 감독";
     info.ReadLoginData(in);
     EXPECT_FALSE(info.m_user);
     EXPECT_EQ(info.GetHonourPoints(), 1234567u);
+    EXPECT_TRUE(info.GetName().IsEmpty()) << "no name is kept from an earlier login";
 }
 
 TEST_F(LoginData, OptionalPartsFollowTheirFlags)

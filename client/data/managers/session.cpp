@@ -12,15 +12,15 @@
 #include <iterator>
 #include <string>
 
-ZXStringW CMyInfo::GetNickname() const
+ZXStringW SMyUserRecord::Name() const
 {
-    if (!m_user)
-        return ZXStringW();
     int n = 0;
-    while (n < SMyUserRecord::kNicknameChars && m_user->nickname[n])
+    while (n < kNicknameChars && nickname[n])
         ++n;
-    return ZXStringW(m_user->nickname, n);
+    return ZXStringW(nickname, n);
 }
+
+ZXStringW CMyInfo::GetNickname() const { return m_user ? m_user->Name() : ZXStringW(); }
 
 void CMyInfo::ResetCurrentTeam()
 {

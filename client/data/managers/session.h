@@ -51,6 +51,8 @@ struct SMyUserRecord
 
     // The record from its first part as received and the u32 after it.
     void Read(const std::uint8_t (&head)[kHeadBytes], std::uint32_t lastField);
+    // The nickname up to its first 0.
+    ZXStringW Name() const;
 };
 
 // The user's cup schedule: round id -> group id -> the group's days.

@@ -40,6 +40,18 @@ struct CDailyQuestSet
     ZList<QUEST_INFO> quests; // copies, at most four
 };
 
+// The rewards and the unlisted flag of a quest definition, as the quest
+// screens and the notices read them (questinfo.db's columns 13, 14, 15 and
+// 4).
+namespace questdata {
+inline std::int32_t LpReward(QUEST_INFO const& q) { return q.valueB; }
+inline std::int32_t GpReward(QUEST_INFO const& q) { return q.valueC; }
+inline std::int32_t ItemReward(QUEST_INFO const& q) { return q.valueD; }
+inline std::int32_t Unlisted(QUEST_INFO const& q) { return q.valueH; }
+// A daily set's total LP reward (DailyQuestSet.db's column 2).
+inline std::int32_t TotalLpReward(CDailyQuestSet const& s) { return s.valueA; }
+} // namespace questdata
+
 // One reward of a tier list: the reward value and its count.
 struct STierItem
 {

@@ -11,6 +11,7 @@
 #include "client/data/managers/instantteam.h"
 #include "client/net/packet.h"
 #include "client/screens/league/battle_test_support.h"
+#include "client/ui/controls/layout_test_support.h"
 #include "client/screens/league/battlegamepanels.h"
 #include "client/screens/league/battlepanes.h"
 #include "client/ui/controls/templates.h"
@@ -224,6 +225,46 @@ protected:
     ZRef<CBattleHost> host;
     std::int32_t counter = 0;
 };
+
+// The screen's panels as drawn: each line-up panel's frame holds its
+// header buttons and its rows, and no two of the bench, the line-ups, the
+// team and the game information overlap.
+TEST_F(BattleGame, EachPanelsFrameHoldsItsControlsAndThePanelsStandApart)
+{
+    for (int side : {2, 3}) {
+        CPane* lineup = host->GetChildByIndex(side);
+        ASSERT_NE(lineup, nullptr);
+        const PANERECT frame = FramedExtentWithin(lineup);
+        std::vector<PANERECT> drawnParts;
+        for (int child = 1; child <= 7; ++child)
+            drawnParts.push_back(lineup->GetChildByIndex(child)->GetRect());
+        // The rows as drawn: their shown controls (a row's hidden pitch
+        // makes its own rectangle larger than what it draws).
+        CPane* list = lineup->GetChildByIndex(8);
+        const PANERECT l = list->GetRect();
+        for (ZRef<CPane> const& row : list->Children()) {
+            const PANERECT r = row->GetRect();
+            for (ZRef<CPane> const& part : row->Children()) {
+                if (!part->IsVisible())
+                    continue;
+                const PANERECT c = part->GetRect();
+                drawnParts.push_back({l.left + r.left + c.left, l.top + r.top + c.top, l.left + r.left + c.right,
+                                      l.top + r.top + c.bottom});
+            }
+        }
+        for (std::size_t part = 0; part < drawnParts.size(); ++part) {
+            const PANERECT c = drawnParts[part];
+            EXPECT_TRUE(Holds(frame, c)) << "line-up " << side << " part " << part << " runs to " << c.right << ", "
+                                         << c.bottom << " past the frame's " << frame.right << " x " << frame.bottom;
+        }
+    }
+    const int panels[] = {1, 2, 3, 4, 5};
+    for (int a : panels)
+        for (int b : panels)
+            if (a < b)
+                EXPECT_TRUE(Apart(FramedExtent(host->GetChildByIndex(a)), FramedExtent(host->GetChildByIndex(b))))
+                    << "panels " << a << " and " << b << " overlap";
+}
 
 TEST_F(BattleGame, TheGaugeMaximaAndTheRewardOnTheFifteenthBreak)
 {

@@ -224,7 +224,7 @@ CAFCLobbyPane::CAFCLobbyPane()
 {
     RegisterChildCreator(&NewPane<PAFCLobbyInfo>, SStaticID {kInfo});
     RegisterChildCreator(&NewPane<PAFCLobbyNotice>, SStaticID {kNotice});
-    RegisterChildCreator(&NewPane<CInrCtrl>, SStaticID {kUser});
+    RegisterChildCreator(&NewLobbyUserPanel, SStaticID {kUser});
 }
 
 int CAFCLobbyPane::OnInitialUpdate()

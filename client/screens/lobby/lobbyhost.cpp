@@ -26,6 +26,7 @@
 #include "client/ui/common/dialogrequests.h"
 #include "client/ui/common/obdialog.h"
 #include "client/ui/controls/btnctrl.h"
+#include "client/ui/controls/inrctrl.h"
 #include "client/ui/controls/txtctrl.h"
 #include "client/handlers/timebasedreward.h"
 #include "platform/base/clocks.h"
@@ -304,3 +305,10 @@ void ILobbyHost::OpenScreen(char const* what)
     if (std::strcmp(what, "card screen") == 0)
         OpenCardScreen();
 }
+
+namespace {
+CPane* (*g_userPanelCreator)() = nullptr;
+} // namespace
+
+void SetLobbyUserPanelCreator(CPane* (*creator)()) { g_userPanelCreator = creator; }
+CPane* NewLobbyUserPanel() { return g_userPanelCreator ? g_userPanelCreator() : new CInrCtrl(); }

@@ -144,6 +144,12 @@ std::u16string LobbyFormat(char16_t const* source, A const&... args);
 // A text control's text or a button's caption; other panes are left alone.
 void SetPaneText(CPane* pane, std::u16string const& text);
 
+// The lobbies' user panel (the channel's users, friends, fellowship and
+// club): the user lists stand above the lobbies, so they install its
+// creator; without one the panel is a plain container.
+void SetLobbyUserPanelCreator(CPane* (*creator)());
+CPane* NewLobbyUserPanel();
+
 // Seconds from a to b (b later: positive).
 double SecondsBetween(SYSTEMTIME const& a, SYSTEMTIME const& b);
 

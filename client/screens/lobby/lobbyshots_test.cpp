@@ -32,6 +32,7 @@
 #include "client/screens/team/playerinfodetail.h"
 #include "client/screens/team/tacticslot.h"
 #include "client/screens/lobby/tradepane.h"
+#include "client/screens/lobby/tutorial.h"
 #include "client/screens/lobby/ultimatematch.h"
 #include "client/screens/lobby/userinfocoop.h"
 #include "client/screens/lobby/userinfodeck.h"
@@ -410,6 +411,19 @@ TEST_F(lobbyshots_Screens, TheMultiPlayLobbyForAScreenGrab)
     panel->UpdateAll();
     Hold(3000);
     SetInfoPaneHost(nullptr);
+}
+
+// The tutorial screen: the welcome box, the three missions (the third
+// with its completion line), the kick training and the basic trainings.
+TEST_F(lobbyshots_Screens, TheTutorialForAScreenGrab)
+{
+    ZRef<CTutorialPane> pane = new CTutorialPane();
+    ASSERT_TRUE(pane->Create(1));
+    pane->Show(1, 0);
+    pane->UpdateAll();
+    Grab("tutorial.png");
+    Hold(3000);
+    pane->Close();
 }
 
 // Player exchange screen: the dream-team mode after a name search and one

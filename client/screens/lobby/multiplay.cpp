@@ -171,11 +171,7 @@ CPane* NewMultiPlayInfoPane() { return new PInfoPane(); }
 CPane* NewMultiPlayDuoImage() { return new CImgDuoLayer(); }
 CPane* NewMultiPlayUltimatePanel() { return new CUltimateMatchMultiPane(); }
 CPane* NewMultiPlayChat() { return new PChattingTransparent(); }
-CPane* (*g_userPanelCreator)() = nullptr;
-CPane* NewMultiPlayUserPanel() { return g_userPanelCreator ? g_userPanelCreator() : new CInrCtrl(); }
 } // namespace
-
-void SetMultiPlayUserPanelCreator(CPane* (*creator)()) { g_userPanelCreator = creator; }
 
 CMultiPlayPane::CMultiPlayPane()
     : CPartedPane(kMultiPlayLayout, SCREEN_SHOWS_MAIN_BAR | SCREEN_ACCEPTS_INVITATIONS | SCREEN_MESSENGER_VISIBLE, 2, 1)
@@ -184,7 +180,7 @@ CMultiPlayPane::CMultiPlayPane()
     RegisterChildCreator(&NewMultiPlayInfoPane, SStaticID {kMultiPlayInfoPane});
     RegisterChildCreator(&NewMultiPlayUltimatePanel, SStaticID {kMultiPlayUltimateChild});
     RegisterChildCreator(&NewMultiPlayChat, SStaticID {kMultiPlayChat});
-    RegisterChildCreator(&NewMultiPlayUserPanel, SStaticID {kMultiPlayUserPanel});
+    RegisterChildCreator(&NewLobbyUserPanel, SStaticID {kMultiPlayUserPanel});
     // The special event's banner.
     RegisterChildCreator(&NewPane<PSpecialEventInfo>, SStaticID {kMultiPlayEventBanner});
     // The information panel's badge, club and fellowship marks have a

@@ -27,11 +27,8 @@ constexpr int kMultiPlayInfoPane = 1;
 constexpr int kMultiPlayRoomList = 2;
 // The lobby chat box.
 constexpr int kMultiPlayChat = 3;
-// The user panel (the channel's users, friends, fellowship and club): the
-// user lists stand above the lobby, so they install its creator; without
-// one the child is a plain container.
+// The user panel (NewLobbyUserPanel).
 constexpr int kMultiPlayUserPanel = 4;
-void SetMultiPlayUserPanelCreator(CPane* (*creator)());
 // The ultimate match entry panel and the server feature that shows it.
 constexpr int kMultiPlayUltimateChild = 5;
 constexpr int kMultiPlayEventBanner = 6;

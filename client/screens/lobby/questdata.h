@@ -1,10 +1,10 @@
 #pragma once
 // What the quest screens read of a quest definition, under the names the
 // screens use (questinfo.db's columns: 2 the category, 3 the difficulty,
-// 4 the unlisted flag, 5 the name, 6 the achievement condition, 8 to 12
-// the five targets, 13 the LP reward, 14 the GP reward, 15 the item
-// reward, 17 the badge, 18 the badge grade, 19 the description), and the
-// day's daily quest state of FreeData 10001.
+// 5 the name, 6 the achievement condition, 8 to 12 the five targets, 17
+// the badge, 18 the badge grade, 19 the description; the rewards and the
+// unlisted flag with the records), and the day's daily quest state of
+// FreeData 10001.
 #include "client/data/static/ctrldata.h"
 #include "client/data/managers/userrecords.h"
 #include "client/data/static/questrecords.h"
@@ -44,13 +44,9 @@ constexpr std::int32_t kWeeklyLeaderFreeData = 1021;
 
 inline std::int32_t Category(QUEST_INFO const& q) { return q.kind; }
 inline std::int32_t Difficulty(QUEST_INFO const& q) { return q.valueA; }
-inline std::int32_t Unlisted(QUEST_INFO const& q) { return q.valueH; }
 inline ZXStringW const& Name(QUEST_INFO const& q) { return q.title; }
 inline ZXStringW const& Condition(QUEST_INFO const& q) { return q.description; }
 inline ZXStringW const& Description(QUEST_INFO const& q) { return q.textI; }
-inline std::int32_t LpReward(QUEST_INFO const& q) { return q.valueB; }
-inline std::int32_t GpReward(QUEST_INFO const& q) { return q.valueC; }
-inline std::int32_t ItemReward(QUEST_INFO const& q) { return q.valueD; }
 inline std::int32_t Badge(QUEST_INFO const& q) { return q.dailySetId; }
 inline std::int32_t BadgeGrade(QUEST_INFO const& q) { return q.valueF; }
 // Target 1 to 5; 0 for any other number.

@@ -44,7 +44,8 @@ constexpr char16_t kGoneText[] = u"<font color=red>상대방이 경기참여를 
 constexpr char16_t kRemaining[] = u"남은시간 :  <font color=red>%d</font>초";
 constexpr char16_t kAchieved[] = u"<font color = white>%s</font>을 달성하여 아래의 아이템을 지급합니다.";
 constexpr char16_t kItemLine[] = u"%s\n x %s";
-constexpr char16_t kItemTip[] = u"<font color 'blue'>[%s]</font>\n%s x %s";
+// The name's font element needs its '=': without it the colour is lost.
+constexpr char16_t kItemTip[] = u"<font color='blue'>[%s]</font>\n%s x %s";
 constexpr char16_t kTicketDefault[] = u"스페셜 이벤트 응모권";
 constexpr char16_t kStartText[] = u"<font color = 'blue'>%s</font>  1개를 소모하여\n16강 경기를 시작합니다.";
 constexpr char16_t kChooseTeam[] = u"팀을 선택해야 합니다.";
@@ -252,7 +253,8 @@ void PSpecialEventRewardItem::SetItem(std::int32_t productId)
         icon->SetBkImage(u"item\\" + W(item->GetIconName()) + u".tga", 0, 0);
     Text(this, 2, LobbyFormat(kItemLine, item->name.c_str(), item->iconName2.c_str()));
     std::u16string tip;
-    FormatTranslated(tip, kItemTip, "sss", item->name.c_str(), item->texts[1].c_str(), item->iconName2.c_str());
+    FormatTranslated(tip, kItemTip, "sss", item->name.c_str(), item->GetSummaryText().c_str(),
+                     item->iconName2.c_str());
     SetTooltipText(tip);
 }
 

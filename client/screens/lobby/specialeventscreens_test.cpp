@@ -12,6 +12,7 @@
 #include "client/screens/lobby/multiplay.h"
 #include "client/ui/controls/btnctrl.h"
 #include "client/ui/controls/fontctrl.h"
+#include "client/ui/controls/layout_test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -451,6 +452,86 @@ TEST_F(SpecialEventScreens, AResultPopupPlacesItsProductsByTheirCount)
         EXPECT_EQ(Text(p.get(), 2), u"스페셜 이벤트 토너먼트 8강 진출을 달성하여 아래의 아이템을 지급합니다.");
         Click(p.get(), PSpecialEventResultPopup::kClose);
         EXPECT_EQ(Open<PSpecialEventRewardPopup>(), nullptr);
+    }
+}
+
+// A product's tooltip is markup the text reader takes: its name in blue,
+// then the display text (slot 16, else slot 1) and the amount.
+TEST_F(SpecialEventScreens, AResultProductsTooltipIsWellFormedMarkup)
+{
+    struct Case {
+        char16_t const* display;
+        char16_t const* summary;
+        char16_t const* shown;
+    } const cases[] = {
+        {u"", u"첫 줄", u"첫 줄"},
+        {u"표시 글", u"첫 줄", u"표시 글"},
+    };
+    for (Case const& c : cases) {
+        OBItemInfo item;
+        item.key = 601;
+        item.name = ZXStringW(u"구급상자");
+        item.iconName2 = ZXStringW(u"1개");
+        item.texts[1] = ZXStringW(c.summary);
+        item.texts[16] = ZXStringW(c.display);
+        CShop::GetInstance()->AddItemInfo(item);
+        ZRef<PSpecialEventRewardItem> p = new PSpecialEventRewardItem();
+        p->SetItem(601);
+        std::list<SRgnFont> runs;
+        std::vector<std::int32_t> lines;
+        ZRef<CAutoFont> font = new CAutoFont();
+        const std::u16string plain = ParseMarkup(static_cast<CPane*>(p.get())->GetTooltipText(), font.get(), runs, lines, 0);
+        EXPECT_EQ(plain, u"[구급상자]\n" + std::u16string(c.shown) + u" x 1개") << "the display text: " << (c.display[0] ? "set" : "empty");
+        bool blue = false;
+        for (SRgnFont const& r : runs)
+            blue = blue || (r.start == 0 && r.font && r.font->Colour() != font->Colour());
+        EXPECT_TRUE(blue) << "the name has a colour of its own";
+    }
+}
+
+// The popups' texts of more than one line step at least a glyph's height
+// from line to line: no line is drawn over the one above it.
+TEST_F(SpecialEventScreens, ThePopupsLinesAndButtonsDoNotOverlap)
+{
+    // The sample pictures, whose sizes the buttons are drawn at.
+    region.reset();
+    region = std::make_unique<TextTestRegion>("korea", SampleLayoutFiles(true));
+    // Each popup made and loaded, and the path to its text.
+    auto made = [](auto* p) {
+        EXPECT_TRUE(p->Create());
+        return ZRef<CPane>(p);
+    };
+    std::vector<std::pair<ZRef<CPane>, std::vector<int>>> texts;
+    texts.push_back({made(new PSpecialEventRewardPopup()), {PSpecialEventResultPopup::kMessage}});
+    texts.push_back({made(new PSpecialEventWinPopup()), {PSpecialEventResultPopup::kMessage}});
+    texts.push_back({made(new PSpecialEventSubWinPopup()), {PSpecialEventResultPopup::kMessage}});
+    texts.push_back({made(new PSpecialEventRewardPopup()), {PSpecialEventResultPopup::kFirstItem, 2}});
+    texts.push_back({made(new PSpecialEventStartPopup()), {PSpecialEventStartPopup::kText}});
+    texts.push_back({made(new CSpecialEventMatchingPopup(CEuro2012ClientMgr::POPUP_GONE, 0)),
+                     {CSpecialEventMatchingPopup::kMessage}});
+    for (auto& [popup, path] : texts) {
+        CPane* pane = popup.get();
+        for (int i : path)
+            pane = pane ? pane->GetChildByIndex(i) : nullptr;
+        auto* text = dynamic_cast<CTxtCtrl*>(pane);
+        ASSERT_NE(text, nullptr) << path.size();
+        const int glyphs = GlyphRowHeight(text);
+        ASSERT_GT(glyphs, 0);
+        EXPECT_GE(text->m_lineHeight, glyphs) << "a text of size " << text->m_fontSize << " in " << path.size() << "/" << path[0];
+        // Nor do their buttons, as drawn (their pictures' size), stand
+        // over each other.
+        std::vector<PANERECT> buttons;
+        for (ZRef<CPane> const& child : popup->Children())
+            if (dynamic_cast<CBtnCtrl*>(child.get()) && child->IsVisible()) {
+                PANERECT r = child->GetRect();
+                if (COBGraphCanvas* c = child->GetLayer() ? child->GetLayer()->GetCanvas() : nullptr)
+                    r.right = r.left + c->GetWidth(), r.bottom = r.top + c->GetHeight();
+                buttons.push_back(r);
+            }
+        for (std::size_t a = 0; a < buttons.size(); ++a)
+            for (std::size_t b = a + 1; b < buttons.size(); ++b)
+                EXPECT_TRUE(Apart(buttons[a], buttons[b])) << "buttons at " << buttons[a].left << " and " << buttons[b].left;
+        popup->Close();
     }
 }
 

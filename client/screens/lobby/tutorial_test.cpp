@@ -8,6 +8,7 @@
 #include "client/screens/lobby/lobbyservices.h"
 #include "client/screens/lobby/quest_test_support.h"
 #include "client/screens/lobby/questdata.h"
+#include "client/ui/controls/layout_test_support.h"
 #include "client/ui/controls/txtctrl.h"
 
 namespace {
@@ -96,6 +97,36 @@ TEST_F(tutorial_Screen, MissionsShowTheirFreeDataMarks)
     EXPECT_EQ(in.GetRemaining(), 0u);
     EXPECT_TRUE(t->GetChildByIndex(3)->GetChildByIndex(PTraining::kStart)->IsVisible());
     EXPECT_NE(TextOf(t.get(), 3, PTraining::kText).find(u"완료하였습니다."), std::u16string::npos);
+}
+
+// As drawn: each panel's frame holds its controls, a completed third
+// mission's text (two lines and the completion line) fits its box, and the
+// lines step at least a glyph's height.
+TEST_F(tutorial_Screen, EachPanelsFrameHoldsItsTextsAndTheLinesStandApart)
+{
+    // The sample pictures, whose sizes are the frames'.
+    region.reset();
+    region = std::make_unique<TextTestRegion>("korea", SampleLayoutFiles(true));
+    SetFreeData(58, 1, 0, 0);
+    ZRef<CTutorialPane> t = Open();
+    for (int panel = CTutorialPane::kWelcomeBox; panel <= CTutorialPane::kBasic; ++panel) {
+        CPane* p = t->GetChildByIndex(panel);
+        ASSERT_NE(p, nullptr);
+        const PANERECT frame = FramedExtentWithin(p);
+        for (ZRef<CPane> const& child : p->Children()) {
+            if (child.get() == p->GetChildByIndex(0))
+                continue;
+            EXPECT_TRUE(Holds(frame, child->GetRect()))
+                << "panel " << panel << ": a control runs to " << child->GetRect().right << ", "
+                << child->GetRect().bottom << " past the frame's " << frame.right << " x " << frame.bottom;
+            if (auto* text = dynamic_cast<CTxtCtrl*>(child.get()); text && text->GetRect().bottom - text->GetRect().top > 30)
+                EXPECT_GE(text->m_lineHeight, GlyphRowHeight(text)) << "panel " << panel;
+        }
+    }
+    auto* third = t->GetChildByIndex(CTutorialPane::kFirstMission + 2)->GetChild<CTxtCtrl>(PTraining::kText);
+    ASSERT_NE(third, nullptr);
+    EXPECT_NE(third->GetText().find(u"완료하였습니다."), std::u16string::npos);
+    EXPECT_FALSE(third->IsCut()) << "the mission, over two lines, and its completion line";
 }
 
 TEST_F(tutorial_Screen, StandAloneTrainingsFaceTeam1413ForNationOneAndSend17)

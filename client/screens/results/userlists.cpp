@@ -956,5 +956,5 @@ CUserListPopup* OpenUserListPopup()
 void RegisterUserLists()
 {
     RegisterDialogOpener("CUserListPopup", [](SDialogRequest const&) { OpenUserListPopup(); });
-    SetMultiPlayUserPanelCreator(&NewPane<PUserTransparent>);
+    SetLobbyUserPanelCreator(&NewPane<PUserTransparent>);
 }

@@ -10,6 +10,7 @@
 #include "client/data/managers/session.h"
 #include "client/net/packet.h"
 #include "client/ui/common/dragpane.h"
+#include "client/screens/lobby/afclobby.h"
 #include "client/screens/lobby/lobby_test_support.h"
 #include "client/screens/lobby/lobbyservices.h"
 #include "client/screens/lobby/multiplay.h"
@@ -568,7 +569,7 @@ protected:
     void TearDown() override
     {
         pane = nullptr;
-        SetMultiPlayUserPanelCreator(nullptr);
+        SetLobbyUserPanelCreator(nullptr);
         ClearShortProfileStates();
         LobbySuite::TearDown();
     }
@@ -607,4 +608,30 @@ TEST_F(userlists_MultiPlayLobby, ItsUserPanelListsTheChannelsUsersAndTheChatsGro
         EXPECT_EQ(canvas->GetWidth(), b.right - b.left);
         EXPECT_EQ(canvas->GetHeight(), b.bottom - b.top);
     }
+}
+
+// The champions-league lobby's user panel is the same transparent user
+// panel, on the screen beside its information and notice panels.
+TEST_F(userlists_MultiPlayLobby, TheChampionsLobbysUserPanelIsTheTransparentUserPanel)
+{
+    ZRef<CAFCLobbyPane> afc = new CAFCLobbyPane();
+    ASSERT_TRUE(afc->Create(0));
+    CPane* holder = afc->GetChildByIndex(CAFCLobbyPane::kUser);
+    ASSERT_NE(dynamic_cast<PUserTransparent*>(holder), nullptr) << "child 3 is the user panel";
+    EXPECT_NE(dynamic_cast<PUserTrans*>(holder->GetChildByIndex(1)), nullptr);
+    const PANERECT r = holder->GetRect();
+    EXPECT_GT(r.right - r.left, 0);
+    EXPECT_GE(r.left, 0);
+    EXPECT_LE(r.right, 1024);
+    EXPECT_LE(r.bottom, 708);
+    for (int panel : {CAFCLobbyPane::kInfo, CAFCLobbyPane::kNotice}) {
+        CPane* ground = afc->GetChildByIndex(panel)->GetChildByIndex(0);
+        ASSERT_NE(ground, nullptr);
+        COBGraphCanvas* canvas = ground->GetLayer() ? ground->GetLayer()->GetCanvas() : nullptr;
+        ASSERT_NE(canvas, nullptr);
+        const PANERECT p = afc->GetChildByIndex(panel)->GetRect();
+        const bool apart = r.left >= p.left + canvas->GetWidth() || r.top >= p.top + canvas->GetHeight();
+        EXPECT_TRUE(apart) << "panel " << panel << " and the user panel overlap";
+    }
+    afc->Close();
 }

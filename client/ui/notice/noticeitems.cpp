@@ -376,8 +376,39 @@ public:
     }
     ZXStringW GetDescription(std::uint32_t c) override
     {
-        return L(u"오늘의 퀘스트를 진행하세요~!!") + u"\n\n" + GetNoticeHost().DailyQuestLines(C(c)) + u"\n" +
+        return L(u"오늘의 퀘스트를 진행하세요~!!") + u"\n\n" + DailyQuestLines(c) + u"\n" +
                L(u"(진행중인 퀘스트를 완료하면 다음 퀘스트를 진행할 수 있습니다.)");
+    }
+    // One line a listed quest, numbered by its place in the set; the
+    // current one in the colour.
+    static ZXStringW DailyQuestLines(std::uint32_t c)
+    {
+        INoticeHost& h = GetNoticeHost();
+        const int current = h.CurrentDailyQuest();
+        const std::vector<SNoticeDailyQuest> quests = h.DailyQuests();
+        ZXStringW lines;
+        for (int i = 0; i < static_cast<int>(quests.size()); ++i) {
+            const SNoticeDailyQuest& q = quests[static_cast<std::size_t>(i)];
+            if (!q.listed)
+                continue;
+            ZXStringW rewards;
+            const auto add = [&rewards](const ZXStringW& part) {
+                rewards += rewards.IsEmpty() ? part : u" + " + part;
+            };
+            if (q.lp != 0)
+                add(L(u"%s LP", FormatNumberWithCommas(q.lp)));
+            if (q.gp != 0)
+                add(L(u"%s GP", FormatNumberWithCommas(q.gp)));
+            if (!q.itemName.IsEmpty())
+                add(q.itemName);
+            if (!rewards.IsEmpty())
+                rewards = ZXStringW::Formatted(u"(%s)", rewards.c_str());
+            const ZXStringW state = i < current ? L(u"[완료]") : i == current ? L(u"[진행중]") : ZXStringW();
+            const ZXStringW prefix = i == current ? ZXStringW::Formatted(u"<font color='%s'>", C(c).c_str()) : ZXStringW();
+            const ZXStringW suffix = i == current ? ZXStringW(u"</font>") : ZXStringW();
+            lines += L(u"%s%d. %s %s %s%s\n", prefix, i + 1, state, q.name, rewards, suffix);
+        }
+        return lines;
     }
     void OnGo(CPane*) override { GetNoticeHost().OpenQuestScreen(); }
 };

@@ -73,6 +73,15 @@ struct SNextMatch
     bool hasStanding = false;
 };
 
+// A quest of today's daily set as the daily-quest notice lists it.
+struct SNoticeDailyQuest
+{
+    bool listed = true; // an unlisted quest keeps its number but has no line
+    ZXStringW name;
+    std::int32_t lp = 0, gp = 0;
+    ZXStringW itemName; // empty: no reward item, or one the shop does not know
+};
+
 // The main screen the notices' actions depend on.
 enum class ENoticeScreen { Other, LeaguePlay, ChampionsLobby };
 
@@ -104,10 +113,12 @@ public:
     virtual ZXStringW PlayerDisplayName(std::uint32_t playerId) { (void)playerId; return {}; }
     virtual std::optional<SNextMatch> NextMatch() { return std::nullopt; }
     // The daily quests of free data 10001: present when its quest set
-    // exists; the title's LP, the lines of the description.
+    // exists; the set's total LP reward (0 without the set), its quests in
+    // their order and the index of the current one.
     virtual bool HasDailyQuests() { return false; }
     virtual std::int32_t DailyQuestLP() { return 0; }
-    virtual ZXStringW DailyQuestLines(const ZXStringW& colour) { (void)colour; return {}; }
+    virtual std::vector<SNoticeDailyQuest> DailyQuests() { return {}; }
+    virtual int CurrentDailyQuest() { return 0; }
     // 0 .. range - 1 (the process's generator unless a host injects one).
     virtual std::uint32_t Random(std::uint32_t range);
 

@@ -53,6 +53,12 @@ struct Host : INoticeHost {
     ZXStringW PlayerDisplayName(std::uint32_t id) override { return id == 0 ? ZXStringW() : ZXStringW::Formatted(u"N%d", static_cast<int>(id)); }
     std::optional<SNextMatch> NextMatch() override { return next; }
     bool HasDailyQuests() override { return daily; }
+    std::int32_t dailyLP = 0;
+    std::vector<SNoticeDailyQuest> dailyQuests;
+    int currentDaily = 0;
+    std::int32_t DailyQuestLP() override { return dailyLP; }
+    std::vector<SNoticeDailyQuest> DailyQuests() override { return dailyQuests; }
+    int CurrentDailyQuest() override { return currentDaily; }
     std::uint32_t Random(std::uint32_t range) override { return nextRandom % range; }
     ENoticeScreen MainScreen() override { return screen; }
     void SwitchToTrade() override { actions.push_back("trade"); }
@@ -192,6 +198,35 @@ TEST(notices_Evaluation, BytesGiveGradeAndDirection)
     h.hasEvaluation = false;
     EXPECT_TRUE(BuildRelativeRankLines(kNoticeBlue).empty());
     EXPECT_EQ(S(rank->GetTitle(kNoticeBlue)), u"");
+}
+
+// Today's quests: the set's LP in the title; a line a listed quest,
+// numbered by its place in the set, done before the current one, the
+// current one in the colour, its rewards joined.
+TEST(notices_Texts, TheDailyQuestsTitleAndLines)
+{
+    Host h;
+    h.daily = true;
+    h.dailyLP = 21300;
+    h.currentDaily = 2;
+    SNoticeDailyQuest first {true, ZXStringW(u"첫 경기"), 100, 50, ZXStringW()};
+    SNoticeDailyQuest hidden {false, ZXStringW(u"숨은 퀘스트"), 200, 0, ZXStringW()};
+    SNoticeDailyQuest third {true, ZXStringW(u"골 잔치"), 1000, 0, ZXStringW(u"구급상자")};
+    SNoticeDailyQuest last {true, ZXStringW(u"대기록"), 0, 0, ZXStringW()};
+    h.dailyQuests = {first, hidden, third, last};
+    BuildNoticeItems();
+    CNoticeItemBase* daily = GetNoticeItemAt(static_cast<int>(GetNoticeItems().GetCount()) - 1);
+    ASSERT_EQ(daily->kind, 15);
+    EXPECT_EQ(S(daily->GetTitle(kNoticeBlue)),
+              u"오늘의 퀘스트를 모두 진행하고<font color='blue'> 21,300 LP </font>를 받으세요.");
+    EXPECT_EQ(S(daily->GetDescription(kNoticeBlue)),
+              u"오늘의 퀘스트를 진행하세요~!!\n\n"
+              u"1. [완료] 첫 경기 (100 LP + 50 GP)\n"
+              u"<font color='blue'>3. [진행중] 골 잔치 (1,000 LP + 구급상자)</font>\n"
+              u"4.  대기록 \n"
+              u"\n(진행중인 퀘스트를 완료하면 다음 퀘스트를 진행할 수 있습니다.)");
+    h.dailyLP = 0;
+    EXPECT_TRUE(Has(daily->GetTitle(kNoticeBlue), u"> 0 LP </font>")) << "no set: 0";
 }
 
 TEST(notices_Texts, ListsOfPlayersAndFreeAgents)

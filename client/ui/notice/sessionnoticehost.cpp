@@ -7,8 +7,10 @@
 #include "client/data/managers/freedata.h"
 #include "client/data/managers/leaguesource.h"
 #include "client/data/managers/session.h"
+#include "client/data/managers/shop.h"
 #include "client/data/static/itemlimits.h"
 #include "client/data/static/permanentdata.h"
+#include "client/data/static/questrecords.h"
 #include "client/ui/panes/pane.h"
 
 #include <algorithm>
@@ -75,14 +77,54 @@ const std::uint8_t* CSessionNoticeHost::RelativeEvaluation()
     return l ? l->m_teamStats + kRelativeEvaluationAt : nullptr;
 }
 
-bool CSessionNoticeHost::HasDailyQuests()
+const CDailyQuestSet* CSessionNoticeHost::DailySet(FreeData* record)
 {
     auto& l = League();
     FreeData quests;
-    if (!l || !l->GetFreeData(kDailyQuestFreeData, quests) || quests.m_nArg1 == 0)
-        return false;
+    if (!l || !l->GetFreeData(kDailyQuestFreeData, quests))
+        return nullptr;
+    if (record)
+        *record = quests;
     const COBPermanentData* data = m_data ? m_data : COBPermanentData::Published();
-    return data && data->FindDailyQuestSet(quests.arg2) != nullptr;
+    return data ? data->FindDailyQuestSet(quests.arg2) : nullptr;
+}
+
+bool CSessionNoticeHost::HasDailyQuests()
+{
+    FreeData quests;
+    return DailySet(&quests) != nullptr && quests.m_nArg1 != 0;
+}
+
+std::int32_t CSessionNoticeHost::DailyQuestLP()
+{
+    const CDailyQuestSet* set = DailySet();
+    return set ? questdata::TotalLpReward(*set) : 0;
+}
+
+std::vector<SNoticeDailyQuest> CSessionNoticeHost::DailyQuests()
+{
+    std::vector<SNoticeDailyQuest> out;
+    const CDailyQuestSet* set = DailySet();
+    if (!set)
+        return out;
+    for (const QUEST_INFO& q : set->quests) {
+        SNoticeDailyQuest d;
+        d.listed = questdata::Unlisted(q) == 0;
+        d.name = q.title;
+        d.lp = questdata::LpReward(q);
+        d.gp = questdata::GpReward(q);
+        if (const std::int32_t item = questdata::ItemReward(q))
+            if (const CShop* shop = CShop::Published(); const OBItemInfo* info = shop ? shop->FindItemInfo(item) : nullptr)
+                d.itemName = info->GetName();
+        out.push_back(std::move(d));
+    }
+    return out;
+}
+
+int CSessionNoticeHost::CurrentDailyQuest()
+{
+    FreeData quests;
+    return DailySet(&quests) ? quests.arg3 : 0;
 }
 
 void CSessionNoticeHost::Send(CPane* pane, CSendPacket& packet, std::uint16_t reply)

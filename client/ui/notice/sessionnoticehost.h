@@ -10,6 +10,8 @@
 
 class COBLeagueContext;
 class COBPermanentData;
+struct CDailyQuestSet;
+struct FreeData;
 
 class CSessionNoticeHost : public INoticeHost
 {
@@ -29,6 +31,9 @@ public:
     int CurrentMatchDay() override;
     const std::uint8_t* RelativeEvaluation() override;
     bool HasDailyQuests() override;
+    std::int32_t DailyQuestLP() override;
+    std::vector<SNoticeDailyQuest> DailyQuests() override;
+    int CurrentDailyQuest() override;
     void Send(CPane* pane, CSendPacket& packet, std::uint16_t reply) override;
 
 private:
@@ -36,6 +41,9 @@ private:
     std::shared_ptr<COBLeagueContext> m_league;
     const COBPermanentData* m_data;
     std::shared_ptr<COBLeagueContext>& League();
+    // Today's daily quest set of free data 10001, or null (no context, no
+    // record or a set the static data lacks); `record` takes the record.
+    const CDailyQuestSet* DailySet(FreeData* record = nullptr);
 };
 
 // The daily quests' free data and the bytes of the relative evaluation.

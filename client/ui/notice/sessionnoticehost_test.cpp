@@ -6,6 +6,7 @@
 
 #include "client/data/managers/careertest_world.h"
 #include "client/data/managers/leaguesource.h"
+#include "client/data/managers/shop.h"
 #include "client/net/packet.h"
 #include "tools/testserver/careerbodies.h"
 #include "client/ui/notice/notice_test_support.h"
@@ -102,4 +103,51 @@ TEST_F(notices_SessionHost, DailyQuestsNeedAnActiveRecordAndAKnownSet)
     d.freeData = {{10002, 1, 55, 0, u"", 0}};
     Read(d);
     EXPECT_FALSE(host.HasDailyQuests()) << "only free data 10001 holds the daily quests";
+}
+
+// The daily-quest notice reads today's set: its total LP, each quest's
+// name, rewards (the item by the shop's name) and unlisted flag in the
+// set's order, and the current index of free data 10001.
+TEST_F(notices_SessionHost, DailyQuestsComeFromTodaysSetAndTheShop)
+{
+    CDailyQuestSet set;
+    set.id = 57;
+    set.valueA = 21300;
+    QUEST_INFO a, b;
+    a.id = 11001;
+    a.title = ZXStringW(u"오늘의 첫 경기");
+    a.valueB = 100; // LP
+    a.valueC = 50;  // GP
+    b.id = 11004;
+    b.title = ZXStringW(u"오늘의 골 잔치");
+    b.valueD = 303; // the item
+    b.valueH = 1;   // unlisted
+    set.quests.AddTail(a);
+    set.quests.AddTail(b);
+    world.data->m_dailyQuestSets.SetAt(57, set);
+    OBItemInfo kit;
+    kit.key = 303;
+    kit.name = ZXStringW(u"구급상자");
+    CShop::GetInstance()->AddItemInfo(kit);
+
+    ob2test::LeagueContextData d = Context();
+    d.freeData = {{kDailyQuestFreeData, 1, 57, 1, u"", 0}};
+    Read(d);
+    EXPECT_EQ(host.DailyQuestLP(), 21300);
+    EXPECT_EQ(host.CurrentDailyQuest(), 1);
+    const std::vector<SNoticeDailyQuest> quests = host.DailyQuests();
+    ASSERT_EQ(quests.size(), 2u);
+    EXPECT_EQ(std::u16string(quests[0].name.c_str()), u"오늘의 첫 경기");
+    EXPECT_TRUE(quests[0].listed);
+    EXPECT_EQ(quests[0].lp, 100);
+    EXPECT_EQ(quests[0].gp, 50);
+    EXPECT_TRUE(quests[0].itemName.IsEmpty());
+    EXPECT_FALSE(quests[1].listed);
+    EXPECT_EQ(std::u16string(quests[1].itemName.c_str()), u"구급상자");
+
+    // A set the static data lacks: no LP, no quests.
+    d.freeData = {{kDailyQuestFreeData, 1, 58, 1, u"", 0}};
+    Read(d);
+    EXPECT_EQ(host.DailyQuestLP(), 0);
+    EXPECT_TRUE(host.DailyQuests().empty());
 }

@@ -36,12 +36,11 @@ for i in 1 2 3 4 5 6; do
   convert -size 60x60 xc:black -fill none -stroke '#ffd040' -strokewidth 3 -draw "circle 30,30 30,$((30 - 4 * i))" \
     -type TrueColor "BMP3:simulation/breakani_$i.tga.bmp"
 done
-frame() {  # frame <file> <w> <h> [fill]
-  convert -size "$2x$3" xc:"${4:-#16243c}" -fill none -stroke '#6f93c8' -draw "rectangle 0,0 $(($2 - 1)),$(($3 - 1))" \
-    -type TrueColor "BMP3:$1"
-}
+. ./drawlib.sh
 frame sample/battle_board.bmp 256 256 '#0c1424'
-frame sample/battle_panel.bmp 300 260
+# The line-up panel's frame: its header buttons and rows (330) with their
+# margin, the eleven rows under the header (280).
+frame sample/battle_panel.bmp 340 280
 # The bench panel's frame: as wide as its rows (330) and their margin.
 frame sample/battle_bench.bmp 340 250
 frame sample/battle_info.bmp 300 250

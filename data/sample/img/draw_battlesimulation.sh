@@ -3,10 +3,7 @@
 # line-ups and of the match report, and the strip of the room chat.
 set -euo pipefail
 cd "$(dirname "$0")"
-frame() {  # frame <file> <w> <h>
-  convert -size "$2x$3" xc:'#16243c' -fill none -stroke '#6f93c8' -draw "rectangle 0,0 $(($2 - 1)),$(($3 - 1))" \
-    -type TrueColor "BMP3:$1"
-}
+. ./drawlib.sh
 frame sample/battlesim_lineup.bmp 300 440
 # The small pitch of draw_battlegame.sh under the line-up's position list.
 convert sample/battlesim_lineup.bmp sample/battle_pitch.bmp -geometry +60+310 -composite \
