@@ -725,7 +725,7 @@ if [ "$walk" = afc ]; then
     "afcgroup@290x26+734+100:red|click bar 12||AFC 챔피언스리그 팀 선택|참여하세요|하버시티"
     "afctraining@250x28+26+92:red,350x30+28+522|click bar 12||전지훈련|선택해주세요|전체 선택"
     "afcseasonlobby|mark afc season lobby||준 결승|데저트 팔콘스"
-    "afcstandings@360x30+196+228,360x26+478+524,160x16+276+342|mark afc standings||예선 조별 순위|다음 라운드 진출|6일|하버시티"
+    "afcstandings@360x30+196+228,360x26+478+524,160x16+276+342,100x22+198+526|mark afc standings||예선 조별 순위|다음 라운드 진출|6일|하버시티"
     "afcbracket@320x32+342+164,200x24+140+310|mark afc bracket||토너먼트|하버시티"
     # Under a display the item's use is asked first (modal: Enter answers
     # it), then refused in a box of its own (Enter closes it).
