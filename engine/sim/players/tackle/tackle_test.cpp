@@ -7,14 +7,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <fstream>
-#include <sstream>
 #include <cstring>
 #include <random>
 #include <vector>
 
 #include "engine/platform/settings/settings.h"
-#include "platform/testing/sourcedir.h"
 #include "engine/platform/util/rand.h"
 #include "engine/sim/ball/ball.h"
 #include "engine/sim/ball/control/dribble.h"
@@ -714,12 +711,7 @@ TEST_F(ContestTackleTask, AWonTackleReleasesTheCarrierAndReportsTheOutcome) {
 // The match's own tackles, from the sample bank.
 class SampleBankTackle : public ContestTackleTask {
  protected:
-  std::string BankText() const override {
-    std::ifstream in(TestSourceDir() / "data/sample/engine/archive/animlist.txt");
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-  }
+  std::string BankText() const override { return pitchtest::SampleBankText(); }
 };
 
 // A tackler meets the ball, and the carrier's body, at the speed he came in
