@@ -6,8 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <fstream>
-#include <sstream>
 #include <utility>
 #include <vector>
 
@@ -22,7 +20,6 @@
 #include "engine/platform/util/engmath.h"
 #include "engine/sim/players/onpitch/onpitch_testing.h"
 #include "engine/sim/players/simfloat.h"
-#include "platform/testing/sourcedir.h"
 
 using namespace OrbaInput;
 
@@ -79,12 +76,7 @@ class PadDribblers : public DribblePlayers {
 class GesturePad : public pitchtest::PitchTest {
  protected:
   // The match plays on the sample bank, whose skill moves carry gestures.
-  std::string BankText() const override {
-    std::ifstream in(TestSourceDir() / "data/sample/engine/archive/animlist.txt");
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-  }
+  std::string BankText() const override { return pitchtest::SampleBankText(); }
   void SetUp() override {
     pitchtest::PitchTest::SetUp();
     input.Open();

@@ -13,7 +13,8 @@
 // --bench sets the match up as bench/fullmatch does (no set-play catalogue
 // nor animation data); --no-presentation plays the simulation alone;
 // --detail adds, for finding where play goes wrong, how often each event
-// id was sent and how often the players entered each task; --watch prints,
+// id was sent, how often the players entered each task and each own goal's
+// last touches; --watch prints,
 // every 25th tick from FROM to TO, the game state, the ball and every
 // player's task and position on stderr; --set KEY=VALUE (repeatable) plays
 // with a tuning value other than the built-in one, to measure a change
@@ -45,6 +46,7 @@
 #include "engine/sim/game/teamdata.h"
 #include "engine/sim/match/eventbus.h"
 #include "engine/sim/match/pitch.h"
+#include "engine/sim/match/rules/rules.h"
 #include "engine/sim/match/rules/stats.h"
 #include "engine/sim/players/loco/animlist.h"
 #include "engine/sim/players/onpitch/orbaactor.h"
@@ -88,6 +90,79 @@ EventTally g_events;
 // With --detail: sends per event id, and task entries per task id.
 bool g_detail = false;
 long g_watchFrom = -1, g_watchTo = -1;
+
+// With --detail: the ball's latest touches (a kick, a taking of the ball, a
+// touch that made a player its last possessor), so that each own goal can
+// be told by the touches that led to it.
+struct Touch {
+  long tick = 0;
+  int player = -1;  // team x 11 + index
+  int slot = -1, task = -1, touchKind = 0;
+  std::uint32_t kickFlags = 0;
+  bool kick = false;
+  float x = 0, y = 0, z = 0;
+};
+constexpr int kTouchesKept = 5;
+Touch g_touches[kTouchesKept];
+int g_touchCount = 0;
+long g_tick = 0;
+struct TouchMarks {
+  std::int32_t motionSerial = -1;
+  const Player* possessor = nullptr;
+  const Player* lastPossessor = nullptr;
+  const Player* lastKicker = nullptr;
+} g_touchMarks;
+std::vector<std::string> g_ownGoals;
+
+int PlayerNumber(const Player* p) { return p ? PLAYER_team(p) * 11 + PLAYER_index(p) : -1; }
+
+void NoteTouches() {
+  const BALL_STATE_DEF& b = BALL_state();
+  TouchMarks now{b.motionSerial, b.possessor, b.lastPossessor, b.lastKicker};
+  const bool kicked = now.motionSerial != g_touchMarks.motionSerial || now.lastKicker != g_touchMarks.lastKicker;
+  const bool taken = now.possessor && now.possessor != g_touchMarks.possessor;
+  const bool touched = now.lastPossessor != g_touchMarks.lastPossessor;
+  g_touchMarks = now;
+  const Player* who = taken ? now.possessor : (kicked && now.lastKicker ? now.lastKicker : (touched ? now.lastPossessor : nullptr));
+  if (!who) return;
+  Touch t;
+  t.tick = g_tick;
+  t.player = PlayerNumber(who);
+  t.slot = who->slot;
+  t.task = (kicked && who == now.lastKicker) ? b.lastKickerTask : who->task;
+  t.touchKind = b.lastTouchKind;
+  t.kickFlags = b.kickFlags;
+  t.kick = kicked && who == now.lastKicker;
+  t.x = b.position.x;
+  t.y = b.position.y;
+  t.z = b.position.z;
+  if (g_touchCount == kTouchesKept) {
+    for (int i = 1; i < kTouchesKept; ++i) g_touches[i - 1] = g_touches[i];
+    --g_touchCount;
+  }
+  g_touches[g_touchCount++] = t;
+}
+
+// An own goal as a JSON object: the own-goal player and the touches before
+// it, newest last.
+void NoteOwnGoal(const Player* own) {
+  NoteTouches();
+  char buf[200];
+  std::snprintf(buf, sizeof buf, "{\"tick\":%ld,\"player\":%d,\"slot\":%d,\"task\":%d,\"touches\":[", g_tick,
+                PlayerNumber(own), own->slot, own->task);
+  std::string out = buf;
+  for (int i = 0; i < g_touchCount; ++i) {
+    const Touch& t = g_touches[i];
+    std::snprintf(buf, sizeof buf,
+                  "%s{\"tick\":%ld,\"player\":%d,\"slot\":%d,\"task\":%d,\"kick\":%s,\"flags\":%u,\"touchKind\":%d,"
+                  "\"at\":[%.0f,%.0f,%.0f]}",
+                  i ? "," : "", t.tick, t.player, t.slot, t.task, t.kick ? "true" : "false", t.kickFlags, t.touchKind,
+                  double(t.x), double(t.y), double(t.z));
+    out += buf;
+  }
+  out += "]}";
+  g_ownGoals.push_back(out);
+}
 
 void Watch(long tick) {
   const GameFlow& g = GAME_flow();
@@ -166,6 +241,14 @@ void TallyEvent(std::int32_t id, const void* payload) {
     case 55: ++g_events.foulReports; break;
     case 56: ++g_events.freeKickAwards; break;
     case 53: ++g_events.offsideChecks; break;
+    case 51: {
+      // The listeners of 51 read its payload's stored length only.
+      RulesDecisionPayload d{};
+      std::memcpy(&d, payload, kEventPayloadBytes[51] < sizeof d ? kEventPayloadBytes[51] : sizeof d);
+      const Player* own = RULES_state().ownGoalPlayer;
+      if (g_detail && d.kind == 6 && own) NoteOwnGoal(own);
+      break;
+    }
     default: break;
   }
 }
@@ -217,6 +300,9 @@ MatchRecord PlayMatch(std::int32_t seed, int halfSeconds, bool presentation) {
   g_events = EventTally{};
   std::memset(g_eventCounts, 0, sizeof g_eventCounts);
   std::memset(g_taskEntries, 0, sizeof g_taskEntries);
+  g_touchCount = 0;
+  g_touchMarks = TouchMarks{};
+  g_ownGoals.clear();
   std::int32_t lastTask[22];
   for (int n = 0; n < 22; ++n) lastTask[n] = -1;
   GameMatchRun run;
@@ -241,8 +327,10 @@ MatchRecord PlayMatch(std::int32_t seed, int halfSeconds, bool presentation) {
   bool goesOn = true;
   long tick = 0;
   while (goesOn && tick < cut) {
+    g_tick = tick + 1;
     goesOn = run.Step();
     ++tick;
+    if (g_detail) NoteTouches();
     m.digest = GAME_foldStateHash(m.digest, GAME_stateHash());
     const GameFlow& g = GAME_flow();
     if (g.period != period) {
@@ -383,7 +471,9 @@ std::string RecordLine(const MatchRecord& m) {
       out += (first ? "\"" : ",\"") + std::to_string(t) + "\":" + std::to_string(g_taskEntries[t]);
       first = false;
     }
-    out += "}";
+    out += "},\"ownGoalTouches\":[";
+    for (std::size_t i = 0; i < g_ownGoals.size(); ++i) out += (i ? "," : "") + g_ownGoals[i];
+    out += "]";
   }
   char digest[24];
   std::snprintf(digest, sizeof digest, "%016llx", static_cast<unsigned long long>(m.digest));
@@ -467,7 +557,7 @@ int main(int argc, char** argv) {
     }
     sampleblocks::Connect();
   }
-  for (std::int32_t id : {53, 55, 56, 84, 135}) EVENTBUS_register(id, kEventPayloadBytes[id], TallyEvent);
+  for (std::int32_t id : {51, 53, 55, 56, 84, 135}) EVENTBUS_register(id, kEventPayloadBytes[id], TallyEvent);
   if (g_detail)
     for (std::int32_t id = 0; id < kEventIdCount; ++id) EVENTBUS_register(id, kEventPayloadBytes[id], CountEvent);
 

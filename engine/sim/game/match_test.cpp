@@ -32,6 +32,7 @@
 #include "engine/sim/players/onpitch/player.h"
 #include "engine/sim/players/onpitch/tasks.h"
 #include "engine/sim/players/ssrand.h"
+#include "engine/sim/players/tackle/tackle.h"
 
 namespace {
 
@@ -558,6 +559,41 @@ TEST_F(MatchLoop, AShotFromTheDribbleCountsOnce) {
   DRIBBLE_players()->RecordShot(shooter);
   EXPECT_EQ(TEAM_getData(0).stats[TS_SHOT_ATTEMPTS], before + 1);
   EXPECT_EQ(TEAM_getData(0).stats[TS_SHOTS_ON_GOAL], 1);
+  run.Finish();
+}
+
+// A loose ball that meets a positioned player's shin slowly enough to be
+// taken on puts him in the first touch, which takes it on; a faster one is
+// only knocked on by his body and he stays in his position task.
+TEST_F(MatchLoop, APositionedPlayerTakesOnASlowBallThatMeetsHim) {
+  StartMatch(5);
+  for (int i = 0; i < 2000 && GAME_flow().gameState != GS_IN_PLAY; ++i) run.Step();
+  ASSERT_EQ(GAME_flow().gameState, GS_IN_PLAY);
+  Player* p = PLAYERS_get(0, 5);
+  ASSERT_NE(p, nullptr);
+  struct Case {
+    float speed;
+    std::int32_t task;
+  };
+  for (const Case& c : {Case{10, PT_FIRST_TOUCH}, Case{24.5f, PT_FIRST_TOUCH}, Case{25, 5}, Case{30, 5}}) {
+    if (const Player* holder = BALL_state().possessor) BALL_releasePossessor(holder, false, false);
+    PLAYER_setTask(p, 5, false, 0, 0, nullptr);
+    p->actor->SetPosition(COORD3{600, 0, 0});
+    p->actor->SetFacing(0);
+    BALL_placeAt(COORD3{600, 11, 20}, false);
+    BALL_state().velocity = {0, 0, -c.speed};
+    BALL_state().groundSpeed = c.speed;
+    BALL_state().previousPosition = {600, 11, 20 + c.speed};
+    BODY_CONTACT contact{};
+    contact.row = 8;  // first shin
+    contact.weight = 0.4f;
+    contact.normal = {0, 0, 1};
+    contact.ballMove = {0, 0, -c.speed};
+    contact.groundSpeed = c.speed;
+    contact.point = BALL_state().position;
+    BALLCONTACT_respond(p, &contact);
+    EXPECT_EQ(p->task, c.task) << "ball at " << c.speed;
+  }
   run.Finish();
 }
 

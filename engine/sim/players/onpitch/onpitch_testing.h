@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <fstream>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -27,9 +29,18 @@
 #include "engine/sim/players/onpitch/orbaactor.h"
 #include "engine/sim/players/onpitch/testbank.h"
 #include "engine/sim/players/onpitch/tasks.h"
+#include "platform/testing/sourcedir.h"
 #include "tools/animbank-build/animbank.h"
 
 namespace pitchtest {
+
+// The text of the match's own sample bank, for a PitchTest that plays on it.
+inline std::string SampleBankText() {
+  std::ifstream in(TestSourceDir() / "data/sample/engine/archive/animlist.txt");
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
 
 
 class PitchTest : public ::testing::Test {

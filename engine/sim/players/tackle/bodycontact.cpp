@@ -7,6 +7,7 @@
 #include "engine/platform/util/rand.h"
 #include "engine/sim/ball/ball.h"
 #include "engine/sim/ball/ballworld.h"
+#include "engine/sim/ball/control/firsttouch.h"
 #include "engine/sim/game/game.h"
 #include "engine/sim/game/teams.h"
 #include "engine/sim/match/eventbus.h"
@@ -315,6 +316,10 @@ void BALLCONTACT_respond(Player* p, BODY_CONTACT* c) {
     }
   }
   if (p->task == kTaskFirstTouch && b.position.y > 16) PLAYER_setTask(p, kTaskWait, false, 0, 10, nullptr);
+  // A ball that meets a positioned player slowly enough to be taken on is
+  // taken on; the body alone only knocks it on wherever his run points
+  // (into his own goal when he is running back).
+  if (p->task == kTaskPosition && !b.possessor && c->groundSpeed < 25) DRIBBLE_enterTouchState(p, 0);
 }
 
 void BALLCONTACT_reportHandBall(Player* p) {

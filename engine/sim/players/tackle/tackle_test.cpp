@@ -708,6 +708,63 @@ TEST_F(ContestTackleTask, AWonTackleReleasesTheCarrierAndReportsTheOutcome) {
   EXPECT_LE(speed, 12.01f);
 }
 
+// The match's own tackles, from the sample bank.
+class SampleBankTackle : public ContestTackleTask {
+ protected:
+  std::string BankText() const override { return pitchtest::SampleBankText(); }
+};
+
+// A tackler meets the ball, and the carrier's body, at the speed he came in
+// with: the tackle's root carries it to the contact frame, and the body
+// contact's velocity exchange reads the actor's speed and velocity. A tackle
+// whose root stood still read 0 at every contact, whatever the run-up.
+TEST_F(SampleBankTackle, TheTacklerMeetsTheBallAtTheSpeedHeCameInWith) {
+  struct Case {
+    const char* name;
+    float speed;  // the run-up
+    float ahead;  // the ball in front of him: a member's reach at its contact frame
+    float least;  // the actor's speed at the contact tick at least
+  };
+  const Case cases[] = {
+      {"jogging", 4, 36, 3},
+      {"running", 6.5f, 40, 5.5f},
+      {"sprinting", 8.5f, 48, 7.5f},
+  };
+  for (const Case& c : cases) {
+    PLAYER_setTask(a, 5, false, 0, 0, nullptr);
+    PLAYER_setTask(b, 5, false, 0, 0, nullptr);
+    Place(a, {0, 0, 0}, 0, c.speed);
+    a->actor->SetFacing(0);
+    a->actor->facing = 0;
+    a->actor->phase = 0;
+    // The carrier stands across the tackler's run: not facing him, so the
+    // running table is never swapped for the front-on one.
+    Place(b, {24, 0, c.ahead}, 0.25f, 0);
+    b->actor->SetFacing(0.25f);
+    BALL_placeAt(COORD3{0, 0, c.ahead}, false);
+    BALL_state().previousPosition = BALL_state().position;
+    BALL_setPossessor(b, 0);
+    balltackle_BuildAnimationTables();
+    ASSERT_TRUE(balltackle_Start(a, true)) << c.name;
+    ASSERT_EQ(a->task, 32) << c.name;
+    const TacklePlan plan = TACKLE_fields(a).plan;
+    float atContact = -1, velocityAtContact = -1;
+    for (int i = 0; i < 20 && a->task == 32 && SIM_now() < plan.contactTick; ++i) {
+      Step(1);
+      if (SIM_now() == plan.contactTick) {
+        atContact = a->actor->speed;
+        const COORD3 v = a->actor->ComputeVelocity();
+        velocityAtContact = std::sqrt(v.x * v.x + v.z * v.z);
+      }
+    }
+    EXPECT_GE(atContact, c.least) << c.name;
+    EXPECT_LE(atContact, c.speed + 0.5f) << c.name;
+    EXPECT_GE(velocityAtContact, c.least) << c.name;
+    // The root ends the contact frame where the plan put it.
+    EXPECT_LE(MATH_distanceXZ(a->Position(), plan.contactRoot), 8) << c.name;
+  }
+}
+
 // --- the position task ---------------------------------------------------------------
 
 TEST_F(ContestMatch, KickOffCircleIsClearedTo528) {
