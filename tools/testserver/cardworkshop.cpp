@@ -275,7 +275,9 @@ std::optional<std::vector<Answer>> CardWorkshopAnswer(CardScreenState& s, const 
                 target->grade = 0;
             log("[card] card " + std::to_string(id) + " failed" + (kept ? " (protected)" : "") +
                 (named ? ", coupon " + std::to_string(named) + " named; the card waits on 93" : std::string()));
-            out.push_back({StrengthenFailure(*target, named, 0, kept)});
+            // The failure's byte, which the 93 carries back (0 from the gift
+            // box): the grade the card was tried at.
+            out.push_back({StrengthenFailure(*target, named, before, kept)});
         }
         out.push_back({MakeCardPool(s.cards)});
         return out;

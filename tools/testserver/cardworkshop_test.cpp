@@ -110,6 +110,7 @@ TEST(CardWorkshop, AFailureWithAHeldCouponWaitsOnTheSettlement)
         ASSERT_EQ(out->size(), 2u);
         EXPECT_EQ(IdOf((*out)[0]), 240);
         EXPECT_EQ(NamedCoupon((*out)[0]), c.named);
+        EXPECT_EQ((*out)[0].message.payload.end()[-2], c.grade) << "the failure's byte: the grade tried";
         ASSERT_NE(FindHeldCard(s, 67001, 1), nullptr);
         EXPECT_EQ(FindHeldCard(s, 67001, 1)->grade, c.named ? c.grade : 0) << "a card with a coupon named waits";
         EXPECT_EQ(FindHeldCard(s, 67002, 1), nullptr) << "the material is gone";

@@ -423,7 +423,9 @@ void PCardStrengthen::OnResult(CInPacket& packet)
     }
     LogInfo("[PCardStrengthen] result: %s%s, card %u now +%u", success ? "success" : "failure",
             isProtected ? " (protected)" : "", card.cardId, card.grade + 1);
-    const std::vector<std::int64_t> values {success ? 1 : 0,      value,         failure,           value != 0 ? 1 : 0,
+    // The coupon named may be bought now, unless the card was protected.
+    const bool offer = value != 0 && !isProtected;
+    const std::vector<std::int64_t> values {success ? 1 : 0,      value,         failure,           offer ? 1 : 0,
                                             isProtected,          card.cardId,   card.cardSerial,   card.playerId,
                                             card.grade};
     if (Seam().openResult)

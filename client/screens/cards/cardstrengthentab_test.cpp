@@ -251,6 +251,14 @@ TEST_F(cards_StrengthenTab, QueryAnswerRequestAndResult)
     EXPECT_EQ(results[1][0], 1);
     EXPECT_EQ(results[1][3], 1) << "the value is not 0";
     EXPECT_EQ(titles, (std::vector<std::u16string> {u"성공", u"강화되었습니다."}));
+    // A failure naming a coupon offers it for sale only when the card was
+    // not protected; the coupon and the failure's byte go on either way.
+    EXPECT_EQ(Deliver(ob2test::StrengthenFailure(Record(51001, 4), 440600, 3, true)), 1);
+    ASSERT_EQ(results.size(), 3u);
+    EXPECT_EQ(results[2], (std::vector<std::int64_t> {0, 440600, 3, 0, 1, 51001, 1, 1, 4})) << "protected: no offer";
+    EXPECT_EQ(Deliver(ob2test::StrengthenFailure(Record(51001, 4), 440600, 3, false)), 1);
+    ASSERT_EQ(results.size(), 4u);
+    EXPECT_EQ(results[3], (std::vector<std::int64_t> {0, 440600, 3, 1, 0, 51001, 1, 1, 4}));
     boxes.clear();
     EXPECT_EQ(Deliver(ob2test::StrengthenRefusal(u"강화할 수 없는 카드입니다.")), 1);
     EXPECT_EQ(boxes, std::vector<std::u16string> {u"강화할 수 없는 카드입니다."});
