@@ -331,10 +331,12 @@ if [ "$walk" = cards ]; then
     "strengthencoupon@380x24+322+417|click workshop 2||카드강화 쿠폰을"
     # The same card fails again with the coupon's gift waiting: the
     # warning, the popup's gift offer under the failure's red line, the
-    # gift's receipt (a box), then the coupon's question.
+    # server's arrival over the gift's receipt (a box), the box, then the
+    # coupon's question.
     "strengthenwarn4@340x170+342+299|wait log [CCardStrengthenDialog] failure of card 67001|key 13|강화하시겠습니까"
     "strengthengift|click workshop 7||선물함에서|받아가시겠습니까"
-    "giftreceived@340x140+342+310|wait log [CItemInfoDialog] shown|key 13|받는데 성공하였습니다"
+    "giftarrival|key 13||아이템 도착|이벤트 축구공"
+    "giftreceived@340x140+342+310|sleep 1500|key 13|받는데 성공하였습니다"
     "strengthencoupon2@380x24+322+417|click workshop 2||카드강화 쿠폰을"
     # Once more with nothing held or waiting: the popup's purchase offer,
     # the purchase dialog's question and its success text (boxes), then
