@@ -120,7 +120,7 @@ OutMessage CardOpenAccepted(std::uint16_t id, std::uint8_t type, const CardRecor
     return OutMessage::Make(id, w.bytes());
 }
 
-Responder WithCardScreenMessages(Responder inner, const Account& account)
+Responder WithCardScreenMessages(Responder inner, const Account& account, std::shared_ptr<HeldItems> held)
 {
     auto state = std::make_shared<CardScreenState>();
     state->cards = account.cards;
@@ -128,9 +128,7 @@ Responder WithCardScreenMessages(Responder inner, const Account& account)
     state->league = account.leagueCards;
     state->wGroupCards = account.wGroupCards;
     state->nationalCards = account.nationalCards;
-    for (const AccountInUseItem& i : account.inUse)
-        if (IsProtectionCoupon(i.itemCode))
-            state->coupons.push_back(i);
+    state->held = held ? std::move(held) : MakeHeldItems(account);
     auto lock = std::make_shared<std::mutex>();
     return [inner = std::move(inner), state, lock](const InMessage& m,
                                                    const std::function<void(const std::string&)>& log) {

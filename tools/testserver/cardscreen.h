@@ -5,11 +5,13 @@
 // and the dialog's close (12), a card's lock (198), extension (197, 143)
 // and conversion (193, 237), and the item cards' use (89, then 233 or
 // 234), each answered from one card pool.
+#include "tools/testserver/helditems.h"
 #include "tools/testserver/loginroad.h"
 #include "tools/testserver/testserver.h"
 #include "tools/testserver/userrecords.h"
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -41,11 +43,12 @@ struct CardScreenState {
     std::uint32_t convertedNextId = 82000;
     // The workshop (cardworkshop.h): the cards recycled so far.
     std::uint32_t recycled = 0;
-    // The protection coupons the account holds (its in-use items of those
-    // codes): a failed strengthening of a card up to +6 names the first one
-    // held, and the 93 that settles the failure spends it. The card screen
-    // owns these counts; the main bar's uses do not take them.
-    std::vector<AccountInUseItem> coupons;
+    // The account's items in use, shared with the roads that add to them
+    // (purchases, gifts): a failed strengthening of a card up to +6 names
+    // the first protection coupon held, else the first one the catalogue
+    // sells with a use count (the one to buy), and the 93 that settles the
+    // failure spends the coupon when one is held by then. None without them.
+    std::shared_ptr<HeldItems> held;
     // The failure whose card waits on that 93: kept with the coupon, back
     // to +1 without.
     struct PendingFailure {
@@ -63,6 +66,8 @@ OutMessage WCountsMessage(const CardScreenState& s);
 // 224-227: refused with a text, or the open type and the card.
 OutMessage CardOpenRefusal(std::uint16_t id, const std::u16string& text);
 OutMessage CardOpenAccepted(std::uint16_t id, std::uint8_t type, const CardRecord& card);
-Responder WithCardScreenMessages(Responder inner, const Account& account);
+// The card screen's road; its protection coupons are counted in `held`
+// (the account's own items when null).
+Responder WithCardScreenMessages(Responder inner, const Account& account, std::shared_ptr<HeldItems> held = nullptr);
 
 } // namespace ob2test

@@ -26,12 +26,18 @@ void Remove(CardScreenState& s, std::uint32_t id, std::uint32_t serial)
     std::erase_if(s.cards, [&](const CardRecord& c) { return c.id == id && c.serial == serial; });
 }
 
-AccountInUseItem* HeldCoupon(CardScreenState& s, std::uint32_t code)
+// The protection coupon a failure names: the first held, else the first
+// the catalogue sells with a use count; 0 for none.
+std::uint32_t CouponToName(CardScreenState& s)
 {
-    for (AccountInUseItem& c : s.coupons)
-        if (c.itemCode == code && c.count > 0)
-            return &c;
-    return nullptr;
+    if (!s.held)
+        return 0;
+    if (const std::uint32_t held = FirstHeld(*s.held, IsProtectionCoupon))
+        return held;
+    for (const HeldItems::Product& p : s.held->products)
+        if (p.onSale && IsProtectionCoupon(p.itemCode))
+            return p.itemCode;
+    return 0;
 }
 
 // 93 {coupon, request byte, card serial}: the failure settled, with or
@@ -59,9 +65,9 @@ std::vector<Answer> SettleFailure(CardScreenState& s, const InMessage& m,
         return out;
     }
     s.pending.reset();
-    AccountInUseItem* held = coupon != 0 && coupon == p->coupon ? HeldCoupon(s, coupon) : nullptr;
+    const std::optional<AccountInUseItem> held =
+        coupon != 0 && coupon == p->coupon && s.held ? SpendHeldUnit(*s.held, coupon) : std::nullopt;
     if (held) {
-        --held->count;
         line += "; coupon spent, " + std::to_string(held->count) + " left; card " + std::to_string(card->id) +
                 " kept at +" + std::to_string(card->grade + 1) + "; 89/10 and 223 back";
         out.push_back({InUseEntryUpdate(*held)});
@@ -259,21 +265,19 @@ std::optional<std::vector<Answer>> CardWorkshopAnswer(CardScreenState& s, const 
                                              u"카드가 강화되었습니다.")});
         } else {
             const bool kept = before >= kProtectedFromGrade;
-            // A card low enough for a coupon, with one held: the coupon is
-            // named and the card waits on the 93 that says whether it is
-            // spent.
-            const AccountInUseItem* coupon = nullptr;
-            for (const AccountInUseItem& c : s.coupons)
-                if (!coupon && !kept && before <= kCouponUpToGrade && c.count > 0)
-                    coupon = &c;
-            const std::uint32_t named = coupon ? coupon->itemCode : 0;
+            // A card low enough for a coupon, with one held or for sale:
+            // the coupon is named and the card waits on the 93 that says
+            // whether it is spent.
+            const std::uint32_t named = !kept && before <= kCouponUpToGrade ? CouponToName(s) : 0;
             if (named)
                 s.pending = CardScreenState::PendingFailure {id, serial, named};
             else if (!kept)
                 target->grade = 0;
             log("[card] card " + std::to_string(id) + " failed" + (kept ? " (protected)" : "") +
                 (named ? ", coupon " + std::to_string(named) + " named; the card waits on 93" : std::string()));
-            out.push_back({StrengthenFailure(*target, named, 0, kept)});
+            // The failure's byte, which the 93 carries back (0 from the gift
+            // box): the grade the card was tried at.
+            out.push_back({StrengthenFailure(*target, named, before, kept)});
         }
         out.push_back({MakeCardPool(s.cards)});
         return out;

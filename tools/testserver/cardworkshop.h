@@ -39,8 +39,7 @@ OutMessage StrengthenSuccess(const CardRecord& card, std::uint32_t value, const 
                              const std::u16string& text);
 OutMessage StrengthenFailure(const CardRecord& card, std::uint32_t value, std::uint8_t failure, bool isProtected);
 
-// The strengthening's protection coupons (the card screen holds the
-// account's ones).
+// The strengthening's protection coupons.
 inline bool IsProtectionCoupon(std::uint32_t code)
 {
     for (std::uint32_t c : {440100u, 440300u, 440600u, 440800u, 440700u, 440710u, 440900u, 440910u, 440920u})

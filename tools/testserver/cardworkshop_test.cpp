@@ -1,6 +1,7 @@
 // The strengthening's failure and its protection coupon on the server
-// side: a card that fails names the coupon held, waits on the 93 that
-// settles it, and is kept (the coupon spent, 89/10) or set back to +1.
+// side: a card that fails names the coupon held (or the one for sale),
+// waits on the 93 that settles it, and is kept (the coupon spent, 89/10)
+// or set back to +1.
 #include "tools/testserver/cardscreen.h"
 #include "tools/testserver/cardworkshop.h"
 
@@ -59,6 +60,22 @@ std::uint32_t NamedCoupon(const Answer& a)
     return p[at] | p[at + 1] << 8 | p[at + 2] << 16 | static_cast<std::uint32_t>(p[at + 3]) << 24;
 }
 
+// The account's coupon 440600 in slot 9 with `held` uses, and its counted
+// product 440601 when it is for sale.
+std::shared_ptr<HeldItems> Coupons(std::int32_t held, bool forSale = false)
+{
+    auto h = std::make_shared<HeldItems>();
+    AccountInUseItem coupon;
+    coupon.slot = 9;
+    coupon.itemCode = 440600;
+    coupon.count = held;
+    h->inUse = {coupon};
+    h->nextSlot = 10;
+    if (forSale)
+        h->products.push_back({440601, 440600, 1, true});
+    return h;
+}
+
 TEST(CardWorkshop, AFailureWithAHeldCouponWaitsOnTheSettlement)
 {
     const struct {
@@ -66,27 +83,26 @@ TEST(CardWorkshop, AFailureWithAHeldCouponWaitsOnTheSettlement)
         std::uint8_t grade;
         bool fails;
         std::int32_t held;
+        bool forSale;
         std::uint32_t settledWith;
         std::uint32_t named;
         int gradeAfter;      // after the 93
         int couponsAfter;
     } cases[] = {
-        {"a +5 card made to fail, the coupon used", 4, true, 1, 440600, 440600, 4, 0},
-        {"the coupon declined", 4, true, 1, 0, 440600, 0, 1},
-        {"another coupon than the one named", 4, true, 1, 440800, 440600, 0, 1},
-        {"no coupon held", 4, true, 0, 0, 0, 0, 0},
-        {"+6, the highest a coupon saves", 5, true, 1, 440600, 440600, 5, 0},
-        {"+7 fails by its grade: beyond the coupons", 6, false, 1, 440600, 0, 0, 1},
+        {"a +5 card made to fail, the coupon used", 4, true, 1, false, 440600, 440600, 4, 0},
+        {"the coupon declined", 4, true, 1, false, 0, 440600, 0, 1},
+        {"another coupon than the one named", 4, true, 1, false, 440800, 440600, 0, 1},
+        {"no coupon held or for sale", 4, true, 0, false, 0, 0, 0, 0},
+        {"none held, one for sale: named, the offer declined", 4, true, 0, true, 0, 440600, 0, 0},
+        {"none held: a 93 naming it spends nothing", 4, true, 0, true, 440600, 440600, 0, 0},
+        {"+6, the highest a coupon saves", 5, true, 1, false, 440600, 440600, 5, 0},
+        {"+7 fails by its grade: beyond the coupons", 6, false, 1, true, 440600, 0, 0, 1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         CardScreenState s;
         s.cards = {Card(67001, c.grade, c.fails), Card(67002, 0)};
-        AccountInUseItem coupon;
-        coupon.slot = 9;
-        coupon.itemCode = 440600;
-        coupon.count = c.held;
-        s.coupons = {coupon};
+        s.held = Coupons(c.held, c.forSale);
         std::vector<std::string> lines;
         auto log = [&](const std::string& l) { lines.push_back(l); };
         auto out = CardWorkshopAnswer(s, Strengthen(67001, 67002), log, nullptr);
@@ -94,13 +110,14 @@ TEST(CardWorkshop, AFailureWithAHeldCouponWaitsOnTheSettlement)
         ASSERT_EQ(out->size(), 2u);
         EXPECT_EQ(IdOf((*out)[0]), 240);
         EXPECT_EQ(NamedCoupon((*out)[0]), c.named);
+        EXPECT_EQ((*out)[0].message.payload.end()[-2], c.grade) << "the failure's byte: the grade tried";
         ASSERT_NE(FindHeldCard(s, 67001, 1), nullptr);
         EXPECT_EQ(FindHeldCard(s, 67001, 1)->grade, c.named ? c.grade : 0) << "a card with a coupon named waits";
         EXPECT_EQ(FindHeldCard(s, 67002, 1), nullptr) << "the material is gone";
         out = CardWorkshopAnswer(s, Settle(c.settledWith), log, nullptr);
         ASSERT_TRUE(out);
         EXPECT_EQ(FindHeldCard(s, 67001, 1)->grade, c.gradeAfter);
-        EXPECT_EQ(s.coupons[0].count, c.couponsAfter);
+        EXPECT_EQ(s.held->inUse[0].count, c.couponsAfter);
         const bool spent = c.named && c.settledWith == c.named && c.held > 0;
         if (!c.named) {
             EXPECT_TRUE(out->empty()) << "no failure waited";
@@ -119,10 +136,7 @@ TEST(CardWorkshop, ASettlementThatDoesNotReadChangesNothing)
 {
     CardScreenState s;
     s.cards = {Card(67001, 4, true), Card(67002, 0)};
-    AccountInUseItem coupon;
-    coupon.itemCode = 440600;
-    coupon.count = 1;
-    s.coupons = {coupon};
+    s.held = Coupons(1);
     std::vector<std::string> lines;
     auto log = [&](const std::string& l) { lines.push_back(l); };
     CardWorkshopAnswer(s, Strengthen(67001, 67002), log, nullptr);
@@ -132,7 +146,35 @@ TEST(CardWorkshop, ASettlementThatDoesNotReadChangesNothing)
     EXPECT_EQ(lines.back(), "[card] message 93: malformed");
     EXPECT_TRUE(s.pending);
     EXPECT_TRUE(CardWorkshopAnswer(s, Settle(440600, 2), log, nullptr)->empty()) << "another card's serial";
-    EXPECT_EQ(s.coupons[0].count, 1);
+    EXPECT_EQ(s.held->inUse[0].count, 1);
+}
+
+// The coupon named for sale, bought (or received) while the card waits:
+// the 93 that names it spends the unit the shared items now hold, and the
+// card is kept.
+TEST(CardWorkshop, ACouponGainedWhileTheFailureWaitsIsSpent)
+{
+    CardScreenState s;
+    s.cards = {Card(67001, 4, true), Card(67002, 0)};
+    s.held = Coupons(0, true);
+    std::vector<std::string> lines;
+    auto log = [&](const std::string& l) { lines.push_back(l); };
+    auto out = CardWorkshopAnswer(s, Strengthen(67001, 67002), log, nullptr);
+    ASSERT_TRUE(out);
+    EXPECT_EQ(NamedCoupon(out->front()), 440600u);
+    std::string what;
+    AddHeldUnits(*s.held, 440600, 1, what);
+    EXPECT_EQ(what, "; item 440600 x1 counted into slot 9, 1 held (89/10)");
+    out = CardWorkshopAnswer(s, Settle(440600), log, nullptr);
+    ASSERT_TRUE(out);
+    ASSERT_EQ(out->size(), 2u);
+    EXPECT_EQ(IdOf(out->front()), 89);
+    // The entry's count, the last u32 of 89/10.
+    const Bytes& p = out->front().message.payload;
+    EXPECT_EQ(Bytes(p.end() - 4, p.end()), (Bytes {0, 0, 0, 0}));
+    EXPECT_EQ(FindHeldCard(s, 67001, 1)->grade, 4);
+    EXPECT_EQ(lines.back(), "[card] message 93: coupon 440600, byte 0, card serial 1; coupon spent, 0 left; card 67001 kept "
+                            "at +5; 89/10 and 223 back");
 }
 
 }  // namespace

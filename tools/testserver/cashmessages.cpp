@@ -17,25 +17,23 @@ constexpr std::uint16_t kBalance = 207, kBuy = 208, kGift = 209, kCoupons = 210;
 constexpr std::uint16_t kBalanceAnswer = 256, kBuyAnswer = 254, kGiftAnswer = 255, kCouponAnswer = 257;
 constexpr std::uint16_t kReport = 86, kGiftNotice = 136;
 
-// A count-based product not yet held comes into the pool (89/10): an
-// in-use entry of its units in the next free slot.
+// A count-based product's units come into the pool (89/10): counted into
+// its held entry, or into a new one in the next free slot.
 void AddPoolEntry(CashService& s, std::uint32_t product, std::vector<OutMessage>& out, std::string& what)
 {
-    for (const CashService::Product& p : s.products) {
-        if (p.id != product || p.quantity == 0 ||
-            std::find(s.heldCodes.begin(), s.heldCodes.end(), p.itemCode) != s.heldCodes.end())
-            continue;
-        Writer entry;
-        entry.U32(p.itemCode).U16(s.nextSlot).U16(0).U32(p.itemCode);
-        entry.Raw(Bytes(16, 0));
-        for (std::uint16_t v : std::array<std::uint16_t, 8> {2030, 12, 2, 31, 23, 59, 59, 0}) entry.U16(v);
-        entry.U32(p.quantity);
-        out.push_back(MakeItemUse({0, 0, 0, 0}, 10, entry.bytes()));
-        s.heldCodes.push_back(p.itemCode);
-        what += "; item " + std::to_string(p.itemCode) + " x" + std::to_string(p.quantity) + " into slot " +
-                std::to_string(s.nextSlot) + " (89/10)";
-        ++s.nextSlot;
-    }
+    const HeldItems::Product* p = s.held ? CountedProduct(*s.held, product) : nullptr;
+    if (p)
+        out.push_back(AddHeldUnits(*s.held, p->itemCode, p->quantity, what));
+}
+
+// Whether an answer is an accepted LP purchase's 85 {2, code, result > 0}.
+bool IsAcceptedLpPurchase(const OutMessage& a)
+{
+    const Bytes& p = a.payload;
+    if (p.size() < 11 || (p[0] | p[1] << 8) != 85 || p[2] != 2)
+        return false;
+    const auto result = static_cast<std::int32_t>(p[7] | p[8] << 8 | p[9] << 16 | static_cast<std::uint32_t>(p[10]) << 24);
+    return result > 0;
 }
 
 }  // namespace
@@ -48,16 +46,10 @@ CashService SampleCashService()
     return s;
 }
 
-CashService AccountCashService(const Account& a)
+CashService AccountCashService(const Account& a, std::shared_ptr<HeldItems> held)
 {
     CashService s = a.cash.given ? CashService {} : SampleCashService();
-    for (const CatalogueProduct& p : a.products)
-        if (p.currency == u'C' || p.currency == u'L')
-            s.products.push_back({p.id, p.itemCode, p.quantity});
-    for (const AccountInUseItem& i : a.inUse) {
-        s.heldCodes.push_back(i.itemCode);
-        s.nextSlot = std::max<std::uint16_t>(s.nextSlot, static_cast<std::uint16_t>(i.slot + 1));
-    }
+    s.held = held ? std::move(held) : MakeHeldItems(a);
     if (!a.cash.given)
         return s;
     s.balance = a.cash.balance;
@@ -129,10 +121,10 @@ std::vector<OutMessage> AnswerCashMessage(const InMessage& m, CashService& s, st
             what = "purchase report: malformed";
             break;
         }
-        out.push_back(MakePurchaseResult(2, product, 1, {0, 0, 0, 0}));
         what = "purchase report of product " + std::to_string(product) + ", order " + std::to_string(order) +
                ", answer 85";
         AddPoolEntry(s, product, out, what);
+        out.push_back(MakePurchaseResult(2, product, 1, {0, 0, 0, 0}));
         break;
     }
     case kGiftNotice:
@@ -144,7 +136,7 @@ std::vector<OutMessage> AnswerCashMessage(const InMessage& m, CashService& s, st
     return out;
 }
 
-std::vector<OutMessage> PoolUpdateAfterLpPurchase(const InMessage& m, CashService& s, std::string& what)
+std::vector<OutMessage> PoolUpdateOfLpPurchase(const InMessage& m, CashService& s, std::string& what)
 {
     std::vector<OutMessage> out;
     if (m.id != kReport)
@@ -168,16 +160,22 @@ Responder WithCashMessages(Responder inner, CashService start)
         std::string what;
         std::vector<OutMessage> answers = AnswerCashMessage(m, *service, what);
         // 136 is also the lobby's gift poll: noted here, answered there.
-        // The shop's LP purchase is answered (85) by the road inside; a
-        // count-based product then comes into the pool (89/10) after it.
-        if (what.empty()) {
-            std::vector<OutMessage> pool = PoolUpdateAfterLpPurchase(m, *service, what);
-            if (!pool.empty()) {
-                std::vector<Answer> out = inner ? inner(m, log) : std::vector<Answer> {};
-                log("[cash] message 86: " + what);
-                for (OutMessage& a : pool) out.push_back({std::move(a)});
+        // The shop's LP purchase is answered (85) by the road inside; an
+        // accepted one of a count-based product gets its pool update
+        // (89/10) ahead of that answer.
+        if (what.empty() && m.id == kReport && !m.fields.empty() && m.fields[0] == 2) {
+            std::vector<Answer> out = inner ? inner(m, log) : std::vector<Answer> {};
+            auto answer = std::find_if(out.begin(), out.end(), [](const Answer& a) { return IsAcceptedLpPurchase(a.message); });
+            if (answer == out.end())
                 return out;
-            }
+            std::vector<OutMessage> pool = PoolUpdateOfLpPurchase(m, *service, what);
+            if (pool.empty())
+                return out;
+            log("[cash] message 86: " + what);
+            std::vector<Answer> ahead;
+            for (OutMessage& a : pool) ahead.push_back({std::move(a)});
+            out.insert(answer, ahead.begin(), ahead.end());
+            return out;
         }
         if (!what.empty() && m.id == kGiftNotice) {
             log("[cash] message 136 noted");

@@ -4,11 +4,16 @@
 // 254, then the client's report 86 kind 1 with 85), the gift (209 with
 // 255, then the client's notice 136, which is passed on: the lobby's gift
 // poll has the same id), the coupon list (210 with 257). Every request is
-// recorded for the tests.
+// recorded for the tests. A purchase's pool update (89/10) goes ahead of
+// its answer (85): the answer refreshes the screens and closes the buy
+// dialog, and what they show and decide (the protection coupon bought
+// after a failed strengthening) must find the item held.
+#include "tools/testserver/helditems.h"
 #include "tools/testserver/testserver.h"
 #include "tools/testserver/wire.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -23,33 +28,27 @@ struct CashService {
     std::vector<CashCoupon> coupons;
     // The ids of the client's cash messages, in arrival order.
     std::vector<std::uint16_t> received;
-    // The purchase report's pool update (and the LP purchase's): the
-    // account's cash and LP products (product id, item code, units), the
-    // held entries' codes and the next free in-use slot for a product newly
-    // held.
-    struct Product {
-        std::uint32_t id = 0, itemCode = 0, quantity = 0;
-    };
-    std::vector<Product> products;
-    std::vector<std::uint32_t> heldCodes;
-    std::uint16_t nextSlot = 0;
+    // The items in use the purchases count into (the purchase report's
+    // pool update and the LP purchase's); none without them.
+    std::shared_ptr<HeldItems> held;
 };
 // The sample service: 5,000 cash and two coupons of the sample's cash
 // product, one of them running out within seven days of the sample clock.
 CashService SampleCashService();
-// The account's balance and coupons when it names them, else the sample.
-struct Account;
-CashService AccountCashService(const Account& a);
+// The account's balance and coupons when it names them, else the sample;
+// its purchases count into `held` (the account's own when null).
+CashService AccountCashService(const Account& a, std::shared_ptr<HeldItems> held = nullptr);
 
 // The answers to one message; empty for messages of others.
 std::vector<OutMessage> AnswerCashMessage(const InMessage& m, CashService& service, std::string& what);
 
-// The pool update (89/10) after the shop's LP purchase (86 kind 2) of a
-// count-based product not yet held; empty for anything else.
-std::vector<OutMessage> PoolUpdateAfterLpPurchase(const InMessage& m, CashService& service, std::string& what);
+// The pool update (89/10) of the shop's LP purchase (86 kind 2) of a
+// count-based product: its units counted into the held entry, or into a
+// new one; empty for anything else.
+std::vector<OutMessage> PoolUpdateOfLpPurchase(const InMessage& m, CashService& service, std::string& what);
 
-// The shop's LP purchase (86 kind 2) goes to `inner` for its answer (85),
-// followed by that pool update.
+// The shop's LP purchase (86 kind 2) goes to `inner` for its answer (85);
+// an accepted one gets that pool update ahead of the answer.
 Responder WithCashMessages(Responder inner, CashService start);
 
 }  // namespace ob2test

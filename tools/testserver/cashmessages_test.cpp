@@ -125,12 +125,13 @@ TEST(CashMessages, TheGiftNoticeGoesOnToTheLobbysGiftPoll)
 
 namespace ob2test {
 
-// The purchase report of a count-based cash product not yet held brings
-// it into the pool (89/10, the entry written with Python's struct as
-// <IHHI16s8HI: code, slot, 0, code, 16 zero bytes, the expiry, the units;
-// the slot is the one after the sample account's last, 6);
-// a product held already, or reported again, only gets its 85.
-TEST(CashMessages, TheReportOfANewCountedProductUpdatesThePool)
+// The purchase report of a count-based cash product brings its units into
+// the pool ahead of the answer 85 (89/10, the entry written with Python's
+// struct as <IHHI16s8HI: code, slot, 0, code, 16 zero bytes, the expiry,
+// the units): a product not yet held takes the slot after the sample
+// account's last, 6; one held, or reported again, is counted into its own
+// entry.
+TEST(CashMessages, TheReportOfACountedProductUpdatesThePoolAheadOfTheAnswer)
 {
     const char* top = std::getenv("OB2_SOURCE_DIR");
     ASSERT_NE(top, nullptr);
@@ -143,21 +144,34 @@ TEST(CashMessages, TheReportOfANewCountedProductUpdatesThePool)
     const Bytes report = Hex("013f01000001000000140000000100000001007800");
     std::vector<OutMessage> out = AnswerCashMessage(In(86, report), s, what);
     ASSERT_EQ(out.size(), 2u) << what;
+    EXPECT_EQ(what, "purchase report of product 319, order 1, answer 85; item 460120 x10 into slot 7 (89/10)");
     const std::string entry = "58050700070000005805070000000000000000000000000000000000ee070c0002001f0017003b003b0000000a000000";
-    const Bytes& p = out[1].payload;
+    const Bytes& p = out[0].payload;
     ASSERT_GE(p.size(), 2u + 16u + 1u);
     EXPECT_EQ(Bytes(p.begin(), p.begin() + 2), Hex("5900"));
     EXPECT_EQ(p[18], 10);
     EXPECT_EQ(Bytes(p.begin() + 19, p.end()), Hex(entry));
-    EXPECT_EQ(AnswerCashMessage(In(86, report), s, what).size(), 1u) << "held now";
-    // Product 318 (skill 460110) is held by the sample account.
-    EXPECT_EQ(AnswerCashMessage(In(86, Hex("013e01000001000000140000000100000001007800")), s, what).size(), 1u);
+    EXPECT_EQ(Bytes(out[1].payload.begin(), out[1].payload.begin() + 2), Hex("5500")) << "the answer after the pool";
+    // Reported again: the same slot, 20 units.
+    what.clear();
+    out = AnswerCashMessage(In(86, report), s, what);
+    ASSERT_EQ(out.size(), 2u);
+    EXPECT_EQ(what, "purchase report of product 319, order 1, answer 85; item 460120 x10 counted into slot 7, 20 held (89/10)");
+    EXPECT_EQ(Bytes(out[0].payload.end() - 4, out[0].payload.end()), Hex("14000000"));
+    // Product 318 (skill 460110, 10 units) is held by the sample account
+    // (slot 0, 7 held): counted into that entry.
+    what.clear();
+    out = AnswerCashMessage(In(86, Hex("013e01000001000000140000000100000001007800")), s, what);
+    ASSERT_EQ(out.size(), 2u);
+    EXPECT_EQ(what, "purchase report of product 318, order 1, answer 85; item 460110 x10 counted into slot 0, 17 held (89/10)");
 }
 
-// The shop's LP purchase (86 kind 2) of a count-based product not yet held
-// brings the pool update (89/10) after the shop road's answer (85): the
-// next free slot, shared with the cash purchases'.
-TEST(CashMessages, AnLpPurchaseOfANewCountedProductUpdatesThePoolAfterTheAnswer)
+// The shop's LP purchase (86 kind 2) of a count-based product: an accepted
+// answer (85) gets the pool update (89/10) ahead of it, so that the screens
+// it refreshes and the buy dialog it closes find the item held; the next
+// free slot is shared with the cash purchases', and a refused answer
+// brings no update.
+TEST(CashMessages, AnLpPurchaseOfACountedProductUpdatesThePoolAheadOfTheAnswer)
 {
     const char* top = std::getenv("OB2_SOURCE_DIR");
     ASSERT_NE(top, nullptr);
@@ -168,7 +182,7 @@ TEST(CashMessages, AnLpPurchaseOfANewCountedProductUpdatesThePoolAfterTheAnswer)
     std::string what;
     // struct.pack('<BIIII', 2, 802, 0, 1, 0): product 802 (850200, one unit).
     const Bytes bought = Hex("0222030000000000000100000000000000");
-    std::vector<OutMessage> out = PoolUpdateAfterLpPurchase(In(86, bought), s, what);
+    std::vector<OutMessage> out = PoolUpdateOfLpPurchase(In(86, bought), s, what);
     ASSERT_EQ(out.size(), 1u);
     EXPECT_EQ(what, "LP purchase of product 802; item 850200 x1 into slot 7 (89/10)");
     const Bytes& p = out[0].payload;
@@ -179,27 +193,43 @@ TEST(CashMessages, AnLpPurchaseOfANewCountedProductUpdatesThePoolAfterTheAnswer)
     // + struct.pack('<8H', 2030, 12, 2, 31, 23, 59, 59, 0) + struct.pack('<I', 1)
     EXPECT_EQ(Bytes(p.begin() + 19, p.end()),
               Hex("18f90c000700000018f90c0000000000000000000000000000000000ee070c0002001f0017003b003b00000001000000"));
-    EXPECT_TRUE(PoolUpdateAfterLpPurchase(In(86, bought), s, what).empty()) << "held now";
+    what.clear();
+    out = PoolUpdateOfLpPurchase(In(86, bought), s, what);
+    ASSERT_EQ(out.size(), 1u);
+    EXPECT_EQ(what, "LP purchase of product 802; item 850200 x1 counted into slot 7, 2 held (89/10)");
     // The package 809 counts no units; a GP purchase (kind 7) and a cash
     // report (kind 1) are not the LP purchase.
-    EXPECT_TRUE(PoolUpdateAfterLpPurchase(In(86, Hex("0229030000000000000100000000000000")), s, what).empty());
-    EXPECT_TRUE(PoolUpdateAfterLpPurchase(In(86, Hex("072203000001000000")), s, what).empty());
-    EXPECT_TRUE(PoolUpdateAfterLpPurchase(In(86, Hex("013f01000001000000140000000100000001007800")), s, what).empty());
+    EXPECT_TRUE(PoolUpdateOfLpPurchase(In(86, Hex("0229030000000000000100000000000000")), s, what).empty());
+    EXPECT_TRUE(PoolUpdateOfLpPurchase(In(86, Hex("072203000001000000")), s, what).empty());
+    EXPECT_TRUE(PoolUpdateOfLpPurchase(In(86, Hex("013f01000001000000140000000100000001007800")), s, what).empty());
 
-    // Through the road: the inner road's answer first, then the update.
-    CashService fresh = AccountCashService(*account);
-    Responder road = WithCashMessages(
-        [](const InMessage&, const std::function<void(const std::string&)>&) {
-            return std::vector<Answer> {{OutMessage::Make(85, Bytes {2})}};
-        },
-        fresh);
-    std::vector<std::string> lines;
-    std::vector<Answer> answers = road(In(86, bought), [&](const std::string& l) { lines.push_back(l); });
-    ASSERT_EQ(answers.size(), 2u);
-    EXPECT_EQ(Bytes(answers[0].message.payload.begin(), answers[0].message.payload.begin() + 2), Hex("5500"));
-    EXPECT_EQ(Bytes(answers[1].message.payload.begin(), answers[1].message.payload.begin() + 2), Hex("5900"));
-    ASSERT_FALSE(lines.empty());
-    EXPECT_EQ(lines.back(), "[cash] message 86: LP purchase of product 802; item 850200 x1 into slot 7 (89/10)");
+    // Through the road: the update, then the inner road's answer; the
+    // inner's further answers keep their places.
+    for (const bool accepted : {true, false}) {
+        SCOPED_TRACE(accepted ? "accepted" : "refused");
+        CashService fresh = AccountCashService(*account);
+        // struct.pack('<HBII', 85, 2, 802, result) + bytes(16)
+        const Bytes answer = Hex(accepted ? "550002220300000100000000000000000000000000000000000000"
+                                          : "550002220300000000000000000000000000000000000000000000");
+        Responder road = WithCashMessages(
+            [&](const InMessage&, const std::function<void(const std::string&)>&) {
+                OutMessage a;
+                a.payload = answer;
+                return std::vector<Answer> {{a}, {OutMessage::Make(99, Bytes {0})}};
+            },
+            fresh);
+        std::vector<std::string> lines;
+        std::vector<Answer> answers = road(In(86, bought), [&](const std::string& l) { lines.push_back(l); });
+        std::vector<std::string> ids;
+        for (const Answer& a : answers) ids.push_back(std::to_string(a.message.payload[0] | a.message.payload[1] << 8));
+        EXPECT_EQ(ids, accepted ? (std::vector<std::string> {"89", "85", "99"}) : (std::vector<std::string> {"85", "99"}));
+        if (accepted) {
+            ASSERT_FALSE(lines.empty());
+            EXPECT_EQ(lines.back(), "[cash] message 86: LP purchase of product 802; item 850200 x1 into slot 7 (89/10)");
+        } else {
+            EXPECT_TRUE(lines.empty());
+        }
+    }
 }
 
 }  // namespace ob2test

@@ -68,11 +68,14 @@ OutMessage MakeGiftArrival(std::uint32_t product, std::uint32_t count, const std
     return OutMessage::Make(152, w.bytes());
 }
 
-Responder WithGiftRoad(Responder inner, const Account& account)
+Responder WithGiftRoad(Responder inner, const Account& account, std::shared_ptr<HeldItems> held)
 {
     auto state = std::make_shared<GiftState>();
     state->gifts = account.gifts;
-    return [inner = std::move(inner), state](const InMessage& m, const std::function<void(const std::string&)>& log) {
+    if (!held)
+        held = MakeHeldItems(account);
+    return [inner = std::move(inner), state, held](const InMessage& m,
+                                                   const std::function<void(const std::string&)>& log) {
         std::vector<Answer> out = inner ? inner(m, log) : std::vector<Answer> {};
         std::lock_guard<std::mutex> hold(state->lock);
         Reader r(m.fields);
@@ -118,13 +121,22 @@ Responder WithGiftRoad(Responder inner, const Account& account)
                 auto at = std::find_if(state->gifts.begin(), state->gifts.end(),
                                        [&](const AccountGift& g) { return g.id == id; });
                 const std::int32_t result = at == state->gifts.end() ? -1 : at->receiveResult;
+                std::string what;
+                std::optional<OutMessage> pool;
                 if (result > 0) {
+                    // A count-based item comes into the pool: its pieces'
+                    // units, counted where the other roads count them.
+                    const HeldItems::Product* p = held ? CountedProductOfItem(*held, at->itemCode) : nullptr;
+                    if (p)
+                        pool = AddHeldUnits(*held, at->itemCode, at->count * p->quantity, what);
                     state->gifts.erase(at);
                     state->taken = true;
                 }
                 out.push_back({GiftItemMessage(2, GiftReceivedFields(result, id, 0))});
+                if (pool)
+                    out.push_back({std::move(*pool)});
                 log("[gift] message 89/2: gift " + std::to_string(id) + " key " + std::to_string(key) + ", result " +
-                    std::to_string(result));
+                    std::to_string(result) + what);
             }
         } else if (m.id == 89 && !m.fields.empty() && m.fields[0] == 24) {
             if (auto ids = ReadExpiredGiftReport(m.fields)) {

@@ -3,12 +3,15 @@
 // list asked with 136 {user, 0} (89 sub-code 3 with the first unit of
 // twelve gifts, then the total in 90), a further unit asked with 138
 // (89 sub-code 18), a gift's receive request (89/2, answered with the
-// gift's own result: 1 takes it, the errors leave it) and the report of
-// expired gifts (89/24, logged). The first box opening after a gift was
+// gift's own result: 1 takes it, and a gift of a count-based item brings
+// its units into the pool, 89/10 after the answer; the errors leave it)
+// and the report of expired gifts (89/24, logged). The first box opening after a gift was
 // taken brings an arrival (152 kind 5) for the arrival popup.
+#include "tools/testserver/helditems.h"
 #include "tools/testserver/loginroad.h"
 #include "tools/testserver/testserver.h"
 
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -27,6 +30,8 @@ std::vector<AccountGift> GiftUnit(const std::vector<AccountGift>& gifts, std::ui
 // daily.
 OutMessage MakeGiftArrival(std::uint32_t product, std::uint32_t count, const std::u16string& name);
 
-Responder WithGiftRoad(Responder inner, const Account& account);
+// The received gifts' items are counted in `held` (the account's own
+// items when null).
+Responder WithGiftRoad(Responder inner, const Account& account, std::shared_ptr<HeldItems> held = nullptr);
 
 }  // namespace ob2test

@@ -56,6 +56,7 @@
 #include "tools/testserver/afcseasonroad.h"
 // The gift box.
 #include "tools/testserver/giftroad.h"
+#include "tools/testserver/helditems.h"
 // The item boxes.
 #include "tools/testserver/boxroad.h"
 // The training camp.
@@ -293,6 +294,10 @@ int main(int argc, char** argv)
         // The user's squad as the server holds it: the attribute raises
         // (19) change it, and the own team (116) carries it.
         std::shared_ptr<ob2test::ServerSquad> squad = ob2test::MakeServerSquad(*account, road.nation);
+        // The items in use as the server counts them: the purchases and the
+        // gift box add to them, the card screen's protection coupons spend
+        // them.
+        std::shared_ptr<ob2test::HeldItems> held = ob2test::MakeHeldItems(*account);
         // An account naming running events gets no helper invitation: its
         // multi-play lobby opens the event's screen on its own.
         ro.secondRespond = ob2test::WithSkillMessages(ob2test::WithSystemMessages(ob2test::WithTradeMessages(ob2test::WithLobbyMessages(
@@ -339,7 +344,7 @@ int main(int argc, char** argv)
         // The champions-league season set-up (160) and the next-match bodies (84).
         ro.secondRespond = ob2test::WithAfcSeasonRoad(std::move(ro.secondRespond), squad);
         // The card screen: the account's cards and unopened counts.
-        ro.secondRespond = ob2test::WithCardScreenMessages(std::move(ro.secondRespond), *account);
+        ro.secondRespond = ob2test::WithCardScreenMessages(std::move(ro.secondRespond), *account, held);
         // The question cards' chosen lists (199, 222) and the W black card.
         ro.secondRespond = ob2test::WithQuestionCardMessages(std::move(ro.secondRespond), *account);
         // The card screen's bingo page (248 with the welcome, 201, 203, 204).
@@ -352,7 +357,7 @@ int main(int argc, char** argv)
             account->cards);
         // The server cash service's requests and its purchase report (86
         // kind 1), ahead of the shop's 86.
-        ro.secondRespond = ob2test::WithCashMessages(std::move(ro.secondRespond), ob2test::AccountCashService(*account));
+        ro.secondRespond = ob2test::WithCashMessages(std::move(ro.secondRespond), ob2test::AccountCashService(*account, held));
         // The squad care requests (renewals, releases, recovery and cure
         // outside rooms, the squad asked again) ahead of the other roads.
         ro.secondRespond = ob2test::WithSquadCareMessages(std::move(ro.secondRespond),
@@ -387,7 +392,7 @@ int main(int argc, char** argv)
         ro.secondRespond = ob2test::WithMessengerRoad(std::move(ro.secondRespond));
         // The gift box: its list, units, receive requests and expired
         // gifts, and the arrival (152) on cue.
-        ro.secondRespond = ob2test::WithGiftRoad(std::move(ro.secondRespond), *account);
+        ro.secondRespond = ob2test::WithGiftRoad(std::move(ro.secondRespond), *account, held);
         // The item boxes: 127 answered by 181 (OB2_BOX_OPEN=fail or five on cue).
         ro.secondRespond = ob2test::WithBoxRoad(std::move(ro.secondRespond), *account, ob2test::BoxRoadCuesFromEnvironment());
         // The training camp: its start (285) and count reset (288); an

@@ -23,16 +23,6 @@ OutMessage MakeItemUseCount(std::uint32_t code, std::uint32_t count)
     return OutMessage::Make(99, w.bytes());
 }
 
-OutMessage InUseEntryUpdate(const AccountInUseItem& held)
-{
-    Writer entry;
-    entry.U32(held.itemCode).U16(static_cast<std::uint16_t>(held.slot)).U16(0).U32(held.itemCode);
-    entry.Raw(Bytes(16, 0));
-    for (std::uint16_t v : held.expiry) entry.U16(v);
-    entry.U32(static_cast<std::uint32_t>(held.count));
-    return MakeItemUse({0, 0, 0, 0}, 10, entry.bytes());
-}
-
 namespace {
 
 constexpr std::uint32_t kPlayerTransferItemCode = 440500;

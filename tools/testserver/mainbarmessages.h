@@ -6,6 +6,7 @@
 // the purchase of the account's package products (86 kind 2: 85 kind 2 by
 // the package's item code), and the panel's ask for the own record (49
 // kind 11: a 41 with a tournament record).
+#include "tools/testserver/helditems.h"
 #include "tools/testserver/loginroad.h"
 #include "tools/testserver/testserver.h"
 
@@ -19,9 +20,6 @@ constexpr std::uint32_t kMainBarWalkLP = 5000;
 
 // 99 kind 0: one item's daily use count.
 OutMessage MakeItemUseCount(std::uint32_t code, std::uint32_t count);
-// 89/10 of one in-use entry with its new count: the other lists stay as
-// the other roads left them.
-OutMessage InUseEntryUpdate(const AccountInUseItem& held);
 
 // With the server's squad record: a player moved with the player transfer
 // item leaves it (the sending side), and the dream-team coupon (401200) in

@@ -12,7 +12,9 @@
 # the black card finder's search box, and searches the item shop. A +5
 # card the server fails (fails="1") with a protection coupon held (440600,
 # a counted product): the question is answered with the coupon, which the
-# server spends, and the card is kept. The
+# server spends, and the card is kept; it fails twice more, with the
+# coupon's gift waiting in the gift box (received, then spent) and with
+# nothing held (the coupon bought in its purchase dialog, then spent). The
 # input script is data/sample/input/cards.txt. The same walk then runs
 # under a display (mainjob_screens.sh ... cards), which keeps and reads
 # its pictures.
@@ -34,21 +36,25 @@ prog=$(walk_program_folder "$build") || fail "no program folder"
 # product (74002, the honour necklace 374100) with its accessory record,
 # and one necklace owned (serial 74010).
 items='  <inuse slot="5" code="442000" count="1"/>\n  <inuse slot="6" code="441300" count="3"/>\n  <inuse slot="7" code="11010000" count="1"/>\n  <inuse slot="8" code="480800" count="1"/>\n  <inuse slot="9" code="440600" count="1"/>\n  <inuse slot="10" code="411000" count="1"/>'
-products='  <product id="82001" code="442000" billing="BR442000" currency="L" price="5000" quantity="1" unit="장" place="L" name="2011 대한민국대표 카드" summary="대한민국 대표 선수의 카드를 엽니다."/>\n  <product id="82002" code="441300" billing="BR441300" currency="L" price="1000" quantity="1" unit="개" place="L" name="랜덤 아이템 상자" summary="아이템 하나가 무작위로 나옵니다."/>\n  <product id="82003" code="11010000" billing="BR11010000" currency="L" price="3000" quantity="1" unit="장" place="L" name="+7 카드 변환권" summary="+7 카드를 새 선수의 +7 카드로 바꿉니다."/>\n  <product id="82004" code="480800" billing="BR480800" currency="L" price="5000" quantity="1" unit="장" place="L" name="월드 일레븐 물음표 카드" summary="고른 30명 중 한 명의 카드를 받습니다."/>\n  <product id="74002" code="374100" billing="HN374100" currency="G" price="5000" use="P" kind="12" icon="acc_370200" name="명예 목걸이" summary="명예의 전당에서만 파는 목걸이입니다."/>\n  <accessory code="374100" words="158 0 12" values="0 0 0 0 0 0 0 0 0 0 0 0 0 5 0 0 0 0 0 0 0 0 0"/>\n  <playeritem player="0" serial="74010" code="374100"/>\n  <product id="440601" code="440600" billing="BR440600" currency="L" price="2000" quantity="1" unit="회" place="S" name="카드강화 보호 쿠폰" summary="강화에 실패한 카드를 지켜 줍니다."/>\n  <product id="411001" code="411000" billing="BR411000" currency="L" price="3000" quantity="1" unit="장" place="C" name="선수 선택 카드" summary="고른 선수의 카드를 받습니다."/>'
+products='  <product id="82001" code="442000" billing="BR442000" currency="L" price="5000" quantity="1" unit="장" place="L" name="2011 대한민국대표 카드" summary="대한민국 대표 선수의 카드를 엽니다."/>\n  <product id="82002" code="441300" billing="BR441300" currency="L" price="1000" quantity="1" unit="개" place="L" name="랜덤 아이템 상자" summary="아이템 하나가 무작위로 나옵니다."/>\n  <product id="82003" code="11010000" billing="BR11010000" currency="L" price="3000" quantity="1" unit="장" place="L" name="+7 카드 변환권" summary="+7 카드를 새 선수의 +7 카드로 바꿉니다."/>\n  <product id="82004" code="480800" billing="BR480800" currency="L" price="5000" quantity="1" unit="장" place="L" name="월드 일레븐 물음표 카드" summary="고른 30명 중 한 명의 카드를 받습니다."/>\n  <product id="74002" code="374100" billing="HN374100" currency="G" price="5000" use="P" kind="12" icon="acc_370200" name="명예 목걸이" summary="명예의 전당에서만 파는 목걸이입니다."/>\n  <accessory code="374100" words="158 0 12" values="0 0 0 0 0 0 0 0 0 0 0 0 0 5 0 0 0 0 0 0 0 0 0"/>\n  <playeritem player="0" serial="74010" code="374100"/>\n  <product id="440601" code="440600" billing="BR440600" currency="L" price="2000" quantity="1" hold="99" unit="회" place="S" icon="use_10030100" name="카드강화 보호 쿠폰" summary="강화에 실패한 카드를 지켜 줍니다."/>\n  <product id="411001" code="411000" billing="BR411000" currency="L" price="3000" quantity="1" unit="장" place="C" name="선수 선택 카드" summary="고른 선수의 카드를 받습니다."/>'
 # A +8 card of player 1001 and its +1 material first in the pool: the
 # strengthening's second card, which fails (the server fails from +7).
 cards='  <card id="82101" player="1001" grade="7" games="30" price="30000" rate="50"/>\n  <card id="82102" player="1001" grade="0" games="30" price="3000" rate="50"/>'
 # A +5 card of player 1006 that the server fails whatever its grade, and
-# its +1 material, after card 9005 in the pool.
-failing='  <card id="67001" player="1006" grade="4" games="30" price="20000" rate="50" fails="1"/>\n  <card id="67002" player="1006" grade="0" games="30" price="3000" rate="50"/>'
+# its three +1 materials (the held coupon's failure, the gift box's and the
+# purchase's), after card 9005 in the pool.
+failing='  <card id="67001" player="1006" grade="4" games="30" price="20000" rate="50" fails="1"/>\n  <card id="67002" player="1006" grade="0" games="30" price="3000" rate="50"/>\n  <card id="67003" player="1006" grade="0" games="30" price="3000" rate="50"/>\n  <card id="67004" player="1006" grade="0" games="30" price="3000" rate="50"/>'
+# A protection coupon waiting in the gift box, its first gift.
+gift='  <gift id="52100" item="440600" count="1" kind="P" title="보호 쿠폰 선물" message="카드강화 보호 쿠폰입니다." sent="20261205090000"/>'
 sed -e "s|^\(  <inuse slot=\"4\" code=\"390200\" count=\"1\"/>\)\$|\1\n$items|" \
     -e "s|^\(  <card id=\"9005\" player=\"1005\" grade=\"4\" games=\"22\" price=\"20000\" rate=\"50\"/>\)\$|\1\n$failing|" \
     -e "s|^\(  <card id=\"51001\" player=\"1005\" grade=\"0\" games=\"30\" price=\"3000\" rate=\"50\"/>\)\$|$cards\n\1|" \
     -e "s|^\(  <package id=\"809\" products=\"801 802\"/>\)\$|\1\n$products|" \
+    -e "s|^\(  <gift id=\"5001\" .*\)\$|$gift\n\1|" \
     "$top/data/sample/server/account.xml" >"$state/account.xml"
 for want in 'code="442000" count="1"' 'code="441300" count="3"' 'code="11010000" count="1"' 'code="480800" count="1"' \
     'id="82001" code="442000"' 'id="82004" code="480800"' 'id="74002" code="374100"' 'card id="82101"' 'card id="82102"' \
-    'code="440600" count="1"' 'id="440601" code="440600"' 'code="411000" count="1"' 'id="411001" code="411000"' 'card id="67001" player="1006" grade="4"' 'card id="67002"'; do
+    'code="440600" count="1"' 'id="440601" code="440600"' 'code="411000" count="1"' 'id="411001" code="411000"' 'card id="67001" player="1006" grade="4"' 'card id="67002"' 'card id="67004"' 'gift id="52100" item="440600"'; do
   grep -qF "$want" "$state/account.xml" || fail "the account's copy lacks $want (account.xml changed)"
 done
 
@@ -114,8 +120,38 @@ expect '[CardStrengthen] 93 {0,'
 expect '[PStrengthenList] card 67001 of player 1006 ticked'
 expect '[testserver] [card] card 67001 failed, coupon 440600 named; the card waits on 93'
 expect '[CCardStrengthenItemUseDlg] coupon 440600 offered for card 67001'
-expect '[CardStrengthen] 93 {440600, 0, 1}'
-expect '[testserver] [card] message 93: coupon 440600, byte 0, card serial 1; coupon spent, 0 left; card 67001 kept at +5; 89/10 and 223 back'
+expect '[CardStrengthen] 93 {440600, 4, 1}'
+expect '[testserver] [card] message 93: coupon 440600, byte 4, card serial 1; coupon spent, 0 left; card 67001 kept at +5; 89/10 and 223 back'
+# The same card fails twice more, the server naming the coupon it sells
+# (none held). First with the coupon's gift in the gift box: the popup
+# offers it (final state 4), the gift box opens, the gift's receipt brings
+# the coupon into the items the card screen spends (89/10 after 89/2), and
+# the box's close leads to the coupon's question: 93 with the coupon and
+# the gift box's byte 0.
+[ "$(grep -cF '[testserver] [card] card 67001 failed, coupon 440600 named; the card waits on 93' "$out")" = 3 ] ||
+  fail "the +5 card did not fail three times with the coupon named"
+for line in '[CCardStrengthenDialog] final state 4' '[CGiftDlgCardStrength] shown' \
+    '[CGiftDialog] receive asked: gift 52100' \
+    '[testserver] [gift] message 89/2: gift 52100 key 0, result 1; item 440600 x1 counted into slot 9, 1 held (89/10)' \
+    '[CardStrengthen] 93 {440600, 0, 1}' \
+    '[testserver] [card] message 93: coupon 440600, byte 0, card serial 1; coupon spent, 0 left; card 67001 kept at +5; 89/10 and 223 back'; do
+  grep -qF -- "$line" "$out" || fail "the gift box's coupon: no line $line"
+done
+# Then with nothing held or waiting: the popup offers the coupon for sale
+# (final state 5), its purchase dialog buys it for LP and the server's pool
+# update goes ahead of its answer 85: the dialog's close finds the coupon
+# held and the question follows, 93 with the coupon and the request byte.
+for line in '[CCardStrengthenDialog] final state 5' '[CShopItemDlgCardStrengthen] coupon 440600, product 440601 shown' \
+    '[CShopItemDlg] bought product 440601 for 2000 LP (86)' \
+    '[testserver] [cash] message 86: LP purchase of product 440601; item 440600 x1 counted into slot 9, 1 held (89/10)' \
+    '[CShopItemDlg] purchase answered (85): closed' '[CardStrengthen] 93 {440600, 4, 1}' \
+    '[testserver] [card] message 93: coupon 440600, byte 4, card serial 1; coupon spent, 0 left; card 67001 kept at +5; 89/10 and 223 back'; do
+  grep -qF -- "$line" "$out" || fail "the coupon's purchase: no line $line"
+done
+[ "$(grep -cF '[testserver] [card] message 93: coupon 440600, byte 4, card serial 1; coupon spent, 0 left' "$out")" = 2 ] ||
+  fail "the held and the bought coupon were not both spent"
+[ "$(grep -cF '[CCardStrengthenItemUseDlg] coupon 440600 offered for card 67001' "$out")" = 3 ] ||
+  fail "the coupon's question was not asked three times"
 # The add-card item from the main bar on the card screen: the player
 # chosen in its choice is named in the use, and his card joins the pool.
 expect '[PSelectPlayerAddCardList] item 411000 offers'
@@ -156,12 +192,14 @@ chosen = re.findall(r"\[CSelectPlayerAddCardPane\] item 411000: player ([0-9]+) 
 assert chosen == [str(player)], (chosen, player)
 print("random item, conversion and add-card bodies: ok")
 PY
-# The two failures' 93 bodies (u32 coupon, u8 request byte, u64 serial):
-# the +8 card's without a coupon, the +5 card's with it.
+# The four failures' 93 bodies (u32 coupon, u8 request byte, u64 serial):
+# the +8 card's without a coupon, carrying the server's byte (the grade
+# tried, 7); the +5 card's with the coupon held, from the gift box (its
+# byte 0) and bought (the byte, 4).
 /usr/bin/python3 - "$out" <<'PY' || fail "the strengthening failures' 93 bodies"
 import re, struct, sys
 bodies = [bytes.fromhex(h) for h in re.findall(r"\[testserver\] \[card\] body 93: ([0-9a-f]+)", open(sys.argv[1], encoding="utf-8", errors="replace").read())]
-assert [struct.unpack("<IBQ", b) for b in bodies] == [(0, 0, 1), (440600, 0, 1)], bodies
+assert [struct.unpack("<IBQ", b) for b in bodies] == [(0, 7, 1), (440600, 4, 1), (440600, 0, 1), (440600, 4, 1)], bodies
 print("93 bodies: ok")
 PY
 grep -q 'OB2Client: the input script' "$out" && fail "the input script did not reach its end"

@@ -329,6 +329,25 @@ if [ "$walk" = cards ]; then
     # then the coupon's question.
     "strengthenwarn3@340x170+342+299|wait log [CCardStrengthenItemUseDlg] coupon 440600 offered for card 67001|key 13|강화하시겠습니까"
     "strengthencoupon@380x24+322+417|click workshop 2||카드강화 쿠폰을"
+    # The same card fails again with the coupon's gift waiting: the
+    # warning, the popup's gift offer under the failure's red line (read
+    # from the red channel; the offer over the list behind the popup read
+    # on its own), the
+    # server's arrival over the gift's receipt (a box), the box, then the
+    # coupon's question.
+    "strengthenwarn4@340x170+342+299|wait log [CCardStrengthenDialog] failure of card 67001|key 13|강화하시겠습니까"
+    "strengthengift@200x26+410+384:red,400x44+312+428|click workshop 7||유니폼카드 강화실패!|선물함에서|받아가시겠습니까"
+    "giftarrival|key 13||아이템 도착|이벤트 축구공"
+    "giftreceived@340x140+342+310|sleep 1500|key 13|받는데 성공하였습니다"
+    "strengthencoupon2@380x24+322+417|click workshop 2||카드강화 쿠폰을"
+    # Once more with nothing held or waiting: the popup's purchase offer,
+    # the purchase dialog's question and its success text (boxes), then
+    # the coupon's question.
+    "strengthenwarn5@340x170+342+299|wait log [CCardStrengthenDialog] failure of card 67001|key 13|강화하시겠습니까"
+    "strengthenbuy@200x26+410+384:red,400x44+312+428:blue|click workshop 7||유니폼카드 강화실패!|카드강화 보호 쿠폰을|구매 하시겠습니까"
+    "couponbuyask@340x140+342+310|sleep 1500|key 13|아이템을 구매 하시겠습니까"
+    "couponbought@340x140+342+310|sleep 1501|key 13|구입에 성공했습니다"
+    "strengthencoupon3@380x24+322+417|click workshop 2||카드강화 쿠폰을"
     # The add-card item's use and its player choice's question of the
     # chosen player's card (modal under a display: Enter answers them).
     "addcarduse@340x140+342+310|wait log [PSelectPlayerAddCardList] item 411000 offers|key 13|선수 선택 카드|아이템을 사용 합니다"

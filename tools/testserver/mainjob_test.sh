@@ -679,8 +679,8 @@ print(player, kind, count, steps)' "$body19" 2>&1) || fail "message 19 does not 
   grep -q '\[CShopMain\] search: 0 ("Zebra", 0 items' "$out" || fail "the shop's search for a word no product holds found something"
   grep -q '\[MessageBox\] : 검색 단어와 일치하는 아이템이 없습니다. -> OK' "$out" || fail "the shop's no-match search showed no box"
   grep -q '\[trade\] message 86: product 304 bought with LP, answer 85' "$out" || fail "the server did not answer the shop's LP purchase"
-  # The coupon counts one unit: the pool update (89/10) follows the answer,
-  # into the slot after the cash purchase's (7).
+  # The coupon counts one unit: the pool update (89/10) goes ahead of the
+  # answer, into the slot after the cash purchase's (7).
   grep -q '\[cash\] message 86: LP purchase of product 304; item 401200 x1 into slot 8 (89/10)$' "$out" ||
     fail "the shop's LP purchase brought no pool update (89/10)"
   grep -q '\[CShopMyItemMain\] tab 0: [0-9]* items' "$out" || fail "my items did not list the owned items"
@@ -995,8 +995,8 @@ print(player, kind, count, steps)' "$body19" 2>&1) || fail "message 19 does not 
   # ---- Cash purchase through the billing agent (the purchase dialog on
   # the skill popup): the stand-in agent gives the balance and the
   # product's coupons, the walk picks the first coupon and buys for cash;
-  # the agent's reply sends the report 86 (order 1), answered by 85 and the
-  # pool update (89/10) that refills the skill slots.
+  # the agent's reply sends the report 86 (order 1), answered by the pool
+  # update (89/10) that refills the skill slots, then by 85.
   cash=$(sed -n '/\[PSkillKindPane\] purchase of 460120/,$p' "$out")
   for line in 'run.sh: stand-in billing agent with 5000 cash' \
       '[CShopItemDlg] coupon ***: *** | 천 캐쉬 쿠폰 | MT | 1000 | 20270103000000' \

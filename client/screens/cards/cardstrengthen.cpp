@@ -380,6 +380,11 @@ void CCardStrengthenDialog::FinalState()
             if (two) {
                 PANERECT r = main->GetRect();
                 main->SetRect(0, r.left, r.top, r.right - kStrengthenNarrowBy, r.bottom);
+                // Its caption narrows with it, so that it stays on the button.
+                if (CPane* caption = main->GetChildByIndex(0)) {
+                    r = caption->GetRect();
+                    caption->SetRect(0, r.left, r.top, r.right - kStrengthenNarrowBy, r.bottom);
+                }
             }
             main->SetText(StrengthenText(caption), 0);
         }

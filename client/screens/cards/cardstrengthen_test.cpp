@@ -171,6 +171,7 @@ TEST_F(strengthen_Popup, PathsAndTheirMessages)
         {"protected with a gift", false, 440300, false, true, {{440300, true}}, {}, {440300},
          CCardStrengthenDialog::EEnd::GiftBox, true, {"93 {0, 5, 7}", "13"}},
     };
+    int plainWidth = -1, plainCaption = -1;
     for (SCase const& c : cases) {
         SCOPED_TRACE(c.name);
         host.products = c.products;
@@ -180,6 +181,21 @@ TEST_F(strengthen_Popup, PathsAndTheirMessages)
         Run(c.success, c.coupon, c.offer, c.isProtected);
         EXPECT_EQ(popup->End(), c.end);
         EXPECT_TRUE(Shown(CCardStrengthenDialog::kMain));
+        // With two buttons the main one is 37 pixels narrower, its caption
+        // with it.
+        CPane* main = popup->GetChildByIndex(CCardStrengthenDialog::kMain);
+        ASSERT_NE(main, nullptr);
+        ASSERT_NE(main->GetChildByIndex(0), nullptr);
+        const PANERECT button = main->GetRect(), caption = main->GetChildByIndex(0)->GetRect();
+        const int width = button.right - button.left, captionWidth = caption.right - caption.left;
+        if (plainWidth < 0) {
+            // The first case has one button.
+            plainWidth = width;
+            plainCaption = captionWidth;
+        }
+        EXPECT_EQ(width, c.two ? plainWidth - kStrengthenNarrowBy : plainWidth);
+        EXPECT_EQ(captionWidth, c.two ? plainCaption - kStrengthenNarrowBy : plainCaption)
+            << "the caption narrows with its button";
         EXPECT_EQ(Shown(CCardStrengthenDialog::kSecond), c.two);
         EXPECT_FALSE(Shown(CCardStrengthenDialog::kProgress));
         EXPECT_TRUE(host.events.empty()) << "nothing before a click";

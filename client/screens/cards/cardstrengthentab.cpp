@@ -80,6 +80,15 @@ std::u16string ItemName(std::uint32_t item)
     return CatalogueItemName(item);
 }
 
+std::u16string ProductName(std::uint32_t product)
+{
+    if (Seam().productName)
+        return Seam().productName(product);
+    CShop* shop = CShop::Published();
+    OBItemInfo const* info = shop ? shop->FindItemInfo(static_cast<std::int32_t>(product)) : nullptr;
+    return info ? ToU16String(info->GetName()) : std::u16string();
+}
+
 bool OnSale(std::uint32_t item)
 {
     if (Seam().onSale)
@@ -373,7 +382,8 @@ void PCardStrengthen::OnQueryAnswer(CInPacket& packet)
             break;
         }
     c.offeredOnSale = c.offered && OnSale(c.offered);
-    c.offeredName = ItemName(c.offered + 1);
+    // The name of the coupon's product (its id the item code + 1).
+    c.offeredName = ProductName(c.offered + 1);
     const std::int64_t cost = Cost(pair.target);
     if (ticketFlag == 1) {
         c.success = 0;
@@ -423,7 +433,9 @@ void PCardStrengthen::OnResult(CInPacket& packet)
     }
     LogInfo("[PCardStrengthen] result: %s%s, card %u now +%u", success ? "success" : "failure",
             isProtected ? " (protected)" : "", card.cardId, card.grade + 1);
-    const std::vector<std::int64_t> values {success ? 1 : 0,      value,         failure,           value != 0 ? 1 : 0,
+    // The coupon named may be bought now, unless the card was protected.
+    const bool offer = value != 0 && !isProtected;
+    const std::vector<std::int64_t> values {success ? 1 : 0,      value,         failure,           offer ? 1 : 0,
                                             isProtected,          card.cardId,   card.cardSerial,   card.playerId,
                                             card.grade};
     if (Seam().openResult)

@@ -53,6 +53,8 @@ std::u16string StrengthenConfirmText(SStrengthenCoupons const& c, std::int64_t c
 struct SCardStrengthenTabSeam {
     std::function<bool(std::uint32_t item)> holds;
     std::function<std::u16string(std::uint32_t item)> itemName;
+    // The catalogue name of a product, by its id.
+    std::function<std::u16string(std::uint32_t product)> productName;
     // The product (code + 1) exists and is on sale.
     std::function<bool(std::uint32_t item)> onSale;
     std::function<bool(std::u16string const& text)> ask;

@@ -147,14 +147,17 @@ protected:
         SCardStrengthenTabSeam seam;
         seam.holds = [this](std::uint32_t item) { return std::find(held.begin(), held.end(), item) != held.end(); };
         seam.itemName = [](std::uint32_t item) { return item == kNormalTicket ? std::u16string(u"강화권") : u"쿠폰"; };
-        seam.onSale = [](std::uint32_t) { return false; };
+        seam.onSale = [this](std::uint32_t item) { return std::count(onSale.begin(), onSale.end(), item) != 0; };
+        seam.productName = [](std::uint32_t product) {
+            return product == 440601 ? std::u16string(u"카드강화 보호 쿠폰") : std::u16string();
+        };
         seam.ask = [this](std::u16string const& text) {
             asked.push_back(text);
             return askYes;
         };
         seam.box = [this](std::u16string const& text) { boxes.push_back(text); };
         seam.successCoupons = [](SStrengthenPair const&) { return std::vector<std::uint32_t> {}; };
-        seam.protectionCoupons = [](SStrengthenPair const&) { return std::vector<std::uint32_t> {}; };
+        seam.protectionCoupons = [this](SStrengthenPair const&) { return protection; };
         seam.cost = [](SCardData const&) { return 12000; };
         seam.openResult = [this](std::vector<std::int64_t> const& values, std::vector<std::u16string> const& texts) {
             results.push_back(values);
@@ -212,7 +215,7 @@ protected:
     CPaneMan* pm = nullptr;
     CSentRecorder sent;
     ZRef<PCardStrengthen> tab;
-    std::vector<std::uint32_t> held;
+    std::vector<std::uint32_t> held, onSale, protection;
     std::vector<std::u16string> asked, boxes, titles;
     bool askYes = true;
     std::vector<std::vector<std::int64_t>> results;
@@ -251,9 +254,31 @@ TEST_F(cards_StrengthenTab, QueryAnswerRequestAndResult)
     EXPECT_EQ(results[1][0], 1);
     EXPECT_EQ(results[1][3], 1) << "the value is not 0";
     EXPECT_EQ(titles, (std::vector<std::u16string> {u"성공", u"강화되었습니다."}));
+    // A failure naming a coupon offers it for sale only when the card was
+    // not protected; the coupon and the failure's byte go on either way.
+    EXPECT_EQ(Deliver(ob2test::StrengthenFailure(Record(51001, 4), 440600, 3, true)), 1);
+    ASSERT_EQ(results.size(), 3u);
+    EXPECT_EQ(results[2], (std::vector<std::int64_t> {0, 440600, 3, 0, 1, 51001, 1, 1, 4})) << "protected: no offer";
+    EXPECT_EQ(Deliver(ob2test::StrengthenFailure(Record(51001, 4), 440600, 3, false)), 1);
+    ASSERT_EQ(results.size(), 4u);
+    EXPECT_EQ(results[3], (std::vector<std::int64_t> {0, 440600, 3, 1, 0, 51001, 1, 1, 4}));
     boxes.clear();
     EXPECT_EQ(Deliver(ob2test::StrengthenRefusal(u"강화할 수 없는 카드입니다.")), 1);
     EXPECT_EQ(boxes, std::vector<std::u16string> {u"강화할 수 없는 카드입니다."});
+}
+
+// No protection coupon held, the pair's coupon (440600) for sale as its
+// product 440601: the confirmation names that product.
+TEST_F(cards_StrengthenTab, TheConfirmationNamesTheProtectionCouponForSale)
+{
+    protection = {440600, 440800};
+    onSale = {440600};
+    Tick(51001);
+    tab->Strengthen(false);
+    EXPECT_EQ(Deliver(ob2test::StrengthenQueryAnswer(0, 0, 0)), 1);
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_NE(asked[0].find(u"<font color=blue>카드강화 보호 쿠폰</font> 아이템을 구매하면"), std::u16string::npos)
+        << std::string(asked[0].begin(), asked[0].end());
 }
 
 int g_refills = 0;
