@@ -427,12 +427,13 @@ if [ "$walk" = login ]; then
   grep -q 'MessageBox.*상대방과 네트워크 연결이 좋지 않습니다' "$out" && fail "the bridge failure box showed"
   grep -q '\[CTeamMgmtPane::InitParMatchUser\] adduser end usercount-2' "$out" || fail "the match session did not take both users"
   # The engine's session takes the record as a match of the local user
-  # alone (ready, 2); with the host added it waits for the peer session
-  # (connecting, 1), which the engine does not have yet.
+  # alone (ready, 2); with the host added it connects to his peer. The
+  # test server's room gives the host (who has no client here) no address,
+  # so that connection fails at once, naming him.
   sed -n '/\[CTeamMgmtPane::OnInitialUpdate\] InitParMatch/,$p' "$out" | grep '\[CGWCSystem::InitUpdate\] state-' |
     sed -n 1p | grep 'state-2' >/dev/null || fail "the engine's session did not take the match record"
-  sed -n '/\[CTeamMgmtPane\] room team management shown/,$p' "$out" | grep '\[CGWCSystem::InitUpdate\] state-1' >/dev/null ||
-    fail "the engine's session did not wait for the host's peer"
+  sed -n '/\[CTeamMgmtPane::OnInitialUpdate\] InitParMatch/,$p' "$out" | grep -q 'ConnectionFactory - 이감독 has no address: failed' ||
+    fail "the engine's session did not take the host's peer"
   grep -q '\[testserver\] \[room\] team management: all ready, start preparation (65)' "$out" ||
     fail "the ready request in team management got no start preparation"
   grep -q '\[CTeamMgmtPane\] team upload (65)' "$out" || fail "the leader did not upload the team (65)"
