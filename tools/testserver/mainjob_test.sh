@@ -432,7 +432,7 @@ if [ "$walk" = login ]; then
   # so that connection fails at once, naming him.
   sed -n '/\[CTeamMgmtPane::OnInitialUpdate\] InitParMatch/,$p' "$out" | grep '\[CGWCSystem::InitUpdate\] state-' |
     sed -n 1p | grep 'state-2' >/dev/null || fail "the engine's session did not take the match record"
-  sed -n '/\[CTeamMgmtPane::OnInitialUpdate\] InitParMatch/,$p' "$out" | grep -q 'ConnectionFactory - 이감독 has no address: failed' ||
+  sed -n '/\[CTeamMgmtPane::OnInitialUpdate\] InitParMatch/,$p' "$out" | grep 'ConnectionFactory - 이감독 has no address: failed' >/dev/null ||
     fail "the engine's session did not take the host's peer"
   grep -q '\[testserver\] \[room\] team management: all ready, start preparation (65)' "$out" ||
     fail "the ready request in team management got no start preparation"
