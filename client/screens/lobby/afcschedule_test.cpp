@@ -142,6 +142,14 @@ protected:
     {
         return pm->GetRoot()->GetNthDescendant<P>(0, false);
     }
+    // The standings popup on day 1, every group's first day drawn.
+    PAFCScheduleLeague* OpenDayOneStandings()
+    {
+        SetAfc(true, 0, 1, 0);
+        for (int g = 0; g < 8; ++g)
+            GroupDay(g, {TestCupMatch(Club(4 * g), Club(4 * g + 1)), TestCupMatch(Club(4 * g + 2), Club(4 * g + 3))});
+        return OpenAfcRoundPopup(0) ? Find<PAFCScheduleLeague>() : nullptr;
+    }
 };
 
 TEST_F(afcschedule_Popups, RowsShowCrestResultAndTheStartButtonThatSends84)
@@ -222,11 +230,7 @@ TEST_F(afcschedule_Popups, PagingTheScheduleAndACampRowsRequest)
 
 TEST_F(afcschedule_Popups, StandingsStartOnTheClubsGroupAtDayOne)
 {
-    SetAfc(true, 0, 1, 0);
-    for (int g = 0; g < 8; ++g)
-        GroupDay(g, {TestCupMatch(Club(4 * g), Club(4 * g + 1)), TestCupMatch(Club(4 * g + 2), Club(4 * g + 3))});
-    ASSERT_NE(OpenAfcRoundPopup(0), nullptr);
-    auto* p = Find<PAFCScheduleLeague>();
+    auto* p = OpenDayOneStandings();
     ASSERT_NE(p, nullptr);
     EXPECT_EQ(p->ShownGroup(), 1);
     EXPECT_EQ(ChildText(p, PAFCScheduleLeague::kProgress), u"(1일 / 6일)");
@@ -253,11 +257,7 @@ TEST_F(afcschedule_Popups, AStandingsRowsClubAndLeagueLinesStandApart)
     l.name = ZXStringW(u"아시아 클럽 리그");
     for (int i = 0; i < 32; ++i)
         l.teams.Add(Club(i));
-    SetAfc(true, 0, 1, 0);
-    for (int g = 0; g < 8; ++g)
-        GroupDay(g, {TestCupMatch(Club(4 * g), Club(4 * g + 1)), TestCupMatch(Club(4 * g + 2), Club(4 * g + 3))});
-    ASSERT_NE(OpenAfcRoundPopup(0), nullptr);
-    auto* p = Find<PAFCScheduleLeague>();
+    auto* p = OpenDayOneStandings();
     ASSERT_NE(p, nullptr);
     auto* table = p->GetChild<PCupRecordList>(PAFCScheduleLeague::kTable);
     ASSERT_NE(table, nullptr);
