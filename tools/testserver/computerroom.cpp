@@ -134,6 +134,8 @@ std::optional<MatchRecordSummary> ReadMatchRecordSummary(const Bytes& record)
         const std::size_t team = offsetof(CParMatch, teams) + side * sizeof(Tarn::STeam);
         s.teams[side] = i32At(team + offsetof(Tarn::STeam, dbId));
         s.goals[side] = i32At(team + offsetof(Tarn::STeam, teamStats) + offsetof(Tarn::STeamStats, numGoals));
+        s.shootOut[side] =
+            i32At(team + offsetof(Tarn::STeam, teamStats) + offsetof(Tarn::STeamStats, numPenaltyGoals));
         const std::int32_t players = i32At(team + offsetof(Tarn::STeam, numPlayers));
         if (players < 0 || players > 30)
             return std::nullopt;
@@ -160,7 +162,10 @@ std::optional<MatchRecordSummary> ReadMatchRecordSummary(const Bytes& record)
 std::string MatchRecordLine(const MatchRecordSummary& s)
 {
     std::string line = "teams " + std::to_string(s.teams[0]) + " and " + std::to_string(s.teams[1]) + ", score " +
-                       std::to_string(s.goals[0]) + ":" + std::to_string(s.goals[1]) + ", scorers";
+                       std::to_string(s.goals[0]) + ":" + std::to_string(s.goals[1]);
+    if (s.shootOut[0] != 0 || s.shootOut[1] != 0)
+        line += " (shoot-out " + std::to_string(s.shootOut[0]) + ":" + std::to_string(s.shootOut[1]) + ")";
+    line += ", scorers";
     if (s.scorers.empty())
         line += " none";
     for (const auto& sc : s.scorers)

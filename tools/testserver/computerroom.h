@@ -59,6 +59,8 @@ OutMessage MakePlayOffRoomListPage(std::uint16_t page);
 // of this engine's size.
 struct MatchRecordSummary {
     std::int32_t teams[2] = {}, goals[2] = {};
+    // The shoot-out's goals (the engine counts them apart from the score).
+    std::int32_t shootOut[2] = {};
     // A player's goals for `side`, the side credited: own goals count for
     // the other side than the player's.
     struct Scorer {

@@ -178,6 +178,20 @@ for who in host guest; do
   expect "$who" '[CCoopReward] the spin ended: the reward asked for (64)'
   expect "$who" '[CCoopReward] closed by its button'
 done
+# The score line says one thing of the user after the match: the engine's
+# record (its team result, a level score decided by the shoot-out) and the
+# server's score (84, the user's side second after a co-op match) alike,
+# with the same teams in the same order.
+for pair in host:1001 guest:2002; do
+  who=${pair%%:*}
+  served=$(sed -n "s/.*\[coop\] user ${pair#*:}'s result report (80): .* 84 score [0-9:]*\( shoot-out [0-9:]*\)\{0,1\} (user's side second) (result \([012]\)).*/\2/p" "$work/server.out")
+  [ -n "$served" ] || fail "the server's score (84) for the $who names no result"
+  lines=$(sed -n '/^BE: match played/,$s/.*\[CResultEvaluationScore\] shown: teams \([0-9]* and [0-9]*\), .*, result \([0-9]\)$/\1 result \2/p' "$work/$who.out")
+  [ "$(wc -l <<<"$lines")" -ge 2 ] || fail "the $who's score line was not shown from both the record and 84"
+  [ "$(sort -u <<<"$lines" | wc -l)" = 1 ] || fail "the $who's score line changed: $(sort -u <<<"$lines" | tr '\n' ';')"
+  [[ "$lines" == *" result $served" ]] || fail "the $who's score line ($(head -n1 <<<"$lines")) is not the server's result $served"
+  echo "co-op clients walk: the $who's score line: $(head -n1 <<<"$lines") (84's too)"
+done
 # One match on both engines: the same ticks from user 0's seed.
 stream() { grep -m1 '^BE: match hash stream: ' "$work/$1.out"; }
 host_stream=$(stream host)

@@ -36,7 +36,8 @@ OutMessage MakePeerMatchStart(std::uint32_t startValue, const std::vector<std::u
 bool SameMatch(const MatchRecordSummary& a, const MatchRecordSummary& b, std::string& why)
 {
     why.clear();
-    if (a.goals[0] != b.goals[0] || a.goals[1] != b.goals[1])
+    if (a.goals[0] != b.goals[0] || a.goals[1] != b.goals[1] || a.shootOut[0] != b.shootOut[0] ||
+        a.shootOut[1] != b.shootOut[1])
         why += " score";
     auto key = [](const MatchRecordSummary& s) {
         std::vector<std::tuple<int, std::int32_t, std::int32_t, bool>> k;

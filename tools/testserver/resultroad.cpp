@@ -97,6 +97,7 @@ EvaluationRecord EvaluationFromMatch(const MatchRecordSummary& s)
     for (int side = 0; side < 2; ++side) {
         r.teamIds[side] = static_cast<std::uint32_t>(s.teams[side]);
         r.stats[side][4] = s.goals[side];
+        r.stats[side][kShootOutStat] = s.shootOut[side];
     }
     const std::int64_t goals = std::int64_t(std::max(s.goals[0], 0)) + std::max(s.goals[1], 0);
     r.goals = static_cast<std::uint8_t>(std::min<std::int64_t>(goals, 255));
@@ -178,24 +179,31 @@ OutMessage MakePlayerBonus(std::uint32_t points)
 
 namespace {
 
-// The first team's result: 0 won, 1 lost, 2 drawn.
+// The first team's result: 0 won, 1 lost, 2 drawn; a level score is
+// decided by the shoot-out, as the engine's record decides it.
 std::uint8_t FirstTeamResult(const EvaluationRecord& r)
 {
-    const std::int32_t a = r.stats[0][4], c = r.stats[1][4];
+    std::int32_t a = r.stats[0][4], c = r.stats[1][4];
+    if (a == c) {
+        a = r.stats[0][kShootOutStat];
+        c = r.stats[1][kShootOutStat];
+    }
     return a > c ? 0 : a < c ? 1 : 2;
 }
 
 }  // namespace
 
-OutMessage MakeMatchScore(const EvaluationRecord& r)
+OutMessage MakeMatchScore(const EvaluationRecord& r, bool userTeamFirst)
 {
+    const int a = userTeamFirst ? 0 : 1, c = 1 - a;
     Bytes b;
-    PutU32(b, r.teamIds[0]);
-    PutU32(b, r.teamIds[1]);
-    PutU32(b, static_cast<std::uint32_t>(r.stats[0][4]));
-    PutU32(b, static_cast<std::uint32_t>(r.stats[1][4]));
-    PutU32(b, 0);
-    PutU32(b, 0);
+    PutU32(b, r.teamIds[a]);
+    PutU32(b, r.teamIds[c]);
+    PutU32(b, static_cast<std::uint32_t>(r.stats[a][4]));
+    PutU32(b, static_cast<std::uint32_t>(r.stats[c][4]));
+    PutU32(b, static_cast<std::uint32_t>(r.stats[a][kShootOutStat]));
+    PutU32(b, static_cast<std::uint32_t>(r.stats[c][kShootOutStat]));
+    // The result is the user's, whichever side comes first.
     PutU8(b, FirstTeamResult(r));
     return OutMessage::Make(84, b);
 }
@@ -296,7 +304,10 @@ std::vector<OutMessage> ResultPushes(const EvaluationRecord& r, bool coop, std::
 {
     // 116 carries the own team as the server holds it (the client reads it
     // into the user state).
-    std::vector<OutMessage> out {MakeMatchScore(r), MakeWorldTourReward(worldTourReward),
+    // The client takes the first team for the user's only when it is the
+    // manager's own; a co-op side plays under the run's team, so its 84
+    // names the user's side second.
+    std::vector<OutMessage> out {MakeMatchScore(r, !coop), MakeWorldTourReward(worldTourReward),
                                  OutMessage::Make(116, ownTeam)};
     if (coop)
         out.push_back(OutMessage::Make(58));
@@ -305,7 +316,12 @@ std::vector<OutMessage> ResultPushes(const EvaluationRecord& r, bool coop, std::
 
 std::string ResultPushesLine(const EvaluationRecord& r, bool coop, std::uint32_t worldTourReward)
 {
-    return "84 score " + std::to_string(r.stats[0][4]) + ":" + std::to_string(r.stats[1][4]) + " (result " +
+    const bool shootOut = r.stats[0][kShootOutStat] != 0 || r.stats[1][kShootOutStat] != 0;
+    return "84 score " + std::to_string(r.stats[0][4]) + ":" + std::to_string(r.stats[1][4]) +
+           (shootOut ? " shoot-out " + std::to_string(r.stats[0][kShootOutStat]) + ":" +
+                           std::to_string(r.stats[1][kShootOutStat])
+                     : std::string()) +
+           (coop ? " (user's side second)" : "") + " (result " +
            std::to_string(FirstTeamResult(r)) + "), 215 reward " + std::to_string(worldTourReward) + ", 116" +
            (coop ? ", 58" : "");
 }

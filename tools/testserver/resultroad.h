@@ -21,6 +21,8 @@ struct EvaluationEntry {
     float rating = 0;
     std::uint32_t best = 0;
 };
+// The team statistic the engine counts the shoot-out's goals in.
+constexpr int kShootOutStat = 12;
 struct EvaluationRecord {
     std::uint32_t teamIds[2] = {20, 21};
     std::int32_t stats[2][25] = {};
@@ -50,8 +52,10 @@ OutMessage MakePlayerBonus(std::uint32_t points);
 
 // 84, the server's score of the match as the result screen reads it: u32
 // team A, team B, goals A, goals B, shoot-out A, shoot-out B and u8 the
-// result for A (0 won, 1 lost, 2 drawn).
-OutMessage MakeMatchScore(const EvaluationRecord& r);
+// user's result (0 won, 1 lost, 2 drawn; a level score decided by the
+// shoot-out). The record's first team is the user's; it is team A unless
+// userTeamFirst is false.
+OutMessage MakeMatchScore(const EvaluationRecord& r, bool userTeamFirst = true);
 // The world-tour reward the room's result sends.
 constexpr std::uint32_t kRoomWorldTourReward = 1200;
 // 215: the world-tour reward value.

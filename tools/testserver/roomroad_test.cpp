@@ -225,6 +225,67 @@ TEST(ComputerRoom, EvaluationOfTheReportedMatch)
     EXPECT_NE(line.find(" 1/1111=6.0"), std::string::npos);
 }
 
+// The server's score (84) says of the user what the engine's record says:
+// a level score is decided by the shoot-out's goals, which travel with it,
+// and after a co-op match, whose side plays under the run's team rather
+// than the manager's, the user's side comes second (the client takes the
+// first team for the user's only when it is the manager's own).
+namespace ob2test {
+TEST(ComputerRoom, TheScoreOfTheReportedMatchIsTheUsersWithItsShootOut)
+{
+    struct Case {
+        std::int32_t goals[2], shootOut[2];
+        bool coop;
+        std::uint32_t teamA;
+        std::uint32_t goalsA, goalsB, shootOutA, shootOutB;
+        std::uint8_t result;
+        std::int32_t winBonus;
+    } const cases[] = {
+        {{0, 0}, {4, 1}, true, 21, 0, 0, 1, 4, 0, 20},
+        {{0, 0}, {2, 3}, true, 21, 0, 0, 3, 2, 1, 0},
+        {{0, 0}, {0, 0}, true, 21, 0, 0, 0, 0, 2, 0},
+        {{2, 1}, {0, 0}, true, 21, 1, 2, 0, 0, 0, 20},
+        {{1, 1}, {5, 4}, false, 111685, 1, 1, 5, 4, 0, 20},
+        {{0, 3}, {0, 0}, false, 111685, 0, 3, 0, 0, 1, 0},
+    };
+    for (const Case& c : cases) {
+        auto record = std::make_unique<Tarn::CParMatch>();
+        std::memset(record.get(), 0, sizeof *record);
+        for (int side = 0; side < 2; ++side) {
+            record->teams[side].dbId = side == 0 ? 111685 : 21;
+            record->teams[side].teamStats.numGoals = c.goals[side];
+            record->teams[side].teamStats.numPenaltyGoals = c.shootOut[side];
+        }
+        const auto* bytes = reinterpret_cast<const std::uint8_t*>(record.get());
+        auto s = ReadMatchRecordSummary(Bytes(bytes, bytes + sizeof *record));
+        ASSERT_TRUE(s);
+        const EvaluationRecord e = EvaluationFromMatch(*s);
+        const std::vector<OutMessage> pushes = ResultPushes(e, c.coop, kRoomWorldTourReward);
+        ASSERT_FALSE(pushes.empty());
+        ASSERT_EQ(IdOf(pushes[0]), 84);
+        const Bytes body(pushes[0].payload.begin() + 2, pushes[0].payload.end());
+        Reader r(body);
+        std::uint32_t v[6] = {};
+        std::uint8_t result = 9;
+        for (std::uint32_t& x : v)
+            ASSERT_TRUE(r.U32(x));
+        ASSERT_TRUE(r.U8(result) && r.AtEnd());
+        const std::string what = "score " + std::to_string(c.goals[0]) + ":" + std::to_string(c.goals[1]) +
+                                 " shoot-out " + std::to_string(c.shootOut[0]) + ":" + std::to_string(c.shootOut[1]) +
+                                 (c.coop ? " co-op" : "");
+        EXPECT_EQ(v[0], c.teamA) << what;
+        EXPECT_EQ(v[1], c.teamA == 21 ? 111685u : 21u) << what;
+        EXPECT_EQ(v[2], c.goalsA) << what;
+        EXPECT_EQ(v[3], c.goalsB) << what;
+        EXPECT_EQ(v[4], c.shootOutA) << what;
+        EXPECT_EQ(v[5], c.shootOutB) << what;
+        EXPECT_EQ(result, c.result) << what;
+        EXPECT_EQ(SettlementOfMatch(e, 0).block[1], c.winBonus) << what;
+    }
+}
+
+}  // namespace ob2test
+
 // The performance record an online match's engine writes is read from its
 // fields; an untouched record has none.
 TEST(ComputerRoom, MatchRecordPerformanceRecord)

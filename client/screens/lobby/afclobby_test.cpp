@@ -498,6 +498,7 @@ TEST_F(afclobby_Popups, TheFriendSubListEscapesNamesAndSaysWhenNobodyIsOnline)
 
 #include "client/screens/lobby/afcnotices.h"
 #include "client/screens/lobby/lobby_test_support.h"
+#include "client/ui/controls/layout_test_support.h"
 
 namespace {
 
@@ -721,6 +722,39 @@ TEST_F(afclobby_Notices, ThePanelListsTheNoticesAndTheRowsActions)
     panel->RefreshNotices();
     ASSERT_EQ(list->Current().kind, 0);
     EXPECT_FALSE(row->GetChildByIndex(PAFCNoticeListItem::kAction)->IsVisible());
+}
+
+// As drawn: the notice panel's frame holds its title, its rows and the
+// selected notice's text, whose lines step at least a glyph's height.
+TEST_F(afclobby_Notices, ThePanelsFrameHoldsTheNoticeTextWhoseLinesStandApart)
+{
+    region.reset();
+    region = std::make_unique<TextTestRegion>("korea", SampleLayoutFiles(true));
+    SetAfc(true, 0, 1, 2);
+    CAFCLobbyPane* lobby = Enter();
+    ASSERT_NE(lobby, nullptr);
+    auto* panel = dynamic_cast<PAFCLobbyNotice*>(lobby->GetChildByIndex(CAFCLobbyPane::kNotice));
+    ASSERT_NE(panel, nullptr);
+    const PANERECT frame = FramedExtentWithin(panel);
+    for (int child : {PAFCLobbyNotice::kTitle, PAFCLobbyNotice::kText})
+        EXPECT_TRUE(Holds(frame, panel->GetChildByIndex(child)->GetRect())) << "child " << child;
+    auto* list = panel->GetChild<PAFCNoticeList>(PAFCLobbyNotice::kList);
+    ASSERT_NE(list, nullptr);
+    for (int r = 0; r < PAFCNoticeList::kRows; ++r) {
+        CPane* row = list->GetChildByIndex(r);
+        ASSERT_NE(row, nullptr);
+        const PANERECT inList = row->GetRect(), at = list->GetRect();
+        const PANERECT inPanel {at.left + inList.left, at.top + inList.top, at.left + inList.right, at.top + inList.bottom};
+        EXPECT_TRUE(Holds(frame, inPanel)) << "row " << r;
+        EXPECT_TRUE(Apart(inPanel, panel->GetChildByIndex(PAFCLobbyNotice::kText)->GetRect())) << "row " << r;
+    }
+    auto* text = panel->GetChild<CTxtCtrl>(PAFCLobbyNotice::kText);
+    ASSERT_NE(text, nullptr);
+    ASSERT_GE(text->Lines().size(), 2u) << "the notice and the next match";
+    const int glyphs = GlyphRowHeight(text);
+    ASSERT_GT(glyphs, 0);
+    EXPECT_GE(text->m_lineHeight, glyphs);
+    EXPECT_FALSE(text->IsCut());
 }
 
 TEST_F(afclobby_Popups, TheQuestionCardSends186AndStaysOpenOnARefusal)

@@ -7,6 +7,7 @@
 
 #include "client/core/app/nation.h"
 #include "client/screens/lobby/quest_test_support.h"
+#include "client/ui/controls/layout_test_support.h"
 #include "client/ui/controls/txtctrl.h"
 
 #include <gtest/gtest.h>
@@ -141,6 +142,14 @@ protected:
     {
         return pm->GetRoot()->GetNthDescendant<P>(0, false);
     }
+    // The standings popup on day 1, every group's first day drawn.
+    PAFCScheduleLeague* OpenDayOneStandings()
+    {
+        SetAfc(true, 0, 1, 0);
+        for (int g = 0; g < 8; ++g)
+            GroupDay(g, {TestCupMatch(Club(4 * g), Club(4 * g + 1)), TestCupMatch(Club(4 * g + 2), Club(4 * g + 3))});
+        return OpenAfcRoundPopup(0) ? Find<PAFCScheduleLeague>() : nullptr;
+    }
 };
 
 TEST_F(afcschedule_Popups, RowsShowCrestResultAndTheStartButtonThatSends84)
@@ -221,11 +230,7 @@ TEST_F(afcschedule_Popups, PagingTheScheduleAndACampRowsRequest)
 
 TEST_F(afcschedule_Popups, StandingsStartOnTheClubsGroupAtDayOne)
 {
-    SetAfc(true, 0, 1, 0);
-    for (int g = 0; g < 8; ++g)
-        GroupDay(g, {TestCupMatch(Club(4 * g), Club(4 * g + 1)), TestCupMatch(Club(4 * g + 2), Club(4 * g + 3))});
-    ASSERT_NE(OpenAfcRoundPopup(0), nullptr);
-    auto* p = Find<PAFCScheduleLeague>();
+    auto* p = OpenDayOneStandings();
     ASSERT_NE(p, nullptr);
     EXPECT_EQ(p->ShownGroup(), 1);
     EXPECT_EQ(ChildText(p, PAFCScheduleLeague::kProgress), u"(1일 / 6일)");
@@ -241,6 +246,29 @@ TEST_F(afcschedule_Popups, StandingsStartOnTheClubsGroupAtDayOne)
     p->OnChildSelChanged(CPaneID::Make({PAFCScheduleLeague::kTabs}).get(), 3);
     EXPECT_EQ(p->ShownGroup(), 3);
     EXPECT_EQ(table->Items()[0]->values[kCupRowTeam] / 4 * 4, (Club(12)) / 4 * 4);
+    p->Close();
+}
+
+// A standings row's club and, under it, its league: the two lines step at
+// least a glyph's height and both fit the row's text.
+TEST_F(afcschedule_Popups, AStandingsRowsClubAndLeagueLinesStandApart)
+{
+    OBLeague& l = store->m_leagues.GetOrAdd(71);
+    l.name = ZXStringW(u"아시아 클럽 리그");
+    for (int i = 0; i < 32; ++i)
+        l.teams.Add(Club(i));
+    auto* p = OpenDayOneStandings();
+    ASSERT_NE(p, nullptr);
+    auto* table = p->GetChild<PCupRecordList>(PAFCScheduleLeague::kTable);
+    ASSERT_NE(table, nullptr);
+    auto* name = table->GetChildByIndex(0)->GetChild<CTxtCtrl>(PCupRecordItem::kName);
+    ASSERT_NE(name, nullptr);
+    ASSERT_EQ(name->Lines().size(), 2u) << "the club, then its league";
+    const int glyphs = GlyphRowHeight(name);
+    ASSERT_GT(glyphs, 0);
+    EXPECT_GE(name->m_lineHeight, glyphs);
+    EXPECT_LE(2 * name->m_lineHeight, name->GetRect().bottom - name->GetRect().top);
+    EXPECT_FALSE(name->IsCut());
     p->Close();
 }
 

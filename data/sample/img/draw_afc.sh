@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Draws the champions-league screens' pictures: the legendary team's big
-# crest, the two cup trophies and the special match's sliding frame.
+# crest, the two cup trophies, the special match's sliding frame and the
+# lobby's notice panel.
 set -euo pipefail
 cd "$(dirname "$0")"
+. ./drawlib.sh
 mkdir -p career_lobby cup
 convert -size 96x96 xc:'#202040' -fill '#d0a020' -stroke '#ffffff' -strokewidth 3 \
   -draw "polygon 48,8 84,24 78,70 48,90 18,70 12,24" -fill '#ffffff' -stroke none \
@@ -19,3 +21,6 @@ trophy cup/trophy02.tga.bmp '#e0b020'
 convert -size 420x400 xc:'#141c30' -fill '#6a2418' -draw "rectangle 10,10 409,110" \
   -fill none -stroke '#c0a040' -strokewidth 2 -draw "rectangle 1,1 418,398" \
   -type TrueColor BMP3:career_lobby/specialmatch_bg.tga.bmp
+# The lobby's notice panel: the title, the seven notice rows and below
+# them the selected notice's text.
+frame sample/afclobby_notice.bmp 360 330
