@@ -8,6 +8,8 @@
 
 #include <cstdio>
 #include <cstring>
+#include <fstream>
+#include <sstream>
 #include <string>
 
 #include "engine/platform/settings/settings.h"
@@ -25,6 +27,7 @@
 #include "engine/sim/players/loco/animlist.h"
 #include "engine/sim/players/loco/locoplayers.h"
 #include "engine/sim/players/simfloat.h"
+#include "platform/testing/sourcedir.h"
 
 namespace {
 
@@ -1367,3 +1370,65 @@ TEST_F(TrapScenario, TwoPlayersContestABallUntilTheOneItReachesTrapsIt) {
   EXPECT_EQ(BALL_state().possessor, p) << "by the one it came to";
   EXPECT_EQ(scene.I(p).touchCount, 1);
 }
+
+namespace {
+
+// The match's own traps, from the sample bank.
+struct FastBall {
+  float speed;   // ground speed, a tick
+  float height;  // as it passes the receiver
+};
+
+class TrapSampleBank : public TrapFirstTouch, public ::testing::WithParamInterface<FastBall> {
+ protected:
+  std::string Bank() const override {
+    std::ifstream in(TestSourceDir() / "data/sample/engine/archive/animlist.txt");
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+  }
+};
+
+// A standing receiver (a keeper waiting for a back pass, in the match) has
+// ground traps up to 8 high and chest traps from 64; a fast ball between the
+// two is the tight trap's. A bank whose tight trap reached 8 only let such a
+// ball bounce through him: into his own net, for a keeper.
+TEST_P(TrapSampleBank, AStandingReceiverTrapsAFastBallBetweenTheGroundAndTheChest) {
+  const FastBall c = GetParam();
+  // The ball comes straight at him from 300 ahead, rising so that it passes
+  // 20 ahead of him (the traps' contact distance) at the case's height.
+  float height = -1;
+  for (float vy = 0; vy < 12 && height < c.height - 1.5f; vy += 0.05f) {
+    BALL_placeAt({0, 0, 300}, false);
+    BALL_launch(nullptr, COORD3{0, vy, -c.speed}, 0, 0, 0, 0);
+    for (int t = 1; t < 60; ++t) {
+      COORD3 f{};
+      if (!BALL_forecastGetPosition(t, true, &f, nullptr)) break;
+      if (f.z <= 20) {
+        height = f.y;
+        break;
+      }
+    }
+  }
+  ASSERT_NEAR(height, c.height, 1.5f) << "the case's ball";
+  scene.Place(p, {0, 0, 0}, 0, 0);
+  DRIBBLE_enterTouchState(p, 0);
+  scene.I(p).ballSerial = BALL_state().motionSerial;
+  bool launched = false, touched = false;
+  for (int t = 0; t < 80 && !touched; ++t) {
+    scene.Tick();
+    if (scene.B(p).task == TASK_FIRST_TOUCH) trap_update(p);
+    scene.Sync();
+    launched = launched || scene.I(p).trapLaunched;
+    touched = BALL_state().possessor == p;
+  }
+  EXPECT_TRUE(launched) << "a trap took the ball " << c.height << " high at " << c.speed;
+  EXPECT_TRUE(touched) << "its touch gave him the ball";
+  EXPECT_GT(BALL_state().position.z, -40) << "the ball stopped at him, not behind him";
+}
+
+INSTANTIATE_TEST_SUITE_P(TrapFastBalls, TrapSampleBank,
+                         ::testing::Values(FastBall{14, 12}, FastBall{14, 18}, FastBall{17, 30}, FastBall{19, 24},
+                                           FastBall{19, 50}));
+
+}  // namespace
