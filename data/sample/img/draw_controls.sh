@@ -78,6 +78,11 @@ box career_lobby/_bt_close_c.tga.bmp 16 16 '#501010' '#ffffff' 'x'
 box sample/msgbox.bmp 320 170 '#1c2433' '#9cc2ff'
 box sample/msgbox_wide.bmp 360 170 '#1c2433' '#9cc2ff'
 box sample/msgbox_tall.bmp 320 220 '#1c2433' '#9cc2ff'
+# The plain dialogs' frames, each its dialog's size: an image takes its
+# picture's size, so a larger one ran past the dialog's box.
+for size in 320x180 320x200 320x230 360x150 360x220 360x260 400x200 400x400 420x240 420x260; do
+  box "sample/frame_$size.bmp" "${size%x*}" "${size#*x}" '#1c2433' '#9cc2ff'
+done
 # The input dialogs: the box with white fields under its edits.
 field() {  # field <file> <x> <y> <w> <h>
   convert "$1" -fill white -stroke '#9cc2ff' -draw "rectangle $2,$3 $(($2 + $4 - 1)),$(($3 + $5 - 1))" -type TrueColor "BMP3:$1"

@@ -1,0 +1,78 @@
+// The sample's plain dialogs on their own pictures: each frame as large as
+// its dialog, without the input dialog's white entry fields, and the
+// buttons' pictures as wide as the buttons.
+#include "client/ui/common/dialog_test_support.h"
+#include "client/ui/controls/btnctrl.h"
+#include "client/ui/controls/templates.h"
+#include "client/ui/graphics/canvas.h"
+#include "client/ui/graphics/graph_test_support.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class SampleFrames : public PackRootSuite {
+protected:
+    void SetUp() override
+    {
+        std::map<std::string, std::string> files = SampleLayoutFiles(true);
+        AddSamplePictures(files, "lobby");
+        OpenPack(files);
+    }
+};
+
+struct FramedLayout {
+    char16_t const* path;
+    bool buttonsAtTheirPictures; // the dialog's own buttons (not small pager keys)
+};
+
+TEST_F(SampleFrames, EachFrameIsItsDialogsSizeAndPlain)
+{
+    // An image takes its picture's size: the 420 x 400 memo picture ran far
+    // below the smaller dialogs, and the input dialog's picture brought its
+    // two white entry fields under texts and lists.
+    const FramedLayout layouts[] = {
+        {u"xml\\_BigSpeaker.xml", true},
+        {u"xml\\_BigSpeaker_result.xml", true},
+        {u"xml\\_memo_receive.xml", true},
+        {u"xml\\_memo_send.xml", true},
+        {u"xml\\_memo_box.xml", false},
+        {u"xml\\_repurchase.xml", false},
+        {u"xml\\_random_lp.xml", true},
+        {u"xml\\_userprofile_setting.xml", true},
+        {u"xml\\_friendrequest.xml", false},
+        {u"xml\\_cnlogin.xml", true},
+        {u"xml\\_quest_complete_small.xml", true},
+        {u"xml\\_regionselect.xml", true},
+        {u"xml\\_timebased_reward_popup.xml", true},
+        {u"xml\\_weeklyleaderboarddlg.xml", true},
+    };
+    for (FramedLayout const& l : layouts) {
+        const std::string name(l.path + 4, l.path + std::char_traits<char16_t>::length(l.path));
+        ZRef<CPane> p = new CPane();
+        ASSERT_EQ(LoadLayout(p, l.path, pm->GetRoot(), 0, -1, 0), 1) << name;
+        const PANERECT box = p->GetRect();
+        CPane* frame = p->GetChildByIndex(0);
+        ASSERT_NE(frame, nullptr) << name;
+        COBGraphCanvas* canvas = frame->GetLayer() ? frame->GetLayer()->GetCanvas() : nullptr;
+        ASSERT_NE(canvas, nullptr) << name;
+        EXPECT_EQ(canvas->GetWidth(), box.right - box.left) << name;
+        EXPECT_EQ(canvas->GetHeight(), box.bottom - box.top) << name;
+        int white = 0;
+        for (int y = 0; y < canvas->GetHeight(); ++y)
+            for (int x = 0; x < canvas->GetWidth(); ++x)
+                white += (CanvasPixel(canvas, x, y) & 0xffffffu) == 0xffffffu ? 1 : 0;
+        EXPECT_EQ(white, 0) << name;
+        for (ZRef<CPane> const& c : p->Children()) {
+            const PANERECT r = c->GetRect();
+            EXPECT_TRUE(r.right <= box.right - box.left && r.bottom <= box.bottom - box.top) << name;
+            if (!l.buttonsAtTheirPictures || !dynamic_cast<CBtnCtrl*>(c.get()) || c->GetLayer() == nullptr ||
+                c->GetLayer()->GetCanvas() == nullptr)
+                continue;
+            EXPECT_EQ(c->GetLayer()->GetCanvas()->GetWidth(), r.right - r.left) << name;
+        }
+        p->Close();
+    }
+}
+
+} // namespace
