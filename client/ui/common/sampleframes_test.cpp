@@ -1,13 +1,18 @@
 // The sample's plain dialogs on their own pictures: each frame as large as
-// its dialog, without the input dialog's white entry fields, and the
-// buttons' pictures as wide as the buttons.
+// its dialog, white only under its edits (the input dialog's picture
+// brought its own two fields), and the buttons' pictures as wide as the
+// buttons.
 #include "client/ui/common/dialog_test_support.h"
 #include "client/ui/controls/btnctrl.h"
+#include "client/ui/controls/editctrl.h"
 #include "client/ui/controls/templates.h"
 #include "client/ui/graphics/canvas.h"
 #include "client/ui/graphics/graph_test_support.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -24,6 +29,7 @@ protected:
 struct FramedLayout {
     char16_t const* path;
     bool buttonsAtTheirPictures; // the dialog's own buttons (not small pager keys)
+    bool editsOnTheFrame = false; // edits without a picture, on the frame's fields
 };
 
 TEST_F(SampleFrames, EachFrameIsItsDialogsSizeAndPlain)
@@ -41,7 +47,7 @@ TEST_F(SampleFrames, EachFrameIsItsDialogsSizeAndPlain)
         {u"xml\\_random_lp.xml", true},
         {u"xml\\_userprofile_setting.xml", true},
         {u"xml\\_friendrequest.xml", false},
-        {u"xml\\_cnlogin.xml", true},
+        {u"xml\\_cnlogin.xml", true, true},
         {u"xml\\_quest_complete_small.xml", true},
         {u"xml\\_regionselect.xml", true},
         {u"xml\\_timebased_reward_popup.xml", true},
@@ -58,11 +64,33 @@ TEST_F(SampleFrames, EachFrameIsItsDialogsSizeAndPlain)
         ASSERT_NE(canvas, nullptr) << name;
         EXPECT_EQ(canvas->GetWidth(), box.right - box.left) << name;
         EXPECT_EQ(canvas->GetHeight(), box.bottom - box.top) << name;
-        int white = 0;
+        // White only under the edits (black text): none elsewhere, and the
+        // edits without a picture of their own on white fields.
+        auto white = [&](int x, int y) { // near white: a field's smoothed inner edge too
+            const std::uint32_t c = CanvasPixel(canvas, x, y);
+            return (c & 0xffu) >= 0xe0u && (c >> 8 & 0xffu) >= 0xe0u && (c >> 16 & 0xffu) >= 0xe0u;
+        };
+        std::vector<PANERECT> edits;
+        for (ZRef<CPane> const& c : p->Children())
+            if (dynamic_cast<CEditCtrl*>(c.get())) {
+                const PANERECT r = c->GetRect();
+                edits.push_back(r);
+                if (!l.editsOnTheFrame)
+                    continue;
+                int dark = 0; // inside the field's border
+                for (int y = r.top + 1; y < r.bottom - 1; ++y)
+                    for (int x = r.left + 1; x < r.right - 1; ++x)
+                        dark += white(x, y) ? 0 : 1;
+                EXPECT_EQ(dark, 0) << name << " edit at " << r.top;
+            }
+        int stray = 0;
         for (int y = 0; y < canvas->GetHeight(); ++y)
             for (int x = 0; x < canvas->GetWidth(); ++x)
-                white += (CanvasPixel(canvas, x, y) & 0xffffffu) == 0xffffffu ? 1 : 0;
-        EXPECT_EQ(white, 0) << name;
+                if (white(x, y) && std::none_of(edits.begin(), edits.end(), [&](PANERECT const& r) {
+                        return x >= r.left && x < r.right && y >= r.top && y < r.bottom;
+                    }))
+                    ++stray;
+        EXPECT_EQ(stray, 0) << name;
         for (ZRef<CPane> const& c : p->Children()) {
             const PANERECT r = c->GetRect();
             EXPECT_TRUE(r.right <= box.right - box.left && r.bottom <= box.bottom - box.top) << name;

@@ -80,7 +80,7 @@ box sample/msgbox_wide.bmp 360 170 '#1c2433' '#9cc2ff'
 box sample/msgbox_tall.bmp 320 220 '#1c2433' '#9cc2ff'
 # The plain dialogs' frames, each its dialog's size: an image takes its
 # picture's size, so a larger one ran past the dialog's box.
-for size in 320x180 320x200 320x230 360x150 360x220 360x260 400x200 400x400 420x240 420x260; do
+for size in 320x180 320x200 320x230 360x150 360x260 400x200 400x400 420x240 420x260; do
   box "sample/frame_$size.bmp" "${size%x*}" "${size#*x}" '#1c2433' '#9cc2ff'
 done
 # The input dialogs: the box with white fields under its edits.
@@ -92,6 +92,10 @@ field sample/editdlg.bmp 38 86 244 24
 box sample/editdlg2.bmp 320 200 '#1c2433' '#9cc2ff'
 field sample/editdlg2.bmp 38 70 244 24
 field sample/editdlg2.bmp 98 102 144 24
+# The regional login: its two fields under the account and password edits.
+box sample/cnlogin.bmp 360 220 '#1c2433' '#9cc2ff'
+field sample/cnlogin.bmp 100 60 220 20
+field sample/cnlogin.bmp 100 92 220 20
 # The renewal box's premium grades: gold, silver, bronze.
 mkdir -p teammanagement
 star teammanagement/premium_gold.tga.bmp 32 32 '#f0c020' '#182030'
