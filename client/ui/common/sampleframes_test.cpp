@@ -1,7 +1,7 @@
 // The sample's plain dialogs on their own pictures: each frame as large as
-// its dialog, white only under its edits (the input dialog's picture
-// brought its own two fields), and the buttons' pictures as wide as the
-// buttons.
+// its dialog, white fields under its edits and nowhere else (the input
+// dialog's picture brought its own two), and the buttons' pictures as wide
+// as the buttons.
 #include "client/ui/common/dialog_test_support.h"
 #include "client/ui/controls/btnctrl.h"
 #include "client/ui/controls/editctrl.h"
@@ -29,7 +29,6 @@ protected:
 struct FramedLayout {
     char16_t const* path;
     bool buttonsAtTheirPictures; // the dialog's own buttons (not small pager keys)
-    bool editsOnTheFrame = false; // edits without a picture, on the frame's fields
 };
 
 TEST_F(SampleFrames, EachFrameIsItsDialogsSizeAndPlain)
@@ -47,7 +46,7 @@ TEST_F(SampleFrames, EachFrameIsItsDialogsSizeAndPlain)
         {u"xml\\_random_lp.xml", true},
         {u"xml\\_userprofile_setting.xml", true},
         {u"xml\\_friendrequest.xml", false},
-        {u"xml\\_cnlogin.xml", true, true},
+        {u"xml\\_cnlogin.xml", true},
         {u"xml\\_quest_complete_small.xml", true},
         {u"xml\\_regionselect.xml", true},
         {u"xml\\_timebased_reward_popup.xml", true},
@@ -64,8 +63,8 @@ TEST_F(SampleFrames, EachFrameIsItsDialogsSizeAndPlain)
         ASSERT_NE(canvas, nullptr) << name;
         EXPECT_EQ(canvas->GetWidth(), box.right - box.left) << name;
         EXPECT_EQ(canvas->GetHeight(), box.bottom - box.top) << name;
-        // White only under the edits (black text): none elsewhere, and the
-        // edits without a picture of their own on white fields.
+        // White only under the edits (black text), each edit on a white
+        // field: none elsewhere.
         auto white = [&](int x, int y) { // near white: a field's smoothed inner edge too
             const std::uint32_t c = CanvasPixel(canvas, x, y);
             return (c & 0xffu) >= 0xe0u && (c >> 8 & 0xffu) >= 0xe0u && (c >> 16 & 0xffu) >= 0xe0u;
@@ -75,8 +74,6 @@ TEST_F(SampleFrames, EachFrameIsItsDialogsSizeAndPlain)
             if (dynamic_cast<CEditCtrl*>(c.get())) {
                 const PANERECT r = c->GetRect();
                 edits.push_back(r);
-                if (!l.editsOnTheFrame)
-                    continue;
                 int dark = 0; // inside the field's border
                 for (int y = r.top + 1; y < r.bottom - 1; ++y)
                     for (int x = r.left + 1; x < r.right - 1; ++x)
