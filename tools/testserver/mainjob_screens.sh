@@ -677,14 +677,15 @@ if [ "$walk" = club_master ]; then
 fi
 # ---- (end of the club master's walk)
 # ---- The special event's walk (mainjob_accountcase.sh specialevent): the
-# waiting result's reward popup over the main screen, the main screen, the team selection, the start popup, the
-# offer with its countdown (taken inside its 30 s), the special room with
-# its bracket (the layout has no title: the toggle's label and the
-# countdown's chat line are read), and the leave's forfeit question (Enter
-# answers it).
+# waiting result's reward popup over the main screen (its items' names and
+# quantities read from a cut-out: "x 1벌" reads "x 14"), the main screen,
+# the team selection, the start popup, the offer with its countdown (taken
+# inside its 30 s), the special room with its bracket (the layout has no
+# title: the toggle's label and the countdown's chat line are read), and
+# the leave's forfeit question (Enter answers it).
 if [ "$walk" = specialevent ]; then
   screens=(
-    "sereward@440x30+292+256,440x30+292+298|mark specialevent reward||스페셜 이벤트|스페셜 이벤트 보상|달성하여"
+    "sereward@440x30+292+256,440x30+292+298,380x36+312+432|mark specialevent reward||스페셜 이벤트|스페셜 이벤트 보상|달성하여|에너지 드링크|x1"
     "semain|mark specialevent main||스페셜 이벤트"
     "seteams|mark specialevent teams||스페셜 이벤트"
     "sestart@300x50+350+350|mark specialevent start||스페셜 이벤트|소모하여"

@@ -326,6 +326,29 @@ TEST(LoginRoad, TheSampleAccountsSuperTournamentHistoriesNameAStage)
     }
 }
 
+// The shop tiles and the equip confirmation draw a product's icon as
+// item\\<icon>.tga, and the reward lines show its quantity text after "x":
+// every sample product sold names a picture the sample has, and one with an
+// amount has its quantity text too.
+TEST(LoginRoad, TheSampleProductsHaveTheirIconsAndQuantityTexts)
+{
+    const std::string top = std::getenv("OB2_SOURCE_DIR");
+    for (const char* file : {"account.xml", "guest.xml", "training.xml", "quickstart.xml"}) {
+        SCOPED_TRACE(file);
+        std::string error;
+        auto a = ob2test::LoadAccount(top + "/data/sample/server/" + file, error);
+        ASSERT_TRUE(a) << error;
+        for (const auto& p : a->products) {
+            if (!p.icon.empty() && p.saleState != u'N')
+                EXPECT_TRUE(std::filesystem::exists(top + "/data/sample/img/item/" +
+                                                    std::string(p.icon.begin(), p.icon.end()) + ".tga.bmp"))
+                    << "product " << p.id;
+            if (!p.amount.empty())
+                EXPECT_FALSE(p.quantityText.empty()) << "product " << p.id;
+        }
+    }
+}
+
 // The code a card gives: the asked cells' codes in order; a card whose code
 // is not all digits (or too long for the pad) has no answer rather than
 // stopping the server.

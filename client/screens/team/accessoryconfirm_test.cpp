@@ -49,6 +49,7 @@ protected:
         p.itemCode = 310200;
         p.name = ZXStringW(u"빨간 헤어");
         p.texts[1] = ZXStringW(u"머리 모양");
+        p.iconName = ZXStringW(u"acc_310200"); // the sample's icon name
         shop.AddItemInfo(p);
     }
     void TearDown() override
@@ -124,6 +125,7 @@ protected:
             files[std::string("xml/") + name] = ReadSampleLayout(name);
         AddSamplePictures(files);
         AddSamplePictures(files, "newcrest");
+        AddSamplePictures(files, "item");
         return files;
     }
 };
@@ -169,4 +171,19 @@ TEST_F(AccessoryConfirmPictures, TheNameAndTeamStandOnTheFrameBesideTheLargeCres
     const PANERECT dialog = d->GetRectOnRoot();
     EXPECT_TRUE(c.left >= dialog.left && c.right <= dialog.right && c.bottom <= dialog.bottom);
     EXPECT_EQ(box.bottom - box.top, canvas->GetHeight()) << "the frame is the dialog's size";
+}
+
+TEST_F(AccessoryConfirmPictures, TheItemsIconFillsItsBox)
+{
+    // The sample had only the accessories' small looks (_s, _s_r, _b), not
+    // the product icon the dialog draws: the box stood empty.
+    CItemAccessoryUseConfirmDialog* d = Open(310200, kAccessoryConfirmEquip);
+    ASSERT_NE(d, nullptr);
+    CPane* icon = d->GetChildByIndex(kAcfIcon);
+    ASSERT_NE(icon, nullptr);
+    COBGraphCanvas* canvas = icon->GetLayer() ? icon->GetLayer()->GetCanvas() : nullptr;
+    ASSERT_NE(canvas, nullptr) << "no icon";
+    const PANERECT r = icon->GetRect();
+    EXPECT_EQ(canvas->GetWidth(), r.right - r.left);
+    EXPECT_EQ(canvas->GetHeight(), r.bottom - r.top);
 }

@@ -65,11 +65,13 @@ for k in headband:HB wrist:WR bracelet:BR fingertape:FT knee:KN ankle:AN goalcer
   box "teammanagement/new/i_${n}1_r.tga.bmp" 24 24 '#4a5262' '#ffffff' "$t" 9
 done
 # Item icons of the sample's accessories: free (_s), worn (_s_r, green),
-# catalogue (_b, grey).
+# catalogue (_b, grey) and the product icon.
 for c in 310100:HB 340400:WR 350100:BR 360100:FT 330200:KN 320100:AN 380100:GC 370100:GG 300100:PT \
          390400:SH 310200:HB2 340500:WR2 310300:HB3 340600:WR3 390500:SH2 370200:GG2; do
   IFS=: read -r n t <<<"$c"
   box "item/acc_${n}_s.tga.bmp" 44 44 '#2d4f86' '#ffffff' "$t" 12
   box "item/acc_${n}_s_r.tga.bmp" 44 44 '#2a7a3a' '#ffffff' "$t" 12
   box "item/acc_${n}_b.tga.bmp" 44 44 '#3a4250' '#9aa4b4' "$t" 12
+  # The product icon of the shop tiles and the equip confirmation (64 x 64).
+  box "item/acc_${n}.tga.bmp" 64 64 '#2d4f86' '#ffffff' "$t" 16
 done

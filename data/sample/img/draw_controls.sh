@@ -78,6 +78,11 @@ box career_lobby/_bt_close_c.tga.bmp 16 16 '#501010' '#ffffff' 'x'
 box sample/msgbox.bmp 320 170 '#1c2433' '#9cc2ff'
 box sample/msgbox_wide.bmp 360 170 '#1c2433' '#9cc2ff'
 box sample/msgbox_tall.bmp 320 220 '#1c2433' '#9cc2ff'
+# The plain dialogs' frames, each its dialog's size: an image takes its
+# picture's size, so a larger one ran past the dialog's box.
+for size in 320x180 320x200 320x230 360x150 360x260 400x400 420x240; do
+  box "sample/frame_$size.bmp" "${size%x*}" "${size#*x}" '#1c2433' '#9cc2ff'
+done
 # The input dialogs: the box with white fields under its edits.
 field() {  # field <file> <x> <y> <w> <h>
   convert "$1" -fill white -stroke '#9cc2ff' -draw "rectangle $2,$3 $(($2 + $4 - 1)),$(($3 + $5 - 1))" -type TrueColor "BMP3:$1"
@@ -87,6 +92,19 @@ field sample/editdlg.bmp 38 86 244 24
 box sample/editdlg2.bmp 320 200 '#1c2433' '#9cc2ff'
 field sample/editdlg2.bmp 38 70 244 24
 field sample/editdlg2.bmp 98 102 144 24
+# The dialogs with edits (black text): white fields under them. The
+# regional login's account and password, the shout's line, the profile's
+# introduction and the memo's recipient and text.
+box sample/cnlogin.bmp 360 220 '#1c2433' '#9cc2ff'
+field sample/cnlogin.bmp 100 60 220 20
+field sample/cnlogin.bmp 100 92 220 20
+box sample/bigspeaker.bmp 400 200 '#1c2433' '#9cc2ff'
+field sample/bigspeaker.bmp 20 108 360 22
+box sample/userprofile_setting.bmp 360 170 '#1c2433' '#9cc2ff'
+field sample/userprofile_setting.bmp 20 60 320 22
+box sample/memo_send.bmp 420 260 '#1c2433' '#9cc2ff'
+field sample/memo_send.bmp 20 40 200 20
+field sample/memo_send.bmp 20 70 380 120
 # The renewal box's premium grades: gold, silver, bronze.
 mkdir -p teammanagement
 star teammanagement/premium_gold.tga.bmp 32 32 '#f0c020' '#182030'

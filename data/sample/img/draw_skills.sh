@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Draws the skill popup's pictures: its ground, the second list's ground,
 # the expand and collapse buttons and the empty row; the skill items'
-# pictures (owned "_s", for sale "_b"), the slots' amount badges and the
-# information box's two grounds.
+# pictures (owned "_s", for sale "_b", the shop's product icon), the slots'
+# amount badges and the information box's two grounds.
 set -euo pipefail
 cd "$(dirname "$0")"
 mkdir -p item itemslot
@@ -24,6 +24,8 @@ for entry in 460110:'#c0392b' 460120:'#2e86c1' 460130:'#28b463' 460140:'#d68910'
   code=${entry%%:*} colour=${entry#*:}
   box "item/skill_${code}_s.tga.bmp" 40 40 "$colour" '#ffffff' "S$n" 14
   box "item/skill_${code}_b.tga.bmp" 40 40 '#404850' "$colour" "S$n" 14
+  # The shop tile's 64 x 64 product icon.
+  box "item/skill_${code}.tga.bmp" 64 64 "$colour" '#ffffff' "S$n" 18
   n=$((n + 1))
 done
 # The count badges and the information box's backs are the item controls'
