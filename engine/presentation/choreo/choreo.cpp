@@ -604,6 +604,15 @@ int HeadSequence(int queue) {
     return int(q.entries[q.head] - kSequences.entries);
 }
 
+bool Queued(int sequence, int queue) {
+    const ChoreoQueue& q = Queue(queue);
+    for (int i = 0; i < q.count; ++i) {
+        const ChoreoSequence* e = q.entries[(q.head + i) % kQueueRing];
+        if (e && e - kSequences.entries == sequence) return true;
+    }
+    return false;
+}
+
 std::int32_t Push(int sequence, int queue) {
     ChoreoQueue& q = Queue(queue);
     if (sequence < 0 || sequence >= kSequenceCount || q.count > kQueueMax - 1) {

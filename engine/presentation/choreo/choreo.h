@@ -50,6 +50,8 @@ ChoreoQueue& Queue(int index);
 // The number of the head sequence of a queue, -1 when it is idle.
 int HeadSequence(int queue);
 
+// Whether the sequence waits in the queue (or runs at its head).
+bool Queued(int sequence, int queue = 0);
 // 1 when queued; a queue already holding 9 refuses it (the sequence number
 // comes back instead) and the sequence is dropped. A number outside 0..74
 // is refused the same way.

@@ -309,6 +309,26 @@ TEST_F(Choreography, TheTenthPushIsRefused) {
     EXPECT_EQ(Push(-1), -1);
 }
 
+// A ball rolling along the bar in open play hits it in nearly every tick
+// (events 61 and 62); the goal kick that follows must still be set up.
+TEST_F(Choreography, ABallRollingAlongTheBarLeavesRoomForTheRestart) {
+    match.restartType = 9;
+    for (int i = 0; i < 40; ++i) {
+        EVENTBUS_send(i % 7 == 3 ? 61 : 62);
+        Ticks(1);
+    }
+    EXPECT_EQ(Queue(0).count, 1) << "one woodwork highlight waits";
+    match.restartType = 8;
+    EVENTBUS_send(33);  // the goal kick
+    for (int i = 0; i < 600 && AnyQueueActive(); ++i) Ticks(1);
+    EXPECT_FALSE(AnyQueueActive());
+    EXPECT_EQ(Count(44), 1) << "the restart's sequence resumed play";
+    // Once the highlight is saved, the next hit waits for its own.
+    match.restartType = 9;
+    EVENTBUS_send(62);
+    EXPECT_EQ(HeadSequence(0), 20);
+}
+
 TEST_F(Choreography, DelayedOverlaysWaitAndPracticeModeHidesThem) {
     Overlay::Schedule(7, 100, 3);
     Overlay::Schedule(8, 100, 0);

@@ -583,7 +583,12 @@ void OnPresentationEvent(std::int32_t id, const void* payload) {
             break;
         case 61:
         case 62:
-            if (type == 9) {
+            // A ball rolling along the bar meets it in nearly every tick, each
+            // an event: the woodwork highlight already waiting covers them.
+            // One highlight a tick filled the queue, and the restart's own
+            // sequence, whose resume starts the restart, was refused: the
+            // match never went on.
+            if (type == 9 && !Queued(20)) {
                 F().pendingLength = 120;
                 F().pendingImportance = 20;
                 Push(20);
