@@ -453,7 +453,9 @@ TEST_F(ClientEndToEnd, LoginReplyInManyWritesIsRead)
     road.fault = LoginFault::ByteByByte;
     ASSERT_NO_FATAL_FAILURE(StartLoginRoad(road));
     UseEngine(OB2_ENGINE_LIBRARY);
-    RunResult r = Run();
+    // The server paces the reply's ~13 000 bytes 2 ms apart, so the road
+    // alone takes about 27 s: the limit only guards against a hang.
+    RunResult r = Run({}, 180s);
     ASSERT_NO_FATAL_FAILURE(ExpectEndedCleanly(r));
     EXPECT_TRUE(Contains(r.output, "[OnLoginReply] result 0")) << r.output;
     EXPECT_TRUE(Contains(r.output, "[CTeamSelectPane] shown with 2 managers")) << r.output;
