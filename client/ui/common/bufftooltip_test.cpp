@@ -46,7 +46,7 @@ public:
 
 } // namespace
 
-class bufftooltip_Panes : public GraphSuite {
+class bufftooltip_Panes : public PackRootSuite {
 protected:
     void SetUp() override
     {
@@ -63,14 +63,7 @@ protected:
             std::ifstream in(TestSourceDir() / "data/sample/img" / file, std::ios::binary);
             files["img/" + file] = std::string(std::istreambuf_iterator<char>(in), {});
         }
-        region = std::make_unique<TextTestRegion>("korea", files);
-        pm = CPaneMan::GetInstance();
-        ASSERT_TRUE(pm->CreateRoot());
-    }
-    void TearDown() override
-    {
-        DeletePaneSingletons();
-        region.reset();
+        OpenPack(files);
     }
     template <class T>
     T* Open(CPane* owner = nullptr)
@@ -79,8 +72,6 @@ protected:
         EXPECT_NE(pane, nullptr);
         return pane;
     }
-    std::unique_ptr<TextTestRegion> region;
-    CPaneMan* pm = nullptr;
 };
 
 TEST_F(bufftooltip_Panes, TheBodysLineCountPicksTheBackgroundAndTheBodysRectangle)
