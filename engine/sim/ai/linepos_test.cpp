@@ -939,10 +939,11 @@ TEST_F(PositioningTest, teamai_positioning_LineTargetsFollowTheBall) {
   float sum = 0;
   for (int i = 1; i < 11; ++i) sum += def->LineTarget(&scene.P(1, i))->x;
   EXPECT_GT(sum / 10, 0) << "the defence leans to the ball's side";
-  // The back line settles goal-side of the ball, 400 behind it in its own
-  // half (it stood level with the ball while the distance was a placeholder).
+  // The back line settles goal-side of the ball, 20 yards (960) behind it
+  // in its own half (it stood level with the ball while the distance was a
+  // placeholder, 8 yards behind it while the distance was too short).
   EXPECT_GE(def->backLineZ, 599);
-  EXPECT_NEAR(def->backLineZ, 600 + 400, 48);
+  EXPECT_NEAR(def->backLineZ, 600 + 960, 48);
   EXPECT_LT(def->backLineZ, PITCH_constants().halfLength - 576 + 1e-3f);
 }
 

@@ -1,9 +1,13 @@
 // The curve table and its lookup. The samples are compiled in: curves 0, 1,
 // 124 and 288 carry their tuned values; the shooting and passing curves run
 // between the end values their callers are tuned for (linearly, unless a
-// shape is given); every other curve is a synthetic placeholder (monotone,
-// of its proper sample count) until the tuning data is supplied. All are
-// made at compile time so that every build holds the same bits.
+// shape is given); the trap, cross, lob, free-kick, penalty, positioning
+// and support-run curves carry the values whose reasons stand beside them.
+// The running curves (125 to 127, 272), the user's control switch (never
+// read in a match between computer sides) and the numbers nothing reads
+// keep a synthetic ramp
+// (monotone, of its proper sample count). All are made at compile time so
+// that every build holds the same bits.
 #include "engine/sim/match/curves.h"
 
 #include <array>
@@ -26,6 +30,9 @@ constexpr float kCurve0[11] = {0.146f, 0.146f, 0.146f, 0.144f, 0.143f, 0.137f, 0
 constexpr float kCurve1[11] = {0.999f, 0.948f, 0.903f, 0.804f, 0.651f, 0.482f, 0.366f, 0.263f, 0.202f, 0.15f, 0.1f};
 constexpr float kCurve124[11] = {0.666f, 0.75f, 0.878f, 0.945f, 0.97f, 0.985f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f};
 constexpr float kCurve288[11] = {0.0f, 0.0f, 0.038f, 0.087f, 0.161f, 0.236f, 0.318f, 0.422f, 0.522f, 0.635f, 0.75f};
+// Two curves take a given one's samples: the computer's free-kick aim
+// height (curves 2 and 3, by the kicker's free-kick skill) spreads as its
+// width does (curves 0 and 1).
 // The speed factor for a raised ball peaks between its ends.
 constexpr float kCurve210[7] = {1.002f, 1.08f, 1.163f, 1.12f, 1.06f, 1.01f, 0.988f};
 
@@ -57,12 +64,47 @@ constexpr Ends kEnds[] = {
     {76, 0, 0.603f}, {77, 1, 0}, {78, 0, 0.798f}, {79, 1, 0}, {80, 0, 0.798f}, {81, 1, 0}, {82, 0, 0.798f},
     {83, 1, 0}, {84, 1.1f, 1.2f}, {85, 1.1f, 1.201f}, {86, 1.1f, 1.2f}, {87, 1.1f, 1.201f}, {88, 1.1f, 1.2f},
     {89, 1.1f, 1.201f}, {90, 0, 0.1f}, {91, 0, 0.225f}, {96, 0, 0.151f}, {97, 0, 0.6f},
+    // The air cross's errors, in hundreds of degrees and in fractions of
+    // the flight: a clean cross (92, at a draw) strays up to 4 degrees, the
+    // worst context (93, by the context error) 15; the flight time is off by
+    // up to 5 % at best (98, at a draw) and 25 % at worst (99).
+    {92, 0, 0.04f}, {93, 0.04f, 0.15f}, {98, 0, 0.05f}, {99, 0.05f, 0.25f},
+    // The lob's apex in yards over its length (10 to 70 yards): a short
+    // chip over a man peaks at head height and a bit, a long ball at about
+    // a fifth of its length.
+    {105, 3, 15},
+    // The trap by ball control (attribute 4): the touch animation's rate,
+    // a little slow for a poor controller and a little quick for a good
+    // one (108 the computer's, 109 a user's); and how far the ball may be
+    // turned away from the touch's own line (113, in turns): a poor first
+    // touch takes it on by an eighth of a turn at most, a good one a
+    // quarter.
+    {108, 0.9f, 1.1f}, {109, 0.9f, 1.1f}, {113, 0.0625f, 0.25f},
+    // The keeper's distribution error as tenths of the kick's length, at a
+    // draw: an accurate kicker (128) misses by up to 3 % of the distance,
+    // an inaccurate one (129) by up to 10 %; most kicks land near the mark
+    // (the draw is squared).
+    {128, 0, 0.3f, 0, 2}, {129, 0, 1, 0, 2},
     // The support runs' reaction delays in ticks by reactions (attribute
     // 32): the plain support's wait, the side attack's prepare, the cross
     // prepare, the release wait, then the side attack's, the cross's (scaled
     // by the slot) and the release's holds. A quick player starts a run in a
     // tenth of a second, a slow one waits up to half a second.
     {116, 20, 4}, {117, 15, 3}, {118, 20, 5}, {119, 12, 2}, {121, 50, 20}, {122, 150, 75}, {123, 40, 15},
+    // The direct free kick by power: its kick error as a share of the
+    // largest error (132 an accurate soft kick, 133 an inaccurate soft one,
+    // 134 and 135 the same at full power), at a draw; the speed (units a
+    // tick) and elevation (degrees) of a placed kick (136, 137) and of a
+    // driven one (138, 139): harder means faster and flatter, the placed
+    // kick rising over the wall, the driven one skimming it.
+    {132, 0, 0.2f}, {133, 0, 0.8f}, {134, 0, 0.4f}, {135, 0, 1}, {136, 20, 28}, {137, 18, 12}, {138, 24, 34},
+    {139, 14, 8},
+    // The penalty's error by the kicker's skill, as a share of the room
+    // either way, at a draw: a good taker (276 up, 278 across) strays up to
+    // two fifths or a half of it, a poor one (277, 279) from a fifth or
+    // three tenths to all of it; which way a miss goes (280 across, 281 up
+    // or down) is a coin toss whatever the skill.
+    {276, 0, 0.4f}, {277, 0.2f, 1}, {278, 0, 0.5f}, {279, 0.3f, 1}, {280, 0.5f, 0.5f}, {281, 0.5f, 0.5f},
     // Shot speeds, heights and spins.
     {142, 18.271f, 31.849f}, {143, 25.147f, 44.77f}, {144, 17.484f, 26.756f}, {145, 22.966f, 30.536f},
     {147, 0.2f, 7.127f}, {148, 1.673f, 1}, {149, 0.536f, 1.482f}, {150, 0, 1}, {151, 449.136f, 2373.84f},
@@ -100,15 +142,19 @@ constexpr Ends kEnds[] = {
     // view cone in turns (270, attribute 9), the pressing reach (271,
     // attribute 29), and the ticks a job is kept and an attacker may stand
     // beyond the onside limit (273, attribute 32: a quick reader of the game
-    // moves on after a sixth of a second, a slow one after half a second).
+    // moves on after a fifth of a second, a slow one after 0.6 s).
     {269, 480, 720}, {270, 0.2f, 0.3f}, {271, 480, 800}, {273, 30, 10},
     // The back line's distance behind the ball, by the ball's distance from
-    // the goal the defending side attacks over half the length: far behind
-    // it while the other side builds from its own goal, 400 behind it once
-    // the ball is in the defending half. The target forward's extra depth,
+    // the goal the defending side attacks over half the length: 30 yards
+    // behind it while the other side builds from its own goal (the line
+    // then stops at the halfway line), 20 yards once the ball reaches
+    // halfway or the defending half, so that the line stays a block's
+    // depth behind the midfield instead of a stride behind the ball (the
+    // line never drops deeper than the box rule and the penalty-spot limit
+    // let it). The target forward's extra depth,
     // by the ball's distance from his own goal over the length: he stays up
     // while his side defends deep, level with the line once it attacks.
-    {285, 1200, 400}, {286, 480, 0},
+    {285, 1440, 960}, {286, 480, 0},
     // Header errors.
     {287, 0, 1},
 };
@@ -134,6 +180,8 @@ constexpr Table Generate() {
     t.counts[k] = n;
     const float* given = k == 0     ? kCurve0
                          : k == 1   ? kCurve1
+                         : k == 2     ? kCurve0
+                         : k == 3     ? kCurve1
                          : k == 124 ? kCurve124
                          : k == 210 ? kCurve210
                          : k == 288 ? kCurve288

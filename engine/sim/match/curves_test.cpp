@@ -70,4 +70,44 @@ TEST(Curves, KickSystemCurvesEnds) {
   EXPECT_LT(CURVE_eval(161, 0.5f), 0.1f * 0.040675f);
 }
 
+// The tuned curves answer their callers the right way round: a better
+// rating traps and kicks better, a better kicker's error draw lies
+// below a worse one's at every draw, and no error or rate leaves its range.
+TEST(Curves, TunedCurvesRunTheWayTheirCallersRead) {
+  CURVE_init();
+  // Rising with their input, from first to last (each between the bounds).
+  struct Rise {
+    int curve;
+    float lo, hi;
+  };
+  const Rise rising[] = {
+      {108, 0.75f, 1.25f}, {109, 0.75f, 1.25f}, {113, 0.0625f, 0.5f}, {105, 2, 25}, {136, 10, 45}, {138, 10, 45},
+      {92, 0, 0.2f},      {93, 0, 0.2f},     {98, 0, 0.5f},    {99, 0, 0.5f},       {128, 0, 1},
+      {129, 0, 1},        {132, 0, 1},       {133, 0, 1},      {134, 0, 1},         {135, 0, 1},
+      {276, 0, 1},        {277, 0, 1},       {278, 0, 1},      {279, 0, 1},
+  };
+  for (const Rise& r : rising) {
+    EXPECT_LT(CURVE_eval(r.curve, 0), CURVE_eval(r.curve, 1)) << r.curve;
+    for (int i = 0; i < 10; ++i) {
+      const float a = CURVE_eval(r.curve, i / 10.0f), b = CURVE_eval(r.curve, (i + 1) / 10.0f);
+      EXPECT_LE(a, b) << r.curve << " at " << i;
+      EXPECT_GE(a, r.lo) << r.curve;
+      EXPECT_LE(b, r.hi) << r.curve;
+    }
+  }
+  // A placed free kick is slower and climbs steeper than a driven one,
+  // both flatter with power.
+  EXPECT_GT(CURVE_eval(137, 0), CURVE_eval(137, 1));
+  EXPECT_GT(CURVE_eval(139, 0), CURVE_eval(139, 1));
+  // Pairs (better, worse) read at the same draw.
+  const int pairs[][2] = {{128, 129}, {132, 133}, {134, 135}, {132, 134}, {276, 277}, {278, 279}};
+  for (const auto& p : pairs)
+    for (int i = 0; i <= 10; ++i)
+      EXPECT_LE(CURVE_eval(p[0], i / 10.0f), CURVE_eval(p[1], i / 10.0f)) << p[0] << " " << p[1] << " at " << i;
+  for (int i = 0; i <= 10; ++i) {
+    EXPECT_GT(CURVE_eval(137, i / 10.0f), CURVE_eval(139, i / 10.0f)) << i;
+    EXPECT_LT(CURVE_eval(136, i / 10.0f), CURVE_eval(138, i / 10.0f)) << i;
+  }
+}
+
 }  // namespace

@@ -688,6 +688,35 @@ bool CONTACT_toKickSolution(const Player* p, const ContactSolution& solved, Kick
   return true;
 }
 
+namespace {
+
+// How far short of a ball at rest the run onto it stops (it brakes within
+// this of its target), and the highest ball the plain kick, a ground kick,
+// plays.
+constexpr float kRunOnStopShort = 16;
+constexpr float kPlainKickTopHeight = 8;
+
+// A receiver's own ball: his first touch made this dribble's touches and
+// nobody has touched the ball since (the first touch keeps a ball whose
+// toucher is he), though his possession may have ended with a touch that
+// went away from him. Standing beside it, with a kick he asked for pending,
+// he plays it with the plain kick: no keyed kick in the bank meets a ball
+// at rest, and his pending kick holds back every trap, so that ball would
+// otherwise lie beside him for good.
+bool ReceiversOwnBallInReach(Player* p, KickContactSolution* out) {
+  const DRIBBLE_INFO_DEF* info = Info(p);
+  if (Task(p) != TASK_FIRST_TOUCH || !info || info->touchCount == 0 || BALL_getToucher() != p) return false;
+  KickContactSolution plain;
+  if (!dribble_defaultKickContact(p, &plain)) return false;
+  COORD3 at = BALL_state().position;
+  BALL_forecastGetPosition(plain.contactFrame, true, &at, nullptr);
+  if (at.y > kPlainKickTopHeight || MATH_distanceXZ(Pos(p), at) > plain.tagDistance + kRunOnStopShort) return false;
+  *out = plain;
+  return true;
+}
+
+}  // namespace
+
 bool dribble_solveKickContactList(Player* p, KickContactSolution* out) {
   const KICK_REQUEST_DEF* r = Request(p);
   if (!r) return false;
@@ -729,10 +758,11 @@ bool dribble_solveKickContactList(Player* p, KickContactSolution* out) {
     }
   }
   if (result & CONTACT_MEETS) return CONTACT_toKickSolution(p, solved, out);
-  // The dribbler's own ball that no candidate meets keeps the dribble's
-  // plain kick (a bank whose keyed kicks do not fit his touches would
-  // otherwise leave him unable to pass or shoot).
-  return BALL_state().possessor == p && dribble_defaultKickContact(p, out);
+  // The kicker's own ball that no candidate meets keeps the dribble's plain
+  // kick (a bank whose keyed kicks do not fit his touches would otherwise
+  // leave him unable to pass or shoot).
+  if (BALL_state().possessor == p) return dribble_defaultKickContact(p, out);
+  return ReceiversOwnBallInReach(p, out);
 }
 
 // Engine shutdown: the contact-point records and the trap tables point into

@@ -292,6 +292,39 @@ TEST_F(Contact, DribblersOwnBallOutOfReachKeepsThePlainKick) {
   slot->active = 0;
 }
 
+// A receiver's own ball at rest, out of every candidate's reach, keeps the
+// plain kick (a shot's, its contact 18 ahead) once he stands within 16 of
+// where it would play the ball: his run onto a ball at rest stops there.
+// Not a ball he never touched, nor one another player touched last, nor one
+// rising, nor one beyond that reach.
+TEST_F(Contact, AReceiversOwnBallBesideHimKeepsThePlainKick) {
+  Player* other = scene.P(1, 4);
+  struct Case {
+    float away, rise;
+    std::int32_t touches;
+    bool his, plain;
+  } const cases[] = {{33, 0, 1, true, true},   {35, 0, 1, true, false}, {30, 0, 0, true, false},
+                     {30, 0, 1, false, false}, {30, 6, 1, true, false}};
+  for (const Case& c : cases) {
+    scene.SetTask(p, TASK_FIRST_TOUCH, 0, false);
+    scene.Place(p, {0, 0, 0}, 0, 0);
+    scene.I(p).touchCount = c.touches;
+    BALL_placeAt({0, 0, c.away}, false);
+    const Player* toucher = c.his ? p : other;
+    BALL_setPossessor(toucher, 0);
+    BALL_releasePossessor(toucher, false, false);
+    if (c.rise > 0) BALL_launch(p, COORD3{0, c.rise, 0}, 0, 0, 0, 0);
+    // A shot, as the match's computer asks for one.
+    KickRequestSlot* slot = FileKick(2, 30, 0);
+    ASSERT_NE(slot, nullptr);
+    slot->request.kind = KICKKIND_SHOT;
+    KickContactSolution solution;
+    EXPECT_EQ(dribble_solveKickContact(p, &solution), c.plain) << c.away << " " << c.touches << " " << c.his;
+    if (c.plain) EXPECT_EQ(solution.sequence, MOVERT::MatchBank()->FindSequence("SHOT_KICK"));
+    slot->active = 0;
+  }
+}
+
 }  // namespace
 
 namespace {

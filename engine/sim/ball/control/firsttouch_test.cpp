@@ -15,6 +15,7 @@
 #include "engine/platform/settings/settings.h"
 #include "engine/sim/ball/ball.h"
 #include "engine/sim/ball/ballaim.h"
+#include "engine/sim/ball/control/contactsolve.h"
 #include "engine/sim/ball/control/control_testing.h"
 #include "engine/sim/ball/control/reach.h"
 #include "engine/sim/ball/control/trap.h"
@@ -1379,7 +1380,7 @@ struct FastBall {
   float height;  // as it passes the receiver
 };
 
-class TrapSampleBank : public TrapFirstTouch, public ::testing::WithParamInterface<FastBall> {
+class SampleBankFirstTouch : public TrapFirstTouch {
  protected:
   std::string Bank() const override {
     std::ifstream in(TestSourceDir() / "data/sample/engine/archive/animlist.txt");
@@ -1388,6 +1389,8 @@ class TrapSampleBank : public TrapFirstTouch, public ::testing::WithParamInterfa
     return text.str();
   }
 };
+
+class TrapSampleBank : public SampleBankFirstTouch, public ::testing::WithParamInterface<FastBall> {};
 
 // A standing receiver (a keeper waiting for a back pass, in the match) has
 // ground traps up to 8 high and chest traps from 64; a fast ball between the
@@ -1430,5 +1433,61 @@ TEST_P(TrapSampleBank, AStandingReceiverTrapsAFastBallBetweenTheGroundAndTheChes
 INSTANTIATE_TEST_SUITE_P(TrapFastBalls, TrapSampleBank,
                          ::testing::Values(FastBall{14, 12}, FastBall{14, 18}, FastBall{17, 30}, FastBall{19, 24},
                                            FastBall{19, 50}));
+
+}  // namespace
+
+namespace {
+
+// A receiver whose own touch sent the ball off, with a shot he asked for
+// still pending, runs onto it where it has come to rest: the run brakes
+// within 16 of it. No keyed kick of the match's bank meets a ball at rest,
+// and his pending kick holds back every trap: he plays it with the plain
+// kick, where he once stood beside it for the rest of the match.
+class OwnBallAtRest : public SampleBankFirstTouch {
+ protected:
+  void SetUp() override {
+    SampleBankFirstTouch::SetUp();
+    CONTROL_setupBallControl();
+  }
+  void TearDown() override {
+    DRIBBLE_setKickContactSolver(nullptr);
+    SampleBankFirstTouch::TearDown();
+  }
+};
+
+TEST_F(OwnBallAtRest, TheReceiverPlaysHisPendingKickAtHisOwnBall) {
+  // 16.6 is where a receiver in the match stood, braked, beside the ball.
+  for (float away : {16.6f, 60.0f, 200.0f}) {
+    scene.Place(p, {0, 0, 0}, 0, 0);
+    BALL_placeAt({0, 0, away}, false);
+    BALL_setPossessor(p, 0);
+    BALL_releasePossessor(p, false, false);
+    ASSERT_EQ(BALL_getToucher(), p);
+    DRIBBLE_enterTouchState(p, 0);
+    ASSERT_EQ(p->task, TASK_FIRST_TOUCH);
+    scene.I(p).touchCount = 1;
+    ASSERT_TRUE(DRIBBLE_requestShot(p, 0, 0.8f, 1, 0, 0, false));
+    ASSERT_EQ(scene.I(p).kickPending, 1);
+    const std::int32_t rest = BALL_state().motionSerial;
+    bool struck = false;
+    float nearest = away;
+    for (int t = 0; t < 150 && !struck; ++t) {
+      SIM_setNow(SIM_now() + 1);
+      scene.Tick();
+      if (p->task == TASK_FIRST_TOUCH) trap_update(p);
+      else if (p->task == TASK_DRIBBLE) DRIBBLE_update(p);
+      scene.Sync();
+      const float d = MATH_distanceXZ(scene.Actor(p)->RootPosition(), BALL_state().position);
+      if (d < nearest) nearest = d;
+      struck = BALL_state().motionSerial != rest;
+    }
+    EXPECT_TRUE(struck) << "from " << away << " he came within " << nearest << " and never played the ball";
+    if (struck) EXPECT_EQ(BALL_state().lastKickerOfMotion, p) << away;
+    DRIBBLE_exit(p, false);
+    scene.SetTask(p, TASK_POSITION, 0, false);
+    std::memset(&scene.I(p), 0, sizeof(DRIBBLE_INFO_DEF));
+    if (KickRequestSlot* slot = KICKREQ_getSlot(p)) slot->Reset();
+  }
+}
 
 }  // namespace
