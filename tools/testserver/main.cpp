@@ -20,7 +20,9 @@
 // accounts log in beside the first (moreaccounts.h); the channel listener
 // carries invitations between the users' clients. --notice FILE serves the
 // file on a port of its own as the portal's notice page (GET /notice), the
-// start-up notice of the Korean edition; its port is printed.
+// start-up notice of the Korean edition; its port is printed. --parent PID
+// (the process that started it) ends the server with that process however
+// it ends, a SIGKILL included.
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -34,6 +36,7 @@
 #include <string>
 #include <thread>
 
+#include "platform/process/process.h"
 #include "tools/testserver/capsulemessages.h"
 #include "tools/testserver/leagueroad.h"
 #include "tools/testserver/leaguerecordroad.h"
@@ -127,6 +130,7 @@ int main(int argc, char** argv)
     // The fellowship member's walk: the user is a plain member (grade 3).
     bool fellowshipMember = false;
     std::string launchKeyPath, noticePath;
+    long long parent = 0;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         if (a == "--port" && i + 1 < argc)
@@ -184,9 +188,11 @@ int main(int argc, char** argv)
             fellowshipLeader = true;
         else if (a == "--fellowship-member")
             fellowshipMember = true;
+        else if (a == "--parent" && i + 1 < argc)
+            parent = std::strtoll(argv[++i], nullptr, 10);
         else {
             std::fprintf(stderr, "usage: %s [--port N] [--keepalive MS] [--max-recorded N] [--script FILE] [--account FILE] "
-                                 "[--account FILE ...] [--nation N] [--login-fault KIND[:N]] [--team-result KIND:N] [--print-login-argument] [--print-launch-argument KEYFILE] [--notice FILE] [--quiet] [--club-lobby] [--force-relay] [--club-grade N] [--fellowship-leader] [--fellowship-member]\n", argv[0]);
+                                 "[--account FILE ...] [--nation N] [--login-fault KIND[:N]] [--team-result KIND:N] [--print-login-argument] [--print-launch-argument KEYFILE] [--notice FILE] [--quiet] [--club-lobby] [--force-relay] [--club-grade N] [--fellowship-leader] [--fellowship-member] [--parent PID]\n", argv[0]);
             return 2;
         }
     }
@@ -252,6 +258,10 @@ int main(int argc, char** argv)
     }
     std::signal(SIGINT, OnSignal);
     std::signal(SIGTERM, OnSignal);
+    if (parent != 0 && !StopWhenParentEnds(parent)) {
+        std::fprintf(stderr, "ob2testserver: process %lld that started it has ended\n", parent);
+        return 1;
+    }
     // With an account the login road answers on the first listener and a
     // second one stands for the channel server that message 6 names.
     std::unique_ptr<ob2test::TestServer> plain;
