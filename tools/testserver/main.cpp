@@ -305,8 +305,8 @@ int main(int argc, char** argv)
         // (19) change it, and the own team (116) carries it.
         std::shared_ptr<ob2test::ServerSquad> squad = ob2test::MakeServerSquad(*account, road.nation);
         // The items in use as the server counts them: the purchases and the
-        // gift box add to them, the card screen's protection coupons spend
-        // them.
+        // gift box add to them, the card screen's protection coupons and the
+        // main bar's uses spend them, the shop's item pools show them.
         std::shared_ptr<ob2test::HeldItems> held = ob2test::MakeHeldItems(*account);
         // An account naming running events gets no helper invitation: its
         // multi-play lobby opens the event's screen on its own.
@@ -333,7 +333,7 @@ int main(int argc, char** argv)
         ro.secondRespond = ob2test::WithBattleRoad(std::move(ro.secondRespond), nullptr, account->userNumber);
         // The main bar's item uses, its package purchase and the panel's own
         // record are answered before every other road.
-        ro.secondRespond = ob2test::WithMainBarMessages(std::move(ro.secondRespond), *account, road.nation, squad);
+        ro.secondRespond = ob2test::WithMainBarMessages(std::move(ro.secondRespond), *account, road.nation, squad, held);
         // The reward screens' pushes on cue (stamp card).
         ro.secondRespond = ob2test::WithRewardRoad(std::move(ro.secondRespond));
         // The World Cup lobby: the sample tournament, the ranking, the pushes.
@@ -376,7 +376,7 @@ int main(int argc, char** argv)
         // with its result (97) and the prizes' item update (89/10).
         ro.secondRespond = ob2test::WithCapsuleMessages(std::move(ro.secondRespond), ob2test::SampleCapsuleOptions());
         // The item shop screen: 87, the catalogue's 86 kind 0 and its 89 {1}.
-        ro.secondRespond = ob2test::WithShopScreen(std::move(ro.secondRespond), *account);
+        ro.secondRespond = ob2test::WithShopScreen(std::move(ro.secondRespond), *account, held);
         // The club model: the account's club (3) pushed once after the lobby
         // entry, the club requests logged.
         {
