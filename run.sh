@@ -79,7 +79,9 @@ script=${OB2_SERVER_SCRIPT:-}
 if [ -n "$sample" ] && [ -z "$script" ] && [ "$headless" = 1 ]; then
   script=$top/data/sample/testserver/screens.txt
 fi
-server_args=(--port 0 --account "$account" --nation "${OB2_SERVER_NATION:-0}")
+# --parent: the server ends with this script, even when it is killed
+# (a SIGKILL runs no trap).
+server_args=(--port 0 --account "$account" --nation "${OB2_SERVER_NATION:-0}" --parent $$)
 # The Korean edition reads its start-up notice from the portal's notice
 # page: the server serves the sample's.
 [ "${OB2_SERVER_NATION:-0}" = 0 ] && server_args+=(--notice "$top/data/sample/notice/notice_kor.html")
@@ -136,7 +138,7 @@ if { [ "$nation" = 0 ] || [ "$nation" = 3 ]; } && [ "${OB2_CASH_AGENT:-1}" != 0 
       printf 'coupons default 1000|0\n'
     fi
   } >"$agent_state/script.txt"
-  agent_args=(--cash "${cash:-0}" --codepage "$([ "$nation" = 3 ] && echo 932 || echo 949)" --script "$agent_state/script.txt")
+  agent_args=(--parent $$ --cash "${cash:-0}" --codepage "$([ "$nation" = 3 ] && echo 932 || echo 949)" --script "$agent_state/script.txt")
   [ -n "${OB2_CASH_AGENT_RECORD:-}" ] && agent_args+=(--record "$OB2_CASH_AGENT_RECORD")
   "$build/tools/cashagent/ob2cashagent" "${agent_args[@]}" >"$agent_state/agent.log" 2>&1 9>&- &
   agent_pid=$!

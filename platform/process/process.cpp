@@ -5,7 +5,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
+#include <csignal>
 #include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -127,4 +129,13 @@ bool GetProgramFileTime(std::int64_t& time)
         return false;
     time = static_cast<std::int64_t>(st.st_mtim.tv_sec) * 10000000 + st.st_mtim.tv_nsec / 100;
     return true;
+}
+
+bool StopWhenParentEnds(std::int64_t parent)
+{
+    if (prctl(PR_SET_PDEATHSIG, SIGTERM) != 0)
+        return false;
+    // A parent that ended before the request went unnoticed: it shows as a
+    // parent other than the one named.
+    return static_cast<std::int64_t>(getppid()) == parent;
 }

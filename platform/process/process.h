@@ -26,6 +26,12 @@ void SetProgramSpawner(ProgramSpawner spawner);
 // Unix epoch; false when it cannot be read.
 bool GetProgramFileTime(std::int64_t& time);
 
+// Has this process sent SIGTERM when its parent ends, however the parent
+// ends (a SIGKILL runs none of its traps). parent is the parent the caller
+// was started by: false when that one has already ended (this process has
+// another parent then), and the caller should end by itself.
+bool StopWhenParentEnds(std::int64_t parent);
+
 // Ending the process: quick skips static destructors and exit handlers
 // (the C run-time's quick exit); normal runs them.
 [[noreturn]] void ExitProcessQuick(int code);

@@ -5,6 +5,9 @@
 #include <chrono>
 #include <filesystem>
 #include <thread>
+#include <csignal>
+#include <poll.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 TEST(Process, StartsByAbsolutePathWithArgumentVector)
@@ -77,4 +80,92 @@ TEST(Process, QuickExitSkipsExitHandlers)
             ExitProcessNormal(0);
         },
         ::testing::ExitedWithCode(0), "atexit ran");
+}
+
+namespace {
+
+// Forks a middle process whose child asks to be stopped when the middle
+// ends, after the middle ended first when asked. The child writes its pid
+// and what the request returned to the pipe, then waits for a signal.
+struct Family {
+    pid_t middle = -1;
+    pid_t child = -1;
+    bool accepted = false;
+    int pipe = -1;  // read end: ends when the child has ended
+};
+
+Family StartFamily(bool middleEndsFirst)
+{
+    Family f;
+    int fds[2];
+    if (::pipe(fds) != 0)
+        return f;
+    f.middle = ::fork();
+    if (f.middle == 0) {
+        ::close(fds[0]);
+        const pid_t middle = ::getpid();
+        if (::fork() == 0) {
+            if (middleEndsFirst)
+                while (::getppid() == middle)
+                    ::usleep(1000);
+            const int record[2] = {static_cast<int>(::getpid()), StopWhenParentEnds(middle) ? 1 : 0};
+            if (::write(fds[1], record, sizeof record) != sizeof record)
+                ::_exit(1);
+            for (;;)
+                ::pause();
+        }
+        if (middleEndsFirst)
+            ::_exit(0);
+        for (;;)
+            ::pause();
+    }
+    ::close(fds[1]);
+    int record[2] = {-1, 0};
+    if (::read(fds[0], record, sizeof record) == sizeof record) {
+        f.child = record[0];
+        f.accepted = record[1] == 1;
+    }
+    f.pipe = fds[0];
+    return f;
+}
+
+// True when the pipe's writer has ended; the wait is bounded only against a hang.
+bool WriterEnds(int fd)
+{
+    char c;
+    for (int k = 0; k < 600; ++k) {
+        pollfd p {fd, POLLIN, 0};
+        if (::poll(&p, 1, 100) == 1)
+            return ::read(fd, &c, 1) == 0;
+    }
+    return false;
+}
+
+} // namespace
+
+TEST(Process, AChildThatAskedIsStoppedWhenItsParentIsKilled)
+{
+    Family f = StartFamily(false);
+    ASSERT_GT(f.middle, 0);
+    ASSERT_GT(f.child, 0);
+    EXPECT_TRUE(f.accepted);
+    ::kill(f.middle, SIGKILL);
+    ::waitpid(f.middle, nullptr, 0);
+    const bool ended = WriterEnds(f.pipe);
+    EXPECT_TRUE(ended) << "the child outlived its killed parent";
+    if (!ended)
+        ::kill(f.child, SIGKILL);
+    ::close(f.pipe);
+}
+
+TEST(Process, AskingAfterTheParentEndedSaysSo)
+{
+    Family f = StartFamily(true);
+    ASSERT_GT(f.middle, 0);
+    ::waitpid(f.middle, nullptr, 0);
+    ASSERT_GT(f.child, 0);
+    EXPECT_FALSE(f.accepted);
+    ::kill(f.child, SIGKILL);
+    EXPECT_TRUE(WriterEnds(f.pipe));
+    ::close(f.pipe);
 }

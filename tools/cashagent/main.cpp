@@ -2,7 +2,8 @@
 // title and answers the client's requests from a script, then sets the
 // request's reply event. It records every request (the keypad entry only
 // by its length: it is a password) for the tests.
-//   ob2cashagent [--cash N] [--codepage 949|932] [--script FILE] [--record FILE]
+//   ob2cashagent [--cash N] [--codepage 949|932] [--script FILE] [--record FILE] [--parent PID]
+// (--parent: the process that started it; the agent ends with it.)
 // Script texts are UTF-8, sent in the code page (949 unless given);
 // requests are recorded in UTF-8.
 // Script lines (by request kind, each line used once, in order; a kind
@@ -29,6 +30,7 @@
 #include "platform/base/utf.h"
 #include "platform/ipc/agentchannel.h"
 #include "platform/ipc/localchannel.h"
+#include "platform/process/process.h"
 
 #include <chrono>
 #include <csignal>
@@ -290,6 +292,7 @@ int main(int argc, char** argv)
 {
     const char* script = nullptr;
     const char* record = nullptr;
+    long long parent = 0;
     for (int i = 1; i + 1 < argc; i += 2) {
         const std::string a = argv[i];
         if (a == "--cash")
@@ -300,8 +303,10 @@ int main(int argc, char** argv)
             script = argv[i + 1];
         else if (a == "--record")
             record = argv[i + 1];
+        else if (a == "--parent")
+            parent = std::strtoll(argv[i + 1], nullptr, 10);
         else {
-            std::fprintf(stderr, "usage: ob2cashagent [--cash N] [--codepage 949|932] [--script FILE] [--record FILE]\n");
+            std::fprintf(stderr, "usage: ob2cashagent [--cash N] [--codepage 949|932] [--script FILE] [--record FILE] [--parent PID]\n");
             return 2;
         }
     }
@@ -315,6 +320,10 @@ int main(int argc, char** argv)
     }
     std::signal(SIGTERM, Stop);
     std::signal(SIGINT, Stop);
+    if (parent != 0 && !StopWhenParentEnds(parent)) {
+        std::fprintf(stderr, "ob2cashagent: process %lld that started it has ended\n", parent);
+        return 1;
+    }
     HANDLE show = CreateEventW(nullptr, FALSE, FALSE, reinterpret_cast<LPCWSTR>(kShowWindowEvent));
     AgentChannel listener;
     if (!listener.Listen(kTitle)) {

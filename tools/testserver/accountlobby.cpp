@@ -35,6 +35,17 @@ bool NationFeature(int nation, int feature)
 
 }  // namespace
 
+std::array<std::uint32_t, 5> SetPieceTakers(const std::vector<DeckPlayer>& squad)
+{
+    // Position codes 1 to 31 start in the field; 0 is the goalkeeper's.
+    std::array<std::uint32_t, 5> takers {};
+    std::size_t n = 0;
+    for (const DeckPlayer& p : squad)
+        if (n < takers.size() && p.positions[0] >= 1 && p.positions[0] < 32)
+            takers[n++] = p.id;
+    return takers;
+}
+
 LeagueContextData AccountLeagueContext(const Account& a, int nation)
 {
     const Account::Lobby::League& l = a.lobby.league;
@@ -128,6 +139,7 @@ LeagueContextData AccountLeagueContext(const Account& a, int nation)
         d.afcId = l.afcClub;
         d.afcValues = {l.afcValues[0], l.afcValues[1], l.afcValues[2], 0};
         d.afcSquad = d.squad;
+        d.afcTakers = SetPieceTakers(d.afcSquad);
     }
     for (std::uint32_t id : l.comTeams)
         d.comTeams.push_back(ComTeam {id, {}});

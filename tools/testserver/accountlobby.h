@@ -18,6 +18,10 @@ LobbyEntry AccountLobbyEntry(const Account& a, int nation);
 // league's computer teams, the team's manager experience; the switch-34
 // part when the nation has it.
 LeagueContextData AccountLeagueContext(const Account& a, int nation);
+// The captain and set-piece takers of a squad, in a tactic block's order
+// (captain, penalty, free kick, left corner, right corner): its first five
+// starting field players in squad order (0 where it has fewer).
+std::array<std::uint32_t, 5> SetPieceTakers(const std::vector<DeckPlayer>& squad);
 // The account's user data with every section written out: its option
 // record, no cards, no bingo boards, no friends or requests, its league
 // context and an empty trade record, no fellowship membership; switch 51

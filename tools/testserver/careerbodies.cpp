@@ -38,10 +38,14 @@ void WriteRoundTeams(Writer& w, const RoundTeams& rounds)
     }
 }
 
-void WriteTactics(Writer& w, std::uint32_t formation)
+// A tactic block: the formation, then the captain and the set-piece
+// takers at 4 to 20; no marker offsets or tendencies.
+void WriteTactics(Writer& w, std::uint32_t formation, const std::array<std::uint32_t, 5>& takers = {})
 {
     Bytes block(134, 0);
     PutAt(block, 0, &formation, 4);
+    for (std::size_t k = 0; k < takers.size(); ++k)
+        PutAt(block, 4 + 4 * k, &takers[k], 4);
     w.Raw(block);
 }
 
@@ -126,7 +130,7 @@ Bytes WriteLeagueContextRecord(const LeagueContextData& d)
         w.U16(static_cast<std::uint16_t>(v));
     for (std::uint32_t t : d.afcTeams)
         w.U32(t);
-    WriteTactics(w, 0);
+    WriteTactics(w, 0, d.afcTakers);
     w.Raw(Bytes(30, 0));
     w.U32(static_cast<std::uint32_t>(d.afcRecords.size()));
     for (const AfcResult& r : d.afcRecords)

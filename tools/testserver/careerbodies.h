@@ -80,6 +80,9 @@ struct LeagueContextData {
     std::vector<ResultRound> afcResults;
     RoundTeams afcRoundTeams;
     std::vector<DeckPlayer> afcSquad;
+    // The season's set-piece takers in its tactic block's order: captain,
+    // penalty, free kick, left corner, right corner.
+    std::array<std::uint32_t, 5> afcTakers {};
     std::optional<std::pair<std::vector<std::uint32_t>, std::uint8_t>> feature34;  // only while switch 34 is on
 };
 // The league context as messages 116, 103, 104 and 119 carry it (the

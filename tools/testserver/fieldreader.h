@@ -15,6 +15,8 @@ namespace ob2test {
 class Reader {
 public:
     explicit Reader(const Bytes& b) : m_b(b) {}
+    // The reader keeps a reference: over a temporary it would read freed bytes.
+    explicit Reader(Bytes&&) = delete;
     bool U8(std::uint8_t& v) { return Take(1, [&](const std::uint8_t* p) { v = p[0]; }); }
     bool U16(std::uint16_t& v)
     {

@@ -64,15 +64,25 @@ OutMessage AddHeldUnits(HeldItems& h, std::uint32_t code, std::uint32_t units, s
     return InUseEntryUpdate(entry);
 }
 
-std::optional<AccountInUseItem> SpendHeldUnit(HeldItems& h, std::uint32_t code)
+std::optional<AccountInUseItem> SpendHeldUnits(HeldItems& h, std::uint32_t code, std::uint32_t units)
 {
     std::lock_guard<std::mutex> hold(h.lock);
+    if (units == 0)
+        return std::nullopt;
     for (AccountInUseItem& i : h.inUse)
-        if (i.itemCode == code && i.count > 0) {
-            --i.count;
+        if (i.itemCode == code && i.count >= 0 && static_cast<std::uint32_t>(i.count) >= units) {
+            i.count -= static_cast<std::int32_t>(units);
             return i;
         }
     return std::nullopt;
+}
+
+std::optional<AccountInUseItem> SpendHeldUnit(HeldItems& h, std::uint32_t code) { return SpendHeldUnits(h, code, 1); }
+
+std::vector<AccountInUseItem> HeldEntries(HeldItems& h)
+{
+    std::lock_guard<std::mutex> hold(h.lock);
+    return h.inUse;
 }
 
 std::uint32_t FirstHeld(HeldItems& h, const std::function<bool(std::uint32_t)>& pick)

@@ -45,6 +45,11 @@ OutMessage AddHeldUnits(HeldItems& h, std::uint32_t code, std::uint32_t units, s
 // One unit of a held entry of the item spent: the entry as it is now, or
 // nothing when none is held.
 std::optional<AccountInUseItem> SpendHeldUnit(HeldItems& h, std::uint32_t code);
+// `units` (1 or more) of one held entry of the item spent: the first entry
+// that holds that many, as it is now, or nothing.
+std::optional<AccountInUseItem> SpendHeldUnits(HeldItems& h, std::uint32_t code, std::uint32_t units);
+// The entries as they stand.
+std::vector<AccountInUseItem> HeldEntries(HeldItems& h);
 // The first item held (a count above 0) that `pick` takes, or 0.
 std::uint32_t FirstHeld(HeldItems& h, const std::function<bool(std::uint32_t)>& pick);
 // Whether any entry of the item exists (with units left or not).

@@ -9,11 +9,13 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <optional>
+#include <set>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -329,6 +331,18 @@ TEST(LeagueRoad, TheAccountsChampionsLeagueSeason)
     ASSERT_FALSE(d.squad.empty());
     for (std::size_t i = 0; i < d.squad.size(); ++i)
         EXPECT_EQ(d.afcSquad[i].id, d.squad[i].id);
+    // The season names its captain and set-piece takers: five different
+    // starting field players of its squad.
+    std::set<std::uint32_t> takers;
+    for (std::uint32_t id : d.afcTakers) {
+        auto p = std::find_if(d.afcSquad.begin(), d.afcSquad.end(), [&](const DeckPlayer& q) { return q.id == id; });
+        ASSERT_NE(p, d.afcSquad.end()) << id;
+        EXPECT_GE(p->positions[0], 1) << id << " is the keeper";
+        EXPECT_LT(p->positions[0], 32) << id << " does not start";
+        takers.insert(id);
+    }
+    EXPECT_EQ(takers.size(), 5u);
+    EXPECT_EQ(AccountLeagueContext(*plain, 0).afcTakers, (std::array<std::uint32_t, 5> {}));
     EXPECT_FALSE(LoadWithLeagueAttributes("afcClub=\"111674\" afcSeason=\"1 1\""));
 }
 

@@ -20,7 +20,9 @@
 // accounts log in beside the first (moreaccounts.h); the channel listener
 // carries invitations between the users' clients. --notice FILE serves the
 // file on a port of its own as the portal's notice page (GET /notice), the
-// start-up notice of the Korean edition; its port is printed.
+// start-up notice of the Korean edition; its port is printed. --parent PID
+// (the process that started it) ends the server with that process however
+// it ends, a SIGKILL included.
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -34,6 +36,7 @@
 #include <string>
 #include <thread>
 
+#include "platform/process/process.h"
 #include "tools/testserver/capsulemessages.h"
 #include "tools/testserver/leagueroad.h"
 #include "tools/testserver/leaguerecordroad.h"
@@ -127,6 +130,7 @@ int main(int argc, char** argv)
     // The fellowship member's walk: the user is a plain member (grade 3).
     bool fellowshipMember = false;
     std::string launchKeyPath, noticePath;
+    long long parent = 0;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         if (a == "--port" && i + 1 < argc)
@@ -184,9 +188,11 @@ int main(int argc, char** argv)
             fellowshipLeader = true;
         else if (a == "--fellowship-member")
             fellowshipMember = true;
+        else if (a == "--parent" && i + 1 < argc)
+            parent = std::strtoll(argv[++i], nullptr, 10);
         else {
             std::fprintf(stderr, "usage: %s [--port N] [--keepalive MS] [--max-recorded N] [--script FILE] [--account FILE] "
-                                 "[--account FILE ...] [--nation N] [--login-fault KIND[:N]] [--team-result KIND:N] [--print-login-argument] [--print-launch-argument KEYFILE] [--notice FILE] [--quiet] [--club-lobby] [--force-relay] [--club-grade N] [--fellowship-leader] [--fellowship-member]\n", argv[0]);
+                                 "[--account FILE ...] [--nation N] [--login-fault KIND[:N]] [--team-result KIND:N] [--print-login-argument] [--print-launch-argument KEYFILE] [--notice FILE] [--quiet] [--club-lobby] [--force-relay] [--club-grade N] [--fellowship-leader] [--fellowship-member] [--parent PID]\n", argv[0]);
             return 2;
         }
     }
@@ -252,6 +258,10 @@ int main(int argc, char** argv)
     }
     std::signal(SIGINT, OnSignal);
     std::signal(SIGTERM, OnSignal);
+    if (parent != 0 && !StopWhenParentEnds(parent)) {
+        std::fprintf(stderr, "ob2testserver: process %lld that started it has ended\n", parent);
+        return 1;
+    }
     // With an account the login road answers on the first listener and a
     // second one stands for the channel server that message 6 names.
     std::unique_ptr<ob2test::TestServer> plain;
@@ -295,8 +305,8 @@ int main(int argc, char** argv)
         // (19) change it, and the own team (116) carries it.
         std::shared_ptr<ob2test::ServerSquad> squad = ob2test::MakeServerSquad(*account, road.nation);
         // The items in use as the server counts them: the purchases and the
-        // gift box add to them, the card screen's protection coupons spend
-        // them.
+        // gift box add to them, the card screen's protection coupons and the
+        // main bar's uses spend them, the shop's item pools show them.
         std::shared_ptr<ob2test::HeldItems> held = ob2test::MakeHeldItems(*account);
         // An account naming running events gets no helper invitation: its
         // multi-play lobby opens the event's screen on its own.
@@ -323,7 +333,7 @@ int main(int argc, char** argv)
         ro.secondRespond = ob2test::WithBattleRoad(std::move(ro.secondRespond), nullptr, account->userNumber);
         // The main bar's item uses, its package purchase and the panel's own
         // record are answered before every other road.
-        ro.secondRespond = ob2test::WithMainBarMessages(std::move(ro.secondRespond), *account, road.nation, squad);
+        ro.secondRespond = ob2test::WithMainBarMessages(std::move(ro.secondRespond), *account, road.nation, squad, held);
         // The reward screens' pushes on cue (stamp card).
         ro.secondRespond = ob2test::WithRewardRoad(std::move(ro.secondRespond));
         // The World Cup lobby: the sample tournament, the ranking, the pushes.
@@ -366,7 +376,7 @@ int main(int argc, char** argv)
         // with its result (97) and the prizes' item update (89/10).
         ro.secondRespond = ob2test::WithCapsuleMessages(std::move(ro.secondRespond), ob2test::SampleCapsuleOptions());
         // The item shop screen: 87, the catalogue's 86 kind 0 and its 89 {1}.
-        ro.secondRespond = ob2test::WithShopScreen(std::move(ro.secondRespond), *account);
+        ro.secondRespond = ob2test::WithShopScreen(std::move(ro.secondRespond), *account, held);
         // The club model: the account's club (3) pushed once after the lobby
         // entry, the club requests logged.
         {

@@ -29,7 +29,6 @@ constexpr std::uint32_t kPlayerTransferItemCode = 440500;
 
 struct SBarState {
     std::mutex lock;
-    std::vector<AccountInUseItem> inUse;
     bool lpSent = false;
 };
 
@@ -62,11 +61,13 @@ bool TakeOffSquad(ServerSquad& squad, std::uint32_t player)
 
 } // namespace
 
-Responder WithMainBarMessages(Responder inner, const Account& account, int nation, std::shared_ptr<ServerSquad> squad)
+Responder WithMainBarMessages(Responder inner, const Account& account, int nation, std::shared_ptr<ServerSquad> squad,
+                              std::shared_ptr<HeldItems> held)
 {
     auto state = std::make_shared<SBarState>();
-    state->inUse = account.inUse;
-    return [inner = std::move(inner), account, state, nation, squad](const InMessage& m,
+    if (!held)
+        held = MakeHeldItems(account);
+    return [inner = std::move(inner), account, state, nation, squad, held](const InMessage& m,
                                                              const std::function<void(const std::string&)>& log) {
         // The exchange screen's 71: when the road behind applied it (104
         // with result 1) the coupon in use is spent.
@@ -76,11 +77,9 @@ Responder WithMainBarMessages(Responder inner, const Account& account, int natio
                 const Bytes& p = a.message.payload;
                 return p.size() >= 3 && (p[0] | p[1] << 8) == kDreamTeamReplyId && p[2] == 1;
             });
-            std::lock_guard<std::mutex> hold(state->lock);
-            auto coupon = std::find_if(state->inUse.begin(), state->inUse.end(),
-                                       [](const AccountInUseItem& i) { return i.itemCode == kDreamTeamCouponCode; });
-            if (applied && coupon != state->inUse.end() && coupon->count > 0) {
-                --coupon->count;
+            if (!applied)
+                return out;
+            if (std::optional<AccountInUseItem> coupon = SpendHeldUnit(*held, kDreamTeamCouponCode)) {
                 out.push_back({InUseEntryUpdate(*coupon)});
                 log("[mainbar] message 71: dream-team coupon spent, " + std::to_string(coupon->count) +
                     " left; 89/10 back");
@@ -113,17 +112,15 @@ Responder WithMainBarMessages(Responder inner, const Account& account, int natio
                 return inner ? inner(m, log) : std::vector<Answer> {};
             if (m.fields.size() == 21 && inner)
                 inner(m, log);
+            std::optional<AccountInUseItem> left = SpendHeldUnits(*held, code, count);
             std::lock_guard<std::mutex> hold(state->lock);
-            auto held = std::find_if(state->inUse.begin(), state->inUse.end(),
-                                     [code](const AccountInUseItem& i) { return i.itemCode == code; });
-            if (held != state->inUse.end() && count >= 1 && held->count >= static_cast<std::int32_t>(count)) {
-                held->count -= static_cast<std::int32_t>(count);
+            if (left) {
                 std::vector<Answer> out;
                 out.push_back({MakeItemUse({0, 0, 0, 0}, 7, ItemUsedFields(code, count, 1))});
-                out.push_back({InUseEntryUpdate(*held)});
+                out.push_back({InUseEntryUpdate(*left)});
                 out.push_back({MakeItemUseCount(code, 0)});
                 std::string line = "[mainbar] message 89/7: item " + std::to_string(code) + " x" + std::to_string(count) +
-                                   " used, " + std::to_string(held->count) + " left; 89/7, 89/10 and 99 back";
+                                   " used, " + std::to_string(left->count) + " left; 89/7, 89/10 and 99 back";
                 // The moved player leaves the sending manager's squad.
                 std::uint32_t own = 0, to = 0, player = 0;
                 if (m.fields.size() == 21 && squad && r.U32(own) && r.U32(to) && r.U32(player))

@@ -24,9 +24,11 @@ OutMessage MakeItemUseCount(std::uint32_t code, std::uint32_t count);
 // With the server's squad record: a player moved with the player transfer
 // item leaves it (the sending side), and the dream-team coupon (401200) in
 // use is counted down when the exchange's 71 is applied (104 with result 1).
+// The items in use are counted in `held`, the store the cash, gift and card
+// roads share (without one, a store of the account's own).
 struct ServerSquad;
 constexpr std::uint32_t kDreamTeamCouponCode = 401200;
 Responder WithMainBarMessages(Responder inner, const Account& account, int nation,
-                              std::shared_ptr<ServerSquad> squad = nullptr);
+                              std::shared_ptr<ServerSquad> squad = nullptr, std::shared_ptr<HeldItems> held = nullptr);
 
 }  // namespace ob2test

@@ -4,6 +4,8 @@
 
 #include "tools/testserver/attributeroad.h"
 #include "tools/testserver/handlermessages.h"
+#include "tools/testserver/lobbymessages.h"
+#include "tools/testserver/shoproad.h"
 
 #include <string>
 #include <vector>
@@ -96,6 +98,47 @@ TEST(MainBarMessages, AnItemInUseIsCountedDownAndAnswered)
                          Join({{7}, U32(850100), U32(0)}), Join({{7}, U32(850100)})})
         EXPECT_TRUE(f.Say(89, fields).empty());
     EXPECT_EQ(f.behind, 4);
+}
+
+// The bar counts in the store the other roads share: units the cash road
+// or the gift box added are the bar's to use, and what the bar spends the
+// shop's item pools no longer show.
+TEST(MainBarMessages, TheBarSpendsFromTheStoreTheOtherRoadsShare)
+{
+    const Account a = Sample();
+    std::shared_ptr<HeldItems> held = MakeHeldItems(a);
+    std::string what;
+    AddHeldUnits(*held, 850100, 3, what);  // a purchase of three: 5 held
+    Responder bar = WithMainBarMessages(nullptr, a, 0, nullptr, held);
+    Responder shop = WithShopScreen(nullptr, a, held);
+    std::vector<std::string> lines;
+    auto log = [&](std::string const& l) { lines.push_back(l); };
+    InMessage use;
+    use.id = 89;
+    use.fields = Join({{7}, U32(850100), U32(4)});
+    auto out = bar(use, log);
+    ASSERT_EQ(out.size(), 4u) << "four of the five held";
+    EXPECT_EQ(TailU32(out[1].message.payload), 1u);
+    EXPECT_EQ(HeldEntries(*held).front().count, 1);
+    EXPECT_TRUE(bar(use, log).empty()) << "one left: four are too many";
+    // The shop's pools (89 {1} after its catalogue, 86 kind 0) carry the one.
+    InMessage catalogue;
+    catalogue.id = 86;
+    catalogue.fields = Join({{0}, U32(0)});
+    shop(catalogue, log);
+    InMessage pools;
+    pools.id = 89;
+    pools.fields = {1};
+    auto answer = shop(pools, log);
+    ASSERT_EQ(answer.size(), 1u);
+    // After the id, the server's clock (16 bytes) and the kind: the lists,
+    // with the entry's one unit left.
+    const Bytes& payload = answer[0].message.payload;
+    ASSERT_GT(payload.size(), 19u);
+    EXPECT_EQ(payload[18], 1);
+    std::vector<AccountInUseItem> inUse = a.inUse;
+    inUse.front().count = 1;
+    EXPECT_EQ(Bytes(payload.begin() + 19, payload.end()), ItemListsFields(a.gifts, a.items, inUse, a.playerItems, a.skills));
 }
 
 // The player transfer item's use carries its move (own manager, receiving

@@ -251,7 +251,10 @@ case $case in
     expect '[MessageBox] : AFC 챔피언스리그 팀관리창 에서는'
     grep '\[testserver\] message 89 (' "$out" | grep -qv '(1 bytes)' && fail "a refused item's use reached the server"
     expect '[CAFCTeamMgmtPane] takers sent (68/4)'
-    expect '[testserver] [formation] message 68: kick takers'
+    # The season's captain and penalty taker (its tactic block's), read
+    # back by the server; no other road takes the stand-alone edit.
+    expect '[testserver] [formation] message 68: kick takers, captain 1030, penalty 1031'
+    grep -q '\[room\] message 68: not read' "$out" && fail "the room road took the champions league's takers"
     [ "$(grep -c '\[CAFCLobbyPane\] entered (83 sent)' "$out")" -ge 3 ] || fail "the move button did not go back to the lobby"
     /usr/bin/python3 "$top/tools/testserver/check_afcseasonbodies.py" "$out" 111674 44001 1 20 >"$state/afcbodies.txt" 2>&1 ||
       fail "the season set-up's body does not decode: $(cat "$state/afcbodies.txt")" ;;

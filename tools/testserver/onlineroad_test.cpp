@@ -175,7 +175,8 @@ TEST_F(OnlineRoad, TheStartTellsEveryClientEveryUsersAddressFirst)
     EXPECT_EQ(force, 0);
     // 160 carries the users as its peer data.
     const Answer& last = start.back();
-    Reader s(Fields(last));
+    const Bytes lastFields = Fields(last);
+    Reader s(lastFields);
     std::uint32_t value = 0, zero = 1, n = 0, a = 0, b = 0;
     std::uint8_t b1 = 0, b2 = 0, noPeers = 1;
     ASSERT_TRUE(s.U32(value) && s.U32(zero) && s.U8(b1) && s.U8(b2) && s.U8(noPeers) && s.U32(n) && s.U32(a) &&

@@ -509,7 +509,11 @@ Responder WithRoomRoad(Responder inner, std::uint32_t localUser, std::u16string 
             log("[room] team management: message " + std::to_string(m.id) + (m.fields.empty() ? "" : " (malformed)"));
             break;
         case 68:
-            if (auto t = state->teamManagement ? ReadKickTakers(m.fields) : std::nullopt) {
+            // Outside team management the edits are a stand-alone screen's,
+            // which the formation road answers.
+            if (!state->teamManagement)
+                break;
+            if (auto t = ReadKickTakers(m.fields)) {
                 // The starters' pairs, and those that name a marking target.
                 const auto marking = std::count_if(t->markers.begin(), t->markers.end(),
                                                    [](auto const& pair) { return pair.second != 0; });
@@ -517,7 +521,7 @@ Responder WithRoomRoad(Responder inner, std::uint32_t localUser, std::u16string 
                     std::to_string(t->penalty) + ", " + std::to_string(t->markers.size()) + " markers, " +
                     std::to_string(marking) + " marking; 64/4 to the room");
                 out.push_back({MakeKickTakersReply(local.usn, *t)});
-            } else if (auto a = state->teamManagement ? AnswerTeamEdit(m.fields, local.usn) : std::nullopt) {
+            } else if (auto a = AnswerTeamEdit(m.fields, local.usn)) {
                 log("[room] message 68/" + std::to_string(m.fields[2]) + ": 64 to the room");
                 out.push_back({*a});
             } else {

@@ -90,6 +90,34 @@ TEST(RoomRoad, SeatsTheUserOnlyAfterTheSecondGuideOpeningAndTheRoomRequest)
     EXPECT_EQ(lines.back(), "[room] message 58: malformed");
 }
 
+// The takers (68/4) of a stand-alone screen are not the room's: outside
+// team management the road neither answers nor logs them; in team
+// management it answers them with 64/4 for the room.
+TEST(RoomRoad, TakesTheTakersOnlyInTeamManagement)
+{
+    std::vector<std::string> lines;
+    auto log = [&](const std::string& s) { lines.push_back(s); };
+    Responder road = WithRoomRoad(nullptr, 1001, u"박감독", 20);
+    Writer takers;
+    takers.U8(0).U8(1).U8(4).U32(1030).U32(1033).U32(1034).U32(1032).U32(1031).U32(1030).U32(0).U32(0);
+    EXPECT_TRUE(road(In(68, takers.bytes()), log).empty());
+    EXPECT_TRUE(lines.empty()) << lines.front();
+    road(In(14), log);
+    road(In(14), log);
+    Writer join;
+    join.U32(kSampleRoomKey).U8(1).U8(0).U8(0).U8(0).U8(0).U32(0x0100007F).U16(0).Str(u"").U8(0).U32(8).U32(0).U32(0);
+    road(In(53, join.bytes()), log);
+    Writer ready;
+    ready.U8(1).U32(1001).U32(78).U32(20).U32(1).U8(0).U32(0).U8(0).U16(0);
+    ASSERT_EQ(road(In(58, ready.bytes()), log).size(), 2u);
+    takers.bytes()[1] = 0;
+    const auto reply = road(In(68, takers.bytes()), log);
+    ASSERT_EQ(reply.size(), 1u);
+    EXPECT_EQ(IdOf(reply[0].message), 64);
+    EXPECT_EQ(reply[0].message.payload.at(2), 4);
+    EXPECT_EQ(lines.back(), "[room] message 68/4: captain 1030, penalty 1031, 1 markers, 0 marking; 64/4 to the room");
+}
+
 // A room made against the computer (52): a club league tour room (kind 6)
 // plays the tour's game type (5) in its room record (49), any other kind
 // game type 0.

@@ -19,9 +19,11 @@ OutMessage MakeItemExList(const std::vector<std::pair<std::uint32_t, std::uint32
     return OutMessage::Make(87, w.bytes());
 }
 
-Responder WithShopScreen(Responder inner, const Account& account)
+Responder WithShopScreen(Responder inner, const Account& account, std::shared_ptr<HeldItems> held)
 {
     auto a = std::make_shared<Account>(account);
+    if (!held)
+        held = MakeHeldItems(account);
     // The shop's screens ask for the pools right after the catalogue (86
     // kind 0) or right after a screen's 215 while the shop is in use; the
     // other screens' 89 {1} stay the other roads'. A lobby entry (83, 148,
@@ -31,7 +33,7 @@ Responder WithShopScreen(Responder inner, const Account& account)
         std::uint16_t last = 0;
     };
     auto state = std::make_shared<State>();
-    return [inner = std::move(inner), a, state](const InMessage& m, const std::function<void(const std::string&)>& log) {
+    return [inner = std::move(inner), a, state, held](const InMessage& m, const std::function<void(const std::string&)>& log) {
         std::vector<Answer> out;
         const std::uint16_t previous = state->last;
         if (m.id != 1)
@@ -61,7 +63,11 @@ Responder WithShopScreen(Responder inner, const Account& account)
         case 89:
             if (m.fields.size() != 1 || m.fields[0] != 1 || !state->inShop || (previous != 86 && previous != 215))
                 return inner(m, log);
-            out.push_back({FullItemListAnswer(*a)});
+            {
+                Account now = *a;
+                now.inUse = HeldEntries(*held);
+                out.push_back({FullItemListAnswer(now)});
+            }
             log("[shop] message 89: 1, the item pools back");
             return out;
         default: return inner(m, log);

@@ -3,7 +3,9 @@
 // equivalence list (87), the catalogue asked with the client's CRC (86
 // kind 0, answered by 85: the catalogue, or "unchanged" when the CRC is the
 // current one) and the user's item pools (89 {1}, opening with the
-// server's clock).
+// server's clock; the items in use as `held` counts them, the store the
+// cash, gift and card roads share, or the account's own without one).
+#include "tools/testserver/helditems.h"
 #include "tools/testserver/loginroad.h"
 #include "tools/testserver/testserver.h"
 
@@ -11,6 +13,6 @@ namespace ob2test {
 
 // 87: u32 count, then (u32 group, u32 item code) pairs.
 OutMessage MakeItemExList(const std::vector<std::pair<std::uint32_t, std::uint32_t>>& pairs);
-Responder WithShopScreen(Responder inner, const Account& account);
+Responder WithShopScreen(Responder inner, const Account& account, std::shared_ptr<HeldItems> held = nullptr);
 
 } // namespace ob2test

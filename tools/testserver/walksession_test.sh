@@ -5,7 +5,8 @@
 # leaves no guard behind while the walk goes on. With a build folder, the
 # same for a real walk: run.sh's client, server and billing agent end when
 # the walk that started them is killed, and so does the test server a walk
-# starts itself (the online walk's).
+# starts itself (the online walk's); run.sh started alone, with no walk's
+# guard, and killed, takes its server and billing agent with it.
 #   walksession_test.sh <repository> [build folder]
 set -uo pipefail
 top=$1
@@ -96,6 +97,43 @@ if [ -n "$build" ]; then
   kill -0 "$client" 2>/dev/null && fail "the client $client outlived its walk"
   echo "real: the client and the server ended with their walk"
   rm -f "$work/real.sid"
+
+  # run.sh alone, in a session of its own only so that this test can find
+  # what it started: no guard watches it. Killed once its client runs, its
+  # server and billing agent end with it (their parent's end stops them).
+  # Its files go with this test's (TMPDIR), the client is this test's to end.
+  mkdir -p "$work/alone" "$work/alone-state"
+  (setsid bash -c 'echo $$ >"$1/alone.sid"; exec env -u DISPLAY -u WAYLAND_DISPLAY TMPDIR="$1/alone" \
+      OB2_SKIP_BUILD=1 OB2_BUILD_DIR="$2" OB2_OBJECT_NAMESPACE="walksession-alone-$$" \
+      OB2_SYSTEM_DIR="$1/alone-state" OB2_REGISTRY_DIR="$1/alone-state" XDG_CONFIG_HOME="$1/alone-state" \
+      XDG_STATE_HOME="$1/alone-state" XDG_DATA_HOME="$1/alone-state" "$0/run.sh"' "$top" "$work" "$prog") \
+      </dev/null >/dev/null 2>&1 &
+  disown
+  until_true "the lone run's client" session_up "$work/alone.sid" OB2Client
+  run=$(cat "$work/alone.sid")
+  birth "$run" >"$work/alone.sid.birth"
+  server=$(pgrep -P "$run" -x ob2testserver)
+  agent=$(pgrep -P "$run" -x ob2cashagent)
+  [ -n "$server" ] || fail "the lone run has no test server"
+  [ -n "$agent" ] || fail "the lone run has no billing agent"
+  server_birth=$(birth "$server")
+  agent_birth=$(birth "$agent")
+  kill -KILL "$run"
+  # Gone, or a zombie no one reaps here.
+  ended() {
+    local s want=$2
+    s=$(cat "/proc/$1/stat" 2>/dev/null) || return 0
+    s=${s##*) }
+    set -- $s
+    [ "$1" = Z ] || [ "${20}" != "$want" ]
+  }
+  until_true "the lone run's test server's end" ended "$server" "$server_birth"
+  until_true "the lone run's billing agent's end" ended "$agent" "$agent_birth"
+  echo "alone: the killed run's server and billing agent ended with it"
+  client=$(pgrep -s "$run" -x OB2Client)
+  [ -z "$client" ] || kill -KILL "$client"
+  until_true "the lone run's client's end" session_gone "$work/alone.sid"
+  rm -f "$work/alone.sid" /dev/shm/ob2-objects-"$(id -u)"-walksession-alone-"$run"
 
   # A walk that starts its own test server (the online walk), killed once
   # its first client runs: its server, which is no run.sh's, ends too.

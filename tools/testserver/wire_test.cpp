@@ -1,7 +1,10 @@
 // The server's own framing, checked against the byte layout by hand.
 #include "tools/testserver/wire.h"
+#include "tools/testserver/fieldreader.h"
 
 #include <gtest/gtest.h>
+
+#include <type_traits>
 
 namespace {
 
@@ -48,6 +51,30 @@ TEST(ServerWire, AssemblerChecksTagLengthAndTable)
     ob2test::InMessage out;
     std::string err;
     EXPECT_FALSE(ob2test::DecodeBody(bad, out, err));
+}
+
+// The reader keeps a reference to its bytes: one made over a returned
+// vector read freed memory once the allocations around it changed, so a
+// temporary is refused at compile time.
+static_assert(!std::is_constructible_v<ob2test::Reader, Bytes>);
+static_assert(!std::is_constructible_v<ob2test::Reader, Bytes&&>);
+static_assert(std::is_constructible_v<ob2test::Reader, const Bytes&>);
+
+TEST(ServerWire, FieldReaderTakesNothingOnAShortRead)
+{
+    const Bytes b = {0x01, 0x02, 0x03};
+    ob2test::Reader r(b);
+    std::uint32_t v = 7;
+    EXPECT_FALSE(r.U32(v));
+    EXPECT_EQ(v, 7u);
+    std::uint16_t h = 0;
+    ASSERT_TRUE(r.U16(h));
+    EXPECT_EQ(h, 0x0201);
+    EXPECT_FALSE(r.U16(h));
+    std::uint8_t last = 0;
+    ASSERT_TRUE(r.U8(last));
+    EXPECT_EQ(last, 3);
+    EXPECT_TRUE(r.AtEnd());
 }
 
 }  // namespace

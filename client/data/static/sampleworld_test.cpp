@@ -88,7 +88,7 @@ TEST(SampleWorld, LoadsFromTheSampleRegionFolder)
     EXPECT_EQ(s->LastLoadResult().result, 1) << s->LastLoadResult().failedTable;
     // Everything the sample loads, pinned (a change made for speed alone
     // must not change it).
-    EXPECT_EQ(Fnv1a64(DumpStore(*s)), 0xb9b2c29afda18842ull);
+    EXPECT_EQ(Fnv1a64(DumpStore(*s)), 0x22dad790dd4a7f23ull);
     EXPECT_EQ(log.Count("can't open file"), 0);
     EXPECT_EQ(log.Count("Load [curses.db] success. num[5/4]"), 1);
     EXPECT_EQ(log.Count("Load [LeagueNews.db] success. num[70]"), 1);
@@ -102,14 +102,14 @@ TEST(SampleWorld, LoadsFromTheSampleRegionFolder)
     // The league teams, the three special ones and the W group card
     // dialog's seven national teams, and the user's own character team that
     // a team id below 0 stands for (a co-op match's), and the tutorial's
-    // three training teams (5, 974, 1413), the champions league's group B
-    // in an Asian league of its own, the special event's fourteen national
-    // teams and the super tournament's opponent (1340); the players of the
-    // league teams, two more, the squads of two World Cup finalists (the
-    // single-player team selection's 14000 and 13999) and the Asian clubs'
-    // eleven each.
-    EXPECT_EQ(s->m_teams.GetCount(), 6u + 3 + 7 + 1 + 3 + 4 + 14 + 1);
-    EXPECT_EQ(s->m_players.GetCount(), 6u * 14 + 2 + 2 * 14 + 4 * 11);
+    // three training teams (5, 974, 1413), the champions league's 32 clubs
+    // of its draw in an Asian league of their own, the special event's
+    // fourteen national teams and the super tournament's opponent (1340);
+    // the players of the league teams, two more, the squads of two World
+    // Cup finalists (the single-player team selection's 14000 and 13999)
+    // and the Asian clubs' eleven each.
+    EXPECT_EQ(s->m_teams.GetCount(), 6u + 3 + 7 + 1 + 3 + 32 + 14 + 1);
+    EXPECT_EQ(s->m_players.GetCount(), 6u * 14 + 2 + 2 * 14 + 32 * 11);
     EXPECT_EQ(s->m_formations.GetCount(), 3u);
     // The special teams that the jersey step looks up are there, in a
     // league of their own.
@@ -125,7 +125,7 @@ TEST(SampleWorld, LoadsFromTheSampleRegionFolder)
         if (l.key == 90)
             continue;
         const bool asian = l.key == kAsianLeague;
-        ASSERT_EQ(l.value.teams.GetCount(), asian ? 4 : 2);
+        ASSERT_EQ(l.value.teams.GetCount(), asian ? 32 : 2);
         for (std::int32_t teamId : l.value.teams) {
             const OBTeam* t = s->FindTeam(teamId);
             ASSERT_NE(t, nullptr);
@@ -139,6 +139,18 @@ TEST(SampleWorld, LoadsFromTheSampleRegionFolder)
         }
     }
     EXPECT_EQ(W(s->GetTeamName(20)), u"서울 타이거즈");
+    // Every club of the champions league's draw is a team of the Asian
+    // league with its name: the knock-out popups show all of them.
+    const OBAfcs* groups = s->m_afcBracket.Lookup(0);
+    ASSERT_NE(groups, nullptr);
+    int drawn = 0;
+    for (auto& group : *groups)
+        for (const OBAfc& club : group.value) {
+            ++drawn;
+            EXPECT_EQ(s->GetLeagueOfTeam(club.teamId), kAsianLeague) << club.teamId;
+            EXPECT_FALSE(W(s->GetTeamName(club.teamId)).empty()) << club.teamId;
+        }
+    EXPECT_EQ(drawn, 32);
     // Korean players carry their local names into the display-name index.
     ZArray<std::int32_t> found;
     ASSERT_GT(s->SearchPlayersByName(u"김민준", found), 0);
@@ -197,10 +209,10 @@ TEST(SampleWorld, LoadsFromTheSampleRegionFolder)
     EXPECT_EQ(log.Count("Duplicated"), 0);
     // The league teams, the three special ones and the W group card
     // dialog's seven national teams, the tutorial's three, the Asian
-    // league's four, and the special event's and the super tournament's
+    // league's 32, and the special event's and the super tournament's
     // fifteen.
-    EXPECT_EQ(s->m_teams.GetCount(), 6u + 3 + 7 + 1 + 3 + 4 + 14 + 1);
-    EXPECT_EQ(s->m_players.GetCount(), 6u * 14 + 2 + 2 * 14 + 4 * 11);
+    EXPECT_EQ(s->m_teams.GetCount(), 6u + 3 + 7 + 1 + 3 + 32 + 14 + 1);
+    EXPECT_EQ(s->m_players.GetCount(), 6u * 14 + 2 + 2 * 14 + 32 * 11);
     ASSERT_EQ(offline, COfflineGameResultMgr::GetInstance());
     ASSERT_NE(offline->FindStatic(1), nullptr);
     EXPECT_EQ(offline->FindStatic(2)->targetKind, 0);

@@ -93,3 +93,29 @@ TEST_F(afcteammgmt_Screen, TheRoomStateMessagesRebuildTheLocalUserFromTheSeason)
     EXPECT_EQ(tactics.formationId, 5u);
     EXPECT_EQ(Sent(18), 0) << "no line-up upload";
 }
+
+// The move button sends the season's takers, as the local user's side holds
+// them, with the starters as markers: the screen keeps no takers of its own.
+TEST_F(afcteammgmt_Screen, TheMoveButtonSendsTheSeasonsTakersAndStartersAsMarkers)
+{
+    SFormationSlots& t = Context().m_afc.tactics;
+    // captain, penalty, free kick, left corner, right corner
+    const std::uint32_t roles[5] = {78201u, 78202u, 78202u, 78201u, 78202u};
+    std::copy(std::begin(roles), std::end(roles), std::begin(t.roles));
+    std::uint16_t codes[2] = {5, 32}; // a starter and a substitute
+    int k = 0;
+    for (OBMMPlayer& p : Context().m_afcSquad)
+        std::fill(std::begin(p.positions), std::end(p.positions), codes[k++]);
+    ZRef<CAFCTeamMgmtPane> pane = new CAFCTeamMgmtPane();
+    CSendPacket state(116);
+    CInPacket in = Incoming(state);
+    pane->OnPacket(116, in);
+    connection.sent.clear();
+    pane->OnAppEvent2049(0);
+    ASSERT_EQ(Sent(68), 1);
+    std::vector<std::uint8_t> expected {CGameContext::GetInstance()->gameType, 1, 4};
+    for (std::uint32_t v : {78201u, 78201u, 78202u, 78202u, 78202u, 78201u, 0u, 0u})
+        for (int b = 0; b < 4; ++b)
+            expected.push_back(static_cast<std::uint8_t>(v >> (8 * b)));
+    EXPECT_EQ(LastBody(68), expected);
+}

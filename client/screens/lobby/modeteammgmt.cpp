@@ -2,6 +2,7 @@
 #include "client/screens/lobby/modeteammgmt.h"
 
 #include "client/bridge/gamecontext.h"
+#include "client/bridge/roomuserteams.h"
 #include "client/core/app/log.h"
 #include "client/data/managers/leaguesource.h"
 #include "client/data/managers/session.h"
@@ -26,7 +27,7 @@
 
 int CAFCTeamMgmtPane::OnAppEvent2049(std::uint32_t)
 {
-    SendKickTakers();
+    SendOwnTakers();
     LogInfo("[CAFCTeamMgmtPane] takers sent (68/4)");
     SwitchToAFCLobby();
     return 1;
@@ -34,7 +35,7 @@ int CAFCTeamMgmtPane::OnAppEvent2049(std::uint32_t)
 
 int CWorldCupPveTeamMgmtPane::OnAppEvent2049(std::uint32_t)
 {
-    SendKickTakers();
+    SendOwnTakers();
     LogInfo("[CWorldCupPveTeamMgmtPane] takers sent (68/4)");
     SwitchToWorldCupPvELobby();
     return 1;
@@ -223,6 +224,22 @@ int ApplyWorldCupPveTeamEdit(CWorldCupTeamData& season, SFormationSlots& tactics
                              std::uint8_t subCode, CInPacket& in)
 {
     return ApplyModeSeasonTeamEdit(season.m_pveSquad, tactics, own, subCode, in);
+}
+
+void CModeTeamMgmtPane::SendOwnTakers()
+{
+    // The local user's side as the season built it: its squad in the team
+    // record, its tactic block (with the takers) in the user's record. The
+    // screen keeps no takers of its own outside a room.
+    USERINFO* me = CGameContext::GetInstance()->FindMyUser();
+    SUserTeamRecord const* own = me ? FindRoomUserTeam(*me, me->csn) : nullptr;
+    if (!own) {
+        SendKickTakers();
+        return;
+    }
+    SUserTeamRecord side = *own;
+    std::memcpy(&side.tacticSets[0], me->tactics, std::min(sizeof side.tacticSets[0], sizeof me->tactics));
+    SendTakersOf(side);
 }
 
 void CModeTeamMgmtPane::SendLineup()

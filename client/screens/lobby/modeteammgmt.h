@@ -31,6 +31,8 @@ public:
     int OnPacket(int type, CInPacket& packet) override;
 
 protected:
+    // Message 68 sub-code 4 with the local user's side's takers and markers.
+    void SendOwnTakers();
     int UseModeItem(int itemCode, int count, char const* screen, char16_t const* refusal);
     // The decoration (accessory) controls hidden: the season's team wears
     // none.
