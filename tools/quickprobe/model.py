@@ -76,6 +76,7 @@ for c in range(26, 32):
 # Team statistics and the printed player counters, by name.
 T_CORNERS, T_OFFSIDES, T_SHOTS, T_ON_GOAL, T_GOALS, T_PASS_ATT, T_PASSES, T_FOULS, T_YELLOW, T_RED = range(10)
 T_TACKLE_ATT, T_TACKLES, T_SHOOTOUT, T_SAVES, T_CONCEDED, T_GOAL_KICKS = 10, 11, 12, 13, 14, 15
+T_SHOOTOUT_SCORE = 16
 T_DEF, T_ATT, T_MID = 18, 19, 20
 COUNTERS = ["shots", "onTarget", "goals", "nearest", "assists", "assistedShots", "passAttempts", "passes",
             "ballsWon", "ballsLost", "fouls", "fouled", "tackleAttempts", "tackles", "saves", "keeperConceded",
@@ -490,6 +491,7 @@ class Model:
                 score = [row[1], row[0]] if r1 & 1 else [row[0], row[1]]
                 for t in range(2):
                     self.stats[t][T_SHOOTOUT] += score[t]
+                    self.stats[t][T_SHOOTOUT_SCORE] = score[t]
                     self.shootout[t] = score[t]
                     k = self.sides[t][0]
                     k.c["penaltyConceded"] += score[1 - t]

@@ -137,7 +137,7 @@ screens=(
   # package's purchase question and popup, the league play menu and the
   # tutorial screen its first entry opens. Under a
   # display the boxes are panes: Enter answers them.
-  "mainbartip@250x130+780+620|answer ok 아이템을 사용 합니다||체력 회복제|선수들의"
+  "mainbartip@440x130+580+615|answer ok 아이템을 사용 합니다||체력 회복제|선수들의"
   "mainbaruse@340x140+342+310|wait log [CMainBar] item list (* held): 850100*|key 13|체력 회복제|아이템을 사용 합니다"
   "mainbarbuy@340x140+342+310|wait log [PPopupPackage] package 850900 shown|key 13|스타터 패키지|구매 하시겠습니까"
   "packagepopup@380x260+322+254|click package 4||스타터 패키지|를 구매하여 다음의 아이템을|체력 회복제|응원 깃발"
@@ -741,7 +741,9 @@ fi
 if [ "$walk" = afc ]; then
   screens=(
     "afcroom@200x40+530+95|sleep 3000|key 13|팀으로 경기를 진행할 수"
-    "afclobby|click afcnotice 14||AFC 챔피언스리그|새 시즌"
+    # The notices come in a random order: the rows' titles are read on
+    # their own too, whichever of them is selected.
+    "afclobby@240x84+448+128|click afcnotice 14||AFC 챔피언스리그|새 시즌"
     "afcgroup@290x26+734+100:red|click bar 12||AFC 챔피언스리그 팀 선택|참여하세요|하버시티"
     "afctraining@250x28+26+92:red,350x30+28+522|click bar 12||전지훈련|선택해주세요|전체 선택"
     "afcseasonlobby|mark afc season lobby||준 결승|데저트 팔콘스"

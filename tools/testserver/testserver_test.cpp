@@ -10,6 +10,7 @@
 #include <functional>
 #include <iterator>
 #include <set>
+#include <sstream>
 #include <stdlib.h>
 
 #include <arpa/inet.h>
@@ -328,8 +329,9 @@ TEST(LoginRoad, TheSampleAccountsSuperTournamentHistoriesNameAStage)
 
 // The shop tiles and the equip confirmation draw a product's icon as
 // item\\<icon>.tga, and the reward lines show its quantity text after "x":
-// every sample product sold names a picture the sample has, and one with an
-// amount has its quantity text too.
+// every sample product sold names a picture the sample has (a product a
+// shop tab lists names one), and one with an amount has its quantity text
+// too.
 TEST(LoginRoad, TheSampleProductsHaveTheirIconsAndQuantityTexts)
 {
     const std::string top = std::getenv("OB2_SOURCE_DIR");
@@ -339,6 +341,8 @@ TEST(LoginRoad, TheSampleProductsHaveTheirIconsAndQuantityTexts)
         auto a = ob2test::LoadAccount(top + "/data/sample/server/" + file, error);
         ASSERT_TRUE(a) << error;
         for (const auto& p : a->products) {
+            if (!p.categories.empty() && p.saleState == u'O')
+                EXPECT_FALSE(p.icon.empty()) << "product " << p.id << ", a shop tile";
             if (!p.icon.empty() && p.saleState != u'N')
                 EXPECT_TRUE(std::filesystem::exists(top + "/data/sample/img/item/" +
                                                     std::string(p.icon.begin(), p.icon.end()) + ".tga.bmp"))
@@ -347,6 +351,38 @@ TEST(LoginRoad, TheSampleProductsHaveTheirIconsAndQuantityTexts)
                 EXPECT_FALSE(p.quantityText.empty()) << "product " << p.id;
         }
     }
+}
+
+// The special event's achievements give the products of their rows
+// (db/SpecialEvent.db: id|product|product|product), which the reward items
+// draw by their small pictures, item\\<icon>_s.tga.
+TEST(LoginRoad, TheSpecialEventsRewardsHaveTheirSmallPictures)
+{
+    const std::string top = std::getenv("OB2_SOURCE_DIR");
+    std::string error;
+    auto a = ob2test::LoadAccount(top + "/data/sample/server/account.xml", error);
+    ASSERT_TRUE(a) << error;
+    std::ifstream db(top + "/data/sample/db/SpecialEvent.db");
+    ASSERT_TRUE(db);
+    std::string line;
+    int rewards = 0;
+    while (std::getline(db, line)) {
+        std::istringstream fields(line);
+        std::string field;
+        std::getline(fields, field, '|');  // the achievement
+        while (std::getline(fields, field, '|')) {
+            const unsigned long id = std::strtoul(field.c_str(), nullptr, 10);
+            if (id == 0)
+                continue;
+            ++rewards;
+            auto p = std::find_if(a->products.begin(), a->products.end(), [id](const auto& q) { return q.id == id; });
+            ASSERT_NE(p, a->products.end()) << "product " << id;
+            EXPECT_TRUE(std::filesystem::exists(top + "/data/sample/img/item/" +
+                                                std::string(p->icon.begin(), p->icon.end()) + "_s.tga.bmp"))
+                << "product " << id;
+        }
+    }
+    EXPECT_GE(rewards, 3);
 }
 
 // The code a card gives: the asked cells' codes in order; a card whose code

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstring>
 #include <exception>
 #include <fstream>
 #include <iterator>
@@ -113,6 +114,56 @@ TEST(Pack, SampleLayoutsBeyondAsciiCarryTheUtf8Mark)
         EXPECT_EQ(bytes.rfind("\xEF\xBB\xBF", 0), 0u) << e.path().filename() << " has no UTF-8 mark";
     }
     EXPECT_GT(checked, 0);
+}
+
+// A button draws its picture at the picture's own size from the box's
+// corner and centres its caption in the box: a box of another size cuts the
+// picture off or sets the caption beside its middle. The sample's sized
+// button pictures are drawn in boxes of their sizes.
+TEST(Pack, SampleLayoutsGiveTheSizedButtonPicturesBoxesOfTheirSize)
+{
+    auto pictureSize = [](std::string const& path) {
+        std::string file = (TestSourceDir() / "data/sample/img").string() + "/" + path;
+        std::replace(file.begin(), file.end(), '\\', '/');
+        std::ifstream in(file, std::ios::binary);
+        if (!in)
+            in.open(file + ".bmp", std::ios::binary);
+        char header[26] = {};
+        in.read(header, sizeof header);
+        std::int32_t w = 0, h = 0;
+        std::memcpy(&w, header + 18, 4);
+        std::memcpy(&h, header + 22, 4);
+        return std::pair {w, h};
+    };
+    auto attribute = [](std::string const& tag, char const* name) {
+        const std::string key = std::string(" ") + name + "=\"";
+        const std::size_t at = tag.find(key);
+        if (at == std::string::npos)
+            return std::string();
+        const std::size_t from = at + key.size();
+        return tag.substr(from, tag.find('"', from) - from);
+    };
+    const std::string sized[] = {"worldcup\\common\\wc_btn.tga", "worldcup\\common\\wc_btn_narrow.tga",
+                                 "sample\\btm_normal.bmp"};
+    int checked = 0;
+    for (auto const& e : fs::directory_iterator(TestSourceDir() / "data/sample/xml")) {
+        if (e.path().extension() != ".xml")
+            continue;
+        std::ifstream in(e.path(), std::ios::binary);
+        const std::string text((std::istreambuf_iterator<char>(in)), {});
+        for (std::size_t at = text.find("<btn "); at != std::string::npos; at = text.find("<btn ", at + 1)) {
+            const std::string tag = text.substr(at, text.find('>', at) - at);
+            const std::string picture = attribute(tag, "imgpath");
+            if (std::find(std::begin(sized), std::end(sized), picture) == std::end(sized))
+                continue;
+            ++checked;
+            const auto [w, h] = pictureSize(picture);
+            ASSERT_GT(w, 0) << picture;
+            EXPECT_EQ(attribute(tag, "width"), std::to_string(w)) << e.path().filename() << ": " << tag;
+            EXPECT_EQ(attribute(tag, "height"), std::to_string(h)) << e.path().filename() << ": " << tag;
+        }
+    }
+    EXPECT_GT(checked, 60);
 }
 
 TEST(Pack, LongUtf16TextsReadAsTheirDescrambledBytesDecode)

@@ -7,6 +7,7 @@
 
 #include "client/screens/lobby/quest_test_support.h"
 #include "client/ui/common/dialogrequests.h"
+#include "client/ui/controls/layout_test_support.h"
 #include "client/ui/controls/txtctrl.h"
 
 #include <gtest/gtest.h>
@@ -299,6 +300,33 @@ TEST_F(afclobby_Screen, TheInformationPanel)
     info->OnInitialUpdate();
     EXPECT_EQ(ChildText(info, PAFCLobbyInfo::kStage), u"AFC 챔피언스리그 B조 2일");
     EXPECT_EQ(ChildText(info, PAFCLobbyInfo::kOpponent), u"없음");
+}
+
+// As drawn: the information panel's frame holds every control it shows,
+// and no two of them (the crest and the country's state image included)
+// cover one another.
+TEST_F(afclobby_Screen, TheInformationPanelsFrameHoldsItsControlsApart)
+{
+    region.reset();
+    region = std::make_unique<TextTestRegion>("korea", SampleLayoutFiles(true));
+    Camp(1);
+    CAFCLobbyPane* lobby = Enter();
+    ASSERT_NE(lobby, nullptr);
+    CPane* info = lobby->GetChildByIndex(CAFCLobbyPane::kInfo);
+    ASSERT_NE(info, nullptr);
+    const PANERECT frame = FramedExtentWithin(info);
+    std::vector<int> shown;
+    for (int child = 1; child < static_cast<int>(info->Children().size()); ++child)
+        if (info->GetChildByIndex(child)->IsVisible())
+            shown.push_back(child);
+    ASSERT_GE(shown.size(), 15u);
+    for (int child : shown) {
+        EXPECT_TRUE(Holds(frame, info->GetChildByIndex(child)->GetRect())) << "child " << child;
+        for (int other : shown)
+            if (other > child)
+                EXPECT_TRUE(Apart(info->GetChildByIndex(child)->GetRect(), info->GetChildByIndex(other)->GetRect()))
+                    << "children " << child << " and " << other;
+    }
 }
 
 TEST_F(afclobby_Screen, TheSquadTotalIsRedFrom14000AndLosesTheColourBelow)

@@ -4,6 +4,7 @@
 // arriving while message 108's dialog runs).
 #include "client/data/managers/friendlist.h"
 #include "client/data/managers/itempools.h"
+#include "client/screens/lobby/baritems.h"
 #include "client/screens/lobby/guide.h"
 #include "client/screens/lobby/lobby_test_support.h"
 #include "client/screens/lobby/mainbar.h"
@@ -34,6 +35,10 @@ public:
     std::vector<std::uint32_t> lottery;
     std::function<void()> during;
 };
+
+// How far the pointer's own tooltip of a bar item rises over the row: at the
+// screen's foot it is drawn above the pointer, two lines of the small font.
+constexpr int kRowTooltipRise = 26;
 
 class mainbar_Bar : public LobbySuite {
 protected:
@@ -107,6 +112,47 @@ TEST_F(mainbar_Bar, PaintsOnlyTheStripUnderTheFullScreens)
         EXPECT_GE(r.top, kMainBarY) << "child " << c;
         EXPECT_LE(r.bottom, kSlideBottom) << "child " << c;
     }
+}
+
+// An item's tooltip panel stands over the bar, on the screen whichever row
+// is hovered, and above the row itself, where the pointer's own tooltip of
+// the item (the use and buy hint) shows.
+TEST_F(mainbar_Bar, TheItemTooltipStaysOnTheScreenAboveTheHoveredRow)
+{
+    SetBarSources({[] {
+                       std::vector<SBarProduct> v;
+                       for (std::uint32_t code = 100001; code <= 100010; ++code) {
+                           SBarProduct p;
+                           p.code = code;
+                           p.name = u"체력 회복제";
+                           p.description = u"선수들의 체력을 조금 회복합니다.";
+                           v.push_back(p);
+                       }
+                       return v;
+                   },
+                   nullptr});
+    bar->RefillItemList();
+    SetBarSources({});
+    CPane* list = C(kBarItems);
+    ASSERT_NE(list, nullptr);
+    int shown = 0;
+    for (int row = 0; row < static_cast<int>(list->Children().size()); ++row) {
+        bar->ShowItemTooltip(row);
+        CPane* tip = C(kBarTooltip);
+        if (!tip->IsVisible())
+            continue;
+        ++shown;
+        const PANERECT at = list->GetChildByIndex(row)->GetRectOnRoot();
+        for (int part = 0; part < 2; ++part) {
+            const PANERECT r = tip->GetChildByIndex(part)->GetRectOnRoot();
+            EXPECT_GE(r.left, 0) << "row " << row << " part " << part;
+            EXPECT_LE(r.right, kScreenWidth) << "row " << row << " part " << part;
+            EXPECT_LE(r.bottom, at.top - kRowTooltipRise) << "row " << row << " part " << part;
+        }
+        bar->HideItemTooltips();
+        EXPECT_FALSE(tip->IsVisible());
+    }
+    EXPECT_GE(shown, 5) << "a page of rows";
 }
 
 TEST_F(mainbar_Bar, TheActionButtonsModesAndStyles)

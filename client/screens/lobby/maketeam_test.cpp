@@ -9,6 +9,7 @@
 #include "client/screens/lobby/lobby_test_support.h"
 #include "client/screens/lobby/selectteam.h"
 #include "client/ui/controls/comboctrl.h"
+#include "client/ui/controls/layout_test_support.h"
 #include "client/ui/controls/txtctrl.h"
 
 #include <map>
@@ -324,6 +325,12 @@ TEST_F(maketeam_Pane, TheNoticeExplainsTheChoiceAndCounts)
         EXPECT_EQ(Shown(notice, kNoticeItemRow), c.row);
         EXPECT_EQ(Shown(notice, kNoticeItemImage), c.row);
         EXPECT_EQ(Shown(notice, kNoticeBuyItem), c.buy);
+        // The buy button stands apart from the explanation and the count.
+        if (c.buy)
+            for (int child : {kNoticeText, kNoticeCount})
+                EXPECT_TRUE(Apart(notice->GetChildByIndex(child)->GetRect(),
+                                  notice->GetChildByIndex(kNoticeBuyItem)->GetRect()))
+                    << "child " << child;
         if (c.row) {
             CPane* row = notice->GetChildByIndex(kNoticeItemRow);
             EXPECT_FALSE(row->GetChildByIndex(kNoticeRowButton)->IsEnabled());

@@ -275,8 +275,10 @@ SMatchOutcome MatchOutcome(Tarn::CParMatch const& m, bool localFirst, int localS
     o.otherSide = static_cast<std::uint8_t>(otherSide);
     o.goalsFor = static_cast<std::uint32_t>(mine.numGoals);
     o.goalsAgainst = static_cast<std::uint32_t>(theirs.numGoals);
+    // A level score is decided by the shoot-out's goals, which a played
+    // shoot-out counts in the penalty goals alone.
     o.result = static_cast<std::uint8_t>(MatchResultOf(mine.numGoals, theirs.numGoals, m.mGameWentToPenaltyKicks != 0,
-                                                       mine.shootOutScore, theirs.shootOutScore));
+                                                       mine.numPenaltyGoals, theirs.numPenaltyGoals));
     o.shotsFor = static_cast<std::uint32_t>(mine.numShotsOnGoal);
     o.shotsAgainst = static_cast<std::uint32_t>(theirs.numShotsOnGoal);
     o.moreFor = static_cast<std::uint32_t>(mine.numShotAttempts);

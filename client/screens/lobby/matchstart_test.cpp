@@ -314,8 +314,9 @@ TEST(matchstart_Outcome, DrawsGoToThePenaltyShootOut)
     for (Case const& c : cases) {
         m->teams[0].teamStats.numGoals = c.gf;
         m->teams[1].teamStats.numGoals = c.ga;
-        m->teams[0].teamStats.shootOutScore = c.sf;
-        m->teams[1].teamStats.shootOutScore = c.sa;
+        // A played shoot-out counts its goals in the penalty goals alone.
+        m->teams[0].teamStats.numPenaltyGoals = c.sf;
+        m->teams[1].teamStats.numPenaltyGoals = c.sa;
         m->mGameWentToPenaltyKicks = c.penalties ? 1 : 0;
         SMatchOutcome o = MatchOutcome(*m, true, 0, 1, 2);
         EXPECT_EQ(o.result, c.result) << c.gf << c.ga << c.sf << c.sa;

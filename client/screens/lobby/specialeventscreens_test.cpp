@@ -407,6 +407,18 @@ TEST_F(SpecialEventScreens, AMatchRowNamesItsResult)
             EXPECT_EQ(row->GetChild<CFontCtrl>(10)->m_fontColor, c.other) << c.row.RowType;
         }
     }
+    // The opponent's name is his own writing: shown as he wrote it, its
+    // angle brackets as text rather than read as markup.
+    Euro2012::OBOldTournamentHistory named = Row(3, u"3경기", kFrance, kSpain, 3, 1);
+    const std::u16string written = u"<b>상대</b>";
+    std::copy(written.begin(), written.end(), named.OpponentName);
+    row->SetMatch(named);
+    auto* name = row->GetChild<CTxtCtrl>(9);
+    ASSERT_NE(name, nullptr);
+    std::u16string shown;
+    for (STextLine const& l : name->Lines())
+        shown += l.text;
+    EXPECT_EQ(shown.substr(0, 3), u"<b>") << "the name's first characters, not a bold run";
     row->Close();
 }
 

@@ -2984,10 +2984,10 @@ TEST(results_Score, FontSizesAndTheRecordsResult)
     m.teams[1].teamStats.numGoals = 1;
     // A draw decided on penalties is a win or a loss.
     m.teams[0].teamStats.result = m.teams[1].teamStats.result = 2;
+    // A played shoot-out counts its goals in the penalty goals alone and
+    // leaves the statistic named the shoot-out score at 0.
     m.teams[0].teamStats.numPenaltyGoals = 3;
     m.teams[1].teamStats.numPenaltyGoals = 4;
-    m.teams[0].teamStats.shootOutScore = 3;
-    m.teams[1].teamStats.shootOutScore = 4;
     SResultScore s = ScoreFromMatch(m, 0, false);
     EXPECT_EQ(s.team1, 949993) << "a user-made team's crest";
     EXPECT_EQ(s.team2, 21);
@@ -3098,6 +3098,43 @@ TEST_F(results_ScorePage, MatchRecordAndMessage84)
     // A team not in the static data shows nothing.
     Deliver84(20, 77, 9, 9, 0, 0, 2);
     EXPECT_EQ(Text(score, kScoreText), u"1 - 3");
+    screen->Close();
+}
+
+// A match won on penalties keeps its shoot-out score through the server's
+// score (84) and the settlement's redraw (137) that follows it.
+TEST_F(results_ScorePage, TheShootOutScoreStaysThroughTheSettlementsRedraw)
+{
+    rh.match = EndedMatch(0);
+    Tarn::CParMatch& m = *rh.match;
+    m.teams[0].dbId = 20;
+    m.teams[1].dbId = 21;
+    m.teams[0].teamStats.numGoals = m.teams[1].teamStats.numGoals = 2;
+    m.teams[0].teamStats.result = m.teams[1].teamStats.result = 2;
+    m.teams[0].teamStats.numPenaltyGoals = 4;
+    m.teams[1].teamStats.numPenaltyGoals = 3;
+    m.mGameWentToPenaltyKicks = 1;
+    Open(false);
+    CResultEvaluationScore* score = Score();
+    ASSERT_NE(score, nullptr);
+    auto shownShootOut = [&] {
+        return score->GetChildByIndex(kScoreMyShootOut)->IsVisible() &&
+               score->GetChildByIndex(kScoreTheirShootOut)->IsVisible();
+    };
+    screen->UpdateAll();
+    EXPECT_TRUE(shownShootOut()) << "the record's shoot-out";
+    EXPECT_EQ(Text(score, kScoreMyShootOut), u"4");
+    EXPECT_EQ(Text(score, kScoreTheirShootOut), u"3");
+    EXPECT_EQ(Text(score, kScoreResult), u"승리");
+    Deliver84(20, 21, 2, 2, 4, 3, 0);
+    EXPECT_TRUE(shownShootOut());
+    CSendPacket settled(kResultRewardMessage);
+    CInPacket in = Incoming(settled);
+    score->OnPacket(kResultRewardMessage, in);
+    EXPECT_TRUE(shownShootOut()) << "the settlement's redraw reads the record again";
+    EXPECT_EQ(Text(score, kScoreMyShootOut), u"4");
+    EXPECT_EQ(Text(score, kScoreTheirShootOut), u"3");
+    EXPECT_EQ(Text(score, kScoreText), u"2 - 2");
     screen->Close();
 }
 

@@ -71,9 +71,12 @@ SResultScore ScoreFromMatch(Tarn::CParMatch const& m, int userIndex, bool worldC
     s.team2 = id(theirs);
     s.name1 = name(mine);
     s.name2 = name(theirs);
+    // The shoot-out score is the sides' penalty goals: a played shoot-out
+    // counts its goals there alone (the statistic named the shoot-out score
+    // is only a simulated match's copy of it).
     if (m.mGameWentToPenaltyKicks) {
-        s.shootOut1 = mine.teamStats.shootOutScore;
-        s.shootOut2 = theirs.teamStats.shootOutScore;
+        s.shootOut1 = mine.teamStats.numPenaltyGoals;
+        s.shootOut2 = theirs.teamStats.numPenaltyGoals;
     }
     s.result = mine.teamStats.result;
     if (s.result == 2) {

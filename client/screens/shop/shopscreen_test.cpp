@@ -38,7 +38,6 @@
 
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 
 namespace {
 
@@ -76,18 +75,11 @@ protected:
             if (name.rfind("_shop", 0) == 0 || name.rfind("_coupon", 0) == 0)
                 files["xml/" + name] = shots ? ReadSampleLayout(name.c_str()) : SampleLayoutWithTestImages(name.c_str());
         }
-        if (shots) {
-            AddSamplePictures(files);
-            for (char const* folder : {"shop", "shop/new", "item"})
-                for (auto const& e : std::filesystem::directory_iterator(TestSourceDir() / "data/sample/img" / folder))
-                    if (e.is_regular_file()) {
-                        std::ifstream in(e.path(), std::ios::binary);
-                        std::string name = e.path().filename().string();
-                        if (name.size() > 4 && name.substr(name.size() - 8) == ".tga.bmp")
-                            name.resize(name.size() - 4);
-                        files[std::string("img/") + folder + "/" + name] = std::string(std::istreambuf_iterator<char>(in), {});
-                    }
-        }
+        // The pictures under their source names: the pack keeps an
+        // "x.tga.bmp" source as the client's "x.tga" entry.
+        if (shots)
+            for (char const* folder : {"sample", "shop", "shop/new", "item"})
+                AddSamplePictures(files, folder);
         region = std::make_unique<TextTestRegion>("korea", files);
         pm = CPaneMan::GetInstance();
         ASSERT_TRUE(pm->CreateRoot());

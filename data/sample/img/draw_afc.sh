@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Draws the champions-league screens' pictures: the legendary team's big
 # crest, the two cup trophies, the special match's sliding frame and the
-# lobby's notice panel.
+# lobby's information and notice panels.
 set -euo pipefail
 cd "$(dirname "$0")"
 . ./drawlib.sh
@@ -24,3 +24,6 @@ convert -size 420x400 xc:'#141c30' -fill '#6a2418' -draw "rectangle 10,10 409,11
 # The lobby's notice panel: the title, the seven notice rows and below
 # them the selected notice's text.
 frame sample/afclobby_notice.bmp 360 330
+# The lobby's information panel: the club and its season, the two buttons
+# at its foot.
+frame sample/afclobby_info.bmp 400 420

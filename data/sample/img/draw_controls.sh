@@ -204,6 +204,11 @@ box sample/btw_normal.bmp 120 24 '#2d4f86' '#9cc2ff'
 box sample/btw_over.bmp 120 24 '#3d6fc0' '#ffffff'
 box sample/btw_pressed.bmp 120 24 '#1a2f52' '#9cc2ff'
 box sample/btw_disabled.bmp 120 24 '#505050' '#808080'
+# The popups' 90-pixel buttons, in the wide buttons' looks.
+box sample/btm_normal.bmp 90 24 '#2d4f86' '#9cc2ff'
+box sample/btm_over.bmp 90 24 '#3d6fc0' '#ffffff'
+box sample/btm_pressed.bmp 90 24 '#1a2f52' '#9cc2ff'
+box sample/btm_disabled.bmp 90 24 '#505050' '#808080'
 # The make-room dialog: the form with white fields under its edits, the
 # invitation panel and the button row.
 box sample/makeroom.bmp 400 250 '#1c2433' '#9cc2ff'

@@ -2,7 +2,8 @@
 # Draws the main bar's item slots' pictures (the sample items' icons in
 # their owned, for-sale, PC-room and membership forms, the package's
 # picture, the slot's empty look, the dimmed badges, the level marks and the
-# new-item animation's eleven frames), the package popup's line dot, the
+# new-item animation's eleven frames), the shop tiles' pictures of the
+# products named by their codes, the package popup's line dot, the
 # safety-lock keypad's keys and the wide entries of the league play menus.
 set -euo pipefail
 cd "$(dirname "$0")"
@@ -33,6 +34,17 @@ for code in $(sed -n 's/.*<product [^>]*code="\([0-9]*\)".*/\1/p' ../server/acco
   box "item/${code}_b.tga.bmp" 26 26 '#3a4250' '#8898a8' "${code:0:2}" 10 '#ffffff'
   box "item/${code}_s.tga.bmp" 26 26 '#4a6078' '#ffffff' "${code:0:2}" 10 '#ffffff'
   box "item/${code}_s_r.tga.bmp" 26 26 '#4a6078' '#ffe066' "${code:0:2}" 10 '#ffffff'
+done
+# The shop tiles' 64-pixel pictures of the products that name their own
+# code as their icon: the bar items in their colours, the others plain.
+for code in $(sed -n 's/.*<product [^>]*code="\([0-9]*\)" icon="\1".*/\1/p' ../server/account.xml | sort -u); do
+  case "$code" in
+    850100) box "item/$code.tga.bmp" 64 64 '#2e8b57' '#ffffff' HP 22 ;;
+    850200) box "item/$code.tga.bmp" 64 64 '#c0392b' '#ffffff' FL 22 ;;
+    710000) box "item/$code.tga.bmp" 64 64 '#8e44ad' '#ffffff' CP 22 ;;
+    440400) box "item/$code.tga.bmp" 64 64 '#2e6fc0' '#ffffff' CT 22 ;;
+    *) box "item/$code.tga.bmp" 64 64 '#4a6078' '#ffffff' "${code:0:2}" 20 '#ffffff' ;;
+  esac
 done
 box itemslot/empty.tga.bmp 26 26 '#18243a' '#405a80'
 box itemslot/number_bg2.tga.bmp 30 14 '#000000' '#808080'

@@ -58,6 +58,8 @@ button() {  # button <name> <w> <h>
   done
 }
 button wc_btn 120 28
+# The rows' and narrow panels' buttons.
+button wc_btn_narrow 90 26
 button wc_btn_wide 160 28
 button wc_btn_day 40 24
 button wc_btn_scroll 24 24

@@ -664,6 +664,7 @@ void SimEngine::Shootout() {
   for (int t = 0; t < 2; ++t) {
     TEAM_DATA_T& d = Side(t);
     d.stats[TS_SHOOTOUT_GOALS] += score[t];
+    d.stats[TS_SHOOTOUT_SCORE] = score[t];
     MATCH_data().shootoutGoals[t] = score[t];
     Stat(d.players[0], PS_PENALTY_CONCEDED) += score[1 - t];
     Stat(d.players[0], PS_PENALTY_SAVES) += 5 - score[1 - t];

@@ -132,6 +132,8 @@ TEST_F(QuickResult, ShootoutsEndWithOneOfTheFivePairs) {
     const std::pair<int, int> score{TEAM_getData(0).stats[TS_SHOOTOUT_GOALS], TEAM_getData(1).stats[TS_SHOOTOUT_GOALS]};
     EXPECT_TRUE(pairs.count(score)) << score.first << "-" << score.second;
     EXPECT_EQ(MATCH_data().shootoutGoals[0], score.first);
+    EXPECT_EQ(TEAM_getData(0).stats[TS_SHOOTOUT_SCORE], score.first) << "the record's shoot-out score";
+    EXPECT_EQ(TEAM_getData(1).stats[TS_SHOOTOUT_SCORE], score.second);
     // Each keeper: the other side's goals against, the rest of five saved.
     EXPECT_EQ(STATS_player(&TEAM_getData(0).players[0], PS_PENALTY_CONCEDED), score.second);
     EXPECT_EQ(STATS_player(&TEAM_getData(0).players[0], PS_PENALTY_SAVES), 5 - score.second);
