@@ -1276,3 +1276,28 @@ TEST_F(teamai_goalkeeper_Match, AGivenUpSaveIsSearchedAgainOnTheShotsPath) {
   EXPECT_NEAR(r.contactBallPosition.x, 80, 40) << "the contact lies on the ball's path";
   EXPECT_GT(r.contactBallPosition.z, L - 300);
 }
+
+// A save started from the ground that must wait for the ball runs the
+// keeper to its start on his locomotion: from the get-up's clip (or from
+// the save's own, started in the get-up) he could not move at all.
+TEST_F(teamai_goalkeeper_Match, ASaveFromTheGroundThatWaitsRunsOnTheLocomotion) {
+  GOALIE_installTasks();
+  const float L = PITCH_constants().halfLength;
+  for (std::int32_t from : {std::int32_t{21}, std::int32_t{PT_KEEPER}}) {
+    Player* k = Keeper(0, -60);
+    for (int t = 0; t < 2; ++t)
+      for (int i = 0; i < 11; ++i)
+        if (P(t, i) != k) P(t, i)->actor->SetPosition(COORD3{-2000.0f + 300 * i, 0, t == SideOf(k) ? 0.0f : 100.0f});
+    // A slow ball rolling at him from far: the save's contact lies well
+    // beyond its animation's length.
+    Shoot(k, COORD3{80, 6, L - 900}, COORD3{0, 0, 12});
+    PLAYER_setTask(k, from, false, 0, 0, nullptr);
+    k->actor->PlayCannedSequence(FindCanned("GETUP_ALLFOURS_CALM"), k->actor->facing, 0, 1, 0, false, nullptr, nullptr,
+                                 0, 0, 0);
+    ASSERT_FALSE(k->actor->IsCurrentMoveGroup());
+    ASSERT_TRUE(gtask_startSaveFromGround(k, 0)) << "from task " << from;
+    EXPECT_EQ(GOALIEDATA_record(k).saveDeferred, 1) << "from task " << from;
+    EXPECT_EQ(k->task, 14) << "from task " << from;
+    EXPECT_TRUE(k->actor->IsCurrentMoveGroup()) << "from task " << from;
+  }
+}

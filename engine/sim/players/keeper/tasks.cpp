@@ -607,6 +607,9 @@ bool gtask_startSaveFromGround(Player* keeper, std::int32_t mode) {
   } else if (r.noChanceSave) {
     return true;
   }
+  // He runs to the save's start on his locomotion, whatever clip (a get-up,
+  // the deferred save's own) he was playing.
+  if (keeper->actor) keeper->actor->RestartLocomotion();
   PLAYER_setTask(keeper, 14, keeper->task == 21, 0, 0, nullptr);
   return true;
 }
