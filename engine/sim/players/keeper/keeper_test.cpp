@@ -1201,3 +1201,103 @@ TEST_F(teamai_goalkeeper_Match, TheSaveChanceGradesTheSpeedTheKeeperNeeds) {
   EXPECT_TRUE(GAME_evaluateSaveChance(k, &d));
   EXPECT_EQ(d, 0);
 }
+
+// When the animation of an anticipated save is due, the hands that would
+// meet the ball from where the keeper stands decide how far the slide must
+// take them: more room towards a ball nearer him than his hands, less the
+// more the ball lies off their direction. A decided save (task 15) keeps
+// the plain allowance from its planned start.
+TEST_F(teamai_goalkeeper_Match, TheDueSaveSlidesTheHandsTowardsTheBallsPoint) {
+  GOALIE_installTasks();
+  struct Case {
+    std::int32_t task;
+    float reach;        // the hands' distance from the keeper, along +x
+    float ballTurn;     // the ball's point: its heading from his hands' one
+    float ballReach;    // and its distance from him
+    bool starts;
+  } cases[] = {
+      // The blip allowance is 2 x 1.55 a tick over 6 ticks: 18.6.
+      {14, 50, 0, 26, true},         // 24 short, nearer him: 1.5 x 18.6
+      {14, 50, 0, 76, false},        // 26 beyond: the plain 18.6
+      {14, 12, 0.25f, 12.5f, false}, // a quarter turn off: 0.875 x 18.6 < 17.3
+      {15, 12, 0.25f, 12.5f, true},  // decided: 17.3 within the plain 18.6
+      {15, 50, 0, 26, false},        // decided: 24 beyond the plain 18.6
+  };
+  for (const Case& c : cases) {
+    Player* k = Keeper(0, -100);
+    for (int t = 0; t < 2; ++t)
+      for (int i = 0; i < 11; ++i)
+        if (P(t, i) != k) P(t, i)->actor->SetPosition(COORD3{-2000.0f + 300 * i, 0, t == SideOf(k) ? 0.0f : 100.0f});
+    const COORD3 K = PosOf(k);
+    const float hands = 0.25f;  // along +x
+    COORD3 E, C;
+    AIMATH_offsetByHeading(&K, c.reach, hands, &E);
+    AIMATH_offsetByHeading(&K, c.ballReach, hands + c.ballTurn, &C);
+    C.y = 30;
+    BALL_placeAt(C, false);
+    GOALIEDATA_DEF& r = ChooseSave(k, C, SIM_now() + 6, GKSAVE_CATCH);
+    r.contactDistance = c.reach;
+    r.contactHeading = hands;
+    // The planned start is where the row's anchor lies for that contact.
+    r.plannedOrigin = COORD3{K.x + C.x - E.x, 0, K.z + C.z - E.z};
+    r.blipSpeed = 2;
+    r.saveDeferred = c.task == 15;
+    PLAYER_setTask(k, c.task, false, 0, 0, nullptr);
+    GOALIETASK_approachSave(k);
+    EXPECT_EQ(k->task == 16 || k->task == 17, c.starts)
+        << "task " << c.task << " reach " << c.reach << " turn " << c.ballTurn << " ball " << c.ballReach
+        << ": now in task " << k->task;
+  }
+}
+
+// A save given up when its animation is due is searched for again on the
+// ball's forecast, as a miss, from where the keeper stands now: a shot
+// still coming at him finds a row on its path.
+TEST_F(teamai_goalkeeper_Match, AGivenUpSaveIsSearchedAgainOnTheShotsPath) {
+  GOALIE_installTasks();
+  const float L = PITCH_constants().halfLength;
+  Player* k = Keeper(0, -60);
+  for (int t = 0; t < 2; ++t)
+    for (int i = 0; i < 11; ++i)
+      if (P(t, i) != k) P(t, i)->actor->SetPosition(COORD3{-2000.0f + 300 * i, 0, t == SideOf(k) ? 0.0f : 100.0f});
+  Shoot(k, COORD3{80, 6, L - 900}, COORD3{0, 0, 12});
+  const COORD3 K = PosOf(k);
+  // A save planned 300 to his side: far beyond any slide.
+  const COORD3 far{K.x - 300, 30, K.z};
+  GOALIEDATA_DEF& r = ChooseSave(k, far, SIM_now() + 6, GKSAVE_CATCH);
+  r.plannedOrigin = COORD3{far.x, 0, far.z};
+  r.blipSpeed = 2;
+  PLAYER_setTask(k, 14, false, 0, 0, nullptr);
+  GOALIETASK_approachSave(k);
+  EXPECT_NE(r.saveKind, GKSAVE_SLIGHT_MISS) << "no row found again";
+  EXPECT_EQ(r.saveInProgress, 1);
+  EXPECT_EQ(k->task, 14);
+  EXPECT_GT(r.contactTick, SIM_now() + 6) << "the ball is still far";
+  EXPECT_NEAR(r.contactBallPosition.x, 80, 40) << "the contact lies on the ball's path";
+  EXPECT_GT(r.contactBallPosition.z, L - 300);
+}
+
+// A save started from the ground that must wait for the ball runs the
+// keeper to its start on his locomotion: from the get-up's clip (or from
+// the save's own, started in the get-up) he could not move at all.
+TEST_F(teamai_goalkeeper_Match, ASaveFromTheGroundThatWaitsRunsOnTheLocomotion) {
+  GOALIE_installTasks();
+  const float L = PITCH_constants().halfLength;
+  for (std::int32_t from : {std::int32_t{21}, std::int32_t{PT_KEEPER}}) {
+    Player* k = Keeper(0, -60);
+    for (int t = 0; t < 2; ++t)
+      for (int i = 0; i < 11; ++i)
+        if (P(t, i) != k) P(t, i)->actor->SetPosition(COORD3{-2000.0f + 300 * i, 0, t == SideOf(k) ? 0.0f : 100.0f});
+    // A slow ball rolling at him from far: the save's contact lies well
+    // beyond its animation's length.
+    Shoot(k, COORD3{80, 6, L - 900}, COORD3{0, 0, 12});
+    PLAYER_setTask(k, from, false, 0, 0, nullptr);
+    k->actor->PlayCannedSequence(FindCanned("GETUP_ALLFOURS_CALM"), k->actor->facing, 0, 1, 0, false, nullptr, nullptr,
+                                 0, 0, 0);
+    ASSERT_FALSE(k->actor->IsCurrentMoveGroup());
+    ASSERT_TRUE(gtask_startSaveFromGround(k, 0)) << "from task " << from;
+    EXPECT_EQ(GOALIEDATA_record(k).saveDeferred, 1) << "from task " << from;
+    EXPECT_EQ(k->task, 14) << "from task " << from;
+    EXPECT_TRUE(k->actor->IsCurrentMoveGroup()) << "from task " << from;
+  }
+}

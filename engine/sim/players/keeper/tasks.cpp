@@ -536,7 +536,21 @@ std::int32_t GOALIETASK_approachSave(Player* keeper) {
   r.saveDeferred = 0;
   r.saveChosen = 0;
   float b = GOALIEDATA_GetBlipSpeed(keeper);
-  COORD3 off{r.plannedOrigin.x - PosOf(keeper).x, 0, r.plannedOrigin.z - PosOf(keeper).z};
+  const COORD3 K = PosOf(keeper);
+  COORD3 off{r.plannedOrigin.x - K.x, 0, r.plannedOrigin.z - K.z};
+  if (keeper->task == 14) {
+    // From where he stands the hands would meet the ball at E: the slide
+    // takes them to the ball's point, with more room when that point lies
+    // in the direction he reaches and nearer him than his hands, less the
+    // more it lies off that direction.
+    COORD3 E;
+    AIMATH_offsetByHeading(&K, r.contactDistance, r.contactHeading, &E);
+    const COORD3 C = r.contactBallPosition;
+    off = COORD3{C.x - E.x, 0, C.z - E.z};
+    const float P = MATH_absWrappedTurns(HeadingXZ(K, E) - HeadingXZ(K, C));
+    if (P > 0.125f) b *= 1.125f - P;
+    if (SqXZ(K, C) < SqXZ(K, E) && r.saveKind != GKSAVE_SLIGHT_MISS) b *= 1.5f;
+  }
   const bool keptMotion = r.saveKind == GKSAVE_SLIGHT_MISS || r.saveKind == GKSAVE_NO_CHANCE ||
                           r.saveKind == GKSAVE_ANTICIPATION;
   const float len = MATH_sqrt(off.x * off.x + off.z * off.z);
@@ -571,7 +585,11 @@ bool gtask_startSaveFromGround(Player* keeper, std::int32_t mode) {
   bool flag = false;
   std::int32_t value = 0;
   COORD3 point{0, 0, 0};
-  if (!GGETSAVE_GetBestSave(keeper, SAVE_SPEED(mode), MISS_SAVE, SAVESTYLE_DECIDE, s1, t1, s2, t2, flag, point, value))
+  // A save started from the ground is a re-decision on the ball's forecast;
+  // the mode is the miss factor it searches with (a save from the get-up,
+  // a miss from a given-up approach).
+  if (!GGETSAVE_GetBestSave(keeper, SAVESPEED_REDECIDE, MISS_FACTOR(mode), SAVESTYLE_DECIDE, s1, t1, s2, t2, flag, point,
+                            value))
     return false;
   GOALIEDATA_DEF& r = GOALIEDATA_record(keeper);
   r.decisionKick = KickCounter();
@@ -589,6 +607,9 @@ bool gtask_startSaveFromGround(Player* keeper, std::int32_t mode) {
   } else if (r.noChanceSave) {
     return true;
   }
+  // He runs to the save's start on his locomotion, whatever clip (a get-up,
+  // the deferred save's own) he was playing.
+  if (keeper->actor) keeper->actor->RestartLocomotion();
   PLAYER_setTask(keeper, 14, keeper->task == 21, 0, 0, nullptr);
   return true;
 }

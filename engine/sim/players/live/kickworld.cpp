@@ -116,7 +116,13 @@ class LiveKickWorld final : public KickWorld {
     ORBAActor* a = LiveActor(p);
     return a && a->IsCurrentMoveGroup();
   }
-  void PlayMarkingMove(const Player*) override {}
+  // The keeper alerted to a shot while playing a clip starts his marking
+  // locomotion at his speed and travel, so that his save approach can move
+  // him at all.
+  void PlayMarkingMove(const Player* p) override {
+    ORBAActor* a = LiveActor(p);
+    if (a) a->StartMoveGroup(PLAYERS_group(PG_MARKING_07), 6);
+  }
   void SetTask(const Player* p, std::int32_t task) override {
     if (p) PLAYER_setTask(const_cast<Player*>(p), task, false, 0, 0, nullptr);
   }

@@ -14,6 +14,7 @@
 #include "engine/sim/ai/services/ballcontrol.h"
 #include "engine/sim/ball/ball.h"
 #include "engine/sim/ball/kick.h"
+#include "engine/sim/ball/kickworld.h"
 #include "engine/sim/ball/control/dekes.h"
 #include "engine/sim/ball/control/dribble.h"
 #include "engine/sim/ball/control/firsttouch.h"
@@ -653,3 +654,27 @@ TEST_F(LiveTrap, AnApproachThatLostItsTargetingRunIsPlannedAgain) {
 }
 
 }  // namespace
+
+// The keeper alerted to a shot while he plays a clip is put on his marking
+// locomotion, at his own speed and travel, so that his save approach can
+// move him; without it he stood in the clip until the ball had passed.
+class LiveKeeperAlert : public LiveDribble {
+ protected:
+  std::string BankText() const override {
+    return std::string(locotest::kFixtureBank) + "seq move PHASE_MARKING_07\n  mgmember RUN_PM\n";
+  }
+};
+
+TEST_F(LiveKeeperAlert, AKeeperInAClipStartsHisMarkingLocomotion) {
+  const MOVERT::MoveGroup* marking = PLAYERS_group(PG_MARKING_07);
+  ASSERT_NE(marking, nullptr);
+  Player* k = P(0, 0);
+  ASSERT_NE(k, nullptr);
+  const auto* stand = static_cast<const MOVERT::CannedSequence*>(MOVERT::MatchBank()->FindSequence("STAND"));
+  ASSERT_NE(stand, nullptr);
+  k->actor->PlayCannedSequence(stand, k->actor->facing, 0, 1, 0, false, nullptr, nullptr, 0, 0, 0);
+  ASSERT_FALSE(k->actor->IsCurrentMoveGroup());
+  KICKSYS_world()->PlayMarkingMove(k);
+  EXPECT_TRUE(k->actor->IsCurrentMoveGroup());
+  EXPECT_EQ(k->actor->CurrentMoveGroup(), marking);
+}
