@@ -13,8 +13,9 @@
 // --bench sets the match up as bench/fullmatch does (no set-play catalogue
 // nor animation data); --no-presentation plays the simulation alone;
 // --detail adds, for finding where play goes wrong, how often each event
-// id was sent, how often the players entered each task and each own goal's
-// last touches; --watch prints,
+// id was sent, how often the players entered each task, each own goal's
+// last touches and each offside (the pass and the flagged player as the
+// pass found him, below); --watch prints,
 // every 25th tick from FROM to TO, the game state, the ball and every
 // player's task and position on stderr; --set KEY=VALUE (repeatable) plays
 // with a tuning value other than the built-in one, to measure a change
@@ -38,6 +39,8 @@
 #include "engine/sim/game/driver/sampleblocks.h"
 #include "engine/sim/game/game.h"
 #include "engine/sim/ai/aiposition.h"
+#include "engine/sim/ai/services/match.h"
+#include "engine/sim/ai/supportrun.h"
 #include "engine/sim/game/matchrun.h"
 #include "engine/sim/game/sampleteams.h"
 #include "engine/sim/game/setup.h"
@@ -48,6 +51,7 @@
 #include "engine/sim/match/pitch.h"
 #include "engine/sim/match/rules/rules.h"
 #include "engine/sim/match/rules/stats.h"
+#include "engine/sim/players/anim/bank.h"
 #include "engine/sim/players/loco/animlist.h"
 #include "engine/sim/players/onpitch/orbaactor.h"
 #include "engine/sim/players/onpitch/player.h"
@@ -114,6 +118,7 @@ struct TouchMarks {
 } g_touchMarks;
 std::vector<std::string> g_ownGoals;
 
+
 int PlayerNumber(const Player* p) { return p ? PLAYER_team(p) * 11 + PLAYER_index(p) : -1; }
 
 void NoteTouches() {
@@ -164,14 +169,127 @@ void NoteOwnGoal(const Player* own) {
   g_ownGoals.push_back(out);
 }
 
+// With --detail: the pass an offside is called on and the flagged player as
+// the pass found him. Each kick that leaves team-mates beyond the line
+// (event 54) replaces the note of the one before; an offside call reads it.
+// Depths are in units beyond the line the player's side faces (positive
+// beyond, toward the goal his side attacks).
+struct OffsideNote {
+  const Player* player = nullptr;
+  float margin = 0;       // as the rules recorded him
+  float targetDepth = 0;  // his positioning order's target
+  float lineTargetDepth = 0;
+  std::int32_t task = -1, supportRun = 0, runKind = -1, runState = -1, orderKind = -1;
+  std::int32_t holdCounter = 0, holdLimit = 0;
+  float speed = 0;
+  // The clip he plays: its bank category and index (-1 when none).
+  std::int32_t clipCategory = -1, clip = -1;
+};
+struct OffsidePass {
+  long tick = 0;
+  const Player* kicker = nullptr;
+  const Player* receiver = nullptr;  // the kick's pass receiver, when it names one
+  std::int32_t kickerTask = -1;
+  std::uint32_t kickFlags = 0;
+  COORD3 from{0, 0, 0};
+  OffsideNote notes[kOffsideCandidates];
+  int count = 0;
+};
+// The latest such kick and the one before it: a player flagged as he takes
+// the ball may kick it on in the same tick, before the call is read.
+OffsidePass g_offsidePass, g_offsidePassBefore;
+std::vector<std::string> g_offsides;
+
+float DepthBeyondLine(const Player* p, float z) {
+  const std::int32_t side = PLAYER_team(p);
+  const float sign = TEAM_attackedGoalLineZ(side) > 0 ? 1.0f : -1.0f;
+  return (z - TEAM_getOffsideLine(side)) * sign;
+}
+
+void NoteOffsidePass() {
+  g_offsidePassBefore = g_offsidePass;
+  OffsidePass& o = g_offsidePass;
+  const BALL_STATE_DEF& b = BALL_state();
+  o = OffsidePass{};
+  o.tick = g_tick;
+  o.kicker = b.lastKicker;
+  o.kickerTask = b.lastKickerTask;
+  o.kickFlags = b.kickFlags;
+  o.from = b.position;
+  AiPosition* ai = AiPosition::Get();
+  const RulesState& r = RULES_state();
+  for (int i = 0; i < r.offsideCount && i < kOffsideCandidates; ++i) {
+    const Player* p = r.offside[i].player;
+    OffsideNote& n = o.notes[o.count++];
+    n.player = p;
+    n.margin = r.offside[i].margin;
+    n.task = p->task;
+    n.speed = p->actor ? p->actor->speed : 0;
+    if (const MOVERT::Sequence* seq = p->actor ? p->actor->GetCurrentSequence() : nullptr) {
+      n.clipCategory = seq->category;
+      n.clip = seq->index;
+    }
+    const AiPlayerBlock* blk = ai ? ai->Block(p) : nullptr;
+    if (!blk) continue;
+    n.supportRun = blk->supportRun;
+    if (blk->supportRun == 1 && blk->run) {
+      n.runKind = blk->run->kind;
+      n.runState = blk->run->state;
+    }
+    n.orderKind = blk->orderKind;
+    n.holdCounter = blk->holdCounter;
+    n.holdLimit = blk->holdLimit;
+    n.targetDepth = DepthBeyondLine(p, blk->order.target.z);
+    n.lineTargetDepth = DepthBeyondLine(p, blk->lineTarget.z);
+  }
+}
+
+// An offside call as a JSON object: the flagged player, the pass, and the
+// player now, as he receives.
+const OffsideNote* FindOffsideNote(const OffsidePass& o, const Player* p) {
+  for (int i = 0; i < o.count; ++i)
+    if (o.notes[i].player == p) return &o.notes[i];
+  return nullptr;
+}
+
+void NoteOffside(const Player* p) {
+  const OffsideNote* n = FindOffsideNote(g_offsidePass, p);
+  if (!n && (n = FindOffsideNote(g_offsidePassBefore, p))) g_offsidePass = g_offsidePassBefore;
+  const OffsidePass& o = g_offsidePass;
+  if (n) n = FindOffsideNote(o, p);
+  const COORD3 at = PLAYER_actorPosition(p);
+  const float dx = at.x - o.from.x, dz = at.z - o.from.z;
+  char buf[480];
+  std::snprintf(buf, sizeof buf,
+                "{\"tick\":%ld,\"player\":%d,\"slot\":%d,\"role\":%d,\"taskNow\":%d,\"ticksSincePass\":%ld,"
+                "\"passLength\":%.0f,\"passer\":%d,\"passerTask\":%d,\"kickFlags\":%u,\"receiver\":%d",
+                g_tick, PlayerNumber(p), p->slot, p->aiRole, p->task, g_tick - o.tick, double(std::sqrt(dx * dx + dz * dz)),
+                PlayerNumber(o.kicker), o.kickerTask, o.kickFlags, PlayerNumber(o.receiver));
+  std::string out = buf;
+  if (n) {
+    std::snprintf(buf, sizeof buf,
+                  ",\"margin\":%.0f,\"task\":%d,\"speed\":%.2f,\"supportRun\":%d,\"runKind\":%d,\"runState\":%d,"
+                  "\"orderKind\":%d,\"holdCounter\":%d,\"holdLimit\":%d,\"targetDepth\":%.0f,\"lineTargetDepth\":%.0f,"
+                  "\"clipCategory\":%d,\"clip\":%d",
+                  double(n->margin), n->task, double(n->speed), n->supportRun, n->runKind, n->runState, n->orderKind,
+                  n->holdCounter, n->holdLimit, double(n->targetDepth), double(n->lineTargetDepth), n->clipCategory,
+                  n->clip);
+    out += buf;
+  }
+  out += "}";
+  g_offsides.push_back(out);
+}
+
 void Watch(long tick) {
   const GameFlow& g = GAME_flow();
   const BALL_STATE_DEF& b = BALL_state();
-  std::fprintf(stderr, "W %ld state %d prev %d restart %d team %d clock %d ball %.0f %.0f %.0f v %.1f %.1f %.1f holder %d\n",
+  std::fprintf(stderr,
+               "W %ld state %d prev %d restart %d team %d clock %d ball %.0f %.0f %.0f v %.1f %.1f %.1f holder %d lines %.0f %.0f\n",
                tick, g.gameState, g.previousGameState, g.restartKind, g.restartTeam, g.periodSecond,
                double(b.position.x), double(b.position.y), double(b.position.z), double(b.velocity.x),
                double(b.velocity.y), double(b.velocity.z),
-               b.possessor ? PLAYER_team(b.possessor) * 11 + PLAYER_index(b.possessor) : -1);
+               b.possessor ? PLAYER_team(b.possessor) * 11 + PLAYER_index(b.possessor) : -1,
+               double(TEAM_getRecord(0).offsideLine), double(TEAM_getRecord(1).offsideLine));
   for (int n = 0; n < 22; ++n) {
     const Player& p = PLAYERS_pool()[n];
     const COORD3 at = PLAYER_actorPosition(&p);
@@ -180,11 +298,17 @@ void Watch(long tick) {
     const MOVERT::SeqInstPtr current = p.actor ? p.actor->GetCurrentInstance() : MOVERT::SeqInstPtr();
     const MOVERT::SequenceInstance* inst = current.get();
     MOVERT::SequenceInstance* live = current.get();
-    std::fprintf(stderr, "  %d: task %d sub %d ticks %d at %.0f %.0f speed %.2f instance %s time %.1f left %.1f rate %.2f\n",
+    const MOVERT::Sequence* seq = p.actor ? p.actor->GetCurrentSequence() : nullptr;
+    std::fprintf(stderr,
+                 "  %d: task %d sub %d ticks %d at %.0f %.0f speed %.2f instance %s time %.1f left %.1f rate %.2f"
+                 " clip %d/%d facing %.3f wants %.3f to %.0f %.0f limit %.2f\n",
                  n, p.task, p.subState, p.taskTicks, double(at.x), double(at.z),
                  double(p.actor ? p.actor->speed : 0), inst ? typeid(*inst).name() : "-",
                  live ? double(live->GetTime()) : 0.0, live ? double(live->GetRemainingTime()) : 0.0,
-                 live ? double(live->GetRate()) : 0.0);
+                 live ? double(live->GetRate()) : 0.0, seq ? int(seq->category) : -1, seq ? int(seq->index) : -1,
+                 double(p.actor ? p.actor->facing : 0), double(p.actor ? p.actor->targetFacing : 0),
+                 double(p.actor ? p.actor->targetPoint.x : 0), double(p.actor ? p.actor->targetPoint.z : 0),
+                 double(p.actor ? p.actor->speedLimit : 0));
   }
 }
 // The keeper's goal is the end he stands nearer (the ends change at half
@@ -241,6 +365,9 @@ void TallyEvent(std::int32_t id, const void* payload) {
     case 55: ++g_events.foulReports; break;
     case 56: ++g_events.freeKickAwards; break;
     case 53: ++g_events.offsideChecks; break;
+    case 54:
+      if (g_detail) NoteOffsidePass();
+      break;
     case 51: {
       // The listeners of 51 read its payload's stored length only.
       RulesDecisionPayload d{};
@@ -303,6 +430,9 @@ MatchRecord PlayMatch(std::int32_t seed, int halfSeconds, bool presentation) {
   g_touchCount = 0;
   g_touchMarks = TouchMarks{};
   g_ownGoals.clear();
+  g_offsides.clear();
+  g_offsidePass = g_offsidePassBefore = OffsidePass{};
+  int offsidesSoFar = 0;
   std::int32_t lastTask[22];
   for (int n = 0; n < 22; ++n) lastTask[n] = -1;
   GameMatchRun run;
@@ -330,7 +460,15 @@ MatchRecord PlayMatch(std::int32_t seed, int halfSeconds, bool presentation) {
     g_tick = tick + 1;
     goesOn = run.Step();
     ++tick;
-    if (g_detail) NoteTouches();
+    if (g_detail) {
+      NoteTouches();
+      // The pass names its receiver once the kick has been struck.
+      const BALL_STATE_DEF& b = BALL_state();
+      if (g_offsidePass.tick == g_tick && b.passSerial == b.motionSerial) g_offsidePass.receiver = b.passReceiver;
+      const int offsides = TEAM_getData(0).stats[TS_OFFSIDES] + TEAM_getData(1).stats[TS_OFFSIDES];
+      if (offsides > offsidesSoFar && RULES_state().foul.fouler) NoteOffside(RULES_state().foul.fouler);
+      offsidesSoFar = offsides;
+    }
     m.digest = GAME_foldStateHash(m.digest, GAME_stateHash());
     const GameFlow& g = GAME_flow();
     if (g.period != period) {
@@ -473,6 +611,8 @@ std::string RecordLine(const MatchRecord& m) {
     }
     out += "},\"ownGoalTouches\":[";
     for (std::size_t i = 0; i < g_ownGoals.size(); ++i) out += (i ? "," : "") + g_ownGoals[i];
+    out += "],\"offsideCalls\":[";
+    for (std::size_t i = 0; i < g_offsides.size(); ++i) out += (i ? "," : "") + g_offsides[i];
     out += "]";
   }
   char digest[24];
@@ -557,7 +697,7 @@ int main(int argc, char** argv) {
     }
     sampleblocks::Connect();
   }
-  for (std::int32_t id : {51, 53, 55, 56, 84, 135}) EVENTBUS_register(id, kEventPayloadBytes[id], TallyEvent);
+  for (std::int32_t id : {51, 53, 54, 55, 56, 84, 135}) EVENTBUS_register(id, kEventPayloadBytes[id], TallyEvent);
   if (g_detail)
     for (std::int32_t id = 0; id < kEventIdCount; ++id) EVENTBUS_register(id, kEventPayloadBytes[id], CountEvent);
 

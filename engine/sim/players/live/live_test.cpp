@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -322,6 +323,66 @@ TEST_F(LiveDribble, AStandingPlayerTurnsOnTheSpotWithATurnOfTheTable) {
   ASSERT_TRUE(turned);
   for (int i = 0; i < 30; ++i) Tick();
   EXPECT_GT(p->actor->facing, 0.15f) << "he turned toward the target";
+}
+
+// The match's own bank, as a headless match plays it: no clip data, so a
+// sequence turns only by what its keys write.
+class LiveSampleBank : public pitchtest::PitchTest {
+ protected:
+  std::string BankText() const override { return pitchtest::SampleBankText(); }
+  void SetUp() override {
+    pitchtest::PitchTest::SetUp();
+    DRIBBLE_connectLive();
+    ASSERT_TRUE(LoadFixtureBank(BankText()));
+  }
+};
+
+// A standing player whose target lies off his facing turns on the spot and
+// goes. The sample's spot turns wrote no turn: each one ended facing the
+// way he stood, the steering chose the next, and he stood turning on the
+// spot for as long as his target lay off his facing (a forward ordered
+// back onside stood beyond the line for seconds).
+TEST_F(LiveSampleBank, AStandingPlayerTurnsOnTheSpotAndGoes) {
+  StartMatch();
+  Step(5);
+  // Each walks to a point well off his facing while he watches the ball
+  // elsewhere, as a player ordered back onside does.
+  struct Case {
+    const char* name;
+    Player* p;
+    COORD3 from;
+    float facing, look, go;  // headings in turns
+  } const cases[] = {
+      {"the ball ahead, sent right", P(0, 4), {-1500, 0, -800}, 0.17f, 0.05f, -0.22f},
+      {"the ball left, sent right", P(0, 5), {0, 0, -1400}, 0.17f, 0.375f, -0.22f},
+      {"the ball left, sent back", P(0, 6), {1500, 0, 0}, 0.0f, 0.25f, 0.5f},
+  };
+  auto along = [](const COORD3& from, float heading, float d) {
+    return COORD3{from.x + d * std::sin(heading * 6.2831855f), 0, from.z + d * std::cos(heading * 6.2831855f)};
+  };
+  for (const Case& c : cases) {
+    PLAYER_setTask(c.p, PT_IDLE, false, 0, 0, nullptr);
+    c.p->actor->SetPosition(c.from);
+    c.p->actor->SetFacing(c.facing);
+    c.p->actor->faceBall = 0;
+  }
+  float nearest[3] = {1e9f, 1e9f, 1e9f};
+  for (int i = 0; i < 200; ++i) {
+    for (const Case& c : cases) {
+      c.p->SetMoveTarget(along(c.from, c.go, 600));
+      c.p->SetSpeedLimit(2.4f);
+      c.p->actor->FaceTowards(along(c.from, c.look, 1500));
+    }
+    Step(1);
+    for (int k = 0; k < 3; ++k) {
+      const COORD3 at = cases[k].p->actor->RootPosition();
+      const COORD3 t = along(cases[k].from, cases[k].go, 600);
+      const float dx = t.x - at.x, dz = t.z - at.z;
+      nearest[k] = std::min(nearest[k], std::sqrt(dx * dx + dz * dz));
+    }
+  }
+  for (int k = 0; k < 3; ++k)
+    EXPECT_LT(nearest[k], 600 - 200) << cases[k].name << ": he went at least 200 toward it in four seconds";
 }
 
 TEST_F(LiveDribble, TheHeadLooksAtTheChosenReceiverInFront) {
