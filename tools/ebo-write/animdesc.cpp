@@ -2,6 +2,7 @@
 // handed to the writer when the next one starts or the text ends.
 #include "tools/ebo-write/animdesc.h"
 
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <optional>
@@ -104,6 +105,9 @@ bool ParseAnimationData(const std::string& description, AnimDataWriter* w, std::
   int number = 0;
   Pending p;
   bool nodeGraph = false;
+  // The skeleton's bones so far: their places in the bind pose.
+  std::vector<std::array<double, 3>> bones;
+  std::vector<std::int16_t> parents;
   auto fail = [&](const std::string& why) {
     *error = "line " + std::to_string(number) + ": " + why;
     return false;
@@ -221,11 +225,39 @@ bool ParseAnimationData(const std::string& description, AnimDataWriter* w, std::
         for (double c : Curve(amplitude, period, last)) keys.push_back(static_cast<float>(value + c));
         p.clip->floats.emplace_back(static_cast<std::uint16_t>(dest), keys);
       }
+    } else if (k == "bone") {
+      double x = 0, y = 0, z = 0;
+      unsigned long index = 0;
+      long parent = 0;
+      char* end = nullptr;
+      if (t.size() != 6 || !Count(t[1], 0x7FFF, &index) || !Number(t[3], &x) || !Number(t[4], &y) ||
+          !Number(t[5], &z))
+        return fail("bone wants INDEX PARENT X Y Z");
+      parent = std::strtol(t[2].c_str(), &end, 10);
+      if (index != bones.size()) return fail("bones come in order from 0");
+      if (!end || *end != 0 || parent < -1 || parent >= static_cast<long>(index))
+        return fail("a bone's parent is -1 or an earlier bone");
+      // The bind pose has no rotation: a bone's place is its parent's
+      // plus its own offset.
+      std::array<double, 3> at{x, y, z};
+      if (parent >= 0)
+        for (int i = 0; i < 3; ++i) at[static_cast<std::size_t>(i)] += bones[static_cast<std::size_t>(parent)][static_cast<std::size_t>(i)];
+      bones.push_back(at);
+      parents.push_back(static_cast<std::int16_t>(parent));
     } else {
       return fail("unknown directive " + k);
     }
   }
   p.Flush(w);
+  if (!bones.empty()) {
+    // The inverse bind of an unrotated bone (row vectors): the move back
+    // from its place to the origin.
+    std::vector<std::array<float, 16>> inverseBinds;
+    for (const auto& b : bones)
+      inverseBinds.push_back({1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, static_cast<float>(-b[0]), static_cast<float>(-b[1]),
+                              static_cast<float>(-b[2]), 1});
+    w->AddSkeleton(parents, inverseBinds);
+  }
   return true;
 }
 

@@ -26,6 +26,11 @@
 //                                    (turns) about x, y or z; none: identity
 //     rotations FIRST LAST STEP      identity channels at FIRST, FIRST+STEP .. LAST
 //     float DEST VALUE [AMPLITUDE PERIOD]     a float channel
+//   bone INDEX PARENT X Y Z          a bone of the skeleton (in order from 0;
+//                                    PARENT -1 or an earlier bone), placed
+//                                    X Y Z from its parent in the bind pose,
+//                                    unrotated; the bones make the image's
+//                                    "Skeleton"
 #include <string>
 
 #include "tools/ebo-write/animclips.h"

@@ -5,7 +5,8 @@ it against its text description: every evaluator graph's export, template,
 block (slot count, slot types and names, the accessor and evaluate words an
 import patches), switch table and init records with the plug-in imports;
 the node graph's body-evaluator count; every clip's record, channel maps and
-decoded keys against the curves the description asks for.
+decoded keys against the curves the description asks for; the skeleton's
+parents and inverse binds against the bones' places.
 
 usage: check_animdata.py ANIMDATA_WRITE OUTDIR DESCRIPTION.txt [MORE.txt...]
 (the mutation and refusal checks run on the first)
@@ -28,7 +29,7 @@ import numpy as np  # noqa: E402
 def parse(text):
     """The description: evaluator graphs (expanded by their counts), the node
     graph's count and the clips with their channels."""
-    d = {'nodegraph': None, 'graphs': [], 'clips': []}
+    d = {'nodegraph': None, 'graphs': [], 'clips': [], 'bones': []}
     cur = parent = None
     for line in text.splitlines():
         t = line.split()
@@ -64,6 +65,8 @@ def parse(text):
         elif k == 'float':
             amp = (float(t[3]), float(t[4])) if len(t) == 5 else (0.0, 1.0)
             cur['floats'].append((int(t[1]), float(t[2]), amp))
+        elif k == 'bone':
+            d['bones'].append((int(t[1]), int(t[2]), float(t[3]), float(t[4]), float(t[5])))
         else:
             raise ValueError('unknown directive ' + k)
     expanded = []
@@ -190,6 +193,24 @@ def check(desc, im):
 
     for g in desc['graphs']:
         template(g, g['name'], im.export(g['name'], 'GwglAnim::Object'))
+    bones = desc['bones']
+    expect('a skeleton', ('Skeleton', 'GwglAnim::Object') in im.exports, bool(bones))
+    if bones:
+        rec = im.export('Skeleton', 'GwglAnim::Object')
+        n = struct.unpack_from('<h', im.img, rec + 10)[0]
+        expect('skeleton bones', n, len(bones))
+        table = im.u32(rec + 12)
+        expect('skeleton parents', [struct.unpack_from('<h', im.img, table + 2 * i)[0] for i in range(n)],
+               [b[1] for b in bones])
+        places = []
+        for index, parent, x, y, z in bones:
+            base = places[parent] if parent >= 0 else (0.0, 0.0, 0.0)
+            places.append((base[0] + x, base[1] + y, base[2] + z))
+        for i, (x, y, z) in enumerate(places):
+            m = struct.unpack_from('<16f', im.img, rec + 64 + 64 * i)
+            want = (1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, -x, -y, -z, 1)
+            if not np.allclose(m, want, rtol=0, atol=1e-4):
+                errs.append('bone %d: inverse bind %r, expected %r' % (i, m, want))
     for c in desc['clips']:
         rec = im.export(c['name'], 'GwglAnim::Clip')
         expect(c['name'] + ' type', im.text(im.u32(rec)), 'GwglAnim::SkelDeltaAnimation_0')
@@ -271,6 +292,10 @@ def main():
     for c in wrong['clips']:
         c['rotations'] = [(d, (0, 0.2, 7)) for d, _ in c['rotations']]
     mutated += not check(wrong, Image(img)) if wrong['clips'] else 0
+    if wrong['bones']:
+        i, parent, x, y, z = wrong['bones'][-1]
+        wrong['bones'][-1] = (i, parent, x, y + 1, z)
+        mutated += not check(wrong, Image(img))
     if mutated:
         sys.exit('a changed image or description went unnoticed')
     # Descriptions the writer must refuse, with a message and no image.
@@ -288,6 +313,9 @@ def main():
         'a float outside a clip': 'float 4 0\n',
         'two node graphs': 'nodegraph 1\nnodegraph 2\n',
         'an unknown directive': 'skeleton 51\n',
+        'a bone out of order': 'bone 1 -1 0 0 0\n',
+        'a bone hung from a later one': 'bone 0 1 0 0 0\n',
+        'a bone without its place': 'bone 0 -1 0 0\n',
         'a child before an evaluator': 'child c P\n',
         "a child's address past the parent": 'evaluator e P\nchild c Q at=21\n',
     }
@@ -306,8 +334,8 @@ def main():
                  'evaluator e P\n' + 'child c P\n' * 64):
         open(bad, 'w').write(text)
         subprocess.run([tool, bad, out], check=True)
-    print('%s: %d evaluator graphs, %d clips, %d bytes agree with the description' %
-          (os.path.basename(description), len(desc['graphs']), len(desc['clips']), len(img)))
+    print('%s: %d evaluator graphs, %d clips, %d bones, %d bytes agree with the description' %
+          (os.path.basename(description), len(desc['graphs']), len(desc['clips']), len(desc['bones']), len(img)))
 
 
 if __name__ == '__main__':

@@ -99,4 +99,41 @@ TEST_F(AnimDataMatch, ThePlayersArePosedByTheEvaluatorsOfTheDataGraphs) {
   EXPECT_GT(least, -0.0105f);
 }
 
+// The data's skeleton stands each player up: the body contacts test
+// capsules between his bones, so they must lie where his body is, not at
+// his root on the ground.
+TEST_F(AnimDataMatch, ThePlayersBonesStandWhereTheirBodiesAre) {
+  GameMatchRun run;
+  run.SetPresentation(&GAME_choreographyPresentation());
+  run.Start(kSampleTeamIds[0], kSampleTeamIds[1], 20260611);
+  for (int tick = 0; tick < 50 && run.Step(); ++tick) {
+  }
+  const struct {
+    const char* what;
+    int bone;
+    float low, high;  // height above the root
+  } heights[] = {
+      {"the pelvis", 1, 45, 60}, {"the chest", 3, 68, 80},  {"the head", 5, 88, 100},
+      {"a hand", 11, 45, 62},    {"a knee", 18, 20, 32},    {"the other knee", 22, 20, 32},
+      {"a toe", 21, -2, 6},      {"the other toe", 25, -2, 6},
+  };
+  int players = 0;
+  for (int side = 0; side < 2; ++side)
+    for (const Player* p : TEAM_getRecord(side).players) {
+      if (!p || !p->actor) continue;
+      const float (*m)[16] = p->actor->GetBoneMatrices();
+      ASSERT_NE(m, nullptr);
+      const COORD3 root = p->actor->RootPosition();
+      for (const auto& h : heights) {
+        const float y = m[h.bone][13] - root.y;
+        EXPECT_GE(y, h.low) << h.what << " of player " << p->id;
+        EXPECT_LE(y, h.high) << h.what << " of player " << p->id;
+      }
+      // Upright: the chest above the root, within the spine's sway.
+      EXPECT_LT(std::hypot(m[3][12] - root.x, m[3][14] - root.z), 6.0f) << "player " << p->id;
+      ++players;
+    }
+  EXPECT_EQ(players, 22);
+}
+
 }  // namespace

@@ -584,8 +584,9 @@ std::int32_t markball_updateJostling(Player* marker, Player* man, std::int32_t c
       if (manGrade >= 2) outcome = push ? 5 : 1;
     }
     markball_resolveJostling(marker, outcome, man);
-    // Only a shove that went through is an infringement.
-    if (outcome == 5) TACKLE_reportFoulContact(marker, man, 6, 0, 0, 2);
+    // A marker who shoves is reported whatever the shove did: the referee
+    // weighs it (a push is of the kind most easily let go).
+    if (push) TACKLE_reportFoulContact(marker, man, 6, 0, 0, 2);
     return outcome;
   }
   if (contactCount > 100) {

@@ -1781,6 +1781,38 @@ TEST_F(ContestMatch, AMarkerJostlesOnlyAbove45) {
   EXPECT_EQ(markball_updateJostling(a, b, 100), -1);
 }
 
+void SetMarkingRating(Player* p, std::int32_t v);
+
+// A marker who wants to push is reported to the referee at each bump of
+// the jostle, whether or not the bump knocked the man over (outcome 5, or
+// 1 without a push); one who does not push never is.
+TEST_F(ContestMatch, APushingMarkersBumpIsReportedWhateverItDid) {
+  const struct {
+    const char* what;
+    std::int32_t marking;
+    float manZ, manSpeed;
+    std::int32_t outcome;
+    bool reported;
+  } cases[] = {
+      {"a pusher, the man beyond 48", 80, 60, 0, 0, true},
+      {"a pusher, the man met head on", 80, 30, 7, 5, true},
+      {"no pusher, the man beyond 48", 20, 60, 0, 0, false},
+      {"no pusher, the man met head on", 20, 30, 7, 1, false},
+  };
+  for (const auto& c : cases) {
+    // A called foul stops play: each bump is judged in open play.
+    GAME_flow().gameState = GS_IN_PLAY;
+    SetMarkingRating(a, c.marking);
+    PLAYER_setTask(a, 31, false, 0, 0, nullptr);
+    PLAYER_setTask(b, 26, false, 0, 0, nullptr);
+    Place(a, {0, 0, 0}, 0, 7);
+    Place(b, {0, 0, c.manZ}, 0.5f, c.manSpeed);
+    const std::int32_t before = Count(55);
+    EXPECT_EQ(markball_updateJostling(a, b, 4), c.outcome) << c.what;
+    EXPECT_EQ(Count(55) - before, c.reported ? 1 : 0) << c.what;
+  }
+}
+
 TEST_F(ContestMatch, AContestAfter100TicksOfContactComesByOnePercentATick) {
   PLAYER_setTask(b, 26, false, 0, 0, nullptr);
   int at101 = 0, at150 = 0;
