@@ -1,9 +1,11 @@
 // The curve table and its lookup. The samples are compiled in: curves 0, 1,
 // 124 and 288 carry their tuned values; the shooting and passing curves run
 // between the end values their callers are tuned for (linearly, unless a
-// shape is given); every other curve is a synthetic placeholder (monotone,
-// of its proper sample count) until the tuning data is supplied. All are
-// made at compile time so that every build holds the same bits.
+// shape is given); the support-run, running, positioning and dribble-turn
+// curves carry the values whose reasons stand beside them; every other
+// curve is a synthetic placeholder (monotone, of its proper sample count)
+// until the tuning data is supplied. All are made at compile time so that
+// every build holds the same bits.
 #include "engine/sim/match/curves.h"
 
 #include <array>
@@ -63,6 +65,16 @@ constexpr Ends kEnds[] = {
     // by the slot) and the release's holds. A quick player starts a run in a
     // tenth of a second, a slow one waits up to half a second.
     {116, 20, 4}, {117, 15, 3}, {118, 20, 5}, {119, 12, 2}, {121, 50, 20}, {122, 150, 75}, {123, 40, 15},
+    // Running. The acceleration factor (125, by acceleration, attribute 1)
+    // blends the speed bands from the bottom-rated player's bounds and
+    // accelerations (0) to the top-rated player's (1), in proportion to the
+    // rating. The sprint bonus (126, by the raw sprint speed, attribute 10)
+    // is the share of the 1.5 a tick above 7.25 that a rested player's top
+    // speed reaches: 7.25 for the slowest, the sprint band's 8.75 for the
+    // quickest. The stamina factor of that bonus (127, by stamina) is the
+    // condition factor's curve (124): a fresh player keeps the whole bonus
+    // down to 0.6 stamina, an exhausted one two thirds of it.
+    {125, 0, 1}, {126, 0, 1},
     // Shot speeds, heights and spins.
     {142, 18.271f, 31.849f}, {143, 25.147f, 44.77f}, {144, 17.484f, 26.756f}, {145, 22.966f, 30.536f},
     {147, 0.2f, 7.127f}, {148, 1.673f, 1}, {149, 0.536f, 1.482f}, {150, 0, 1}, {151, 449.136f, 2373.84f},
@@ -102,6 +114,11 @@ constexpr Ends kEnds[] = {
     // beyond the onside limit (273, attribute 32: a quick reader of the game
     // moves on after a sixth of a second, a slow one after half a second).
     {269, 480, 720}, {270, 0.2f, 0.3f}, {271, 480, 800}, {273, 30, 10},
+    // The stop and turn animations' playback rate by the overall rating
+    // (272, attribute 0): near the animation's own speed, a little slower
+    // for a poor player and a little quicker for a good one, as the dribble
+    // turns are (well inside the rate's clamp of 0.75 to 1.5).
+    {272, 0.9f, 1.1f},
     // The back line's distance behind the ball, by the ball's distance from
     // the goal the defending side attacks over half the length: far behind
     // it while the other side builds from its own goal, 400 behind it once
@@ -135,6 +152,7 @@ constexpr Table Generate() {
     const float* given = k == 0     ? kCurve0
                          : k == 1   ? kCurve1
                          : k == 124 ? kCurve124
+                         : k == 127 ? kCurve124
                          : k == 210 ? kCurve210
                          : k == 288 ? kCurve288
                                     : nullptr;
