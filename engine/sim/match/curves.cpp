@@ -1,13 +1,12 @@
 // The curve table and its lookup. The samples are compiled in: curves 0, 1,
 // 124 and 288 carry their tuned values; the shooting and passing curves run
 // between the end values their callers are tuned for (linearly, unless a
-// shape is given); the trap, cross, lob, free-kick, penalty, positioning
-// and support-run curves carry the values whose reasons stand beside them.
-// The running curves (125 to 127, 272), the user's control switch (never
-// read in a match between computer sides) and the numbers nothing reads
-// keep a synthetic ramp
-// (monotone, of its proper sample count). All are made at compile time so
-// that every build holds the same bits.
+// shape is given); the trap, cross, lob, free-kick, penalty, positioning,
+// support-run, running and dribble-turn curves carry the values whose
+// reasons stand beside them. The user's control switch (never read in a
+// match between computer sides) and the numbers nothing reads keep a
+// synthetic ramp (monotone, of its proper sample count). All are made at
+// compile time so that every build holds the same bits.
 #include "engine/sim/match/curves.h"
 
 #include <array>
@@ -105,6 +104,16 @@ constexpr Ends kEnds[] = {
     // three tenths to all of it; which way a miss goes (280 across, 281 up
     // or down) is a coin toss whatever the skill.
     {276, 0, 0.4f}, {277, 0.2f, 1}, {278, 0, 0.5f}, {279, 0.3f, 1}, {280, 0.5f, 0.5f}, {281, 0.5f, 0.5f},
+    // Running. The acceleration factor (125, by acceleration, attribute 1)
+    // blends the speed bands from the bottom-rated player's bounds and
+    // accelerations (0) to the top-rated player's (1), in proportion to the
+    // rating. The sprint bonus (126, by the raw sprint speed, attribute 10)
+    // is the share of the 1.5 a tick above 7.25 that a rested player's top
+    // speed reaches: 7.25 for the slowest, the sprint band's 8.75 for the
+    // quickest. The stamina factor of that bonus (127, by stamina) is the
+    // condition factor's curve (124): a fresh player keeps the whole bonus
+    // down to 0.6 stamina, an exhausted one two thirds of it.
+    {125, 0, 1}, {126, 0, 1},
     // Shot speeds, heights and spins.
     {142, 18.271f, 31.849f}, {143, 25.147f, 44.77f}, {144, 17.484f, 26.756f}, {145, 22.966f, 30.536f},
     {147, 0.2f, 7.127f}, {148, 1.673f, 1}, {149, 0.536f, 1.482f}, {150, 0, 1}, {151, 449.136f, 2373.84f},
@@ -144,6 +153,11 @@ constexpr Ends kEnds[] = {
     // beyond the onside limit (273, attribute 32: a quick reader of the game
     // moves on after a fifth of a second, a slow one after 0.6 s).
     {269, 480, 720}, {270, 0.2f, 0.3f}, {271, 480, 800}, {273, 30, 10},
+    // The stop and turn animations' playback rate by the overall rating
+    // (272, attribute 0): near the animation's own speed, a little slower
+    // for a poor player and a little quicker for a good one, as the dribble
+    // turns are (well inside the rate's clamp of 0.75 to 1.5).
+    {272, 0.9f, 1.1f},
     // The back line's distance behind the ball, by the ball's distance from
     // the goal the defending side attacks over half the length: 30 yards
     // behind it while the other side builds from its own goal (the line
@@ -183,6 +197,7 @@ constexpr Table Generate() {
                          : k == 2     ? kCurve0
                          : k == 3     ? kCurve1
                          : k == 124 ? kCurve124
+                         : k == 127 ? kCurve124
                          : k == 210 ? kCurve210
                          : k == 288 ? kCurve288
                                     : nullptr;

@@ -110,4 +110,19 @@ TEST(Curves, TunedCurvesRunTheWayTheirCallersRead) {
   }
 }
 
+// The running curves: the acceleration factor (125) and the sprint bonus
+// (126) rise in proportion to their ratings, the stamina factor of the
+// sprint bonus (127) is the condition curve (124), and the stop and turn
+// rate (272) runs from 0.9 to 1.1, inside the clamp its caller puts on it.
+TEST(Curves, RunningCurvesRiseWithTheirRatings) {
+  CURVE_init();
+  for (float x : {0.0f, 0.25f, 0.5f, 0.7f, 1.0f}) {
+    EXPECT_NEAR(CURVE_eval(125, x), x, 1e-6f) << x;
+    EXPECT_NEAR(CURVE_eval(126, x), x, 1e-6f) << x;
+    EXPECT_FLOAT_EQ(CURVE_eval(127, x), CURVE_eval(124, x)) << x;
+    EXPECT_NEAR(CURVE_eval(272, x), 0.9f + 0.2f * x, 1e-6f) << x;
+  }
+  EXPECT_EQ(CURVE_count(127), 11);
+}
+
 }  // namespace

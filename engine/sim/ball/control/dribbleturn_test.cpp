@@ -53,6 +53,7 @@ class DribbleTurn : public ::testing::Test {
     int ticks = -1;  // from the new direction until facing and ball follow it; -1 never
     bool keptBall = true;
     float along = 0;  // root travel along the new direction in the 30 ticks after (a turn back starts slow)
+    float slowest = 1e9f;  // the least running speed over the whole run
   };
 
   // Runs up the pitch with the ball for 80 ticks, then asks for the
@@ -69,6 +70,8 @@ class DribbleTurn : public ::testing::Test {
     for (int t = 0; t < 80 + 150; ++t) {
       if (t == 80) scene.Stick(dribbler, heading, 1);
       scene.MatchTick();
+      const float v = scene.Actor(dribbler)->CurrentInstance()->GetSpeed();
+      if (v < r.slowest) r.slowest = v;
       if (t < 80) continue;
       r.keptBall = r.keptBall && scene.B(dribbler).task == TASK_DRIBBLE;
       MOVERT::Actor* a = scene.Actor(dribbler);
@@ -122,6 +125,25 @@ TEST_F(DribbleTurn, ASprintingCarrierTurnsBack) {
   EXPECT_GE(r.ticks, 0);
   EXPECT_LE(static_cast<float>(r.ticks), TurnBound(0.5f, 8.75f));
   EXPECT_TRUE(r.keptBall);
+}
+
+// A carrier runs on out of every touch at the speed the touch leaves him
+// with: straight on at his running or sprinting speed, out of a turn at the
+// turn's own exit speed (3 to 5 a tick in the sample bank), never from a
+// standstill (a tick of the hardest braking aside).
+TEST_F(DribbleTurn, ACarrierRunsOnOutOfEachTouchAtTheSpeedItLeavesHimWith) {
+  struct Case {
+    float heading, speed;
+    bool sprint;
+    float slowest;
+  } cases[] = {{0, 6, false, 6},          {0, 8.75f, true, 8.75f},     {0.125f, 6, false, 3},
+               {0.25f, 6, false, 3},      {-0.375f, 6, false, 3},      {0.5f, 6, false, 3},
+               {0.5f, 8.75f, true, 3}};
+  for (const Case& c : cases) {
+    const Turn r = RunAndTurn(c.heading, c.speed, c.sprint);
+    EXPECT_TRUE(r.keptBall) << c.heading;
+    EXPECT_GE(r.slowest, c.slowest - 1.0f / 3) << c.heading << " at " << c.speed;
+  }
 }
 
 }  // namespace

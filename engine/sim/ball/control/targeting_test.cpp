@@ -41,10 +41,7 @@ class Targeting : public ::testing::Test {
     trap_restartTargeting(who, 0);
     return TARGETING_of(who);
   }
-  void Tick() {
-    SIM_setNow(SIM_now() + 1);
-    scene.Tick();
-  }
+  void Tick() { scene.Tick(); }
   controltest::DribbleScene scene;
   Player* p = nullptr;
 };

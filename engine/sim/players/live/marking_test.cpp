@@ -338,10 +338,17 @@ TEST_F(MarkerAgainstDribbler, WithThePoolFullTheMarkerKeepsWhatHisActorPlays) {
   EXPECT_EQ(MarkFrom(COORD3{800, 0, 400}, 0.5f), nullptr);
   EXPECT_EQ(marker->task, 31);
   EXPECT_EQ(marker->actor->CurrentInstance().get(), before.get());
-  // One slot back is not enough for the instance and its channel.
-  taken.pop_back();
-  Step(1);
-  EXPECT_EQ(MARKINST_of(marker), nullptr);
+  // One or two slots back are not enough for the instance, its channel and
+  // its locomotion: nothing is built and no slot is kept. (Asked directly:
+  // in a whole tick the other players' animations take and give back slots
+  // of their own before the marker's turn.)
+  for (int back = 1; back <= 2; ++back) {
+    taken.pop_back();
+    const std::uint32_t inUse = MOVERT::SequenceInstancePool::InUse();
+    EXPECT_EQ(MARKINST_play(marker), nullptr) << back;
+    EXPECT_EQ(marker->actor->CurrentInstance().get(), before.get()) << back;
+    EXPECT_EQ(MOVERT::SequenceInstancePool::InUse(), inUse) << back;
+  }
   taken.clear();
   Step(1);
   EXPECT_NE(MARKINST_of(marker), nullptr) << "built once the pool has room";

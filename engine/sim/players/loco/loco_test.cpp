@@ -8,6 +8,7 @@
 #include "engine/sim/players/anim/canned.h"
 #include "engine/sim/players/anim/movegroup.h"
 #include "engine/sim/players/loco/animlist.h"
+#include "engine/sim/players/loco/geom.h"
 #include "engine/sim/players/loco/loco.h"
 #include "engine/sim/players/loco/loco_testing.h"
 
@@ -199,6 +200,37 @@ TEST_F(LocoScene, UpdatePlaysTheChosenStop) {
   scene.B(runner).state.steeredThisTick = 0;
   LOCO_update(runner, 0.0f, 6, false, false, -1);
   EXPECT_FALSE(scene.B(runner).state.steeredThisTick);
+}
+
+// The ratings blend the speed bands and the top speed from the bottom-rated
+// player's values to the top-rated one's: acceleration (attribute 1) picks
+// the band bounds and rates, the raw sprint speed (attribute 10) the top
+// speed between 7.25 and the sprint band's 8.75, a tired player keeping two
+// thirds of his sprint bonus; the overall rating (attribute 0) plays a stop
+// a little slower or quicker than its own speed.
+TEST_F(LocoScene, TheRatingsSpanTheBandsTheTopSpeedAndTheStopRate) {
+  struct Case {
+    float rating, stamina;
+    float standingAcceleration, accelerationAt7, topSpeed, stopRate;
+  } const cases[] = {
+      {0, 1, 0.25f, 0.008f, 7.25f, 0.9f},
+      {0.5f, 1, 0.30f, 0.06f, 8.0f, 1.0f},
+      {1, 1, 0.35f, 0.08f, 8.75f, 1.1f},
+      {1, 0, 0.35f, 0.08f, 7.25f + 1.5f * 0.666f, 1.1f},
+  };
+  BALL_placeAt({0, 0, 500}, false);
+  for (const Case& c : cases) {
+    locotest::Body& b = scene.B(runner);
+    b.attribute[0] = b.attribute[1] = b.attribute[10] = c.rating;
+    b.stamina = c.stamina;
+    EXPECT_NEAR(LOCO_getAcceleration(0, runner), c.standingAcceleration, 1e-6f) << c.rating;
+    EXPECT_NEAR(LOCO_getAcceleration(7, runner), c.accelerationAt7, 1e-6f) << c.rating;
+    EXPECT_NEAR(PLAYER_getMaxSpeed(runner), c.topSpeed, 1e-5f) << c.rating << " " << c.stamina;
+    scene.Place(runner, {0, 0, 0}, 0, 6);
+    MOVERT::SequenceInstance* stop = LOCO_playTransition(runner, 0, Named("6SP_TO_STAND_0"));
+    ASSERT_NE(stop, nullptr);
+    EXPECT_NEAR(stop->GetRate(), c.stopRate, 1e-6f) << c.rating;
+  }
 }
 
 TEST_F(LocoScene, RestartDistanceHoldsTheDefendersBack) {
