@@ -282,7 +282,7 @@ if [ "$walk" = exchange ]; then
     "playertransfer|key 13||선수 이동|옮겨 받을 감독을 선택 해 주세요.|한강 FC|송재원"
     "transfermove@340x140+342+310|wait log [CLeaguePlayPane] player transfer item: a move chosen|key 13|감독에게 이동 하시겠습니까"
     "cardtransferask@340x140+342+310|wait log [PCardTransfer] shown|key 13|아이템을 사용 합니다"
-    "cardtransfer|key 27||유니폼 카드 이동|옮겨 받을 감독을 선택 해 주세요.|한강 FC|T. Walker"
+    "cardtransfer@220x24+532+162:green|key 27||유니폼 카드 이동|옮겨 받을 감독을 선택 해 주세요.|한강 FC|T. Walker"
   )
 fi
 # ---- (end of player exchange and player transfer)
