@@ -20,6 +20,7 @@
 #include "engine/sim/ball/passing.h"
 #include "engine/sim/game/game.h"
 #include "engine/sim/game/teams.h"
+#include "engine/sim/match/manage/difficulty.h"
 #include "engine/sim/match/rules/pad.h"
 #include "engine/sim/match/rules/stats.h"
 #include "engine/sim/players/anim/canned.h"
@@ -158,7 +159,7 @@ class LiveKickWorld final : public KickWorld {
   const Player* BallHolder(std::int32_t side) override { return TEAM_findBallPlayer(side & 1); }
   const Player* DesignatedPlayer(std::int32_t) override { return nullptr; }
 
-  std::int32_t CpuSetting(std::int32_t) override { return 0; }
+  std::int32_t CpuSetting(std::int32_t index) override { return DIFFICULTY_get(index); }
   std::int32_t EventListCount() override { return 0; }
   void RecordShot(std::int32_t side, const Player* p, bool onTarget, std::int32_t, std::uint32_t flags) override {
     if (p) STATS_recordShotAttempt(side, p->id, onTarget, false, flags);
