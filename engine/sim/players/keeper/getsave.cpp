@@ -10,6 +10,7 @@
 #include "engine/sim/players/live/live.h"
 #include "engine/sim/players/aimath.h"
 #include "engine/sim/players/keeper/keeperinternal.h"
+#include "engine/sim/players/onpitch/neighbours.h"
 #include "engine/sim/players/ssrand.h"
 
 using namespace gkint;
@@ -233,27 +234,20 @@ static float ReactionDelay(const Player* keeper) {
   return SettingFloat("GK_MAX_REACT_TIME_INCREASE", 12) * (1 - GOALIEDATA_record(keeper).visionFactor);
 }
 
-// Whether the keeper can reach the shot just struck, and its grade: 100 when
-// the ball reaches him within 10 ticks, else by the ground speed he needs to
-// get from where he stands to the ball's point at his line in the ticks his
-// reaction leaves him (up to 1: 0, up to 3: 20, up to 6: 50, below 14: 90,
-// else 100). A ball that does not come at his goal is no threat: grade 0.
+// The keeper's reaction factor is his view of the shot: the players standing
+// in the ball's line to him cost him reaction time.
+float GK_reactionFactor(const Player* keeper) { return keeper ? GOALIEDATA_record(keeper).visionFactor : 1.0f; }
+
+// Whether the keeper can reach the shot just struck, and its grade, by the
+// keeper's reach estimate: the ball's nearest pass by him, graded by how
+// fast he would have to close on it, against the time his reaction, turn,
+// run and dive need at his save skill.
 WEAK bool GAME_evaluateSaveChance(const Player* keeper, std::int32_t* difficulty) {
   GOALIEDATA_UpdateVisionFactor(keeper);
-  float speed1 = 0, speed2 = 0, miss = 0;
-  std::int32_t tick1 = -1, tick2 = -1;
-  if (!GGETSAVE_ComputeShotTiming(keeper, &speed1, &tick1, &speed2, &tick2, &miss, 0)) {
-    *difficulty = 0;
-    return true;
-  }
-  std::int32_t grade = 100;
-  const float left = float(tick1) - ReactionDelay(keeper);
-  if (tick1 > 10 && left > 0) {
-    const float need = MATH_distanceXZ(PosOf(keeper), Ahead(tick1)) / left;
-    grade = need <= 1 ? 0 : (need <= 3 ? 20 : (need <= 6 ? 50 : (need < 14 ? 90 : 100)));
-  }
+  std::int32_t grade = 0;
+  const bool verdict = GK_estimateReach(const_cast<Player*>(keeper), BALL_state().position.x, &grade);
   *difficulty = grade;
-  return grade < 100;
+  return verdict;
 }
 
 // Ticks to run the distance at the top speed after turning from the

@@ -10,6 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/sim/match/manage/difficulty.h"
+#include "engine/sim/players/live/live.h"
+#include "engine/sim/players/onpitch/neighbours.h"
 #include "engine/sim/match/rules/stoppage.h"
 #include "engine/platform/settings/settings.h"
 #include "engine/sim/ball/ball.h"
@@ -1165,41 +1168,78 @@ TEST_F(teamai_goalkeeper_SampleBank, EverySaveAnimationsContactLiesWhereItsRowPu
 
 }  // namespace
 
-// The save check grades a shot by the ground speed the keeper needs to
-// get to the ball's point at his line in the ticks left after his
-// reaction; within 10 ticks of him the ball is out of reach.
-TEST_F(teamai_goalkeeper_Match, TheSaveChanceGradesTheSpeedTheKeeperNeeds) {
+// The save check grades a shot by the ball's nearest pass by the keeper:
+// its distance over the ticks beyond the first 10 (within 10 ticks of him
+// it is out of reach). Whether he reaches it is his time to get there (his
+// reaction, his turn, the run and the dive at his save skill, the skill of
+// the computer's difficulty setting) against the ball's.
+TEST_F(teamai_goalkeeper_Match, TheSaveChanceGradesTheBallsPassByTheKeeper) {
+  KICK_connectLive();
   const float L = PITCH_constants().halfLength;
+  auto setSkill = [](std::int32_t skill) {
+    for (int s = 0; s < kDifficultySets; ++s) DIFFICULTY_state().sets[s][0] = skill;
+  };
   struct Case {
     float keeperX, fromZ, vx, vz;
-    bool screened;  // a defender on the line of the shot, halfway
     std::int32_t grade;
   } cases[] = {
-      {0, 900, 0, 24, false, 0},     {0, 900, 1, 24, false, 0},      // at him, about 1 a tick
-      {0, 900, 2, 24, false, 20},    {0, 900, 3, 24, false, 20},     // up to 3
-      {0, 900, 5, 24, false, 50},    {0, 400, 6, 30, false, 50},     // up to 6
-      {0, 900, 7, 24, false, 90},    {-100, 600, 6, 30, false, 90},  // below 14
-      {-120, 400, 6, 30, false, 100},                                // 15 a tick
-      {0, 150, 0, 30, false, 100},                                   // at him within 10 ticks
-      {0, 900, 6, 24, false, 50},    {0, 900, 6, 24, true, 90},     // the screen costs him 12 ticks
+      {0, 900, 0, 24, 0},      {0, 900, 1, 24, 0},      // at him, about 1 a tick
+      {0, 900, 2, 24, 20},     {0, 900, 3, 24, 20},     // up to 3
+      {0, 900, 5, 24, 50},     {0, 900, 7, 24, 90},     // up to 6, below 14
+      {-100, 600, 6, 30, 100},                          // 14 or more
+      {0, 400, 6, 30, 100},    {0, 150, 0, 30, 100},    // at him within 10 ticks
   };
-  for (const Case& c : cases) {
-    Player* k = Keeper(c.keeperX, -60);
+  auto shoot = [&](float keeperX, float fromZ, float vx, float vz, bool screened, std::int32_t* grade) {
+    Player* k = Keeper(keeperX, -60);
     for (int t = 0; t < 2; ++t)
       for (int i = 1; i < 11; ++i) P(t, i)->actor->SetPosition(COORD3{-2000.0f + 100 * i, 0, -1000.0f * t});
-    if (c.screened) k->team->players[3]->actor->SetPosition(COORD3{0, 0, L - c.fromZ / 2});
-    Shoot(k, COORD3{0, 6, L - c.fromZ}, COORD3{c.vx, 0, c.vz});
-    std::int32_t d = -1;
-    const bool ok = GAME_evaluateSaveChance(k, &d);
-    EXPECT_EQ(d, c.grade) << c.keeperX << " " << c.fromZ << " " << c.vx << " " << c.vz;
-    EXPECT_EQ(ok, c.grade < 100);
+    if (screened) k->team->players[3]->actor->SetPosition(COORD3{0, 0, L - fromZ / 2});
+    Shoot(k, COORD3{0, 6, L - fromZ}, COORD3{vx, 0, vz});
+    *grade = -1;
+    return GAME_evaluateSaveChance(k, grade);
+  };
+  // The skill's draws spread the time he needs; skills 1 and 99 lie far
+  // enough apart that the worst of the one beats the best of the other.
+  for (const Case& c : cases) {
+    const std::string at = std::to_string(c.vx) + " " + std::to_string(c.fromZ);
+    bool reached[2];
+    const std::int32_t skills[2] = {1, 99};
+    for (int j = 0; j < 2; ++j) {
+      setSkill(skills[j]);
+      std::int32_t d = -1;
+      reached[j] = shoot(c.keeperX, c.fromZ, c.vx, c.vz, false, &d);
+      EXPECT_EQ(d, c.grade) << at;
+    }
+    EXPECT_TRUE(!reached[0] || reached[1]) << at << ": more skill reaches what less does";
+    if (c.grade == 0) EXPECT_TRUE(reached[0]) << at << ": a ball at him is reached at any skill";
+    if (c.grade == 100) EXPECT_FALSE(reached[1]) << at << ": out of reach at any skill";
   }
-  // A ball going away from his goal is no shot to save.
-  Player* k = Keeper();
-  Shoot(k, COORD3{0, 6, L - 900}, COORD3{0, 0, -20});
+  // A ball about 105 off him after 36 ticks: the best keeper gets there,
+  // the poorest does not.
   std::int32_t d = -1;
-  EXPECT_TRUE(GAME_evaluateSaveChance(k, &d));
-  EXPECT_EQ(d, 0);
+  setSkill(1);
+  EXPECT_FALSE(shoot(0, 900, 3, 24, false, &d));
+  setSkill(99);
+  EXPECT_TRUE(shoot(0, 900, 3, 24, false, &d));
+  // A defender on the line of the shot, halfway, costs the keeper up to
+  // "GK_MAX_REACT_TIME_INCREASE" ticks of reaction: a ball he reaches in
+  // the open is beyond him through the screen. The grade stays the ball's.
+  struct Screen {
+    std::int32_t skill;
+    float fromZ, vx;
+    std::int32_t grade;
+  } screens[] = {{1, 900, 2, 20}, {99, 600, 3, 50}};
+  for (const Screen& c : screens) {
+    setSkill(c.skill);
+    for (bool screened : {false, true}) {
+      EXPECT_EQ(shoot(0, c.fromZ, c.vx, 24, screened, &d), !screened) << "skill " << c.skill << " screened " << screened;
+      EXPECT_EQ(d, c.grade);
+    }
+  }
+  // A ball going away from his goal passes him nearest at once: out of reach.
+  setSkill(99);
+  EXPECT_FALSE(shoot(0, 900, 0, -20, false, &d));
+  EXPECT_EQ(d, 100);
 }
 
 // When the animation of an anticipated save is due, the hands that would

@@ -5,10 +5,12 @@
 // shot timing, save check and decision are the goalkeeping's.
 #include "engine/sim/players/live/live.h"
 
+#include "engine/sim/ai/candidates.h"
 #include "engine/sim/ai/cross.h"
 #include "engine/sim/ai/groundpass.h"
 #include "engine/sim/ai/lobpass.h"
 #include "engine/sim/ai/onetwo.h"
+#include "engine/sim/ai/polarmap.h"
 #include "engine/sim/ai/throughpass.h"
 #include "engine/sim/ball/ball.h"
 #include "engine/sim/ball/control/dribble.h"
@@ -18,6 +20,7 @@
 #include "engine/sim/ball/passing.h"
 #include "engine/sim/game/game.h"
 #include "engine/sim/game/teams.h"
+#include "engine/sim/match/manage/difficulty.h"
 #include "engine/sim/match/rules/pad.h"
 #include "engine/sim/match/rules/stats.h"
 #include "engine/sim/players/anim/canned.h"
@@ -52,8 +55,11 @@ class LiveKickWorld final : public KickWorld {
     ORBAActor* a = LiveActor(p);
     return a ? a->speed : 0.0f;
   }
-  // No marking pressure is measured yet.
-  float Pressure(const Player*, std::int32_t) override { return 0; }
+  // The shot reads the pressure table's first context, the pass blend and
+  // the clearance test its second.
+  float Pressure(const Player* p, std::int32_t mode) override {
+    return PLAYER_getPressure(p, mode, nullptr, nullptr);
+  }
   std::int32_t TaskStartTick(const Player* p) override { return p ? p->taskStartTick : 0; }
   bool LastAction(const Player*, std::int32_t* tick, float* value) override {
     *tick = 0;
@@ -153,7 +159,7 @@ class LiveKickWorld final : public KickWorld {
   const Player* BallHolder(std::int32_t side) override { return TEAM_findBallPlayer(side & 1); }
   const Player* DesignatedPlayer(std::int32_t) override { return nullptr; }
 
-  std::int32_t CpuSetting(std::int32_t) override { return 0; }
+  std::int32_t CpuSetting(std::int32_t index) override { return DIFFICULTY_get(index); }
   std::int32_t EventListCount() override { return 0; }
   void RecordShot(std::int32_t side, const Player* p, bool onTarget, std::int32_t, std::uint32_t flags) override {
     if (p) STATS_recordShotAttempt(side, p->id, onTarget, false, flags);
@@ -201,7 +207,21 @@ class LiveKickWorld final : public KickWorld {
     return true;
   }
   void StartOneTwo(const Player* p) override { ONETWO_start(const_cast<Player*>(p)); }
-  std::int32_t CollectRelations(RelationEntry*, std::int32_t, std::int32_t, float) override { return 0; }
+  // The global occupancy map around the player in control: the players of
+  // the group within the radius, nearest first, each with his heading off
+  // the map's line toward the goal its side attacks.
+  std::int32_t CollectRelations(RelationEntry* out, std::int32_t max, std::int32_t kind, float radius) override {
+    const PolarOccupancyMap* map = AI_globalMap();
+    if (!map || !out || max <= 0) return 0;
+    SortedEntry sorted[11];
+    const int n = SORTEDLIST_byDistance(sorted, map, kind, radius, nullptr, nullptr);
+    std::int32_t count = 0;
+    for (int i = 0; i < n && count < max; ++i) {
+      const PolarOccupancyMap::Record* r = sorted[i].record;
+      if (r) out[count++] = RelationEntry{r->player, r->relHeading, r->distance};
+    }
+    return count;
+  }
   void LimitLobReach(std::int32_t, COORD3*, std::int32_t*) override {}
   float ScorePassTarget(const Player* passer, const COORD3& point, std::int32_t, const Player* receiver, float,
                         bool flag) override {

@@ -739,3 +739,90 @@ TEST_F(LiveKeeperAlert, AKeeperInAClipStartsHisMarkingLocomotion) {
   EXPECT_TRUE(k->actor->IsCurrentMoveGroup());
   EXPECT_EQ(k->actor->CurrentMoveGroup(), marking);
 }
+
+// The kick world's pressure and relation hooks read the match itself: the
+// nearest opponent by the pressure table, and the occupancy map around the
+// player in control, so that the shot's error and the pass blend feel the
+// defenders.
+class LiveKickWorldReadings : public LiveDribble {
+ protected:
+  // An idle player near the touchline, facing up the pitch, with one
+  // opponent at the given offset from him and both standing still.
+  Player* PressedBy(const COORD3& offset) {
+    Player* a = P(0, 7);
+    Player* o = P(1, 7);
+    PLAYER_setTask(a, PT_IDLE, false, 0, 0, nullptr);
+    PLAYER_setTask(o, PT_IDLE, false, 0, 0, nullptr);
+    const COORD3 at{PITCH_constants().halfWidth - 400, 0, 0};
+    a->actor->SetPosition(at);
+    a->actor->SetFacing(0);
+    o->actor->SetPosition(COORD3{at.x + offset.x, 0, at.z + offset.z});
+    Player* nearest = nullptr;
+    PLAYER_getPressure(a, 0, nullptr, &nearest);
+    EXPECT_EQ(nearest, o) << "the placed opponent is the nearest";
+    return a;
+  }
+};
+
+TEST_F(LiveKickWorldReadings, APressedPlayerReadsThePressureTableByItsContext) {
+  struct Case {
+    COORD3 offset;
+    std::int32_t mode;
+    float expected;
+  } cases[] = {
+      {{0, 0, 100}, 0, (320 - 100) / 320.0f},          // in front: weight 100 over 320
+      {{-300, 0, 0}, 0, (320 - 300) / 320.0f * 0.9f},  // at his left: weight 90 over 320
+      {{-300, 0, 0}, 1, 0.0f},                         // the pass context reaches only 288 to the side
+      {{0, 0, -250}, 0, (320 - 250) / 320.0f * 0.8f},  // behind him: weight 80 over 320
+  };
+  StartMatch();
+  Step(5);
+  for (const Case& c : cases) {
+    Player* a = PressedBy(c.offset);
+    EXPECT_NEAR(KICKSYS_world()->Pressure(a, c.mode), c.expected, 0.02f)
+        << "offset " << c.offset.x << "," << c.offset.z << " mode " << c.mode;
+  }
+}
+
+TEST_F(LiveKickWorldReadings, AShooterSeesTheDefenderInHisLineAsABlocker) {
+  StartDribble();
+  const std::int32_t side = dribbler->Side();
+  const std::int32_t attacked = TEAM_getRecord(1 - side).end;
+  const float goalZ = attacked == 0 ? -PITCH_constants().halfLength : PITCH_constants().halfLength;
+  const COORD3 at = dribbler->Position();
+  const float toGoal = MATH_atan2Turns(-at.x, goalZ - at.z);
+  // One defender 100 ahead on his line to the goal, one 200 square to it,
+  // one well outside the radius.
+  Player* ahead = P(1, 5);
+  Player* square = P(1, 6);
+  const COORD3 aheadAt{at.x + 100 * std::sin(toGoal * 6.2831853f), 0, at.z + 100 * std::cos(toGoal * 6.2831853f)};
+  const COORD3 squareAt{at.x + 200 * std::sin((toGoal + 0.25f) * 6.2831853f), 0,
+                        at.z + 200 * std::cos((toGoal + 0.25f) * 6.2831853f)};
+  for (Player* d : {ahead, square}) PLAYER_setTask(d, PT_IDLE, false, 0, 0, nullptr);
+  ahead->actor->SetPosition(aheadAt);
+  square->actor->SetPosition(squareAt);
+  // The map is measured once a tick: the next tick's reading sees them.
+  Step(1);
+  RelationEntry entries[22] = {};
+  const std::int32_t n = KICKSYS_world()->CollectRelations(entries, 22, 1, 480);
+  ASSERT_GE(n, 2);
+  EXPECT_EQ(entries[0].player, ahead) << "nearest first";
+  EXPECT_NEAR(entries[0].distance, 100.0f, 30.0f);
+  EXPECT_LT(SIM_abs(entries[0].angle), 0.05f) << "the angle is measured off his line to the goal";
+  EXPECT_EQ(entries[1].player, square);
+  EXPECT_NEAR(SIM_abs(entries[1].angle), 0.25f, 0.05f);
+  for (std::int32_t i = 0; i < n; ++i) {
+    EXPECT_LE(entries[i].distance, 480.0f);
+    EXPECT_NE(entries[i].player->Side(), side) << "only the other side";
+  }
+
+  ShootingSys& shot = ShootingSys::Get(side);
+  shot.UpdateBlockerFactor();
+  EXPECT_NEAR(shot.blockerFactor, (480 - entries[0].distance) / 432, 1e-4f);
+  EXPECT_GT(shot.blockerFactor, 0.7f);
+  // Without the defender in his line, the one square to it blocks nothing.
+  ahead->actor->SetPosition(COORD3{-at.x, 0, -at.z});
+  Step(1);
+  shot.UpdateBlockerFactor();
+  EXPECT_EQ(shot.blockerFactor, 0.0f);
+}

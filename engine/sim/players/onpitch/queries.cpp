@@ -509,7 +509,7 @@ float GK_timeToReach(Player* keeper, const COORD3& point, float skill, std::int3
   } else {
     COORD3 f = point;
     for (int i = tick; i < kForecastEntries; ++i) {
-      if (!BALL_forecastGetPosition(i, false, &f, nullptr) || f.y < H + 48) break;
+      if (!BALL_forecastGetPosition(i, true, &f, nullptr) || f.y < H + 48) break;
     }
     T += (f.y - H) / r + PLAYER_estimateRunTime(keeper, MATH_distanceXZ(at, f), keeper->GetHeadingTo(f), 0, 0);
   }
@@ -527,7 +527,7 @@ bool GK_estimateReach(Player* keeper, float zoneInput, std::int32_t* result) {
   COORD3 f = BALL_state().position;
   for (int i = 1; i < kForecastEntries; ++i) {
     if (!(SIM_abs(f.z) < L) || !(SIM_abs(f.z) < k.halfLength)) break;
-    BALL_forecastGetPosition(i, false, &f, nullptr);
+    BALL_forecastGetPosition(i, true, &f, nullptr);
     const float dx = f.x - kp.x, dy = f.y, dz = f.z - kp.z;
     const float v = dx * dx + dy * dy + dz * dz;
     if (v < best) {
@@ -549,7 +549,10 @@ bool GK_estimateReach(Player* keeper, float zoneInput, std::int32_t* result) {
   else if (BALL_getBounceCountAhead(kForecastEntries) > 0) g_keeperZoneNote = 2;
   else g_keeperZoneNote = 0;
   const float skill = SHOT_getKeeperSaveSkill(keeper);
-  const float T = GK_timeToReach(keeper, bestPoint, skill, bestTick, keeper->GetDistanceToBall());
+  // The run is measured to the point he must reach: the time estimate covers
+  // that distance less the last 32 on either of its branches, so the
+  // distance to where the ball is now would have him run the whole shot.
+  const float T = GK_timeToReach(keeper, bestPoint, skill, bestTick, MATH_distanceXZ(kp, bestPoint));
   if (float(bestTick) >= T) return true;
   const COORD3 half{kp.x, H / 2, kp.z};
   const float dx = bestPoint.x - half.x, dy = bestPoint.y - half.y, dz = bestPoint.z - half.z;
