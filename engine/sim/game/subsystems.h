@@ -14,6 +14,7 @@
 struct Player;
 struct GAMEHALF_DEF;
 struct TEAM_DATA_T;
+struct TEAM_DEF_T;
 struct PLAYER_DATA_T;
 
 // --- Players (the player objects and their actors) -------------------------
@@ -39,6 +40,13 @@ void TEAM_settask(std::int32_t team, std::int32_t state, Player* player);
 void TEAM_setFlagAll(std::int32_t team, std::int32_t flag);
 void TEAM_resetPlayerForPeriod(Player* p, std::int32_t period, std::int32_t end);
 void TEAM_updateStamina(std::int32_t team, std::int32_t activity);
+// The team's available player nearest to the ball on the ground, slot
+// excludedSlot (-1: none) left out, that either stands within 96 of the ball
+// or comes at it from his own goal's side; null when none.
+Player* TEAM_findNearestGoalSide(TEAM_DEF_T* team, std::int32_t excludedSlot);
+// The team's available player nearest to the point, slot excludedSlot left
+// out; the distance to outDistance when it is not null; null when none.
+Player* TEAM_findNearestPlayerAny(TEAM_DEF_T* team, const COORD3& point, std::int32_t excludedSlot, float* outDistance);
 
 // --- Ball play ---------------------------------------------------------------
 void BALLPLAY_tick();        // the ball's physics step (tick step 10)

@@ -17,6 +17,9 @@ TEAM_DEF_T g_teams[2];
 
 constexpr float kChaserKeepDistance = 128.0f;
 constexpr float kAttackingLineReach = 960.0f;
+// Above this height (the ball's or its next apex) the team reads a ball in
+// the air by where it comes down.
+constexpr float kHighBallHeight = 120.0f;
 
 float OwnGoalZ(const TEAM_DEF_T& t) {
   const float hl = PITCH_constants().halfLength;
@@ -65,6 +68,17 @@ int NearestTo(const TEAM_DEF_T& t, const Positions& pos, const COORD3& point, bo
     }
   }
   return best;
+}
+
+// The point the team's nearest-player searches measure from: a high ball's
+// landing point while the first half of its forecast is still ahead, else
+// where the ball is on the ground.
+COORD3 BallTargetPoint(const BALL_STATE_DEF& ball) {
+  const BALL_FORECAST_DEF& fc = ball.forecast;
+  const std::int32_t played = fc.length - fc.available;
+  if (BALL_getHeightMax() > kHighBallHeight && fc.length > 0 && 2 * played < fc.length)
+    return COORD3{ball.landingPoint.x, 0, ball.landingPoint.z};
+  return COORD3{ball.position.x, 0, ball.position.z};
 }
 
 void UpdateLines(TEAM_DEF_T& t, const Positions& pos) {
@@ -270,7 +284,7 @@ void TEAM_update(int team) {
     const COORD3 goal{0, 0, OwnGoalZ(t)};
     const int cover = NearestTo(t, pos, goal, false);
     t.ownGoalCover = cover >= 0 ? MATH_distanceXZ(pos.at[cover], goal) : 0;
-    const COORD3 target{ball.position.x, 0, ball.position.z};
+    const COORD3 target = BallTargetPoint(ball);
     const int first = NearestTo(t, pos, target, false);
     t.firstToBall = first >= 0 ? t.players[first] : nullptr;
     const int outfield = NearestTo(t, pos, target, true);
@@ -282,7 +296,11 @@ void TEAM_update(int team) {
                MATH_distanceXZ(pos.at[r], PLAYER_actorPosition(t.ballChaser)) > kChaserKeepDistance) {
       t.ballChaser = candidate;
     }
-    if (first >= 0) t.ballPresser = t.players[first];
+    // The presser comes at the ball from his own goal's side; a player
+    // beyond the ball has to turn and run back first.
+    Player* presser = TEAM_findNearestGoalSide(&t, -1);
+    if (!presser) presser = TEAM_findNearestPlayerAny(&t, target, -1, nullptr);
+    if (presser) t.ballPresser = presser;
     const Player* holder = ball.possessor;
     if (holder && PLAYER_team(holder) == t.index) t.activePlayer = const_cast<Player*>(holder);
     else if (holder) t.activePlayer = t.ballPresser;

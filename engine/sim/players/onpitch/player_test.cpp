@@ -2,6 +2,7 @@
 // actor's steering and idles, the searches and decisions.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <fstream>
 #include <sstream>
 
@@ -419,6 +420,120 @@ TEST_F(PlayerTest, NearestSearchesBreakTiesByListOrderAndSkipAsTheyShould) {
   P(0, 4)->unavailable = 0;
   EXPECT_EQ(TEAM_findNearestWithin(t, COORD3{-1000, 0, -1000}, 320), nullptr) << "nobody within the limit";
   EXPECT_EQ(TEAM_findNearestWithin(t, COORD3{-100, 0, 200}, 320), P(0, 4));
+}
+
+// The team's players parked far beyond the ball (z = -s * 3000, s the sign
+// of its own goal), where no goal-side search keeps them, and the ball on
+// the centre spot on the ground.
+static float ParkBeyondTheBall(TEAM_DEF_T* t) {
+  const float s = t->end == 1 ? 1.0f : -1.0f;
+  for (int i = 0; i < t->playerCount; ++i) {
+    t->players[i]->actor->SetPosition(COORD3{60.0f * i, 0, -s * 3000});
+    t->players[i]->unavailable = t->players[i]->hampered = 0;
+  }
+  BALL_STATE_DEF& ball = BALL_state();
+  ball.possessor = nullptr;
+  ball.position = COORD3{0, 0, 0};
+  ball.nextApexHeight = -1;
+  ball.forecast.length = ball.forecast.available = 0;
+  return s;
+}
+
+TEST_F(PlayerTest, TheGoalSideSearchKeepsThoseNearTheBallOrComingFromTheirGoal) {
+  StartMatch();
+  TEAM_DEF_T* t = &TEAM_getRecord(0);
+  const float s = ParkBeyondTheBall(t);
+  ASSERT_EQ(TEAM_findNearestGoalSide(t, -1), nullptr) << "everybody beyond the ball";
+  // One player at a distance from the ball, in a direction turned by the
+  // given fraction of a turn from the line out of his own goal.
+  struct Case {
+    float distance, turn;
+    bool kept;
+  } cases[] = {
+      {95, 0.5f, true},     // beyond the ball but close to it
+      {97, 0.5f, false},    // beyond it and no longer close
+      {400, 0.0f, true},    // straight from his goal
+      {400, 0.16f, true},   // just inside a sixth of a turn
+      {400, -0.16f, true},  // on the other side
+      {400, 0.175f, false}, // just outside it
+  };
+  Player* p = P(0, 6);
+  for (const Case& c : cases) {
+    const float a = c.turn * 2 * 3.14159265f;
+    // Standing on the goal's side means the ball lies towards -s z of him.
+    p->actor->SetPosition(COORD3{c.distance * std::sin(a), 0, s * c.distance * std::cos(a)});
+    EXPECT_EQ(TEAM_findNearestGoalSide(t, -1), c.kept ? p : nullptr) << c.distance << " " << c.turn;
+  }
+  p->actor->SetPosition(COORD3{0, 0, s * 200});
+  EXPECT_EQ(TEAM_findNearestGoalSide(t, p->slot == 0 ? 1 : 0), p) << "another slot excluded";
+  EXPECT_EQ(TEAM_findNearestGoalSide(t, p->slot), nullptr) << "the excluded slot";
+  p->hampered = 1;
+  EXPECT_EQ(TEAM_findNearestGoalSide(t, -1), nullptr) << "a hampered player does not press";
+  p->hampered = 0;
+  p->unavailable = 1;
+  EXPECT_EQ(TEAM_findNearestGoalSide(t, -1), nullptr);
+  p->unavailable = 0;
+}
+
+TEST_F(PlayerTest, TheTeamsPresserComesAtTheBallFromItsOwnGoal) {
+  StartMatch();
+  TEAM_DEF_T* t = &TEAM_getRecord(0);
+  const float s = ParkBeyondTheBall(t);
+  GAME_flow().tickParity = 0;
+  // The nearest defender stands beyond the ball, facing away from his goal;
+  // a team-mate a little farther stands between the ball and that goal.
+  Player* beyond = P(0, 4);
+  Player* goalSide = P(0, 5);
+  beyond->actor->SetPosition(COORD3{0, 0, -s * 150});
+  goalSide->actor->SetPosition(COORD3{20, 0, s * 190});
+  TEAM_update(0);
+  EXPECT_EQ(t->firstToBall, beyond);
+  EXPECT_EQ(t->ballPresser, goalSide);
+  // Nobody on the goal's side: the nearest player of all presses.
+  goalSide->actor->SetPosition(COORD3{20, 0, -s * 190});
+  TEAM_update(0);
+  EXPECT_EQ(t->ballPresser, beyond);
+  // Nobody available at all: the presser stays who he was.
+  for (int i = 0; i < t->playerCount; ++i) t->players[i]->unavailable = 1;
+  t->ballPresser = goalSide;
+  TEAM_update(0);
+  EXPECT_EQ(t->ballPresser, goalSide);
+  for (int i = 0; i < t->playerCount; ++i) t->players[i]->unavailable = 0;
+}
+
+TEST_F(PlayerTest, TheTeamMeasuresAHighBallFromWhereItComesDown) {
+  StartMatch();
+  TEAM_DEF_T* t = &TEAM_getRecord(0);
+  const float s = ParkBeyondTheBall(t);
+  GAME_flow().tickParity = 0;
+  Player* underBall = P(0, 4);
+  Player* atLanding = P(0, 5);
+  underBall->actor->SetPosition(COORD3{0, 0, -s * 100});
+  atLanding->actor->SetPosition(COORD3{1000, 0, -s * 1000});
+  BALL_STATE_DEF& ball = BALL_state();
+  ball.landingPoint = COORD3{1000, 0, -s * 1050};
+  struct Case {
+    float height, apex;
+    std::int32_t length, available;
+    bool landing;
+  } cases[] = {
+      {121, -1, 40, 40, true},   // high itself, nothing played yet
+      {10, 121, 40, 21, true},   // its apex ahead is high; 19 of 40 played
+      {10, 121, 40, 20, false},  // half of the flight played
+      {120, 120, 40, 40, false}, // not above the height
+      {200, -1, 0, 0, false},    // no forecast
+  };
+  for (const Case& c : cases) {
+    ball.position = COORD3{0, c.height, 0};
+    ball.nextApexHeight = c.apex;
+    ball.forecast.length = c.length;
+    ball.forecast.available = c.available;
+    TEAM_update(0);
+    EXPECT_EQ(t->firstToBall, c.landing ? atLanding : underBall) << c.height << " " << c.apex << " " << c.available;
+  }
+  ball.position = COORD3{0, 0, 0};
+  ball.nextApexHeight = -1;
+  ball.forecast.length = ball.forecast.available = 0;
 }
 
 TEST_F(PlayerTest, PressureOnTheBallAndFromACloseTackler) {
