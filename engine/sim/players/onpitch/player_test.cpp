@@ -424,8 +424,10 @@ TEST_F(PlayerTest, NearestSearchesBreakTiesByListOrderAndSkipAsTheyShould) {
 
 // The team's players parked far beyond the ball (z = -s * 3000, s the sign
 // of its own goal), where no goal-side search keeps them, and the ball on
-// the centre spot on the ground.
+// the centre spot on the ground; the next team update is the team's own
+// tick.
 static float ParkBeyondTheBall(TEAM_DEF_T* t) {
+  GAME_flow().tickParity = t->index;
   const float s = t->end == 1 ? 1.0f : -1.0f;
   for (int i = 0; i < t->playerCount; ++i) {
     t->players[i]->actor->SetPosition(COORD3{60.0f * i, 0, -s * 3000});
@@ -479,12 +481,11 @@ TEST_F(PlayerTest, TheTeamsPresserComesAtTheBallFromItsOwnGoal) {
   StartMatch();
   TEAM_DEF_T* t = &TEAM_getRecord(0);
   const float s = ParkBeyondTheBall(t);
-  GAME_flow().tickParity = 0;
   // The nearest defender stands beyond the ball, facing away from his goal;
   // a team-mate a little farther stands between the ball and that goal.
   Player* beyond = P(0, 4);
-  Player* goalSide = P(0, 5);
   beyond->actor->SetPosition(COORD3{0, 0, -s * 150});
+  Player* goalSide = P(0, 5);
   goalSide->actor->SetPosition(COORD3{20, 0, s * 190});
   TEAM_update(0);
   EXPECT_EQ(t->firstToBall, beyond);
@@ -505,10 +506,9 @@ TEST_F(PlayerTest, TheTeamMeasuresAHighBallFromWhereItComesDown) {
   StartMatch();
   TEAM_DEF_T* t = &TEAM_getRecord(0);
   const float s = ParkBeyondTheBall(t);
-  GAME_flow().tickParity = 0;
   Player* underBall = P(0, 4);
-  Player* atLanding = P(0, 5);
   underBall->actor->SetPosition(COORD3{0, 0, -s * 100});
+  Player* atLanding = P(0, 5);
   atLanding->actor->SetPosition(COORD3{1000, 0, -s * 1000});
   BALL_STATE_DEF& ball = BALL_state();
   ball.landingPoint = COORD3{1000, 0, -s * 1050};
