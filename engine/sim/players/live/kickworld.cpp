@@ -213,7 +213,7 @@ class LiveKickWorld final : public KickWorld {
   std::int32_t CollectRelations(RelationEntry* out, std::int32_t max, std::int32_t kind, float radius) override {
     const PolarOccupancyMap* map = AI_globalMap();
     if (!map || !out || max <= 0) return 0;
-    SortedEntry sorted[11];
+    SortedEntry sorted[PolarOccupancyMap::kGroupSize];
     const int n = SORTEDLIST_byDistance(sorted, map, kind, radius, nullptr, nullptr);
     std::int32_t count = 0;
     for (int i = 0; i < n && count < max; ++i) {
