@@ -3,7 +3,7 @@
 // state (52) read, the ready wait checked, the combos, the team list and
 // every seat card rebuilt. The budget is 2 ms of a 16.7 ms frame (the
 // median against it is the figure).
-#include "client/screens/lobby/waitingroom.h"
+#include "client/screens/rooms/waitingroom.h"
 
 #include "client/core/app/services.h"
 #include "client/screens/login/login_test_support.h"

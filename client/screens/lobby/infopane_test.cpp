@@ -5,7 +5,7 @@
 #include "client/screens/lobby/infopane.h"
 
 #include "client/screens/lobby/lobby_test_support.h"
-#include "client/screens/lobby/multiplay.h"
+#include "client/screens/lobby/home/multiplay.h"
 #include "client/screens/team/leaguegrade.h"
 #include "client/ui/common/panesearch.h"
 #include "client/ui/common/obdialog.h"

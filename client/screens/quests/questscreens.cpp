@@ -1,0 +1,34 @@
+// The quest screens' registrations.
+#include "client/screens/quests/questscreens.h"
+
+#include "client/screens/lobby/modehooks.h"
+#include "client/screens/quests/questmenu.h"
+#include "client/screens/quests/questwindow.h"
+#include "client/ui/panes/paneman.h"
+#include "client/screens/quests/questnotices.h"
+#include "client/screens/quests/timebasedbar.h"
+#include "client/screens/quests/tutorial.h"
+#include "client/ui/common/inputscript.h"
+
+void RegisterQuestScreens()
+{
+    static CLobbyQuestMessageUi questUi;
+    SetQuestMessageUi(&questUi);
+    static CLobbyTimeBasedRewardUi rewardUi;
+    SetTimeBasedRewardUi(&rewardUi);
+    RegisterTutorialScreen();
+    // What the main bar and the main pane reach of the quests.
+    SModeHooks& hooks = ModeHooks();
+    hooks.openQuestWindow = [] { OpenQuestWindow(); };
+    hooks.weeklyLeaderBoardActive = [] { return IsWeeklyLeaderBoardActive(); };
+    hooks.hoverQuestButton = [](CPane* button) {
+        CPane* root = CPaneMan::PublishedRoot();
+        if (root && root->CountDescendants<PQuestMenu>(false) == 0)
+            OpenQuestMenu(button);
+    };
+    hooks.newTimeBasedBar = []() -> CPane* { return new PTimebasedMainBar(); };
+    // The weekly leader board runs no loop of its own: "top" would find the
+    // main bar's buttons first.
+    RegisterPaneFinder("weeklyboard",
+                       [](CPane* root) -> CPane* { return root->GetNthDescendant<PWeeklyLeaderBoardDlg>(0, true); });
+}
