@@ -113,7 +113,7 @@ def round_(build, work, tag):
 
 def shared_libraries(build):
     for top, dirs, files in os.walk(build):
-        # The walks' program folders (tools/testserver/walklib.sh) hold links
+        # The walks' program folders (tools/testserver/walks/walklib.sh) hold links
         # to the build's own libraries and come and go while this runs.
         dirs[:] = [d for d in dirs if d != "CMakeFiles" and not re.match(r"ob2(walk|regional)-run\.", d)]
         for name in files:

@@ -14,7 +14,7 @@
 #include "client/ui/text/text_test_support.h"
 #include "platform/msgbox/msgbox.h"
 #include "bench/screenbench.h"
-#include "tools/testserver/roomroad.h"
+#include "tools/testserver/rooms/roomroad.h"
 
 #include <benchmark/benchmark.h>
 

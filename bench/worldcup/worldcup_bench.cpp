@@ -6,7 +6,7 @@
 #include "client/data/managers/worldcup.h"
 #include "client/net/packet.h"
 #include "client/screens/worldcup/worldcupbroadcast.h"
-#include "tools/testserver/worldcuproad.h"
+#include "tools/testserver/worldcup/worldcuproad.h"
 
 #include <benchmark/benchmark.h>
 

@@ -5,7 +5,7 @@
 
 #include "client/data/static/features.h"
 #include "client/net/packet.h"
-#include "tools/testserver/handlermessages.h"
+#include "tools/testserver/core/handlermessages.h"
 
 class CTestChatHost : public IChatPaneHost {
 public:

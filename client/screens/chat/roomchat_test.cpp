@@ -10,7 +10,7 @@
 #include "client/ui/controls/templates.h"
 #include "client/ui/controls/txtctrl.h"
 #include "client/ui/text/stylefont.h"
-#include "tools/testserver/wire.h"
+#include "tools/testserver/core/wire.h"
 
 #include "platform/testing/hexbytes.h"
 #include <gtest/gtest.h>

@@ -13,8 +13,8 @@
 #include "client/ui/controls/btnctrl.h"
 #include "client/ui/controls/editctrl.h"
 #include "client/ui/controls/txtctrl.h"
-#include "tools/testserver/cooproad.h"
-#include "tools/testserver/roomroad.h"
+#include "tools/testserver/coop/cooproad.h"
+#include "tools/testserver/rooms/roomroad.h"
 #include "platform/base/utf.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include "client/data/managers/instantplayer.h"
 #include "client/data/managers/userinforesult.h"
 #include "client/screens/coop/userinfocoop.h"
-#include "client/screens/team/tmsort.h"
+#include "client/screens/team/parts/tmsort.h"
 #include "client/ui/common/bufftooltip.h"
 #include "client/ui/controls/closepane.h"
 #include "client/ui/controls/selctrl.h"

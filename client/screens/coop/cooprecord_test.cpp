@@ -13,9 +13,9 @@
 #include "client/ui/controls/imgctrl.h"
 #include "client/ui/controls/txtctrl.h"
 #include "platform/base/utf.h"
-#include "tools/testserver/cooproad.h"
-#include "tools/testserver/cooprecordroad.h"
-#include "tools/testserver/fieldreader.h"
+#include "tools/testserver/coop/cooproad.h"
+#include "tools/testserver/coop/cooprecordroad.h"
+#include "tools/testserver/core/fieldreader.h"
 
 #include <gtest/gtest.h>
 

@@ -12,8 +12,8 @@
 #include "client/screens/lobby/switches.h"
 #include "client/ui/controls/txtctrl.h"
 #include "client/ui/graphics/graph.h"
-#include "tools/testserver/wire.h"
-#include "tools/testserver/fellowshiproad.h"
+#include "tools/testserver/core/wire.h"
+#include "tools/testserver/fellowship/fellowshiproad.h"
 
 #include <gtest/gtest.h>
 

@@ -9,7 +9,7 @@
 #include "client/screens/fellowship/fellowship.h"
 #include "client/screens/lobby/lobby_test_support.h"
 #include "client/screens/lobby/switches.h"
-#include "tools/testserver/wire.h"
+#include "tools/testserver/core/wire.h"
 
 #include <memory>
 

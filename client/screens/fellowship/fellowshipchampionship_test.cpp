@@ -1,6 +1,7 @@
 // The championship area's rules, the match start popup, the waiting room's
 // fellowship panel and the region selection's zoom, flight and panel
 // placement, on the sample layouts with the fellowship road's world.
+#include "client/screens/rooms/findmatch.h"
 #include "client/screens/fellowship/fellowshipchampionship.h"
 #include "client/screens/fellowship/fellowshipselect.h"
 
@@ -10,8 +11,8 @@
 #include "client/screens/fellowship/fellowship_test_support.h"
 #include "client/screens/rooms/findmatch.h"
 #include "client/ui/controls/comboctrl.h"
-#include "tools/testserver/fellowshiproad.h"
-#include "tools/testserver/wire.h"
+#include "tools/testserver/fellowship/fellowshiproad.h"
+#include "tools/testserver/core/wire.h"
 
 #include <gtest/gtest.h>
 
@@ -179,6 +180,8 @@ protected:
     void SetUp() override
     {
         FellowshipSuite::SetUp();
+        // The match start's search, as the program registers it.
+        RegisterMatchSearchDialogs();
         leader = ob2test::FellowshipLeaderCase {1001, 68302, u"박감독", 0};
         road = ob2test::WithFellowshipRoad(nullptr, 1001, 68302, {}, leader);
         Fellowship::Member own;

@@ -10,8 +10,8 @@
 #include "client/ui/controls/droplist.h"
 #include "client/ui/controls/editctrl.h"
 #include "client/ui/controls/txtctrl.h"
-#include "tools/testserver/fellowshiproad.h"
-#include "tools/testserver/wire.h"
+#include "tools/testserver/fellowship/fellowshiproad.h"
+#include "tools/testserver/core/wire.h"
 
 #include <gtest/gtest.h>
 

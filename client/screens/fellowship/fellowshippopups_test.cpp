@@ -20,8 +20,8 @@
 #include "client/screens/fellowship/fellowshipmembers.h"
 #include "platform/base/utf.h"
 #include "platform/testing/netservers.h"
-#include "tools/testserver/fellowshiproad.h"
-#include "tools/testserver/wire.h"
+#include "tools/testserver/fellowship/fellowshiproad.h"
+#include "tools/testserver/core/wire.h"
 
 #include <gtest/gtest.h>
 

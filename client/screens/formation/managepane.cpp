@@ -3,7 +3,7 @@
 
 #include "client/data/rules/decksystem.h"
 #include "client/screens/team/lockplayer.h"
-#include "client/screens/team/skillslots.h"
+#include "client/screens/team/parts/skillslots.h"
 
 CManageDeck::CManageDeck()
 {

@@ -9,15 +9,15 @@
 #include "client/ui/controls/btnctrl.h"
 #include "client/ui/controls/templates.h"
 #include "client/ui/controls/txtctrl.h"
-#include "client/screens/team/skillslots.h"
+#include "client/screens/team/parts/skillslots.h"
 #include "client/data/managers/itempools.h"
 #include "client/data/managers/itemtest_catalogue.h"
 #include "client/net/packet.h"
 #include "client/ui/common/handlerseams.h"
 #include "client/core/app/nation.h"
 #include "client/data/managers/shop.h"
-#include "client/screens/team/formationtext.h"
-#include "client/screens/team/skillkind.h"
+#include "client/screens/team/parts/formationtext.h"
+#include "client/screens/team/parts/skillkind.h"
 #include "client/handlers/purchasemessages.h"
 
 #include <gtest/gtest.h>

@@ -12,7 +12,7 @@
 #include "client/net/packet.h"
 #include "client/screens/shop/giftbox.h"
 #include "client/screens/lobby/lobbyhost.h"
-#include "client/screens/team/skillslots.h"
+#include "client/screens/team/parts/skillslots.h"
 #include "client/ui/common/dialogrequests.h"
 #include "client/ui/common/inputscript.h"
 #include "client/ui/common/itemuse.h"

@@ -16,8 +16,8 @@
 #include "client/ui/controls/txtctrl.h"
 #include "client/ui/panes/timerman.h"
 #include "platform/msgbox/msgbox.h"
-#include "tools/testserver/boxroad.h"
-#include "tools/testserver/loginroad.h"
+#include "tools/testserver/lobby/boxroad.h"
+#include "tools/testserver/login/loginroad.h"
 #include "platform/testing/hexbytes.h"
 
 namespace {

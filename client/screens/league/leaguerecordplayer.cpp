@@ -18,7 +18,7 @@
 #include "client/screens/league/leaguerecordrules.h"
 #include "client/screens/lobby/lobbyhost.h"
 #include "client/screens/squad/recordgraph.h"
-#include "client/screens/team/playerinfodetail.h"
+#include "client/screens/team/parts/playerinfodetail.h"
 #include "client/ui/common/crestplayer.h"
 #include "client/ui/common/dialogrequests.h"
 #include "client/ui/controls/imgctrl.h"

@@ -244,7 +244,7 @@ TEST_F(leaguerecord_Screen, TheUserCountPanelAsksShowsGroupedDigitsShiftsAndOpen
 #include "client/data/managers/session.h"
 #include "client/screens/league/leaguefinish.h"
 #include "client/screens/lobby/lobby_test_support.h"
-#include "client/screens/team/playerinfodetail.h"
+#include "client/screens/team/parts/playerinfodetail.h"
 
 class leaguerecord_Players : public leaguerecord_Screen {
 protected:

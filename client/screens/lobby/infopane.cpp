@@ -16,7 +16,7 @@
 #include "client/ui/panes/screenservices.h"
 #include "client/net/packet.h"
 #include "client/screens/lobby/lobbyhost.h"
-#include "client/screens/team/leaguegrade.h"
+#include "client/screens/team/parts/leaguegrade.h"
 #include "client/ui/common/playerdisplay.h"
 #include "client/ui/common/screens.h"
 #include "client/ui/controls/imgctrl.h"

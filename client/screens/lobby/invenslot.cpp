@@ -21,7 +21,7 @@
 #include "client/screens/lobby/leaguejump.h"
 #include "client/screens/lobby/lobbyhost.h"
 #include "client/screens/lobby/lpenvelope.h"
-#include "client/screens/team/skillslots.h"
+#include "client/screens/team/parts/skillslots.h"
 #include "client/screens/team/teammgmtpane.h"
 #include "client/bridge/gamecontext.h"
 #include "client/screens/lobby/playmenus.h"

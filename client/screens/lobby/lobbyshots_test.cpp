@@ -29,7 +29,7 @@
 #include "client/screens/rooms/roomteammgmt.h"
 #include "client/screens/squad/playerhistory.h"
 #include "client/screens/team/tacticslot.h"
-#include "client/screens/team/playerinfodetail.h"
+#include "client/screens/team/parts/playerinfodetail.h"
 #include "client/screens/team/tacticslot.h"
 #include "client/screens/trade/tradepane.h"
 #include "client/screens/quests/tutorial.h"
@@ -42,11 +42,11 @@
 #include "client/data/managers/session.h"
 #include "client/screens/rooms/waitingroom.h"
 #include "platform/msgbox/msgbox.h"
-#include "tools/testserver/roomroad.h"
-#include "tools/testserver/fellowshiproad.h"
+#include "tools/testserver/rooms/roomroad.h"
+#include "tools/testserver/fellowship/fellowshiproad.h"
 #include "client/screens/fellowship/fellowship.h"
 #include "client/data/managers/fellowshipclient.h"
-#include "tools/testserver/lobbymessages.h"
+#include "tools/testserver/lobby/lobbymessages.h"
 
 #include "client/data/managers/names.h"
 #include "client/data/managers/instantplayer.h"
@@ -1097,7 +1097,7 @@ TEST_F(lobbyshots_Screens, TheWorldMapAndTheSuperLeagueInvitationForAScreenGrab)
 #include "client/data/managers/session.h"
 #include "client/screens/afc/afcschedulelist.h"
 #include "client/screens/afc/afcschedulepopups.h"
-#include "tools/testserver/careerbodies.h"
+#include "tools/testserver/core/careerbodies.h"
 #include "client/screens/afc/afcselect.h"
 
 TEST_F(lobbyshots_Screens, TheChampionsLeagueSelectionAndScheduleForAScreenGrab)

@@ -2,6 +2,7 @@
 // Shared by the quest screens' tests: the lobby suite with an empty static
 // data store the test fills with quest definitions and daily sets, and a
 // league context that holds the own quest records and FreeData.
+#include "client/screens/quests/questscreens.h"
 #include "client/data/managers/freedata.h"
 #include "client/data/managers/leaguesource.h"
 #include "client/data/managers/session.h"
@@ -9,7 +10,7 @@
 #include "client/data/static/permanentdata.h"
 #include "client/handlers/emptystore_test_util.h"
 #include "client/screens/lobby/lobby_test_support.h"
-#include "tools/testserver/careerbodies.h"
+#include "tools/testserver/core/careerbodies.h"
 
 #include <initializer_list>
 #include <memory>
@@ -34,6 +35,8 @@ protected:
     void SetUp() override
     {
         LobbySuite::SetUp();
+        // What the main bar and the main pane reach of the quests.
+        RegisterQuestScreens();
         store = MakeEmptyStaticData();
         league = std::make_unique<CLeagueContextSource>(store.get(), [] { return false; });
         const ob2test::Bytes context = ob2test::WriteLeagueContext({});

@@ -2,6 +2,7 @@
 // the differences of SYSTEMTIME records against Python's datetime, claims
 // and information requests, the flashing reset gauge, the reset-hour poll,
 // the hidden bar, invalid dates; the select popup's choices.
+#include "client/screens/quests/questscreens.h"
 #include "client/screens/quests/timebasedbar.h"
 
 #include "client/core/app/mainqueue.h"
@@ -14,8 +15,8 @@
 #include "client/ui/controls/prgctrl.h"
 #include "client/ui/controls/txtctrl.h"
 #include "platform/testing/tempname.h"
-#include "tools/testserver/pushmessages.h"
-#include "tools/testserver/timebasedroad.h"
+#include "tools/testserver/core/pushmessages.h"
+#include "tools/testserver/lobby/timebasedroad.h"
 
 #include <cstdlib>
 #include <fstream>
@@ -46,6 +47,8 @@ protected:
     void SetUp() override
     {
         LobbySuite::SetUp();
+        // The main pane's bar comes from the quests' registration.
+        RegisterQuestScreens();
         LastServerTimeStamp() = At(2026, 12, 19, 12, 0, 0);
         mgr = std::make_unique<CTimeBasedRewardClientMgr>();
         // The table: stage s choice c gives item 45100 + 3s + c, (c + 1) x 10

@@ -52,8 +52,8 @@
 #include "platform/base/clocks.h"
 #include "platform/base/utf.h"
 #include "platform/ftface/ftface.h"
-#include "tools/testserver/matchroad.h"
-#include "tools/testserver/resultroad.h"
+#include "tools/testserver/core/matchroad.h"
+#include "tools/testserver/rooms/resultroad.h"
 #include "client/screens/lobby/specialevent.h"
 #include "client/handlers/eventmessages.h"
 #include "client/ui/notice/neweventreward.h"
@@ -61,7 +61,7 @@
 #include "client/data/managers/freedata.h"
 #include "client/data/managers/clubmanager.h"
 #include "client/ui/panes/timerman.h"
-#include "tools/testserver/lobbymessages.h"
+#include "tools/testserver/lobby/lobbymessages.h"
 #include "platform/testing/hexbytes.h"
 
 #include <cstring>

@@ -31,7 +31,7 @@
 #include "client/ui/common/dialog_test_support.h"
 #include "client/handlers/eventmessages.h"
 #include "engine/interface/parmatch.h"
-#include "tools/testserver/resultroad.h"
+#include "tools/testserver/rooms/resultroad.h"
 
 #include <array>
 #include <chrono>

@@ -20,7 +20,7 @@
 #include "client/data/managers/leaguecontext.h"
 #include "client/data/managers/leaguesource.h"
 #include "client/screens/squad/leaguerecord.h"
-#include "client/screens/team/formationrecord.h"
+#include "client/screens/team/parts/formationrecord.h"
 #include "client/ui/text/stylefont.h"
 #include "client/data/static/teamcrest.h"
 #include "client/net/packet.h"

@@ -14,8 +14,8 @@
 #include "client/ui/controls/btnctrl.h"
 #include "client/ui/controls/txtctrl.h"
 #include "platform/msgbox/msgbox.h"
-#include "tools/testserver/fieldreader.h"
-#include "tools/testserver/lobbymessages.h"
+#include "tools/testserver/core/fieldreader.h"
+#include "tools/testserver/lobby/lobbymessages.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include "client/data/static/permanentdata.h"
 #include "client/net/packet.h"
 #include "client/screens/rooms/waitingroom.h"
-#include "tools/testserver/roomroad.h"
+#include "tools/testserver/rooms/roomroad.h"
 
 #include <algorithm>
 #include <iterator>

@@ -9,7 +9,7 @@
 // operations. The lists are the team management lists with the match
 // entry's item layout.
 #include "client/screens/rooms/roomteamlists.h"
-#include "client/screens/team/matchentry.h"
+#include "client/screens/team/parts/matchentry.h"
 #include "client/ui/controls/selctrl.h"
 
 #include <cstdint>

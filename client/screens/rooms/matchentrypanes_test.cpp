@@ -16,12 +16,12 @@
 #include "client/screens/rooms/matchentry_test_support.h"
 #include "client/screens/rooms/roomteammgmt.h"
 #include "client/screens/rooms/waitingroom.h"
-#include "client/screens/team/tmcommands.h"
+#include "client/screens/team/parts/tmcommands.h"
 #include "client/ui/controls/btnctrl.h"
 #include "client/ui/controls/txtctrl.h"
 #include "platform/msgbox/msgbox.h"
-#include "tools/testserver/roomroad.h"
-#include "tools/testserver/teammgmtroad.h"
+#include "tools/testserver/rooms/roomroad.h"
+#include "tools/testserver/team/teammgmtroad.h"
 
 #include "client/screens/squad/playerinfo.h"
 

@@ -12,7 +12,7 @@
 #include "client/screens/lobby/lobby_test_support.h"
 #include "client/ui/controls/txtctrl.h"
 #include "client/ui/panes/screensettings.h"
-#include "tools/testserver/fieldreader.h"
+#include "tools/testserver/core/fieldreader.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "client/data/managers/names.h"
 #include "client/screens/lobby/afcseason.h"
 #include "client/screens/team/formationmain.h"
-#include "client/screens/team/lineupcheck.h"
+#include "client/screens/team/parts/lineupcheck.h"
 
 SNoticePlayer NoticePlayerOf(const INSTANTPLAYER& p, const ZXStringW& name)
 {

@@ -8,7 +8,7 @@
 #include "client/data/managers/instantteam.h"
 #include "client/screens/afc/afcnotices.h"
 #include "client/screens/lobby/afcseason.h"
-#include "client/screens/team/lineupcheck.h"
+#include "client/screens/team/parts/lineupcheck.h"
 #include "client/ui/notice/notice_test_support.h"
 
 #include <gtest/gtest.h>

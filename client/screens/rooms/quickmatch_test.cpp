@@ -12,9 +12,9 @@
 #include "client/screens/lobby/home/lobbyservices.h"
 #include "client/screens/lobby/playmenus.h"
 #include "engine/interface/parmatch.h"
-#include "tools/testserver/computerroom.h"
-#include "tools/testserver/roomroad.h"
-#include "tools/testserver/wire.h"
+#include "tools/testserver/rooms/computerroom.h"
+#include "tools/testserver/rooms/roomroad.h"
+#include "tools/testserver/core/wire.h"
 #include "client/ui/common/dialogrequests.h"
 
 #include <gtest/gtest.h>

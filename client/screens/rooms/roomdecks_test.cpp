@@ -14,8 +14,8 @@
 #include "client/ui/controls/txtctrl.h"
 #include "client/ui/panes/screenservices.h"
 #include "platform/msgbox/msgbox.h"
-#include "tools/testserver/computerroom.h"
-#include "tools/testserver/roomroad.h"
+#include "tools/testserver/rooms/computerroom.h"
+#include "tools/testserver/rooms/roomroad.h"
 
 namespace {
 

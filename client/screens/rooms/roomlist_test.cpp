@@ -5,9 +5,9 @@
 
 #include "client/net/packet.h"
 #include "client/screens/rooms/waitingroom.h"
-#include "tools/testserver/computerroom.h"
-#include "tools/testserver/fieldreader.h"
-#include "tools/testserver/wire.h"
+#include "tools/testserver/rooms/computerroom.h"
+#include "tools/testserver/core/fieldreader.h"
+#include "tools/testserver/core/wire.h"
 
 #include <gtest/gtest.h>
 
@@ -146,6 +146,8 @@ protected:
     void SetUp() override
     {
         LobbySuite::SetUp();
+        // The tour entry's dialog, as the program registers it.
+        RegisterAfcPopups();
         SetHeadlessBoxAnswering(true);
         SetMessageBoxResponder([this](std::u16string_view text, std::u16string_view, UINT) {
             shown.emplace_back(text);

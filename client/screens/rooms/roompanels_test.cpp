@@ -6,7 +6,7 @@
 #include "client/core/framework/zexception.h"
 #include "client/net/packet.h"
 #include "client/data/static/staticdata_test.h"
-#include "tools/testserver/wire.h"
+#include "tools/testserver/core/wire.h"
 
 #include <gtest/gtest.h>
 

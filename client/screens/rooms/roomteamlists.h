@@ -7,8 +7,8 @@
 // the opponent header with its sort buttons (_PYrStarting). The sorting is
 // the comparator list of the team management lists (one insertion pass per
 // comparator), the paging the list framework's.
-#include "client/screens/team/tmitemmarks.h"
-#include "client/screens/team/tmsort.h"
+#include "client/screens/team/parts/tmitemmarks.h"
+#include "client/screens/team/parts/tmsort.h"
 #include "client/ui/common/bufftooltip.h"
 #include "client/ui/controls/inrctrl.h"
 #include "client/ui/controls/selctrl.h"

@@ -12,7 +12,7 @@
 #include "client/screens/rooms/teammgmtsave.h"
 #include "client/screens/rooms/waitingroom.h"
 #include "client/screens/team/teammgmtpane.h"
-#include "client/screens/team/tmcommands.h"
+#include "client/screens/team/parts/tmcommands.h"
 
 #include <cstdint>
 #include <optional>

@@ -25,7 +25,7 @@
 #include "client/screens/rooms/roomdecks.h"
 #include "client/screens/squad/playerattr.h"
 #include "client/screens/team/lockplayer.h"
-#include "client/screens/team/playerinfodetail.h"
+#include "client/screens/team/parts/playerinfodetail.h"
 #include "client/data/managers/leaguecontext.h"
 #include "client/screens/squad/playerhistory.h"
 #include "client/screens/squad/playerinfo.h"
@@ -33,9 +33,9 @@
 #include "client/ui/controls/txtctrl.h"
 #include "client/screens/team/tacticslot.h"
 #include "client/screens/team/tm_test_support.h"
-#include "client/screens/team/tmcommands.h"
+#include "client/screens/team/parts/tmcommands.h"
 #include "client/screens/rooms/matchentry_test_support.h"
-#include "client/screens/team/tmitems.h"
+#include "client/screens/team/parts/tmitems.h"
 #include "client/data/managers/shop.h"
 #include "client/ui/common/itemuse.h"
 #include "client/ui/controls/btnctrl.h"
@@ -44,9 +44,9 @@
 #include "client/ui/controls/fontctrl.h"
 #include "client/ui/controls/imgctrl.h"
 #include "platform/msgbox/msgbox.h"
-#include "tools/testserver/roomroad.h"
-#include "tools/testserver/matchroad.h"
-#include "tools/testserver/teammgmtroad.h"
+#include "tools/testserver/rooms/roomroad.h"
+#include "tools/testserver/core/matchroad.h"
+#include "tools/testserver/team/teammgmtroad.h"
 
 #include <gtest/gtest.h>
 

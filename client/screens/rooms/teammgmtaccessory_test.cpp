@@ -14,7 +14,7 @@
 #include "client/screens/rooms/roomteammgmt.h"
 #include "client/screens/rooms/teammgmtsave.h"
 #include "platform/msgbox/msgbox.h"
-#include "tools/testserver/teammgmtroad.h"
+#include "tools/testserver/team/teammgmtroad.h"
 
 #include <gtest/gtest.h>
 

@@ -7,7 +7,7 @@
 // back (the takers sent, the screen before slid in again). Its requests
 // apply at once (apply 1); the room's edits are the room screen's.
 #include "client/screens/rooms/roomteamlists.h"
-#include "client/screens/team/accessorypane.h"
+#include "client/screens/team/parts/accessorypane.h"
 #include "client/screens/team/teammgmtpane.h"
 #include "client/ui/common/matchhelpers.h"
 

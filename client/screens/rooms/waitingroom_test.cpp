@@ -5,8 +5,8 @@
 
 #include "client/core/framework/zexception.h"
 #include "client/net/packet.h"
-#include "tools/testserver/fieldreader.h"
-#include "tools/testserver/roomroad.h"
+#include "tools/testserver/core/fieldreader.h"
+#include "tools/testserver/rooms/roomroad.h"
 
 #include <gtest/gtest.h>
 

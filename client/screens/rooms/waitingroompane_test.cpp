@@ -26,7 +26,7 @@
 #include "client/ui/controls/txtctrl.h"
 #include "client/ui/controls/prgctrl.h"
 #include "platform/testing/memory.h"
-#include "tools/testserver/roomroad.h"
+#include "tools/testserver/rooms/roomroad.h"
 
 #include <array>
 

@@ -1,12 +1,13 @@
 // The lobby's answers to the room messages reach the special-event
 // manager: a refused room entry (46, code 14) while the event's search
 // runs tells it the opponent is gone.
+#include "client/screens/lobby/home/lobbyscreens.h"
 #include "client/screens/rooms/waitingroom.h"
 #include "client/screens/lobby/specialevent.h"
 
 #include "client/net/packet.h"
 #include "client/handlers/roommessages.h"
-#include "tools/testserver/lobbymessages.h"
+#include "tools/testserver/lobby/lobbymessages.h"
 
 #include <gtest/gtest.h>
 
@@ -27,6 +28,7 @@ struct Popups : ISpecialEventUi {
 TEST(lobby_SpecialEventRoom, RefusedEntryWhileSearchingShowsTheGonePopup)
 {
     RegisterWaitingRoom();
+    RegisterLobbyRoomUi();
     Popups ui;
     SetSpecialEventUi(&ui);
     CEuro2012ClientMgr& m = *CEuro2012ClientMgr::GetInstance();

@@ -16,8 +16,8 @@
 #include "client/screens/worldcup/worldcup_test_support.h"
 #include "client/screens/lobby/specialevent.h"
 #include "client/ui/controls/txtctrl.h"
-#include "tools/testserver/roomroad.h"
-#include "tools/testserver/tournamentroad.h"
+#include "tools/testserver/rooms/roomroad.h"
+#include "tools/testserver/tournaments/tournamentroad.h"
 
 #include <gtest/gtest.h>
 

@@ -88,7 +88,7 @@ inline int RunTournamentBodyCheck(CAllMessagesConnection const& connection, std:
             out << extra << "\n";
     }
     const std::string command = "/usr/bin/python3 '" +
-                                (TestSourceDir() / "tools/testserver/check_tournamentbodies.py").string() + "' '" +
+                                (TestSourceDir() / "tools/testserver/walks/check_tournamentbodies.py").string() + "' '" +
                                 log.string() + "' " + required + " >/dev/null 2>&1";
     const int rc = std::system(command.c_str());
     std::filesystem::remove(log);

@@ -12,7 +12,7 @@
 #include "client/handlers/emptystore_test_util.h"
 #include "client/screens/lobby/lobby_test_support.h"
 #include "client/ui/common/dialog_test_support.h"
-#include "tools/testserver/tournamentroad.h"
+#include "tools/testserver/tournaments/tournamentroad.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 #include "client/screens/trade/playerexchange.h"
 #include "client/screens/cards/cardopendialog.h"
 #include "client/screens/squad/pexplayerinfo.h"
-#include "client/screens/team/playerinfodetail.h"
+#include "client/screens/team/parts/playerinfodetail.h"
 
 #include "client/bridge/gamecontext.h"
 #include "client/core/app/log.h"

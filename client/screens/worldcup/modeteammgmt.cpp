@@ -7,7 +7,7 @@
 #include "client/core/app/log.h"
 #include "client/data/managers/leaguesource.h"
 #include "client/data/managers/session.h"
-#include "client/screens/team/accessorypane.h"
+#include "client/screens/team/parts/accessorypane.h"
 #include "client/data/managers/worldcup.h"
 #include "client/data/managers/shop.h"
 #include "client/net/packet.h"
@@ -16,9 +16,9 @@
 #include "client/screens/lobby/switches.h"
 #include "client/screens/worldcup/worldcuppve.h"
 #include "client/screens/team/teameditreply.h"
-#include "client/screens/team/tmcommands.h"
-#include "client/screens/team/tmitemhost.h"
-#include "client/screens/team/tmitems.h"
+#include "client/screens/team/parts/tmcommands.h"
+#include "client/screens/team/parts/tmitemhost.h"
+#include "client/screens/team/parts/tmitems.h"
 #include "client/ui/common/itemuse.h"
 
 #include <algorithm>

@@ -13,7 +13,7 @@
 #include "client/handlers/worldcupmessages.h"
 #include "client/screens/lobby/lobby_test_support.h"
 #include "client/ui/controls/txtctrl.h"
-#include "tools/testserver/worldcuproad.h"
+#include "tools/testserver/worldcup/worldcuproad.h"
 
 #include <gtest/gtest.h>
 

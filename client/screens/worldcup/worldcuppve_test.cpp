@@ -18,7 +18,7 @@
 #include "client/screens/worldcup/worldcupinvite.h"
 #include "client/screens/worldcup/worldcuplobby.h"
 #include "client/ui/controls/comboctrl.h"
-#include "tools/testserver/worldcuppveroad.h"
+#include "tools/testserver/worldcup/worldcuppveroad.h"
 
 #include "platform/testing/capture.h"
 #include "platform/testing/sourcedir.h"

@@ -20,7 +20,7 @@
 #include "client/ui/controls/txtctrl.h"
 #include "client/ui/text/stylefont.h"
 #include "platform/testing/tempname.h"
-#include "tools/testserver/roomroad.h"
+#include "tools/testserver/rooms/roomroad.h"
 
 #include "client/screens/worldcup/worldcup_test_support.h"
 
@@ -585,7 +585,7 @@ TEST_F(worldcuppvproom_Screens, TheRequestBodiesDecodeWithPythonsStruct)
                 out << "  [testserver] [wcroom] body 36: 0100610000\n";
         }
         const std::string command = "/usr/bin/python3 '" +
-                                    (TestSourceDir() / "tools/testserver/check_worldcuproombodies.py").string() + "' '" +
+                                    (TestSourceDir() / "tools/testserver/walks/check_worldcuproombodies.py").string() + "' '" +
                                     log.string() + "' >/dev/null 2>&1";
         const int rc = std::system(command.c_str());
         std::filesystem::remove(log);

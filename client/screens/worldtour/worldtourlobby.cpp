@@ -22,7 +22,7 @@
 #include "client/screens/worldcup/worldcupinvite.h"
 #include "client/screens/worldtour/worldtourpopups.h"
 #include "client/screens/worldtour/worldtourpreseason.h"
-#include "client/screens/team/worldtourformation.h"
+#include "client/screens/team/parts/worldtourformation.h"
 #include "client/ui/common/inputscript.h"
 #include "client/ui/common/obdialog.h"
 #include "client/ui/common/screenswitch.h"

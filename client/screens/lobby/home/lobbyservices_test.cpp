@@ -30,7 +30,7 @@ TEST(LobbyScreenServices, TheOwnNicknameAndUserNumberComeFromTheUserState)
 #include "client/data/managers/shop.h"
 #include "client/net/packet.h"
 #include "client/screens/cards/cardtransferdialog.h"
-#include "client/screens/team/cardtransfer.h"
+#include "client/screens/team/parts/cardtransfer.h"
 #include "client/ui/common/itemuse.h"
 #include "client/ui/panes/paneman.h"
 #include "client/ui/panes/pane_test_support.h"

@@ -17,7 +17,7 @@
 #include "client/screens/lobby/home/lobbyservices.h"
 #include "client/screens/login/option_test_support.h"
 #include "client/ui/common/screens.h"
-#include "tools/testserver/systemmessages.h"
+#include "tools/testserver/core/systemmessages.h"
 
 namespace {
 
