@@ -64,7 +64,7 @@ done
 cat "$state/recordbodies.txt"
 for pair in '36:hello coop team' '43:팀의 구성원을 검색합니다.'; do
   hex=$(sed -n "s/.*\[testserver\] \[coop\] body ${pair%%:*}: //p" "$out" | head -1)
-  text=$(printf '%s' "${hex:4}" | xxd -r -p | iconv -f UTF-16LE -t UTF-8)
+  text=$(/usr/bin/python3 -c 'import sys; sys.stdout.write(bytes.fromhex(sys.argv[1]).decode("utf-16-le"))' "${hex:4}")
   [ "$text" = "${pair#*:}" ] || fail "message ${pair%%:*} decodes to \"$text\""
 done
 grep -q 'OB2Client: the input script' "$out" && fail "the input script did not reach its end"
