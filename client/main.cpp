@@ -563,6 +563,8 @@ public:
         static int fonts = LoadFontFiles();
         LogInfo("[CreatePaneManager] %d font files registered", fonts);
         // The lobby's main pane is the root from the start.
+        // The main pane's children already ask the modes above the lobby.
+        InstallModeHooks();
         if (!CPaneMan::GetInstance()->CreateRoot(new CMainPane())) {
             LogError("[CreatePaneManager] no root pane: the graphics layer has no device");
             return;

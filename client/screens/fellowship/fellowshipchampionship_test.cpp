@@ -1,7 +1,7 @@
 // The championship area's rules, the match start popup, the waiting room's
 // fellowship panel and the region selection's zoom, flight and panel
 // placement, on the sample layouts with the fellowship road's world.
-#include "client/screens/rooms/findmatch.h"
+#include "client/screens/lobby/home/lobbyscreens.h"
 #include "client/screens/fellowship/fellowshipchampionship.h"
 #include "client/screens/fellowship/fellowshipselect.h"
 
@@ -180,8 +180,8 @@ protected:
     void SetUp() override
     {
         FellowshipSuite::SetUp();
-        // The match start's search, as the program registers it.
-        RegisterMatchSearchDialogs();
+        // The match start's search, as the program's hooks reach it.
+        InstallModeHooks();
         leader = ob2test::FellowshipLeaderCase {1001, 68302, u"박감독", 0};
         road = ob2test::WithFellowshipRoad(nullptr, 1001, 68302, {}, leader);
         Fellowship::Member own;

@@ -1,7 +1,6 @@
 // The special match challenge and the world-tour / e-Sports match dialog.
 #include "client/screens/league/afcpopups.h"
 
-#include "client/screens/lobby/modehooks.h"
 #include "client/core/app/log.h"
 #include "client/core/framework/markupescape.h"
 #include "client/data/managers/friendstore.h"
@@ -368,20 +367,6 @@ PAFCCard* OpenAfcCard()
 
 void RegisterAfcPopups()
 {
-    // The room list's tour entry.
-    ModeHooks().worldTourDialogOpen = [] {
-        CPane* root = CPaneMan::PublishedRoot();
-        return root && root->GetNthDescendant<CWorldtourDialog>(0, true) != nullptr;
-    };
-    ModeHooks().runWorldTourDialog = [](bool eSports) {
-        CWorldtourDialog* dialog = OpenWorldtourDialog();
-        if (!dialog)
-            return false;
-        ZRef<CWorldtourDialog> keep(dialog);
-        LogInfo("[PRoom] tour entry dialog opened (%s)", eSports ? "e-Sports" : "World Tour");
-        dialog->DoModal();
-        return true;
-    };
     RegisterDialogOpener("PAFCCard", [](SDialogRequest const&) { OpenAfcCard(); });
     AfpFinder<PAFCCard>("afccard");
     RegisterDialogOpener("CSpecialMatchPopup", [](SDialogRequest const& r) {

@@ -2,7 +2,7 @@
 // Shared by the quest screens' tests: the lobby suite with an empty static
 // data store the test fills with quest definitions and daily sets, and a
 // league context that holds the own quest records and FreeData.
-#include "client/screens/quests/questscreens.h"
+#include "client/screens/lobby/home/lobbyscreens.h"
 #include "client/data/managers/freedata.h"
 #include "client/data/managers/leaguesource.h"
 #include "client/data/managers/session.h"
@@ -36,7 +36,7 @@ protected:
     {
         LobbySuite::SetUp();
         // What the main bar and the main pane reach of the quests.
-        RegisterQuestScreens();
+        InstallModeHooks();
         store = MakeEmptyStaticData();
         league = std::make_unique<CLeagueContextSource>(store.get(), [] { return false; });
         const ob2test::Bytes context = ob2test::WriteLeagueContext({});

@@ -1,10 +1,7 @@
 // The quest screens' registrations.
 #include "client/screens/quests/questscreens.h"
 
-#include "client/screens/lobby/modehooks.h"
 #include "client/screens/quests/questmenu.h"
-#include "client/screens/quests/questwindow.h"
-#include "client/ui/panes/paneman.h"
 #include "client/screens/quests/questnotices.h"
 #include "client/screens/quests/timebasedbar.h"
 #include "client/screens/quests/tutorial.h"
@@ -17,16 +14,6 @@ void RegisterQuestScreens()
     static CLobbyTimeBasedRewardUi rewardUi;
     SetTimeBasedRewardUi(&rewardUi);
     RegisterTutorialScreen();
-    // What the main bar and the main pane reach of the quests.
-    SModeHooks& hooks = ModeHooks();
-    hooks.openQuestWindow = [] { OpenQuestWindow(); };
-    hooks.weeklyLeaderBoardActive = [] { return IsWeeklyLeaderBoardActive(); };
-    hooks.hoverQuestButton = [](CPane* button) {
-        CPane* root = CPaneMan::PublishedRoot();
-        if (root && root->CountDescendants<PQuestMenu>(false) == 0)
-            OpenQuestMenu(button);
-    };
-    hooks.newTimeBasedBar = []() -> CPane* { return new PTimebasedMainBar(); };
     // The weekly leader board runs no loop of its own: "top" would find the
     // main bar's buttons first.
     RegisterPaneFinder("weeklyboard",

@@ -2,7 +2,7 @@
 // the differences of SYSTEMTIME records against Python's datetime, claims
 // and information requests, the flashing reset gauge, the reset-hour poll,
 // the hidden bar, invalid dates; the select popup's choices.
-#include "client/screens/quests/questscreens.h"
+#include "client/screens/lobby/home/lobbyscreens.h"
 #include "client/screens/quests/timebasedbar.h"
 
 #include "client/core/app/mainqueue.h"
@@ -47,8 +47,8 @@ protected:
     void SetUp() override
     {
         LobbySuite::SetUp();
-        // The main pane's bar comes from the quests' registration.
-        RegisterQuestScreens();
+        // The main pane's bar comes through the program's hooks.
+        InstallModeHooks();
         LastServerTimeStamp() = At(2026, 12, 19, 12, 0, 0);
         mgr = std::make_unique<CTimeBasedRewardClientMgr>();
         // The table: stage s choice c gives item 45100 + 3s + c, (c + 1) x 10

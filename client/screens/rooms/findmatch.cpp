@@ -9,7 +9,6 @@
 #include "client/core/framework/zexception.h"
 #include "client/net/packet.h"
 #include "client/screens/lobby/lobbyhost.h"
-#include "client/screens/lobby/modehooks.h"
 #include "client/ui/common/screens.h"
 #include "client/ui/common/usermenu.h"
 #include "client/ui/panes/paneman.h"
@@ -545,10 +544,4 @@ void RegisterMatchSearchDialogs()
     menu.openChallengeDialog = [](CPane* pane, std::uint32_t user, std::uint32_t team, std::u16string const& name,
                                   std::uint32_t) { OpenChallengeDialog(pane, user, team, name); };
     menu.openClubLeagueWait = [](CPane* screen) { OpenClubLeagueWait(screen); };
-    // The searches the modes below the rooms open.
-    ModeHooks().findMatchOpen = [] { return FindOpenFindMatchDialog(nullptr) != nullptr; };
-    ModeHooks().openFindMatch = [](int setup, int roomKind, unsigned helperTarget, int matchKind) {
-        OpenFindMatchDialog(static_cast<std::uint8_t>(setup), static_cast<std::uint8_t>(roomKind), helperTarget,
-                            matchKind);
-    };
 }

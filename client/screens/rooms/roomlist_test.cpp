@@ -2,6 +2,7 @@
 // built pages, the make-room request's field order, the last page index.
 #include "client/screens/rooms/roomlist.h"
 #include "client/screens/league/afcpopups.h"
+#include "client/screens/lobby/home/lobbyscreens.h"
 
 #include "client/net/packet.h"
 #include "client/screens/rooms/waitingroom.h"
@@ -146,8 +147,8 @@ protected:
     void SetUp() override
     {
         LobbySuite::SetUp();
-        // The tour entry's dialog, as the program registers it.
-        RegisterAfcPopups();
+        // The tour entry's dialog, as the program's hooks reach it.
+        InstallModeHooks();
         SetHeadlessBoxAnswering(true);
         SetMessageBoxResponder([this](std::u16string_view text, std::u16string_view, UINT) {
             shown.emplace_back(text);

@@ -1,7 +1,6 @@
 // The super tournament's popups and their openers.
 #include "client/screens/tournaments/supertournament.h"
 
-#include "client/screens/lobby/modehooks.h"
 #include "client/core/app/log.h"
 #include "client/core/app/translatedformat.h"
 #include "client/data/managers/leaguecontext.h"
@@ -681,11 +680,6 @@ bool OpenSuperTournamentRewardSelect(int result)
 
 void RegisterSuperTournament()
 {
-    // A pending entry's guard (the World Cup's) shows the search's popup.
-    ModeHooks().superTournamentBlocks = [] {
-        OpenSuperTournamentMatchingPopup(CSuperTournamentMatchingPopup::kAlreadyApplied);
-        return true;
-    };
     RegisterDialogOpener("super tournament popup", [](SDialogRequest const&) { OpenSuperTournamentPopup(); });
     RegisterDialogOpener("super tournament menu", [](SDialogRequest const&) { OpenSuperTournamentMenuPopup(); });
     RegisterWorldCupOpener("CSuperTournamentFinalWinnerPopup",

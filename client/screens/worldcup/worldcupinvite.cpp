@@ -402,7 +402,6 @@ void RegisterWorldCupInvite()
 {
     static CGuardedExitHost exitHost;
     SetExitDialogHost(&exitHost);
-    ModeHooks().checkPendingInvites = [](int kind) { return CheckPendingInvites(kind); };
     RegisterWorldCupModal("CWorldCupPVPInviteDlg", [](SDialogRequest const& r) {
         auto v = [&](std::size_t i) { return i < r.values.size() ? r.values[i] : 0; };
         return RunWorldCupInviteDialog(static_cast<int>(v(0)), static_cast<int>(v(1)), static_cast<std::uint32_t>(v(2)));

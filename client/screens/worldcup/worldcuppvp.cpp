@@ -2,7 +2,6 @@
 // the result message dialog and the main bar's PVP menu.
 #include "client/screens/worldcup/worldcuppvp.h"
 
-#include "client/screens/lobby/modehooks.h"
 #include "client/bridge/gamecontext.h"
 #include "client/core/app/log.h"
 #include "client/core/framework/zxstring.h"
@@ -764,17 +763,4 @@ void RegisterWorldCupPvpScreens()
     PvRegisterFinder<PWorldCupPVPMenu>("wcpvpmenu");
     PvRegisterFinder<PWorldCupPVPResultMsgDlg>("wcresultmsg");
     RegisterWorldCupTeamSelFinders();
-    // The main bar's search button while an entry waits: the menu centred
-    // over the button and 5 pixels above it.
-    ModeHooks().openWorldCupPvpMenu = [](CPane* button) {
-        PWorldCupPVPMenu* menu = OpenWorldCupPVPMenu();
-        if (!menu)
-            return;
-        if (button) {
-            const PANERECT b = button->GetRect(), m = menu->GetRect();
-            const int x = (b.left + b.right) / 2 - (m.right - m.left) / 2, y = b.top - 5 - (m.bottom - m.top);
-            menu->SetRect(0, x, y, x + (m.right - m.left), y + (m.bottom - m.top));
-        }
-        menu->DoModal();
-    };
 }

@@ -4,6 +4,11 @@
 #include "client/screens/lobby/home/lobbyscreens.h"
 #include "client/screens/chat/chatdialog.h"
 #include "client/screens/lobby/modehooks.h"
+#include "client/screens/quests/questmenu.h"
+#include "client/screens/quests/questwindow.h"
+#include "client/screens/quests/timebasedbar.h"
+#include "client/screens/worldcup/worldcupinvite.h"
+#include "client/ui/panes/paneman.h"
 #include "client/screens/lobby/switches.h"
 #include "client/screens/cards/cardopen.h"
 #include "client/screens/cards/cardpane.h"
@@ -77,6 +82,62 @@
 #include "client/screens/club/clubtour.h"
 #include "client/data/static/permanentdata.h"
 
+void InstallModeHooks()
+{
+    SModeHooks& hooks = ModeHooks();
+    // The quests: the main bar's quest button and the main pane's bar.
+    hooks.openQuestWindow = [] { OpenQuestWindow(); };
+    hooks.weeklyLeaderBoardActive = [] { return IsWeeklyLeaderBoardActive(); };
+    hooks.hoverQuestButton = [](CPane* button) {
+        CPane* root = CPaneMan::PublishedRoot();
+        if (root && root->CountDescendants<PQuestMenu>(false) == 0)
+            OpenQuestMenu(button);
+    };
+    hooks.newTimeBasedBar = []() -> CPane* { return new PTimebasedMainBar(); };
+    // The main bar's chat button toggles the club chat page.
+    hooks.toggleChatDialog = [] { ToggleChatDialog(); };
+    hooks.chatDialogShown = [] { return IsChatDialogShown(); };
+    // The World Cup: the search button's menu, centred over the button and
+    // 5 pixels above it, and the guard of a pending entry or search.
+    hooks.openWorldCupPvpMenu = [](CPane* button) {
+        PWorldCupPVPMenu* menu = OpenWorldCupPVPMenu();
+        if (!menu)
+            return;
+        if (button) {
+            const PANERECT b = button->GetRect(), m = menu->GetRect();
+            const int x = (b.left + b.right) / 2 - (m.right - m.left) / 2, y = b.top - 5 - (m.bottom - m.top);
+            menu->SetRect(0, x, y, x + (m.right - m.left), y + (m.bottom - m.top));
+        }
+        menu->DoModal();
+    };
+    hooks.checkPendingInvites = [](int kind) { return CheckPendingInvites(kind); };
+    // The super tournament's search blocks the guard with its popup.
+    hooks.superTournamentBlocks = [] {
+        OpenSuperTournamentMatchingPopup(CSuperTournamentMatchingPopup::kAlreadyApplied);
+        return true;
+    };
+    // The match search the fellowship's match start opens.
+    hooks.findMatchOpen = [] { return FindOpenFindMatchDialog(nullptr) != nullptr; };
+    hooks.openFindMatch = [](int setup, int roomKind, unsigned helperTarget, int matchKind) {
+        OpenFindMatchDialog(static_cast<std::uint8_t>(setup), static_cast<std::uint8_t>(roomKind), helperTarget,
+                            matchKind);
+    };
+    // The room list's World Tour and e-Sports entry dialog.
+    hooks.worldTourDialogOpen = [] {
+        CPane* root = CPaneMan::PublishedRoot();
+        return root && root->GetNthDescendant<CWorldtourDialog>(0, true) != nullptr;
+    };
+    hooks.runWorldTourDialog = [](bool eSports) {
+        CWorldtourDialog* dialog = OpenWorldtourDialog();
+        if (!dialog)
+            return false;
+        ZRef<CWorldtourDialog> keep(dialog);
+        LogInfo("[PRoom] tour entry dialog opened (%s)", eSports ? "e-Sports" : "World Tour");
+        dialog->DoModal();
+        return true;
+    };
+}
+
 bool AttributeRaisingScreen(CPane* main)
 {
     auto* tm = dynamic_cast<CTeamMgmtPane*>(main);
@@ -85,6 +146,7 @@ bool AttributeRaisingScreen(CPane* main)
 
 void RegisterLobbyScreens()
 {
+    InstallModeHooks();
     SetLevelUpRewardOpener([](std::vector<STierItemList::STierItem> candidates) {
         ShowLevelUpRewardChoice(std::move(candidates));
     });
@@ -125,9 +187,6 @@ void RegisterLobbyScreens()
     RegisterRoomTeamMgmtPanes();
     RegisterWaitingRoom();
     RegisterLobbyRoomUi();
-    // The main bar's chat button toggles the club chat page.
-    ModeHooks().toggleChatDialog = [] { ToggleChatDialog(); };
-    ModeHooks().chatDialogShown = [] { return IsChatDialogShown(); };
     // Co-op league screen.
     RegisterCoopPane();
     RegisterMultiPlay();
