@@ -3,6 +3,7 @@
 // weekly leader board mission runs, with the weekly leader board and the
 // quest window; and the weekly leader board dialog, which names the
 // running mission and the user's count for it.
+#include "client/handlers/teamhandlers.h"
 #include "client/ui/common/obdialog.h"
 #include "client/ui/common/popupmenu.h"
 #include "client/ui/controls/closepane.h"
@@ -13,7 +14,6 @@
 constexpr char16_t kWeeklyLeaderBoardLayout[] = u"xml\\_weeklyleaderboarddlg.xml";
 constexpr char16_t kQuestMenuLayout[] = u"xml\\_quest_menu.xml";
 constexpr char16_t kNoWeeklyMission[] = u"진행중인 Weekly Leader Board 미션이 없습니다.";
-constexpr int kWeeklyLeaderFeature = 35;
 
 // The running weekly mission (the value message 185 carries after the
 // user number's place), 0 when none runs.

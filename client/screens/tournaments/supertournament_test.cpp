@@ -4,6 +4,7 @@
 // loser's and final winner's popups with the reward choice (126) and the
 // reward tables.
 #include "client/screens/tournaments/supertournament.h"
+#include "client/screens/lobby/home/lobbyscreens.h"
 
 #include "client/data/managers/serverdata.h"
 #include "client/data/managers/shop.h"
@@ -25,6 +26,9 @@ protected:
     void SetUp() override
     {
         LobbySuite::SetUp();
+        // What the lobby's main bar and guard reach of the modes, as the
+        // program installs it.
+        InstallModeHooks();
         RegisterSuperTournament();
         SetSuperTournamentRoomSwitch([this] { ++roomSwitches; });
         SetSuperTournamentFatigueSource([this] { return fatigue; });

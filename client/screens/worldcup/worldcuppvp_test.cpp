@@ -2,6 +2,7 @@
 // entries and their blocking, the rankings and the top-rank search, the
 // team selections' bands, costs, pages and guards, the result dialog.
 #include "client/screens/worldcup/worldcuppvp.h"
+#include "client/screens/lobby/home/lobbyscreens.h"
 #include "client/screens/worldcup/worldcupinvite.h"
 #include "client/screens/worldcup/worldcuplobby.h"
 #include "client/screens/worldcup/worldcupteamsel.h"
@@ -108,6 +109,9 @@ protected:
     void SetUp() override
     {
         LobbySuite::SetUp();
+        // What the lobby's main bar and guard reach of the modes, as the
+        // program installs it.
+        InstallModeHooks();
         store = MakeEmptyStaticData();
         pvp = WorldCupPvpState();
         status = CWorldCupRewardInfo::GetInstance()->m_status;
