@@ -94,6 +94,8 @@ foreach(lib Orba_z jxmovie peerwire)
   endif()
   ob2_link_parts(${lib})
 endforeach()
+target_link_options(peerwire PRIVATE -Wl,--version-script=${CMAKE_SOURCE_DIR}/cmake/peerwire.map)
+set_property(TARGET peerwire APPEND PROPERTY LINK_DEPENDS ${CMAKE_SOURCE_DIR}/cmake/peerwire.map)
 
 # Hosts of someone else's load the three libraries at run time: a C program
 # linking only the C library and the loader's (platform/testing/loadhost/loadhost.c), and
