@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "movie/codec/allocator.h"
 #include "movie/fs/filesystem.h"
 
 namespace {
