@@ -409,15 +409,18 @@ HRESULT SSComm::RemoveSession(std::uint32_t channelId, int sessionId) {
   }
   if (channel == nullptr) return SS_FAIL;
   std::string localName = RememberLocalName();
+  std::shared_ptr<SSSyncBuffer> buffer = SyncBuffer();
   if (commState_.load() >= COMM_STATE_GET_INITIALNETWORKINFO) {
+    // Without reordering: the ids stay those of the sync frames' slots.
     channel->DestroySession(sessionId, false);
-    // The sync ids come from the lockstep buffer, which is not built yet here.
     WriteLog(true, "RemoveSession -> DestroySession for session [%d], next sync frame [%d], next local sync frame [%d]",
-             sessionId, 0, 0);
+             sessionId, buffer ? static_cast<int>(buffer->syncId.load()) : 0,
+             buffer ? static_cast<int>(buffer->Buffered()) : 0);
   } else {
     channel->DestroySession(sessionId, true);
   }
   if (!localName.empty() && channel_.load() != nullptr) FindLocalByName(localName, true);
+  if (buffer) buffer->ForgetFreeSlots(channel_.load());
   return S_OK;
 }
 
@@ -426,6 +429,7 @@ HRESULT SSComm::RemoveAllSessions(std::uint32_t channelId) {
   if (channel == nullptr) return SS_FAIL;
   for (int i = 0; i <= channel->HighestIndex(); ++i)
     if (i != localIndex_.load()) channel->DestroySession(i, false);
+  if (std::shared_ptr<SSSyncBuffer> buffer = SyncBuffer()) buffer->ForgetFreeSlots(channel_.load());
   return S_OK;
 }
 
