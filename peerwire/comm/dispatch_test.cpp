@@ -121,6 +121,13 @@ TEST_F(Dispatch, RemovingAllPeersStopsWaitingForTheirSlots) {
   EXPECT_TRUE(buffer->IsComplete(0));
 }
 
+TEST_F(Dispatch, CloseDropsTheSyncBuffer) {
+  ASSERT_NE(c.SyncBuffer(), nullptr);
+  c.Close(true);
+  EXPECT_EQ(c.SyncBuffer(), nullptr);
+  EXPECT_EQ(c.CommState(), COMM_STATE_OFFLINE);
+}
+
 TEST_F(Dispatch, CreateSyncRefusesFramesThatCannotFit) {
   EXPECT_NE(c.CreateSync(65, 1), S_OK);  // two sessions of 65 bytes pass 128
   EXPECT_NE(c.CreateSync(0, 1), S_OK);
