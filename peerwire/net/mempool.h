@@ -80,8 +80,10 @@ class SSMemPool {
   // usable: buckets are made again on demand.
   bool FreeIfIdle();
 
- private:
+  // The process has one, Instance; tests make pools of their own.
   SSMemPool() = default;
+
+ private:
   std::map<int, SSMemPoolBucket*> buckets_;
   SSLock lock_;
 };

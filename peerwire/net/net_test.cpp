@@ -177,7 +177,7 @@ TEST(SSMemPoolTest, ReleasedChunkComesBackZeroed) {
 // What the library's unload does with the pool: nothing while a chunk is
 // out, everything once all are back; the pool goes on making chunks.
 TEST(SSMemPoolTest, FreedAtUnloadOnlyWhenEveryChunkIsBack) {
-  SSMemPool& pool = SSMemPool::Instance();
+  SSMemPool pool;
   SSMemChunk* held = pool.Alloc(300);
   SSMemChunk* back = pool.Alloc(20);
   back->Release();
@@ -193,6 +193,7 @@ TEST(SSMemPoolTest, FreedAtUnloadOnlyWhenEveryChunkIsBack) {
   EXPECT_EQ(fresh->Capacity(), 304);
   EXPECT_EQ(pool.ChunksMade(300), 1u);
   fresh->Release();
+  EXPECT_TRUE(pool.FreeIfIdle());
 }
 
 TEST(SSMemPoolTest, ConcurrentUsersNeverShareAChunk) {
