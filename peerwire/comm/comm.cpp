@@ -70,7 +70,7 @@ HRESULT SSComm::Create(const SSCommConfig& c) {
     tcp_ = new SSTCPSocket;
     tcp_->SetLog(&log_);
     if (tcp_->Open(true) != S_OK) return SS_FAIL;
-    if (tcp_->Create(SSAddress(0u, std::uint16_t{0}), true) != S_OK) return SS_FAIL;
+    if (tcp_->Create(c.tcpLocal, true) != S_OK) return SS_FAIL;
     tcp_->SetOwner(this);
     WriteLog(true, "SSComm::Create - Channel [%d]", static_cast<int>(c.channelId));
     WriteLog(true, "\t\t\t\t\thole punch main TCP [%s:%d]", mainTcp_.GetText(), mainTcp_.GetPort());
