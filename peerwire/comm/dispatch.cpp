@@ -315,15 +315,6 @@ HRESULT SSComm::OnDatagram(SSSocket* socket, SSAddress source, const std::uint8_
       sender->SetExitState(1);
       return S_OK;
 
-    case SSPROTO_CMD_STATS_QUERY: {
-      static std::atomic<int> queries{0};
-      char text[1025];
-      std::size_t n = SSParseStatsQuery(p, len, h.length, text);
-      WriteLog(true, "[%d] real query succeed\n", queries.fetch_add(1));
-      if (n == 0 || text[0] == 0) WriteLog(true, "empty query\n");
-      return S_OK;
-    }
-
     default:
       return S_OK;
   }
