@@ -107,8 +107,8 @@ bool WriteStep(Request* r)
     return false;
 }
 
-Device::Device(Manager& manager, std::string_view name, Driver* driver, bool synchronous)
-    : manager_(manager), driver_(driver), synchronous_(synchronous)
+Device::Device(Manager& manager, std::string_view name, Driver* driver, bool synchronous, bool ownsDriver)
+    : manager_(manager), driver_(driver), ownsDriver_(ownsDriver), synchronous_(synchronous)
 {
     name = name.substr(0, kMaxDevicePrefix);
     name.copy(name_, name.size());
@@ -121,7 +121,8 @@ Device::Device(Manager& manager, std::string_view name, Driver* driver, bool syn
 Device::~Device()
 {
     Stop();
-    manager_.Destroy(driver_);
+    if (ownsDriver_)
+        manager_.Destroy(driver_);
 }
 
 void Device::Stop()

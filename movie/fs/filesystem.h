@@ -127,6 +127,13 @@ public:
     bool GetName(File*, std::string*) override { return false; }
 };
 
+// The process's null driver and the library's default event listener, which
+// ignores every event: both made by the runtime's start-up, shared by every
+// manager.
+NullDriver& SharedNullDriver();
+void DefaultEventListener(std::uint32_t event, std::uintptr_t a, std::uintptr_t b, void* user);
+void StartFileSystemDefaults();
+
 // Files of the system under a root folder, through the platform's wide-
 // character file calls (case-blind names, backslashes, Win32 error codes).
 // The device's name prefix is taken off a path before it is joined to the
@@ -212,9 +219,9 @@ void SetDeviceWorkerStartHookForTesting(std::function<void()> hook);
 
 class Device {
 public:
-    // Takes `driver` (a block of the manager's allocator) over; `name` holds
-    // at most 15 characters.
-    Device(Manager& manager, std::string_view name, Driver* driver, bool synchronous);
+    // Takes `driver` (a block of the manager's allocator) over unless it is
+    // shared; `name` holds at most 15 characters.
+    Device(Manager& manager, std::string_view name, Driver* driver, bool synchronous, bool ownsDriver = true);
     // Stops the worker; requests still queued are refused.
     ~Device();
     Device(const Device&) = delete;
@@ -249,6 +256,7 @@ private:
     Device* ringNext_ = nullptr;  // the manager's device ring
     char name_[kMaxDevicePrefix + 1] = {};
     Driver* driver_;
+    bool ownsDriver_;
     bool isNull_ = false;
     bool synchronous_;
     Mutex mutex_;
@@ -414,7 +422,7 @@ private:
     void* errorUser_ = nullptr;
     OpenHook openHook_ = nullptr;
     void* openUser_ = nullptr;
-    EventListener listener_ = nullptr;
+    EventListener listener_ = nullptr;  // set to DefaultEventListener
     std::uint32_t listenerLevel_ = 0;
     void* listenerUser_ = nullptr;
     PreReadHook preRead_ = nullptr;

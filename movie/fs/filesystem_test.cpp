@@ -277,7 +277,7 @@ TEST(FileSystemManager, EveryBlockComesFromTheManagersAllocator)
         p.allocator = &allocator;
         Manager m(p);
         const std::int32_t made = allocator.OutstandingCount();
-        EXPECT_GE(made, 3);  // the null device, its driver, the search-path text
+        EXPECT_GE(made, 2);  // the null device and the search-path text (the null driver is the process's)
         ASSERT_EQ(m.AddWin32Device("D:", dir.File("")), PathResult::kOk);
         EXPECT_EQ(allocator.OutstandingCount(), made + 2);  // a device and its driver
         File* f = m.Open("D:/a.txt", kOpenExisting);
@@ -368,6 +368,10 @@ TEST(FileSystemManager, ListenerLevelsAndThePreReadHook)
 TEST(FileSystemDriver, NullDeviceRefusesEverything)
 {
     Manager m(Isolated());
+    // The null device of every manager serves through the process's one null
+    // driver, made when the library started.
+    EXPECT_EQ(&m.NullDevice().GetDriver(), &SharedNullDriver());
+    EXPECT_EQ(&Manager::Get().NullDevice().GetDriver(), &SharedNullDriver());
     EXPECT_EQ(m.Open("null:/x", kOpenCreateOrTruncate | kOpenWrite), nullptr);
     EXPECT_FALSE(m.Delete("null:/x"));
     EXPECT_FALSE(m.CreateDirectory("null:/d"));

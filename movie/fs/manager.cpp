@@ -78,7 +78,8 @@ Manager::Manager(const ManagerParameters& parameters)
     devicesLock_.Create(nullptr, true);
     searchLock_.Create(nullptr, true);
     searchText_ = static_cast<char*>(Allocate(kMaxSearchPathText));
-    null_ = New<Device>(*this, "null:", New<NullDriver>(), true);
+    listener_ = &DefaultEventListener;
+    null_ = New<Device>(*this, "null:", &SharedNullDriver(), true, false);
     // One device for every drive the system reports, "A:" to "Z:". Here the
     // platform reports one, "C:", the root of the file system.
     if (parameters.systemDrives) {
@@ -108,6 +109,16 @@ Manager::~Manager()
     Destroy(null_);
     Free(searchText_);
 }
+
+NullDriver& SharedNullDriver()
+{
+    static NullDriver driver;
+    return driver;
+}
+
+void DefaultEventListener(std::uint32_t, std::uintptr_t, std::uintptr_t, void*) {}
+
+void StartFileSystemDefaults() { SharedNullDriver(); }
 
 Manager& Manager::Get()
 {
@@ -389,7 +400,7 @@ void Manager::SetEventListener(EventListener listener, std::uint32_t level, void
 {
     listenerUser_ = user;
     listenerLevel_ = level;
-    listener_ = listener;
+    listener_ = listener ? listener : &DefaultEventListener;
 }
 
 void Manager::SetPreReadHook(PreReadHook hook, void* user)
