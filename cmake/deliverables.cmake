@@ -161,9 +161,10 @@ if(OB2_TESTS)
                     OUTPUT_STRIP_TRAILING_WHITESPACE)
     if(IS_ABSOLUTE "${lsan}" AND EXISTS "${lsan}")
       add_test(NAME Deliverables.UnloadedLibrariesLeaveNoLeak
-               COMMAND ob2_loadhost ${CMAKE_BINARY_DIR} ${CMAKE_BINARY_DIR}/Testing/loadhost-lsan)
+               COMMAND sh ${CMAKE_SOURCE_DIR}/cmake/loadhost_lsan.sh ${lsan} $<TARGET_FILE:ob2_loadhost>
+                       ${CMAKE_BINARY_DIR} ${CMAKE_BINARY_DIR}/Testing/loadhost-lsan)
       set_tests_properties(Deliverables.UnloadedLibrariesLeaveNoLeak PROPERTIES LABELS ob2_deliverables
-                           TIMEOUT 120 ENVIRONMENT "LD_PRELOAD=${lsan};LSAN_OPTIONS=exitcode=23")
+                           TIMEOUT 120 SKIP_RETURN_CODE 77)
     endif()
   endif()
 endif()
