@@ -177,6 +177,8 @@ public:
         VIBRATION_update();
         Telemetry_Frame();
     }
+    bool LocalPeerSpectating() override { return MPPS::DakMppsImpl::Instance().IsLocalSpectator(); }
+    void PeerReportDesync(std::int32_t user) override { MPPS::DakMppsImpl::Instance().ReportDesync(user); }
     void PeerFileAccessBegins() override { MPPS::DakMppsImpl::Instance().FileAccess(true); }
     void PeerFileAccessEnds() override { MPPS::DakMppsImpl::Instance().FileAccess(false); }
     // ---- In-match chat: the quick-chat keys reach the session's chat face.

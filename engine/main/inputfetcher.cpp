@@ -2,6 +2,7 @@
 #include "engine/main/inputfetcher.h"
 
 #include "engine/main/packagemarshaller.h"
+#include "engine/main/inputstep.h"
 
 namespace OrbaInput {
 
@@ -28,6 +29,8 @@ DazuriInputFetcher::DazuriInputFetcher() {
   exchange_.SetUserStores(&stores_);
   stores_.hooks = &defaults_;
 }
+
+void FetcherServices::SyncWords(std::uint32_t& word, std::uint32_t& tick) { EngineSyncWords(word, tick); }
 
 void DazuriInputFetcher::SetServices(FetcherServices* services, SoccerNet::Session* session) {
   services_ = services;

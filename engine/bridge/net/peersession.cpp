@@ -849,6 +849,15 @@ void DakMppsImpl::OnLinkLost(std::int32_t userIndex)
         m_hooks.report(1, userIndex, 0);
 }
 
+void DakMppsImpl::ReportDesync(std::int32_t userIndex)
+{
+    // The end step checks every frame and the parted packages stay queued
+    // for a while: one report a user.
+    if (userIndex < 0 || userIndex >= m_peerCount || !m_peers[userIndex].present)
+        return;
+    OnLinkLost(userIndex);
+}
+
 void DakMppsImpl::OnPeerPaused(std::int32_t connectionId, std::uint32_t nowMs)
 {
     for (int i = 0; i < m_peerCount; ++i) {

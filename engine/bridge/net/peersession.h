@@ -196,6 +196,11 @@ public:
     void EndSession(std::int32_t reason);
     // The input distribution lost a user's link.
     void OnLinkLost(std::int32_t userIndex);
+    // The sync words of a user's packages parted from the others' (the
+    // input end step): handled as the loss of that user's link, so the
+    // trace of random draws stops where the engines parted. A user already
+    // dropped is not reported again.
+    void ReportDesync(std::int32_t userIndex);
     // The network core's reports on one connection.
     void OnPeerLost(std::int32_t connectionId);
     void OnPeerPaused(std::int32_t connectionId, std::uint32_t nowMs);

@@ -13,6 +13,7 @@
 #include "engine/platform/sys/print.h"
 #include "engine/platform/util/rand.h"
 #include "engine/presentation/camera/camerasystem.h"
+#include "engine/presentation/script/scriptengine.h"
 #include "engine/sim/game/backend/cameraview.h"
 #include "engine/sim/game/backend/choreoinput.h"
 #include "engine/sim/game/backend/choreoview.h"
@@ -60,6 +61,7 @@ struct LiveMatchFlow final : MAIN_MatchFlow {
   // The HUD key flips the item HUD switch the HUD's item notices follow.
   void ToggleHudHidden() override { ITEM_hudSwitch() = !ITEM_hudSwitch(); }
   std::int32_t RandomBit(const char* tag) override { return std::int32_t(SSRand::Next(tag, 0) & 1u); }
+  std::int32_t SyncWord() override { return GAME_getSyncValue(); }
   void SendEvent(std::int32_t event, std::int32_t argument) override {
     if (argument < 0) {
       EVENTBUS_send(event);
