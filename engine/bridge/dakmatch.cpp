@@ -175,7 +175,6 @@ public:
         MPPS::DakMppsImpl::Instance().Update(GetTickCount());
         MPPS::TheMatchPerformanceRecord().Sample();
         VIBRATION_update();
-        Telemetry_Frame();
     }
     bool LocalPeerSpectating() override { return MPPS::DakMppsImpl::Instance().IsLocalSpectator(); }
     void PeerReportDesync(std::int32_t user) override { MPPS::DakMppsImpl::Instance().ReportDesync(user); }

@@ -5,15 +5,39 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/bridge/matchdiagnostics.h"
 #include "engine/bridge/net/session_testing.h"
 #include "engine/main/pauseflags.h"
+#include "engine/main/services.h"
+#include "engine/platform/settings/settings_testing.h"
 #include "engine/platform/input/vibration.h"
 
 namespace {
+
+// The diagnostics' install makes the match's timing telemetry the loop's:
+// its samples and phase markers are recorded while the telemetry records.
+TEST(EngineMatchHooks, TheLoopsSamplesAndPhasesReachTheMatchsTelemetry)
+{
+    TestSettingsStore settings;
+    GWC::InputRecord_Start(nullptr);
+    auto record = std::make_unique<Tarn::CParMatch>();
+    GWC::Telemetry_MatchBegins(*record);
+    MAIN_Telemetry& t = MAIN_telemetry();
+    ASSERT_TRUE(t.TelemetryRecording());
+    t.TelemetryMarker(5);
+    t.TelemetryMarker(8);
+    t.TelemetryMarker(9);
+    t.TelemetryPhase(5);
+    EXPECT_EQ(GWC::Telemetry_CountForTesting(5), 1u);
+    EXPECT_EQ(GWC::Telemetry_CountForTesting(8), 1u);
+    EXPECT_EQ(GWC::Telemetry_CountForTesting(9), 1u);
+    EXPECT_EQ(GWC::Telemetry_MarkersForTesting(), (std::vector<std::uint32_t> {1, 5}));
+    GWC::InputRecord_MatchEnded();
+}
 
 TEST(EngineMatchHooks, APeersPauseSetsTheEnginesPauseFlagsAndThePadsRestUntilItsAnswer)
 {

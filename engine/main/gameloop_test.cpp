@@ -48,6 +48,9 @@ class RecordingServices : public MAIN_LoopServices {
   bool DeviceLost() override { return lost; }
   void CountEngineTick() override { ++engineTicks; }
   std::int32_t SyncWord() override { return 500 + engineTicks; }
+  bool TelemetryRecording() override { return true; }
+  void TelemetryMarker(std::int32_t type) override { ++markers[type]; }
+  int markers[10] = {};
   void PeerFrameStep() override { ++frameSteps; }
   void PeerPlayFrame() override { ++playFrames; }
   bool waiting = false, lost = false;
@@ -260,6 +263,10 @@ TEST_F(GameLoopTest, RunFillsTheExtraBlock) {
   EXPECT_GT(all.spikeSeconds, 1.5f * all.totalSeconds / float(all.frameCount));
   EXPECT_LT(all.spikeSeconds, 1.1f);
   EXPECT_LE(all.windowFrames, 31);
+  // The telemetry's samples: a frame and its render bracket for every
+  // rendered frame, an update bracket for every tick.
+  for (int type : {5, 6, 7}) EXPECT_EQ(services.markers[type], loop.renders) << type;
+  for (int type : {8, 9}) EXPECT_EQ(services.markers[type], loop.totalTicks) << type;
 }
 
 TEST_F(GameLoopTest, LostDeviceIsNotDrawnButTheLoopGoesOn) {

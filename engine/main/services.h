@@ -146,7 +146,11 @@ class MAIN_Telemetry {
  public:
   virtual ~MAIN_Telemetry() = default;
   virtual bool TelemetryRecording() { return false; }
+  // A sample of one of the loop's types alone: 5 a rendered frame, 6 and 7
+  // around its rendering, 8 and 9 around a tick's update.
   virtual void TelemetryMarker(std::int32_t /*marker*/) {}
+  // A phase marker of the match: 5 to 14 around the back end's passes.
+  virtual void TelemetryPhase(std::int32_t /*code*/) {}
   virtual void TelemetryFrameSample() {}
   virtual void TelemetryEndFrame() {}
   virtual void TelemetryTickTime(std::uint32_t /*counts*/) {}
