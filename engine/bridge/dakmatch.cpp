@@ -8,6 +8,7 @@
 #include "engine/bridge/dakfactory.h"
 #include "engine/bridge/dakviewer.h"
 #include "engine/bridge/matchdiagnostics.h"
+#include "engine/bridge/matchpresentation.h"
 #include "engine/bridge/matchevents.h"
 #include "engine/bridge/matchhooks.h"
 #include "engine/bridge/matchtextures.h"
@@ -560,6 +561,7 @@ bool DakMatchFactory::RunBody()
     m.status = kRunPlayed;
     MAIN_setMatchHost(&g_host);
     MAIN_setPeerSession(&g_peer);
+    MAIN_setPresentation(&MatchPresentation());
     MatchPerformance_GameStartBegins();
     Telemetry_MatchBegins(m);
     {
@@ -569,6 +571,7 @@ bool DakMatchFactory::RunBody()
         MAIN_enterGame();
     }
     MAIN_setPeerSession(nullptr);
+    MAIN_setPresentation(nullptr);
     MAIN_setMatchHost(nullptr);
     MAIN_BackEndCounts const& counts = g_mainBackEndCounts;
     std::fprintf(stderr, "BE: match played: %d passes, %d engine ticks, %d frames\n", counts.passes, counts.ticks,
