@@ -8,7 +8,8 @@ namespace GWC {
 // 1 or 0 for the record's local user; -1 without a record or when its local
 // user index names no user.
 int LocalUserUsesMouse(Tarn::CParMatch const* record);
-// Makes the shell ask the match factory's current record.
+// Makes the shell ask the match factory's current record, and the keyboard
+// played as a pad ask the match around it for its mouse steering.
 void InstallMatchCursorQuery();
 
 }  // namespace GWC

@@ -3,7 +3,9 @@
 #include "engine/bridge/factory_testing.h"
 #include "engine/bridge/dakmatch.h"
 #include "engine/bridge/matchcursor.h"
+#include "engine/platform/input/devicemanager.h"
 #include "engine/platform/shell/cursor.h"
+#include "engine/platform/shell/shell.h"
 #include "engine/platform/shell/displaymodes.h"
 
 #include <gtest/gtest.h>
@@ -52,6 +54,21 @@ TEST(MatchCursor, FactoryAnswersTheShellFromTheCurrentMatch)
     record->users[1].useMouse = 0;
     SHELL_applyMatchCursor();
     EXPECT_EQ(SHELL_cursorWanted(), 0);
+    // The keyboard played as a pad reads the same user: its mouse byte, and
+    // its team-leader byte, without which the pad's leader actions are
+    // cleared.
+    OrbaInput::KBMousePadContext& pad = OrbaInput::KBMousePadContext::Current();
+    EXPECT_TRUE(pad.HasMatchRecord());
+    EXPECT_FALSE(pad.LocalPadUsesMouse());
+    record->users[1].useMouse = 1;
+    EXPECT_TRUE(pad.LocalPadUsesMouse());
+    EXPECT_FALSE(pad.LocalTeamLeader());
+    record->users[1].teamLeader = 1;
+    EXPECT_TRUE(pad.LocalTeamLeader());
+    g_mainFrontEnd = 1;
+    EXPECT_TRUE(pad.FrontEnd());
+    g_mainFrontEnd = 0;
+    EXPECT_FALSE(pad.FrontEnd()) << "a match owns the window";
     GWC::DakMatchFactory::Instance().ResetForTesting();
     f.Shutdown();
 }
