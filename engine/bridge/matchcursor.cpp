@@ -1,6 +1,7 @@
 #include "engine/bridge/matchcursor.h"
 
 #include "engine/bridge/dakmatch.h"
+#include "engine/bridge/net/peersession.h"
 #include "engine/main/gameloop.h"
 #include "engine/main/loading.h"
 #include "engine/main/matchstep.h"
@@ -59,10 +60,22 @@ MatchKeyboardPad g_keyboardPad;
 
 } // namespace
 
+void EndMatchOnWindowClose()
+{
+    MPPS::DakMppsImpl::Instance().CloseConnections();
+    if (Tarn::CParMatch* record = MAIN_matchRecord()) {
+        record->mGameSetup.sessionAborted = 0;
+        record->eState = 1;
+    }
+}
+
 void InstallMatchCursorQuery()
 {
     SHELL_setMatchMouseQuery([] { return LocalUserUsesMouse(DakMatchFactory::Instance().Current()); });
     OrbaInput::KBMousePadContext::Install(&g_keyboardPad);
+    SHELL_Hooks hooks = SHELL_hooks();
+    hooks.endPeerSession = EndMatchOnWindowClose;
+    SHELL_setHooks(hooks);
 }
 
 }  // namespace GWC

@@ -413,6 +413,12 @@ void DakMppsImpl::ResetSession()
     Settings::Instance().SetInt("OPTIONS/WIDESCREEN", 0);
 }
 
+void DakMppsImpl::CloseConnections()
+{
+    DestroyLinks();
+    Factory().Shutdown();
+}
+
 void DakMppsImpl::RequestEnd(std::int32_t reason)
 {
     std::int32_t expected = 0;

@@ -152,6 +152,10 @@ public:
     // any other state.
     bool StartMatch();
     void ResetSession();
+    // The window closes under a match: the peers' links and the
+    // connections go at once (the session's state and record stay for the
+    // match's end).
+    void CloseConnections();
     // The first reason requested stays, from whichever thread.
     void RequestEnd(std::int32_t reason);
     void SkipDigestExchange() { m_skipDigest = true; }
