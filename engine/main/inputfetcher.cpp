@@ -3,6 +3,7 @@
 
 #include "engine/main/packagemarshaller.h"
 #include "engine/main/inputstep.h"
+#include "engine/main/services.h"
 
 namespace OrbaInput {
 
@@ -31,6 +32,8 @@ DazuriInputFetcher::DazuriInputFetcher() {
 }
 
 void FetcherServices::SyncWords(std::uint32_t& word, std::uint32_t& tick) { EngineSyncWords(word, tick); }
+void FetcherServices::ResetUserControllers(std::int32_t user) { OrbaInput::ResetUserControllers(user); }
+std::uint32_t FetcherServices::MatchFlags() { return MAIN_matchFlow().MatchFlags(); }
 
 void DazuriInputFetcher::SetServices(FetcherServices* services, SoccerNet::Session* session) {
   services_ = services;

@@ -407,6 +407,28 @@ TEST_F(input_step, TheEnginesTickWordsTravelAndAPartedUserReachesThePeerSession)
   MAIN_setPeerSession(nullptr);
 }
 
+// A user who left keeps his pad records until play reaches his end tick;
+// then the fetcher's own services reset his controllers and the pad records
+// are handed out again without him.
+TEST_F(input_step, ADepartedUsersPadRecordGoesAtHisEndTick) {
+  g_controllerSlots.side[0][3] = 0;
+  g_controllerSlots.side[1][3] = 1;
+  AssignPadRecords();
+  ASSERT_EQ(GetPadRecordIndex(3, 1), 1);
+  UserStore& store = fetcher_.Stores().stores[1];
+  store.departing = 1;
+  store.endTick = 40;
+  services_.commands.clear();
+  fetcher_.ApplyPendingDepartures(39);
+  EXPECT_EQ(GetPadRecordIndex(3, 1), 1) << "before his end tick";
+  fetcher_.ApplyPendingDepartures(40);
+  EXPECT_EQ(GetPadRecordIndex(3, 1), -1);
+  EXPECT_EQ(GetPadRecordIndex(3, 0), 0);
+  EXPECT_EQ(g_controllerSlots.side[1][3], kNoSide);
+  ASSERT_FALSE(services_.commands.empty()) << "the assignments go onto the command stream again";
+  EXPECT_EQ(services_.commands.back().Words(), (std::vector<std::int32_t>{0, 0, 0, 0}));
+}
+
 TEST_F(input_step, BoundControlNameOfTheRecordsDevice) {
   const std::string text =
       "PLATFORM=PC\r\n[Keyboard|]\r\nDEADZONES=0.2\r\n203|16|2\r\n28|0|2\r\n57|8|2,30|0|2\r\n"
