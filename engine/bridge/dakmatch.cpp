@@ -177,6 +177,17 @@ public:
         MPPS::TheMatchPerformanceRecord().Sample();
         VIBRATION_update();
     }
+    // A peer's pause holds the match: the loop draws on meanwhile (the wait
+    // box), and a wait of more than a minute by the engine's clock ends it.
+    bool PeerWaiting() override
+    {
+        const bool waiting = (m_session ? *m_session : MPPS::DakMppsImpl::Instance()).PausedByPeer();
+        if (waiting && !m_waiting)
+            m_waitStamp = GetTickCount();
+        m_waiting = waiting;
+        return waiting;
+    }
+    std::uint32_t PeerWaitStamp() override { return m_waitStamp; }
     bool LocalPeerSpectating() override { return MPPS::DakMppsImpl::Instance().IsLocalSpectator(); }
     void PeerReportDesync(std::int32_t user) override { MPPS::DakMppsImpl::Instance().ReportDesync(user); }
     void PeerFileAccessBegins() override { MPPS::DakMppsImpl::Instance().FileAccess(true); }
@@ -190,6 +201,13 @@ public:
         if (type == kQuickChatType)
             MPPS::TheSessionChat().SendQuickChat(value);
     }
+
+    // Tests: the session the waiting flag is read from (null: the engine's).
+    MPPS::DakMppsImpl* m_session = nullptr;
+
+private:
+    bool m_waiting = false;
+    std::uint32_t m_waitStamp = 0;
 };
 
 SessionPeer g_peer;
@@ -214,6 +232,12 @@ void ApplyMatchTeams(Tarn::CParMatch& m)
 }
 
 } // namespace
+
+MAIN_PeerSession& MatchPeerSession(MPPS::DakMppsImpl* session)
+{
+    g_peer.m_session = session;
+    return g_peer;
+}
 
 // What the session reads of the running match and how it stops it.
 MPPS::DakMppsImpl::MatchHooks EngineMatchHooks()

@@ -15,6 +15,7 @@
 #include "engine/main/services.h"
 #include "engine/platform/settings/settings_testing.h"
 #include "engine/platform/input/vibration.h"
+#include "platform/base/clocks.h"
 
 namespace {
 
@@ -71,14 +72,24 @@ TEST(EngineMatchHooks, APeersPauseSetsTheEnginesPauseFlagsAndThePadsRestUntilIts
     flags = EnginePauseFlags {};
     flags.flags = 0x1;
     const int connection = a.Peer(1).connectionId;
+    MAIN_PeerSession& loop = GWC::MatchPeerSession(&a);
+    EXPECT_FALSE(loop.PeerWaiting());
+    const std::uint32_t before = GetTickCount();
     a.OnPeerPaused(connection, 5000);
     ASSERT_TRUE(a.PausedByPeer());
+    // The loop waits for the peer (and draws on meanwhile) from the pause's
+    // start by its own clock.
+    EXPECT_TRUE(loop.PeerWaiting());
+    EXPECT_GE(loop.PeerWaitStamp(), before);
+    EXPECT_LE(loop.PeerWaitStamp(), GetTickCount());
     EXPECT_EQ(flags.paused, 1);
     EXPECT_EQ(flags.flags, 0x11u) << "bit 0x10 set, the other bit kept";
     VIBRATION_update();
     EXPECT_EQ(calls, std::vector<std::string> {"reset 0"}) << "the motors rest while a peer has paused";
 
     a.ResolvePause(1, MPPS::kLossDropsPeer);
+    EXPECT_FALSE(loop.PeerWaiting());
+    GWC::MatchPeerSession(nullptr);
     EXPECT_EQ(flags.paused, 0);
     EXPECT_EQ(flags.flags, 0x1u);
     EXPECT_FALSE(flags.Paused());
