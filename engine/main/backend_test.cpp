@@ -87,7 +87,8 @@ class Services : public MAIN_LoopServices {
     saved.push_back(path);
     return true;
   }
-  std::vector<std::int32_t> forced;
+  void TelemetryPhase(std::int32_t code) override { phases.push_back(code); }
+  std::vector<std::int32_t> forced, phases;
   std::vector<std::string> saved;
   int rows = 0, peerEnds = 0;
   std::size_t nextBit = 0;
@@ -272,6 +273,9 @@ TEST_F(BackEndTest, PlayAgainAndRestartPasses) {
   EXPECT_EQ(sim.kickOffs, 4);
   EXPECT_EQ(sim.restarts, 1);
   EXPECT_EQ(sim.inits, 2) << "first start and restart, no reload";
+  // Each pass between its two phase markers; a restart numbers its passes
+  // from the first half again.
+  EXPECT_EQ(services.phases, (std::vector<std::int32_t>{5, 6, 7, 8, 5, 6, 7, 8}));
 }
 
 TEST_F(BackEndTest, BusyCallReturnsAfterTheFrontEndReset) {
