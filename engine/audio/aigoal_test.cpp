@@ -532,8 +532,10 @@ class AiFullTimeTest : public AiGoalTest {
     v.play.userFlag[0] = true;
     v.score[0] = 1;
     context_.matchType = 1;
+    // Two rounds of ten teams: 18 games a side in the season.
     context_.leagueTeams = 10;
-    context_.leagueGames = 18;
+    context_.leagueGames = 2;
+    context_.gamesToPlay = 18;
   }
 };
 

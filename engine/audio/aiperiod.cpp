@@ -109,7 +109,7 @@ AiPeriodTable AiPeriodTableFacts() {
   t.n = c.leagueTeams;
   t.t = c.leagueTeams / 3;
   t.G = s.f == 1 ? c.currentAwayGame : c.currentHomeGame;
-  t.N = c.leagueGames;
+  t.N = c.gamesToPlay;
   return t;
 }
 std::int32_t AiPeriodPlanWord(bool afterFullTime) {

@@ -1,6 +1,8 @@
 // The match audio's view of the match and its per-tick refresh.
 #include "engine/sim/game/backend/matchaudio.h"
 
+#include "engine/sim/game/clock.h"
+
 #include <array>
 #include <cstring>
 
@@ -479,10 +481,15 @@ void GAME_matchAudioTick() {
   v.playState = g.gameState;
   v.period = g.period;
   v.seconds = g.gameSecond;
-  v.clock = g.gameSecond;
-  v.minute = g.gameSecond / 60;
+  // The nominal clock: a real half of any length reads as 45 minutes, so
+  // the minute tests (85th, 75th...) come true in every match.
+  std::int32_t nominal = 0, excess = 0;
+  CLOCK_getMatchTime(&nominal, &excess);
+  v.clock = nominal;
+  v.minute = CLOCK_getMatchMinute();
   v.periodElapsed = g.periodSecond * 50 + g.periodTicks;
   v.periodLength = g.periodLength * 50;
+  v.periodMinutes = g.period >= 0 && g.period < kPeriodRows ? GAME_periodTable()[g.period].minutes : 0;
   v.practiceMode = g.practiceMode;
   v.matchFlags = g.matchFlags;
   v.matchPhase = g.periodKind;
@@ -545,9 +552,8 @@ void GAME_matchAudioTick() {
           pv.vz = vel.z;
         }
         pv.headingToOwnGoal = p->GetHeadingTo(COORD3{0.0f, 0.0f, -v.attackedGoalZ[side]});
-        // The weak-foot ability on its own 1..5 scale: the commentary's test
-        // "below 3.0" is of the stars, not of the fraction (always below 3).
-        pv.shotAttribute = p->GetAttributeFraction(36, false) * 100.0f;
+        // Attribute 36 as the fraction the shot test compares with 3.0.
+        pv.shotAttribute = p->GetAttributeFraction(36, false);
         pv.pressure = PLAYER_getPressure(p, 2, nullptr, nullptr);
         // Already hurt: an injury has lowered his condition attributes.
         pv.hurt = p->hampered != 0;

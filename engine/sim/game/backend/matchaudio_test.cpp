@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "engine/audio/aigoal.h"
+#include "engine/audio/aidesc.h"
 #include "engine/audio/aiperiod.h"
 #include "engine/audio/aiscore.h"
 #include "engine/audio/aisit.h"
@@ -38,6 +39,7 @@
 #include "engine/sim/game/backend/backendmatch_testing.h"
 #include "engine/sim/game/backend/choreoview.h"
 #include "engine/sim/game/backend/matchaudio.h"
+#include "engine/sim/game/periods.h"
 #include "engine/sim/game/setup.h"
 #include "engine/platform/settings/settings.h"
 #include "engine/sim/players/loco/animlist.h"
@@ -716,6 +718,53 @@ TEST_F(MatchAudioCommentary, TheClosingLineWaitsForTheLastPeriod) {
   run.Finish();
 }
 
+// The view's minute and clock are the nominal match clock's: 340 real
+// seconds into a 360-second second half is the 87th minute, so the late
+// minute tests come true in a short real half.
+TEST_F(MatchAudioCommentary, TheMinuteTestsReadTheNominalClock) {
+  GameMatchRun run;
+  run.Start(kSampleTeamIds[0], kSampleTeamIds[1], 3);
+  GAME_startMatchAudio(3);
+  for (int ticks = 0; ticks < 50 && run.Step(); ++ticks) {
+  }
+  GameFlow& g = GAME_flow();
+  const GameFlow saved = g;
+  g.period = 1;
+  g.periodLength = 360;
+  g.periodTicks = 0;
+  struct Row {
+    std::int32_t periodSecond, minute;
+    bool m60, m75, m85;
+  } rows[] = {{120, 60, true, false, false}, {240, 75, true, true, false}, {319, 84, true, true, false},
+              {320, 85, true, true, true}, {340, 87, true, true, true}};
+  for (const Row& r : rows) {
+    g.periodSecond = r.periodSecond;
+    g.gameSecond = 360 + r.periodSecond;
+    GAME_matchAudioTick();
+    const AudioMatchView& v = AUDIO_matchView();
+    EXPECT_EQ(v.minute, r.minute) << r.periodSecond;
+    EXPECT_EQ(v.clock, 2700 + r.periodSecond * 2700 / 360) << r.periodSecond;
+    EXPECT_EQ(v.seconds, 360 + r.periodSecond);
+    EXPECT_EQ(AUDIOSIT_secondHalf60(), r.m60) << r.periodSecond;
+    EXPECT_EQ(AUDIOSIT_secondHalf75(), r.m75) << r.periodSecond;
+    EXPECT_EQ(AUDIOSIT_lateSecondHalf85(), r.m85) << r.periodSecond;
+  }
+  // Extra time of 5 minutes a half (the period table's row): 10 of 40 real
+  // seconds leave less than five nominal minutes, the last five.
+  GAMEHALF_DEF& row = GAME_periodTable()[2];
+  const std::int32_t minutes = row.minutes;
+  row.minutes = 5;
+  g.period = 2;
+  g.periodLength = 40;
+  g.periodSecond = 10;
+  GAME_matchAudioTick();
+  EXPECT_EQ(AUDIO_matchView().periodMinutes, 5);
+  EXPECT_EQ(AiAUDIO_descMatchTime(), 0x40C000u);
+  row.minutes = minutes;
+  g = saved;
+  run.Finish();
+}
+
 // The free-kick award of the stoppage sequence: the notice names the
 // offender (35 in the box his side attacks, 36 elsewhere) and event 2
 // reaches the crowd's listener with the referee's position, the offender's
@@ -955,10 +1004,11 @@ TEST_F(MatchAudioCommentary, TheLastShotAndTheHighlightsFromTheMatchsRecords) {
   EXPECT_TRUE(v.shootingFlag[1]);
   EXPECT_FALSE(v.shootingFlag[0]);
   EXPECT_EQ(v.shootingValue[1], 0.75f);
-  // The weak-foot test reads the ability as rated, not its fraction (which
-  // is always below 3): with the flag set, a rating of 3 or more fails it.
-  EXPECT_GE(v.players[1][9].shotAttribute, 3.0f);
-  EXPECT_FALSE(AUDIOSIT_shotFlagAndAttribute(&v.players[1][9]));
+  // The weak-foot test compares the attribute's fraction with 3.0: with the
+  // side's flag set it holds for any rating.
+  EXPECT_EQ(v.players[1][9].shotAttribute, shooter->GetAttributeFraction(36, false));
+  EXPECT_LT(v.players[1][9].shotAttribute, 1.0f);
+  EXPECT_TRUE(AUDIOSIT_shotFlagAndAttribute(&v.players[1][9]));
   // The strike: no shooter, a new launch; the ball rises, then falls.
   s.shooter = nullptr;
   ++s.launchKick;
