@@ -470,6 +470,9 @@ void GAME_startMatchAudio(std::uint32_t matchSeed) {
   AUDIO_matchView().play.crossX = AUDIO_matchView().play.crossY = 0.0f;
   // The time of day the match is played at, as the options give it.
   AUDIO_matchView().play.timeOfDay = Settings::Instance().GetInt("OPTIONS/TIMEOFDAY");
+  // The weather the match was set up with (the front end's pick); the
+  // record's second word has no source in this match flow and stays 0.
+  AUDIO_matchView().play.weatherKind = Settings::Instance().GetInt("OPTIONS/WEATHER");
   g_aiMatchHooks = AiMatchHooks{&AddPerformanceHook, &SetActionContextHook, &MarkChanceHook, &RateSaveHook,
                                 &AssessGoalHook};
 }

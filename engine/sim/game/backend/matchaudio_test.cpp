@@ -902,12 +902,17 @@ TEST_F(MatchAudioCommentary, TheMatchPlanIsTheMentalityAndTheTimeOfDayTheOptions
   Settings::Instance().SetInt("OPTIONS/TIMEOFDAY", 1);
   GameMatchRun run;
   run.Start(kSampleTeamIds[0], kSampleTeamIds[1], 3);
+  Settings::Instance().SetInt("OPTIONS/WEATHER", 3);
   GAME_startMatchAudio(3);
   Settings::Instance().SetInt("OPTIONS/TIMEOFDAY", 2);
   for (int ticks = 0; ticks < 100 && run.Step(); ++ticks) {
   }
   const AudioPlayFacts& f = AUDIO_matchView().play;
   EXPECT_EQ(f.timeOfDay, 1);
+  // The weather kind reaches the introduction's weather word.
+  EXPECT_EQ(f.weatherKind, 3);
+  EXPECT_EQ(AiAUDIO_descWeather(false, f.weatherWord, f.weatherKind), 8u);
+  Settings::Instance().SetInt("OPTIONS/WEATHER", 0);
   for (const std::int32_t plan : {1, 2, 0}) {
     TEAM_getData(0).teamMentality = plan;
     TEAM_getData(1).teamMentality = 2 - plan;
