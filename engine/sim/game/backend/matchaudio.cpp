@@ -17,6 +17,7 @@
 #include "engine/data/db/query.h"
 #include "engine/data/db/virtattr.h"
 #include "engine/interface/parmatch.h"
+#include "engine/main/gameloop.h"
 #include "engine/main/commentary.h"
 #include "engine/audio/sfx.h"
 #include "engine/audio/speech.h"
@@ -26,6 +27,7 @@
 #include "engine/presentation/replay/highlightbuffer.h"
 #include "engine/presentation/replay/replaylibrary.h"
 #include "engine/presentation/script/scriptengine.h"
+#include "engine/render/world/worlddef.h"
 #include "engine/sim/ball/ball.h"
 #include "engine/sim/ball/ballevents.h"
 #include "engine/sim/ball/control/dribbleevents.h"
@@ -60,6 +62,17 @@ Tabrin::Database::Database* g_setupDatabase = nullptr;
 void FillSetupTeam(std::int32_t side, AudioSetupTeamSource* t) {
   const TEAM_DATA_T& block = TEAM_getData(side);
   t->dbId = block.teamId;
+  // The club's league and the language its crowd sings in, as the match
+  // record brings them.
+  if (const Tarn::CParMatch* record = MAIN_matchRecord()) {
+    t->leagueId = record->teams[side].leagueId;
+    t->speechLanguage = record->teams[side].speechLanguage;
+  }
+  // The club's overall rating: the mean overall rating of its eleven.
+  std::int32_t sum = 0, n = 0;
+  for (int i = 0; i < block.playerCount && i < kMaxSquad && n < 11; ++i, ++n)
+    sum += block.players[i].attributes[ATTR_OVERALL];
+  t->overallRating = n > 0 ? sum / n : 0;
   Tabrin::Database::Database* db = g_setupDatabase ? g_setupDatabase : Tabrin::Database::GameDatabase();
   if (!db) return;
   Tabrin::Database::CurrentDatabaseScope scope(db);
@@ -85,6 +98,11 @@ bool SetupSource(AudioSetupSource* out) {
   out->leagueTeams = c.leagueTeams;
   out->currentHomeGame = c.currentHomeGame;
   out->currentAwayGame = c.currentAwayGame;
+  // The stadium as the bridge stored it from the client's set-up, and its
+  // look as the visual world set it up.
+  out->stadium = Settings::Instance().GetInt("STADIUM");
+  out->hasRetractableRoof = WV_world().hasRetractableRoof;
+  out->lightingKind = WV_world().nModelLightType;
   FillSetupTeam(0, &out->home);
   FillSetupTeam(1, &out->away);
   return true;

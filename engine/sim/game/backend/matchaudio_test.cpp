@@ -34,6 +34,8 @@
 #include "engine/data/db/testdb.h"
 #include "engine/interface/parmatch.h"
 #include "engine/main/commentary.h"
+#include "engine/main/gameloop.h"
+#include "engine/render/world/worlddef.h"
 #include "engine/audio/music.h"
 #include "engine/main/defaults.h"
 #include "engine/sim/game/backend/backendmatch_testing.h"
@@ -232,6 +234,35 @@ TEST_F(MatchAudioBeside, TheSetUpReadsTheClubsRowsAndTheContext) {
   GAME_startMatchAudio(1);
   EXPECT_EQ(g_matchAudioSetup.away.prestige, 0);
   EXPECT_EQ(g_matchAudioSetup.away.homeCrowdSize, 1);
+  // The leagues and crowd languages from the match record, the clubs'
+  // rating classes from their elevens, the stadium and its look.
+  auto record = std::make_unique<Tarn::CParMatch>();
+  record->teams[0].leagueId = 76;
+  record->teams[0].speechLanguage = 3;
+  record->teams[1].leagueId = 14;
+  MAIN_setMatchRecord(record.get());
+  for (int side = 0; side < 2; ++side) {
+    TEAM_DATA_T& block = TEAM_getData(side);
+    block.playerCount = 16;
+    for (int i = 0; i < 16; ++i) block.players[i].attributes[ATTR_OVERALL] = std::int8_t(i < 11 ? (side ? 86 : 64) : 20);
+  }
+  Settings::Instance().SetInt("STADIUM", 42);
+  WV_world().hasRetractableRoof = 1;
+  WV_world().nModelLightType = 3;
+  GAME_startMatchAudio(1);
+  EXPECT_EQ(g_matchAudioSetup.home.leagueId, 76);
+  EXPECT_EQ(g_matchAudioSetup.home.speechLanguage, 3);
+  EXPECT_EQ(g_matchAudioSetup.away.leagueId, 14);
+  EXPECT_EQ(g_matchAudioSetup.home.ratingClass, 5) << "an eleven rated 64";
+  EXPECT_EQ(g_matchAudioSetup.away.ratingClass, 10);
+  EXPECT_EQ(g_matchAudioSetup.stadium, 42);
+  EXPECT_TRUE(g_matchAudioSetup.retractableRoof);
+  EXPECT_TRUE(g_matchAudioSetup.lightingKind3);
+  EXPECT_FALSE(g_matchAudioSetup.lightingKind0);
+  MAIN_setMatchRecord(nullptr);
+  WV_world().hasRetractableRoof = 0;
+  WV_world().nModelLightType = 0;
+  Settings::Instance().SetInt("STADIUM", 0);
   GAME_setMatchAudioDatabase(nullptr);
   g_commentaryContext = CommentaryContext{};
 }
