@@ -257,6 +257,9 @@ void RestartWords(const void* payload, AudioEventWords* out) {
 
 bool TranslateMatchEvent(std::int32_t id, const void* payload, AudioEventWords* out) {
   *out = AudioEventWords{};
+  // A period starts before the tick's audio step has seen it: the first
+  // kick-off takes the team counters from the players on the pitch now.
+  if (id == 24) GAME_refreshAudioView();
   struct Pair {
     const Player* first;
     const Player* second;
@@ -496,6 +499,11 @@ void GAME_startMatchAudio(std::uint32_t matchSeed) {
 }
 
 void GAME_matchAudioTick() {
+  GAME_refreshAudioView();
+  AiAUDIO_update();
+}
+
+void GAME_refreshAudioView() {
   const GameFlow& g = GAME_flow();
   AudioMatchView& v = AUDIO_matchView();
   v.tick = g.tick;
@@ -766,5 +774,4 @@ void GAME_matchAudioTick() {
   // The listener stands where the broadcast camera looks from: the
   // touchline's middle, level with the ball.
   SFX_setListener(-pitch.halfWidth - 480.0f, b.position.z);
-  AiAUDIO_update();
 }

@@ -99,6 +99,7 @@ class MatchAudioBeside : public GameTest {
       CHANT_setTable(chants.data(), chants.size());
       AUDIO_beginMatchPlay();
     }
+    std::memset(g_teamCommentary, 0, sizeof g_teamCommentary);
     GameMatchRun run;
     run.Start(kSampleTeamIds[0], kSampleTeamIds[1], 31);
     GAME_startMatchAudio(31);
@@ -113,8 +114,9 @@ class MatchAudioBeside : public GameTest {
     }
     run.Finish();
     if (audio) {
-      // The listeners heard the match: the kick-off's record is stamped.
-      heardKickOff_ = AUDIOEVT_record(24) && AUDIOEVT_record(24)->tick > 0;
+      // The listeners heard the match: the first kick-off filled the
+      // commentary's team counters.
+      heardKickOff_ = g_teamCommentary[0].playersOnPitch == 11;
       AUDIO_destroy();
       g_audioOn = g_chantsOn = g_musicOn = 0;
     }
@@ -746,6 +748,20 @@ TEST_F(MatchAudioCommentary, TheClosingLineWaitsForTheLastPeriod) {
   EXPECT_EQ(closingLines(), 1);
   EXPECT_TRUE(g_aiSit.closing[1]);
   g.flowFlags &= ~FF_MATCH_STOPPED;
+  run.Finish();
+}
+
+// The first kick-off of a real match fills the commentary's team counters
+// from the match: eleven on the pitch a side.
+TEST_F(MatchAudioCommentary, TheFirstKickOffFillsTheTeamCounters) {
+  std::memset(g_teamCommentary, 0, sizeof g_teamCommentary);
+  GameMatchRun run;
+  run.Start(kSampleTeamIds[0], kSampleTeamIds[1], 3);
+  GAME_startMatchAudio(3);
+  for (int ticks = 0; ticks < 100 && run.Step(); ++ticks) {
+  }
+  EXPECT_EQ(g_teamCommentary[0].playersOnPitch, 11);
+  EXPECT_EQ(g_teamCommentary[1].playersOnPitch, 11);
   run.Finish();
 }
 
