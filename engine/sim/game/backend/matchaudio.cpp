@@ -30,6 +30,7 @@
 #include "engine/render/world/worlddef.h"
 #include "engine/sim/ball/ball.h"
 #include "engine/sim/ball/ballevents.h"
+#include "engine/sim/ball/control/dribble.h"
 #include "engine/sim/ball/control/dribbleevents.h"
 #include "engine/sim/game/game.h"
 #include "engine/sim/game/periods.h"
@@ -546,6 +547,9 @@ void GAME_refreshAudioView() {
     c.z = at.z;
     c.attackedGoalZ = v.attackedGoalZ[c.side];
     c.goalThreat = PLAYER_isGoalThreat(p);
+    // Carrying the ball in his dribbling task with the dribble's hold on.
+    if (p->task == PT_DRIBBLE && DRIBBLE_players())
+      if (const DRIBBLE_INFO_DEF* info = DRIBBLE_players()->Info(p)) c.dribbleHold = info->holdActive != 0;
     c.nearestOpponentDistance = 1e9f;
     for (int i = 0; i < 11; ++i)
       if (const Player* o = PLAYERS_get(c.side ^ 1, i)) {
@@ -695,7 +699,10 @@ void GAME_refreshAudioView() {
   // The shoot-out record: goals, kicks, its flags, the kicker and the
   // pitch state's shoot-out flag.
   const ShootoutRecord& so = RULES_state().shootout;
-  for (int side = 0; side < 2; ++side) f.shootGoals[side] = so.goals[side];
+  for (int side = 0; side < 2; ++side) {
+    f.shootGoals[side] = so.goals[side];
+    v.shootoutScoreDiff[side] = so.goals[side] - so.goals[side ^ 1];
+  }
   if (f.shootKicks != so.kickNumber) f.shootPreviousKicks = f.shootKicks;
   f.shootKicks = so.kickNumber;
   f.shootFlags = std::uint32_t(so.flags);

@@ -52,6 +52,7 @@
 #include "engine/sim/game/teams.h"
 #include "engine/sim/ball/ball.h"
 #include "engine/sim/ball/ballevents.h"
+#include "engine/sim/ball/control/dribble.h"
 #include "engine/sim/ball/control/dribbleevents.h"
 #include "engine/sim/players/keeper/keeper.h"
 #include "engine/presentation/replay/replaylibrary.h"
@@ -762,6 +763,60 @@ TEST_F(MatchAudioCommentary, TheFirstKickOffFillsTheTeamCounters) {
   }
   EXPECT_EQ(g_teamCommentary[0].playersOnPitch, 11);
   EXPECT_EQ(g_teamCommentary[1].playersOnPitch, 11);
+  run.Finish();
+}
+
+// The shoot-out score difference of each side, which the crowd's goal
+// reaction reads in a shoot-out, follows the shoot-out's goals.
+TEST_F(MatchAudioCommentary, TheShootOutScoreDifferenceFollowsTheShootOutGoals) {
+  GameMatchRun run;
+  run.Start(kSampleTeamIds[0], kSampleTeamIds[1], 3);
+  GAME_startMatchAudio(3);
+  for (int ticks = 0; ticks < 20 && run.Step(); ++ticks) {
+  }
+  ShootoutRecord& so = RULES_state().shootout;
+  const ShootoutRecord saved = so;
+  so.goals[0] = 3;
+  so.goals[1] = 1;
+  GAME_matchAudioTick();
+  EXPECT_EQ(AUDIO_matchView().shootoutScoreDiff[0], 2);
+  EXPECT_EQ(AUDIO_matchView().shootoutScoreDiff[1], -2);
+  so = saved;
+  run.Finish();
+}
+
+// The carrier's hold: carrying the ball in his dribbling task with the
+// dribble's hold on (the crowd's long-hold count reads it).
+TEST_F(MatchAudioCommentary, TheCarriersHoldIsTheDribblesHold) {
+  GameMatchRun run;
+  run.Start(kSampleTeamIds[0], kSampleTeamIds[1], 3);
+  GAME_startMatchAudio(3);
+  for (int ticks = 0; ticks < 20 && run.Step(); ++ticks) {
+  }
+  BALL_STATE_DEF& b = BALL_state();
+  const Player* const possessor = b.possessor;
+  Player* p = PLAYERS_get(0, 9);
+  ASSERT_TRUE(p && DRIBBLE_players());
+  DRIBBLE_INFO_DEF* info = DRIBBLE_players()->Info(p);
+  ASSERT_NE(info, nullptr);
+  const std::int32_t task = p->task;
+  const std::uint8_t hold = info->holdActive;
+  b.possessor = p;
+  struct {
+    std::int32_t task;
+    std::uint8_t hold;
+    bool expected;
+  } rows[] = {{PT_DRIBBLE, 1, true}, {PT_DRIBBLE, 0, false}, {PT_FIRST_TOUCH, 1, false}};
+  for (const auto& r : rows) {
+    p->task = r.task;
+    info->holdActive = r.hold;
+    GAME_matchAudioTick();
+    ASSERT_TRUE(AUDIO_matchView().carrier.present);
+    EXPECT_EQ(AUDIO_matchView().carrier.dribbleHold, r.expected) << r.task << " " << int(r.hold);
+  }
+  p->task = task;
+  info->holdActive = hold;
+  b.possessor = possessor;
   run.Finish();
 }
 
