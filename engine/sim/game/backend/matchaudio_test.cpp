@@ -756,9 +756,11 @@ TEST_F(MatchAudioCommentary, TheClosingLineWaitsForTheLastPeriod) {
 // from the match: eleven on the pitch a side.
 TEST_F(MatchAudioCommentary, TheFirstKickOffFillsTheTeamCounters) {
   std::memset(g_teamCommentary, 0, sizeof g_teamCommentary);
+  // As the back end orders it: the match audio starts before the first
+  // period does.
+  GAME_startMatchAudio(3);
   GameMatchRun run;
   run.Start(kSampleTeamIds[0], kSampleTeamIds[1], 3);
-  GAME_startMatchAudio(3);
   for (int ticks = 0; ticks < 100 && run.Step(); ++ticks) {
   }
   EXPECT_EQ(g_teamCommentary[0].playersOnPitch, 11);
