@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/audio/aisit.h"
+#include "engine/audio/audio.h"
+#include "engine/audio/audio_parts.h"
+#include "engine/audio/audioevt.h"
+
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
@@ -276,6 +281,24 @@ TEST_F(BackEndTest, PlayAgainAndRestartPasses) {
   // Each pass between its two phase markers; a restart numbers its passes
   // from the first half again.
   EXPECT_EQ(services.phases, (std::vector<std::int32_t>{5, 6, 7, 8, 5, 6, 7, 8}));
+}
+
+// The match start resets the commentary whenever audio is set up; a
+// restart first clears the audio's memory of the match played before.
+TEST_F(BackEndTest, TheMatchStartResetsTheCommentaryAndARestartTheAudioMemory) {
+  Settings::Instance().SetInt("AUDIO", 1);
+  AUDIO_create();
+  g_audioOn = 1;
+  for (const bool restart : {false, true}) {
+    g_aiSit.introSaid = true;
+    g_audioEventMemory.lastShooter = 7;
+    MAIN_initMatchBackEnd(restart);
+    EXPECT_FALSE(g_aiSit.introSaid) << restart;
+    EXPECT_EQ(g_audioEventMemory.lastShooter, restart ? 0 : 7) << restart;
+  }
+  g_audioOn = 0;
+  AUDIO_destroy();
+  Settings::Instance().SetInt("AUDIO", 0);
 }
 
 TEST_F(BackEndTest, BusyCallReturnsAfterTheFrontEndReset) {
