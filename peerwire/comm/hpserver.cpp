@@ -283,7 +283,30 @@ void SSHolepunchingServer::Destroy() {
   }
   if (listen_ != nullptr) sockets.insert(listen_);
   if (udp_ != nullptr) sockets.insert(udp_);
-  for (SSSocket* s : sockets) FreeSocket(s);
+  // Closing ends what is still pending; the sends among the completions
+  // left in the port go back to the request pool before the sockets (whose
+  // own requests the others are) are freed.
+  std::set<const SSIORequest*> own;
+  if (udp_ != nullptr) own.insert(udp_->PostedReceive(0));
+  for (SSSocket* s : sockets) {
+    if (s->Record().kind == SS_SOCKET_TCP) {
+      handler_.ForgetSocket(s);
+      own.insert(&static_cast<SSTCPSocket*>(s)->ReceiveRequest());
+      static_cast<SSTCPSocket*>(s)->Close();
+    } else {
+      static_cast<SSUDPSocket*>(s)->Close();
+    }
+  }
+  DWORD bytes = 0;
+  ULONG_PTR key = 0;
+  LPWSAOVERLAPPED overlapped = nullptr;
+  while (port_ != nullptr && (GetQueuedCompletionStatus(port_, &bytes, &key, &overlapped, 0) || overlapped != nullptr)) {
+    auto* r = reinterpret_cast<SSIORequest*>(overlapped);
+    if (r == nullptr || own.count(r) != 0 || r->kind != SS_IO_SEND) continue;
+    r->Reset();
+    SSIORequestPool::Instance().Release(r);
+  }
+  for (SSSocket* s : sockets) delete s;
   listen_ = nullptr;
   udp_ = nullptr;
   if (port_ != nullptr) {
