@@ -537,7 +537,7 @@ void dribble_stateRun(DRIBBLE_INFO_DEF* info, Player* p) {
   if (ticks < 0 && d->touchTimer != MOVERT::kNeverEnds) ticks = SIM_floatToInt(d->touchTimer);
   if (ticks >= 0) NEXTTOUCH_claim(p, SIM_now() + ticks, point, 0);
   if (g_players->Situation() == 13) dribble_chooseDribbleIntoGoalAction(p);
-  if (info->kickPending) dribble_tryKick(p, false);
+  if (info->kickPending) dribble_tryKick(p, nullptr, false);
 }
 
 void DRIBBLE_update(Player* p) {

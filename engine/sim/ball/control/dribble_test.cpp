@@ -362,12 +362,12 @@ TEST_F(Dribble, RequestsOlderThanSixtyTicksAtTheFirstTouchAreDropped) {
     ASSERT_TRUE(DRIBBLE_requestPass(dribbler, 0.2f, 0.5f, 0, false));
     EXPECT_EQ(scene.I(dribbler).kickPending, 1);
     SIM_setNow(1000 + age);
-    const std::int32_t r = dribble_tryKick(dribbler, false);
+    const std::uint32_t r = dribble_tryKick(dribbler, nullptr, false);
     if (age == 60) {
-      EXPECT_EQ(r, 1);
+      EXPECT_EQ(r, 1u);
       EXPECT_EQ(scene.I(dribbler).kickStarted, 1);
     } else {
-      EXPECT_EQ(r, 0x10000);
+      EXPECT_EQ(r, 0x10000u);
       EXPECT_EQ(scene.I(dribbler).kickPending, 0) << "dropped";
     }
     DRIBBLE_exit(dribbler, false);
@@ -383,7 +383,7 @@ TEST_F(Dribble, APassFromTheDribbleLeavesAtMostAtForty) {
   // A far target in few ticks would want far more than 40.
   scene.sandbox.kick.plans[1] = PassPlan{mate, {2500, 0, 2500}, 20, 0, 0, 0, 0, 0};
   ASSERT_TRUE(DRIBBLE_requestPass(dribbler, 0.12f, 1.0f, 1, false));
-  ASSERT_EQ(dribble_tryKick(dribbler, false), 1);
+  ASSERT_EQ(dribble_tryKick(dribbler, nullptr, false), 1u);
   EXPECT_EQ(scene.F(dribbler).subState, DRIBBLE_SUB_KICK);
   for (int t = 0; t < 40 && scene.B(dribbler).task == TASK_DRIBBLE; ++t) scene.MatchTick();
   EXPECT_NE(scene.B(dribbler).task, TASK_DRIBBLE) << "left the dribble at the launch";
@@ -492,7 +492,7 @@ TEST_F(Dribble, FullPowerShotAwayFromTheBoxIsDroppedBeforeTheFirstTouch) {
     ASSERT_EQ(scene.I(dribbler).kickPending, 1);
     // The kick direction is the stick's.
     scene.Stick(dribbler, c.aim, 1);
-    const std::int32_t r = dribble_tryKick(dribbler, false);
+    const std::uint32_t r = dribble_tryKick(dribbler, nullptr, false);
     EXPECT_EQ(r == 0x10000, c.dropped) << c.aim << " " << c.power;
     EXPECT_EQ(scene.I(dribbler).kickPending == 0, c.dropped);
     DRIBBLE_exit(dribbler, false);
@@ -508,7 +508,7 @@ TEST_F(Dribble, QuickPassSettingBlendsOverThreeTicks) {
     scene.I(dribbler).touchCount = 2;
     scene.sandbox.kick.plans[1] = PassPlan{mate, {500, 0, 0}, 30, 0, 0, 0, 0, 0};
     ASSERT_TRUE(DRIBBLE_requestPass(dribbler, 0.2f, 0.5f, 1, false));
-    ASSERT_EQ(dribble_tryKick(dribbler, false), 1);
+    ASSERT_EQ(dribble_tryKick(dribbler, nullptr, false), 1u);
     const float blend = scene.Actor(dribbler)->Channel()->GetBlendDuration();
     if (quick) EXPECT_FLOAT_EQ(blend, 3);
     else EXPECT_FLOAT_EQ(blend, SEQ_getBlendTimeOf(MOVERT::MatchBank()->FindSequence("PASS_KICK")));
@@ -584,7 +584,7 @@ TEST_F(Dribble, AShotFromTheRunIsStruckAtItsContact) {
   scene.I(dribbler).touchCount = 2;
   SandboxKick& kick = scene.sandbox.kick;
   ASSERT_TRUE(DRIBBLE_requestShot(dribbler, 0.0f, 0.8f, 1, 0, 0, false));
-  ASSERT_EQ(dribble_tryKick(dribbler, false), 1);
+  ASSERT_EQ(dribble_tryKick(dribbler, nullptr, false), 1u);
   const MOVERT::CannedSequence* shot = SEQ_asCanned(MOVERT::MatchBank()->FindSequence("SHOT_KICK"));
   EXPECT_EQ(scene.I(dribbler).kickSequence, shot);
   EXPECT_EQ(scene.F(dribbler).headLookMode, 4) << "the head looks along the kick";
@@ -683,7 +683,7 @@ TEST_F(Dribble, AClearanceFromTheRunIsReportedAsOne) {
   for (PassPlan& plan : scene.sandbox.kick.plans) plan = PassPlan{nullptr, {0, 0, 1500}, 60, 0, 0, 300, 0, 0};
   ASSERT_TRUE(DRIBBLE_requestClearance(dribbler, 0.0f));
   ASSERT_EQ(scene.I(dribbler).kickPending, 1);
-  ASSERT_EQ(dribble_tryKick(dribbler, false), 1);
+  ASSERT_EQ(dribble_tryKick(dribbler, nullptr, false), 1u);
   const std::int32_t serial = BALL_state().motionSerial;
   for (int t = 0; t < 40 && scene.B(dribbler).task == TASK_DRIBBLE; ++t) scene.MatchTick();
   EXPECT_NE(BALL_state().motionSerial, serial) << "launched";

@@ -9,6 +9,7 @@
 #include "engine/sim/ball/ballaim.h"
 #include "engine/sim/ball/ballworld.h"
 #include "engine/sim/ball/ballevents.h"
+#include "engine/sim/ball/control/contactsolve.h"
 #include "engine/sim/ball/control/controlinternal.h"
 #include "engine/sim/ball/control/dribble.h"
 #include "engine/sim/ball/control/dribbleevents.h"
@@ -156,8 +157,9 @@ bool dribble_defaultKickContact(Player* p, KickContactSolution* out) {
 }
 
 void DRIBBLE_setKickContactSolver(KickContactSolver solver) { g_solver = solver; }
-bool dribble_solveKickContact(Player* p, KickContactSolution* out) {
-  return g_solver ? g_solver(p, out) : dribble_defaultKickContact(p, out);
+std::uint32_t dribble_solveKickContact(Player* p, KickContactSolution* out, bool allowMissHeader) {
+  if (g_solver) return g_solver(p, out, allowMissHeader);
+  return dribble_defaultKickContact(p, out) ? CONTACT_MEETS : CONTACT_NOTHING;
 }
 
 std::int32_t DRIBBLE_ballStayClass(const MOVERT::Sequence* kick, std::int32_t task) {
@@ -358,18 +360,17 @@ bool dribble_playContact(Player* p, const KickContactSolution& solution, bool ch
   return true;
 }
 
-std::int32_t dribble_tryKick(Player* p, bool allowMissHeader) {
-  (void)allowMissHeader;
+std::uint32_t dribble_tryKick(Player* p, const AnimData* record, bool allowMissHeader) {
   DRIBBLE_INFO_DEF* info = Info(p);
   DribblePlayerFields* f = Fields(p);
   KickRequestSlot* slot = KICKREQ_getSlot(p);
-  if (!info || !f || !slot) return 0x10000;
+  if (!info || !f || !slot) return CONTACT_NOTHING;
   if (!info->kickPending || info->kickStarted) {
     if (f->headLookMode == 4) {
       f->headLookMode = 1;
       f->headLookTicks = 0;
     }
-    return 0x10000;
+    return CONTACT_NOTHING;
   }
   if (info->touchCount == 0) {
     bool refused = false;
@@ -387,7 +388,7 @@ std::int32_t dribble_tryKick(Player* p, bool allowMissHeader) {
     }
     if (SIM_now() - slot->requestTick > kDribbleRequestMaxAge || refused) {
       DRIBBLE_cancelKick(p);
-      return 0x10000;
+      return CONTACT_NOTHING;
     }
   }
   f->headLookMode = 4;
@@ -395,13 +396,23 @@ std::int32_t dribble_tryKick(Player* p, bool allowMissHeader) {
   dribble_updateKickAim(p);
   slot->Refresh();
   KickContactSolution solution;
-  if (!dribble_solveKickContact(p, &solution)) return 0x10000;
+  std::uint32_t result;
+  if (record) {
+    ContactSolution solved;
+    result = dribble_tryContactRecord(p, slot->request.heading, record, &solved, nullptr, nullptr, false, false);
+    if ((result & CONTACT_MEETS) && !CONTACT_toKickSolution(p, solved, &solution)) result = CONTACT_NOTHING;
+  } else {
+    result = dribble_solveKickContact(p, &solution, allowMissHeader);
+  }
+  if (!(result & (CONTACT_MEETS | CONTACT_FALLBACK))) return result;
+  const bool fromFirstTouch = Task(p) == TASK_FIRST_TOUCH && f->touchSerial != 0;
   if (Task(p) != TASK_DRIBBLE) DRIBBLE_begin(p);
   if (!dribble_playContact(p, solution, true)) {
     DRIBBLE_players()->EnterTouchState(p, 0);
-    return 0x10000;
+    return CONTACT_NOTHING;
   }
-  return 1;
+  if (fromFirstTouch) DRIBBLE_setPossessionMarks(p);
+  return result;
 }
 
 void dribble_stateKick(DRIBBLE_INFO_DEF* info, Player* p) {

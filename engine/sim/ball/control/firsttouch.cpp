@@ -31,8 +31,8 @@ using namespace dribblecontrol;
 
 // The kick attempt's bits that mean a first-time kick was played, and the
 // bits of a kick attempt that keep the trap choice going.
-constexpr std::int32_t kKickPlayedBits = 0x20001;
-constexpr std::int32_t kKickGoOnBits = 0x8400;
+constexpr std::uint32_t kKickPlayedBits = 0x20001;
+constexpr std::uint32_t kKickGoOnBits = 0x8400;
 constexpr std::int32_t kControlAttribute = 4;
 // The waiting computer receiver: slow below this speed, facing the ball
 // within 5 degrees, a touch turning him more than 100 degrees, a ready tick
@@ -72,7 +72,11 @@ void SetSub(Player* p, std::int32_t s) {
   }
 }
 
-bool FirstTimeKickPlayed(Player* p) { return (dribble_tryKick(p, false) & kKickPlayedBits) != 0; }
+// The queued first-time kick; contested lets a near miss with the head be
+// played as it is.
+bool FirstTimeKickPlayed(Player* p, bool contested = false) {
+  return (dribble_tryKick(p, nullptr, contested) & kKickPlayedBits) != 0;
+}
 
 bool UserRequested(const Player* p) {
   const TrapReceiverRecord* r = Recv(p);
@@ -96,15 +100,12 @@ bool Try(Player* p, const AnimData& record, bool contested) {
   return record.sequence && trap_tryAnim(p, record, contested, nullptr, false) == TRAPTRY_LAUNCHED;
 }
 
-// The kick the player has queued: whether the chooser stops before trapping.
-bool QueuedKickBlocks(Player* p) {
+// The kick the player has queued after its attempt answered r: whether the
+// chooser stops before trapping.
+bool QueuedKickBlocks(const Player* p, std::uint32_t r) {
   const DRIBBLE_INFO_DEF* info = Info(p);
   if (!info) return true;
-  if (info->kickPending && !info->kickStarted) {
-    const std::int32_t r = dribble_tryKick(p, false);
-    if (!(r & kKickGoOnBits)) return true;
-  }
-  return false;
+  return info->kickPending && !info->kickStarted && !(r & kKickGoOnBits);
 }
 
 // Ends the first touch of every team mate of the player.
@@ -722,15 +723,17 @@ bool trap_chooseAnim(DRIBBLE_INFO_DEF* info, Player* p, bool contested) {
   const float v = ActorSpeed(p);
   bool launched = false;
   if (v < 3) {
-    if (FirstTimeKickPlayed(p)) return true;
-    if (QueuedKickBlocks(p) || trap_isPathBlocked(p) || d8 > 240) return false;
+    const std::uint32_t kick = dribble_tryKick(p, nullptr, false);
+    if (kick & kKickPlayedBits) return true;
+    if (QueuedKickBlocks(p, kick) || trap_isPathBlocked(p) || d8 > 240) return false;
     const std::int32_t c = trap_facingClass(p);
     if (TryStandingAnims(p, c, variant, contested)) return true;
     const AnimData& last = StickIdle(p) ? t.deadBall : t.closeTrap[variant];
     launched = TryChestAnims(p, c, last, contested);
   } else {
-    if (FirstTimeKickPlayed(p)) return true;
-    if (QueuedKickBlocks(p) || trap_isPathBlocked(p) || d8 > 240) return false;
+    const std::uint32_t kick = dribble_tryKick(p, nullptr, false);
+    if (kick & kKickPlayedBits) return true;
+    if (QueuedKickBlocks(p, kick) || trap_isPathBlocked(p) || d8 > 240) return false;
     const std::int32_t c = trap_facingClass(p);
     float dist = 0;
     const Player* o = LOCO_players() ? LOCO_players()->NearestOpponent(p, &dist) : nullptr;
@@ -797,8 +800,7 @@ std::int32_t trap_tryAnim(Player* p, const AnimData& record, bool contested, flo
     DRIBBLE_enterTouchState(p, 20);
     return TRAPTRY_BLIP;
   }
-  (void)contested;
-  if (FirstTimeKickPlayed(p) || _launchTrap(p, record)) return TRAPTRY_LAUNCHED;
+  if (FirstTimeKickPlayed(p, contested) || _launchTrap(p, record)) return TRAPTRY_LAUNCHED;
   return TRAPTRY_FAILED;
 }
 
