@@ -289,7 +289,9 @@ TEST_F(Dribble, ChallengersArePickedOnTheirSidesTicks) {
   scene.chaser[0] = own;
   scene.chaser[1] = opp;
   BALL_state().possessor = nullptr;
+  scene.I(dribbler).touchCount = 3;
   scene.picks.clear();
+  scene.reactions = 0;
   std::vector<int> oppSent;
   for (int tick = 16; tick < 32; ++tick) {
     SIM_setNow(tick);
@@ -305,13 +307,15 @@ TEST_F(Dribble, ChallengersArePickedOnTheirSidesTicks) {
   EXPECT_EQ(scene.picks, want) << "side 0 on ticks divisible by 8, the other side on its own parity";
   EXPECT_EQ(oppSent, (std::vector<int>{17, 19, 21, 23, 25, 27, 29, 31}));
   EXPECT_NE(scene.lastTouchState, own) << "the own side's dribbling ball player keeps the ball";
-  // A possessor with several touches is not free to be taken.
+  EXPECT_EQ(scene.reactions, 0) << "a free ball is not reacted to, picked or not";
+  // A possessor with several touches is not free to be taken: the opposing
+  // side reacts to him instead.
   BALL_state().possessor = dribbler;
-  scene.I(dribbler).touchCount = 3;
   scene.picks.clear();
   SIM_setNow(33);
   dribble_arbitrate(dribbler);
   EXPECT_TRUE(scene.picks.empty());
+  EXPECT_EQ(scene.reactions, 1);
 }
 
 TEST_F(Dribble, ExitOnANewSerialSetsTheCooldown) {
