@@ -380,6 +380,35 @@ TEST_F(Dribble, RequestsOlderThanSixtyTicksAtTheFirstTouchAreDropped) {
   }
 }
 
+// A trap of any other player, team mate or not, due more than 5 ticks
+// before the kick's contact (plus 3) takes the ball first: the kick is not
+// played and the dribbler goes to the touch state.
+TEST_F(Dribble, AnEarlierTrapClaimOfATeamMateHoldsTheKickBack) {
+  for (std::int32_t lead : {6, 5}) {
+    StartDribble();
+    scene.MatchTick();
+    scene.I(dribbler).touchCount = 2;
+    scene.sandbox.kick.plans[1] = PassPlan{mate, {500, 0, 0}, 40, 0, 0, 0, 0, 0};
+    ASSERT_TRUE(DRIBBLE_requestPass(dribbler, 0.2f, 0.5f, 1, false));
+    // The window ends 3 ticks after the kick's contact.
+    KickContactSolution kick;
+    ASSERT_TRUE(dribble_solveKickContact(dribbler, &kick, false) & 1u);
+    scene.SetTask(mate, TASK_FIRST_TOUCH, 0, false);
+    scene.I(mate).trapLaunched = 1;
+    scene.I(mate).receiver.readyTick = SIM_now() + kick.contactFrame + 3 - lead;
+    ASSERT_GE(scene.I(mate).receiver.readyTick, SIM_now());
+    const int before = scene.touchStates;
+    const std::uint32_t r = dribble_tryKick(dribbler, nullptr, false);
+    EXPECT_EQ(r == 1u, lead <= 5) << lead;
+    EXPECT_EQ(scene.touchStates - before, lead > 5 ? 1 : 0) << lead;
+    DRIBBLE_exit(dribbler, false);
+    scene.SetTask(mate, TASK_POSITION, 0, false);
+    std::memset(&scene.I(mate), 0, sizeof(DRIBBLE_INFO_DEF));
+    scene.SetTask(dribbler, TASK_POSITION, 0, false);
+    std::memset(&scene.I(dribbler), 0, sizeof(DRIBBLE_INFO_DEF));
+  }
+}
+
 TEST_F(Dribble, APassFromTheDribbleLeavesAtMostAtForty) {
   StartDribble();
   scene.MatchTick();

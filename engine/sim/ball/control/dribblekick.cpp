@@ -12,6 +12,9 @@
 #include "engine/sim/ball/control/contactsolve.h"
 #include "engine/sim/ball/control/controlinternal.h"
 #include "engine/sim/ball/control/dribble.h"
+#include "engine/sim/ball/passing.h"
+#include "engine/sim/ball/control/trapinstance.h"
+#include "engine/sim/ball/control/firsttouch.h"
 #include "engine/sim/ball/control/dribbleevents.h"
 #include "engine/sim/ball/kick.h"
 #include "engine/sim/ball/shooting.h"
@@ -307,17 +310,21 @@ bool dribble_playContact(Player* p, const KickContactSolution& solution, bool ch
   KickRequestSlot* slot = KICKREQ_getSlot(p);
   if (!info || !f || !actor || !slot || !solution.sequence) return false;
   const std::int32_t frame = solution.contactFrame;
-  if (checkClaims && !solution.fixedContact) {
-    // Another side's ball player claiming more than 5 ticks before this
-    // contact takes the ball first.
+  // Another player claiming the ball more than 5 ticks before this contact
+  // takes it first.
+  if (checkClaims && !solution.fixedContact && trap_earliestOtherClaim(p, SIM_now() + frame + 3) > 5) return false;
+  // The passing system reads the passer's motion as the kick starts.
+  const std::int32_t kind = slot->request.kind;
+  if (kind >= KICKKIND_PASS && kind <= KICKKIND_CROSS) {
     const std::int32_t side = DRIBBLE_players()->Side(p);
-    Player* other = TEAM_findBallPlayer(1 - side);
-    const DRIBBLE_INFO_DEF* oi = other ? Info(other) : nullptr;
-    if (oi && oi->claimTick > SIM_now() && oi->claimTick + 5 < SIM_now() + frame + 3) return false;
+    if (PassingSys::Exists(side)) PassingSys::Get(side).RefreshPasserMotion();
   }
   if (MOVERT::DribbleInstance* d = DRIBBLE_getInstance(p)) {
     MOVERT::SeqInstPtr held = d->TakeChannelInstance();
     if (held) actor->PlaySequence(held, actor->GetFacing(), 0, nullptr, nullptr, 0, 0, 0);
+  } else if (actor->CurrentInstance() && actor->CurrentInstance()->GetTypeHash() == MOVERT::TrapInstance::TypeHash()) {
+    MOVERT::SeqInstPtr next = actor->CurrentInstance()->NextInstance();
+    if (next) actor->PlaySequence(next, actor->GetFacing(), 0, nullptr, nullptr, 0, 0, 0);
   }
   COORD3 ballAt = BALL_state().position;
   BALL_forecastGetPosition(frame, true, &ballAt, nullptr);
@@ -350,7 +357,6 @@ bool dribble_playContact(Player* p, const KickContactSolution& solution, bool ch
   info->kickStarted = info->kickArmed = 1;
   if (info->forcedExitTick > 0) info->forcedExitTick = info->eventTick + 1;
   slot->kickStarted = 1;
-  const std::int32_t kind = slot->request.kind;
   if (kind == KICKKIND_LOFTED || kind == KICKKIND_CROSS) {
     const std::uint32_t fl = solution.sequence->flags;
     const bool a = fl & 0x4000, b = fl & 0x10000;
