@@ -10,6 +10,7 @@
 #include "engine/sim/ball/ball.h"
 #include "engine/sim/ball/ballworld.h"
 #include "engine/sim/ball/control/controlinternal.h"
+#include "engine/sim/ball/control/firsttouch.h"
 #include "engine/sim/ball/control/skillmoves.h"
 #include "engine/sim/ball/kick.h"
 #include "engine/sim/ball/kickworld.h"
@@ -499,15 +500,9 @@ std::int32_t PressureSector(const Player* p) {
   return sector > 4 ? 8 - sector : sector;
 }
 
-// The player stands beyond his side's own line (the offside line it holds
-// against the opponents), toward the goal his side attacks.
-bool BeyondReferenceDepth(const Player* p) {
-  DribblePlayers* w = DRIBBLE_players();
-  const std::int32_t side = w->Side(p);
-  float line = 0, otherSign = 0;
-  if (!w->OffsideLine(1 - side, &line, &otherSign)) return false;
-  return (Pos(p).z - line) * -otherSign > 0;
-}
+// The player stands beyond his side's own line, toward the goal his side
+// attacks.
+bool BeyondReferenceDepth(const Player* p) { return trap_depthTest(p) == 0; }
 
 }  // namespace
 

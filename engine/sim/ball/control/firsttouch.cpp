@@ -34,6 +34,13 @@ using namespace dribblecontrol;
 constexpr std::uint32_t kKickPlayedBits = 0x20001;
 constexpr std::uint32_t kKickGoOnBits = 0x8400;
 constexpr std::int32_t kControlAttribute = 4;
+// The sliding trap: the ball out within 20 ticks; without a goal coming, a
+// deep player needs the nearest opponent farther than 192.
+constexpr std::int32_t kSlidingTrapOutTicks = 20;
+constexpr float kSlidingTrapClearSq = 36864;
+// The slide block: the ball out within 30 ticks, below 32.
+constexpr std::int32_t kSlideBlockOutTicks = 30;
+constexpr float kSlideBlockBallHeight = 32;
 // The waiting computer receiver: slow below this speed, facing the ball
 // within 5 degrees, a touch turning him more than 100 degrees, a ready tick
 // more than this far ahead; his speed below his top by pressure class.
@@ -155,18 +162,63 @@ bool TryOverheadAnims(Player* p, float turn, bool contested) {
   return Try(p, trap_tables().overhead[turn > 0 ? 0 : 1], contested);
 }
 
-bool TrySlideBlock(Player*, bool) {
-  // The slide block needs the goal-entry tick of the ball forecast.
-  return false;
+const MOVERT::Sequence* BankSequence(const char* name) {
+  const MOVERT::AnimBank* bank = MOVERT::MatchBank();
+  return bank ? bank->FindSequence(name) : nullptr;
 }
+
+}  // namespace
+
+// A ball heading out within 30 ticks while the forecast has it entering the
+// goal, low, with the player deep: a slide across its path, on the right
+// within 60 degrees (the mirrored straight slide) or within 120 (the 90
+// degree one); false when none plays.
+bool trap_trySlideBlock(Player* p, bool) {
+  const std::int32_t out = REACH_outOfPlayTick();
+  if (out < 0 || out > kSlideBlockOutTicks || !BALL_isGoalPredicted()) return false;
+  const COORD3 at = Pos(p);
+  if (!PITCH_isOnPitch(&at, 0) || trap_depthTest(p) != 1 || BALL_state().position.y >= kSlideBlockBallHeight)
+    return false;
+  const float side = MATH_wrapTurns(LOCO_headingTo(at, BALL_state().position) - Facing(p));
+  const char* name = nullptr;
+  bool mirror = false;
+  if (side > -0.16666667f && side < 0) {
+    name = "6SP_SLIDETACKLE_0";
+    mirror = true;
+  } else if (side > -0.33333334f && side <= -0.16666667f) {
+    name = "6SP_SLIDETACKLE_90L";
+  }
+  const MOVERT::Sequence* s = name ? BankSequence(name) : nullptr;
+  MOVERT::Actor* a = ActorOf(p);
+  if (!a || !s || s->GetKind() != MOVERT::kKindCanned) return false;
+  MOVERT::SeqInstPtr inst =
+      MOVERT::MakeInstance<MOVERT::CannedSequenceInstance>(static_cast<const MOVERT::CannedSequence*>(s), 1.0f, 0.0f, mirror);
+  if (!inst) return false;
+  const bool resume = SubState(p) != 0;
+  a->PlaySequence(inst, Facing(p), SEQ_getBlendTimeOf(s), resume ? trap_onApproachResume : nullptr,
+                  resume ? p : nullptr, 0, SEQ_getBlendModeOf(s), 0);
+  if (resume) SetSub(p, 0);
+  return true;
+}
+
+namespace {
 
 bool TrySlidingTrap(Player* p, std::int32_t side, bool contested) {
   const std::int32_t out = REACH_outOfPlayTick();
-  if (out < 0 || out > 20) return false;
-  const Player* toucher = BALL_getToucher();
-  DribblePlayers* w = DRIBBLE_players();
-  if (!toucher || !w || w->Side(toucher) != w->Side(p)) return false;
-  if (LOCO_players()->RawAttributeFraction(p, 6) < 0.9f) return false;
+  if (out < 0 || out > kSlidingTrapOutTicks) return false;
+  const bool deep = trap_depthTest(p) == 1;
+  if (!BALL_isGoalPredicted() || !deep) {
+    const Player* toucher = BALL_getToucher();
+    DribblePlayers* w = DRIBBLE_players();
+    if (!toucher || !w || w->Side(toucher) != w->Side(p)) return false;
+    if (LOCO_players()->RawAttributeFraction(p, 6) < 0.9f) return false;
+    const COORD3 at = Pos(p);
+    if (PITCH_isInPenaltyAreaOfEnd(w->EndIndex(w->Side(p)), &at, 0)) return false;
+    if (deep) {
+      float distance = 0;
+      if (LOCO_players()->NearestOpponent(p, &distance) && distance * distance <= kSlidingTrapClearSq) return false;
+    }
+  }
   return Try(p, trap_tables().sliding[side], contested);
 }
 
@@ -179,10 +231,10 @@ bool TryGridAnims(Player* p, std::int32_t side, std::int32_t fine, std::int32_t 
     } else if (v > 7 && TrySlidingTrap(p, side, contested)) {
       return true;
     }
-    if (TrySlideBlock(p, contested)) return true;
+    if (trap_trySlideBlock(p, contested)) return true;
     return Try(p, t.standingFoot[side][variant], contested) || Try(p, t.runningFoot[side][variant], contested);
   }
-  if (TrySlideBlock(p, contested)) return true;
+  if (trap_trySlideBlock(p, contested)) return true;
   return Try(p, t.runningFoot[side][variant], contested) || Try(p, t.standingFoot[side][variant], contested);
 }
 
@@ -194,10 +246,6 @@ bool TryPending(Player* p, bool contested) {
   return trap_tryAnim(p, *rec, contested, nullptr, false) == TRAPTRY_LAUNCHED;
 }
 
-const MOVERT::Sequence* BankSequence(const char* name) {
-  const MOVERT::AnimBank* bank = MOVERT::MatchBank();
-  return bank ? bank->FindSequence(name) : nullptr;
-}
 
 // Whether the trap instance is the actor's current instance.
 MOVERT::TrapInstance* TrapOf(const Player* p) {
@@ -830,6 +878,15 @@ const MOVERT::Sequence* trap_pickListMember(const AnimData& record, float turn, 
     }
   }
   return best;
+}
+
+std::int32_t trap_depthTest(const Player* p) {
+  DribblePlayers* w = DRIBBLE_players();
+  if (!w) return -1;
+  const std::int32_t side = w->Side(p);
+  float line = 0, otherSign = 0;
+  if (!w->OffsideLine(1 - side, &line, &otherSign)) return -1;
+  return (w->EndIndex(side) == 1) == (Pos(p).z >= line) ? 1 : 0;
 }
 
 std::int32_t trap_earliestOtherClaim(Player* p, std::int32_t tick) {
