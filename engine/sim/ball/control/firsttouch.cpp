@@ -9,6 +9,7 @@
 #include "engine/sim/ball/control/contest.h"
 #include "engine/sim/ball/control/controlinternal.h"
 #include "engine/sim/ball/control/reach.h"
+#include "engine/sim/ball/control/strike.h"
 #include "engine/sim/ball/control/receiver.h"
 #include "engine/sim/ball/control/targeting.h"
 #include "engine/sim/ball/control/trap.h"
@@ -55,6 +56,10 @@ constexpr float kWaitSpeedBelowTop[3] = {2, 1.5f, 0};
 constexpr float kDummyBallSpeed = 6;
 constexpr std::int32_t kStandKickWindow = 20;
 constexpr float kHighKickBall = 48;
+// The stand's first-time strike: the side's next touch more than 3 ticks
+// ahead of the other side's, the player slower than 1.
+constexpr float kStrikeRaceLead = -3;
+constexpr float kStrikeStandSpeed = 1;
 // The jostled receiver waits while the opponent's ball player is this near.
 constexpr float kRetargetNear = 144;
 // The task of a player who never takes the loose ball.
@@ -105,6 +110,12 @@ bool StickIdle(const Player* p) {
 // Tries one record; true when it launched.
 bool Try(Player* p, const AnimData& record, bool contested) {
   return record.sequence && trap_tryAnim(p, record, contested, nullptr, false) == TRAPTRY_LAUNCHED;
+}
+
+// A first-time strike on the incoming ball for the queued kick: above this
+// height the strike the chooser picks, else a strike struck off the trap.
+bool FirstTimeStrikePlayed(Player* p) {
+  return BALL_state().position.y > kHighKickBall ? DRIBBLE_chooseFirstTimeStrike(p) : DRIBBLE_tryFirstTimeTrap(p);
 }
 
 // The kick the player has queued after its attempt answered r: whether the
@@ -371,7 +382,7 @@ void StateStandTrap(DRIBBLE_INFO_DEF* info, Player* p, const AnimData& record, b
   if (trap_otherTouchesFirst(p)) return;
   const std::int32_t now = SIM_now();
   const bool kickNow = foot ? r.readyTick - now <= kStandKickWindow : BALL_state().position.y > kHighKickBall;
-  if (kickNow && FirstTimeKickPlayed(p)) return;
+  if (kickNow && FirstTimeStrikePlayed(p)) return;
   if (now < r.readyTick) return;
   if (info->holdActive && TryTurnTrap(p)) return;
   _launchTrap(p, record);
@@ -771,6 +782,11 @@ bool trap_chooseAnim(DRIBBLE_INFO_DEF* info, Player* p, bool contested) {
   const float v = ActorSpeed(p);
   bool launched = false;
   if (v < 3) {
+    // Well ahead of the other side in the race to the ball, a player at a
+    // stand strikes it first time.
+    DribblePlayers* w = DRIBBLE_players();
+    if (w && w->BallRaceMargin(w->Side(p)) < kStrikeRaceLead && v < kStrikeStandSpeed && FirstTimeStrikePlayed(p))
+      return true;
     const std::uint32_t kick = dribble_tryKick(p, nullptr, false);
     if (kick & kKickPlayedBits) return true;
     if (QueuedKickBlocks(p, kick) || trap_isPathBlocked(p) || d8 > 240) return false;
