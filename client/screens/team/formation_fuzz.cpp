@@ -6,6 +6,7 @@
 // bytes, and no count reserves more than the body holds.
 #include "client/data/managers/instantteam.h"
 #include "client/data/managers/leaguecontext.h"
+#include "client/data/static/permanentdata_test_support.h"
 #include "client/net/packet.h"
 #include "client/screens/team/formationitems.h"
 #include "client/screens/team/formationmain.h"
@@ -16,6 +17,10 @@
 
 extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, size_t size)
 {
+    // The static store the client loads at start-up, empty: the player
+    // replies' renewal prices look it up, and one made on demand would look
+    // for the region's packs, find none here and end the process.
+    static const auto store = EmptyTestPermanentData();
     static ZRef<INSTANTTEAM> team;
     static COBLeagueContext league;
     static bool ready = false;
