@@ -14,6 +14,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include "platform/testing/fuzzreach.h"
 
 extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, size_t size)
 {
@@ -54,6 +55,9 @@ extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, size_t size)
         for (int type : {int(kFormationEditReply), 89, 167, int(kTrainingReturnReply), int(kTrainingReportMessage)}) {
             CInPacket in = CInPacket::FromPayload(data, size);
             main.OnPacket(type, in);
+            // The reply's reader took its first field.
+            if (in.GetRemaining() < size)
+                FuzzReached();
         }
         for (int code : {int(kItemInjuryCure), int(kItemStaminaAll), int(kItemConditionAll)}) {
             CInPacket item = CInPacket::FromPayload(data, size);
