@@ -37,7 +37,7 @@
 #include "client/ui/controls/btnctrl.h"
 #include "client/ui/controls/imgctrl.h"
 #include "client/ui/controls/txtctrl.h"
-#include "client/screens/team/tmitems.h"
+#include "client/screens/team/parts/tmitems.h"
 #include "client/ui/panes/paneman.h"
 #include "client/ui/panes/timerman.h"
 #include "client/ui/text/stylefont.h"
