@@ -13,6 +13,7 @@
 #include "engine/sim/match/manage/scenario.h"
 #include "engine/sim/match/pitch.h"
 #include "engine/sim/match/rules/stats.h"
+#include "engine/sim/match/setpieces/restartpos.h"
 #include "engine/sim/match/setpieces/wall.h"
 #include "engine/sim/ball/control/dribble.h"
 #include "engine/sim/ai/jostle.h"
@@ -120,6 +121,34 @@ TEST_F(OffBall, StupidTeamFreezesBothSidesInIdle) {
     Tick(p, 50);
     EXPECT_EQ(p->actor->speedLimit, 0) << team;
     EXPECT_EQ(p->task, PT_IDLE);
+  }
+}
+
+// A computer player standing or idling at a restart walks to his spot in
+// the restart positions, kept 48 inside the lines; before, every side stood
+// in one fixed 4-4-2 whatever its formation and the restart.
+TEST_F(OffBall, StandingPlayersWalkToTheirRestartSpots) {
+  GAME_flow().gameState = GS_CORNER;
+  const PitchConstants& k = PITCH_constants();
+  RestartPositions* store = FORMATION_getRestartPositions();
+  for (int team = 0; team < 2; ++team) {
+    Player* p = P(team, 6);
+    p->controller = nullptr;
+    const float own = TEAM_getRecord(team).end == 1 ? 1.0f : -1.0f;
+    const struct {
+      COORD3 spot, want;
+    } cases[] = {{{333, 0, own * 777}, {333, 0, own * 777}},
+                 {{k.halfWidth + 100, 0, own * (k.halfLength + 30)}, {k.halfWidth - 48, 0, own * (k.halfLength - 48)}}};
+    for (const auto& c : cases) {
+      for (std::int32_t task : {0, 1, 2}) {  // idle, and the two stands
+        *FORMATION_getRestartPosition(store, team, p->index) = c.spot;
+        PLAYER_setTask(p, task, false, 0, 0, nullptr);
+        Tick(p, 500);
+        const COORD3 at = p->actor->targetPoint;
+        EXPECT_FLOAT_EQ(at.x, c.want.x) << team << " task " << task;
+        EXPECT_FLOAT_EQ(at.z, c.want.z) << team << " task " << task;
+      }
+    }
   }
 }
 

@@ -21,6 +21,7 @@
 #include "engine/sim/game/teams.h"
 #include "engine/sim/match/manage/scenario.h"
 #include "engine/sim/match/pitch.h"
+#include "engine/sim/match/setpieces/restartpos.h"
 #include "engine/sim/players/anim/bank.h"
 #include "engine/sim/players/anim/canned.h"
 #include "engine/sim/players/injury/injury.h"
@@ -123,7 +124,7 @@ void Wander(Player* p) {
     r->wanderNextTick = now + 120 + std::int32_t(d2 % 120);
     const float heading = float(d3 % 100) / 100;
     const float distance = float(d4 % 3 + 2) * 48;
-    r->wanderTarget = InsidePitch(Along(FORMATION_spawnPosition(p, 8), distance, heading), 48);
+    r->wanderTarget = InsidePitch(Along(FORMATION_getSlotPosition(p, RK_NONE), distance, heading), 48);
   }
   p->actor->SetTargetPosition(r->wanderTarget, 1);
   p->actor->SetSpeedLimit(r->wanderSpeed);
