@@ -918,8 +918,11 @@ TEST_F(RouteRun, AFreeKickWithARouteRunnerAndAChargingKeeperPlaysToItsEnd) {
     points[i].point.z *= z;
   }
   route = RouteRecord{points, 3, -1, nullptr};
+  // The route of his formation slot.
+  static std::int32_t runnerSlot;
+  runnerSlot = runner->slot;
   ROUTE_connectSetPlays(RouteSource{[](std::int32_t side, std::int32_t slot) -> const RouteRecord* {
-                                      return side == 0 && slot == 9 ? &route : nullptr;
+                                      return side == 0 && slot == runnerSlot ? &route : nullptr;
                                     },
                                     TestPartner});
   Step(2);

@@ -194,8 +194,6 @@ LEAST COORD3 FORMATION_spawnPosition(const Player* p, std::int32_t) {
   return COORD3{kX[row], 0, side * kDepth[row]};
 }
 
-LEAST std::int32_t FORMATION_slotFor(const Player* p) { return p ? p->index : kSlotNone; }
-
 // The two outfield players nearest the centre spot, the taker first.
 LEAST bool FORMATION_pickKickOffPair(std::int32_t team, Player* start, Player** taker, Player** partner) {
   TEAM_DEF_T& t = TEAM_getRecord(team);

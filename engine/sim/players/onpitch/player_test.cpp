@@ -60,6 +60,30 @@ TEST_F(PlayerTest, TwentyTwoPlayersFromTheTeamDataWithTheirKeeperAndTask) {
   }
 }
 
+// Every player's formation slot is the position code the team sheet gave
+// his entry, so the restart positions find the lines by it: the kick-off is
+// taken by a forward (a line-3 code). Before, the slot was the list index,
+// which put no one in the attack.
+TEST_F(PlayerTest, FormationSlotsAreThePositionCodesAndAForwardKicksOff) {
+  StartMatch();
+  Step(1);
+  auto forward = [](std::int32_t code) { return code >= 26 && code <= 31; };
+  const Player* taker = nullptr;
+  for (int t = 0; t < 2; ++t) {
+    const TEAM_DEF_T& r = TEAM_getRecord(t);
+    int forwards = 0;
+    for (int i = 0; i < r.playerCount; ++i) {
+      const Player* p = r.players[i];
+      EXPECT_EQ(p->slot, TEAM_getData(t).players[p->dataIndex].slot) << t << " " << i;
+      if (forward(p->slot)) ++forwards;
+      if (p->task == PT_KICKOFF_TAKER) taker = p;
+    }
+    EXPECT_GT(forwards, 0) << "the sample side " << t << " plays forwards";
+  }
+  ASSERT_NE(taker, nullptr);
+  EXPECT_TRUE(forward(taker->slot)) << taker->slot;
+}
+
 TEST_F(PlayerTest, TimedCallbackFiresAtItsTickAndNotBefore) {
   StartMatch();
   Step(1);
