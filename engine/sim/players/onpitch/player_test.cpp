@@ -781,6 +781,36 @@ seq list 07_IN_AIR_STUMBLE_CP
   p.actor = nullptr;
 }
 
+// A player on a contact pole is predicted to travel what the pole's chosen
+// member still carries him, not his speed times the ticks.
+TEST_F(PlayerTest, TravelOnAContactPoleIsItsMembersRootTravel) {
+  const std::string text = std::string(kPitchTestBank) + R"(
+seq canned RUN_TOUCH_A category=6
+  tag 42 0 80.0
+  tag 21 0 0.0 0.5 0.5
+  key end=30 limit=30
+  ramp start=0 end=30 curve=3 x=0 z=60
+seq composite RUN_TOUCH_CO
+  member RUN_TOUCH_A
+seq list RUN_TOUCH_CP
+  member RUN_TOUCH_CO
+)";
+  PitchBankInstall touches(text);
+  ASSERT_NE(touches.Bank(), nullptr) << touches.error;
+  ORBAActor actor(touches.Bank());
+  const auto* pole = static_cast<const MOVERT::SequenceList*>(touches.Bank()->FindSequence("RUN_TOUCH_CP"));
+  ASSERT_NE(pole, nullptr);
+  MOVERT::SeqInstPtr inst = MOVERT::MakeInstance<MOVERT::ContactPoleInstance>(pole, 80.0f, 0.0f, 1.0f, 0.0f, false);
+  ASSERT_TRUE(inst);
+  actor.PlaySequence(inst, 0.25f, 0, nullptr, nullptr, 0, 0, 0);
+  float distance = 0, heading = 0;
+  COORD3 at{};
+  actor.PredictTravel(5, &at, &distance, &heading, 0.33f, false);
+  EXPECT_NEAR(distance, 60, 0.01f);
+  EXPECT_NEAR(heading, 0.25f, 1e-4f);
+  EXPECT_NEAR(at.x - actor.RootPosition().x, 60, 0.01f);
+}
+
 TEST_F(PlayerTest, OpponentsKeepTenYardsFromAFreeKick) {
   StartMatch();
   Step(3);
