@@ -9,6 +9,7 @@
 #include "engine/sim/ball/ball.h"
 #include "engine/sim/game/controllers.h"
 #include "engine/sim/game/game.h"
+#include "engine/sim/game/periods.h"
 #include "engine/sim/match/eventbus.h"
 #include "engine/sim/match/manage/scenario.h"
 #include "engine/sim/match/pitch.h"
@@ -242,15 +243,24 @@ TEST_F(OffBall, AnInjuryGoesOnTheMatchsInjuryListAndAWindingDoesNot) {
   EXPECT_EQ(lists.injuryCount, before + 2);
 }
 
-TEST_F(OffBall, WindingLowersTheCeilingAndRecoveryRestoresIt) {
+// A winding is the condition's winding step: the ceiling drops by 0.1, half
+// the stamina goes and the fatigue reaches his data entry; the recovery
+// takes the ceiling from that entry again. Before, only the ceiling moved
+// (the stamina stayed whole), and the recovery put back a copy of it.
+TEST_F(OffBall, WindingLowersTheCeilingAndHalvesTheStamina) {
   Settings::Instance().SetInt("OPTIONS/INJURIES", 1);
   Player* p = P(0, 7);
   p->staminaCap = 0.9f;
+  p->stamina = 0.9f;
   EXPECT_EQ(INJURY_apply(INJURY_WINDED, p, 0, 1, 0, false), 0);
-  EXPECT_FLOAT_EQ(p->staminaCap, 0.8f);
+  EXPECT_NEAR(p->staminaCap, 0.8f - 0.8f * 0.06f * 0.06f / float(GAME_periodTable()[0].seconds), 1e-6f);
+  EXPECT_NEAR(p->stamina, 0.45f, 1e-6f);
+  EXPECT_EQ(p->Data()->condition, 100 - SIM_floatToInt(p->staminaCap * 100));
   EXPECT_EQ(p->hampered, 0);
+  p->Data()->condition = 25;
   INJURY_recover(p);
-  EXPECT_FLOAT_EQ(p->staminaCap, 0.9f);
+  EXPECT_FLOAT_EQ(p->staminaCap, 0.75f);
+  EXPECT_EQ(INJURY_typeOf(p), INJURY_NONE);
 }
 
 TEST_F(OffBall, EvaluationDrawsAndSparesTheKeeper) {
