@@ -1134,4 +1134,26 @@ TEST(AttackRun, CollisionCourseNeedsACarrier) {
   EXPECT_FALSE(ATTACK_isOnCollisionCourse(nullptr));
 }
 
+// The collision course is judged on the two players' velocities of this
+// tick; before, it read whatever velocity some other code had last asked
+// the actors for (none: a runner closing on the carrier was never on a
+// course with him).
+TEST_F(OffBall, ARunnerClosingOnTheCarrierIsOnACollisionCourse) {
+  Player* runner = P(0, 9);
+  Player* carrier = P(0, 5);
+  BALL_setPossessor(carrier, 0);
+  carrier->actor->SetPosition(COORD3{0, 0, 0});
+  carrier->actor->speed = 0;
+  const struct {
+    float distance, speed;
+    bool course;
+  } cases[] = {{300, 6, true}, {400, 6, false}, {300, 0, false}};
+  for (const auto& c : cases) {
+    runner->actor->SetPosition(COORD3{0, 0, -c.distance});
+    runner->actor->speed = c.speed;
+    runner->actor->direction = 0;
+    EXPECT_EQ(ATTACK_isOnCollisionCourse(runner), c.course) << c.distance << " at " << c.speed;
+  }
+}
+
 }  // namespace
