@@ -150,7 +150,11 @@ void AddContactSet(Desc* d, const std::string& name, const Fields& f) {
     }
   }
   const float runSpeed = std::sqrt(vx * vx + vz * vz);
-  const float runOffset = runSpeed > 0 ? std::atan2(vx, vz) / 6.2831853f : 0.0f;
+  // The follow-on's direction offset is not mirrored with the clip (only
+  // its phase is), so a sideways hand-on would run a mirrored player the
+  // wrong way: the run goes on straight ahead, or straight back for a
+  // travel that goes back.
+  const float runOffset = vz < 0 ? 0.5f : 0.0f;
   Record follow;
   const bool hasFollow = f.count("follow") && !f.at("follow").empty();
   if (hasFollow)
