@@ -362,8 +362,13 @@ std::int32_t PLAYERTASK_position(Player* p) {
     const MOVERT::Sequence* current = a->GetCurrentSequence();
     const bool canned = current && current->GetKind() != MOVERT::kKindMoveGroup;
     if (POSITION_shouldJumpOver(p) && !canned) PlayJump(p);
-    // An idle of his own is cut short once the ball is in play.
-    if (a->playingIdle && OwnGroup(p)) a->StartMoveGroup(OwnGroup(p), 10);
+    // An idle of his own is cut short once the ball is in play: his own
+    // group from the start of its cycle.
+    if (a->playingIdle && OwnGroup(p)) {
+      MOVERT::SeqInstPtr own = MOVERT::MakeInstance<MOVERT::MoveGroupInstance>(
+          OwnGroup(p), a->GetMoveDirectionRelative(), a->Channel() ? a->Channel()->GetSpeed() : a->speed, 0.0f);
+      if (own) a->PlaySequence(own, a->facing, 10, nullptr, nullptr, 0, 0, 0);
+    }
     // The side's first defender closes the controller down.
     const AiPosition* ai = AiPosition::Get();
     const Player* c2 = ball.controller;

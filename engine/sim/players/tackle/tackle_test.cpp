@@ -862,6 +862,25 @@ TEST_F(ContestMatch, AtAThrowInThePickedMenKeepTheirTargets) {
   EXPECT_FLOAT_EQ(a->actor->targetPoint.x, 500);
 }
 
+// A positioning player still on an idle once the ball is in play goes back
+// to his own group from the start of its cycle, not at the phase his actor
+// last kept.
+TEST_F(ContestMatch, AnIdleInOpenPlayGivesWayToTheOwnGroupAtPhaseZero) {
+  Place(a, {0, 0, -1500}, 0.0f, 0);
+  const MOVERT::Sequence* idle = a->actor->Bank()->FindSequence("IDLE_A");
+  ASSERT_NE(idle, nullptr);
+  ASSERT_EQ(idle->GetKind(), MOVERT::kKindCanned);
+  a->actor->PlayCannedSequence(static_cast<const MOVERT::CannedSequence*>(idle), 0, 0, 1, 0, false, nullptr,
+                               nullptr, 0, 0, 0);
+  ASSERT_EQ(a->actor->playingIdle, 1);
+  a->actor->phase = 0.6f;
+  SIM_setNow(SIM_now() + 2);
+  a->taskTicks = 2;
+  PLAYERTASK_position(a);
+  ASSERT_TRUE(a->actor->IsCurrentMoveGroup());
+  EXPECT_FLOAT_EQ(a->actor->CurrentInstance()->GetPhase(), 0.0f);
+}
+
 TEST_F(ContestMatch, TheFreeKickWanderChangesNoSoonerThan121Ticks) {
   GAME_flow().gameState = GS_FREEKICK;
   // He wanders about his spot in the restart positions.
