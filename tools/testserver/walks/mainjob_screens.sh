@@ -689,7 +689,7 @@ if [ "$walk" = specialevent ]; then
     "semain|mark specialevent main||스페셜 이벤트"
     "seteams|mark specialevent teams||스페셜 이벤트"
     "sestart@300x50+350+350|mark specialevent start||스페셜 이벤트|소모하여"
-    "seoffer|mark specialevent offer||남은시간"
+    "seoffer@170x22+444+428|mark specialevent offer||남은시간"
     "seroom@140x26+684+72,260x24+24+432|mark specialevent room||팀정보 보기|남았습니다"
     "seforfeit@340x170+342+299|wait log [CSuperTournamentRoomPane] left (44)|key 13|나가시겠습니까"
   )
@@ -742,8 +742,10 @@ if [ "$walk" = afc ]; then
   screens=(
     "afcroom@200x40+530+95|sleep 3000|key 13|팀으로 경기를 진행할 수"
     # The notices come in a random order: the rows' titles are read on
-    # their own too, whichever of them is selected.
-    "afclobby@240x84+448+128|click afcnotice 14||AFC 챔피언스리그|새 시즌"
+    # their own too, whichever of them is selected, and each row once more
+    # alone (the small dim title of the third row is passed over in the
+    # three rows' reading).
+    "afclobby@240x84+448+128,220x24+456+129,220x24+456+157,220x24+456+185|click afcnotice 14||AFC 챔피언스리그|새 시즌"
     "afcgroup@290x26+734+100:red|click bar 12||AFC 챔피언스리그 팀 선택|참여하세요|하버시티"
     "afctraining@250x28+26+92:red,350x30+28+522|click bar 12||전지훈련|선택해주세요|전체 선택"
     "afcseasonlobby|mark afc season lobby||준 결승|데저트 팔콘스"

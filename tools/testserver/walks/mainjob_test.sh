@@ -1050,12 +1050,13 @@ print(player, kind, count, steps)' "$body19" 2>&1) || fail "message 19 does not 
     grep -qF "$line" "$out" || fail "the channel popup walk missed: $line"
   done
   # Stamp card screen: the guide's cue brings 334 sub-code 1 and 2; the
-  # card opens, stamps day 6 (the seventh stamp), the reward popup names
-  # its item and closes by its button, the card is hidden for today, and
-  # the next 334 opens nothing.
-  grep -q '\[testserver\] \[reward\] stamp card: day 6 stamped' "$out" || fail "the server did not stamp the card (334/1)"
+  # card opens, stamps today's day (day 6, the seventh stamp; day 7 on a
+  # run past midnight), the reward popup names its item and closes by its
+  # button, the card is hidden for today, and the next 334 opens nothing.
+  day=$(sed -n 's/.*\[testserver\] \[reward\] stamp card: day \([67]\) stamped.*/\1/p' "$out" | head -n1)
+  [ -n "$day" ] || fail "the server did not stamp the card (334/1)"
   stamp=$(sed -n '/\[PDailyStamp\] shown/,$p' "$out")
-  grep -q '\[PDailyStamp\] day 6 stamped' <<<"$stamp" || fail "the stamp card did not stamp day 6"
+  grep -q "\[PDailyStamp\] stamped day $day\$" <<<"$stamp" || fail "the stamp card did not stamp day $day"
   grep -q '\[CRewardPopup2\] shown: item 302 x3' <<<"$stamp" || fail "the stamp reward popup did not show the reward"
   grep -q '\[CRewardPopup2\] closed' <<<"$stamp" || fail "the stamp reward popup's button did not close it"
   grep -q '\[PDailyStamp\] hidden for today' <<<"$stamp" || fail "the stamp card was not hidden for today"
