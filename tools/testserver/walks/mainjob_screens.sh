@@ -37,13 +37,28 @@ jobpid=
 cleanup() {
   session_signal TERM && sleep 1 && session_signal KILL
   [ -n "$xpid" ] && kill -TERM "$xpid" 2>/dev/null && wait "$xpid" 2>/dev/null
+  publish_shots
   rm -rf "$state" "$work" "/dev/shm/ob2-objects-$(id -u)-screens-$$" "$prog"
+}
+# The pictures are taken into a folder of the run's own and put in the
+# shot folder as the run ends, passed or failed: two runs of one walk at
+# a time (two test runs in one build folder) would otherwise clear and
+# fill one folder at once. The later run's pictures stay.
+published=$shots
+shots=$work/shots
+publish_shots() {
+  [ -d "$shots" ] || return 0
+  mkdir -p "$(dirname "$published")" &&
+    (flock 8 && rm -rf "$published" && cp -r "$shots" "$published") 8>"$published.lock"
 }
 prog=
 trap cleanup EXIT
 fail() { echo "FAIL: $*"; echo "--- output"; tail -n 60 "$state/out" 2>/dev/null; exit 1; }
 # A program folder of the walk's own: the walks run side by side.
 . "$top/tools/testserver/walks/walklib.sh"
+# Most walks start this one for their screens: it ends with the one that
+# started it.
+walk_follow_parent
 prog=$(walk_program_folder "$build") || fail "no program folder"
 # A walk on static data of its own: the caller's pack in place of the
 # build's (OB2_WALK_DAK, the sample nation's pack folder).
@@ -799,7 +814,6 @@ done
 display=:$(head -n1 "$state/displayfd")
 [ "$display" != ":" ] || fail "Xvfb did not start"
 
-rm -rf "$shots"
 mkdir -p "$shots" || fail "cannot make $shots"
 : >"$state/out"
 env -u WAYLAND_DISPLAY DISPLAY="$display" OB2_INPUT_SCRIPT="$state/walk.txt" \
@@ -1078,5 +1092,5 @@ while read -r k <&4; do
     fi
   done
 done 4<"$state/reached"
-[ -z "$missing" ] || { printf 'FAIL: texts not read (or read where they must not be) on the screens (pictures and readings in %s):%b\n' "$shots" "$missing"; exit 1; }
-echo "PASS: $count screens read, pictures in $shots"
+[ -z "$missing" ] || { printf 'FAIL: texts not read (or read where they must not be) on the screens (pictures and readings in %s):%b\n' "$published" "$missing"; exit 1; }
+echo "PASS: $count screens read, pictures in $published"
