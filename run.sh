@@ -75,6 +75,7 @@ exec {guard}> >(
   rm -rf "$run_state"
   [ -z "$own_namespace" ] || rm -f "$own_namespace"
 )
+guard_pid=$!
 agent_pid=
 agent_state=
 cleanup() {
@@ -91,6 +92,13 @@ cleanup() {
   server_pid=
   rm -rf "$run_state"
   [ -z "$own_namespace" ] || rm -f "$own_namespace"
+  # The guard's pipe closed, it finds it all done and ends: the run ends
+  # after it, leaving nothing of its own behind.
+  exec {guard}>&-
+  for _ in $(seq 100); do
+    kill -0 "$guard_pid" 2>/dev/null || break
+    sleep 0.1
+  done
 }
 trap cleanup EXIT
 trap 'exit 130' INT

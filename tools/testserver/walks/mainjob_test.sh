@@ -1175,11 +1175,7 @@ print(player, kind, count, steps)' "$body19" 2>&1) || fail "message 19 does not 
   for secret in c2FtcGxlLXRva2Vu sample-auth-ticket portal-session-7; do
     grep -q -- "$secret" "$out" && fail "a login secret was logged"
   done
-  sleep 0.3
-  if ps -eo sid= | tr -d ' ' | grep -x "$sid" >/dev/null; then
-    ps -eo pid,sid,args | awk -v s="$sid" '$2 == s'
-    fail "processes of the session outlived run.sh"
-  fi
+  walk_session_ended
   # The match's hash stream is the seed's alone (mainjob_seeds.sh) and the
   # walk under a display is looked at (mainjob_screens.sh): tests of their
   # own, which run beside this one.
@@ -1214,9 +1210,5 @@ grep -q 'run.sh: OB2Client ended with code 0' "$out" || fail "client code"
 grep -q 'Options created' "$out" || fail "no options"
 # The options are filed at shutdown in the user's configuration folder.
 grep -q '^Menu=7' "$state/ob2/DAK2.ini" 2>/dev/null || fail "no options file"
-sleep 0.3
-if ps -eo sid= | tr -d ' ' | grep -x "$sid" >/dev/null; then
-  ps -eo pid,sid,args | awk -v s="$sid" '$2 == s'
-  fail "processes of the session outlived run.sh"
-fi
+walk_session_ended
 echo "PASS"
