@@ -47,6 +47,9 @@ Player* TEAM_findNearestGoalSide(TEAM_DEF_T* team, std::int32_t excludedSlot);
 // The team's available player nearest to the point, slot excludedSlot left
 // out; the distance to outDistance when it is not null; null when none.
 Player* TEAM_findNearestPlayerAny(TEAM_DEF_T* team, const COORD3& point, std::int32_t excludedSlot, float* outDistance);
+// The same without the hampered players (down, or busy in a move that
+// keeps them from the ball).
+Player* TEAM_findNearestPlayer(TEAM_DEF_T* team, const COORD3& point, std::int32_t excludedSlot, float* outDistance);
 
 // --- Ball play ---------------------------------------------------------------
 void BALLPLAY_tick();        // the ball's physics step (tick step 10)

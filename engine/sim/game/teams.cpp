@@ -285,15 +285,19 @@ void TEAM_update(int team) {
     const int cover = NearestTo(t, pos, goal, false);
     t.ownGoalCover = cover >= 0 ? MATH_distanceXZ(pos.at[cover], goal) : 0;
     const COORD3 target = BallTargetPoint(ball);
-    const int first = NearestTo(t, pos, target, false);
-    t.firstToBall = first >= 0 ? t.players[first] : nullptr;
-    const int outfield = NearestTo(t, pos, target, true);
-    const int r = outfield >= 0 ? outfield : first;
-    Player* candidate = r >= 0 ? t.players[r] : nullptr;
+    // Nobody who has left the pitch or is held up is first to the ball
+    // while someone else can go; the chaser is the nearest such outfield
+    // player.
+    Player* first = TEAM_findNearestPlayer(&t, target, -1, nullptr);
+    if (!first) first = TEAM_findNearestPlayerAny(&t, target, -1, nullptr);
+    t.firstToBall = first;
+    Player* candidate = TEAM_findNearestPlayer(&t, target, 0, nullptr);
+    if (!candidate) candidate = first;
     if (!t.ballChaser) {
       t.ballChaser = candidate;
     } else if (candidate && candidate != t.ballChaser &&
-               MATH_distanceXZ(pos.at[r], PLAYER_actorPosition(t.ballChaser)) > kChaserKeepDistance) {
+               MATH_distanceXZ(PLAYER_actorPosition(candidate), PLAYER_actorPosition(t.ballChaser)) >
+                   kChaserKeepDistance) {
       t.ballChaser = candidate;
     }
     // The presser comes at the ball from his own goal's side; a player
@@ -307,7 +311,13 @@ void TEAM_update(int team) {
     else t.activePlayer = t.ballChaser;
   }
   if (!t.frontLinePlayer || !t.lastLinePlayer) UpdateLines(t, pos);
+  // The team's next planned touch: ball control's claim when one of ours
+  // holds it.
   t.nextTouchTick = -1;
+  Player* toucher = nullptr;
+  float ahead = 0;
+  if (BALLPLAY_nextTouch(&toucher, &ahead) && toucher && PLAYER_team(toucher) == t.index)
+    t.nextTouchTick = ahead + float(g.tick);
   for (int i = 0; i < t.playerCount && i < 11; ++i) {
     Player* p = t.players[i];
     if (!p) continue;

@@ -8,6 +8,7 @@
 
 #include "engine/platform/settings/settings.h"
 #include "engine/platform/util/rand.h"
+#include "engine/sim/ball/control/dribble.h"
 #include "engine/sim/game/clock.h"
 #include "engine/sim/game/controllers.h"
 #include "engine/sim/game/subsystems.h"
@@ -500,6 +501,45 @@ TEST_F(PlayerTest, TheTeamsPresserComesAtTheBallFromItsOwnGoal) {
   TEAM_update(0);
   EXPECT_EQ(t->ballPresser, goalSide);
   for (int i = 0; i < t->playerCount; ++i) t->players[i]->unavailable = 0;
+}
+
+// First to the ball is nobody who has left the pitch or is held up while
+// a team-mate can go; the chaser is never the keeper; the team's next touch
+// is ball control's claim when one of its players holds it.
+TEST_F(PlayerTest, TheTeamsFirstToTheBallIsAvailableAndItsNextTouchIsItsClaim) {
+  StartMatch();
+  TEAM_DEF_T* t = &TEAM_getRecord(0);
+  const float s = ParkBeyondTheBall(t);
+  Player* keeper = TEAM_getGoalkeeper(t);
+  ASSERT_NE(keeper, nullptr);
+  Player* near = P(0, 4);
+  Player* next = P(0, 6);
+  keeper->actor->SetPosition(COORD3{0, 0, s * 40});
+  near->actor->SetPosition(COORD3{0, 0, s * 100});
+  next->actor->SetPosition(COORD3{0, 0, s * 300});
+  t->ballChaser = nullptr;
+  TEAM_update(0);
+  EXPECT_EQ(t->firstToBall, keeper);
+  EXPECT_EQ(t->ballChaser, near) << "the chaser is an outfield player";
+  near->hampered = 1;
+  t->ballChaser = nullptr;
+  keeper->unavailable = 1;
+  TEAM_update(0);
+  EXPECT_EQ(t->firstToBall, next);
+  EXPECT_EQ(t->ballChaser, next);
+  near->hampered = 0;
+  near->unavailable = 1;
+  TEAM_update(0);
+  EXPECT_EQ(t->firstToBall, next);
+  near->unavailable = keeper->unavailable = 0;
+  EXPECT_EQ(t->nextTouchTick, -1.0f) << "nobody claims the ball";
+  const std::int32_t now = GAME_flow().tick;
+  NEXTTOUCH_claim(next, SIM_now() + 20, COORD3{0, 0, 0}, 0);
+  TEAM_update(0);
+  TEAM_update(1);
+  EXPECT_EQ(t->nextTouchTick, float(now + 20));
+  EXPECT_EQ(TEAM_getRecord(1).nextTouchTick, -1.0f) << "the claim is the other side's";
+  NEXTTOUCH_release(next);
 }
 
 TEST_F(PlayerTest, TheTeamMeasuresAHighBallFromWhereItComesDown) {
