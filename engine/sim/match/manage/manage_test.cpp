@@ -2,6 +2,8 @@
 // ratings, difficulty, the computer managers and the in-match items.
 #include <gtest/gtest.h>
 
+#include "engine/sim/players/injury/injury.h"
+
 #include <algorithm>
 #include <cmath>
 #include <vector>
@@ -655,6 +657,24 @@ TEST_F(Items, HealAndRefillEndAfterTwelveCallsWithoutReverting) {
   EXPECT_EQ(it.state, ITEM_SPENT);
   EXPECT_FLOAT_EQ(p->staminaCap, 1.0f) << "not reverted";
   EXPECT_EQ(calls.calls, (std::vector<int>{0})) << "no expiry call";
+}
+
+// The healing item lifts an injured player's injury through the injury
+// service: he is no longer hampered and his side's count drops.
+TEST_F(Items, TheHealingItemLiftsAnInjuryThroughTheInjuryService) {
+  Settings::Instance().SetInt("OPTIONS/INJURIES", 1);
+  Player* p = P(0, 4);
+  ASSERT_EQ(INJURY_apply(INJURY_INJURED, p, 0, 2, 0, true), 0) << "";
+  ASSERT_EQ(INJURY_typeOf(p), INJURY_INJURED);
+  ASSERT_EQ(INJURY_sideCount(0), 1);
+  ItemRecord& it = ITEM_list(0)[2];
+  it.type = ITEM_HEAL;
+  it.state = ITEM_READY;
+  ASSERT_TRUE(ITEM_activate(0, 2));
+  EXPECT_EQ(INJURY_typeOf(p), INJURY_NONE);
+  EXPECT_EQ(p->hampered, 0);
+  EXPECT_EQ(INJURY_sideCount(0), 0);
+  EXPECT_EQ(p->Data()->injuryFlag, 0);
 }
 
 TEST_F(Items, ActivationChecksItsArguments) {
