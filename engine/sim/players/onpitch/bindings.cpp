@@ -96,8 +96,12 @@ class LiveBallFlow final : public BallMatchFlow {
   void StampReleaseTimes() override {}
   const Player* RestartTaker() override { return RULES_currentRestartTaker(); }
   void ClearRestartTaker() override { RULES_clearRestartTaker(); }
-  void SecondTouchReport(const Player*) override {}
-  void RecordKick(const Player* p, std::uint32_t) override { RULES_recordOffsideCandidates(p); }
+  // A set piece's taker touching the ball again before anyone else.
+  void SecondTouchReport(const Player* p) override { RULES_reportHandBall(p); }
+  void RecordKick(const Player* p, std::uint32_t flags) override {
+    RULES_recordOffsideCandidates(p);
+    STATS_recordPossession(p, flags);
+  }
   void ClearGoalLineReferences() override {}
   const Player* GoalLineFallbackPlayer() override { return nullptr; }
   int CurrentKickSide() override {

@@ -13,6 +13,8 @@
 #include "engine/sim/game/controllers.h"
 #include "engine/sim/game/subsystems.h"
 #include "engine/sim/match/pitch.h"
+#include "engine/sim/match/rules/rules.h"
+#include "engine/sim/match/rules/stats.h"
 #include "engine/sim/game/curves.h"
 #include "engine/sim/game/periods.h"
 #include "engine/sim/players/anim/contacts.h"
@@ -540,6 +542,35 @@ TEST_F(PlayerTest, TheTeamsFirstToTheBallIsAvailableAndItsNextTouchIsItsClaim) {
   EXPECT_EQ(t->nextTouchTick, float(now + 20));
   EXPECT_EQ(TEAM_getRecord(1).nextTouchTick, -1.0f) << "the claim is the other side's";
   NEXTTOUCH_release(next);
+}
+
+// Every recorded kick joins the possession chain (the assists come from
+// it), and a set piece's taker who plays the ball again before anyone else
+// is reported to the rules as a hand ball.
+TEST_F(PlayerTest, AKickJoinsThePossessionChainAndATakersSecondTouchIsReported) {
+  StartMatch();
+  GAME_flow().gameState = GS_IN_PLAY;
+  BALL_STATE_DEF& b = BALL_state();
+  Player* taker = P(0, 3);
+  Player* mate = P(0, 6);
+  StatsLists& lists = STATS_lists();
+  lists.chainCount = 0;
+  mate->actor->SetPosition(COORD3{300, 0, 300});
+  b.lastKicker = mate;
+  b.kickFlags = 0x2;
+  BALL_registerKick(mate, 0x2);
+  ASSERT_EQ(lists.chainCount, 1);
+  EXPECT_EQ(lists.chain[0].player, mate);
+  EXPECT_EQ(lists.chain[0].flags, 0x2u);
+  // The taker's free kick, then his own second touch.
+  taker->actor->SetPosition(COORD3{100, 0, 0});
+  BALL_registerKick(taker, 0x10000 | 0x4);
+  EXPECT_NE(RULES_state().foul.fouler, taker) << "his first touch is no foul";
+  taker->actor->SetPosition(COORD3{140, 0, 0});
+  BALL_registerKick(taker, 0x2);
+  EXPECT_EQ(RULES_state().foul.fouler, taker);
+  EXPECT_EQ(RULES_state().foul.foulType, 2);
+  EXPECT_EQ(lists.chainCount, 3);
 }
 
 TEST_F(PlayerTest, TheTeamMeasuresAHighBallFromWhereItComesDown) {
