@@ -113,6 +113,9 @@ void RULES_clearStateHandled();
 void RULES_clearRestartRecords();
 void RULES_startShootout();
 void RULES_endPeriod();
+// Decides how the running period ends (the decision RULES_endPeriod
+// applies); true when it ends the match.
+bool RULES_periodEndEndsMatch();
 void RULES_checkPossession(Player* p);
 void RULES_practiceCallCorner();
 void RULES_practiceCallFreekick();
@@ -125,6 +128,8 @@ void REFEREE_placeForPeriod(std::int32_t kind);
 bool REFEREE_shootoutMode();
 void REFEREE_walkBack();
 void REFEREE_update();
+// Where the referee's actor stands (the origin without one).
+COORD3 REFEREE_position();
 void REFEREE_advanceActors(std::int32_t ticks);
 void LINESMEN_update();
 void REFEREE_release();

@@ -88,6 +88,8 @@ PeriodOutcome RULES_decidePeriodEnd() {
   return PeriodOutcome{2, GS_OVER_WINNER, a >= h ? 1 : 0};
 }
 
+bool RULES_periodEndEndsMatch() { return RULES_decidePeriodEnd().choice == 2; }
+
 void RULES_stopMatch(std::int32_t choice, std::int32_t state, std::int32_t winner) {
   RulesState& r = RULES_state();
   r.stop = RulesStopRecord{choice, state, winner, winner};

@@ -58,6 +58,7 @@ void ResetActor(ORBAActor* a) {
 
 RefereeState& REFEREE_state() { return g_referee; }
 ORBAActor* REFEREE_actor() { return g_refereeActor.get(); }
+COORD3 REFEREE_position() { return g_refereeActor ? g_refereeActor->RootPosition() : COORD3{0, 0, 0}; }
 ORBAActor* LINESMEN_actor(int i) { return (i == 0 || i == 1) ? g_linesmen[i].actor.get() : nullptr; }
 LinesmanRecord* LINESMEN_record(int i) { return (i == 0 || i == 1) ? &g_linesmen[i].record : nullptr; }
 
