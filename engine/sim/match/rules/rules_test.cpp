@@ -4,6 +4,8 @@
 // placement, the first-touch push and the pad read modes.
 #include <gtest/gtest.h>
 
+#include "engine/platform/util/rand.h"
+
 #include <cstring>
 #include <vector>
 
@@ -861,6 +863,32 @@ TEST_F(RulesTest, RefereeStandsBesideTheShootoutSpot) {
     EXPECT_FLOAT_EQ(REFEREE_state().destination.x, REFEREE_state().home.x) << "hidden: always the home point";
     EXPECT_FLOAT_EQ(REFEREE_state().destination.z, REFEREE_state().home.z);
   }
+}
+
+// The referee watches the ball, except while he runs hard after play far
+// down the pitch: then he faces his run. His update in play sets it.
+TEST_F(RulesTest, TheRefereeWatchesTheBallUnlessHeRunsAfterPlayFarAway) {
+  struct Case {
+    float speed, ballZ;
+    bool facesRun;
+  } const cases[] = {{0, 1500, false},  {3, 1500, true},  {3, 1440, false}, {3, -1500, true},
+                     {4, 1500, false},  {2, 1500, false}, {2.5f, 1441, true}};
+  const COORD3 at{0, 0, 0};
+  for (const Case& c : cases) {
+    const COORD3 ball{300, 0, c.ballZ};
+    const float want = c.facesRun ? 0.4f : MATH_atan2Turns(300, c.ballZ);
+    EXPECT_FLOAT_EQ(REFEREE_facingFor(at, c.speed, 0.4f, ball), want) << c.speed << " " << c.ballZ;
+  }
+  StartMatch();
+  ORBAActor* ref = REFEREE_actor();
+  ASSERT_NE(ref, nullptr);
+  GAME_flow().gameState = GS_DEAD_BALL;
+  ref->SetPosition(COORD3{0, 0, 0});
+  BALL_state().position = COORD3{300, 0, 600};
+  ref->facingRequest = -0.3f;
+  REFEREE_update();
+  const COORD3 now = ref->RootPosition();
+  EXPECT_FLOAT_EQ(ref->facingRequest, MATH_atan2Turns(300 - now.x, 600 - now.z));
 }
 
 TEST_F(RulesTest, RefereeClearsThePlayersNearHim) {
