@@ -300,9 +300,7 @@ void RULES_onShootoutMiss(std::int32_t) {
   else g.matchFlags &= ~MF_SHOOTOUT_SCORER;
   const std::int32_t d = RULES_scoreShootoutKick(false);
   g.restartTeam = PenaltyPractice() ? 0 : (r.shootout.flags & 1);
-  const ORBAActor* referee = REFEREE_actor();
-  (void)referee;
-  const COORD3 at = r.restartReference;
+  const COORD3 at = REFEREE_position();
   EVENTBUS_send(60, &at, sizeof at);
   EVENTBUS_send(16);
   if (d == 2) {

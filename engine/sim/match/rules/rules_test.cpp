@@ -668,6 +668,22 @@ TEST_F(RulesTest, EveryShootoutKickIsClosedAfterItsEvents) {
   EXPECT_EQ(g_shootoutKicksClosed, 2);
 }
 
+// A missed shoot-out kick is signalled from where the referee stands.
+TEST_F(RulesTest, AMissedShootoutKickIsSignalledFromTheReferee) {
+  StartMatch();
+  RULES_startShootout();
+  static COORD3 signalled;
+  signalled = COORD3{-1, -1, -1};
+  ASSERT_TRUE(EVENTBUS_register(60, 76, [](std::int32_t, const void* p) { std::memcpy(&signalled, p, sizeof signalled); }));
+  ORBAActor* ref = REFEREE_actor();
+  ASSERT_NE(ref, nullptr);
+  ref->SetPosition(COORD3{-410, 0, 2010});
+  RULES_state().restartReference = COORD3{5, 0, 5};
+  RULES_onShootoutMiss(48);
+  EXPECT_FLOAT_EQ(signalled.x, -410);
+  EXPECT_FLOAT_EQ(signalled.z, 2010);
+}
+
 TEST_F(RulesTest, SubstitutionQueueAllowanceAndRefusals) {
   StartMatch();
   SubsState& s = SUBS_state();
