@@ -63,6 +63,11 @@ void AI_resetTeams() {
   if (AiPosition* a = AiPosition::Get()) a->ResetForMatch();
 }
 
+float AI_teamPressure(std::int32_t team) {
+  const AIManager* m = AI_manager(team);
+  return m ? m->strategy.pressure : 0.5f;
+}
+
 void AI_updateTeamController(std::int32_t team) {
   if (AIManager* m = AI_manager(team)) m->Update();
 }

@@ -76,6 +76,8 @@ void AI_resetTeams();
 void AI_updateDefensivePositioning();
 void AI_updateSupportPositions();
 void AI_updateTeamController(std::int32_t team);
+// The team AI controller's pressure value (0..1) of a team.
+float AI_teamPressure(std::int32_t team);
 // The CPU tactic predictor is told where and when the pass receiver meets
 // the ball.
 void AI_predictorSetReceiver(const COORD3& point, float heading, float ticks, std::int32_t team, const Player* player);

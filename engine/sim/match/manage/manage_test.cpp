@@ -2,13 +2,13 @@
 // ratings, difficulty, the computer managers and the in-match items.
 #include <gtest/gtest.h>
 
-#include "engine/sim/players/injury/injury.h"
-
 #include <algorithm>
 #include <cmath>
 #include <vector>
 
 #include "engine/platform/settings/settings.h"
+#include "engine/sim/ai/aimanager.h"
+#include "engine/sim/ball/ball.h"
 #include "engine/sim/game/gametest.h"
 #include "engine/sim/game/periods.h"
 #include "engine/sim/game/subsystems.h"
@@ -23,6 +23,7 @@
 #include "engine/sim/match/manage/teamsheet.h"
 #include "engine/sim/match/setpieces/formation.h"
 #include "engine/sim/match/pitch.h"
+#include "engine/sim/players/injury/injury.h"
 #include "engine/sim/match/rules/ruleneighbours.h"
 #include "engine/sim/match/rules/rules.h"
 #include "engine/sim/match/rules/stats.h"
@@ -531,6 +532,38 @@ TEST_F(Manage, ManagerTestDesperateSettingForcesModeFour) {
   EXPECT_EQ(MANAGER_getMode(0), before);
   s.SetInt("TEST_DESPERATE_EGT", 0);
   TEAM_getRecord(0).humanControllers = 0;
+}
+
+// The computer manager's mode follows its team AI's pressure, read when the
+// ball forecast's second goal event is one or two ticks away.
+TEST_F(Manage, TheManagersModeFollowsTheTeamAIsPressure) {
+  Settings::Instance().SetInt("DO_CPU_SUB", 0);
+  AI_resetTeams();
+  AIManager* ai = AI_manager(1);
+  ASSERT_NE(ai, nullptr);
+  TEAM_getRecord(1).humanControllers = 0;
+  TEAM_getRecord(1).playerCount = 11;
+  GameFlow& g = GAME_flow();
+  g.periodLength = 100;
+  g.gameSecond = 10;
+  g.tick = 1001;  // not 98 x the period length
+  BALL_STATE_DEF& b = BALL_state();
+  b.ticksSinceLaunch = 40;
+  struct Case {
+    float pressure;
+    std::int32_t lead;
+    std::int32_t mode;
+  } const cases[] = {{0.8f, 1, 3}, {0.5f, 2, 2}, {0.8f, 3, 2}, {0.8f, -41, 2}};
+  MANAGER_init(1);
+  for (const Case& c : cases) {
+    ai->strategy.pressure = c.pressure;
+    b.forecast.eventTicks[FCTICK_GOAL_EVENT2] = std::int16_t(b.ticksSinceLaunch + c.lead);
+    MANAGER_update(1);
+    EXPECT_EQ(MANAGER_getMode(1), c.mode) << c.pressure << " " << c.lead;
+  }
+  EXPECT_FLOAT_EQ(AI_teamPressure(1), 0.8f);
+  b.forecast.eventTicks[FCTICK_GOAL_EVENT2] = -1;
+  EXPECT_EQ(MANAGER_forecastSecondEventLead(), -1);
 }
 
 TEST_F(Manage, ManagerDynamicFactor) {
