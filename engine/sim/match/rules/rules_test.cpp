@@ -200,6 +200,25 @@ TEST_F(RulesTest, AGoalIsCreditedRecordedAndRestartsWithTheOthersKickOff) {
   EXPECT_EQ(GAME_flow().restartTeam, 1);
 }
 
+// A goal scored by the penalty's taker straight from the penalty is a
+// penalty goal; the same goal by anyone else is not.
+TEST_F(RulesTest, APenaltyTakersGoalFromThePenaltyIsAPenaltyGoal) {
+  for (const bool takerScores : {true, false}) {
+    InPlay();
+    const float z = AttackedSign(0) * (K().halfLength + 20);
+    Player* taker = P(0, 9);
+    Player* scorer = takerScores ? taker : P(0, 8);
+    SETPIECE_setCurrentTaker(taker);
+    GAME_flow().previousGameState = GS_PENALTY;
+    BallOut(scorer, COORD3{0, 20, z}, true);
+    const GoalEntry* g = STATS_newestGoal();
+    ASSERT_NE(g, nullptr);
+    EXPECT_EQ((g->flags & 0x04) != 0, takerScores);
+    EXPECT_EQ(g->kind == 6, takerScores) << int(g->kind);
+    SETPIECE_setCurrentTaker(nullptr);
+  }
+}
+
 TEST_F(RulesTest, AnOwnGoalCountsForTheOtherTeam) {
   InPlay();
   const float z = AttackedSign(0) * (K().halfLength + 20);
