@@ -76,6 +76,8 @@ void AI_resetTeams();
 void AI_updateDefensivePositioning();
 void AI_updateSupportPositions();
 void AI_updateTeamController(std::int32_t team);
+// Rebuilds a team's line positioning after its players or its end changed.
+void AI_refreshLinePositioning(std::int32_t team);
 // The team AI controller's pressure value (0..1) of a team.
 float AI_teamPressure(std::int32_t team);
 // The CPU tactic predictor is told where and when the pass receiver meets

@@ -6,6 +6,7 @@
 #include "engine/platform/settings/settings.h"
 #include "engine/platform/util/engmath.h"
 #include "engine/sim/ball/ball.h"
+#include "engine/sim/game/controllers.h"
 #include "engine/sim/game/game.h"
 #include "engine/sim/game/subsystems.h"
 #include "engine/sim/match/pitch.h"
@@ -269,6 +270,10 @@ void TEAM_resetForPeriod(int team, std::int32_t end) {
   AI_updateTeamController(t.index);
   t.subRequested = 0;
   t.subOffPlayer = -1;
+  // The team AI's positioning objects learn the team's new end and players.
+  AI_refreshLinePositioning(t.index);
+  for (int i = 0; i < kControllerSlots; ++i)
+    for (std::int32_t& timer : CONTROL_slot(i).timers) timer = 0;
 }
 
 void TEAM_update(int team) {

@@ -573,6 +573,24 @@ TEST_F(PlayerTest, AKickJoinsThePossessionChainAndATakersSecondTouchIsReported) 
   EXPECT_EQ(lists.chainCount, 3);
 }
 
+// A period's reset of a team record clears the controllers' countdowns and
+// gives the record its new end with nobody picked yet.
+TEST_F(PlayerTest, APeriodResetClearsTheControllerCountdowns) {
+  StartMatch();
+  for (int i = 0; i < kControllerSlots; ++i)
+    for (std::int32_t& t : CONTROL_slot(i).timers) t = 17;
+  TEAM_DEF_T& t = TEAM_getRecord(1);
+  t.subOffPlayer = 4;
+  t.attackingTicks = 30;
+  TEAM_resetForPeriod(1, 0);
+  EXPECT_EQ(t.end, 0);
+  EXPECT_EQ(t.subOffPlayer, -1);
+  EXPECT_EQ(t.attackingTicks, -1);
+  EXPECT_EQ(t.possessionSide, 2);
+  for (int i = 0; i < kControllerSlots; ++i)
+    for (std::int32_t v : CONTROL_slot(i).timers) EXPECT_EQ(v, 0) << "slot " << i;
+}
+
 TEST_F(PlayerTest, TheTeamMeasuresAHighBallFromWhereItComesDown) {
   StartMatch();
   TEAM_DEF_T* t = &TEAM_getRecord(0);
