@@ -767,15 +767,3 @@ std::int32_t PLAYERDATA_positionRating(const PLAYER_DATA_T* e, std::int32_t code
 }
 
 __attribute__((weak)) std::int32_t PRES_matchRating(std::int32_t, std::int32_t) { return 0; }
-
-std::int32_t QUICKRESULT_run() {
-  MatchData& m = MATCH_data();
-  const std::int32_t kind = m.setupKind;
-  m.setupKind = 1;
-  if (!OrbaSimEngine::TableLoaded()) OrbaSimEngine::LoadTable(nullptr);
-  OrbaSimEngine::SimEngine engine;
-  const std::int32_t r =
-      engine.Run(OrbaSimEngine::SimEngine::TieModeFromSetting(SETTINGS_getInt("TIEMODE")));
-  m.setupKind = kind;
-  return r;
-}
