@@ -63,6 +63,14 @@ void AI_resetTeams() {
   if (AiPosition* a = AiPosition::Get()) a->ResetForMatch();
 }
 
+// The side's players changed (a substitution, a removal, a swap, a new
+// period's end): both of its line positioners build their lines again from
+// the side's list.
+void AI_refreshLinePositioning(std::int32_t team) {
+  for (bool offense : {false, true})
+    if (AiLinePositioning* l = AIPOS_linePositioner(team & 1, offense)) l->Reset();
+}
+
 float AI_teamPressure(std::int32_t team) {
   const AIManager* m = AI_manager(team);
   return m ? m->strategy.pressure : 0.5f;

@@ -425,6 +425,28 @@ TEST_F(PositioningTest, teamai_positioning_JobInvariantsOverScriptedAndRandomSce
   EXPECT_GT(manMarkTicks, 0) << "attackers were man-marked";
 }
 
+// A change of a side's players rebuilds both of its positioners' lines and
+// leaves the other side's alone.
+TEST_F(PositioningTest, teamai_positioning_ARefreshRebuildsTheSidesLines) {
+  AiPosition* a = AiPosition::Get();
+  ASSERT_NE(a, nullptr);
+  a->ResetForMatch();
+  a->Update();
+  for (int s = 0; s < 2; ++s)
+    for (bool offense : {false, true}) {
+      AiLinePositioning* l = AIPOS_linePositioner(s, offense);
+      ASSERT_NE(l, nullptr);
+      l->lineCount = 0;
+      l->rearrangeRequested = false;
+    }
+  AI_refreshLinePositioning(1);
+  for (bool offense : {false, true}) {
+    EXPECT_EQ(AIPOS_linePositioner(0, offense)->lineCount, 0) << "the other side is untouched";
+    EXPECT_EQ(AIPOS_linePositioner(1, offense)->lineCount, 3) << "a 4-4-2 in three lines";
+    EXPECT_TRUE(AIPOS_linePositioner(1, offense)->rearrangeRequested);
+  }
+}
+
 TEST_F(PositioningTest, teamai_positioning_RearrangeAndFreeKickEventsReachAllFourPositioners) {
   AiPosition* a = AiPosition::Get();
   ASSERT_NE(a, nullptr);
