@@ -24,6 +24,7 @@
 #include "engine/sim/match/rules/pad.h"
 #include "engine/sim/match/rules/stats.h"
 #include "engine/sim/players/anim/canned.h"
+#include "engine/sim/players/anim/contacts.h"
 #include "engine/sim/players/loco/dribbleinst.h"
 #include "engine/sim/players/loco/locoplayers.h"
 #include "engine/sim/players/onpitch/neighbours.h"
@@ -113,6 +114,32 @@ class LiveKickWorld final : public KickWorld {
     out->remaining = s->GetRemainingTime();
     out->facing = s->GetFacing();
     out->channelSpeed = s->GetSpeed();
+    // The root motion still to come: a canned instance's own sequence, a
+    // branching touch's touch sequence, a contact pole's chosen member,
+    // from the instance's time to the sequence's end.
+    const MOVERT::CannedSequence* seq = nullptr;
+    bool mirror = false;
+    const std::uint32_t type = out->typeHash;
+    if (type == MOVERT::CannedSequenceInstance::TypeHash()) {
+      auto* c = static_cast<MOVERT::CannedSequenceInstance*>(s);
+      seq = c->Canned();
+      mirror = c->Mirror();
+    } else if (type == MOVERT::BranchingTouch::TypeHash()) {
+      seq = static_cast<const MOVERT::CannedSequence*>(s->GetSequence());
+    } else if (type == MOVERT::ContactPoleInstance::TypeHash()) {
+      auto* c = static_cast<MOVERT::ContactPoleInstance*>(s);
+      seq = c->GetChosenMember();
+      mirror = c->Mirror();
+    }
+    if (seq) {
+      const float t = s->GetTime(), end = seq->GetDuration();
+      const MOVERT::Motion m = seq->RootMotionBetween(t, end, t, mirror);
+      out->rootDistance = m.distance;
+      out->rootHeading = m.angle;
+      // A sequence of at least one tick has a speed of its own at its end.
+      out->hasEndSpeed = end >= 1;
+      if (out->hasEndSpeed) out->endSpeed = seq->GetSpeedAt(end);
+    }
     return true;
   }
   float SpeedValue(const Player* p) override { return PLAYER_getTopSpeed(p); }

@@ -46,6 +46,7 @@
 #include "engine/sim/match/eventbus.h"
 #include "engine/sim/match/pitch.h"
 #include "engine/platform/util/rand.h"
+#include "engine/sim/ball/passing.h"
 #include "engine/sim/ball/shooting.h"
 #include "tools/animbank-build/animbank.h"
 
@@ -739,6 +740,22 @@ TEST_F(LiveKeeperAlert, AKeeperInAClipStartsHisMarkingLocomotion) {
   KICKSYS_world()->PlayMarkingMove(k);
   EXPECT_TRUE(k->actor->IsCurrentMoveGroup());
   EXPECT_EQ(k->actor->CurrentMoveGroup(), marking);
+}
+
+// A player in a clip is predicted along the clip's own root motion from
+// where it is played to its end, not only by his speed after it.
+TEST_F(LiveKeeperAlert, ThePredictedDisplacementFollowsTheClipsRootMotion) {
+  Player* p = P(0, 7);
+  const auto* walk = static_cast<const MOVERT::CannedSequence*>(MOVERT::MatchBank()->FindSequence("WALK_FAST"));
+  ASSERT_NE(walk, nullptr);
+  p->actor->PlayCannedSequence(walk, 0.25f, 0, 1, 0, false, nullptr, nullptr, 0, 0, 0);
+  const MOVERT::Motion m = walk->RootMotionBetween(0, walk->GetDuration(), 0, false);
+  ASSERT_GT(m.distance, 1);
+  float distance = -1, heading = 0;
+  DisplacementQuery q{p, 0, 0, false, nullptr, &distance, &heading};
+  PLAYER_predictDisplacement(&q);
+  EXPECT_NEAR(distance, m.distance, 1e-3f);
+  EXPECT_NEAR(heading, MATH_wrapTurns(p->actor->CurrentInstance()->GetFacing() + m.angle), 1e-5f);
 }
 
 // The kick world's pressure and relation hooks read the match itself: the
