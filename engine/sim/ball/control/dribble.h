@@ -289,9 +289,10 @@ class DribblePlayers {
   // `Player::FindLookPartner` and the look-at of the actor.
   virtual const Player* FindLookPartner(const Player* p, float direction) = 0;
   virtual void LookAt(const Player* p, const COORD3& point) = 0;
-  // The markers' announcements of a touch and of a move.
+  // The markers' announcements of a touch and of a move; a forced move
+  // reaches every marker, not only the computer's and the pressing ones.
   virtual void AnnounceTouch(const Player* p, std::int32_t ticks, const COORD3& point) = 0;
-  virtual void AnnounceMove(const Player* p, std::int32_t ticks) = 0;
+  virtual void AnnounceMove(const Player* p, std::int32_t ticks, bool force) = 0;
   // The player statistics' dribble length report.
   virtual void ReportDribbleLength(const Player* p, std::int32_t ticks) = 0;
   // The team AI's one-two controller is in its passer's turn (state 1)

@@ -168,6 +168,10 @@ TEST_F(TrapFirstTouch, TheTouchComesAtTheContactTickAndGivesThePlayerTheBall) {
   EXPECT_GE(trap->TouchTicks(), 10);
   EXPECT_GT(trap->TouchTarget().z, 18.0f);
   EXPECT_EQ(scene.announcedTouches, 1);
+  // Every marker of the ball is told at once that it was touched.
+  EXPECT_EQ(scene.announcedMoves, 1);
+  EXPECT_EQ(scene.lastMoveTicks, 0);
+  EXPECT_TRUE(scene.lastMoveForced);
 }
 
 // A trapped pass is his before the touch launches the ball on: the pass

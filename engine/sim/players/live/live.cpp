@@ -228,7 +228,9 @@ class LiveDribblePlayers final : public DribblePlayers {
   void AnnounceTouch(const Player*, std::int32_t ticks, const COORD3& point) override {
     markball_announceTouch(ticks, point);
   }
-  void AnnounceMove(const Player*, std::int32_t ticks) override { markball_announceMove(ticks, false); }
+  void AnnounceMove(const Player*, std::int32_t ticks, bool force) override {
+    markball_announceMove(ticks, force);
+  }
   void CountSkillMove(const Player* p) override {
     if (p) STATS_recordDribbleEvent(p->Side(), p->id, true);
   }
