@@ -7,6 +7,8 @@
 #include "engine/sim/ball/ball.h"
 #include "engine/sim/ball/control/controlinternal.h"
 #include "engine/sim/ball/control/receiver.h"
+#include "engine/sim/ball/control/targeting.h"
+#include "engine/sim/ball/control/trapinstance.h"
 #include "engine/sim/match/pitch.h"
 #include "engine/sim/players/anim/bank.h"
 #include "engine/sim/players/anim/canned.h"
@@ -323,8 +325,17 @@ float trap_timeToBall(const Player* p) {
   if (!info) return kContestNone;
   if (Task(p) == TASK_DRIBBLE) return info->claimTick > SIM_now() ? static_cast<float>(info->claimTick - SIM_now()) : kContestNone;
   if (Task(p) == TASK_FIRST_TOUCH) {
-    if (info->receiver.intercept.tick > 0) {
-      const float left = static_cast<float>(info->receiver.intercept.tick);
+    // Running onto the ball: the targeting run's arrival, or its own
+    // reach time when the arrival is 8 ticks or less away (or unknown);
+    // already in the trap: the ticks to its contact.
+    if (const MOVERT::PlayerTargeting* run = TARGETING_of(p)) {
+      const float arrival = run->GetTicksToTarget();
+      return arrival > 8 ? arrival : run->GetPlayerTicks();
+    }
+    MOVERT::Actor* a = ActorOf(p);
+    MOVERT::SequenceInstance* current = a && a->CurrentInstance() ? a->CurrentInstance().get() : nullptr;
+    if (current && current->GetTypeHash() == MOVERT::TrapInstance::TypeHash()) {
+      const float left = static_cast<MOVERT::TrapInstance*>(current)->GetTicksToContact();
       return left > 0 ? left : 0.0f;
     }
   }

@@ -16,6 +16,7 @@
 #include "engine/sim/ball/ball.h"
 #include "engine/sim/ball/ballaim.h"
 #include "engine/sim/ball/control/contactsolve.h"
+#include "engine/sim/ball/control/contest.h"
 #include "engine/sim/ball/control/control_testing.h"
 #include "engine/sim/ball/control/reach.h"
 #include "engine/sim/ball/control/trap.h"
@@ -143,6 +144,18 @@ TEST_F(TrapFirstTouch, TheOutDirectionSnapsToEighthsUnlessTheUserDirectsIt) {
     EXPECT_NEAR(MATH_absWrappedTurns(trap->OutDirection() - c.out), 0, 1e-5f) << c.startFacing;
     EXPECT_NEAR(trap->FacingCorrection(), c.correction, 1e-5f) << c.startFacing;
   }
+}
+
+// The ball race counts a receiver already in his trap by its ticks to the
+// contact.
+TEST_F(TrapFirstTouch, TheBallRaceReadsTheTrapsTicksToContact) {
+  scene.Place(p, {0, 0, 0}, 0, 0);
+  scene.SetTask(p, TASK_FIRST_TOUCH, 0, false);
+  auto trap = Make(0, false);
+  ASSERT_TRUE(trap);
+  scene.Actor(p)->PlaySequence(trap, 0, 0, nullptr, nullptr, 0, 0, 0);
+  ASSERT_EQ(scene.Actor(p)->CurrentInstance().get(), trap.get());
+  EXPECT_FLOAT_EQ(trap_timeToBall(p), 3);
 }
 
 TEST_F(TrapFirstTouch, TheTouchComesAtTheContactTickAndGivesThePlayerTheBall) {
