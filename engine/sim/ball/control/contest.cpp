@@ -246,6 +246,9 @@ void trap_endContest(Player* p, DRIBBLE_INFO_DEF* record) {
 std::int32_t trap_jostleKind(const Player* p, const Player* opponent) {
   const float sp = ActorSpeed(p), so = ActorSpeed(opponent);
   if (sp <= 5 && so <= 5) return 2;
+  // Nearly at the point his run is aimed at, he pushes where he stands.
+  if (const MOVERT::PlayerTargeting* run = TARGETING_of(p))
+    if (MATH_distanceXZ(Pos(p), run->GetTarget()) < 256) return 2;
   if (sp < 4 || so < 4) return 1;
   return 0;
 }

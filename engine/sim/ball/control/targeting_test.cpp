@@ -17,6 +17,7 @@
 #include "engine/sim/players/anim/channel.h"
 #include "engine/sim/players/loco/animlist.h"
 #include "engine/sim/players/loco/geom.h"
+#include "engine/sim/ball/control/contest.h"
 #include "engine/sim/players/simfloat.h"
 
 namespace {
@@ -45,6 +46,30 @@ class Targeting : public ::testing::Test {
   controltest::DribbleScene scene;
   Player* p = nullptr;
 };
+
+// Two fast runners push shoulder to shoulder where they stand once the
+// first is near the point his run is aimed at.
+TEST_F(Targeting, ARunnerNearHisRunsPointJostlesStanding) {
+  Player* o = scene.P(1, 8);
+  scene.Place(p, {0, 0, 0}, 0, 6);
+  scene.Place(o, {30, 0, 0}, 0, 6);
+  BALL_placeAt({0, 0, 200}, false);
+  ASSERT_EQ(trap_jostleKind(p, o), 0);
+  MOVERT::PlayerTargeting* t = Run(p);
+  ASSERT_NE(t, nullptr);
+  Tick();
+  ASSERT_EQ(TARGETING_of(p), t);
+  ASSERT_GT(scene.Actor(p)->CurrentInstance()->GetSpeed(), 5);
+  ASSERT_NEAR(t->GetTarget().z, 200, 60);
+  ASSERT_LT(MATH_distanceXZ(scene.Actor(p)->RootPosition(), t->GetTarget()), 256);
+  EXPECT_EQ(trap_jostleKind(p, o), 2);
+  BALL_placeAt({0, 0, 900}, false);
+  Tick();
+  ASSERT_EQ(TARGETING_of(p), t);
+  ASSERT_GT(scene.Actor(p)->CurrentInstance()->GetSpeed(), 5);
+  ASSERT_GT(MATH_distanceXZ(scene.Actor(p)->RootPosition(), t->GetTarget()), 256);
+  EXPECT_EQ(trap_jostleKind(p, o), 0);
+}
 
 TEST_F(Targeting, ScheduleFromTheInterceptionAndDroppedOnANewMotion) {
   scene.Place(p, {300, 0, 0}, 0.5f, 2);
