@@ -1185,6 +1185,17 @@ bool trap_startContest(DRIBBLE_INFO_DEF* record, Player* p) {
   DRIBBLE_INFO_DEF* oi = Info(o);
   if (!oi || trap_isTrapping(o) || (Task(o) == TASK_DRIBBLE && DRIBBLE_getOwnClaim(o, nullptr, nullptr))) return false;
   if (ActorSpeed(p) > 5 && ActorSpeed(o) > 5) return false;
+  // Two receivers running for the ball contest it only when their runs
+  // end together, and not while both are still far from their ends.
+  if (Task(o) != TASK_DRIBBLE && LOCO_players()) {
+    const LocoActorState* sp = LOCO_players()->ActorState(p);
+    const LocoActorState* so = LOCO_players()->ActorState(o);
+    if (sp && so) {
+      if (MATH_distanceXZ(sp->moveTarget, so->moveTarget) > 80) return false;
+      if (MATH_distanceXZ(Pos(p), sp->moveTarget) > 144 && MATH_distanceXZ(Pos(o), so->moveTarget) > 144)
+        return false;
+    }
+  }
   if (MATH_distanceXZ(Pos(p), Pos(o)) > 48) return false;
   const COORD3 ball = BALL_state().position;
   const float hp = LOCO_headingTo(Pos(p), ball), ho = LOCO_headingTo(Pos(o), ball);
@@ -1204,6 +1215,8 @@ bool trap_startContest(DRIBBLE_INFO_DEF* record, Player* p) {
     qi->receiver.contestAccumulators[0] = qi->receiver.contestAccumulators[1] = 0;
     SetSub(q, TRAP_SUB_CONTEST);
   }
+  trap_checkRequestTurn(p);
+  trap_checkRequestTurn(o);
   return true;
 }
 

@@ -534,6 +534,39 @@ TEST_F(TrapFirstTouch, ARecordThatFitsBetterNextTickIsHeldAndBlocksTheOthers) {
   EXPECT_EQ(trap_tryAnim(p, trap_tables().standingGround[1], false, nullptr, false), TRAPTRY_OTHER_PENDING);
 }
 
+// Two receivers both running for the ball contest it only where their runs
+// end together; linked side by side, both take up the request's turn.
+TEST_F(TrapFirstTouch, TwoReceiversContestOnlyWhereTheirRunsEndTogether) {
+  Player* o = scene.P(1, 4);
+  scene.Place(p, {0, 0, 0}, 0, 0);
+  scene.Place(o, {40, 0, 0}, 0, 0);
+  BALL_placeAt({20, 0, 200}, false);
+  DRIBBLE_enterTouchState(p, 0);
+  DRIBBLE_enterTouchState(o, 0);
+  NEXTTOUCH_claim(p, SIM_now() + 50, BALL_state().position, 0);
+  LocoActorState& sp = scene.B(p).state;
+  LocoActorState& so = scene.B(o).state;
+  struct Case {
+    COORD3 mine, theirs;
+    bool contest;
+  };
+  const Case cases[] = {
+      {{20, 0, 100}, {20, 0, 181}, false},   // ends 81 apart
+      {{20, 0, 150}, {20, 0, 160}, false},   // together, both more than 144 away
+      {{20, 0, 100}, {20, 0, 170}, true},    // together, he within 144 of his
+  };
+  for (const Case& c : cases) {
+    sp.moveTarget = c.mine;
+    so.moveTarget = c.theirs;
+    scene.I(p).partner = scene.I(o).partner = nullptr;
+    scene.I(p).receiver.requestHandled = scene.I(o).receiver.requestHandled = 0;
+    EXPECT_EQ(trap_startContest(&scene.I(p), p), c.contest) << c.theirs.z;
+  }
+  EXPECT_EQ(scene.I(p).partner, o);
+  EXPECT_EQ(scene.I(p).receiver.requestHandled, 1);
+  EXPECT_EQ(scene.I(o).receiver.requestHandled, 1);
+}
+
 TEST_F(TrapFirstTouch, AContestLinksTheTwoBallPlayersInSubStateSeven) {
   Player* o = scene.P(1, 4);
   scene.Place(p, {0, 0, 0}, 0, 0);
