@@ -298,7 +298,16 @@ void StateContest(DRIBBLE_INFO_DEF* info, Player* p) {
   if (!q || Task(q) != TASK_FIRST_TOUCH || (claimed && info->receiver.readyTick != 0 && claim < SIM_now())) {
     trap_endContest(p, info);
     DRIBBLE_enterTouchState(p, 0);
+    return;
   }
+  // Shoulder to shoulder: the jostle group by the side the partner is on,
+  // pushed where the offset movement pushes him, else at the partner.
+  const TrapReceiverRecord& rr = info->receiver;
+  const float toPartner = LOCO_headingTo(Pos(p), Pos(q));
+  const float d = MATH_wrapTurns(Facing(p) - toPartner);
+  const float pushHeading = rr.pushForce > 0 ? rr.pushDirection : toPartner;
+  const float pushAmount = rr.pushForce > 0.5f ? rr.pushForce : 0.5f;
+  DRIBBLE_players()->PlayContestJostle(p, d, rr.contestHeading, pushHeading, pushAmount);
 }
 
 // --- sub-states ---------------------------------------------------------------------------

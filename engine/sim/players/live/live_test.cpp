@@ -11,6 +11,7 @@
 
 #include "engine/sim/ai/aimanager.h"
 #include "engine/sim/ai/groundpass.h"
+#include "engine/sim/ai/jostle.h"
 #include "engine/sim/ai/lbe.h"
 #include "engine/sim/ai/services/ballcontrol.h"
 #include "engine/sim/ball/ball.h"
@@ -717,6 +718,48 @@ TEST_F(LiveTrap, AnApproachThatLostItsTargetingRunIsPlannedAgain) {
 }
 
 }  // namespace
+
+// Two receivers linked in a contest jostle shoulder to shoulder on the
+// jostle group of the side the partner is on, eased toward the push.
+class LiveContest : public LiveTrap {
+ protected:
+  std::string BankText() const override {
+    return LiveTrap::BankText() + "seq move SLOW_MARKING_JOSTLE_LEFT_MG\n  mgmember RUN_PM\n" +
+           "seq move SLOW_MARKING_JOSTLE_RIGHT_MG\n  mgmember RUN_PM\n";
+  }
+};
+
+TEST_F(LiveContest, ContestedReceiversJostleOnTheGroupOfThePartnersSide) {
+  RunIn();
+  Player* p = P(0, 9);
+  Player* o = P(1, 9);
+  p->actor->SetPosition(COORD3{0, 0, 0});
+  p->actor->SetFacing(0);
+  o->actor->SetPosition(COORD3{40, 0, 0});
+  o->actor->SetFacing(0);
+  BALL_placeAt({20, 0, 900}, false);
+  DRIBBLE_enterTouchState(p, 0);
+  DRIBBLE_enterTouchState(o, 0);
+  NEXTTOUCH_claim(p, SIM_now() + 60, BALL_state().position, 0);
+  LOCO_players()->ActorState(p)->moveTarget = COORD3{20, 0, 40};
+  LOCO_players()->ActorState(o)->moveTarget = COORD3{20, 0, 40};
+  ASSERT_TRUE(trap_startContest(DRIBBLE_players()->Info(p), p));
+  trap_update(p);
+  MOVERT::SequenceInstance* current = p->actor->CurrentInstance().get();
+  ASSERT_NE(current, nullptr);
+  ASSERT_EQ(current->GetTypeHash(), MOVERT::JostleInstance::TypeHash());
+  // The partner stands on his right: facing minus heading to him is -1/4.
+  EXPECT_EQ(current->GetSequence(), p->actor->Bank()->FindSequence("SLOW_MARKING_JOSTLE_LEFT_MG"));
+  auto* jostle = static_cast<MOVERT::JostleInstance*>(current);
+  const float first = jostle->CurrentSpeed();
+  EXPECT_FLOAT_EQ(jostle->GetFacing(), DRIBBLE_players()->Info(p)->receiver.contestHeading);
+  // Kept from tick to tick, its speed eased toward the push by at most a
+  // quarter a tick.
+  jostle->SetSpeed(first + 2);
+  trap_update(p);
+  ASSERT_EQ(p->actor->CurrentInstance().get(), current);
+  EXPECT_NEAR(jostle->CurrentSpeed(), first + 1.75f, 1e-4f);
+}
 
 // The keeper alerted to a shot while he plays a clip is put on his marking
 // locomotion, at his own speed and travel, so that his save approach can
