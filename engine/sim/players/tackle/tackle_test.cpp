@@ -337,6 +337,20 @@ TEST_F(ContestMatch, BallAbove144IsTestedByNobody) {
   }
 }
 
+TEST_F(ContestMatch, APresentationHoldingPlayKeepsTheBodiesOffTheBall) {
+  for (bool presentation : {false, true}) {
+    Place(a, {0, 0, 0}, 0, 0);
+    BALL_placeAt(COORD3{0, 100, 40}, false);
+    BALL_state().previousPosition = BALL_state().position;
+    for (int t = 0; t < 2; ++t)
+      for (int i = 0; i < 11; ++i) TACKLE_fields(P(t, i)).contactEvalTick = -1;
+    if (presentation) GAME_beginPresentation();
+    BALLCONTACT_update();
+    GAME_endPresentation();
+    EXPECT_EQ(TACKLE_fields(a).contactEvalTick == SIM_now(), !presentation) << presentation;
+  }
+}
+
 TEST_F(ContestMatch, HandBallsStopAtTheMatchLimit) {
   Settings::Instance().SetInt("HAND_BALLS_MAX", 3);
   TACKLE_resetMatch();
