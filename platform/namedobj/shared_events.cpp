@@ -1,4 +1,5 @@
 #include "platform/namedobj/shared_events.h"
+#include "platform/crash/crash.h"
 
 #include <atomic>
 #include <cctype>
@@ -241,6 +242,7 @@ void StartWatcher(Table* t)
         return;
     watching = getpid();
     std::thread([t] {
+        const CrashHandlerStack faultStack;
         for (;;) {
             std::uint32_t seen = t->changes.load();
             syscall(SYS_futex, reinterpret_cast<std::uint32_t*>(&t->changes), FUTEX_WAIT, seen, nullptr, nullptr,
