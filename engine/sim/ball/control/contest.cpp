@@ -75,7 +75,7 @@ float DribblePlayers::BodyFactor(const Player*) { return 1.0f; }
 bool DribblePlayers::PadControlActive(const Player*, std::int32_t) { return false; }
 bool DribblePlayers::SideHasUsers(std::int32_t) { return false; }
 bool DribblePlayers::SideReach(std::int32_t, float*, COORD3*) { return false; }
-void DribblePlayers::PlayContestJostle(Player*, float, float, float, float) {}
+void DribblePlayers::PlayContestJostle(Player*, const char*, float, float, float, float) {}
 
 // --- jostle tables -------------------------------------------------------------------------
 

@@ -329,11 +329,13 @@ class DribblePlayers {
   virtual bool PadControlActive(const Player* p, std::int32_t control);
   virtual bool SideHasUsers(std::int32_t side);
   virtual bool SideReach(std::int32_t side, float* reach, COORD3* goal);
-  // A contest's shoulder jostle on the actor: the jostle move group for d
-  // (facing minus heading to the partner) played on the contest heading
-  // unless it already plays, then steered along the push heading with its
-  // speed eased toward the push amount. Nothing without a binding.
-  virtual void PlayContestJostle(Player* p, float d, float contestHeading, float pushHeading, float pushAmount);
+  // A contest's shoulder jostle on the actor: the jostle move group of that
+  // name played on the contest heading unless it already plays, then
+  // steered along the push heading with its speed eased toward the push
+  // amount; it reports the push value as its speed. Nothing without a
+  // binding.
+  virtual void PlayContestJostle(Player* p, const char* group, float contestHeading, float pushHeading,
+                                 float pushAmount, float pushValue);
   // The side's ball-race margin of the team AI (0 without one).
   virtual float BallRaceMargin(std::int32_t side);
   // The pad's skill-stick value (the user pad, else the computer pad).

@@ -283,6 +283,21 @@ void OffsetsFrom(const COORD3& at, const COORD3& point, float nx, float nz, floa
   *across = SIM_abs(dx * nz - dz * nx);
 }
 
+}  // namespace
+
+// The contest's jostle group by d = wrap(facing - heading to the partner):
+// beyond 3/8 turn in size the back group, above 1/8 the right one, at or
+// below -1/8 the left one, else the forward one.
+const char* trap_contestJostleGroup(float d) {
+  d = MATH_wrapTurns(d);
+  if (SIM_abs(d) > 0.375f) return "SLOW_MARKING_JOSTLE_BACK_MG";
+  if (d > 0.125f) return "SLOW_MARKING_JOSTLE_RIGHT_MG";
+  if (d <= -0.125f) return "SLOW_MARKING_JOSTLE_LEFT_MG";
+  return "SLOW_MARKING_JOSTLE_FWD_MG";
+}
+
+namespace {
+
 // The contest sub-state: a trap ends it, so does a partner who left the
 // first touch or a claim that has passed.
 void StateContest(DRIBBLE_INFO_DEF* info, Player* p) {
@@ -307,7 +322,8 @@ void StateContest(DRIBBLE_INFO_DEF* info, Player* p) {
   const float d = MATH_wrapTurns(Facing(p) - toPartner);
   const float pushHeading = rr.pushForce > 0 ? rr.pushDirection : toPartner;
   const float pushAmount = rr.pushForce > 0.5f ? rr.pushForce : 0.5f;
-  DRIBBLE_players()->PlayContestJostle(p, d, rr.contestHeading, pushHeading, pushAmount);
+  DRIBBLE_players()->PlayContestJostle(p, trap_contestJostleGroup(d), rr.contestHeading, pushHeading, pushAmount,
+                                       rr.pushForce > 0 ? rr.pushForce : 0.0f);
 }
 
 // --- sub-states ---------------------------------------------------------------------------

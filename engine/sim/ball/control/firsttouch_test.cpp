@@ -73,6 +73,15 @@ seq canned FIXED_RATE_TRAP category=1
   tag 27 3 0.0 18 0
   tag 6 0 0
   key clip=TURNL end=20 limit=20
+seq canned RACE_TRAP_20 category=1
+  tag 27 20 0.0 18 0
+  key clip=TURNL end=40 limit=40
+seq canned RACE_TRAP_30 category=1
+  tag 27 30 0.0 18 0
+  key clip=TURNL end=40 limit=40
+seq canned RACE_TRAP_31 category=1
+  tag 27 31 0.0 18 0
+  key clip=TURNL end=40 limit=40
 )";
 }
 
@@ -1180,8 +1189,17 @@ TEST_F(TrapFirstTouch, AUserWhoLosesTheRaceCutsBackAndHisSideGivesTheBallUp) {
   scene.I(p).ballSerial = serial;
   NEXTTOUCH_claim(p, SIM_now() + 30, COORD3{0, 0, 300}, 0);
   scene.SetTask(o, TASK_FIRST_TOUCH, 0, false);
-  scene.I(o).receiver.intercept.tick = 20;
-  scene.I(p).receiver.intercept.tick = 31;
+  // Both race for the ball in their traps: his contact 20 ticks off.
+  auto trapIn = [&](Player* q, std::int32_t ticks) {
+    const MOVERT::Sequence* s = MOVERT::MatchBank()->FindSequence(("RACE_TRAP_" + std::to_string(ticks)).c_str());
+    ASSERT_NE(s, nullptr);
+    auto trap = MOVERT::MakeInstance<MOVERT::TrapInstance>(MOVERT::SeqInstPtr(), s, &trap_onTouch, q, 0.0f, false, 0,
+                                                           false);
+    ASSERT_TRUE(trap);
+    scene.Actor(q)->PlaySequence(trap, 0, 0, nullptr, nullptr, 0, 0, 0);
+  };
+  trapIn(o, 20);
+  ASSERT_FLOAT_EQ(trap_timeToBall(o), 20);
   scene.I(p).receiver.requestTick = SIM_now() - 15;
   const float toBall = LOCO_headingTo(COORD3{0, 0, 0}, BALL_state().position);
   scene.Stick(p, toBall, 1);
@@ -1198,7 +1216,7 @@ TEST_F(TrapFirstTouch, AUserWhoLosesTheRaceCutsBackAndHisSideGivesTheBallUp) {
   };
   for (const Case& c : cases) {
     scene.I(p).ballSerial = serial;
-    scene.I(p).receiver.intercept.tick = c.mine;
+    trapIn(p, c.mine);
     scene.I(p).receiver.requestTick = SIM_now() - c.requestAge;
     scene.I(p).direction = toBall + c.stickOff;
     EXPECT_EQ(trap_userCutBack(&scene.I(p), p), c.cut) << c.stickOff << " " << c.mine << " " << c.requestAge;

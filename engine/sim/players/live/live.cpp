@@ -304,11 +304,11 @@ class LiveDribblePlayers final : public DribblePlayers {
   }
   void NotifyShotComing(const Player*) override {}
   float HeightScale(const Player* p) override { return p && p->heightScale > 0 ? p->heightScale : 1.0f; }
-  void PlayContestJostle(Player* p, float d, float contestHeading, float pushHeading, float pushAmount) override {
+  void PlayContestJostle(Player* p, const char* name, float contestHeading, float pushHeading, float pushAmount,
+                         float pushValue) override {
     ORBAActor* a = p ? p->actor : nullptr;
     const MOVERT::AnimBank* bank = a ? a->Bank() : nullptr;
     if (!bank) return;
-    const char* name = JOSTLE_moveGroupName(d);
     const MOVERT::Sequence* group = bank->FindSequence(name);
     MOVERT::SequenceInstance* current = a->CurrentInstance().get();
     auto* jostle = current && current->GetTypeHash() == MOVERT::JostleInstance::TypeHash() &&
@@ -333,6 +333,7 @@ class LiveDribblePlayers final : public DribblePlayers {
     jostle->SetSpeed(speed + (step > 0.25f ? 0.25f : (step < -0.25f ? -0.25f : step)));
     jostle->SetMoveDirection(pushHeading);
     jostle->SetFacing(contestHeading);
+    jostle->SetReportedSpeed(pushValue);
   }
   void PredictMotion(const Player* p, float n, COORD3* point, float* speed, float* facing, float* travel) override {
     if (!p || !p->actor) return DribblePlayers::PredictMotion(p, n, point, speed, facing, travel);

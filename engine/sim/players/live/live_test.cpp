@@ -744,6 +744,7 @@ TEST_F(LiveContest, ContestedReceiversJostleOnTheGroupOfThePartnersSide) {
   LOCO_players()->ActorState(p)->moveTarget = COORD3{20, 0, 40};
   LOCO_players()->ActorState(o)->moveTarget = COORD3{20, 0, 40};
   ASSERT_TRUE(trap_startContest(DRIBBLE_players()->Info(p), p));
+  p->actor->speed = 3;
   trap_update(p);
   MOVERT::SequenceInstance* current = p->actor->CurrentInstance().get();
   ASSERT_NE(current, nullptr);
@@ -759,6 +760,10 @@ TEST_F(LiveContest, ContestedReceiversJostleOnTheGroupOfThePartnersSide) {
   trap_update(p);
   ASSERT_EQ(p->actor->CurrentInstance().get(), current);
   EXPECT_NEAR(jostle->CurrentSpeed(), first + 1.75f, 1e-4f);
+  // It reports the push force (none: 0) as its speed, not the actor's.
+  EXPECT_FLOAT_EQ(jostle->GetSpeed(), DRIBBLE_players()->Info(p)->receiver.pushForce > 0
+                                          ? DRIBBLE_players()->Info(p)->receiver.pushForce
+                                          : 0.0f);
 }
 
 // The keeper alerted to a shot while he plays a clip is put on his marking
