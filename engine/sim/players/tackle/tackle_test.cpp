@@ -2543,6 +2543,15 @@ TEST_F(ContestMatch, AMarkerNeverImpactsTheManWhoseChallengerHeIs) {
   TACKLE_fields(b).challenger = a;
   EXPECT_FALSE(collidepp_isImpact(a, b));
   TACKLE_fields(b).challenger = nullptr;
+  // Nor the man due to touch the ball next, whoever controls it now.
+  PLAYER_setTask(b, TASK_FIRST_TOUCH, false, 0, 0, nullptr);
+  ASSERT_EQ(b->task, TASK_FIRST_TOUCH);
+  NEXTTOUCH_claim(b, SIM_now() + 20, COORD3{1000, 0, 1000}, 0);
+  BALL_setController(nullptr);
+  const Player* next = nullptr;
+  ASSERT_TRUE(BALL_getNextTouch(&next, nullptr, nullptr, false));
+  ASSERT_EQ(next, b);
+  EXPECT_FALSE(collidepp_isImpact(a, b));
 }
 
 }  // namespace
