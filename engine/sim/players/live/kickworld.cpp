@@ -63,10 +63,17 @@ class LiveKickWorld final : public KickWorld {
     return PLAYER_getPressure(p, mode, nullptr, nullptr);
   }
   std::int32_t TaskStartTick(const Player* p) override { return p ? p->taskStartTick : 0; }
-  bool LastAction(const Player*, std::int32_t* tick, float* value) override {
+  // The player's last recorded action is his last first touch: its tick
+  // and the turn the ball left along, from the facing the trap started
+  // from (a shot soon after a turning touch is the less prepared).
+  bool LastAction(const Player* p, std::int32_t* tick, float* value) override {
     *tick = 0;
     *value = 0;
-    return false;
+    const DribblePlayerFields* f = p && DRIBBLE_players() ? DRIBBLE_players()->Fields(p) : nullptr;
+    if (!f || f->trapTouchTick <= 0) return false;
+    *tick = f->trapTouchTick;
+    *value = f->trapTurn;
+    return true;
   }
   bool DribbleInstance(const Player* p, DribbleInstanceInfo* out) override {
     const MOVERT::DribbleInstance* d = DRIBBLE_getInstance(p);

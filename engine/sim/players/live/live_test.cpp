@@ -628,6 +628,18 @@ TEST_F(LiveTrap, TheReceiverOfAPassTrapsItAndDribblesOn) {
   EXPECT_EQ(BALL_state().possessor, mate);
   EXPECT_TRUE(Saw(81)) << "a low first touch is announced as 81";
   EXPECT_FALSE(Saw(80));
+  // A shot made a few ticks on is prepared knowing the touch: the ticks
+  // since it and the turn the ball left along.
+  const std::int32_t touchTick = DRIBBLE_players()->Fields(mate)->trapTouchTick;
+  ASSERT_GE(touchTick, SIM_now() - 1) << "the touch recorded its tick";
+  const float turn = DRIBBLE_players()->Fields(mate)->trapTurn;
+  Tick();
+  Tick();
+  ShootingSys& shot = ShootingSys::Get(0);
+  shot.Setup(mate, 0, false, false);
+  shot.Begin(mate, 0, 0.5f, false, false, false);
+  EXPECT_EQ(shot.sinceLastAction, SIM_now() - touchTick);
+  EXPECT_FLOAT_EQ(shot.lastActionValue, turn);
   bool dribbling = false;
   for (int i = 0; i < 80 && !dribbling; ++i) {
     Tick();
