@@ -1168,7 +1168,17 @@ bool trap_isContestSameTime(Player* p) {
   float along = 0, across = 0, alongO = 0, acrossO = 0;
   OffsetsFrom(Pos(p), B, nx, nz, &along, &across);
   OffsetsFrom(Pos(o), B, nx, nz, &alongO, &acrossO);
-  const float L = 48;
+  // A bounce still to come after T carries the ball on: the limit ahead
+  // grows by how far it has gone 5 ticks after that bounce.
+  float L = 48;
+  for (int i = 0; i < ball.forecast.bounceCount; ++i) {
+    const int ahead = ball.forecast.bounceTicks[i] - ball.ticksSinceLaunch;
+    if (static_cast<float>(ahead) <= T) continue;
+    COORD3 after = B;
+    BALL_forecastGetPosition(ahead + 5, true, &after, nullptr);
+    L += MATH_distanceXZ(B, after);
+    break;
+  }
   if (along < -48 || along > L || across > 48) return false;
   return across <= 24 || acrossO <= 24;
 }
