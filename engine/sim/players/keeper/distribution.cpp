@@ -38,6 +38,7 @@ void PlayDistribution(Player* keeper, const MOVERT::CannedSequence* s, float aim
   const float rotation = s->TurnBetween(0, float(ANIM_getReleaseFrame(s)), false);
   keeper->actor->PlayCannedSequence(s, MATH_wrapTurns(aimHeading - rotation), 0, 1.0f, 8, false, nullptr, nullptr, 0, 0,
                                     0);
+  if (BALL_state().status & BALLSTATUS_IN_HANDS) MarkKeeperHold(keeper);
   PLAYER_setTask(keeper, 20, false, 0, SIM_floatToInt((aimHeading - rotation) * 1024), nullptr);
 }
 

@@ -24,6 +24,8 @@
 #include "engine/sim/players/keeper/keepertasks.h"
 #include "engine/sim/players/onpitch/onpitch_testing.h"
 #include "engine/sim/players/ssrand.h"
+#include "engine/sim/ball/control/dribble.h"
+#include "engine/sim/match/setpieces/setplay.h"
 
 namespace {
 using gkint::PosOf;
@@ -1342,4 +1344,229 @@ TEST_F(teamai_goalkeeper_Match, ASaveFromTheGroundThatWaitsRunsOnTheLocomotion) 
     EXPECT_EQ(k->task, 14) << "from task " << from;
     EXPECT_TRUE(k->actor->IsCurrentMoveGroup()) << "from task " << from;
   }
+}
+
+// --- the save approach and dive ----------------------------------------------------
+
+class teamai_goalkeeper_Approach : public teamai_goalkeeper_Match {
+ protected:
+  void SetUp() override {
+    teamai_goalkeeper_Match::SetUp();
+    GOALIE_installTasks();
+    NEXTTOUCH_reset();
+    FREEKICK_clearKickNumber();
+  }
+  // Everyone but the keeper far upfield.
+  Player* Alone(float z = -100) {
+    Player* k = Keeper(0, z);
+    for (int t = 0; t < 2; ++t)
+      for (int i = 0; i < 11; ++i)
+        if (P(t, i) != k) {
+          P(t, i)->actor->SetPosition(COORD3{-2000.0f + 300 * i, 0, t == SideOf(k) ? 0.0f : 100.0f});
+          P(t, i)->task = PT_POSITION;
+        }
+    return k;
+  }
+  // The ball's forecast computed far enough for its events and apex.
+  static void Extend() {
+    COORD3 p;
+    BALL_forecastGetPosition(300, true, &p, nullptr);
+  }
+  // A ball player (first touch) claiming the next touch at the tick.
+  static void Claim(Player* p, std::int32_t tick, const COORD3& at) {
+    p->task = PT_FIRST_TOUCH;
+    NEXTTOUCH_claim(p, tick, at, 0);
+  }
+  // A decided save of the keeper where he stands, due `ahead` ticks on.
+  GOALIEDATA_DEF& Decided(Player* k, std::int32_t task, std::int32_t ahead) {
+    GOALIEDATA_DEF& r = ChooseSave(k, PosOf(k), SIM_now() + ahead, GKSAVE_CATCH);
+    r.saveDeferred = task == 15;
+    r.approachSpeed = 4.5f;
+    r.blipSpeed = 5;
+    PLAYER_setTask(k, task, false, 0, 0, nullptr);
+    return r;
+  }
+};
+
+// The anticipated save runs on the intense alert set, the decided one on
+// the standard set; both want the ready stance, and the hands take the
+// kick being saved. A keeper who stands facing away from his start point
+// turns his run towards it.
+TEST_F(teamai_goalkeeper_Approach, TheApproachSetsItsLocomotionTheHandlingAndTheTurn) {
+  for (std::int32_t task : {14, 15}) {
+    Player* k = Alone();
+    BALL_placeAt(COORD3{0, 0, 0}, false);
+    GOALIEDATA_DEF& r = Decided(k, task, 40);
+    r.plannedOrigin = COORD3{PosOf(k).x + 30, 0, PosOf(k).z + 300};  // nearly behind him
+    k->keeperGroup = 2;
+    k->keeperGroupsOn = 0;
+    k->handlingKick = -7;
+    k->actor->speed = 0;
+    k->actor->direction = 0.5f;
+    ASSERT_TRUE(k->actor->IsCurrentMoveGroup());
+    GOALIETASK_approachSave(k);
+    ASSERT_EQ(k->task, task) << "the approach goes on";
+    EXPECT_EQ(k->keeperGroup, task == 14 ? 4 : 0) << task;
+    EXPECT_EQ(k->keeperGroupsOn, 1) << task;
+    EXPECT_EQ(k->handlingKick, gkint::KickCounter()) << task;
+    // An eighth of the turn, above the standing turn limit.
+    const float h = gkint::HeadingXZ(PosOf(k), r.plannedOrigin);
+    EXPECT_NEAR(k->actor->direction, MATH_wrapTurns(0.5f + MATH_wrapTurns(h - 0.5f) / 8), 1e-4f) << task;
+  }
+}
+
+// A decided save of a high free kick is the keeper's even when an opponent
+// claims the ball right after the contact, unless it is a kick he gave up;
+// an ordinary ball gives the opponent three ticks.
+TEST_F(teamai_goalkeeper_Approach, AHighFreeKickIsTheKeepersUnlessHeGaveItUp) {
+  const float L = PITCH_constants().halfLength;
+  struct Case {
+    const char* what;
+    bool freeKick, givenUp;
+    bool aborts;
+  } const cases[] = {
+      {"an ordinary ball", false, false, true},
+      {"a high free kick", true, false, false},
+      {"a free kick he gave up", true, true, true},
+  };
+  for (const Case& c : cases) {
+    Player* k = Alone();
+    NEXTTOUCH_reset();
+    Shoot(k, COORD3{0, 20, L - 1400}, COORD3{0, 12, 20});
+    if (c.freeKick) FREEKICK_setKickNumber(gkint::KickCounter());
+    else FREEKICK_clearKickNumber();
+    Extend();
+    ASSERT_GT(BALL_getHeightMax(), 96.0f);
+    GOALIEDATA_DEF& r = Decided(k, 15, 30);
+    r.noSaveKick = c.givenUp ? gkint::KickCounter() : -1;
+    Claim(k->team->opponent->players[9], r.contactTick + 1, COORD3{0, 40, L - 200});
+    GOALIETASK_approachSave(k);
+    EXPECT_EQ(k->task == PT_KEEPER, c.aborts) << c.what << ": task " << k->task;
+  }
+}
+
+// An anticipated save is dropped when a goal is forecast and his hands
+// would meet the ball behind his own goal line.
+TEST_F(teamai_goalkeeper_Approach, AnAnticipatedSaveBehindTheLineIsDropped) {
+  const float L = PITCH_constants().halfLength;
+  for (float heading : {0.0f, 0.5f}) {
+    Player* k = Alone(-100);
+    Shoot(k, COORD3{0, 20, L - 1400}, COORD3{0, 1, 30});
+    Extend();
+    ASSERT_TRUE(BALL_isGoalPredicted());
+    GOALIEDATA_DEF& r = Decided(k, 14, 30);
+    r.contactDistance = 150;
+    r.contactHeading = heading;  // 0: towards +z, into his goal
+    GOALIETASK_approachSave(k);
+    EXPECT_EQ(k->task == PT_KEEPER, heading == 0.0f) << "hands towards " << heading;
+  }
+}
+
+// A shot changed under an anticipated save with a goal forecast is looked
+// at again from its kicker (a new save is decided); a changed ball that
+// goes nowhere near the goal sends him back to guarding on his locomotion,
+// out of the clip he was playing.
+TEST_F(teamai_goalkeeper_Approach, AnAbortLooksAtTheShotAgainOrBlendsBackToTheLocomotion) {
+  const float L = PITCH_constants().halfLength;
+  {
+    Player* k = Alone(-60);
+    Shoot(k, COORD3{40, 6, L - 900}, COORD3{0, 0, 30});
+    Extend();
+    ASSERT_TRUE(BALL_isGoalPredicted());
+    BALL_state().lastPossessor = Shooter(k);
+    GOALIEDATA_DEF& r = Decided(k, 14, 30);
+    r.decisionKick = gkint::KickCounter() - 1;
+    GOALIETASK_approachSave(k);
+    EXPECT_EQ(r.saveInProgress, 1) << "a save is decided again";
+    EXPECT_EQ(r.decisionKick, gkint::KickCounter());
+  }
+  {
+    Player* k = Alone(-60);
+    Shoot(k, COORD3{0, 0, 0}, COORD3{0, 0, -10});
+    GOALIEDATA_DEF& r = Decided(k, 14, 30);
+    r.decisionKick = gkint::KickCounter() - 1;
+    k->actor->PlayCannedSequence(FindCanned("GETUP_ALLFOURS_CALM"), k->actor->facing, 0, 1, 0, false, nullptr, nullptr,
+                                 0, 0, 0);
+    ASSERT_FALSE(k->actor->IsCurrentMoveGroup());
+    GOALIETASK_approachSave(k);
+    EXPECT_EQ(k->task, PT_KEEPER);
+    EXPECT_EQ(r.saveInProgress, 0);
+    EXPECT_TRUE(k->actor->IsCurrentMoveGroup()) << "back on his locomotion";
+  }
+}
+
+// A team mate whose own touch would come within three ticks of the
+// keeper's contact stops, waits in task 6 and leaves the kick to the
+// keeper; one whose touch comes well before the contact keeps it.
+TEST_F(teamai_goalkeeper_Approach, ATeamMateAboutToTouchAtTheContactLeavesTheBall) {
+  struct Case {
+    std::int32_t ahead;  // the mate's touch, ticks from now
+    bool stops;
+  } const cases[] = {{8, true}, {6, true}, {10, true}, {5, false}, {11, false}};
+  for (const Case& c : cases) {
+    Player* k = Alone();
+    NEXTTOUCH_reset();
+    BALL_placeAt(COORD3{PosOf(k).x, 0, PosOf(k).z - 300}, false);
+    GOALIE_noteGivenUpKick(SideOf(k), -1);
+    GOALIEDATA_DEF& r = Decided(k, 15, 8);
+    Player* mate = k->team->players[4];
+    Claim(mate, SIM_now() + c.ahead, BALL_state().position);
+    gtask_isTeammateTouchingFirst(k, true, r.contactTick - SIM_now());
+    EXPECT_EQ(mate->task == 6, c.stops) << "touch " << c.ahead << " ahead";
+    if (c.stops) {
+      EXPECT_EQ(mate->taskArg, 18) << "the contact's ticks and ten";
+      EXPECT_EQ(GOALIE_givenUpKick(SideOf(k)), gkint::KickCounter());
+    }
+  }
+}
+
+// A team mate who had the ball and will touch it before the contact
+// blocks the save when its animation is due: the keeper gives up, guards,
+// and the save becomes a slight miss without handling.
+TEST_F(teamai_goalkeeper_Approach, ASaveBlockedByATeamMateEndsAsASlightMiss) {
+  Player* k = Alone();
+  // The ball in the other half: no save is found again from the ground.
+  BALL_placeAt(COORD3{0, 0, -100}, false);
+  GOALIEDATA_DEF& r = Decided(k, 15, 6);
+  Player* mate = k->team->players[4];
+  BALL_state().lastPossessor = mate;
+  Claim(mate, SIM_now() + 4, BALL_state().position);
+  GOALIETASK_approachSave(k);
+  EXPECT_EQ(k->task, PT_KEEPER);
+  EXPECT_EQ(r.saveKind, GKSAVE_SLIGHT_MISS);
+  EXPECT_EQ(r.saveInProgress, 0);
+  EXPECT_EQ(k->handlingUntilTick, -1);
+  EXPECT_EQ(k->handlingKick, 0);
+}
+
+// At the contact of a catch the keeper holds the ball with the keeper mark,
+// the catch from a corner is noted for the set piece, and he keeps
+// choosing his place while the dive plays; a save ended without a blend
+// drops the handling.
+TEST_F(teamai_goalkeeper_Approach, ACatchMarksTheHoldNotesTheSetPieceAndEndsTheHandling) {
+  Player* k = Alone();
+  const COORD3 K = PosOf(k);
+  const COORD3 contact{K.x + 20, 30, K.z - 50};
+  BALL_placeAt(contact, false);
+  BALL_state().lastPossessor = Shooter(k);
+  SETPIECE_resetKeeperSaveNotes();
+  GAME_flow().restartKind = 2;
+  GOALIEDATA_DEF& r = ChooseSave(k, contact, SIM_now() + 1, GKSAVE_CATCH);
+  r.saveDeferred = 0;
+  r.eventTickCount = 0;
+  PLAYER_setTask(k, 16, false, 0, 0, nullptr);
+  k->actor->targetPoint = COORD3{9999, 0, 9999};
+  SIM_setNow(SIM_now() + 1);
+  GOALIETASK_dive(k);
+  EXPECT_NE(k->actor->targetPoint.x, 9999.0f) << "the dive keeps choosing his place";
+  EXPECT_EQ(BALL_state().possessor, k);
+  EXPECT_EQ(BALL_state().handHolder, k);
+  EXPECT_EQ(SETPIECE_keeperSaveNotes(0), 1);
+  EXPECT_EQ(SETPIECE_keeperSaveNotes(1), 0);
+  k->handlingUntilTick = SIM_now() + 5;
+  k->handlingKick = 3;
+  gtask_endSave(false, k);
+  EXPECT_EQ(k->handlingUntilTick, -1);
+  EXPECT_EQ(k->handlingKick, 0);
+  EXPECT_NE(BALL_state().possessor, k);
 }

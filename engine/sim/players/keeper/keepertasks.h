@@ -53,6 +53,22 @@ bool gtask_endSave(bool blend, Player* keeper);
 bool gtask_isBallLeavingKeeper(const Player* keeper);
 bool gtask_startSaveFromGround(Player* keeper, std::int32_t mode);
 void gtask_deflectBall(Player* keeper);
+bool gtask_isTeammateTouchingFirst(Player* keeper, bool checkDive, std::int32_t ticks);
+
+// --- the locomotion the keeper's tasks share ------------------------------------
+// The keeper's move groups: sets 0 to 2 the standard one, 3 and 4 the two
+// alert sets (his locomotion set, `keeperGroup`).
+bool gtask_alignLocomotionFacing(Player* keeper);
+bool gtask_turnTowardMoveTarget(Player* keeper);
+void gtask_startLocomotion(Player* keeper);
+void gtask_blendToLocomotion(Player* keeper, float blend);
+
+// The set-piece outcome notes of a keeper's catch or smother from a
+// restart, counted per match.
+void SETPIECE_noteKeeperSaveA(std::int32_t n);
+void SETPIECE_noteKeeperSaveB(std::int32_t n);
+std::int32_t SETPIECE_keeperSaveNotes(std::int32_t which);
+void SETPIECE_resetKeeperSaveNotes();
 
 // --- positioning and anticipation ------------------------------------------------
 void gtask_getBallTarget(GKBALLTARGET* out, const Player* keeper);
