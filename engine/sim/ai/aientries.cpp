@@ -18,6 +18,7 @@
 #include "engine/sim/ai/throughpass.h"
 #include "engine/sim/ai/userswitch.h"
 #include "engine/sim/game/subsystems.h"
+#include "engine/sim/match/manage/manager.h"
 #include "engine/sim/match/rules/ruleneighbours.h"
 
 namespace {
@@ -61,6 +62,13 @@ void AI_resetTeams() {
     }
   }
   if (AiPosition* a = AiPosition::Get()) a->ResetForMatch();
+}
+
+// The computer manager's pressure on a side is its team AI's score-and-time
+// urgency (0.5 before the match makes the managers).
+float AI_teamPressure(std::int32_t team) {
+  const AIManager* m = AI_manager(team);
+  return m ? m->urgency : 0.5f;
 }
 
 void AI_updateTeamController(std::int32_t team) {
