@@ -645,7 +645,12 @@ constexpr SettingDefault kGameplayDefaults[] = {
     I("CHARGE_STRIP_BOX_WIDTH", 44),
     I("CHARGE_STRIP_BOX_LENGTH", 18),
     I("CHARGE_ALWAYS_RANGE", 0),
-    I("CHARGE_STRIP_RANGE", 0),
+    // How much farther out the keeper rushes a carrier (feet, per unit of
+    // the charge's factor): 4 takes a keeper of average aggression against
+    // a lone attacker out to about 9 yards of the ball (a through ball
+    // from about 14), where a real keeper closes a one-on-one down; at 0 he
+    // came out only for a ball within 3 yards of him.
+    I("CHARGE_STRIP_RANGE", 4),
     I("CHARGE_STRIP_ANGLE", 0),
     I("CHARGE_STOP_RANGE", 0),
     I("CHARGE_TACKLE_ANGLE", 0),
