@@ -390,13 +390,17 @@ std::int32_t GOALIETASK_possess(Player* keeper) {
     }
     return 0;
   }
-  if (keeper->taskTicks < 2) r.distributionAction = 0;
+  if (keeper->taskTicks < 2) {
+    r.distributionAction = 0;
+    if (r.ballInHands) gtask_alignLocomotionFacing(keeper);
+  }
   const std::int32_t action = r.distributionAction;
   r.distributionAction = 0;
   if (action == 2) ACTION_goalieKickBall(keeper, nullptr);
   else if (action == 3) gtask_dropBallToFeet(keeper);
   else if (action == 1) ACTION_goalieThrowBall(keeper, nullptr);
   if (keeper->task != 18) return 0;
+  keeper->keeperGroup = 0;
   // The ball at his feet after a back-pass: he plays it with them.
   if (!r.ballInHands && !r.dropPending) {
     DRIBBLE_enterTouchState(keeper, 0);

@@ -856,6 +856,7 @@ void gtask_deflectBall(Player* keeper) {
   }
   const COORD3 v{MATH_sinTurns(h) * sp, vy, MATH_cosTurns(h) * sp};
   BALL_launch(keeper, v, 0, 0, 0, 0);
+  keeper->handlingUntilTick = SIM_now() + 3;
 }
 
 std::int32_t GOALIETASK_dive(Player* keeper) {
