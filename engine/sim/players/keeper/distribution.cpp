@@ -11,6 +11,7 @@
 #include "engine/sim/ball/control/firsttouch.h"
 #include "engine/sim/match/eventbus.h"
 #include "engine/sim/match/rules/pad.h"
+#include "engine/sim/match/rules/stoppage.h"
 #include "engine/sim/players/aimath.h"
 #include "engine/sim/players/keeper/keepertasks.h"
 #include "engine/sim/players/onpitch/neighbours.h"
@@ -56,8 +57,14 @@ bool gtask_isKeeperRestart() {
   return g.restartKind == 10 || (g.restartKind != 0 && GOALIE_restartSubPhase() < 2);
 }
 
-// The restart's sub-phase; the match flow's own replaces this form.
-__attribute__((weak)) std::int32_t GOALIE_restartSubPhase() { return 0; }
+// The restart's sub-phase: the phase of the restart set-up sequence while
+// it runs; once it has run its course (another sequence or none runs) the
+// set-up is past its last phase.
+std::int32_t GOALIE_restartSubPhase() {
+  constexpr std::int32_t kRestartSetUp = 2, kSetUpDone = 5;
+  const StoppageState& s = STOPPAGE_state();
+  return s.step == kRestartSetUp ? s.phase : kSetUpDone;
+}
 
 bool gtask_isOutsideHoldArea(const Player* keeper) {
   const COORD3 p = PosOf(keeper);

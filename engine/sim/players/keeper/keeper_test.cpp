@@ -1570,3 +1570,24 @@ TEST_F(teamai_goalkeeper_Approach, ACatchMarksTheHoldNotesTheSetPieceAndEndsTheH
   EXPECT_EQ(k->handlingKick, 0);
   EXPECT_NE(BALL_state().possessor, k);
 }
+
+// A keeper restart (kind 11) counts as one while the restart set-up has
+// not passed its second phase; kind 10 always does, kind 0 never.
+TEST_F(teamai_goalkeeper_Match, AKeeperRestartLastsThroughTheSetUpsFirstPhases) {
+  struct Case {
+    std::int32_t kind, step, phase;
+    bool restart;
+  } const cases[] = {
+      {11, 2, 0, true}, {11, 2, 1, true}, {11, 2, 2, false}, {11, 0, 0, false},
+      {11, 11, 0, false}, {10, 0, 0, true}, {0, 2, 0, false},
+  };
+  StoppageState& s = STOPPAGE_state();
+  const StoppageState kept = s;
+  for (const Case& c : cases) {
+    GAME_flow().restartKind = c.kind;
+    s.step = c.step;
+    s.phase = c.phase;
+    EXPECT_EQ(gtask_isKeeperRestart(), c.restart) << c.kind << " " << c.step << " " << c.phase;
+  }
+  s = kept;
+}
