@@ -1591,3 +1591,46 @@ TEST_F(teamai_goalkeeper_Match, AKeeperRestartLastsThroughTheSetUpsFirstPhases) 
   }
   s = kept;
 }
+
+// At a free kick taken by an opponent the keeper walks to cover the part of
+// his goal that the wall leaves open, at most a third of the goal's half
+// width off its centre; a wall in the middle, or none, leaves him central.
+TEST_F(teamai_goalkeeper_Approach, AtAFreeKickTheKeeperCoversWhatHisWallLeavesOpen) {
+  const float L = PITCH_constants().halfLength;
+  const float side = gkint::kPostX / 3;
+  struct Case {
+    const char* what;
+    float from, to;  // the wall's x, 10 yards from the ball
+    std::int32_t count;
+    float x;
+  } const cases[] = {
+      {"covering the +x post", 20, 120, 2, -side},
+      {"covering the -x post", -150, -20, 2, side},
+      {"in the middle", -60, 60, 2, 0},
+      {"no wall", 0, 0, 0, 0},
+      {"a wall of five", 20, 120, 5, 0},
+  };
+  for (const Case& c : cases) {
+    Player* k = Alone(-40);
+    GAME_flow().gameState = GS_FREEKICK;
+    const COORD3 ball{0, 0, L - 1000};
+    Player* taker = Shooter(k);
+    taker->actor->SetPosition(COORD3{0, 0, L - 1040});
+    BALL_placeAt(ball, false);
+    BALL_setPossessor(taker, 0);
+    for (int i = 0; i < c.count; ++i) {
+      Player* m = k->team->players[1 + i];
+      m->task = PT_WALL;
+      const float x = c.count > 1 ? c.from + (c.to - c.from) * float(i) / float(c.count - 1) : c.from;
+      m->actor->SetPosition(COORD3{x, 0, L - 520});
+    }
+    PLAYER_setTask(k, PT_KEEPER, false, 0, 0, nullptr);
+    GOALIETASK_guard(k);
+    const COORD3 goal{c.x, 0, L};
+    const float d = MATH_distanceXZ(ball, goal);
+    const float wantX = goal.x + (ball.x - goal.x) * 96 / d;
+    EXPECT_NEAR(k->actor->targetPoint.x, wantX, 0.5f) << c.what;
+    EXPECT_NEAR(k->actor->targetPoint.z, L - 96 * 1000 / d, 0.5f) << c.what;
+    for (int i = 0; i < c.count; ++i) k->team->players[1 + i]->task = PT_POSITION;
+  }
+}

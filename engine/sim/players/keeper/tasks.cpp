@@ -100,6 +100,43 @@ bool StartSaveAnimation(Player* keeper, float heading, float rate, float blend) 
   return true;
 }
 
+// At a free kick the keeper covers the part of his goal that his wall
+// leaves open: the lines from the ball past the wall's two ends (its
+// outermost members across the pitch) are cut with his goal line, and he
+// stands halfway between the open post and the cut on the open side, never
+// more than a third of the goal's half width off its centre; a wall that
+// covers both posts, neither, or the middle only, and a wall of more than
+// four, leave him in the centre.
+float WallCoverX(const Player* keeper, const COORD3& ball) {
+  constexpr float h = kPostX, margin = 2 * kPostX / 3;
+  const TEAM_DEF_T* team = keeper->team;
+  if (!team) return 0;
+  const Player* ends[2] = {nullptr, nullptr};
+  std::int32_t inWall = 0;
+  for (const Player* p : team->players) {
+    if (!p || p == keeper || p->task != PT_WALL) continue;
+    ++inWall;
+    if (!ends[0] || PosOf(p).x < PosOf(ends[0]).x) ends[0] = p;
+    if (!ends[1] || PosOf(p).x > PosOf(ends[1]).x) ends[1] = p;
+  }
+  if (inWall > 4 || !ends[0]) return 0;
+  const float zg = GoalLineZ(keeper), W = HalfWidth();
+  float cut[2];
+  for (int i = 0; i < 2; ++i) {
+    const COORD3 e = PosOf(ends[i]);
+    const float dz = e.z - ball.z;
+    // A wall end level with the ball (or behind it) throws no line at the goal.
+    if (dz * (zg - ball.z) <= 0) return 0;
+    cut[i] = Clamp(ball.x + (e.x - ball.x) * (zg - ball.z) / dz, -W, W);
+  }
+  const float lo = Min(cut[0], cut[1]), hi = Max(cut[0], cut[1]);
+  float x = 0;
+  const bool loIn = SIM_abs(lo) < h, hiIn = SIM_abs(hi) < h;
+  if (loIn && !hiIn && hi >= h) x = (-h + lo) / 2;        // covers the +x post: open towards -x
+  else if (hiIn && !loIn && lo <= -h) x = (h + hi) / 2;  // covers the -x post: open towards +x
+  return Clamp(x, -(h - margin), h - margin);
+}
+
 // The hands guide no ball.
 void ClearHandling(Player* keeper) {
   keeper->handlingUntilTick = -1;
@@ -503,6 +540,7 @@ std::int32_t GOALIETASK_guard(Player* keeper) {
     target = COORD3{0, 0, GoalLineZ(keeper)};
     const Player* holder = ball.possessor;
     if (holder && SideOf(holder) != SideOf(keeper)) {
+      target.x = WallCoverX(keeper, ball.position);
       const float d = MATH_distanceXZ(ball.position, target);
       target = d > 96 ? COORD3{ball.position.x + (target.x - ball.position.x) * (d - 96) / d, 0,
                                ball.position.z + (target.z - ball.position.z) * (d - 96) / d}
@@ -852,7 +890,13 @@ void gtask_deflectBall(Player* keeper) {
     const float err = BALANCE_GK_deflectionErrorCalc(skill, a, ball.ticksSinceLaunch);
     h = MATH_wrapTurns(h + err * u);
     vy -= (vy - ball.velocity.y) * err;
-    sp = Max(sp + (ceiling - sp) * err, 0);
+    // The whole velocity's length moves towards the ceiling.
+    const float len = MATH_sqrt(sp * sp + vy * vy);
+    if (len > 0) {
+      const float k = Max(len + (ceiling - len) * err, 0) / len;
+      sp *= k;
+      vy *= k;
+    }
   }
   const COORD3 v{MATH_sinTurns(h) * sp, vy, MATH_cosTurns(h) * sp};
   BALL_launch(keeper, v, 0, 0, 0, 0);
