@@ -1634,3 +1634,32 @@ TEST_F(teamai_goalkeeper_Approach, AtAFreeKickTheKeeperCoversWhatHisWallLeavesOp
     for (int i = 0; i < c.count; ++i) k->team->players[1 + i]->task = PT_POSITION;
   }
 }
+
+// A shot being prepared by the ball carrier is read from his dribble: the
+// keeper anticipates it from its contact tick, unless anticipation is off.
+TEST_F(teamai_goalkeeper_Approach, TheKeeperReadsAShotBeingPrepared) {
+  for (bool disabled : {false, true}) {
+    Player* k = Alone(-100);
+    Settings::Instance().SetInt("GK_DISABLE_ANTICIPATE", disabled ? 1 : 0);
+    Player* s = Shooter(k);
+    const COORD3 K = PosOf(k);
+    s->actor->SetPosition(COORD3{K.x, 0, K.z - 230});
+    BALL_placeAt(COORD3{K.x, 0, K.z - 200}, false);
+    s->task = PT_DRIBBLE;
+    ASSERT_TRUE(DRIBBLE_requestShot(s, 0, 0.8f, 0, 0, 0, false));
+    DRIBBLE_players()->Fields(s)->subState = DRIBBLE_SUB_KICK;
+    DRIBBLE_INFO_DEF* info = DRIBBLE_players()->Info(s);
+    info->kickPending = info->kickStarted = 1;
+    info->eventTick = SIM_now() + 5;
+    BALL_state().lastPossessor = s;
+    std::int32_t tick = 0, kind = 0;
+    float aim = 1;
+    ASSERT_TRUE(GOALIE_pendingKick(s, &tick, &aim, &kind));
+    EXPECT_EQ(kind, 4) << "a shot";
+    std::int32_t ticks = -1;
+    EXPECT_EQ(gtask_shouldAnticpateShot(k, ticks), !disabled);
+    if (!disabled) EXPECT_EQ(ticks, 5);
+    s->task = PT_POSITION;
+  }
+  Settings::Instance().SetInt("GK_DISABLE_ANTICIPATE", 0);
+}

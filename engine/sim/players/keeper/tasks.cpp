@@ -9,6 +9,7 @@
 #include "engine/sim/ball/control/firsttouch.h"
 #include "engine/sim/game/subsystems.h"
 #include "engine/sim/match/eventbus.h"
+#include "engine/sim/match/rules/pad.h"
 #include "engine/sim/match/rules/stats.h"
 #include "engine/sim/players/aimath.h"
 #include "engine/sim/players/keeper/keepertasks.h"
@@ -312,10 +313,19 @@ bool GOALIE_stripEvent(std::int32_t* tick, float* angle, float* distance) {
   return true;
 }
 
-// The dribbler's kick preparation; the dribbling code's own answer replaces
-// this form.
-WEAK bool GOALIE_pendingKick(const Player*, std::int32_t*, float*, std::int32_t*) { return false; }
-WEAK bool GOALIE_aimHeading(const Player*, float*) { return false; }
+// A dribbler preparing a kick (its kick and strike steps, the kick armed
+// and started): the contact tick, the aim and the kick's class (4 a shot).
+bool GOALIE_pendingKick(const Player* p, std::int32_t* tick, float* aimHeading, std::int32_t* kickClass) {
+  return p && DRIBBLE_getKickAim(p, tick, aimHeading, kickClass);
+}
+
+// Where a player aims: a user's stick, a computer player's kick being
+// prepared.
+bool GOALIE_aimHeading(const Player* p, float* out) {
+  if (!p) return false;
+  if (p->controller) return PAD_getStickDirection(p->controller, out);
+  return DRIBBLE_getKickAim(p, nullptr, out, nullptr);
+}
 
 bool GOALIE_isShootingAnimationStart(const Player* p) {
   if (!p || !p->actor) return false;
