@@ -1663,3 +1663,17 @@ TEST_F(teamai_goalkeeper_Approach, TheKeeperReadsAShotBeingPrepared) {
   }
   Settings::Instance().SetInt("GK_DISABLE_ANTICIPATE", 0);
 }
+
+// Getting up beside a loose ball that no opponent can reach first, the
+// keeper turns towards the ball itself, not towards his place in the goal.
+TEST_F(teamai_goalkeeper_Approach, GettingUpHeTurnsToALooseBallHeReachesFirst) {
+  Settings::Instance().SetInt("GK_DISABLE_CHARGE", 1);
+  Player* k = Alone(-100);
+  const COORD3 K = PosOf(k);
+  BALL_placeAt(COORD3{K.x - 300, 0, K.z}, false);
+  BALL_state().lastPossessor = Shooter(k);
+  PLAYER_setTask(k, 21, false, 0, 0, nullptr);
+  EXPECT_TRUE(gtask_getUpToPosition("ON_LEFTSIDE", k)) << "the quarter turn towards the ball";
+  EXPECT_EQ(k->task, 21);
+  Settings::Instance().SetInt("GK_DISABLE_CHARGE", 0);
+}

@@ -1299,9 +1299,26 @@ bool gtask_getUpToPosition(const char* postureName, Player* keeper) {
   if (!GOALIE_inGoalBox(EndOf(keeper), B, w, l)) return false;
   GKBALLTARGET bt;
   gtask_getBallTarget(&bt, keeper);
+  const float L = HalfLength();
+  const COORD3 K = PosOf(keeper);
+  if ((K.z >= 0) == (EndOf(keeper) == 1) && SIM_abs(bt.point.z) > L) bt.point.z = Sign(bt.point.z) * (L - 16);
   COORD3 target;
   gtask_choosePosition(&bt, keeper, &target);
-  if (MATH_distanceXZ(PosOf(keeper), target) <= 48) return false;
+  // He goes for the ball itself when he gets there well first: a loose
+  // ball 15 ticks before the nearest opponent, a ball on its way to a
+  // player 15 ticks before it arrives.
+  const float mine = GOALIE_runTime(keeper, MATH_distanceXZ(K, bt.point), HeadingXZ(K, bt.point), 6);
+  if (bt.ticks == 0 && !bt.player) {
+    const Player* opp = keeper->team && keeper->team->opponent
+                            ? TEAM_findNearestPlayer(keeper->team->opponent, K, -1, nullptr)
+                            : nullptr;
+    const COORD3 O = PosOf(opp);
+    if (opp && mine + 15 < GOALIE_runTime(opp, MATH_distanceXZ(O, bt.point), HeadingXZ(O, bt.point), 6.5f))
+      target = bt.point;
+  } else if (bt.ticks != 0 && bt.player && mine < float(bt.ticks - 15)) {
+    target = bt.point;
+  }
+  if (MATH_distanceXZ(K, target) <= 48) return false;
   const MOVERT::CannedSequence* s = gtask_getTurnSequence(keeper, target);
   if (!s) return false;
   gtask_endSave(true, keeper);
