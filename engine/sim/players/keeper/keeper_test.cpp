@@ -1677,3 +1677,31 @@ TEST_F(teamai_goalkeeper_Approach, GettingUpHeTurnsToALooseBallHeReachesFirst) {
   EXPECT_EQ(k->task, 21);
   Settings::Instance().SetInt("GK_DISABLE_CHARGE", 0);
 }
+
+// When the catch's animation ends the keeper walks on with the ball in his
+// hands on his ball-holding move group, not held in the clip's last pose.
+TEST_F(teamai_goalkeeper_Approach, AfterTheCatchHeWalksOnWithTheBallInHisHands) {
+  Settings::Instance().SetInt("GOALIE_TIME_BEFORE_CPU_KICK", 10000);
+  Player* k = Alone();
+  const COORD3 K = PosOf(k);
+  const COORD3 contact{K.x + 20, 30, K.z - 50};
+  BALL_placeAt(contact, false);
+  BALL_state().lastPossessor = Shooter(k);
+  GOALIEDATA_DEF& r = ChooseSave(k, contact, SIM_now() + 6, GKSAVE_CATCH);
+  r.saveDeferred = 0;
+  r.eventTickCount = 0;
+  k->actor->PlayCannedSequence(FindCanned(r.saveAnimName), 0.5f, 0, 1, 0, false, nullptr, nullptr, 0, 0, 0);
+  PLAYER_setTask(k, PT_KEEPER, false, 0, 0, nullptr);
+  r.saveInProgress = 0;
+  r.saveChosen = 1;
+  for (int i = 0; i < 160 && !(k->task == 18 && k->actor->IsCurrentMoveGroup()); ++i) {
+    Step(1);
+    GAME_flow().gameState = GS_IN_PLAY;
+  }
+  ASSERT_EQ(BALL_state().possessor, k);
+  EXPECT_EQ(k->task, 18);
+  // The fixture bank has no ball-holding group: his base group stands in.
+  ASSERT_EQ(PLAYERS_group(PG_KEEPER_WITH_BALL), nullptr);
+  EXPECT_TRUE(k->actor->IsCurrentMoveGroup());
+  EXPECT_EQ(k->actor->CurrentMoveGroup(), k->baseMoveGroup);
+}

@@ -48,21 +48,34 @@ void ClearSave(Player* keeper) {
   r.saveChosen = r.saveInProgress = r.saveDeferred = 0;
 }
 
-// The end of every keeper animation: the hand-ball rule.
+// The keeper's move group after an animation: the ball-holding group with
+// the ball in his hands, else his standard locomotion, at the actor's
+// speed and facing offset.
+MOVERT::SeqInstPtrRet NextLocomotion(const Player* keeper, bool holding) {
+  const ORBAActor* a = keeper->actor;
+  const MOVERT::MoveGroup* g = holding ? PLAYERS_group(PG_KEEPER_WITH_BALL) : keeper->GetKeeperGroupFor(0);
+  if (!g) g = keeper->baseMoveGroup;
+  if (!g || !a) return {};
+  return MOVERT::MakeInstance<MOVERT::MoveGroupInstance>(g, a->GetMoveDirectionRelative(), a->speed, a->phase);
+}
+
+// The end of every keeper animation: the hand-ball rule, and the instance
+// he plays next.
 MOVERT::SeqInstPtrRet OnAnimEnd(MOVERT::Actor*, const MOVERT::SeqInstPtr&, float* facing, float* blendTime, int*,
                                 void** nextHandler, void* data) {
   auto* keeper = static_cast<Player*>(data);
   *blendTime = 6;
   *nextHandler = nullptr;
-  if (keeper && keeper->actor) *facing = keeper->actor->facing;
+  if (!keeper) return {};
+  if (keeper->actor) *facing = keeper->actor->facing;
   // At a restart the ball is the taker's: a save or catch that ends while
   // the keeper walks to his goal kick (the ball placed at his feet) leaves
   // him in the restart's task, or the goal kick is never taken. (Penalty
   // saves are made while their restart state lasts.)
   const std::int32_t state = PlayState();
-  if (state == GS_KICKOFF || state == GS_THROWIN || state == GS_CORNER || state == GS_GOALKICK || state == GS_FREEKICK)
-    return {};
-  if (keeper && BALL_state().possessor == keeper) {
+  const bool restart =
+      state == GS_KICKOFF || state == GS_THROWIN || state == GS_CORNER || state == GS_GOALKICK || state == GS_FREEKICK;
+  if (!restart && BALL_state().possessor == keeper) {
     // A computer keeper of a side with users takes the controller of the
     // farthest team mate holding one.
     PLAYER_giveControlFromFarthest(keeper, nullptr);
@@ -79,8 +92,9 @@ MOVERT::SeqInstPtrRet OnAnimEnd(MOVERT::Actor*, const MOVERT::SeqInstPtr&, float
       BALL_setHeldInHands(false);
       GOALIEDATA_SetBallInHands(keeper, 0);
     }
+    return NextLocomotion(keeper, hands);
   }
-  return {};
+  return NextLocomotion(keeper, GOALIEDATA_GetBallInHands(keeper) != 0);
 }
 
 void PlayCanned(Player* p, const MOVERT::CannedSequence* s, float facing, float rate, float blend, bool mirror = false) {
