@@ -3,6 +3,7 @@
 // small synthetic bank of keeper animations.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -60,6 +61,10 @@ seq canned KEEPER_PUNT_A category=38 flags=0x7
   key end=30 limit=30
 seq canned KEEPER_ROLL_FWD
   tag 12 8
+  key end=30 limit=30
+seq canned KEEPER_CARRY_TEST
+  tag 0 4 0.25 40 50 0
+  tag 1 10 0.0 40 60 0
   key end=30 limit=30
 seq canned GETUP_ALLFOURS_CALM category=32 flags=0x2014
   key end=40 limit=40
@@ -1704,4 +1709,71 @@ TEST_F(teamai_goalkeeper_Approach, AfterTheCatchHeWalksOnWithTheBallInHisHands) 
   ASSERT_EQ(PLAYERS_group(PG_KEEPER_WITH_BALL), nullptr);
   EXPECT_TRUE(k->actor->IsCurrentMoveGroup());
   EXPECT_EQ(k->actor->CurrentMoveGroup(), k->baseMoveGroup);
+}
+
+// The ball's carry in the hands runs from the carry event's point to the
+// release event's, mirrored with the animation.
+TEST_F(teamai_goalkeeper_Match, TheCarryRunsBetweenTheTwoHandEvents) {
+  const MOVERT::CannedSequence* s = FindCanned("KEEPER_CARRY_TEST");
+  ASSERT_NE(s, nullptr);
+  for (bool mirrored : {false, true}) {
+    float d = 0, h = 0, y = 0;
+    EXPECT_EQ(ANIM_getCarryOffset(s, mirrored, &d, &h, &y), 6);
+    EXPECT_NEAR(d, 40 * 1.41421356f, 1e-3f);
+    EXPECT_NEAR(h, mirrored ? 0.125f : -0.125f, 1e-5f) << mirrored;
+    EXPECT_FLOAT_EQ(y, 60);
+  }
+  float d = 1, h = 1, y = 1;
+  EXPECT_EQ(ANIM_getCarryOffset(FindCanned("KEEPER_ROLL_FWD"), false, &d, &h, &y), 0) << "no hand events";
+}
+
+// The punt leaves at the punt speed (scaled down for a short one, never
+// below the roll speed) along the ground to its aim, with the punt's
+// vertical speed.
+TEST_F(teamai_goalkeeper_Approach, ThePuntLeavesAtItsSpeedsTowardsItsAim) {
+  Settings& st = Settings::Instance();
+  st.SetInt("GOALIE_PUNT_SPEED", 30);
+  st.SetInt("GOALIE_PUNT_YV", 14);
+  st.SetInt("GOALIE_ROLL_SPEED", 12);
+  for (float ahead : {500.0f, 2000.0f}) {
+    Player* k = Alone(-200);
+    const COORD3 K = PosOf(k);
+    BALL_placeAt(COORD3{K.x, 40, K.z}, false);
+    BALL_setPossessor(k, 1);
+    GOALIEDATA_DEF& r = GOALIEDATA_record(k);
+    r.distributionType = 11;
+    PASSEVAL_DEF plan{};
+    plan.receiver = k->team->players[5];
+    plan.targetX = K.x;
+    plan.targetZ = K.z - ahead;
+    r.distributionPlan = plan;
+    k->actor->PlayCannedSequence(FindCanned("KEEPER_PUNT_A"), 0.5f, 0, 1, 0, false, nullptr, nullptr, 0, 0, 0);
+    PLAYER_setTask(k, 20, false, 0, 512, nullptr);
+    GOALIETASK_kick(k);  // its first tick stamps the kick
+    k->taskTicks = 10;   // the release event
+    GOALIETASK_kick(k);
+    const COORD3 v = BALL_state().velocity;
+    const float ground = MATH_sqrt(v.x * v.x + v.z * v.z);
+    const float full = ahead < 864 ? ahead / 864 : 1.0f;
+    EXPECT_LE(ground, 30 * full + 1e-3f) << ahead;
+    EXPECT_GE(ground, std::max(27 * full, 12.0f) - 1e-3f) << ahead;
+    EXPECT_NEAR(v.x, 0, 1e-3f);
+    EXPECT_LT(v.z, 0) << "towards the aim";
+    EXPECT_FLOAT_EQ(v.y, 14) << ahead;
+    EXPECT_EQ(k->task, PT_KEEPER);
+  }
+}
+
+// The close pressure on the keeper from his nearest opponent.
+TEST_F(teamai_goalkeeper_Approach, TheClosePressureOfTheNearestOpponent) {
+  struct Case {
+    float dx, dz;  // the opponent from the keeper; +z is behind him, towards his line
+    std::int32_t pressure;
+  } const cases[] = {{100, -100, 2}, {150, -300, 1}, {150, 300, 0}, {170, -300, 0}, {0, -330, 0}};
+  for (const Case& c : cases) {
+    Player* k = Alone(-300);
+    const COORD3 K = PosOf(k);
+    Shooter(k)->actor->SetPosition(COORD3{K.x + c.dx, 0, K.z + c.dz});
+    EXPECT_EQ(PLAYER_getClosePressure(k), c.pressure) << c.dx << " " << c.dz;
+  }
 }

@@ -131,6 +131,15 @@ bool ANIM_findEvent(const MOVERT::Sequence* anim, std::int32_t tag, GoalieBallEv
 std::int32_t ANIM_getReleaseFrame(const MOVERT::Sequence* anim);
 std::int32_t ANIM_getCarryFrame(const MOVERT::Sequence* anim);
 bool ANIM_hasCarryEvent(const MOVERT::Sequence* anim);
+// The ball's travel in the hands from the tag-0 to the tag-1 event (angles
+// negated when mirrored): its distance, heading and end height, and the
+// ticks between the two (0 without both events).
+std::int32_t ANIM_getCarryOffset(const MOVERT::Sequence* anim, bool mirrored, float* distance, float* heading,
+                                 float* height);
+float gtask_getThrowSpin(const Player* keeper, const COORD3& aim);
+// 2 with the nearest opponent within 160, 1 within 160 across and 320 along
+// the pitch and farther from the keeper's goal line than he is, else 0.
+std::int32_t PLAYER_getClosePressure(const Player* keeper);
 // The strip animation's ball event (group 10, flag 1).
 bool GOALIE_stripEvent(std::int32_t* tick, float* angle, float* distance);
 
