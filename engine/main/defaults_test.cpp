@@ -101,7 +101,7 @@ TEST_F(DefaultsTest, TellingValues) {
       // of his could ever end inside it.
       {"CHARGE_STRIP_BOX_WIDTH", 44},               {"CHARGE_STRIP_BOX_LENGTH", 18},
       // He rushes a lone carrier from about 9 yards.
-      {"CHARGE_STRIP_RANGE", 4},
+      {"CHARGE_STRIP_RANGE", 4},                    {"CHARGE_STRIP_ANGLE", 30},
       // The keeper's positioning: off his line by the goal area's depth in
       // his third, the anchor line and his reading of the ball.
       {"NEARTHIRD_LINEDISTANCE", 18},               {"ANCHOR_WIDTH", 10},
