@@ -27,6 +27,7 @@
 #include "engine/sim/players/ssrand.h"
 #include "engine/sim/ball/control/dribble.h"
 #include "engine/sim/match/setpieces/setplay.h"
+#include "engine/sim/game/controllers.h"
 
 namespace {
 using gkint::PosOf;
@@ -1776,4 +1777,24 @@ TEST_F(teamai_goalkeeper_Approach, TheClosePressureOfTheNearestOpponent) {
     Shooter(k)->actor->SetPosition(COORD3{K.x + c.dx, 0, K.z + c.dz});
     EXPECT_EQ(PLAYER_getClosePressure(k), c.pressure) << c.dx << " " << c.dz;
   }
+}
+
+// A user's keeper guarding his goal hands the controller to the team mate
+// nearest the restart spot.
+TEST_F(teamai_goalkeeper_Approach, AUsersKeeperHandsHisControllerOnWhenGuarding) {
+  Player* k = Alone();
+  ControllerSlot* c = &CONTROL_slot(0);
+  for (Player* p : k->team->players)
+    if (p) p->controller = nullptr;
+  k->controller = c;
+  c->player = k;
+  Player* mate = k->team->players[7];
+  BALL_state().restartSpot = PosOf(mate);
+  BALL_placeAt(COORD3{0, 0, 0}, false);
+  PLAYER_setTask(k, PT_KEEPER, false, 0, 0, nullptr);
+  GOALIETASK_guard(k);
+  EXPECT_EQ(k->controller, nullptr);
+  EXPECT_EQ(mate->controller, c);
+  mate->controller = nullptr;
+  c->player = nullptr;
 }

@@ -45,6 +45,7 @@ std::int32_t GOALIETASK_touchBall(Player* keeper);
 void GOALIE_installTasks();
 
 void gtask_returnToGuard(Player* keeper);
+void PLAYER_handControlFromKeeper(Player* keeper);
 void gtask_cancelNoChanceSave(Player* keeper);
 void gtask_communicate(Player* keeper);
 std::int32_t gtask_getThreatLevel(const Player* keeper);

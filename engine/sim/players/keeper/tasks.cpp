@@ -270,6 +270,14 @@ void gtask_blendToLocomotion(Player* keeper, float blend) {
   a->PlaySequence(next, a->facing, blend, nullptr, nullptr, 0, 0, 0);
 }
 
+// A user's keeper hands his controller to the team mate nearest the
+// restart spot: users guard with their outfield players.
+void PLAYER_handControlFromKeeper(Player* keeper) {
+  if (!keeper || !keeper->controller || !keeper->team) return;
+  if (Player* mate = TEAM_findNearestPlayer(keeper->team, BALL_state().restartSpot, 0, nullptr))
+    PLAYER_switchUserControl(keeper, mate, 1, 0, -1);
+}
+
 // The team's user-kick input is reset when the keeper takes the ball; the
 // controllers' own reset replaces this form.
 WEAK void USERKICK_resetTeamInputLeast(std::int32_t) {}
@@ -419,6 +427,7 @@ std::int32_t GOALIETASK_guard(Player* keeper) {
   float speed = 4.5f;
   std::int32_t mode = 0;
   if (ball.possessor != keeper) r.ballInHands = 0;
+  PLAYER_handControlFromKeeper(keeper);
   a->maxSpeed = 8.75f;
   if (keeper->taskTicks == 0) keeper->keeperGroupsOn = 1;
   // 2. The ball is his.
