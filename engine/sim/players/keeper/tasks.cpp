@@ -602,6 +602,7 @@ std::int32_t GOALIETASK_guard(Player* keeper) {
         // he runs for the point himself.
         if (const PlayerTaskEntry* e = PLAYER_taskEntry(PT_KEEPER_CHARGE); e && e->tick) {
           PLAYER_setTask(keeper, PT_KEEPER_CHARGE, false, 0, mode, nullptr);
+          gtask_alignLocomotionFacing(keeper);
           return 1;
         }
         speed = 8.75f;
