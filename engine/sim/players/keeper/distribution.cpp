@@ -47,12 +47,6 @@ void PlayDistribution(Player* keeper, const MOVERT::CannedSequence* s, float aim
 // throws and the punt, 2 for the rolls and the clearances.
 std::int32_t LaunchClass(std::int32_t kind) { return (kind <= 3 || kind == 11) ? 1 : 2; }
 
-// Launches the ball from where it is to the point in the ticks.
-void LaunchToPoint(Player* kicker, const COORD3& point, std::int32_t ticks) {
-  COORD3 v;
-  BALL_solveAim(BALL_state().position, point, 0, 0, ticks > 0 ? ticks : 1, &v);
-  BALL_launch(kicker, v, 0, 0, 0, 0);
-}
 
 }  // namespace
 
@@ -85,6 +79,12 @@ std::int32_t PLAYER_getClosePressure(const Player* keeper) {
   const float line = GoalLineZ(keeper);
   if (SIM_abs(dx) < 160 && SIM_abs(dz) < 320 && SIM_abs(O.z - line) > SIM_abs(K.z - line)) return 1;
   return 0;
+}
+
+void KICK_launchBallToPoint(Player* kicker, const COORD3& point, std::int32_t ticks) {
+  COORD3 v;
+  BALL_solveAim(BALL_state().position, point, 0, 0, ticks > 0 ? ticks : 1, &v);
+  BALL_launch(kicker, v, 0, 0, 0, 0);
 }
 
 bool gtask_isKeeperRestart() {
@@ -317,7 +317,7 @@ void ACTION_goalieKickBall(Player* keeper, const float* power) {
     // Without a kick animation the ball is released at once: the match goes on.
     GOALIEDATA_SetBallInHands(keeper, 0);
     BALL_releasePossessor(keeper, false, true);
-    LaunchToPoint(keeper, target, 60);
+    KICK_launchBallToPoint(keeper, target, 60);
     PLAYER_setTask(keeper, PT_KEEPER, false, 0, 0, nullptr);
     return;
   }
@@ -410,7 +410,7 @@ void ACTION_goalieThrowBall(Player* keeper, const float* power) {
     // A throw the bank lacks: the ball is released towards the aim at once.
     GOALIEDATA_SetBallInHands(keeper, 0);
     BALL_releasePossessor(keeper, false, true);
-    LaunchToPoint(keeper, aimPoint, 40);
+    KICK_launchBallToPoint(keeper, aimPoint, 40);
     PLAYER_setTask(keeper, PT_KEEPER, false, 0, 0, nullptr);
     return;
   }
@@ -428,7 +428,7 @@ std::int32_t GOALIETASK_possess(Player* keeper) {
       const float kept = s.GetFloat("AUTO_BACKSPIN_MULTIPLIER");
       s.SetFloat("AUTO_BACKSPIN_MULTIPLIER", 0);
       BALL_setHeldInHands(false);
-      LaunchToPoint(keeper, r.dropPosition, r.dropDuration);
+      KICK_launchBallToPoint(keeper, r.dropPosition, r.dropDuration);
       // Restored on the way out whatever happened above.
       s.SetFloat("AUTO_BACKSPIN_MULTIPLIER", kept);
       r.ballInHands = 0;
@@ -545,7 +545,7 @@ std::int32_t GOALIETASK_kick(Player* keeper) {
     COORD3 to;
     const COORD3 from = ball.position;
     AIMATH_offsetByHeading(&from, distance, MATH_wrapTurns(float(keeper->taskArg) / 1024 + heading), &to);
-    LaunchToPoint(keeper, to, n);
+    KICK_launchBallToPoint(keeper, to, n);
     r.ballInHands = 0;
   }
   if (keeper->taskTicks < release) return 0;

@@ -43,6 +43,9 @@ std::int32_t GOALIETASK_touchBall(Player* keeper);
 // (coming off the line) stays its owner's. A task-20 routine installed
 // before (the restart's goal kick) still runs at a goal kick.
 void GOALIE_installTasks();
+// The ball launched from where it lies to reach the point after the ticks,
+// the kicker registered.
+void KICK_launchBallToPoint(Player* kicker, const COORD3& point, std::int32_t ticks);
 
 void gtask_returnToGuard(Player* keeper);
 void PLAYER_handControlFromKeeper(Player* keeper);

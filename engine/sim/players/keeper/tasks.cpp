@@ -48,15 +48,19 @@ void ClearSave(Player* keeper) {
   r.saveChosen = r.saveInProgress = r.saveDeferred = 0;
 }
 
-// The keeper's move group after an animation: the ball-holding group with
-// the ball in his hands, else his standard locomotion, at the actor's
-// speed and facing offset.
-MOVERT::SeqInstPtrRet NextLocomotion(const Player* keeper, bool holding) {
-  const ORBAActor* a = keeper->actor;
-  const MOVERT::MoveGroup* g = holding ? PLAYERS_group(PG_KEEPER_WITH_BALL) : keeper->GetKeeperGroupFor(0);
-  if (!g) g = keeper->baseMoveGroup;
+// An instance of the move group at the actor's speed (scaled) and facing
+// offset; empty without a group or a free pool slot.
+MOVERT::SeqInstPtrRet MoveGroupNow(const ORBAActor* a, const MOVERT::MoveGroup* g, float speedScale = 1.0f) {
   if (!g || !a) return {};
-  return MOVERT::MakeInstance<MOVERT::MoveGroupInstance>(g, a->GetMoveDirectionRelative(), a->speed, a->phase);
+  return MOVERT::MakeInstance<MOVERT::MoveGroupInstance>(g, a->GetMoveDirectionRelative(), a->speed * speedScale,
+                                                         a->phase);
+}
+
+// The keeper's move group after an animation: the ball-holding group with
+// the ball in his hands, else his standard locomotion.
+MOVERT::SeqInstPtrRet NextLocomotion(const Player* keeper, bool holding) {
+  const MOVERT::MoveGroup* g = holding ? PLAYERS_group(PG_KEEPER_WITH_BALL) : keeper->GetKeeperGroupFor(0);
+  return MoveGroupNow(keeper->actor, g ? g : keeper->baseMoveGroup);
 }
 
 // The end of every keeper animation: the hand-ball rule, and the instance
@@ -191,14 +195,6 @@ bool OwnTouchClaim(const Player* p, std::int32_t* tick, COORD3* point) {
          *tick >= SIM_now();
 }
 
-// The ball launched from where it lies so that it reaches the point after
-// the ticks, the keeper registered as its kicker.
-void LaunchBallToPoint(Player* keeper, const COORD3& point, std::int32_t ticks) {
-  COORD3 v;
-  BALL_solveAim(BALL_state().position, point, 0, 0, ticks > 0 ? ticks : 1, &v);
-  BALL_launch(keeper, v, 0, 0, 0, 0);
-}
-
 }  // namespace
 
 // The set-piece outcome of a keeper's catch or smother from a restart:
@@ -239,20 +235,14 @@ bool gtask_turnTowardMoveTarget(Player* keeper) {
 void gtask_startLocomotion(Player* keeper) {
   ORBAActor* a = keeper ? keeper->actor : nullptr;
   if (!a || a->IsCurrentMoveGroup()) return;
-  const MOVERT::MoveGroup* g = LocomotionGroup(keeper);
-  if (!g) return;
-  MOVERT::SeqInstPtr next =
-      MOVERT::MakeInstance<MOVERT::MoveGroupInstance>(g, MATH_wrapTurns(a->direction - a->facing), a->speed * 0.5f, a->phase);
-  if (next) a->PlaySequence(next, a->facing, 6, nullptr, nullptr, 0, 0, 0);
+  if (MOVERT::SeqInstPtr next = MoveGroupNow(a, LocomotionGroup(keeper), 0.5f))
+    a->PlaySequence(next, a->facing, 6, nullptr, nullptr, 0, 0, 0);
 }
 
 void gtask_blendToLocomotion(Player* keeper, float blend) {
   ORBAActor* a = keeper ? keeper->actor : nullptr;
   if (!a || a->IsCurrentMoveGroup()) return;
-  const MOVERT::MoveGroup* g = LocomotionGroup(keeper);
-  if (!g) return;
-  MOVERT::SeqInstPtr next = MOVERT::MakeInstance<MOVERT::MoveGroupInstance>(g, a->GetMoveDirectionRelative(), a->speed,
-                                                                          a->phase);
+  MOVERT::SeqInstPtr next = MoveGroupNow(a, LocomotionGroup(keeper));
   if (!next) return;
   // Still in the transition out of the locomotion: fade back into it.
   const MOVERT::SequenceChannel* ch = a->Channel();
@@ -679,10 +669,8 @@ bool gtask_endSave(bool blend, Player* keeper) {
   ORBAActor* a = keeper->actor;
   if (blend && GOALIEDATA_AreHandsAtBall(keeper) && a && !a->IsCurrentMoveGroup()) {
     keeper->keeperGroup = 0;
-    if (const MOVERT::MoveGroup* g = LocomotionGroup(keeper))
-      if (MOVERT::SeqInstPtr next =
-              MOVERT::MakeInstance<MOVERT::MoveGroupInstance>(g, a->GetMoveDirectionRelative(), a->speed, a->phase))
-        a->PlaySequence(next, a->facing, 6, nullptr, nullptr, 0, 0, 0);
+    if (MOVERT::SeqInstPtr next = MoveGroupNow(a, LocomotionGroup(keeper)))
+      a->PlaySequence(next, a->facing, 6, nullptr, nullptr, 0, 0, 0);
     return true;
   }
   r.saveChosen = r.saveInProgress = r.saveDeferred = r.ballInHands = 0;
@@ -1006,7 +994,7 @@ std::int32_t GOALIETASK_dive(Player* keeper) {
       const std::int32_t duration = static_cast<std::int16_t>(e->U16(16)) - static_cast<std::int16_t>(e->U16(2));
       const Player* shooter = ball.possessor ? ball.possessor : (ball.lastPossessor ? ball.lastPossessor : ball.lastKicker);
       const bool saving = ball.saveToucher == keeper;
-      LaunchBallToPoint(keeper, hand, duration);
+      KICK_launchBallToPoint(keeper, hand, duration);
       keeper->handlingUntilTick = now + duration + 1;
       keeper->handlingKick = KickCounter();
       // Taking an opponent's ball into his hands is a save touch, and so is
