@@ -16,7 +16,7 @@
 # the server then sends OB2_SERVER_SCRIPT after its hello (headless:
 # data/sample/testserver/screens.txt, whose last message ends the client).
 # OB2_LOGIN_FAULT hands the server a fault of its login road (see
-# tools/testserver/main.cpp). OB2_SERVER_NATION and OB2_SERVER_ACCOUNT pick
+# tools/testserver/core/main.cpp). OB2_SERVER_NATION and OB2_SERVER_ACCOUNT pick
 # the server's nation (its login road) and account file.
 set -euo pipefail
 top=$(cd "$(dirname "$0")" && pwd)

@@ -10,7 +10,7 @@ top=$1
 build=$2
 command -v Xvfb >/dev/null || { echo "SKIP: no Xvfb"; exit 77; }
 state=$(mktemp -d "${TMPDIR:-/tmp}/ob2display.XXXXXX")
-. "$top/tools/testserver/session.sh"
+. "$top/tools/testserver/walks/session.sh"
 xpid=
 jobpid=
 cleanup() {
@@ -22,7 +22,7 @@ prog=
 trap cleanup EXIT
 fail() { echo "FAIL: $*"; echo "--- output"; cat "$state/out" 2>/dev/null; exit 1; }
 # A program folder of the walk's own: the walks run side by side.
-. "$top/tools/testserver/walklib.sh"
+. "$top/tools/testserver/walks/walklib.sh"
 prog=$(walk_program_folder "$build") || fail "no program folder"
 
 start_display() {

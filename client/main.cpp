@@ -1,6 +1,7 @@
 // OB2Client: hands the command line over, registers what exists of the
 // client's higher subsystems with the application core and the connection,
 // and runs the client's entry.
+#include "client/screens/lobby/memobox.h"
 #include "client/bridge/gamecontext.h"
 #include "client/bridge/gwcsystem.h"
 #include "client/bridge/sideservices.h"
@@ -31,11 +32,12 @@
 #include "client/net/connecttext.h"
 #include "client/net/nethost.h"
 #include "client/screens/results/resultpane.h"
-#include "client/screens/lobby/lobbyservices.h"
+#include "client/screens/lobby/home/lobbyservices.h"
 #include "client/screens/lobby/mainbar.h"
 #include "client/screens/lobby/newteambar.h"
 #include "client/screens/lobby/mainpane.h"
 #include "client/screens/lobby/switches.h"
+#include "client/screens/lobby/home/lobbyscreens.h"
 #include "client/screens/login/accountpane.h"
 #include "client/screens/login/exitdialog.h"
 #include "client/screens/login/optionpane.h"
@@ -56,7 +58,7 @@
 #include "client/handlers/cardmessages.h"
 #include "client/handlers/clubmessages.h"
 #include "client/handlers/deckmessages.h"
-#include "client/screens/tournaments/specialevent.h"
+#include "client/screens/lobby/specialevent.h"
 #include "client/handlers/fellowshipmessages.h"
 #include "client/handlers/noticemessages.h"
 #include "client/handlers/purchasemessages.h"
@@ -561,6 +563,8 @@ public:
         static int fonts = LoadFontFiles();
         LogInfo("[CreatePaneManager] %d font files registered", fonts);
         // The lobby's main pane is the root from the start.
+        // The main pane's children already ask the modes above the lobby.
+        InstallModeHooks();
         if (!CPaneMan::GetInstance()->CreateRoot(new CMainPane())) {
             LogError("[CreatePaneManager] no root pane: the graphics layer has no device");
             return;

@@ -94,6 +94,8 @@ foreach(lib Orba_z jxmovie peerwire)
   endif()
   ob2_link_parts(${lib})
 endforeach()
+target_link_options(peerwire PRIVATE -Wl,--version-script=${CMAKE_SOURCE_DIR}/cmake/peerwire.map)
+set_property(TARGET peerwire APPEND PROPERTY LINK_DEPENDS ${CMAKE_SOURCE_DIR}/cmake/peerwire.map)
 
 # Hosts of someone else's load the three libraries at run time: a C program
 # linking only the C library and the loader's (platform/testing/loadhost/loadhost.c), and
@@ -120,9 +122,8 @@ if(OB2_TESTS)
                        LABELS ob2_deliverables TIMEOUT 120)
   # Sanitized libraries load into a host without the runtime only when the
   # host is started with the runtime loaded first, as their users must too.
-  # Leaks are not checked there: the peer connector's packet pool is kept
-  # to the end on purpose, and a library unloaded with it leaves it
-  # unreachable.
+  # Leaks are checked in the C host; the interpreter leaves blocks of its
+  # own at exit.
   set(runtimes)
   if(OB2_SANITIZE)
     if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
@@ -148,8 +149,23 @@ if(OB2_TESTS)
       list(APPEND preload ${path})
     endforeach()
     list(JOIN preload ":" preload)
-    set_tests_properties(Deliverables.LoadIntoAHostInC Deliverables.LoadIntoPythonCtypes PROPERTIES
-                         ENVIRONMENT "LD_PRELOAD=${preload};ASAN_OPTIONS=detect_leaks=0;TSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/cmake/loadhost.tsan.supp")
+    set(tsan "TSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/cmake/loadhost.tsan.supp")
+    set_tests_properties(Deliverables.LoadIntoAHostInC PROPERTIES
+                         ENVIRONMENT "LD_PRELOAD=${preload};ASAN_OPTIONS=detect_leaks=1;${tsan}")
+    set_tests_properties(Deliverables.LoadIntoPythonCtypes PROPERTIES
+                         ENVIRONMENT "LD_PRELOAD=${preload};ASAN_OPTIONS=detect_leaks=0;${tsan}")
+  else()
+    # A plain build: the leak checker alone, preloaded into the C host, sees
+    # every block the three libraries leave behind once unloaded.
+    execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=liblsan.so OUTPUT_VARIABLE lsan
+                    OUTPUT_STRIP_TRAILING_WHITESPACE)
+    if(IS_ABSOLUTE "${lsan}" AND EXISTS "${lsan}")
+      add_test(NAME Deliverables.UnloadedLibrariesLeaveNoLeak
+               COMMAND sh ${CMAKE_SOURCE_DIR}/cmake/loadhost_lsan.sh ${lsan} $<TARGET_FILE:ob2_loadhost>
+                       ${CMAKE_BINARY_DIR} ${CMAKE_BINARY_DIR}/Testing/loadhost-lsan)
+      set_tests_properties(Deliverables.UnloadedLibrariesLeaveNoLeak PROPERTIES LABELS ob2_deliverables
+                           TIMEOUT 120 SKIP_RETURN_CODE 77)
+    endif()
   endif()
 endif()
 

@@ -11,7 +11,8 @@ main thread, then on a thread that was running before the first load. Every
 shared library the build made must carry no STATIC_TLS flag and no
 initial-exec thread-local relocation (glibc keeps only a few hundred bytes
 for those of libraries loaded after start-up, and refuses the load beyond
-them), and a thread-local block of at most kMaxTlsBytes.
+them), and a thread-local block of at most kMaxTlsBytes. The movie library
+and the peer connector define no dynamic symbol beyond their exports.
 """
 import ctypes
 import os
@@ -113,7 +114,7 @@ def round_(build, work, tag):
 
 def shared_libraries(build):
     for top, dirs, files in os.walk(build):
-        # The walks' program folders (tools/testserver/walklib.sh) hold links
+        # The walks' program folders (tools/testserver/walks/walklib.sh) hold links
         # to the build's own libraries and come and go while this runs.
         dirs[:] = [d for d in dirs if d != "CMakeFiles" and not re.match(r"ob2(walk|regional)-run\.", d)]
         for name in files:
@@ -142,6 +143,24 @@ def tls_faults(path):
     return faults
 
 
+# What a library's dynamic symbol table may define, by demangled name; the
+# linker's own _edata, _end and __bss_start aside.
+kExports = {
+    "jxmovie.so": r"(Initialize|AddFrameData|AddAudioSamples|Shutdown)",
+    "peerwire.so": r"(PeerWire|SSHolepunching|SSRelayServer)::.*",
+}
+
+
+def export_faults(path, allowed):
+    out = subprocess.run(["nm", "-D", "--defined-only", "--demangle", path], check=True, capture_output=True,
+                         text=True).stdout
+    names = [line.split(None, 2)[2] for line in out.splitlines() if len(line.split(None, 2)) == 3]
+    extra = [n for n in names if n not in ("_edata", "_end", "__bss_start") and not re.fullmatch(allowed, n)]
+    if not extra:
+        return []
+    return ["defines %d symbols beyond its exports, as %s" % (len(extra), extra[0])]
+
+
 def main():
     if len(sys.argv) != 3:
         print("usage: loadhost.py BUILD_DIR WORK_DIR", file=sys.stderr)
@@ -155,6 +174,10 @@ def main():
             faults.append("%s: not in the build folder" % name)
     for path in libraries:
         faults += ["%s %s" % (os.path.relpath(path, build), f) for f in tls_faults(path)]
+    for name, allowed in kExports.items():
+        path = os.path.join(build, name)
+        if os.path.exists(path):
+            faults += ["%s %s" % (name, f) for f in export_faults(path, allowed)]
 
     go = threading.Event()
     early = []

@@ -30,7 +30,9 @@ PKGS=(
 
 # Every program a test, a benchmark, a tool or a script runs, with the package
 # that brings it. A test that runs a missing program fails with an empty
-# reference, far from the cause: setup stops first and names it.
+# reference, far from the cause: setup stops first and names it. Beside
+# what a Debian minbase system holds, the list must name every program the
+# code runs (scripts/programs_check.py, Setup.EveryProgramIsInstalled).
 TOOLS=(
   curl:curl fc-query:fontconfig
   sox:sox ffmpeg:ffmpeg ffprobe:ffmpeg lame:lame mpg123:mpg123 espeak-ng:espeak-ng
@@ -45,7 +47,9 @@ TOOLS=(
   Xvfb:xvfb xvfb-run:xvfb xauth:xauth setxkbmap:x11-xkb-utils
   xdotool:xdotool xclip:xclip glxinfo:mesa-utils ibus-daemon:ibus
   xmllint:libxml2-utils df:coreutils mkfs.ext2:e2fsprogs
-  ps:procps git:git cmake:cmake ninja:ninja-build ccache:ccache clang++:clang ld.lld:lld
+  ps:procps pgrep:procps pkill:procps git:git cmake:cmake ctest:cmake ninja:ninja-build ccache:ccache
+  clang++:clang ld.lld:lld c++:g++ g++:g++ ar:binutils nm:binutils readelf:binutils
+  tesseract:tesseract-ocr soxi:sox fc-match:fontconfig xmlwf:expat ibus:ibus dbus-daemon:dbus
 )
 for t in "${TOOLS[@]}"; do
   PKGS+=("${t#*:}")

@@ -15,7 +15,7 @@
 #include "client/screens/league/battleboard.h"
 #include "client/screens/league/battleboardgame.h"
 #include "client/screens/results/battlesimulation.h"
-#include "tools/testserver/battleroad.h"
+#include "tools/testserver/league/battleroad.h"
 #include "client/ui/common/partedpane.h"
 #include "client/ui/graphics/graph.h"
 #include "client/ui/panes/timerman.h"

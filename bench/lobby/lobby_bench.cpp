@@ -9,7 +9,7 @@
 #include "client/data/managers/shop.h"
 #include "client/screens/lobby/baritems.h"
 #include "client/screens/lobby/guide.h"
-#include "client/screens/lobby/lobbyservices.h"
+#include "client/screens/lobby/home/lobbyservices.h"
 
 #include <chrono>
 #include <cstdio>

@@ -19,7 +19,7 @@ cleanup() {
 }
 trap cleanup EXIT
 fail() { echo "FAIL: $*"; exit 1; }
-. "$top/tools/testserver/walklib.sh"
+. "$top/tools/testserver/walks/walklib.sh"
 
 mkdir "$work/offline"
 prog=$(walk_program_folder "$build" user.ini) || fail "no program folder"
@@ -27,7 +27,7 @@ prog=$(walk_program_folder "$build" user.ini) || fail "no program folder"
 walk_run_headless "$top" "$work/offline.out" "$work/offline" "$prog" \
   OB2_OBJECT_NAMESPACE="lockstep-$$" OB2_INPUT_SCRIPT="$top/data/sample/input/match.txt"
 for mode in direct impaired; do
-  OB2_ONLINE_HALF_SECONDS=$half bash "$top/tools/testserver/mainjob_online.sh" "$top" "$build" "$mode" >"$work/$mode.out" 2>&1 ||
+  OB2_ONLINE_HALF_SECONDS=$half bash "$top/tools/testserver/walks/mainjob_online.sh" "$top" "$build" "$mode" >"$work/$mode.out" 2>&1 ||
     { cat "$work/$mode.out"; fail "the $mode online walk"; }
 done
 

@@ -6,7 +6,7 @@
 // The pump of a frame is left out: the idle main loop pays it too.
 #include <benchmark/benchmark.h>
 
-#include "client/screens/lobby/quickmatch.h"
+#include "client/screens/rooms/quickmatch.h"
 #include "platform/base/clocks.h"
 
 #include <chrono>

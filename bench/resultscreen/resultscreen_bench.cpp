@@ -20,7 +20,7 @@
 #include "engine/interface/parmatch.h"
 #include "platform/msgbox/msgbox.h"
 #include "bench/screenbench.h"
-#include "tools/testserver/resultroad.h"
+#include "tools/testserver/rooms/resultroad.h"
 
 #include <benchmark/benchmark.h>
 

@@ -10,7 +10,7 @@
 #include "client/data/managers/shop.h"
 #include "platform/base/utf.h"
 #include "platform/paths/paths.h"
-#include "tools/testserver/shopmessages.h"
+#include "tools/testserver/shop/shopmessages.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 // state (52) read, the ready wait checked, the combos, the team list and
 // every seat card rebuilt. The budget is 2 ms of a 16.7 ms frame (the
 // median against it is the figure).
-#include "client/screens/lobby/waitingroom.h"
+#include "client/screens/rooms/waitingroom.h"
 
 #include "client/core/app/services.h"
 #include "client/screens/login/login_test_support.h"
@@ -14,7 +14,7 @@
 #include "client/ui/text/text_test_support.h"
 #include "platform/msgbox/msgbox.h"
 #include "bench/screenbench.h"
-#include "tools/testserver/roomroad.h"
+#include "tools/testserver/rooms/roomroad.h"
 
 #include <benchmark/benchmark.h>
 

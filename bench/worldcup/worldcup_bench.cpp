@@ -5,8 +5,8 @@
 // Aim: well under one frame (16 ms) on the main thread.
 #include "client/data/managers/worldcup.h"
 #include "client/net/packet.h"
-#include "client/screens/lobby/worldcupbroadcast.h"
-#include "tools/testserver/worldcuproad.h"
+#include "client/screens/worldcup/worldcupbroadcast.h"
+#include "tools/testserver/worldcup/worldcuproad.h"
 
 #include <benchmark/benchmark.h>
 

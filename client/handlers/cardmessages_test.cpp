@@ -8,8 +8,8 @@
 #include "client/net/nettest_util.h"
 #include "client/net/packet.h"
 #include "client/ui/common/handlertest_util.h"
-#include "tools/testserver/pushmessages.h"
-#include "tools/testserver/testserver.h"
+#include "tools/testserver/core/pushmessages.h"
+#include "tools/testserver/core/testserver.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // The club requests' bodies as the club model and the tour room join write
-// them, decoded by tools/testserver/check_clubbodies.py (Python's struct,
+// them, decoded by tools/testserver/walks/check_clubbodies.py (Python's struct,
 // nothing of the client's packet writer).
 #include "client/handlers/clubmessages.h"
 
@@ -88,7 +88,7 @@ TEST(club_Bodies, PythonsStructReadsTheClubRequests)
             out << "  [testserver] [club] body " << (b[0] | b[1] << 8) << ": " << Hex(p) << "\n";
         }
     }
-    const std::filesystem::path script = TestSourceDir() / "tools/testserver/check_clubbodies.py";
+    const std::filesystem::path script = TestSourceDir() / "tools/testserver/walks/check_clubbodies.py";
     const std::string command = "python3 '" + script.string() + "' '" + log.string() + "'" +
                                 " --expect '237=kind=2 cursor=41' --expect '238=name=푸른 value=7'"
                                 " --expect '245=start=2000000000' --expect '255=empty' --expect '264=club=3'"

@@ -2,7 +2,7 @@
 #include "client/handlers/eventmessages.h"
 
 #include "client/ui/common/handlertest_util.h"
-#include "tools/testserver/lobbymessages.h"
+#include "tools/testserver/lobby/lobbymessages.h"
 
 #include <gtest/gtest.h>
 

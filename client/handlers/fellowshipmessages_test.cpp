@@ -9,8 +9,8 @@
 #include "client/ui/common/handlertest_util.h"
 #include "client/handlers/noticemessages.h"
 #include "client/ui/text/text_test_support.h"
-#include "tools/testserver/fellowshiproad.h"
-#include "tools/testserver/lobbyroad.h"
+#include "tools/testserver/fellowship/fellowshiproad.h"
+#include "tools/testserver/lobby/lobbyroad.h"
 
 #include <gtest/gtest.h>
 

@@ -9,7 +9,7 @@
 #include "client/handlers/questhandlers.h"
 #include "client/handlers/teamhandlers.h"
 #include "client/net/packet.h"
-#include "tools/testserver/wire.h"
+#include "tools/testserver/core/wire.h"
 
 #include <cstddef>
 #include <cstdint>

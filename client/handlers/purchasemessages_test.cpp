@@ -16,7 +16,7 @@
 #include "platform/base/utf.h"
 #include "platform/paths/paths.h"
 #include "platform/testing/capture.h"
-#include "tools/testserver/lobbymessages.h"
+#include "tools/testserver/lobby/lobbymessages.h"
 
 #include <gtest/gtest.h>
 

@@ -10,8 +10,8 @@
 #include "client/data/static/permanentdata.h"
 #include "client/handlers/emptystore_test_util.h"
 #include "client/ui/common/handlertest_util.h"
-#include "tools/testserver/careerbodies.h"
-#include "tools/testserver/handlermessages.h"
+#include "tools/testserver/core/careerbodies.h"
+#include "tools/testserver/core/handlermessages.h"
 #include "platform/testing/scopedenv.h"
 
 #include <gtest/gtest.h>

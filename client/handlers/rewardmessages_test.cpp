@@ -5,7 +5,7 @@
 #include "client/data/managers/session.h"
 #include "client/ui/common/handlertest_util.h"
 #include "client/handlers/purchasemessages.h"
-#include "tools/testserver/lobbymessages.h"
+#include "tools/testserver/lobby/lobbymessages.h"
 
 #include <gtest/gtest.h>
 

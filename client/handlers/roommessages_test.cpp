@@ -7,7 +7,7 @@
 #include "client/data/managers/usercache.h"
 #include "client/ui/common/handlerseams.h"
 #include "client/ui/common/handlertest_util.h"
-#include "tools/testserver/lobbymessages.h"
+#include "tools/testserver/lobby/lobbymessages.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 #include "client/data/managers/safetylock.h"
 #include "client/data/managers/shop.h"
 #include "client/net/packet.h"
-#include "tools/testserver/shopmessages.h"
+#include "tools/testserver/shop/shopmessages.h"
 
 #include <gtest/gtest.h>
 

@@ -17,7 +17,7 @@
 #include "client/net/nettest_util.h"
 #include "client/ui/common/handlertest_util.h"
 #include "platform/paths/paths.h"
-#include "tools/testserver/handlermessages.h"
+#include "tools/testserver/core/handlermessages.h"
 
 #include <gtest/gtest.h>
 

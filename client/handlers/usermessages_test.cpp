@@ -4,7 +4,7 @@
 #include "client/data/managers/friendstore.h"
 
 #include "client/ui/common/handlertest_util.h"
-#include "tools/testserver/lobbymessages.h"
+#include "tools/testserver/lobby/lobbymessages.h"
 
 #include <gtest/gtest.h>
 

@@ -9,7 +9,7 @@
 #include "client/net/packet.h"
 #include "client/ui/common/handlertest_util.h"
 #include "client/ui/panes/screensettings.h"
-#include "tools/testserver/worldcupmessages.h"
+#include "tools/testserver/worldcup/worldcupmessages.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 
 #include "client/net/channelmigration.h"
 #include "client/net/nettest_util.h"
-#include "tools/testserver/channelroad.h"
+#include "tools/testserver/login/channelroad.h"
 
 #include <algorithm>
 #include <array>

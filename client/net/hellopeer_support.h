@@ -2,8 +2,8 @@
 // Shared by the fuzz targets that feed the connection: a client socket
 // connected to a raw loopback peer that has sent a valid hello.
 #include "client/net/clientsocket.h"
-#include "tools/testserver/rawpeer.h"
-#include "tools/testserver/wire.h"
+#include "tools/testserver/core/rawpeer.h"
+#include "tools/testserver/core/wire.h"
 
 #include <cstdint>
 #include <thread>

@@ -12,7 +12,7 @@
 #include "client/net/clientsocket.h"
 #include "client/net/nethost.h"
 #include "client/net/packet.h"
-#include "tools/testserver/testserver.h"
+#include "tools/testserver/core/testserver.h"
 
 namespace nettest {
 

@@ -14,7 +14,7 @@
 #include "client/net/netsettings.h"
 #include "platform/base/wintypes.h"
 #include "platform/paths/paths.h"
-#include "tools/testserver/wire.h"
+#include "tools/testserver/core/wire.h"
 
 namespace {
 

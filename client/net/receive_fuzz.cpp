@@ -10,8 +10,8 @@
 #include "client/net/clientsocket.h"
 #include "client/net/nethost.h"
 #include "client/net/hellopeer_support.h"
-#include "tools/testserver/rawpeer.h"
-#include "tools/testserver/wire.h"
+#include "tools/testserver/core/rawpeer.h"
+#include "tools/testserver/core/wire.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 // layout did not load), the options and exit screens, the friend list, the
 // fellowship regions, the channel migration's token and the user
 // information popup.
-#include "client/screens/lobby/lobbyservices.h"
+#include "client/screens/lobby/home/lobbyservices.h"
 #include "client/ui/controls/annbar.h"
 
 #include <memory>

@@ -9,10 +9,10 @@
 #include "client/data/managers/session.h"
 #include "client/screens/lobby/lobby_test_support.h"
 #include "client/screens/results/userinfo.h"
-#include "client/screens/team/lineupcheck.h"
+#include "client/screens/team/parts/lineupcheck.h"
 #include "client/ui/controls/txtctrl.h"
-#include "tools/testserver/lobbyroad.h"
-#include "tools/testserver/trademessages.h"
+#include "tools/testserver/lobby/lobbyroad.h"
+#include "tools/testserver/trade/trademessages.h"
 
 #include <gtest/gtest.h>
 

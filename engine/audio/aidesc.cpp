@@ -104,7 +104,8 @@ std::uint32_t AiAUDIO_descMatchTime() {
   const AudioMatchView& v = AUDIO_matchView();
   if (v.period == 4 || v.period == 5) return 0x400000;
   if (v.period < 0 || v.period > 3) return 0;
-  const std::int64_t L = v.period < 2 ? 2700 : 900;
+  // The period's nominal length: its minutes in the period table.
+  const std::int64_t L = std::int64_t(v.periodMinutes) * 60;
   const std::int64_t e = v.periodLength > 0 ? std::int64_t(v.periodElapsed) * L / v.periodLength : 0;
   const std::int64_t r = L - e;
   const int col = r < 0 ? 0 : r <= 300 ? 1 : e <= 300 ? 2 : 3;
@@ -195,7 +196,8 @@ std::uint32_t AiAUDIO_descSeasonProgress(const CommentaryContext& c, int side) {
     }
   }
   if (c.matchType != 1) return 0;
-  const std::int32_t n = c.leagueGames, p = side == 1 ? c.currentAwayGame : c.currentHomeGame;
+  // n: the side's games in the whole season, rounds x (teams - 1).
+  const std::int32_t n = c.gamesToPlay, p = side == 1 ? c.currentAwayGame : c.currentHomeGame;
   std::uint32_t w = 0;
   if (p <= n / 2) w |= 0x400;
   if (p >= 4 && p <= 9) w |= 0x800;

@@ -81,10 +81,23 @@ TEST_F(AiDescTest, MatchTimeWords) {
   for (const Row& r : rows) {
     AudioMatchView& v = AUDIO_matchView();
     v.period = r.period;
-    const int nominal = r.period < 2 ? 2700 : 900;
+    v.periodMinutes = r.period < 2 ? 45 : r.period < 4 ? 15 : 0;
+    const int nominal = v.periodMinutes * 60;
     // A short real period: 300 real seconds stand for the nominal length.
     v.periodLength = 300 * 50;
-    v.periodElapsed = int(std::int64_t(r.elapsedSeconds) * v.periodLength / nominal) + 1;
+    v.periodElapsed = nominal ? int(std::int64_t(r.elapsedSeconds) * v.periodLength / nominal) + 1 : 0;
+    EXPECT_EQ(AiAUDIO_descMatchTime(), r.word) << "period " << r.period << " at " << r.elapsedSeconds;
+  }
+  // Extra-time halves of 5 minutes: the last five minutes start at once,
+  // and the first five are never "early" but past their end.
+  const Row shortRows[] = {{2, 100, 0x40C000}, {2, 299, 0x40C000}, {2, 301, 0x414000},
+                           {3, 100, 0x4C0000}, {3, 301, 0x540000}};
+  for (const Row& r : shortRows) {
+    AudioMatchView& v = AUDIO_matchView();
+    v.period = r.period;
+    v.periodMinutes = 5;
+    v.periodLength = 60 * 50;
+    v.periodElapsed = int(std::int64_t(r.elapsedSeconds) * v.periodLength / 300) + 1;
     EXPECT_EQ(AiAUDIO_descMatchTime(), r.word) << "period " << r.period << " at " << r.elapsedSeconds;
   }
 }
@@ -195,11 +208,15 @@ TEST_F(AiDescTest, LeagueRecordFromTheContextsStatistics) {
 }
 
 TEST_F(AiDescTest, SeasonProgress) {
+  // Two rounds of 20 teams: 38 games a side in the season.
   CommentaryContext c{};
   c.matchType = 1;
-  c.leagueGames = 30;
-  const int rows[][3] = {{1, 0, 0x400 | 2}, {5, 0, 0x400 | 0x800 | 2}, {12, 0, 0x400 | 4},
-                         {25, 0, 8},         {30, 0, 16},               {20, 1, 1}};
+  c.leagueGames = 2;
+  c.leagueTeams = 20;
+  c.gamesToPlay = 38;
+  const int rows[][3] = {{1, 0, 0x400 | 2}, {5, 0, 0x400 | 0x800 | 2}, {12, 0, 0x400 | 4}, {19, 0, 0x400 | 4},
+                         {20, 0, 4},         {24, 0, 8},               {25, 0, 8},          {38, 0, 16},
+                         {20, 1, 1}};
   for (const auto& r : rows) {
     c.currentHomeGame = r[0];
     c.firstMatchHome = r[1];

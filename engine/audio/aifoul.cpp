@@ -61,6 +61,7 @@ void AiAUDIO_onTackleOutcome(std::int32_t player, std::int32_t outcome, std::int
   m.injuryLevel = outcome;
   if (outcome == 3 && (Settings::Instance().GetIntOr("OPTIONS/INJURIES", 0) == 0 || lastValue == 1)) m.injuryLevel = 2;
   if (outcome >= 2 && m.injuries < 0x7fff) ++m.injuries;
+  if (m.injuryLevel == 3 && !m.hurt && m.freshInjuries < 0x7fff) ++m.freshInjuries;
 }
 
 void AiAUDIO_onChallengeEnd(std::int32_t kind) {

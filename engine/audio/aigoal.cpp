@@ -378,7 +378,9 @@ void AiAUDIO_buildGoalContext(bool homeFlag, bool ownGoal, std::int32_t key) {
   const AudioPlayerView* shooter = AiAUDIO_player(k.kicker);
   if ((k.flags & 8u) || k.secondFlagByte != 0) w[15] = 1;
   else if ((k.flags & 2u) && shooter && shooter->pressure <= 0.2f) w[15] = 2;
-  w[16] = std::int32_t(AiAUDIO_descPlayerPositionClass(P ? P->positionCode : 0));
+  // The side's player with the key, else the side's first player.
+  const AudioPlayerView& placed = P && (P->side & 1) == s ? *P : v.players[s][0];
+  w[16] = std::int32_t(AiAUDIO_descPlayerPositionClass(placed.positionCode));
   const std::int32_t n = v.play.onPitch[s], m = v.play.onPitch[o];
   switch (n) {
     case 11: w[17] = 1; break;

@@ -1,6 +1,7 @@
 // Goal, period-end, introduction and substitution commentary over a
 // scripted match.
 #include "engine/audio/aigoal.h"
+#include "engine/audio/matchsetup.h"
 
 #include <sstream>
 #include <utility>
@@ -124,6 +125,10 @@ TEST_F(AiGoalTest, ThePlayersOnThePitchWord) {
   v.players[0][9].positionCode = 0;
   AiAUDIO_buildGoalContext(true, false, key);
   EXPECT_EQ(AiAUDIO_goalWord(16), 8);
+  // A scorer not on the pitch: the class of the side's first player.
+  v.players[0][0].positionCode = 12;
+  AiAUDIO_buildGoalContext(true, false, 999);
+  EXPECT_EQ(AiAUDIO_goalWord(16), 18);
 }
 
 TEST_F(AiGoalTest, NoGoalLineInTheShootOutOrForARepeat) {
@@ -355,9 +360,10 @@ TEST_F(AiGoalTest, TheIntroductionIsPostedOnceWhenTheSpeechFallsIdle) {
   g_speechIdleHook = nullptr;
 }
 
-// The formation words from the lines of the sides' eleven: word 11 the
-// focus side's shape, word 7 the duel of the sides' forward lines outside
-// league matches; a side short of eleven has no known formation.
+// The formation words from the lines of the sides' players: word 11 the
+// focus side's shape, word 7 the duel of the two shapes' classes outside
+// league matches; word 8 the crowd word of the set-up's prestige
+// comparison.
 TEST_F(AiGoalTest, TheIntroductionsFormationWordsComeFromTheLines) {
   struct Case {
     std::int32_t matchType;
@@ -365,12 +371,13 @@ TEST_F(AiGoalTest, TheIntroductionsFormationWordsComeFromTheLines) {
     std::int32_t duel, shape;
   };
   const Case cases[] = {
-      {2, {1, 4, 4, 2}, {1, 4, 3, 3}, 4, 32},   // h 1 against a 2
-      {2, {1, 4, 3, 3}, {1, 4, 3, 3}, 1, 16},   // h 2 against a 2
-      {2, {1, 5, 4, 1}, {1, 3, 5, 2}, 16, 512}, // h 0 against a 1
-      {2, {1, 3, 4, 3}, {1, 4, 5, 1}, 2, 2},    // h 2 against a 0
+      {2, {1, 4, 4, 2}, {1, 4, 3, 3}, 8, 32},   // 4-4-2 (class 0) against 4-3-3 (0)
+      {2, {1, 5, 4, 1}, {1, 3, 5, 2}, 2, 512},  // 5-4-1 (1) against 3-5-2 (0)
+      {2, {1, 3, 4, 3}, {1, 5, 3, 2}, 4, 2},    // 3-4-3 (2) against 5-3-2 (1)
+      {2, {1, 5, 3, 2}, {1, 5, 2, 3}, 32, 256}, // 5-3-2 (1) against 5-2-3 (1)
+      {2, {1, 4, 2, 4}, {1, 3, 3, 4}, 1, 8},    // 4-2-4 (2) against 3-3-4 (2)
+      {2, {1, 4, 3, 3}, {1, 3, 4, 3}, 2, 16},   // 4-3-3 (0) against 3-4-3 (2)
       {1, {1, 4, 4, 2}, {1, 4, 3, 3}, 0, 32},   // a league match: no duel
-      {2, {1, 4, 4, 1}, {1, 4, 3, 3}, 0, 32},   // ten men: no known formation to duel
   };
   AudioPlayFacts& f = AUDIO_matchView().play;
   f.userControllers[0] = 1;  // the home side in focus
@@ -381,6 +388,14 @@ TEST_F(AiGoalTest, TheIntroductionsFormationWordsComeFromTheLines) {
     EXPECT_EQ(AiAUDIO_introWord(7), c.duel) << c.home[1] << c.home[2] << c.home[3];
     EXPECT_EQ(AiAUDIO_introWord(11), c.shape) << c.home[1] << c.home[2] << c.home[3];
   }
+  context_.matchType = 2;
+  const std::int32_t crowd[][2] = {{0, 2}, {1, 2}, {2, 1}, {3, 4}, {4, 4}};
+  for (const auto& r : crowd) {
+    g_matchAudioSetup.prestigeComparison = r[0];
+    AiAUDIO_computeIntro();
+    EXPECT_EQ(AiAUDIO_introWord(8), r[1]) << r[0];
+  }
+  g_matchAudioSetup = MatchAudioSetup{};
 }
 
 // At the first kick-off the counters take the match statistics: each
@@ -532,8 +547,10 @@ class AiFullTimeTest : public AiGoalTest {
     v.play.userFlag[0] = true;
     v.score[0] = 1;
     context_.matchType = 1;
+    // Two rounds of ten teams: 18 games a side in the season.
     context_.leagueTeams = 10;
-    context_.leagueGames = 18;
+    context_.leagueGames = 2;
+    context_.gamesToPlay = 18;
   }
 };
 

@@ -109,7 +109,7 @@ AiPeriodTable AiPeriodTableFacts() {
   t.n = c.leagueTeams;
   t.t = c.leagueTeams / 3;
   t.G = s.f == 1 ? c.currentAwayGame : c.currentHomeGame;
-  t.N = c.leagueGames;
+  t.N = c.gamesToPlay;
   return t;
 }
 std::int32_t AiPeriodPlanWord(bool afterFullTime) {
@@ -784,18 +784,14 @@ void AiAUDIO_computeIntro() {
   w[1] = std::int32_t(AiAUDIO_descFirstLeg(c));
   w[2] = std::int32_t(AiAUDIO_descCupStage(c, focus));
   w[4] = std::int32_t(AiAUDIO_descPreviousMeeting(c));
-  // The formation words from the lines of the sides' players on the pitch.
-  // The duel's classes are the sides' attacking intent by their forwards:
-  // one or none 0, two 1, three or more 2; a side not eleven on the pitch
-  // has no known formation and there is no duel word.
+  // The formation words from the lines of the sides' players: defenders
+  // and midfielders give the shape, the shape its class for the duel.
   const std::int32_t(*lines)[4] = f.formationLines;
-  auto formationClass = [&](int s) {
-    const std::int32_t n = lines[s][0] + lines[s][1] + lines[s][2] + lines[s][3];
-    return n != 11 ? -1 : lines[s][3] <= 1 ? 0 : lines[s][3] == 2 ? 1 : 2;
-  };
-  const std::int32_t h = formationClass(0), a = formationClass(1);
-  w[7] = h < 0 || a < 0 ? 0 : std::int32_t(AiAUDIO_descFormationDuel(c, std::uint32_t(h), std::uint32_t(a)));
-  w[8] = c.matchType == 1 ? 0 : std::int32_t(AiAUDIO_descCrowdSize(c, g_matchAudioSetup.balancedCrowd));
+  const std::uint32_t h = AiAUDIO_descFormationClass(AiAUDIO_descTeamFormation(lines[0][1], lines[0][2]));
+  const std::uint32_t a = AiAUDIO_descFormationClass(AiAUDIO_descTeamFormation(lines[1][1], lines[1][2]));
+  w[7] = std::int32_t(AiAUDIO_descFormationDuel(c, h, a));
+  // The crowd word reads the set-up's prestige comparison (0..4).
+  w[8] = c.matchType == 1 ? 0 : std::int32_t(AiAUDIO_descCrowdSize(c, g_matchAudioSetup.prestigeComparison));
   w[11] = focus == 0 || focus == 1 ? std::int32_t(AiAUDIO_descTeamFormation(lines[focus][1], lines[focus][2])) : 0;
   w[15] = std::int32_t(AiAUDIO_descTimeOfDay(f.timeOfDay));
   w[16] = std::int32_t(AiAUDIO_descWeather(g_excitement && g_excitement->rain.raining, f.weatherWord, f.weatherKind));

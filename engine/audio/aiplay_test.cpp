@@ -465,16 +465,29 @@ TEST_F(AiPlayTest, TheInjuryOptionLowersTheLevel) {
   Put(0, 6, 200, 100);
   Put(1, 8, 250, 150);
   AiAUDIO_onChallengeStart(0, Key(0, 6), Key(1, 8));
+  const std::int32_t injuries = g_aiSit.injuries;
   AiAUDIO_onTackleOutcome(Key(0, 3), 3, 0);
   EXPECT_EQ(g_aiSit.injuryLevel, 0);  // another player: nothing
+  EXPECT_EQ(g_aiSit.injuries, injuries);
   AiAUDIO_onTackleOutcome(Key(1, 8), 3, 0);
   EXPECT_EQ(g_aiSit.injuryLevel, 2);
+  EXPECT_EQ(g_aiSit.freshInjuries, 0) << "lowered to 2, not counted as a level 3";
   TestSettingsStore store;
   Settings::Instance().SetInt("OPTIONS/INJURIES", 1);
   AiAUDIO_onTackleOutcome(Key(1, 8), 3, 0);
   EXPECT_EQ(g_aiSit.injuryLevel, 3);
+  EXPECT_EQ(g_aiSit.freshInjuries, 1);
+  // Outcomes of 2 and more count in the first counter whatever the level.
+  EXPECT_EQ(g_aiSit.injuries, injuries + 2);
   AiAUDIO_onTackleOutcome(Key(1, 8), 3, 1);
   EXPECT_EQ(g_aiSit.injuryLevel, 2);
+  EXPECT_EQ(g_aiSit.freshInjuries, 1);
+  // A player already hurt: his level 3 is not counted as fresh.
+  AUDIO_matchView().players[1][8].hurt = true;
+  AiAUDIO_onChallengeStart(0, Key(0, 6), Key(1, 8));
+  AiAUDIO_onTackleOutcome(Key(1, 8), 3, 0);
+  EXPECT_EQ(g_aiSit.injuryLevel, 3);
+  EXPECT_EQ(g_aiSit.freshInjuries, 1);
 }
 
 }  // namespace

@@ -116,6 +116,8 @@ struct AiSituationMemory {
   std::int32_t challenger, challenged, challengeKind, injuryLevel, decisionKind, outcome, challengeTick;
   bool advantage, holder, hurt, booking, penalty, decisionPending, decisionBlock, advantagePending;
   std::int32_t advantageTick, advantageSide, lastChallengeLineTick, lastDecisionTick, injuries;
+  // Injuries of level 3 to a player not already hurt.
+  std::int32_t freshInjuries;
   std::int32_t lastSubject;
   float lastSubjectAlong;
   float foulX, foulZ;

@@ -351,7 +351,6 @@ void AUDIO_chooseRegionBanks() {
 void AUDIO_beginMatchPlay() {
   if (!AudioOn()) return;
   AUDIOEVT_registerListeners();
-  AiAUDIO_init();
   EXCITE_startMatch();
   CHANT_startMatch();
 }

@@ -50,9 +50,9 @@ bool CHOREO_computeVariant(std::int32_t kind, std::int32_t* variant) {
   }
 }
 
-bool CHOREO_chooseScript(std::int32_t variant, ScriptDescriptor* out, std::int32_t kind) {
+bool CHOREO_chooseScript(std::int32_t variant, ScriptDescriptor** out, std::int32_t kind) {
   if (!out) return false;
-  *out = ScriptDescriptor{};
+  *out = nullptr;
   if (variant == -1 && !CHOREO_computeVariant(kind, &variant)) return false;
   return g_choreoPicker && g_choreoPicker(kind, variant, out);
 }

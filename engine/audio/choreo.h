@@ -3,9 +3,8 @@
 // script by kind and variant; a variant of -1 is computed from the match.
 #include <cstdint>
 
-struct ScriptDescriptor {
-  std::int32_t kind, variant, index;
-};
+// The presentation's script record (its scripts file); only pointed at here.
+struct ScriptDescriptor;
 
 // The match facts the variant reads: the foul decision (decision value,
 // second-booking value and the further value), the presentation script
@@ -27,7 +26,7 @@ struct ChoreoFacts {
 void CHOREO_setFacts(const ChoreoFacts& facts);
 // The presentation's pick among the least-used scripts of a kind and
 // variant; false when there is none.
-using ChoreoPicker = bool (*)(std::int32_t kind, std::int32_t variant, ScriptDescriptor* out);
+using ChoreoPicker = bool (*)(std::int32_t kind, std::int32_t variant, ScriptDescriptor** out);
 void CHOREO_setPicker(ChoreoPicker picker);
 
 // Kinds 1, 4 and 5 read as follows. Kind 1 (the end of a match): 1 for a
@@ -39,4 +38,5 @@ void CHOREO_setPicker(ChoreoPicker picker);
 bool CHOREO_computeVariant(std::int32_t kind, std::int32_t* variant);
 // Match load: the kind-5 one-time flag is cleared.
 void CHOREO_resetMatch();
-bool CHOREO_chooseScript(std::int32_t variant, ScriptDescriptor* out, std::int32_t kind);
+// The chosen script goes to *out (null first, and when none is chosen).
+bool CHOREO_chooseScript(std::int32_t variant, ScriptDescriptor** out, std::int32_t kind);

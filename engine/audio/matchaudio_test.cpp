@@ -1935,17 +1935,24 @@ TEST(Choreography, VariantsByKind) {
     EXPECT_EQ(CHOREO_computeVariant(c.kind, &v), c.computed) << c.kind;
     EXPECT_EQ(v, c.variant) << c.kind;
   }
-  CHOREO_setPicker([](std::int32_t kind, std::int32_t variant, ScriptDescriptor* out) {
-    *out = ScriptDescriptor{kind, variant, 4};
+  // The picker sees the kind and the computed variant; the script it picks
+  // stands in for one of the presentation's records.
+  static std::int32_t picked[2];
+  static int script;
+  CHOREO_setPicker([](std::int32_t kind, std::int32_t variant, ScriptDescriptor** out) {
+    picked[0] = kind, picked[1] = variant;
+    *out = reinterpret_cast<ScriptDescriptor*>(&script);
     return true;
   });
-  ScriptDescriptor d{1, 1, 1};
+  ScriptDescriptor* d = reinterpret_cast<ScriptDescriptor*>(&picked);
   CHOREO_setFacts(ChoreoFacts{0, 1, 0, 0, 0});
   EXPECT_TRUE(CHOREO_chooseScript(-1, &d, 11));
-  EXPECT_EQ(d.variant, 1);
+  EXPECT_EQ(picked[0], 11);
+  EXPECT_EQ(picked[1], 1);
+  EXPECT_EQ(d, reinterpret_cast<ScriptDescriptor*>(&script));
   CHOREO_setPicker(nullptr);
   EXPECT_FALSE(CHOREO_chooseScript(-1, &d, 5)) << "no picker";
-  EXPECT_EQ(d.index, 0) << "cleared first";
+  EXPECT_EQ(d, nullptr) << "cleared first";
 }
 
 // The documented reading of kinds 1, 4 and 5.

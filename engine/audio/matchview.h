@@ -31,7 +31,7 @@ struct AudioPlayerView {
   bool facesAttackedGoal;  // facing within the octant that holds the goal he attacks
   float pressure;
   float facing;         // his actor's facing, in turns (-0.5..0.5)
-  float shotAttribute;  // his weak-foot ability (attribute 36) as rated, 1..5: the fraction x 100
+  float shotAttribute;  // Player::GetAttributeFraction (36): his weak-foot rating x 0.01
   // What the commentary reads of him (his match data and his actor).
   float y;
   std::int32_t callName, callNameAlt;  // name-call numbers, 0 without a recorded name
@@ -120,9 +120,9 @@ struct AudioMatchView {
   std::int32_t playState;  // 9 in play, 8 out of play, 6/7 shoot-out, 12 awaiting the first kick
   std::int32_t tick;
   std::int32_t period;     // 0, 1 the halves, 2, 3 extra time
-  std::int32_t minute;
-  std::int32_t seconds;
-  std::int32_t clock;      // the nominal match clock in seconds
+  std::int32_t minute;   // the nominal match minute (CLOCK_getMatchMinute)
+  std::int32_t seconds;  // real seconds of play
+  std::int32_t clock;    // the nominal match clock in seconds (CLOCK_getMatchTime)
   std::int32_t score[2];
   std::int32_t tension[2];  // the sides' tension levels (2 mid, 3 high)
   // The same levels were the side to score next: the situation tests ask
@@ -156,8 +156,10 @@ struct AudioMatchView {
   bool goalPredicted;           // the ball forecast predicts a goal
   std::int32_t placementX, placementZ;  // the match's placement actor
   std::int32_t practiceSubMode;
-  // The current period's elapsed and nominal length in match ticks.
+  // The current period's elapsed and real length in match ticks, and its
+  // nominal minutes from the match's period table.
   std::int32_t periodElapsed, periodLength;
+  std::int32_t periodMinutes;
   AudioPlayFacts play;
 };
 

@@ -13,6 +13,7 @@ inline void AUDIO_scriptedPitch() {
   v.attackedGoalZ[1] = -2520.0f;
   v.playState = 9;
   v.periodLength = 2700 * 50;
+  v.periodMinutes = 45;
   AudioPlayFacts& f = v.play;
   f.boxLine = 1656.0f;
   f.alongLg = 1656.0f;

@@ -8,6 +8,7 @@
 #include "engine/bridge/dakfactory.h"
 #include "engine/bridge/dakviewer.h"
 #include "engine/bridge/matchdiagnostics.h"
+#include "engine/bridge/matchpresentation.h"
 #include "engine/bridge/matchevents.h"
 #include "engine/bridge/matchhooks.h"
 #include "engine/bridge/matchtextures.h"
@@ -175,8 +176,20 @@ public:
         MPPS::DakMppsImpl::Instance().Update(GetTickCount());
         MPPS::TheMatchPerformanceRecord().Sample();
         VIBRATION_update();
-        Telemetry_Frame();
     }
+    // A peer's pause holds the match: the loop draws on meanwhile (the wait
+    // box), and a wait of more than a minute by the engine's clock ends it.
+    bool PeerWaiting() override
+    {
+        const bool waiting = (m_session ? *m_session : MPPS::DakMppsImpl::Instance()).PausedByPeer();
+        if (waiting && !m_waiting)
+            m_waitStamp = GetTickCount();
+        m_waiting = waiting;
+        return waiting;
+    }
+    std::uint32_t PeerWaitStamp() override { return m_waitStamp; }
+    bool LocalPeerSpectating() override { return MPPS::DakMppsImpl::Instance().IsLocalSpectator(); }
+    void PeerReportDesync(std::int32_t user) override { MPPS::DakMppsImpl::Instance().ReportDesync(user); }
     void PeerFileAccessBegins() override { MPPS::DakMppsImpl::Instance().FileAccess(true); }
     void PeerFileAccessEnds() override { MPPS::DakMppsImpl::Instance().FileAccess(false); }
     // ---- In-match chat: the quick-chat keys reach the session's chat face.
@@ -188,6 +201,13 @@ public:
         if (type == kQuickChatType)
             MPPS::TheSessionChat().SendQuickChat(value);
     }
+
+    // Tests: the session the waiting flag is read from (null: the engine's).
+    MPPS::DakMppsImpl* m_session = nullptr;
+
+private:
+    bool m_waiting = false;
+    std::uint32_t m_waitStamp = 0;
 };
 
 SessionPeer g_peer;
@@ -212,6 +232,12 @@ void ApplyMatchTeams(Tarn::CParMatch& m)
 }
 
 } // namespace
+
+MAIN_PeerSession& MatchPeerSession(MPPS::DakMppsImpl* session)
+{
+    g_peer.m_session = session;
+    return g_peer;
+}
 
 // What the session reads of the running match and how it stops it.
 MPPS::DakMppsImpl::MatchHooks EngineMatchHooks()
@@ -559,6 +585,7 @@ bool DakMatchFactory::RunBody()
     m.status = kRunPlayed;
     MAIN_setMatchHost(&g_host);
     MAIN_setPeerSession(&g_peer);
+    MAIN_setPresentation(&MatchPresentation());
     MatchPerformance_GameStartBegins();
     Telemetry_MatchBegins(m);
     {
@@ -568,6 +595,7 @@ bool DakMatchFactory::RunBody()
         MAIN_enterGame();
     }
     MAIN_setPeerSession(nullptr);
+    MAIN_setPresentation(nullptr);
     MAIN_setMatchHost(nullptr);
     MAIN_BackEndCounts const& counts = g_mainBackEndCounts;
     std::fprintf(stderr, "BE: match played: %d passes, %d engine ticks, %d frames\n", counts.passes, counts.ticks,

@@ -3,7 +3,10 @@
 #include "engine/bridge/factory_testing.h"
 #include "engine/bridge/dakmatch.h"
 #include "engine/bridge/matchcursor.h"
+#include "engine/platform/input/devicemanager.h"
 #include "engine/platform/shell/cursor.h"
+#include "engine/platform/settings/settings.h"
+#include "engine/platform/shell/shell.h"
 #include "engine/platform/shell/displaymodes.h"
 
 #include <gtest/gtest.h>
@@ -52,6 +55,52 @@ TEST(MatchCursor, FactoryAnswersTheShellFromTheCurrentMatch)
     record->users[1].useMouse = 0;
     SHELL_applyMatchCursor();
     EXPECT_EQ(SHELL_cursorWanted(), 0);
+    // The keyboard played as a pad reads the same user: its mouse byte, and
+    // its team-leader byte, without which the pad's leader actions are
+    // cleared.
+    OrbaInput::KBMousePadContext& pad = OrbaInput::KBMousePadContext::Current();
+    EXPECT_TRUE(pad.HasMatchRecord());
+    EXPECT_FALSE(pad.LocalPadUsesMouse());
+    record->users[1].useMouse = 1;
+    EXPECT_TRUE(pad.LocalPadUsesMouse());
+    EXPECT_FALSE(pad.LocalTeamLeader());
+    record->users[1].teamLeader = 1;
+    EXPECT_TRUE(pad.LocalTeamLeader());
+    g_mainFrontEnd = 1;
+    EXPECT_TRUE(pad.FrontEnd());
+    g_mainFrontEnd = 0;
+    EXPECT_FALSE(pad.FrontEnd()) << "a match owns the window";
+    GWC::DakMatchFactory::Instance().ResetForTesting();
+    f.Shutdown();
+}
+
+// The window closing under a match that is not over: the match record
+// says the local user left and the loop finishes; once the game is over
+// the record keeps its outcome.
+TEST(MatchCursor, TheWindowClosingUnderAMatchLeavesIt)
+{
+    GWC::DakFactory& f = GWC::DakFactory::Instance();
+    ASSERT_TRUE(StartFactoryWindowed(f, 800, 600));
+    auto record = std::make_unique<Tarn::CParMatch>();
+    record->mGameSetup.userCount = 1;
+    ASSERT_EQ(GWC::DakMatchFactory::Instance().SetMatch(record.get(), 0, 0), GWC::kSessionReady);
+    record->eState = 6;
+    record->mGameSetup.sessionAborted = 1;
+    g_mainLoopState = 0;
+    SHELL_windowProc(SHELL_mainWindow(), WM_CLOSE, 0, 0);
+    EXPECT_EQ(record->eState, 1);
+    EXPECT_EQ(record->mGameSetup.sessionAborted, 0);
+    EXPECT_EQ(g_mainLoopState, 4);
+
+    record->eState = 0;
+    g_mainLoopState = 0;
+    Settings::Instance().SetInt("DAZURI_GAME_OVER", 1);
+    SHELL_windowProc(SHELL_mainWindow(), WM_CLOSE, 0, 0);
+    EXPECT_EQ(record->eState, 0) << "the game was over: its outcome stays";
+    EXPECT_EQ(g_mainLoopState, 4);
+    Settings::Instance().SetInt("DAZURI_GAME_OVER", 0);
+    g_mainLoopState = 0;
+    g_mainQuitRequested = 0;
     GWC::DakMatchFactory::Instance().ResetForTesting();
     f.Shutdown();
 }

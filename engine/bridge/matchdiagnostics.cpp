@@ -12,6 +12,7 @@
 #include "engine/main/inputfetcher.h"
 #include "engine/main/inputsetup.h"
 #include "engine/main/inputstep.h"
+#include "engine/main/services.h"
 #include "engine/main/pauseflags.h"
 #include "engine/platform/input/vibration.h"
 #include "engine/platform/settings/settings.h"
@@ -57,6 +58,24 @@ RecordFetcherServices g_fetcherServices;
 RecordStepServices g_stepServices;
 bool g_installed = false;
 
+Telemetry::TelemetryRecorder& TheTelemetry();
+void NetworkStep();
+
+// The loop's samples and markers go to the match's timing telemetry, which
+// takes them only while it records.
+class LoopTelemetry final : public MAIN_Telemetry {
+public:
+    bool TelemetryRecording() override { return TheTelemetry().Recording(); }
+    void TelemetryMarker(std::int32_t type) override { TheTelemetry().Add(std::uint32_t(type)); }
+    void TelemetryPhase(std::int32_t code) override { TheTelemetry().Mark(std::uint32_t(code)); }
+    // The end of a frame: the online match's network figures.
+    void TelemetryEndFrame() override { NetworkStep(); }
+    // The overlay switch changes only for a match whose record allows it
+    // (the recorder checks the record's telemetry byte).
+    void ToggleTimingOverlay() override { TheTelemetry().SetOverlay(!TheTelemetry().Overlay()); }
+};
+LoopTelemetry g_loopTelemetry;
+
 void Install()
 {
     if (g_installed)
@@ -71,6 +90,7 @@ void Install()
     MPPS::SetInputRecordPathCheck(IsSafeRecordPath);
     OrbaInput::TheFetcher().SetServices(&g_fetcherServices, nullptr);
     OrbaInput::InputStepServices::Install(&g_stepServices);
+    MAIN_setTelemetry(&g_loopTelemetry);
     // Pad vibration: the engine's pollers, and the motors rest while the
     // engine's pause flags say paused (a peer's pause sets them).
     VIBRATION_Hooks v;
@@ -251,13 +271,16 @@ void Telemetry_MatchBegins(Tarn::CParMatch const& m)
     (void)sourced;
 }
 
-void Telemetry_Frame()
+namespace {
+// The per-frame network step of an online match (its figures once a
+// second), at the end of every loop frame.
+void NetworkStep()
 {
     Telemetry::TelemetryRecorder& t = TheTelemetry();
-    t.Add(Telemetry::kFrame);
     if (t.Online())
         t.NetworkStep(0, SessionLatency(), SessionLatency(), 0, 0, 0);
 }
+} // namespace
 
 void Telemetry_MatchEnds(Tarn::CParMatch const& m)
 {
@@ -298,6 +321,20 @@ void Telemetry_MatchEnds(Tarn::CParMatch const& m)
 bool Telemetry_Exists()
 {
     return TheTelemetry().Recording();
+}
+
+std::uint32_t Telemetry_CountForTesting(std::uint32_t type)
+{
+    return TheTelemetry().Count(type);
+}
+
+std::vector<std::uint32_t> Telemetry_MarkersForTesting()
+{
+    std::vector<std::uint32_t> codes;
+    for (Telemetry::Sample const& s : TheTelemetry().SamplesCopy())
+        if (s.type == Telemetry::kMarker)
+            codes.push_back(s.value);
+    return codes;
 }
 
 void Telemetry_SetPostLog(bool on)

@@ -4,6 +4,9 @@
 // every client frame, the match's random generator, the session's seed),
 // the match performance record, pad vibration's hooks and the timing
 // telemetry with its log and upload.
+#include <cstdint>
+#include <vector>
+
 #include "engine/interface/parmatch.h"
 
 namespace GWC {
@@ -21,15 +24,19 @@ void MatchPerformance_GameStartBegins();
 void MatchPerformance_Prepare();
 void MatchPerformance_Write();
 
-// The match's timing telemetry: reset and begun before the match loop, a
-// frame sample and (online) the network step every frame, ended after the
-// loop, the log file written when switched on.
+// The match's timing telemetry: reset and begun before the match loop, fed
+// by the loop's samples, phase markers and (online) its network step at the
+// end of every frame, ended after the loop, the log file written when
+// switched on.
 void Telemetry_MatchBegins(Tarn::CParMatch const& record);
-void Telemetry_Frame();
 void Telemetry_MatchEnds(Tarn::CParMatch const& record);
 // The chat commands' switches ("/telelog"): act only while the record's
 // telemetry byte is set.
 bool Telemetry_Exists();
+// For tests: the samples of a type that the match's telemetry holds, and
+// the codes of its phase markers in order.
+std::uint32_t Telemetry_CountForTesting(std::uint32_t type);
+std::vector<std::uint32_t> Telemetry_MarkersForTesting();
 void Telemetry_SetPostLog(bool on);
 void Telemetry_SetSaveFile(bool on);
 void Telemetry_SetOverlay(bool on);

@@ -5,15 +5,40 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/bridge/matchdiagnostics.h"
 #include "engine/bridge/net/session_testing.h"
 #include "engine/main/pauseflags.h"
+#include "engine/main/services.h"
+#include "engine/platform/settings/settings_testing.h"
 #include "engine/platform/input/vibration.h"
+#include "platform/base/clocks.h"
 
 namespace {
+
+// The diagnostics' install makes the match's timing telemetry the loop's:
+// its samples and phase markers are recorded while the telemetry records.
+TEST(EngineMatchHooks, TheLoopsSamplesAndPhasesReachTheMatchsTelemetry)
+{
+    TestSettingsStore settings;
+    GWC::InputRecord_Start(nullptr);
+    auto record = std::make_unique<Tarn::CParMatch>();
+    GWC::Telemetry_MatchBegins(*record);
+    MAIN_Telemetry& t = MAIN_telemetry();
+    ASSERT_TRUE(t.TelemetryRecording());
+    t.TelemetryMarker(5);
+    t.TelemetryMarker(8);
+    t.TelemetryMarker(9);
+    t.TelemetryPhase(5);
+    EXPECT_EQ(GWC::Telemetry_CountForTesting(5), 1u);
+    EXPECT_EQ(GWC::Telemetry_CountForTesting(8), 1u);
+    EXPECT_EQ(GWC::Telemetry_CountForTesting(9), 1u);
+    EXPECT_EQ(GWC::Telemetry_MarkersForTesting(), (std::vector<std::uint32_t> {1, 5}));
+    GWC::InputRecord_MatchEnded();
+}
 
 TEST(EngineMatchHooks, APeersPauseSetsTheEnginesPauseFlagsAndThePadsRestUntilItsAnswer)
 {
@@ -47,14 +72,24 @@ TEST(EngineMatchHooks, APeersPauseSetsTheEnginesPauseFlagsAndThePadsRestUntilIts
     flags = EnginePauseFlags {};
     flags.flags = 0x1;
     const int connection = a.Peer(1).connectionId;
+    MAIN_PeerSession& loop = GWC::MatchPeerSession(&a);
+    EXPECT_FALSE(loop.PeerWaiting());
+    const std::uint32_t before = GetTickCount();
     a.OnPeerPaused(connection, 5000);
     ASSERT_TRUE(a.PausedByPeer());
+    // The loop waits for the peer (and draws on meanwhile) from the pause's
+    // start by its own clock.
+    EXPECT_TRUE(loop.PeerWaiting());
+    EXPECT_GE(loop.PeerWaitStamp(), before);
+    EXPECT_LE(loop.PeerWaitStamp(), GetTickCount());
     EXPECT_EQ(flags.paused, 1);
     EXPECT_EQ(flags.flags, 0x11u) << "bit 0x10 set, the other bit kept";
     VIBRATION_update();
     EXPECT_EQ(calls, std::vector<std::string> {"reset 0"}) << "the motors rest while a peer has paused";
 
     a.ResolvePause(1, MPPS::kLossDropsPeer);
+    EXPECT_FALSE(loop.PeerWaiting());
+    GWC::MatchPeerSession(nullptr);
     EXPECT_EQ(flags.paused, 0);
     EXPECT_EQ(flags.flags, 0x1u);
     EXPECT_FALSE(flags.Paused());

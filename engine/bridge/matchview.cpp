@@ -14,6 +14,7 @@
 #include "engine/main/startup.h"
 #include "engine/platform/sys/print.h"
 #include "engine/render/device/deviceholder.h"
+#include "engine/render/device/movierecorder.h"
 #include "engine/render/frame/sgr.h"
 #include "engine/render/pitch/stadium.h"
 #include "engine/render/world/match/matchscene.h"
@@ -187,6 +188,15 @@ public:
     }
     std::int32_t ScreenWidth() override { return width; }
     std::int32_t ScreenHeight() override { return height; }
+    // The device's cooperative level: a lost device is not drawn to until
+    // it can be reset (the frame's start resets it then).
+    bool DeviceLost() override
+    {
+        GWGL::DeviceHolder& holder = GWGL::GetDeviceHolder();
+        return holder.Device() && holder.TestCooperativeLevel() == D3DERR_DEVICELOST;
+    }
+    // A highlight movie takes every frame, lost device or not.
+    bool MovieRecording() override { return MOVIE_getRecorder().Recording(); }
     std::int32_t width = 800, height = 600;
 
 private:
@@ -371,4 +381,9 @@ bool MATCHVIEW_running()
 WV_Services& MATCHVIEW_liveWorld()
 {
     return MatchViewStore().world;
+}
+
+MAIN_RenderHost& MATCHVIEW_renderHost()
+{
+    return MatchViewStore().render;
 }

@@ -13,5 +13,9 @@ void MATCHVIEW_install();
 bool MATCHVIEW_running();
 
 class WV_Services;
-// The visual world's view of the running match the steps install (tests).
+class MAIN_RenderHost;
+// The visual world's view of the running match the steps install, and the
+// frame's render host the back-end loop draws through while the scene runs
+// (tests).
 WV_Services& MATCHVIEW_liveWorld();
+MAIN_RenderHost& MATCHVIEW_renderHost();

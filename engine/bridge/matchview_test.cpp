@@ -4,6 +4,11 @@
 // option defaults.
 #include "engine/bridge/matchview.h"
 
+#include "engine/bridge/dakfactory.h"
+#include "engine/bridge/factory_testing.h"
+#include "engine/main/services.h"
+#include "platform/d3d9/d3d9test.h"
+
 #include "engine/interface/parmatch.h"
 #include "engine/main/defaults.h"
 #include "engine/main/gameloop.h"
@@ -37,6 +42,22 @@ struct LiveTeams {
         WV_setServices(nullptr);
     }
 };
+
+// The frame the back-end loop draws asks the device: a lost device is not
+// drawn to, and one that can be reset again is (its frame resets it).
+TEST(MatchView, ALostDeviceIsNotDrawnToUntilItCanBeReset)
+{
+    GWC::DakFactory& f = GWC::DakFactory::Instance();
+    ASSERT_TRUE(StartFactoryWindowed(f, 800, 600));
+    MAIN_RenderHost& host = MATCHVIEW_renderHost();
+    EXPECT_FALSE(host.DeviceLost());
+    D3D9TestSetDeviceLost(true);
+    EXPECT_TRUE(host.DeviceLost());
+    D3D9TestSetDeviceLost(false);
+    EXPECT_FALSE(host.DeviceLost()) << "lost no longer: it waits for its reset";
+    EXPECT_FALSE(host.MovieRecording());
+    f.Shutdown();
+}
 
 TEST(MatchView, TheWorldReadsTheSidesScoreAndClockOfTheMatch)
 {

@@ -314,7 +314,14 @@ bool MAIN_runBackEnd() {
       MAIN_callSeam("camera reset");
     }
     g_backEnd.mode = MAIN_MODE_PLAY;
+    // The telemetry's phase markers of the first five passes: 5 and 6 the
+    // first half, then the second half, the extra halves and the shoot-out.
+    std::int32_t pass = 0;
     do {
+      constexpr std::int32_t kMarkedPasses = 5, kFirstPassMarker = 5;
+      const bool marked = pass < kMarkedPasses;
+      const std::int32_t passMarker = kFirstPassMarker + 2 * pass++;
+      if (marked) MAIN_telemetry().TelemetryPhase(passMarker);
       g_mainLoopState = Flag("KEL_GREMLINS") && !Flag("KEL_GREMLINS_BE") ? 3 : 0;
       g_backEnd.playingSavedHighlights = Flag("PLAYING_SAVED_HIGHLIGHTS") ? 1 : 0;
       if (g_backEnd.playingSavedHighlights) {
@@ -341,6 +348,7 @@ bool MAIN_runBackEnd() {
         c.inputWaitMicros += loop.inputWaitMicros;
         c.worstInputWaitMicros = std::max(c.worstInputWaitMicros, loop.worstInputWaitMicros);
       }
+      if (marked) MAIN_telemetry().TelemetryPhase(passMarker + 1);
     } while (state == 1);
   } while (state == 6);
   // The packages an online match kept from pass to pass end with it, as

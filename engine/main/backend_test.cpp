@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/audio/aisit.h"
+#include "engine/audio/audio.h"
+#include "engine/audio/audio_parts.h"
+#include "engine/audio/audioevt.h"
+
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
@@ -87,7 +92,8 @@ class Services : public MAIN_LoopServices {
     saved.push_back(path);
     return true;
   }
-  std::vector<std::int32_t> forced;
+  void TelemetryPhase(std::int32_t code) override { phases.push_back(code); }
+  std::vector<std::int32_t> forced, phases;
   std::vector<std::string> saved;
   int rows = 0, peerEnds = 0;
   std::size_t nextBit = 0;
@@ -272,6 +278,27 @@ TEST_F(BackEndTest, PlayAgainAndRestartPasses) {
   EXPECT_EQ(sim.kickOffs, 4);
   EXPECT_EQ(sim.restarts, 1);
   EXPECT_EQ(sim.inits, 2) << "first start and restart, no reload";
+  // Each pass between its two phase markers; a restart numbers its passes
+  // from the first half again.
+  EXPECT_EQ(services.phases, (std::vector<std::int32_t>{5, 6, 7, 8, 5, 6, 7, 8}));
+}
+
+// The match start resets the commentary whenever audio is set up; a
+// restart first clears the audio's memory of the match played before.
+TEST_F(BackEndTest, TheMatchStartResetsTheCommentaryAndARestartTheAudioMemory) {
+  Settings::Instance().SetInt("AUDIO", 1);
+  AUDIO_create();
+  g_audioOn = 1;
+  for (const bool restart : {false, true}) {
+    g_aiSit.introSaid = true;
+    g_audioEventMemory.lastShooter = 7;
+    MAIN_initMatchBackEnd(restart);
+    EXPECT_FALSE(g_aiSit.introSaid) << restart;
+    EXPECT_EQ(g_audioEventMemory.lastShooter, restart ? 0 : 7) << restart;
+  }
+  g_audioOn = 0;
+  AUDIO_destroy();
+  Settings::Instance().SetInt("AUDIO", 0);
 }
 
 TEST_F(BackEndTest, BusyCallReturnsAfterTheFrontEndReset) {

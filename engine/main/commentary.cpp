@@ -55,6 +55,8 @@ int MAIN_audioTournamentBinds() {
       {"AUDIO_AWAY_WIN_LOSE_STREAK", &c.awayStreak},
   };
   for (const auto& b : binds) s.BindInt(b.key, b.field);
+  // The season's games follow the overridden rounds and teams.
+  c.gamesToPlay = c.leagueGames * (c.leagueTeams - 1);
   return 1;
 }
 

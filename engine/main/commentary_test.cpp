@@ -178,6 +178,10 @@ TEST_F(CommentaryTest, DebugBindsFollowTheirKeys) {
   s.SetInt("AUDIO_CURRENT_HOME_RANK", 2);
   EXPECT_EQ(g_commentaryContext.awayStreak, -3);
   EXPECT_EQ(g_commentaryContext.homeRank, 2);
+  s.SetInt("AUDIO_NUM_LEAGUE_GAMES", 2);
+  s.SetInt("AUDIO_NUM_LEAGUE_TEAMS", 20);
+  EXPECT_EQ(MAIN_audioTournamentBinds(), 1);
+  EXPECT_EQ(g_commentaryContext.gamesToPlay, 38) << "the season's games of the overridden league";
   // A key bound while missing is added with 0.
   EXPECT_TRUE(s.Exists("AUDIO_GAME_MODE"));
 }

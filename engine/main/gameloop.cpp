@@ -9,6 +9,7 @@
 #include "engine/interface/parmatch.h"
 #include "engine/main/feinput.h"
 #include "engine/main/inputmarshaller.h"
+#include "engine/main/inputstep.h"
 #include "engine/main/tutorialhost.h"
 #include "engine/platform/settings/settings.h"
 #include "engine/platform/shell/shell.h"
@@ -358,7 +359,9 @@ void GameLoop::Tick() {
   telemetry.TelemetryMarker(9);
   InputEndStep();
   if (g_record && g_record->mGameSetup.mode == 1) MAIN_peerSession().PeerService();
-  MAIN_matchFlow().CountEngineTick();
+  MAIN_MatchFlow& flow = MAIN_matchFlow();
+  flow.CountEngineTick();
+  OrbaInput::NoteSimulatedTick(std::uint32_t(flow.SyncWord()));
 }
 
 void GameLoop::RenderFrame() {

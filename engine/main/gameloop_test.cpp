@@ -8,6 +8,7 @@
 
 #include "engine/interface/parmatch.h"
 #include "engine/main/inputmarshaller.h"
+#include "engine/main/inputstep.h"
 #include "engine/platform/settings/settings_testing.h"
 #include "engine/platform/shell/shell.h"
 #include "platform/base/clocks.h"
@@ -46,6 +47,10 @@ class RecordingServices : public MAIN_LoopServices {
   void PostTeamUpdate(std::int32_t code, std::int32_t team) override { teamUpdates.push_back(code * 10 + team); }
   bool DeviceLost() override { return lost; }
   void CountEngineTick() override { ++engineTicks; }
+  std::int32_t SyncWord() override { return 500 + engineTicks; }
+  bool TelemetryRecording() override { return true; }
+  void TelemetryMarker(std::int32_t type) override { ++markers[type]; }
+  int markers[10] = {};
   void PeerFrameStep() override { ++frameSteps; }
   void PeerPlayFrame() override { ++playFrames; }
   bool waiting = false, lost = false;
@@ -165,9 +170,15 @@ TEST_F(GameLoopTest, ThirtySecondsGiveEighteenHundredTicksAtAnyFrameRate) {
     // The last frame starts once 30 s have passed.
     const int frames = int(30 * fps) + 2;
     marshaller.polls = 0;
+    OrbaInput::ResetInput();
     {
       TestLoop loop(TimingConfig{}, clock, frames, 1.0 / fps);
       loop.Run();
+      // Each tick's end notes the match's sync word with the count.
+      std::uint32_t word = 0, tick = 0;
+      OrbaInput::EngineSyncWords(word, tick);
+      EXPECT_EQ(tick, std::uint32_t(loop.totalTicks)) << fps;
+      EXPECT_EQ(word, std::uint32_t(500 + loop.totalTicks)) << fps;
       EXPECT_NEAR(loop.totalTicks, 1800, 1) << fps << " fps";
       // Every package drives two ticks: none is lost, none ticked past.
       EXPECT_EQ(loop.totalTicks + marshaller.availableTicks, 2 * marshaller.polls) << fps;
@@ -252,6 +263,10 @@ TEST_F(GameLoopTest, RunFillsTheExtraBlock) {
   EXPECT_GT(all.spikeSeconds, 1.5f * all.totalSeconds / float(all.frameCount));
   EXPECT_LT(all.spikeSeconds, 1.1f);
   EXPECT_LE(all.windowFrames, 31);
+  // The telemetry's samples: a frame and its render bracket for every
+  // rendered frame, an update bracket for every tick.
+  for (int type : {5, 6, 7}) EXPECT_EQ(services.markers[type], loop.renders) << type;
+  for (int type : {8, 9}) EXPECT_EQ(services.markers[type], loop.totalTicks) << type;
 }
 
 TEST_F(GameLoopTest, LostDeviceIsNotDrawnButTheLoopGoesOn) {

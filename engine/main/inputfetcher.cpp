@@ -2,6 +2,8 @@
 #include "engine/main/inputfetcher.h"
 
 #include "engine/main/packagemarshaller.h"
+#include "engine/main/inputstep.h"
+#include "engine/main/services.h"
 
 namespace OrbaInput {
 
@@ -28,6 +30,10 @@ DazuriInputFetcher::DazuriInputFetcher() {
   exchange_.SetUserStores(&stores_);
   stores_.hooks = &defaults_;
 }
+
+void FetcherServices::SyncWords(std::uint32_t& word, std::uint32_t& tick) { EngineSyncWords(word, tick); }
+void FetcherServices::ResetUserControllers(std::int32_t user) { OrbaInput::ResetUserControllers(user); }
+std::uint32_t FetcherServices::MatchFlags() { return MAIN_matchFlow().MatchFlags(); }
 
 void DazuriInputFetcher::SetServices(FetcherServices* services, SoccerNet::Session* session) {
   services_ = services;

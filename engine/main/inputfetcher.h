@@ -18,8 +18,16 @@ class FetcherServices : public DepartureHooks {
  public:
   // The active camera's yaw, radians.
   virtual float CameraYaw() { return 0.0f; }
-  // The session's two synchronisation words.
-  virtual void SyncWords(std::uint32_t& word, std::uint32_t& tick) { word = tick = 0; }
+  // The session's two synchronisation words: the engine's sync word of its
+  // last simulated tick and its tick counter (EngineSyncWords).
+  virtual void SyncWords(std::uint32_t& word, std::uint32_t& tick);
+  // A departed user's controllers are reset once play reaches his end tick
+  // (the input step's ResetUserControllers), and the match flags say
+  // whether the match has stopped. The presentation's followed user and
+  // its message queue are the presentation's: it keeps no queue, so the
+  // base's answers stay.
+  void ResetUserControllers(std::int32_t user) override;
+  std::uint32_t MatchFlags() override;
   // Appends a package to the match input record while recording.
   virtual void WritePackage(const InputPackage& /*package*/) {}
   // The same with the user (peer slot) whose package it is.
@@ -71,6 +79,9 @@ class DazuriInputFetcher : public InputDistributionInterface {
   bool Commit();
   void Reset();
   void ApplyPendingDepartures(std::int32_t firstTick);
+  // The input end step's call at a frame's end: the online fetcher has
+  // nothing to do there.
+  void FinishFrame() {}
   bool AdvanceReplay();
 
   void ResetExchange(std::int32_t peer, bool relayed) override;

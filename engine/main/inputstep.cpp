@@ -40,6 +40,10 @@ struct SyncEntry {
 };
 SyncEntry g_sync[kSyncHistory];
 
+// The engine's tick counter and the sync word of its last simulated tick.
+std::uint32_t g_engineTick = 0;
+std::uint32_t g_engineWord = 0;
+
 bool InTables(std::int32_t slot, std::int32_t user) {
   return slot >= 0 && slot < kDeviceSlots && user >= 0 && user < kUsers;
 }
@@ -55,6 +59,10 @@ DeviceState EmptyOfType(std::int32_t type) {
 
 void ClearSyncHistory() {
   for (SyncEntry& e : g_sync) e = SyncEntry{-1, 0xFFFFFFFFu};
+  // Before its first tick an engine reports (0, 0), as the made-up
+  // packages of absent users do.
+  g_engineTick = 0;
+  g_engineWord = 0;
 }
 
 void ResetAllLatest() {
@@ -147,14 +155,28 @@ void InputStepServices::RecordCommand(std::uint8_t id, const void* payload, std:
   CMDQ_push(id, payload, length);
 }
 
-void InputStepServices::ReportDesync(std::int32_t user) {
-  PRINT_printf(PRINT_INPUT, "Input: user %d is out of step with this engine\n", user);
+void InputStepServices::ReportDesync(std::int32_t user) { MAIN_peerSession().PeerReportDesync(user); }
+
+std::int32_t InputStepServices::LocalPeerState() {
+  return MAIN_peerSession().LocalPeerSpectating() ? kPeerStateWatching : 0;
 }
+
+void InputStepServices::LocalSync(std::uint32_t& word, std::uint32_t& tick) { EngineSyncWords(word, tick); }
 
 std::int32_t InputStepServices::LocalUser() { return SoccerNet::Session::Current().GetLocalIndex(); }
 
 InputStepServices& InputStepServices::Current() { return *g_services; }
 void InputStepServices::Install(InputStepServices* services) { g_services = services ? services : &g_standIn; }
+
+void NoteSimulatedTick(std::uint32_t word) {
+  ++g_engineTick;
+  g_engineWord = word;
+}
+
+void EngineSyncWords(std::uint32_t& word, std::uint32_t& tick) {
+  word = g_engineWord;
+  tick = g_engineTick;
+}
 
 // ---- start and resets --------------------------------------------------------------------
 
@@ -421,10 +443,11 @@ void InputEndStep() {
       break;
     }
   }
-  if (services.LocalPeerState() == 2) {
+  if (services.LocalPeerState() == kPeerStateWatching) {
     std::uint32_t word = 0, tick = 0;
     services.LocalSync(word, tick);
     if (!CheckSyncWord(tick, word)) services.ReportDesync(services.LocalUser());
   }
+  if (g_fetcher) g_fetcher->FinishFrame();
   m.EndFrame();
 }

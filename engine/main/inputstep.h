@@ -27,10 +27,13 @@ namespace OrbaInput {
 // 25 the assignment of a pad record.
 constexpr std::uint8_t kCommandPadAssignment = 25;
 constexpr int kSyncHistory = 100;
+// The peer play session's state of a user that only watches (its side).
+constexpr std::int32_t kPeerStateWatching = 2;
 
-// What the step asks of the match around it. The base is the stand-in: the
-// match's command stream, no input record, desyncs printed, the session's
-// local user, no sync word of its own.
+// What the step asks of the match around it. The base is the engine's own:
+// the match's command stream, no input record, a desync reported to the
+// peer play session the loop runs (printed without one), the session's
+// local user and the engine's own tick counter and sync word.
 class InputStepServices {
  public:
   virtual ~InputStepServices() = default;
@@ -39,17 +42,27 @@ class InputStepServices {
   virtual void TakeFrame(const FrameBuffer& /*frame*/) {}
   // A desync of the user, for the peer play session.
   virtual void ReportDesync(std::int32_t user);
-  // The peer play session's state of the local user; 2 makes the step
-  // check the engine's own sync word too.
-  virtual std::int32_t LocalPeerState() { return 0; }
+  // The peer play session's state of the local user (its side: 2 watches
+  // only); 2 makes the step check the engine's own sync word too, as no
+  // package of its own carries it to the history.
+  virtual std::int32_t LocalPeerState();
   // The engine's tick counter and sync word of its last simulated tick.
-  virtual void LocalSync(std::uint32_t& word, std::uint32_t& tick) { word = tick = 0; }
+  virtual void LocalSync(std::uint32_t& word, std::uint32_t& tick);
   virtual std::int32_t LocalUser();
 
   static InputStepServices& Current();
-  // Null restores the stand-in.
+  // Null restores the engine's own.
   static void Install(InputStepServices* services);
 };
+
+// The engine's tick counter and the sync word of its last simulated tick:
+// the game loop notes each tick's word as the tick ends, every local input
+// record carries the pair (the fetcher copies it in), and the end step
+// compares the pairs that the users' packages bring. Both start again at 0
+// with the sync history (ResetInput), so every engine numbers its ticks
+// alike from the same start.
+void NoteSimulatedTick(std::uint32_t word);
+void EngineSyncWords(std::uint32_t& word, std::uint32_t& tick);
 
 // At start-up, once the devices and the fetcher exist: binds the engine's
 // marshaller to them, resets the slot tables, the sync history and the

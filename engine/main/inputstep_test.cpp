@@ -16,6 +16,7 @@
 #include "engine/main/inputfetcher.h"
 #include "engine/main/inputpackage_testing.h"
 #include "engine/main/memorynet_testing.h"
+#include "engine/main/services.h"
 #include "engine/platform/input/controlmapping.h"
 #include "engine/platform/input/devicemanager_testing.h"
 #include "engine/platform/input/padrecord.h"
@@ -346,6 +347,86 @@ TEST_F(input_step, TheFirstUserOutOfStepIsReported) {
   OpenFrame(packages);
   InputEndStep();
   EXPECT_EQ(services_.desyncs, (std::vector<std::int32_t>{3}));
+}
+
+// The engine's own services: the loop's tick words travel in the local
+// records, absent users' made-up packages pass, and a parted word goes to
+// the peer play session the loop runs (the local user's own words only
+// while it watches).
+TEST_F(input_step, TheEnginesTickWordsTravelAndAPartedUserReachesThePeerSession) {
+  struct Peer : MAIN_PeerSession {
+    bool LocalPeerSpectating() override { return spectating; }
+    void PeerReportDesync(std::int32_t user) override { desyncs.push_back(user); }
+    bool spectating = false;
+    std::vector<std::int32_t> desyncs;
+  } peer;
+  InputStepServices::Install(nullptr);
+  MAIN_setPeerSession(&peer);
+  NoteSimulatedTick(77);
+  ResetInput();
+  std::uint32_t word = 9, tick = 9;
+  EngineSyncWords(word, tick);
+  EXPECT_EQ(word, 0u);
+  EXPECT_EQ(tick, 0u) << "input starts again with the engine's count";
+  for (std::uint32_t w : {1000u, 1001u, 1002u}) NoteSimulatedTick(w);
+
+  PackageMarshaller& m = TheMarshaller();
+  fetcher_.Start();
+  fetcher_.OpenUser(0);
+  ASSERT_TRUE(m.PollDevicesAndFetch());
+  m.availableTicks = 1;
+  InputStep();
+  const InputContainer& own = m.Frame().records[0][kSlotKeyboard];
+  EXPECT_EQ(own.syncWord, 1002u);
+  EXPECT_EQ(own.syncTick, 3u);
+  EXPECT_EQ(m.Frame().records[1][kSlotKeyboard].syncTick, 0u) << "a made-up package";
+  InputEndStep();
+  EXPECT_TRUE(peer.desyncs.empty());
+  fetcher_.Stop();
+
+  InputPackage packages[kUsers];
+  EmptyPackages(packages);
+  packages[1].records[0].syncTick = 3;
+  packages[1].records[0].syncWord = 1004;
+  OpenFrame(packages);
+  InputEndStep();
+  EXPECT_EQ(peer.desyncs, (std::vector<std::int32_t>{1}));
+
+  peer.desyncs.clear();
+  NoteSimulatedTick(50);
+  EmptyPackages(packages);
+  packages[1].records[0].syncTick = 4;
+  packages[1].records[0].syncWord = 60;
+  OpenFrame(packages);
+  InputEndStep();
+  EXPECT_TRUE(peer.desyncs.empty()) << "a player's own word came in its package";
+  peer.spectating = true;
+  OpenFrame(packages);
+  InputEndStep();
+  EXPECT_EQ(peer.desyncs, (std::vector<std::int32_t>{0})) << "a watcher checks its own tick";
+  MAIN_setPeerSession(nullptr);
+}
+
+// A user who left keeps his pad records until play reaches his end tick;
+// then the fetcher's own services reset his controllers and the pad records
+// are handed out again without him.
+TEST_F(input_step, ADepartedUsersPadRecordGoesAtHisEndTick) {
+  g_controllerSlots.side[0][3] = 0;
+  g_controllerSlots.side[1][3] = 1;
+  AssignPadRecords();
+  ASSERT_EQ(GetPadRecordIndex(3, 1), 1);
+  UserStore& store = fetcher_.Stores().stores[1];
+  store.departing = 1;
+  store.endTick = 40;
+  services_.commands.clear();
+  fetcher_.ApplyPendingDepartures(39);
+  EXPECT_EQ(GetPadRecordIndex(3, 1), 1) << "before his end tick";
+  fetcher_.ApplyPendingDepartures(40);
+  EXPECT_EQ(GetPadRecordIndex(3, 1), -1);
+  EXPECT_EQ(GetPadRecordIndex(3, 0), 0);
+  EXPECT_EQ(g_controllerSlots.side[1][3], kNoSide);
+  ASSERT_FALSE(services_.commands.empty()) << "the assignments go onto the command stream again";
+  EXPECT_EQ(services_.commands.back().Words(), (std::vector<std::int32_t>{0, 0, 0, 0}));
 }
 
 TEST_F(input_step, BoundControlNameOfTheRecordsDevice) {

@@ -8,6 +8,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "engine/audio/aiaudio.h"
+#include "engine/audio/audio.h"
 #include "engine/interface/parmatch.h"
 #include "engine/main/backend.h"
 #include "engine/main/gameloop.h"
@@ -281,7 +283,12 @@ void MAIN_initMatchBackEnd(bool restart) {
     be.matchRate = GAME_getTicksPerSecond() * 65536;
   }
   TraceSetupTime("Should be 0 - load bar");
+  // A restart clears the audio's memory of the match played before.
+  Settings& settings = Settings::Instance();
+  if (restart && settings.GetInt("AUDIO") == 1) AUDIO_restartMatch();
   g_sim->Init();
+  // The commentary starts afresh with every match it is set up for.
+  if (settings.GetInt("AUDIO") != 0) AiAUDIO_init();
   TraceSetupTime("Audio - AiAUDIO_init (done Audio)");
   MatchEvent_resetSequence();
   TraceSetupTime("Should be 0 - load bar2");

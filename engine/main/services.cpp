@@ -1,6 +1,7 @@
 // The installed subsystem interfaces and their stand-ins.
 #include "engine/main/services.h"
 
+#include "engine/platform/sys/print.h"
 #include "engine/sim/practice/tutorial.h"
 
 std::uint8_t g_mainPeerMatch = 0;
@@ -28,6 +29,10 @@ Slot<MAIN_InputFrame> g_input;
 }  // namespace
 
 void MAIN_MatchFlow::TutorialSkip() { ::TutorialSkip(); }
+
+void MAIN_PeerSession::PeerReportDesync(std::int32_t user) {
+  PRINT_printf(PRINT_INPUT, "Input: user %d is out of step with this engine\n", user);
+}
 
 void MAIN_setLoopServices(MAIN_LoopServices* services) {
   g_peer.Set(services);

@@ -46,6 +46,10 @@ class MAIN_PeerSession {
   virtual bool NetworkChatAllowed() { return false; }
   // The local machine's peer only watches (its state is 2).
   virtual bool LocalPeerSpectating() { return false; }
+  // The sync words of a user's packages parted from the others' (or, for
+  // a local user that only watches, from the engine's own): the session
+  // ends or drops that user. Without a session it is printed.
+  virtual void PeerReportDesync(std::int32_t user);
   // 0 none, 1 direct, 2 relay.
   virtual std::int32_t ConnectionType() { return 0; }
   // The quick-chat message n (0 to 9) of the current set: its text is not
@@ -66,6 +70,9 @@ class MAIN_MatchFlow {
   virtual std::int32_t MatchState() { return 0; }
   virtual void PostTeamUpdate(std::int32_t /*code*/, std::int32_t /*team*/) {}
   virtual void CountEngineTick() {}
+  // The sync word of the tick just simulated: the integer parts of the
+  // ball's coordinates and one integer of the match state, summed.
+  virtual std::int32_t SyncWord() { return 0; }
   virtual void ToggleHudHidden() {}
   // One bit of the match's seeded generator, drawn under tag.
   virtual std::int32_t RandomBit(const char* /*tag*/) { return 0; }
@@ -139,7 +146,11 @@ class MAIN_Telemetry {
  public:
   virtual ~MAIN_Telemetry() = default;
   virtual bool TelemetryRecording() { return false; }
+  // A sample of one of the loop's types alone: 5 a rendered frame, 6 and 7
+  // around its rendering, 8 and 9 around a tick's update.
   virtual void TelemetryMarker(std::int32_t /*marker*/) {}
+  // A phase marker of the match: 5 to 14 around the back end's passes.
+  virtual void TelemetryPhase(std::int32_t /*code*/) {}
   virtual void TelemetryFrameSample() {}
   virtual void TelemetryEndFrame() {}
   virtual void TelemetryTickTime(std::uint32_t /*counts*/) {}

@@ -434,13 +434,13 @@ int MovieEncoder_Avi::AudioChunk(const void* data, unsigned size, void* user)
 void MovieEncoder_Avi::AddIndexEntry(const IndexEntry& entry)
 {
     IndexBlock* block = currentBlock_;
-    const bool full = block->count == entriesPerBlock_ && block->entries;
-    if (!allocator_) {
-        Error(full || block->entries ? "MovieEncoder_Avi: Allocator is NULL - unable to allocate index block."
-                                     : "MovieEncoder_Avi: Allocator is NULL - unable to allocate index buffer.");
-        return;
-    }
-    if (full) {
+    // The allocator is asked only for what is missing: a block in hand with
+    // room in its array takes the entry without one.
+    if (block->entries && block->count == entriesPerBlock_) {
+        if (!allocator_) {
+            Error("MovieEncoder_Avi: Allocator is NULL - unable to allocate index block.");
+            return;
+        }
         void* memory = allocator_->Alloc(sizeof(IndexBlock), "AVI Index Block", 1, alignof(IndexBlock), 0);
         if (!memory)
             return;
@@ -449,6 +449,10 @@ void MovieEncoder_Avi::AddIndexEntry(const IndexEntry& entry)
         currentBlock_ = block = next;
     }
     if (!block->entries) {
+        if (!allocator_) {
+            Error("MovieEncoder_Avi: Allocator is NULL - unable to allocate index buffer.");
+            return;
+        }
         block->entries = static_cast<IndexEntry*>(
             allocator_->Alloc(entriesPerBlock_ * static_cast<std::uint32_t>(sizeof(IndexEntry)), "AVI Index Buffer", 1));
         if (!block->entries)

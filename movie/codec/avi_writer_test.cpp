@@ -286,6 +286,38 @@ TEST(AviWriter, MissingAllocatorIsReportedNotFatal)
     EXPECT_TRUE(sink.bytes.empty());
 }
 
+// Without an allocator only what must be allocated is refused: an entry
+// that fits the array in hand is still indexed, one that needs a new block
+// is dropped with its message.
+TEST(AviWriter, AnIndexArrayInHandNeedsNoAllocator)
+{
+    std::vector<std::string> errors;
+    auto collect = [](const char* text, void* user) { static_cast<std::vector<std::string>*>(user)->push_back(text); };
+    // A frame every six seconds: blocks of 10 entries.
+    PreparedVideoEncoder encoder(64, 48, 1.0f / 6.0f, std::vector<std::vector<std::uint8_t>>(12, Chunk(4, 0)));
+    DefaultAllocator allocator;
+    MovieEncoder_Avi writer(65536);
+    MemorySink sink;
+    writer.SetErrorCallback(collect, &errors);
+    writer.SetWriteCallback(&MemorySink::Write, &sink);
+    writer.SetVideoEncoder(&encoder);
+    writer.SetAllocator(&allocator);
+    ASSERT_EQ(writer.EntriesPerIndexBlock(), 10u);
+    writer.Begin();
+    const VideoFrame frame{64, 48, 256, nullptr};
+    writer.AddVideoFrame(&frame);
+    writer.SetAllocator(nullptr);
+    for (int i = 1; i < 11; ++i)
+        writer.AddVideoFrame(&frame);
+    EXPECT_EQ(writer.IndexEntryCount(), 10u);
+    ASSERT_EQ(errors.size(), 2u);
+    EXPECT_EQ(errors[0], "MovieEncoder_Avi: Allocator is NULL - unable to allocate compression buffer.");
+    EXPECT_EQ(errors[1], "MovieEncoder_Avi: Allocator is NULL - unable to allocate index block.");
+    writer.SetAllocator(&allocator);
+    writer.End();
+    writer.Release();
+}
+
 TEST(AviWriter, NextStreamAsksForAudioWhileItLags)
 {
     PreparedVideoEncoder encoder(64, 48, 25.0f, {});

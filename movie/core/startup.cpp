@@ -5,6 +5,7 @@
 #include "movie/core/registry.h"
 #include "movie/core/thread.h"
 #include "movie/core/timing.h"
+#include "movie/fs/filesystem.h"
 #include "platform/base/sysinfo.h"
 
 namespace jx::core {
@@ -47,6 +48,7 @@ bool StartRuntime()
     AcquireRegistry();
     PerformanceCounter();
     Features();
+    filesystem::StartFileSystemDefaults();
     g_started = true;
     return true;
 }

@@ -1,5 +1,6 @@
 #include "movie/decoders/ima_adpcm.h"
 
+#include <ostream>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -171,6 +172,8 @@ struct Format {
     std::uint32_t n;           // frames per block
     std::uint32_t blockBytes;  // bytes per block
 };
+// Test lists and CTest names show the case's name, not its bytes.
+inline void PrintTo(const Format& c, std::ostream* os) { *os << c.name; }
 
 const Format kFormats[] = {
     {"MsadMono", "MSAD", 22050, 1, 1017, 512},   {"MsadStereo", "MSAD", 44100, 2, 1017, 1024},

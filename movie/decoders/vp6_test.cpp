@@ -3,6 +3,7 @@
 // and every picture against ffmpeg's vp6 decoder.
 #include "movie/decoders/vp6.h"
 
+#include <ostream>
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -358,6 +359,8 @@ struct ParallelCase {
     bool expectQueued;
     bool expectReady;
 };
+// Test lists and CTest names show the case's name, not its bytes.
+inline void PrintTo(const ParallelCase& c, std::ostream* os) { *os << c.name; }
 
 class Vp6BandParallelHandover : public ::testing::TestWithParam<ParallelCase> {};
 
@@ -405,6 +408,8 @@ struct FrameCase {
     bool expectOk;
     bool expectReady;
 };
+// Test lists and CTest names show the case's name, not its bytes.
+inline void PrintTo(const FrameCase& c, std::ostream* os) { *os << c.name; }
 
 class Vp6Handover : public ::testing::TestWithParam<FrameCase> {};
 

@@ -1,6 +1,7 @@
 // Devices: the prioritised request queue, its worker and the built-in
 // read and write steps.
 #include <algorithm>
+#include <cstdio>
 #include <functional>
 
 #include "movie/fs/filesystem.h"
@@ -106,28 +107,39 @@ bool WriteStep(Request* r)
     return false;
 }
 
-Device::Device(Manager& manager, std::string name, std::unique_ptr<Driver> driver, bool synchronous)
-    : manager_(manager), name_(std::move(name)), driver_(std::move(driver)), synchronous_(synchronous)
+Device::Device(Manager& manager, std::string_view name, Driver* driver, bool synchronous, bool ownsDriver)
+    : manager_(manager), driver_(driver), ownsDriver_(ownsDriver), synchronous_(synchronous)
 {
-    isNull_ = dynamic_cast<NullDriver*>(driver_.get()) != nullptr;
+    name = name.substr(0, kMaxDevicePrefix);
+    name.copy(name_, name.size());
+    isNull_ = dynamic_cast<NullDriver*>(driver_) != nullptr;
     mutex_.Create(nullptr, true);
     changed_.Create();
-    threadName_ = "fs " + name_;
+    std::snprintf(threadName_, sizeof threadName_, "fs %s", name_);
 }
 
-Device::~Device() { Stop(); }
+Device::~Device()
+{
+    Stop();
+    if (ownsDriver_)
+        manager_.Destroy(driver_);
+}
 
 void Device::Stop()
 {
-    std::vector<Request*> refused;
     mutex_.Lock();
     stop_ = true;
-    refused.swap(queue_);
-    for (Request* r : refused)
+    Request* refused = queue_;
+    queue_ = nullptr;
+    for (Request* r = refused; r; r = r->next)
         r->state = kRequestRefused;
     changed_.Signal(true);
     mutex_.Unlock();
-    for (Request* r : refused) {
+    while (refused) {
+        Request* r = refused;
+        refused = r->next;
+        r->next = nullptr;
+        manager_.Notify(1, kFsRequestRefused, reinterpret_cast<std::uintptr_t>(r), 0);
         if (r->done)
             r->done(r);
         mutex_.Lock();
@@ -160,7 +172,7 @@ void SetDeviceWorkerStartHookForTesting(std::function<void()> hook) { g_workerSt
 bool Device::StartWorker()
 {
     ThreadParameters p = manager_.DeviceThreadParameters();
-    p.name = threadName_.c_str();
+    p.name = threadName_;
     HANDLE thread = StartThread(&WorkerMain, this, &p);
     mutex_.Lock();
     thread_ = thread;
@@ -176,26 +188,37 @@ bool Device::StartWorker()
     return true;
 }
 
+void Device::Insert(Request* request)
+{
+    Request** at = &queue_;
+    while (*at && (*at)->priority >= request->priority)
+        at = &(*at)->next;
+    request->next = *at;
+    *at = request;
+}
+
 bool Device::Queue(Request* request, std::int32_t priority)
 {
     mutex_.Lock();
     request->device = this;
     request->priority = priority;
     request->finished = false;
+    request->next = nullptr;
     if (stop_) {
         request->state = kRequestRefused;
         request->finished = true;
         mutex_.Unlock();
+        manager_.Notify(1, kFsRequestRefused, reinterpret_cast<std::uintptr_t>(request), 0);
         return false;
     }
     request->state = kRequestPending;
+    manager_.Notify(3, kFsRequestQueued, reinterpret_cast<std::uintptr_t>(request), static_cast<std::uint32_t>(priority));
     if (synchronous_) {
         mutex_.Unlock();
         Run(request);
         return true;
     }
-    auto at = std::find_if(queue_.begin(), queue_.end(), [&](Request* r) { return r->priority < priority; });
-    queue_.insert(at, request);
+    Insert(request);
     const bool start = !thread_ && !starting_;
     if (start)
         starting_ = true;
@@ -207,13 +230,14 @@ bool Device::Queue(Request* request, std::int32_t priority)
 bool Device::ChangePriority(Request* request, std::int32_t priority)
 {
     mutex_.Lock();
-    auto it = std::find(queue_.begin(), queue_.end(), request);
-    const bool queued = it != queue_.end();
+    Request** at = &queue_;
+    while (*at && *at != request)
+        at = &(*at)->next;
+    const bool queued = *at != nullptr;
     if (queued) {
-        queue_.erase(it);
+        *at = request->next;
         request->priority = priority;
-        auto at = std::find_if(queue_.begin(), queue_.end(), [&](Request* r) { return r->priority < priority; });
-        queue_.insert(at, request);
+        Insert(request);
     }
     mutex_.Unlock();
     return queued;
@@ -234,24 +258,28 @@ std::int32_t Device::Wait(Request* request, const Deadline* deadline)
 
 Request* Device::TakeNext()
 {
-    Request* first = queue_.front();
-    std::size_t take = 0;
-    if (manager_.Ordering() && first->isRead && first->position < lastReadEnd_) {
+    Request** take = &queue_;
+    const Request* first = queue_;
+    if (manager_.Ordering() && first->isRead && first->position < lastReadPosition_) {
         // An ascending sweep: the nearest read of the same priority at or
-        // after where the last read ended goes first.
-        for (std::size_t i = 1; i < queue_.size() && queue_[i]->priority == first->priority; ++i) {
-            const Request* r = queue_[i];
-            if (r->isRead && r->position >= lastReadEnd_ && (take == 0 || r->position < queue_[take]->position))
-                take = i;
+        // after where the previous read started goes first; the others keep
+        // their places.
+        for (Request** at = &queue_->next; *at && (*at)->priority == first->priority; at = &(*at)->next) {
+            const Request* r = *at;
+            if (r->isRead && r->position >= lastReadPosition_ && (take == &queue_ || r->position < (*take)->position))
+                take = at;
         }
     }
-    Request* r = queue_[take];
-    queue_.erase(queue_.begin() + static_cast<std::ptrdiff_t>(take));
+    Request* r = *take;
+    *take = r->next;
+    r->next = nullptr;
     return r;
 }
 
 void Device::Run(Request* request)
 {
+    if (request->isRead)
+        manager_.PreRead(request->file, request->position, request->size);
     while (!request->step(request)) {
     }
     if (request->state == kRequestPending)
@@ -259,10 +287,12 @@ void Device::Run(Request* request)
     mutex_.Lock();
     lastRequestTime_ = GetTickCount();
     if (request->isRead)
-        lastReadEnd_ = request->position + request->transferred;
+        lastReadPosition_ = request->position;
     mutex_.Unlock();
     if (request->done)
         request->done(request);
+    manager_.Notify(3, kFsRequestFinished, reinterpret_cast<std::uintptr_t>(request),
+                    static_cast<std::uint32_t>(request->state));
     mutex_.Lock();
     request->finished = true;
     changed_.Signal(true);
@@ -275,9 +305,10 @@ std::uint32_t Device::WorkerMain(void* argument)
     if (g_workerStartHook)
         g_workerStartHook();
     self->running_.store(1);
+    self->manager_.Notify(2, kFsWorkerStarted, reinterpret_cast<std::uintptr_t>(self), 0);
     self->mutex_.Lock();
     for (;;) {
-        while (self->queue_.empty() && !self->stop_)
+        while (!self->queue_ && !self->stop_)
             self->changed_.Wait(self->mutex_);
         if (self->stop_)
             break;

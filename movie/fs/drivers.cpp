@@ -2,6 +2,10 @@
 #include "movie/fs/filesystem.h"
 
 #include <cstring>
+#include <new>
+
+#include "movie/codec/allocator.h"
+#include "platform/base/codepage.h"
 
 #include "platform/base/files.h"
 #include "platform/base/lasterror.h"
@@ -15,7 +19,7 @@ namespace {
 struct Win32File final : File {
     HANDLE handle = INVALID_HANDLE_VALUE;
     std::int64_t position = 0;
-    std::string path;
+    char path[kFilePathChars + 1] = {};
 };
 
 struct Win32Find final : FindHandle {
@@ -38,6 +42,25 @@ bool SameIgnoringCase(std::string_view a, std::string_view b)
     return true;
 }
 
+// A path in the ANSI code page as the system's wide-character calls take it:
+// false (ERROR_FILENAME_EXCED_RANGE) when it needs more than 260 wide
+// characters with its terminator.
+bool ToWide(const std::string& path, WCHAR (&wide)[kSystemPathChars])
+{
+    if (MultiByteToWideChar(CP_ACP, 0, path.c_str(), -1, wide, static_cast<int>(kSystemPathChars)) == 0) {
+        SetLastError(ERROR_FILENAME_EXCED_RANGE);
+        return false;
+    }
+    return true;
+}
+
+std::string FromWide(const WCHAR* name)
+{
+    char text[kSystemPathChars * 2];
+    const int n = WideCharToMultiByte(CP_ACP, 0, name, -1, text, sizeof text, nullptr, nullptr);
+    return n > 0 ? std::string(text, static_cast<std::size_t>(n - 1)) : std::string();
+}
+
 // The record of a found entry; false for "." and "..", which the callers
 // never want.
 bool FillRecord(const WIN32_FIND_DATAW& data, FindRecord* record)
@@ -55,7 +78,7 @@ bool FillRecord(const WIN32_FIND_DATAW& data, FindRecord* record)
     record->lastAccessTime = time(data.ftLastAccessTime);
     record->lastWriteTime = time(data.ftLastWriteTime);
     record->size = static_cast<std::uint64_t>(data.nFileSizeHigh) << 32 | data.nFileSizeLow;
-    record->name = platform::Utf16ToUtf8(name);
+    record->name = FromWide(data.cFileName);
     return true;
 }
 
@@ -63,8 +86,8 @@ bool FillRecord(const WIN32_FIND_DATAW& data, FindRecord* record)
 
 bool SameDeviceName(std::string_view a, std::string_view b) { return SameIgnoringCase(a, b); }
 
-Win32Driver::Win32Driver(std::string deviceName, std::string root)
-    : deviceName_(std::move(deviceName)), root_(std::move(root))
+Win32Driver::Win32Driver(Allocator& allocator, std::string deviceName, std::string root)
+    : allocator_(allocator), deviceName_(std::move(deviceName)), root_(std::move(root))
 {
     while (!root_.empty() && (root_.back() == '/' || root_.back() == '\\'))
         root_.pop_back();
@@ -102,6 +125,13 @@ File* Win32Driver::Open(std::string_view path, std::uint32_t flags)
         SetLastError(ERROR_PATH_NOT_FOUND);
         return nullptr;
     }
+    WCHAR wide[kSystemPathChars];
+    if (path.size() > kFilePathChars) {
+        SetLastError(ERROR_FILENAME_EXCED_RANGE);
+        return nullptr;
+    }
+    if (!ToWide(system, wide))
+        return nullptr;
     DWORD access = GENERIC_READ;
     if (flags & kOpenWrite)
         access |= GENERIC_WRITE;
@@ -121,16 +151,18 @@ File* Win32Driver::Open(std::string_view path, std::uint32_t flags)
         break;
     }
     const DWORD attributes = FILE_ATTRIBUTE_NORMAL | ((flags & kOpenSequential) ? FILE_FLAG_SEQUENTIAL_SCAN : 0);
-    // Sharing is not restricted: other readers and writers of these files
-    // are other parts of this process.
-    HANDLE h = CreateFileW(platform::Utf8ToUtf16(system).c_str(), access,
-                           FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, creation, attributes,
-                           nullptr);
+    HANDLE h = CreateFileW(wide, access, FILE_SHARE_READ, nullptr, creation, attributes, nullptr);
     if (h == INVALID_HANDLE_VALUE)
         return nullptr;
-    auto* file = new Win32File;
+    void* block = allocator_.Alloc(sizeof(Win32File), kAllocationName, 0, alignof(Win32File), 0);
+    if (!block) {
+        CloseHandle(h);
+        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+        return nullptr;
+    }
+    auto* file = new (block) Win32File;
     file->handle = h;
-    file->path = std::string(path);
+    path.copy(file->path, path.size());
     return file;
 }
 
@@ -140,7 +172,8 @@ void Win32Driver::Close(File* file)
     if (!f)
         return;
     CloseHandle(f->handle);
-    delete f;
+    f->~Win32File();
+    allocator_.Free(f, 0);
 }
 
 std::uint32_t Win32Driver::Read(File* file, void* buffer, std::uint32_t size)
@@ -196,23 +229,25 @@ bool Win32Driver::SetSize(File* file, std::int64_t size)
 bool Win32Driver::Delete(std::string_view path)
 {
     const std::string system = SystemPath(path);
-    return !system.empty() && DeleteFileW(platform::Utf8ToUtf16(system).c_str());
+    WCHAR wide[kSystemPathChars];
+    return !system.empty() && ToWide(system, wide) && DeleteFileW(wide);
 }
 
 bool Win32Driver::Rename(std::string_view from, std::string_view to)
 {
     const std::string a = SystemPath(from), b = SystemPath(to);
-    return !a.empty() && !b.empty() &&
-           MoveFileW(platform::Utf8ToUtf16(a).c_str(), platform::Utf8ToUtf16(b).c_str());
+    WCHAR wideA[kSystemPathChars], wideB[kSystemPathChars];
+    return !a.empty() && !b.empty() && ToWide(a, wideA) && ToWide(b, wideB) && MoveFileW(wideA, wideB);
 }
 
 FindHandle* Win32Driver::FindFirst(std::string_view pattern, FindRecord* record)
 {
     const std::string system = SystemPath(pattern);
-    if (system.empty() || !record)
+    WCHAR wide[kSystemPathChars];
+    if (system.empty() || !record || !ToWide(system, wide))
         return nullptr;
     WIN32_FIND_DATAW data{};
-    HANDLE h = FindFirstFileW(platform::Utf8ToUtf16(system).c_str(), &data);
+    HANDLE h = FindFirstFileW(wide, &data);
     if (h == INVALID_HANDLE_VALUE)
         return nullptr;
     while (!FillRecord(data, record))
@@ -220,7 +255,12 @@ FindHandle* Win32Driver::FindFirst(std::string_view pattern, FindRecord* record)
             ::FindClose(h);
             return nullptr;
         }
-    auto* find = new Win32Find;
+    void* block = allocator_.Alloc(sizeof(Win32Find), kAllocationName, 0, alignof(Win32Find), 0);
+    if (!block) {
+        ::FindClose(h);
+        return nullptr;
+    }
+    auto* find = new (block) Win32Find;
     find->handle = h;
     return find;
 }
@@ -244,19 +284,22 @@ void Win32Driver::FindClose(FindHandle* handle)
     if (!find)
         return;
     ::FindClose(find->handle);
-    delete find;
+    find->~Win32Find();
+    allocator_.Free(find, 0);
 }
 
 bool Win32Driver::CreateDirectory(std::string_view path)
 {
     const std::string system = SystemPath(path);
-    return !system.empty() && CreateDirectoryW(platform::Utf8ToUtf16(system).c_str(), nullptr);
+    WCHAR wide[kSystemPathChars];
+    return !system.empty() && ToWide(system, wide) && CreateDirectoryW(wide, nullptr);
 }
 
 bool Win32Driver::RemoveDirectory(std::string_view path)
 {
     const std::string system = SystemPath(path);
-    return !system.empty() && RemoveDirectoryW(platform::Utf8ToUtf16(system).c_str());
+    WCHAR wide[kSystemPathChars];
+    return !system.empty() && ToWide(system, wide) && RemoveDirectoryW(wide);
 }
 
 bool Win32Driver::GetName(File* file, std::string* name)

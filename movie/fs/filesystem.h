@@ -3,13 +3,19 @@
 // with a prioritised request queue served by its own worker thread, the
 // drivers behind them, and the manager that resolves paths to devices.
 //
-// Paths are UTF-8 and never cut: where a fixed buffer once bounded them, a
-// path of any length is kept whole, and what cannot be taken whole (a device
-// prefix over 15 characters, a search-path list over 4,096 bytes) is refused.
+// Paths are in the ANSI code page. What does not fit its fixed room is
+// refused, never cut: a device prefix over 15 characters, a search-path list
+// over 4,096 bytes, a current directory over 255 characters, a file path over
+// 256 characters or one whose system form needs more than 260 wide
+// characters. Every block the file system keeps (devices, drivers, files,
+// find handles, the search-path text, the reader's ring and chunk records)
+// comes from the manager's allocator under one name.
 #include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <new>
+#include <utility>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -36,6 +42,12 @@ constexpr std::uint32_t kOpenNoBuffering = 0x10;  // accepted, ignored
 constexpr std::size_t kMaxDevicePrefix = 15;    // characters, the ':' included
 constexpr std::size_t kMaxSearchPathText = 4096;
 constexpr std::size_t kSearchPathEntries = 4;
+constexpr std::size_t kCurrentDirectoryChars = 256;  // the terminator included
+constexpr std::size_t kFilePathChars = 256;          // a Win32 file's own path
+constexpr std::size_t kSystemPathChars = 260;        // wide characters, the terminator included
+
+// The name of every block the manager's allocator gives the file system.
+extern const char kAllocationName[];
 
 constexpr std::uint32_t kFindReadOnly = 1;
 constexpr std::uint32_t kFindDirectory = 2;
@@ -57,7 +69,7 @@ class Driver;
 struct File {
     virtual ~File() = default;
     Device* device = nullptr;
-    std::string deviceName;  // the device that opened it (search paths)
+    std::string_view deviceName;  // the device that opened it (search paths); the device's own text
 };
 
 struct FindHandle {
@@ -115,14 +127,24 @@ public:
     bool GetName(File*, std::string*) override { return false; }
 };
 
+// The process's null driver and the library's default event listener, which
+// ignores every event: both made by the runtime's start-up, shared by every
+// manager.
+NullDriver& SharedNullDriver();
+void DefaultEventListener(std::uint32_t event, std::uintptr_t a, std::uintptr_t b, void* user);
+void StartFileSystemDefaults();
+
 // Files of the system under a root folder, through the platform's wide-
 // character file calls (case-blind names, backslashes, Win32 error codes).
 // The device's name prefix is taken off a path before it is joined to the
 // root; a path that starts with '/' or '\' (but not "\\") gets it first.
+// The joined path is converted from the ANSI code page into at most 260 wide
+// characters; files are opened sharing reads only.
 class Win32Driver final : public Driver {
 public:
-    // `root`: the native folder the device stands for ("" = the system root).
-    Win32Driver(std::string deviceName, std::string root);
+    // `root`: the native folder the device stands for ("" = the system root);
+    // files and find handles come from `allocator`.
+    Win32Driver(Allocator& allocator, std::string deviceName, std::string root);
     File* Open(std::string_view path, std::uint32_t flags) override;
     void Close(File* file) override;
     std::uint32_t Read(File* file, void* buffer, std::uint32_t size) override;
@@ -145,6 +167,7 @@ public:
     std::string SystemPath(std::string_view path) const;
 
 private:
+    Allocator& allocator_;
     std::string deviceName_;
     std::string root_;
 };
@@ -175,6 +198,7 @@ struct Request {
     std::uint32_t transferred = 0;
     bool isRead = false;    // takes part in the ascending sweep
     bool finished = false;  // set after the completion function returned
+    Request* next = nullptr;  // the device's queue, under its mutex
 };
 
 // Built-in steps: read or write `size` bytes at `position` (several steps
@@ -195,13 +219,15 @@ void SetDeviceWorkerStartHookForTesting(std::function<void()> hook);
 
 class Device {
 public:
-    Device(Manager& manager, std::string name, std::unique_ptr<Driver> driver, bool synchronous);
+    // Takes `driver` (a block of the manager's allocator) over unless it is
+    // shared; `name` holds at most 15 characters.
+    Device(Manager& manager, std::string_view name, Driver* driver, bool synchronous, bool ownsDriver = true);
     // Stops the worker; requests still queued are refused.
     ~Device();
     Device(const Device&) = delete;
     Device& operator=(const Device&) = delete;
 
-    const std::string& Name() const { return name_; }
+    std::string_view Name() const { return name_; }
     Driver& GetDriver() { return *driver_; }
     bool IsNull() const { return isNull_; }
 
@@ -225,21 +251,24 @@ private:
     Request* TakeNext();  // under the mutex
     void Run(Request* request);
 
+    void Insert(Request* request);  // under the mutex, by priority
     Manager& manager_;
-    std::string name_;
-    std::unique_ptr<Driver> driver_;
+    Device* ringNext_ = nullptr;  // the manager's device ring
+    char name_[kMaxDevicePrefix + 1] = {};
+    Driver* driver_;
+    bool ownsDriver_;
     bool isNull_ = false;
     bool synchronous_;
     Mutex mutex_;
     ConditionVariable changed_;
-    std::vector<Request*> queue_;
+    Request* queue_ = nullptr;  // sorted by priority, highest first
     HANDLE thread_ = nullptr;
     std::atomic<std::int32_t> running_{0};
     bool starting_ = false;  // a Queue is starting the worker
     bool stop_ = false;
-    std::string threadName_;
+    char threadName_[kMaxDevicePrefix + 4] = {};
     std::uint32_t lastRequestTime_ = 0;
-    std::int64_t lastReadEnd_ = 0;
+    std::int64_t lastReadPosition_ = 0;  // where the previous read started
 };
 
 // ---------------------------------------------------------------- manager
@@ -252,6 +281,8 @@ enum class PathResult {
     kTooManyEntries,  // more than four search paths
     kNameTooLong,     // a device name over 15 characters
     kDuplicateName,
+    kDirectoryTooLong,  // a current directory over 255 characters
+    kNoMemory,          // the allocator gave no block
 };
 
 struct SearchPath {
@@ -274,6 +305,21 @@ using ErrorCallback = void (*)(std::uint32_t systemError, std::uint32_t kind, Fi
                                void* user);
 using OpenHook = std::string (*)(std::string_view path, void* user);
 using EventListener = void (*)(std::uint32_t event, std::uintptr_t a, std::uintptr_t b, void* user);
+// Called on the device's worker before a read request's first step.
+using PreReadHook = void (*)(File* file, std::int64_t position, std::uint32_t size, void* user);
+
+// What the manager tells its listener (a, b as noted). A listener set with
+// level L hears the events of level L and below. It runs on the callers' and
+// the device workers' threads, a queued request's event under the device's
+// lock: it must not wait on a device.
+enum FileSystemEvent : std::uint32_t {
+    kFsOpened = 1,           // level 2; a = file, b = flags
+    kFsOpenFailed = 2,       // level 1; a = the path's text, b = flags
+    kFsRequestQueued = 3,    // level 3; a = request, b = priority
+    kFsRequestFinished = 4,  // level 3; a = request, b = its state
+    kFsRequestRefused = 5,   // level 1; a = request, b = 0
+    kFsWorkerStarted = 6,    // level 2; a = device, b = 0
+};
 
 struct ManagerParameters {
     Allocator* allocator = nullptr;  // the library's default allocator when null
@@ -295,8 +341,28 @@ public:
     // A device for the files under `root` (a native folder). Names end in
     // ':' and are matched without regard to case.
     PathResult AddWin32Device(std::string_view name, std::string_view root, bool synchronous = false);
-    PathResult AddDevice(std::string_view name, std::unique_ptr<Driver> driver, bool synchronous = false);
+    // `driver` comes from New; the device takes it over (and on a refusal
+    // it is destroyed here).
+    PathResult AddDevice(std::string_view name, Driver* driver, bool synchronous = false);
     Device* FindDevice(std::string_view name);
+
+    // Every block of the file system comes from these, under kAllocationName.
+    void* Allocate(std::size_t size);
+    void Free(void* block);
+    template <class T, class... Args>
+    T* New(Args&&... args)
+    {
+        void* block = Allocate(sizeof(T));
+        return block ? new (block) T(std::forward<Args>(args)...) : nullptr;
+    }
+    template <class T>
+    void Destroy(T* object)
+    {
+        if (object) {
+            object->~T();
+            Free(object);
+        }
+    }
     Device& NullDevice() { return *null_; }
 
     // The device a path belongs to and the path the device is given (a
@@ -306,7 +372,7 @@ public:
 
     PathResult SetSearchPaths(std::string_view text);
     std::vector<SearchPath> SearchPaths();
-    void SetCurrentDirectory(std::string_view path);
+    PathResult SetCurrentDirectory(std::string_view path);
     std::string CurrentDirectory();
 
     // Opens a file: a relative name through the search paths in order, any
@@ -325,30 +391,42 @@ public:
     void SetErrorCallback(ErrorCallback callback, void* user);
     void SetOpenHook(OpenHook hook, void* user);
     void SetEventListener(EventListener listener, std::uint32_t level, void* user);
+    void SetPreReadHook(PreReadHook hook, void* user);
     void ReportError(std::uint32_t systemError, std::uint32_t kind, File* file, std::uint32_t extra);
+    // To the listener when its level takes `level`.
+    void Notify(std::uint32_t level, std::uint32_t event, std::uintptr_t a, std::uintptr_t b);
+    void PreRead(File* file, std::int64_t position, std::uint32_t size);
     const ThreadParameters& DeviceThreadParameters() const { return deviceThreads_; }
 
 private:
+    struct Entry {
+        const char* path;  // inside searchText_
+        Device* device;
+    };
     Device* FirstRealDevice();
+    // Under searchLock_: the first search path whose device opens the name.
+    File* OpenThroughSearchPaths(std::string_view name, std::uint32_t flags);
 
     Allocator* allocator_;
-    std::unique_ptr<Device> null_;
-    std::vector<std::unique_ptr<Device>> devices_;  // the ring, in registration order
+    Device* null_ = nullptr;  // the ring's members follow the manager
+    Device* ring_ = nullptr;  // in registration order
     Mutex devicesLock_;
     Mutex searchLock_;
-    std::string searchText_;
-    std::vector<SearchPath> searchPaths_;
-    std::string currentDirectory_;
+    char* searchText_ = nullptr;  // kMaxSearchPathText bytes: the entries, each resolved and ended by a 0
+    Entry entries_[kSearchPathEntries] = {};
+    std::size_t entryCount_ = 0;
+    char currentDirectory_[kCurrentDirectoryChars] = {};
     ThreadParameters deviceThreads_;
-    std::string deviceThreadName_;
     volatile bool ordering_ = false;
     ErrorCallback errorCallback_ = nullptr;
     void* errorUser_ = nullptr;
     OpenHook openHook_ = nullptr;
     void* openUser_ = nullptr;
-    EventListener listener_ = nullptr;
+    EventListener listener_ = nullptr;  // set to DefaultEventListener
     std::uint32_t listenerLevel_ = 0;
     void* listenerUser_ = nullptr;
+    PreReadHook preRead_ = nullptr;
+    void* preReadUser_ = nullptr;
 };
 
 }  // namespace jx::core::filesystem

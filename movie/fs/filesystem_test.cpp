@@ -12,7 +12,11 @@
 #include <thread>
 #include <vector>
 
+#include "movie/codec/allocator.h"
 #include "movie/fs/filesystem.h"
+#include "movie/fs/stream_reader.h"
+#include "platform/base/files.h"
+#include "platform/base/lasterror.h"
 #include "movie/testing/support.h"
 #include "platform/base/threads.h"
 
@@ -51,7 +55,13 @@ TEST(FileSystemPaths, DriveLetterCaseAndSlashesResolveAlike)
 {
     TempDir dir;
     WriteText(dir.File("probe.txt"), "same");
-    Manager m;  // the system drive "C:" and the process directory
+    Manager m;  // the system's drives and the process directory
+    // One device for each drive the system reports.
+    const DWORD drives = GetLogicalDrives();
+    for (int i = 0; i < 26; ++i) {
+        const char name[3] = {static_cast<char>('A' + i), ':', 0};
+        EXPECT_EQ(m.FindDevice(name) != nullptr, (drives >> i & 1) != 0) << name;
+    }
     ASSERT_NE(m.FindDevice("C:"), nullptr);
     std::string native = dir.File("probe.txt");
     std::string backslashed = native;
@@ -169,28 +179,199 @@ TEST(FileSystemPaths, RelativeNameFoundOnlyUnderTheSecondSearchPathOpensThere)
     EXPECT_EQ(m.SearchPaths().size(), 2u);
 }
 
-TEST(FileSystemPaths, LongPathsAreKeptWhole)
+// Creates a file (and its folders) whose absolute path has `length`
+// characters; the path.
+std::string FileWithPathLength(const TempDir& dir, std::size_t length)
+{
+    std::string path = dir.File("");
+    while (!path.empty() && path.back() == '/')
+        path.pop_back();
+    while (length - path.size() > 101) {
+        path += '/' + std::string(99, 'd');
+        std::filesystem::create_directories(path);
+    }
+    path += '/' + std::string(length - path.size() - 1, 'f');
+    WriteText(path, "deep");
+    return path;
+}
+
+// A file keeps its path in 256 characters and the system takes 260 wide
+// characters with the terminator: longer paths are refused, not cut.
+TEST(FileSystemPaths, PathsOverTheirRoomAreRefused)
 {
     TempDir dir;
-    std::string rel;
-    for (int i = 0; i < 12; ++i)
-        rel += "/a-rather-long-folder-name-" + std::to_string(i);
-    std::filesystem::create_directories(dir.File("") + rel);
-    WriteText(dir.File("") + rel + "/deep.txt", "deep");
-    ASSERT_GT(rel.size(), 300u);
-    Manager m(Isolated());
-    ASSERT_EQ(m.AddWin32Device("LONG:", dir.File("")), PathResult::kOk);
-    File* f = m.Open("LONG:" + rel + "/deep.txt", kOpenExisting);
-    ASSERT_NE(f, nullptr);
-    std::string name;
-    EXPECT_TRUE(f->device->GetDriver().GetName(f, &name));
-    EXPECT_EQ(name, "LONG:" + rel + "/deep.txt");
-    m.Close(f);
+    const std::size_t root = dir.File("").size();
+    ASSERT_LT(root, 150u);
+    struct Case {
+        const char* name;
+        const char* device;
+        bool underDir;  // the device's root is the folder, else the system root
+        std::size_t absolute;
+        bool opens;
+    };
+    const Case cases[] = {
+        // "R:" + the absolute path: the file's path is 2 characters longer.
+        {"file path of 256", "R:", false, 254, true},
+        {"file path of 257", "R:", false, 255, false},
+        // Under the folder the file's path is shorter than the system's.
+        {"system path of 259", "L:", true, 259, true},
+        {"system path of 260", "L:", true, 260, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = FileWithPathLength(dir, c.absolute);
+        ASSERT_EQ(path.size(), c.absolute);
+        Manager m(Isolated());
+        ASSERT_EQ(m.AddWin32Device(c.device, c.underDir ? dir.File("") : ""), PathResult::kOk);
+        const std::string devicePath = std::string(c.device) + (c.underDir ? path.substr(root - 1) : path);
+        File* f = m.Open(devicePath, kOpenExisting);
+        EXPECT_EQ(f != nullptr, c.opens);
+        if (!f) {
+            EXPECT_EQ(GetLastError(), ERROR_FILENAME_EXCED_RANGE);
+            continue;
+        }
+        std::string name;
+        EXPECT_TRUE(f->device->GetDriver().GetName(f, &name));
+        EXPECT_EQ(name, devicePath);
+        m.Close(f);
+    }
+}
+
+// Reads are shared; a writer is not, and a reader keeps writers out.
+TEST(FileSystemDriver, FilesShareReadsOnly)
+{
+    TempDir dir;
+    WriteText(dir.File("shared.txt"), "s");
+    struct Case {
+        const char* name;
+        std::uint32_t first, second;
+        bool secondOpens;
+    };
+    const Case cases[] = {
+        {"two readers", kOpenExisting, kOpenExisting, true},
+        {"reader then writer", kOpenExisting, kOpenWrite, false},
+        {"writer then reader", kOpenWrite, kOpenExisting, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Manager m(Isolated());
+        ASSERT_EQ(m.AddWin32Device("D:", dir.File("")), PathResult::kOk);
+        File* a = m.Open("D:/shared.txt", c.first);
+        ASSERT_NE(a, nullptr);
+        File* b = m.Open("D:/shared.txt", c.second);
+        EXPECT_EQ(b != nullptr, c.secondOpens);
+        m.Close(b);
+        m.Close(a);
+    }
+}
+
+// Devices, drivers, files, find handles, the search-path text and the
+// reader's ring all come from the manager's allocator and go back to it.
+TEST(FileSystemManager, EveryBlockComesFromTheManagersAllocator)
+{
+    TempDir dir;
+    WriteText(dir.File("a.txt"), "a");
+    TrackingAllocator allocator("fs test");
+    {
+        ManagerParameters p = Isolated();
+        p.allocator = &allocator;
+        Manager m(p);
+        const std::int32_t made = allocator.OutstandingCount();
+        EXPECT_GE(made, 2);  // the null device and the search-path text (the null driver is the process's)
+        ASSERT_EQ(m.AddWin32Device("D:", dir.File("")), PathResult::kOk);
+        EXPECT_EQ(allocator.OutstandingCount(), made + 2);  // a device and its driver
+        File* f = m.Open("D:/a.txt", kOpenExisting);
+        ASSERT_NE(f, nullptr);
+        EXPECT_EQ(allocator.OutstandingCount(), made + 3);
+        FindRecord record;
+        FindHandle* h = m.FindDevice("D:")->GetDriver().FindFirst("D:/*", &record);
+        ASSERT_NE(h, nullptr);
+        EXPECT_EQ(allocator.OutstandingCount(), made + 4);
+        m.FindDevice("D:")->GetDriver().FindClose(h);
+        m.Close(f);
+        EXPECT_EQ(allocator.OutstandingCount(), made + 2);
+        {
+            StreamReaderSettings s;
+            s.ringBytes = 4096;
+            StreamReader reader(m, s);
+            ASSERT_TRUE(reader.Ok());
+            EXPECT_EQ(allocator.OutstandingCount(), made + 3);
+        }
+        EXPECT_EQ(allocator.OutstandingCount(), made + 2);
+    }
+    EXPECT_EQ(allocator.OutstandingCount(), 0);
+}
+
+// The manager's listener hears the events its level takes; the pre-read
+// hook sees each read before it runs.
+TEST(FileSystemManager, ListenerLevelsAndThePreReadHook)
+{
+    TempDir dir;
+    WriteText(dir.File("a.txt"), "abcdef");
+    struct Heard {
+        std::mutex lock;
+        std::vector<std::uint32_t> events;
+        std::vector<std::pair<std::int64_t, std::uint32_t>> reads;
+        static void On(std::uint32_t event, std::uintptr_t, std::uintptr_t, void* user)
+        {
+            auto* h = static_cast<Heard*>(user);
+            std::lock_guard<std::mutex> hold(h->lock);
+            h->events.push_back(event);
+        }
+        static void PreRead(File*, std::int64_t position, std::uint32_t size, void* user)
+        {
+            auto* h = static_cast<Heard*>(user);
+            std::lock_guard<std::mutex> hold(h->lock);
+            h->reads.emplace_back(position, size);
+        }
+    };
+    struct Case {
+        std::uint32_t level;
+        std::vector<std::uint32_t> events;
+    };
+    const Case cases[] = {
+        {0, {}},
+        {1, {kFsOpenFailed}},
+        {2, {kFsOpenFailed, kFsOpened, kFsWorkerStarted}},
+        {3, {kFsOpenFailed, kFsOpened, kFsRequestQueued, kFsWorkerStarted, kFsRequestFinished}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.level);
+        Heard heard;
+        Manager m(Isolated());
+        ASSERT_EQ(m.AddWin32Device("D:", dir.File("")), PathResult::kOk);
+        m.SetEventListener(&Heard::On, c.level, &heard);
+        m.SetPreReadHook(&Heard::PreRead, &heard);
+        EXPECT_EQ(m.Open("D:/missing.txt", kOpenExisting), nullptr);
+        File* f = m.Open("D:/a.txt", kOpenExisting);
+        ASSERT_NE(f, nullptr);
+        char buffer[4] = {};
+        Request r;
+        PrepareRead(&r, f, 2, buffer, 3, 0);
+        ASSERT_TRUE(f->device->Queue(&r, 0));
+        EXPECT_EQ(f->device->Wait(&r), kRequestDone);
+        EXPECT_STREQ(buffer, "cde");
+        m.Close(f);
+        m.FindDevice("D:")->Stop();
+        std::lock_guard<std::mutex> hold(heard.lock);
+        std::vector<std::uint32_t> events = heard.events;
+        // The worker's start and the request's queueing race; their order is not the point.
+        auto started = std::find(events.begin(), events.end(), kFsWorkerStarted);
+        auto queued = std::find(events.begin(), events.end(), kFsRequestQueued);
+        if (started != events.end() && queued != events.end() && started < queued)
+            std::iter_swap(started, queued);
+        EXPECT_EQ(events, c.events);
+        EXPECT_EQ(heard.reads, (std::vector<std::pair<std::int64_t, std::uint32_t>>{{2, 3}}));
+    }
 }
 
 TEST(FileSystemDriver, NullDeviceRefusesEverything)
 {
     Manager m(Isolated());
+    // The null device of every manager serves through the process's one null
+    // driver, made when the library started.
+    EXPECT_EQ(&m.NullDevice().GetDriver(), &SharedNullDriver());
+    EXPECT_EQ(&Manager::Get().NullDevice().GetDriver(), &SharedNullDriver());
     EXPECT_EQ(m.Open("null:/x", kOpenCreateOrTruncate | kOpenWrite), nullptr);
     EXPECT_FALSE(m.Delete("null:/x"));
     EXPECT_FALSE(m.CreateDirectory("null:/d"));
@@ -325,8 +506,10 @@ TEST(FileSystemDevice, SweepOrdersReadsOfOnePriorityAscendingAfterThePreviousRea
         std::vector<std::int64_t> order;
     };
     const Case cases[] = {
-        {"sweep", true, {650, 700, 300, 600, 100}},
-        {"arrival", false, {650, 300, 100, 700, 600}},
+        // After the read at 650 (10 bytes), 655 is at or after where it
+        // started, though before where it ended.
+        {"sweep", true, {650, 655, 700, 300, 600, 100}},
+        {"arrival", false, {650, 300, 100, 700, 600, 655}},
     };
     TempDir dir;
     WriteText(dir.File("data.bin"), std::string(1000, 'd'));
@@ -338,16 +521,16 @@ TEST(FileSystemDevice, SweepOrdersReadsOfOnePriorityAscendingAfterThePreviousRea
         Device* d = m.FindDevice("D:");
         File* f = m.Open("D:/data.bin", kOpenExisting);
         ASSERT_NE(f, nullptr);
-        char sink[6][10];
+        char sink[7][10];
         Blocker blocker;
         ASSERT_TRUE(d->Queue(&blocker.request, 100));
         while (!blocker.started)
             std::this_thread::yield();
         DoneLog log;
-        Request reads[5];
-        const std::int64_t positions[] = {300, 100, 700, 600, 650};
-        const std::int32_t priorities[] = {5, 5, 5, 5, 9};
-        for (int i = 0; i < 5; ++i) {
+        Request reads[6];
+        const std::int64_t positions[] = {300, 100, 700, 600, 650, 655};
+        const std::int32_t priorities[] = {5, 5, 5, 5, 9, 5};
+        for (int i = 0; i < 6; ++i) {
             PrepareRead(&reads[i], f, positions[i], sink[i], 10, priorities[i]);
             reads[i].done = &DoneLog::Done;
             reads[i].user[1] = reinterpret_cast<std::uintptr_t>(&log);

@@ -1,10 +1,12 @@
 // The file-system manager: devices, path resolution, the current
 // directory, search paths and opening through them.
+#include <cstddef>
 #include <filesystem>
 #include <system_error>
 
 #include "movie/codec/allocator.h"
 #include "movie/fs/filesystem.h"
+#include "platform/base/files.h"
 
 namespace jx::core::filesystem {
 
@@ -67,32 +69,56 @@ PathResult ParseSearchPathList(std::string_view text, std::vector<std::string>* 
     return PathResult::kOk;
 }
 
+const char kAllocationName[] = "jx::core::filesystem::Manager::Allocate";
+
 Manager::Manager(const ManagerParameters& parameters)
     : allocator_(parameters.allocator ? parameters.allocator : &LibraryAllocator()),
       deviceThreads_(parameters.deviceThreads)
 {
     devicesLock_.Create(nullptr, true);
     searchLock_.Create(nullptr, true);
-    null_ = std::make_unique<Device>(*this, "null:", std::make_unique<NullDriver>(), true);
-    // The system has one drive here: "C:" stands for the root of the file
-    // system.
-    if (parameters.systemDrives)
-        AddWin32Device("C:", "");
+    searchText_ = static_cast<char*>(Allocate(kMaxSearchPathText));
+    listener_ = &DefaultEventListener;
+    null_ = New<Device>(*this, "null:", &SharedNullDriver(), true, false);
+    // One device for every drive the system reports, "A:" to "Z:". Here the
+    // platform reports one, "C:", the root of the file system.
+    if (parameters.systemDrives) {
+        const DWORD drives = GetLogicalDrives();
+        for (int i = 0; i < 26; ++i)
+            if (drives & (1u << i)) {
+                const char name[3] = {static_cast<char>('A' + i), ':', 0};
+                AddWin32Device(name, "");
+            }
+    }
     if (parameters.useCurrentDirectory) {
+        // The process's directory on the system drive, if it fits.
         std::error_code ec;
         const std::string cwd = std::filesystem::current_path(ec).string();
-        if (!ec) {
-            SetCurrentDirectory("C:" + cwd);
+        if (!ec && SetCurrentDirectory("C:" + cwd) == PathResult::kOk)
             SetSearchPaths(currentDirectory_);
-        }
     }
 }
 
 Manager::~Manager()
 {
-    for (auto& d : devices_)
-        d->Stop();
+    while (ring_) {
+        Device* d = ring_;
+        ring_ = d->ringNext_;
+        Destroy(d);
+    }
+    Destroy(null_);
+    Free(searchText_);
 }
+
+NullDriver& SharedNullDriver()
+{
+    static NullDriver driver;
+    return driver;
+}
+
+void DefaultEventListener(std::uint32_t, std::uintptr_t, std::uintptr_t, void*) {}
+
+void StartFileSystemDefaults() { SharedNullDriver(); }
 
 Manager& Manager::Get()
 {
@@ -102,45 +128,67 @@ Manager& Manager::Get()
     return *manager;
 }
 
-PathResult Manager::AddWin32Device(std::string_view name, std::string_view root, bool synchronous)
+void* Manager::Allocate(std::size_t size)
 {
-    return AddDevice(name, std::make_unique<Win32Driver>(std::string(name), std::string(root)), synchronous);
+    if (size > 0xFFFFFFFFu)
+        return nullptr;
+    return allocator_->Alloc(static_cast<std::uint32_t>(size), kAllocationName, 0, alignof(std::max_align_t), 0);
 }
 
-PathResult Manager::AddDevice(std::string_view name, std::unique_ptr<Driver> driver, bool synchronous)
+void Manager::Free(void* block)
 {
-    if (name.empty() || name.size() > kMaxDevicePrefix || name.back() != ':')
+    if (block)
+        allocator_->Free(block, 0);
+}
+
+PathResult Manager::AddWin32Device(std::string_view name, std::string_view root, bool synchronous)
+{
+    return AddDevice(name, New<Win32Driver>(*allocator_, std::string(name), std::string(root)), synchronous);
+}
+
+PathResult Manager::AddDevice(std::string_view name, Driver* driver, bool synchronous)
+{
+    if (!driver)
+        return PathResult::kNoMemory;
+    if (name.empty() || name.size() > kMaxDevicePrefix || name.back() != ':') {
+        Destroy(driver);
         return PathResult::kNameTooLong;
+    }
     devicesLock_.Lock();
-    for (auto& d : devices_)
-        if (SameDeviceName(d->Name(), name)) {
+    Device** tail = &ring_;
+    for (; *tail; tail = &(*tail)->ringNext_)
+        if (SameDeviceName((*tail)->Name(), name)) {
             devicesLock_.Unlock();
+            Destroy(driver);
             return PathResult::kDuplicateName;
         }
-    devices_.push_back(std::make_unique<Device>(*this, std::string(name), std::move(driver), synchronous));
+    Device* d = New<Device>(*this, name, driver, synchronous);
+    if (d)
+        *tail = d;
     devicesLock_.Unlock();
+    if (!d) {
+        Destroy(driver);
+        return PathResult::kNoMemory;
+    }
     return PathResult::kOk;
 }
 
 Device* Manager::FindDevice(std::string_view name)
 {
     if (SameDeviceName(name, null_->Name()))
-        return null_.get();
-    Device* found = nullptr;
+        return null_;
     devicesLock_.Lock();
-    for (auto& d : devices_)
-        if (SameDeviceName(d->Name(), name)) {
-            found = d.get();
-            break;
-        }
+    Device* d = ring_;
+    while (d && !SameDeviceName(d->Name(), name))
+        d = d->ringNext_;
     devicesLock_.Unlock();
-    return found;
+    return d;
 }
 
 Device* Manager::FirstRealDevice()
 {
     devicesLock_.Lock();
-    Device* d = devices_.empty() ? nullptr : devices_.front().get();
+    Device* d = ring_;
     devicesLock_.Unlock();
     return d;
 }
@@ -154,17 +202,17 @@ Device* Manager::Resolve(std::string_view path, std::string* devicePath, PathRes
     if (devicePath)
         devicePath->assign(path);
     if (r != PathResult::kOk)
-        return null_.get();
+        return null_;
     // No network devices exist here: such paths fall to the null device.
     if (IsNetwork(path))
-        return null_.get();
+        return null_;
     if (!prefix.empty()) {
         Device* d = FindDevice(prefix);
-        return d ? d : null_.get();
+        return d ? d : null_;
     }
     if (IsRooted(path)) {
         Device* d = FirstRealDevice();
-        return d ? d : null_.get();
+        return d ? d : null_;
     }
     // Relative: joined to the current directory, which is never relative
     // itself, so this resolves in one more step.
@@ -172,16 +220,20 @@ Device* Manager::Resolve(std::string_view path, std::string* devicePath, PathRes
     return Resolve(joined, devicePath, result);
 }
 
-void Manager::SetCurrentDirectory(std::string_view path)
+PathResult Manager::SetCurrentDirectory(std::string_view path)
 {
     std::string dir(path);
     if (IsRelative(dir))
         dir.insert(0, "/");
     while (dir.size() > 1 && (dir.back() == '/' || dir.back() == '\\'))
         dir.pop_back();
+    if (dir.size() >= kCurrentDirectoryChars)
+        return PathResult::kDirectoryTooLong;
     searchLock_.Lock();
-    currentDirectory_ = std::move(dir);
+    dir.copy(currentDirectory_, dir.size());
+    currentDirectory_[dir.size()] = 0;
     searchLock_.Unlock();
+    return PathResult::kOk;
 }
 
 std::string Manager::CurrentDirectory()
@@ -194,19 +246,32 @@ std::string Manager::CurrentDirectory()
 
 PathResult Manager::SetSearchPaths(std::string_view text)
 {
+    if (!searchText_)
+        return PathResult::kNoMemory;
     std::vector<std::string> entries;
     const PathResult r = ParseSearchPathList(text, &entries);
     if (r != PathResult::kOk)
         return r;
-    std::vector<SearchPath> table;
+    // Each entry is kept as its device is given it, in the one text buffer.
+    std::vector<std::pair<std::string, Device*>> resolved;
+    std::size_t bytes = 0;
     for (const std::string& e : entries) {
         std::string devicePath;
         Device* d = Resolve(e, &devicePath);
-        table.push_back(SearchPath{std::move(devicePath), d});
+        bytes += devicePath.size() + 1;
+        resolved.emplace_back(std::move(devicePath), d);
     }
+    if (bytes > kMaxSearchPathText)
+        return PathResult::kListTooLong;
     searchLock_.Lock();
-    searchText_ = std::string(text);
-    searchPaths_ = std::move(table);
+    char* at = searchText_;
+    entryCount_ = 0;
+    for (const auto& e : resolved) {
+        e.first.copy(at, e.first.size());
+        at[e.first.size()] = 0;
+        entries_[entryCount_++] = Entry{at, e.second};
+        at += e.first.size() + 1;
+    }
     searchLock_.Unlock();
     return PathResult::kOk;
 }
@@ -214,9 +279,26 @@ PathResult Manager::SetSearchPaths(std::string_view text)
 std::vector<SearchPath> Manager::SearchPaths()
 {
     searchLock_.Lock();
-    std::vector<SearchPath> copy = searchPaths_;
+    std::vector<SearchPath> copy;
+    for (std::size_t i = 0; i < entryCount_; ++i)
+        copy.push_back(SearchPath{entries_[i].path, entries_[i].device});
     searchLock_.Unlock();
     return copy;
+}
+
+File* Manager::OpenThroughSearchPaths(std::string_view name, std::uint32_t flags)
+{
+    for (std::size_t i = 0; i < entryCount_; ++i) {
+        Device* d = entries_[i].device;
+        if (!d || d->IsNull())
+            continue;
+        if (File* f = d->GetDriver().Open(std::string(entries_[i].path) + "/" + std::string(name), flags)) {
+            f->device = d;
+            f->deviceName = d->Name();
+            return f;
+        }
+    }
+    return nullptr;
 }
 
 File* Manager::Open(std::string_view path, std::uint32_t flags)
@@ -226,29 +308,29 @@ File* Manager::Open(std::string_view path, std::uint32_t flags)
         rewritten = openHook_(path, openUser_);
         path = rewritten;
     }
+    File* f = nullptr;
+    bool searched = false;
     if (IsRelative(path)) {
-        const std::string_view name = DropDotSlash(path);
-        for (const SearchPath& s : SearchPaths()) {
-            if (!s.device || s.device->IsNull())
-                continue;
-            if (File* f = s.device->GetDriver().Open(s.path + "/" + std::string(name), flags)) {
-                f->device = s.device;
-                f->deviceName = s.device->Name();
-                return f;
-            }
+        searchLock_.Lock();
+        searched = entryCount_ > 0;
+        if (searched)
+            f = OpenThroughSearchPaths(DropDotSlash(path), flags);
+        searchLock_.Unlock();
+    }
+    if (!searched) {
+        std::string devicePath;
+        Device* d = Resolve(path, &devicePath);
+        if (!d->IsNull())
+            f = d->GetDriver().Open(devicePath, flags);
+        if (f) {
+            f->device = d;
+            f->deviceName = d->Name();
         }
-        if (!SearchPaths().empty())
-            return nullptr;
     }
-    std::string devicePath;
-    Device* d = Resolve(path, &devicePath);
-    if (d->IsNull())
-        return nullptr;
-    File* f = d->GetDriver().Open(devicePath, flags);
-    if (f) {
-        f->device = d;
-        f->deviceName = d->Name();
-    }
+    if (f)
+        Notify(2, kFsOpened, reinterpret_cast<std::uintptr_t>(f), flags);
+    else
+        Notify(1, kFsOpenFailed, reinterpret_cast<std::uintptr_t>(path.data()), flags);
     return f;
 }
 
@@ -318,7 +400,25 @@ void Manager::SetEventListener(EventListener listener, std::uint32_t level, void
 {
     listenerUser_ = user;
     listenerLevel_ = level;
-    listener_ = listener;
+    listener_ = listener ? listener : &DefaultEventListener;
+}
+
+void Manager::SetPreReadHook(PreReadHook hook, void* user)
+{
+    preReadUser_ = user;
+    preRead_ = hook;
+}
+
+void Manager::Notify(std::uint32_t level, std::uint32_t event, std::uintptr_t a, std::uintptr_t b)
+{
+    if (listener_ && level <= listenerLevel_)
+        listener_(event, a, b, listenerUser_);
+}
+
+void Manager::PreRead(File* file, std::int64_t position, std::uint32_t size)
+{
+    if (preRead_)
+        preRead_(file, position, size, preReadUser_);
 }
 
 void Manager::ReportError(std::uint32_t systemError, std::uint32_t kind, File* file, std::uint32_t extra)

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "movie/codec/allocator.h"
 #include "movie/fs/filesystem.h"
 
 namespace {
@@ -55,7 +56,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Manager& m = TheManager();
     m.SetSearchPaths(list);
     m.SetCurrentDirectory(entries.empty() ? std::string_view("C:/") : std::string_view(entries.front()));
-    Win32Driver driver("DATA:", "/fuzz-data");
+    Win32Driver driver(jx::LibraryAllocator(), "DATA:", "/fuzz-data");
     std::string_view rest = split == std::string_view::npos ? std::string_view{} : text.substr(split + 1);
     while (!rest.empty()) {
         const std::size_t end = rest.find('\n');

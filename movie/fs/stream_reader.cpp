@@ -15,16 +15,15 @@ std::uint32_t Span(std::uint32_t size) { return (size + 15) & ~15u; }
 }  // namespace
 
 StreamReader::StreamReader(Manager& manager, const StreamReaderSettings& settings)
-    : manager_(manager),
-      settings_(settings),
-      allocator_(settings.allocator ? settings.allocator : &LibraryAllocator())
+    : manager_(manager), settings_(settings), allocator_(settings.allocator)
 {
     lock_.Create(nullptr, true);
     changed_.Create();
     ringBytes_ = settings.ringBytes & ~15u;
     if (ringBytes_ == 0)
         return;
-    ring_ = static_cast<std::uint8_t*>(allocator_->Alloc(ringBytes_, "jx::core::filesystem::StreamReader", 0, 16, 0));
+    ring_ = static_cast<std::uint8_t*>(allocator_ ? allocator_->Alloc(ringBytes_, kAllocationName, 0, 16, 0)
+                                                  : manager_.Allocate(ringBytes_));
     if (!ring_)
         return;
     ThreadParameters p;
@@ -42,8 +41,22 @@ StreamReader::~StreamReader()
         WaitForSingleObject(thread_, INFINITE);
         CloseHandle(thread_);
     }
-    if (ring_)
+    while (oldest_) {
+        Slot* s = oldest_;
+        oldest_ = s->next;
+        manager_.Destroy(s);
+    }
+    while (inputs_) {
+        Input* in = inputs_;
+        inputs_ = in->next;
+        manager_.Destroy(in);
+    }
+    if (!ring_)
+        return;
+    if (allocator_)
         allocator_->Free(ring_, 0);
+    else
+        manager_.Free(ring_);
 }
 
 std::uint32_t StreamReader::AddInput(std::string_view path, std::uint32_t chunkSize, std::int64_t start,
@@ -60,13 +73,20 @@ std::uint32_t StreamReader::Queue(std::string_view path, std::uint32_t chunkSize
     if (!Ok() || start < 0)
         return 0;
     lock_.Lock();
-    const std::uint32_t id = nextId_++;
-    if (nextId_ == 0)
+    Input* in = manager_.New<Input>(Input{nextId_, std::string(path), chunkSize, std::move(sizes), start, length});
+    if (!in) {
+        lock_.Unlock();
+        return 0;
+    }
+    if (++nextId_ == 0)
         nextId_ = 1;
-    inputs_.push_back(Input{id, std::string(path), chunkSize, std::move(sizes), start, length});
+    Input** tail = &inputs_;
+    while (*tail)
+        tail = &(*tail)->next;
+    *tail = in;
     changed_.Signal(true);
     lock_.Unlock();
-    return id;
+    return in->id;
 }
 
 std::uint32_t StreamReader::AddInput(std::string_view path, std::vector<std::uint32_t> chunkSizes,
@@ -77,23 +97,39 @@ std::uint32_t StreamReader::AddInput(std::string_view path, std::vector<std::uin
     return Queue(path, 0, std::move(chunkSizes), start, length);
 }
 
+void StreamReader::Retire(Input* input)
+{
+    if (!input->ended || input->waiting != 0)
+        return;
+    Input** at = &inputs_;
+    while (*at && *at != input)
+        at = &(*at)->next;
+    if (*at)
+        *at = input->next;
+    manager_.Destroy(input);
+}
+
 std::uint32_t StreamReader::CurrentStreamId()
 {
     MutexHold hold(lock_);
-    return next_ < slots_.size() ? slots_[next_].chunk.streamId : 0;
+    return next_ ? next_->chunk.streamId : 0;
 }
 
 Chunk* StreamReader::TakeChunk()
 {
-    lock_.Lock();
-    Chunk* chunk = nullptr;
-    if (next_ < slots_.size()) {
-        chunk = &slots_[next_++].chunk;
-        chunk->state = 1;
-        waiting_ -= chunk->size;
-    }
-    lock_.Unlock();
-    return chunk;
+    MutexHold hold(lock_);
+    Slot* slot = next_;
+    if (!slot)
+        return nullptr;
+    slot->chunk.state = 1;
+    waiting_ -= slot->chunk.size;
+    Input* in = slot->input;
+    slot->input = nullptr;
+    in->waiting -= slot->chunk.size;
+    Retire(in);
+    // Chunks are placed in order, so every later one is still waiting.
+    next_ = slot->next;
+    return &slot->chunk;
 }
 
 void StreamReader::ReturnChunk(Chunk* chunk)
@@ -103,15 +139,18 @@ void StreamReader::ReturnChunk(Chunk* chunk)
     lock_.Lock();
     chunk->state = 2;
     // Space comes back from the oldest end only.
-    while (next_ > 0 && !slots_.empty() && slots_.front().chunk.state == 2) {
-        used_ -= slots_.front().span;
-        slots_.pop_front();
-        --next_;
+    while (oldest_ && oldest_ != next_ && oldest_->chunk.state == 2) {
+        Slot* s = oldest_;
+        oldest_ = s->next;
+        used_ -= s->span;
+        manager_.Destroy(s);
     }
-    if (slots_.empty())
+    if (!oldest_) {
+        newest_ = nullptr;
         head_ = tail_ = 0;
-    else
-        tail_ = slots_.front().offset;
+    } else {
+        tail_ = oldest_->offset;
+    }
     changed_.Signal(true);
     lock_.Unlock();
 }
@@ -119,13 +158,13 @@ void StreamReader::ReturnChunk(Chunk* chunk)
 bool StreamReader::Drained()
 {
     MutexHold hold(lock_);
-    return inputs_.empty() && !reading_ && next_ == slots_.size();
+    return !inputs_ && !next_;
 }
 
 bool StreamReader::WaitForData(const Deadline* deadline)
 {
     lock_.Lock();
-    while (next_ == slots_.size() && !(inputs_.empty() && !reading_))
+    while (!next_ && inputs_)
         if (changed_.Wait(lock_, deadline) == -2) {
             lock_.Unlock();
             return false;
@@ -140,9 +179,18 @@ std::uint32_t StreamReader::BytesWaiting()
     return waiting_;
 }
 
+std::uint32_t StreamReader::BytesWaiting(std::uint32_t streamId)
+{
+    MutexHold hold(lock_);
+    for (const Input* in = inputs_; in; in = in->next)
+        if (in->id == streamId)
+            return in->waiting;
+    return 0;
+}
+
 std::uint32_t StreamReader::FindRoom(std::uint32_t span) const
 {
-    if (slots_.empty())
+    if (!oldest_)
         return span <= ringBytes_ ? 0 : kNoRoom;
     if (head_ > tail_) {
         if (ringBytes_ - head_ >= span)
@@ -170,35 +218,45 @@ void StreamReader::ReadLoop()
 {
     lock_.Lock();
     for (;;) {
-        while (!stop_ && inputs_.empty())
+        Input* in = nullptr;
+        while (!stop_) {
+            in = inputs_;
+            while (in && in->started)
+                in = in->next;
+            if (in)
+                break;
             changed_.Wait(lock_);
+        }
         if (stop_)
             break;
-        Input in = std::move(inputs_.front());
-        inputs_.pop_front();
-        reading_ = true;
+        in->started = true;
+        const std::string path = in->path;
         lock_.Unlock();
-        File* file = manager_.Open(in.path, kOpenExisting | kOpenSequential);
+        File* file = manager_.Open(path, kOpenExisting | kOpenSequential);
         lock_.Lock();
         if (!file) {
-            Notify(kStreamOpenFailed, in.id, 0);
-            reading_ = false;
+            Notify(kStreamOpenFailed, in->id, 0);
+            in->ended = true;
+            Retire(in);
             changed_.Signal(true);
             continue;
         }
-        Notify(kStreamInputStarted, in.id, 0);
-        std::int64_t position = in.start;
-        std::int64_t remaining = in.length;
+        const std::uint32_t id = in->id;
+        Notify(kStreamInputStarted, id, 0);
+        std::int64_t position = in->start;
+        std::int64_t remaining = in->length;
         std::size_t sizeIndex = 0;
         while (!stop_) {
-            std::uint32_t n = in.sizes.empty() ? in.chunkSize : sizeIndex < in.sizes.size() ? in.sizes[sizeIndex] : 0;
+            std::uint32_t n = in->sizes.empty()                ? in->chunkSize
+                              : sizeIndex < in->sizes.size() ? in->sizes[sizeIndex]
+                                                               : 0;
             if (remaining >= 0)
                 n = static_cast<std::uint32_t>(std::min<std::int64_t>(n, remaining));
             if (n == 0)
                 break;
             const std::uint32_t span = Span(n);
             if (span > ringBytes_ || span < n) {
-                Notify(kStreamChunkTooLarge, in.id, n);
+                Notify(kStreamChunkTooLarge, id, n);
                 break;
             }
             bool told = false;
@@ -207,16 +265,21 @@ void StreamReader::ReadLoop()
                     return true;
                 if (settings_.readAhead && waiting_ >= settings_.readAhead)
                     return true;
-                return settings_.lowWater && !slots_.empty() && ringBytes_ - used_ < settings_.lowWater;
+                return settings_.lowWater && oldest_ && ringBytes_ - used_ < settings_.lowWater;
             };
             while (!stop_ && mustWait()) {
                 if (!told)
-                    Notify(kStreamWaitingForSpace, in.id, span);
+                    Notify(kStreamWaitingForSpace, id, span);
                 told = true;
                 changed_.Wait(lock_);
             }
             if (stop_)
                 break;
+            Slot* slot = manager_.New<Slot>();
+            if (!slot) {
+                Notify(kStreamReadFailed, id, 0);
+                break;
+            }
             // Only this thread places chunks, so the room found stays free
             // while the lock is let go for the read.
             const std::uint32_t offset = FindRoom(span);
@@ -227,19 +290,26 @@ void StreamReader::ReadLoop()
             if (file->device->Queue(&request, settings_.priority))
                 state = file->device->Wait(&request);
             lock_.Lock();
-            if (state != kRequestDone) {
-                Notify(kStreamReadFailed, in.id, static_cast<std::uintptr_t>(-state));
+            const std::uint32_t got = request.transferred;
+            if (state != kRequestDone || got == 0) {
+                manager_.Destroy(slot);
+                if (state != kRequestDone)
+                    Notify(kStreamReadFailed, id, static_cast<std::uintptr_t>(-state));
                 break;
             }
-            const std::uint32_t got = request.transferred;
-            if (got == 0)
-                break;
-            if (slots_.empty())
-                tail_ = offset;
-            slots_.push_back(Slot{Chunk{in.id, got, ring_ + offset, 0}, offset, span});
+            *slot = Slot{Chunk{id, got, ring_ + offset, 0}, offset, span, in, nullptr};
+            if (newest_)
+                newest_->next = slot;
+            else
+                oldest_ = slot;
+            newest_ = slot;
+            if (!next_)
+                next_ = slot;
+            tail_ = oldest_->offset;
             head_ = offset + span;
             used_ += span;
             waiting_ += got;
+            in->waiting += got;
             ++sizeIndex;
             position += got;
             if (remaining >= 0)
@@ -248,11 +318,12 @@ void StreamReader::ReadLoop()
             if (got < n)
                 break;  // the file ended inside this chunk
         }
-        Notify(kStreamInputEnded, in.id, 0);
+        Notify(kStreamInputEnded, id, 0);
         lock_.Unlock();
         manager_.Close(file);
         lock_.Lock();
-        reading_ = false;
+        in->ended = true;
+        Retire(in);
         changed_.Signal(true);
     }
     lock_.Unlock();

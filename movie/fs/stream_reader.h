@@ -9,7 +9,6 @@
 // input. Space comes back as chunks are given back, oldest first: a chunk
 // given back early frees its bytes once all older ones are back too.
 #include <cstdint>
-#include <deque>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -36,7 +35,7 @@ struct StreamReaderSettings {
     std::int32_t priority = 0;    // of the reader's device requests
     EventListener listener = nullptr;
     void* user = nullptr;
-    Allocator* allocator = nullptr;  // the library's default when null
+    Allocator* allocator = nullptr;  // for the ring; the manager's when null
 };
 
 class StreamReader final : public ChunkStream {
@@ -67,8 +66,13 @@ public:
     // Waits (up to the deadline) until a chunk is waiting or all is drained.
     bool WaitForData(const Deadline* deadline = nullptr);
     std::uint32_t BytesWaiting();
+    // The bytes of one input that are in the ring and not yet taken; 0 for
+    // an input not started or gone.
+    std::uint32_t BytesWaiting(std::uint32_t streamId);
 
 private:
+    // Records from the manager's allocator. An input lives from AddInput
+    // until it has been read and its last chunk taken.
     struct Input {
         std::uint32_t id;
         std::string path;
@@ -76,11 +80,17 @@ private:
         std::vector<std::uint32_t> sizes;
         std::int64_t start;
         std::int64_t length;
+        std::uint32_t waiting = 0;  // its bytes in the ring not taken
+        bool started = false;
+        bool ended = false;  // reading it is over
+        Input* next = nullptr;
     };
     struct Slot {
-        Chunk chunk;
+        Chunk chunk;  // first: a chunk handed out is its slot
         std::uint32_t offset;
         std::uint32_t span;
+        Input* input;  // until taken
+        Slot* next;
     };
 
     std::uint32_t Queue(std::string_view path, std::uint32_t chunkSize, std::vector<std::uint32_t> sizes,
@@ -90,6 +100,8 @@ private:
     // Under the lock: where `span` bytes fit in the ring, or kNoRoom.
     std::uint32_t FindRoom(std::uint32_t span) const;
     void Notify(std::uint32_t event, std::uintptr_t a, std::uintptr_t b);
+    // Under the lock: frees an input that has ended with nothing waiting.
+    void Retire(Input* input);
 
     static constexpr std::uint32_t kNoRoom = 0xFFFFFFFFu;
 
@@ -100,15 +112,15 @@ private:
     std::uint32_t ringBytes_ = 0;
     Mutex lock_;
     ConditionVariable changed_;
-    std::deque<Input> inputs_;
-    std::deque<Slot> slots_;  // allocation order; addresses stay put
-    std::size_t next_ = 0;    // the first slot not handed out
+    Input* inputs_ = nullptr;   // every live input, in the order added
+    Slot* oldest_ = nullptr;    // the slots in the order placed
+    Slot* newest_ = nullptr;
+    Slot* next_ = nullptr;      // the first slot not handed out
     std::uint32_t head_ = 0;  // where the newest chunk ends
     std::uint32_t tail_ = 0;  // where the oldest chunk starts
     std::uint32_t used_ = 0;
     std::uint32_t waiting_ = 0;
     std::uint32_t nextId_ = 1;
-    bool reading_ = false;  // an input is open
     bool stop_ = false;
     HANDLE thread_ = nullptr;
 };

@@ -159,9 +159,11 @@ TEST(StreamReader, AChunkGivenBackLetsReadingGoOn)
     StreamReader reader(m, s);
     const std::uint32_t id = reader.AddInput("S:/f.bin", 1000);
     ASSERT_TRUE(reader.WaitForData());
+    EXPECT_EQ(reader.BytesWaiting(id), 1000u);
     Chunk* first = reader.TakeChunk();
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(first->size, 1000u);
+    EXPECT_EQ(reader.BytesWaiting(id), 0u);
     // Nothing more can come while the only chunk is out.
     const Deadline soon = DeadlineAfter(50);
     EXPECT_FALSE(reader.WaitForData(&soon));

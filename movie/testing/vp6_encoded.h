@@ -3,6 +3,7 @@
 // uses them: a moving scene with golden refreshes, stretches of Huffman
 // tokens, a scene cut coded as an inter frame and one coded as a key frame.
 // Shared by the decoder tests and the decoder benchmark.
+#include <ostream>
 #include <cstdint>
 #include <vector>
 
@@ -17,6 +18,8 @@ struct EncodedCase {
     int height;
     int frames;
 };
+// Test lists and CTest names show the case's name, not its bytes.
+inline void PrintTo(const EncodedCase& c, std::ostream* os) { *os << c.name; }
 
 inline std::vector<std::vector<std::uint8_t>> EncodedStream(const EncodedCase& c)
 {

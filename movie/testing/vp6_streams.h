@@ -1,5 +1,6 @@
 #pragma once
 // The random VP6 streams the tests decode, shared with the benchmark.
+#include <ostream>
 #include <cstdint>
 #include <random>
 #include <vector>
@@ -17,6 +18,8 @@ struct StreamCase {
     int keyEvery;
     unsigned seed;
 };
+// Test lists and CTest names show the case's name, not its bytes.
+inline void PrintTo(const StreamCase& c, std::ostream* os) { *os << c.name; }
 
 inline std::vector<std::vector<std::uint8_t>> RandomStream(const StreamCase& c)
 {

@@ -127,6 +127,9 @@ bool EncoderCore::SetSize(int width, int height, Allocator* allocator)
     // What was built before goes back to the allocator it came from.
     ReleaseGeometry(frame_);
     frame_.allocator = allocator;
+    tokens_.SetAllocator(allocator);
+    choices_ = CoreVector<MacroblockChoice>(CoreStdAllocator<MacroblockChoice>(allocator));
+    fieldMacroblocks_ = CoreVector<std::uint8_t>(CoreStdAllocator<std::uint8_t>(allocator));
     if (width <= 0 || height <= 0 || width > 4080 || height > 4080)
         return false;
     displayWidth_ = width;
@@ -296,7 +299,7 @@ void EncoderCore::WriteCoefficientUpdates(BoolEncoder& e, bool key, bool huffman
 void EncoderCore::WriteTokens(BoolEncoder& e) const
 {
     const Models& m = models_;
-    const std::vector<std::uint32_t>& list = tokens_.Entries();
+    const CoreVector<std::uint32_t>& list = tokens_.Entries();
     const std::size_t blocks = static_cast<std::size_t>(frame_.geo.mbCols) * frame_.geo.mbRows * 6;
     auto magnitude = [](int kind, std::uint32_t payload) {
         return kind <= kFour ? kind : kCategories[kind - kCat1].base + static_cast<int>(payload >> 1);
@@ -383,7 +386,7 @@ void EncoderCore::RechooseScanBands()
 void EncoderCore::DecideInterlace(const SourcePicture& picture)
 {
     const Geometry& g = frame_.geo;
-    fieldMacroblocks_.assign(static_cast<std::size_t>(g.mbRows) * g.mbCols, false);
+    fieldMacroblocks_.assign(static_cast<std::size_t>(g.mbRows) * g.mbCols, 0);
     interlaceProb_ = 255;
     if (!interlaced_ && !interlacedCoding_)
         return;
@@ -402,7 +405,7 @@ void EncoderCore::DecideInterlace(const SourcePicture& picture)
                 }
             }
             const bool il = field < frame;
-            fieldMacroblocks_[static_cast<std::size_t>(row) * g.mbCols + col] = il;
+            fieldMacroblocks_[static_cast<std::size_t>(row) * g.mbCols + col] = il ? 1 : 0;
             count += il;
         }
     interlaceProb_ = 255 - static_cast<unsigned>(count * 254 / (static_cast<std::uint64_t>(g.mbRows) * g.mbCols));
@@ -411,7 +414,7 @@ void EncoderCore::DecideInterlace(const SourcePicture& picture)
 void EncoderCore::CopyFieldDecisions()
 {
     for (std::size_t i = 0; i < choices_.size() && i < fieldMacroblocks_.size(); ++i)
-        choices_[i].interlaced = fieldMacroblocks_[i];
+        choices_[i].interlaced = fieldMacroblocks_[i] != 0;
 }
 
 AnalysisResult EncoderCore::AnalyseKeyFrame(const SourcePicture& picture)
@@ -461,7 +464,7 @@ TrialResult EncoderCore::CodeMacroblock(const SourcePicture& picture, int row, i
     const RoutineSet& r = *quantiser_.routines;
     const Reference ref = ReferenceOf(mode);
     const std::uint8_t* reference = ref == kRefGolden ? frame_.golden : frame_.previous;
-    const bool fields = interlaced_ && fieldMacroblocks_[static_cast<std::size_t>(row) * g.mbCols + col];
+    const bool fields = interlaced_ && fieldMacroblocks_[static_cast<std::size_t>(row) * g.mbCols + col] != 0;
     alignas(16) std::uint8_t prediction[64], scratch[64];
     TrialResult result;
     for (int b = 0; b < 6; ++b) {
@@ -639,7 +642,7 @@ void EncoderCore::WriteHuffmanTokens(RawWriter& w) const
     // Blocks left in the current zero-DC and end-of-block runs, per plane;
     // the first block of a run carries the run's length in its entry.
     std::uint32_t dcRun[2] = {}, eobRun[2] = {};
-    const std::vector<std::uint32_t>& list = tokens_.Entries();
+    const CoreVector<std::uint32_t>& list = tokens_.Entries();
     const std::size_t blocks = static_cast<std::size_t>(frame_.geo.mbCols) * frame_.geo.mbRows * 6;
     std::size_t k = 0;
     for (std::size_t block = 0; block < blocks; ++block) {

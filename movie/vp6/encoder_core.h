@@ -115,7 +115,7 @@ public:
     const FrameState& Frames() const { return frame_; }
     const Models& CurrentModels() const { return models_; }
     const Tokeniser& Tokens() const { return tokens_; }
-    const std::vector<MacroblockChoice>& Choices() const { return choices_; }
+    const CoreVector<MacroblockChoice>& Choices() const { return choices_; }
 
 private:
     // Quantises, tokenises and reconstructs one block into dst; with `cost`
@@ -150,7 +150,7 @@ private:
     std::vector<std::uint8_t> part2_;  // the tokens, written after partition 1
     std::int16_t lastDc_[3][3]{};
     BlockContext left_[4]{};  // luma upper, luma lower, U, V
-    std::vector<bool> fieldMacroblocks_;
+    CoreVector<std::uint8_t> fieldMacroblocks_;
     const SourcePicture* trialPicture_ = nullptr;
     bool interlaced_ = false;  // the stream's flag, set by key frames
     int displayWidth_ = 0, displayHeight_ = 0;
@@ -170,7 +170,7 @@ private:
     std::uint8_t nextBands_[64] = {};       // chosen for the next frame
     std::uint8_t sentBands_[64] = {};       // as the decoder holds them
     ModeDecision decision_;
-    std::vector<MacroblockChoice> choices_;
+    CoreVector<MacroblockChoice> choices_;
     AnalysisResult analysis_{};
 };
 

@@ -271,7 +271,7 @@ void ModeDecision::SearchMacroblock(const Search& s, const std::uint8_t* ref, Mo
 }
 
 AnalysisResult ModeDecision::AnalyseInter(FrameState& f, const SourcePicture& picture, int q,
-                                          std::vector<MacroblockChoice>& choices, MacroblockTrial* trial)
+                                          CoreVector<MacroblockChoice>& choices, MacroblockTrial* trial)
 {
     const Geometry& g = f.geo;
     q = std::clamp(q, 0, 63);
@@ -559,7 +559,7 @@ AnalysisResult ModeDecision::AnalyseInter(FrameState& f, const SourcePicture& pi
 }
 
 AnalysisResult ModeDecision::AnalyseKey(const FrameState& f, const SourcePicture& picture,
-                                        std::vector<MacroblockChoice>& choices)
+                                        CoreVector<MacroblockChoice>& choices)
 {
     const Geometry& g = f.geo;
     choices.assign(static_cast<std::size_t>(g.mbRows) * g.mbCols, MacroblockChoice{});

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "movie/vp6/block_error.h"
+#include "movie/vp6/core_vector.h"
 #include "movie/vp6/frame.h"
 #include "movie/vp6/models.h"
 
@@ -69,11 +70,11 @@ public:
     // writes the map of `frame` in coding order as the decoder will.
     // In quality mode 3 `trial` prices every candidate by a trial encode.
     AnalysisResult AnalyseInter(FrameState& frame, const SourcePicture& picture, int q,
-                                std::vector<MacroblockChoice>& choices, MacroblockTrial* trial = nullptr);
+                                CoreVector<MacroblockChoice>& choices, MacroblockTrial* trial = nullptr);
     bool RateDistortion() const { return qualityMode_ == 3; }
     // Key frames: intra errors only; every macroblock Intra.
     AnalysisResult AnalyseKey(const FrameState& frame, const SourcePicture& picture,
-                              std::vector<MacroblockChoice>& choices);
+                              CoreVector<MacroblockChoice>& choices);
 
     const ModeStatistics& Statistics() const { return stats_; }
     // The mode cost in 1/64 bit of `mode` after a macroblock of mode `previous`.

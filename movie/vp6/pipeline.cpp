@@ -46,9 +46,10 @@ AnalysisSummary Summarise(const AnalysisResult& a)
 
 }  // namespace
 
-bool NoiseFilter::Resize(std::size_t bytes)
+bool NoiseFilter::Resize(std::size_t bytes, Allocator* allocator)
 {
     try {
+        history_ = CoreVector<std::uint8_t>(CoreStdAllocator<std::uint8_t>(allocator));
         history_.assign(7 * bytes, 0);
     } catch (const std::bad_alloc&) {
         history_.clear();
@@ -87,11 +88,14 @@ void NoiseFilter::Apply(std::uint8_t* data, std::size_t bytes, int level)
 }
 
 FramePipeline::FramePipeline() = default;
-FramePipeline::~FramePipeline() = default;
+FramePipeline::~FramePipeline() { CoreDelete(allocator_, rate_); }
 
 bool FramePipeline::Init(const Vp6EncoderSettings& settings, const EncoderParameters& parameters, Allocator* allocator)
 {
     p_ = parameters;
+    CoreDelete(allocator_, rate_);
+    rate_ = nullptr;
+    allocator_ = allocator;
     // Without automatic key frames the interval is the key distance.
     if (!p_.autoKeyFrames)
         p_.maxKeyDistance = p_.keyFrameInterval;
@@ -101,11 +105,14 @@ bool FramePipeline::Init(const Vp6EncoderSettings& settings, const EncoderParame
     core_.SetFixedProbabilities(p_.fixedProbabilities);
     core_.SetTokenCoding(p_.huffmanTokens ? TokenCoding::kAuto : TokenCoding::kBool);
     const int macroblocks = ((p_.width + 15) / 16) * ((p_.height + 15) / 16);
-    rate_ = std::make_unique<RateControl>(settings, parameters, macroblocks);
+    rate_ = CoreNew<RateControl>(allocator, settings, parameters, macroblocks);
+    if (!rate_)
+        return false;
     // The coded picture is whole macroblocks; the input is padded to it.
     codedWidth_ = (p_.width + 15) & ~15;
     codedHeight_ = (p_.height + 15) & ~15;
     const std::size_t luma = static_cast<std::size_t>(codedWidth_) * codedHeight_;
+    input_ = CoreVector<std::uint8_t>(CoreStdAllocator<std::uint8_t>(allocator));
     input_.assign(luma * 3 / 2, 0);
     source_ = SourcePicture{input_.data(), input_.data() + luma, input_.data() + luma + luma / 4, codedWidth_,
                             codedWidth_ / 2};
@@ -196,7 +203,7 @@ void FramePipeline::EncodeFrame(const SourcePicture& picture, std::vector<std::u
         return;
     }
     dropCountdown_ = p_.dropFrames;
-    if (first_ && p_.noiseFilterLevel > 0 && !filter_.Resize(input_.size())) {
+    if (first_ && p_.noiseFilterLevel > 0 && !filter_.Resize(input_.size(), allocator_)) {
         // Without its history the filter cannot run, and nothing is coded
         // from here on.
         broken_ = true;

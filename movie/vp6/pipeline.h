@@ -18,13 +18,14 @@ class RateControl;
 // its last seven values, weights falling with the squared difference.
 class NoiseFilter {
 public:
-    // False when the history cannot be allocated.
-    bool Resize(std::size_t bytes);
+    // False when the history cannot be allocated; it comes from
+    // `allocator`.
+    bool Resize(std::size_t bytes, Allocator* allocator = nullptr);
     void Restart() { frames_ = 0; }
     void Apply(std::uint8_t* data, std::size_t bytes, int level);
 
 private:
-    std::vector<std::uint8_t> history_;  // 7 slots per byte
+    CoreVector<std::uint8_t> history_;  // 7 slots per byte
     std::size_t bytes_ = 0;
     std::uint32_t frames_ = 0;
 };
@@ -36,8 +37,8 @@ public:
     FramePipeline(const FramePipeline&) = delete;
     FramePipeline& operator=(const FramePipeline&) = delete;
 
-    // False when the picture size cannot be coded. The core's pictures come
-    // from `allocator` (the heap when null).
+    // False when the picture size cannot be coded. Every block of the
+    // pipeline comes from `allocator` (the heap when null).
     bool Init(const Vp6EncoderSettings& settings, const EncoderParameters& parameters, Allocator* allocator = nullptr);
     // Codes one picture of the input size (planes of width x height and
     // half that, rounded up); `out` receives the frame (empty when the frame
@@ -56,9 +57,10 @@ private:
 
     EncoderParameters p_{};
     EncoderCore core_;
-    std::unique_ptr<RateControl> rate_;
+    Allocator* allocator_ = nullptr;
+    RateControl* rate_ = nullptr;  // a block of allocator_
     NoiseFilter filter_;
-    std::vector<std::uint8_t> input_;  // Y, U, V packed, of the coded size
+    CoreVector<std::uint8_t> input_;  // Y, U, V packed, of the coded size
     int codedWidth_ = 0, codedHeight_ = 0;
     SourcePicture source_{};
     bool broken_ = false;  // the filter could not be built: nothing is coded

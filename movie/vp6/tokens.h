@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "movie/vp6/core_vector.h"
 #include "movie/vp6/models.h"
 
 namespace jx::vp6 {
@@ -61,7 +62,9 @@ public:
     // Closes the pending Huffman runs at the end of the frame.
     void End();
 
-    const std::vector<std::uint32_t>& Entries() const { return entries_; }
+    const CoreVector<std::uint32_t>& Entries() const { return entries_; }
+    // The list's blocks come from here from now on (it is emptied).
+    void SetAllocator(Allocator* allocator) { entries_ = CoreVector<std::uint32_t>(CoreStdAllocator<std::uint32_t>(allocator)); }
     const TokenStatistics& Statistics() const { return stats_; }
 
     // Bits the frame's tokens take by the statistics; refreshes the cost
@@ -73,7 +76,7 @@ public:
 private:
     void CloseRun(int plane, int which);
 
-    std::vector<std::uint32_t> entries_;
+    CoreVector<std::uint32_t> entries_;
     TokenStatistics stats_{};
     // Pending Huffman runs per plane: [plane][0 DC zero, 1 end of block].
     std::size_t runStart_[2][2] = {};

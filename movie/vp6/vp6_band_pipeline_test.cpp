@@ -4,6 +4,7 @@
 // destruction.
 #include "movie/vp6/band_pipeline.h"
 
+#include <ostream>
 #include <gtest/gtest.h>
 #include <openssl/evp.h>
 
@@ -320,6 +321,8 @@ struct RefusalCase {
     std::uint32_t timestamp;
     bool interlace;        // set the key frame's interlaced bit
 };
+// Test lists and CTest names show the case's name, not its bytes.
+inline void PrintTo(const RefusalCase& c, std::ostream* os) { *os << c.name; }
 
 class PipelineRefusal : public ::testing::TestWithParam<RefusalCase> {};
 
@@ -431,6 +434,8 @@ struct ReleaseCase {
     std::vector<BufferRecord> before;
     std::vector<BufferRecord> after;
 };
+// Test lists and CTest names show the case's name, not its bytes.
+inline void PrintTo(const ReleaseCase& c, std::ostream* os) { *os << c.name; }
 
 class PictureRelease : public ::testing::TestWithParam<ReleaseCase> {};
 

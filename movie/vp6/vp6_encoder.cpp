@@ -5,6 +5,7 @@
 
 #include "movie/codec/allocator.h"
 #include "movie/codec/yv12.h"
+#include "movie/vp6/core_vector.h"
 #include "movie/vp6/pipeline.h"
 
 namespace jx::vp6 {
@@ -66,11 +67,14 @@ void VideoEncoder_Vp6::SetAllocator(Allocator* allocator)
     void* memory = allocator->Alloc(sizeof(Argb32ToYv12), "ARGB32ToYV12 image converter", 1);
     if (memory)
         converter_ = new (memory) Argb32ToYv12(allocator, width_, height_);
-    core_ = new (std::nothrow) FramePipeline();
+    // The core instance is a block of the core allocator, like everything
+    // it builds.
+    coreBuiltWith_ = coreAllocator_;
+    core_ = CoreNew<FramePipeline>(coreBuiltWith_);
     const EncoderObjectValues values{width_, height_, frameRate_, bitRate_, quality_, speed_, keyFrameInterval_};
     const Vp6EncoderSettings settings = FillSettings(values);
     parameters_ = ApplySettings(settings);
-    if (!encodeBuffer_ || !converter_ || !converter_->Ok() || !core_ || !core_->Init(settings, parameters_, coreAllocator_)) {
+    if (!encodeBuffer_ || !converter_ || !converter_->Ok() || !core_ || !core_->Init(settings, parameters_, coreBuiltWith_)) {
         Release();
         allocator_ = allocator;
         return;
@@ -83,7 +87,7 @@ void VideoEncoder_Vp6::Release()
         ReportError(kNoAllocator);
         return;
     }
-    delete core_;
+    CoreDelete(coreBuiltWith_, core_);
     core_ = nullptr;
     if (converter_) {
         converter_->~Argb32ToYv12();

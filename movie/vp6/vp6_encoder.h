@@ -71,6 +71,7 @@ private:
 
     Allocator* allocator_ = nullptr;
     Allocator* coreAllocator_ = nullptr;
+    Allocator* coreBuiltWith_ = nullptr;  // where core_ and its blocks came from
     VideoDataCallback dataCallback_ = nullptr;
     ErrorCallback errorCallback_ = nullptr;
     void* dataUser_ = nullptr;

@@ -9,7 +9,9 @@
 
 #include "movie/codec/allocator.h"
 #include "movie/codec/yv12.h"
+#include "movie/testing/heap_count.h"
 #include "movie/testing/vp6_compare.h"
+#include "movie/vp6/pipeline.h"
 #include "movie/vp6/vp6_encoder.h"
 
 namespace jx::vp6 {
@@ -60,6 +62,34 @@ TEST(VideoEncoderVp6, SizeChecksReportAndAllocateNothing)
     const VideoFrame wrong{64, 48, 64 * 4, pixels.data()};
     enc.Encode(&wrong);
     EXPECT_EQ(sink.errors.back(), "VideoEncoder_Vp6: the supplied VideoFrame object has the wrong dimensions.");
+}
+
+// Setting the encoder up takes nothing from the heap: the core instance and
+// everything it builds are blocks of the core allocator, and they all go
+// back at Release.
+TEST(VideoEncoderVp6, TheCoreInstanceAndItsBuffersComeFromTheCoreAllocator)
+{
+    TrackingAllocator objects("objects");
+    TrackingAllocator core("VP6 Allocator");
+    VideoEncoder_Vp6 enc(18, 0);
+    enc.SetWidth(320);
+    enc.SetHeight(240);
+    enc.SetFrameRate(30.0f);
+    enc.SetBitRate(400 << 13);
+    enc.SetQuality(7500);
+    enc.SetCoreAllocator(&core);
+    jx::testing::g_heapCalls = 0;
+    jx::testing::g_countHeap = true;
+    enc.SetAllocator(&objects);
+    jx::testing::g_countHeap = false;
+    ASSERT_NE(enc.Pipeline(), nullptr);
+    EXPECT_EQ(jx::testing::g_heapCalls.load(), 0);
+    // The instance, its rate control and input copy besides the pictures.
+    const std::size_t input = 320 * 240 * 3 / 2;
+    EXPECT_GT(static_cast<std::size_t>(core.CurrentBytes()), sizeof(FramePipeline) + input);
+    enc.Release();
+    EXPECT_EQ(core.OutstandingCount(), 0);
+    EXPECT_EQ(objects.OutstandingCount(), 0);
 }
 
 TEST(VideoEncoderVp6, FramesDecodeAsTheConverterSawThem)

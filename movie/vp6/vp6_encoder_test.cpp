@@ -215,7 +215,7 @@ TEST_F(TokeniserTest, RunsValuesAndEndOfBlock)
         TokenOf(-3),        MakeEntry(kZero, 1), TokenOf(1), TokenOf(70), MakeEntry(kZero, 3),
         TokenOf(6),         kEndOfBlock,
     };
-    EXPECT_EQ(t.Entries(), expected);
+    EXPECT_EQ(std::vector<std::uint32_t>(t.Entries().begin(), t.Entries().end()), expected);
     const TokenStatistics& s = t.Statistics();
     EXPECT_EQ(s.dc[1][kThree], 1u);
     EXPECT_EQ(s.ac[1][2][kPositionBand[1]][kZero], 1u);  // after a DC of 3

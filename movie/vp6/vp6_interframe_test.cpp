@@ -2,6 +2,7 @@
 // reconstruction equals what the library's decoder and ffmpeg make of the
 // bytes, the modes the search can choose all occur, and the pictures stay
 // close to the source.
+#include <ostream>
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -33,6 +34,8 @@ struct InterCase {
     bool interlaced = false;
     bool fixedProbabilities = false;
 };
+// Test lists and CTest names show the case's name, not its bytes.
+inline void PrintTo(const InterCase& c, std::ostream* os) { *os << c.name; }
 
 double LumaPsnr(const EncoderCore& e, const std::vector<std::uint8_t>& source)
 {

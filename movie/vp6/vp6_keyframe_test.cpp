@@ -1,6 +1,7 @@
 // Key frames from the encoder core: the encoder's reconstruction equals what
 // the library's decoder and ffmpeg make of the bytes, and resembles the
 // source.
+#include <ostream>
 #include <gtest/gtest.h>
 
 #include <random>
@@ -66,6 +67,8 @@ using jx::testing::Psnr;
 struct KeyCase {
     int w, h, q;
 };
+// Test lists and CTest names show the case, not its bytes.
+inline void PrintTo(const KeyCase& c, std::ostream* os) { *os << c.w << "x" << c.h << "q" << c.q; }
 
 class KeyFrames : public ::testing::TestWithParam<KeyCase> {};
 

@@ -313,15 +313,17 @@ int GetSyncBufferSize(void* handle) {
 void ProcessDesync(void* handle) {
   if (SSComm* c = Live(handle)) c->SendDesync();
 }
+// These two answer the send step's success code, 0, whatever happened:
+// hosts read nothing from them.
 int Chat(void* handle, bool flag, int value, const char* name, const char* message) {
   SSComm* c = Live(handle);
-  if (c == nullptr || c->Channel() == nullptr) return 0;
-  return c->Chat(flag, value, name, message) == S_OK ? 1 : 0;
+  if (c != nullptr && c->Channel() != nullptr) c->Chat(flag, value, name, message);
+  return 0;
 }
 int ReportStatsByQuery(void* handle, const char* query) {
   SSComm* c = Live(handle);
-  if (c == nullptr || c->UdpSocket() == nullptr) return 0;
-  return c->ReportStatsByQuery(query) == S_OK ? 1 : 0;
+  if (c != nullptr && c->UdpSocket() != nullptr) c->ReportStatsByQuery(query);
+  return 0;
 }
 int WriteLog(void* handle, bool stream, const char* format, ...) {
   SSComm* c = Live(handle);

@@ -125,7 +125,9 @@ TEST(PeerWireExports, CompleteSessionThroughTheRelayServer) {
   EXPECT_EQ(hashes[0], hashes[2]);
 
   gChats.clear();
-  EXPECT_EQ(PeerWire::Chat(peers[0], false, 1, "ann", "hello there"), 1);
+  // 0 whatever happened; the chat still goes out.
+  EXPECT_EQ(PeerWire::Chat(peers[0], false, 1, "ann", "hello there"), 0);
+  EXPECT_EQ(PeerWire::ReportStatsByQuery(peers[0], "select 1"), 0);
   for (int k = 0; k < 100; ++k) {
     {
       std::lock_guard<std::mutex> g(gChatLock);

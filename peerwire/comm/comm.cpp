@@ -70,7 +70,7 @@ HRESULT SSComm::Create(const SSCommConfig& c) {
     tcp_ = new SSTCPSocket;
     tcp_->SetLog(&log_);
     if (tcp_->Open(true) != S_OK) return SS_FAIL;
-    if (tcp_->Create(SSAddress(0u, std::uint16_t{0}), true) != S_OK) return SS_FAIL;
+    if (tcp_->Create(c.tcpLocal, true) != S_OK) return SS_FAIL;
     tcp_->SetOwner(this);
     WriteLog(true, "SSComm::Create - Channel [%d]", static_cast<int>(c.channelId));
     WriteLog(true, "\t\t\t\t\thole punch main TCP [%s:%d]", mainTcp_.GetText(), mainTcp_.GetPort());
@@ -409,15 +409,18 @@ HRESULT SSComm::RemoveSession(std::uint32_t channelId, int sessionId) {
   }
   if (channel == nullptr) return SS_FAIL;
   std::string localName = RememberLocalName();
+  std::shared_ptr<SSSyncBuffer> buffer = SyncBuffer();
   if (commState_.load() >= COMM_STATE_GET_INITIALNETWORKINFO) {
+    // Without reordering: the ids stay those of the sync frames' slots.
     channel->DestroySession(sessionId, false);
-    // The sync ids come from the lockstep buffer, which is not built yet here.
     WriteLog(true, "RemoveSession -> DestroySession for session [%d], next sync frame [%d], next local sync frame [%d]",
-             sessionId, 0, 0);
+             sessionId, buffer ? static_cast<int>(buffer->syncId.load()) : 0,
+             buffer ? static_cast<int>(buffer->Buffered()) : 0);
   } else {
     channel->DestroySession(sessionId, true);
   }
   if (!localName.empty() && channel_.load() != nullptr) FindLocalByName(localName, true);
+  if (buffer) buffer->ForgetFreeSlots(channel_.load());
   return S_OK;
 }
 
@@ -426,6 +429,7 @@ HRESULT SSComm::RemoveAllSessions(std::uint32_t channelId) {
   if (channel == nullptr) return SS_FAIL;
   for (int i = 0; i <= channel->HighestIndex(); ++i)
     if (i != localIndex_.load()) channel->DestroySession(i, false);
+  if (std::shared_ptr<SSSyncBuffer> buffer = SyncBuffer()) buffer->ForgetFreeSlots(channel_.load());
   return S_OK;
 }
 

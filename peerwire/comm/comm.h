@@ -63,6 +63,7 @@ struct SSCommConfig {
   bool relayServer = false;
   bool tolerateTcpFailure = false;
   bool tcpLink = false;
+  SSAddress tcpLocal{0u, std::uint16_t{0}};  // where the TCP link is bound (any port by default)
 };
 
 class SSComm : public SSDatagramOwner, public SSStreamOwner {

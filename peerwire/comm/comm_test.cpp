@@ -64,6 +64,53 @@ struct CommTest : ::testing::Test {
   std::string log;
 };
 
+// A request for missing inputs is answered with the local inputs it asks for
+// as far as they run without a gap; inputs the buffer no longer (or not yet)
+// holds are never answered with zero blocks.
+TEST_F(CommTest, MissingInputsAreAnsweredOnlyWithInputsHeld) {
+  SSComm* c = WithPeers();
+  c->SetCommState(COMM_STATE_SYNCHRONIZING);
+  SSSession* b = c->FindSessionByName("bob");
+  b->SetState(SESSION_STATE_SYNCHRONIZING, timeGetTime());
+  ASSERT_EQ(c->CreateSync(4, 1), S_OK);
+  auto buffer = c->SyncBuffer();
+  const int local = c->LocalIndex();
+  for (std::uint8_t k = 0; k < 3; ++k) {
+    const std::uint8_t input[4] = {k, k, k, k};
+    ASSERT_EQ(buffer->StoreLocal(local, input), S_OK);
+  }
+  bob.Drain(50);
+  struct Case {
+    std::uint32_t first;
+    std::uint16_t count;
+    int blocks;  // in the answer; 0: none
+  };
+  const Case cases[] = {{1, 2, 2}, {0, 3, 3}, {2, 3, 1}, {100, 2, 0}, {3, 1, 0}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.first);
+    std::uint8_t packet[kSSHeaderSize + kSSMissingRequestSize];
+    SSPacketHeader h;
+    h.command = SSPROTO_CMD_MISSINGSYNCDATA_REQUEST;
+    h.length = kSSMissingRequestSize;
+    h.channelId = 5;
+    h.sender = static_cast<std::uint8_t>(b->id.load());
+    SSWriteHeader(packet, h);
+    SSEncodeMissingRequest(packet + kSSHeaderSize, {static_cast<std::uint8_t>(local), k.first, k.count});
+    c->OnDatagram(nullptr, bob.address, packet, sizeof packet);
+    auto answers = TestPeer::Only(bob.Drain(), SSPROTO_CMD_SYNCDATA);
+    if (k.blocks == 0) {
+      EXPECT_TRUE(answers.empty());
+      continue;
+    }
+    ASSERT_EQ(answers.size(), 1u);
+    SSSyncDataView v;
+    ASSERT_TRUE(SSParseSyncData(answers[0].data() + kSSHeaderSize, answers[0].size() - kSSHeaderSize, 4, v));
+    EXPECT_EQ(v.count, k.blocks);
+    EXPECT_EQ(v.firstId, k.first);
+    for (int i = 0; i < k.blocks; ++i) EXPECT_EQ(v.blocks[4 * i], k.first + static_cast<std::uint32_t>(i)) << i;
+  }
+}
+
 TEST_F(CommTest, CreateWithoutTcpLinkKeepsAddressesAndStartsWorkers) {
   auto* c = new SSComm;
   comms.push_back(c);

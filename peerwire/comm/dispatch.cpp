@@ -254,8 +254,11 @@ HRESULT SSComm::OnDatagram(SSSocket* socket, SSAddress source, const std::uint8_
       for (int k = 0; k < n; ++k) {
         if (buffer->CopySlot(m.firstId + static_cast<std::uint32_t>(k) * repeat, local,
                              payload + kSSSyncDataFixed + k * size, size) < 0) {
-          if (k > 0) n = k;  // what was filled runs without a gap
-          else n = 1;
+          // What was filled runs without a gap. Without even the first frame
+          // there is nothing to give: a zero block would be stored as this
+          // session's input for that frame and the peers would part ways.
+          if (k == 0) return S_OK;
+          n = k;
           break;
         }
       }
@@ -311,15 +314,6 @@ HRESULT SSComm::OnDatagram(SSSocket* socket, SSAddress source, const std::uint8_
       WriteLog(true, "DESYNC happened [%d][%s]", sender->id.load(), sender->UserName());
       sender->SetExitState(1);
       return S_OK;
-
-    case SSPROTO_CMD_STATS_QUERY: {
-      static std::atomic<int> queries{0};
-      char text[1025];
-      std::size_t n = SSParseStatsQuery(p, len, h.length, text);
-      WriteLog(true, "[%d] real query succeed\n", queries.fetch_add(1));
-      if (n == 0 || text[0] == 0) WriteLog(true, "empty query\n");
-      return S_OK;
-    }
 
     default:
       return S_OK;

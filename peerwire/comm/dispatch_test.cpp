@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <cstring>
+#include <string>
 #include <vector>
 
 namespace {
@@ -89,6 +90,42 @@ TEST_F(Dispatch, ShortAndOversizedSyncDataIsDropped) {
   EXPECT_FALSE(c.SyncBuffer()->HasSlot(0, 1));
   for (std::size_t n = 0; n < 8; ++n) Send(bob, Packet(SSPROTO_CMD_SYNCDATA, sync, n));
   EXPECT_FALSE(c.SyncBuffer()->HasSlot(0, 1));
+}
+
+// A removed peer's slot is no longer waited for, and the removal is logged
+// with where the lockstep stands.
+TEST_F(Dispatch, RemovingAPeerStopsWaitingForItsSlot) {
+  auto buffer = c.SyncBuffer();
+  ASSERT_NE(buffer, nullptr);
+  const std::uint8_t input[4] = {1, 2, 3, 4};
+  for (int i = 0; i < 3; ++i) ASSERT_EQ(buffer->StoreLocal(0, input), S_OK);
+  EXPECT_FALSE(buffer->IsComplete(0));  // bob's input is still awaited
+  ::testing::internal::GetCapturedStdout();
+  ::testing::internal::CaptureStdout();
+  ASSERT_EQ(c.RemoveSession(5, 1), S_OK);
+  const std::string log = ::testing::internal::GetCapturedStdout();
+  ::testing::internal::CaptureStdout();
+  EXPECT_NE(log.find("RemoveSession -> DestroySession for session [1], next sync frame [0], next local sync frame [2]"),
+            std::string::npos)
+      << log;
+  EXPECT_TRUE(buffer->IsComplete(0));
+  EXPECT_TRUE(buffer->IsComplete(2));
+}
+
+TEST_F(Dispatch, RemovingAllPeersStopsWaitingForTheirSlots) {
+  auto buffer = c.SyncBuffer();
+  const std::uint8_t input[4] = {1, 2, 3, 4};
+  ASSERT_EQ(buffer->StoreLocal(0, input), S_OK);
+  EXPECT_FALSE(buffer->IsComplete(0));
+  ASSERT_EQ(c.RemoveAllSessions(5), S_OK);
+  EXPECT_TRUE(buffer->IsComplete(0));
+}
+
+TEST_F(Dispatch, CloseDropsTheSyncBuffer) {
+  ASSERT_NE(c.SyncBuffer(), nullptr);
+  c.Close(true);
+  EXPECT_EQ(c.SyncBuffer(), nullptr);
+  EXPECT_EQ(c.CommState(), COMM_STATE_OFFLINE);
 }
 
 TEST_F(Dispatch, CreateSyncRefusesFramesThatCannotFit) {

@@ -318,7 +318,8 @@ HRESULT SSComm::ResendPendingAt(DWORD now) {
     WriteLog(false, ",RESEND,TCP,%s-%d,%d", e.info.name, e.state, handle);
     const std::uint8_t command = e.state == 2 ? SSPROTO_CMD_HP_REGISTER_ACK : SSPROTO_CMD_HP_MAIN_PROBE_ACK;
     if (SendUserInfoTcp(e.socket, command, e.channelId, e.sender, Bare(e.info.name)) != S_OK)
-      WriteLog(false, ",RESEND,ERROR,%s-%d,%d", e.info.name, -1, handle);
+      WriteLog(false, ",RESEND,ERROR,%s-%d,%d", e.info.name, e.socket != nullptr ? e.socket->LastSendError() : -1,
+               handle);
   }
   return S_OK;
 }

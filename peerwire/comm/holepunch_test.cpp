@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 #include <vector>
 
 namespace {
@@ -238,6 +239,22 @@ TEST_F(MainServer, RegistrationsAreReplacedOnlyInTheirChannelCappedAndExpire) {
 
   server.ResendPendingAt(e.created + 5001);
   EXPECT_EQ(server.PendingCount(), 0u);
+
+  // A resend that cannot go out is logged with the socket's error.
+  Deliver(0, Message(SSPROTO_CMD_HP_REGISTER, 7, 2, "erin"));
+  ASSERT_TRUE(server.PendingEntry("erin", e));
+  const int handle = link[0].LogHandle();
+  ::shutdown(static_cast<int>(link[0].Handle()), SHUT_WR);
+  ::testing::internal::GetCapturedStdout();
+  ::testing::internal::CaptureStdout();
+  server.ResendPendingAt(e.lastSend + 1001);
+  const std::string log = ::testing::internal::GetCapturedStdout();
+  ::testing::internal::CaptureStdout();
+  EXPECT_GT(link[0].LastSendError(), 0);
+  EXPECT_NE(log.find(",RESEND,ERROR,erin-" + std::to_string(link[0].LastSendError()) + "," + std::to_string(handle)),
+            std::string::npos)
+      << log;
+  server.ForgetSocket(&link[0]);
 
   // A closed link takes its registrations with it.
   Deliver(0, Message(SSPROTO_CMD_HP_REGISTER, 7, 2, "dave"));

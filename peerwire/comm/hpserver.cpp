@@ -26,6 +26,9 @@ HRESULT SSHolepunchingServer::Create(const SSHolepunchingConfig& c, const SSServ
     hc.tcpLink = true;
     hc.tolerateTcpFailure = true;
     hc.mainTcp = SSAddress(c.tcpAddress, c.tcpPort);
+    // The link leaves from the port just below the server's UDP port (any
+    // port when that is picked by the system).
+    hc.tcpLocal = SSAddress(0u, static_cast<std::uint16_t>(c.udpPort != 0 ? c.udpPort - 1 : 0));
   }
   if (handler_.Create(hc) != S_OK) return SS_FAIL;
   if (main_) {
@@ -34,6 +37,11 @@ HRESULT SSHolepunchingServer::Create(const SSHolepunchingConfig& c, const SSServ
   } else {
     handler_.SignOnAsSubServer();
   }
+  SSSocket* tcp = main_ ? static_cast<SSSocket*>(&listen_) : handler_.TcpSocket();
+  const int tcpHandle = tcp != nullptr ? tcp->LogHandle() : -1;
+  std::printf("\nattach TCP socket [%d]\n", tcpHandle);
+  handler_.WriteLog(true, "\nattach TCP socket [%d]\n", tcpHandle);
+  std::printf("\nattach UDP socket [%d]\n", handler_.UdpSocket() != nullptr ? handler_.UdpSocket()->LogHandle() : -1);
   worker_ = SSStartWorker(&SSHolepunchingServer::Serve, this, 0, true);
   return worker_ != nullptr ? S_OK : SS_FAIL;
 }

@@ -158,6 +158,44 @@ TEST(HolepunchingServers, SubServerReconnectsToTheFallBackMainServer) {
   if (HasFailure()) std::fprintf(stderr, "%s", out.c_str());
 }
 
+// A sub server's link to the main server leaves from the port below its UDP
+// port; both servers say which sockets they serve.
+TEST(HolepunchingServers, SubServerLinksFromThePortBelowItsUdpPort) {
+  ::testing::internal::CaptureStdout();
+  StartNetwork();
+  SSHolepunchingServer mainServer, subServer;
+  SSHolepunchingConfig mc;
+  mc.tcpAddress = mc.udpAddress = 0x7F000001u;
+  mc.mainFlag = 1;
+  ASSERT_EQ(mainServer.Create(mc), S_OK);
+  // A TCP port the system just gave out and took back: free for the link.
+  const int probe = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  ASSERT_EQ(::bind(probe, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+  socklen_t n = sizeof a;
+  getsockname(probe, reinterpret_cast<sockaddr*>(&a), &n);
+  const std::uint16_t linkPort = ntohs(a.sin_port);
+  ::close(probe);
+  SSHolepunchingConfig sc;
+  sc.tcpAddress = sc.udpAddress = 0x7F000001u;
+  sc.tcpPort = mainServer.TcpAddress().GetPort();
+  sc.udpPort = static_cast<std::uint16_t>(linkPort + 1);
+  ASSERT_EQ(subServer.Create(sc), S_OK);
+  ASSERT_NE(subServer.Handler().TcpSocket(), nullptr);
+  EXPECT_EQ(BoundPort(subServer.Handler().TcpSocket()), linkPort);
+  subServer.Destroy();
+  mainServer.Destroy();
+  StopNetwork();
+  const std::string out = ::testing::internal::GetCapturedStdout();
+  std::size_t tcpLines = 0, udpLines = 0;
+  for (std::size_t at = 0; (at = out.find("\nattach TCP socket [", at)) != std::string::npos; ++at) ++tcpLines;
+  for (std::size_t at = 0; (at = out.find("\nattach UDP socket [", at)) != std::string::npos; ++at) ++udpLines;
+  EXPECT_EQ(tcpLines, 4u);  // printed and logged, by each server
+  EXPECT_EQ(udpLines, 2u);
+}
+
 // Runs what within a bound, or fails the run: a stop that hangs would
 // otherwise hang the test program.
 void EndsWithinASecond(const char* what, std::function<void()> work) {

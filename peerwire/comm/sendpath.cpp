@@ -172,6 +172,14 @@ HRESULT SSComm::Close(bool quiet) {
     for (SSChannel* c : retiredChannels_) delete c;
     retiredChannels_.clear();
   }
+  // The lockstep buffer goes with the connector's parts; a host thread still
+  // in a wait holds its own reference, and the frames go when it lets go.
+  std::shared_ptr<SSSyncBuffer> buffer;
+  {
+    SSAutoLock guard(syncLock_);
+    buffer = std::move(syncBuffer_);
+  }
+  buffer.reset();
   commState_ = COMM_STATE_OFFLINE;
   return S_OK;
 }

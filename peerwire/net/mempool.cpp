@@ -45,14 +45,50 @@ void SSMemPoolBucket::GiveBack(SSMemChunk* chunk) {
   free_.push_back(chunk);
 }
 
+void SSMemPoolBucket::FreeChunks() {
+  SSAutoLock guard(lock_);
+  for (SSMemChunk* c : free_) delete c;
+  free_.clear();
+  made_.store(0);
+}
+
 std::size_t SSMemPoolBucket::FreeCount() {
   SSAutoLock guard(lock_);
   return free_.size();
 }
 
+namespace {
+
+// Runs when the library is unloaded (or the process ends). The pool lives
+// on while any chunk is out: a connector the host never destroyed may still
+// give one back from a thread of its own. With every chunk back, nothing of
+// the library can touch it again, and it goes with the library.
+struct SSMemPoolTeardown {
+  explicit SSMemPoolTeardown(SSMemPool* pool) : pool(pool) {}
+  ~SSMemPoolTeardown() {
+    if (pool->FreeIfIdle()) delete pool;
+  }
+  SSMemPool* pool;
+};
+
+}  // namespace
+
 SSMemPool& SSMemPool::Instance() {
-  static SSMemPool* pool = new SSMemPool;  // never destroyed: chunks may come back at any time
+  static SSMemPool* pool = new SSMemPool;
+  static SSMemPoolTeardown teardown(pool);
   return *pool;
+}
+
+bool SSMemPool::FreeIfIdle() {
+  SSAutoLock guard(lock_);
+  for (auto& kv : buckets_)
+    if (kv.second->FreeCount() != kv.second->ChunksMade()) return false;
+  for (auto& kv : buckets_) {
+    kv.second->FreeChunks();
+    delete kv.second;
+  }
+  buckets_.clear();
+  return true;
 }
 
 SSMemChunk* SSMemPool::Alloc(int size) {

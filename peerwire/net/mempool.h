@@ -55,6 +55,8 @@ class SSMemPoolBucket {
   int Size() const { return size_; }
   std::size_t ChunksMade() const { return made_.load(); }
   std::size_t FreeCount();
+  // Frees every chunk of the free list.
+  void FreeChunks();
 
  private:
   class SSMemPool* pool_;
@@ -73,9 +75,15 @@ class SSMemPool {
   std::size_t ChunksMade();
   std::size_t ChunksMade(int size);
   static int SizeClass(int size) { return size == 0 ? 0 : ((size - 1) / 8 + 1) * 8; }
+  // When every chunk ever made is back in its bucket, frees them all and the
+  // buckets, and gives true; otherwise changes nothing. The pool stays
+  // usable: buckets are made again on demand.
+  bool FreeIfIdle();
+
+  // The process has one, Instance; tests make pools of their own.
+  SSMemPool() = default;
 
  private:
-  SSMemPool() = default;
   std::map<int, SSMemPoolBucket*> buckets_;
   SSLock lock_;
 };

@@ -174,6 +174,28 @@ TEST(SSMemPoolTest, ReleasedChunkComesBackZeroed) {
   again->Release();
 }
 
+// What the library's unload does with the pool: nothing while a chunk is
+// out, everything once all are back; the pool goes on making chunks.
+TEST(SSMemPoolTest, FreedAtUnloadOnlyWhenEveryChunkIsBack) {
+  SSMemPool pool;
+  SSMemChunk* held = pool.Alloc(300);
+  SSMemChunk* back = pool.Alloc(20);
+  back->Release();
+  EXPECT_FALSE(pool.FreeIfIdle());
+  EXPECT_GE(pool.ChunksMade(), 2u);
+  EXPECT_EQ(pool.Alloc(20), back);  // the bucket and its free chunk are kept
+  back->Release();
+  held->Release();
+  EXPECT_TRUE(pool.FreeIfIdle());
+  EXPECT_EQ(pool.ChunksMade(), 0u);
+  SSMemChunk* fresh = pool.Alloc(300);
+  ASSERT_NE(fresh, nullptr);
+  EXPECT_EQ(fresh->Capacity(), 304);
+  EXPECT_EQ(pool.ChunksMade(300), 1u);
+  fresh->Release();
+  EXPECT_TRUE(pool.FreeIfIdle());
+}
+
 TEST(SSMemPoolTest, ConcurrentUsersNeverShareAChunk) {
   // The pool is process-wide: count only what this test makes.
   const std::size_t before = SSMemPool::Instance().ChunksMade(40);

@@ -525,6 +525,7 @@ HRESULT SSTCPSocket::Send(const void* data, int length) {
   }
   r->Reset();
   SSIORequestPool::Instance().Release(r);
+  lastSendError_ = error;
   std::printf("send tcp error [%d]\n", error);
   return SS_FAIL;
 }

@@ -144,6 +144,8 @@ class SSTCPSocket : public SSSocket {
   // Connects within the connect time-out and posts the first receive.
   HRESULT Connect(const SSAddress& remote);
   HRESULT Send(const void* data, int length);
+  // The socket error of the last Send that failed (0 when none has).
+  int LastSendError() const { return lastSendError_.load(); }
   HRESULT Close();
   // On a listening socket: waits up to ms for a connection and returns its
   // handle, or an invalid handle when none came.
@@ -165,6 +167,7 @@ class SSTCPSocket : public SSSocket {
   static DWORD ConnectTimeout();
 
  private:
+  std::atomic<int> lastSendError_{0};
   static DWORD WaitReceive(void* argument, DWORD round, DWORD period);
   static DWORD ReleaseSends(void* argument, DWORD round, DWORD period);
 

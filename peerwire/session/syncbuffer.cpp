@@ -94,6 +94,14 @@ void SSSyncBuffer::AttachChannel(SSChannel* channel, int) {
   }
 }
 
+void SSSyncBuffer::ForgetFreeSlots(SSChannel* channel) {
+  if (channel == nullptr) return;
+  for (int i = 0; i < kSSMaxSessions; ++i) {
+    SSSession* s = nullptr;
+    if (channel->GetSession(i, &s, false) != S_OK || s == nullptr) SetWaitedAll(i, false);
+  }
+}
+
 HRESULT SSSyncBuffer::Store(std::uint32_t id, int slot, const std::uint8_t* input) {
   SSAutoLock guard(lock_);
   SSSyncFrame* f = FrameFor(id);

@@ -50,6 +50,8 @@ class SSSyncBuffer {
 
   HRESULT Create(std::uint32_t slotSize, std::uint32_t bufferSize, std::int32_t repeat);
   void AttachChannel(SSChannel* channel, int localIndex);
+  // Slots 0..15 that no session holds are no longer waited for.
+  void ForgetFreeSlots(SSChannel* channel);
   void SetWaitedAll(int slot, bool waited);
   void SetLog(SSLog* log) { log_ = log; }
 

@@ -688,6 +688,8 @@ BOOL GetDiskFreeSpaceExW(LPCWSTR folder, ULARGE_INTEGER* available, ULARGE_INTEG
     return TRUE;
 }
 
+DWORD GetLogicalDrives() { return 1u << ('C' - 'A'); }
+
 // ---------------------------------------------------------------- search
 
 namespace {

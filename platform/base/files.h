@@ -105,6 +105,10 @@ BOOL GetFileAttributesExW(LPCWSTR name, GET_FILEEX_INFO_LEVELS level, LPVOID inf
 BOOL GetDiskFreeSpaceExW(LPCWSTR folder, ULARGE_INTEGER* freeBytesAvailableToCaller, ULARGE_INTEGER* totalBytes,
                          ULARGE_INTEGER* totalFreeBytes);
 
+// The drives the system has, bit 0 for A: to bit 25 for Z:. There is one
+// here, C:, and it stands for the root of the file system.
+DWORD GetLogicalDrives();
+
 // File search. Results come sorted by name, ignoring case; "." and ".."
 // are listed as Windows lists them.
 struct WIN32_FIND_DATAW {

@@ -5,7 +5,7 @@
 
 #include "client/core/framework/zexception.h"
 #include "client/net/packet.h"
-#include "tools/testserver/userrecords.h"
+#include "tools/testserver/core/userrecords.h"
 
 #include <gtest/gtest.h>
 

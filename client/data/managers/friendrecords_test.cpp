@@ -8,7 +8,7 @@
 
 #include "client/core/framework/ztest_util.h"
 #include "client/net/packet.h"
-#include "tools/testserver/userrecords.h"
+#include "tools/testserver/core/userrecords.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 
 #include "client/core/framework/zexception.h"
 #include "client/net/packet.h"
-#include "tools/testserver/worldcupmessages.h"
+#include "tools/testserver/worldcup/worldcupmessages.h"
 
 #include <gtest/gtest.h>
 

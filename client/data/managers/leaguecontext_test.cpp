@@ -9,7 +9,7 @@
 #include "client/data/static/offlineresults.h"
 #include "client/net/packet.h"
 #include "platform/base/utf.h"
-#include "tools/testserver/careerbodies.h"
+#include "tools/testserver/core/careerbodies.h"
 
 #include <gtest/gtest.h>
 

@@ -8,7 +8,7 @@
 #include "client/data/managers/careertest_world.h"
 #include "client/data/managers/leaguegrade.h"
 #include "client/net/packet.h"
-#include "tools/testserver/careerbodies.h"
+#include "tools/testserver/core/careerbodies.h"
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,7 @@
 #include "client/data/managers/leaguesource.h"
 #include "client/data/managers/session.h"
 #include "client/net/packet.h"
-#include "tools/testserver/careerbodies.h"
+#include "tools/testserver/core/careerbodies.h"
 
 #include <gtest/gtest.h>
 

@@ -13,7 +13,7 @@
 #include "client/data/rules/auctionprice.h"
 #include "client/data/rules/card.h"
 #include "client/net/packet.h"
-#include "tools/testserver/accountlobby.h"
+#include "tools/testserver/login/accountlobby.h"
 
 #include <gtest/gtest.h>
 

@@ -10,7 +10,7 @@
 #include "client/net/packet.h"
 #include "platform/testing/capture.h"
 #include "platform/testing/hexbytes.h"
-#include "tools/testserver/userrecords.h"
+#include "tools/testserver/core/userrecords.h"
 
 #include <gtest/gtest.h>
 

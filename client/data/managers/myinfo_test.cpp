@@ -5,8 +5,8 @@
 
 #include "client/net/packet.h"
 #include "platform/testing/capture.h"
-#include "tools/testserver/userrecords.h"
-#include "tools/testserver/wire.h"
+#include "tools/testserver/core/userrecords.h"
+#include "tools/testserver/core/wire.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 #include "client/core/framework/zexception.h"
 #include "client/data/managers/instantplayer.h"
 #include "client/net/packet.h"
-#include "tools/testserver/gamebodies.h"
+#include "tools/testserver/core/gamebodies.h"
 
 #include <gtest/gtest.h>
 

@@ -8,7 +8,7 @@
 #include "client/net/packet.h"
 #include "platform/paths/paths.h"
 #include "platform/testing/capture.h"
-#include "tools/testserver/wire.h"
+#include "tools/testserver/core/wire.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 #include "client/core/app/log.h"
 #include "client/core/framework/zexception.h"
 #include "client/net/packet.h"
-#include "tools/testserver/wire.h"
+#include "tools/testserver/core/wire.h"
 
 #include <gtest/gtest.h>
 

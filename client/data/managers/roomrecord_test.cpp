@@ -4,7 +4,7 @@
 
 #include "client/core/framework/zexception.h"
 #include "client/net/packet.h"
-#include "tools/testserver/gamebodies.h"
+#include "tools/testserver/core/gamebodies.h"
 
 #include <gtest/gtest.h>
 

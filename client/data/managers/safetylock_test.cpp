@@ -7,8 +7,8 @@
 #include "client/data/managers/passwordblock.h"
 #include "client/core/framework/zexception.h"
 #include "client/net/packet.h"
-#include "tools/testserver/userrecords.h"
-#include "tools/testserver/wire.h"
+#include "tools/testserver/core/userrecords.h"
+#include "tools/testserver/core/wire.h"
 
 #include <gtest/gtest.h>
 

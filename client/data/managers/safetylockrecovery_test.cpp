@@ -4,7 +4,7 @@
 
 #include "client/data/managers/safetylock.h"
 #include "client/net/packet.h"
-#include "tools/testserver/wire.h"
+#include "tools/testserver/core/wire.h"
 
 #include <gtest/gtest.h>
 

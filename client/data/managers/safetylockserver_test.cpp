@@ -6,7 +6,7 @@
 #include "client/data/managers/safetylock.h"
 #include "client/data/managers/safetylockrecovery.h"
 #include "client/net/packet.h"
-#include "tools/testserver/safetylockserver.h"
+#include "tools/testserver/login/safetylockserver.h"
 
 #include <gtest/gtest.h>
 

@@ -8,7 +8,7 @@
 #include "platform/paths/paths.h"
 #include "platform/testing/capture.h"
 #include "platform/testing/child.h"
-#include "tools/testserver/shopmessages.h"
+#include "tools/testserver/shop/shopmessages.h"
 
 #include <sstream>
 

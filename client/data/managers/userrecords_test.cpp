@@ -9,7 +9,7 @@
 #include "client/data/managers/itemtest_catalogue.h"
 #include "client/net/packet.h"
 #include "platform/testing/capture.h"
-#include "tools/testserver/gamebodies.h"
+#include "tools/testserver/core/gamebodies.h"
 
 #include <gtest/gtest.h>
 

@@ -9,7 +9,7 @@
 #include "client/data/rules/card.h"
 #include "client/data/static/features.h"
 #include "client/net/packet.h"
-#include "tools/testserver/handlermessages.h"
+#include "tools/testserver/core/handlermessages.h"
 
 #include <gtest/gtest.h>
 

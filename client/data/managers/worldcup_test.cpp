@@ -9,8 +9,8 @@
 #include "client/data/managers/careertest_world.h"
 #include "client/net/packet.h"
 #include "platform/base/utf.h"
-#include "tools/testserver/careerbodies.h"
-#include "tools/testserver/worldcuproad.h"
+#include "tools/testserver/core/careerbodies.h"
+#include "tools/testserver/worldcup/worldcuproad.h"
 
 #include <gtest/gtest.h>
 

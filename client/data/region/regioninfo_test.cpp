@@ -4,7 +4,7 @@
 #include "client/net/packet.h"
 #include "platform/base/utf.h"
 #include "platform/testing/capture.h"
-#include "tools/testserver/localdata.h"
+#include "tools/testserver/core/localdata.h"
 
 #include "client/core/framework/ztest_util.h"
 

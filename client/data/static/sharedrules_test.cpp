@@ -13,7 +13,7 @@
 #include "client/data/static/textrules.h"
 #include "client/net/packet.h"
 #include "platform/base/utf.h"
-#include "tools/testserver/wire.h"
+#include "tools/testserver/core/wire.h"
 
 #include <cstring>
 

@@ -18,9 +18,9 @@
 #include "client/ui/controls/templates.h"
 #include "client/ui/panes/pane_test_support.h"
 #include "client/ui/text/text_test_support.h"
-#include "tools/testserver/questioncards.h"
-#include "tools/testserver/userrecords.h"
-#include "tools/testserver/wire.h"
+#include "tools/testserver/cards/questioncards.h"
+#include "tools/testserver/core/userrecords.h"
+#include "tools/testserver/core/wire.h"
 
 #include <gtest/gtest.h>
 

@@ -19,7 +19,7 @@
 #include "client/ui/controls/txtctrl.h"
 #include "client/ui/panes/pane_test_support.h"
 #include "client/ui/text/text_test_support.h"
-#include "tools/testserver/questioncards.h"
+#include "tools/testserver/cards/questioncards.h"
 
 #include <gtest/gtest.h>
 

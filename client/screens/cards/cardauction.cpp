@@ -22,7 +22,7 @@
 #include "client/net/packet.h"
 #include "client/screens/login/safetylockpopup.h"
 #include "client/screens/squad/playerbuff.h"
-#include "client/screens/team/tmitemmarks.h"
+#include "client/screens/team/parts/tmitemmarks.h"
 #include "client/ui/common/cardplayer.h"
 #include "client/ui/common/obdialog.h"
 #include "client/ui/common/popupmenu.h"

@@ -22,7 +22,7 @@
 #include "client/ui/panes/timerman.h"
 #include "client/ui/text/text_test_support.h"
 #include "platform/testing/sourcedir.h"
-#include "tools/testserver/auctionmarket.h"
+#include "tools/testserver/cards/auctionmarket.h"
 
 #include <gtest/gtest.h>
 

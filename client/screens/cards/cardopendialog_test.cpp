@@ -24,8 +24,8 @@
 #include "client/ui/text/text_test_support.h"
 #include "platform/msgbox/msgbox.h"
 #include "client/handlers/rewardmessages.h"
-#include "tools/testserver/cardscreen.h"
-#include "tools/testserver/mainbarmessages.h"
+#include "tools/testserver/cards/cardscreen.h"
+#include "tools/testserver/lobby/mainbarmessages.h"
 
 #include <gtest/gtest.h>
 

@@ -16,7 +16,7 @@
 #include "client/screens/cards/cardopendialog.h"
 #include "client/screens/cards/cardstrengthen.h"
 #include "client/screens/cards/randomitem.h"
-#include "client/screens/team/tmitemmarks.h"
+#include "client/screens/team/parts/tmitemmarks.h"
 #include "client/ui/common/dialogrequests.h"
 #include "client/ui/common/inputscript.h"
 #include "client/ui/common/obdialog.h"

@@ -14,7 +14,7 @@
 #include "client/ui/controls/txtctrl.h"
 #include "client/ui/panes/pane_test_support.h"
 #include "client/ui/panes/timerman.h"
-#include "tools/testserver/cardscreen.h"
+#include "tools/testserver/cards/cardscreen.h"
 
 #include <gtest/gtest.h>
 

@@ -18,7 +18,7 @@
 #include "client/ui/controls/txtctrl.h"
 #include "client/ui/panes/pane_test_support.h"
 #include "client/ui/text/text_test_support.h"
-#include "tools/testserver/cardscreen.h"
+#include "tools/testserver/cards/cardscreen.h"
 
 #include <gtest/gtest.h>
 

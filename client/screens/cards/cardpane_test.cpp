@@ -15,7 +15,7 @@
 #include "client/ui/controls/txtctrl.h"
 #include "client/ui/panes/pane_test_support.h"
 #include "platform/testing/capture.h"
-#include "tools/testserver/cardscreen.h"
+#include "tools/testserver/cards/cardscreen.h"
 #include "platform/testing/hexbytes.h"
 
 #include <gtest/gtest.h>

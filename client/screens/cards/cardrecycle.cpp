@@ -14,7 +14,7 @@
 #include "client/net/packet.h"
 #include "client/screens/cards/cardopendialog.h"
 #include "client/screens/cards/cardview.h"
-#include "client/screens/team/tmitemmarks.h"
+#include "client/screens/team/parts/tmitemmarks.h"
 #include "client/ui/common/obdialog.h"
 #include "client/ui/controls/comboctrl.h"
 #include "client/ui/controls/imgctrl.h"

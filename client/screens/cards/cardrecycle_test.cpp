@@ -14,7 +14,7 @@
 #include "client/ui/controls/txtctrl.h"
 #include "client/ui/panes/pane_test_support.h"
 #include "platform/testing/capture.h"
-#include "tools/testserver/cardworkshop.h"
+#include "tools/testserver/cards/cardworkshop.h"
 #include "platform/testing/hexbytes.h"
 
 #include <gtest/gtest.h>

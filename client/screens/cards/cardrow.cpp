@@ -25,7 +25,7 @@
 #include "client/screens/cards/cardtransferdialog.h"
 #include "client/screens/cards/cardview.h"
 #include "client/screens/squad/playerbuff.h"
-#include "client/screens/team/tmitemmarks.h"
+#include "client/screens/team/parts/tmitemmarks.h"
 #include "client/ui/common/dialogrequests.h"
 #include "client/ui/common/obdialog.h"
 #include "client/ui/common/popupmenu.h"

@@ -19,7 +19,7 @@
 #include "client/ui/controls/txtctrl.h"
 #include "client/ui/panes/pane_test_support.h"
 #include "platform/testing/capture.h"
-#include "tools/testserver/trademessages.h"
+#include "tools/testserver/trade/trademessages.h"
 
 #include <gtest/gtest.h>
 

@@ -12,7 +12,7 @@
 #include "client/ui/controls/templates.h"
 #include "client/ui/panes/pane_test_support.h"
 #include "platform/testing/capture.h"
-#include "tools/testserver/cardworkshop.h"
+#include "tools/testserver/cards/cardworkshop.h"
 
 #include "client/data/managers/itempools.h"
 #include "client/data/managers/session.h"

@@ -27,8 +27,8 @@
 #include "client/ui/graphics/graph.h"
 #include "client/ui/panes/cursorhost.h"
 #include "client/ui/panes/pane_test_support.h"
-#include "tools/testserver/handlermessages.h"
-#include "tools/testserver/userrecords.h"
+#include "tools/testserver/core/handlermessages.h"
+#include "tools/testserver/core/userrecords.h"
 
 #include <gtest/gtest.h>
 

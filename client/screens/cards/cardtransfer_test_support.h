@@ -3,8 +3,8 @@
 // transfer tests: a team with its uniform cards and extra card slots.
 #include "client/data/static/features.h"
 #include "client/net/packet.h"
-#include "tools/testserver/handlermessages.h"
-#include "tools/testserver/userrecords.h"
+#include "tools/testserver/core/handlermessages.h"
+#include "tools/testserver/core/userrecords.h"
 
 #include <cstdint>
 #include <vector>

@@ -4,7 +4,7 @@
 // account; the move is checked, asked and handed back to the item use,
 // which appends it to the item-use request. The card rows also lock and
 // unlock cards (198, answered by the card pool, 223).
-#include "client/screens/team/cardtransfer.h"
+#include "client/screens/team/parts/cardtransfer.h"
 #include "client/ui/common/bufftooltip.h"
 #include "client/ui/common/obdialog.h"
 #include "client/ui/controls/closepane.h"

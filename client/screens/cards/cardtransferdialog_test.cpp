@@ -19,8 +19,8 @@
 #include "client/ui/controls/imgctrl.h"
 #include "client/ui/controls/txtctrl.h"
 #include "client/ui/panes/pane_test_support.h"
-#include "tools/testserver/handlermessages.h"
-#include "tools/testserver/userrecords.h"
+#include "tools/testserver/core/handlermessages.h"
+#include "tools/testserver/core/userrecords.h"
 
 #include <gtest/gtest.h>
 

@@ -17,7 +17,7 @@
 #include "client/ui/panes/pane_test_support.h"
 #include "platform/msgbox/msgbox.h"
 #include "platform/testing/capture.h"
-#include "tools/testserver/questioncards.h"
+#include "tools/testserver/cards/questioncards.h"
 
 #include <gtest/gtest.h>
 

@@ -6,6 +6,7 @@
 #include "client/core/app/mainqueue.h"
 #include "client/core/app/nation.h"
 #include "client/screens/lobby/switches.h"
+#include "client/screens/lobby/home/lobbyscreens.h"
 #include "client/screens/login/bgmlist.h"
 #include "client/screens/login/option_test_support.h"
 #include "platform/base/utf.h"

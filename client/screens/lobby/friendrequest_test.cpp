@@ -11,7 +11,7 @@
 #include "client/ui/common/handlertest_util.h"
 #include "client/ui/common/panesearch.h"
 #include "client/ui/controls/txtctrl.h"
-#include "tools/testserver/lobbymessages.h"
+#include "tools/testserver/lobby/lobbymessages.h"
 #include "platform/base/utf.h"
 
 namespace {

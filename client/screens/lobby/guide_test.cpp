@@ -9,7 +9,7 @@
 #include "client/screens/lobby/mainbar.h"
 #include "client/handlers/eventmessages.h"
 #include "client/ui/controls/txtctrl.h"
-#include "client/screens/lobby/lobbyservices.h"
+#include "client/screens/lobby/home/lobbyservices.h"
 #include "platform/base/utf.h"
 #include "platform/testing/capture.h"
 #include "platform/testing/runfolder.h"

@@ -16,8 +16,7 @@
 #include "client/ui/panes/screenservices.h"
 #include "client/net/packet.h"
 #include "client/screens/lobby/lobbyhost.h"
-#include "client/screens/lobby/lobbyservices.h"
-#include "client/screens/team/leaguegrade.h"
+#include "client/screens/team/parts/leaguegrade.h"
 #include "client/ui/common/playerdisplay.h"
 #include "client/ui/common/screens.h"
 #include "client/ui/controls/imgctrl.h"
@@ -93,7 +92,7 @@ SManagerInfo IInfoPaneHost::Info()
 }
 bool IInfoPaneHost::OnLeagueScreen(CPane* pane)
 {
-    return dynamic_cast<CLeaguePlayPane*>(GetMainScreen(pane)) != nullptr;
+    return IsPaneOfClass(GetMainScreen(pane), EPaneClass::LeaguePlay);
 }
 int IInfoPaneHost::Nation() { return LobbyHost().Nation(); }
 void IInfoPaneHost::RequestFellowshipRecord() {}

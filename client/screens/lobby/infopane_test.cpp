@@ -5,16 +5,16 @@
 #include "client/screens/lobby/infopane.h"
 
 #include "client/screens/lobby/lobby_test_support.h"
-#include "client/screens/lobby/multiplay.h"
-#include "client/screens/team/leaguegrade.h"
+#include "client/screens/lobby/home/multiplay.h"
+#include "client/screens/team/parts/leaguegrade.h"
 #include "client/ui/common/panesearch.h"
 #include "client/ui/common/obdialog.h"
 #include "client/ui/controls/imgctrl.h"
 #include "client/ui/controls/txtctrl.h"
 #include "client/data/static/features.h"
 #include "client/ui/common/dialogrequests.h"
-#include "tools/testserver/fieldreader.h"
-#include "tools/testserver/handlermessages.h"
+#include "tools/testserver/core/fieldreader.h"
+#include "tools/testserver/core/handlermessages.h"
 
 namespace {
 

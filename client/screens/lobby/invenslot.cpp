@@ -1,5 +1,6 @@
 // The item list's slots: the display rules, the new-item animation and the
 // item-use dispatch.
+#include "client/ui/panes/screenservices.h"
 #include "client/screens/lobby/invenslot.h"
 
 #include "client/core/app/clientapp.h"
@@ -20,8 +21,7 @@
 #include "client/screens/lobby/leaguejump.h"
 #include "client/screens/lobby/lobbyhost.h"
 #include "client/screens/lobby/lpenvelope.h"
-#include "client/screens/lobby/formationpane.h"
-#include "client/screens/team/skillslots.h"
+#include "client/screens/team/parts/skillslots.h"
 #include "client/screens/team/teammgmtpane.h"
 #include "client/bridge/gamecontext.h"
 #include "client/screens/lobby/playmenus.h"
@@ -397,7 +397,7 @@ bool OwnTeam(CPane* screen)
 {
     const int slot = g_use.roomSlot ? g_use.roomSlot() : H().MySlot();
     const bool formation = g_use.formationScreen ? g_use.formationScreen(screen)
-                                                 : dynamic_cast<CTeamFormationPane*>(screen) != nullptr;
+                                                 : IsPaneOfClass(screen, EPaneClass::TeamFormation);
     if (SlotAllowsItems(slot) || formation)
         return true;
     LogInfo("[PInvenListItem] not the own team's use (room slot %d)", slot);

@@ -1,6 +1,6 @@
 // The lobby's reach into the rest of the client, over the landed records.
 #include "client/screens/lobby/lobbyhost.h"
-#include "client/screens/lobby/worldcupinvite.h"
+#include "client/screens/lobby/modehooks.h"
 
 #include "client/bridge/gamecontext.h"
 #include "client/core/app/clientapp.h"
@@ -229,7 +229,11 @@ bool ILobbyHost::HasRunningEvent(int id)
     return false;
 }
 
-int ILobbyHost::CheckPendingInvites(int kind) { return ::CheckPendingInvites(kind); }
+int ILobbyHost::CheckPendingInvites(int kind)
+{
+    SModeHooks const& m = ModeHooks();
+    return m.checkPendingInvites ? m.checkPendingInvites(kind) : 1;
+}
 int ILobbyHost::CheckExpiringContracts(CPane* screen) { return ::CheckExpiringContracts(screen); }
 bool ILobbyHost::SquadPassesForMatch() { return QuickStartCheckSquad(0) == 1; }
 int ILobbyHost::RunQuickStartPopup(int mode) { return ::RunQuickStartPopup(mode); }

@@ -1,9 +1,10 @@
 // The lobby's main bar.
 #include "client/screens/lobby/mainbar.h"
+#include "client/screens/lobby/modehooks.h"
 
 #include "client/screens/club/lockerroompopup.h"
 #include "client/data/managers/serverdata.h"
-#include "client/screens/tournaments/specialevent.h"
+#include "client/screens/lobby/specialevent.h"
 
 #include "client/core/app/log.h"
 #include "client/core/app/servertime.h"
@@ -18,7 +19,6 @@
 #include "client/screens/lobby/lobbyhost.h"
 #include "client/screens/lobby/memobox.h"
 #include "client/screens/lobby/playmenus.h"
-#include "client/screens/lobby/questmenu.h"
 #include "client/screens/shop/lplottery.h"
 #include "client/screens/shop/giftbox.h"
 #include "client/ui/common/bufftooltip.h"
@@ -31,9 +31,6 @@
 #include "client/ui/controls/templates.h"
 #include "client/ui/controls/txtctrl.h"
 #include "client/ui/text/stylefont.h"
-#include "client/screens/lobby/questwindow.h"
-#include "client/screens/lobby/worldcupinvite.h"
-#include "client/screens/lobby/worldcuppvp.h"
 
 #include <algorithm>
 #include <string>
@@ -102,7 +99,32 @@ std::vector<SBarGift> IMainBarHost::Gifts()
     return gifts;
 }
 
-void IMainBarHost::OpenQuests() { OpenQuestWindow(); }
+namespace {
+
+// While a weekly mission runs the quest button opens the quest menu on hover.
+bool WeeklyMission()
+{
+    SModeHooks const& m = ModeHooks();
+    return m.weeklyLeaderBoardActive && m.weeklyLeaderBoardActive();
+}
+
+} // namespace
+
+void IMainBarHost::OpenChat()
+{
+    if (ModeHooks().toggleChatDialog)
+        ModeHooks().toggleChatDialog();
+}
+bool IMainBarHost::ChatOpen()
+{
+    SModeHooks const& m = ModeHooks();
+    return m.chatDialogShown && m.chatDialogShown();
+}
+void IMainBarHost::OpenQuests()
+{
+    if (ModeHooks().openQuestWindow)
+        ModeHooks().openQuestWindow();
+}
 // The gift box.
 void IMainBarHost::OpenGiftBox() { ToggleGiftBox(); }
 void IMainBarHost::OpenFriends()
@@ -223,7 +245,7 @@ CMainBar* CMainBar::GetInstance()
             action->PlayFrames();
         ShowChild(bar->Child(kBarLockerMarker), false);
         ShowChild(bar->Child(kBarFriendMarker), false);
-        ShowChild(bar->Child(kBarQuestMarker), IsWeeklyLeaderBoardActive());
+        ShowChild(bar->Child(kBarQuestMarker), WeeklyMission());
         bar->SetTimer(kTimerIdleAnim, kIdleAnimMs, 0);
         bar->InitialUpdateAll();
         LogInfo("[CMainBar] loaded");
@@ -751,15 +773,8 @@ int CMainBar::OnChildBtnClicked(CPaneID* id, std::intptr_t param)
     // World Cup PVP: the search button's menu while an entry waits, centred
     // over the button and 5 pixels above it.
     case kBarSearch:
-        if (WorldCupEntryPending())
-            if (PWorldCupPVPMenu* menu = OpenWorldCupPVPMenu()) {
-                if (CPane* button = Child(kBarSearch)) {
-                    const PANERECT b = button->GetRect(), m = menu->GetRect();
-                    const int x = (b.left + b.right) / 2 - (m.right - m.left) / 2, y = b.top - 5 - (m.bottom - m.top);
-                    menu->SetRect(0, x, y, x + (m.right - m.left), y + (m.bottom - m.top));
-                }
-                menu->DoModal();
-            }
+        if (WorldCupEntryPending() && ModeHooks().openWorldCupPvpMenu)
+            ModeHooks().openWorldCupPvpMenu(Child(kBarSearch));
         // The super tournament's and the special event's menus while their
         // searches run.
         if (!WorldCupEntryPending() && OBSuperTournamentHistories::GetInstance()->m_values[0])
@@ -774,7 +789,7 @@ int CMainBar::OnChildBtnClicked(CPaneID* id, std::intptr_t param)
             return 1;
         }
         // While a weekly mission runs the quest menu opens on hover instead.
-        if (!IsWeeklyLeaderBoardActive())
+        if (!WeeklyMission())
             MainBarHost().OpenQuests();
         return 1;
     default: return TAutoPrevNextCtrl::OnChildBtnClicked(id, param);
@@ -809,11 +824,8 @@ int CMainBar::OnChildMouseEnter(CPaneID* id, std::intptr_t param)
         }
         return 1;
     case kBarQuests:
-        if (IsWeeklyLeaderBoardActive()) {
-            CPane* root = CPaneMan::PublishedRoot();
-            if (root && root->CountDescendants<PQuestMenu>(false) == 0)
-                OpenQuestMenu(Child(kBarQuests));
-        }
+        if (WeeklyMission() && ModeHooks().hoverQuestButton)
+            ModeHooks().hoverQuestButton(Child(kBarQuests));
         return 1;
     default: return TAutoPrevNextCtrl::OnChildMouseEnter(id, param);
     }

@@ -10,7 +10,7 @@
 #include "client/screens/lobby/playmenus.h"
 #include "client/screens/lobby/switches.h"
 #include "client/screens/login/accountpane.h"
-#include "client/screens/lobby/timebasedbar.h"
+#include "client/screens/lobby/modehooks.h"
 #include "client/screens/login/exitdialog.h"
 #include "client/screens/shop/tsinfo.h"
 #include "client/screens/team/teammgmtpane.h"
@@ -169,8 +169,13 @@ CMainPane::CMainPane()
         RegisterChildCreator(&NewPane<CInverseTxtCtrl>, SStaticID {c});
     RegisterChildCreator(&NewPane<CCashCtrl>, SStaticID {kMainCash});
     RegisterChildCreator(&NewPane<CAnnouncementBar>, SStaticID {kMainAnnounceBar});
-    // The time-based reward bar.
-    RegisterChildCreator(&NewPane<PTimebasedMainBar>, SStaticID {kMainTimeReward});
+    // The time-based reward bar (the quests' own).
+    RegisterChildCreator(
+        []() -> CPane* {
+            SModeHooks const& m = ModeHooks();
+            return m.newTimeBasedBar ? m.newTimeBasedBar() : nullptr;
+        },
+        SStaticID {kMainTimeReward});
     // The shout panel with its broadcast bars.
     RegisterChildCreator(&NewPane<PBigSpeakerMsg>, SStaticID {kMainShout});
     // The PC-room play-time benefits.

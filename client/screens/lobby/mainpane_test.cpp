@@ -2,7 +2,7 @@
 // screens, the skins, the currencies and badges, the play-time warning, the
 // clicks and the hover menus.
 #include "client/screens/lobby/lobby_test_support.h"
-#include "client/screens/lobby/lobbyservices.h"
+#include "client/screens/lobby/home/lobbyservices.h"
 #include "client/screens/lobby/playmenus.h"
 #include "client/screens/lobby/switches.h"
 #include "client/ui/controls/annbar.h"

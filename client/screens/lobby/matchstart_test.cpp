@@ -14,7 +14,7 @@
 #include "client/ui/common/partedpane.h"
 #include "engine/interface/parmatch.h"
 #include "platform/imm/imm.h"
-#include "tools/testserver/matchroad.h"
+#include "tools/testserver/core/matchroad.h"
 
 #include <filesystem>
 #include <functional>

@@ -1,6 +1,8 @@
 // Memos: the list, the memo box and the two memo popups.
 #include "client/screens/lobby/memobox.h"
 
+#include "client/net/clientsocket.h"
+#include "client/screens/lobby/mainbar.h"
 #include "client/core/app/log.h"
 #include "client/core/app/servertime.h"
 #include "client/data/static/permanentdata.h"
@@ -503,3 +505,26 @@ CMemoSendPopup* OpenMemoSendTo(std::u16string const& name)
         p->SetRecipient(name, true);
     return p;
 }
+
+int OnMemoState(CInPacket& in)
+{
+    if (in.GetRemaining() < 1)
+        return 0;
+    const std::uint32_t at = in.GetReadPos();
+    const std::uint8_t sub = in.ReadU8();
+    if (sub == 5 && in.GetRemaining() >= 4) {
+        CMemoList::Get().SetNewMemoFlag(static_cast<int>(in.ReadU32()));
+    } else if (sub == 10) {
+        CMemoList::Get().AddPushedMemo(in);
+        LogInfo("[CMemoList] memo %u pushed, %d in all", static_cast<std::uint32_t>(CMemoList::Get().Memos().front().memoId), CMemoList::Get().Count());
+    } else {
+        in.SetReadPos(at);
+        return 0;
+    }
+    if (CMainBar* bar = CMainBar::Published())
+        bar->UpdateAll();
+    in.SetReadPos(at);
+    return 0;
+}
+
+void RegisterMemoHandler(CClientSocket& socket) { socket.SetHandler(15, &OnMemoState); }

@@ -123,3 +123,11 @@ std::u16string MemoSendResultText(std::int32_t result, std::u16string const& nam
 CMemoBox* OpenMemoBox();
 CMemoSendPopup* OpenMemoSend();
 CMemoSendPopup* OpenMemoSendTo(std::u16string const& name);
+
+class CClientSocket;
+class CInPacket;
+// Message 15: sub-code 5 sets the new-memo flag, 10 adds a pushed memo;
+// the others are the memo box's and the send popup's.
+int OnMemoState(CInPacket& in);
+// Installs OnMemoState on the connection for message 15.
+void RegisterMemoHandler(CClientSocket& socket);

@@ -4,7 +4,7 @@
 #include "client/screens/lobby/eventmenu.h"
 #include "client/screens/lobby/guide.h"
 #include "client/screens/lobby/lobby_test_support.h"
-#include "client/screens/lobby/lobbyservices.h"
+#include "client/screens/lobby/home/lobbyservices.h"
 #include "client/screens/lobby/mainbar.h"
 #include "client/screens/lobby/memobox.h"
 #include "client/ui/controls/editctrl.h"

@@ -12,7 +12,7 @@
 #include "client/ui/controls/txtctrl.h"
 #include "client/ui/common/dialogrequests.h"
 #include "client/ui/common/panesearch.h"
-#include "tools/testserver/careerbodies.h"
+#include "tools/testserver/core/careerbodies.h"
 
 namespace {
 

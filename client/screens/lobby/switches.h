@@ -3,6 +3,7 @@
 // registers its class and creator with RegisterMainScreenSwitch when its
 // subsystem starts; a switch to a screen nobody registered logs and does
 // nothing), and the four operations that clear the lobby before a match.
+// The registration itself is home/lobbyscreens.h.
 #include "client/ui/common/screenswitch.h"
 
 // Closing switches: the screen left is closed.
@@ -43,9 +44,3 @@ void CloseFakePanes(CPane* parent);
 // null when it is the first or not there.
 CPane* FindFullScreenBefore(CPane* parent, CPane* pane);
 
-// The lobby's screens of this module: their switches and the options
-// screen's music page.
-// The main screens on which the attribute panes spend stat points: a team
-// management screen that saves its changes, and the team formation screen.
-bool AttributeRaisingScreen(CPane* main);
-void RegisterLobbyScreens();

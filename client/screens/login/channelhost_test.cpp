@@ -26,9 +26,9 @@
 #include "client/screens/login/accountpane.h"
 #include "client/screens/login/channelhost.h"
 #include "client/ui/common/dialogrequests.h"
-#include "tools/testserver/accountlobby.h"
-#include "tools/testserver/pushmessages.h"
-#include "tools/testserver/userrecords.h"
+#include "tools/testserver/login/accountlobby.h"
+#include "tools/testserver/core/pushmessages.h"
+#include "tools/testserver/core/userrecords.h"
 #include "platform/base/clocks.h"
 
 #include <gtest/gtest.h>

@@ -14,8 +14,8 @@
 #include "client/data/managers/serverdata.h"
 #include "client/handlers/timebasedreward.h"
 #include "platform/base/threads.h"
-#include "tools/testserver/loginroad.h"
-#include "tools/testserver/regionalroad.h"
+#include "tools/testserver/login/loginroad.h"
+#include "tools/testserver/login/regionalroad.h"
 
 #include <gtest/gtest.h>
 

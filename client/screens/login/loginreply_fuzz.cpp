@@ -13,9 +13,9 @@
 #include "client/net/hellopeer_support.h"
 #include "client/screens/login/loginmessages.h"
 #include "platform/testing/sourcedir.h"
-#include "tools/testserver/loginroad.h"
-#include "tools/testserver/rawpeer.h"
-#include "tools/testserver/wire.h"
+#include "tools/testserver/login/loginroad.h"
+#include "tools/testserver/core/rawpeer.h"
+#include "tools/testserver/core/wire.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -8,7 +8,7 @@
 #include "client/ui/notice/webview.h"
 #include "platform/testing/capture.h"
 #include "platform/window/controllers.h"
-#include "tools/testserver/systemmessages.h"
+#include "tools/testserver/core/systemmessages.h"
 
 #include <cstdio>
 #include <cstdlib>

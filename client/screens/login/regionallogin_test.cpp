@@ -7,7 +7,7 @@
 #include "platform/base/sysinfo.h"
 #include "platform/paths/paths.h"
 #include "platform/testing/capture.h"
-#include "tools/testserver/regionalroad.h"
+#include "tools/testserver/login/regionalroad.h"
 
 #include <gtest/gtest.h>
 

@@ -20,7 +20,7 @@
 #include "platform/base/codepage.h"
 #include "platform/base/utf.h"
 #include "platform/testing/scopedenv.h"
-#include "tools/testserver/regionalroad.h"
+#include "tools/testserver/login/regionalroad.h"
 
 #include <gtest/gtest.h>
 

@@ -15,7 +15,7 @@
 #include "client/ui/panes/pane_test_support.h"
 #include "client/ui/text/text_test_support.h"
 #include "platform/msgbox/msgbox.h"
-#include "tools/testserver/userrecords.h"
+#include "tools/testserver/core/userrecords.h"
 
 #include <gtest/gtest.h>
 

@@ -7,8 +7,8 @@
 #include "client/handlers/safetylockmessage.h"
 #include "client/ui/panes/pane_test_support.h"
 #include "client/ui/text/text_test_support.h"
-#include "tools/testserver/safetylockserver.h"
-#include "tools/testserver/userrecords.h"
+#include "tools/testserver/login/safetylockserver.h"
+#include "tools/testserver/core/userrecords.h"
 
 #include <gtest/gtest.h>
 

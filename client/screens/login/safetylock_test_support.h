@@ -11,7 +11,7 @@
 #include "client/ui/common/panesearch.h"
 #include "client/ui/panes/paneman.h"
 #include "platform/window/window.h"
-#include "tools/testserver/wire.h"
+#include "tools/testserver/core/wire.h"
 
 #include <gtest/gtest.h>
 

@@ -7,7 +7,7 @@
 #include "client/ui/controls/txtctrl.h"
 #include "client/screens/login/safetylock_popup_test_support.h"
 #include "client/screens/login/safetylockrecovery_popup.h"
-#include "tools/testserver/loginroad.h"
+#include "tools/testserver/login/loginroad.h"
 
 #include <optional>
 

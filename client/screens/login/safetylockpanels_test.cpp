@@ -9,7 +9,7 @@
 #include "client/ui/controls/btnctrl.h"
 #include "client/ui/controls/txtctrl.h"
 #include "client/ui/panes/pane_test_support.h"
-#include "tools/testserver/safetylockserver.h"
+#include "tools/testserver/login/safetylockserver.h"
 
 #include <gtest/gtest.h>
 

@@ -12,7 +12,7 @@
 #include "client/ui/controls/txtctrl.h"
 #include "platform/window/window.h"
 #include "client/ui/panes/pane_test_support.h"
-#include "tools/testserver/safetylockserver.h"
+#include "tools/testserver/login/safetylockserver.h"
 
 #include <gtest/gtest.h>
 

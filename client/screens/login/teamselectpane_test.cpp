@@ -17,8 +17,8 @@
 #include "client/ui/common/inputscript.h"
 #include "client/ui/controls/txtctrl.h"
 #include "client/ui/panes/pane_test_support.h"
-#include "tools/testserver/safetylockserver.h"
-#include "tools/testserver/teamselectroad.h"
+#include "tools/testserver/login/safetylockserver.h"
+#include "tools/testserver/login/teamselectroad.h"
 
 #include <gtest/gtest.h>
 

@@ -14,8 +14,8 @@
 #include "client/screens/login/accountpane.h"
 #include "client/screens/login/loginmessages.h"
 #include "client/screens/login/teamselectpane.h"
-#include "tools/testserver/teamselectroad.h"
-#include "tools/testserver/wire.h"
+#include "tools/testserver/login/teamselectroad.h"
+#include "tools/testserver/core/wire.h"
 
 #include <cstddef>
 #include <cstdint>

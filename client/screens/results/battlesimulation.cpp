@@ -12,7 +12,7 @@
 #include "client/ui/common/screens.h"
 #include "client/screens/league/battlereportpane.h"
 #include "client/screens/lobby/mainbar.h"
-#include "client/screens/lobby/roomchat.h"
+#include "client/screens/chat/roomchat.h"
 #include "client/screens/lobby/switches.h"
 #include "client/ui/common/screenswitch.h"
 #include "engine/interface/parmatch.h"

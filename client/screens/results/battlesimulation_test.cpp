@@ -13,7 +13,7 @@
 #include "client/ui/common/screenswitch.h"
 #include "client/ui/panes/timerman.h"
 #include "client/screens/league/battlereport.h"
-#include "tools/testserver/battleroad.h"
+#include "tools/testserver/league/battleroad.h"
 
 #include <cstring>
 #include <vector>

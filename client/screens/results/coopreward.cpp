@@ -10,7 +10,7 @@
 #include "client/data/managers/fellowshipclient.h"
 #include "client/data/static/permanentdata.h"
 #include "client/net/packet.h"
-#include "client/screens/lobby/roompanels.h"
+#include "client/screens/rooms/roompanels.h"
 #include "client/ui/common/inputscript.h"
 #include "client/ui/controls/btnctrl.h"
 #include "client/ui/controls/imgctrl.h"

@@ -4,7 +4,7 @@
 // button per room slot with the user's name. It redraws the schedule only
 // when the stored co-op block of message 57 changed.
 #include "client/bridge/gamecontext.h"
-#include "client/screens/lobby/coopschedulesmall.h"
+#include "client/screens/rooms/coopschedulesmall.h"
 #include "client/ui/controls/inrctrl.h"
 #include "client/ui/controls/selctrl.h"
 

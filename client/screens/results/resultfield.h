@@ -5,7 +5,7 @@
 // engine record after an abnormal end.
 #include "client/screens/results/resultrecord.h"
 #include "client/screens/results/resultreward.h"
-#include "client/screens/team/formationboard.h"
+#include "client/screens/team/parts/formationboard.h"
 #include "client/ui/common/crestplayer.h"
 #include "client/ui/controls/inrctrl.h"
 

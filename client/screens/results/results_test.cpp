@@ -2,7 +2,7 @@
 // leave answer routed by mode, the countdown under a fake clock, the
 // messages 152, 215 and 57, the report 80 as the test server reads it, the
 // record of 328 with its bad bodies, and the evaluation and tab rules.
-#include "client/screens/lobby/coopendnotice.h"
+#include "client/screens/rooms/coopendnotice.h"
 #include "client/screens/results/bigballbonus.h"
 #include "client/screens/results/coopreward.h"
 #include "client/screens/results/leaguevictory.h"
@@ -52,16 +52,16 @@
 #include "platform/base/clocks.h"
 #include "platform/base/utf.h"
 #include "platform/ftface/ftface.h"
-#include "tools/testserver/matchroad.h"
-#include "tools/testserver/resultroad.h"
-#include "client/screens/tournaments/specialevent.h"
+#include "tools/testserver/core/matchroad.h"
+#include "tools/testserver/rooms/resultroad.h"
+#include "client/screens/lobby/specialevent.h"
 #include "client/handlers/eventmessages.h"
 #include "client/ui/notice/neweventreward.h"
 #include "client/ui/notice/levelupreward.h"
 #include "client/data/managers/freedata.h"
 #include "client/data/managers/clubmanager.h"
 #include "client/ui/panes/timerman.h"
-#include "tools/testserver/lobbymessages.h"
+#include "tools/testserver/lobby/lobbymessages.h"
 #include "platform/testing/hexbytes.h"
 
 #include <cstring>

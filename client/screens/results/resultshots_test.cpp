@@ -22,8 +22,8 @@
 #include "client/screens/squad/playerlist.h"
 #include "client/data/managers/instantteam.h"
 
-#include "client/screens/lobby/coopendnotice.h"
-#include "client/screens/lobby/coopnotice.h"
+#include "client/screens/rooms/coopendnotice.h"
+#include "client/screens/rooms/coopnotice.h"
 #include "client/screens/results/coopreward.h"
 #include "client/data/static/staticdata_test.h"
 #include "client/screens/lobby/lobby_test_support.h"
@@ -31,7 +31,7 @@
 #include "client/ui/common/dialog_test_support.h"
 #include "client/handlers/eventmessages.h"
 #include "engine/interface/parmatch.h"
-#include "tools/testserver/resultroad.h"
+#include "tools/testserver/rooms/resultroad.h"
 
 #include <array>
 #include <chrono>

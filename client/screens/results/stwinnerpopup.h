@@ -4,7 +4,7 @@
 // ticket edition (nation 0) asks whether to search the next stage's match
 // now or later; the fee edition also offers the stage's LP prize, which
 // ends the tournament.
-#include "client/screens/lobby/supertournament.h"
+#include "client/screens/tournaments/supertournament.h"
 #include "client/ui/common/obdialog.h"
 #include "client/ui/controls/templates.h"
 

@@ -11,7 +11,7 @@
 #include "client/screens/results/userinfobadges.h"
 #include "client/handlers/emptystore_test_util.h"
 #include "client/ui/common/badgeimage.h"
-#include "tools/testserver/lobbyroad.h"
+#include "tools/testserver/lobby/lobbyroad.h"
 
 #include "client/data/managers/session.h"
 #include "client/data/managers/userinforesult.h"
@@ -25,7 +25,7 @@
 #include "client/data/managers/leaguecontext.h"
 #include "client/ui/controls/btnctrl.h"
 #include "client/ui/controls/imgctrl.h"
-#include "client/screens/team/formationrecord.h"
+#include "client/screens/team/parts/formationrecord.h"
 #include <cstring>
 #include "client/ui/panes/screenservices.h"
 

@@ -13,7 +13,7 @@
 #include "client/screens/cards/cardlist.h"
 #include "client/screens/squad/playerbuff.h"
 #include "client/screens/squad/playerinfo.h"
-#include "client/screens/team/tmitemmarks.h"
+#include "client/screens/team/parts/tmitemmarks.h"
 #include "client/ui/common/cardplayer.h"
 #include "client/ui/controls/btnctrl.h"
 #include "client/ui/controls/fontctrl.h"

@@ -19,7 +19,7 @@
 #include "client/ui/common/bufftooltip.h"
 #include "client/screens/squad/playerinfo.h"
 #include "client/screens/squad/positionlist.h"
-#include "client/screens/team/tmitemmarks.h"
+#include "client/screens/team/parts/tmitemmarks.h"
 #include "client/ui/common/playerdisplay.h"
 #include "client/ui/controls/btnctrl.h"
 #include "client/ui/controls/imgctrl.h"

@@ -1,7 +1,7 @@
 // The user lists: rows, lists, the relation panel and its popup.
 #include "client/screens/results/userlists.h"
-#include "client/screens/lobby/multiplay.h"
-#include "client/screens/lobby/lobbyservices.h"
+#include "client/screens/lobby/home/multiplay.h"
+#include "client/screens/lobby/home/lobbyservices.h"
 
 #include "client/core/app/log.h"
 #include "client/data/managers/clubmanager.h"
@@ -14,9 +14,9 @@
 #include "client/data/static/permanentdata.h"
 #include "client/net/packet.h"
 #include "client/screens/lobby/lobbyhost.h"
-#include "client/screens/lobby/messenger.h"
-#include "client/screens/lobby/roominvite.h"
-#include "client/screens/lobby/waitingroomseats.h"
+#include "client/screens/chat/messenger.h"
+#include "client/screens/rooms/roominvite.h"
+#include "client/screens/rooms/waitingroomseats.h"
 #include "client/ui/common/screens.h"
 #include "client/screens/results/worldtourreward.h"
 #include "client/ui/common/badgeimage.h"

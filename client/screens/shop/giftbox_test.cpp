@@ -16,8 +16,8 @@
 #include "client/ui/panes/pane_test_support.h"
 #include "client/ui/text/text_test_support.h"
 #include "platform/testing/sourcedir.h"
-#include "tools/testserver/giftroad.h"
-#include "tools/testserver/lobbymessages.h"
+#include "tools/testserver/lobby/giftroad.h"
+#include "tools/testserver/lobby/lobbymessages.h"
 
 #include <gtest/gtest.h>
 

@@ -17,7 +17,7 @@
 #include "client/ui/controls/txtctrl.h"
 #include "client/ui/panes/pane_test_support.h"
 #include "platform/msgbox/msgbox.h"
-#include "tools/testserver/wire.h"
+#include "tools/testserver/core/wire.h"
 
 #include <gtest/gtest.h>
 

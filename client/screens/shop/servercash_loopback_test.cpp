@@ -9,8 +9,8 @@
 #include "client/data/managers/shop.h"
 #include "client/net/clientsocket.h"
 #include "client/net/nettest_util.h"
-#include "tools/testserver/cashmessages.h"
-#include "tools/testserver/testserver.h"
+#include "tools/testserver/shop/cashmessages.h"
+#include "tools/testserver/core/testserver.h"
 
 #include <gtest/gtest.h>
 

@@ -27,7 +27,7 @@
 #include "client/ui/graphics/layer.h"
 #include "client/ui/panes/pane_test_support.h"
 #include "client/ui/text/text_test_support.h"
-#include "tools/testserver/loginroad.h"
+#include "tools/testserver/login/loginroad.h"
 
 #include <gtest/gtest.h>
 

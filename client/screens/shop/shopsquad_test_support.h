@@ -7,7 +7,7 @@
 #include "client/data/managers/session.h"
 #include "client/handlers/emptystore_test_util.h"
 #include "client/net/packet.h"
-#include "tools/testserver/careerbodies.h"
+#include "tools/testserver/core/careerbodies.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // The accessory kind pane, its rows and information panel.
 #include "client/screens/team/accessorykind.h"
 
-#include "client/screens/team/formationtext.h"
-#include "client/screens/team/tmtext.h"
+#include "client/screens/team/parts/formationtext.h"
+#include "client/screens/team/parts/tmtext.h"
 
 #include "client/core/app/log.h"
 #include "client/net/packet.h"

@@ -5,8 +5,8 @@
 #include "client/screens/team/accessorykind.h"
 #include "client/screens/team/accessoryplayers.h"
 #include "client/screens/team/formationmain.h"
-#include "client/screens/team/formationtext.h"
-#include "client/screens/team/tmtext.h"
+#include "client/screens/team/parts/formationtext.h"
+#include "client/screens/team/parts/tmtext.h"
 
 #include "client/core/app/clientapp.h"
 #include "client/core/app/log.h"

@@ -7,7 +7,7 @@
 // Also here: what the accessory panes read of the rest of the client (the
 // world), the positions of one player and the accessory item control.
 #include "client/data/managers/useritems.h"
-#include "client/screens/team/accessorypane.h"
+#include "client/screens/team/parts/accessorypane.h"
 #include "client/ui/controls/closepane.h"
 #include "client/ui/controls/inrctrl.h"
 #include "client/ui/controls/selctrl.h"

@@ -20,8 +20,8 @@
 #include "client/ui/controls/btnctrl.h"
 #include "client/ui/controls/txtctrl.h"
 #include "client/ui/panes/pane_test_support.h"
-#include "tools/testserver/formationmessages.h"
-#include "tools/testserver/pushmessages.h"
+#include "tools/testserver/team/formationmessages.h"
+#include "tools/testserver/core/pushmessages.h"
 
 #include <gtest/gtest.h>
 

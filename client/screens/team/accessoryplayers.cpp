@@ -3,7 +3,7 @@
 #include "client/screens/team/accessoryplayers.h"
 
 #include "client/screens/team/accessorykind.h"
-#include "client/screens/team/formationtext.h"
+#include "client/screens/team/parts/formationtext.h"
 #include "client/screens/squad/playerinfo.h"
 
 #include "client/core/app/log.h"

@@ -7,7 +7,7 @@
 #include "client/data/managers/instantteam.h"
 #include "client/data/managers/leaguecontext.h"
 #include "client/net/packet.h"
-#include "client/screens/team/formationitems.h"
+#include "client/screens/team/parts/formationitems.h"
 #include "client/screens/team/formationmain.h"
 #include "client/ui/panes/timerman.h"
 

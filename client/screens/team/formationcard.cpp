@@ -4,7 +4,7 @@
 #include "client/screens/squad/playerbuff.h"
 
 #include "client/screens/team/formationmain.h"
-#include "client/screens/team/formationtext.h"
+#include "client/screens/team/parts/formationtext.h"
 
 #include "client/core/app/clientapp.h"
 #include "client/data/managers/instantteam.h"

@@ -5,9 +5,9 @@
 // set-piece, rental and deck marks, and the strip of icons cycling through
 // the reasons the player cannot play. A row of the field list holds one
 // card and stands on the pitch at its player's place.
-#include "client/screens/team/formationdisplay.h"
+#include "client/screens/team/parts/formationdisplay.h"
 #include "client/screens/team/formationrules.h"
-#include "client/screens/team/tmitemmarks.h"
+#include "client/screens/team/parts/tmitemmarks.h"
 #include "client/ui/common/dragpane.h"
 #include "client/ui/controls/btnctrl.h"
 #include "client/ui/controls/inrctrl.h"

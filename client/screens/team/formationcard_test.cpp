@@ -5,7 +5,7 @@
 // with the warnings on a fake clock, and the row's place on the pitch.
 #include "client/screens/team/formationcard.h"
 #include "client/screens/team/formationmain.h"
-#include "client/screens/team/formationpentagon.h"
+#include "client/screens/team/parts/formationpentagon.h"
 #include "client/screens/team/formationtendency.h"
 #include "client/screens/team/tm_test_support.h"
 #include "client/net/packet.h"

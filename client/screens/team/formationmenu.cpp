@@ -4,7 +4,7 @@
 #include "client/core/app/log.h"
 #include "client/data/managers/instantteam.h"
 #include "client/screens/team/captainkicker.h"
-#include "client/screens/team/formationdisplay.h"
+#include "client/screens/team/parts/formationdisplay.h"
 #include "client/screens/team/formationmain.h"
 #include "client/screens/team/formationrules.h"
 #include "client/ui/common/ringpopup.h"

@@ -1,9 +1,9 @@
 // The formation screen's player panels and their adaptability lines.
 #include "client/screens/team/formationpanel.h"
 
-#include "client/screens/team/formationdisplay.h"
+#include "client/screens/team/parts/formationdisplay.h"
 #include "client/screens/team/formationmain.h"
-#include "client/screens/team/formationtext.h"
+#include "client/screens/team/parts/formationtext.h"
 #include "client/screens/squad/playerbuff.h"
 
 #include "client/core/app/clientapp.h"

@@ -10,7 +10,7 @@
 #include "client/data/static/permanentdata.h"
 #include "client/net/packet.h"
 #include "client/screens/team/teameditmsg.h"
-#include "client/screens/team/tmcommands.h"
+#include "client/screens/team/parts/tmcommands.h"
 #include "client/ui/common/handlerseams.h"
 #include "client/ui/common/obdialog.h"
 

@@ -16,7 +16,7 @@
 #include "client/screens/squad/playerbuff.h"
 #include "client/screens/squad/playerinfo.h"
 #include "client/screens/team/formationmain.h"
-#include "client/screens/team/playerinfodetail.h"
+#include "client/screens/team/parts/playerinfodetail.h"
 #include "client/screens/team/teameditmsg.h"
 #include "client/screens/team/teammgmtpane.h"
 #include "client/ui/common/obdialog.h"

@@ -3,7 +3,7 @@
 #include "client/screens/team/manageadapt.h"
 
 #include "client/screens/team/formationmain.h"
-#include "client/screens/team/formationtext.h"
+#include "client/screens/team/parts/formationtext.h"
 #include "client/screens/team/manageright.h"
 
 #include "client/core/app/localizedtext.h"

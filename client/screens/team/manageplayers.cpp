@@ -3,11 +3,11 @@
 #include "client/screens/team/manageplayers.h"
 
 #include "client/screens/team/captainkicker.h"
-#include "client/screens/team/formationdisplay.h"
+#include "client/screens/team/parts/formationdisplay.h"
 #include "client/screens/team/formationmain.h"
-#include "client/screens/team/formationtext.h"
-#include "client/screens/team/tmitemmarks.h"
-#include "client/screens/team/tmtext.h"
+#include "client/screens/team/parts/formationtext.h"
+#include "client/screens/team/parts/tmitemmarks.h"
+#include "client/screens/team/parts/tmtext.h"
 #include "client/screens/squad/playerbuff.h"
 #include "client/screens/squad/playerinfo.h"
 

@@ -5,13 +5,13 @@
 #include "client/screens/team/accessorymanage.h"
 
 #include "client/screens/team/formationmain.h"
-#include "client/screens/team/formationtext.h"
+#include "client/screens/team/parts/formationtext.h"
 #include "client/screens/team/manageadapt.h"
-#include "client/screens/team/managecure.h"
+#include "client/screens/team/parts/managecure.h"
 #include "client/screens/team/manageplayers.h"
-#include "client/screens/team/tmcommands.h"
-#include "client/screens/team/tmtext.h"
-#include "client/screens/team/tmitemmarks.h"
+#include "client/screens/team/parts/tmcommands.h"
+#include "client/screens/team/parts/tmtext.h"
+#include "client/screens/team/parts/tmitemmarks.h"
 #include "client/screens/squad/playermenu.h"
 #include "client/screens/squad/squadcare.h"
 

@@ -4,7 +4,7 @@
 // order and sorting, re-contracting everyone, and the cure dialog's steps.
 #include "client/screens/team/formationmain.h"
 #include "client/screens/team/manageadapt.h"
-#include "client/screens/team/managecure.h"
+#include "client/screens/team/parts/managecure.h"
 #include "client/screens/team/manageplayers.h"
 #include "client/screens/team/manageright.h"
 #include "client/screens/team/tm_test_support.h"

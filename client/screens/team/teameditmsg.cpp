@@ -5,8 +5,8 @@
 #include "client/data/managers/instantteam.h"
 #include "client/net/packet.h"
 #include "client/screens/team/teammgmtpane.h"
-#include "client/screens/team/tmcommands.h"
-#include "client/screens/team/tmtext.h"
+#include "client/screens/team/parts/tmcommands.h"
+#include "client/screens/team/parts/tmtext.h"
 
 #include <algorithm>
 

@@ -6,7 +6,7 @@
 #include "client/net/packet.h"
 #include "client/screens/team/teameditmsg.h"
 #include "client/screens/team/teammgmtpane.h"
-#include "client/screens/team/tmcommands.h"
+#include "client/screens/team/parts/tmcommands.h"
 #include "client/ui/text/stylefont.h"
 
 #include <array>

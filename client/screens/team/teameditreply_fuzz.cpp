@@ -5,7 +5,7 @@
 #include "client/core/framework/zexception.h"
 #include "client/net/packet.h"
 #include "client/screens/team/teameditreply.h"
-#include "client/screens/team/tmitems.h"
+#include "client/screens/team/parts/tmitems.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -11,10 +11,10 @@
 #include "client/screens/squad/playerinfo.h"
 #include "client/screens/team/lockplayer.h"
 #include "client/screens/team/playerlistpopup.h"
-#include "client/screens/team/sideview.h"
+#include "client/screens/team/parts/sideview.h"
 #include "client/screens/team/tacticslot.h"
-#include "client/screens/team/tmcommands.h"
-#include "client/screens/team/tmitems.h"
+#include "client/screens/team/parts/tmcommands.h"
+#include "client/screens/team/parts/tmitems.h"
 #include "client/ui/common/itemuse.h"
 #include "client/ui/controls/templates.h"
 

@@ -75,7 +75,7 @@ inline std::string TmDecodeBodiesInPython(std::vector<std::vector<std::uint8_t>>
     std::ofstream(file) << lines;
     status = -1;
     const std::string out = CommandOutput("/usr/bin/python3 " +
-                                              (TestSourceDir() / "tools/testserver/check_formationbodies.py").string() +
+                                              (TestSourceDir() / "tools/testserver/walks/check_formationbodies.py").string() +
                                               " --bodies " + file.string(),
                                           &status);
     std::error_code ec;

@@ -8,7 +8,7 @@
 // screen shares with the camp, the return fix-up of ended trainings and
 // the training report, are free functions.
 #include "client/data/managers/trainingrecords.h"
-#include "client/screens/team/trainingreport.h"
+#include "client/screens/team/parts/trainingreport.h"
 #include "client/ui/common/partedpane.h"
 #include "client/ui/controls/closepane.h"
 #include "client/ui/controls/inrctrl.h"

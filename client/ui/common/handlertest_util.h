@@ -2,7 +2,7 @@
 // Test helpers for handlers fed with the test server's messages.
 #include "client/core/framework/zexception.h"
 #include "client/net/packet.h"
-#include "tools/testserver/wire.h"
+#include "tools/testserver/core/wire.h"
 
 #include <gtest/gtest.h>
 

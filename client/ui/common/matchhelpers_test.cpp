@@ -11,7 +11,7 @@
 #include "client/net/packet.h"
 #include "client/ui/common/errortexts.h"
 #include "platform/base/utf.h"
-#include "tools/testserver/systemmessages.h"
+#include "tools/testserver/core/systemmessages.h"
 
 #include <gtest/gtest.h>
 

@@ -24,8 +24,8 @@
 #include "client/ui/text/text_test_support.h"
 #include "platform/msgbox/msgbox.h"
 #include "platform/paths/paths.h"
-#include "tools/testserver/screenmessages.h"
-#include "tools/testserver/testserver.h"
+#include "tools/testserver/core/screenmessages.h"
+#include "tools/testserver/core/testserver.h"
 
 #include <gtest/gtest.h>
 

@@ -21,8 +21,8 @@
 #include "client/ui/panes/timerman.h"
 #include "client/ui/text/text_test_support.h"
 #include "platform/msgbox/msgbox.h"
-#include "tools/testserver/testserver.h"
-#include "tools/testserver/userrecords.h"
+#include "tools/testserver/core/testserver.h"
+#include "tools/testserver/core/userrecords.h"
 
 #include <gtest/gtest.h>
 

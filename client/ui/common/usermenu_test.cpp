@@ -8,8 +8,8 @@
 #include "client/net/packet.h"
 #include "client/ui/common/obdialog.h"
 #include "client/ui/panes/screenservices.h"
-#include "tools/testserver/userrecords.h"
-#include "tools/testserver/wire.h"
+#include "tools/testserver/core/userrecords.h"
+#include "tools/testserver/core/wire.h"
 
 #include <gtest/gtest.h>
 

@@ -15,8 +15,8 @@
 #include "client/ui/panes/pane_test_support.h"
 #include "client/ui/text/text_test_support.h"
 #include "platform/msgbox/msgbox.h"
-#include "tools/testserver/lobbymessages.h"
-#include "tools/testserver/testserver.h"
+#include "tools/testserver/lobby/lobbymessages.h"
+#include "tools/testserver/core/testserver.h"
 
 #include <gtest/gtest.h>
 

@@ -8,7 +8,7 @@
 #include "client/data/managers/leaguesource.h"
 #include "client/data/managers/shop.h"
 #include "client/net/packet.h"
-#include "tools/testserver/careerbodies.h"
+#include "tools/testserver/core/careerbodies.h"
 #include "client/ui/notice/notice_test_support.h"
 
 #include <gtest/gtest.h>

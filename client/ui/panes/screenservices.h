@@ -37,6 +37,11 @@ enum class EPaneClass {
     UltimateMatchDialog,
     // The channel selection popup.
     Channel,
+    // The lobby's two home screens and the team formation screen: the mode
+    // screens below them in the layers ask for them by these.
+    LeaguePlay,
+    MultiPlay,
+    TeamFormation,
     Count
 };
 using PaneClassTest = bool (*)(CPane const* pane);

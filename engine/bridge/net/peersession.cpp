@@ -413,6 +413,12 @@ void DakMppsImpl::ResetSession()
     Settings::Instance().SetInt("OPTIONS/WIDESCREEN", 0);
 }
 
+void DakMppsImpl::CloseConnections()
+{
+    DestroyLinks();
+    Factory().Shutdown();
+}
+
 void DakMppsImpl::RequestEnd(std::int32_t reason)
 {
     std::int32_t expected = 0;
@@ -847,6 +853,15 @@ void DakMppsImpl::OnLinkLost(std::int32_t userIndex)
         DropPeer(userIndex);
     if (m_hooks.report && !MatchOver())
         m_hooks.report(1, userIndex, 0);
+}
+
+void DakMppsImpl::ReportDesync(std::int32_t userIndex)
+{
+    // The end step checks every frame and the parted packages stay queued
+    // for a while: one report a user.
+    if (userIndex < 0 || userIndex >= m_peerCount || !m_peers[userIndex].present)
+        return;
+    OnLinkLost(userIndex);
 }
 
 void DakMppsImpl::OnPeerPaused(std::int32_t connectionId, std::uint32_t nowMs)

@@ -152,6 +152,10 @@ public:
     // any other state.
     bool StartMatch();
     void ResetSession();
+    // The window closes under a match: the peers' links and the
+    // connections go at once (the session's state and record stay for the
+    // match's end).
+    void CloseConnections();
     // The first reason requested stays, from whichever thread.
     void RequestEnd(std::int32_t reason);
     void SkipDigestExchange() { m_skipDigest = true; }
@@ -196,6 +200,11 @@ public:
     void EndSession(std::int32_t reason);
     // The input distribution lost a user's link.
     void OnLinkLost(std::int32_t userIndex);
+    // The sync words of a user's packages parted from the others' (the
+    // input end step): handled as the loss of that user's link, so the
+    // trace of random draws stops where the engines parted. A user already
+    // dropped is not reported again.
+    void ReportDesync(std::int32_t userIndex);
     // The network core's reports on one connection.
     void OnPeerLost(std::int32_t connectionId);
     void OnPeerPaused(std::int32_t connectionId, std::uint32_t nowMs);

@@ -748,6 +748,22 @@ TEST_F(Playing, ALostLinkEndsForTheLocalUserAndDropsAnother)
     EXPECT_EQ(stops, 1);
 }
 
+// A user whose sync words parted is handled as a lost link, once: the
+// end step finds the parted packages again on the next frames.
+TEST_F(Playing, APartedUserIsDroppedOnceAndTheLocalOneEndsTheMatch)
+{
+    EXPECT_FALSE(A().PeerLost());
+    A().ReportDesync(1);
+    A().ReportDesync(1);
+    EXPECT_FALSE(A().Peer(1).present);
+    EXPECT_TRUE(A().PeerLost()) << "the trace of random draws stops here";
+    EXPECT_EQ(reports, std::vector<std::string> {"1 1 0"});
+    EXPECT_EQ(stops, 0);
+    A().ReportDesync(0);
+    EXPECT_EQ(pair.ra->eState, MPPS::kEndLocalLinkLost);
+    EXPECT_EQ(stops, 1);
+}
+
 // A link the ping monitor finds lost takes its user out of the session
 // while the match runs; other events and an ended session change nothing.
 TEST_F(Playing, ALostLinkOfThePingMonitorTakesItsUserOut)

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "engine/data/db/overlay.h"
+#include "engine/data/db/recordview.h"
 #include "engine/platform/data/datafile.h"
 #include "engine/platform/data/shellpaths.h"
 #include "engine/platform/sys/filesys.h"
@@ -381,11 +382,24 @@ std::uint32_t TableEntryOfIndex(std::int32_t index) {
   return IsFileHandle(entry) ? entry : kNoTable;
 }
 
+namespace {
+// The paged view's translation over the current database: the word at the
+// offset, read into a slot of the calling thread's own.
+const std::uint32_t* CurrentDatabaseWord(std::uint32_t offset) {
+  thread_local std::uint32_t word;
+  word = ReadWord(offset);
+  return &word;
+}
+}  // namespace
+
 std::int32_t FindTableIndex(Database* db, const char* name) {
   if (!db || !name) return -1;
   CurrentDatabaseScope scope(db);
   std::uint32_t len = std::uint32_t(std::strlen(name));
-  std::int32_t index = DictionaryLookup(ReadWord(12), name, len);
+  // The database's head is a record at offset 0 whose name table is the
+  // dictionary of the tables.
+  RecordView head(&CurrentDatabaseWord, 0);
+  std::int32_t index = head.FindName(nullptr, name);
   std::uint32_t entry = TableEntryOfIndex(index);
   if (entry == kNoTable) return -1;
   // The dictionary answers every name: the table's own name decides.

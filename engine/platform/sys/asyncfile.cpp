@@ -152,8 +152,10 @@ ASYNCFILE_ID Start(const char* name, void* buffer, std::uint32_t count, bool own
   }
   g_freeHead = b->nextFree;
   if (!g_freeHead) g_freeTail = nullptr;
-  g_generation += 256;
-  if (g_generation == 0 || g_generation < 0) g_generation = 256;
+  // Ids are positive 32-bit values: the generation wraps back to 256 before
+  // the sign bit (computed unsigned, so the step itself cannot overflow).
+  const std::uint32_t generation = std::uint32_t(g_generation) + 256u;
+  g_generation = generation > 0x7FFFFFFFu ? 256 : std::int32_t(generation);
   b->id = ASYNCFILE_ID(b - g_blocks) | g_generation;
   b->loaded = 0;
   b->released = b->aborted = false;

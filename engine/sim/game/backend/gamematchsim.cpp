@@ -13,6 +13,7 @@
 #include "engine/platform/sys/print.h"
 #include "engine/platform/util/rand.h"
 #include "engine/presentation/camera/camerasystem.h"
+#include "engine/presentation/script/scriptengine.h"
 #include "engine/sim/game/backend/cameraview.h"
 #include "engine/sim/game/backend/choreoinput.h"
 #include "engine/sim/game/backend/choreoview.h"
@@ -46,7 +47,9 @@ GameMatchSim g_sim;
 // The back-end loop's requests of the match flow: its events (the pause or
 // skip request of a pad, the highlight screens) reach the match's event
 // bus, an argument as the event's one payload byte; the match state is the
-// game state (9 while the ball is in play); a random bit is the low bit of
+// game state (9 while the ball is in play) and its flags the flow's; the
+// sync word of a tick is the engine's sync value (the ball and the last
+// draw); a random bit is the low bit of
 // a draw of the match's seeded generator, so every peer draws alike; the
 // loop's team update is the team-changed event for the side (no players
 // changed), on which the HUD refreshes the side's badges; the HUD key flips
@@ -57,9 +60,11 @@ struct LiveMatchFlow final : MAIN_MatchFlow {
     EVENTBUS_send(code, payload, sizeof payload);
   }
   std::int32_t MatchState() override { return GAME_flow().gameState; }
+  std::uint32_t MatchFlags() override { return GAME_flow().flowFlags; }
   // The HUD key flips the item HUD switch the HUD's item notices follow.
   void ToggleHudHidden() override { ITEM_hudSwitch() = !ITEM_hudSwitch(); }
   std::int32_t RandomBit(const char* tag) override { return std::int32_t(SSRand::Next(tag, 0) & 1u); }
+  std::int32_t SyncWord() override { return GAME_getSyncValue(); }
   void SendEvent(std::int32_t event, std::int32_t argument) override {
     if (argument < 0) {
       EVENTBUS_send(event);

@@ -1,6 +1,8 @@
 // The match audio's view of the match and its per-tick refresh.
 #include "engine/sim/game/backend/matchaudio.h"
 
+#include "engine/sim/game/clock.h"
+
 #include <array>
 #include <cstring>
 
@@ -15,6 +17,7 @@
 #include "engine/data/db/query.h"
 #include "engine/data/db/virtattr.h"
 #include "engine/interface/parmatch.h"
+#include "engine/main/gameloop.h"
 #include "engine/main/commentary.h"
 #include "engine/audio/sfx.h"
 #include "engine/audio/speech.h"
@@ -24,8 +27,10 @@
 #include "engine/presentation/replay/highlightbuffer.h"
 #include "engine/presentation/replay/replaylibrary.h"
 #include "engine/presentation/script/scriptengine.h"
+#include "engine/render/world/worlddef.h"
 #include "engine/sim/ball/ball.h"
 #include "engine/sim/ball/ballevents.h"
+#include "engine/sim/ball/control/dribble.h"
 #include "engine/sim/ball/control/dribbleevents.h"
 #include "engine/sim/game/game.h"
 #include "engine/sim/game/periods.h"
@@ -58,6 +63,17 @@ Tabrin::Database::Database* g_setupDatabase = nullptr;
 void FillSetupTeam(std::int32_t side, AudioSetupTeamSource* t) {
   const TEAM_DATA_T& block = TEAM_getData(side);
   t->dbId = block.teamId;
+  // The club's league and the language its crowd sings in, as the match
+  // record brings them.
+  if (const Tarn::CParMatch* record = MAIN_matchRecord()) {
+    t->leagueId = record->teams[side].leagueId;
+    t->speechLanguage = record->teams[side].speechLanguage;
+  }
+  // The club's overall rating: the mean overall rating of its eleven.
+  std::int32_t sum = 0, n = 0;
+  for (int i = 0; i < block.playerCount && i < kMaxSquad && n < 11; ++i, ++n)
+    sum += block.players[i].attributes[ATTR_OVERALL];
+  t->overallRating = n > 0 ? sum / n : 0;
   Tabrin::Database::Database* db = g_setupDatabase ? g_setupDatabase : Tabrin::Database::GameDatabase();
   if (!db) return;
   Tabrin::Database::CurrentDatabaseScope scope(db);
@@ -83,6 +99,11 @@ bool SetupSource(AudioSetupSource* out) {
   out->leagueTeams = c.leagueTeams;
   out->currentHomeGame = c.currentHomeGame;
   out->currentAwayGame = c.currentAwayGame;
+  // The stadium as the bridge stored it from the client's set-up, and its
+  // look as the visual world set it up.
+  out->stadium = Settings::Instance().GetInt("STADIUM");
+  out->hasRetractableRoof = WV_world().hasRetractableRoof;
+  out->lightingKind = WV_world().nModelLightType;
   FillSetupTeam(0, &out->home);
   FillSetupTeam(1, &out->away);
   return true;
@@ -237,6 +258,9 @@ void RestartWords(const void* payload, AudioEventWords* out) {
 
 bool TranslateMatchEvent(std::int32_t id, const void* payload, AudioEventWords* out) {
   *out = AudioEventWords{};
+  // A period starts before the tick's audio step has seen it: the first
+  // kick-off takes the team counters from the players on the pitch now.
+  if (id == 24) GAME_refreshAudioView();
   struct Pair {
     const Player* first;
     const Player* second;
@@ -468,21 +492,34 @@ void GAME_startMatchAudio(std::uint32_t matchSeed) {
   AUDIO_matchView().play.crossX = AUDIO_matchView().play.crossY = 0.0f;
   // The time of day the match is played at, as the options give it.
   AUDIO_matchView().play.timeOfDay = Settings::Instance().GetInt("OPTIONS/TIMEOFDAY");
+  // The weather the match was set up with (the front end's pick); the
+  // record's second word has no source in this match flow and stays 0.
+  AUDIO_matchView().play.weatherKind = Settings::Instance().GetInt("OPTIONS/WEATHER");
   g_aiMatchHooks = AiMatchHooks{&AddPerformanceHook, &SetActionContextHook, &MarkChanceHook, &RateSaveHook,
                                 &AssessGoalHook};
 }
 
 void GAME_matchAudioTick() {
+  GAME_refreshAudioView();
+  AiAUDIO_update();
+}
+
+void GAME_refreshAudioView() {
   const GameFlow& g = GAME_flow();
   AudioMatchView& v = AUDIO_matchView();
   v.tick = g.tick;
   v.playState = g.gameState;
   v.period = g.period;
   v.seconds = g.gameSecond;
-  v.clock = g.gameSecond;
-  v.minute = g.gameSecond / 60;
+  // The nominal clock: a real half of any length reads as 45 minutes, so
+  // the minute tests (85th, 75th...) come true in every match.
+  std::int32_t nominal = 0, excess = 0;
+  CLOCK_getMatchTime(&nominal, &excess);
+  v.clock = nominal;
+  v.minute = CLOCK_getMatchMinute();
   v.periodElapsed = g.periodSecond * 50 + g.periodTicks;
   v.periodLength = g.periodLength * 50;
+  v.periodMinutes = g.period >= 0 && g.period < kPeriodRows ? GAME_periodTable()[g.period].minutes : 0;
   v.practiceMode = g.practiceMode;
   v.matchFlags = g.matchFlags;
   v.matchPhase = g.periodKind;
@@ -510,6 +547,9 @@ void GAME_matchAudioTick() {
     c.z = at.z;
     c.attackedGoalZ = v.attackedGoalZ[c.side];
     c.goalThreat = PLAYER_isGoalThreat(p);
+    // Carrying the ball in his dribbling task with the dribble's hold on.
+    if (p->task == PT_DRIBBLE && DRIBBLE_players())
+      if (const DRIBBLE_INFO_DEF* info = DRIBBLE_players()->Info(p)) c.dribbleHold = info->holdActive != 0;
     c.nearestOpponentDistance = 1e9f;
     for (int i = 0; i < 11; ++i)
       if (const Player* o = PLAYERS_get(c.side ^ 1, i)) {
@@ -545,9 +585,8 @@ void GAME_matchAudioTick() {
           pv.vz = vel.z;
         }
         pv.headingToOwnGoal = p->GetHeadingTo(COORD3{0.0f, 0.0f, -v.attackedGoalZ[side]});
-        // The weak-foot ability on its own 1..5 scale: the commentary's test
-        // "below 3.0" is of the stars, not of the fraction (always below 3).
-        pv.shotAttribute = p->GetAttributeFraction(36, false) * 100.0f;
+        // Attribute 36 as the fraction the shot test compares with 3.0.
+        pv.shotAttribute = p->GetAttributeFraction(36, false);
         pv.pressure = PLAYER_getPressure(p, 2, nullptr, nullptr);
         // Already hurt: an injury has lowered his condition attributes.
         pv.hurt = p->hampered != 0;
@@ -660,7 +699,10 @@ void GAME_matchAudioTick() {
   // The shoot-out record: goals, kicks, its flags, the kicker and the
   // pitch state's shoot-out flag.
   const ShootoutRecord& so = RULES_state().shootout;
-  for (int side = 0; side < 2; ++side) f.shootGoals[side] = so.goals[side];
+  for (int side = 0; side < 2; ++side) {
+    f.shootGoals[side] = so.goals[side];
+    v.shootoutScoreDiff[side] = so.goals[side] - so.goals[side ^ 1];
+  }
   if (f.shootKicks != so.kickNumber) f.shootPreviousKicks = f.shootKicks;
   f.shootKicks = so.kickNumber;
   f.shootFlags = std::uint32_t(so.flags);
@@ -739,5 +781,4 @@ void GAME_matchAudioTick() {
   // The listener stands where the broadcast camera looks from: the
   // touchline's middle, level with the ball.
   SFX_setListener(-pitch.halfWidth - 480.0f, b.position.z);
-  AiAUDIO_update();
 }

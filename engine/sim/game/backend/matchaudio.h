@@ -30,6 +30,8 @@ void GAME_setMatchAudioDatabase(Tabrin::Database::Database* db);
 // Fills the audio's view from the match flow, the ball, the teams and the
 // weather, then runs the audio's per-tick trackers.
 void GAME_matchAudioTick();
+// The audio's view of the match refreshed from the match as it stands.
+void GAME_refreshAudioView();
 
 // The commentary's running performance count (kind 0 or 1) of the player
 // the audio names by that key; the commentary's writes land here.

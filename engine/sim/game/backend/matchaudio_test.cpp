@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "engine/audio/aigoal.h"
+#include "engine/audio/aidesc.h"
 #include "engine/audio/aiperiod.h"
 #include "engine/audio/aiscore.h"
 #include "engine/audio/aisit.h"
@@ -33,11 +34,14 @@
 #include "engine/data/db/testdb.h"
 #include "engine/interface/parmatch.h"
 #include "engine/main/commentary.h"
+#include "engine/main/gameloop.h"
+#include "engine/render/world/worlddef.h"
 #include "engine/audio/music.h"
 #include "engine/main/defaults.h"
 #include "engine/sim/game/backend/backendmatch_testing.h"
 #include "engine/sim/game/backend/choreoview.h"
 #include "engine/sim/game/backend/matchaudio.h"
+#include "engine/sim/game/periods.h"
 #include "engine/sim/game/setup.h"
 #include "engine/platform/settings/settings.h"
 #include "engine/sim/players/loco/animlist.h"
@@ -48,6 +52,7 @@
 #include "engine/sim/game/teams.h"
 #include "engine/sim/ball/ball.h"
 #include "engine/sim/ball/ballevents.h"
+#include "engine/sim/ball/control/dribble.h"
 #include "engine/sim/ball/control/dribbleevents.h"
 #include "engine/sim/players/keeper/keeper.h"
 #include "engine/presentation/replay/replaylibrary.h"
@@ -95,6 +100,7 @@ class MatchAudioBeside : public GameTest {
       CHANT_setTable(chants.data(), chants.size());
       AUDIO_beginMatchPlay();
     }
+    std::memset(g_teamCommentary, 0, sizeof g_teamCommentary);
     GameMatchRun run;
     run.Start(kSampleTeamIds[0], kSampleTeamIds[1], 31);
     GAME_startMatchAudio(31);
@@ -109,8 +115,9 @@ class MatchAudioBeside : public GameTest {
     }
     run.Finish();
     if (audio) {
-      // The listeners heard the match: the kick-off's record is stamped.
-      heardKickOff_ = AUDIOEVT_record(24) && AUDIOEVT_record(24)->tick > 0;
+      // The listeners heard the match: the first kick-off filled the
+      // commentary's team counters.
+      heardKickOff_ = g_teamCommentary[0].playersOnPitch == 11;
       AUDIO_destroy();
       g_audioOn = g_chantsOn = g_musicOn = 0;
     }
@@ -230,6 +237,35 @@ TEST_F(MatchAudioBeside, TheSetUpReadsTheClubsRowsAndTheContext) {
   GAME_startMatchAudio(1);
   EXPECT_EQ(g_matchAudioSetup.away.prestige, 0);
   EXPECT_EQ(g_matchAudioSetup.away.homeCrowdSize, 1);
+  // The leagues and crowd languages from the match record, the clubs'
+  // rating classes from their elevens, the stadium and its look.
+  auto record = std::make_unique<Tarn::CParMatch>();
+  record->teams[0].leagueId = 76;
+  record->teams[0].speechLanguage = 3;
+  record->teams[1].leagueId = 14;
+  MAIN_setMatchRecord(record.get());
+  for (int side = 0; side < 2; ++side) {
+    TEAM_DATA_T& block = TEAM_getData(side);
+    block.playerCount = 16;
+    for (int i = 0; i < 16; ++i) block.players[i].attributes[ATTR_OVERALL] = std::int8_t(i < 11 ? (side ? 86 : 64) : 20);
+  }
+  Settings::Instance().SetInt("STADIUM", 42);
+  WV_world().hasRetractableRoof = 1;
+  WV_world().nModelLightType = 3;
+  GAME_startMatchAudio(1);
+  EXPECT_EQ(g_matchAudioSetup.home.leagueId, 76);
+  EXPECT_EQ(g_matchAudioSetup.home.speechLanguage, 3);
+  EXPECT_EQ(g_matchAudioSetup.away.leagueId, 14);
+  EXPECT_EQ(g_matchAudioSetup.home.ratingClass, 5) << "an eleven rated 64";
+  EXPECT_EQ(g_matchAudioSetup.away.ratingClass, 10);
+  EXPECT_EQ(g_matchAudioSetup.stadium, 42);
+  EXPECT_TRUE(g_matchAudioSetup.retractableRoof);
+  EXPECT_TRUE(g_matchAudioSetup.lightingKind3);
+  EXPECT_FALSE(g_matchAudioSetup.lightingKind0);
+  MAIN_setMatchRecord(nullptr);
+  WV_world().hasRetractableRoof = 0;
+  WV_world().nModelLightType = 0;
+  Settings::Instance().SetInt("STADIUM", 0);
   GAME_setMatchAudioDatabase(nullptr);
   g_commentaryContext = CommentaryContext{};
 }
@@ -716,6 +752,123 @@ TEST_F(MatchAudioCommentary, TheClosingLineWaitsForTheLastPeriod) {
   run.Finish();
 }
 
+// The first kick-off of a real match fills the commentary's team counters
+// from the match: eleven on the pitch a side.
+TEST_F(MatchAudioCommentary, TheFirstKickOffFillsTheTeamCounters) {
+  std::memset(g_teamCommentary, 0, sizeof g_teamCommentary);
+  // As the back end orders it: the match audio starts before the first
+  // period does.
+  GAME_startMatchAudio(3);
+  GameMatchRun run;
+  run.Start(kSampleTeamIds[0], kSampleTeamIds[1], 3);
+  for (int ticks = 0; ticks < 100 && run.Step(); ++ticks) {
+  }
+  EXPECT_EQ(g_teamCommentary[0].playersOnPitch, 11);
+  EXPECT_EQ(g_teamCommentary[1].playersOnPitch, 11);
+  run.Finish();
+}
+
+// The shoot-out score difference of each side, which the crowd's goal
+// reaction reads in a shoot-out, follows the shoot-out's goals.
+TEST_F(MatchAudioCommentary, TheShootOutScoreDifferenceFollowsTheShootOutGoals) {
+  GameMatchRun run;
+  run.Start(kSampleTeamIds[0], kSampleTeamIds[1], 3);
+  GAME_startMatchAudio(3);
+  for (int ticks = 0; ticks < 20 && run.Step(); ++ticks) {
+  }
+  ShootoutRecord& so = RULES_state().shootout;
+  const ShootoutRecord saved = so;
+  so.goals[0] = 3;
+  so.goals[1] = 1;
+  GAME_matchAudioTick();
+  EXPECT_EQ(AUDIO_matchView().shootoutScoreDiff[0], 2);
+  EXPECT_EQ(AUDIO_matchView().shootoutScoreDiff[1], -2);
+  so = saved;
+  run.Finish();
+}
+
+// The carrier's hold: carrying the ball in his dribbling task with the
+// dribble's hold on (the crowd's long-hold count reads it).
+TEST_F(MatchAudioCommentary, TheCarriersHoldIsTheDribblesHold) {
+  GameMatchRun run;
+  run.Start(kSampleTeamIds[0], kSampleTeamIds[1], 3);
+  GAME_startMatchAudio(3);
+  for (int ticks = 0; ticks < 20 && run.Step(); ++ticks) {
+  }
+  BALL_STATE_DEF& b = BALL_state();
+  const Player* const possessor = b.possessor;
+  Player* p = PLAYERS_get(0, 9);
+  ASSERT_TRUE(p && DRIBBLE_players());
+  DRIBBLE_INFO_DEF* info = DRIBBLE_players()->Info(p);
+  ASSERT_NE(info, nullptr);
+  const std::int32_t task = p->task;
+  const std::uint8_t hold = info->holdActive;
+  b.possessor = p;
+  struct {
+    std::int32_t task;
+    std::uint8_t hold;
+    bool expected;
+  } rows[] = {{PT_DRIBBLE, 1, true}, {PT_DRIBBLE, 0, false}, {PT_FIRST_TOUCH, 1, false}};
+  for (const auto& r : rows) {
+    p->task = r.task;
+    info->holdActive = r.hold;
+    GAME_matchAudioTick();
+    ASSERT_TRUE(AUDIO_matchView().carrier.present);
+    EXPECT_EQ(AUDIO_matchView().carrier.dribbleHold, r.expected) << r.task << " " << int(r.hold);
+  }
+  p->task = task;
+  info->holdActive = hold;
+  b.possessor = possessor;
+  run.Finish();
+}
+
+// The view's minute and clock are the nominal match clock's: 340 real
+// seconds into a 360-second second half is the 87th minute, so the late
+// minute tests come true in a short real half.
+TEST_F(MatchAudioCommentary, TheMinuteTestsReadTheNominalClock) {
+  GameMatchRun run;
+  run.Start(kSampleTeamIds[0], kSampleTeamIds[1], 3);
+  GAME_startMatchAudio(3);
+  for (int ticks = 0; ticks < 50 && run.Step(); ++ticks) {
+  }
+  GameFlow& g = GAME_flow();
+  const GameFlow saved = g;
+  g.period = 1;
+  g.periodLength = 360;
+  g.periodTicks = 0;
+  struct Row {
+    std::int32_t periodSecond, minute;
+    bool m60, m75, m85;
+  } rows[] = {{120, 60, true, false, false}, {240, 75, true, true, false}, {319, 84, true, true, false},
+              {320, 85, true, true, true}, {340, 87, true, true, true}};
+  for (const Row& r : rows) {
+    g.periodSecond = r.periodSecond;
+    g.gameSecond = 360 + r.periodSecond;
+    GAME_matchAudioTick();
+    const AudioMatchView& v = AUDIO_matchView();
+    EXPECT_EQ(v.minute, r.minute) << r.periodSecond;
+    EXPECT_EQ(v.clock, 2700 + r.periodSecond * 2700 / 360) << r.periodSecond;
+    EXPECT_EQ(v.seconds, 360 + r.periodSecond);
+    EXPECT_EQ(AUDIOSIT_secondHalf60(), r.m60) << r.periodSecond;
+    EXPECT_EQ(AUDIOSIT_secondHalf75(), r.m75) << r.periodSecond;
+    EXPECT_EQ(AUDIOSIT_lateSecondHalf85(), r.m85) << r.periodSecond;
+  }
+  // Extra time of 5 minutes a half (the period table's row): 10 of 40 real
+  // seconds leave less than five nominal minutes, the last five.
+  GAMEHALF_DEF& row = GAME_periodTable()[2];
+  const std::int32_t minutes = row.minutes;
+  row.minutes = 5;
+  g.period = 2;
+  g.periodLength = 40;
+  g.periodSecond = 10;
+  GAME_matchAudioTick();
+  EXPECT_EQ(AUDIO_matchView().periodMinutes, 5);
+  EXPECT_EQ(AiAUDIO_descMatchTime(), 0x40C000u);
+  row.minutes = minutes;
+  g = saved;
+  run.Finish();
+}
+
 // The free-kick award of the stoppage sequence: the notice names the
 // offender (35 in the box his side attacks, 36 elsewhere) and event 2
 // reaches the crowd's listener with the referee's position, the offender's
@@ -853,12 +1006,17 @@ TEST_F(MatchAudioCommentary, TheMatchPlanIsTheMentalityAndTheTimeOfDayTheOptions
   Settings::Instance().SetInt("OPTIONS/TIMEOFDAY", 1);
   GameMatchRun run;
   run.Start(kSampleTeamIds[0], kSampleTeamIds[1], 3);
+  Settings::Instance().SetInt("OPTIONS/WEATHER", 3);
   GAME_startMatchAudio(3);
   Settings::Instance().SetInt("OPTIONS/TIMEOFDAY", 2);
   for (int ticks = 0; ticks < 100 && run.Step(); ++ticks) {
   }
   const AudioPlayFacts& f = AUDIO_matchView().play;
   EXPECT_EQ(f.timeOfDay, 1);
+  // The weather kind reaches the introduction's weather word.
+  EXPECT_EQ(f.weatherKind, 3);
+  EXPECT_EQ(AiAUDIO_descWeather(false, f.weatherWord, f.weatherKind), 8u);
+  Settings::Instance().SetInt("OPTIONS/WEATHER", 0);
   for (const std::int32_t plan : {1, 2, 0}) {
     TEAM_getData(0).teamMentality = plan;
     TEAM_getData(1).teamMentality = 2 - plan;
@@ -955,10 +1113,11 @@ TEST_F(MatchAudioCommentary, TheLastShotAndTheHighlightsFromTheMatchsRecords) {
   EXPECT_TRUE(v.shootingFlag[1]);
   EXPECT_FALSE(v.shootingFlag[0]);
   EXPECT_EQ(v.shootingValue[1], 0.75f);
-  // The weak-foot test reads the ability as rated, not its fraction (which
-  // is always below 3): with the flag set, a rating of 3 or more fails it.
-  EXPECT_GE(v.players[1][9].shotAttribute, 3.0f);
-  EXPECT_FALSE(AUDIOSIT_shotFlagAndAttribute(&v.players[1][9]));
+  // The weak-foot test compares the attribute's fraction with 3.0: with the
+  // side's flag set it holds for any rating.
+  EXPECT_EQ(v.players[1][9].shotAttribute, shooter->GetAttributeFraction(36, false));
+  EXPECT_LT(v.players[1][9].shotAttribute, 1.0f);
+  EXPECT_TRUE(AUDIOSIT_shotFlagAndAttribute(&v.players[1][9]));
   // The strike: no shooter, a new launch; the ball rises, then falls.
   s.shooter = nullptr;
   ++s.launchKick;

@@ -1,0 +1,121 @@
+// The champions-league team management: the refused items with the
+// mode's box and nothing sent, the season's copy of a team change (64) for
+// the own user and for another, and the local user rebuilt from the season
+// on 116 and 117.
+#include "client/screens/worldcup/modeteammgmt.h"
+
+#include "client/bridge/gamecontext.h"
+#include "client/data/managers/shop.h"
+#include "client/screens/quests/quest_test_support.h"
+
+#include <gtest/gtest.h>
+
+class afcteammgmt_Screen : public QuestSuite {
+protected:
+    static constexpr std::uint32_t kOwn = 1001; // the test host's user number
+    void SetUp() override
+    {
+        QuestSuite::SetUp();
+        COBLeagueContext& c = *league->GetContext();
+        c.m_afc.id = 78001;
+        c.m_afcSquad.RemoveAll();
+        for (std::uint32_t id : {78201u, 78202u}) {
+            OBMMPlayer p;
+            p.playerId = id;
+            c.m_afcSquad.AddTail(p);
+        }
+    }
+    COBLeagueContext& Context() { return *league->GetContext(); }
+    static CSendPacket Takers(std::uint32_t user)
+    {
+        CSendPacket p(64);
+        p.WriteU8(4);
+        p.WriteU32(user);
+        for (std::uint32_t v : {78201u, 78202u, 78201u, 78202u, 78202u})
+            p.WriteU32(v);
+        p.WriteU32(0);
+        return p;
+    }
+};
+
+TEST_F(afcteammgmt_Screen, ItemsOffTheShortListAreRefusedWithTheModesBoxAndNothingSent)
+{
+    OBItemInfo named;
+    named.key = 78601;
+    named.itemCode = 850100;
+    named.name = ZXStringW(u"체력 회복제");
+    named.saleState = u'O';
+    CShop::GetInstance()->AddItemInfo(named);
+    ZRef<CAFCTeamMgmtPane> pane = new CAFCTeamMgmtPane();
+    connection.sent.clear();
+    EXPECT_EQ(pane->OnUseItem(850100, 1), 1);
+    ASSERT_EQ(host.boxes.size(), 1u);
+    EXPECT_EQ(host.boxes[0], u"<font color='blue'>AFC 챔피언스리그</font> 팀관리창 에서는\n<font color='green'> 체력 "
+                             u"회복제</font> 아이템을 사용 할 수 없습니다.");
+    EXPECT_EQ(pane->OnUseItem(850300, 1), 1) << "an item the catalogue lacks";
+    EXPECT_EQ(host.boxes.size(), 1u);
+    // 622000 goes where the plain team management sends it, without the
+    // refusal.
+    ZRef<CTeamMgmtPane> plain = new CTeamMgmtPane(kTeamMgmtLayout, 0, kModeTeamMgmtMoveStyle);
+    EXPECT_EQ(pane->OnUseItem(622000, 1), plain->OnUseItem(622000, 1));
+    EXPECT_EQ(host.boxes.size(), 1u) << "no refusal for 622000";
+    EXPECT_EQ(connection.sent.size(), 0u);
+}
+
+TEST_F(afcteammgmt_Screen, TheSeasonKeepsTheOwnUsersTakersAndIgnoresAnotherUsers)
+{
+    ZRef<CAFCTeamMgmtPane> pane = new CAFCTeamMgmtPane();
+    CInPacket other = Incoming(Takers(2002));
+    pane->OnPacket(64, other);
+    EXPECT_EQ(Context().m_afc.tactics.roles[0], 0u) << "another user's (side 2) takers change nothing";
+    CInPacket own = Incoming(Takers(kOwn));
+    pane->OnPacket(64, own);
+    EXPECT_EQ(Context().m_afc.tactics.roles[0], 78201u) << "captain";
+    EXPECT_EQ(Context().m_afc.tactics.roles[1], 78202u) << "penalty taker, last on the wire";
+}
+
+TEST_F(afcteammgmt_Screen, TheRoomStateMessagesRebuildTheLocalUserFromTheSeason)
+{
+    Context().m_afc.tactics.formationId = 5;
+    ZRef<CAFCTeamMgmtPane> pane = new CAFCTeamMgmtPane();
+    connection.sent.clear();
+    for (int id : {116, 117}) {
+        CSendPacket p(static_cast<WORD>(id));
+        CInPacket in = Incoming(p);
+        EXPECT_EQ(pane->OnPacket(id, in), 0) << id;
+    }
+    USERINFO const* me = CGameContext::GetInstance()->FindMyUser();
+    ASSERT_NE(me, nullptr);
+    EXPECT_EQ(me->baseTeamId, 78001);
+    EXPECT_EQ(me->teamAttribute, 0);
+    SFormationSlots tactics;
+    std::memcpy(&tactics, me->tactics, std::min(sizeof tactics, sizeof me->tactics));
+    EXPECT_EQ(tactics.formationId, 5u);
+    EXPECT_EQ(Sent(18), 0) << "no line-up upload";
+}
+
+// The move button sends the season's takers, as the local user's side holds
+// them, with the starters as markers: the screen keeps no takers of its own.
+TEST_F(afcteammgmt_Screen, TheMoveButtonSendsTheSeasonsTakersAndStartersAsMarkers)
+{
+    SFormationSlots& t = Context().m_afc.tactics;
+    // captain, penalty, free kick, left corner, right corner
+    const std::uint32_t roles[5] = {78201u, 78202u, 78202u, 78201u, 78202u};
+    std::copy(std::begin(roles), std::end(roles), std::begin(t.roles));
+    std::uint16_t codes[2] = {5, 32}; // a starter and a substitute
+    int k = 0;
+    for (OBMMPlayer& p : Context().m_afcSquad)
+        std::fill(std::begin(p.positions), std::end(p.positions), codes[k++]);
+    ZRef<CAFCTeamMgmtPane> pane = new CAFCTeamMgmtPane();
+    CSendPacket state(116);
+    CInPacket in = Incoming(state);
+    pane->OnPacket(116, in);
+    connection.sent.clear();
+    pane->OnAppEvent2049(0);
+    ASSERT_EQ(Sent(68), 1);
+    std::vector<std::uint8_t> expected {CGameContext::GetInstance()->gameType, 1, 4};
+    for (std::uint32_t v : {78201u, 78201u, 78202u, 78202u, 78202u, 78201u, 0u, 0u})
+        for (int b = 0; b < 4; ++b)
+            expected.push_back(static_cast<std::uint8_t>(v >> (8 * b)));
+    EXPECT_EQ(LastBody(68), expected);
+}

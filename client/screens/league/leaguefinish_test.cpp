@@ -1,0 +1,212 @@
+// The season-end dialog on the sample layouts: opened by name, its tab
+// state, the standings sorted by rank first and by the headers, 20 teams on
+// two pages, the rank sentence's upper half (ranks 9 and 10 of 20), the MVP
+// of equal scores, 14 players as 11 + 3 and the card badge's states.
+#include "client/screens/league/leaguefinish.h"
+
+#include "client/bridge/gamecontext.h"
+#include "client/data/managers/instantteam.h"
+#include "client/data/managers/leaguecontext.h"
+#include "client/data/managers/session.h"
+#include "client/screens/league/leaguerecordrules.h"
+#include "client/screens/quests/quest_test_support.h"
+#include "client/ui/common/dialogrequests.h"
+#include "client/ui/controls/imgctrl.h"
+#include "client/ui/controls/txtctrl.h"
+#include "client/screens/lobby/lobby_test_support.h"
+
+#include "client/ui/common/crestplayer.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+namespace {
+
+} // namespace
+
+class leaguefinish_Dialog : public QuestSuite {
+protected:
+    static constexpr std::int32_t kOwn = 67201;
+    static constexpr std::uint32_t kFirstPlayer = 67301;
+    void SetUp() override
+    {
+        QuestSuite::SetUp();
+        for (int i = 0; i < 20; ++i)
+            store->m_teams.GetOrAdd(kOwn + i).name = ZXStringW((u"시즌팀" + std::u16string(1, char16_t(u'A' + i))).c_str());
+        Context().m_teamBlock.SetU32(COBLeagueContext::kTeamIdAt, static_cast<std::uint32_t>(kOwn));
+        RegisterLeagueFinishScreens();
+        CGameContext::GetInstance()->ownTeam = new INSTANTTEAM();
+    }
+    void TearDown() override
+    {
+        CGameContext::GetInstance()->ownTeam = nullptr;
+        RegisterDialogOpener("CLeagueFinishDialog", {});
+        QuestSuite::TearDown();
+    }
+    COBLeagueContext& Context() { return *league->GetContext(); }
+    // 20 teams, each a win fewer than the one before; the own team at the
+    // given rank.
+    void Standings(int ownRank)
+    {
+        for (int r = 1; r <= 20; ++r) {
+            OBMMTeamStats s;
+            s.teamId = r == ownRank ? kOwn : kOwn + r;
+            s.wins = 40 - r;
+            s.losses = r;
+            s.goalsFor = 50 - r;
+            Context().m_standings.AddTail(s);
+        }
+    }
+    // Players with their goals in their league records (assists 0).
+    void Squad(std::initializer_list<int> goals)
+    {
+        INSTANTTEAM& t = *CGameContext::GetInstance()->ownTeam;
+        std::uint32_t id = kFirstPlayer;
+        for (int g : goals) {
+            ZRef<ZRefCountedDummy<INSTANTPLAYER>> p = new ZRefCountedDummy<INSTANTPLAYER>();
+            p->value.PlayerId = id;
+            p->value.Name = ZXStringW((u"선수" + std::u16string(1, char16_t(u'A' + (id - kFirstPlayer)))).c_str());
+            p->value.PositionCode = 5;
+            t.Players.SetAt(static_cast<std::int32_t>(id), p);
+            t.Order.Add(static_cast<std::int32_t>(id));
+            OBPlayerLeagueRecord r;
+            const auto g16 = static_cast<std::int16_t>(g);
+            std::memcpy(r.bytes + OBPlayerLeagueRecord::kGoalsAt, &g16, 2);
+            CMyInfo::GetInstance()->SetPlayerLeagueRecord(id, r);
+            ++id;
+        }
+    }
+    CLeagueFinishDialog* Open()
+    {
+        EXPECT_TRUE(OpenRegisteredDialog(SDialogRequest {"CLeagueFinishDialog", {}, {}}));
+        return pm->GetRoot()->GetNthDescendant<CLeagueFinishDialog>(0, false);
+    }
+};
+
+TEST_F(leaguefinish_Dialog, TabsStandingsAndTheirHeaders)
+{
+    Standings(2);
+    CLeagueFinishDialog* d = Open();
+    ASSERT_NE(d, nullptr);
+    EXPECT_TRUE(d->GetChildByIndex(CLeagueFinishDialog::kTeam)->IsVisible());
+    EXPECT_FALSE(d->GetChildByIndex(CLeagueFinishDialog::kRank)->IsVisible());
+    EXPECT_TRUE(d->GetChildByIndex(CLeagueFinishDialog::kPlayer)->IsVisible());
+    EXPECT_EQ(d->GetChild<CImgCtrl>(CLeagueFinishDialog::kHeader)->GetState(), 0);
+    auto* tabs = d->GetChild<CSelCtrl>(CLeagueFinishDialog::kTabs);
+    ASSERT_NE(tabs, nullptr);
+    EXPECT_TRUE(tabs->GetChildByIndex(1)->IsVisible()) << "both tabs can be clicked";
+    tabs->SelectItem(1, 1, 0);
+    EXPECT_FALSE(d->GetChildByIndex(CLeagueFinishDialog::kTeam)->IsVisible());
+    EXPECT_TRUE(d->GetChildByIndex(CLeagueFinishDialog::kRank)->IsVisible());
+    EXPECT_TRUE(d->GetChildByIndex(CLeagueFinishDialog::kPlayer)->IsVisible()) << "the player page in both tabs";
+    tabs->SelectItem(0, 1, 0);
+    EXPECT_TRUE(d->GetChildByIndex(CLeagueFinishDialog::kTeam)->IsVisible());
+    EXPECT_FALSE(d->GetChildByIndex(CLeagueFinishDialog::kRank)->IsVisible());
+
+    auto* team = d->GetChild<PLeagueFinishTeam>(CLeagueFinishDialog::kTeam);
+    ASSERT_NE(team, nullptr);
+    PLeagueFinishTeamList* list = team->List();
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->ItemCount(), 20);
+    EXPECT_EQ(list->GetPageCount(), 2) << "17 and 3 rows";
+    EXPECT_EQ(list->Items()[0]->rank, 1) << "first sorted by rank, ascending";
+    EXPECT_EQ(list->Items()[1]->team, kOwn);
+    EXPECT_EQ(ChildText(list->GetChildByIndex(1), PLeagueFinishTeamListItem::kRank), u"2");
+    // The rank header: largest rank first, then back.
+    team->OnChildBtnClicked(CPaneID::Make({4}).get(), 0);
+    EXPECT_EQ(list->Items()[0]->rank, 20);
+    team->OnChildBtnClicked(CPaneID::Make({4}).get(), 0);
+    EXPECT_EQ(list->Items()[0]->rank, 1);
+    // The wins header: most wins first, then fewest.
+    team->OnChildBtnClicked(CPaneID::Make({8}).get(), 0);
+    EXPECT_EQ(list->Items()[0]->wins, 39);
+    team->OnChildBtnClicked(CPaneID::Make({8}).get(), 0);
+    EXPECT_EQ(list->Items()[0]->wins, 20);
+    d->Close();
+}
+
+TEST_F(leaguefinish_Dialog, RankSentenceMvpAndTheSquadList)
+{
+    Standings(9);
+    // 14 players; two of 3 goals: the earlier one is the MVP.
+    Squad({0, 3, 1, 3, 0, 0, 0, 0, 0, 0, 0, 0, 0, 2});
+    OBMMPlayer mvp;
+    mvp.playerId = kFirstPlayer + 1;
+    mvp.displayName = ZXStringW(u"선수B");
+    Context().m_squad.AddTail(mvp);
+    CLeagueFinishDialog* d = Open();
+    ASSERT_NE(d, nullptr);
+    auto* player = d->GetChild<PLeagueFinishPlayer>(CLeagueFinishDialog::kPlayer);
+    ASSERT_NE(player, nullptr);
+    EXPECT_EQ(ChildText(player, PLeagueFinishPlayer::kRankText), u"9위로 이번 시즌을 마쳤습니다.");
+    EXPECT_TRUE(player->GetChildByIndex(PLeagueFinishPlayer::kUpperHalf)->IsVisible()) << "rank 9 of 20";
+    EXPECT_EQ(FindSeasonMvp(), kFirstPlayer + 1);
+    // The MVP's crest: his shirt number and, as the team's captain, the mark.
+    auto* crest = player->GetChild<PCrestPlayer>(PLeagueFinishPlayer::kCrest);
+    ASSERT_NE(crest, nullptr);
+    EXPECT_EQ(ChildText(crest, PCrestPlayer::kNumber), u"0") << "no number given yet";
+    EXPECT_FALSE(crest->GetChildByIndex(PCrestPlayer::kCaptain)->IsVisible());
+    PLeagueFinishPlayerList* list = player->List();
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->ItemCount(), 14);
+    EXPECT_EQ(list->Rows(), kLeagueFinishPlayerRows);
+    EXPECT_EQ(list->GetPageCount(), 2) << "11 and 3 rows";
+    EXPECT_EQ(list->Items()[1]->mvp, 1);
+    EXPECT_EQ(list->Items()[3]->mvp, 0);
+    CPane* row = list->GetChildByIndex(1);
+    EXPECT_NE(ChildText(row, PLeagueFinishPlayerListItem::kName).find(u"선수B"), std::u16string::npos);
+    EXPECT_FALSE(row->GetChildByIndex(PLeagueFinishPlayerListItem::kBadge)->IsVisible()) << "no card";
+    d->Close();
+
+    Context().m_standings.RemoveAll();
+    Standings(10);
+    INSTANTTEAM& own = *CGameContext::GetInstance()->ownTeam;
+    own.GetPlayer(kFirstPlayer + 1)->EffectiveStats.extra[0] = 10;
+    own.TacticSets[0].roles[0] = kFirstPlayer + 1;
+    d = Open();
+    player = d->GetChild<PLeagueFinishPlayer>(CLeagueFinishDialog::kPlayer);
+    EXPECT_FALSE(player->GetChildByIndex(PLeagueFinishPlayer::kUpperHalf)->IsVisible()) << "rank 10 of 20";
+    crest = player->GetChild<PCrestPlayer>(PLeagueFinishPlayer::kCrest);
+    EXPECT_EQ(ChildText(crest, PCrestPlayer::kNumber), u"10");
+    EXPECT_TRUE(crest->GetChildByIndex(PCrestPlayer::kCaptain)->IsVisible());
+    d->Close();
+}
+
+TEST_F(leaguefinish_Dialog, TheCardBadgeAndBonusOfEachState)
+{
+    Standings(1);
+    Squad({1, 1, 1, 1});
+    INSTANTTEAM& t = *CGameContext::GetInstance()->ownTeam;
+    const struct {
+        int state, grade;
+        bool shown;
+        char16_t const* bonus;
+        int badge;
+    } cases[] = {{2, 4, true, u"+7", 14}, {1, 4, true, u"+5", 13}, {0, 4, true, u"+5", 12}, {-1, 10, false, u"", 0}};
+    for (int i = 0; i < 4; ++i) {
+        INSTANTPLAYER* p = t.GetPlayer(kFirstPlayer + i);
+        ASSERT_NE(p, nullptr);
+        p->CardBonusResult = cases[i].state;
+        p->Card.grade = static_cast<std::uint32_t>(cases[i].grade);
+        p->Card.remainingGames = 3;
+    }
+    CLeagueFinishDialog* d = Open();
+    ASSERT_NE(d, nullptr);
+    PLeagueFinishPlayerList* list = d->GetChild<PLeagueFinishPlayer>(CLeagueFinishDialog::kPlayer)->List();
+    for (int i = 0; i < 4; ++i) {
+        CPane* row = list->GetChildByIndex(i);
+        auto* badge = row->GetChild<CImgCtrl>(PLeagueFinishPlayerListItem::kBadge);
+        ASSERT_NE(badge, nullptr);
+        EXPECT_EQ(badge->IsVisible(), cases[i].shown) << i;
+        if (!cases[i].shown)
+            continue;
+        EXPECT_EQ(badge->GetState(), cases[i].badge) << i;
+        EXPECT_EQ(ChildText(row, PLeagueFinishPlayerListItem::kBonus), cases[i].bonus) << i;
+    }
+    EXPECT_EQ(list->GetChildByIndex(0)->GetChildByIndex(PLeagueFinishPlayerListItem::kBadge)->GetTooltipText(),
+              u"유니폼카드로 +7 적용(팀카드 효과 추가)");
+    EXPECT_EQ(list->GetChildByIndex(1)->GetChildByIndex(PLeagueFinishPlayerListItem::kBadge)->GetTooltipDesc(),
+              u"남은경기수 : 3");
+    d->Close();
+}

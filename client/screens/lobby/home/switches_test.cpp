@@ -1,0 +1,277 @@
+// The lobby's main-screen switches over stand-in screens: no root, closing
+// and keeping kinds, the same screen switched to itself, the later of two
+// cached screens, the lobby-clearing operations, the credits' cross-fade
+// and the AFC team management's move button (message 68 first).
+#include "client/screens/lobby/switches.h"
+#include "client/screens/lobby/home/lobbyscreens.h"
+
+#include "client/screens/formation/formationpane.h"
+#include "client/screens/rooms/teammgmtsave.h"
+#include "client/screens/trade/tradepane.h"
+#include "client/screens/team/teammgmtpane.h"
+
+#include "client/bridge/gamecontext.h"
+#include "client/screens/lobby/matchsimulation.h"
+#include "client/screens/worldcup/modeteammgmt.h"
+#include "client/screens/lobby/lobby_test_support.h"
+#include "client/screens/lobby/home/lobbyservices.h"
+#include "client/screens/login/option_test_support.h"
+#include "client/ui/common/screens.h"
+#include "tools/testserver/core/systemmessages.h"
+
+namespace {
+
+// Stand-ins of the mode screens that other subsystems build.
+template <int N>
+class CStandInScreen : public CPartedPane {
+public:
+    CStandInScreen() : CPartedPane(u"xml\\_teammanagement.xml") {}
+};
+using CShopStandIn = CStandInScreen<0>;
+using CHonorStandIn = CStandInScreen<1>;
+using CMultiPlayStandIn = CStandInScreen<2>;
+using CAFCLobbyStandIn = CStandInScreen<3>;
+
+
+class switches_Main : public GraphSuite {
+protected:
+    void SetUp() override
+    {
+        region = std::make_unique<TextTestRegion>("korea", SampleLayoutFiles());
+        pm = CPaneMan::GetInstance();
+        ASSERT_TRUE(pm->CreateRoot(new CCaptureParentPane()));
+        SetSlideFramePump([this] { clock.Advance(125); });
+        SetCtrlEffectPlayer([](int) {});
+        SetClientConnectionForTesting(&connection);
+        RegisterMainScreenSwitch(EMainScreen::Shop, &IsPaneOfClass<CShopStandIn>, &MakeScreen<CShopStandIn>);
+        RegisterMainScreenSwitch(EMainScreen::HonorShop, &IsPaneOfClass<CHonorStandIn>, &MakeScreen<CHonorStandIn>);
+        RegisterMainScreenSwitch(EMainScreen::MultiPlay, &IsPaneOfClass<CMultiPlayStandIn>, &MakeScreen<CMultiPlayStandIn>);
+        RegisterAfcLobbyStandIn();
+        s_connection = &connection;
+    }
+    // The champions-league lobby's stand-in (the lobby's registrations put
+    // the real one in place).
+    static void RegisterAfcLobbyStandIn()
+    {
+        RegisterMainScreenSwitch(EMainScreen::AFCLobby, &IsPaneOfClass<CAFCLobbyStandIn>, [] {
+            // The request went out before the lobby was made.
+            s_68BeforeLobby = s_connection->Count(kTeamEditMessage);
+            return MakeScreen<CAFCLobbyStandIn>();
+        });
+    }
+    void TearDown() override
+    {
+        for (EMainScreen s : {EMainScreen::Shop, EMainScreen::HonorShop, EMainScreen::MultiPlay, EMainScreen::AFCLobby,
+                              EMainScreen::AFCTeamMgmt, EMainScreen::WorldCupPveTeamMgmt, EMainScreen::Develop})
+            RegisterMainScreenSwitch(s, nullptr, nullptr);
+        SetOptionMusicPageCreator(nullptr);
+        SetClientConnectionForTesting(nullptr);
+        SetSlideFramePump(nullptr);
+        SetCtrlEffectPlayer(nullptr);
+        DeletePaneSingletons();
+        region.reset();
+    }
+    template <class T>
+    int Count()
+    {
+        return CountPanes<T>(pm->GetRoot(), false);
+    }
+
+    std::unique_ptr<TextTestRegion> region;
+    CPaneMan* pm = nullptr;
+    TestClock clock;
+    CAllMessagesConnection connection;
+    static inline CAllMessagesConnection* s_connection = nullptr;
+    static inline int s_68BeforeLobby = -1;
+};
+
+TEST_F(switches_Main, WithoutARootEverySwitchGivesNull)
+{
+    DeletePaneSingletons();
+    EXPECT_EQ(SwitchToShopPane(), nullptr);
+    EXPECT_EQ(SwitchToMultiPlayPane(), nullptr);
+    // A screen nobody registered: null too.
+    EXPECT_EQ(SwitchToTradePane(), nullptr);
+}
+
+TEST_F(switches_Main, KeepingSwitchesReuseTheirScreenClosingOnesCloseTheOld)
+{
+    CPane* shop = SwitchToShopPane();
+    ASSERT_NE(shop, nullptr);
+    CPane* honor = SwitchToHonorShopPane();
+    ASSERT_NE(honor, nullptr);
+    // The shop stays hidden under the root and comes back, not rebuilt.
+    EXPECT_EQ(shop->GetParent(), pm->GetRoot());
+    EXPECT_FALSE(shop->IsVisible());
+    EXPECT_EQ(SwitchToShopPane(), shop);
+    EXPECT_EQ(Count<CShopStandIn>(), 1);
+    EXPECT_TRUE(shop->IsVisible());
+    EXPECT_FALSE(honor->IsVisible());
+    EXPECT_EQ(GetMainScreen(pm->GetRoot()), shop);
+    // The multi-play lobby's switch closes the shop it leaves.
+    CPane* multi = SwitchToMultiPlayPane();
+    ASSERT_NE(multi, nullptr);
+    EXPECT_EQ(Count<CShopStandIn>(), 0);
+    EXPECT_EQ(Count<CHonorStandIn>(), 1) << "a screen kept earlier stays kept";
+    // Switched to itself: found again, shown on top, not closed.
+    EXPECT_EQ(SwitchToMultiPlayPane(), multi);
+    EXPECT_EQ(Count<CMultiPlayStandIn>(), 1);
+    EXPECT_TRUE(multi->IsVisible());
+    EXPECT_EQ(pm->GetRoot()->Children().back().get(), multi);
+    EXPECT_TRUE(pm->GetRoot()->IsEnabled());
+}
+
+TEST_F(switches_Main, OfTwoCachedScreensTheLaterIsUsedAndBothAreHiddenFirst)
+{
+    ZRef<CShopStandIn> first = new CShopStandIn(), second = new CShopStandIn();
+    ASSERT_TRUE(first->Create(0));
+    ASSERT_TRUE(second->Create(0));
+    ZRef<CMultiPlayStandIn> other = new CMultiPlayStandIn();
+    ASSERT_TRUE(other->Create(0));
+    EXPECT_EQ(SwitchToShopPane(), second.get());
+    EXPECT_FALSE(first->IsVisible());
+    EXPECT_TRUE(second->IsVisible());
+    EXPECT_EQ(Count<CShopStandIn>(), 2);
+}
+
+TEST_F(switches_Main, FullScreenBeforeAndTheLobbyClearing)
+{
+    ZRef<CShopStandIn> a = new CShopStandIn();
+    ZRef<CHonorStandIn> b = new CHonorStandIn();
+    ASSERT_TRUE(a->Create(0));
+    ZRef<CPane> popup = new CPane();
+    ASSERT_TRUE(popup->Create(pm->GetRoot(), {0, 0, 10, 10}, 2, -1, 0));
+    ASSERT_TRUE(b->Create(0));
+    EXPECT_EQ(FindFullScreenBefore(pm->GetRoot(), a.get()), nullptr);
+    EXPECT_EQ(FindFullScreenBefore(pm->GetRoot(), b.get()), a.get());
+    EXPECT_EQ(FindFullScreenBefore(pm->GetRoot(), popup.get()), nullptr);
+    EXPECT_EQ(FindFullScreenBefore(nullptr, a.get()), nullptr);
+
+    CFakePane* still = ShowFakePane(pm->GetRoot());
+    ASSERT_NE(still, nullptr);
+    EXPECT_EQ(still->GetRect(), (PANERECT {0, 0, 1024, 768}));
+    EXPECT_EQ(pm->GetRoot()->Children().back().get(), still) << "over everything";
+    EXPECT_NE(still->GetLayer()->GetCanvas(), nullptr) << "the copy of the screen";
+    ASSERT_NE(ShowFakePane(pm->GetRoot()), nullptr);
+    EXPECT_EQ(CountPanes<CFakePane>(pm->GetRoot(), false), 2);
+    CloseFakePanes(pm->GetRoot());
+    EXPECT_EQ(CountPanes<CFakePane>(pm->GetRoot(), false), 0);
+    CloseAllFullScreens(pm->GetRoot());
+    EXPECT_EQ(a->GetParent(), nullptr);
+    EXPECT_EQ(b->GetParent(), nullptr);
+    EXPECT_EQ(popup->GetParent(), pm->GetRoot()) << "only full screens close";
+}
+
+TEST_F(switches_Main, TheCreditsCrossFadeAndStayKept)
+{
+    RegisterLobbyScreens();
+    EXPECT_EQ(SwitchTransition(EMainScreen::Develop), &CrossFadeMainScreen);
+    EXPECT_EQ(SwitchTransition(EMainScreen::Shop), &SlideInMainScreen);
+    EXPECT_TRUE(SwitchKeepsOld(EMainScreen::Develop));
+    EXPECT_FALSE(SwitchKeepsOld(EMainScreen::AFCTeamMgmt));
+    CPane* shop = SwitchToShopPane();
+    CPane* credits = SwitchToDevelopPane();
+    ASSERT_NE(credits, nullptr);
+    EXPECT_TRUE(credits->IsVisible());
+    EXPECT_FALSE(shop->IsVisible());
+    EXPECT_EQ(shop->GetParent(), pm->GetRoot());
+    // The fade has run its course: the new screen's children as drawn.
+    for (auto const& c : credits->Children())
+        EXPECT_EQ(c->GetLayer()->GetAlphaVec()->GetLocalX(), 0);
+    for (auto const& c : shop->Children())
+        EXPECT_EQ(c->GetLayer()->GetAlphaVec()->GetLocalX(), 0) << "the old screen's children come back";
+}
+
+TEST_F(switches_Main, TheLobbyScreensNameTheirLocation)
+{
+    RegisterLobbyScreens();
+    ZRef<CPane> league = new CLeaguePlayPane();
+    EXPECT_EQ(GetLocationCode(league.get()), 'L');
+    EXPECT_EQ(GetLocationName(GetLocationCode(league.get())), u"리그플레이");
+    CGameContext::GetInstance()->gameType = 2;
+    CPane* team = SwitchToAFCTeamMgmt();
+    ASSERT_NE(team, nullptr);
+    EXPECT_EQ(GetLocationCode(team), 'T') << "a team management screen";
+    ZRef<CPane> other = new CPartedPane(u"");
+    EXPECT_EQ(GetLocationCode(other.get()), 0);
+}
+
+TEST_F(switches_Main, TheAfcSimulationStartsWithNoFlagsAndEndsInTheAfcLobby)
+{
+    CMatchSimulationPane* sim = OpenAfcSimulationScreen(0);
+    ASSERT_NE(sim, nullptr);
+    EXPECT_TRUE(IsPaneOfClass<CAfcSimulationPane>(sim));
+    EXPECT_FALSE(IsPaneOfClass<CWorldCupPvESimulationPane>(sim));
+    EXPECT_EQ(GetMainScreen(pm->GetRoot()), sim);
+    // Started with flags 0: message 90 asks for nothing.
+    ASSERT_EQ(connection.Count(kSimulationStartMessage), 1);
+    EXPECT_EQ(connection.sent.back().fields, (std::vector<std::uint8_t> {0, 0, 0, 0}));
+    // The cached screen is used again.
+    EXPECT_EQ(OpenAfcSimulationScreen(0), sim);
+    EXPECT_EQ(Count<CAfcSimulationPane>(), 1);
+    sim->SetTickCount(1);
+    const CSendPacket finished(kSimServerFinished);
+    CInPacket in(finished);
+    in.ReadU16();
+    sim->OnPacket(kSimServerFinished, in);
+    sim->OnTimer(kTimerSimTick, 0);
+    EXPECT_EQ(connection.Count(kSimEndedMessage), 1);
+    EXPECT_TRUE(IsPaneOfClass<CAFCLobbyStandIn>(GetMainScreen(pm->GetRoot())));
+    EXPECT_EQ(Count<CAfcSimulationPane>(), 0) << "the simulation screen is closed";
+}
+
+TEST_F(switches_Main, TheAfcMoveButtonSendsTheTakersBeforeSwitching)
+{
+    RegisterLobbyScreens();
+    RegisterAfcLobbyStandIn();
+    CGameContext::GetInstance()->gameType = 2;
+    auto* team = dynamic_cast<CAFCTeamMgmtPane*>(SwitchToAFCTeamMgmt());
+    ASSERT_NE(team, nullptr);
+    EXPECT_EQ(team->ActionStyle(), 1) << "the main bar shows the move button";
+    ZRef<CWorldCupPveTeamMgmtPane> pve = new CWorldCupPveTeamMgmtPane();
+    EXPECT_EQ(pve->ActionStyle(), 1);
+    team->KickTakers() = {11, 12, 13, 14, 15, {{21, 31}, {22, 32}}};
+    s_68BeforeLobby = -1;
+    EXPECT_EQ(team->OnAppEvent2049(0), 1);
+    EXPECT_EQ(s_68BeforeLobby, 1);
+    ASSERT_EQ(connection.Count(kTeamEditMessage), 1);
+    std::vector<std::uint8_t> body;
+    for (auto const& m : connection.sent)
+        if (m.id == kTeamEditMessage)
+            body = m.fields;
+    const std::vector<std::uint8_t> want = {2, 1, 4, 11, 0, 0, 0, 12, 0, 0, 0, 13, 0, 0, 0, 14, 0, 0, 0, 15, 0, 0, 0,
+                                            21, 0, 0, 0, 31, 0, 0, 0, 22, 0, 0, 0, 32, 0, 0, 0, 0, 0, 0, 0};
+    EXPECT_EQ(body, want);
+    auto read = ob2test::ReadKickTakers(body);
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->captain, 11u);
+    EXPECT_EQ(read->markers.size(), 2u);
+    EXPECT_NE(dynamic_cast<CAFCLobbyStandIn*>(GetMainScreen(pm->GetRoot())), nullptr);
+    // The closing switch closed the team screen it left.
+    EXPECT_EQ(CountPanes<CAFCTeamMgmtPane>(pm->GetRoot(), false), 0);
+    CGameContext::GetInstance()->Reset();
+}
+
+} // namespace
+
+// Stat points are spent only on a saving team management screen and on
+// the team formation screen: the room's temporary team management screen
+// and the trade screen show the attributes read only.
+TEST(switches_Attributes, RaisingScreens)
+{
+    ZRef<CTeamMgmtPaneSave> saving = new CTeamMgmtPaneSave();
+    ZRef<CTeamMgmtPane> room = new CTeamMgmtPane();
+    ZRef<CTeamFormationPane> formation = new CTeamFormationPane();
+    ZRef<CTradePane> trade = new CTradePane();
+    struct Case {
+        char const* name;
+        CPane* screen;
+        bool raising;
+    } const cases[] = {{"saving team management", saving.get(), true},
+                       {"room team management", room.get(), false},
+                       {"team formation", formation.get(), true},
+                       {"trade", trade.get(), false},
+                       {"none", nullptr, false}};
+    for (Case const& c : cases)
+        EXPECT_EQ(AttributeRaisingScreen(c.screen), c.raising) << c.name;
+}

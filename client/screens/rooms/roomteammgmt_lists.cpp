@@ -1,0 +1,772 @@
+// The room team management screen's lists: filling them from the side
+// records with the shown players' effective attributes, the pick and the
+// swap by the items' swap markers, and the focus of a hovered item.
+#include "client/ui/panes/screenservices.h"
+#include "client/screens/rooms/roomteammgmt.h"
+
+#include "client/bridge/gamecontext.h"
+#include "client/core/app/log.h"
+#include "client/data/managers/leaguesource.h"
+#include "client/data/rules/card.h"
+#include "client/data/rules/decksystem.h"
+#include "client/screens/rooms/roomdecks.h"
+#include "client/data/static/permanentdata.h"
+#include "client/screens/lobby/lobbyhost.h"
+#include "client/screens/rooms/matchentrypanes.h"
+#include "client/screens/team/formationcard.h"
+#include "client/ui/panes/paneman.h"
+#include "client/screens/squad/positionlist.h"
+#include "client/screens/team/lockplayer.h"
+#include "client/screens/team/parts/matchentry.h"
+#include "client/screens/team/parts/sideview.h"
+#include "client/screens/team/tacticslot.h"
+#include "client/ui/common/popupmenu.h"
+#include "client/ui/text/stylefont.h"
+
+#include <algorithm>
+
+namespace {
+
+// A shown player: the record's fields and the effective attributes under
+// the side's bonus flag (the own side's cards from the own card pool).
+template <class Record>
+Record RtlShownPlayer(OBMMPlayer const& p, CCardPool* pool, bool sideBonus, int deck, SUserTeamRecord const& side)
+{
+    return Record(TmShownInstant(p, pool, sideBonus, side), deck);
+}
+
+// The side's players in team order, starters by their code first.
+std::vector<OBMMPlayer const*> RtlTeamOrder(SUserTeamRecord const& team)
+{
+    std::vector<OBMMPlayer const*> rows;
+    for (OBMMPlayer const& p : team.players)
+        rows.push_back(&p);
+    std::stable_sort(rows.begin(), rows.end(),
+                     [](OBMMPlayer const* a, OBMMPlayer const* b) { return a->positions[0] < b->positions[0]; });
+    return rows;
+}
+
+} // namespace
+
+INSTANTPLAYER TmShownInstant(OBMMPlayer const& p, CCardPool* pool, bool sideBonus, SUserTeamRecord const& side,
+                             std::uint32_t const (*accessories)[14])
+{
+    INSTANTPLAYER shown;
+    shown.Fill(p, false, pool, 0, true, 0);
+    if (accessories)
+        std::copy(std::begin(*accessories), std::end(*accessories), std::begin(shown.Accessories));
+    shown.AddBonusSteps(pool, false, sideBonus, nullptr);
+    // The marking target the room's takers reply gave him.
+    auto target = side.markTargets.find(p.playerId);
+    shown.SlotValue = target != side.markTargets.end() ? target->second : 0;
+    return shown;
+}
+
+OBMMPlayer const* TmSidePlayer(SUserTeamRecord const& side, std::uint32_t player)
+{
+    if (player == 0)
+        return nullptr;
+    for (OBMMPlayer const& p : side.players)
+        if (p.playerId == player)
+            return &p;
+    return nullptr;
+}
+
+ZRef<INSTANTTEAM> TmEntryTeam(SUserTeamRecord const& side, INSTANTTEAM const* record0, CCardPool* ownCards)
+{
+    ZRef<INSTANTTEAM> team = new INSTANTTEAM();
+    team->TeamId = static_cast<std::uint32_t>(side.profile.GetTeamId());
+    team->TeamName = side.profile.GetTeamName();
+    team->LinkA = static_cast<std::uint32_t>(side.profile.GetOwnCrest());
+    // The co-op owners are team record 0's.
+    if (record0)
+        team->Coop = record0->Coop;
+    for (OBMMPlayer const* p : RtlTeamOrder(side)) {
+        INSTANTPLAYER shown;
+        shown.Fill(*p, false, nullptr, 0, true, 0);
+        auto target = side.markTargets.find(p->playerId);
+        shown.SlotValue = target != side.markTargets.end() ? target->second : 0;
+        const auto id = static_cast<std::int32_t>(p->playerId);
+        team->Players.SetAt(id, ZRef<ZRefCountedDummy<INSTANTPLAYER>>(new ZRefCountedDummy<INSTANTPLAYER>(shown)));
+        team->Order.Add(id);
+    }
+    // The side's own players (no co-op owner) take the local user's cards.
+    if (ownCards) {
+        ZList<SCard> cards;
+        ownCards->CopyCards(cards);
+        team->SetCards(cards, 0);
+    }
+    return team;
+}
+
+STmOwnRows TmOwnRows(SUserTeamRecord const& side, CCardPool* pool, bool bonus, int deck)
+{
+    STmOwnRows rows;
+    for (OBMMPlayer const* p : RtlTeamOrder(side)) {
+        const ETmOwnList where = OwnListOfCode(p->positions[0]);
+        if (where == ETmOwnList::Starting)
+            rows.starting.push_back(RtlShownPlayer<InstantPlayerAug>(*p, pool, bonus, deck, side));
+        else if (where == ETmOwnList::Bench)
+            rows.bench.push_back(RtlShownPlayer<InstantPlayerAug>(*p, pool, bonus, deck, side));
+        else if (where == ETmOwnList::Locker)
+            rows.locker.push_back(TmShownInstant(*p, pool, bonus, side));
+    }
+    return rows;
+}
+
+_PMyPlayerList* CRoomTeamMgmtPane::OwnStartingList()
+{
+    return dynamic_cast<_PMyPlayerList*>(PaneAt({kTmOwn, kTmOwnStarting, kTmStartingList}));
+}
+
+_PMyPlayerList* CRoomTeamMgmtPane::OwnBenchList()
+{
+    return dynamic_cast<_PMyPlayerList*>(PaneAt({kTmOwn, kTmOwnBench, kTmBenchList}));
+}
+
+_PYrPlayerList* CRoomTeamMgmtPane::OpponentList()
+{
+    return dynamic_cast<_PYrPlayerList*>(PaneAt({kTmOpponent, kTmOpponentList}));
+}
+
+PMatchEntryMain* CRoomTeamMgmtPane::EntryMain() { return GetChild<PMatchEntryMain>(kTmEntryMain); }
+
+PMatchEntrySub* CRoomTeamMgmtPane::EntrySub() { return GetChild<PMatchEntrySub>(kTmEntrySub); }
+
+INSTANTTEAM const* CRoomTeamMgmtPane::EntryTeam() const { return m_entryTeam.get(); }
+
+void CRoomTeamMgmtPane::FillEntry()
+{
+    PMatchEntryMain* main = EntryMain();
+    if (!main || !m_sides[0])
+        return;
+    CGameContext& ctx = *CGameContext::GetInstance();
+    // Only the leader's own squad plays with the local user's cards.
+    m_entryTeam = TmEntryTeam(*m_sides[0], ctx.ownTeam.get(), LeadsGroup() ? CMyCardPool::GetInstance() : nullptr);
+    for (PMatchEntryPlayerList* list : {main->Starting(), main->Bench()})
+        if (list)
+            list->SetHost(this);
+    main->FillEntry(*m_entryTeam, m_ownBonus);
+}
+
+bool CRoomTeamMgmtPane::HoldsLeadSlot() const
+{
+    USERINFO* me = CGameContext::GetInstance()->FindMyUser();
+    return me && IsTeamLeadSlot(me->slot);
+}
+
+INSTANTTEAM const* CRoomTeamMgmtPane::TeamRecord0() const
+{
+    if (m_matchEntryMode && m_entryTeam)
+        return m_entryTeam.get();
+    return CGameContext::GetInstance()->ownTeam.get();
+}
+
+namespace {
+
+bool TmlTreeHolds(CPane* pane, EPaneClass kind)
+{
+    if (!pane)
+        return false;
+    if (IsPaneOfClass(pane, kind))
+        return true;
+    for (ZRef<CPane> const& child : pane->Children())
+        if (TmlTreeHolds(child.get(), kind))
+            return true;
+    return false;
+}
+
+} // namespace
+
+bool CRoomTeamMgmtPane::NewsApplies() const
+{
+    CPane* root = CPaneMan::PublishedRoot();
+    return TmNewsApplies(CGameContext::GetInstance()->IsCoopMatch(), TmlTreeHolds(root, EPaneClass::LeaguePlay),
+                         TmlTreeHolds(root, EPaneClass::MultiPlay), m_multiPlay);
+}
+
+bool CRoomTeamMgmtPane::IsLocalUsersPlayer(std::uint32_t id) const
+{
+    CGameContext const& ctx = *CGameContext::GetInstance();
+    USERINFO const* me = ctx.FindMyUser();
+    if (!me)
+        return false;
+    if (ctx.IsMatchEntryMode()) {
+        INSTANTTEAM const* record0 = TeamRecord0();
+        return record0 && record0->FindCoopValue(id) == static_cast<std::uint32_t>(ctx.LocalUsn());
+    }
+    return !IsSecondaryRoomSlot(me->slot);
+}
+
+COBLeagueContext const* CRoomTeamMgmtPane::League() const
+{
+    return GetMyLeagueContext().get();
+}
+
+SFormationSlots const* CRoomTeamMgmtPane::OwnSetZero() const
+{
+    return m_sides[0] ? &m_sides[0]->tacticSets[0] : nullptr;
+}
+
+std::u16string CRoomTeamMgmtPane::PlayerName(std::uint32_t id) const
+{
+    return TmShownPlayerName(id, {m_sides[0] ? &*m_sides[0] : nullptr, m_sides[1] ? &*m_sides[1] : nullptr});
+}
+
+std::u16string TmShownPlayerName(std::uint32_t id, std::initializer_list<SUserTeamRecord const*> teams)
+{
+    ZXStringW name;
+    for (SUserTeamRecord const* side : teams)
+        if (side)
+            for (OBMMPlayer const& p : side->players)
+                if (p.playerId == id && p.displayName.GetLength())
+                    name = p.displayName;
+    if (name.GetLength() == 0)
+        if (COBPermanentData* data = COBPermanentData::GetInstance())
+            name = data->MakePlayerName(static_cast<std::int32_t>(id));
+    if (name.GetLength())
+        return std::u16string(name.c_str(), static_cast<std::size_t>(name.GetLength()));
+    return LobbyFormat(u"#%d", static_cast<int>(id));
+}
+
+void CRoomTeamMgmtPane::FillOwnLists()
+{
+    if (!m_sides[0])
+        return;
+    if (m_matchEntryMode) {
+        FillEntry();
+        // The candidates' placed marks follow the entry.
+        if (PMatchEntrySub* sub = EntrySub())
+            sub->ShowTab();
+        const std::uint32_t pick = m_selectedPlayer;
+        m_selectedPlayer = 0;
+        SelectPlayer(pick);
+        return;
+    }
+    const int deck = SideDeckIndex(0);
+    STmOwnRows rows = TmOwnRows(*m_sides[0], CMyCardPool::GetInstance(), m_ownBonus, deck);
+    std::vector<InstantPlayerAug>& starting = rows.starting;
+    std::vector<InstantPlayerAug>& bench = rows.bench;
+    TakeDeckResults(0, starting);
+    TakeDeckResults(0, bench);
+    for (_PMyPlayerList* list : {OwnStartingList(), OwnBenchList()})
+        if (list)
+            list->SetHost(this);
+    if (_PMyPlayerList* list = OwnStartingList())
+        TmFillList(*list, starting, false);
+    // The bench keeps its page.
+    if (_PMyPlayerList* list = OwnBenchList())
+        TmFillList(*list, bench, true);
+    ShowLocker(rows.locker);
+    LogInfo("[CTeamMgmtPane] own lists: %d starting (first %u), %d bench", static_cast<int>(starting.size()),
+            starting.empty() ? 0u : starting.front().PlayerId, static_cast<int>(bench.size()));
+    // Both lists empty: the focus views are reset.
+    if (starting.empty() && bench.empty()) {
+        m_focusPlayer = 0;
+        SetPaneText(PaneAt({kTmOwn, kTmOwnStarting, kTmOwnFocusName}), u"");
+    }
+    // The pick stays selected in the list that holds him now; the card
+    // shows him (or the focused player) as the lists now hold him.
+    const std::uint32_t pick = m_selectedPlayer;
+    m_selectedPlayer = 0;
+    SelectPlayer(pick);
+}
+
+void CRoomTeamMgmtPane::FillOpponentList(bool bonus)
+{
+    m_opponentBonus = bonus;
+    _PYrPlayerList* list = OpponentList();
+    if (!list || !m_sides[1])
+        return;
+    const int deck = SideDeckIndex(1);
+    std::vector<InstantYrPlayerAug> rows;
+    for (OBMMPlayer const* p : RtlTeamOrder(*m_sides[1]))
+        if (OwnListOfCode(p->positions[0]) == ETmOwnList::Starting)
+            rows.push_back(RtlShownPlayer<InstantYrPlayerAug>(*p, nullptr, bonus, deck, *m_sides[1]));
+    TakeDeckResults(1, rows);
+    TmFillList(*list, rows, false);
+    ShowOpponentPlayerCard();
+    // The match entry's opponent page lists them too.
+    if (PMatchEntrySub* sub = EntrySub())
+        if (PMatchEntrySubOpponent* page = sub->Opponent())
+            if (PMatchEntrySubOpponentList* entryList = page->List()) {
+                entryList->SetHost(this);
+                TmFillList(*entryList, rows, false);
+            }
+}
+
+void CRoomTeamMgmtPane::ShowEntrySideView()
+{
+    PMatchEntrySub* sub = m_matchEntryMode ? EntrySub() : nullptr;
+    PMatchEntrySubOpponent* page = sub ? sub->Opponent() : nullptr;
+    if (!page || !m_sides[1])
+        return;
+    const auto formation = static_cast<std::int32_t>(m_sides[1]->tacticSets[0].formationId);
+    if (auto* pitch = page->GetChild<PPositionList>(kMoPitch))
+        pitch->ShowFormationTemplate(formation, ePOS_NONE, true);
+    COBPermanentData const* data = COBPermanentData::Published();
+    OBFormation const* f = data ? data->FindFormation(formation) : nullptr;
+    SetPaneText(page->GetChildByIndex(kMoFormation), f ? EscapeMarkupText(std::u16string(f->name.c_str(), static_cast<std::size_t>(f->name.GetLength()))) : std::u16string());
+}
+
+void CRoomTeamMgmtPane::SelectPlayer(std::uint32_t player)
+{
+    m_selectedPlayer = player;
+    if (m_matchEntryMode) {
+        if (PMatchEntryMain* main = EntryMain(); main && m_entryTeam)
+            main->SelectPlayer(*m_entryTeam, player);
+    } else {
+        TmSelectInOwnLists(player, {OwnStartingList(), OwnBenchList()});
+        if (_PLockPlayerPane* locker = Locker(); locker && locker->List())
+            locker->List()->SelectPlayer(player);
+    }
+    ShowRoomPlayerCard();
+}
+
+void CRoomTeamMgmtPane::ShowRoomPlayerCard()
+{
+    if (!m_sides[0])
+        return;
+    const std::uint32_t player = m_selectedPlayer ? m_selectedPlayer : m_focusPlayer;
+    OBMMPlayer const* p = TmSidePlayer(*m_sides[0], player);
+    if (!p)
+        return;
+    CCardPool* pool = CMyCardPool::GetInstance();
+    // A partner's player in the entry carries his owner's cards, which the
+    // local user does not hold.
+    if (m_matchEntryMode && m_entryTeam) {
+        const std::uint32_t owner = m_entryTeam->FindCoopValue(player);
+        if (owner != 0 && owner != static_cast<std::uint32_t>(CGameContext::GetInstance()->LocalUsn()))
+            pool = nullptr;
+    }
+    const INSTANTPLAYER shown = TmShownInstant(*p, pool, m_ownBonus, *m_sides[0]);
+    ShowPlayerCard(0, &shown, false);
+}
+
+void CRoomTeamMgmtPane::ShowOpponentPlayerCard()
+{
+    OBMMPlayer const* p = m_sides[1] ? TmSidePlayer(*m_sides[1], m_focusPlayer) : nullptr;
+    if (!p)
+        return;
+    const INSTANTPLAYER shown = TmShownInstant(*p, nullptr, m_opponentBonus, *m_sides[1]);
+    ShowPlayerCard(1, &shown, false);
+}
+
+void CRoomTeamMgmtPane::UpdateOwnerCard()
+{
+    if (!m_matchEntryMode)
+        return;
+    CGameContext& ctx = *CGameContext::GetInstance();
+    USERINFO const* owner = m_focusOwner ? ctx.FindUser(static_cast<long>(m_focusOwner)) : nullptr;
+    if (owner && m_focusPlayer)
+        for (auto record = owner->teamRecords.rbegin(); record != owner->teamRecords.rend(); ++record) {
+            OBMMPlayer const* p = TmSidePlayer(*record, m_focusPlayer);
+            if (!p || p->positions[0] >= ePOS_LOCK)
+                continue;
+            CCardPool* pool =
+                static_cast<long>(m_focusOwner) == ctx.LocalUsn() ? CMyCardPool::GetInstance() : nullptr;
+            const INSTANTPLAYER shown = TmShownInstant(*p, pool, m_ownBonus, *record);
+            ShowPlayerCard(0, &shown, false);
+            return;
+        }
+    ClearPlayerCard();
+}
+
+void CRoomTeamMgmtPane::FocusCandidate(std::uint32_t player, std::uint32_t owner)
+{
+    m_focusPlayer = player;
+    m_focusOwner = owner;
+    UpdateOwnerCard();
+}
+
+std::uint32_t CRoomTeamMgmtPane::PlayerAt(CPaneID* id, int& side)
+{
+    // [6/0/12/i/..], [6/1/2/i/..] or [2/8/i/..].
+    const int n = CPaneID::Length(id);
+    const int top = CPaneID::GetIndex(id, 0);
+    // [35/12/i/..], [35/13/i/..]: the entry; [36/2/6/i/..]: its opponents.
+    if (top == kTmEntryMain && n >= 3) {
+        PMatchEntryMain* main = EntryMain();
+        const int at = CPaneID::GetIndex(id, 1);
+        PMatchEntryPlayerList* list = !main ? nullptr : at == kMeStarting ? main->Starting() : at == kMeBench ? main->Bench() : nullptr;
+        InstantPlayerAug const* r = list ? list->ItemRecord(CPaneID::GetIndex(id, 2)) : nullptr;
+        side = 0;
+        return r ? r->PlayerId : 0;
+    }
+    if (top == kTmEntrySub && n >= 4 && CPaneID::GetIndex(id, 1) == kMsOpponent && CPaneID::GetIndex(id, 2) == kMoList) {
+        PMatchEntrySub* sub = EntrySub();
+        PMatchEntrySubOpponentList* list = sub && sub->Opponent() ? sub->Opponent()->List() : nullptr;
+        InstantYrPlayerAug const* r = list ? list->ItemRecord(CPaneID::GetIndex(id, 3)) : nullptr;
+        side = 1;
+        return r ? r->PlayerId : 0;
+    }
+    if (top == kTmOwn && n >= 4) {
+        const int page = CPaneID::GetIndex(id, 1);
+        _PMyPlayerList* list = page == kTmOwnStarting && CPaneID::GetIndex(id, 2) == kTmStartingList ? OwnStartingList()
+                               : page == kTmOwnBench && CPaneID::GetIndex(id, 2) == kTmBenchList  ? OwnBenchList()
+                                                                                                  : nullptr;
+        InstantPlayerAug const* r = list ? list->ItemRecord(CPaneID::GetIndex(id, 3)) : nullptr;
+        side = 0;
+        return r ? r->PlayerId : 0;
+    }
+    if (top == kTmOpponent && n >= 3 && CPaneID::GetIndex(id, 1) == kTmOpponentList) {
+        _PYrPlayerList* list = OpponentList();
+        InstantYrPlayerAug const* r = list ? list->ItemRecord(CPaneID::GetIndex(id, 2)) : nullptr;
+        side = 1;
+        return r ? r->PlayerId : 0;
+    }
+    return 0;
+}
+
+void CRoomTeamMgmtPane::SetFocus(std::uint32_t player, int side)
+{
+    if (player == m_focusPlayer || !m_sides[side])
+        return;
+    m_focusPlayer = player;
+    m_focusOwner = 0;
+    if (side == 0 && !m_selectedPlayer)
+        ShowRoomPlayerCard();
+    else if (side == 1)
+        ShowOpponentPlayerCard();
+    if (m_matchEntryMode) {
+        if (PMatchEntryMain* main = EntryMain(); main && side == 0 && m_entryTeam)
+            main->ShowPlayer(*m_entryTeam, player);
+        return;
+    }
+    // The own header names the focused player of the own side.
+    if (side == 0)
+        for (OBMMPlayer const& p : m_sides[0]->players)
+            if (p.playerId == player)
+                SetPaneText(PaneAt({kTmOwn, kTmOwnStarting, kTmOwnFocusName}),
+                            EscapeMarkupText(p.displayName.c_str()));
+}
+
+int CRoomTeamMgmtPane::OnChildSelChanged(CPaneID* id, std::intptr_t param)
+{
+    const int n = CPaneID::Length(id);
+    // An entry list's item: the pick and the focus, not while ready.
+    if (n == 2 && CPaneID::GetIndex(id, 0) == kTmEntryMain && m_matchEntryMode) {
+        PMatchEntryMain* main = EntryMain();
+        const int at = CPaneID::GetIndex(id, 1);
+        PMatchEntryPlayerList* list = !main ? nullptr : at == kMeStarting ? main->Starting() : at == kMeBench ? main->Bench() : nullptr;
+        if (list && !m_ready) {
+            const int item = list->GetCurSel();
+            InstantPlayerAug const* r = item >= 0 ? list->ItemRecord(item) : nullptr;
+            if (r && r->PlayerId != m_selectedPlayer) {
+                SelectPlayer(r->PlayerId);
+                SetFocus(r->PlayerId, 0);
+                LogInfo("[CTeamMgmtPane] entry player %u picked", r->PlayerId);
+            }
+        }
+        return 1;
+    }
+    if (n == 3 && CPaneID::GetIndex(id, 0) == kTmOwn) {
+        const int page = CPaneID::GetIndex(id, 1);
+        _PMyPlayerList* list = page == kTmOwnStarting ? OwnStartingList() : page == kTmOwnBench ? OwnBenchList() : nullptr;
+        const bool allowed = list && LeadsGroup() && !(page == kTmOwnBench && m_ready);
+        if (allowed) {
+            const int item = list->GetCurSel();
+            InstantPlayerAug const* r = item >= 0 ? list->ItemRecord(item) : nullptr;
+            if (r) {
+                // The pick for a swap; the other own list loses its
+                // selection.
+                SelectPlayer(r->PlayerId);
+                SetFocus(r->PlayerId, 0);
+                LogInfo("[CTeamMgmtPane] player %u picked", r->PlayerId);
+            }
+        }
+        return 1;
+    }
+    // The tactic-set page's tab bar ([34/2]) showed its page: the own lists
+    // and the opponent's are filled again.
+    if (n == 2 && CPaneID::GetIndex(id, 0) == kTmTacticPage && CPaneID::GetIndex(id, 1) == PManageFormation::kTabs) {
+        // With the deck page hidden its lists lose their picks.
+        CPane* decks = PaneAt({kTmTacticPage, PManageFormation::kDecks});
+        if (!decks || !decks->IsVisible())
+            for (int side : {0, 1})
+                if (PManageDeckActiveListTeamMgmt* list = DeckList(side))
+                    list->ClearHighlight();
+        RefreshOwnSide();
+        RefreshOpponentSide(m_opponentBonus);
+        return 1;
+    }
+    return CTeamMgmtPane::OnChildSelChanged(id, param);
+}
+
+int CRoomTeamMgmtPane::OnChildCheckChanged(CPaneID* id, std::intptr_t checked)
+{
+    // An own item unchecked while it holds the pick clears it.
+    int side = 0;
+    if (!checked && CPaneID::GetIndex(id, 0) == kTmOwn)
+        if (const std::uint32_t player = PlayerAt(id, side); player && player == m_selectedPlayer)
+            m_selectedPlayer = 0;
+    return CTeamMgmtPane::OnChildCheckChanged(id, checked);
+}
+
+int CRoomTeamMgmtPane::OnChildBtnClicked(CPaneID* id, std::intptr_t param)
+{
+    if (const int delta = FormationNavDelta(id)) {
+        ChangeFormation(delta);
+        return 1;
+    }
+    if (OnCardHistoryClicked(id, m_selectedPlayer))
+        return 1;
+    // A deck button of the tactic-set page's lists ([34/1/1/i/1],
+    // [34/1/2/i/1]): that side's lists are filled again with its deck.
+    if (CPaneID::Length(id) == 5 && CPaneID::GetIndex(id, 0) == kTmTacticPage &&
+        CPaneID::GetIndex(id, 1) == PManageFormation::kDecks &&
+        CPaneID::GetIndex(id, 4) == CWaitingRoomTeamDeckListitem::kBadge) {
+        const int list = CPaneID::GetIndex(id, 2);
+        if (list == kTmOwnDecks)
+            RefreshOwnSide();
+        else if (list == kTmOpponentDecks)
+            RefreshOpponentSide(m_opponentBonus);
+        return 1;
+    }
+    if (CPaneID::Length(id) == 3 && CPaneID::GetIndex(id, 0) == kTmOwn && CPaneID::GetIndex(id, 1) == kTmOwnBench) {
+        const int button = CPaneID::GetIndex(id, 2);
+        if (button == kTmBestPosition) {
+            BestPosition();
+            return 1;
+        }
+        if (button == kTmTacticSetButton) {
+            const std::vector<STacticSetMenuEntry> entries = TacticSetMenuEntries();
+            if (entries.empty())
+                return 1;
+            std::vector<std::u16string> texts;
+            std::vector<std::uint32_t> disabled;
+            for (STacticSetMenuEntry const& e : entries) {
+                texts.push_back(e.text);
+                disabled.push_back(e.enabled ? 0u : 1u);
+            }
+            const int chosen =
+                CFixedSizePopupMenu::Popup(PaneAt({kTmOwn, kTmOwnBench, kTmTacticSetButton}), 120, texts, disabled);
+            if (chosen >= 0 && chosen < static_cast<int>(entries.size()))
+                RunTacticSetEntry(entries[static_cast<std::size_t>(chosen)].command);
+            return 1;
+        }
+    }
+    int side = 0;
+    if (m_matchEntryMode && CPaneID::GetIndex(id, 0) == kTmEntryMain) {
+        const int n = CPaneID::Length(id);
+        if (n == 2 && CPaneID::GetIndex(id, 1) == kMeBestPosition) {
+            ApplyEntry(0);
+            return 1;
+        }
+        // Recovery of all ([35/10]) or of an item's player ([35/12|13/i/18]).
+        if (n == 2 && CPaneID::GetIndex(id, 1) == kMeRecoverAll) {
+            RecoverPlayers(0);
+            return 1;
+        }
+        if (n == 4 && CPaneID::GetIndex(id, 3) == kMeItemRecover)
+            if (const std::uint32_t player = PlayerAt(id, side)) {
+                RecoverPlayers(player);
+                return 1;
+            }
+    }
+    // Replace all ([36/1/7]) with the players of the tab's manager.
+    if (m_matchEntryMode && CPaneID::Length(id) == 3 && CPaneID::GetIndex(id, 0) == kTmEntrySub &&
+        CPaneID::GetIndex(id, 1) == kMsCharacters && CPaneID::GetIndex(id, 2) == kMcReplaceAll) {
+        if (const long partner = SelectedTabPartner())
+            ApplyEntry(partner);
+        return 1;
+    }
+    // A candidate's swap button ([36/1/0/i/24]) brings him into the entry.
+    if (m_matchEntryMode && CPaneID::Length(id) == 5 && CPaneID::GetIndex(id, 0) == kTmEntrySub &&
+        CPaneID::GetIndex(id, 1) == kMsCharacters && CPaneID::GetIndex(id, 2) == kMcList &&
+        CPaneID::GetIndex(id, 4) == kMsItemSwap) {
+        PMatchEntrySub* sub = EntrySub();
+        PMatchEntrySublist* list = sub && sub->Characters() ? sub->Characters()->List() : nullptr;
+        if (SMatchEntrySubInstantPlayer const* c = list ? list->Candidate(CPaneID::GetIndex(id, 3)) : nullptr)
+            if (SwapClickCounts(m_ready, LeadsGroup(), m_selectedPlayer)) {
+                const SMatchEntrySubInstantPlayer copy = *c;
+                TrySwapCandidate(copy, copy.owner);
+            }
+        return 1;
+    }
+    // The swap button of an entry item swaps the pick with its player.
+    if (CPaneID::GetIndex(id, 0) == kTmEntryMain && CPaneID::Length(id) == 4 && CPaneID::GetIndex(id, 3) == kMeItemSwap)
+        if (const std::uint32_t player = PlayerAt(id, side);
+            player && SwapClickCounts(m_ready, LeadsGroup(), m_selectedPlayer)) {
+            TrySwap(player);
+            return 1;
+        }
+    // Recovery of all ([6/0/13]) or of an own item's player ([6/p/l/i/20]).
+    if (CPaneID::GetIndex(id, 0) == kTmOwn) {
+        const int n = CPaneID::Length(id);
+        if (n == 3 && CPaneID::GetIndex(id, 1) == kTmOwnStarting && CPaneID::GetIndex(id, 2) == kTmRecoverAll) {
+            RecoverPlayers(0);
+            return 1;
+        }
+        if (n == 5 && CPaneID::GetIndex(id, 4) == kTmItemRecover)
+            if (const std::uint32_t player = PlayerAt(id, side)) {
+                RecoverPlayers(player);
+                return 1;
+            }
+    }
+    // The swap marker of an own item swaps the pick with its player.
+    if (CPaneID::GetIndex(id, 0) == kTmOwn && CPaneID::Length(id) == 5 &&
+        CPaneID::GetIndex(id, 4) == kTmItemSwapMarker)
+        if (const std::uint32_t player = PlayerAt(id, side); player && SwapClickCounts(m_ready, LeadsGroup(), m_selectedPlayer)) {
+            TrySwap(player);
+            return 1;
+        }
+    return CTeamMgmtPane::OnChildBtnClicked(id, param);
+}
+
+int CRoomTeamMgmtPane::OnChildMouseEnter(CPaneID* id, std::intptr_t param)
+{
+    int side = 0;
+    if (const std::uint32_t player = PlayerAt(id, side))
+        SetFocus(player, side);
+    // A manager's candidate ([36/1/0/i/..]): his owner's card.
+    if (m_matchEntryMode && CPaneID::Length(id) >= 4 && CPaneID::GetIndex(id, 0) == kTmEntrySub &&
+        CPaneID::GetIndex(id, 1) == kMsCharacters && CPaneID::GetIndex(id, 2) == kMcList) {
+        PMatchEntrySub* sub = EntrySub();
+        PMatchEntrySublist* list = sub && sub->Characters() ? sub->Characters()->List() : nullptr;
+        if (SMatchEntrySubInstantPlayer const* c = list ? list->Candidate(CPaneID::GetIndex(id, 3)) : nullptr)
+            FocusCandidate(c->PlayerId, c->owner);
+    }
+    return CTeamMgmtPane::OnChildMouseEnter(id, param);
+}
+
+int CRoomTeamMgmtPane::OnChildRClicked(CPaneID* id, std::intptr_t param)
+{
+    const int n = CPaneID::Length(id);
+    const int top = n ? CPaneID::GetIndex(id, 0) : -1;
+    const bool starter = (top == kTmOwn && n >= 4 && CPaneID::GetIndex(id, 1) == kTmOwnStarting &&
+                          CPaneID::GetIndex(id, 2) == kTmStartingList) ||
+                         (top == kTmEntryMain && n >= 3 && CPaneID::GetIndex(id, 1) == kMeStarting);
+    int side = 0;
+    const std::uint32_t player = starter && LeadsGroup() && m_sides[0] ? PlayerAt(id, side) : 0;
+    if (!player)
+        return CTeamMgmtPane::OnChildRClicked(id, param);
+    CPane* list = top == kTmEntryMain ? static_cast<CPane*>(EntryMain() ? EntryMain()->Starting() : nullptr)
+                                      : static_cast<CPane*>(OwnStartingList());
+    CPane* item = list ? list->GetChildByIndex(CPaneID::GetIndex(id, top == kTmEntryMain ? 2 : 3)) : nullptr;
+    LogInfo("[CTeamMgmtPane] player menu of %u opened", player);
+    OpenMarkingPopup(item ? item : this, player, *m_sides[0], m_sides[1] ? &*m_sides[1] : nullptr);
+    return 1;
+}
+
+void CRoomTeamMgmtPane::OnMarkingChanged()
+{
+    if (!m_sides[0])
+        return;
+    if (INSTANTTEAM* team = CGameContext::GetInstance()->ownTeam.get()) {
+        for (int r = 0; r < 5; ++r) {
+            team->TacticSets[0].roles[r] = m_sides[0]->tacticSets[0].roles[r];
+            if (m_matchEntryMode && team->Coop.active)
+                team->Coop.values[r] = m_sides[0]->tacticSets[0].roles[r];
+        }
+    }
+    RefreshOwnSide();
+}
+
+void CRoomTeamMgmtPane::OnMarkingClosed(SUserTeamRecord const& own)
+{
+    SendTakersOf(own);
+    LogInfo("[CTeamMgmtPane] takers sent (68/4): penalty %u, %d markers", own.tacticSets[0].roles[1],
+            static_cast<int>(std::count_if(own.markTargets.begin(), own.markTargets.end(),
+                                           [](auto const& m) { return m.second != 0; })));
+}
+
+bool CRoomTeamMgmtPane::TacticPageShown() const
+{
+    CGameContext& ctx = *CGameContext::GetInstance();
+    USERINFO const* me = ctx.FindMyUser();
+    return me && me->teamAttribute == 0 && !ctx.IsWorldCupGame() && !ctx.IsPresetTeamSet();
+}
+
+void CRoomTeamMgmtPane::ShowOwnSideView()
+{
+    CGameContext& ctx = *CGameContext::GetInstance();
+    INSTANTTEAM const* team = ctx.ownTeam.get();
+    SFormationSlots const* sets = team ? team->TacticSets : m_sides[0] ? m_sides[0]->tacticSets : nullptr;
+    if (!sets)
+        return;
+    if (TacticPageShown()) {
+        auto* page = GetChild<PManageFormation>(kTmTacticPage);
+        PFormationExSlot* slots = page ? page->Slots() : nullptr;
+        if (!slots)
+            return;
+        slots->ResetSelection();
+        if (PFormationExSlotList* list = slots->List())
+            list->Fill(sets, INSTANTTEAM::kSets);
+        if (PPositionList* pitch = slots->Pitch()) {
+            if (team)
+                pitch->ShowFormation(team, 0, false);
+            else
+                pitch->ShowFormationTemplate(static_cast<std::int32_t>(sets[0].formationId), ePOS_NONE, false);
+        }
+        return;
+    }
+    ShowFormationPage(team, static_cast<std::int32_t>(sets[0].formationId), m_focusPlayer, m_ready);
+}
+
+PManageDeckActiveListTeamMgmt* CRoomTeamMgmtPane::DeckList(int side)
+{
+    return dynamic_cast<PManageDeckActiveListTeamMgmt*>(
+        PaneAt({kTmTacticPage, PManageFormation::kDecks, side == 0 ? kTmOwnDecks : kTmOpponentDecks}));
+}
+
+int CRoomTeamMgmtPane::SideDeckIndex(int side)
+{
+    PManageDeckActiveListTeamMgmt* list = DeckList(side);
+    const bool pages = GetChildByIndex(kTmTacticPage) && DeckList(0) && DeckList(1);
+    SRoomUserExtra const* leader = SideLeaderExtra(side);
+    const bool hasDeck = leader && m_sides[side] && (leader->decks[0].deckId != 0 || leader->decks[1].deckId != 0);
+    if (!pages || !hasDeck)
+        return ActiveDeckIndex(false, hasDeck, pages, -1);
+    // The side's two decks as its line-up now meets them.
+    DeckActivator activator(nullptr, nullptr, nullptr);
+    SDeckEvaluation evaluations[2];
+    for (int d = 0; d < 2; ++d) {
+        if (leader->decks[d].deckId == 0)
+            continue;
+        SatisfactionMap flags;
+        evaluations[d].hasDeck = true;
+        evaluations[d].deck = leader->decks[d];
+        evaluations[d].satisfied = activator.EvaluateDeck(m_sides[side]->players, leader->decks[d], flags);
+    }
+    const int selected = list->SelectedDeck();
+    list->Fill(evaluations);
+    // The row picked before stays picked when its deck is still there.
+    for (int row = 0; row < list->Rows(); ++row)
+        if (list->ItemCount() > row && selected >= 0 && evaluations[selected].hasDeck &&
+            list->Items()[row]->deck.deckId == evaluations[selected].deck.deckId)
+            list->SelectItem(row, 0, 0);
+    return ActiveDeckIndex(false, hasDeck, pages, list->SelectedDeck());
+}
+
+SRoomUserExtra const* CRoomTeamMgmtPane::SideLeaderExtra(int side) const
+{
+    CGameContext& ctx = *CGameContext::GetInstance();
+    const int group = side == 0 ? ctx.GetMyGroup() : ctx.GetOpponentGroup();
+    if (group == kNoGroup)
+        return nullptr;
+    auto it = m_model.extras.find(ctx.GetUserKeyBySlot(std::uint8_t(group * 5)));
+    return it == m_model.extras.end() ? nullptr : &it->second;
+}
+
+template <class Row> void CRoomTeamMgmtPane::TakeDeckResults(int side, std::vector<Row>& rows)
+{
+    // The side's players as a team with its leader's decks: what each deck
+    // makes of each player (a member, an active holder and its abilities).
+    SRoomUserExtra const* leader = SideLeaderExtra(side);
+    if (!leader || !m_sides[side] || (leader->decks[0].deckId == 0 && leader->decks[1].deckId == 0))
+        return;
+    CGameContext& ctx = *CGameContext::GetInstance();
+    INSTANTTEAM team;
+    ctx.FillTeamFromRecord(team, 0, *m_sides[side], m_sides[side]->tacticSets[0], true, nullptr, nullptr, 0);
+    for (int d = 0; d < 2; ++d)
+        team.Decks[d] = leader->decks[d];
+    if (team.Order.GetCount() == 0)
+        for (OBMMPlayer const& p : m_sides[side]->players)
+            team.Order.Add(static_cast<std::int32_t>(p.playerId));
+    team.ActivateDecks();
+    for (Row& r : rows)
+        if (INSTANTPLAYER const* p = team.GetPlayer(r.PlayerId))
+            for (int d = 0; d < 2; ++d)
+                r.DeckResults[d] = p->DeckResults[d];
+}

@@ -1,0 +1,53 @@
+// The presentation's answers to the engine's loops.
+#include "engine/bridge/matchpresentation.h"
+
+#include <string>
+
+#include "engine/platform/settings/settings.h"
+#include "engine/platform/sys/print.h"
+#include "engine/presentation/camera/camerasystem.h"
+#include "engine/presentation/choreo/choreo.h"
+#include "engine/presentation/replay/highlightbuffer.h"
+#include "engine/presentation/script/scriptengine.h"
+#include "engine/render/periphery/highlightfile.h"
+#include "platform/base/paths.h"
+
+namespace GWC {
+namespace {
+
+class LoopPresentation final : public MAIN_Presentation {
+public:
+    bool HighlightPlaying() override { return HIGHLIGHTS_isPlaying(); }
+    // The function keys chose a scheme in "OPTIONS/CAMERA": the match's
+    // camera takes it now.
+    void SwitchCamera() override
+    {
+        if (CameraSystem* cameras = CAMERA_system())
+            cameras->SetScheme(Settings::Instance().GetIntOr("OPTIONS/CAMERA", 8));
+    }
+    bool ReplaySequenceRunning() override { return Choreo::State().replayActive; }
+    bool CutSceneShowing() override { return NIS_isPlaying(); }
+    // The path is the save folder's, spelled with backslashes as the data
+    // spell it.
+    bool SaveHighlights(char const* path) override
+    {
+        if (!path)
+            return false;
+        std::string error;
+        if (HIGHLIGHT_saveFile(platform::NativePathUtf8(path).c_str(), &error))
+            return true;
+        PRINT_printf(PRINT_FILE, "BE: highlights not saved to %s: %s\n", path, error.c_str());
+        return false;
+    }
+};
+
+LoopPresentation g_presentation;
+
+} // namespace
+
+MAIN_Presentation& MatchPresentation()
+{
+    return g_presentation;
+}
+
+} // namespace GWC

@@ -1,0 +1,67 @@
+// The presentation's answers to the loops: the function keys' camera
+// choice reaches the match's camera, and the recorded highlights are saved
+// to the save folder's path the back end spells with backslashes.
+#include "engine/bridge/matchpresentation.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "engine/platform/data/datafolder_testing.h"
+#include "engine/platform/settings/settings.h"
+#include "engine/presentation/camera/camerasystem.h"
+#include "engine/presentation/replay/highlightbuffer.h"
+
+namespace {
+
+struct StillBall final : HighlightSource {
+    std::uint32_t tick = 0;
+    std::uint32_t Tick() const override { return tick; }
+    int OnPitch(int) const override { return 0; }
+    bool ActorPosition(int, float*) const override { return false; }
+    void Ball(float position[3], float q[4]) const override
+    {
+        position[0] = position[1] = position[2] = 0.0f;
+        q[0] = q[1] = q[2] = 0.0f, q[3] = 1.0f;
+    }
+    BasicCamera Camera() const override
+    {
+        BasicCamera c;
+        c.SetDefault();
+        return c;
+    }
+};
+
+TEST(MatchPresentation, TheChosenCameraTakesOverAndHighlightsAreSavedAtTheNativePath)
+{
+    EngineDataFolder data;
+    ASSERT_TRUE(data.Open("ob2_matchpresentation_"));
+    MAIN_Presentation& p = GWC::MatchPresentation();
+    CameraSystem::Create();
+    Settings::Instance().SetInt("OPTIONS/CAMERA", 5);
+    p.SwitchCamera();
+    EXPECT_EQ(CAMERA_scheme(), 5);
+    CameraSystem::Destroy();
+    EXPECT_FALSE(p.CutSceneShowing());
+    EXPECT_FALSE(p.HighlightPlaying());
+
+    EXPECT_FALSE(p.SaveHighlights("Replay\\m.rep")) << "a match without highlights saves none";
+    HIGHLIGHTS_create();
+    StillBall ball;
+    HighlightBuffer& b = *HIGHLIGHTS_buffer();
+    b.SetSource(&ball);
+    b.SetFrozen(false);
+    for (ball.tick = 1; ball.tick <= 200; ++ball.tick) {
+        b.Record();
+        b.EndTick();
+    }
+    ASSERT_TRUE(b.SaveHighlight(100, 7, HighlightFacts {}));
+    std::filesystem::create_directory(data.Root() + "/Replay");
+    EXPECT_TRUE(p.SaveHighlights((data.Root() + "\\Replay\\m.rep").c_str()));
+    EXPECT_TRUE(std::filesystem::is_regular_file(data.Root() + "/Replay/m.rep"));
+    HIGHLIGHTS_destroy();
+    data.Close();
+}
+
+} // namespace

@@ -1,0 +1,342 @@
+// The server's side of the waiting room: its readers refuse short and
+// overlong bodies, and its road seats the user only after the second guide
+// opening and the room request with the room's key.
+#include "tools/testserver/rooms/roomroad.h"
+
+#include <algorithm>
+
+#include "engine/bridge/net/matchperf.h"
+#include "engine/interface/parmatch.h"
+#include "tools/testserver/rooms/computerroom.h"
+#include "tools/testserver/core/fieldreader.h"
+#include "tools/testserver/rooms/resultroad.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+
+namespace ob2test {
+namespace {
+
+std::uint16_t IdOf(const OutMessage& m) { return static_cast<std::uint16_t>(m.payload[0] | m.payload[1] << 8); }
+
+InMessage In(std::uint16_t id, Bytes fields = {})
+{
+    InMessage m;
+    m.id = id;
+    m.fields = std::move(fields);
+    return m;
+}
+
+TEST(RoomRoad, ReadyAndLocalNetworkRequestsAreReadExactly)
+{
+    Writer w;
+    w.U8(1).U32(20).U32(78).U32(20).U32(1).U8(0).U32(0).U8(0).U16(0);
+    auto q = ReadReadyRequest(w.bytes());
+    ASSERT_TRUE(q);
+    EXPECT_EQ(q->ready, 1);
+    EXPECT_EQ(q->league, 78u);
+    EXPECT_EQ(q->teamId, 20u);
+    Bytes shorter(w.bytes().begin(), w.bytes().end() - 1), longer = w.bytes();
+    longer.push_back(0);
+    EXPECT_FALSE(ReadReadyRequest(shorter));
+    EXPECT_FALSE(ReadReadyRequest(longer));
+    Writer n;
+    n.U32(0x0100007F).U32(6112).U8(2).U32(0).U8(0);
+    ASSERT_TRUE(ReadLocalNetInfo(n.bytes()));
+    EXPECT_EQ(ReadLocalNetInfo(n.bytes())->port, 6112u);
+    EXPECT_FALSE(ReadLocalNetInfo(Bytes(n.bytes().begin(), n.bytes().end() - 1)));
+}
+
+TEST(RoomRoad, SeatsTheUserOnlyAfterTheSecondGuideOpeningAndTheRoomRequest)
+{
+    std::vector<std::string> lines;
+    auto log = [&](const std::string& s) { lines.push_back(s); };
+    Responder road = WithRoomRoad(nullptr, 1001, u"박감독", 20);
+    EXPECT_TRUE(road(In(14), log).empty());
+    auto found = road(In(14), log);
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(IdOf(found[0].message), 73);
+    Writer join;
+    join.U32(kSampleRoomKey).U8(1).U8(0).U8(0).U8(0).U8(0).U32(0x0100007F).U16(0).Str(u"").U8(0).U32(8).U32(0).U32(0);
+    // Another room's key is not this room.
+    Writer other = join;
+    other.bytes()[0] ^= 1;
+    EXPECT_TRUE(road(In(53, other.bytes()), log).empty());
+    auto room = road(In(53, join.bytes()), log);
+    std::vector<std::uint16_t> ids;
+    for (auto& a : room)
+        ids.push_back(IdOf(a.message));
+    // The host's side team record (56) follows the users and the host's state.
+    EXPECT_EQ(ids, (std::vector<std::uint16_t> {46, 49, 48, 48, 52, 56}));
+    Writer ready;
+    ready.U8(1).U32(1001).U32(78).U32(20).U32(1).U8(0).U32(0).U8(0).U16(0);
+    // The ready state, then (everyone ready) the move to team management
+    // with its flag set; the body as it came is logged for the decoding
+    // check.
+    auto state = road(In(58, ready.bytes()), log);
+    ASSERT_EQ(state.size(), 2u);
+    EXPECT_EQ(IdOf(state[0].message), 52);
+    EXPECT_EQ(IdOf(state[1].message), 63);
+    EXPECT_EQ(state[1].message.payload.at(2), 1);
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "[room] body 58: 01e90300004e00000014000000010000000000000000000000"), lines.end());
+    auto left = road(In(54), log);
+    ASSERT_EQ(left.size(), 1u);
+    EXPECT_EQ(IdOf(left[0].message), 44);
+    // Out of the room, a second leave gets no answer.
+    EXPECT_TRUE(road(In(54), log).empty());
+    EXPECT_TRUE(road(In(58, {1}), log).empty());
+    EXPECT_EQ(lines.back(), "[room] message 58: malformed");
+}
+
+// The takers (68/4) of a stand-alone screen are not the room's: outside
+// team management the road neither answers nor logs them; in team
+// management it answers them with 64/4 for the room.
+TEST(RoomRoad, TakesTheTakersOnlyInTeamManagement)
+{
+    std::vector<std::string> lines;
+    auto log = [&](const std::string& s) { lines.push_back(s); };
+    Responder road = WithRoomRoad(nullptr, 1001, u"박감독", 20);
+    Writer takers;
+    takers.U8(0).U8(1).U8(4).U32(1030).U32(1033).U32(1034).U32(1032).U32(1031).U32(1030).U32(0).U32(0);
+    EXPECT_TRUE(road(In(68, takers.bytes()), log).empty());
+    EXPECT_TRUE(lines.empty()) << lines.front();
+    road(In(14), log);
+    road(In(14), log);
+    Writer join;
+    join.U32(kSampleRoomKey).U8(1).U8(0).U8(0).U8(0).U8(0).U32(0x0100007F).U16(0).Str(u"").U8(0).U32(8).U32(0).U32(0);
+    road(In(53, join.bytes()), log);
+    Writer ready;
+    ready.U8(1).U32(1001).U32(78).U32(20).U32(1).U8(0).U32(0).U8(0).U16(0);
+    ASSERT_EQ(road(In(58, ready.bytes()), log).size(), 2u);
+    takers.bytes()[1] = 0;
+    const auto reply = road(In(68, takers.bytes()), log);
+    ASSERT_EQ(reply.size(), 1u);
+    EXPECT_EQ(IdOf(reply[0].message), 64);
+    EXPECT_EQ(reply[0].message.payload.at(2), 4);
+    EXPECT_EQ(lines.back(), "[room] message 68/4: captain 1030, penalty 1031, 1 markers, 0 marking; 64/4 to the room");
+}
+
+// A room made against the computer (52): a club league tour room (kind 6)
+// plays the tour's game type (5) in its room record (49), any other kind
+// game type 0.
+TEST(RoomRoad, ATourRoomMadePlaysTheToursGameType)
+{
+    for (std::uint8_t kind : {std::uint8_t {6}, std::uint8_t {0}}) {
+        SCOPED_TRACE(int(kind));
+        std::vector<std::string> lines;
+        auto log = [&](const std::string& s) { lines.push_back(s); };
+        Responder road = WithRoomRoad(nullptr, 1001, u"박감독", 20);
+        Writer make;
+        make.Str(u"투어방").Str(u"").U8(1).U8(kind).U8(0).U8(0).U32(0x0100007F).U8(0).U16(0).U8(9);
+        std::vector<Answer> made = road(In(52, make.bytes()), log);
+        ASSERT_GE(made.size(), 2u);
+        ASSERT_EQ(IdOf(made[1].message), 49);
+        const Bytes body(made[1].message.payload.begin() + 2, made[1].message.payload.end());
+        Reader r(body);
+        std::uint32_t room = 0, host = 0, v = 0;
+        std::uint8_t b = 0;
+        std::uint16_t w = 0;
+        std::u16string title, second;
+        ASSERT_TRUE(r.U32(room) && r.U8(b) && r.U8(b) && r.U8(b) && r.U8(b) && r.Str(title) && r.Str(second) &&
+                    r.U32(host));
+        EXPECT_EQ(title, u"투어방");
+        EXPECT_EQ(host, 1001u);
+        // Ball, stadium, weather, difficulty; no seat badge; the six mode
+        // flags, no club league matching, no expedition region.
+        ASSERT_TRUE(r.U32(v) && r.U32(v) && r.U8(b) && r.U32(v) && r.U16(w) && r.U8(b) && r.U8(b));
+        for (int i = 0; i < 7; ++i)
+            ASSERT_TRUE(r.U8(b));
+        ASSERT_TRUE(r.U32(v));
+        std::uint8_t gameType = 9;
+        ASSERT_TRUE(r.U8(gameType));
+        EXPECT_EQ(gameType, kind == 6 ? 5 : 0) << "the club league tour match kind";
+        EXPECT_EQ(std::count(lines.begin(), lines.end(), "[room] a club league tour room (kind 6): game type 5"),
+                  kind == 6 ? 1 : 0);
+    }
+}
+
+}  // namespace
+}  // namespace ob2test
+
+// The after-match record's summary: sides, score, scorers, end hash and
+// seed at their places in the record; a record of another size is none.
+TEST(ComputerRoom, MatchRecordSummary)
+{
+    auto record = std::make_unique<Tarn::CParMatch>();
+    std::memset(record.get(), 0, sizeof *record);
+    record->resultHash = 0xA1B2C3D4u;
+    record->simEngineRandomSeed = 11;
+    record->teams[0].dbId = 20;
+    record->teams[1].dbId = 21;
+    record->teams[0].numPlayers = 2;
+    record->teams[1].numPlayers = 1;
+    record->teams[0].teamStats.numGoals = 2;
+    record->teams[0].players[1].dbId = 1033;
+    record->teams[0].players[1].playerStats.numGoals = 2;
+    record->teams[1].players[0].dbId = 1043;
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(record.get());
+    const ob2test::Bytes whole(bytes, bytes + sizeof *record);
+    auto s = ob2test::ReadMatchRecordSummary(whole);
+    ASSERT_TRUE(s);
+    EXPECT_EQ(ob2test::MatchRecordLine(*s), "teams 20 and 21, score 2:0, scorers 0/1033x2, end hash a1b2c3d4, seed 11");
+    // An own goal of the away side's player counts for the home side.
+    record->teams[0].teamStats.numGoals = 3;
+    record->teams[1].players[0].playerStats.numOwnGoals = 1;
+    s = ob2test::ReadMatchRecordSummary(ob2test::Bytes(bytes, bytes + sizeof *record));
+    ASSERT_TRUE(s);
+    EXPECT_EQ(ob2test::MatchRecordLine(*s),
+              "teams 20 and 21, score 3:0, scorers 0/1033x2 0/1043x1 own, end hash a1b2c3d4, seed 11");
+    EXPECT_FALSE(ob2test::ReadMatchRecordSummary(ob2test::Bytes(whole.begin(), whole.end() - 1)));
+    record->teams[1].numPlayers = 31;
+    const ob2test::Bytes bad(bytes, bytes + sizeof *record);
+    EXPECT_FALSE(ob2test::ReadMatchRecordSummary(bad));
+}
+
+// The evaluation the result screen's report is answered with: the
+// reported score, and every player of the starting elevens (and anyone
+// else with minutes) rated 6.0, a point a goal, half an assist and a
+// quarter a shot on goal, at most 10; the user's side first; each at the
+// record's formation position.
+TEST(ComputerRoom, EvaluationOfTheReportedMatch)
+{
+    auto record = std::make_unique<Tarn::CParMatch>();
+    std::memset(record.get(), 0, sizeof *record);
+    for (int side = 0; side < 2; ++side) {
+        record->teams[side].dbId = 20 + side;
+        record->teams[side].numPlayers = 12;
+        for (int k = 0; k < 12; ++k) {
+            record->teams[side].players[k].dbId = 1000 + 100 * side + k;
+            record->teams[side].players[k].mDbPosition = k < 11 ? 3 * k : 32;
+        }
+    }
+    record->teams[0].teamStats.numGoals = 5;
+    record->teams[1].teamStats.numGoals = 1;
+    auto& scorer = record->teams[0].players[2].playerStats;
+    scorer.numGoals = 1;
+    scorer.numAssists = 1;
+    scorer.numShotsOnGoal = 2;
+    record->teams[0].players[3].playerStats.numGoals = 4;
+    record->teams[0].players[3].playerStats.numShotsOnGoal = 9;
+    // The twelfth of side 1 came on; side 0's stayed on the bench.
+    record->teams[1].players[11].playerStats.numMinutesPlayed = 20;
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(record.get());
+    auto s = ob2test::ReadMatchRecordSummary(ob2test::Bytes(bytes, bytes + sizeof *record));
+    ASSERT_TRUE(s);
+    const ob2test::EvaluationRecord e = ob2test::EvaluationFromMatch(*s);
+    EXPECT_EQ(e.teamIds[0], 20u);
+    EXPECT_EQ(e.teamIds[1], 21u);
+    EXPECT_EQ(e.goals, 6);
+    ASSERT_EQ(e.mine.size(), 11u);
+    ASSERT_EQ(e.theirs.size(), 12u);
+    EXPECT_EQ(e.theirs[11].playerId, 1111u);
+    // Each on the board at the record's position, the substitute's too.
+    EXPECT_EQ(e.mine[4].position, 12);
+    EXPECT_EQ(e.theirs[11].position, 32);
+    EXPECT_FLOAT_EQ(e.mine[2].rating, 8.0f);
+    EXPECT_FLOAT_EQ(e.mine[3].rating, 10.0f) << "capped";
+    EXPECT_FLOAT_EQ(e.mine[0].rating, 6.0f);
+    // The averages (the previous one the same) and the one best player.
+    EXPECT_FLOAT_EQ(e.averages[0], (6.0f * 9 + 8.0f + 10.0f) / 11);
+    EXPECT_FLOAT_EQ(e.averages[1], e.averages[0]);
+    EXPECT_FLOAT_EQ(e.averages[2], 6.0f);
+    int bests = 0;
+    for (const auto* list : {&e.mine, &e.theirs})
+        for (const auto& p : *list)
+            bests += p.best ? 1 : 0;
+    EXPECT_EQ(bests, 1);
+    EXPECT_EQ(e.mine[3].best, 1u);
+    const std::string line = ob2test::EvaluationLine(e);
+    EXPECT_EQ(line.substr(0, 52), "score 5:1, ratings 0/1000=6.0 0/1001=6.0 0/1002=8.0 ");
+    EXPECT_NE(line.find(" 0/1003=10.0 0/1004=6.0"), std::string::npos);
+    EXPECT_NE(line.find(" 1/1111=6.0"), std::string::npos);
+}
+
+// The server's score (84) says of the user what the engine's record says:
+// a level score is decided by the shoot-out's goals, which travel with it,
+// and after a co-op match, whose side plays under the run's team rather
+// than the manager's, the user's side comes second (the client takes the
+// first team for the user's only when it is the manager's own).
+namespace ob2test {
+TEST(ComputerRoom, TheScoreOfTheReportedMatchIsTheUsersWithItsShootOut)
+{
+    struct Case {
+        std::int32_t goals[2], shootOut[2];
+        bool coop;
+        std::uint32_t teamA;
+        std::uint32_t goalsA, goalsB, shootOutA, shootOutB;
+        std::uint8_t result;
+        std::int32_t winBonus;
+    } const cases[] = {
+        {{0, 0}, {4, 1}, true, 21, 0, 0, 1, 4, 0, 20},
+        {{0, 0}, {2, 3}, true, 21, 0, 0, 3, 2, 1, 0},
+        {{0, 0}, {0, 0}, true, 21, 0, 0, 0, 0, 2, 0},
+        {{2, 1}, {0, 0}, true, 21, 1, 2, 0, 0, 0, 20},
+        {{1, 1}, {5, 4}, false, 111685, 1, 1, 5, 4, 0, 20},
+        {{0, 3}, {0, 0}, false, 111685, 0, 3, 0, 0, 1, 0},
+    };
+    for (const Case& c : cases) {
+        auto record = std::make_unique<Tarn::CParMatch>();
+        std::memset(record.get(), 0, sizeof *record);
+        for (int side = 0; side < 2; ++side) {
+            record->teams[side].dbId = side == 0 ? 111685 : 21;
+            record->teams[side].teamStats.numGoals = c.goals[side];
+            record->teams[side].teamStats.numPenaltyGoals = c.shootOut[side];
+        }
+        const auto* bytes = reinterpret_cast<const std::uint8_t*>(record.get());
+        auto s = ReadMatchRecordSummary(Bytes(bytes, bytes + sizeof *record));
+        ASSERT_TRUE(s);
+        const EvaluationRecord e = EvaluationFromMatch(*s);
+        const std::vector<OutMessage> pushes = ResultPushes(e, c.coop, kRoomWorldTourReward);
+        ASSERT_FALSE(pushes.empty());
+        ASSERT_EQ(IdOf(pushes[0]), 84);
+        const Bytes body(pushes[0].payload.begin() + 2, pushes[0].payload.end());
+        Reader r(body);
+        std::uint32_t v[6] = {};
+        std::uint8_t result = 9;
+        for (std::uint32_t& x : v)
+            ASSERT_TRUE(r.U32(x));
+        ASSERT_TRUE(r.U8(result) && r.AtEnd());
+        const std::string what = "score " + std::to_string(c.goals[0]) + ":" + std::to_string(c.goals[1]) +
+                                 " shoot-out " + std::to_string(c.shootOut[0]) + ":" + std::to_string(c.shootOut[1]) +
+                                 (c.coop ? " co-op" : "");
+        EXPECT_EQ(v[0], c.teamA) << what;
+        EXPECT_EQ(v[1], c.teamA == 21 ? 111685u : 21u) << what;
+        EXPECT_EQ(v[2], c.goalsA) << what;
+        EXPECT_EQ(v[3], c.goalsB) << what;
+        EXPECT_EQ(v[4], c.shootOutA) << what;
+        EXPECT_EQ(v[5], c.shootOutB) << what;
+        EXPECT_EQ(result, c.result) << what;
+        EXPECT_EQ(SettlementOfMatch(e, 0).block[1], c.winBonus) << what;
+    }
+}
+
+}  // namespace ob2test
+
+// The performance record an online match's engine writes is read from its
+// fields; an untouched record has none.
+TEST(ComputerRoom, MatchRecordPerformanceRecord)
+{
+    auto record = std::make_unique<Tarn::CParMatch>();
+    std::memset(record.get(), 0, sizeof *record);
+    auto* bytes = reinterpret_cast<std::uint8_t*>(record.get());
+    auto s = ob2test::ReadMatchRecordSummary(ob2test::Bytes(bytes, bytes + sizeof *record));
+    ASSERT_TRUE(s);
+    EXPECT_EQ(ob2test::PerformanceLine(*s), "none");
+    auto put32 = [bytes](std::size_t at, std::uint32_t v) { std::memcpy(bytes + at, &v, sizeof v); };
+    bytes[MPPS::kPerfDirect] = 1;
+    put32(MPPS::kPerfSetupMs, 1250);
+    put32(MPPS::kPerfPauseMs, 40);
+    put32(MPPS::kPerfLatencyMean, 20);
+    put32(MPPS::kPerfLatencySd, 26);
+    put32(MPPS::kPerfSpikes, 1);
+    put32(MPPS::kPerfLossPerMille, 2);
+    put32(MPPS::kPerfRatedMhz, 2445);
+    const std::uint64_t frequency = 1000000000u;
+    std::memcpy(bytes + MPPS::kPerfCounterFrequency, &frequency, sizeof frequency);
+    s = ob2test::ReadMatchRecordSummary(ob2test::Bytes(bytes, bytes + sizeof *record));
+    ASSERT_TRUE(s);
+    EXPECT_EQ(ob2test::PerformanceLine(*s), "direct 1, set-up 1250 ms, pause 40 ms, latency mean 20 ms sd 26, spikes 1, "
+                                            "loss 2 per mille, rated 2445 MHz, counter frequency 1000000000");
+}

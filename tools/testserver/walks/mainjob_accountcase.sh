@@ -1,0 +1,419 @@
+#!/usr/bin/env bash
+# The league and lobby walks that each run on a copy of the sample account
+# changed for their case, as run.sh runs them, headless, in a session of
+# their own: the input script data/sample/input/<case>.txt, the account's
+# copy and the lines the run must show are the case's (below). The run
+# must end by itself with code 0 and no process of the session may be left
+# behind.
+#   mainjob_accountcase.sh <repository> <build folder> <case>
+# Cases:
+#   season    the league has played its last day (round 2 of the sample
+#             league's two) with the cup beside it: the season-end dialog
+#             (105/121), the next season with the cup (109/120) and its
+#             start dialog, the cup's group record, the dialog's tabs;
+#   cup       a cup day beside the season (league day 2 of two, the cup's
+#             last 16 after its group stage): the schedule block shows the
+#             cup's bracket view with the next cup match, its tab switches
+#             to the season schedule, whose group-stage and last-16 rows
+#             open the cup's group record and bracket, and back;
+#   afc       the automatic match seats the user in a room of the champions
+#             league's game type (2): leaving it leads to that lobby, where
+#             a season played before (club 111674, out in the last 16) lets
+#             the notice list's new-season row start another (162, 194):
+#             the group selection (group B's first club) and the training
+#             selection (ten clubs) send the set-up (160, decoded with
+#             Python's struct), which the server takes (192) and plays on
+#             to the semi-final: the schedule popup's group standings (a
+#             tab switched), last 16 and bracket, the semi-final's start
+#             from its row (84, decoded, refused); the team management's
+#             refused item and its move button (68/4) back to the lobby;
+#             the walk runs once more under a display;
+#   maketeam  30 team points (the English league's dearest side costs 26)
+#             and the exchange's two cards in the catalogue: over the world
+#             map the make-team screen's first team is chosen and
+#             confirmed, and the player exchange opens in team-move mode:
+#             its buy buttons open the shop's purchase dialog for the
+#             extension and the position release cards, a swap of the two
+#             goalkeepers, and the confirmation sends the team change (70),
+#             which the server answers (103): the league play screen;
+#   newteam   the first manager without a side (no licensed team, league
+#             team 0) and 30 team points: team selection leads to the
+#             world map with the new-team bar, the recommended-teams
+#             dialog comes once after the lobby entry's handler and is
+#             cancelled; over the map England's first team is chosen and
+#             the bar's last button sends the make-team request (103),
+#             answered by 119: the side taken, the league play screen;
+#   cardtypes three cards of players of the card types 2 (W), 10 and 11
+#             (season), which the static data gets in a pack of the walk's
+#             own (the shared player table stays as the other walks count
+#             it), on the card list's opening page: the card screen's rows
+#             of those players, looked at under a display;
+#   specialmatch  the legends' team's offer in the league (FreeData 10007
+#             = 1): the league play screen's entry shows the special match
+#             popup, whose decline asks and answers 85 {111205, 0}, which
+#             the server takes off the league; looked at under a display;
+#   shout     the shout item held (10040100, product 71001) and three items
+#             whose time ran out (102 on the first league play entry): the
+#             repurchase popup lists and is dismissed, the shout dialog's
+#             line goes out (143) and is answered (106);
+#   specialevent  the event ticket (999010) and the super tournament's
+#             ticket (999000) held, the running events 10 and 17 named
+#             (151) and a special-event result (351/2 kind 1) waiting: the
+#             multi-play lobby's banner opens the special-event main screen
+#             with the reward popup over it, the team selection's start
+#             popup sends 298/1, the offer found (46) is accepted into the
+#             special room (299), left with its forfeit (80, 54, 44); the
+#             request bodies are decoded with Python's struct, and the walk
+#             runs once more under a display (mainjob_screens.sh);
+#   clubopen  a manager at level 50 (62,720 experience) with 200,000 LP on
+#             the server's club lobby road: he leaves his club (255) on my
+#             club's member tab (only a member reaches the club screen),
+#             then the all-club page's opening wizard through its four
+#             steps, the name checked (236, 288), the opening (235) answered
+#             with the new club (287, 311); the request bodies are decoded
+#             with Python's struct, and the walk runs once more under a
+#             display (mainjob_screens.sh);
+#   clubtour  a club league tour match on the server's club lobby road: the
+#             league tour tab's create button makes a tour room (52 of kind
+#             6), which the room road seats against the computer with the
+#             tour's game type (5); the match is played and its result
+#             report (80) brings the club's tour record after it (325: 350
+#             points, league 16 conquered): the result screen's tour panel
+#             plays the conquest animation, then shows the next league's
+#             progress, and the club model sends the conquest seen (273)
+#             and opens the first conquest notice; the bodies are decoded
+#             with Python's struct, and the walk runs once more under a
+#             display.
+set -uo pipefail
+top=$1
+build=$2
+case=$3
+out=$(mktemp "${TMPDIR:-/tmp}/ob2$case.XXXXXX")
+state=$(mktemp -d "${TMPDIR:-/tmp}/ob2$case-state.XXXXXX")
+segment=/dev/shm/ob2-objects-$(id -u)-mainjob-$case-$$
+prog=
+trap 'rm -rf "$out" "$state" "$segment" "$prog"' EXIT
+fail() { echo "FAIL: $*"; echo "--- output"; cat "$out"; exit 1; }
+expect() { grep -qF -- "$1" "$out" || fail "no line: $1"; }
+. "$top/tools/testserver/walks/walklib.sh"
+
+league='^\(    <league team="20" \)'
+# The server's roads a case turns on beside the account's copy.
+roads=()
+case $case in
+  season)
+    edits=(-e "s|$league|\\1round=\"2\" cupKind=\"1\" |")
+    wants=('<league team="20" round="2" cupKind="1" ') ;;
+  cup)
+    edits=(-e "s|$league|\\1round=\"1\" cupKind=\"1\" cupRounds=\"2\" cupDay=\"2\" |")
+    wants=('<league team="20" round="1" cupKind="1" cupRounds="2" cupDay="2" ') ;;
+  afc)
+    # A season played before with club 111674 of group B, out in the last
+    # 16 (stage 1, day 0, no match ahead), and free data 196 lets a new
+    # season start.
+    edits=(-e "s|$league|\\1roomGameType=\"2\" afcClub=\"111674\" afcSeason=\"1 1 0\" |"
+           -e 's|^\(    <leaguefreedata key="56" a="0"/>\)$|\1\n    <leaguefreedata key="196" a="1"/>|')
+    wants=('<league team="20" roomGameType="2" afcClub="111674" afcSeason="1 1 0" ' '<leaguefreedata key="196" a="1"/>') ;;
+  maketeam)
+    edits=(-e "s|$league|\\1teamPoints=\"30\" |"
+           -e 's|^\(  <package id="809" products="801 802"/>\)$|\1\n  <product id="67001" code="260100" billing="BR260100" currency="L" price="3000" quantity="1" unit="장" place="L" name="선수 교체 확장 카드" summary="팀 이동 때 한 명을 더 교체합니다."/>\n  <product id="67002" code="190200" billing="BR190200" currency="L" price="3000" quantity="1" unit="장" place="L" name="포지션 제한 해제 카드" summary="다른 라인의 선수와도 교체합니다."/>|')
+    wants=('<league team="20" teamPoints="30" ' 'id="67001" code="260100"' 'id="67002" code="190200"') ;;
+  newteam)
+    edits=(-e "s|$league|    <league team=\"0\" teamPoints=\"30\" |" -e 's|^\(  <manager team="20" name="박감독" \)licensedTeam="20"|\1licensedTeam="0"|')
+    wants=('<league team="0" teamPoints="30" ' '<manager team="20" name="박감독" licensedTeam="0"') ;;
+  cardtypes)
+    typed='  <card id="49001" player="49001" grade="2" games="20" price="9000" rate="50"/>\n  <card id="49002" player="49002" grade="5" games="30" price="24000" rate="50"/>\n  <card id="49003" player="49003" grade="8" games="40" price="36000" rate="50"/>'
+    edits=(-e "s|^\(  <card id=\"9013\" player=\"1013\" grade=\"2\" games=\"46\" price=\"52000\" rate=\"50\" highlighted=\"1\"/>\)\$|\1\n$typed|")
+    wants=('<card id="49001" player="49001"' '<card id="49003" player="49003"') ;;
+  specialmatch)
+    edits=(-e 's|^\(    <leaguefreedata key="56" a="0"/>\)$|\1\n    <leaguefreedata key="10007" a="1"/>|')
+    wants=('<leaguefreedata key="10007" a="1"/>') ;;
+  shout)
+    edits=(-e 's|^\(  <inuse slot="4" code="390200" count="1"/>\)$|\1\n  <inuse slot="5" code="10040100" count="1"/>|'
+           -e 's|^\(  <lobbyentry \)|\1expiredItems="10010100 10020100 10030100" |'
+           -e 's|^\(  <package id="809" products="801 802"/>\)$|\1\n  <product id="71001" code="10040100" billing="BR10040100" currency="L" price="1000" quantity="1" unit="개" place="L" name="확성기" summary="모든 감독에게 한 줄을 외칩니다."/>|')
+    wants=('code="10040100" count="1"' 'id="71001" code="10040100"' '<lobbyentry expiredItems="10010100 10020100 10030100" ') ;;
+  specialevent)
+    edits=(-e 's|^\(  <inuse slot="4" code="390200" count="1"/>\)$|\1\n  <inuse slot="5" code="999000" count="1"/>\n  <inuse slot="6" code="999010" count="1"/>|'
+           -e 's|^\(  <lobbyentry \)|\1events="10 17" eventResult="1" |'
+           -e 's|^\(  <package id="809" products="801 802"/>\)$|\1\n  <product id="57001" code="999000" billing="BR999000" currency="L" price="10000" quantity="1" unit="개" place="L" name="슈퍼 토너먼트 티켓" summary="슈퍼 토너먼트에 한 번 입장합니다."/>\n  <product id="57002" code="999010" billing="BR999010" currency="L" price="10000" quantity="1" unit="개" place="L" name="스페셜 이벤트 응모권" summary="스페셜 이벤트에 한 번 응모합니다."/>|')
+    wants=('code="999000" count="1"' 'code="999010" count="1"' 'id="57002" code="999010"' '<lobbyentry events="10 17" eventResult="1" ') ;;
+  clubopen)
+    edits=(-e 's|^\(  <manager team="20" name="박감독" licensedTeam="20" league="78" experience="\)1200"|\162720"|'
+           -e 's|^\(  <squadcare lp="\)50000">|\1200000">|')
+    wants=('name="박감독" licensedTeam="20" league="78" experience="62720"' '<squadcare lp="200000">')
+    roads=(OB2_SERVER_CLUB_LOBBY=1) ;;
+  clubtour)
+    edits=(-e '')
+    wants=()
+    roads=(OB2_SERVER_CLUB_LOBBY=1) ;;
+  *) fail "no such case: $case" ;;
+esac
+prog=$(walk_program_folder "$build") || fail "no program folder"
+sed "${edits[@]}" "$top/data/sample/server/account.xml" >"$state/account.xml"
+# The card types' players: a W player (2) and two season players (10, 11),
+# made from player 1002's record, in a pack of the walk's own (the sample's
+# sources linked, the player and squad tables written anew) in place of
+# the build's.
+if [ "$case" = cardtypes ]; then
+  cp -al "$build/sample-src" "$state/src" && rm "$state/src/db/player.db" "$state/src/db/teamplayer.db" ||
+    fail "no sample sources"
+  { cat "$top/data/sample/db/player.db"
+    for record in '49001|Victor|Wallace|2' '49002|Samuel|Spring|10' '49003|Oscar|Autumn|11'; do
+      sed -n "s/^1002|Jack|Hughes|0|0|/$record|0|/p" "$top/data/sample/db/player.db"
+    done
+  } >"$state/src/db/player.db"
+  [ "$(grep -c '^490' "$state/src/db/player.db")" = 3 ] || fail "the card types' players were not written (player.db changed)"
+  # On team 10's list (numbers 41 to 43): a player of no team has no
+  # jersey name.
+  printf '10|49001|41|3\r\n10|49002|42|3\r\n10|49003|43|3\r\n' | cat "$top/data/sample/db/teamplayer.db" - >"$state/src/db/teamplayer.db"
+  rm -rf "$prog/DAK" &&
+    "$build/tools/packbuild/packbuild" "$state/src" "$build/sample-sounds/files" "$prog/DAK" >"$state/pack.log" 2>&1 ||
+    { cat "$state/pack.log"; fail "the walk's pack was not built"; }
+  export OB2_WALK_DAK="$prog/DAK"
+fi
+for want in "${wants[@]}"; do
+  grep -qF "$want" "$state/account.xml" || fail "the account's copy lacks $want (account.xml changed)"
+done
+
+walk_run_headless "$top" "$out" "$state" "$prog" \
+    OB2_OBJECT_NAMESPACE="mainjob-$case-$$" \
+    OB2_MSGBOX_ANSWER=ok \
+    OB2_SERVER_ACCOUNT="$state/account.xml" \
+    OB2_INPUT_SCRIPT="$top/data/sample/input/$case.txt" \
+    "${roads[@]}"
+case $case in
+  season)
+    expect '[testserver] [league] message 105: season end; 121 back'
+    expect '[CLeagueFinishDialog] shown'
+    expect '[testserver] [league] message 109: next season'
+    expect '; 120 back with the cup'
+    expect '[CCupBeginDialog] cup 1, prize '
+    # The cup start dialog's button opens the cup's group record; the
+    # season-end dialog's tabs switch and its close button closes it.
+    expect '[CCupRecordLeaguePopup] shown'
+    expect '[CCupRecordLeaguePopup] closed'
+    expect '[CLeagueFinishDialog] tab 1'
+    expect '[CLeagueFinishDialog] tab 0'
+    expect '[CLeagueFinishDialog] closed' ;;
+  cup)
+    # The block shows the bracket view of the last 16 with the first leg.
+    expect '[CLeaguePlaySchedule] cup day: cup 1, round 1, group 0, leg 1'
+    expect '[CLeaguePlayCupView] cup 1 bracket: next match 20 v 1001364 (round 1, group 0, leg 1)'
+    expect '[PSchedule] 2 league days, match 2, 10 days listed from 0'
+    expect '[CLeaguePlaySchedule] tab: season schedule'
+    expect '[PSchedule] cup record: CCupRecordLeaguePopup'
+    # The group record from the six played days: 5 wins and a draw.
+    expect '[CCupRecordLeague] group 0: 4 teams, first 20 with 16 points'
+    expect '[CCupRecordLeaguePopup] closed'
+    expect '[PSchedule] cup record: CCupRecordTournamentPopup'
+    expect '[CCupRecordTournamentPopup] closed'
+    expect '[CLeaguePlaySchedule] tab: cup view' ;;
+  afc)
+    expect "[testserver] [room] the automatic match's room is of game type 2"
+    expect '[CWaitingRoomPane] shown'
+    expect '[CWaitingRoomPane] left the room, to screen '
+    expect '[CAFCLobbyPane] shown'
+    expect '[CAFCLobbyPane] entered (83 sent)'
+    # The season played before ended in the last 16: the notice list's
+    # new-season row (162, answered by 194) opens the group selection,
+    # whose choice (group B's first club) leads to the training selection;
+    # its ten clubs go out with the choice (160), which the server takes
+    # (192) and the lobby is entered again.
+    expect '[PAFCNoticeList] action of kind 14'
+    expect '[testserver] [afc] message 162: new season'
+    expect '[CAFCSelGroupPane] club 111674 (league 44001) of group 1 chosen'
+    expect '[PAFCSelMatchTraining] random fill: 10 drawn, 10 chosen'
+    expect '[testserver] [afcseason] message 160: club 111674, league 44001, group 1, 10 training clubs'
+    expect '[CAFCSelTrainPane] set-up answered (192): 1'
+    [ "$(grep -c '\[CAFCLobbyPane\] entered (83 sent)' "$out")" -ge 2 ] || fail "the lobby was not entered again"
+    # The season the server played on after the set-up, in the schedule
+    # popup: ten camp matches, six group days, the last 16, the
+    # quarter-final's and the semi-final's two legs each. The group's
+    # standings (the club first on goal difference, the group stage over),
+    # a tab's switch, the last 16's eight ties, the bracket's eight
+    # quarter-final legs and their winner lines (one tie on away goals, one
+    # on penalties); the semi-final's first leg starts from its row.
+    expect '[PAFCSchedule] 21 entries'
+    expect '[PAFCScheduleLeague] group 1: 4 clubs, 111674 first with 13 points, day 6 of 6'
+    expect '[PAFCScheduleLeague] group 0: 4 clubs, 111738 first with 13 points, day 6 of 6'
+    expect '[PAFCSchedulePreTournament] 8 ties'
+    expect '[PAFCScheduleTournament] round 3: 8 winner lines lit'
+    expect '[PAFCScheduleTournament] 8 badges shown'
+    [ "$(grep -c '\[PAFCScheduleLeague\] opened' "$out")" = 1 ] || fail "not one standings popup for one double click"
+    expect '[PAFCScheduleList] next match requested (84): match 0 round 3 group 0'
+    expect '[testserver] [lobby] message 84: next league match (7 bytes)'
+    # The team management: a held item off its list refused with its box,
+    # nothing sent for it (no item use, 89 of more than its one byte); the
+    # move button's takers (68/4) answered, and the lobby once more.
+    expect '[CAFCTeamMgmtPane] shown'
+    expect '[CAFCTeamMgmtPane] item 850100 refused'
+    expect '[MessageBox] : AFC 챔피언스리그 팀관리창 에서는'
+    grep '\[testserver\] message 89 (' "$out" | grep -qv '(1 bytes)' && fail "a refused item's use reached the server"
+    expect '[CAFCTeamMgmtPane] takers sent (68/4)'
+    # The season's captain and penalty taker (its tactic block's), read
+    # back by the server; no other road takes the stand-alone edit.
+    expect '[testserver] [formation] message 68: kick takers, captain 1030, penalty 1031'
+    grep -q '\[room\] message 68: not read' "$out" && fail "the room road took the champions league's takers"
+    [ "$(grep -c '\[CAFCLobbyPane\] entered (83 sent)' "$out")" -ge 3 ] || fail "the move button did not go back to the lobby"
+    /usr/bin/python3 "$top/tools/testserver/walks/check_afcseasonbodies.py" "$out" 111674 44001 1 20 >"$state/afcbodies.txt" 2>&1 ||
+      fail "the season set-up's body does not decode: $(cat "$state/afcbodies.txt")" ;;
+  maketeam)
+    expect '[CMakeTeamPane] chose team '
+    expect '[CPlayerExchangePane] opened in team-move mode: 17 players listed on the left, 11 on the right'
+    expect '[CPlayerExchangePane] 1001 in for 1029: 1 swaps, 0 position changes'
+    expect '[CPlayerExchangePane] team move: 1 swaps handed to the team change'
+    expect '[BuyShopItem] purchase dialog for item 260100, mode 1'
+    expect '[BuyShopItem] purchase dialog for item 190200, mode 1'
+    expect '[testserver] [league] message 70: jump to league 13, team 10, value 0'
+    expect "[testserver] [league] message 70: the squad is now team 10's; 103 back with the own team"
+    expect '[OnTeamChange] make-team marker cleared' ;;
+  newteam)
+    expect '[CChannelMigration] arrival, kind 3'
+    # The tutorial's first message once, skipped, after the entry's handler
+    # and before the map.
+    [ "$(grep -cF '[PTutorialFirstMsg] shown' "$out")" = 1 ] || fail "not one tutorial first message"
+    expect '[PTutorialFirstMsg] ended with 3'
+    at() { grep -nF -- "$1" "$out" | head -1 | cut -d: -f1; }
+    entry=$(at '[CChannelMigration] lobby entry read') first=$(at '[PTutorialFirstMsg] shown') map=$(at '[PMakeTeamMapPane] shown')
+    [ -n "$entry" ] && [ -n "$first" ] && [ -n "$map" ] && [ "$entry" -lt "$first" ] && [ "$first" -lt "$map" ] ||
+      fail "not the entry's handler, then the first message, then the map"
+    expect '[PMainbarNewteam] mode 0'
+    # One recommendation, opened after the entry's handler (the bar's
+    # offer and the arrival's are one).
+    expect '[PTeamRecommend] offered already'
+    [ "$(grep -cF '[PTeamRecommend] 0 clubs' "$out")" = 1 ] || fail "not one recommended-teams dialog"
+    grep -n -F -e '[CChannelMigration] lobby entry read' -e '[PTeamRecommend] 0 clubs' "$out" | head -1 |
+      grep -qF 'lobby entry read' || fail "the recommended-teams dialog ran inside the lobby entry's handler"
+    expect '[PTeamRecommend] cancelled'
+    expect '[PMakeTeamMapPane] country 14 reached, 1 leagues'
+    expect '[PMainbarNewteam] mode 1'
+    expect '[CMakeTeamPane] chose team '
+    expect '[testserver] [league] message 103: new side, league '
+    expect "; 119 back with the own team"
+    expect '[OnNewLeagueResult] team 10 taken'
+    expect '[CLeaguePlayPane] shown' ;;
+  cardtypes)
+    expect '[CCardPane] shown'
+    expect '[PCardList] 24 cards listed, page 2 of 3'
+    expect '[OpenPlayerDetailGraph] player 49001, grade 2'
+    expect '[CPlayerDetailGraphDialog] closed'
+    expect '[CCardPane] left for the screen before' ;;
+  specialmatch)
+    expect '[CLeaguePlayPane] special match 111205 offered'
+    expect '[CSpecialMatchPopup] shown for team 111205'
+    expect '[CSpecialMatchPopup] team 111205 answered 0 (85)'
+    expect '[testserver] [afc] message 85: special match of team 111205 declined' ;;
+  shout)
+    # The items whose time ran out: the repurchase popup with the three.
+    expect '[testserver] [lobby] 3 expired items pushed (102)'
+    expect '[PRepurchase] shown'
+    expect '[PRepurchase] item 10030100 listed (3 in all)'
+    expect '[PRepurchase] dismissed'
+    expect '[PBigSpeaker] shown'
+    expect '[PBigSpeaker] shout sent (143), 5 characters'
+    expect '[testserver] [dialogs] shout (143) of 5 characters'
+    expect '[PBigSpeakerResult] shown'
+    # The server's broadcast of the line shows on the lobby's shout panel.
+    expect '[testserver] [dialogs] shout (143) of 5 characters: queued (106 {1}) and broadcast (106 {2})'
+    expect '[PBigSpeakerMsg] shout shown' ;;
+  specialevent)
+    expect '[testserver] [event] the running events pushed (151): 10 17'
+    expect '[PSpecialEventInfo] the banner shows'
+    expect '[PSpecialEventMain] shown'
+    expect '[testserver] [event] 298/0: the state (351/0)'
+    expect '[testserver] [event] the waiting result pushed (351/2 kind 1)'
+    expect '[PSpecialEventResultPopup] result 1 shown'
+    expect '[PSpecialEventResultPopup] closed'
+    expect '[testserver] [event] 298/3: from '
+    expect '[PSpecialEventMainHistory] 10 rows'
+    expect '[PSpecialEventStartPopup] ended with 2, team 1353'
+    expect '[testserver] [event] 298/1: team 1353 entered (351/1)'
+    expect '[testserver] [event] 78: search for stage 1: the match found (46)'
+    expect '[CSpecialEventMatchingPopup] kind 2 shown, team 1353'
+    expect '[CSpecialEventMatchingPopup] kind 2 ended with 8'
+    expect '[testserver] [event] 299: the room (49), the users (48 x2, 52 x2)'
+    expect '[CSpecialEventTournamentRoomPane] entered (299): team 1353'
+    expect '[CSuperTournamentRoomPane] leaving a full room: the forfeit question'
+    expect '[testserver] [event] 80: the forfeit, kind '
+    expect '[testserver] [event] 54: left (44)'
+    expect '[CSuperTournamentRoomPane] left (44): to the multi-play lobby'
+    grep -qF '[CSpecialEventMatchingPopup] the offer ran out' "$out" && fail "the offer ran out before it was accepted"
+    /usr/bin/python3 "$top/tools/testserver/walks/check_tournamentbodies.py" "$out" 298/0 298/3 298/1 78/4/0 299 77 80/14 54 >"$state/bodies.txt" 2>&1 ||
+      { cat "$state/bodies.txt"; fail "the walk's request bodies"; }
+    cat "$state/bodies.txt" ;;
+  clubopen)
+    expect '[testserver] [clublobby] the user left club 3 (307 kind 1)'
+    expect '[PClubLobby] tabs shown: 0'
+    expect '[PClubAllClub] create wizard opened (PClubOpenInfoPopup)'
+    expect '[PClubOpenInfoPopup] shown'
+    expect '[PClubOpenInfoPopup] ended with 4'
+    expect '[PClubOpenNameMarkPopup] shown'
+    expect '[PClubOpenNameMarkPopup] part 0 at 1'
+    expect '[testserver] [clublobby] club name of 4 characters free (288)'
+    expect '[PClubOpenNameMarkPopup] name taken (288)'
+    expect '[PClubOpenNameMarkPopup] ended with 6'
+    expect '[PClubOpenIntroPopup] shown'
+    expect '[PClubOpenIntroPopup] ended with 5'
+    expect '[PClubOpenSkinPopup] shown (mode 1)'
+    expect '[PClubOpenSkinPopup] ended with 11'
+    expect '[PClubAllClub] club creation sent (235)'
+    expect '[testserver] [clublobby] club created as 69199 (287)'
+    expect "[testserver] [clublobby] the new club's record, 4 characters, skin 1 asked (311)"
+    expect '[PClubLobby] club 69199 created'
+    expect '[testserver] [clublobby] members of the new club 69199: the user as master (291)'
+    grep -qF '[PClubOpenInfoPopup] refused' "$out" && fail "the wizard's first step refused the manager"
+    python3 "$top/tools/testserver/walks/check_clublobbybodies.py" "$out" \
+        --expect '236=name=한강클럽' \
+        --expect '235=name=한강클럽 mark=1,0,0,1 intro=함께 뛰는 새 클럽' \
+        >"$state/bodies.txt" 2>&1 || { cat "$state/bodies.txt"; fail "the request bodies do not decode"; }
+    cat "$state/bodies.txt" ;;
+  clubtour)
+    expect '[PClubMyClubLeagueTourRoom] tour room asked (52, kind 6)'
+    expect '[testserver] [clublobby] a league tour room made (52, kind 6)'
+    expect '[testserver] [room] a club league tour room (kind 6): game type 5'
+    expect '[CTeamMgmtPane] match start'
+    expect '[testserver] [clublobby] the tour match'"'"'s result: +350 points, league 16 conquered, now league 13 (325)'
+    expect '[PResultClubLeagueTour] conquest of league 16 shown'
+    expect '[CClubManager_Client] conquest of league 16 seen'
+    expect '[testserver] [clublobby] the league tour'"'"'s conquest seen (273)'
+    expect '[PClubMyClubLeagueTourConquerNotice1] shown'
+    # After the animation: the next league's progress, the bonus of 350
+    # points against its 1500 (5 x sqrt(3500) x sqrt(1.5), cut).
+    expect '[PResultClubLeagueTour] 0 of 1500 points, +350, bonus 362'
+    python3 "$top/tools/testserver/walks/check_clublobbybodies.py" "$out" --expect '273=empty' \
+        >"$state/bodies.txt" 2>&1 || { cat "$state/bodies.txt"; fail "the request bodies do not decode"; }
+    grep -q '^52=title=.* locked=0 kind=6 count=0$' "$state/bodies.txt" || { cat "$state/bodies.txt"; fail "no tour room's 52"; }
+    cat "$state/bodies.txt" ;;
+esac
+grep -q 'OB2Client: the input script' "$out" && fail "the input script did not reach its end"
+walk_session_ended
+# ---- The special event's, the club opening's and the champions-league
+# lobby's, the new side's, the card types' and the special match's walks once
+# more under a display, looked at (mainjob_screens.sh, kept with the test's artefacts as
+# the main walk's are), on the same account copy and roads.
+case $case in
+  specialevent) shown=('[CSpecialEventMatchingPopup] kind 2 ended with 8' '[CSuperTournamentRoomPane] left (44): to the multi-play lobby') ;;
+  clubopen) shown=('[PClubOpenSkinPopup] ended with 11' '[PClubLobby] club 69199 created') ;;
+  clubtour) shown=('[PClubMyClubLeagueTourRoom] tour room asked (52, kind 6)' '[CWaitingRoomPane] shown') ;;
+  afc) shown=('[CAFCSelTrainPane] set-up answered (192): 1' '[PAFCScheduleTournament] round 3: 8 winner lines lit'
+             '[CAFCTeamMgmtPane] item 850100 refused' '[CAFCTeamMgmtPane] takers sent (68/4)') ;;
+  newteam) shown=('[PTutorialFirstMsg] ended with 3' '[PTeamRecommend] cancelled' '[CLeaguePlayPane] shown') ;;
+  cardtypes) shown=('[PCardList] 24 cards listed, page 2 of 3' '[CCardPane] left for the screen before') ;;
+  specialmatch) shown=('[CSpecialMatchPopup] team 111205 answered 0 (85)') ;;
+  *) shown=() ;;
+esac
+if [ "${#shown[@]}" -gt 0 ] && [ -z "${OB2_ACCOUNTCASE_HEADLESS_ONLY:-}" ]; then
+  shots=${OB2_SHOT_DIR:-$build/test-artefacts}/mainjob-$case
+  if ! env OB2_SERVER_ACCOUNT="$state/account.xml" "${roads[@]}" "$top/tools/testserver/walks/mainjob_screens.sh" "$top" "$build" "$shots" "$case" \
+      >"$state/screens.txt" 2>&1; then
+    cat "$state/screens.txt"
+    fail "the walk's screens under a display"
+  fi
+  cat "$state/screens.txt"
+  for line in "${shown[@]}"; do
+    grep -qF -- "$line" "$shots/walk.log" || fail "the walk under the display missed: $line"
+  done
+  grep -q 'OB2Client: the input script' "$shots/walk.log" && fail "the walk under the display did not reach its end"
+fi
+echo "PASS"

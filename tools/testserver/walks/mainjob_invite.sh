@@ -1,0 +1,116 @@
+#!/usr/bin/env bash
+# Two clients on one test server, headless, each in a session of its own:
+# the guest (data/sample/server/guest.xml, input invite_guest.txt) logs in
+# and enters the multi-play lobby; then the host (the sample account,
+# invite_host.txt) makes a room and invites him. The guest is asked (59),
+# accepts (34 to the server, 60 to the host), joins the host's room (53)
+# and is seated there (46); the host's room shows him (48). The host swaps
+# seats with him (61, 47 to both) and kicks him out through his card's
+# user menu (121): he is sent back to the lobby
+# (44) and the host's room sees him go (48). Both clients
+# must end by themselves with code 0, and no process may be left behind.
+#   mainjob_invite.sh <repository> <build folder>
+set -uo pipefail
+top=$1
+build=$2
+work=$(mktemp -d "${TMPDIR:-/tmp}/ob2invite.XXXXXX")
+server_pid=
+prog=
+cleanup() {
+  for who in host guest; do
+    sid=$(cat "$work/$who.sid" 2>/dev/null)
+    [ -n "$sid" ] && pkill -KILL -s "$sid" 2>/dev/null
+  done
+  if [ -n "$server_pid" ]; then
+    kill -TERM "$server_pid" 2>/dev/null
+    wait "$server_pid" 2>/dev/null
+  fi
+  rm -rf "$work" /dev/shm/ob2-objects-$(id -u)-invite-*-$$ "$prog"
+}
+trap cleanup EXIT
+fail() {
+  echo "FAIL: $*"
+  for f in server host guest; do echo "--- $f"; cat "$work/$f.out" 2>/dev/null; done
+  exit 1
+}
+# The clients run from a program folder of the walk's own, whose
+# version.ini names this walk's server, under the folder's run lock (the
+# one run.sh takes): no other run can change it under them.
+. "$top/tools/testserver/walks/walklib.sh"
+prog=$(walk_program_folder "$build") || fail "no program folder"
+walk_lock "$prog"
+
+server=$build/tools/testserver/ob2testserver
+walk_guarded "$server" --port 0 --account "$top/data/sample/server/account.xml" --account "$top/data/sample/server/guest.xml" \
+  >"$work/server.out" 2>&1
+server_pid=$!
+walk_wait_line "the test server's start" "$work/server.out" "ob2testserver: channel port" "$server_pid"
+port=$(sed -n 's/^ob2testserver: port \([0-9][0-9]*\)$/\1/p' "$work/server.out")
+printf '[SERVER]\r\nIP1=127.0.0.1:%s\r\n' "$port" >"$prog/version.ini"
+
+# One client as run.sh starts it headless, with its own settings folder,
+# login file and named-object space.
+start_client() {
+  local who=$1 account=$2 script=$3 answer=${4:-}
+  mkdir -p "$work/$who"
+  (umask 077 && "$server" --account "$account" --print-login-argument >"$work/$who.login")
+  (cd "$prog" && env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy \
+      ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" OB2_TRACE=1 PRINT_CHANNEL=system \
+      ${answer:+OB2_MSGBOX_ANSWER=$answer} OB2_OBJECT_NAMESPACE="invite-$who-$$" OB2_INPUT_SCRIPT="$script" OB2_LOGIN_FILE="$work/$who.login" \
+      OB2_SYSTEM_DIR="$work/$who" OB2_REGISTRY_DIR="$work/$who" XDG_CONFIG_HOME="$work/$who" XDG_STATE_HOME="$work/$who" XDG_DATA_HOME="$work/$who" \
+      timeout -k 5 900 setsid --wait "$top/tools/testserver/walks/walksession.sh" "$work/$who.sid" "$$" ./OB2Client \
+      >"$work/$who.out" 2>&1 </dev/null 9>&-; echo $? >"$work/$who.code") 9>&- &
+}
+
+start_client guest "$top/data/sample/server/guest.xml" "$top/data/sample/input/invite_guest.txt"
+guest=$!
+walk_wait_line "the guest in the multi-play lobby" "$work/guest.out" "[InputScript] mark in the multi-play lobby" "$guest"
+# The host's headless message boxes answer yes: the kick's question.
+start_client host "$top/data/sample/server/account.xml" "$top/data/sample/input/invite_host.txt" yes
+host=$!
+wait "$guest"
+wait "$host"
+for who in host guest; do
+  code=$(cat "$work/$who.code" 2>/dev/null)
+  [ "$code" = 0 ] || fail "the $who ended with code ${code:-none}"
+  grep -q 'OB2Client: the input script' "$work/$who.out" && fail "the $who's input script did not reach its end"
+done
+expect() { grep -qF -- "$2" "$work/$1.out" || fail "no line in the $1's log: $2"; }
+# Both logged in as their own users, each with his own lobby entry.
+expect server '[login] user 2002 logs in with a further account'
+expect server 'channel road: lobby entry (message 11) sent for user 2002'
+expect server 'channel road: lobby entry (message 11) sent for user 1001'
+expect server '[invite] user 1001 made room 3001'
+# The invitation's road: 33 -> 59, 34 -> 60, 53 -> 46, 49, 48.
+expect server '[invite] user 1001 invites user 2002 ('
+expect guest '[CMatchInviteDialog] user 1001 invites to room 3001: asked'
+expect server '[invite] user 2002 accepts the invitation of user 1001: 60 to connection'
+expect guest '[CMatchInviteDialog] joining room 3001'
+expect server '[invite] user 2002 joins room 3001 of user 1001 (seat 77, value 3001, password matches): 46, 49, 48; 48 to connection'
+expect guest '[CWaitingRoomPane] shown'
+expect guest '[CWaitingRoomPane::OnRoomUserUpdate] RUSR_ADD usn-1001'
+expect guest '[CWaitingRoomPane::OnRoomUserUpdate] RUSR_ADD usn-2002'
+expect host '[CWaitingRoomPane::OnRoomUserUpdate] RUSR_ADD usn-2002'
+# The host swaps seats with him (61; 47 to both), then his user menu kicks
+# him out (121): back to the lobby (44), and
+# the host's room sees him leave (48).
+expect server '[invite] seats 5 and 0 of room 3001 swap: 47 to connection'
+expect guest '[CWaitingRoomPane] seats 5 and 0 swapped'
+expect host '[CWaitingRoomPane] user menu of seat 0: 3 entries'
+expect host '이감독 님을 강제 추방하시겠습니까? -> Yes'
+expect host '[CWaitingRoomPane] kick of seat 0 asked'
+expect server '[invite] user 1001 kicks user 2002 (seat 0) out of room 3001: 44 to connection'
+expect host '[CWaitingRoomPane::OnRoomUserUpdate] RUSR_REMOVE usn-2002'
+expect guest '[CWaitingRoomPane] left the room'
+# Seated, the guest does not refuse after all (the room switch closes the
+# question).
+grep -qF '[invite] user 2002 refuses' "$work/server.out" && fail "the guest refused after joining"
+# The room password is never logged.
+grep -q 'vtaqnxkLpuowjsy' "$work"/*.out && fail "the room password is in a log"
+for who in host guest; do
+  sid=$(cat "$work/$who.sid" 2>/dev/null)
+  if [ -n "$sid" ] && pgrep -s "$sid" >/dev/null 2>&1; then
+    fail "processes of the $who's session were left running"
+  fi
+done
+echo "PASS"

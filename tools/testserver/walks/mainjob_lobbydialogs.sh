@@ -1,0 +1,86 @@
+#!/usr/bin/env bash
+# The lobby dialogs' walk as run.sh runs it, headless, in a session of its
+# own, with the sample account: the input script
+# data/sample/input/lobbydialogs.txt saves a manager introduction from the
+# multi-play lobby's information pane (152, answered by 182 kinds 0 and 1),
+# which cues three friend requests (24); the main bar's user popup opens
+# the friend request window, where one request is accepted (22), one
+# declined (23) and the last declined with the rest (23, all bits), which
+# cues an LP box (98) whose roll runs to its stop (44); the quest history's
+# favourite let go (11) cues a quest's completion notice (128), closed. The
+# run must end by itself with code 0 and no process of the session may be
+# left behind.
+#   mainjob_lobbydialogs.sh <repository> <build folder>
+set -uo pipefail
+top=$1
+build=$2
+out=$(mktemp "${TMPDIR:-/tmp}/ob2lobbydialogs.XXXXXX")
+state=$(mktemp -d "${TMPDIR:-/tmp}/ob2lobbydialogs-state.XXXXXX")
+segment=/dev/shm/ob2-objects-$(id -u)-mainjob-lobbydialogs-$$
+prog=
+trap 'rm -rf "$out" "$state" "$segment" "$prog"' EXIT
+fail() { echo "FAIL: $*"; echo "--- output"; cat "$out"; exit 1; }
+. "$top/tools/testserver/walks/walklib.sh"
+prog=$(walk_program_folder "$build") || fail "no program folder"
+
+walk_run_headless "$top" "$out" "$state" "$prog" \
+    OB2_OBJECT_NAMESPACE="mainjob-lobbydialogs-$$" \
+    OB2_MSGBOX_ANSWER=ok \
+    OB2_INPUT_SCRIPT="$top/data/sample/input/lobbydialogs.txt"
+expect() { grep -qF -- "$1" "$out" || fail "no line: $1"; }
+expect '[PUserProfileSetting] shown'
+expect '[testserver] [dialogs] introduction (152) of'
+# The server's confirmation, shown in a box.
+expect '감독 소개 문구가 성공적으로 설정되었습니다.'
+expect '[CMainBar] friend request, 3 pending'
+expect '[PUserPopup] shown with 3 requests'
+expect '[PFriendRequest] shown with 3 requests'
+expect '[testserver] [dialogs] friend added (22):'
+expect '[testserver] [dialogs] every friend request declined (23)'
+# The LP box that cue brings (98): the roll stops on the won amount and
+# reports it once (44).
+expect '[testserver] [dialogs] an LP box of 1500 LP pushed (98)'
+expect '[CRandomLPDialog] shown with 6 candidates'
+expect '[CRandomLPDialog] the roll stopped on 1500 LP (44)'
+expect "[testserver] [dialogs] the LP box's roll stopped (44)"
+[ "$(grep -c '\[CRandomLPDialog\] the roll stopped' "$out")" = 1 ] || fail "not one roll report"
+# Another user's shout on the lobby's shout panel.
+expect '[testserver] [dialogs] a shout broadcast (106 {2})'
+expect '[PBigSpeakerMsg] shout shown'
+# The quest history's favourite let go (11 -> 135) and the completion
+# notice it cues (128), closed.
+expect '[PUserinfoQuestDetailItem] quest 91006 favourite 0 sent (11)'
+expect '[testserver] [dialogs] quest 91006 let go (11): its completion pushed (128)'
+expect '[ShowQuestNotice] notice for quest 91006 shown'
+expect '[PQuestNotice] notice for quest 91006 closed'
+[ "$(grep -c '\[testserver\] \[dialogs\] friend request 8800[123] declined (23)' "$out")" = 1 ] ||
+    fail "not one request declined by its id"
+# The bodies as Python's struct reads them: 152 {0, the stored text and
+# the typed line}, 22 {1, one of the requesters' names}, 23 {that id},
+# 23 {all bits}.
+/usr/bin/python3 - "$out" <<'PY' || fail "the dialog bodies"
+import re, struct, sys
+bodies = [(int(m.group(1)), bytes.fromhex(m.group(2))) for m in
+          (re.search(r"\[testserver\] \[dialogs\] body (\d+): ([0-9a-f]+)$", l.rstrip("\n")) for l in open(sys.argv[1], errors="replace")) if m]
+assert [k for k, _ in bodies] == [152, 22, 23, 23], [k for k, _ in bodies]
+def string(b, at):
+    n, = struct.unpack_from("<H", b, at)
+    return b[at + 2:at + 2 + 2 * n].decode("utf-16-le"), at + 2 + 2 * n
+b = bodies[0][1]
+kind, = struct.unpack_from("<B", b)
+text, end = string(b, 1)
+assert kind == 0 and end == len(b) and text.endswith("잘 부탁합니다"), (kind, text)
+assert len(text.encode("cp949")) <= 34, text
+names = {88001: "친구신청감독", 88002: "<b>태그감독</b>", 88003: "이름이아주아주긴감독입니다요네"}
+b = bodies[1][1]
+one, = struct.unpack_from("<B", b)
+name, end = string(b, 1)
+assert one == 1 and end == len(b) and name in [n[:14] for n in names.values()], name
+declined, = struct.unpack("<I", bodies[2][1])
+assert declined in names and names[declined][:14] != name, declined
+assert struct.unpack("<I", bodies[3][1]) == (0xFFFFFFFF,), bodies[3][1].hex()
+print("dialog bodies decoded")
+PY
+grep -q 'OB2Client: the input script' "$out" && fail "the input script did not reach its end"
+walk_session_ended
+echo "PASS"

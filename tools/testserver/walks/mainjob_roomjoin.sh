@@ -1,0 +1,48 @@
+#!/usr/bin/env bash
+# The room-join walk as run.sh runs it, headless, in a session of its own,
+# with the sample account: the input script data/sample/input/roomjoin.txt
+# joins the multi-play lobby's listed room by double click (53 with its
+# number, refused by the server) and asks for a room number, which the
+# headless text dialog answers with nothing: refused, nothing sent. The run must end by itself with
+# code 0 and no process of the session may be left behind.
+#   mainjob_roomjoin.sh <repository> <build folder>
+set -uo pipefail
+top=$1
+build=$2
+out=$(mktemp "${TMPDIR:-/tmp}/ob2roomjoin.XXXXXX")
+state=$(mktemp -d "${TMPDIR:-/tmp}/ob2roomjoin-state.XXXXXX")
+segment=/dev/shm/ob2-objects-$(id -u)-mainjob-roomjoin-$$
+prog=
+trap 'rm -rf "$out" "$state" "$segment" "$prog"' EXIT
+fail() { echo "FAIL: $*"; echo "--- output"; cat "$out"; exit 1; }
+. "$top/tools/testserver/walks/walklib.sh"
+prog=$(walk_program_folder "$build") || fail "no program folder"
+
+walk_run_headless "$top" "$out" "$state" "$prog" \
+    OB2_OBJECT_NAMESPACE="mainjob-roomjoin-$$" \
+    OB2_MSGBOX_ANSWER=ok \
+    OB2_INPUT_SCRIPT="$top/data/sample/input/roomjoin.txt"
+expect() { grep -qF -- "$1" "$out" || fail "no line: $1"; }
+expect '[testserver] [room] room list (51): page 0, filter 0, tab 0; 45 back'
+# The double click: the listed room's number, no password, choice 0.
+expect '[testserver] [quick] join of room 1201 (53), password of 0 characters, choice 0: refused (46, code 3)'
+# The number dialog answered with nothing typed: refused, no 55.
+expect '[PRoom] room number refused'
+grep -q '\[testserver\] \[quick\] room number' "$out" && fail "a refused number went out"
+[ "$(grep -cF '[testserver] [quick] join of room 1201 (53)' "$out")" = 1 ] || fail "not one join of room 1201"
+# The join's body as Python's struct reads it.
+/usr/bin/python3 - "$out" <<'PY' || fail "the join body"
+import re, struct, sys
+bodies = [(int(m.group(1)), bytes.fromhex(m.group(2))) for m in
+          (re.search(r"\[testserver\] \[quick\] body (5[35]): ([0-9a-f]+)$", l.rstrip("\n")) for l in open(sys.argv[1], errors="replace")) if m]
+assert [k for k, _ in bodies] == [53], [k for k, _ in bodies]
+b = bodies[0][1]
+key, z0, z1, z2, z3, slot, address, number, units = struct.unpack_from("<IBBBBBIHH", b)
+rest = b[struct.calcsize("<IBBBBBIHH") + 2 * units:]
+choice, eight, later, earlier = struct.unpack("<BIII", rest)
+assert (key, slot, number, units, choice, eight) == (0, 77, 1201, 0, 0, 8), b.hex()
+print("join body decoded")
+PY
+grep -q 'OB2Client: the input script' "$out" && fail "the input script did not reach its end"
+walk_session_ended
+echo "PASS"

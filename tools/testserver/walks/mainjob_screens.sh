@@ -1,0 +1,1080 @@
+#!/usr/bin/env bash
+# The main job's walk under a private X server, looked at as a user would:
+# the input script data/sample/input/login.txt, with a mark and a pause at
+# each screen it reaches; at each mark a screenshot of the display is kept
+# in the shot folder (NN-screen.png, with the walk's output in walk.log)
+# and read with Tesseract (grey, negated,
+# scaled 3x, Korean and English, sparse text; once more with only its
+# near-white pixels), and the texts this script
+# names for the screen (its title and longer labels) must be in what it
+# reads (spaces aside), and the texts it names with a leading '!' (those
+# of a popup closed before it) must not be. Short labels ("OK") are left
+# to the pack text round trip. The walk is ended in the match, once the
+# match's picture is taken and checked (see below).
+# A walk of its own (a fourth argument naming it: its script is
+# data/sample/input/<walk>.txt, its screens are listed below, the server's
+# account is the caller's OB2_SERVER_ACCOUNT) ends with its script's quit,
+# with no match.
+#   mainjob_screens.sh <repository> <build folder> [<shot folder> [walk]]
+# (the shot folder by default: OB2_SHOT_DIR, else the build folder's
+# test-artefacts, then mainjob-screens)
+set -uo pipefail
+top=$1
+build=$2
+shots=${3:-${OB2_SHOT_DIR:-$build/test-artefacts}/mainjob-screens}
+walk=${4:-login}
+for tool in Xvfb import convert tesseract xdotool; do
+  command -v "$tool" >/dev/null || { echo "FAIL: $tool is missing (scripts/setup.sh installs it)"; exit 1; }
+done
+tesseract --list-langs 2>/dev/null | grep -x kor >/dev/null || { echo "FAIL: Tesseract's Korean data is missing"; exit 1; }
+state=$(mktemp -d "${TMPDIR:-/tmp}/ob2screens.XXXXXX")
+# The readings' work files apart from the client's folders, which the
+# client tidies as it ends while the last screen is still being read.
+work=$(mktemp -d "${TMPDIR:-/tmp}/ob2screenread.XXXXXX")
+. "$top/tools/testserver/walks/session.sh"
+xpid=
+jobpid=
+cleanup() {
+  session_signal TERM && sleep 1 && session_signal KILL
+  [ -n "$xpid" ] && kill -TERM "$xpid" 2>/dev/null && wait "$xpid" 2>/dev/null
+  rm -rf "$state" "$work" "/dev/shm/ob2-objects-$(id -u)-screens-$$" "$prog"
+}
+prog=
+trap cleanup EXIT
+fail() { echo "FAIL: $*"; echo "--- output"; tail -n 60 "$state/out" 2>/dev/null; exit 1; }
+# A program folder of the walk's own: the walks run side by side.
+. "$top/tools/testserver/walks/walklib.sh"
+prog=$(walk_program_folder "$build") || fail "no program folder"
+# A walk on static data of its own: the caller's pack in place of the
+# build's (OB2_WALK_DAK, the sample nation's pack folder).
+if [ -n "${OB2_WALK_DAK:-}" ]; then
+  rm -rf "$prog/DAK" && cp -al "$OB2_WALK_DAK" "$prog/DAK" || fail "the walk's pack $OB2_WALK_DAK"
+fi
+
+# The screens: name, the line of the walk's script before which it stands
+# (each looked for after the one before), the steps that follow the
+# screenshot in the display's walk, and the texts it must show, '|' apart
+# ('!' before a text: must not show).
+# A name with "@WxH+X+Y" has that part read once more on its own, larger
+# (a message box's small text, the options' labels over their dark panel;
+# the screen after a box reads the box's place too, so that a box still
+# drawn would be read); several parts go ',' apart (a small title above a
+# box: the whole screen's sparse reading may pass it over). A name with '?' marks a screen the walk
+# may no longer reach (the notice
+# popup that the channel move's second team-selection update raises over
+# the lobby). The room's message box is modal under a display (headless
+# runs answer it by themselves): Enter closes it. The display's walk ends
+# in the match (see below). A text that a box breaks over two lines is
+# named line by line: the whole screen's reading may put stray marks
+# between the lines where the figures behind the box happen to stand.
+screens=(
+  "account|key 13||online football manager"
+  "teamnotice@640x420+192+174,200x40+412+80,300x330+200+205|key 27||감독 선택|공지사항|기다려 주셔서 감사합니다|아이템 샵|방 혜택"
+  "teamselect|click options 0||감독 선택|소속리그|서울 타이거즈|박감독|!아이템 샵|!PC방 혜택"
+  "options@420x270+180+195|click options 1 1 2||배경음악|효과음|입력 장치|해상도"
+  "lobbynotice@640x420+192+174?|key 27||아이템 샵|PC방 혜택"
+  # The quest window from the main bar's quest button: today's daily
+  # quests, then the favourites (the blue current quest and the small help
+  # lines are left to the unit tests: the reading passes them over).
+  "questdaily|click top 4 1||퀘스트|오늘의 첫 경기|1,000 LP +500 GP"
+  "questfavourite|click top 4 2||즐겨찾는 퀘스트"
+  # The quest history on its second category: the menu, the league quests
+  # (the completed ones first) and the count of completed quests.
+  "questhistory@480x170+328+207,110x40+214+214|click top 0 3||리그 & 컵|숨은 리그 퀘스트|리그 연승"
+  # The user list popup from the main bar's user popup: the channel's
+  # users (names and places), then the friends tab's columns.
+  "userlist@420x80+302+280,140x28+286+200|click top 1 1||유저 목록|이감독|최감독|게임중"
+  # The friends tab with the first friend's short profile open over his
+  # row (his name, and the notice that he set none; read from the red
+  # channel, where the yellow name and the grey notice stand out alike).
+  "friendprofile@330x28+376+279:red|mark friend profile||정감독|설정된 프로필이 없습니다"
+  # The add-friend question on the friends tab (modal under a display: its
+  # field pressed, the name typed into it, then its OK sends it).
+  "addfriend@340x180+342+294|mark add friend asked|click top 2||친구로 등록할 아이디를 입력하세요"
+  "addfriendfocused@340x180+342+294|mark add friend named|type 최감독||친구로 등록할 아이디를 입력하세요"
+  "addfriendtyped@340x180+342+294|wait log [PUserTrans] friends refilled (22)|click top 3||최감독"
+  "userlistfriends@440x40+296+246,200x50+396+282|click top 1 15 0||친구상태|정감독|5승 1패|한감독|2승 3패"
+  # The league news popup from the notice pane's first news row: its first
+  # page (item 0 with its photo and a dot per page), then its last (the
+  # formation advice with its shortcut, whose small caption is read on its
+  # own, and the close button).
+  "leaguenews|click top 3 1||신임 감독 부임|서울 타이거즈"
+  "leaguenewsadvice@140x30+590+220|click top 3 2||포메이션 변경 바로가기"
+  # The schedule block's time machine asks first (a modal box under the
+  # display: Esc presses its cancel button).
+  "timemachineask@320x170+352+299|wait log [CLeaguePlaySchedule] time machine not used|key 27|타임 머신|이전 경기를"
+  "lobby@420x40+45+320|click bar 4||박감독|팬들의 기대가|박감독 감독|!아이템 샵|!PC방 혜택"
+  # The notice list's second line and the comparison's last row are read on
+  # their own as well: the main bar's item pictures below them shift the
+  # whole screen's reading enough to lose a syllable or two there.
+  "guide@250x80+75+600,200x40+30+85,340x24+480+151|click top 1 0 10||리그 플레이|변동이 생겼습니|시작됩니다"
+  "roombox@200x40+530+95|sleep 3000|key 13|어웨이|서울 타이거즈|부산 웨이브스|팀으로 경기를 진행할 수|선택되었습니다"
+  "userinfo@420x220+170+190|click top 0 1 57||감독 정보|이감독|바다|번개 클럽"
+  "leaguerecords|click top 198||리그 포메이션 기록|평균평점|플레이횟수"
+  # User information, the card view slid in over the profile, and the
+  # formation view slid back.
+  "userinfocard@360x22+170+199|click top 0 2 2||보유 선수 카드|포지션|소속팀"
+  "userinfoformation|sleep 1200||Formation"
+  "userinfocompare@178x24+518+396|click top 7 2||이감독|송재원|대한민국|배경수"
+  "userinfobadges@220x30+188+282|click top 7 3||보유 뱃지|골든 부트|철벽 수비|바다 원정대"
+  "userinfotour@560x24+200+388|click top 7 4||시즌 기록|2800+"
+  "userinfodeck|click top 7 5||활성 덱|체력"
+  "userinfocoop|click top 198||이전 기록|지난 기록|난이도"
+  "room@340x90+342+330,200x40+30+370,120x24+110+233|click bar 12||경기장|12승 4패|컴퓨터 난이도 2|!선택되었습니다"
+  "marking@230x200+265+248|click top 4||전담 키커|왼쪽|오른쪽|주장|전담 마크"
+  # The league record screen from the league play screen's user-count
+  # panel: the relative rank, the team record and the player record tabs.
+  "leaguerecordrelative|click leaguerecord 5 0||종합 평가|리그승률|기준으로 비교합니다"
+  "leaguerecordteam|click leaguerecord 5 1||팀 평가|순위|패스성공률"
+  "leaguerecordplayer|click leaguerecord 5 3||선수 평가|시즌 능력 그래프|최근 5경기 평점"
+  "teammgmtsave@194x320+800+100|wait log [CTeamMgmtPaneSave] player 1030 picked||파란 손목밴드|기본 세레모니|기본 축구화|대한민국|1989.1.26"
+  # The player management panel, its renewal question and the renewal
+  # dialog with the fellowship's share.
+  "playermgt@470x100+30+604|click 13 2 2 0||경매시장에서 검색|컨디션 회복"
+  "renewalask@320x170+352+299|wait log [CRenewalDialog] 1 renewals, 1 fellowship shares|key 13|재계약하시겠습니까|필요합니다"
+  "renewaldialog@680x420+172+174|click top 2||원정대에게|재계약 선수|재계약비의|1,200 LP"
+  # ---- The main bar's items: the slot's tooltip, the use's question, the
+  # package's purchase question and popup, the league play menu and the
+  # tutorial screen its first entry opens. Under a
+  # display the boxes are panes: Enter answers them.
+  "mainbartip@440x130+580+615|answer ok 아이템을 사용 합니다||체력 회복제|선수들의"
+  "mainbaruse@340x140+342+310|wait log [CMainBar] item list (* held): 850100*|key 13|체력 회복제|아이템을 사용 합니다"
+  "mainbarbuy@340x140+342+310|wait log [PPopupPackage] package 850900 shown|key 13|스타터 패키지|구매 하시겠습니까"
+  "packagepopup@380x260+322+254|click package 4||스타터 패키지|를 구매하여 다음의 아이템을|체력 회복제|응원 깃발"
+  "leagueplaymenu@168x160+636+548|click top 1 0||리그 시뮬레이션|!획득하였습니다"
+  # Its first entry's tutorial screen: the kick training's panel.
+  "tutorial@430x50+545+128|click bar 11||골키퍼|연습 합니다"
+  # ---- (end of the main bar's items)
+  "trainingreport@640x40+182+269|click trainingreport 22||훈련 보고서|알프스|5경기|획득했습니다"
+  "formation@450x60+590+130|click 1 6 3||교체 선수|오지훈|신태양|M. Hayes"
+  "formationswap@450x60+590+130|click top 1||교체 선수|오지훈|A. Cook"
+  "formationmenu@450x60+590+130|point 1 6 8 2||교체 선수|오지훈|Cook"
+  "formationring@160x44+250+340|click top 0||컨디션 회복"
+  "captainkicker@320x220+352+274|click top 4||주장 임명|역할마다 한 선수를|!선수정보"
+  "formationslots@430x50+150+522|click 1 3 0 0 0||주전술|예비전술1"
+  "formationinfo@400x330+312+219|click top 7||포메이션 정보|3-5-2|측면 공격에"
+  "formationtactics@400x300+312+234|click top 11||팀 성향 도움말|공격 성향"
+  "formationtendency@190x24+252+418|click 1 6 7 1 0 2 1 6||공격에 가담합니다"
+  "formationdeck@440x30+30+566|sleep 700||선택한 덱|덱 조건을 충족하는 선수"
+  "skillslots|point 1 13 2 1 1||교체 선수|!속이는 개인기입니다"
+  # ---- Cash purchase through the billing agent: the purchase dialog with
+  # the 10 % coupon chosen (its line, read on its own, and the final
+  # price) and the balance in the top bar, the buy question, then the three
+  # boxes after it, each closed by Enter: the server's answer (85) over the
+  # success text, then the coupon item's use.
+  "cashdialog@300x30+390+355,140x22+150+8|answer ok 아이템을 구매 하시겠습니까||아이템 구매|마르세유 턴|십 퍼센트 쿠폰|630|5,000"
+  "cashbuyask@340x140+342+310|wait log [CShopItemDlg] cash purchase of product 319: result 1|key 13|마르세유 턴|구매 하시겠습니까"
+  "cashbought@340x140+342+310|sleep 1000|key 13|구입에 성공했습니다"
+  "cashboxes@340x140+342+310|sleep 1001|key 13|성공적으로 구매"
+  "cashclosed@340x140+342+310|sleep 1002|key 13|사용할 수 없습니다"
+  # ---- (end of the cash purchase)
+  "skillkind|click top 2 0 1||속이는 개인기입니다|2030-12-31 만료"
+  "skillmoved|click 1 13 3 0 0||교체 선수|!속이는 개인기입니다"
+  "teamright@264x290+756+410|click 1 10 11 2 0||모든 선수 체력|모든 부상 선수 치료|LCM"
+  # Attribute tree: the information tab of the fifth starter, its five
+  # groups collapsed.
+  "attrtree@264x290+756+410|click 1 10 2 1 0 1 0 0||공통|공격|수비|골키핑|정지호"
+  "teaminfo@264x290+756+410|click 1 10 11 0 0||생년월일|몸무게"
+  "accessorymanage|click accessorymanage 7||장착 아이템 관리|주전선수|교체선수"
+  # The card screen on its question cards, and the open confirmation.
+  "cardscreen@300x120+16+90|click 2 3 1 1 11 0||유니폼 카드|파란색카드|전체선수중|내 카드"
+  "cardopen@320x170+352+299|click top 2||한 장을|오픈하시겠습니까"
+  # (Card screen, the open dialogs:) the opened card after its roll, and
+  # a card's detail graph.
+  "cardroll@440x360+292+204|click top 4||카드 오픈|새 선수카드를 얻었습니다|Cooper"
+  "cardgraph@440x360+292+204|click top 3||선수카드 정보|T. Walker"
+  # (Card screen, renting:) the rent button's question (Enter answers it)
+  # and the rental dialog.
+  "rentask@340x140+342+310|wait log [PCardListitem] renting player|key 13|합류시키겠습니까"
+  "rentplayer@340x20+342+288|click rentplayer 3||임대"
+  # (Card screen, the question card dialogs:) the national-team card
+  # dialog on its first team; the W group card's dialog on group A; the
+  # black card's question (Enter answers it) and its popup with the
+  # server's list; the legendary card's question; the bingo page on its
+  # second card and its completion's question.
+  "nationalcard@120x24+246+188|click nationalcard 9||국가대표 카드|선택한 국가 대표팀의"
+  "wgroupcard@300x24+330+231,360x40+330+263,100x22+350+313,320x100+350+365|click wgroupcard 5||W 조별 카드|W 조별 카드를 사용합니다|원하는 조를 선택해주세요|조 선택|포르투갈"
+  "blackask@340x140+342+310,100x20+386+354|wait log [PBlackCard] card type 0 shown|key 13|블랙 물음표카드|오픈하시겠습니까"
+  "blackcard@400x24+505+622|click questioncard 1 15||블랙 물음표카드|오른쪽 검색 창에서 원하는 선수를 선택한 다음"
+  "legendaryask@340x140+342+310,130x24+380+352|wait log [PLegendaryCard] shown|key 13|전설의 물음표카드|오픈하시겠습니까"
+  # (Card screen, the workshop tabs:) the selling tab with its fees, its
+  # question, the registration's notice (a deferred text: a modal box
+  # under a display, closed by Enter) and the list without the registered
+  # card; the recycling's question and the new card's dialog; the ten
+  # cards opened at once.
+  "cardsell@120x22+326+209|answer ok 경매에 등록||경매 시작가|등록 수수료|판매 수수료"
+  "sellask|wait log [PCardSell] registration answer 1: registered|key 13|경매에 등록"
+  "sellnotice@340x140+342+310|wait log [PCardList] 24 cards listed|key 13|경매물건을 등록하였습니다"
+  "sellregistered|sleep 500||경매 시작가|Turner"
+  "recycleask|wait log [PCardRecycle] recycled into card 51100 of player 1008|key 13|재활용 하시겠습니까"
+  "recycleresult@72x24+476+530|click top 3||확인"
+  "tencards|click workshop 3||물음표 카드"
+  "bingoboard@60x20+720+595,60x20+815+595|click 2 2 1 0 129||버리기|완료"
+  "bingoask@340x140+342+310|wait log [PBingoListItem] complete bingo card 1|key 13|아이템을 받으시겠습니까"
+  # The card auction market: the recommended list with the selected
+  # auction's card face; the bid's question and its notice; the fee refund's box over
+  # the collect-all result, then the result itself.
+  "auctionmarket|click 2 4 3 6||남은시간|즉시구매가|상한가|하한가"
+  "auctionask|wait log [PCardAuction] bid of 22000 on auction 15001 sent|key 13|입찰 하시겠습니까"
+  "auctionbidnotice@340x140+342+310|sleep 500|key 13|높은 가격에 입찰하여"
+  "auctionrefund|sleep 1000|key 13|환급됩니다"
+  "auctioncollectall|click collectall 3||경매 대금 수령 결과|낙찰대금으로|기본 적용된 수수료 할인|프리미엄 실버 할인"
+  # The item shop: the home page's titles and the new arrival in its
+  # showcase, the coupon dialog with the two coupons the billing agent
+  # lists, the functions' tab on its second page with its LP best
+  # sellers, the preview tab with the blue hair tried on, the search's
+  # result beside the topic list, the LP purchase's question and the
+  # server's answer (85) over the success text, my items (its hint, read
+  # from the blue channel, and its buy-again button) and the equip's
+  # confirmation.
+  "shophome|click 1 5 2||신규 아이템|추천 캐쉬아이템|마르세유 턴|드림팀 쿠폰|얼음 찜질팩"
+  "shopcoupons|click top 198||보유 쿠폰|천 캐쉬 쿠폰|십 퍼센트 쿠폰"
+  "shopfunctions|mark shopfunctions||체력 회복제|비타민 음료"
+  "shoppreview|mark shoppreview||파란 헤어"
+  "shopnomatch@340x140+342+310|wait log [CShopMain] search: 0 (\"Zebra\", 0 items|key 13|검색 단어와 일치하는|아이템이 없습니다"
+  "shopsearch|click shopslot 401200 10||주제어 선택|드림팀 쿠폰"
+  "shoplpask@340x140+342+310|wait log [CShopItemDlg] bought product 304 for 3000 LP (86)|key 13|드림팀 쿠폰|구매 하시겠습니까"
+  "shoplpbought@340x140+342+310|sleep 1003|key 13|구입에 성공했습니다"
+  "shopmyitems@240x20+484+320:blue,80x26+564+350|mark shopmyitems||정보를 확인해보세요|재구매"
+  "shopequip@220x22+440+288|mark shopequip||장착 하시겠습니까|파란 헤어"
+  # The probability capsule screen: the purple machine's prize table, and
+  # the green machine's prize list in the centre after the draw, its first
+  # row's tooltip (the player) under the pointer (dark on light, which the
+  # reading misses: the rows' tooltips are the unit tests', as are the
+  # titles, where the reading takes "캡슐" for other syllables).
+  "capsuletable|mark capsuletable||보상 목록|J. Hughes|+34,333LP"
+  "capsuleprizes|mark capsuleprizes||5,000 LP"
+  "helperbox@340x140+342+310|wait log [CMultiPlayPane] entry sent|key 13|도우미로|초대하였습니다|수락하시겠습니까"
+  "searchbox@340x90+342+330|sleep 1500|key 13|상대를 찾지 못했습니다"
+  # The multi-play lobby's chat box with its first lines (the sent one
+  # and the second user's) on its dark ground, and beside it the user
+  # panel's channel tab with the server's page (48 -> 40): the names read
+  # and places in parts of their own (dark on the light rows).
+  "lobbychat@580x64+46+450,100x72+766+468,200x72+766+468|wait log [PChattingImpl] sent 37||hello & welcome|이감독|최감독|박감독|게임중"
+  # The instant messenger: the offered conversation's question (Enter
+  # accepts it), then its window (its title; its small button and lines
+  # are not read reliably).
+  "imask|wait log [CIMPane] joined conversation 55001: 1|key 13|대화를 신청하셨습니다"
+  "messenger@340x260+342+338|click messenger 3||1:1 대화"
+  # The window minimised to its tile, where it stood (its title too small
+  # to read); the channel popup on the free tab's first page, its title,
+  # tabs and name column read in parts of their own.
+  "messengertile|mark messenger minimised||!1:1 대화"
+  "channelpopup@200x26+300+230,420x28+302+262,300x24+302+298,290x24+302+328|click channel 3 3 1||채널 선택|자유|채널 이름|자유 1"
+  # The room against the computer: the two sides and the chat's first lines
+  # (blue on light grey, read in a part of their own from the blue channel:
+  # the teams' crests beside the sides unsettle the whole picture's reading
+  # of the chat).
+  "computerroom@230x60+130+395:red|wait log [CWaitingRoomPane] user -1 not ready|key 13|서울 타이거즈|부산 웨이브스|입장하셨습니다"
+)
+# ---- Player exchange and player transfer (mainjob_exchange.sh): the
+# coupon's question, the exchange screen in dream-team mode on the
+# recommended side, the confirmation; the player transfer item's question,
+# its dialog with manager 900001's players, the move's question; the card
+# transfer item's dialog.
+if [ "$walk" = exchange ]; then
+  screens=(
+    "couponask@340x140+342+310|wait log [CPlayerExchangePane] opened in dream-team mode|key 13|드림팀 쿠폰을 사용합니다"
+    "exchange@300x30+20+88,300x30+704+88,270x50+720+178|click 1 1 0 0||원하는 선수를 검색하세요.|이 목록의 선수들이 팀을 구성합니다.|부산 웨이브스"
+    "exchangeask@340x170+342+299|wait log [CPlayerExchangePane] dream team: 1 swaps sent|key 13|아이템을|사용하시겠습니까"
+    "recoveryask@340x140+342+310|wait log [CMainBar] item list (* held): 850100*|key 13|체력 회복제"
+    "transferask@340x140+342+310|wait log [PPlayerTransfer] shown|key 13|아이템을 사용 합니다"
+    "playertransfer|key 13||선수 이동|옮겨 받을 감독을 선택 해 주세요.|한강 FC|송재원"
+    "transfermove@340x140+342+310|wait log [CLeaguePlayPane] player transfer item: a move chosen|key 13|감독에게 이동 하시겠습니까"
+    "cardtransferask@340x140+342+310|wait log [PCardTransfer] shown|key 13|아이템을 사용 합니다"
+    "cardtransfer@220x24+532+162:green|key 27||유니폼 카드 이동|옮겨 받을 감독을 선택 해 주세요.|한강 FC|T. Walker"
+  )
+fi
+# ---- (end of player exchange and player transfer)
+# ---- The battle walk (mainjob_battle.sh): the battle game screen before
+# the start, both boards in play, the battle simulation screen.
+if [ "$walk" = battle ]; then
+  screens=(
+    "battlehelperbox@340x140+342+310|wait log [CMultiPlayPane] entry sent|key 13|도우미로|초대하였습니다"
+    "battlehelperrefused@340x140+342+310|sleep 3000|key 13|선수가 부족하여"
+    "battlepopularbox@340x170+342+299|click 2 8 10 5|key 13|인기팀이 선택되었습니다"
+    "battlegame@200x50+412+320|click bar 12||배틀|남은선수배점"
+    "battleboards@200x50+412+266|key 32||힌트|남음"
+    "battlesim|click bar 12||배틀 시뮬레이션"
+  )
+fi
+# ---- (end of the battle walk)
+# ---- The card items' walk (mainjob_cards.sh): the item card's question
+# and its opened card, the random item's result, the conversion's result,
+# the world-eleven card's question and popup, the black card finder after
+# the typed search, the strengthening's warning and its result (the
+# questions the headless run answers by itself are modal boxes under a
+# display: Enter closes them).
+if [ "$walk" = cards ]; then
+  screens=(
+    "itemcardask@340x140+342+310|wait log [CCardContinueOpenDetailDlg] the roll ended: player 1021|key 13|아이템을 사용 합니다"
+    "itemcardroll@440x360+292+204|click top 4||카드 오픈|새 선수카드를 얻었습니다|Cooper"
+    "randomitemresult@80x24+424+481|click top 8||획득|계속오픈"
+    "randomitemmulti|click workshop 3||"
+    "convertask@340x170+342+299|wait log [CCCardConvertDlg] the roll ended|key 13|+7카드를"
+    "convertresult@400x26+312+532|click workshop 4||성공적으로 변환"
+    "worldelevenask@340x140+342+310|wait log [POrbaWorld11Card] shown|key 13|아이템을 사용 합니다"
+    "worldeleven@300x24+55+118|click questioncard 2 13||ORBA 월드 일레븐 물음표카드"
+    "blackask@340x140+342+310,100x20+386+354|wait log [PBlackCard] card type 0 shown|key 13|블랙 물음표카드|오픈하시겠습니까"
+    "finderfound|click questioncard close||Cooper"
+    # (The protection coupon held, the +5 card's question is the protected
+    # one, without the warning's heading.)
+    "strengthenwarn@340x170+342+299|wait log [CCardStrengthenDialog] final state|key 13|강화하시겠습니까"
+    "strengthenresult@300x30+390+436|click workshop 7||카드가 강화되었습니다"
+    "strengthenwarn2@340x170+342+299|wait log [CCardStrengthenDialog] failure of card 82101|key 13|주의"
+    # (The failure's red line is not read by Tesseract on these readings:
+    # the picture is kept, the headless run checks the failure.)
+    "strengthenfailed|click workshop 7||"
+    # The +5 card's failure with the protection coupon held: the warning,
+    # then the coupon's question.
+    "strengthenwarn3@340x170+342+299|wait log [CCardStrengthenItemUseDlg] coupon 440600 offered for card 67001|key 13|강화하시겠습니까"
+    "strengthencoupon@380x24+322+417|click workshop 2||카드강화 쿠폰을"
+    # The same card fails again with the coupon's gift waiting: the
+    # warning, the popup's gift offer under the failure's red line (read
+    # from the red channel; the offer over the list behind the popup read
+    # on its own), the
+    # server's arrival over the gift's receipt (a box), the box, then the
+    # coupon's question.
+    "strengthenwarn4@340x170+342+299|wait log [CCardStrengthenDialog] failure of card 67001|key 13|강화하시겠습니까"
+    "strengthengift@200x26+410+384:red,400x44+312+428|click workshop 7||유니폼카드 강화실패!|선물함에서|받아가시겠습니까"
+    "giftarrival|key 13||아이템 도착|이벤트 축구공"
+    "giftreceived@340x140+342+310|sleep 1500|key 13|받는데 성공하였습니다"
+    "strengthencoupon2@380x24+322+417|click workshop 2||카드강화 쿠폰을"
+    # Once more with nothing held or waiting: the popup's purchase offer,
+    # the purchase dialog's question and its success text (boxes), then
+    # the coupon's question.
+    "strengthenwarn5@340x170+342+299|wait log [CCardStrengthenDialog] failure of card 67001|key 13|강화하시겠습니까"
+    "strengthenbuy@200x26+410+384:red,400x44+312+428:blue|click workshop 7||유니폼카드 강화실패!|카드강화 보호 쿠폰을|구매 하시겠습니까"
+    "couponbuyask@340x140+342+310|sleep 1500|key 13|아이템을 구매 하시겠습니까"
+    "couponbought@340x140+342+310|sleep 1501|key 13|구입에 성공했습니다"
+    "strengthencoupon3@380x24+322+417|click workshop 2||카드강화 쿠폰을"
+    # The add-card item's use and its player choice's question of the
+    # chosen player's card (modal under a display: Enter answers them).
+    "addcarduse@340x140+342+310|wait log [PSelectPlayerAddCardList] item 411000 offers|key 13|선수 선택 카드|아이템을 사용 합니다"
+    "addcardask@340x140+342+310|wait log [CSelectPlayerAddCardPane] item 411000: player|key 13|오픈 하시겠습니까"
+    # The honour shop: the catalogue view with the welcome panel (its
+    # greeting and the balance line, read on their own: the balance's red
+    # digits are the unit tests') and the necklace tried on; the owned
+    # items' view with the necklace the account holds.
+    "honourshop@460x26+20+70,260x24+470+168|mark honourshop||명예의 전당|오신 것을|명예포인트|명예 목걸이"
+    "honourowned@460x26+20+70|mark honourowned||오신 것을|명예 목걸이"
+  )
+fi
+# ---- (end of the card items' walk)
+# ---- The finished-auctions walk (mainjob_auction.sh): the dialog over the
+# lobby on the bids tab with the first finished bid selected (its state),
+# the sales tab, the fee refund's box (modal under a display: Enter closes
+# it) and the collect-all result.
+if [ "$walk" = auction_finished ]; then
+  screens=(
+    "finishedbids@60x22+202+107,60x22+306+107,120x24+570+500|click finished 2 1 0||입찰|판매|낙찰자|남은시간|즉시구매가"
+    "finishedsales@60x22+202+107,60x22+306+107|click finished 5 9||판매|남은시간|받을 카드나"
+    "finishedrefund@340x140+342+310|wait log [PCardAuctionFinishedDlg] collect all done: 1 cards|key 13|환급됩니다"
+    "finishedcollected|click collectall 3||경매 대금 수령 결과"
+    # Then the card screen's market: the search's list, the typed bid's
+    # refusal, its question and its notice (the deferred notices are modal
+    # boxes under a display: Enter closes them), the guide's notice and
+    # the guide (its name box keeps the keyword, so its hint is not shown).
+    "auctionfound|click 2 4 1 10 0 0||남은시간|즉시구매가"
+    "auctionrefused@340x140+342+310|wait log [PCardAuction] bid of 5100 on auction 99001 refused|key 13|입찰단위에 맞게"
+    "auctionbidask@340x140+342+310|wait log [PCardAuction] bid of 5500 on auction 99001 sent|key 13|입찰 하시겠습니까"
+    "auctionbiddone@340x140+342+310|sleep 500|key 13|입찰하였습니다"
+    "auctiontimeout@340x140+342+310|sleep 600|key 13|검색하지 못했습니다"
+    "auctionguidenotice@340x140+342+310|wait log [PCardAuction] 27 players: to the guide|key 13|검색 가이드로 이동합니다"
+    "auctionguide|sleep 1500||선수 구분|능력치|선택카드검색|포지션|국가"
+  )
+fi
+# ---- (end of the finished-auctions walk)
+# ---- The World Cup lobby's walk (mainjob_worldcup.sh): the victory
+# dialog over the level-up popup, the level-up popup, the lobby on each of
+# its four broadcast views, the level rewards and the invitation's notice.
+if [ "$walk" = worldcup ]; then
+  screens=(
+    "wcvictory@420x340+302+214|mark worldcup victory||ORBA World Cup 2010|우승 하였습니다!|스타포인트"
+    "wclevelup@420x340+302+214|mark worldcup levelup||월드컵 레벨이 올랐습니다!|유니폼 카드 바로 가기"
+    "wcschedule@360x200+660+80,360x200+660+290|mark worldcup schedule||2010 남아프리카 공화국 월드컵 경기 일정|월드컵 싱글플레이|월드컵 멀티플레이"
+    "wcgroups|mark worldcup groups||조별 경기 대진표|경기장"
+    "wcstandings|mark worldcup standings||조별 경기 순위|남아프리카 공화국"
+    "wcbracket|mark worldcup bracket||본선 토너먼트 대진표"
+    "wcrewards@440x620+292+74|mark worldcup rewards||월드컵 레벨별 보상 아이템|팀 이동 쿠폰"
+    # The single-player season: team selection, group draw, its lobby's
+    # group matches and standings, its team management's item refusal.
+    "wcpveteams@300x50+710+450,160x28+545+66,100x28+590+96|mark worldcup pve teamselect||원하시는 팀을 선택하시고|오세아니아|능력치"
+    "wcpvedraw@320x32+325+65|mark worldcup pve groupdraw||2010 남아공 월드컵 조 편성|대표팀"
+    "wcpvematches@300x28+185+157|mark worldcup pve matches||2010 남아프리카 공화국 월드컵 조별 경기 일정|경기순서 및 대진표"
+    "wcpvestandings|mark worldcup pve standings||2010 남아프리카 공화국 월드컵 조별 순위|스위스 대표팀"
+    "wcpveuse@340x140+342+310|wait log [PInvenListItem] item 850100 used from the bar|key 13|아이템을 사용 합니다"
+    "wcpverefusal@340x140+342+310|wait log [CWorldCupPveTeamMgmtPane] item 850100 refused|key 13|아이템을 사용 할 수 없습니다"
+    # The restart's question (modal under a display: Enter answers yes),
+    # the team selection again, and the season served at its quarter-finals:
+    # the bracket on the last sixteen's scores, then scrolled to the
+    # quarter-finals with the side's tie.
+    "wcpverestart@340x170+342+299|wait log [PWorldCupPvELobbyMain] new season asked (167)|key 13|월드컵 새로하기|다시 시작하겠습니까"
+    "wcpverestarted@300x50+710+450,160x28+545+66|mark worldcup pve restarted||원하시는 팀을 선택하시고|32강 본선 진출국"
+    "wcpvebracket|mark worldcup pve bracket||2010 남아프리카 공화국 월드컵 토너먼트|16강"
+    "wcpvebracketend|mark worldcup pve bracket end||2010 남아프리카 공화국 월드컵 토너먼트|8강 1경기"
+    # The pushed invitation and the match-found notice are not held for a
+    # picture: each accepts itself when its 30-s countdown ends, which a
+    # hold on a loaded machine (two pictures, each a grab of the whole
+    # screen) outlasted, and the walk's refusal then met a closed notice.
+    # The PVP entry: the tournament room on its
+    # bracket, on its user panels and after its chat (the refused line's
+    # grey on white and the small names on the rows are left to the log
+    # and the unit tests: the readings pass them over), and the leave's
+    # question (modal under a display: Enter answers yes). The preview's
+    # player name is small grey text on the pitch: read from its cut-out.
+    "wcpvproom@120x26+680+71|mark worldcup pvp room||월드컵 토너먼트|팀정보 보기|71300"
+    "wcpvproomusers@120x24+370+390:white|mark worldcup pvp room users||월드컵 토너먼트|Walker|71300"
+    "wcpvproomchat|mark worldcup pvp room chat||hello cup|남았습니다"
+    "wcpvpleave@340x170+342+299|wait log [CWorldCupPVPRoomPane] leave requested (54)|key 13|경기를 취소 하시겠습니까"
+  )
+fi
+# ---- (end of the World Cup lobby's walk)
+# ---- The training camp's walk (mainjob_training.sh): the camp with its
+# region map (the locked tags show their level), the candidates, the fee
+# and the players in training; the start popup with the half-price coupon
+# chosen and its result box, which ends the walk there; before them the
+# count reset dialog with its player ticked and its result box (the boxes
+# are modal under a display: Enter closes them).
+if [ "$walk" = training ]; then
+  screens=(
+    "trainingcamp@240x64+14+346,130x26+395+160|mark training camp shown||훈련 대상 선수|훈련 시작|6시간|3경기|알프스|높은 산의|아프리카"
+    "trainingreset@440x360+292+204|mark training reset shown||훈련 횟수 초기화|스페인의 훈련횟수를|1,500 LP x 1"
+    "trainingresetdone@340x140+342+310|sleep 800|key 13|초기화되었습니다"
+    "trainingstartpopup@130x26+530+302|mark training start popup shown||쿠폰 선택"
+    "trainingstart@560x430+232+169|mark training start shown||훈련 시작|스페인|반값 훈련 쿠폰|총 훈련비용|보유 쿠폰"
+    "trainingstarted@340x140+342+310|answer ok 복귀시키겠습니까|quit|지역으로 훈련을 떠났습니다"
+  )
+fi
+# ---- (end of the training camp's walk)
+# ---- The team-selection world map's walk (mainjob_worldmap.sh): the
+# multi-play lobby's helper invitation and its refusal (this account's
+# squad is short), then the team move's question (the boxes are modal
+# under a display: Enter answers them), the map with England's league
+# popup, the make-team screen the flight ends on, and its team selector
+# with the first team chosen.
+if [ "$walk" = worldmap ]; then
+  screens=(
+    "wmhelperbox@340x140+342+310|wait log [CMultiPlayPane] entry sent|key 13|도우미로|초대하였습니다"
+    "wmhelperrefused@340x140+342+310|sleep 1200|key 13|선수가 부족하여"
+    "teammove@340x170+342+299|wait log [PMakeTeamMapPane] shown|key 13|팀 이동을 하면"
+    "worldmap|mark worldmap popup shown||팀 선택|아시아, 호주|북아메리카|리그 정보|프리미어 디비전|리그가 있습니다"
+    "maketeammap@240x34+420+178|mark maketeam from the map||선택된 팀이 없습니다|프리미어 디비전"
+    "maketeamteam@300x120+40+196|mark maketeam team chosen||13954|13718|노스필드 로버스"
+  )
+fi
+# ---- (end of the team-selection world map's walk)
+# ---- The walk of a manager without a side (mainjob_accountcase.sh
+# newteam): the tutorial's first message on arrival, the recommended-teams
+# dialog over the world map with the
+# new-team bar's first step, the map with England's league popup, and the
+# make-team screen with the bar's second step and the first team chosen,
+# and the welcome box of the side taken (modal under a display: Enter
+# answers it).
+if [ "$walk" = newteam ]; then
+  screens=(
+    "ntfirstmsg@372x120+326+274,72x24+524+474|mark newteam first message||튜토리얼을|건너뛰려면|패널티를 받지 않습니다|건너뛰기"
+    "ntrecommend@420x70+302+220,200x20+370+296,170x30+20+720,170x30+190+720|mark newteam recommendation||사람들이 가장 많이|누르면 바로 팀이|모든 팀을 보려면|팀이름 / 소속리|1. 지역 선택|2. 팀 선택"
+    "ntmap@170x30+20+720,170x30+190+720|mark newteam map popup||팀 선택|리그 정보|프리미어 디비전|1. 지역 선택|2. 팀 선택|!사람들이 가장 많이"
+    "ntmaketeam@300x120+40+196,200x20+40+95:blue,170x30+20+720,170x30+190+720,140x50+630+712|mark newteam team chosen||당신의 팀을 선택하세요!|13954|노스필드 로버스|2. 팀 선택|선택 완료"
+    "ntwelcome@340x140+342+310|mark newteam welcome|key 13|환영합니다|노스필드 로버스 팀을|최고의 명문구단으로"
+  )
+fi
+# ---- (end of the walk of a manager without a side)
+# ---- The card types' walk (mainjob_accountcase.sh cardtypes): the card
+# screen's rows of a W player and two season players after the highlighted
+# card, with their card-type icons before the names, and the W player's
+# detail graph.
+if [ "$walk" = cardtypes ]; then
+  screens=(
+    "cardtypes@120x86+440+408|mark cardtypes rows||유니폼 카드|Wallace|Spring|Autumn"
+    "cardtypesgraph@440x360+292+204|mark cardtypes detail||선수카드 정보|V. Wallace"
+  )
+fi
+# ---- (end of the card types' walk)
+# ---- The special match's walk (mainjob_accountcase.sh specialmatch): the
+# legends' team's popup over the league play screen, and the decline's
+# question (modal under a display: Enter answers it).
+if [ "$walk" = specialmatch ]; then
+  screens=(
+    "specialmatch@400x30+312+494|mark specialmatch offer||대전을 신청해 왔습니다|Pablo Garcia|Sergio Martin|보상으로 지급되며"
+    "smdecline@320x60+352+336|wait log [CSpecialMatchPopup] team 111205 answered 0 (85)|key 13|이번 시즌이 종료될 때|전설의 팀과 다시 대전할 수 없습니다"
+  )
+fi
+# ---- (end of the special match's walk)
+# ---- The co-op league screen's walk (mainjob_coop.sh): the room with two
+# users and the match-start help, the chat after the partner's answer with
+# three seats and the team search, and the room of three with the start
+# notice.
+if [ "$walk" = coop ]; then
+  screens=(
+    "cooproom@470x270+30+330,240x40+518+354,120x40+640+716,266x76+756+668|mark coop room||협동플레이|2 VS 1|님이 입장하셨습니다|경기시작|협동플레이를"
+    # Co-op record popup: the partner's record with a second run opened.
+    "cooprecord@420x26+34+112,300x20+686+126,240x22+30+368|mark coop record||이전 기록|지난 기록|선수 명단|레벨별 승률|남아메리카"
+    # The area information's league pointed at: its roll-over information
+    # (the area's first league, the Asian clubs').
+    "coopleague@260x60+582+530|mark coop league information||아시아 클럽 리그|아시아 클럽들의 리그입니다"
+    "coopchat@470x270+30+330,240x40+518+354,140x50+632+712|mark coop chat||3 VS 1|hello coop team|반갑습니다|남아메리카|팀 찾기"
+    "coopthree@470x270+30+330,120x40+640+716|mark coop three||정감독|시작하여 주세요|경기시작"
+    # Co-op schedule: the match waiting room's small schedule.
+    "coopschedule@260x100+726+552|mark coop schedule||남아메리카|2:1"
+    # Co-op notice: the co-op match's team management with the owner's
+    # notice and its countdown.
+    "coopnotice@400x70+180+37|mark coop notice||협동플레이 팀 구성|초 남았습니다"
+    # Back in the co-op room, the end notice's box (modal under a display:
+    # Enter closes it), over which the room's help does not come; then the
+    # back command leaves the room.
+    "coopend@340x140+342+310|mark coop end notice|key 13|최소 인원수 부족으로|협동플레이를 진행할 수 없습니다"
+  )
+fi
+# ---- (end of the co-op league screen's walk)
+# ---- The World Tour lobby's walk (mainjob_worldtour.sh): the last
+# season's reward popup, the lobby on its status and history tabs, the top
+# rankers popup, the pushed blessing, grade-bonus and promotion popups
+# (each over the next), the pre-season screen and its pushed popups.
+if [ "$walk" = worldtour ]; then
+  screens=(
+    "wtseasonreward@600x560+212+104|mark worldtour seasonreward||월드투어 시즌 4이 끝났습니다|시즌 보상|15,000 LP"
+    "wtstatus@200x24+704+284,110x24+252+438,220x24+422+437|mark worldtour status||조 순위|현재등급|등급 달성보너스"
+    "wthistory@200x26+60+272|mark worldtour history||지난 시즌 기록|최고 등급|!현재등급"
+    "wttoprankers@290x44+367+180,110x40+704+92:blue|mark worldtour toprankers||지난 시즌 월드투어|상위 랭커"
+    "wtbless@380x120+322+334,100x22+390+350:green|mark worldtour bless||탑 플레이어들과 경기를 하여|모든 선수들의|고수의 은총"
+    "wtgradebonus@420x400+302+184|mark worldtour gradebonus||등급달성 보너스를 획득했습니다|등급보너스"
+    "wtupgrade@420x340+302+214|mark worldtour upgrade||등급으로 승급하셨습니다"
+    "wtpreseason@200x24+66+378,604x36+68+124|mark worldtour preseason||월드투어 프리시즌|승점|이벤트 매치|프리시즌에는"
+    "wtpspopups@420x340+302+214|mark worldtour preseason popups||축하 합니다!!|승점"
+  )
+fi
+# ---- (end of the World Tour lobby's walk)
+# ---- The fellowship lobby's walk (mainjob_fellowship.sh): the list window
+# on the ranking and board tabs, the season notice over the information
+# popup, the information popup and the creation popup's first step.
+if [ "$walk" = fellowship ]; then
+  screens=(
+    "fsmove@340x140+342+310|wait log [CPlaymodeMenu] move to the fellowship channel asked|key 13|원정대 채널로 이동합니다"
+    "fsranking@674x130+330+80|mark fellowship ranking||원정대|모집 공고|현재 진행 시즌 순위|명예 점수|Abc 독수리"
+    "fsboard@674x130+330+80|mark fellowship board||원정대 랭킹|Abc 독수리"
+    # The forbidden word's refusal is modal under a display: Enter closes it.
+    "fsrefusal@340x140+342+310|wait log [PFellowshipList] search refused (5 characters)|key 13|사용할 수 없는 단어"
+    "fsnotice@560x220+232+274|mark fellowship season notice||시작되었습니다|유럽 1"
+    "fsinfo@760x140+132+84|mark fellowship information||원정대 정보|Abc 독수리|원정대장|김대장"
+    "fscreate@320x220+352+274|mark fellowship create||원정대 만들기|원정대 이름"
+  )
+fi
+# ---- (end of the fellowship lobby's walk)
+# ---- The fellowship leader's walk (mainjob_fellowship_leader.sh): the
+# members window on the grade list, the message-of-the-day popup, the
+# region selection screen at rest and the match start popup.
+if [ "$walk" = fellowship_leader ]; then
+  screens=(
+    "fsleadermove@340x140+342+310|wait log [CPlaymodeMenu] move to the fellowship channel asked|key 13|원정대 채널로 이동합니다"
+    # (The deputy's grade read from its own combo: the whole column's
+    # reading loses it among the combos' arrows.)
+    "fsmembers@440x140+350+130,92x24+560+184|mark fellowship members||원정대원|부원정대장|원정대장|정부대장"
+    # The questions and the server's refusal are modal under a display:
+    # Enter answers them.
+    "fsgradeask@320x170+352+299,80x24+448+354:red|wait log [PFellowshipClass] grade of 82202: 3 -> 4 asked|key 13|한대원|부원정대장"
+    "fsexpelask@360x200+332+284|wait log [PFellowshipClass] expulsion of 82203 asked|key 13|추방 하시겠습니까"
+    "fsmotd@400x200+312+284|mark fellowship motd||오늘의 한마디"
+    "fsselect@400x30+20+640,110x28+442+220,110x28+482+280,110x28+802+390,110x28+532+220,110x28+182+240|mark fellowship select||원정 지역 선택|유럽 1|유럽 2|아시아, 호주|유럽 4|북아메리카"
+    "fsregioninfo|mark fellowship regioninfo||챔피언쉽|Abc 독수리"
+    "fsrefused@340x140+342+310|wait log [PFellowshipSelect] the choice was refused|key 13|마감되었습니다"
+    # The match start popup; the single search's end (its box is modal
+    # under a display: Enter closes it); the double search's fellowship
+    # room with its panel: both fellowships.
+    "fsmatchstart@484x300+270+234|mark fellowship matchstart||Championship|싱글 경기|원정대 챔피언쉽"
+    "fssearchbox@340x90+342+330|sleep 1500|key 13|상대를 찾지 못했습니다"
+    "fsroom@90x30+34+560|mark fellowship room|quit|유럽 1|12.31"
+  )
+fi
+# ---- (end of the fellowship leader's walk)
+# ---- The fellowship member's walk (mainjob_fellowship_member.sh): the own
+# fellowship with the season's start notice over it, the own arrangement,
+# and the list after the dismissal.
+if [ "$walk" = fellowship_member ]; then
+  screens=(
+    "fsmembermove@340x140+342+310|wait log [CPlaymodeMenu] move to the fellowship channel asked|key 13|원정대 채널로 이동합니다"
+    "fsmembernotice@560x220+232+274|mark fellowship member notice||시작되었습니다|유럽 1"
+    "fsmember@240x60+100+88|mark fellowship member||검은 곰|강대장|현재 챔피언쉽이 진행중입니다"
+    # The dismissal's notice is modal under a display: Enter closes it.
+    "fsmemberdismissed|mark fellowship member dismissed||가입한 원정대가 없습니다"
+  )
+fi
+# ---- (end of the fellowship member's walk)
+# ---- The deck system screen's walk (mainjob_decksystem.sh): the main tab
+# with the deck activated, the recharge's question and the server's notice
+# (modal under a display: Enter closes them), the recycle tab with four
+# picks and its question, the mystery deck popup after its effect, and the
+# compose tab with two decks, its question and the composed deck.
+if [ "$walk" = decksystem ]; then
+  screens=(
+    "deckmain@140x24+200+86,140x22+106+200|mark decksystem main||덱 시스템|높은등급순|남은 경기|조건을 만족하는|장신 스쿼드|활성 덱"
+    "deckrecharge@340x170+342+299,200x24+420+368:red|wait log [PDeckListItem] deck 63008: recharge asked (295)|key 13|덱을 충전하시겠습니까|3,000 LP"
+    "decknotice@340x140+342+310|wait log [PDeckLobby] notice (349)|key 13|덱이 충전되었습니다"
+    "deckrecycle@300x30+362+26,300x22+362+58,130x22+705+108|mark decksystem recycle||덱 재활용|재활용할 덱|예상 등급"
+    "deckrecycleask@340x140+342+310|wait log [PDeckRecycle] recycle of four decks asked (291)|key 13|재활용 하시겠습니까"
+    "deckmystery@340x250+342+259|mark decksystem mystery||미스터리 덱 오픈|확인"
+    "deckcompose@300x30+362+26|mark decksystem compose||덱 합성|기본덱|재료덱|합성할 효과|2개 선택"
+    "deckcomposeask@340x140+342+310|wait log [PDeckComposer] compose of decks 63090 and 63006 asked (292)|key 13|합성하시겠습니까"
+    "deckcomposed@300x30+362+26|mark decksystem composed||덱 합성|기본덱|재료덱을 선택하세요"
+  )
+fi
+# ---- (end of the deck system screen's walk)
+# ---- The club lobby's walk (mainjob_club.sh): the appointment notice at
+# the lobby's opening, the all-club page on its second page, the reply's
+# deletion question over the locker room with the opened post, the locker
+# room after the posts with the post's deletion question, the notice of the
+# board's last page, my club's member tab.
+if [ "$walk" = club ]; then
+  screens=(
+    "clubappointed@340x140+342+310,300x24+362+352|wait log [PClubLobby] opened|key 13|클럽장에 임명 되었습니다"
+    "clublist@220x26+40+112|mark club list||전체 클럽|신규 클럽|번개 축구|새벽 축구단|Night|감독"
+    "clubreplydelete@340x140+342+310|wait log [PClubLockerRoomComment] reply 69418 deleted (258)|key 13|답글을 삭제하시겠습니까|라커룸|김부장|nice one"
+    "clubpostdelete@340x140+342+310|wait log deleted (257)|key 13|삭제하시겠습니까|hello club"
+    # The board after its thumb was dragged down twice: its last page's
+    # notice over the oldest posts.
+    "clubnomore@340x140+342+310|wait log [PClubLockerRoomComment] no more posts|key 13|더이상 글이 없습니다"
+    # My club's information tab: its league tour, then the quick join's
+    # refusal (no room of 4 players; modal under a display: Enter closes it).
+    "clubtourstate@200x18+672+514,224x66+766+533|mark club tour state||클럽리그 투어|리가 프리메라|650/1000|3승 1무 2패"
+    "clubtournoroom@340x140+342+310|wait log [ClubTour] quick join: no room of kind 4|key 13|바로입장 가능한 방이 없습니다"
+    # The league tour tab: its information on entry, then its rooms.
+    "clubtourinfo@368x20+328+246,180x20+328+470|wait log [PClubMyClubLeagueTourInfo] shown on entry||클럽리그 투어|다시 보지 않기"
+    "clubtourrooms@200x22+318+533,200x22+318+569,120x22+732+605,190x22+662+476|mark club tour rooms||대기방|비밀 3인방|진행중|방 만들기|바로입장"
+    # The winner's popup of the league before, over the new one's notice.
+    "clubwinner@560x460+232+154|click clubprize 6||Congratulations|우승 상금 획득|5,000LP|참가 인원|나의 기록"
+    # My club's member tab of a full member; the display's walk ends there.
+    "clubmembertab@600x150+60+186|click 1 1 1 15|quit|감독명|정식멤버|부클럽장"
+  )
+fi
+# ---- (end of the club lobby's walk)
+# ---- The club master's walk (mainjob_clubmaster.sh): the appointment
+# notice, my club's member tab sorted by name, the management's basic page,
+# the league opening dialog with its fee stepped, the invitation with a
+# typed name, the locker-room popup expanded and collapsed, the grade page,
+# the emblem popup after its step and the change's notice (modal under a
+# display), where the display's walk ends (the league, join and grade
+# answers' boxes after it are modal under a display too; the headless walk
+# covers them and the dissolution).
+if [ "$walk" = club_master ]; then
+  screens=(
+    "clubmasterappointed@340x140+342+310,300x24+362+352|wait log [PClubLobby] opened: club 3, grade 1|key 13|클럽장에 임명 되었습니다"
+    "clubmembers@600x150+60+186|dclick 1 1 1 12 0 0||감독명|정식멤버|부클럽장"
+    # The introduction changed in its popup, the server's answer boxed.
+    "clubintrochanged@340x140+342+310|mark club intro changed|key 13|클럽 소개글이 변경 되었습니다"
+    # The skin popup one skin up, and the change's answer.
+    "clubskinpopup@940x22+42+161,120x20+282+539,200x18+672+533|mark club skin popup||클럽 메인 화면 스킨을 선택해 주세요|스킨_2|클럽리그 투어"
+    "clubskinchanged@340x140+342+310|mark club skin changed|key 13|클럽 스킨이 변경 되었습니다"
+    "clubbasic@130x380+656+196,300x30+50+540:blue|click 1 3 0 5||기본 설정|클럽 마크를 설정합니다|클럽을 해체합니다|소개글 변경|클럽 해체"
+    "clubleagueopen@560x460+232+154|click clubleague 9||클럽 리그 개최|리그 참가비|리그 진행 기간|리그를 개최하시겠습니까"
+    "clubinvite@360x170+332+299|click clubinvite 1||클럽 초대|초대할 감독의 이름을 입력하세요"
+    "clublockerexpanded@200x26+28+108,220x22+762+140|click clublocker 9||라커룸|클럽 멤버"
+    "clublockercollapsed@200x26+131+108|click clublocker 10||라커룸"
+    "clubgrade@720x170+42+220|click 1 3 3 0||멤버 등급|감독명|부클럽장|정식멤버|준멤버"
+    "clubemblem|click clubmark 3||클럽마크를 선택해 주세요|마크캐릭터|마크배경|휘장색상|마크_5"
+    "clubemblemchanged@340x140+342+310|click 1 3 0 5|quit|클럽 마크가 변경 되었습니다"
+  )
+fi
+# ---- (end of the club master's walk)
+# ---- The special event's walk (mainjob_accountcase.sh specialevent): the
+# waiting result's reward popup over the main screen (its items' names and
+# quantities read from a cut-out: "x 1벌" reads "x 14"), the main screen,
+# the team selection, the start popup, the offer with its countdown (taken
+# inside its 30 s), the special room with its bracket (the layout has no
+# title: the toggle's label and the countdown's chat line are read), and
+# the leave's forfeit question (Enter answers it).
+if [ "$walk" = specialevent ]; then
+  screens=(
+    "sereward@440x30+292+256,440x30+292+298,380x36+312+432|mark specialevent reward||스페셜 이벤트|스페셜 이벤트 보상|달성하여|에너지 드링크|x1"
+    "semain|mark specialevent main||스페셜 이벤트"
+    "seteams|mark specialevent teams||스페셜 이벤트"
+    "sestart@300x50+350+350|mark specialevent start||스페셜 이벤트|소모하여"
+    "seoffer|mark specialevent offer||남은시간"
+    "seroom@140x26+684+72,260x24+24+432|mark specialevent room||팀정보 보기|남았습니다"
+    "seforfeit@340x170+342+299|wait log [CSuperTournamentRoomPane] left (44)|key 13|나가시겠습니까"
+  )
+fi
+# ---- (end of the special event's walk)
+# ---- The club opening's walk (mainjob_accountcase.sh clubopen): the
+# wizard's four steps (the name typed and the mark stepped, the
+# introduction typed, the skin stepped), the box of the club made (Enter
+# closes it) and the new club's management page.
+if [ "$walk" = clubopen ]; then
+  screens=(
+    "clubopenappointed@340x140+342+310,300x24+362+352|wait log [PClubLobby] opened|key 13|클럽장에 임명 되었습니다"
+    "clubopenmembers@600x150+60+186|click 1 1 1 15||감독명|정식멤버"
+    # Leaving the club asks first, and the server's answer is told (both
+    # modal under a display: Enter closes each).
+    "clubopenleave@340x140+342+310|wait log [OnClubNotify] the user left his club (307 kind 1)|key 13|하시겠습니까"
+    "clubopenleft@340x140+342+310|wait log [PClubLobby] tabs shown: 0|key 13|하였습니다"
+    "clubopeninfo@368x20+328+246|mark club open info||클럽 개설"
+    "clubopennamemark@368x20+328+246|mark club open namemark||클럽명과 마크를 선택해 주세요|한강클럽"
+    "clubopenintro@368x20+328+246|mark club open intro||클럽 소개 글을 입력해 주세요|함께 뛰는 새 클럽"
+    "clubopenskin@940x22+42+161,120x20+282+539|mark club open skin||클럽 메인 화면 스킨을 선택해 주세요|스킨_2|한강클럽"
+    "clubopencreated@340x140+342+310|wait log [PClubLobby] club 69199 created|key 13|클럽이 성공적으로 생성되었습니다"
+    "clubopenmanagement@130x380+656+196,120x20+56+364|mark club open created|quit|기본 설정|스킨_2|함께 뛰는 새 클럽|!클럽이 성공적으로 생성되었습니다"
+  )
+fi
+# ---- (end of the club opening's walk)
+# ---- The club league tour match's walk (mainjob_accountcase.sh clubtour):
+# the appointment notice, the tour's information on entry and the tour
+# room made, where the display's walk ends (the match would play in real
+# time under a display; the headless walk plays it through to the result
+# screen's conquest).
+if [ "$walk" = clubtour ]; then
+  screens=(
+    "clubtourappointed@340x140+342+310,300x24+362+352|wait log [PClubLobby] opened|key 13|클럽장에 임명 되었습니다"
+    "clubtourinfoentry@368x20+328+246|wait log [PClubMyClubLeagueTourInfo] shown on entry||클럽리그 투어"
+    # The tour room: the user's own team cannot play in it, and the box
+    # saying a popular team was chosen is modal under a display.
+    "clubtourroom@320x80+352+330|sleep 1500|quit|인기팀이 선택되었습니다|대기실|COM"
+  )
+fi
+# ---- (end of the club league tour match's walk)
+# ---- The champions-league lobby's walk (mainjob_accountcase.sh afc): the
+# waiting room's box (the user's own side cannot play there: modal under a
+# display, Enter closes it), the lobby with its new-season notice, the
+# group selection with group B's first club chosen, the training
+# selection with its ten clubs (their yellow headlines read from the red
+# channel), the schedule's group standings and bracket, and the team
+# management's item question and refusal (both modal: Enter answers).
+if [ "$walk" = afc ]; then
+  screens=(
+    "afcroom@200x40+530+95|sleep 3000|key 13|팀으로 경기를 진행할 수"
+    # The notices come in a random order: the rows' titles are read on
+    # their own too, whichever of them is selected.
+    "afclobby@240x84+448+128|click afcnotice 14||AFC 챔피언스리그|새 시즌"
+    "afcgroup@290x26+734+100:red|click bar 12||AFC 챔피언스리그 팀 선택|참여하세요|하버시티"
+    "afctraining@250x28+26+92:red,350x30+28+522|click bar 12||전지훈련|선택해주세요|전체 선택"
+    "afcseasonlobby|mark afc season lobby||준 결승|데저트 팔콘스"
+    "afcstandings@360x30+196+228,360x26+478+524,160x16+276+342,100x22+198+526|mark afc standings||예선 조별 순위|다음 라운드 진출|6일|하버시티"
+    "afcbracket@320x32+342+164,200x24+140+310|mark afc bracket||토너먼트|하버시티"
+    # Under a display the item's use is asked first (modal: Enter answers
+    # it), then refused in a box of its own (Enter closes it).
+    "afcitemask@340x60+342+335|wait log [CAFCTeamMgmtPane] item 850100 refused|key 13|사용 합니다"
+    "afcteamrefusal@340x60+342+335|mark afc team refusal|key 13|팀관리창 에서는|사용 할 수 없습니다"
+  )
+fi
+# ---- (end of the champions-league lobby's walk)
+# How long after a mark the picture is taken (slides and fades have ended
+# by then), and the second one after the first. The walk holds at the mark
+# until both are taken: the grabber makes the file its script waits for.
+settle=1.5
+
+# The walk with a mark and a pause before each screen's line; the screens
+# it reaches, in order, in $state/reached.
+printf '%s\n' "${screens[@]}" >"$state/screens"
+awk -v held="$state/held" -v reached="$state/reached" '
+  FNR == NR { split($0, f, "|"); name[++n] = f[1]; anchor[n] = f[2]; after[n] = f[3]; next }
+  {
+    # An optional screen whose line does not come before the next
+    # screen'"'"'s is passed over.
+    while (i < n && name[i + 1] ~ /[?]$/ && $0 != anchor[i + 1] && i + 1 < n && $0 == anchor[i + 2]) ++i
+    if (i < n && $0 == anchor[i + 1]) {
+      ++i
+      sub(/[?]$/, "", name[i])
+      sub(/@.*$/, "", name[i])
+      print "mark shot " name[i]
+      print "wait file " held "-" i
+      print i > reached
+      # A screen followed by "quit" ends the walk under the display there.
+      if (after[i] == "quit") { print "quit"; exit }
+      if (after[i] != "") print after[i]
+    }
+    print
+  }
+  END { if (i < n) { print "screen " name[i + 1] " has no line " anchor[i + 1] > "/dev/stderr"; exit 1 } }
+' "$state/screens" "$top/data/sample/input/$walk.txt" >"$state/walk.txt" || fail "the walk's script lacks a screen's line"
+
+exec 3> >(cat >"$state/displayfd")
+walk_guarded Xvfb -displayfd 3 -nolisten tcp -screen 0 1024x768x24 >/dev/null 2>&1
+xpid=$!
+exec 3>&-
+for _ in $(seq 200); do
+  [ -s "$state/displayfd" ] && break
+  sleep 0.05
+done
+display=:$(head -n1 "$state/displayfd")
+[ "$display" != ":" ] || fail "Xvfb did not start"
+
+rm -rf "$shots"
+mkdir -p "$shots" || fail "cannot make $shots"
+: >"$state/out"
+env -u WAYLAND_DISPLAY DISPLAY="$display" OB2_INPUT_SCRIPT="$state/walk.txt" \
+    ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" \
+    OB2_SKIP_BUILD=1 OB2_BUILD_DIR="$prog" OB2_TRACE=1 SDL_AUDIODRIVER=dummy \
+    OB2_SYSTEM_DIR="$state" OB2_REGISTRY_DIR="$state" XDG_CONFIG_HOME="$state" XDG_STATE_HOME="$state" XDG_DATA_HOME="$state" \
+    OB2_DOCUMENTS_DIR="$state/docs" OB2_OBJECT_NAMESPACE="screens-$$" \
+    setsid "$top/tools/testserver/walks/walksession.sh" - "$$" "$top/run.sh" >"$state/out" 2>&1 </dev/null &
+jobpid=$!
+session_start "$jobpid"
+
+# The pictures' readings (walklib.sh), with this walk's work folder.
+read_shot() { walk_read_shot "$work" "$@"; }
+read_in() { walk_read_in "$@"; }
+
+# Each screen in turn: its picture, then its reading in the background
+# while the walk goes on. A second picture later in the screen's hold is
+# kept for a screen whose first reading misses a text: a box that came up
+# late under load, or a reading Tesseract got wrong on one frame.
+ocr=()
+while read -r k <&4; do
+  entry=${screens[$((k - 1))]}
+  name=${entry%%|*}
+  name=${name%\?}
+  crop=
+  case "$name" in *@*) crop=${name#*@} name=${name%%@*} ;; esac
+  shot=$(printf '%s/%02d-%s.png' "$shots" "$k" "$name")
+  # The whole name: "lobby" must not take the mark of "lobbynotice".
+  walk_until "the $name screen" "$jobpid" grep -qE "\[InputScript\] mark shot $name\$" "$state/out"
+  sleep "$settle"
+  DISPLAY="$display" import -window root "$shot" || fail "no screenshot of $name"
+  (read_shot "$shot" "$name" "$crop" "${shot%.png}.txt"; echo $? >"$work/$name.rc") &
+  ocr+=("$!:$name")
+  sleep "$settle"
+  DISPLAY="$display" import -window root "${shot%.png}-later.png" || fail "no second screenshot of $name"
+  : >"$state/held-$k"
+done 4<"$state/reached"
+# The match, once the engine says its scene has drawn frames enough to
+# settle, with the scoreboard up (it plays on in real time long after):
+# its picture must show the scene, not a black or a flat view: several
+# distinct colours, and no one colour over nine tenths of the pitch area; the scoreboard's score and
+# clock; the two sides in two kits.
+# ---- A walk of its own ends with its script's quit: no match to look at.
+if [ "$walk" != login ]; then
+walk_until "the end of the $walk walk" "$jobpid" eval '! kill -0 "$jobpid" 2>/dev/null'
+wait "$jobpid"
+code=$?
+jobpid=
+cp "$state/out" "$shots/walk.log"
+[ "$code" = 0 ] || fail "run.sh ended with code $code"
+else
+match_shot=$(printf '%s/%02d-match.png' "$shots" "$(( ${#screens[@]} + 1 ))")
+# The scoreboard's changes so far: the last line says whether it shows.
+scoreboard() { grep -E '^BE: match scoreboard (shown|hidden)$' "$state/out"; }
+scoreboard_shown() { scoreboard | tail -n1 | grep shown >/dev/null; }
+walk_until "the match drawn" "$jobpid" grep -qE '^BE: match frame [0-9]+ drawn$' "$state/out"
+# A picture taken while the scoreboard shows and did not change meanwhile;
+# play passes through states that hide it more than once before the kick-off.
+for _ in 1 2 3 4 5 6 7 8; do
+  walk_until "the match's scoreboard" "$jobpid" scoreboard_shown
+  before=$(scoreboard | wc -l)
+  # The line comes as the frame is drawn; the window shows it a frame on.
+  sleep "$settle"
+  DISPLAY="$display" import -window root "$match_shot" || fail "no screenshot of the match"
+  [ "$(scoreboard | wc -l)" = "$before" ] && break
+done
+# The pitch area: the screen's lower three fifths, under the stands.
+pitch_area=1024x460+0+308
+colours=$(convert "$match_shot" -crop "$pitch_area" +repage -format '%k' info:) ||
+  fail "cannot read the match's picture"
+top=$(convert "$match_shot" -crop "$pitch_area" +repage -format '%c' histogram:info:- |
+  sort -nr | head -n1 | awk -F: '{ print $1 + 0 }')
+[ "${colours:-0}" -ge 16 ] || fail "the match's picture has $colours colours in the pitch area ($match_shot)"
+[ $((top * 10)) -lt $((1024 * 460 * 9)) ] ||
+  fail "one colour fills over nine tenths of the match's pitch area ($match_shot)"
+# The pixels of a colour (within a tolerance in per cent) in a part of the
+# match's picture.
+pixels_of() {
+  convert "$match_shot" -crop "$1" +repage -fuzz "$2%" -fill black +opaque "$3" -fill white -opaque "$3" \
+    -format '%[fx:round(mean*w*h)]' info:
+}
+# The scoreboard over the match: the score's gold digits and the clock's
+# white ones in the top middle of the screen (the HUD's, where no camera
+# moves them).
+score=$(pixels_of 200x30+412+8 15 '#FFDA59')
+clock=$(pixels_of 200x30+412+30 10 '#FFFFFF')
+[ "${score:-0}" -ge 30 ] || fail "no score drawn over the match ($score gold pixels, $match_shot)"
+[ "${clock:-0}" -ge 30 ] || fail "no clock drawn over the match ($clock white pixels, $match_shot)"
+# The name bars in the bottom corners, each on its dark plate (the plate
+# over the grass; nothing else in the corners is as dark).
+for corner in 330x90+0+678 330x90+694+678; do
+  plate=$(pixels_of "$corner" 6 '#132727')
+  [ "${plate:-0}" -ge 4000 ] || fail "no name bar's plate in the corner $corner ($plate pixels, $match_shot)"
+done
+# Two kits: the world found each side's own kit row (kit types 10 and 11
+# are the default kit's), for two teams, and the pitch shows both colours
+# (the sample's team 20 in red, team 21 in blue).
+kits=$(grep -E '^BE: match kit [01]: team [0-9]+ type [0-9] ' "$state/out" | awk '{ print $6 }' | sort -u | wc -l)
+[ "$kits" = 2 ] || fail "the sides do not wear two kits of their own (log: $(grep '^BE: match kit' "$state/out" | tr '\n' ';'))"
+red=$(pixels_of "$pitch_area" 15 '#D32F2F')
+blue=$(pixels_of "$pitch_area" 15 '#1565C0')
+[ "${red:-0}" -ge 12 ] && [ "${blue:-0}" -ge 12 ] ||
+  fail "the pitch does not show both kits ($red red, $blue blue pixels, $match_shot)"
+# The user's keyboard reaches the match: left Shift, the keyboard pad's
+# mentality button, shows the mentality over the user's player (the
+# indicator the HUD reads, which the engine logs as it appears). A press lands only while
+# the user has a player in play, so it is pressed again until it shows; the
+# HUD draws the mentality menu only while play runs (not at the kick-off
+# wait), so the key is pressed until the engine logs the menu drawn too.
+mentality() { grep -qE '^BE: match mentality [0-2] shown for side 0$' "$state/out"; }
+menu_drawn() { grep -qx 'BE: match mentality menu drawn' "$state/out"; }
+for _ in $(seq 60); do
+  mentality && menu_drawn && break
+  kill -0 "$jobpid" 2>/dev/null || fail "the walk ended before the mentality key was pressed"
+  DISPLAY="$display" xdotool keydown Shift_L sleep 0.2 keyup Shift_L
+  sleep 0.5
+done
+mentality || fail "left Shift never showed the mentality over the user's player (log: $(grep -cE '^BE: match mentality' "$state/out") mentality lines)"
+menu_drawn || fail "the mentality menu was never drawn while play ran"
+# The picture while the menu shows (an indicator lives two seconds), kept
+# with the others: the menu's tile in the bottom left corner (its key label
+# and the state's name beside it) is lit blue for the states other than the
+# first, so a press while it shows moves it on until the tile is lit.
+mentality_shot=$(printf '%s/%02d-mentality.png' "$shots" "$(( ${#screens[@]} + 2 ))")
+lit_tile() {
+  convert "$mentality_shot" -crop 160x70+10+555 +repage -fx '(b > g + 0.12 && b > r + 0.24) ? 1 : 0' \
+    -format '%[fx:round(mean*w*h)]' info:
+}
+lit=0
+for _ in 1 2 3; do
+  DISPLAY="$display" xdotool keydown Shift_L sleep 0.2 keyup Shift_L
+  sleep 0.3
+  DISPLAY="$display" import -window root "$mentality_shot" || fail "no screenshot of the mentality"
+  lit=$(lit_tile)
+  [ "${lit:-0}" -ge 400 ] && break
+done
+[ "${lit:-0}" -ge 400 ] || fail "the mentality menu's tile is not on the screen ($lit lit pixels, $mentality_shot)"
+# The pause menu: Space, the keyboard pad's pause button, asks for it while
+# no sequence runs (else it skips the sequence), so it is pressed until the
+# engine logs the menu's layer over the match. Its picture: the menu's dark
+# panel, and the two teams' emblems the engine draws into the menu's custom
+# controls under the team names (the sample's team 20 red, team 21 blue).
+pause_shot=$(printf '%s/%02d-pause.png' "$shots" "$(( ${#screens[@]} + 3 ))")
+paused() { grep -qx 'BE: match pause menu shown' "$state/out"; }
+for _ in $(seq 40); do
+  paused && break
+  kill -0 "$jobpid" 2>/dev/null || fail "the walk ended before the pause key was pressed"
+  DISPLAY="$display" xdotool keydown space sleep 0.2 keyup space
+  sleep 0.5
+done
+paused || fail "Space never opened the pause menu"
+# The menu's archive is read on the file layer's threads and its frame runs
+# on the match's ticks: its picture once the engine drew both emblems.
+emblems() { grep -qx 'BE: match pause menu emblems drawn' "$state/out"; }
+for _ in $(seq 200); do
+  emblems && break
+  kill -0 "$jobpid" 2>/dev/null || fail "the walk ended before the pause menu's emblems were drawn"
+  sleep 0.05
+done
+emblems || fail "the pause menu's emblems were never drawn (log: $(grep -c '^BE: match pause menu' "$state/out") pause menu lines)"
+sleep "$settle"
+DISPLAY="$display" import -window root "$pause_shot" || fail "no screenshot of the pause menu"
+# The menu on the 4:3 screen (stage x 160 at the left edge, 0.64 pixels a
+# unit): its title's white letters in the title bar, the home emblem's red
+# under the home name and the away emblem's blue under the away name.
+pause_pixels() {
+  convert "$pause_shot" -crop "$1" +repage -fuzz "$2%" -fill black +opaque "$3" -fill white -opaque "$3" \
+    -format '%[fx:round(mean*w*h)]' info:
+}
+title=$(pause_pixels 300x50+200+160 10 '#FFFFFF')
+home_emblem=$(pause_pixels 110x110+294+272 12 '#C82424')
+away_emblem=$(pause_pixels 110x110+627+272 12 '#2448D2')
+[ "${title:-0}" -ge 200 ] || fail "the pause menu's title is not drawn ($title white pixels, $pause_shot)"
+[ "${home_emblem:-0}" -ge 1000 ] || fail "no home emblem under the home name ($home_emblem red pixels, $pause_shot)"
+[ "${away_emblem:-0}" -ge 1000 ] || fail "no away emblem under the away name ($away_emblem blue pixels, $pause_shot)"
+# The match facts' labels under the emblems (drawn after them: a sprite
+# batch's draw between two texts must not take the next text's indices).
+facts=$(pause_pixels 220x100+440+380 20 '#C0C8D8')
+[ "${facts:-0}" -ge 150 ] || fail "the pause menu's match facts are not drawn ($facts light pixels, $pause_shot)"
+# The menu takes the pointer in this match against the computer as in an
+# online one: a click on its Resume button (stage 520,790, 400 x 110, its
+# middle at 358,541 on the screen) resumes the match.
+resumed() { grep -qx 'BE: match pause menu hidden' "$state/out"; }
+# The button is held for a while: the menu's input is read once a frame,
+# and a press and release within one frame would go unseen.
+DISPLAY="$display" xdotool mousemove 300 300 sleep 0.3 mousemove 358 541 sleep 0.5 mousedown 1 sleep 0.3 mouseup 1
+for _ in $(seq 200); do
+  resumed && break
+  kill -0 "$jobpid" 2>/dev/null || fail "the walk ended before the pause menu's Resume was clicked"
+  sleep 0.05
+done
+resumed || fail "a click on the pause menu's Resume did not resume the match"
+# The pause menu's quit: the menu opened once more and its Quit button
+# (stage 1000,790, 400 x 110, its middle at 666,541 on the screen) clicked
+# ends the match at its next frame as the quit key would: the record says
+# "quit" (1), not aborted, and the client goes on to the result screen.
+# The match plays in real time under a display: the display's walk ends
+# there, stopped as a user closing the program would (run.sh then ends
+# with the termination's code); the headless walk plays the match through.
+# (While a match runs, the first termination ends the match, the next one
+# the program.)
+# --- the pause menu's quit (W4-64) ---
+pauses() { grep -cx 'BE: match pause menu shown' "$state/out"; }
+for _ in $(seq 40); do
+  [ "$(pauses)" -ge 2 ] && break
+  kill -0 "$jobpid" 2>/dev/null || fail "the walk ended before the pause key was pressed again"
+  DISPLAY="$display" xdotool keydown space sleep 0.2 keyup space
+  sleep 0.5
+done
+[ "$(pauses)" -ge 2 ] || fail "Space never opened the pause menu a second time"
+sleep "$settle"
+DISPLAY="$display" xdotool mousemove 300 300 sleep 0.3 mousemove 666 541 sleep 0.5 mousedown 1 sleep 0.3 mouseup 1
+quit_ended() { grep -qE '^BE: match ended: ' "$state/out"; }
+walk_until "the match's end on the pause menu's Quit" "$jobpid" quit_ended
+grep -qx 'BE: match ended: state 1, aborted 0' "$state/out" ||
+  fail "the pause menu's Quit did not end the match as a quit ($(grep '^BE: match ended: ' "$state/out"))"
+quit_shot=$(printf '%s/%02d-quitresult.png' "$shots" "$(( ${#screens[@]} + 4 ))")
+walk_until "the result screen after the quit" "$jobpid" grep -qF '[CResultEvaluationField] shown' "$state/out"
+sleep "$settle"
+DISPLAY="$display" import -window root "$quit_shot" || fail "no screenshot of the result after the quit"
+# --- end of the pause menu's quit ---
+session_signal TERM
+played_or_ended() { grep -qE '^BE: match played: ' "$state/out" || ! kill -0 "$jobpid" 2>/dev/null; }
+walk_until "the match's end on the termination" "$jobpid" played_or_ended
+session_signal TERM
+for _ in $(seq 1200); do
+  kill -0 "$jobpid" 2>/dev/null || break
+  sleep 0.05
+done
+kill -0 "$jobpid" 2>/dev/null && fail "the walk did not end within a minute of its termination"
+wait "$jobpid"
+code=$?
+jobpid=
+cp "$state/out" "$shots/walk.log"
+[ "$code" = 143 ] || fail "run.sh ended with code $code on its termination"
+fi
+# ---- (end of the walk's ending)
+# Each reading's outcome from the file it leaves: under load the many short
+# commands of the polls can take over a finished reading's pid, and bash
+# then no longer knows it as its child ("wait: pid ... is not a child").
+for entry in "${ocr[@]}"; do
+  p=${entry%%:*} name=${entry#*:}
+  while [ ! -s "$work/$name.rc" ] && kill -0 "$p" 2>/dev/null; do sleep 0.05; done
+  [ "$(cat "$work/$name.rc" 2>/dev/null)" = 0 ] || fail "Tesseract failed on $name"
+done
+
+export LC_ALL=C.UTF-8
+missing=
+count=0
+while read -r k <&4; do
+  IFS='|' read -r -a f <<<"${screens[$((k - 1))]}"
+  f[0]=${f[0]%\?}
+  f[0]=${f[0]%%@*}
+  count=$((count + 1))
+  read=$(printf '%s/%02d-%s.txt' "$shots" "$k" "${f[0]}")
+  flat=$(tr -d ' \n' <"$read")
+  # A text the first picture's reading missed may be read on the second.
+  for text in "${f[@]:3}"; do
+    case "$text" in !*) continue ;; esac
+    read_in "${text// /}" "$flat" && continue
+    crop=
+    case "${screens[$((k - 1))]%%|*}" in *@*) crop=${screens[$((k - 1))]%%|*} crop=${crop#*@} ;; esac
+    later=${read%.txt}-later
+    [ -s "$later.txt" ] || read_shot "$later.png" "${f[0]}-later" "$crop" "$later.txt" ||
+      fail "Tesseract failed on ${f[0]}'s second picture"
+    flat=$flat$(tr -d ' \n' <"$later.txt")
+    break
+  done
+  for text in "${f[@]:3}"; do
+    want=${text#!}
+    if [ "$want" != "$text" ]; then
+      # What must be gone is looked for exactly.
+      case "$flat" in *"${want// /}"*) missing="$missing\n  ${f[0]}: \"$want\" still shown" ;; esac
+    else
+      read_in "${want// /}" "$flat" || missing="$missing\n  ${f[0]}: \"$text\""
+    fi
+  done
+done 4<"$state/reached"
+[ -z "$missing" ] || { printf 'FAIL: texts not read (or read where they must not be) on the screens (pictures and readings in %s):%b\n' "$shots" "$missing"; exit 1; }
+echo "PASS: $count screens read, pictures in $shots"

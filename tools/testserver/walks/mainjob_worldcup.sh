@@ -1,0 +1,114 @@
+#!/usr/bin/env bash
+# The World Cup lobby's walk as run.sh runs it, headless, in a session of
+# its own, on the sample account: the input script
+# data/sample/input/worldcup.txt logs in and enters the World Cup lobby
+# from the play-mode menu (164 and 165 answered), closes the pushed victory
+# dialog and level-up popup, walks the broadcast views, opens and closes the
+# level rewards, plays the single-player season's selection, draw and
+# lobby up to its refused start, its team management, its restart and the
+# next season's bracket, refuses the pushed invitation (172 {0, inviter}) and
+# leaves for the multi-play lobby. The request bodies are decoded with
+# Python's struct. The same walk then runs under a display
+# (mainjob_screens.sh ... worldcup), which keeps and reads its pictures.
+#   mainjob_worldcup.sh <repository> <build folder>
+set -uo pipefail
+top=$1
+build=$2
+out=$(mktemp "${TMPDIR:-/tmp}/ob2worldcup.XXXXXX")
+state=$(mktemp -d "${TMPDIR:-/tmp}/ob2worldcup-state.XXXXXX")
+segment=/dev/shm/ob2-objects-$(id -u)-mainjob-worldcup-$$
+prog=
+trap 'rm -rf "$out" "$state" "$segment" "$prog"' EXIT
+fail() { echo "FAIL: $*"; echo "--- output"; cat "$out"; exit 1; }
+. "$top/tools/testserver/walks/walklib.sh"
+prog=$(walk_program_folder "$build") || fail "no program folder"
+
+walk_run_headless "$top" "$out" "$state" "$prog" \
+    OB2_OBJECT_NAMESPACE="mainjob-worldcup-$$" \
+    OB2_MSGBOX_ANSWER=ok \
+    OB2_INPUT_SCRIPT="$top/data/sample/input/worldcup.txt"
+expect() { grep -qF -- "$1" "$out" || fail "no line: $1"; }
+expect '[testserver] [worldcup] 164: the sample tournament (200)'
+expect '[testserver] [worldcup] 165: the ranking of 12 users (202)'
+expect '[CWorldCupLobbyPane] ranking read (202): 12 users'
+expect '[PWorldCupBroadCastSchedule] day 12/18: 2 matches'
+expect '[CWorldCupVictoryDlg] shown: kind 2, stage 4, won 1, 1 rewards'
+expect '[CWorldCupLvUpRewardDlg] shown: kind 0, value 3'
+expect '[PWorldCupBroadCastSchedule] day 12/16: 2 matches'
+expect '[PWorldCupBroadCastGroupInfo] group 1: 7 matches'
+expect '[PWorldCupTournamentInfo] scrolled to 2'
+expect '[CWorldCupRewardsDlg] closed'
+expect '[testserver] [worldcup] invitation pushed (198)'
+expect '[CWorldCupPVPInviteDlg] kind 1 ended with 9'
+# The World Cup PVP lobby: 168, the top-rank search, the team selection's
+# filter, its row taken and confirmed, the entry (170), the match found and
+# the tournament room (169), its user panels, chat (36, 32) and refused
+# line, the leave (54, 44), after the room's countdown forced the ready
+# (58, 52).
+expect '[testserver] [worldcup] 168 (the PVP lobby)'
+# The final tournament's hidden room browser asks for its rooms (51 on tab
+# 5) and reads the two with their brackets.
+expect "[testserver] [room] room list (51): page 0, filter 0, tab 5; 45 back with the final tournament's rooms"
+expect '[PWorldCupPVPPlayOffRoom] rooms (45): 2'
+expect '[CWorldCupTopRankDlg] search of nothing: 12 shown'
+expect '[CWorldCupPVPTeamSelDlg] filter 1: 5 teams'
+expect '[CWorldCupPVPTeamSelDlg] team 10 taken'
+expect '[CWorldCupPVPNormalTeamSelDlg] ended with 10'
+expect '[testserver] [wcroom] 170: the match found (196), team 10'
+expect '[testserver] [wcroom] 53: the tournament room entered (46, kind 2)'
+expect '[testserver] [wcroom] 169: the room (49), the users (48 x2, 52 x2)'
+expect '[CWorldCupPVPRoomPane::OnUserState] usn-2002 ready-0'
+expect '[CWorldCupPVPRoomPane::OnTimer] TC_TIMESPAN end: ready'
+expect '[testserver] [wcroom] 58: ready 1 (52)'
+expect '[CWorldCupPVPRoomPane::OnUserState] usn-1001 ready-1'
+expect '[CWorldCupPVPRoomPane] user panels shown'
+expect '[testserver] [wcroom] 36: the line echoed (32)'
+expect '[PWorldCupPVPRoomChatImpl] a line with markup characters refused'
+expect '[testserver] [wcroom] 54: left (44)'
+expect '[CWorldCupPVPRoomPane] left (44): to the PVP lobby'
+expect '[CWorldCupPVPLobbyPane] left for the World Cup lobby'
+/usr/bin/python3 "$top/tools/testserver/walks/check_worldcuproombodies.py" "$out" >"$state/roombodies.txt" 2>&1 ||
+  { cat "$state/roombodies.txt"; fail "the tournament room's request bodies"; }
+cat "$state/roombodies.txt"
+expect '[CWorldCupLobbyPane] left for the multi-play lobby'
+/usr/bin/python3 "$top/tools/testserver/walks/check_worldcupbodies.py" "$out" >"$state/bodies.txt" 2>&1 ||
+  { cat "$state/bodies.txt"; fail "the walk's request bodies"; }
+cat "$state/bodies.txt"
+# The single-player season: the team selection's confirm through the
+# star-point notice, the group draw's start (166, answered by 204 and 203),
+# the lobby's 83 and 168 and its start (84, refused).
+expect '[CWorldCupPvETeamSelectPane] team 1111459 selected: 14 players'
+expect '[CWorldCupPVPInviteDlg] kind 13 ended with 11'
+expect '[testserver] [worldcup-pve] season started: team 1111459'
+expect '[PWorldCupPvELobbyMain] opened on panel 3 (stage 0)'
+expect '[PWorldCupPvELobbyMain] tab 1: panel 4'
+expect '[CWorldCupPvELobbyPane] 78 taken'
+expect '[CWorldCupPveTeamMgmtPane] item 850100 refused'
+expect '[UseItem] item 850100 not used'
+expect '[CWorldCupPveTeamMgmtPane] takers sent (68/4)'
+# The restart: 167 answered by 208, the team selection again, the season
+# served at its quarter-finals (the bracket with the last sixteen's scores
+# and the side's quarter-final), scrolled.
+expect '[PWorldCupPvELobbyMain] restart asked'
+expect '[testserver] [worldcup] 167: a new season (208)'
+expect '[PWorldCupPvELobbyMain] new season (208)'
+expect ', at the quarter-finals (204, 203)'
+expect '[PWorldCupPvELobbyMain] opened on panel 5 (stage 2)'
+grep -qE "\[PWorldCupPvELobbyMainTournamentInfo\] 12 matches, the side's in row (8|9|10|11)$" "$out" ||
+  fail "the bracket did not list the last sixteen and the quarter-finals with the side's tie"
+expect '[PWorldCupPvELobbyMainTournamentInfo] scrolled to 1'
+expect '[CWorldCupPvELobbyPane] left for the World Cup lobby'
+/usr/bin/python3 "$top/tools/testserver/walks/check_worldcuppvebodies.py" "$out" 1111459 2 >"$state/pvebodies.txt" 2>&1 ||
+  { cat "$state/pvebodies.txt"; fail "the single-player season's request bodies"; }
+cat "$state/pvebodies.txt"
+grep -q 'OB2Client: the input script' "$out" && fail "the input script did not reach its end"
+walk_session_ended
+# ---- The same walk under a display, looked at (mainjob_screens.sh, kept
+# with the test's artefacts as the main walk's are).
+shots=${OB2_SHOT_DIR:-$build/test-artefacts}/mainjob-worldcup
+if ! "$top/tools/testserver/walks/mainjob_screens.sh" "$top" "$build" "$shots" worldcup >"$state/screens.txt" 2>&1; then
+  cat "$state/screens.txt"
+  fail "the walk's screens under a display"
+fi
+cat "$state/screens.txt"
+echo "PASS"

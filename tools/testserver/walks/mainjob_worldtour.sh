@@ -1,0 +1,62 @@
+#!/usr/bin/env bash
+# The World Tour lobby's walk as run.sh runs it, headless, in a session of
+# its own, on the sample account: the input script
+# data/sample/input/worldtour.txt logs in and enters the World Tour lobby
+# from the play-mode menu (218, 266), closes the last season's reward
+# popup (228), switches the main panel's tabs, opens the top rankers and
+# a ranked user's information (49),
+# starts (227, 278, the kind-8 search), closes the pushed promotion,
+# grade-bonus and blessing popups, goes into the pre-season (118 state 3),
+# starts there (230 {7}), closes the pushed reward and win popups and
+# leaves for league play. The request bodies are decoded with Python's
+# struct. The same walk then runs under a display (mainjob_screens.sh ...
+# worldtour), which keeps and reads its pictures.
+#   mainjob_worldtour.sh <repository> <build folder>
+set -uo pipefail
+top=$1
+build=$2
+out=$(mktemp "${TMPDIR:-/tmp}/ob2worldtour.XXXXXX")
+state=$(mktemp -d "${TMPDIR:-/tmp}/ob2worldtour-state.XXXXXX")
+segment=/dev/shm/ob2-objects-$(id -u)-mainjob-worldtour-$$
+prog=
+trap 'rm -rf "$out" "$state" "$segment" "$prog"' EXIT
+fail() { echo "FAIL: $*"; echo "--- output"; cat "$out"; exit 1; }
+. "$top/tools/testserver/walks/walklib.sh"
+prog=$(walk_program_folder "$build") || fail "no program folder"
+
+walk_run_headless "$top" "$out" "$state" "$prog" \
+    OB2_OBJECT_NAMESPACE="mainjob-worldtour-$$" \
+    OB2_MSGBOX_ANSWER=ok \
+    OB2_INPUT_SCRIPT="$top/data/sample/input/worldtour.txt"
+expect() { grep -qF -- "$1" "$out" || fail "no line: $1"; }
+expect '[testserver] [worldtour] message 218: status (118) and entry (266 {0, 0}) sent'
+expect '[testserver] [worldtour] message 219: season 5 sent (267)'
+expect '[testserver] [worldtour] message 220: group ranking sent (269)'
+expect '[testserver] [worldtour] message 228: reward of season 4 seen'
+expect '[PWorldTourMain] tab 2 shown'
+expect '[PWorldTourTopRankerPopup] shown: 10 rows'
+expect '[testserver] [worldtour] message 49: information of ranked user 60101 sent (41)'
+expect '[CUserInfo] closed'
+expect '[testserver] [worldtour] message 227: start 1 answered (278 {0})'
+expect '[testserver] [worldtour] the status in the pre-season pushed (118, state 3)'
+expect '[testserver] [worldtour] season update (268, flags 18) and blessing (216 {2}) pushed'
+expect '[PWorldTourGradebonusPopup] grade 2, 2 rewards'
+expect '[CWorldTourBlessPopup] closed'
+expect '[CWorldTourPreSeason] opened: win points 25'
+expect '[testserver] [worldtour] message 230: sub-code 7'
+expect '[PWorldTourPreSeasonEventMatchWinPopup] closed'
+expect '[CWorldTourLobby] left for league play'
+/usr/bin/python3 "$top/tools/testserver/walks/check_worldtourbodies.py" "$out" >"$state/bodies.txt" 2>&1 ||
+  { cat "$state/bodies.txt"; fail "the walk's request bodies"; }
+cat "$state/bodies.txt"
+grep -q 'OB2Client: the input script' "$out" && fail "the input script did not reach its end"
+walk_session_ended
+# ---- The same walk under a display, looked at (mainjob_screens.sh, kept
+# with the test's artefacts as the main walk's are).
+shots=${OB2_SHOT_DIR:-$build/test-artefacts}/mainjob-worldtour
+if ! "$top/tools/testserver/walks/mainjob_screens.sh" "$top" "$build" "$shots" worldtour >"$state/screens.txt" 2>&1; then
+  cat "$state/screens.txt"
+  fail "the walk's screens under a display"
+fi
+cat "$state/screens.txt"
+echo "PASS"

@@ -1,0 +1,176 @@
+#!/usr/bin/env bash
+# The built client on the regional road, as run.sh runs it, headless,
+# against the test server answering that road, in one of three walks:
+#   card    a central nation (4): the remember box, typed credentials, the
+#           matrix card answered wrong (result 10: the proof goes again)
+#           and then right, reply 2 and the team-selection screen; then
+#           the lobby with the weekly leader board's quest menu;
+#   nosalt  China (1) with an account the server gives no salt: the
+#           dialog comes back and nothing is proven;
+#   launch  Vietnam (6) started by the portal: argument 4 (enciphered with
+#           the key in the user's key file) logs in without the dialog,
+#           with the plain password as the proof, through the matrix card.
+# The program runs from a folder of its own beside the build: the build's
+# files, and a region folder made from the sample data for the nation.
+#   regional_mainjob_test.sh <repository> <build folder> card|nosalt|launch
+set -uo pipefail
+top=$1
+build=$2
+walk=$3
+state=$(mktemp -d "${TMPDIR:-/tmp}/ob2regional-state.XXXXXX")
+out="$state/out"
+prog=
+trap 'rm -rf "$state" "$prog" "/dev/shm/ob2-objects-$(id -u)-regional-$walk-$$"' EXIT
+fail() { echo "FAIL: $*"; echo "--- output"; cat "$out"; exit 1; }
+. "$top/tools/testserver/walks/walklib.sh"
+# Beside the build: the program is linked there, so its own folder (where
+# it finds its region folder) is this one; the nation's region folder is
+# the walk's own.
+prog=$(walk_program_folder "$build" 'DA?') || fail "no program folder"
+
+case "$walk" in
+  card) nation=4 nationality=central folder=DAE ;;
+  nosalt) nation=1 nationality=china folder=DAC ;;
+  launch) nation=6 nationality=central folder=DAV ;;
+  *) echo "unknown walk $walk"; exit 2 ;;
+esac
+
+
+# The sample region's data as the nation's region folder.
+cp -r "$build/sample-src" "$state/src"
+printf '<?xml version="1.0" encoding="utf-8"?>\n<nationality>\n  <nation name="%s"/>\n</nationality>\n' "$nationality" \
+  >"$state/src/cfg/nationality.xml"
+"$build/tools/packbuild/packbuild" "$state/src" "$build/sample-sounds/files" "$prog/$folder" >"$state/pack.log" 2>&1 ||
+  { cat "$state/pack.log"; echo "FAIL: the region folder was not built"; exit 1; }
+
+# The launcher's arguments, in a file only this user may read: argument 1
+# holds the login number and the fields the server gets back; the launcher's
+# token is argument 2 in the central nations and 3 in China.
+account="$top/data/sample/server/account.xml"
+login="$state/login"
+if [ "$walk" = card ]; then
+  printf '7|f2|f3|f4|r5-field\npatchingprocesscompleted\nenglish\n' >"$login"
+elif [ "$walk" = launch ]; then
+  # The portal's key, in the user's key file that no one else may read.
+  mkdir -p "$state/ob2"
+  key=Regional-portal-key-for-tests-32
+  printf '%s\n' "$key" >"$state/ob2/regional-launch.key"
+  chmod 600 "$state/ob2/regional-launch.key"
+  argument4=$("$build/tools/testserver/ob2testserver" --account "$account" \
+    --print-launch-argument "$state/ob2/regional-launch.key") || { echo "FAIL: no argument 4"; exit 1; }
+  printf '7|f2|f3|f4|r5-field\npatchingprocesscompleted\nvietnam\n%s\n' "$argument4" >"$login"
+else
+  printf '7|f2|f3|f4|r5-field\nportal-session-7\npatchingprocesscompleted\n' >"$login"
+  sed 's/salt="[^"]*"/salt=""/' "$account" >"$state/account.xml"
+  account="$state/account.xml"
+fi
+chmod 600 "$login"
+
+sidfile="$state/sid"
+# Named objects of its own: a client of another run beside it is not this
+# one's other instance.
+env -u DISPLAY -u WAYLAND_DISPLAY ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" OB2_SKIP_BUILD=1 \
+    OB2_BUILD_DIR="$prog" OB2_OBJECT_NAMESPACE="regional-$walk-$$" OB2_TRACE=1 OB2_SERVER_NATION=$nation OB2_SERVER_ACCOUNT="$account" OB2_LOGIN_FILE="$login" \
+    OB2_INPUT_SCRIPT="$top/data/sample/input/regional_$walk.txt" \
+    OB2_SYSTEM_DIR="$state" OB2_REGISTRY_DIR="$state" XDG_CONFIG_HOME="$state" XDG_STATE_HOME="$state" XDG_DATA_HOME="$state" \
+    timeout -k 5 900 setsid --wait "$top/tools/testserver/walks/walksession.sh" "$sidfile" "$$" "$top/run.sh" >"$out" 2>&1 </dev/null
+code=$?
+sid=$(cat "$sidfile" 2>/dev/null)
+[ -n "$sid" ] || fail "no session"
+[ "$code" = 0 ] || fail "exit code $code"
+grep -q 'run.sh: no display, running headless' "$out" || fail "not headless"
+grep -q '\[OpenAccountPane\] account screen shown' "$out" || fail "no account screen"
+grep -q '\[StartRegionalLogin\] fields 2/2/2/8/0' "$out" || fail "argument 1's fields"
+[ -e "$login" ] && fail "the login file was left behind"
+count() { grep -c -- "$1" "$out"; }
+typed() { grep -q "\[InputScript\] typed $1 characters" "$out" || fail "the script typed no $1 characters"; }
+if [ "$walk" != launch ]; then
+  typed 10
+  typed 9
+fi
+grep -q '\[testserver\] \[regional\] message 206 (10 chars): reply 259 result 0' "$out" || fail "no message 206 for the typed account"
+grep -q '\[OnInitCodeReply\] result 0' "$out" || fail "the client did not read reply 259"
+if [ "$walk" = card ]; then
+  grep -q 'dialog shown, remember box 0, account empty' "$out" || fail "the first dialog"
+  grep -q 'dialog shown, remember box 1, account empty' "$out" || fail "the remember box did not reopen the dialog ticked"
+  [ "$(count '\[regional\] message 47: system report')" = 1 ] || fail "not one system report"
+  # The MD5 proof of the typed password is right; the wrong card code makes
+  # the client prove it a second time, and the next card answer is right.
+  [ "$(count '\[regional\] message 205: user 2002, proof (32 chars) right, login number 7')" = 2 ] ||
+    fail "not two right proofs of user 2002"
+  [ "$(count '\[regional\] reply 260: matrix challenge of 3 cells')" = 2 ] || fail "not two challenges"
+  grep -q '\[regional\] wrong matrix code' "$out" || fail "the wrong code was not seen"
+  grep -q '\[OnMatrixCardReply\] result 10' "$out" || fail "the client did not read result 10"
+  [ "$(count '\[ShowMatrixCardDialog\] card shown, 3 cells asked')" = 2 ] || fail "the card was not shown twice"
+  grep -q '\[regional\] reply 2: result 0, 2 managers' "$out" || fail "no reply 2"
+  grep -q '\[OnRegionalLoginReply\] result 0' "$out" || fail "the client did not read reply 2"
+  grep -q '\[CTeamSelectPane\] shown with 2 managers' "$out" || fail "no team selection"
+  # The remembered account is kept in the user's registry, scrambled: as
+  # long as the typed one, not the same.
+  kept=$(python3 - "$state" <<'PY'
+import os, sys
+for folder, _, files in os.walk(sys.argv[1]):
+    if "values" in files:
+        for line in open(os.path.join(folder, "values")):
+            name, _, data = (line.split() + ["", "", ""])[:3]
+            if bytes.fromhex(name) == b"CNInitCode":
+                print(bytes.fromhex(data).decode("utf-16-le").rstrip("\0"))
+PY
+)
+  [ "${#kept}" = 10 ] || fail "the remembered account was not kept (${#kept} characters)"
+  [ "$kept" != regional01 ] || fail "the account was kept as typed"
+  # The weekly leader board, whose switch this nation has: the lobby's
+  # running mission (185); the quest button's pointer opens the quest menu,
+  # whose weekly button opens the board on the mission, and whose quest
+  # button opens the quest window.
+  grep -q '\[testserver\] \[lobby\] weekly leader board: mission 1 runs (185)' "$out" || fail "no running weekly mission (185)"
+  [ "$(count '\[PQuestMenu\] opened')" = 2 ] || fail "the quest button's pointer did not open the quest menu twice"
+  grep -q '\[PWeeklyLeaderBoardDlg\] mission 1 shown, count 0' "$out" || fail "the weekly leader board did not show the mission"
+  grep -q '\[PWeeklyLeaderBoardDlg\] closed' "$out" || fail "the weekly leader board did not close"
+  grep -q '\[OpenQuestWindow\] quest window shown' "$out" || fail "the quest menu's quest button opened no quest window"
+  grep -q '\[CQuestPane\] closed' "$out" || fail "the quest window did not close"
+  # The time-based reward: the day's table and state with the lobby
+  # entry, the first play time chosen (282 {2, 0}, decoded with struct),
+  # the claim once it ran out (282 {3}) and its reward popup, then the
+  # next stage's select popup; both closed.
+  grep -q '\[timebased\] the day.s table (337/0) and state (337/1) sent' "$out" || fail "no time-based table and state"
+  python3 - "$out" <<'PY' || fail "the time-based requests (282) are not the choice and the claim"
+import struct, sys
+bodies = [bytes.fromhex(l.split("body 282: ")[1].strip()) for l in open(sys.argv[1], errors="replace") if "[timebased] body 282: " in l]
+kinds = [struct.unpack_from("<B", b)[0] for b in bodies]
+assert kinds == [2, 3], kinds
+assert struct.unpack("<BB", bodies[0]) == (2, 0), bodies[0]
+assert len(bodies[1]) == 1, bodies[1]
+PY
+  grep -q '\[timebased\] message 282 {2, 0}: 1 minutes chosen (337/2)' "$out" || fail "the play time was not taken"
+  grep -q '\[timebased\] message 282 {3}: product 801 x1, stage 1 next (337/3)' "$out" || fail "the reward was not claimed"
+  grep -q '\[ShowTimeBasedRewardPopup\] reward popup shown: item 801 count 1' "$out" || fail "no reward popup"
+  [ "$(count '\[QueueTimeBasedSelectPopup\] select popup shown')" = 2 ] || fail "the select popup did not show for the next stage"
+  grep -q '\[PTimeBasedRewardPopup\] closed' "$out" || fail "the reward popup did not close"
+elif [ "$walk" = launch ]; then
+  grep -q '\[ShowRegionalLoginDialog\] dialog shown' "$out" && fail "a dialog was shown"
+  [ "$(count '\[regional\] message 205: user 2002, proof (9 chars) right, login number 7')" = 1 ] ||
+    fail "not one proof of the plain password"
+  grep -q '\[regional\] reply 2: result 0, 2 managers' "$out" || fail "no reply 2"
+  grep -q '\[CTeamSelectPane\] shown with 2 managers' "$out" || fail "no team selection"
+  grep -q -- "$argument4" "$out" && fail "argument 4 was logged"
+  grep -q -- "$key" "$out" && fail "the key was logged"
+else
+  [ "$(count 'dialog shown, remember box 0, account empty')" = 2 ] || fail "the dialog did not come back"
+  grep -q '\[regional\] message 205' "$out" && fail "a proof went without a salt"
+  grep -q '\[regional\] message 47' "$out" && fail "China sends no system report"
+fi
+grep -q '\[InputScript\] quit' "$out" || fail "the script did not end the run"
+grep -q 'run.sh: OB2Client ended with code 0' "$out" || fail "client code"
+# Neither the typed password, its proofs, the card's answer nor argument
+# 1's authentication field is written anywhere.
+md5=$(printf 'Secret-77' | md5sum | cut -d' ' -f1)
+for secret in Secret-77 "$md5" 765560 r5-field; do
+  grep -qi -- "$secret" "$out" && fail "a secret was logged"
+done
+sleep 0.3
+if ps -eo sid= | tr -d ' ' | grep -x "$sid" >/dev/null; then
+  ps -eo pid,sid,args | awk -v s="$sid" '$2 == s'
+  fail "processes of the session outlived run.sh"
+fi
+echo "PASS"
