@@ -1798,3 +1798,33 @@ TEST_F(teamai_goalkeeper_Approach, AUsersKeeperHandsHisControllerOnWhenGuarding)
   mate->controller = nullptr;
   c->player = nullptr;
 }
+
+// A catch counts as a save of the keeper's side only when the ball was an
+// opponent's; his team mate's or his own counts for nobody.
+TEST_F(teamai_goalkeeper_Approach, OnlyAnOpponentsBallIsCountedAsASave) {
+  struct Case {
+    const char* what;
+    bool opponent, mate;
+    std::int32_t counted;
+  } const cases[] = {{"an opponent's ball", true, false, 1}, {"a team mate's", false, true, 0}, {"his own", false, false, 0}};
+  for (const Case& c : cases) {
+    Player* k = Alone();
+    const COORD3 K = PosOf(k);
+    const COORD3 contact{K.x + 20, 30, K.z - 50};
+    BALL_placeAt(contact, false);
+    BALL_STATE_DEF& b = BALL_state();
+    b.possessor = nullptr;
+    b.lastPossessor = c.opponent ? Shooter(k) : (c.mate ? k->team->players[4] : k);
+    b.lastKicker = b.lastPossessor;
+    GOALIEDATA_DEF& r = ChooseSave(k, contact, SIM_now() + 1, GKSAVE_CATCH);
+    r.saveDeferred = 0;
+    r.eventTickCount = 0;
+    PLAYER_setTask(k, 16, false, 0, 0, nullptr);
+    const std::int32_t side = SideOf(k);
+    const std::int32_t own = TEAM_getData(side).stats[TS_SAVES], other = TEAM_getData(1 - side).stats[TS_SAVES];
+    SIM_setNow(SIM_now() + 1);
+    GOALIETASK_dive(k);
+    EXPECT_EQ(TEAM_getData(side).stats[TS_SAVES] - own, c.counted) << c.what;
+    EXPECT_EQ(TEAM_getData(1 - side).stats[TS_SAVES], other) << c.what;
+  }
+}

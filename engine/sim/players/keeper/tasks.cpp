@@ -1114,7 +1114,12 @@ std::int32_t GOALIETASK_dive(Player* keeper) {
                             r.saveKind == GKSAVE_CATCH || r.saveKind == GKSAVE_DEFLECT ||
                             r.saveKind == GKSAVE_FREE_NO_HANDS || r.saveKind == GKSAVE_FREE_BLOCK ||
                             r.saveKind == GKSAVE_FREE_DIVING_BLOCK;
-        if (counts && !goal && GAME_flow().practiceMode != 4 && shooter) STATS_recordSaveOfBall(SideOf(keeper), keeper->id);
+        // Only an opponent's ball is a save: the keeper's own ball (his
+        // guided contacts, his drop) or a team mate's is counted for
+        // nobody, neither for his side nor, as the side other than the
+        // shooter's, for the opponents.
+        if (counts && !goal && GAME_flow().practiceMode != 4 && shooter && SideOf(shooter) != SideOf(keeper))
+          STATS_recordSaveOfBall(SideOf(keeper), keeper->id);
         if (r.saveKind != GKSAVE_SLIGHT_MISS && r.saveKind != GKSAVE_NO_CHANCE) {
           const std::int32_t state = PlayState();
           GkSaveCountEvent e{keeper,
