@@ -346,7 +346,7 @@ bool PCardOpen2::OpenSpecial(int button, std::uint32_t)
     }
     if (button == 17) {
         if (AskOpen(u"<font color='blue'>AFC 물음표카드</font> 한 장을 오픈하시겠습니까?"))
-            OpenByName("CAFCCardPopup", {});
+            OpenByName(kAfcCardDialog, {});
         return true;
     }
     return false;

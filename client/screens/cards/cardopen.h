@@ -94,6 +94,10 @@ protected:
     bool OpenSpecial(int button, std::uint32_t kind) override;
     void ShowOpened(SCardOpenAnswer const& answer) override;
 };
+// The champions league's question card popup, by the name it is registered
+// under (the league's AFC popups register it).
+constexpr char kAfcCardDialog[] = "PAFCCard";
+
 class PCardOpen2 : public PCardOpenBase {
 public:
     PCardOpen2();

@@ -288,6 +288,20 @@ TEST_F(cards_Confirmation, TheTenButtonOnlyWithTenOwned)
     }
 }
 
+TEST_F(cards_Confirmation, TheAfcQuestionCardOpensTheChampionsLeaguesCardPopup)
+{
+    SetHeadlessBoxAnswering(true);
+    SetMessageBoxResponder([](std::u16string_view, std::u16string_view, UINT) { return IDOK; });
+    int opened = 0;
+    RegisterDialogOpener("PAFCCard", [&](SDialogRequest const&) { ++opened; });
+    ZRef<PCardOpen2> page = new PCardOpen2();
+    EXPECT_EQ(page->OnChildBtnClicked(CPaneID::Make({17}), 0), 1);
+    EXPECT_EQ(opened, 1) << "the button asks, then opens the popup the league registers";
+    RegisterDialogOpener("PAFCCard", {});
+    SetMessageBoxResponder(nullptr);
+    SetHeadlessBoxAnswering(false);
+}
+
 TEST_F(cards_Confirmation, OpenAnswersShowTheRefusalOrOpenTheirDialog)
 {
     SetHeadlessBoxAnswering(true);

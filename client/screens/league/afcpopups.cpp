@@ -367,7 +367,7 @@ PAFCCard* OpenAfcCard()
 
 void RegisterAfcPopups()
 {
-    RegisterDialogOpener("PAFCCard", [](SDialogRequest const&) { OpenAfcCard(); });
+    RegisterDialogOpener(kAfcCardDialog, [](SDialogRequest const&) { OpenAfcCard(); });
     AfpFinder<PAFCCard>("afccard");
     RegisterDialogOpener("CSpecialMatchPopup", [](SDialogRequest const& r) {
         OpenSpecialMatchPopup(r.values.empty() ? OfferedSpecialMatch() : static_cast<std::int32_t>(r.values[0]));

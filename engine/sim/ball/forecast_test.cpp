@@ -404,6 +404,11 @@ TEST_F(BallTest, MatchLoopForecastQueriesFollowThePlayedTicks) {
   fc.eventTicks[FCTICK_GOAL] = fc.eventTicks[FCTICK_GOAL_EVENT2] = fc.eventTicks[FCTICK_GOAL_EVENT3] = -1;
   fc.eventTicks[FCTICK_GOAL_LINE] = 12;
   EXPECT_FALSE(BALLPLAY_forecastPredictsEvent());
+  // The CPU manager's lead of the net contact from outside: its tick after
+  // the played ones, -1 without one.
+  EXPECT_EQ(BALLPLAY_forecastSecondEventLead(), -1);
+  fc.eventTicks[FCTICK_GOAL_EVENT2] = 9;
+  EXPECT_EQ(BALLPLAY_forecastSecondEventLead(), 2);
 }
 
 }  // namespace

@@ -250,6 +250,14 @@ bool BALLPLAY_forecastPredictsEvent() {
 // Ticks the ball has travelled since its last launch.
 std::int32_t BALLPLAY_forecastElapsed() { return ball.ticksSinceLaunch; }
 
+// The forecast's second event beside the goal entry (the first contact with
+// the net from outside), in ticks after the entry being played; -1 when the
+// forecast has none.
+std::int32_t BALLPLAY_forecastSecondEventLead() {
+  const int t = ball.forecast.eventTicks[FCTICK_GOAL_EVENT2];
+  return t < 0 ? -1 : t - ball.ticksSinceLaunch;
+}
+
 // The ring index of the entry being played: ticks since the launch, back to
 // 0 when the ring empties (a ball at rest).
 std::int32_t BALLPLAY_forecastBaseIndex() { return ball.forecast.playIndex; }

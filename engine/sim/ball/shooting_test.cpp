@@ -383,6 +383,24 @@ TEST_F(ShotSystem, HeaderContactQuality) {
   }
 }
 
+// A bounce ends a header's contact timing: the ball update drops the
+// recorded contact tick of both sides as the bounce is played.
+TEST_F(KickSysTest, ABounceDropsTheHeadersContactTick) {
+  BALL_placeAt({0, 60, 0}, false);
+  BALL_launch(nullptr, {0, -4, 2}, 0, 0, 0, 0);
+  Shot().contactTick = 42;
+  Shot().contactCount = 1;
+  int bounced = -1;
+  for (int t = 0; t < 60 && bounced < 0; ++t) {
+    EXPECT_EQ(Shot().contactTick, 42) << "kept in flight, tick " << t;
+    BALL_update();
+    if (ball().tickFlags & BALLFC_BOUNCE) bounced = t;
+  }
+  ASSERT_GE(bounced, 0);
+  EXPECT_EQ(Shot().contactTick, 0);
+  EXPECT_EQ(Shot().contactCount, 0);
+}
+
 TEST_F(ShotSystem, HeaderVectorLimits) {
   BALL_placeAt({0, 90, L - 600}, false);
   SSRand::Seed(31);

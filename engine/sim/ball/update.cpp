@@ -8,6 +8,7 @@
 #include "engine/sim/ball/ballevents.h"
 #include "engine/sim/ball/ballinternal.h"
 #include "engine/sim/ball/ballworld.h"
+#include "engine/sim/ball/shooting.h"
 #include "engine/sim/game/subsystems.h"
 #include "engine/sim/match/matrix4.h"
 #include "engine/sim/match/pitch.h"
@@ -21,6 +22,13 @@ void Quat(const float* axis, float radians, float* out) { QUAT_fromAxisAngle(axi
 bool GoalLineSituation(BallMatchFlow* flow) {
   int s = flow->Situation();
   return s == 9 || s == 5 || (s == 7 && flow->MatchMode() == 4);
+}
+
+// A bounce or the ball on the ground ends the timing of a header's contact
+// on both sides.
+void DropShotContactTicks() {
+  for (int side = 0; side < 2; ++side)
+    if (ShootingSys::Exists(side)) ShootingSys::Get(side).ClearContactTicks();
 }
 
 void PlayOne(BallMatchFlow* flow) {
@@ -122,6 +130,7 @@ void PlayOne(BallMatchFlow* flow) {
       b.landingPoint = {at.x, 0, at.z};
     ++b.bouncesPlayed;
     b.descentEstimateTick = 0;
+    DropShotContactTicks();
     b.firstApexHeight = -1;
   }
   if (flags & BALLFC_ON_GROUND) {
@@ -129,6 +138,7 @@ void PlayOne(BallMatchFlow* flow) {
     b.firstApexTick = 0;
     b.firstApexHeight = 0;
     b.descentEstimateTick = 0;
+    DropShotContactTicks();
   }
   fc.playIndex = (fc.playIndex + 1) % kForecastEntries;
   if (fc.available < 1) {

@@ -66,6 +66,9 @@ void BALLPLAY_placeSetPieceBall();
 bool BALLPLAY_forecastPredictsEvent();
 // The forecast's base index.
 std::int32_t BALLPLAY_forecastBaseIndex();
+// Ticks from the entry being played to the forecast's first contact with
+// the net from outside; -1 without one.
+std::int32_t BALLPLAY_forecastSecondEventLead();
 void BALLPLAY_releaseContactData();
 
 // --- Team AI ------------------------------------------------------------------

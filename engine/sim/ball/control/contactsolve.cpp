@@ -10,6 +10,7 @@
 #include "engine/sim/ball/ball.h"
 #include "engine/sim/ball/ballworld.h"
 #include "engine/sim/ball/control/controlinternal.h"
+#include "engine/sim/ball/control/firsttouch.h"
 #include "engine/sim/ball/control/skillmoves.h"
 #include "engine/sim/ball/kick.h"
 #include "engine/sim/ball/kickworld.h"
@@ -77,7 +78,8 @@ float Score(const CONTACT_LIST& list, float nominal, float reach, bool priority)
   return s;
 }
 
-float NominalHeading(const AnimData& d) { return (d.minAngle + d.maxAngle) / 2; }
+// A record's nominal heading is its bank facing, as a sequence's is.
+float NominalHeading(const AnimData& d) { return d.endFacing; }
 
 const KICK_REQUEST_DEF* Request(const Player* p) {
   KickRequestSlot* slot = KICKREQ_getSlot(const_cast<Player*>(p));
@@ -446,7 +448,7 @@ void dribble_addVolleyShots(Player* p, KickContactSolution* solution, CONTACT_LI
     }
     if (wide) {
       if (quick) {
-        CONTACT_addRecord(list, R("7SP_CLOSE_TOUCH_PASS_CP"), nullptr, -1, false);
+        CONTACT_addRecord(list, R("7SP_CLOSE_TOUCH_PASS_CP"), nullptr, 20, false);
         if (NoTouches(p)) CONTACT_addRecord(list, R("6SP_VOLLEY_TOUCH_0_TO_135_CP"), nullptr, 20, false);
       }
       CONTACT_addRecord(list, R("6SP_VOLLEY_NORMAL_LLEG_0_TO_135R_CP"), nullptr, -1, false);
@@ -498,6 +500,10 @@ std::int32_t PressureSector(const Player* p) {
   return sector > 4 ? 8 - sector : sector;
 }
 
+// The player stands beyond his side's own line, toward the goal his side
+// attacks.
+bool BeyondReferenceDepth(const Player* p) { return trap_depthTest(p) == 0; }
+
 }  // namespace
 
 bool dribble_mayVolleyShot(const Player* p, float pressure, std::uint32_t flags) {
@@ -529,7 +535,9 @@ std::int32_t dribble_contactStyle(const Player* p, const DRIBBLE_INFO_DEF* info)
   if (!info || info->touchCount != 0) return 0;
   std::int32_t side = 0, fine = 2;
   trap_ballSide(p, &side, &fine);
-  return side == 1 || side == 2 ? side : 0;
+  if (side == 1 || fine == 0) return 1;
+  if (side == 2 || fine == 1) return 2;
+  return 0;
 }
 
 void dribble_addKickAnimation(Player* p, std::uint32_t flags, float angle, CONTACT_LIST* list, std::int32_t foot) {
@@ -585,6 +593,8 @@ void dribble_addGroundKicks(Player* p, KickContactSolution* solution, CONTACT_LI
   if (flags & 0x02) {
     const float g = BALL_state().groundSpeed;
     if (d < 20) dribble_addKickAnimation(p, flags | 0x100, angle, list, 0);
+    if (d < 12 && DRIBBLE_players()->AttributeFraction(p, 11) < 0.85f && BeyondReferenceDepth(p))
+      dribble_addKickAnimation(p, flags | 0x2100, angle, list, 0);
     if (d > 18 && d < 30) dribble_addKickAnimation(p, flags, angle, list, 0);
     if (d > 28) dribble_addKickAnimation(p, flags | 0x80, angle, list, 0);
     if (d < 20 && NoTouches(p) && ((g > 0 && d / g < 1.375f) || d < 12.5f) &&
@@ -717,11 +727,11 @@ bool ReceiversOwnBallInReach(Player* p, KickContactSolution* out) {
 
 }  // namespace
 
-bool dribble_solveKickContactList(Player* p, KickContactSolution* out) {
+std::uint32_t dribble_solveKickContactList(Player* p, KickContactSolution* out, bool allowMissHeader) {
   const KICK_REQUEST_DEF* r = Request(p);
-  if (!r) return false;
+  if (!r) return CONTACT_NOTHING;
   // A dribbler strikes only with his touch due.
-  if (const MOVERT::DribbleInstance* d = DRIBBLE_getInstance(p); d && !d->IsTouchDue()) return false;
+  if (const MOVERT::DribbleInstance* d = DRIBBLE_getInstance(p); d && !d->IsTouchDue()) return CONTACT_NOTHING;
   std::uint32_t flags = 0x02;
   if (r->launchMethod == 1) flags = 0x04;
   if (r->launchMethod == 2) flags = 0x08;
@@ -739,30 +749,41 @@ bool dribble_solveKickContactList(Player* p, KickContactSolution* out) {
   }
   ContactSolution solved, best;
   std::uint32_t result = CONTACT_solve(&list, p, r->heading, &solved, &best);
-  if (!(result & CONTACT_MEETS) && best.result != CONTACT_NOTHING &&
-      (dribble_isHeaderMiss(best) || (result == CONTACT_OUTSIDE_WINDOW && best.header))) {
-    // A near miss with the head: its record once more, its angle window
-    // open below, into a fresh solution.
-    ContactSolution fresh, freshBest;
-    fresh.header = best.header;
-    const std::uint32_t again =
-        dribble_tryContactRecord(p, r->heading, &best.record, &fresh, &freshBest, nullptr, true, false);
-    if (again & CONTACT_MEETS) {
-      solved = fresh;
-      result = CONTACT_MEETS;
-    } else if (freshBest.result != CONTACT_NOTHING && best.missValue() <= freshBest.missValue() &&
-               result == CONTACT_OUTSIDE_WINDOW && best.header) {
-      solved = freshBest;
-      solved.fallback = false;
-      result = CONTACT_MEETS;
+  if (!(result & CONTACT_MEETS) && best.result != CONTACT_NOTHING) {
+    const bool headerOutside = result == CONTACT_OUTSIDE_WINDOW && best.header;
+    if (headerOutside || (allowMissHeader && dribble_isHeaderMiss(best))) {
+      // A near miss with the head: its record once more, its angle window
+      // open below, into a fresh solution with a fresh best.
+      ContactSolution fresh, freshBest;
+      fresh.header = best.header;
+      const std::uint32_t again =
+          dribble_tryContactRecord(p, r->heading, &best.record, &fresh, &freshBest, nullptr, true, false);
+      if (again & CONTACT_MEETS) {
+        solved = fresh;
+        result = again;
+      } else if (freshBest.result != CONTACT_NOTHING && best.missValue() <= freshBest.missValue()) {
+        solved = freshBest;
+        if (headerOutside) {
+          solved.fallback = false;
+          result = CONTACT_MEETS;
+        } else {
+          solved.fallback = true;
+          result = CONTACT_FALLBACK;
+        }
+      }
     }
   }
-  if (result & CONTACT_MEETS) return CONTACT_toKickSolution(p, solved, out);
+  if (result & (CONTACT_MEETS | CONTACT_FALLBACK)) {
+    if (!CONTACT_toKickSolution(p, solved, out)) return CONTACT_NOTHING;
+    out->fallback = solved.fallback;
+    out->verticalMiss = solved.fallback ? solved.verticalMiss : 0.0f;
+    return result;
+  }
   // The kicker's own ball that no candidate meets keeps the dribble's plain
   // kick (a bank whose keyed kicks do not fit his touches would otherwise
   // leave him unable to pass or shoot).
-  if (BALL_state().possessor == p) return dribble_defaultKickContact(p, out);
-  return ReceiversOwnBallInReach(p, out);
+  if (BALL_state().possessor == p) return dribble_defaultKickContact(p, out) ? CONTACT_MEETS : result;
+  return ReceiversOwnBallInReach(p, out) ? CONTACT_MEETS : result;
 }
 
 // Engine shutdown: the contact-point records and the trap tables point into

@@ -95,8 +95,9 @@ bool dribble_tryHeaderAt(Player* p, float reach);
 
 // The kick's contact selection of the dribbling code: the candidates of the
 // player's request solved against the forecast ball; the solution the
-// dribble's contact plays. False when nothing meets the ball.
-bool dribble_solveKickContactList(Player* p, KickContactSolution* out);
+// dribble's contact plays, and the solve's result word (bit 1 meets, 0x20000
+// a near miss with the head taken as a fallback when allowMissHeader is set).
+std::uint32_t dribble_solveKickContactList(Player* p, KickContactSolution* out, bool allowMissHeader);
 // Converts a solved record into the dribble's contact solution.
 bool CONTACT_toKickSolution(const Player* p, const ContactSolution& solved, KickContactSolution* out);
 // The engine set-up's step of the ball control: the contact-point records,

@@ -44,12 +44,21 @@ seq canned KICK_LONG_STANDING category=15 flags=0x82
   tag 21 0 0.0 0.0625 0.0625
   tag 27 0 0.0 18 0
   key clip=TURNL end=10 limit=10
+seq canned KICK_TOUCH_STANDING category=15 flags=0x2102
+  tag 39 0 0
+  tag 21 0 0.0 0.0625 0.0625
+  tag 27 0 0.0 18 0
+  key clip=TURNL end=10 limit=10
 seq canned KICK_SHORT_LEFT category=15 flags=0x102
   tag 39 0 0
   tag 21 0 0.25 0.0625 0.0625
   tag 27 0 0.0 18 0
   key clip=TURNL end=10 limit=10
 )";
+}
+
+bool Meets(Player* p, KickContactSolution* solution) {
+  return (dribble_solveKickContact(p, solution, false) & CONTACT_MEETS) != 0;
 }
 
 class Contact : public ::testing::Test {
@@ -98,9 +107,11 @@ TEST_F(Contact, ScoresAndPriorityFirst) {
   list.wantedOffset = 0.5f;
   list.reachReference = 15;
   AnimData a, b, c;
-  a.minAngle = a.maxAngle = 0.5f;   // nominal on the wanted offset
-  b.minAngle = b.maxAngle = -0.5f;  // a whole turn off
-  c.minAngle = c.maxAngle = 0.5f;
+  // A record's nominal heading is its bank facing, not its angle window.
+  a.endFacing = 0.5f;   // nominal on the wanted offset
+  b.endFacing = -0.5f;  // a whole turn off
+  c.endFacing = 0.5f;
+  a.minAngle = a.maxAngle = b.minAngle = b.maxAngle = -0.25f;
   CONTACT_addRecord(&list, &a, nullptr, -1, false);
   CONTACT_addRecord(&list, &b, nullptr, 20, false);  // reach beyond the reference
   CONTACT_addRecord(&list, &c, nullptr, -1, true);
@@ -212,13 +223,13 @@ TEST_F(Contact, FirstTimeShotMeetsTheBallWithTheCloseVolley) {
   KickRequestSlot* slot = FileKick(2, 30, 0);
   ASSERT_NE(slot, nullptr);
   KickContactSolution solution;
-  ASSERT_TRUE(dribble_solveKickContact(p, &solution));
+  ASSERT_TRUE(Meets(p, &solution));
   EXPECT_EQ(solution.sequence, MOVERT::MatchBank()->FindSequence("0SP_CLOSE_VOLLEY_SHOT_CP"));
   EXPECT_EQ(solution.contactFrame, 0);
   EXPECT_FLOAT_EQ(solution.tagDistance, 18);
   // The ball out of reach: nothing meets it.
   BALL_placeAt({0, 0, 60}, false);
-  EXPECT_FALSE(dribble_solveKickContact(p, &solution));
+  EXPECT_FALSE(Meets(p, &solution));
   slot->active = 0;
 }
 
@@ -269,7 +280,7 @@ TEST_F(Contact, FirstTimeGroundPassTakesTheKeyedKickOfItsLength) {
     slot->request.speed = c.speed;
     slot->request.heading = c.heading;
     KickContactSolution solution;
-    ASSERT_TRUE(dribble_solveKickContact(p, &solution)) << c.kick;
+    ASSERT_TRUE(Meets(p, &solution)) << c.kick;
     EXPECT_EQ(solution.sequence, MOVERT::MatchBank()->FindSequence(c.kick)) << c.speed << ' ' << c.heading;
   }
   slot->active = 0;
@@ -284,9 +295,9 @@ TEST_F(Contact, DribblersOwnBallOutOfReachKeepsThePlainKick) {
   ASSERT_NE(slot, nullptr);
   slot->request.kind = KICKKIND_SHOT;
   KickContactSolution solution;
-  EXPECT_FALSE(dribble_solveKickContact(p, &solution));
+  EXPECT_FALSE(Meets(p, &solution));
   BALL_setPossessor(p, false);
-  ASSERT_TRUE(dribble_solveKickContact(p, &solution));
+  ASSERT_TRUE(Meets(p, &solution));
   EXPECT_EQ(solution.sequence, MOVERT::MatchBank()->FindSequence("SHOT_KICK"));
   BALL_releasePossessor(p, false, false);
   slot->active = 0;
@@ -319,7 +330,7 @@ TEST_F(Contact, AReceiversOwnBallBesideHimKeepsThePlainKick) {
     ASSERT_NE(slot, nullptr);
     slot->request.kind = KICKKIND_SHOT;
     KickContactSolution solution;
-    EXPECT_EQ(dribble_solveKickContact(p, &solution), c.plain) << c.away << " " << c.touches << " " << c.his;
+    EXPECT_EQ(Meets(p, &solution), c.plain) << c.away << " " << c.touches << " " << c.his;
     if (c.plain) EXPECT_EQ(solution.sequence, MOVERT::MatchBank()->FindSequence("SHOT_KICK"));
     slot->active = 0;
   }
@@ -342,6 +353,68 @@ TEST_F(Contact, ContactStyleByTheArrivalSideUntilTheFirstTouch) {
     scene.I(p).touchCount = c.touches;
     EXPECT_EQ(dribble_contactStyle(p, &scene.I(p)), c.style) << c.ballHeading << " " << c.touches;
   }
+}
+
+}  // namespace
+
+namespace {
+
+// A short first-time pass by a player of modest short passing, ahead of his
+// side's own line, offers the touch kick too: under 12 long, short passing
+// under 0.85, beyond the line, all three.
+TEST_F(Contact, ShortFirstTimePassAheadOfTheLineOffersTheTouchKick) {
+  const MOVERT::Sequence* touch = MOVERT::MatchBank()->FindSequence("KICK_TOUCH_STANDING");
+  ASSERT_NE(touch, nullptr);
+  scene.linesSet = true;
+  scene.ownLine[0] = 200;
+  // Side 0 attacks toward +z from end 0, toward -z from end 1.
+  const float attack = scene.EndIndex(0) == 0 ? 1.0f : -1.0f;
+  struct Case {
+    float length, shortPassing, ahead;
+    bool touchKick;
+  } const cases[] = {{11.5f, 0.84f, 50, true},
+                     {12, 0.84f, 50, false},
+                     {11.5f, 0.85f, 50, false},
+                     {11.5f, 0.84f, -50, false}};
+  for (const Case& c : cases) {
+    scene.Place(p, {0, 0, 200 + attack * c.ahead}, 0, 0);
+    BALL_placeAt({0, 0, 200 + attack * c.ahead + 18}, false);
+    scene.B(p).attribute[11] = c.shortPassing;
+    KickRequestSlot* slot = FileKick(0, c.length, 0);
+    ASSERT_NE(slot, nullptr);
+    CONTACT_LIST list;
+    KickContactSolution solution;
+    dribble_addGroundKicks(p, &solution, &list, 0x02);
+    bool found = false;
+    for (int i = 0; i < list.count; ++i) found |= list.candidates[i].sequence == touch;
+    EXPECT_EQ(found, c.touchKick) << c.length << ' ' << c.shortPassing << ' ' << c.ahead;
+    slot->active = 0;
+  }
+}
+
+// A near miss with the head: the ball at head height, 5 beyond the jump
+// header's reach. Allowed, the header is played as a fallback solution
+// (its miss kept); not allowed, nothing is played.
+TEST_F(Contact, NearMissHeaderIsAFallbackOnlyWhenAllowed) {
+  Settings::Instance().SetFloat("MISS_DRIBBLE_HEADER_MAX_XZ_ERROR", 1);
+  scene.Place(p, {0, 0, 0}, 0, 0);
+  BALL_placeAt({0, 120, 23}, false);
+  KickRequestSlot* slot = FileKick(2, 30, 0);
+  ASSERT_NE(slot, nullptr);
+  KickContactSolution solution;
+  const std::uint32_t allowed = dribble_solveKickContact(p, &solution, true);
+  EXPECT_EQ(allowed, CONTACT_FALLBACK);
+  EXPECT_TRUE(solution.fallback);
+  EXPECT_EQ(solution.sequence, MOVERT::MatchBank()->FindSequence("0SP_JUMP_FWD_POWER_HEADER_CP"));
+  KickContactSolution refused;
+  const std::uint32_t plain = dribble_solveKickContact(p, &refused, false);
+  EXPECT_EQ(plain & (CONTACT_MEETS | CONTACT_FALLBACK), 0u);
+  EXPECT_FALSE(refused.fallback);
+  // Beyond 16 x the tolerance it is no near miss even when allowed.
+  BALL_placeAt({0, 120, 40}, false);
+  EXPECT_EQ(dribble_solveKickContact(p, &refused, true) & (CONTACT_MEETS | CONTACT_FALLBACK), 0u);
+  Settings::Instance().SetFloat("MISS_DRIBBLE_HEADER_MAX_XZ_ERROR", 0);
+  slot->active = 0;
 }
 
 }  // namespace

@@ -107,6 +107,15 @@ class DribbleScene : public locotest::Scene, public DribblePlayers {
     ++followThroughs;
     SetTask(p, TASK_FOLLOW_THROUGH, 0, false);
   }
+  // The sides' own lines (the offside line each holds), when set.
+  bool linesSet = false;
+  float ownLine[2] = {0, 0};
+  bool OffsideLine(std::int32_t side, float* lineZ, float* attackSign) override {
+    if (!linesSet) return false;
+    *lineZ = ownLine[1 - (side & 1)];
+    *attackSign = EndIndex(side) == 0 ? 1.0f : -1.0f;
+    return true;
+  }
   std::int32_t Situation() override { return situation; }
   void RecordShot(const Player*) override { ++shots; }
   void NotifyShotComing(const Player*) override {}

@@ -4,6 +4,7 @@
 
 #include "engine/sim/ball/control/controlinternal.h"
 #include "engine/sim/ball/control/strike.h"
+#include "engine/sim/ball/control/targeting.h"
 #include "engine/sim/ball/control/dekes.h"
 #include "engine/sim/ball/control/skillplay.h"
 #include "engine/sim/ball/ballevents.h"
@@ -476,7 +477,6 @@ bool dribble_arbitrate(Player* p) {
   if (nt.valid && nt.tick > reference) reference = nt.tick;
   const std::int32_t side = g_players->Side(p);
   bool result = true;
-  bool ran = false;
   if (dribble_isBallFree(p, reference)) {
     std::int32_t picking = -1;
     if (SIM_now() % 8 == side) picking = side;
@@ -486,17 +486,18 @@ bool dribble_arbitrate(Player* p) {
       const std::int32_t ct = Task(chaser);
       if (ct != TASK_OOP_REACT && ct != TASK_DRIBBLE && ct != TASK_FIRST_TOUCH) {
         Player* ballPlayer = TEAM_findBallPlayer(picking);
-        ran = true;
-        // A dribbling ball player of the picking side keeps the ball.
+        // A dribbling ball player of the picking side keeps the ball; one
+        // running onto it on his targeting instance gives up his dribble.
         if (!ballPlayer || Task(ballPlayer) != TASK_DRIBBLE) {
+          if (ballPlayer && TARGETING_of(ballPlayer)) DRIBBLE_exit(ballPlayer, false);
           g_players->EnterTouchState(chaser, 0);
           result = ballPlayer != p;
         }
       }
     }
-  }
-  if (!ran && !info->partner && !info->kickArmed && (info->touchCount > 1 || reference - SIM_now() > 39))
+  } else if (!info->partner && !info->kickArmed && (info->touchCount > 1 || reference - SIM_now() > 39)) {
     g_players->ReactToDribbler(1 - side, p);
+  }
   if (!InBallTask(p)) return false;
   dribble_updateIntent(p);
   if (g_players->Situation() != 9 && (BALL_state().tickFlags & 0x10)) {
@@ -537,7 +538,7 @@ void dribble_stateRun(DRIBBLE_INFO_DEF* info, Player* p) {
   if (ticks < 0 && d->touchTimer != MOVERT::kNeverEnds) ticks = SIM_floatToInt(d->touchTimer);
   if (ticks >= 0) NEXTTOUCH_claim(p, SIM_now() + ticks, point, 0);
   if (g_players->Situation() == 13) dribble_chooseDribbleIntoGoalAction(p);
-  if (info->kickPending) dribble_tryKick(p, false);
+  if (info->kickPending) dribble_tryKick(p, nullptr, false);
 }
 
 void DRIBBLE_update(Player* p) {

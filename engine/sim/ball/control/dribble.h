@@ -514,7 +514,11 @@ void DRIBBLE_setKickPower(Player* p, float power);
 void DRIBBLE_cancelKick(Player* p);
 void DRIBBLE_setCharge(Player* p, std::int32_t code);
 void dribble_updateKickAim(Player* p);
-std::int32_t dribble_tryKick(Player* p, bool allowMissHeader);
+// The kick attempt of a pending request: the given contact record tried at
+// the request's heading, else the contact selection; the result word of the
+// contact solve (1 played, 0x20000 a fallback solution played, anything
+// else not played), 0x10000 when nothing was tried or the play failed.
+std::uint32_t dribble_tryKick(Player* p, const AnimData* record, bool allowMissHeader);
 void dribble_stateKick(DRIBBLE_INFO_DEF* info, Player* p);
 void dribble_launchKick(Player* p, DRIBBLE_INFO_DEF* info);
 // The ball-stay class of a kick animation (1024 without one).
@@ -540,8 +544,14 @@ struct KickContactSolution {
   // and the second direction of the keyed-move search.
   float angleOffset = 0;
   float secondDirection = 0;
+  // A fallback solution (a near miss with the head taken anyway) and the
+  // vertical miss it keeps.
+  bool fallback = false;
+  float verticalMiss = 0;
 };
-using KickContactSolver = bool (*)(Player* p, KickContactSolution* out);
+// The contact selection: the result word of the solve (bit 1 meets, 0x20000
+// a fallback solution); the solution is filled for either.
+using KickContactSolver = std::uint32_t (*)(Player* p, KickContactSolution* out, bool allowMissHeader);
 // The contact record the side's shooting system strikes a shot from the
 // dribble with: the request's shot direction and power, the shot's flag
 // word (dribble_shotFlagWord) and the kick animation's direction window,
@@ -552,7 +562,7 @@ void DRIBBLE_setKickContactSolver(KickContactSolver solver);
 // bank's first pass or shot kick of category 15 for the request's kind.
 const MOVERT::CannedSequence* dribble_defaultKickSequence(const Player* p);
 bool dribble_defaultKickContact(Player* p, KickContactSolution* out);
-bool dribble_solveKickContact(Player* p, KickContactSolution* out);
+std::uint32_t dribble_solveKickContact(Player* p, KickContactSolution* out, bool allowMissHeader);
 bool dribble_playContact(Player* p, const KickContactSolution& solution, bool checkClaims);
 
 // The candidate animations of a kick at a moving ball: up to 18, each a

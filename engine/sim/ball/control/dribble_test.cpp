@@ -289,7 +289,9 @@ TEST_F(Dribble, ChallengersArePickedOnTheirSidesTicks) {
   scene.chaser[0] = own;
   scene.chaser[1] = opp;
   BALL_state().possessor = nullptr;
+  scene.I(dribbler).touchCount = 3;
   scene.picks.clear();
+  scene.reactions = 0;
   std::vector<int> oppSent;
   for (int tick = 16; tick < 32; ++tick) {
     SIM_setNow(tick);
@@ -305,13 +307,15 @@ TEST_F(Dribble, ChallengersArePickedOnTheirSidesTicks) {
   EXPECT_EQ(scene.picks, want) << "side 0 on ticks divisible by 8, the other side on its own parity";
   EXPECT_EQ(oppSent, (std::vector<int>{17, 19, 21, 23, 25, 27, 29, 31}));
   EXPECT_NE(scene.lastTouchState, own) << "the own side's dribbling ball player keeps the ball";
-  // A possessor with several touches is not free to be taken.
+  EXPECT_EQ(scene.reactions, 0) << "a free ball is not reacted to, picked or not";
+  // A possessor with several touches is not free to be taken: the opposing
+  // side reacts to him instead.
   BALL_state().possessor = dribbler;
-  scene.I(dribbler).touchCount = 3;
   scene.picks.clear();
   SIM_setNow(33);
   dribble_arbitrate(dribbler);
   EXPECT_TRUE(scene.picks.empty());
+  EXPECT_EQ(scene.reactions, 1);
 }
 
 TEST_F(Dribble, ExitOnANewSerialSetsTheCooldown) {
@@ -362,15 +366,44 @@ TEST_F(Dribble, RequestsOlderThanSixtyTicksAtTheFirstTouchAreDropped) {
     ASSERT_TRUE(DRIBBLE_requestPass(dribbler, 0.2f, 0.5f, 0, false));
     EXPECT_EQ(scene.I(dribbler).kickPending, 1);
     SIM_setNow(1000 + age);
-    const std::int32_t r = dribble_tryKick(dribbler, false);
+    const std::uint32_t r = dribble_tryKick(dribbler, nullptr, false);
     if (age == 60) {
-      EXPECT_EQ(r, 1);
+      EXPECT_EQ(r, 1u);
       EXPECT_EQ(scene.I(dribbler).kickStarted, 1);
     } else {
-      EXPECT_EQ(r, 0x10000);
+      EXPECT_EQ(r, 0x10000u);
       EXPECT_EQ(scene.I(dribbler).kickPending, 0) << "dropped";
     }
     DRIBBLE_exit(dribbler, false);
+    scene.SetTask(dribbler, TASK_POSITION, 0, false);
+    std::memset(&scene.I(dribbler), 0, sizeof(DRIBBLE_INFO_DEF));
+  }
+}
+
+// A trap of any other player, team mate or not, due more than 5 ticks
+// before the kick's contact (plus 3) takes the ball first: the kick is not
+// played and the dribbler goes to the touch state.
+TEST_F(Dribble, AnEarlierTrapClaimOfATeamMateHoldsTheKickBack) {
+  for (std::int32_t lead : {6, 5}) {
+    StartDribble();
+    scene.MatchTick();
+    scene.I(dribbler).touchCount = 2;
+    scene.sandbox.kick.plans[1] = PassPlan{mate, {500, 0, 0}, 40, 0, 0, 0, 0, 0};
+    ASSERT_TRUE(DRIBBLE_requestPass(dribbler, 0.2f, 0.5f, 1, false));
+    // The window ends 3 ticks after the kick's contact.
+    KickContactSolution kick;
+    ASSERT_TRUE(dribble_solveKickContact(dribbler, &kick, false) & 1u);
+    scene.SetTask(mate, TASK_FIRST_TOUCH, 0, false);
+    scene.I(mate).trapLaunched = 1;
+    scene.I(mate).receiver.readyTick = SIM_now() + kick.contactFrame + 3 - lead;
+    ASSERT_GE(scene.I(mate).receiver.readyTick, SIM_now());
+    const int before = scene.touchStates;
+    const std::uint32_t r = dribble_tryKick(dribbler, nullptr, false);
+    EXPECT_EQ(r == 1u, lead <= 5) << lead;
+    EXPECT_EQ(scene.touchStates - before, lead > 5 ? 1 : 0) << lead;
+    DRIBBLE_exit(dribbler, false);
+    scene.SetTask(mate, TASK_POSITION, 0, false);
+    std::memset(&scene.I(mate), 0, sizeof(DRIBBLE_INFO_DEF));
     scene.SetTask(dribbler, TASK_POSITION, 0, false);
     std::memset(&scene.I(dribbler), 0, sizeof(DRIBBLE_INFO_DEF));
   }
@@ -383,7 +416,7 @@ TEST_F(Dribble, APassFromTheDribbleLeavesAtMostAtForty) {
   // A far target in few ticks would want far more than 40.
   scene.sandbox.kick.plans[1] = PassPlan{mate, {2500, 0, 2500}, 20, 0, 0, 0, 0, 0};
   ASSERT_TRUE(DRIBBLE_requestPass(dribbler, 0.12f, 1.0f, 1, false));
-  ASSERT_EQ(dribble_tryKick(dribbler, false), 1);
+  ASSERT_EQ(dribble_tryKick(dribbler, nullptr, false), 1u);
   EXPECT_EQ(scene.F(dribbler).subState, DRIBBLE_SUB_KICK);
   for (int t = 0; t < 40 && scene.B(dribbler).task == TASK_DRIBBLE; ++t) scene.MatchTick();
   EXPECT_NE(scene.B(dribbler).task, TASK_DRIBBLE) << "left the dribble at the launch";
@@ -492,7 +525,7 @@ TEST_F(Dribble, FullPowerShotAwayFromTheBoxIsDroppedBeforeTheFirstTouch) {
     ASSERT_EQ(scene.I(dribbler).kickPending, 1);
     // The kick direction is the stick's.
     scene.Stick(dribbler, c.aim, 1);
-    const std::int32_t r = dribble_tryKick(dribbler, false);
+    const std::uint32_t r = dribble_tryKick(dribbler, nullptr, false);
     EXPECT_EQ(r == 0x10000, c.dropped) << c.aim << " " << c.power;
     EXPECT_EQ(scene.I(dribbler).kickPending == 0, c.dropped);
     DRIBBLE_exit(dribbler, false);
@@ -508,7 +541,7 @@ TEST_F(Dribble, QuickPassSettingBlendsOverThreeTicks) {
     scene.I(dribbler).touchCount = 2;
     scene.sandbox.kick.plans[1] = PassPlan{mate, {500, 0, 0}, 30, 0, 0, 0, 0, 0};
     ASSERT_TRUE(DRIBBLE_requestPass(dribbler, 0.2f, 0.5f, 1, false));
-    ASSERT_EQ(dribble_tryKick(dribbler, false), 1);
+    ASSERT_EQ(dribble_tryKick(dribbler, nullptr, false), 1u);
     const float blend = scene.Actor(dribbler)->Channel()->GetBlendDuration();
     if (quick) EXPECT_FLOAT_EQ(blend, 3);
     else EXPECT_FLOAT_EQ(blend, SEQ_getBlendTimeOf(MOVERT::MatchBank()->FindSequence("PASS_KICK")));
@@ -584,7 +617,7 @@ TEST_F(Dribble, AShotFromTheRunIsStruckAtItsContact) {
   scene.I(dribbler).touchCount = 2;
   SandboxKick& kick = scene.sandbox.kick;
   ASSERT_TRUE(DRIBBLE_requestShot(dribbler, 0.0f, 0.8f, 1, 0, 0, false));
-  ASSERT_EQ(dribble_tryKick(dribbler, false), 1);
+  ASSERT_EQ(dribble_tryKick(dribbler, nullptr, false), 1u);
   const MOVERT::CannedSequence* shot = SEQ_asCanned(MOVERT::MatchBank()->FindSequence("SHOT_KICK"));
   EXPECT_EQ(scene.I(dribbler).kickSequence, shot);
   EXPECT_EQ(scene.F(dribbler).headLookMode, 4) << "the head looks along the kick";
@@ -683,7 +716,7 @@ TEST_F(Dribble, AClearanceFromTheRunIsReportedAsOne) {
   for (PassPlan& plan : scene.sandbox.kick.plans) plan = PassPlan{nullptr, {0, 0, 1500}, 60, 0, 0, 300, 0, 0};
   ASSERT_TRUE(DRIBBLE_requestClearance(dribbler, 0.0f));
   ASSERT_EQ(scene.I(dribbler).kickPending, 1);
-  ASSERT_EQ(dribble_tryKick(dribbler, false), 1);
+  ASSERT_EQ(dribble_tryKick(dribbler, nullptr, false), 1u);
   const std::int32_t serial = BALL_state().motionSerial;
   for (int t = 0; t < 40 && scene.B(dribbler).task == TASK_DRIBBLE; ++t) scene.MatchTick();
   EXPECT_NE(BALL_state().motionSerial, serial) << "launched";

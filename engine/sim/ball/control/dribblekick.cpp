@@ -9,8 +9,12 @@
 #include "engine/sim/ball/ballaim.h"
 #include "engine/sim/ball/ballworld.h"
 #include "engine/sim/ball/ballevents.h"
+#include "engine/sim/ball/control/contactsolve.h"
 #include "engine/sim/ball/control/controlinternal.h"
 #include "engine/sim/ball/control/dribble.h"
+#include "engine/sim/ball/passing.h"
+#include "engine/sim/ball/control/trapinstance.h"
+#include "engine/sim/ball/control/firsttouch.h"
 #include "engine/sim/ball/control/dribbleevents.h"
 #include "engine/sim/ball/kick.h"
 #include "engine/sim/ball/shooting.h"
@@ -156,8 +160,9 @@ bool dribble_defaultKickContact(Player* p, KickContactSolution* out) {
 }
 
 void DRIBBLE_setKickContactSolver(KickContactSolver solver) { g_solver = solver; }
-bool dribble_solveKickContact(Player* p, KickContactSolution* out) {
-  return g_solver ? g_solver(p, out) : dribble_defaultKickContact(p, out);
+std::uint32_t dribble_solveKickContact(Player* p, KickContactSolution* out, bool allowMissHeader) {
+  if (g_solver) return g_solver(p, out, allowMissHeader);
+  return dribble_defaultKickContact(p, out) ? CONTACT_MEETS : CONTACT_NOTHING;
 }
 
 std::int32_t DRIBBLE_ballStayClass(const MOVERT::Sequence* kick, std::int32_t task) {
@@ -305,17 +310,21 @@ bool dribble_playContact(Player* p, const KickContactSolution& solution, bool ch
   KickRequestSlot* slot = KICKREQ_getSlot(p);
   if (!info || !f || !actor || !slot || !solution.sequence) return false;
   const std::int32_t frame = solution.contactFrame;
-  if (checkClaims && !solution.fixedContact) {
-    // Another side's ball player claiming more than 5 ticks before this
-    // contact takes the ball first.
+  // Another player claiming the ball more than 5 ticks before this contact
+  // takes it first.
+  if (checkClaims && !solution.fixedContact && trap_earliestOtherClaim(p, SIM_now() + frame + 3) > 5) return false;
+  // The passing system reads the passer's motion as the kick starts.
+  const std::int32_t kind = slot->request.kind;
+  if (kind >= KICKKIND_PASS && kind <= KICKKIND_CROSS) {
     const std::int32_t side = DRIBBLE_players()->Side(p);
-    Player* other = TEAM_findBallPlayer(1 - side);
-    const DRIBBLE_INFO_DEF* oi = other ? Info(other) : nullptr;
-    if (oi && oi->claimTick > SIM_now() && oi->claimTick + 5 < SIM_now() + frame + 3) return false;
+    if (PassingSys::Exists(side)) PassingSys::Get(side).RefreshPasserMotion();
   }
   if (MOVERT::DribbleInstance* d = DRIBBLE_getInstance(p)) {
     MOVERT::SeqInstPtr held = d->TakeChannelInstance();
     if (held) actor->PlaySequence(held, actor->GetFacing(), 0, nullptr, nullptr, 0, 0, 0);
+  } else if (actor->CurrentInstance() && actor->CurrentInstance()->GetTypeHash() == MOVERT::TrapInstance::TypeHash()) {
+    MOVERT::SeqInstPtr next = actor->CurrentInstance()->NextInstance();
+    if (next) actor->PlaySequence(next, actor->GetFacing(), 0, nullptr, nullptr, 0, 0, 0);
   }
   COORD3 ballAt = BALL_state().position;
   BALL_forecastGetPosition(frame, true, &ballAt, nullptr);
@@ -348,7 +357,6 @@ bool dribble_playContact(Player* p, const KickContactSolution& solution, bool ch
   info->kickStarted = info->kickArmed = 1;
   if (info->forcedExitTick > 0) info->forcedExitTick = info->eventTick + 1;
   slot->kickStarted = 1;
-  const std::int32_t kind = slot->request.kind;
   if (kind == KICKKIND_LOFTED || kind == KICKKIND_CROSS) {
     const std::uint32_t fl = solution.sequence->flags;
     const bool a = fl & 0x4000, b = fl & 0x10000;
@@ -358,18 +366,17 @@ bool dribble_playContact(Player* p, const KickContactSolution& solution, bool ch
   return true;
 }
 
-std::int32_t dribble_tryKick(Player* p, bool allowMissHeader) {
-  (void)allowMissHeader;
+std::uint32_t dribble_tryKick(Player* p, const AnimData* record, bool allowMissHeader) {
   DRIBBLE_INFO_DEF* info = Info(p);
   DribblePlayerFields* f = Fields(p);
   KickRequestSlot* slot = KICKREQ_getSlot(p);
-  if (!info || !f || !slot) return 0x10000;
+  if (!info || !f || !slot) return CONTACT_NOTHING;
   if (!info->kickPending || info->kickStarted) {
     if (f->headLookMode == 4) {
       f->headLookMode = 1;
       f->headLookTicks = 0;
     }
-    return 0x10000;
+    return CONTACT_NOTHING;
   }
   if (info->touchCount == 0) {
     bool refused = false;
@@ -387,7 +394,7 @@ std::int32_t dribble_tryKick(Player* p, bool allowMissHeader) {
     }
     if (SIM_now() - slot->requestTick > kDribbleRequestMaxAge || refused) {
       DRIBBLE_cancelKick(p);
-      return 0x10000;
+      return CONTACT_NOTHING;
     }
   }
   f->headLookMode = 4;
@@ -395,13 +402,23 @@ std::int32_t dribble_tryKick(Player* p, bool allowMissHeader) {
   dribble_updateKickAim(p);
   slot->Refresh();
   KickContactSolution solution;
-  if (!dribble_solveKickContact(p, &solution)) return 0x10000;
+  std::uint32_t result;
+  if (record) {
+    ContactSolution solved;
+    result = dribble_tryContactRecord(p, slot->request.heading, record, &solved, nullptr, nullptr, false, false);
+    if ((result & CONTACT_MEETS) && !CONTACT_toKickSolution(p, solved, &solution)) result = CONTACT_NOTHING;
+  } else {
+    result = dribble_solveKickContact(p, &solution, allowMissHeader);
+  }
+  if (!(result & (CONTACT_MEETS | CONTACT_FALLBACK))) return result;
+  const bool fromFirstTouch = Task(p) == TASK_FIRST_TOUCH && f->touchSerial != 0;
   if (Task(p) != TASK_DRIBBLE) DRIBBLE_begin(p);
   if (!dribble_playContact(p, solution, true)) {
     DRIBBLE_players()->EnterTouchState(p, 0);
-    return 0x10000;
+    return CONTACT_NOTHING;
   }
-  return 1;
+  if (fromFirstTouch) DRIBBLE_setPossessionMarks(p);
+  return result;
 }
 
 void dribble_stateKick(DRIBBLE_INFO_DEF* info, Player* p) {

@@ -9,6 +9,7 @@
 #include "engine/sim/ball/control/contest.h"
 #include "engine/sim/ball/control/controlinternal.h"
 #include "engine/sim/ball/control/reach.h"
+#include "engine/sim/ball/control/strike.h"
 #include "engine/sim/ball/control/receiver.h"
 #include "engine/sim/ball/control/targeting.h"
 #include "engine/sim/ball/control/trap.h"
@@ -31,9 +32,16 @@ using namespace dribblecontrol;
 
 // The kick attempt's bits that mean a first-time kick was played, and the
 // bits of a kick attempt that keep the trap choice going.
-constexpr std::int32_t kKickPlayedBits = 0x20001;
-constexpr std::int32_t kKickGoOnBits = 0x8400;
+constexpr std::uint32_t kKickPlayedBits = 0x20001;
+constexpr std::uint32_t kKickGoOnBits = 0x8400;
 constexpr std::int32_t kControlAttribute = 4;
+// The sliding trap: the ball out within 20 ticks; without a goal coming, a
+// deep player needs the nearest opponent farther than 192.
+constexpr std::int32_t kSlidingTrapOutTicks = 20;
+constexpr float kSlidingTrapClearSq = 36864;
+// The slide block: the ball out within 30 ticks, below 32.
+constexpr std::int32_t kSlideBlockOutTicks = 30;
+constexpr float kSlideBlockBallHeight = 32;
 // The waiting computer receiver: slow below this speed, facing the ball
 // within 5 degrees, a touch turning him more than 100 degrees, a ready tick
 // more than this far ahead; his speed below his top by pressure class.
@@ -48,6 +56,10 @@ constexpr float kWaitSpeedBelowTop[3] = {2, 1.5f, 0};
 constexpr float kDummyBallSpeed = 6;
 constexpr std::int32_t kStandKickWindow = 20;
 constexpr float kHighKickBall = 48;
+// The stand's first-time strike: the side's next touch more than 3 ticks
+// ahead of the other side's, the player slower than 1.
+constexpr float kStrikeRaceLead = -3;
+constexpr float kStrikeStandSpeed = 1;
 // The jostled receiver waits while the opponent's ball player is this near.
 constexpr float kRetargetNear = 144;
 // The task of a player who never takes the loose ball.
@@ -72,7 +84,11 @@ void SetSub(Player* p, std::int32_t s) {
   }
 }
 
-bool FirstTimeKickPlayed(Player* p) { return (dribble_tryKick(p, false) & kKickPlayedBits) != 0; }
+// The queued first-time kick; contested lets a near miss with the head be
+// played as it is.
+bool FirstTimeKickPlayed(Player* p, bool contested = false) {
+  return (dribble_tryKick(p, nullptr, contested) & kKickPlayedBits) != 0;
+}
 
 bool UserRequested(const Player* p) {
   const TrapReceiverRecord* r = Recv(p);
@@ -96,15 +112,18 @@ bool Try(Player* p, const AnimData& record, bool contested) {
   return record.sequence && trap_tryAnim(p, record, contested, nullptr, false) == TRAPTRY_LAUNCHED;
 }
 
-// The kick the player has queued: whether the chooser stops before trapping.
-bool QueuedKickBlocks(Player* p) {
+// A first-time strike on the incoming ball for the queued kick: above this
+// height the strike the chooser picks, else a strike struck off the trap.
+bool FirstTimeStrikePlayed(Player* p) {
+  return BALL_state().position.y > kHighKickBall ? DRIBBLE_chooseFirstTimeStrike(p) : DRIBBLE_tryFirstTimeTrap(p);
+}
+
+// The kick the player has queued after its attempt answered r: whether the
+// chooser stops before trapping.
+bool QueuedKickBlocks(const Player* p, std::uint32_t r) {
   const DRIBBLE_INFO_DEF* info = Info(p);
   if (!info) return true;
-  if (info->kickPending && !info->kickStarted) {
-    const std::int32_t r = dribble_tryKick(p, false);
-    if (!(r & kKickGoOnBits)) return true;
-  }
-  return false;
+  return info->kickPending && !info->kickStarted && !(r & kKickGoOnBits);
 }
 
 // Ends the first touch of every team mate of the player.
@@ -154,18 +173,63 @@ bool TryOverheadAnims(Player* p, float turn, bool contested) {
   return Try(p, trap_tables().overhead[turn > 0 ? 0 : 1], contested);
 }
 
-bool TrySlideBlock(Player*, bool) {
-  // The slide block needs the goal-entry tick of the ball forecast.
-  return false;
+const MOVERT::Sequence* BankSequence(const char* name) {
+  const MOVERT::AnimBank* bank = MOVERT::MatchBank();
+  return bank ? bank->FindSequence(name) : nullptr;
 }
+
+}  // namespace
+
+// A ball heading out within 30 ticks while the forecast has it entering the
+// goal, low, with the player deep: a slide across its path, on the right
+// within 60 degrees (the mirrored straight slide) or within 120 (the 90
+// degree one); false when none plays.
+bool trap_trySlideBlock(Player* p, bool) {
+  const std::int32_t out = REACH_outOfPlayTick();
+  if (out < 0 || out > kSlideBlockOutTicks || !BALL_isGoalPredicted()) return false;
+  const COORD3 at = Pos(p);
+  if (!PITCH_isOnPitch(&at, 0) || trap_depthTest(p) != 1 || BALL_state().position.y >= kSlideBlockBallHeight)
+    return false;
+  const float side = MATH_wrapTurns(LOCO_headingTo(at, BALL_state().position) - Facing(p));
+  const char* name = nullptr;
+  bool mirror = false;
+  if (side > -0.16666667f && side < 0) {
+    name = "6SP_SLIDETACKLE_0";
+    mirror = true;
+  } else if (side > -0.33333334f && side <= -0.16666667f) {
+    name = "6SP_SLIDETACKLE_90L";
+  }
+  const MOVERT::Sequence* s = name ? BankSequence(name) : nullptr;
+  MOVERT::Actor* a = ActorOf(p);
+  if (!a || !s || s->GetKind() != MOVERT::kKindCanned) return false;
+  MOVERT::SeqInstPtr inst =
+      MOVERT::MakeInstance<MOVERT::CannedSequenceInstance>(static_cast<const MOVERT::CannedSequence*>(s), 1.0f, 0.0f, mirror);
+  if (!inst) return false;
+  const bool resume = SubState(p) != 0;
+  a->PlaySequence(inst, Facing(p), SEQ_getBlendTimeOf(s), resume ? trap_onApproachResume : nullptr,
+                  resume ? p : nullptr, 0, SEQ_getBlendModeOf(s), 0);
+  if (resume) SetSub(p, 0);
+  return true;
+}
+
+namespace {
 
 bool TrySlidingTrap(Player* p, std::int32_t side, bool contested) {
   const std::int32_t out = REACH_outOfPlayTick();
-  if (out < 0 || out > 20) return false;
-  const Player* toucher = BALL_getToucher();
-  DribblePlayers* w = DRIBBLE_players();
-  if (!toucher || !w || w->Side(toucher) != w->Side(p)) return false;
-  if (LOCO_players()->RawAttributeFraction(p, 6) < 0.9f) return false;
+  if (out < 0 || out > kSlidingTrapOutTicks) return false;
+  const bool deep = trap_depthTest(p) == 1;
+  if (!BALL_isGoalPredicted() || !deep) {
+    const Player* toucher = BALL_getToucher();
+    DribblePlayers* w = DRIBBLE_players();
+    if (!toucher || !w || w->Side(toucher) != w->Side(p)) return false;
+    if (LOCO_players()->RawAttributeFraction(p, 6) < 0.9f) return false;
+    const COORD3 at = Pos(p);
+    if (PITCH_isInPenaltyAreaOfEnd(w->EndIndex(w->Side(p)), &at, 0)) return false;
+    if (deep) {
+      float distance = 0;
+      if (LOCO_players()->NearestOpponent(p, &distance) && distance * distance <= kSlidingTrapClearSq) return false;
+    }
+  }
   return Try(p, trap_tables().sliding[side], contested);
 }
 
@@ -178,10 +242,10 @@ bool TryGridAnims(Player* p, std::int32_t side, std::int32_t fine, std::int32_t 
     } else if (v > 7 && TrySlidingTrap(p, side, contested)) {
       return true;
     }
-    if (TrySlideBlock(p, contested)) return true;
+    if (trap_trySlideBlock(p, contested)) return true;
     return Try(p, t.standingFoot[side][variant], contested) || Try(p, t.runningFoot[side][variant], contested);
   }
-  if (TrySlideBlock(p, contested)) return true;
+  if (trap_trySlideBlock(p, contested)) return true;
   return Try(p, t.runningFoot[side][variant], contested) || Try(p, t.standingFoot[side][variant], contested);
 }
 
@@ -193,10 +257,6 @@ bool TryPending(Player* p, bool contested) {
   return trap_tryAnim(p, *rec, contested, nullptr, false) == TRAPTRY_LAUNCHED;
 }
 
-const MOVERT::Sequence* BankSequence(const char* name) {
-  const MOVERT::AnimBank* bank = MOVERT::MatchBank();
-  return bank ? bank->FindSequence(name) : nullptr;
-}
 
 // Whether the trap instance is the actor's current instance.
 MOVERT::TrapInstance* TrapOf(const Player* p) {
@@ -322,7 +382,7 @@ void StateStandTrap(DRIBBLE_INFO_DEF* info, Player* p, const AnimData& record, b
   if (trap_otherTouchesFirst(p)) return;
   const std::int32_t now = SIM_now();
   const bool kickNow = foot ? r.readyTick - now <= kStandKickWindow : BALL_state().position.y > kHighKickBall;
-  if (kickNow && FirstTimeKickPlayed(p)) return;
+  if (kickNow && FirstTimeStrikePlayed(p)) return;
   if (now < r.readyTick) return;
   if (info->holdActive && TryTurnTrap(p)) return;
   _launchTrap(p, record);
@@ -722,15 +782,22 @@ bool trap_chooseAnim(DRIBBLE_INFO_DEF* info, Player* p, bool contested) {
   const float v = ActorSpeed(p);
   bool launched = false;
   if (v < 3) {
-    if (FirstTimeKickPlayed(p)) return true;
-    if (QueuedKickBlocks(p) || trap_isPathBlocked(p) || d8 > 240) return false;
+    // Well ahead of the other side in the race to the ball, a player at a
+    // stand strikes it first time.
+    DribblePlayers* w = DRIBBLE_players();
+    if (w && w->BallRaceMargin(w->Side(p)) < kStrikeRaceLead && v < kStrikeStandSpeed && FirstTimeStrikePlayed(p))
+      return true;
+    const std::uint32_t kick = dribble_tryKick(p, nullptr, false);
+    if (kick & kKickPlayedBits) return true;
+    if (QueuedKickBlocks(p, kick) || trap_isPathBlocked(p) || d8 > 240) return false;
     const std::int32_t c = trap_facingClass(p);
     if (TryStandingAnims(p, c, variant, contested)) return true;
     const AnimData& last = StickIdle(p) ? t.deadBall : t.closeTrap[variant];
     launched = TryChestAnims(p, c, last, contested);
   } else {
-    if (FirstTimeKickPlayed(p)) return true;
-    if (QueuedKickBlocks(p) || trap_isPathBlocked(p) || d8 > 240) return false;
+    const std::uint32_t kick = dribble_tryKick(p, nullptr, false);
+    if (kick & kKickPlayedBits) return true;
+    if (QueuedKickBlocks(p, kick) || trap_isPathBlocked(p) || d8 > 240) return false;
     const std::int32_t c = trap_facingClass(p);
     float dist = 0;
     const Player* o = LOCO_players() ? LOCO_players()->NearestOpponent(p, &dist) : nullptr;
@@ -797,8 +864,7 @@ std::int32_t trap_tryAnim(Player* p, const AnimData& record, bool contested, flo
     DRIBBLE_enterTouchState(p, 20);
     return TRAPTRY_BLIP;
   }
-  (void)contested;
-  if (FirstTimeKickPlayed(p) || _launchTrap(p, record)) return TRAPTRY_LAUNCHED;
+  if (FirstTimeKickPlayed(p, contested) || _launchTrap(p, record)) return TRAPTRY_LAUNCHED;
   return TRAPTRY_FAILED;
 }
 
@@ -828,6 +894,15 @@ const MOVERT::Sequence* trap_pickListMember(const AnimData& record, float turn, 
     }
   }
   return best;
+}
+
+std::int32_t trap_depthTest(const Player* p) {
+  DribblePlayers* w = DRIBBLE_players();
+  if (!w) return -1;
+  const std::int32_t side = w->Side(p);
+  float line = 0, otherSign = 0;
+  if (!w->OffsideLine(1 - side, &line, &otherSign)) return -1;
+  return (w->EndIndex(side) == 1) == (Pos(p).z >= line) ? 1 : 0;
 }
 
 std::int32_t trap_earliestOtherClaim(Player* p, std::int32_t tick) {

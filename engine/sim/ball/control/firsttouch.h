@@ -171,6 +171,13 @@ const MOVERT::Sequence* trap_pickListMember(const AnimData& record, float turn, 
 // The earliest claim of another player up to the tick: tick minus that
 // claim, or -1 without one.
 std::int32_t trap_earliestOtherClaim(Player* p, std::int32_t tick);
+// The depth test: 1 when the player stands between his side's own line (the
+// offside line it holds) and his own goal, 0 beyond it, -1 when the line is
+// not known.
+std::int32_t trap_depthTest(const Player* p);
+// A deep player's slide across a low ball that the forecast has entering
+// his goal and leaving play within 30 ticks; true when it plays.
+bool trap_trySlideBlock(Player* p, bool contested);
 std::int32_t trap_opponentSide(const Player* p, float heading);
 bool trap_isPathBlocked(const Player* p);
 bool trap_shouldLetRun(const Player* p);

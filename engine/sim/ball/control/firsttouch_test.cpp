@@ -61,6 +61,13 @@ seq canned WALK_THEN_STAND_TRAP category=1
   tag 27 3 0.0 18 0
   key clip=WALK end=10 limit=10
   key clip=TURNL origin=10 end=10 limit=10
+seq canned 0SP_VOLLEY_NORMAL_0_TO_135_CP category=15
+  tag 27 10 0.0 18 60
+  key clip=TURNL end=20 limit=20
+seq canned 6SP_SLIDETACKLE_0 category=6
+  key clip=WALK end=20 limit=20
+seq canned 6SP_SLIDETACKLE_90L category=6
+  key clip=WALK end=20 limit=20
 seq canned FIXED_RATE_TRAP category=1
   tag 27 3 0.0 18 0
   tag 6 0 0
@@ -1488,6 +1495,78 @@ TEST_F(OwnBallAtRest, TheReceiverPlaysHisPendingKickAtHisOwnBall) {
     std::memset(&scene.I(p), 0, sizeof(DRIBBLE_INFO_DEF));
     if (KickRequestSlot* slot = KICKREQ_getSlot(p)) slot->Reset();
   }
+}
+
+}  // namespace
+
+namespace {
+
+// A deep defender slides across a low ball rolling into his goal: the
+// mirrored straight slide when it passes within 60 degrees on his right,
+// the 90 degree one within 120; nothing on his left, or ahead of his line.
+TEST_F(TrapFirstTouch, ADeepDefenderSlidesAcrossALowBallRollingIntoHisGoal) {
+  const float L = PITCH_constants().halfLength;
+  const std::int32_t end = scene.EndIndex(p->side);
+  const float g = end == 1 ? 1.0f : -1.0f;  // toward his goal
+  scene.linesSet = true;
+  struct Case {
+    float x, dz, line;
+    const char* slide;
+  } const cases[] = {{-60, 100, 1000, "6SP_SLIDETACKLE_0"},
+                     {-100, 0, 1000, "6SP_SLIDETACKLE_90L"},
+                     {60, 100, 1000, nullptr},
+                     {-60, 100, 50, nullptr}};
+  for (const Case& c : cases) {
+    scene.SetTask(p, TASK_FIRST_TOUCH, 0, false);
+    scene.ownLine[p->side] = g * (L - c.line);
+    BALL_placeAt({0, 0, g * (L - 200)}, false);
+    BALL_launch(nullptr, {0, 0, g * 12}, 0, 0, 0, 0);
+    ASSERT_TRUE(BALL_isGoalPredicted());
+    // Facing his own goal, beside the ball's path (x as seen from end 0).
+    scene.Place(p, {-g * c.x, 0, g * (L - 200 - c.dz)}, end == 1 ? 0.0f : 0.5f, 0);
+    const bool slid = trap_trySlideBlock(p, false);
+    EXPECT_EQ(slid, c.slide != nullptr) << c.x << ' ' << c.line;
+    if (slid) {
+      const MOVERT::Sequence* s = CurrentOf(p);
+      EXPECT_EQ(s, MOVERT::MatchBank()->FindSequence(c.slide)) << c.x;
+    }
+  }
+  scene.linesSet = false;
+}
+
+}  // namespace
+
+namespace {
+
+// The close stand meets a high ball with a queued pass by a first-time
+// strike on it: the volley's contact (10 ticks in, 18 ahead) meets the ball
+// the tick after it reaches him, and he runs back to strike it in the
+// dribble's strike sub-state. A ball no higher than 48 is left to the close
+// trap.
+TEST_F(TrapFirstTouch, TheCloseStandStrikesAHighBallFirstTime) {
+  CONTROL_setupBallControl();
+  Player* mate = scene.P(0, 6);
+  scene.Place(mate, {0, 0, -500}, 0, 0);
+  for (float height : {70.0f, 40.0f}) {
+    scene.Place(p, {0, 0, 0}, 0, 0);
+    BALL_placeAt({0, height, 50}, false);
+    BALL_launch(nullptr, COORD3{0, 0, -5}, 0, 0, 0, 0);
+    DRIBBLE_enterTouchState(p, 0);
+    scene.I(p).ballSerial = BALL_state().motionSerial;
+    scene.F(p).subState = TRAP_SUB_CLOSE_STAND;
+    scene.I(p).receiver.readyTick = SIM_now() + 30;
+    scene.sandbox.kick.plans[1] = PassPlan{mate, {0, 0, -500}, 40, 0, 0, 0, 0, 0};
+    ASSERT_TRUE(DRIBBLE_requestPass(p, 0.5f, 0.5f, 1, false));
+    trap_update(p);
+    const bool struck = height > 48;
+    EXPECT_EQ(scene.B(p).task, struck ? TASK_DRIBBLE : TASK_FIRST_TOUCH) << height;
+    if (struck) EXPECT_EQ(scene.F(p).subState, DRIBBLE_SUB_STRIKE);
+    DRIBBLE_exit(p, false);
+    scene.SetTask(p, TASK_POSITION, 0, false);
+    std::memset(&scene.I(p), 0, sizeof(DRIBBLE_INFO_DEF));
+    SIM_setNow(SIM_now() + 50);
+  }
+  DRIBBLE_setKickContactSolver(nullptr);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "engine/platform/util/rand.h"
 #include "engine/sim/ball/ball.h"
 #include "engine/sim/ball/ballevents.h"
+#include "engine/sim/ball/control/contactsolve.h"
 #include "engine/sim/ball/control/controlinternal.h"
 #include "engine/sim/ball/control/dekes.h"
 #include "engine/sim/ball/control/dribbleevents.h"
@@ -283,7 +284,7 @@ bool dribble_checkBranch(Player* p) {
 
 void dribble_stateTouch(DRIBBLE_INFO_DEF* info, Player* p) {
   DEKE_INFO_DEF* deke = &info->deke;
-  if (info->kickPending && dribble_tryKick(p, false) == 1) return;
+  if (info->kickPending && (dribble_tryKick(p, nullptr, false) & (CONTACT_MEETS | CONTACT_FALLBACK))) return;
   DRIBBLE_pushStickHistory(p);
   if (dribble_afterMove(p, deke)) return;
   const std::int32_t mode = deke->contact.mode;

@@ -32,6 +32,7 @@
 #include "engine/sim/players/onpitch/player.h"
 #include "engine/sim/players/onpitch/tasks.h"
 #include "engine/sim/players/simfloat.h"
+#include "engine/sim/players/tackle/tackle.h"
 
 namespace {
 
@@ -75,9 +76,18 @@ class LiveKickWorld final : public KickWorld {
     out->state = d->touchCount;
     return true;
   }
-  bool ShotContested(const Player*) override { return false; }
-  bool InContestedDribble(const Player*) override { return false; }
-  bool ContesterContested(const Player*) override { return false; }
+  // The shot's contest: the dribbler shielding, the marker in body contact,
+  // the first touch linked to its contest partner.
+  bool ShotContested(const Player* p) override { return p && PLAYER_isInBodyContact(p); }
+  bool InContestedDribble(const Player* p) override {
+    return p && p->task == TASK_DRIBBLE && PLAYER_isInBodyContact(p);
+  }
+  // The carrier's challenger (the marker who took him on) is himself in
+  // body contact.
+  bool ContesterContested(const Player* p) override {
+    const Player* c = p ? TACKLE_fields(p).challenger : nullptr;
+    return c && PLAYER_isInBodyContact(c);
+  }
   bool PadController(const Player* p, PadControllerInfo* out) override {
     if (!p || !p->controller) return false;
     out->a = PAD_getStickDeflection(p->controller);

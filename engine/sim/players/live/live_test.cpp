@@ -42,6 +42,7 @@
 #include "engine/sim/players/onpitch/onpitch_testing.h"
 #include "engine/sim/players/onpitch/tasks.h"
 #include "engine/sim/players/simfloat.h"
+#include "engine/sim/players/tackle/tackle.h"
 #include "engine/sim/match/eventbus.h"
 #include "engine/sim/match/pitch.h"
 #include "engine/platform/util/rand.h"
@@ -782,6 +783,29 @@ TEST_F(LiveKickWorldReadings, APressedPlayerReadsThePressureTableByItsContext) {
     EXPECT_NEAR(KICKSYS_world()->Pressure(a, c.mode), c.expected, 0.02f)
         << "offset " << c.offset.x << "," << c.offset.z << " mode " << c.mode;
   }
+}
+
+// The shot's and the pass's contest readings: a first touch linked to its
+// contest partner is contested (not a contested dribble), and so is a
+// carrier whose challenger is; without the link neither.
+TEST_F(LiveKickWorldReadings, ContestedByTheFirstTouchPartnerLink) {
+  StartMatch();
+  Step(5);
+  Player* receiver = P(0, 7);
+  Player* rival = P(1, 7);
+  Player* carrier = P(1, 8);
+  PLAYER_setTask(receiver, PT_IDLE, false, 0, 0, nullptr);
+  receiver->task = TASK_FIRST_TOUCH;
+  TACKLE_fields(carrier).challenger = receiver;
+  KickWorld& w = *KICKSYS_world();
+  for (bool linked : {true, false}) {
+    DRIBBLE_players()->Info(receiver)->partner = linked ? rival : nullptr;
+    EXPECT_EQ(w.ShotContested(receiver), linked);
+    EXPECT_FALSE(w.InContestedDribble(receiver));
+    EXPECT_EQ(w.ContesterContested(carrier), linked);
+  }
+  TACKLE_fields(carrier).challenger = nullptr;
+  PLAYER_setTask(receiver, PT_IDLE, false, 0, 0, nullptr);
 }
 
 TEST_F(LiveKickWorldReadings, AShooterSeesTheDefenderInHisLineAsABlocker) {

@@ -354,6 +354,34 @@ TEST_F(MarkerAgainstDribbler, WithThePoolFullTheMarkerKeepsWhatHisActorPlays) {
   EXPECT_NE(MARKINST_of(marker), nullptr) << "built once the pool has room";
 }
 
+// Without a carrier, close by, a marker holds off (mode 2) when the ball lies
+// on his side of his team's own line, wherever the halfway line is.
+TEST_F(MarkerAgainstDribbler, ContainModeWithoutACarrierTestsTheBallAgainstTheTeamsLine) {
+  DifficultyState& d = DIFFICULTY_state();
+  const DifficultyState saved = d;
+  const std::int32_t set = DIFFICULTY_effectiveSet();
+  // An attack distance of 2 yards (96).
+  for (std::int32_t k = set; k <= set + 1 && k < kDifficultySets; ++k) d.sets[k][28] = 2;
+  BALL_releasePossessor(BALL_state().possessor, false, false);
+  ASSERT_EQ(BALL_state().possessor, nullptr);
+  PLAYER_setTask(dribbler, 5, false, 0, 0, nullptr);  // no dribbler closes him down
+  TEAM_DEF_T* own = marker->team;
+  own->opponent->possessionSide = 0;
+  own->opponent->sideTicks = 0;
+  const float g = own->end == 1 ? 1.0f : -1.0f;  // toward his own goal
+  struct Case {
+    float ball, line, distance;
+    std::int32_t mode;
+  } const cases[] = {{100, 300, 10, 1}, {-100, -200, 10, 2}, {250, 200, 10, 2}, {150, 200, 10, 1},
+                     {250, 200, 97, 1}};
+  for (const Case& c : cases) {
+    BALL_placeAt(COORD3{0, 0, g * c.ball}, false);
+    own->offsideLine = g * c.line;
+    EXPECT_EQ(MARK_containMode(marker, 1, c.distance), c.mode) << c.ball << ' ' << c.line << ' ' << c.distance;
+  }
+  d = saved;
+}
+
 TEST_F(MarkerAgainstDribbler, TheLevelsNonSprintSpeedCapsAMarkerFollowingHisStationUnlessUrgent) {
   // The level's value (and the next level's, which the side's dynamic
   // factor blends toward) reaches the marking code through the binding.

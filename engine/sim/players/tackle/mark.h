@@ -34,6 +34,28 @@ float MARK_containDistance(const Player* marker, const COORD3& point);
 // allows, 3.
 std::int32_t MARK_containMode(const Player* marker, std::int32_t mode, float distance);
 float MARK_approachSpeed(const Player* marker, const COORD3& from, const COORD3& to, float closing);
+
+// Task 31's contain state: the distance kept from the reference point
+// toward the goal, the last result of the contain-distance rule, the
+// contain mode (1 and 2 hold off, 3 closes down), and the marker's distance
+// to the reference point with that point at the last evaluation (the
+// distance starts below 0).
+struct MarkContainState {
+  float containDistance = 0;
+  float desiredDistance = 0;
+  std::int32_t mode = 0;
+  float lastDistance = -1;
+  COORD3 lastReference{0, 0, 0};
+};
+// The contain mode for the marker's distance to the reference point, and
+// the contain distance it gives: 120 in mode 3, else the nearer of that
+// distance and the desired one.
+std::int32_t MARK_setContainMode(std::int32_t mode, const Player* marker, float distance, MarkContainState* state);
+// The contain approach offered to the marking instance: the point in front
+// of the carrier toward the marker's goal, the speed to run and the facing.
+// False (no approach offered) in mode 3.
+bool MARK_containApproach(const Player* marker, MarkContainState* state, COORD3* point, float* speed,
+                          float* facing);
 // The marker's speed toward his station and the cover line by his marking
 // (attribute 9), on an 11-point curve.
 float MARK_markingSpeed(const Player* marker);

@@ -62,9 +62,6 @@ struct MarkBallAnnouncement {
 };
 MarkBallAnnouncement g_announcement;
 
-// A marker behind his goal comes back this far onto the pitch, at this.
-constexpr float kBackOnPitch = 48;
-constexpr float kBackOnPitchSpeed = 7.25f;
 // A user's marker helped by the block control runs at this.
 constexpr float kAssistSpeed = 6;
 // A user's run within this of the ball's course takes the course.
@@ -86,9 +83,7 @@ struct MarkBallTask {
   // marker.
   std::uint8_t carrierInSkillMove, kickAtMarker;
   Player* man;
-  float lastDistance;
-  COORD3 lastReference;
-  std::int32_t mode;
+  MarkContainState contain;
   // The marking state of the last tick: 1 in the goal-line mode.
   std::int32_t markingState;
   MarkingState marking;
@@ -245,63 +240,25 @@ void SteerByCommands(Player* p, const COORD3& point) {
   a->FaceTowards(Along(p->Position(), 160, st.targetFacing));
 }
 
-// Whether the player's run lies between the headings to the posts of the
-// marker's goal.
-bool RunsAtTheGoal(const Player* marker, const Player* r) {
-  const PitchConstants& k = PITCH_constants();
-  const float z = marker->GetOwnGoalLineZ();
-  const COORD3 left{-k.goalHalfWidth, 0, z}, right{k.goalHalfWidth, 0, z};
-  return AIMATH_isAngleBetween(Travel(r), r->GetHeadingTo(left), r->GetHeadingTo(right));
-}
-
+// Guarding the carrier: the contain approach when the task offers one;
+// closing down (mode 3) a computer marker follows his station, a user's
+// marker runs straight at the ball, faster the farther it is.
 void Contain(Player* p) {
   ORBAActor* a = p->actor;
   MarkBallTask* m = Mark(p);
-  const BALL_STATE_DEF& b = BALL_state();
-  const Player* c = b.controller && b.controller != p ? b.controller : nullptr;
-  COORD3 H = MARK_referencePoint(p, c, 25);
-  const COORD3 at = p->Position();
-  m->mode = MARK_containMode(p, m->mode == 1 || m->mode == 3 ? m->mode : 2, MATH_sqrt(GroundDistanceSq(at, H)));
-  const Player* r = b.possessor ? b.possessor : c;
-  if (r) {
-    H = MARK_predictPosition(r, 25);
-    // A loose ball's controller running wide of the goal is held where he
-    // is.
-    if (r != b.possessor && !RunsAtTheGoal(p, r)) H = r->Position();
-  }
-  const float u = MARK_headingToGoal(p, H);
-  const float E = MATH_sqrt(GroundDistanceSq(at, H));
-  const float distance = m->mode == 3 ? 120.0f : MARK_containDistance(p, H);
-  COORD3 P = Along(H, distance, u);
-  float closing = 0;
-  if (m->lastDistance >= 0 && GroundDistanceSq(H, m->lastReference) <= 48 * 48 && E < m->lastDistance)
-    closing = m->lastDistance - E;
-  m->lastDistance = E;
-  m->lastReference = H;
-  // Closing down no contain point is offered: a computer marker follows
-  // his station.
-  if (m->mode == 3 && m->marking.live && (!p->controller || Pad(p, kPadTackle))) {
+  COORD3 P;
+  float speed = 0, facing = 0;
+  const bool offered = MARK_containApproach(p, &m->contain, &P, &speed, &facing);
+  if (!offered && m->marking.live && (!p->controller || Pad(p, kPadTackle))) {
     SteerByCommands(p, MARKING_guardFollower(&m->marking, p));
     if (MOVERT::MarkingInstance* inst = MARKINST_of(p)) inst->TryShieldMove();
     return;
   }
-  float speed = MARK_approachSpeed(p, at, P, closing);
-  if (m->mode == 3) {
-    // A user's marker closes down straight at the ball, faster the farther
-    // it is.
-    P = b.position;
+  const COORD3 at = p->Position();
+  if (!offered) {
+    P = BALL_state().position;
     speed = AIMATH_mapRangeClamped(MATH_sqrt(GroundDistanceSq(at, P)), 96, 288, 4.5f, 8.75f);
-  }
-  if (m->press) speed = 5;
-  if (m->committed) speed = 7;
-  // He faces a point between the carrier and the contain point, nearer the
-  // contain point the faster he runs.
-  COORD3 aim = Lerp(H, P, (ClampTo(speed, 3, 6) - 3) / 3);
-  const PitchConstants& k = PITCH_constants();
-  if (!PITCH_isOnPitch(&at, 0) && SIM_abs(at.z) > k.halfLength && SIM_abs(at.x) < k.goalHalfWidth) {
-    // Behind the goal: straight back onto the pitch.
-    P = aim = COORD3{at.x, 0, at.z > 0 ? at.z - kBackOnPitch : at.z + kBackOnPitch};
-    speed = kBackOnPitchSpeed;
+    facing = p->GetHeadingTo(P);
   }
   // Off the pitch the run outward is damped, or stopped.
   float direction = p->GetHeadingTo(P);
@@ -310,7 +267,7 @@ void Contain(Player* p) {
   if (speed != wanted) P = Along(at, 160, direction);
   a->SetTargetPosition(P, 1);
   a->SetSpeedLimit(speed);
-  a->FaceTowards(aim);
+  a->FaceTowards(Along(at, 160, facing));
   if (MOVERT::MarkingInstance* inst = MARKINST_of(p)) inst->TryShieldMove();
 }
 
@@ -610,7 +567,7 @@ void markball_restart(Player* p) {
   const std::int32_t now = SIM_now();
   PLAYER_setTask(p, kTaskMarkBall, false, 0, 0, nullptr);
   MarkBallTask* m = Mark(p);
-  m->lastDistance = -1;
+  m->contain = MarkContainState{};
   MARKING_init(&m->marking, p);
   m->marking.coverDistance = kCoverDistance;
   if (a.moveTick == now || a.touchTick >= now) {

@@ -32,6 +32,30 @@ constexpr float kAttackMinDistInBoxCap = 384;
 // Within this of his goal line the ball is at the box end of his half.
 constexpr float kBoxEndDepth = 864;
 
+// The ball lies between the marker's side's own line (the offside line it
+// holds against the opponents) and his own goal.
+bool BallOnHisSideOfTheLine(const Player* marker) {
+  if (!marker->team) return false;
+  const float z = BALL_state().position.z, line = marker->team->offsideLine;
+  return marker->team->end == 1 ? z >= line : z <= line;
+}
+
+// Whether the player's run lies between the headings to the posts of the
+// marker's goal.
+bool RunsAtTheGoal(const Player* marker, const Player* r) {
+  const PitchConstants& k = PITCH_constants();
+  const float z = marker->GetOwnGoalLineZ();
+  const COORD3 left{-k.goalHalfWidth, 0, z}, right{k.goalHalfWidth, 0, z};
+  return AIMATH_isAngleBetween(Travel(r), r->GetHeadingTo(left), r->GetHeadingTo(right));
+}
+
+// A marker behind his goal comes back this far onto the pitch, at this.
+constexpr float kBackOnPitch = 48;
+constexpr float kBackOnPitchSpeed = 7.25f;
+constexpr float kReferenceLead = 25;
+constexpr float kClosingRadius = 48;
+constexpr float kClosingDownDistance = 120;
+
 }  // namespace
 
 float tackle::Difficulty(const Player* p, std::int32_t index) {
@@ -185,8 +209,9 @@ std::int32_t MARK_containMode(const Player* marker, std::int32_t mode, float dis
   const float near = Difficulty(marker, kAttackMinDistIndex) * 48;
   if (distance < (near < kAttackMinDistCap ? near : kAttackMinDistCap)) {
     if (b.possessor) return 3;
-    // Without a carrier, on his side of the halfway line.
-    if (SIM_abs(b.position.z) > k.halfLength * 0.5f || ownHalf) mode = 2;
+    // Without a carrier, on his side of his side's own line (the offside
+    // line it holds).
+    if (SIM_abs(b.position.z) > k.halfLength * 0.5f || BallOnHisSideOfTheLine(marker)) mode = 2;
   }
   if (!marker->team || !marker->team->opponent) return mode;
   const TEAM_DEF_T& other = *marker->team->opponent;
@@ -195,6 +220,62 @@ std::int32_t MARK_containMode(const Player* marker, std::int32_t mode, float dis
     if (q && q->task == kTaskDribble && float(q->taskTicks) > playerTime) return 3;
   if (other.possessionSide == 1 && float(other.sideTicks) > Difficulty(marker, kAggressiveTeamTimeIndex)) return 3;
   return mode;
+}
+
+std::int32_t MARK_setContainMode(std::int32_t mode, const Player* marker, float distance, MarkContainState* state) {
+  const std::int32_t m = MARK_containMode(marker, mode, distance);
+  state->containDistance =
+      m == 3 ? kClosingDownDistance : (distance < state->desiredDistance ? distance : state->desiredDistance);
+  return m;
+}
+
+bool MARK_containApproach(const Player* marker, MarkContainState* state, COORD3* point, float* speed,
+                          float* facing) {
+  const BALL_STATE_DEF& b = BALL_state();
+  const Player* C = b.controller && b.controller != marker ? b.controller : nullptr;
+  const COORD3 at = marker->Position();
+  COORD3 H = MARK_referencePoint(marker, C, kReferenceLead);
+  float u = MARK_headingToGoal(marker, H);
+  float E = MATH_sqrt(GroundDistanceSq(at, H));
+  state->desiredDistance = MARK_containDistance(marker, H);
+  const std::int32_t stored = state->mode == 1 || state->mode == 3 ? state->mode : 2;
+  const std::int32_t mode = MARK_setContainMode(stored, marker, E, state);
+  if (mode != state->mode) state->mode = mode;
+  if (mode != 3) {
+    const Player* R = b.possessor ? b.possessor : C;
+    if (R) {
+      H = MARK_predictPosition(R, kReferenceLead);
+      u = MARK_headingToGoal(marker, H);
+      // A loose ball's controller running wide of the goal is held where
+      // he is.
+      if (R != b.possessor && !RunsAtTheGoal(marker, R)) H = R->Position();
+      E = MATH_sqrt(GroundDistanceSq(at, H));
+      state->containDistance = state->desiredDistance = MARK_containDistance(marker, H);
+    }
+  }
+  COORD3 P = Along(H, state->containDistance, u);
+  float closing = 0;
+  if (state->lastDistance >= 0 && GroundDistanceSq(H, state->lastReference) <= kClosingRadius * kClosingRadius &&
+      E < state->lastDistance)
+    closing = state->lastDistance - E;
+  state->lastDistance = E;
+  state->lastReference = H;
+  float s = MARK_approachSpeed(marker, at, P, closing);
+  // He faces a point between the carrier and the contain point, nearer the
+  // contain point the faster he runs.
+  const COORD3 aim = Lerp(H, P, (ClampTo(s, 3, 6) - 3) / 3);
+  float face = AIMATH_headingBetween(&at, &aim);
+  const PitchConstants& k = PITCH_constants();
+  if (!PITCH_isOnPitch(&at, 0) && SIM_abs(at.z) > k.halfLength && SIM_abs(at.x) < k.goalHalfWidth) {
+    // Behind the goal: straight back onto the pitch.
+    P = COORD3{at.x, 0, at.z > 0 ? at.z - kBackOnPitch : at.z + kBackOnPitch};
+    s = kBackOnPitchSpeed;
+    face = AIMATH_headingBetween(&at, &P);
+  }
+  *point = P;
+  *speed = s;
+  *facing = face;
+  return mode != 3;
 }
 
 float MARK_approachSpeed(const Player* marker, const COORD3& from, const COORD3& to, float closing) {

@@ -548,6 +548,33 @@ TEST_F(ContestMatch, ContainDistanceWithoutAControllerIs144) {
   EXPECT_NEAR(MARK_containDistance(a, upfield), 240, 1e-2);
 }
 
+// The contain approach at a loose ball nobody controls holds the nearer of
+// the marker's distance and the desired one toward his goal; closing down
+// (mode 3) it keeps 120 and offers no approach.
+TEST_F(ContestMatch, ContainApproachKeepsTheNearerDistanceAndOffersNoneClosingDown) {
+  a->team->opponent->possessionSide = 0;
+  BALL_setController(nullptr);
+  const float g = a->team->end == 1 ? 1.0f : -1.0f;
+  const COORD3 ball{0, 0, -g * 400};
+  BALL_placeAt(ball, false);
+  Place(a, COORD3{0, 0, ball.z + g * 100}, 0, 0);
+  a->team->offsideLine = -g * 1000;  // the ball beyond his line
+  MarkContainState state;
+  state.mode = 1;
+  COORD3 point;
+  float speed = 0, facing = 0;
+  ASSERT_TRUE(MARK_containApproach(a, &state, &point, &speed, &facing));
+  EXPECT_NEAR(state.containDistance, 100, 1e-3);
+  EXPECT_EQ(state.mode, 1);
+  const float u = MARK_headingToGoal(a, ball);
+  EXPECT_NEAR(point.x, ball.x + 100 * std::sin(2 * 3.14159265f * u), 1e-2);
+  EXPECT_NEAR(point.z, ball.z + 100 * std::cos(2 * 3.14159265f * u), 1e-2);
+  EXPECT_FLOAT_EQ(state.lastDistance, 100);
+  state.mode = 3;
+  EXPECT_FALSE(MARK_containApproach(a, &state, &point, &speed, &facing));
+  EXPECT_FLOAT_EQ(state.containDistance, 120);
+}
+
 // --- the tackle plan and task 32 ------------------------------------------------------
 
 // Tackle animations of category 17: a standing one with contacts at frames
