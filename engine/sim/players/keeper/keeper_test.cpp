@@ -1545,6 +1545,23 @@ TEST_F(teamai_goalkeeper_Approach, ASaveBlockedByATeamMateEndsAsASlightMiss) {
   EXPECT_EQ(k->handlingKick, 0);
 }
 
+// A slight miss far from its start keeps the dive's own motion only in the
+// anticipated save: the decided save of the same kind is given up.
+TEST_F(teamai_goalkeeper_Approach, OnlyTheAnticipatedSaveKeepsTheDivesOwnMotion) {
+  for (std::int32_t task : {14, 15}) {
+    Player* k = Alone();
+    // The ball in the other half: no save is found again from the ground.
+    BALL_placeAt(COORD3{0, 0, -100}, false);
+    GOALIEDATA_DEF& r = Decided(k, task, 6);
+    r.saveKind = GKSAVE_SLIGHT_MISS;
+    const COORD3 K = PosOf(k);
+    r.plannedOrigin = COORD3{K.x + 300, 0, K.z};
+    r.contactBallPosition = COORD3{K.x + 300, 40, K.z};
+    GOALIETASK_approachSave(k);
+    EXPECT_EQ(k->task, task == 14 ? 16 : PT_KEEPER) << "from task " << task;
+  }
+}
+
 // At the contact of a catch the keeper holds the ball with the keeper mark,
 // the catch from a corner is noted for the set piece, and he keeps
 // choosing his place while the dive plays; a save ended without a blend

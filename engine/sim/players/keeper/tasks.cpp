@@ -814,8 +814,11 @@ std::int32_t GOALIETASK_approachSave(Player* keeper) {
     if (P > 0.125f) b *= 1.125f - P;
     if (SqXZ(K, C) < SqXZ(K, E) && r.saveKind != GKSAVE_SLIGHT_MISS) b *= 1.5f;
   }
-  const bool keptMotion = r.saveKind == GKSAVE_SLIGHT_MISS || r.saveKind == GKSAVE_NO_CHANCE ||
-                          r.saveKind == GKSAVE_ANTICIPATION;
+  // Only the anticipated save keeps the dive's own motion for a miss, a
+  // no-chance reaction or an anticipation dive; the decided save must reach
+  // its start point whatever its kind.
+  const bool keptMotion = task == 14 && (r.saveKind == GKSAVE_SLIGHT_MISS || r.saveKind == GKSAVE_NO_CHANCE ||
+                                         r.saveKind == GKSAVE_ANTICIPATION);
   const float len = MATH_sqrt(off.x * off.x + off.z * off.z);
   if (!keptMotion && (lead < 1 || len > 200 || b < len / float(lead) || blocked)) {
     r.saveInProgress = 0;
