@@ -792,11 +792,10 @@ void BallPossessorAI::ResetForCarrier(const Player* p) {
   if (pad) pad->Reset(p);
 }
 
-bool BallPossessorAI::PadBusy() const {
-  for (int i = 0; i < AIPadEmulater::kButtons; ++i)
-    if (pad->previous[i]) return true;
-  return false;
-}
+// Only a charging button holds the decision: a button that fires at its
+// press (a chip-free pass-and-run, a ground cross, the clearance) has done
+// its work once pressed.
+bool BallPossessorAI::PadBusy() const { return pad->IsChargingPowered(); }
 
 void BallPossessorAI::UpdateCarrierFlags() {
   AiPlayers& players = *AI_players();

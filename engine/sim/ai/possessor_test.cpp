@@ -255,6 +255,22 @@ TEST_F(teamai_possessor_Decision, AHeldButtonKeepsTheRunningAction) {
   EXPECT_EQ(ai.data.targetKind, PLAN_SHOT);
 }
 
+// Only a charging button holds the decision: with a button that fires at
+// its press held instead (the ground cross), the carrier decides afresh
+// and every action is rated again.
+TEST_F(teamai_possessor_Decision, AButtonThatFiresAtItsPressHoldsNoDecision) {
+  Place({0, 0, 1500});
+  ASSERT_TRUE(UntilShot());
+  Step();
+  ASSERT_EQ(ai.data.chosenAction, 0);
+  for (int button : {12, 10}) {
+    for (int i = 0; i < AIPadEmulater::kButtons; ++i) pad.previous[i] = i == button;
+    ai.dribble.score = 123;
+    ai.Update(carrier, nullptr);
+    EXPECT_EQ(ai.dribble.score == 123, button == 12) << "button " << button;
+  }
+}
+
 TEST_F(teamai_possessor_Decision, NothingScoresWithTheBallInTheAir) {
   struct Case {
     float z;
