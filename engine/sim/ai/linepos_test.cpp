@@ -531,6 +531,42 @@ TEST_F(PositioningTest, teamai_positioning_SecondDefenderCalledAfterTheDifficult
 
 // A restart starts the marking assignment afresh: no committed pairs, no
 // pass under way, no step-up alert; the foul clock carries on.
+// The side's data names an opponent for a defender (the marking
+// assignment of the match menu): the positioning takes him as that
+// defender's designated opponent at the match start and again at each
+// restart; an entry without one (key 0) or naming a keeper or nobody on the
+// pitch names none.
+TEST_F(PositioningTest, teamai_positioning_TheTeamDataNamesADefendersDesignatedOpponent) {
+  TEAM_DATA_T& data = TEAM_getData(1);
+  data.playerCount = 11;
+  for (int i = 0; i < 11; ++i) {
+    data.players[i].key = scene.P(1, i).id;
+    data.players[i].assignedOpponentKey = 0;
+  }
+  const Player* forward = &scene.P(0, 9);
+  struct Case {
+    const char* what;
+    std::int32_t key;
+    const Player* named;
+  } const cases[] = {
+      {"a forward", forward->id, forward},
+      {"no assignment", 0, nullptr},
+      {"the keeper", scene.P(0, 0).id, nullptr},
+      {"nobody on the pitch", 999, nullptr},
+  };
+  for (const Case& c : cases) {
+    data.players[3].assignedOpponentKey = c.key;
+    AiPosition* a = AiPosition::Get();
+    a->ResetForMatch();
+    EXPECT_EQ(a->Block(&scene.P(1, 3))->designatedOpponent, c.named) << c.what << " at the match start";
+    EXPECT_EQ(a->Block(&scene.P(1, 4))->designatedOpponent, nullptr) << c.what;
+    a->Block(&scene.P(1, 3))->designatedOpponent = nullptr;
+    a->ResetForRestart();
+    EXPECT_EQ(a->Block(&scene.P(1, 3))->designatedOpponent, c.named) << c.what << " at a restart";
+  }
+  data.players[3].assignedOpponentKey = 0;
+}
+
 TEST_F(PositioningTest, teamai_positioning_ARestartClearsTheAssignment) {
   scene.SetPlayState(GS_IN_PLAY);
   AiPosition* a = AiPosition::Get();
