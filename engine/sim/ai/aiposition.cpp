@@ -388,9 +388,15 @@ void AiPosition::RefreshContext() {
     ++listed;
     if (b->defensiveJob == 1) ++pressingCount;
     if (b->defensiveJob == 2) ++secondCount;
-    // A side with human controllers calls through its pad, which the
-    // positioning does not read.
-    if (ballPlayer && TEAM_getRecord(defendingSide).humanControllers == 0 && ShouldCallSecondDefender(d)) call = true;
+    // A side with human controllers calls its second defender by hand: the
+    // defender's own controller holds the call control.
+    if (ballPlayer) {
+      if (TEAM_getRecord(defendingSide).humanControllers == 0) {
+        if (ShouldCallSecondDefender(d)) call = true;
+      } else if (AI_players()->ControlHeld(d, kPadCallSecondDefender)) {
+        call = true;
+      }
+    }
   }
   if (listed < 2) call = false;
   if (secondDefenderCall == 0 && call)

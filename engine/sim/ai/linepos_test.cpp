@@ -529,6 +529,36 @@ TEST_F(PositioningTest, teamai_positioning_SecondDefenderCalledAfterTheDifficult
   scene.SetDifficulty(11, 0);
 }
 
+// A side with a user calls its second defender by hand: the call is on
+// while a defender's controller holds the call control, and ends (3, then
+// 0) when it is let go; a computer side's rule is not asked.
+TEST_F(PositioningTest, teamai_positioning_AUserCallsHisSecondDefenderWithThePad) {
+  scene.SetPlayState(GS_IN_PLAY);
+  AiPosition* a = AiPosition::Get();
+  a->ResetForMatch();
+  Player& carrier = scene.P(0, 9);
+  carrier.position = {0, 0, 300};
+  for (int i = 1; i < 11; ++i) scene.P(1, i).position = {float(i) * 60 - 300, 0, 600};
+  scene.GiveBall(&carrier);
+  TEAM_getRecord(1).humanControllers = 1;
+  Player& user = scene.P(1, 7);
+  user.human = true;
+  struct Step {
+    std::int32_t held;
+    std::uint32_t call;
+  } const steps[] = {{-1, 0}, {AiPosition::kPadCallSecondDefender, 1}, {AiPosition::kPadCallSecondDefender, 1},
+                     {9, 3}, {-1, 0}, {AiPosition::kPadCallSecondDefender, 1}};
+  for (const Step& st : steps) {
+    user.heldControl = st.held;
+    scene.Advance();
+    a->Update();
+    EXPECT_EQ(a->secondDefenderCall, st.call) << "control " << st.held;
+  }
+  user.human = false;
+  user.heldControl = -1;
+  TEAM_getRecord(1).humanControllers = 0;
+}
+
 // A restart starts the marking assignment afresh: no committed pairs, no
 // pass under way, no step-up alert; the foul clock carries on.
 // The side's data names an opponent for a defender (the marking
