@@ -18,6 +18,7 @@
 #include "engine/sim/ai/throughpass.h"
 #include "engine/sim/ai/userswitch.h"
 #include "engine/sim/game/subsystems.h"
+#include "engine/sim/match/manage/difficulty.h"
 #include "engine/sim/match/manage/manager.h"
 #include "engine/sim/match/rules/ruleneighbours.h"
 
@@ -104,3 +105,15 @@ bool AI_isDangerousPosition(const Player* p) {
 }
 
 float AI_ticksToBall(const Player* p) { return LBE::GetTicksToBall(p); }
+
+// The after-shot difficulty adjustment moves the two loose-ball margins:
+// a level sets both from its row, -1 puts both back to their defaults.
+void AI_applyDifficultyAdjustment(std::int32_t level) {
+  if (level < 0) {
+    LBE::ResetReactionMargin();
+    LBE::ResetContestMargin();
+    return;
+  }
+  LBE::SetReactionMargin(level);
+  LBE::SetContestMargin(level);
+}
