@@ -73,6 +73,18 @@ class PositioningTest : public ::testing::Test {
     InControl(0);
     a->Update();
   }
+  // Open play, the side 0 carrier 300 short of side 1's ten outfielders
+  // standing in a line across the pitch; the manager reset for the match.
+  AiPosition* CarrierFacingTheLine() {
+    scene.SetPlayState(GS_IN_PLAY);
+    AiPosition* a = AiPosition::Get();
+    a->ResetForMatch();
+    Player& carrier = scene.P(0, 9);
+    carrier.position = {0, 0, 300};
+    for (int i = 1; i < 11; ++i) scene.P(1, i).position = {float(i) * 60 - 300, 0, 600};
+    scene.GiveBall(&carrier);
+    return a;
+  }
   AiScene scene{777};
 };
 
@@ -480,13 +492,7 @@ TEST_F(PositioningTest, teamai_positioning_KeeperHoldingBallHasNoPresser) {
 // covering the goal less than he does, within his marking distance and no
 // call running.
 TEST_F(PositioningTest, teamai_positioning_SecondDefenderCalledAfterTheDifficultyWait) {
-  scene.SetPlayState(GS_IN_PLAY);
-  AiPosition* a = AiPosition::Get();
-  a->ResetForMatch();
-  Player& carrier = scene.P(0, 9);
-  carrier.position = {0, 0, 300};
-  for (int i = 1; i < 11; ++i) scene.P(1, i).position = {float(i) * 60 - 300, 0, 600};
-  scene.GiveBall(&carrier);
+  AiPosition* a = CarrierFacingTheLine();
   scene.Advance();
   a->Update();
   const Player* d = a->secondDefender;
@@ -533,13 +539,7 @@ TEST_F(PositioningTest, teamai_positioning_SecondDefenderCalledAfterTheDifficult
 // while a defender's controller holds the call control, and ends (3, then
 // 0) when it is let go; a computer side's rule is not asked.
 TEST_F(PositioningTest, teamai_positioning_AUserCallsHisSecondDefenderWithThePad) {
-  scene.SetPlayState(GS_IN_PLAY);
-  AiPosition* a = AiPosition::Get();
-  a->ResetForMatch();
-  Player& carrier = scene.P(0, 9);
-  carrier.position = {0, 0, 300};
-  for (int i = 1; i < 11; ++i) scene.P(1, i).position = {float(i) * 60 - 300, 0, 600};
-  scene.GiveBall(&carrier);
+  AiPosition* a = CarrierFacingTheLine();
   TEAM_getRecord(1).humanControllers = 1;
   Player& user = scene.P(1, 7);
   user.human = true;
