@@ -9,6 +9,8 @@
 #include "engine/sim/match/setpieces/wall.h"
 #include "engine/sim/players/anim/bank.h"
 #include "engine/sim/players/anim/canned.h"
+#include "engine/sim/players/loco/animlist.h"
+#include "engine/sim/players/loco/dribbletouch.h"
 #include "engine/sim/players/offball/offball.h"
 #include "engine/sim/players/offball/offballinternal.h"
 #include "engine/sim/players/onpitch/neighbours.h"
@@ -110,7 +112,8 @@ const MOVERT::CannedSequence* PLAYER_findFallAnimation(std::int32_t column, cons
       bestSpeedGap = gap;
     }
   }
-  return best;
+  // He falls from the stride he is in: the child nearest his phase.
+  return best ? AITOOLS_getBestPhaseOrSelf(best, a->phase) : nullptr;
 }
 
 const MOVERT::CannedSequence* posttackle_ChooseTackleContactAnimation(Player* p) {
@@ -163,7 +166,8 @@ void PLAYER_startFallAnimation(Player* p) {
     p->taskCountdown = SIM_floatToInt(seq->GetDuration()) + 1;
     const bool fromDribble = p->previousTask == kTaskDribble && a->CurrentInstance() &&
                              a->CurrentInstance()->GetRemainingTime() <= 0;
-    a->PlayCannedSequence(seq, fromDribble ? a->direction : a->facing, 0, 1, 8, false, FallEnd, p, 0, 0, 0);
+    a->PlayCannedSequence(seq, fromDribble ? a->direction : a->facing, 0, 1, SEQ_getBlendTimeOf(seq), false, FallEnd,
+                          p, 0, 0, 0);
   }
   Fall(p)->avoidDelay = PLAYER_getAvoidDelay(p);
   TACKLE_fields(p).recoveryTick = SIM_now() + p->taskCountdown + (100 - p->GetAttribute(17, false)) / 2;
