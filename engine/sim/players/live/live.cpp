@@ -110,6 +110,9 @@ class LiveLocoPlayers final : public LocoPlayers {
       a->turnLeanHeld = 1;
     }
   }
+  void SetSpeedLimit(const Player* p, float limit) override {
+    if (ORBAActor* a = p ? p->actor : nullptr) a->SetSpeedLimit(limit);
+  }
   std::int32_t Task(const Player* p) override { return p ? p->task : -1; }
   std::int32_t Side(const Player* p) override { return p ? p->Side() : 0; }
   std::int32_t FormationSlot(const Player* p) override { return p ? p->slot : kSlotNone; }

@@ -493,7 +493,10 @@ void DribbleInstance::Advance(float dt) {
       k = 0;
     }
     UpdateTargetSpeed(requestedTargetSpeed_);
-    if (LocoActorState* st = StateOf(player)) st->speedLimit = targetSpeed < st->maxSpeed ? targetSpeed : st->maxSpeed;
+    if (LocoActorState* st = StateOf(player)) {
+      st->speedLimit = targetSpeed < st->maxSpeed ? targetSpeed : st->maxSpeed;
+      if (LOCO_players()) LOCO_players()->SetSpeedLimit(player, st->speedLimit);
+    }
     const float accel = LOCO_getAcceleration(rootSpeed, player);
     const float old = rootSpeed;
     rootSpeed = LOCO_approach(rootSpeed, targetSpeed, kLocoMaxDeceleration, accel);

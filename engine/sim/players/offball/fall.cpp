@@ -69,6 +69,22 @@ MOVERT::SeqInstPtrRet FallEnd(MOVERT::Actor* actor, const MOVERT::SeqInstPtr& cu
   return MOVERT::Actor::DefaultEndHandler(actor, current, facing, blend, curve, next, nullptr);
 }
 
+// The end of the wall charge's sequence: the charger runs on in his own
+// locomotion (the move group last seen playing, else the run group) at the
+// speed, phase and relative direction the charge left him in.
+MOVERT::SeqInstPtrRet ChargeEnd(MOVERT::Actor* actor, const MOVERT::SeqInstPtr& current, float* facing, float* blend,
+                                int* curve, void** next, void*) {
+  auto* a = static_cast<ORBAActor*>(actor);
+  MOVERT::SeqInstPtrRet fallback = MOVERT::Actor::DefaultEndHandler(actor, current, facing, blend, curve, next, nullptr);
+  const MOVERT::MoveGroup* group = a && a->moveGroup ? a->moveGroup : a ? a->runGroup : nullptr;
+  if (!group) return fallback;
+  MOVERT::SeqInstPtr run =
+      MOVERT::MakeInstance<MOVERT::MoveGroupInstance>(group, a->GetMoveDirectionRelative(), a->speed, a->phase);
+  if (!run) return fallback;
+  a->locomotion = run;
+  return run;
+}
+
 const MOVERT::CannedSequence* AsCanned(const MOVERT::Sequence* s) {
   return s && s->GetKind() == MOVERT::kKindCanned ? static_cast<const MOVERT::CannedSequence*>(s) : nullptr;
 }
@@ -332,7 +348,7 @@ std::int32_t PLAYERTASK_wallCharge(Player* p) {
         a->RestartLocomotion();
       } else {
         const float facing = MATH_wrapTurns(a->facing + (r->mirrored ? -0.027777778f : 0.027777778f));
-        a->PlayCannedSequence(r->sequence, facing, 0, 1, 8, r->mirrored != 0, nullptr, nullptr, 0, 0, 0);
+        a->PlayCannedSequence(r->sequence, facing, 0, 1, 8, r->mirrored != 0, ChargeEnd, nullptr, 0, 0, 0);
       }
       p->taskTicks = 0;
       p->subState = 4;
