@@ -481,5 +481,8 @@ void PLAYER_requestLocomotion(Player* p, float heading, float speed, bool, std::
   ORBAActor* actor = p ? p->actor : nullptr;
   if (!actor || !actor->IsCurrentMoveGroup()) return;
   actor->skipSteering = 1;
+  // The reaction steering (task 25) turns him toward the facing his
+  // reaction gave the actor.
+  if (p->task == PT_OUT_OF_PLAY) Per(p).loco.targetFacing = actor->targetFacing;
   LOCO_update(p, heading, speed, false, false, memberFlags);
 }
