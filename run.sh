@@ -60,17 +60,10 @@ fi
 # below has done it all already. The guard ignores the terminations meant
 # for the run (run.sh then ends after its client, and the guard after it).
 birth() { local s; s=$(cat "/proc/$1/stat" 2>/dev/null) || return 1; s=${s##*) }; set -- $s; echo "${20}"; }
-run_birth=$(birth $$)
 exec {guard}> >(
   exec 9>&- >/dev/null 2>&1
   trap '' TERM INT HUP
   cat >/dev/null
-  # The pipe is no proof by itself: under load it was seen to close while
-  # the run went on. The run's files go only once the run has ended or
-  # removed them itself.
-  while [ -d "$run_state" ] && [ "$(birth $$)" = "$run_birth" ]; do
-    sleep 0.2
-  done
   if read -r pid pid_birth <"$run_state/client" 2>/dev/null && [ "$(birth "$pid")" = "$pid_birth" ]; then
     kill -TERM "$pid" 2>/dev/null
     for _ in $(seq 100); do
@@ -141,6 +134,10 @@ server_args=(--port 0 --account "$account" --nation "${OB2_SERVER_NATION:-0}" --
 
 # Port 0: the server takes a free one and names it on its first lines. On
 # a busy machine starting it can take a while: up to 30 s.
+# The log is made before the server starts: its own redirection is made in
+# the started process, which a busy machine may run only after the first
+# look below (a sed of a missing file would end this script).
+: >"$server_log"
 "$build/tools/testserver/ob2testserver" "${server_args[@]}" >"$server_log" 2>&1 9>&- {guard}>&- &
 server_pid=$!
 port=
