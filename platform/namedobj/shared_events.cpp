@@ -315,13 +315,16 @@ void SetSharedEvent(KernelObject& event, bool state)
     static_cast<SharedEventObject&>(event).Set(state);
 }
 
-void UsePrivateObjectNamespaceImpl()
+bool UsePrivateObjectNamespaceImpl()
 {
     if (std::getenv("OB2_OBJECT_NAMESPACE"))
-        return;
-    setenv("OB2_OBJECT_NAMESPACE", ("p" + std::to_string(getpid())).c_str(), 1);
-    static std::string segment = SegmentName();
-    std::atexit([] { shm_unlink(segment.c_str()); });
+        return false;
+    return setenv("OB2_OBJECT_NAMESPACE", ("p" + std::to_string(getpid())).c_str(), 1) == 0;
+}
+
+void EndPrivateObjectNamespaceImpl()
+{
+    shm_unlink(SegmentName().c_str());
 }
 
 void LockSharedObjects()
