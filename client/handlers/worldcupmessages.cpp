@@ -485,6 +485,11 @@ void ShowPvpInviteDialog()
 
 void RegisterWorldCupMessageHandlers(CClientSocket& socket)
 {
+    // 209: the status record's fourth value.
+    socket.SetHandler(kWorldCupStatusValueMessage, [](CInPacket& in) {
+        CWorldCupRewardInfo::GetInstance()->m_status.values[3] = static_cast<std::int32_t>(in.ReadU32());
+        return 0;
+    });
     socket.SetHandler(kUltimateMatchResultMessage, OnUltimateMatchResult);
     socket.SetHandler(kWorldCupPvpMatchMessage, OnWorldCupPvpMatch);
     socket.SetHandler(kWorldCupPvpInviteMessage, OnWorldCupPvpInvite);

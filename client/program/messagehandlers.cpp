@@ -2,6 +2,9 @@
 #include "client/program/messagehandlers.h"
 
 #include "client/bridge/gamecontext.h"
+#include "client/core/app/clientapp.h"
+#include "client/data/managers/session.h"
+#include "client/data/managers/usercache.h"
 #include "client/data/managers/gmdata.h"
 #include "client/data/managers/newsboard.h"
 #include "client/data/managers/newsitems.h"
@@ -33,8 +36,83 @@
 #include "client/screens/login/safetylockrecovery_popup.h"
 #include "client/ui/common/screens.h"
 
+#include <algorithm>
+#include <iterator>
+
+namespace {
+
+// The cases the dispatcher handles itself: values of the user state, the
+// user-information cache, the room context and the application record.
+void RegisterInlineCases(CClientSocket& socket)
+{
+    socket.SetHandler(kTeamSelectAnswerMessage, [](CInPacket& in) {
+        in.ReadU8();
+        CMyInfo* me = CMyInfo::GetInstance();
+        me->m_selectAnswerValues[0] = in.ReadU32();
+        me->m_selectAnswerValues[1] = in.ReadU32();
+        return 0;
+    });
+    // The flag byte arrives inverted: 0 marks the user with 1.
+    socket.SetHandler(kUserFlagMessage, [](CInPacket& in) {
+        const std::uint8_t flag = in.ReadU8();
+        const std::uint32_t a = in.ReadU32();
+        const std::uint32_t b = in.ReadU32();
+        UserCache::GetInstance()->SetFlag(a, b, flag == 0 ? 1 : 0);
+        return 0;
+    });
+    socket.SetHandler(kUserFlagClearMessage, [](CInPacket& in) {
+        const std::uint32_t a = in.ReadU32();
+        const std::uint32_t b = in.ReadU32();
+        UserCache::GetInstance()->SetFlag(a, b, 0);
+        return 0;
+    });
+    socket.SetHandler(kTeamRecordValueMessage, [](CInPacket& in) {
+        CMyInfo::GetInstance()->m_teamRecordValues[0] = in.ReadU32();
+        return 0;
+    });
+    socket.SetHandler(kTeamRecordValue2Message, [](CInPacket& in) {
+        CMyInfo::GetInstance()->m_teamRecordValues[1] = in.ReadU32();
+        return 0;
+    });
+    // The leave answer: the room's code is gone.
+    socket.SetHandler(kRoomLeftMessage, [](CInPacket&) {
+        CGameContext::GetInstance()->roomCode16 = 0;
+        return 0;
+    });
+    socket.SetHandler(kSimulationValueMessage, [](CInPacket& in) {
+        CMyInfo::GetInstance()->m_simulationValue = in.ReadU32();
+        return 0;
+    });
+    socket.SetHandler(kInvitationStateMessage, [](CInPacket& in) {
+        CMyInfo::GetInstance()->m_invitationState = in.ReadU8();
+        return 0;
+    });
+    socket.SetHandler(kTeamRecordIdsClearMessage, [](CInPacket&) {
+        CMyInfo::GetInstance()->m_teamRecord.ids.RemoveAll();
+        return 0;
+    });
+    // The booster's duration in seconds, counted from its arrival.
+    socket.SetHandler(kBoosterMessage, [](CInPacket& in) {
+        const std::int32_t seconds = static_cast<std::int32_t>(in.ReadU32());
+        if (CClientApp* app = GetClientApp())
+            app->Booster().Start(seconds);
+        return 0;
+    });
+    // The nine values the login data also carries.
+    socket.SetHandler(kExtraValuesMessage, [](CInPacket& in) {
+        std::uint32_t values[9];
+        for (std::uint32_t& v : values)
+            v = in.ReadU32();
+        std::copy(std::begin(values), std::end(values), CMyInfo::GetInstance()->m_extraValues);
+        return 0;
+    });
+}
+
+} // namespace
+
 void RegisterMessageHandlers(CClientSocket& socket)
 {
+    RegisterInlineCases(socket);
     // The match set-up message fills the game context and refreshes the
     // main screen; the panes are offered it afterwards.
     socket.SetHandler(kMatchSetupMessage, [](CInPacket& packet) {
