@@ -553,9 +553,9 @@ std::u16string ClubJoinResultText(std::int32_t result)
     case -6:
         return Localized(kTooManyApplicants);
     default:
-        // A result the client does not know still tells the user something
-        // went wrong rather than showing an empty box.
-        return Localized(kError);
+        // As with the invitation results: a result the client does not know
+        // shows an empty box.
+        return {};
     }
 }
 
