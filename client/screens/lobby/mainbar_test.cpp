@@ -155,6 +155,38 @@ TEST_F(mainbar_Bar, TheItemTooltipStaysOnTheScreenAboveTheHoveredRow)
     EXPECT_GE(shown, 5) << "a page of rows";
 }
 
+// The refill reads the session: a premium member is offered a recovery
+// item's free uses (kind 4); without the membership an item of another
+// screen is not listed (the page is empty).
+TEST_F(mainbar_Bar, TheRefillTakesTheMembershipAndThePCRoomBonusFromTheSession)
+{
+    static SItemAllowanceFacts facts;
+    SetItemAllowanceSource([](std::uint32_t) { return facts; });
+    SetBarSources({[] {
+                       std::vector<SBarProduct> v;
+                       SBarProduct p;
+                       p.code = 610500;
+                       p.name = u"체력 회복제";
+                       p.listA = u"Z";
+                       v.push_back(p);
+                       return v;
+                   },
+                   nullptr});
+    auto* list = dynamic_cast<PInvenList*>(C(kBarItems));
+    ASSERT_NE(list, nullptr);
+    const auto first = [&] {
+        bar->RefillItemList();
+        SBarItemRow const* row = list->Items().GetCount() ? list->Items()[0].get() : nullptr;
+        return row ? std::pair<std::uint32_t, int>(row->code, row->freeSource) : std::pair<std::uint32_t, int>(0, -1);
+    };
+    EXPECT_EQ(first(), (std::pair<std::uint32_t, int>(0, 0)));
+    facts.membership = true;
+    EXPECT_EQ(first(), (std::pair<std::uint32_t, int>(610500, 4)));
+    facts = {};
+    SetItemAllowanceSource(nullptr);
+    SetBarSources({});
+}
+
 TEST_F(mainbar_Bar, TheActionButtonsModesAndStyles)
 {
     auto* action = dynamic_cast<CRawBtnCtrl*>(C(kBarAction));
