@@ -10,6 +10,7 @@
 #include "platform/base/threads.h"
 #include "platform/net/eventselect.h"
 #include "platform/net/wsafail.h"
+#include "platform/crash/crash.h"
 
 #include <arpa/inet.h>
 #include <fcntl.h>
@@ -450,6 +451,7 @@ void AbortAll(Sock& s) {
 }
 
 void IoLoop(int epfd, int wakefd) {
+  const CrashHandlerStack faultStack;
   epoll_event events[64];
   for (;;) {
     int n = ::epoll_wait(epfd, events, 64, -1);
