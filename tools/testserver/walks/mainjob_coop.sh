@@ -32,6 +32,7 @@ coop=$(cat "$out")
 for line in '[CCoopPane] shown' '[CCoopPane] user 64001 in seat 1' '[CCoopPane] room 64100, team size 3' \
     '[CCoopPaneGameinfo] co-op state (57): region 6' '[CCoopPaneGameinfolistitem] league ' \
     '[PRoomChattingImpl] line of user 64001 (32)' \
+    '[CRoomInvite] shown: 2 places' '[CInviteUser] channel page (40)' '[CRoomInvite] cancelled' \
     '[CCoopPane] team search opened' '[testserver] [coop] team search (78, room kind 6): nobody yet, searching' \
     '[CFindMatchCoopInstanceGame] closed, search cancelled' '[testserver] [coop] team search cancelled (78)' \
     '[CCoopPane] user 64002 in seat 2' \

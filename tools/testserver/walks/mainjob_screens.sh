@@ -530,6 +530,9 @@ if [ "$walk" = coop ]; then
     # (the area's first league, the Asian clubs').
     "coopleague@260x60+582+530|mark coop league information||아시아 클럽 리그|아시아 클럽들의 리그입니다"
     "coopchat@470x270+30+330,240x40+518+354,140x50+632+712|mark coop chat||3 VS 1|hello coop team|반갑습니다|남아메리카|팀 찾기"
+    # The invitation popup of the free seat: friends and club tabs, two
+    # places (four seats of three users' co-op room, less two).
+    "coopinvite@380x24+322+500|mark coop invite||최대 2명까지 초대할 수 있습니다"
     # The team search's waiting dialog, centred on the dimmer; the master
     # cancels it with its close button.
     "coopsearch@320x40+352+364|mark coop search||협동플레이|팀을 찾고 있습니다"
