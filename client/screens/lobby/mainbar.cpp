@@ -17,6 +17,7 @@
 #include "client/screens/lobby/friendrequest.h"
 #include "client/data/managers/itempools.h"
 #include "client/net/packet.h"
+#include "client/screens/lobby/bgmdialog.h"
 #include "client/screens/lobby/eventmenu.h"
 #include "client/screens/lobby/guide.h"
 #include "client/screens/lobby/lobbyhost.h"
@@ -334,6 +335,19 @@ void CMainBar::RefillItemList()
 
 void CMainBar::EnableChatAndGifts(int disable)
 {
+    // Disabled, the buttons' windows close first: the chat dialog, the
+    // gift box and a shown music panel.
+    if (disable) {
+        SModeHooks const& m = ModeHooks();
+        if (m.chatDialogShown && m.chatDialogShown() && m.toggleChatDialog)
+            m.toggleChatDialog();
+        if (CPane* root = CPaneMan::PublishedRoot()) {
+            if (ZRef<CGiftDialog> gifts = root->GetNthDescendant<CGiftDialog>(0, false))
+                gifts->Close();
+            if (ZRef<CBgmDialog> music = root->GetNthDescendant<CBgmDialog>(0, true))
+                music->Close();
+        }
+    }
     for (int c : {kBarChat, kBarGiftNew})
         if (CPane* p = Child(c))
             p->Enable(disable ? 0 : 1);

@@ -8,6 +8,7 @@
 #include "client/screens/lobby/guide.h"
 #include "client/screens/lobby/lobby_test_support.h"
 #include "client/screens/lobby/mainbar.h"
+#include "client/screens/lobby/modehooks.h"
 #include "client/ui/controls/btnctrl.h"
 #include "client/ui/controls/templates.h"
 
@@ -185,6 +186,32 @@ TEST_F(mainbar_Bar, TheRefillTakesTheMembershipAndThePCRoomBonusFromTheSession)
     facts = {};
     SetItemAllowanceSource(nullptr);
     SetBarSources({});
+}
+
+// Disabling the chat and gift buttons closes the open chat dialog first;
+// enabling them opens nothing.
+TEST_F(mainbar_Bar, DisablingChatAndGiftsClosesTheChatDialog)
+{
+    static bool shown = true;
+    static int toggles = 0;
+    SModeHooks& m = ModeHooks();
+    const SModeHooks kept = m;
+    m.chatDialogShown = [] { return shown; };
+    m.toggleChatDialog = [] {
+        ++toggles;
+        shown = !shown;
+    };
+    bar->EnableChatAndGifts(1);
+    EXPECT_EQ(toggles, 1);
+    EXPECT_FALSE(C(kBarChat)->IsEnabled());
+    EXPECT_FALSE(C(kBarGiftNew)->IsEnabled());
+    bar->EnableChatAndGifts(0);
+    bar->EnableChatAndGifts(1);
+    EXPECT_EQ(toggles, 1) << "a closed chat stays closed";
+    bar->EnableChatAndGifts(0);
+    EXPECT_TRUE(C(kBarChat)->IsEnabled());
+    EXPECT_EQ(toggles, 1);
+    m = kept;
 }
 
 TEST_F(mainbar_Bar, TheActionButtonsModesAndStyles)
