@@ -46,6 +46,7 @@
 #include "client/screens/login/teamselectpane.h"
 #include "client/ui/graphics/graph.h"
 #include "client/ui/graphics/cursor.h"
+#include "client/program/messagehandlers.h"
 #include "client/program/screenservices.h"
 #include "client/ui/common/infobox.h"
 #include "client/ui/common/inputscript.h"
@@ -332,69 +333,7 @@ public:
     {
         CClientSocket* socket = CClientSocket::GetInstance();
         socket->SetHost(&m_netHost);
-        // The match set-up message fills the game context; the panes are
-        // offered it afterwards.
-        socket->SetHandler(71, [](CInPacket& packet) {
-            CGameContext::GetInstance()->OnMatchSetupInfo(packet);
-            return 0;
-        });
-        // The day's time-based reward state and answers.
-        RegisterTimeBasedRewardHandler(*socket);
-        // The squad players the deck rules read.
-        RegisterAbilityHandlers(*socket);
-        // The league news board.
-        RegisterNewsBoardHandler(*socket);
-        RegisterLeagueNewsItems();
-        // The shop catalogue of message 85.
-        RegisterShopHandlers(*socket);
-        // The safety-lock answers and events of message 180.
-        RegisterSafetyLockHandler(*socket);
-        // Its kind 6 opens the recovery code popup.
-        InstallSafetyLockCodePopup();
-        // Notices from other managers (24) and the server's text list (164).
-        RegisterUserMessageHandlers(*socket);
-        // The guide and event list (151) and the coupon and mission answers (148).
-        RegisterEventMessageHandlers(*socket);
-        // Purchase answers (85 kinds 1, 2, 5, 7), item use (89), rewards,
-        // events and card results (100, 101, 150, 152, 171-174, 233, 234, 247).
-        RegisterPurchaseMessageHandlers(*socket);
-        RegisterRewardMessageHandlers(*socket);
-        // Random LP and items, the treasure chest, card auctions, the card
-        // pool and the bingo cards (87, 98, 105, 107, 221, 223, 248-252).
-        RegisterCardMessageHandlers(*socket);
-        // The deck list and the deck operations' answers (344-350).
-        RegisterDeckMessageHandlers(*socket);
-        // The special event's state, results and past tournaments (351).
-        RegisterSpecialEventHandler(*socket);
-        // The club messages of the lobby and the match.
-        RegisterClubMessageHandlers(*socket);
-        // Server texts, match notices, the megaphone, memos, chat events,
-        // the manager introduction and the server's option record.
-        RegisterNoticeMessageHandlers(*socket);
-        // The fellowship replies, match results and buff notices.
-        RegisterFellowshipMessageHandlers(*socket);
-        // Presence and results of other users, entering rooms, a one-to-one
-        // opponent leaving, the team record's lists and values.
-        RegisterRoomMessageHandlers(*socket);
-        // World-cup data, results, PvP matches and invitations; world-tour
-        // connection and season; super tournament and ultimate match.
-        RegisterWorldCupMessageHandlers(*socket);
-        // The operators' live parameters (265).
-        RegisterGMDataHandler(*socket);
-        // The PC-room record of message 179.
-        RegisterPCRoomHandler(*socket);
-        // The server's string table and manager-level ranges.
-        RegisterStringTableHandler(*socket);
-        RegisterLevelRangeHandler(*socket);
-        // Quests, free data, badges, the weekly leader, event popups and the
-        // stamp card; the own team, league grade, quick match, room and peer
-        // messages and the offline-results definitions.
-        RegisterQuestHandlers(*socket);
-        RegisterTeamHandlers(*socket);
-        // The memo list's new-memo flag and pushed memos (message 15).
-        RegisterMemoHandler(*socket);
-        // Channel moves: answer 6, re-login answer 5 and the lobby entry 11.
-        RegisterChannelMigration(*socket);
+        RegisterMessageHandlers(*socket);
         if (!std::getenv("OB2_SAMPLE_SCREEN"))
             return socket;
         if (!ConnectToConfiguredServer(*socket)) {

@@ -465,17 +465,21 @@ void IClubMessageUi::RefreshAllPanes()
     if (CPane* root = CPaneMan::PublishedRoot())
         root->UpdateAll();
 }
+void IClubMessageUi::RefreshMainBar() { ::RefreshMainBar(); }
+void IClubMessageUi::RefreshClubScreen()
+{
+    CPane* screen = GetMainScreen();
+    if (screen && IsMainScreenOf(EMainScreen::Club, screen))
+        screen->UpdateAll();
+}
 void IClubMessageUi::RefreshTourPanes()
 {
+    RefreshClubScreen();
     CPane* root = CPaneMan::PublishedRoot();
     CPane* tour = root ? root->FindPaneOfClass(EPaneClass::ResultClubLeagueTour, false) : nullptr;
     if (tour)
         tour->UpdateAll();
     LogInfo("[OnClubLeagueTourRooms] tour result pane %s", tour ? "refreshed" : "absent");
-}
-void IClubMessageUi::ShowTourRoomList(const ZList<SClubLeagueTourRoom>& rooms)
-{
-    LogInfo("[OnMyClubTourRoomList] %d rooms", rooms.GetCount());
 }
 bool IClubMessageUi::CloseFindMatchDialog() { return ScreenServices().EndClubLeagueWait(); }
 void IClubMessageUi::StoreFreeData(const FreeData& data) { CMyInfo::GetInstance()->SetFreeData(data); }
@@ -549,9 +553,9 @@ std::u16string ClubJoinResultText(std::int32_t result)
     case -6:
         return Localized(kTooManyApplicants);
     default:
-        // A result the client does not know still tells the user something
-        // went wrong rather than showing an empty box.
-        return Localized(kError);
+        // As with the invitation results: a result the client does not know
+        // shows an empty box.
+        return {};
     }
 }
 
@@ -879,9 +883,10 @@ int OnMyClubTourRoomList(CInPacket& in)
     ZList<SClubLeagueTourRoom> rooms;
     for (std::uint32_t i = 0; i < n; ++i)
         ReadMessage324Record(in, *rooms.AddTailNew());
-    ZList<SClubLeagueTourRoom>& held = Model().Room().tourRooms;
-    held = rooms;
-    g_ui->ShowTourRoomList(held);
+    // The my-club tour room list, offered the message next, pages through
+    // the model's rooms three to a page.
+    Model().Room().tourRooms = rooms;
+    LogInfo("[OnMyClubTourRoomList] %d rooms", int(n));
     return 0;
 }
 

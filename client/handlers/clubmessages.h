@@ -76,19 +76,17 @@ public:
     // The whole pane tree refreshed.
     virtual void RefreshAllPanes();
     // Message 325: the club screen when it is the main screen, and an open
-    // league tour result pane, refreshed. This client has no club screen:
-    // the default refreshes the tour result pane.
+    // league tour result pane, refreshed.
     virtual void RefreshTourPanes();
-    // Message 324: the my-club league tour room list shows the rooms. This
-    // client has no such list: the default logs the count (the rooms stay
-    // in the club model's room record).
-    virtual void ShowTourRoomList(const ZList<Club::SClubLeagueTourRoom>& rooms);
     // An open club-league wait closed without withdrawing (the screen
     // services' EndClubLeagueWait); false when none is open.
     virtual bool CloseFindMatchDialog();
     virtual void StoreFreeData(const FreeData& data);
 
-    // The model's boxes, clock and tour room moves through the client.
+    // The model's boxes, clock, refreshes and tour room moves through the
+    // client: the main bar, and the club screen when it is the main screen.
+    void RefreshMainBar() override;
+    void RefreshClubScreen() override;
     void Tell(const std::u16string& text) override;
     bool Ask(const std::u16string& text) override;
     SYSTEMTIME ServerClock() override;

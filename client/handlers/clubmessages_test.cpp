@@ -205,9 +205,9 @@ TEST_F(club_Messages, JoinResultTextsOfSubCode9)
         {-5, u"클럽 가입에 오류가 발생했습니다."},
         {-2, u"이미 소속된 클럽이 있습니다."},
         {-6, u"가입 신청 가능한 인원이 초과되었습니다."},
-        // A result outside the table still says something went wrong.
-        {-12, u"오류가 발생했습니다."},
-        {7, u"오류가 발생했습니다."},
+        // A result outside the table shows an empty box.
+        {-12, u""},
+        {7, u""},
     };
     for (const Case& c : cases) {
         ui.boxes.clear();

@@ -49,7 +49,6 @@ struct QuietClubs : IClubMessageUi
     void SwitchToClub() override {}
     void RefreshAllPanes() override {}
     void RefreshTourPanes() override {}
-    void ShowTourRoomList(const ZList<Club::SClubLeagueTourRoom>&) override {}
     bool CloseFindMatchDialog() override { return true; }
     void StoreFreeData(const FreeData&) override {}
     void SendAwaiting(CPane*, const CSendPacket&, int, int) override {}

@@ -243,6 +243,7 @@ void RegisterFellowshipMessageHandlers(CClientSocket& socket)
 {
     socket.SetHandler(kFellowshipInfoMessage, OnFellowshipInfo);
     socket.SetHandler(kUserInfoAnswerMessage, OnFellowshipMemberInfo);
+    socket.SetMatchHandler(kUserInfoAnswerMessage, OnFellowshipMemberInfo);
     socket.SetHandler(kFellowshipReplyMessage, OnFellowshipReply);
     socket.SetMatchHandler(kFellowshipReplyMessage, OnFellowshipReplyInMatch);
     socket.SetHandler(kFellowshipMatchResultMessage, OnFellowshipMatchResult);

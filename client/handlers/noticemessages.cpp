@@ -17,6 +17,7 @@
 #include "client/net/clientsocket.h"
 #include "client/net/packet.h"
 #include "client/ui/common/obdialog.h"
+#include "client/ui/common/screens.h"
 #include "client/ui/text/stylefont.h"
 
 namespace {
@@ -45,7 +46,7 @@ void INoticeMessageUi::ShowMatchChatLine(const std::u16string& name, const std::
     if (CGWCSystem* bridge = CGWCSystem::GetInstance())
         bridge->ShowInMatchNamedMessage(name, text);
 }
-void INoticeMessageUi::RefreshMainBar() { LogInfo("[NoticeMessages] main bar refreshed"); }
+void INoticeMessageUi::RefreshMainBar() { ::RefreshMainBar(); }
 void INoticeMessageUi::ShowBigSpeakerResult(const std::u16string&) { LogInfo("[OnBigSpeaker] result dialog"); }
 void INoticeMessageUi::CloseTopBigSpeaker() { LogInfo("[OnBigSpeaker] input window closed"); }
 void INoticeMessageUi::ShowBigSpeakerLine(const std::u16string&) { LogInfo("[OnBigSpeaker] broadcast line"); }

@@ -530,7 +530,7 @@ constexpr char16_t kBillingFailed[] =
     u"구매 도중 오류가 발생하였습니다. \nOrba 온라인 2 사이트 내 [고객센터 - 1:1 문의]를 \n통해 요청해 주시기 "
     u"바랍니다. \n[%d] %s";
 
-SCashWaitRecord* g_waiting[4] = {};
+SCashWaitRecord* g_waiting[static_cast<int>(ECashReply::Coupons) + 1] = {};
 SCashWaitLoop g_waitLoop;
 
 std::uint32_t g_frameMask = FRAME_ALL;
@@ -769,6 +769,10 @@ void RegisterPurchaseMessageHandlers(CClientSocket& socket)
     socket.SetHandler(kRemainCashMessage, OnRemainCash);
     socket.SetHandler(kCouponListMessage, OnCouponList);
     socket.SetHandler(kCashChangedMessage, OnCashChanged);
+    // The second bridge's balance and coupons read as the first's and
+    // answer the same waits: one request of a kind waits at a time.
+    socket.SetHandler(kRemainCashMessage2, OnRemainCash);
+    socket.SetHandler(kCouponListMessage2, OnCouponList);
     socket.SetHandler(kBillingBuyResultMessage, OnBillingBuyResult);
     socket.SetHandler(kBillingGiftResultMessage, OnBillingGiftResult);
 }

@@ -11,7 +11,9 @@
 #include "client/net/clientsocket.h"
 #include "client/net/packet.h"
 #include "client/ui/common/dialogrequests.h"
+#include "client/ui/common/matchhelpers.h"
 #include "client/ui/common/obdialog.h"
+#include "client/ui/common/screens.h"
 #include "client/ui/notice/webpopups.h"
 #include "platform/base/clocks.h"
 
@@ -103,9 +105,13 @@ void IQuestMessageUi::ShowQuestPopup(EQuestPopup kind, std::int32_t questId)
     LogInfo("[OnQuestComplete] %s for quest %d", PopupName(kind), questId);
 }
 
-void IQuestMessageUi::RefreshMainScreen() { LogInfo("[OnFreeData] main screen refresh"); }
+void IQuestMessageUi::RefreshMainScreen()
+{
+    if (CPane* screen = GetMainScreen())
+        screen->UpdateAll();
+}
 
-void IQuestMessageUi::CheckCoopLockout() { LogInfo("[OnFreeData] co-op lock-out check"); }
+void IQuestMessageUi::CheckCoopLockout() { CheckCoopBan(); }
 
 void IQuestMessageUi::OpenCollectWordEvent(const SCollectWordEvent& event)
 {

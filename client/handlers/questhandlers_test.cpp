@@ -571,3 +571,41 @@ TEST(DailyStampHide, PairsRotateAndOnlyTodayCounts)
     }
     fs::remove_all(dir);
 }
+
+#include "client/ui/common/partedpane.h"
+
+namespace {
+
+class CCountedScreen : public CPartedPane {
+public:
+    CCountedScreen() : CPartedPane(u"") {}
+    void OnUpdate() override { ++updates; }
+    int updates = 0;
+};
+
+} // namespace
+
+class FreeDataRefresh : public GraphSuite {};
+
+// Without a screen's own UI, free data 1010 refreshes the main screen; other
+// keys leave it.
+TEST_F(FreeDataRefresh, Key1010RefreshesTheMainScreen)
+{
+    TextTestRegion region("korea", TestDialogFiles());
+    CPaneMan* pm = CPaneMan::GetInstance();
+    ZRef<CCountedScreen> screen = new CCountedScreen();
+    ASSERT_TRUE(pm->CreateRoot(screen.get()));
+    SetQuestMessageUi(nullptr);
+    auto deliver = [](std::int32_t key) {
+        FreeDataFields f;
+        f.key = key;
+        ob2test::Bytes wire;
+        CInPacket in = OpenServerMessage(ob2test::MakeFreeData(f), 130, wire);
+        OnFreeData(in);
+    };
+    deliver(1011);
+    EXPECT_EQ(screen->updates, 0);
+    deliver(kRefreshFreeData);
+    EXPECT_EQ(screen->updates, 1);
+    DeletePaneSingletons();
+}

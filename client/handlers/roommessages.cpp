@@ -4,6 +4,9 @@
 #include "client/bridge/gamecontext.h"
 #include "client/core/app/clientapp.h"
 #include "client/core/app/log.h"
+#include "client/core/app/mainqueue.h"
+#include "client/data/managers/instantteam.h"
+#include "client/data/managers/serverdata.h"
 #include "client/core/app/translatedformat.h"
 #include "client/data/managers/session.h"
 #include "client/data/managers/friendstore.h"
@@ -15,6 +18,7 @@
 #include "client/ui/common/handlerseams.h"
 #include "client/ui/common/obdialog.h"
 #include "client/ui/common/partedpane.h"
+#include "client/ui/common/screens.h"
 #include "client/handlers/worldcupmessages.h"
 
 #include <algorithm>
@@ -337,8 +341,92 @@ int OnWCardCounts(CInPacket& in) { return StoreCardCounts(in, CMyInfo::GetInstan
 
 int OnSeasonCardCounts(CInPacket& in) { return StoreCardCounts(in, CMyInfo::GetInstance()->m_seasonCardCounts); }
 
+namespace {
+
+// The preset team of a request: the static team built as a match side,
+// its starters' ids answered (eleven, a missing starter as 0).
+void AnswerPresetTeam(std::int32_t squadKind, std::int32_t staticTeam, std::uint16_t answerId)
+{
+    INSTANTTEAM team;
+    CGameContext::GetInstance()->FillStaticTeam(team, squadKind, staticTeam, nullptr);
+    CSendPacket answer(answerId);
+    answer.WriteU32(kPresetTeamStarters);
+    int written = 0;
+    for (std::int32_t id : team.Order) {
+        if (written == int(kPresetTeamStarters))
+            break;
+        if (team.IsStarter(std::uint32_t(id))) {
+            answer.WriteU32(std::uint32_t(id));
+            ++written;
+        }
+    }
+    for (; written < int(kPresetTeamStarters); ++written)
+        answer.WriteU32(0);
+    HandlerSend(answer);
+}
+
+bool g_benefitEndShown = false;
+
+} // namespace
+
+int OnPresetTeamRequest(CInPacket&)
+{
+    AnswerPresetTeam(kPresetTeamSquadKind, kPresetTeam, kPresetTeamAnswer);
+    return 0;
+}
+
+int OnPresetTeamRequest2(CInPacket&)
+{
+    if (::IsFeatureOn(kSpecialTeamFeature))
+        AnswerPresetTeam(kSpecialPresetTeam, kSpecialPresetTeam, kPresetTeamAnswer2);
+    return 0;
+}
+
+void OnPCRoomBenefitEnd()
+{
+    CClientApp* app = GetClientApp();
+    if (!app || !app->IsPCRoom())
+        return;
+    if (app->PcRoomGrade() > 0) {
+        g_benefitEndShown = false;
+        return;
+    }
+    if (g_benefitEndShown)
+        return;
+    g_benefitEndShown = true;
+    g_roomUi->ShowMessage(u"혜택을 받을 수 있는 시간이 종료되어,\n전용구장 PC방 혜택을 받을 수 없습니다.\n PC방 사장님께 문의하세요.");
+}
+
+int OnPCRoomBenefit(CInPacket& in)
+{
+    const std::uint32_t value = in.ReadU32();
+    if (CClientApp* app = GetClientApp())
+        app->SetPcRoomGrade(static_cast<int>(value));
+    AddDeferredCall(GetDeferredMessageQueue(), &OnPCRoomBenefitEnd, 0);
+    return 0;
+}
+
+int OnSuperTournamentHistories(CInPacket& in)
+{
+    ReadSuperTournamentHistories(in, OBSuperTournamentHistories::GetInstance()->m_list);
+    return 0;
+}
+
+int OnSuperTournamentSearchEnd(CInPacket&)
+{
+    g_roomUi->Do({"CloseSuperTournamentMatchingPopup", {}, {}});
+    OBSuperTournamentHistories::GetInstance()->m_values[0] = 0;
+    RefreshMainBar();
+    return 0;
+}
+
 void RegisterRoomMessageHandlers(CClientSocket& socket)
 {
+    socket.SetHandler(kPCRoomBenefitMessage, OnPCRoomBenefit);
+    socket.SetHandler(kSuperTournamentHistoriesMessage, OnSuperTournamentHistories);
+    socket.SetHandler(kSuperTournamentSearchEndMessage, OnSuperTournamentSearchEnd);
+    socket.SetHandler(kPresetTeamRequestMessage, OnPresetTeamRequest);
+    socket.SetHandler(kPresetTeamRequest2Message, OnPresetTeamRequest2);
     // The friend screens are offered 19 afterwards: its first two bytes
     // are their friend-add result.
     socket.SetHandler(19, OnUserPresence);

@@ -76,4 +76,30 @@ int OnSeasonCardCounts(CInPacket& in);
 // a one-to-one room.
 constexpr std::uint16_t kUserInfoRequest = 20, kUserStateRequest = 49, kLeaveOpponentRoom = 124;
 
+// 231 and 232: the preset team the server asks for. 231 builds the static
+// team 697 with squad kind 39 and answers 188; 232, only with feature 34,
+// the special team 900001 (both places) and answers 190. Each answer is
+// u32 11 and the eleven starters' ids.
+constexpr std::uint16_t kPresetTeamRequestMessage = 231, kPresetTeamRequest2Message = 232;
+constexpr std::uint16_t kPresetTeamAnswer = 188, kPresetTeamAnswer2 = 190;
+constexpr std::int32_t kPresetTeam = 697, kPresetTeamSquadKind = 39, kSpecialPresetTeam = 900001;
+constexpr int kSpecialTeamFeature = 34;
+constexpr std::uint32_t kPresetTeamStarters = 11;
+int OnPresetTeamRequest(CInPacket& in);
+int OnPresetTeamRequest2(CInPacket& in);
+
+// 156: the PC-room benefit value into the application record; the benefit
+// check runs later from the deferred queue: in a PC room whose value has
+// gone, it tells once (until the value comes back) that the benefit ended.
+constexpr std::uint16_t kPCRoomBenefitMessage = 156;
+int OnPCRoomBenefit(CInPacket& in);
+void OnPCRoomBenefitEnd();
+
+// 210: the super-tournament histories' list (u32 count, the histories);
+// 211: the search ended: the matching popup closed, the searching value
+// cleared, the main bar refreshed.
+constexpr std::uint16_t kSuperTournamentHistoriesMessage = 210, kSuperTournamentSearchEndMessage = 211;
+int OnSuperTournamentHistories(CInPacket& in);
+int OnSuperTournamentSearchEnd(CInPacket& in);
+
 void RegisterRoomMessageHandlers(CClientSocket& socket);

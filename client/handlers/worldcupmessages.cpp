@@ -128,7 +128,7 @@ void CreateOrJoinRoom(const SRoomFields& f, std::uint32_t pvpValue)
     m.pending = false;
 }
 
-void RefreshMainBar() { g_ui->Do({"CMainBar::Refresh", {}, {}}); }
+void AskMainBarRefresh() { g_ui->Do({"CMainBar::Refresh", {}, {}}); }
 
 } // namespace
 
@@ -181,6 +181,8 @@ void IWorldCupUi::Do(const SDialogRequest& request)
         SwitchToWorldTourLobby();
     else if (request.name == "SwitchToWorldCupPVPRoom")
         SwitchToWorldCupPVPRoom();
+    else if (request.name == "CMainBar::Refresh")
+        RefreshMainBar();
     else if (auto it = WorldCupOpeners().find(request.name); it != WorldCupOpeners().end())
         it->second(request);
     else
@@ -225,7 +227,7 @@ int OnWorldCupPvpMatch(CInPacket& in)
     SetupPvpContext(value, 1);
     if (!in.ReadU8()) {
         pvp.waiting = false;
-        RefreshMainBar();
+        AskMainBarRefresh();
         return 0;
     }
     const SRoomFields f = ReadRoomFields(in, true);
@@ -266,14 +268,14 @@ int OnWorldCupPvpInviteAccepted(CInPacket& in)
         break;
     }
     case 2:
-        RefreshMainBar();
+        AskMainBarRefresh();
         g_ui->Do({"CloseWorldCupPVPInviteDlgs", {}, {}});
         g_ui->RunModal({"CWorldCupPVPInviteDlg", {kInviteKindRefused, 0, value}, {}});
         g_ui->Do({"SendPvpInviteAnswer", {2, value}, {}});
         break;
     case 0:
         pvp.waiting = false;
-        RefreshMainBar();
+        AskMainBarRefresh();
         break;
     default:
         break;
@@ -483,6 +485,11 @@ void ShowPvpInviteDialog()
 
 void RegisterWorldCupMessageHandlers(CClientSocket& socket)
 {
+    // 209: the status record's fourth value.
+    socket.SetHandler(kWorldCupStatusValueMessage, [](CInPacket& in) {
+        CWorldCupRewardInfo::GetInstance()->m_status.values[3] = static_cast<std::int32_t>(in.ReadU32());
+        return 0;
+    });
     socket.SetHandler(kUltimateMatchResultMessage, OnUltimateMatchResult);
     socket.SetHandler(kWorldCupPvpMatchMessage, OnWorldCupPvpMatch);
     socket.SetHandler(kWorldCupPvpInviteMessage, OnWorldCupPvpInvite);

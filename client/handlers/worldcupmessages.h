@@ -73,6 +73,7 @@ SWorldCupModeFlags& WorldCupModeFlags();
 // record and m_worldTour); 118, 274 and 277 are its own steps.
 constexpr std::uint16_t kWorldTourStatusMessage = 118;
 constexpr std::uint16_t kWorldTourDormantMessage = 274;
+constexpr std::uint16_t kWorldCupStatusValueMessage = 209;
 constexpr std::uint16_t kWorldTourResetMessage = 277;
 
 // What these handlers reach of the modes and screens built apart. The

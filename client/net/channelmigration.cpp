@@ -88,7 +88,7 @@ void (*g_beforeMove)() = nullptr;
 
 void CChannelMigration::SetBeforeMoveAction(void (*action)()) { g_beforeMove = action; }
 
-void CChannelMigration::SetReturnTarget(const void* pane, std::int16_t kind, std::uint32_t target,
+void CChannelMigration::SetReturnTarget(const CPane* pane, std::int16_t kind, std::uint32_t target,
                                         std::uint32_t returnValue, std::uint8_t flag)
 {
     if (g_beforeMove)

@@ -45,6 +45,8 @@ std::optional<ws::SOCKADDR_IN> ReadMoveAddress(CInPacket& in);
 
 // The process-wide rooms a move carries to the new server, set by the room
 // and invitation screens.
+class CPane;
+
 struct SPendingMatchRoom {
     bool pending = false;
     std::uint32_t room = 0;
@@ -102,7 +104,7 @@ public:
     virtual void Log(const std::string& line) { (void)line; }
 
     // The move request's choice of the return kind.
-    virtual bool IsMultiPlayLobby(const void* pane) { return false; }
+    virtual bool IsMultiPlayLobby(const CPane* pane) { return false; }
     virtual bool GameRoomFlag() { return false; }
     virtual bool InWorldCupPvpRoom() { return false; }
     virtual bool InWorldCupPveRoom() { return false; }
@@ -175,7 +177,7 @@ public:
     static CChannelMigration* GetInstance();
     void SetHost(IChannelMigrationHost* host);
 
-    void SetReturnTarget(const void* pane, std::int16_t kind, std::uint32_t target, std::uint32_t returnValue,
+    void SetReturnTarget(const CPane* pane, std::int16_t kind, std::uint32_t target, std::uint32_t returnValue,
                          std::uint8_t flag);
     // Runs first in every SetReturnTarget, before the move is asked for
     // (the cash manager takes the agent's balance there); null: nothing.

@@ -50,7 +50,8 @@ public:
         events.push_back(socket.IsConnected() ? "quit, connected" : "quit");
     }
     void Log(const std::string& line) override { logs.push_back(line); }
-    bool IsMultiPlayLobby(const void* pane) override { return pane == &lobbyPane; }
+    bool IsMultiPlayLobby(const CPane* pane) override { return pane == LobbyPane(); }
+    const CPane* LobbyPane() const { return reinterpret_cast<const CPane*>(&lobbyPane); }
     bool IsOwnTeam(std::uint32_t target) override { return hasTeam && target == 500; }
     std::uint32_t OwnTeamFirstValue() override { return 500; }
     bool HasTeamRecord() override { return hasTeam; }
@@ -163,7 +164,7 @@ protected:
         socket.SendMessage(200, nullptr, 0);
     }
     void MoveAndReadRelogin(std::optional<ob2test::ReloginRequest>& m5);
-    void Move(std::int16_t kind = 0, const void* pane = nullptr)
+    void Move(std::int16_t kind = 0, const CPane* pane = nullptr)
     {
         migration->SetReturnTarget(pane, kind, 500, 1, 0);
     }
@@ -372,7 +373,7 @@ TEST_F(ChannelMigration, FirstDecidedReturnKindStays)
     ob2test::ChannelRoadOptions o;
     o.fault = ob2test::MoveFault::Refused;
     ASSERT_NO_FATAL_FAILURE(StartRoad(o));
-    Move(0, &host.lobbyPane);
+    Move(0, host.LobbyPane());
     EXPECT_EQ(migration->GetReturnKind(), kReturnMultiPlayLobby);
     Move(kMoveKindFellowship);
     EXPECT_EQ(migration->GetReturnKind(), kReturnMultiPlayLobby);
@@ -396,7 +397,7 @@ TEST_F(ChannelMigration, TheActionBeforeAMoveRunsFirst)
         ++g_beforeMoves;
         g_tokenAtHook = self->GetMoveToken();
     });
-    Move(0, &host.lobbyPane);
+    Move(0, host.LobbyPane());
     CChannelMigration::SetBeforeMoveAction(nullptr);
     EXPECT_EQ(g_beforeMoves, 1);
     EXPECT_EQ(g_tokenAtHook, 0u) << "the move was not asked for yet";

@@ -232,6 +232,16 @@ std::uint32_t CClientSocket::GetLastMessageId() { return g_lastMessageId; }
 
 void CClientSocket::SendPacket(const CSendPacket& packet)
 {
+    // The client's connection is this socket; one a test put in its place
+    // gets every message sent through the socket too.
+    IClientConnection* connection = GetClientConnection();
+    if (connection && connection != this) {
+        if (packet.GetLength() >= 2) {
+            const std::uint8_t* p = packet.GetPayload();
+            connection->SendMessage(static_cast<WORD>(p[0] | p[1] << 8), p + 2, packet.GetLength() - 2);
+        }
+        return;
+    }
     if (m_socket == ws::INVALID_SOCKET) return;
     packet.Frame(m_sendQueue, m_settings.packetTag, &m_sendSeed, true);
     m_sendSeed = StepSeed(m_sendSeed);

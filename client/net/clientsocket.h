@@ -90,6 +90,9 @@ public:
     bool SetHandler(std::uint16_t id, FMessageHandler handler);
     bool SetMatchHandler(std::uint16_t id, FMessageHandler handler);
     bool SetServerMoveHandler(std::uint16_t id, FMessageHandler handler);
+    // Whether the id's slot holds a handler.
+    bool HasHandler(std::uint16_t id) const { return id < m_handlers.size() && m_handlers[id]; }
+    bool HasMatchHandler(std::uint16_t id) const { return id < m_matchHandlers.size() && m_matchHandlers[id]; }
 
     // The last message id read by either dispatcher (process-wide).
     static std::uint32_t GetLastMessageId();

@@ -33,6 +33,8 @@ bool CProgramScreenServices::IsFriend(std::uint32_t key, std::uint32_t keyPart)
     return friends && FindMyFriend(friends->m_friends, key, keyPart);
 }
 
+bool CProgramScreenServices::InvitationsBlocked() { return CMyInfo::GetInstance()->InvitationsBlocked(); }
+
 std::u16string CProgramScreenServices::FellowshipRegionName(std::uint32_t region)
 {
     if (region >= static_cast<std::uint32_t>(Fellowship::kRegions))

@@ -22,6 +22,8 @@ public:
     void CreateOptionPane() override;
     void RequestExit(CPane* screen) override;
     bool IsFriend(std::uint32_t key, std::uint32_t keyPart) override;
+    // Bit 0 of the user state's invitation state (message 124).
+    bool InvitationsBlocked() override;
     std::u16string FellowshipRegionName(std::uint32_t region) override;
     // Message 41's record is kept until the popup opens with it: present is
     // its show flag, a team is a non-zero user id.

@@ -10,6 +10,7 @@
 #include "client/data/managers/serverrecords.h"
 #include "client/data/rules/card.h"
 #include "client/data/static/permanentdata.h"
+#include "client/data/static/statblock.h"
 #include "client/net/packet.h"
 
 #include <cstring>
@@ -625,4 +626,15 @@ void COBLeagueContext::GetTacticSlotValues(int block, std::uint32_t playerId, st
         return;
     a = m_tactics[block].slots[index].a;
     b = m_tactics[block].slots[index].b;
+}
+
+int SumStartingStats(ZList<OBMMPlayer> const& squad)
+{
+    std::int16_t sum = 0;
+    for (OBMMPlayer const& p : squad) {
+        const int line = GetPositidaZuri(p.GetPosition(0));
+        if (line >= 0 && line <= 3)
+            sum = static_cast<std::int16_t>(sum + static_cast<std::int16_t>(SumPlayerStats(p.baseStats, false)));
+    }
+    return sum;
 }

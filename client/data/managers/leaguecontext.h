@@ -104,6 +104,10 @@ struct STrainingProgress
 // the squad record's word sent just before the training records), or null.
 const OBTrainingRecord* FindCurrentTraining(const OBMMPlayer& player);
 
+// The starting stat total of a squad: the stat sums of the players on the
+// pitch of tactic set 0 (goalkeeper to attack), as 16 bits.
+int SumStartingStats(ZList<OBMMPlayer> const& squad);
+
 class COBLeagueContext
 {
 public:

@@ -247,6 +247,15 @@ public:
     // The server's state bits (message 125 ORs its byte in); the
     // team-selection map clears bit 0 as it goes.
     std::uint8_t m_serverFlags = 0;
+    // The invitation state message 124 sets; bit 0 blocks invitations.
+    std::uint8_t m_invitationState = 0;
+    bool InvitationsBlocked() const { return (m_invitationState & 1) != 0; }
+    // The two values of the team selection's answer (message 4), the user
+    // team record's two values of messages 25 and 26, and the value of
+    // message 90.
+    std::uint32_t m_selectAnswerValues[2] = {};
+    std::uint32_t m_teamRecordValues[2] = {};
+    std::uint32_t m_simulationValue = 0;
     // The last match's result of each squad player: the experience he
     // gained, whether he rose a level, and the part of the experience the
     // premium service or the PC room added.

@@ -34,6 +34,16 @@ bool UserCache::Remove(std::uint32_t a, std::uint32_t b)
     return m_entries.erase(Key {a, b}) != 0;
 }
 
+bool UserCache::SetFlag(std::uint32_t a, std::uint32_t b, std::uint32_t flag)
+{
+    std::lock_guard<std::mutex> hold(m_lock);
+    const auto it = m_entries.find(Key {a, b});
+    if (it == m_entries.end())
+        return false;
+    it->second.flag = flag;
+    return true;
+}
+
 std::optional<SUserCacheEntry> UserCache::Find(std::uint32_t a, std::uint32_t b) const
 {
     std::lock_guard<std::mutex> hold(m_lock);

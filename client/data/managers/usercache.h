@@ -36,6 +36,8 @@ struct SUserCacheEntry
     std::uint32_t addedAt = 0; // timeGetTime
     SUserResult recent[kRecentResults]; // newest first
     std::uint32_t counters[4] = {};
+    // The flag messages 20 and 22 update.
+    std::uint32_t flag = 0;
 };
 
 class UserCache : public TAutoSingleton<UserCache>
@@ -46,6 +48,8 @@ public:
     // added.
     bool Add(std::uint32_t a, std::uint32_t b, const SUserSummary& summary);
     bool Remove(std::uint32_t a, std::uint32_t b);
+    // The entry's flag; false when (a, b) is not cached.
+    bool SetFlag(std::uint32_t a, std::uint32_t b, std::uint32_t flag);
     std::optional<SUserCacheEntry> Find(std::uint32_t a, std::uint32_t b) const;
     // Counts the result for a cached user: its fifth word 0 adds to the
     // first counter, 2 to the second; its first and second words add to the

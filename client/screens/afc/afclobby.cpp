@@ -59,16 +59,7 @@ void AfcRegisterFinder(char const* name)
 
 // ---- information panel
 
-int PAFCLobbyInfo::SumStartingTotals(ZList<OBMMPlayer> const& squad)
-{
-    std::int16_t sum = 0;
-    for (OBMMPlayer const& p : squad) {
-        const int line = GetPositidaZuri(p.GetPosition(0));
-        if (line >= 0 && line <= 3)
-            sum = static_cast<std::int16_t>(sum + static_cast<std::int16_t>(SumPlayerStats(p.baseStats, false)));
-    }
-    return sum;
-}
+int PAFCLobbyInfo::SumStartingTotals(ZList<OBMMPlayer> const& squad) { return SumStartingStats(squad); }
 
 int PAFCLobbyInfo::OnInitialUpdate()
 {

@@ -99,7 +99,6 @@ void WriteComment(CSendPacket& out, std::uint32_t id, std::uint32_t kind, const 
 class CHost : public IClubModelHost {
 public:
     explicit CHost(CSentRecorder& r) : rec(r) {}
-    void Send(const CSendPacket& p) override { Record(p); }
     void SendAwaiting(CPane*, const CSendPacket& p, int, int) override { Record(p); }
     void RefreshMainBar() override {}
     void RefreshClubScreen() override {}

@@ -16,6 +16,13 @@ class CClubStandIn : public CPartedPane {
 public:
     CClubStandIn() : CPartedPane(u"xml\\_club_unreg_popup.xml") {}
 };
+// A main bar that counts its refreshes.
+class CBarStandIn : public CInrCtrl {
+public:
+    void OnUpdate() override { ++updates; }
+    int updates = 0;
+};
+
 template <class T>
 CPane* MakeClubStandIn()
 {
@@ -139,4 +146,63 @@ TEST_F(club_Screen, TheClubServersRefusalTellsAndGoesBack)
     CDynOptions::GetInstance()->playMode = 1;
     Deliver286(0, pane);
     EXPECT_TRUE(OnMultiPlay());
+}
+
+// Message 325 through the connection's handler: my club's tour record
+// refreshes the club screen while it is the main screen (here the refresh
+// finds the club service off and leaves); another club's changes nothing.
+TEST_F(club_Screen, MyClubsTourRoomRecordRefreshesTheClubScreen)
+{
+    features.erase(27);
+    CClubPane* pane = OpenScreen();
+    ASSERT_NE(pane, nullptr);
+    model.SetChatOn(0);
+    auto deliver325 = [](std::uint32_t club, std::uint32_t league) {
+        CSendPacket p(kClubLeagueTourRoomsMessage);
+        p.WriteU32(club);
+        p.WriteU8(0);
+        p.WriteU32(league);
+        for (int i = 0; i < 1 + 4 + 4; ++i)
+            p.WriteU32(0);
+        p.WriteU8(0);
+        p.WriteString(u"", 0);
+        p.WriteU32(0);
+        for (int i = 0; i < 8 + 2; ++i)
+            p.WriteU32(0);
+        CInPacket in(p);
+        in.ReadU16();
+        EXPECT_EQ(OnClubLeagueTourRooms(in), 0);
+        EXPECT_EQ(in.GetRemaining(), 0u) << "the whole record read";
+    };
+    deliver325(kMyClub + 1, 70);
+    EXPECT_EQ(GetMainScreen(), pane);
+    EXPECT_NE(model.Room().CurrentLeague(), 70);
+    deliver325(kMyClub, 71);
+    EXPECT_EQ(model.Room().CurrentLeague(), 71);
+    EXPECT_TRUE(OnLeaguePlay()) << "the club screen was refreshed";
+}
+
+// The club messages' main bar refresh reaches the lobby's main bar under the
+// root: leaving the club (294 with no error) refreshes it, a refusal does
+// not.
+TEST_F(club_Screen, LeavingTheClubRefreshesTheMainBar)
+{
+    ZRef<CBarStandIn> bar = new CBarStandIn();
+    ASSERT_TRUE(bar->Create(pm->GetRoot(), {0, 700, 1024, 768}, 0, -1, 0));
+    SetPaneClassTest(EPaneClass::MainBar, &IsPaneOfClass<CBarStandIn>);
+    auto deliver294 = [](const std::u16string& error) {
+        CSendPacket p(kClubLeaveResultMessage);
+        PutString(p, error);
+        CInPacket in(p);
+        in.ReadU16();
+        OnClubLeaveResult(in);
+    };
+    deliver294(u"not now");
+    EXPECT_EQ(bar->updates, 0);
+    EXPECT_TRUE(model.HasClub());
+    deliver294(u"");
+    EXPECT_EQ(bar->updates, 1);
+    EXPECT_FALSE(model.HasClub());
+    SetPaneClassTest(EPaneClass::MainBar, nullptr);
+    bar->Close();
 }

@@ -186,18 +186,26 @@ void ICoopPaneHost::OpenRecord(int seat)
     if (seat >= 0 && seat < kCoopSeats)
         OpenCoopRecord(static_cast<std::uint8_t>(seat));
 }
-void ICoopPaneHost::OpenInvite()
+SRoomInviteSetup CoopRoomInviteSetup(CGameContext const& ctx)
 {
-    CGameContext const& ctx = *CGameContext::GetInstance();
     SRoomInviteSetup s;
-    s.capacity = CoopSeatCount(ctx.roomSize);
-    s.room.full = CountCoopUsers(ctx) >= s.capacity;
+    // The room's seats by its kind and set-up (a co-op room of three users
+    // has four seats: the invitations leave one for the computer's side).
+    s.capacity = CGameContext::Capacity(ctx.roomKind, ctx.roomSize);
+    s.room.full = CountCoopUsers(ctx) >= CoopSeatCount(ctx.roomSize);
     s.room.setup = ctx.roomSize;
-    s.room.gameType = ctx.gameType;
+    // The co-op room is a co-op match's room whatever game type its room
+    // information gave: the popup's co-op tabs and places.
+    s.room.gameType = ctx.IsCoopMatch() ? 6 : ctx.gameType;
     s.room.roomKind = ctx.roomKind;
     s.flagByte = ctx.roomAttribute;
     s.clubs = LobbyHost().IsFeatureOn(26);
-    ZRef<CRoomInvite> popup = new CRoomInvite(s);
+    return s;
+}
+
+void ICoopPaneHost::OpenInvite()
+{
+    ZRef<CRoomInvite> popup = new CRoomInvite(CoopRoomInviteSetup(*CGameContext::GetInstance()));
     if (popup->Create())
         popup->DoModal();
 }

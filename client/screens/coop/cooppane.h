@@ -127,6 +127,10 @@ bool IsCoopGuestSlot(std::uint8_t slot);
 int CoopMasterActionMode(int capacity, int present);
 // Users of the room with a positive squad owner.
 int CountCoopUsers(CGameContext const& ctx);
+// The invitation popup's room: the seats of the room's kind and set-up,
+// full when every user seat is taken.
+struct SRoomInviteSetup;
+SRoomInviteSetup CoopRoomInviteSetup(CGameContext const& ctx);
 
 // A listed player of a user's squad: a position code below 36 (positions,
 // substitute, reserves), not locked (36), in training (37) or unset (38).

@@ -3,6 +3,7 @@
 // the partner panels, the room chat, the team size and area, and the help
 // sequence.
 #include "client/screens/coop/cooppane.h"
+#include "client/screens/rooms/roominvite.h"
 
 #include "client/bridge/gamecontext.h"
 #include "client/data/static/permanentdata.h"
@@ -559,3 +560,28 @@ TEST_F(cooppane_Screen, EnterInTheChatLineSends)
     EXPECT_EQ(Sent(kCoopChatMessage), 1);
 }
 
+
+namespace {
+
+// The invitation popup of a co-op room counts the seats of the room's kind
+// and set-up: three users have four seats, two of them to invite, also
+// while the room's information names no co-op game type.
+TEST_F(cooppane_Screen, TheInvitationPopupOffersTheSeatsOfTheRoomsKindAndSetUp)
+{
+    CGameContext& ctx = *CGameContext::GetInstance();
+    ctx.roomKind = 6;
+    ctx.gameType = 0;
+    for (auto [size, capacity] : {std::pair {2, 3}, {3, 4}, {4, 5}}) {
+        ctx.roomSize = static_cast<std::uint8_t>(size);
+        const SRoomInviteSetup s = CoopRoomInviteSetup(ctx);
+        EXPECT_EQ(s.capacity, capacity) << size;
+        EXPECT_EQ(s.room.gameType, 6);
+        ZRef<CRoomInvite> popup = new CRoomInvite(s);
+        ASSERT_TRUE(popup->Create());
+        ASSERT_NE(popup->Panel(), nullptr);
+        EXPECT_EQ(popup->Panel()->MaxInvites(), capacity - 2) << size;
+        popup->Close();
+    }
+}
+
+} // namespace

@@ -4,7 +4,14 @@
 #include "client/screens/lobby/infopane.h"
 
 #include "client/core/app/clientapp.h"
+#include "client/data/managers/clubmanager.h"
+#include "client/data/managers/clubrecords.h"
+#include "client/data/managers/fellowshipclient.h"
 #include "client/data/managers/leaguecontext.h"
+#include "client/data/managers/names.h"
+#include "client/data/managers/worldtour.h"
+#include "client/data/static/permanentdata.h"
+#include "client/screens/lobby/modehooks.h"
 #include "client/data/managers/leaguegrade.h"
 #include "client/data/managers/leaguesource.h"
 #include "client/data/managers/session.h"
@@ -78,16 +85,65 @@ SManagerInfo IInfoPaneHost::Info()
     ILobbyHost& h = LobbyHost();
     info.managerName = h.ManagerName();
     info.userSerial = h.MyUserNumber();
+    info.channelIndex = static_cast<int>(CMyInfo::GetInstance()->m_channel.index);
+    info.clubs = h.IsFeatureOn(26);
+    if (CClubManager_Client const* clubs = CClubManager_Client::Published()) {
+        info.clubData = true;
+        if (Club::SClubInfo const* club = clubs->IsMember() ? clubs->GetMyClub() : nullptr) {
+            info.clubMember = true;
+            info.clubMark = static_cast<int>(club->mark[0]);
+            info.clubMarkBack = static_cast<int>(club->mark[1]);
+            info.clubName = ToU16String(club->name);
+        }
+    }
+    if (CFellowshipClient const* fellowship = CFellowshipClient::Published()) {
+        info.fellowshipReady = fellowship->IsMember();
+        if (Fellowship::TeamData const* team = info.fellowshipReady ? fellowship->GetMyTeamData() : nullptr) {
+            info.fellowshipRecord = true;
+            info.fellowshipMarkFront = ToU16String(team->texts[1]);
+            info.fellowshipMarkBack = ToU16String(team->texts[2]);
+            info.fellowshipName = ToU16String(team->texts[3]);
+        }
+    }
     std::shared_ptr<COBLeagueContext> league = GetMyLeagueContext();
     if (!league)
         return info;
     info.hasLeague = true;
+    SUserBaseInfo const& block = league->m_teamBlock;
     info.teamSerial = league->GetCsn();
-    info.teamName = ToU16String(league->m_teamBlock.GetTeamName());
+    info.teamName = ToU16String(block.GetTeamName());
     info.teamPoints = static_cast<float>(league->GetTeamValue());
-    info.clubs = h.IsFeatureOn(26);
     info.leagueGrade = MyLeagueGrade().current;
     info.intro = ToU16String(league->GetManagerIntro());
+    COBPermanentData const* data = COBPermanentData::Published();
+    const std::int32_t leagueId = data ? data->FindLeagueOfTeam(league->GetTeamId()) : 0;
+    if (data)
+        info.leagueName = ToU16String(data->GetLeagueName(leagueId));
+    info.leagueLogo = ToU16String(GetCareerLeagueLogoPath(leagueId));
+    if (ModeHooks().cupName)
+        info.cupName = ModeHooks().cupName(league->GetCupKind());
+    info.startingStats = static_cast<std::uint32_t>(SumStartingStats(league->m_squad));
+    // The multi-play record is the block's overall record (its wins).
+    info.multiWins = block.U32(SUserBaseInfo::kLeagueRecordAt + SUserBaseInfo::kRecordWinsAt);
+    // The world-tour record is the block's state block: its three match
+    // counters, its points and its stage (2 the beginner's placement after
+    // a season reset, 1 the first stage); a record in no stage is not
+    // running.
+    info.tour.matches[0] = block.TourWord(SUserBaseInfo::kTourWinsWord);
+    info.tour.matches[1] = block.TourWord(SUserBaseInfo::kTourLossesWord);
+    info.tour.matches[2] = block.TourWord(SUserBaseInfo::kTourDisconnectsWord);
+    info.tour.points = block.TourWord(SUserBaseInfo::kTourPointsWord);
+    info.tour.stage = static_cast<int>(block.TourWord(SWorldTourStatus::kState / 4));
+    info.tour.active = info.tour.stage != 0 ? 1 : 0;
+    info.seasonOver = league->IsSeasonOver();
+    FreeData badge;
+    if (league->GetFreeData(kInfoBadgeFreeData, badge)) {
+        info.hasBadge = true;
+        info.badge[0] = badge.m_nArg1;
+        info.badge[1] = badge.arg2;
+        info.badge[2] = badge.arg3;
+        info.badgeText = ToU16String(badge.text);
+    }
     return info;
 }
 bool IInfoPaneHost::OnLeagueScreen(CPane* pane)
@@ -95,7 +151,15 @@ bool IInfoPaneHost::OnLeagueScreen(CPane* pane)
     return IsPaneOfClass(GetMainScreen(pane), EPaneClass::LeaguePlay);
 }
 int IInfoPaneHost::Nation() { return LobbyHost().Nation(); }
-void IInfoPaneHost::RequestFellowshipRecord() {}
+void IInfoPaneHost::RequestFellowshipRecord()
+{
+    struct SAsk : CFellowshipClient::SReplyUi {
+        void ShowMessage(std::u16string const& text) override { LobbyHost().ShowMessage(text, 1); }
+        void Send(CSendPacket const& packet) override { LobbyHost().Send(packet); }
+    } ui;
+    if (CFellowshipClient::GetInstance()->RequestMyTeamIfMissing(ui))
+        LogInfo("[PInfoPane] the own fellowship asked for");
+}
 std::uint32_t IInfoPaneHost::OwnManagerId() { return CMyInfo::GetInstance()->GetCurrentTeamNumber(); }
 int IInfoPaneHost::ModeValue() { return LobbyHost().GameType(); }
 bool IInfoPaneHost::Confirm(std::u16string const& text) { return ShowMessageBox(text, 3); }
@@ -320,7 +384,7 @@ void PInfoPane::OnUpdate()
             if (info.clubMember) {
                 club->SetBkImage(LobbyFormat(u"club\\new\\mark\\club_mark_bg%d_s.tga", info.clubMarkBack + 1), 0, 0);
                 club->SetOverlayImage(LobbyFormat(u"club\\new\\mark\\club_mark%d_s.tga", info.clubMark + 1));
-                club->SetTooltipText(info.clubName);
+                club->SetTooltipText(EscapeMarkupText(info.clubName));
             }
         }
     } else {
@@ -333,7 +397,7 @@ void PInfoPane::OnUpdate()
         if (info.fellowshipRecord) {
             mark->SetBkImage(FellowshipMarkBackPath(info.fellowshipMarkBack), 0, 0);
             mark->SetOverlayImage(FellowshipMarkFrontPath(info.fellowshipMarkFront));
-            mark->SetTooltipText(info.fellowshipName);
+            mark->SetTooltipText(EscapeMarkupText(info.fellowshipName));
         } else {
             mark->SetBkImage(u"quest\\badge\\_no_badge.tga", 0, 0);
             mark->SetOverlayImage(u"");

@@ -18,6 +18,8 @@ constexpr std::uint16_t kOwnInfoRequestMessage = 49;
 constexpr std::uint32_t kInfoStrongStats = 14000;
 constexpr std::uint32_t kInfoStrongColour = 0xffdd2217;
 constexpr std::uint32_t kInfoGreyColour = 0xff333333;
+// The equipped badge's FreeData key.
+constexpr std::int32_t kInfoBadgeFreeData = 1010;
 // The world-tour beginner's stage counts this many matches.
 constexpr int kInfoTourBeginnerMatches = 5;
 

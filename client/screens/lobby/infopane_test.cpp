@@ -15,6 +15,13 @@
 #include "client/ui/common/dialogrequests.h"
 #include "tools/testserver/core/fieldreader.h"
 #include "tools/testserver/core/handlermessages.h"
+#include "client/data/managers/leaguesource.h"
+#include "client/data/managers/session.h"
+#include "client/data/managers/worldtour.h"
+#include "client/data/static/permanentdata.h"
+#include "client/net/packet.h"
+#include "client/screens/lobby/home/lobbyscreens.h"
+#include "tools/testserver/core/careerbodies.h"
 
 namespace {
 
@@ -374,3 +381,81 @@ TEST_F(infopane_Panel, TheButtonsOpenTheirScreensAndTheChannelPopupOnce)
         RegisterDialogOpener(name, {});
     SetPaneClassTest(EPaneClass::Channel, nullptr);
 }
+
+namespace {
+
+// The program's own records fill the panel's lines: the league context's
+// team, league, cup, starting players, points, records and badge, the
+// session's channel, and the club and fellowship clients.
+TEST_F(infopane_Panel, TheSessionsRecordsFillTheInformation)
+{
+    InstallModeHooks();
+    COBPermanentData* data = GetPermanentData();
+    OBLeague kLeague;
+    kLeague.name = ZXStringW(u"K 리그");
+    kLeague.teams.Add(20);
+    OBTeam team;
+    team.name = ZXStringW(u"서울 FC");
+    data->m_teams.SetAt(20, team);
+    data->m_leagueOfTeam.SetAt(20, 78);
+    data->m_leagues.SetAt(78, kLeague);
+    ob2test::LeagueContextData d;
+    d.csn = 5001;
+    d.cupKind = 1;
+    d.teamPoints = 125;
+    ob2test::FreeDataEntry badge;
+    badge.key = kInfoBadgeFreeData;
+    badge.arg1 = 3;
+    badge.arg2 = 4;
+    badge.arg3 = 5;
+    badge.text = u"배지";
+    d.freeData.push_back(badge);
+    CLeagueContextSource source(data, [] { return false; });
+    const ob2test::Bytes body = ob2test::WriteLeagueContext(d);
+    CInPacket in = CInPacket::FromPayload(body.data(), body.size());
+    ASSERT_TRUE(source.ReadAndCheck(in));
+    ILeagueContextSource* previous = CMyInfo::GetInstance()->m_league;
+    CMyInfo::GetInstance()->m_league = &source;
+    COBLeagueContext& c = *source.GetContext();
+    // Two starting midfielders and a player off the pitch.
+    for (int sum : {7000, 6000, 900}) {
+        OBMMPlayer p;
+        p.positions[0] = sum == 900 ? 40 : 10;
+        p.baseStats.bonusPoints = static_cast<std::int16_t>(sum);
+        c.m_squad.AddTail(p);
+    }
+    // The team after the read: a read context with a team restores its
+    // league's whole season.
+    SUserBaseInfo& b = c.m_teamBlock;
+    b.SetU32(SUserBaseInfo::kTeamIdAt, 20);
+    b.SetU32(SUserBaseInfo::kLeagueRecordAt + SUserBaseInfo::kRecordWinsAt, 7);
+    b.SetU32(SUserBaseInfo::kStateBlockAt + 4 * SUserBaseInfo::kTourWinsWord, 1);
+    b.SetU32(SUserBaseInfo::kStateBlockAt + 4 * SUserBaseInfo::kTourDisconnectsWord, 2);
+    b.SetU32(SUserBaseInfo::kStateBlockAt + SWorldTourStatus::kState, kWorldTourPlacementState);
+    CMyInfo::GetInstance()->m_channel.index = 5;
+
+    IInfoPaneHost program;
+    const SManagerInfo info = program.Info();
+    EXPECT_TRUE(info.hasLeague);
+    EXPECT_EQ(info.teamSerial, 5001u);
+    EXPECT_EQ(info.teamName, u"서울 FC");
+    EXPECT_EQ(info.leagueName, u"K 리그");
+    EXPECT_EQ(info.cupName, u"<font color='blue'>유럽 챌린지 컵</font>");
+    EXPECT_EQ(info.startingStats, 13000u) << "the player off the pitch counts not";
+    EXPECT_EQ(info.teamPoints, 125.f);
+    EXPECT_EQ(info.multiWins, 7u);
+    EXPECT_EQ(info.channelIndex, 5);
+    EXPECT_EQ(WorldTourProgressText(info), u"<font color = 'blue'>입문자</font>(<font color='red'>3</font>/5)");
+    EXPECT_TRUE(info.hasBadge);
+    EXPECT_EQ((std::vector<std::int32_t> {info.badge[0], info.badge[1], info.badge[2]}),
+              (std::vector<std::int32_t> {3, 4, 5}));
+    EXPECT_EQ(info.badgeText, u"배지");
+
+    CMyInfo::GetInstance()->m_channel.index = 0;
+    CMyInfo::GetInstance()->m_league = previous;
+    data->m_leagues.RemoveKey(78);
+    data->m_leagueOfTeam.RemoveKey(20);
+    data->m_teams.RemoveKey(20);
+}
+
+} // namespace

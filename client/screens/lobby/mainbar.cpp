@@ -3,6 +3,9 @@
 #include "client/screens/lobby/modehooks.h"
 
 #include "client/screens/club/lockerroompopup.h"
+#include "client/screens/cards/cardpane.h"
+#include "client/data/managers/freedata.h"
+#include "client/data/managers/session.h"
 #include "client/data/managers/serverdata.h"
 #include "client/screens/lobby/specialevent.h"
 
@@ -14,6 +17,7 @@
 #include "client/screens/lobby/friendrequest.h"
 #include "client/data/managers/itempools.h"
 #include "client/net/packet.h"
+#include "client/screens/lobby/bgmdialog.h"
 #include "client/screens/lobby/eventmenu.h"
 #include "client/screens/lobby/guide.h"
 #include "client/screens/lobby/lobbyhost.h"
@@ -283,6 +287,14 @@ void CMainBar::RefillItemList()
     ctx.testServer = h.IsFeatureOn(27);
     ctx.pcRoom = h.IsPCRoom() || ctx.testServer;
     ctx.screenLetter = static_cast<char16_t>(GetLocationCode(GetMainScreen()));
+    ctx.cardScreen = dynamic_cast<CCardPane*>(GetMainScreen()) != nullptr;
+    // The card screen keeps no card mode of its own yet: its term items
+    // list as plain rows.
+    const SItemAllowanceFacts facts = ItemAllowanceFactsOf(0);
+    ctx.member = facts.membership;
+    ctx.pcRoomBonus8 = facts.pcRoomQualifies;
+    if (FreeData const* uses = CMyInfo::GetInstance()->FindFreeData(kRecoveryCounterRecord))
+        ctx.recoveryUsesDigits = uses->m_nArg1;
     std::vector<SBarProduct> catalogue = BarSources().catalogue ? BarSources().catalogue() : std::vector<SBarProduct> {};
     std::vector<SBarOwned> owned = BarSources().owned ? BarSources().owned() : std::vector<SBarOwned> {};
     std::vector<SBarRow> rows = BuildBarRows(catalogue, owned, BarCounters(), ctx, list->Rows());
@@ -323,6 +335,19 @@ void CMainBar::RefillItemList()
 
 void CMainBar::EnableChatAndGifts(int disable)
 {
+    // Disabled, the buttons' windows close first: the chat dialog, the
+    // gift box and a shown music panel.
+    if (disable) {
+        SModeHooks const& m = ModeHooks();
+        if (m.chatDialogShown && m.chatDialogShown() && m.toggleChatDialog)
+            m.toggleChatDialog();
+        if (CPane* root = CPaneMan::PublishedRoot()) {
+            if (ZRef<CGiftDialog> gifts = root->GetNthDescendant<CGiftDialog>(0, false))
+                gifts->Close();
+            if (ZRef<CBgmDialog> music = root->GetNthDescendant<CBgmDialog>(0, true))
+                music->Close();
+        }
+    }
     for (int c : {kBarChat, kBarGiftNew})
         if (CPane* p = Child(c))
             p->Enable(disable ? 0 : 1);

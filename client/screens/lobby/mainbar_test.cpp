@@ -8,6 +8,7 @@
 #include "client/screens/lobby/guide.h"
 #include "client/screens/lobby/lobby_test_support.h"
 #include "client/screens/lobby/mainbar.h"
+#include "client/screens/lobby/modehooks.h"
 #include "client/ui/controls/btnctrl.h"
 #include "client/ui/controls/templates.h"
 
@@ -153,6 +154,64 @@ TEST_F(mainbar_Bar, TheItemTooltipStaysOnTheScreenAboveTheHoveredRow)
         EXPECT_FALSE(tip->IsVisible());
     }
     EXPECT_GE(shown, 5) << "a page of rows";
+}
+
+// The refill reads the session: a premium member is offered a recovery
+// item's free uses (kind 4); without the membership an item of another
+// screen is not listed (the page is empty).
+TEST_F(mainbar_Bar, TheRefillTakesTheMembershipAndThePCRoomBonusFromTheSession)
+{
+    static SItemAllowanceFacts facts;
+    SetItemAllowanceSource([](std::uint32_t) { return facts; });
+    SetBarSources({[] {
+                       std::vector<SBarProduct> v;
+                       SBarProduct p;
+                       p.code = 610500;
+                       p.name = u"체력 회복제";
+                       p.listA = u"Z";
+                       v.push_back(p);
+                       return v;
+                   },
+                   nullptr});
+    auto* list = dynamic_cast<PInvenList*>(C(kBarItems));
+    ASSERT_NE(list, nullptr);
+    const auto first = [&] {
+        bar->RefillItemList();
+        SBarItemRow const* row = list->Items().GetCount() ? list->Items()[0].get() : nullptr;
+        return row ? std::pair<std::uint32_t, int>(row->code, row->freeSource) : std::pair<std::uint32_t, int>(0, -1);
+    };
+    EXPECT_EQ(first(), (std::pair<std::uint32_t, int>(0, 0)));
+    facts.membership = true;
+    EXPECT_EQ(first(), (std::pair<std::uint32_t, int>(610500, 4)));
+    facts = {};
+    SetItemAllowanceSource(nullptr);
+    SetBarSources({});
+}
+
+// Disabling the chat and gift buttons closes the open chat dialog first;
+// enabling them opens nothing.
+TEST_F(mainbar_Bar, DisablingChatAndGiftsClosesTheChatDialog)
+{
+    static bool shown = true;
+    static int toggles = 0;
+    SModeHooks& m = ModeHooks();
+    const SModeHooks kept = m;
+    m.chatDialogShown = [] { return shown; };
+    m.toggleChatDialog = [] {
+        ++toggles;
+        shown = !shown;
+    };
+    bar->EnableChatAndGifts(1);
+    EXPECT_EQ(toggles, 1);
+    EXPECT_FALSE(C(kBarChat)->IsEnabled());
+    EXPECT_FALSE(C(kBarGiftNew)->IsEnabled());
+    bar->EnableChatAndGifts(0);
+    bar->EnableChatAndGifts(1);
+    EXPECT_EQ(toggles, 1) << "a closed chat stays closed";
+    bar->EnableChatAndGifts(0);
+    EXPECT_TRUE(C(kBarChat)->IsEnabled());
+    EXPECT_EQ(toggles, 1);
+    m = kept;
 }
 
 TEST_F(mainbar_Bar, TheActionButtonsModesAndStyles)

@@ -3,6 +3,7 @@
 // clicks and the hover menus.
 #include "client/screens/lobby/lobby_test_support.h"
 #include "client/screens/lobby/home/lobbyservices.h"
+#include "client/screens/lobby/matchsimulation.h"
 #include "client/screens/lobby/playmenus.h"
 #include "client/screens/lobby/switches.h"
 #include "client/ui/controls/annbar.h"
@@ -372,6 +373,17 @@ TEST_F(lobbymain_Pane, TheTeamMessagesSwitchTheMainViewAndAskForTheLeagueScreen)
     ui.SwitchMainView(EMainView::League);
     EXPECT_TRUE(ui.IsLeagueScreen()) << "back from the club screen";
     RegisterMainScreenSwitch(EMainScreen::Club, nullptr, nullptr);
+}
+
+// The quick match's server-simulated own match (mode 3) shows the league's
+// simulation screen with those flags: message 90 asks for the own match.
+TEST_F(lobbymain_Pane, TheServerSimulatedOwnMatchOpensTheSimulationScreen)
+{
+    CLobbyTeamUi().StartMatchSimulation(3);
+    auto* screen = dynamic_cast<CMatchSimulationPane*>(GetMainScreen());
+    ASSERT_NE(screen, nullptr);
+    EXPECT_EQ(screen->Flags(), 3u);
+    EXPECT_EQ(LastBody(kSimulationStartMessage), (std::vector<std::uint8_t> {1, 2, 0, 0}));
 }
 
 } // namespace

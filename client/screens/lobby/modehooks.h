@@ -4,6 +4,7 @@
 // are registered (home/lobbyscreens.cpp); an entry left empty answers as a
 // client without that mode (nothing opens, nothing is pending, no panel).
 #include <functional>
+#include <string>
 
 class CPane;
 
@@ -37,6 +38,10 @@ struct SModeHooks {
     // target, match kind).
     std::function<bool()> findMatchOpen;
     std::function<void(int setup, int roomKind, unsigned helperTarget, int matchKind)> openFindMatch;
+
+    // ---- the league: the cup's name of a cup kind (the manager
+    // information's cup line).
+    std::function<std::u16string(int cupKind)> cupName;
 
     // ---- the World Tour's entry dialog from the room list (of the World
     // Tour or the e-Sports): whether one is open, and one run modally

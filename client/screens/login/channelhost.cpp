@@ -2,6 +2,7 @@
 // records of the lobby entry.
 #include "client/screens/login/channelhost.h"
 
+#include "client/bridge/gamecontext.h"
 #include "client/core/app/clientapp.h"
 #include "client/core/app/log.h"
 #include "client/core/app/mainqueue.h"
@@ -63,6 +64,27 @@ std::uint32_t CClientChannelHost::OwnTeamFirstValue()
 {
     ILeagueContextSource* league = CMyInfo::GetInstance()->m_league;
     return league ? static_cast<std::uint32_t>(league->GetTeamId()) : 0;
+}
+
+bool CClientChannelHost::IsMultiPlayLobby(const CPane* pane)
+{
+    return pane && IsMainScreenOf(EMainScreen::MultiPlay, pane);
+}
+
+bool CClientChannelHost::InWorldCupPvpRoom() { return CGameContext::GetInstance()->IsWorldCupPVPRoom(); }
+
+void CClientChannelHost::ReadSquadPlayers(CInPacket& in, std::uint8_t count)
+{
+    ZList<OBMMPlayer>& players = CMyInfo::GetInstance()->m_teamRecord.players;
+    players.RemoveAll();
+    for (std::uint8_t i = 0; i < count; ++i)
+        players.AddTail(OBMMPlayer())->Read(in);
+}
+
+void CClientChannelHost::UpdateMainScreen()
+{
+    if (CPane* screen = GetMainScreen())
+        screen->UpdateAll();
 }
 
 void CClientChannelHost::SetCurrentChannel(std::uint32_t id, std::uint32_t index, std::uint16_t kind)

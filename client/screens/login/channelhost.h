@@ -31,6 +31,15 @@ public:
     std::uint32_t OwnTeamFirstValue() override;
     bool HasTeamRecord() override;
 
+    // The move request's return kind: the multi-play lobby as the calling
+    // pane, and the game context's world-cup PvP room.
+    bool IsMultiPlayLobby(const CPane* pane) override;
+    bool InWorldCupPvpRoom() override;
+    // The re-login answer's squad players replace the user's team record's.
+    void ReadSquadPlayers(CInPacket& in, std::uint8_t count) override;
+    // The lobby entry without a return: the main screen refreshed.
+    void UpdateMainScreen() override;
+
     void SetCurrentChannel(std::uint32_t id, std::uint32_t index, std::uint16_t kind) override;
     void ReadUserData(CInPacket& in) override;
     void ReadWorldCupData(CInPacket& in) override;

@@ -2,6 +2,7 @@
 // test server's channel road for the sample account: the client's host
 // reads the lobby entry into the user state, the league context and the
 // records it fills, over the sample region's static data.
+#include "client/bridge/gamecontext.h"
 #include "client/core/app/clientapp.h"
 #include "client/core/app/nation.h"
 #include "client/core/app/servertime.h"
@@ -383,3 +384,47 @@ TEST(LobbyEntryRecords, DailyStampAndHistoriesReadInTheirLayout)
 }
 
 }  // namespace
+
+// The program's host on the move's own path: the re-login answer's squad
+// players replace the team record's, a world-cup PvP room sets the return
+// kind, and the arrival without a return refreshes the main screen (none
+// here: nothing to do).
+TEST(ChannelHostProgram, ReloginPlayersAndTheReturnKindOfAPvpRoom)
+{
+    CClientSocket socket;
+    CClientChannelHost host(&socket);
+    CChannelMigration* m = CChannelMigration::GetInstance();
+    m->Reset();
+    m->SetHost(&host);
+    CMyInfo* me = CMyInfo::GetInstance();
+    me->m_teamRecord.players.RemoveAll();
+    me->m_teamRecord.players.AddTail(OBMMPlayer())->playerId = 99;
+    CSendPacket answer(kMsgLoginResult);
+    answer.WriteU8(0);
+    answer.WriteU8(2);
+    for (std::uint32_t id : {11u, 12u}) {
+        OBMMPlayer p;
+        p.playerId = id;
+        p.Write(answer);
+    }
+    CInPacket in(answer);
+    in.ReadU16();
+    EXPECT_EQ(m->OnLoginResult(in), 0);
+    EXPECT_EQ(in.GetRemaining(), 0u);
+    std::vector<std::uint32_t> ids;
+    for (const OBMMPlayer& p : me->m_teamRecord.players)
+        ids.push_back(p.playerId);
+    EXPECT_EQ(ids, (std::vector<std::uint32_t> {11, 12}));
+
+    CGameContext* ctx = CGameContext::GetInstance();
+    ctx->worldCupPvpValues[0] = ctx->worldCupPvpValues[1] = 1;
+    const auto kind = ctx->roomKind;
+    ctx->roomKind = 2;
+    m->SetReturnTarget(nullptr, 0, 0, 1, 0);
+    EXPECT_EQ(m->GetReturnKind(), kReturnWorldCupPvpLobby);
+    ctx->worldCupPvpValues[0] = ctx->worldCupPvpValues[1] = 0;
+    ctx->roomKind = kind;
+    me->m_teamRecord.players.RemoveAll();
+    m->SetHost(nullptr);
+    m->Reset();
+}

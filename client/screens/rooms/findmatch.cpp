@@ -7,6 +7,7 @@
 #include "client/core/app/mainqueue.h"
 #include "client/core/app/options.h"
 #include "client/core/framework/zexception.h"
+#include "client/data/static/permanentdata.h"
 #include "client/net/packet.h"
 #include "client/screens/lobby/lobbyhost.h"
 #include "client/ui/common/screens.h"
@@ -44,6 +45,19 @@ bool& WorldTourMatchingFlag()
 {
     static bool pending = false;
     return pending;
+}
+
+std::uint32_t& CurrentWorldTourId()
+{
+    static std::uint32_t id = 0;
+    return id;
+}
+
+std::uint8_t& WorldTourSeatByte()
+{
+    // 'M': any seat, until a world-tour matching names one.
+    static std::uint8_t seat = 77;
+    return seat;
 }
 
 bool IsInvitationBusy() { return g_fmBusy; }
@@ -149,7 +163,12 @@ void IFindMatchHost::StopAwaiting(int replyId)
         if (CPane* root = pm->GetRoot())
             root->StopAwaiting(replyId);
 }
-bool IFindMatchHost::ShowBox(std::u16string const& text, int kind) { return LobbyHost().ShowMessage(text, kind); }
+bool IFindMatchHost::ShowBox(std::u16string const& text, int kind, ZRef<COBMessageBox>* pending)
+{
+    if (!pending)
+        return LobbyHost().ShowMessage(text, kind);
+    return ShowMessageBox(text, kind, nullptr, nullptr, nullptr, nullptr, pending);
+}
 void IFindMatchHost::PostBox(std::u16string const& text) { AddDeferredText(GetDeferredMessageQueue(), text); }
 SCoopSearch IFindMatchHost::CoopSearch()
 {
@@ -158,7 +177,14 @@ SCoopSearch IFindMatchHost::CoopSearch()
     s.localAddress = GetLocalIPv4();
     if (!ctx)
         return s;
+    s.setup = ctx->roomSize;
     s.roomKind = ctx->roomKind;
+    s.leagueId = ctx->coopInfo.league;
+    // The co-op game of the league for two, whose match count less 3 names
+    // the group of leagues the search may widen to.
+    if (COBPermanentData const* data = GetPermanentData())
+        if (SCoopInstanceGame const* game = data->FindCoopInstanceGame(static_cast<std::uint16_t>(s.leagueId), 2))
+            s.leagueGroup = static_cast<std::uint32_t>(game->matchCount) - 3u;
     s.host = ctx->hostUsn != 0 && static_cast<long>(ctx->hostUsn) == ctx->LocalUsn();
     std::uint32_t bySeat[4] = {};
     for (auto const& u : ctx->users)
@@ -311,6 +337,9 @@ void CFindMatchCoopInstanceGame::Search(int widening)
     const SCoopSearch s = h.CoopSearch();
     m_host = s.host;
     h.Send(MakeCoopSearch(s, widening), 0, 0);
+    LogInfo("[CFindMatchCoopInstanceGame] search sent (league %u, group %u, set-up %d, %d mates, widening %d)",
+            static_cast<unsigned>(s.leagueId), static_cast<unsigned>(s.leagueGroup), s.setup,
+            static_cast<int>(s.mates.size()), widening);
     if (s.host && widening == 0)
         for (std::size_t i = 0; i < s.mates.size() && i < 2; ++i) {
             CSendPacket p(kHelperRequestMessage);
@@ -336,7 +365,13 @@ void CFindMatchCoopInstanceGame::OnTimer(std::int32_t id, std::uint32_t value)
 {
     if (id == kCoopWidenTimer) {
         KillTimer(kCoopWidenTimer);
-        if (FindMatchHost().ShowBox(Localized(u"검색 시간이 초과하여 같은 경기수를 가진 리그로 확장합니다"), 3))
+        // The question's loop serves the server meanwhile: message 46 may
+        // close this dialog, and the close closes the question with it.
+        ZRef<CFindMatchCoopInstanceGame> keep(this);
+        const bool widen =
+            FindMatchHost().ShowBox(Localized(u"검색 시간이 초과하여 같은 경기수를 가진 리그로 확장합니다"), 3, &m_pendingBox);
+        m_pendingBox = nullptr;
+        if (widen && !HasLeft())
             Search(1);
         return;
     }
@@ -361,6 +396,11 @@ void CFindMatchCoopInstanceGame::OnLeave()
     KillTimer(kCoopWidenTimer);
     if (m_host)
         FindMatchHost().Send(MakeCoopCancel(), 0, 0);
+    LogInfo("[CFindMatchCoopInstanceGame] closed%s", m_host ? ", search cancelled" : "");
+    if (ZRef<COBMessageBox> box = m_pendingBox) {
+        m_pendingBox = nullptr;
+        box->Close();
+    }
 }
 
 // ------------------------------------------------- CChallengeMatchDialog

@@ -41,6 +41,11 @@ SMatchingParams& MatchingParams();
 // waits for its match; the matching handlers clear it. The lobby's reset
 // keeps the entered tournament while it is set.
 bool& WorldTourMatchingFlag();
+// The world tour the user plays (0 for none) and his seat byte in its
+// rooms, process-wide: the world-tour matching handlers write them, the
+// invitation to a world-tour rematch reads them.
+std::uint32_t& CurrentWorldTourId();
+std::uint8_t& WorldTourSeatByte();
 
 // The invitation busy flag: set while a challenge waits; an invitation that
 // arrives meanwhile refuses itself.
@@ -84,8 +89,10 @@ public:
     virtual void Send(CSendPacket const& packet, int replyId, int timeoutMs);
     // A reply awaited after Send is not awaited any more.
     virtual void StopAwaiting(int replyId);
-    // A box of kind 1 (OK) or 3 (yes/no); true for the first button.
-    virtual bool ShowBox(std::u16string const& text, int kind);
+    // A box of kind 1 (OK) or 3 (yes/no); true for the first button. With
+    // `pending` the box is held there while it is open, so that its owner
+    // can close it (the answer is then false).
+    virtual bool ShowBox(std::u16string const& text, int kind, ZRef<COBMessageBox>* pending = nullptr);
     // The message box after the current frame.
     virtual void PostBox(std::u16string const& text);
     virtual SCoopSearch CoopSearch();
@@ -96,7 +103,7 @@ IFindMatchHost& FindMatchHost();
 // The three dialogs' frame: the pane's own handling of a message first
 // (which drops an awaited reply), then the dialog's from the body's start;
 // the close runs the dialog's leaving step once.
-class CSearchWaitDialog : public TPartedInitPane<TClosePane<COBDialog>> {
+class CSearchWaitDialog : public TPartedInitPane<TShadowPane<TClosePane<COBDialog>>> {
 public:
     CSearchWaitDialog();
     int OnPacket(int type, CInPacket& packet) final;
@@ -105,6 +112,7 @@ public:
 protected:
     virtual int OnWaitPacket(int type, CInPacket& packet) = 0;
     virtual void OnLeave() = 0;
+    bool HasLeft() const { return m_left; }
 
 private:
     bool m_left = false;
@@ -150,6 +158,8 @@ private:
     void OnLeave() override;
     void Search(int widening);
     bool m_host = false;
+    // The widening question while it is open.
+    ZRef<COBMessageBox> m_pendingBox;
 };
 
 // The club-league wait: mode 0 searches an opponent club, 1 waits for the

@@ -13,6 +13,9 @@
 #include "client/ui/controls/txtctrl.h"
 #include "client/ui/panes/screenservices.h"
 #include "platform/msgbox/msgbox.h"
+#include "client/bridge/gamecontext.h"
+#include "client/data/static/permanentdata.h"
+#include "client/ui/common/screens.h"
 
 namespace {
 
@@ -20,17 +23,21 @@ class CTestFindMatchHost : public IFindMatchHost {
 public:
     int ChannelKind() override { return channel; }
     std::int32_t LocalAddress() override { return 0x0100007F; }
-    bool ShowBox(std::u16string const& text, int kind) override
+    bool ShowBox(std::u16string const& text, int kind, ZRef<COBMessageBox>* pending) override
     {
         boxes.push_back(text);
         kinds.push_back(kind);
+        if (realBoxes)
+            return IFindMatchHost::ShowBox(text, kind, pending);
         return answer;
     }
     void PostBox(std::u16string const& text) override { posted.push_back(text); }
-    SCoopSearch CoopSearch() override { return coop; }
+    SCoopSearch CoopSearch() override { return realCoop ? IFindMatchHost::CoopSearch() : coop; }
 
     int channel = 0;
     bool answer = true;
+    // The program's own boxes and co-op fields in place of the recorded ones.
+    bool realBoxes = false, realCoop = false;
     SCoopSearch coop;
     std::vector<std::u16string> boxes, posted;
     std::vector<int> kinds;
@@ -242,6 +249,100 @@ TEST_F(findmatch_Dialogs, CoopHostAloneAndWithThreeMates)
     EXPECT_EQ(Feed(*d, 75, {}), 1);
     EXPECT_EQ(Sent(78), 3);
     EXPECT_EQ(Feed(*d, 46, {}), 1);
+}
+
+// The co-op search as the room fills it: the room's set-up and kind, the
+// co-op league of message 57, and the league group from the league's game
+// for two (its match count less 3; 0 without such a game).
+TEST_F(findmatch_Dialogs, TheCoopSearchTakesItsFieldsFromTheRoomAndTheStaticData)
+{
+    fm.realCoop = true;
+    CGameContext* ctx = CGameContext::GetInstance();
+    ctx->Reset();
+    ctx->SetLocalUsn(1001);
+    ctx->hostUsn = 1001;
+    ctx->roomKind = 6;
+    ctx->roomSize = 3;
+    ctx->coopInfo.league = 12;
+    ctx->AddUser(1001).slot = 1;
+    ctx->AddUser(4004).slot = 3;
+    ctx->AddUser(2002).slot = 0;
+    ctx->AddUser(9009).slot = 5;
+    COBPermanentData* data = GetPermanentData();
+    SCoopInstanceGame game;
+    game.regionId = 12;
+    game.keyByte = 2;
+    game.matchCount = 5;
+    data->m_coopInstanceGames.SetAt(CoopInstanceGameKey(12, 2), game);
+    const auto head = [this] {
+        std::vector<std::uint8_t> b = LastBody(78);
+        return std::vector<std::uint8_t>(b.begin(), b.end() - 4);
+    };
+    {
+        auto d = Open(new CFindMatchCoopInstanceGame());
+        EXPECT_EQ(head(), Cat({{5, 0}, U32(2), {3, 6, 1}, U32(2002), U32(4004), U32(12)}));
+        EXPECT_EQ(Bodies(30), (std::vector<std::vector<std::uint8_t>> {Cat({U32(2002), U32(0)}),
+                                                                       Cat({U32(4004), U32(0)})}));
+        d->Close();
+    }
+    // A game for three only: no group.
+    data->m_coopInstanceGames.RemoveKey(CoopInstanceGameKey(12, 2));
+    game.keyByte = 3;
+    data->m_coopInstanceGames.SetAt(CoopInstanceGameKey(12, 3), game);
+    {
+        auto d = Open(new CFindMatchCoopInstanceGame());
+        EXPECT_EQ(head(), Cat({{5, 0}, U32(0), {3, 6, 1}, U32(2002), U32(4004), U32(12)}));
+        d->Close();
+    }
+    data->m_coopInstanceGames.RemoveKey(CoopInstanceGameKey(12, 3));
+    ctx->Reset();
+}
+
+// The widening question is the dialog's pending box: the server's end of
+// the search (46) closes the dialog and the question with it, and nothing
+// is searched from the closed dialog.
+TEST_F(findmatch_Dialogs, TheServersEndClosesTheOpenWideningQuestion)
+{
+    fm.coop.host = true;
+    fm.realBoxes = true;
+    auto d = Open(new CFindMatchCoopInstanceGame());
+    ASSERT_EQ(Sent(78), 1);
+    CPane* question = nullptr;
+    loop.Then([&] {
+        question = pm->GetRoot()->GetNthDescendant<COBMsgModalDlg>(0, true);
+        ASSERT_NE(question, nullptr);
+        EXPECT_EQ(Feed(*d, 46, {}), 1);
+    });
+    d->OnTimer(kCoopWidenTimer, 0);
+    EXPECT_TRUE(loop.script.empty());
+    EXPECT_EQ(pm->GetRoot()->GetNthDescendant<COBMsgModalDlg>(0, true), nullptr) << "the question stays open";
+    ASSERT_EQ(Sent(78), 2) << "the search and its cancel, no wider search";
+    EXPECT_EQ(LastBody(78), Cat({{5, 1}, U32(1)}));
+    // Confirmed while the dialog is open, the question widens the search.
+    connection.sent.clear();
+    auto again = Open(new CFindMatchCoopInstanceGame());
+    loop.Then([&] {
+        auto* box = pm->GetRoot()->GetNthDescendant<COBMsgModalDlg>(0, true);
+        ASSERT_NE(box, nullptr);
+        box->EndDialog(kMsgButton2);
+    });
+    again->OnTimer(kCoopWidenTimer, 0);
+    ASSERT_EQ(Sent(78), 2);
+    EXPECT_EQ(LastBody(78)[2 + 4 + 3 + 8 + 2], 1) << "the league field's upper half";
+    again->Close();
+}
+
+// The search dialogs are shadowed popups: centred, on the modal dimmer.
+TEST_F(findmatch_Dialogs, TheSearchDialogsAreCentredOnTheDimmer)
+{
+    PopupServices().showModalDimmer = [](CPane* p, int ms) { ShowModalDimmer(p, ms); };
+    auto d = Open(new CFindMatchDialog(8));
+    EXPECT_EQ(pm->GetModalCount(), 1);
+    const PANERECT r = d->GetRect();
+    EXPECT_EQ(r.left + r.right, 1024);
+    EXPECT_EQ(r.top + r.bottom, 768);
+    d->Close();
+    PopupServices() = {};
 }
 
 TEST_F(findmatch_Dialogs, CoopGuestCannotCancel)

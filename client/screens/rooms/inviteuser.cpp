@@ -388,6 +388,8 @@ int CInviteUser::OnPacket(int type, CInPacket& packet)
         }
         packet.ReadU8();
         m_channelPage = page;
+        LogInfo("[CInviteUser] channel page (40): %d of %u users listed", static_cast<int>(rows.size()),
+                static_cast<unsigned>(page.total));
         SetTabRows(kInviteChannelTab, std::move(rows));
     } catch (ZException const& e) {
         LogError("[CInviteUser] channel page not read (%#x)", static_cast<unsigned>(e.GetCode()));

@@ -93,9 +93,9 @@ int IMatchInviteHost::InvitationOption()
 bool IMatchInviteHost::IsFriend(std::uint32_t usn, std::uint32_t csn) { return ScreenServices().IsFriend(usn, csn); }
 std::u16string IMatchInviteHost::MyNickname() { return ScreenServices().MyNickname(); }
 std::uint32_t IMatchInviteHost::CurrentChannel() { return CMyInfo::GetInstance()->m_channel.id; }
-std::uint32_t IMatchInviteHost::CurrentWorldTour() { return 0; }
+std::uint32_t IMatchInviteHost::CurrentWorldTour() { return CurrentWorldTourId(); }
 bool IMatchInviteHost::WorldTourSquadPasses() { return LobbyHost().SquadPassesForMatch(); }
-std::uint8_t IMatchInviteHost::WorldTourSeat() { return kAnySeat; }
+std::uint8_t IMatchInviteHost::WorldTourSeat() { return WorldTourSeatByte(); }
 bool IMatchInviteHost::SquadPassesForMatch() { return LobbyHost().SquadPassesForMatch(); }
 int IMatchInviteHost::CheckPendingInvites(int kind) { return LobbyHost().CheckPendingInvites(kind); }
 int IMatchInviteHost::CheckExpiringContracts(CPane* screen) { return LobbyHost().CheckExpiringContracts(screen); }
@@ -209,9 +209,12 @@ void CMatchInviteDialog::Accept()
         Close();
         return;
     }
-    if ((m_invitation.kind == 7 || m_invitation.kind == 8) && h.IsFeatureOn(38) && !h.SquadPassesForMatch() &&
-        h.OpenQuickStart(0) != 1)
+    // Whatever the quick start does, the question stays open: the user
+    // answers it again.
+    if ((m_invitation.kind == 7 || m_invitation.kind == 8) && h.IsFeatureOn(38) && !h.SquadPassesForMatch()) {
+        h.OpenQuickStart(0);
         return;
+    }
     Join();
 }
 

@@ -29,7 +29,7 @@ public:
     int OpenQuickStart(int mode) override
     {
         quickStarts.push_back(mode);
-        return 4;
+        return quickStartAnswer;
     }
     std::int32_t LocalAddress() override { return 0x0100007F; }
     bool OwnTeamKeys(std::uint32_t& second, std::uint32_t& first) override
@@ -44,6 +44,7 @@ public:
     std::uint32_t friendUsn = 0, channel = 7, worldTour = 0;
     bool tourSquad = true, squad = true;
     std::vector<int> quickStarts;
+    int quickStartAnswer = 4;
 };
 
 SMatchInvitation Invitation(std::uint32_t kind = 0)
@@ -375,6 +376,12 @@ TEST_F(invite_Dialog, AcceptChecksAndTheCloseBeforeTheAnswer)
     connection.sent.clear();
     Click(d.get(), kMatchInviteAccept);
     EXPECT_EQ(mi.quickStarts, (std::vector<int> {0}));
+    EXPECT_FALSE(d->Closed());
+    EXPECT_TRUE(connection.sent.empty());
+    // Also when the quick start reports its squad made: nothing is joined.
+    mi.quickStartAnswer = 1;
+    Click(d.get(), kMatchInviteAccept);
+    EXPECT_EQ(mi.quickStarts, (std::vector<int> {0, 0}));
     EXPECT_FALSE(d->Closed());
     EXPECT_TRUE(connection.sent.empty());
     d->Close();

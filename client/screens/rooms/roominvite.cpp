@@ -63,6 +63,7 @@ int CRoomInvite::OnInitialUpdate()
             show(2, false);
         }
     }
+    LogInfo("[CRoomInvite] shown: %d places", panel ? panel->MaxInvites() : 0);
     return Base::OnInitialUpdate();
 }
 
@@ -78,6 +79,7 @@ int CRoomInvite::OnChildBtnClicked(CPaneID* id, std::intptr_t param)
         return 1;
     }
     if (buttons && CPaneID::GetIndex(id, 1) == kRoomInviteCancel) {
+        LogInfo("[CRoomInvite] cancelled");
         EndDialog(0);
         return 1;
     }

@@ -110,14 +110,11 @@ void CUltimateMatchMultiDialog::RunOk()
         LobbyHost().ShowMessage(LobbyText(kUltimateNoStarsText), 3);
         return;
     }
+    // The search is the quick-match dialog's (RegisterUltimateMatchPopup
+    // installs it at start-up).
     SFindMatchSeam const& seam = UltimateSeam();
-    if (!(seam.isOpen && seam.isOpen())) {
-        const int kind = m_kind == kUltimateWorldCup ? kUltimateSearchWorldCup : kUltimateSearchCareer;
-        if (seam.open)
-            seam.open(kind);
-        else
-            LobbyHost().OpenScreen(kind == kUltimateSearchCareer ? "find match 18" : "find match 19");
-    }
+    if (!(seam.isOpen && seam.isOpen()) && seam.open)
+        seam.open(m_kind == kUltimateWorldCup ? kUltimateSearchWorldCup : kUltimateSearchCareer);
     EndDialog(kUltimateOk);
 }
 

@@ -118,12 +118,15 @@ int GetRoomKindCode(const CGameContext& context);
 int HasUsableCardsForAll(const ZMap<std::int32_t, ZList<SCard>, std::int32_t>& pools,
                          const std::vector<std::pair<std::uint32_t, std::int32_t>>& pairs);
 
-// One player of a 3D player view.
+// One player of a 3D player view: the name, eight values (the first the
+// player id; the others as the screens that fill the record use them, the
+// fifth 2 and the seventh -1 when made) and the attribute block.
 struct S3DPlayerInfo
 {
-    std::uint32_t playerId = 0;
-    OBPlayerVarAttrAndPosition attributes {};
     ZXStringW name;
+    std::uint32_t playerId = 0;
+    std::int32_t values[7] = {0, 0, 0, 2, 0, -1, 0};  // values 2 to 8
+    OBPlayerVarAttrAndPosition attributes {};
 };
 using InstantPlayerMap = ZMap<std::int32_t, ZRef<ZRefCountedDummy<INSTANTPLAYER>>, std::int32_t>;
 // Every player of the map, the selected one first, the others in the map's

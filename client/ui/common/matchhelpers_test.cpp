@@ -392,6 +392,10 @@ TEST(MatchHelpers, PlayerViewListSelectedFirst)
         players.SetAt(id, p);
     }
     std::vector<S3DPlayerInfo> list(2);
+    // A new record: no name, value 5 at 2 and value 7 at -1.
+    EXPECT_TRUE(list[0].name.IsEmpty());
+    EXPECT_EQ(list[0].values[5 - 2], 2);
+    EXPECT_EQ(list[0].values[7 - 2], -1);
     BuildS3DPlayerList(players, list, 5);
     ASSERT_EQ(list.size(), 3u);
     EXPECT_EQ(list[0].playerId, 5u);

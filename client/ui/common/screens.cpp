@@ -192,6 +192,15 @@ private:
 
 } // namespace
 
+bool RefreshMainBar()
+{
+    CPane* root = CPaneMan::PublishedRoot();
+    CPane* bar = root ? root->FindPaneOfClass(EPaneClass::MainBar, false) : nullptr;
+    if (bar)
+        bar->UpdateAll();
+    return bar != nullptr;
+}
+
 void ShowModalDimmer(CPane* dialog, int ms)
 {
     PlayCtrlEffect(kDimmerSound);

@@ -13,6 +13,10 @@
 // asked; failing that `from` itself when it is one; null if none.
 CPane* GetMainScreen(CPane* from = nullptr, bool visibleOnly = true);
 
+// The lobby's main bar refreshed (CPane::UpdateAll), when the root holds
+// one; false when none is there.
+bool RefreshMainBar();
+
 // Captures input for the pane, moves it to the middle of the 1024 x 768
 // screen (no notification) and focuses it, then its first edit control.
 int CenterPaneOnScreen(CPane* pane);

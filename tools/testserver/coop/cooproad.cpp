@@ -165,6 +165,9 @@ Responder WithCoopRoad(Responder inner, std::uint32_t localUser, std::u16string 
         std::uint32_t master = 0;
         std::map<std::uint8_t, CoopSeat> seats;
         bool searched = false;
+        // The room's first team search finds nobody and waits until the
+        // master cancels it; the next one finds the second partner.
+        bool firstSearchCancelled = false;
         // The clients' users: ready in team management, their local
         // network information (77), both sides received (66 {1}) and their
         // after-match reports (82).
@@ -277,6 +280,7 @@ Responder WithCoopRoad(Responder inner, std::uint32_t localUser, std::u16string 
                 state->region = kCoopFirstRegion;
                 state->master = localUser;
                 state->searched = false;
+                state->firstSearchCancelled = false;
                 state->seats.clear();
                 state->managementReady.clear();
                 state->sidesIn.clear();
@@ -425,9 +429,14 @@ Responder WithCoopRoad(Responder inner, std::uint32_t localUser, std::u16string 
                 }
                 break;
             case 78:
+                log("[coop] body 78: " + CoopHex(m.fields));
                 if (auto q = ReadSearchRequest(m.fields)) {
                     if (q->operation == 1) {
+                        state->firstSearchCancelled = true;
                         log("[coop] team search cancelled (78)");
+                    } else if (!state->firstSearchCancelled) {
+                        log("[coop] team search (78, room kind " + std::to_string(q->roomKind) +
+                            "): nobody yet, searching");
                     } else if (!state->searched && !state->seats.count(2)) {
                         // A second partner is found: seated, then ready; 46
                         // ends the search.

@@ -108,6 +108,12 @@ TEST_F(CoopRoad, TheSearchSeatsAPartnerAndTheStartGoesToTheMatchAndBack)
     EXPECT_EQ(Ids(Ready()), (std::vector<std::uint16_t> {52}));
     Writer search;
     search.U8(5).U8(0).U32(2).U8(3).U8(6).U8(1).U32(0).U32(0).U32(0).U32(2).U32(0x0100007F);
+    // The first search finds nobody until it is cancelled; the next one
+    // seats the second partner.
+    EXPECT_TRUE(Ids(Send(78, search)).empty());
+    Writer cancel;
+    cancel.U8(5).U8(1).U32(1);
+    EXPECT_TRUE(Ids(Send(78, cancel)).empty());
     EXPECT_EQ(Ids(Send(78, search)), (std::vector<std::uint16_t> {48, 52, 52, 46}));
     const std::vector<Answer> start = Ready();
     ASSERT_GE(start.size(), 2u);

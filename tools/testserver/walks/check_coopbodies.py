@@ -7,7 +7,9 @@ and codecs alone, sharing nothing with the client's packet writer or the
 server's readers, and checked against what the walk did: the room made
 from the play-mode menu (52, kind 6), the two settings (63: three users,
 then the second area), the chat line (36) and the team search's notice
-(43), the start (58, ready, screen code 0) and the leaves (54).
+(43), the team search, its cancel and the second search with its close's
+cancel (78), the start
+(58, ready, screen code 0) and the leaves (54).
 
 Usage: check_coopbodies.py OUTPUT_FILE
 """
@@ -39,6 +41,15 @@ def decode(id_, data):
         out = {"text": b.text()}
     elif id_ == 54:
         out = {}
+    elif id_ == 78:
+        out = dict(zip(("category", "operation", "group"), b.take("<BBI")))
+        if out["operation"] == 0:
+            out.update(zip(("setup", "kind", "host"), b.take("<BBB")))
+            words = []
+            while b.left() > 8:
+                words.append(b.take("<I"))
+            out["mates"] = words
+            out.update(zip(("league", "address"), b.take("<II")))
     else:
         fail(f"message {id_} is not one of the co-op room's requests")
     b.end(id_)
@@ -63,8 +74,20 @@ def main(path):
         fail(f"the settings sent were {settings}, not three users and then the second area")
     if [f["text"] for f in by(36)] != ["hello coop team"]:
         fail(f"the chat line: {by(36)}")
-    if [f["text"] for f in by(43)] != ["팀의 구성원을 검색합니다."]:
-        fail(f"the team search's notice: {by(43)}")
+    if [f["text"] for f in by(43)] != ["팀의 구성원을 검색합니다."] * 2:
+        fail(f"the team searches' notices: {by(43)}")
+    # The team search, its cancel and the second search, which the host's
+    # dialog cancels too as the server's end (46) closes it: the room's
+    # set-up (three users), the host, the first partner as team mate, the
+    # area of message 57 (6) as the league, unwidened, and the league group
+    # of the area's game for two (its match count 3, less 3).
+    searches = by(78)
+    if [(f["category"], f["operation"]) for f in searches] != [(5, 0), (5, 1), (5, 0), (5, 1)] or any(
+            f["group"] != 1 for f in searches[1::2]):
+        fail(f"the team searches (78): {searches}")
+    for f in (searches[0], searches[2]):
+        if (f["group"], f["setup"], f["host"], f["league"]) != (0, 3, 1, 6) or f["mates"][:1] != [64001]:
+            fail(f"a team search's fields (78): {f}")
     states = by(58)
     if not states or states[0]["ready"] != 1 or states[0]["screen"] != 0 or states[0]["zero"] != 0:
         fail(f"the start's state (58): {states}")

@@ -32,7 +32,10 @@ coop=$(cat "$out")
 for line in '[CCoopPane] shown' '[CCoopPane] user 64001 in seat 1' '[CCoopPane] room 64100, team size 3' \
     '[CCoopPaneGameinfo] co-op state (57): region 6' '[CCoopPaneGameinfolistitem] league ' \
     '[PRoomChattingImpl] line of user 64001 (32)' \
-    '[CCoopPane] team search opened' '[CCoopPane] user 64002 in seat 2' \
+    '[CRoomInvite] shown: 2 places' '[CInviteUser] channel page (40)' '[CRoomInvite] cancelled' \
+    '[CCoopPane] team search opened' '[testserver] [coop] team search (78, room kind 6): nobody yet, searching' \
+    '[CFindMatchCoopInstanceGame] closed, search cancelled' '[testserver] [coop] team search cancelled (78)' \
+    '[CCoopPane] user 64002 in seat 2' \
     '[CCoopPane] notice: 60초 이내에 게임을 시작하여 주세요.' '[CCoopPane] to the match waiting room' \
     '[CWaitingRoomPane] co-op cancelled' '[MessageBox] : 최소 인원수 부족으로' \
     '[testserver] [coop] message 54: left the co-op room; 44' \

@@ -521,8 +521,8 @@ fi
 # ---- (end of the special match's walk)
 # ---- The co-op league screen's walk (mainjob_coop.sh): the room with two
 # users and the match-start help, the chat after the partner's answer with
-# three seats and the team search, and the room of three with the start
-# notice.
+# three seats and the team search, the team search's waiting dialog, and
+# the room of three with the start notice.
 if [ "$walk" = coop ]; then
   screens=(
     "cooproom@470x270+30+330,240x40+518+354,120x40+640+716,266x76+756+668|mark coop room||협동플레이|2 VS 1|님이 입장하셨습니다|경기시작|협동플레이를"
@@ -532,6 +532,12 @@ if [ "$walk" = coop ]; then
     # (the area's first league, the Asian clubs').
     "coopleague@260x60+582+530|mark coop league information||아시아 클럽 리그|아시아 클럽들의 리그입니다"
     "coopchat@470x270+30+330,240x40+518+354,140x50+632+712|mark coop chat||3 VS 1|hello coop team|반갑습니다|남아메리카|팀 찾기"
+    # The invitation popup of the free seat: friends and club tabs, two
+    # places (four seats of three users' co-op room, less two).
+    "coopinvite@380x24+322+500|mark coop invite||최대 2명까지 초대할 수 있습니다"
+    # The team search's waiting dialog, centred on the dimmer; the master
+    # cancels it with its close button.
+    "coopsearch@320x40+352+364|mark coop search||협동플레이|팀을 찾고 있습니다"
     "coopthree@470x270+30+330,120x40+640+716|mark coop three||정감독|시작하여 주세요|경기시작"
     # Co-op schedule: the match waiting room's small schedule.
     "coopschedule@260x100+726+552|mark coop schedule||남아메리카|2:1"

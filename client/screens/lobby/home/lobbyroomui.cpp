@@ -12,7 +12,18 @@
 #include "client/ui/common/screens.h"
 #include "client/ui/common/screenswitch.h"
 
+#include <initializer_list>
+
 namespace {
+
+bool MainScreenIs(std::initializer_list<EMainScreen> screens)
+{
+    CPane* main = GetMainScreen();
+    for (EMainScreen screen : screens)
+        if (IsMainScreenOf(screen, main))
+            return true;
+    return false;
+}
 
 // The room messages' screen requests that the lobby answers.
 class CLobbyRoomUi : public IRoomUi {
@@ -25,6 +36,27 @@ public:
     // The World Cup PVP tournament room's pending invitation.
     int PendingPvpInvitation() override { return WorldCupPvpPendingInvitation(); }
     void ClearPendingPvpInvitation() override { WorldCupPvpPendingInvitation() = 0; }
+    // The one-to-one rooms by the main screen: the room itself or its team
+    // management screen.
+    bool IsSuperTournamentRoom() override
+    {
+        return MainScreenIs({EMainScreen::SuperTournamentRoom, EMainScreen::SuperTournamentTeamMgmt});
+    }
+    bool IsSpecialEventRoom() override
+    {
+        return MainScreenIs({EMainScreen::SpecialEventRoom, EMainScreen::SpecialEventTeamMgmt});
+    }
+    bool IsTeamScreenUp() override
+    {
+        return MainScreenIs({EMainScreen::SuperTournamentTeamMgmt, EMainScreen::SpecialEventTeamMgmt,
+                             EMainScreen::WorldCupPVPRoomTeamMgmt, EMainScreen::WaitingRoomTeamMgmt});
+    }
+    bool IsInviteOrMatchingPopupOpen() override
+    {
+        CPane* root = CPaneMan::PublishedRoot();
+        return root && (root->FindPaneOfClass(EPaneClass::WorldCupPVPInviteDlg, true) ||
+                        root->FindPaneOfClass(EPaneClass::SuperTournamentMatchingPopup, true));
+    }
     void Do(const SDialogRequest& request) override
     {
         if (request.name == "SpecialEventManager" && !request.values.empty()) {

@@ -81,6 +81,7 @@
 #include "client/screens/rooms/makeroom.h"
 #include "client/screens/club/clubtour.h"
 #include "client/data/static/permanentdata.h"
+#include "client/screens/league/cupdialogs.h"
 
 void InstallModeHooks()
 {
@@ -122,6 +123,7 @@ void InstallModeHooks()
         OpenFindMatchDialog(static_cast<std::uint8_t>(setup), static_cast<std::uint8_t>(roomKind), helperTarget,
                             matchKind);
     };
+    hooks.cupName = [](int cupKind) { return GetCupDisplayName(cupKind); };
     // The room list's World Tour and e-Sports entry dialog.
     hooks.worldTourDialogOpen = [] {
         CPane* root = CPaneMan::PublishedRoot();

@@ -5,6 +5,8 @@
 #include "client/screens/league/leaguenews.h"
 #include "client/screens/lobby/home/leagueschedule.h"
 #include "client/screens/lobby/home/lobbyservices.h"
+
+#include "client/screens/lobby/matchsimulation.h"
 #include "client/screens/shop/repurchase.h"
 #include "client/screens/lobby/newteambar.h"
 #include "client/screens/trade/playerexchange.h"
@@ -257,6 +259,8 @@ bool CLobbyScreenServices::AnnounceOnMainPane(std::u16string const& text, int pa
 }
 
 void CLobbyTeamUi::OpenQuickStartPopup() { LobbyHost().RunQuickStartPopup(0); }
+
+void CLobbyTeamUi::StartMatchSimulation(int mode) { OpenLeagueSimulationScreen(static_cast<std::uint32_t>(mode)); }
 
 int CLobbyTeamUi::CheckExpiringContracts() { return LobbyHost().CheckExpiringContracts(GetMainScreen()); }
 

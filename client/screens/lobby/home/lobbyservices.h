@@ -89,6 +89,9 @@ public:
     // main screen.
     void OpenQuickStartPopup() override;
     int CheckExpiringContracts() override;
+    // The server simulates the own league match: the simulation screen
+    // shows it (flags: the mode).
+    void StartMatchSimulation(int mode) override;
     // Message 116 with the own team's data: the game context's team
     // instance takes the new contracts and states too.
     void ReadOwnTeam(CInPacket& in) override;

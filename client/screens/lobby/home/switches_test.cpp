@@ -11,7 +11,9 @@
 #include "client/screens/team/teammgmtpane.h"
 
 #include "client/bridge/gamecontext.h"
+#include "client/handlers/roommessages.h"
 #include "client/screens/lobby/matchsimulation.h"
+#include "client/screens/lobby/specialevent.h"
 #include "client/screens/worldcup/modeteammgmt.h"
 #include "client/screens/lobby/lobby_test_support.h"
 #include "client/screens/lobby/home/lobbyservices.h"
@@ -274,4 +276,54 @@ TEST(switches_Attributes, RaisingScreens)
                        {"none", nullptr, false}};
     for (Case const& c : cases)
         EXPECT_EQ(AttributeRaisingScreen(c.screen), c.raising) << c.name;
+}
+
+namespace {
+
+struct CountedPopups : ISpecialEventUi {
+    std::vector<std::pair<int, std::uint32_t>> run;
+    int RunMatchingPopup(int kind, std::uint32_t team) override
+    {
+        run.emplace_back(kind, team);
+        return 0;
+    }
+    void RedrawMainBar() override {}
+};
+using CSpecialRoomStandIn = CStandInScreen<9>;
+
+} // namespace
+
+// The lobby's answer to a user leaving a one-to-one room (48 kind 2): with
+// the special-event room as the main screen and the event in its room
+// state, the event is told the opponent left with his value; elsewhere the
+// message changes nothing.
+TEST_F(switches_Main, AnOpponentLeavingTheSpecialEventRoomTellsTheEvent)
+{
+    RegisterMainScreenSwitch(EMainScreen::SpecialEventRoom, &IsPaneOfClass<CSpecialRoomStandIn>,
+                             &MakeScreen<CSpecialRoomStandIn>);
+    RegisterLobbyRoomUi();
+    CountedPopups ui;
+    SetSpecialEventUi(&ui);
+    CEuro2012ClientMgr& m = *CEuro2012ClientMgr::GetInstance();
+    m.m_nState = CEuro2012ClientMgr::STATE_ROOM;
+    CGameContext* ctx = CGameContext::GetInstance();
+    ctx->AddUser(7).opponentValue = 55;
+    auto leave = [] {
+        CSendPacket p(48);
+        p.WriteU8(2);
+        p.WriteU32(7);
+        CInPacket in(p);
+        in.ReadU16();
+        OnRoomUserUpdate(in);
+    };
+    leave();
+    EXPECT_TRUE(ui.run.empty()) << "not in the room";
+    ASSERT_NE(SwitchToMainScreen(EMainScreen::SpecialEventRoom), nullptr);
+    leave();
+    EXPECT_EQ(ui.run, (std::vector<std::pair<int, std::uint32_t>> {{3, 55}}));
+    ctx->RemoveUser(7);
+    m.m_nState = CEuro2012ClientMgr::STATE_IDLE;
+    SetSpecialEventUi(nullptr);
+    SetRoomUi(nullptr);
+    RegisterMainScreenSwitch(EMainScreen::SpecialEventRoom, nullptr, nullptr);
 }
