@@ -1821,9 +1821,12 @@ TEST_F(teamai_goalkeeper_Approach, AUsersKeeperHandsHisControllerOnWhenGuarding)
 TEST_F(teamai_goalkeeper_Approach, OnlyAnOpponentsBallIsCountedAsASave) {
   struct Case {
     const char* what;
-    bool opponent, mate;
+    bool opponent, mate, guided;
     std::int32_t counted;
-  } const cases[] = {{"an opponent's ball", true, false, 1}, {"a team mate's", false, true, 0}, {"his own", false, false, 0}};
+  } const cases[] = {{"an opponent's ball", true, false, false, 1},
+                     {"a team mate's", false, true, false, 0},
+                     {"his own", false, false, false, 0},
+                     {"an opponent's ball his guided contacts took into his hands", false, false, true, 1}};
   for (const Case& c : cases) {
     Player* k = Alone();
     const COORD3 K = PosOf(k);
@@ -1833,6 +1836,10 @@ TEST_F(teamai_goalkeeper_Approach, OnlyAnOpponentsBallIsCountedAsASave) {
     b.possessor = nullptr;
     b.lastPossessor = c.opponent ? Shooter(k) : (c.mate ? k->team->players[4] : k);
     b.lastKicker = b.lastPossessor;
+    // A guided contact of an opponent's shot noted his save touch and left
+    // him the ball's holder and kicker.
+    b.saveToucher = c.guided ? k : nullptr;
+    if (c.guided) BALL_setPossessor(k, 1);
     GOALIEDATA_DEF& r = ChooseSave(k, contact, SIM_now() + 1, GKSAVE_CATCH);
     r.saveDeferred = 0;
     r.eventTickCount = 0;

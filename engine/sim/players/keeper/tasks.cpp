@@ -1118,10 +1118,13 @@ std::int32_t GOALIETASK_dive(Player* keeper) {
                             r.saveKind == GKSAVE_FREE_NO_HANDS || r.saveKind == GKSAVE_FREE_BLOCK ||
                             r.saveKind == GKSAVE_FREE_DIVING_BLOCK;
         // Only an opponent's ball is a save: the keeper's own ball (his
-        // guided contacts, his drop) or a team mate's is counted for
-        // nobody, neither for his side nor, as the side other than the
-        // shooter's, for the opponents.
-        if (counts && !goal && GAME_flow().practiceMode != 4 && shooter && SideOf(shooter) != SideOf(keeper))
+        // drop) or a team mate's is counted for nobody, neither for his
+        // side nor, as the side other than the shooter's, for the
+        // opponents. His guided contacts make him the ball's holder and
+        // kicker before the contact: the save touch noted above still
+        // tells an opponent's shot.
+        const bool opponentsBall = ball.saveToucher == keeper || (shooter && SideOf(shooter) != SideOf(keeper));
+        if (counts && !goal && GAME_flow().practiceMode != 4 && shooter && opponentsBall)
           STATS_recordSaveOfBall(SideOf(keeper), keeper->id);
         if (r.saveKind != GKSAVE_SLIGHT_MISS && r.saveKind != GKSAVE_NO_CHANCE) {
           const std::int32_t state = PlayState();
