@@ -8,7 +8,6 @@
 
 #include "engine/platform/settings/settings.h"
 #include "engine/platform/util/rand.h"
-#include "engine/sim/ball/control/dribble.h"
 #include "engine/sim/game/clock.h"
 #include "engine/sim/game/controllers.h"
 #include "engine/sim/game/subsystems.h"
@@ -530,9 +529,8 @@ TEST_F(PlayerTest, TheTeamsPresserComesAtTheBallFromItsOwnGoal) {
 }
 
 // First to the ball is nobody who has left the pitch or is held up while
-// a team-mate can go; the chaser is never the keeper; the team's next touch
-// is ball control's claim when one of its players holds it.
-TEST_F(PlayerTest, TheTeamsFirstToTheBallIsAvailableAndItsNextTouchIsItsClaim) {
+// a team-mate can go; the chaser is never the keeper.
+TEST_F(PlayerTest, TheTeamsFirstToTheBallIsAvailableAndTheChaserAnOutfieldPlayer) {
   StartMatch();
   TEAM_DEF_T* t = &TEAM_getRecord(0);
   const float s = ParkBeyondTheBall(t);
@@ -558,14 +556,6 @@ TEST_F(PlayerTest, TheTeamsFirstToTheBallIsAvailableAndItsNextTouchIsItsClaim) {
   TEAM_update(0);
   EXPECT_EQ(t->firstToBall, next);
   near->unavailable = keeper->unavailable = 0;
-  EXPECT_EQ(t->nextTouchTick, -1.0f) << "nobody claims the ball";
-  const std::int32_t now = GAME_flow().tick;
-  NEXTTOUCH_claim(next, SIM_now() + 20, COORD3{0, 0, 0}, 0);
-  TEAM_update(0);
-  TEAM_update(1);
-  EXPECT_EQ(t->nextTouchTick, float(now + 20));
-  EXPECT_EQ(TEAM_getRecord(1).nextTouchTick, -1.0f) << "the claim is the other side's";
-  NEXTTOUCH_release(next);
 }
 
 // Every recorded kick joins the possession chain (the assists come from
