@@ -152,6 +152,24 @@ TEST_F(ScriptFiles, KindTwoUnmarksAfterAllThreeWereUsed) {
     EXPECT_EQ(t->pathCount, 1) << "the fourth choice unmarks all three and chooses again";
 }
 
+// The recent shots are 16-bit script ids: an id past 16 bits is the same
+// shot as its low half. The list holds the last 60 shots, the player list
+// the last 22 players.
+TEST(ScriptRecentLists, ShotIdsAreSixteenBitsAndBothListsForgetTheirOldest) {
+    ScriptRecent::Clear();
+    ScriptRecent::MarkUsed(65537);
+    EXPECT_TRUE(ScriptRecent::Contains(1));
+    for (int id = 2; id <= ScriptRecent::kScripts; ++id) ScriptRecent::MarkUsed(id);
+    EXPECT_TRUE(ScriptRecent::Contains(1)) << "sixty shots fit";
+    ScriptRecent::MarkUsed(ScriptRecent::kScripts + 1);
+    EXPECT_FALSE(ScriptRecent::Contains(1)) << "the sixty-first forgets the oldest";
+    for (int id = 1; id <= ScriptRecent::kPlayers + 1; ++id) ScriptRecent::TouchPlayer(100000 + id);
+    EXPECT_FALSE(ScriptRecent::ContainsPlayer(100001));
+    EXPECT_TRUE(ScriptRecent::ContainsPlayer(100002));
+    EXPECT_FALSE(ScriptRecent::ContainsPlayer(100002 & 0xFFFF)) << "players are whole 32-bit ids";
+    ScriptRecent::Clear();
+}
+
 namespace {
 struct FixedView : ScriptMatchView {
     std::int32_t PracticeMode() const override { return practice; }

@@ -18,6 +18,8 @@
 #include "engine/sim/ai/throughpass.h"
 #include "engine/sim/ai/userswitch.h"
 #include "engine/sim/game/subsystems.h"
+#include "engine/sim/match/manage/difficulty.h"
+#include "engine/sim/match/manage/manager.h"
 #include "engine/sim/match/rules/ruleneighbours.h"
 
 namespace {
@@ -71,9 +73,11 @@ void AI_refreshLinePositioning(std::int32_t team) {
     if (AiLinePositioning* l = AIPOS_linePositioner(team & 1, offense)) l->Reset();
 }
 
+// The computer manager's pressure on a side is its team AI's score-and-time
+// urgency (0.5 before the match makes the managers).
 float AI_teamPressure(std::int32_t team) {
   const AIManager* m = AI_manager(team);
-  return m ? m->strategy.pressure : 0.5f;
+  return m ? m->urgency : 0.5f;
 }
 
 void AI_updateTeamController(std::int32_t team) {
@@ -109,3 +113,15 @@ bool AI_isDangerousPosition(const Player* p) {
 }
 
 float AI_ticksToBall(const Player* p) { return LBE::GetTicksToBall(p); }
+
+// The after-shot difficulty adjustment moves the two loose-ball margins:
+// a level sets both from its row, -1 puts both back to their defaults.
+void AI_applyDifficultyAdjustment(std::int32_t level) {
+  if (level < 0) {
+    LBE::ResetReactionMargin();
+    LBE::ResetContestMargin();
+    return;
+  }
+  LBE::SetReactionMargin(level);
+  LBE::SetContestMargin(level);
+}

@@ -556,7 +556,7 @@ TEST_F(Manage, TheManagersModeFollowsTheTeamAIsPressure) {
   } const cases[] = {{0.8f, 1, 3}, {0.5f, 2, 2}, {0.8f, 3, 2}, {0.8f, -41, 2}};
   MANAGER_init(1);
   for (const Case& c : cases) {
-    ai->strategy.pressure = c.pressure;
+    ai->urgency = c.pressure;
     b.forecast.eventTicks[FCTICK_GOAL_EVENT2] = std::int16_t(b.ticksSinceLaunch + c.lead);
     MANAGER_update(1);
     EXPECT_EQ(MANAGER_getMode(1), c.mode) << c.pressure << " " << c.lead;

@@ -15,6 +15,7 @@
 
 #include "engine/sim/ai/aimanager.h"
 #include "engine/sim/ai/aipad.h"
+#include "engine/sim/ai/jostle.h"
 #include "engine/sim/ai/lbe.h"
 #include "engine/sim/ai/onetwo.h"
 #include "engine/sim/ai/services/match.h"
@@ -228,7 +229,9 @@ class LiveDribblePlayers final : public DribblePlayers {
   void AnnounceTouch(const Player*, std::int32_t ticks, const COORD3& point) override {
     markball_announceTouch(ticks, point);
   }
-  void AnnounceMove(const Player*, std::int32_t ticks) override { markball_announceMove(ticks, false); }
+  void AnnounceMove(const Player*, std::int32_t ticks, bool force) override {
+    markball_announceMove(ticks, force);
+  }
   void CountSkillMove(const Player* p) override {
     if (p) STATS_recordDribbleEvent(p->Side(), p->id, true);
   }
@@ -301,6 +304,37 @@ class LiveDribblePlayers final : public DribblePlayers {
   }
   void NotifyShotComing(const Player*) override {}
   float HeightScale(const Player* p) override { return p && p->heightScale > 0 ? p->heightScale : 1.0f; }
+  void PlayContestJostle(Player* p, const char* name, float contestHeading, float pushHeading, float pushAmount,
+                         float pushValue) override {
+    ORBAActor* a = p ? p->actor : nullptr;
+    const MOVERT::AnimBank* bank = a ? a->Bank() : nullptr;
+    if (!bank) return;
+    const MOVERT::Sequence* group = bank->FindSequence(name);
+    MOVERT::SequenceInstance* current = a->CurrentInstance().get();
+    auto* jostle = current && current->GetTypeHash() == MOVERT::JostleInstance::TypeHash() &&
+                           current->GetSequence() == group
+                       ? static_cast<MOVERT::JostleInstance*>(current)
+                       : nullptr;
+    if (!jostle) {
+      void* graph = a->Channel() ? a->Channel()->GraphContext() : nullptr;
+      MOVERT::SeqInstPtr made = JOSTLE_create(bank, name, graph, a, contestHeading, pushHeading, pushAmount, a->speed);
+      if (!made) return;
+      a->PlaySequence(made, contestHeading, 6, nullptr, nullptr, 0, 0, 0);
+      jostle = static_cast<MOVERT::JostleInstance*>(made.get());
+    }
+    // Turned off the push by more than 30 degrees while still moving, it
+    // keeps its own direction, pushing at least at half a unit.
+    if (MATH_absWrappedTurns(jostle->GetMoveDirection() - pushHeading) > 0.08333334f && jostle->CurrentSpeed() > 0.2f) {
+      pushHeading = jostle->GetMoveDirection();
+      if (pushAmount < 0.5f) pushAmount = 0.5f;
+    }
+    const float speed = jostle->CurrentSpeed();
+    const float step = pushAmount - speed;
+    jostle->SetSpeed(speed + (step > 0.25f ? 0.25f : (step < -0.25f ? -0.25f : step)));
+    jostle->SetMoveDirection(pushHeading);
+    jostle->SetFacing(contestHeading);
+    jostle->SetReportedSpeed(pushValue);
+  }
   void PredictMotion(const Player* p, float n, COORD3* point, float* speed, float* facing, float* travel) override {
     if (!p || !p->actor) return DribblePlayers::PredictMotion(p, n, point, speed, facing, travel);
     p->actor->PredictInstanceMotion(n, point, speed, facing, travel, MOVERT::SeqInstPtr());

@@ -513,6 +513,30 @@ TEST(GoalkeeperCharge, MoveTargetStaysOffTheGoalLines) {
   EXPECT_LT(far.z, -1500);
 }
 
+// The cover point follows the target's side: a threat mirrored across the
+// pitch's long axis is met at the mirrored point, wide near the line (the
+// post on his side) and out in front (a point between post and centre).
+TEST(GoalkeeperCharge, TheCoverPointMirrorsWithTheThreat) {
+  const float L = 2880;
+  const COORD3 keeper{0, 0, -2850};
+  for (const COORD3& t : {COORD3{300, 0, -1500}, COORD3{900, 0, -2800}, COORD3{150, 0, -2500}}) {
+    const COORD3 right = GKCHARGE_moveTarget(keeper, t, -L, L, 402.816f, 50, 5, 0);
+    const COORD3 left = GKCHARGE_moveTarget(keeper, COORD3{-t.x, 0, t.z}, -L, L, 402.816f, 50, 5, 0);
+    EXPECT_NEAR(left.x, -right.x, 1e-2f) << t.x << " " << t.z;
+    EXPECT_NEAR(left.z, right.z, 1e-2f) << t.x << " " << t.z;
+  }
+  // Out in front the cover point lies between the centre and the target's
+  // x by the angle: (0.25 - t) / (0.25 - 50/360) of it.
+  const COORD3 t{-300, 0, -1500};
+  const float angle = MATH_atan2Turns(1380, 300);
+  const float gx = (0.25f - angle) * t.x / (0.25f - 50.0f / 360);
+  const float H = MATH_atan2Turns(gx - t.x, -L - t.z);
+  const float B = MATH_sqrtf(300 * 300 + 1350 * 1350) / 2;
+  const COORD3 got = GKCHARGE_moveTarget(keeper, t, -L, L, 402.816f, 50, 5, 0);
+  EXPECT_NEAR(got.x, t.x + B * MATH_sinf(6.2831855f * H), 0.5f);
+  EXPECT_NEAR(got.z, t.z + B * MATH_cosf(6.2831855f * H), 0.5f);
+}
+
 TEST_F(OffBall, TheChargeHandsBackOutsideItsMatchStates) {
   Player* k = P(0, 0);
   for (std::int32_t state : {GS_CORNER, GS_KICKOFF, GS_DEAD_BALL}) {
