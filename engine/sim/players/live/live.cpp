@@ -91,7 +91,29 @@ const PadState* Pad(const Player* p) { return p && p->controller ? PAD_state(p->
 class LiveLocoPlayers final : public LocoPlayers {
  public:
   MOVERT::Actor* Actor(const Player* p) override { return p ? p->actor : nullptr; }
-  LocoActorState* ActorState(const Player* p) override { return &Per(p).loco; }
+  // What the steering reads of the body is the actor's own: his top speed
+  // by his ratings and stamina, the actor's maximum speed, the phase and
+  // travel direction of what he plays and the lean his body holds.
+  LocoActorState* ActorState(const Player* p) override {
+    LocoActorState& st = Per(p).loco;
+    if (const ORBAActor* a = p ? p->actor : nullptr) {
+      st.topSpeed = PLAYER_getMaxSpeed(p);
+      st.maxSpeed = a->maxSpeed;
+      st.gaitPhase = a->phase;
+      st.cachedTravelDirection = a->direction;
+      st.lean = a->turnLean;
+    }
+    return &st;
+  }
+  void SetTurnLean(const Player* p, float lean) override {
+    if (ORBAActor* a = p ? p->actor : nullptr) {
+      a->turnLean = lean;
+      a->turnLeanHeld = 1;
+    }
+  }
+  void SetSpeedLimit(const Player* p, float limit) override {
+    if (ORBAActor* a = p ? p->actor : nullptr) a->SetSpeedLimit(limit);
+  }
   std::int32_t Task(const Player* p) override { return p ? p->task : -1; }
   std::int32_t Side(const Player* p) override { return p ? p->Side() : 0; }
   std::int32_t FormationSlot(const Player* p) override { return p ? p->slot : kSlotNone; }
@@ -493,5 +515,8 @@ void PLAYER_requestLocomotion(Player* p, float heading, float speed, bool, std::
   ORBAActor* actor = p ? p->actor : nullptr;
   if (!actor || !actor->IsCurrentMoveGroup()) return;
   actor->skipSteering = 1;
+  // The reaction steering (task 25) turns him toward the facing his
+  // reaction gave the actor.
+  if (p->task == PT_OUT_OF_PLAY) Per(p).loco.targetFacing = actor->targetFacing;
   LOCO_update(p, heading, speed, false, false, memberFlags);
 }

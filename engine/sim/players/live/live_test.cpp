@@ -36,6 +36,7 @@
 #include "engine/sim/players/live/live.h"
 #include "engine/sim/players/loco/animlist.h"
 #include "engine/sim/players/loco/dribbleinst.h"
+#include "engine/sim/players/loco/geom.h"
 #include "engine/sim/players/loco/loco.h"
 #include "engine/sim/players/loco/loco_fixture.h"
 #include "engine/sim/players/loco/locoplayers.h"
@@ -443,6 +444,43 @@ TEST_F(LiveDribble, APlayerSteeredToATargetBehindHimStopsWithANamedStop) {
     stopped = isStop(p->actor->GetCurrentSequence());
   }
   EXPECT_TRUE(stopped);
+}
+
+// The steering's lean is the actor's body lean, and its speed cap the
+// player's own top speed; a reacting player (task 25) turns toward the
+// facing his reaction gave the actor.
+TEST_F(LiveDribble, TheSteeringLeansTheActorCapsAtHisTopSpeedAndTurnsAReactionToItsFacing) {
+  StartMatch();
+  Step(5);
+  Player* p = P(0, 4);
+  PLAYER_setTask(p, PT_IDLE, false, 0, 0, nullptr);
+  p->actor->SetPosition(COORD3{0, 0, -1500});
+  p->actor->SetFacing(0);
+  const auto* run = static_cast<const MOVERT::MoveGroup*>(MOVERT::MatchBank()->FindSequence("LOCO_MG"));
+  ASSERT_NE(run, nullptr);
+  p->actor->StartMoveGroup(run, 0);
+  p->SetMoveTarget(COORD3{0, 0, 1500});
+  p->SetSpeedLimit(8);
+  for (int i = 0; i < 40; ++i) Tick();
+  // A wish off to his left (+x): the travel turns positive, the body
+  // leans the other way.
+  PLAYER_requestLocomotion(p, 0.25f, 8, false, 0, -1);
+  EXPECT_LT(p->actor->turnLean, 0.0f);
+  LocoActorState* st = LOCO_players()->ActorState(p);
+  ASSERT_NE(st, nullptr);
+  EXPECT_FLOAT_EQ(st->lean, p->actor->turnLean);
+  EXPECT_FLOAT_EQ(st->topSpeed, PLAYER_getMaxSpeed(p));
+  EXPECT_LT(st->topSpeed, 8.75f) << "not the top of the scale";
+  // The reaction steering.
+  p->actor->StartMoveGroup(run, 0);
+  p->actor->SetFacing(0);
+  MOVERT::SeqInstPtr held = p->actor->CurrentInstance();
+  ASSERT_TRUE(held);
+  held->SetFacing(0);
+  p->task = PT_OUT_OF_PLAY;
+  p->actor->targetFacing = 0.25f;
+  PLAYER_requestLocomotion(p, 0, 0, false, 0, -1);
+  EXPECT_NEAR(held->GetFacing(), 0.016666668f, 1e-6f);
 }
 
 // The kick from the run in a match: the pad's button, through the team

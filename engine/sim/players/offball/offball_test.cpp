@@ -330,6 +330,24 @@ TEST_F(OffBall, FollowThroughInAnEndlessInstanceGoesBackToPositioning) {
   EXPECT_EQ(p->task, PT_POSITION);
 }
 
+// A dribble tick hands its target speed to the actor as his speed limit,
+// never above his maximum.
+TEST_F(OffBall, TheDribbleSetsTheActorsSpeedLimit) {
+  Player* p = P(0, 9);
+  BALL_placeAt(Along(p->Position(), 40, p->actor->facing), false);
+  auto d = MOVERT::MakeInstance<MOVERT::DribbleInstance>(0.0f, 2.0f, 0.0f, nullptr, nullptr, p,
+                                                         const_cast<MOVERT::AnimBank*>(p->actor->Bank()), nullptr);
+  ASSERT_TRUE(d);
+  p->actor->PlaySequence(MOVERT::SeqInstPtr(d), p->actor->facing, 0, nullptr, nullptr, 0, 0, 0);
+  p->actor->speedLimit = 8.0f;
+  p->actor->PrepareStep(1);
+  p->actor->Update(p->actor->FirstStep(), true);
+  p->actor->Update(p->actor->SecondStep(), false);
+  const float want = d->targetSpeed < p->actor->maxSpeed ? d->targetSpeed : p->actor->maxSpeed;
+  EXPECT_LT(want, 8.0f);
+  EXPECT_FLOAT_EQ(p->actor->speedLimit, want);
+}
+
 // The run after a pass: the kinds it makes of the last one, the counter,
 // event 115, and who is refused.
 class AfterPassRun : public OffBall {
@@ -693,6 +711,41 @@ TEST_F(OffBall, WallChargeWaitsItsDelayAndEndsAfterAHundredTicks) {
   BALL_setPossessor(P(1, 7), 0);
   Tick(p, 601);
   EXPECT_EQ(p->task, PT_POSITION);
+}
+
+class WallCharge : public OffBall {
+ protected:
+  std::string BankText() const override {
+    return std::string(kPitchTestBank) + R"(
+seq canned SP_WALL_BULLET_MAN category=3
+  key end=10 limit=10
+)";
+  }
+};
+
+// The charge plays its sequence and runs on in the charger's locomotion
+// when it ends (without it he stood in its last frame until his task ran
+// out).
+TEST_F(WallCharge, TheChargeRunsOnInTheChargersLocomotion) {
+  GAME_flow().gameState = GS_FREEKICK;
+  if (const Player* holder = BALL_state().possessor) BALL_releasePossessor(holder, false, false);
+  Player* p = P(1, 5);
+  const MOVERT::Sequence* charge = p->actor->Bank()->FindSequence("SP_WALL_BULLET_MAN");
+  ASSERT_NE(charge, nullptr);
+  BULLETMAN_enter(p);
+  WALL_setChargeTiming(p, 0, 0, 0);
+  Tick(p, 300);
+  ASSERT_EQ(p->subState, 4);
+  ASSERT_TRUE(p->actor->CurrentInstance());
+  EXPECT_EQ(p->actor->CurrentInstance()->GetSequence(), charge);
+  for (int i = 0; i < 14; ++i) {
+    p->actor->PrepareStep(1);
+    p->actor->Update(p->actor->FirstStep(), true);
+    p->actor->Update(p->actor->SecondStep(), false);
+  }
+  EXPECT_TRUE(p->actor->IsCurrentMoveGroup());
+  Tick(p, 301);
+  EXPECT_EQ(p->task, PT_WALL_CHARGE);
 }
 
 class WallStand : public OffBall {
