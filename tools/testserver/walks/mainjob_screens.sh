@@ -525,7 +525,7 @@ if [ "$walk" = coop ]; then
   screens=(
     "cooproom@470x270+30+330,240x40+518+354,120x40+640+716,266x76+756+668|mark coop room||협동플레이|2 VS 1|님이 입장하셨습니다|경기시작|협동플레이를"
     # Co-op record popup: the partner's record with a second run opened.
-    "cooprecord@420x26+34+112,300x20+686+126,240x22+30+368|mark coop record||이전 기록|지난 기록|선수 명단|레벨별 승률|남아메리카"
+    "cooprecord@420x26+34+112,300x20+686+126,240x22+30+368,120x22+70+393,120x22+30+152|mark coop record||이전 기록|지난 기록|선수 명단|레벨별 승률|남아메리카"
     # The area information's league pointed at: its roll-over information
     # (the area's first league, the Asian clubs').
     "coopleague@260x60+582+530|mark coop league information||아시아 클럽 리그|아시아 클럽들의 리그입니다"
