@@ -133,7 +133,11 @@ server_args=(--port 0 --account "$account" --nation "${OB2_SERVER_NATION:-0}" --
 [ -n "${OB2_SERVER_FELLOWSHIP_MEMBER:-}" ] && server_args+=(--fellowship-member)
 
 # Port 0: the server takes a free one and names it on its first lines. On
-# a busy machine starting it can take a while: up to 30 s.
+# a busy machine starting it can take a while: up to 30 s. Its log is made
+# here first: the background job's own redirection is made in its child,
+# which a busy machine may not have run by the first look below (sed would
+# find no file and end this script).
+: >"$server_log"
 "$build/tools/testserver/ob2testserver" "${server_args[@]}" >"$server_log" 2>&1 9>&- {guard}>&- &
 server_pid=$!
 port=
@@ -175,6 +179,7 @@ if { [ "$nation" = 0 ] || [ "$nation" = 3 ]; } && [ "${OB2_CASH_AGENT:-1}" != 0 
   } >"$agent_state/script.txt"
   agent_args=(--parent $$ --cash "${cash:-0}" --codepage "$([ "$nation" = 3 ] && echo 932 || echo 949)" --script "$agent_state/script.txt")
   [ -n "${OB2_CASH_AGENT_RECORD:-}" ] && agent_args+=(--record "$OB2_CASH_AGENT_RECORD")
+  : >"$agent_state/agent.log"
   "$build/tools/cashagent/ob2cashagent" "${agent_args[@]}" >"$agent_state/agent.log" 2>&1 9>&- {guard}>&- &
   agent_pid=$!
   for _ in $(seq 600); do
