@@ -46,15 +46,17 @@ walk_program_folder() {
 
 # walk_remove_after <path>: removes the path once the walk script ($$) has
 # ended. The watcher looks once a second, in a session of its own, with none
-# of the walk's descriptors; process identities are a number and a start
-# time, as in session.sh.
+# of the walk's descriptors, and is no child of the walk (a subshell starts
+# it and ends): a test time-out kills the walk's process tree, children
+# included. Process identities are a number and a start time, as in
+# session.sh.
 walk_remove_after() {
-  setsid bash -c '
+  (setsid bash -c '
 birth() { local s; s=$(cat "/proc/$1/stat" 2>/dev/null) || return 1; s=${s##*) }; set -- $s; echo "${20}"; }
 walk=$0
 walk_birth=$(birth "$walk") || walk_birth=gone
 while [ "$(birth "$walk")" = "$walk_birth" ]; do sleep 1; done
-rm -rf -- "$1"' "$$" "$1" </dev/null >/dev/null 2>&1 9>&- &
+rm -rf -- "$1"' "$$" "$1" </dev/null >/dev/null 2>&1 9>&- &)
 }
 
 # walk_lock <program folder>: takes the folder's run lock on descriptor 9
