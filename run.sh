@@ -60,10 +60,17 @@ fi
 # below has done it all already. The guard ignores the terminations meant
 # for the run (run.sh then ends after its client, and the guard after it).
 birth() { local s; s=$(cat "/proc/$1/stat" 2>/dev/null) || return 1; s=${s##*) }; set -- $s; echo "${20}"; }
+run_birth=$(birth $$)
 exec {guard}> >(
   exec 9>&- >/dev/null 2>&1
   trap '' TERM INT HUP
   cat >/dev/null
+  # The pipe is no proof by itself: under load it was seen to close while
+  # the run went on. The run's files go only once the run has ended or
+  # removed them itself.
+  while [ -d "$run_state" ] && [ "$(birth $$)" = "$run_birth" ]; do
+    sleep 0.2
+  done
   if read -r pid pid_birth <"$run_state/client" 2>/dev/null && [ "$(birth "$pid")" = "$pid_birth" ]; then
     kill -TERM "$pid" 2>/dev/null
     for _ in $(seq 100); do
@@ -133,10 +140,10 @@ server_args=(--port 0 --account "$account" --nation "${OB2_SERVER_NATION:-0}" --
 [ -n "${OB2_SERVER_FELLOWSHIP_MEMBER:-}" ] && server_args+=(--fellowship-member)
 
 # Port 0: the server takes a free one and names it on its first lines. On
-# a busy machine starting it can take a while: up to 30 s.
-# The log is made before the server starts: its own redirection is made in
-# the started process, which a busy machine may run only after the first
-# look below (a sed of a missing file would end this script).
+# a busy machine starting it can take a while: up to 30 s. Its log is made
+# here first: the background job's own redirection is made in its child,
+# which a busy machine may not have run by the first look below (sed would
+# find no file and end this script).
 : >"$server_log"
 "$build/tools/testserver/ob2testserver" "${server_args[@]}" >"$server_log" 2>&1 9>&- {guard}>&- &
 server_pid=$!
@@ -179,6 +186,7 @@ if { [ "$nation" = 0 ] || [ "$nation" = 3 ]; } && [ "${OB2_CASH_AGENT:-1}" != 0 
   } >"$agent_state/script.txt"
   agent_args=(--parent $$ --cash "${cash:-0}" --codepage "$([ "$nation" = 3 ] && echo 932 || echo 949)" --script "$agent_state/script.txt")
   [ -n "${OB2_CASH_AGENT_RECORD:-}" ] && agent_args+=(--record "$OB2_CASH_AGENT_RECORD")
+  : >"$agent_state/agent.log"
   "$build/tools/cashagent/ob2cashagent" "${agent_args[@]}" >"$agent_state/agent.log" 2>&1 9>&- {guard}>&- &
   agent_pid=$!
   for _ in $(seq 600); do

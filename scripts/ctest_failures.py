@@ -4,7 +4,8 @@
 CTest prints a failed test's output where it fails, among thousands of
 other lines; a log that keeps only the run's end keeps the summary alone.
 This reads the run's log (Testing/Temporary/LastTest.log) and prints, for
-each failed test, its "FAIL" lines and the end of its output.
+each failed test, its "FAIL" lines (each with the indented lines that
+follow it) and the end of its output.
 
 Usage: ctest_failures.py BUILD_FOLDER [LINES]
 """
@@ -13,6 +14,8 @@ import re
 import sys
 
 HEAD = re.compile(r"^\d+/\d+ Testing: (.+)$")
+# The most indented lines printed after one FAIL line.
+CONTINUED = 20
 
 
 def sections(lines):
@@ -55,9 +58,18 @@ def main():
         failed += 1
         out = [l for l in output_of(body) if l != "-" * 58]
         print(f"=== {name}")
+        # A FAIL line's reasons may follow it indented (the texts a walk's
+        # readings missed, one a line): they go with it.
+        within = 0
         for l in out:
             if l.startswith("FAIL"):
                 print(f"  {l[:300]}")
+                within = CONTINUED
+            elif within and l[:1] in (" ", "\t") and l.strip():
+                print(f"  {l[:300]}")
+                within -= 1
+            else:
+                within = 0
         print("  --- the end of its output:")
         for l in out[-tail:]:
             print(f"  {l[:300]}")

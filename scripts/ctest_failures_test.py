@@ -24,7 +24,10 @@ LOG = 'Start testing: Jan 01 10:55 UTC\n' + ''.join([
     section(1, 'Walk.Passed', ['FAIL: only a word in a passed test', 'fine'], 'Test Passed.'),
     section(2, 'Walk.Failed', ['step 1', 'FAIL: no line: [Pane] shown', '--- output',
                                *[f'line {i}' for i in range(30)]], 'Test Failed.'),
-    section(3, 'Unit.Failed', ['[  FAILED  ] Suite.Case'], 'Test Failed.'),
+    section(3, 'Walk.Readings', ['FAIL: texts not read on the screens:',
+                                 *[f'  screen{i}: "text {i}"' for i in range(25)],
+                                 'run.sh: after', '  indented but after an unindented line'], 'Test Failed.'),
+    section(4, 'Unit.Failed', ['[  FAILED  ] Suite.Case'], 'Test Failed.'),
 ])
 
 
@@ -50,7 +53,15 @@ class CtestFailures(unittest.TestCase):
         self.assertIn('[  FAILED  ] Suite.Case', out)
         self.assertNotIn('Walk.Passed', out)
         self.assertNotIn('only a word', out)
-        self.assertIn('2 failed test(s)', out)
+        self.assertIn('3 failed test(s)', out)
+
+    def test_a_fail_lines_indented_reasons_go_with_it_up_to_twenty(self):
+        out = self.run_on(LOG, '1').stdout
+        reasons = out.split('=== Walk.Readings')[1].split('--- the end of its output:')[0]
+        self.assertIn('screen0: "text 0"', reasons)
+        self.assertIn('screen19: "text 19"', reasons)
+        self.assertNotIn('screen20', reasons)
+        self.assertNotIn('indented but after', reasons)
 
     def test_a_missing_log_is_an_error(self):
         with tempfile.TemporaryDirectory() as build:

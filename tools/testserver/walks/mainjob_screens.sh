@@ -527,7 +527,7 @@ if [ "$walk" = coop ]; then
   screens=(
     "cooproom@470x270+30+330,240x40+518+354,120x40+640+716,266x76+756+668|mark coop room||협동플레이|2 VS 1|님이 입장하셨습니다|경기시작|협동플레이를"
     # Co-op record popup: the partner's record with a second run opened.
-    "cooprecord@420x26+34+112,300x20+686+126,240x22+30+368|mark coop record||이전 기록|지난 기록|선수 명단|레벨별 승률|남아메리카"
+    "cooprecord@420x26+34+112,300x20+686+126,240x22+30+368,120x22+70+393,120x22+30+152|mark coop record||이전 기록|지난 기록|선수 명단|레벨별 승률|남아메리카"
     # The area information's league pointed at: its roll-over information
     # (the area's first league, the Asian clubs').
     "coopleague@260x60+582+530|mark coop league information||아시아 클럽 리그|아시아 클럽들의 리그입니다"
@@ -705,13 +705,16 @@ fi
 # the team selection, the start popup, the offer with its countdown (taken
 # inside its 30 s), the special room with its bracket (the layout has no
 # title: the toggle's label and the countdown's chat line are read), and
-# the leave's forfeit question (Enter answers it).
+# the leave's forfeit question (Enter answers it). Each text is read from
+# a cut-out of its own place as well (the popup's title among them): a
+# whole screen's reading changes with the pose of the swaying stand-in
+# players at its sides.
 if [ "$walk" = specialevent ]; then
   screens=(
     "sereward@440x30+292+256,440x30+292+298,380x36+312+432|mark specialevent reward||스페셜 이벤트|스페셜 이벤트 보상|달성하여|에너지 드링크|x1"
-    "semain|mark specialevent main||스페셜 이벤트"
-    "seteams|mark specialevent teams||스페셜 이벤트"
-    "sestart@300x50+350+350|mark specialevent start||스페셜 이벤트|소모하여"
+    "semain@160x30+432+92|mark specialevent main||스페셜 이벤트"
+    "seteams@160x30+432+92|mark specialevent teams||스페셜 이벤트"
+    "sestart@300x50+350+350,160x30+432+92|mark specialevent start||스페셜 이벤트|소모하여"
     "seoffer@170x22+444+428|mark specialevent offer||남은시간"
     "seroom@140x26+684+72,260x24+24+432|mark specialevent room||팀정보 보기|남았습니다"
     "seforfeit@340x170+342+299|wait log [CSuperTournamentRoomPane] left (44)|key 13|나가시겠습니까"
@@ -761,17 +764,24 @@ fi
 # selection with its ten clubs (their yellow headlines read from the red
 # channel), the schedule's group standings and bracket, and the team
 # management's item question and refusal (both modal: Enter answers).
+# Every text is read from a cut-out of its own place: the stand-in
+# players behind these screens sway with the clock, and a whole screen's
+# reading changes with their pose (the club's name in the middle of the
+# group selection stands on one of them); a cut-out of a still place
+# reads the same from run to run. The group list's first row is read
+# from its blue channel: the row's yellow-green frame runs through its
+# name, and is dark there.
 if [ "$walk" = afc ]; then
   screens=(
-    "afcroom@200x40+530+95|sleep 3000|key 13|팀으로 경기를 진행할 수"
+    "afcroom@200x40+530+95,260x40+382+342|sleep 3000|key 13|팀으로 경기를 진행할 수"
     # The notices come in a random order: the rows' titles are read on
     # their own too, whichever of them is selected, and each row once more
     # alone (the small dim title of the third row is passed over in the
     # three rows' reading).
-    "afclobby@240x84+448+128,220x24+456+129,220x24+456+157,220x24+456+185|click afcnotice 14||AFC 챔피언스리그|새 시즌"
-    "afcgroup@290x26+734+100:red|click bar 12||AFC 챔피언스리그 팀 선택|참여하세요|하버시티"
-    "afctraining@250x28+26+92:red,350x30+28+522|click bar 12||전지훈련|선택해주세요|전체 선택"
-    "afcseasonlobby|mark afc season lobby||준 결승|데저트 팔콘스"
+    "afclobby@240x84+448+128,220x24+456+129,220x24+456+157,220x24+456+185,180x30+14+46|click afcnotice 14||AFC 챔피언스리그|새 시즌"
+    "afcgroup@290x26+734+100:red,260x30+14+46,120x24+90+154:blue|click bar 12||AFC 챔피언스리그 팀 선택|참여하세요|하버시티"
+    "afctraining@250x28+26+92:red,350x30+28+522,300x30+14+46|click bar 12||전지훈련|선택해주세요|전체 선택"
+    "afcseasonlobby@240x24+34+262,120x22+154+302|mark afc season lobby||준 결승|데저트 팔콘스"
     "afcstandings@360x30+196+228,360x26+478+524,160x16+276+342,100x22+198+526|mark afc standings||예선 조별 순위|다음 라운드 진출|6일|하버시티"
     "afcbracket@320x32+342+164,200x24+140+310|mark afc bracket||토너먼트|하버시티"
     # Under a display the item's use is asked first (modal: Enter answers

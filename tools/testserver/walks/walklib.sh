@@ -17,7 +17,11 @@ walk_step_seconds=${OB2_WALK_STEP_SECONDS:-300}
 # data, version.ini among them; the engine takes no link that leads out of
 # its folder), the build system's own folders as links, without
 # version.ini, the lock, other walks' folders and the entries named (which
-# the walk puts there itself). The caller removes it.
+# the walk puts there itself). The caller removes it; a watcher removes
+# it too once the walk script has ended, however it ended: a walk killed
+# by a test time-out (SIGKILL runs no trap) would leave it, and its hard
+# links keep every program and pack that later builds replaced on the disk
+# (gigabytes after a few such walks, until writes fail).
 walk_program_folder() {
   local build=$1 prog entry name skip
   shift
@@ -36,7 +40,23 @@ walk_program_folder() {
       *) cp -al "$entry" "$prog/$name" ;;
     esac || return 1
   done
+  walk_remove_after "$prog"
   printf '%s\n' "$prog"
+}
+
+# walk_remove_after <path>: removes the path once the walk script ($$) has
+# ended. The watcher looks once a second, in a session of its own, with none
+# of the walk's descriptors, and is no child of the walk (a subshell starts
+# it and ends): a test time-out kills the walk's process tree, children
+# included. Process identities are a number and a start time, as in
+# session.sh.
+walk_remove_after() {
+  (setsid bash -c '
+birth() { local s; s=$(cat "/proc/$1/stat" 2>/dev/null) || return 1; s=${s##*) }; set -- $s; echo "${20}"; }
+walk=$0
+walk_birth=$(birth "$walk") || walk_birth=gone
+while [ "$(birth "$walk")" = "$walk_birth" ]; do sleep 1; done
+rm -rf -- "$1"' "$$" "$1" </dev/null >/dev/null 2>&1 9>&- &)
 }
 
 # walk_lock <program folder>: takes the folder's run lock on descriptor 9

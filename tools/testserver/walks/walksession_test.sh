@@ -161,9 +161,9 @@ if [ -n "$build" ]; then
 
   # A walk that starts its own test server (the online walk), killed once
   # its first client runs: its server, which is no run.sh's, ends too.
-  # Its files (TMPDIR here), its clients' named-object spaces (which name
-  # the walk) and its two program folders (which name the server's port)
-  # are this test's to remove.
+  # Its files (TMPDIR here) and its clients' named-object spaces (which
+  # name the walk) are this test's to remove; its two program folders
+  # (which name the server's port) go with the walk by themselves.
   mkdir -p "$work/online"
   (setsid bash -c 'echo $$ >"$1/online.walk"; exec env TMPDIR="$1/online" bash "$0/tools/testserver/walks/mainjob_online.sh" "$0" "$2"' \
       "$top" "$work" "$build") </dev/null >/dev/null 2>&1 &
@@ -177,6 +177,16 @@ if [ -n "$build" ]; then
   online_port=$(sed -n 's/^ob2testserver: port \([0-9][0-9]*\)$/\1/p' "$(dirname "$sidfile")/server.out")
   cp "$sidfile" "$work/online.sid"
   birth "$(cat "$sidfile")" >"$work/online.sid.birth"
+  # The walk's program folders: those whose version.ini names its port.
+  online_folders() {
+    local v n=0
+    for v in "$build"/ob2walk-run.*/version.ini; do
+      grep -qE "^IP1=127\.0\.0\.1:$online_port([^0-9]|\$)" "$v" 2>/dev/null && n=$((n + 1))
+    done
+    echo "$n"
+  }
+  [ -n "$online_port" ] || fail "the online walk's server named no port"
+  [ "$(online_folders)" = 2 ] || fail "the online walk has not its two program folders ($(online_folders))"
   kill -KILL "$walk"
   # Gone, or a zombie no one reaps here.
   server_gone() {
@@ -190,8 +200,8 @@ if [ -n "$build" ]; then
   until_true "the online walk's guest's end" session_gone "$work/online.sid"
   echo "online: the walk's own test server ended with it"
   rm -f "$work/online.sid" /dev/shm/ob2-objects-"$(id -u)"-online-{host,guest}-"$walk"
-  for v in "$build"/ob2walk-run.*/version.ini; do
-    [ -n "$online_port" ] && grep -q "^IP1=127.0.0.1:$online_port" "$v" 2>/dev/null && rm -rf "${v%/version.ini}"
-  done
+  folders_gone() { [ "$(online_folders)" = 0 ]; }
+  until_true "the killed online walk's program folders' removal" folders_gone
+  echo "online: its program folders went with it"
 fi
 echo PASS
