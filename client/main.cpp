@@ -2,7 +2,6 @@
 // client's higher subsystems with the application core and the connection,
 // and runs the client's entry.
 #include "client/screens/lobby/memobox.h"
-#include "platform/base/threads.h"
 #include "client/bridge/gamecontext.h"
 #include "client/bridge/gwcsystem.h"
 #include "client/bridge/sideservices.h"
@@ -390,11 +389,8 @@ public:
         // During a match the client's frames stand still: the input
         // script's keys and typed text reach the match from its ticks.
         m_bridge->SetMatchTickHook([this] {
-            if (!m_inputScript)
-                return;
-            m_inputScript->Step(timeGetTime(), true);
-            if (m_inputScript->HoldsMatchForWatcher())
-                Sleep(CInputScript::kWatcherTickMs);
+            if (m_inputScript)
+                m_inputScript->Step(timeGetTime(), true);
         });
         if (!m_bridge->Init(0))
             return false;

@@ -666,11 +666,6 @@ bool IsPointerStep(SInputStep::Kind kind)
 }
 } // namespace
 
-bool CInputScript::HoldsMatchForWatcher() const
-{
-    return m_inMatch && !m_gaveUp && m_next < m_steps.size() && m_steps[m_next].kind == SInputStep::Kind::WaitFile;
-}
-
 void CInputScript::Step(std::uint32_t nowMs, bool inMatch)
 {
     std::lock_guard<std::mutex> stepping(m_stepLock);

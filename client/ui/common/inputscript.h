@@ -86,14 +86,6 @@ public:
     // ones too), typed text, sleeps and marks; the others wait for the
     // client's next frame.
     void Step(std::uint32_t nowMs, bool inMatch = false);
-    // In a match, the script waits for a file that an outside watcher makes
-    // once it has read what the engines logged (a shell loop, reacting in
-    // its own time): the match's ticks are held back to kWatcherTickMs each
-    // meanwhile, so that a headless match, unpaced otherwise, does not end
-    // before the watcher answers. Waits for the script's own log lines
-    // need no such hold.
-    bool HoldsMatchForWatcher() const;
-    static constexpr std::uint32_t kWatcherTickMs = 20;
     bool Done() const { return m_next >= m_steps.size(); }
     // A step waited past its bound: the script stopped there.
     bool GaveUp() const { return m_gaveUp; }

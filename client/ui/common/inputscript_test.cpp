@@ -414,28 +414,6 @@ TEST(InputScript, WaitsInARowTakeTheirLinesInAnyOrder)
     EXPECT_TRUE(script.Done());
 }
 
-// A headless match runs unpaced: while the script waits in it for an outside
-// watcher's file, the match is held back; a wait for a log line, a wait
-// outside a match and a file that came end the hold.
-TEST(InputScript, AMatchIsHeldBackOnlyWhileTheScriptWaitsForAWatchersFile)
-{
-    const auto file = std::filesystem::temp_directory_path() / ("ob2-inputscript-hold-" + std::to_string(::getpid()));
-    std::filesystem::remove(file);
-    std::string error;
-    auto steps = ParseInputScript("wait file " + file.string() + "\nwait log [Match] over\nquit\n", error);
-    ASSERT_TRUE(steps) << error;
-    CInputScript script(*steps, 60000);
-    script.Step(0);
-    EXPECT_FALSE(script.HoldsMatchForWatcher()) << "outside a match";
-    script.Step(10, true);
-    EXPECT_TRUE(script.HoldsMatchForWatcher());
-    std::ofstream(file).put('\n');
-    script.Step(20, true);
-    EXPECT_EQ(script.Position(), "step 2 of 3 (line 2: wait log [Match] over)");
-    EXPECT_FALSE(script.HoldsMatchForWatcher()) << "a wait for the script's own log line";
-    std::filesystem::remove(file);
-}
-
 // From a match's ticks only the steps that touch no pane run: a click waits
 // for the client's next frame (and its wait is not counted meanwhile).
 TEST(InputScript, InAMatchTheStepsThatTouchNoPaneRunAndAClickWaitsForTheNextFrame)
