@@ -177,10 +177,6 @@ OutMessage MakePlayerBonus(std::uint32_t points)
     return OutMessage::Make(152, b);
 }
 
-namespace {
-
-// The first team's result: 0 won, 1 lost, 2 drawn; a level score is
-// decided by the shoot-out, as the engine's record decides it.
 std::uint8_t FirstTeamResult(const EvaluationRecord& r)
 {
     std::int32_t a = r.stats[0][4], c = r.stats[1][4];
@@ -190,8 +186,6 @@ std::uint8_t FirstTeamResult(const EvaluationRecord& r)
     }
     return a > c ? 0 : a < c ? 1 : 2;
 }
-
-}  // namespace
 
 OutMessage MakeMatchScore(const EvaluationRecord& r, bool userTeamFirst)
 {
