@@ -96,6 +96,9 @@ EvaluationRecord EvaluationFromMatch(const MatchRecordSummary& s)
     EvaluationRecord r;
     for (int side = 0; side < 2; ++side) {
         r.teamIds[side] = static_cast<std::uint32_t>(s.teams[side]);
+        // The team record shows the engine's statistics: shots, passes,
+        // possession and the territory bars beside the score.
+        std::copy(std::begin(s.teamStats[side]), std::end(s.teamStats[side]), r.stats[side]);
         r.stats[side][4] = s.goals[side];
         r.stats[side][kShootOutStat] = s.shootOut[side];
     }

@@ -260,7 +260,7 @@ TEST(ComputerRoom, MatchRecordSummary)
 }
 
 // The evaluation the result screen's report is answered with: the
-// reported score, and every player of the starting elevens (and anyone
+// reported score and team statistics, and every player of the starting elevens (and anyone
 // else with minutes) rated 6.0, a point a goal, half an assist and a
 // quarter a shot on goal, at most 10; the user's side first; each at the
 // record's formation position.
@@ -278,6 +278,10 @@ TEST(ComputerRoom, EvaluationOfTheReportedMatch)
     }
     record->teams[0].teamStats.numGoals = 5;
     record->teams[1].teamStats.numGoals = 1;
+    record->teams[0].teamStats.numShotAttempts = 14;
+    record->teams[1].teamStats.numShotsOnGoal = 3;
+    record->teams[0].teamStats.possessionPercentage = 58;
+    record->teams[1].teamStats.rightposstime = 410;
     auto& scorer = record->teams[0].players[2].playerStats;
     scorer.numGoals = 1;
     scorer.numAssists = 1;
@@ -293,6 +297,12 @@ TEST(ComputerRoom, EvaluationOfTheReportedMatch)
     EXPECT_EQ(e.teamIds[0], 20u);
     EXPECT_EQ(e.teamIds[1], 21u);
     EXPECT_EQ(e.goals, 6);
+    // The team record's statistics are the engine's, in its order.
+    EXPECT_EQ(e.stats[0][2], 14);
+    EXPECT_EQ(e.stats[1][3], 3);
+    EXPECT_EQ(e.stats[0][4], 5);
+    EXPECT_EQ(e.stats[0][17], 58);
+    EXPECT_EQ(e.stats[1][22], 410);
     ASSERT_EQ(e.mine.size(), 11u);
     ASSERT_EQ(e.theirs.size(), 12u);
     EXPECT_EQ(e.theirs[11].playerId, 1111u);
